@@ -263,6 +263,18 @@ const wchar* ConstTimeFormatClock(uint32_t seconds) {
                                          TextParamString(TEXT_PARAM_LITERAL_FIRST + 2, secs)});
 }
 
+const wchar* ConstTimeGetMonthName(uint32_t month, uint32_t form) {
+    // Month names have no text of their own; they go through the literal text.
+    constexpr uint32_t TEXT_LITERAL = 49787;
+    static constexpr const wchar* s_monthStr[2][13] = {
+        {u"", u"January", u"February", u"March", u"April", u"May", u"June", u"July", u"August", u"September",
+         u"October", u"November", u"December"},
+        {u"", u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"}};
+    ASSERTMSG(month, "month");
+    ASSERTMSG(month < std::size(s_monthStr[0]), "month < arrsize(s_monthStr)");
+    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, s_monthStr[form ? 1 : 0][month])});
+}
+
 void ConstTimeClockParts(uint32_t seconds, ConstClockText* out) {
     StrPrintf(out->minutes, sizeof(out->minutes), "%02u", (seconds % 3600) / 60);
     StrPrintf(out->seconds, sizeof(out->seconds), "%02u", seconds % 60);

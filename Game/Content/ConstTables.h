@@ -53,6 +53,9 @@ const wchar* ConstTimeFormatDurationAlt(uint32_t seconds);
 // A clock: minutes and seconds (text 46818) below one hour, else hours,
 // minutes and seconds (text 48612), each "%02u".
 const wchar* ConstTimeFormatClock(uint32_t seconds);
+// The coded name of a month (1..12): the full name for form 0, else the
+// short one. Asserts the month.
+const wchar* ConstTimeGetMonthName(uint32_t month, uint32_t form);
 
 // A clock of seconds as "%02u" texts; hours is empty below one hour.
 struct ConstClockText {

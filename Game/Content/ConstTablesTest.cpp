@@ -133,3 +133,17 @@ TEST(ConstTimeTest, DurationsClocksAndTimesOfDay) {
     ConstTimeOfDayParts(19, 30, 0, hour, minute, &pm);
     EXPECT_STREQ(hour, "7");
 }
+
+TEST(ConstTimeTest, MonthNamesComeInTwoFormsThroughTheLiteralText) {
+    const auto literal = [](const char16_t* name) {
+        return std::u16string(TextEncodeIdArgs(49787, {TextParamString(7, name)}));
+    };
+    EXPECT_EQ(literal(u"January"), std::u16string(ConstTimeGetMonthName(1, 0)));
+    EXPECT_EQ(literal(u"December"), std::u16string(ConstTimeGetMonthName(12, 0)));
+    EXPECT_EQ(literal(u"Sep"), std::u16string(ConstTimeGetMonthName(9, 1)));
+}
+
+TEST(ConstTablesDeathTest, MonthOutsideOneToTwelveAsserts) {
+    EXPECT_DEATH(ConstTimeGetMonthName(0, 0), "month");
+    EXPECT_DEATH(ConstTimeGetMonthName(13, 0), "month < arrsize");
+}

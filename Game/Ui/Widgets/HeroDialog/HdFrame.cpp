@@ -15,6 +15,7 @@
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/HeroDialog/Achievements/AchPage.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
+#include "Game/Ui/Widgets/HeroDialog/HdFrameCrafting.h"
 #include "Game/Ui/Widgets/HeroDialog/Quest/QpQuests.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkPage.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
@@ -36,17 +37,11 @@ constexpr float NATIVE_HEIGHT = 700.0f;
 constexpr int32_t CHILD_PAGE = 0;
 constexpr uint32_t PAGE_STYLES = 0x10;
 
-// Pages whose widgets are not built yet: an empty frame each.
-template <uint32_t TAB>
-int32_t HdPageUnbuilt(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return FrameDefProc(hdr, p1, p2);
-}
-
 const HeroDialogTabInfo s_heroDialogTabs[HERO_DIALOG_TABS] = {
     {HERO_DIALOG_TAB_EQUIPMENT, EqpPageProc, 111363, 111362, 0, 46243, {0, 0, 0, 0}},
     {HERO_DIALOG_TAB_SKILLS, SkPageProc, 356576, 356575, 0, 49649, {0, 0, 0, 0}},
     {HERO_DIALOG_TAB_STORY, QpPageProc, 111365, 111364, 0, 47361, {0, 0, 0, 0}},
-    {HERO_DIALOG_TAB_CRAFTING, HdPageUnbuilt<3>, 111360, 111359, 111361, 48546, {0, 0, 0, 0}},
+    {HERO_DIALOG_TAB_CRAFTING, HdCraftingPageProc, 111360, 111359, 111361, 48546, {0, 0, 0, 0}},
     {HERO_DIALOG_TAB_ACHIEVEMENTS, AchPageProc, 157215, 157216, 157214, 47153, {0, 0, 0, 0}},
 };
 

@@ -7,6 +7,7 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
+#include "Game/Ui/Widgets/HeroDialog/HdFrameCrafting.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,49 @@ TEST_F(HdFrameTest, TheDialogOutlivesTheCoreStats) {
     CharClient::CCoreStats* stats = m_character->GetCoreStats();
     ASSERT_TRUE(stats);
     ASSERT_TRUE(m_character->DestroyCoreStats());
+    FrameDestroy(m_dialog);
+    m_dialog = 0;
+}
+
+TEST_F(HdFrameTest, TheCraftingPageListsRecipesAndOpensTheRecipePageOnTheFirstChoice) {
+    using namespace Ui::CharacterCrafting;
+    GiveCrafting();
+    PrefSetValue(PREF_LAST_TAB, 3);
+    Open();
+    ASSERT_EQ(3, Tab());
+    const FrameId page = Shown();
+    auto* recipes = Ui::Crafting::CCraftingRecipes::FromFrameId(FrameGetChild(page, CRAFTING_PAGE_CHILD_RECIPES));
+    ASSERT_NE(nullptr, recipes);
+    EXPECT_EQ(0u, FrameGetChild(page, CRAFTING_PAGE_CHILD_RECIPE));
+
+    Content::CCraftingRecipeDef first{}, second{};
+    for (Content::CCraftingRecipeDef* recipe : {&first, &second}) {
+        recipe->m_header.m_contentType = Content::CCraftingRecipeDef::TYPE;
+        recipe->m_OutputItemCount = 1;
+        recipe->m_OutputItem.ptr = &m_defs.Material()->m_header;
+    }
+    recipes->SelectRecipe(&first);
+    const FrameId recipePage = FrameGetChild(page, CRAFTING_PAGE_CHILD_RECIPE);
+    auto* shown = Ui::Crafting::CRecipePage::FromFrameId(recipePage);
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ(&first, shown->GetRecipe());
+    recipes->SelectRecipe(&second);
+    EXPECT_EQ(recipePage, FrameGetChild(page, CRAFTING_PAGE_CHILD_RECIPE));
+    EXPECT_EQ(&second, shown->GetRecipe());
+    // Clearing the choice keeps the page.
+    recipes->SelectRecipe(nullptr);
+    EXPECT_EQ(&second, shown->GetRecipe());
+
+    const FrameLayoutRec layout = {900.0f, 600.0f, {20.0f, 10.0f, 900.0f, 600.0f}};
+    Send(page, FRAME_MSG_LAYOUT, &layout);
+    const FrameId list = FrameGetChild(page, CRAFTING_PAGE_CHILD_RECIPES);
+    EXPECT_FLOAT_NEAR(20.0f, FrameGetPosition(list).x);
+    EXPECT_FLOAT_NEAR(250.0f, FrameGetSize(list).x);
+    EXPECT_FLOAT_NEAR(590.0f, FrameGetSize(list).y);
+    // The recipe page is centred right of the fixed edge 265.
+    EXPECT_GE(FrameGetPosition(recipePage).x, 265.0f);
+    EXPECT_FLOAT_NEAR((265.0f + 900.0f) / 2.0f, FrameGetPosition(recipePage).x + FrameGetSize(recipePage).x / 2.0f);
+    // The recipes are the test's: the dialog goes before them.
     FrameDestroy(m_dialog);
     m_dialog = 0;
 }

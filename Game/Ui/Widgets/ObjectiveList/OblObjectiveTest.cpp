@@ -1,9 +1,13 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblEvent.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblObjective.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
 
 #include "Game/AgentView/AuContext.h"
 #include "Engine/Text/Text.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Objective/ObjectiveAgents.h"
 #include "Game/Objective/ObjectiveKinds.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -181,6 +185,226 @@ TEST_F(OblObjectiveTest, ABulletRowTurnsDoneWhenItsObjectiveCompletes) {
         listener->OnObjectiveStateChanged(&objective, 1);
     EXPECT_FALSE(FrameIsShown(FrameGetChild(bullet, 0)));
     FrameDestroy(bullet);
+}
+
+// The numbers of a row's progress text, or {~0, ~0} without one.
+std::pair<uint32_t, uint32_t> Numbers(FrameId row, int32_t code) {
+    uint32_t first = ~0u, second = ~0u;
+    if (!OblProgressTextGetNumbers(FrameGetChild(row, code), &first, &second))
+        return {~0u, ~0u};
+    return {first, second};
+}
+
+TEST_F(OblObjectiveTest, KillIntimidateEscortAndDefendCountsRunUpOrDownByTheirFlag) {
+    using Numbers_ = std::pair<uint32_t, uint32_t>;
+    {
+        ObjectiveClient::CObjectiveCountKillsEnemy up(1, u"", u"", 0), down(2, u"", u"", 1);
+        up.SetKills(3, 8);
+        down.SetKills(3, 8);
+        const FrameId a = ObjectiveRowCreate(parent, 9, &up, 2), b = ObjectiveRowCreate(parent, 10, &down, 2);
+        EXPECT_EQ(Numbers_(3, 8), Numbers(a, 1));
+        EXPECT_EQ(Numbers_(5, 8), Numbers(b, 1));
+        EXPECT_EQ(0u, CompleteNotices());
+        up.SetKills(8, 8);
+        down.SetKills(8, 8);  // counting down never completes
+        EXPECT_EQ(1u, CompleteNotices());
+        FrameDestroy(a);
+        FrameDestroy(b);
+    }
+    notices.clear();
+    {
+        ObjectiveClient::CObjectiveIntimidate up(3, u"", u"", 0, 4, 0), down(4, u"", u"", 1, 4, 0);
+        up.SetCount(1);
+        down.SetCount(1);
+        const FrameId a = ObjectiveRowCreate(parent, 9, &up, 2), b = ObjectiveRowCreate(parent, 10, &down, 2);
+        EXPECT_EQ(Numbers_(1, 4), Numbers(a, 1));
+        EXPECT_EQ(Numbers_(3, 4), Numbers(b, 1));
+        up.SetCount(4);
+        EXPECT_EQ(1u, CompleteNotices());
+        FrameDestroy(a);
+        FrameDestroy(b);
+    }
+    {
+        ObjectiveClient::CObjectiveEscort up(5, u"", u"", 1, 3, 0), down(6, u"", u"", 0, 3, 0);
+        up.SetCount(1);
+        down.SetCount(1);
+        const FrameId a = ObjectiveRowCreate(parent, 9, &up, 2), b = ObjectiveRowCreate(parent, 10, &down, 2);
+        EXPECT_EQ(Numbers_(1, 3), Numbers(a, 2));
+        EXPECT_EQ(Numbers_(2, 3), Numbers(b, 2));
+        FrameDestroy(a);
+        FrameDestroy(b);
+    }
+    for (const auto& [type, expected] : {std::pair{6u, Numbers_(3, 5)}, std::pair{8u, Numbers_(2, 5)}}) {
+        ObjectiveClient::CObjectiveDefendGadgets defend(7, type, 0, u"", u"");
+        defend.Update(2, 5);
+        const FrameId row = ObjectiveRowCreate(parent, 9, &defend, 2);
+        EXPECT_EQ(expected, Numbers(row, 0)) << type;
+        FrameDestroy(row);
+    }
+}
+
+TEST_F(OblObjectiveTest, ASingleTargetShowsItsHealthUntilItIsDone) {
+    ObjectiveClient::CObjectiveCountKillsEnemy kill(1, u"", u"", 0);
+    kill.SetKills(0, 1);
+    kill.SetTracked(0, 0.4f);
+    const FrameId row = ObjectiveRowCreate(parent, 9, &kill, 2);
+    ProgressBarParams params = {};
+    float ratio = 0.0f;
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 1), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.4f, ratio);
+    EXPECT_EQ(8u, params.iconKind);
+    // The bar follows the objective every frame, without a change notice.
+    kill.SetTracked(0, 0.25f);
+    ui.Frame(0.1f);
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 1), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.25f, ratio);
+    kill.SetKills(1, 1);
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 1), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.0f, ratio);
+    EXPECT_EQ(1u, CompleteNotices());
+    FrameDestroy(row);
+
+    ObjectiveClient::CObjectiveEscort escort(2, u"", u"", 0, 1, 0);
+    escort.SetTracked(0, 0.75f);
+    const FrameId escortRow = ObjectiveRowCreate(parent, 9, &escort, 2);
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(escortRow, 0), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.75f, ratio);
+    EXPECT_EQ(5u, params.iconKind);
+    EXPECT_NE(0u, FrameGetChild(escortRow, 1));
+    FrameDestroy(escortRow);
+}
+
+TEST_F(OblObjectiveTest, ARepairRowKeepsOneBarPerGadgetGreenOnceWhole) {
+    ObjectiveClient::CObjectiveRepairGadgets repair(1, 0);
+    repair.Add(11, u"", 0.5f);
+    repair.Add(12, u"", 1.0f);
+    repair.Add(13, u"", 0.2f);
+    const FrameId row = ObjectiveRowCreate(parent, 9, &repair, 2);
+    ProgressBarParams params = {};
+    float ratio = 0.0f;
+    for (int32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, i), &params, &ratio)) << i;
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 1), &params, &ratio));
+    EXPECT_EQ(0x00B400u, params.fillColor);
+    EXPECT_EQ(10u, params.iconKind);
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 0), &params, &ratio));
+    EXPECT_EQ(0xFFFFFFu, params.fillColor);
+    EXPECT_FLOAT_NEAR(0.5f, ratio);
+    const float barHeight = FrameMeasureNativeSize(FrameGetChild(row, 0), {300.0f, 0.0f}).y;
+    EXPECT_FLOAT_NEAR(3.0f * (barHeight + 5.0f), FrameMeasureNativeSize(row, {300.0f, 0.0f}).y);
+
+    const FrameId third = FrameGetChild(row, 2);
+    ASSERT_TRUE(repair.Remove(12));
+    EXPECT_FALSE(FrameIsValid(third));
+    EXPECT_EQ(0u, FrameGetChild(row, 2));
+    EXPECT_FLOAT_NEAR(2.0f * (barHeight + 5.0f), FrameMeasureNativeSize(row, {300.0f, 0.0f}).y);
+    repair.Add(14, u"", 0.0f);
+    EXPECT_NE(0u, FrameGetChild(row, 2));
+    FrameDestroy(row);
+}
+
+TEST_F(OblObjectiveTest, AnUpgradeRowShowsTheNextTiersSupplyOrItsBuildTime) {
+    Content::CTvtObjectiveUpgradeInfo tiers[2] = {};
+    tiers[0].m_SupplyCost = 10;
+    tiers[1].m_SupplyCost = 20;
+    tiers[1].m_BuildTime = 5000;
+    const Content::CTvtObjectiveUpgradeInfo* tierPtrs[] = {&tiers[0], &tiers[1]};
+    Content::CTvtObjectiveUpgradeLineDef line = {};
+    line.m_header.m_contentType = Content::CTvtObjectiveUpgradeLineDef::TYPE;
+    line.m_TvtObjectiveUpgradeInfo = {tierPtrs, 2};
+    Content::IContentDef objectiveDef = {};
+
+    ObjectiveClient::CObjectiveTvtUpgrade supply(1, &objectiveDef, &line.m_header, 4, 0, 0, 1);
+    FrameId row = ObjectiveRowCreate(parent, 9, &supply, 2);
+    ProgressBarParams params = {};
+    float ratio = 0.0f;
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 0), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.6f, ratio);
+    EXPECT_EQ(0u, CompleteNotices());
+    FrameDestroy(row);
+    ObjectiveClient::CObjectiveTvtUpgrade supplyText(2, &objectiveDef, &line.m_header, 4, 0, 0, 0);
+    row = ObjectiveRowCreate(parent, 9, &supplyText, 2);
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(4, 10)), Numbers(row, 0));
+    FrameDestroy(row);
+
+    // Nothing spent on a tier with a build time: the build clock runs.
+    ObjectiveClient::CObjectiveTvtUpgrade timed(3, &objectiveDef, &line.m_header, 0, 0, 1, 0);
+    row = ObjectiveRowCreate(parent, 9, &timed, 2);
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(0, 100)), Numbers(row, 0));
+    EXPECT_EQ(1u, CompleteNotices());
+    FrameDestroy(row);
+
+    // No tier above the top one: the row shows nothing.
+    ObjectiveClient::CObjectiveTvtUpgrade top(4, &objectiveDef, &line.m_header, 0, 0, 2, 1);
+    row = ObjectiveRowCreate(parent, 9, &top, 2);
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 0), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.0f, params.progress);
+    EXPECT_EQ(1u, CompleteNotices());
+    FrameDestroy(row);
+}
+
+TEST_F(OblObjectiveTest, AnEventStatusRowNestsAnEntryPerListedEventWhileItsFlagHolds) {
+    EventTest::CContext events;
+    events.Add(5).flag3 = true;
+    events.Add(6);
+    ObjectiveClient::CObjectiveEventStatus status(1, 0, u"");
+    status.SetEntry(5, 0);
+    status.SetEntry(6, 0);
+    status.SetEntry(7, 0);  // no such event
+    const FrameId row = ObjectiveRowCreate(parent, 9, &status, 2);
+    ASSERT_NE(0u, row);
+    EXPECT_NE(nullptr, OblEventFrameGet(FrameGetChild(row, 5)));
+    EXPECT_EQ(0u, FrameGetChild(row, 6));
+    EXPECT_EQ(0u, FrameGetChild(row, 7));
+
+    // Listeners that leave while one is told are not told any more.
+    const auto tell = [&events](auto f) {
+        for (EventClient::IEventBroadcastNotify* listener : std::vector(events.listeners))
+            if (std::find(events.listeners.begin(), events.listeners.end(), listener) != events.listeners.end())
+                f(listener);
+    };
+    events.events[1]->flag3 = true;
+    tell([](EventClient::IEventBroadcastNotify* n) { n->OnEventEntered(6); });
+    EXPECT_NE(nullptr, OblEventFrameGet(FrameGetChild(row, 6)));
+    const FrameId first = FrameGetChild(row, 5);
+    events.events.erase(events.events.begin());
+    tell([](EventClient::IEventBroadcastNotify* n) { n->OnEventLeft(5); });
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_NE(0u, FrameGetChild(row, 6));
+    FrameDestroy(row);
+    EXPECT_TRUE(events.listeners.empty());
+}
+
+TEST_F(OblObjectiveTest, ACollectRowCountsTheItemOrFillsABarAndShowsTheHeldCount) {
+    Content::CItemDef item = {};
+    item.m_header.m_contentType = Content::CItemDef::TYPE;
+    item.m_TextName = 555;
+    ObjectiveClient::CObjectiveCollectItems counted(1, &item.m_header, nullptr, u"");
+    counted.Update(3, 4, 0.5f, 0);
+    FrameId row = ObjectiveRowCreate(parent, 9, &counted, 2);
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(2, 4)), Numbers(row, 2));
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(3, 0)), Numbers(row, 0));
+    EXPECT_EQ(0u, CompleteNotices());
+    counted.Update(4, 4, 1.0f, 0);
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(4, 4)), Numbers(row, 2));
+    EXPECT_EQ(1u, CompleteNotices());
+    FrameDestroy(row);
+
+    ObjectiveClient::CObjectiveCollectItems filled(2, &item.m_header, nullptr, u"");
+    filled.Update(1, 0, 0.25f, 0);
+    row = ObjectiveRowCreate(parent, 9, &filled, 2);
+    ProgressBarParams params = {};
+    float ratio = 0.0f;
+    ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 1), &params, &ratio));
+    EXPECT_FLOAT_NEAR(0.25f, ratio);
+    EXPECT_EQ(0u, FrameGetChild(row, 2));
+    FrameDestroy(row);
+
+    // An objective without an item shows nothing.
+    ObjectiveClient::CObjectiveCollectItems nameless(3, nullptr, nullptr, u"");
+    row = ObjectiveRowCreate(parent, 9, &nameless, 2);
+    EXPECT_EQ(0u, FrameGetRelative(row, FRAME_REL_FIRST_CREATED, 0));
+    FrameDestroy(row);
 }
 
 }  // namespace

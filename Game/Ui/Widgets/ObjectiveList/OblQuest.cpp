@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblQuest.h"
 
+#include "Core/Basics/SpringDamper.h"
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlInstance.h"
@@ -27,6 +28,7 @@
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Ui::ObjectiveList {
@@ -51,6 +53,10 @@ constexpr uint32_t ART_ICON_OWN = 111643;
 constexpr uint32_t ART_ICON_OTHER = 323796;
 constexpr uint32_t ART_HIGHLIGHT = 111641;
 constexpr const wchar* DEMO_QUEST = u"Brand DEMO Quest";
+constexpr float STEP_WINDOW_DELAY = 1.0f;
+constexpr float STEP_WINDOW_FADE = 0.3f;
+constexpr float SCROLL_SMOOTH = 0.3f;
+constexpr float SCROLL_SNAP = 0.001f;
 
 enum : int32_t {
     CHILD_LEVEL = 0,
@@ -115,8 +121,13 @@ public:
         }
     }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
-        if (msgId == FRAME_MSG_LAYOUT)
-            WidgetFitFirstChild(ThisFrame(), p1.As<const FrameLayoutRec>());
+        // The step's text is child 1.
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>(); msgId == FRAME_MSG_LAYOUT && rec)
+            if (const FrameId text = FrameGetChild(ThisFrame(), 1)) {
+                RectF margins = rec->content;
+                FramePlaceInMargins(text, FRAME_MARGINS_PLACE_FILL_WIDTH | FRAME_MARGINS_PLACE_FILL_HEIGHT, &margins,
+                                    nullptr);
+            }
     }
     int32_t NativeSize(FrameParam p1) {
         const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
@@ -181,7 +192,9 @@ public:
         FrameCreate(self, 0x630, CHILD_LEVEL, OblTitleProc, &title);
         if (m_other)
             if (const FrameId line = CreateText(self, CHILD_OWNER, 0x10, 3, QUEST_COLOR))
-                CtlTextSetText(line, TextEncodeId(TEXT_OWNER));
+                CtlTextSetText(line, TextEncodeIdArgs(TEXT_OWNER, {TextParamString(TEXT_PARAM_LITERAL_FIRST,
+                                                                                   owner->GetName() ? owner->GetName()
+                                                                                                    : u"")}));
         if (const FrameId frame = FrameCreate(self, 0x130, CHILD_TITLE, OblTitleProc, &title))
             FrameMouseEnable(frame, 0x11);
         RebuildSteps(m_quest->GetActiveGoal(), params->animate != 0);
@@ -218,9 +231,16 @@ public:
                     ToggleCollapsed();
                 break;
             case FRAME_MSG_TIMER:
-                if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>();
-                    timer && timer->timerId == OBL_QUEST_TIMER_COLLAPSE)
-                    Collapse();
+                if (const FrameTimerMsg* timer = p1.As<const FrameTimerMsg>()) {
+                    if (timer->timerId == OBL_QUEST_TIMER_COLLAPSE)
+                        Collapse();
+                    else
+                        ShiftStepWindow(timer->timerId);
+                }
+                break;
+            case FRAME_MSG_ADVANCE:
+                if (const float* seconds = p1.As<const float>())
+                    AdvanceScroll(*seconds);
                 break;
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
@@ -382,6 +402,9 @@ private:
             CtlSendMsg71(row);
         }
         m_steps.push_back({content, code, done});
+        // The row 100 places above the new one is done: the window moves past it.
+        if (m_steps.size() > MAX_VISIBLE_STEPS && m_steps[m_steps.size() - 1 - MAX_VISIBLE_STEPS].done)
+            EnterStepWindow(m_steps.size() - 1 - MAX_VISIBLE_STEPS);
         if (animate && !(flags & STEP_FLAG_QUIET) && content) {
             const AnnouncementRequestRec record = {0, TextEncodeId(content->m_TextName), 9, 55, 0, ANNOUNCE_COLOR};
             FrameBroadcastMsg(UI_MSG_ANNOUNCEMENT_REQUEST, &record, nullptr);
@@ -487,10 +510,44 @@ private:
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 7.0f);
         if (const FrameId description = FrameGetChild(self, CHILD_DESCRIPTION))
             FramePlaceInMargins(description, 0x114, &margins, nullptr);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, -m_scroll.m_value);
         for (const Step& step : m_steps)
             if (const FrameId row = FrameGetChild(self, step.code);
                 row && FrameIsShown(row) && FrameGetOpacity(row) > 0.01f)
                 FramePlaceInMargins(row, 0x114, &margins, nullptr);
+    }
+
+    // Only with more than MAX_VISIBLE_STEPS rows: a second later the row at
+    // index fades out, the one MAX_VISIBLE_STEPS below fades in, and the rows
+    // scroll up by its height.
+    void EnterStepWindow(size_t index) {
+        if (index + MAX_VISIBLE_STEPS >= m_steps.size() || index == OBL_QUEST_TIMER_COLLAPSE) {
+            LogPrintf(LOG_ERROR, "Ui: step window index %zu of %zu rows (oldStepIndex + MAX_VISIBLE_STEPS < m_steps.Count())",
+                      index, m_steps.size());
+            return;
+        }
+        FrameTimerSet(ThisFrame(), static_cast<uint32_t>(index), STEP_WINDOW_DELAY);
+    }
+    void ShiftStepWindow(uint32_t index) {
+        const FrameId self = ThisFrame();
+        if (index + MAX_VISIBLE_STEPS >= m_steps.size())
+            return;
+        const FrameId leaving = FrameGetChild(self, m_steps[index].code);
+        if (const FrameId entering = FrameGetChild(self, m_steps[index + MAX_VISIBLE_STEPS].code))
+            FrameFadeOpacity(entering, 0, 0.0f, 1.0f, STEP_WINDOW_FADE);
+        if (!leaving)
+            return;
+        FrameFadeOpacity(leaving, 0, 1.0f, 0.0f, STEP_WINDOW_FADE);
+        const float width = std::max(1.0f, FrameGetSize(self).x - 10.0f);
+        m_scroll.m_target += FrameMeasureNativeSize(leaving, {width, 0.0f}).y;
+    }
+    void AdvanceScroll(float seconds) {
+        m_scroll.Update(seconds);
+        if (std::fabs(m_scroll.m_value - m_scroll.m_target) > SCROLL_SNAP) {
+            m_scroll.Set(m_scroll.m_target);
+            FrameInvalidateNativeSize(ThisFrame());
+            FrameInvalidateLayout(ThisFrame());
+        }
     }
 
     void Build(const FrameBuildContentRec& rec) const {
@@ -501,6 +558,7 @@ private:
     CharClient::CQuest* m_quest = nullptr;
     EventClient::IContext* m_module = nullptr;
     std::vector<Step> m_steps;
+    CSpringDamper m_scroll = {SCROLL_SMOOTH, 0.0f, 0.0f, 0.0f};
     int32_t m_nextCode = OBL_QUEST_FIRST_ROW;
     bool m_collapsed = false;
     bool m_hovered = false;
@@ -537,6 +595,11 @@ void CQuestFrame::OnStepComplete(CharClient::CQuest* quest, const Content::CQues
     if (index + MAX_VISIBLE_STEPS >= m_steps.size()) {
         if (const FrameId row = FrameGetChild(self, it->code))
             FrameFadeOpacity(row, 0, 1.0f, 0.5f, 1.0f);
+    } else {
+        EnterStepWindow(index);
+        if (const FrameId next = FrameGetChild(self, m_steps[index + 1].code);
+            next && GoalOnCurrentMap(quest->GetActiveGoal()))
+            CtlSendMsg71(next);
     }
     FrameInvalidateNativeSize(self);
     FrameInvalidateLayout(self);

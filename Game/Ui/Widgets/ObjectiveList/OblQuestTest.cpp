@@ -3,11 +3,14 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharQuest.h"
 #include "Game/Content/ContentDefs.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,7 +90,7 @@ protected:
     }
     std::vector<OblQuestRow> Rows() const {
         OblQuestRow rows[16];
-        const uint32_t n = OblQuestGetRows(entry, rows, 16);
+        const uint32_t n = std::min(OblQuestGetRows(entry, rows, 16), 16u);
         return std::vector<OblQuestRow>(rows, rows + n);
     }
     std::vector<uint32_t> DoneFlags() const {
@@ -144,6 +147,52 @@ TEST_F(OblQuestTest, AClickOnTheOwnExpandedQuestOpensTheStoryTab) {
     // Another button does nothing.
     Mouse(entry, FRAME_MSG_MOUSE_DOWN, 2, true);
     EXPECT_EQ(1u, creator.calls.size());
+    FrameDestroy(entry);
+}
+
+TEST_F(OblQuestTest, AnotherPlayersQuestNamesItsOwner) {
+    CStoryQuest content;
+    CharClient::CPlayer* bob = m_context->PlayerCreate(3, u"Bob", Guid{3, 0, 0, {}});
+    ASSERT_NE(nullptr, bob);
+    CharClient::CQuestMgr mgr(bob);
+    CharClient::CQuest quest(&mgr, &content.def, false);
+    CreateEntry(quest);
+    const FrameId owner = FrameGetChild(entry, 1);
+    ASSERT_NE(0u, owner);
+    TFArray<wchar> coded;
+    FrameSendMsg(owner, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49612, {TextParamString(7, u"Bob")})), CtlTest::Str(coded));
+    FrameDestroy(entry);
+}
+
+TEST_F(OblQuestTest, PastAHundredRowsACompletedRowMakesWayForTheNextHidden) {
+    constexpr int32_t STEPS = 102;
+    std::vector<Content::CQuestStep> steps(STEPS);
+    std::vector<const Content::CQuestStep*> stepPtrs;
+    for (int32_t i = 0; i < STEPS; ++i) {
+        steps[i].m_Id = 1000 + i;
+        steps[i].m_TextName = 60000 + static_cast<uint32_t>(i);
+        stepPtrs.push_back(&steps[i]);
+    }
+    CStoryQuest content;
+    content.goal.m_Step.data = stepPtrs.data();
+    content.goal.m_Step.count = STEPS;
+    CharClient::CQuest quest(nullptr, &content.def, false);
+    ASSERT_TRUE(quest.SetActiveGoal(1));
+    const QuestFrameParams params = {0, &quest, nullptr};
+    entry = FrameCreate(parent, 0x30, 0x20005, OblQuestFrameProc, &params);
+    std::vector<OblQuestRow> rows(128);
+    rows.resize(OblQuestGetRows(entry, rows.data(), 128));
+    ASSERT_EQ(size_t(STEPS), rows.size());
+    EXPECT_NEAR(1.0f, FrameGetOpacity(FrameGetChild(entry, rows[99].code)), 1e-6f);
+    EXPECT_NEAR(0.0f, FrameGetOpacity(FrameGetChild(entry, rows[100].code)), 1e-6f);
+
+    ASSERT_TRUE(quest.CompleteStep(1000));
+    for (int i = 0; i < 15; ++i)
+        ui.Frame(0.1f);
+    EXPECT_NEAR(0.0f, FrameGetOpacity(FrameGetChild(entry, rows[0].code)), 1e-3f);
+    EXPECT_NEAR(1.0f, FrameGetOpacity(FrameGetChild(entry, rows[100].code)), 1e-3f);
+    EXPECT_NEAR(0.0f, FrameGetOpacity(FrameGetChild(entry, rows[101].code)), 1e-6f);
     FrameDestroy(entry);
 }
 

@@ -10,6 +10,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
+#include "Game/Content/ConstTables.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
@@ -34,6 +35,7 @@ constexpr uint32_t ART_ROTATION_OPEN = 355053;
 constexpr uint32_t TEXT_LIST_TITLE = 167401;
 constexpr uint32_t TEXT_PERCENT = 48610;
 constexpr uint32_t TEXT_DONE_COUNT = 46926;
+constexpr uint32_t TEXT_MONTHLY_NAME = 60827;
 constexpr uint32_t BAR_SECOND_COLOR = 0xFF008CE6;
 
 CListFrame* s_listFrame = nullptr;
@@ -492,7 +494,13 @@ void CHeaderFrame::Refresh() const {
     FrameShow(points, !rotation);
     if (CPointsFrame* object = CPointsFrame::FromFrameId(points))
         object->SetPoints(s.points);
-    if (category && category->m_TextName)
+    const Content::CAchievementRotationSet* monthly = m_mgr->IsMonthlyCategory(c) ? m_mgr->GetMonthlyRotation() : nullptr;
+    const int32_t month = monthly ? monthly->GetMonth() : 0;
+    if (month >= 1 && month <= 12)
+        CtlTextSetText(FrameGetChild(self, ACH_HEADER_CHILD_NAME),
+                       TextEncodeIdArgs(TEXT_MONTHLY_NAME, {TextParamString(TEXT_PARAM_SEGMENT_FIRST,
+                                                                            ConstTimeGetMonthName(month, 0))}));
+    else if (category && category->m_TextName)
         CtlTextSetText(FrameGetChild(self, ACH_HEADER_CHILD_NAME), ContentTextToString(category->m_TextName));
     const FrameId bar = FrameGetChild(self, ACH_HEADER_CHILD_BAR);
     FrameShow(bar, rotation);

@@ -4,7 +4,9 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Text/Text.h"
+#include "Game/Content/ConstTables.h"
 #include "Game/Char/CharProgress.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlProgress.h"
@@ -255,6 +257,33 @@ TEST_F(AchTest, AnEmptySearchListsEveryAchievementAndAnUnmatchedOneNone) {
     for (int i = 0; i < 20 && list->PendingSearches(); ++i)
         Frame();
     EXPECT_TRUE(CtlFrameListIsEmpty(list->EntryList()));
+}
+
+TEST_F(AchTest, TheMonthlyHeaderNamesTheRotationsMonthAndAnAllYearRotationKeepsTheCategoryName) {
+    TimeDesc now{};
+    TimeFileTimeToDesc(&now, TimeGetFileTime());
+    Content::CAchievementRotationSet set{};
+    set.m_Month = now.month;
+    const Content::CAchievementRotationSet* sets[] = {&set};
+    Content::CAchievementRotationDef rotation{};
+    rotation.m_header.m_contentType = Content::CAchievementRotationDef::TYPE;
+    rotation.m_AchievementSet = {sets, 1};
+    content.Add(&rotation.m_header, u"Vlm.Common.Achievement.Monthly.Rotation of Monthly Achievements");
+    Category(50, {}, u"Vlm.Common.AchievementCategory.Monthly Feats")->m_TextName = 777;
+    Category(8, {});
+    const FrameId page = FrameCreate(parent, 0x30, 7, AchPageProc, nullptr);
+    const FrameId name =
+        FrameGetChild(FrameGetChild(FrameGetChild(page, ACH_PAGE_CHILD_LIST), ACH_LIST_CHILD_HEADER),
+                      ACH_HEADER_CHILD_NAME);
+    Achievements()->SetTrackedCategory(50);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(
+                  60827, {TextParamString(13, ConstTimeGetMonthName(static_cast<uint32_t>(now.month), 0))})),
+              Coded(name));
+
+    set.m_Month = 0;
+    Achievements()->SetTrackedCategory(8);
+    Achievements()->SetTrackedCategory(50);
+    EXPECT_EQ(ContentTextToString(777), Coded(name));
 }
 
 }  // namespace
