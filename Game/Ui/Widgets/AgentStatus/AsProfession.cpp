@@ -19,6 +19,8 @@
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/AgentStatus/AsPet.h"
+#include "Game/Ui/Widgets/Skillbar/SbPet.h"
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 #include "Services/File3/FileArchive.h"
 
@@ -47,6 +49,8 @@ constexpr uint32_t NECRO_FILL_MASK = 111182;
 constexpr RectF NECRO_ART_RECT = {-5.0f, -5.0f, 251.0f, 59.0f};
 constexpr RectF NECRO_HIT_AREA = {-5.0f, 1.0f, 222.0f, 20.0f};
 constexpr uint32_t CHAR_PROFESSION_WARRIOR = 2;
+constexpr uint32_t CHAR_PROFESSION_DEDERA = 4;
+constexpr float DEDERA_SNAP = 0.01f;
 constexpr uint32_t WARRIOR_BAR_FRAME = 111186;
 constexpr uint32_t WARRIOR_BAR_FRAME_SHADER = 12;
 constexpr uint32_t WARRIOR_BAR_IMAGE = 111187;
@@ -133,6 +137,8 @@ FrameProc SelectProfessionFrameProc(Agent::IAgent* agent) {
     }
     if (profession == CHAR_PROFESSION_ELEMENTAL)
         return &CProfessionElementalFrame::Proc;
+    if (profession == CHAR_PROFESSION_DEDERA)
+        return &CProfessionDederaFrame::Proc;
     return ProfessionSlotLayoutGet(profession) ? &CProfessionSlotsFrame::Proc : nullptr;
 }
 
@@ -575,6 +581,62 @@ void CProfessionSlotsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
     for (uint32_t i = 0; i < m_layout->count; ++i)
         if (const FrameId slot = FrameGetChild(ThisFrame(), static_cast<int32_t>(i)))
             FrameSetPlacement(slot, {m_layout->centres[i].x - s / 2.0f, m_layout->centres[i].y - s / 2.0f}, {s, s});
+}
+
+//============================================================================
+// Dedera
+//============================================================================
+
+void CProfessionDederaFrame::Create(const FrameParam* createParam) {
+    Agent::IAgent* agent = createParam ? createParam->As<Agent::IAgent>() : nullptr;
+    m_agent.Set(agent);
+    CharClient::CCharacter* character = CharacterOf(agent);
+    if (!character) {
+        LogPrintf(LOG_ERROR, "Ui: dedera frame without a character (character)");
+        return;
+    }
+    const FrameId self = ThisFrame();
+    const FrameId host = FrameCreate(self, 0x08, 0, &CPetFrameHost::Proc, nullptr);
+    FrameSendMsg(host, PET_HOST_MSG_SET_AGENT, agent, nullptr);
+    const FrameId bar = FrameCreate(self, 0x10, 1, &Ui::Skillbar::CSkillbarPetFrame::Proc, nullptr);
+    FrameSendMsg(bar, Ui::Skillbar::PET_BAR_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(character),
+                 nullptr);
+    const CharClient::CKennel* kennel = character->GetKennel();
+    const float shown = kennel && kennel->GetActiveSlot() != DEDERA_NO_PET_SLOT ? 1.0f : 0.0f;
+    m_petShown = {0.2f, shown, shown, 0.0f};
+    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+}
+
+void CProfessionDederaFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    const FrameId self = ThisFrame();
+    switch (msgId) {
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+                rec && rec->childCode == 0 && rec->notifyId == PET_HOST_NOTIFY_SHOWN)
+                m_petShown.m_target = rec->value ? 1.0f : 0.0f;
+            break;
+        case FRAME_MSG_ADVANCE:
+            if (const float* seconds = p1.As<const float>(); seconds && m_petShown.m_value != m_petShown.m_target) {
+                m_petShown.Update(*seconds);
+                // The snap is laid out too, so the bar ends at its place.
+                if (std::fabs(m_petShown.m_target - m_petShown.m_value) < DEDERA_SNAP ||
+                    !std::isfinite(m_petShown.m_value)) {
+                    m_petShown.m_value = m_petShown.m_target;
+                    m_petShown.m_velocity = 0.0f;
+                }
+                FrameInvalidateLayout(self);
+            }
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameId host = FrameGetChild(self, 0))
+                FrameSetPlacement(host, {0.0f, 0.0f}, FrameGetNativeSize(host));
+            if (const FrameId bar = FrameGetChild(self, 1))
+                FrameSetPlacement(bar, {9.0f, -20.0f + 17.0f * m_petShown.m_value}, FrameGetNativeSize(bar));
+            break;
+        default:
+            break;
+    }
 }
 
 //============================================================================

@@ -124,6 +124,21 @@ uint32_t ProfessionDiruzoCells(uint32_t active, uint32_t n, RectF* cells, bool* 
 // maximum.
 float ProfessionNecroRatio(float current, float maximum);
 
+// The dedera's frame: the pet status host (child 0) and the pet skill bar
+// (child 1), which rises 17 units while a pet status is shown.
+constexpr uint32_t DEDERA_NO_PET_SLOT = 4;
+
+class CProfessionDederaFrame : public TCtlInstance<CProfessionDederaFrame> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+
+
+private:
+    TRef<Agent::IAgent> m_agent;
+    CSpringDamper m_petShown{0.2f, 0.0f, 0.0f, 0.0f};
+};
+
 // The raravaderudu's frame: one slot per available attunement (profession
 // slots 12..15) in a row, the current attunement's slot grown to 48.
 constexpr uint32_t ELEMENTAL_ATTUNEMENTS = 4;
