@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Game/Char/CharCharacter.h"
@@ -13,6 +14,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Services/File3/FileArchive.h"
 
 #include <cmath>
@@ -27,6 +29,8 @@ constexpr uint32_t BAR_FRAME = 111464;
 constexpr uint32_t BAR_FILL = 111465;
 constexpr uint32_t BAR_FILL_MASK = 111466;
 constexpr uint32_t BAR_FILL_SHADER = 20;
+constexpr int32_t PET_MENU_BUTTON = 2;
+constexpr int32_t CHILD_MENU = 0;
 
 void AddPiece(FrameId frame, CIGrMaterial* material, uint32_t layer, const RectF& model, const float* params) {
     if (!material)
@@ -171,6 +175,7 @@ void CPetFrame::Create(const FrameParam* createParam) {
         return;
     }
     m_character->AddNotify(this);
+    FrameMouseEnable(ThisFrame(), 1u << PET_MENU_BUTTON);
     FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
 }
 
@@ -239,6 +244,9 @@ void CPetFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
         if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
             BuildContent(rec->content);
+    } else if (msgId == FRAME_MSG_MOUSE_UP) {
+        if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->button == PET_MENU_BUTTON)
+            ContextMenuOpenDederaPet(ThisFrame(), CHILD_MENU, {mouse->x, mouse->y});
     }
 }
 

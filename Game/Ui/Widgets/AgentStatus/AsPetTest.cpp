@@ -73,7 +73,13 @@ TEST_F(PetStatusTest, TheStatusGoesWithItsPetAndTheHostWithItsKennel) {
     ASSERT_TRUE(Kennel()->ActivatePet(0, 7));
     const FrameId host = FrameCreate(parent, 0x08, 0, &CPetFrameHost::Proc, nullptr);
     FrameSendMsg(host, PET_HOST_MSG_SET_AGENT, static_cast<Agent::IAgent*>(&m_self), nullptr);
-    ASSERT_TRUE(FrameGetChild(host, 0));
+    const FrameId status = FrameGetChild(host, 0);
+    ASSERT_TRUE(status);
+    // The right button's release opens the pet's context menu.
+    Mouse(status, FRAME_MSG_MOUSE_UP, 0, true);
+    EXPECT_FALSE(FrameGetChild(status, 0));
+    Mouse(status, FRAME_MSG_MOUSE_UP, 2, true);
+    EXPECT_TRUE(FrameGetChild(status, 0));
     Frame();
     m_context->CharacterDestroy(m_pet);
     m_pet = nullptr;
