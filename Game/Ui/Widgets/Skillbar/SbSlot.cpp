@@ -8,6 +8,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Ui/Controls/CtlChatLink.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCoreStats.h"
@@ -27,6 +28,7 @@ namespace Skillbar {
 namespace {
 
 constexpr uint32_t MODIFIER_CTRL = 2;
+constexpr uint32_t MODIFIER_SHIFT = 4;
 constexpr uint32_t BUTTON_LEFT = 0;
 constexpr uint32_t BUTTON_RIGHT = 2;
 constexpr uint32_t SLOT_PROFESSION_FIRST = 12;
@@ -229,17 +231,20 @@ uint32_t CSkillbarSlotFrame::UnlockLevel() const {
     return SkillbarSlotIsUtilityKind(m_skillbarSlot) ? ConfigGetInt(UNLOCK_LEVEL_CONFIG[m_skillbarSlot]) : 0;
 }
 
+const Content::CSkillDef* CSkillbarSlotFrame::ShownSkill() const {
+    CharClient::CSkillbar* skillbar = m_character ? m_character->GetSkillbar() : nullptr;
+    if (!skillbar || m_skillbarSlot == SKILLBAR_SLOT_NONE)
+        return nullptr;
+    return IsDowned() ? skillbar->GetSlotSkillDef(m_skillbarSlot) : skillbar->GetSlotSkillDefForPreview(m_skillbarSlot);
+}
+
 void CSkillbarSlotFrame::RebuildTooltip() {
     const FrameId id = ThisFrame();
     if (const FrameId old = FrameGetChild(id, SKILLBAR_SLOT_CHILD_TOOLTIP))
         FrameDestroy(old);
     if (!m_hovering || !m_character || m_skillbarSlot == SKILLBAR_SLOT_NONE)
         return;
-    CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
-    const Content::CSkillDef* shown =
-        skillbar ? (IsDowned() ? skillbar->GetSlotSkillDef(m_skillbarSlot)
-                               : skillbar->GetSlotSkillDefForPreview(m_skillbarSlot))
-                 : nullptr;
+    const Content::CSkillDef* shown = ShownSkill();
     const CharClient::CCoreStats* stats = m_character->GetCoreStats();
     const uint32_t level = stats ? stats->GetLevel() : 0;
     // The skill and weapon-progress tooltips are the tooltip pages'; a slot
@@ -349,6 +354,12 @@ void CSkillbarSlotFrame::OnMouseDown(const FrameMouseMsg& msg) {
         return;
     CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
     if (msg.button == static_cast<int32_t>(BUTTON_LEFT)) {
+        if (msg.modifiers == MODIFIER_CTRL || msg.modifiers == MODIFIER_SHIFT) {
+            if (const Content::CSkillDef* shown = ShownSkill())
+                msg.modifiers == MODIFIER_CTRL ? ChatInsertSkillLink(shown->m_DataId)
+                                               : ChatSendSkillLink(shown->m_DataId);
+            return;
+        }
         if (msg.modifiers || IsSelectionOnly())
             return;
         CharClient::CContext* chars = CharClientContext();
