@@ -3,11 +3,13 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharOrderMgr.h"
 #include "Game/Ui/Controls/CtlChatLink.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
@@ -29,6 +31,8 @@ namespace {
 
 constexpr uint32_t MODIFIER_CTRL = 2;
 constexpr uint32_t MODIFIER_SHIFT = 4;
+// Skills the order lockout does not hold back (flag bits 5 and 17).
+constexpr uint32_t SKILL_FLAG_NO_LOCKOUT = (1u << 5) | (1u << 17);
 constexpr uint32_t BUTTON_LEFT = 0;
 constexpr uint32_t BUTTON_RIGHT = 2;
 constexpr uint32_t SLOT_PROFESSION_FIRST = 12;
@@ -321,6 +325,19 @@ void CSkillbarSlotFrame::Refresh() {
             active = true;
             ratio = 1.0f - static_cast<float>(info->remainingUnscaledMs) / static_cast<float>(info->totalUnscaledMs);
             ratio = ratio < 0.0f ? 0.0f : (ratio > 1.0f ? 1.0f : ratio);
+        }
+        // The order lockout stands in for a shorter recharge of a skill it holds back.
+        uint32_t lockStart = 0, lockDuration = 0;
+        const CharClient::COrderMgr* orders = m_character->GetOrderMgr();
+        if (shown && !(shown->m_Flags & SKILL_FLAG_NO_LOCKOUT) && orders &&
+            orders->GetControlTiming(&lockStart, &lockDuration)) {
+            const int32_t left = static_cast<int32_t>(lockStart + lockDuration - TimeGetMs());
+            const uint32_t lock = left > 0 ? static_cast<uint32_t>(left) : 0u;
+            if (lock && lock > remaining && lock < lockDuration) {
+                remaining = lock;
+                active = true;
+                ratio = 1.0f - static_cast<float>(lock) / static_cast<float>(lockDuration);
+            }
         }
         image->SetRecharge(active, ratio, skillbar->GetRechargeRate());
     }
