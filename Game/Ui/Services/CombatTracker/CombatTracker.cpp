@@ -96,11 +96,14 @@ float CCombatTrackerEvent::GetKarma() const {
 //============================================================================
 
 CCombatantHistory::CCombatantHistory(ICombatantHistoryParent* parent, Agent::IAgent* agent,
-                                     CharClient::ICharacter* character, CharClient::IHealth* health)
+                                     CharClient::ICharacter* character, CharClient::IHealth* health,
+                                     GadgetClient::IGadget* gadget, GadgetClient::IGadgetAttackTarget* attackTarget)
     : m_parent(parent),
       m_agent(agent),
       m_character(character),
       m_healthSource(health),
+      m_gadget(character ? nullptr : gadget),
+      m_attackTarget(character || gadget ? nullptr : attackTarget),
       m_queue(ListLinkOffset(&CCombatTrackerEvent::m_link)) {
     ASSERTMSG(agent && CanBeCombatant(agent->GetAgentType()),
               "AgentTypeCanBeCombatant(EAgentType(agent->GetType()))");
@@ -120,6 +123,16 @@ CCombatantHistory::CCombatantHistory(ICombatantHistoryParent* parent, Agent::IAg
     }
     if (m_healthSource) {
         m_healthSource->RegisterNotify(this);
+        m_joined |= JOINED_HEALTH;
+    } else if (m_gadget) {
+        m_gadget->AddNotify(this);
+        m_joined |= JOINED_GADGET;
+        if (GadgetClient::IHealth* meter = m_gadget->GetHealth()) {
+            meter->AddNotify(this);
+            m_joined |= JOINED_HEALTH;
+        }
+    } else if (m_attackTarget) {
+        m_attackTarget->AddNotify(this);
         m_joined |= JOINED_HEALTH;
     }
     float ratio = 0.0f;
@@ -149,14 +162,36 @@ void CCombatantHistory::Unregister() {
             stats->UnregisterNotify(this);
     if (m_healthSource && (m_joined & JOINED_HEALTH))
         m_healthSource->UnregisterNotify(this);
+    if (m_gadget && (m_joined & JOINED_HEALTH))
+        if (GadgetClient::IHealth* meter = m_gadget->GetHealth())
+            meter->RemoveNotify(this);
+    if (m_gadget && (m_joined & JOINED_GADGET))
+        m_gadget->RemoveNotify(this);
+    if (m_attackTarget && (m_joined & JOINED_HEALTH))
+        m_attackTarget->RemoveNotify(this);
     m_joined = 0;
 }
 
+GadgetClient::IHealth* CCombatantHistory::GadgetHealth() const {
+    if (m_gadget)
+        return m_gadget->GetHealth();
+    GadgetClient::IGadget* owner = m_attackTarget ? m_attackTarget->GetOwner() : nullptr;
+    return owner ? owner->GetHealth() : nullptr;
+}
+
 bool CCombatantHistory::HealthTarget(float* ratio) const {
-    if (!(m_joined & JOINED_HEALTH) || !m_healthSource)
+    if (!(m_joined & JOINED_HEALTH))
         return false;
-    const float maximum = m_healthSource->GetMaxValue();
-    *ratio = maximum > 0.0f ? Clamp01(m_healthSource->GetCurrentValue() / maximum) : 0.0f;
+    if (m_healthSource) {
+        const float maximum = m_healthSource->GetMaxValue();
+        *ratio = maximum > 0.0f ? Clamp01(m_healthSource->GetCurrentValue() / maximum) : 0.0f;
+        return true;
+    }
+    const GadgetClient::IHealth* meter = GadgetHealth();
+    if (!meter)
+        return false;
+    const float maximum = meter->GetValueMax();
+    *ratio = maximum > 0.0f ? Clamp01(meter->GetValueCurr() / maximum) : 0.0f;
     return true;
 }
 
@@ -170,6 +205,8 @@ float CCombatantHistory::EnduranceTarget() const {
 bool CCombatantHistory::IsTrackedForWarnings() const {
     if (!(m_joined & JOINED_HEALTH))
         return false;
+    if (m_gadget || m_attackTarget)
+        return GadgetHealth() != nullptr;
     return !m_character || m_character->IsAlive();
 }
 
@@ -347,17 +384,20 @@ void CCombatantHistory::OnAgentSignal19(CharClient::ICharacter* character, uint3
     m_parent->AddEvent(event);
 }
 
-void CCombatantHistory::OnCombatTrackerEvent(CharClient::ICharacter* character, Agent::IAgent* controlledAgent,
-                                             uint32_t value) {
+void CCombatantHistory::AddTrackerEvent(uint32_t kind, Agent::IAgent* source) {
     static constexpr uint32_t TYPES[3] = {COMBAT_TRACKER_EVENT_TYPE_TRACKER_0, COMBAT_TRACKER_EVENT_TYPE_TRACKER_1,
                                           COMBAT_TRACKER_EVENT_TYPE_TRACKER_2};
-    if (!IsOwnCharacter(character))
-        return;
-    if (value > 2) {
-        LogPrintf(LOG_ERROR, "CombatTracker: combat tracker event kind %u is not known", value);
+    if (kind > 2) {
+        LogPrintf(LOG_ERROR, "CombatTracker: combat tracker event kind %u is not known", kind);
         return;
     }
-    m_parent->AddEvent(NewEvent(TYPES[value], controlledAgent, m_agent));
+    m_parent->AddEvent(NewEvent(TYPES[kind], source, m_agent));
+}
+
+void CCombatantHistory::OnCombatTrackerEvent(CharClient::ICharacter* character, Agent::IAgent* controlledAgent,
+                                             uint32_t value) {
+    if (IsOwnCharacter(character))
+        AddTrackerEvent(value, controlledAgent);
 }
 
 void CCombatantHistory::OnDestroy(CharClient::ICharacter* character) {
@@ -427,6 +467,53 @@ void CCombatantHistory::OnHealthDestroyed(CharClient::ICharacter* character) {
         m_healthSource->UnregisterNotify(this);
     m_joined &= ~JOINED_HEALTH;
     m_healthSource = nullptr;
+}
+
+void CCombatantHistory::OnGadgetDestroyed(GadgetClient::IGadget* gadget) {
+    if (!m_gadget || gadget != m_gadget)
+        return;
+    Unregister();
+    m_gadget = nullptr;
+}
+
+// The gadget's event kind comes with no agent: the event is the player's.
+void CCombatantHistory::OnGadgetCombatEvent(GadgetClient::IGadget* gadget, uint32_t event, uint32_t value) {
+    (void)value;
+    if (!m_gadget || gadget != m_gadget || gadget->GetAgent() != m_agent) {
+        LogPrintf(LOG_ERROR, "CombatTracker: a gadget event from another agent (gadget->GetAgent() == m_agent)");
+        return;
+    }
+    AddTrackerEvent(event, m_parent->GetPlayerAgent());
+}
+
+void CCombatantHistory::OnHealthAdjust(GadgetClient::IGadget* gadget, float delta, const Content::IContentDef* skillDef,
+                                       Agent::IAgent* sourceAgent, Agent::IAgent* proxyAgent) {
+    if (m_attackTarget) {
+        // Only the health of the gadget behind this target, hit through it.
+        if (!gadget || gadget != m_attackTarget->GetOwner()) {
+            LogPrintf(LOG_ERROR, "CombatTracker: an attack target heard another gadget (gadget == rootGadget)");
+            return;
+        }
+        if (proxyAgent && proxyAgent != m_agent)
+            return;
+    } else if (!m_gadget || gadget != m_gadget || gadget->GetAgent() != m_agent) {
+        LogPrintf(LOG_ERROR, "CombatTracker: a gadget meter of another agent (gadget->GetAgent() == m_agent)");
+        return;
+    }
+    AddHealthEvent(delta, skillDef, sourceAgent, 0, 0);
+}
+
+void CCombatantHistory::OnHealthDestroyed(GadgetClient::IGadget* gadget) {
+    (void)gadget;
+    if (!(m_joined & JOINED_HEALTH))
+        return;
+    if (m_gadget) {
+        if (GadgetClient::IHealth* meter = m_gadget->GetHealth())
+            meter->RemoveNotify(this);
+    } else if (m_attackTarget) {
+        m_attackTarget->RemoveNotify(this);
+    }
+    m_joined &= ~JOINED_HEALTH;
 }
 
 //============================================================================
@@ -525,8 +612,17 @@ bool CCombatTracker::IsPlayerRelated(Agent::IAgent* agent) const {
     return pet && pet->GetAgent() == agent;
 }
 
+Agent::IAgent* CCombatTracker::GetPlayerAgent() const {
+    if (m_detached)
+        return m_testPlayerAgent;
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CCharacter* controlled = chars ? chars->GetControlledCharacter() : nullptr;
+    return controlled ? controlled->GetAgent() : nullptr;
+}
+
 CCombatantHistory* CCombatTracker::CreateHistory(Agent::IAgent* agent, CharClient::ICharacter* character,
-                                                 CharClient::IHealth* health) {
+                                                 CharClient::IHealth* health, GadgetClient::IGadget* gadget,
+                                                 GadgetClient::IGadgetAttackTarget* attackTarget) {
     if (!agent)
         return nullptr;
     const AgentId id = agent->GetAgentId();
@@ -541,7 +637,8 @@ CCombatantHistory* CCombatTracker::CreateHistory(Agent::IAgent* agent, CharClien
         return m_combatantHistories[id];
     void* memory =
         MemAlloc(MEM_ARENA_DEFAULT, sizeof(CCombatantHistory), 0, 0, __FILE__, __LINE__, MEM_CATEGORY_UI, 0);
-    CCombatantHistory* history = ::new (memory) CCombatantHistory(this, agent, character, health);
+    CCombatantHistory* history =
+        ::new (memory) CCombatantHistory(this, agent, character, health, gadget, attackTarget);
     m_combatantHistories[id] = history;
     return history;
 }
@@ -568,10 +665,16 @@ void CCombatTracker::CreateHistoryOfView(IAvAgent* view) {
     Agent::IAgent* agent = view ? view->GetAgent() : nullptr;
     if (!agent || !CanBeCombatant(agent->GetAgentType()))
         return;
+    const EAgentType type = agent->GetAgentType();
     CharClient::CContext* chars = CharClientContext();
     CharClient::CCharacter* character =
-        chars && agent->GetAgentType() == AGENT_TYPE_CHAR ? chars->CharacterFindByAgent(agent) : nullptr;
-    CreateHistory(agent, character, nullptr);
+        chars && type == AGENT_TYPE_CHAR ? chars->CharacterFindByAgent(agent) : nullptr;
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    GadgetClient::IGadget* gadget =
+        gadgets && type == AGENT_TYPE_GADGET ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
+    GadgetClient::IGadgetAttackTarget* target =
+        gadgets && type == AGENT_TYPE_GADGET_ATTACK_TARGET ? gadgets->GetAttackTarget(agent->GetAgentId()) : nullptr;
+    CreateHistory(agent, character, nullptr, gadget, target);
 }
 
 void CCombatTracker::Start() {

@@ -14,6 +14,7 @@
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Services/TagList/TagList.h"
 
@@ -117,6 +118,8 @@ public:
     virtual void AddEvent(CCombatTrackerEvent* event) = 0;
     // Whether the agent is the controlled character's or one of its pets.
     virtual bool IsPlayerRelated(Agent::IAgent* agent) const = 0;
+    // The controlled character's agent, or null.
+    virtual Agent::IAgent* GetPlayerAgent() const = 0;
 
 protected:
     ~ICombatantHistoryParent() = default;
@@ -167,14 +170,19 @@ using CombatEventList = TList<CCombatTrackerEvent>;
 // One tracked combatant: its events, its smoothed ratios and its warning
 // state. A character history listens to the character and its health,
 // endurance and core stats; a history with a health meter but no
-// character reads only the meter.
+// character reads only the meter. A gadget history listens to the gadget
+// and its health meter, an attack target's to the health of the gadget
+// behind it.
 class CCombatantHistory final : public CharClient::ICharacterNotify,
                                 public CharClient::ICoreStatsNotify,
                                 public CharClient::IEnduranceNotify,
-                                public CharClient::IHealthNotify {
+                                public CharClient::IHealthNotify,
+                                public GadgetClient::IGadgetNotify,
+                                public GadgetClient::IHealthNotify {
 public:
     CCombatantHistory(ICombatantHistoryParent* parent, Agent::IAgent* agent, CharClient::ICharacter* character,
-                      CharClient::IHealth* health);
+                      CharClient::IHealth* health, GadgetClient::IGadget* gadget = nullptr,
+                      GadgetClient::IGadgetAttackTarget* attackTarget = nullptr);
     ~CCombatantHistory();
     CCombatantHistory(const CCombatantHistory&) = delete;
     CCombatantHistory& operator=(const CCombatantHistory&) = delete;
@@ -225,20 +233,38 @@ public:
     void OnHealthDelta(CharClient::ICharacter* character, float delta, uint32_t kind, const Content::CSkillDef* skill,
                        Agent::IAgent* source, uint32_t detail) override;
     void OnHealthDestroyed(CharClient::ICharacter* character) override;
+    // GadgetClient::IGadgetNotify
+    void OnGadgetDestroyed(GadgetClient::IGadget* gadget) override;
+    void OnGadgetCombatEvent(GadgetClient::IGadget* gadget, uint32_t event, uint32_t value) override;
+    // GadgetClient::IHealthNotify
+    void OnHealthAdjust(GadgetClient::IGadget* gadget, float delta, const Content::IContentDef* skillDef,
+                        Agent::IAgent* sourceAgent, Agent::IAgent* proxyAgent) override;
+    void OnHealthDestroyed(GadgetClient::IGadget* gadget) override;
 
 private:
-    enum : uint32_t { JOINED_CORE_STATS = 1, JOINED_ENDURANCE = 2, JOINED_HEALTH = 4, JOINED_CHARACTER = 8 };
+    enum : uint32_t {
+        JOINED_CORE_STATS = 1,
+        JOINED_ENDURANCE = 2,
+        JOINED_HEALTH = 4,
+        JOINED_CHARACTER = 8,
+        JOINED_GADGET = 16,
+    };
 
     bool IsTrackedForWarnings() const;
     bool HealthTarget(float* ratio) const;
     float EnduranceTarget() const;
     void Unregister();
     bool IsOwnCharacter(const CharClient::ICharacter* character) const;
+    // The meter of the gadget (for an attack target, of the gadget behind it).
+    GadgetClient::IHealth* GadgetHealth() const;
+    void AddTrackerEvent(uint32_t kind, Agent::IAgent* source);
 
     ICombatantHistoryParent* m_parent;
     Agent::IAgent* m_agent;
     CharClient::ICharacter* m_character;
     CharClient::IHealth* m_healthSource;
+    GadgetClient::IGadget* m_gadget;
+    GadgetClient::IGadgetAttackTarget* m_attackTarget;
     CombatEventList m_queue;
     float m_interval = 0.0f;
     float m_timeLeft = 0.0f;
@@ -282,6 +308,7 @@ public:
     TTagList<ICombatTrackerNotify>* GetNotifyList() override { return &m_notifier; }
     void AddEvent(CCombatTrackerEvent* event) override;
     bool IsPlayerRelated(Agent::IAgent* agent) const override;
+    Agent::IAgent* GetPlayerAgent() const override;
 
     // IAvContextNotify
     void OnAvCharacterCreated(IAvCharacter* avCharacter) override;
@@ -298,7 +325,8 @@ public:
     // Histories follow the agent views; these are the steps the view
     // notifications take.
     CCombatantHistory* CreateHistory(Agent::IAgent* agent, CharClient::ICharacter* character,
-                                     CharClient::IHealth* health);
+                                     CharClient::IHealth* health, GadgetClient::IGadget* gadget = nullptr,
+                                     GadgetClient::IGadgetAttackTarget* attackTarget = nullptr);
     void DestroyHistory(Agent::IAgent* agent);
     CCombatantHistory* FindHistory(AgentId agentId) const;
     bool IsStarted() const { return m_isInitialized; }

@@ -3,6 +3,7 @@
 #include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/Time.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +284,154 @@ TEST_F(CombatTrackerCharacterTest, CharacterDamageAndHealthBecomeEvents) {
     ASSERT_TRUE(m_character->DestroyHealth());
     Step(0.1f);
     EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_NORMAL, tracker.GetHealthState(21));
+}
+
+}  // namespace
+
+namespace {
+
+// A gadget meter with its value set by the test.
+class CGadgetHealth final : public GadgetClient::IHealth {
+public:
+    float GetValueCurr() const override { return value; }
+    float GetValueMax() const override { return maximum; }
+    float GetValueRate() const override { return 0.0f; }
+    GadgetClient::IGadget* GetGadget() const override { return nullptr; }
+    void AddNotify(GadgetClient::IHealthNotify* n) override { notify = n; }
+    void RemoveNotify(GadgetClient::IHealthNotify* n) override {
+        if (notify == n)
+            notify = nullptr;
+    }
+    float value = 30.0f;
+    float maximum = 100.0f;
+    GadgetClient::IHealthNotify* notify = nullptr;
+};
+
+class CGadget final : public GadgetTest::CGadgetStub {
+public:
+    explicit CGadget(Agent::IAgent* agent) : m_agent(agent) {}
+    Agent::IAgent* GetAgent() const override { return m_agent; }
+    GadgetClient::IHealth* GetHealth() const override { return meter; }
+    void AddNotify(GadgetClient::IGadgetNotify* n) override { notify = n; }
+    void RemoveNotify(GadgetClient::IGadgetNotify* n) override {
+        if (notify == n)
+            notify = nullptr;
+    }
+    GadgetClient::IHealth* meter = nullptr;
+    GadgetClient::IGadgetNotify* notify = nullptr;
+
+private:
+    Agent::IAgent* m_agent;
+};
+
+class CAttackTarget final : public GadgetClient::IGadgetAttackTarget {
+public:
+    CAttackTarget(Agent::IAgent* agent, GadgetClient::IGadget* owner) : m_agent(agent), m_owner(owner) {}
+    Agent::IAgent* GetAgent() const override { return m_agent; }
+    uint64_t GetAttachBone() const override { return 0; }
+    GadgetClient::IGadget* GetOwner() const override { return m_owner; }
+    Vec3& GetPosition(Vec3& out) const override {
+        out = Vec3{};
+        return out;
+    }
+    bool IsActive() const override { return true; }
+    void AddNotify(GadgetClient::IHealthNotify* n) override { notify = n; }
+    void RemoveNotify(GadgetClient::IHealthNotify* n) override {
+        if (notify == n)
+            notify = nullptr;
+    }
+    GadgetClient::IHealthNotify* notify = nullptr;
+
+private:
+    Agent::IAgent* m_agent;
+    GadgetClient::IGadget* m_owner;
+};
+
+class CombatTrackerGadgetTest : public CombatTrackerTest {
+protected:
+    void SetUp() override {
+        CombatTrackerTest::SetUp();
+        door.agentType = AGENT_TYPE_GADGET;
+        part.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+        gadget.meter = &meter;
+    }
+    CharTest::CFakeAgent door{20, 0, AGENT_CATEGORY_STATIC};
+    CharTest::CFakeAgent part{21, 0, AGENT_CATEGORY_STATIC};
+    CharTest::CFakeAgent otherPart{22, 0, AGENT_CATEGORY_STATIC};
+    CGadgetHealth meter;
+    CGadget gadget{&door};
+    CGadget otherGadget{&stranger};
+    CAttackTarget target{&part, &gadget};
+};
+
+TEST_F(CombatTrackerGadgetTest, AGadgetReadsItsMeterAndReportsItsHealthChanges) {
+    ASSERT_TRUE(tracker.CreateHistory(&door, nullptr, nullptr, &gadget));
+    ASSERT_TRUE(meter.notify);
+    ASSERT_TRUE(gadget.notify);
+    EXPECT_FLOAT_NEAR(0.3f, tracker.GetHealthRatio(door.GetAgentId()));
+    EXPECT_FLOAT_NEAR(0.0f, tracker.GetEnduranceRatio(door.GetAgentId()));
+
+    meter.notify->OnHealthAdjust(&gadget, -12.0f, nullptr, &player, nullptr);
+    ASSERT_EQ(1u, EventCount());
+    const Ui::ICombatTrackerEvent* event = tracker.GetFirstEvent();
+    EXPECT_FLOAT_NEAR(-12.0f, event->GetHealth());
+    EXPECT_EQ(&player, event->GetSourceAgent());
+    EXPECT_EQ(&door, event->GetTargetAgent());
+    // Another gadget's report is not this history's.
+    meter.notify->OnHealthAdjust(&otherGadget, -5.0f, nullptr, &player, nullptr);
+    EXPECT_EQ(1u, EventCount());
+
+    // A gadget with a meter is tracked for warnings: below half it goes low.
+    Step(0.6f);
+    Step(0.6f);
+    EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_LOW, tracker.GetHealthState(door.GetAgentId()));
+
+    // Its kind 1 event is the player's: type 17; an unknown kind is dropped.
+    tracker.SetPlayerAgentForTest(&player);
+    gadget.notify->OnGadgetCombatEvent(&gadget, 1, 0);
+    gadget.notify->OnGadgetCombatEvent(&gadget, 5, 0);
+    ASSERT_EQ(2u, EventCount());
+    event = tracker.GetNextEvent(tracker.GetFirstEvent());
+    EXPECT_EQ(Ui::COMBAT_TRACKER_EVENT_TYPE_TRACKER_1, event->GetType());
+    EXPECT_EQ(&player, event->GetSourceAgent());
+
+    tracker.DestroyHistory(&door);
+    EXPECT_FALSE(meter.notify);
+    EXPECT_FALSE(gadget.notify);
+    EXPECT_EQ(0u, EventCount());
+}
+
+TEST_F(CombatTrackerGadgetTest, AGoneGadgetOrMeterIsLeftAlone) {
+    tracker.CreateHistory(&door, nullptr, nullptr, &gadget);
+    // The meter goes first, then the gadget: the history lets go of each.
+    meter.notify->OnHealthDestroyed(&gadget);
+    EXPECT_FALSE(meter.notify);
+    gadget.meter = nullptr;
+    gadget.notify->OnGadgetDestroyed(&gadget);
+    EXPECT_FALSE(gadget.notify);
+    Step(0.5f);
+    EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_NORMAL, tracker.GetHealthState(door.GetAgentId()));
+    EXPECT_LT(tracker.GetHealthRatio(door.GetAgentId()), 0.3f);
+    tracker.DestroyHistory(&door);
+}
+
+TEST_F(CombatTrackerGadgetTest, AnAttackTargetReadsItsGadgetAndOnlyItsOwnHits) {
+    ASSERT_TRUE(tracker.CreateHistory(&part, nullptr, nullptr, nullptr, &target));
+    ASSERT_TRUE(target.notify);
+    EXPECT_FLOAT_NEAR(0.3f, tracker.GetHealthRatio(part.GetAgentId()));
+    target.notify->OnHealthAdjust(&gadget, -4.0f, nullptr, &player, &otherPart);
+    EXPECT_EQ(0u, EventCount());
+    target.notify->OnHealthAdjust(&otherGadget, -4.0f, nullptr, &player, &part);
+    EXPECT_EQ(0u, EventCount());
+    target.notify->OnHealthAdjust(&gadget, -4.0f, nullptr, &player, &part);
+    ASSERT_EQ(1u, EventCount());
+    EXPECT_EQ(&part, tracker.GetFirstEvent()->GetTargetAgent());
+    meter.value = 80.0f;
+    Step(1.0f);
+    EXPECT_NEAR(0.8f, tracker.GetHealthRatio(part.GetAgentId()), 0.01f);
+    EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_NORMAL, tracker.GetHealthState(part.GetAgentId()));
+    tracker.DestroyHistory(&part);
+    EXPECT_FALSE(target.notify);
 }
 
 }  // namespace

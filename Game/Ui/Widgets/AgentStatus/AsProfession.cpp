@@ -11,8 +11,16 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharProfession.h"
+#include "Core/Basics/Math.h"
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Widgets/AgentStatus/AsPet.h"
+#include "Game/Ui/Widgets/Skillbar/SbPet.h"
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 #include "Services/File3/FileArchive.h"
 
@@ -40,6 +48,21 @@ constexpr uint32_t NECRO_FILL = 111181;
 constexpr uint32_t NECRO_FILL_MASK = 111182;
 constexpr RectF NECRO_ART_RECT = {-5.0f, -5.0f, 251.0f, 59.0f};
 constexpr RectF NECRO_HIT_AREA = {-5.0f, 1.0f, 222.0f, 20.0f};
+constexpr uint32_t CHAR_PROFESSION_WARRIOR = 2;
+constexpr uint32_t CHAR_PROFESSION_DEDERA = 4;
+constexpr float DEDERA_SNAP = 0.01f;
+constexpr uint32_t WARRIOR_BAR_FRAME = 111186;
+constexpr uint32_t WARRIOR_BAR_FRAME_SHADER = 12;
+constexpr uint32_t WARRIOR_BAR_IMAGE = 111187;
+constexpr uint32_t WARRIOR_BAR_MASK = 111193;
+constexpr uint32_t WARRIOR_BAR_GLOW = 111190;
+constexpr float WARRIOR_SLOT_FADE_SECONDS = 2.0f;
+constexpr int32_t TOOLTIP_CHILD = 1;
+constexpr int32_t DIRUZO_TOOLTIP_CHILD = 4;
+constexpr uint32_t TEXT_WARRIOR_TIP = 49254;
+constexpr uint32_t TEXT_THIEF_TIP = 47513;
+constexpr uint32_t TEXT_NECRO_TIP = 47703;
+constexpr uint32_t TEXT_DIRUZO_TIP = 205345;
 constexpr float ELEMENTAL_ROW_BOTTOM = 12.0f;
 constexpr float ELEMENTAL_SIZE_SETTLED = 0.5f;
 
@@ -114,6 +137,8 @@ FrameProc SelectProfessionFrameProc(Agent::IAgent* agent) {
     }
     if (profession == CHAR_PROFESSION_ELEMENTAL)
         return &CProfessionElementalFrame::Proc;
+    if (profession == CHAR_PROFESSION_DEDERA)
+        return &CProfessionDederaFrame::Proc;
     return ProfessionSlotLayoutGet(profession) ? &CProfessionSlotsFrame::Proc : nullptr;
 }
 
@@ -261,7 +286,7 @@ void CProfessionSlotsFrame::Create(const FrameParam* createParam) {
     if (m_layout->mouse)
         FrameMouseEnable(self, 0x10);
     if (m_layout->profession == CHAR_PROFESSION_THIEF || m_layout->profession == CHAR_PROFESSION_NECRO ||
-        m_layout->profession == CHAR_PROFESSION_DIRUZO)
+        m_layout->profession == CHAR_PROFESSION_DIRUZO || m_layout->profession == CHAR_PROFESSION_WARRIOR)
         FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
 }
 
@@ -374,10 +399,149 @@ void CProfessionSlotsFrame::BuildDiruzoContent() const {
         AddCellArt(ThisFrame(), cache, on[i] ? DIRUZO_ACTIVE : DIRUZO_FREE, cells[i], &TEXTURE);
 }
 
+float ProfessionWarriorEmpty(uint32_t bar, uint32_t full, float fill) {
+    if (bar < full)
+        return 0.0f;
+    if (bar > full)
+        return 1.0f;
+    return std::isfinite(fill) ? 1.0f - std::clamp(fill, 0.0f, 1.0f) : 1.0f;
+}
+
+float ProfessionWarriorFrameReveal(uint32_t usable) {
+    return usable == 1 ? 0.29f : usable == 2 ? 0.58f : 1.0f;
+}
+
+uint32_t ProfessionWarriorGlowAlpha(uint32_t nowMs) {
+    const double t = static_cast<double>(static_cast<float>(nowMs));
+    return MathRoundToUnsigned(static_cast<float>((std::sin(t / 157.07963705062866) * 0.5 + 0.5) * 255.0));
+}
+
+void ProfessionPercentText(float percent, wchar (&out)[PROFESSION_PERCENT_CHARS]) {
+    const uint32_t value = std::isfinite(percent) && percent > 0.0f
+                               ? MathRoundToUnsigned(std::min(percent, 4194303.0f))
+                               : 0u;
+    StrPrintf(out, PROFESSION_PERCENT_CHARS, u"%d%%", static_cast<int>(value));
+}
+
+void CProfessionSlotsFrame::UpdateWarrior(float seconds) {
+    CharClient::CProfession* profession = Profession();
+    const CharClient::IProfessionWarrior* warrior = profession ? profession->AsWarrior() : nullptr;
+    if (!warrior)
+        return;
+    const uint32_t full = warrior->GetStage();
+    const float fill = warrior->GetStageProgress();
+    for (uint32_t i = 0; i < PROFESSION_WARRIOR_BARS; ++i) {
+        m_barReveal[i].m_target = 1.0f;
+        m_barEmpty[i].m_target = ProfessionWarriorEmpty(i, full, fill);
+        m_barReveal[i].Update(seconds);
+        m_barEmpty[i].Update(seconds);
+    }
+    if (const FrameId slot = FrameGetChild(ThisFrame(), 0))
+        FrameFadeOpacity(slot, 0, full > 0 ? WARRIOR_SLOT_OPACITY : 1.0f, full > 0 ? 1.0f : WARRIOR_SLOT_OPACITY,
+                         WARRIOR_SLOT_FADE_SECONDS);
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CProfessionSlotsFrame::BuildWarriorContent() const {
+    CharClient::CProfession* profession = Profession();
+    const CharClient::IProfessionWarrior* warrior = profession ? profession->AsWarrior() : nullptr;
+    IMaterialCache* cache = UiGetMaterialCache();
+    if (!warrior || !cache)
+        return;
+    const uint32_t full = warrior->GetStage();
+    auto add = [&](uint32_t layer, CIGrMaterial* material, const float* params, uint32_t color) {
+        if (!material)
+            return;
+        FrameContentParams content;
+        content.Init();
+        content.SetLayer(layer);
+        content.SetMaterial(material, {256.0f, 64.0f});
+        content.SetModelRect(NECRO_ART_RECT);
+        content.SetColor(color);
+        if (params)
+            content.SetParamVector(params);
+        FrameAddContent(ThisFrame(), content);
+        RefCountPtrRelease(material);
+    };
+    wchar file[FILE_ID_PATH_CHARS], mask[FILE_ID_PATH_CHARS];
+    if (FileMakeIdPath(WARRIOR_BAR_FRAME, file)) {
+        const float params[4] = {0.0f, ProfessionWarriorFrameReveal(warrior->GetMaxStage()), 0.0f, 0.0f};
+        add(1, cache->GetMaterial(file, WARRIOR_BAR_FRAME_SHADER), params, 0xFFFFFFFFu);
+    }
+    const uint32_t glow = ProfessionWarriorGlowAlpha(TimeGetMs());
+    for (uint32_t i = 0; i < PROFESSION_WARRIOR_BARS; ++i) {
+        if (FileMakeIdPath(WARRIOR_BAR_IMAGE + i, file) && FileMakeIdPath(WARRIOR_BAR_MASK + i, mask)) {
+            float params[4];
+            add(2 + 2 * i, cache->GetMaterial(file, mask, UI_SHADER_WIPE),
+                cache->GetWipeParams(params, m_barReveal[i].m_value, m_barEmpty[i].m_value), 0xFFFFFFFFu);
+        }
+        if (i < full && FileMakeIdPath(WARRIOR_BAR_GLOW + i, file))
+            add(3 + 2 * i, cache->GetMaterial(file, UI_SHADER_TEXTURED), nullptr, (glow << 24) | 0x00FFFFFFu);
+    }
+}
+
+void CProfessionSlotsFrame::ShowTooltip() const {
+    CharClient::CProfession* profession = Profession();
+    if (!profession || !m_layout)
+        return;
+    const FrameId self = ThisFrame();
+    wchar percent[PROFESSION_PERCENT_CHARS] = {};
+    const wchar* coded = nullptr;
+    int32_t child = TOOLTIP_CHILD;
+    switch (m_layout->profession) {
+        case CHAR_PROFESSION_WARRIOR:
+            if (const CharClient::IProfessionWarrior* warrior = profession->AsWarrior()) {
+                const float fill = std::isfinite(warrior->GetStageProgress()) ? warrior->GetStageProgress() : 0.0f;
+                ProfessionPercentText((static_cast<float>(warrior->GetStage()) + fill) * 100.0f / 3.0f, percent);
+                coded = TextEncodeIdArgs(TEXT_WARRIOR_TIP, {TextParamString(7, percent)});
+            }
+            break;
+        case CHAR_PROFESSION_THIEF:
+            if (profession->AsThief())
+                coded = TextEncodeId(TEXT_THIEF_TIP);
+            break;
+        case CHAR_PROFESSION_NECRO:
+            if (const CharClient::IProfessionNecro* necro = profession->AsNecro()) {
+                ProfessionPercentText(ProfessionNecroRatio(necro->GetLifeForce(), necro->GetLifeForceMax()) * 100.0f,
+                                      percent);
+                coded = TextEncodeIdArgs(TEXT_NECRO_TIP, {TextParamString(7, percent)});
+            }
+            break;
+        case CHAR_PROFESSION_DIRUZO:
+            child = DIRUZO_TOOLTIP_CHILD;
+            if (const CharClient::IProfessionDiruzo* diruzo = profession->AsDiruzo())
+                coded = TextEncodeIdArgs(TEXT_DIRUZO_TIP, {TextParamNumber(1, diruzo->GetCount())});
+            break;
+        default:
+            break;
+    }
+    if (!coded)
+        return;
+    if (const FrameId old = FrameGetChild(self, child))
+        FrameDestroy(old);
+    CtlDialogCreateDefault(self, child, 0x30, CtlTextProc, coded);
+}
+
 void CProfessionSlotsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
     const uint32_t kind = m_layout ? m_layout->profession : 0;
     const bool thief = kind == CHAR_PROFESSION_THIEF, necro = kind == CHAR_PROFESSION_NECRO;
+    if (msgId == FRAME_MSG_MOUSE_OVER && m_layout && m_layout->mouse) {
+        if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1); msg && msg->inside)
+            ShowTooltip();
+        return;
+    }
+    if (kind == CHAR_PROFESSION_WARRIOR) {
+        if (msgId == FRAME_MSG_ADVANCE) {
+            if (const float* seconds = p1.As<const float>())
+                UpdateWarrior(*seconds);
+            return;
+        }
+        if (msgId == FRAME_MSG_BUILD_CONTENT) {
+            BuildWarriorContent();
+            return;
+        }
+    }
     if (kind == CHAR_PROFESSION_DIRUZO) {
         if (msgId == FRAME_MSG_ADVANCE) {
             FrameInvalidateContent(ThisFrame());
@@ -393,7 +557,7 @@ void CProfessionSlotsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
             return;
         }
     }
-    if (thief || necro) {
+    if (thief || necro || kind == CHAR_PROFESSION_WARRIOR) {
         if (msgId == FRAME_MSG_ADVANCE) {
             if (const float* seconds = p1.As<const float>())
                 thief ? UpdateThief(*seconds) : UpdateNecro(*seconds);
@@ -417,6 +581,62 @@ void CProfessionSlotsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
     for (uint32_t i = 0; i < m_layout->count; ++i)
         if (const FrameId slot = FrameGetChild(ThisFrame(), static_cast<int32_t>(i)))
             FrameSetPlacement(slot, {m_layout->centres[i].x - s / 2.0f, m_layout->centres[i].y - s / 2.0f}, {s, s});
+}
+
+//============================================================================
+// Dedera
+//============================================================================
+
+void CProfessionDederaFrame::Create(const FrameParam* createParam) {
+    Agent::IAgent* agent = createParam ? createParam->As<Agent::IAgent>() : nullptr;
+    m_agent.Set(agent);
+    CharClient::CCharacter* character = CharacterOf(agent);
+    if (!character) {
+        LogPrintf(LOG_ERROR, "Ui: dedera frame without a character (character)");
+        return;
+    }
+    const FrameId self = ThisFrame();
+    const FrameId host = FrameCreate(self, 0x08, 0, &CPetFrameHost::Proc, nullptr);
+    FrameSendMsg(host, PET_HOST_MSG_SET_AGENT, agent, nullptr);
+    const FrameId bar = FrameCreate(self, 0x10, 1, &Ui::Skillbar::CSkillbarPetFrame::Proc, nullptr);
+    FrameSendMsg(bar, Ui::Skillbar::PET_BAR_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(character),
+                 nullptr);
+    const CharClient::CKennel* kennel = character->GetKennel();
+    const float shown = kennel && kennel->GetActiveSlot() != DEDERA_NO_PET_SLOT ? 1.0f : 0.0f;
+    m_petShown = {0.2f, shown, shown, 0.0f};
+    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+}
+
+void CProfessionDederaFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    const FrameId self = ThisFrame();
+    switch (msgId) {
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+                rec && rec->childCode == 0 && rec->notifyId == PET_HOST_NOTIFY_SHOWN)
+                m_petShown.m_target = rec->value ? 1.0f : 0.0f;
+            break;
+        case FRAME_MSG_ADVANCE:
+            if (const float* seconds = p1.As<const float>(); seconds && m_petShown.m_value != m_petShown.m_target) {
+                m_petShown.Update(*seconds);
+                // The snap is laid out too, so the bar ends at its place.
+                if (std::fabs(m_petShown.m_target - m_petShown.m_value) < DEDERA_SNAP ||
+                    !std::isfinite(m_petShown.m_value)) {
+                    m_petShown.m_value = m_petShown.m_target;
+                    m_petShown.m_velocity = 0.0f;
+                }
+                FrameInvalidateLayout(self);
+            }
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameId host = FrameGetChild(self, 0))
+                FrameSetPlacement(host, {0.0f, 0.0f}, FrameGetNativeSize(host));
+            if (const FrameId bar = FrameGetChild(self, 1))
+                FrameSetPlacement(bar, {9.0f, -20.0f + 17.0f * m_petShown.m_value}, FrameGetNativeSize(bar));
+            break;
+        default:
+            break;
+    }
 }
 
 //============================================================================

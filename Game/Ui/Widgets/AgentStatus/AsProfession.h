@@ -73,6 +73,20 @@ const ProfessionSlotLayout* ProfessionSlotLayoutGet(uint32_t profession);
 constexpr RectF PROFESSION_THIEF_STRIP = {45.0f, 5.0f, 259.0f, 26.0f};
 uint32_t ProfessionThiefPips(float maximum, float shown, RectF* pips, bool* full, uint32_t max);
 
+// The warrior's adrenaline bars: the emptied part (0 full to 1 empty) of
+// bar i with f full bars and the fill p of the one being filled, and the
+// bar frame's reveal for u usable bars.
+constexpr uint32_t PROFESSION_WARRIOR_BARS = 3;
+float ProfessionWarriorEmpty(uint32_t bar, uint32_t full, float fill);
+float ProfessionWarriorFrameReveal(uint32_t usable);
+// The alpha of a full bar's glow at the millisecond clock t.
+uint32_t ProfessionWarriorGlowAlpha(uint32_t nowMs);
+
+// A tooltip percentage, "%d%%" of the rounded value (negative or broken
+// values read 0).
+constexpr uint32_t PROFESSION_PERCENT_CHARS = 32;
+void ProfessionPercentText(float percent, wchar (&out)[PROFESSION_PERCENT_CHARS]);
+
 class CProfessionSlotsFrame : public TCtlInstance<CProfessionSlotsFrame> {
 public:
     void Create(const FrameParam* createParam);
@@ -88,11 +102,18 @@ private:
     void BuildNecroContent() const;
     void BuildDiruzoContent() const;
     float DiruzoCell() const;
+    void UpdateWarrior(float seconds);
+    void BuildWarriorContent() const;
+    void ShowTooltip() const;
 
     TRef<Agent::IAgent> m_agent;
     const ProfessionSlotLayout* m_layout = nullptr;
     CSpringDamper m_initiativeShown{1.0f, 0.0f, 0.0f, 0.0f};
     CSpringDamper m_lifeForceShown{0.1f, 0.0f, 0.0f, 0.0f};
+    CSpringDamper m_barReveal[PROFESSION_WARRIOR_BARS] = {
+        {0.1f, 0.0f, 0.0f, 0.0f}, {0.1f, 0.0f, 0.0f, 0.0f}, {0.1f, 0.0f, 0.0f, 0.0f}};
+    CSpringDamper m_barEmpty[PROFESSION_WARRIOR_BARS] = {
+        {0.05f, 0.0f, 0.0f, 0.0f}, {0.05f, 0.0f, 0.0f, 0.0f}, {0.05f, 0.0f, 0.0f, 0.0f}};
 };
 
 // The diruzo's clone cells: n cells sharing a row 100 wide, the first a
@@ -102,6 +123,21 @@ uint32_t ProfessionDiruzoCells(uint32_t active, uint32_t n, RectF* cells, bool* 
 // The necromancer's displayed life-force ratio's target: 0 without a
 // maximum.
 float ProfessionNecroRatio(float current, float maximum);
+
+// The dedera's frame: the pet status host (child 0) and the pet skill bar
+// (child 1), which rises 17 units while a pet status is shown.
+constexpr uint32_t DEDERA_NO_PET_SLOT = 4;
+
+class CProfessionDederaFrame : public TCtlInstance<CProfessionDederaFrame> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+
+
+private:
+    TRef<Agent::IAgent> m_agent;
+    CSpringDamper m_petShown{0.2f, 0.0f, 0.0f, 0.0f};
+};
 
 // The raravaderudu's frame: one slot per available attunement (profession
 // slots 12..15) in a row, the current attunement's slot grown to 48.

@@ -16,6 +16,7 @@
 #include "Game/Char/CharProfession.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,37 @@ TEST(ProfessionDiruzoCellsTest, CellsShareTheRowAndNoMaximumDrawsNone) {
         EXPECT_EQ(i < 1, on[i]) << i;
     }
     EXPECT_EQ(0u, ProfessionDiruzoCells(0, 0, cells, on, 8));
+}
+
+TEST(ProfessionWarriorTest, BarsEmptyPastTheFullOnesAndTheFrameRevealsByUsableBars) {
+    const struct {
+        uint32_t bar, full;
+        float fill, empty;
+    } cases[] = {
+        {0, 0, 0.5f, 0.5f}, {1, 0, 0.5f, 1.0f}, {2, 0, 0.5f, 1.0f}, {0, 2, 0.25f, 0.0f},
+        {2, 2, 0.25f, 0.75f}, {2, 3, 0.0f, 0.0f}, {1, 1, std::nanf(""), 1.0f}, {1, 1, 2.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_NEAR(c.empty, ProfessionWarriorEmpty(c.bar, c.full, c.fill)) << c.bar << " " << c.full;
+    EXPECT_FLOAT_NEAR(0.29f, ProfessionWarriorFrameReveal(1));
+    EXPECT_FLOAT_NEAR(0.58f, ProfessionWarriorFrameReveal(2));
+    EXPECT_FLOAT_NEAR(1.0f, ProfessionWarriorFrameReveal(3));
+    // The glows pulse with a period of about 987 ms.
+    EXPECT_EQ(128u, ProfessionWarriorGlowAlpha(0));
+    EXPECT_EQ(255u, ProfessionWarriorGlowAlpha(247));
+    EXPECT_EQ(0u, ProfessionWarriorGlowAlpha(740));
+}
+
+TEST(ProfessionPercentTest, RoundsToTheNearestAndReadsBrokenValuesAsNought) {
+    const struct {
+        float value;
+        std::u16string text;
+    } cases[] = {{66.6667f, u"67%"}, {100.0f, u"100%"}, {25.0f, u"25%"}, {-3.0f, u"0%"}, {std::nanf(""), u"0%"}};
+    for (const auto& c : cases) {
+        wchar out[PROFESSION_PERCENT_CHARS];
+        ProfessionPercentText(c.value, out);
+        EXPECT_EQ(c.text, std::u16string(out)) << c.value;
+    }
 }
 
 class ProfessionTest : public CtlTest::CFixture {
@@ -273,6 +305,30 @@ TEST_F(ProfessionTest, TheDiruzoDrawsItsActiveAndFreeCloneCells) {
     Frame();
     EXPECT_EQ(1u, materials.Count(465149, 1));
     EXPECT_EQ(3u, materials.Count(465148, 1));
+    FrameDestroy(panel);
+    panel = 0;
+    ASSERT_TRUE(character->DestroyProfession());
+}
+
+TEST_F(ProfessionTest, TheWarriorsFullBarsGlowAndItsTooltipTellsTheAdrenaline) {
+    auto* warrior = new CharClient::CProfessionWarrior(character);
+    ASSERT_TRUE(character->CreateProfession(warrior));
+    Show(2);
+    auto drawn = [&](uint32_t art, uint32_t shader) {
+        materials.requests.clear();
+        Frame();
+        return materials.Count(art, shader);
+    };
+    EXPECT_EQ(1u, drawn(111186, 12));
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(1u, drawn(111187 + i, 9)) << i;
+        EXPECT_EQ(0u, drawn(111190 + i, 1)) << i;
+    }
+    warrior->SetState(8);  // all three bars full
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(1u, drawn(111190 + i, 1)) << i;
+    Mouse(Shown(), FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_NE(0u, FrameGetChild(Shown(), 1));
     FrameDestroy(panel);
     panel = 0;
     ASSERT_TRUE(character->DestroyProfession());

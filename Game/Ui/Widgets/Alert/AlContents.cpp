@@ -24,6 +24,7 @@
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/HeroDialog/Achievements/AchEntry.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -297,6 +298,13 @@ void CAlertAchievementGenericFrame::Create(const FrameParam* createParam) {
         achievement->GetTextName(&nameId);
     if (const FrameId name = CreateText(self, 0x30, POPUP_CHILD_NAME, nameId ? ContentTextToString(nameId) : u"", 3))
         FrameSetZOrder(name, 2);
+    if (const int32_t points = tier ? tier->GetPoints() : 0; points > 0)
+        if (const FrameId icon = FrameCreate(self, 0x30, POPUP_CHILD_POINTS, AchPointsProc, nullptr))
+            if (Achievements::CPointsFrame* frame = Achievements::CPointsFrame::FromFrameId(icon)) {
+                frame->SetPoints(static_cast<uint32_t>(points));
+                frame->SetSize(0);
+                frame->SetKind(0);
+            }
     const bool done = tiers && completed >= tiers;
     const uint32_t target = tier ? static_cast<uint32_t>(std::max(tier->GetCount(), 0)) : 0;
     CreateText(self, 0x30, POPUP_CHILD_PROGRESS,

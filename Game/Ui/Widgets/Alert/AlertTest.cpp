@@ -3,9 +3,12 @@
 #include "Game/Ui/Widgets/Alert/AlLinkFilter.h"
 #include "Game/Ui/Widgets/Alert/AlText.h"
 #include "Game/Ui/Widgets/Alert/AlTray.h"
+#include "Game/Ui/Widgets/HeroDialog/Achievements/AchEntry.h"
 
 #include "Engine/Audio/AuScriptTestSupport.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -339,6 +342,40 @@ TEST_F(AlertTrayTest, AClickedPopUpOpensTheAchievementsTabAndKeepsItsAlert) {
     EXPECT_EQ(1u, AlertModule()->GetAlertCount(ALERT_GROUP_ACHIEVEMENT));
     EXPECT_TRUE(FrameIsValid(popup));
     EXPECT_FLOAT_NEAR(256.0f, FrameMeasureNativeSize(popup, {0, 0}).x);
+}
+
+// The pop-up shows the shown tier's points with the hero window's points
+// frame, and none for a tier that gives none.
+TEST_F(AlertTrayTest, APopUpShowsItsTiersPointsOnlyWhenItGivesSome) {
+    Content::CAchievementTier tiers[2] = {};
+    tiers[0].m_Count = 10;
+    tiers[0].m_Points = 5;
+    tiers[1].m_Count = 20;
+    const Content::CAchievementTier* withPoints[] = {&tiers[0], &tiers[1]};
+    const Content::CAchievementTier* withoutPoints[] = {&tiers[1]};
+    Content::CAchievementDef rich = {}, poor = {};
+    for (Content::CAchievementDef* a : {&rich, &poor})
+        a->m_header.m_contentType = Content::CAchievementDef::TYPE;
+    rich.m_Tier = {withPoints, 2};
+    poor.m_Tier = {withoutPoints, 1};
+    const FrameId id = Tray(ALERT_TRAY_ACHIEVEMENT, &CTrayAchievementFrame::Proc);
+    CTrayAchievementFrame* tray = CTrayAchievementFrame::FromFrameId(id);
+    AlertModule()->OnAchievementProgress(&rich.m_header);
+    ASSERT_EQ(1u, tray->GetEntryCount());
+    const FrameId popup = FrameGetChild(id, static_cast<int32_t>(tray->GetEntry(0).childCode));
+    auto* points = Ui::Achievements::CPointsFrame::FromFrameId(FrameGetChild(popup, 2));
+    ASSERT_TRUE(points);
+    EXPECT_EQ(0u, points->GetSize());
+    EXPECT_EQ(0u, points->GetKind());
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(FrameGetChild(popup, 2), Ui::Achievements::ACH_POINTS_CHILD_TEXT),
+                 CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49780, {TextParamNumber(1, 5)})), CtlTest::Str(coded));
+    AlertModule()->OnAchievementProgress(&poor.m_header);
+    ASSERT_EQ(2u, tray->GetEntryCount());
+    const FrameId second = FrameGetChild(id, static_cast<int32_t>(tray->GetEntry(0).childCode));
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(FrameGetChild(second, 2));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
@@ -68,17 +69,22 @@ bool IdPath(uint32_t fileId, wchar path[FILE_ID_PATH_CHARS]) {
     return FileMakeIdPath(fileId, path);
 }
 
-// The loot container of an agent that holds loot.
-bool HasLoot(Agent::IAgent* agent) {
+// The loot container of an agent that holds loot, or null.
+const LootClient::ILootable* LootOf(Agent::IAgent* agent) {
     LootClient::IContext* loot = LootClientContext();
     const LootClient::ILootable* lootable = loot && agent ? loot->FindLootableByAgent(agent->GetAgentId()) : nullptr;
-    return lootable && (lootable->GetItemCount() || lootable->GetCoins());
+    return lootable && (lootable->GetItemCount() || lootable->GetCoins()) ? lootable : nullptr;
+}
+
+bool HasLoot(Agent::IAgent* agent) {
+    return LootOf(agent) != nullptr;
 }
 
 }  // namespace
 
-InteractLook InteractLookOfLoot() {
-    return {157232, 157231, TEXT_LOOT};
+InteractLook InteractLookOfLoot(uint32_t lootType) {
+    static constexpr uint32_t TEXTS[] = {TEXT_LOOT, TEXT_LOOT, 46607, 49514, 46586, 46536};
+    return {157232, 157231, lootType < sizeof(TEXTS) / sizeof(TEXTS[0]) ? TEXTS[lootType] : TEXT_LOOT};
 }
 
 InteractLook InteractLookOfCharacter(bool downed, uint32_t attitude) {
@@ -180,9 +186,10 @@ void CInteractButtonFrame::SelectIcon() {
     if (!target || !m_character || m_reactionMode)
         return;
     InteractLook look = InteractLookOfGadget(false);
-    switch (HasLoot(target) ? AGENT_TYPE_COUNT : target->GetAgentType()) {
+    const LootClient::ILootable* lootable = LootOf(target);
+    switch (lootable ? AGENT_TYPE_COUNT : target->GetAgentType()) {
         case AGENT_TYPE_COUNT:
-            look = InteractLookOfLoot();
+            look = InteractLookOfLoot(lootable->GetLootType());
             break;
         case AGENT_TYPE_CHAR: {
             CharClient::CContext* chars = CharClientContext();
@@ -230,8 +237,11 @@ void CInteractButtonFrame::SetText() {
     TFArray<wchar> text;
     uint32_t textId = TEXT_GADGET;
     const wchar* name = nullptr;
-    if (HasLoot(target)) {
-        textId = InteractLookOfLoot().text;
+    if (const LootClient::ILootable* lootable = LootOf(target)) {
+        if (lootable->GetLootType() > 5)
+            LogPrintf(LOG_ERROR, "Ui: interact button: No valid case for switch variable 'lootType' (%u)",
+                      lootable->GetLootType());
+        textId = InteractLookOfLoot(lootable->GetLootType()).text;
     } else if (target->GetAgentType() == AGENT_TYPE_CHAR) {
         CharClient::CContext* chars = CharClientContext();
         const CharClient::CCharacter* other = chars ? chars->CharacterFindByAgent(target) : nullptr;

@@ -37,8 +37,9 @@ struct InteractLook {
     uint32_t icon;
     uint32_t text;  // 0: the target's own name
 };
-// An agent whose loot container holds loot.
-InteractLook InteractLookOfLoot();
+// An agent whose loot container holds loot, by the container's loot type
+// (a type above 5 is logged and reads as the plain loot text).
+InteractLook InteractLookOfLoot(uint32_t lootType);
 // A character target: finish a downed foe, else talk by name.
 InteractLook InteractLookOfCharacter(bool downed, uint32_t attitude);
 InteractLook InteractLookOfItem();

@@ -101,7 +101,7 @@ public:
     uint32_t GetCoins() const override { return 5; }
     LootClient::LootEntry GetItem(uint32_t) const override { return {}; }
     uint32_t GetItemCount() const override { return 0; }
-    uint32_t GetLootType() const override { return 0; }
+    uint32_t GetLootType() const override { return lootType; }
     uint32_t GetOpenOnCreate() const override { return 0; }
     AgentId GetAgentId() const override { return 8; }
     bool WasOpened() const override { return false; }
@@ -123,6 +123,7 @@ public:
     void RemoveNotify(LootClient::IContextNotify*) override {}
     LootClient::ILootable* FindLootableByAgent(AgentId agentId) override { return agentId == 8 ? this : nullptr; }
     LootClient::ILootable* GetCurrentLootable() override { return nullptr; }
+    uint32_t lootType = 0;
 };
 
 TEST_F(InteractButtonTest, LootComesFirst) {
@@ -131,8 +132,14 @@ TEST_F(InteractButtonTest, LootComesFirst) {
     CLoot loot;
     LootClientContextSet(&loot);
     m_button->SetTarget(&m_other);
-    EXPECT_EQ(InteractLookOfLoot().icon, m_button->GetArt());
+    EXPECT_EQ(InteractLookOfLoot(0).icon, m_button->GetArt());
     LootClientContextSet(nullptr);
+}
+
+TEST(InteractLootTextTest, TheLabelFollowsTheLootType) {
+    const uint32_t texts[] = {48703, 48703, 46607, 49514, 46586, 46536, 48703};
+    for (uint32_t type = 0; type < 7; ++type)
+        EXPECT_EQ(texts[type], InteractLookOfLoot(type).text) << type;
 }
 
 }  // namespace

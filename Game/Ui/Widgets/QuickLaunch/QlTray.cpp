@@ -8,6 +8,7 @@
 #include "Game/Content/CfgTable.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Portal/PortalModel.h"
+#include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
@@ -185,6 +186,7 @@ struct HolderSpec {
     uint32_t anchor;  // 0: none
     void (*click)();
     bool anyNotice;   // every notification of the icon button clicks
+    const wchar* labelLiteral = nullptr;  // the label's literal-string argument
 };
 
 // A button whose icon button (child 0) fills it; a click acts.
@@ -193,7 +195,10 @@ class THolder final : public TCtlInstance<THolder<SPEC>> {
 public:
     void Create(const FrameParam* createParam) {
         (void)createParam;
-        QuickLaunchCreateIcon(Self(), 0, SPEC.styles, SPEC.icons, SPEC.label, SPEC.key);
+        const FrameId icon = QuickLaunchCreateIcon(Self(), 0, SPEC.styles, SPEC.icons, SPEC.label, SPEC.key);
+        if (icon && SPEC.labelLiteral)
+            FrameSendMsg(icon, CTL_BTN_ICON_MSG_SET_TOOLTIP,
+                         TextEncodeIdArgs(SPEC.label, {TextParamString(7, SPEC.labelLiteral)}), nullptr);
         if (SPEC.anchor)
             AnchorPointSetFlags(SPEC.anchor, 1);
     }
@@ -246,9 +251,10 @@ constexpr HolderSpec PVP = {{{356945, 356946, 356947, 356945}}, CTL_BTN_ICON_STY
                             [] { Toggles()->TogglePvpDialogue(); }, true};
 constexpr HolderSpec CONTACTS = {{{111759, 111760, 111761, 111762}}, 0, 18135, 155, 0,
                                  [] { Toggles()->ToggleContacts(); }, false};
-// Never shown (its table flags): it has no action of its own.
-constexpr HolderSpec BUG_REPORT = {{{157276, 157278, 157277, 157276}}, CTL_BTN_ICON_STYLE_OWNER_KEY, 0, 0, 0, nullptr,
-                                   false};
+// Never shown by its table flags.
+constexpr HolderSpec BUG_REPORT = {{{157276, 157278, 157277, 157276}}, CTL_BTN_ICON_STYLE_OWNER_KEY, 49787, 0, 0,
+                                   [] { QualityAssuranceClientContext()->OpenBugReportDialog(); }, false,
+                                   u"File a Bug Report"};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "Game/Ui/Widgets/QuickLaunch/QlAlert.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 
+#include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrRect.h"
@@ -16,6 +17,8 @@
 #include "Game/Mail/MailClientContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionTestSupport.h"
+#include "Game/Qa/QualityAssuranceClientContext.h"
+#include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -182,6 +185,27 @@ protected:
     CharClient::CCharacter* character = controlled.character;
     McTest::CRecordingMaterialCache materials;
 };
+
+class CBugReports final : public QualityAssuranceClient::CIdleContext {
+public:
+    void OpenBugReportDialog() override { ++opened; }
+    int opened = 0;
+};
+
+TEST_F(QuickLaunchTest, TheBugReportButtonOpensTheBugReportDialog) {
+    CBugReports reports;
+    QualityAssuranceClientContextSet(&reports);
+    const FrameId holder = FrameCreate(parent, 0x10, 9, QuickLaunchBugReportProc, nullptr);
+    const FrameId icon = FrameGetChild(holder, 0);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49787, {TextParamString(7, u"File a Bug Report")})),
+              std::u16string(CtlBtnIconGetTooltip(icon)));
+    FrameNotifyRec rec = {icon, 0, CTL_BTN_NOTIFY_CLICKED, 0, nullptr};
+    Send(holder, FRAME_MSG_CHILD_NOTIFY, &rec);
+    EXPECT_EQ(1, reports.opened);
+    FrameDestroy(holder);
+    QualityAssuranceClientContextSet(nullptr);
+}
 
 TEST_F(QuickLaunchTest, TheGameplayTrayLaysItsButtonsOutLeftToRight) {
     content.type = 7;

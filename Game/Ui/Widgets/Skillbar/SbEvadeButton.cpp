@@ -5,6 +5,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Content/CfgTable.h"
+#include "Game/Movement/MovementContext.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 
@@ -54,6 +55,11 @@ void CSkillbarEvadeButtonFrame::FrameMessage(uint32_t msgId, FrameParam p1, Fram
     (void)p2;
     if (msgId == FRAME_MSG_LAYOUT)
         WidgetFitFirstChild(ThisFrame(), p1.As<const FrameLayoutRec>());
+    else if (msgId == FRAME_MSG_CHILD_NOTIFY)
+        if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+            rec && rec->childCode == 0 && rec->notifyId == 3 && m_character)
+            if (Movement::IContext* movement = MovementContext())
+                movement->RequestEvade();
 }
 
 int32_t CSkillbarEvadeButtonFrame::NativeSize(FrameParam p1) {

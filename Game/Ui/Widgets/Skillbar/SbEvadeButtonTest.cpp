@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Skillbar/SbEvadeButton.h"
 
 #include "Game/Content/CfgTable.h"
+#include "Game/Movement/MovementContext.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 
@@ -26,6 +27,34 @@ TEST_F(EvadeButtonTest, EnabledFromTheDodgeCost) {
     EXPECT_TRUE(FrameIsEnabled(button));
     ASSERT_TRUE(m_character->DestroyEndurance());
     EXPECT_FALSE(FrameIsEnabled(button));
+}
+
+class CCountingMovement final : public Movement::IContext {
+public:
+    bool RequestEvade() override {
+        ++evades;
+        return true;
+    }
+    int evades = 0;
+};
+
+TEST_F(EvadeButtonTest, AClickDodgesOnlyWithACharacter) {
+    CCountingMovement movement;
+    MovementContextSet(&movement);
+    const FrameId id = FrameCreate(parent, 0x10, 1, &CSkillbarEvadeButtonFrame::Proc, nullptr);
+    auto click = [&](int32_t code) {
+        FrameNotifyRec rec = {FrameGetChild(id, code), code, 3, 0, nullptr};
+        Send(id, FRAME_MSG_CHILD_NOTIFY, &rec);
+    };
+    click(0);
+    EXPECT_EQ(0, movement.evades);
+    FrameSendMsg(id, 71, static_cast<CharClient::ICharacter*>(m_character), nullptr);
+    click(0);
+    EXPECT_EQ(1, movement.evades);
+    click(1);
+    EXPECT_EQ(1, movement.evades);
+    FrameDestroy(id);
+    MovementContextSet(nullptr);
 }
 
 }  // namespace

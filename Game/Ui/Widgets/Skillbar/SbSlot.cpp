@@ -3,11 +3,14 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharOrderMgr.h"
+#include "Game/Ui/Controls/CtlChatLink.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCoreStats.h"
@@ -27,6 +30,9 @@ namespace Skillbar {
 namespace {
 
 constexpr uint32_t MODIFIER_CTRL = 2;
+constexpr uint32_t MODIFIER_SHIFT = 4;
+// Skills the order lockout does not hold back (flag bits 5 and 17).
+constexpr uint32_t SKILL_FLAG_NO_LOCKOUT = (1u << 5) | (1u << 17);
 constexpr uint32_t BUTTON_LEFT = 0;
 constexpr uint32_t BUTTON_RIGHT = 2;
 constexpr uint32_t SLOT_PROFESSION_FIRST = 12;
@@ -229,17 +235,20 @@ uint32_t CSkillbarSlotFrame::UnlockLevel() const {
     return SkillbarSlotIsUtilityKind(m_skillbarSlot) ? ConfigGetInt(UNLOCK_LEVEL_CONFIG[m_skillbarSlot]) : 0;
 }
 
+const Content::CSkillDef* CSkillbarSlotFrame::ShownSkill() const {
+    CharClient::CSkillbar* skillbar = m_character ? m_character->GetSkillbar() : nullptr;
+    if (!skillbar || m_skillbarSlot == SKILLBAR_SLOT_NONE)
+        return nullptr;
+    return IsDowned() ? skillbar->GetSlotSkillDef(m_skillbarSlot) : skillbar->GetSlotSkillDefForPreview(m_skillbarSlot);
+}
+
 void CSkillbarSlotFrame::RebuildTooltip() {
     const FrameId id = ThisFrame();
     if (const FrameId old = FrameGetChild(id, SKILLBAR_SLOT_CHILD_TOOLTIP))
         FrameDestroy(old);
     if (!m_hovering || !m_character || m_skillbarSlot == SKILLBAR_SLOT_NONE)
         return;
-    CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
-    const Content::CSkillDef* shown =
-        skillbar ? (IsDowned() ? skillbar->GetSlotSkillDef(m_skillbarSlot)
-                               : skillbar->GetSlotSkillDefForPreview(m_skillbarSlot))
-                 : nullptr;
+    const Content::CSkillDef* shown = ShownSkill();
     const CharClient::CCoreStats* stats = m_character->GetCoreStats();
     const uint32_t level = stats ? stats->GetLevel() : 0;
     // The skill and weapon-progress tooltips are the tooltip pages'; a slot
@@ -317,6 +326,19 @@ void CSkillbarSlotFrame::Refresh() {
             ratio = 1.0f - static_cast<float>(info->remainingUnscaledMs) / static_cast<float>(info->totalUnscaledMs);
             ratio = ratio < 0.0f ? 0.0f : (ratio > 1.0f ? 1.0f : ratio);
         }
+        // The order lockout stands in for a shorter recharge of a skill it holds back.
+        uint32_t lockStart = 0, lockDuration = 0;
+        const CharClient::COrderMgr* orders = m_character->GetOrderMgr();
+        if (shown && !(shown->m_Flags & SKILL_FLAG_NO_LOCKOUT) && orders &&
+            orders->GetControlTiming(&lockStart, &lockDuration)) {
+            const int32_t left = static_cast<int32_t>(lockStart + lockDuration - TimeGetMs());
+            const uint32_t lock = left > 0 ? static_cast<uint32_t>(left) : 0u;
+            if (lock && lock > remaining && lock < lockDuration) {
+                remaining = lock;
+                active = true;
+                ratio = 1.0f - static_cast<float>(lock) / static_cast<float>(lockDuration);
+            }
+        }
         image->SetRecharge(active, ratio, skillbar->GetRechargeRate());
     }
 
@@ -349,6 +371,12 @@ void CSkillbarSlotFrame::OnMouseDown(const FrameMouseMsg& msg) {
         return;
     CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
     if (msg.button == static_cast<int32_t>(BUTTON_LEFT)) {
+        if (msg.modifiers == MODIFIER_CTRL || msg.modifiers == MODIFIER_SHIFT) {
+            if (const Content::CSkillDef* shown = ShownSkill())
+                msg.modifiers == MODIFIER_CTRL ? ChatInsertSkillLink(shown->m_DataId)
+                                               : ChatSendSkillLink(shown->m_DataId);
+            return;
+        }
         if (msg.modifiers || IsSelectionOnly())
             return;
         CharClient::CContext* chars = CharClientContext();

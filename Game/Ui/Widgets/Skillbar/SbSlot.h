@@ -120,6 +120,8 @@ private:
     void Layout(const FrameLayoutRec& rec);
     uint32_t UnlockLevel() const;
     void RebuildTooltip();
+    // The skill the slot shows: the assigned one while downed, else its preview.
+    const Content::CSkillDef* ShownSkill() const;
 
     CharClient::ICharacter* m_character = nullptr;
     uint32_t m_skillbarSlot = SKILLBAR_SLOT_NONE;

@@ -1,7 +1,11 @@
 #include "Game/Ui/Widgets/Skillbar/SbRoot.h"
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 
+#include "Core/Platform/Common/Time.h"
+#include "Engine/Agent/AgentTypes.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharOrder.h"
+#include "Game/Char/CharOrderMgr.h"
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
@@ -9,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 void PrefSetFlag(uint32_t pref, uint32_t value);
 
@@ -245,6 +251,63 @@ class SkillbarCountdownTest : public SbTest::CControlledFixture {
 protected:
     SbTest::CAbilitySkill m_ability;
 };
+
+uint32_t s_lockNow = 0;
+uint32_t LockClock() {
+    return s_lockNow;
+}
+
+// A blowout order record holding the character for 1500 ms.
+std::vector<uint8_t> LockingOrder() {
+    std::vector<uint8_t> b = {CharClient::ORDER_BLOWOUT, 0};
+    auto put = [&](const void* value, size_t n) {
+        const size_t at = b.size();
+        b.resize(at + n);
+        memcpy(b.data() + at, value, n);
+    };
+    const uint32_t zero = 0, duration = 1500;
+    const float distance = 7.0f;
+    put(&zero, 4);
+    put(&distance, 4);
+    put(&zero, 4);
+    put(&duration, 4);
+    return b;
+}
+
+TEST_F(SkillbarCountdownTest, TheOrderLockoutStandsInForAShorterRecharge) {
+    s_lockNow = 10000;
+    TimeSetTestClock(&LockClock);
+    CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
+    skillbar->SetSlot10Skill(&m_ability.skill, nullptr);
+    const FrameId id = FrameCreate(parent, 0x10, 20, &CSkillbarSlotFrame::Proc, nullptr);
+    FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_SLOT, FrameParam(10u), nullptr);
+    FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character), nullptr);
+    FrameSetPlacement(id, {0, 0}, {52, 52});
+    const std::vector<uint8_t> bytes = LockingOrder();
+    AgentBehavior order;
+    AgentBehaviorInit(&order);
+    order.id = 9;
+    AgentBehaviorSetData(&order, static_cast<uint32_t>(bytes.size()), bytes.data());
+    m_character->OnCommandBegin(0, &order);
+    uint32_t start = 0, duration = 0;
+    ASSERT_TRUE(m_character->GetOrderMgr()->GetControlTiming(&start, &duration));
+    const Ui::SkillImage::CSkillImage* image = CSkillbarSlotFrame::FromFrameId(id)->GetImage();
+    s_lockNow += 500;
+    Frame();
+    EXPECT_NE(0u, image->GetFlags() & Ui::SkillImage::FLAG_RECHARGE_IS_ACTIVE);
+    // A skill the lockout does not hold back shows no recharge.
+    m_ability.skill.m_Flags = 1u << 17;
+    Frame();
+    EXPECT_EQ(0u, image->GetFlags() & Ui::SkillImage::FLAG_RECHARGE_IS_ACTIVE);
+    m_ability.skill.m_Flags = 0;
+    s_lockNow += 1000;
+    Frame();
+    EXPECT_EQ(0u, image->GetFlags() & Ui::SkillImage::FLAG_RECHARGE_IS_ACTIVE);
+    m_character->OnCommandEnd(0, &order);
+    AgentBehaviorFree(&order);
+    FrameDestroy(id);
+    TimeSetTestClock(nullptr);
+}
 
 TEST_F(SkillbarCountdownTest, RechargeShowsTheSweepAndTheCountdownWhenAsked) {
     CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
