@@ -332,11 +332,12 @@ void CCollideScene::CreateInstances(const PackMapCollideV14* chunk, uint32_t fir
         // packed record's fields are read into values of their own.
         const uint64_t token = entry.token;
         const auto sequence = entry.sequence;
+        const float scale = entry.scale;
         if (FindProp(token))
             continue;
         AddProp(MEM_NEW(2, MEM_CATEGORY_COLLIDE, CModelProp)(geometry, token, sequence,
                                                              CollideToKit(translate), AnglesToRotation(rotate),
-                                                             entry.scale));
+                                                             scale));
     }
     for (uint32_t i = 0; i < chunk->zoneModels.count; ++i) {
         const PackMapCollideModelZoneV14& entry = chunk->zoneModels.data[i];
@@ -345,8 +346,9 @@ void CCollideScene::CreateInstances(const PackMapCollideV14* chunk, uint32_t fir
         CGeometry* geometry = geometryAt(entry.geometryIndex);
         if (!geometry->InRegion(translate, m_activeRegion))
             continue;
+        const float scale = entry.scale;
         AddZone(MEM_NEW(2, MEM_CATEGORY_COLLIDE, CModelZone)(geometry), CollideToKit(translate), AnglesToRotation(rotate),
-                entry.scale);
+                scale);
     }
 }
 
