@@ -64,4 +64,26 @@ Vec2 ChatMenuMeasure(FrameId menu);
 void ChatMenuFrameMessage(FrameId menu, uint32_t msgId, FrameParam p1);
 int32_t ChatMenuNativeSize(FrameId menu, FrameParam p1);
 
+// One quad of the tab bar's content: one or two art files (0: none) with
+// the shader on the layer, its model rect, texture rects (top-down, in
+// texture units) and art sizes, turned about centre (local to the rect).
+struct TabBarQuad {
+    uint32_t file0, file1, shader, layer;
+    RectF rect;
+    RectF tex0, tex1;
+    Vec2 art0, art1;
+    float rotation = 0.0f;
+    Vec2 centre = {0.0f, 0.0f};
+};
+constexpr uint32_t TAB_BAR_QUADS = 7;
+// The quads of a bar w × h placed at `at` in its parent, with the selected
+// tab spanning tab[0] to tab[1] (null: none shown); returns their count.
+uint32_t ChatTabBarQuads(float w, float h, Vec2 at, const float* tab, TabBarQuad (&out)[TAB_BAR_QUADS]);
+
+// Up to six label/control pairs (frame ids; a 0 label ends them) in two
+// columns gap apart, labels left and controls right, rows from the top down
+// spacing apart; the margins lose the rows.
+constexpr uint32_t CHAT_COLUMN_IDS = 12;
+void ChatColumnLayout(RectF* margins, const FrameId (&frameId)[CHAT_COLUMN_IDS], float gap, float spacing);
+
 }  // namespace Ui::Chat

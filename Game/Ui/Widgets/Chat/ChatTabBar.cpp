@@ -8,6 +8,7 @@
 #include "Game/Ui/Widgets/Chat/ChatInt.h"
 
 #include "Core/Basics/Ref.h"
+#include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlDropList.h"
@@ -37,6 +38,16 @@ constexpr int32_t TAB_CODE_BASE = 2;
 constexpr uint32_t TABS_MAX = 5;
 constexpr uint32_t TAB_NAME_CHARS = 16;
 constexpr int32_t MENU_ORDER = 10;
+// Tab bar art.
+constexpr uint32_t ART_BACKGROUND = 110334;
+constexpr uint32_t ART_MASK = 110341;
+constexpr uint32_t ART_BAR = 110342;
+constexpr uint32_t ART_EDGE = 110864;
+constexpr uint32_t ART_CAP = 110866;
+constexpr float CAP_WIDTH = 40.0f;
+constexpr float CAP_ART_SIZE = 64.0f;
+// Rotations turn about -z: a positive angle is clockwise.
+constexpr float QUARTER_TURN_CLOCKWISE = 1.57079632679f;
 
 // A text control's colour (0xAARRGGBB).
 void SetTextColour(FrameId text, uint32_t argb) {
@@ -216,6 +227,29 @@ public:
     int32_t NativeSize(FrameParam p1) { return ChatMenuNativeSize(ThisFrame(), p1); }
 };
 
+void ChatColumnLayout(RectF* margins, const FrameId (&frameId)[CHAT_COLUMN_IDS], float gap, float spacing) {
+    ASSERTMSG(margins, "margins");
+    if (!margins)
+        return;
+    for (uint32_t i = 0; i < CHAT_COLUMN_IDS; i += 2)
+        ASSERTMSG(!frameId[i] == !frameId[i + 1], "!frameId[i] == !frameId[i+1]");
+    ASSERTMSG(frameId[0], "frameId[0]");
+    for (uint32_t i = 2; i < CHAT_COLUMN_IDS; i += 2)
+        ASSERTMSG(!frameId[i] || frameId[i - 2], "!frameId[i] || frameId[i-2]");
+    const float half = (margins->x1 - margins->x0 - gap) / 2.0f;
+    RectF left = {margins->x0, margins->y0, margins->x0 + half, margins->y1};
+    RectF right = {margins->x1 - half, margins->y0, margins->x1, margins->y1};
+    for (uint32_t i = 0; i < CHAT_COLUMN_IDS && frameId[i]; i += 2) {
+        FrameMarginsParams label = {};
+        FrameMarginsParams control = {};
+        FramePlaceInMargins(frameId[i], 0x30, &left, &label);
+        FramePlaceInMargins(frameId[i + 1], 0x30, &right, &control);
+        const float row = std::max(label.placedHeight, control.placedHeight) + spacing;
+        for (RectF* rect : {margins, &left, &right})
+            FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, rect, row);
+    }
+}
+
 //============================================================================
 // Main options menu
 //============================================================================
@@ -269,16 +303,8 @@ void CMainOptionsMenu::Create(const FrameParam*) {
 void CMainOptionsMenu::Layout(const RectF& content) {
     RectF margins = content;
     UiMarginsInset(&margins, 5.0f, 5.0f, 5.0f, 5.0f);
-    const float half = (margins.x1 - margins.x0 - 5.0f) / 2.0f;
-    for (int32_t pair : {0, 2}) {
-        RectF left = {margins.x0, margins.y0, margins.x0 + half, margins.y1};
-        RectF right = {margins.x1 - half, margins.y0, margins.x1, margins.y1};
-        FrameMarginsParams a = {};
-        FrameMarginsParams b = {};
-        FramePlaceInMargins(Child(pair), 0x30, &left, &a);
-        FramePlaceInMargins(Child(pair + 1), 0x30, &right, &b);
-        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, std::max(a.placedHeight, b.placedHeight) + 5.0f);
-    }
+    const FrameId pairs[CHAT_COLUMN_IDS] = {Child(0), Child(1), Child(2), Child(3)};
+    ChatColumnLayout(&margins, pairs, 5.0f, 5.0f);
     FramePlaceInMargins(Child(4), 0x114, &margins, nullptr);
     FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 5.0f);
     FramePlaceInMargins(Child(5), 0x114, &margins, nullptr);
@@ -653,21 +679,80 @@ void CTabBar::Layout(const RectF& content) {
     FrameInvalidateContent(ThisFrame());
 }
 
-void CTabBar::BuildContent(const FrameBuildContentRec& rec) {
-    float r = rec.width;
-    float s = rec.width;
-    if (ChatClient::ITab* tab = m_chat ? m_chat->GetSelectedTab() : nullptr) {
-        if (const FrameId frame = Child(static_cast<int32_t>(TabCode(tab))); frame && FrameIsShown(frame)) {
-            r = FrameGetPosition(frame).x;
-            s = r + FrameGetSize(frame).x;
-            WidgetDrawFileArt(ThisFrame(), 110334, 512.0f, {r, 0.0f, s, rec.height}, {r, 0.0f, s, rec.height}, 0);
+uint32_t ChatTabBarQuads(float w, float h, Vec2 at, const float* tab, TabBarQuad (&out)[TAB_BAR_QUADS]) {
+    uint32_t n = 0;
+    const float r = tab ? tab[0] : w;
+    const float s = tab ? tab[1] : w;
+    if (tab) {
+        // The window's background continues under the tab: the same texels
+        // at the same place in the parent, through the mask.
+        out[n++] = {ART_BACKGROUND,
+                    ART_MASK,
+                    UI_SHADER_MASKED,
+                    0,
+                    {r, 0.0f, s, h},
+                    {(at.x + r) / 512.0f, at.y / 512.0f, (at.x + s) / 512.0f, (at.y + h) / 512.0f},
+                    {0.0f, 0.0f, 1.0f, 1.0f},
+                    {512.0f, 512.0f},
+                    {512.0f, 64.0f}};
+        for (const float end : {r - 1.0f, s - 1.0f}) {
+            TabBarQuad& cap = out[n++];
+            cap = {ART_CAP, 0, UI_SHADER_TEXTURED, 1, {end - CAP_WIDTH, 0.0f, end, h}, {0.0f, 0.0f, 1.0f, 1.0f},
+                   {}, {CAP_ART_SIZE, CAP_ART_SIZE}, {}};
+            cap.rotation = QUARTER_TURN_CLOCKWISE;
+            cap.centre = {CAP_WIDTH, h / 2.0f};
         }
     }
-    const float top = std::min(42.0f, rec.height);
-    if (r > 0.0f)
-        WidgetDrawFileArt(ThisFrame(), 110342, 512.0f, {0.0f, 0.0f, r, top}, {0.0f, 0.0f, r, top}, 0);
-    if (s < rec.width)
-        WidgetDrawFileArt(ThisFrame(), 110342, 512.0f, {s, 0.0f, rec.width, top}, {s, 0.0f, rec.width, top}, 0);
+    const float stretches[2][2] = {{0.0f, r}, {s, w}};
+    for (const auto& stretch : stretches) {
+        if (stretch[1] <= stretch[0])
+            continue;
+        const float u0 = stretch[0] / 512.0f;
+        const float u1 = stretch[1] / 512.0f;
+        out[n++] = {ART_BAR, 0, UI_SHADER_TEXTURED, 0, {stretch[0], 0.0f, stretch[1], 42.0f},
+                    {u0, 16.0f / 64.0f, u1, 58.0f / 64.0f}, {}, {512.0f, 64.0f}, {}};
+        out[n++] = {ART_EDGE, 0, UI_SHADER_TEXTURED, 1, {stretch[0], -8.0f, stretch[1], 8.0f},
+                    {u0, 0.0f, u1, 1.0f}, {}, {512.0f, 16.0f}, {}};
+    }
+    return n;
+}
+
+void CTabBar::BuildContent(const FrameBuildContentRec& rec) {
+    float tab[2] = {};
+    bool selected = false;
+    if (ChatClient::ITab* current = m_chat ? m_chat->GetSelectedTab() : nullptr) {
+        if (const FrameId frame = Child(static_cast<int32_t>(TabCode(current))); frame && FrameIsShown(frame)) {
+            tab[0] = FrameGetPosition(frame).x;
+            tab[1] = tab[0] + FrameGetSize(frame).x;
+            selected = true;
+        }
+    }
+    TabBarQuad quads[TAB_BAR_QUADS];
+    const uint32_t count =
+        ChatTabBarQuads(rec.width, rec.height, FrameGetPosition(ThisFrame()), selected ? tab : nullptr, quads);
+    for (uint32_t i = 0; i < count; ++i) {
+        const TabBarQuad& q = quads[i];
+        wchar path0[FILE_ID_PATH_CHARS];
+        wchar path1[FILE_ID_PATH_CHARS];
+        if (!FileMakeIdPath(q.file0, path0) || (q.file1 && !FileMakeIdPath(q.file1, path1)))
+            continue;
+        Ui::IMaterialCache* cache = UiGetMaterialCache();
+        CIGrMaterial* material = q.file1 ? cache->GetMaterial(path0, path1, q.shader) : cache->GetMaterial(path0, q.shader);
+        if (!material)
+            continue;
+        FrameContentParams params;
+        params.Init();
+        params.SetLayer(q.layer);
+        params.SetMaterial(material, q.art0);
+        params.SetModelRect(q.rect);
+        params.SetTextureRectAt(0, q.tex0, q.art0);
+        if (q.file1)
+            params.SetTextureRectAt(1, q.tex1, q.art1);
+        if (q.rotation != 0.0f)
+            params.SetRotationCenter(q.rotation, q.centre);
+        FrameAddContent(ThisFrame(), params);
+        RefCountPtrRelease(material);
+    }
 }
 
 void CTabBar::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {

@@ -14,6 +14,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Content/ConstKeys.h"
 #include "Game/DataLink/DlApi.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
@@ -635,6 +636,132 @@ TEST_F(ChatTabBar, TheMainOptionsSetTheChatOptions) {
     EXPECT_EQ(2u, Chat()->GetTextSize());
     FrameDestroy(menu);
     EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_bar, 0)));
+}
+
+}  // namespace
+
+namespace {
+
+void ExpectRect(const RectF& want, const RectF& got, const char* what) {
+    EXPECT_NEAR(want.x0, got.x0, 1e-4f) << what;
+    EXPECT_NEAR(want.y0, got.y0, 1e-4f) << what;
+    EXPECT_NEAR(want.x1, got.x1, 1e-4f) << what;
+    EXPECT_NEAR(want.y1, got.y1, 1e-4f) << what;
+}
+
+std::vector<const TabBarQuad*> OfArt(const TabBarQuad* quads, uint32_t count, uint32_t file) {
+    std::vector<const TabBarQuad*> out;
+    for (uint32_t i = 0; i < count; ++i)
+        if (quads[i].file0 == file)
+            out.push_back(&quads[i]);
+    return out;
+}
+
+TEST(ChatTabBarQuads, TheSelectedTabOpensTheBarOverTheWindowsBackground) {
+    TabBarQuad quads[TAB_BAR_QUADS];
+    const float tab[2] = {100.0f, 180.0f};
+    const uint32_t count = ChatTabBarQuads(600.0f, 30.0f, {20.0f, 200.0f}, tab, quads);
+    ASSERT_EQ(7u, count);
+
+    // The highlight: the background where the window has it, through the mask.
+    const auto highlight = OfArt(quads, count, 110334);
+    ASSERT_EQ(1u, highlight.size());
+    EXPECT_EQ(110341u, highlight[0]->file1);
+    EXPECT_EQ(UI_SHADER_MASKED, highlight[0]->shader);
+    EXPECT_EQ(0u, highlight[0]->layer);
+    ExpectRect({100.0f, 0.0f, 180.0f, 30.0f}, highlight[0]->rect, "highlight");
+    ExpectRect({120.0f / 512.0f, 200.0f / 512.0f, 200.0f / 512.0f, 230.0f / 512.0f}, highlight[0]->tex0,
+               "background texels");
+    ExpectRect({0.0f, 0.0f, 1.0f, 1.0f}, highlight[0]->tex1, "mask");
+
+    // Bar rows 16 to 58 and the edge line on both sides, not under the tab.
+    const auto bar = OfArt(quads, count, 110342);
+    const auto edge = OfArt(quads, count, 110864);
+    ASSERT_EQ(2u, bar.size());
+    ASSERT_EQ(2u, edge.size());
+    const float stretches[2][2] = {{0.0f, 100.0f}, {180.0f, 600.0f}};
+    for (uint32_t i = 0; i < 2; ++i) {
+        const float x0 = stretches[i][0];
+        const float x1 = stretches[i][1];
+        EXPECT_EQ(0u, bar[i]->layer);
+        ExpectRect({x0, 0.0f, x1, 42.0f}, bar[i]->rect, "bar");
+        ExpectRect({x0 / 512.0f, 16.0f / 64.0f, x1 / 512.0f, 58.0f / 64.0f}, bar[i]->tex0, "bar rows");
+        EXPECT_EQ(1u, edge[i]->layer);
+        ExpectRect({x0, -8.0f, x1, 8.0f}, edge[i]->rect, "edge");
+        ExpectRect({x0 / 512.0f, 0.0f, x1 / 512.0f, 1.0f}, edge[i]->tex0, "edge texels");
+    }
+
+    // End caps 40 wide ending 1 left of each side, a quarter turn about (40, h / 2).
+    const auto caps = OfArt(quads, count, 110866);
+    ASSERT_EQ(2u, caps.size());
+    const float ends[2] = {99.0f, 179.0f};
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(1u, caps[i]->layer);
+        ExpectRect({ends[i] - 40.0f, 0.0f, ends[i], 30.0f}, caps[i]->rect, "cap");
+        EXPECT_NEAR(1.5707963f, caps[i]->rotation, 1e-5f);
+        EXPECT_NEAR(40.0f, caps[i]->centre.x, 1e-5f);
+        EXPECT_NEAR(15.0f, caps[i]->centre.y, 1e-5f);
+    }
+}
+
+TEST(ChatTabBarQuads, WithoutAShownSelectedTabTheBarIsWhole) {
+    TabBarQuad quads[TAB_BAR_QUADS];
+    const uint32_t count = ChatTabBarQuads(300.0f, 30.0f, {0.0f, 0.0f}, nullptr, quads);
+    ASSERT_EQ(2u, count);
+    EXPECT_EQ(110342u, quads[0].file0);
+    ExpectRect({0.0f, 0.0f, 300.0f, 42.0f}, quads[0].rect, "bar");
+    EXPECT_EQ(110864u, quads[1].file0);
+    ExpectRect({0.0f, -8.0f, 300.0f, 8.0f}, quads[1].rect, "edge");
+}
+
+class ChatTabBarArt : public ChatTabBar {
+protected:
+    McTest::CRecordingMaterialCache materials;
+};
+
+TEST_F(ChatTabBarArt, TheBarAsksForItsArtWithTheirShaders) {
+    Bar(600.0f);
+    CloseMenus();
+    materials.requests.clear();
+    FrameInvalidateContent(m_bar);
+    ui.Frame();
+    EXPECT_EQ(2u, materials.Count(110342, UI_SHADER_TEXTURED));
+    EXPECT_EQ(2u, materials.Count(110864, UI_SHADER_TEXTURED));
+    EXPECT_EQ(2u, materials.Count(110866, UI_SHADER_TEXTURED));
+    ASSERT_EQ(1u, materials.Count(110334, UI_SHADER_MASKED));
+    for (const auto& r : materials.requests) {
+        if (r.shader == UI_SHADER_MASKED) {
+            ASSERT_EQ(2u, r.files.size());
+            EXPECT_EQ(McTest::CRecordingMaterialCache::IdPath(110341), r.files[1]);
+        }
+    }
+}
+
+TEST_F(ChatTabBar, TheMainOptionsStandInTwoColumnsOfRows) {
+    Bar(1000.0f);
+    FrameNotifyParent(FrameGetChild(m_bar, 0), FRAME_NOTIFY_EX, 0, nullptr);
+    const FrameId menu = FrameGetChild(m_bar, 1);
+    ASSERT_NE(0u, menu);
+    ui.Advance();
+    const Vec2 size = FrameGetSize(menu);
+    ASSERT_GE(size.x, 350.0f);
+    const float column = (size.x - 10.0f - 5.0f) / 2.0f;
+    auto left = [&](int32_t code) { return FrameGetPosition(FrameGetChild(menu, code)).x; };
+    auto top = [&](int32_t code) {
+        const FrameId child = FrameGetChild(menu, code);
+        return FrameGetPosition(child).y + FrameGetSize(child).y;
+    };
+    auto height = [&](int32_t code) { return FrameGetSize(FrameGetChild(menu, code)).y; };
+    for (int32_t label : {0, 2}) {
+        EXPECT_NEAR(5.0f, left(label), 0.01f) << label;
+        EXPECT_NEAR(column, FrameGetSize(FrameGetChild(menu, label)).x, 0.01f) << label;
+        EXPECT_NEAR(size.x - 5.0f - column, left(label + 1), 0.01f) << label;
+        EXPECT_NEAR(top(label), top(label + 1), 0.01f) << label;
+    }
+    EXPECT_NEAR(size.y - 5.0f, top(0), 0.01f);
+    EXPECT_NEAR(top(0) - std::max(height(0), height(1)) - 5.0f, top(2), 0.01f);
+    EXPECT_NEAR(top(2) - std::max(height(2), height(3)) - 5.0f, top(4), 0.01f);
+    EXPECT_NEAR(FrameGetPosition(FrameGetChild(menu, 4)).y - 5.0f, top(5), 0.01f);
 }
 
 }  // namespace

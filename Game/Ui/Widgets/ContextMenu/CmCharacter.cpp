@@ -20,8 +20,10 @@
 #include "Game/Char/CharNotify.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Chat/ChatClientContext.h"
+#include "Game/Guild/GuildClientContext.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Widgets/MailDialog/MailDialog.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 
 
@@ -84,10 +86,20 @@ TargetFacts Facts(PortalClient::IContext* portal, PortalClient::IUser* target) {
     f.secondMatches = target && second && target->GetPartyChannel() == second;
     const PortalClient::IContact* contact = target ? portal->FindContact(target->GetUserId()) : nullptr;
     f.isFriend = contact && contact->GetKind() >= CONTACT_FRIEND;
+    GuildFacts(GuildClientContext(), target, &f);
     return f;
 }
 
 }  // namespace
+
+void GuildFacts(const GuildClient::IContext* guilds, const PortalClient::IUser* target, TargetFacts* facts) {
+    const GuildClient::IGuild* guild = guilds ? guilds->GetPlayerGuild() : nullptr;
+    const GuildClient::IRole* rank = guild ? guilds->GetPlayerRole() : nullptr;
+    const PortalClient::IGroup* group = guild ? guild->GetGroup() : nullptr;
+    facts->guildRole = rank != nullptr;
+    facts->guildInvite = rank && rank->HasPermission(GuildClient::GUILD_PERMISSION_ADMIN);
+    facts->targetInGuild = group && target && group->GetMemberRole(target);
+}
 
 uint32_t CharacterEntryMask(const TargetFacts& f) {
     uint32_t mask = 0;
@@ -110,6 +122,8 @@ uint32_t CharacterEntryMask(const TargetFacts& f) {
     offer(9, other);
     offer(10, other);
     offer(14, f.self && f.guildRole);
+    offer(12, other && f.guildRole && f.guildInvite && !f.targetInGuild);
+    offer(13, other && f.guildRole && f.guildInvite && f.targetInGuild);
     return mask;
 }
 
@@ -256,8 +270,8 @@ void CCharacterMenu::Choose(int32_t entryCode, const Guid& userId) {
             portal->BlockUser(userId);
             break;
         case 10:
-            if (Ui::CDialogMgr* dialogs = UiGetDialogMgr())
-                dialogs->OpenMail();
+            ContextMenuOpenMail(player && player->GetName() ? player->GetName()
+                                                            : (user ? user->GetDisplayName() : nullptr));
             break;
         case 11:
             if (ChatClient::IContext* chat = ChatClientContext()) {
@@ -269,6 +283,11 @@ void CCharacterMenu::Choose(int32_t entryCode, const Guid& userId) {
             break;
         case 12:
             portal->InviteToGuildById(userId);
+            break;
+        case 13:
+            if (const GuildClient::IGuild* guild = GuildClientContext() ? GuildClientContext()->GetPlayerGuild()
+                                                                           : nullptr)
+                portal->SetGroupMemberRole(guild->GetGroupId(), userId, nullptr);
             break;
         case 14:
             portal->RepresentGuild(nullptr);
@@ -331,6 +350,15 @@ int32_t UiCharacterMenuProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 
 int32_t UiDederaPetMenuProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return Ui::ContextMenu::CDederaPetMenu::Proc(hdr, p1, p2);
+}
+
+void ContextMenuOpenMail(const wchar* recipient) {
+    Ui::CDialogMgr* dialogs = UiGetDialogMgr();
+    if (!dialogs)
+        return;
+    dialogs->OpenMail();
+    if (auto* mail = static_cast<Ui::Mail::CMailDialogFrame*>(dialogs->GetMailDialog()); mail && recipient)
+        mail->SetRecipientName(recipient);
 }
 
 void ContextMenuOpenDederaPet(FrameId parent, int32_t childCode, Vec2 point) {

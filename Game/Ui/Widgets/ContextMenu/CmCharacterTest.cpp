@@ -4,6 +4,7 @@
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,47 @@ TEST(CharacterMenu, AnotherTeamGetsNoWhisperAndAFriendNoContactOffer) {
     EXPECT_EQ(0u, CharacterEntryMask(f) & Bits({7, 8, 11}));
     f.sameTeam = true;
     EXPECT_EQ(Bits({7, 11}), CharacterEntryMask(f) & Bits({7, 8, 11}));
+}
+
+TEST(CharacterMenu, GuildEntriesFollowTheRankAndTheTargetsMembership) {
+    GuildWidgetTest::CGroup group;
+    GuildWidgetTest::CRole member(u"Member", 2, &group);
+    GuildWidgetTest::CUser bob;
+    GuildWidgetTest::CGuild guild;
+    guild.group = &group;
+    std::vector<std::string> calls;
+    GuildWidgetTest::CRecord rank(&member, &calls);
+    GuildWidgetTest::CGuilds guilds;
+    struct Case {
+        bool represented;
+        bool holdsRank;
+        bool mayInvite;
+        bool bobIsMember;
+        uint32_t expected;  // of codes 12, 13 and 14
+    };
+    for (const Case& c : {
+             Case{false, false, false, false, 0},
+             Case{true, false, false, false, 0},           // no rank of one's own
+             Case{true, true, false, false, 0},            // a rank without the permission
+             Case{true, true, true, false, Bits({12})},    // invite a stranger
+             Case{true, true, true, true, Bits({13})},     // remove a member
+         }) {
+        guilds.represented = c.represented ? &guild : nullptr;
+        guilds.ownRole = c.holdsRank ? &rank : nullptr;
+        rank.granted.clear();
+        if (c.mayInvite)
+            rank.granted.insert(0);
+        group.members.clear();
+        if (c.bobIsMember)
+            group.members.push_back({&bob, &member});
+        TargetFacts f;
+        Ui::ContextMenu::GuildFacts(&guilds, &bob, &f);
+        EXPECT_EQ(c.expected, CharacterEntryMask(f) & Bits({12, 13, 14}))
+            << c.represented << c.holdsRank << c.mayInvite << c.bobIsMember;
+        // One's own character offers leaving the guild's representation instead.
+        f.self = true;
+        EXPECT_EQ(c.holdsRank && c.represented ? Bits({14}) : 0u, CharacterEntryMask(f) & Bits({12, 13, 14}));
+    }
 }
 
 class CharacterMenuOpen : public CtlTest::CFixture {};

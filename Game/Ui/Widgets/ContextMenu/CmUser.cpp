@@ -156,6 +156,11 @@ void CUserMenu::EntryChosen(int32_t entryCode) {
             else
                 LogPrintf(LOG_ERROR, "FrameIsTFrame()");
             break;
+        case 3: {
+            const std::u16string name = m_name.empty() ? LookedUpName() : m_name;
+            ContextMenuOpenMail(name.empty() ? nullptr : name.c_str());
+            break;
+        }
         case 2:
         case 7:
             if (portal)

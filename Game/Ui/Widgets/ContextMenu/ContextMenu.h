@@ -14,6 +14,9 @@ class IAgent;
 namespace CharClient {
 class CCharacter;
 }
+namespace GuildClient {
+class IContext;
+}
 namespace PortalClient {
 class IUser;
 }
@@ -132,11 +135,17 @@ struct TargetFacts {
     bool secondMatches = false;
     bool isFriend = false;
     bool sameTeam = false;
+    // The local user holds a rank in the represented guild; the rank may
+    // invite (permission 0); the target is a member of that guild.
     bool guildRole = false;
+    bool guildInvite = false;
+    bool targetInGuild = false;
 };
 
 // The character menu's entries (bit n: entry code n) for the facts.
 uint32_t CharacterEntryMask(const TargetFacts& facts);
+// The guild facts of the target from the player's represented guild.
+void GuildFacts(const GuildClient::IContext* guilds, const PortalClient::IUser* target, TargetFacts* facts);
 
 }  // namespace ContextMenu
 
@@ -176,3 +185,5 @@ void ContextMenuOpenForAgent(FrameId parent, int32_t childCode, Vec2 point, Agen
 void ContextMenuOpenForCharacter(FrameId parent, int32_t childCode, Vec2 point, CharClient::CCharacter* character);
 void ContextMenuOpenForUser(FrameId parent, int32_t childCode, Vec2 point, PortalClient::IUser* user);
 void ContextMenuOpenDederaPet(FrameId parent, int32_t childCode, Vec2 point);
+// Opens the mail window with the recipient's name filled in (none: empty).
+void ContextMenuOpenMail(const wchar* recipient);
