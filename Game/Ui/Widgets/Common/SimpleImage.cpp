@@ -182,8 +182,9 @@ void CSimpleImageFrame::BuildContent(const FrameBuildContentRec& content) const 
     params.SetMaterial(material, m_artworkDims);
     params.SetColor(m_color);
     params.SetModelRect(model);
-    params.SetRotationCenter(m_rotation, {(content.content.x0 + content.content.x1) * 0.5f,
-                                          (content.content.y0 + content.content.y1) * 0.5f});
+    // About the content's centre, given from the model rect's corner.
+    params.SetRotationCenter(m_rotation, {(content.content.x0 + content.content.x1) * 0.5f - model.x0,
+                                          (content.content.y0 + content.content.y1) * 0.5f - model.y0});
     params.SetTextureMatrix(transform);
     params.SetParamVector(m_paramVector);
     FrameAddContent(ThisFrame(), params);

@@ -19,7 +19,7 @@ void AddQuad(FrameId frame, CIGrMaterial* material, uint32_t argb, const RectF& 
     params.SetColor(argb);
     params.SetModelRect(rect);
     if (rotation != 0.0f)
-        params.SetRotationCenter(rotation, {(rect.x0 + rect.x1) * 0.5f, (rect.y0 + rect.y1) * 0.5f});
+        params.SetRotation(rotation);  // about the rect's centre
     FrameAddContent(frame, params);
 }
 

@@ -154,7 +154,7 @@ void CDamageTrimming::BuildContent(const FrameBuildContentRec& content) const {
             item.SetMaterialInt(material, 1024, 128);
             item.SetColor(band->color);
             item.SetModelRect(rect);
-            item.SetRotationCenter(band->rotation, {(rect.x0 + rect.x1) * 0.5f, (rect.y0 + rect.y1) * 0.5f});
+            item.SetRotation(band->rotation);  // about the rect's centre
             item.SetTextureRect({0.0f, 0.0f, band->uMax, 1.0f});
             item.SetParamVector(params);
             FrameAddContent(ThisFrame(), item);

@@ -98,7 +98,7 @@ void CWorldTrimming::BuildContent(const FrameBuildContentRec& content) const {
     item.SetMaterialInt(material, 1024, 64);
     item.SetColor(0xFFFFFFFFu);
     item.SetModelRect(rect);
-    item.SetRotationCenter(strip.rotation, {(rect.x0 + rect.x1) * 0.5f, (rect.y0 + rect.y1) * 0.5f});
+    item.SetRotation(strip.rotation);  // about the rect's centre
     item.SetTextureRect({strip.u0, 0.0f, strip.u1, 1.0f});
     FrameAddContent(ThisFrame(), item);
     RefCountPtrRelease(material);

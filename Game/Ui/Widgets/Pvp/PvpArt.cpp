@@ -21,7 +21,7 @@ void PvpDrawArt(FrameId frame, const PvpArt& art, uint32_t layer) {
     item.SetModelRect(art.rect);
     item.SetColor(art.argb);
     if (art.rotation != 0.0f)
-        item.SetRotationCenter(art.rotation, {(art.rect.x0 + art.rect.x1) / 2.0f, (art.rect.y0 + art.rect.y1) / 2.0f});
+        item.SetRotation(art.rotation);  // about the rect's centre
     FrameAddContent(frame, item);
     RefCountPtrRelease(material);
 }
