@@ -2,7 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
-#include "Engine/PostProc/PostProcOutline.h"
+#include "Engine/PostProc/PostProcManager.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
@@ -66,8 +66,13 @@ uint32_t IAvSelectionHost::GetRelation(Agent::IAgent* agent) {
     return controlled ? controlled->GetRelationOfAgent(agent) : AV_RELATION_NONE;
 }
 
+// The post-processing's selection colours: the first pair for the plain
+// outline's models, the second for the hovered ones.
 void IAvSelectionHost::SetOutlineColors(uint32_t modelFlag, const float outline[4], const float interior[4]) {
-    PostProcSetOutlineColors(modelFlag, outline, interior);
+    if (modelFlag == AV_MODEL_FLAG_OUTLINE_PLAIN)
+        PostProcSetSelectionColours(outline, interior);
+    else if (modelFlag == AV_MODEL_FLAG_OUTLINE_HOVER)
+        PostProcSetSelectionColours2(outline, interior);
 }
 
 IAvSelectionHost* AvSelectionHost() {
