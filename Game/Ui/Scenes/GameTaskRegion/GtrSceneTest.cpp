@@ -14,6 +14,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Marker/MarkerClient.h"
+#include "Game/Marker/MarkerStub.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
@@ -49,53 +50,21 @@ constexpr uint32_t TASK_REQUEST = 0x44;
 
 // A position marker of a task region; it notes when its name is asked for
 // (the tooltip label of a new focus).
-class CFakeMarker final : public MarkerClient::IMarker {
+class CFakeMarker final : public MarkerTest::CMarkerStub {
 public:
     CFakeMarker(uint32_t region, uint32_t subRegion, float x, float y, std::vector<uint32_t>* named)
         : m_region(region), m_subRegion(subRegion), m_x(x), m_y(y), m_named(named) {}
-    AgentId GetAgentId() const override { return 0; }
     uint32_t GetClientMarkerType() const override { return 0; }
     const wchar* GetName() const override {
         m_named->push_back(m_subRegion);
         return u"task";
     }
-    uint32_t GetCoordType() const override { return MarkerCommon::MARKER_COORD_WORLD; }
-    uint32_t GetEventId() const override { return 0; }
-    int32_t GetFloor() const override { return 0; }
-    const Content::CMarkerDef* GetMarkerDef() const override { return nullptr; }
-    uint32_t GetFlags() const override { return 0; }
     uint32_t GetMarkerType() const override { return MarkerCommon::MARKER_TYPE_TASK_REGION; }
-    MarkerClient::MarkerColor GetColor() const override { return {}; }
     void GetPosition(float out[3]) const override { out[0] = m_x, out[1] = m_y, out[2] = 0.0f; }
-    uint32_t GetQuestId() const override { return 0; }
-    const Content::IContentDef* GetResShrineDef() const override { return nullptr; }
-    float GetRotation() const override { return 0.0f; }
-    int32_t GetSkillChallengeId() const override { return -1; }
     uint32_t GetTaskRegionId() const override { return m_region; }
     uint32_t GetSubRegionId() const override { return m_subRegion; }
-    bool IsAgentMarker() const override { return false; }
-    bool IsMarkerType0Or1Or10() const override { return false; }
-    bool IsEventEscortLocation() const override { return false; }
-    bool IsEventMarker() const override { return false; }
-    bool IsHiddenOrFlag2() const override { return false; }
-    bool IsHidden() const override { return false; }
-    bool IsHiddenOrFlag4() const override { return false; }
     bool IsInRange() const override { return true; }
-    bool HasDefFlag22() const override { return false; }
-    bool IsMarkerType11() const override { return false; }
-    bool IsQuestMarker() const override { return false; }
-    bool IsResShrineMarker() const override { return false; }
-    bool HasDefFlag26() const override { return false; }
-    bool IsSkillChallengeMarker() const override { return false; }
     bool IsTaskRegionMarker() const override { return true; }
-    bool IsMarkerType0() const override { return false; }
-    bool IsMarkerType16() const override { return false; }
-    void SetFlags(uint32_t) override {}
-    void ClearFlags(uint32_t) override {}
-    void SetPosition(const float[3]) override {}
-    void SetMarkerType(uint32_t) override {}
-    void SetColor(const MarkerClient::MarkerColor&) override {}
-    void SetName(const wchar*) override {}
 
 private:
     uint32_t m_region;
