@@ -137,6 +137,17 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
                            {u"Namespace", ROAD_MAP_NAMESPACE},
                            {u"MapName", u"Harbour"},
                            {u"FileClient", u"0"}});
+    // A land skill the character may use at any level, and the standard
+    // palette with it in the heal slot.
+    const std::string skillId = std::to_string(ROAD_SKILL_ID), paletteId = std::to_string(ROAD_PALETTE_ID);
+    const std::u16string skillData(skillId.begin(), skillId.end()), paletteData(paletteId.begin(), paletteId.end());
+    Xml::CXmlNode* skill = common.Def(
+        u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Heal"}, {u"DataId", skillData.c_str()}, {u"Flags", u"Terrestrial"}});
+    CFileWriter::Add(skill, u"Ability", {});
+    Xml::CXmlNode* palette =
+        common.Def(u"SkillPaletteDef", {{u"Name", u"Standard"}, {u"DataId", paletteData.c_str()}, {u"Type", u"Standard"}});
+    Xml::CXmlNode* group = CFileWriter::Add(palette, u"SkillGroup", {{u"Profession", u"None"}, {u"SlotType", u"Heal"}});
+    CFileWriter::Add(group, u"Skill", {{u"Name", u"Heal"}, {u"Level", u"0"}});
     CFileWriter map(ROAD_MAP_NAMESPACE);
 
     TFArray<uint8_t> derived;

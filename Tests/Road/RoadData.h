@@ -25,6 +25,11 @@ constexpr uint32_t ROAD_MONSTER_FIRST = 1000;
 // The archive file of the map's client map, one of the files the client
 // has in its archive (below the asset server's streamed files).
 constexpr uint32_t ROAD_MAP_FILE_ID = 0xE00;
+// The road character's one skill, in its heal slot (slot 0, key 6), and
+// the standard palette that puts it there.
+constexpr uint32_t ROAD_SKILL_ID = 900;
+constexpr uint32_t ROAD_PALETTE_ID = 901;
+constexpr uint32_t ROAD_SKILL_SLOT = 0;
 // The map's content namespace.
 constexpr const char16_t* ROAD_MAP_NAMESPACE = u"World.Road.Harbour";
 

@@ -3,6 +3,7 @@
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharPlayerMsgs.h"
+#include "Game/Char/CharSkillMsgs.h"
 #include "Game/Chat/ChatConst.h"
 #include "Engine/Text/Text.h"
 #include "Services/Msg/MsgSchema.h"
@@ -95,6 +96,15 @@ constexpr uint32_t MSG_CHARACTER_FINALIZE = 0x31;
 constexpr uint32_t PLAYER_CHARACTER_WORD = 0x30000000u;
 constexpr uint32_t MSG_PLAYER_CONTROLS = 0x9a;
 constexpr uint32_t MSG_AGENT_CONTROLLED = 38;
+constexpr uint32_t MSG_SKILLBAR_CREATE = 0xd7;
+constexpr uint32_t MSG_PROFESSION_WARRIOR_CREATE = 0xbe;
+constexpr uint32_t MSG_SKILL_UNLOCK = 0xd2;
+constexpr uint32_t MSG_STANDARD_SLOT_PALETTE = 0xd3;
+// The client's agent signal, and the skill use it carries on channel 3:
+// kind 16, the target agent and the skill bar slot.
+constexpr uint32_t MSG_AGENT_SIGNAL = 16;
+constexpr uint8_t SIGNAL_USE_SKILL = 16;
+constexpr size_t SKILL_USE_BYTES = 6;
 
 #pragma pack(push, 1)
 struct PlayerCreateRecord {
@@ -111,6 +121,21 @@ struct PlayerValueRecord {
 struct CharacterRecord {
     uint16_t msgId;
     uint32_t agentId;
+};
+struct ProfessionRecord {
+    uint16_t msgId;
+    uint32_t agentId;
+    uint32_t maximum;
+    int32_t current;
+};
+struct DwordRecord {
+    uint16_t msgId;
+    uint32_t value;
+};
+struct DwordByteRecord {
+    uint16_t msgId;
+    uint32_t value;
+    uint8_t byte;
 };
 struct AgentValueRecord {
     uint16_t msgId;
@@ -139,8 +164,10 @@ std::vector<uint8_t> CharPacked(const void* record, size_t bytes) {
     uint32_t count = 0;
     const MsgRecvDef* table = CharClient::CharGetMsgRecvTable(&count);
     std::vector<uint8_t> wire = Packed(table, count, record, bytes);
-    if (wire.empty()) {
-        table = CharClient::CharGetPlayerMsgRecvTable(&count);
+    for (auto tableOf : {CharClient::CharGetPlayerMsgRecvTable, CharClient::CharGetSkillMsgRecvTable}) {
+        if (!wire.empty())
+            break;
+        table = tableOf(&count);
         wire = Packed(table, count, record, bytes);
     }
     return wire;
@@ -157,10 +184,12 @@ std::vector<uint8_t> AgentPacked(Agent::CCommand& command) {
     return AgentTest::Wire(Agent::AgentMsgRecvSchema(id), sender.records[0]);
 }
 
-// The world entry: the road's player "Hero", its character created,
-// finalized (which makes it the player's own) and entered at the start,
-// controlled by the player, the agent the client controls, and the start
-// of the view's connect timer, after which its agents start.
+// The world entry: the road's player "Hero", its character created with a
+// skill bar and a warrior's profession, finalized (which makes it the
+// player's own) and entered at the start, controlled by the player, the
+// agent the client controls, the player's one skill unlocked and put in
+// its slot, and the start of the view's connect timer, after which its
+// agents start.
 std::vector<std::vector<uint8_t>> WorldEntry() {
     Agent::AgentMsgRegister();
     PlayerCreateRecord player{static_cast<uint16_t>(MSG_PLAYER_CREATE), ROAD_PLAYER_ID, u"Hero", {}};
@@ -170,7 +199,9 @@ std::vector<std::vector<uint8_t>> WorldEntry() {
     create.m_headerAgentId = ROAD_AGENT_ID;
     create.m_agentType = AGENT_CATEGORY_CHAR;
     create.m_creationWord = PLAYER_CHARACTER_WORD | ROAD_PLAYER_ID;
-    create.m_agentFlags = AGENT_FLAG_CREATED;
+    // Without the creation flag: what the client issues for its own
+    // character goes to the server.
+    create.m_agentFlags = 0;
     create.m_position = start;
     create.m_facing = Vec3{1, 0, 0};
     create.m_radius = 1.5f;
@@ -178,6 +209,11 @@ std::vector<std::vector<uint8_t>> WorldEntry() {
     enter.m_headerAgentId = ROAD_AGENT_ID;
     enter.m_position = start;
     enter.m_facing = Vec3{1, 0, 0};
+    const CharacterRecord skillbar{static_cast<uint16_t>(MSG_SKILLBAR_CREATE), ROAD_AGENT_ID};
+    const ProfessionRecord profession{static_cast<uint16_t>(MSG_PROFESSION_WARRIOR_CREATE), ROAD_AGENT_ID, 100, 0};
+    const DwordRecord unlock{static_cast<uint16_t>(MSG_SKILL_UNLOCK), ROAD_SKILL_ID};
+    const DwordByteRecord slot{static_cast<uint16_t>(MSG_STANDARD_SLOT_PALETTE), ROAD_PALETTE_ID,
+                               static_cast<uint8_t>(ROAD_SKILL_SLOT)};
     const CharacterRecord finalize{static_cast<uint16_t>(MSG_CHARACTER_FINALIZE), ROAD_AGENT_ID};
     const PlayerValueRecord controls{static_cast<uint16_t>(MSG_PLAYER_CONTROLS), ROAD_PLAYER_ID, ROAD_AGENT_ID};
     const AgentValueRecord controlled{static_cast<uint16_t>(MSG_AGENT_CONTROLLED), static_cast<uint16_t>(ROAD_AGENT_ID)};
@@ -186,9 +222,16 @@ std::vector<std::vector<uint8_t>> WorldEntry() {
     std::vector<uint8_t> agentControl;
     if (MsgPackToBuffer(&buffer, Agent::AgentMsgRecvSchema(MSG_AGENT_CONTROLLED), &controlled, sizeof(controlled), &wire))
         agentControl.assign(buffer.Ptr(), buffer.Ptr() + buffer.Count());
-    return {CharPacked(&player, sizeof(player)),     AgentPacked(create),
-            CharPacked(&finalize, sizeof(finalize)), AgentPacked(enter),
-            CharPacked(&controls, sizeof(controls)), agentControl,
+    return {CharPacked(&player, sizeof(player)),
+            AgentPacked(create),
+            CharPacked(&skillbar, sizeof(skillbar)),
+            CharPacked(&profession, sizeof(profession)),
+            CharPacked(&finalize, sizeof(finalize)),
+            AgentPacked(enter),
+            CharPacked(&controls, sizeof(controls)),
+            agentControl,
+            CharPacked(&unlock, sizeof(unlock)),
+            CharPacked(&slot, sizeof(slot)),
             Peers::CGcMsgBuilder(MSG_CONNECT_TIMER).Bytes()};
 }
 
@@ -216,6 +259,8 @@ bool ClientGameSchema(uint32_t id, std::vector<uint32_t>* schema, std::vector<in
                 case MP_DATA12: layout->push_back(12); break;
                 case MP_DATA16: case MP_BYTES16: layout->push_back(16); break;
                 case MP_STRING: layout->push_back(Peers::CGcServer::CLIENT_TEXT); break;
+                // An 8-bit count of bytes, then the bytes.
+                case MP_BUFFER_VAR_SMALL: layout->push_back(-1); break;
                 case MP_ARRAY_VAR_SMALL: {
                     // Arrays of one plain field per item.
                     const MsgFieldDef* item = def->refTypeDef;
@@ -638,17 +683,23 @@ bool CPeers::ServeGame(Peers::CGcServer& s, uint32_t waitMs, EGame until) {
         m_worldEntered = true;
     }
     // In the world: each line the client says comes back, as the server
-    // tells it to everyone near.
+    // tells it to everyone near; the skills it uses are kept.
     s.SetSchemaResolver(ClientGameSchema);
-    Peers::GcWireMsg said;
+    Peers::GcWireMsg msg;
     while (!m_stopping && !m_dropGame) {
-        if (!s.ReadUntil(MSG_CHAT_CHANNEL_TEXT, &said, nullptr, ACCEPT_SLICE_MS)) {
+        if (!s.Read(&msg, ACCEPT_SLICE_MS)) {
             if (!s.Failure().empty())
                 return false;
             continue;
         }
-        const std::u16string text = said.Text(0);
-        const uint32_t channel = said.fields.size() > 1 && !said.fields[1].empty() ? said.fields[1][0] : 0;
+        if (msg.id == MSG_AGENT_SIGNAL) {
+            KeepSkillUse(msg);
+            continue;
+        }
+        if (msg.id != MSG_CHAT_CHANNEL_TEXT)
+            continue;
+        const std::u16string text = msg.Text(0);
+        const uint32_t channel = msg.fields.size() > 1 && !msg.fields[1].empty() ? msg.fields[1][0] : 0;
         if (!s.SendAll(ChatEcho(text, channel)))
             return false;
         std::lock_guard<std::mutex> hold(m_lock);
@@ -695,6 +746,23 @@ Peers::GcWireMsg CPeers::CreationRedirect() {
 std::vector<std::u16string> CPeers::Created() {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_created;
+}
+
+void CPeers::KeepSkillUse(const Peers::GcWireMsg& msg) {
+    // The behaviour is the last field: its count, then its bytes.
+    const std::vector<uint8_t>& behavior = msg.fields.empty() ? std::vector<uint8_t>() : msg.fields.back();
+    if (behavior.size() != 1 + SKILL_USE_BYTES || behavior[1] != SIGNAL_USE_SKILL)
+        return;
+    SkillUse use;
+    memcpy(&use.target, behavior.data() + 2, sizeof(use.target));
+    use.slot = behavior[6];
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_skillsUsed.push_back(use);
+}
+
+std::vector<CPeers::SkillUse> CPeers::SkillsUsed() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_skillsUsed;
 }
 
 std::vector<std::u16string> CPeers::Said() {

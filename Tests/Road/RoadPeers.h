@@ -84,6 +84,12 @@ public:
     bool SetMonsters(uint32_t count);
     // The lines the client said in the world, each echoed back.
     std::vector<std::u16string> Said();
+    // The skills the client used, as its agent signals told them.
+    struct SkillUse {
+        uint32_t target = 0;
+        uint32_t slot = 0;
+    };
+    std::vector<SkillUse> SkillsUsed();
     // The game server drops the client's connection, as a lost line does
     // (its script ends first).
     void DropGame();
@@ -113,6 +119,8 @@ private:
     bool ServeCreation(Peers::CGcServer& s, uint32_t waitMs, bool nameTaken);
     // Waits until the game server's script sets the flag (under m_lock).
     bool WaitForGame(const bool& flag, uint32_t waitMs);
+    // Keeps the skill use an agent signal of the client carries.
+    void KeepSkillUse(const Peers::GcWireMsg& msg);
 
     std::string m_folder;
     std::unique_ptr<Peers::CPortalServer> m_portal;
@@ -134,6 +142,7 @@ private:
     bool m_worldEntered = false;
     uint32_t m_monsters = 0;
     std::vector<std::u16string> m_said;
+    std::vector<SkillUse> m_skillsUsed;
     bool m_stopped = false;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_dropGame{false};

@@ -13,6 +13,8 @@
 #include "Engine/Map/MapWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharSkillbarClient.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Chat/ChatConst.h"
 #include "Game/Net/GcApi.h"
@@ -422,6 +424,21 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     ASSERT_TRUE(m_client.Until([&] { return sayLines() > before; })) << "the line said did not come back";
     EXPECT_EQ(std::vector<std::u16string>{u"hello road"}, m_peers->Said());
     Screen("chat");
+
+    // The skill in the heal slot, used with its key: the server hears of it.
+    auto slotSkill = [] {
+        const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter();
+        const CharClient::CSkillbar* bar = character ? character->GetSkillbar() : nullptr;
+        const Content::CSkillDef* skill = bar ? bar->GetSlotSkillDef(Road::ROAD_SKILL_SLOT) : nullptr;
+        return skill ? skill->m_DataId : 0u;
+    };
+    ASSERT_TRUE(m_client.Until([&] { return slotSkill() == Road::ROAD_SKILL_ID; })) << "the skill bar has no skill";
+    m_client.Press(SDLK_6);
+    ASSERT_TRUE(m_client.Until([this] { return !m_peers->SkillsUsed().empty(); })) << "the skill's use did not go out";
+    const Road::CPeers::SkillUse use = m_peers->SkillsUsed().front();
+    EXPECT_EQ(Road::ROAD_SKILL_SLOT, use.slot);
+    EXPECT_EQ(0u, use.target) << "nothing was targeted";
+    Screen("skill");
 
     // Holding the forward key walks the character; letting go stops it.
     auto position = [this] {
