@@ -7,6 +7,7 @@
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharSkillAnimation.h"
+#include "Game/Char/CharSkillbarClient.h"
 #include "Game/Char/CharBytes.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentContext.h"
@@ -801,6 +802,68 @@ private:
     uint32_t m_durationMs;
 };
 
+// The controlled character's own skill use, played at once while the
+// server's skill order is on its way.
+class COrderSkillClient final : public COrder {
+public:
+    static constexpr uint32_t SKILL_FLAG_TRACK = 0x2;
+    static constexpr uint32_t SKILL_FLAG_NOT_CANCELABLE = 0x80000;
+    static constexpr uint32_t ACTION_MS = 1000;
+
+    // The skill must have animation data for the variant.
+    COrderSkillClient(CCharacter* c, const Content::CSkillDef* skill, uint32_t slot, Agent::IAgent* target,
+                      uint32_t variant)
+        : COrder(c, ORDER_CLIENT_ONLY_SKILL, ORDER_BASE_FLAG_LOCAL | ORDER_BASE_FLAG_HOLD_QUEUE),
+          m_skillDef(skill),
+          m_slot(slot) {
+        m_animation.Init(skill, variant);
+        if (!(skill->GetFlags() & SKILL_FLAG_NOT_CANCELABLE) && !m_animation.HasChargeStep())
+            m_flags |= ORDER_BASE_FLAG_CANCELABLE;
+        if (skill->GetFlags() & SKILL_FLAG_TRACK)
+            m_flags |= ORDER_BASE_FLAG_TRACK;
+        m_target.Set(target);
+    }
+
+    int CanExecute() override {
+        const COrderMgr* orders = m_character->GetOrderMgr();
+        for (uint32_t track = 0; track < ORDER_TRACKS; ++track) {
+            const COrder* active = orders->GetActive(track);
+            if (active && (active->GetOrder() == ORDER_SKILL_AFTERCAST ||
+                           (active->GetOrder() == ORDER_SKILL && !(active->GetFlags() & ORDER_FLAG_SKILL_ACTIVATED))))
+                return 0;
+        }
+        return CharOrderCanUseSkill(m_skillDef, m_slot, m_character, m_character->GetProfession(),
+                                    m_character->GetSkillbar(), true);
+    }
+    int Execute() override {
+        Agent::IAgent* agent = m_character->GetAgent();
+        if (!agent)
+            return 0;
+        const uint8_t code = 2;
+        WriteHeader(&code, 1);
+        agent->Action(ACTION_MS, TrackCommandFlags(6), &m_behavior);
+        if (!Cancelable())
+            SetLayer(GetTrack(), false);
+        return 1;
+    }
+    void OnBegin() override { m_character->Notify(&ICharacterNotify::OnSkillClientBegin, &m_skillDef->m_header); }
+    void OnAbort() override { m_character->Notify(&ICharacterNotify::OnSkillClientEnd); }
+    int OnComplete() override {
+        if (!Cancelable())
+            SetLayer(GetTrack(), true);
+        m_character->Notify(&ICharacterNotify::OnSkillClientEnd);
+        return 1;
+    }
+
+private:
+    bool Cancelable() const { return (m_flags & ORDER_BASE_FLAG_CANCELABLE) != 0; }
+
+    CharCommon::CSkillAnimationData m_animation;
+    const Content::CSkillDef* m_skillDef;
+    uint32_t m_slot;
+    CAgentLink m_target;
+};
+
 // The exact behaviour size of a server kind; 0 for a kind that reads no
 // payload, ~0 for a kind without server form.
 constexpr uint32_t NO_SERVER_FORM = 0xFFFFFFFFu;
@@ -1363,9 +1426,17 @@ void COrderMgr::Pickup(Agent::IAgent* itemAgent) {
     SendTargetOp(13, itemAgent);
 }
 
+void COrderMgr::RequestSkillClient(Agent::IAgent* target, uint32_t slot) {
+    const CSkillbar* skillbar = m_character->GetSkillbar();
+    const Content::CSkillDef* skill =
+        skillbar && slot < CHAR_SKILLBAR_SLOTS ? skillbar->GetSlotSkillDef(slot) : nullptr;
+    const uint32_t variant = m_character->GetAgentStateGroup() == 1 ? 1 : 0;
+    if (skill && CharCommon::GetSkillAbilityAnimationData(skill, variant))
+        Request(new COrderSkillClient(m_character, skill, slot, target, variant));
+}
+
 void COrderMgr::UseSkillOnTarget(Agent::IAgent* target, uint32_t slot) {
-    // The client skill order needs the skill animation data, not built yet:
-    // only the signal goes.
+    RequestSkillClient(target, slot);
     uint8_t bytes[6] = {16};
     const AgentId id = target ? target->GetAgentId() : 0;
     memcpy(bytes + 1, &id, sizeof(id));
@@ -1374,6 +1445,7 @@ void COrderMgr::UseSkillOnTarget(Agent::IAgent* target, uint32_t slot) {
 }
 
 void COrderMgr::UseSkillAtPosition(const Point3f& position, uint32_t slot) {
+    RequestSkillClient(nullptr, slot);
     uint8_t bytes[14] = {17};
     memcpy(bytes + 1, &position.x, 4);
     memcpy(bytes + 5, &position.y, 4);

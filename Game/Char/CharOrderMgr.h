@@ -216,6 +216,9 @@ private:
     // A local request: the new order replaces the queued one and starts,
     // or is dropped again.
     void Request(COrder* order);
+    // The local order of a skill the player uses, when the slot's skill has
+    // its animation.
+    void RequestSkillClient(Agent::IAgent* target, uint32_t slot);
     // A signal through the agent on a channel.
     void Signal(uint32_t channel, const uint8_t* bytes, uint32_t count);
     void SendOp(uint8_t op);

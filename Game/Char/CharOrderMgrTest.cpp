@@ -3,7 +3,9 @@
 #include "Engine/Agent/AgentChar.h"
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharProfession.h"
 #include "Game/Char/CharSkillAnimation.h"
+#include "Game/Char/CharSkillbarClient.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoader.h"
@@ -417,6 +419,8 @@ public:
         events.push_back("charge " + std::to_string(stage));
     }
     void OnOrderStopped(ICharacter*, uint32_t track) override { events.push_back("stopped " + std::to_string(track)); }
+    void OnSkillClientBegin(ICharacter*, const Content::IContentDef*) override { events.push_back("client begin"); }
+    void OnSkillClientEnd(ICharacter*) override { events.push_back("client end"); }
     void OnDestroy(ICharacter* c) override { c->RemoveNotify(this); }
     std::vector<std::string> events;
 };
@@ -477,6 +481,57 @@ TEST_F(CharSkillOrderTest, ASkillEndsOnceBothItsCompletionAndItsResultArrived) {
     EXPECT_FALSE(Orders()->HasActiveOrder(0));
     EXPECT_EQ(17u, Orders()->GetActiveSkillSlot());
     EXPECT_EQ((std::vector<std::string>{"begin 2", "effect", "end 0", "stopped 0"}), heard.events);
+}
+
+// The controlled character with a skill bar whose server slot holds the
+// animated skill, and the profession and endurance its use asks for.
+class CharSkillClientTest : public CharSkillOrderTest {
+protected:
+    CharSkillClientTest() {
+        character->SetControlled(1);
+        EXPECT_TRUE(character->CreateEndurance(100, 100, 100));
+        EXPECT_TRUE(character->CreateSkillbar());
+        EXPECT_TRUE(character->CreateProfession(new CProfessionWarrior(character)));
+        skill = Content::ContentDefCast<Content::CSkillDef>(content.FindByDataId(31, 4));
+        character->GetSkillbar()->SetSlot10Skill(skill, nullptr);
+    }
+    const Content::CSkillDef* skill = nullptr;
+};
+
+TEST_F(CharSkillClientTest, UsingASkillPlaysItsOwnOrderAtOnceBesideTheSignal) {
+    ASSERT_NE(nullptr, skill);
+    Orders()->UseSkillOnTarget(nullptr, 10);
+    EXPECT_EQ((std::vector<std::string>{"action 1000 6"}), agent.commands);
+    EXPECT_EQ((std::vector<uint8_t>{ORDER_CLIENT_ONLY_SKILL, ORDER_BASE_FLAG_CANCELABLE | ORDER_BASE_FLAG_HOLD_QUEUE, 2}),
+              agent.last);
+    const std::vector<CCharAgent::Sent> signal = {{3, {16, 0, 0, 0, 0, 10}}};
+    EXPECT_EQ(signal, agent.signals);
+    // The engine runs the order's action and ends it.
+    const COrder* order = Orders()->GetActive(0);
+    ASSERT_NE(nullptr, order);
+    const AgentBehavior behavior = order->GetBehavior();
+    character->OnCommandBegin(0, &behavior);
+    character->OnCommandEnd(0, &behavior);
+    EXPECT_EQ((std::vector<std::string>{"client begin", "client end", "stopped 0"}), heard.events);
+}
+
+TEST_F(CharSkillClientTest, OnlyTheSignalGoesWhileASkillRunsOrForASlotWithoutSkill) {
+    // A slot without skill.
+    Orders()->UseSkillOnTarget(nullptr, 3);
+    // The server's skill order, not yet activated.
+    CBehavior running(7, Skill(0));
+    character->OnCommandBegin(0, &running);
+    ASSERT_TRUE(Orders()->HasActiveOrder(0));
+    Orders()->UseSkillOnTarget(nullptr, 10);
+    // An aftercast.
+    character->OnCommandEnd(0, &running);
+    Signal({16});
+    Orders()->QueueSkillAftercast(300);
+    agent.commands.clear();
+    Orders()->UseSkillOnTarget(nullptr, 10);
+    EXPECT_TRUE(agent.commands.empty());
+    EXPECT_EQ(3u, agent.signals.size());
+    EXPECT_EQ(0u, std::count(heard.events.begin(), heard.events.end(), "client begin"));
 }
 
 TEST_F(CharSkillOrderTest, ASkillOfUnknownContentOrASignalOfAnotherBehaviourChangesNothing) {
