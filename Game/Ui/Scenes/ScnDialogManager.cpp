@@ -46,6 +46,8 @@
 #include "Game/Ui/Widgets/Tvt/TvtScore.h"
 #include "Game/Ui/Widgets/Tvt/TvtUpgrade.h"
 #include "Game/Ui/Widgets/TradingPostDialog/TpDialog.h"
+#include "Game/Pvp/PvpClientContext.h"
+#include "Game/Tvt/TvtClient.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/Ui/Widgets/WebBrowser/UiWebView.h"
@@ -60,7 +62,7 @@ constexpr uint32_t PAGES = DIALOG_BUG_REPORT + 1;
 
 template <size_t... I>
 constexpr std::array<FrameProc, PAGES> PageProcs(std::index_sequence<I...>) {
-    std::array<FrameProc, PAGES> procs = {UiDialogPageUnbuilt<I>...};
+    std::array<FrameProc, PAGES> procs = {UiDialogPageEmpty<I>...};
     procs[DIALOG_GAME_MENU] = DlgGameMenuProc;
     procs[DIALOG_INSTANCE_BOUNDARY] = DlgInstanceBoundaryProc;
     procs[DIALOG_INSTANCE_CLOSING] = DlgInstanceClosingProc;
@@ -276,9 +278,20 @@ uint32_t CDialogManager::HandleKey(uint32_t keyId) {
                     service->ToggleGuildJoin();
             }
             return 1;
-        case KEY_PVP:
-            // The PvP and TvT conditions belong to their clients, not built here.
-            return 0;
+        case KEY_PVP: {
+            // Outside a PvP game the key shows the large-scale PvP score; in
+            // the demo only on a large-scale PvP map.
+            const PvpClient::IContext* pvp = PvpClientContext();
+            if (pvp && pvp->IsInGame())
+                return 0;
+            if (InDemo()) {
+                const TvtClient::CContext* tvt = TvtClientModule();
+                if (!tvt || !tvt->IsTvtMap())
+                    return 0;
+            }
+            service->ToggleTvtGameScore();
+            return 1;
+        }
         case KEY_HERO:
             if (PrefGetValue(PREF_VALUE_HERO_TAB) == HERO_TAB_DEFAULT) {
                 service->ToggleHero();

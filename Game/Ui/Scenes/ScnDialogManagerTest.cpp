@@ -8,6 +8,8 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Instance/InsTestSupport.h"
+#include "Game/Pvp/PvpCliContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -215,6 +217,24 @@ TEST_F(ScnDialogManagerTest, ANewPageWindowReplacesTheOpenOne) {
     EXPECT_NE(nullptr, second.notify);
     FrameDestroy(Dialog(2));
     EXPECT_EQ(nullptr, second.notify);
+}
+
+}  // namespace
+
+namespace {
+
+// The PvP key: outside a PvP game it toggles the large-scale PvP score; in a
+// game it is the PvP part's.
+TEST_F(ScnDialogManagerTest, ThePvpKeyTogglesTheLargeScaleScoreOnlyOutsideAPvpGame) {
+    PvpClient::CContext pvp;
+    PvpClientContextSet(&pvp);
+    pvp.StartGame(3, 0, 0, 0);
+    EXPECT_EQ(0u, m_dialogs->HandleKey(161));
+    EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(DIALOG_TVT_GAME_SCORE));
+    pvp.StartGame(PvpClient::PVP_GAME_TYPE_NONE, 0, 0, 0);
+    EXPECT_EQ(1u, m_dialogs->HandleKey(161));
+    EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(DIALOG_TVT_GAME_SCORE));
+    PvpClientContextSet(nullptr);
 }
 
 }  // namespace

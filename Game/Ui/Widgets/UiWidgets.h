@@ -1,13 +1,14 @@
 #pragma once
-// The dialog pages not built yet (each an empty page until it is), and the
-// reward window's create record.
+// The empty dialog page, and the reward window's create record.
 
 #include "Engine/Frame/Frame.h"
 
-// The page of a dialog the scene dialog manager opens, by dialog id (the bug
-// report is 54). Until each widget is built its page is an empty page.
+// The page of a dialog id that has no widget of its own in the scene
+// dialog manager's table: the ids that open no dialog, those opened
+// elsewhere (the options, the world map, the instance join dialogs, the
+// login's demo dialog) and the demo dialog, whose page shows nothing.
 template <uint32_t DIALOG>
-int32_t UiDialogPageUnbuilt(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+int32_t UiDialogPageEmpty(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return FrameDefProc(hdr, p1, p2);
 }
 
