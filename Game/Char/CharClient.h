@@ -174,6 +174,8 @@ public:
     // equipment.
     virtual bool IsPvpMap() { return false; }
     virtual bool IsPvpEquipmentLocked() { return false; }
+    // Whether the PvP module has a game under way.
+    virtual bool IsInPvpGame() { return false; }
     // A preference flag of the preference store.
     virtual bool GetPrefFlag(uint32_t flag) {
         (void)flag;

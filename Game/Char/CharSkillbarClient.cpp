@@ -317,10 +317,8 @@ uint32_t CSkillbar::GetEffectiveLevel() const {
     return stats ? stats->GetEffectiveLevel() : 0;
 }
 
-// The current map's PvP game type stands in for the PvP module's, which
-// is not built.
 bool CSkillbar::IsPvp() const {
-    return CharHost()->IsPvpMap();
+    return CharHost()->IsInPvpGame();
 }
 
 const Content::CSkillPaletteDef* CSkillbar::GetGatherToolPalette() const {

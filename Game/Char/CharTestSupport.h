@@ -300,6 +300,7 @@ public:
     uint32_t GetPrefValue(uint32_t value) override { return prefValues[value]; }
     void SetPrefValue(uint32_t value, uint32_t bits) override { prefValues[value] = bits; }
     bool IsPvpMap() override { return pvpMap; }
+    bool IsInPvpGame() override { return pvpMap; }
 
     struct ChatLine {
         uint32_t channel;

@@ -8,6 +8,7 @@
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Chat/ChatConst.h"
 #include "Game/Guild/GuildClientContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Hint/HintContext.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/Mission/MissionContext.h"
@@ -142,6 +143,11 @@ void CCharHost::SetPrefValue(uint32_t value, uint32_t bits) {
 
 bool CCharHost::IsPvpMap() {
     return MissionIsPvpMap();
+}
+
+bool CCharHost::IsInPvpGame() {
+    const PvpClient::IContext* pvp = PvpClientContext();
+    return pvp && pvp->IsInGame();
 }
 
 bool CCharHost::GetPrefFlag(uint32_t flag) {

@@ -36,6 +36,7 @@ public:
     uint32_t GetPrefValue(uint32_t value) override;
     void SetPrefValue(uint32_t value, uint32_t bits) override;
     bool IsPvpMap() override;
+    bool IsInPvpGame() override;
     bool GetPrefFlag(uint32_t flag) override;
     uint32_t GetMapType() override;
     const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) override;
