@@ -3,6 +3,11 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/MapLayout/MlConst.h"
+#include "Game/Mission/MissionContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 
 #include <algorithm>
 
@@ -13,27 +18,88 @@ float ResShrineZoomOpacity(float zoom) {
     return std::clamp(2.0f - std::max(zoom, 0.0f), 0.0f, 1.0f);
 }
 
+namespace {
+
+constexpr uint32_t MAP_KIND_TASK_MAPS = 5;
+
+uint32_t LayoutMapId(const Content::CMapLayoutMap* map) {
+    const auto* def = Content::ContentDefCast<Content::CMapDef>(map ? map->GetName() : nullptr);
+    return def ? def->GetDataId() : 0;
+}
+
+}  // namespace
+
+CWorldMapResShrineManager::CWorldMapResShrineManager() {
+    if (PointOfInterestClient::IContext* points = PointOfInterestClientContext())
+        points->AddNotify(this);
+}
+
 CWorldMapResShrineManager::~CWorldMapResShrineManager() {
     if (m_rendererManager)
         m_rendererManager->RemoveNotify(this);
+    if (PointOfInterestClient::IContext* points = PointOfInterestClientContext())
+        points->RemoveNotify(this);
 }
 
 void CWorldMapResShrineManager::ContinentPoints(bool mapsOfCurrent, std::vector<ShrinePoint>* out) {
-    (void)mapsOfCurrent;
     out->clear();
+    Content::IContext* content = ContentContext();
+    const Content::CMapLayoutContinent* continent = content ? MapLayoutGetCurrentContinent() : nullptr;
+    const uint32_t currentMap = MissionGetCurrentMap();
+    for (uint32_t f = 0; continent && f < continent->GetFloorCount(); ++f) {
+        const Content::CMapLayoutContinentFloor* floor = continent->GetFloor(f);
+        for (uint32_t r = 0; floor && r < floor->GetRegionCount(); ++r) {
+            const Content::CMapLayoutRegion* region = floor->GetRegion(r);
+            for (uint32_t m = 0; region && m < region->GetMapCount(); ++m) {
+                const Content::CMapLayoutMap* map = region->GetMap(m);
+                const uint32_t mapId = LayoutMapId(map);
+                if (!map || (mapsOfCurrent && mapId != currentMap &&
+                             content->GetMapContentType(mapId) != MAP_KIND_TASK_MAPS))
+                    continue;
+                for (uint32_t p = 0; p < map->GetPointOfInterestCount(); ++p) {
+                    const Content::CMapLayoutPointOfInterest* poi = map->GetPointOfInterest(p);
+                    const auto* def =
+                        Content::ContentDefCast<Content::CPointOfInterestDef>(poi ? poi->GetName() : nullptr);
+                    if (def)
+                        out->push_back({def->GetDataId(), def->GetType(), poi});
+                }
+            }
+        }
+    }
 }
 
 bool CWorldMapResShrineManager::IsUnlocked(uint32_t pointId) {
-    (void)pointId;
-    return false;
+    const PointOfInterestClient::IContext* points = PointOfInterestClientContext();
+    return points && points->IsRevealed(pointId);
 }
 
 bool CWorldMapResShrineManager::IsShrinelessMap() {
-    return false;
+    const uint32_t map = MissionGetCurrentMap();
+    return map >= 688 && map <= 690;
 }
 
+// Shrines may be travelled to in the PvP lobby and outside a PvP game.
 bool CWorldMapResShrineManager::PvpAllowsShrines() {
-    return true;
+    const PvpClient::IContext* pvp = PvpClientContext();
+    return !pvp || !pvp->IsInGame() || pvp->IsLobby();
+}
+
+void CWorldMapResShrineManager::OnPointOfInterestRevealed(const Content::CPointOfInterestDef* def, uint8_t flag) {
+    (void)flag;
+    if (!def) {
+        LogPrintf(LOG_ERROR, "WorldMap: a point of interest revealed without its definition");
+        return;
+    }
+    if (def->GetType() != RES_SHRINE_POI_TYPE || IsShrinelessMap() || !m_rendererManager)
+        return;
+    std::vector<ShrinePoint> points;
+    ContinentPoints(false, &points);
+    for (const ShrinePoint& candidate : points) {
+        if (candidate.id == def->GetDataId()) {
+            AddShrine(candidate);
+            return;
+        }
+    }
 }
 
 void CWorldMapResShrineManager::Init(IRendererManager* manager, uint32_t childCodeFirst, uint32_t childCodeTerm,

@@ -6,6 +6,7 @@
 // view.
 
 #include "Engine/Frame/Frame.h"
+#include "Game/Poi/PoiCliContext.h"
 #include "Game/Ui/Services/UiServices.h"
 
 #include <vector>
@@ -33,9 +34,11 @@ struct ResShrineCreateParam {
 // The shrines' opacity at a map zoom: 1 up to zoom 1, 0 from zoom 2.
 float ResShrineZoomOpacity(float zoom);
 
-class CWorldMapResShrineManager : public IRendererManagerNotify {
+class CWorldMapResShrineManager : public IRendererManagerNotify,
+                                  private PointOfInterestClient::IPointOfInterestNotify {
 public:
-    CWorldMapResShrineManager() = default;
+    // Listens to the point-of-interest module for shrines unlocked later.
+    CWorldMapResShrineManager();
     virtual ~CWorldMapResShrineManager();
     CWorldMapResShrineManager(const CWorldMapResShrineManager&) = delete;
     CWorldMapResShrineManager& operator=(const CWorldMapResShrineManager&) = delete;
@@ -53,10 +56,11 @@ public:
     void OnManagerDestroyed(IRendererManager* manager) override;
 
 protected:
-    // The points of interest of the current continent; with mapsOfCurrent
-    // only those on the current map's maps (and maps of kind 5). The built-in
-    // form knows none: the point-of-interest module is not built yet.
+    // The points of interest of the current continent's map layout; with
+    // mapsOfCurrent only those on the current map's maps (and maps of kind
+    // 5).
     virtual void ContinentPoints(bool mapsOfCurrent, std::vector<ShrinePoint>* out);
+    // Whether the point-of-interest module has the point revealed.
     virtual bool IsUnlocked(uint32_t pointId);
     // The current map is one of 688 to 690, where no shrines show.
     virtual bool IsShrinelessMap();
@@ -64,6 +68,8 @@ protected:
     virtual bool PvpAllowsShrines();
 
 private:
+    void OnPointOfInterestRevealed(const Content::CPointOfInterestDef* def, uint8_t flag) override;
+
     template <typename F>
     void ForEachShrineFrame(F visit);
     void InvalidateAll();

@@ -3,11 +3,19 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Mission/MissionTestSupport.h"
+#include "Game/Pvp/PvpCliContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <map>
 #include <vector>
 
 using namespace Ui::WorldMapManagers;
@@ -110,6 +118,196 @@ TEST_F(ResShrineTest, ThePvpRuleHoldsBackTravelShrinesButNotRespawnOnes) {
     shrines.OnPointOfInterestAvailable(shrines.points[0]);
     ASSERT_EQ(1u, created.size());
     EXPECT_EQ(0u, created[0].mode);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Content;
+
+constexpr uint32_t MAP_CURRENT = 10;
+constexpr uint32_t MAP_TASKS = 11;
+constexpr uint32_t MAP_OTHER = 12;
+
+// One continent of one floor and region with three maps (the current one, a
+// map of kind 5 and one of another kind), each with a shrine; the current
+// map also has a point of interest of another type.
+class CShrineContinent final : public Content::IContext {
+public:
+    CShrineContinent() {
+        ContentContextSet(this);
+        for (uint32_t id : {MAP_CURRENT, MAP_TASKS, MAP_OTHER}) {
+            CMapDef& def = maps.emplace_back();
+            def = {};
+            def.m_header.m_contentType = CMapDef::TYPE;
+            def.m_DataId = id;
+            CMapLayoutMap& layoutMap = layoutMaps.emplace_back();
+            layoutMap = {};
+            layoutMap.m_Name = {&def.m_header, 0};
+            Point(id, id * 10, RES_SHRINE_POI_TYPE);
+        }
+        Point(MAP_CURRENT, 101, RES_SHRINE_POI_TYPE + 1);
+        for (CMapLayoutMap& map : layoutMaps) {
+            std::vector<const CMapLayoutPointOfInterest*>& list = pointPtrs[&map];
+            map.m_PointOfInterest = {list.data(), static_cast<uint32_t>(list.size())};
+            mapPtrs.push_back(&map);
+        }
+        region.m_Map = {mapPtrs.data(), static_cast<uint32_t>(mapPtrs.size())};
+        regionPtr = &region;
+        floor.m_Region = {&regionPtr, 1};
+        floorPtr = &floor;
+        continent.m_Floor = {&floorPtr, 1};
+        continentPtr = &continent;
+        layout.m_header.m_contentType = CMapLayoutDef::TYPE;
+        layout.m_Continent = {&continentPtr, 1};
+    }
+    ~CShrineContinent() override { ContentContextSet(nullptr); }
+    CShrineContinent(const CShrineContinent&) = delete;
+    CShrineContinent& operator=(const CShrineContinent&) = delete;
+
+    const IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        return type == CMapLayoutDef::TYPE && (*iterator)++ == 0 ? &layout.m_header : nullptr;
+    }
+    const IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type == CMapDef::TYPE)
+            for (CMapDef& def : maps)
+                if (def.m_DataId == dataId)
+                    return &def.m_header;
+        return nullptr;
+    }
+    uint32_t GetMapContentType(uint32_t mapId) override { return mapId == MAP_TASKS ? 5 : 2; }
+    const CPointOfInterestDef* Def(uint32_t id) const {
+        for (const CPointOfInterestDef& def : points)
+            if (def.m_DataId == id)
+                return &def;
+        return nullptr;
+    }
+    const CMapLayoutPointOfInterest* LayoutPoint(uint32_t id) const {
+        for (const CMapLayoutPointOfInterest& poi : layoutPoints)
+            if (poi.GetName() == &Def(id)->m_header)
+                return &poi;
+        return nullptr;
+    }
+
+private:
+    void Point(uint32_t mapId, uint32_t id, uint32_t type) {
+        CPointOfInterestDef& def = points.emplace_back();
+        def = {};
+        def.m_header.m_contentType = CPointOfInterestDef::TYPE;
+        def.m_DataId = id;
+        def.m_Type = type;
+        CMapLayoutPointOfInterest& poi = layoutPoints.emplace_back();
+        poi = {};
+        poi.m_Name = {&def.m_header, 0};
+        pointPtrs[&layoutMaps[mapId - MAP_CURRENT]].push_back(&poi);
+    }
+
+    std::deque<CMapDef> maps;
+    std::deque<CPointOfInterestDef> points;
+    std::deque<CMapLayoutMap> layoutMaps;
+    std::deque<CMapLayoutPointOfInterest> layoutPoints;
+    std::map<const CMapLayoutMap*, std::vector<const CMapLayoutPointOfInterest*>> pointPtrs;
+    std::vector<const CMapLayoutMap*> mapPtrs;
+    CMapLayoutRegion region = {};
+    const CMapLayoutRegion* regionPtr = nullptr;
+    CMapLayoutContinentFloor floor = {};
+    const CMapLayoutContinentFloor* floorPtr = nullptr;
+    CMapLayoutContinent continent = {};
+    const CMapLayoutContinent* continentPtr = nullptr;
+    CMapLayoutDef layout = {};
+};
+
+// A point-of-interest module that reveals what the test lists and tells its
+// one listener of later reveals.
+class CReveals final : public PointOfInterestClient::IContext {
+public:
+    CReveals() { PointOfInterestClientContextSet(this); }
+    ~CReveals() override { PointOfInterestClientContextSet(nullptr); }
+    CReveals(const CReveals&) = delete;
+    CReveals& operator=(const CReveals&) = delete;
+
+    void Reveal(const CPointOfInterestDef* def) {
+        revealed.push_back(def->m_DataId);
+        if (listener)
+            listener->OnPointOfInterestRevealed(def, 1);
+    }
+    void RemoveAll() override {}
+    uint32_t GetTravelCost(uint32_t, bool) override { return 0; }
+    PointOfInterestClient::IPointOfInterest* GetPointOfInterest(uint32_t) override { return nullptr; }
+    PointOfInterestClient::IPointOfInterest* GetNext(uint32_t*) override { return nullptr; }
+    bool GetRevealCounts(uint32_t, const IContentDef*, uint32_t*, uint32_t*) override { return true; }
+    bool IsRevealed(uint32_t id) const override { return std::count(revealed.begin(), revealed.end(), id) != 0; }
+    bool IsDefRevealed(const CPointOfInterestDef* def) const override { return IsRevealed(def->m_DataId); }
+    bool HasTeamUsableShrine() const override { return false; }
+    void AddNotify(PointOfInterestClient::IPointOfInterestNotify* notify) override { listener = notify; }
+    void RemoveNotify(PointOfInterestClient::IPointOfInterestNotify* notify) override {
+        if (listener == notify)
+            listener = nullptr;
+    }
+
+    std::vector<uint32_t> revealed;
+    PointOfInterestClient::IPointOfInterestNotify* listener = nullptr;
+};
+
+class ResShrineModulesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mission.SetMap(MAP_CURRENT);
+        mission.m_context.m_mapDef = content.FindByDataId(CMapDef::TYPE, MAP_CURRENT);
+        procs.On(1, FRAME_MSG_CREATE, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+            const FrameParam* create = p1.As<const FrameParam>();
+            if (const auto* param = create ? create->As<const ResShrineCreateParam>() : nullptr)
+                created.push_back(param->pointOfInterest);
+            return 0;
+        });
+        manager.parent = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, FrTest::CProcs::Proc(0), nullptr);
+    }
+    void TearDown() override { FrameDestroy(manager.parent); }
+
+    FrTest::CProcs procs;
+    FrTest::CHarness harness;
+    CShrineContinent content;
+    MissionTest::CSlot mission;
+    CReveals reveals;
+    CParentManager manager;
+    std::vector<const void*> created;
+};
+
+// The unlocked shrines of the current map and of the kind-5 maps show at
+// once; one revealed later shows when the module tells of it, wherever on
+// the continent it lies; other points of interest never do.
+TEST_F(ResShrineModulesTest, RevealedShrinesOfTheContinentShowAsTheModuleTellsOfThem) {
+    for (uint32_t id : {MAP_CURRENT * 10, MAP_TASKS * 10, MAP_OTHER * 10, 101u})
+        reveals.revealed.push_back(id);
+    CWorldMapResShrineManager shrines;
+    shrines.Init(&manager, 100, 110, 500, 600, FrTest::CProcs::Proc(1), 0);
+    EXPECT_EQ((std::vector<const void*>{content.LayoutPoint(MAP_CURRENT * 10), content.LayoutPoint(MAP_TASKS * 10)}),
+              created);
+    reveals.revealed.clear();
+    created.clear();
+    reveals.Reveal(content.Def(MAP_OTHER * 10));
+    reveals.Reveal(content.Def(101));
+    reveals.Reveal(content.Def(MAP_CURRENT * 10));  // shown already
+    EXPECT_EQ((std::vector<const void*>{content.LayoutPoint(MAP_OTHER * 10)}), created);
+}
+
+// Under a PvP game other than the lobby, travel mode shows no shrine.
+TEST_F(ResShrineModulesTest, APvpGameKeepsTheShrinesOutOfTravelMode) {
+    reveals.revealed = {MAP_CURRENT * 10};
+    PvpClient::CContext pvp;
+    PvpClientContextSet(&pvp);
+    pvp.StartGame(3, 0, 0, 0);
+    {
+        CWorldMapResShrineManager shrines;
+        shrines.Init(&manager, 100, 110, 500, 600, FrTest::CProcs::Proc(1), 1);
+        EXPECT_TRUE(created.empty());
+    }
+    pvp.StartGame(PvpClient::PVP_GAME_TYPE_LOBBY, 0, 0, 0);
+    CWorldMapResShrineManager shrines;
+    shrines.Init(&manager, 200, 210, 500, 600, FrTest::CProcs::Proc(1), 1);
+    EXPECT_EQ(1u, created.size());
+    PvpClientContextSet(nullptr);
 }
 
 }  // namespace
