@@ -180,6 +180,7 @@ public:
     Vec3 position{0, 0, 0};
     float height = 0.0f;
     bool character = true;
+    AgentId agentId = 0;
     uint32_t race = 2;
     uint32_t waterState = 0;
     float waterSurface = 0.0f;
@@ -216,7 +217,7 @@ public:
     const IAvItem* AsItem() const override { return nullptr; }
     IAvItem* AsItem() override { return nullptr; }
     Agent::IAgent* GetAgent() override { return nullptr; }
-    AgentId GetAgentId() override { return 0; }
+    AgentId GetAgentId() override { return agentId; }
     const wchar* GetName() override { return nullptr; }
     Vec3& GetVisualPosition(Vec3* out) override { return *out = position; }
     Vec3& GetOverheadPosition(Vec3* out) override { return *out = position; }

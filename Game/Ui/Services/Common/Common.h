@@ -111,7 +111,8 @@ void UiMarginsInset(RectF* margins, float left, float right, float top, float bo
 // A quad of one colour (0xAARRGGBB) over rect on the layer.
 void UiCommonDrawSolid(uint32_t frameId, uint32_t layer, const RectF& rect, uint32_t argb);
 // The inset panel background over rect on the layer, at the opacity.
-// Least form: one dark solid quad for every variant; no panel art yet.
+// No art is named for the inset panel: one dark solid quad for every
+// variant.
 void UiDrawInsetBackground(uint32_t frameId, uint32_t layer, uint32_t variant, const RectF& rect, float opacity);
 
 // The process's own mouse-button swap (buttons 0 and 2 exchanged before the

@@ -32,6 +32,18 @@ IAvCharacter* CharacterView(AgentId agentId) {
     return nullptr;
 }
 
+// The gadget view of an agent in the agent view context, or null.
+IAvGadget* GadgetView(AgentId agentId) {
+    IAvContext* context = AgentViewContext();
+    TFArray<IAvGadget*> views;
+    if (context)
+        context->GetGadgets(&views);
+    for (IAvGadget* view : views)
+        if (view && view->GetAgentId() == agentId)
+            return view;
+    return nullptr;
+}
+
 class CPortraitFrame final : public TCtlInstance<CPortraitFrame> {
 public:
     void Teardown() {
@@ -78,15 +90,15 @@ private:
 
 void CPortraitFrame::Draw(const FrameBuildContentRec& rec) {
     Agent::IAgent* agent = m_agent.Get();
-    // Gadget portraits and prop boss icons need the gadget client, which
-    // is not built: only characters draw.
-    if (!agent || agent->GetAgentType() != AGENT_TYPE_CHAR)
+    // Characters and gadgets have portraits.
+    const bool gadget = agent && agent->GetAgentType() == AGENT_TYPE_GADGET;
+    if (!agent || (agent->GetAgentType() != AGENT_TYPE_CHAR && !gadget))
         return;
     CharClient::CContext* chars = CharClientContext();
-    CharClient::CCharacter* character = chars ? chars->CharacterFind(agent->GetAgentId()) : nullptr;
+    CharClient::CCharacter* character = chars && !gadget ? chars->CharacterFind(agent->GetAgentId()) : nullptr;
     Portraits::CPortraitManager* portraits = UiGetPortraitManager();
     IMaterialCache* cache = UiGetMaterialCache();
-    if (!character || !portraits || !cache)
+    if ((!gadget && !character) || !portraits || !cache)
         return;
     const bool framed = Style(PORTRAIT_STYLE_FRAMED);
     const bool deadDim = !framed && Style(PORTRAIT_STYLE_DEAD_DIM);
@@ -103,9 +115,13 @@ void CPortraitFrame::Draw(const FrameBuildContentRec& rec) {
                           : Style(PORTRAIT_STYLE_SIZE_128) ? 128
                                                            : 64;
     if (!m_portraitToken) {
-        if (IAvCharacter* characterView = CharacterView(agent->GetAgentId()))
-            portraits->GetCharacterPortrait(&m_portraitToken, characterView, size, size, kind,
-                                            refresh ? Portraits::PORTRAIT_FLAG_REFRESH : 0);
+        const uint32_t flags = refresh ? Portraits::PORTRAIT_FLAG_REFRESH : 0;
+        if (gadget) {
+            if (IAvGadget* gadgetView = GadgetView(agent->GetAgentId()))
+                portraits->GetGadgetPortrait(&m_portraitToken, gadgetView, size, size, kind, flags);
+        } else if (IAvCharacter* characterView = CharacterView(agent->GetAgentId())) {
+            portraits->GetCharacterPortrait(&m_portraitToken, characterView, size, size, kind, flags);
+        }
     }
     Portraits::PortraitInfo info;
     portraits->GetPortraitInfo(m_portraitToken, &info);

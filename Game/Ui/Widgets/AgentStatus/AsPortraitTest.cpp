@@ -7,6 +7,7 @@
 #include "Game/Ui/Services/Portraits/PortraitTestSupport.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Game/WorldView/WvTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,20 @@ public:
         (*out)->AddRef();
         ++held;
     }
+    void GetGadgetPortrait(PortraitCacheData** out, IAvGadget* view, uint32_t width, uint32_t, uint32_t kind,
+                           uint32_t flags) override {
+        gadgetRequests.push_back({view->GetAgentId(), width, kind, flags});
+        *out = new PortraitCacheData;
+        (*out)->AddRef();
+        ++held;
+    }
     void ReleasePortrait(PortraitCacheData** token) override {
         ++releases;
         --held;
         RefCountPtrRelease(*token);
     }
     std::vector<Request> requests;
+    std::vector<Request> gadgetRequests;
     int releases = 0;
     int held = 0;
 };
@@ -51,6 +60,11 @@ public:
     explicit COneView(IAvCharacter* view) : m_view(view) { AgentViewContextSet(this); }
     ~COneView() override { AgentViewContextSet(nullptr); }
     void GetCharacters(TFArray<IAvCharacter*>* out) override { out->Add(m_view); }
+    void GetGadgets(TFArray<IAvGadget*>* out) override {
+        if (gadget)
+            out->Add(gadget);
+    }
+    IAvGadget* gadget = nullptr;
 
 private:
     IAvCharacter* m_view;
@@ -127,6 +141,24 @@ TEST_F(PortraitFrameTest, ATokenIsKeptAcrossBuildsUntilTheAgentChanges) {
     Frame();
     ASSERT_EQ(portraits.requests.size(), 2u);
     EXPECT_EQ(portraits.requests[1].flags, Ui::Portraits::PORTRAIT_FLAG_REFRESH);
+    FrameDestroy(frame);
+    EXPECT_EQ(portraits.held, 0);
+}
+
+TEST_F(PortraitFrameTest, AGadgetsPortraitIsAskedOfItsGadgetView) {
+    CharTest::CFakeAgent gadget(40, 0, 2);
+    gadget.agentType = AGENT_TYPE_GADGET;
+    WvTest::CFakeAgent gadgetView;
+    gadgetView.character = false;
+    gadgetView.agentId = 40;
+    context.gadget = &gadgetView;
+    const FrameId frame = Portrait(0x2A00);
+    FrameSendMsg(frame, PORTRAIT_IMAGE_MSG_SET_AGENT, &gadget, nullptr);
+    Frame();
+    ASSERT_EQ(portraits.gadgetRequests.size(), 1u);
+    EXPECT_EQ(portraits.gadgetRequests[0].agent, 40u);
+    EXPECT_EQ(portraits.gadgetRequests[0].size, 128u);
+    EXPECT_TRUE(portraits.requests.empty());
     FrameDestroy(frame);
     EXPECT_EQ(portraits.held, 0);
 }
