@@ -790,6 +790,9 @@ void CCharacter::NotifyMonsterPlayerClone() {
     m_flags |= CHAR_FLAG_PLAYER_CLONE;
     Notify(&ICharacterNotify::OnModelRefresh);
 }
+void CCharacter::Say(const wchar* text, float duration, uint32_t kind) {
+    Notify(&ICharacterNotify::OnSpeech, text, duration, kind);
+}
 void CCharacter::NotifyScale(float scale) {
     m_scale = scale;
     Notify(&ICharacterNotify::OnScaleChanged, scale);

@@ -275,6 +275,8 @@ public:
     bool NotifySkillbarReady();
     void NotifyMonsterPlayerClone();
     void NotifyScale(float scale);
+    // The character says a line: its observers show it for the duration.
+    void Say(const wchar* text, float duration, uint32_t kind);
     void NotifyServerDef(const Content::IContentDef* def, uint32_t value);
     void NotifyControlledAgentEvent(Agent::IAgent* controlledAgent, uint32_t value);
     bool NotifyKennelPet(Agent::IAgent* pet);

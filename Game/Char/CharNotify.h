@@ -182,6 +182,9 @@ public:
     virtual void OnSkillClientBegin(ICharacter* character, const Content::IContentDef* skill) { (void)character; (void)skill; }
     virtual void OnSkillClientEnd(ICharacter* character) { (void)character; }
     virtual void OnSkillFizzle(ICharacter* character) { (void)character; }
+    // The character says a coded text for a duration (seconds) in a speech
+    // kind (0 to 5).
+    virtual void OnSpeech(ICharacter* character, const wchar* text, float duration, uint32_t kind) { (void)character; (void)text; (void)duration; (void)kind; }
     virtual void OnCombatTrackerEvent(ICharacter* character, Agent::IAgent* controlledAgent, uint32_t value) { (void)character; (void)controlledAgent; (void)value; }
     virtual void OnSkillAnimationBegin(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill, uint32_t slot, uint32_t step, const CharCommon::ISkillAnimationData* data) { (void)character; (void)target; (void)skill; (void)slot; (void)step; (void)data; }
     virtual void OnSkillAnimationEnd(ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill, uint32_t slot, uint32_t step) { (void)character; (void)target; (void)skill; (void)slot; (void)step; }

@@ -174,24 +174,38 @@ bool CContext::PlayChatterLine(const ChatterLine& line) {
 }
 
 void CContext::Voice(const ChatterLine& line) {
+    CharClient::CCharacter* speaker = nullptr;
     if (line.speakerAgentId) {
+        // The speaker's character says the line; its voice comes from where
+        // the character stands.
         CharClient::CContext* chars = CharClientContext();
-        if (chars && chars->CharacterFind(line.speakerAgentId))
-            LogPrintf(LOG_ERROR, "Scene: character speech is not built; agent %u does not say its line",
-                      line.speakerAgentId);
+        speaker = chars ? chars->CharacterFind(line.speakerAgentId) : nullptr;
+        if (!speaker)
+            return;
+        speaker->Say(Bounded(line.text, CHATTER_TEXT_CHARS).c_str(), line.duration, line.kind);
+        if (!line.voiceEntry)
+            return;
+    } else if (!line.voiceEntry || (line.kind != KIND_PLAIN && line.kind != KIND_POSITIONED)) {
         return;
     }
-    if (!line.voiceEntry || (line.kind != KIND_PLAIN && line.kind != KIND_POSITIONED))
-        return;
     Audio::IContext* audio = AudioContext();
     if (!audio)
         return;
     Audio::IEmitter* emitter = nullptr;
-    if (line.kind == KIND_POSITIONED) {
+    if (speaker || line.kind == KIND_POSITIONED) {
+        float at[3] = {line.position[0], line.position[1], line.position[2]};
+        if (speaker) {
+            Agent::IAgent* agent = speaker->GetAgent();
+            if (!agent)
+                return;
+            Point3f stands{};
+            agent->GetPosition(&stands);
+            at[0] = stands.x, at[1] = stands.y, at[2] = stands.z;
+        }
         emitter = audio->CreateEmitter(nullptr);
         if (!emitter)
             return;
-        emitter->SetPosition(line.position);
+        emitter->SetPosition(at);
     }
     if (Audio::IScript* sound = audio->CreateVoiceScript(static_cast<int>(line.voiceEntry), emitter, 0)) {
         sound->Start();

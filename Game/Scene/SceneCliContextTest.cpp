@@ -4,10 +4,15 @@
 #include "Game/Scene/SceneCliContext.h"
 
 #include "Core/Platform/Common/Time.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -136,6 +141,45 @@ TEST_F(SceneChatter, TheServersLineArrivesAsOneMessage) {
     EXPECT_TRUE(MsgConnIsOpen(conn.mc));
     SceneClientContextDestroy(slot);
     slot = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+class CSpeechHeard final : public CharClient::ICharacterNotify {
+public:
+    void OnSpeech(CharClient::ICharacter*, const wchar* text, float duration, uint32_t kind) override {
+        lines.push_back(text);
+        durations.push_back(duration);
+        kinds.push_back(kind);
+    }
+    std::vector<std::u16string> lines;
+    std::vector<float> durations;
+    std::vector<uint32_t> kinds;
+};
+
+// A line with a speaker: the speaker's character says it; a speaker the
+// character module does not know says nothing.
+TEST_F(SceneChatter, TheSpeakersCharacterSaysItsLine) {
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent agent{31, 0x20000000u};  // a monster
+    CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+    ASSERT_TRUE(character->CreateCoreStats());
+    ASSERT_TRUE(character->Finalize());
+    CSpeechHeard heard;
+    character->AddNotify(&heard);
+    ChatterLine line = Line(7, 0, 0, 2.5f);
+    line.text = u"Over here!";
+    line.speakerAgentId = 31;
+    EXPECT_TRUE(Plays(line));
+    line.speakerAgentId = 32;
+    EXPECT_TRUE(Plays(line));
+    EXPECT_EQ(std::vector<std::u16string>{u"Over here!"}, heard.lines);
+    ASSERT_EQ(1u, heard.durations.size());
+    EXPECT_FLOAT_EQ(2.5f, heard.durations[0]);
+    EXPECT_EQ(std::vector<uint32_t>{0}, heard.kinds);
+    character->RemoveNotify(&heard);
 }
 
 }  // namespace

@@ -1298,6 +1298,28 @@ TEST_F(AgentBarsTest, RevivingADownedAgentShowsItsDownedHealthOverItsBar) {
     ContentContextSet(nullptr);
 }
 
+// The bar's character speaks in a bubble (child 0) of at least 3 seconds;
+// kind 1 shows none and the controlled character's speech is not its own.
+TEST_F(AgentBarsTest, TheBarsCharacterSpeaksInABubble) {
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CFloaterManager* object = CFloaterManager::FromFrameId(manager);
+    object->GetInfoBarManager().Create(&monsterAgent);
+    const FrameId bar = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    ASSERT_NE(0u, bar);
+    monster->Say(u"No kind", 1.0f, 1);
+    EXPECT_EQ(0u, FrameGetChild(bar, 0));
+    controlled.character->Say(u"Mine", 1.0f, 0);
+    EXPECT_EQ(0u, FrameGetChild(bar, 0));
+    monster->Say(u"Halt!", 1.0f, 0);
+    const FrameId bubble = FrameGetChild(bar, 0);
+    ASSERT_NE(0u, bubble);
+    // A second line replaces the first bubble.
+    monster->Say(u"Again!", 5.0f, 2);
+    EXPECT_NE(0u, FrameGetChild(bar, 0));
+    EXPECT_FALSE(FrameIsValid(bubble));
+    FrameDestroy(manager);
+}
+
 class CReviveMarkers final : public MarkerTest::CContextStub {
 public:
     CReviveMarkers() { MarkerClientContextSet(this); }

@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsInfoBar.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/AgentView/AgentSelectionContext.h"
@@ -11,6 +12,7 @@
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Widgets/AgentStatus/AsChatBubble.h"
 #include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
@@ -28,7 +30,12 @@ constexpr float PLACEMENT_SCALE = 0.375f;
 constexpr uint32_t PREF_SHOW_HOSTILE = 36;
 constexpr uint32_t PREF_SHOW_PLAYERS = 37;
 constexpr uint32_t PREF_SHOW_FRIENDLY = 38;
+constexpr int32_t CHILD_BUBBLE = 0;
 constexpr int32_t CHILD_DOWNED = 1;
+// Speech kinds: 1 shows no bubble; 5 is the last.
+constexpr uint32_t CHAT_BUBBLE_SPEECH_KIND_HIDDEN = 1;
+constexpr uint32_t CHAT_BUBBLE_SPEECH_KIND_LAST = 5;
+constexpr float CHAT_BUBBLE_MIN_SECONDS = 3.0f;
 constexpr int32_t CHILD_HEALTH = 2;
 constexpr int32_t CHILD_FREE_NAME = 3;
 constexpr int32_t CHILD_NAME = 4;
@@ -250,6 +257,20 @@ void CInfoBarFloatingFrame::FollowControlled() {
         m_controlledCharacter->AddNotify(this);
 }
 
+void CInfoBarFloatingFrame::FollowSpeaker() {
+    CharClient::CContext* context = CharClientContext();
+    Agent::IAgent* agent = m_agent.Get();
+    CharClient::ICharacter* speaker =
+        context && agent && agent->GetAgentType() == AGENT_TYPE_CHAR ? context->CharacterFindByAgent(agent) : nullptr;
+    if (speaker == m_speaker)
+        return;
+    if (m_speaker)
+        m_speaker->RemoveNotify(this);
+    m_speaker = speaker;
+    if (m_speaker)
+        m_speaker->AddNotify(this);
+}
+
 void CInfoBarFloatingFrame::OnControlledCharacterChanged(CharClient::CCharacter*) {
     FollowControlled();
 }
@@ -259,6 +280,32 @@ void CInfoBarFloatingFrame::OnDestroy(CharClient::ICharacter* character) {
         m_controlledCharacter->RemoveNotify(this);
         m_controlledCharacter = nullptr;
     }
+    if (character == m_speaker) {
+        m_speaker->RemoveNotify(this);
+        m_speaker = nullptr;
+    }
+}
+
+void CInfoBarFloatingFrame::OnSpeech(CharClient::ICharacter* character, const wchar* text, float duration,
+                                     uint32_t kind) {
+    const CharClient::CContext* context = CharClientContext();
+    if (character != m_speaker || !text || (context && character == context->GetControlledCharacter()))
+        return;
+    // Kind 1 shows no bubble; there are six kinds.
+    if (kind > CHAT_BUBBLE_SPEECH_KIND_LAST) {
+        LogPrintf(LOG_ERROR, "AgentStatus: speech of kind %u shows no bubble", kind);
+        return;
+    }
+    if (kind == CHAT_BUBBLE_SPEECH_KIND_HIDDEN)
+        return;
+    if (const FrameId old = FrameGetChild(ThisFrame(), CHILD_BUBBLE))
+        FrameDestroy(old);
+    const FrameId bubble = FrameCreate(ThisFrame(), 0x30, CHILD_BUBBLE, &CChatBubbleFrame::Proc, nullptr);
+    if (!bubble)
+        return;
+    FrameSetZOrder(bubble, 6);
+    ChatBubbleShow show{std::max(duration, CHAT_BUBBLE_MIN_SECONDS), text, kind, m_agent.Get()};
+    FrameSendMsg(bubble, CHAT_BUBBLE_MSG_SHOW, &show, nullptr);
 }
 
 void CInfoBarFloatingFrame::OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent* target,
@@ -340,6 +387,9 @@ void CInfoBarFloatingFrame::Teardown() {
     if (m_controlledCharacter)
         m_controlledCharacter->RemoveNotify(this);
     m_controlledCharacter = nullptr;
+    if (m_speaker)
+        m_speaker->RemoveNotify(this);
+    m_speaker = nullptr;
     if (m_contextRegistered)
         if (CharClient::CContext* context = CharClientContext())
             context->RemoveNotify(this);
@@ -503,6 +553,7 @@ void CInfoBarFloatingFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1
                         FrameSendMsg(child, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
                 SendOwnAgentFlag();
                 FollowControlled();
+                FollowSpeaker();
                 FrameInvalidateNativeSize(ThisFrame());
                 FrameInvalidateLayout(ThisFrame());
             }

@@ -124,12 +124,16 @@ public:
                     uint32_t chargeStage, const CharCommon::ISkillAnimationData* data) override;
     void OnSkillCancel(CharClient::ICharacter* character, Agent::IAgent* target,
                        const Content::IContentDef* skill) override;
+    // ICharacterNotify: the bar's own character speaks in a chat bubble.
+    void OnSpeech(CharClient::ICharacter* character, const wchar* text, float duration, uint32_t kind) override;
     const CSpringDamper& GetNameFade() const { return m_nameFade; }
 
 private:
     bool ShouldBeShown();
     void SendOwnAgentFlag();
     void FollowControlled();
+    // Listens to the bar's agent's character for its speech.
+    void FollowSpeaker();
     void ReviveEnded(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill);
     void LayoutChildren(const FrameLayoutRec& rec);
     void Advance(float dt);
@@ -139,6 +143,7 @@ private:
 
     TRef<Agent::IAgent> m_agent;
     CharClient::ICharacter* m_controlledCharacter = nullptr;
+    CharClient::ICharacter* m_speaker = nullptr;
     bool m_contextRegistered = false;
     CSpringDamper m_barFade{0.05f, 0.0f, 0.0f, 0.0f};
     CSpringDamper m_nameFade{0.025f, 0.0f, 0.0f, 0.0f};
