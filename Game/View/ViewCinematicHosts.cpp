@@ -27,6 +27,10 @@ void CAuHost::PrintText(const wchar* text) {
     PrintToChat(text);
 }
 
+void CAvTestHost::PrintText(const wchar* text) {
+    PrintToChat(text);
+}
+
 bool CCinematicHost::IsGameLoadView() {
     return CurrentView() == VIEW_GAME_LOAD;
 }
@@ -64,6 +68,11 @@ void CCinematicHost::PrintText(const wchar* text) {
 
 View::CAuHost* ViewAuHost() {
     static View::CAuHost s_host;
+    return &s_host;
+}
+
+View::CAvTestHost* ViewAvTestHost() {
+    static View::CAvTestHost s_host;
     return &s_host;
 }
 

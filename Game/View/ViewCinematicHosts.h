@@ -1,13 +1,20 @@
 #pragma once
-// The view's answers to the game audio and the cinematic client: chat for
-// their developer texts, the view's cinematic views and world rendering.
+// The view's answers to the game audio, the agent view's developer commands
+// and the cinematic client: chat for their developer texts, the view's
+// cinematic views and world rendering.
 
 #include "Game/AgentView/AuContext.h"
+#include "Game/AgentView/AvTestCmd.h"
 #include "Game/AgentView/CinematicClientContext.h"
 
 namespace View {
 
 class CAuHost final : public Au::IAuHost {
+public:
+    void PrintText(const wchar* text) override;
+};
+
+class CAvTestHost final : public AgentView::IAvTestHost {
 public:
     void PrintText(const wchar* text) override;
 };
@@ -26,4 +33,5 @@ public:
 }  // namespace View
 
 View::CAuHost* ViewAuHost();
+View::CAvTestHost* ViewAvTestHost();
 View::CCinematicHost* ViewCinematicHost();
