@@ -10,6 +10,7 @@
 
 namespace Content {
 struct CLimitedCinematicDef;
+struct CLimitedCinematicDefRole;
 }
 
 namespace CinematicClient {
@@ -51,6 +52,13 @@ public:
     void HideActorSlot(uint32_t side, int32_t generation) override;
     void SetMood(uint32_t mood) override;
     bool IsSceneReady() const;
+    // The text id of an actor record's line; 0 (logged) when the content
+    // gives none.
+    uint32_t GetRecordText(const LcActor& record) const;
+    // What the scene asks of an actor slot: selectors 1-4 the line's text,
+    // 5-8 the role's name (a player's name goes to the scenes' text
+    // variable of the selector instead). 0 for none.
+    uint32_t GetSlotText(uint32_t selector) const;
 
     void JumpToLine(uint32_t index);
     void NextLine();
@@ -70,6 +78,9 @@ private:
     void FillRole(LcActor* record) const;
     void EvaluateConditions();
     bool ConditionHolds(int32_t index) const;
+    // The agent id a player role's picker chooses; 0 for none.
+    uint32_t PickedAgent(const Content::CLimitedCinematicDefRole* role) const;
+    void PostLineToChat(const LcActor& speaker) const;
 
     const Content::CLimitedCinematicDef* m_def = nullptr;
     Cinema::IScene* m_scene = nullptr;

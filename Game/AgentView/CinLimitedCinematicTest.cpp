@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Cinema/CinTestSupport.h"
+#include "Engine/Text/Text.h"
 #include "Game/AgentView/CinematicClientContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Tests/Support/LogLines.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +63,7 @@ struct Definition {
             block.m_IsLogOnly = line.noDialogue ? 1 : 0;
             block.m_FileInsertedCinematic.str = line.inserted;
             block.m_Condition = -1;
+            block.m_TextLineDefault = 100 + static_cast<uint32_t>(blocks.size());
             blocks.push_back(block);
         }
         for (const Content::CLimitedCinematicDefLineBlock& block : blocks)
@@ -242,6 +245,87 @@ TEST_F(LimitedDriverTest, ConditionsPickTheProxysRoleAndSkipTheirLines) {
     EXPECT_EQ(left.role, d.rolePointers[1]);
     EXPECT_EQ(left.roleIndex, 1);
     EXPECT_EQ(left.roleId, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The star player "Star" of race 4, sex 0; the chat lines it was handed.
+class CChatHost final : public ICinematicHost {
+public:
+    const wchar* GetPlayerName(uint32_t agentId) override { return agentId == 5 ? u"Star" : nullptr; }
+    bool GetPlayerRaceSex(uint32_t, uint32_t* race, uint32_t* sex) override {
+        *race = 4;
+        *sex = 0;
+        return true;
+    }
+    void PostChatLine(const wchar* name, const wchar* text) override {
+        lines.emplace_back(name ? name : u"", text ? text : u"");
+    }
+    std::vector<std::pair<std::u16string, std::u16string>> lines;
+};
+
+std::u16string Coded(uint32_t textId) {
+    return TextEncodeId(textId);
+}
+
+TEST_F(LimitedDriverTest, LineTextsAreTheSpeakersAndEveryLineGoesToChatWithItsSpeakersName) {
+    CChatHost host;
+    CinematicClientSetHost(&host);
+    Definition d({{0, 1, 0}, {0, 1, 1}, {0, 2, 2}});
+    d.roles[0].m_Type = LC_ROLE_PLAYER;
+    d.roles[1].m_TextName = 601;
+    d.roles[2].m_TextName = 602;
+    Content::CLimitedCinematicTextLine lines[2] = {};
+    lines[0].m_Role = &d.roles[0];
+    lines[0].m_Text = 1000;
+    lines[1].m_Role = &d.roles[2];  // no text id
+    const Content::CLimitedCinematicTextLine* first[] = {&lines[0]};
+    const Content::CLimitedCinematicTextLine* third[] = {&lines[1]};
+    d.blocks[0].m_LimitedCinematicTextLine = {first, 1};
+    d.blocks[1].m_TextLineDefault = 2000;  // no text lines: the default
+    d.blocks[2].m_LimitedCinematicTextLine = {third, 1};
+    {
+        TestSupport::CLogLines log;
+        ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+        EXPECT_EQ(log.Count(LOG_ERROR), 1u) << "the third line has no text";
+    }
+    ASSERT_EQ(host.lines.size(), 2u);
+    EXPECT_EQ(host.lines[0].first,
+              std::u16string(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"Star")})));
+    EXPECT_EQ(host.lines[0].second, Coded(1000));
+    EXPECT_EQ(host.lines[1].first, Coded(601));
+    EXPECT_EQ(host.lines[1].second, Coded(2000));
+
+    const LcLines& played = m_driver.GetLines();
+    EXPECT_EQ(played.left[0].race, 4) << "a player role stands as the player's race";
+    EXPECT_EQ(played.right[0].race, 1);
+    EXPECT_EQ(m_driver.GetRecordText(played.left[0]), 1000u);
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ(m_driver.GetRecordText(played.right[0]), 0u) << "the line is not the listener's";
+        LcActor stray;
+        stray.lineBlock = 9;
+        EXPECT_EQ(m_driver.GetRecordText(stray), 0u);
+        EXPECT_EQ(log.Count(LOG_ERROR), 2u);
+    }
+
+    // The slots the scene asks about while the first line's actors stand.
+    for (int i = 0; i < 100 && !m_driver.GetActorSlot(3); ++i)
+        m_driver.Update(0.05f);
+    EXPECT_EQ(m_driver.GetSlotText(1), 1000u);
+    EXPECT_EQ(m_driver.GetSlotText(7), 601u) << "a role's display name";
+    EXPECT_EQ(m_driver.GetSlotText(5), 0u) << "a player's name goes to the scenes";
+    ASSERT_EQ(m_cinema.textVariables.size(), 1u);
+    EXPECT_EQ(m_cinema.textVariables[0], std::make_pair(5u, std::u16string(u"Star")));
+    EXPECT_EQ(m_driver.GetSlotText(9), 0u);
+    // The third line's right actor took the other generation; the one who
+    // left is hidden.
+    RunToEnd();
+    EXPECT_EQ(m_driver.GetSlotText(8), 602u);
+    EXPECT_EQ(m_driver.GetSlotText(7), 0u);
+    CinematicClientSetHost(nullptr);
 }
 
 }  // namespace

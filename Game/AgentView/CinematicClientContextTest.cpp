@@ -1,6 +1,7 @@
 #include "Game/AgentView/CinematicClientContext.h"
 
 #include "Engine/Cinema/CinTestSupport.h"
+#include "Engine/Text/TextDecode.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/AgentView/CinLimitedCinematic.h"
 #include "Game/Content/ContentContext.h"
@@ -206,6 +207,26 @@ TEST_F(CinematicClientTest, ALimitedCinematicPlaysForTheMessagesAgentFromItsStar
     m_context.Clear();
     m_content.limited.m_Role = {};
     m_content.limited.m_LineBlock = {};
+}
+
+TEST_F(CinematicClientTest, LineTextsComeFromTheDefinitionsLinesCountedFromOne) {
+    Content::CCinematicLine lines[2] = {};
+    lines[0].m_TextLine = 700;
+    lines[1].m_TextLine = 701;
+    const Content::CCinematicLine* pointers[] = {&lines[0], &lines[1]};
+    m_content.cinematics[0].m_CinematicLine = {pointers, 2};
+    m_context.OnPlayMessage(7, 10);
+    CCinemaScene* holder = m_context.GetPlaying();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->GetLineTextId(1), 700u);
+    EXPECT_EQ(holder->GetLineTextId(2), 701u);
+    EXPECT_EQ(holder->GetLineTextId(0), 0u);
+    EXPECT_EQ(holder->GetLineTextId(3), 0u);
+    // A text still being decoded when the holder goes is dropped with it.
+    holder->CinemaRequestText(2, 0, 2);
+    m_context.Clear();
+    EXPECT_EQ(TextDecodeActiveCount(), 0u);
+    m_content.cinematics[0].m_CinematicLine = {};
 }
 
 TEST_F(CinematicClientTest, EngineEndRunsTheViewsAudioAndReport) {
