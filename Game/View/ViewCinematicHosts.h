@@ -28,6 +28,11 @@ public:
     void DisableWorldRendering() override;
     void EnableWorldRendering() override;
     void PrintText(const wchar* text) override;
+    const wchar* GetPlayerName(uint32_t agentId) override;
+    bool GetPlayerRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex) override;
+    bool GetPlayerProfession(uint32_t agentId, uint32_t* profession) override;
+    uint32_t PickPlayer(uint32_t picker, uint32_t starAgentId) override;
+    void PostChatLine(const wchar* codedName, const wchar* codedText) override;
 };
 
 }  // namespace View

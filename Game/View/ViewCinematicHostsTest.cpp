@@ -1,5 +1,7 @@
 #include "Game/View/ViewCinematicHosts.h"
 
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Chat/ChatConst.h"
 #include "Game/View/View.h"
 #include "Game/View/ViewFakeContext.h"
@@ -41,7 +43,17 @@ TEST(ViewCinematicHost, LeavingDuringAGameLoadLeavesTheLoadViewAlone) {
 class CDevChat final : public ViewTest::CFakeChat {
 public:
     void AddChannelText(uint32_t channel, const wchar* text) override { texts.push_back({channel, text}); }
+    void AddChannelLine(uint32_t channel, uint32_t type, const wchar* text, const wchar* name, const Guid&) override {
+        lines.push_back({channel, type, text, name ? name : u""});
+    }
+    struct Line {
+        uint32_t channel;
+        uint32_t type;
+        std::u16string text;
+        std::u16string name;
+    };
     std::vector<std::pair<uint32_t, std::u16string>> texts;
+    std::vector<Line> lines;
 };
 
 TEST(ViewAvTestHost, TheDeveloperCommandsAnswerInTheDeveloperChannel) {
@@ -63,6 +75,38 @@ TEST(ViewAvTestHost, TheDeveloperCommandsAnswerInTheDeveloperChannel) {
     ChatClientContextSet(nullptr);
     test.ProcessCommand(u"");  // the built-in host: logged only
     EXPECT_EQ(2u, chat.texts.size());
+}
+
+TEST(ViewCinematicHost, LimitedCinematicsReadTheCharactersAndPostTheirLinesToChat) {
+    CharTest::CHost charHost;
+    CharTest::CContextScope context;
+    CharTest::CCharAgent agent{4};
+    CharClient::CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_TRUE(character->CreateCoreStats());
+    ASSERT_TRUE(character->Finalize());
+    context->SetControlledCharacter(character);
+    View::CCinematicHost* host = ViewCinematicHost();
+    EXPECT_EQ(host->PickPlayer(0, 99), 4u) << "no such star: the controlled character";
+    EXPECT_EQ(host->PickPlayer(2, 4), 0u);
+    uint32_t race = 9, sex = 9;
+    EXPECT_TRUE(host->GetPlayerRaceSex(4, &race, &sex));
+    EXPECT_EQ(race, character->GetCoreStats()->GetRace());
+    EXPECT_FALSE(host->GetPlayerRaceSex(99, &race, &sex));
+    EXPECT_EQ(host->GetPlayerName(4), nullptr) << "a creature is no player";
+    context->SetControlledCharacter(nullptr);
+
+    CDevChat chat;
+    ChatClientContextSet(&chat);
+    const std::u16string name(ConstChatLiteral(u"Star"));
+    const std::u16string text(ConstChatLiteral(u"Hello"));
+    host->PostChatLine(name.c_str(), text.c_str());
+    ChatClientContextSet(nullptr);
+    host->PostChatLine(name.c_str(), text.c_str());  // no chat module: nothing
+    ASSERT_EQ(chat.lines.size(), 1u);
+    EXPECT_EQ(chat.lines[0].channel, 0u);
+    EXPECT_EQ(chat.lines[0].type, 1u);
+    EXPECT_EQ(chat.lines[0].text, text);
+    EXPECT_EQ(chat.lines[0].name, name);
 }
 
 }  // namespace
