@@ -4,6 +4,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinemaContext.h"
+#include "Engine/Model/Model.h"
+#include "Services/File3/FileArchive.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/CinematicClientContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr uint32_t SPEAKER_REACTION_SCRIPT = 9;
 constexpr uint32_t LC_TEXT_LITERAL = 49787;
+constexpr uint32_t LC_MODEL_MEM_CATEGORY = 141;
 
 const Content::CLimitedCinematicDefLineBlock* BlockOf(const Content::CLimitedCinematicDef* def, uint32_t index) {
     return index < def->GetLineBlockCount() ? def->GetLineBlock(index) : nullptr;
@@ -67,6 +70,7 @@ bool CLimitedCinematic::Start(Cinema::IScene* scene, const Content::CLimitedCine
     m_usesProxies = def->GetUsesConditions() != 0;
     if (m_usesProxies)
         EvaluateConditions();
+    MakeRoleModels();
 
     std::vector<LcLineBlock> blocks;
     for (uint32_t b = 0; b < def->GetLineBlockCount(); ++b) {
@@ -174,6 +178,8 @@ void CLimitedCinematic::FillRole(LcActor* record) const {
         return;
     }
     record->role = role;
+    if (static_cast<uint32_t>(record->roleId) < m_roleModels.size())
+        record->model = m_roleModels[static_cast<uint32_t>(record->roleId)];
     record->race = static_cast<int32_t>(role->m_Race);
     record->sex = static_cast<int32_t>(role->m_Sex);
     uint32_t race = 0, sex = 0;
@@ -278,6 +284,39 @@ void CLimitedCinematic::PostLineToChat(const LcActor& speaker) const {
     CinematicClientHost()->PostChatLine(name, TextEncodeId(textId));
 }
 
+// Roles that are neither a player nor a species play the default actor
+// model. Player copies and species models come from the character model
+// builder, which makes none for scenes yet: those entries stay empty.
+void CLimitedCinematic::MakeRoleModels() {
+    const uint32_t count =
+        m_usesProxies ? m_def->GetLimitedCinematicProxyRoleCount() : m_def->GetRoleCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        const Content::CLimitedCinematicDefRole* role = nullptr;
+        if (!m_usesProxies) {
+            role = m_def->GetRole(i);
+        } else if (const Content::CLimitedCinematicProxyRole* proxy = m_def->GetLimitedCinematicProxyRole(i)) {
+            for (uint32_t r = 0; r < proxy->m_LimitedCinematicDefRole.count && !role; ++r) {
+                const Content::CLimitedCinematicDefRole* candidate = proxy->m_LimitedCinematicDefRole.Get(r);
+                if (candidate && ConditionHolds(candidate->m_Condition))
+                    role = candidate;
+            }
+        }
+        NModel::CModel* model = nullptr;
+        wchar path[FILE_ID_PATH_CHARS];
+        if (role && role->m_Type != LC_ROLE_PLAYER && role->m_Type != LC_ROLE_SPECIES &&
+            FileMakeIdPath(LC_DEFAULT_ACTOR_MODEL_FILE, path))
+            model = ModelCreate(path, 0, 0, nullptr, LC_MODEL_MEM_CATEGORY, 2);
+        m_roleModels.push_back(model);
+    }
+}
+
+void CLimitedCinematic::ReleaseRoleModels() {
+    for (NModel::CModel* model : m_roleModels)
+        if (model)
+            model->Release();
+    m_roleModels.clear();
+}
+
 void CLimitedCinematic::BuildQueue() {
     CinemaQueue groups;
     LcActor previous[2];
@@ -339,6 +378,7 @@ void CLimitedCinematic::Reset() {
         m_mood.Reset();
     m_linePlayer.reset();
     m_lineHosts.clear();
+    ReleaseRoleModels();
     m_lines = LcLines{};
     m_paused = false;
 }
@@ -369,8 +409,12 @@ void CLimitedCinematic::SetMood(uint32_t mood) {
 }
 
 bool CLimitedCinematic::IsSceneReady() const {
-    // Role models are not made here, so only the scene is waited for.
-    return m_scene && !m_scene->IsLoading();
+    if (!m_scene || m_scene->IsLoading())
+        return false;
+    for (const NModel::CModel* model : m_roleModels)
+        if (model && !model->IsLoadFinalized())
+            return false;
+    return true;
 }
 
 void CLimitedCinematic::JumpToLine(uint32_t index) {

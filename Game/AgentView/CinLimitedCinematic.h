@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+namespace NModel {
+class CModel;
+}
+
 namespace Content {
 struct CLimitedCinematicDef;
 struct CLimitedCinematicDefRole;
@@ -72,9 +76,13 @@ public:
     const LcLines& GetLines() const { return m_lines; }
     CSerialPlayer* GetLinePlayer() const { return m_linePlayer.get(); }
     uint32_t GetConditionResults() const { return m_conditionResults; }
+    // One per role (per proxy under proxies), in order; an entry may be null.
+    const std::vector<NModel::CModel*>& GetRoleModels() const { return m_roleModels; }
 
 private:
     void BuildQueue();
+    void MakeRoleModels();
+    void ReleaseRoleModels();
     void FillRole(LcActor* record) const;
     void EvaluateConditions();
     bool ConditionHolds(int32_t index) const;
@@ -87,6 +95,7 @@ private:
     LcLines m_lines;
     std::unique_ptr<CSerialPlayer> m_linePlayer;
     std::vector<std::unique_ptr<CLcLineHost>> m_lineHosts;
+    std::vector<NModel::CModel*> m_roleModels;
     uint32_t m_starAgentId = 0xFFFFFFFFu;
     CLcMood m_mood;
     // Side + 2 x generation.

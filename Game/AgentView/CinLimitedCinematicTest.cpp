@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Cinema/CinTestSupport.h"
+#include "Engine/Model/Model.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/CinematicClientContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -87,11 +88,16 @@ class LimitedDriverTest : public ::testing::Test {
 protected:
     void SetUp() override { AudioContextSet(&m_music); }
     void TearDown() override { AudioContextSet(nullptr); }
+    // One frame: the model runtime loads the role models, then the driver.
+    void Step(float seconds) {
+        ModelUpdate(false, seconds, 1.0f);
+        m_driver.Update(seconds);
+    }
     // Steps of 0.05 s until the line player finishes; the seconds it took.
     float RunToEnd(float limit = 60.0f) {
         float t = 0.0f;
         while (!m_driver.GetLinePlayer()->IsDone() && t < limit) {
-            m_driver.Update(0.05f);
+            Step(0.05f);
             t += 0.05f;
         }
         return t;
@@ -140,7 +146,7 @@ TEST_F(LimitedDriverTest, LinesPlayInTurnAndTheSceneStopsAtTheEnd) {
     ASSERT_NE(m_driver.GetActorSlot(4), nullptr);
     EXPECT_EQ(m_driver.GetActorSlot(4)->roleId, 2);
     EXPECT_EQ(m_scene.Count('s'), 0u);
-    m_driver.Update(0.05f);
+    Step(0.05f);
     EXPECT_EQ(m_scene.Count('s'), 1u);
     EXPECT_EQ(m_scene.playing, 0u);
     // Reset stops the mood's music.
@@ -168,13 +174,13 @@ TEST_F(LimitedDriverTest, PauseHoldsTheLinesAndBadStartsStartNothing) {
         EXPECT_FALSE(m_driver.Start(&m_scene, &d.def, 5, 1));
         EXPECT_EQ(log.Count(LOG_ERROR), 2u);
         EXPECT_EQ(m_driver.GetLinePlayer(), nullptr);
-        m_driver.Update(0.1f);
+        Step(0.1f);
     }
     ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
     m_driver.TogglePause();
     EXPECT_TRUE(m_driver.IsPaused());
     for (int i = 0; i < 400; ++i)
-        m_driver.Update(0.05f);
+        Step(0.05f);
     EXPECT_FALSE(m_driver.GetLinePlayer()->IsDone());
     m_driver.TogglePause();
     EXPECT_LT(RunToEnd(), 12.0f);
@@ -313,7 +319,7 @@ TEST_F(LimitedDriverTest, LineTextsAreTheSpeakersAndEveryLineGoesToChatWithItsSp
 
     // The slots the scene asks about while the first line's actors stand.
     for (int i = 0; i < 100 && !m_driver.GetActorSlot(3); ++i)
-        m_driver.Update(0.05f);
+        Step(0.05f);
     EXPECT_EQ(m_driver.GetSlotText(1), 1000u);
     EXPECT_EQ(m_driver.GetSlotText(7), 601u) << "a role's display name";
     EXPECT_EQ(m_driver.GetSlotText(5), 0u) << "a player's name goes to the scenes";
@@ -326,6 +332,31 @@ TEST_F(LimitedDriverTest, LineTextsAreTheSpeakersAndEveryLineGoesToChatWithItsSp
     EXPECT_EQ(m_driver.GetSlotText(8), 602u);
     EXPECT_EQ(m_driver.GetSlotText(7), 0u);
     CinematicClientSetHost(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LimitedDriverTest, RolesOfNoPlayerOrSpeciesPlayTheDefaultModelAndTheSceneWaitsForIt) {
+    Definition d({{0, 1, 0}, {2, 1, 1}});
+    d.roles[0].m_Type = LC_ROLE_PLAYER;
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    const std::vector<NModel::CModel*>& models = m_driver.GetRoleModels();
+    ASSERT_EQ(models.size(), 3u);
+    EXPECT_EQ(models[0], nullptr) << "a player's copy is not made here";
+    ASSERT_NE(models[1], nullptr);
+    ASSERT_NE(models[2], nullptr);
+    EXPECT_EQ(m_driver.GetLines().right[0].model, models[1]);
+    EXPECT_EQ(m_driver.GetLines().left[1].model, models[2]);
+    EXPECT_FALSE(m_driver.IsSceneReady()) << "the models still load";
+    for (int i = 0; i < 100 && !m_driver.IsSceneReady(); ++i)
+        ModelUpdate(false, 0.05f, 1.0f);
+    EXPECT_TRUE(m_driver.IsSceneReady());
+    const int32_t references = models[1]->GetRefCount();
+    m_driver.Reset();
+    EXPECT_TRUE(m_driver.GetRoleModels().empty());
+    EXPECT_GE(references, 1);
 }
 
 }  // namespace

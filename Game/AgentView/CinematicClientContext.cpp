@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinemaContext.h"
+#include "Engine/Model/Model.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
 #include "Game/AgentView/AuContext.h"
@@ -337,9 +338,16 @@ void CCinemaScene::CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_
         if (slot.key != actor)
             continue;
         const LcActor* record = m_driver->GetActorSlot(slot.selector);
-        // The driver makes no role models: only the animation-set key is answered.
-        if (record && record->visible && actorKey)
+        if (!record || !record->visible)
+            return;
+        if (actorKey)
             *actorKey = LcRaceSexKey(record->race, record->sex);
+        // The scene releases the reference it is handed.
+        if (model && record->model) {
+            NModel::CModel* roleModel = static_cast<NModel::CModel*>(const_cast<void*>(record->model));
+            roleModel->AddRef();
+            *model = roleModel;
+        }
         return;
     }
 }

@@ -1,6 +1,7 @@
 #include "Game/AgentView/CinematicClientContext.h"
 
 #include "Engine/Cinema/CinTestSupport.h"
+#include "Engine/Model/Model.h"
 #include "Engine/Text/TextDecode.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/AgentView/CinLimitedCinematic.h"
@@ -194,11 +195,20 @@ TEST_F(CinematicClientTest, ALimitedCinematicPlaysForTheMessagesAgentFromItsStar
     role.m_Race = 3;
     role.m_Sex = 1;
     holder->GetDriver()->Start(holder->GetScene(), &m_content.limited, 7, 0);
-    for (int i = 0; i < 40 && !holder->GetDriver()->GetActorSlot(3); ++i)
+    for (int i = 0; i < 40 && !holder->GetDriver()->GetActorSlot(3); ++i) {
+        ModelUpdate(false, 0.1f, 1.0f);
         m_context.Update(0.1f);
+    }
     uint64_t key = 0;
     holder->CinemaGetActorModel(0x00064FA0C343C86Cull, 0, 0, 0, nullptr, nullptr, &key);
     EXPECT_EQ(key, 0x0000AC0B4A6749EEull);
+    // The scene is handed the role's default model with a reference of its own.
+    NModel::CModel* model = nullptr;
+    holder->CinemaGetActorModel(0x00064FA0C343C86Cull, 0, 0, 0, &model, nullptr, nullptr);
+    ASSERT_NE(model, nullptr);
+    const int32_t references = model->GetRefCount();
+    model->Release();
+    EXPECT_EQ(model->GetRefCount(), references - 1);
     key = 0;
     holder->CinemaGetActorModel(0x000A4FA0C343C86Cull, 0, 0, 0, nullptr, nullptr, &key);
     EXPECT_EQ(key, 0u);
