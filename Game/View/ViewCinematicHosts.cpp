@@ -1,9 +1,13 @@
 #include "Game/View/ViewCinematicHosts.h"
 
+#include "Core/Basics/Str.h"
 #include "Game/AgentView/CinLimited.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharAccount.h"
 #include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Chat/ChatConst.h"
 #include "Game/View/View.h"
@@ -98,6 +102,17 @@ bool CCinematicHost::GetPlayerProfession(uint32_t agentId, uint32_t* profession)
         return false;
     *profession = stats->GetProfessionValue();
     return true;
+}
+
+const wchar* CCinematicHost::GetBiographyAnswerByName(uint32_t agentId, const wchar* question) {
+    CharClient::CCharacter* character = CharacterOf(agentId);
+    CharClient::CPlayer* player = character && character->IsPlayer() ? character->GetPlayer() : nullptr;
+    if (!player || !question)
+        return nullptr;
+    // The answers are kept by the question's name after its category.
+    const wchar* colon = StrChr(question, u':');
+    const Content::CMadLibAnswer* answer = colon ? player->GetMadLibMgr()->GetAnswerByLocalName(colon + 1) : nullptr;
+    return answer ? answer->m_Name.str : nullptr;
 }
 
 uint32_t CCinematicHost::PickPlayer(uint32_t picker, uint32_t starAgentId) {

@@ -31,6 +31,7 @@ public:
     const wchar* GetPlayerName(uint32_t agentId) override;
     bool GetPlayerRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex) override;
     bool GetPlayerProfession(uint32_t agentId, uint32_t* profession) override;
+    const wchar* GetBiographyAnswerByName(uint32_t agentId, const wchar* question) override;
     uint32_t PickPlayer(uint32_t picker, uint32_t starAgentId) override;
     void PostChatLine(const wchar* codedName, const wchar* codedText) override;
 };

@@ -93,6 +93,7 @@ TEST(ViewCinematicHost, LimitedCinematicsReadTheCharactersAndPostTheirLinesToCha
     EXPECT_EQ(race, character->GetCoreStats()->GetRace());
     EXPECT_FALSE(host->GetPlayerRaceSex(99, &race, &sex));
     EXPECT_EQ(host->GetPlayerName(4), nullptr) << "a creature is no player";
+    EXPECT_EQ(host->GetBiographyAnswerByName(4, u"Vlm.Common.MadLib.Q:Academy"), nullptr);
     context->SetControlledCharacter(nullptr);
 
     CDevChat chat;
