@@ -6,6 +6,7 @@
 #include "Engine/Cinema/CinemaContext.h"
 #include "Engine/Model/Model.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/FileUtil/FileTable.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/CinematicClientContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -301,13 +302,33 @@ void CLimitedCinematic::MakeRoleModels() {
                     role = candidate;
             }
         }
-        NModel::CModel* model = nullptr;
-        wchar path[FILE_ID_PATH_CHARS];
-        if (role && role->m_Type != LC_ROLE_PLAYER && role->m_Type != LC_ROLE_SPECIES &&
-            FileMakeIdPath(LC_DEFAULT_ACTOR_MODEL_FILE, path))
-            model = ModelCreate(path, 0, 0, nullptr, LC_MODEL_MEM_CATEGORY, 2);
-        m_roleModels.push_back(model);
+        m_roleModels.push_back(role ? MakeRoleModel(role) : nullptr);
     }
+}
+
+NModel::CModel* CLimitedCinematic::MakeRoleModel(const Content::CLimitedCinematicDefRole* role) const {
+    wchar defaultPath[FILE_ID_PATH_CHARS];
+    if (!FileMakeIdPath(LC_DEFAULT_ACTOR_MODEL_FILE, defaultPath))
+        return nullptr;
+    if (role->m_Type == LC_ROLE_PLAYER)
+        return nullptr;
+    if (role->m_Type != LC_ROLE_SPECIES)
+        return ModelCreate(defaultPath, 0, 0, nullptr, LC_MODEL_MEM_CATEGORY, 2);
+    const Content::CSpeciesDef* species = Content::ContentDefCast<Content::CSpeciesDef>(role->GetSpecies());
+    if (!species) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, Unable to find SpeciesDef for Role %i", m_def->GetDataId(),
+                  role->m_Id);
+        return nullptr;
+    }
+    // Composite species are built by the composite module, which makes
+    // none for scenes: those stay empty.
+    if (species->m_Composite.count)
+        return nullptr;
+    const uint64_t variant = role->m_VariantOverride ? role->m_VariantOverride : species->m_Permutation;
+    const wchar* file = species->m_FileModel.str && *species->m_FileModel.str
+                            ? FileTableResolvePath(species->m_FileModel.str)
+                            : defaultPath;
+    return ModelCreate(file, 0, variant, nullptr, LC_MODEL_MEM_CATEGORY, 2);
 }
 
 void CLimitedCinematic::ReleaseRoleModels() {

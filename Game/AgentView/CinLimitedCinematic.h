@@ -82,6 +82,9 @@ public:
 private:
     void BuildQueue();
     void MakeRoleModels();
+    // The model of a role: the default actor model, a species' own model,
+    // or null (a player's copy, a composite species).
+    NModel::CModel* MakeRoleModel(const Content::CLimitedCinematicDefRole* role) const;
     void ReleaseRoleModels();
     void FillRole(LcActor* record) const;
     void EvaluateConditions();

@@ -360,3 +360,41 @@ TEST_F(LimitedDriverTest, RolesOfNoPlayerOrSpeciesPlayTheDefaultModelAndTheScene
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LimitedDriverTest, SpeciesRolesPlayTheSpeciesModelInTheRolesVariant) {
+    Definition d({{0, 1, 0}, {2, 1, 1}});
+    Content::CSpeciesDef species{};
+    species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+    species.m_FileModel = {u"creature.model", 0};
+    species.m_Permutation = 0x51;
+    Content::CSpeciesDef composite = species;
+    const Content::CSpeciesComposite* parts[1] = {nullptr};
+    composite.m_Composite = {parts, 1};
+    for (Content::CLimitedCinematicDefRole& role : d.roles)
+        role.m_Type = LC_ROLE_SPECIES;
+    d.roles[0].m_Species.ptr = &species.m_header;
+    d.roles[0].m_VariantOverride = 0x77;
+    d.roles[1].m_Species.ptr = &species.m_header;
+    d.roles[2].m_Species.ptr = &composite.m_header;
+    {
+        TestSupport::CLogLines log;
+        Definition missing({{0, 1, 0}});
+        missing.roles[0].m_Type = LC_ROLE_SPECIES;
+        CLimitedCinematic other;
+        ASSERT_TRUE(other.Start(&m_scene, &missing.def, 5, 0));
+        EXPECT_EQ(other.GetRoleModels()[0], nullptr);
+        EXPECT_TRUE(log.Has("Unable to find SpeciesDef for Role 0", LOG_ERROR));
+    }
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    const std::vector<NModel::CModel*>& models = m_driver.GetRoleModels();
+    ASSERT_EQ(models.size(), 3u);
+    ASSERT_NE(models[0], nullptr);
+    ASSERT_NE(models[1], nullptr);
+    EXPECT_EQ(models[0]->GetPermutation(), 0x77u) << "the role's variant";
+    EXPECT_EQ(models[1]->GetPermutation(), 0x51u) << "the species' own";
+    EXPECT_EQ(models[2], nullptr) << "a composite species is not built here";
+}
+
+}  // namespace
