@@ -328,7 +328,14 @@ NModel::CModel* CLimitedCinematic::MakeRoleModel(const Content::CLimitedCinemati
     const wchar* file = species->m_FileModel.str && *species->m_FileModel.str
                             ? FileTableResolvePath(species->m_FileModel.str)
                             : defaultPath;
-    return ModelCreate(file, 0, variant, nullptr, LC_MODEL_MEM_CATEGORY, 2);
+    NModel::CModel* model = ModelCreate(file, 0, variant, nullptr, LC_MODEL_MEM_CATEGORY, 2);
+    // The animation set of the role's race and sex.
+    wchar animationPath[FILE_ID_PATH_CHARS];
+    const uint32_t animationFile =
+        LcAnimationSetFile(static_cast<int32_t>(role->m_Race), static_cast<int32_t>(role->m_Sex));
+    if (model && animationFile && FileMakeIdPath(animationFile, animationPath))
+        model->AddAnimationBank(animationPath);
+    return model;
 }
 
 void CLimitedCinematic::ReleaseRoleModels() {

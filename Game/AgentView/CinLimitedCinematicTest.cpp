@@ -4,6 +4,7 @@
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Cinema/CinTestSupport.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/CinematicClientContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -395,6 +396,11 @@ TEST_F(LimitedDriverTest, SpeciesRolesPlayTheSpeciesModelInTheRolesVariant) {
     EXPECT_EQ(models[0]->GetPermutation(), 0x77u) << "the role's variant";
     EXPECT_EQ(models[1]->GetPermutation(), 0x51u) << "the species' own";
     EXPECT_EQ(models[2], nullptr) << "a composite species is not built here";
+    for (int i = 0; i < 100 && !m_driver.IsSceneReady(); ++i)
+        ModelUpdate(false, 0.05f, 1.0f);
+    ASSERT_TRUE(m_driver.IsSceneReady());
+    // Each carries its race's animation set besides its own.
+    EXPECT_TRUE(models[0]->m_animationBanks && models[0]->m_animationBanks->m_next);
 }
 
 }  // namespace
