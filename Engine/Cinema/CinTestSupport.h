@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace CinTest {
@@ -145,7 +146,9 @@ public:
         return CreateScene(u"", notify);
     }
     void Render(uint32_t) override {}
-    void SetTextVariable(uint32_t, const wchar*) override {}
+    void SetTextVariable(uint32_t index, const wchar* text) override {
+        textVariables.emplace_back(index, text ? text : u"");
+    }
     void SetLogLevel(int32_t) override {}
     void SetWorldView(void*) override {}
     void SetLanguage(uint32_t) override {}
@@ -163,6 +166,7 @@ public:
     void SetViewport(float, float, float, float) override {}
 
     std::vector<std::unique_ptr<CRecordingScene>> scenes;
+    std::vector<std::pair<uint32_t, std::u16string>> textVariables;
 };
 
 }  // namespace CinTest

@@ -13,6 +13,14 @@ namespace CinematicClient {
 constexpr uint32_t LC_MOOD_MUSIC_TYPES = 12;
 constexpr uint32_t LC_MOOD_NONE = 12;
 constexpr uint32_t LC_DEFAULT_ACTOR_MODEL_FILE = 0x00013A50;
+// Role types: a player chosen by a picker, a creature of a species; any
+// other type plays the default model.
+constexpr uint32_t LC_ROLE_PLAYER = 1;
+constexpr uint32_t LC_ROLE_SPECIES = 2;
+constexpr uint32_t LC_PLAYER_PICKERS = 7;
+// The chat line of a spoken line: channel 0, kind 1.
+constexpr uint32_t LC_CHAT_CHANNEL = 0;
+constexpr uint32_t LC_CHAT_KIND = 1;
 
 constexpr int32_t LC_TRANSITION_ENTER = 0;
 constexpr int32_t LC_TRANSITION_LEAVE = 1;

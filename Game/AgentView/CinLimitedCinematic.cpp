@@ -1,8 +1,13 @@
 #include "Game/AgentView/CinLimitedCinematic.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Cinema/CinScene.h"
-#include "Core/Basics/Str.h"
+#include "Engine/Cinema/CinemaContext.h"
+#include "Engine/Model/Model.h"
+#include "Services/File3/FileArchive.h"
+#include "Services/FileUtil/FileTable.h"
+#include "Engine/Text/Text.h"
 #include "Game/AgentView/CinematicClientContext.h"
 #include "Game/Content/ContentDefs.h"
 
@@ -11,6 +16,8 @@ namespace CinematicClient {
 namespace {
 
 constexpr uint32_t SPEAKER_REACTION_SCRIPT = 9;
+constexpr uint32_t LC_TEXT_LITERAL = 49787;
+constexpr uint32_t LC_MODEL_MEM_CATEGORY = 141;
 
 const Content::CLimitedCinematicDefLineBlock* BlockOf(const Content::CLimitedCinematicDef* def, uint32_t index) {
     return index < def->GetLineBlockCount() ? def->GetLineBlock(index) : nullptr;
@@ -21,6 +28,15 @@ const Content::CLimitedCinematicDefRole* RoleWithId(const Content::CLimitedCinem
         if (const Content::CLimitedCinematicDefRole* role = def->GetRole(r); role && role->m_Id == id)
             return role;
     return nullptr;
+}
+
+const Content::CLimitedCinematicDefRole* RoleOf(const LcActor& record) {
+    return static_cast<const Content::CLimitedCinematicDefRole*>(record.role);
+}
+
+// The coded text of a literal.
+const wchar* CodedLiteral(const wchar* literal) {
+    return TextEncodeIdArgs(LC_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, literal)});
 }
 
 bool SceneReady(void* user) {
@@ -55,6 +71,7 @@ bool CLimitedCinematic::Start(Cinema::IScene* scene, const Content::CLimitedCine
     m_usesProxies = def->GetUsesConditions() != 0;
     if (m_usesProxies)
         EvaluateConditions();
+    MakeRoleModels();
 
     std::vector<LcLineBlock> blocks;
     for (uint32_t b = 0; b < def->GetLineBlockCount(); ++b) {
@@ -162,8 +179,170 @@ void CLimitedCinematic::FillRole(LcActor* record) const {
         return;
     }
     record->role = role;
+    if (static_cast<uint32_t>(record->roleId) < m_roleModels.size())
+        record->model = m_roleModels[static_cast<uint32_t>(record->roleId)];
     record->race = static_cast<int32_t>(role->m_Race);
     record->sex = static_cast<int32_t>(role->m_Sex);
+    uint32_t race = 0, sex = 0;
+    if (role->m_Type == LC_ROLE_PLAYER) {
+        const uint32_t agentId = PickedAgent(role);
+        if (agentId && CinematicClientHost()->GetPlayerRaceSex(agentId, &race, &sex)) {
+            record->race = static_cast<int32_t>(race);
+            record->sex = static_cast<int32_t>(sex);
+        }
+    }
+}
+
+uint32_t CLimitedCinematic::PickedAgent(const Content::CLimitedCinematicDefRole* role) const {
+    if (m_starAgentId == 0xFFFFFFFFu || !role || role->m_PlayerType >= LC_PLAYER_PICKERS)
+        return 0;
+    return CinematicClientHost()->PickPlayer(role->m_PlayerType, m_starAgentId);
+}
+
+uint32_t CLimitedCinematic::GetRecordText(const LcActor& record) const {
+    if (!m_def)
+        return 0;
+    const Content::CLimitedCinematicDefLineBlock* block =
+        record.lineBlock >= 0 ? BlockOf(m_def, static_cast<uint32_t>(record.lineBlock)) : nullptr;
+    if (!block) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, Lineblock (index=%d) is null!", m_def->GetDataId(),
+                  record.lineBlock);
+        return 0;
+    }
+    const uint32_t count = block->GetLimitedCinematicTextLineCount();
+    uint32_t textId = 0;
+    if (count == 0) {
+        block->GetTextLineDefault(&textId);
+        if (!textId)
+            LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, Default Textline text id is invalid!", m_def->GetDataId());
+        return textId;
+    }
+    int32_t index = 0;
+    if (m_usesProxies) {
+        index = record.roleIndex;
+        if (index < 0 || static_cast<uint32_t>(index) >= count) {
+            LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, Actor (%d) has invalid role index (%d)! Total textlines: %u",
+                      m_def->GetDataId(), record.roleId, index, count);
+            return 0;
+        }
+    }
+    const Content::CLimitedCinematicTextLine* line = block->GetLimitedCinematicTextLine(static_cast<uint32_t>(index));
+    if (!line) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, Textline (%d) for lineblock (%d) is null!", m_def->GetDataId(),
+                  index, record.lineBlock);
+        return 0;
+    }
+    if (line->m_Role != RoleOf(record)) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, Textline role (%d) does not match actor role (%d)!",
+                  m_def->GetDataId(), line->m_Role ? line->m_Role->m_Id : -1, RoleOf(record) ? RoleOf(record)->m_Id : -1);
+        return 0;
+    }
+    line->GetText(&textId);
+    if (!textId)
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, Textline (%d) text id is invalid!", m_def->GetDataId(), index);
+    return textId;
+}
+
+uint32_t CLimitedCinematic::GetSlotText(uint32_t selector) const {
+    const LcActor* record = GetActorSlot(selector);
+    if (!record || !record->visible)
+        return 0;
+    if (selector <= 4)
+        return GetRecordText(*record);
+    const Content::CLimitedCinematicDefRole* role = RoleOf(*record);
+    if (!role)
+        return 0;
+    if (role->m_Type == LC_ROLE_PLAYER) {
+        const uint32_t agentId = PickedAgent(role);
+        const wchar* name = agentId ? CinematicClientHost()->GetPlayerName(agentId) : nullptr;
+        if (name)
+            if (Cinema::IContext* cinema = CinemaContext())
+                cinema->SetTextVariable(selector, name);
+        return 0;
+    }
+    uint32_t textId = 0;
+    role->GetTextName(&textId);
+    return textId;
+}
+
+void CLimitedCinematic::PostLineToChat(const LcActor& speaker) const {
+    const Content::CLimitedCinematicDefRole* role = RoleOf(speaker);
+    if (!role)
+        return;
+    const uint32_t textId = GetRecordText(speaker);
+    if (!textId)
+        return;
+    const wchar* name = nullptr;
+    if (role->m_Type == LC_ROLE_PLAYER) {
+        const uint32_t agentId = PickedAgent(role);
+        const wchar* player = agentId ? CinematicClientHost()->GetPlayerName(agentId) : nullptr;
+        name = player ? CodedLiteral(player) : nullptr;
+    } else {
+        uint32_t nameId = 0;
+        role->GetTextName(&nameId);
+        name = nameId ? TextEncodeId(nameId) : nullptr;
+    }
+    CinematicClientHost()->PostChatLine(name, TextEncodeId(textId));
+}
+
+// Roles that are neither a player nor a species play the default actor
+// model. Player copies and species models come from the character model
+// builder, which makes none for scenes yet: those entries stay empty.
+void CLimitedCinematic::MakeRoleModels() {
+    const uint32_t count =
+        m_usesProxies ? m_def->GetLimitedCinematicProxyRoleCount() : m_def->GetRoleCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        const Content::CLimitedCinematicDefRole* role = nullptr;
+        if (!m_usesProxies) {
+            role = m_def->GetRole(i);
+        } else if (const Content::CLimitedCinematicProxyRole* proxy = m_def->GetLimitedCinematicProxyRole(i)) {
+            for (uint32_t r = 0; r < proxy->m_LimitedCinematicDefRole.count && !role; ++r) {
+                const Content::CLimitedCinematicDefRole* candidate = proxy->m_LimitedCinematicDefRole.Get(r);
+                if (candidate && ConditionHolds(candidate->m_Condition))
+                    role = candidate;
+            }
+        }
+        m_roleModels.push_back(role ? MakeRoleModel(role) : nullptr);
+    }
+}
+
+NModel::CModel* CLimitedCinematic::MakeRoleModel(const Content::CLimitedCinematicDefRole* role) const {
+    wchar defaultPath[FILE_ID_PATH_CHARS];
+    if (!FileMakeIdPath(LC_DEFAULT_ACTOR_MODEL_FILE, defaultPath))
+        return nullptr;
+    if (role->m_Type == LC_ROLE_PLAYER)
+        return nullptr;
+    if (role->m_Type != LC_ROLE_SPECIES)
+        return ModelCreate(defaultPath, 0, 0, nullptr, LC_MODEL_MEM_CATEGORY, 2);
+    const Content::CSpeciesDef* species = Content::ContentDefCast<Content::CSpeciesDef>(role->GetSpecies());
+    if (!species) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, Unable to find SpeciesDef for Role %i", m_def->GetDataId(),
+                  role->m_Id);
+        return nullptr;
+    }
+    // Composite species are built by the composite module, which makes
+    // none for scenes: those stay empty.
+    if (species->m_Composite.count)
+        return nullptr;
+    const uint64_t variant = role->m_VariantOverride ? role->m_VariantOverride : species->m_Permutation;
+    const wchar* file = species->m_FileModel.str && *species->m_FileModel.str
+                            ? FileTableResolvePath(species->m_FileModel.str)
+                            : defaultPath;
+    NModel::CModel* model = ModelCreate(file, 0, variant, nullptr, LC_MODEL_MEM_CATEGORY, 2);
+    // The animation set of the role's race and sex.
+    wchar animationPath[FILE_ID_PATH_CHARS];
+    const uint32_t animationFile =
+        LcAnimationSetFile(static_cast<int32_t>(role->m_Race), static_cast<int32_t>(role->m_Sex));
+    if (model && animationFile && FileMakeIdPath(animationFile, animationPath))
+        model->AddAnimationBank(animationPath);
+    return model;
+}
+
+void CLimitedCinematic::ReleaseRoleModels() {
+    for (NModel::CModel* model : m_roleModels)
+        if (model)
+            model->Release();
+    m_roleModels.clear();
 }
 
 void CLimitedCinematic::BuildQueue() {
@@ -196,6 +375,11 @@ void CLimitedCinematic::BuildQueue() {
             actions.push_back(
                 std::make_unique<CPlayLine>(m_lineHosts.back().get(), CINEMA_LINE_LEAD_IN, block->m_AudioStartOffset));
         }
+        for (const LcActor& record : current)
+            if (record.isSpeaker) {
+                PostLineToChat(record);
+                break;
+            }
         if (k + 1 == count)
             actions.push_back(std::make_unique<CTransitionWait>(CINEMA_END_WAIT_SECONDS));
         groups.push_back(std::make_unique<CLineGroup>(std::move(actions)));
@@ -222,6 +406,7 @@ void CLimitedCinematic::Reset() {
         m_mood.Reset();
     m_linePlayer.reset();
     m_lineHosts.clear();
+    ReleaseRoleModels();
     m_lines = LcLines{};
     m_paused = false;
 }
@@ -252,8 +437,12 @@ void CLimitedCinematic::SetMood(uint32_t mood) {
 }
 
 bool CLimitedCinematic::IsSceneReady() const {
-    // Role models are not made here, so only the scene is waited for.
-    return m_scene && !m_scene->IsLoading();
+    if (!m_scene || m_scene->IsLoading())
+        return false;
+    for (const NModel::CModel* model : m_roleModels)
+        if (model && !model->IsLoadFinalized())
+            return false;
+    return true;
 }
 
 void CLimitedCinematic::JumpToLine(uint32_t index) {

@@ -8,8 +8,13 @@
 #include <memory>
 #include <vector>
 
+namespace NModel {
+class CModel;
+}
+
 namespace Content {
 struct CLimitedCinematicDef;
+struct CLimitedCinematicDefRole;
 }
 
 namespace CinematicClient {
@@ -51,6 +56,13 @@ public:
     void HideActorSlot(uint32_t side, int32_t generation) override;
     void SetMood(uint32_t mood) override;
     bool IsSceneReady() const;
+    // The text id of an actor record's line; 0 (logged) when the content
+    // gives none.
+    uint32_t GetRecordText(const LcActor& record) const;
+    // What the scene asks of an actor slot: selectors 1-4 the line's text,
+    // 5-8 the role's name (a player's name goes to the scenes' text
+    // variable of the selector instead). 0 for none.
+    uint32_t GetSlotText(uint32_t selector) const;
 
     void JumpToLine(uint32_t index);
     void NextLine();
@@ -64,18 +76,29 @@ public:
     const LcLines& GetLines() const { return m_lines; }
     CSerialPlayer* GetLinePlayer() const { return m_linePlayer.get(); }
     uint32_t GetConditionResults() const { return m_conditionResults; }
+    // One per role (per proxy under proxies), in order; an entry may be null.
+    const std::vector<NModel::CModel*>& GetRoleModels() const { return m_roleModels; }
 
 private:
     void BuildQueue();
+    void MakeRoleModels();
+    // The model of a role: the default actor model, a species' own model,
+    // or null (a player's copy, a composite species).
+    NModel::CModel* MakeRoleModel(const Content::CLimitedCinematicDefRole* role) const;
+    void ReleaseRoleModels();
     void FillRole(LcActor* record) const;
     void EvaluateConditions();
     bool ConditionHolds(int32_t index) const;
+    // The agent id a player role's picker chooses; 0 for none.
+    uint32_t PickedAgent(const Content::CLimitedCinematicDefRole* role) const;
+    void PostLineToChat(const LcActor& speaker) const;
 
     const Content::CLimitedCinematicDef* m_def = nullptr;
     Cinema::IScene* m_scene = nullptr;
     LcLines m_lines;
     std::unique_ptr<CSerialPlayer> m_linePlayer;
     std::vector<std::unique_ptr<CLcLineHost>> m_lineHosts;
+    std::vector<NModel::CModel*> m_roleModels;
     uint32_t m_starAgentId = 0xFFFFFFFFu;
     CLcMood m_mood;
     // Side + 2 x generation.

@@ -3,6 +3,9 @@
 #include "Core/Basics/Str.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Cinema/CinTestSupport.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Text/Text.h"
 #include "Game/AgentView/CinematicClientContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Tests/Support/LogLines.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +65,7 @@ struct Definition {
             block.m_IsLogOnly = line.noDialogue ? 1 : 0;
             block.m_FileInsertedCinematic.str = line.inserted;
             block.m_Condition = -1;
+            block.m_TextLineDefault = 100 + static_cast<uint32_t>(blocks.size());
             blocks.push_back(block);
         }
         for (const Content::CLimitedCinematicDefLineBlock& block : blocks)
@@ -84,11 +89,16 @@ class LimitedDriverTest : public ::testing::Test {
 protected:
     void SetUp() override { AudioContextSet(&m_music); }
     void TearDown() override { AudioContextSet(nullptr); }
+    // One frame: the model runtime loads the role models, then the driver.
+    void Step(float seconds) {
+        ModelUpdate(false, seconds, 1.0f);
+        m_driver.Update(seconds);
+    }
     // Steps of 0.05 s until the line player finishes; the seconds it took.
     float RunToEnd(float limit = 60.0f) {
         float t = 0.0f;
         while (!m_driver.GetLinePlayer()->IsDone() && t < limit) {
-            m_driver.Update(0.05f);
+            Step(0.05f);
             t += 0.05f;
         }
         return t;
@@ -137,7 +147,7 @@ TEST_F(LimitedDriverTest, LinesPlayInTurnAndTheSceneStopsAtTheEnd) {
     ASSERT_NE(m_driver.GetActorSlot(4), nullptr);
     EXPECT_EQ(m_driver.GetActorSlot(4)->roleId, 2);
     EXPECT_EQ(m_scene.Count('s'), 0u);
-    m_driver.Update(0.05f);
+    Step(0.05f);
     EXPECT_EQ(m_scene.Count('s'), 1u);
     EXPECT_EQ(m_scene.playing, 0u);
     // Reset stops the mood's music.
@@ -165,13 +175,13 @@ TEST_F(LimitedDriverTest, PauseHoldsTheLinesAndBadStartsStartNothing) {
         EXPECT_FALSE(m_driver.Start(&m_scene, &d.def, 5, 1));
         EXPECT_EQ(log.Count(LOG_ERROR), 2u);
         EXPECT_EQ(m_driver.GetLinePlayer(), nullptr);
-        m_driver.Update(0.1f);
+        Step(0.1f);
     }
     ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
     m_driver.TogglePause();
     EXPECT_TRUE(m_driver.IsPaused());
     for (int i = 0; i < 400; ++i)
-        m_driver.Update(0.05f);
+        Step(0.05f);
     EXPECT_FALSE(m_driver.GetLinePlayer()->IsDone());
     m_driver.TogglePause();
     EXPECT_LT(RunToEnd(), 12.0f);
@@ -242,6 +252,155 @@ TEST_F(LimitedDriverTest, ConditionsPickTheProxysRoleAndSkipTheirLines) {
     EXPECT_EQ(left.role, d.rolePointers[1]);
     EXPECT_EQ(left.roleIndex, 1);
     EXPECT_EQ(left.roleId, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The star player "Star" of race 4, sex 0; the chat lines it was handed.
+class CChatHost final : public ICinematicHost {
+public:
+    const wchar* GetPlayerName(uint32_t agentId) override { return agentId == 5 ? u"Star" : nullptr; }
+    bool GetPlayerRaceSex(uint32_t, uint32_t* race, uint32_t* sex) override {
+        *race = 4;
+        *sex = 0;
+        return true;
+    }
+    void PostChatLine(const wchar* name, const wchar* text) override {
+        lines.emplace_back(name ? name : u"", text ? text : u"");
+    }
+    std::vector<std::pair<std::u16string, std::u16string>> lines;
+};
+
+std::u16string Coded(uint32_t textId) {
+    return TextEncodeId(textId);
+}
+
+TEST_F(LimitedDriverTest, LineTextsAreTheSpeakersAndEveryLineGoesToChatWithItsSpeakersName) {
+    CChatHost host;
+    CinematicClientSetHost(&host);
+    Definition d({{0, 1, 0}, {0, 1, 1}, {0, 2, 2}});
+    d.roles[0].m_Type = LC_ROLE_PLAYER;
+    d.roles[1].m_TextName = 601;
+    d.roles[2].m_TextName = 602;
+    Content::CLimitedCinematicTextLine lines[2] = {};
+    lines[0].m_Role = &d.roles[0];
+    lines[0].m_Text = 1000;
+    lines[1].m_Role = &d.roles[2];  // no text id
+    const Content::CLimitedCinematicTextLine* first[] = {&lines[0]};
+    const Content::CLimitedCinematicTextLine* third[] = {&lines[1]};
+    d.blocks[0].m_LimitedCinematicTextLine = {first, 1};
+    d.blocks[1].m_TextLineDefault = 2000;  // no text lines: the default
+    d.blocks[2].m_LimitedCinematicTextLine = {third, 1};
+    {
+        TestSupport::CLogLines log;
+        ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+        EXPECT_EQ(log.Count(LOG_ERROR), 1u) << "the third line has no text";
+    }
+    ASSERT_EQ(host.lines.size(), 2u);
+    EXPECT_EQ(host.lines[0].first,
+              std::u16string(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"Star")})));
+    EXPECT_EQ(host.lines[0].second, Coded(1000));
+    EXPECT_EQ(host.lines[1].first, Coded(601));
+    EXPECT_EQ(host.lines[1].second, Coded(2000));
+
+    const LcLines& played = m_driver.GetLines();
+    EXPECT_EQ(played.left[0].race, 4) << "a player role stands as the player's race";
+    EXPECT_EQ(played.right[0].race, 1);
+    EXPECT_EQ(m_driver.GetRecordText(played.left[0]), 1000u);
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ(m_driver.GetRecordText(played.right[0]), 0u) << "the line is not the listener's";
+        LcActor stray;
+        stray.lineBlock = 9;
+        EXPECT_EQ(m_driver.GetRecordText(stray), 0u);
+        EXPECT_EQ(log.Count(LOG_ERROR), 2u);
+    }
+
+    // The slots the scene asks about while the first line's actors stand.
+    for (int i = 0; i < 100 && !m_driver.GetActorSlot(3); ++i)
+        Step(0.05f);
+    EXPECT_EQ(m_driver.GetSlotText(1), 1000u);
+    EXPECT_EQ(m_driver.GetSlotText(7), 601u) << "a role's display name";
+    EXPECT_EQ(m_driver.GetSlotText(5), 0u) << "a player's name goes to the scenes";
+    ASSERT_EQ(m_cinema.textVariables.size(), 1u);
+    EXPECT_EQ(m_cinema.textVariables[0], std::make_pair(5u, std::u16string(u"Star")));
+    EXPECT_EQ(m_driver.GetSlotText(9), 0u);
+    // The third line's right actor took the other generation; the one who
+    // left is hidden.
+    RunToEnd();
+    EXPECT_EQ(m_driver.GetSlotText(8), 602u);
+    EXPECT_EQ(m_driver.GetSlotText(7), 0u);
+    CinematicClientSetHost(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LimitedDriverTest, RolesOfNoPlayerOrSpeciesPlayTheDefaultModelAndTheSceneWaitsForIt) {
+    Definition d({{0, 1, 0}, {2, 1, 1}});
+    d.roles[0].m_Type = LC_ROLE_PLAYER;
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    const std::vector<NModel::CModel*>& models = m_driver.GetRoleModels();
+    ASSERT_EQ(models.size(), 3u);
+    EXPECT_EQ(models[0], nullptr) << "a player's copy is not made here";
+    ASSERT_NE(models[1], nullptr);
+    ASSERT_NE(models[2], nullptr);
+    EXPECT_EQ(m_driver.GetLines().right[0].model, models[1]);
+    EXPECT_EQ(m_driver.GetLines().left[1].model, models[2]);
+    EXPECT_FALSE(m_driver.IsSceneReady()) << "the models still load";
+    for (int i = 0; i < 100 && !m_driver.IsSceneReady(); ++i)
+        ModelUpdate(false, 0.05f, 1.0f);
+    EXPECT_TRUE(m_driver.IsSceneReady());
+    const int32_t references = models[1]->GetRefCount();
+    m_driver.Reset();
+    EXPECT_TRUE(m_driver.GetRoleModels().empty());
+    EXPECT_GE(references, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LimitedDriverTest, SpeciesRolesPlayTheSpeciesModelInTheRolesVariant) {
+    Definition d({{0, 1, 0}, {2, 1, 1}});
+    Content::CSpeciesDef species{};
+    species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+    species.m_FileModel = {u"creature.model", 0};
+    species.m_Permutation = 0x51;
+    Content::CSpeciesDef composite = species;
+    const Content::CSpeciesComposite* parts[1] = {nullptr};
+    composite.m_Composite = {parts, 1};
+    for (Content::CLimitedCinematicDefRole& role : d.roles)
+        role.m_Type = LC_ROLE_SPECIES;
+    d.roles[0].m_Species.ptr = &species.m_header;
+    d.roles[0].m_VariantOverride = 0x77;
+    d.roles[1].m_Species.ptr = &species.m_header;
+    d.roles[2].m_Species.ptr = &composite.m_header;
+    {
+        TestSupport::CLogLines log;
+        Definition missing({{0, 1, 0}});
+        missing.roles[0].m_Type = LC_ROLE_SPECIES;
+        CLimitedCinematic other;
+        ASSERT_TRUE(other.Start(&m_scene, &missing.def, 5, 0));
+        EXPECT_EQ(other.GetRoleModels()[0], nullptr);
+        EXPECT_TRUE(log.Has("Unable to find SpeciesDef for Role 0", LOG_ERROR));
+    }
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    const std::vector<NModel::CModel*>& models = m_driver.GetRoleModels();
+    ASSERT_EQ(models.size(), 3u);
+    ASSERT_NE(models[0], nullptr);
+    ASSERT_NE(models[1], nullptr);
+    EXPECT_EQ(models[0]->GetPermutation(), 0x77u) << "the role's variant";
+    EXPECT_EQ(models[1]->GetPermutation(), 0x51u) << "the species' own";
+    EXPECT_EQ(models[2], nullptr) << "a composite species is not built here";
+    for (int i = 0; i < 100 && !m_driver.IsSceneReady(); ++i)
+        ModelUpdate(false, 0.05f, 1.0f);
+    ASSERT_TRUE(m_driver.IsSceneReady());
+    // Each carries its race's animation set besides its own.
+    EXPECT_TRUE(models[0]->m_animationBanks && models[0]->m_animationBanks->m_next);
 }
 
 }  // namespace

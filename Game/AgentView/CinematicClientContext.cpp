@@ -7,6 +7,9 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinemaContext.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Text/Text.h"
+#include "Engine/Text/TextDecode.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/AgentView/CinLimitedCinematic.h"
 #include "Game/Content/ContentContext.h"
@@ -154,6 +157,9 @@ CCinemaScene::CCinemaScene(CContext* context, const Content::CCinematicDef* def,
 }
 
 CCinemaScene::~CCinemaScene() {
+    for (const std::unique_ptr<TextRequest>& request : m_textRequests)
+        TextDecodeCancel(OnLineDecoded, request.get());
+    m_textRequests.clear();
     m_listeners.ForEach(&ICinematicNotify::OnCinematicDestroyed);
     while (!m_listeners.IsEmpty())
         m_listeners.Erase(m_listeners.Head());
@@ -332,9 +338,16 @@ void CCinemaScene::CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_
         if (slot.key != actor)
             continue;
         const LcActor* record = m_driver->GetActorSlot(slot.selector);
-        // The driver makes no role models: only the animation-set key is answered.
-        if (record && record->visible && actorKey)
+        if (!record || !record->visible)
+            return;
+        if (actorKey)
             *actorKey = LcRaceSexKey(record->race, record->sex);
+        // The scene releases the reference it is handed.
+        if (model && record->model) {
+            NModel::CModel* roleModel = static_cast<NModel::CModel*>(const_cast<void*>(record->model));
+            roleModel->AddRef();
+            *model = roleModel;
+        }
         return;
     }
 }
@@ -361,6 +374,39 @@ void CinematicPlayerToken(uint32_t agentId, uint64_t name, uint64_t* value) {
 void CCinemaScene::CinemaGetText(uint64_t name, const wchar** text) {
     (void)name;
     CinematicPlayerText(m_data, text);
+}
+
+uint32_t CCinemaScene::GetLineTextId(uint32_t index) const {
+    if (m_driver)
+        return m_driver->GetSlotText(index);
+    if (!m_def || index == 0 || index > m_def->GetCinematicLineCount())
+        return 0;
+    const Content::CCinematicLine* line = m_def->GetCinematicLine(index - 1);
+    uint32_t textId = 0;
+    if (line)
+        line->GetTextLine(&textId);
+    return textId;
+}
+
+void CCinemaScene::CinemaRequestText(uint32_t index, uint64_t actorKey, uint32_t textKey) {
+    (void)actorKey;
+    const uint32_t textId = GetLineTextId(index);
+    if (!textId)
+        return;
+    m_textRequests.push_back(std::make_unique<TextRequest>(TextRequest{this, textKey}));
+    TextDecodeCoded(TextEncodeId(textId), OnLineDecoded, m_textRequests.back().get());
+}
+
+void CCinemaScene::OnLineDecoded(void* user, const wchar* text) {
+    const TextRequest* request = static_cast<TextRequest*>(user);
+    if (Cinema::IContext* cinema = CinemaContext())
+        cinema->SetTextVariable(request->key, text);
+    std::vector<std::unique_ptr<TextRequest>>& requests = request->owner->m_textRequests;
+    for (auto it = requests.begin(); it != requests.end(); ++it)
+        if (it->get() == request) {
+            requests.erase(it);
+            break;
+        }
 }
 
 void CinematicPlayerText(uint32_t agentId, const wchar** text) {

@@ -134,6 +134,15 @@ public:
         return nullptr;
     }
     virtual uint32_t GetPartySize() { return 1; }
+    // The agent id of the character a limited cinematic's player picker
+    // (0..6) chooses: 0 the star player; 1-3 the largest and 4-6 the
+    // smallest core-stat shape value 0-2 among the star player and the
+    // party. 0 for none; the built-in host knows only the star player.
+    virtual uint32_t PickPlayer(uint32_t picker, uint32_t starAgentId) {
+        return picker == 0 ? starAgentId : 0;
+    }
+    // One line of the dialogue in chat: the coded speaker name and text.
+    virtual void PostChatLine(const wchar* codedName, const wchar* codedText) { (void)codedName, (void)codedText; }
     // The content key of the player's answer to a biography question (by
     // the question's scene key), or null without an answer.
     virtual const wchar* GetBiographyAnswer(uint32_t agentId, uint64_t questionKey) {
@@ -190,7 +199,14 @@ public:
                              NModel::CModel** model, float* scale, uint64_t* actorKey) override;
     void CinemaGetToken(uint64_t name, uint64_t* value) override;
     void CinemaGetText(uint64_t name, const wchar** text) override;
+    // Line text by index: decoded, then stored in every scene's text table
+    // under textKey.
+    void CinemaRequestText(uint32_t index, uint64_t actorKey, uint32_t textKey) override;
     void CinemaGetFloat(uint64_t name, float* value) override;
+
+    // The text id of line index: the driver's text of actor selector
+    // index, else line index (from 1) of the definition; 0 for none.
+    uint32_t GetLineTextId(uint32_t index) const;
 
     const std::u16string& GetFileName() const { return m_fileName; }
     const Content::CCinematicDef* GetDef() const { return m_def; }
@@ -214,6 +230,13 @@ private:
     uint32_t m_data = 0;
     bool m_finished = false;
     TTagList<ICinematicNotify> m_listeners;
+    // Line texts being decoded; cancelled when the holder goes.
+    struct TextRequest {
+        CCinemaScene* owner;
+        uint32_t key;
+    };
+    static void OnLineDecoded(void* user, const wchar* text);
+    std::vector<std::unique_ptr<TextRequest>> m_textRequests;
 };
 
 class IContext {

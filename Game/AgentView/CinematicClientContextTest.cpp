@@ -1,6 +1,8 @@
 #include "Game/AgentView/CinematicClientContext.h"
 
 #include "Engine/Cinema/CinTestSupport.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Text/TextDecode.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/AgentView/CinLimitedCinematic.h"
 #include "Game/Content/ContentContext.h"
@@ -193,11 +195,20 @@ TEST_F(CinematicClientTest, ALimitedCinematicPlaysForTheMessagesAgentFromItsStar
     role.m_Race = 3;
     role.m_Sex = 1;
     holder->GetDriver()->Start(holder->GetScene(), &m_content.limited, 7, 0);
-    for (int i = 0; i < 40 && !holder->GetDriver()->GetActorSlot(3); ++i)
+    for (int i = 0; i < 40 && !holder->GetDriver()->GetActorSlot(3); ++i) {
+        ModelUpdate(false, 0.1f, 1.0f);
         m_context.Update(0.1f);
+    }
     uint64_t key = 0;
     holder->CinemaGetActorModel(0x00064FA0C343C86Cull, 0, 0, 0, nullptr, nullptr, &key);
     EXPECT_EQ(key, 0x0000AC0B4A6749EEull);
+    // The scene is handed the role's default model with a reference of its own.
+    NModel::CModel* model = nullptr;
+    holder->CinemaGetActorModel(0x00064FA0C343C86Cull, 0, 0, 0, &model, nullptr, nullptr);
+    ASSERT_NE(model, nullptr);
+    const int32_t references = model->GetRefCount();
+    model->Release();
+    EXPECT_EQ(model->GetRefCount(), references - 1);
     key = 0;
     holder->CinemaGetActorModel(0x000A4FA0C343C86Cull, 0, 0, 0, nullptr, nullptr, &key);
     EXPECT_EQ(key, 0u);
@@ -206,6 +217,26 @@ TEST_F(CinematicClientTest, ALimitedCinematicPlaysForTheMessagesAgentFromItsStar
     m_context.Clear();
     m_content.limited.m_Role = {};
     m_content.limited.m_LineBlock = {};
+}
+
+TEST_F(CinematicClientTest, LineTextsComeFromTheDefinitionsLinesCountedFromOne) {
+    Content::CCinematicLine lines[2] = {};
+    lines[0].m_TextLine = 700;
+    lines[1].m_TextLine = 701;
+    const Content::CCinematicLine* pointers[] = {&lines[0], &lines[1]};
+    m_content.cinematics[0].m_CinematicLine = {pointers, 2};
+    m_context.OnPlayMessage(7, 10);
+    CCinemaScene* holder = m_context.GetPlaying();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->GetLineTextId(1), 700u);
+    EXPECT_EQ(holder->GetLineTextId(2), 701u);
+    EXPECT_EQ(holder->GetLineTextId(0), 0u);
+    EXPECT_EQ(holder->GetLineTextId(3), 0u);
+    // A text still being decoded when the holder goes is dropped with it.
+    holder->CinemaRequestText(2, 0, 2);
+    m_context.Clear();
+    EXPECT_EQ(TextDecodeActiveCount(), 0u);
+    m_content.cinematics[0].m_CinematicLine = {};
 }
 
 TEST_F(CinematicClientTest, EngineEndRunsTheViewsAudioAndReport) {

@@ -6,7 +6,21 @@
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
 
+namespace Agent {
+class IAgent;
+}
+
 namespace Movement {
+
+// A pick of the world view: its flags tell which of its two points is the
+// picked spot.
+constexpr uint32_t PICK_FLAG_FIRST_POINT = 0x2;
+constexpr uint32_t PICK_FLAG_SECOND_POINT = 0x10000000;
+struct PickRecord {
+    uint32_t flags;
+    Vec3 first;
+    Vec3 second;
+};
 
 class IMovementNotify {
 public:
@@ -36,12 +50,18 @@ public:
     // Per-frame update with the elapsed seconds.
     virtual void Update(float dt) { (void)dt; }
     virtual bool RequestEvade() { return false; }
+    // Turns the controlled character toward an agent.
+    virtual void FaceAgent(Agent::IAgent* agent) { (void)agent; }
     virtual void Shutdown() {}
     virtual void Activate() {}
     virtual void Deactivate() {}
     virtual void AddNotify(IMovementNotify* notify) { (void)notify; }
     virtual void RemoveNotify(IMovementNotify* notify) { (void)notify; }
     virtual void StopAutoRun() {}
+    // Developer teleports; false when nothing was asked of the character.
+    virtual bool TeleportToPick(const PickRecord& pick) { (void)pick; return false; }
+    virtual bool TeleportToMapLocation(uint32_t index) { (void)index; return false; }
+    virtual bool TeleportToScreenPoint(const Vec2& point) { (void)point; return false; }
     // Opens the "Movement Tweaker" panel, or closes it when open.
     virtual void ToggleTweaker() {}
     virtual Vec3 GetFacing() { return Vec3{1, 0, 0}; }
@@ -74,6 +94,11 @@ public:
     virtual void OnDowned() {}
     virtual void OnPetChanged() {}
     virtual void OnAgentStateChanged() {}
+    // A skill order started a step: steps are the skill animation's 17-byte
+    // step records (null when the animation was not found).
+    virtual void OnSkillStep(const uint8_t* steps, uint32_t stepCount, uint32_t stepIndex) {
+        (void)steps, (void)stepCount, (void)stepIndex;
+    }
     // Preference and agent-selection changes.
     virtual void PrefFlagChanged(uint32_t pref, bool value) { (void)pref; (void)value; }
     virtual void OnSelectionChanged() {}

@@ -1,6 +1,9 @@
 #include "Game/Movement/MvContext.h"
 
+#include "Core/Platform/Common/Log.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace Movement {
 
@@ -8,6 +11,15 @@ namespace {
 
 const uint32_t kButtons[] = {BUTTON_MOVE_UP};
 constexpr uint32_t PREF_CAMERA_DUELING = 5;
+constexpr float kFaceEpsilon = 1e-6f;
+constexpr float kFaceMinSq = 1e-4f;
+constexpr float kScreenRayLength = 100000.0f;
+constexpr uint32_t kTeleportRayMask = 7696;
+// The animation data's step records: 17 bytes, bit 7 of byte 5 keeps the
+// character's facing.
+constexpr uint32_t kSkillStepBytes = 17;
+constexpr uint32_t kSkillStepFacingByte = 5;
+constexpr uint8_t kSkillStepKeepFacing = 0x80;
 
 }  // namespace
 
@@ -38,6 +50,18 @@ bool CContext::RequestEvade() {
         return false;
     m_update.SetFlags(FLAG_EVADE);
     return true;
+}
+
+void CContext::FaceAgent(Agent::IAgent* agent) {
+    IContextHost* host = Host();
+    Vec3 offset{0, 0, 0};
+    if (!agent || !host->CanMove() || !host->OffsetToAgent(agent, &offset))
+        return;
+    offset.z = 0;
+    if (!MathNormalize(&offset, kFaceEpsilon) || MathMagnitudeSq(offset) <= kFaceMinSq)
+        return;
+    host->Face(offset);
+    m_update.SetFacing(offset);
 }
 
 void CContext::Shutdown() {
@@ -77,6 +101,40 @@ void CContext::RemoveNotify(IMovementNotify* notify) {
 
 void CContext::StopAutoRun() {
     m_update.Input().ClearAutoRun();
+}
+
+bool CContext::TeleportToPick(const PickRecord& pick) {
+    if (pick.flags & PICK_FLAG_SECOND_POINT)
+        return Host()->Teleport(pick.second);
+    if (pick.flags & PICK_FLAG_FIRST_POINT)
+        return Host()->Teleport(pick.first);
+    return false;
+}
+
+bool CContext::TeleportToMapLocation(uint32_t index) {
+    IContextHost* host = Host();
+    Vec3 position, direction;
+    if (!host->HasCharacter() || !host->MapLocation(index, &position, &direction))
+        return false;
+    const bool teleported = host->Teleport(position);
+    const float horizontal = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    host->SetCameraYawPitch(std::atan2(direction.y, direction.x), -std::atan2(direction.z, horizontal));
+    return teleported;
+}
+
+bool CContext::TeleportToScreenPoint(const Vec2& point) {
+    IContextHost* host = Host();
+    Vec3 origin, direction;
+    if (!host->HasCharacter() || !host->ScreenRay(point, &origin, &direction))
+        return false;
+    if (!MathNormalize(&direction, kFaceEpsilon))
+        return false;
+    const Vec3 end{origin.x + direction.x * kScreenRayLength, origin.y + direction.y * kScreenRayLength,
+                   origin.z + direction.z * kScreenRayLength};
+    Vec3 hit;
+    if (!host->CastRay(origin, end, kTeleportRayMask, &hit))
+        return false;
+    return host->Teleport(hit);
 }
 
 void CContext::GetButtons(uint32_t* count, const uint32_t** array) {
@@ -188,6 +246,27 @@ void CContext::OnOrderRemoved(bool secondary) {
 
 void CContext::OnAgentFacingSet(const Vec3& facing) {
     m_update.SetFacing(facing);
+}
+
+void CContext::OnSkillStep(const uint8_t* steps, uint32_t stepCount, uint32_t stepIndex) {
+    IContextHost* host = Host();
+    const Vec3 input = m_update.InputVector();
+    if (!host->CanMove() || input.x != 0 || input.y != 0 || input.z != 0 || m_update.TurnInput() != 0)
+        return;
+    if (!steps) {
+        LogPrintf(LOG_ERROR, "Movement: a skill step without its animation");
+        return;
+    }
+    if (stepIndex >= stepCount) {
+        LogPrintf(LOG_ERROR, "Movement: skill step %u beyond the animation's %u steps", stepIndex, stepCount);
+        return;
+    }
+    if (steps[stepIndex * kSkillStepBytes + kSkillStepFacingByte] & kSkillStepKeepFacing)
+        return;
+    Vec3 facing, velocity;
+    bool atRest = true;
+    if (host->Agent(&facing, &velocity, &atRest))
+        m_update.SetFacing(facing);
 }
 
 void CContext::OnDeath() {

@@ -23,6 +23,18 @@ public:
     virtual bool HasQueuedOrder() = 0;
     // Points the world view's camera at the selection target (none: clears it).
     virtual void SetCameraTargetToSelection() = 0;
+    // The vector from the controlled agent's position to the agent's; false
+    // without either.
+    virtual bool OffsetToAgent(Agent::IAgent* agent, Vec3* offset) = 0;
+    // The order manager's teleport; true when it took the order.
+    virtual bool Teleport(const Vec3& point) = 0;
+    // A location of the current map; false without the map or the location.
+    virtual bool MapLocation(uint32_t index, Vec3* position, Vec3* direction) = 0;
+    virtual void SetCameraYawPitch(float yaw, float pitch) = 0;
+    // The world view's ray through a screen point; false without a camera.
+    virtual bool ScreenRay(const Vec2& point, Vec3* origin, Vec3* direction) = 0;
+    // The collision scene's ray cast; true with a hit.
+    virtual bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit) = 0;
 
 protected:
     ~IContextHost() = default;
@@ -37,12 +49,16 @@ public:
 
     void Update(float dt) override;
     bool RequestEvade() override;
+    void FaceAgent(Agent::IAgent* agent) override;
     void Shutdown() override;
     void Activate() override;
     void Deactivate() override;
     void AddNotify(IMovementNotify* notify) override;
     void RemoveNotify(IMovementNotify* notify) override;
     void StopAutoRun() override;
+    bool TeleportToPick(const PickRecord& pick) override;
+    bool TeleportToMapLocation(uint32_t index) override;
+    bool TeleportToScreenPoint(const Vec2& point) override;
     void ToggleTweaker() override { m_tweaker.Toggle(); }
     CTweaker& Tweaker() { return m_tweaker; }
     uint32_t Flags() const { return m_update.Flags(); }
@@ -69,6 +85,7 @@ public:
     void OnDowned() override;
     void OnPetChanged() override;
     void OnAgentStateChanged() override { RefreshIdle(); }
+    void OnSkillStep(const uint8_t* steps, uint32_t stepCount, uint32_t stepIndex) override;
     void PrefFlagChanged(uint32_t pref, bool value) override;
     void OnSelectionChanged() override { EvaluateDueling(); }
 
@@ -115,6 +132,12 @@ private:
         bool IsUnderWater() override { return false; }
         bool HasQueuedOrder() override { return false; }
         void SetCameraTargetToSelection() override {}
+        bool OffsetToAgent(Agent::IAgent*, Vec3*) override { return false; }
+        bool Teleport(const Vec3&) override { return false; }
+        bool MapLocation(uint32_t, Vec3*, Vec3*) override { return false; }
+        void SetCameraYawPitch(float, float) override {}
+        bool ScreenRay(const Vec2&, Vec3*, Vec3*) override { return false; }
+        bool CastRay(const Vec3&, const Vec3&, uint32_t, Vec3*) override { return false; }
     };
 
     CNullHost m_nullHost;

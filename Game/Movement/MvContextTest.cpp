@@ -180,3 +180,107 @@ TEST_F(ContextFixture, TheTweakerEditsTheTunablesInItsOwnUnitsAndClosesWithTheCo
 }
 
 }  // namespace
+
+namespace {
+
+Agent::IAgent* SomeAgent() {
+    static int agent;
+    return reinterpret_cast<Agent::IAgent*>(&agent);
+}
+
+TEST_F(ContextFixture, FaceAgentTurnsLevelTowardTheAgentOnlyWhenItCanMove) {
+    host.toAgent = Vec3{0, -30, 400};
+    context.FaceAgent(SomeAgent());
+    ASSERT_EQ(1u, host.faces.size());
+    EXPECT_FLOAT_NEAR(-1.0f, host.faces[0].y);
+    EXPECT_FLOAT_NEAR(0.0f, host.faces[0].z) << "horizontal only";
+    EXPECT_FLOAT_NEAR(-1.0f, context.GetFacing().y);
+
+    // Straight above or below leaves no level direction.
+    host.toAgent = Vec3{0, 0, 500};
+    context.FaceAgent(SomeAgent());
+    host.toAgent = Vec3{3, 4, 0};
+    context.FaceAgent(nullptr);
+    host.canMove = false;
+    context.FaceAgent(SomeAgent());
+    EXPECT_EQ(1u, host.faces.size());
+    EXPECT_FLOAT_NEAR(-1.0f, context.GetFacing().y);
+}
+
+TEST_F(ContextFixture, TeleportsGoToThePickedMappedOrHitPoint) {
+    // The pick's second point wins over its first.
+    const PickRecord picks[] = {
+        {PICK_FLAG_SECOND_POINT | PICK_FLAG_FIRST_POINT, Vec3{1, 1, 1}, Vec3{2, 2, 2}},
+        {PICK_FLAG_FIRST_POINT, Vec3{1, 1, 1}, Vec3{2, 2, 2}},
+        {0x1, Vec3{1, 1, 1}, Vec3{2, 2, 2}},
+    };
+    EXPECT_TRUE(context.TeleportToPick(picks[0]));
+    EXPECT_TRUE(context.TeleportToPick(picks[1]));
+    EXPECT_FALSE(context.TeleportToPick(picks[2]));
+    ASSERT_EQ(2u, host.teleports.size());
+    EXPECT_FLOAT_NEAR(2.0f, host.teleports[0].x);
+    EXPECT_FLOAT_NEAR(1.0f, host.teleports[1].x);
+
+    // The map location also turns the camera along its direction.
+    host.teleports.clear();
+    host.locationPosition = Vec3{10, 20, 30};
+    host.locationDirection = Vec3{0, 2, -2};
+    EXPECT_TRUE(context.TeleportToMapLocation(3));
+    ASSERT_EQ(1u, host.teleports.size());
+    EXPECT_FLOAT_NEAR(20.0f, host.teleports[0].y);
+    ASSERT_EQ(1u, host.yawPitch.size());
+    EXPECT_FLOAT_NEAR(1.5707964f, host.yawPitch[0].first);
+    EXPECT_FLOAT_NEAR(0.7853982f, host.yawPitch[0].second);
+    host.hasLocation = false;
+    EXPECT_FALSE(context.TeleportToMapLocation(4));
+    EXPECT_EQ(1u, host.teleports.size());
+
+    // The screen ray reaches 100000 units through the teleport mask.
+    host.rayOrigin = Vec3{5, 0, 0};
+    host.rayDirection = Vec3{0, 0, 2};
+    EXPECT_FALSE(context.TeleportToScreenPoint(Vec2{0.5f, 0.5f})) << "no hit";
+    EXPECT_EQ(7696u, host.castMask);
+    EXPECT_FLOAT_NEAR(100000.0f, host.castTo.z);
+    EXPECT_FLOAT_NEAR(5.0f, host.castTo.x);
+    host.rayHits = true;
+    host.rayHit = Vec3{7, 8, 9};
+    EXPECT_TRUE(context.TeleportToScreenPoint(Vec2{0.5f, 0.5f}));
+    ASSERT_EQ(2u, host.teleports.size());
+    EXPECT_FLOAT_NEAR(9.0f, host.teleports[1].z);
+
+    // A refused teleport is reported; no character asks nothing.
+    host.teleportAllowed = false;
+    EXPECT_FALSE(context.TeleportToScreenPoint(Vec2{0.5f, 0.5f}));
+    host.hasCharacter = false;
+    host.hasLocation = true;
+    EXPECT_FALSE(context.TeleportToMapLocation(0));
+    EXPECT_FALSE(context.TeleportToScreenPoint(Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(3u, host.teleports.size());
+}
+
+TEST_F(ContextFixture, SkillStepTakesTheAgentFacingUnlessTheStepKeepsIt) {
+    uint8_t steps[2 * 17] = {};
+    steps[17 + 5] = 0x80;  // the second step keeps the facing
+    context.OnAgentFacingSet(Vec3{1, 0, 0});
+    context.OnSkillStep(steps, 2, 1);
+    EXPECT_FLOAT_NEAR(1.0f, context.GetFacing().x);
+    context.OnSkillStep(steps, 2, 2);  // beyond the steps: logged, ignored
+    context.OnSkillStep(nullptr, 0, 0);
+    EXPECT_FLOAT_NEAR(1.0f, context.GetFacing().x);
+
+    // Input in hand: the player's facing stays.
+    bool consumed = false;
+    context.ControlDown(CONTROL_TURN_LEFT, &consumed);
+    context.Update(0.016f);
+    const Vec3 turned = context.GetFacing();
+    context.OnSkillStep(steps, 2, 0);
+    EXPECT_FLOAT_NEAR(turned.x, context.GetFacing().x);
+    EXPECT_FLOAT_NEAR(turned.y, context.GetFacing().y);
+    context.ControlUp(CONTROL_TURN_LEFT);
+    context.Update(0.016f);
+
+    context.OnSkillStep(steps, 2, 0);
+    EXPECT_FLOAT_NEAR(1.0f, context.GetFacing().y) << "the agent's facing";
+}
+
+}  // namespace

@@ -30,8 +30,25 @@ public:
     std::vector<Vec3> moves;
     std::vector<uint32_t> evades;
     std::vector<std::pair<uint32_t, bool>> modes;
+    bool hasCharacter = true;
+    Vec3 toAgent{0, 0, 0};
+    std::vector<Vec3> faces;
+    bool teleportAllowed = true;
+    std::vector<Vec3> teleports;
+    bool hasLocation = true;
+    Vec3 locationPosition{0, 0, 0};
+    Vec3 locationDirection{1, 0, 0};
+    std::vector<std::pair<float, float>> yawPitch;
+    bool hasCamera = true;
+    Vec3 rayOrigin{0, 0, 0};
+    Vec3 rayDirection{0, 0, 0};
+    bool rayHits = false;
+    Vec3 rayHit{0, 0, 0};
+    Vec3 castFrom{0, 0, 0};
+    Vec3 castTo{0, 0, 0};
+    uint32_t castMask = 0;
 
-    bool HasCharacter() override { return true; }
+    bool HasCharacter() override { return hasCharacter; }
     bool CanMove() override { return canMove; }
     uint32_t StateGroup() override { return group; }
     bool IsAirborne() override { return airborne; }
@@ -70,7 +87,10 @@ public:
     }
     void Rotate(float) override { orders.push_back("Rotate"); }
     void MoveStop() override { orders.push_back("MoveStop"); }
-    void Face(const Vec3&) override { orders.push_back("Face"); }
+    void Face(const Vec3& facing) override {
+        orders.push_back("Face");
+        faces.push_back(facing);
+    }
     void Jump() override { orders.push_back("Jump"); }
     void Evade(uint32_t direction) override {
         orders.push_back("Evade");
@@ -90,6 +110,32 @@ public:
     bool IsUnderWater() override { return group == STATE_GROUP_UNDER_WATER; }
     bool HasQueuedOrder() override { return queued; }
     void SetCameraTargetToSelection() override { orders.push_back("CameraTarget"); }
+    bool OffsetToAgent(Agent::IAgent*, Vec3* offset) override {
+        *offset = toAgent;
+        return hasCharacter;
+    }
+    bool Teleport(const Vec3& point) override {
+        teleports.push_back(point);
+        return teleportAllowed;
+    }
+    bool MapLocation(uint32_t, Vec3* position, Vec3* direction) override {
+        *position = locationPosition;
+        *direction = locationDirection;
+        return hasLocation;
+    }
+    void SetCameraYawPitch(float yaw, float pitch) override { yawPitch.emplace_back(yaw, pitch); }
+    bool ScreenRay(const Vec2&, Vec3* origin, Vec3* direction) override {
+        *origin = rayOrigin;
+        *direction = rayDirection;
+        return hasCamera;
+    }
+    bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit) override {
+        castFrom = from;
+        castTo = to;
+        castMask = mask;
+        *hit = rayHit;
+        return rayHits;
+    }
 
     size_t Count(const char* order) const {
         size_t n = 0;

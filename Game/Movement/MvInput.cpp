@@ -1,5 +1,7 @@
 #include "Game/Movement/MvInput.h"
 
+#include "Game/Movement/MovementConst.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -13,9 +15,6 @@ const uint32_t kControls[CONTROL_COUNT] = {
 namespace {
 
 constexpr float kDefaultRate = 2.0943952f;
-constexpr float kCos30 = 0.8660254f;
-constexpr float kSin30 = 0.5f;
-constexpr float kCos45 = 0.70710678f;
 
 float Clamp1(float v) {
     return std::clamp(v, -1.0f, 1.0f);
@@ -208,12 +207,13 @@ InputReading CInput::Read(float dt, const InputEnv& env) {
     }
 
     if (forward != 0 && lateral != 0) {
+        const MovementAngles* angles = MovementGetAngles();
         if (forward > 0) {
-            forward *= kCos30;
-            lateral *= kSin30;
+            forward *= angles->cos30;
+            lateral *= angles->sin30;
         } else {
-            forward *= kCos45;
-            lateral *= kCos45;
+            forward *= angles->cos45;
+            lateral *= angles->sin45;
         }
     }
 

@@ -1,6 +1,7 @@
 #include "Game/Movement/MvSteer.h"
 
 #include "Game/Movement/MvInput.h"
+#include "Game/Movement/MovementConst.h"
 
 namespace Movement {
 
@@ -71,7 +72,8 @@ void CMoveSender::Reset() {
 }
 
 bool CMoveSender::Differs(const Vec3& move, const Vec3& facing) const {
-    return MathDot(move, m_lastMove) < kCos1 || MathDot(facing, m_lastFacing) < kCos1;
+    const float cos1 = MovementGetAngles()->cos1;
+    return MathDot(move, m_lastMove) < cos1 || MathDot(facing, m_lastFacing) < cos1;
 }
 
 void CMoveSender::Record(const Vec3& move, const Vec3& facing, uint32_t nowMs) {

@@ -18,9 +18,6 @@ struct Tunables {
 };
 Tunables* MovementTunables();
 
-constexpr float kCos1 = 0.9998477f;
-constexpr float kCos7_5 = 0.9914449f;
-
 // Evade directions.
 enum EEvadeDirection : uint32_t {
     EVADE_BACKWARD,

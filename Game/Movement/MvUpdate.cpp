@@ -1,6 +1,7 @@
 #include "Game/Movement/MvUpdate.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Game/Movement/MovementConst.h"
 
 #include <cmath>
 
@@ -150,7 +151,7 @@ void CUpdate::ApplyInput(float dt, bool force, bool* keyWalk, bool* gamepad) {
     if (!moving && !turning) {
         if (wasMoving || wasTurning)
             m_host->MoveStop();
-        if (firstPerson && MathDot(m_facing, c) < kCos7_5 && m_walkFlipMs == 0) {
+        if (firstPerson && MathDot(m_facing, c) < MovementGetAngles()->cos7_5 && m_walkFlipMs == 0) {
             m_host->Face(c);
             m_facing = c;
         }

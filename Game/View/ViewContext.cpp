@@ -284,6 +284,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     MissionClient::MissionSetHost(ViewMissionHost());
     TimeOfDayClient::TodCliSetHost(ViewTodHost());
     AuContextSetHost(ViewAuHost());
+    AgentView::AvSetTestHost(ViewAvTestHost());
     CinematicClient::CinematicClientSetHost(ViewCinematicHost());
     Movement::MovementBuiltInContext()->SetHost(ViewMovementHost());
     CharModuleContext()->Start();

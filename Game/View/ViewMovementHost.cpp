@@ -10,6 +10,9 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharOrderMgr.h"
+#include "Game/Char/CharSkillAnimation.h"
+#include "Engine/Map/Collide/CollideApi.h"
+#include "Engine/Map/Map.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
 #include "Game/WorldView/WvContext.h"
 
@@ -235,9 +238,58 @@ bool CMovementHost::ChaseTarget(Vec3* toChased) {
     return true;
 }
 
+bool CMovementHost::OffsetToAgent(Agent::IAgent* agent, Vec3* offset) {
+    CharClient::CCharacter* character = ControlledCharacter();
+    Agent::IAgent* own = character ? character->GetAgent() : nullptr;
+    if (!agent || !own)
+        return false;
+    *offset = Between(own, agent);
+    return true;
+}
+
+bool CMovementHost::MapLocation(uint32_t index, Vec3* position, Vec3* direction) {
+    NMap::CMap* map = MapThunkGetMap();
+    if (!map || index >= map->GetMissionPointCount()) {
+        LogPrintf(LOG_ERROR, "Movement: the map has no location %u", index);
+        return false;
+    }
+    NMap::MapMissionPoint point{};
+    map->GetMissionPoint(index, &point);
+    *position = point.position;
+    *direction = point.forward;
+    return true;
+}
+
+void CMovementHost::SetCameraYawPitch(float yaw, float pitch) {
+    if (CameraReady())
+        WorldView()->SetCameraYawPitch(yaw, pitch);
+}
+
+bool CMovementHost::ScreenRay(const Vec2& point, Vec3* origin, Vec3* direction) {
+    if (!CameraReady())
+        return false;
+    const float screen[2] = {point.x, point.y};
+    WorldView()->GetWorldRay(screen, origin, direction);
+    return true;
+}
+
+bool CMovementHost::CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit) {
+    ICollideScene* scene = MapCollideScene();
+    CollideRayHit result{};
+    if (!scene || !scene->RayCast(from, to, mask, &result))
+        return false;
+    *hit = result.hitPosition;
+    return true;
+}
+
 //============================================================================
 // Orders
 //============================================================================
+
+bool CMovementHost::Teleport(const Vec3& point) {
+    CharClient::COrderMgr* orders = Orders();
+    return orders && orders->MoveTeleport(Point3f{point.x, point.y, point.z});
+}
 
 void CMovementHost::MoveDir(const Vec3& move, const Vec3& facing) {
     // The agent takes unit vectors only.
@@ -363,6 +415,15 @@ void CMovementHost::OnEmoteBegin(CharClient::ICharacter* character, uint32_t, Ag
 void CMovementHost::OnAgentStateChanged(CharClient::ICharacter* character, const void*) {
     if (IsMine(character))
         MovementContext()->OnAgentStateChanged();
+}
+
+void CMovementHost::OnSkillAnimationBegin(CharClient::ICharacter* character, Agent::IAgent*,
+                                          const Content::IContentDef*, uint32_t, uint32_t step,
+                                          const CharCommon::ISkillAnimationData* data) {
+    if (!IsMine(character))
+        return;
+    const CharCommon::AbilityAnimationRecord* record = data ? data->GetAnimationRecord() : nullptr;
+    MovementContext()->OnSkillStep(record ? record->steps : nullptr, record ? record->stepCount : 0, step);
 }
 
 void CMovementHost::PrefFlagChanged(uint32_t pref, uint32_t value) {

@@ -67,6 +67,12 @@ public:
     bool IsUnderWater() override;
     bool HasQueuedOrder() override;
     void SetCameraTargetToSelection() override;
+    bool OffsetToAgent(Agent::IAgent* agent, Vec3* offset) override;
+    bool Teleport(const Vec3& point) override;
+    bool MapLocation(uint32_t index, Vec3* position, Vec3* direction) override;
+    void SetCameraYawPitch(float yaw, float pitch) override;
+    bool ScreenRay(const Vec2& point, Vec3* origin, Vec3* direction) override;
+    bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit) override;
 
     // CharClient::ICharacterNotify
     void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
@@ -80,6 +86,9 @@ public:
     void OnEmoteBegin(CharClient::ICharacter* character, uint32_t emote, Agent::IAgent* target,
                       uint32_t startOffset) override;
     void OnAgentStateChanged(CharClient::ICharacter* character, const void* stateRecord) override;
+    void OnSkillAnimationBegin(CharClient::ICharacter* character, Agent::IAgent* target,
+                               const Content::IContentDef* skill, uint32_t slot, uint32_t step,
+                               const CharCommon::ISkillAnimationData* data) override;
     // IPrefNotify
     void PrefFlagChanged(uint32_t pref, uint32_t value) override;
     // AgentSelection::IAgentSelectionNotify

@@ -184,3 +184,22 @@ TEST_F(ViewMovementHostTest, ControlTakenAwayWaitsForTheKeysAndControlGivenBackS
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewMovementHostTest, FacingAnAgentSendsALevelFaceOrderAndTeleportsAreRefusedWithoutTheRight) {
+    CharTest::CFakeAgent other(9, 0);
+    other.position = Point3f{3.0f, 4.0f, 50.0f, 0};
+    movement->FaceAgent(&other);
+    EXPECT_EQ(Count("face"), 1u);
+    EXPECT_FLOAT_NEAR(Arr(movement->GetFacing()), Arr(Vec3{0.6f, 0.8f, 0}));
+
+    // The player record carries no teleport right: nothing goes out.
+    const Movement::PickRecord pick{Movement::PICK_FLAG_FIRST_POINT, Vec3{1, 2, 3}, Vec3{0, 0, 0}};
+    EXPECT_FALSE(movement->TeleportToPick(pick));
+    EXPECT_FALSE(movement->TeleportToMapLocation(0)) << "no map";
+    EXPECT_EQ(Count("face"), 1u);
+    EXPECT_EQ(agent.commands.size(), 1u);
+}
+
+}  // namespace
