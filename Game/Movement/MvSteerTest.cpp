@@ -1,5 +1,6 @@
 #include "Game/Movement/MvSteer.h"
 
+#include "Core/Common/Startup.h"
 #include "Game/Movement/MvInput.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -101,7 +102,17 @@ TEST(MovementDuel, StopBand) {
             << c.distance << " " << c.angle;
 }
 
-TEST(MovementSender, SteadyInputSendsOnceThenThrottles) {
+// The sender reads the start-up angle table; a test run alone builds it.
+class MovementSender : public testing::Test {
+protected:
+    void SetUp() override {
+        const CStartupEntry* entry = StartupTable()->Find("Game.MovementConst");
+        ASSERT_NE(nullptr, entry);
+        entry->Init()();
+    }
+};
+
+TEST_F(MovementSender, SteadyInputSendsOnceThenThrottles) {
     const Tunables t;
     CMoveSender sender;
     const Vec3 f{1, 0, 0};
@@ -117,7 +128,7 @@ TEST(MovementSender, SteadyInputSendsOnceThenThrottles) {
     EXPECT_TRUE(sender.Send(Yaw(2), Yaw(2), true, false, 1241, t)) << "forced";
 }
 
-TEST(MovementSender, WithoutThrottlingAChangeOfOneDegreeSends) {
+TEST_F(MovementSender, WithoutThrottlingAChangeOfOneDegreeSends) {
     Tunables t;
     t.throttling = false;
     CMoveSender sender;
