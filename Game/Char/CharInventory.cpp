@@ -542,10 +542,6 @@ bool CInventory::RequestSetEquipSlotHidden(uint32_t equipSlot, bool hidden) {
     return false;
 }
 
-void CInventory::RequestUseItem(IItem* item) {
-    LogPrintf(LOG_ERROR, "Char: using item %u is not built; nothing was sent", item ? item->GetId() : 0u);
-}
-
 void CInventory::RequestSoulbind(IItem* item) {
     ASSERTMSG(item, "item");
     if (!item)

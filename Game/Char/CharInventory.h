@@ -201,6 +201,8 @@ public:
     virtual void RequestTransmute(IItem* transmuteItem, IItem* artItem, IItem* statItem, IItem* upgradeItem) = 0;
     virtual void RequestUnequipBag(uint32_t sourceBagSlot, uint32_t destInventorySlot) = 0;
     virtual void RequestApplyUpgrade(IItem* targetItem, IItem* upgradeItem) = 0;
+    // Message 0x27, the use request (a container opens, a consumable is
+    // used); vendors sell through their own messages.
     virtual void RequestSellItem(IItem* item) = 0;
     virtual void RequestSalvage(IItem* salvageItem, IItem* targetItem) = 0;
     // module: the registrant's source file name, named in the log when it
@@ -307,9 +309,6 @@ public:
     void RequestSwapBags(uint32_t sourceBagSlot, uint32_t destBagSlot) override;
     void RequestEquipBag(IItem* sourceItem, uint32_t destBagSlot) override;
     void RequestSoulbind(IItem* item) override;
-    // Uses an item (opens a container). The use message is not built: the
-    // request is logged and nothing is sent.
-    void RequestUseItem(IItem* item);
     void RequestTransmute(IItem* transmuteItem, IItem* artItem, IItem* statItem, IItem* upgradeItem) override;
     void RequestUnequipBag(uint32_t sourceBagSlot, uint32_t destInventorySlot) override;
     void RequestApplyUpgrade(IItem* targetItem, IItem* upgradeItem) override;

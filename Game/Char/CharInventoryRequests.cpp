@@ -444,14 +444,21 @@ void CInventory::RequestSellItem(IItem* item) {
     ASSERTMSG(item, "item");
     if (!item)
         return;
-    ASSERTMSG(ContainsItem(item), "ContainsItem(item)");
-    ASSERTMSG(IsStorageLocation(item->GetLocationType()),
-              "item->GetLocationType() == ConstItem::LOCATION_INVENTORY || item->GetLocationType() == "
-              "ConstItem::LOCATION_INVENTORY_ACCOUNT || item->GetLocationType() == "
-              "ConstItem::LOCATION_INVENTORY_OVERFLOW");
-    ASSERTMSG(item->GetDef()->GetType() != ConstItem::ITEM_TYPE_TOOL,
-              "item->GetDef()->GetItemType() != Content::ITEM_TYPE_TOOL");
-    CharSendSellItem(item->GetId());
+    // The item's place is the server's: one that left the inventory or moved
+    // out of storage since the caller looked is logged and not sent.
+    if (!ContainsItem(item) || !IsStorageLocation(item->GetLocationType())) {
+        LogPrintf(LOG_ERROR,
+                  "Char: item %u is not in the inventory, account or overflow storage (ContainsItem(item), "
+                  "item->GetLocationType() == ConstItem::LOCATION_INVENTORY || ...); not used",
+                  item->GetId());
+        return;
+    }
+    if (!item->GetDef() || item->GetDef()->GetType() == ConstItem::ITEM_TYPE_TOOL) {
+        LogPrintf(LOG_ERROR, "Char: item %u is a tool (item->GetDef()->GetItemType() != Content::ITEM_TYPE_TOOL); not used",
+                  item->GetId());
+        return;
+    }
+    CharSendUseItem(item->GetId());
 }
 
 void CInventory::RequestSalvage(IItem* salvageItem, IItem* targetItem) {

@@ -404,3 +404,22 @@ TEST_F(InventoryTest, SortingSendsTheMostValuableFirstIntoTheLowestSlots) {
 }
 
 }  // namespace
+
+// The use request goes out for stored items only; the item's place is the
+// server's, so one elsewhere is logged and not sent.
+TEST_F(InventoryTest, TheUseRequestSendsStoredItemsOnly) {
+    GiveBags(1);
+    CFakeItem* potion = NewItem(100, defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, nullptr));
+    CFakeItem* sword = NewItem(101, defs.Weapon(0));
+    CFakeItem* stranger = NewItem(102, defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, nullptr));
+    ASSERT_TRUE(inventory->AddInventoryItem(potion, 4, 0));
+    ASSERT_TRUE(inventory->EquipItem(sword, 29));
+    host.sent.clear();
+    inventory->RequestSellItem(potion);
+    ASSERT_EQ(1u, host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{CHAR_CMSG_USE_ITEM, 0, 100, 0, 0, 0}), host.sent[0]);
+    inventory->RequestSellItem(sword);
+    inventory->RequestSellItem(stranger);
+    EXPECT_EQ(1u, host.sent.size());
+    EXPECT_EQ(2u, log.Count("not used", LOG_ERROR));
+}

@@ -528,8 +528,8 @@ bool CharSendApplyUpgrade(uint32_t targetItemId, uint32_t upgradeItemId) {
     return SendU32U32(CHAR_CMSG_APPLY_UPGRADE, targetItemId, upgradeItemId);
 }
 
-bool CharSendSellItem(uint32_t itemId) {
-    return SendU32(CHAR_CMSG_SELL_ITEM, itemId);
+bool CharSendUseItem(uint32_t itemId) {
+    return SendU32(CHAR_CMSG_USE_ITEM, itemId);
 }
 
 bool CharSendSalvage(uint32_t salvageItemId, uint32_t targetItemId) {

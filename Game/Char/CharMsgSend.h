@@ -49,7 +49,7 @@ enum ECharClientMsg : uint16_t {
     CHAR_CMSG_TRANSMUTE = 0x24,
     CHAR_CMSG_UNEQUIP_BAG = 0x25,
     CHAR_CMSG_APPLY_UPGRADE = 0x26,
-    CHAR_CMSG_SELL_ITEM = 0x27,
+    CHAR_CMSG_USE_ITEM = 0x27,
     CHAR_CMSG_SALVAGE = 0x28,
     CHAR_CMSG_PET_SWAP = 0x29,
     CHAR_CMSG_PET_TARGET_COMMAND = 0x2A,
@@ -149,7 +149,7 @@ bool CharSendSoulbind(uint32_t itemId);
 bool CharSendTransmute(uint32_t transmuteItemId, uint32_t artItemId, uint32_t statItemId, uint32_t upgradeItemId);
 bool CharSendUnequipBag(uint32_t sourceBagSlot, uint32_t destInventorySlot);
 bool CharSendApplyUpgrade(uint32_t targetItemId, uint32_t upgradeItemId);
-bool CharSendSellItem(uint32_t itemId);
+bool CharSendUseItem(uint32_t itemId);
 bool CharSendSalvage(uint32_t salvageItemId, uint32_t targetItemId);
 bool CharSendAcknowledgeServerNotice();
 bool CharSendEquipItem(uint32_t itemId, uint32_t equipSlot);

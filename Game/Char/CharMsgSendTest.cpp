@@ -111,7 +111,7 @@ TEST_F(CharMsgSendTest, EverySendOperationPacksByItsSchema) {
         {0x24, 18, [] { return CharSendTransmute(1, 2, 3, 4); }},
         {0x25, 10, [] { return CharSendUnequipBag(1, 159); }},
         {0x26, 10, [] { return CharSendApplyUpgrade(1, 2); }},
-        {0x27, 6, [] { return CharSendSellItem(1); }},
+        {0x27, 6, [] { return CharSendUseItem(1); }},
         {0x28, 10, [] { return CharSendSalvage(1, 2); }},
         {0x29, 3, [] { return CharSendPetSwap(1); }},
         {0x2A, 7, [] { return CharSendPetTargetCommand(2, 0); }},

@@ -54,6 +54,17 @@ public:
         model->AddRenderFlags(EFFECT_MODEL_RENDER_FLAG, false);
         return model;
     }
+    NModel::IModel* CreateDetached(const wchar* path) override {
+        if (!path || !*path)
+            return nullptr;
+        ModelFileTracePush(__FILE__, __LINE__);
+        NModel::CModel* model =
+            ModelCreate(path, NModel::MODEL_LOAD_IMMEDIATE, 0, nullptr, EFFECT_MODEL_CATEGORY, MEM_ARENA_DEFAULT);
+        ModelFileTracePop();
+        if (model)
+            model->AddRenderFlags(EFFECT_MODEL_RENDER_FLAG, false);
+        return model;
+    }
     void AddRef(NModel::IModel* model) override {
         if (model)
             model->AddRef();

@@ -32,6 +32,9 @@ public:
     // reference. Null without a current map with a scene. With a texture
     // the model's materials read it under the token from the start.
     virtual NModel::IModel* CreateInScene(const wchar* path, uint64_t textureToken, CIGrTexture* texture) = 0;
+    // A new model of the file in no scene, for one that is attached to
+    // another model; the caller holds one reference. Null without a path.
+    virtual NModel::IModel* CreateDetached(const wchar* path) = 0;
     virtual void AddRef(NModel::IModel* model) = 0;
     virtual void Release(NModel::IModel* model) = 0;
     virtual bool IsLoaded(NModel::IModel* model) = 0;

@@ -85,6 +85,17 @@ public:
         Log(texture ? "create with texture " + Hex(textureToken) : "create");
         return model->Get();
     }
+    NModel::IModel* CreateDetached(const wchar* path) override {
+        if (!path || !*path)
+            return nullptr;
+        auto* model = new FakeModel(next);
+        created.push_back(model);
+        std::string name;
+        for (const wchar* c = path; *c; ++c)
+            name += static_cast<char>(*c);
+        Log("create detached " + name);
+        return model->Get();
+    }
     void AddRef(NModel::IModel* model) override {
         if (model)
             ++Of(model).refs;

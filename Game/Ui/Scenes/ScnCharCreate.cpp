@@ -30,6 +30,7 @@
 #include "Game/Ui/Widgets/CharCreate/CcName.h"
 #include "Game/Ui/Widgets/CharCreate/CcProfession.h"
 #include "Game/Ui/Widgets/CharCreate/CcRaceSex.h"
+#include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/Error/UiError.h"
 #include "Game/Ui/Widgets/PerfStats/PerfStats.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
@@ -491,13 +492,12 @@ void CCharCreate::CreateChildren() {
     }
     if (Demo()) {
         if (ParamGetFlag(PARAM_FLAG_PRESSDEMO) && UiGetDemoLanguage() != 0) {
-            const FrameId language =
-                FrameCreate(id, FRAME_STYLE_PARENT_LAYOUT, CHILD_LANGUAGE, DlgAccessLanguageButtonProc, nullptr);
-            FrameSetZOrder(language, 8);
+            if (const FrameId language = DlgAccessButtonCreate(id, CHILD_LANGUAGE, FRAME_STYLE_PARENT_LAYOUT))
+                FrameSetZOrder(language, 8);
         }
         TextBuffer text;
-        const DlgAccessButtonRecord record = {TextEncodeIdTo(&text, TEXT_EXIT), ART_EXIT};
-        const FrameId exit = FrameCreate(id, FRAME_STYLE_PARENT_LAYOUT, CHILD_EXIT, DlgAccessExitButtonProc, &record);
+        const DlgAccessButtonParam param = {TextEncodeIdTo(&text, TEXT_EXIT), ART_EXIT};
+        const FrameId exit = FrameCreate(id, FRAME_STYLE_PARENT_LAYOUT, CHILD_EXIT, DlgAccessButtonProc, &param);
         FrameSetZOrder(exit, 8);
         FrameShow(Child(CHILD_BACK), false);
         FrameShow(Child(CHILD_SKIP), false);
@@ -928,10 +928,7 @@ void CCharCreate::Layout(const FrameLayoutRec& rec) {
 
 void CCharCreate::OnChildNotify(const FrameNotifyRec& notice) {
     if (notice.childCode == CHILD_LANGUAGE && notice.notifyId == NOTIFY_FIRST_BUTTON) {
-        const uint32_t language = LanguageGet(LANGUAGE_USE_TEXT) != 0 ? 0 : UiGetDemoLanguage();
-        uint32_t error = 0;
-        for (uint32_t use = 0; use < LANGUAGE_USES; ++use)
-            LanguageTrySet(language, use, &error);
+        DemoLanguageToggle();
     } else if (notice.childCode == CHILD_EXIT && notice.notifyId == NOTIFY_FIRST_BUTTON) {
         if (View::IContext* view = UiSceneView())
             view->LeaveGame();

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr const char* RACE_NAMES[CHAR_RACES] = {"Zorod", "Rodor", "Human", "Zoze", "Vidirar"};
-constexpr uint32_t NOTIFY_PRESSED = 3;
 
 constexpr int32_t CHILD_TEXT = 0;
 constexpr uint32_t BUTTON_TEXT_FORMAT = 0x42;
@@ -50,19 +49,6 @@ constexpr uint32_t PROFESSION_PLATES = 10;
 constexpr float PROFESSION_PLATE_SHIFTS[PROFESSION_PLATES] = {-2.85599f, -2.85599f, 0.66f,  -2.85599f, 1.12f,
                                                              0.2f,      -0.72f,     -2.85599f, 1.41f, -2.85599f};
 constexpr float PROFESSION_PLATE_SHIFT_OTHER = -2.85599f;
-
-bool LeftClick(uint32_t msgId, FrameParam p1) {
-    const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
-    return msgId == FRAME_MSG_MOUSE_UP && mouse && mouse->button == 0 && mouse->inside;
-}
-
-int32_t AccessButtonProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    if (hdr.msgId == FRAME_MSG_CREATE)
-        FrameMouseEnable(hdr.frameId, 1);
-    else if (LeftClick(hdr.msgId, p1))
-        FrameNotifyParent(hdr.frameId, NOTIFY_PRESSED, 0, nullptr);
-    return FrameDefProc(hdr, p1, p2);
-}
 
 // The material of a texture file through the UI material cache (a
 // reference for the caller), or null.
@@ -435,10 +421,3 @@ float CharCreateProfessionPlateShift(uint32_t profession) {
     return profession < PROFESSION_PLATES ? PROFESSION_PLATE_SHIFTS[profession] : PROFESSION_PLATE_SHIFT_OTHER;
 }
 
-int32_t DlgAccessLanguageButtonProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return AccessButtonProc(hdr, p1, p2);
-}
-
-int32_t DlgAccessExitButtonProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return AccessButtonProc(hdr, p1, p2);
-}

@@ -203,12 +203,3 @@ void CharCreateProjectAnchor(RectF* out, const RectF& templateRect, Cinema::ISce
 float CharCreateRacePlateShift(uint32_t race);
 float CharCreateProfessionPlateShift(uint32_t profession);
 
-// The access buttons of the demo: the language button and the exit button
-// (create parameter: DlgAccessButtonRecord). A left click notifies the
-// parent with 3. Least forms: they draw nothing.
-struct DlgAccessButtonRecord {
-    const wchar* codedText;
-    uint32_t artFile;
-};
-int32_t DlgAccessLanguageButtonProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
-int32_t DlgAccessExitButtonProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

@@ -142,7 +142,9 @@ void CCharSelectionDeletePrompt::Create(const FrameParam* createParam) {
     m_name[n] = 0;
     const FrameId id = ThisFrame();
     const FrameId text = FrameCreate(id, 0, PROMPT_CHILD_TEXT, CtlTextProc, nullptr);
-    CtlTextSetText(text, TextEncodeIdArgs(TEXT_PROMPT, {TextParamString(TEXT_PARAM_LITERAL_FIRST, m_name)}));
+    wchar shown[CHAR_SELECT_NAME_CHARS];
+    CharSelectDisplayName(m_name, shown);
+    CtlTextSetText(text, TextEncodeIdArgs(TEXT_PROMPT, {TextParamString(TEXT_PARAM_LITERAL_FIRST, shown)}));
     const FrameId edit = FrameCreate(id, PROMPT_EDIT_STYLES, PROMPT_CHILD_EDIT, CtlEditBoxProc, nullptr);
     FrameSetFocus(edit);
     // The edit's limit counts the terminator: 20 characters.

@@ -4,6 +4,7 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Ui/Widgets/CharSelect/CsTestSupport.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,24 @@ TEST_F(CharSelectDeletePromptTest, CancelReportsFourWithoutAName) {
     ASSERT_EQ(1u, notices.size());
     EXPECT_EQ(4u, notices[0].notifyId);
     EXPECT_EQ(nullptr, notices[0].data);
+}
+
+// The prompt's text leaves out the markers of coded text a server name may
+// hold; the name it compares with and reports stays whole.
+TEST_F(CharSelectDeletePromptTest, ANameWithControlCharactersIsShownWithoutThem) {
+    TestSupport::CLogLines log;
+    const std::u16string name = u"A\u0001bc";
+    Open(name.c_str());
+    EXPECT_NE(0u, Child(0));
+    EXPECT_TRUE(log.Has("control characters", LOG_ERROR));
+    Press(3);
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(4u, notices[0].notifyId);
+    wchar shown[CHAR_SELECT_NAME_CHARS];
+    CharSelectDisplayName(name.c_str(), shown);
+    EXPECT_EQ(u"Abc", std::u16string(shown));
+    CharSelectDisplayName(u"Abcdefghijklmnopqrstuvw", shown);
+    EXPECT_EQ(u"Abcdefghijklmnopqrst", std::u16string(shown));
 }
 
 TEST_F(CharSelectDeletePromptTest, ANameOfTwentyCharactersFitsAndNoMore) {

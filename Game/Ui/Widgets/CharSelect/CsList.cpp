@@ -425,7 +425,9 @@ void CCharSelectItem::BuildContent(const FrameBuildContentRec& rec) {
 
 void CCharSelectItem::OnMouseOver(bool entering) {
     if (entering && m_name[0] && !FrameGetChild(ThisFrame(), ENTRY_CHILD_TOOLTIP)) {
-        const wchar* text = TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, m_name)});
+        wchar shown[CHAR_SELECT_NAME_CHARS];
+        CharSelectDisplayName(m_name, shown);
+        const wchar* text = TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, shown)});
         CtlDialogCreateDefault(ThisFrame(), ENTRY_CHILD_TOOLTIP, 0, CtlTextProc, text);
     }
     m_hoverWipe.SetState(entering ? WIPE_STATE_IN : WIPE_STATE_OUT);

@@ -178,6 +178,17 @@ TEST_F(CharSelectListTest, HoverShowsTheNameOnlyOverACharacter) {
     EXPECT_EQ(std::u16string(TextEncodeIdArgs(49787, {TextParamString(7, u"Ann")})), CtlTest::Str(coded));
     Send(Entry(1), FRAME_MSG_MOUSE_OVER, 1);
     EXPECT_EQ(0u, FrameGetChild(Entry(1), 2));
+    // A server name holding the markers of coded text shows without them.
+    Send(Entry(0), FRAME_MSG_MOUSE_OVER, 0);
+    FrameDestroy(tooltip);
+    SetCharacters({Record(u"A\x02nn")});
+    list->Refresh();
+    Send(Entry(0), FRAME_MSG_MOUSE_OVER, 1);
+    content = 0;
+    FrameSendMsg(FrameGetChild(Entry(0), 2), 71, nullptr, &content);
+    coded.SetCount(0);
+    FrameSendMsg(content, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49787, {TextParamString(7, u"Ann")})), CtlTest::Str(coded));
     // Clearing the entry takes its tooltip away.
     SetCharacters({});
     list->Refresh();

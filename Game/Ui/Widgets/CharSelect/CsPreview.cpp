@@ -12,6 +12,9 @@
 #include "Game/Composite/Data/CpsData.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Effect/EfEffectModel.h"
+#include "Game/Effect/EfModelLayer.h"
+#include "Game/Effect/EffectClientHost.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Services/DyeManager/DyeManager.h"
 
@@ -94,6 +97,33 @@ void CharPreviewPartColors(uint64_t raceToken, uint64_t part, const uint32_t dye
     }
 }
 
+void CharPreviewAttachEffects(Composite::IComposite* composite, const Content::CItemArmor* armor) {
+    EffectClient::IModelLayer* layer = EffectClient::EffectModelLayer();
+    NModel::IModel* target = composite ? composite->GetModel() : nullptr;
+    if (!armor || !layer || !target)
+        return;
+    for (uint32_t i = 0; i < armor->GetEffectCount(); ++i) {
+        const Content::CItemEffect* visual = armor->GetEffect(i);
+        const auto* def = visual ? Content::ContentDefCast<Content::CEffectDef>(visual->GetName()) : nullptr;
+        if (!def || def->GetType() != EffectClient::EFFECT_TYPE_MODEL)
+            continue;
+        uint64_t sequence = 0;
+        const Content::NameKey file = EffectClient::EffectModelFile(def, &sequence);
+        NModel::IModel* model = file.str ? layer->CreateDetached(file.str) : nullptr;
+        if (!model) {
+            LogPrintf(LOG_ERROR, "CharSelect: the model of effect %u cannot be made (effectModel); it is left out",
+                      def->m_header.GetUid());
+            continue;
+        }
+        layer->PlaySequence(model, sequence, -1.0f, 0);
+        Mat34 identity;
+        MathMat34Identity(&identity);
+        layer->Attach(target, visual->GetAttachBone(), model, 0, identity);
+        // The composite's model holds the effect from here on.
+        layer->Release(model);
+    }
+}
+
 void CharSelectApplyEquipment(Composite::IComposite* composite, const CharSummary& summary) {
     if (!composite)
         return;
@@ -110,6 +140,7 @@ void CharSelectApplyEquipment(Composite::IComposite* composite, const CharSummar
         Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
         CharPreviewPartColors(race, model, ids, colors);
         composite->AddPart(model, colors);
+        CharPreviewAttachEffects(composite, armor);
     }
     CharSelectApplyDefaultParts(composite, summary);
 }

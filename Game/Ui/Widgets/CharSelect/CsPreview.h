@@ -7,6 +7,9 @@
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Ui/Widgets/CharSelect/CsSummary.h"
 
+namespace Content {
+struct CItemArmor;
+}
 class CIGrCamera;
 class CIGrScene;
 class CIGrTexture;
@@ -30,9 +33,13 @@ void CharSelectApplyDefaultParts(Composite::IComposite* composite, const CharSum
 // from the part's dye ids (0: no dye, the part's own colour).
 void CharPreviewPartColors(uint64_t raceToken, uint64_t part, const uint32_t dyeIds[Composite::COMPOSITE_PART_DYES],
                            Composite::DyeColor out[Composite::COMPOSITE_PART_DYES]);
+// The armour's model effects, each playing its own sequence, attached to the
+// composite's model at their bones; an effect whose model cannot be made is
+// logged and left out.
+void CharPreviewAttachEffects(Composite::IComposite* composite, const Content::CItemArmor* armor);
 // The summary's six armour pieces as composite parts in their dyes (the
 // material of each channel from the composite data under the composite's
-// race), then the default parts.
+// race) with their model effects, then the default parts.
 void CharSelectApplyEquipment(Composite::IComposite* composite, const CharSummary& summary);
 
 // A new composite of the record's character (one reference for the caller),

@@ -3,11 +3,15 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Game/Effect/EfModelTestSupport.h"
+#include "Game/Effect/EffectClientHost.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/CharSelect/CsList.h"
 #include "Game/Ui/Widgets/CharSelect/CsTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +62,7 @@ class CComposite final : public Composite::IComposite {
 public:
     void AddRef() override { ++refs; }
     void Release() override { --refs; }
-    NModel::CModel* GetModel() override { return nullptr; }
+    NModel::CModel* GetModel() override { return model; }
     bool IsReady() const override { return ready; }
     bool IsLoading() const override { return false; }
     uint64_t GetRaceToken() const override { return 0; }
@@ -85,6 +89,7 @@ public:
     void SetOpacity(float) override {}
     void Update() override { ++updates; }
 
+    NModel::CModel* model = nullptr;
     int refs = 1;
     bool ready = true;
     std::map<uint32_t, bool> flags;
@@ -220,6 +225,55 @@ TEST_F(CharPreviewTest, ArmourInTheSummaryBecomesPartsInItsDyes) {
     EXPECT_FLOAT_NEAR(0.0f, colors[1].brightness);
     EXPECT_FLOAT_NEAR(1.0f, colors[1].contrast);
     EXPECT_FLOAT_NEAR(1.0f, colors[3].lightness);
+}
+
+// Only model effects go on the preview, each playing its own sequence at its
+// bone and held by the composite's model; one without a model file is
+// logged and left out.
+TEST_F(CharPreviewTest, TheArmourModelEffectsAreAttachedToTheCompositeModel) {
+    ModelTest::CMemoryAssets assets;
+    assets.Put(u"Body.model", ModelTest::QuadModelFile());
+    EffectTest::CModelLayer layer;
+    TestSupport::CLogLines log;
+    Content::TypeRecord modelRecord = {}, emitterRecord = {}, effectRecord = {};
+    modelRecord.name = u"Model";
+    emitterRecord.name = u"Emitter";
+    Content::CEffectModel glow = {}, empty = {};
+    glow.m_record = empty.m_record = &modelRecord;
+    glow.m_FileModel = {u"Glow.model", 1};
+    glow.m_Sequence = 0x99;
+    Content::CEffectEmitter sparks = {};
+    sparks.m_record = &emitterRecord;
+    Content::CEffectDef defs[3] = {};
+    const void* parts[3] = {&glow, &sparks, &empty};
+    const uint32_t types[3] = {EffectClient::EFFECT_TYPE_MODEL, EffectClient::EFFECT_TYPE_EMITTER,
+                               EffectClient::EFFECT_TYPE_MODEL};
+    Content::CItemEffect visuals[3] = {};
+    const Content::CItemEffect* list[3];
+    for (int i = 0; i < 3; ++i) {
+        defs[i].m_header.m_contentType = Content::CEffectDef::TYPE;
+        defs[i].m_Type = types[i];
+        defs[i].m_TypePart = parts[i];
+        visuals[i].m_record = &effectRecord;
+        visuals[i].m_Name.ptr = &defs[i].m_header;
+        visuals[i].m_AttachBone = 0x50 + i;
+        list[i] = &visuals[i];
+    }
+    Content::CItemArmor armor = {};
+    armor.m_Effect = {list, 3};
+
+    CComposite composite;
+    CharPreviewAttachEffects(&composite, &armor);
+    EXPECT_TRUE(layer.calls.empty());
+    composite.model = ModelCreate(u"Body.model", 0, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+    ASSERT_NE(nullptr, composite.model);
+    CharPreviewAttachEffects(&composite, &armor);
+    EXPECT_EQ((std::vector<std::string>{"create detached Glow.model", "play 99 -1.000000 0", "attach 50 mode 0"}),
+              layer.calls);
+    ASSERT_EQ(1u, layer.created.size());
+    EXPECT_EQ(0, layer.created[0]->refs);
+    EXPECT_EQ(1u, log.Count("effectModel", LOG_ERROR));
+    composite.model->Release();
 }
 
 TEST_F(CharPreviewTest, APortraitIsDrawnOnceUntilTheDeviceIsReset) {

@@ -1,5 +1,7 @@
 #include "Game/Ui/Widgets/CharSelect/CsSummary.h"
 
+#include "Core/Platform/Common/Log.h"
+
 #include "Game/Char/CharConst.h"
 #include "Game/Content/ContentContext.h"
 
@@ -43,6 +45,20 @@ void CharSelectCopyName(const GcCharacterRecord& record, wchar out[CHAR_SELECT_N
         ++n;
     }
     out[n] = 0;
+}
+
+void CharSelectDisplayName(const wchar* name, wchar out[CHAR_SELECT_NAME_CHARS]) {
+    uint32_t kept = 0;
+    bool dropped = false;
+    for (uint32_t n = 0; name && n < GC_CHAR_NAME_CHARS && name[n]; ++n) {
+        if (name[n] < 10)
+            dropped = true;
+        else
+            out[kept++] = name[n];
+    }
+    out[kept] = 0;
+    if (dropped)
+        LogPrintf(LOG_ERROR, "CharSelect: a character name holds control characters; they are not shown");
 }
 
 bool CharSelectNameEquals(const GcCharacterRecord& record, const wchar* name) {

@@ -53,6 +53,9 @@ bool CharSelectGetLive(uint32_t k, GcCharacterRecord* out);
 // The record's name bounded to its 20 characters, always terminated.
 constexpr uint32_t CHAR_SELECT_NAME_CHARS = GC_CHAR_NAME_CHARS + 1;
 void CharSelectCopyName(const GcCharacterRecord& record, wchar out[CHAR_SELECT_NAME_CHARS]);
+// A name (at most 20 characters) as it may stand inside a text: characters
+// below 10, which mark coded text, are left out (logged).
+void CharSelectDisplayName(const wchar* name, wchar out[CHAR_SELECT_NAME_CHARS]);
 // Whole-string comparison of the record's name (at most 20 characters) with
 // a terminated name.
 bool CharSelectNameEquals(const GcCharacterRecord& record, const wchar* name);

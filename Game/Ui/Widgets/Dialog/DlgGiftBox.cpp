@@ -465,7 +465,7 @@ private:
 
     void UseGiftBox() {
         if (m_inventory && m_giftBoxItem)
-            m_inventory->RequestUseItem(m_giftBoxItem);
+            m_inventory->RequestSellItem(m_giftBoxItem);
     }
 
     void Advance(float seconds) {

@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgGiftBox.h"
 
 #include "Core/Common/PropContext.h"
+#include "Game/Char/CharMsgSend.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -129,6 +130,9 @@ protected:
     CFakeItem* Open() {
         CFakeItem* box = NewItem(60, m_defs.Item(ConstItem::ITEM_TYPE_CONTAINER, &m_container));
         m_items.known.push_back(box);
+        GiveBags({20});
+        EXPECT_TRUE(m_inventory->AddInventoryItem(box, 3, 0));
+        m_host.sent.clear();
         m_dialog = CtlDialogCreate(parent, 0x914, 11, 0, DlgGiftBoxProc, nullptr);
         m_page = CtlDialogGetPageFrame(m_dialog);
         FrameSendMsg(m_dialog, FRAME_MSG_EX, box->GetId(), nullptr);
@@ -157,11 +161,13 @@ TEST_F(DlgGiftBoxTest, TheBoxIsUsedAfterASecondAndWithoutARewardTheDialogGoes) {
     EXPECT_EQ(0u, DlgGiftBoxSelectorState(Selector()));
     EXPECT_NE(nullptr, DlgGiftBoxSelectorCell(Selector(), 0));
     Run(0.8f);
-    EXPECT_FALSE(m_log.Has("using item 60"));
+    EXPECT_TRUE(m_host.sent.empty());
     Run(0.4f);
-    EXPECT_TRUE(m_log.Has("using item 60"));
+    ASSERT_EQ(1u, m_host.sent.size());
+    EXPECT_EQ((std::vector<uint8_t>{CharClient::CHAR_CMSG_USE_ITEM, 0, 60, 0, 0, 0}), m_host.sent[0]);
     EXPECT_TRUE(box->observers.size() <= 1);
     Run(5.5f);
+    EXPECT_EQ(1u, m_host.sent.size());
     EXPECT_TRUE(FrameIsValid(m_dialog));
     Run(0.5f);
     EXPECT_FALSE(FrameIsValid(m_dialog));

@@ -284,7 +284,7 @@ TEST_F(InvItemSlotTest, GiftBoxOpensItsDialogAndOtherContainersAreUsed) {
     EXPECT_TRUE(m_host.sent.empty());
     Send(second->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &twice);
     EXPECT_EQ(std::vector<uint32_t>{50}, scene.opened);
-    EXPECT_EQ((std::vector<uint16_t>{CharClient::CHAR_CMSG_SELL_ITEM}), SentIds());
+    EXPECT_EQ((std::vector<uint16_t>{CharClient::CHAR_CMSG_USE_ITEM}), SentIds());
     UiGetDialogMgr()->SetCommand(nullptr);
     FrameDestroy(first->ThisFrame());
     FrameDestroy(second->ThisFrame());
@@ -323,7 +323,7 @@ TEST_F(InvItemSlotTest, UseRequestAndCollectionDeposit) {
     FrameMouseMsg twice = {0, 1, 10, 10, 1, 1, 0};
     Send(slot->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &twice);
     ASSERT_EQ(1u, m_host.sent.size());
-    EXPECT_EQ((std::vector<uint8_t>{CharClient::CHAR_CMSG_SELL_ITEM, 0, 30, 0, 0, 0}), m_host.sent[0]);
+    EXPECT_EQ((std::vector<uint8_t>{CharClient::CHAR_CMSG_USE_ITEM, 0, 30, 0, 0, 0}), m_host.sent[0]);
     m_host.sent.clear();
 
     auto entries = [&] {

@@ -9,6 +9,7 @@
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Guild/GuildDialog.h"
 
 #include <algorithm>
 
@@ -35,25 +36,26 @@ public:
             return;
         }
         const FrameId self = ThisFrame();
-        // The crest widget of the guild window is not built: its place stays empty.
-        FrameCreate(self, 0x30, GUILD_TIP_CHILD_CREST, FrameDefProc, nullptr);
+        const FrameId crest = FrameCreate(self, 0x30, GUILD_TIP_CHILD_CREST, Ui::GuildDialog::GuildCrestProc, nullptr);
+        if (Ui::IGuildCrest* shown = Ui::GuildDialog::GuildCrestFromFrame(crest))
+            shown->SetGuild(m_guild->GetGroupId());
         const FrameId name = FrameCreate(self, 0x30, GUILD_TIP_CHILD_NAME, CtlTextProc, nullptr);
         CtlTextSetStyle(name, 11);
-        // The guild module keeps its texts as the players typed them: they go in
-        // as literal strings.
-        CtlTextSetText(name, TextEncodeIdArgs(TEXT_NAME, {TextParamString(TEXT_PARAM_LITERAL_FIRST, Plain(m_guild->GetName())),
-                                                          TextParamString(TEXT_PARAM_LITERAL_FIRST + 1,
-                                                                          Plain(m_guild->GetTag()))}));
+        // The guild module's name, tag and message are coded texts; the
+        // leader's display name is plain.
+        CtlTextSetText(name, TextEncodeIdArgs(TEXT_NAME, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, Coded(m_guild->GetName())),
+                                                          TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1,
+                                                                          Coded(m_guild->GetTag()))}));
         const PortalClient::IUser* leader = m_guild->GetLeader();
         const wchar* leaderName = leader ? leader->GetDisplayName() : nullptr;
         Fact(GUILD_TIP_CHILD_LEADER,
-             TextEncodeIdArgs(TEXT_LEADER, {TextParamString(TEXT_PARAM_LITERAL_FIRST, leaderName ? leaderName : u"")}));
+             TextEncodeIdArgs(TEXT_LEADER, {TextParamString(TEXT_PARAM_LITERAL_FIRST, Plain(leaderName))}));
         Fact(GUILD_TIP_CHILD_MEMBERS,
              TextEncodeIdArgs(TEXT_MEMBERS, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, m_guild->GetMemberCount())}));
         const GuildClient::IInfluence* influence = m_guild->GetInfluence();
         Fact(GUILD_TIP_CHILD_INFLUENCE, GuildTipInfluenceText(influence ? influence->GetInfluenceAvailable() : 0));
         Fact(GUILD_TIP_CHILD_MOTD,
-             TextEncodeIdArgs(TEXT_MOTD, {TextParamString(TEXT_PARAM_LITERAL_FIRST, Plain(m_guild->GetMotd()))}));
+             TextEncodeIdArgs(TEXT_MOTD, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, Coded(m_guild->GetMotd()))}));
     }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
@@ -104,7 +106,15 @@ public:
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
-    static const wchar* Plain(const wchar* text) { return text ? text : u""; }
+    // Server texts the text layer would refuse are shown empty.
+    static const wchar* Plain(const wchar* text) { return text && TextValidateLiteral(text) ? text : u""; }
+    static const wchar* Coded(const wchar* text) {
+        if (text && TextValidateCoded(text))
+            return text;
+        if (text)
+            LogPrintf(LOG_ERROR, "Ui: a guild text that is no valid coded text is shown empty");
+        return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"")});
+    }
     void Fact(int32_t code, const wchar* text) {
         const FrameId dialog = CtlDialogCreate(ThisFrame(), 0x230, code, 0, CtlTextProc, nullptr);
         CtlDialogSetMargins(dialog, 5.0f, 2.0f, 5.0f, 2.0f);

@@ -5,6 +5,9 @@
 #include "Engine/Text/Text.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Guild/GuildDialog.h"
+#include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +55,7 @@ protected:
         CFixture::TearDown();
     }
     TestSupport::CLogLines m_log;
+    McTest::CRecordingMaterialCache m_materials;
 };
 
 TEST_F(GuildTipTest, BuildsTheCrestNameAndFourFactsOrNothingWithoutAGuild) {
@@ -68,6 +72,30 @@ TEST_F(GuildTipTest, BuildsTheCrestNameAndFourFactsOrNothingWithoutAGuild) {
     EXPECT_EQ(0u, FrameGetChild(empty, GUILD_TIP_CHILD_NAME));
     EXPECT_TRUE(m_log.Has("m_guild"));
     FrameDestroy(empty);
+}
+
+// The crest is the guild window's crest, following the tooltip's guild
+// while the tooltip stands. The guild's texts are coded; one that is not
+// is shown empty rather than ending the program.
+TEST_F(GuildTipTest, TheCrestShowsTheTooltipsGuildAndItsCodedTexts) {
+    GuildWidgetTest::CGuild guild;
+    guild.id = GuildWidgetTest::Id(30);
+    GuildWidgetTest::CGuilds guilds;
+    guilds.known.push_back(&guild);
+    GuildClientContextSet(&guilds);
+    GuildClient::IGuild* word = &guild;
+    const FrameId tip = FrameCreate(parent, 0x30, 0, TtGuildProc, &word);
+    const FrameId crest = FrameGetChild(tip, GUILD_TIP_CHILD_CREST);
+    EXPECT_NE(nullptr, Ui::GuildDialog::GuildCrestFromFrame(crest));
+    EXPECT_EQ(1u, guild.observers.size());
+    FrameDestroy(tip);
+    EXPECT_TRUE(guild.observers.empty());
+    EXPECT_FALSE(m_log.Has("no valid coded text"));
+    guild.name = u"Knights";
+    guild.motd = u"\x01";
+    FrameDestroy(FrameCreate(parent, 0x30, 0, TtGuildProc, &word));
+    EXPECT_EQ(2u, m_log.Count("no valid coded text", LOG_ERROR));
+    GuildClientContextSet(nullptr);
 }
 
 TEST_F(GuildTipTest, MarkerTipShowsItsTextAndNothingWithoutOne) {

@@ -1,5 +1,6 @@
 #pragma once
-// The marker tooltip: a coded text for a map or compass marker.
+// The marker tooltip: a coded text for a map or compass marker; for a
+// task-region marker also the objective of its sub-region.
 
 #include "Engine/Frame/Frame.h"
 
@@ -14,8 +15,8 @@ struct TtMarkerParam {
     MarkerClient::IMarker* marker;
 };
 
-// The marker module tells no task region of a marker yet, so the tooltip
-// shows the text alone (no region icon, no objective).
+// No region icon is drawn beside the text: the objective list has no icon
+// widget for a content definition.
 int32_t TtMarkerProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
 }  // namespace Ui::ToolTip
