@@ -12,7 +12,9 @@
 #include "Engine/Text/TextTestSupport.h"
 #include "Services/Directory/Directory.h"
 #include "Game/Chat/ChatTestSupport.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Net/GcApi.h"
+#include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/Wait.h"
 
@@ -90,6 +92,27 @@ TEST_F(Comm, ShoutWithTextGoesToTheShoutChannel) {
     EXPECT_EQ(1, CommProcessText(u"/.shout hey you", 0));
     const std::vector<uint8_t> expected = {0x49, 0x00, 'h', 0, 'e', 0, 'y', 0, ' ', 0, 'y', 0, 'o', 0, 'u', 0, 0, 0, 9};
     EXPECT_EQ(expected, Sent());
+}
+
+class CBugReports final : public QualityAssuranceClient::CIdleContext {
+public:
+    CBugReports() { QualityAssuranceClientContextSet(this); }
+    ~CBugReports() override { QualityAssuranceClientContextSet(nullptr); }
+    void OpenBugReportDialog() override { ++opened; }
+    uint32_t opened = 0;
+};
+
+// "/bug" opens the bug report where no map is current; on a map of the
+// world it does nothing and sends nothing.
+TEST_F(Comm, TheBugCommandOpensTheReportOnlyWithoutACurrentMap) {
+    CBugReports reports;
+    MissionTest::CSlot mission;
+    EXPECT_EQ(1, CommProcessText(u"/bug", 0));
+    EXPECT_EQ(1u, reports.opened);
+    mission.SetMap(15);
+    EXPECT_EQ(1, CommProcessText(u"/.BUG", 0));
+    EXPECT_EQ(1u, reports.opened);
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST(CommChatDump, NumbersFollowTheLargestThenFillTheFirstGap) {

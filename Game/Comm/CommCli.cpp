@@ -16,6 +16,8 @@
 #include "Game/Net/GcApi.h"
 #include "Game/Param/Param.h"
 #include "Game/Portal/PortalModel.h"
+#include "Game/Qa/QualityAssuranceClientContext.h"
+#include "Game/Tvt/TvtClient.h"
 #include "Services/Directory/Directory.h"
 #include "Services/File3/File.h"
 #include "Services/Msg/MsgPack.h"
@@ -226,6 +228,14 @@ void PartyByName(uint32_t type, const wchar* argument) {
         portal->JoinPartyOfName(argument);
 }
 
+// The bug report opens where no map is current and on the large-scale PvP
+// maps.
+void OpenBugReport() {
+    const TvtClient::CContext* tvt = TvtClientModule();
+    if (MissionGetCurrentMap() == 0 || (tvt && tvt->IsTvtMap()))
+        QualityAssuranceClientContext()->OpenBugReportDialog();
+}
+
 void LeaveParty() {
     if (PortalClient::IContext* portal = PortalModelContext()) {
         if (PortalClient::IChannel* party = portal->GetPartyChannel())
@@ -278,10 +288,12 @@ int32_t RunCommand(uint32_t type, const wchar* text, const wchar* argument, uint
             }
             break;
         case COMMAND_BUG:
+            OpenBugReport();
+            break;
         case COMMAND_RETURN:
         case COMMAND_START_BOSS:
         case COMMAND_START_TRIGGER:
-            // Their dialogs and operations are not in this client.
+            // The operations behind them are named by no module of this client.
             LogPrintf(LOG_DEBUG, u"Comm: \"%s\" is not available", text);
             break;
         default:

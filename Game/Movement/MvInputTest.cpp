@@ -1,5 +1,6 @@
 #include "Game/Movement/MvInput.h"
 
+#include "Game/Movement/MovementTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace {
 
 using namespace Movement;
 
-struct InputFixture : testing::Test {
+struct InputFixture : MovementTest::CAnglesFixture {
     CInput input;
     uint32_t now = 1000;
     std::set<uint32_t> physicallyHeld;

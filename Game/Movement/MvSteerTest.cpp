@@ -1,6 +1,6 @@
 #include "Game/Movement/MvSteer.h"
 
-#include "Core/Common/Startup.h"
+#include "Game/Movement/MovementTestSupport.h"
 #include "Game/Movement/MvInput.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -102,15 +102,7 @@ TEST(MovementDuel, StopBand) {
             << c.distance << " " << c.angle;
 }
 
-// The sender reads the start-up angle table; a test run alone builds it.
-class MovementSender : public testing::Test {
-protected:
-    void SetUp() override {
-        const CStartupEntry* entry = StartupTable()->Find("Game.MovementConst");
-        ASSERT_NE(nullptr, entry);
-        entry->Init()();
-    }
-};
+class MovementSender : public MovementTest::CAnglesFixture {};
 
 TEST_F(MovementSender, SteadyInputSendsOnceThenThrottles) {
     const Tunables t;

@@ -1,5 +1,6 @@
 #include "Game/Movement/MvFakeHost.h"
 
+#include "Game/Movement/MovementTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ std::array<float, 3> Arr(const Vec3& v) {
     return {v.x, v.y, v.z};
 }
 
-struct UpdateFixture : testing::Test {
+struct UpdateFixture : MovementTest::CAnglesFixture {
     CFakeHost host;
     CUpdate update{&host};
 
