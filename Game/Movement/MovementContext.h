@@ -6,6 +6,10 @@
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
 
+namespace Agent {
+class IAgent;
+}
+
 namespace Movement {
 
 class IMovementNotify {
@@ -36,6 +40,8 @@ public:
     // Per-frame update with the elapsed seconds.
     virtual void Update(float dt) { (void)dt; }
     virtual bool RequestEvade() { return false; }
+    // Turns the character toward the agent when it can move.
+    virtual void FaceAgent(Agent::IAgent* agent) { (void)agent; }
     virtual void Shutdown() {}
     virtual void Activate() {}
     virtual void Deactivate() {}

@@ -1,6 +1,7 @@
 #include "Game/Movement/MvContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Movement {
 
@@ -8,6 +9,8 @@ namespace {
 
 const uint32_t kButtons[] = {BUTTON_MOVE_UP};
 constexpr uint32_t PREF_CAMERA_DUELING = 5;
+constexpr float kFaceEpsilon = 1e-6f;
+constexpr float kFaceMinLengthSq = 0.0001f;
 
 }  // namespace
 
@@ -31,6 +34,22 @@ void CContext::Update(float dt) {
     m_update.ClearFlags(FLAG_IMMEDIATE_RAN);
     m_update.Update(dt, (m_update.Flags() & FLAG_FORCE_SEND) != 0);
     m_update.ClearFlags(FLAG_FORCE_SEND);
+}
+
+void CContext::FaceAgent(Agent::IAgent* agent) {
+    IContextHost* host = Host();
+    Vec3 offset;
+    if (!agent || !host->CanMove() || !host->OffsetToAgent(agent, &offset))
+        return;
+    offset.z = 0;
+    const float length = std::sqrt(offset.x * offset.x + offset.y * offset.y);
+    if (length <= kFaceEpsilon)
+        return;
+    const Vec3 facing{offset.x / length, offset.y / length, 0};
+    if (facing.x * facing.x + facing.y * facing.y <= kFaceMinLengthSq)
+        return;
+    host->Face(facing);
+    m_update.SetFacing(facing);
 }
 
 bool CContext::RequestEvade() {

@@ -23,6 +23,8 @@ public:
     virtual bool HasQueuedOrder() = 0;
     // Points the world view's camera at the selection target (none: clears it).
     virtual void SetCameraTargetToSelection() = 0;
+    // The offset from the controlled agent to the agent; false without one.
+    virtual bool OffsetToAgent(Agent::IAgent* agent, Vec3* offset) = 0;
 
 protected:
     ~IContextHost() = default;
@@ -37,6 +39,7 @@ public:
 
     void Update(float dt) override;
     bool RequestEvade() override;
+    void FaceAgent(Agent::IAgent* agent) override;
     void Shutdown() override;
     void Activate() override;
     void Deactivate() override;
@@ -115,6 +118,7 @@ private:
         bool IsUnderWater() override { return false; }
         bool HasQueuedOrder() override { return false; }
         void SetCameraTargetToSelection() override {}
+        bool OffsetToAgent(Agent::IAgent*, Vec3*) override { return false; }
     };
 
     CNullHost m_nullHost;

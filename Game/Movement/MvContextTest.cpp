@@ -180,3 +180,31 @@ TEST_F(ContextFixture, TheTweakerEditsTheTunablesInItsOwnUnitsAndClosesWithTheCo
 }
 
 }  // namespace
+
+namespace {
+
+// Facing an agent turns only in the horizontal plane, and not at all when
+// the character cannot move or stands on the agent.
+TEST_F(ContextFixture, FacingAnAgentTurnsHorizontallyWhenTheCharacterCanMove) {
+    Agent::IAgent* agent = reinterpret_cast<Agent::IAgent*>(&host);  // only passed on to the host
+    host.toAgent = Vec3{30, -40, 500};
+    context.FaceAgent(agent);
+    ASSERT_EQ(1u, host.faced.size());
+    EXPECT_FLOAT_NEAR(0.6f, host.faced[0].x);
+    EXPECT_FLOAT_NEAR(-0.8f, host.faced[0].y);
+    EXPECT_FLOAT_NEAR(0.0f, host.faced[0].z);
+    EXPECT_FLOAT_NEAR(0.6f, context.GetFacing().x) << "the turn becomes the stored facing";
+
+    host.toAgent = Vec3{0, 0, 80};
+    context.FaceAgent(agent);
+    host.toAgent = Vec3{1, 0, 0};
+    host.canMove = false;
+    context.FaceAgent(agent);
+    host.canMove = true;
+    host.hasAgent = false;
+    context.FaceAgent(agent);
+    context.FaceAgent(nullptr);
+    EXPECT_EQ(1u, host.faced.size()) << "straight above, unable to move, no own agent, no agent";
+}
+
+}  // namespace

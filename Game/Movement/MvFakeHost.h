@@ -26,8 +26,11 @@ public:
     bool cameraDueling = false;
     bool chasing = false;
     Vec3 toChased{0, 0, 0};
+    bool hasAgent = true;
+    Vec3 toAgent{0, 0, 0};
     std::vector<std::string> orders;
     std::vector<Vec3> moves;
+    std::vector<Vec3> faced;
     std::vector<uint32_t> evades;
     std::vector<std::pair<uint32_t, bool>> modes;
 
@@ -70,7 +73,10 @@ public:
     }
     void Rotate(float) override { orders.push_back("Rotate"); }
     void MoveStop() override { orders.push_back("MoveStop"); }
-    void Face(const Vec3&) override { orders.push_back("Face"); }
+    void Face(const Vec3& facing) override {
+        orders.push_back("Face");
+        faced.push_back(facing);
+    }
     void Jump() override { orders.push_back("Jump"); }
     void Evade(uint32_t direction) override {
         orders.push_back("Evade");
@@ -90,6 +96,10 @@ public:
     bool IsUnderWater() override { return group == STATE_GROUP_UNDER_WATER; }
     bool HasQueuedOrder() override { return queued; }
     void SetCameraTargetToSelection() override { orders.push_back("CameraTarget"); }
+    bool OffsetToAgent(Agent::IAgent*, Vec3* offset) override {
+        *offset = toAgent;
+        return hasAgent;
+    }
 
     size_t Count(const char* order) const {
         size_t n = 0;

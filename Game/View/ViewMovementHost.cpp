@@ -172,11 +172,7 @@ bool CMovementHost::DoubleTapToEvade() {
 }
 
 bool CMovementHost::IsControlDown(uint32_t control) {
-    uint32_t index = 0, key = 0;
-    while (FrameKeyGetOsKey(control, &index, &key))
-        if (FrameIsKeyDown(key))
-            return true;
-    return false;
+    return FrameKeyIsHeld(control);
 }
 
 Vec2 CMovementHost::Stick(uint32_t stick) {
@@ -212,6 +208,15 @@ void CMovementHost::SetCameraMode(uint32_t mode, bool on) {
 void CMovementHost::SetCameraTargetToSelection() {
     if (CameraReady())
         WorldView()->SetCameraDuelingAgent(AgentSelectionContext()->GetTargetSelection());
+}
+
+bool CMovementHost::OffsetToAgent(Agent::IAgent* agent, Vec3* offset) {
+    CharClient::CCharacter* character = ControlledCharacter();
+    Agent::IAgent* own = character ? character->GetAgent() : nullptr;
+    if (!agent || !own)
+        return false;
+    *offset = Between(own, agent);
+    return true;
 }
 
 bool CMovementHost::Target(Vec3* toTarget, float* radii) {

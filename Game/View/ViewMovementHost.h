@@ -48,6 +48,7 @@ public:
     void SetCameraMode(uint32_t mode, bool on) override;
     bool Target(Vec3* toTarget, float* radii) override;
     bool Agent(Vec3* facing, Vec3* velocity, bool* atRest) override;
+    bool OffsetToAgent(Agent::IAgent* agent, Vec3* offset) override;
     bool ChaseTarget(Vec3* toChased) override;
     void MoveDir(const Vec3& move, const Vec3& facing) override;
     void Rotate(float rate) override;
