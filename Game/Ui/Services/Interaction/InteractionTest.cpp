@@ -6,6 +6,7 @@
 #include "Game/Gadget/GadgetStub.h"
 #include "Game/Loot/LootStub.h"
 #include "Game/Movement/MovementContext.h"
+#include "Game/Ui/Services/DialogManager/DialogMgrTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,33 @@ TEST_F(InteractionTest, GadgetsItemsAndAttackTargetsTakeTheirOwnOrders) {
     EXPECT_TRUE(InteractionUseAgent(&m_other));
     ASSERT_FALSE(m_self.signals.empty());
     EXPECT_EQ(TargetOrder(13, 7), m_self.signals.back()) << "the pick-up signal";
+}
+
+// A crafting station of station type 3.
+struct CStation final : GadgetTest::CGadgetStub, GadgetClient::IGadgetCraftingStation {
+    uint32_t GetType() const override { return 4; }
+    GadgetClient::IGadgetCraftingStation* AsCraftingStation() override { return this; }
+    uint32_t GetCraftingStationType() const override { return 3; }
+    GadgetClient::IGadget* GetGadget() override { return this; }
+};
+
+struct CCraftingScene final : DialogMgrTest::CNullCommand {
+    void OpenCrafting(uint32_t value) override { opened.push_back(value); }
+    std::vector<uint32_t> opened;
+};
+
+TEST_F(InteractionTest, ACraftingStationOpensTheCraftingDialogWithItsStationType) {
+    CStation station;
+    GadgetTest::CContextStub gadgets;
+    gadgets.Set(7, &station);
+    GadgetClientContextSet(&gadgets);
+    CCraftingScene scene;
+    UiGetDialogMgr()->SetCommand(&scene);
+    m_other.agentType = AGENT_TYPE_GADGET;
+    EXPECT_TRUE(InteractionUseAgent(&m_other));
+    UiGetDialogMgr()->SetCommand(nullptr);
+    EXPECT_EQ(std::vector<uint32_t>{3}, scene.opened);
+    EXPECT_TRUE(m_self.signals.empty()) << "no order goes with it";
 }
 
 TEST(InteractionUse, NothingHappensWithoutAControlledCharacter) {
