@@ -54,6 +54,8 @@ bool FrameKeyIsRegistered(FrameId frameId, uint32_t key, uint32_t flags);
 bool FrameKeyGetOsKey(uint32_t keyId, uint32_t* enumIndex, uint32_t* osKey);
 // The held state the event layer keeps.
 bool FrameIsKeyDown(uint32_t key);
+// True while any key code bound to the key id is held down.
+bool FrameKeyIsHeld(uint32_t keyId);
 // The input-method language of the last input-method state event.
 uint32_t FrameKeyGetImeLanguage();
 

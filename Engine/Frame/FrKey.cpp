@@ -447,6 +447,14 @@ bool FrameIsKeyDown(uint32_t key) {
     return EventIsKeyDown(key) != 0;
 }
 
+bool FrameKeyIsHeld(uint32_t keyId) {
+    uint32_t index = 0, key = 0;
+    while (FrameKeyGetOsKey(keyId, &index, &key))
+        if (FrameIsKeyDown(key))
+            return true;
+    return false;
+}
+
 uint32_t FrameKeyGetImeLanguage() {
     return s_imeLanguage;
 }

@@ -118,6 +118,28 @@ TEST_F(FrameKeyTest, AKeyBoundToACommandReachesTheCommandsRegistration) {
     EXPECT_FALSE(FrameKeyIsRegistered(frame, COMMAND, FRAME_KEY_IGNORE_MODIFIERS));
 }
 
+TEST_F(FrameKeyTest, ACommandIsHeldWhileAnyKeyBoundToItIsDown) {
+    constexpr uint32_t COMMAND = 170;
+    uint32_t table[FRAME_KEY_BINDINGS];
+    for (uint32_t k = 0; k < FRAME_KEY_BINDINGS; ++k)
+        table[k] = k;
+    table[KEY_A] = COMMAND;
+    table[KEY_0] = COMMAND;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+    EXPECT_FALSE(FrameKeyIsHeld(COMMAND));
+    Press(KEY_0);
+    EXPECT_TRUE(FrameKeyIsHeld(COMMAND));
+    Press(KEY_A);
+    Release(KEY_0);
+    EXPECT_TRUE(FrameKeyIsHeld(COMMAND)) << "the second binding still holds it";
+    EXPECT_FALSE(FrameKeyIsHeld(171));
+    Release(KEY_A);
+    EXPECT_FALSE(FrameKeyIsHeld(COMMAND));
+    table[KEY_A] = KEY_A;
+    table[KEY_0] = KEY_0;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+}
+
 TEST_F(FrameKeyTest, WithoutATableEveryKeyActsAsItself) {
     // A key map of zeros would send every key to a registration of key 0.
     const FrameId alt = Create();

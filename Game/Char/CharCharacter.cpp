@@ -307,8 +307,8 @@ uint64_t CCharacter::GetPairB() const {
 CombatClient::ICombatant* CCharacter::GetCombatant() {
     return this;
 }
-bool CCharacter::IsDefeatedMarkerAllowed() const {
-    return (m_flags & CHAR_FLAG_DEFEATED_MARKER) != 0;
+bool CCharacter::IsRevivable() const {
+    return (m_flags & CHAR_FLAG_REVIVABLE) != 0;
 }
 
 bool CCharacter::CanCharmPet(const ICharacter* target) const {
@@ -702,18 +702,18 @@ bool CCharacter::NotifyAttitude(uint32_t attitude) {
     Notify(&ICharacterNotify::OnAttitudeChanged, attitude);
     return true;
 }
-void CCharacter::NotifyDefeatedMarkerAllowed(uint32_t value) {
+void CCharacter::NotifyRevivable(uint32_t value) {
     if (!value) {
-        m_flags &= ~CHAR_FLAG_DEFEATED_MARKER;
+        m_flags &= ~CHAR_FLAG_REVIVABLE;
         return;
     }
-    m_flags |= CHAR_FLAG_DEFEATED_MARKER;
+    m_flags |= CHAR_FLAG_REVIVABLE;
     Notify(&ICharacterNotify::OnServerFlagSet);
 }
 void CCharacter::SetInitialLifeState(uint32_t lifeState) {
     m_lifeState = lifeState;
     if (IsPlayer() && !IsAlive())
-        m_flags |= CHAR_FLAG_DEFEATED_MARKER;
+        m_flags |= CHAR_FLAG_REVIVABLE;
 }
 void CCharacter::NotifyItemUsed(const Content::IContentDef* item, uint32_t value, Agent::IAgent* agent) {
     Notify(&ICharacterNotify::OnItemUsed, item, value, agent);
@@ -881,7 +881,7 @@ bool CCharacter::SetSkillChallengeBitIndex(uint32_t index) {
 
 void CCharacter::UpdateMarker() {
     uint32_t kind = CHAR_MARKER_NONE;
-    if (IsFinalized() && !IsAlive() && (m_flags & CHAR_FLAG_DEFEATED_MARKER)) {
+    if (IsFinalized() && !IsAlive() && (m_flags & CHAR_FLAG_REVIVABLE)) {
         const uint32_t relation = GetRelationToControlled();
         if (relation != 0 && relation < 7) {
             kind = IsPlayer() ? (IsDead() ? 4 : 3) : 1;
@@ -1372,7 +1372,7 @@ void CCharacter::Revive(const uint8_t* data) {
     if (IsAlive())
         return;
     const uint32_t previous = m_lifeState;
-    m_flags &= ~CHAR_FLAG_DEFEATED_MARKER;
+    m_flags &= ~CHAR_FLAG_REVIVABLE;
     m_lifeState = CHAR_LIFE_ALIVE;
     if (m_skillbar)
         m_skillbar->RefreshSkills();

@@ -39,7 +39,7 @@ constexpr uint32_t CHAR_RESISTANCES = 8;
 constexpr uint32_t CHAR_SYNC_NONE = 0xFFFF;
 
 // Flag word bits.
-constexpr uint32_t CHAR_FLAG_DEFEATED_MARKER = 1u << 0;
+constexpr uint32_t CHAR_FLAG_REVIVABLE = 1u << 0;
 constexpr uint32_t CHAR_FLAG_WAITING_FOR_PLAYER = 1u << 1;
 constexpr uint32_t CHAR_FLAG_CONTROLLED = 1u << 2;
 constexpr uint32_t FLAG_CREATE_FINALIZED = 1u << 3;
@@ -142,7 +142,7 @@ public:
     uint64_t GetPairA() const override;
     uint64_t GetPairB() const override;
     CombatClient::ICombatant* GetCombatant() override;
-    bool IsDefeatedMarkerAllowed() const override;
+    bool IsRevivable() const override;
     bool CanCharmPet(const ICharacter* target) const override;
     Agent::IAgent* GetAgent() const override;
     AgentId GetAgentId() const override;
@@ -261,7 +261,7 @@ public:
     void NotifyPairA(uint32_t first, uint32_t second);
     void NotifyPairB(uint32_t first, uint32_t second);
     bool NotifyAttitude(uint32_t attitude);
-    void NotifyDefeatedMarkerAllowed(uint32_t value);
+    void NotifyRevivable(uint32_t value);
     void NotifyFlag4(uint32_t value);
     void NotifyFlag5(uint32_t value);
     void NotifyFlag6(uint32_t value);

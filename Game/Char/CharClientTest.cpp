@@ -575,14 +575,14 @@ TEST_F(CharContextTest, MarkersFollowTheLifeStateAndTheRelation) {
     CCharacter* other = Make(playerAgent);
     context->PlayerFind(1)->TakeControl(me);
     ASSERT_TRUE(monster->NotifyAttitude(0));  // relation 5
-    monster->NotifyDefeatedMarkerAllowed(1);
+    monster->NotifyRevivable(1);
     const uint8_t death[11] = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     monster->DispatchSignal(0, death, sizeof(death));
     EXPECT_EQ(1u, monster->GetMarkerKind());
     EXPECT_TRUE(host.HasMarker(2, 1));
     // A downed player of relation 4 shows marker 3; revival removes it.
     ASSERT_TRUE(other->NotifyAttitude(0));
-    other->NotifyDefeatedMarkerAllowed(1);
+    other->NotifyRevivable(1);
     const uint8_t downed[11] = {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     other->DispatchSignal(0, downed, sizeof(downed));
     EXPECT_EQ(3u, other->GetMarkerKind());

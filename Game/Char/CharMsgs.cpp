@@ -522,7 +522,7 @@ int32_t RecvAttitude(uintptr_t, void* msg) {
 }
 int32_t RecvDefeatedMarker(uintptr_t, void* msg) {
     return OnChar<MsgDefeatedMarker>(msg, false, [](CCharacter* c, const MsgDefeatedMarker& m) {
-        c->NotifyDefeatedMarkerAllowed(m.value);
+        c->NotifyRevivable(m.value);
         c->UpdateMarker();
     });
 }

@@ -165,7 +165,7 @@ TEST_F(CharMsgsTest, NotifiersThatChangeNothingCallNobody) {
     heard.events.clear();
     Feed(0x30, 1, {1});
     EXPECT_EQ((std::vector<std::string>{"defeated"}), heard.events);
-    EXPECT_TRUE(monster->IsDefeatedMarkerAllowed());
+    EXPECT_TRUE(monster->IsRevivable());
 }
 
 // The death penalty's byte reaches the character's death penalty, which
@@ -208,7 +208,7 @@ TEST_F(CharMsgsTest, StateMessagesReadTheirFieldsInSchemaOrder) {
     // revivable without a notice.
     Feed(0x52, 2, Health(1, 0, 0x42C80000));
     EXPECT_TRUE(player->IsDead());
-    EXPECT_TRUE(player->IsDefeatedMarkerAllowed());
+    EXPECT_TRUE(player->IsRevivable());
     Feed(0x52, 1, Health(0, 0x42C80000, 0x42C80000));
     ASSERT_NE(nullptr, monster->GetHealth());
     EXPECT_TRUE(monster->IsAlive());

@@ -232,7 +232,7 @@ public:
     virtual uint64_t GetPairA() const = 0;
     virtual uint64_t GetPairB() const = 0;
     virtual CombatClient::ICombatant* GetCombatant() = 0;
-    virtual bool IsDefeatedMarkerAllowed() const = 0;
+    virtual bool IsRevivable() const = 0;
     virtual bool CanCharmPet(const ICharacter* target) const = 0;
     virtual Agent::IAgent* GetAgent() const = 0;
     virtual AgentId GetAgentId() const = 0;

@@ -175,11 +175,7 @@ bool CMovementHost::DoubleTapToEvade() {
 }
 
 bool CMovementHost::IsControlDown(uint32_t control) {
-    uint32_t index = 0, key = 0;
-    while (FrameKeyGetOsKey(control, &index, &key))
-        if (FrameIsKeyDown(key))
-            return true;
-    return false;
+    return FrameKeyIsHeld(control);
 }
 
 Vec2 CMovementHost::Stick(uint32_t stick) {

@@ -85,7 +85,8 @@ int32_t CDebugBugz::OnKeyDown(uint32_t key, uint32_t modifiers) {
     return 1;
 }
 
-// The map's ray test for the marker is not built: a click places nothing.
+// The marker's ray goes only against map module 8, which this client never
+// registers: no ray hits, so a click places no marker and is not consumed.
 int32_t CDebugBugz::OnButtonDown(const FrameMouseMsg& msg) {
     (void)msg;
     return 0;

@@ -11,7 +11,9 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharSkillbarClient.h"
+#include "Game/Char/CharKennel.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/WorldView/WvContext.h"
@@ -19,6 +21,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Ui::Gameplay {
 
@@ -50,6 +53,45 @@ Vec3 PositionOf(Agent::IAgent* agent) {
     if (agent)
         agent->GetPosition(&p);
     return {p.x, p.y, p.z};
+}
+
+// The character's turret: its agent's position, its facing and half its
+// arc. A turret whose agent, gadget or turret record is missing is broken
+// (logged).
+struct TurretAim {
+    Vec3 position;
+    Vec3 facing;
+    float halfArc;
+};
+enum class ETurret { NONE, READY, BROKEN };
+ETurret OwnedTurret(const CharClient::CCharacter* character, TurretAim* aim) {
+    const CharClient::CKennel* kennel = character->GetKennel();
+    const AgentId turretId = kennel ? kennel->GetPetAgent() : 0;
+    if (!turretId)
+        return ETurret::NONE;
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(turretId) : nullptr;
+    Agent::IAgent* agent = gadget ? gadget->GetAgent() : nullptr;
+    GadgetClient::IGadgetTurret* turret = gadget ? gadget->AsTurret() : nullptr;
+    if (!agent || !turret) {
+        LogPrintf(LOG_ERROR, "Ui: the owned turret %u has no %s", turretId,
+                  !gadget ? "gadget" : !agent ? "agent" : "turret record");
+        return ETurret::BROKEN;
+    }
+    aim->position = PositionOf(agent);
+    aim->facing = *turret->GetDirection();
+    aim->halfArc = turret->GetRotationRadians() * 0.5f;
+    return ETurret::READY;
+}
+
+// Squared distance from the turret to the point; infinite outside its arc.
+float TurretDistanceSq(const TurretAim& aim, const Vec3& point, Vec3* d) {
+    *d = {point.x - aim.position.x, point.y - aim.position.y, point.z - aim.position.z};
+    const float dist2 = d->x * d->x + d->y * d->y + d->z * d->z;
+    const float length = std::sqrt(dist2);
+    const Vec3 unit = length > 1e-6f ? Vec3{d->x / length, d->y / length, d->z / length} : Vec3{0, 0, 0};
+    const float dot = unit.x * aim.facing.x + unit.y * aim.facing.y + unit.z * aim.facing.z;
+    return dot < std::cos(aim.halfArc) ? std::numeric_limits<float>::infinity() : dist2;
 }
 
 const wchar* IdPath(uint32_t fileId, wchar path[FILE_ID_PATH_CHARS]) {
@@ -139,6 +181,10 @@ void CGroundTargeting::Advance() {
     const Content::CSkillAbility* ability = m_groundTargetingSkill->GetSkillAbility();
     const uint32_t flags = m_groundTargetingSkill->GetFlags();
     const Vec3 caster = PositionOf(character->GetAgent());
+    // A turret skill aims from the character's turret.
+    TurretAim turret = {};
+    const ETurret turretState =
+        (flags & GROUND_TARGETING_FLAG_TURRET) ? OwnedTurret(character, &turret) : ETurret::NONE;
     bool shown = false;
     if (m_useCameraDirection) {
         Vec3 eye{0, 0, 0};
@@ -156,9 +202,12 @@ void CGroundTargeting::Advance() {
         Vec3 point{0, 0, 0};
         AgentSelectionContext()->GetCursorHit(&hit, nullptr, &point, nullptr, nullptr);
         if (hit) {
-            // No turret module is built: a turret skill aims from the caster.
-            const Vec3 d{point.x - caster.x, point.y - caster.y, point.z - caster.z};
-            const float dist2 = d.x * d.x + d.y * d.y + d.z * d.z;
+            Vec3 d{point.x - caster.x, point.y - caster.y, point.z - caster.z};
+            float dist2 = d.x * d.x + d.y * d.y + d.z * d.z;
+            if (turretState == ETurret::READY)
+                dist2 = TurretDistanceSq(turret, point, &d);
+            else if (turretState == ETurret::BROKEN)
+                dist2 = std::numeric_limits<float>::infinity();
             const float lo = ability ? ability->m_Range[0] : 0.0f;
             const float hi = ability ? ability->m_Range[1] : 0.0f;
             m_valid = (flags & GROUND_TARGETING_FLAG_IN_FRONT) || (lo * lo <= dist2 && dist2 <= hi * hi);
@@ -171,17 +220,15 @@ void CGroundTargeting::Advance() {
     } else {
         m_valid = false;
     }
-    PlaceDecal(shown);
+    PlaceDecal(shown, turretState == ETurret::READY ? turret.position : caster);
 }
 
-void CGroundTargeting::PlaceDecal(bool shown) {
+void CGroundTargeting::PlaceDecal(bool shown, const Vec3& base) {
     if (!m_groundTargetingModel)
         return;
     const float r = Radius();
     Vec3 centre = m_target;
     if (m_groundTargetingSkill->GetFlags() & GROUND_TARGETING_FLAG_IN_FRONT) {
-        CharClient::CCharacter* character = Controlled();
-        const Vec3 base = PositionOf(character ? character->GetAgent() : nullptr);
         const float a = m_rotation[2];
         centre = {base.x + r * std::sin(a), base.y + r * std::cos(a), base.z};
     }

@@ -49,7 +49,8 @@ public:
 
 private:
     float Radius() const;
-    void PlaceDecal(bool shown);
+    // base: where an in-front decal starts (the caster or its turret).
+    void PlaceDecal(bool shown, const Vec3& base);
 
     NModel::CModel* m_groundTargetingModel = nullptr;
     const Content::CSkillDef* m_groundTargetingSkill = nullptr;

@@ -3,7 +3,9 @@
 #include "Engine/Model/Model.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Char/CharKennel.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -90,6 +92,58 @@ TEST_F(GpGroundTargetingTest, ASpotIsValidFromTheMinimumToTheMaximumRange) {
     EXPECT_FALSE(m_part.IsActive());
     EXPECT_FALSE(m_selection.groundTargeting);
     EXPECT_EQ(nullptr, m_part.GetModel());
+}
+
+// A turret gadget whose agent stands at (1000, 0, 0), facing +x with a
+// quarter-turn arc.
+class CTurretGadget final : public GadgetTest::CGadgetStub, public GadgetClient::IGadgetTurret {
+public:
+    CTurretGadget() : agent(40, 0) { agent.position = {1000, 0, 0, 0}; }
+    Agent::IAgent* GetAgent() const override { return const_cast<CharTest::CFakeAgent*>(&agent); }
+    GadgetClient::IGadgetTurret* AsTurret() override { return this; }
+    const Vec3* GetDirection() const override { return &direction; }
+    uint32_t GetRotationRateMs() const override { return 0; }
+    float GetRotationRadians() const override { return 1.5707964f; }
+    void ShowImage(uint32_t) override {}
+    const wchar* GetImage() const override { return u""; }
+    CharTest::CFakeAgent agent;
+    Vec3 direction{1, 0, 0};
+};
+
+TEST_F(GpGroundTargetingTest, ATurretSkillAimsFromTheTurretAndOnlyWithinItsArc) {
+    CTurretGadget turret;
+    GadgetTest::CContextStub gadgets;
+    gadgets.Set(40, &turret);
+    GadgetClientContextSet(&gadgets);
+    CharClient::CCharacter* self = m_context->GetControlledCharacter();
+    ASSERT_TRUE(self->CreateKennel(0, 0));
+    self->GetKennel()->SetPetAgent(40);
+    m_skill.m_Flags = GROUND_TARGETING_FLAG_TURRET;
+    m_part.Begin(4, &m_skill);
+    const struct {
+        const char* name;
+        float x, y;
+        bool valid;
+    } rows[] = {
+        {"ahead of the turret, far from the caster", 1300, 0, true},
+        {"30 degrees off the turret's facing", 1000 + 259.8f, 150, true},
+        {"a right angle off the facing, in range", 1000, 300, false},
+        {"behind the turret", 700, 0, false},
+        {"near the caster, out of the turret's range", 1050, 0, false},
+    };
+    for (const auto& row : rows) {
+        HitAt(row.x, row.y);
+        m_part.Advance();
+        EXPECT_EQ(row.valid, m_part.IsActiveAndValid()) << row.name;
+    }
+    // A turret whose gadget is gone is never a valid aim.
+    HitAt(1300, 0);
+    gadgets.Set(0, nullptr);
+    m_part.Advance();
+    EXPECT_FALSE(m_part.IsActiveAndValid()) << "the context knows no gadget for the turret";
+    GadgetClientContextSet(nullptr);
+    m_part.Advance();
+    EXPECT_FALSE(m_part.IsActiveAndValid());
 }
 
 TEST_F(GpGroundTargetingTest, SmartCastConfirmsAtOnce) {

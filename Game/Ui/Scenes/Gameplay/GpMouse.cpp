@@ -14,8 +14,8 @@
 #include "Game/Movement/MovementContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
+#include "Game/Ui/Services/Interaction/Interaction.h"
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
-#include "Game/Ui/Services/Skillbar/Skillbar.h"
 #include "Game/WorldView/WvContext.h"
 
 // The event layer's mouse capture (its header and the preferences' both

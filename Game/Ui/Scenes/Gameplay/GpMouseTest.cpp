@@ -240,4 +240,29 @@ TEST_F(GpMouseTest, InteractingWithAHostileAgentAttacksItAndTellsTheHints) {
     m_selection.locked = nullptr;
 }
 
+// Interacting with the interaction selection uses it (a downed foe is
+// finished) instead of locking and attacking it.
+TEST_F(GpMouseTest, InteractingWithTheInteractionSelectionUsesIt) {
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CharTest::CFakeAgent self(3, CharTest::PlayerWord(2));
+    context->PlayerCreate(2, u"Ann", Guid{});
+    CharClient::CCharacter* own = context->CharacterCreate(&self);
+    CharClient::CCharacter* foe = context->CharacterCreate(&m_agent);
+    ASSERT_TRUE(own && own->Finalize() && foe && foe->Finalize());
+    context->PlayerFind(2)->TakeControl(own);
+    ASSERT_TRUE(foe->NotifyAttitude(1));
+    foe->SetInitialLifeState(CharClient::CHAR_LIFE_DOWNED);
+    m_selection.hover = &m_agent;
+    m_selection.interaction = &m_agent;
+    m_selection.locked = nullptr;
+    Down(2, 100.0f, 100.0f, 4);
+    Up(2, 100.0f, 100.0f, 0);
+    EXPECT_EQ(nullptr, m_selection.locked);
+    ASSERT_EQ(1u, self.signals.size());
+    EXPECT_EQ(6u, self.signals[0].second[0]) << "the finish order";
+    m_selection.hover = nullptr;
+    m_selection.interaction = nullptr;
+}
+
 }  // namespace

@@ -190,7 +190,3 @@ const wchar* CountdownFormatText(const float* countdown) {
     return TextEncodeIdArgs(COUNTDOWN_TEXT, {TextParamString(7, minutes), TextParamString(8, seconds)});
 }
 
-bool InteractionUseAgent(Agent::IAgent* agent) {
-    (void)agent;
-    return false;
-}

@@ -53,7 +53,3 @@ int32_t CountdownAdvance(float* countdown, float seconds, bool* changed);
 void CountdownFormatParts(const float* countdown, wchar minutes[8], wchar seconds[8]);
 // Template 49119 with literal slots 7 (minutes) and 8 (seconds).
 const wchar* CountdownFormatText(const float* countdown);
-
-// The controlled character's default interaction with the agent; true when
-// one was started. No interaction is built yet, so none starts.
-bool InteractionUseAgent(Agent::IAgent* agent);

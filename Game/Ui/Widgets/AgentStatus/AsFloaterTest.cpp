@@ -28,6 +28,7 @@
 #include "Game/Gadget/GadgetTestSupport.h"
 #include "Game/Marker/MarkerStub.h"
 #include "Game/Guild/GuildClientContext.h"
+#include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 
 #include "Engine/Frame/FrTestHarness.h"
@@ -53,6 +54,7 @@
 // header both define KEYS, so the two are not included together.
 void PrefInit();
 void PrefResetForTest();
+void PrefSetFlag(uint32_t pref, uint32_t value);
 
 namespace {
 
@@ -1219,6 +1221,40 @@ TEST_F(AgentBarsTest, ADamagedHostileNearbyShowsItsBarAtSevenTenthsOfNineTenths)
     for (int i = 0; i < 60; ++i)
         ui.Frame(0.05f);
     EXPECT_NEAR(0.0f, info->GetBarFade().m_value, 1e-3f);
+    FrameDestroy(manager);
+}
+
+// Another player shows its name and bar as an ally only while the portal
+// puts it in the client's party.
+TEST_F(AgentBarsTest, APlayerInTheClientsPartyShowsItsNameAndBarFromAfar) {
+    CharClient::CPlayer* bob = controlled.context->PlayerCreate(2, u"Bob", Guid{2, 0, 0, {}});
+    CharTest::CFakeAgent bobAgent(11, CharTest::PlayerWord(2));
+    CharClient::CCharacter* bobChar = controlled.context->CharacterCreate(&bobAgent);
+    ASSERT_TRUE(bob && bobChar && bobChar->Finalize());
+    ASSERT_TRUE(bobChar->NotifyAttitude(0));
+    bobAgent.position.x = 3000.0f;
+    GuildWidgetTest::CUser user;
+    user.player = bob;
+    GuildWidgetTest::CPortal portal;
+    portal.client = &user;
+    PrefSetFlag(37, 0);  // players' names are not shown by preference
+
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CProjector projector;
+    CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&bobAgent);
+    CInfoBarFloatingFrame* info = CInfoBarFloatingFrame::FromFrameId(
+        FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 11)));
+    ASSERT_NE(nullptr, info);
+    for (int i = 0; i < 60; ++i)
+        ui.Frame(0.05f);
+    EXPECT_NEAR(0.0f, info->GetNameFade().m_target, 1e-6f) << "no party, no preference";
+    EXPECT_NEAR(0.0f, info->GetBarFade().m_target, 1e-6f);
+
+    user.inClientParty = true;
+    for (int i = 0; i < 60; ++i)
+        ui.Frame(0.05f);
+    EXPECT_NEAR(0.7f, info->GetNameFade().m_target, 1e-4f);
+    EXPECT_NEAR(0.7f, info->GetBarFade().m_target, 1e-4f);
     FrameDestroy(manager);
 }
 

@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AvAgent.h"
@@ -11,6 +12,7 @@
 #include "Game/Char/CharConst.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
+#include "Game/Portal/PortalModel.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Widgets/AgentStatus/AsChatBubble.h"
 #include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
@@ -30,6 +32,8 @@ constexpr float PLACEMENT_SCALE = 0.375f;
 constexpr uint32_t PREF_SHOW_HOSTILE = 36;
 constexpr uint32_t PREF_SHOW_PLAYERS = 37;
 constexpr uint32_t PREF_SHOW_FRIENDLY = 38;
+constexpr uint32_t KEY_SHOW_HOSTILE = 170;
+constexpr uint32_t KEY_SHOW_OTHERS = 171;
 constexpr int32_t CHILD_BUBBLE = 0;
 constexpr int32_t CHILD_DOWNED = 1;
 // Speech kinds: 1 shows no bubble; 5 is the last.
@@ -480,8 +484,14 @@ void CInfoBarFloatingFrame::SetTargets() {
         s.friendly = !s.me && (attitude == 0 || attitude == 3);
         s.player = s.me;
     } else {
+        // Another player is an ally while in the client's party.
+        PortalClient::IContext* portal = PortalModelContext();
+        const CharClient::CPlayer* player = character->GetPlayer();
+        const PortalClient::IUser* user = portal && player ? portal->FindUserByPlayer(player) : nullptr;
+        s.ally = user && user->IsInClientParty();
         s.player = true;
     }
+    s.keyHeld = FrameKeyIsHeld(s.hostile ? KEY_SHOW_HOSTILE : KEY_SHOW_OTHERS);
     s.dead = character->IsDead();
     s.showHostile = PrefGetFlag(PREF_SHOW_HOSTILE) != 0;
     s.showPlayers = PrefGetFlag(PREF_SHOW_PLAYERS) != 0;

@@ -68,7 +68,8 @@ bool IsMember(const PortalClient::IChannel* channel, const PortalClient::IUser* 
     return false;
 }
 
-TargetFacts Facts(PortalClient::IContext* portal, PortalClient::IUser* target) {
+TargetFacts Facts(PortalClient::IContext* portal, PortalClient::IUser* target, const CharClient::CPlayer* player,
+                  const CharClient::CCharacter* character) {
     TargetFacts f;
     PortalClient::IUser* me = portal->GetClientUser();
     PortalClient::IChannel* party = portal->GetPartyChannel();
@@ -87,6 +88,7 @@ TargetFacts Facts(PortalClient::IContext* portal, PortalClient::IUser* target) {
     const PortalClient::IContact* contact = target ? portal->FindContact(target->GetUserId()) : nullptr;
     f.isFriend = contact && contact->GetKind() >= CONTACT_FRIEND;
     GuildFacts(GuildClientContext(), target, &f);
+    PlayerFacts(player, character, CharClientContext()->GetControlledCharacter(), &f);
     return f;
 }
 
@@ -99,6 +101,18 @@ void GuildFacts(const GuildClient::IContext* guilds, const PortalClient::IUser* 
     facts->guildRole = rank != nullptr;
     facts->guildInvite = rank && rank->HasPermission(GuildClient::GUILD_PERMISSION_ADMIN);
     facts->targetInGuild = group && target && group->GetMemberRole(target);
+}
+
+void PlayerFacts(const CharClient::CPlayer* player, const CharClient::CCharacter* character,
+                 const CharClient::CCharacter* controlled, TargetFacts* facts) {
+    if (player) {
+        // The server's group-pending value and group flag of the player.
+        facts->pending = facts->pending || player->GetServerValue1() != 0;
+        facts->grouped = facts->grouped || player->IsServerFlag3Set();
+    }
+    // The team is the large-scale PvP side value; 0 is none.
+    const uint32_t team = character ? character->GetServerValue() : 0;
+    facts->sameTeam = team && controlled && controlled->GetServerValue() == team;
 }
 
 uint32_t CharacterEntryMask(const TargetFacts& f) {
@@ -392,7 +406,8 @@ void OpenForTarget(FrameId parent, int32_t childCode, Vec2 point, CharClient::CC
         LogPrintf(LOG_ERROR, "clientPlayer");
         return;
     }
-    const uint32_t mask = Ui::ContextMenu::CharacterEntryMask(Ui::ContextMenu::Facts(portal, user));
+    const CharClient::CPlayer* player = character ? character->GetPlayer() : nullptr;
+    const uint32_t mask = Ui::ContextMenu::CharacterEntryMask(Ui::ContextMenu::Facts(portal, user, player, character));
     if (!mask)
         return;
     Ui::ContextMenu::CharacterMenuParams params = {mask, Ui::ContextMenu::DISABLED_MASK, character, user};

@@ -4,6 +4,8 @@
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,51 @@ TEST(CharacterMenu, GuildEntriesFollowTheRankAndTheTargetsMembership) {
         f.self = true;
         EXPECT_EQ(c.holdsRank && c.represented ? Bits({14}) : 0u, CharacterEntryMask(f) & Bits({12, 13, 14}));
     }
+}
+
+// The player record's group values and the characters' side values feed
+// the pending, grouped and same-team facts.
+TEST(CharacterMenu, ThePlayersGroupValuesAndTheSharedTeamAddTheirEntries) {
+    CharTest::CContextScope context;
+    CharTest::CFakeAgent selfAgent(3, CharTest::PlayerWord(1)), otherAgent(4, CharTest::PlayerWord(2));
+    context->PlayerCreate(1, u"Ann", CharTest::GuidOf(1));
+    context->PlayerCreate(2, u"Bob", CharTest::GuidOf(2));
+    CharClient::CCharacter* self = context->CharacterCreate(&selfAgent);
+    CharClient::CCharacter* other = context->CharacterCreate(&otherAgent);
+    ASSERT_TRUE(self && self->Finalize() && other && other->Finalize());
+    CharClient::CPlayer* bob = context->PlayerFind(2);
+
+    TargetFacts f;
+    Ui::ContextMenu::PlayerFacts(bob, other, self, &f);
+    EXPECT_FALSE(f.pending || f.grouped || f.sameTeam) << "no group values, no team";
+    EXPECT_EQ(Bits({1, 8, 9, 10}), CharacterEntryMask(f));
+
+    bob->SetServerValue1(1);
+    f = {};
+    Ui::ContextMenu::PlayerFacts(bob, other, self, &f);
+    EXPECT_TRUE(f.pending);
+    EXPECT_EQ(Bits({4, 8, 9, 10}), CharacterEntryMask(f)) << "a pending member is asked to join, not invited";
+
+    bob->SetServerValue1(0);
+    bob->SetServerFlags23(1);
+    other->NotifyServerDef(nullptr, 77);
+    f = {};
+    Ui::ContextMenu::PlayerFacts(bob, other, self, &f);
+    EXPECT_TRUE(f.grouped);
+    EXPECT_FALSE(f.sameTeam) << "the controlled character has no side";
+    self->NotifyServerDef(nullptr, 77);
+    Ui::ContextMenu::PlayerFacts(bob, other, self, &f);
+    EXPECT_TRUE(f.sameTeam);
+    EXPECT_EQ(Bits({1, 7, 8, 9, 10, 11}), CharacterEntryMask(f));
+
+    // Side 0 is no team, even when both have it.
+    self->NotifyServerDef(nullptr, 0);
+    other->NotifyServerDef(nullptr, 0);
+    f = {};
+    Ui::ContextMenu::PlayerFacts(bob, other, self, &f);
+    EXPECT_FALSE(f.sameTeam);
+    Ui::ContextMenu::PlayerFacts(nullptr, nullptr, self, &f);
+    EXPECT_FALSE(f.sameTeam);
 }
 
 class CharacterMenuOpen : public CtlTest::CFixture {};

@@ -13,6 +13,7 @@ class IAgent;
 }
 namespace CharClient {
 class CCharacter;
+class CPlayer;
 }
 namespace GuildClient {
 class IContext;
@@ -146,6 +147,10 @@ struct TargetFacts {
 uint32_t CharacterEntryMask(const TargetFacts& facts);
 // The guild facts of the target from the player's represented guild.
 void GuildFacts(const GuildClient::IContext* guilds, const PortalClient::IUser* target, TargetFacts* facts);
+// The facts the target's player record and character add: a pending or
+// held group membership, and the team shared with the controlled character.
+void PlayerFacts(const CharClient::CPlayer* player, const CharClient::CCharacter* character,
+                 const CharClient::CCharacter* controlled, TargetFacts* facts);
 
 }  // namespace ContextMenu
 

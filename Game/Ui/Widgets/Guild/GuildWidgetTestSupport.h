@@ -438,7 +438,7 @@ public:
     PortalClient::IChannel* GetPartyChannel() const override { return nullptr; }
     bool HasPendingParty() const override { return false; }
     bool IsInParty() const override { return false; }
-    bool IsInClientParty() const override { return false; }
+    bool IsInClientParty() const override { return inClientParty; }
     uint32_t InviteToParty() override { return 0; }
     uint32_t KickFromParty() override { return 0; }
     bool IsSquadAdmin() const override { return false; }
@@ -461,6 +461,7 @@ public:
     uint32_t level = 0;
     uint32_t sequence = 0;
     CharClient::CPlayer* player = nullptr;
+    bool inClientParty = false;
     std::vector<std::pair<PortalClient::IGroup*, std::u16string>> groups;
 };
 
@@ -484,6 +485,9 @@ public:
     void RepresentGuild(const Guid* guild) override {
         requests.push_back("Represent " + (guild ? std::to_string(reinterpret_cast<const uint8_t*>(guild)[0])
                                                  : std::string("none")));
+    }
+    PortalClient::IUser* FindUserByPlayer(const CharClient::CPlayer* player) const override {
+        return client && player && client->player == player ? client : nullptr;
     }
     PortalClient::IUser* FindUser(const Guid& id) const override {
         return client && !memcmp(&client->id, &id, sizeof(Guid)) ? client : nullptr;

@@ -2,7 +2,7 @@
 
 #include "Engine/Frame/FrInput.h"
 #include "Game/Content/ContentDefs.h"
-#include "Game/Loot/LootClientContext.h"
+#include "Game/Loot/LootStub.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -96,34 +96,11 @@ TEST_F(InteractButtonTest, NativeSizeFollowsTheMode) {
 }
 
 // One lootable with coins, for agent 8.
-class CLoot final : public LootClient::IContext, public LootClient::ILootable {
-public:
-    uint32_t GetCoins() const override { return 5; }
-    LootClient::LootEntry GetItem(uint32_t) const override { return {}; }
-    uint32_t GetItemCount() const override { return 0; }
-    uint32_t GetLootType() const override { return lootType; }
-    uint32_t GetOpenOnCreate() const override { return 0; }
-    AgentId GetAgentId() const override { return 8; }
-    bool WasOpened() const override { return false; }
-    bool IsTakeAllRequested() const override { return false; }
-    bool IsLooting() const override { return false; }
-    bool IsFreeAndEmpty() const override { return false; }
-    bool GetServerState() const override { return false; }
-    void Close() override {}
-    void Open() override {}
-    void TakeAll() override {}
-    void TakeItem(uint32_t) override {}
-    void TakeAllMine() override {}
-    uint32_t GetId() const override { return 1; }
-    uint32_t GetOwner() const override { return 0; }
-    void GameJoined() override {}
-    void Reset() override {}
-    void GameLeft() override {}
-    void AddNotify(LootClient::IContextNotify*) override {}
-    void RemoveNotify(LootClient::IContextNotify*) override {}
-    LootClient::ILootable* FindLootableByAgent(AgentId agentId) override { return agentId == 8 ? this : nullptr; }
-    LootClient::ILootable* GetCurrentLootable() override { return nullptr; }
-    uint32_t lootType = 0;
+struct CLoot final : LootTest::CLootStub {
+    CLoot() {
+        agentId = 8;
+        coins = 5;
+    }
 };
 
 TEST_F(InteractButtonTest, LootComesFirst) {

@@ -8,7 +8,7 @@
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Char/CharPlayer.h"
-#include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/DialogManager/DialogMgrTestSupport.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Vendor/VendorClientContext.h"
@@ -245,20 +245,8 @@ TEST_F(InvItemSlotTest, OpenVendorAddsTheSellEntryAndSells) {
     EXPECT_EQ((std::vector<ItemClient::IItem*>{potion}), vendor.sold);
 }
 
-template <typename... T>
-void Ignore(const T&...) {}
-
 // The scene's dialog creator: records the gift boxes it is asked to open.
-struct CGiftBoxes : Ui::IDialogMgrCommand {
-#define RECORD(ret, name, params, args, gate, kind) \
-    ret name params override {                     \
-        Ignore args;                                \
-        return DialogNoResult<ret>();               \
-    }
-    UI_DIALOG_COMMANDS(RECORD)
-#undef RECORD
-};
-struct CGiftBoxRecorder final : CGiftBoxes {
+struct CGiftBoxRecorder final : DialogMgrTest::CNullCommand {
     void OpenGiftBox(uint32_t value) override { opened.push_back(value); }
     std::vector<uint32_t> opened;
 };
