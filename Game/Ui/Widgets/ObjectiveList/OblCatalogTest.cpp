@@ -6,7 +6,12 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharQuest.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Pvp/PvpCliContext.h"
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -24,6 +29,28 @@ class CRecordingAu final : public Au::IAuContext {
 public:
     void PlayCue(uint32_t cue) override { cues.push_back(cue); }
     std::vector<uint32_t> cues;
+};
+
+// Knows quests 10 and 11.
+class CQuestContent final : public Content::IContext {
+public:
+    CQuestContent() {
+        for (Content::CQuestDef* def : {&first, &second})
+            def->m_header.m_contentType = Content::CQuestDef::TYPE;
+        first.m_DataId = 10;
+        second.m_DataId = 11;
+        ContentContextSet(this);
+    }
+    ~CQuestContent() override { ContentContextSet(nullptr); }
+    CQuestContent(const CQuestContent&) = delete;
+    CQuestContent& operator=(const CQuestContent&) = delete;
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type != Content::CQuestDef::TYPE)
+            return nullptr;
+        return dataId == 10 ? &first.m_header : dataId == 11 ? &second.m_header : nullptr;
+    }
+    Content::CQuestDef first = {};
+    Content::CQuestDef second = {};
 };
 
 uint32_t s_clockMs = 100000;
@@ -255,6 +282,55 @@ TEST_F(OblCatalogTest, TheDungeonPanelListsTheDungeonsEventsAndHidesThoseNotShow
     EXPECT_EQ(0u, FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST + 1));
     FrameDestroy(panel);
     EXPECT_TRUE(events.listeners.empty());
+}
+
+}  // namespace
+
+namespace {
+
+CharClient::CQuestMgr* StartQuest(CharClient::CPlayer* player, uint32_t questId) {
+    CharClient::CQuestMgr* quests = player->GetQuestMgrForServer();
+    EXPECT_TRUE(quests->CreateQuest(questId, false));
+    EXPECT_TRUE(quests->SetReported());
+    return quests;
+}
+
+TEST_F(OblCatalogTest, AnotherPlayersQuestHasItsOwnEntryAndAPvpGameHidesBoth) {
+    CQuestContent content;
+    PvpClient::CContext pvp;
+    PvpClientContextSet(&pvp);
+    StartQuest(m_context->PlayerFind(2), 10);
+    CreateCatalog();
+    const FrameId own = FrameGetChild(catalog, OBL_CHILD_OWN_QUEST);
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(FrameGetChild(catalog, OBL_CHILD_OTHER_QUEST));
+
+    // A player record that arrives later, whose quests are reported after.
+    CharClient::CPlayer* other = m_context->PlayerCreate(5, u"Bob", Guid{5, 0, 0, {}});
+    ASSERT_TRUE(other);
+    StartQuest(other, 11);
+    const FrameId theirs = FrameGetChild(catalog, OBL_CHILD_OTHER_QUEST);
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(own, FrameGetChild(catalog, OBL_CHILD_OWN_QUEST));
+    EXPECT_TRUE(FrameIsShown(own));
+    EXPECT_TRUE(FrameIsShown(theirs));
+
+    pvp.StartGame(3, 0, 0, 0);
+    EXPECT_FALSE(FrameIsShown(own));
+    EXPECT_FALSE(FrameIsShown(theirs));
+    // The player going away takes its entry; the own one stays.
+    m_context->PlayerDestroy(other);
+    EXPECT_FALSE(FrameGetChild(catalog, OBL_CHILD_OTHER_QUEST));
+    // A quest that starts during the game starts hidden.
+    CharClient::CQuestMgr* mine = m_context->PlayerFind(2)->GetQuestMgrForServer();
+    EXPECT_TRUE(mine->DestroyQuest(10));
+    EXPECT_FALSE(FrameGetChild(catalog, OBL_CHILD_OWN_QUEST));
+    EXPECT_TRUE(mine->CreateQuest(11, false));
+    EXPECT_TRUE(mine->PublishQuest());
+    ASSERT_TRUE(FrameGetChild(catalog, OBL_CHILD_OWN_QUEST));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(catalog, OBL_CHILD_OWN_QUEST)));
+    FrameDestroy(catalog);
+    PvpClientContextSet(nullptr);
 }
 
 }  // namespace
