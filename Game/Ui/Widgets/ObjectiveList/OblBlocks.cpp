@@ -19,6 +19,7 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/Meter.h"
@@ -37,6 +38,12 @@ namespace {
 
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 constexpr uint32_t TEXT_FLAGS = 0x40;
+constexpr float MEDAL_WIPE_SECONDS = 0.75f;
+constexpr uint32_t ART_ANNOUNCEMENT_HIGHLIGHT = 111609;
+constexpr uint32_t ART_MEDAL_FRAME = 111614;
+constexpr uint32_t ART_MEDAL_RAYS = 110313;
+constexpr uint32_t ART_CORNER = 111611;
+constexpr uint32_t ART_CORNER_HOVERED = 111610;
 
 constexpr uint32_t SOUND_PROGRESS_TEXT = 138;
 constexpr uint32_t SOUND_QUARTERS[4] = {134, 135, 136, 137};
@@ -94,7 +101,8 @@ void OblAnswerSize(FrameParam p1, Vec2 size) {
         *query->nativeSize = size;
 }
 
-void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color) {
+void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color,
+                const float* uvMatrix) {
     wchar path[FILE_ID_PATH_CHARS] = {};
     if (!fileId || !FileMakeIdPath(fileId, path))
         return;
@@ -107,8 +115,54 @@ void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rec
     item.SetMaterial(material, size);
     item.SetModelRect(rect);
     item.SetColor(color);
+    if (uvMatrix)
+        item.SetTextureMatrix(uvMatrix);
     FrameAddContent(frame, item);
     RefCountPtrRelease(material);
+}
+
+void COblMedalArt::Start(FrameId self) {
+    m_wipe.Init();
+    m_wipe.Setup(MEDAL_WIPE_SECONDS, 0.0f, nullptr);
+    m_wipe.SetState(0);
+    m_time = 0.0f;
+    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+}
+
+void COblMedalArt::Advance(FrameId self, float seconds) {
+    m_wipe.Update(seconds);
+    m_time += seconds;
+    FrameInvalidateContent(self);
+}
+
+RectF COblMedalArt::MedalBlock(const RectF& content) {
+    const float h = content.y1 - content.y0;
+    return {content.x0 - 80.0f, content.y0 + h - 120.0f, content.x0 + 48.0f, content.y0 + h + 8.0f};
+}
+
+void COblMedalArt::Draw(FrameId self, const RectF& content, uint32_t medalFileId, bool hovered) const {
+    OblDrawHighlight(self, ART_ANNOUNCEMENT_HIGHLIGHT, content, hovered);
+    if (medalFileId) {
+        const RectF block = MedalBlock(content);
+        OblDrawArt(self, ART_MEDAL_FRAME, 2, block, {128.0f, 128.0f}, 0xFFFFFFFFu);
+        const float half = 75.0f + 5.0f * std::sin(2.0f * m_time);
+        const Vec2 centre = {(block.x0 + block.x1) * 0.5f, (block.y0 + block.y1) * 0.5f - 23.0f};
+        float matrix[12];
+        OblDrawArt(self, ART_MEDAL_RAYS, 3, {centre.x - half, centre.y - half, centre.x + half, centre.y + half},
+                   {256.0f, 256.0f}, 0xFFFFFFFFu, UiUvRotateAngle(matrix, -m_time));
+        OblDrawArt(self, medalFileId, 4, block, {128.0f, 128.0f}, 0xFFFFFFFFu);
+    }
+    OblDrawArt(self, hovered ? ART_CORNER_HOVERED : ART_CORNER, 5,
+               {content.x1 - 32.0f, content.y1 - 32.0f, content.x1, content.y1}, {32.0f, 32.0f}, 0xFFFFFFFFu);
+}
+
+void COblMedalArt::AnswerHit(FrameParam p1, bool withMedal) {
+    FrameHitTestRec* rec = p1.As<FrameHitTestRec>();
+    if (!rec || !rec->result || !withMedal)
+        return;
+    const RectF block = MedalBlock({0.0f, 0.0f, rec->width, rec->height});
+    if (rec->x >= block.x0 && rec->x < block.x1 && rec->y >= block.y0 && rec->y < block.y1)
+        *rec->result = 1;
 }
 
 bool OblAnnouncementInput(FrameId self, uint32_t msgId, FrameParam p1, bool* pressed) {

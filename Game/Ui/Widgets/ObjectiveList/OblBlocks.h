@@ -5,6 +5,7 @@
 
 #include "Core/Basics/Vector.h"
 #include "Engine/Frame/Frame.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 
 #include <cstdint>
 
@@ -97,7 +98,8 @@ int32_t OblProgressTextProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 
 // Drawing and sizing shared by the tracker's widgets.
 void OblAnswerSize(FrameParam p1, Vec2 size);
-void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color);
+void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color,
+                const float* uvMatrix = nullptr);
 // An entry's 24 x 24 icon at its top-left corner.
 void OblDrawEntryIcon(FrameId frame, uint32_t fileId, const RectF& content, Vec2 materialSize);
 // The entries' highlight: white at alpha 51, 102 while hovered.
@@ -114,6 +116,30 @@ void OblAnnouncementRewards(FrameId self, uint32_t reward, uint32_t karma, uint3
 // Message 52 of an announcement: the available width by the texts' heights
 // (the first measured 64 narrower, the second 57) and the tallest meter.
 void OblAnnouncementSize(FrameId self, FrameParam p1, int32_t firstText, int32_t secondText);
+
+// The art of a completion announcement: the highlight, the medal block
+// (128 x 128, reaching out to the left of and above the frame: the medal's
+// frame, rays that turn and pulse with the time, the medal) and the corner
+// image. The wipe runs in over 0.75 s from creation.
+class COblMedalArt {
+public:
+    // Registers the frame for the per-frame broadcast.
+    void Start(FrameId self);
+    // Per-frame broadcast: the wipe and the time advance; redraws.
+    void Advance(FrameId self, float seconds);
+    // medalFileId 0: no medal block.
+    void Draw(FrameId self, const RectF& content, uint32_t medalFileId, bool hovered) const;
+    float Time() const { return m_time; }
+    const CWipeTransition& Wipe() const { return m_wipe; }
+
+    static RectF MedalBlock(const RectF& content);
+    // Hit test: the frame's rect, and the medal block when there is one.
+    static void AnswerHit(FrameParam p1, bool withMedal);
+
+private:
+    CWipeTransition m_wipe = {};
+    float m_time = 0.0f;
+};
 
 // Control messages with no parameters.
 int32_t CtlSendMsg71(FrameId frameId);

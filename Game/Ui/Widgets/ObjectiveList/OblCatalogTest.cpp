@@ -334,3 +334,28 @@ TEST_F(OblCatalogTest, AnotherPlayersQuestHasItsOwnEntryAndAPvpGameHidesBoth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OblCatalogTest, AResultWithALevelShowsItsMedalAndTakesClicksOnIt) {
+    for (uint32_t level : {0u, 2u, 7u}) {
+        const EventCompleteInfo record = {1, 0, 0, 0, 5, u"Fight", level};
+        const FrameId shown = FrameCreate(parent, 0x30, 2, OblEventCompleteProc, &record);
+        FrameSetPlacement(shown, {200, 100}, {280, 80});
+        materials.requests.clear();
+        Run(0.1f);
+        // Redrawn every frame while the rays turn; levels above 3 show medal 3.
+        EXPECT_EQ(level == 2, materials.Count(111616, UI_SHADER_TEXTURED) > 0) << level;
+        EXPECT_EQ(level == 7, materials.Count(111613, UI_SHADER_TEXTURED) > 0) << level;
+        EXPECT_EQ(level != 0, materials.Count(110313, UI_SHADER_TEXTURED) > 0) << level;
+        EXPECT_LT(0u, materials.Count(111611, UI_SHADER_TEXTURED)) << level;
+        const RectF rect = FrameGetRect(shown);
+        // Left of the frame, within the medal block; below the block.
+        EXPECT_EQ(level ? 1 : 0, FrameHitTest(shown, {rect.x0 - 40.0f, rect.y1 - 60.0f})) << level;
+        EXPECT_EQ(0, FrameHitTest(shown, {rect.x0 - 40.0f, rect.y1 - 150.0f})) << level;
+        EXPECT_EQ(1, FrameHitTest(shown, {rect.x0 + 100.0f, rect.y0 + 10.0f})) << level;
+        FrameDestroy(shown);
+    }
+}
+
+}  // namespace

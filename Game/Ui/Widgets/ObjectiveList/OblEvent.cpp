@@ -53,6 +53,8 @@ constexpr float RESULT_SECONDS = 300.0f;
 constexpr uint32_t TIMER_RESULT = 0;
 constexpr uint32_t ART_HIGHLIGHT = 111609;
 constexpr uint32_t ART_EVENT_ICON = 37576;
+constexpr uint32_t ART_RESULT_CURSOR = 110956;
+constexpr uint32_t ART_MEDALS[3] = {111612, 111616, 111613};
 
 constexpr uint32_t MAP_FLAG_DUNGEON = 1;
 
@@ -444,7 +446,11 @@ public:
         OblAnnouncementRewards(self, record->valueA, record->valueC, record->coins);
         FrameMouseEnable(self, 0x17);
         FrameTimerSet(self, TIMER_RESULT, RESULT_SECONDS);
+        wchar cursor[FILE_ID_PATH_CHARS] = {};
+        if (FileMakeIdPath(ART_RESULT_CURSOR, cursor))
+            FrameSetCursorFile(self, cursor, 0, 0);
         AuPlayUiSound(success ? SOUND_SUCCESS : SOUND_FAILURE);
+        m_art.Start(self);
     }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
@@ -463,7 +469,14 @@ public:
                 break;
             case FRAME_MSG_BUILD_CONTENT:
                 if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
-                    OblDrawHighlight(self, ART_HIGHLIGHT, rec->content, m_hovered);
+                    m_art.Draw(self, rec->content, MedalFile(), m_hovered);
+                break;
+            case FRAME_MSG_HIT_TEST:
+                COblMedalArt::AnswerHit(p1, MedalFile() != 0);
+                break;
+            case FRAME_MSG_ADVANCE:
+                if (const float* seconds = p1.As<const float>())
+                    m_art.Advance(self, *seconds);
                 break;
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
@@ -526,10 +539,15 @@ private:
         }
     }
 
+    // Levels above 3 are shown as 3.
+    uint32_t MedalFile() const { return m_level ? ART_MEDALS[std::min(m_level, 3u) - 1] : 0; }
+
 public:
     uint32_t Key() const { return m_key; }
+    const COblMedalArt& Art() const { return m_art; }
 
 private:
+    COblMedalArt m_art;
     uint32_t m_key = 0;
     uint32_t m_level = 0;
     bool m_pressed = false;

@@ -42,7 +42,7 @@ constexpr uint32_t TEXT_TIP_COLLAPSED = 48153;
 constexpr uint32_t TEXT_COMPLETE = 47283;
 constexpr uint32_t TEXT_RESULT_TIP = 49019;
 constexpr uint32_t ART_ROW_ICON = 37627;
-constexpr uint32_t ART_HIGHLIGHT = 111609;
+constexpr uint32_t ART_TASK_MEDAL = 111615;
 
 CharClient::CTaskMgr* ControlledTaskMgr() {
     const CharClient::CContext* chars = CharClientContext();
@@ -463,6 +463,7 @@ public:
         OblAnnouncementRewards(self, record->a, record->b, record->c);
         FrameMouseEnable(self, 0x17);
         FrameTimerSet(self, TIMER_RESULT, RESULT_SECONDS);
+        m_art.Start(self);
     }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
@@ -483,7 +484,14 @@ public:
                 break;
             case FRAME_MSG_BUILD_CONTENT:
                 if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
-                    OblDrawHighlight(self, ART_HIGHLIGHT, rec->content, m_hovered);
+                    m_art.Draw(self, rec->content, ART_TASK_MEDAL, m_hovered);
+                break;
+            case FRAME_MSG_HIT_TEST:
+                COblMedalArt::AnswerHit(p1, true);
+                break;
+            case FRAME_MSG_ADVANCE:
+                if (const float* seconds = p1.As<const float>())
+                    m_art.Advance(self, *seconds);
                 break;
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
@@ -513,7 +521,11 @@ public:
         return 0;
     }
 
+public:
+    const COblMedalArt& Art() const { return m_art; }
+
 private:
+    COblMedalArt m_art;
     bool m_pressed = false;
     bool m_hovered = false;
 };
