@@ -16,6 +16,8 @@
 #include "Game/Char/CharTask.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/DynEvent/EventClient.h"
+#include "Game/Hint/HintContext.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
@@ -27,6 +29,8 @@
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblObjective.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblQuest.h"
+#include "Game/WorldMapModel/WmmMarker.h"
+#include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -104,9 +108,16 @@ void OblAnswerSize(FrameParam p1, Vec2 size) {
 void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color,
                 const float* uvMatrix) {
     wchar path[FILE_ID_PATH_CHARS] = {};
-    if (!fileId || !FileMakeIdPath(fileId, path))
+    if (fileId && FileMakeIdPath(fileId, path))
+        OblDrawArtFile(frame, path, layer, rect, size, color, uvMatrix);
+}
+
+void OblDrawArtFile(FrameId frame, const wchar* fileName, uint32_t layer, const RectF& rect, Vec2 size,
+                    uint32_t color, const float* uvMatrix) {
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    if (!fileName || !fileName[0] || !cache)
         return;
-    CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED);
+    CIGrMaterial* material = cache->GetMaterial(fileName, UI_SHADER_TEXTURED);
     if (!material)
         return;
     FrameContentParams item;
@@ -119,6 +130,58 @@ void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rec
         item.SetTextureMatrix(uvMatrix);
     FrameAddContent(frame, item);
     RefCountPtrRelease(material);
+}
+
+namespace {
+
+template <typename Test>
+void HighlightMarkers(bool on, Test&& test) {
+    WorldMapModel::IWorldMapModelContext* model = WorldMapModelGet();
+    if (!model)
+        return;
+    uint32_t index = 0;
+    while (WorldMapModel::IWorldMapMarker* item = model->GetNextMarker(&index))
+        if (const MarkerClient::IMarker* marker = item->GetClientMarker(); marker && !marker->HasDefFlag22() && test(*marker))
+            item->SetHighlighted(on);
+}
+
+}  // namespace
+
+void OblHighlightEventItems(uint32_t eventKey, bool on) {
+    HighlightMarkers(on, [eventKey](const MarkerClient::IMarker& marker) { return marker.GetEventId() == eventKey; });
+}
+
+void OblHighlightStoryItems(bool on) {
+    bool any = false;
+    HighlightMarkers(on, [&any](const MarkerClient::IMarker& marker) {
+        const bool story = marker.IsQuestMarker();
+        any = any || story;
+        return story;
+    });
+    if (any)
+        if (HintClient::IContext* hints = HintClientContext())
+            hints->OnStoryMarkerFocus(on);
+}
+
+void OblHighlightTaskItems(const CharClient::CTaskSubRegion* subRegion, bool on) {
+    if (!subRegion)
+        return;
+    const uint32_t id = subRegion->GetSubRegionDataId();
+    HighlightMarkers(on, [id](const MarkerClient::IMarker& marker) {
+        return marker.IsTaskRegionMarker() && marker.GetSubRegionId() == id;
+    });
+}
+
+int32_t OblHoverChange(FrameId self, FrameId child, FrameParam p1) {
+    const FrameHoverMsg* hover = p1.As<const FrameHoverMsg>();
+    if (!hover)
+        return 0;
+    auto ours = [&](FrameId frame) { return frame && (frame == self || frame == child); };
+    if (ours(hover->newFocus) && !ours(hover->oldFocus))
+        return 1;
+    if (ours(hover->oldFocus) && !ours(hover->newFocus))
+        return -1;
+    return 0;
 }
 
 void COblMedalArt::Start(FrameId self) {
@@ -217,10 +280,19 @@ void OblAnnouncementSize(FrameId self, FrameParam p1, int32_t firstText, int32_t
     OblAnswerSize(p1, {width, std::max(64.0f, 28.0f + texts + meters)});
 }
 
-void OblDrawEntryIcon(FrameId frame, uint32_t fileId, const RectF& content, Vec2 materialSize) {
+namespace {
+RectF EntryIconRect(const RectF& content) {
     const float h = content.y1 - content.y0;
-    OblDrawArt(frame, fileId, 0, {content.x0, content.y0 + h - 20.0f, content.x0 + 24.0f, content.y0 + h + 4.0f},
-               materialSize, 0xFFFFFFFFu);
+    return {content.x0, content.y0 + h - 20.0f, content.x0 + 24.0f, content.y0 + h + 4.0f};
+}
+}  // namespace
+
+void OblDrawEntryIcon(FrameId frame, uint32_t fileId, const RectF& content, Vec2 materialSize) {
+    OblDrawArt(frame, fileId, 0, EntryIconRect(content), materialSize, 0xFFFFFFFFu);
+}
+
+void OblDrawEntryIconFile(FrameId frame, const wchar* fileName, const RectF& content, Vec2 materialSize) {
+    OblDrawArtFile(frame, fileName, 0, EntryIconRect(content), materialSize, 0xFFFFFFFFu);
 }
 
 void OblDrawHighlight(FrameId frame, uint32_t fileId, const RectF& rect, bool hovered) {

@@ -12,6 +12,9 @@
 namespace ObjectiveClient {
 class IObjective;
 }
+namespace CharClient {
+class CTaskSubRegion;
+}
 
 namespace Ui::ObjectiveList {
 
@@ -100,8 +103,13 @@ int32_t OblProgressTextProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 void OblAnswerSize(FrameParam p1, Vec2 size);
 void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color,
                 const float* uvMatrix = nullptr);
+// The same for art named by file name (content art), as the material
+// cache resolves it.
+void OblDrawArtFile(FrameId frame, const wchar* fileName, uint32_t layer, const RectF& rect, Vec2 size,
+                    uint32_t color, const float* uvMatrix = nullptr);
 // An entry's 24 x 24 icon at its top-left corner.
 void OblDrawEntryIcon(FrameId frame, uint32_t fileId, const RectF& content, Vec2 materialSize);
+void OblDrawEntryIconFile(FrameId frame, const wchar* fileName, const RectF& content, Vec2 materialSize);
 // The entries' highlight: white at alpha 51, 102 while hovered.
 void OblDrawHighlight(FrameId frame, uint32_t fileId, const RectF& rect, bool hovered);
 
@@ -140,6 +148,15 @@ private:
     CWipeTransition m_wipe = {};
     float m_time = 0.0f;
 };
+
+// World map highlights: the event items of an event, the story items (the
+// hint module hears of those too), the task items of a sub-region.
+void OblHighlightEventItems(uint32_t eventKey, bool on);
+void OblHighlightStoryItems(bool on);
+void OblHighlightTaskItems(const CharClient::CTaskSubRegion* subRegion, bool on);
+// The hover broadcast as seen by a frame and one of its children: 1 when
+// the pointer moved onto either from elsewhere, -1 when it left both, else 0.
+int32_t OblHoverChange(FrameId self, FrameId child, FrameParam p1);
 
 // Control messages with no parameters.
 int32_t CtlSendMsg71(FrameId frameId);

@@ -11,6 +11,8 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Marker/MarkerStub.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Pvp/PvpCliContext.h"
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
@@ -356,6 +358,83 @@ TEST_F(OblCatalogTest, AResultWithALevelShowsItsMedalAndTakesClicksOnIt) {
         EXPECT_EQ(1, FrameHitTest(shown, {rect.x0 + 100.0f, rect.y0 + 10.0f})) << level;
         FrameDestroy(shown);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class CEventMarker final : public MarkerTest::CMarkerStub {
+public:
+    CEventMarker(uint32_t eventKey, const Content::CMarkerDef* markerDef, bool escortLocation = false)
+        : key(eventKey), def(markerDef), escort(escortLocation) {}
+    uint32_t GetEventId() const override { return key; }
+    const Content::CMarkerDef* GetMarkerDef() const override { return def; }
+    bool IsEventEscortLocation() const override { return escort; }
+    uint32_t key;
+    const Content::CMarkerDef* def;
+    bool escort;
+};
+
+class CMarkers final : public MarkerTest::CContextStub {
+public:
+    CMarkers() { MarkerClientContextSet(this); }
+    ~CMarkers() override { MarkerClientContextSet(nullptr); }
+    CMarkers(const CMarkers&) = delete;
+    CMarkers& operator=(const CMarkers&) = delete;
+    void GetEventMarkers(uint32_t eventId, std::vector<MarkerClient::IMarker*>* out) override {
+        for (MarkerClient::IMarker* marker : markers)
+            if (marker->GetEventId() == eventId)
+                out->push_back(marker);
+    }
+    void AddNotify(MarkerClient::IMarkerNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(MarkerClient::IMarkerNotify* notify) override { std::erase(listeners, notify); }
+    void Add(MarkerClient::IMarker* marker) {
+        markers.push_back(marker);
+        for (MarkerClient::IMarkerNotify* listener : std::vector(listeners))
+            listener->OnMarkerAdded(marker);
+    }
+    std::vector<MarkerClient::IMarker*> markers;
+    std::vector<MarkerClient::IMarkerNotify*> listeners;
+};
+
+TEST_F(OblCatalogTest, AnEventWithoutIconTakesItsFirstMarkerIconThatIsNoEscortLocation) {
+    AnchorPointClearAll();
+    CMarkers markers;
+    Content::CMarkerDef icon = {}, bare = {};
+    icon.m_FileIcon = {u"event-icon.png", 0};
+    CEventMarker escort(5, &icon, true), noIcon(5, &bare), elsewhere(6, &icon), good(5, &icon);
+    markers.Add(&escort);
+    markers.Add(&noIcon);
+    events.Add(5);
+    events.Add(6).objectives.clear();
+    CreateCatalog();
+    const FrameId entry = FrameGetChild(catalog, OblCatalogEventCode(catalog, 5));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(u"", OblEventFrameMarkerFilename(entry));
+    // Both entries wait for markers.
+    EXPECT_EQ(2u, markers.listeners.size());
+    markers.Add(&elsewhere);
+    EXPECT_EQ(u"", OblEventFrameMarkerFilename(entry));
+    markers.Add(&good);
+    EXPECT_EQ(u"event-icon.png", OblEventFrameMarkerFilename(entry));
+    EXPECT_EQ(u"event-icon.png", OblEventFrameMarkerFilename(FrameGetChild(catalog, OblCatalogEventCode(catalog, 6))));
+    EXPECT_TRUE(markers.listeners.empty());
+    materials.requests.clear();
+    Run(0.05f);
+    bool drawn = false;
+    for (const auto& request : materials.requests)
+        drawn = drawn || (!request.files.empty() && request.files[0] == u"event-icon.png");
+    EXPECT_TRUE(drawn);
+
+    // The first entry holds the hint anchors; removing it gives them up.
+    EXPECT_TRUE(OblEventFrameHoldsAnchors(entry));
+    EXPECT_FALSE(OblEventFrameHoldsAnchors(FrameGetChild(catalog, OblCatalogEventCode(catalog, 6))));
+    EXPECT_EQ(ANCHOR_POINT_FLAG_SHOWN, AnchorPointGetFlags(7));
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventStopped(5, 0); });
+    EXPECT_EQ(0u, AnchorPointGetFlags(7));
+    EXPECT_EQ(0u, AnchorPointGetFlags(8));
+    FrameDestroy(catalog);
 }
 
 }  // namespace

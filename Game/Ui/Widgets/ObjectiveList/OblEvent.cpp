@@ -11,9 +11,11 @@
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
@@ -57,6 +59,8 @@ constexpr uint32_t ART_RESULT_CURSOR = 110956;
 constexpr uint32_t ART_MEDALS[3] = {111612, 111616, 111613};
 
 constexpr uint32_t MAP_FLAG_DUNGEON = 1;
+constexpr uint32_t ANCHOR_ENTRY = 7;
+constexpr uint32_t ANCHOR_FIRST_ROW = 8;
 
 bool MapIsDungeon() {
     const auto* map = Content::ContentDefCast<Content::CMapDef>(MissionGetMapDef());
@@ -184,7 +188,9 @@ void CEventManager::JoinedMessage(uint32_t eventKey) const {
 
 class CEventFrame final : public TCtlInstance<CEventFrame>,
                           public IEventFrame,
-                          public EventClient::IEventBroadcastNotify {
+                          public EventClient::IEventBroadcastNotify,
+                          public Ui::IAnchorPointNotify,
+                          public MarkerClient::IMarkerNotify {
 public:
     CEventFrame() {
         if (EventClient::IContext* module = EventClientContext()) {
@@ -193,6 +199,13 @@ public:
         }
     }
     ~CEventFrame() {
+        if (m_holdsAnchors) {
+            AnchorPointSetFlags(ANCHOR_ENTRY, 0);
+            AnchorPointSetFlags(ANCHOR_FIRST_ROW, 0);
+        }
+        if (m_anchorsJoined)
+            AnchorPointRemoveNotify(this);
+        LeaveMarkers();
         if (m_module)
             m_module->RemoveNotify(this);
         DestroyRows();
@@ -201,6 +214,17 @@ public:
     CEventFrame& operator=(const CEventFrame&) = delete;
 
     void Create(const FrameParam*) { FrameRegisterMsg(ThisFrame(), FRAME_MSG_HOVER_CHANGED); }
+
+    // Ui::IAnchorPointNotify
+    void OnAnchorPointsChanged(const AnchorPoint& point, uint32_t id) override {
+        if ((id == ANCHOR_ENTRY || id == ANCHOR_FIRST_ROW) && !(point.flags & ANCHOR_POINT_FLAG_SHOWN) &&
+            FrameIsVisible(ThisFrame()))
+            HoldAnchors();
+    }
+
+    // MarkerClient::IMarkerNotify
+    void OnMarkerContextDestroyed() override { m_markers = nullptr; }
+    void OnMarkerAdded(MarkerClient::IMarker* marker) override { TryMarker(marker); }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
         const FrameId self = ThisFrame();
@@ -229,6 +253,23 @@ public:
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                     Layout(*rec);
+                break;
+            case FRAME_MSG_HOVER_CHANGED:
+                if (const int32_t change = OblHoverChange(self, FrameGetChild(self, 1), p1); change && m_key)
+                    OblHighlightEventItems(m_key, change > 0);
+                break;
+            case FRAME_MSG_VISIBLE:
+                if (p1.Value() == 0 && m_holdsAnchors) {
+                    AnchorPointSetFlags(ANCHOR_ENTRY, 0);
+                    AnchorPointSetFlags(ANCHOR_FIRST_ROW, 0);
+                    m_holdsAnchors = false;
+                } else if (!(AnchorPointGetFlags(ANCHOR_ENTRY) & ANCHOR_POINT_FLAG_SHOWN)) {
+                    HoldAnchors();
+                }
+                break;
+            case FRAME_MSG_RECT_CHANGED:
+                if (m_holdsAnchors)
+                    PlaceAnchors();
                 break;
             default:
                 break;
@@ -292,8 +333,25 @@ public:
         if (!major)
             FrameCreate(self, 0x630, 2, OblTitleProc, &params);
         AttentionAnimationCreate(self, 3, 0x100, -1);
+        AnchorPointAddNotify(this);
+        m_anchorsJoined = true;
+        if (!(AnchorPointGetFlags(ANCHOR_ENTRY) & ANCHOR_POINT_FLAG_SHOWN)) {
+            m_holdsAnchors = true;
+            AnchorPointSetFlags(ANCHOR_ENTRY, ANCHOR_POINT_FLAG_SHOWN);
+            AnchorPointSetFlags(ANCHOR_FIRST_ROW, ANCHOR_POINT_FLAG_SHOWN);
+        }
         AddRows();
+        if (!m_event->GetIconFileId())
+            FindMarkerIcon();
         UpdateDescription();
+    }
+    void SetMarkerFilename(const wchar* filename) override {
+        if (!filename || !filename[0]) {
+            LogPrintf(LOG_ERROR, "Ui: an event entry is given an empty icon file name");
+            return;
+        }
+        m_markerFilename = filename;
+        FrameInvalidateContent(ThisFrame());
     }
 
     // EventClient::IEventBroadcastNotify
@@ -309,8 +367,64 @@ public:
     }
 
     bool Collapsed() const { return m_collapsed; }
+    const std::u16string& MarkerFilename() const { return m_markerFilename; }
+    bool HoldsAnchors() const { return m_holdsAnchors; }
 
 private:
+    void FindMarkerIcon() {
+        MarkerClient::IContext* markers = MarkerClientContext();
+        if (!markers)
+            return;
+        std::vector<MarkerClient::IMarker*> found;
+        markers->GetEventMarkers(m_key, &found);
+        for (MarkerClient::IMarker* marker : found)
+            if (TryMarker(marker))
+                return;
+        m_markers = markers;
+        m_markers->AddNotify(this);
+    }
+    // A marker of the event that is not an escort location gives the icon.
+    bool TryMarker(MarkerClient::IMarker* marker) {
+        if (!marker || !m_markerFilename.empty())
+            return false;
+        if (marker->GetEventId() != m_key || marker->HasDefFlag22() || marker->IsEventEscortLocation())
+            return false;
+        const Content::CMarkerDef* def = marker->GetMarkerDef();
+        if (!def) {
+            LogPrintf(LOG_ERROR, "Ui: a marker of event %u has no definition", m_key);
+            return false;
+        }
+        if (!def->m_FileIcon.str || !def->m_FileIcon.str[0])
+            return false;
+        m_markerFilename = def->m_FileIcon.str;
+        LeaveMarkers();
+        FrameInvalidateContent(ThisFrame());
+        return true;
+    }
+    void LeaveMarkers() {
+        if (m_markers)
+            m_markers->RemoveNotify(this);
+        m_markers = nullptr;
+    }
+
+    void HoldAnchors() {
+        AnchorPointSetFlags(ANCHOR_ENTRY, ANCHOR_POINT_FLAG_SHOWN);
+        AnchorPointSetFlags(ANCHOR_FIRST_ROW, ANCHOR_POINT_FLAG_SHOWN);
+        m_holdsAnchors = true;
+        PlaceAnchors();
+    }
+    // The entry's centre, and the left edge of its first row at half its height.
+    void PlaceAnchors() const {
+        const FrameId self = ThisFrame();
+        const Vec2 size = FrameGetSize(self);
+        AnchorPointSetFromFrame(self, ANCHOR_ENTRY, {size.x * 0.5f, size.y * 0.5f});
+        if (const FrameId row = FrameGetChild(self, OBL_OBJECTIVE_ROW_FIRST)) {
+            const RectF rect = FrameGetRect(row), own = FrameGetRect(self);
+            AnchorPointSetFromFrame(self, ANCHOR_FIRST_ROW,
+                                    {rect.x0 - own.x0, (rect.y0 + rect.y1) * 0.5f - own.y0});
+        }
+    }
+
     struct Row {
         ObjectiveClient::IObjective* objective;
         int32_t code;
@@ -393,8 +507,11 @@ private:
     void Build(const FrameBuildContentRec& rec) const {
         if (!m_event || m_event->IsTracked())
             return;
-        const uint32_t icon = m_event->GetIconFileId() ? m_event->GetIconFileId() : ART_EVENT_ICON;
-        OblDrawEntryIcon(ThisFrame(), icon, rec.content, {64.0f, 64.0f});
+        if (m_event->GetIconFileId() || m_markerFilename.empty())
+            OblDrawEntryIcon(ThisFrame(), m_event->GetIconFileId() ? m_event->GetIconFileId() : ART_EVENT_ICON,
+                             rec.content, {64.0f, 64.0f});
+        else
+            OblDrawEntryIconFile(ThisFrame(), m_markerFilename.c_str(), rec.content, {64.0f, 64.0f});
         if (!m_collapsed && m_module) {
             const std::vector<EventClient::IEvent*>* dependents = m_module->GetDependentEvents(m_key);
             if (!dependents || dependents->empty())
@@ -403,7 +520,11 @@ private:
     }
 
     EventClient::IContext* m_module = nullptr;
+    MarkerClient::IContext* m_markers = nullptr;
     EventClient::IEvent* m_event = nullptr;
+    std::u16string m_markerFilename;
+    bool m_anchorsJoined = false;
+    bool m_holdsAnchors = false;
     std::vector<Row> m_rows;
     int32_t m_nextCode = OBL_OBJECTIVE_ROW_FIRST;
     uint32_t m_key = 0;
@@ -419,9 +540,25 @@ IEventFrame* OblEventFrameGet(FrameId entry) {
     return FrameHasClass(entry, OblEventFrameProc) ? CEventFrame::FromFrameId(entry) : nullptr;
 }
 
+namespace {
+const CEventFrame* EventFrameOf(FrameId entry) {
+    return FrameHasClass(entry, OblEventFrameProc) ? CEventFrame::FromFrameId(entry) : nullptr;
+}
+}  // namespace
+
 bool OblEventFrameIsCollapsed(FrameId entry) {
-    const CEventFrame* object = FrameHasClass(entry, OblEventFrameProc) ? CEventFrame::FromFrameId(entry) : nullptr;
+    const CEventFrame* object = EventFrameOf(entry);
     return object && object->Collapsed();
+}
+
+std::u16string OblEventFrameMarkerFilename(FrameId entry) {
+    const CEventFrame* object = EventFrameOf(entry);
+    return object ? object->MarkerFilename() : std::u16string();
+}
+
+bool OblEventFrameHoldsAnchors(FrameId entry) {
+    const CEventFrame* object = EventFrameOf(entry);
+    return object && object->HoldsAnchors();
 }
 
 //============================================================================
