@@ -21,6 +21,7 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
@@ -182,6 +183,57 @@ int32_t OblHoverChange(FrameId self, FrameId child, FrameParam p1) {
     if (ours(hover->oldFocus) && !ours(hover->newFocus))
         return -1;
     return 0;
+}
+
+void COblAnchorPair::Take() {
+    if (AnchorPointGetFlags(m_entry) & ANCHOR_POINT_FLAG_SHOWN)
+        return;
+    m_held = true;
+    AnchorPointSetFlags(m_entry, ANCHOR_POINT_FLAG_SHOWN);
+    AnchorPointSetFlags(m_row, ANCHOR_POINT_FLAG_SHOWN);
+}
+
+void COblAnchorPair::OnChanged(FrameId self, const AnchorPoint& point, uint32_t id) {
+    if ((id == m_entry || id == m_row) && !(point.flags & ANCHOR_POINT_FLAG_SHOWN) && FrameIsVisible(self))
+        Hold(self);
+}
+
+void COblAnchorPair::OnVisible(FrameId self, bool shown) {
+    if (!shown && m_held) {
+        Release();
+        return;
+    }
+    if (!(AnchorPointGetFlags(m_entry) & ANCHOR_POINT_FLAG_SHOWN))
+        Hold(self);
+}
+
+void COblAnchorPair::OnSized(FrameId self) const {
+    if (m_held)
+        Place(self);
+}
+
+void COblAnchorPair::Release() {
+    if (!m_held)
+        return;
+    AnchorPointSetFlags(m_entry, 0);
+    AnchorPointSetFlags(m_row, 0);
+    m_held = false;
+}
+
+void COblAnchorPair::Hold(FrameId self) {
+    AnchorPointSetFlags(m_entry, ANCHOR_POINT_FLAG_SHOWN);
+    AnchorPointSetFlags(m_row, ANCHOR_POINT_FLAG_SHOWN);
+    m_held = true;
+    Place(self);
+}
+
+void COblAnchorPair::Place(FrameId self) const {
+    const Vec2 size = FrameGetSize(self);
+    AnchorPointSetFromFrame(self, m_entry, {size.x * 0.5f, size.y * 0.5f});
+    if (const FrameId row = FrameGetChild(self, m_firstRow)) {
+        const RectF rect = FrameGetRect(row), own = FrameGetRect(self);
+        AnchorPointSetFromFrame(self, m_row, {rect.x0 - own.x0, (rect.y0 + rect.y1) * 0.5f - own.y0});
+    }
 }
 
 void COblMedalArt::Start(FrameId self) {

@@ -5,6 +5,7 @@
 
 #include "Core/Basics/Vector.h"
 #include "Engine/Frame/Frame.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 
 #include <cstdint>
@@ -147,6 +148,35 @@ public:
 private:
     CWipeTransition m_wipe = {};
     float m_time = 0.0f;
+};
+
+// A pair of hint anchor points an entry publishes while no other entry
+// holds them: its centre, and the left edge, vertical middle, of its
+// first row.
+class COblAnchorPair {
+public:
+    COblAnchorPair(uint32_t entryPoint, uint32_t rowPoint, int32_t firstRowCode)
+        : m_entry(entryPoint), m_row(rowPoint), m_firstRow(firstRowCode) {}
+    // Creation: takes the pair when the entry point has no flags.
+    void Take();
+    // IAnchorPointNotify: a point of the pair was given up.
+    void OnChanged(FrameId self, const AnchorPoint& point, uint32_t id);
+    // Visibility changed (FRAME_MSG_VISIBLE).
+    void OnVisible(FrameId self, bool shown);
+    // Size changed (FRAME_MSG_RECT_CHANGED).
+    void OnSized(FrameId self) const;
+    // Destruction: gives the pair up when held.
+    void Release();
+    bool Held() const { return m_held; }
+
+private:
+    void Hold(FrameId self);
+    void Place(FrameId self) const;
+
+    uint32_t m_entry;
+    uint32_t m_row;
+    int32_t m_firstRow;
+    bool m_held = false;
 };
 
 // World map highlights: the event items of an event, the story items (the

@@ -438,3 +438,37 @@ TEST_F(OblCatalogTest, AnEventWithoutIconTakesItsFirstMarkerIconThatIsNoEscortLo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OblCatalogTest, TheDungeonPanelTakesItsHintAnchorsOnceTheirHolderGivesThemUp) {
+    AnchorPointClearAll();
+    AnchorPointSetFlags(5, ANCHOR_POINT_FLAG_SHOWN);
+    const FrameId panel = FrameCreate(parent, 0x30, 1, OblDungeonProc, nullptr);
+    FrameSetPlacement(panel, {10, 10}, {280, 100});
+    Run(0.05f);
+    EXPECT_FALSE(OblDungeonHoldsAnchors(panel));
+    EXPECT_EQ(0u, AnchorPointGetFlags(6));
+
+    AnchorPointSetFlags(5, 0);
+    AnchorPointUpdate();
+    EXPECT_TRUE(OblDungeonHoldsAnchors(panel));
+    EXPECT_EQ(ANCHOR_POINT_FLAG_SHOWN, AnchorPointGetFlags(6));
+    Vec2 centre = {};
+    AnchorPointGet(&centre, 5);
+    const RectF rect = FrameGetRect(panel);
+    EXPECT_FLOAT_NEAR((rect.x0 + rect.x1) * 0.5f, centre.x);
+
+    FrameShow(panel, false);
+    Run(0.05f);
+    EXPECT_FALSE(OblDungeonHoldsAnchors(panel));
+    EXPECT_EQ(0u, AnchorPointGetFlags(5));
+    FrameShow(panel, true);
+    Run(0.05f);
+    EXPECT_TRUE(OblDungeonHoldsAnchors(panel));
+    FrameDestroy(panel);
+    EXPECT_EQ(0u, AnchorPointGetFlags(5));
+    EXPECT_EQ(0u, AnchorPointGetFlags(6));
+}
+
+}  // namespace

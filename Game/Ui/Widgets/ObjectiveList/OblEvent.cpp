@@ -199,10 +199,7 @@ public:
         }
     }
     ~CEventFrame() {
-        if (m_holdsAnchors) {
-            AnchorPointSetFlags(ANCHOR_ENTRY, 0);
-            AnchorPointSetFlags(ANCHOR_FIRST_ROW, 0);
-        }
+        m_anchors.Release();
         if (m_anchorsJoined)
             AnchorPointRemoveNotify(this);
         LeaveMarkers();
@@ -217,9 +214,7 @@ public:
 
     // Ui::IAnchorPointNotify
     void OnAnchorPointsChanged(const AnchorPoint& point, uint32_t id) override {
-        if ((id == ANCHOR_ENTRY || id == ANCHOR_FIRST_ROW) && !(point.flags & ANCHOR_POINT_FLAG_SHOWN) &&
-            FrameIsVisible(ThisFrame()))
-            HoldAnchors();
+        m_anchors.OnChanged(ThisFrame(), point, id);
     }
 
     // MarkerClient::IMarkerNotify
@@ -259,17 +254,10 @@ public:
                     OblHighlightEventItems(m_key, change > 0);
                 break;
             case FRAME_MSG_VISIBLE:
-                if (p1.Value() == 0 && m_holdsAnchors) {
-                    AnchorPointSetFlags(ANCHOR_ENTRY, 0);
-                    AnchorPointSetFlags(ANCHOR_FIRST_ROW, 0);
-                    m_holdsAnchors = false;
-                } else if (!(AnchorPointGetFlags(ANCHOR_ENTRY) & ANCHOR_POINT_FLAG_SHOWN)) {
-                    HoldAnchors();
-                }
+                m_anchors.OnVisible(self, p1.Value() != 0);
                 break;
             case FRAME_MSG_RECT_CHANGED:
-                if (m_holdsAnchors)
-                    PlaceAnchors();
+                m_anchors.OnSized(self);
                 break;
             default:
                 break;
@@ -335,11 +323,7 @@ public:
         AttentionAnimationCreate(self, 3, 0x100, -1);
         AnchorPointAddNotify(this);
         m_anchorsJoined = true;
-        if (!(AnchorPointGetFlags(ANCHOR_ENTRY) & ANCHOR_POINT_FLAG_SHOWN)) {
-            m_holdsAnchors = true;
-            AnchorPointSetFlags(ANCHOR_ENTRY, ANCHOR_POINT_FLAG_SHOWN);
-            AnchorPointSetFlags(ANCHOR_FIRST_ROW, ANCHOR_POINT_FLAG_SHOWN);
-        }
+        m_anchors.Take();
         AddRows();
         if (!m_event->GetIconFileId())
             FindMarkerIcon();
@@ -368,7 +352,7 @@ public:
 
     bool Collapsed() const { return m_collapsed; }
     const std::u16string& MarkerFilename() const { return m_markerFilename; }
-    bool HoldsAnchors() const { return m_holdsAnchors; }
+    bool HoldsAnchors() const { return m_anchors.Held(); }
 
 private:
     void FindMarkerIcon() {
@@ -407,23 +391,6 @@ private:
         m_markers = nullptr;
     }
 
-    void HoldAnchors() {
-        AnchorPointSetFlags(ANCHOR_ENTRY, ANCHOR_POINT_FLAG_SHOWN);
-        AnchorPointSetFlags(ANCHOR_FIRST_ROW, ANCHOR_POINT_FLAG_SHOWN);
-        m_holdsAnchors = true;
-        PlaceAnchors();
-    }
-    // The entry's centre, and the left edge of its first row at half its height.
-    void PlaceAnchors() const {
-        const FrameId self = ThisFrame();
-        const Vec2 size = FrameGetSize(self);
-        AnchorPointSetFromFrame(self, ANCHOR_ENTRY, {size.x * 0.5f, size.y * 0.5f});
-        if (const FrameId row = FrameGetChild(self, OBL_OBJECTIVE_ROW_FIRST)) {
-            const RectF rect = FrameGetRect(row), own = FrameGetRect(self);
-            AnchorPointSetFromFrame(self, ANCHOR_FIRST_ROW,
-                                    {rect.x0 - own.x0, (rect.y0 + rect.y1) * 0.5f - own.y0});
-        }
-    }
 
     struct Row {
         ObjectiveClient::IObjective* objective;
@@ -524,7 +491,7 @@ private:
     EventClient::IEvent* m_event = nullptr;
     std::u16string m_markerFilename;
     bool m_anchorsJoined = false;
-    bool m_holdsAnchors = false;
+    COblAnchorPair m_anchors{ANCHOR_ENTRY, ANCHOR_FIRST_ROW, OBL_OBJECTIVE_ROW_FIRST};
     std::vector<Row> m_rows;
     int32_t m_nextCode = OBL_OBJECTIVE_ROW_FIRST;
     uint32_t m_key = 0;

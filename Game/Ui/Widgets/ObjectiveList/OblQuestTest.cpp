@@ -5,6 +5,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 
@@ -122,7 +123,10 @@ TEST_F(OblQuestTest, TheTwoLatestCompletedStepsStayDimmedAboveTheOpenOnes) {
     ASSERT_EQ(3u, after.size());
     EXPECT_EQ(rows[1].code, after[0].code);  // the oldest completed row left
     EXPECT_EQ((std::vector<uint32_t>{1, 1, 0}), DoneFlags());
+    // The entry publishes its hint anchor while it exists.
+    EXPECT_EQ(ANCHOR_POINT_FLAG_SHOWN, AnchorPointGetFlags(9));
     FrameDestroy(entry);
+    EXPECT_EQ(0u, AnchorPointGetFlags(9));
 }
 
 TEST_F(OblQuestTest, TheDemoQuestKeepsNoCompletedRow) {
