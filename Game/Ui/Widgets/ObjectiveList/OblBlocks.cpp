@@ -351,6 +351,12 @@ void OblDrawHighlight(FrameId frame, uint32_t fileId, const RectF& rect, bool ho
     OblDrawArt(frame, fileId, 0, rect, {256.0f, 128.0f}, (hovered ? 102u : 51u) << 24 | 0xFFFFFFu);
 }
 
+void OblDrawFramedIcon(FrameId frame, const wchar* fileName, Vec2 centre) {
+    const RectF icon = {centre.x - 12.0f, centre.y - 12.0f, centre.x + 12.0f, centre.y + 12.0f};
+    OblDrawArtFile(frame, fileName, 0, icon, {32.0f, 32.0f}, WHITE);
+    OblDrawArt(frame, ART_ICON_FRAME, 1, icon, {64.0f, 64.0f}, ICON_FRAME_COLOR);
+}
+
 void ProgressBarSetColorKind(ProgressBarParams* params, uint32_t kind) {
     switch (kind) {
         case 1:
@@ -768,6 +774,8 @@ private:
         m_params = params;
         m_params.progress = p;
         m_params.label = nullptr;
+        m_iconFile = params.iconFile ? params.iconFile : u"";
+        m_params.iconFile = nullptr;
         m_hasValue = true;
         if (bar) {
             CtlProgressColors colors;
@@ -825,18 +833,23 @@ private:
 
     void Build(const FrameBuildContentRec& rec) const {
         const uint32_t art = ProgressBarIconFile(m_params.iconKind, m_params.iconFileId);
-        if (!art)
+        const bool byName = m_params.iconKind == 1 && !art && !m_iconFile.empty();
+        if (!art && !byName)
             return;
         const float w = rec.content.x1 - rec.content.x0;
         const float x = rec.content.x0 + ((m_params.flags & PROGRESS_BAR_FLAG_ICON_RIGHT) ? w - 23.0f : -1.0f);
         const float middle = (rec.content.y0 + rec.content.y1) * 0.5f;
         const RectF icon = {x, middle - 12.0f, x + 24.0f, middle + 12.0f};
-        OblDrawArt(ThisFrame(), art, 0, icon, {32.0f, 32.0f}, WHITE);
+        if (byName)
+            OblDrawArtFile(ThisFrame(), m_iconFile.c_str(), 0, icon, {32.0f, 32.0f}, WHITE);
+        else
+            OblDrawArt(ThisFrame(), art, 0, icon, {32.0f, 32.0f}, WHITE);
         if (m_params.iconKind == 1)
             OblDrawArt(ThisFrame(), ART_ICON_FRAME, 1, icon, {64.0f, 64.0f}, ICON_FRAME_COLOR);
     }
 
     ProgressBarParams m_params = {0.0f, 0, 0, 0, 0, nullptr};
+    std::u16string m_iconFile;
     bool m_hasValue = false;
 };
 

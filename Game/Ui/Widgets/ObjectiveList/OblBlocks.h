@@ -50,6 +50,8 @@ struct ProgressBarParams {
     uint32_t fillColor;   // 0x00RRGGBB
     uint32_t flags;       // PROGRESS_BAR_FLAG_*
     const wchar* label;   // coded, or null
+    // Icon kind 1 without a file id: the icon's file name (content art).
+    const wchar* iconFile = nullptr;
 };
 constexpr uint32_t PROGRESS_BAR_FLAG_ICON_RIGHT = 1;
 
@@ -113,6 +115,8 @@ void OblDrawEntryIcon(FrameId frame, uint32_t fileId, const RectF& content, Vec2
 void OblDrawEntryIconFile(FrameId frame, const wchar* fileName, const RectF& content, Vec2 materialSize);
 // The entries' highlight: white at alpha 51, 102 while hovered.
 void OblDrawHighlight(FrameId frame, uint32_t fileId, const RectF& rect, bool hovered);
+// A 24 x 24 item icon by file name with its frame, centred on the point.
+void OblDrawFramedIcon(FrameId frame, const wchar* fileName, Vec2 centre);
 
 // The dismissal of a completion announcement: its timer 0, or a left click
 // (pressed and released over it). True when the announcement told its
