@@ -242,6 +242,35 @@ TEST_F(QpTest, AnAnswerIconTakesItsCellAndItsCategorysAtlas) {
     EXPECT_EQ(0u, QpMadLibIconArt(0, 0, 9));
 }
 
+TEST_F(QpTest, TheHeaderPictureIsTheQuestsOwnElseTheLoadingImageOfItsGoalsMap) {
+    Content::CMapDef first = {}, last = {};
+    first.m_header.m_contentType = last.m_header.m_contentType = Content::CMapDef::TYPE;
+    first.m_FileLoadingImage = {u"first-map.tex", 0};
+    last.m_FileLoadingImage = {u"last-map.tex", 0};
+    Content::CQuestGoal goals[2] = {};
+    goals[0].m_Id = 1;
+    goals[0].m_Map.ptr = &first.m_header;
+    goals[1].m_Id = 2;
+    goals[1].m_Map.ptr = &last.m_header;
+    const Content::CQuestGoal* goalPtrs[2] = {&goals[0], &goals[1]};
+    const uint32_t id = Quest(300);
+    Content::CQuestDef& def = m_quests.back();
+    def.m_Goal = {goalPtrs, 2};
+    EXPECT_EQ(std::u16string(u"last-map.tex"), QpQuestHeaderPicture(&def));
+    // The active quest shows its active goal's map.
+    ASSERT_TRUE(Quests()->CreateQuest(id, false));
+    ASSERT_TRUE(Quests()->SetReported());
+    EXPECT_EQ(nullptr, QpQuestHeaderPicture(&def));
+    ASSERT_TRUE(Quests()->SetActiveGoal(1));
+    EXPECT_EQ(std::u16string(u"first-map.tex"), QpQuestHeaderPicture(&def));
+    def.m_FileJournalBackground = {u"own.tex", 0};
+    EXPECT_EQ(std::u16string(u"own.tex"), QpQuestHeaderPicture(&def));
+    def.m_FileJournalBackground = {};
+    def.m_Goal = {};
+    EXPECT_TRUE(Quests()->DestroyQuest(id));
+    EXPECT_EQ(nullptr, QpQuestHeaderPicture(&def));
+}
+
 TEST_F(QpTest, TheFreeChildTableAndThePageOpacities) {
     EXPECT_EQ(2, QpUnusedChildCode(0, 1));
     EXPECT_EQ(0, QpUnusedChildCode(4, 4));
