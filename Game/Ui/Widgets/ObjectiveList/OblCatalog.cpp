@@ -323,13 +323,15 @@ private:
         if (player->IsQuestMgrReported())
             FollowQuests(&m_players.back(), animate);
     }
-    void UnregisterPlayer(CharClient::CPlayer* player) {
+    // removeEntry false: the catalog is going away with its children.
+    void UnregisterPlayer(CharClient::CPlayer* player, bool removeEntry = true) {
         Followed* followed = FindPlayer(player);
         if (!followed)
             return;
         if (CharClient::CQuestMgr* quests = followed->quests) {
             quests->UnregisterNotify(this);
-            RemoveQuest(quests);
+            if (removeEntry)
+                RemoveQuest(quests);
         }
         player->UnregisterNotify(this);
         m_players.erase(m_players.begin() + (followed - m_players.data()));
@@ -343,7 +345,7 @@ private:
             m_chars->RemoveNotify(this);
         m_chars = nullptr;
         while (!m_players.empty())
-            UnregisterPlayer(m_players.back().player);
+            UnregisterPlayer(m_players.back().player, false);
         if (m_pvp)
             m_pvp->RemoveNotify(this);
         m_pvp = nullptr;
