@@ -4,6 +4,7 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
 
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharPlayer.h"
@@ -13,6 +14,9 @@
 #include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/Marker/MarkerStub.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
+#include "Game/WorldMapModel/WmmMarker.h"
+#include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Game/Pvp/PvpCliContext.h"
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
@@ -469,6 +473,67 @@ TEST_F(OblCatalogTest, TheDungeonPanelTakesItsHintAnchorsOnceTheirHolderGivesThe
     FrameDestroy(panel);
     EXPECT_EQ(0u, AnchorPointGetFlags(5));
     EXPECT_EQ(0u, AnchorPointGetFlags(6));
+}
+
+}  // namespace
+
+namespace {
+
+class CMapMarker final : public MarkerTest::CMarkerStub {
+public:
+    uint32_t GetEventId() const override { return eventKey; }
+    bool HasDefFlag22() const override { return excluded; }
+    bool IsQuestMarker() const override { return story; }
+    uint32_t eventKey = 0;
+    bool excluded = false;
+    bool story = false;
+};
+
+TEST(OblHighlightTest, HoveredEntriesHighlightTheirOwnWorldMapItemsOnly) {
+    WmmTest::CScope scope;
+    CMapMarker ofEvent, otherEvent, excluded, story;
+    ofEvent.eventKey = excluded.eventKey = 5;
+    otherEvent.eventKey = 6;
+    excluded.excluded = true;
+    story.story = true;
+    scope.world.eventStates = {{5, 2}, {6, 2}};
+    uint32_t id = 1;
+    for (CMapMarker* marker : {&ofEvent, &otherEvent, &excluded, &story}) {
+        WorldMapModel::MarkerFacts& facts = scope.world.AddMarker(id++);
+        facts.eventId = marker->eventKey;
+        facts.marker = marker;
+    }
+    scope.context->Open();
+    auto highlighted = [&] {
+        std::vector<uint32_t> ids;
+        uint32_t index = 0;
+        while (WorldMapModel::IWorldMapMarker* item = scope.context->GetNextMarker(&index))
+            if (item->IsHighlighted())
+                ids.push_back(item->GetMarkerId());
+        return ids;
+    };
+    ASSERT_TRUE(scope.context->HasMarker(1) && scope.context->HasMarker(4));
+    OblHighlightEventItems(5, true);
+    EXPECT_EQ(std::vector<uint32_t>{1}, highlighted());
+    OblHighlightStoryItems(true);
+    EXPECT_EQ((std::vector<uint32_t>{1, 4}), highlighted());
+    OblHighlightEventItems(5, false);
+    OblHighlightStoryItems(false);
+    EXPECT_TRUE(highlighted().empty());
+}
+
+TEST(OblHighlightTest, TheHoverBroadcastCountsTheEntryAndItsTitleAsOne) {
+    const FrameId self = 10, title = 11, other = 12;
+    auto change = [&](FrameId now, FrameId before) {
+        const FrameHoverMsg hover = {now, before};
+        return OblHoverChange(self, title, FrameParam(&hover));
+    };
+    EXPECT_EQ(1, change(self, other));
+    EXPECT_EQ(1, change(title, 0));
+    EXPECT_EQ(0, change(title, self));
+    EXPECT_EQ(0, change(self, title));
+    EXPECT_EQ(-1, change(other, title));
+    EXPECT_EQ(0, change(other, 0));
 }
 
 }  // namespace
