@@ -60,6 +60,10 @@ constexpr uint32_t TEXT_TIP_EVENT = 48188;
 constexpr uint32_t TEXT_TIP_QUEST = 46289;
 constexpr uint32_t TEXT_TIP_TASK = 48153;
 constexpr uint32_t LEVEL_LOW = 0xFFE94040u;
+constexpr uint32_t ART_TITLE_BANNER = 465256;
+constexpr uint32_t ART_TITLE_UNDERLINE = 110864;
+constexpr uint32_t ART_LEVEL_BADGE = 111634;
+constexpr uint32_t DECORATION_COLOR = 0xFFC7C7C7u;
 constexpr uint32_t LEVEL_OK = 0xFFEBEBEBu;
 
 constexpr uint32_t ART_BULLET_OPEN = 111643;
@@ -107,14 +111,14 @@ void OblAnswerSize(FrameParam p1, Vec2 size) {
 }
 
 void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color,
-                const float* uvMatrix) {
+                const float* uvMatrix, const RectF* textureRect) {
     wchar path[FILE_ID_PATH_CHARS] = {};
     if (fileId && FileMakeIdPath(fileId, path))
-        OblDrawArtFile(frame, path, layer, rect, size, color, uvMatrix);
+        OblDrawArtFile(frame, path, layer, rect, size, color, uvMatrix, textureRect);
 }
 
 void OblDrawArtFile(FrameId frame, const wchar* fileName, uint32_t layer, const RectF& rect, Vec2 size,
-                    uint32_t color, const float* uvMatrix) {
+                    uint32_t color, const float* uvMatrix, const RectF* textureRect) {
     Ui::IMaterialCache* cache = UiGetMaterialCache();
     if (!fileName || !fileName[0] || !cache)
         return;
@@ -129,6 +133,8 @@ void OblDrawArtFile(FrameId frame, const wchar* fileName, uint32_t layer, const 
     item.SetColor(color);
     if (uvMatrix)
         item.SetTextureMatrix(uvMatrix);
+    if (textureRect)
+        item.SetTextureRectAt(0, *textureRect, size);
     FrameAddContent(frame, item);
     RefCountPtrRelease(material);
 }
@@ -490,6 +496,10 @@ public:
                 if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1); mouse && mouse->inside)
                     Tooltip();
                 break;
+            case FRAME_MSG_BUILD_CONTENT:
+                if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                    Build(rec->content);
+                break;
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
                     RectF margins = rec->content;
@@ -546,6 +556,49 @@ private:
         m_character = nullptr;
     }
 
+    // A child's rect in the content's coordinates.
+    RectF ChildRect(int32_t code, const RectF& content) const {
+        const FrameId child = FrameGetChild(ThisFrame(), code);
+        if (!child)
+            return {0.0f, 0.0f, 0.0f, 0.0f};
+        const RectF rect = FrameGetRect(child), own = FrameGetRect(ThisFrame());
+        return {content.x0 + rect.x0 - own.x0, content.y0 + rect.y0 - own.y0, content.x0 + rect.x1 - own.x0,
+                content.y0 + rect.y1 - own.y0};
+    }
+
+    // A major event's banner; else, decorated, the underline of the title
+    // and the badge behind the level.
+    void Build(const RectF& content) const {
+        const FrameId self = ThisFrame();
+        if (m_flags & (1u << TITLE_BIT_MAJOR_EVENT)) {
+            RectF target = ChildRect(0, content);
+            if (target.x1 <= target.x0)
+                target = content;
+            target.x0 -= 10.0f;
+            target.y0 -= 23.0f;
+            RectF banner;
+            if (target.x1 > target.x0 && target.y1 > target.y0 &&
+                MathRectMapExtent(&banner, target, {512.0f, 128.0f}, {0.0f, 0.0f, 219.0f, 20.0f}))
+                OblDrawArt(self, ART_TITLE_BANNER, 0, banner, {512.0f, 128.0f}, WHITE);
+            return;
+        }
+        if (!FrameTestStyles(self, OBJECTIVE_LIST_TITLE_STYLE_DECORATED))
+            return;
+        const float height = content.y1 - content.y0;
+        if (FrameTestStyles(self, OBJECTIVE_LIST_TITLE_STYLE_TITLE)) {
+            const FrameId parent = FrameGetParent(self);
+            const float width = parent ? FrameGetSize(parent).x : content.x1 - content.x0;
+            const RectF line = {content.x0, content.y0 + height - 5.0f, content.x0 + width, content.y0 + height + 11.0f};
+            const RectF repeated = {0.0f, 0.0f, width, 16.0f};
+            OblDrawArt(self, ART_TITLE_UNDERLINE, 1, line, {512.0f, 16.0f}, DECORATION_COLOR, nullptr, &repeated);
+        }
+        if (FrameTestStyles(self, OBJECTIVE_LIST_TITLE_STYLE_LEVEL) && FrameGetChild(self, 1)) {
+            RectF badge = ChildRect(1, content);
+            badge = {badge.x0 - 4.0f, badge.y0 - 4.0f, badge.x1 + 4.0f, badge.y1 + 4.0f};
+            OblDrawArt(self, ART_LEVEL_BADGE, 0, badge, {128.0f, 64.0f}, DECORATION_COLOR);
+        }
+    }
+
     const wchar* TitleText() const {
         switch (m_params.type) {
             case TITLE_TYPE_EVENT: {
@@ -561,6 +614,10 @@ private:
                 const Content::CQuestDef* def = quest->GetQuestDef();
                 return TextEncodeIdArgs(TEXT_NAMED,
                                         {TextParamString(13, def ? TextEncodeId(def->m_TextName) : TextEncodeId(0))});
+            }
+            case TITLE_TYPE_QUEST_STEP: {
+                const auto* step = static_cast<const CharClient::CQuestStep*>(m_params.object)->GetContentStep();
+                return TextEncodeIdArgs(TEXT_NAMED, {TextParamString(13, TextEncodeId(step ? step->m_TextName : 0))});
             }
             case TITLE_TYPE_TASK:
                 return static_cast<const CharClient::CTaskSubRegion*>(m_params.object)->GetName();
@@ -579,6 +636,8 @@ private:
             const Content::CQuestDef* def = static_cast<const CharClient::CQuest*>(m_params.object)->GetQuestDef();
             return def && def->m_Level > 0 ? static_cast<uint32_t>(def->m_Level) : 0;
         }
+        if (m_params.type == TITLE_TYPE_TASK)
+            return static_cast<const CharClient::CTaskSubRegion*>(m_params.object)->GetCommonDefValue();
         return 0;
     }
 

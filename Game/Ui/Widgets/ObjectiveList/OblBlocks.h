@@ -104,12 +104,14 @@ int32_t OblProgressTextProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 
 // Drawing and sizing shared by the tracker's widgets.
 void OblAnswerSize(FrameParam p1, Vec2 size);
+// textureRect: the part of the art shown, in its pixels (y up; beyond the
+// art it repeats).
 void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color,
-                const float* uvMatrix = nullptr);
+                const float* uvMatrix = nullptr, const RectF* textureRect = nullptr);
 // The same for art named by file name (content art), as the material
 // cache resolves it.
 void OblDrawArtFile(FrameId frame, const wchar* fileName, uint32_t layer, const RectF& rect, Vec2 size,
-                    uint32_t color, const float* uvMatrix = nullptr);
+                    uint32_t color, const float* uvMatrix = nullptr, const RectF* textureRect = nullptr);
 // An entry's 24 x 24 icon at its top-left corner.
 void OblDrawEntryIcon(FrameId frame, uint32_t fileId, const RectF& content, Vec2 materialSize);
 void OblDrawEntryIconFile(FrameId frame, const wchar* fileName, const RectF& content, Vec2 materialSize);

@@ -537,3 +537,23 @@ TEST(OblHighlightTest, TheHoverBroadcastCountsTheEntryAndItsTitleAsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OblCatalogTest, OnlyTheTitlesOfFirstListEventsCarryTheBanner) {
+    events.Add(5).tracked = true;
+    CreateCatalog();
+    materials.requests.clear();
+    Run(0.05f);
+    EXPECT_LT(0u, materials.Count(465256, UI_SHADER_TEXTURED));
+    FrameDestroy(catalog);
+    events.Add(6);
+    CreateCatalog();
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventStopped(5, 0); });
+    materials.requests.clear();
+    Run(0.05f);
+    EXPECT_EQ(0u, materials.Count(465256, UI_SHADER_TEXTURED));
+    FrameDestroy(catalog);
+}
+
+}  // namespace
