@@ -341,12 +341,13 @@ private:
         if (m_module)
             m_module->RemoveNotify(this);
         m_module = nullptr;
-        if (m_chars)
+        // Only a context that is still the thread's is told.
+        if (m_chars && m_chars == CharClientContext())
             m_chars->RemoveNotify(this);
         m_chars = nullptr;
         while (!m_players.empty())
             UnregisterPlayer(m_players.back().player, false);
-        if (m_pvp)
+        if (m_pvp && m_pvp == PvpClientContext())
             m_pvp->RemoveNotify(this);
         m_pvp = nullptr;
         if (m_taskMgr)
