@@ -540,12 +540,18 @@ TEST(OblHighlightTest, TheHoverBroadcastCountsTheEntryAndItsTitleAsOne) {
 
 namespace {
 
-TEST_F(OblCatalogTest, OnlyTheTitlesOfFirstListEventsCarryTheBanner) {
+TEST_F(OblCatalogTest, OnlyFirstListEventsCarryTheBannerAndTheRevealingBackground) {
     events.Add(5).tracked = true;
     CreateCatalog();
     materials.requests.clear();
     Run(0.05f);
     EXPECT_LT(0u, materials.Count(465256, UI_SHADER_TEXTURED));
+    EXPECT_LT(0u, materials.Count(465254, 25));
+    // Collapsed, the background goes.
+    OblEventFrameGet(FrameGetChild(catalog, OblCatalogEventCode(catalog, 5)))->SetCollapsed(true);
+    materials.requests.clear();
+    Run(0.05f);
+    EXPECT_EQ(0u, materials.Count(465254, 25));
     FrameDestroy(catalog);
     events.Add(6);
     CreateCatalog();
@@ -553,6 +559,7 @@ TEST_F(OblCatalogTest, OnlyTheTitlesOfFirstListEventsCarryTheBanner) {
     materials.requests.clear();
     Run(0.05f);
     EXPECT_EQ(0u, materials.Count(465256, UI_SHADER_TEXTURED));
+    EXPECT_EQ(0u, materials.Count(465254, 25));
     FrameDestroy(catalog);
 }
 

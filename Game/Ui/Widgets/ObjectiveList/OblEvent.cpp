@@ -56,6 +56,8 @@ constexpr uint32_t TIMER_RESULT = 0;
 constexpr uint32_t ART_HIGHLIGHT = 111609;
 constexpr uint32_t ART_EVENT_ICON = 37576;
 constexpr uint32_t ART_RESULT_CURSOR = 110956;
+constexpr uint32_t ART_MAJOR_BACKGROUND[2] = {465254, 465255};
+constexpr uint32_t SHADER_REVEAL = 25;
 constexpr uint32_t ART_MEDALS[3] = {111612, 111616, 111613};
 
 constexpr uint32_t MAP_FLAG_DUNGEON = 1;
@@ -471,9 +473,40 @@ private:
         }
     }
 
-    void Build(const FrameBuildContentRec& rec) const {
-        if (!m_event || m_event->IsTracked())
+    // A first-list event's background: its second layer shows as far as the
+    // entry is high (up to 472).
+    void DrawMajorBackground(const RectF& rect) const {
+        Ui::IMaterialCache* cache = UiGetMaterialCache();
+        wchar a[FILE_ID_PATH_CHARS] = {}, b[FILE_ID_PATH_CHARS] = {};
+        if (!cache || !FileMakeIdPath(ART_MAJOR_BACKGROUND[0], a) || !FileMakeIdPath(ART_MAJOR_BACKGROUND[1], b))
             return;
+        CIGrMaterial* material = cache->GetMaterial(a, b, SHADER_REVEAL);
+        if (!material)
+            return;
+        constexpr Vec2 size = {512.0f, 512.0f};
+        // Source rows 12 .. 484 from the top, in y-up texture space.
+        constexpr float top = 12.0f, bottom = 484.0f;
+        const float height = rect.y1 - rect.y0;
+        const float revealedTop = std::max(0.0f, bottom - height);
+        FrameContentParams item;
+        item.Init();
+        item.SetLayer(0);
+        item.SetMaterial(material, size);
+        item.SetModelRect(rect);
+        item.SetTextureRectAt(0, {214.0f, size.y - bottom, 512.0f, size.y - top}, size);
+        item.SetTextureRectAt(1, {214.0f, size.y - bottom, 512.0f, size.y - revealedTop}, size);
+        FrameAddContent(ThisFrame(), item);
+        RefCountPtrRelease(material);
+    }
+
+    void Build(const FrameBuildContentRec& rec) const {
+        if (!m_event)
+            return;
+        if (m_event->IsTracked()) {
+            if (!m_collapsed)
+                DrawMajorBackground(rec.content);
+            return;
+        }
         if (m_event->GetIconFileId() || m_markerFilename.empty())
             OblDrawEntryIcon(ThisFrame(), m_event->GetIconFileId() ? m_event->GetIconFileId() : ART_EVENT_ICON,
                              rec.content, {64.0f, 64.0f});
