@@ -16,9 +16,13 @@
 #include "Game/Char/CharTask.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/DynEvent/EventClient.h"
+#include "Game/Hint/HintContext.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/Meter.h"
@@ -26,6 +30,8 @@
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblObjective.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblQuest.h"
+#include "Game/WorldMapModel/WmmMarker.h"
+#include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -37,6 +43,12 @@ namespace {
 
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 constexpr uint32_t TEXT_FLAGS = 0x40;
+constexpr float MEDAL_WIPE_SECONDS = 0.75f;
+constexpr uint32_t ART_ANNOUNCEMENT_HIGHLIGHT = 111609;
+constexpr uint32_t ART_MEDAL_FRAME = 111614;
+constexpr uint32_t ART_MEDAL_RAYS = 110313;
+constexpr uint32_t ART_CORNER = 111611;
+constexpr uint32_t ART_CORNER_HOVERED = 111610;
 
 constexpr uint32_t SOUND_PROGRESS_TEXT = 138;
 constexpr uint32_t SOUND_QUARTERS[4] = {134, 135, 136, 137};
@@ -48,6 +60,10 @@ constexpr uint32_t TEXT_TIP_EVENT = 48188;
 constexpr uint32_t TEXT_TIP_QUEST = 46289;
 constexpr uint32_t TEXT_TIP_TASK = 48153;
 constexpr uint32_t LEVEL_LOW = 0xFFE94040u;
+constexpr uint32_t ART_TITLE_BANNER = 465256;
+constexpr uint32_t ART_TITLE_UNDERLINE = 110864;
+constexpr uint32_t ART_LEVEL_BADGE = 111634;
+constexpr uint32_t DECORATION_COLOR = 0xFFC7C7C7u;
 constexpr uint32_t LEVEL_OK = 0xFFEBEBEBu;
 
 constexpr uint32_t ART_BULLET_OPEN = 111643;
@@ -94,11 +110,19 @@ void OblAnswerSize(FrameParam p1, Vec2 size) {
         *query->nativeSize = size;
 }
 
-void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color) {
+void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color,
+                const float* uvMatrix, const RectF* textureRect) {
     wchar path[FILE_ID_PATH_CHARS] = {};
-    if (!fileId || !FileMakeIdPath(fileId, path))
+    if (fileId && FileMakeIdPath(fileId, path))
+        OblDrawArtFile(frame, path, layer, rect, size, color, uvMatrix, textureRect);
+}
+
+void OblDrawArtFile(FrameId frame, const wchar* fileName, uint32_t layer, const RectF& rect, Vec2 size,
+                    uint32_t color, const float* uvMatrix, const RectF* textureRect) {
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    if (!fileName || !fileName[0] || !cache)
         return;
-    CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED);
+    CIGrMaterial* material = cache->GetMaterial(fileName, UI_SHADER_TEXTURED);
     if (!material)
         return;
     FrameContentParams item;
@@ -107,8 +131,159 @@ void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rec
     item.SetMaterial(material, size);
     item.SetModelRect(rect);
     item.SetColor(color);
+    if (uvMatrix)
+        item.SetTextureMatrix(uvMatrix);
+    if (textureRect)
+        item.SetTextureRectAt(0, *textureRect, size);
     FrameAddContent(frame, item);
     RefCountPtrRelease(material);
+}
+
+namespace {
+
+template <typename Test>
+void HighlightMarkers(bool on, Test&& test) {
+    WorldMapModel::IWorldMapModelContext* model = WorldMapModelGet();
+    if (!model)
+        return;
+    uint32_t index = 0;
+    while (WorldMapModel::IWorldMapMarker* item = model->GetNextMarker(&index))
+        if (const MarkerClient::IMarker* marker = item->GetClientMarker(); marker && !marker->HasDefFlag22() && test(*marker))
+            item->SetHighlighted(on);
+}
+
+}  // namespace
+
+void OblHighlightEventItems(uint32_t eventKey, bool on) {
+    HighlightMarkers(on, [eventKey](const MarkerClient::IMarker& marker) { return marker.GetEventId() == eventKey; });
+}
+
+void OblHighlightStoryItems(bool on) {
+    bool any = false;
+    HighlightMarkers(on, [&any](const MarkerClient::IMarker& marker) {
+        const bool story = marker.IsQuestMarker();
+        any = any || story;
+        return story;
+    });
+    if (any)
+        if (HintClient::IContext* hints = HintClientContext())
+            hints->OnStoryMarkerFocus(on);
+}
+
+void OblHighlightTaskItems(const CharClient::CTaskSubRegion* subRegion, bool on) {
+    if (!subRegion)
+        return;
+    const uint32_t id = subRegion->GetSubRegionDataId();
+    HighlightMarkers(on, [id](const MarkerClient::IMarker& marker) {
+        return marker.IsTaskRegionMarker() && marker.GetSubRegionId() == id;
+    });
+}
+
+int32_t OblHoverChange(FrameId self, FrameId child, FrameParam p1) {
+    const FrameHoverMsg* hover = p1.As<const FrameHoverMsg>();
+    if (!hover)
+        return 0;
+    auto ours = [&](FrameId frame) { return frame && (frame == self || frame == child); };
+    if (ours(hover->newFocus) && !ours(hover->oldFocus))
+        return 1;
+    if (ours(hover->oldFocus) && !ours(hover->newFocus))
+        return -1;
+    return 0;
+}
+
+void COblAnchorPair::Take() {
+    if (AnchorPointGetFlags(m_entry) & ANCHOR_POINT_FLAG_SHOWN)
+        return;
+    m_held = true;
+    AnchorPointSetFlags(m_entry, ANCHOR_POINT_FLAG_SHOWN);
+    AnchorPointSetFlags(m_row, ANCHOR_POINT_FLAG_SHOWN);
+}
+
+void COblAnchorPair::OnChanged(FrameId self, const AnchorPoint& point, uint32_t id) {
+    if ((id == m_entry || id == m_row) && !(point.flags & ANCHOR_POINT_FLAG_SHOWN) && FrameIsVisible(self))
+        Hold(self);
+}
+
+void COblAnchorPair::OnVisible(FrameId self, bool shown) {
+    if (!shown && m_held) {
+        Release();
+        return;
+    }
+    if (!(AnchorPointGetFlags(m_entry) & ANCHOR_POINT_FLAG_SHOWN))
+        Hold(self);
+}
+
+void COblAnchorPair::OnSized(FrameId self) const {
+    if (m_held)
+        Place(self);
+}
+
+void COblAnchorPair::Release() {
+    if (!m_held)
+        return;
+    AnchorPointSetFlags(m_entry, 0);
+    AnchorPointSetFlags(m_row, 0);
+    m_held = false;
+}
+
+void COblAnchorPair::Hold(FrameId self) {
+    AnchorPointSetFlags(m_entry, ANCHOR_POINT_FLAG_SHOWN);
+    AnchorPointSetFlags(m_row, ANCHOR_POINT_FLAG_SHOWN);
+    m_held = true;
+    Place(self);
+}
+
+void COblAnchorPair::Place(FrameId self) const {
+    const Vec2 size = FrameGetSize(self);
+    AnchorPointSetFromFrame(self, m_entry, {size.x * 0.5f, size.y * 0.5f});
+    if (const FrameId row = FrameGetChild(self, m_firstRow)) {
+        const RectF rect = FrameGetRect(row), own = FrameGetRect(self);
+        AnchorPointSetFromFrame(self, m_row, {rect.x0 - own.x0, (rect.y0 + rect.y1) * 0.5f - own.y0});
+    }
+}
+
+void COblMedalArt::Start(FrameId self) {
+    m_wipe.Init();
+    m_wipe.Setup(MEDAL_WIPE_SECONDS, 0.0f, nullptr);
+    m_wipe.SetState(0);
+    m_time = 0.0f;
+    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+}
+
+void COblMedalArt::Advance(FrameId self, float seconds) {
+    m_wipe.Update(seconds);
+    m_time += seconds;
+    FrameInvalidateContent(self);
+}
+
+RectF COblMedalArt::MedalBlock(const RectF& content) {
+    const float h = content.y1 - content.y0;
+    return {content.x0 - 80.0f, content.y0 + h - 120.0f, content.x0 + 48.0f, content.y0 + h + 8.0f};
+}
+
+void COblMedalArt::Draw(FrameId self, const RectF& content, uint32_t medalFileId, bool hovered) const {
+    OblDrawHighlight(self, ART_ANNOUNCEMENT_HIGHLIGHT, content, hovered);
+    if (medalFileId) {
+        const RectF block = MedalBlock(content);
+        OblDrawArt(self, ART_MEDAL_FRAME, 2, block, {128.0f, 128.0f}, 0xFFFFFFFFu);
+        const float half = 75.0f + 5.0f * std::sin(2.0f * m_time);
+        const Vec2 centre = {(block.x0 + block.x1) * 0.5f, (block.y0 + block.y1) * 0.5f - 23.0f};
+        float matrix[12];
+        OblDrawArt(self, ART_MEDAL_RAYS, 3, {centre.x - half, centre.y - half, centre.x + half, centre.y + half},
+                   {256.0f, 256.0f}, 0xFFFFFFFFu, UiUvRotateAngle(matrix, -m_time));
+        OblDrawArt(self, medalFileId, 4, block, {128.0f, 128.0f}, 0xFFFFFFFFu);
+    }
+    OblDrawArt(self, hovered ? ART_CORNER_HOVERED : ART_CORNER, 5,
+               {content.x1 - 32.0f, content.y1 - 32.0f, content.x1, content.y1}, {32.0f, 32.0f}, 0xFFFFFFFFu);
+}
+
+void COblMedalArt::AnswerHit(FrameParam p1, bool withMedal) {
+    FrameHitTestRec* rec = p1.As<FrameHitTestRec>();
+    if (!rec || !rec->result || !withMedal)
+        return;
+    const RectF block = MedalBlock({0.0f, 0.0f, rec->width, rec->height});
+    if (rec->x >= block.x0 && rec->x < block.x1 && rec->y >= block.y0 && rec->y < block.y1)
+        *rec->result = 1;
 }
 
 bool OblAnnouncementInput(FrameId self, uint32_t msgId, FrameParam p1, bool* pressed) {
@@ -163,14 +338,29 @@ void OblAnnouncementSize(FrameId self, FrameParam p1, int32_t firstText, int32_t
     OblAnswerSize(p1, {width, std::max(64.0f, 28.0f + texts + meters)});
 }
 
-void OblDrawEntryIcon(FrameId frame, uint32_t fileId, const RectF& content, Vec2 materialSize) {
+namespace {
+RectF EntryIconRect(const RectF& content) {
     const float h = content.y1 - content.y0;
-    OblDrawArt(frame, fileId, 0, {content.x0, content.y0 + h - 20.0f, content.x0 + 24.0f, content.y0 + h + 4.0f},
-               materialSize, 0xFFFFFFFFu);
+    return {content.x0, content.y0 + h - 20.0f, content.x0 + 24.0f, content.y0 + h + 4.0f};
+}
+}  // namespace
+
+void OblDrawEntryIcon(FrameId frame, uint32_t fileId, const RectF& content, Vec2 materialSize) {
+    OblDrawArt(frame, fileId, 0, EntryIconRect(content), materialSize, 0xFFFFFFFFu);
+}
+
+void OblDrawEntryIconFile(FrameId frame, const wchar* fileName, const RectF& content, Vec2 materialSize) {
+    OblDrawArtFile(frame, fileName, 0, EntryIconRect(content), materialSize, 0xFFFFFFFFu);
 }
 
 void OblDrawHighlight(FrameId frame, uint32_t fileId, const RectF& rect, bool hovered) {
     OblDrawArt(frame, fileId, 0, rect, {256.0f, 128.0f}, (hovered ? 102u : 51u) << 24 | 0xFFFFFFu);
+}
+
+void OblDrawFramedIcon(FrameId frame, const wchar* fileName, Vec2 centre) {
+    const RectF icon = {centre.x - 12.0f, centre.y - 12.0f, centre.x + 12.0f, centre.y + 12.0f};
+    OblDrawArtFile(frame, fileName, 0, icon, {32.0f, 32.0f}, WHITE);
+    OblDrawArt(frame, ART_ICON_FRAME, 1, icon, {64.0f, 64.0f}, ICON_FRAME_COLOR);
 }
 
 void ProgressBarSetColorKind(ProgressBarParams* params, uint32_t kind) {
@@ -306,6 +496,10 @@ public:
                 if (const FrameMouseMsg* mouse = FrameMouseOverRecord(p1); mouse && mouse->inside)
                     Tooltip();
                 break;
+            case FRAME_MSG_BUILD_CONTENT:
+                if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                    Build(rec->content);
+                break;
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
                     RectF margins = rec->content;
@@ -362,6 +556,49 @@ private:
         m_character = nullptr;
     }
 
+    // A child's rect in the content's coordinates.
+    RectF ChildRect(int32_t code, const RectF& content) const {
+        const FrameId child = FrameGetChild(ThisFrame(), code);
+        if (!child)
+            return {0.0f, 0.0f, 0.0f, 0.0f};
+        const RectF rect = FrameGetRect(child), own = FrameGetRect(ThisFrame());
+        return {content.x0 + rect.x0 - own.x0, content.y0 + rect.y0 - own.y0, content.x0 + rect.x1 - own.x0,
+                content.y0 + rect.y1 - own.y0};
+    }
+
+    // A major event's banner; else, decorated, the underline of the title
+    // and the badge behind the level.
+    void Build(const RectF& content) const {
+        const FrameId self = ThisFrame();
+        if (m_flags & (1u << TITLE_BIT_MAJOR_EVENT)) {
+            RectF target = ChildRect(0, content);
+            if (target.x1 <= target.x0)
+                target = content;
+            target.x0 -= 10.0f;
+            target.y0 -= 23.0f;
+            RectF banner;
+            if (target.x1 > target.x0 && target.y1 > target.y0 &&
+                MathRectMapExtent(&banner, target, {512.0f, 128.0f}, {0.0f, 0.0f, 219.0f, 20.0f}))
+                OblDrawArt(self, ART_TITLE_BANNER, 0, banner, {512.0f, 128.0f}, WHITE);
+            return;
+        }
+        if (!FrameTestStyles(self, OBJECTIVE_LIST_TITLE_STYLE_DECORATED))
+            return;
+        const float height = content.y1 - content.y0;
+        if (FrameTestStyles(self, OBJECTIVE_LIST_TITLE_STYLE_TITLE)) {
+            const FrameId parent = FrameGetParent(self);
+            const float width = parent ? FrameGetSize(parent).x : content.x1 - content.x0;
+            const RectF line = {content.x0, content.y0 + height - 5.0f, content.x0 + width, content.y0 + height + 11.0f};
+            const RectF repeated = {0.0f, 0.0f, width, 16.0f};
+            OblDrawArt(self, ART_TITLE_UNDERLINE, 1, line, {512.0f, 16.0f}, DECORATION_COLOR, nullptr, &repeated);
+        }
+        if (FrameTestStyles(self, OBJECTIVE_LIST_TITLE_STYLE_LEVEL) && FrameGetChild(self, 1)) {
+            RectF badge = ChildRect(1, content);
+            badge = {badge.x0 - 4.0f, badge.y0 - 4.0f, badge.x1 + 4.0f, badge.y1 + 4.0f};
+            OblDrawArt(self, ART_LEVEL_BADGE, 0, badge, {128.0f, 64.0f}, DECORATION_COLOR);
+        }
+    }
+
     const wchar* TitleText() const {
         switch (m_params.type) {
             case TITLE_TYPE_EVENT: {
@@ -377,6 +614,10 @@ private:
                 const Content::CQuestDef* def = quest->GetQuestDef();
                 return TextEncodeIdArgs(TEXT_NAMED,
                                         {TextParamString(13, def ? TextEncodeId(def->m_TextName) : TextEncodeId(0))});
+            }
+            case TITLE_TYPE_QUEST_STEP: {
+                const auto* step = static_cast<const CharClient::CQuestStep*>(m_params.object)->GetContentStep();
+                return TextEncodeIdArgs(TEXT_NAMED, {TextParamString(13, TextEncodeId(step ? step->m_TextName : 0))});
             }
             case TITLE_TYPE_TASK:
                 return static_cast<const CharClient::CTaskSubRegion*>(m_params.object)->GetName();
@@ -395,6 +636,8 @@ private:
             const Content::CQuestDef* def = static_cast<const CharClient::CQuest*>(m_params.object)->GetQuestDef();
             return def && def->m_Level > 0 ? static_cast<uint32_t>(def->m_Level) : 0;
         }
+        if (m_params.type == TITLE_TYPE_TASK)
+            return static_cast<const CharClient::CTaskSubRegion*>(m_params.object)->GetCommonDefValue();
         return 0;
     }
 
@@ -590,6 +833,8 @@ private:
         m_params = params;
         m_params.progress = p;
         m_params.label = nullptr;
+        m_iconFile = params.iconFile ? params.iconFile : u"";
+        m_params.iconFile = nullptr;
         m_hasValue = true;
         if (bar) {
             CtlProgressColors colors;
@@ -647,18 +892,23 @@ private:
 
     void Build(const FrameBuildContentRec& rec) const {
         const uint32_t art = ProgressBarIconFile(m_params.iconKind, m_params.iconFileId);
-        if (!art)
+        const bool byName = m_params.iconKind == 1 && !art && !m_iconFile.empty();
+        if (!art && !byName)
             return;
         const float w = rec.content.x1 - rec.content.x0;
         const float x = rec.content.x0 + ((m_params.flags & PROGRESS_BAR_FLAG_ICON_RIGHT) ? w - 23.0f : -1.0f);
         const float middle = (rec.content.y0 + rec.content.y1) * 0.5f;
         const RectF icon = {x, middle - 12.0f, x + 24.0f, middle + 12.0f};
-        OblDrawArt(ThisFrame(), art, 0, icon, {32.0f, 32.0f}, WHITE);
+        if (byName)
+            OblDrawArtFile(ThisFrame(), m_iconFile.c_str(), 0, icon, {32.0f, 32.0f}, WHITE);
+        else
+            OblDrawArt(ThisFrame(), art, 0, icon, {32.0f, 32.0f}, WHITE);
         if (m_params.iconKind == 1)
             OblDrawArt(ThisFrame(), ART_ICON_FRAME, 1, icon, {64.0f, 64.0f}, ICON_FRAME_COLOR);
     }
 
     ProgressBarParams m_params = {0.0f, 0, 0, 0, 0, nullptr};
+    std::u16string m_iconFile;
     bool m_hasValue = false;
 };
 

@@ -5,11 +5,16 @@
 
 #include "Core/Basics/Vector.h"
 #include "Engine/Frame/Frame.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 
 #include <cstdint>
 
 namespace ObjectiveClient {
 class IObjective;
+}
+namespace CharClient {
+class CTaskSubRegion;
 }
 
 namespace Ui::ObjectiveList {
@@ -45,6 +50,8 @@ struct ProgressBarParams {
     uint32_t fillColor;   // 0x00RRGGBB
     uint32_t flags;       // PROGRESS_BAR_FLAG_*
     const wchar* label;   // coded, or null
+    // Icon kind 1 without a file id: the icon's file name (content art).
+    const wchar* iconFile = nullptr;
 };
 constexpr uint32_t PROGRESS_BAR_FLAG_ICON_RIGHT = 1;
 
@@ -97,11 +104,21 @@ int32_t OblProgressTextProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 
 // Drawing and sizing shared by the tracker's widgets.
 void OblAnswerSize(FrameParam p1, Vec2 size);
-void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color);
+// textureRect: the part of the art shown, in its pixels (y up; beyond the
+// art it repeats).
+void OblDrawArt(FrameId frame, uint32_t fileId, uint32_t layer, const RectF& rect, Vec2 size, uint32_t color,
+                const float* uvMatrix = nullptr, const RectF* textureRect = nullptr);
+// The same for art named by file name (content art), as the material
+// cache resolves it.
+void OblDrawArtFile(FrameId frame, const wchar* fileName, uint32_t layer, const RectF& rect, Vec2 size,
+                    uint32_t color, const float* uvMatrix = nullptr, const RectF* textureRect = nullptr);
 // An entry's 24 x 24 icon at its top-left corner.
 void OblDrawEntryIcon(FrameId frame, uint32_t fileId, const RectF& content, Vec2 materialSize);
+void OblDrawEntryIconFile(FrameId frame, const wchar* fileName, const RectF& content, Vec2 materialSize);
 // The entries' highlight: white at alpha 51, 102 while hovered.
 void OblDrawHighlight(FrameId frame, uint32_t fileId, const RectF& rect, bool hovered);
+// A 24 x 24 item icon by file name with its frame, centred on the point.
+void OblDrawFramedIcon(FrameId frame, const wchar* fileName, Vec2 centre);
 
 // The dismissal of a completion announcement: its timer 0, or a left click
 // (pressed and released over it). True when the announcement told its
@@ -114,6 +131,68 @@ void OblAnnouncementRewards(FrameId self, uint32_t reward, uint32_t karma, uint3
 // Message 52 of an announcement: the available width by the texts' heights
 // (the first measured 64 narrower, the second 57) and the tallest meter.
 void OblAnnouncementSize(FrameId self, FrameParam p1, int32_t firstText, int32_t secondText);
+
+// The art of a completion announcement: the highlight, the medal block
+// (128 x 128, reaching out to the left of and above the frame: the medal's
+// frame, rays that turn and pulse with the time, the medal) and the corner
+// image. The wipe runs in over 0.75 s from creation.
+class COblMedalArt {
+public:
+    // Registers the frame for the per-frame broadcast.
+    void Start(FrameId self);
+    // Per-frame broadcast: the wipe and the time advance; redraws.
+    void Advance(FrameId self, float seconds);
+    // medalFileId 0: no medal block.
+    void Draw(FrameId self, const RectF& content, uint32_t medalFileId, bool hovered) const;
+    float Time() const { return m_time; }
+    const CWipeTransition& Wipe() const { return m_wipe; }
+
+    static RectF MedalBlock(const RectF& content);
+    // Hit test: the frame's rect, and the medal block when there is one.
+    static void AnswerHit(FrameParam p1, bool withMedal);
+
+private:
+    CWipeTransition m_wipe = {};
+    float m_time = 0.0f;
+};
+
+// A pair of hint anchor points an entry publishes while no other entry
+// holds them: its centre, and the left edge, vertical middle, of its
+// first row.
+class COblAnchorPair {
+public:
+    COblAnchorPair(uint32_t entryPoint, uint32_t rowPoint, int32_t firstRowCode)
+        : m_entry(entryPoint), m_row(rowPoint), m_firstRow(firstRowCode) {}
+    // Creation: takes the pair when the entry point has no flags.
+    void Take();
+    // IAnchorPointNotify: a point of the pair was given up.
+    void OnChanged(FrameId self, const AnchorPoint& point, uint32_t id);
+    // Visibility changed (FRAME_MSG_VISIBLE).
+    void OnVisible(FrameId self, bool shown);
+    // Size changed (FRAME_MSG_RECT_CHANGED).
+    void OnSized(FrameId self) const;
+    // Destruction: gives the pair up when held.
+    void Release();
+    bool Held() const { return m_held; }
+
+private:
+    void Hold(FrameId self);
+    void Place(FrameId self) const;
+
+    uint32_t m_entry;
+    uint32_t m_row;
+    int32_t m_firstRow;
+    bool m_held = false;
+};
+
+// World map highlights: the event items of an event, the story items (the
+// hint module hears of those too), the task items of a sub-region.
+void OblHighlightEventItems(uint32_t eventKey, bool on);
+void OblHighlightStoryItems(bool on);
+void OblHighlightTaskItems(const CharClient::CTaskSubRegion* subRegion, bool on);
+// The hover broadcast as seen by a frame and one of its children: 1 when
+// the pointer moved onto either from elsewhere, -1 when it left both, else 0.
+int32_t OblHoverChange(FrameId self, FrameId child, FrameParam p1);
 
 // Control messages with no parameters.
 int32_t CtlSendMsg71(FrameId frameId);

@@ -12,6 +12,8 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/DynEvent/EventClient.h"
 #include "Game/Mission/MissionContext.h"
+#include "Game/Pvp/PvpClientContext.h"
+#include "Game/Tvt/TvtClient.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
@@ -56,11 +58,13 @@ void PlaceEntry(FrameId frame, RectF* margins) {
 
 class CObjectiveListCatalogFrame final : public TCtlInstance<CObjectiveListCatalogFrame>,
                                          public EventClient::IEventBroadcastNotify,
+                                         public CharClient::IContextNotify,
                                          public CharClient::IPlayerNotify,
                                          public CharClient::IQuestMgrNotify,
                                          public CharClient::ITaskMgrNotify,
                                          public IEventCompleteNotify,
-                                         public ITaskCompleteNotify {
+                                         public ITaskCompleteNotify,
+                                         public PvpClient::IPvpContextNotify {
 public:
     CObjectiveListCatalogFrame() : m_events(this), m_tasks(this) {}
     ~CObjectiveListCatalogFrame() { Unregister(); }
@@ -68,6 +72,7 @@ public:
     CObjectiveListCatalogFrame& operator=(const CObjectiveListCatalogFrame&) = delete;
 
     void Create(const FrameParam*) {
+        FrameSetOwnOpacity(ThisFrame(), true);
         FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
         const auto* map = Content::ContentDefCast<Content::CMapDef>(MissionGetMapDef());
         if (!MissionGetMapDef())
@@ -83,17 +88,23 @@ public:
                     AddEvent(event->GetEventKey());
             m_module->AddNotify(this);
         }
-        const CharClient::CContext* chars = CharClientContext();
-        m_player = chars ? chars->GetControlledPlayer() : nullptr;
-        if (m_player) {
-            m_taskMgr = m_player->GetTaskMgr();
+        m_chars = CharClientContext();
+        CharClient::CPlayer* controlled = m_chars ? m_chars->GetControlledPlayer() : nullptr;
+        if (controlled) {
+            m_taskMgr = controlled->GetTaskMgr();
             for (uint32_t i = 0; i < m_taskMgr->GetTaskRegionCount(); ++i)
                 AddTaskRegion(m_taskMgr->GetTaskRegion(i));
-            m_taskMgr->RegisterNotify(this);
-            m_player->RegisterNotify(this);
-            if (m_player->IsQuestMgrReported())
-                FollowQuests(false);
         }
+        if (m_chars) {
+            m_chars->AddNotify(this);
+            uint32_t iterator = 0;
+            while (CharClient::CPlayer* player = m_chars->PlayerEnum(&iterator))
+                RegisterPlayer(player, false);
+        }
+        if ((m_pvp = PvpClientContext()))
+            m_pvp->AddNotify(this);
+        if (m_taskMgr)
+            m_taskMgr->RegisterNotify(this);
     }
 
     void Teardown() { Unregister(); }
@@ -177,20 +188,23 @@ public:
             RemoveEvent(event->GetEventKey());
     }
 
+    // CharClient::IContextNotify
+    void OnPlayerCreated(CharClient::CPlayer* player) override { RegisterPlayer(player, false); }
+    // Both the context and the player report a player going away.
+    void OnPlayerDestroyed(CharClient::CPlayer* player) override { UnregisterPlayer(player); }
+
     // CharClient::IPlayerNotify
     void OnQuestMgrReported(CharClient::CPlayer* player) override {
-        if (player == m_player && player && !m_questMgr)
-            FollowQuests(false);
+        if (Followed* followed = FindPlayer(player); followed && !followed->quests)
+            FollowQuests(followed, false);
     }
-    void OnPlayerDestroyed(CharClient::CPlayer* player) override {
-        if (player != m_player || !player)
-            return;
-        if (m_questMgr)
-            m_questMgr->UnregisterNotify(this);
-        m_questMgr = nullptr;
-        m_player->UnregisterNotify(this);
-        m_player = nullptr;
-        RemoveQuest();
+
+    // PvpClient::IPvpContextNotify
+    void OnGameStarted() override {
+        for (int32_t code : {OBL_CHILD_OWN_QUEST, OBL_CHILD_OTHER_QUEST})
+            if (const FrameId quest = FrameGetChild(ThisFrame(), code))
+                FrameShow(quest, false);
+        Changed();
     }
 
     // CharClient::ITaskMgrNotify
@@ -230,19 +244,20 @@ public:
 
     // CharClient::IQuestMgrNotify
     void OnActiveQuestChanged(CharClient::CQuestMgr* questMgr, CharClient::CQuest* previous) override {
-        if (questMgr != m_questMgr || !questMgr)
+        if (!questMgr || !FindQuests(questMgr))
             return;
         if (previous)
-            RemoveQuest();
+            RemoveQuest(questMgr);
         if (CharClient::CQuest* quest = questMgr->GetActiveQuest())
             AddQuest(quest, true);
     }
     void OnQuestMgrReset(CharClient::CQuestMgr* questMgr) override {
-        if (questMgr != m_questMgr || !questMgr)
+        Followed* followed = questMgr ? FindQuests(questMgr) : nullptr;
+        if (!followed)
             return;
-        m_questMgr->UnregisterNotify(this);
-        m_questMgr = nullptr;
-        RemoveQuest();
+        questMgr->UnregisterNotify(this);
+        followed->quests = nullptr;
+        RemoveQuest(questMgr);
     }
 
     // IEventCompleteNotify
@@ -282,16 +297,59 @@ private:
         return nullptr;
     }
 
+    struct Followed {
+        CharClient::CPlayer* player;
+        CharClient::CQuestMgr* quests;
+    };
+
+    Followed* FindPlayer(const CharClient::CPlayer* player) {
+        for (Followed& followed : m_players)
+            if (followed.player == player)
+                return &followed;
+        return nullptr;
+    }
+    Followed* FindQuests(const CharClient::CQuestMgr* quests) {
+        for (Followed& followed : m_players)
+            if (followed.quests == quests)
+                return &followed;
+        return nullptr;
+    }
+
+    void RegisterPlayer(CharClient::CPlayer* player, bool animate) {
+        if (!player || FindPlayer(player))
+            return;
+        player->RegisterNotify(this);
+        m_players.push_back({player, nullptr});
+        if (player->IsQuestMgrReported())
+            FollowQuests(&m_players.back(), animate);
+    }
+    // removeEntry false: the catalog is going away with its children.
+    void UnregisterPlayer(CharClient::CPlayer* player, bool removeEntry = true) {
+        Followed* followed = FindPlayer(player);
+        if (!followed)
+            return;
+        if (CharClient::CQuestMgr* quests = followed->quests) {
+            quests->UnregisterNotify(this);
+            if (removeEntry)
+                RemoveQuest(quests);
+        }
+        player->UnregisterNotify(this);
+        m_players.erase(m_players.begin() + (followed - m_players.data()));
+    }
+
     void Unregister() {
         if (m_module)
             m_module->RemoveNotify(this);
         m_module = nullptr;
-        if (m_questMgr)
-            m_questMgr->UnregisterNotify(this);
-        m_questMgr = nullptr;
-        if (m_player)
-            m_player->UnregisterNotify(this);
-        m_player = nullptr;
+        // Only a context that is still the thread's is told.
+        if (m_chars && m_chars == CharClientContext())
+            m_chars->RemoveNotify(this);
+        m_chars = nullptr;
+        while (!m_players.empty())
+            UnregisterPlayer(m_players.back().player, false);
+        if (m_pvp && m_pvp == PvpClientContext())
+            m_pvp->RemoveNotify(this);
+        m_pvp = nullptr;
         if (m_taskMgr)
             m_taskMgr->UnregisterNotify(this);
         m_taskMgr = nullptr;
@@ -316,35 +374,46 @@ private:
         }
     }
 
-    void FollowQuests(bool animate) {
-        m_questMgr = m_player->GetQuestMgr();
-        m_questMgr->RegisterNotify(this);
-        if (CharClient::CQuest* quest = m_questMgr->GetActiveQuest())
+    void FollowQuests(Followed* followed, bool animate) {
+        followed->quests = followed->player->GetQuestMgr();
+        followed->quests->RegisterNotify(this);
+        if (CharClient::CQuest* quest = followed->quests->GetActiveQuest())
             AddQuest(quest, animate);
     }
 
-    // The controlled player's story quest; hidden on a dungeon map.
+    // The entry of the controlled player's quest, or of another player's.
+    int32_t QuestCode(const CharClient::CQuestMgr* quests) const {
+        const CharClient::CPlayer* controlled = m_chars ? m_chars->GetControlledPlayer() : nullptr;
+        return quests && quests->GetPlayer() == controlled ? OBL_CHILD_OWN_QUEST : OBL_CHILD_OTHER_QUEST;
+    }
+
+    // Story quests; none on large-scale PvP maps, hidden on dungeon maps
+    // and in PvP games.
     void AddQuest(CharClient::CQuest* quest, bool animate) {
         const FrameId self = ThisFrame();
-        if (FrameGetChild(self, OBL_CHILD_OWN_QUEST)) {
-            LogPrintf(LOG_ERROR, "Ui: the story quest is reported twice; the second is left out");
+        if (const TvtClient::CContext* tvt = TvtClientModule(); tvt && tvt->IsTvtMap())
+            return;
+        const int32_t code = QuestCode(quest->GetQuestMgr());
+        if (FrameGetChild(self, code)) {
+            LogPrintf(LOG_ERROR, "Ui: a second story quest for entry %#x is left out", code);
             return;
         }
         const auto* map = Content::ContentDefCast<Content::CMapDef>(MissionGetMapDef());
         const bool dungeon = map && (map->GetFlags() & 1u);
-        if (MissionGetCurrentMapType() == MISSION_MAP_TYPE_INSTANCE && !dungeon && !MissionHasPlayerFlag10())
+        if (code == OBL_CHILD_OWN_QUEST && MissionGetCurrentMapType() == MISSION_MAP_TYPE_INSTANCE && !dungeon &&
+            !MissionHasPlayerFlag10())
             return;
         const QuestFrameParams params = {animate ? 1u : 0u, quest, this};
-        const FrameId frame = FrameCreate(self, 0x30, OBL_CHILD_OWN_QUEST, OblQuestFrameProc, &params);
+        const FrameId frame = FrameCreate(self, 0x30, code, OblQuestFrameProc, &params);
         if (!frame)
             return;
-        FrameSetZOrder(frame, 0);
-        if (dungeon)
+        FrameSetZOrder(frame, code == OBL_CHILD_OWN_QUEST ? 0 : 1);
+        if (dungeon || (m_pvp && m_pvp->IsInGame()))
             FrameShow(frame, false);
         Changed();
     }
-    void RemoveQuest() {
-        if (const FrameId frame = FrameGetChild(ThisFrame(), OBL_CHILD_OWN_QUEST))
+    void RemoveQuest(const CharClient::CQuestMgr* quests) {
+        if (const FrameId frame = FrameGetChild(ThisFrame(), QuestCode(quests)))
             FrameDestroy(frame);
         Changed();
     }
@@ -465,11 +534,12 @@ private:
     }
 
     EventClient::IContext* m_module = nullptr;
-    CharClient::CPlayer* m_player = nullptr;
+    CharClient::CContext* m_chars = nullptr;
+    PvpClient::IContext* m_pvp = nullptr;
+    std::vector<Followed> m_players;
     CharClient::CTaskMgr* m_taskMgr = nullptr;
     std::vector<Entry> m_taskRegions;
     int32_t m_nextTask = OBL_CHILD_TASKS;
-    CharClient::CQuestMgr* m_questMgr = nullptr;
     int32_t m_nextFirst = OBL_CHILD_EVENTS_FIRST;
     int32_t m_nextSecond = OBL_CHILD_EVENTS_SECOND;
     std::vector<Entry> m_first;

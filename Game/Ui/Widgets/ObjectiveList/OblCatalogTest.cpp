@@ -4,9 +4,20 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
 
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharQuest.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Marker/MarkerStub.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
+#include "Game/WorldMapModel/WmmMarker.h"
+#include "Game/WorldMapModel/WmmTestSupport.h"
+#include "Game/Pvp/PvpCliContext.h"
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -24,6 +35,28 @@ class CRecordingAu final : public Au::IAuContext {
 public:
     void PlayCue(uint32_t cue) override { cues.push_back(cue); }
     std::vector<uint32_t> cues;
+};
+
+// Knows quests 10 and 11.
+class CQuestContent final : public Content::IContext {
+public:
+    CQuestContent() {
+        for (Content::CQuestDef* def : {&first, &second})
+            def->m_header.m_contentType = Content::CQuestDef::TYPE;
+        first.m_DataId = 10;
+        second.m_DataId = 11;
+        ContentContextSet(this);
+    }
+    ~CQuestContent() override { ContentContextSet(nullptr); }
+    CQuestContent(const CQuestContent&) = delete;
+    CQuestContent& operator=(const CQuestContent&) = delete;
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type != Content::CQuestDef::TYPE)
+            return nullptr;
+        return dataId == 10 ? &first.m_header : dataId == 11 ? &second.m_header : nullptr;
+    }
+    Content::CQuestDef first = {};
+    Content::CQuestDef second = {};
 };
 
 uint32_t s_clockMs = 100000;
@@ -255,6 +288,279 @@ TEST_F(OblCatalogTest, TheDungeonPanelListsTheDungeonsEventsAndHidesThoseNotShow
     EXPECT_EQ(0u, FrameGetChild(panel, OBL_DUNGEON_ROW_FIRST + 1));
     FrameDestroy(panel);
     EXPECT_TRUE(events.listeners.empty());
+}
+
+}  // namespace
+
+namespace {
+
+CharClient::CQuestMgr* StartQuest(CharClient::CPlayer* player, uint32_t questId) {
+    CharClient::CQuestMgr* quests = player->GetQuestMgrForServer();
+    EXPECT_TRUE(quests->CreateQuest(questId, false));
+    EXPECT_TRUE(quests->SetReported());
+    return quests;
+}
+
+TEST_F(OblCatalogTest, AnotherPlayersQuestHasItsOwnEntryAndAPvpGameHidesBoth) {
+    CQuestContent content;
+    PvpClient::CContext pvp;
+    PvpClientContextSet(&pvp);
+    StartQuest(m_context->PlayerFind(2), 10);
+    CreateCatalog();
+    const FrameId own = FrameGetChild(catalog, OBL_CHILD_OWN_QUEST);
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(FrameGetChild(catalog, OBL_CHILD_OTHER_QUEST));
+
+    // A player record that arrives later, whose quests are reported after.
+    CharClient::CPlayer* other = m_context->PlayerCreate(5, u"Bob", Guid{5, 0, 0, {}});
+    ASSERT_TRUE(other);
+    StartQuest(other, 11);
+    const FrameId theirs = FrameGetChild(catalog, OBL_CHILD_OTHER_QUEST);
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(own, FrameGetChild(catalog, OBL_CHILD_OWN_QUEST));
+    EXPECT_TRUE(FrameIsShown(own));
+    EXPECT_TRUE(FrameIsShown(theirs));
+
+    pvp.StartGame(3, 0, 0, 0);
+    EXPECT_FALSE(FrameIsShown(own));
+    EXPECT_FALSE(FrameIsShown(theirs));
+    // The player going away takes its entry; the own one stays.
+    m_context->PlayerDestroy(other);
+    EXPECT_FALSE(FrameGetChild(catalog, OBL_CHILD_OTHER_QUEST));
+    // A quest that starts during the game starts hidden.
+    CharClient::CQuestMgr* mine = m_context->PlayerFind(2)->GetQuestMgrForServer();
+    EXPECT_TRUE(mine->DestroyQuest(10));
+    EXPECT_FALSE(FrameGetChild(catalog, OBL_CHILD_OWN_QUEST));
+    EXPECT_TRUE(mine->CreateQuest(11, false));
+    EXPECT_TRUE(mine->PublishQuest());
+    ASSERT_TRUE(FrameGetChild(catalog, OBL_CHILD_OWN_QUEST));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(catalog, OBL_CHILD_OWN_QUEST)));
+    FrameDestroy(catalog);
+    PvpClientContextSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OblCatalogTest, AResultWithALevelShowsItsMedalAndTakesClicksOnIt) {
+    for (uint32_t level : {0u, 2u, 7u}) {
+        const EventCompleteInfo record = {1, 0, 0, 0, 5, u"Fight", level};
+        const FrameId shown = FrameCreate(parent, 0x30, 2, OblEventCompleteProc, &record);
+        FrameSetPlacement(shown, {200, 100}, {280, 80});
+        materials.requests.clear();
+        Run(0.1f);
+        // Redrawn every frame while the rays turn; levels above 3 show medal 3.
+        EXPECT_EQ(level == 2, materials.Count(111616, UI_SHADER_TEXTURED) > 0) << level;
+        EXPECT_EQ(level == 7, materials.Count(111613, UI_SHADER_TEXTURED) > 0) << level;
+        EXPECT_EQ(level != 0, materials.Count(110313, UI_SHADER_TEXTURED) > 0) << level;
+        EXPECT_LT(0u, materials.Count(111611, UI_SHADER_TEXTURED)) << level;
+        const RectF rect = FrameGetRect(shown);
+        // Left of the frame, within the medal block; below the block.
+        EXPECT_EQ(level ? 1 : 0, FrameHitTest(shown, {rect.x0 - 40.0f, rect.y1 - 60.0f})) << level;
+        EXPECT_EQ(0, FrameHitTest(shown, {rect.x0 - 40.0f, rect.y1 - 150.0f})) << level;
+        EXPECT_EQ(1, FrameHitTest(shown, {rect.x0 + 100.0f, rect.y0 + 10.0f})) << level;
+        FrameDestroy(shown);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class CEventMarker final : public MarkerTest::CMarkerStub {
+public:
+    CEventMarker(uint32_t eventKey, const Content::CMarkerDef* markerDef, bool escortLocation = false)
+        : key(eventKey), def(markerDef), escort(escortLocation) {}
+    uint32_t GetEventId() const override { return key; }
+    const Content::CMarkerDef* GetMarkerDef() const override { return def; }
+    bool IsEventEscortLocation() const override { return escort; }
+    uint32_t key;
+    const Content::CMarkerDef* def;
+    bool escort;
+};
+
+class CMarkers final : public MarkerTest::CContextStub {
+public:
+    CMarkers() { MarkerClientContextSet(this); }
+    ~CMarkers() override { MarkerClientContextSet(nullptr); }
+    CMarkers(const CMarkers&) = delete;
+    CMarkers& operator=(const CMarkers&) = delete;
+    void GetEventMarkers(uint32_t eventId, std::vector<MarkerClient::IMarker*>* out) override {
+        for (MarkerClient::IMarker* marker : markers)
+            if (marker->GetEventId() == eventId)
+                out->push_back(marker);
+    }
+    void AddNotify(MarkerClient::IMarkerNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(MarkerClient::IMarkerNotify* notify) override { std::erase(listeners, notify); }
+    void Add(MarkerClient::IMarker* marker) {
+        markers.push_back(marker);
+        for (MarkerClient::IMarkerNotify* listener : std::vector(listeners))
+            listener->OnMarkerAdded(marker);
+    }
+    std::vector<MarkerClient::IMarker*> markers;
+    std::vector<MarkerClient::IMarkerNotify*> listeners;
+};
+
+TEST_F(OblCatalogTest, AnEventWithoutIconTakesItsFirstMarkerIconThatIsNoEscortLocation) {
+    AnchorPointClearAll();
+    CMarkers markers;
+    Content::CMarkerDef icon = {}, bare = {};
+    icon.m_FileIcon = {u"event-icon.png", 0};
+    CEventMarker escort(5, &icon, true), noIcon(5, &bare), elsewhere(6, &icon), good(5, &icon);
+    markers.Add(&escort);
+    markers.Add(&noIcon);
+    events.Add(5);
+    events.Add(6).objectives.clear();
+    CreateCatalog();
+    const FrameId entry = FrameGetChild(catalog, OblCatalogEventCode(catalog, 5));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(u"", OblEventFrameMarkerFilename(entry));
+    // Both entries wait for markers.
+    EXPECT_EQ(2u, markers.listeners.size());
+    markers.Add(&elsewhere);
+    EXPECT_EQ(u"", OblEventFrameMarkerFilename(entry));
+    markers.Add(&good);
+    EXPECT_EQ(u"event-icon.png", OblEventFrameMarkerFilename(entry));
+    EXPECT_EQ(u"event-icon.png", OblEventFrameMarkerFilename(FrameGetChild(catalog, OblCatalogEventCode(catalog, 6))));
+    EXPECT_TRUE(markers.listeners.empty());
+    materials.requests.clear();
+    Run(0.05f);
+    bool drawn = false;
+    for (const auto& request : materials.requests)
+        drawn = drawn || (!request.files.empty() && request.files[0] == u"event-icon.png");
+    EXPECT_TRUE(drawn);
+
+    // The first entry holds the hint anchors; removing it gives them up.
+    EXPECT_TRUE(OblEventFrameHoldsAnchors(entry));
+    EXPECT_FALSE(OblEventFrameHoldsAnchors(FrameGetChild(catalog, OblCatalogEventCode(catalog, 6))));
+    EXPECT_EQ(ANCHOR_POINT_FLAG_SHOWN, AnchorPointGetFlags(7));
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventStopped(5, 0); });
+    EXPECT_EQ(0u, AnchorPointGetFlags(7));
+    EXPECT_EQ(0u, AnchorPointGetFlags(8));
+    FrameDestroy(catalog);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OblCatalogTest, TheDungeonPanelTakesItsHintAnchorsOnceTheirHolderGivesThemUp) {
+    AnchorPointClearAll();
+    AnchorPointSetFlags(5, ANCHOR_POINT_FLAG_SHOWN);
+    const FrameId panel = FrameCreate(parent, 0x30, 1, OblDungeonProc, nullptr);
+    FrameSetPlacement(panel, {10, 10}, {280, 100});
+    Run(0.05f);
+    EXPECT_FALSE(OblDungeonHoldsAnchors(panel));
+    EXPECT_EQ(0u, AnchorPointGetFlags(6));
+
+    AnchorPointSetFlags(5, 0);
+    AnchorPointUpdate();
+    EXPECT_TRUE(OblDungeonHoldsAnchors(panel));
+    EXPECT_EQ(ANCHOR_POINT_FLAG_SHOWN, AnchorPointGetFlags(6));
+    Vec2 centre = {};
+    AnchorPointGet(&centre, 5);
+    const RectF rect = FrameGetRect(panel);
+    EXPECT_FLOAT_NEAR((rect.x0 + rect.x1) * 0.5f, centre.x);
+
+    FrameShow(panel, false);
+    Run(0.05f);
+    EXPECT_FALSE(OblDungeonHoldsAnchors(panel));
+    EXPECT_EQ(0u, AnchorPointGetFlags(5));
+    FrameShow(panel, true);
+    Run(0.05f);
+    EXPECT_TRUE(OblDungeonHoldsAnchors(panel));
+    FrameDestroy(panel);
+    EXPECT_EQ(0u, AnchorPointGetFlags(5));
+    EXPECT_EQ(0u, AnchorPointGetFlags(6));
+}
+
+}  // namespace
+
+namespace {
+
+class CMapMarker final : public MarkerTest::CMarkerStub {
+public:
+    uint32_t GetEventId() const override { return eventKey; }
+    bool HasDefFlag22() const override { return excluded; }
+    bool IsQuestMarker() const override { return story; }
+    uint32_t eventKey = 0;
+    bool excluded = false;
+    bool story = false;
+};
+
+TEST(OblHighlightTest, HoveredEntriesHighlightTheirOwnWorldMapItemsOnly) {
+    WmmTest::CScope scope;
+    CMapMarker ofEvent, otherEvent, excluded, story;
+    ofEvent.eventKey = excluded.eventKey = 5;
+    otherEvent.eventKey = 6;
+    excluded.excluded = true;
+    story.story = true;
+    scope.world.eventStates = {{5, 2}, {6, 2}};
+    uint32_t id = 1;
+    for (CMapMarker* marker : {&ofEvent, &otherEvent, &excluded, &story}) {
+        WorldMapModel::MarkerFacts& facts = scope.world.AddMarker(id++);
+        facts.eventId = marker->eventKey;
+        facts.marker = marker;
+    }
+    scope.context->Open();
+    auto highlighted = [&] {
+        std::vector<uint32_t> ids;
+        uint32_t index = 0;
+        while (WorldMapModel::IWorldMapMarker* item = scope.context->GetNextMarker(&index))
+            if (item->IsHighlighted())
+                ids.push_back(item->GetMarkerId());
+        return ids;
+    };
+    ASSERT_TRUE(scope.context->HasMarker(1) && scope.context->HasMarker(4));
+    OblHighlightEventItems(5, true);
+    EXPECT_EQ(std::vector<uint32_t>{1}, highlighted());
+    OblHighlightStoryItems(true);
+    EXPECT_EQ((std::vector<uint32_t>{1, 4}), highlighted());
+    OblHighlightEventItems(5, false);
+    OblHighlightStoryItems(false);
+    EXPECT_TRUE(highlighted().empty());
+}
+
+TEST(OblHighlightTest, TheHoverBroadcastCountsTheEntryAndItsTitleAsOne) {
+    const FrameId self = 10, title = 11, other = 12;
+    auto change = [&](FrameId now, FrameId before) {
+        const FrameHoverMsg hover = {now, before};
+        return OblHoverChange(self, title, FrameParam(&hover));
+    };
+    EXPECT_EQ(1, change(self, other));
+    EXPECT_EQ(1, change(title, 0));
+    EXPECT_EQ(0, change(title, self));
+    EXPECT_EQ(0, change(self, title));
+    EXPECT_EQ(-1, change(other, title));
+    EXPECT_EQ(0, change(other, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OblCatalogTest, OnlyFirstListEventsCarryTheBannerAndTheRevealingBackground) {
+    events.Add(5).tracked = true;
+    CreateCatalog();
+    materials.requests.clear();
+    Run(0.05f);
+    EXPECT_LT(0u, materials.Count(465256, UI_SHADER_TEXTURED));
+    EXPECT_LT(0u, materials.Count(465254, 25));
+    // Collapsed, the background goes.
+    OblEventFrameGet(FrameGetChild(catalog, OblCatalogEventCode(catalog, 5)))->SetCollapsed(true);
+    materials.requests.clear();
+    Run(0.05f);
+    EXPECT_EQ(0u, materials.Count(465254, 25));
+    FrameDestroy(catalog);
+    events.Add(6);
+    CreateCatalog();
+    events.Tell([](EventClient::IEventBroadcastNotify* l) { l->OnEventStopped(5, 0); });
+    materials.requests.clear();
+    Run(0.05f);
+    EXPECT_EQ(0u, materials.Count(465256, UI_SHADER_TEXTURED));
+    EXPECT_EQ(0u, materials.Count(465254, 25));
+    FrameDestroy(catalog);
 }
 
 }  // namespace

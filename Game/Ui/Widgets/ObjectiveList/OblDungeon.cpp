@@ -8,6 +8,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/DynEvent/EventClient.h"
 #include "Game/Objective/ObjectiveClient.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/ServerText.h"
@@ -26,6 +27,8 @@ constexpr uint32_t NAME_INACTIVE = 0xFF606060u;
 constexpr uint32_t ANNOUNCE_COLOR = 0xFFF8C56Eu;
 constexpr uint32_t ART_ICON = 111608;
 constexpr uint32_t ART_HIGHLIGHT = 111607;
+constexpr uint32_t ANCHOR_PANEL = 5;
+constexpr uint32_t ANCHOR_FIRST_ROW = 6;
 constexpr int32_t CHILD_TITLE = 0;
 constexpr int32_t CHILD_ATTENTION = 2;
 constexpr int32_t ROW_CHILD_NAME = 1;
@@ -128,13 +131,18 @@ uint32_t OblDungeonEventKey(FrameId row) {
 // Panel
 //============================================================================
 
-class COblDungeon final : public TCtlInstance<COblDungeon>, public EventClient::IEventBroadcastNotify {
+class COblDungeon final : public TCtlInstance<COblDungeon>,
+                          public EventClient::IEventBroadcastNotify,
+                          public Ui::IAnchorPointNotify {
 public:
     COblDungeon() {
         if ((m_module = EventClientContext()))
             m_module->AddNotify(this);
     }
     ~COblDungeon() {
+        m_anchors.Release();
+        if (m_anchorsJoined)
+            AnchorPointRemoveNotify(this);
         if (m_module)
             m_module->RemoveNotify(this);
     }
@@ -142,9 +150,18 @@ public:
     COblDungeon& operator=(const COblDungeon&) = delete;
 
     void Create(const FrameParam*) {
+        AnchorPointAddNotify(this);
+        m_anchorsJoined = true;
         UpdateTitle();
+        m_anchors.Take();
         RebuildEventRows();
     }
+
+    // Ui::IAnchorPointNotify
+    void OnAnchorPointsChanged(const AnchorPoint& point, uint32_t id) override {
+        m_anchors.OnChanged(ThisFrame(), point, id);
+    }
+    bool HoldsAnchors() const { return m_anchors.Held(); }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
         const FrameId self = ThisFrame();
@@ -164,6 +181,12 @@ public:
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                     Layout(*rec);
+                break;
+            case FRAME_MSG_VISIBLE:
+                m_anchors.OnVisible(self, p1.Value() != 0);
+                break;
+            case FRAME_MSG_RECT_CHANGED:
+                m_anchors.OnSized(self);
                 break;
             default:
                 break;
@@ -276,11 +299,18 @@ private:
 
     EventClient::IContext* m_module = nullptr;
     int32_t m_nextCode = OBL_DUNGEON_ROW_FIRST;
+    COblAnchorPair m_anchors{ANCHOR_PANEL, ANCHOR_FIRST_ROW, OBL_DUNGEON_ROW_FIRST};
+    bool m_anchorsJoined = false;
     bool m_hovered = false;
 };
 
 int32_t OblDungeonProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return WidgetObjectProc<COblDungeon>(hdr, p1, p2);
+}
+
+bool OblDungeonHoldsAnchors(FrameId panel) {
+    const COblDungeon* object = FrameHasClass(panel, OblDungeonProc) ? COblDungeon::FromFrameId(panel) : nullptr;
+    return object && object->HoldsAnchors();
 }
 
 }  // namespace Ui::ObjectiveList

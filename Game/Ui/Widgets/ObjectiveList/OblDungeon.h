@@ -16,5 +16,7 @@ int32_t OblDungeonEventProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 
 // The event key of a dungeon event row; 0 for none.
 uint32_t OblDungeonEventKey(FrameId row);
+// Whether the panel publishes the hint anchors of the tracker's dungeon.
+bool OblDungeonHoldsAnchors(FrameId panel);
 
 }  // namespace Ui::ObjectiveList

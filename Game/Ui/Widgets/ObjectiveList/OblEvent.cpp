@@ -11,9 +11,11 @@
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
@@ -53,8 +55,14 @@ constexpr float RESULT_SECONDS = 300.0f;
 constexpr uint32_t TIMER_RESULT = 0;
 constexpr uint32_t ART_HIGHLIGHT = 111609;
 constexpr uint32_t ART_EVENT_ICON = 37576;
+constexpr uint32_t ART_RESULT_CURSOR = 110956;
+constexpr uint32_t ART_MAJOR_BACKGROUND[2] = {465254, 465255};
+constexpr uint32_t SHADER_REVEAL = 25;
+constexpr uint32_t ART_MEDALS[3] = {111612, 111616, 111613};
 
 constexpr uint32_t MAP_FLAG_DUNGEON = 1;
+constexpr uint32_t ANCHOR_ENTRY = 7;
+constexpr uint32_t ANCHOR_FIRST_ROW = 8;
 
 bool MapIsDungeon() {
     const auto* map = Content::ContentDefCast<Content::CMapDef>(MissionGetMapDef());
@@ -182,7 +190,9 @@ void CEventManager::JoinedMessage(uint32_t eventKey) const {
 
 class CEventFrame final : public TCtlInstance<CEventFrame>,
                           public IEventFrame,
-                          public EventClient::IEventBroadcastNotify {
+                          public EventClient::IEventBroadcastNotify,
+                          public Ui::IAnchorPointNotify,
+                          public MarkerClient::IMarkerNotify {
 public:
     CEventFrame() {
         if (EventClient::IContext* module = EventClientContext()) {
@@ -191,6 +201,10 @@ public:
         }
     }
     ~CEventFrame() {
+        m_anchors.Release();
+        if (m_anchorsJoined)
+            AnchorPointRemoveNotify(this);
+        LeaveMarkers();
         if (m_module)
             m_module->RemoveNotify(this);
         DestroyRows();
@@ -199,6 +213,15 @@ public:
     CEventFrame& operator=(const CEventFrame&) = delete;
 
     void Create(const FrameParam*) { FrameRegisterMsg(ThisFrame(), FRAME_MSG_HOVER_CHANGED); }
+
+    // Ui::IAnchorPointNotify
+    void OnAnchorPointsChanged(const AnchorPoint& point, uint32_t id) override {
+        m_anchors.OnChanged(ThisFrame(), point, id);
+    }
+
+    // MarkerClient::IMarkerNotify
+    void OnMarkerContextDestroyed() override { m_markers = nullptr; }
+    void OnMarkerAdded(MarkerClient::IMarker* marker) override { TryMarker(marker); }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
         const FrameId self = ThisFrame();
@@ -227,6 +250,16 @@ public:
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                     Layout(*rec);
+                break;
+            case FRAME_MSG_HOVER_CHANGED:
+                if (const int32_t change = OblHoverChange(self, FrameGetChild(self, 1), p1); change && m_key)
+                    OblHighlightEventItems(m_key, change > 0);
+                break;
+            case FRAME_MSG_VISIBLE:
+                m_anchors.OnVisible(self, p1.Value() != 0);
+                break;
+            case FRAME_MSG_RECT_CHANGED:
+                m_anchors.OnSized(self);
                 break;
             default:
                 break;
@@ -290,8 +323,21 @@ public:
         if (!major)
             FrameCreate(self, 0x630, 2, OblTitleProc, &params);
         AttentionAnimationCreate(self, 3, 0x100, -1);
+        AnchorPointAddNotify(this);
+        m_anchorsJoined = true;
+        m_anchors.Take();
         AddRows();
+        if (!m_event->GetIconFileId())
+            FindMarkerIcon();
         UpdateDescription();
+    }
+    void SetMarkerFilename(const wchar* filename) override {
+        if (!filename || !filename[0]) {
+            LogPrintf(LOG_ERROR, "Ui: an event entry is given an empty icon file name");
+            return;
+        }
+        m_markerFilename = filename;
+        FrameInvalidateContent(ThisFrame());
     }
 
     // EventClient::IEventBroadcastNotify
@@ -307,8 +353,47 @@ public:
     }
 
     bool Collapsed() const { return m_collapsed; }
+    const std::u16string& MarkerFilename() const { return m_markerFilename; }
+    bool HoldsAnchors() const { return m_anchors.Held(); }
 
 private:
+    void FindMarkerIcon() {
+        MarkerClient::IContext* markers = MarkerClientContext();
+        if (!markers)
+            return;
+        std::vector<MarkerClient::IMarker*> found;
+        markers->GetEventMarkers(m_key, &found);
+        for (MarkerClient::IMarker* marker : found)
+            if (TryMarker(marker))
+                return;
+        m_markers = markers;
+        m_markers->AddNotify(this);
+    }
+    // A marker of the event that is not an escort location gives the icon.
+    bool TryMarker(MarkerClient::IMarker* marker) {
+        if (!marker || !m_markerFilename.empty())
+            return false;
+        if (marker->GetEventId() != m_key || marker->HasDefFlag22() || marker->IsEventEscortLocation())
+            return false;
+        const Content::CMarkerDef* def = marker->GetMarkerDef();
+        if (!def) {
+            LogPrintf(LOG_ERROR, "Ui: a marker of event %u has no definition", m_key);
+            return false;
+        }
+        if (!def->m_FileIcon.str || !def->m_FileIcon.str[0])
+            return false;
+        m_markerFilename = def->m_FileIcon.str;
+        LeaveMarkers();
+        FrameInvalidateContent(ThisFrame());
+        return true;
+    }
+    void LeaveMarkers() {
+        if (m_markers)
+            m_markers->RemoveNotify(this);
+        m_markers = nullptr;
+    }
+
+
     struct Row {
         ObjectiveClient::IObjective* objective;
         int32_t code;
@@ -388,11 +473,45 @@ private:
         }
     }
 
-    void Build(const FrameBuildContentRec& rec) const {
-        if (!m_event || m_event->IsTracked())
+    // A first-list event's background: its second layer shows as far as the
+    // entry is high (up to 472).
+    void DrawMajorBackground(const RectF& rect) const {
+        Ui::IMaterialCache* cache = UiGetMaterialCache();
+        wchar a[FILE_ID_PATH_CHARS] = {}, b[FILE_ID_PATH_CHARS] = {};
+        if (!cache || !FileMakeIdPath(ART_MAJOR_BACKGROUND[0], a) || !FileMakeIdPath(ART_MAJOR_BACKGROUND[1], b))
             return;
-        const uint32_t icon = m_event->GetIconFileId() ? m_event->GetIconFileId() : ART_EVENT_ICON;
-        OblDrawEntryIcon(ThisFrame(), icon, rec.content, {64.0f, 64.0f});
+        CIGrMaterial* material = cache->GetMaterial(a, b, SHADER_REVEAL);
+        if (!material)
+            return;
+        constexpr Vec2 size = {512.0f, 512.0f};
+        // Source rows 12 .. 484 from the top, in y-up texture space.
+        constexpr float top = 12.0f, bottom = 484.0f;
+        const float height = rect.y1 - rect.y0;
+        const float revealedTop = std::max(0.0f, bottom - height);
+        FrameContentParams item;
+        item.Init();
+        item.SetLayer(0);
+        item.SetMaterial(material, size);
+        item.SetModelRect(rect);
+        item.SetTextureRectAt(0, {214.0f, size.y - bottom, 512.0f, size.y - top}, size);
+        item.SetTextureRectAt(1, {214.0f, size.y - bottom, 512.0f, size.y - revealedTop}, size);
+        FrameAddContent(ThisFrame(), item);
+        RefCountPtrRelease(material);
+    }
+
+    void Build(const FrameBuildContentRec& rec) const {
+        if (!m_event)
+            return;
+        if (m_event->IsTracked()) {
+            if (!m_collapsed)
+                DrawMajorBackground(rec.content);
+            return;
+        }
+        if (m_event->GetIconFileId() || m_markerFilename.empty())
+            OblDrawEntryIcon(ThisFrame(), m_event->GetIconFileId() ? m_event->GetIconFileId() : ART_EVENT_ICON,
+                             rec.content, {64.0f, 64.0f});
+        else
+            OblDrawEntryIconFile(ThisFrame(), m_markerFilename.c_str(), rec.content, {64.0f, 64.0f});
         if (!m_collapsed && m_module) {
             const std::vector<EventClient::IEvent*>* dependents = m_module->GetDependentEvents(m_key);
             if (!dependents || dependents->empty())
@@ -401,7 +520,11 @@ private:
     }
 
     EventClient::IContext* m_module = nullptr;
+    MarkerClient::IContext* m_markers = nullptr;
     EventClient::IEvent* m_event = nullptr;
+    std::u16string m_markerFilename;
+    bool m_anchorsJoined = false;
+    COblAnchorPair m_anchors{ANCHOR_ENTRY, ANCHOR_FIRST_ROW, OBL_OBJECTIVE_ROW_FIRST};
     std::vector<Row> m_rows;
     int32_t m_nextCode = OBL_OBJECTIVE_ROW_FIRST;
     uint32_t m_key = 0;
@@ -417,9 +540,25 @@ IEventFrame* OblEventFrameGet(FrameId entry) {
     return FrameHasClass(entry, OblEventFrameProc) ? CEventFrame::FromFrameId(entry) : nullptr;
 }
 
+namespace {
+const CEventFrame* EventFrameOf(FrameId entry) {
+    return FrameHasClass(entry, OblEventFrameProc) ? CEventFrame::FromFrameId(entry) : nullptr;
+}
+}  // namespace
+
 bool OblEventFrameIsCollapsed(FrameId entry) {
-    const CEventFrame* object = FrameHasClass(entry, OblEventFrameProc) ? CEventFrame::FromFrameId(entry) : nullptr;
+    const CEventFrame* object = EventFrameOf(entry);
     return object && object->Collapsed();
+}
+
+std::u16string OblEventFrameMarkerFilename(FrameId entry) {
+    const CEventFrame* object = EventFrameOf(entry);
+    return object ? object->MarkerFilename() : std::u16string();
+}
+
+bool OblEventFrameHoldsAnchors(FrameId entry) {
+    const CEventFrame* object = EventFrameOf(entry);
+    return object && object->HoldsAnchors();
 }
 
 //============================================================================
@@ -444,7 +583,11 @@ public:
         OblAnnouncementRewards(self, record->valueA, record->valueC, record->coins);
         FrameMouseEnable(self, 0x17);
         FrameTimerSet(self, TIMER_RESULT, RESULT_SECONDS);
+        wchar cursor[FILE_ID_PATH_CHARS] = {};
+        if (FileMakeIdPath(ART_RESULT_CURSOR, cursor))
+            FrameSetCursorFile(self, cursor, 0, 0);
         AuPlayUiSound(success ? SOUND_SUCCESS : SOUND_FAILURE);
+        m_art.Start(self);
     }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
@@ -463,7 +606,14 @@ public:
                 break;
             case FRAME_MSG_BUILD_CONTENT:
                 if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
-                    OblDrawHighlight(self, ART_HIGHLIGHT, rec->content, m_hovered);
+                    m_art.Draw(self, rec->content, MedalFile(), m_hovered);
+                break;
+            case FRAME_MSG_HIT_TEST:
+                COblMedalArt::AnswerHit(p1, MedalFile() != 0);
+                break;
+            case FRAME_MSG_ADVANCE:
+                if (const float* seconds = p1.As<const float>())
+                    m_art.Advance(self, *seconds);
                 break;
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
@@ -526,10 +676,15 @@ private:
         }
     }
 
+    // Levels above 3 are shown as 3.
+    uint32_t MedalFile() const { return m_level ? ART_MEDALS[std::min(m_level, 3u) - 1] : 0; }
+
 public:
     uint32_t Key() const { return m_key; }
+    const COblMedalArt& Art() const { return m_art; }
 
 private:
+    COblMedalArt m_art;
     uint32_t m_key = 0;
     uint32_t m_level = 0;
     bool m_pressed = false;

@@ -73,6 +73,7 @@ class IEventFrame {
 public:
     virtual void SetCollapsed(bool collapse) = 0;
     virtual void SetEvent(uint32_t eventKey) = 0;
+    virtual void SetMarkerFilename(const wchar* filename) = 0;
 
 protected:
     ~IEventFrame() = default;
@@ -81,6 +82,9 @@ protected:
 int32_t OblEventFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 IEventFrame* OblEventFrameGet(FrameId entry);
 bool OblEventFrameIsCollapsed(FrameId entry);
+// The icon file name a marker of the event gave; empty for none.
+std::u16string OblEventFrameMarkerFilename(FrameId entry);
+bool OblEventFrameHoldsAnchors(FrameId entry);
 
 // The announcement of a result; create parameter: the EventCompleteInfo.
 int32_t OblEventCompleteProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

@@ -5,6 +5,7 @@
 #include "Engine/Agent/AgentWorld.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
@@ -216,6 +217,12 @@ public:
             case FRAME_MSG_ADVANCE:
                 if (const float* seconds = p1.As<const float>())
                     static_cast<CX*>(this)->OnAdvance(*seconds);
+                break;
+            case FRAME_MSG_BUILD_CONTENT:
+                if constexpr (requires(CX& x, const FrameBuildContentRec& r) { x.DrawContent(r); }) {
+                    if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                        static_cast<CX*>(this)->DrawContent(*rec);
+                }
                 break;
             default:
                 break;
@@ -778,7 +785,8 @@ public:
         } else {
             SendBar(1, {std::clamp(progress, 0.0f, 1.0f), 1, 0, 0, 0,
                         name ? TextEncodeIdArgs(TEXT_COLLECT_BAR, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, name)})
-                             : nullptr});
+                             : nullptr,
+                        m_itemDef->m_FileIcon.str});
         }
         SendText(0, {view->GetCount(), 0, 0, TextEncodeId(TEXT_COLLECT_HELD), name, nullptr});
         ShowTime(*view);
@@ -795,6 +803,14 @@ public:
         ShowTime(*view);
         if (view->GetTimeRemaining())
             FrameTimerSet(Self(), TIMER_TICK, TICK_SECONDS);
+    }
+    // The count form shows the item's icon to the left of its count.
+    void DrawContent(const FrameBuildContentRec&) const {
+        const FrameId count = Child(2);
+        if (!count || !m_itemDef)
+            return;
+        const RectF rect = FrameGetRect(count), own = FrameGetRect(Self());
+        OblDrawFramedIcon(Self(), m_itemDef->m_FileIcon.str, {rect.x0 - own.x0 - 14.0f, (rect.y0 + rect.y1) * 0.5f - own.y0});
     }
 
 private:
@@ -813,6 +829,51 @@ private:
 
     const Content::CItemDef* m_itemDef = nullptr;
     uint32_t m_shownSeconds = ~0u;
+};
+
+// A location two sides fight over. The bar shows how far the location is
+// the target side's: a capture by another side drains it, flag 3 turns it
+// round. With flag 2 the bar takes the colour of the capturing side while a
+// capture runs, else of the holder.
+class CCaptureLocation final : public TObjectiveRow<CCaptureLocation> {
+public:
+    void Build(ObjectiveClient::IObjective*) { MakeBar(1); }
+    void Refresh(ObjectiveClient::IObjective* objective) override {
+        const ObjectiveClient::IObjectiveCaptureLocation* view = objective ? objective->GetCaptureLocation() : nullptr;
+        if (!view)
+            return;
+        const bool capturing = view->IsFlag0();
+        const Content::IContentDef* side = view->GetPrimaryTeam();
+        float ratio = view->GetProgress();
+        if (capturing && side && side != view->GetTargetTeam())
+            ratio = 1.0f - ratio;
+        if (view->IsFlag3())
+            ratio = 1.0f - ratio;
+        ProgressBarParams params = {std::clamp(ratio, 0.0f, 1.0f), capturing ? 2u : 4u, 0, 0, 0, view->GetText()};
+        const Content::IContentDef* colourSide = nullptr;
+        if (view->IsFlag2())
+            colourSide = capturing || (view->IsNotFlag1() && side) ? side : view->GetSecondaryTeam();
+        if (uint32_t rgb = 0; colourSide && TeamColour(colourSide, &rgb)) {
+            params.fillColor = rgb;
+            if (const FrameId bar = Child(1))
+                FrameSendMsg(bar, OBL_MSG_72, &params, nullptr);
+        } else {
+            SendBar(1, params);
+        }
+        if (ratio == 1.0f)
+            NotifyComplete();
+    }
+
+private:
+    static bool TeamColour(const Content::IContentDef* team, uint32_t* rgb) {
+        const auto* def = Content::ContentDefCast<Content::CTeamDef>(team);
+        const auto* colour = def ? Content::ContentDefCast<Content::CColorDef>(def->GetColor()) : nullptr;
+        uint8_t rgba[4] = {};
+        if (!colour || !UiDyeColorToRgb(rgba, colour, 1))
+            return false;
+        *rgb = uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]);
+        return true;
+    }
 };
 
 class CIntimidateScaled final : public TObjectiveRow<CIntimidateScaled> {
@@ -1017,6 +1078,8 @@ RowKind KindOfType(uint32_t type) {
     switch (type) {
         case 0:
             return Kind<CBreakMorale>();
+        case 1:
+            return Kind<CCaptureLocation>();
         case 2:
             return Kind<CCollectItems>();
         case 3:

@@ -375,10 +375,18 @@ TEST_F(OblObjectiveTest, AnEventStatusRowNestsAnEntryPerListedEventWhileItsFlagH
     EXPECT_TRUE(events.listeners.empty());
 }
 
+bool DrewFile(const McTest::CRecordingMaterialCache& materials, const char16_t* file) {
+    for (const auto& request : materials.requests)
+        if (!request.files.empty() && request.files[0] == file)
+            return true;
+    return false;
+}
+
 TEST_F(OblObjectiveTest, ACollectRowCountsTheItemOrFillsABarAndShowsTheHeldCount) {
     Content::CItemDef item = {};
     item.m_header.m_contentType = Content::CItemDef::TYPE;
     item.m_TextName = 555;
+    item.m_FileIcon = {u"item-icon.png", 0};
     ObjectiveClient::CObjectiveCollectItems counted(1, &item.m_header, nullptr, u"");
     counted.Update(3, 4, 0.5f, 0);
     FrameId row = ObjectiveRowCreate(parent, 9, &counted, 2);
@@ -388,6 +396,11 @@ TEST_F(OblObjectiveTest, ACollectRowCountsTheItemOrFillsABarAndShowsTheHeldCount
     counted.Update(4, 4, 1.0f, 0);
     EXPECT_EQ((std::pair<uint32_t, uint32_t>(4, 4)), Numbers(row, 2));
     EXPECT_EQ(1u, CompleteNotices());
+    // The count shows the item's icon beside it.
+    FrameSetPlacement(row, {10, 10}, {260, 60});
+    materials.requests.clear();
+    ui.Frame(0.05f);
+    EXPECT_TRUE(DrewFile(materials, u"item-icon.png"));
     FrameDestroy(row);
 
     ObjectiveClient::CObjectiveCollectItems filled(2, &item.m_header, nullptr, u"");
@@ -398,12 +411,54 @@ TEST_F(OblObjectiveTest, ACollectRowCountsTheItemOrFillsABarAndShowsTheHeldCount
     ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 1), &params, &ratio));
     EXPECT_FLOAT_NEAR(0.25f, ratio);
     EXPECT_EQ(0u, FrameGetChild(row, 2));
+    // The bar's icon is the item's, named by file.
+    FrameSetPlacement(row, {10, 10}, {260, 60});
+    materials.requests.clear();
+    ui.Frame(0.05f);
+    EXPECT_TRUE(DrewFile(materials, u"item-icon.png"));
     FrameDestroy(row);
 
     // An objective without an item shows nothing.
     ObjectiveClient::CObjectiveCollectItems nameless(3, nullptr, nullptr, u"");
     row = ObjectiveRowCreate(parent, 9, &nameless, 2);
     EXPECT_EQ(0u, FrameGetRelative(row, FRAME_REL_FIRST_CREATED, 0));
+    FrameDestroy(row);
+}
+
+TEST_F(OblObjectiveTest, ACaptureBarFillsForTheTargetSideAndDrainsWhileAnotherCaptures) {
+    Content::CTeamDef ours = {}, theirs = {};
+    ours.m_header.m_contentType = theirs.m_header.m_contentType = Content::CTeamDef::TYPE;
+    struct Case {
+        uint32_t flags;  // bit 0 a capture runs, bit 3 turned round
+        const Content::CTeamDef* capturer;
+        float expected;
+        uint32_t icon;
+    } cases[] = {
+        {0, nullptr, 0.3f, 4},
+        {1, &ours, 0.3f, 2},
+        {1, &theirs, 0.7f, 2},
+        {0, &theirs, 0.3f, 4},  // no capture runs: the holder's progress
+        {9, &theirs, 0.3f, 2},
+        {8, nullptr, 0.7f, 4},
+    };
+    for (const Case& c : cases) {
+        ObjectiveClient::CObjectiveCaptureLocation location(1, &ours.m_header, c.flags, 0.3f, u"");
+        location.Update(0.3f, c.capturer ? &c.capturer->m_header : nullptr, nullptr);
+        const FrameId row = ObjectiveRowCreate(parent, 9, &location, 0);
+        ProgressBarParams params = {};
+        float ratio = 0.0f;
+        ASSERT_TRUE(OblProgressBarGetParams(FrameGetChild(row, 1), &params, &ratio)) << c.flags;
+        EXPECT_FLOAT_NEAR(c.expected, ratio) << c.flags;
+        EXPECT_EQ(c.icon, params.iconKind) << c.flags;
+        FrameDestroy(row);
+    }
+    // Complete only when the bar is exactly full.
+    ObjectiveClient::CObjectiveCaptureLocation location(2, &ours.m_header, 1, 0.0f, u"");
+    location.Update(0.0f, &theirs.m_header, nullptr);
+    const FrameId row = ObjectiveRowCreate(parent, 9, &location, 0);
+    EXPECT_EQ(1u, CompleteNotices());
+    location.Update(0.5f, &theirs.m_header, nullptr);
+    EXPECT_EQ(1u, CompleteNotices());
     FrameDestroy(row);
 }
 

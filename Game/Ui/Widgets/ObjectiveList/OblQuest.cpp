@@ -20,6 +20,7 @@
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
@@ -57,6 +58,7 @@ constexpr float STEP_WINDOW_DELAY = 1.0f;
 constexpr float STEP_WINDOW_FADE = 0.3f;
 constexpr float SCROLL_SMOOTH = 0.3f;
 constexpr float SCROLL_SNAP = 0.001f;
+constexpr uint32_t ANCHOR_QUEST = 9;
 
 enum : int32_t {
     CHILD_LEVEL = 0,
@@ -169,9 +171,11 @@ class CQuestFrame final : public TCtlInstance<CQuestFrame>,
                           public EventClient::IEventBroadcastNotify {
 public:
     ~CQuestFrame() { Leave(); }
+    void Teardown() { AnchorPointSetFlags(ANCHOR_QUEST, 0); }
 
     void Create(const FrameParam* createParam) {
         const FrameId self = ThisFrame();
+        FrameSetOwnOpacity(self, true);
         const QuestFrameParams* params = createParam ? createParam->As<const QuestFrameParams>() : nullptr;
         if (!params || !params->quest) {
             LogPrintf(LOG_ERROR, "Ui: a story quest entry without its quest");
@@ -201,6 +205,7 @@ public:
         m_quest->RegisterNotify(this);
         if ((m_module = EventClientContext()))
             m_module->AddNotify(this);
+        AnchorPointSetFlags(ANCHOR_QUEST, ANCHOR_POINT_FLAG_SHOWN);
         if (MissionGetCurrentMapType() == MAP_TYPE_COLLAPSING)
             FrameTimerSet(self, OBL_QUEST_TIMER_COLLAPSE, COLLAPSE_SECONDS);
     }
@@ -245,6 +250,13 @@ public:
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                     Layout(*rec);
+                break;
+            case FRAME_MSG_VISIBLE:
+                AnchorPointSetFlags(ANCHOR_QUEST, p1.Value() != 0 ? ANCHOR_POINT_FLAG_SHOWN : 0);
+                break;
+            case FRAME_MSG_HOVER_CHANGED:
+                if (const int32_t change = OblHoverChange(self, FrameGetChild(self, CHILD_TITLE), p1))
+                    OblHighlightStoryItems(change > 0);
                 break;
             default:
                 break;
@@ -505,6 +517,8 @@ private:
             height = std::max(height, FrameMeasureNativeSize(title, {header.x1 - header.x0, 0.0f}).y);
         }
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, height);
+        const Vec2 size = FrameGetSize(self);
+        AnchorPointSetFromFrame(self, ANCHOR_QUEST, {size.x * 0.5f, size.y * 0.5f});
         if (m_collapsed)
             return;
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 7.0f);

@@ -1,10 +1,12 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblQuest.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
 
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharQuest.h"
 #include "Game/Content/ContentDefs.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 
@@ -122,7 +124,10 @@ TEST_F(OblQuestTest, TheTwoLatestCompletedStepsStayDimmedAboveTheOpenOnes) {
     ASSERT_EQ(3u, after.size());
     EXPECT_EQ(rows[1].code, after[0].code);  // the oldest completed row left
     EXPECT_EQ((std::vector<uint32_t>{1, 1, 0}), DoneFlags());
+    // The entry publishes its hint anchor while it exists.
+    EXPECT_EQ(ANCHOR_POINT_FLAG_SHOWN, AnchorPointGetFlags(9));
     FrameDestroy(entry);
+    EXPECT_EQ(0u, AnchorPointGetFlags(9));
 }
 
 TEST_F(OblQuestTest, TheDemoQuestKeepsNoCompletedRow) {
@@ -194,6 +199,49 @@ TEST_F(OblQuestTest, PastAHundredRowsACompletedRowMakesWayForTheNextHidden) {
     EXPECT_NEAR(1.0f, FrameGetOpacity(FrameGetChild(entry, rows[100].code)), 1e-3f);
     EXPECT_NEAR(0.0f, FrameGetOpacity(FrameGetChild(entry, rows[101].code)), 1e-6f);
     FrameDestroy(entry);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Ui::ObjectiveList;
+
+std::u16string TitleText(FrameId title) {
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(title, 0), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    return CtlTest::Str(coded);
+}
+
+bool Drew(const McTest::CRecordingMaterialCache& materials, uint32_t fileId) {
+    return materials.Count(fileId, UI_SHADER_TEXTURED) > 0;
+}
+
+TEST_F(OblQuestTest, TitlesNameTheirStepAndDrawTheirBannerOrDecorations) {
+    CStoryQuest content;
+    CharClient::CQuest quest(nullptr, &content.def, false);
+    ASSERT_TRUE(quest.SetActiveGoal(1));
+    const TitleParams step = {0xFFFFFFFFu, TITLE_TYPE_QUEST_STEP, quest.GetStep(2)};
+    const FrameId stepTitle = FrameCreate(parent, 0x130, 7, OblTitleProc, &step);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(47317, {TextParamString(13, TextEncodeId(50002))})),
+              TitleText(stepTitle));
+    FrameDestroy(stepTitle);
+
+    struct Case {
+        uint32_t styles;
+        bool underline, badge;
+    } cases[] = {{0x130, false, false}, {0x1130, true, false}, {0x1230, false, true}, {0x1330, true, true}};
+    for (const Case& c : cases) {
+        const TitleParams text = {0xFFFFFFFFu, TITLE_TYPE_TEXT, u"Plain"};
+        const FrameId title = FrameCreate(parent, c.styles, 7, OblTitleProc, &text);
+        FrameSetPlacement(title, {10, 10}, {260, 30});
+        materials.requests.clear();
+        ui.Frame(0.05f);
+        EXPECT_EQ(c.underline, Drew(materials, 110864)) << c.styles;
+        EXPECT_EQ(c.badge, Drew(materials, 111634)) << c.styles;
+        EXPECT_FALSE(Drew(materials, 465256)) << c.styles;
+        FrameDestroy(title);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
@@ -42,7 +43,8 @@ constexpr uint32_t TEXT_TIP_COLLAPSED = 48153;
 constexpr uint32_t TEXT_COMPLETE = 47283;
 constexpr uint32_t TEXT_RESULT_TIP = 49019;
 constexpr uint32_t ART_ROW_ICON = 37627;
-constexpr uint32_t ART_HIGHLIGHT = 111609;
+constexpr uint32_t ART_TASK_MEDAL = 111615;
+constexpr uint32_t ANCHOR_TASK = 10;
 
 CharClient::CTaskMgr* ControlledTaskMgr() {
     const CharClient::CContext* chars = CharClientContext();
@@ -167,6 +169,7 @@ public:
         FrameTimerSet(self, TIMER_COLLAPSE, OBL_TASK_ROW_SECONDS);
         AuPlayUiSound(SOUND_ROW);
         FrameMouseEnable(self, 0x11);
+        FrameRegisterMsg(self, FRAME_MSG_HOVER_CHANGED);
     }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
@@ -196,6 +199,10 @@ public:
                 if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>()) {
                     OblDrawEntryIcon(self, ART_ROW_ICON, rec->content, {32.0f, 32.0f});
                 }
+                break;
+            case FRAME_MSG_HOVER_CHANGED:
+                if (const int32_t change = OblHoverChange(self, FrameGetChild(self, 1), p1); change && m_mgr)
+                    OblHighlightTaskItems(m_subRegion, change > 0);
                 break;
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
@@ -340,8 +347,10 @@ public:
         for (uint32_t i = 0; i < region->GetSubRegionCount(); ++i)
             if (CharClient::CTaskSubRegion* sub = region->GetSubRegion(i); sub && sub->IsTracked())
                 AddRow(sub);
+        AnchorPointSetFlags(ANCHOR_TASK, ANCHOR_POINT_FLAG_SHOWN);
         AttentionAnimationCreate(ThisFrame(), 0, 0x100, -1);
     }
+    void Teardown() { AnchorPointSetFlags(ANCHOR_TASK, 0); }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
         if (msgId != FRAME_MSG_LAYOUT)
@@ -355,6 +364,8 @@ public:
                 FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, 5.0f);
                 FramePlaceInMargins(frame, 0x114, &margins, nullptr);
             }
+        const Vec2 size = FrameGetSize(ThisFrame());
+        AnchorPointSetFromFrame(ThisFrame(), ANCHOR_TASK, {size.x * 0.5f, size.y * 0.5f});
     }
 
     int32_t NativeSize(FrameParam p1) {
@@ -463,6 +474,7 @@ public:
         OblAnnouncementRewards(self, record->a, record->b, record->c);
         FrameMouseEnable(self, 0x17);
         FrameTimerSet(self, TIMER_RESULT, RESULT_SECONDS);
+        m_art.Start(self);
     }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
@@ -483,7 +495,14 @@ public:
                 break;
             case FRAME_MSG_BUILD_CONTENT:
                 if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
-                    OblDrawHighlight(self, ART_HIGHLIGHT, rec->content, m_hovered);
+                    m_art.Draw(self, rec->content, ART_TASK_MEDAL, m_hovered);
+                break;
+            case FRAME_MSG_HIT_TEST:
+                COblMedalArt::AnswerHit(p1, true);
+                break;
+            case FRAME_MSG_ADVANCE:
+                if (const float* seconds = p1.As<const float>())
+                    m_art.Advance(self, *seconds);
                 break;
             case FRAME_MSG_LAYOUT:
                 if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
@@ -513,7 +532,11 @@ public:
         return 0;
     }
 
+public:
+    const COblMedalArt& Art() const { return m_art; }
+
 private:
+    COblMedalArt m_art;
     bool m_pressed = false;
     bool m_hovered = false;
 };

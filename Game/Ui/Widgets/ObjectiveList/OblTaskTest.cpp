@@ -8,6 +8,8 @@
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,7 +84,10 @@ TEST_F(OblTaskTest, TheFourthProgressIsNotAnnouncedButKeepsTheRowOpen) {
     // Leaving the sub-region removes the row at once.
     ASSERT_TRUE(tasks->TrackSubRegion(50, 1, false));
     EXPECT_EQ(0u, Row());
+    // The region's entry publishes its hint anchor while it exists.
+    EXPECT_EQ(ANCHOR_POINT_FLAG_SHOWN, AnchorPointGetFlags(10));
     FrameDestroy(catalog);
+    EXPECT_EQ(0u, AnchorPointGetFlags(10));
 }
 
 TEST_F(OblTaskTest, TasksCompletedTogetherAreAnnouncedNewestFirst) {

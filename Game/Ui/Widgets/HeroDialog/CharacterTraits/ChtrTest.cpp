@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Pvp/PvpCliContext.h"
+
 #include <vector>
 
 namespace {
@@ -199,6 +201,32 @@ TEST_F(ChtrTest, AMajorSlotOpensAtTenPointsAndSendsOnlyARealChoice) {
     for (int i = 0; i < 200 && major->GetOpacity() > 0.0f; ++i)
         ui.Frame(0.05f);
     EXPECT_FLOAT_NEAR(0.0f, major->GetOpacity());
+}
+
+TEST_F(ChtrTest, TheServerFlagAndAPvpMatchThatFixesTraitsCloseTheMajorChoice) {
+    PvpClient::CContext pvp;
+    PvpClientContextSet(&pvp);
+    SetPoints(10);
+    MakeLine();
+    const FrameId slot = FrameGetChild(m_line, TRAIT_LINE_CHILD_MAJOR);
+    const FrameId button = FrameGetChild(slot, Ui::TRAIT_SLOT_MAJOR_CHILD_BUTTON);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(FrameIsEnabled(button));
+
+    m_character->NotifyFlag4(1);
+    EXPECT_FALSE(FrameIsEnabled(button));
+    m_character->NotifyFlag4(0);
+    EXPECT_TRUE(FrameIsEnabled(button));
+
+    // Setting 6 in the match phase fixes the traits, on a PvP map only.
+    pvp.StartGame(3, 0, PvpClient::PVP_GAME_FLAG_MATCH_PHASE, PvpClient::PVP_SETTING_6);
+    SetPoints(11);
+    EXPECT_TRUE(FrameIsEnabled(button));
+    map.SetPvp(true);
+    SetPoints(12);
+    EXPECT_FALSE(FrameIsEnabled(button));
+    FrameDestroy(m_line);
+    PvpClientContextSet(nullptr);
 }
 
 TEST_F(ChtrTest, TheMajorSlotIsADiamond) {

@@ -11,6 +11,8 @@
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Mission/MissionContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
@@ -276,7 +278,11 @@ void CTraitSlotMajor::UpdateState() {
         return;
     const FrameId self = ThisFrame();
     const bool locked = IsLocked();
-    const bool usable = !locked;
+    // The server's state flag (bit 4) and a PvP match that fixes the traits
+    // keep the choice closed.
+    const PvpClient::IContext* pvp = PvpClientContext();
+    const bool pvpFixed = pvp && pvp->IsSetting6Active() && MissionIsPvpMap();
+    const bool usable = !locked && !m_character->IsFlag4() && !pvpFixed;
     if (CTraitImage* image = CTraitImage::FromFrameId(FrameGetChild(self, TRAIT_SLOT_MAJOR_CHILD_IMAGE))) {
         image->SetLocked(locked);
         image->SetBlank(static_cast<uint32_t>(m_majorTraitIndex) >= ConstCharTraitMajorCount(TierCap(m_character)));
@@ -349,6 +355,11 @@ void CTraitSlotMajor::OnTraitSelected(FrameId selectFrame, const Content::CTrait
 void CTraitSlotMajor::OnDestroy(CharClient::ICharacter* character) {
     if (character == m_character)
         SetTrait(nullptr, nullptr, -1);
+}
+
+void CTraitSlotMajor::OnInCombatChanged(CharClient::ICharacter* character, uint32_t) {
+    if (character == m_character)
+        UpdateState();
 }
 
 void CTraitSlotMajor::OnLineTraitChanged(CharClient::CTraitMgr* mgr, uint32_t lineKey, uint32_t traitIndex) {

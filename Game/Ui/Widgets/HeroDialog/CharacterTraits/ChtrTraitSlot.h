@@ -100,6 +100,8 @@ public:
 
     // ICharacterNotify
     void OnDestroy(CharClient::ICharacter* character) override;
+    // The server-set state flag (IsFlag4) changed.
+    void OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) override;
     // ITraitMgrNotify
     void OnLineTraitChanged(CharClient::CTraitMgr* mgr, uint32_t lineKey, uint32_t traitIndex) override;
     void OnLinePointsChanged(CharClient::CTraitMgr* mgr, uint32_t lineKey) override;

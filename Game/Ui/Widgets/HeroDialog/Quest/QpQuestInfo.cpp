@@ -9,6 +9,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharQuest.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
@@ -523,8 +524,7 @@ public:
             CtlTextSetText(name, ContentTextToString(def->m_TextName));
         SetColor(name, WHITE);
         FrameSendMsg(name, CTL_TEXT_MSG_SET_TEXT_FORMAT, 0x40u, nullptr);
-        m_picture = def->m_FileJournalBackground.str && def->m_FileJournalBackground.str[0] ? def->m_FileJournalBackground.str
-                                                                                          : nullptr;
+        m_picture = QpQuestHeaderPicture(def);
         FrameInvalidateContent(ThisFrame());
     }
 
@@ -664,4 +664,22 @@ FrameId QpQuestInfoBodyPane(FrameId body) {
 uint32_t QpActivePaneGoalCount(FrameId pane) {
     auto* object = static_cast<Ui::Quest::CQuestActiveFrame*>(pane ? FrameGetObject(pane) : nullptr);
     return object ? object->GoalFrames() : 0;
+}
+
+const wchar* QpQuestHeaderPicture(const Content::CQuestDef* questDef) {
+    if (!questDef)
+        return nullptr;
+    auto named = [](const Content::NameKey& name) { return name.str && name.str[0] ? name.str : nullptr; };
+    if (const wchar* own = named(questDef->m_FileJournalBackground))
+        return own;
+    const CharClient::CPlayer* player = Ui::Skills::SkControlledPlayer();
+    const CharClient::CQuestMgr* quests = player && player->IsQuestMgrReported() ? player->GetQuestMgr() : nullptr;
+    const CharClient::CQuest* active = quests ? quests->GetActiveQuest() : nullptr;
+    const Content::CQuestGoal* goal = nullptr;
+    if (active && active->GetQuestDef() == questDef)
+        goal = active->GetActiveGoal();
+    else if (questDef->GetGoalCount())
+        goal = questDef->GetGoal(questDef->GetGoalCount() - 1);
+    const auto* map = goal ? Content::ContentDefCast<Content::CMapDef>(goal->GetMap()) : nullptr;
+    return map ? named(map->m_FileLoadingImage) : nullptr;
 }

@@ -9,6 +9,7 @@ namespace CharClient {
 class CQuest;
 }
 namespace Content {
+struct CQuestDef;
 struct CQuestGoal;
 }
 
@@ -33,5 +34,9 @@ int32_t QpQuestInfoBodyProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 FrameId QpQuestInfoBodyPane(FrameId body);
 int32_t QpQuestActivePaneProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t QpQuestCompletedPaneProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The picture of a quest's header (a file name): the quest's own, else the
+// loading image of the map of its active goal (the controlled player's
+// active quest) or of its last goal; null for none.
+const wchar* QpQuestHeaderPicture(const Content::CQuestDef* questDef);
 // The number of goal frames of an active pane.
 uint32_t QpActivePaneGoalCount(FrameId pane);

@@ -7,15 +7,23 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/CharAccount.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharConst.h"
 #include "Game/Char/CharPlayer.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/HeroDialog/Quest/QpDataManager.h"
 #include "Game/Ui/Widgets/HeroDialog/Quest/QpQuestInfo.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkCommon.h"
+#include "Services/File3/FileArchive.h"
 
 #include <algorithm>
 #include <string>
@@ -25,6 +33,8 @@ namespace {
 
 constexpr uint32_t TEXT_TITLE = 48309;
 constexpr Vec2 ART_SIZE = {512.0f, 512.0f};
+constexpr Vec2 ATLAS_SIZE = {512.0f, 256.0f};
+constexpr float ICON_SIZE = 64.0f;
 
 CQuestDataManager* ManagerOf(const FrameParam* createParam) {
     CQuestDataManager* mgr = createParam ? createParam->As<CQuestDataManager>() : nullptr;
@@ -135,6 +145,81 @@ private:
     CQuestDataManager* m_dataManager = nullptr;
 };
 
+// One answer given at character creation: its cell of the answer atlas,
+// with the answer as tooltip.
+class CMadLibIconFrame final : public TCtlInstance<CMadLibIconFrame> {
+public:
+    void Create(const FrameParam*) { FrameMouseEnable(ThisFrame(), 16); }
+    void SetIconPath(const wchar* path) { m_iconPath = path ? path : u""; }
+    void SetUvRect(const RectF& uv) { m_uv = uv; }
+    void SetAnswer(const Content::CMadLibQuestion* question, const Content::CMadLibAnswer* answer) {
+        m_question = question;
+        m_answer = answer;
+    }
+    const Content::CMadLibAnswer* Answer() const { return m_answer; }
+
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+        const FrameId self = ThisFrame();
+        if (msgId == FRAME_MSG_BUILD_CONTENT) {
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                Draw(rec->content);
+        } else if (msgId == FRAME_MSG_MOUSE_OVER) {
+            const FrameMouseMsg* mouse = FrameMouseOverRecord(p1);
+            if (mouse && mouse->inside && m_answer && !FrameGetChild(self, 0)) {
+                uint32_t text = 0;
+                m_answer->GetTextAnswer(&text);
+                CtlDialogCreateDefault(self, 0, 0, CtlTextProc, TextEncodeId(text));
+            }
+        }
+    }
+    int32_t NativeSize(FrameParam p1) const {
+        const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+        if (query && query->nativeSize)
+            *query->nativeSize = {ICON_SIZE, ICON_SIZE};
+        return 0;
+    }
+
+private:
+    void Draw(const RectF& r) const {
+        Ui::IMaterialCache* cache = UiGetMaterialCache();
+        if (!cache)
+            return;
+        const uint8_t black[4] = {0, 0, 0, 255};
+        if (CIGrMaterial* solid = cache->GetSolidMaterial(black, UI_SHADER_TEXTURED)) {
+            FrameContentParams item;
+            item.Init();
+            item.SetLayer(0);
+            item.SetMaterial(solid, {1.0f, 1.0f});
+            item.SetModelRect({r.x0 + 6.0f, r.y0 + 6.0f, r.x1 - 6.0f, r.y1 - 6.0f});
+            FrameAddContent(ThisFrame(), item);
+            RefCountPtrRelease(solid);
+        }
+        CIGrMaterial* atlas = m_iconPath.empty() ? nullptr : cache->GetMaterial(m_iconPath.c_str(), UI_SHADER_TEXTURED);
+        if (!atlas)
+            return;
+        FrameContentParams item;
+        item.Init();
+        item.SetLayer(1);
+        item.SetMaterial(atlas, ATLAS_SIZE);
+        item.SetModelRect(r);
+        item.SetTextureRectAt(0,
+                              {m_uv.x0 * ATLAS_SIZE.x, m_uv.y0 * ATLAS_SIZE.y, m_uv.x1 * ATLAS_SIZE.x,
+                               m_uv.y1 * ATLAS_SIZE.y},
+                              ATLAS_SIZE);
+        FrameAddContent(ThisFrame(), item);
+        RefCountPtrRelease(atlas);
+    }
+
+    std::u16string m_iconPath;
+    RectF m_uv = {0.0f, 0.0f, 0.0f, 0.0f};
+    const Content::CMadLibQuestion* m_question = nullptr;
+    const Content::CMadLibAnswer* m_answer = nullptr;
+};
+
+int32_t MadLibIconProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    return WidgetObjectProc<CMadLibIconFrame>(hdr, p1, p2);
+}
+
 class CPersonalStoryFrame final : public TCtlInstance<CPersonalStoryFrame> {
 public:
     void Create(const FrameParam* createParam) {
@@ -153,6 +238,11 @@ public:
             self, QP_PERSONAL_CHILD_TITLE,
             TextEncodeIdArgs(TEXT_TITLE, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, name.c_str())}), 2);
         FrameSendMsg(title, CTL_TEXT_MSG_SET_TEXT_FORMAT, 0x40u, nullptr);
+        // The biography needs the one set of story questions; without it the
+        // character module stops, so the page goes without.
+        if (player && stats && AddAnswers(*player->GetMadLibMgr()))
+            if (const wchar* biography = player->GetMadLibMgr()->BuildText(m_race, m_profession))
+                Skills::SkCreateText(self, QP_PERSONAL_CHILD_BIOGRAPHY, biography, 4);
         const FrameId icon = FrameCreate(self, 0x30, QP_PERSONAL_CHILD_ICON, &SimpleImage::CSimpleImageFrame::Proc,
                                          nullptr);
         if (auto* image = SimpleImage::CSimpleImageFrame::FromFrameId(icon))
@@ -182,7 +272,12 @@ public:
                 Skills::SkMove(FRAME_MARGINS_PLACE_LEFT, &left, 8.0f);
                 Skills::SkMove(FRAME_MARGINS_PLACE_TOP, &left, 8.0f);
                 Skills::SkPlace(FrameGetChild(self, QP_PERSONAL_CHILD_TITLE), 0x130, &left);
+                Skills::SkMove(FRAME_MARGINS_PLACE_TOP, &left, 32.0f);
+                Skills::SkPlace(FrameGetChild(self, QP_PERSONAL_CHILD_BIOGRAPHY), 0x130, &left);
                 RectF right = {std::min(r.x1, r.x0 + 415.0f), r.y0, r.x1, r.y1};
+                for (uint32_t i = 0; i < m_iconCount; ++i)
+                    Skills::SkPlace(FrameGetChild(self, QP_PERSONAL_CHILD_FIRST_ANSWER + static_cast<int32_t>(i)),
+                                    0x105, &right);
                 Skills::SkMove(FRAME_MARGINS_PLACE_LEFT, &right, 64.0f);
                 Skills::SkPlace(FrameGetChild(self, QP_PERSONAL_CHILD_ICON), 9, &right);
             }
@@ -196,6 +291,51 @@ public:
     }
 
 private:
+    // An icon per question the character's race and profession may answer
+    // and the player answered.
+    // False without exactly one set of story questions.
+    bool AddAnswers(const CharClient::CMadLibMgr& answers) {
+        Content::IContext* content = ContentContext();
+        uint32_t iterator = 0;
+        const auto* madLib = content && content->Count(Content::CMadLibDef::TYPE) == 1
+                                 ? Content::ContentDefCast<Content::CMadLibDef>(
+                                       content->Iterate(Content::CMadLibDef::TYPE, &iterator))
+                                 : nullptr;
+        if (!madLib) {
+            LogPrintf(LOG_ERROR, "Ui: the personal story finds no single set of story questions (madLib)");
+            return false;
+        }
+        for (uint32_t q = 0; q < madLib->GetQuestionCount(); ++q) {
+            const Content::CMadLibQuestion* question = madLib->GetQuestion(q);
+            if (!question || ConstCharMadlibMaskExcludes(question->GetFlags() & 0xFFFF, m_race, m_profession))
+                continue;
+            const Content::CMadLibAnswer* answer = answers.GetAnswer(question);
+            if (!answer)
+                continue;
+            uint32_t k = 0;
+            while (k < question->GetAnswerCount() &&
+                   !(question->GetAnswer(k) && question->GetAnswer(k)->GetId() == answer->GetId()))
+                ++k;
+            if (k >= question->GetAnswerCount())
+                continue;
+            const uint32_t art = QpMadLibIconArt(static_cast<uint32_t>(question->GetQuestionIndex()), m_race, m_profession);
+            wchar path[FILE_ID_PATH_CHARS] = {};
+            if (!art || !FileMakeIdPath(art, path)) {
+                LogPrintf(LOG_ERROR, "Ui: story question %d has no answer icons (iconPath)", question->GetId());
+                continue;
+            }
+            const FrameId icon = FrameCreate(ThisFrame(), 0x10,
+                                             QP_PERSONAL_CHILD_FIRST_ANSWER + static_cast<int32_t>(m_iconCount++),
+                                             MadLibIconProc, nullptr);
+            if (CMadLibIconFrame* object = icon ? CMadLibIconFrame::FromFrameId(icon) : nullptr) {
+                object->SetIconPath(path);
+                object->SetUvRect(QpMadLibCell(k));
+                object->SetAnswer(question, answer);
+            }
+        }
+        return true;
+    }
+
     void Draw(const RectF& r) const {
         const FrameId self = ThisFrame();
         if (const uint32_t art = QpProfessionArt(m_profession)) {
@@ -214,6 +354,7 @@ private:
     }
 
     int32_t m_page = -1;
+    uint32_t m_iconCount = 0;
     uint32_t m_profession = 0;
     uint32_t m_race = 0;
     uint32_t m_sex = 0;
@@ -247,4 +388,39 @@ uint32_t QpPortraitArt(uint32_t sex, uint32_t race) {
     static constexpr uint32_t ART[2][5] = {{465288, 465290, 465292, 465294, 465296},
                                            {465287, 465289, 465291, 465293, 465295}};
     return sex <= 1 && race <= 4 ? ART[sex][race] : 0;
+}
+
+uint32_t QpMadLibIconArt(uint32_t category, uint32_t race, uint32_t profession) {
+    static constexpr uint32_t RACE_ICONS[5] = {193610, 53707, 53706, 110365, 193611};
+    static constexpr uint32_t PROFESSION_ICONS[8] = {157043, 53703, 53703, 53703, 157044, 53704, 53703, 53705};
+    static constexpr uint32_t RACE_TABLE[5][3] = {{193612, 193613, 193614},
+                                                  {53708, 53709, 53710},
+                                                  {53711, 53712, 53713},
+                                                  {110366, 110367, 110368},
+                                                  {193615, 193616, 193617}};
+    switch (category) {
+        case 0:
+            if (profession == 4)
+                return race < 5 ? RACE_ICONS[race] : 0;
+            return profession >= 1 && profession <= 8 ? PROFESSION_ICONS[profession - 1] : 0;
+        case 1:
+            return 53714;
+        case 2:
+        case 3:
+        case 4:
+            return race < 5 ? RACE_TABLE[race][category - 2] : 0;
+        default:
+            return 0;
+    }
+}
+
+RectF QpMadLibCell(uint32_t k) {
+    const float column = static_cast<float>(k % 4), row = static_cast<float>(k / 4);
+    return {column * 0.25f, 1.0f - (row + 1.0f) * 0.5f, (column + 1.0f) * 0.25f, 1.0f - row * 0.5f};
+}
+
+const void* QpMadLibIconAnswer(FrameId icon) {
+    const auto* object =
+        FrameHasClass(icon, Ui::Quest::MadLibIconProc) ? Ui::Quest::CMadLibIconFrame::FromFrameId(icon) : nullptr;
+    return object ? object->Answer() : nullptr;
 }

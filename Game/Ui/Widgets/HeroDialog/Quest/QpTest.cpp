@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace {
@@ -144,6 +145,130 @@ TEST_F(QpTest, AStoryEntryBuildsTheContentOfItsPageOnce) {
     EXPECT_TRUE(FrameHasClass(FrameGetChild(entry, 0), QpQuestInfoProc));
     EXPECT_EQ(1, QpGetPage(entry));
     FrameDestroy(entry);
+}
+
+// The story questions alone, for the personal story's answers.
+class CMadLibs final : public Content::IContext {
+public:
+    CMadLibs() {
+        def.m_header.m_contentType = Content::CMadLibDef::TYPE;
+        m_previous = ContentContext();
+        ContentContextSet(this);
+    }
+    ~CMadLibs() override { ContentContextSet(m_previous); }
+    CMadLibs(const CMadLibs&) = delete;
+    CMadLibs& operator=(const CMadLibs&) = delete;
+    uint32_t Count(uint32_t type) override { return type == Content::CMadLibDef::TYPE ? 1 : 0; }
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        if (type != Content::CMadLibDef::TYPE || (*iterator)++)
+            return nullptr;
+        return &def.m_header;
+    }
+    Content::CMadLibQuestion& Question(uint32_t mask, int32_t category, std::vector<int32_t> answerIds) {
+        Content::CMadLibQuestion& question = questions.emplace_back();
+        question = {};
+        question.m_Flags = mask;
+        question.m_QuestionIndex = category;
+        question.m_Id = static_cast<int32_t>(questions.size());
+        question.m_Name = {names.emplace_back(u"Story:Question" + std::u16string(1, u'A' + questions.size())).c_str(), 0};
+        std::vector<const Content::CMadLibAnswer*>& list = answerPtrs.emplace_back();
+        for (int32_t id : answerIds) {
+            Content::CMadLibAnswer& answer = answers.emplace_back();
+            answer = {};
+            answer.m_Id = id;
+            answer.m_TextAnswer = 7000 + static_cast<uint32_t>(id);
+            answer.m_TextMadLib = 8000;
+            list.push_back(&answer);
+        }
+        question.m_Answer = {list.data(), static_cast<uint32_t>(list.size())};
+        questionPtrs.push_back(&question);
+        def.m_Question = {questionPtrs.data(), static_cast<uint32_t>(questionPtrs.size())};
+        return question;
+    }
+
+    Content::CMadLibDef def = {};
+    std::deque<Content::CMadLibQuestion> questions;
+    std::deque<std::u16string> names;
+    std::deque<Content::CMadLibAnswer> answers;
+    std::deque<std::vector<const Content::CMadLibAnswer*>> answerPtrs;
+    std::vector<const Content::CMadLibQuestion*> questionPtrs;
+
+private:
+    Content::IContext* m_previous = nullptr;
+};
+
+TEST_F(QpTest, ThePersonalStoryShowsAnIconPerAnswerTheCharacterCouldGiveAndGave) {
+    CMadLibs madLibs;
+    const uint32_t race = m_character->GetCoreStats()->GetRace();
+    const uint32_t everyProfession = 1u << 13;
+    madLibs.Question((1u << race) | everyProfession, 1, {1, 2, 3, 4, 5, 6});
+    madLibs.Question((1u << ((race + 1) % 5)) | everyProfession, 1, {10});
+    madLibs.Question((1u << race) | everyProfession, 1, {15, 16});
+    madLibs.Question((1u << race) | everyProfession, 2, {20, 21});
+    const uint8_t given[] = {6, 10, 20};
+    ASSERT_TRUE(m_character->GetPlayer()->GetMadLibMgr()->SetAnswers(3, given));
+
+    const FrameId story = FrameCreate(parent, 0x30, 4, QpPersonalStoryProc, nullptr);
+    FrameSetPlacement(story, {0.0f, 0.0f}, {900.0f, 600.0f});
+    const FrameId first = FrameGetChild(story, QP_PERSONAL_CHILD_FIRST_ANSWER);
+    const FrameId second = FrameGetChild(story, QP_PERSONAL_CHILD_FIRST_ANSWER + 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(FrameGetChild(story, QP_PERSONAL_CHILD_FIRST_ANSWER + 2));
+    EXPECT_EQ(&madLibs.answers[5], QpMadLibIconAnswer(first));
+    EXPECT_EQ(&madLibs.answers[9], QpMadLibIconAnswer(second));
+    EXPECT_TRUE(FrameGetChild(story, QP_PERSONAL_CHILD_BIOGRAPHY));
+
+    // The answer's tooltip.
+    CtlTest::CFixture::Mouse(first, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_TRUE(FrameGetChild(first, 0));
+    FrameDestroy(story);
+}
+
+TEST_F(QpTest, AnAnswerIconTakesItsCellAndItsCategorysAtlas) {
+    const RectF sixth = QpMadLibCell(5);
+    EXPECT_FLOAT_NEAR(0.25f, sixth.x0);
+    EXPECT_FLOAT_NEAR(0.0f, sixth.y0);
+    EXPECT_FLOAT_NEAR(0.5f, sixth.x1);
+    EXPECT_FLOAT_NEAR(0.5f, sixth.y1);
+    const RectF firstCell = QpMadLibCell(0);
+    EXPECT_FLOAT_NEAR(0.5f, firstCell.y0);
+    EXPECT_FLOAT_NEAR(1.0f, firstCell.y1);
+    EXPECT_EQ(110365u, QpMadLibIconArt(0, 3, 4));  // the fourth profession by race
+    EXPECT_EQ(157044u, QpMadLibIconArt(0, 3, 5));
+    EXPECT_EQ(53714u, QpMadLibIconArt(1, 2, 1));
+    EXPECT_EQ(110368u, QpMadLibIconArt(4, 3, 1));
+    EXPECT_EQ(0u, QpMadLibIconArt(5, 0, 1));
+    EXPECT_EQ(0u, QpMadLibIconArt(2, 5, 1));
+    EXPECT_EQ(0u, QpMadLibIconArt(0, 0, 9));
+}
+
+TEST_F(QpTest, TheHeaderPictureIsTheQuestsOwnElseTheLoadingImageOfItsGoalsMap) {
+    Content::CMapDef first = {}, last = {};
+    first.m_header.m_contentType = last.m_header.m_contentType = Content::CMapDef::TYPE;
+    first.m_FileLoadingImage = {u"first-map.tex", 0};
+    last.m_FileLoadingImage = {u"last-map.tex", 0};
+    Content::CQuestGoal goals[2] = {};
+    goals[0].m_Id = 1;
+    goals[0].m_Map.ptr = &first.m_header;
+    goals[1].m_Id = 2;
+    goals[1].m_Map.ptr = &last.m_header;
+    const Content::CQuestGoal* goalPtrs[2] = {&goals[0], &goals[1]};
+    const uint32_t id = Quest(300);
+    Content::CQuestDef& def = m_quests.back();
+    def.m_Goal = {goalPtrs, 2};
+    EXPECT_EQ(std::u16string(u"last-map.tex"), QpQuestHeaderPicture(&def));
+    // The active quest shows its active goal's map.
+    ASSERT_TRUE(Quests()->CreateQuest(id, false));
+    ASSERT_TRUE(Quests()->SetReported());
+    EXPECT_EQ(nullptr, QpQuestHeaderPicture(&def));
+    ASSERT_TRUE(Quests()->SetActiveGoal(1));
+    EXPECT_EQ(std::u16string(u"first-map.tex"), QpQuestHeaderPicture(&def));
+    def.m_FileJournalBackground = {u"own.tex", 0};
+    EXPECT_EQ(std::u16string(u"own.tex"), QpQuestHeaderPicture(&def));
+    def.m_FileJournalBackground = {};
+    def.m_Goal = {};
+    EXPECT_TRUE(Quests()->DestroyQuest(id));
+    EXPECT_EQ(nullptr, QpQuestHeaderPicture(&def));
 }
 
 TEST_F(QpTest, TheFreeChildTableAndThePageOpacities) {
