@@ -306,6 +306,11 @@ CharClient::ICharacter* CAvCharacter::GetCharacter() {
     return m_character;
 }
 
+NModel::IModel* CAvCharacter::GetModel() {
+    IAvModel* model = m_model ? m_model->GetModel() : nullptr;
+    return model ? model->GetEngineModel() : nullptr;
+}
+
 Composite::IComposite* CAvCharacter::GetComposite() {
     return m_model->GetComposite();
 }

@@ -109,7 +109,7 @@ public:
         builds.push_back("species " + std::to_string(priority) + (path ? " path" : " default") + Copy(copy));
         return {Next(), nullptr};
     }
-    AvModelBuild CreateSpeciesComposite(const uint64_t data[2], uint32_t priority, const AvModelCopy* copy) override {
+    AvModelBuild CreateSpeciesComposite(const uint64_t data[3], uint32_t priority, const AvModelCopy* copy) override {
         builds.push_back("species composite " + std::to_string(data[0]) + " " + std::to_string(priority) +
                          Copy(copy));
         return {Next(), FakeComposite(1)};

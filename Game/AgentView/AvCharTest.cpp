@@ -83,9 +83,14 @@ public:
         ++builds[view];
         return AvModelBuild{model, nullptr};
     }
+    AvModelBuild CreateSpeciesComposite(CAvCharacter* view, const uint64_t*, uint32_t priority,
+                                        const AvModelCopy* copy) override {
+        return CreateSpeciesModel(view, nullptr, priority, copy);
+    }
     AvModelBuild CreatePlayerComposite(CAvCharacter* view, uint32_t priority, const AvModelCopy* copy) override {
         return CreateSpeciesModel(view, nullptr, priority, copy);
     }
+    IAvModel* AdoptCompositeModel(CAvCharacter*, Composite::IComposite*) override { return nullptr; }
     bool loadedAtOnce = false;
     std::vector<std::unique_ptr<CFakeModel>> all;
     std::map<CAvCharacter*, CFakeModel*> models;

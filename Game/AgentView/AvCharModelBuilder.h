@@ -1,0 +1,94 @@
+#pragma once
+// The character views' models in the running game: species models loaded
+// by the model runtime, composites made by the composite module, and the
+// engine model behind each as the character view drives it.
+
+#include "Game/AgentView/AvChar.h"
+#include "Game/AgentView/AvCharModel.h"
+#include "Engine/Model/Model.h"
+
+namespace AgentView {
+
+// Memory category of character models.
+constexpr uint32_t AV_CHAR_MODEL_MEM_CATEGORY = 141;
+// The model of a species without a model file: the runtime's fallback.
+constexpr const wchar* AV_CHAR_DEFAULT_MODEL_PATH = u"";
+
+// An engine model as the character view drives it. It holds one reference
+// on the model; its observer, when there is one, hears of the model's load
+// and animation events.
+class CAvEngineModel final : public IAvModel, public NModel::IModelNotify {
+public:
+    // Takes over one reference of model.
+    CAvEngineModel(NModel::CModel* model, CAvCharModel* observer);
+    CAvEngineModel(const CAvEngineModel&) = delete;
+    CAvEngineModel& operator=(const CAvEngineModel&) = delete;
+
+    // IAvModel
+    void Release() override;
+    void GetActiveAnimations(std::vector<AvActiveAnimation>* out) override;
+    bool IsLoaded() override;
+    void Enable() override;
+    void SetPlacement(const AvPlacement& placement, float scale) override;
+    int32_t GetBoneIndex(uint64_t token) override;
+    Vec3 GetBonePosition(int32_t index) override;
+    void SetDetailFlags(uint32_t flags) override { m_detailFlags = flags; }
+    void UpdatePose(const Vec3& cameraPosition, float weight) override;
+    float GetAimHeight() override;
+    void SetAimTarget(const Vec3& target) override;
+    bool IsAimRunning() override;
+    void StartAim(float blendTime) override;
+    void SelectAimDefinition(uint32_t controller, uint32_t definition) override;
+    void SetOnGround(bool onGround) override;
+    void SetGroundQuery(AvGroundQueryFn query, void* context) override;
+    void ApplyEmblem(const uint8_t guild[16]) override;
+    void SetDebugDraw(uint32_t flags) override;
+    void SetFootIk(bool on) override;
+    void SetRayDisplay(bool on) override { m_rayDisplay = on; }
+    void SetTerrainOrientation(bool on) override;
+    NModel::IModel* GetEngineModel() override { return m_model; }
+
+    // NModel::IModelNotify
+    void OnModelLoaded(NModel::IModel* model) override;
+    void OnModelDestroyed(NModel::IModel* model) override;
+    void OnAnimationEvent(NModel::IModel* model, uint64_t token) override;
+
+    NModel::CModel* GetCModel() const { return m_model; }
+    uint32_t GetDetailFlags() const { return m_detailFlags; }
+    bool IsRayDisplayOn() const { return m_rayDisplay; }
+
+private:
+    ~CAvEngineModel() = default;
+    static int GroundProbe(const Vec3& from, const Vec3& to, Vec3* hitPosition, Vec3* hitNormal, uint32_t mode,
+                           void* context);
+
+    NModel::CModel* m_model;
+    CAvCharModel* m_observer;
+    AvGroundQueryFn m_groundQuery = nullptr;
+    void* m_groundContext = nullptr;
+    uint32_t m_detailFlags = 0;
+    bool m_rayDisplay = false;
+    // The emblem last applied, and whether the model was ready then.
+    bool m_emblemApplied = false;
+    bool m_emblemAppliedReady = false;
+    uint8_t m_emblem[16] = {};
+};
+
+// Builds over the model runtime and the composite module.
+class CAvCharModelBuilder final : public IAvCharModelBuilder {
+public:
+    AvModelBuild CreateSpeciesModel(CAvCharacter* view, const wchar* path, uint32_t priority,
+                                    const AvModelCopy* copy) override;
+    AvModelBuild CreateSpeciesComposite(CAvCharacter* view, const uint64_t data[3], uint32_t priority,
+                                        const AvModelCopy* copy) override;
+    AvModelBuild CreatePlayerComposite(CAvCharacter* view, uint32_t priority, const AvModelCopy* copy) override;
+    IAvModel* AdoptCompositeModel(CAvCharacter* view, Composite::IComposite* composite) override;
+};
+
+CAvCharModelBuilder* AvCharEngineModelBuilder();
+// The running game's character models: registers the aim definitions with
+// the model runtime and installs the builder; Remove uninstalls it.
+void AvCharInstallEngineModels();
+void AvCharRemoveEngineModels();
+
+}  // namespace AgentView
