@@ -203,18 +203,22 @@ ItemClient::IItem* CAvCharHost::GetShownItem(uint32_t slot) {
     return item && item->IsNotExpired() ? item : nullptr;
 }
 // The item's appearance part and its colours for the character's race and
-// sex; false for an item without one.
+// sex; false for an item without one. An item without dye channels keeps the
+// part's own colours.
 static bool ItemPart(ItemClient::IItem* item, const CharClient::CCoreStats* stats, uint64_t* part,
                      Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES]) {
-    ItemClient::IItemArmor* armor = item ? item->GetItemArmor() : nullptr;
-    const uint64_t token = armor ? armor->GetCompositeToken() : 0;
+    const Content::CItemDef* def = item ? item->GetDef() : nullptr;
+    const Content::CItemArmor* appearance = def ? def->GetItemArmor() : nullptr;
+    const uint64_t token = appearance ? appearance->GetCompositeToken() : 0;
     if (!token)
         return false;
     const uint32_t race = stats ? stats->GetRace() : 0;
     const uint32_t sex = stats ? stats->GetSex() : 0;
+    ItemClient::IItemArmor* armor = item->GetItemArmor();
     for (uint32_t c = 0; c < Composite::COMPOSITE_PART_DYES; ++c) {
         ConstItem::ColorMaterial material = ConstItem::COLOR_MATERIAL_NONE;
-        armor->GetColorMaterial(race, sex, c, &material);
+        if (armor)
+            armor->GetColorMaterial(race, sex, c, &material);
         colors[c] = {material.brightness, material.contrast, material.hue, material.saturation, material.lightness};
     }
     *part = token;

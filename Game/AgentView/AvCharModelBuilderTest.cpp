@@ -6,6 +6,8 @@
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Char/CharInventory.h"
+#include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Content/ContentContext.h"
@@ -145,6 +147,7 @@ protected:
         characters->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
         CharClient::CCharacter* character = Create(agent);
         EXPECT_TRUE(character->CreateCoreStats());
+        EXPECT_TRUE(character->CreateInventory());
         uint8_t appearance[CharClient::CHAR_APPEARANCES] = {};
         appearance[CharClient::CHAR_APPEARANCE_RACE] = race;
         appearance[CharClient::CHAR_APPEARANCE_SEX] = sex;
@@ -155,6 +158,13 @@ protected:
         NModel::CModel* model = ModelCreate(path, NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
         m_models.push_back(model);
         return model;
+    }
+    // Worn in the slot: an armour piece of the appearance part.
+    void Wear(CAvCharacter* view, uint32_t slot, uint64_t part) {
+        Content::CItemDef* def = defs.Armor(1, 1);
+        const_cast<Content::CItemArmor*>(def->GetItemArmor())->m_CompositeToken = part;
+        items.push_back(std::make_unique<CharTest::CFakeItem>(100 + slot, def));
+        ASSERT_TRUE(view->GetClientCharacter()->GetInventory()->EquipItem(items.back().get(), slot));
     }
     static NModel::CModel* EngineOf(CAvCharacter* view) { return static_cast<NModel::CModel*>(view->GetModel()); }
     static Vec3 Translation(NModel::CModel* model) {
@@ -173,6 +183,8 @@ protected:
     std::vector<NModel::CModel*> m_models;
     CSpeciesContent content;
     CComposites composites;
+    CharTest::CItemDefs defs;
+    std::vector<std::unique_ptr<CharTest::CFakeItem>> items;
     CharTest::CHost host;
     CharTest::CContextScope characters;
     CContext* av = AvContextGet();
@@ -304,4 +316,29 @@ TEST_F(AvCharModelBuilderTest, ACompositeWithoutAModelLeavesTheCharacterWithoutO
     EXPECT_EQ(nullptr, view->GetModel());
     EXPECT_EQ(nullptr, view->GetComposite());
     EXPECT_TRUE(m_log.Has("the build gave no model"));
+}
+
+TEST_F(AvCharModelBuilderTest, ACopyWearsTheShownPiecesOfTheFirstSlots) {
+    composites.model = Loaded(u"skin.mdl");
+    av->EndLoadPhase();
+    CFakeAgent agent(1, CharTest::PlayerWord(1));
+    CAvCharacter* view = MakePlayer(agent, 2, 1);
+    Wear(view, 0, 0x100);
+    Wear(view, 2, 0x102);
+    Wear(view, 3, 0x103);  // hidden
+    Wear(view, 4, 0x104);  // the head: left off when asked
+    Wear(view, 5, 0x105);
+    Wear(view, 7, 0x107);  // past the copied slots
+    const uint32_t hidden = 1u << 3;
+    ASSERT_TRUE(view->GetClientCharacter()->GetInventory()->SetHiddenEquipment(&hidden, 1));
+
+    IAvModel* copy = view->CreateModelCopy(AV_MODEL_COPY_SKIP_SLOT4, 0, 0, 0, nullptr, nullptr);
+    ASSERT_NE(nullptr, copy);
+    // Slot 5 is worn: no lower default garment either.
+    EXPECT_EQ((std::vector<uint64_t>{0x100, 0x102, 0x105}), composites.made.back()->parts);
+    copy->Release();
+
+    copy = view->CreateModelCopy(0, 0, 0, 0, nullptr, nullptr);
+    EXPECT_EQ((std::vector<uint64_t>{0x100, 0x102, 0x104, 0x105}), composites.made.back()->parts);
+    copy->Release();
 }
