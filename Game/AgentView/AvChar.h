@@ -90,6 +90,8 @@ public:
     // The view's model for the engine model its composite now has (one
     // reference to the caller), or null when the composite has none.
     virtual IAvModel* AdoptCompositeModel(CAvCharacter* view, Composite::IComposite* composite) = 0;
+    // Preference flag 13: models load at the preferred priority.
+    virtual bool IsPreferHigherPriority() { return false; }
 
 protected:
     ~IAvCharModelBuilder() = default;

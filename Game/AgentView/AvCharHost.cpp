@@ -5,6 +5,7 @@
 #include "Engine/Model/Model.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvCharEquipment.h"
+#include "Game/AgentView/AvGadget.h"
 #include "Game/AgentView/AvUtil.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharProfession.h"
@@ -182,7 +183,10 @@ bool CAvCharHost::GetSpeciesScale(float* out) {
     return true;
 }
 bool CAvCharHost::IsAgentFlag2Set() { return m_view->m_agent->TestAgentBit(2); }
-bool CAvCharHost::IsPreferHigherPriority() { return false; }
+bool CAvCharHost::IsPreferHigherPriority() {
+    IAvCharModelBuilder* builder = AvCharGetModelBuilder();
+    return builder && builder->IsPreferHigherPriority();
+}
 AvModelBuild CAvCharHost::CreateSpeciesModel(const wchar* path, uint32_t priority, const AvModelCopy* copy) {
     IAvCharModelBuilder* builder = AvCharGetModelBuilder();
     return builder ? builder->CreateSpeciesModel(m_view, path, priority, copy) : AvModelBuild{};
@@ -309,7 +313,11 @@ void CAvCharHost::OnModelChanged() {
     m_view->m_equipment->EquipmentSetModel(m_view->m_model->GetModel());
 }
 void CAvCharHost::OnModelLoaded() {}
-void CAvCharHost::OnAnimationEvent(uint64_t token) { m_view->m_effect->OnAnimationEvent(token); }
+void CAvCharHost::OnAnimationEvent(uint64_t token) {
+    // Sync ids are the token's low word.
+    m_view->m_character->ReleaseSyncPoint(static_cast<uint32_t>(token));
+    m_view->m_effect->OnAnimationEvent(token);
+}
 void CAvCharHost::OnBuffsReapply() { m_view->m_effect->OnModelReloaded(); }
 bool CAvCharHost::IsAgentResting() {
     uint32_t state = GetAgentState();
@@ -372,7 +380,9 @@ uint32_t CAvCharHost::GetViewAgentState() { return GetAgentState(); }
 float CAvCharHost::GetWaterSurfaceHeight() { return m_view->GetWaterSurfaceHeight(); }
 bool CAvCharHost::IsInWaterOnProp() { return (m_view->m_viewFlags & AV_CHAR_FLAG_WADING) != 0; }
 bool CAvCharHost::IsFootfallSuppressed() { return false; }
-bool CAvCharHost::CastRay(const Vec3&, const Vec3&, uint32_t, Vec3*, Vec3*) { return false; }
+bool CAvCharHost::CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) {
+    return AvCastRay(from, to, mask, hit, normal);
+}
 Vec3 CAvCharHost::GetBonePosition(uint64_t token) {
     Vec3 position{};
     return m_view->GetBonePosition(&position, token);

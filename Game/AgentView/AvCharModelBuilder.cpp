@@ -12,6 +12,7 @@
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Emblem/EmblemContext.h"
+#include "Game/Pref/Pref.h"
 
 #include <cstring>
 
@@ -288,6 +289,10 @@ CAvCharModelBuilder s_builder;
 
 }  // namespace
 
+bool CAvCharModelBuilder::IsPreferHigherPriority() {
+    return m_preferencesRead && PrefGetFlag(PREF_FLAG_COMPOSITE_HIGH_RES) != 0;
+}
+
 CAvCharModelBuilder* AvCharEngineModelBuilder() {
     return &s_builder;
 }
@@ -295,12 +300,14 @@ CAvCharModelBuilder* AvCharEngineModelBuilder() {
 void AvCharInstallEngineModels() {
     CAimRegistry registry;
     CAvCharModel::RegisterAimDefinitions(&registry);
+    s_builder.SetPreferencesRead(true);
     AvCharSetModelBuilder(&s_builder);
 }
 
 void AvCharRemoveEngineModels() {
     if (AvCharGetModelBuilder() == &s_builder)
         AvCharSetModelBuilder(nullptr);
+    s_builder.SetPreferencesRead(false);
 }
 
 }  // namespace AgentView

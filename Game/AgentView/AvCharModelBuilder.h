@@ -83,6 +83,12 @@ public:
                                         const AvModelCopy* copy) override;
     AvModelBuild CreatePlayerComposite(CAvCharacter* view, uint32_t priority, const AvModelCopy* copy) override;
     IAvModel* AdoptCompositeModel(CAvCharacter* view, Composite::IComposite* composite) override;
+    // The preference, once the preferences are read (installed).
+    bool IsPreferHigherPriority() override;
+    void SetPreferencesRead(bool read) { m_preferencesRead = read; }
+
+private:
+    bool m_preferencesRead = false;
 };
 
 CAvCharModelBuilder* AvCharEngineModelBuilder();
