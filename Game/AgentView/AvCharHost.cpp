@@ -53,7 +53,10 @@ CAvCharacter* CharacterViewOf(Agent::IAgent* agent) {
 // wired to the character view yet: those questions answer "none".
 
 // IAvCharAnimHost
-IAvAnimModel* CAvCharHost::GetAnimModel() { return nullptr; }
+IAvAnimModel* CAvCharHost::GetAnimModel() {
+    IAvModel* model = m_view->m_model ? m_view->m_model->GetModel() : nullptr;
+    return model ? model->AsAnimModel() : nullptr;
+}
 uint32_t CAvCharHost::GetAgentState() { return m_view->m_character->GetAgentState(); }
 uint32_t CAvCharHost::GetAgentStateGroup() { return m_view->m_character->GetAgentStateGroup(); }
 bool CAvCharHost::IsDead() { return m_view->m_character->IsDead(); }
@@ -327,7 +330,10 @@ bool CAvCharHost::HasGround() { return false; }
 bool CAvCharHost::CastGroundRay(const Vec3&, const Vec3&, Vec3*, Vec3*) { return false; }
 
 // IAvCharSoundHost
-IAvSoundModel* CAvCharHost::GetSoundModel() { return nullptr; }
+IAvSoundModel* CAvCharHost::GetSoundModel() {
+    IAvModel* model = m_view->m_model ? m_view->m_model->GetModel() : nullptr;
+    return model ? model->AsSoundModel() : nullptr;
+}
 bool CAvCharHost::IsControlled() { return m_view->m_character->IsControlled(); }
 bool CAvCharHost::GetAttitudeTowardControlled(uint32_t* attitude) {
     *attitude = m_view->m_character->GetAttitudeTowardControlled();

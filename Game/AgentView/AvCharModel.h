@@ -22,6 +22,8 @@ class IModel;
 namespace AgentView {
 
 class CAvCharAnimChannels;
+class IAvAnimModel;
+class IAvSoundModel;
 
 // Model view flags.
 constexpr uint32_t AV_MODEL_AIM_CHANGED = 1u << 0;
@@ -130,6 +132,9 @@ public:
     virtual void SetTerrainOrientation(bool on) = 0;
     // The model runtime's model behind this one; null for a stand-in.
     virtual NModel::IModel* GetEngineModel() { return nullptr; }
+    // The same model as the animation channels and the sound view use it.
+    virtual IAvAnimModel* AsAnimModel() { return nullptr; }
+    virtual IAvSoundModel* AsSoundModel() { return nullptr; }
 
 protected:
     ~IAvModel() = default;

@@ -22,6 +22,8 @@ namespace {
 
 // Mode 1 of the runtime's ground probe asks for the feet.
 constexpr uint32_t PROBE_MODE_FOOT = 1;
+// A request flag of the runtime: the play loops until replaced or stopped.
+constexpr uint32_t MODEL_ANIM_REQUEST_LOOP = 4;
 
 uint32_t CompositePriority(uint32_t priority) {
     return priority >= AV_MODEL_PRIORITY_DEFAULT ? Composite::COMPOSITE_PRIORITY_LOW
@@ -55,6 +57,53 @@ AvModelBuild Wrap(Composite::IComposite* composite, CAvCharacter* view, const Av
 }  // namespace
 
 //============================================================================
+// Plays
+//============================================================================
+
+NModel::CModelAnimControl* CAvEngineAnimation::Control() const {
+    // The runtime's controls are its CModelAnimControl objects.
+    return m_control ? static_cast<NModel::CModelAnimControl*>(m_model->FindAnimationControl(m_control)) : nullptr;
+}
+
+float CAvEngineAnimation::GetCurrentTime() {
+    NModel::CModelAnimControl* control = Control();
+    return control ? control->GetLocalClock(true) : 0.0f;
+}
+
+float CAvEngineAnimation::GetRemainingTime() {
+    NModel::CModelAnimControl* control = Control();
+    return control ? control->GetDurationLeft() : 0.0f;
+}
+
+float CAvEngineAnimation::GetRate() {
+    NModel::CModelAnimControl* control = Control();
+    return control ? control->GetSpeed() : 0.0f;
+}
+
+void CAvEngineAnimation::SetSpeed(float speed) {
+    if (NModel::CModelAnimControl* control = Control())
+        control->SetSpeed(speed);
+}
+
+void CAvEngineAnimation::FadeOut(float seconds) {
+    if (NModel::CModelAnimControl* control = Control())
+        control->EaseOut(seconds, 0);
+}
+
+bool CAvEngineAnimation::IsFinished() {
+    NModel::CModelAnimControl* control = Control();
+    return !control || control->IsReleased() || control->IsComplete();
+}
+
+bool CAvEngineAnimation::GetMarkerTime(uint32_t marker, float* seconds) {
+    auto found = m_markers.find(marker);
+    if (found == m_markers.end())
+        return false;
+    *seconds = found->second;
+    return true;
+}
+
+//============================================================================
 // The engine model
 //============================================================================
 
@@ -65,6 +114,7 @@ CAvEngineModel::CAvEngineModel(NModel::CModel* model, CAvCharModel* observer)
 }
 
 void CAvEngineModel::Release() {
+    m_animations.clear();
     if (m_observer)
         m_model->UnregisterNotifier(this);
     if (m_groundQuery)
@@ -79,6 +129,39 @@ void CAvEngineModel::GetActiveAnimations(std::vector<AvActiveAnimation>* out) {
     for (NModel::IAnimationControl* control : controls)
         if (control && control->IsActive())
             out->push_back({control->GetId(), control->GetName(), control->GetWeight()});
+}
+
+IAvAnimInstance* CAvEngineModel::PlayAnimation(uint32_t layer, const AvAnimPlayRequest& request) {
+    std::erase_if(m_animations, [](const std::unique_ptr<CAvEngineAnimation>& play) { return play->IsFinished(); });
+    NModel::CModelAnimRequest play;
+    play.Set(static_cast<uint32_t>(request.token), static_cast<uint32_t>(request.token >> 32));
+    play.flags = request.flags | (request.loop ? MODEL_ANIM_REQUEST_LOOP : 0u);
+    play.easeIn = request.blendIn;
+    play.easeOut = request.blendOut;
+    play.offset = request.start >= 0.0f ? request.start : request.startOffset;
+    Mat34 root;
+    const Quat& q = request.rotation;
+    if (q.x != 0.0f || q.y != 0.0f || q.z != 0.0f || q.w != 1.0f) {
+        MathMat34FromQuat(&root, q);
+        play.rootTransform = &root;
+    }
+    uint32_t id = 0;
+    m_model->PlayAnimationGetId(layer, &play, &id);
+    if (!id)
+        return nullptr;
+    m_animations.push_back(std::make_unique<CAvEngineAnimation>(m_model, id));
+    return m_animations.back().get();
+}
+
+void CAvEngineModel::ResetLayer(uint32_t layer, uint64_t blendToken) {
+    // The runtime has no blend by token: the layer's plays end at once.
+    (void)blendToken;
+    m_model->EaseOutLayer(layer, 0.0f, 0);
+}
+
+void CAvEngineModel::GetProperties(std::vector<AvModelProperty>* out) {
+    for (const NModel::ModelPropertyRecord& record : m_model->m_properties)
+        out->push_back({record.key, record.type, record.val});
 }
 
 bool CAvEngineModel::IsLoaded() {

@@ -4,8 +4,19 @@
 // engine model behind each as the character view drives it.
 
 #include "Game/AgentView/AvChar.h"
+#include "Game/AgentView/AvCharAnimChannels.h"
 #include "Game/AgentView/AvCharModel.h"
+#include "Game/AgentView/AvCharSound.h"
 #include "Engine/Model/Model.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace NModel {
+class CModelAnimControl;
+}
 
 namespace AgentView {
 
@@ -14,10 +25,54 @@ constexpr uint32_t AV_CHAR_MODEL_MEM_CATEGORY = 141;
 // The model of a species without a model file: the runtime's fallback.
 constexpr const wchar* AV_CHAR_DEFAULT_MODEL_PATH = u"";
 
+class CAvEngineModel;
+
+// One play of an engine model as the animation channels hold it. It reads
+// the runtime's control of the play while that lasts; the runtime keeps no
+// markers, so a marker time is only what the channels set.
+class CAvEngineAnimation final : public IAvAnimInstance {
+public:
+    CAvEngineAnimation(NModel::CModel* model, uint32_t control) : m_model(model), m_control(control) {}
+    ~CAvEngineAnimation() { TRef<IAvAnimInstance>::ClearChain(m_refFirst); }
+    CAvEngineAnimation(const CAvEngineAnimation&) = delete;
+    CAvEngineAnimation& operator=(const CAvEngineAnimation&) = delete;
+
+    TRef<IAvAnimInstance>* GetRefFirst() override { return m_refFirst; }
+    void SetRefFirst(TRef<IAvAnimInstance>* first) override { m_refFirst = first; }
+    float GetCurrentTime() override;
+    float GetRemainingTime() override;
+    float GetRate() override;
+    void SetSpeed(float speed) override;
+    void FadeOut(float seconds) override;
+    // The runtime takes its ease-out when the play starts; a later one is
+    // given at the fade.
+    void SetBlendOut(float seconds) override { m_blendOut = seconds; }
+    bool IsFinished() override;
+    bool GetMarkerTime(uint32_t marker, float* seconds) override;
+    void SetMarkerTime(uint32_t marker, float seconds) override { m_markers[marker] = seconds; }
+    void AddTag(uint32_t tag) override { m_tags.insert(tag); }
+    void RemoveTag(uint32_t tag) override { m_tags.erase(tag); }
+    bool HasTag(uint32_t tag) const { return m_tags.count(tag) != 0; }
+    float GetBlendOut() const { return m_blendOut; }
+
+private:
+    NModel::CModelAnimControl* Control() const;
+
+    NModel::CModel* m_model;
+    uint32_t m_control;
+    float m_blendOut = 0.0f;
+    std::map<uint32_t, float> m_markers;
+    std::set<uint32_t> m_tags;
+    TRef<IAvAnimInstance>* m_refFirst = nullptr;
+};
+
 // An engine model as the character view drives it. It holds one reference
 // on the model; its observer, when there is one, hears of the model's load
 // and animation events.
-class CAvEngineModel final : public IAvModel, public NModel::IModelNotify {
+class CAvEngineModel final : public IAvModel,
+                             public IAvAnimModel,
+                             public IAvSoundModel,
+                             public NModel::IModelNotify {
 public:
     // Takes over one reference of model.
     CAvEngineModel(NModel::CModel* model, CAvCharModel* observer);
@@ -47,6 +102,23 @@ public:
     void SetRayDisplay(bool on) override { m_rayDisplay = on; }
     void SetTerrainOrientation(bool on) override;
     NModel::IModel* GetEngineModel() override { return m_model; }
+    IAvAnimModel* AsAnimModel() override { return this; }
+    IAvSoundModel* AsSoundModel() override { return this; }
+
+    // IAvAnimModel
+    IAvAnimInstance* PlayAnimation(uint32_t layer, const AvAnimPlayRequest& request) override;
+    void ResetLayer(uint32_t layer, uint64_t blendToken) override;
+
+    // IAvSoundModel
+    bool IsReady() override { return m_model->IsReady(); }
+    Audio::IEmitter* GetSoundEmitter() override { return m_model->GetAudioEmitter(); }
+    Audio::IScript* GetAudioScript() override { return m_model->GetAudioScript(); }
+    bool IsAudible() override { return m_model->GetAudioSwitch(); }
+    void SetAudible(bool audible) override { m_model->SetAudioSwitch(audible); }
+    uint64_t GetPropertyToken(uint64_t key, uint64_t defaultValue) override {
+        return m_model->GetPropertyToken(key, defaultValue);
+    }
+    void GetProperties(std::vector<AvModelProperty>* out) override;
 
     // NModel::IModelNotify
     void OnModelLoaded(NModel::IModel* model) override;
@@ -64,6 +136,8 @@ private:
 
     NModel::CModel* m_model;
     CAvCharModel* m_observer;
+    // The plays handed to the channels; finished ones go at the next play.
+    std::vector<std::unique_ptr<CAvEngineAnimation>> m_animations;
     AvGroundQueryFn m_groundQuery = nullptr;
     void* m_groundContext = nullptr;
     uint32_t m_detailFlags = 0;

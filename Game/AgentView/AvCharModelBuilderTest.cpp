@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvCharModelBuilder.h"
 
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvContext.h"
@@ -12,6 +13,7 @@
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -341,4 +343,88 @@ TEST_F(AvCharModelBuilderTest, ACopyWearsTheShownPiecesOfTheFirstSlots) {
     copy = view->CreateModelCopy(0, 0, 0, 0, nullptr, nullptr);
     EXPECT_EQ((std::vector<uint64_t>{0x100, 0x102, 0x104, 0x105}), composites.made.back()->parts);
     copy->Release();
+}
+
+namespace {
+
+// The quad model with one animation of one second.
+std::vector<uint8_t> WalkingFile(uint64_t walk) {
+    ModelTest::CQuadMesh quad;
+    NModel::CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("walker", "skeleton", ModelTest::TwoBones());
+    Kit::KitAnimation animation = {"anim", 1.0f, 1.0f / 30, 0, nullptr};
+    writer.AddAnimation(walk, animation);
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return ModelTest::Bytes(out);
+}
+
+class AvEngineModelTest : public ::testing::Test {
+protected:
+    AvEngineModelTest() {
+        m_assets.Put(u"walker.mdl", WalkingFile(m_walk));
+        NModel::CModel* model =
+            ModelCreate(u"walker.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        m_engine = model;
+        m_engine->AddRef();
+        m_model = new CAvEngineModel(model, nullptr);
+    }
+    ~AvEngineModelTest() override {
+        if (m_model)
+            m_model->Release();
+        m_engine->Release();
+    }
+
+    ModelTest::CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+    const uint64_t m_walk = TokenFromStringA("walk");
+    NModel::CModel* m_engine = nullptr;
+    CAvEngineModel* m_model = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AvEngineModelTest, TheChannelsPlaysRunOnTheEngineModelAndEndWithIt) {
+    IAvAnimModel* animations = m_model->AsAnimModel();
+    ASSERT_NE(nullptr, animations);
+    AvAnimPlayRequest request;
+    request.token = TokenFromStringA("swim");
+    EXPECT_EQ(nullptr, animations->PlayAnimation(AV_ANIM_LAYER_BASE, request)) << "the model has no such animation";
+
+    request.token = m_walk;
+    request.loop = true;
+    IAvAnimInstance* walk = animations->PlayAnimation(AV_ANIM_LAYER_BASE, request);
+    ASSERT_NE(nullptr, walk);
+    TRef<IAvAnimInstance> held;
+    held.Set(walk);
+    EXPECT_FALSE(walk->IsFinished());
+    EXPECT_FLOAT_NEAR(1.0f, walk->GetRate());
+    walk->SetSpeed(2.0f);
+    EXPECT_FLOAT_NEAR(2.0f, walk->GetRate());
+    float at = 0.0f;
+    EXPECT_FALSE(walk->GetMarkerTime(3, &at)) << "the runtime keeps no markers";
+    walk->SetMarkerTime(3, 0.25f);
+    EXPECT_TRUE(walk->GetMarkerTime(3, &at));
+    EXPECT_FLOAT_NEAR(0.25f, at);
+
+    // The channel's reference empties when the model goes.
+    m_model->Release();
+    m_model = nullptr;
+    EXPECT_EQ(nullptr, held.Get());
+}
+
+TEST_F(AvEngineModelTest, TheSoundViewSwitchesTheModelsAudio) {
+    IAvSoundModel* sound = m_model->AsSoundModel();
+    ASSERT_NE(nullptr, sound);
+    EXPECT_TRUE(sound->IsReady());
+    sound->SetAudible(true);
+    EXPECT_TRUE(sound->IsAudible());
+    EXPECT_TRUE(m_engine->GetAudioSwitch());
+    sound->SetAudible(false);
+    EXPECT_FALSE(m_engine->GetAudioSwitch());
+    EXPECT_EQ(nullptr, sound->GetAudioScript()) << "a model without a sound script";
+    EXPECT_EQ(77u, sound->GetPropertyToken(1234, 77));
 }
