@@ -51,7 +51,7 @@ AvModelBuild Wrap(Composite::IComposite* composite, CAvCharacter* view, const Av
         return {};
     }
     model->AddRef();
-    return {new CAvEngineModel(model, ObserverOf(view, copy)), composite};
+    return {new CAvEngineModel(model, ObserverOf(view, copy), !copy), composite};
 }
 
 }  // namespace
@@ -107,8 +107,8 @@ bool CAvEngineAnimation::GetMarkerTime(uint32_t marker, float* seconds) {
 // The engine model
 //============================================================================
 
-CAvEngineModel::CAvEngineModel(NModel::CModel* model, CAvCharModel* observer)
-    : m_model(model), m_observer(observer) {
+CAvEngineModel::CAvEngineModel(NModel::CModel* model, CAvCharModel* observer, bool inWorld)
+    : m_model(model), m_observer(observer), m_inWorld(inWorld) {
     if (m_observer)
         m_model->RegisterNotifier(this);
 }
@@ -170,12 +170,16 @@ bool CAvEngineModel::IsLoaded() {
 
 void CAvEngineModel::Enable() {
     m_model->SetVisible(true);
-    // The map's scene lights and draws it; a display of its own (portrait,
-    // paper doll) moves it into its own scene.
-    if (!m_model->GetSharedRenderObject())
-        if (NMap::CMap* map = MapThunkGetMap())
-            if (CIGrScene* scene = map->GetScene())
-                m_model->SetSharedRenderObject(scene);
+    JoinMapScene();
+}
+
+void CAvEngineModel::JoinMapScene() {
+    // The map's scene lights and draws the model; it may come after the model.
+    if (!m_inWorld || m_model->GetSharedRenderObject())
+        return;
+    NMap::CMap* map = MapThunkGetMap();
+    if (CIGrScene* scene = map ? map->GetScene() : nullptr)
+        m_model->SetSharedRenderObject(scene);
 }
 
 void CAvEngineModel::SetPlacement(const AvPlacement& placement, float scale) {
@@ -183,6 +187,7 @@ void CAvEngineModel::SetPlacement(const AvPlacement& placement, float scale) {
     Mat34 transform;
     MathMat34FromQuatScaleTranslation(&transform, s > 0.0f ? s : 1.0f, placement.position, placement.rotation);
     m_model->SetTransform(&transform);
+    JoinMapScene();
 }
 
 int32_t CAvEngineModel::GetBoneIndex(uint64_t token) {
@@ -306,7 +311,7 @@ AvModelBuild CAvCharModelBuilder::CreateSpeciesModel(CAvCharacter* view, const w
     ModelFileTracePop();
     if (!model)
         return {};
-    return {new CAvEngineModel(model, ObserverOf(view, copy)), nullptr};
+    return {new CAvEngineModel(model, ObserverOf(view, copy), !copy), nullptr};
 }
 
 AvModelBuild CAvCharModelBuilder::CreateSpeciesComposite(CAvCharacter* view, const uint64_t data[3],
@@ -344,7 +349,7 @@ IAvModel* CAvCharModelBuilder::AdoptCompositeModel(CAvCharacter* view, Composite
     if (!model)
         return nullptr;
     model->AddRef();
-    return new CAvEngineModel(model, ObserverOf(view, nullptr));
+    return new CAvEngineModel(model, ObserverOf(view, nullptr), true);
 }
 
 namespace {

@@ -68,14 +68,16 @@ private:
 
 // An engine model as the character view drives it. It holds one reference
 // on the model; its observer, when there is one, hears of the model's load
-// and animation events.
+// and animation events. A model in the world goes into the current map's
+// scene once there is one; a copy for another display goes where that
+// display puts it.
 class CAvEngineModel final : public IAvModel,
                              public IAvAnimModel,
                              public IAvSoundModel,
                              public NModel::IModelNotify {
 public:
     // Takes over one reference of model.
-    CAvEngineModel(NModel::CModel* model, CAvCharModel* observer);
+    CAvEngineModel(NModel::CModel* model, CAvCharModel* observer, bool inWorld = false);
     CAvEngineModel(const CAvEngineModel&) = delete;
     CAvEngineModel& operator=(const CAvEngineModel&) = delete;
 
@@ -134,8 +136,11 @@ private:
     static int GroundProbe(const Vec3& from, const Vec3& to, Vec3* hitPosition, Vec3* hitNormal, uint32_t mode,
                            void* context);
 
+    void JoinMapScene();
+
     NModel::CModel* m_model;
     CAvCharModel* m_observer;
+    bool m_inWorld;
     // The plays handed to the channels; finished ones go at the next play.
     std::vector<std::unique_ptr<CAvEngineAnimation>> m_animations;
     AvGroundQueryFn m_groundQuery = nullptr;
