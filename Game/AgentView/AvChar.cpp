@@ -879,6 +879,13 @@ void CAvCharacter::OnSkillStepDrawWeapons(CharClient::ICharacter* character) {
     m_equipment->EquipmentShowAll();
 }
 
+void CAvCharacter::OnCoreStatsDestroyed(CharClient::ICharacter* character) {
+    CheckCharacter(character);
+    if (m_coreStats)
+        m_coreStats->UnregisterNotify(this);
+    m_coreStats = nullptr;
+}
+
 void CAvCharacter::OnAppearanceChanged(CharClient::ICharacter* character, const uint8_t*) {
     CheckCharacter(character);
     ReloadModel();

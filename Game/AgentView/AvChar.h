@@ -288,6 +288,8 @@ public:
 
     // CharClient::ICoreStatsNotify
     void OnAppearanceChanged(CharClient::ICharacter* character, const uint8_t* previous) override;
+    // The core stats go: the view lets go of them.
+    void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
 
     // CharClient::ISkillbarNotify
     void OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
