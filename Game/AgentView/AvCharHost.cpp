@@ -49,8 +49,10 @@ CAvCharacter* CharacterViewOf(Agent::IAgent* agent) {
 
 }  // namespace
 
-// Engine model, composite, equipment, content and map services are not
-// wired to the character view yet: those questions answer "none".
+// The model, its composite and the worn items' parts are real; the content
+// lookups (skills, emotes, lurks, effects), the map's materials and the
+// world view's projection are not wired to the character view yet: those
+// questions answer "none".
 
 // IAvCharAnimHost
 IAvAnimModel* CAvCharHost::GetAnimModel() {
@@ -232,7 +234,8 @@ static bool ItemPart(ItemClient::IItem* item, const CharClient::CCoreStats* stat
     return true;
 }
 void CAvCharHost::ApplyItemParts(uint32_t slot, Composite::IComposite* composite) {
-    // Effect parts of item models are not built: items carry no model parts.
+    // The effect parts (kind 6) of the item's model file are not attached:
+    // the model runtime lists no parts of a file.
     uint64_t part = 0;
     Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
     if (composite && ItemPart(GetShownItem(slot), m_view->m_character->GetCoreStats(), &part, colors))
