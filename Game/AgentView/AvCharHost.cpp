@@ -3,12 +3,14 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Model/Model.h"
+#include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvGadget.h"
 #include "Game/AgentView/AvUtil.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharProfession.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Composite/Data/CpsData.h"
@@ -311,8 +313,23 @@ bool CAvCharHost::GetTargetBones(IAvAgent* target, Vec3* primary, Vec3* secondar
 }
 uint32_t CAvCharHost::GetCurrentSkill() { return m_view->m_skillId; }
 uint32_t CAvCharHost::GetAimSkill() { return m_view->m_skillId ? m_view->m_skillId : m_view->m_previousSkillId; }
-bool CAvCharHost::GetSkillFlags(uint32_t, uint32_t*) { return false; }
-bool CAvCharHost::Project(const Vec3&, float*, float*, float*) { return false; }
+bool CAvCharHost::GetSkillFlags(uint32_t skillId, uint32_t* flags) {
+    Content::IContext* content = ContentContext();
+    const auto* skill = content ? Content::ContentDefCast<Content::CSkillDef>(
+                                      content->FindByUid(Content::CSkillDef::TYPE, skillId))
+                                : nullptr;
+    if (!skill)
+        return false;
+    *flags = skill->GetFlags();
+    return true;
+}
+bool CAvCharHost::Project(const Vec3& point, float* x, float* y, float* depth) {
+    // The host answers only points in front of the camera.
+    if (!AvHost()->ProjectToScreen(point, x, y))
+        return false;
+    *depth = 1.0f;
+    return true;
+}
 void CAvCharHost::OnModelChanged() {
     m_view->m_machine->OnModelChanged();
     m_view->m_effect->OnModelChanged();
