@@ -130,6 +130,8 @@ public:
     virtual void SetFootIk(bool on) = 0;
     virtual void SetRayDisplay(bool on) = 0;
     virtual void SetTerrainOrientation(bool on) = 0;
+    // The aim's debug display: a small sphere at the point; null hides it.
+    virtual void ShowAimPoint(const Vec3* point) { (void)point; }
     // The model runtime's model behind this one; null for a stand-in.
     virtual NModel::IModel* GetEngineModel() { return nullptr; }
     // The same model as the animation channels and the sound view use it.

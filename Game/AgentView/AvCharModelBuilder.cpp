@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvCharModelBuilder.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrDebug.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
@@ -22,6 +23,10 @@ namespace {
 
 // Mode 1 of the runtime's ground probe asks for the feet.
 constexpr uint32_t PROBE_MODE_FOOT = 1;
+// The aim's debug sphere: radius, colour (ARGB) and rings.
+constexpr float AIM_SPHERE_RADIUS = 4.0f;
+constexpr uint32_t AIM_SPHERE_COLOR = 0xFF00FF00u;
+constexpr uint32_t AIM_SPHERE_RINGS = 6;
 // A request flag of the runtime: the play loops until replaced or stopped.
 constexpr uint32_t MODEL_ANIM_REQUEST_LOOP = 4;
 
@@ -115,6 +120,9 @@ CAvEngineModel::CAvEngineModel(NModel::CModel* model, CAvCharModel* observer, bo
 
 void CAvEngineModel::Release() {
     m_animations.clear();
+    if (m_aimSphere)
+        m_aimSphere->Release();
+    m_aimSphere = nullptr;
     if (m_observer)
         m_model->UnregisterNotifier(this);
     if (m_groundQuery)
@@ -261,6 +269,20 @@ void CAvEngineModel::ApplyEmblem(const uint8_t guild[16]) {
     m_emblemApplied = true;
     m_emblemAppliedReady = ready;
     EmblemApplyToModel(m_emblem, m_model);
+}
+
+void CAvEngineModel::ShowAimPoint(const Vec3* point) {
+    if (!point) {
+        if (m_aimSphere)
+            m_aimSphere->SetVisible(false);
+        return;
+    }
+    if (!m_aimSphere && !(m_aimSphere = GrDebugModelCreate()))
+        return;
+    m_aimSphere->Clear();
+    m_aimSphere->AddWireSphere(*point, AIM_SPHERE_RADIUS, AIM_SPHERE_COLOR, AIM_SPHERE_RINGS);
+    m_aimSphere->Commit();
+    m_aimSphere->SetVisible(true);
 }
 
 void CAvEngineModel::SetDebugDraw(uint32_t flags) {

@@ -14,6 +14,8 @@
 #include <set>
 #include <vector>
 
+class CGrDebugModel;
+
 namespace NModel {
 class CModelAnimControl;
 }
@@ -103,6 +105,7 @@ public:
     void SetFootIk(bool on) override;
     void SetRayDisplay(bool on) override { m_rayDisplay = on; }
     void SetTerrainOrientation(bool on) override;
+    void ShowAimPoint(const Vec3* point) override;
     NModel::IModel* GetEngineModel() override { return m_model; }
     IAvAnimModel* AsAnimModel() override { return this; }
     IAvSoundModel* AsSoundModel() override { return this; }
@@ -128,6 +131,7 @@ public:
     void OnAnimationEvent(NModel::IModel* model, uint64_t token) override;
 
     NModel::CModel* GetCModel() const { return m_model; }
+    CGrDebugModel* GetAimSphere() const { return m_aimSphere; }
     uint32_t GetDetailFlags() const { return m_detailFlags; }
     bool IsRayDisplayOn() const { return m_rayDisplay; }
 
@@ -147,6 +151,8 @@ private:
     void* m_groundContext = nullptr;
     uint32_t m_detailFlags = 0;
     bool m_rayDisplay = false;
+    // The aim's debug sphere, made when first shown.
+    CGrDebugModel* m_aimSphere = nullptr;
     // The emblem last applied, and whether the model was ready then.
     bool m_emblemApplied = false;
     bool m_emblemAppliedReady = false;

@@ -1,5 +1,6 @@
 #include "Game/AgentView/AvCharModelBuilder.h"
 
+#include "Engine/Gr/GrDebug.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestSupport.h"
@@ -378,6 +379,7 @@ protected:
         m_engine->Release();
     }
 
+    CGrTestDevice m_device;
     ModelTest::CMemoryAssets m_assets;
     TestSupport::CLogLines m_log;
     const uint64_t m_walk = TokenFromStringA("walk");
@@ -427,4 +429,19 @@ TEST_F(AvEngineModelTest, TheSoundViewSwitchesTheModelsAudio) {
     EXPECT_FALSE(m_engine->GetAudioSwitch());
     EXPECT_EQ(nullptr, sound->GetAudioScript()) << "a model without a sound script";
     EXPECT_EQ(77u, sound->GetPropertyToken(1234, 77));
+}
+
+TEST_F(AvEngineModelTest, TheAimSphereIsMadeWhenFirstShownAndHiddenAfter) {
+    m_model->ShowAimPoint(nullptr);
+    EXPECT_EQ(nullptr, m_model->GetAimSphere()) << "nothing made while hidden";
+    const Vec3 at{10.0f, 20.0f, -30.0f};
+    m_model->ShowAimPoint(&at);
+    CGrDebugModel* sphere = m_model->GetAimSphere();
+    ASSERT_NE(nullptr, sphere);
+    EXPECT_TRUE(sphere->Visible());
+    EXPECT_FLOAT_NEAR(14.0f, sphere->BoundsMax().x);
+    EXPECT_FLOAT_NEAR(-34.0f, sphere->BoundsMin().z);
+    m_model->ShowAimPoint(nullptr);
+    EXPECT_EQ(sphere, m_model->GetAimSphere());
+    EXPECT_FALSE(sphere->Visible());
 }
