@@ -306,6 +306,11 @@ CharClient::ICharacter* CAvCharacter::GetCharacter() {
     return m_character;
 }
 
+NModel::IModel* CAvCharacter::GetModel() {
+    IAvModel* model = m_model ? m_model->GetModel() : nullptr;
+    return model ? model->GetEngineModel() : nullptr;
+}
+
 Composite::IComposite* CAvCharacter::GetComposite() {
     return m_model->GetComposite();
 }
@@ -872,6 +877,13 @@ void CAvCharacter::OnSkillStepStowWeapons(CharClient::ICharacter* character) {
 void CAvCharacter::OnSkillStepDrawWeapons(CharClient::ICharacter* character) {
     CheckCharacter(character);
     m_equipment->EquipmentShowAll();
+}
+
+void CAvCharacter::OnCoreStatsDestroyed(CharClient::ICharacter* character) {
+    CheckCharacter(character);
+    if (m_coreStats)
+        m_coreStats->UnregisterNotify(this);
+    m_coreStats = nullptr;
 }
 
 void CAvCharacter::OnAppearanceChanged(CharClient::ICharacter* character, const uint8_t*) {

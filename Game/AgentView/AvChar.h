@@ -73,13 +73,25 @@ constexpr uint32_t AV_CHAR_SKILL_VALUE_NONE = 17;
 // The overhead bone.
 constexpr uint64_t AV_CHAR_OVERHEAD_BONE = 0x4822799C9ull;
 
-// Builds the engine models of character views: the model runtime plugs in
-// here. With none installed no model is built and a view waits for none.
+// Builds the engine models of character views: the model runtime and the
+// composite module plug in here. With none installed no model is built and
+// a view waits for none. A copy (portrait, paper doll) is built the same way
+// but hears nothing of its model's events.
 class IAvCharModelBuilder {
 public:
+    // From the species' model file (null: the default model).
     virtual AvModelBuild CreateSpeciesModel(CAvCharacter* view, const wchar* path, uint32_t priority,
                                             const AvModelCopy* copy) = 0;
+    // From composite data ids: race, variant and model token.
+    virtual AvModelBuild CreateSpeciesComposite(CAvCharacter* view, const uint64_t data[3], uint32_t priority,
+                                                const AvModelCopy* copy) = 0;
+    // From the player's appearance in its core stats.
     virtual AvModelBuild CreatePlayerComposite(CAvCharacter* view, uint32_t priority, const AvModelCopy* copy) = 0;
+    // The view's model for the engine model its composite now has (one
+    // reference to the caller), or null when the composite has none.
+    virtual IAvModel* AdoptCompositeModel(CAvCharacter* view, Composite::IComposite* composite) = 0;
+    // Preference flag 13: models load at the preferred priority.
+    virtual bool IsPreferHigherPriority() { return false; }
 
 protected:
     ~IAvCharModelBuilder() = default;
@@ -172,7 +184,7 @@ public:
     void Advance(float dt, const Vec3& cameraPosition) override;
     void GetPlacement(AvPlacement* out) override;
     EAgentType GetAgentType() override;
-    NModel::IModel* GetModel() override { return nullptr; }
+    NModel::IModel* GetModel() override;
 
     // IAvCharacter
     Agent::IAgent* GetCharAgent() override { return m_agent; }
@@ -276,6 +288,8 @@ public:
 
     // CharClient::ICoreStatsNotify
     void OnAppearanceChanged(CharClient::ICharacter* character, const uint8_t* previous) override;
+    // The core stats go: the view lets go of them.
+    void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
 
     // CharClient::ISkillbarNotify
     void OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,

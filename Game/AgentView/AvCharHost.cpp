@@ -2,12 +2,21 @@
 
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Model/Model.h"
+#include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvCharEquipment.h"
+#include "Game/AgentView/AvGadget.h"
 #include "Game/AgentView/AvUtil.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharProfession.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Char/CharInventory.h"
+#include "Game/Composite/Data/CpsData.h"
+#include "Game/Item/ItemClientContext.h"
+#include "Game/Item/ItemConst.h"
+#include "Services/FileUtil/FileTable.h"
 
 #include <cmath>
 #include <random>
@@ -42,11 +51,16 @@ CAvCharacter* CharacterViewOf(Agent::IAgent* agent) {
 
 }  // namespace
 
-// Engine model, composite, equipment, content and map services are not
-// wired to the character view yet: those questions answer "none".
+// The model, its composite and the worn items' parts are real; the content
+// lookups (skills, emotes, lurks, effects), the map's materials and the
+// world view's projection are not wired to the character view yet: those
+// questions answer "none".
 
 // IAvCharAnimHost
-IAvAnimModel* CAvCharHost::GetAnimModel() { return nullptr; }
+IAvAnimModel* CAvCharHost::GetAnimModel() {
+    IAvModel* model = m_view->m_model ? m_view->m_model->GetModel() : nullptr;
+    return model ? model->AsAnimModel() : nullptr;
+}
 uint32_t CAvCharHost::GetAgentState() { return m_view->m_character->GetAgentState(); }
 uint32_t CAvCharHost::GetAgentStateGroup() { return m_view->m_character->GetAgentStateGroup(); }
 bool CAvCharHost::IsDead() { return m_view->m_character->IsDead(); }
@@ -138,8 +152,35 @@ void CAvCharHost::GetModelSource(AvModelSource* out) {
     *out = AvModelSource{};
     out->transformed = m_view->m_transformSpecies != nullptr;
     out->isPlayerLike = IsPlayerLike();
+    const Content::CSpeciesDef* species = m_view->GetSpeciesDef();
     // Without a player record, a character is built from its species.
-    out->hasSpecies = m_view->GetSpeciesDef() != nullptr || !out->isPlayerLike;
+    out->hasSpecies = species != nullptr || !out->isPlayerLike;
+    if (const CharClient::CCoreStats* stats = m_view->m_character->GetCoreStats())
+        out->race = stats->GetRace();
+    if (!out->hasSpecies)
+        return;
+    const int32_t variant = m_view->GetTransformModelVariant();
+    if (species && out->transformed && variant >= 0) {
+        const uint32_t index = static_cast<uint32_t>(variant);
+        const Content::CSpeciesComposite* composite =
+            index < species->GetCompositeCount() ? species->GetComposite(index) : nullptr;
+        if (composite) {
+            out->hasCompositeData = true;
+            out->compositeData[0] = composite->GetRace();
+            out->compositeData[1] = composite->GetVariant();
+            out->compositeData[2] = composite->GetPermutation();
+        }
+    } else if (const uint32_t* words = m_view->m_character->GetCompositeData()) {
+        // The server's record: model token, race, variant (low word first).
+        const uint64_t model = words[0] | uint64_t{words[1]} << 32;
+        out->hasCompositeData = true;
+        out->compositeData[0] = words[2] | uint64_t{words[3]} << 32;
+        out->compositeData[1] = words[4] | uint64_t{words[5]} << 32;
+        out->compositeData[2] = model;
+    }
+    const wchar* file = species ? species->GetFileModel().str : nullptr;
+    if (file && *file)
+        out->speciesModelPath = FileTableResolvePath(file);
 }
 bool CAvCharHost::GetSpeciesScale(float* out) {
     const Content::CSpeciesDef* species = m_view->GetSpeciesDef();
@@ -149,33 +190,111 @@ bool CAvCharHost::GetSpeciesScale(float* out) {
     return true;
 }
 bool CAvCharHost::IsAgentFlag2Set() { return m_view->m_agent->TestAgentBit(2); }
-bool CAvCharHost::IsPreferHigherPriority() { return false; }
+bool CAvCharHost::IsPreferHigherPriority() {
+    IAvCharModelBuilder* builder = AvCharGetModelBuilder();
+    return builder && builder->IsPreferHigherPriority();
+}
 AvModelBuild CAvCharHost::CreateSpeciesModel(const wchar* path, uint32_t priority, const AvModelCopy* copy) {
     IAvCharModelBuilder* builder = AvCharGetModelBuilder();
     return builder ? builder->CreateSpeciesModel(m_view, path, priority, copy) : AvModelBuild{};
 }
-AvModelBuild CAvCharHost::CreateSpeciesComposite(const uint64_t[2], uint32_t, const AvModelCopy*) { return {}; }
+AvModelBuild CAvCharHost::CreateSpeciesComposite(const uint64_t data[3], uint32_t priority, const AvModelCopy* copy) {
+    IAvCharModelBuilder* builder = AvCharGetModelBuilder();
+    return builder ? builder->CreateSpeciesComposite(m_view, data, priority, copy) : AvModelBuild{};
+}
 AvModelBuild CAvCharHost::CreatePlayerComposite(uint32_t priority, const AvModelCopy* copy) {
     IAvCharModelBuilder* builder = AvCharGetModelBuilder();
     return builder ? builder->CreatePlayerComposite(m_view, priority, copy) : AvModelBuild{};
 }
-void CAvCharHost::ApplyItemParts(uint32_t, Composite::IComposite*) {}
-const wchar* CAvCharHost::GetCompositeModelName(Composite::IComposite*) { return nullptr; }
+ItemClient::IItem* CAvCharHost::GetShownItem(uint32_t slot) {
+    CharClient::CInventory* inventory = m_view->m_character->GetInventory();
+    if (!inventory || inventory->IsEquipSlotHidden(slot))
+        return nullptr;
+    ItemClient::IItem* item = inventory->GetEquipmentSlotItem(slot);
+    return item && item->IsNotExpired() ? item : nullptr;
+}
+// The item's appearance part and its colours for the character's race and
+// sex; false for an item without one. An item without dye channels keeps the
+// part's own colours.
+static bool ItemPart(ItemClient::IItem* item, const CharClient::CCoreStats* stats, uint64_t* part,
+                     Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES]) {
+    const Content::CItemDef* def = item ? item->GetDef() : nullptr;
+    const Content::CItemArmor* appearance = def ? def->GetItemArmor() : nullptr;
+    const uint64_t token = appearance ? appearance->GetCompositeToken() : 0;
+    if (!token)
+        return false;
+    const uint32_t race = stats ? stats->GetRace() : 0;
+    const uint32_t sex = stats ? stats->GetSex() : 0;
+    ItemClient::IItemArmor* armor = item->GetItemArmor();
+    for (uint32_t c = 0; c < Composite::COMPOSITE_PART_DYES; ++c) {
+        ConstItem::ColorMaterial material = ConstItem::COLOR_MATERIAL_NONE;
+        if (armor)
+            armor->GetColorMaterial(race, sex, c, &material);
+        colors[c] = {material.brightness, material.contrast, material.hue, material.saturation, material.lightness};
+    }
+    *part = token;
+    return true;
+}
+void CAvCharHost::ApplyItemParts(uint32_t slot, Composite::IComposite* composite) {
+    // The effect parts (kind 6) of the item's model file are not attached:
+    // the model runtime lists no parts of a file.
+    uint64_t part = 0;
+    Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES];
+    if (composite && ItemPart(GetShownItem(slot), m_view->m_character->GetCoreStats(), &part, colors))
+        composite->AddPart(part, colors);
+}
+const wchar* CAvCharHost::GetCompositeModelName(Composite::IComposite* composite) {
+    return composite ? CompositeGetSkeletonFile(composite->GetRaceToken()) : nullptr;
+}
 void CAvCharHost::GetDefaultColors(Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES]) {
+    ConstItem::ColorMaterial defaults[ConstItem::DEFAULT_COLORS];
+    for (ConstItem::ColorMaterial& material : defaults)
+        material = ConstItem::COLOR_MATERIAL_NONE;
+    if (const CharClient::CCoreStats* stats = m_view->m_character->GetCoreStats())
+        ConstItem::GetDefaultColors(stats->GetRace(), stats->GetSex(), defaults);
     for (uint32_t i = 0; i < Composite::COMPOSITE_PART_DYES; ++i)
-        colors[i] = Composite::DyeColor{};
+        colors[i] = {defaults[i].brightness, defaults[i].contrast, defaults[i].hue, defaults[i].saturation,
+                     defaults[i].lightness};
 }
-bool CAvCharHost::IsSlotShown(uint32_t) { return false; }
-bool CAvCharHost::GetSlotDye(uint32_t, Composite::IComposite*, uint64_t*,
-                             Composite::DyeColor[Composite::COMPOSITE_PART_DYES]) {
-    return false;
+bool CAvCharHost::IsSlotShown(uint32_t slot) { return GetShownItem(slot) != nullptr; }
+bool CAvCharHost::GetSlotDye(uint32_t slot, Composite::IComposite* composite, uint64_t* part,
+                             Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES]) {
+    return composite && ItemPart(GetShownItem(slot), m_view->m_character->GetCoreStats(), part, colors);
 }
-void CAvCharHost::SetCompositePart(Composite::IComposite*, uint64_t,
-                                   const Composite::DyeColor[Composite::COMPOSITE_PART_DYES]) {}
-bool CAvCharHost::IsCompositeReady(Composite::IComposite*) { return false; }
-void CAvCharHost::SetCompositeControlled(Composite::IComposite*) {}
-void CAvCharHost::WatchComposite(Composite::IComposite*, bool) {}
-void CAvCharHost::ReleaseComposite(Composite::IComposite*) {}
+void CAvCharHost::SetCompositePart(Composite::IComposite* composite, uint64_t part,
+                                   const Composite::DyeColor colors[Composite::COMPOSITE_PART_DYES]) {
+    if (composite)
+        composite->AddPart(part, colors);
+}
+bool CAvCharHost::IsCompositeReady(Composite::IComposite* composite) { return composite && composite->IsReady(); }
+void CAvCharHost::SetCompositeControlled(Composite::IComposite* composite) { CompositeRememberPlayerRace(composite); }
+void CAvCharHost::WatchComposite(Composite::IComposite* composite, bool watch) {
+    if (!composite)
+        return;
+    if (watch)
+        composite->AddNotify(&m_compositeWatch);
+    else
+        composite->RemoveNotify(&m_compositeWatch);
+}
+void CAvCharHost::ReleaseComposite(Composite::IComposite* composite) {
+    if (composite)
+        composite->Release();
+}
+void CAvCharHost::CCompositeWatch::OnCompositeModelChanged(Composite::IComposite* composite, NModel::CModel* model) {
+    CAvCharModel* view = m_view->m_model.get();
+    IAvModel* current = view ? view->GetModel() : nullptr;
+    if (!view || composite != view->GetComposite() || !model ||
+        (current && current->GetEngineModel() == static_cast<NModel::IModel*>(model)))
+        return;
+    IAvCharModelBuilder* builder = AvCharGetModelBuilder();
+    if (IAvModel* adopted = builder ? builder->AdoptCompositeModel(m_view, composite) : nullptr)
+        view->OnCompositeModelReady(adopted);
+}
+void CAvCharHost::CCompositeWatch::OnCompositeFinished(Composite::IComposite* composite) {
+    CAvCharModel* view = m_view->m_model.get();
+    if (view && composite == view->GetComposite())
+        view->OnCompositeTexturesChanged();
+}
 void CAvCharHost::GetPlacement(AvPlacement* out) { m_view->GetPlacement(out); }
 float CAvCharHost::GetSize() { return m_view->GetSize(); }
 Vec3 CAvCharHost::GetPosition() { return m_view->m_orientation->GetModelPosition(); }
@@ -194,15 +313,34 @@ bool CAvCharHost::GetTargetBones(IAvAgent* target, Vec3* primary, Vec3* secondar
 }
 uint32_t CAvCharHost::GetCurrentSkill() { return m_view->m_skillId; }
 uint32_t CAvCharHost::GetAimSkill() { return m_view->m_skillId ? m_view->m_skillId : m_view->m_previousSkillId; }
-bool CAvCharHost::GetSkillFlags(uint32_t, uint32_t*) { return false; }
-bool CAvCharHost::Project(const Vec3&, float*, float*, float*) { return false; }
+bool CAvCharHost::GetSkillFlags(uint32_t skillId, uint32_t* flags) {
+    Content::IContext* content = ContentContext();
+    const auto* skill = content ? Content::ContentDefCast<Content::CSkillDef>(
+                                      content->FindByUid(Content::CSkillDef::TYPE, skillId))
+                                : nullptr;
+    if (!skill)
+        return false;
+    *flags = skill->GetFlags();
+    return true;
+}
+bool CAvCharHost::Project(const Vec3& point, float* x, float* y, float* depth) {
+    // The host answers only points in front of the camera.
+    if (!AvHost()->ProjectToScreen(point, x, y))
+        return false;
+    *depth = 1.0f;
+    return true;
+}
 void CAvCharHost::OnModelChanged() {
     m_view->m_machine->OnModelChanged();
     m_view->m_effect->OnModelChanged();
     m_view->m_equipment->EquipmentSetModel(m_view->m_model->GetModel());
 }
 void CAvCharHost::OnModelLoaded() {}
-void CAvCharHost::OnAnimationEvent(uint64_t token) { m_view->m_effect->OnAnimationEvent(token); }
+void CAvCharHost::OnAnimationEvent(uint64_t token) {
+    // Sync ids are the token's low word.
+    m_view->m_character->ReleaseSyncPoint(static_cast<uint32_t>(token));
+    m_view->m_effect->OnAnimationEvent(token);
+}
 void CAvCharHost::OnBuffsReapply() { m_view->m_effect->OnModelReloaded(); }
 bool CAvCharHost::IsAgentResting() {
     uint32_t state = GetAgentState();
@@ -212,7 +350,10 @@ bool CAvCharHost::HasGround() { return false; }
 bool CAvCharHost::CastGroundRay(const Vec3&, const Vec3&, Vec3*, Vec3*) { return false; }
 
 // IAvCharSoundHost
-IAvSoundModel* CAvCharHost::GetSoundModel() { return nullptr; }
+IAvSoundModel* CAvCharHost::GetSoundModel() {
+    IAvModel* model = m_view->m_model ? m_view->m_model->GetModel() : nullptr;
+    return model ? model->AsSoundModel() : nullptr;
+}
 bool CAvCharHost::IsControlled() { return m_view->m_character->IsControlled(); }
 bool CAvCharHost::GetAttitudeTowardControlled(uint32_t* attitude) {
     *attitude = m_view->m_character->GetAttitudeTowardControlled();
@@ -252,7 +393,7 @@ void CAvCharHost::WriteDebugLine(const char*) {}
 
 // IAvCharEffectHost
 Agent::IAgent* CAvCharHost::GetAgent() { return m_view->m_agent; }
-NModel::IModel* CAvCharHost::GetModel() { return nullptr; }
+NModel::IModel* CAvCharHost::GetModel() { return m_view->GetModel(); }
 Vec3 CAvCharHost::GetFacingDirection() { return GetDirection(); }
 Vec3 CAvCharHost::GetAgentCenter() {
     Point3f p{};
@@ -265,7 +406,9 @@ uint32_t CAvCharHost::GetViewAgentState() { return GetAgentState(); }
 float CAvCharHost::GetWaterSurfaceHeight() { return m_view->GetWaterSurfaceHeight(); }
 bool CAvCharHost::IsInWaterOnProp() { return (m_view->m_viewFlags & AV_CHAR_FLAG_WADING) != 0; }
 bool CAvCharHost::IsFootfallSuppressed() { return false; }
-bool CAvCharHost::CastRay(const Vec3&, const Vec3&, uint32_t, Vec3*, Vec3*) { return false; }
+bool CAvCharHost::CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) {
+    return AvCastRay(from, to, mask, hit, normal);
+}
 Vec3 CAvCharHost::GetBonePosition(uint64_t token) {
     Vec3 position{};
     return m_view->GetBonePosition(&position, token);

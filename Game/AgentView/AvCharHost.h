@@ -10,6 +10,11 @@
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvCharOrientation.h"
 #include "Game/AgentView/AvCharSound.h"
+#include "Game/Composite/CpsComposite.h"
+
+namespace ItemClient {
+class IItem;
+}
 
 namespace AgentView {
 
@@ -82,7 +87,7 @@ public:
     bool IsAgentFlag2Set() override;
     bool IsPreferHigherPriority() override;
     AvModelBuild CreateSpeciesModel(const wchar* path, uint32_t priority, const AvModelCopy* copy) override;
-    AvModelBuild CreateSpeciesComposite(const uint64_t data[2], uint32_t priority, const AvModelCopy* copy) override;
+    AvModelBuild CreateSpeciesComposite(const uint64_t data[3], uint32_t priority, const AvModelCopy* copy) override;
     AvModelBuild CreatePlayerComposite(uint32_t priority, const AvModelCopy* copy) override;
     void ApplyItemParts(uint32_t slot, Composite::IComposite* composite) override;
     const wchar* GetCompositeModelName(Composite::IComposite* composite) override;
@@ -188,7 +193,22 @@ public:
     void PlayTurn(uint32_t horizontalClass) override;
 
 private:
+    // Hears the view's composite: a new model, finished textures.
+    class CCompositeWatch final : public Composite::ICompositeNotify {
+    public:
+        explicit CCompositeWatch(CAvCharacter* view) : m_view(view) {}
+        void OnCompositeModelChanged(Composite::IComposite* composite, NModel::CModel* model) override;
+        void OnCompositeFinished(Composite::IComposite* composite) override;
+
+    private:
+        CAvCharacter* m_view;
+    };
+
+    // The visible item of an equipment slot, or null.
+    ItemClient::IItem* GetShownItem(uint32_t slot);
+
     CAvCharacter* m_view;
+    CCompositeWatch m_compositeWatch{m_view};
 };
 
 }  // namespace AgentView

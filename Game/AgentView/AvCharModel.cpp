@@ -12,6 +12,8 @@ namespace AgentView {
 namespace {
 
 constexpr float AIM_START_BLEND = 0.25f;
+// How far the debug sphere sits above a target's bone.
+constexpr float AIM_DEBUG_RAISE = 10.0f;
 constexpr uint32_t VIEW_FLAG_STUN = 1u << 0;
 constexpr uint32_t SKILL_FLAG_AIM_DRIVEN = 1u << 0;
 constexpr uint32_t SKILL_FLAG_AIMS = 1u << 2;
@@ -363,18 +365,27 @@ void CAvCharModel::UpdateAim() {
     Vec3 primary = AvUnsetVector();
     Vec3 secondary = AvUnsetVector();
     IAvAgent* target = m_host->GetLookAtTarget();
-    if (!target || !m_host->GetTargetBones(target, &primary, &secondary)) {
+    const bool found = target && m_host->GetTargetBones(target, &primary, &secondary);
+    if (!found) {
+        // Ahead of the character and up (z grows downward) by the aim height.
         Vec3 position = m_host->GetPosition();
         Vec3 direction = m_host->GetDirection();
         float height = m_model->GetAimHeight();
         primary = {position.x + direction.x * tweaks.targetDistance,
                    position.y + direction.y * tweaks.targetDistance,
-                   position.z + direction.z * tweaks.targetDistance + height};
+                   position.z + direction.z * tweaks.targetDistance - height};
         secondary = primary;
     }
     Vec3 point = AvIsUnset(primary) ? secondary : primary;
-    if (!AvIsUnset(point))
+    if (!AvIsUnset(point)) {
         m_model->SetAimTarget(point);
+        if (tweaks.debugAim) {
+            const Vec3 shown = {point.x, point.y, found ? point.z - AIM_DEBUG_RAISE : point.z};
+            m_model->ShowAimPoint(&shown);
+        }
+    }
+    if (!tweaks.debugAim || AvIsUnset(point))
+        m_model->ShowAimPoint(nullptr);
 
     bool aiming = ShouldAim(point);
     if (aiming != ((m_flags & AV_MODEL_AIMING) != 0)) {

@@ -15,10 +15,15 @@
 namespace Composite {
 class IComposite;
 }
+namespace NModel {
+class IModel;
+}
 
 namespace AgentView {
 
 class CAvCharAnimChannels;
+class IAvAnimModel;
+class IAvSoundModel;
 
 // Model view flags.
 constexpr uint32_t AV_MODEL_AIM_CHANGED = 1u << 0;
@@ -125,6 +130,13 @@ public:
     virtual void SetFootIk(bool on) = 0;
     virtual void SetRayDisplay(bool on) = 0;
     virtual void SetTerrainOrientation(bool on) = 0;
+    // The aim's debug display: a small sphere at the point; null hides it.
+    virtual void ShowAimPoint(const Vec3* point) { (void)point; }
+    // The model runtime's model behind this one; null for a stand-in.
+    virtual NModel::IModel* GetEngineModel() { return nullptr; }
+    // The same model as the animation channels and the sound view use it.
+    virtual IAvAnimModel* AsAnimModel() { return nullptr; }
+    virtual IAvSoundModel* AsSoundModel() { return nullptr; }
 
 protected:
     ~IAvModel() = default;
@@ -144,9 +156,9 @@ struct AvModelSource {
     // A transformation species is set.
     bool transformed = false;
     // Composite data ids from the transformation's variant or the
-    // appearance record.
+    // character's composite record: race, variant and model token.
     bool hasCompositeData = false;
-    uint64_t compositeData[2] = {0, 0};
+    uint64_t compositeData[3] = {0, 0, 0};
     // The model file (the variant's or the species', resolved; null: the
     // default model).
     const wchar* speciesModelPath = nullptr;
@@ -185,7 +197,7 @@ public:
     // Null members when nothing could be built; copy is null for the view's
     // own model.
     virtual AvModelBuild CreateSpeciesModel(const wchar* path, uint32_t priority, const AvModelCopy* copy) = 0;
-    virtual AvModelBuild CreateSpeciesComposite(const uint64_t data[2], uint32_t priority,
+    virtual AvModelBuild CreateSpeciesComposite(const uint64_t data[3], uint32_t priority,
                                                 const AvModelCopy* copy) = 0;
     virtual AvModelBuild CreatePlayerComposite(uint32_t priority, const AvModelCopy* copy) = 0;
     // A visible item's parts on a composite: its effect models and its dye.

@@ -67,6 +67,13 @@ public:
     void SetFootIk(bool on) override { switches.push_back(on ? "foot on" : "foot off"); }
     void SetRayDisplay(bool on) override { switches.push_back(on ? "rays on" : "rays off"); }
     void SetTerrainOrientation(bool on) override { switches.push_back(on ? "terrain on" : "terrain off"); }
+    void ShowAimPoint(const Vec3* point) override {
+        aimShown = point != nullptr;
+        if (point)
+            aimPoint = *point;
+    }
+    bool aimShown = false;
+    Vec3 aimPoint{};
     uint32_t debugDraw = 0;
     std::vector<std::string> switches;
 
@@ -109,7 +116,7 @@ public:
         builds.push_back("species " + std::to_string(priority) + (path ? " path" : " default") + Copy(copy));
         return {Next(), nullptr};
     }
-    AvModelBuild CreateSpeciesComposite(const uint64_t data[2], uint32_t priority, const AvModelCopy* copy) override {
+    AvModelBuild CreateSpeciesComposite(const uint64_t data[3], uint32_t priority, const AvModelCopy* copy) override {
         builds.push_back("species composite " + std::to_string(data[0]) + " " + std::to_string(priority) +
                          Copy(copy));
         return {Next(), FakeComposite(1)};
@@ -592,9 +599,10 @@ TEST_F(CharAimTest, AimRefusals) {
 }
 
 TEST_F(CharAimTest, AimPointFromTargetBonesOrInFront) {
-    // A target without a character view: 200 ahead and raised by the aim height.
+    // A target without a character view: 200 ahead and raised (z grows
+    // downward) by the aim height.
     Frame();
-    EXPECT_VEC_NEAR(Model()->aimTarget, 300, 0, 60, 1e-4f);
+    EXPECT_VEC_NEAR(Model()->aimTarget, 300, 0, -60, 1e-4f);
 
     host.targetHasView = true;
     host.targetSecondary = {5, 6, 7};
@@ -610,6 +618,24 @@ TEST_F(CharAimTest, AimPointFromTargetBonesOrInFront) {
     Frame();
     EXPECT_EQ(Model()->aimTargets, before);
     EXPECT_EQ(view.GetFlags() & AV_MODEL_AIMING, 0u);
+}
+
+TEST_F(CharAimTest, TheAimDebugDisplayMarksTheAimPoint) {
+    Frame();
+    EXPECT_FALSE(Model()->aimShown) << "off by default";
+    AvAimGetTweaks().debugAim = true;
+    Frame();
+    EXPECT_TRUE(Model()->aimShown);
+    // The point in front, as it is.
+    EXPECT_VEC_NEAR(Model()->aimPoint, 300, 0, -60, 1e-4f);
+    host.targetHasView = true;
+    host.targetPrimary = {1, 2, 3};
+    Frame();
+    // A target's bone, raised by 10.
+    EXPECT_VEC_NEAR(Model()->aimPoint, 1, 2, -7, 1e-6f);
+    AvAimGetTweaks().debugAim = false;
+    Frame();
+    EXPECT_FALSE(Model()->aimShown);
 }
 
 TEST(CharModelStatic, AimDefinitions) {

@@ -83,9 +83,14 @@ public:
         ++builds[view];
         return AvModelBuild{model, nullptr};
     }
+    AvModelBuild CreateSpeciesComposite(CAvCharacter* view, const uint64_t*, uint32_t priority,
+                                        const AvModelCopy* copy) override {
+        return CreateSpeciesModel(view, nullptr, priority, copy);
+    }
     AvModelBuild CreatePlayerComposite(CAvCharacter* view, uint32_t priority, const AvModelCopy* copy) override {
         return CreateSpeciesModel(view, nullptr, priority, copy);
     }
+    IAvModel* AdoptCompositeModel(CAvCharacter*, Composite::IComposite*) override { return nullptr; }
     bool loadedAtOnce = false;
     std::vector<std::unique_ptr<CFakeModel>> all;
     std::map<CAvCharacter*, CFakeModel*> models;
@@ -679,3 +684,18 @@ TEST(AvVisualizerTest, APointsPlaceFollowsItsAgeAndWeight) {
 }
 
 }  // namespace
+
+TEST_F(AvCharTest, CoreStatsThatGoBeforeTheViewAreLetGoOf) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CharClient::CCharacter* character = characters->CharacterCreate(&a);
+    ASSERT_TRUE(character->CreateCoreStats());
+    character->Finalize();
+    CAvCharacter* view = AvCharGetFromCharacter(character);
+    ASSERT_NE(nullptr, view);
+    // The server takes the core stats away while the view lives.
+    ASSERT_TRUE(character->DestroyCoreStats());
+    av->Advance(0.016f);
+    characters->CharacterDestroy(character);
+    EXPECT_EQ(nullptr, AvCharGetFromAgent(&a));
+}

@@ -29,6 +29,22 @@ IComposite* IContext::CreateComposite(const CompositeAppearanceData& appearance,
     return CompositeCreateFromAppearance(appearance, 0, nullptr, 0);
 }
 
+IComposite* IContext::CreateCharacterComposite(const CompositeAppearanceData& appearance, uint32_t flags,
+                                               uint32_t priority) {
+    IComposite* composite = CompositeCreateFromAppearance(appearance, flags, nullptr, 0);
+    if (composite)
+        composite->SetPriority(priority);
+    return composite;
+}
+
+IComposite* IContext::CreateCompositeFromTokens(uint64_t raceToken, uint64_t variantToken, uint64_t modelToken,
+                                                uint32_t flags, uint32_t priority) {
+    IComposite* composite = CompositeCreate(flags, nullptr, raceToken, variantToken, modelToken);
+    if (composite)
+        composite->SetPriority(priority);
+    return composite;
+}
+
 }  // namespace Composite
 
 namespace {

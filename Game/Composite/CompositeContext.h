@@ -26,6 +26,14 @@ public:
     // A composite of the appearance, one reference for the caller; null when
     // its race has no composite data.
     virtual IComposite* CreateComposite(const CompositeAppearanceData& appearance, uint32_t kind);
+    // A character's composite, of its appearance or of a race and ready-made
+    // variant, with the creation flags (COMPOSITE_FLAG_*) and the queue
+    // priority (COMPOSITE_PRIORITY_*); one reference for the caller, null
+    // (logged) when the composite data cannot make it.
+    virtual IComposite* CreateCharacterComposite(const CompositeAppearanceData& appearance, uint32_t flags,
+                                                 uint32_t priority);
+    virtual IComposite* CreateCompositeFromTokens(uint64_t raceToken, uint64_t variantToken, uint64_t modelToken,
+                                                  uint32_t flags, uint32_t priority);
 };
 
 }  // namespace Composite

@@ -27,6 +27,7 @@
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/AgentView/CinematicClientContext.h"
+#include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/Account/AccountContext.h"
 #include "Game/Char/AlertContext.h"
 #include "Game/Char/CharCreateContext.h"
@@ -225,6 +226,7 @@ CContext::~CContext() {
         AuContextSetHost(nullptr);
         CinematicClient::CinematicClientSetHost(nullptr);
         AgentView::AvSetHost(nullptr);
+        AgentView::AvCharRemoveEngineModels();
     }
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();
@@ -279,6 +281,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     // 3. Character and chat.
     CharClient::CharSetHost(ViewCharHost());
     AgentView::AvSetHost(ViewAvHost());
+    AgentView::AvCharInstallEngineModels();
     TvtClient::TvtSetHost(ViewTvtHost());
     PvpClient::PvpSetHost(&s_pvpHost);
     MissionClient::MissionSetHost(ViewMissionHost());
@@ -395,6 +398,8 @@ void CContext::Shutdown() {
     if (Ui::IUiManager* ui = UiGetContext())
         ui->Shutdown();
     Disconnect();
+    // The views are gone with the connection.
+    AgentView::AvCharRemoveEngineModels();
     EmblemContext()->Shutdown();
     if (GuildClient::IContext* guilds = GuildClientContext())
         guilds->Shutdown();

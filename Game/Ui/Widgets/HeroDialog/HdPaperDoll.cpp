@@ -14,6 +14,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Game/AgentView/AuContext.h"
@@ -92,7 +93,8 @@ Composite::IComposite* BuildComposite(CharClient::ICharacter* character, AgentVi
     if (IAvCharacter* avCharacter = view ? view->AsCharacter() : nullptr) {
         Composite::IComposite* composite = nullptr;
         *viewModel = avCharacter->CreateModelCopy(COPY_FLAGS, 0, 0, 0, scale, &composite);
-        if (composite)
+        // A composite, or a species model (a transformation) without one.
+        if (composite || (*viewModel && (*viewModel)->GetEngineModel()))
             return composite;
         if (*viewModel)
             (*viewModel)->Release();
@@ -261,6 +263,10 @@ void CPaperDoll::BuildModelCopy() {
     m_modelScale = 1.0f;
     m_composite = BuildComposite(m_character, &m_viewModel, &m_modelScale);
     if (!m_composite) {
+        if (m_viewModel) {
+            ShowSpeciesCopy(static_cast<NModel::CModel*>(m_viewModel->GetEngineModel()));
+            return;
+        }
         LogPrintf(LOG_ERROR, "Ui: the paper doll could not copy the character's model");
         return;
     }
@@ -286,6 +292,20 @@ void CPaperDoll::BuildModelCopy() {
         m_composite->AttachToScene(m_scene);
     m_composite->PlayAnimation(PAPER_DOLL_IDLE_ANIMATION, 1, CHAR_PREVIEW_DEFAULT_START);
     SetModel(m_composite->GetModel());
+}
+
+// The view's copy of a transformed character: its species' model, which
+// wears nothing of the outfit.
+void CPaperDoll::ShowSpeciesCopy(NModel::CModel* model) {
+    if (m_scene)
+        model->SetSharedRenderObject(m_scene);
+    NModel::CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(PAPER_DOLL_IDLE_ANIMATION),
+                static_cast<uint32_t>(PAPER_DOLL_IDLE_ANIMATION >> 32));
+    request.replace = 1;
+    request.offset = CHAR_PREVIEW_DEFAULT_START;
+    model->PlayAnimation(0, &request);
+    SetModel(model);
 }
 
 void CPaperDoll::ReleaseModelCopy() {
@@ -707,7 +727,7 @@ void CPaperDoll::MakeRenderTarget(float width, float height) {
 }
 
 void CPaperDoll::Render() {
-    if (!m_composite || !m_renderTarget || !m_camera)
+    if ((!m_composite && !m_model) || !m_renderTarget || !m_camera)
         return;
     if (m_model)
         m_model->AddRenderFlags(MODEL_RENDER_BITS, true);
@@ -735,7 +755,8 @@ void CPaperDoll::Render() {
     if (PaperDollProject(m_targetWidth, m_targetHeight, m_frustumTopFraction, &projection))
         GrTransPerspective(GR_TRANSFORM_PROJECTION, projection.rect, projection.nearDistance,
                            projection.farDistance);
-    m_composite->Update();
+    if (m_composite)
+        m_composite->Update();
 
     GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0);
     GrSetTexture(nullptr, TEXTURE_STAGE_UNBOUND);

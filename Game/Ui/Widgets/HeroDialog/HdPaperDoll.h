@@ -142,6 +142,7 @@ private:
     void Follow(CharClient::ICharacter* character);
     void Unfollow();
     void BuildModelCopy();
+    void ShowSpeciesCopy(NModel::CModel* model);
     void ReleaseModelCopy();
     bool IsTransformed() const;
     void ApplyDefaultGarments();

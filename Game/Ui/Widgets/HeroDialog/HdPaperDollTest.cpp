@@ -1,6 +1,9 @@
 #include "Game/Ui/Widgets/HeroDialog/HdPaperDoll.h"
 
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Game/AgentView/AvCharModelBuilder.h"
+#include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Effect/EffectClient.h"
@@ -381,3 +384,57 @@ TEST_F(HdPaperDollTest, TheEmblemIsAppliedAgainOnTheNextFrameAfterAChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The character view's copies are species models, without composite.
+class CSpeciesCopies final : public AgentView::IAvCharModelBuilder {
+public:
+    AgentView::AvModelBuild CreateSpeciesModel(AgentView::CAvCharacter*, const wchar*, uint32_t,
+                                               const AgentView::AvModelCopy* copy) override {
+        if (!copy)
+            return {};
+        NModel::CModel* model =
+            ModelCreate(u"beast.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+        made.push_back(model);
+        return {new AgentView::CAvEngineModel(model, nullptr), nullptr};
+    }
+    AgentView::AvModelBuild CreateSpeciesComposite(AgentView::CAvCharacter* view, const uint64_t*, uint32_t priority,
+                                                   const AgentView::AvModelCopy* copy) override {
+        return CreateSpeciesModel(view, nullptr, priority, copy);
+    }
+    AgentView::AvModelBuild CreatePlayerComposite(AgentView::CAvCharacter* view, uint32_t priority,
+                                                  const AgentView::AvModelCopy* copy) override {
+        return CreateSpeciesModel(view, nullptr, priority, copy);
+    }
+    AgentView::IAvModel* AdoptCompositeModel(AgentView::CAvCharacter*, Composite::IComposite*) override {
+        return nullptr;
+    }
+    std::vector<NModel::CModel*> made;
+};
+
+}  // namespace
+
+TEST_F(HdPaperDollTest, AViewsCopyWithoutCompositeIsShownAsItIs) {
+    ModelTest::CMemoryAssets assets;
+    assets.Put(u"beast.mdl", ModelTest::QuadModelFile());
+    CSpeciesCopies copies;
+    AgentView::AvCharSetModelBuilder(&copies);
+    AgentView::AvContextGet()->OnCharacterCreated(m_character);
+
+    CPaperDoll* doll = Open();
+    ASSERT_TRUE(doll);
+    ASSERT_EQ(1u, copies.made.size());
+    NModel::CModel* model = copies.made[0];
+    EXPECT_TRUE(m_composites.made.empty()) << "no composite of the untransformed appearance";
+    EXPECT_EQ(nullptr, doll->GetComposite());
+    EXPECT_TRUE(doll->IsReady()) << "the doll shows the copy's model";
+    model->AddRef();
+    const int32_t held = model->GetRefCount();
+    FrameDestroy(m_frame);
+    EXPECT_LT(model->GetRefCount(), held) << "the doll let go of its copy";
+    model->Release();
+
+    AgentView::AvContextGet()->OnCharacterDestroyed(m_character);
+    AgentView::AvCharSetModelBuilder(nullptr);
+}

@@ -1,0 +1,447 @@
+#include "Game/AgentView/AvCharModelBuilder.h"
+
+#include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Model/ModelFileWriter.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Game/AgentView/AvCharModel.h"
+#include "Game/AgentView/AvContext.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Char/CharInventory.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Char/CharTestSupport.h"
+#include "Game/Composite/CompositeContext.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace AgentView;
+using CharTest::CFakeAgent;
+
+namespace {
+
+constexpr uint32_t BEAR = 7;
+constexpr uint32_t GHOST = 8;
+
+// Species by data id.
+class CSpeciesContent final : public Content::IContext {
+public:
+    CSpeciesContent() {
+        bear.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+        bear.m_header.m_name = {u"Bear", u"", u"Bear", 0};
+        bear.m_FileModel = {u"bear.mdl", 0};
+        bear.m_Scale = 2.0f;
+        bear.m_Permutation = 0;
+        ghost.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+        ghost.m_header.m_name = {u"Ghost", u"", u"Ghost", 0};
+        ghost.m_FileModel = {nullptr, 0};
+        ghost.m_Scale = 1.0f;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type != Content::CSpeciesDef::TYPE)
+            return nullptr;
+        if (dataId == BEAR)
+            return &bear.m_header;
+        if (dataId == GHOST)
+            return &ghost.m_header;
+        return nullptr;
+    }
+    Content::CSpeciesDef bear{};
+    Content::CSpeciesDef ghost{};
+};
+
+// A composite whose model is a real engine model the test hands it.
+class CComposite final : public Composite::IComposite {
+public:
+    explicit CComposite(NModel::CModel* engineModel) : model(engineModel) {}
+    void AddRef() override { ++refs; }
+    void Release() override { --refs; }
+    NModel::CModel* GetModel() override { return model; }
+    uint64_t GetRaceToken() const override { return race; }
+    bool IsReady() const override { return ready; }
+    void AddNotify(Composite::ICompositeNotify* notify) override { listener = notify; }
+    void RemoveNotify(Composite::ICompositeNotify* notify) override {
+        if (listener == notify)
+            listener = nullptr;
+    }
+    bool IsLoading() const override { return !ready; }
+    void AddPart(uint64_t part, const Composite::DyeColor*) override { parts.push_back(part); }
+    void GetAppearance(Composite::AppearanceRecord* out) const override { *out = {}; }
+    void SetModelFlag(uint32_t, bool) override {}
+    void AttachToScene(CIGrScene*) override {}
+    void PlayAnimation(uint64_t, uint32_t, float) override {}
+    bool GetBonePosition(uint64_t, Vec3*) const override { return false; }
+    float GetValue(uint64_t, float fallback) const override { return fallback; }
+    void SetWorldScale(float) override {}
+    void SetOpacity(float) override {}
+    void Update() override {}
+
+    NModel::CModel* model;
+    uint64_t race = 0;
+    bool ready = false;
+    int refs = 1;
+    std::vector<uint64_t> parts;
+    Composite::ICompositeNotify* listener = nullptr;
+};
+
+// Records what the builder asks of the composite module.
+class CComposites final : public Composite::IContext {
+public:
+    Composite::IComposite* CreateCharacterComposite(const Composite::CompositeAppearanceData& appearance,
+                                                    uint32_t flags, uint32_t priority) override {
+        return Make(appearance.raceToken, 0, flags, priority);
+    }
+    Composite::IComposite* CreateCompositeFromTokens(uint64_t race, uint64_t variant, uint64_t modelToken,
+                                                     uint32_t flags, uint32_t priority) override {
+        (void)modelToken;
+        return Make(race, variant, flags, priority);
+    }
+    Composite::IComposite* Make(uint64_t race, uint64_t variant, uint32_t flags, uint32_t priority) {
+        if (!model)
+            return nullptr;
+        requests.push_back({race, variant, flags, priority});
+        made.push_back(std::make_unique<CComposite>(model));
+        made.back()->race = race;
+        return made.back().get();
+    }
+    struct Request {
+        uint64_t race, variant;
+        uint32_t flags, priority;
+    };
+    NModel::CModel* model = nullptr;
+    std::vector<Request> requests;
+    std::vector<std::unique_ptr<CComposite>> made;
+};
+
+class AvCharModelBuilderTest : public ::testing::Test {
+protected:
+    AvCharModelBuilderTest() {
+        ContentContextSet(&content);
+        CompositeContextSet(&composites);
+        m_assets.Put(u"bear.mdl", ModelTest::QuadModelFile());
+        m_assets.Put(u"skin.mdl", ModelTest::QuadModelFile());
+        AvCharSetModelBuilder(AvCharEngineModelBuilder());
+        av->Connect();
+    }
+    ~AvCharModelBuilderTest() override {
+        av->Disconnect();
+        av->BeginLoadPhase();
+        AvCharSetModelBuilder(nullptr);
+        for (NModel::CModel* model : m_models)
+            model->Release();
+        CompositeContextSet(nullptr);
+        ContentContextSet(nullptr);
+    }
+    CharClient::CCharacter* Create(CFakeAgent& agent) { return characters->CharacterCreate(&agent); }
+    CAvCharacter* Finish(CharClient::CCharacter* character) {
+        character->Finalize();
+        return AvCharGetFromCharacter(character);
+    }
+    // A player whose core stats give race and sex.
+    CAvCharacter* MakePlayer(CFakeAgent& agent, uint8_t race, uint8_t sex) {
+        characters->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+        CharClient::CCharacter* character = Create(agent);
+        EXPECT_TRUE(character->CreateCoreStats());
+        EXPECT_TRUE(character->CreateInventory());
+        uint8_t appearance[CharClient::CHAR_APPEARANCES] = {};
+        appearance[CharClient::CHAR_APPEARANCE_RACE] = race;
+        appearance[CharClient::CHAR_APPEARANCE_SEX] = sex;
+        EXPECT_TRUE(character->GetCoreStats()->SetAppearance(appearance));
+        return Finish(character);
+    }
+    NModel::CModel* Loaded(const char16_t* path) {
+        NModel::CModel* model = ModelCreate(path, NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+        m_models.push_back(model);
+        return model;
+    }
+    // Worn in the slot: an armour piece of the appearance part.
+    void Wear(CAvCharacter* view, uint32_t slot, uint64_t part) {
+        Content::CItemDef* def = defs.Armor(1, 1);
+        const_cast<Content::CItemArmor*>(def->GetItemArmor())->m_CompositeToken = part;
+        items.push_back(std::make_unique<CharTest::CFakeItem>(100 + slot, def));
+        ASSERT_TRUE(view->GetClientCharacter()->GetInventory()->EquipItem(items.back().get(), slot));
+    }
+    static NModel::CModel* EngineOf(CAvCharacter* view) { return static_cast<NModel::CModel*>(view->GetModel()); }
+    static Vec3 Translation(NModel::CModel* model) {
+        float rows[3][4];
+        model->GetTransformRows(rows[0], rows[1], rows[2]);
+        return Vec3{rows[0][3], rows[1][3], rows[2][3]};
+    }
+    void Pump() {
+        for (uint32_t i = 0; i < 8; ++i)
+            ModelUpdate(true, 0.016f, 1.0f);
+    }
+
+    CGrTestDevice m_device;
+    ModelTest::CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+    std::vector<NModel::CModel*> m_models;
+    CSpeciesContent content;
+    CComposites composites;
+    CharTest::CItemDefs defs;
+    std::vector<std::unique_ptr<CharTest::CFakeItem>> items;
+    CharTest::CHost host;
+    CharTest::CContextScope characters;
+    CContext* av = AvContextGet();
+};
+
+}  // namespace
+
+TEST_F(AvCharModelBuilderTest, ASpeciesCharacterLoadsItsModelFileAndStandsWhereItsAgentIs) {
+    av->ResetLoadProgress();
+    CFakeAgent agent(1, CharTest::MonsterWord(BEAR));
+    agent.position = Point3f{120.0f, -80.0f, -3.0f, 0};
+    CAvCharacter* view = Finish(Create(agent));
+    ASSERT_NE(nullptr, view);
+    NModel::CModel* model = EngineOf(view);
+    ASSERT_NE(nullptr, model);
+    EXPECT_EQ(std::u16string(u"bear.mdl"), std::u16string(model->GetName()));
+    EXPECT_EQ(nullptr, view->GetComposite());
+    EXPECT_TRUE(model->IsVisible());
+
+    // Held in the load phase until the file is in.
+    EXPECT_FALSE(model->IsReady());
+    av->Advance(0.016f);
+    EXPECT_TRUE(view->IsLoading());
+    Pump();
+    av->Advance(0.016f);
+    EXPECT_TRUE(model->IsReady());
+    EXPECT_FALSE(view->IsLoading());
+    EXPECT_EQ(av->GetLoadRequestCount(), av->GetLoadCompleteCount());
+    Vec3 at = Translation(model);
+    EXPECT_FLOAT_NEAR(120.0f, at.x);
+    EXPECT_FLOAT_NEAR(-80.0f, at.y);
+    EXPECT_FLOAT_NEAR(-3.0f, at.z);
+    EXPECT_FLOAT_NEAR(2.0f, model->GetScale()) << "the species' size";
+
+    // The character goes, and its model with it.
+    const uint32_t before = ModelGetCount();
+    characters->CharacterDestroy(view->GetClientCharacter());
+    EXPECT_EQ(before - 1, ModelGetCount());
+}
+
+TEST_F(AvCharModelBuilderTest, ASpeciesWithoutAModelFileGetsTheDefaultModel) {
+    av->EndLoadPhase();
+    CFakeAgent agent(1, CharTest::MonsterWord(GHOST));
+    CAvCharacter* view = Finish(Create(agent));
+    ASSERT_NE(nullptr, view->GetModel());
+    Pump();
+    EXPECT_TRUE(EngineOf(view)->IsReady()) << "the runtime's fallback counts as ready";
+}
+
+TEST_F(AvCharModelBuilderTest, APlayerIsACompositeOfItsAppearanceThatFollowsTheCompositesModel) {
+    composites.model = Loaded(u"skin.mdl");
+    av->ResetLoadProgress();
+    CFakeAgent agent(1, CharTest::PlayerWord(1));
+    CAvCharacter* view = MakePlayer(agent, 1, 0);
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(1u, composites.requests.size());
+    CComposite* composite = composites.made[0].get();
+    EXPECT_EQ(ConstCharGetSpeciesToken(1, 0), composites.requests[0].race);
+    EXPECT_EQ(Composite::COMPOSITE_PRIORITY_LOW, composites.requests[0].priority)
+        << "an ordinary character loads at the default priority";
+    EXPECT_EQ(composite, view->GetComposite());
+    EXPECT_EQ(composites.model, EngineOf(view));
+    EXPECT_NE(nullptr, composite->listener);
+    // Race 1 with nothing worn: both default garments.
+    EXPECT_EQ((std::vector<uint64_t>{AV_PART_RACE1_DEFAULT, AV_PART_SLOT5_DEFAULT}), composite->parts);
+
+    // The view waits for the composite, not for its model alone.
+    av->Advance(0.016f);
+    EXPECT_TRUE(view->IsLoading());
+    composite->ready = true;
+    av->Advance(0.016f);
+    EXPECT_FALSE(view->IsLoading());
+
+    // The composite makes a new model: the view moves onto it.
+    NModel::CModel* next = Loaded(u"bear.mdl");
+    const int32_t oldRefs = composites.model->GetRefCount();
+    composite->model = next;
+    composite->listener->OnCompositeModelChanged(composite, next);
+    EXPECT_EQ(next, EngineOf(view));
+    EXPECT_EQ(oldRefs - 1, composites.model->GetRefCount());
+
+    characters->CharacterDestroy(view->GetClientCharacter());
+    EXPECT_EQ(0, composite->refs);
+    EXPECT_EQ(nullptr, composite->listener);
+    EXPECT_EQ(1, next->GetRefCount()) << "only the test's own reference is left";
+}
+
+TEST_F(AvCharModelBuilderTest, ACopyIsAnIndependentModelWithItsOwnComposite) {
+    composites.model = Loaded(u"skin.mdl");
+    av->EndLoadPhase();
+    CFakeAgent agent(1, CharTest::PlayerWord(1));
+    CAvCharacter* view = MakePlayer(agent, 2, 1);
+    const int32_t refs = composites.model->GetRefCount();
+
+    float size = 0.0f;
+    Composite::IComposite* copyComposite = nullptr;
+    IAvModel* copy = view->CreateModelCopy(Composite::COMPOSITE_FLAG_MODEL_8, 0, 0, 0, &size, &copyComposite);
+    ASSERT_NE(nullptr, copy);
+    ASSERT_EQ(2u, composites.requests.size());
+    EXPECT_EQ(Composite::COMPOSITE_FLAG_MODEL_8, composites.requests[1].flags) << "the copy's flags reach the composite";
+    EXPECT_EQ(composites.made[1].get(), copyComposite);
+    EXPECT_NE(view->GetComposite(), copyComposite);
+    EXPECT_EQ(composites.model, copy->GetEngineModel());
+    EXPECT_EQ(refs + 1, composites.model->GetRefCount());
+    EXPECT_FLOAT_NEAR(view->GetSize(), size);
+    // Not race 1: only the lower default garment.
+    EXPECT_EQ(std::vector<uint64_t>{AV_PART_SLOT5_DEFAULT}, composites.made[1]->parts);
+    // The copy has no observer: it leaves the view's model as it is.
+    EXPECT_EQ(nullptr, composites.made[1]->listener);
+
+    copy->Release();
+    copyComposite->Release();
+    EXPECT_EQ(refs, composites.model->GetRefCount());
+    EXPECT_EQ(0, composites.made[1]->refs);
+
+    // Unasked, the copy's composite goes at once.
+    IAvModel* bare = view->CreateModelCopy(0, 0, 0, 0, nullptr, nullptr);
+    ASSERT_NE(nullptr, bare);
+    EXPECT_EQ(0, composites.made[2]->refs);
+    bare->Release();
+}
+
+TEST_F(AvCharModelBuilderTest, ACompositeWithoutAModelLeavesTheCharacterWithoutOne) {
+    av->EndLoadPhase();
+    composites.model = nullptr;  // the composite data cannot make the race
+    CFakeAgent agent(1, CharTest::PlayerWord(1));
+    CAvCharacter* view = MakePlayer(agent, 1, 0);
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(nullptr, view->GetModel());
+    EXPECT_EQ(nullptr, view->GetComposite());
+    EXPECT_TRUE(m_log.Has("the build gave no model"));
+}
+
+TEST_F(AvCharModelBuilderTest, ACopyWearsTheShownPiecesOfTheFirstSlots) {
+    composites.model = Loaded(u"skin.mdl");
+    av->EndLoadPhase();
+    CFakeAgent agent(1, CharTest::PlayerWord(1));
+    CAvCharacter* view = MakePlayer(agent, 2, 1);
+    Wear(view, 0, 0x100);
+    Wear(view, 2, 0x102);
+    Wear(view, 3, 0x103);  // hidden
+    Wear(view, 4, 0x104);  // the head: left off when asked
+    Wear(view, 5, 0x105);
+    Wear(view, 7, 0x107);  // past the copied slots
+    const uint32_t hidden = 1u << 3;
+    ASSERT_TRUE(view->GetClientCharacter()->GetInventory()->SetHiddenEquipment(&hidden, 1));
+
+    IAvModel* copy = view->CreateModelCopy(AV_MODEL_COPY_SKIP_SLOT4, 0, 0, 0, nullptr, nullptr);
+    ASSERT_NE(nullptr, copy);
+    // Slot 5 is worn: no lower default garment either.
+    EXPECT_EQ((std::vector<uint64_t>{0x100, 0x102, 0x105}), composites.made.back()->parts);
+    copy->Release();
+
+    copy = view->CreateModelCopy(0, 0, 0, 0, nullptr, nullptr);
+    EXPECT_EQ((std::vector<uint64_t>{0x100, 0x102, 0x104, 0x105}), composites.made.back()->parts);
+    copy->Release();
+}
+
+namespace {
+
+// The quad model with one animation of one second.
+std::vector<uint8_t> WalkingFile(uint64_t walk) {
+    ModelTest::CQuadMesh quad;
+    NModel::CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("walker", "skeleton", ModelTest::TwoBones());
+    Kit::KitAnimation animation = {"anim", 1.0f, 1.0f / 30, 0, nullptr};
+    writer.AddAnimation(walk, animation);
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return ModelTest::Bytes(out);
+}
+
+class AvEngineModelTest : public ::testing::Test {
+protected:
+    AvEngineModelTest() {
+        m_assets.Put(u"walker.mdl", WalkingFile(m_walk));
+        NModel::CModel* model =
+            ModelCreate(u"walker.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        m_engine = model;
+        m_engine->AddRef();
+        m_model = new CAvEngineModel(model, nullptr);
+    }
+    ~AvEngineModelTest() override {
+        if (m_model)
+            m_model->Release();
+        m_engine->Release();
+    }
+
+    CGrTestDevice m_device;
+    ModelTest::CMemoryAssets m_assets;
+    TestSupport::CLogLines m_log;
+    const uint64_t m_walk = TokenFromStringA("walk");
+    NModel::CModel* m_engine = nullptr;
+    CAvEngineModel* m_model = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AvEngineModelTest, TheChannelsPlaysRunOnTheEngineModelAndEndWithIt) {
+    IAvAnimModel* animations = m_model->AsAnimModel();
+    ASSERT_NE(nullptr, animations);
+    AvAnimPlayRequest request;
+    request.token = TokenFromStringA("swim");
+    EXPECT_EQ(nullptr, animations->PlayAnimation(AV_ANIM_LAYER_BASE, request)) << "the model has no such animation";
+
+    request.token = m_walk;
+    request.loop = true;
+    IAvAnimInstance* walk = animations->PlayAnimation(AV_ANIM_LAYER_BASE, request);
+    ASSERT_NE(nullptr, walk);
+    TRef<IAvAnimInstance> held;
+    held.Set(walk);
+    EXPECT_FALSE(walk->IsFinished());
+    EXPECT_FLOAT_NEAR(1.0f, walk->GetRate());
+    walk->SetSpeed(2.0f);
+    EXPECT_FLOAT_NEAR(2.0f, walk->GetRate());
+    float at = 0.0f;
+    EXPECT_FALSE(walk->GetMarkerTime(3, &at)) << "the runtime keeps no markers";
+    walk->SetMarkerTime(3, 0.25f);
+    EXPECT_TRUE(walk->GetMarkerTime(3, &at));
+    EXPECT_FLOAT_NEAR(0.25f, at);
+
+    // The channel's reference empties when the model goes.
+    m_model->Release();
+    m_model = nullptr;
+    EXPECT_EQ(nullptr, held.Get());
+}
+
+TEST_F(AvEngineModelTest, TheSoundViewSwitchesTheModelsAudio) {
+    IAvSoundModel* sound = m_model->AsSoundModel();
+    ASSERT_NE(nullptr, sound);
+    EXPECT_TRUE(sound->IsReady());
+    sound->SetAudible(true);
+    EXPECT_TRUE(sound->IsAudible());
+    EXPECT_TRUE(m_engine->GetAudioSwitch());
+    sound->SetAudible(false);
+    EXPECT_FALSE(m_engine->GetAudioSwitch());
+    EXPECT_EQ(nullptr, sound->GetAudioScript()) << "a model without a sound script";
+    EXPECT_EQ(77u, sound->GetPropertyToken(1234, 77));
+}
+
+TEST_F(AvEngineModelTest, TheAimSphereIsMadeWhenFirstShownAndHiddenAfter) {
+    m_model->ShowAimPoint(nullptr);
+    EXPECT_EQ(nullptr, m_model->GetAimSphere()) << "nothing made while hidden";
+    const Vec3 at{10.0f, 20.0f, -30.0f};
+    m_model->ShowAimPoint(&at);
+    CGrDebugModel* sphere = m_model->GetAimSphere();
+    ASSERT_NE(nullptr, sphere);
+    EXPECT_TRUE(sphere->Visible());
+    EXPECT_FLOAT_NEAR(14.0f, sphere->BoundsMax().x);
+    EXPECT_FLOAT_NEAR(-34.0f, sphere->BoundsMin().z);
+    m_model->ShowAimPoint(nullptr);
+    EXPECT_EQ(sphere, m_model->GetAimSphere());
+    EXPECT_FALSE(sphere->Visible());
+}
