@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -162,6 +164,26 @@ TEST_F(EditBoxTest, TheTextIsDrawnAndTheCaretIsTheGamesSolidColour) {
         EXPECT_NE(0xFF555555u, colour);
         EXPECT_NE(0xFF464646u, colour);
     }
+}
+
+class EditBoxColourTest : public EditBoxTest {
+protected:
+    // The colour the text was drawn in by a fresh build, 0 when it was not.
+    uint32_t ColourOf(const std::u16string& text) {
+        TakeDrawnTexts();
+        FrameInvalidateContent(edit);
+        Frame();
+        return DrawnTextColour(text);
+    }
+};
+
+TEST_F(EditBoxColourTest, TheTextIsInTheNormalOrTheDisabledColour) {
+    CtlEditSetText(box, u"abc");
+    EXPECT_EQ(CTL_EDIT_BOX_TEXT_NORMAL, ColourOf(u"abc"));
+    FrameEnable(box, false);
+    EXPECT_EQ(CTL_EDIT_BOX_TEXT_DISABLED, ColourOf(u"abc"));
+    FrameEnable(box, true);
+    EXPECT_EQ(CTL_EDIT_BOX_TEXT_NORMAL, ColourOf(u"abc"));
 }
 
 TEST_F(EditBoxTest, TheCapsLockHintAndTheInputMethodWindowsAreTheGames) {
