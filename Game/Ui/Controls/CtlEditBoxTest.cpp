@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,6 +34,7 @@ constexpr uint32_t EVENT_IME_STATE = 14;
 
 class EditBoxTest : public CtlTest::CFixture {
 protected:
+    explicit EditBoxTest(std::vector<std::u16string> texts = {}) : CFixture(std::move(texts)) {}
     void SetUp() override {
         CFixture::SetUp();
         box = FrameCreate(parent, 0x30, 3, CtlEditBoxProc, nullptr);
@@ -168,6 +170,7 @@ TEST_F(EditBoxTest, TheTextIsDrawnAndTheCaretIsTheGamesSolidColour) {
 
 class EditBoxColourTest : public EditBoxTest {
 protected:
+    EditBoxColourTest() : EditBoxTest({u"Name here"}) {}
     // The colour the text was drawn in by a fresh build, 0 when it was not.
     uint32_t ColourOf(const std::u16string& text) {
         TakeDrawnTexts();
@@ -184,6 +187,11 @@ TEST_F(EditBoxColourTest, TheTextIsInTheNormalOrTheDisabledColour) {
     EXPECT_EQ(CTL_EDIT_BOX_TEXT_DISABLED, ColourOf(u"abc"));
     FrameEnable(box, true);
     EXPECT_EQ(CTL_EDIT_BOX_TEXT_NORMAL, ColourOf(u"abc"));
+    // An empty box shows its hint in the hint colour.
+    CtlEditSetText(box, u"");
+    FrameSendMsg(box, CTL_EDIT_MSG_SET_HINT, TextEncodeId(0), 0);
+    Decode();
+    EXPECT_EQ(CTL_EDIT_BOX_TEXT_HINT, ColourOf(u"Name here"));
 }
 
 TEST_F(EditBoxTest, TheCapsLockHintAndTheInputMethodWindowsAreTheGames) {
