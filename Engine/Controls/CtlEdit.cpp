@@ -912,9 +912,7 @@ int32_t CCtlEdit::Message(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
             const int32_t code = candidates ? CHILD_IME_CANDIDATES : CHILD_IME_READING;
             FrameId child = FrameGetChild(frame, code);
             if (!child) {
-                struct {
-                    FrameProc candidates, reading, scroll;
-                } procs = {CtlImeCandProc, CtlImeReadingProc, nullptr};
+                CtlEditChildProcs procs = {CtlImeCandProc, CtlImeReadingProc, nullptr};
                 FrameSendMsg(frame, CTL_EDIT_MSG_GET_CHILD_PROCS, 0, &procs);
                 if (!FrameIsValid(frame))
                     return 0;

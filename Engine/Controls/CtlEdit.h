@@ -72,6 +72,13 @@ struct CtlEditWarningChild {
     FrameParam createParam;
     FrameProc proc;
 };
+// The answer to message 87: the input-method candidate and reading window
+// procs and the scroll bar proc of the candidate window.
+struct CtlEditChildProcs {
+    FrameProc candidates;
+    FrameProc reading;
+    FrameProc scroll;
+};
 
 int32_t CtlEditProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 

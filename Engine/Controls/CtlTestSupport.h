@@ -31,13 +31,16 @@ public:
         *used = fit * 10.0f;
         return fit;
     }
-    // Records the texts the controls draw; the model itself is left out.
-    CIGrModel* BuildModel(const wchar* text, uint32_t count, float, Vec2, const RectF&, uint32_t, uint32_t, uint32_t,
-                          const void*) const override {
+    // Records the texts the controls draw and their colours; the model
+    // itself is left out.
+    CIGrModel* BuildModel(const wchar* text, uint32_t count, float, Vec2, const RectF&, uint32_t argb, uint32_t,
+                          uint32_t, const void*) const override {
         drawn.emplace_back(reinterpret_cast<const char16_t*>(text), count);
+        colours.push_back(argb);
         return nullptr;
     }
     mutable std::vector<std::u16string> drawn;
+    mutable std::vector<uint32_t> colours;  // one per drawn text
 };
 
 class CFixedFonts final : public Frame::ITextFontManager {
@@ -125,7 +128,19 @@ protected:
     // The colours (0xAARRGGBB) of the solid-colour quads drawn by the last
     // Frame(), in draw order.
     // The texts drawn since the last call.
-    std::vector<std::u16string> TakeDrawnTexts() { return std::exchange(m_fonts.font.drawn, {}); }
+    std::vector<std::u16string> TakeDrawnTexts() {
+        m_fonts.font.colours.clear();
+        return std::exchange(m_fonts.font.drawn, {});
+    }
+    // The colour the text was last drawn in since the last TakeDrawnTexts,
+    // 0 when it was not drawn.
+    uint32_t DrawnTextColour(const std::u16string& text) const {
+        uint32_t colour = 0;
+        for (size_t i = 0; i < m_fonts.font.drawn.size(); ++i)
+            if (m_fonts.font.drawn[i] == text)
+                colour = m_fonts.font.colours[i];
+        return colour;
+    }
     std::vector<uint32_t> DrawnColours() const {
         std::vector<uint32_t> out;
         for (const FrTest::Batch& batch : ui.gr.m_batches) {

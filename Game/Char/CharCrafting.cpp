@@ -1,5 +1,6 @@
 #include "Game/Char/CharCrafting.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
@@ -18,6 +19,9 @@ namespace CharClient {
 namespace {
 
 constexpr uint32_t KNOWN_RECIPES_GROWTH = 64;
+constexpr uint32_t TEXT_LITERAL = 49787;
+// A recipe with this flag is listed before it is learned.
+constexpr uint32_t RECIPE_FLAG_LISTED_EARLY = 0x100;
 
 const Content::CCraftingRecipeDef* RecipeOf(uint32_t dataId) {
     return Content::ContentDefCast<Content::CCraftingRecipeDef>(ContentContext()->GetCraftingRecipeDef(dataId));
@@ -148,6 +152,22 @@ const wchar* CCraftingMgr::GetRecipeLevelText(const Content::CCraftingRecipeDef*
     constexpr uint32_t TEXT_NUMBER = 49780;
     const int32_t level = recipe ? std::max(ConstCharRecipeMinRating(recipe), 0) : 0;
     return TextEncodeIdArgs(TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, static_cast<uint32_t>(level))});
+}
+
+const wchar* CCraftingMgr::GetRecipeListText(const Content::CCraftingRecipeDef* recipe) const {
+    if (!recipe)
+        return nullptr;
+    uint8_t rgba[4];
+    GetRecipeColor(recipe, rgba);
+    wchar open[16];
+    StrPrintf(open, 16, u"<c=#%02X%02X%02X>", rgba[0], rgba[1], rgba[2]);
+    const wchar* text = TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, open)});
+    if (IsRecipeKnown(recipe->GetDataId()) || (recipe->GetFlags() & RECIPE_FLAG_LISTED_EARLY)) {
+        text = TextAppendId(text, ConstCharRecipeGetName(recipe));
+    } else if (const wchar* type = ConstCharRecipeTypeGetText(recipe->GetType())) {
+        text = TextAppendLiteral(text, type);
+    }
+    return TextAppendIdArgs(text, TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"</c>")});
 }
 
 void CCraftingMgr::GetRecipeColor(const Content::CCraftingRecipeDef* recipe, uint8_t rgba[4]) const {

@@ -119,6 +119,9 @@ public:
     int32_t GetRecipeLevelMargin(const Content::CCraftingRecipeDef* recipe) const;
     // The coded text of the recipe's level (its minimum rating).
     const wchar* GetRecipeLevelText(const Content::CCraftingRecipeDef* recipe) const;
+    // The recipe's coded list text in its colour: its name when known or
+    // listed before it is learned, else its recipe type.
+    const wchar* GetRecipeListText(const Content::CCraftingRecipeDef* recipe) const;
     // Red, green, blue and alpha: how much experience the recipe would give.
     void GetRecipeColor(const Content::CCraftingRecipeDef* recipe, uint8_t rgba[4]) const;
     bool IsCurrentlyCrafting() const { return m_recipe != nullptr; }

@@ -52,7 +52,8 @@ public:
         return nullptr;
     }
     CIGrMaterial* GetSolidMaterial(const uint8_t* colour, uint32_t shader) override {
-        (void)colour;
+        solids.push_back(uint32_t(colour[0]) | uint32_t(colour[1]) << 8 | uint32_t(colour[2]) << 16 |
+                         uint32_t(colour[3]) << 24);
         return Record({}, shader);
     }
     float* GetStateParams(float out[4], float a, float b, float c, float d) override { return Fill(out, a, b, c, d); }
@@ -90,6 +91,8 @@ public:
     void Shutdown() override {}
 
     std::vector<Request> requests;
+    // The colours (0xAARRGGBB) of the solid materials asked for.
+    std::vector<uint32_t> solids;
     // The values handed to GetClampedParams, in order.
     std::vector<float> clamped;
 

@@ -8,6 +8,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Widgets/Account/ActChromaHash.h"
 #include "Game/Ui/Widgets/Contacts/CntStatusSelect.h"
 #include "Game/View/View.h"
@@ -121,6 +122,8 @@ protected:
         m_dialog = m_page = 0;
     }
     FrameId Child(int32_t code) const { return FrameGetChild(m_page, code); }
+    // The edit of an edit box child: it takes the keys.
+    FrameId Field(int32_t code) const { return FrameGetChild(Child(code), CTL_EDIT_BOX_CHILD_EDIT); }
     static std::u16string StoredPassword() {
         wchar password[MAIN_LOGIN_PASSWORD_CHARS];
         ViewGetLoginPassword(password);
@@ -196,7 +199,7 @@ TEST_F(LoginPageTest, TypedLoginGoesOutWithTheChosenStatus) {
     Open();
     EXPECT_TRUE(m_gc.logins.empty());
     EXPECT_TRUE(m_portal.logins.empty());
-    const FrameId password = Child(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD);
+    const FrameId password = Field(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD);
     EXPECT_TRUE(FrameHasFocus(password));
     EXPECT_FALSE(FrameIsEnabled(Child(Ui::ACCOUNT_LOGIN_CHILD_LOGIN)));
 
@@ -221,7 +224,7 @@ TEST_F(LoginPageTest, TypedLoginGoesOutWithTheChosenStatus) {
     EXPECT_NEAR(0.0f, hash->GetBar(0).m_target[3], 1e-5f);
     EXPECT_FALSE(FrameIsEnabled(Child(Ui::ACCOUNT_LOGIN_CHILD_LOGIN)));
     // Disabled, the button ignores the press of Enter.
-    Key(Child(Ui::ACCOUNT_LOGIN_CHILD_EMAIL), FRAME_MSG_KEY_DOWN, KEY_ENTER_CODE);
+    Key(Field(Ui::ACCOUNT_LOGIN_CHILD_EMAIL), FRAME_MSG_KEY_DOWN, KEY_ENTER_CODE);
     EXPECT_EQ(1u, m_gc.logins.size());
 }
 
@@ -254,7 +257,7 @@ TEST_F(LoginPageTest, RememberedSessionAndTheRememberBoxes) {
 TEST_F(LoginPageTest, TypingOverARememberedSessionForgetsIt) {
     Launch(u"vl");
     OpenWithRememberedSession();
-    Type(Child(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD), u"x");
+    Type(Field(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD), u"x");
     EXPECT_EQ(u"", std::u16string(PrefGetString(PREF_STRING_LONG_TERM_LOGIN_SESSION)));
     // The remember flag itself stays.
     EXPECT_EQ(1u, PrefGetFlag(PREF_FLAG_PASSWORD));
@@ -292,13 +295,15 @@ protected:
         CFixture::TearDown();
     }
     FrameId Child(int32_t code) const { return FrameGetChild(m_page, code); }
+    // The edit of an edit box child: it takes the keys.
+    FrameId Field(int32_t code) const { return FrameGetChild(Child(code), CTL_EDIT_BOX_CHILD_EDIT); }
     void Fill(const std::u16string& current, const std::u16string& first, const std::u16string& repeat) {
         for (int32_t code : {Ui::PASSWORD_CHANGE_CHILD_CURRENT, Ui::PASSWORD_CHANGE_CHILD_NEW,
                              Ui::PASSWORD_CHANGE_CHILD_REPEAT})
             CtlEditSetText(Child(code), u"");
-        Type(Child(Ui::PASSWORD_CHANGE_CHILD_CURRENT), current);
-        Type(Child(Ui::PASSWORD_CHANGE_CHILD_NEW), first);
-        Type(Child(Ui::PASSWORD_CHANGE_CHILD_REPEAT), repeat);
+        Type(Field(Ui::PASSWORD_CHANGE_CHILD_CURRENT), current);
+        Type(Field(Ui::PASSWORD_CHANGE_CHILD_NEW), first);
+        Type(Field(Ui::PASSWORD_CHANGE_CHILD_REPEAT), repeat);
     }
 
     FrameId m_page = 0;
@@ -306,7 +311,7 @@ protected:
 };
 
 TEST_F(PasswordChangeTest, ConfirmNeedsTwoEqualWholeEntriesOfSevenOrMore) {
-    EXPECT_TRUE(FrameHasFocus(Child(Ui::PASSWORD_CHANGE_CHILD_CURRENT)));
+    EXPECT_TRUE(FrameHasFocus(Field(Ui::PASSWORD_CHANGE_CHILD_CURRENT)));
     EXPECT_FALSE(FrameIsEnabled(Child(Ui::PASSWORD_CHANGE_CHILD_CONFIRM)));
     const std::u16string longA = u"a-long-pass-phrase-ending-1";
     const std::u16string longB = u"a-long-pass-phrase-ending-2";
@@ -341,7 +346,7 @@ TEST_F(PasswordChangeTest, ConfirmHandsBothWholeTextsToTheParentAndClears) {
          {Ui::PASSWORD_CHANGE_CHILD_CURRENT, Ui::PASSWORD_CHANGE_CHILD_NEW, Ui::PASSWORD_CHANGE_CHILD_REPEAT})
         EXPECT_EQ(u"", Text(Child(code)));
     EXPECT_FALSE(FrameIsEnabled(Child(Ui::PASSWORD_CHANGE_CHILD_CONFIRM)));
-    EXPECT_TRUE(FrameHasFocus(Child(Ui::PASSWORD_CHANGE_CHILD_CURRENT)));
+    EXPECT_TRUE(FrameHasFocus(Field(Ui::PASSWORD_CHANGE_CHILD_CURRENT)));
 }
 
 }  // namespace

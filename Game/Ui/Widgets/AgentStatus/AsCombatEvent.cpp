@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Ui::AgentStatus {
 
@@ -30,6 +31,9 @@ constexpr uint32_t ATLAS_FILES[7] = {0, 110353, 110354, 110355, 110356, 110357, 
 constexpr uint32_t SKILL_ICON_DEFAULT = 37667;
 constexpr uint32_t CELL_INCOMING = 10;
 constexpr uint32_t CELL_GAIN = 13;
+constexpr float ATLAS_SIZE = COMBAT_NUMBER_ATLAS_SIZE;
+constexpr float ATLAS_CELL = 64.0f;
+constexpr float GLYPH_TRIM = 14.0f;
 constexpr uint32_t SHADER_FLAT = 1;
 constexpr uint32_t TEXT_STYLE_LABEL = 10;
 constexpr uint32_t TEXT_SKILL_LABEL = 46826;
@@ -464,27 +468,37 @@ void CCombatEventFrame::RefreshAnimationType() {
     m_animationType = CombatEventAnimationType(m_type, m_skillDef);
 }
 
+uint32_t CombatNumberAtlasFile(uint32_t atlas) {
+    return atlas < std::size(ATLAS_FILES) ? ATLAS_FILES[atlas] : 0;
+}
+
+RectF CombatNumberGlyphRect(uint32_t cell) {
+    if (cell >= COMBAT_NUMBER_CELLS) {
+        LogPrintf(LOG_ERROR, "AgentStatus: no combat-number glyph %u", cell);
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    RectF uv;
+    UiAtlasCellUvRect(&uv, cell, {ATLAS_SIZE, ATLAS_SIZE}, {ATLAS_CELL, ATLAS_CELL});
+    if (cell != CELL_GAIN) {
+        uv.x0 += GLYPH_TRIM / ATLAS_SIZE;
+        uv.x1 -= GLYPH_TRIM / ATLAS_SIZE;
+    }
+    return uv;
+}
+
+Vec2 CombatNumberGlyphSize(uint32_t cell) {
+    return cell == CELL_GAIN ? Vec2{ATLAS_CELL, ATLAS_CELL} : Vec2{ATLAS_CELL - 2.0f * GLYPH_TRIM, ATLAS_CELL};
+}
+
 Vec2 CCombatEventFrame::GlyphSize(uint32_t index) const {
-    return m_glyphCells[index] == CELL_GAIN ? Vec2{64.0f, 64.0f} : Vec2{36.0f, 64.0f};
+    return CombatNumberGlyphSize(m_glyphCells[index]);
 }
 
 void CCombatEventFrame::RebuildGlyphs() {
     CombatEventGlyphCells(m_type, m_amount, &m_glyphCells);
     m_glyphs.SetCount(0);
-    for (uint32_t cell : m_glyphCells) {
-        if (cell > CELL_GAIN) {
-            DEFAULT_FATAL(glyphCell);
-            continue;
-        }
-        RectF uv;
-        UiAtlasCellUvRect(&uv, cell, {256.0f, 256.0f}, {64.0f, 64.0f});
-        if (cell != CELL_GAIN) {
-            const float trim = 14.0f / 256.0f;
-            uv.x0 += trim;
-            uv.x1 -= trim;
-        }
-        m_glyphs.Add(uv);
-    }
+    for (uint32_t cell : m_glyphCells)
+        m_glyphs.Add(CombatNumberGlyphRect(cell));
     FrameInvalidateNativeSize(ThisFrame());
 }
 

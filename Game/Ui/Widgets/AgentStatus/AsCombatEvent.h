@@ -61,6 +61,18 @@ void CombatEventTimelineSample(const CombatEventTimeline& t, float elapsed, floa
 // The atlas cells of an amount, rightmost first.
 void CombatEventGlyphCells(uint32_t type, uint32_t amount, TFArray<uint32_t>* cells);
 
+// The combat-number atlases: 256 x 256 arts of 64 x 64 cells, four to a
+// row; cells 0 to 9 are the digits.
+constexpr uint32_t COMBAT_NUMBER_CELLS = 14;
+constexpr float COMBAT_NUMBER_ATLAS_SIZE = 256.0f;
+// The art file of atlas 1 to 6; 0 for any other.
+uint32_t CombatNumberAtlasFile(uint32_t atlas);
+// The texture rect of glyph cell 0..13: cells below 13 trimmed by 14 texels
+// at the left and the right, cell 13 whole; an empty rect past the last.
+RectF CombatNumberGlyphRect(uint32_t cell);
+// A glyph's size in atlas texels: 36 x 64, cell 13 64 x 64.
+Vec2 CombatNumberGlyphSize(uint32_t cell);
+
 // The skill behind a tracker event's opaque skill, or null.
 const Content::CSkillDef* CombatEventSkillDef(const void* skill);
 

@@ -19,6 +19,7 @@
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Ui/Widgets/Downed/DwnSkillbar.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Content/ContentLoader.h"
 #include "Game/Content/ContentTestSupport.h"
@@ -377,6 +378,25 @@ TEST(CombatEventGlyphTest, AmountsBecomeCellsRightmostFirst) {
         CombatEventGlyphCells(c.type, c.amount, &cells);
         EXPECT_EQ(c.cells, std::vector<uint32_t>(cells.begin(), cells.end())) << c.type << " " << c.amount;
     }
+}
+
+TEST(CombatEventGlyphTest, GlyphsAreAtlasCellsTrimmedButTheEndMark) {
+    for (const uint32_t cell : {0u, 7u, 11u, 13u}) {
+        RectF whole;
+        UiAtlasCellUvRect(&whole, cell, {256.0f, 256.0f}, {64.0f, 64.0f});
+        const RectF glyph = CombatNumberGlyphRect(cell);
+        const float trim = cell == 13 ? 0.0f : 14.0f / 256.0f;
+        EXPECT_NEAR(whole.x0 + trim, glyph.x0, 1e-6f) << cell;
+        EXPECT_NEAR(whole.x1 - trim, glyph.x1, 1e-6f) << cell;
+        EXPECT_NEAR(whole.y0, glyph.y0, 1e-6f) << cell;
+        EXPECT_NEAR(whole.y1, glyph.y1, 1e-6f) << cell;
+        EXPECT_NEAR(cell == 13 ? 64.0f : 36.0f, CombatNumberGlyphSize(cell).x, 1e-6f) << cell;
+    }
+    // Past the last cell: nothing of the atlas.
+    const RectF none = CombatNumberGlyphRect(14);
+    EXPECT_NEAR(0.0f, none.x1 - none.x0, 1e-6f);
+    EXPECT_EQ(110354u, CombatNumberAtlasFile(CombatEventTypeGet(11).atlas));
+    EXPECT_EQ(0u, CombatNumberAtlasFile(7));
 }
 
 class CombatTextTest : public FloaterManagerTest {

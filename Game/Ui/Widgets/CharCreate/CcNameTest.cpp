@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/CharCreate/CcName.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Widgets/CharCreate/CcTestSupport.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
@@ -57,14 +58,14 @@ protected:
     }
     // Types into the step's edit control.
     static void Type(FrameId step, const std::u16string& text) {
-        const FrameId edit = FrameGetChild(FrameGetChild(FrameGetChild(step, 0), 1), 2);
+        const FrameId edit = FrameGetChild(FrameGetChild(FrameGetChild(FrameGetChild(step, 0), 1), 2), CTL_EDIT_BOX_CHILD_EDIT);
         for (char16_t c : text) {
             FrameKeyMsg msg = {c, 0, 0, 0};
             Send(edit, FRAME_MSG_CHAR, &msg, 0);
         }
     }
     static void Backspace(FrameId step, int count) {
-        const FrameId edit = FrameGetChild(FrameGetChild(FrameGetChild(step, 0), 1), 2);
+        const FrameId edit = FrameGetChild(FrameGetChild(FrameGetChild(FrameGetChild(step, 0), 1), 2), CTL_EDIT_BOX_CHILD_EDIT);
         for (int i = 0; i < count; ++i)
             Key(edit, FRAME_MSG_KEY_DOWN, 18);
     }

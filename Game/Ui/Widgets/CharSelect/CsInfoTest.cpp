@@ -3,6 +3,7 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Widgets/CharSelect/CsTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
@@ -99,10 +100,12 @@ protected:
         ASSERT_NE(0u, prompt);
     }
     FrameId Child(int32_t code) const { return FrameGetChild(prompt, code); }
+    // The name box's edit, which takes the keys.
+    FrameId Field() const { return FrameGetChild(Child(1), CTL_EDIT_BOX_CHILD_EDIT); }
     bool DeleteEnabled() const { return FrameIsEnabled(Child(2)); }
     void Press(int32_t code) { FrameSendMsg(Child(code), CTL_BTN_MSG_CLICK, 0, 0); }
     // The edit's confirm key.
-    void Enter() { Key(Child(1), FRAME_MSG_KEY_DOWN, ENGINE_KEY_ENTER); }
+    void Enter() { Key(Field(), FRAME_MSG_KEY_DOWN, ENGINE_KEY_ENTER); }
 
     FrameId prompt = 0;
 };
@@ -112,7 +115,7 @@ TEST_F(CharSelectDeletePromptTest, DeleteOpensOnlyForTheExactNameAndReportsIt) {
     // cannot be matched.
     Open(u"abc");
     EXPECT_FALSE(DeleteEnabled());
-    Type(Child(1), u"abc");
+    Type(Field(), u"abc");
     EXPECT_EQ(u"Abc", Text(Child(1)));
     EXPECT_FALSE(DeleteEnabled());
     Enter();
@@ -121,15 +124,15 @@ TEST_F(CharSelectDeletePromptTest, DeleteOpensOnlyForTheExactNameAndReportsIt) {
     notices.clear();
 
     Open(u"Abc");
-    Type(Child(1), u"Ab");
+    Type(Field(), u"Ab");
     EXPECT_FALSE(DeleteEnabled());
-    Type(Child(1), u"c");
+    Type(Field(), u"c");
     EXPECT_TRUE(DeleteEnabled());
     Enter();
     ASSERT_EQ(1u, notices.size());
     EXPECT_EQ(3u, notices[0].notifyId);
     EXPECT_EQ(u"Abc", std::u16string(static_cast<const wchar*>(notices[0].data)));
-    Type(Child(1), u"d");
+    Type(Field(), u"d");
     EXPECT_FALSE(DeleteEnabled());
 }
 
@@ -162,7 +165,7 @@ TEST_F(CharSelectDeletePromptTest, ANameWithControlCharactersIsShownWithoutThem)
 TEST_F(CharSelectDeletePromptTest, ANameOfTwentyCharactersFitsAndNoMore) {
     const std::u16string full = u"Abcdefghijklmnopqrst";
     Open(full.c_str());
-    Type(Child(1), full + u"u");
+    Type(Field(), full + u"u");
     EXPECT_EQ(full, Text(Child(1)));
     EXPECT_TRUE(DeleteEnabled());
     Enter();

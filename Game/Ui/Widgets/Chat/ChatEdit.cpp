@@ -706,7 +706,9 @@ void CEdit::DropLink(wchar c) {
 
 void CEdit::FocusChanged() {
     const FrameId focus = FrameGetFocusFrame();
-    const bool inField = focus && (focus == Child(EDIT_CHILD_MESSAGE) || focus == Child(EDIT_CHILD_WHISPER));
+    const FrameId message = Child(EDIT_CHILD_MESSAGE), whisper = Child(EDIT_CHILD_WHISPER);
+    // The fields' edits take the focus.
+    const bool inField = focus && (FrameIsAncestor(message, focus) || FrameIsAncestor(whisper, focus));
     if (Ui::CController* anim = UiGetAnimController())
         anim->SetChatInputActive(inField);
     FrameInvalidateContent(ThisFrame());
@@ -824,7 +826,7 @@ void CEdit::BuildContent() {
     const FrameId focus = FrameGetFocusFrame();
     const FrameId message = Child(EDIT_CHILD_MESSAGE);
     const FrameId whisper = Whisper();
-    if (!focus || (focus != message && focus != whisper))
+    if (!focus || !(FrameIsAncestor(message, focus) || FrameIsAncestor(whisper, focus)))
         return;
     ChatClient::IChannel* channel = nullptr;
     const uint32_t colour = ChatColorDesaturate(ChatChannelColor(Target(&channel)), 0.8f, 128);

@@ -9,6 +9,7 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlView.h"
+#include "Game/Ui/Controls/CtlEditBox.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
@@ -72,8 +73,10 @@ protected:
     }
     FrameId Child(int32_t code) const { return FrameGetChild(m_window, code); }
     FrameId Input() const { return Child(CONTAINER_CHILD_INPUT); }
-    FrameId Field() const { return FrameGetChild(Input(), EDIT_CHILD_MESSAGE); }
-    FrameId Whisper() const { return FrameGetChild(Input(), EDIT_CHILD_WHISPER); }
+    // The edits of the message and whisper boxes: they take the keys and the focus.
+    static FrameId EditOf(FrameId box) { return box ? FrameGetChild(box, CTL_EDIT_BOX_CHILD_EDIT) : 0; }
+    FrameId Field() const { return EditOf(FrameGetChild(Input(), EDIT_CHILD_MESSAGE)); }
+    FrameId Whisper() const { return EditOf(FrameGetChild(Input(), EDIT_CHILD_WHISPER)); }
     // A notification of an input line's child, as the child sends it.
     void Notify(int32_t childCode, uint32_t notifyId, uint32_t value = 0) {
         const FrameId child = FrameGetChild(Input(), childCode);
@@ -587,7 +590,7 @@ TEST_F(ChatTabBar, TheOptionMenuRenamesAndFiltersItsTab) {
     const FrameId menu = FrameGetChild(TabFrame(0), 3);
     ASSERT_NE(0u, menu);
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(TabFrame(0), 2)));
-    const FrameId name = FrameGetChild(menu, 0);
+    const FrameId name = FrameGetChild(FrameGetChild(menu, 0), CTL_EDIT_BOX_CHILD_EDIT);
     CtlEditSetText(name, u"");
     Type(name, u"Trade and more words here");
     EXPECT_EQ(u"Trade and more ", Str(tab->GetNameRaw()));

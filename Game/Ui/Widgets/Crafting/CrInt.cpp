@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrContent.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharClient.h"
@@ -10,7 +11,10 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Services/File3/FileArchive.h"
 
 #include <algorithm>
 
@@ -159,13 +163,9 @@ const TFArray<const Content::CCraftingRecipeDef*>* CRecipeTable::Find(const Cont
 
 namespace {
 
-constexpr float GLYPH_SIZE = 32.0f;
-constexpr float GLYPH_TRIM = 14.0f;
-
-// The atlas width of a glyph cell: digits and the plus are trimmed.
-float GlyphWidth(uint32_t cell) {
-    return cell < EXPERIENCE_GLYPH_END ? GLYPH_SIZE * 2.0f - 2.0f * GLYPH_TRIM : GLYPH_SIZE * 2.0f;
-}
+// The floaters of experience gains draw from this atlas.
+constexpr uint32_t EXPERIENCE_EVENT_TYPE = 11;
+constexpr float GLYPH_SCALE = 0.5f;
 
 void AppendDigits(TFArray<uint32_t>* glyphs, uint32_t value) {
     // A zero still shows its digit.
@@ -193,7 +193,42 @@ void CExperienceText::SetValue(uint32_t total, uint32_t bonus) {
     FrameInvalidateNativeSize(ThisFrame());
 }
 
+void CExperienceText::Draw(const RectF& content) {
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    wchar path[FILE_ID_PATH_CHARS];
+    const uint32_t file = AgentStatus::CombatNumberAtlasFile(AgentStatus::CombatEventTypeGet(EXPERIENCE_EVENT_TYPE).atlas);
+    if (!cache || !m_glyphs.Count() || !FileMakeIdPath(file, path))
+        return;
+    CIGrMaterial* material = cache->GetMaterial(path, UI_SHADER_TEXTURED);
+    if (!material)
+        return;
+    float width = 0.0f;
+    for (uint32_t i = 0; i < m_glyphs.Count(); ++i)
+        width += AgentStatus::CombatNumberGlyphSize(m_glyphs[i]).x * GLYPH_SCALE;
+    const float cy = (content.y0 + content.y1) * 0.5f;
+    // Right to left in list order: the end mark stands rightmost.
+    float x = (content.x0 + content.x1 + width) * 0.5f;
+    for (uint32_t i = 0; i < m_glyphs.Count(); ++i) {
+        const Vec2 glyph = AgentStatus::CombatNumberGlyphSize(m_glyphs[i]);
+        const Vec2 size = {glyph.x * GLYPH_SCALE, glyph.y * GLYPH_SCALE};
+        FrameContentParams item;
+        item.Init();
+        item.SetLayer(0);
+        item.SetMaterial(material, {AgentStatus::COMBAT_NUMBER_ATLAS_SIZE, AgentStatus::COMBAT_NUMBER_ATLAS_SIZE});
+        item.SetModelRect({x - size.x, cy - size.y * 0.5f, x, cy + size.y * 0.5f});
+        item.SetTextureRect(AgentStatus::CombatNumberGlyphRect(m_glyphs[i]));
+        FrameAddContent(ThisFrame(), item);
+        x -= size.x;
+    }
+    RefCountPtrRelease(material);
+}
+
 void CExperienceText::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            Draw(rec->content);
+        return;
+    }
     if (msgId != FRAME_MSG_ADVANCE)
         return;
     const float* dt = p1.As<const float>();
@@ -214,10 +249,13 @@ int32_t CExperienceText::NativeSize(FrameParam p1) {
     const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
     if (!query || !query->nativeSize)
         return 0;
-    float width = 0.0f;
-    for (uint32_t i = 0; i < m_glyphs.Count(); ++i)
-        width += GlyphWidth(m_glyphs[i]);
-    *query->nativeSize = {width / 2.0f, m_glyphs.Count() ? GLYPH_SIZE : 0.0f};
+    Vec2 size = {0.0f, 0.0f};
+    for (uint32_t i = 0; i < m_glyphs.Count(); ++i) {
+        const Vec2 glyph = AgentStatus::CombatNumberGlyphSize(m_glyphs[i]);
+        size.x += glyph.x;
+        size.y = std::max(size.y, glyph.y);
+    }
+    *query->nativeSize = {size.x * GLYPH_SCALE, size.y * GLYPH_SCALE};
     return 0;
 }
 

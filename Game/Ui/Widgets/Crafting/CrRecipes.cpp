@@ -95,7 +95,7 @@ void CCraftingRecipeEntry::Rebuild() {
     if (!m_recipe || !mgr)
         return;
     const uint32_t count = mgr->GetMaxCraftCount(m_recipe);
-    const wchar* name = TextEncodeId(ConstCharRecipeGetName(m_recipe));
+    const wchar* name = mgr->GetRecipeListText(m_recipe);
     const wchar* text = count ? TextEncodeIdArgs(TEXT_ENTRY, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, name),
                                                              TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, count)})
                               : name;

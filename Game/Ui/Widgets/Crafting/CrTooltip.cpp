@@ -69,7 +69,7 @@ public:
         ASSERTMSG(m_recipeDef->GetOutputItem(), "itemDef");
         FrameCreate(self, 0x30, RECIPE_CHILD_NAME, CtlTextProc,
                     TextEncodeIdArgs(48123, {TextParamString(TEXT_PARAM_SEGMENT_FIRST,
-                                                             TextEncodeId(ConstCharRecipeGetName(m_recipeDef)))}));
+                                                             m_craftingMgr->GetRecipeListText(m_recipeDef))}));
         if (ConstCharRecipeMinRating(m_recipeDef) != 0)
             FrameCreate(self, 0x30, RECIPE_CHILD_LEVEL, CtlTextProc, m_craftingMgr->GetRecipeLevelText(m_recipeDef));
         FrameInvalidateLayout(self);

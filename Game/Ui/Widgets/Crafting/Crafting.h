@@ -163,6 +163,8 @@ public:
     float GetElapsed() const { return m_elapsed; }
 
 private:
+    void Draw(const RectF& content);
+
     TFArray<uint32_t> m_glyphs;
     float m_elapsed = 0.0f;
 };

@@ -1,11 +1,13 @@
 #include "Game/Ui/Widgets/Crafting/Crafting.h"
 #include "Game/Ui/Widgets/Crafting/CrTooltip.h"
 
+#include "Core/Basics/Str.h"
 #include "Engine/Agent/AgentTypes.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharPlayer.h"
@@ -367,6 +369,42 @@ TEST_F(CraftingDialogTest, TheRecipeListShowsKnownAndNearlyReachedRecipesAndOpen
     EXPECT_NE(0u, CtlFrameListGetItemFrameId(entries, 11));
 }
 
+TEST_F(CraftingDialogTest, RecipeNamesShowInTheirColourAndUnknownOnesByTheirType) {
+    auto* early = m_content.Add(12, {m_c}, m_out, 5);
+    early->m_Flags |= 0x100;
+    auto* hidden = m_content.Add(13, {m_c}, m_out, 5);
+    hidden->m_Type = 3;
+    m_mgr->LearnRecipe(10);
+    const auto contains = [](const wchar* text, const wchar* part) {
+        return text && part && std::u16string(text).find(std::u16string(part)) != std::u16string::npos;
+    };
+    for (const Content::CCraftingRecipeDef* recipe : {m_recipe, static_cast<const Content::CCraftingRecipeDef*>(early),
+                                                      static_cast<const Content::CCraftingRecipeDef*>(hidden)}) {
+        const std::u16string text(m_mgr->GetRecipeListText(recipe));
+        uint8_t rgba[4];
+        m_mgr->GetRecipeColor(recipe, rgba);
+        wchar open[16];
+        StrPrintf(open, 16, u"<c=#%02X%02X%02X>", rgba[0], rgba[1], rgba[2]);
+        EXPECT_TRUE(contains(text.c_str(), open)) << recipe->GetDataId();
+        EXPECT_TRUE(contains(text.c_str(), u"</c>")) << recipe->GetDataId();
+        EXPECT_LT(text.find(open), text.find(u"</c>"));
+        const bool named = recipe != hidden;
+        EXPECT_EQ(named, contains(text.c_str(), TextEncodeId(ConstCharRecipeGetName(recipe)))) << recipe->GetDataId();
+    }
+    EXPECT_TRUE(contains(m_mgr->GetRecipeListText(hidden), ConstCharRecipeTypeGetText(3)));
+    // The recipe list's entry shows the coloured name.
+    Open();
+    m_window->SelectPage(1);
+    auto* recipes = CCraftingRecipes::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_RECIPES));
+    ASSERT_NE(nullptr, recipes);
+    ASSERT_NE(nullptr, recipes->Group(0));
+    const FrameId entry = CtlFrameListGetItemFrameId(recipes->Group(0)->GetEntries(), 10);
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(entry, 1), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    ASSERT_TRUE(coded.Count());
+    EXPECT_TRUE(contains(coded.Ptr(), u"<c=#"));
+}
+
 TEST_F(CraftingDialogTest, TheSlotMenuEmptiesTheSlotOnlyWhenItsEntryIsChosen) {
     CharTest::CFakeItem* a = Held(1, m_a, 0);
     Open();
@@ -613,6 +651,22 @@ TEST_F(CraftingDialogTest, WithoutAStationNothingIsFollowed) {
 }
 
 class ExperienceTextTest : public CtlTest::CFixture {};
+
+TEST_F(ExperienceTextTest, TheGlyphsComeFromTheExperienceAtlasAtHalfSize) {
+    McTest::CRecordingMaterialCache cache;
+    const FrameId frame = FrameCreate(parent, 0x10, 3, &CExperienceText::Proc, nullptr);
+    CExperienceText::FromFrameId(frame)->SetValue(150, 50);
+    // The end mark whole, six trimmed cells.
+    const Vec2 size = FrameMeasureNativeSize(frame, {500.0f, 500.0f});
+    EXPECT_NEAR((64.0f + 6.0f * 36.0f) / 2.0f, size.x, 1e-4f);
+    EXPECT_NEAR(32.0f, size.y, 1e-4f);
+    FrameSetPlacement(frame, {0.0f, 0.0f}, size);
+    ui.Advance(0.5f);
+    cache.requests.clear();
+    FrameInvalidateContent(frame);
+    Frame();
+    EXPECT_EQ(1u, cache.Count(110354, UI_SHADER_TEXTURED));
+}
 
 TEST_F(ExperienceTextTest, GlyphsRunFromTheEndMarkAndTheTextLivesOneSecond) {
     const FrameId frame = FrameCreate(parent, 0x10, 3, &CExperienceText::Proc, nullptr);

@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/Dialog/DlgBugReport.h"
 
+#include "Game/Ui/Controls/CtlEditBox.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlEdit.h"
@@ -126,7 +127,7 @@ TEST_F(DlgBugReportTest, TabMovesThroughTheFieldsWithoutWrapping) {
     };
     for (const auto& c : cases) {
         Tab(c.from, c.shift);
-        EXPECT_EQ(Child(c.to), FrameGetFocusFrame()) << c.from << " " << c.shift;
+        EXPECT_EQ(FrameGetChild(Child(c.to), CTL_EDIT_BOX_CHILD_EDIT), FrameGetFocusFrame()) << c.from << " " << c.shift;
     }
 }
 

@@ -197,7 +197,7 @@ public:
     void Create(const FrameParam* createParam) {
         (void)createParam;
         const FrameId self = ThisFrame();
-        const FrameId edit = FrameCreate(self, 0x30, GUILD_ROSTER_HEADER_CHILD_EDIT, CtlEditBoxProc, nullptr);
+        const FrameId edit = FrameCreate(self, 0x30, GUILD_ROSTER_HEADER_CHILD_EDIT, CtlEditBoxAutoCompleteProc, nullptr);
         FrameSendMsg(edit, CTL_EDIT_MSG_SET_TEXT_STYLE, EDIT_TEXT_STYLE, 0);
         FrameSendMsg(edit, CTL_EDIT_MSG_SET_HINT, TextEncodeId(TEXT_EDIT_HINT), 0);
         FrameSendMsg(edit, CTL_EDIT_MSG_SET_MAX_CHARS, EDIT_MAX_CHARS, 0);

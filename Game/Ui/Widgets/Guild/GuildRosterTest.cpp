@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/Guild/GuildRoster.h"
 
+#include "Game/Ui/Controls/CtlEditBox.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlEditAutoComplete.h"
@@ -111,8 +112,8 @@ TEST_F(GuildRosterTest, TheInviteEditCompletesTheNamesOfOtherKnownPlayers) {
     m_header = FrameCreate(parent, 0x30, 14, GuildRosterHeaderProc, nullptr);
     FrameSetPlacement(Edit(), {0, 300}, {200, 20});
     FrameSetFocus(Edit());
-    Type(Edit(), u"b");
-    Type(Edit(), u"o");
+    Type(FrameGetChild(Edit(), CTL_EDIT_BOX_CHILD_EDIT), u"b");
+    Type(FrameGetChild(Edit(), CTL_EDIT_BOX_CHILD_EDIT), u"o");
     EXPECT_EQ(u"bob", Text(Edit()));
 }
 

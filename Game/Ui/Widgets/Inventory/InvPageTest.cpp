@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/Inventory/InvPage.h"
 
+#include "Game/Ui/Controls/CtlEditBox.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharAccount.h"
@@ -46,7 +47,7 @@ TEST_F(InvPageTest, SearchReachesEverySectionAndTheBoxStaysNarrow) {
     ASSERT_NE(nullptr, container->GetBagView(1));
     EXPECT_EQ(20u, container->GetBagView(1)->GetVisibleCount());
     const FrameId search = FrameGetChild(m_id, INVENTORY_PAGE_CHILD_SEARCH);
-    Type(search, u"ore");
+    Type(FrameGetChild(search, CTL_EDIT_BOX_CHILD_EDIT), u"ore");
     EXPECT_EQ(0u, container->GetBagView(0)->GetVisibleCount());
     EXPECT_EQ(0u, container->GetBagView(1)->GetVisibleCount());
     Frame();

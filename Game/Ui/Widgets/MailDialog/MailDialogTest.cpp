@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/MailDialog/MailDialog.h"
 
+#include "Game/Ui/Controls/CtlEditBox.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
@@ -193,6 +194,8 @@ protected:
         ASSERT_TRUE(m_compose && m_read);
     }
     FrameId ComposeChild(int32_t code) const { return FrameGetChild(FrameGetChild(m_page, MAIL_CHILD_COMPOSE), code); }
+    // The edit of a compose box: it takes the keys.
+    FrameId ComposeEdit(int32_t code) const { return FrameGetChild(ComposeChild(code), CTL_EDIT_BOX_CHILD_EDIT); }
     FrameId ReadChild(int32_t code) const { return FrameGetChild(FrameGetChild(m_page, MAIL_CHILD_READ), code); }
     bool ComposeShown() const {
         return FrameIsShown(FrameGetChild(m_page, MAIL_CHILD_COMPOSE)) &&
@@ -239,9 +242,9 @@ TEST_F(MailDialogTest, SendBuildsOneRecordAndTheResultKeepsOrClearsTheForm) {
     EXPECT_TRUE(ComposeShown());
     CharTest::CFakeItem* sword = InventoryItem(1, 0);
     CharTest::CFakeItem* shield = InventoryItem(2, 1);
-    Type(ComposeChild(COMPOSE_CHILD_RECIPIENT), u"Bob");
-    Type(ComposeChild(COMPOSE_CHILD_SUBJECT), u"Hi");
-    Type(ComposeChild(COMPOSE_CHILD_BODY), u"See you");
+    Type(ComposeEdit(COMPOSE_CHILD_RECIPIENT), u"Bob");
+    Type(ComposeEdit(COMPOSE_CHILD_SUBJECT), u"Hi");
+    Type(ComposeEdit(COMPOSE_CHILD_BODY), u"See you");
     FrameSendMsg(ComposeChild(COMPOSE_CHILD_COINS), EDIT_METER_MSG_SET_VALUE, 12345u, nullptr);
     m_window->AddItem(sword);
     m_window->AddItem(shield);
@@ -336,7 +339,7 @@ TEST_F(MailDialogTest, RecipientIdLastsUntilTheNameIsEditedAndCallsShowTheCompos
     EXPECT_TRUE(ComposeShown());
     EXPECT_EQ(u"Ann", Text(ComposeChild(COMPOSE_CHILD_RECIPIENT)));
     EXPECT_EQ(7u, m_compose->GetRecipientId().data1);
-    Type(ComposeChild(COMPOSE_CHILD_RECIPIENT), u"e");
+    Type(ComposeEdit(COMPOSE_CHILD_RECIPIENT), u"e");
     EXPECT_EQ(0u, m_compose->GetRecipientId().data1);
 
     m_window->SetRecipientName(u"Abcdefghijklmnopqrstuvwxy");
@@ -453,7 +456,7 @@ TEST_F(MailDialogTest, SteppingWrapsAndRemovingTheShownParcelMovesOnOrCloses) {
 TEST_F(MailDialogTest, ReplyFillsTheRecipientFromTheSender) {
     CParcel* parcel = m_box.Add(1, m_now);
     Open();
-    Type(ComposeChild(COMPOSE_CHILD_SUBJECT), u"old");
+    Type(ComposeEdit(COMPOSE_CHILD_SUBJECT), u"old");
     m_window->OpenParcel(parcel);
     Click(ReadChild(READ_CHILD_REPLY));
     EXPECT_TRUE(ComposeShown());

@@ -406,7 +406,7 @@ uint32_t CNameEdit::GetLength() {
 }
 
 void CNameEdit::AddEditProc(FrameProc proc, uint32_t flags) {
-    FrameAddClass(FrameGetChild(ThisFrame(), EDIT_CHILD_EDIT), proc, flags);
+    FrameAddClass(FrameGetChild(FrameGetChild(ThisFrame(), EDIT_CHILD_EDIT), CTL_EDIT_BOX_CHILD_EDIT), proc, flags);
 }
 
 void CNameEdit::SetFocus() {

@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/NameCreator/NameCreator.h"
 
+#include "Game/Ui/Controls/CtlEditBox.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlText.h"
@@ -104,7 +105,7 @@ TEST_F(NameCreatorTest, ACharacterNameIsCheckedForLengthOnEveryChange) {
 
 TEST_F(NameCreatorTest, TypingInTheEditRechecksAndRefreshesTheRows) {
     const FrameId id = Make(Ui::NAME_CREATOR_CHARACTER);
-    const FrameId edit = FrameGetChild(FrameGetChild(id, 0), 2);
+    const FrameId edit = FrameGetChild(FrameGetChild(FrameGetChild(id, 0), 2), CTL_EDIT_BOX_CHILD_EDIT);
     for (char16_t c : std::u16string(u"Abc")) {
         FrameKeyMsg msg = {c, 0, 0, 0};
         Send(edit, FRAME_MSG_CHAR, &msg, 0);

@@ -645,7 +645,7 @@ private:
         wchar shown[32];
         StrPrintf(shown, 32, u"%f", static_cast<double>(m_value));
         CtlEditSetText(box, shown);
-        if (FrameHasFocus(box)) {
+        if (FrameHasFocus(FrameGetChild(box, CTL_EDIT_BOX_CHILD_EDIT))) {
             const CtlEditSelection all = {0, StrLen(shown)};
             FrameSendMsg(box, CTL_EDIT_MSG_SET_SELECTION, &all, nullptr);
         }

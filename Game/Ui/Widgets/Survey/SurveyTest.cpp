@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/Survey/SurveyForm.h"
+#include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Widgets/Survey/SurveyTray.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
@@ -94,7 +95,7 @@ TEST_F(SurveyTest, ATextAnswerIsStoredAndAnEmptiedBoxKeepsIt) {
     ASSERT_TRUE(Manager()->AddSurvey(7, 31, nullptr));
     const FrameId edit = FrameGetChild(Question(3), SURVEY_QUESTION_CHILD_EDIT);
     ASSERT_NE(0u, edit);
-    Type(edit, u"fine");
+    Type(FrameGetChild(edit, CTL_EDIT_BOX_CHILD_EDIT), u"fine");
     CharClient::CSurvey* survey = Manager()->FindSurvey(31);
     ASSERT_NE(nullptr, survey->GetTextAnswer(3));
     EXPECT_EQ(std::u16string(u"fine"), survey->GetTextAnswer(3));

@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/HeroDialog/Achievements/AchPage.h"
 
+#include "Game/Ui/Controls/CtlEditBox.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
@@ -182,7 +183,7 @@ TEST_F(AchTest, EveryKeystrokeSelectsTheSearchAndHidesTheHeader) {
     spy.seen = &seen;
     Achievements()->RegisterNotify(&spy);
     FrameSetFocus(search);
-    Type(search, u"ab");
+    Type(FrameGetChild(search, CTL_EDIT_BOX_CHILD_EDIT), u"ab");
     Achievements()->UnregisterNotify(&spy);
     EXPECT_EQ((std::vector<int32_t>{-1, -1}), seen);
     const FrameId header = FrameGetChild(FrameGetChild(page, ACH_PAGE_CHILD_LIST), ACH_LIST_CHILD_HEADER);
@@ -193,7 +194,7 @@ TEST_F(AchTest, ASearchLongerThanFifteenCharactersIsCut) {
     const FrameId page = FrameCreate(parent, 0x30, 7, AchPageProc, nullptr);
     const FrameId search = FrameGetChild(FrameGetChild(page, ACH_PAGE_CHILD_SUMMARY), ACH_SUMMARY_CHILD_SEARCH);
     FrameSetFocus(search);
-    Type(search, u"abcdefghijklmnopqrst");
+    Type(FrameGetChild(search, CTL_EDIT_BOX_CHILD_EDIT), u"abcdefghijklmnopqrst");
     EXPECT_EQ(std::u16string(u"abcdefghijklmno"), Achievements()->GetSearchText());
 }
 
