@@ -26,6 +26,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Widgets/Skillbar/SbButtonArt.h"
 #include "Game/Ui/Widgets/ToolTip/SkillTip.h"
 #include "Services/File3/FileArchive.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
@@ -68,12 +69,7 @@ bool IsWeaponSlot(uint32_t slot) {
 
 // The selection button's three pictures: 64 x 16 art shown whole.
 void SetSelectButtonArt(FrameId button) {
-    wchar paths[3][FILE_ID_PATH_CHARS] = {};
-    CtlBtnIconParams params = {64.0f, 16.0f, {0.0f, 0.0f, 64.0f, 16.0f}, {}};
-    for (uint32_t i = 0; i < 3; ++i)
-        if (FileMakeIdPath(SKILLBAR_SELECT_BUTTON_ART[i], paths[i]))
-            params.icons[i] = paths[i];
-    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_ART, &params, nullptr);
+    SkillbarSetButtonArt(button, SKILLBAR_SELECT_BUTTON_ART, {64.0f, 16.0f}, {0.0f, 0.0f, 64.0f, 16.0f});
 }
 
 }  // namespace

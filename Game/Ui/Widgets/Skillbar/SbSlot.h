@@ -48,7 +48,7 @@ constexpr uint32_t SKILLBAR_COUNTDOWN_TEXT = 49787;
 constexpr uint32_t SKILLBAR_UNLOCK_LEVEL_TEXT = 48203;
 constexpr uint32_t SKILLBAR_COUNTDOWN_TEXT_STYLE = 11;
 constexpr uint32_t SKILLBAR_SELECT_BUTTON_TEXT = 48935;
-constexpr uint32_t SKILLBAR_SELECT_BUTTON_ART[3] = {111784, 111783, 111785};
+constexpr uint32_t SKILLBAR_SELECT_BUTTON_ART[4] = {111784, 111783, 111785, 0};
 constexpr uint32_t SKILLBAR_SELECT_BUTTON_CURSOR = 110964;
 
 // The title of a slot type's selection flyout; 0 for a type without one.

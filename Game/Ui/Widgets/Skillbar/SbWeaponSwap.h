@@ -1,7 +1,8 @@
 #pragma once
 // The weapon swap button beside the skill bar: its look, tooltip and
 // availability by the active weapon set, the character's level and
-// profession and the swap cooldown, which an overlay sweeps over it.
+// profession and the swap cooldown, which an overlay sweeps over it; a
+// click asks the character's orders to swap (or to leave a special set).
 
 #include "Core/Basics/Types.h"
 #include "Engine/Controls/CtlInstance.h"
@@ -71,6 +72,7 @@ public:
 
     void SetCharacter(CharClient::ICharacter* character);
     void Refresh();
+    void Click();
 
     // IInventoryNotify
     void OnItemEquipped(CharClient::ICharacter* character, uint32_t equipSlot) override;
@@ -80,6 +82,7 @@ public:
     void OnInventoryDestroyed(CharClient::ICharacter* character) override;
     // ICharacterNotify
     void OnDestroy(CharClient::ICharacter* character) override;
+    void OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) override;
     // ICoreStatsNotify
     void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
     void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
