@@ -130,6 +130,9 @@ void CSkillbarWeaponSwapFrame::Unregister() {
         if (m_registered & REG_CHARACTER)
             m_character->RemoveNotify(this);
     }
+    if (m_registeredProfession)
+        m_registeredProfession->UnregisterNotify(this);
+    m_registeredProfession = nullptr;
     m_registered = 0;
 }
 
@@ -333,6 +336,33 @@ void CSkillbarWeaponSwapFrame::OnLevelChanged(CharClient::ICharacter* character,
         }
     }
     Refresh();
+}
+
+void CSkillbarWeaponSwapFrame::OnProfessionValueChanged(CharClient::ICharacter* character, uint32_t previous) {
+    (void)previous;
+    if (character != m_character)
+        return;
+    if (m_registeredProfession) {
+        LogPrintf(LOG_ERROR, "Ui: the weapon swap button is in a profession's list already (!m_registeredProfession)");
+        m_registeredProfession->UnregisterNotify(this);
+    }
+    m_registeredProfession = m_character->GetProfession();
+    if (m_registeredProfession)
+        m_registeredProfession->RegisterNotify(this);
+    Refresh();
+}
+
+void CSkillbarWeaponSwapFrame::OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t previousState) {
+    (void)previousState;
+    if (character == m_character)
+        Refresh();
+}
+
+void CSkillbarWeaponSwapFrame::OnProfessionDestroyed(CharClient::ICharacter* character) {
+    (void)character;
+    if (m_registeredProfession)
+        m_registeredProfession->UnregisterNotify(this);
+    m_registeredProfession = nullptr;
 }
 
 void CSkillbarWeaponSwapFrame::OnCoreStatsDestroyed(CharClient::ICharacter* character) {

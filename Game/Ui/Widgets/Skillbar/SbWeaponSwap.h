@@ -9,6 +9,7 @@
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Char/CharProfession.h"
 #include "Game/Char/CharSkillbarClient.h"
 
 struct FrameBuildContentRec;
@@ -62,6 +63,7 @@ class CSkillbarWeaponSwapFrame final : public TCtlInstance<CSkillbarWeaponSwapFr
                                        public CharClient::IInventoryNotify,
                                        public CharClient::ICharacterNotify,
                                        public CharClient::ICoreStatsNotify,
+                                       public CharClient::IProfessionNotify,
                                        public CharClient::ISkillbarNotify {
 public:
     void Create(const FrameParam* createParam);
@@ -85,7 +87,11 @@ public:
     void OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) override;
     // ICoreStatsNotify
     void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
+    void OnProfessionValueChanged(CharClient::ICharacter* character, uint32_t previous) override;
     void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
+    // IProfessionNotify
+    void OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t previousState) override;
+    void OnProfessionDestroyed(CharClient::ICharacter* character) override;
     // ISkillbarNotify
     void OnWeaponSwapTimerStarted(CharClient::ICharacter* character) override;
     void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
@@ -94,6 +100,8 @@ private:
     void Unregister();
 
     CharClient::ICharacter* m_character = nullptr;
+    // The profession whose notify list the button is in.
+    CharClient::CProfession* m_registeredProfession = nullptr;
     uint32_t m_registered = 0;
     bool m_ticking = false;
 };

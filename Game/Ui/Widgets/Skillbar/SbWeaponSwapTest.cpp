@@ -125,6 +125,16 @@ TEST_F(WeaponSwapClickTest, ClickSwapsToAPartnerSetThatHoldsAWeapon) {
     ASSERT_TRUE(Inventory()->UnequipItem(&sword));
 }
 
+TEST_F(WeaponSwapClickTest, AProfessionThatCannotSwapHidesTheButtonAtOnce) {
+    CharTest::CFakeItem sword(21, defs.Weapon(1));
+    ASSERT_TRUE(Inventory()->EquipItem(&sword, 31));
+    const FrameId button = FrameGetChild(m_frame, 0);
+    EXPECT_TRUE(FrameIsShown(button));
+    m_character->GetCoreStats()->SetProfessionValue(3);
+    EXPECT_FALSE(FrameIsShown(button));
+    ASSERT_TRUE(Inventory()->UnequipItem(&sword));
+}
+
 TEST_F(WeaponSwapClickTest, EmptyPartnerSetSaysSoAndSwapsNothing) {
     CharTest::CFakeItem sword(21, defs.Weapon(1));
     // The active set's own weapon does not count.
