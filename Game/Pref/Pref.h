@@ -18,7 +18,7 @@ constexpr uint32_t PREF_VALUES = 51;
 constexpr uint32_t PREF_ENUMS = 7;
 constexpr uint32_t PREF_STRINGS = 3;
 constexpr uint32_t PREF_WINDOWS = 4;
-constexpr uint32_t KEYS = 117;
+constexpr uint32_t PREF_KEYS = 117;
 constexpr uint32_t PREF_LOCATIONS = 3;
 
 enum EPrefLocation : uint32_t {
@@ -211,7 +211,7 @@ uint32_t PrefGetEnumIndex(uint32_t pref);
 // The PREF_STRING_CHARS-character slot.
 const wchar* PrefGetString(uint32_t pref);
 void PrefGetWindow(uint32_t pref, PrefWindow* window);
-// The KEYS key codes.
+// The PREF_KEYS key codes.
 const uint32_t* PrefGetKeys();
 
 // Setters; each schedules a save of the preference's location when it
@@ -229,7 +229,7 @@ void PrefSetString(uint32_t pref, const wchar* text);
 // A placement equal to the stored one (same flags, same rounded
 // coordinates) is left alone; a change is broadcast and told.
 void PrefSetWindow(uint32_t pref, const PrefWindow& window);
-// count is KEYS; a change goes to the frame system's key map.
+// count is PREF_KEYS; a change goes to the frame system's key map.
 void PrefSetKeys(uint32_t count, const uint32_t* keys);
 
 void PrefRegisterNotify(IPrefNotify* notify);

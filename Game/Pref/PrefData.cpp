@@ -142,7 +142,7 @@ void WriteKeys(TFArray<uint8_t>* data) {
     const uint32_t countAt = data->Count();
     PutU8(data, 0);
     uint32_t count = 0;
-    for (uint32_t i = 0; i < KEYS; ++i) {
+    for (uint32_t i = 0; i < PREF_KEYS; ++i) {
         if (keys[i] == defaults[i])
             continue;
         PutU8(data, i);
@@ -269,7 +269,7 @@ void ReadFlags(uint32_t location, Cursor& in) {
 }
 
 void ReadKeys(uint32_t location, Cursor& in) {
-    uint32_t keys[KEYS];
+    uint32_t keys[PREF_KEYS];
     MemCopy(keys, PrefGetKeys(), sizeof(keys));
     const uint32_t count = in.U8();
     for (uint32_t i = 0; i < count && !in.failed; ++i) {
@@ -277,7 +277,7 @@ void ReadKeys(uint32_t location, Cursor& in) {
         const uint32_t code = in.U8();
         if (in.failed)
             break;
-        if (index >= KEYS) {
+        if (index >= PREF_KEYS) {
             LogPrintf(LOG_ERROR, "Pref: key binding index %u out of range", index);
             in.failed = true;
             break;
@@ -286,7 +286,7 @@ void ReadKeys(uint32_t location, Cursor& in) {
     }
     // What was read counts even when the section stopped early.
     if (location == PREF_LOCATION_ACCOUNT)
-        PrefSetKeysInternal(KEYS, keys, false);
+        PrefSetKeysInternal(PREF_KEYS, keys, false);
 }
 
 void ReadStrings(uint32_t location, Cursor& in) {

@@ -109,11 +109,11 @@ TEST_F(CPrefDataTest, EachLocationRoundTripsItsOwnPreferences) {
     PrefSetFlag(PREF_FLAG_COMPASS_ROTATION, 0);
     PrefSetFlag(38, 1);
     PrefSetWindow(0, {0x0A, -40.0f, 70.0f, 900.0f, 10.0f});
-    uint32_t keys[KEYS];
+    uint32_t keys[PREF_KEYS];
     memcpy(keys, PrefGetKeys(), sizeof(keys));
     keys[0] = 0x20;
     keys[116] = 0xFF;
-    PrefSetKeys(KEYS, keys);
+    PrefSetKeys(PREF_KEYS, keys);
     // Character.
     PrefSetValue(PREF_VALUE_BAG_STATE, 0x12345);
     PrefSetValue(10, 7);

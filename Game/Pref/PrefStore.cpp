@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstring>
 
-static_assert(KEYS == FRAME_KEY_BINDINGS && KEYS == CONST_KEY_BINDINGS, "key table sizes");
+static_assert(PREF_KEYS == FRAME_KEY_BINDINGS && PREF_KEYS == CONST_KEY_BINDINGS, "key table sizes");
 
 void IPrefNotify::PrefFlagChanged(uint32_t, uint32_t) {}
 void IPrefNotify::PrefValueChanged(uint32_t, uint32_t) {}
@@ -187,7 +187,7 @@ struct Store {
     uint32_t enums[PREF_ENUMS];
     wchar strings[PREF_STRINGS][PREF_STRING_CHARS];
     PrefWindow windows[PREF_WINDOWS];
-    uint32_t keys[KEYS];
+    uint32_t keys[PREF_KEYS];
 };
 
 Store s_store;
@@ -249,7 +249,7 @@ void ApplyAccountDefaults() {
         PrefSetValueInternal(pref, 0, false);
     for (uint32_t pref : {31u, 37u, 38u, 36u, 39u})
         PrefSetFlagInternal(pref, s_flagInfo[pref].defaultValue, false);
-    PrefSetKeysInternal(KEYS, ConstKeyGetDefaultBindings(), false);
+    PrefSetKeysInternal(PREF_KEYS, ConstKeyGetDefaultBindings(), false);
 }
 
 void ApplyLocalDefaults() {
@@ -533,16 +533,16 @@ void PrefSetWindowInternal(uint32_t pref, const PrefWindow& window, bool markDir
 }
 
 void PrefSetKeysInternal(uint32_t count, const uint32_t* keys, bool markDirty) {
-    ASSERTMSG(count == KEYS, "count == KEYS");
+    ASSERTMSG(count == PREF_KEYS, "count == KEYS");
     ASSERTMSG(keys, "keys");
-    if (count != KEYS || !keys)
+    if (count != PREF_KEYS || !keys)
         return;
     if (memcmp(s_store.keys, keys, sizeof(s_store.keys)) == 0)
         return;
     MemCopy(s_store.keys, keys, sizeof(s_store.keys));
     if (markDirty)
         MarkDirty(PREF_LOCATION_ACCOUNT, PREF_SAVE_DELAY_MS);
-    FrameKeySetRemapTable(KEYS, s_store.keys);
+    FrameKeySetRemapTable(PREF_KEYS, s_store.keys);
 }
 
 uint32_t PrefGetValueForFile(uint32_t pref) {

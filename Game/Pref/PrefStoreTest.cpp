@@ -103,7 +103,7 @@ TEST_F(CPrefStoreTest, SettingAValueAlwaysBroadcastsButSavesOnlyChanges) {
 TEST_F(CPrefStoreDeathTest, ClientValueOutOfRangeAsserts) {
     EXPECT_DEATH(PrefSetValue(PREF_VALUE_VOL_MUSIC, 150), "clampedValue == clientValue");
     EXPECT_DEATH(PrefGetFlag(PREF_FLAGS), "pref < PREF_FLAGS");
-    EXPECT_DEATH(PrefSetKeys(KEYS - 1, PrefGetKeys()), "count == KEYS");
+    EXPECT_DEATH(PrefSetKeys(PREF_KEYS - 1, PrefGetKeys()), "count == KEYS");
 }
 
 TEST_F(CPrefStoreDeathTest, UninitialisedStoreAsserts) {
@@ -165,15 +165,15 @@ TEST_F(CPrefStoreTest, PlacementsChangeOnlyBeyondRounding) {
 }
 
 TEST_F(CPrefStoreTest, KeyBindingsGoToTheFrameKeyMap) {
-    uint32_t keys[KEYS];
+    uint32_t keys[PREF_KEYS];
     memcpy(keys, PrefGetKeys(), sizeof(keys));
     keys[5] = 0x41;
-    PrefSetKeys(KEYS, keys);
+    PrefSetKeys(PREF_KEYS, keys);
     EXPECT_EQ(0x41u, PrefGetKeys()[5]);
     EXPECT_EQ(0x41u, FrameKeyGetRemapTable()[5]);
     ASSERT_EQ(1u, s_timers.size());
     EXPECT_EQ(uint32_t{PREF_LOCATION_ACCOUNT}, s_timers[0].location);
-    PrefSetKeys(KEYS, keys);  // unchanged
+    PrefSetKeys(PREF_KEYS, keys);  // unchanged
     EXPECT_EQ(1u, s_timers.size());
     // Account login restores the default table.
     PrefResetAccount();

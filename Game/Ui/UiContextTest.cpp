@@ -34,8 +34,7 @@
 #include <string>
 #include <vector>
 
-// The preference store's calls; Pref.h and the frame harness's event
-// header both define KEYS, so the two are not included together.
+// The preference store's calls.
 void PrefInit();
 void PrefResetForTest();
 void PrefSetFlag(uint32_t pref, uint32_t value);

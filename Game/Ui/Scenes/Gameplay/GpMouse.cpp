@@ -18,8 +18,7 @@
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
 #include "Game/WorldView/WvContext.h"
 
-// The event layer's mouse capture (its header and the preferences' both
-// define KEYS, so the two are not included together).
+// The event layer's mouse capture.
 void EventCaptureMouse(uint32_t button);
 
 namespace Ui::Gameplay {

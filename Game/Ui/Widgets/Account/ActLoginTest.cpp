@@ -25,8 +25,7 @@ namespace ActLoginTest {
 void SeedLoginData(const char16_t* email, const char16_t* password);
 }
 
-// The preference store's calls; Pref.h and the frame harness's event
-// header both define KEYS, so the two are not included together.
+// The preference store's calls.
 void PrefInit();
 void PrefResetForTest();
 uint32_t PrefGetFlag(uint32_t pref);

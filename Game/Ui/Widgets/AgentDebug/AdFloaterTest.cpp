@@ -16,7 +16,7 @@
 
 #include <string>
 
-// Pref.h and the frame harness's event header both define KEYS.
+// The preference store's calls.
 void PrefInit();
 void PrefResetForTest();
 void PrefSetFlag(uint32_t pref, uint32_t value);

@@ -17,6 +17,7 @@
 #include "Game/Char/CombatBuff.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/Ui/Controls/CtlChatLink.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
@@ -35,6 +36,8 @@ constexpr uint32_t LAYER_ICON = 7;
 constexpr uint32_t LAYER_POP = 8;
 constexpr uint32_t LAYER_COUNT = 9;
 constexpr uint32_t MOUSE_BUTTONS = 0x11;
+constexpr uint32_t MODIFIER_CTRL = 2;
+constexpr uint32_t MODIFIER_SHIFT = 4;
 constexpr uint32_t STACKING_COUNTED = 1;
 constexpr float MINE_BIAS = 0.005f;
 constexpr int32_t TOOLTIP_CHILD = 0;
@@ -367,6 +370,20 @@ void CBuffFrame::BuildContent(const FrameBuildContentRec& rec) {
     }
 }
 
+void CBuffFrame::OnClick(const FrameMouseMsg& mouse) {
+    if (mouse.modifiers != MODIFIER_CTRL && mouse.modifiers != MODIFIER_SHIFT)
+        return;
+    m_pointer = {mouse.x, mouse.y};
+    const int32_t hit = HitSlot();
+    const Content::CSkillDef* skill = hit >= 0 ? m_slots[static_cast<size_t>(hit)].skill : nullptr;
+    if (!skill)
+        return;
+    if (mouse.modifiers == MODIFIER_CTRL)
+        ChatInsertSkillLink(skill->m_DataId);
+    else
+        ChatSendSkillLink(skill->m_DataId);
+}
+
 void CBuffFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
     switch (msgId) {
@@ -380,6 +397,10 @@ void CBuffFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
                 m_pointer = {mouse->x, mouse->y};
             }
             RefreshTooltip();
+            break;
+        case FRAME_MSG_MOUSE_DOWN:
+            if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>())
+                OnClick(*mouse);
             break;
         case FRAME_MSG_MOUSE_MOVE:
             if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>()) {

@@ -20,6 +20,8 @@ namespace Content {
 struct CSkillDef;
 }
 
+struct FrameMouseMsg;
+
 namespace Ui::AgentStatus {
 
 constexpr float BUFF_ICON = 32.0f;
@@ -102,6 +104,9 @@ private:
     Stack* FindStack(uint32_t key);
     bool IsColumnStyle() const;
     int32_t HitSlot() const;
+    // Ctrl puts the clicked buff's skill link into the chat input, Shift
+    // hands it to the chat.
+    void OnClick(const FrameMouseMsg& mouse);
     void RefreshTooltip();
     void BuildContent(const FrameBuildContentRec& rec);
     void DrawSlot(const Slot& slot, const RectF& cell, uint32_t now);

@@ -9,6 +9,8 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Char/CombatBuff.h"
+#include "Game/Chat/ChatTestSupport.h"
+#include "Game/DataLink/DlApi.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTypes.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -137,6 +139,17 @@ protected:
               CharClient::CCharacter* to = nullptr) {
         ASSERT_TRUE(Buffs(to ? to : target)->AddBuff(&selfAgent, &skill.def, buffId, durationMs, priority, 1));
     }
+    // The target's two buffs in a bar measured, as its owner does, for a
+    // room of one row of two; the measured size.
+    Vec2 TwoIconsInARow(const CBuffSkill& a, const CBuffSkill& b) {
+        FrameSendMsg(bar, BUFF_MSG_SET_AGENT, &targetAgent, nullptr);
+        Give(a, 1);
+        Give(b, 2);
+        FrameSetRect(bar, {0.0f, 0.0f, 59.0f, 32.0f});
+        Frame();
+        FrameInvalidateNativeSize(bar);
+        return FrameMeasureNativeSize(bar, {59.0f, 100.0f});
+    }
     uint32_t Count() {
         uint32_t count = 99;
         FrameSendMsg(bar, BUFF_MSG_GET_COUNT, &count, nullptr);
@@ -235,14 +248,7 @@ TEST_F(BuffBarTest, TheBarEmptiesWhenItsCombatantGoes) {
 
 TEST_F(BuffBarTest, HoveringAnIconOpensItsTooltip) {
     CBuffSkill a(10, 0), b(11, 0);
-    FrameSendMsg(bar, BUFF_MSG_SET_AGENT, &targetAgent, nullptr);
-    Give(a, 1);
-    Give(b, 2);
-    FrameSetRect(bar, {0.0f, 0.0f, 59.0f, 32.0f});
-    Frame();
-    // The owner measures the bar for its room: one row of two.
-    FrameInvalidateNativeSize(bar);
-    EXPECT_FLOAT_NEAR(59.0f, FrameMeasureNativeSize(bar, {59.0f, 100.0f}).x);
+    EXPECT_FLOAT_NEAR(59.0f, TwoIconsInARow(a, b).x);
     Mouse(bar, FRAME_MSG_MOUSE_OVER, 0, true, 0, 1.0f, 16.0f);
     EXPECT_EQ(&a.def, object->GetTooltipSkill());
     EXPECT_NE(0u, FrameGetChild(bar, 0));
@@ -251,6 +257,53 @@ TEST_F(BuffBarTest, HoveringAnIconOpensItsTooltip) {
     EXPECT_EQ(&b.def, object->GetTooltipSkill());
     Mouse(bar, FRAME_MSG_MOUSE_OVER, 0, false, 0, 100.0f, 16.0f);
     EXPECT_EQ(nullptr, object->GetTooltipSkill());
+}
+
+class CInsertedLinks final : public ChatClient::IContextNotify {
+public:
+    void InputTextInserted(const wchar* text) override { texts.push_back(text); }
+    std::vector<std::u16string> texts;
+};
+
+class BuffBarLinkTest : public BuffBarTest {
+protected:
+    void SetUp() override {
+        BuffBarTest::SetUp();
+        chat.chat->AddNotify(&inserted);
+    }
+    void TearDown() override {
+        chat.chat->RemoveNotify(&inserted);
+        BuffBarTest::TearDown();
+    }
+    void Click(float x, uint32_t modifiers) {
+        FrameMouseMsg msg = {0, 0, x, 16.0f, 1, 1, modifiers};
+        Send(bar, FRAME_MSG_MOUSE_DOWN, &msg, 0);
+    }
+    ChatTest::CScope chat;
+    CInsertedLinks inserted;
+};
+
+TEST_F(BuffBarLinkTest, CtrlClickOnAnIconPutsItsSkillLinkIntoTheChatInput) {
+    CBuffSkill a(10, 0), b(11, 0);
+    a.def.m_DataId = 501;
+    b.def.m_DataId = 502;
+    TwoIconsInARow(a, b);
+    Click(40.0f, 2);
+    TStrBuf<wchar> link;
+    DataLinkEncodeSkill(&link, 502);
+    ASSERT_EQ(1u, inserted.texts.size());
+    EXPECT_EQ(link.Str(), inserted.texts[0]);
+    // A plain click, Shift (which sends instead) and both together insert
+    // nothing.
+    Click(1.0f, 0);
+    Click(1.0f, 4);
+    Click(1.0f, 6);
+    EXPECT_EQ(1u, inserted.texts.size());
+    Click(1.0f, 2);
+    TStrBuf<wchar> first;
+    DataLinkEncodeSkill(&first, 501);
+    ASSERT_EQ(2u, inserted.texts.size());
+    EXPECT_EQ(first.Str(), inserted.texts[1]);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpBrokenOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
+#include "Game/Ui/Widgets/Skillbar/SbCombatStance.h"
 #include "Game/Ui/Widgets/Skillbar/SbEvadeButton.h"
 #include "Game/Ui/Widgets/Skillbar/SbRoot.h"
 #include "Game/Ui/Widgets/Skillbar/SbWeaponSwap.h"
@@ -29,8 +30,7 @@ namespace {
 
 using namespace Ui::Hud;
 
-// The children the HUD makes: code, widget, styles, order (-1: none). The
-// combat-stance button has no widget yet; its code stays empty.
+// The children the HUD makes: code, widget, styles, order (-1: none).
 struct HudChild {
     int32_t code;
     FrameProc proc;
@@ -43,6 +43,7 @@ const HudChild HUD_CHILD_TABLE[] = {
     {HUD_CHILD_SKILLBAR, &Ui::Skillbar::CSkillbarRootFrame::Proc, 0x130, 0},
     {HUD_CHILD_PROFESSION, &Ui::AgentStatus::CProfessionFrame::Proc, 0x10, 6},
     {HUD_CHILD_WEAPON_SWAP, &Ui::Skillbar::CSkillbarWeaponSwapFrame::Proc, 0x10, 4},
+    {HUD_CHILD_COMBAT_STANCE, &Ui::Skillbar::CSkillbarCombatStanceFrame::Proc, 0x10, 5},
     {HUD_CHILD_HEALTH, &Ui::AgentStatus::CSelfHealthFrame::Proc, 0x30, 2},
     {HUD_CHILD_BUFFS, &Ui::AgentStatus::CBuffFrame::Proc, 0x10, 3},
     {HUD_CHILD_DEATH_PENALTY, &Ui::AgentStatus::CAgentStatusDeathPenalty::Proc, 0x10, -1},

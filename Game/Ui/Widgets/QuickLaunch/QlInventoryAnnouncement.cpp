@@ -10,6 +10,12 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharQuest.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
@@ -36,6 +42,26 @@ constexpr Vec2 MONEY_SIZE = {64.0f, 64.0f};
 constexpr float LABEL_GAP = 4.0f;
 constexpr int32_t ITEM_CHILD_IMAGE = 0;
 constexpr int32_t ITEM_CHILD_LABEL = 1;
+constexpr int32_t MONEY_CHILD_TOOLTIP = 0;
+constexpr uint32_t MONEY_TIP_PAGE_STYLES = 0x100;
+
+// Whether the item is a reward of the player's completed active quest (the
+// quest's reward shows it instead).
+bool IsQuestReward(CharClient::ICharacter* character, const ItemClient::IItem* item) {
+    const CharClient::CPlayer* player = character && character->IsPlayer() ? character->GetPlayer() : nullptr;
+    if (!player || !player->IsQuestMgrReported())
+        return false;
+    const CharClient::CQuest* quest = player->GetQuestMgr()->GetActiveQuest();
+    const Content::CQuestDef* def = quest && quest->IsComplete() ? quest->GetQuestDef() : nullptr;
+    const Content::CItemDef* itemDef = item ? item->GetDef() : nullptr;
+    if (!def || !itemDef)
+        return false;
+    for (uint32_t i = 0; i < def->GetItemRewardCount(); ++i)
+        if (const Content::CQuestItemReward* reward = def->GetItemReward(i);
+            reward && reward->GetItem() == &itemDef->m_header)
+            return true;
+    return false;
+}
 
 // The nine-slice background of an entry over its rect.
 void DrawBackground(FrameId frame, const RectF& rect) {
@@ -138,6 +164,17 @@ public:
             }
         } else if (IsMouseDown(msgId)) {
             UiGetDialogMgr()->OpenInventory();
+        } else if (msgId == FRAME_MSG_MOUSE_OVER) {
+            const FrameMouseMsg* mouse = FrameMouseOverRecord(p1);
+            if (const FrameId tip = FrameGetChild(self, MONEY_CHILD_TOOLTIP))
+                FrameDestroy(tip);
+            if (mouse && mouse->inside) {
+                const FrameId dialog = CtlDialogCreateDefault(self, MONEY_CHILD_TOOLTIP, MONEY_TIP_PAGE_STYLES,
+                                                              &MoneyMeter::Proc, nullptr);
+                const FrameId host = dialog ? CtlDialogGetPageFrame(dialog) : 0;
+                if (const FrameId meter = host ? FrameGetChild(host, 0) : 0)
+                    FrameSendMsg(meter, METER_MSG_SET_VALUE, FrameParam(m_amount), nullptr);
+            }
         }
     }
 
@@ -188,13 +225,13 @@ void CAnnouncerFrame::OnItemAdded(CharClient::ICharacter* character, ItemClient:
                                   uint32_t slotIndex, uint32_t sourceLocationType) {
     (void)slotIndex;
     if (!IsOn(character) || locationType != LOCATION_INVENTORY || sourceLocationType != 0 || !item ||
-        item->GetItemStackable())
+        item->GetItemStackable() || IsQuestReward(character, item))
         return;
     AnnounceItem(item, 1);
 }
 
 void CAnnouncerFrame::OnItemAcquired(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t quantity) {
-    if (IsOn(character) && item)
+    if (IsOn(character) && item && !IsQuestReward(character, item))
         AnnounceItem(item, quantity);
 }
 

@@ -7,6 +7,11 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Char/CharQuest.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -140,6 +145,66 @@ TEST_F(AnnouncerTest, MoneyGainsAreAnnouncedWhileThePreferenceIsOn) {
     EXPECT_EQ(1u, announcer->GetEntries().size());
     inventory->SetCoins(200);
     EXPECT_EQ(1u, announcer->GetEntries().size());
+}
+
+// Knows quest 10, which rewards one item.
+class CRewardQuest final : public Content::IContext {
+public:
+    explicit CRewardQuest(const Content::CItemDef* item) {
+        quest.m_header.m_contentType = Content::CQuestDef::TYPE;
+        quest.m_DataId = 10;
+        reward.m_Item = {&item->m_header, 0};
+        quest.m_ItemReward = {rewards, 1};
+        ContentContextSet(this);
+    }
+    ~CRewardQuest() override { ContentContextSet(nullptr); }
+    CRewardQuest(const CRewardQuest&) = delete;
+    CRewardQuest& operator=(const CRewardQuest&) = delete;
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CQuestDef::TYPE && dataId == 10 ? &quest.m_header : nullptr;
+    }
+    Content::CQuestItemReward reward = {};
+    const Content::CQuestItemReward* rewards[1] = {&reward};
+    Content::CQuestDef quest = {};
+};
+
+TEST_F(AnnouncerTest, RewardsOfTheCompletedQuestAreNotAnnounced) {
+    PrefSetFlag(3, 1);
+    CharTest::CItemDefs defs;
+    const Content::CItemDef* rewardDef = defs.Material();
+    CharTest::CFakeItem reward(30, rewardDef), other(31, defs.Material());
+    CRewardQuest content(rewardDef);
+    CharClient::CQuestMgr* quests = controlled.player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->SetReported());
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    CharClient::CInventory* inventory = controlled.character->GetInventory();
+    // While the quest runs its reward item is news like any other.
+    inventory->NotifyItemAcquired(&reward, 1);
+    EXPECT_EQ(1u, announcer->GetEntries().size());
+    quests->Reset();
+    ASSERT_TRUE(quests->SetReported());
+    ASSERT_TRUE(quests->CreateQuest(10, true));
+    inventory->NotifyItemAcquired(&reward, 1);
+    EXPECT_EQ(1u, announcer->GetEntries().size());
+    inventory->NotifyItemAcquired(&other, 2);
+    EXPECT_EQ(2u, announcer->GetEntries().size());
+    quests->Reset();
+}
+
+TEST_F(AnnouncerTest, HoveringAMoneyEntryShowsTheAmountInAMeter) {
+    announcer->AnnounceMoney(12345);
+    const FrameId entry = FrameGetChild(frame, announcer->GetEntries()[0].childCode);
+    ASSERT_NE(0u, entry);
+    Mouse(entry, FRAME_MSG_MOUSE_OVER, 0, true);
+    const FrameId tip = FrameGetChild(entry, 0);
+    ASSERT_NE(0u, tip);
+    const FrameId meter = FrameGetChild(CtlDialogGetPageFrame(tip), 0);
+    ASSERT_NE(0u, meter);
+    EXPECT_TRUE(FrameTestStyles(meter, METER_STYLE_PACKED));
+    // 12345 coins reach the high unit, which a meter shows only for an amount that has it.
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(meter, MONEY_METER_CHILD_HIGH_COIN)));
+    Mouse(entry, FRAME_MSG_MOUSE_OVER, 0, false);
+    EXPECT_EQ(0u, FrameGetChild(entry, 0));
 }
 
 }  // namespace

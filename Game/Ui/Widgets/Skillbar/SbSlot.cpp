@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
@@ -17,9 +18,17 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharSkillMgr.h"
 #include "Game/Char/CharProfession.h"
+#include "Game/Char/CharConst.h"
 #include "Game/Content/CfgTable.h"
-#include "Game/Pref/Pref.h"
+#include "Game/Mission/MissionContext.h"
+#include "Game/Pvp/PvpClientContext.h"
+#include "Game/Ui/Controls/CtlBtnIcon.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Widgets/Skillbar/SbButtonArt.h"
+#include "Game/Ui/Widgets/ToolTip/SkillTip.h"
+#include "Services/File3/FileArchive.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Skillbar/Skillbar.h"
 
@@ -48,14 +57,44 @@ constexpr uint32_t UNLOCK_LEVEL_CONFIG[5] = {132, 133, 134, 135, 131};
 constexpr uint32_t COUNTDOWN_WHOLE_MS = 5000;
 
 constexpr uint32_t ANCHORS[SKILLBAR_SLOT_NONE] = {37, 38, 40, 41, 42, 32, 33, 34, 35, 36, 48, 54, 44, 45, 46, 47, 0};
-constexpr uint32_t KEYS[SKILLBAR_SLOT_NONE] = {186, 196, 197, 198, 185, 187, 188, 189,
+constexpr uint32_t SLOT_KEYS[SKILLBAR_SLOT_NONE] = {186, 196, 197, 198, 185, 187, 188, 189,
                                                 190, 191, 0,   0,   192, 193, 194, 195, 0};
+
+constexpr const wchar* INVENTORY_LISTENER = u"..\\..\\..\\Game\\Ui\\Widgets\\Skillbar\\SbSlot.cpp";
+constexpr uint32_t SKILL_TYPE_NO_AVAILABILITY = 11;
 
 bool IsWeaponSlot(uint32_t slot) {
     return slot >= SLOT_WEAPON_FIRST && slot <= SLOT_WEAPON_LAST;
 }
 
+// The selection button's three pictures: 64 x 16 art shown whole.
+void SetSelectButtonArt(FrameId button) {
+    SkillbarSetButtonArt(button, SKILLBAR_SELECT_BUTTON_ART, {64.0f, 16.0f}, {0.0f, 0.0f, 64.0f, 16.0f});
+}
+
 }  // namespace
+
+uint32_t SkillbarFlyoutTitle(uint32_t slotType) {
+    switch (slotType) {
+        case 0:
+            return 47459;
+        case 2:
+            return 47755;
+        case 3:
+        case 4:
+        case 5:
+            return 48709;
+        case 6:
+        case 7:
+            return 48849;
+        case 14:
+            return 49299;
+        default:
+            LogPrintf(LOG_ERROR, "Ui: no flyout title for slot type %u (No valid case for switch variable 'slotType')",
+                      slotType);
+            return 0;
+    }
+}
 
 bool SkillbarSkillInRange(const Content::CSkillDef* skill, Agent::IAgent* source, Agent::IAgent* target,
                           const CharClient::ICharacter* controlled) {
@@ -95,7 +134,7 @@ uint32_t SkillbarSlotAnchorPoint(uint32_t slot) {
 }
 
 uint32_t SkillbarSlotKeyId(uint32_t slot) {
-    return slot < SKILLBAR_SLOT_NONE ? KEYS[slot] : 0;
+    return slot < SKILLBAR_SLOT_NONE ? SLOT_KEYS[slot] : 0;
 }
 
 uint32_t SkillbarSlotFromBarIndex(uint32_t index) {
@@ -159,13 +198,28 @@ void CSkillbarSlotFrame::Create(const FrameParam* createParam) {
     CtlTextSetStyle(countdown, SKILLBAR_COUNTDOWN_TEXT_STYLE);
     FrameShow(countdown, false);
     FrameSetZOrder(countdown, 2);
+    if (!FrameTestStyles(id, SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR | SKILLBAR_SLOT_STYLE_SPIRIT_WALK_SKILLBAR)) {
+        const FrameId button = FrameCreate(id, 0x830, SKILLBAR_SLOT_CHILD_SELECT_BUTTON, CtlBtnIconProc, nullptr);
+        SetSelectButtonArt(button);
+        FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, TextEncodeId(SKILLBAR_SELECT_BUTTON_TEXT), nullptr);
+        wchar cursor[FILE_ID_PATH_CHARS] = {};
+        if (FileMakeIdPath(SKILLBAR_SELECT_BUTTON_CURSOR, cursor))
+            FrameSetCursorFile(button, cursor, 0, 0);
+        FrameEnable(button, false);
+        FrameSetZOrder(button, 1);
+    }
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
+    PrefRegisterNotify(this);
+    m_flags |= FLAG_PREF_REGD;
 }
 
 void CSkillbarSlotFrame::Teardown() {
     if (PublishesAnchor())
         AnchorPointSetFlags(SkillbarSlotAnchorPoint(m_skillbarSlot), 0);
     Unregister();
+    if (m_flags & FLAG_PREF_REGD)
+        PrefUnregisterNotify(this);
+    m_flags &= ~FLAG_PREF_REGD;
 }
 
 SkillImage::CSkillImage* CSkillbarSlotFrame::GetImage() const {
@@ -188,15 +242,27 @@ bool CSkillbarSlotFrame::PublishesAnchor() const {
 void CSkillbarSlotFrame::Unregister() {
     if (!m_character)
         return;
+    if (m_flags & FLAG_CORESTATS_REGD)
+        if (CharClient::CCoreStats* stats = m_character->GetCoreStats())
+            stats->UnregisterNotify(this);
     if (m_flags & FLAG_INVENTORY_REGD)
         if (CharClient::CInventory* inventory = m_character->GetInventory())
-            inventory->UnregisterNotify(this, u"..\\..\\..\\Game\\Ui\\Widgets\\Skillbar\\SbSlot.cpp");
+            inventory->UnregisterNotify(this, INVENTORY_LISTENER);
     if (m_flags & FLAG_SKILLBAR_REGD)
         if (CharClient::CSkillbar* skillbar = m_character->GetSkillbar())
             skillbar->UnregisterNotify(this);
+    if (m_flags & FLAG_SKILLMGR_REGD)
+        if (CharClient::CSkillMgr* mgr = SkillMgr())
+            mgr->RemoveNotify(this);
     if (m_flags & FLAG_CHARACTER_REGD)
         m_character->RemoveNotify(this);
-    m_flags &= ~(FLAG_CHARACTER_REGD | FLAG_INVENTORY_REGD | FLAG_SKILLBAR_REGD);
+    m_flags &= ~(FLAG_CHARACTER_REGD | FLAG_CORESTATS_REGD | FLAG_INVENTORY_REGD | FLAG_SKILLBAR_REGD |
+                 FLAG_SKILLMGR_REGD);
+}
+
+CharClient::CSkillMgr* CSkillbarSlotFrame::SkillMgr() const {
+    CharClient::CPlayer* player = m_character ? m_character->GetPlayer() : nullptr;
+    return player ? player->GetSkillMgr() : nullptr;
 }
 
 void CSkillbarSlotFrame::SetCharacter(CharClient::ICharacter* character) {
@@ -206,16 +272,25 @@ void CSkillbarSlotFrame::SetCharacter(CharClient::ICharacter* character) {
     m_character = character;
     if (!character)
         return;
-    character->AddNotify(this);
-    m_flags |= FLAG_CHARACTER_REGD;
+    if (CharClient::CCoreStats* stats = character->GetCoreStats()) {
+        stats->RegisterNotify(this);
+        m_flags |= FLAG_CORESTATS_REGD;
+    }
     if (CharClient::CInventory* inventory = character->GetInventory()) {
-        inventory->RegisterNotify(this, u"..\\..\\..\\Game\\Ui\\Widgets\\Skillbar\\SbSlot.cpp");
+        inventory->RegisterNotify(this, INVENTORY_LISTENER);
         m_flags |= FLAG_INVENTORY_REGD;
     }
     if (CharClient::CSkillbar* skillbar = character->GetSkillbar()) {
         skillbar->RegisterNotify(this);
         m_flags |= FLAG_SKILLBAR_REGD;
     }
+    if (CharClient::CSkillMgr* mgr = SkillMgr()) {
+        mgr->AddNotify(this);
+        m_flags |= FLAG_SKILLMGR_REGD;
+    }
+    character->AddNotify(this);
+    m_flags |= FLAG_CHARACTER_REGD | FLAG_AVAILABILITY_DIRTY;
+    RebuildTooltip();
 }
 
 void CSkillbarSlotFrame::SetSkillbarSlot(uint32_t slot) {
@@ -224,6 +299,8 @@ void CSkillbarSlotFrame::SetSkillbarSlot(uint32_t slot) {
     if (PublishesAnchor())
         AnchorPointSetFlags(SkillbarSlotAnchorPoint(m_skillbarSlot), 0);
     m_skillbarSlot = slot;
+    RebuildTooltip();
+    m_flags |= FLAG_AVAILABILITY_DIRTY;
     if (PublishesAnchor()) {
         AnchorPointSetFlags(SkillbarSlotAnchorPoint(slot), 1);
         if (SkillbarSlotAnchorPoint(slot) == ANCHOR_UTILITY_1)
@@ -251,12 +328,72 @@ void CSkillbarSlotFrame::RebuildTooltip() {
     const Content::CSkillDef* shown = ShownSkill();
     const CharClient::CCoreStats* stats = m_character->GetCoreStats();
     const uint32_t level = stats ? stats->GetLevel() : 0;
-    // The skill and weapon-progress tooltips are the tooltip pages'; a slot
-    // still locked by level says which level opens it.
-    if (!shown && SkillbarSlotIsUtilityKind(m_skillbarSlot) && level < UnlockLevel())
+    const CharClient::CSkillMgr* mgr = SkillMgr();
+    if (shown && IsWeaponSlot(m_skillbarSlot) && m_character->IsPlayer() && mgr &&
+        mgr->GetSlotUnlockProgress(shown, m_skillbarSlot) < 1.0f) {
+        const FrameId dialog =
+            CtlDialogCreateDefault(id, SKILLBAR_SLOT_CHILD_TOOLTIP, 0, &Tooltip::CSkillTipLearningFrame::Proc, nullptr);
+        const FrameId host = dialog ? CtlDialogGetPageFrame(dialog) : 0;
+        if (auto* tip = Tooltip::CSkillTipLearningFrame::FromFrameId(host ? FrameGetChild(host, 0) : 0))
+            tip->SetSkillbarSlot(m_character, m_skillbarSlot);
+    } else if (shown) {
+        const FrameId dialog =
+            CtlDialogCreateDefault(id, SKILLBAR_SLOT_CHILD_TOOLTIP, 0, &Tooltip::CSkillTipFrame::Proc, nullptr);
+        const FrameId host = dialog ? CtlDialogGetPageFrame(dialog) : 0;
+        if (auto* tip = Tooltip::CSkillTipFrame::FromFrameId(host ? FrameGetChild(host, 0) : 0)) {
+            // A downed bar shows the assigned skill, not a preview.
+            if (IsDowned())
+                tip->SetSkill(m_character, shown);
+            else
+                tip->SetSkillbarSlot(m_character, m_skillbarSlot);
+        }
+    } else if (SkillbarSlotIsUtilityKind(m_skillbarSlot) && level < UnlockLevel())
         CtlDialogCreateDefault(id, SKILLBAR_SLOT_CHILD_TOOLTIP, 0, CtlTextProc,
                                TextEncodeIdArgs(SKILLBAR_UNLOCK_LEVEL_TEXT,
                                                 {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, UnlockLevel())}));
+}
+
+uint32_t CSkillbarSlotFrame::CountSelectableSkills(bool all) const {
+    const CharClient::CCoreStats* stats = m_character ? m_character->GetCoreStats() : nullptr;
+    const CharClient::CSkillMgr* mgr = SkillMgr();
+    if (!stats || !mgr || m_skillbarSlot == SKILLBAR_SLOT_NONE || stats->GetLevel() < UnlockLevel())
+        return 0;
+    const uint32_t slotType = ConstCharSkillbarSlotKey(m_skillbarSlot);
+    const uint32_t locale = m_character->GetAgentStateGroup();
+    uint32_t count = 0, cursor = 0;
+    const Content::CUnlockableSkill* entry = nullptr;
+    const Content::CSkillPaletteDef* palette = nullptr;
+    while (mgr->FindNextPaletteSkill(slotType, &entry, &palette, &cursor)) {
+        const auto* skill = Content::ContentDefCast<Content::CSkillDef>(entry->GetName());
+        if (skill && ConstCharSkillLocaleAllowed(skill, locale) && (all || mgr->IsSkillUnlocked(skill)))
+            ++count;
+    }
+    return count;
+}
+
+bool CSkillbarSlotFrame::ButtonEnabled() const {
+    const FrameId button = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_SELECT_BUTTON);
+    return button && FrameIsEnabled(button);
+}
+
+void CSkillbarSlotFrame::UpdateAvailability() {
+    m_flags &= ~FLAG_AVAILABILITY_DIRTY;
+    const FrameId button = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_SELECT_BUTTON);
+    if (!button)
+        return;
+    bool available = false;
+    if (m_character && SkillbarSlotIsUtilityKind(m_skillbarSlot)) {
+        const CharClient::CSkillMgr* mgr = SkillMgr();
+        const bool assigned = mgr && mgr->GetStandardSlotPalette(m_skillbarSlot);
+        const uint32_t count = CountSelectableSkills(false);
+        PvpClient::IContext* pvp = MissionIsPvpMap() ? PvpClientContext() : nullptr;
+        available = (count > 1 || (count > 0 && !assigned)) && !m_character->IsFlag4() &&
+                    !(pvp && pvp->IsSetting6Active());
+    }
+    FrameEnable(button, available);
+    FrameShow(button, available);
+    if (m_skillbarSlot == 1 && PublishesAnchor())
+        AnchorPointSetFlags(ANCHOR_UTILITY_1_BUTTON, available ? 1 : 0);
 }
 
 void CSkillbarSlotFrame::Flip() {
@@ -295,9 +432,10 @@ void CSkillbarSlotFrame::Refresh() {
     }
     image->SetEnergyIsNeeded(energyNeeded);
     image->SetInputIcon(SkillbarSlotInputIcon(slot, PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN) != 0));
-    image->SetInputIsHovering(shown && m_hovering && !preview);
+    const bool buttonEnabled = ButtonEnabled();
+    image->SetInputIsHovering((shown || buttonEnabled) && m_hovering && !preview);
     image->SetInputIsPressed(shown && skillbar->IsActivationInputPressed(slot) && !preview && !selectionOnly);
-    image->SetSlotIsSelectable(false);
+    image->SetSlotIsSelectable(!assigned && buttonEnabled);
     if (!selectionOnly)
         image->SetInputIsOutOfRange(
             shown && !SkillbarSkillInRange(shown, m_character->GetAgent(), AgentSelectionContext()->GetTargetSelection(),
@@ -377,8 +515,18 @@ void CSkillbarSlotFrame::OnMouseDown(const FrameMouseMsg& msg) {
                                                : ChatSendSkillLink(shown->m_DataId);
             return;
         }
-        if (msg.modifiers || IsSelectionOnly())
+        if (msg.modifiers)
             return;
+        const FrameId button = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_SELECT_BUTTON);
+        if (IsSelectionOnly()) {
+            if (button)
+                FrameSendMsg(button, CTL_BTN_MSG_CLICK, nullptr, nullptr);
+            return;
+        }
+        if (button && FrameIsEnabled(button) && !(skillbar && skillbar->GetSlotSkillDef(m_skillbarSlot))) {
+            FrameSendMsg(button, CTL_BTN_MSG_CLICK, nullptr, nullptr);
+            return;
+        }
         CharClient::CContext* chars = CharClientContext();
         if (chars && chars->GetControlledCharacter() == m_character)
             SkillbarUseSlot(m_skillbarSlot, 0);
@@ -395,6 +543,56 @@ void CSkillbarSlotFrame::OnMouseDown(const FrameMouseMsg& msg) {
     }
 }
 
+void CSkillbarSlotFrame::OnSelectButtonClicked() {
+    if (!m_character || m_skillbarSlot == SKILLBAR_SLOT_NONE)
+        return;
+    if (!IsSelectionOnly() && SkillbarSlotIsUtilityKind(m_skillbarSlot) && !CountSelectableSkills(true)) {
+        // Nothing to choose yet: the hero sheet's skills say how to get some.
+        PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB, 1);
+        PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_SKILLS_TAB, 0);
+        if (CDialogMgr* dialogs = UiGetDialogMgr())
+            dialogs->OpenHero();
+        return;
+    }
+    if (const FrameId flyout = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_FLYOUT)) {
+        FrameDestroy(flyout);
+        return;
+    }
+    OpenFlyout();
+}
+
+void CSkillbarSlotFrame::OpenFlyout() {
+    CharClient::CSkillMgr* mgr = SkillMgr();
+    if (!mgr)
+        return;
+    const FrameId flyout = CreateChild<SkillSelect::CSkillSelect>(ThisFrame(), 0x95, SKILLBAR_SLOT_CHILD_FLYOUT,
+                                                                  FrameParam(), static_cast<ISkillSelectNotify*>(this));
+    SkillSelect::CSkillSelect* select = SkillSelect::CSkillSelect::FromFrameId(flyout);
+    if (!select)
+        return;
+    const uint32_t slotType = ConstCharSkillbarSlotKey(m_skillbarSlot);
+    if (const uint32_t title = SkillbarFlyoutTitle(slotType))
+        select->SetTitle(TextEncodeId(title));
+    const bool standard = SkillbarSlotIsUtilityKind(m_skillbarSlot);
+    const Content::IContentDef* own = standard ? mgr->GetStandardSlotPalette(m_skillbarSlot) : nullptr;
+    uint32_t cursor = 0;
+    const Content::CUnlockableSkill* entry = nullptr;
+    const Content::CSkillPaletteDef* palette = nullptr;
+    while (mgr->FindNextPaletteSkill(slotType, &entry, &palette, &cursor)) {
+        const auto* skill = Content::ContentDefCast<Content::CSkillDef>(entry->GetName());
+        if (!skill)
+            continue;
+        bool assigned = false;
+        for (uint32_t slot = CharClient::CHAR_SKILLBAR_SLOT_STANDARD_FIRST;
+             slot <= CharClient::CHAR_SKILLBAR_SLOT_STANDARD_LAST; ++slot)
+            assigned = assigned || mgr->GetStandardSlotPalette(slot) == &palette->m_header;
+        select->AddEntry(skill, m_character, palette->m_DataId, assigned, !mgr->IsSkillUnlocked(skill),
+                         own == &palette->m_header);
+    }
+    if (!own)
+        select->AddEntry(nullptr, m_character, 0, false, false, true);
+}
+
 void CSkillbarSlotFrame::Layout(const FrameLayoutRec& rec) {
     const RectF& r = rec.content;
     const float side = r.x1 - r.x0;
@@ -402,6 +600,11 @@ void CSkillbarSlotFrame::Layout(const FrameLayoutRec& rec) {
     for (int32_t code : {SKILLBAR_SLOT_CHILD_IMAGE, SKILLBAR_SLOT_CHILD_FLYOUT})
         if (const FrameId child = FrameGetChild(ThisFrame(), code))
             FrameSetPlacement(child, squarePos, {side, side});
+    if (const FrameId button = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_SELECT_BUTTON)) {
+        const Vec2 native = FrameMeasureNativeSize(button, {side, side});
+        const float height = native.x > 0.0f ? side * native.y / native.x : 0.0f;
+        FrameSetPlacement(button, {r.x0, r.y1 - height / 4.0f}, {side, height});
+    }
     if (const FrameId countdown = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_COUNTDOWN)) {
         const Vec2 size = FrameMeasureNativeSize(countdown, {side, side});
         FrameSetPlacement(countdown, {squarePos.x + (side - size.x) * 0.5f, squarePos.y + (side - size.y) * 0.5f}, size);
@@ -412,7 +615,14 @@ void CSkillbarSlotFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam 
     (void)p2;
     switch (msgId) {
         case FRAME_MSG_ADVANCE:
+            if (m_flags & FLAG_AVAILABILITY_DIRTY)
+                UpdateAvailability();
             Refresh();
+            break;
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+                rec && rec->childCode == SKILLBAR_SLOT_CHILD_SELECT_BUTTON && rec->notifyId == CTL_BTN_NOTIFY_CLICKED)
+                OnSelectButtonClicked();
             break;
         case FRAME_MSG_MOUSE_DOWN:
             if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>())
@@ -438,6 +648,7 @@ void CSkillbarSlotFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam 
                 Layout(*rec);
             break;
         case FRAME_MSG_VISIBLE:
+            m_flags |= FLAG_AVAILABILITY_DIRTY;
             if (PublishesAnchor()) {
                 const uint32_t usable = p1.U32() ? 1 : 0;
                 AnchorPointSetFlags(SkillbarSlotAnchorPoint(m_skillbarSlot), usable);
@@ -488,11 +699,85 @@ void CSkillbarSlotFrame::OnDestroy(CharClient::ICharacter* character) {
     m_character = nullptr;
 }
 
+void CSkillbarSlotFrame::OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) {
+    (void)value;
+    if (character == m_character)
+        m_flags |= FLAG_AVAILABILITY_DIRTY;
+}
+
+void CSkillbarSlotFrame::OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) {
+    (void)previousGroup;
+    if (character != m_character)
+        return;
+    m_flags |= FLAG_AVAILABILITY_DIRTY;
+    if (const FrameId flyout = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_FLYOUT))
+        FrameDestroy(flyout);
+}
+
+void CSkillbarSlotFrame::OnSkillProgressChanged(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill,
+                                                uint32_t oldProgress) {
+    (void)mgr, (void)skill, (void)oldProgress;
+    Refresh();
+}
+
+void CSkillbarSlotFrame::OnSkillAdded(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill, bool wasInProgress,
+                                      uint32_t flag) {
+    (void)mgr, (void)wasInProgress, (void)flag;
+    if (!skill || skill->GetType() != SKILL_TYPE_NO_AVAILABILITY)
+        m_flags |= FLAG_AVAILABILITY_DIRTY;
+}
+
+void CSkillbarSlotFrame::OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) {
+    if (!(m_flags & FLAG_SKILLMGR_REGD) || mgr != SkillMgr())
+        return;
+    mgr->RemoveNotify(this);
+    m_flags &= ~FLAG_SKILLMGR_REGD;
+}
+
+void CSkillbarSlotFrame::OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) {
+    (void)previous;
+    if (character == m_character)
+        m_flags |= FLAG_AVAILABILITY_DIRTY;
+}
+
+void CSkillbarSlotFrame::OnProfessionValueChanged(CharClient::ICharacter* character, uint32_t previous) {
+    (void)previous;
+    if (character != m_character)
+        return;
+    RebuildTooltip();
+    m_flags |= FLAG_AVAILABILITY_DIRTY;
+}
+
+void CSkillbarSlotFrame::OnCoreStatsDestroyed(CharClient::ICharacter* character) {
+    if (character != m_character || !(m_flags & FLAG_CORESTATS_REGD))
+        return;
+    if (CharClient::CCoreStats* stats = m_character->GetCoreStats())
+        stats->UnregisterNotify(this);
+    m_flags &= ~FLAG_CORESTATS_REGD;
+}
+
+void CSkillbarSlotFrame::OnSkillSelected(FrameId selectFrame, const Content::CSkillDef* skillDef, uint32_t value) {
+    (void)value;
+    if (skillDef && m_skillbarSlot != SKILLBAR_SLOT_NONE)
+        if (CharClient::CSkillMgr* mgr = SkillMgr())
+            mgr->RequestSlotSkill(skillDef, m_skillbarSlot);
+    FrameDestroy(selectFrame);
+}
+
+void CSkillbarSlotFrame::PrefFlagChanged(uint32_t pref, uint32_t value) {
+    if (pref == PREF_FLAG_SHOW_RECHARGE)
+        if (const FrameId countdown = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_COUNTDOWN))
+            FrameShow(countdown, value != 0);
+}
+
 void CSkillbarSlotFrame::OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
                                             const Content::CSkillDef* previous) {
     (void)previous;
-    if (character == m_character && slot == m_skillbarSlot)
-        Flip();
+    if (character != m_character || slot != m_skillbarSlot)
+        return;
+    RebuildTooltip();
+    m_flags |= FLAG_AVAILABILITY_DIRTY;
+    Flip();
 }
 
 void CSkillbarSlotFrame::OnSkillbarDestroyed(CharClient::ICharacter* character) {
@@ -514,7 +799,7 @@ void CSkillbarSlotFrame::OnInventoryDestroyed(CharClient::ICharacter* character)
     if (character != m_character || !(m_flags & FLAG_INVENTORY_REGD))
         return;
     if (CharClient::CInventory* inventory = m_character->GetInventory())
-        inventory->UnregisterNotify(this, u"..\\..\\..\\Game\\Ui\\Widgets\\Skillbar\\SbSlot.cpp");
+        inventory->UnregisterNotify(this, INVENTORY_LISTENER);
     m_flags &= ~FLAG_INVENTORY_REGD;
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 // One slot of a character's skill bar: its skill image kept in step with
 // the character's skill bar every frame, use on click, the auto-attack
-// toggle, the recharge countdown and the slot's anchor point.
+// toggle, the recharge countdown, the skill selection button and flyout of
+// the utility slots, the slot's tooltip and its anchor point.
 
 #include "Core/Basics/Types.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharSkillMgr.h"
 #include "Game/Char/CharSkillbarClient.h"
+#include "Game/Pref/Pref.h"
 #include "Game/Ui/Widgets/Skill/SkillImage.h"
+#include "Game/Ui/Widgets/SkillSelect/SkillSelect.h"
 
 struct FrameMouseMsg;
 struct FrameLayoutRec;
@@ -42,6 +47,12 @@ enum : uint32_t {
 constexpr uint32_t SKILLBAR_COUNTDOWN_TEXT = 49787;
 constexpr uint32_t SKILLBAR_UNLOCK_LEVEL_TEXT = 48203;
 constexpr uint32_t SKILLBAR_COUNTDOWN_TEXT_STYLE = 11;
+constexpr uint32_t SKILLBAR_SELECT_BUTTON_TEXT = 48935;
+constexpr uint32_t SKILLBAR_SELECT_BUTTON_ART[4] = {111784, 111783, 111785, 0};
+constexpr uint32_t SKILLBAR_SELECT_BUTTON_CURSOR = 110964;
+
+// The title of a slot type's selection flyout; 0 for a type without one.
+uint32_t SkillbarFlyoutTitle(uint32_t slotType);
 
 // Whether the ability reaches the target from the source: ground-targeted
 // skills always do, a skill for foes needs a hostile or indifferent target,
@@ -71,14 +82,22 @@ protected:
 class CSkillbarSlotFrame final : public TFrame<CSkillbarSlotFrame, ISkillbarSlotFrame>,
                                  public CharClient::ICharacterNotify,
                                  public CharClient::ISkillbarNotify,
+                                 public CharClient::ISkillMgrNotify,
+                                 public CharClient::ICoreStatsNotify,
                                  public CharClient::IInventoryNotify,
-                                 public ISkillImageNotify {
+                                 public ISkillSelectNotify,
+                                 public ISkillImageNotify,
+                                 public IPrefNotify {
 public:
     enum : uint32_t {
         FLAG_CHARACTER_REGD = 0x1,
+        FLAG_CORESTATS_REGD = 0x2,
         FLAG_INVENTORY_REGD = 0x8,
         FLAG_SKILLBAR_REGD = 0x20,
+        FLAG_SKILLMGR_REGD = 0x40,
+        FLAG_AVAILABILITY_DIRTY = 0x80,
         FLAG_FLIP_PENDING = 0x100,
+        FLAG_PREF_REGD = 0x200,
     };
 
     void Create(const FrameParam* createParam);
@@ -91,6 +110,12 @@ public:
     void SetSkillbarSlot(uint32_t slot);
     // The image's state from the character's skill bar.
     void Refresh();
+    // Whether the selection button is offered, from the slot's skills.
+    void UpdateAvailability();
+    // The skills the player may choose for the slot: none below its unlock
+    // level; else those of its type usable in the character's locale and,
+    // unless all are counted, unlocked.
+    uint32_t CountSelectableSkills(bool all) const;
 
     CharClient::ICharacter* GetCharacter() const { return m_character; }
     uint32_t GetSkillbarSlot() const { return m_skillbarSlot; }
@@ -99,6 +124,22 @@ public:
 
     // ICharacterNotify
     void OnDestroy(CharClient::ICharacter* character) override;
+    void OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) override;
+    void OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) override;
+    // ISkillMgrNotify
+    void OnSkillProgressChanged(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill,
+                                uint32_t oldProgress) override;
+    void OnSkillAdded(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill, bool wasInProgress,
+                      uint32_t flag) override;
+    void OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) override;
+    // ICoreStatsNotify
+    void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
+    void OnProfessionValueChanged(CharClient::ICharacter* character, uint32_t previous) override;
+    void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
+    // ISkillSelectNotify
+    void OnSkillSelected(FrameId selectFrame, const Content::CSkillDef* skillDef, uint32_t value) override;
+    // IPrefNotify
+    void PrefFlagChanged(uint32_t pref, uint32_t value) override;
     // ISkillbarNotify
     void OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
                             const Content::CSkillDef* previous) override;
@@ -117,6 +158,10 @@ private:
     void Unregister();
     void Flip();
     void OnMouseDown(const FrameMouseMsg& msg);
+    void OnSelectButtonClicked();
+    void OpenFlyout();
+    bool ButtonEnabled() const;
+    CharClient::CSkillMgr* SkillMgr() const;
     void Layout(const FrameLayoutRec& rec);
     uint32_t UnlockLevel() const;
     void RebuildTooltip();

@@ -7,16 +7,14 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefInternal.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-// The preference store's calls; Pref.h and the frame harness's event
-// header both define KEYS, so the two are not included together.
-void PrefInit();
-void PrefResetForTest();
 
 namespace SbTest {
 
@@ -35,6 +33,17 @@ struct CAbilitySkill {
     Content::CSkillAbility ability = {};
     Content::CSkillDef skill = {};
 };
+
+// A 52 x 52 skill bar slot of the character (child code slot + 10).
+inline FrameId MakeSlot(FrameId parent, CharClient::ICharacter* character, uint32_t slot, uint32_t styles = 0x10) {
+    using namespace Ui::Skillbar;
+    const FrameId id =
+        FrameCreate(parent, styles, static_cast<int32_t>(slot + 10), &CSkillbarSlotFrame::Proc, nullptr);
+    FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_SLOT, FrameParam(slot), nullptr);
+    FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_CHARACTER, character, nullptr);
+    FrameSetPlacement(id, {0, 0}, {52, 52});
+    return id;
+}
 
 class CControlledFixture : public CtlTest::CFixture {
 protected:

@@ -12,6 +12,10 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharKennel.h"
+#include "Game/Char/CharOrderMgr.h"
+#include "Game/Char/CharProfession.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Game/Chat/ChatConst.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
@@ -31,6 +35,10 @@ constexpr uint32_t TEXT_SET_3 = 48496;
 constexpr uint32_t TEXT_NO_SWAP = 46462;
 constexpr uint32_t TEXT_LOCKED = 194442;
 constexpr uint32_t TEXT_READY = 48364;
+constexpr uint32_t TEXT_NO_PARTNER_WEAPON = 47638;
+constexpr uint32_t CANCEL_REASON_SWAP = 2;
+constexpr uint32_t PROFESSION_STATE_SWAP = 6;
+constexpr uint32_t LOCALE_SURFACE = 2;
 constexpr uint32_t SOUND_EQUIPPED = 66;
 constexpr uint32_t SOUND_SWAPPED = 67;
 constexpr int32_t CHILD_BUTTON = 0;
@@ -122,6 +130,9 @@ void CSkillbarWeaponSwapFrame::Unregister() {
         if (m_registered & REG_CHARACTER)
             m_character->RemoveNotify(this);
     }
+    if (m_registeredProfession)
+        m_registeredProfession->UnregisterNotify(this);
+    m_registeredProfession = nullptr;
     m_registered = 0;
 }
 
@@ -201,6 +212,10 @@ void CSkillbarWeaponSwapFrame::FrameMessage(uint32_t msgId, FrameParam p1, Frame
         const Vec2 centre = {rec->width * 0.5f, rec->height * 0.5f};
         AnchorPointSetFromFrame(id, WEAPON_SWAP_ANCHOR, centre);
         AttentionAnimationSetCenter(id, CHILD_ATTENTION, centre);
+    } else if (msgId == FRAME_MSG_CHILD_NOTIFY) {
+        if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+            rec && rec->childCode == CHILD_BUTTON && rec->notifyId == 3)
+            Click();
     } else if (msgId == FRAME_MSG_ADVANCE && m_character) {
         FrameInvalidateContent(id);
         CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
@@ -210,6 +225,53 @@ void CSkillbarWeaponSwapFrame::FrameMessage(uint32_t msgId, FrameParam p1, Frame
             Refresh();
         }
     }
+}
+
+void CSkillbarWeaponSwapFrame::Click() {
+    if (!m_character)
+        return;
+    CharClient::CInventory* inventory = m_character->GetInventory();
+    CharClient::COrderMgr* orders = m_character->GetOrderMgr();
+    if (!inventory || !orders) {
+        LogPrintf(LOG_ERROR, "Ui: the weapon swap needs the character's inventory and orders (inventory, orderMgr)");
+        return;
+    }
+    const uint32_t set = inventory->GetActiveWeaponSet();
+    // A special set is left the way a swap is made.
+    if (set == 2 || set == 6) {
+        orders->RequestOp2();
+        return;
+    }
+    if (set == 3)
+        return;
+    const CharClient::CCoreStats* stats = m_character->GetCoreStats();
+    if (stats && stats->GetProfessionValue() == 6) {
+        if (const CharClient::CProfession* profession = m_character->GetProfession(); profession && profession->GetState())
+            orders->RequestOp3();
+        return;
+    }
+    // What can be cancelled gives way to the swap; walking does not.
+    if (orders->IsTrackCancelable(1))
+        orders->RequestCancel(1, CANCEL_REASON_SWAP);
+    if (orders->IsTrackCancelable(0) && !orders->IsMoving())
+        orders->RequestCancel(0, CANCEL_REASON_SWAP);
+    uint32_t mainSlot, offSlot = CHAR_EQUIP_SLOT_NONE;
+    if (m_character->GetAgentStateGroup() == LOCALE_SURFACE) {
+        if (set >= 7 && set <= 10)
+            mainSlot = set == 7 ? 49 : 48;
+        else
+            mainSlot = set == 0 ? 25 : 24;
+    } else {
+        const uint32_t partner = ConstCharWeaponSetOther(set);
+        mainSlot = ConstCharWeaponSetMainSlot(partner);
+        offSlot = ConstCharWeaponSetOffSlot(partner);
+    }
+    const bool hasWeapon = (mainSlot != CHAR_EQUIP_SLOT_NONE && inventory->GetEquipmentSlotItem(mainSlot)) ||
+                           (offSlot != CHAR_EQUIP_SLOT_NONE && inventory->GetEquipmentSlotItem(offSlot));
+    if (hasWeapon)
+        orders->RequestOp2();
+    else if (ChatClient::IContext* chat = ChatClientContext())
+        chat->AddChannelText(CHAT_CHANNEL_SYSTEM, TextEncodeId(TEXT_NO_PARTNER_WEAPON));
 }
 
 int32_t CSkillbarWeaponSwapFrame::NativeSize(FrameParam p1) {
@@ -255,6 +317,12 @@ void CSkillbarWeaponSwapFrame::OnDestroy(CharClient::ICharacter* character) {
     SetCharacter(nullptr);
 }
 
+void CSkillbarWeaponSwapFrame::OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) {
+    (void)previousGroup;
+    if (character == m_character)
+        Refresh();
+}
+
 void CSkillbarWeaponSwapFrame::OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) {
     const CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
     if (stats) {
@@ -268,6 +336,33 @@ void CSkillbarWeaponSwapFrame::OnLevelChanged(CharClient::ICharacter* character,
         }
     }
     Refresh();
+}
+
+void CSkillbarWeaponSwapFrame::OnProfessionValueChanged(CharClient::ICharacter* character, uint32_t previous) {
+    (void)previous;
+    if (character != m_character)
+        return;
+    if (m_registeredProfession) {
+        LogPrintf(LOG_ERROR, "Ui: the weapon swap button is in a profession's list already (!m_registeredProfession)");
+        m_registeredProfession->UnregisterNotify(this);
+    }
+    m_registeredProfession = m_character->GetProfession();
+    if (m_registeredProfession)
+        m_registeredProfession->RegisterNotify(this);
+    Refresh();
+}
+
+void CSkillbarWeaponSwapFrame::OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t previousState) {
+    (void)previousState;
+    if (character == m_character)
+        Refresh();
+}
+
+void CSkillbarWeaponSwapFrame::OnProfessionDestroyed(CharClient::ICharacter* character) {
+    (void)character;
+    if (m_registeredProfession)
+        m_registeredProfession->UnregisterNotify(this);
+    m_registeredProfession = nullptr;
 }
 
 void CSkillbarWeaponSwapFrame::OnCoreStatsDestroyed(CharClient::ICharacter* character) {

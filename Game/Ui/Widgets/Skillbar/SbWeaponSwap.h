@@ -1,13 +1,15 @@
 #pragma once
 // The weapon swap button beside the skill bar: its look, tooltip and
 // availability by the active weapon set, the character's level and
-// profession and the swap cooldown, which an overlay sweeps over it.
+// profession and the swap cooldown, which an overlay sweeps over it; a
+// click asks the character's orders to swap (or to leave a special set).
 
 #include "Core/Basics/Types.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Char/CharProfession.h"
 #include "Game/Char/CharSkillbarClient.h"
 
 struct FrameBuildContentRec;
@@ -61,6 +63,7 @@ class CSkillbarWeaponSwapFrame final : public TCtlInstance<CSkillbarWeaponSwapFr
                                        public CharClient::IInventoryNotify,
                                        public CharClient::ICharacterNotify,
                                        public CharClient::ICoreStatsNotify,
+                                       public CharClient::IProfessionNotify,
                                        public CharClient::ISkillbarNotify {
 public:
     void Create(const FrameParam* createParam);
@@ -71,6 +74,7 @@ public:
 
     void SetCharacter(CharClient::ICharacter* character);
     void Refresh();
+    void Click();
 
     // IInventoryNotify
     void OnItemEquipped(CharClient::ICharacter* character, uint32_t equipSlot) override;
@@ -80,9 +84,14 @@ public:
     void OnInventoryDestroyed(CharClient::ICharacter* character) override;
     // ICharacterNotify
     void OnDestroy(CharClient::ICharacter* character) override;
+    void OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) override;
     // ICoreStatsNotify
     void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
+    void OnProfessionValueChanged(CharClient::ICharacter* character, uint32_t previous) override;
     void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
+    // IProfessionNotify
+    void OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t previousState) override;
+    void OnProfessionDestroyed(CharClient::ICharacter* character) override;
     // ISkillbarNotify
     void OnWeaponSwapTimerStarted(CharClient::ICharacter* character) override;
     void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
@@ -91,6 +100,8 @@ private:
     void Unregister();
 
     CharClient::ICharacter* m_character = nullptr;
+    // The profession whose notify list the button is in.
+    CharClient::CProfession* m_registeredProfession = nullptr;
     uint32_t m_registered = 0;
     bool m_ticking = false;
 };

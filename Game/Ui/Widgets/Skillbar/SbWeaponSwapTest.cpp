@@ -1,7 +1,11 @@
 #include "Game/Ui/Widgets/Skillbar/SbWeaponSwap.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Chat/ChatConst.h"
+#include "Game/Chat/ChatTestSupport.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
+#include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +76,85 @@ TEST_F(WeaponSwapFrameTest, WithoutCharacterTheButtonIsHiddenAndTheOverlayDrawsN
     EXPECT_EQ(nullptr, CtlBtnIconGetTooltip(button));
     EXPECT_NE(0u, FrameGetChild(id, 1));
     EXPECT_EQ(0u, materials.Count(111794, 9));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Ui::Skillbar;
+
+// A controlled character on terrestrial set 4 whose swap is ready.
+class WeaponSwapClickTest : public SbTest::CControlledFixture {
+protected:
+    void SetUp() override {
+        CControlledFixture::SetUp();
+        ASSERT_TRUE(m_character->CreateCoreStats() && m_character->CreateInventory());
+        m_character->GetCoreStats()->SetProfessionValue(1);
+        ASSERT_TRUE(Inventory()->SetActiveWeaponSet(4));
+        m_frame = FrameCreate(parent, 0x10, 3, &CSkillbarWeaponSwapFrame::Proc, nullptr);
+        FrameSendMsg(m_frame, 71, static_cast<CharClient::ICharacter*>(m_character), nullptr);
+        m_self.signals.clear();
+    }
+    CharClient::CInventory* Inventory() const { return m_character->GetInventory(); }
+    void Click() {
+        const FrameId button = FrameGetChild(m_frame, 0);
+        FrameNotifyRec clicked = {button, 0, 3, 0, nullptr};
+        Send(m_frame, FRAME_MSG_CHILD_NOTIFY, &clicked, 0);
+    }
+    // The order signals (channel 3) sent since the set-up.
+    std::vector<std::vector<uint8_t>> Orders() const {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& [channel, bytes] : m_self.signals)
+            if (channel == 3)
+                out.push_back(bytes);
+        return out;
+    }
+
+    ChatTest::CScope chat;
+    CharTest::CItemDefs defs;
+    FrameId m_frame = 0;
+};
+
+TEST_F(WeaponSwapClickTest, ClickSwapsToAPartnerSetThatHoldsAWeapon) {
+    CharTest::CFakeItem sword(21, defs.Weapon(1));
+    ASSERT_TRUE(Inventory()->EquipItem(&sword, 31));
+    Click();
+    EXPECT_EQ((std::vector<std::vector<uint8_t>>{{2}}), Orders());
+    EXPECT_TRUE(chat.recorder.lines.empty());
+    ASSERT_TRUE(Inventory()->UnequipItem(&sword));
+}
+
+TEST_F(WeaponSwapClickTest, AProfessionThatCannotSwapHidesTheButtonAtOnce) {
+    CharTest::CFakeItem sword(21, defs.Weapon(1));
+    ASSERT_TRUE(Inventory()->EquipItem(&sword, 31));
+    const FrameId button = FrameGetChild(m_frame, 0);
+    EXPECT_TRUE(FrameIsShown(button));
+    m_character->GetCoreStats()->SetProfessionValue(3);
+    EXPECT_FALSE(FrameIsShown(button));
+    ASSERT_TRUE(Inventory()->UnequipItem(&sword));
+}
+
+TEST_F(WeaponSwapClickTest, EmptyPartnerSetSaysSoAndSwapsNothing) {
+    CharTest::CFakeItem sword(21, defs.Weapon(1));
+    // The active set's own weapon does not count.
+    ASSERT_TRUE(Inventory()->EquipItem(&sword, 29));
+    Click();
+    EXPECT_TRUE(Orders().empty());
+    ASSERT_EQ(1u, chat.recorder.lines.size());
+    EXPECT_EQ(static_cast<uint32_t>(CHAT_CHANNEL_SYSTEM), chat.recorder.lines[0].channel);
+    ASSERT_TRUE(Inventory()->UnequipItem(&sword));
+}
+
+TEST_F(WeaponSwapClickTest, SpecialSetsAreLeftAndSetThreeStays) {
+    ASSERT_TRUE(Inventory()->SetActiveWeaponSet(2));
+    Click();
+    EXPECT_EQ((std::vector<std::vector<uint8_t>>{{2}}), Orders());
+    m_self.signals.clear();
+    ASSERT_TRUE(Inventory()->SetActiveWeaponSet(3));
+    Click();
+    EXPECT_TRUE(m_self.signals.empty());
+    EXPECT_TRUE(chat.recorder.lines.empty());
 }
 
 }  // namespace

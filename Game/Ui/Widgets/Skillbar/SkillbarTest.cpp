@@ -116,13 +116,7 @@ TEST_F(SkillbarRootTest, WeaponHalfLaysOutFiveSlotsInTwoGroups) {
 class SkillbarSlotTest : public SbTest::CControlledFixture {
 protected:
     FrameId MakeSlot(uint32_t slot, uint32_t styles = 0x10) {
-        const FrameId id = FrameCreate(parent, styles, static_cast<int32_t>(slot + 10), &CSkillbarSlotFrame::Proc,
-                                       nullptr);
-        FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_SLOT, FrameParam(slot), nullptr);
-        FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character),
-                     nullptr);
-        FrameSetPlacement(id, {0, 0}, {52, 52});
-        return id;
+        return SbTest::MakeSlot(parent, m_character, slot, styles);
     }
     void CtrlRightClick(FrameId id) {
         FrameMouseMsg msg = {2, 0, 10, 10, 1, 0, 2};
@@ -279,10 +273,7 @@ TEST_F(SkillbarCountdownTest, TheOrderLockoutStandsInForAShorterRecharge) {
     TimeSetTestClock(&LockClock);
     CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
     skillbar->SetSlot10Skill(&m_ability.skill, nullptr);
-    const FrameId id = FrameCreate(parent, 0x10, 20, &CSkillbarSlotFrame::Proc, nullptr);
-    FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_SLOT, FrameParam(10u), nullptr);
-    FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character), nullptr);
-    FrameSetPlacement(id, {0, 0}, {52, 52});
+    const FrameId id = SbTest::MakeSlot(parent, m_character, 10);
     const std::vector<uint8_t> bytes = LockingOrder();
     AgentBehavior order;
     AgentBehaviorInit(&order);
@@ -313,10 +304,7 @@ TEST_F(SkillbarCountdownTest, RechargeShowsTheSweepAndTheCountdownWhenAsked) {
     CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
     skillbar->SetSlot10Skill(&m_ability.skill, nullptr);
     ASSERT_TRUE(skillbar->StartSkillRecharge(&m_ability.skill, 4800, 10000));
-    const FrameId id = FrameCreate(parent, 0x10, 20, &CSkillbarSlotFrame::Proc, nullptr);
-    FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_SLOT, FrameParam(10u), nullptr);
-    FrameSendMsg(id, SKILLBAR_SLOT_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character), nullptr);
-    FrameSetPlacement(id, {0, 0}, {52, 52});
+    const FrameId id = SbTest::MakeSlot(parent, m_character, 10);
     const FrameId countdown = FrameGetChild(id, SKILLBAR_SLOT_CHILD_COUNTDOWN);
     PrefSetFlag(29, 0);
     Frame();

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-// Pref.h and the frame test harness both define KEYS.
+// The preference store's call.
 void PrefSetValue(uint32_t pref, uint32_t value);
 
 namespace {

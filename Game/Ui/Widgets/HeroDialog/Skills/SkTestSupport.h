@@ -20,12 +20,6 @@
 #include <string>
 #include <vector>
 
-// The preference store's calls (Pref.h and the frame harness's event
-// header clash).
-uint32_t PrefGetValue(uint32_t pref);
-void PrefSetValue(uint32_t pref, uint32_t value);
-void PrefSetFlag(uint32_t pref, uint32_t value);
-
 namespace SkTest {
 
 constexpr uint32_t PREF_SKILLS_TAB = 22;
