@@ -249,6 +249,8 @@ CContext::CContext() {
 
 CContext::~CContext() {
     Follow(nullptr);
+    FollowSkillMgr(nullptr);
+    UnregisterSector();
     if (m_characters)
         m_characters->UnregisterNotify(this);
     Reset();
@@ -727,8 +729,10 @@ void CContext::OnControlledCharacterChanged(CharClient::CCharacter*) {
 
 void CContext::OnControlledPlayerChanged(CharClient::CPlayer*) {
     CharClient::CPlayer* player = m_characters ? m_characters->GetControlledPlayer() : nullptr;
-    if (player)
-        BuildSubRegionMarkers(*player);
+    if (!player)
+        return;
+    BuildSubRegionMarkers(*player);
+    BuildChallengeMarkers(*player);
 }
 
 void CContext::OnDisplayOptionsChanged(CharClient::ICharacter* character) {
