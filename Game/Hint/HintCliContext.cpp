@@ -62,6 +62,8 @@ CContext::~CContext() {
     Free(m_downed);
     Free(m_event);
     Free(m_heal);
+    Free(m_instanceLeave);
+    Free(m_personalStory);
     Free(m_pvpCatapult);
     Free(m_pvpFinisher);
     Free(m_skills);
@@ -180,11 +182,13 @@ void CContext::RefreshHints() {
     Make(m_downed, this);
     Make(m_event, this);
     Make(m_heal, this);
+    Make(m_instanceLeave, this);
     Make(m_levelUp, this);
     Make(m_lifeForce, this);
     Make(m_loot, this);
     Make(m_mapTravel, this);
     Make(m_movement, this);
+    Make(m_personalStory, this);
     Make(m_pvpCatapult, this);
     Make(m_pvpFinisher, this);
     Make(m_skills, this);

@@ -16,6 +16,8 @@ class CHintDeath;
 class CHintDowned;
 class CHintEvent;
 class CHintHeal;
+class CHintInstanceLeave;
+class CHintPersonalStory;
 class CHintPvpCatapult;
 class CHintPvpFinisher;
 class CHintSkills;
@@ -70,6 +72,8 @@ public:
     CHintDowned* GetDowned() const { return m_downed; }
     CHintEvent* GetEvent() const { return m_event; }
     CHintHeal* GetHeal() const { return m_heal; }
+    CHintInstanceLeave* GetInstanceLeave() const { return m_instanceLeave; }
+    CHintPersonalStory* GetPersonalStory() const { return m_personalStory; }
     CHintLoot* GetLoot() const { return m_loot; }
     CHintMapTravel* GetMapTravel() const { return m_mapTravel; }
     CHintSkillUnlocking* GetSkillUnlocking() const { return m_skillUnlocking; }
@@ -89,6 +93,8 @@ private:
     CHintDowned* m_downed = nullptr;
     CHintEvent* m_event = nullptr;
     CHintHeal* m_heal = nullptr;
+    CHintInstanceLeave* m_instanceLeave = nullptr;
+    CHintPersonalStory* m_personalStory = nullptr;
     CHintPvpCatapult* m_pvpCatapult = nullptr;
     CHintPvpFinisher* m_pvpFinisher = nullptr;
     CHintSkills* m_skills = nullptr;

@@ -7,6 +7,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/Hint/HintKinds.h"
+#include "Game/Hint/HintTestSupport.h"
 #include "Game/Pvp/PvpCliContext.h"
 #include "Engine/Agent/AgentTestSupport.h"
 
@@ -48,14 +49,7 @@ private:
     std::map<uint32_t, Content::CHintDef> m_defs;
 };
 
-class CRecorder final : public IHintContextNotify {
-public:
-    void OnHintShow(uint32_t id) override { events.push_back("show " + std::to_string(id)); }
-    void OnHintClose(uint32_t id) override { events.push_back("close " + std::to_string(id)); }
-    void OnHintContextDestroy() override { context->RemoveNotify(this); }
-    IContext* context = nullptr;
-    std::vector<std::string> events;
-};
+using HintTest::CRecorder;
 
 // A loot context that only keeps its observers.
 class CLoot final : public LootClient::IContext {
