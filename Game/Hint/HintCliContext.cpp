@@ -67,6 +67,7 @@ CContext::~CContext() {
     Free(m_pvpCatapult);
     Free(m_pvpFinisher);
     Free(m_skills);
+    Free(m_skillSwitch);
     Free(m_skillUnlocking);
     Free(m_traitPoints);
     Free(m_tvtScore);
@@ -192,6 +193,7 @@ void CContext::RefreshHints() {
     Make(m_pvpCatapult, this);
     Make(m_pvpFinisher, this);
     Make(m_skills, this);
+    Make(m_skillSwitch, this);
     Make(m_skillUnlocking, this);
     Make(m_traitPoints, this);
     Make(m_tvtScore, this);

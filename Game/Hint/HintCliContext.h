@@ -21,6 +21,7 @@ class CHintPersonalStory;
 class CHintPvpCatapult;
 class CHintPvpFinisher;
 class CHintSkills;
+class CHintSkillSwitch;
 class CHintSkillUnlocking;
 class CHintTraitPoints;
 class CHintTvtScore;
@@ -76,6 +77,7 @@ public:
     CHintPersonalStory* GetPersonalStory() const { return m_personalStory; }
     CHintLoot* GetLoot() const { return m_loot; }
     CHintMapTravel* GetMapTravel() const { return m_mapTravel; }
+    CHintSkillSwitch* GetSkillSwitch() const { return m_skillSwitch; }
     CHintSkillUnlocking* GetSkillUnlocking() const { return m_skillUnlocking; }
     CHintTvtSupply* GetTvtSupply() const { return m_tvtSupply; }
     CHintWeaponSwap* GetWeaponSwap() const { return m_weaponSwap; }
@@ -98,6 +100,7 @@ private:
     CHintPvpCatapult* m_pvpCatapult = nullptr;
     CHintPvpFinisher* m_pvpFinisher = nullptr;
     CHintSkills* m_skills = nullptr;
+    CHintSkillSwitch* m_skillSwitch = nullptr;
     CHintSkillUnlocking* m_skillUnlocking = nullptr;
     CHintTraitPoints* m_traitPoints = nullptr;
     CHintTvtScore* m_tvtScore = nullptr;

@@ -1260,6 +1260,136 @@ void CHintSkillUnlocking::OnSkillbarDestroyed(CharClient::ICharacter* character)
 }
 
 //============================================================================
+// Switching Skills
+//============================================================================
+
+CHintSkillSwitch::CHintSkillSwitch(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Switching Skills") {
+    Activate();
+}
+
+CHintSkillSwitch::~CHintSkillSwitch() {
+    Deactivate();
+}
+
+void CHintSkillSwitch::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    if (CharClient::CPlayer* player = ControlledPlayer()) {
+        m_skillMgr = player->GetSkillMgr();
+        m_skillMgr->AddNotify(this);
+    }
+}
+
+void CHintSkillSwitch::Deactivate() {
+    CancelAll();
+    UnfollowSkillMgr();
+    UnfollowWaitChar();
+    if (m_skillbar)
+        m_skillbar->UnregisterNotify(this);
+    m_skillbar = nullptr;
+    m_skillbarOwner = nullptr;
+}
+
+void CHintSkillSwitch::UnfollowSkillMgr() {
+    if (m_skillMgr)
+        m_skillMgr->RemoveNotify(this);
+    m_skillMgr = nullptr;
+}
+
+void CHintSkillSwitch::UnfollowWaitChar() {
+    if (m_waitChar)
+        m_waitChar->RemoveNotify(this);
+    m_waitChar = nullptr;
+}
+
+void CHintSkillSwitch::FollowSkillbar(CharClient::CCharacter* character) {
+    CharClient::CSkillbar* skillbar = character ? character->GetSkillbar() : nullptr;
+    if (m_skillbar || !skillbar)
+        return;
+    skillbar->RegisterNotify(this);
+    m_skillbar = skillbar;
+    m_skillbarOwner = character;
+}
+
+void CHintSkillSwitch::ShowOrRetry() {
+    if (m_context->IsHintPaused())
+        HintSchedule(this, 0, HINT_SKILL_SWITCH_RETRY_MS);
+    else
+        Show();
+}
+
+void CHintSkillSwitch::OnSkillAdded(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill, bool, uint32_t) {
+    if (mgr != m_skillMgr || !skill || m_waitChar || !CanShow() ||
+        mgr->GetSkillPaletteKind(skill) != HINT_SKILL_SWITCH_PALETTE_KIND)
+        return;
+    CharClient::CCharacter* character = ControlledCharacter();
+    const CharClient::CSkillbar* skillbar = character ? character->GetSkillbar() : nullptr;
+    if (skillbar && skillbar->GetSlotSkillDef(1)) {
+        if (character->GetFlags() & CharClient::CHAR_FLAG_4) {
+            m_waitChar = character;
+            m_waitChar->AddNotify(this);
+            return;
+        }
+        ShowOrRetry();
+        FollowSkillbar(character);
+        UnfollowSkillMgr();
+        return;
+    }
+    ++m_count;
+    if (!m_skillbar && m_count > 1)
+        FollowSkillbar(character);
+}
+
+void CHintSkillSwitch::OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) {
+    if (character != m_waitChar || value)
+        return;
+    if (m_context->IsHintPaused()) {
+        HintSchedule(this, 0, HINT_SKILL_SWITCH_RETRY_MS);
+        return;
+    }
+    Show();
+    FollowSkillbar(m_waitChar);
+    UnfollowSkillMgr();
+    UnfollowWaitChar();
+}
+
+void CHintSkillSwitch::OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                                          const Content::CSkillDef*) {
+    if (character != m_skillbarOwner || slot > 4)
+        return;
+    if (m_count > 1) {
+        HintSchedule(this, 0, HINT_SKILL_SWITCH_RETRY_MS);
+        m_count = 0;
+        return;
+    }
+    Complete();
+}
+
+void CHintSkillSwitch::OnQueuedTimer(uint32_t key, IParam*) {
+    if (key == 0)
+        ShowOrRetry();
+}
+
+void CHintSkillSwitch::OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) {
+    if (mgr == m_skillMgr)
+        UnfollowSkillMgr();
+}
+
+void CHintSkillSwitch::OnSkillbarDestroyed(CharClient::ICharacter* character) {
+    if (character != m_skillbarOwner || !m_skillbar)
+        return;
+    m_skillbar->UnregisterNotify(this);
+    m_skillbar = nullptr;
+    m_skillbarOwner = nullptr;
+}
+
+void CHintSkillSwitch::OnDestroy(CharClient::ICharacter* character) {
+    if (character == m_waitChar)
+        UnfollowWaitChar();
+}
+
+//============================================================================
 // Pvp Finisher
 //============================================================================
 

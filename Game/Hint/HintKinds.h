@@ -492,6 +492,54 @@ private:
     const Content::CSkillDef* m_unlockedSkill = nullptr;
 };
 
+constexpr uint32_t HINT_SKILL_SWITCH_RETRY_MS = 10000;
+// The skill palette kind of the skills the tip is about.
+constexpr uint32_t HINT_SKILL_SWITCH_PALETTE_KIND = 9;
+
+// Switching skills: a skill of palette kind 9 unlocked while skill-bar slot 1
+// holds a skill raises the tip (after the fight, when in one); changing a
+// skill of slots 0 to 4 completes it. Unlocks with slot 1 empty are counted:
+// after the second, the next slot change raises the tip instead.
+class CHintSkillSwitch final : public CHintBase,
+                               public CharClient::ISkillMgrNotify,
+                               public CharClient::ISkillbarNotify,
+                               public CharClient::ICharacterNotify,
+                               public Agent::CAgentTimerQueue {
+public:
+    explicit CHintSkillSwitch(CContext* context);
+    ~CHintSkillSwitch() override;
+    void Activate() override;
+    void Deactivate() override;
+    uint32_t GetCount() const { return m_count; }
+    bool IsWaitingForFightEnd() const { return m_waitChar != nullptr; }
+
+    // ISkillMgrNotify
+    void OnSkillAdded(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill, bool wasInProgress,
+                      uint32_t flag) override;
+    void OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) override;
+    // ISkillbarNotify
+    void OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                            const Content::CSkillDef* previous) override;
+    void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
+    // ICharacterNotify
+    void OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) override;
+    void OnDestroy(CharClient::ICharacter* character) override;
+    // CAgentTimerQueue
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    void ShowOrRetry();
+    void FollowSkillbar(CharClient::CCharacter* character);
+    void UnfollowSkillMgr();
+    void UnfollowWaitChar();
+
+    CharClient::CSkillMgr* m_skillMgr = nullptr;
+    CharClient::CSkillbar* m_skillbar = nullptr;
+    CharClient::ICharacter* m_skillbarOwner = nullptr;
+    CharClient::CCharacter* m_waitChar = nullptr;
+    uint32_t m_count = 0;
+};
+
 constexpr uint32_t HINT_PVP_FINISHER_DELAY_MS = 1000;
 constexpr uint32_t HINT_ATTITUDE_INDIFFERENT = 2;
 
