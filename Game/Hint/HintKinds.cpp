@@ -1450,10 +1450,10 @@ bool OnInstance() {
 }  // namespace
 
 bool CHintQuestBase::FollowQuests() {
-    CharClient::CPlayer* player = ControlledPlayer();
-    CharClient::CQuestMgr* mgr = player ? player->GetQuestMgr() : nullptr;
     // Observers may join only once the server has reported the quests.
-    if (!mgr || !mgr->IsReported())
+    CharClient::CPlayer* player = ControlledPlayer();
+    CharClient::CQuestMgr* mgr = player && player->IsQuestMgrReported() ? player->GetQuestMgr() : nullptr;
+    if (!mgr)
         return false;
     m_questMgr = mgr;
     m_questMgr->RegisterNotify(this);

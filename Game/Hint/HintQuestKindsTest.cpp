@@ -190,6 +190,20 @@ TEST_F(HintQuestTest, ExitingStoryMapsStaysQuietWhenTheQuestEndsElsewhere) {
     EXPECT_TRUE(Heard(HINT_INSTANCE_LEAVE).empty());
 }
 
+TEST_F(HintQuestTest, AQuestReportedAfterControlIsFollowedOnceThePlayersDataIsReady) {
+    CharClient::CPlayer* player = characters->PlayerCreate(1, u"Ann", Guid{});
+    heard.context = &hints;
+    hints.AddNotify(&heard);
+    characters->SetControlledPlayer(player);  // the quests not yet reported
+    CharClient::CQuestMgr* mgr = player->GetQuestMgrForServer();
+    ASSERT_TRUE(mgr->CreateQuest(QUEST, false));
+    ASSERT_TRUE(mgr->SetReported());
+    characters->OnCharacterListComplete();
+    ASSERT_TRUE(mgr->SetActiveGoal(1));
+    Step(2040);
+    EXPECT_EQ(Heard(HINT_PERSONAL_STORY), (std::vector<std::string>{"show 60"}));
+}
+
 TEST_F(HintQuestTest, OffAnInstanceExitingStoryMapsFollowsNothing) {
     mission.SetMap(MAP_OPEN);
     CharClient::CQuestMgr* mgr = Start();
