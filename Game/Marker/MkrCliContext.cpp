@@ -565,9 +565,9 @@ void CContext::RemoveClientMarker(IMarker* marker) {
     ReportChange(removed.get(), nullptr, nullptr, nullptr);
 }
 
-// The portal's party state would drop the player's squad markers, which the
-// player record does not keep yet: there is nothing to hear, so no
-// registration is made.
+// The portal's party state would drop the player's squad waypoints, but the
+// portal context raises no such notification: there is nothing to hear, so
+// no registration is made.
 void CContext::RegisterPortalNotify() {}
 
 void CContext::Reset() {
