@@ -785,6 +785,40 @@ TEST_F(HintTimerTest, SwitchingSkillsCountsUnlocksWithAnEmptySlotOneAndASlotChan
     EXPECT_EQ(1u, m_charHost.sent.size());
 }
 
+TEST_F(HintTimerTest, SwitchingSkillsWithASkillInSlotOneWaitsForTheFightToEndAndASlotChangeCompletes) {
+    m_content.Add(94, u"Vlm.Common.Hint.Switching Skills");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateSkillbar());
+    CharTest::CSkills skills;
+    const Content::CSkillDef* switching = skills.Ability(600);
+    const Content::CSkillDef* filler = skills.Ability(602);
+    const Content::CSkillDef* other = skills.Ability(603);
+    m_content.SetPalette(switching, skills.Palette({}, HINT_SKILL_SWITCH_PALETTE_KIND));
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    CHintSkillSwitch* kind = started.context.GetSkillSwitch();
+    CharClient::CSkillMgr* mgr = m_characters->GetControlledPlayer()->GetSkillMgr();
+    mgr->AddSkill(filler, 0);
+    mgr->SetStandardSlotPalette(&skills.SlotPalette({{1, filler}})->m_header, 1);
+    ASSERT_EQ(filler, character->GetSkillbar()->GetSlotSkillDef(1));
+
+    character->NotifyFlag4(1);  // in combat
+    mgr->AddSkill(switching, 0);
+    EXPECT_TRUE(kind->IsWaitingForFightEnd());
+    EXPECT_TRUE(heard.empty());
+    mgr->AddSkill(switching, 0);  // one wait at a time
+    character->NotifyFlag4(0);
+    EXPECT_EQ((std::vector<std::string>{"show 94"}), heard);
+    EXPECT_FALSE(kind->IsWaitingForFightEnd());
+    EXPECT_FALSE(mgr->HasNotify(kind));  // the manager is no longer heard
+
+    // The skill bar is followed now: a change of slot 2 completes the hint.
+    mgr->AddSkill(other, 0);
+    mgr->SetStandardSlotPalette(&skills.SlotPalette({{2, other}})->m_header, 2);
+    EXPECT_EQ((std::vector<std::string>{"show 94", "close 94"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
 TEST_F(HintTest, SwitchingSkillsLetsGoOfAManagerThatGoes) {
     m_content.Add(94, u"Vlm.Common.Hint.Switching Skills");
     Controlled();
