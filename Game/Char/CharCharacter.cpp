@@ -1019,7 +1019,7 @@ void CCharacter::UpdateSkillChallengeMarker() {
     CPlayer* player = m_context->GetControlledPlayer();
     if (m_skillChallengeBitIndex == CHAR_INDEX_NONE || !player)
         return;
-    const bool set = player->GetSkillMgr()->IsChallengeBitSet(m_skillChallengeBitIndex);
+    const bool set = player->GetSkillMgr()->IsSkillChallengeComplete(m_skillChallengeBitIndex);
     const uint32_t kind = set ? CHAR_MARKER_CHALLENGE_DONE : CHAR_MARKER_CHALLENGE_OPEN;
     const uint32_t other = set ? CHAR_MARKER_CHALLENGE_OPEN : CHAR_MARKER_CHALLENGE_DONE;
     ICharHost* host = CharHost();

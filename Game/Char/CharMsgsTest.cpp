@@ -409,6 +409,8 @@ namespace {
 
 TEST_F(CharMsgsTest, ASkillChallengeWaitsForTheControlledPlayerAndFollowsItsChanges) {
     TestSupport::CLogLines log;
+    CharTest::CProgressContent content;
+    content.AddSkillPoints({u"A", u"B", u"C", u"D", u"E", u"F"});
     Feed(0x256, 1, U32({0xFFFFFFFF}));
     EXPECT_TRUE(log.Has("no skill challenge bit", LOG_ERROR));
     Feed(0x256, 1, U32({5}));
@@ -417,7 +419,7 @@ TEST_F(CharMsgsTest, ASkillChallengeWaitsForTheControlledPlayerAndFollowsItsChan
     first->TakeControl(player);
     EXPECT_TRUE(first->GetSkillMgr()->HasNotify(monster));
     EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_OPEN));
-    first->GetSkillMgr()->SetChallengeBit(5);
+    content.SetSkillPointStates(first, {1u << 5});
     EXPECT_FALSE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_OPEN));
     EXPECT_TRUE(host.HasMarker(1, CHAR_MARKER_CHALLENGE_DONE));
     // Another controlled player: the registration moves and the marker

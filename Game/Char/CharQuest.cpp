@@ -84,6 +84,13 @@ bool CQuest::IsOnFinalGoal() const {
     return m_activeGoal && goals && m_def->GetGoal(goals - 1) == m_activeGoal;
 }
 
+const CQuestGoal* CQuest::GetNextGoal() const {
+    for (uint32_t i = 0; m_activeGoal && i + 1 < m_def->GetGoalCount(); ++i)
+        if (m_def->GetGoal(i) == m_activeGoal)
+            return m_def->GetGoal(i + 1);
+    return nullptr;
+}
+
 void CQuest::RegisterNotify(IQuestNotify* notify) {
     ASSERTMSG(!m_notify.Find(notify).IsValid(), "!iterator.IsValid()");
     if (!m_notify.Find(notify).IsValid())

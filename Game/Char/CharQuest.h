@@ -107,6 +107,9 @@ public:
     bool IsGoalComplete(const Content::CQuestGoal* goal) const;
     bool IsGuestCompletionAvailable() const { return m_guestAvailable; }
     bool IsOnFinalGoal() const;
+    // The goal after the active one in the quest's order; null without an
+    // active goal or on the last.
+    const Content::CQuestGoal* GetNextGoal() const;
     void RegisterNotify(IQuestNotify* notify);
     void UnregisterNotify(IQuestNotify* notify);
     void RequestGuestCompletion(uint32_t choice);

@@ -1,11 +1,13 @@
 #include "Game/Char/CharSkillMgr.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/CfgTableRows.h"
@@ -23,7 +25,9 @@ constexpr uint32_t PALETTE_KIND_NOT_FOR_SALE = 2;
 constexpr uint32_t RECHARGING_TEXT = 48175;
 constexpr uint32_t REFUSAL_CHANNEL = 1;
 constexpr uint32_t REFUSAL_KIND = 6;
-constexpr uint32_t CHALLENGE_BITS_MAX = 4096;
+constexpr const wchar* SKILL_POINT_PROGRESS = u"Vlm.Common.Progress.Progress Skill Points";
+// The lifetime of the progress record whose bits are the entries' states.
+constexpr uint32_t SKILL_POINT_LIFETIME = 3;
 
 bool WeaponGrants(const Content::CItemWeapon* weapon, const Content::CSkillDef* skill);
 
@@ -61,9 +65,76 @@ bool ItemGrants(const ItemClient::IItem* item, const Content::CSkillDef* skill, 
 
 }  // namespace
 
+CSkillMgr::CSkillMgr(CPlayer* player) : m_player(player) {
+    if (m_player)
+        m_player->GetProgressMgr()->RegisterNotify(this);
+}
+
 CSkillMgr::~CSkillMgr() {
     Notify(&ISkillMgrNotify::OnSkillMgrDestroy);
     ASSERTMSG(!m_notifyList.Head().IsValid(), "!m_notifyList.Head().IsValid()");
+    if (m_player)
+        m_player->GetProgressMgr()->UnregisterNotify(this);
+}
+
+const Content::CProgressDef* CSkillMgr::SkillPointDef() const {
+    if (m_skillPointDef)
+        return m_skillPointDef;
+    Content::IContext* content = ContentContext();
+    const auto* def = Content::ContentDefCast<Content::CProgressDef>(
+        content ? content->FindByName(Content::CProgressDef::TYPE,
+                                      {SKILL_POINT_PROGRESS, ContentHashName(SKILL_POINT_PROGRESS)})
+                : nullptr);
+    if (!def)
+        return nullptr;
+    m_skillPointDef = def;
+    const Content::CProgressBitMask* mask = def->GetProgressBitMask();
+    for (uint32_t i = 0; mask && i < mask->GetBitCount(); ++i)
+        if (const Content::CProgressBitMaskBit* bit = mask->GetBit(i)) {
+            auto& bucket = m_skillPointEntries[bit->GetName().hash];
+            // The first entry of a key keeps it.
+            const wchar* name = bit->GetName().str;
+            const bool known = std::any_of(bucket.begin(), bucket.end(), [name](const auto& e) {
+                return (e.first && name) ? StrCmp(e.first, name) == 0 : e.first == name;
+            });
+            if (!known)
+                bucket.emplace_back(name, i);
+        }
+    return def;
+}
+
+int32_t CSkillMgr::GetSkillPointEntryIndex(const Content::NameKey& key) const {
+    if (!SkillPointDef())
+        return -1;
+    const auto found = m_skillPointEntries.find(key.hash);
+    if (found == m_skillPointEntries.end())
+        return -1;
+    for (const auto& [name, index] : found->second)
+        if ((name && key.str) ? StrCmp(name, key.str) == 0 : name == key.str)
+            return static_cast<int32_t>(index);
+    return -1;
+}
+
+uint32_t CSkillMgr::GetSkillPointEntryState(const Content::NameKey& key) const {
+    const int32_t index = GetSkillPointEntryIndex(key);
+    return index < 0 ? 0 : GetSkillPointEntryStateAt(static_cast<uint32_t>(index));
+}
+
+uint32_t CSkillMgr::GetSkillPointEntryStateAt(uint32_t index) const {
+    const Content::CProgressDef* def = SkillPointDef();
+    const Content::CProgressBitMask* mask = def ? def->GetProgressBitMask() : nullptr;
+    if (!mask || index >= mask->GetBitCount() || !m_player)
+        return 0;
+    const CProgress* record = m_player->GetProgressMgr()->GetProgress(def->GetDataId());
+    const IProgressBitMask* bits =
+        record && record->GetProgressType() == Content::PROGRESS_DATA_TYPE_BIT_MASK ? record->GetBitMask() : nullptr;
+    return bits && bits->IsBitSet(SKILL_POINT_LIFETIME, index) ? 1 : 0;
+}
+
+void CSkillMgr::OnProgressChanged(const CProgress* progress) {
+    const Content::CProgressDef* def = SkillPointDef();
+    if (def && progress && progress->GetProgressDef() == def)
+        Notify(&ISkillMgrNotify::OnSkillChallengeChanged);
 }
 
 template <typename F, typename... A>
@@ -298,14 +369,6 @@ bool CSkillMgr::SetStandardSlotPalette(const Content::IContentDef* palette, uint
     }
     m_standardSlotPalettes[slot] = palette;
     RefreshSkillbar();
-    return true;
-}
-
-bool CSkillMgr::SetChallengeBit(uint32_t bit) {
-    if (bit >= CHALLENGE_BITS_MAX)
-        return false;
-    BitArraySetBit(m_challengeBits, bit);
-    Notify(&ISkillMgrNotify::OnSkillChallengeChanged);
     return true;
 }
 

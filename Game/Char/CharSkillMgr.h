@@ -7,9 +7,13 @@
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
 #include "Game/Char/CharBits.h"
+#include "Game/Char/CharProgress.h"
+#include "Game/Content/ContentPool.h"
 #include "Services/TagList/TagList.h"
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Content {
 class IContentDef;
@@ -28,8 +32,8 @@ constexpr uint32_t CHAR_SKILLBAR_SLOT_STANDARD_LAST = 4;
 constexpr uint32_t CHAR_SKILL_PALETTE_KIND_NONE = 11;
 constexpr uint32_t CHAR_SKILL_PALETTE_VALUE_NONE = 23;
 
-// Every operation names the manager first. The skill-challenge bits, which
-// the manager keeps beside the skills, are told last.
+// Every operation names the manager first. A change of the skill point
+// entries' states (the skill challenges done) is told last.
 class ISkillMgrNotify {
 public:
     virtual void OnSkillProgressChanged(CSkillMgr* mgr, const Content::CSkillDef* skill, uint32_t oldProgress) {
@@ -48,9 +52,9 @@ protected:
     ~ISkillMgrNotify() = default;
 };
 
-class CSkillMgr {
+class CSkillMgr final : private IProgressNotify {
 public:
-    explicit CSkillMgr(CPlayer* player) : m_player(player) {}
+    explicit CSkillMgr(CPlayer* player);
     ~CSkillMgr();
     CSkillMgr(const CSkillMgr&) = delete;
     CSkillMgr& operator=(const CSkillMgr&) = delete;
@@ -104,14 +108,23 @@ public:
     // False (logged) for a slot outside 0..4.
     bool SetStandardSlotPalette(const Content::IContentDef* palette, uint32_t slot);
 
-    // The player's skill-challenge bits (up to 4095).
-    bool IsChallengeBitSet(uint32_t bit) const { return CharBitIsSet(m_challengeBits, bit); }
-    bool SetChallengeBit(uint32_t bit);
+    // The entries of the skill point progress definition (the skill
+    // challenges) by their key: the entry's index, -1 when the key is not
+    // an entry; the entry's state in the player's progress record, 0
+    // without a record or entry.
+    int32_t GetSkillPointEntryIndex(const Content::NameKey& key) const;
+    uint32_t GetSkillPointEntryState(const Content::NameKey& key) const;
+    uint32_t GetSkillPointEntryStateAt(uint32_t index) const;
+    bool IsSkillChallengeComplete(uint32_t bit) const { return GetSkillPointEntryStateAt(bit) != 0; }
 
 private:
     template <typename F, typename... A>
     void Notify(F func, A&&... args);
     bool IsLearned(uint32_t dataId) const;
+    // The skill point definition, its entries' keys taken the first time
+    // it is found.
+    const Content::CProgressDef* SkillPointDef() const;
+    void OnProgressChanged(const CProgress* progress) override;
     void RefreshSkillbar();
 
     CPlayer* m_player;
@@ -120,7 +133,8 @@ private:
     uint32_t m_skillPoints = 0;
     const Content::IContentDef* m_standardSlotPalettes[CHAR_SKILLBAR_SLOT_STANDARD_LAST + 1] = {};
     TTagList<ISkillMgrNotify> m_notifyList{MEM_ARENA_DEFAULT};
-    CBitArray m_challengeBits;
+    mutable const Content::CProgressDef* m_skillPointDef = nullptr;
+    mutable std::unordered_map<uint32_t, std::vector<std::pair<const wchar*, uint32_t>>> m_skillPointEntries;
 };
 
 }  // namespace CharClient

@@ -99,3 +99,48 @@ TEST_F(SkillMgrTest, OnAPvpMapEverySkillIsUnlockedAndProgressIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+class CChallengeRecorder final : public ISkillMgrNotify {
+public:
+    void OnSkillChallengeChanged(CSkillMgr*) override { ++changes; }
+    int changes = 0;
+};
+
+TEST(SkillMgrSkillPoints, EntriesAreFoundByKeyAndTheirStatesReadFromLifetimeThree) {
+    CharTest::CHost host;
+    CharTest::CProgressContent content;
+    // A repeated key keeps its first entry.
+    content.AddSkillPoints({u"Cliff", u"Cave", u"Cliff", u"Tower"});
+    CharTest::CContextScope context;
+    CPlayer* player = context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+    CSkillMgr* mgr = player->GetSkillMgr();
+    CChallengeRecorder heard;
+    mgr->AddNotify(&heard);
+
+    const auto key = [](const wchar* name) { return Content::NameKey{name, ContentHashName(name)}; };
+    EXPECT_EQ(0, mgr->GetSkillPointEntryIndex(key(u"Cliff")));
+    EXPECT_EQ(1, mgr->GetSkillPointEntryIndex(key(u"Cave")));
+    EXPECT_EQ(3, mgr->GetSkillPointEntryIndex(key(u"Tower")));
+    EXPECT_EQ(-1, mgr->GetSkillPointEntryIndex(key(u"Bridge")));
+    // The same hash under another name is no entry.
+    EXPECT_EQ(-1, mgr->GetSkillPointEntryIndex({u"Bridge", ContentHashName(u"Cave")}));
+    EXPECT_EQ(0u, mgr->GetSkillPointEntryStateAt(1));  // no record yet
+
+    content.SetSkillPointStates(player, {0b1010});
+    EXPECT_EQ(1, heard.changes);
+    EXPECT_EQ(1u, mgr->GetSkillPointEntryState(key(u"Cave")));
+    EXPECT_EQ(0u, mgr->GetSkillPointEntryState(key(u"Cliff")));
+    EXPECT_TRUE(mgr->IsSkillChallengeComplete(3));
+    EXPECT_FALSE(mgr->IsSkillChallengeComplete(2));
+    EXPECT_FALSE(mgr->IsSkillChallengeComplete(40));  // beyond the entries
+    EXPECT_EQ(0u, mgr->GetSkillPointEntryState(key(u"Bridge")));
+
+    // Another definition's record tells nothing.
+    content.SetCount(player, u"Other", 3, 7);
+    EXPECT_EQ(1, heard.changes);
+    mgr->RemoveNotify(&heard);
+}
+
+}  // namespace

@@ -468,9 +468,39 @@ public:
         player->GetProgressMgr()->SetProgressCounts(def, counts, CharClient::PROGRESS_LIFETIMES);
     }
 
+    // The skill point definition: a bit mask over the given entry keys,
+    // kept in lifetime 3 only.
+    Content::CProgressDef* AddSkillPoints(const std::vector<std::u16string>& keys) {
+        static const Content::TypeRecord s_bitRecord{Content::CONTENT_TYPE_NONE, u"Bit", 0, 0, nullptr, 0, nullptr};
+        Content::CProgressDef* def =
+            Add(u"Vlm.Common.Progress.Progress Skill Points", Content::PROGRESS_DATA_TYPE_BIT_MASK, 1u << 3);
+        m_skillBits.resize(keys.size());
+        m_skillBitPtrs.resize(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            m_names.push_back(std::make_unique<std::u16string>(keys[i]));
+            m_skillBits[i].m_Name = {m_names.back()->c_str(), ContentHashName(m_names.back()->c_str())};
+            m_skillBitPtrs[i] = &m_skillBits[i];
+        }
+        m_skillMask.m_record = &s_bitRecord;
+        m_skillMask.m_Bit.data = m_skillBitPtrs.data();
+        m_skillMask.m_Bit.count = static_cast<uint32_t>(keys.size());
+        def->m_DataTypePart = &m_skillMask;
+        m_skillPoints = def;
+        return def;
+    }
+    // Sets the player's skill point entry states (bit i: entry i done).
+    void SetSkillPointStates(CharClient::CPlayer* player, std::vector<uint32_t> words) {
+        words.resize((m_skillBits.size() + 31) / 32);
+        player->GetProgressMgr()->SetProgressBitMasks(m_skillPoints, words.data(), static_cast<uint32_t>(words.size()));
+    }
+
 private:
     std::vector<std::unique_ptr<Content::CProgressDef>> m_defs;
     std::vector<std::unique_ptr<std::u16string>> m_names;
+    std::vector<Content::CProgressBitMaskBit> m_skillBits;
+    std::vector<const Content::CProgressBitMaskBit*> m_skillBitPtrs;
+    Content::CProgressBitMask m_skillMask{};
+    Content::CProgressDef* m_skillPoints = nullptr;
     std::map<std::u16string, Content::CProgressDef*> m_byName;
 };
 

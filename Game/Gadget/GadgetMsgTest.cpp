@@ -282,6 +282,7 @@ TEST_F(GadgetMsgTest, TheTurretImageSharesItsIdWithTheTournamentRequest) {
 TEST(GadgetSkillChallenge, AGadgetMarksItselfByThePlayersChallengeBit) {
     CharTest::CHost host;  // registers the character messages before the connection
     CharTest::CProgressContent progress;
+    progress.AddSkillPoints({u"A", u"B", u"C", u"D", u"E", u"F"});
     CharTest::CContextScope chars;
     CScope scope;
     MsgTest::CConn conn{MSG_PROTOCOL_GAME};
@@ -295,18 +296,18 @@ TEST(GadgetSkillChallenge, AGadgetMarksItselfByThePlayersChallengeBit) {
     CharClient::CPlayer* second = chars->PlayerCreate(2, u"B", CharTest::GuidOf(2));
     chars->SetControlledPlayer(first);
     EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_OPEN}}));
-    first->GetSkillMgr()->SetChallengeBit(3);
+    progress.SetSkillPointStates(first, {1u << 3});
     EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_DONE}}));
     chars->SetControlledPlayer(second);
     EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_OPEN}}));
-    first->GetSkillMgr()->SetChallengeBit(4);  // the previous player's manager is not followed
-    second->GetSkillMgr()->SetChallengeBit(3);
+    progress.SetSkillPointStates(first, {1u << 4});  // the previous player's manager is not followed
+    progress.SetSkillPointStates(second, {1u << 3});
     EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_DONE}}));
 
     static_cast<CStaticAgent*>(AgentGet(5))->DestroyNow();
     // The gadget left both the character module and the skill manager.
     chars->SetControlledPlayer(first);
-    second->GetSkillMgr()->SetChallengeBit(5);
+    progress.SetSkillPointStates(second, {1u << 5});
     EXPECT_EQ(host.markers, (std::set<Marker>{{5, CharClient::CHAR_MARKER_CHALLENGE_DONE}}));
 }
 

@@ -490,7 +490,7 @@ void CGadget::DetachSkillMgr() {
 void CGadget::UpdateSkillChallengeMarker() {
     if (m_skillChallengeMaskBit == GADGET_SKILL_CHALLENGE_NONE || !m_controlledPlayerSkillMgr)
         return;
-    const bool complete = m_controlledPlayerSkillMgr->IsChallengeBitSet(m_skillChallengeMaskBit);
+    const bool complete = m_controlledPlayerSkillMgr->IsSkillChallengeComplete(m_skillChallengeMaskBit);
     const uint32_t show = complete ? CharClient::CHAR_MARKER_CHALLENGE_DONE : CharClient::CHAR_MARKER_CHALLENGE_OPEN;
     const uint32_t hide = complete ? CharClient::CHAR_MARKER_CHALLENGE_OPEN : CharClient::CHAR_MARKER_CHALLENGE_DONE;
     CharClient::ICharHost* host = CharClient::CharHost();

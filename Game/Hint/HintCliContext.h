@@ -16,9 +16,12 @@ class CHintDeath;
 class CHintDowned;
 class CHintEvent;
 class CHintHeal;
+class CHintInstanceLeave;
+class CHintPersonalStory;
 class CHintPvpCatapult;
 class CHintPvpFinisher;
 class CHintSkills;
+class CHintSkillSwitch;
 class CHintSkillUnlocking;
 class CHintTraitPoints;
 class CHintTvtScore;
@@ -61,6 +64,8 @@ public:
 
     // CharClient::IContextNotify
     void OnControlledPlayerChanged(CharClient::CPlayer* previous) override;
+    // The player's data is ready (server message 0x98).
+    void OnCharacterListComplete() override { RefreshHints(); }
 
     // Makes or re-activates every kind.
     void RefreshHints();
@@ -70,8 +75,11 @@ public:
     CHintDowned* GetDowned() const { return m_downed; }
     CHintEvent* GetEvent() const { return m_event; }
     CHintHeal* GetHeal() const { return m_heal; }
+    CHintInstanceLeave* GetInstanceLeave() const { return m_instanceLeave; }
+    CHintPersonalStory* GetPersonalStory() const { return m_personalStory; }
     CHintLoot* GetLoot() const { return m_loot; }
     CHintMapTravel* GetMapTravel() const { return m_mapTravel; }
+    CHintSkillSwitch* GetSkillSwitch() const { return m_skillSwitch; }
     CHintSkillUnlocking* GetSkillUnlocking() const { return m_skillUnlocking; }
     CHintTvtSupply* GetTvtSupply() const { return m_tvtSupply; }
     CHintWeaponSwap* GetWeaponSwap() const { return m_weaponSwap; }
@@ -89,9 +97,12 @@ private:
     CHintDowned* m_downed = nullptr;
     CHintEvent* m_event = nullptr;
     CHintHeal* m_heal = nullptr;
+    CHintInstanceLeave* m_instanceLeave = nullptr;
+    CHintPersonalStory* m_personalStory = nullptr;
     CHintPvpCatapult* m_pvpCatapult = nullptr;
     CHintPvpFinisher* m_pvpFinisher = nullptr;
     CHintSkills* m_skills = nullptr;
+    CHintSkillSwitch* m_skillSwitch = nullptr;
     CHintSkillUnlocking* m_skillUnlocking = nullptr;
     CHintTraitPoints* m_traitPoints = nullptr;
     CHintTvtScore* m_tvtScore = nullptr;

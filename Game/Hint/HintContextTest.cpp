@@ -7,6 +7,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/Hint/HintKinds.h"
+#include "Game/Hint/HintTestSupport.h"
 #include "Game/Pvp/PvpCliContext.h"
 #include "Engine/Agent/AgentTestSupport.h"
 
@@ -44,18 +45,21 @@ public:
         return nullptr;
     }
 
+    // The palettes that name a skill.
+    const Content::IContentDef* IterateRefSources(const Content::IContentDef* target, uint32_t* iterator) override {
+        auto it = m_palettes.find(target);
+        return it != m_palettes.end() && (*iterator)++ == 0 ? &it->second->m_header : nullptr;
+    }
+    void SetPalette(const Content::CSkillDef* skill, const Content::CSkillPaletteDef* palette) {
+        m_palettes[&skill->m_header] = palette;
+    }
+
 private:
     std::map<uint32_t, Content::CHintDef> m_defs;
+    std::map<const Content::IContentDef*, const Content::CSkillPaletteDef*> m_palettes;
 };
 
-class CRecorder final : public IHintContextNotify {
-public:
-    void OnHintShow(uint32_t id) override { events.push_back("show " + std::to_string(id)); }
-    void OnHintClose(uint32_t id) override { events.push_back("close " + std::to_string(id)); }
-    void OnHintContextDestroy() override { context->RemoveNotify(this); }
-    IContext* context = nullptr;
-    std::vector<std::string> events;
-};
+using HintTest::CRecorder;
 
 // A loot context that only keeps its observers.
 class CLoot final : public LootClient::IContext {
@@ -734,6 +738,94 @@ TEST_F(HintTimerTest, PvpFinisherShowsASecondAfterTargetingADownedEnemyAndNeverC
         EXPECT_EQ(1u, selection.listeners.size());
     }
     AgentSelectionContextSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, SwitchingSkillsCountsUnlocksWithAnEmptySlotOneAndASlotChangeThenRaisesIt) {
+    m_content.Add(94, u"Vlm.Common.Hint.Switching Skills");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateSkillbar());
+    CharTest::CSkills skills;
+    const Content::CSkillDef* switching = skills.Ability(600);
+    const Content::CSkillDef* other = skills.Ability(601);
+    m_content.SetPalette(switching, skills.Palette({}, HINT_SKILL_SWITCH_PALETTE_KIND));
+    m_content.SetPalette(other, skills.Palette({}, 3));
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    CHintSkillSwitch* kind = started.context.GetSkillSwitch();
+    CharClient::CSkillMgr* mgr = m_characters->GetControlledPlayer()->GetSkillMgr();
+    CharClient::ISkillbarNotify* bar = kind;
+
+    mgr->AddSkill(other, 0);  // another palette kind counts for nothing
+    EXPECT_EQ(0u, kind->GetCount());
+    mgr->AddSkill(switching, 0);
+    EXPECT_EQ(1u, kind->GetCount());
+    // Not yet following the skill bar: its changes are not heard.
+    bar->OnSlotSkillChanged(character, 0, nullptr);
+    EXPECT_TRUE(heard.empty());
+    mgr->AddSkill(switching, 0);
+    EXPECT_EQ(2u, kind->GetCount());
+    // Slots above 4 are not the ones the tip is about.
+    bar->OnSlotSkillChanged(character, 5, nullptr);
+    Step(10040);
+    EXPECT_TRUE(heard.empty());
+    // After two counted unlocks a slot change raises the tip in ten seconds.
+    bar->OnSlotSkillChanged(character, 2, nullptr);
+    EXPECT_EQ(0u, kind->GetCount());
+    Step(9960);
+    EXPECT_TRUE(heard.empty());
+    Step(80);
+    EXPECT_EQ((std::vector<std::string>{"show 94"}), heard);
+    // The next change of slots 0 to 4 completes it.
+    bar->OnSlotSkillChanged(character, 4, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"show 94", "close 94"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+TEST_F(HintTimerTest, SwitchingSkillsWithASkillInSlotOneWaitsForTheFightToEndAndASlotChangeCompletes) {
+    m_content.Add(94, u"Vlm.Common.Hint.Switching Skills");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateSkillbar());
+    CharTest::CSkills skills;
+    const Content::CSkillDef* switching = skills.Ability(600);
+    const Content::CSkillDef* filler = skills.Ability(602);
+    const Content::CSkillDef* other = skills.Ability(603);
+    m_content.SetPalette(switching, skills.Palette({}, HINT_SKILL_SWITCH_PALETTE_KIND));
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    CHintSkillSwitch* kind = started.context.GetSkillSwitch();
+    CharClient::CSkillMgr* mgr = m_characters->GetControlledPlayer()->GetSkillMgr();
+    mgr->AddSkill(filler, 0);
+    mgr->SetStandardSlotPalette(&skills.SlotPalette({{1, filler}})->m_header, 1);
+    ASSERT_EQ(filler, character->GetSkillbar()->GetSlotSkillDef(1));
+
+    character->NotifyFlag4(1);  // in combat
+    mgr->AddSkill(switching, 0);
+    EXPECT_TRUE(kind->IsWaitingForFightEnd());
+    EXPECT_TRUE(heard.empty());
+    mgr->AddSkill(switching, 0);  // one wait at a time
+    character->NotifyFlag4(0);
+    EXPECT_EQ((std::vector<std::string>{"show 94"}), heard);
+    EXPECT_FALSE(kind->IsWaitingForFightEnd());
+    EXPECT_FALSE(mgr->HasNotify(kind));  // the manager is no longer heard
+
+    // The skill bar is followed now: a change of slot 2 completes the hint.
+    mgr->AddSkill(other, 0);
+    mgr->SetStandardSlotPalette(&skills.SlotPalette({{2, other}})->m_header, 2);
+    EXPECT_EQ((std::vector<std::string>{"show 94", "close 94"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+TEST_F(HintTest, SwitchingSkillsLetsGoOfAManagerThatGoes) {
+    m_content.Add(94, u"Vlm.Common.Hint.Switching Skills");
+    Controlled();
+    CStarted started;
+    CharClient::CPlayer* player = m_characters->GetControlledPlayer();
+    EXPECT_TRUE(player->GetSkillMgr()->HasNotify(started.context.GetSkillSwitch()));
+    m_characters->PlayerDestroy(player);  // its manager tells the kind, which lets go
 }
 
 }  // namespace

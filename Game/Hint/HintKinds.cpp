@@ -11,6 +11,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentPool.h"
 #include "Game/Hint/HintCliContext.h"
+#include "Game/Mission/MissionContext.h"
 #include "Game/Pvp/PvpClientContext.h"
 
 namespace HintClient {
@@ -1259,6 +1260,136 @@ void CHintSkillUnlocking::OnSkillbarDestroyed(CharClient::ICharacter* character)
 }
 
 //============================================================================
+// Switching Skills
+//============================================================================
+
+CHintSkillSwitch::CHintSkillSwitch(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Switching Skills") {
+    Activate();
+}
+
+CHintSkillSwitch::~CHintSkillSwitch() {
+    Deactivate();
+}
+
+void CHintSkillSwitch::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    if (CharClient::CPlayer* player = ControlledPlayer()) {
+        m_skillMgr = player->GetSkillMgr();
+        m_skillMgr->AddNotify(this);
+    }
+}
+
+void CHintSkillSwitch::Deactivate() {
+    CancelAll();
+    UnfollowSkillMgr();
+    UnfollowWaitChar();
+    if (m_skillbar)
+        m_skillbar->UnregisterNotify(this);
+    m_skillbar = nullptr;
+    m_skillbarOwner = nullptr;
+}
+
+void CHintSkillSwitch::UnfollowSkillMgr() {
+    if (m_skillMgr)
+        m_skillMgr->RemoveNotify(this);
+    m_skillMgr = nullptr;
+}
+
+void CHintSkillSwitch::UnfollowWaitChar() {
+    if (m_waitChar)
+        m_waitChar->RemoveNotify(this);
+    m_waitChar = nullptr;
+}
+
+void CHintSkillSwitch::FollowSkillbar(CharClient::CCharacter* character) {
+    CharClient::CSkillbar* skillbar = character ? character->GetSkillbar() : nullptr;
+    if (m_skillbar || !skillbar)
+        return;
+    skillbar->RegisterNotify(this);
+    m_skillbar = skillbar;
+    m_skillbarOwner = character;
+}
+
+void CHintSkillSwitch::ShowOrRetry() {
+    if (m_context->IsHintPaused())
+        HintSchedule(this, 0, HINT_SKILL_SWITCH_RETRY_MS);
+    else
+        Show();
+}
+
+void CHintSkillSwitch::OnSkillAdded(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill, bool, uint32_t) {
+    if (mgr != m_skillMgr || !skill || m_waitChar || !CanShow() ||
+        mgr->GetSkillPaletteKind(skill) != HINT_SKILL_SWITCH_PALETTE_KIND)
+        return;
+    CharClient::CCharacter* character = ControlledCharacter();
+    const CharClient::CSkillbar* skillbar = character ? character->GetSkillbar() : nullptr;
+    if (skillbar && skillbar->GetSlotSkillDef(1)) {
+        if (character->GetFlags() & CharClient::CHAR_FLAG_4) {
+            m_waitChar = character;
+            m_waitChar->AddNotify(this);
+            return;
+        }
+        ShowOrRetry();
+        FollowSkillbar(character);
+        UnfollowSkillMgr();
+        return;
+    }
+    ++m_count;
+    if (!m_skillbar && m_count > 1)
+        FollowSkillbar(character);
+}
+
+void CHintSkillSwitch::OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) {
+    if (character != m_waitChar || value)
+        return;
+    if (m_context->IsHintPaused()) {
+        HintSchedule(this, 0, HINT_SKILL_SWITCH_RETRY_MS);
+        return;
+    }
+    Show();
+    FollowSkillbar(m_waitChar);
+    UnfollowSkillMgr();
+    UnfollowWaitChar();
+}
+
+void CHintSkillSwitch::OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                                          const Content::CSkillDef*) {
+    if (character != m_skillbarOwner || slot > 4)
+        return;
+    if (m_count > 1) {
+        HintSchedule(this, 0, HINT_SKILL_SWITCH_RETRY_MS);
+        m_count = 0;
+        return;
+    }
+    Complete();
+}
+
+void CHintSkillSwitch::OnQueuedTimer(uint32_t key, IParam*) {
+    if (key == 0)
+        ShowOrRetry();
+}
+
+void CHintSkillSwitch::OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) {
+    if (mgr == m_skillMgr)
+        UnfollowSkillMgr();
+}
+
+void CHintSkillSwitch::OnSkillbarDestroyed(CharClient::ICharacter* character) {
+    if (character != m_skillbarOwner || !m_skillbar)
+        return;
+    m_skillbar->UnregisterNotify(this);
+    m_skillbar = nullptr;
+    m_skillbarOwner = nullptr;
+}
+
+void CHintSkillSwitch::OnDestroy(CharClient::ICharacter* character) {
+    if (character == m_waitChar)
+        UnfollowWaitChar();
+}
+
+//============================================================================
 // Pvp Finisher
 //============================================================================
 
@@ -1295,6 +1426,184 @@ void CHintPvpFinisher::OnHostileTargetSelectionChanged(Agent::IAgent*) {
     const uint32_t attitude = controlled->GetAttitudeTowardAgent(target);
     if (attitude == HINT_ATTITUDE_HOSTILE || attitude == HINT_ATTITUDE_INDIFFERENT)
         HintSchedule(this, 0, HINT_PVP_FINISHER_DELAY_MS);
+}
+
+}  // namespace HintClient
+
+//============================================================================
+// The quest-following kinds
+//============================================================================
+
+namespace HintClient {
+
+namespace {
+
+uint32_t GoalMapId(const Content::CQuestGoal* goal) {
+    const auto* map = Content::ContentDefCast<Content::CMapDef>(goal ? goal->GetMap() : nullptr);
+    return map ? map->GetDataId() : 0;
+}
+
+bool OnInstance() {
+    return MissionGetCurrentMapType() == MISSION_MAP_TYPE_INSTANCE;
+}
+
+}  // namespace
+
+bool CHintQuestBase::FollowQuests() {
+    // Observers may join only once the server has reported the quests.
+    CharClient::CPlayer* player = ControlledPlayer();
+    CharClient::CQuestMgr* mgr = player && player->IsQuestMgrReported() ? player->GetQuestMgr() : nullptr;
+    if (!mgr)
+        return false;
+    m_questMgr = mgr;
+    m_questMgr->RegisterNotify(this);
+    FollowQuest(m_questMgr->GetActiveQuest());
+    return true;
+}
+
+void CHintQuestBase::FollowQuest(CharClient::CQuest* quest) {
+    if (quest == m_quest)
+        return;
+    if (m_quest)
+        m_quest->UnregisterNotify(this);
+    m_quest = quest;
+    if (m_quest)
+        m_quest->RegisterNotify(this);
+}
+
+void CHintQuestBase::Unfollow() {
+    FollowQuest(nullptr);
+    if (m_questMgr)
+        m_questMgr->UnregisterNotify(this);
+    m_questMgr = nullptr;
+}
+
+void CHintQuestBase::OnActiveQuestChanged(CharClient::CQuestMgr* questMgr, CharClient::CQuest*) {
+    if (questMgr == m_questMgr)
+        FollowQuest(questMgr->GetActiveQuest());
+}
+
+void CHintQuestBase::OnQuestMgrReset(CharClient::CQuestMgr* questMgr) {
+    if (questMgr != m_questMgr)
+        return;
+    FollowQuest(nullptr);
+    m_questMgr->UnregisterNotify(this);
+    m_questMgr = nullptr;
+}
+
+void CHintQuestBase::OnQuestDestroyed(CharClient::CQuest* quest) {
+    if (quest == m_quest)
+        FollowQuest(nullptr);
+}
+
+//----------------------------------------------------------------------------
+// Personal Story
+//----------------------------------------------------------------------------
+
+CHintPersonalStory::CHintPersonalStory(CContext* context)
+    : CHintQuestBase(context, u"Vlm.Common.Hint.Personal Story") {
+    Activate();
+}
+
+CHintPersonalStory::~CHintPersonalStory() {
+    Deactivate();
+}
+
+void CHintPersonalStory::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    FollowQuests();
+}
+
+void CHintPersonalStory::Deactivate() {
+    CancelAll();
+    Unfollow();
+    m_goal = nullptr;
+}
+
+void CHintPersonalStory::OnActiveGoalChanged(CharClient::CQuest* quest, const Content::CQuestGoal* previousGoal) {
+    if (quest != m_quest)
+        return;
+    // The goal before the new one was completed.
+    if (previousGoal && previousGoal == m_goal) {
+        Complete();
+        return;
+    }
+    if (const Content::CQuestGoal* goal = quest->GetActiveGoal()) {
+        HintSchedule(this, 0, HINT_PERSONAL_STORY_DELAY_MS);
+        m_goal = goal;
+    }
+}
+
+void CHintPersonalStory::OnQuestComplete(CharClient::CQuest* quest) {
+    // The quest's end completes its last goal, the one announced.
+    if (quest == m_quest && m_goal)
+        Complete();
+}
+
+//----------------------------------------------------------------------------
+// Exiting Story Maps
+//----------------------------------------------------------------------------
+
+CHintInstanceLeave::CHintInstanceLeave(CContext* context)
+    : CHintQuestBase(context, u"Vlm.Common.Hint.Exiting Story Maps") {
+    Activate();
+}
+
+CHintInstanceLeave::~CHintInstanceLeave() {
+    Deactivate();
+}
+
+void CHintInstanceLeave::Activate() {
+    Deactivate();
+    if (!FindDef() || !OnInstance() || IsComplete())
+        return;
+    FollowQuests();
+}
+
+void CHintInstanceLeave::Deactivate() {
+    Cancel();
+    Unfollow();
+}
+
+void CHintInstanceLeave::OnActiveQuestChanged(CharClient::CQuestMgr* questMgr, CharClient::CQuest*) {
+    if (questMgr == m_questMgr && questMgr->GetActiveQuest())
+        FollowQuest(questMgr->GetActiveQuest());
+}
+
+void CHintInstanceLeave::OnActiveGoalChanged(CharClient::CQuest* quest, const Content::CQuestGoal*) {
+    if (quest != m_quest)
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    if (!OnInstance()) {
+        LogPrintf(LOG_ERROR, "Hint: a quest change off an instance map (mapDef->GetMapType() == MAP_TYPE_INSTANCE).");
+        return;
+    }
+    const uint32_t here = MissionGetCurrentMap();
+    const Content::CQuestGoal* goal = quest->GetActiveGoal();
+    if (quest->IsComplete() || !goal || GoalMapId(goal) != here || GoalMapId(quest->GetNextGoal()) == here)
+        return;
+    if (AgentWorldGet())
+        Schedule(HINT_INSTANCE_LEAVE_DELAY_MS);
+}
+
+void CHintInstanceLeave::OnQuestDestroyed(CharClient::CQuest* quest) {
+    if (quest != m_quest)
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    const Content::CQuestDef* def = quest->GetQuestDef();
+    const uint32_t goals = def ? def->GetGoalCount() : 0;
+    if (quest->IsComplete() && goals && GoalMapId(def->GetGoal(goals - 1)) == MissionGetCurrentMap() &&
+        AgentWorldGet())
+        Schedule(HINT_INSTANCE_LEAVE_DELAY_MS);
+    FollowQuest(nullptr);
 }
 
 }  // namespace HintClient

@@ -10,6 +10,7 @@
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Char/CharProfession.h"
+#include "Game/Char/CharQuest.h"
 #include "Game/Char/CharSkillMgr.h"
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Char/CharTraitMgr.h"
@@ -491,6 +492,54 @@ private:
     const Content::CSkillDef* m_unlockedSkill = nullptr;
 };
 
+constexpr uint32_t HINT_SKILL_SWITCH_RETRY_MS = 10000;
+// The skill palette kind of the skills the tip is about.
+constexpr uint32_t HINT_SKILL_SWITCH_PALETTE_KIND = 9;
+
+// Switching skills: a skill of palette kind 9 unlocked while skill-bar slot 1
+// holds a skill raises the tip (after the fight, when in one); changing a
+// skill of slots 0 to 4 completes it. Unlocks with slot 1 empty are counted:
+// after the second, the next slot change raises the tip instead.
+class CHintSkillSwitch final : public CHintBase,
+                               public CharClient::ISkillMgrNotify,
+                               public CharClient::ISkillbarNotify,
+                               public CharClient::ICharacterNotify,
+                               public Agent::CAgentTimerQueue {
+public:
+    explicit CHintSkillSwitch(CContext* context);
+    ~CHintSkillSwitch() override;
+    void Activate() override;
+    void Deactivate() override;
+    uint32_t GetCount() const { return m_count; }
+    bool IsWaitingForFightEnd() const { return m_waitChar != nullptr; }
+
+    // ISkillMgrNotify
+    void OnSkillAdded(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill, bool wasInProgress,
+                      uint32_t flag) override;
+    void OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) override;
+    // ISkillbarNotify
+    void OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
+                            const Content::CSkillDef* previous) override;
+    void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
+    // ICharacterNotify
+    void OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) override;
+    void OnDestroy(CharClient::ICharacter* character) override;
+    // CAgentTimerQueue
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    void ShowOrRetry();
+    void FollowSkillbar(CharClient::CCharacter* character);
+    void UnfollowSkillMgr();
+    void UnfollowWaitChar();
+
+    CharClient::CSkillMgr* m_skillMgr = nullptr;
+    CharClient::CSkillbar* m_skillbar = nullptr;
+    CharClient::ICharacter* m_skillbarOwner = nullptr;
+    CharClient::CCharacter* m_waitChar = nullptr;
+    uint32_t m_count = 0;
+};
+
 constexpr uint32_t HINT_PVP_FINISHER_DELAY_MS = 1000;
 constexpr uint32_t HINT_ATTITUDE_INDIFFERENT = 2;
 
@@ -510,6 +559,66 @@ public:
 
 private:
     AgentSelection::IAgentSelection* m_selection = nullptr;
+};
+
+// The kinds that follow the controlled player's quest manager and its active
+// quest (once the manager has reported).
+class CHintQuestBase : public CHintBase, public CharClient::IQuestMgrNotify, public CharClient::IQuestNotify {
+public:
+    using CHintBase::CHintBase;
+    void OnActiveQuestChanged(CharClient::CQuestMgr* questMgr, CharClient::CQuest* previousQuest) override;
+    void OnQuestMgrReset(CharClient::CQuestMgr* questMgr) override;
+    void OnQuestDestroyed(CharClient::CQuest* quest) override;
+
+protected:
+    // Follows the controlled player's manager and its active quest; false
+    // without a player or a reported manager.
+    bool FollowQuests();
+    void FollowQuest(CharClient::CQuest* quest);
+    void Unfollow();
+
+    CharClient::CQuestMgr* m_questMgr = nullptr;
+    CharClient::CQuest* m_quest = nullptr;
+};
+
+constexpr uint32_t HINT_PERSONAL_STORY_DELAY_MS = 2000;
+
+// Personal story: the tip two seconds after a goal of the active quest
+// begins; completing that goal completes it.
+class CHintPersonalStory final : public CHintQuestBase, public Agent::CAgentTimerQueue {
+public:
+    explicit CHintPersonalStory(CContext* context);
+    ~CHintPersonalStory() override;
+    void Activate() override;
+    void Deactivate() override;
+    const Content::CQuestGoal* GetGoal() const { return m_goal; }
+
+    void OnActiveGoalChanged(CharClient::CQuest* quest, const Content::CQuestGoal* previousGoal) override;
+    void OnQuestComplete(CharClient::CQuest* quest) override;
+    void OnQueuedTimer(uint32_t, IParam*) override { RetryShow(this); }
+
+private:
+    const Content::CQuestGoal* m_goal = nullptr;
+};
+
+constexpr uint32_t HINT_INSTANCE_LEAVE_DELAY_MS = 20000;
+
+// Exiting story maps: on an instance, the tip 20 s after the quest's story
+// moves off this map (its goal here is the last one here, or the quest
+// finished here).
+class CHintInstanceLeave final : public CHintQuestBase, public Agent::CAgentTimer {
+public:
+    explicit CHintInstanceLeave(CContext* context);
+    ~CHintInstanceLeave() override;
+    void Activate() override;
+    void Deactivate() override;
+
+    // A new active quest is followed; without one the old quest is kept, for
+    // its going away to be heard.
+    void OnActiveQuestChanged(CharClient::CQuestMgr* questMgr, CharClient::CQuest* previousQuest) override;
+    void OnActiveGoalChanged(CharClient::CQuest* quest, const Content::CQuestGoal* previousGoal) override;
+    void OnQuestDestroyed(CharClient::CQuest* quest) override;
+    void OnTimer() override { Show(); }
 };
 
 }  // namespace HintClient

@@ -249,6 +249,8 @@ CContext::CContext() {
 
 CContext::~CContext() {
     Follow(nullptr);
+    FollowSkillMgr(nullptr);
+    UnregisterSector();
     if (m_characters)
         m_characters->UnregisterNotify(this);
     Reset();
@@ -563,9 +565,9 @@ void CContext::RemoveClientMarker(IMarker* marker) {
     ReportChange(removed.get(), nullptr, nullptr, nullptr);
 }
 
-// The portal's party state would drop the player's squad markers, which the
-// player record does not keep yet: there is nothing to hear, so no
-// registration is made.
+// The portal's party state would drop the player's squad waypoints, but the
+// portal context raises no such notification: there is nothing to hear, so
+// no registration is made.
 void CContext::RegisterPortalNotify() {}
 
 void CContext::Reset() {
@@ -727,8 +729,10 @@ void CContext::OnControlledCharacterChanged(CharClient::CCharacter*) {
 
 void CContext::OnControlledPlayerChanged(CharClient::CPlayer*) {
     CharClient::CPlayer* player = m_characters ? m_characters->GetControlledPlayer() : nullptr;
-    if (player)
-        BuildSubRegionMarkers(*player);
+    if (!player)
+        return;
+    BuildSubRegionMarkers(*player);
+    BuildChallengeMarkers(*player);
 }
 
 void CContext::OnDisplayOptionsChanged(CharClient::ICharacter* character) {

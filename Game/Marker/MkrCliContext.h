@@ -2,7 +2,10 @@
 // The marker module's context and its markers.
 
 #include "Game/Char/CharClient.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Char/CharSkillMgr.h"
+#include "Game/Sector/SectorClient.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Services/TagList/TagList.h"
 
@@ -27,6 +30,19 @@ const wchar* MarkerClientKindDefName(uint32_t clientType);
 const Content::CMarkerDef* MarkerClientKindDef(uint32_t clientType);
 
 class CContext;
+
+// Calls fn with every map of a continent: each floor, region and map.
+template <typename F>
+void ForEachContinentMap(const Content::CMapLayoutContinent* continent, F&& fn) {
+    for (uint32_t f = 0; continent && f < continent->GetFloorCount(); ++f) {
+        const Content::CMapLayoutContinentFloor* floor = continent->GetFloor(f);
+        for (uint32_t r = 0; floor && r < floor->GetRegionCount(); ++r) {
+            const Content::CMapLayoutRegion* region = floor->GetRegion(r);
+            for (uint32_t m = 0; region && m < region->GetMapCount(); ++m)
+                fn(region->GetMap(m));
+        }
+    }
+}
 
 // What a marker is made of.
 struct MarkerInit {
@@ -102,6 +118,7 @@ public:
     // One step of the critically damped smoothing.
     void Smooth(float seconds);
     const float* ShownPosition() const { return m_position; }
+    uint32_t DataId() const { return m_dataId; }
     bool HasBang() const;
     bool HasTag() const;
 
@@ -128,10 +145,14 @@ private:
 };
 
 // The context follows the controlled character: a change of its value (its
-// display options) re-announces every shown marker.
+// display options) re-announces every shown marker. It follows the
+// controlled player's skill manager and, once the continent's markers are
+// built, the sector module, for the skill-challenge markers.
 class CContext : public IContext,
                  public CharClient::IContextNotify,
-                 public CharClient::ICharacterNotify {
+                 public CharClient::ICharacterNotify,
+                 public CharClient::ISkillMgrNotify,
+                 public SectorClient::ISectorNotify {
 public:
     CContext();
     ~CContext() override;
@@ -168,6 +189,13 @@ public:
     // CharClient::ICharacterNotify
     void OnDisplayOptionsChanged(CharClient::ICharacter* character) override;
     void OnDestroy(CharClient::ICharacter* character) override;
+    // CharClient::ISkillMgrNotify
+    void OnSkillChallengeChanged(CharClient::CSkillMgr* mgr) override;
+    void OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) override;
+    // SectorClient::ISectorNotify
+    void OnSectorRevealed(const Content::CSectorDef* sectorDef, uint8_t flag) override;
+    void OnSectorContextDestroyed() override;
+    bool IsSectorRegistered() const { return (m_flags & BIT_SECTOR_REGISTERED) != 0; }
 
     // What the server's messages drive; false (logged) when not applied.
     struct ServerMarker {
@@ -235,9 +263,21 @@ private:
     // The sub-region markers of the continent's other maps, for the player.
     void BuildSubRegionMarkers(const CharClient::CPlayer& player);
     void ClearSubRegionMarkers();
+    // The skill challenges of the continent's maps (only the current map on
+    // an instance), then the sector registration.
+    void BuildChallengeMarkers(const CharClient::CPlayer& player);
+    // A kind 13 or 15 marker of a challenge, unless one carries its id.
+    void AddChallengeMarker(const Content::CMapLayoutSkillChallenge& challenge, uint32_t mapId);
+    bool HasChallengeMarker(uint32_t challengeId) const;
+    void FollowSkillMgr(CharClient::CSkillMgr* mgr);
+    void UnregisterSector();
+
+    static constexpr uint32_t BIT_SECTOR_REGISTERED = 1u << 0;
 
     CharClient::CContext* m_characters = nullptr;
     CharClient::ICharacter* m_followed = nullptr;
+    CharClient::CSkillMgr* m_skillMgr = nullptr;
+    uint32_t m_flags = 0;
     std::vector<AgentRecord> m_agentMarkers;
     std::vector<PositionEntry> m_positionMarkers;
     std::vector<ClientAgentRecord> m_clientAgentMarkers;

@@ -48,50 +48,43 @@ void CContext::BuildSubRegionMarkers(const CharClient::CPlayer& player) {
     const CharClient::CTaskMgr* tasks = player.GetTaskMgr();
     const uint32_t currentMap = MissionGetCurrentMap();
     std::unordered_set<uint32_t> seen;
-    for (uint32_t f = 0; f < continent->GetFloorCount(); ++f) {
-        const Content::CMapLayoutContinentFloor* floor = continent->GetFloor(f);
-        for (uint32_t r = 0; floor && r < floor->GetRegionCount(); ++r) {
-            const Content::CMapLayoutRegion* region = floor->GetRegion(r);
-            for (uint32_t m = 0; region && m < region->GetMapCount(); ++m) {
-                const Content::CMapLayoutMap* map = region->GetMap(m);
-                const uint32_t mapId = LayoutMapId(map);
-                if (!mapId || mapId == currentMap || content->GetMapContentType(mapId) != MAP_TYPE_TASK_MAPS)
-                    continue;
-                for (uint32_t t = 0; t < map->GetPacingTaskCount(); ++t) {
-                    const Content::CMapLayoutPacingTask* task = map->GetPacingTask(t);
-                    const auto* subRegion = Content::ContentDefCast<Content::CTaskSubRegionCommonDef>(
-                        task ? task->GetCommonSubRegionDef() : nullptr);
-                    if (!subRegion)
-                        continue;
-                    const uint32_t id = subRegion->GetDataId();
-                    if (!seen.insert(id).second || !tasks->IsSubRegionEncountered(id))
-                        continue;
-                    const bool complete = tasks->IsSubRegionCompleted(id);
-                    const Content::CMarkerDef* markerDef = complete ? checked : unchecked;
-                    if (!markerDef) {
-                        LogPrintf(LOG_ERROR, "Marker: the content has no definition of client kind %u",
-                                  complete ? MARKER_CLIENT_SUB_REGION_CHECKED : MARKER_CLIENT_SUB_REGION_UNCHECKED);
-                        continue;
-                    }
-                    MarkerInit init;
-                    init.coordType = MarkerCommon::MARKER_COORD_CONTINENT;
-                    init.clientType = complete ? MARKER_CLIENT_SUB_REGION_CHECKED : MARKER_CLIENT_SUB_REGION_UNCHECKED;
-                    init.markerDef = markerDef;
-                    init.markerType = MarkerCommon::MARKER_TYPE_TASK_REGION;
-                    init.subRegionId = id;
-                    uint32_t textId = 0;
-                    subRegion->GetTextObjective(&textId);
-                    init.name = textId ? TextEncodeId(textId) : nullptr;
-                    const float* world = task->GetWorldPosition();
-                    MapLayoutWorldToContinent(init.position, world, mapId);
-                    init.position[2] = world[2];
-                    init.floor = FloorOf(init.position, init.coordType);
-                    CMarker* marker = m_subRegionMarkers.emplace_back(std::make_unique<CMarker>(this, init)).get();
-                    ReportChange(nullptr, marker, nullptr, nullptr);
-                }
+    ForEachContinentMap(continent, [&](const Content::CMapLayoutMap* map) {
+        const uint32_t mapId = LayoutMapId(map);
+        if (!mapId || mapId == currentMap || content->GetMapContentType(mapId) != MAP_TYPE_TASK_MAPS)
+            return;
+        for (uint32_t t = 0; t < map->GetPacingTaskCount(); ++t) {
+            const Content::CMapLayoutPacingTask* task = map->GetPacingTask(t);
+            const auto* subRegion = Content::ContentDefCast<Content::CTaskSubRegionCommonDef>(
+                task ? task->GetCommonSubRegionDef() : nullptr);
+            if (!subRegion)
+                continue;
+            const uint32_t id = subRegion->GetDataId();
+            if (!seen.insert(id).second || !tasks->IsSubRegionEncountered(id))
+                continue;
+            const bool complete = tasks->IsSubRegionCompleted(id);
+            const Content::CMarkerDef* markerDef = complete ? checked : unchecked;
+            if (!markerDef) {
+                LogPrintf(LOG_ERROR, "Marker: the content has no definition of client kind %u",
+                          complete ? MARKER_CLIENT_SUB_REGION_CHECKED : MARKER_CLIENT_SUB_REGION_UNCHECKED);
+                continue;
             }
+            MarkerInit init;
+            init.coordType = MarkerCommon::MARKER_COORD_CONTINENT;
+            init.clientType = complete ? MARKER_CLIENT_SUB_REGION_CHECKED : MARKER_CLIENT_SUB_REGION_UNCHECKED;
+            init.markerDef = markerDef;
+            init.markerType = MarkerCommon::MARKER_TYPE_TASK_REGION;
+            init.subRegionId = id;
+            uint32_t textId = 0;
+            subRegion->GetTextObjective(&textId);
+            init.name = textId ? TextEncodeId(textId) : nullptr;
+            const float* world = task->GetWorldPosition();
+            MapLayoutWorldToContinent(init.position, world, mapId);
+            init.position[2] = world[2];
+            init.floor = FloorOf(init.position, init.coordType);
+            CMarker* marker = m_subRegionMarkers.emplace_back(std::make_unique<CMarker>(this, init)).get();
+            ReportChange(nullptr, marker, nullptr, nullptr);
         }
-    }
+    });
 }
 
 }  // namespace MarkerClient
