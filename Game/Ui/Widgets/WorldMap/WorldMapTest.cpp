@@ -4,6 +4,8 @@
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
@@ -219,6 +221,37 @@ TEST(WorldMapPictureTargetTest, IsMadeOncePerSizeOnTheFrameSystemsDevice) {
     EXPECT_EQ(nullptr, picture.Texture());
     FrTest::CHarness ui;
     EXPECT_FALSE(picture.Prepare({400, 300}));
+}
+
+// A masked picture samples the target and the mask together; without a
+// mask, or with a shader of another texture count, it still shows the
+// target alone.
+TEST(WorldMapPictureTargetTest, AMaskedPictureSamplesTheTargetThroughTheMask) {
+    CGrTestDevice device;
+    const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    CIGrTexture* mask = GrBuildColorTexture(white, 0, 0);
+    ASSERT_NE(nullptr, mask);
+    struct Case {
+        CIGrTexture* mask;
+        uint32_t shader;
+        size_t textures;
+    };
+    const Case cases[] = {{mask, 24, 2}, {nullptr, 24, 1}, {mask, UI_SHADER_TEXTURED, 1}};
+    for (const Case& c : cases) {
+        CMapPicture picture;
+        ASSERT_TRUE(picture.PrepareMasked({512, 512}, c.mask, c.shader));
+        CIGrMaterial* material = picture.Material();
+        ASSERT_NE(nullptr, material);
+        ASSERT_NE(nullptr, material->m_collage);
+        const std::vector<CIGrTexture*>& textures = material->m_collage->m_textures;
+        ASSERT_EQ(c.textures, textures.size()) << c.shader;
+        EXPECT_EQ(picture.Texture(), textures[0]);
+        if (c.textures == 2) {
+            EXPECT_EQ(mask, textures[1]);
+        }
+        EXPECT_FALSE(picture.PrepareMasked({512, 512}, c.mask, c.shader));
+    }
+    RefCountPtrRelease(mask);
 }
 
 TEST_F(WorldMapPictureWindowTest, TheMapDrawsIntoAPictureAndItsChildrenStandInTheirPlaces) {
