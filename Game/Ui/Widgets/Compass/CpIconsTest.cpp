@@ -3,6 +3,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Engine/Controls/CtlText.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/Marker/MarkerStub.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -176,7 +177,8 @@ TEST_F(CompassMarkerIconTest, AnEventMarkersTooltipShowsItsEvent) {
         const FrameId dialog = FrameGetChild(icon, CP_MARKER_CHILD_TOOLTIP);
         EXPECT_EQ(c.tooltip, dialog != 0);
         if (dialog) {
-            EXPECT_NE(0u, CtlDialogGetPageFrame(dialog));
+            // The page hosts a text with the event's name.
+            EXPECT_TRUE(FrameHasClass(FrameGetChild(CtlDialogGetPageFrame(dialog), 0), CtlTextProc));
         }
         FrameDestroy(icon);
         marker.RemoveRenderer(&manager);

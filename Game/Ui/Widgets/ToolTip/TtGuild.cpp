@@ -9,6 +9,7 @@
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Guild/GuildDialog.h"
 
 #include <algorithm>
 
@@ -35,17 +36,18 @@ public:
             return;
         }
         const FrameId self = ThisFrame();
-        // The crest widget of the guild window is not built: its place stays empty.
-        FrameCreate(self, 0x30, GUILD_TIP_CHILD_CREST, FrameDefProc, nullptr);
+        const FrameId crest = FrameCreate(self, 0x30, GUILD_TIP_CHILD_CREST, GuildDialog::GuildCrestProc, nullptr);
+        if (IGuildCrest* c = GuildDialog::GuildCrestFromFrame(crest))
+            c->SetGuild(m_guild->GetGroupId());
         const FrameId name = FrameCreate(self, 0x30, GUILD_TIP_CHILD_NAME, CtlTextProc, nullptr);
         CtlTextSetStyle(name, 11);
-        // The guild module keeps its texts as the players typed them: they go in
-        // as literal strings.
-        CtlTextSetText(name, TextEncodeIdArgs(TEXT_NAME, {TextParamString(TEXT_PARAM_LITERAL_FIRST, Plain(m_guild->GetName())),
-                                                          TextParamString(TEXT_PARAM_LITERAL_FIRST + 1,
-                                                                          Plain(m_guild->GetTag()))}));
+        CtlTextSetText(name, TextEncodeIdArgs(TEXT_NAME, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, Coded(m_guild->GetName())),
+                                                          TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1,
+                                                                          Coded(m_guild->GetTag()))}));
         const PortalClient::IUser* leader = m_guild->GetLeader();
         const wchar* leaderName = leader ? leader->GetDisplayName() : nullptr;
+        if (leaderName && !TextValidateLiteral(leaderName))
+            leaderName = nullptr;
         Fact(GUILD_TIP_CHILD_LEADER,
              TextEncodeIdArgs(TEXT_LEADER, {TextParamString(TEXT_PARAM_LITERAL_FIRST, leaderName ? leaderName : u"")}));
         Fact(GUILD_TIP_CHILD_MEMBERS,
@@ -53,7 +55,7 @@ public:
         const GuildClient::IInfluence* influence = m_guild->GetInfluence();
         Fact(GUILD_TIP_CHILD_INFLUENCE, GuildTipInfluenceText(influence ? influence->GetInfluenceAvailable() : 0));
         Fact(GUILD_TIP_CHILD_MOTD,
-             TextEncodeIdArgs(TEXT_MOTD, {TextParamString(TEXT_PARAM_LITERAL_FIRST, Plain(m_guild->GetMotd()))}));
+             TextEncodeIdArgs(TEXT_MOTD, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, Coded(m_guild->GetMotd()))}));
     }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
@@ -104,7 +106,16 @@ public:
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
-    static const wchar* Plain(const wchar* text) { return text ? text : u""; }
+    // The guild's texts are coded; one that is not (the guild's data) is
+    // left out rather than handed to the encoder.
+    static const wchar* Coded(const wchar* text) {
+        if (!text || !*text)
+            return u"";
+        if (TextValidateCoded(text))
+            return text;
+        LogPrintf(LOG_ERROR, "Ui: the guild tooltip left out a text that is not a coded text");
+        return u"";
+    }
     void Fact(int32_t code, const wchar* text) {
         const FrameId dialog = CtlDialogCreate(ThisFrame(), 0x230, code, 0, CtlTextProc, nullptr);
         CtlDialogSetMargins(dialog, 5.0f, 2.0f, 5.0f, 2.0f);
