@@ -9,7 +9,10 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
+#include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Marker/MarkerTestSupport.h"
+#include "Game/Marker/MkrCliContext.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
 #include "Game/Ui/Widgets/Compass/CpIcons.h"
@@ -547,6 +550,29 @@ TEST_F(WorldMapWindowTest, TheWaypointPopupReportsTheChosenKindAtItsPoint) {
 }  // namespace
 
 namespace {
+
+// Each waypoint kind with a definition gets a button whose text (its
+// tooltip) is the definition's; a kind without one is left out.
+TEST(WorldMapWaypointPopupTest, ButtonsCarryTheirDefinitionsIconAndText) {
+    FrTest::CHarness ui;
+    MarkerTest::CContent content;
+    for (uint32_t kind = 5; kind < 8; ++kind) {
+        Content::CMarkerDef& def = content.Add(300 + kind, MarkerClient::MarkerClientKindDefName(kind));
+        def.m_FileIcon = {u"waypoint.png", 0};
+        def.m_TextDescription = kind == 7 ? 0 : 1000 + kind;
+    }
+    const FrameId parent = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, FrTest::CProcs::Proc(0), nullptr);
+    const Vec2 point{3.0f, 4.0f};
+    const FrameId page = FrameCreate(parent, 0, 0, &CWaypointSelectPage::Proc, &point);
+    for (int32_t type = 0; type < 3; ++type) {
+        const FrameId button = FrameGetChild(page, type);
+        ASSERT_NE(0u, button) << type;
+        EXPECT_NE(nullptr, CtlBtnIconGetShownIcon(button)) << type;
+        EXPECT_EQ(type < 2, CtlBtnIconGetTooltip(button) != nullptr) << type;
+    }
+    EXPECT_EQ(0u, FrameGetChild(page, 3));
+    FrameDestroy(parent);
+}
 
 TEST(WorldMapTeleportTest, TheClickedPointIsRoundedAndAnUnusablePointRefused) {
     int32_t x = 0, y = 0;
