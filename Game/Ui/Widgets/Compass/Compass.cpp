@@ -477,6 +477,12 @@ void CCompassFrame::BindCharacter() {
         m_rendererManager->SetBlendTarget(m_character->IsInWater());
 }
 
+void CCompassFrame::OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) {
+    (void)previousGroup;
+    if (character == m_character && m_rendererManager)
+        m_rendererManager->SetBlendTarget(character->IsInWater());
+}
+
 void CCompassFrame::UnbindCharacter() {
     if (m_character)
         m_character->RemoveNotify(static_cast<CharClient::ICharacterNotify*>(this));

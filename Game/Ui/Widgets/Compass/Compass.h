@@ -248,6 +248,8 @@ public:
     bool AcceptModel(WorldMapModel::IWorldMapModel* model) override;
 
     void OnDestroy(CharClient::ICharacter* character) override;
+    // Entering or leaving water passes the water state to the renderer.
+    void OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) override;
     void OnDialogOpened(uint32_t dialog) override;
     void OnDialogClosed(uint32_t dialog) override { (void)dialog; }
     void ZoomLevelChosen(uint32_t level) override { ApplyZoom(static_cast<int32_t>(level)); }
