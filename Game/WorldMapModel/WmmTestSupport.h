@@ -204,6 +204,7 @@ public:
     bool IsAnySectorDiscovered(uint32_t mapId) override { return discoveredMaps.count(mapId) != 0; }
     void EnumMarkers(std::vector<uint32_t>* ids) override { Keys(markers, ids); }
     MarkerFacts GetMarker(uint32_t id) override { return Lookup(markers, id); }
+    MarkerClient::IMarker* GetMarkerObject(uint32_t id) override { return Lookup(markerObjects, id); }
     void EnumGadgets(std::vector<uint32_t>* ids) override { Keys(gadgets, ids); }
     GadgetFacts GetGadget(uint32_t id) override { return Lookup(gadgets, id); }
     bool EnumPartyMembers(std::vector<PartyMemberId>* ids) override {
@@ -303,6 +304,8 @@ public:
     std::set<uint32_t> discoveredSectors;
     std::set<uint32_t> knownPois;
     std::map<uint32_t, MarkerFacts> markers;
+    // The marker module's markers behind ids, when a test gives them.
+    std::map<uint32_t, MarkerClient::IMarker*> markerObjects;
     std::map<uint32_t, GadgetFacts> gadgets;
     std::map<uint8_t, PartyMemberFacts> party;
     bool inParty = false;

@@ -155,6 +155,7 @@ public:
     }
     uint32_t Key() const { return m_key; }
     const wchar* Tooltip() const { return m_tooltip.empty() ? nullptr : m_tooltip.c_str(); }
+    float Rotation() const { return m_rotation; }
     void Tints(float out[3]) const {
         for (uint32_t i = 0; i < STATES; ++i)
             out[i] = m_states[i].m_value;
@@ -339,6 +340,11 @@ uint32_t CtlBtnIconGetKey(FrameId button) {
 const wchar* CtlBtnIconGetTooltip(FrameId button) {
     const CIconButton* object = Find(button);
     return object ? object->Tooltip() : nullptr;
+}
+
+float CtlBtnIconGetRotation(FrameId button) {
+    const CIconButton* object = Find(button);
+    return object ? object->Rotation() : 0.0f;
 }
 
 void CtlBtnIconGetTints(FrameId button, float out[3]) {

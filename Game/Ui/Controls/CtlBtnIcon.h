@@ -45,5 +45,7 @@ const wchar* CtlBtnIconGetShownIcon(FrameId button);
 uint32_t CtlBtnIconGetKey(FrameId button);
 // The hover, pushed and disabled amounts (0 to 1).
 void CtlBtnIconGetTints(FrameId button, float out[3]);
+// The turn given with message 81, radians (for tests).
+float CtlBtnIconGetRotation(FrameId button);
 // The tooltip text given with message 83 (null for none).
 const wchar* CtlBtnIconGetTooltip(FrameId button);

@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/Img/ImgFormat.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
@@ -118,6 +119,20 @@ RectF CompassContentRect(float width, float height) {
 Vec2 CompassRenderTargetSize(Vec2 screen) {
     (void)screen;
     return {static_cast<float>(COMPASS_RENDER_SIZE), static_cast<float>(COMPASS_RENDER_SIZE)};
+}
+
+std::vector<uint32_t> CompassMaskPixels(uint32_t size) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(size) * size);
+    const float half = static_cast<float>(size) * 0.5f;
+    const float radius = static_cast<float>(size) * (COMPASS_VIEWPORT_MAX - COMPASS_VIEWPORT_MIN) * 0.5f /
+                         static_cast<float>(COMPASS_RENDER_SIZE);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - half, dy = static_cast<float>(y) + 0.5f - half;
+            const float cover = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            pixels[static_cast<size_t>(y) * size + x] = static_cast<uint32_t>(std::lround(cover * 255.0f)) << 24 | 0xFFFFFFu;
+        }
+    return pixels;
 }
 
 float CompassScale(float width) {
@@ -439,6 +454,9 @@ void CCompassFrame::Teardown() {
         m_dialogsBound = false;
     }
     m_picture.Release();
+    if (m_mask)
+        RefCountPtrRelease(m_mask);
+    m_mask = nullptr;
     UnbindCharacter();
     if (m_rendererManager) {
         RendererManagerDestroy(m_rendererManager);
@@ -457,6 +475,12 @@ void CCompassFrame::BindCharacter() {
     m_character->AddNotify(static_cast<CharClient::ICharacterNotify*>(this));
     if (m_rendererManager)
         m_rendererManager->SetBlendTarget(m_character->IsInWater());
+}
+
+void CCompassFrame::OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) {
+    (void)previousGroup;
+    if (character == m_character && m_rendererManager)
+        m_rendererManager->SetBlendTarget(character->IsInWater());
 }
 
 void CCompassFrame::UnbindCharacter() {
@@ -607,9 +631,15 @@ void CCompassFrame::Step(float dt, const Vec3* player, const Vec2* look) {
 
 void CCompassFrame::PrepareTarget() {
     const Vec2 size = CompassRenderTargetSize(FrameGetRootSize());
-    // No mask art is shipped: the target is shown plain, the frame's hit
-    // test keeps the compass round.
-    if (m_picture.Prepare({static_cast<uint32_t>(size.x), static_cast<uint32_t>(size.y)}))
+    // No mask art is shipped: the round mask is made here, once.
+    if (!m_mask && GrGetActiveDevice()) {
+        std::vector<uint32_t> pixels = CompassMaskPixels(COMPASS_MASK_SIZE);
+        uint8_t* level = reinterpret_cast<uint8_t*>(pixels.data());
+        const GrTextureCreateParams params{{COMPASS_MASK_SIZE, COMPASS_MASK_SIZE}, 1, GR_TEXTURE_DISABLE_MIP_MAPPING};
+        m_mask = GrTextureCreate(&level, GR_FORMAT_ARGB_8888, params);
+    }
+    if (m_picture.PrepareMasked({static_cast<uint32_t>(size.x), static_cast<uint32_t>(size.y)}, m_mask,
+                                COMPASS_MASK_SHADER))
         FrameInvalidateContent(ThisFrame());
 }
 
@@ -624,6 +654,9 @@ void CCompassFrame::BuildContent(const FrameBuildContentRec& rec) {
     content.SetModelRect(CompassContentRect(rec.width, rec.height));
     float matrix[12];
     content.SetTextureMatrix(UiUvRotateAngle(matrix, m_rendererManager->GetRotation()));
+    // The map turns under the mask, which stays put.
+    const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    std::copy(std::begin(identity), std::end(identity), content.m_textureTransforms[1]);
     FrameAddContent(ThisFrame(), content);
 }
 

@@ -16,6 +16,8 @@
 #include "Game/Ui/Services/WorldMapManagers/MmRendererManager.h"
 #include "Game/Ui/Widgets/WorldMap/WmPicture.h"
 
+#include <vector>
+
 class CIGrMaterial;
 class CIGrTexture;
 
@@ -48,6 +50,10 @@ constexpr uint32_t COMPASS_ANCHOR_CORNER = 19;
 constexpr uint32_t COMPASS_ANCHOR_RIM = 1;
 constexpr uint32_t COMPASS_KEY_WAYPOINT = 0;
 constexpr uint32_t COMPASS_KEY_TELEPORT = 84;
+// The round mask the target is shown through: its own texture over the
+// whole target, shown with the UI's two-texture mask shader.
+constexpr uint32_t COMPASS_MASK_SIZE = 256;
+constexpr uint32_t COMPASS_MASK_SHADER = 24;
 constexpr int32_t COMPASS_CHILD_BEZEL = 0;
 constexpr int32_t COMPASS_CHILD_ZOOM = 1;
 
@@ -69,6 +75,10 @@ RectF CompassContentRect(float width, float height);
 // The render target's size: the renderer's viewport needs all 512 pixels,
 // so a smaller screen keeps it.
 Vec2 CompassRenderTargetSize(Vec2 screen);
+// The mask's pixels (0xAARRGGBB, white) for a square of size covering the
+// whole target: opaque inside the circle the viewport's square bounds,
+// clear outside, one pixel of soft edge.
+std::vector<uint32_t> CompassMaskPixels(uint32_t size);
 // The frame's width over its native width (1 for no width).
 float CompassScale(float width);
 // The rim point the zoom control and anchor 1 stand on, at angle radians.
@@ -238,6 +248,8 @@ public:
     bool AcceptModel(WorldMapModel::IWorldMapModel* model) override;
 
     void OnDestroy(CharClient::ICharacter* character) override;
+    // Entering or leaving water passes the water state to the renderer.
+    void OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) override;
     void OnDialogOpened(uint32_t dialog) override;
     void OnDialogClosed(uint32_t dialog) override { (void)dialog; }
     void ZoomLevelChosen(uint32_t level) override { ApplyZoom(static_cast<int32_t>(level)); }
@@ -283,6 +295,7 @@ private:
     Vec2 m_lastMouse{};
     WorldMapManagers::CRendererManager* m_rendererManager = nullptr;
     WorldMap::CMapPicture m_picture;
+    CIGrTexture* m_mask = nullptr;
     CSpringDamper2 m_spring;
     int32_t m_zoomLevel = 0;
     float m_zoomValue = 0.0f;

@@ -41,6 +41,36 @@ TEST(CompassZoomTest, LevelsMapToFourZoomsAndTheAreaZoomOnlyAtLevelZero) {
     EXPECT_EQ(3, CompassWheelLevel(3, -120));
 }
 
+// The mask is opaque inside the circle the viewport bounds and clear
+// outside it, the viewport's own corners included.
+TEST(CompassGeometryTest, TheMaskIsTheViewportsInscribedCircle) {
+    const uint32_t n = COMPASS_MASK_SIZE;
+    const std::vector<uint32_t> pixels = CompassMaskPixels(n);
+    ASSERT_EQ(static_cast<size_t>(n) * n, pixels.size());
+    auto alpha = [&](float u, float v) {
+        const uint32_t x = static_cast<uint32_t>(u * n), y = static_cast<uint32_t>(v * n);
+        return pixels[static_cast<size_t>(y) * n + x] >> 24;
+    };
+    const float lo = COMPASS_VIEWPORT_MIN / COMPASS_RENDER_SIZE, hi = COMPASS_VIEWPORT_MAX / COMPASS_RENDER_SIZE;
+    const float r = (hi - lo) * 0.5f;
+    EXPECT_EQ(255u, alpha(0.5f, 0.5f));
+    EXPECT_EQ(255u, alpha(0.5f + r * 0.9f, 0.5f));
+    EXPECT_EQ(255u, alpha(0.5f, 0.5f - r * 0.9f));
+    EXPECT_EQ(0u, alpha(0.5f + r * 1.1f, 0.5f));
+    EXPECT_EQ(0u, alpha(lo + 0.002f, lo + 0.002f));
+    EXPECT_EQ(0u, alpha(hi - 0.002f, hi - 0.002f));
+    EXPECT_EQ(0u, alpha(0.0f, 0.0f));
+    // A soft edge, and the same round shape on every side.
+    uint32_t edge = 0;
+    for (uint32_t p : pixels)
+        edge += (p >> 24) > 0 && (p >> 24) < 255;
+    EXPECT_GT(edge, 0u);
+    for (uint32_t y = 0; y < n; ++y)
+        for (uint32_t x = 0; x < n; ++x)
+            ASSERT_EQ(pixels[y * n + x], pixels[x * n + (n - 1 - y)]) << x << "," << y;
+    EXPECT_EQ(0xFFFFFFu, pixels[n / 2 * n + n / 2] & 0xFFFFFFu);
+}
+
 TEST(CompassGeometryTest, RotationContentAndTarget) {
     EXPECT_FLOAT_NEAR(-PI * 0.5f, CompassRotation({1.0f, 0.0f}));
     EXPECT_FLOAT_NEAR(0.0f, CompassRotation({0.0f, 3.0f}));

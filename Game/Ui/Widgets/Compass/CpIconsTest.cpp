@@ -3,6 +3,10 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Engine/Controls/CtlText.h"
+#include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Marker/MarkerStub.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
 
@@ -137,6 +141,49 @@ TEST_F(CompassMarkerIconTest, EdgeStateSetsTheClickOfOwnIconMarkersAndAttentionA
     marker.SetHighlighted(false);
     EXPECT_EQ(0u, FrameGetChild(icon, CP_MARKER_CHILD_ATTENTION));
     FrameDestroy(icon);
+}
+
+// An event marker's tooltip shows its event; one whose event the event
+// module does not know shows none; the escort-location marker is no event's.
+TEST_F(CompassMarkerIconTest, AnEventMarkersTooltipShowsItsEvent) {
+    struct CEventMarker final : MarkerTest::CMarkerStub {
+        uint32_t GetEventId() const override { return eventId; }
+        uint32_t eventId = 0;
+    } object;
+    EventTest::CContext events;
+    events.Add(41);
+    world.markerObjects[7] = &object;
+    struct Case {
+        const char* what;
+        uint32_t eventId;
+        bool escort;
+        bool tooltip;
+    };
+    const Case cases[] = {
+        {"a known event", 41, false, true},
+        {"an unknown event", 42, false, false},
+        {"the escort location", 41, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        object.eventId = c.eventId;
+        world.markers[7].kind = CP_MARKER_TYPE_EVENT;
+        world.markers[7].escortLocation = c.escort;
+        CWorldMapMarker marker(7);
+        marker.AddRenderer(&manager, 0, 0.0f);
+        const FrameId icon = Make(&marker);
+        ASSERT_NE(nullptr, CMarkerFrame::FromFrameId(icon));
+        CMarkerFrame::FromFrameId(icon)->FrameMessage(FRAME_MSG_MOUSE_OVER, 1u, nullptr);
+        const FrameId dialog = FrameGetChild(icon, CP_MARKER_CHILD_TOOLTIP);
+        EXPECT_EQ(c.tooltip, dialog != 0);
+        if (dialog) {
+            // The page hosts a text with the event's name.
+            EXPECT_TRUE(FrameHasClass(FrameGetChild(CtlDialogGetPageFrame(dialog), 0), CtlTextProc));
+        }
+        FrameDestroy(icon);
+        marker.RemoveRenderer(&manager);
+    }
+    world.markerObjects.clear();
 }
 
 TEST_F(CompassMarkerIconTest, AnIconOutlivesItsMarkerAndRefusesAWrongModel) {

@@ -7,12 +7,14 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/DynEvent/EventClient.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Compass/CpArt.h"
 #include "Game/Ui/Widgets/Compass/CpIcons.h"
+#include "Game/Ui/Widgets/ToolTip/TtEvent.h"
 #include "Game/Ui/Widgets/ToolTip/TtMarker.h"
 #include "Game/Ui/Widgets/ToolTip/TtWaypoint.h"
 
@@ -230,7 +232,14 @@ void CMarkerFrame::ShowTooltip() {
     IWorld* world = WmmWorld();
     MarkerClient::IMarker* object = world && m_marker ? world->GetMarkerObject(m_marker->GetMarkerId()) : nullptr;
     if (marker.kind == CP_MARKER_TYPE_EVENT && !marker.escortLocation) {
-        // The event tooltip page is not built: an event marker shows none.
+        EventClient::IContext* events = EventClientContext();
+        const uint32_t eventId = object ? object->GetEventId() : 0;
+        const EventClient::IEvent* event = events && object ? events->GetEvent(eventId) : nullptr;
+        if (!event) {
+            LogPrintf(LOG_ERROR, "Compass: event marker for event %u, which the event module does not know", eventId);
+            return;
+        }
+        ToolTip::TtEventCreate(self, CP_MARKER_CHILD_TOOLTIP, TOOLTIP_PAGE_STYLES, event);
         return;
     }
     if (marker.kind == CP_MARKER_TYPE_RES_SHRINE) {

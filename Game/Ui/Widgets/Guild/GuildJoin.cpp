@@ -21,6 +21,7 @@
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -30,6 +31,7 @@
 #include "Game/Ui/Widgets/Guild/GdShared.h"
 #include "Game/Ui/Widgets/Guild/GuildDialog.h"
 #include "Game/Ui/Widgets/NameCreator/NameCreator.h"
+#include "Game/Ui/Widgets/ToolTip/TtGuild.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -126,6 +128,11 @@ public:
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
+        if (msgId == FRAME_MSG_MOUSE_OVER && p1.Value() != 0 && m_guild) {
+            GuildClient::IGuild* guild = m_guild;
+            CtlDialogCreateDefault(ThisFrame(), GUILD_JOIN_ROW_CHILD_TOOLTIP, 0, ToolTip::TtGuildProc, &guild);
+            return;
+        }
         WidgetRouteChildAndLayout(this, msgId, p1);
     }
     int32_t NativeSize(FrameParam p1) {

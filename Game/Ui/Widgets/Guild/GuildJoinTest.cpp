@@ -4,7 +4,9 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Guild/GuildDialog.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
+#include "Game/Ui/Widgets/ToolTip/TtGuild.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,24 @@ TEST_F(GuildJoinTest, TheRepresentButtonTogglesAndTheLeaveButtonDeclines) {
     EXPECT_EQ("Role 31 none", m_portal.requests.back());
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(invite, GUILD_JOIN_ROW_CHILD_LEAVE)));
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(invite, GUILD_JOIN_ROW_CHILD_REPRESENT)));
+}
+
+// Resting on a row shows its guild's tooltip, with the guild's crest.
+TEST_F(GuildJoinTest, ARowsTooltipShowsItsGuild) {
+    m_user.groups = {{&m_group30, u"member"}};
+    Open();
+    const FrameId row = Row(GUILD_JOIN_CHILD_MEMBERSHIPS, 0);
+    ASSERT_NE(0u, row);
+    Send(row, FRAME_MSG_MOUSE_OVER, 0u);
+    EXPECT_EQ(0u, FrameGetChild(row, GUILD_JOIN_ROW_CHILD_TOOLTIP));
+    Send(row, FRAME_MSG_MOUSE_OVER, 1u);
+    const FrameId tip = FrameGetChild(row, GUILD_JOIN_ROW_CHILD_TOOLTIP);
+    ASSERT_NE(0u, tip);
+    // The dialog's page hosts the guild tooltip as its content.
+    const FrameId page = FrameGetChild(CtlDialogGetPageFrame(tip), 0);
+    ASSERT_NE(0u, page);
+    ASSERT_NE(0u, FrameGetChild(page, Ui::ToolTip::GUILD_TIP_CHILD_NAME));
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(page, Ui::ToolTip::GUILD_TIP_CHILD_CREST), Ui::GuildDialog::GuildCrestProc));
 }
 
 TEST_F(GuildJoinTest, RepresentingAGuildClosesTheDialogForTheGuildWindow) {

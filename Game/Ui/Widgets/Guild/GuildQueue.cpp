@@ -19,6 +19,7 @@
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
+#include <numbers>
 #include <cmath>
 
 namespace Ui::GuildInfluence {
@@ -362,8 +363,12 @@ private:
             const bool wanted = (m_flags & BIT_EDIT_MODE) && (!running || row.code == GUILD_QUEUE_ITEM_CHILD_REMOVE) &&
                                 MayEdit(running);
             const FrameId existing = Child(row.code);
-            if (wanted && !existing)
-                CreateIconButton(ThisFrame(), row.code, row.art);
+            if (wanted && !existing) {
+                const FrameId button = CreateIconButton(ThisFrame(), row.code, row.art);
+                // One arrow art: the move-later arrow is the other turned round.
+                if (button && row.code == GUILD_QUEUE_ITEM_CHILD_LATER)
+                    CtlBtnIconSetRotation(button, std::numbers::pi_v<float>);
+            }
             else if (!wanted && existing)
                 FrameDestroy(existing);
         }

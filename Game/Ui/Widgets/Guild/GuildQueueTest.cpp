@@ -3,10 +3,14 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Frame/FrInput.h"
+#include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
+
+#include <numbers>
 
 #include <memory>
 
@@ -122,6 +126,9 @@ TEST_F(GuildQueueTest, EditButtonsFollowTheEntryAndThePlayersRights) {
     EXPECT_TRUE(Shown(2, GUILD_QUEUE_ITEM_CHILD_LATER));
     EXPECT_TRUE(Shown(3, GUILD_QUEUE_ITEM_CHILD_EARLIER));
     EXPECT_FALSE(Shown(4, GUILD_QUEUE_ITEM_CHILD_LATER));
+    // Both arrows share one art: the move-later one is drawn turned round.
+    EXPECT_FLOAT_NEAR(std::numbers::pi_v<float>, CtlBtnIconGetRotation(FrameGetChild(Item(3), GUILD_QUEUE_ITEM_CHILD_LATER)));
+    EXPECT_FLOAT_NEAR(0.0f, CtlBtnIconGetRotation(FrameGetChild(Item(3), GUILD_QUEUE_ITEM_CHILD_EARLIER)));
     // Boost and progress only for the entry in progress.
     EXPECT_NE(0u, FrameGetChild(Item(1), GUILD_QUEUE_ITEM_CHILD_BOOST));
     EXPECT_NE(0u, FrameGetChild(Item(1), GUILD_QUEUE_ITEM_CHILD_PROGRESS));

@@ -38,10 +38,19 @@ TEST(GuildTipInfluence, AmountsFromTwoToTheThirtyTwoAreAWholeBunch) {
     }
 }
 
+// Its texts are coded, as the guild module gives them.
 class CGuild final : public GuildClient::IGuild {
 public:
-    const wchar* GetName() const override { return u"Guild"; }
+    CGuild()
+        : name(Coded(u"Guild")), tag(Coded(u"GLD")), motd(Coded(u"Welcome")) {}
+    static std::u16string Coded(const wchar* literal) {
+        return Str(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, literal)}));
+    }
+    const wchar* GetName() const override { return name.c_str(); }
+    const wchar* GetTag() const override { return tag.c_str(); }
+    const wchar* GetMotd() const override { return motd.c_str(); }
     uint32_t GetMemberCount() const override { return 12; }
+    std::u16string name, tag, motd;
 };
 
 class GuildTipTest : public CtlTest::CFixture {
@@ -64,9 +73,18 @@ TEST_F(GuildTipTest, BuildsTheCrestNameAndFourFactsOrNothingWithoutAGuild) {
     const FrameId tip = FrameCreate(parent, 0x30, 0, TtGuildProc, &word);
     for (int32_t code = GUILD_TIP_CHILD_CREST; code <= GUILD_TIP_CHILD_NAME; ++code)
         EXPECT_NE(0u, FrameGetChild(tip, code)) << code;
+    EXPECT_NE(nullptr, Ui::GuildDialog::GuildCrestFromFrame(FrameGetChild(tip, GUILD_TIP_CHILD_CREST)));
     FrameSetPlacement(tip, {0, 0}, FrameGetNativeSize(tip));
     Frame();
     FrameDestroy(tip);
+    EXPECT_FALSE(m_log.Has("no valid coded text"));
+
+    // A name that is no coded text is shown empty, logged; the tip still stands.
+    guild.name = u"\x01broken";
+    const FrameId odd = FrameCreate(parent, 0x30, 0, TtGuildProc, &word);
+    EXPECT_NE(0u, FrameGetChild(odd, GUILD_TIP_CHILD_NAME));
+    EXPECT_TRUE(m_log.Has("no valid coded text"));
+    FrameDestroy(odd);
     GuildClient::IGuild* none = nullptr;
     const FrameId empty = FrameCreate(parent, 0x30, 0, TtGuildProc, &none);
     EXPECT_EQ(0u, FrameGetChild(empty, GUILD_TIP_CHILD_NAME));

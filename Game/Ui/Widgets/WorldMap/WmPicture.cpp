@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/WorldMap/WmPicture.h"
 
 #include "Core/Basics/Ref.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrFrameGraphics.h"
@@ -17,6 +18,33 @@ constexpr uint32_t CLEAR_COLOR = 0xFFFFFFFF;
 }  // namespace
 
 bool CMapPicture::Prepare(const ::WorldMap::ViewportSize& size) {
+    if (!MakeTarget(size))
+        return false;
+    m_material = GrMaterialCreateTextured(m_texture, 1, 0, 0);
+    return true;
+}
+
+bool CMapPicture::PrepareMasked(const ::WorldMap::ViewportSize& size, CIGrTexture* mask, uint32_t shader) {
+    if (!MakeTarget(size))
+        return false;
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    const void* data = nullptr;
+    uint32_t bytes = 0, textureCount = 0;
+    if (cache)
+        cache->GetShaderData(shader, &data, &bytes, &textureCount);
+    CIGrTexture* textures[2] = {m_texture, mask};
+    if (!mask)
+        LogPrintf(LOG_ERROR, "WorldMap: no mask texture for the picture; shown unmasked");
+    else if (textureCount != 2)
+        LogPrintf(LOG_ERROR, "WorldMap: mask shader %u takes %u textures, not 2; shown unmasked", shader, textureCount);
+    else if (data)
+        m_material = GrMaterialCreate(bytes, data, 2, textures, UI_MATERIAL_FLAGS, UI_MATERIAL_SORT_ORDER);
+    if (!m_material)
+        m_material = GrMaterialCreateTextured(m_texture, 1, 0, 0);
+    return true;
+}
+
+bool CMapPicture::MakeTarget(const ::WorldMap::ViewportSize& size) {
     if (m_texture && size.width == m_size.width && size.height == m_size.height)
         return false;
     Release();
@@ -28,7 +56,6 @@ bool CMapPicture::Prepare(const ::WorldMap::ViewportSize& size) {
     m_texture = GrTex2dCreateColorTarget({size.width, size.height}, true);
     if (!m_texture)
         return false;
-    m_material = GrMaterialCreateTextured(m_texture, 1, 0, 0);
     m_size = size;
     return true;
 }

@@ -24,6 +24,10 @@ public:
     // when a new one was made. Nothing without a device, or when the frame
     // system draws through another one.
     bool Prepare(const ::WorldMap::ViewportSize& size);
+    // As Prepare, the target shown through mask's alpha (a material of the
+    // UI's two-texture shader); the plain target when that material cannot
+    // be made (logged). The mask stays the caller's.
+    bool PrepareMasked(const ::WorldMap::ViewportSize& size, CIGrTexture* mask, uint32_t shader);
     void Release();
     // Clears the target to white and lets the renderer draw into it.
     void Render(WorldMapManagers::IRendererManager* manager);
@@ -33,6 +37,8 @@ public:
     const ::WorldMap::ViewportSize& Size() const { return m_size; }
 
 private:
+    bool MakeTarget(const ::WorldMap::ViewportSize& size);
+
     CIGrTexture* m_texture = nullptr;
     CIGrMaterial* m_material = nullptr;
     ::WorldMap::ViewportSize m_size{};

@@ -41,6 +41,8 @@ constexpr uint32_t SHRINE_TEXT_CANCEL = 46706;
 constexpr uint32_t SHRINE_TEXT_TRAVEL = 47298;
 constexpr uint32_t SHRINE_TEXT_NO_FUNDS = 48642;
 constexpr uint32_t SHRINE_TEXT_NOTICE_FLAGGED = 82281;
+constexpr uint32_t SHRINE_TEXT_NOTICE_INSTANCE = 49787;
+constexpr const wchar* SHRINE_NOTICE_INSTANCE = u"This waypoint is outside the instance.";
 constexpr uint32_t SHRINE_NOTICE_COLOR = 0xffff0000;
 
 // The create parameters of the dialog's page (and of message 71 past its
@@ -60,8 +62,10 @@ struct ShrineDialogView {
 };
 ShrineDialogView ShrineDialogViewOf(uint32_t cost, uint32_t mode, bool hasInventory, uint32_t inventoryCoins,
                                     uint32_t accountCoins);
-// The notice text of travel from the current map to the destination, or 0.
-uint32_t ShrineDialogNotice(const Content::CMapDef* current, const Content::CMapDef* destination);
+// The notice text of travel from the current map to the destination, or 0,
+// with the two maps' types (13 for none).
+uint32_t ShrineDialogNotice(const Content::CMapDef* current, const Content::CMapDef* destination,
+                            uint32_t currentType, uint32_t destinationType);
 
 class IShrineDialogPage {
 protected:

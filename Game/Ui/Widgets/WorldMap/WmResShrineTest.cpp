@@ -47,15 +47,35 @@ TEST(ShrineDialogViewTest, TitleCostWarningAndTravelFollowTheCostAndBothPurses) 
     }
 }
 
-TEST(ShrineDialogViewTest, TheNoticeWarnsOnlyWhenLeavingAFlaggedMapForAnUnflaggedOne) {
-    Content::CMapDef flagged{}, plain{};
+TEST(ShrineDialogViewTest, TheNoticeWarnsWhenLeavingAFlaggedMapOrAnInstance) {
+    Content::CMapDef flagged{}, plain{}, other{};
     flagged.m_Flags = 0x1;
+    flagged.m_DataId = 1;
     plain.m_Flags = 0x4;
-    EXPECT_EQ(SHRINE_TEXT_NOTICE_FLAGGED, ShrineDialogNotice(&flagged, &plain));
-    EXPECT_EQ(0u, ShrineDialogNotice(&flagged, &flagged));
-    EXPECT_EQ(0u, ShrineDialogNotice(&plain, &flagged));
-    EXPECT_EQ(0u, ShrineDialogNotice(&flagged, nullptr));
-    EXPECT_EQ(0u, ShrineDialogNotice(nullptr, &plain));
+    plain.m_DataId = 2;
+    other.m_DataId = 3;
+    constexpr uint32_t OPEN = 1, INSTANCE = 4, NONE = 13;
+    struct Case {
+        const char* what;
+        const Content::CMapDef* current;
+        const Content::CMapDef* destination;
+        uint32_t currentType, destinationType;
+        uint32_t notice;
+    };
+    const Case cases[] = {
+        {"flagged to unflagged", &flagged, &plain, OPEN, OPEN, SHRINE_TEXT_NOTICE_FLAGGED},
+        {"flagged to flagged", &flagged, &flagged, OPEN, OPEN, 0},
+        {"unflagged to flagged", &plain, &flagged, OPEN, OPEN, 0},
+        {"flagged to nowhere", &flagged, nullptr, OPEN, NONE, 0},
+        {"no current map", nullptr, &plain, NONE, OPEN, 0},
+        {"within the instance", &plain, &plain, INSTANCE, INSTANCE, 0},
+        {"instance to an open map", &plain, &other, INSTANCE, OPEN, SHRINE_TEXT_NOTICE_INSTANCE},
+        {"instance to another instance", &plain, &other, INSTANCE, INSTANCE, SHRINE_TEXT_NOTICE_INSTANCE},
+        {"instance to nowhere", &plain, nullptr, INSTANCE, NONE, SHRINE_TEXT_NOTICE_INSTANCE},
+        {"the flag comes first", &flagged, &plain, INSTANCE, OPEN, SHRINE_TEXT_NOTICE_FLAGGED},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.notice, ShrineDialogNotice(c.current, c.destination, c.currentType, c.destinationType)) << c.what;
 }
 
 class ShrineDialogWindowTest : public testing::Test {

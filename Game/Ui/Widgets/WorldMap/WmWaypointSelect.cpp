@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrContent.h"
 #include "Game/Content/ContentDefs.h"
+#include "Engine/Text/Text.h"
 #include "Game/Marker/MkrCliContext.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -40,7 +41,10 @@ void CWaypointSelectPage::Create(const FrameParam* createParam) {
                                 WAYPOINT_POPUP_BUTTON_SIZE,
                                 {0.0f, 0.0f, WAYPOINT_POPUP_BUTTON_SIZE, WAYPOINT_POPUP_BUTTON_SIZE},
                                 {icon, icon, icon, icon}};
-        FrameCreate(ThisFrame(), BUTTON_STYLES, static_cast<int32_t>(type), CtlBtnIconProc, &params);
+        const FrameId button = FrameCreate(ThisFrame(), BUTTON_STYLES, static_cast<int32_t>(type), CtlBtnIconProc, &params);
+        // The icon button shows its text as its tooltip.
+        if (button && def->m_TextDescription)
+            FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, TextEncodeId(def->m_TextDescription), 0);
     }
 }
 

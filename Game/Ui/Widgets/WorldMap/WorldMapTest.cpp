@@ -4,10 +4,15 @@
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
+#include "Game/Ui/Controls/CtlBtnIcon.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Marker/MarkerTestSupport.h"
+#include "Game/Marker/MkrCliContext.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
 #include "Game/Ui/Widgets/Compass/CpIcons.h"
@@ -219,6 +224,37 @@ TEST(WorldMapPictureTargetTest, IsMadeOncePerSizeOnTheFrameSystemsDevice) {
     EXPECT_EQ(nullptr, picture.Texture());
     FrTest::CHarness ui;
     EXPECT_FALSE(picture.Prepare({400, 300}));
+}
+
+// A masked picture samples the target and the mask together; without a
+// mask, or with a shader of another texture count, it still shows the
+// target alone.
+TEST(WorldMapPictureTargetTest, AMaskedPictureSamplesTheTargetThroughTheMask) {
+    CGrTestDevice device;
+    const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    CIGrTexture* mask = GrBuildColorTexture(white, 0, 0);
+    ASSERT_NE(nullptr, mask);
+    struct Case {
+        CIGrTexture* mask;
+        uint32_t shader;
+        size_t textures;
+    };
+    const Case cases[] = {{mask, 24, 2}, {nullptr, 24, 1}, {mask, UI_SHADER_TEXTURED, 1}};
+    for (const Case& c : cases) {
+        CMapPicture picture;
+        ASSERT_TRUE(picture.PrepareMasked({512, 512}, c.mask, c.shader));
+        CIGrMaterial* material = picture.Material();
+        ASSERT_NE(nullptr, material);
+        ASSERT_NE(nullptr, material->m_collage);
+        const std::vector<CIGrTexture*>& textures = material->m_collage->m_textures;
+        ASSERT_EQ(c.textures, textures.size()) << c.shader;
+        EXPECT_EQ(picture.Texture(), textures[0]);
+        if (c.textures == 2) {
+            EXPECT_EQ(mask, textures[1]);
+        }
+        EXPECT_FALSE(picture.PrepareMasked({512, 512}, c.mask, c.shader));
+    }
+    RefCountPtrRelease(mask);
 }
 
 TEST_F(WorldMapPictureWindowTest, TheMapDrawsIntoAPictureAndItsChildrenStandInTheirPlaces) {
@@ -514,6 +550,29 @@ TEST_F(WorldMapWindowTest, TheWaypointPopupReportsTheChosenKindAtItsPoint) {
 }  // namespace
 
 namespace {
+
+// Each waypoint kind with a definition gets a button whose text (its
+// tooltip) is the definition's; a kind without one is left out.
+TEST(WorldMapWaypointPopupTest, ButtonsCarryTheirDefinitionsIconAndText) {
+    FrTest::CHarness ui;
+    MarkerTest::CContent content;
+    for (uint32_t kind = 5; kind < 8; ++kind) {
+        Content::CMarkerDef& def = content.Add(300 + kind, MarkerClient::MarkerClientKindDefName(kind));
+        def.m_FileIcon = {u"waypoint.png", 0};
+        def.m_TextDescription = kind == 7 ? 0 : 1000 + kind;
+    }
+    const FrameId parent = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, FrTest::CProcs::Proc(0), nullptr);
+    const Vec2 point{3.0f, 4.0f};
+    const FrameId page = FrameCreate(parent, 0, 0, &CWaypointSelectPage::Proc, &point);
+    for (int32_t type = 0; type < 3; ++type) {
+        const FrameId button = FrameGetChild(page, type);
+        ASSERT_NE(0u, button) << type;
+        EXPECT_NE(nullptr, CtlBtnIconGetShownIcon(button)) << type;
+        EXPECT_EQ(type < 2, CtlBtnIconGetTooltip(button) != nullptr) << type;
+    }
+    EXPECT_EQ(0u, FrameGetChild(page, 3));
+    FrameDestroy(parent);
+}
 
 TEST(WorldMapTeleportTest, TheClickedPointIsRoundedAndAnUnusablePointRefused) {
     int32_t x = 0, y = 0;
