@@ -145,6 +145,7 @@ public:
     void SetTextColor(uint32_t color) override;
     void SetFilterDecoded(uint32_t filter) override;
     void SetTextFormat(uint32_t format) override;
+    uint32_t GetTextFormat() const { return m_baseState.textFormat; }
     void SetTextMaterial(const CtlTextMaterial* material) override;
     void SetStereoDepth(float depth) override;
     void SetTextStyle(int32_t style) override;

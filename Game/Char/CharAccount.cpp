@@ -334,9 +334,12 @@ bool CMadLibMgr::SetAnswers(uint32_t count, const uint8_t* answerIds) {
 const wchar* CMadLibMgr::BuildText(uint32_t race, uint32_t profession) const {
     const wchar* text = TextEncodeId(TEXT_MADLIB_START);
     const CMadLibDef* madLib = TheMadLib();
-    ASSERTMSG(madLib, "madLib");
-    if (!madLib)
+    if (!madLib) {
+        // Content data: without exactly one story-question set the
+        // biography has its opening only.
+        LogPrintf(LOG_ERROR, "CharClient: the content has no single story-question set (madLib)");
         return text;
+    }
     for (uint32_t q = 0; q < madLib->GetQuestionCount(); ++q) {
         const CMadLibQuestion* question = madLib->GetQuestion(q);
         if (!question || ConstCharMadlibMaskExcludes(question->GetFlags() & 0xFFFF, race, profession))

@@ -212,6 +212,16 @@ TEST_F(PlayerMsgsTest, StoryAnswersKeepTheLaterAnswerOfAQuestion) {
     EXPECT_EQ(nullptr, madLibs->GetAnswerByLocalName(u"Third"));
 }
 
+// Content without its story-question set leaves the biography its opening,
+// logged, where it stopped the program.
+TEST_F(PlayerMsgsTest, WithoutStoryQuestionsTheBiographyIsItsOpening) {
+    content.hasMadLib = false;
+    const wchar* text = player->GetMadLibMgr()->BuildText(1, 1);
+    ASSERT_NE(nullptr, text);
+    EXPECT_NE(0, text[0]);
+    EXPECT_TRUE(log.Has("single story-question set", LOG_ERROR));
+}
+
 TEST_F(PlayerMsgsTest, ProgressMessagesThatDoNotFitTheirDefinitionAreDropped) {
     CProgressMgr* progress = player->GetProgressMgr();
     Feed(0xc2, U32({2}) + Bytes{3} + U32({1, 2, 3}));

@@ -138,9 +138,9 @@ public:
     CPlayerContent(const CPlayerContent&) = delete;
     CPlayerContent& operator=(const CPlayerContent&) = delete;
 
-    uint32_t Count(uint32_t type) override { return type == Content::CMadLibDef::TYPE ? 1 : 0; }
+    uint32_t Count(uint32_t type) override { return type == Content::CMadLibDef::TYPE && hasMadLib ? 1 : 0; }
     const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
-        if (type != Content::CMadLibDef::TYPE || *iterator)
+        if (type != Content::CMadLibDef::TYPE || *iterator || !hasMadLib)
             return nullptr;
         ++*iterator;
         return &madLib.m_header;
@@ -208,6 +208,8 @@ public:
     Content::CMadLibQuestion storyQuestions[2]{};
     const Content::CMadLibQuestion* storyQuestionPtrs[2]{};
     Content::CMadLibDef madLib{};
+    // Without it the content has no story-question set.
+    bool hasMadLib = true;
     Content::CCompanionDef companion{};
     Content::CTransformationDef transformation{};
 

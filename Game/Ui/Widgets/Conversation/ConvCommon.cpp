@@ -20,7 +20,7 @@ FrameId ConvCreateText(FrameId parent, uint32_t styles, int32_t childCode, int32
         return 0;
     CtlTextSetStyle(text, style);
     const uint32_t format = TEXT_FORMAT_FLAGS;
-    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, &format, nullptr);
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, format, nullptr);
     ConvSetTextColor(text, CONV_WHITE);
     FrameMouseEnable(text, 0);
     FrameSetZOrder(text, zOrder);

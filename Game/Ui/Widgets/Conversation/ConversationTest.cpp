@@ -1,7 +1,9 @@
 #include "Game/Ui/Widgets/Conversation/Conversation.h"
 #include "Game/Ui/Widgets/Conversation/ConvLine.h"
 #include "Game/Ui/Widgets/Conversation/ConvResponse.h"
+#include "Game/Ui/Widgets/Conversation/ConvCommon.h"
 
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/AgentView/AuContext.h"
@@ -125,6 +127,16 @@ TEST(ConvPortraitName, OnlyArchiveNamesAreTaken) {
     for (const char16_t* name : {u"", u"../etc/passwd", u"/etc/passwd", u"a/b", u"a\\b", u"C:x", u".hidden"})
         EXPECT_FALSE(ConvPortraitNameIsSafe(name));
     EXPECT_FALSE(ConvPortraitNameIsSafe(nullptr));
+}
+
+// The conversation's texts take their format as a value (a pointer would
+// pass its address as the format).
+TEST_F(ConversationTest, ItsTextsTakeTheirFormat) {
+    const FrameId text = ConvCreateText(parent, 0, 40, 3, 0);
+    const CtlText::CCtlText* control = CtlText::CCtlText::FromFrameId(text);
+    ASSERT_NE(nullptr, control);
+    EXPECT_EQ(0x10u, control->GetTextFormat());
+    FrameDestroy(text);
 }
 
 TEST_F(ConversationTest, TheFirstEntryShowsItsHoverWhileTheHintFlagIsSet) {

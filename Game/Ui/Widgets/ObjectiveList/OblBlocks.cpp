@@ -82,7 +82,7 @@ FrameId CreateLabel(FrameId parent, int32_t childCode, int32_t style, int32_t or
         return 0;
     CtlTextSetStyle(text, style);
     const uint32_t flags = TEXT_FLAGS;
-    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, &flags, nullptr);
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, flags, nullptr);
     const uint32_t color = WHITE;
     FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
     FrameMouseEnable(text, 0);

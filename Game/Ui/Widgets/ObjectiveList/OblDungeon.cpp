@@ -86,7 +86,7 @@ public:
             const uint32_t color = event->IsActive() ? NAME_ACTIVE : NAME_INACTIVE;
             FrameSendMsg(name, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
             const uint32_t flags = 0x40;
-            FrameSendMsg(name, CTL_TEXT_MSG_SET_TEXT_FORMAT, &flags, nullptr);
+            FrameSendMsg(name, CTL_TEXT_MSG_SET_TEXT_FORMAT, flags, nullptr);
             CtlTextSetStyle(name, 5);
         }
         if (!objectives || !event->IsActive())

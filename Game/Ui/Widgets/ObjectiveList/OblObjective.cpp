@@ -86,7 +86,7 @@ FrameId CreateTextControl(FrameId parent, int32_t childCode) {
         return 0;
     CtlTextSetStyle(text, 3);
     const uint32_t flags = TEXT_FLAGS;
-    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, &flags, nullptr);
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, flags, nullptr);
     const uint32_t color = WHITE;
     FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
     FrameMouseEnable(text, 0);

@@ -74,7 +74,7 @@ FrameId CreateText(FrameId parent, int32_t code, uint32_t styles, int32_t style,
         return 0;
     CtlTextSetStyle(text, style);
     const uint32_t flags = 0x40;
-    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, &flags, nullptr);
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, flags, nullptr);
     FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
     FrameMouseEnable(text, 0);
     return text;
