@@ -134,7 +134,7 @@ protected:
         return AvCharGetFromCharacter(character);
     }
     void SetState(CAvCharacter* view, uint32_t state) {
-        CharClient::CharAgentStateRecord record{0, 0, state};
+        Agent::AgentStateRecord record{0, 0, state, 0};
         view->GetClientCharacter()->OnMovementState(&record);
     }
 

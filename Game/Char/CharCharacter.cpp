@@ -1147,14 +1147,14 @@ void CCharacter::OnFall(const CharFallRecord* record, bool ignored) {
     }
 }
 
-bool CCharacter::OnMovementState(const CharAgentStateRecord* record) {
+bool CCharacter::OnMovementState(const Agent::AgentStateRecord* record) {
     uint32_t group = 0;
-    if (!record || !CharAgentStateGroup(record->state, m_agentStateGroup, &group)) {
+    if (!record || !CharAgentStateGroup(record->newState, m_agentStateGroup, &group)) {
         LogPrintf(LOG_ERROR, u"CharClient: agent %u reports movement state %u.", GetAgentId(),
-                  record ? record->state : 0u);
+                  record ? record->newState : 0u);
         return false;
     }
-    m_agentState = record->state;
+    m_agentState = record->newState;
     if (group != m_agentStateGroup) {
         const uint32_t previous = m_agentStateGroup;
         m_agentStateGroup = group;
@@ -1164,6 +1164,10 @@ bool CCharacter::OnMovementState(const CharAgentStateRecord* record) {
     }
     Notify(&ICharacterNotify::OnAgentStateChanged, static_cast<const void*>(record));
     return true;
+}
+
+void CCharacter::OnStateChanged(const Agent::AgentStateRecord& state) {
+    OnMovementState(&state);
 }
 
 void CCharacter::OnClientControlChanged(uint32_t layer, bool enabled) {

@@ -64,13 +64,6 @@ constexpr uint32_t CHAR_MARKER_RENOWN_DONE = 12;
 constexpr uint32_t CHAR_MARKER_CHALLENGE_OPEN = 14;
 constexpr uint32_t CHAR_MARKER_CHALLENGE_DONE = 16;
 
-// A movement-state record of the agent world: the state in its third word.
-struct CharAgentStateRecord {
-    uint32_t word0;
-    uint32_t word1;
-    uint32_t state;
-};
-
 // A fall record: the second and fourth values are tested against the
 // landing threshold.
 struct CharFallRecord {
@@ -303,7 +296,6 @@ public:
     // yet; the agent world's character observer calls them.
     void OnAgentEvent21(const void* record, uint32_t value);
     void OnFall(const CharFallRecord* record, bool ignored);
-    bool OnMovementState(const CharAgentStateRecord* record);
     void OnFacingChanged(const Vec3& facing);
     void OnFacingSet(const Vec3& facing);
     void OnAgentAboutToCrash();
@@ -312,6 +304,10 @@ public:
     void OnAgentDestroy() override;
     // IAgentCharNotify: the agent's client control of a layer was switched.
     void OnClientControlChanged(uint32_t layer, bool enabled) override;
+    // IAgentCharNotify: the agent's state changed; OnMovementState is false
+    // (logged) for a state outside every group.
+    void OnStateChanged(const Agent::AgentStateRecord& state) override;
+    bool OnMovementState(const Agent::AgentStateRecord* record);
     void OnCommandBegin(uint32_t flags, const AgentBehavior* behavior) override;
     void OnCommandEnd(uint32_t flags, const AgentBehavior* behavior) override;
     void OnCommandReplaced(uint32_t flags, const AgentBehavior* behavior) override;

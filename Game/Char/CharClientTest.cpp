@@ -772,16 +772,37 @@ public:
     std::vector<float> headings;
 };
 
-TEST(CharAgentEvents, MovementFallsAndFacingReachTheObserversAndTheCamera) {
+// The controlled player's character over a fake agent, with an observer.
+class CharAgentEvents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context->PlayerCreate(1, u"Me", Guid{1, 0, 0, {}});
+        character = context->CharacterCreate(&agent);
+        ASSERT_TRUE(character->Finalize());
+        character->AddNotify(&heard);
+    }
+
     CCamera host;
     CAgentEvents heard;
     CharTest::CContextScope context;
-    CFakeAgent agent(1, PlayerWord(1));
-    context->PlayerCreate(1, u"Me", Guid{1, 0, 0, {}});
-    CCharacter* character = context->CharacterCreate(&agent);
-    ASSERT_TRUE(character->Finalize());
-    character->AddNotify(&heard);
-    const CharAgentStateRecord swim = {0, 0, 7}, land = {0, 0, 3}, bad = {0, 0, 9};
+    CFakeAgent agent{1, PlayerWord(1)};
+    CCharacter* character = nullptr;
+};
+
+// The engine agent tells its observer of every state change; the character
+// is that observer and keeps its water group from the new state.
+TEST_F(CharAgentEvents, TheAgentsStateChangesReachTheCharacter) {
+    Agent::IAgentCharNotify& observer = *character;
+    observer.OnStateChanged({Agent::CHAR_STATE_STANDING, 0, Agent::CHAR_STATE_DEEP_SWIMMING, 2});
+    EXPECT_EQ(Agent::CHAR_STATE_DEEP_SWIMMING, character->GetAgentState());
+    EXPECT_EQ(1u, character->GetAgentStateGroup());
+    observer.OnStateChanged({Agent::CHAR_STATE_DEEP_SWIMMING, 2, Agent::CHAR_STATE_MOVING, 0});
+    EXPECT_EQ(0u, character->GetAgentStateGroup());
+    EXPECT_EQ((std::vector<std::string>{"group from 0", "transition", "group from 1", "transition"}), heard.events);
+}
+
+TEST_F(CharAgentEvents, MovementFallsAndFacingReachTheObserversAndTheCamera) {
+    const Agent::AgentStateRecord swim = {0, 0, 7, 2}, land = {7, 2, 3, 1}, bad = {3, 1, 9, 0};
     EXPECT_TRUE(character->OnMovementState(&swim));
     EXPECT_TRUE(character->OnMovementState(&land));  // 3 keeps the group
     EXPECT_TRUE(character->IsInWater());

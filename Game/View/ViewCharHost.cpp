@@ -14,6 +14,7 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Pref/PrefContext.h"
+#include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/View/View.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
@@ -100,6 +101,40 @@ void CCharHost::RemoveMarker(AgentId agentId, uint32_t kind) {
 void CCharHost::RemoveAgentMarkers(AgentId agentId) {
     if (MarkerClient::IContext* markers = MarkerClientContext())
         markers->RemoveAgentClientMarkers(agentId);
+}
+
+uint32_t CCharHost::CreateMapMarker(const float position[3], uint32_t kind, const Content::IContentDef* owner) {
+    MarkerClient::IContext* markers = MarkerClientContext();
+    if (!markers || !position)
+        return 0;
+    MarkerClient::IMarker* marker = nullptr;
+    if (owner) {
+        if (kind < 1 || kind > CFG_TABLE_KEYS)
+            return 0;
+        uint32_t isConfiguration = 0;
+        const auto* def = Content::ContentDefCast<Content::CMarkerDef>(
+            CfgTableGetDef(kind, Content::CMarkerDef::TYPE, &isConfiguration));
+        marker = markers->AddQuestMarker(position, def, owner);
+    } else {
+        marker = markers->AddClientMarkerByKind(position, kind);
+    }
+    if (!marker)
+        return 0;
+    // Handles are never reused, so a stale one frees nothing.
+    if (++m_lastMapMarker == 0)
+        ++m_lastMapMarker;
+    m_mapMarkers[m_lastMapMarker] = marker;
+    return m_lastMapMarker;
+}
+
+void CCharHost::FreeMapMarker(uint32_t marker) {
+    auto it = m_mapMarkers.find(marker);
+    if (it == m_mapMarkers.end())
+        return;
+    MarkerClient::IMarker* made = it->second;
+    m_mapMarkers.erase(it);
+    if (MarkerClient::IContext* markers = MarkerClientContext())
+        markers->RemoveClientMarker(made);
 }
 
 uint32_t CCharHost::PartyRelation(const CharClient::CPlayer* player) {

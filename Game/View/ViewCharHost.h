@@ -9,6 +9,12 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Pref/Pref.h"
 
+#include <unordered_map>
+
+namespace MarkerClient {
+class IMarker;
+}
+
 namespace View {
 
 class CCharHost final : public CharClient::ICharHost {
@@ -31,6 +37,10 @@ public:
     void AddMarker(AgentId agentId, uint32_t kind, uint32_t value) override;
     void RemoveMarker(AgentId agentId, uint32_t kind) override;
     void RemoveAgentMarkers(AgentId agentId) override;
+    // Waypoints make client markers of their kind; with an owning quest the
+    // kind is the configuration key of the quest marker's definition.
+    uint32_t CreateMapMarker(const float position[3], uint32_t kind, const Content::IContentDef* owner) override;
+    void FreeMapMarker(uint32_t marker) override;
     void SetCameraHeading(float yaw) override;
     void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) override;
     uint32_t GetPrefValue(uint32_t value) override;
@@ -65,6 +75,9 @@ private:
     };
 
     CPrefs m_prefs;
+    // The map markers made for the character module, by handle.
+    std::unordered_map<uint32_t, MarkerClient::IMarker*> m_mapMarkers;
+    uint32_t m_lastMapMarker = 0;
 };
 
 }  // namespace View

@@ -7,6 +7,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Chat/ChatConst.h"
 #include "Game/Guild/GuildClientContext.h"
+#include "Game/Marker/MarkerTestSupport.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Portal/PortalTestSupport.h"
 #include "Game/Pref/Pref.h"
@@ -19,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -348,6 +351,123 @@ TEST(ViewCharHostForge, AcceptsOnlyFourItemsThatFillTheEntry) {
     EXPECT_FALSE(host.ForgeAccepts(&entry->m_header, mixed));
     EXPECT_FALSE(host.ForgeAccepts(&sword->m_header, swords));
     EXPECT_FALSE(host.ForgeAccepts(&entry->m_header, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// Marker definitions found by their full name, as a type or as any type.
+class CMarkerContent final : public Content::IContext {
+public:
+    CMarkerContent() { ContentContextSet(this); }
+    ~CMarkerContent() override { ContentContextSet(nullptr); }
+    CMarkerContent(const CMarkerContent&) = delete;
+    CMarkerContent& operator=(const CMarkerContent&) = delete;
+
+    const Content::CMarkerDef* Add(const wchar* name) {
+        Content::CMarkerDef& def = markers.emplace_back();
+        def = {};
+        def.m_header.m_contentType = Content::CMarkerDef::TYPE;
+        def.m_header.m_name.full = name;
+        return &def;
+    }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        return type == Content::CMarkerDef::TYPE ? FindByNameAnyType(name) : nullptr;
+    }
+    const Content::IContentDef* FindByNameAnyType(const Content::NameKey& name) override {
+        for (const Content::CMarkerDef& def : markers)
+            if (name.str && std::u16string(def.m_header.m_name.full) == name.str)
+                return &def.m_header;
+        return nullptr;
+    }
+
+    std::deque<Content::CMarkerDef> markers;
+};
+
+// The client kinds of the shown markers, in the context's order.
+std::vector<uint32_t> ShownKinds() {
+    std::vector<uint32_t> kinds;
+    uint32_t iterator = 0;
+    while (MarkerClient::IMarker* marker = MarkerClientContext()->NextMarker(iterator))
+        kinds.push_back(marker->GetClientMarkerType());
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
+}
+
+class ViewCharHostMapMarkerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        waypoint = content.Add(u"Vlm.Common.Marker.Waypoint");
+        content.Add(u"Vlm.Common.Marker.Common Marker TvT Squad Defend");
+        redirector = content.Add(u"Vlm.Common.Marker.Marker Quest Redirector");
+        CharClient::CharSetHost(ViewCharHost());
+    }
+    void TearDown() override { CharClient::CharSetHost(nullptr); }
+
+    CMarkerContent content;
+    MarkerTest::CScope markers;
+    CharTest::CContextScope characters;
+    const Content::CMarkerDef* waypoint = nullptr;
+    const Content::CMarkerDef* redirector = nullptr;
+};
+
+TEST_F(ViewCharHostMapMarkerTest, WaypointsMakeMarkersOfTheirKindAndFreeThemAgain) {
+    CharClient::CPlayer* player = characters->PlayerCreate(1, u"P", Guid{});
+    const float first[2] = {10.0f, 20.0f};
+    player->SetWaypoint(first, 0);
+    ASSERT_EQ((std::vector<uint32_t>{5}), ShownKinds());
+    uint32_t iterator = 0;
+    MarkerClient::IMarker* shown = MarkerClientContext()->NextMarker(iterator);
+    EXPECT_EQ(waypoint, shown->GetMarkerDef());
+    float at[3];
+    shown->GetPosition(at);
+    EXPECT_FLOAT_NEAR(10.0f, at[0]);
+    EXPECT_FLOAT_NEAR(20.0f, at[1]);
+
+    const float second[2] = {1.0f, 2.0f};
+    player->SetWaypoint(second, 2);
+    player->SetWaypoint(second, 0);  // replaces the first
+    EXPECT_EQ((std::vector<uint32_t>{5, 7}), ShownKinds());
+    EXPECT_EQ(2u, markers.Context()->ClientMarkerCount());
+
+    // A kind without its definition makes no marker; the squad markers go
+    // and the type-0 waypoint stays.
+    player->SetWaypoint(second, 1);
+    EXPECT_EQ(2u, markers.Context()->ClientMarkerCount());
+    player->ClearWaypoints();
+    EXPECT_EQ((std::vector<uint32_t>{5}), ShownKinds());
+    characters->PlayerDestroy(player);
+    EXPECT_EQ(0u, markers.Context()->ClientMarkerCount());
+}
+
+TEST_F(ViewCharHostMapMarkerTest, QuestMarkersTakeTheConfiguredDefinitionAndTheirQuest) {
+    Content::CQuestDef quest{};
+    quest.m_header.m_contentType = Content::CQuestDef::TYPE;
+    quest.m_DataId = 44;
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    const uint32_t handle = ViewCharHost()->CreateMapMarker(at, 71, &quest.m_header);
+    ASSERT_NE(0u, handle);
+    uint32_t iterator = 0;
+    MarkerClient::IMarker* shown = MarkerClientContext()->NextMarker(iterator);
+    ASSERT_NE(nullptr, shown);
+    EXPECT_TRUE(shown->IsQuestMarker());
+    EXPECT_EQ(redirector, shown->GetMarkerDef());
+    EXPECT_EQ(44u, shown->GetQuestId());
+
+    // A second marker, then the first freed twice: the second stays.
+    const uint32_t other = ViewCharHost()->CreateMapMarker(at, 5, nullptr);
+    ASSERT_NE(0u, other);
+    EXPECT_NE(handle, other);
+    ViewCharHost()->FreeMapMarker(handle);
+    ViewCharHost()->FreeMapMarker(handle);
+    ViewCharHost()->FreeMapMarker(0);
+    EXPECT_EQ((std::vector<uint32_t>{5}), ShownKinds());
+    ViewCharHost()->FreeMapMarker(other);
+    EXPECT_EQ(0u, markers.Context()->ClientMarkerCount());
+
+    // Without an owning quest the marker module refuses it.
+    EXPECT_EQ(0u, ViewCharHost()->CreateMapMarker(at, 71, &redirector->m_header));
 }
 
 }  // namespace

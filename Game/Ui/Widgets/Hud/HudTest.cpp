@@ -87,7 +87,7 @@ protected:
     }
     FrameId CreateHud() { return FrameCreate(parent, 0x10, 15, UiHudFrameProc, nullptr); }
     void MoveInto(uint32_t state) {
-        const CharClient::CharAgentStateRecord record = {0, 0, state};
+        const Agent::AgentStateRecord record = {0, 0, state, 0};
         ASSERT_TRUE(character->OnMovementState(&record));
     }
 
