@@ -137,12 +137,14 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
                            {u"Namespace", ROAD_MAP_NAMESPACE},
                            {u"MapName", u"Harbour"},
                            {u"FileClient", u"0"}});
-    // A land skill the character may use at any level, and the standard
-    // palette with it in the heal slot.
+    // A skill the character may use at any level on land, under water and
+    // at the surface (the road's map has no ground, so the character sinks
+    // below the sea level), and the standard palette with it in the heal
+    // slot.
     const std::string skillId = std::to_string(ROAD_SKILL_ID), paletteId = std::to_string(ROAD_PALETTE_ID);
     const std::u16string skillData(skillId.begin(), skillId.end()), paletteData(paletteId.begin(), paletteId.end());
     Xml::CXmlNode* skill = common.Def(
-        u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Heal"}, {u"DataId", skillData.c_str()}, {u"Flags", u"Terrestrial"}});
+        u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Heal"}, {u"DataId", skillData.c_str()}, {u"Flags", u"Terrestrial Aquatic UsableWaterSurface"}});
     CFileWriter::Add(skill, u"Ability", {});
     Xml::CXmlNode* palette =
         common.Def(u"SkillPaletteDef", {{u"Name", u"Standard"}, {u"DataId", paletteData.c_str()}, {u"Type", u"Standard"}});
