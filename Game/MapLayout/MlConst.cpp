@@ -17,11 +17,6 @@ const CMapLayoutDef* FirstLayout() {
     return ContentDefCast<CMapLayoutDef>(ContentContext()->Iterate(CONTENT_TYPE_MAP_LAYOUT, &iterator));
 }
 
-uint32_t MapIdOf(const CMapLayoutMap* map) {
-    const auto* def = ContentDefCast<CMapDef>(map ? map->GetName() : nullptr);
-    return def ? def->GetDataId() : 0;
-}
-
 // W needs a positive width and height, C no negative one; a content map
 // that breaks either converts with the default rectangles (logged once).
 bool RectsUsable(const float* world, const float* continent) {
@@ -48,6 +43,11 @@ void RectsOf(uint32_t mapId, const float** world, const float** continent) {
 
 }  // namespace
 
+uint32_t MapLayoutMapId(const CMapLayoutMap* map) {
+    const auto* def = ContentDefCast<CMapDef>(map ? map->GetName() : nullptr);
+    return def ? def->GetDataId() : 0;
+}
+
 const CMapLayoutMap* MapLayoutFindMap(const CMapLayoutContinent* continent, uint32_t mapId) {
     if (!continent)
         return nullptr;
@@ -56,7 +56,7 @@ const CMapLayoutMap* MapLayoutFindMap(const CMapLayoutContinent* continent, uint
         for (uint32_t r = 0; floor && r < floor->GetRegionCount(); ++r) {
             const CMapLayoutRegion* region = floor->GetRegion(r);
             for (uint32_t m = 0; region && m < region->GetMapCount(); ++m) {
-                if (MapIdOf(region->GetMap(m)) == mapId && mapId)
+                if (MapLayoutMapId(region->GetMap(m)) == mapId && mapId)
                     return region->GetMap(m);
             }
         }

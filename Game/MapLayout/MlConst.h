@@ -5,13 +5,7 @@
 // (the continent's y axis runs the other way from the world's).
 
 #include "Core/Basics/Types.h"
-
-namespace Content {
-struct CMapLayoutContinent;
-struct CMapLayoutContinentFloor;
-struct CMapLayoutMap;
-struct CMapLayoutPointOfInterest;
-}  // namespace Content
+#include "Game/Content/ContentDefs.h"
 
 // The map a continent is chosen by when the current map is in no layout.
 constexpr uint32_t MAP_LAYOUT_FALLBACK_MAP = 15;
@@ -27,6 +21,21 @@ constexpr uint32_t MAP_LAYOUT_REGION_KEEPS_FLOOR = 0x100;
 // null (logged) when neither exists or there is no layout.
 const Content::CMapLayoutContinent* MapLayoutGetCurrentContinent();
 const Content::CMapLayoutMap* MapLayoutFindMap(const Content::CMapLayoutContinent* continent, uint32_t mapId);
+// The data id of a layout map's map definition, 0 without one.
+uint32_t MapLayoutMapId(const Content::CMapLayoutMap* map);
+
+// Calls fn with every map of a continent: each floor, region and map.
+template <typename F>
+void MapLayoutForEachMap(const Content::CMapLayoutContinent* continent, F&& fn) {
+    for (uint32_t f = 0; continent && f < continent->GetFloorCount(); ++f) {
+        const Content::CMapLayoutContinentFloor* floor = continent->GetFloor(f);
+        for (uint32_t r = 0; floor && r < floor->GetRegionCount(); ++r) {
+            const Content::CMapLayoutRegion* region = floor->GetRegion(r);
+            for (uint32_t m = 0; region && m < region->GetMapCount(); ++m)
+                fn(region->GetMap(m));
+        }
+    }
+}
 // Over every continent; isCurrentContinent (may be null) tells whether the
 // continent found is the current one.
 const Content::CMapLayoutMap* MapLayoutFindLayoutMap(uint32_t mapId, bool* isCurrentContinent);

@@ -88,7 +88,7 @@ void CContext::BuildChallengeMarkers(const CharClient::CPlayer& player) {
         if (mapType == MISSION_MAP_TYPE_INSTANCE) {
             addMap(MapLayoutFindLayoutMap(MissionGetCurrentMap(), nullptr));
         } else if (ContentContext()) {
-            ForEachContinentMap(MapLayoutGetCurrentContinent(), addMap);
+            MapLayoutForEachMap(MapLayoutGetCurrentContinent(), addMap);
         }
     }
     if (!(m_flags & BIT_SECTOR_REGISTERED))

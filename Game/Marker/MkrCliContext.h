@@ -31,19 +31,6 @@ const Content::CMarkerDef* MarkerClientKindDef(uint32_t clientType);
 
 class CContext;
 
-// Calls fn with every map of a continent: each floor, region and map.
-template <typename F>
-void ForEachContinentMap(const Content::CMapLayoutContinent* continent, F&& fn) {
-    for (uint32_t f = 0; continent && f < continent->GetFloorCount(); ++f) {
-        const Content::CMapLayoutContinentFloor* floor = continent->GetFloor(f);
-        for (uint32_t r = 0; floor && r < floor->GetRegionCount(); ++r) {
-            const Content::CMapLayoutRegion* region = floor->GetRegion(r);
-            for (uint32_t m = 0; region && m < region->GetMapCount(); ++m)
-                fn(region->GetMap(m));
-        }
-    }
-}
-
 // What a marker is made of.
 struct MarkerInit {
     AgentId agentId = 0;

@@ -20,11 +20,6 @@ namespace {
 constexpr uint32_t MAP_TYPE_INSTANCE = 4;
 constexpr uint32_t MAP_TYPE_TASK_MAPS = 5;
 
-uint32_t LayoutMapId(const Content::CMapLayoutMap* map) {
-    const auto* def = Content::ContentDefCast<Content::CMapDef>(map ? map->GetName() : nullptr);
-    return def ? def->GetDataId() : 0;
-}
-
 }  // namespace
 
 void CContext::ClearSubRegionMarkers() {
@@ -48,8 +43,8 @@ void CContext::BuildSubRegionMarkers(const CharClient::CPlayer& player) {
     const CharClient::CTaskMgr* tasks = player.GetTaskMgr();
     const uint32_t currentMap = MissionGetCurrentMap();
     std::unordered_set<uint32_t> seen;
-    ForEachContinentMap(continent, [&](const Content::CMapLayoutMap* map) {
-        const uint32_t mapId = LayoutMapId(map);
+    MapLayoutForEachMap(continent, [&](const Content::CMapLayoutMap* map) {
+        const uint32_t mapId = MapLayoutMapId(map);
         if (!mapId || mapId == currentMap || content->GetMapContentType(mapId) != MAP_TYPE_TASK_MAPS)
             return;
         for (uint32_t t = 0; t < map->GetPacingTaskCount(); ++t) {

@@ -22,11 +22,6 @@ namespace {
 
 constexpr uint32_t MAP_KIND_TASK_MAPS = 5;
 
-uint32_t LayoutMapId(const Content::CMapLayoutMap* map) {
-    const auto* def = Content::ContentDefCast<Content::CMapDef>(map ? map->GetName() : nullptr);
-    return def ? def->GetDataId() : 0;
-}
-
 }  // namespace
 
 CWorldMapResShrineManager::CWorldMapResShrineManager() {
@@ -46,26 +41,17 @@ void CWorldMapResShrineManager::ContinentPoints(bool mapsOfCurrent, std::vector<
     Content::IContext* content = ContentContext();
     const Content::CMapLayoutContinent* continent = content ? MapLayoutGetCurrentContinent() : nullptr;
     const uint32_t currentMap = MissionGetCurrentMap();
-    for (uint32_t f = 0; continent && f < continent->GetFloorCount(); ++f) {
-        const Content::CMapLayoutContinentFloor* floor = continent->GetFloor(f);
-        for (uint32_t r = 0; floor && r < floor->GetRegionCount(); ++r) {
-            const Content::CMapLayoutRegion* region = floor->GetRegion(r);
-            for (uint32_t m = 0; region && m < region->GetMapCount(); ++m) {
-                const Content::CMapLayoutMap* map = region->GetMap(m);
-                const uint32_t mapId = LayoutMapId(map);
-                if (!map || (mapsOfCurrent && mapId != currentMap &&
-                             content->GetMapContentType(mapId) != MAP_KIND_TASK_MAPS))
-                    continue;
-                for (uint32_t p = 0; p < map->GetPointOfInterestCount(); ++p) {
-                    const Content::CMapLayoutPointOfInterest* poi = map->GetPointOfInterest(p);
-                    const auto* def =
-                        Content::ContentDefCast<Content::CPointOfInterestDef>(poi ? poi->GetName() : nullptr);
-                    if (def)
-                        out->push_back({def->GetDataId(), def->GetType(), poi});
-                }
-            }
+    MapLayoutForEachMap(continent, [&](const Content::CMapLayoutMap* map) {
+        const uint32_t mapId = MapLayoutMapId(map);
+        if (!map || (mapsOfCurrent && mapId != currentMap && content->GetMapContentType(mapId) != MAP_KIND_TASK_MAPS))
+            return;
+        for (uint32_t p = 0; p < map->GetPointOfInterestCount(); ++p) {
+            const Content::CMapLayoutPointOfInterest* poi = map->GetPointOfInterest(p);
+            const auto* def = Content::ContentDefCast<Content::CPointOfInterestDef>(poi ? poi->GetName() : nullptr);
+            if (def)
+                out->push_back({def->GetDataId(), def->GetType(), poi});
         }
-    }
+    });
 }
 
 bool CWorldMapResShrineManager::IsUnlocked(uint32_t pointId) {
