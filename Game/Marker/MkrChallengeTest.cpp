@@ -5,6 +5,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/MapLayout/MapLayoutTestSupport.h"
 #include "Game/Marker/MarkerTestSupport.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Sector/SectorClient.h"
@@ -59,24 +60,14 @@ public:
         skillPoints.m_DataTypePart = &mask;
 
         for (uint32_t id : {MAP_CURRENT, MAP_NEXT, MAP_ELSEWHERE}) {
-            CMapDef& def = maps.emplace_back();
-            def = {};
-            def.m_header.m_contentType = CMapDef::TYPE;
-            def.m_DataId = id;
-            CMapLayoutMap& layoutMap = layoutMaps.emplace_back();
-            layoutMap = {};
-            layoutMap.m_Name = {&def.m_header, 0};
-            const float world[4] = {0, 0, 1000, 1000};
-            const float continentRect[4] = {100, 100, 200, 200};
-            std::copy(world, world + 4, layoutMap.m_MapRect);
-            std::copy(continentRect, continentRect + 4, layoutMap.m_ContinentRectColor);
+            m_layout.AddMap(id == MAP_ELSEWHERE ? 1 : 0, id);
             mapTypes[id] = 2;
             for (uint32_t n = 1; n <= 2; ++n) {
                 CSectorDef& sector = sectors.emplace_back();
                 sector = {};
                 sector.m_header.m_contentType = CSectorDef::TYPE;
                 sector.m_DataId = id * 10 + n;
-                sector.m_Map = {&def.m_header, 0};
+                sector.m_Map = {m_layout.MapDef(id), 0};
             }
         }
         // "A" is on both maps of the current continent; "Z" is no entry; one
@@ -89,38 +80,20 @@ public:
         Challenge(MAP_NEXT, 112, u"C", 100, 100);
         Challenge(MAP_ELSEWHERE, 121, u"D", 0, 0);
         Challenge(MAP_ELSEWHERE, 122, u"E", 0, 0);
-        for (CMapLayoutMap& map : layoutMaps) {
-            std::vector<const CMapLayoutSkillChallenge*>& list = challengePtrs[&map];
-            map.m_SkillChallenge = {list.data(), static_cast<uint32_t>(list.size())};
-        }
-        for (uint32_t c = 0; c < 2; ++c) {
-            mapPtrs[c] = c == 0 ? std::vector<const CMapLayoutMap*>{&layoutMaps[0], &layoutMaps[1]}
-                                : std::vector<const CMapLayoutMap*>{&layoutMaps[2]};
-            regions[c] = {};
-            regions[c].m_Map = {mapPtrs[c].data(), static_cast<uint32_t>(mapPtrs[c].size())};
-            regionPtrs[c] = &regions[c];
-            floors[c] = {};
-            floors[c].m_Region = {&regionPtrs[c], 1};
-            floorPtrs[c] = &floors[c];
-            continents[c] = {};
-            continents[c].m_Floor = {&floorPtrs[c], 1};
-            continentPtrs[c] = &continents[c];
-        }
-        layout.m_header.m_contentType = CMapLayoutDef::TYPE;
-        layout.m_Continent = {continentPtrs, 2};
+        for (auto& [map, list] : challengePtrs)
+            map->m_SkillChallenge = {list.data(), static_cast<uint32_t>(list.size())};
+        m_layout.Link();
     }
     ~CWorld() override { ContentContextSet(nullptr); }
     CWorld(const CWorld&) = delete;
     CWorld& operator=(const CWorld&) = delete;
 
     const IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
-        return type == CMapLayoutDef::TYPE && (*iterator)++ == 0 ? &layout.m_header : nullptr;
+        return type == CMapLayoutDef::TYPE && (*iterator)++ == 0 ? m_layout.Layout() : nullptr;
     }
     const IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
         if (type == CMapDef::TYPE)
-            for (CMapDef& def : maps)
-                if (def.m_DataId == dataId)
-                    return &def.m_header;
+            return m_layout.MapDef(dataId);
         if (type == CProgressDef::TYPE && dataId == skillPoints.m_DataId)
             return &skillPoints.m_header;
         return nullptr;
@@ -163,7 +136,7 @@ private:
         challenge.m_WorldPosition[0] = x;
         challenge.m_WorldPosition[1] = y;
         challenge.m_WorldPosition[2] = 7;
-        challengePtrs[&layoutMaps[mapId - MAP_CURRENT]].push_back(&challenge);
+        challengePtrs[m_layout.LayoutMap(mapId)].push_back(&challenge);
     }
 
     static constexpr TypeRecord s_bitRecord{CONTENT_TYPE_NONE, u"Bit", 0, 0, nullptr, 0, nullptr};
@@ -172,19 +145,10 @@ private:
     std::vector<const CProgressBitMaskBit*> bitPtrs;
     CProgressBitMask mask{};
     CProgressDef skillPoints{};
-    std::deque<CMapDef> maps;
-    std::deque<CMapLayoutMap> layoutMaps;
+    MapLayoutTest::CLayout m_layout;
     std::deque<CSectorDef> sectors;
     std::deque<CMapLayoutSkillChallenge> challenges;
-    std::map<const CMapLayoutMap*, std::vector<const CMapLayoutSkillChallenge*>> challengePtrs;
-    std::vector<const CMapLayoutMap*> mapPtrs[2];
-    CMapLayoutRegion regions[2] = {};
-    const CMapLayoutRegion* regionPtrs[2] = {};
-    CMapLayoutContinentFloor floors[2] = {};
-    const CMapLayoutContinentFloor* floorPtrs[2] = {};
-    CMapLayoutContinent continents[2] = {};
-    const CMapLayoutContinent* continentPtrs[2] = {};
-    CMapLayoutDef layout = {};
+    std::map<CMapLayoutMap*, std::vector<const CMapLayoutSkillChallenge*>> challengePtrs;
 };
 
 // A sector context in place of the module slot's for the test.

@@ -6,6 +6,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/MapLayout/MapLayoutTestSupport.h"
 #include "Game/Marker/MarkerTestSupport.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -41,17 +42,7 @@ public:
             def.m_header.m_name.full = MarkerClient::MarkerClientKindDefName(kind);
         }
         for (uint32_t id : {MAP_CURRENT, MAP_TASKS, MAP_TASKS_TOO, MAP_OTHER_TYPE}) {
-            CMapDef& def = maps.emplace_back();
-            def = {};
-            def.m_header.m_contentType = CMapDef::TYPE;
-            def.m_DataId = id;
-            CMapLayoutMap& layoutMap = layoutMaps.emplace_back();
-            layoutMap = {};
-            layoutMap.m_Name = {&def.m_header, 0};
-            const float world[4] = {0, 0, 1000, 1000};
-            const float continent[4] = {100, 100, 200, 200};
-            memcpy(layoutMap.m_MapRect, world, sizeof(world));
-            memcpy(layoutMap.m_ContinentRectColor, continent, sizeof(continent));
+            m_layout.AddMap(0, id);
             mapTypes[id] = 5;
         }
         mapTypes[MAP_OTHER_TYPE] = 2;
@@ -63,33 +54,19 @@ public:
         Task(MAP_TASKS, 5, 10, 10);
         Task(MAP_TASKS_TOO, 3, 900, 900);
         Task(MAP_OTHER_TYPE, 7, 0, 0);
-        for (CMapLayoutMap& map : layoutMaps) {
-            std::vector<const CMapLayoutPacingTask*>& list = taskPtrs[&map];
-            map.m_PacingTask = {list.data(), static_cast<uint32_t>(list.size())};
-            mapPtrs.push_back(&map);
-        }
-        region.m_Map = {mapPtrs.data(), static_cast<uint32_t>(mapPtrs.size())};
-        regionPtr = &region;
-        floor.m_Region = {&regionPtr, 1};
-        floorPtr = &floor;
-        continent.m_Floor = {&floorPtr, 1};
-        continentPtr = &continent;
-        layout.m_header.m_contentType = CMapLayoutDef::TYPE;
-        layout.m_Continent = {&continentPtr, 1};
+        for (auto& [map, list] : taskPtrs)
+            map->m_PacingTask = {list.data(), static_cast<uint32_t>(list.size())};
+        m_layout.Link();
     }
     ~CContinent() override { ContentContextSet(nullptr); }
     CContinent(const CContinent&) = delete;
     CContinent& operator=(const CContinent&) = delete;
 
     const IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
-        return type == CMapLayoutDef::TYPE && (*iterator)++ == 0 ? &layout.m_header : nullptr;
+        return type == CMapLayoutDef::TYPE && (*iterator)++ == 0 ? m_layout.Layout() : nullptr;
     }
     const IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
-        if (type == CMapDef::TYPE)
-            for (CMapDef& def : maps)
-                if (def.m_DataId == dataId)
-                    return &def.m_header;
-        return nullptr;
+        return type == CMapDef::TYPE ? m_layout.MapDef(dataId) : nullptr;
     }
     const IContentDef* FindByName(uint32_t type, const NameKey& name) override {
         if (type == CMarkerDef::TYPE && name.str)
@@ -119,23 +96,14 @@ private:
         task.m_WorldPosition[0] = x;
         task.m_WorldPosition[1] = y;
         task.m_WorldPosition[2] = 7;
-        taskPtrs[&layoutMaps[mapId - MAP_CURRENT]].push_back(&task);
+        taskPtrs[m_layout.LayoutMap(mapId)].push_back(&task);
     }
 
+    MapLayoutTest::CLayout m_layout;
     std::deque<CMarkerDef> markers;
-    std::deque<CMapDef> maps;
-    std::deque<CMapLayoutMap> layoutMaps;
     std::deque<CTaskSubRegionCommonDef> subRegions;
     std::deque<CMapLayoutPacingTask> tasks;
-    std::map<const CMapLayoutMap*, std::vector<const CMapLayoutPacingTask*>> taskPtrs;
-    std::vector<const CMapLayoutMap*> mapPtrs;
-    CMapLayoutRegion region = {};
-    const CMapLayoutRegion* regionPtr = nullptr;
-    CMapLayoutContinentFloor floor = {};
-    const CMapLayoutContinentFloor* floorPtr = nullptr;
-    CMapLayoutContinent continent = {};
-    const CMapLayoutContinent* continentPtr = nullptr;
-    CMapLayoutDef layout = {};
+    std::map<CMapLayoutMap*, std::vector<const CMapLayoutPacingTask*>> taskPtrs;
 };
 
 class SubRegionMarkers : public testing::Test {

@@ -5,6 +5,7 @@
 #include "Engine/Frame/FrTestProcs.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/MapLayout/MapLayoutTestSupport.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Pvp/PvpCliContext.h"
 #include "Game/Pvp/PvpClientContext.h"
@@ -138,43 +139,23 @@ public:
     CShrineContinent() {
         ContentContextSet(this);
         for (uint32_t id : {MAP_CURRENT, MAP_TASKS, MAP_OTHER}) {
-            CMapDef& def = maps.emplace_back();
-            def = {};
-            def.m_header.m_contentType = CMapDef::TYPE;
-            def.m_DataId = id;
-            CMapLayoutMap& layoutMap = layoutMaps.emplace_back();
-            layoutMap = {};
-            layoutMap.m_Name = {&def.m_header, 0};
+            m_layout.AddMap(0, id);
             Point(id, id * 10, RES_SHRINE_POI_TYPE);
         }
         Point(MAP_CURRENT, 101, RES_SHRINE_POI_TYPE + 1);
-        for (CMapLayoutMap& map : layoutMaps) {
-            std::vector<const CMapLayoutPointOfInterest*>& list = pointPtrs[&map];
-            map.m_PointOfInterest = {list.data(), static_cast<uint32_t>(list.size())};
-            mapPtrs.push_back(&map);
-        }
-        region.m_Map = {mapPtrs.data(), static_cast<uint32_t>(mapPtrs.size())};
-        regionPtr = &region;
-        floor.m_Region = {&regionPtr, 1};
-        floorPtr = &floor;
-        continent.m_Floor = {&floorPtr, 1};
-        continentPtr = &continent;
-        layout.m_header.m_contentType = CMapLayoutDef::TYPE;
-        layout.m_Continent = {&continentPtr, 1};
+        for (auto& [map, list] : pointPtrs)
+            map->m_PointOfInterest = {list.data(), static_cast<uint32_t>(list.size())};
+        m_layout.Link();
     }
     ~CShrineContinent() override { ContentContextSet(nullptr); }
     CShrineContinent(const CShrineContinent&) = delete;
     CShrineContinent& operator=(const CShrineContinent&) = delete;
 
     const IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
-        return type == CMapLayoutDef::TYPE && (*iterator)++ == 0 ? &layout.m_header : nullptr;
+        return type == CMapLayoutDef::TYPE && (*iterator)++ == 0 ? m_layout.Layout() : nullptr;
     }
     const IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
-        if (type == CMapDef::TYPE)
-            for (CMapDef& def : maps)
-                if (def.m_DataId == dataId)
-                    return &def.m_header;
-        return nullptr;
+        return type == CMapDef::TYPE ? m_layout.MapDef(dataId) : nullptr;
     }
     uint32_t GetMapContentType(uint32_t mapId) override { return mapId == MAP_TASKS ? 5 : 2; }
     const CPointOfInterestDef* Def(uint32_t id) const {
@@ -200,22 +181,13 @@ private:
         CMapLayoutPointOfInterest& poi = layoutPoints.emplace_back();
         poi = {};
         poi.m_Name = {&def.m_header, 0};
-        pointPtrs[&layoutMaps[mapId - MAP_CURRENT]].push_back(&poi);
+        pointPtrs[m_layout.LayoutMap(mapId)].push_back(&poi);
     }
 
-    std::deque<CMapDef> maps;
+    MapLayoutTest::CLayout m_layout;
     std::deque<CPointOfInterestDef> points;
-    std::deque<CMapLayoutMap> layoutMaps;
     std::deque<CMapLayoutPointOfInterest> layoutPoints;
-    std::map<const CMapLayoutMap*, std::vector<const CMapLayoutPointOfInterest*>> pointPtrs;
-    std::vector<const CMapLayoutMap*> mapPtrs;
-    CMapLayoutRegion region = {};
-    const CMapLayoutRegion* regionPtr = nullptr;
-    CMapLayoutContinentFloor floor = {};
-    const CMapLayoutContinentFloor* floorPtr = nullptr;
-    CMapLayoutContinent continent = {};
-    const CMapLayoutContinent* continentPtr = nullptr;
-    CMapLayoutDef layout = {};
+    std::map<CMapLayoutMap*, std::vector<const CMapLayoutPointOfInterest*>> pointPtrs;
 };
 
 // A point-of-interest module that reveals what the test lists and tells its
