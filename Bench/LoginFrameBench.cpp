@@ -68,12 +68,7 @@ Road::CClient* Client() {
         // The idle check: nothing happens at the login page. The hardware
         // stress check's slices run in these frames too; their share is
         // told apart (the milliseconds it counts for itself).
-        auto stressMs = [client] {
-            StressTestState stress = {};
-            client->OnClient([&stress] { StressGetStateForTest(&stress); });
-            return stress.totalMs;
-        };
-        const uint32_t stress0 = stressMs();
+        const uint32_t stress0 = FrameBench::StressMs(*client);
         const double cpu0 = FrameBench::ProcessCpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
         const uint32_t frames0 = FrameBench::FrameCount(*client);
@@ -81,7 +76,7 @@ Road::CClient* Client() {
         const double cpu = FrameBench::ProcessCpuSeconds() - cpu0;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         const uint32_t frames = FrameBench::FrameCount(*client) - frames0;
-        const double stress = (stressMs() - stress0) / 1000.0;
+        const double stress = (FrameBench::StressMs(*client) - stress0) / 1000.0;
         uint32_t size[2] = {};
         client->OnClient([&size] { GrGetRenderSize(&size[0], &size[1]); });
         printf("LoginFrameBench: idle at the login page (%ux%u): %.3f of a core, %.1f frames/s; the stress check's "

@@ -5,6 +5,7 @@
 #include "Core/Common/Startup.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/View/View.h"
+#include "Services/Stress/Stress.h"
 #include "Tests/Road/RoadClient.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace FrameBench {
@@ -73,22 +75,59 @@ inline void ShowUi(Road::CClient& client, bool shown) {
     });
 }
 
+// The CPU clock of the client's thread: the UI's and the game's own code
+// and the graphics driver's calls, without the worker threads a software
+// rasterizer draws on.
+inline clockid_t ClientThreadClock(Road::CClient& client) {
+    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+    client.OnClient([&clock] {
+        if (pthread_getcpuclockid(pthread_self(), &clock) != 0)
+            clock = CLOCK_THREAD_CPUTIME_ID;
+    });
+    return clock;
+}
+
+// The milliseconds the hardware stress check has counted for its slices.
+inline uint32_t StressMs(Road::CClient& client) {
+    StressTestState stress = {};
+    client.OnClient([&stress] { StressGetStateForTest(&stress); });
+    return stress.totalMs;
+}
+
+inline double ClockSeconds(clockid_t clock) {
+    timespec t = {};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Each iteration's time: the process's CPU seconds per frame over
 // FRAMES_PER_ITERATION frames, with the UI shown or hidden; the UI is shown
-// again afterwards.
+// again afterwards. The counters, in milliseconds per frame: client_thread_ms
+// is the client thread's share of it without the hardware stress check's
+// slices, stress_ms those slices.
 inline void MeasureFrames(benchmark::State& state, Road::CClient& client, bool ui) {
     ShowUi(client, ui);
+    const clockid_t clientClock = ClientThreadClock(client);
+    double clientSeconds = 0.0;
+    uint32_t allFrames = 0;
+    const uint32_t stress0 = StressMs(client);
     for (auto _ : state) {
         const uint32_t first = FrameCount(client);
         const double cpu0 = ProcessCpuSeconds();
+        const double thread0 = ClockSeconds(clientClock);
         uint32_t frames = 0;
         client.Until([&] {
             frames = ViewFrames() - first;
             return frames >= FRAMES_PER_ITERATION;
         });
         const double cpu = ProcessCpuSeconds() - cpu0;
+        clientSeconds += ClockSeconds(clientClock) - thread0;
+        allFrames += frames;
         state.SetIterationTime(frames ? cpu / frames : cpu);
     }
+    const double stressMs = StressMs(client) - stress0;
+    state.counters["client_thread_ms"] = allFrames ? (clientSeconds * 1000.0 - stressMs) / allFrames : 0.0;
+    state.counters["stress_ms"] = allFrames ? stressMs / allFrames : 0.0;
     ShowUi(client, true);
 }
 
