@@ -876,8 +876,7 @@ void ModelPumpFiles(bool blocking, float dt);
 uint32_t ModelGetCount();
 uint32_t ModelGetFinalizedCount();
 // The model layer's two counters as plain numbers: live models, and models
-// whose load has finished (the layer's ready flag). Least form until the
-// layer's own counter record is specified.
+// whose load has finished (the layer's ready flag).
 struct ModelCounters {
     uint32_t liveModels;
     uint32_t readyModels;

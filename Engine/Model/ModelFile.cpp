@@ -759,7 +759,7 @@ void CModelFile::BuildFallback() {
 }  // namespace NModel
 
 //============================================================================
-// The map's least form
+// Model files by name
 //============================================================================
 
 void ModelFileRequest(const wchar* fileName, uint32_t memCategory) {

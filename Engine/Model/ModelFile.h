@@ -190,8 +190,8 @@ extern const uint16_t MODEL_FALLBACK_INDICES[36];
 
 }  // namespace NModel
 
-// The least form the map uses: a model file requested by name (opened,
-// queued and referenced) and given back.
+// A model file requested by name (opened, queued and referenced) and given
+// back, as the map's props and the portal loader use it.
 void ModelFileRequest(const wchar* fileName, uint32_t memCategory);
 void ModelFileRelease(const wchar* fileName);
 // The references the file has; 0 for one never requested or given back.

@@ -255,6 +255,10 @@ uint32_t ModelIKPresetCount() {
     return static_cast<uint32_t>(Presets().size());
 }
 
+bool ModelIKHasPreset(uint64_t key) {
+    return Presets().count(key) != 0;
+}
+
 void ModelIKApplyPreset(CModel* model, uint64_t key) {
     const auto found = Presets().find(key);
     if (found == Presets().end())

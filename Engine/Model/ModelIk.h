@@ -251,6 +251,7 @@ struct ModelIKPresetDesc {
 void ModelIKRegisterPreset(uint32_t count, const uint64_t* jointTokens, const ModelIKPresetDesc& description);
 void ModelIKClearPresets();
 uint32_t ModelIKPresetCount();
+bool ModelIKHasPreset(uint64_t key);
 void ModelIKApplyPreset(CModel* model, uint64_t key);
 
 // The per-frame passes, in the animation update's order: terrain

@@ -4,7 +4,8 @@
 #include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
-#include "Engine/Model/ModelAnimRegistry.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelIk.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -38,44 +39,59 @@ const T* FindByKey(const PackArray<T>& records, uint64_t key) {
     return &records.data[lo];
 }
 
+// The fallbacks of the model runtime's animation lookups.
 void RegisterFallbacks(const PackAnimFallbacks* root) {
-    AnimFallbackRegistryClear();
+    ModelAnimClearFallbacks();
     std::vector<uint64_t> fallbacks;
     for (uint32_t i = 0; i < root->records.count; ++i) {
         const PackAnimFallback& record = root->records.data[i];
         fallbacks.resize(record.fallbacks.count);
         if (record.fallbacks.count)
             memcpy(fallbacks.data(), record.fallbacks.data, sizeof(uint64_t) * record.fallbacks.count);
-        AnimFallbackRegistryAdd(Key(record.keyLow, record.keyHigh), fallbacks.data(), record.fallbacks.count);
+        ModelAnimSetFallbacks(Key(record.keyLow, record.keyHigh), record.fallbacks.count, fallbacks.data());
     }
 }
 
+// The inverse-kinematics configurations become presets of the model
+// runtime's aim: the six words are the key and the two reference bones'
+// tokens, the four floats the cone angle, the pitch limit, the negated near
+// distance and the largest target speed, each joint a bone token with its
+// limit, weight and blend factor. The presets are added to those already
+// registered, not put in their place: the character view has registered its
+// aim definitions by then.
 void RegisterConfigs(const PackAnimIkConfigs* root) {
-    ModelIkRegistryClear();
-    std::vector<ModelIkJointPair> pairs;
-    std::vector<float> weights, limits, stiffness;
+    std::vector<uint64_t> tokens;
+    std::vector<float> limits, weights, blends;
     for (uint32_t i = 0; i < root->records.count; ++i) {
         const PackAnimIkConfig& record = root->records.data[i];
-        pairs.clear(), weights.clear(), limits.clear(), stiffness.clear();
+        tokens.clear(), limits.clear(), weights.clear(), blends.clear();
         for (uint32_t j = 0; j < record.joints.count; ++j) {
             const PackAnimIkJoint& joint = record.joints.data[j];
             // Records are unpadded: the values are copied out, not referred to.
+            const uint32_t a = joint.a, b = joint.b;
             const float values[3] = {joint.values[0], joint.values[1], joint.values[2]};
-            pairs.push_back({joint.a, joint.b});
-            weights.push_back(values[0]);
-            limits.push_back(values[1]);
-            stiffness.push_back(values[2]);
+            tokens.push_back(Key(a, b));
+            limits.push_back(values[0]);
+            weights.push_back(values[1]);
+            blends.push_back(values[2]);
         }
-        ModelIkConfig config = {};
-        memcpy(config.values, record.values, sizeof(config.values));
-        memcpy(config.floats, record.floats, sizeof(config.floats));
-        config.jointCount = record.joints.count;
-        config.pairs = pairs.data();
-        config.weights = weights.data();
-        config.limits = limits.data();
-        config.stiffness = stiffness.data();
-        config.flags = record.flags & 7u;
-        ModelIkRegistryAdd(config);
+        uint32_t words[6];
+        float floats[4];
+        memcpy(words, record.values, sizeof(words));
+        memcpy(floats, record.floats, sizeof(floats));
+        NModel::ModelIKPresetDesc preset = {};
+        preset.key = Key(words[0], words[1]);
+        preset.tokenA = Key(words[2], words[3]);
+        preset.tokenB = Key(words[4], words[5]);
+        preset.coneAngle = floats[0];
+        preset.pitchLimit = floats[1];
+        preset.negatedNearDistance = floats[2];
+        preset.maxTargetSpeed = floats[3];
+        preset.limits = limits.data();
+        preset.weights = weights.data();
+        preset.blends = blends.data();
+        preset.flags = record.flags & 7u;
+        NModel::ModelIKRegisterPreset(static_cast<uint32_t>(tokens.size()), tokens.data(), preset);
     }
 }
 

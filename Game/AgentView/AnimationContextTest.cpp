@@ -1,6 +1,7 @@
 #include "Game/AgentView/AnimationContext.h"
 
-#include "Engine/Model/ModelAnimRegistry.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelIk.h"
 #include "Game/AgentView/AnimTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -71,6 +72,8 @@ struct Fixture {
         sequenceRoot = {AnimTest::Array(groups)};
         configs[0].joints = AnimTest::Array(joints);
         configs[0].flags = 0xFF;
+        configs[0].values[0] = 0x1234;
+        configs[0].values[1] = 2;
         configRoot = {AnimTest::Array(configs)};
     }
     AnimTest::Chunks All() { return {&sequenceRoot, &fallbackRoot, &machineRoot, &configRoot}; }
@@ -174,11 +177,11 @@ TEST_F(AnimationContextTest, SequencesAndRegistries) {
     EXPECT_EQ(m_context.FindSequence(9, 1, 5, 2), nullptr);  // the group has no such key
     EXPECT_EQ(m_context.FindSequence(1, 2, 5, 1), nullptr);
     EXPECT_EQ(m_context.FindSequence(9, 2, 5, 1), nullptr);
-    uint32_t count = 0;
-    const uint64_t* fallback = AnimFallbackRegistryFind(0x55, &count);
-    ASSERT_EQ(count, 2u);
+    // The model runtime's lookups use the fallbacks and the aim presets.
+    uint64_t fallback[4];
+    ASSERT_EQ(ModelAnimGetFallbacks(0x55, fallback, 4), 2u);
     EXPECT_EQ(fallback[1], 0x78u);
-    EXPECT_EQ(ModelIkRegistryCount(), 1u);
+    EXPECT_TRUE(NModel::ModelIKHasPreset(0x0000000200001234ull));
 }
 
 TEST(AnimationContextLoadTest, LoadsOnceAndReportsMissingChunks) {
