@@ -24,9 +24,14 @@ constexpr DockPlace DOCK_PLACES[TOOL_TIP_DOCK_COUNT] = {
     {0, 100, 0, 0, 0x09}, {0, 50, 0, 0, 0x09}, {0, 0, 0, 250, 0x18},
 };
 
-// The dock numbers of the hide, show and update requests are their words 0, 1 and 2.
+// The dock numbers of the hide and show requests are their 32-bit words 0
+// and 1; an update request is a dock's show request, which names its dock.
 uint32_t Word(const void* data, uint32_t index) {
     return static_cast<const uint32_t*>(data)[index];
+}
+
+uint32_t UpdateDock(const void* data) {
+    return static_cast<const Ui::ToolTip::ToolTipDockShow*>(data)->dock;
 }
 
 }  // namespace
@@ -93,12 +98,13 @@ void CToolTip::Hide(uint32_t dock) {
         FrameSendMsg(frame, DOCK_MSG_HIDE, nullptr, nullptr);
 }
 
-bool CToolTip::CheckDock(const char* request, const void* data, uint32_t index) const {
-    if (!data) {
+bool CToolTip::CheckData(const char* request, const void* data) const {
+    if (!data)
         LogPrintf(LOG_ERROR, "Ui: tooltip %s request without data (data != NULL)", request);
-        return false;
-    }
-    const uint32_t dock = Word(data, index);
+    return data != nullptr;
+}
+
+bool CToolTip::CheckDock(const char* request, uint32_t dock) const {
     if (dock >= TOOL_TIP_DOCK_COUNT) {
         LogPrintf(LOG_ERROR, "Ui: tooltip %s request for dock %u (toolTipDock < TOOL_TIP_DOCK_COUNT)", request, dock);
         return false;
@@ -109,18 +115,18 @@ bool CToolTip::CheckDock(const char* request, const void* data, uint32_t index) 
 int32_t CToolTip::OnMessage(uint32_t msgId, const void* data) {
     switch (msgId) {
         case TOOL_TIP_MSG_HIDE:
-            if (CheckDock("hide", data, 0))
+            if (CheckData("hide", data) && CheckDock("hide", Word(data, 0)))
                 Hide(Word(data, 0));
             return 1;
         case TOOL_TIP_MSG_SHOW:
-            if (CheckDock("show", data, 1))
+            if (CheckData("show", data) && CheckDock("show", Word(data, 1)))
                 if (const FrameId frame = Dock(Word(data, 1)))
                     FrameSendMsg(frame, DOCK_MSG_SHOW, const_cast<void*>(data), nullptr);
             return 1;
         case TOOL_TIP_MSG_UPDATE:
             // A dock past the seven would address another child of the scene.
-            if (CheckDock("update", data, 2))
-                if (const FrameId frame = Dock(Word(data, 2)))
+            if (CheckData("update", data) && CheckDock("update", UpdateDock(data)))
+                if (const FrameId frame = Dock(UpdateDock(data)))
                     FrameSendMsg(frame, DOCK_MSG_UPDATE, const_cast<void*>(data), nullptr);
             return 1;
         default:

@@ -26,13 +26,18 @@ public:
     int32_t Layout(const RectF& rect);
     void SetDockOrder(uint32_t dock, int32_t order);
     void Hide(uint32_t dock);
-    // The three broadcasts; 1 when the message is one of them.
+    // The three broadcasts; 1 when the message is one of them. Hide takes
+    // 32-bit words {dock}; show {serial out, dock}: the dock writes the
+    // serial of its content, 0 once it is gone; update is the dock's show
+    // request (Ui::ToolTip::ToolTipDockShow) with its dock number.
     int32_t OnMessage(uint32_t msgId, const void* data);
 
 private:
     FrameId Dock(uint32_t dock) const;
-    // False (with an Error line) for a request without a valid dock.
-    bool CheckDock(const char* request, const void* data, uint32_t dock) const;
+    // False (with an Error line) for a request without data, or for a dock
+    // past the seven.
+    bool CheckData(const char* request, const void* data) const;
+    bool CheckDock(const char* request, uint32_t dock) const;
 
     uint32_t m_childCodeFirst = 0;
     uint32_t m_layerFirst = 0;

@@ -1,4 +1,5 @@
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
+#include "Game/Ui/Widgets/ToolTip/TtFixedDock.h"
 
 #include "Tests/Support/LogLines.h"
 #include "Engine/Frame/FrRect.h"
@@ -64,20 +65,22 @@ TEST_F(GpToolTipTest, RequestsReachTheirDocksAndBadDocksAreRefused) {
     m_procs.Watch({FRAME_MSG_EX, FRAME_MSG_EX + 1, FRAME_MSG_EX + 2});
     const uint32_t hide[3] = {2, 0, 0};
     const uint32_t show[3] = {0, 5, 0};
-    const uint32_t update[3] = {0, 0, 6};
+    Ui::ToolTip::ToolTipDockShow update = {};
+    update.dock = 6;
     FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_HIDE, hide, nullptr);
     FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_SHOW, show, nullptr);
-    FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_UPDATE, update, nullptr);
+    FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_UPDATE, &update, nullptr);
     using P = std::pair<uint32_t, uint32_t>;
     EXPECT_EQ((std::vector<P>{{2, FRAME_MSG_EX}, {5, FRAME_MSG_EX + 1}, {6, FRAME_MSG_EX + 2}}), DockMessages());
 
     TestSupport::CLogLines log;
     m_procs.Watch({FRAME_MSG_EX, FRAME_MSG_EX + 1, FRAME_MSG_EX + 2});
     const uint32_t badShow[3] = {0, 7, 0};
-    const uint32_t badUpdate[3] = {0, 0, 7};
+    Ui::ToolTip::ToolTipDockShow badUpdate = {};
+    badUpdate.dock = 7;
     const uint32_t badHide[3] = {9, 0, 0};
     FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_SHOW, badShow, nullptr);
-    FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_UPDATE, badUpdate, nullptr);
+    FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_UPDATE, &badUpdate, nullptr);
     FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_HIDE, badHide, nullptr);
     FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_HIDE, nullptr, nullptr);
     EXPECT_TRUE(DockMessages().empty());
@@ -85,6 +88,21 @@ TEST_F(GpToolTipTest, RequestsReachTheirDocksAndBadDocksAreRefused) {
     EXPECT_TRUE(log.Has("dock 7", LOG_ERROR));
     EXPECT_TRUE(log.Has("without data", LOG_ERROR));
     EXPECT_EQ(0, m_tips.OnMessage(FRAME_MSG_EX + 40, nullptr));
+}
+
+// End to end with the real docks: an update shows content on its dock and
+// the show request then reads that content's serial.
+TEST_F(GpToolTipTest, AnUpdateShowsItsContentOnItsDockAndAShowReadsTheSerial) {
+    Ui::ToolTip::ToolTipDockShow update = {nullptr, FrTest::CProcs::Proc(3), 2};
+    FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_UPDATE, &update, nullptr);
+    for (uint32_t dock = 0; dock < 7; ++dock)
+        EXPECT_EQ(dock == 2, FrameGetChild(Child(FIRST_CODE + dock), 0) != 0) << dock;
+    uint32_t serial[2] = {0, 2};
+    FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_SHOW, serial, nullptr);
+    EXPECT_NE(0u, serial[0]);
+    uint32_t other[2] = {99, 4};
+    FrameBroadcastMsg(Ui::Gameplay::TOOL_TIP_MSG_SHOW, other, nullptr);
+    EXPECT_EQ(0u, other[0]) << "a dock without content reads 0";
 }
 
 TEST_F(GpToolTipTest, LayoutPlacesEachDockAtItsSpotInsideItsMargins) {

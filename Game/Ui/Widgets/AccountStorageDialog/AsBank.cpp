@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/AccountStorageDialog/AsBank.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlFrameList.h"
@@ -98,7 +99,7 @@ int32_t CBankSidebarListItem::NativeSize(FrameParam p1) {
 
 void CBankSidebar::Create(const FrameParam* createParam) {
     (void)createParam;
-    const FrameId list = FrameCreate(ThisFrame(), 0x30, 0, CtlFrameListProc, nullptr);
+    const FrameId list = FrameCreate(ThisFrame(), 0x30, 0, CtlStripedListProc, nullptr);
     for (uint32_t i = 0; i < BANK_SIDEBAR_ENTRIES; ++i) {
         const FrameId entry = CtlFrameListAddItem(list, ENTRY_STYLES, static_cast<int32_t>(i), &CBankSidebarListItem::Proc, nullptr);
         FrameMouseEnable(entry, ENTRY_MOUSE);

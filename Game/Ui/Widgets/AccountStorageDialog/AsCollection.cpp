@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/AccountStorageDialog/AsCollection.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Log.h"
@@ -707,7 +708,7 @@ int32_t CCollectionSidebarItem::NativeSize(FrameParam p1) {
 
 void CCollectionSidebar::Create(const FrameParam* createParam) {
     (void)createParam;
-    const FrameId list = FrameCreate(ThisFrame(), 0x30, 0, CtlFrameListProc, nullptr);
+    const FrameId list = FrameCreate(ThisFrame(), 0x30, 0, CtlStripedListProc, nullptr);
     Content::IContext* content = ContentContext();
     uint32_t iterator = 0;
     while (const Content::IContentDef* found = content ? content->Iterate(Content::CCollectionDef::TYPE, &iterator) : nullptr) {

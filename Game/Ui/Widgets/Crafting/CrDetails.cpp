@@ -12,8 +12,10 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Item/ItemRarity.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
+#include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -44,6 +46,7 @@ constexpr int32_t ITEM_CHILD_OWNED = 1;
 constexpr int32_t ITEM_CHILD_NAME = 2;
 constexpr float ITEM_HEIGHT = 70.0f;
 constexpr float UNLIMITED = 1.0e9f;
+constexpr int32_t CHILD_TOOLTIP = 3;
 
 CharClient::IInventory* ControlledInventory() {
     const CharClient::CContext* chars = CharClientContext();
@@ -53,6 +56,18 @@ CharClient::IInventory* ControlledInventory() {
 
 const Content::CItemDef* ItemDefOf(const Content::IContentDef* def) {
     return Content::ContentDefCast<Content::CItemDef>(def);
+}
+
+// The item tooltip of a definition under the owner, replacing an open one.
+void OpenItemTooltip(FrameId owner, const Content::CItemDef* def, int32_t count) {
+    if (!def)
+        return;
+    if (const FrameId open = FrameGetChild(owner, CHILD_TOOLTIP))
+        FrameDestroy(open);
+    ItemToolTipCreateParams params;
+    params.itemDef = def;
+    params.count = static_cast<uint32_t>(std::max(count, 1));
+    CtlDialogCreateDefault(owner, CHILD_TOOLTIP, 0, &Ui::ToolTip::CItemToolTipFrame::Proc, &params);
 }
 
 void ShowIcon(FrameId frame, const Content::CItemDef* def) {
@@ -160,6 +175,9 @@ void CRequiredIngredientFrame::FrameMessage(uint32_t msgId, FrameParam p1, Frame
     if (msgId == FRAME_MSG_BUILD_CONTENT) {
         if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
             WidgetDrawSolid(self, BackgroundColor(), rec->content, 0, {16.0f, 16.0f});
+    } else if (msgId == FRAME_MSG_MOUSE_OVER) {
+        if (p1.U32() && m_ingredient)
+            OpenItemTooltip(self, ItemDefOf(m_ingredient->GetItem()), m_ingredient->GetCount());
     } else if (msgId == FRAME_MSG_LAYOUT) {
         const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>();
         if (!rec)
@@ -285,6 +303,8 @@ void CItemDetailsFrame::Recount() {
 }
 
 void CItemDetailsFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    if (msgId == FRAME_MSG_MOUSE_OVER && p1.U32() && m_recipe)
+        OpenItemTooltip(ThisFrame(), ItemDefOf(m_recipe->GetOutputItem()), m_recipe->GetOutputItemCount());
     if (msgId != FRAME_MSG_LAYOUT)
         return;
     const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>();

@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/Crafting/Crafting.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Widgets/Crafting/CrTooltip.h"
 
 #include "Core/Basics/Str.h"
@@ -225,7 +226,7 @@ void CCraftingRecipeGroup::SetRecipeType(uint32_t type) {
     const wchar* title = ConstCharRecipeTypeGetText(type);
     if (title)
         m_title.Copy(title, StrLen(title) + 1);
-    CtlCollapsibleCreate(ThisFrame(), 0x130, 0, 0x30, CtlFrameListProc, nullptr, title);
+    CtlCollapsibleCreate(ThisFrame(), 0x130, 0, 0x30, CtlStripedListProc, nullptr, title);
     if (const FrameId entries = GetEntries())
         CtlFrameListSetSortHandler(entries, EntriesByLevel);
 }

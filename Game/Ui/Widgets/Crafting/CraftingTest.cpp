@@ -20,6 +20,8 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 
+#include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -532,6 +534,36 @@ TEST_F(RecipePageTest, IngredientRowsTurnRedWhileShortAndEmptyRowsStayBlack) {
     EXPECT_EQ(0x80000000u, details->Row(1)->BackgroundColor());
     details->SetRecipe(m_rated);
     EXPECT_EQ(nullptr, details->Row(1)->GetIngredient());
+    FrameDestroy(m_pageFrame);
+}
+
+TEST_F(RecipePageTest, HoveringAnIngredientOrTheOutputOpensTheItemsTooltip) {
+    ShowPage();
+    const FrameId detailsFrame = FrameGetChild(m_pageFrame, PAGE_CHILD_DETAILS);
+    auto* details = CRecipeDetailsFrame::FromFrameId(detailsFrame);
+    ASSERT_NE(nullptr, details);
+    const auto shown = [](FrameId owner) -> const Ui::ToolTip::CItemToolTipFrame* {
+        const FrameId dialog = FrameGetChild(owner, 3);
+        const FrameId content = dialog ? FrameGetChild(CtlDialogGetPageFrame(dialog), 0) : 0;
+        return content ? Ui::ToolTip::CItemToolTipFrame::FromFrameId(content) : nullptr;
+    };
+    const FrameId row = details->Row(1)->ThisFrame();
+    Send(row, FRAME_MSG_MOUSE_OVER, 1u);
+    const Ui::ToolTip::CItemToolTipFrame* tip = shown(row);
+    ASSERT_NE(nullptr, tip);
+    EXPECT_EQ(m_b, tip->GetItemDef());
+    EXPECT_EQ(static_cast<uint32_t>(m_recipe->GetIngredient(1)->GetCount()), tip->GetCount());
+    // Hovering again replaces the open tooltip; an empty row shows none.
+    Send(row, FRAME_MSG_MOUSE_OVER, 1u);
+    EXPECT_NE(nullptr, shown(row));
+    Send(details->Row(2)->ThisFrame(), FRAME_MSG_MOUSE_OVER, 1u);
+    EXPECT_EQ(nullptr, shown(details->Row(2)->ThisFrame()));
+
+    const FrameId output = FrameGetChild(detailsFrame, 2);
+    Send(output, FRAME_MSG_MOUSE_OVER, 1u);
+    tip = shown(output);
+    ASSERT_NE(nullptr, tip);
+    EXPECT_EQ(m_out, tip->GetItemDef());
     FrameDestroy(m_pageFrame);
 }
 

@@ -8,11 +8,14 @@
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Engine/Frame/FrContent.h"
+#include "Services/File3/FileArchive.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/LogLines.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace DlgTest {
@@ -67,5 +70,32 @@ protected:
     FrameId m_dialog = 0;
     FrameId m_page = 0;
 };
+
+// How many times a frame asks for the shared art of a file id while it
+// builds its content (the chrome's art source records the requests and
+// hands out no material).
+inline size_t ArtRequestsOnBuild(FrameId frame, uint32_t fileId, Vec2 size = {100.0f, 100.0f}) {
+    static std::vector<std::u16string> s_requests;
+    static constexpr CtlDialogArtSource RECORDING = {
+        [](const wchar* const* paths, uint32_t count, uint32_t) -> CIGrMaterial* {
+            if (count)
+                s_requests.emplace_back(paths[0]);
+            return nullptr;
+        },
+        [](CIGrMaterial*) {}};
+    s_requests.clear();
+    CtlDialogSetArtSourceForTest(&RECORDING);
+    FrameBuildContentRec rec = {size.x, size.y, {0.0f, 0.0f, size.x, size.y}, 0, 0};
+    if (Frame::CFrame* object = Frame::FrFind(frame))
+        Frame::FrSend(object, FRAME_MSG_BUILD_CONTENT, &rec, 0);
+    CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+    wchar path[FILE_ID_PATH_CHARS] = {};
+    if (!FileMakeIdPath(fileId, path))
+        return 0;
+    size_t n = 0;
+    for (const std::u16string& request : s_requests)
+        n += request == path;
+    return n;
+}
 
 }  // namespace DlgTest

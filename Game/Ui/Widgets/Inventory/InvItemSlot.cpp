@@ -260,7 +260,7 @@ void CItemSlotFrame::UpdateRecharge() {
         return;
     }
     const uint32_t seconds = remaining / 1000;
-    CtlTextSetText(text, ConstTimeFormatDurationAlt(seconds));
+    CtlTextSetText(text, ConstTimeFormatDuration(seconds));
     m_rechargeColor =
         seconds < 60 && (seconds % 2) == 0 ? ITEM_SLOT_RECHARGE_ALERT_COLOR : ITEM_SLOT_RECHARGE_COLOR;
     FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &m_rechargeColor, nullptr);

@@ -2,7 +2,9 @@
 
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
+#include "Game/Content/ConstTables.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Item/ItemConst.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -406,6 +409,10 @@ TEST_F(InvItemSlotTest, RechargeTextBlinksBelowAMinute) {
         Send(slot->ThisFrame(), FRAME_MSG_MOUSE_UP, nullptr);
         EXPECT_TRUE(FrameIsShown(text)) << c.ms;
         EXPECT_EQ(c.colour, slot->GetRechargeColor()) << c.ms;
+        TFArray<wchar> coded;
+        FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        ASSERT_GT(coded.Count(), 0u) << c.ms;
+        EXPECT_EQ(std::u16string(ConstTimeFormatDuration(c.ms / 1000)), std::u16string(coded.Ptr())) << c.ms;
     }
     // Two minutes or less: each tick follows the time.
     potion->timeRemaining = 100000;

@@ -12,6 +12,7 @@
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/UiArt.h"
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
 #include "Game/Ui/Widgets/Common/ItemImage.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -37,6 +38,7 @@ constexpr uint32_t COLOR_ACCEPTED = 0x80C0E0C0;
 constexpr uint32_t COLOR_REFUSED = 0x80E0C0C0;
 constexpr uint32_t COLOR_PANEL = 0xFF666666;
 constexpr uint32_t COLOR_PANEL_HOVER = 0xFF576657;
+constexpr uint32_t COLOR_BORDER = 0xFFFFFFFF;
 constexpr float PICTURE_SIZE = 64.0f;
 constexpr float PANEL_MIN_HEIGHT = 32.0f;
 constexpr uint32_t TEXT_COLORED = 47773;
@@ -97,6 +99,8 @@ void CDragTarget::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
                 const uint32_t colour =
                     (m_hover & 2) ? COLOR_ACCEPTED : (m_hover & 1) ? COLOR_REFUSED : COLOR_HOVER_NONE;
                 UiCommonDrawSolid(self, 0, rec->content, colour);
+                if (!m_item)
+                    UiArtDrawEdgeBands(self, rec->content, 1, COLOR_BORDER);
             }
             break;
         case FRAME_MSG_MOUSE_OVER:
@@ -211,8 +215,10 @@ void CPart::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     const FrameId self = ThisFrame();
     switch (msgId) {
         case FRAME_MSG_BUILD_CONTENT:
-            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>()) {
                 UiCommonDrawSolid(self, 0, rec->content, FrameIsMouseOver(self) ? COLOR_PANEL_HOVER : COLOR_PANEL);
+                UiArtDrawEdgeBands(self, rec->content, 1, COLOR_BORDER);
+            }
             break;
         case FRAME_MSG_MOUSE_OVER:
             FrameInvalidateContent(self);

@@ -177,4 +177,14 @@ TEST_F(ItemTransmutationTest, UpgradePanelShowsTheSetAndItsTiers) {
     EXPECT_NE(std::u16string(expected).find(TextEncodeId(5002)), std::u16string::npos) << "the last tier is there";
 }
 
+TEST_F(ItemTransmutationTest, TargetsShowTheirBorderOnlyWhileEmptyAndPanelsAlways) {
+    Open();
+    const FrameId target = FrameGetChild(m_page, CHILD_DRAG_TARGET_A);
+    EXPECT_EQ(1u, DlgTest::ArtRequestsOnBuild(target, 110742));
+    Drop(CHILD_DRAG_TARGET_A, m_a);
+    EXPECT_EQ(0u, DlgTest::ArtRequestsOnBuild(target, 110742));
+    EXPECT_EQ(1u, DlgTest::ArtRequestsOnBuild(FrameGetChild(m_page, CHILD_ITEM_A_ART), 110742));
+    EXPECT_EQ(1u, DlgTest::ArtRequestsOnBuild(FrameGetChild(m_page, CHILD_ITEM_A_STATS), 110742));
+}
+
 }  // namespace

@@ -517,6 +517,14 @@ TEST_F(MailInboxTest, PressingARowOpensItsParcelAndReadingFadesTheEnvelope) {
     EXPECT_EQ((std::vector<int32_t>{1}), Codes());
 }
 
+TEST_F(MailInboxTest, TheRowsStandOnAStripedPage) {
+    m_box.Add(1, m_now - 100);
+    m_box.Add(2, m_now - 10);
+    Open();
+    const FrameId list = CInboxPageFrame::FromFrameId(FrameGetChild(m_page, MAIL_CHILD_INBOX))->GetList();
+    EXPECT_EQ(1u, DlgTest::ArtRequestsOnBuild(list, 110883));
+}
+
 TEST_F(MailInboxTest, ResetDetachesTheRowsWhichStayInPlace) {
     m_box.Add(1, m_now);
     Open();

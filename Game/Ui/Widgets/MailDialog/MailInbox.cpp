@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/MailDialog/MailDialog.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Controls/CtlFrameList.h"
@@ -105,7 +106,7 @@ FrameId CInboxList::GetList() const {
 void CInboxList::Create(const FrameParam*) {
     FrameMouseEnable(ThisFrame(), 7);
     const FrameId view = FrameCreate(ThisFrame(), 0x1030, 0, CtlViewSkinProc, nullptr);
-    const FrameId list = CtlViewSetPage(view, 0x230, CtlFrameListSelectProc, nullptr);
+    const FrameId list = CtlViewSetPage(view, 0x230, CtlStripedListProc2, nullptr);
     CtlFrameListSetSortHandler(list, OlderSortsAfter);
     Rebuild();
 }

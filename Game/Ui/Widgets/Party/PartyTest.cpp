@@ -5,6 +5,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Game/Portal/PortalTestSupport.h"
+#include "Game/Pvp/PvpTestSupport.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
@@ -132,6 +133,35 @@ TEST_F(PartyTest, LeavingThePartyTakesTheColumnAway) {
     EXPECT_EQ(0u, FrameGetChild(root, CPartyRoot::CHILD_PARTY));
     User(1, "self", ChannelXml("vlm:party2", 2, 3));
     EXPECT_NE(0u, FrameGetChild(root, CPartyRoot::CHILD_PARTY)) << "joining a party builds it again";
+}
+
+// In a match the column shows the PvP team, except on maps whose mode
+// keeps the party.
+TEST_F(PartyTest, AMatchShowsTheTeamUnlessTheMapKeepsTheParty) {
+    PvpTest::CHost host;
+    PvpClient::CContext pvp;
+    PvpClientContextSet(&pvp);
+    Content::CMapDef map = {};
+    map.m_header.m_contentType = Content::CMapDef::TYPE;
+    m_mission.m_context.m_mapDef = &map.m_header;
+    User(1, "self", ChannelXml(PARTY, 2, 4) + ChannelXml("vlm:team1", 5, 3));
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    User(6, "bob", ChannelXml("vlm:team1", 5, 3));
+    pvp.StartGame(3, 0, PvpClient::PVP_GAME_FLAG_MATCH_PHASE, 0);
+    ASSERT_TRUE(pvp.IsInMatch());
+    const struct {
+        uint32_t mode;
+        uint8_t shown;
+    } cases[] = {{PARTY_MAP_MODE_KEEPS_PARTY, 5}, {PARTY_MAP_MODE_KEEPS_PARTY - 1, 6}};
+    for (const auto& c : cases) {
+        map.m_PvpGameType = c.mode;
+        const FrameId root = Root();
+        EXPECT_EQ(std::vector<int32_t>{1}, Codes(root)) << c.mode;
+        EXPECT_EQ(Find(c.shown), MemberUser(root, 1)) << c.mode;
+        FrameDestroy(root);
+    }
+    m_mission.m_context.m_mapDef = nullptr;
+    PvpClientContextSet(nullptr);
 }
 
 TEST_F(PartyTest, AnEventForAnUnlistedMemberIsLoggedAndIgnored) {

@@ -100,6 +100,8 @@ public:
 
     uint32_t GetBodyLineCount() const { return m_childTextFramesCount; }
     ItemClient::IItem* GetItem() const { return m_item; }
+    const Content::CItemDef* GetItemDef() const { return m_itemDef; }
+    uint32_t GetCount() const { return m_count; }
     float GetWidestLine() const { return m_widestLine; }
 
     // IItemNotify

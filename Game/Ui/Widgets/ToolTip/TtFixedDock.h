@@ -29,10 +29,12 @@ constexpr float DOCK_WIPE_OUT_SECONDS = 0.4f;
 constexpr float DOCK_RELEASE_SECONDS = 0.5f;
 constexpr int32_t DOCK_CHILD_CONTENT = 0;
 
-// The parameter of DOCK_MSG_SHOW.
+// The parameter of DOCK_MSG_SHOW. The gameplay scene's tooltip manager
+// routes the request by its dock number; the dock reads the first two.
 struct ToolTipDockShow {
     FrameParam createParam;
     FrameProc proc;
+    uint32_t dock = 0;
 };
 
 // The serial after this one; 0 stands for none and is skipped.

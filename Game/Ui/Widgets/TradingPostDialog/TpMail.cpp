@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/TradingPostDialog/TpMail.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlFrameList.h"
@@ -135,7 +136,7 @@ void CMail::Create(const FrameParam* createParam) {
     const FrameId items = CreateChild<CInsetView>(self, 0x90, MAIL_CHILD_ITEMS, nullptr, notify);
     if (CInsetView* view = CInsetView::FromFrameId(items)) {
         view->SetTitle(TextEncodeId(MAIL_TEXT_ITEMS));
-        m_list = view->SetPage(0x830, 0x1000, CtlFrameListProc, nullptr);
+        m_list = view->SetPage(0x830, 0x1000, CtlStripedListProc, nullptr);
     }
     const FrameId coins = CreateChild<CInsetView>(self, 0x90, MAIL_CHILD_COINS, nullptr, notify);
     if (CInsetView* view = CInsetView::FromFrameId(coins)) {

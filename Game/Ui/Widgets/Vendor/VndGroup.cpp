@@ -1,11 +1,15 @@
 #include "Game/Ui/Widgets/Vendor/VndGroup.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Services/File3/FileArchive.h"
 #include "Game/Ui/Widgets/Vendor/VndList.h"
 
 #include <algorithm>
@@ -18,6 +22,11 @@ constexpr float ENTRY_INDENT = 15.0f;
 constexpr float HEADER_MIN_HEIGHT = 16.0f;
 constexpr float HEADER_TRIM = 5.0f;
 constexpr float EXPAND_BUTTON_SIZE = 32.0f;
+constexpr uint32_t RULE_TEXTURE = 110864;
+constexpr float RULE_TEXTURE_WIDTH = 512.0f;
+constexpr float RULE_HEIGHT = 16.0f;
+constexpr float RULE_GAP = 10.0f;
+constexpr uint32_t RULE_COLOR = 0xFF000000;
 constexpr uint32_t HEADER_MSG_SET_EXPANDED = 83;
 constexpr uint32_t HEADER_NOTIFY_EXPANDED = 15;
 constexpr uint32_t EXPAND_MSG_SET = 71;
@@ -60,7 +69,7 @@ void CVndItemListEntryHeaderedListFrame::Create(const FrameParam* createParam) {
         const FrameId header = FrameCreate(self, 0x30, VENDOR_GROUP_CHILD_HEADER, &VndHeaderProc, data->header);
         FrameSendMsg(header, HEADER_MSG_SET_EXPANDED, data->expanded, nullptr);
     }
-    const FrameId entries = FrameCreate(self, 0x30, VENDOR_GROUP_CHILD_ENTRIES, CtlFrameListSelectProc, nullptr);
+    const FrameId entries = FrameCreate(self, 0x30, VENDOR_GROUP_CHILD_ENTRIES, CtlStripedListProc2, nullptr);
     CtlFrameListSetSortHandler(entries, data->sortHandler);
     FrameShow(entries, IsExpanded());
 }
@@ -305,6 +314,9 @@ void CVndHeaderFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
         } else if (rec->childCode == HEADER_CHILD_TITLE && rec->notifyId == TEXT_NOTIFY_CLICKED) {
             FrameNotifyParent(self, VENDOR_GROUP_NOTIFY_TITLE, static_cast<uint32_t>(m_userValue), nullptr);
         }
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            DrawRule(rec->content);
     } else if (msgId == FRAME_MSG_LAYOUT) {
         if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
             RectF m = rec->content;
@@ -313,6 +325,29 @@ void CVndHeaderFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
                     FramePlaceInMargins(child, 0x86, &m, nullptr);
         }
     }
+}
+
+// The rule runs from 10 past the title's end to the right edge, centred
+// on the header's height, its texture repeating every 512 units.
+void CVndHeaderFrame::DrawRule(const RectF& content) const {
+    const FrameId self = ThisFrame();
+    const FrameId title = FrameGetChild(self, HEADER_CHILD_TITLE);
+    const float start =
+        (title ? FrameGetRect(title).x1 - FrameGetRect(self).x0 + content.x0 : content.x0) + RULE_GAP;
+    if (start >= content.x1)
+        return;
+    wchar path[FILE_ID_PATH_CHARS];
+    if (!FileMakeIdPath(RULE_TEXTURE, path))
+        return;
+    const float middle = (content.y0 + content.y1) / 2.0f;
+    const float width = content.x1 - start;
+    const RectF texture = {0.0f, 0.0f, width / RULE_TEXTURE_WIDTH, 1.0f};
+    WidgetPicture rule = {1, path, nullptr, UI_SHADER_TEXTURED,
+                          {start, middle - RULE_HEIGHT / 2.0f, content.x1, middle + RULE_HEIGHT / 2.0f}};
+    rule.color = RULE_COLOR;
+    rule.textureRect = &texture;
+    rule.materialSize = {RULE_TEXTURE_WIDTH, RULE_HEIGHT};
+    WidgetDrawPictureOf(self, rule);
 }
 
 int32_t CVndHeaderFrame::NativeSize(FrameParam p1) {
@@ -342,6 +377,11 @@ uint32_t CVndExpandButtonFrame::GetFace() const {
 
 void CVndExpandButtonFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
     switch (msgId) {
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                WidgetDrawFilePicture(ThisFrame(), GetFace(), UI_SHADER_TEXTURED,
+                                      {EXPAND_BUTTON_SIZE, EXPAND_BUTTON_SIZE}, rec->content, 0);
+            return;
         case FRAME_MSG_MOUSE_DOWN:
             m_pressed = true;
             break;

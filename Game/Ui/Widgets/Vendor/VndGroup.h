@@ -2,6 +2,7 @@
 // A group of vendor list rows under a header line with its title and an
 // optional expand button; the sell list shows one group per bag.
 
+#include "Core/Basics/Vector.h"
 #include "Engine/Controls/CtlInstance.h"
 
 #include <vector>
@@ -83,6 +84,7 @@ public:
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
     bool IsExpanded() const { return m_expanded; }
+    void DrawRule(const RectF& content) const;
 
 private:
     void SetExpanded(bool expanded);

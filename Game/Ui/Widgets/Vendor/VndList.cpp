@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/Vendor/VndList.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlFrameList.h"
@@ -408,7 +409,12 @@ CVndItemListFrame::CVndItemListFrame() : CVndPurseWatch(INVENTORY_LABEL) {}
 
 void CVndItemListFrame::Create(const FrameParam*) {
     const FrameId view = FrameCreate(ThisFrame(), VIEW_STYLES, 0, CtlViewSkinProc, nullptr);
-    CtlViewSetPage(view, PAGE_STYLES, CtlFrameListSelectProc, nullptr);
+    // The sell-side lists take the plain page; every other, with or without
+    // a vendor, the striped one.
+    const VendorClient::IVendorInstance* vendor = VndActiveVendor();
+    const uint32_t service = vendor ? vendor->GetCurrentServiceType() : VendorClient::VENDOR_SERVICE_TYPES;
+    CtlViewSetPage(view, PAGE_STYLES, service == 2 || service == 5 ? CtlFrameListSelectProc : CtlStripedListProc2,
+                   nullptr);
 }
 
 void CVndItemListFrame::Teardown() {

@@ -12,7 +12,9 @@
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/Ui/Widgets/Vendor/VndDetail.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Vendor/VndGroup.h"
+#include "Engine/Frame/FrContent.h"
 #include "Game/Ui/Widgets/Vendor/VndInt.h"
 #include "Game/Ui/Widgets/Vendor/VndList.h"
 #include "Game/Ui/Widgets/Vendor/VndTestSupport.h"
@@ -647,6 +649,21 @@ TEST_F(VndGroupTest, ExpandButtonFacesAndCollapsing) {
     EXPECT_EQ(110769u, expand->GetFace());
     Send(button, FRAME_MSG_MOUSE_OVER, 0u);
     EXPECT_EQ(110770u, expand->GetFace());
+    FrameDestroy(group);
+}
+
+TEST_F(VndGroupTest, TheButtonDrawsItsFaceAndTheHeaderItsRule) {
+    McTest::CRecordingMaterialCache cache;
+    const VndHeaderData header = {u"", 4, 1};
+    const VndGroupData data = {&header, nullptr, 0};
+    const FrameId group = FrameCreate(parent, 0x30, 0, &VndGroupProc, &data);
+    const FrameId head = FrameGetChild(group, VENDOR_GROUP_CHILD_HEADER);
+    const FrameId button = FrameGetChild(head, 0);
+    FrameBuildContentRec rec = {300.0f, 32.0f, {0.0f, 0.0f, 300.0f, 32.0f}, 0, 0};
+    Send(button, FRAME_MSG_BUILD_CONTENT, &rec);
+    EXPECT_EQ(1u, cache.Count(110770, UI_SHADER_TEXTURED)) << "collapsed, not lit";
+    Send(head, FRAME_MSG_BUILD_CONTENT, &rec);
+    EXPECT_EQ(1u, cache.Count(110864, UI_SHADER_TEXTURED));
     FrameDestroy(group);
 }
 
