@@ -252,8 +252,8 @@ void CCharAppearanceDoll::BuildContent(const RectF& rect) {
     WidgetDrawSolid(ThisFrame(), APPEARANCE_BACKDROP_COLOR,
                     {rect.x0 - DOLL_FRAME_GROW, rect.y0 - DOLL_FRAME_GROW, rect.x1 + DOLL_FRAME_GROW,
                      rect.y1 + DOLL_FRAME_GROW});
-    FrameContentParams content;
     if (m_picture) {
+        FrameContentParams content;
         content.Init();
         content.SetLayer(1);
         content.SetMaterial(m_picture, size);
@@ -261,20 +261,8 @@ void CCharAppearanceDoll::BuildContent(const RectF& rect) {
         FrameAddContent(ThisFrame(), content);
     }
     // The selection ring, then the hover glow, each shown through its wipe.
-    float params[4];
-    for (const auto& [art, wipe] : {std::pair{CHAR_SELECT_ART_SELECTION_WIPE, &m_selectionWipe},
-                                    std::pair{CHAR_SELECT_ART_HOVER_WIPE, &m_hoverWipe}}) {
-        CIGrMaterial* material = CharSelectWipeMaterial(art);
-        if (!material)
-            continue;
-        content.Init();
-        content.SetLayer(2);
-        content.SetMaterial(material, size);
-        content.SetModelRect(rect);
-        content.SetParamVector(wipe->GetShaderParams(params));
-        FrameAddContent(ThisFrame(), content);
-        RefCountPtrRelease(material);
-    }
+    CharSelectDrawWipe(ThisFrame(), CHAR_SELECT_ART_SELECTION_WIPE, m_selectionWipe, 2, size, rect);
+    CharSelectDrawWipe(ThisFrame(), CHAR_SELECT_ART_HOVER_WIPE, m_hoverWipe, 2, size, rect);
 }
 
 //============================================================================

@@ -15,7 +15,6 @@
 #include "Game/Ui/Widgets/CharSelect/CsList.h"
 
 #include <cmath>
-#include <tuple>
 
 namespace {
 
@@ -139,24 +138,10 @@ void CArcButtonLook::DrawIcon(FrameId button, const RectF& rect, bool main, cons
 void CArcButtonLook::DrawRings(FrameId button, const RectF& rect, bool main) const {
     // The ring and glow art is the character select entry's (wide buttons
     // stretch it).
-    float params[4];
-    for (const auto& [art, wipe, layer] :
-         {std::tuple{CHAR_SELECT_ART_SELECTION_WIPE, &m_selection, RING_LAYER},
-          std::tuple{CHAR_SELECT_ART_HOVER_WIPE, &m_hover, GLOW_LAYER}}) {
-        if (layer == GLOW_LAYER && !FrameIsEnabled(button))
-            continue;
-        CIGrMaterial* material = CharSelectWipeMaterial(art);
-        if (!material)
-            continue;
-        FrameContentParams content;
-        content.Init();
-        content.SetLayer(layer);
-        content.SetMaterial(material, {main ? 256.0f : 128.0f, 128.0f});
-        content.SetModelRect(IconRect(rect, main));
-        content.SetParamVector(wipe->GetShaderParams(params));
-        FrameAddContent(button, content);
-        RefCountPtrRelease(material);
-    }
+    const Vec2 size = {main ? 256.0f : 128.0f, 128.0f};
+    CharSelectDrawWipe(button, CHAR_SELECT_ART_SELECTION_WIPE, m_selection, RING_LAYER, size, IconRect(rect, main));
+    if (FrameIsEnabled(button))
+        CharSelectDrawWipe(button, CHAR_SELECT_ART_HOVER_WIPE, m_hover, GLOW_LAYER, size, IconRect(rect, main));
 }
 
 void CArcButtonLook::Detach() {

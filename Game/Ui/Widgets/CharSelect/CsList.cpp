@@ -393,6 +393,14 @@ CIGrMaterial* CharSelectWipeMaterial(const uint32_t fileIds[2]) {
     return UiGetMaterialCache()->GetMaterial(colour, mask, UI_SHADER_WIPE);
 }
 
+void CharSelectDrawWipe(FrameId frameId, const uint32_t fileIds[2], const CWipeTransition& wipe, uint32_t layer,
+                        Vec2 materialSize, const RectF& rect) {
+    CIGrMaterial* material = CharSelectWipeMaterial(fileIds);
+    float params[4];
+    AddArt(frameId, layer, material, materialSize, rect, wipe.GetShaderParams(params), nullptr);
+    Release(material);
+}
+
 void CCharSelectItem::BuildContent(const FrameBuildContentRec& rec) {
     const FrameId id = ThisFrame();
     const RectF& r = rec.content;
@@ -413,13 +421,8 @@ void CCharSelectItem::BuildContent(const FrameBuildContentRec& rec) {
                nullptr, nullptr);
         Release(banner);
     }
-    float params[4];
-    CIGrMaterial* selection = CharSelectWipeMaterial(CHAR_SELECT_ART_SELECTION_WIPE);
-    AddArt(id, 2, selection, {MAP_ART_SIZE, MAP_ART_SIZE}, r, m_selectionWipe.GetShaderParams(params), nullptr);
-    Release(selection);
-    CIGrMaterial* hover = CharSelectWipeMaterial(CHAR_SELECT_ART_HOVER_WIPE);
-    AddArt(id, 2, hover, {MAP_ART_SIZE, MAP_ART_SIZE}, r, m_hoverWipe.GetShaderParams(params), nullptr);
-    Release(hover);
+    CharSelectDrawWipe(id, CHAR_SELECT_ART_SELECTION_WIPE, m_selectionWipe, 2, {MAP_ART_SIZE, MAP_ART_SIZE}, r);
+    CharSelectDrawWipe(id, CHAR_SELECT_ART_HOVER_WIPE, m_hoverWipe, 2, {MAP_ART_SIZE, MAP_ART_SIZE}, r);
 }
 
 void CCharSelectItem::OnMouseOver(bool entering) {

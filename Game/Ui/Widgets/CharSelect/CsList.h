@@ -36,6 +36,9 @@ constexpr uint32_t CHAR_SELECT_ART_HOVER_WIPE[2] = {193579, 193580};
 // The wipe material of one of those pairs (a reference for the caller);
 // null when a file id names no path.
 CIGrMaterial* CharSelectWipeMaterial(const uint32_t fileIds[2]);
+// Draws one of those pairs over rect on the layer, shown through the wipe.
+void CharSelectDrawWipe(FrameId frameId, const uint32_t fileIds[2], const CWipeTransition& wipe, uint32_t layer,
+                        Vec2 materialSize, const RectF& rect);
 
 class ICharSelectListNotify {
 public:
