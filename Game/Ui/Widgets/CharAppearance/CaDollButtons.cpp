@@ -17,8 +17,11 @@
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Composite/Data/CpsData.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharAppearance/CaShared.h"
+#include "Game/Ui/Widgets/CharSelect/CsList.h"
 #include "Game/Ui/Widgets/CharSelect/CsPreview.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +46,15 @@ constexpr float GRID_GAP = 10.0f;
 constexpr float GRID_INSET_X = 15.0f;
 constexpr float GRID_INSET_Y = 25.0f;
 constexpr Vec2 SCROLL_BUTTON_SIZE = {64.0f, 128.0f};
+constexpr float SCROLL_PICTURE_SIZE = 128.0f;
+constexpr float DOLL_WIPE_SECONDS = 0.3f;
+constexpr float DOLL_FRAME_GROW = 5.0f;
+// The scroll buttons' arrows (plain and lit), the ones the mail reader
+// pages with.
+constexpr uint32_t ART_BACK = 111598;
+constexpr uint32_t ART_BACK_HOVER = 111599;
+constexpr uint32_t ART_FORWARD = 111600;
+constexpr uint32_t ART_FORWARD_HOVER = 111601;
 
 // Doll size modes.
 constexpr uint32_t DOLL_BODY = 0;
@@ -105,6 +117,10 @@ void CCharAppearanceDoll::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
     FrameMouseEnable(id, MOUSE_BUTTONS);
+    m_hoverWipe.Init();
+    m_hoverWipe.Setup(DOLL_WIPE_SECONDS, DOLL_WIPE_SECONDS, nullptr);
+    m_selectionWipe.Init();
+    m_selectionWipe.Setup(DOLL_WIPE_SECONDS, DOLL_WIPE_SECONDS, nullptr);
     auto* notify = static_cast<ICharAppearanceDollNotify*>(GetNotify());
     m_sizeMode = notify && IsBodyDoll(notify->GetAdjustmentType()) ? DOLL_BODY : DOLL_HEAD;
     m_scene = GrSceneCreate();
@@ -171,6 +187,11 @@ void CCharAppearanceDoll::SetAppearance(const uint8_t* data, uint32_t value, uin
     m_renderDue = true;
 }
 
+void CCharAppearanceDoll::SetSelected(bool selected) {
+    m_selected = selected;
+    m_selectionWipe.SetState(selected ? WIPE_STATE_IN : WIPE_STATE_OUT);
+}
+
 void CCharAppearanceDoll::SetActive(bool active) {
     if (m_composite)
         m_composite->SetPriority(active ? Composite::COMPOSITE_PRIORITY_NORMAL : Composite::COMPOSITE_PRIORITY_LOW);
@@ -209,7 +230,13 @@ void CCharAppearanceDoll::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
         AuPlayUiSound(SOUND_DOLL);
         if (auto* notify = static_cast<ICharAppearanceDollNotify*>(GetNotify()))
             notify->OnDollClicked(FrameGetChildCode(ThisFrame()), m_value, m_variant);
+    } else if (msgId == FRAME_MSG_MOUSE_OVER) {
+        m_hoverWipe.SetState(p1.Value() != 0 ? WIPE_STATE_IN : WIPE_STATE_OUT);
     } else if (msgId == FRAME_MSG_ADVANCE) {
+        if (const float* times = p1.As<const float>()) {
+            m_hoverWipe.Update(times[1]);
+            m_selectionWipe.Update(times[1]);
+        }
         Render();
         FrameInvalidateContent(ThisFrame());
     } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
@@ -219,16 +246,23 @@ void CCharAppearanceDoll::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
 }
 
 void CCharAppearanceDoll::BuildContent(const RectF& rect) {
-    if (!m_picture)
-        return;
     const Vec2 size = GetSize();
     const float inset = m_sizeMode == DOLL_HEAD ? 8.0f : 16.0f;
-    FrameContentParams content;
-    content.Init();
-    content.SetLayer(1);
-    content.SetMaterial(m_picture, size);
-    content.SetModelRect({rect.x0 + inset, rect.y0 + inset, rect.x1 - inset, rect.y1 - inset});
-    FrameAddContent(ThisFrame(), content);
+    // The doll's frame over the rect grown by 5.
+    WidgetDrawSolid(ThisFrame(), APPEARANCE_BACKDROP_COLOR,
+                    {rect.x0 - DOLL_FRAME_GROW, rect.y0 - DOLL_FRAME_GROW, rect.x1 + DOLL_FRAME_GROW,
+                     rect.y1 + DOLL_FRAME_GROW});
+    if (m_picture) {
+        FrameContentParams content;
+        content.Init();
+        content.SetLayer(1);
+        content.SetMaterial(m_picture, size);
+        content.SetModelRect({rect.x0 + inset, rect.y0 + inset, rect.x1 - inset, rect.y1 - inset});
+        FrameAddContent(ThisFrame(), content);
+    }
+    // The selection ring, then the hover glow, each shown through its wipe.
+    CharSelectDrawWipe(ThisFrame(), CHAR_SELECT_ART_SELECTION_WIPE, m_selectionWipe, 2, size, rect);
+    CharSelectDrawWipe(ThisFrame(), CHAR_SELECT_ART_HOVER_WIPE, m_hoverWipe, 2, size, rect);
 }
 
 //============================================================================
@@ -238,10 +272,36 @@ void CCharAppearanceDoll::BuildContent(const RectF& rect) {
 void CDollPickerScrollButton::Create(const FrameParam* createParam) {
     (void)createParam;
     FrameMouseEnable(ThisFrame(), MOUSE_BUTTONS);
+    m_back = FrameGetChildCode(ThisFrame()) == CHILD_BACK;
+}
+
+uint32_t CDollPickerScrollButton::GetArt() const {
+    if (m_back)
+        return m_hovered ? ART_BACK_HOVER : ART_BACK;
+    return m_hovered ? ART_FORWARD_HOVER : ART_FORWARD;
+}
+
+void CDollPickerScrollButton::BuildContent(const RectF& rect) {
+    // Drawn square, against the inner edge: the back arrow ends at the
+    // button's right edge, the forward arrow starts at its left edge.
+    const float x0 = m_back ? rect.x1 - SCROLL_PICTURE_SIZE : rect.x0;
+    const float y0 = (rect.y0 + rect.y1 - SCROLL_PICTURE_SIZE) / 2.0f;
+    WidgetDrawFilePicture(ThisFrame(), GetArt(), UI_SHADER_TEXTURED, {SCROLL_PICTURE_SIZE, SCROLL_PICTURE_SIZE},
+                          {x0, y0, x0 + SCROLL_PICTURE_SIZE, y0 + SCROLL_PICTURE_SIZE});
 }
 
 void CDollPickerScrollButton::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
+    if (msgId == FRAME_MSG_MOUSE_OVER) {
+        m_hovered = p1.Value() != 0;
+        FrameInvalidateContent(ThisFrame());
+        return;
+    }
+    if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            BuildContent(rec->content);
+        return;
+    }
     if (msgId != FRAME_MSG_MOUSE_DOWN)
         return;
     const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>();
@@ -532,6 +592,10 @@ void CCharAppearanceDollButtons::FrameMessage(uint32_t msgId, FrameParam p1, Fra
             area = rec->content;
             FramePlaceInMargins(text, 2, &area, nullptr);
         }
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        // The background behind the grid.
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            WidgetDrawSolid(id, APPEARANCE_BACKDROP_COLOR, rec->content);
     }
 }
 

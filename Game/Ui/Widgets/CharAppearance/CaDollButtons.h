@@ -7,6 +7,7 @@
 #include "Core/Collections/Array.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 
 namespace Content {
 struct CCharCreateConfigOption;
@@ -80,7 +81,7 @@ public:
 
     Vec2 GetSize() const override;
     void SetAppearance(const uint8_t* data, uint32_t value, uint32_t variant) override;
-    void SetSelected(bool selected) override { m_selected = selected; }
+    void SetSelected(bool selected) override;
     void SetActive(bool active) override;
 
     uint32_t GetValue() const { return m_value; }
@@ -90,6 +91,8 @@ public:
     // How often the picture was drawn (for tests).
     uint32_t GetRenderCount() const { return m_renders; }
     Composite::IComposite* GetComposite() const { return m_composite; }
+    const CWipeTransition& GetHoverWipe() const { return m_hoverWipe; }
+    const CWipeTransition& GetSelectionWipe() const { return m_selectionWipe; }
 
     void Create(const FrameParam* createParam);
     void Teardown();
@@ -115,6 +118,8 @@ private:
     IGrLightSh* m_light = nullptr;
     CIGrTexture* m_texture = nullptr;
     CIGrMaterial* m_picture = nullptr;
+    CWipeTransition m_hoverWipe;
+    CWipeTransition m_selectionWipe;
 };
 
 class IDollPickerScrollButton {
@@ -122,11 +127,21 @@ protected:
     ~IDollPickerScrollButton() = default;
 };
 
+// Back (child 2) or forward (child 3): an arrow picture, lit while the
+// mouse is over it.
 class CDollPickerScrollButton final : public TFrame<CDollPickerScrollButton, IDollPickerScrollButton> {
 public:
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
+    // The picture shown now (an art file id).
+    uint32_t GetArt() const;
+
+private:
+    void BuildContent(const RectF& rect);
+
+    bool m_back = false;
+    bool m_hovered = false;
 };
 
 class ICharAppearanceDollButtons {

@@ -21,6 +21,7 @@ namespace {
 
 using Ui::CharAppearance::CCharAppearance;
 using Ui::CharAppearance::CCharAppearanceDollButtons;
+using Ui::CharAppearance::CDollPickerScrollButton;
 using Ui::CharAppearance::DollGridOrder;
 using Strings = std::vector<std::string>;
 
@@ -98,6 +99,50 @@ TEST_F(CaDollButtonsTest, AClickStoresTheChoiceAndSelectsOnlyThatDoll) {
     EXPECT_EQ((Strings{"set 2=2"}), host.calls);
     for (uint32_t k = 0; k < 3; ++k)
         EXPECT_EQ(k == 2, dolls->Doll(k)->IsSelected()) << k;
+}
+
+TEST_F(CaDollButtonsTest, TheRingFollowsTheSelectionAndTheGlowTheMouse) {
+    dolls = Show(&content.entries[1]);
+    ASSERT_EQ(3u, dolls->GetDollCount());
+    auto selection = [&](uint32_t k) { return dolls->Doll(k)->GetSelectionWipe().GetState(); };
+    auto hover = [&](uint32_t k) { return dolls->Doll(k)->GetHoverWipe().GetState(); };
+    EXPECT_EQ(WIPE_STATE_IN, selection(0));
+    EXPECT_EQ(WIPE_STATE_HIDDEN, selection(1));
+    FrameMouseMsg mouse = {};
+    Send(dolls->Doll(2)->ThisFrame(), FRAME_MSG_MOUSE_DOWN, &mouse);
+    EXPECT_EQ(WIPE_STATE_OUT, selection(0));
+    EXPECT_EQ(WIPE_STATE_HIDDEN, selection(1));
+    EXPECT_EQ(WIPE_STATE_IN, selection(2));
+
+    Send(dolls->Doll(1)->ThisFrame(), FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ(WIPE_STATE_IN, hover(1));
+    EXPECT_EQ(WIPE_STATE_HIDDEN, hover(0));
+    // The wipes run with the doll's frames: 0.3 s brings them to rest.
+    const float times[2] = {0.2f, 0.2f};
+    for (int i = 0; i < 2; ++i)
+        for (uint32_t k = 0; k < 3; ++k)
+            Send(dolls->Doll(k)->ThisFrame(), FRAME_MSG_ADVANCE, times);
+    EXPECT_EQ(WIPE_STATE_SHOWN, hover(1));
+    EXPECT_EQ(WIPE_STATE_SHOWN, selection(2));
+    EXPECT_EQ(WIPE_STATE_HIDDEN, selection(0));
+    Send(dolls->Doll(1)->ThisFrame(), FRAME_MSG_MOUSE_OVER, 0);
+    EXPECT_EQ(WIPE_STATE_OUT, hover(1));
+}
+
+TEST_F(CaDollButtonsTest, EachScrollButtonShowsItsOwnArrowLitUnderTheMouse) {
+    dolls = Show(&content.entries[1]);
+    auto button = [&](int32_t code) {
+        return CDollPickerScrollButton::FromFrameId(FrameGetChild(dolls->ThisFrame(), code));
+    };
+    ASSERT_NE(nullptr, button(2));
+    ASSERT_NE(nullptr, button(3));
+    EXPECT_EQ(111598u, button(2)->GetArt());
+    EXPECT_EQ(111600u, button(3)->GetArt());
+    Send(button(3)->ThisFrame(), FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ(111601u, button(3)->GetArt());
+    EXPECT_EQ(111598u, button(2)->GetArt());
+    Send(button(3)->ThisFrame(), FRAME_MSG_MOUSE_OVER, 0);
+    EXPECT_EQ(111600u, button(3)->GetArt());
 }
 
 TEST_F(CaDollButtonsTest, PagingStopsAtTheLastPageAndTheBackButtonGoesAtTheFirst) {

@@ -2,11 +2,14 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Composite/Data/CpsData.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpSlot.h"
+#include "Services/File3/FileArchive.h"
 
 namespace {
 
@@ -77,10 +80,15 @@ void CCharAppearanceDyeButton::SetSelected(bool selected) {
 void CCharAppearanceDyeButton::SetToken(uint64_t token) {
     m_token = token;
     m_labelText = 0;
+    m_iconArt = 0;
     auto* notify = static_cast<ICharAppearanceDyeButtonNotify*>(GetNotify());
     AppearancePiece piece = {};
-    if (token && notify && AppearanceFindPiece(notify->GetRaceToken(), token, &piece))
+    if (token && notify && AppearanceFindPiece(notify->GetRaceToken(), token, &piece)) {
         m_labelText = piece.labelText;
+        // A piece shows the picture of its empty equipment slot, the
+        // same armour piece the hero sheet shows there.
+        m_iconArt = EqpSlotEmptyArt(piece.equipSlot);
+    }
     const FrameId label = FrameGetChild(ThisFrame(), CHILD_LABEL);
     if (token) {
         FrameShow(label, false);
@@ -99,6 +107,13 @@ void CCharAppearanceDyeButton::FrameMessage(uint32_t msgId, FrameParam p1, Frame
     } else if (msgId == FRAME_MSG_ADVANCE) {
         if (const float* times = p1.As<const float>())
             m_look.Advance(id, times[1]);
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>()) {
+            wchar icon[FILE_ID_PATH_CHARS] = {};
+            if (m_iconArt && FileMakeIdPath(m_iconArt, icon))
+                m_look.DrawIcon(id, rec->content, IsMainButton(), icon);
+            m_look.DrawRings(id, rec->content, IsMainButton());
+        }
     }
     if (!ArcButtonMessage(id, msgId, p1, SOUND_DYE))
         return;

@@ -60,6 +60,8 @@ public:
     void SetSelected(bool selected) override;
     void SetToken(uint64_t token) override;
     bool IsSelected() const { return m_selected; }
+    // The piece's icon (an art file id), 0 for none.
+    uint32_t GetIconArt() const { return m_iconArt; }
 
     void Create(const FrameParam* createParam);
     void Teardown() { m_look.Detach(); }
@@ -71,6 +73,7 @@ private:
     bool m_selected = false;
     // The piece's name, once its composite data is known.
     uint32_t m_labelText = 0;
+    uint32_t m_iconArt = 0;
     CArcButtonLook m_look;
 };
 

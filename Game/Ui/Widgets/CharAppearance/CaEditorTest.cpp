@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/CharAppearance/CaEditor.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharAppearance/CaTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/Wait.h"
@@ -83,6 +84,19 @@ TEST_F(CaEditorTest, AnotherMainGroupSwapsTheExpandedBarAndTakesItsViewFlag) {
     EXPECT_EQ(1u, Editor()->GetViewFlag());
     EXPECT_EQ(&content.entries[2], Editor()->Settings()->GetOptionGroup());
     EXPECT_FALSE(Editor()->Settings()->IsTitleVisible());
+}
+
+TEST_F(CaEditorTest, PieceButtonsShowTheirEquipmentSlotsPictureAndTheButtonsTheirRings) {
+    Make();
+    ASSERT_NE(nullptr, DyeButton(3));
+    EXPECT_EQ(0u, DyeButton(1)->GetIconArt()) << "the dyes button shows its label";
+    EXPECT_EQ(54233u, DyeButton(2)->GetIconArt()) << "type 8 dyes in equipment slot 3";
+    EXPECT_EQ(54237u, DyeButton(3)->GetIconArt()) << "type 13 dyes in equipment slot 5";
+    FrameSetRect(editor, {0.0f, 0.0f, 1024.0f, 768.0f});
+    Frame();
+    Frame();
+    EXPECT_LE(1u, materials.Count(193581, UI_SHADER_WIPE)) << "selection rings";
+    EXPECT_LE(1u, materials.Count(193579, UI_SHADER_WIPE)) << "hover glows";
 }
 
 TEST_F(CaEditorTest, TheDyesButtonSwitchesToDyesOnceAndPieceButtonsNeverChangeTheMode) {

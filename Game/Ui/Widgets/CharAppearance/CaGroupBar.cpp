@@ -12,6 +12,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Widgets/CharSelect/CsList.h"
 
 #include <cmath>
 
@@ -28,6 +29,8 @@ constexpr float LABEL_INDENT = 25.0f;
 constexpr int32_t CHILD_HINT = 1;
 constexpr float WIPE_SECONDS = 0.3f;
 constexpr uint32_t ICON_LAYER = 1;
+constexpr uint32_t RING_LAYER = 2;
+constexpr uint32_t GLOW_LAYER = 3;
 
 constexpr double MAIN_WIDTH = 256.0;
 constexpr double BUTTON_WIDTH = 128.0;
@@ -78,6 +81,19 @@ void ArcButtonPlaceLabel(FrameId button, float width, float height) {
     FrameSetRect(label, {LABEL_INDENT, mid - size.y * 0.5f, LABEL_INDENT + width * 2.0f, mid + size.y * 0.5f});
 }
 
+namespace {
+
+// The button's rect scaled by 2 about its centre, a main button's moved
+// right by half the rect's width.
+RectF IconRect(const RectF& rect, bool main) {
+    const float w = rect.x1 - rect.x0;
+    const float h = rect.y1 - rect.y0;
+    const float shift = main ? w * 0.5f : 0.0f;
+    return {rect.x0 - w * 0.5f + shift, rect.y0 - h * 0.5f, rect.x1 + w * 0.5f + shift, rect.y1 + h * 0.5f};
+}
+
+}  // namespace
+
 CArcButtonLook::CArcButtonLook() {
     m_hover.Init();
     m_hover.Setup(WIPE_SECONDS, WIPE_SECONDS, nullptr);
@@ -110,16 +126,22 @@ void CArcButtonLook::DrawIcon(FrameId button, const RectF& rect, bool main, cons
     CIGrMaterial* icon = UiGetMaterialCache()->GetMaterial(iconFile, UI_SHADER_TEXTURED);
     if (!icon)
         return;
-    const float w = rect.x1 - rect.x0;
-    const float h = rect.y1 - rect.y0;
-    const float shift = main ? w * 0.5f : 0.0f;
     FrameContentParams content;
     content.Init();
     content.SetLayer(ICON_LAYER);
     content.SetMaterial(icon, {main ? 256.0f : 128.0f, 128.0f});
-    content.SetModelRect({rect.x0 - w * 0.5f + shift, rect.y0 - h * 0.5f, rect.x1 + w * 0.5f + shift, rect.y1 + h * 0.5f});
+    content.SetModelRect(IconRect(rect, main));
     FrameAddContent(button, content);
     RefCountPtrRelease(icon);
+}
+
+void CArcButtonLook::DrawRings(FrameId button, const RectF& rect, bool main) const {
+    // The ring and glow art is the character select entry's (wide buttons
+    // stretch it).
+    const Vec2 size = {main ? 256.0f : 128.0f, 128.0f};
+    CharSelectDrawWipe(button, CHAR_SELECT_ART_SELECTION_WIPE, m_selection, RING_LAYER, size, IconRect(rect, main));
+    if (FrameIsEnabled(button))
+        CharSelectDrawWipe(button, CHAR_SELECT_ART_HOVER_WIPE, m_hover, GLOW_LAYER, size, IconRect(rect, main));
 }
 
 void CArcButtonLook::Detach() {
@@ -185,8 +207,10 @@ void CCharAppearanceGroupButton::FrameMessage(uint32_t msgId, FrameParam p1, Fra
         if (const float* times = p1.As<const float>())
             m_look.Advance(id, times[1]);
     } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
-        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>()) {
             m_look.DrawIcon(id, rec->content, HasSubMenu(), m_optionGroup ? m_optionGroup->m_FileIcon.str : nullptr);
+            m_look.DrawRings(id, rec->content, HasSubMenu());
+        }
     }
     if (!ArcButtonMessage(id, msgId, p1, SOUND_GROUP))
         return;

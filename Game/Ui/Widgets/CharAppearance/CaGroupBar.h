@@ -50,6 +50,9 @@ public:
     // The icon over the rect scaled by 2 about its centre, a main button's
     // moved right by half the rect's width.
     void DrawIcon(FrameId button, const RectF& rect, bool main, const wchar* iconFile) const;
+    // The selection ring (layer 2) and, while the button is enabled, the
+    // hover glow (layer 3) over the icon's place, shown through the wipes.
+    void DrawRings(FrameId button, const RectF& rect, bool main) const;
     void Detach();
 
     const CWipeTransition& Hover() const { return m_hover; }

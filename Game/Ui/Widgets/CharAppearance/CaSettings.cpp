@@ -13,6 +13,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Widgets/CharAppearance/CaDyeBar.h"
 #include "Game/Ui/Widgets/CharAppearance/CaShared.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
 
 #include <algorithm>
 
@@ -53,6 +54,19 @@ constexpr int32_t SLIDER_CHILD_LEFT = 2;
 constexpr int32_t SLIDER_CHILD_RIGHT = 3;
 constexpr float SLIDER_MAX_WIDTH = 300.0f;
 constexpr Vec2 HEIGHT_SLIDER_SIZE = {300.0f, 300.0f};
+constexpr float SLIDER_MARK_SIZE = 16.0f;
+constexpr float SLIDER_MARK_STROKE = 2.0f;
+constexpr uint32_t SLIDER_MARK_LAYER = 3;
+constexpr Vec2 HEIGHT_SILHOUETTE_SIZE = {128.0f, 256.0f};
+constexpr Vec2 HEIGHT_SILHOUETTE_ANCHOR = {226.131f, 10.0503f};
+constexpr float HEIGHT_SCALE_LEFT = 15.0f;
+constexpr float HEIGHT_SCALE_HEIGHT = 512.0f;
+
+// Panel background.
+constexpr float PANEL_BACKGROUND_LEFT = 100.0f;
+constexpr float PANEL_BACKGROUND_INSET = 14.0f;
+constexpr float PANEL_BACKGROUND_MAX_WIDTH = 1024.0f;
+constexpr float PANEL_BACKGROUND_MIN_UPPER = 128.0f;
 
 FrameId MakeText(FrameId parent, int32_t code, const wchar* codedText, int32_t style, uint32_t format) {
     const FrameId text = FrameCreate(parent, TEXT_STYLES, code, CtlTextProc, codedText);
@@ -185,6 +199,9 @@ void CCharAppearanceSlider::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
         FrameSendMsg(rec->childId, CTL_SLIDER_MSG_GET_VALUE, nullptr, &value);
         if (auto* notify = static_cast<ICharAppearanceSliderNotify*>(GetNotify()))
             notify->SetAppearanceFromControl(m_option, static_cast<uint32_t>(std::max(value, 0)));
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>(); rec && m_option)
+            BuildContent(rec->content);
     } else if (msgId == FRAME_MSG_LAYOUT) {
         const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>();
         if (!rec || !m_option)
@@ -207,6 +224,48 @@ void CCharAppearanceSlider::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
             FramePlaceInMargins(right, 0x118, &area, nullptr);
         FramePlaceInMargins(slider, 0x60, &area, nullptr);
     }
+}
+
+RectF AppearanceHeightSilhouette(uint8_t heightValue) {
+    const float scale = ConstCharGetScaleFactor(heightValue);
+    const float w = HEIGHT_SILHOUETTE_SIZE.x * scale;
+    const float h = HEIGHT_SILHOUETTE_SIZE.y * scale;
+    return {HEIGHT_SILHOUETTE_ANCHOR.x - w / 2.0f, HEIGHT_SILHOUETTE_ANCHOR.y, HEIGHT_SILHOUETTE_ANCHOR.x + w / 2.0f,
+            HEIGHT_SILHOUETTE_ANCHOR.y + h};
+}
+
+void CCharAppearanceSlider::BuildContent(const RectF& rect) {
+    const FrameId id = ThisFrame();
+    if (!IsHeightSlider()) {
+        // The centre mark: a stroke at the middle, centred on the control.
+        const FrameId slider = FrameGetChild(id, SLIDER_CHILD_CONTROL);
+        if (!slider)
+            return;
+        const RectF self = FrameGetRect(id);
+        const RectF control = FrameGetRect(slider);
+        const float x = (rect.x0 + rect.x1) / 2.0f;
+        const float y = (control.y0 + control.y1) / 2.0f - self.y0;
+        WidgetDrawSolid(id, APPEARANCE_MARK_COLOR,
+                        {x - SLIDER_MARK_STROKE / 2.0f, y - SLIDER_MARK_SIZE / 2.0f, x + SLIDER_MARK_STROKE / 2.0f,
+                         y + SLIDER_MARK_SIZE / 2.0f},
+                        SLIDER_MARK_LAYER);
+        return;
+    }
+    // The height slider: its background, the scale beside it and the
+    // silhouette at the chosen height.
+    WidgetDrawSolid(id, APPEARANCE_BACKDROP_COLOR, rect, 0);
+    WidgetDrawSolid(id, APPEARANCE_MARK_COLOR,
+                    {rect.x0 + HEIGHT_SCALE_LEFT, rect.y0, rect.x0 + HEIGHT_SCALE_LEFT + SLIDER_MARK_STROKE,
+                     std::min(rect.y1, rect.y0 + HEIGHT_SCALE_HEIGHT)},
+                    1);
+    uint32_t primary = APPEARANCE_NONE;
+    uint32_t second = APPEARANCE_NONE;
+    auto* notify = static_cast<ICharAppearanceSliderNotify*>(GetNotify());
+    if (!notify || !AppearanceOptionIndexes(m_option, &primary, &second))
+        return;
+    const RectF figure = AppearanceHeightSilhouette(notify->GetAppearanceValue(primary));
+    WidgetDrawSolid(id, APPEARANCE_BACKDROP_COLOR,
+                    {rect.x0 + figure.x0, rect.y0 + figure.y0, rect.x0 + figure.x1, rect.y0 + figure.y1}, 1);
 }
 
 int32_t CCharAppearanceSlider::NativeSize(FrameParam p1) {
@@ -502,11 +561,31 @@ void CCharAppearanceSettings::Layout(const RectF& content) {
             FramePlaceInMargins(control, 0x112, &area, nullptr);
 }
 
+void CCharAppearanceSettings::BuildContent(const RectF& rect) {
+    // Behind the title and the option controls, inset from the sides of the
+    // area that starts 100 in from the left, never wider than 1024, at
+    // least 128 tall.
+    const FrameId id = ThisFrame();
+    const RectF self = FrameGetRect(id);
+    float bottom = rect.y1 - PANEL_BACKGROUND_MIN_UPPER;
+    for (int32_t code = FIRST_CONTROL; code < m_endCode; ++code)
+        if (const FrameId control = FrameGetChild(id, code))
+            bottom = std::min(bottom, FrameGetRect(control).y0 - self.y0);
+    const float x0 = rect.x0 + PANEL_BACKGROUND_LEFT + PANEL_BACKGROUND_INSET;
+    const float x1 = std::min(rect.x1 - PANEL_BACKGROUND_INSET, x0 + PANEL_BACKGROUND_MAX_WIDTH);
+    if (x1 > x0)
+        WidgetDrawSolid(id, APPEARANCE_BACKDROP_COLOR, {x0, std::max(bottom, rect.y0), x1, rect.y1});
+}
+
 void CCharAppearanceSettings::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
-    if (msgId == FRAME_MSG_LAYOUT && (m_group || m_token))
+    if (msgId == FRAME_MSG_LAYOUT && (m_group || m_token)) {
         if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
             Layout(rec->content);
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT && m_group && m_titleVisible) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            BuildContent(rec->content);
+    }
 }
 
 int32_t CCharAppearanceSettings::NativeSize(FrameParam p1) {

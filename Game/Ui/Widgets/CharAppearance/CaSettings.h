@@ -89,6 +89,10 @@ protected:
     ~ICharAppearanceSlider() = default;
 };
 
+// The height slider's silhouette for a height value: 128 x 256 times the
+// character's height scale, standing on its anchor at (226.131, 10.0503).
+RectF AppearanceHeightSilhouette(uint8_t heightValue);
+
 // Children: 0 the slider control, 1 the option's name, 2 and 3 the texts of
 // the left and right ends.
 class CCharAppearanceSlider final : public TFrame<CCharAppearanceSlider, ICharAppearanceSlider> {
@@ -100,6 +104,8 @@ public:
     int32_t NativeSize(FrameParam p1);
 
 private:
+    void BuildContent(const RectF& rect);
+
     const Content::CCharCreateConfigOption* m_option = nullptr;
 };
 
@@ -194,6 +200,7 @@ public:
 private:
     ICharAppearanceSettingsNotify* Editor() const { return static_cast<ICharAppearanceSettingsNotify*>(GetNotify()); }
     CSettingsTitle* Title() const;
+    void BuildContent(const RectF& rect);
     void Rebuild();
     void RefreshControls();
     void Layout(const RectF& content);

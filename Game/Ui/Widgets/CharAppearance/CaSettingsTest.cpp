@@ -5,6 +5,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Game/Ui/Widgets/CharAppearance/CaEditor.h"
 #include "Game/Ui/Widgets/CharAppearance/CaTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,22 @@ using Ui::CharAppearance::CCharAppearanceOptionControl;
 using Ui::CharAppearance::CCharAppearanceSettings;
 using Ui::CharAppearance::CCharAppearanceSlider;
 using Strings = std::vector<std::string>;
+
+TEST(CaHeightSilhouette, StandsOnItsAnchorAtTheCharactersHeightScale) {
+    struct Case {
+        uint8_t value;
+        float scale;
+    };
+    // 0 is the shortest (0.9), 15 the tallest (1.1); values above 15 are
+    // the plain height.
+    for (const Case& c : {Case{0, 0.9f}, Case{15, 1.1f}, Case{16, 1.0f}, Case{255, 1.0f}}) {
+        const RectF r = Ui::CharAppearance::AppearanceHeightSilhouette(c.value);
+        EXPECT_FLOAT_NEAR(226.131f, (r.x0 + r.x1) / 2.0f) << int(c.value);
+        EXPECT_FLOAT_NEAR(10.0503f, r.y0) << int(c.value);
+        EXPECT_FLOAT_NEAR(128.0f * c.scale, r.x1 - r.x0) << int(c.value);
+        EXPECT_FLOAT_NEAR(256.0f * c.scale, r.y1 - r.y0) << int(c.value);
+    }
+}
 
 class CaSettingsTest : public CaTest::CEditorFixture {
 protected:

@@ -18,6 +18,12 @@ constexpr uint32_t APPEARANCE_SEX = 29;
 // The second appearance index of an option that has none.
 constexpr uint32_t APPEARANCE_NONE = 44;
 
+// The editor's backgrounds, frames and marks, whose pictures no content
+// names, are plain colours (0xAARRGGBB): a dark veil behind pictures and
+// panels, and one light stroke for marks.
+constexpr uint32_t APPEARANCE_BACKDROP_COLOR = 0x80101418;
+constexpr uint32_t APPEARANCE_MARK_COLOR = 0xFFE6C878;
+
 // The race token of a race and sex; 0 when they name no player species.
 uint64_t AppearanceRaceToken(uint32_t race, uint32_t sex);
 uint64_t AppearanceRaceTokenOf(const uint8_t data[APPEARANCE_BYTES]);

@@ -24,7 +24,8 @@
 
 #include <cstring>
 
-const uint32_t Ui::CHAR_SELECT_PROFESSION_ICONS[8] = {111339, 111348, 111337, 111345, 111346, 111335, 111341, 111343};
+// Profession icons by profession - 1.
+static const uint32_t s_professionIcons[8] = {111339, 111348, 111337, 111345, 111346, 111335, 111341, 111343};
 
 namespace {
 
@@ -47,8 +48,6 @@ constexpr float BANNER_BOTTOM = 8.0f;
 constexpr float BANNER_WIDTH = 32.0f;
 constexpr uint32_t ART_NO_MAP = 355804;
 constexpr uint32_t ART_BANNER = 356521;
-constexpr uint32_t ART_SELECTION_WIPE[2] = {193581, 193582};
-constexpr uint32_t ART_HOVER_WIPE[2] = {193579, 193580};
 constexpr float MAP_ART_SIZE = 128.0f;
 constexpr float PORTRAIT_INSET = 8.0f;
 constexpr float BANNER_HEIGHT = 64.0f;
@@ -288,7 +287,7 @@ void CCharSelectItem::SetCharacter(const GcCharacterRecord& record) {
     const FrameId icon = FrameGetChild(ThisFrame(), ENTRY_CHILD_ICON);
     wchar path[FILE_ID_PATH_CHARS];
     if (SimpleImage::CSimpleImageFrame* image = SimpleImage::CSimpleImageFrame::FromFrameId(icon);
-        image && FileMakeIdPath(CHAR_SELECT_PROFESSION_ICONS[summary.profession - 1], path))
+        image && FileMakeIdPath(s_professionIcons[summary.profession - 1], path))
         image->SetImage(path, {ICON_SIZE, ICON_SIZE});
     FrameShow(icon, true);
     memset(m_name, 0, sizeof(m_name));
@@ -379,7 +378,14 @@ CIGrMaterial* FileArt(uint32_t fileId) {
     return FileMakeIdPath(fileId, path) ? UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED) : nullptr;
 }
 
-CIGrMaterial* WipeArt(const uint32_t fileIds[2]) {
+void Release(CIGrMaterial* material) {
+    if (material)
+        RefCountPtrRelease(material);
+}
+
+}  // namespace
+
+CIGrMaterial* CharSelectWipeMaterial(const uint32_t fileIds[2]) {
     wchar colour[FILE_ID_PATH_CHARS];
     wchar mask[FILE_ID_PATH_CHARS];
     if (!FileMakeIdPath(fileIds[0], colour) || !FileMakeIdPath(fileIds[1], mask))
@@ -387,12 +393,13 @@ CIGrMaterial* WipeArt(const uint32_t fileIds[2]) {
     return UiGetMaterialCache()->GetMaterial(colour, mask, UI_SHADER_WIPE);
 }
 
-void Release(CIGrMaterial* material) {
-    if (material)
-        RefCountPtrRelease(material);
+void CharSelectDrawWipe(FrameId frameId, const uint32_t fileIds[2], const CWipeTransition& wipe, uint32_t layer,
+                        Vec2 materialSize, const RectF& rect) {
+    CIGrMaterial* material = CharSelectWipeMaterial(fileIds);
+    float params[4];
+    AddArt(frameId, layer, material, materialSize, rect, wipe.GetShaderParams(params), nullptr);
+    Release(material);
 }
-
-}  // namespace
 
 void CCharSelectItem::BuildContent(const FrameBuildContentRec& rec) {
     const FrameId id = ThisFrame();
@@ -414,13 +421,8 @@ void CCharSelectItem::BuildContent(const FrameBuildContentRec& rec) {
                nullptr, nullptr);
         Release(banner);
     }
-    float params[4];
-    CIGrMaterial* selection = WipeArt(ART_SELECTION_WIPE);
-    AddArt(id, 2, selection, {MAP_ART_SIZE, MAP_ART_SIZE}, r, m_selectionWipe.GetShaderParams(params), nullptr);
-    Release(selection);
-    CIGrMaterial* hover = WipeArt(ART_HOVER_WIPE);
-    AddArt(id, 2, hover, {MAP_ART_SIZE, MAP_ART_SIZE}, r, m_hoverWipe.GetShaderParams(params), nullptr);
-    Release(hover);
+    CharSelectDrawWipe(id, CHAR_SELECT_ART_SELECTION_WIPE, m_selectionWipe, 2, {MAP_ART_SIZE, MAP_ART_SIZE}, r);
+    CharSelectDrawWipe(id, CHAR_SELECT_ART_HOVER_WIPE, m_hoverWipe, 2, {MAP_ART_SIZE, MAP_ART_SIZE}, r);
 }
 
 void CCharSelectItem::OnMouseOver(bool entering) {

@@ -29,7 +29,16 @@ constexpr uint32_t CHAR_SELECT_MAX_COLUMNS = 7;
 constexpr uint32_t CHAR_SELECT_PORTRAIT_SIZE = 128;
 constexpr uint32_t CHAR_SELECT_SOUND_CLICK = 21;
 constexpr uint32_t CHAR_SELECT_SOUND_GRID = 20;
-extern const uint32_t CHAR_SELECT_PROFESSION_ICONS[8];
+// The selection ring and the hover glow an entry shows through its two
+// wipes (colour and mask art); the appearance dolls wear the same.
+constexpr uint32_t CHAR_SELECT_ART_SELECTION_WIPE[2] = {193581, 193582};
+constexpr uint32_t CHAR_SELECT_ART_HOVER_WIPE[2] = {193579, 193580};
+// The wipe material of one of those pairs (a reference for the caller);
+// null when a file id names no path.
+CIGrMaterial* CharSelectWipeMaterial(const uint32_t fileIds[2]);
+// Draws one of those pairs over rect on the layer, shown through the wipe.
+void CharSelectDrawWipe(FrameId frameId, const uint32_t fileIds[2], const CWipeTransition& wipe, uint32_t layer,
+                        Vec2 materialSize, const RectF& rect);
 
 class ICharSelectListNotify {
 public:

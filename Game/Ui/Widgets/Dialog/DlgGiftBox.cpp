@@ -18,6 +18,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Common/ItemImage.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 
@@ -55,6 +56,12 @@ constexpr int32_t BONUS_TEXT_STYLE = 12;
 constexpr const wchar* REWARD_TABLE = u"Cashshop Gift Box Bonus";
 constexpr const wchar* BONUS_ITEM = u"Bonus Random Gift Box";
 constexpr const wchar* NOTIFY_NAME = u"GiftBoxDlg";
+constexpr float ARROW_LENGTH = 8.0f;
+constexpr float ARROW_STEP = 2.0f;
+// The wheel's frame pictures and the pointers are plain strokes of one
+// colour: a line across the wheel's width above and below it.
+constexpr uint32_t STROKE_COLOR = 0xFFE6C878;
+constexpr float FRAME_LINE_HEIGHT = 4.0f;
 
 bool NameIs(const Content::IContentDef* def, const wchar* name) {
     if (!def)
@@ -134,6 +141,55 @@ const Content::IContentDef* PickRandomReward(const Content::CRewardTableDef* tab
     LogPrintf(LOG_ERROR, "Ui: Unable to find random item");
     return nullptr;
 }
+
+void PointerArrowStrips(const RectF& rect, TFArray<RectF>* strips) {
+    strips->SetCount(0);
+    const float cx = (rect.x0 + rect.x1) / 2.0f;
+    const float cy = (rect.y0 + rect.y1) / 2.0f;
+    for (float depth = 0.0f; depth < ARROW_LENGTH; depth += ARROW_STEP) {
+        const float half = (ARROW_LENGTH - depth) / 2.0f;
+        strips->Add({cx - half, rect.y1 - depth - ARROW_STEP, cx + half, rect.y1 - depth});
+        strips->Add({cx - half, rect.y0 + depth, cx + half, rect.y0 + depth + ARROW_STEP});
+        strips->Add({rect.x0 + depth, cy - half, rect.x0 + depth + ARROW_STEP, cy + half});
+        strips->Add({rect.x1 - depth - ARROW_STEP, cy - half, rect.x1 - depth, cy + half});
+    }
+}
+
+//============================================================================
+// The pointer and the frame pictures
+//============================================================================
+
+class CPointer final : public TCtlInstance<CPointer> {
+public:
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+        (void)p2;
+        if (msgId != FRAME_MSG_BUILD_CONTENT)
+            return;
+        const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>();
+        if (!rec)
+            return;
+        TFArray<RectF> strips;
+        PointerArrowStrips(rec->content, &strips);
+        for (uint32_t i = 0; i < strips.Count(); ++i)
+            WidgetDrawSolid(ThisFrame(), STROKE_COLOR, strips[i]);
+    }
+};
+
+class CFramePicture final : public TCtlInstance<CFramePicture> {
+public:
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+        (void)p2;
+        if (msgId != FRAME_MSG_BUILD_CONTENT)
+            return;
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            WidgetDrawSolid(ThisFrame(), STROKE_COLOR, rec->content);
+    }
+    int32_t NativeSize(FrameParam p1) {
+        if (Vec2* out = WidgetNativeSizeOut(p1))
+            *out = {WHEEL_SIZE.x, FRAME_LINE_HEIGHT};
+        return 0;
+    }
+};
 
 //============================================================================
 // The wheel of pictures
@@ -387,13 +443,13 @@ public:
             FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_BONUS_TEXT, CtlTextProc, TextEncodeId(TEXT_BONUS));
         CtlTextSetStyle(text, BONUS_TEXT_STYLE);
         FadeIn(text, 2.0f);
-        FadeIn(FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_BONUS_FRAME, FrameDefProc, nullptr), 2.0f);
+        FadeIn(FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_BONUS_FRAME, &CFramePicture::Proc, nullptr), 2.0f);
         const FrameId picture =
             FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_BONUS_ITEM, &ItemImage::CItemDefImage::Proc, nullptr);
         if (auto* image = ItemImage::CItemDefImage::FromFrameId(picture))
             image->SetItemDef(def, nullptr);
         FadeIn(picture, 3.0f);
-        FadeIn(FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_BONUS_POINTER, FrameDefProc, nullptr), 3.0f);
+        FadeIn(FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_BONUS_POINTER, &CPointer::Proc, nullptr), 3.0f);
         FrameInvalidateLayout(self);
     }
 
@@ -427,11 +483,11 @@ private:
                 FrameDestroy(child);
         FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
 
-        FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_UPPER_FRAME, FrameDefProc, nullptr);
-        FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_LOWER_FRAME, FrameDefProc, nullptr);
+        FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_UPPER_FRAME, &CFramePicture::Proc, nullptr);
+        FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_LOWER_FRAME, &CFramePicture::Proc, nullptr);
         CtlTextSetStyle(FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_TEXT, CtlTextProc, TextEncodeId(TEXT_OPENING)),
                         TEXT_STYLE);
-        FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_POINTER, FrameDefProc, nullptr);
+        FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_POINTER, &CPointer::Proc, nullptr);
         const FrameId selector =
             FrameCreate(self, CHILD_STYLES, GIFT_BOX_CHILD_SELECTOR, &CItemSelector::Proc, nullptr);
 

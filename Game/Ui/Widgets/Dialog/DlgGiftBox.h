@@ -4,7 +4,9 @@
 // box's reward table; when the reward arrives the wheel slows down and stops
 // on it, and 3 seconds later the reward's information is shown.
 
+#include "Core/Collections/Array.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrRect.h"
 
 #include <cfloat>
 
@@ -50,6 +52,12 @@ public:
 // A reward picked from the table, every item definition equally likely;
 // null (logged) for a table without any.
 const Content::IContentDef* PickRandomReward(const Content::CRewardTableDef* table);
+
+// The pointer's four small arrows, 8 units long, at the middle of each
+// edge of rect and pointing inward, as solid strips 2 units deep that
+// narrow from 8 units at the edge to 2 at the tip (top, bottom, left,
+// right; four strips each).
+void PointerArrowStrips(const RectF& rect, TFArray<RectF>* strips);
 
 }  // namespace Ui::DialogGiftBox
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <vector>
@@ -79,6 +80,36 @@ private:
     std::vector<std::unique_ptr<Content::CRewardTableLoot>> m_loots;
     std::vector<std::vector<const Content::CRewardTableLoot*>> m_lootPtrs;
 };
+
+TEST(DlgGiftBoxPointer, FourArrowsPointInwardFromTheMiddleOfEachEdge) {
+    const RectF rect = {10.0f, 20.0f, 138.0f, 148.0f};
+    TFArray<RectF> strips;
+    Ui::DialogGiftBox::PointerArrowStrips(rect, &strips);
+    ASSERT_EQ(16u, strips.Count());
+    // Per arrow: the strip at the edge (8 wide) and the tip (2 wide, 8 in).
+    struct Arrow {
+        const char* edge;
+        RectF base, tip;
+    };
+    const Arrow arrows[4] = {
+        {"top", {70.0f, 146.0f, 78.0f, 148.0f}, {73.0f, 140.0f, 75.0f, 142.0f}},
+        {"bottom", {70.0f, 20.0f, 78.0f, 22.0f}, {73.0f, 26.0f, 75.0f, 28.0f}},
+        {"left", {10.0f, 80.0f, 12.0f, 88.0f}, {16.0f, 83.0f, 18.0f, 85.0f}},
+        {"right", {136.0f, 80.0f, 138.0f, 88.0f}, {130.0f, 83.0f, 132.0f, 85.0f}},
+    };
+    auto near = [](const RectF& a, const RectF& b) {
+        return std::fabs(a.x0 - b.x0) < 1e-4f && std::fabs(a.y0 - b.y0) < 1e-4f && std::fabs(a.x1 - b.x1) < 1e-4f &&
+               std::fabs(a.y1 - b.y1) < 1e-4f;
+    };
+    for (uint32_t a = 0; a < 4; ++a) {
+        EXPECT_TRUE(near(arrows[a].base, strips[a])) << arrows[a].edge;
+        EXPECT_TRUE(near(arrows[a].tip, strips[12 + a])) << arrows[a].edge;
+    }
+    for (uint32_t i = 0; i < strips.Count(); ++i)
+        EXPECT_TRUE(strips[i].x0 >= rect.x0 && strips[i].x1 <= rect.x1 && strips[i].y0 >= rect.y0 &&
+                    strips[i].y1 <= rect.y1)
+            << i;
+}
 
 TEST(DlgGiftBoxReward, EveryItemOfTheTableCanBeDrawnAndNothingElse) {
     PropContext* prop = PropContextCreate(0);

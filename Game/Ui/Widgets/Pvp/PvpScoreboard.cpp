@@ -286,6 +286,9 @@ void CPvpScoreboardTeamScore::BuildContent(const FrameBuildContentRec& content) 
     const float x = mirrored ? content.content.x0 : content.content.x1 - 512.0f;
     WidgetDrawFilePicture(ThisFrame(), mirrored ? PVP_SCOREBOARD_ART_HEADER_MIRRORED : PVP_SCOREBOARD_ART_HEADER,
                           UI_SHADER_TEXTURED, {512.0f, 512.0f}, {x, top - 512.0f, x + 512.0f, top});
+    if (content.content.y1 > top)
+        WidgetDrawFilePicture(ThisFrame(), PVP_SCOREBOARD_ART_TOP, UI_SHADER_TEXTURED, {512.0f, 512.0f},
+                              {content.content.x0, top, content.content.x1, content.content.y1}, 1);
 }
 
 void CPvpScoreboardTeamScore::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

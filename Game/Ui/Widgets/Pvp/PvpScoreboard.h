@@ -31,6 +31,8 @@ constexpr uint32_t PVP_TEXT_SCORE_COLUMN = 47936;
 constexpr uint32_t PVP_SCOREBOARD_ART_HEADER = 156430;
 constexpr uint32_t PVP_SCOREBOARD_ART_HEADER_MIRRORED = 156431;
 constexpr uint32_t PVP_SCOREBOARD_ART_MARKER = 156432;
+// Mapped onto the panel above its heading, on layer 1.
+constexpr uint32_t PVP_SCOREBOARD_ART_TOP = 156439;
 
 enum EScoreboardChild : int32_t {
     PVP_SCOREBOARD_CHILD_DETAILS_LEFT = 0,

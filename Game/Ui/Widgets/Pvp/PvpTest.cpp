@@ -540,6 +540,25 @@ TEST_F(PvpScoreboardTest, StatisticsSplitBetweenTheDetailPanels) {
     EXPECT_EQ(ScoreText(stats->GetStatTotal(1)), Coded(FrameGetChild(second, PVP_DETAILS_COLUMN_TEAM1)));
 }
 
+TEST_F(PvpScoreboardTest, EachPanelDrawsItsSidesHeaderAndTheArtAboveItsHeading) {
+    Open();
+    Run(0.05f);
+    const auto drawn = [this](uint32_t fileId) { return materials.Count(fileId, UI_SHADER_TEXTURED); };
+    EXPECT_GT(drawn(PVP_SCOREBOARD_ART_HEADER), 0u);
+    EXPECT_GT(drawn(PVP_SCOREBOARD_ART_HEADER_MIRRORED), 0u);
+    // The harness's texts take no height, so the heading stands at the top
+    // and there is no area above it to draw on.
+    EXPECT_EQ(0u, drawn(PVP_SCOREBOARD_ART_TOP));
+
+    const FrameId panel = Panel(PVP_SCOREBOARD_CHILD_TEAM_LEFT);
+    const RectF rect = FrameGetRect(panel);
+    FrameSetRect(FrameGetChild(panel, PVP_TEAM_CHILD_HEADING), {rect.x0, rect.y1 - 60.0f, rect.x1, rect.y1 - 40.0f});
+    materials.requests.clear();
+    FrameInvalidateContent(panel);
+    Run(0.05f);
+    EXPECT_EQ(1u, drawn(PVP_SCOREBOARD_ART_TOP));
+}
+
 TEST_F(PvpScoreboardTest, TheBoardIsNeverWiderThan800) {
     AddPlayer(TEAM_RED, 21, u"Dee", 8);
     for (uint32_t stat = 1; stat <= 3; ++stat)
