@@ -2,6 +2,8 @@
 
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentWorld.h"
+#include "Engine/Audio/AudioDevice.h"
 #include "Engine/Model/Model.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvChar.h"
@@ -10,9 +12,11 @@
 #include "Game/AgentView/AvUtil.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharProfession.h"
+#include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Char/CharInventory.h"
+#include "Game/Char/CharOrderMgr.h"
 #include "Game/Composite/Data/CpsData.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Item/ItemConst.h"
@@ -24,6 +28,9 @@
 namespace AgentView {
 
 namespace {
+
+// The configuration key of the fall that lands hard.
+constexpr uint32_t CFG_FALL_DISTANCE_LAND_HARD = 31;
 
 Vec3 AgentPosition(Agent::IAgent* agent) {
     Point3f p{};
@@ -100,7 +107,7 @@ uint32_t CAvCharHost::GetViewFlags() { return m_view->m_viewFlags; }
 bool CAvCharHost::IsDowned() { return m_view->m_character->IsDowned(); }
 bool CAvCharHost::IsPreparingJump() { return m_view->m_character->IsJumpPreparing(); }
 bool CAvCharHost::IsLimping() { return false; }
-bool CAvCharHost::AreWeaponsDrawn() { return false; }
+bool CAvCharHost::AreWeaponsDrawn() { return m_view->m_character->IsFlag5(); }
 bool CAvCharHost::IsPlayer() { return m_view->m_character->IsPlayer(); }
 bool CAvCharHost::IsPlayerLike() { return IsPlayer() || m_view->m_character->IsMonsterPlayerClone(); }
 float CAvCharHost::GetSpeciesRunSpeed() {
@@ -110,9 +117,14 @@ float CAvCharHost::GetSpeciesRunSpeed() {
 bool CAvCharHost::HasDeathOverride() { return false; }
 bool CAvCharHost::CanReactToHits() { return m_view->CanReactToHits(); }
 bool CAvCharHost::IsSkillRunning() { return m_view->m_skillId != 0; }
-bool CAvCharHost::IsEmoting() { return false; }
+bool CAvCharHost::IsEmoting() {
+    const CharClient::COrderMgr* orders = m_view->m_character->GetOrderMgr();
+    return orders && orders->IsEmoting();
+}
 float CAvCharHost::GetAttackSpeed() { return m_view->m_character->GetAttackSpeed(); }
-float CAvCharHost::GetHardLandingHeight() { return 0.0f; }
+float CAvCharHost::GetHardLandingHeight() {
+    return ContentVariantGetFloat(CfgTableGetValue(CFG_FALL_DISTANCE_LAND_HARD, Content::CONTENT_TYPE_NUMBER));
+}
 const wchar* CAvCharHost::GetModelName() { return m_view->m_model->GetModelName(); }
 void CAvCharHost::GetModelTokens(uint64_t* token0, uint64_t* token1) {
     *token0 = 0;
@@ -140,8 +152,16 @@ bool CAvCharHost::GetSkillAnimation(uint32_t, AvSkillAnimation*, uint32_t* skill
     *skillFlags = 0;
     return false;
 }
-void CAvCharHost::ScheduleTimer(uint32_t, uint32_t) {}
-void CAvCharHost::CancelTimer(uint32_t) {}
+void CAvCharHost::ScheduleTimer(uint32_t key, uint32_t delayMs) {
+    // Timers run on the agent world's clock; without a world nothing fires.
+    if (AgentWorldGet())
+        m_timers.Schedule(key, delayMs, nullptr);
+}
+void CAvCharHost::CancelTimer(uint32_t key) { m_timers.Cancel(key); }
+void CAvCharHost::CTimers::OnQueuedTimer(uint32_t key, IParam*) {
+    if (m_view->m_machine)
+        m_view->m_machine->OnTimer(key);
+}
 uint32_t CAvCharHost::GetTimeMs() { return TimeGetMs(); }
 float CAvCharHost::RandomUnitInclusive() { return NextRandom(); }
 void CAvCharHost::PlayHardLanding() { m_view->m_effect->OnLand(true); }
@@ -335,7 +355,10 @@ void CAvCharHost::OnModelChanged() {
     m_view->m_effect->OnModelChanged();
     m_view->m_equipment->EquipmentSetModel(m_view->m_model->GetModel());
 }
-void CAvCharHost::OnModelLoaded() {}
+void CAvCharHost::OnModelLoaded() {
+    // The pieces hang on the model's sockets, which a loaded model has.
+    m_view->m_equipment->EquipmentSetModel(m_view->m_model->GetModel());
+}
 void CAvCharHost::OnAnimationEvent(uint64_t token) {
     // Sync ids are the token's low word.
     m_view->m_character->ReleaseSyncPoint(static_cast<uint32_t>(token));
@@ -373,9 +396,15 @@ Vec3 CAvCharHost::GetVelocity() {
     return m_view->GetVelocity(&velocity);
 }
 bool CAvCharHost::GetSpecies(float*, uint64_t*) { return false; }
-uint32_t CAvCharHost::GetProfession() { return 0; }
+uint32_t CAvCharHost::GetProfession() {
+    const CharClient::CCoreStats* stats = m_view->m_character->GetCoreStats();
+    return stats ? stats->GetProfessionValue() : 0;
+}
 uint32_t CAvCharHost::GetRace() { return m_view->GetRace(); }
-uint32_t CAvCharHost::GetSex() { return 0; }
+uint32_t CAvCharHost::GetSex() {
+    const CharClient::CCoreStats* stats = m_view->m_character->GetCoreStats();
+    return stats ? stats->GetSex() : 0;
+}
 bool CAvCharHost::GetActiveWeapon(bool, uint32_t*) { return false; }
 bool CAvCharHost::GetSkillWeaponKind(uint32_t, uint32_t*) { return false; }
 bool CAvCharHost::IsTargetSelection() { return false; }
@@ -383,12 +412,24 @@ bool CAvCharHost::IsAtWaterSurface() { return m_view->IsAtWaterSurface(); }
 float CAvCharHost::GetReferenceSpeed() { return GetSpeciesRunSpeed(); }
 uint64_t CAvCharHost::GetSurfaceToken() { return m_view->m_surfaceToken; }
 bool CAvCharHost::IsInLifeForce() { return m_view->IsInLifeForceState(); }
-bool CAvCharHost::GetHealth(float*, float*) { return false; }
+bool CAvCharHost::GetHealth(float* current, float* maximum) {
+    const CharClient::CHealth* health = m_view->m_character->GetHealth();
+    if (!health)
+        return false;
+    *current = health->GetCurrentValue();
+    *maximum = health->GetMaxValue();
+    return true;
+}
 CAvCharSound* CAvCharHost::GetSoundOf(IAvAgent* agent) {
     CAvCharacter* view = CharacterViewOf(agent);
     return view ? view->GetSound() : nullptr;
 }
-Audio::IScript* CAvCharHost::CreateVoiceScript(const wchar*, Audio::IEmitter*, uint64_t) { return nullptr; }
+Audio::IScript* CAvCharHost::CreateVoiceScript(const wchar* name, Audio::IEmitter* emitter, uint64_t) {
+    // The audio module plays a named sound on the emitter; it keeps no
+    // voice groups of its own, the view's priority rules stand in for them.
+    Audio::IContext* audio = AudioContext();
+    return audio && name && *name ? audio->CreateScript(name, emitter) : nullptr;
+}
 void CAvCharHost::WriteDebugLine(const char*) {}
 
 // IAvCharEffectHost
