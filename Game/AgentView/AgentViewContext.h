@@ -105,6 +105,11 @@ public:
         (void)point, (void)x, (void)y;
         return false;
     }
+    // A camera shake of a magnitude, held and then faded over the times in
+    // seconds; nothing without a camera.
+    virtual void ShakeCamera(float magnitude, float holdSeconds, float fadeSeconds) {
+        (void)magnitude, (void)holdSeconds, (void)fadeSeconds;
+    }
 };
 
 IAvHost* AvHost();

@@ -5,6 +5,7 @@
 #include "Engine/Agent/AgentWorld.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Model/Model.h"
+#include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvCharEquipment.h"
@@ -20,6 +21,10 @@
 #include "Game/Composite/Data/CpsData.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Item/ItemConst.h"
+#include "Game/Loot/LootClientContext.h"
+#include "Game/Mission/MissionContext.h"
+#include "Game/Char/CharSkillbarClient.h"
+#include "Game/Char/CombatBuff.h"
 #include "Services/FileUtil/FileTable.h"
 
 #include <cmath>
@@ -31,6 +36,8 @@ namespace {
 
 // The configuration key of the fall that lands hard.
 constexpr uint32_t CFG_FALL_DISTANCE_LAND_HARD = 31;
+// The buff effect key of breathing under water.
+constexpr uint32_t AV_BREATH_BUFF_KEY = 12;
 
 Vec3 AgentPosition(Agent::IAgent* agent) {
     Point3f p{};
@@ -454,16 +461,25 @@ Vec3 CAvCharHost::GetBonePosition(uint64_t token) {
     Vec3 position{};
     return m_view->GetBonePosition(&position, token);
 }
-const Content::CEffectDef* CAvCharHost::FindEffectDef(const wchar*) { return nullptr; }
+const Content::CEffectDef* CAvCharHost::FindEffectDef(const wchar* name) {
+    Content::IContext* content = ContentContext();
+    if (!content || !name)
+        return nullptr;
+    return Content::ContentDefCast<Content::CEffectDef>(
+        content->FindByName(Content::CEffectDef::TYPE, Content::NameKey{name, ContentHashName(name)}));
+}
 NMap::IMapMorpher* CAvCharHost::CreateMorpher() { return nullptr; }
 void CAvCharHost::DestroyMorpher(NMap::IMapMorpher*) {}
 float CAvCharHost::GetViewScale() { return m_view->GetSize(); }
 void CAvCharHost::AddFootprintDecal(const AvFootprintDecal&) {}
-bool CAvCharHost::HasBreathBuff() { return false; }
+bool CAvCharHost::HasBreathBuff() { return m_view->m_character->HasCombatBuffKey(AV_BREATH_BUFF_KEY); }
 bool CAvCharHost::IsWearingBreathingMask() { return false; }
 bool CAvCharHost::GetCamera(Vec3*, float*) { return false; }
 IAvScene* CAvCharHost::CreateScene(uint64_t) { return nullptr; }
-void CAvCharHost::ShakeCamera(uint32_t) {}
+void CAvCharHost::ShakeCamera(uint32_t preset) {
+    if (const AvCameraShake* shake = CameraShakeGet(preset))
+        AvHost()->ShakeCamera(shake->magnitude, shake->holdSeconds, shake->fadeSeconds);
+}
 void CAvCharHost::PlaySoundEvent(uint64_t token) {
     m_view->m_sound->PlayScriptEvent(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
 }
@@ -479,7 +495,13 @@ bool CAvCharHost::GetSkillBuffFlags(uint32_t, uint32_t*) { return false; }
 bool CAvCharHost::GetEmoteEffects(uint32_t, std::vector<AvTimedEffect>*) { return false; }
 bool CAvCharHost::GetLurkEffects(uint32_t, std::vector<AvTimedEffect>*) { return false; }
 bool CAvCharHost::GetArmorEffects(const void*, uint32_t*, std::vector<AvTimedEffect>*) { return false; }
-uint32_t CAvCharHost::FindSkill(const wchar*) { return 0; }
+uint32_t CAvCharHost::FindSkill(const wchar* name) {
+    Content::IContext* content = ContentContext();
+    const Content::IContentDef* skill =
+        content && name ? content->FindByName(Content::CSkillDef::TYPE, Content::NameKey{name, ContentHashName(name)})
+                        : nullptr;
+    return skill ? skill->GetUid() : 0;
+}
 bool CAvCharHost::GetAgentPosition(Agent::IAgent* agent, Vec3* out) {
     if (!agent)
         return false;
@@ -501,11 +523,34 @@ bool CAvCharHost::GetTargetHost(Agent::IAgent* agent, EffectClient::IEffectHost*
 }
 uint32_t CAvCharHost::GetWeaponState() { return 0; }
 NModel::IModel* CAvCharHost::GetWeaponModel(uint32_t index) { return m_view->m_equipment->GetWeaponModel(index); }
-uint32_t CAvCharHost::CountBuffs(uint32_t) { return 0; }
-void CAvCharHost::GetBuffs(std::vector<AvBuff>* out) { out->clear(); }
-uint32_t CAvCharHost::GetSkillbarSkill(uint32_t) { return 0; }
-uint32_t CAvCharHost::GetMapId() { return 0; }
-bool CAvCharHost::HasLoot() { return false; }
+uint32_t CAvCharHost::CountBuffs(uint32_t skill) {
+    const CombatClient::IBuffMgr* buffs = m_view->m_character->GetBuffMgr();
+    Content::IContext* content = ContentContext();
+    const auto* def = content ? Content::ContentDefCast<Content::CSkillDef>(
+                                    content->FindByUid(Content::CSkillDef::TYPE, skill))
+                              : nullptr;
+    return buffs && def ? buffs->CountBuffs(def) : 0;
+}
+void CAvCharHost::GetBuffs(std::vector<AvBuff>* out) {
+    out->clear();
+    const CombatClient::IBuffMgr* buffs = m_view->m_character->GetBuffMgr();
+    uint32_t iterator = 0;
+    while (const CombatClient::BuffData* buff = buffs ? buffs->GetNextBuff(&iterator) : nullptr)
+        out->push_back(AvBuff{buff->buffId, buff->skillDef ? buff->skillDef->m_header.GetUid() : 0});
+}
+uint32_t CAvCharHost::GetSkillbarSkill(uint32_t slot) {
+    const CharClient::CSkillbar* skillbar = m_view->m_character->GetSkillbar();
+    const Content::CSkillDef* skill = skillbar ? skillbar->GetSlotSkillDef(slot) : nullptr;
+    return skill ? skill->m_header.GetUid() : 0;
+}
+uint32_t CAvCharHost::GetMapId() {
+    const auto* map = Content::ContentDefCast<Content::CMapDef>(MissionGetMapDef());
+    return map ? map->GetDataId() : 0;
+}
+bool CAvCharHost::HasLoot() {
+    LootClient::IContext* loot = LootClientContext();
+    return loot && loot->FindLootableByAgent(m_view->m_agentId) != nullptr;
+}
 
 // IAvCharOrientationHost
 Agent::IAgent* CAvCharHost::GetOrientationAgent() { return m_view->m_agent; }

@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvChar.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
+#include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AvCharHost.h"
 #include "Game/Content/ContentContext.h"
 
@@ -809,6 +810,60 @@ TEST(AvTestCommandCategoriesTest, TheSpeciesCategoriesAreTheNamespacesOfTheConte
     EXPECT_EQ(std::u16string(u"Kinda"), commands.GetSpeciesCategory(3));
     EXPECT_EQ(std::u16string(u"Kindm"), commands.GetSpeciesCategory(15));
     EXPECT_EQ(nullptr, commands.GetSpeciesCategory(16));
+}
+
+}  // namespace
+
+namespace {
+
+// Effect and skill definitions by full name.
+class CNamedContent final : public Content::IContext {
+public:
+    CNamedContent() { ContentContextSet(this); }
+    ~CNamedContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        const std::u16string key(name.str);
+        if (type == Content::CEffectDef::TYPE && key == u"Vlm.Common.Effect.Common LandHard")
+            return &effect.m_header;
+        if (type == Content::CSkillDef::TYPE && key == u"Vlm.Common.Skill.Common.Common Level Up")
+            return &skill.m_header;
+        return nullptr;
+    }
+    Content::CEffectDef effect{};
+    Content::CSkillDef skill{};
+};
+
+// The camera the views shake.
+class CShakes final : public IAvHost {
+public:
+    CShakes() { AvSetHost(this); }
+    ~CShakes() override { AvSetHost(nullptr); }
+    void ShakeCamera(float magnitude, float hold, float fade) override { shakes.push_back({magnitude, hold, fade}); }
+    std::vector<AvCameraShake> shakes;
+};
+
+TEST_F(AvCharTest, TheEffectsFindTheirDefinitionsByNameAndShakeTheWorldViewsCamera) {
+    av->EndLoadPhase();
+    CNamedContent content;
+    content.effect.m_header.m_contentType = Content::CEffectDef::TYPE;
+    content.skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    content.skill.m_header.m_uid = 4711;
+    CShakes camera;
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharHost* host = Make(a)->GetHost();
+
+    EXPECT_EQ(&content.effect, host->FindEffectDef(u"Vlm.Common.Effect.Common LandHard"));
+    EXPECT_EQ(nullptr, host->FindEffectDef(u"Vlm.Common.Effect.Nothing"));
+    EXPECT_EQ(4711u, host->FindSkill(u"Vlm.Common.Skill.Common.Common Level Up"));
+    EXPECT_EQ(0u, host->FindSkill(u"Vlm.Common.Skill.Nothing"));
+
+    host->ShakeCamera(4);
+    host->ShakeCamera(AV_CAMERA_SHAKES);  // beyond the presets: none
+    ASSERT_EQ(1u, camera.shakes.size());
+    const AvCameraShake* preset = CameraShakeGet(4);
+    EXPECT_FLOAT_NEAR(preset->magnitude, camera.shakes[0].magnitude);
+    EXPECT_FLOAT_NEAR(preset->holdSeconds, camera.shakes[0].holdSeconds);
+    EXPECT_FLOAT_NEAR(preset->fadeSeconds, camera.shakes[0].fadeSeconds);
 }
 
 }  // namespace
