@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentChar.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Model/Model.h"
@@ -103,7 +104,10 @@ float CAvCharHost::RandomUnit() { return NextRandom(); }
 // IAvCharMachineHost
 CAvCharAnimChannels* CAvCharHost::GetChannels() { return m_view->m_channels.get(); }
 uint32_t CAvCharHost::GetMedium() { return m_view->m_agent->GetMedium(); }
-float CAvCharHost::GetTurnRate() { return 0.0f; }
+float CAvCharHost::GetTurnRate() {
+    Agent::IAgentChar* agent = m_view->m_agent->AsChar();
+    return agent ? agent->GetTurnRate() : 0.0f;
+}
 float CAvCharHost::GetDownwardSpeed() { return GetVelocity().z; }
 bool CAvCharHost::GetMoveDirection(uint32_t* direction2d, uint32_t* direction3d) {
     *direction2d = DIRECTION_SLOT_NONE;
@@ -376,8 +380,16 @@ bool CAvCharHost::IsAgentResting() {
     uint32_t state = GetAgentState();
     return state == 0 || state == 5 || state == 7;
 }
-bool CAvCharHost::HasGround() { return false; }
-bool CAvCharHost::CastGroundRay(const Vec3&, const Vec3&, Vec3*, Vec3*) { return false; }
+bool CAvCharHost::HasGround() {
+    // Only an agent on the ground has ground under its feet.
+    return m_view->m_agent->GetMedium() == 0;
+}
+bool CAvCharHost::CastGroundRay(const Vec3& from, const Vec3& to, Vec3* position, Vec3* normal) {
+    Agent::IAgentChar* agent = m_view->m_agent->AsChar();
+    if (!agent)
+        return false;
+    return agent->CastRay(Point3f{from.x, from.y, from.z, 0}, Point3f{to.x, to.y, to.z, 0}, position, normal);
+}
 
 // IAvCharSoundHost
 IAvSoundModel* CAvCharHost::GetSoundModel() {
