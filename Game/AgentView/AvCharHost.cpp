@@ -20,12 +20,14 @@
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharOrderMgr.h"
 #include "Game/Composite/Data/CpsData.h"
+#include "Game/Emote/EmoteManager.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Char/CombatBuff.h"
+#include "Services/File3/FileArchive.h"
 #include "Services/FileUtil/FileTable.h"
 
 #include <cmath>
@@ -157,7 +159,24 @@ CAvCharAnimChannels* CAvCharHost::GetHitSource(IAvAgent* source, uint32_t, uint3
     CAvCharacter* view = CharacterViewOf(source);
     return view ? view->GetChannels() : nullptr;
 }
-bool CAvCharHost::GetEmoteAnimation(uint32_t, AvEmoteAnimation*) { return false; }
+bool CAvCharHost::GetEmoteAnimation(uint32_t emoteId, AvEmoteAnimation* out) {
+    Content::IContext* content = ContentContext();
+    const auto* emote =
+        content ? Content::ContentDefCast<Content::CEmoteDef>(content->GetEmoteDef(emoteId)) : nullptr;
+    if (!emote)
+        return false;
+    *out = AvEmoteAnimation{};
+    out->token = emote->GetAnimationToken();
+    // The emote table times the animation for the model's file.
+    const wchar* modelName = m_view->m_model->GetModelName();
+    const uint32_t fileId = modelName ? FileConvertPathToId(modelName, nullptr) : 0;
+    if (const PackEmoteTimingV2* timing = fileId ? EmoteTableFind(out->token, fileId) : nullptr) {
+        out->hasTiming = true;
+        out->blendIn = timing->BlendIn;
+        out->blendOut = timing->BlendOut;
+    }
+    return true;
+}
 bool CAvCharHost::GetLurkAnimation(uint32_t, bool, AvLurkAnimation*) { return false; }
 bool CAvCharHost::GetSkillAnimation(uint32_t, AvSkillAnimation*, uint32_t* skillFlags) {
     *skillFlags = 0;

@@ -829,8 +829,12 @@ public:
             return &skill.m_header;
         return nullptr;
     }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CEmoteDef::TYPE && dataId == 7 ? &emote.m_header : nullptr;
+    }
     Content::CEffectDef effect{};
     Content::CSkillDef skill{};
+    Content::CEmoteDef emote{};
 };
 
 // The camera the views shake.
@@ -856,6 +860,16 @@ TEST_F(AvCharTest, TheEffectsFindTheirDefinitionsByNameAndShakeTheWorldViewsCame
     EXPECT_EQ(nullptr, host->FindEffectDef(u"Vlm.Common.Effect.Nothing"));
     EXPECT_EQ(4711u, host->FindSkill(u"Vlm.Common.Skill.Common.Common Level Up"));
     EXPECT_EQ(0u, host->FindSkill(u"Vlm.Common.Skill.Nothing"));
+
+    // An emote of the server's id plays its animation; without a timing for
+    // the model's file the machine's own blend times hold.
+    content.emote.m_header.m_contentType = Content::CEmoteDef::TYPE;
+    content.emote.m_AnimationToken = 0x1234567890ull;
+    AvEmoteAnimation emote;
+    ASSERT_TRUE(host->GetEmoteAnimation(7, &emote));
+    EXPECT_EQ(0x1234567890ull, emote.token);
+    EXPECT_FALSE(emote.hasTiming);
+    EXPECT_FALSE(host->GetEmoteAnimation(8, &emote));
 
     host->ShakeCamera(4);
     host->ShakeCamera(AV_CAMERA_SHAKES);  // beyond the presets: none
