@@ -39,6 +39,9 @@ namespace {
 
 // The configuration key of the fall that lands hard.
 constexpr uint32_t CFG_FALL_DISTANCE_LAND_HARD = 31;
+// The aquatic head slot and the armour type of an aquatic helm.
+constexpr uint32_t AV_EQUIP_SLOT_AQUATIC_HEAD = 0;
+constexpr uint32_t AV_ARMOR_TYPE_HELM_AQUATIC = 4;
 // The buff effect key of breathing under water.
 constexpr uint32_t AV_BREATH_BUFF_KEY = 12;
 
@@ -504,7 +507,14 @@ void CAvCharHost::DestroyMorpher(NMap::IMapMorpher*) {}
 float CAvCharHost::GetViewScale() { return m_view->GetSize(); }
 void CAvCharHost::AddFootprintDecal(const AvFootprintDecal&) {}
 bool CAvCharHost::HasBreathBuff() { return m_view->m_character->HasCombatBuffKey(AV_BREATH_BUFF_KEY); }
-bool CAvCharHost::IsWearingBreathingMask() { return false; }
+bool CAvCharHost::IsWearingBreathingMask() {
+    // The aquatic head piece is a breathing mask when it is an aquatic helm.
+    CharClient::CInventory* inventory = m_view->m_character->GetInventory();
+    ItemClient::IItem* item = inventory ? inventory->GetEquipmentSlotItem(AV_EQUIP_SLOT_AQUATIC_HEAD) : nullptr;
+    const Content::CItemDef* def = item ? item->GetDef() : nullptr;
+    const Content::CItemArmor* armor = def ? def->GetItemArmor() : nullptr;
+    return armor && armor->GetType() == AV_ARMOR_TYPE_HELM_AQUATIC;
+}
 bool CAvCharHost::GetCamera(Vec3*, float*) { return false; }
 IAvScene* CAvCharHost::CreateScene(uint64_t) { return nullptr; }
 void CAvCharHost::ShakeCamera(uint32_t preset) {
