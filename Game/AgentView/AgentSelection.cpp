@@ -5,7 +5,9 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/AgentView/AvAgent.h"
+#include "Engine/Map/Collide/CollideApi.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Loot/LootClientContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,17 @@ Vec3 PositionOf(Agent::IAgent* agent) {
     Point3f p{};
     agent->GetPosition(&p);
     return Vec3{p.x, p.y, p.z};
+}
+
+Vec3 CentreOf(Agent::IAgent* agent) {
+    Point3f p{};
+    agent->GetCenter(&p);
+    return Vec3{p.x, p.y, p.z};
+}
+
+float Distance(const Vec3& a, const Vec3& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return sqrtf(dx * dx + dy * dy + dz * dz);
 }
 
 float PlanarDistance(const Vec3& a, const Vec3& b) {
@@ -93,8 +106,7 @@ bool CContext::PassesGameRule(Agent::IAgent* agent) {
         return true;
     case ATTITUDE_HOSTILE:
     case ATTITUDE_INDIFFERENT:
-        // Loot on a dead foe is not asked for yet: it stays unselectable.
-        return false;
+        return IsLootable(agent);
     default:
         LogPrintf(LOG_ERROR, u"AgentSelection: attitude %u toward agent %u.", attitude, agent->GetAgentId());
         return false;
@@ -109,7 +121,7 @@ bool CContext::IsOnScreen(Agent::IAgent* agent) {
 }
 
 float CContext::GetAutoSelectionScore(Agent::IAgent* agent) {
-    if (!AgentCanBeSelection(agent) || agent->GetAgentType() == 13)
+    if (!AgentCanBeSelection(agent) || agent->GetAgentType() == 13 || IsLootable(agent))
         return 0.0f;
     Vec3 camera{0.0f, 0.0f, 0.0f};
     if (AgentView::AvHost()->GetCameraDirection(&camera)) {
@@ -167,6 +179,31 @@ void CContext::ChooseAutoSelection() {
     }
     Report(SLOT_AUTO);
     Report(SLOT_TARGET);
+}
+
+bool CContext::IsLootable(Agent::IAgent* agent) {
+    // Loot is there for the agent, not yet taken, and no looting is under way.
+    LootClient::IContext* loot = LootClientContext();
+    LootClient::ILootable* lootable = loot ? loot->FindLootableByAgent(agent->GetAgentId()) : nullptr;
+    return lootable && !lootable->IsFreeAndEmpty() && !loot->GetCurrentLootable();
+}
+
+void CContext::QueryAgents(const Vec3& center, float radius, TFArray<void*>* out) {
+    AgentWorldQueryAgents(center, radius, AGENT_SELECTION_QUERY_MASK, out);
+}
+
+bool CContext::CastSightRay(const Vec3& from, const Vec3& to, Agent::IAgent** hitAgent) {
+    ICollideScene* scene = MapCollideScene();
+    CollideHit result{};
+    if (!scene || !scene->CastRayFirst(Point3f{from.x, from.y, from.z, 0}, Point3f{to.x, to.y, to.z, 0},
+                                       AGENT_SELECTION_RAY_MASK, &result))
+        return false;
+    *hitAgent = result.collider ? Agent::AgentFromCollider(result.collider) : nullptr;
+    return true;
+}
+
+bool CContext::GetCameraPosition(Vec3* out) {
+    return AgentView::AvHost()->GetCameraPosition(out);
 }
 
 Agent::IAgent* CContext::GetTargetSelection() {
@@ -275,6 +312,15 @@ void CContext::SetLockedSelection(Agent::IAgent* agent) {
         m_autoSelectionScore = 0.0f;
         if (m_autoSelection)
             ClearAutoSelection();
+        // A lock from elsewhere starts a new history.
+        if (m_hasCycleCursor && m_cycleCursor->agent.Get() != agent) {
+            ClearCycleHistory();
+            m_cycleHistory.emplace_back();
+            m_cycleHistory.back().agent.Set(agent);
+            SetCycleCursor(std::prev(m_cycleHistory.end()));
+        }
+    } else {
+        ClearCycleHistory();
     }
     UpdateHostileTarget();
     Report(SLOT_LOCKED);
@@ -286,6 +332,12 @@ void CContext::SetSkillTargetSelection(Agent::IAgent* agent) {
     if (agent == m_skillTargetSelection)
         return;
     m_skillTargetSelection = agent;
+    if (agent) {
+        ClearCycleHistory();
+        m_cycleHistory.emplace_back();
+        m_cycleHistory.back().agent.Set(agent);
+        SetCycleCursor(m_cycleHistory.begin());
+    }
     UpdateHostileTarget();
     Report(SLOT_SKILL_TARGET);
     Report(SLOT_HOSTILE_TARGET);
@@ -313,11 +365,312 @@ void CContext::SetCursorPosition(float x, float y) {
 }
 
 bool CContext::OnInputActionBegin(uint32_t action, uint32_t flags) {
-    (void)flags;
-    if (action != AgentSelection::AGENT_SELECTION_ACTION_LOCK)
+    using namespace AgentSelection;
+    const bool reverse = (flags & AGENT_SELECTION_FLAG_REVERSE) != 0;
+    switch (action) {
+    case AGENT_SELECTION_ACTION_LOCK:
+        SetLockedSelection(GetAutoSelection());
+        return true;
+    case AGENT_SELECTION_ACTION_CYCLE_ENEMIES_FRESH:
+    case AGENT_SELECTION_ACTION_CYCLE_ALLIES_FRESH:
+        ClearCycleHistory();
+        CycleStepNext(action == AGENT_SELECTION_ACTION_CYCLE_ENEMIES_FRESH ? AGENT_SELECTION_CYCLE_ENEMIES
+                                                                           : AGENT_SELECTION_CYCLE_ALLIES);
+        return true;
+    case AGENT_SELECTION_ACTION_CYCLE_ENEMIES:
+    case AGENT_SELECTION_ACTION_CYCLE_ALLIES: {
+        const uint32_t mode =
+            action == AGENT_SELECTION_ACTION_CYCLE_ENEMIES ? AGENT_SELECTION_CYCLE_ENEMIES : AGENT_SELECTION_CYCLE_ALLIES;
+        if (reverse)
+            CycleStepPrevious(mode);
+        else
+            CycleStepNext(mode);
+        return true;
+    }
+    default:
         return false;
-    SetLockedSelection(GetAutoSelection());
-    return true;
+    }
+}
+
+// Target cycling.
+
+float CContext::GetCycleScore(Agent::IAgent* agent, uint32_t mode) {
+    if (!agent || !AgentCanBeSelection(agent) || IsLootable(agent))
+        return 0.0f;
+    const float d = PlanarDistance(PositionOf(agent), GetControlledPosition());
+    if (d > AGENT_SELECTION_CYCLE_RANGE)
+        return 0.0f;
+    const uint32_t relation = m_registeredControlledCharacter->GetRelationOfAgent(agent);
+    bool wanted = false;
+    switch (mode) {
+    case AgentSelection::AGENT_SELECTION_CYCLE_ENEMIES:
+        wanted = relation == AGENT_RELATION_HOSTILE || relation == AGENT_RELATION_INDIFFERENT;
+        break;
+    case AgentSelection::AGENT_SELECTION_CYCLE_ALLIES:
+        wanted = relation == AGENT_RELATION_FRIENDLY || relation == AGENT_RELATION_NEUTRAL;
+        break;
+    default:
+        LogPrintf(LOG_ERROR, u"AgentSelection: cycle mode %u scores nothing.", mode);
+        return 0.0f;
+    }
+    if (!wanted || !IsOnScreen(agent))
+        return 0.0f;
+    // Something else between the camera and the agent hides it.
+    Vec3 camera{};
+    Agent::IAgent* hit = nullptr;
+    if (GetCameraPosition(&camera) && CastSightRay(camera, CentreOf(agent), &hit) && hit != agent)
+        return 0.0f;
+    return 1.0f - d / AGENT_SELECTION_CYCLE_RANGE;
+}
+
+Agent::IAgent* CContext::FindCycleCandidate(uint32_t mode) {
+    ASSERTMSG(!m_scratchAgentArray.Count(), "!m_scratchAgentArray.Count()");
+    if (!m_registeredControlledCharacter)
+        return nullptr;
+    QueryAgents(GetControlledPosition(), AGENT_SELECTION_CYCLE_RANGE, &m_scratchAgentArray);
+    Agent::IAgent* best = nullptr;
+    float bestScore = 0.0f;
+    for (uint32_t i = 0; i < m_scratchAgentArray.Count(); ++i) {
+        auto* agent = static_cast<Agent::IAgent*>(m_scratchAgentArray[i]);
+        const float score = GetCycleScore(agent, mode);
+        if (score > bestScore) {
+            best = agent;
+            bestScore = score;
+        }
+    }
+    m_scratchAgentArray.SetCount(0);
+    return best;
+}
+
+void CContext::ClearCycleHistory() {
+    m_cycleHistory.clear();
+    m_hasCycleCursor = false;
+    m_cycleMode = AgentSelection::AGENT_SELECTION_CYCLE_NONE;
+}
+
+void CContext::SetCycleCursor(CycleIterator node) {
+    m_cycleCursor = node;
+    m_hasCycleCursor = true;
+}
+
+void CContext::RemoveCycleNode(CycleIterator node) {
+    if (m_hasCycleCursor && m_cycleCursor == node)
+        m_hasCycleCursor = false;
+    m_cycleHistory.erase(node);
+}
+
+bool CContext::InCycleHistory(Agent::IAgent* agent) {
+    for (const CycleNode& node : m_cycleHistory)
+        if (node.agent.Get() == agent)
+            return true;
+    return false;
+}
+
+Agent::IAgent* CContext::NextCandidate(uint32_t mode) {
+    m_cycleMode = mode;
+    const bool hadCursor = m_hasCycleCursor;
+    if (hadCursor) {
+        // Onward from the cursor; entries that no longer qualify go.
+        for (CycleIterator node = std::next(m_cycleCursor); node != m_cycleHistory.end();) {
+            if (GetCycleScore(node->agent.Get(), mode) > 0.0f) {
+                SetCycleCursor(node);
+                return node->agent.Get();
+            }
+            node = m_cycleHistory.erase(node);
+        }
+    }
+    // The best agent not yet visited.
+    ASSERTMSG(!m_scratchAgentArray.Count(), "!m_scratchAgentArray.Count()");
+    QueryAgents(GetControlledPosition(), AGENT_SELECTION_CYCLE_RANGE, &m_scratchAgentArray);
+    Agent::IAgent* best = nullptr;
+    float bestScore = 0.0f;
+    for (uint32_t i = 0; i < m_scratchAgentArray.Count(); ++i) {
+        auto* agent = static_cast<Agent::IAgent*>(m_scratchAgentArray[i]);
+        const float score = GetCycleScore(agent, mode);
+        if (score > bestScore && !InCycleHistory(agent)) {
+            best = agent;
+            bestScore = score;
+        }
+    }
+    m_scratchAgentArray.SetCount(0);
+    if (best) {
+        m_cycleHistory.emplace_back();
+        m_cycleHistory.back().agent.Set(best);
+        SetCycleCursor(std::prev(m_cycleHistory.end()));
+        return best;
+    }
+    if (hadCursor) {
+        // Round again from the start of the history.
+        for (CycleIterator node = m_cycleHistory.begin(); node != m_cycleHistory.end();) {
+            if (GetCycleScore(node->agent.Get(), mode) > 0.0f) {
+                m_cycleHistory.splice(m_cycleHistory.end(), m_cycleHistory, node);
+                SetCycleCursor(std::prev(m_cycleHistory.end()));
+                return m_cycleCursor->agent.Get();
+            }
+            node = m_cycleHistory.erase(node);
+        }
+    }
+    m_hasCycleCursor = false;
+    return nullptr;
+}
+
+Agent::IAgent* CContext::PreviousCandidate(uint32_t mode) {
+    m_cycleMode = mode;
+    const bool hadCursor = m_hasCycleCursor;
+    if (hadCursor) {
+        // Back from the cursor; entries that no longer qualify go.
+        CycleIterator node = m_cycleCursor;
+        while (node != m_cycleHistory.begin()) {
+            --node;
+            if (GetCycleScore(node->agent.Get(), mode) > 0.0f) {
+                SetCycleCursor(node);
+                return node->agent.Get();
+            }
+            node = m_cycleHistory.erase(node);
+        }
+    }
+    // The lowest-scoring agent not yet visited.
+    ASSERTMSG(!m_scratchAgentArray.Count(), "!m_scratchAgentArray.Count()");
+    QueryAgents(GetControlledPosition(), AGENT_SELECTION_CYCLE_RANGE, &m_scratchAgentArray);
+    Agent::IAgent* lowest = nullptr;
+    float lowestScore = 0.0f;
+    for (uint32_t i = 0; i < m_scratchAgentArray.Count(); ++i) {
+        auto* agent = static_cast<Agent::IAgent*>(m_scratchAgentArray[i]);
+        const float score = GetCycleScore(agent, mode);
+        if (score > 0.0f && (!lowest || score < lowestScore) && !InCycleHistory(agent)) {
+            lowest = agent;
+            lowestScore = score;
+        }
+    }
+    m_scratchAgentArray.SetCount(0);
+    if (lowest) {
+        m_cycleHistory.emplace_front();
+        m_cycleHistory.front().agent.Set(lowest);
+        SetCycleCursor(m_cycleHistory.begin());
+        return lowest;
+    }
+    if (hadCursor) {
+        // Round again from the end of the history.
+        for (CycleIterator node = m_cycleHistory.end(); node != m_cycleHistory.begin();) {
+            --node;
+            if (GetCycleScore(node->agent.Get(), mode) > 0.0f) {
+                m_cycleHistory.splice(m_cycleHistory.begin(), m_cycleHistory, node);
+                SetCycleCursor(m_cycleHistory.begin());
+                return m_cycleCursor->agent.Get();
+            }
+            node = m_cycleHistory.erase(node);
+        }
+    }
+    m_hasCycleCursor = false;
+    return nullptr;
+}
+
+void CContext::BeginCycleStep(uint32_t mode) {
+    // A fresh walk starts at the auto selection when it qualifies.
+    if (m_hasCycleCursor || m_lockedSelection || m_skillTargetSelection || !m_autoSelection ||
+        GetCycleScore(m_autoSelection, mode) <= 0.0f)
+        return;
+    m_cycleHistory.emplace_back();
+    m_cycleHistory.back().agent.Set(m_autoSelection);
+    SetCycleCursor(std::prev(m_cycleHistory.end()));
+}
+
+void CContext::CycleStepNext(uint32_t mode) {
+    const bool began = !m_hasCycleCursor;
+    BeginCycleStep(mode);
+    Agent::IAgent* candidate = began && m_hasCycleCursor ? m_cycleCursor->agent.Get() : NextCandidate(mode);
+    if (candidate && (candidate == m_lockedSelection || candidate == m_skillTargetSelection))
+        candidate = NextCandidate(mode);
+    SetLockedSelection(candidate);
+}
+
+void CContext::CycleStepPrevious(uint32_t mode) {
+    BeginCycleStep(mode);
+    Agent::IAgent* candidate = PreviousCandidate(mode);
+    if (candidate && candidate == m_lockedSelection)
+        candidate = PreviousCandidate(mode);
+    SetLockedSelection(candidate);
+}
+
+void CContext::LeaveCycleHistory(Agent::IAgent* agent) {
+    if (m_hasCycleCursor && m_cycleCursor->agent.Get() == agent) {
+        // The lock moves on to the next entry that still qualifies, else
+        // back to the one before.
+        CycleIterator gone = m_cycleCursor;
+        Agent::IAgent* next = nullptr;
+        CycleIterator found = m_cycleHistory.end();
+        for (CycleIterator node = std::next(gone); node != m_cycleHistory.end();) {
+            if (GetCycleScore(node->agent.Get(), m_cycleMode) > 0.0f) {
+                found = node;
+                break;
+            }
+            node = m_cycleHistory.erase(node);
+        }
+        if (found == m_cycleHistory.end()) {
+            CycleIterator node = gone;
+            while (node != m_cycleHistory.begin()) {
+                --node;
+                if (GetCycleScore(node->agent.Get(), m_cycleMode) > 0.0f) {
+                    found = node;
+                    break;
+                }
+                node = m_cycleHistory.erase(node);
+            }
+        }
+        m_cycleHistory.erase(gone);
+        m_hasCycleCursor = false;
+        if (found != m_cycleHistory.end()) {
+            SetCycleCursor(found);
+            next = found->agent.Get();
+        }
+        SetLockedSelection(next);
+        return;
+    }
+    for (CycleIterator node = m_cycleHistory.begin(); node != m_cycleHistory.end(); ++node)
+        if (node->agent.Get() == agent) {
+            RemoveCycleNode(node);
+            return;
+        }
+}
+
+// A lock that can no longer be held passes to the nearest foe around it.
+void CContext::Retarget(bool fromDeath) {
+    Agent::IAgent* lost = m_lockedSelection;
+    if (m_contextMode != CONTEXT_MODE_GAME || !lost || !m_registeredControlledCharacter)
+        return;
+    if (AgentCanBeSelection(lost) && !(fromDeath && IsLootable(lost)))
+        return;
+    const uint32_t attitude = m_registeredControlledCharacter->GetAttitudeTowardAgent(lost);
+    if (attitude != ATTITUDE_HOSTILE && attitude != ATTITUDE_INDIFFERENT)
+        return;
+    const Vec3 at = PositionOf(lost);
+    ASSERTMSG(!m_scratchAgentArray.Count(), "!m_scratchAgentArray.Count()");
+    QueryAgents(at, AGENT_SELECTION_RETARGET_RANGE, &m_scratchAgentArray);
+    Agent::IAgent* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    for (uint32_t i = 0; i < m_scratchAgentArray.Count(); ++i) {
+        auto* agent = static_cast<Agent::IAgent*>(m_scratchAgentArray[i]);
+        if (agent == lost || m_registeredControlledCharacter->GetRelationOfAgent(agent) != AGENT_RELATION_HOSTILE ||
+            !AgentCanBeSelection(agent) || IsLootable(agent) || !IsOnScreen(agent))
+            continue;
+        const float d = Distance(PositionOf(agent), at);
+        if (!nearest || d < nearestDistance) {
+            nearest = agent;
+            nearestDistance = d;
+        }
+    }
+    m_scratchAgentArray.SetCount(0);
+    if (nearest)
+        SetLockedSelection(nearest);
+}
+
+void CContext::OnCharacterDeath(CharClient::CCharacter* character) {
+    if (!character || !m_lockedSelection || m_lockedSelection->GetAgentId() != character->GetAgentId())
+        return;
+    Agent::IAgent* agent = m_lockedSelection;
+    Retarget(true);
+    if (m_lockedSelection == agent)
+        AgentLeft(agent);
 }
 
 bool CContext::OnInputActionEnd(uint32_t action, uint32_t flags) {
@@ -344,6 +697,7 @@ void CContext::Advance(float dt) {
         PlanarDistance(PositionOf(m_lockedSelection), GetControlledPosition()) >= AGENT_SELECTION_LOCK_RELEASE &&
         !IsOnScreen(m_lockedSelection))
         SetLockedSelection(nullptr);
+    Retarget(false);
     if (m_actionChaseSelection && !AgentCanBeActionChaseSelection(m_actionChaseSelection))
         SetActionChaseSelection(nullptr);
     if (m_autoSelection && !AgentCanBeSelection(m_autoSelection))
@@ -354,8 +708,7 @@ void CContext::Advance(float dt) {
         ClearHoverSelection();
     ASSERTMSG(!m_scratchAgentArray.Count(), "!m_scratchAgentArray.Count()");
     if (m_registeredControlledCharacter)
-        AgentWorldQueryAgents(GetControlledPosition(), AGENT_SELECTION_RANGE, AGENT_SELECTION_QUERY_MASK,
-                              &m_scratchAgentArray);
+        QueryAgents(GetControlledPosition(), AGENT_SELECTION_RANGE, &m_scratchAgentArray);
     if (!m_lockedSelection)
         ChooseAutoSelection();
     m_scratchAgentArray.SetCount(0);
@@ -387,6 +740,7 @@ void CContext::SetContextMode(int32_t mode) {
     m_interactionSelectionRaw = nullptr;
     m_interactionSelectionExposed = nullptr;
     Report(SLOT_INTERACTION);
+    ClearCycleHistory();
 }
 
 void CContext::Register() {
@@ -435,6 +789,9 @@ void CContext::OnDestroy(CharClient::ICharacter* character) {
 
 void CContext::AgentLeft(Agent::IAgent* agent) {
     ASSERTMSG(agent, "agent");
+    // The walk first, so that a lock reached by cycling moves along it
+    // rather than ending with the history.
+    LeaveCycleHistory(agent);
     if (m_actionChaseSelection == agent) {
         m_actionChaseSelection = nullptr;
         Report(SLOT_ACTION_CHASE);

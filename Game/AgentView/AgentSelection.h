@@ -1,14 +1,17 @@
 #pragma once
-// The agent selection context: keeps the locked, skill-target, action-chase
-// and hostile-target selections, reports their changes to its observers,
-// handles the lock input action, follows the context mode and forgets
-// agents whose views go.
+// The agent selection context: keeps the auto, locked, skill-target,
+// action-chase and hostile-target selections, cycles through targets,
+// reports the changes to its observers, handles the lock and cycle input
+// actions, follows the context mode and forgets agents whose views go.
 
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharNotify.h"
+#include "Core/Basics/Ref.h"
 #include "Services/TagList/TagList.h"
+
+#include <list>
 
 namespace AgentSelectionInt {
 
@@ -30,7 +33,16 @@ constexpr float AGENT_SELECTION_NEAR_RANGE = 168.0f;
 constexpr float AGENT_SELECTION_FAR_FACTOR = 0.100000024f;
 constexpr float AGENT_SELECTION_SCORE_CUTOFF = 0.3f;
 constexpr uint32_t AGENT_SELECTION_QUERY_MASK = 9;
+constexpr uint32_t AGENT_RELATION_FRIENDLY = 5;
+constexpr uint32_t AGENT_RELATION_NEUTRAL = 6;
 constexpr uint32_t AGENT_RELATION_HOSTILE = 7;
+constexpr uint32_t AGENT_RELATION_INDIFFERENT = 8;
+// Target cycling reaches this far (planar) from the controlled character.
+constexpr float AGENT_SELECTION_CYCLE_RANGE = 3000.0f;
+// A lost lock passes to the nearest foe this close to it.
+constexpr float AGENT_SELECTION_RETARGET_RANGE = 500.0f;
+// The line of sight of cycling and the cursor ray.
+constexpr uint32_t AGENT_SELECTION_RAY_MASK = 0x1E10;
 
 // The slots of the reported values, in notify order.
 enum ESlot : uint32_t {
@@ -45,7 +57,7 @@ enum ESlot : uint32_t {
     SLOTS,
 };
 
-class CContext final : public AgentSelection::IAgentSelection,
+class CContext : public AgentSelection::IAgentSelection,
                        public IAvContextNotify,
                        public CharClient::ICharacterNotify,
                        public CharClient::IContextNotify {
@@ -69,6 +81,7 @@ public:
     Agent::IAgent* GetInteractionSelection() override { return m_interactionSelectionExposed; }
     Agent::IAgent* GetLockedSelection() override { return m_lockedSelection; }
     Agent::IAgent* GetHoverSelection() override { return m_hoverSelection; }
+    Agent::IAgent* FindCycleCandidate(uint32_t mode) override;
     void GetInputActions(TFArray<uint32_t>* keys) override;
     Agent::IAgent* GetSkillTargetSelection() override { return m_skillTargetSelection; }
     void Advance(float dt) override;
@@ -98,8 +111,40 @@ public:
 
     // CharClient::IContextNotify
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+    void OnCharacterDeath(CharClient::CCharacter* character) override;
+
+    // The targets cycling has visited, in cycle order, and the one it last
+    // reached (null without one).
+    uint32_t GetCycleHistoryCount() const { return static_cast<uint32_t>(m_cycleHistory.size()); }
+    Agent::IAgent* GetCycleCursor() const { return m_hasCycleCursor ? m_cycleCursor->agent.Get() : nullptr; }
+    float GetCycleScore(Agent::IAgent* agent, uint32_t mode);
+
+protected:
+    // The agents of the selection's categories within the radius of the point.
+    virtual void QueryAgents(const Vec3& center, float radius, TFArray<void*>* out);
+    // What the ray from the camera to the agent first meets: false for
+    // nothing, else the agent of the collider it hit (null for the map).
+    virtual bool CastSightRay(const Vec3& from, const Vec3& to, Agent::IAgent** hitAgent);
+    virtual bool GetCameraPosition(Vec3* out);
 
 private:
+    struct CycleNode {
+        TRef<Agent::IAgent> agent;
+    };
+    using CycleIterator = std::list<CycleNode>::iterator;
+
+    bool IsLootable(Agent::IAgent* agent);
+    void ClearCycleHistory();
+    void SetCycleCursor(CycleIterator node);
+    void RemoveCycleNode(CycleIterator node);
+    Agent::IAgent* NextCandidate(uint32_t mode);
+    Agent::IAgent* PreviousCandidate(uint32_t mode);
+    void BeginCycleStep(uint32_t mode);
+    void CycleStepNext(uint32_t mode);
+    void CycleStepPrevious(uint32_t mode);
+    bool InCycleHistory(Agent::IAgent* agent);
+    void Retarget(bool fromDeath);
+    void LeaveCycleHistory(Agent::IAgent* agent);
     void SetContextMode(int32_t mode);
     void Register();
     void Unregister();
@@ -136,6 +181,10 @@ private:
     IAvContext* m_registeredAgentView = nullptr;
     CharClient::CCharacter* m_registeredControlledCharacter = nullptr;
     TFArray<void*> m_scratchAgentArray;
+    std::list<CycleNode> m_cycleHistory;
+    CycleIterator m_cycleCursor;
+    bool m_hasCycleCursor = false;
+    uint32_t m_cycleMode = AgentSelection::AGENT_SELECTION_CYCLE_ENEMIES;
 };
 
 }  // namespace AgentSelectionInt
