@@ -7,6 +7,12 @@
 #include "Game/AgentView/AvAgent.h"
 #include "Engine/Map/Collide/CollideApi.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharProfession.h"
+#include "Game/Char/CharTransformation.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Conversation/ConversationClientContext.h"
+#include "Game/Gadget/GadgetClient.h"
+#include "Game/Item/ItemClientInt.h"
 #include "Game/Loot/LootClientContext.h"
 
 #include <algorithm>
@@ -18,6 +24,15 @@ namespace {
 
 constexpr uint32_t ATTITUDE_HOSTILE = 1;
 constexpr uint32_t ATTITUDE_INDIFFERENT = 2;
+// Agent types the selection knows.
+constexpr uint32_t AGENT_TYPE_CHAR_VALUE = 0;
+constexpr uint32_t AGENT_TYPE_GADGET_VALUE = 8;
+constexpr uint32_t AGENT_TYPE_GADGET_ATTACK_TARGET_VALUE = 9;
+constexpr uint32_t AGENT_TYPE_ITEM_VALUE = 13;
+// A gadget of this type is offered for interaction whatever its attitude.
+constexpr uint32_t AGENT_SELECTION_GADGET_TYPE_ANY = 12;
+// The profession state in which only loot is offered.
+constexpr uint32_t AGENT_SELECTION_LIFE_FORCE_STATE = 5;
 
 Vec3 PositionOf(Agent::IAgent* agent) {
     Point3f p{};
@@ -89,28 +104,191 @@ bool CContext::PassesGameRule(Agent::IAgent* agent) {
         return false;
     if (PlanarDistance(PositionOf(agent), GetControlledPosition()) > AGENT_SELECTION_RANGE)
         return false;
-    if (agent->GetAgentType() != 0)
-        // Gadgets, attack targets and items have no client module to ask yet.
-        return false;
-    if (agent == m_registeredControlledCharacter->GetAgent())
-        return false;
-    CharClient::CCharacter* character = CharClientContext()->CharacterFindByAgent(agent);
-    if (!character)
-        return false;
-    if (!character->IsDead())
-        return true;
-    uint32_t attitude = m_registeredControlledCharacter->GetAttitudeTowardAgent(agent);
-    switch (attitude) {
-    case 0:
-    case 3:
-        return true;
-    case ATTITUDE_HOSTILE:
-    case ATTITUDE_INDIFFERENT:
-        return IsLootable(agent);
+    const uint32_t attitude = m_registeredControlledCharacter->GetAttitudeTowardAgent(agent);
+    switch (agent->GetAgentType()) {
+    case AGENT_TYPE_CHAR_VALUE: {
+        if (agent == m_registeredControlledCharacter->GetAgent())
+            return false;
+        CharClient::CCharacter* character = CharClientContext()->CharacterFindByAgent(agent);
+        if (!character)
+            return false;
+        if (!character->IsDead())
+            return true;
+        switch (attitude) {
+        case 0:
+        case 3:
+            return true;
+        case ATTITUDE_HOSTILE:
+        case ATTITUDE_INDIFFERENT:
+            return IsLootable(agent);
+        default:
+            LogPrintf(LOG_ERROR, u"AgentSelection: attitude %u toward agent %u.", attitude, agent->GetAgentId());
+            return false;
+        }
+    }
+    case AGENT_TYPE_GADGET_ATTACK_TARGET_VALUE: {
+        GadgetClient::IContext* gadgets = GadgetClientContext();
+        GadgetClient::IGadgetAttackTarget* target = gadgets ? gadgets->GetAttackTarget(agent->GetAgentId()) : nullptr;
+        GadgetClient::IGadget* owner = target && target->IsActive() ? target->GetOwner() : nullptr;
+        return owner && PassesGadgetRule(owner, attitude);
+    }
+    case AGENT_TYPE_GADGET_VALUE: {
+        GadgetClient::IContext* gadgets = GadgetClientContext();
+        GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
+        if (!gadget || gadget->IsPropBoss())
+            return false;
+        return IsLootable(agent) || PassesGadgetRule(gadget, attitude);
+    }
+    case AGENT_TYPE_ITEM_VALUE: {
+        ItemClient::IContext* items = ItemClientContext();
+        ItemClient::CItemAgent* item = items ? items->GetItemAgentByAgentId(agent->GetAgentId()) : nullptr;
+        return item && item->CanPickUp();
+    }
     default:
-        LogPrintf(LOG_ERROR, u"AgentSelection: attitude %u toward agent %u.", attitude, agent->GetAgentId());
         return false;
     }
+}
+
+bool CContext::PassesGadgetRule(const void* object, uint32_t attitude) {
+    auto* gadget = static_cast<GadgetClient::IGadget*>(const_cast<void*>(object));
+    const bool attackable = gadget->GetHealth() && gadget->IsAlive() && gadget->IsCombatant();
+    if (attitude == ATTITUDE_HOSTILE || attitude == ATTITUDE_INDIFFERENT)
+        return attackable;
+    return attackable || gadget->CanInteract();
+}
+
+bool CContext::AgentCanBeInteractionSelection(Agent::IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    if (!m_registeredControlledCharacter || agent == m_registeredControlledCharacter->GetAgent())
+        return false;
+    const uint32_t attitude = m_registeredControlledCharacter->GetAttitudeTowardAgent(agent);
+    const bool friendly = attitude == 0 || attitude == 3;
+    const bool enemy = attitude == ATTITUDE_HOSTILE || attitude == ATTITUDE_INDIFFERENT;
+    switch (agent->GetAgentType()) {
+    case AGENT_TYPE_CHAR_VALUE: {
+        CharClient::CCharacter* character = CharClientContext()->CharacterFindByAgent(agent);
+        if (!character)
+            return false;
+        const bool player = character->IsPlayer();
+        if (player && character->IsDowned() && enemy)
+            return true;
+        if ((player || character->IsRevivable()) && !character->IsAlive() && friendly)
+            return true;
+        return m_registeredControlledCharacter->CanCharmPet(character) || IsLootable(agent);
+    }
+    case AGENT_TYPE_GADGET_VALUE: {
+        GadgetClient::IContext* gadgets = GadgetClientContext();
+        GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
+        return gadget && gadget->CanInteract() && (gadget->GetType() == AGENT_SELECTION_GADGET_TYPE_ANY || friendly);
+    }
+    case AGENT_TYPE_ITEM_VALUE: {
+        ItemClient::IContext* items = ItemClientContext();
+        ItemClient::CItemAgent* item = items ? items->GetItemAgentByAgentId(agent->GetAgentId()) : nullptr;
+        return item && item->CanPickUp();
+    }
+    default:
+        return false;
+    }
+}
+
+float CContext::GetInteractionScore(Agent::IAgent* agent) {
+    if (!m_registeredControlledCharacter || !AgentCanBeInteractionSelection(agent))
+        return 0.0f;
+    float radius = 0.0f;
+    Vec3 at = PositionOf(agent);
+    switch (agent->GetAgentType()) {
+    case AGENT_TYPE_CHAR_VALUE:
+        radius = AGENT_SELECTION_INTERACT_CHAR;
+        break;
+    case AGENT_TYPE_GADGET_VALUE: {
+        GadgetClient::IContext* gadgets = GadgetClientContext();
+        GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
+        if (!gadget || !gadget->CanInteract())
+            return 0.0f;
+        radius = gadget->GetInteractRadius();
+        gadget->GetPosition(at);
+        break;
+    }
+    case AGENT_TYPE_ITEM_VALUE:
+        radius = AGENT_SELECTION_INTERACT_ITEM;  // the item accepted it above
+        break;
+    default:
+        return 0.0f;
+    }
+    const float d = Distance(GetControlledPosition(), at);
+    return radius > 0.0f && d <= radius ? (radius - d) / radius : 0.0f;
+}
+
+bool CContext::IsInInteractionRange(Agent::IAgent* agent) {
+    return agent && GetInteractionScore(agent) > 0.0f;
+}
+
+void CContext::ChooseInteractionSelection() {
+    Agent::IAgent* best = nullptr;
+    float bestScore = 0.0f;
+    if (m_lockedSelection && (bestScore = GetInteractionScore(m_lockedSelection)) > 0.0f) {
+        best = m_lockedSelection;
+    } else {
+        bestScore = 0.0f;
+        for (uint32_t i = 0; i < m_scratchAgentArray.Count(); ++i) {
+            auto* agent = static_cast<Agent::IAgent*>(m_scratchAgentArray[i]);
+            const float score = GetInteractionScore(agent);
+            if (score > bestScore) {
+                best = agent;
+                bestScore = score;
+            }
+        }
+    }
+    m_interactionSelectionRaw = best;
+    m_interactionScore = bestScore;
+    PublishInteraction();
+}
+
+bool CContext::PassesTransformationRule(Agent::IAgent* agent) {
+    const CharClient::CTransformationMgr* manager = m_registeredControlledCharacter->GetTransformationMgr();
+    const Content::CTransformationDef* transformation = manager ? manager->GetActiveTransformation(nullptr) : nullptr;
+    if (!transformation)
+        return true;
+    LootClient::IContext* loot = LootClientContext();
+    LootClient::ILootable* lootable = loot ? loot->FindLootableByAgent(agent->GetAgentId()) : nullptr;
+    if (lootable && !lootable->IsFreeAndEmpty())
+        return true;
+    switch (agent->GetAgentType()) {
+    case AGENT_TYPE_CHAR_VALUE:
+        return (transformation->GetFlags() & 2u) != 0;
+    case AGENT_TYPE_ITEM_VALUE:
+        return (transformation->GetFlags() & 1u) != 0;
+    default:
+        return true;
+    }
+}
+
+void CContext::PublishInteraction() {
+    Agent::IAgent* raw = m_interactionSelectionRaw;
+    Agent::IAgent* exposed = nullptr;
+    if (raw && m_registeredControlledCharacter && m_interactionScore > 0.0f) {
+        const uint32_t state = m_registeredControlledCharacter->GetAgentState();
+        const CharClient::CProfession* profession = m_registeredControlledCharacter->GetProfession();
+        ConversationClient::IContext* conversations = ConversationClientContext();
+        if ((state == 0 || state == 2) && m_registeredControlledCharacter->IsAlive() &&
+            (IsLootable(raw) || !profession || profession->GetState() != AGENT_SELECTION_LIFE_FORCE_STATE) &&
+            PassesTransformationRule(raw) && !(conversations && conversations->HasActive()))
+            exposed = raw;
+    }
+    m_interactionSelectionExposed = exposed;
+    Report(SLOT_INTERACTION);
+}
+
+void CContext::OnDeath(CharClient::ICharacter*, const CharClient::CharLifeRecord*) {
+    PublishInteraction();
+}
+
+void CContext::OnProfessionStateChanged(CharClient::ICharacter*, uint32_t) {
+    PublishInteraction();
+}
+
+void CContext::OnRevive(CharClient::ICharacter*, uint32_t, uint32_t) {
+    PublishInteraction();
 }
 
 bool CContext::IsOnScreen(Agent::IAgent* agent) {
@@ -706,11 +884,17 @@ void CContext::Advance(float dt) {
         SetLockedSelection(nullptr);
     if (m_hoverSelection && !AgentCanBeSelection(m_hoverSelection))
         ClearHoverSelection();
+    if (m_interactionSelectionRaw && !AgentCanBeInteractionSelection(m_interactionSelectionRaw)) {
+        m_interactionSelectionRaw = nullptr;
+        m_interactionScore = 0.0f;
+        PublishInteraction();
+    }
     ASSERTMSG(!m_scratchAgentArray.Count(), "!m_scratchAgentArray.Count()");
     if (m_registeredControlledCharacter)
         QueryAgents(GetControlledPosition(), AGENT_SELECTION_RANGE, &m_scratchAgentArray);
     if (!m_lockedSelection)
         ChooseAutoSelection();
+    ChooseInteractionSelection();
     m_scratchAgentArray.SetCount(0);
     if (m_skillTargetSelection && (m_skillTargetSelection != m_autoSelection || m_lockedSelection))
         SetSkillTargetSelection(nullptr);
@@ -783,6 +967,7 @@ void CContext::OnDestroy(CharClient::ICharacter* character) {
     ASSERTMSG(m_registeredControlledCharacter, "m_registeredControlledCharacter");
     ASSERTMSG(character == m_registeredControlledCharacter, "character == m_registeredControlledCharacter");
     RegisterControlled(nullptr);
+    PublishInteraction();
 }
 
 // Agents leaving.
@@ -806,8 +991,8 @@ void CContext::AgentLeft(Agent::IAgent* agent) {
         SetSkillTargetSelection(nullptr);
     if (m_interactionSelectionRaw == agent || m_interactionSelectionExposed == agent) {
         m_interactionSelectionRaw = nullptr;
-        m_interactionSelectionExposed = nullptr;
-        Report(SLOT_INTERACTION);
+        m_interactionScore = 0.0f;
+        PublishInteraction();
     }
 }
 
@@ -825,6 +1010,11 @@ void CContext::OnAvGadgetDestroyed(IAvGadget* avGadget) {
 
 void CContext::OnAvItemDestroyed(IAvItem* avItem) {
     AgentLeft(avItem->GetAgent());
+}
+
+CContext* AgentSelectionGlobal() {
+    static CContext* s_global = new CContext();
+    return s_global;
 }
 
 }  // namespace AgentSelectionInt

@@ -33,6 +33,9 @@ constexpr float AGENT_SELECTION_NEAR_RANGE = 168.0f;
 constexpr float AGENT_SELECTION_FAR_FACTOR = 0.100000024f;
 constexpr float AGENT_SELECTION_SCORE_CUTOFF = 0.3f;
 constexpr uint32_t AGENT_SELECTION_QUERY_MASK = 9;
+// Interaction reaches characters this far, items this far (3D).
+constexpr float AGENT_SELECTION_INTERACT_CHAR = 180.0f;
+constexpr float AGENT_SELECTION_INTERACT_ITEM = 120.0f;
 constexpr uint32_t AGENT_RELATION_FRIENDLY = 5;
 constexpr uint32_t AGENT_RELATION_NEUTRAL = 6;
 constexpr uint32_t AGENT_RELATION_HOSTILE = 7;
@@ -81,6 +84,7 @@ public:
     Agent::IAgent* GetInteractionSelection() override { return m_interactionSelectionExposed; }
     Agent::IAgent* GetLockedSelection() override { return m_lockedSelection; }
     Agent::IAgent* GetHoverSelection() override { return m_hoverSelection; }
+    bool IsInInteractionRange(Agent::IAgent* agent) override;
     Agent::IAgent* FindCycleCandidate(uint32_t mode) override;
     void GetInputActions(TFArray<uint32_t>* keys) override;
     Agent::IAgent* GetSkillTargetSelection() override { return m_skillTargetSelection; }
@@ -108,6 +112,9 @@ public:
 
     // CharClient::ICharacterNotify (the controlled character)
     void OnDestroy(CharClient::ICharacter* character) override;
+    void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
+    void OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t previousState) override;
+    void OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t value) override;
 
     // CharClient::IContextNotify
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
@@ -118,6 +125,10 @@ public:
     uint32_t GetCycleHistoryCount() const { return static_cast<uint32_t>(m_cycleHistory.size()); }
     Agent::IAgent* GetCycleCursor() const { return m_hasCycleCursor ? m_cycleCursor->agent.Get() : nullptr; }
     float GetCycleScore(Agent::IAgent* agent, uint32_t mode);
+    bool AgentCanBeInteractionSelection(Agent::IAgent* agent);
+    float GetInteractionScore(Agent::IAgent* agent);
+    // The interaction candidate before the publishing rules.
+    Agent::IAgent* GetRawInteractionSelection() const { return m_interactionSelectionRaw; }
 
 protected:
     // The agents of the selection's categories within the radius of the point.
@@ -134,6 +145,10 @@ private:
     using CycleIterator = std::list<CycleNode>::iterator;
 
     bool IsLootable(Agent::IAgent* agent);
+    bool PassesGadgetRule(const void* gadget, uint32_t attitude);
+    void ChooseInteractionSelection();
+    void PublishInteraction();
+    bool PassesTransformationRule(Agent::IAgent* agent);
     void ClearCycleHistory();
     void SetCycleCursor(CycleIterator node);
     void RemoveCycleNode(CycleIterator node);
@@ -170,6 +185,7 @@ private:
     Agent::IAgent* m_hoverSelection = nullptr;
     Agent::IAgent* m_interactionSelectionExposed = nullptr;
     Agent::IAgent* m_interactionSelectionRaw = nullptr;
+    float m_interactionScore = 0.0f;
     Agent::IAgent* m_notified[SLOTS] = {};
     Agent::IAgent* m_lockedSelection = nullptr;
     bool m_hoverEnabled = true;
@@ -186,5 +202,10 @@ private:
     bool m_hasCycleCursor = false;
     uint32_t m_cycleMode = AgentSelection::AGENT_SELECTION_CYCLE_ENEMIES;
 };
+
+// The running client's selection: made on first use and kept for the
+// process (observers of every module may still hold it when the process
+// ends).
+CContext* AgentSelectionGlobal();
 
 }  // namespace AgentSelectionInt

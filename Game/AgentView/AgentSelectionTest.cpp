@@ -351,4 +351,29 @@ TEST_F(AgentCycleTest, ALockOnAFoeThatDiesPassesToTheNearestFoeAroundIt) {
     EXPECT_EQ(&friendly, selection.GetLockedSelection());
 }
 
+TEST_F(AgentCycleTest, AFallenFriendWithinReachIsOfferedWhileTheControlledCharacterCanAct) {
+    CharClient::CCharacter* fallen = characters->CharacterFindByAgent(&friendly);  // 150 away
+    EXPECT_FALSE(selection.IsInInteractionRange(&friendly));
+    fallen->NotifyRevivable(1);
+    fallen->SetInitialLifeState(1);
+    EXPECT_FLOAT_NEAR((180.0f - 150.0f) / 180.0f, selection.GetInteractionScore(&friendly));
+    EXPECT_FALSE(selection.IsInInteractionRange(&a));  // a living foe
+    selection.Advance(0.016f);
+    EXPECT_EQ(&friendly, selection.GetInteractionSelection());
+
+    // A dead controlled character is offered nothing; the candidate stays.
+    self->SetInitialLifeState(1);
+    selection.OnDeath(self, nullptr);
+    EXPECT_EQ(nullptr, selection.GetInteractionSelection());
+    EXPECT_EQ(&friendly, selection.GetRawInteractionSelection());
+    self->SetInitialLifeState(0);
+    selection.OnRevive(self, 1, 0);
+    EXPECT_EQ(&friendly, selection.GetInteractionSelection());
+
+    // Beyond reach nothing is offered.
+    friendly.position = Point3f{181.0f, 0.0f, 0.0f, 0};
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetInteractionSelection());
+}
+
 }  // namespace

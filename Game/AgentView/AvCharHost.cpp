@@ -42,6 +42,8 @@ constexpr uint32_t CFG_FALL_DISTANCE_LAND_HARD = 31;
 // The aquatic head slot and the armour type of an aquatic helm.
 constexpr uint32_t AV_EQUIP_SLOT_AQUATIC_HEAD = 0;
 constexpr uint32_t AV_ARMOR_TYPE_HELM_AQUATIC = 4;
+// The weapon type that has a stance animation of its own.
+constexpr uint32_t AV_WEAPON_TYPE_KIND16 = 16;
 // The buff effect key of breathing under water.
 constexpr uint32_t AV_BREATH_BUFF_KEY = 12;
 
@@ -130,7 +132,11 @@ float CAvCharHost::GetSpeciesRunSpeed() {
     const Content::CSpeciesDef* species = m_view->GetSpeciesDef();
     return species ? species->m_SpeedRun : 0.0f;
 }
-bool CAvCharHost::HasDeathOverride() { return false; }
+bool CAvCharHost::HasDeathOverride() {
+    // The species' death skill stands in for the death animations.
+    const Content::CSpeciesDef* species = m_view->GetSpeciesDef();
+    return species && species->GetDeathSkill();
+}
 bool CAvCharHost::CanReactToHits() { return m_view->CanReactToHits(); }
 bool CAvCharHost::IsSkillRunning() { return m_view->m_skillId != 0; }
 bool CAvCharHost::IsEmoting() {
@@ -147,7 +153,18 @@ void CAvCharHost::GetModelTokens(uint64_t* token0, uint64_t* token1) {
     *token1 = 0;
 }
 bool CAvCharHost::HasComposite() { return m_view->m_model->GetComposite() != nullptr; }
-EAvWieldKind CAvCharHost::GetWieldKind() { return AV_WIELD_NONE; }
+EAvWieldKind CAvCharHost::GetWieldKind() {
+    // What the second weapon slot holds: a weapon of its own, of kind 16 or
+    // another, or nothing.
+    CharClient::CInventory* inventory = m_view->m_character->GetInventory();
+    const uint32_t slot = inventory ? inventory->GetActiveOffHandSlot() : CHAR_EQUIP_SLOTS;
+    ItemClient::IItem* item = slot < CHAR_EQUIP_SLOTS ? inventory->GetEquipmentSlotItem(slot) : nullptr;
+    const Content::CItemDef* def = item ? item->GetDef() : nullptr;
+    const Content::CItemWeapon* weapon = def ? def->GetItemWeapon() : nullptr;
+    if (!weapon)
+        return AV_WIELD_NONE;
+    return weapon->GetType() == AV_WEAPON_TYPE_KIND16 ? AV_WIELD_SEPARATE_KIND16 : AV_WIELD_SEPARATE;
+}
 bool CAvCharHost::IsInFront(IAvAgent* source) {
     if (!source)
         return true;
