@@ -5,6 +5,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/AgentView/AvAgent.h"
+#include "Game/AgentView/AvChar.h"
 #include "Engine/Map/Collide/CollideApi.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharProfession.h"
@@ -16,6 +17,7 @@
 #include "Game/Loot/LootClientContext.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace AgentSelectionInt {
@@ -370,12 +372,14 @@ void CContext::QueryAgents(const Vec3& center, float radius, TFArray<void*>* out
     AgentWorldQueryAgents(center, radius, AGENT_SELECTION_QUERY_MASK, out);
 }
 
-bool CContext::CastSightRay(const Vec3& from, const Vec3& to, Agent::IAgent** hitAgent) {
+bool CContext::CastRay(const Vec3& from, const Vec3& to, Vec3* point, Vec3* normal, Agent::IAgent** hitAgent) {
     ICollideScene* scene = MapCollideScene();
     CollideHit result{};
     if (!scene || !scene->CastRayFirst(Point3f{from.x, from.y, from.z, 0}, Point3f{to.x, to.y, to.z, 0},
                                        AGENT_SELECTION_RAY_MASK, &result))
         return false;
+    *point = Vec3{result.hitPosition.x, result.hitPosition.y, result.hitPosition.z};
+    *normal = result.normal;
     *hitAgent = result.collider ? Agent::AgentFromCollider(result.collider) : nullptr;
     return true;
 }
@@ -540,6 +544,124 @@ void CContext::SetCursorPosition(float x, float y) {
     m_cursorPosition[0] = x;
     m_cursorPosition[1] = y;
     m_cursorHitValid = false;
+    UpdateHover();
+}
+
+void CContext::ComputeCursorHit() {
+    m_cursorHitValid = true;
+    m_cursorHit = false;
+    m_cursorHitAgent = nullptr;
+    m_cursorHitNormal = Vec3{0.0f, 0.0f, 0.0f};
+    const float far = std::numeric_limits<float>::max();
+    m_cursorHitPoint = Vec3{far, far, far};
+    Vec3 origin{}, direction{};
+    if (!AgentView::AvHost()->GetScreenRay(m_cursorPosition[0], m_cursorPosition[1], &origin, &direction)) {
+        m_cursorOrigin = Vec3{0.0f, 0.0f, 0.0f};
+        m_cursorDirection = Vec3{0.0f, 0.0f, 0.0f};
+        return;
+    }
+    m_cursorOrigin = origin;
+    m_cursorDirection = Vec3{direction.x * AGENT_SELECTION_RAY_LENGTH, direction.y * AGENT_SELECTION_RAY_LENGTH,
+                             direction.z * AGENT_SELECTION_RAY_LENGTH};
+    const Vec3 end{origin.x + m_cursorDirection.x, origin.y + m_cursorDirection.y, origin.z + m_cursorDirection.z};
+    Vec3 point{}, normal{};
+    Agent::IAgent* agent = nullptr;
+    if (!CastRay(origin, end, &point, &normal, &agent))
+        return;
+    m_cursorHit = true;
+    m_cursorHitPoint = point;
+    m_cursorHitNormal = normal;
+    m_cursorHitAgent = agent;
+}
+
+void CContext::GetCursorHit(bool* hit, Vec3* origin, Vec3* hitPoint, Vec3* direction, Vec3* normal) {
+    if (!m_cursorHitValid)
+        ComputeCursorHit();
+    if (hit)
+        *hit = m_cursorHit;
+    if (origin)
+        *origin = m_cursorOrigin;
+    if (hitPoint)
+        *hitPoint = m_cursorHitPoint;
+    if (direction)
+        *direction = m_cursorDirection;
+    if (normal)
+        *normal = m_cursorHitNormal;
+}
+
+namespace {
+
+// The squared distance from a point to a segment, on the screen.
+float SegmentDistanceSq(float px, float py, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float length = dx * dx + dy * dy;
+    float t = length > 0.0f ? ((px - ax) * dx + (py - ay) * dy) / length : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float cx = ax + t * dx - px, cy = ay + t * dy - py;
+    return cx * cx + cy * cy;
+}
+
+}  // namespace
+
+void CContext::UpdateHover() {
+    Agent::IAgent* best = nullptr;
+    if (m_hoverEnabled && !m_groundTargeting && m_contextMode != CONTEXT_MODE_NULL && m_registeredControlledCharacter) {
+        if (!m_cursorHitValid)
+            ComputeCursorHit();
+        const float reach = m_cursorHit ? Distance(m_cursorOrigin, m_cursorHitPoint) : std::numeric_limits<float>::max();
+        TFArray<void*> agents;
+        QueryAgents(GetControlledPosition(), AGENT_SELECTION_RANGE, &agents);
+        float bestScore = 0.0f;
+        for (uint32_t i = 0; i < agents.Count(); ++i) {
+            auto* agent = static_cast<Agent::IAgent*>(agents[i]);
+            if (!AgentCanBeSelection(agent))
+                continue;
+            const float height = std::max(agent->GetHeight(), 0.001f);
+            Vec3 p = PositionOf(agent);
+            if (agent->GetAgentType() == AGENT_TYPE_CHAR_VALUE)
+                if (AgentView::IAvBase* base = AvGetFromAgent(agent))
+                    if (auto* view = dynamic_cast<AgentView::CAvCharacter*>(base)) {
+                        Vec3 bone{};
+                        view->GetBonePosition(&bone, AGENT_SELECTION_HOVER_BONE);
+                        if (!AgentView::AvIsUnset(bone)) {
+                            p.x = bone.x;
+                            p.y = bone.y;
+                        }
+                    }
+            const bool isHit = agent == m_cursorHitAgent;
+            if (!isHit && Distance(m_cursorOrigin, p) > agent->GetRadius() + AGENT_SELECTION_HOVER_SLACK + reach)
+                continue;
+            const Vec3 top{p.x, p.y, p.z - height};  // z grows downward
+            float x0 = 0, y0 = 0, d0 = 0, x1 = 0, y1 = 0, d1 = 0;
+            const bool front0 = AgentView::AvHost()->ProjectToScreenDepth(p, &x0, &y0, &d0);
+            const bool front1 = AgentView::AvHost()->ProjectToScreenDepth(top, &x1, &y1, &d1);
+            if (!front0 && !front1)
+                continue;
+            if (!front0) {
+                x0 = x1, y0 = y1, d0 = d1;
+            } else if (!front1) {
+                x1 = x0, y1 = y0, d1 = d0;
+            }
+            const float s = SegmentDistanceSq(m_cursorPosition[0], m_cursorPosition[1], x0, y0, x1, y1);
+            const float m = std::min((d0 + d1) * 0.5f, AGENT_SELECTION_HOVER_DEPTH);
+            const float t = ((AGENT_SELECTION_HOVER_DEPTH - m) / AGENT_SELECTION_HOVER_DEPTH) * 0.19f + 0.01f;
+            if (!isHit && !(s < t * t))
+                continue;
+            const float q = (0.04f - s) / 0.04f;
+            const uint32_t relation = m_registeredControlledCharacter->GetRelationOfAgent(agent);
+            const bool plain = relation == AGENT_RELATION_HOSTILE || relation == AGENT_RELATION_INDIFFERENT ||
+                               agent == m_lockedSelection;
+            const float score = plain ? q : q * q * q * q;
+            if (!best || score > bestScore) {
+                best = agent;
+                bestScore = score;
+            }
+        }
+    }
+    ASSERTMSG(!best || AgentCanBeSelection(best), "!agent || AgentCanBeSelection(agent)");
+    m_hoverSelection = best;
+    Report(SLOT_HOVER);
+    Report(SLOT_TARGET);
 }
 
 bool CContext::OnInputActionBegin(uint32_t action, uint32_t flags) {
@@ -594,9 +716,9 @@ float CContext::GetCycleScore(Agent::IAgent* agent, uint32_t mode) {
     if (!wanted || !IsOnScreen(agent))
         return 0.0f;
     // Something else between the camera and the agent hides it.
-    Vec3 camera{};
+    Vec3 camera{}, point{}, normal{};
     Agent::IAgent* hit = nullptr;
-    if (GetCameraPosition(&camera) && CastSightRay(camera, CentreOf(agent), &hit) && hit != agent)
+    if (GetCameraPosition(&camera) && CastRay(camera, CentreOf(agent), &point, &normal, &hit) && hit != agent)
         return 0.0f;
     return 1.0f - d / AGENT_SELECTION_CYCLE_RANGE;
 }
@@ -898,6 +1020,7 @@ void CContext::Advance(float dt) {
     m_scratchAgentArray.SetCount(0);
     if (m_skillTargetSelection && (m_skillTargetSelection != m_autoSelection || m_lockedSelection))
         SetSkillTargetSelection(nullptr);
+    UpdateHover();
     UpdateHostileTarget();
     Report(SLOT_HOSTILE_TARGET);
 }

@@ -44,8 +44,13 @@ constexpr uint32_t AGENT_RELATION_INDIFFERENT = 8;
 constexpr float AGENT_SELECTION_CYCLE_RANGE = 3000.0f;
 // A lost lock passes to the nearest foe this close to it.
 constexpr float AGENT_SELECTION_RETARGET_RANGE = 500.0f;
-// The line of sight of cycling and the cursor ray.
+// The line of sight of cycling and the cursor ray, and the ray's length.
 constexpr uint32_t AGENT_SELECTION_RAY_MASK = 0x1E10;
+constexpr float AGENT_SELECTION_RAY_LENGTH = 10000.0f;
+// The hover's bone of a character and its screen tolerance.
+constexpr uint64_t AGENT_SELECTION_HOVER_BONE = 51873;
+constexpr float AGENT_SELECTION_HOVER_SLACK = 24.0f;
+constexpr float AGENT_SELECTION_HOVER_DEPTH = 4000.0f;
 
 // The slots of the reported values, in notify order.
 enum ESlot : uint32_t {
@@ -98,6 +103,7 @@ public:
     void SetSkillTargetSelection(Agent::IAgent* agent) override;
     void SetHoverEnabled(bool on) override { m_hoverEnabled = on; }
     void SetCursorPosition(float x, float y) override;
+    void GetCursorHit(bool* hit, Vec3* origin, Vec3* hitPoint, Vec3* direction, Vec3* normal) override;
     void SetContextModeGame() override { SetContextMode(CONTEXT_MODE_GAME); }
     void SetContextModeMinipetBattle() override { SetContextMode(CONTEXT_MODE_MINIPET_BATTLE); }
     void SetContextModeNull() override { SetContextMode(CONTEXT_MODE_NULL); }
@@ -133,9 +139,10 @@ public:
 protected:
     // The agents of the selection's categories within the radius of the point.
     virtual void QueryAgents(const Vec3& center, float radius, TFArray<void*>* out);
-    // What the ray from the camera to the agent first meets: false for
-    // nothing, else the agent of the collider it hit (null for the map).
-    virtual bool CastSightRay(const Vec3& from, const Vec3& to, Agent::IAgent** hitAgent);
+    // What a ray of the selection's mask first meets: false for nothing,
+    // else the point, the normal and the agent of the collider it hit (null
+    // for the map).
+    virtual bool CastRay(const Vec3& from, const Vec3& to, Vec3* point, Vec3* normal, Agent::IAgent** hitAgent);
     virtual bool GetCameraPosition(Vec3* out);
 
 private:
@@ -160,6 +167,8 @@ private:
     bool InCycleHistory(Agent::IAgent* agent);
     void Retarget(bool fromDeath);
     void LeaveCycleHistory(Agent::IAgent* agent);
+    void ComputeCursorHit();
+    void UpdateHover();
     void SetContextMode(int32_t mode);
     void Register();
     void Unregister();
@@ -191,6 +200,12 @@ private:
     bool m_hoverEnabled = true;
     float m_cursorPosition[2] = {0.0f, 0.0f};
     bool m_cursorHitValid = false;
+    bool m_cursorHit = false;
+    Vec3 m_cursorDirection = {0.0f, 0.0f, 0.0f};
+    Agent::IAgent* m_cursorHitAgent = nullptr;
+    Vec3 m_cursorHitPoint = {0.0f, 0.0f, 0.0f};
+    Vec3 m_cursorOrigin = {0.0f, 0.0f, 0.0f};
+    Vec3 m_cursorHitNormal = {0.0f, 0.0f, 0.0f};
     TTagList<AgentSelection::IAgentSelectionNotify> m_notifyList;
     Agent::IAgent* m_skillTargetSelection = nullptr;
     CharClient::CContext* m_registeredCharContext = nullptr;

@@ -46,10 +46,17 @@ protected:
         for (Agent::IAgent* agent : agents)
             out->Add(agent);
     }
-    bool CastSightRay(const Vec3&, const Vec3&, Agent::IAgent** hit) override {
+    bool CastRay(const Vec3&, const Vec3&, Vec3* point, Vec3* normal, Agent::IAgent** hit) override {
+        *point = hitPoint;
+        *normal = Vec3{0.0f, 0.0f, -1.0f};
         *hit = blocker;
         return blocked;
     }
+
+public:
+    Vec3 hitPoint{0.0f, 0.0f, 0.0f};
+
+protected:
     bool GetCameraPosition(Vec3* out) override {
         *out = Vec3{0.0f, 0.0f, -100.0f};
         return true;
@@ -374,6 +381,66 @@ TEST_F(AgentCycleTest, AFallenFriendWithinReachIsOfferedWhileTheControlledCharac
     friendly.position = Point3f{181.0f, 0.0f, 0.0f, 0};
     selection.Advance(0.016f);
     EXPECT_EQ(nullptr, selection.GetInteractionSelection());
+}
+
+// A camera at the origin looking along +x: a point's screen position is
+// its y and z over 1000, its depth its x.
+class CScreen final : public AgentView::IAvHost {
+public:
+    CScreen() { AgentView::AvSetHost(this); }
+    ~CScreen() override { AgentView::AvSetHost(nullptr); }
+    bool ProjectToScreen(const Vec3& point, float* x, float* y) override {
+        float depth = 0.0f;
+        return ProjectToScreenDepth(point, x, y, &depth);
+    }
+    bool ProjectToScreenDepth(const Vec3& point, float* x, float* y, float* depth) override {
+        *x = point.y / 1000.0f;
+        *y = point.z / 1000.0f;
+        *depth = point.x;
+        return point.x > 0.0f;
+    }
+    bool GetScreenRay(float, float, Vec3* origin, Vec3* direction) override {
+        *origin = Vec3{0.0f, 0.0f, 0.0f};
+        *direction = Vec3{1.0f, 0.0f, 0.0f};
+        return true;
+    }
+};
+
+TEST_F(AgentCycleTest, TheHoverIsTheAgentUnderTheCursorWithinTheDepthsTolerance) {
+    CScreen screen;
+    // The foes stand at y 0; a is moved aside to y 150 (screen 0.15).
+    a.position = Point3f{100.0f, 150.0f, 0.0f, 0};
+    b.position = Point3f{2000.0f, 400.0f, 0.0f, 0};
+    selection.SetCursorPosition(0.15f, -0.001f);
+    EXPECT_EQ(&a, selection.GetHoverSelection());
+    EXPECT_EQ("hover -", heard.lines.back());
+    // The tolerance shrinks with depth: at 2000 deep it is 0.105, so b is
+    // hovered 0.03 off and not 0.15 off.
+    selection.SetCursorPosition(0.43f, 0.0f);
+    EXPECT_EQ(&b, selection.GetHoverSelection());
+    selection.SetCursorPosition(0.55f, 0.0f);  // 0.15 off b: beyond its tolerance
+    EXPECT_EQ(nullptr, selection.GetHoverSelection());
+
+    // The cursor ray meets b: b counts however far off the cursor is.
+    selection.blocked = true;
+    selection.blocker = &b;
+    selection.hitPoint = Vec3{2000.0f, 400.0f, 0.0f};
+    selection.SetCursorPosition(0.8f, 0.0f);
+    EXPECT_EQ(&b, selection.GetHoverSelection());
+    bool hit = false;
+    Vec3 point{}, direction{};
+    selection.GetCursorHit(&hit, nullptr, &point, &direction, nullptr);
+    EXPECT_TRUE(hit);
+    EXPECT_FLOAT_NEAR(10000.0f, direction.x);
+
+    // No hover while a ground target is aimed or hovering is off.
+    selection.SetGroundTargeting(true);
+    selection.SetCursorPosition(0.15f, 0.0f);
+    EXPECT_EQ(nullptr, selection.GetHoverSelection());
+    selection.SetGroundTargeting(false);
+    selection.SetHoverEnabled(false);
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetHoverSelection());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ public:
     bool GetCameraPosition(Vec3* position) override;
     bool GetCameraDirection(Vec3* direction) override;
     bool ProjectToScreen(const Vec3& point, float* x, float* y) override;
+    bool ProjectToScreenDepth(const Vec3& point, float* x, float* y, float* depth) override;
+    bool GetScreenRay(float x, float y, Vec3* origin, Vec3* direction) override;
     void ShakeCamera(float magnitude, float holdSeconds, float fadeSeconds) override;
 };
 
