@@ -724,22 +724,44 @@ float CContext::GetCycleScore(Agent::IAgent* agent, uint32_t mode) {
 }
 
 Agent::IAgent* CContext::FindCycleCandidate(uint32_t mode) {
+    return BestCycleAgent(mode, false, false);
+}
+
+Agent::IAgent* CContext::BestCycleAgent(uint32_t mode, bool lowest, bool unvisited) {
     ASSERTMSG(!m_scratchAgentArray.Count(), "!m_scratchAgentArray.Count()");
     if (!m_registeredControlledCharacter)
         return nullptr;
     QueryAgents(GetControlledPosition(), AGENT_SELECTION_CYCLE_RANGE, &m_scratchAgentArray);
-    Agent::IAgent* best = nullptr;
-    float bestScore = 0.0f;
+    Agent::IAgent* found = nullptr;
+    float foundScore = 0.0f;
     for (uint32_t i = 0; i < m_scratchAgentArray.Count(); ++i) {
         auto* agent = static_cast<Agent::IAgent*>(m_scratchAgentArray[i]);
         const float score = GetCycleScore(agent, mode);
-        if (score > bestScore) {
-            best = agent;
-            bestScore = score;
+        if (score <= 0.0f || (unvisited && InCycleHistory(agent)))
+            continue;
+        if (!found || (lowest ? score < foundScore : score > foundScore)) {
+            found = agent;
+            foundScore = score;
         }
     }
     m_scratchAgentArray.SetCount(0);
-    return best;
+    return found;
+}
+
+CContext::CycleIterator CContext::QualifyingAfter(CycleIterator node, uint32_t mode) {
+    while (node != m_cycleHistory.end() && GetCycleScore(node->agent.Get(), mode) <= 0.0f)
+        node = m_cycleHistory.erase(node);
+    return node;
+}
+
+CContext::CycleIterator CContext::QualifyingBefore(CycleIterator node, uint32_t mode) {
+    while (node != m_cycleHistory.begin()) {
+        --node;
+        if (GetCycleScore(node->agent.Get(), mode) > 0.0f)
+            return node;
+        node = m_cycleHistory.erase(node);
+    }
+    return m_cycleHistory.end();
 }
 
 void CContext::ClearCycleHistory() {
@@ -771,29 +793,13 @@ Agent::IAgent* CContext::NextCandidate(uint32_t mode) {
     const bool hadCursor = m_hasCycleCursor;
     if (hadCursor) {
         // Onward from the cursor; entries that no longer qualify go.
-        for (CycleIterator node = std::next(m_cycleCursor); node != m_cycleHistory.end();) {
-            if (GetCycleScore(node->agent.Get(), mode) > 0.0f) {
-                SetCycleCursor(node);
-                return node->agent.Get();
-            }
-            node = m_cycleHistory.erase(node);
+        CycleIterator node = QualifyingAfter(std::next(m_cycleCursor), mode);
+        if (node != m_cycleHistory.end()) {
+            SetCycleCursor(node);
+            return node->agent.Get();
         }
     }
-    // The best agent not yet visited.
-    ASSERTMSG(!m_scratchAgentArray.Count(), "!m_scratchAgentArray.Count()");
-    QueryAgents(GetControlledPosition(), AGENT_SELECTION_CYCLE_RANGE, &m_scratchAgentArray);
-    Agent::IAgent* best = nullptr;
-    float bestScore = 0.0f;
-    for (uint32_t i = 0; i < m_scratchAgentArray.Count(); ++i) {
-        auto* agent = static_cast<Agent::IAgent*>(m_scratchAgentArray[i]);
-        const float score = GetCycleScore(agent, mode);
-        if (score > bestScore && !InCycleHistory(agent)) {
-            best = agent;
-            bestScore = score;
-        }
-    }
-    m_scratchAgentArray.SetCount(0);
-    if (best) {
+    if (Agent::IAgent* best = BestCycleAgent(mode, false, true)) {
         m_cycleHistory.emplace_back();
         m_cycleHistory.back().agent.Set(best);
         SetCycleCursor(std::prev(m_cycleHistory.end()));
@@ -801,13 +807,11 @@ Agent::IAgent* CContext::NextCandidate(uint32_t mode) {
     }
     if (hadCursor) {
         // Round again from the start of the history.
-        for (CycleIterator node = m_cycleHistory.begin(); node != m_cycleHistory.end();) {
-            if (GetCycleScore(node->agent.Get(), mode) > 0.0f) {
-                m_cycleHistory.splice(m_cycleHistory.end(), m_cycleHistory, node);
-                SetCycleCursor(std::prev(m_cycleHistory.end()));
-                return m_cycleCursor->agent.Get();
-            }
-            node = m_cycleHistory.erase(node);
+        CycleIterator node = QualifyingAfter(m_cycleHistory.begin(), mode);
+        if (node != m_cycleHistory.end()) {
+            m_cycleHistory.splice(m_cycleHistory.end(), m_cycleHistory, node);
+            SetCycleCursor(node);
+            return node->agent.Get();
         }
     }
     m_hasCycleCursor = false;
@@ -819,31 +823,13 @@ Agent::IAgent* CContext::PreviousCandidate(uint32_t mode) {
     const bool hadCursor = m_hasCycleCursor;
     if (hadCursor) {
         // Back from the cursor; entries that no longer qualify go.
-        CycleIterator node = m_cycleCursor;
-        while (node != m_cycleHistory.begin()) {
-            --node;
-            if (GetCycleScore(node->agent.Get(), mode) > 0.0f) {
-                SetCycleCursor(node);
-                return node->agent.Get();
-            }
-            node = m_cycleHistory.erase(node);
+        CycleIterator node = QualifyingBefore(m_cycleCursor, mode);
+        if (node != m_cycleHistory.end()) {
+            SetCycleCursor(node);
+            return node->agent.Get();
         }
     }
-    // The lowest-scoring agent not yet visited.
-    ASSERTMSG(!m_scratchAgentArray.Count(), "!m_scratchAgentArray.Count()");
-    QueryAgents(GetControlledPosition(), AGENT_SELECTION_CYCLE_RANGE, &m_scratchAgentArray);
-    Agent::IAgent* lowest = nullptr;
-    float lowestScore = 0.0f;
-    for (uint32_t i = 0; i < m_scratchAgentArray.Count(); ++i) {
-        auto* agent = static_cast<Agent::IAgent*>(m_scratchAgentArray[i]);
-        const float score = GetCycleScore(agent, mode);
-        if (score > 0.0f && (!lowest || score < lowestScore) && !InCycleHistory(agent)) {
-            lowest = agent;
-            lowestScore = score;
-        }
-    }
-    m_scratchAgentArray.SetCount(0);
-    if (lowest) {
+    if (Agent::IAgent* lowest = BestCycleAgent(mode, true, true)) {
         m_cycleHistory.emplace_front();
         m_cycleHistory.front().agent.Set(lowest);
         SetCycleCursor(m_cycleHistory.begin());
@@ -851,14 +837,11 @@ Agent::IAgent* CContext::PreviousCandidate(uint32_t mode) {
     }
     if (hadCursor) {
         // Round again from the end of the history.
-        for (CycleIterator node = m_cycleHistory.end(); node != m_cycleHistory.begin();) {
-            --node;
-            if (GetCycleScore(node->agent.Get(), mode) > 0.0f) {
-                m_cycleHistory.splice(m_cycleHistory.begin(), m_cycleHistory, node);
-                SetCycleCursor(m_cycleHistory.begin());
-                return m_cycleCursor->agent.Get();
-            }
-            node = m_cycleHistory.erase(node);
+        CycleIterator node = QualifyingBefore(m_cycleHistory.end(), mode);
+        if (node != m_cycleHistory.end()) {
+            m_cycleHistory.splice(m_cycleHistory.begin(), m_cycleHistory, node);
+            SetCycleCursor(node);
+            return node->agent.Get();
         }
     }
     m_hasCycleCursor = false;
@@ -897,28 +880,12 @@ void CContext::LeaveCycleHistory(Agent::IAgent* agent) {
         // The lock moves on to the next entry that still qualifies, else
         // back to the one before.
         CycleIterator gone = m_cycleCursor;
-        Agent::IAgent* next = nullptr;
-        CycleIterator found = m_cycleHistory.end();
-        for (CycleIterator node = std::next(gone); node != m_cycleHistory.end();) {
-            if (GetCycleScore(node->agent.Get(), m_cycleMode) > 0.0f) {
-                found = node;
-                break;
-            }
-            node = m_cycleHistory.erase(node);
-        }
-        if (found == m_cycleHistory.end()) {
-            CycleIterator node = gone;
-            while (node != m_cycleHistory.begin()) {
-                --node;
-                if (GetCycleScore(node->agent.Get(), m_cycleMode) > 0.0f) {
-                    found = node;
-                    break;
-                }
-                node = m_cycleHistory.erase(node);
-            }
-        }
+        CycleIterator found = QualifyingAfter(std::next(gone), m_cycleMode);
+        if (found == m_cycleHistory.end())
+            found = QualifyingBefore(gone, m_cycleMode);
         m_cycleHistory.erase(gone);
         m_hasCycleCursor = false;
+        Agent::IAgent* next = nullptr;
         if (found != m_cycleHistory.end()) {
             SetCycleCursor(found);
             next = found->agent.Get();

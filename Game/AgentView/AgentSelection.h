@@ -165,6 +165,13 @@ private:
     void CycleStepNext(uint32_t mode);
     void CycleStepPrevious(uint32_t mode);
     bool InCycleHistory(Agent::IAgent* agent);
+    // The highest (or lowest) scoring cycle candidate around the controlled
+    // agent, of those not yet visited when asked.
+    Agent::IAgent* BestCycleAgent(uint32_t mode, bool lowest, bool unvisited);
+    // The first entry from node on (before node) that still qualifies, the
+    // ones passed removed; end() for none.
+    CycleIterator QualifyingAfter(CycleIterator node, uint32_t mode);
+    CycleIterator QualifyingBefore(CycleIterator node, uint32_t mode);
     void Retarget(bool fromDeath);
     void LeaveCycleHistory(Agent::IAgent* agent);
     void ComputeCursorHit();

@@ -6,6 +6,7 @@
 #include "Engine/Agent/AgentWorld.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Model/Model.h"
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvChar.h"
@@ -64,6 +65,12 @@ CAvCharacter* CharacterViewOf(IAvAgent* view) {
     Agent::IAgent* agent = view->GetAgent();
     IAvBase* base = agent ? AvGetFromAgent(agent) : nullptr;
     return base ? dynamic_cast<CAvCharacter*>(base) : nullptr;
+}
+
+const Content::CSkillDef* FindSkillDef(uint32_t skill) {
+    Content::IContext* content = ContentContext();
+    return content ? Content::ContentDefCast<Content::CSkillDef>(content->FindByUid(Content::CSkillDef::TYPE, skill))
+                   : nullptr;
 }
 
 CAvCharacter* CharacterViewOf(Agent::IAgent* agent) {
@@ -463,9 +470,30 @@ uint32_t CAvCharHost::GetSex() {
     const CharClient::CCoreStats* stats = m_view->m_character->GetCoreStats();
     return stats ? stats->GetSex() : 0;
 }
-bool CAvCharHost::GetActiveWeapon(bool, uint32_t*) { return false; }
-bool CAvCharHost::GetSkillWeaponKind(uint32_t, uint32_t*) { return false; }
-bool CAvCharHost::IsTargetSelection() { return false; }
+bool CAvCharHost::GetActiveWeapon(bool offHand, uint32_t* weaponType) {
+    CharClient::CInventory* inventory = m_view->m_character->GetInventory();
+    if (!inventory)
+        return false;
+    const uint32_t slot = offHand ? inventory->GetActiveOffHandSlot() : inventory->GetActiveMainHandSlot();
+    ItemClient::IItem* item = slot < CHAR_EQUIP_SLOTS ? inventory->GetEquipmentSlotItem(slot) : nullptr;
+    const Content::CItemDef* def = item ? item->GetDef() : nullptr;
+    const Content::CItemWeapon* weapon = def ? def->GetItemWeapon() : nullptr;
+    if (!weapon)
+        return false;
+    *weaponType = weapon->GetType();
+    return true;
+}
+bool CAvCharHost::GetSkillWeaponKind(uint32_t skill, uint32_t* weaponKind) {
+    const Content::CSkillDef* def = FindSkillDef(skill);
+    if (!def)
+        return false;
+    *weaponKind = def->GetWeaponSoundType();
+    return true;
+}
+bool CAvCharHost::IsTargetSelection() {
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    return selection && selection->GetTargetSelection() == m_view->m_agent;
+}
 bool CAvCharHost::IsAtWaterSurface() { return m_view->IsAtWaterSurface(); }
 float CAvCharHost::GetReferenceSpeed() { return GetSpeciesRunSpeed(); }
 uint64_t CAvCharHost::GetSurfaceToken() { return m_view->m_surfaceToken; }
@@ -543,14 +571,39 @@ void CAvCharHost::PlaySoundEvent(uint64_t token) {
 }
 void CAvCharHost::AttachEquipmentModel(EffectClient::IEffect*, uint64_t, bool) {}
 uint32_t CAvCharHost::GetMachineState() { return m_view->m_machine->GetCurrentState(); }
-void CAvCharHost::SetAnimationTimeScale(float) {}
+void CAvCharHost::SetAnimationTimeScale(float scale) {
+    if (auto* model = dynamic_cast<NModel::CModel*>(m_view->GetModel()))
+        model->SetAnimationSpeed(scale);
+}
 uint32_t CAvCharHost::GetProfessionValue() {
     const CharClient::CProfession* profession = m_view->m_character->GetProfession();
     return profession ? profession->GetState() : 0;
 }
 bool CAvCharHost::GetSkillEffects(uint32_t, uint32_t, std::vector<AvEffectListEntry>*) { return false; }
-bool CAvCharHost::GetSkillBuffFlags(uint32_t, uint32_t*) { return false; }
-bool CAvCharHost::GetEmoteEffects(uint32_t, std::vector<AvTimedEffect>*) { return false; }
+bool CAvCharHost::GetSkillBuffFlags(uint32_t skill, uint32_t* flags) {
+    const Content::CSkillDef* def = FindSkillDef(skill);
+    const Content::CSkillBuff* buff = def ? def->GetSkillBuff() : nullptr;
+    if (!buff)
+        return false;
+    *flags = buff->GetFlags();
+    return true;
+}
+bool CAvCharHost::GetEmoteEffects(uint32_t emoteId, std::vector<AvTimedEffect>* out) {
+    out->clear();
+    Content::IContext* content = ContentContext();
+    const auto* emote =
+        content ? Content::ContentDefCast<Content::CEmoteDef>(content->GetEmoteDef(emoteId)) : nullptr;
+    if (!emote)
+        return false;
+    for (uint32_t i = 0; i < emote->GetEffectCount(); ++i) {
+        const Content::CEmoteEffect* effect = emote->GetEffect(i);
+        if (!effect)
+            continue;
+        out->push_back(AvTimedEffect{static_cast<uint8_t>(effect->GetFlags()), static_cast<uint32_t>(effect->GetDuration()),
+                                     Content::ContentDefCast<Content::CEffectDef>(effect->GetName())});
+    }
+    return true;
+}
 bool CAvCharHost::GetLurkEffects(uint32_t, std::vector<AvTimedEffect>*) { return false; }
 bool CAvCharHost::GetArmorEffects(const void*, uint32_t*, std::vector<AvTimedEffect>*) { return false; }
 uint32_t CAvCharHost::FindSkill(const wchar* name) {
@@ -566,7 +619,10 @@ bool CAvCharHost::GetAgentPosition(Agent::IAgent* agent, Vec3* out) {
     *out = AgentPosition(agent);
     return true;
 }
-NModel::IModel* CAvCharHost::GetModelOf(Agent::IAgent*) { return nullptr; }
+NModel::IModel* CAvCharHost::GetModelOf(Agent::IAgent* agent) {
+    CAvCharacter* view = CharacterViewOf(agent);
+    return view ? view->GetModel() : nullptr;
+}
 CAvCharEffect* CAvCharHost::GetEffectsOf(Agent::IAgent* agent) {
     CAvCharacter* view = CharacterViewOf(agent);
     return view ? view->GetEffects() : nullptr;
@@ -576,7 +632,7 @@ bool CAvCharHost::GetTargetHost(Agent::IAgent* agent, EffectClient::IEffectHost*
     if (!view)
         return false;
     *host = view->GetEffects();
-    *model = nullptr;
+    *model = view->GetModel();
     return true;
 }
 uint32_t CAvCharHost::GetWeaponState() { return 0; }

@@ -870,6 +870,21 @@ TEST_F(AvCharTest, TheEffectsFindTheirDefinitionsByNameAndShakeTheWorldViewsCame
     EXPECT_EQ(0x1234567890ull, emote.token);
     EXPECT_FALSE(emote.hasTiming);
     EXPECT_FALSE(host->GetEmoteAnimation(8, &emote));
+    // Its effects, each with its flags, time and effect definition.
+    Content::CEmoteEffect spark{};
+    spark.m_Name.ptr = &content.effect.m_header;
+    spark.m_Duration = 750;
+    spark.m_Flags = 1;
+    const Content::CEmoteEffect* effects[] = {&spark};
+    content.emote.m_Effect.data = effects;
+    content.emote.m_Effect.count = 1;
+    std::vector<AvTimedEffect> timed;
+    ASSERT_TRUE(host->GetEmoteEffects(7, &timed));
+    ASSERT_EQ(1u, timed.size());
+    EXPECT_EQ(1u, timed[0].flags);
+    EXPECT_EQ(750u, timed[0].timeMs);
+    EXPECT_EQ(&content.effect, timed[0].definition);
+    EXPECT_FALSE(host->GetEmoteEffects(8, &timed));
 
     host->ShakeCamera(4);
     host->ShakeCamera(AV_CAMERA_SHAKES);  // beyond the presets: none

@@ -126,31 +126,36 @@ void IAvTestHost::EnableHeadTurnTest() {
     ModelSetTestBoneRig(true);
 }
 
-bool IAvTestHost::ShowExtraModel(CAvCharacter* view, const wchar* path) {
+namespace {
+
+// A test model file as a model of the view (one reference), or null, logged.
+IAvModel* LoadTestModel(CAvCharacter* view, const wchar* path) {
     IAvCharModelBuilder* builder = AvCharGetModelBuilder();
     AvModelBuild build{};
     if (builder)
         build = builder->CreateSpeciesModel(view, path, AV_MODEL_PRIORITY_DEFAULT, nullptr);
-    if (!build.model) {
+    if (!build.model)
         LogPrintf(LOG_ERROR, u"AgentView: test model \"%s\" could not be loaded.", path);
+    return build.model;
+}
+
+}  // namespace
+
+bool IAvTestHost::ShowExtraModel(CAvCharacter* view, const wchar* path) {
+    IAvModel* model = LoadTestModel(view, path);
+    if (!model)
         return false;
-    }
     // Shown in the map's scene beside the character.
-    build.model->Enable();
-    view->GetCharModel()->SetExtraModel(build.model);
+    model->Enable();
+    view->GetCharModel()->SetExtraModel(model);
     return true;
 }
 
 bool IAvTestHost::ReplaceModel(CAvCharacter* view, const wchar* path) {
-    IAvCharModelBuilder* builder = AvCharGetModelBuilder();
-    AvModelBuild build{};
-    if (builder)
-        build = builder->CreateSpeciesModel(view, path, AV_MODEL_PRIORITY_DEFAULT, nullptr);
-    if (!build.model) {
-        LogPrintf(LOG_ERROR, u"AgentView: test model \"%s\" could not be loaded.", path);
+    IAvModel* model = LoadTestModel(view, path);
+    if (!model)
         return false;
-    }
-    view->GetCharModel()->SetReplacementModel(build.model);
+    view->GetCharModel()->SetReplacementModel(model);
     return true;
 }
 
