@@ -33,6 +33,36 @@ public:
     std::vector<std::string> lines;
 };
 
+// The selection with a neighbourhood the test fills: every query answers
+// its agents, and the sight ray meets what the test says.
+class CNeighbourhood final : public CContext {
+public:
+    std::vector<Agent::IAgent*> agents;
+    bool blocked = false;
+    Agent::IAgent* blocker = nullptr;
+
+protected:
+    void QueryAgents(const Vec3&, float, TFArray<void*>* out) override {
+        for (Agent::IAgent* agent : agents)
+            out->Add(agent);
+    }
+    bool CastRay(const Vec3&, const Vec3&, Vec3* point, Vec3* normal, Agent::IAgent** hit) override {
+        *point = hitPoint;
+        *normal = Vec3{0.0f, 0.0f, -1.0f};
+        *hit = blocker;
+        return blocked;
+    }
+
+public:
+    Vec3 hitPoint{0.0f, 0.0f, 0.0f};
+
+protected:
+    bool GetCameraPosition(Vec3* out) override {
+        *out = Vec3{0.0f, 0.0f, -100.0f};
+        return true;
+    }
+};
+
 // A controlled player at the origin and characters around it, each with a
 // view; the selection in game mode.
 class AgentSelectionTest : public ::testing::Test {
@@ -61,7 +91,7 @@ protected:
     CharTest::CHost host;
     CharTest::CContextScope characters;
     AgentView::CContext* av = AgentView::AvContextGet();
-    CContext selection;
+    CNeighbourhood selection;
     CHeard heard;
     CFakeAgent me{1, CharTest::PlayerWord(1)};
     CharClient::CCharacter* self = nullptr;
@@ -231,6 +261,186 @@ TEST_F(AgentSelectionTest, WithNothingInRangeNothingIsSelectedAndNobodyHears) {
     EXPECT_EQ(nullptr, selection.GetTargetSelection());
     EXPECT_EQ(nullptr, selection.GetHostileTargetSelection());
     EXPECT_TRUE(heard.lines.empty());
+}
+
+// Foes at 100, 200 and 300 ahead and a friend at 150, all in view.
+class AgentCycleTest : public AgentSelectionTest {
+protected:
+    AgentCycleTest() {
+        me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+        const float x[] = {100.0f, 200.0f, 300.0f, 150.0f};
+        for (uint32_t i = 0; i < 4; ++i) {
+            agents[i].position = Point3f{x[i], 0.0f, 0.0f, 0};
+            CharClient::CCharacter* character = Make(agents[i]);
+            character->NotifyAttitude(i < 3 ? 1 : 0);
+            selection.agents.push_back(&agents[i]);
+        }
+    }
+    Agent::IAgent* Step(uint32_t action, uint32_t flags = 0) {
+        EXPECT_TRUE(selection.OnInputActionBegin(action, flags));
+        return selection.GetLockedSelection();
+    }
+
+    CCamera camera;
+    CFakeAgent agents[4] = {{2, CharTest::MonsterWord(1)},
+                            {3, CharTest::MonsterWord(1)},
+                            {4, CharTest::MonsterWord(1)},
+                            {5, CharTest::MonsterWord(1)}};
+    CFakeAgent& a = agents[0];
+    CFakeAgent& b = agents[1];
+    CFakeAgent& c = agents[2];
+    CFakeAgent& friendly = agents[3];
+};
+
+TEST_F(AgentCycleTest, CyclingWalksTheFoesNearestFirstWrapsAndGoesBackWithTheModifier) {
+    using namespace AgentSelection;
+    EXPECT_EQ(&a, selection.FindCycleCandidate(AGENT_SELECTION_CYCLE_ENEMIES));
+    EXPECT_EQ(&friendly, selection.FindCycleCandidate(AGENT_SELECTION_CYCLE_ALLIES));
+    EXPECT_FLOAT_NEAR(1.0f - 200.0f / 3000.0f, selection.GetCycleScore(&b, AGENT_SELECTION_CYCLE_ENEMIES));
+    EXPECT_EQ(0.0f, selection.GetCycleScore(&friendly, AGENT_SELECTION_CYCLE_ENEMIES));
+
+    EXPECT_EQ(&a, Step(AGENT_SELECTION_ACTION_CYCLE_ENEMIES_FRESH));
+    EXPECT_EQ(&b, Step(AGENT_SELECTION_ACTION_CYCLE_ENEMIES));
+    EXPECT_EQ(&c, Step(AGENT_SELECTION_ACTION_CYCLE_ENEMIES));
+    EXPECT_EQ(&a, Step(AGENT_SELECTION_ACTION_CYCLE_ENEMIES));  // round again
+    EXPECT_EQ(3u, selection.GetCycleHistoryCount());
+    EXPECT_EQ(&c, Step(AGENT_SELECTION_ACTION_CYCLE_ENEMIES, AGENT_SELECTION_FLAG_REVERSE));
+    EXPECT_EQ(&b, Step(AGENT_SELECTION_ACTION_CYCLE_ENEMIES, AGENT_SELECTION_FLAG_REVERSE));
+    // Friends have their own walk, which starts afresh.
+    EXPECT_EQ(&friendly, Step(AGENT_SELECTION_ACTION_CYCLE_ALLIES_FRESH));
+    EXPECT_EQ(1u, selection.GetCycleHistoryCount());
+    // Releasing the lock ends the walk.
+    EXPECT_TRUE(selection.OnInputActionEnd(AGENT_SELECTION_ACTION_LOCK, 0));
+    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+    EXPECT_EQ(0u, selection.GetCycleHistoryCount());
+}
+
+TEST_F(AgentCycleTest, AFoeHiddenBehindSomethingElseIsPassedOver) {
+    using namespace AgentSelection;
+    selection.blocked = true;
+    selection.blocker = nullptr;  // the map
+    EXPECT_EQ(nullptr, selection.FindCycleCandidate(AGENT_SELECTION_CYCLE_ENEMIES));
+    EXPECT_EQ(nullptr, Step(AGENT_SELECTION_ACTION_CYCLE_ENEMIES_FRESH));
+    selection.blocker = &b;  // the ray meets b itself
+    EXPECT_EQ(&b, selection.FindCycleCandidate(AGENT_SELECTION_CYCLE_ENEMIES));
+    // Off screen counts as hidden too.
+    selection.blocked = false;
+    a.position = Point3f{100.0f, 600.0f, 0.0f, 0};
+    EXPECT_EQ(&b, Step(AGENT_SELECTION_ACTION_CYCLE_ENEMIES_FRESH));
+}
+
+TEST_F(AgentCycleTest, WhenTheReachedFoeGoesTheLockMovesAlongTheHistory) {
+    using namespace AgentSelection;
+    Step(AGENT_SELECTION_ACTION_CYCLE_ENEMIES_FRESH);
+    Step(AGENT_SELECTION_ACTION_CYCLE_ENEMIES);
+    ASSERT_EQ(&b, selection.GetLockedSelection());
+    selection.agents = {&a, &c, &friendly};
+    characters->CharacterDestroy(characters->CharacterFindByAgent(&b));
+    // Nothing after b: back to a.
+    EXPECT_EQ(&a, selection.GetLockedSelection());
+    EXPECT_EQ(&a, selection.GetCycleCursor());
+    selection.agents = {&c, &friendly};
+    characters->CharacterDestroy(characters->CharacterFindByAgent(&a));
+    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+    EXPECT_EQ(0u, selection.GetCycleHistoryCount());
+}
+
+TEST_F(AgentCycleTest, ALockOnAFoeThatDiesPassesToTheNearestFoeAroundIt) {
+    selection.SetLockedSelection(&b);
+    characters->CharacterFindByAgent(&b)->SetInitialLifeState(1);  // dead, no loot
+    selection.Advance(0.016f);
+    // a and c are both 100 from b; a comes first.
+    EXPECT_EQ(&a, selection.GetLockedSelection());
+    // A friend's death moves no lock.
+    selection.SetLockedSelection(&friendly);
+    characters->CharacterFindByAgent(&friendly)->SetInitialLifeState(1);
+    selection.Advance(0.016f);
+    EXPECT_EQ(&friendly, selection.GetLockedSelection());
+}
+
+TEST_F(AgentCycleTest, AFallenFriendWithinReachIsOfferedWhileTheControlledCharacterCanAct) {
+    CharClient::CCharacter* fallen = characters->CharacterFindByAgent(&friendly);  // 150 away
+    EXPECT_FALSE(selection.IsInInteractionRange(&friendly));
+    fallen->NotifyRevivable(1);
+    fallen->SetInitialLifeState(1);
+    EXPECT_FLOAT_NEAR((180.0f - 150.0f) / 180.0f, selection.GetInteractionScore(&friendly));
+    EXPECT_FALSE(selection.IsInInteractionRange(&a));  // a living foe
+    selection.Advance(0.016f);
+    EXPECT_EQ(&friendly, selection.GetInteractionSelection());
+
+    // A dead controlled character is offered nothing; the candidate stays.
+    self->SetInitialLifeState(1);
+    selection.OnDeath(self, nullptr);
+    EXPECT_EQ(nullptr, selection.GetInteractionSelection());
+    EXPECT_EQ(&friendly, selection.GetRawInteractionSelection());
+    self->SetInitialLifeState(0);
+    selection.OnRevive(self, 1, 0);
+    EXPECT_EQ(&friendly, selection.GetInteractionSelection());
+
+    // Beyond reach nothing is offered.
+    friendly.position = Point3f{181.0f, 0.0f, 0.0f, 0};
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetInteractionSelection());
+}
+
+// A camera at the origin looking along +x: a point's screen position is
+// its y and z over 1000, its depth its x.
+class CScreen final : public AgentView::IAvHost {
+public:
+    CScreen() { AgentView::AvSetHost(this); }
+    ~CScreen() override { AgentView::AvSetHost(nullptr); }
+    bool ProjectToScreen(const Vec3& point, float* x, float* y) override {
+        float depth = 0.0f;
+        return ProjectToScreenDepth(point, x, y, &depth);
+    }
+    bool ProjectToScreenDepth(const Vec3& point, float* x, float* y, float* depth) override {
+        *x = point.y / 1000.0f;
+        *y = point.z / 1000.0f;
+        *depth = point.x;
+        return point.x > 0.0f;
+    }
+    bool GetScreenRay(float, float, Vec3* origin, Vec3* direction) override {
+        *origin = Vec3{0.0f, 0.0f, 0.0f};
+        *direction = Vec3{1.0f, 0.0f, 0.0f};
+        return true;
+    }
+};
+
+TEST_F(AgentCycleTest, TheHoverIsTheAgentUnderTheCursorWithinTheDepthsTolerance) {
+    CScreen screen;
+    // The foes stand at y 0; a is moved aside to y 150 (screen 0.15).
+    a.position = Point3f{100.0f, 150.0f, 0.0f, 0};
+    b.position = Point3f{2000.0f, 400.0f, 0.0f, 0};
+    selection.SetCursorPosition(0.15f, -0.001f);
+    EXPECT_EQ(&a, selection.GetHoverSelection());
+    EXPECT_EQ("hover -", heard.lines.back());
+    // The tolerance shrinks with depth: at 2000 deep it is 0.105, so b is
+    // hovered 0.03 off and not 0.15 off.
+    selection.SetCursorPosition(0.43f, 0.0f);
+    EXPECT_EQ(&b, selection.GetHoverSelection());
+    selection.SetCursorPosition(0.55f, 0.0f);  // 0.15 off b: beyond its tolerance
+    EXPECT_EQ(nullptr, selection.GetHoverSelection());
+
+    // The cursor ray meets b: b counts however far off the cursor is.
+    selection.blocked = true;
+    selection.blocker = &b;
+    selection.hitPoint = Vec3{2000.0f, 400.0f, 0.0f};
+    selection.SetCursorPosition(0.8f, 0.0f);
+    EXPECT_EQ(&b, selection.GetHoverSelection());
+    bool hit = false;
+    Vec3 point{}, direction{};
+    selection.GetCursorHit(&hit, nullptr, &point, &direction, nullptr);
+    EXPECT_TRUE(hit);
+    EXPECT_FLOAT_NEAR(10000.0f, direction.x);
+
+    // No hover while a ground target is aimed or hovering is off.
+    selection.SetGroundTargeting(true);
+    selection.SetCursorPosition(0.15f, 0.0f);
+    EXPECT_EQ(nullptr, selection.GetHoverSelection());
+    selection.SetGroundTargeting(false);
+    selection.SetHoverEnabled(false);
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetHoverSelection());
 }
 
 }  // namespace

@@ -105,6 +105,23 @@ public:
         (void)point, (void)x, (void)y;
         return false;
     }
+    // As ProjectToScreen, with the point's depth before the camera (0 when
+    // the host knows none).
+    virtual bool ProjectToScreenDepth(const Vec3& point, float* x, float* y, float* depth) {
+        *depth = 0.0f;
+        return ProjectToScreen(point, x, y);
+    }
+    // The world ray through a screen point (-1 to 1 on both axes): its
+    // origin and unit direction; false without a camera.
+    virtual bool GetScreenRay(float x, float y, Vec3* origin, Vec3* direction) {
+        (void)x, (void)y, (void)origin, (void)direction;
+        return false;
+    }
+    // A camera shake of a magnitude, held and then faded over the times in
+    // seconds; nothing without a camera.
+    virtual void ShakeCamera(float magnitude, float holdSeconds, float fadeSeconds) {
+        (void)magnitude, (void)holdSeconds, (void)fadeSeconds;
+    }
 };
 
 IAvHost* AvHost();

@@ -136,6 +136,7 @@ public:
     void ClearTransformation();
     void SetTransformSpecies(const Content::CSpeciesDef* species);
     CAvCharMachine* GetMachine() const { return m_machine.get(); }
+    CAvCharHost* GetHost() const { return m_host.get(); }
     CAvCharModel* GetCharModel() const { return m_model.get(); }
     CAvCharShadow* GetShadow() const { return m_shadow.get(); }
     // The animations playing on the character's model.

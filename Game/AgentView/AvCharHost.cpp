@@ -2,7 +2,12 @@
 
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentChar.h"
+#include "Engine/Agent/AgentWorld.h"
+#include "Engine/Audio/AudioDevice.h"
 #include "Engine/Model/Model.h"
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvCharEquipment.h"
@@ -10,12 +15,20 @@
 #include "Game/AgentView/AvUtil.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharProfession.h"
+#include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Char/CharInventory.h"
+#include "Game/Char/CharOrderMgr.h"
 #include "Game/Composite/Data/CpsData.h"
+#include "Game/Emote/EmoteManager.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Item/ItemConst.h"
+#include "Game/Loot/LootClientContext.h"
+#include "Game/Mission/MissionContext.h"
+#include "Game/Char/CharSkillbarClient.h"
+#include "Game/Char/CombatBuff.h"
+#include "Services/File3/FileArchive.h"
 #include "Services/FileUtil/FileTable.h"
 
 #include <cmath>
@@ -24,6 +37,16 @@
 namespace AgentView {
 
 namespace {
+
+// The configuration key of the fall that lands hard.
+constexpr uint32_t CFG_FALL_DISTANCE_LAND_HARD = 31;
+// The aquatic head slot and the armour type of an aquatic helm.
+constexpr uint32_t AV_EQUIP_SLOT_AQUATIC_HEAD = 0;
+constexpr uint32_t AV_ARMOR_TYPE_HELM_AQUATIC = 4;
+// The weapon type that has a stance animation of its own.
+constexpr uint32_t AV_WEAPON_TYPE_KIND16 = 16;
+// The buff effect key of breathing under water.
+constexpr uint32_t AV_BREATH_BUFF_KEY = 12;
 
 Vec3 AgentPosition(Agent::IAgent* agent) {
     Point3f p{};
@@ -42,6 +65,12 @@ CAvCharacter* CharacterViewOf(IAvAgent* view) {
     Agent::IAgent* agent = view->GetAgent();
     IAvBase* base = agent ? AvGetFromAgent(agent) : nullptr;
     return base ? dynamic_cast<CAvCharacter*>(base) : nullptr;
+}
+
+const Content::CSkillDef* FindSkillDef(uint32_t skill) {
+    Content::IContext* content = ContentContext();
+    return content ? Content::ContentDefCast<Content::CSkillDef>(content->FindByUid(Content::CSkillDef::TYPE, skill))
+                   : nullptr;
 }
 
 CAvCharacter* CharacterViewOf(Agent::IAgent* agent) {
@@ -89,7 +118,10 @@ float CAvCharHost::RandomUnit() { return NextRandom(); }
 // IAvCharMachineHost
 CAvCharAnimChannels* CAvCharHost::GetChannels() { return m_view->m_channels.get(); }
 uint32_t CAvCharHost::GetMedium() { return m_view->m_agent->GetMedium(); }
-float CAvCharHost::GetTurnRate() { return 0.0f; }
+float CAvCharHost::GetTurnRate() {
+    Agent::IAgentChar* agent = m_view->m_agent->AsChar();
+    return agent ? agent->GetTurnRate() : 0.0f;
+}
 float CAvCharHost::GetDownwardSpeed() { return GetVelocity().z; }
 bool CAvCharHost::GetMoveDirection(uint32_t* direction2d, uint32_t* direction3d) {
     *direction2d = DIRECTION_SLOT_NONE;
@@ -100,26 +132,46 @@ uint32_t CAvCharHost::GetViewFlags() { return m_view->m_viewFlags; }
 bool CAvCharHost::IsDowned() { return m_view->m_character->IsDowned(); }
 bool CAvCharHost::IsPreparingJump() { return m_view->m_character->IsJumpPreparing(); }
 bool CAvCharHost::IsLimping() { return false; }
-bool CAvCharHost::AreWeaponsDrawn() { return false; }
+bool CAvCharHost::AreWeaponsDrawn() { return m_view->m_character->IsFlag5(); }
 bool CAvCharHost::IsPlayer() { return m_view->m_character->IsPlayer(); }
 bool CAvCharHost::IsPlayerLike() { return IsPlayer() || m_view->m_character->IsMonsterPlayerClone(); }
 float CAvCharHost::GetSpeciesRunSpeed() {
     const Content::CSpeciesDef* species = m_view->GetSpeciesDef();
     return species ? species->m_SpeedRun : 0.0f;
 }
-bool CAvCharHost::HasDeathOverride() { return false; }
+bool CAvCharHost::HasDeathOverride() {
+    // The species' death skill stands in for the death animations.
+    const Content::CSpeciesDef* species = m_view->GetSpeciesDef();
+    return species && species->GetDeathSkill();
+}
 bool CAvCharHost::CanReactToHits() { return m_view->CanReactToHits(); }
 bool CAvCharHost::IsSkillRunning() { return m_view->m_skillId != 0; }
-bool CAvCharHost::IsEmoting() { return false; }
+bool CAvCharHost::IsEmoting() {
+    const CharClient::COrderMgr* orders = m_view->m_character->GetOrderMgr();
+    return orders && orders->IsEmoting();
+}
 float CAvCharHost::GetAttackSpeed() { return m_view->m_character->GetAttackSpeed(); }
-float CAvCharHost::GetHardLandingHeight() { return 0.0f; }
+float CAvCharHost::GetHardLandingHeight() {
+    return ContentVariantGetFloat(CfgTableGetValue(CFG_FALL_DISTANCE_LAND_HARD, Content::CONTENT_TYPE_NUMBER));
+}
 const wchar* CAvCharHost::GetModelName() { return m_view->m_model->GetModelName(); }
 void CAvCharHost::GetModelTokens(uint64_t* token0, uint64_t* token1) {
     *token0 = 0;
     *token1 = 0;
 }
 bool CAvCharHost::HasComposite() { return m_view->m_model->GetComposite() != nullptr; }
-EAvWieldKind CAvCharHost::GetWieldKind() { return AV_WIELD_NONE; }
+EAvWieldKind CAvCharHost::GetWieldKind() {
+    // What the second weapon slot holds: a weapon of its own, of kind 16 or
+    // another, or nothing.
+    CharClient::CInventory* inventory = m_view->m_character->GetInventory();
+    const uint32_t slot = inventory ? inventory->GetActiveOffHandSlot() : CHAR_EQUIP_SLOTS;
+    ItemClient::IItem* item = slot < CHAR_EQUIP_SLOTS ? inventory->GetEquipmentSlotItem(slot) : nullptr;
+    const Content::CItemDef* def = item ? item->GetDef() : nullptr;
+    const Content::CItemWeapon* weapon = def ? def->GetItemWeapon() : nullptr;
+    if (!weapon)
+        return AV_WIELD_NONE;
+    return weapon->GetType() == AV_WEAPON_TYPE_KIND16 ? AV_WIELD_SEPARATE_KIND16 : AV_WIELD_SEPARATE;
+}
 bool CAvCharHost::IsInFront(IAvAgent* source) {
     if (!source)
         return true;
@@ -134,14 +186,39 @@ CAvCharAnimChannels* CAvCharHost::GetHitSource(IAvAgent* source, uint32_t, uint3
     CAvCharacter* view = CharacterViewOf(source);
     return view ? view->GetChannels() : nullptr;
 }
-bool CAvCharHost::GetEmoteAnimation(uint32_t, AvEmoteAnimation*) { return false; }
+bool CAvCharHost::GetEmoteAnimation(uint32_t emoteId, AvEmoteAnimation* out) {
+    Content::IContext* content = ContentContext();
+    const auto* emote =
+        content ? Content::ContentDefCast<Content::CEmoteDef>(content->GetEmoteDef(emoteId)) : nullptr;
+    if (!emote)
+        return false;
+    *out = AvEmoteAnimation{};
+    out->token = emote->GetAnimationToken();
+    // The emote table times the animation for the model's file.
+    const wchar* modelName = m_view->m_model->GetModelName();
+    const uint32_t fileId = modelName ? FileConvertPathToId(modelName, nullptr) : 0;
+    if (const PackEmoteTimingV2* timing = fileId ? EmoteTableFind(out->token, fileId) : nullptr) {
+        out->hasTiming = true;
+        out->blendIn = timing->BlendIn;
+        out->blendOut = timing->BlendOut;
+    }
+    return true;
+}
 bool CAvCharHost::GetLurkAnimation(uint32_t, bool, AvLurkAnimation*) { return false; }
 bool CAvCharHost::GetSkillAnimation(uint32_t, AvSkillAnimation*, uint32_t* skillFlags) {
     *skillFlags = 0;
     return false;
 }
-void CAvCharHost::ScheduleTimer(uint32_t, uint32_t) {}
-void CAvCharHost::CancelTimer(uint32_t) {}
+void CAvCharHost::ScheduleTimer(uint32_t key, uint32_t delayMs) {
+    // Timers run on the agent world's clock; without a world nothing fires.
+    if (AgentWorldGet())
+        m_timers.Schedule(key, delayMs, nullptr);
+}
+void CAvCharHost::CancelTimer(uint32_t key) { m_timers.Cancel(key); }
+void CAvCharHost::CTimers::OnQueuedTimer(uint32_t key, IParam*) {
+    if (m_view->m_machine)
+        m_view->m_machine->OnTimer(key);
+}
 uint32_t CAvCharHost::GetTimeMs() { return TimeGetMs(); }
 float CAvCharHost::RandomUnitInclusive() { return NextRandom(); }
 void CAvCharHost::PlayHardLanding() { m_view->m_effect->OnLand(true); }
@@ -335,7 +412,10 @@ void CAvCharHost::OnModelChanged() {
     m_view->m_effect->OnModelChanged();
     m_view->m_equipment->EquipmentSetModel(m_view->m_model->GetModel());
 }
-void CAvCharHost::OnModelLoaded() {}
+void CAvCharHost::OnModelLoaded() {
+    // The pieces hang on the model's sockets, which a loaded model has.
+    m_view->m_equipment->EquipmentSetModel(m_view->m_model->GetModel());
+}
 void CAvCharHost::OnAnimationEvent(uint64_t token) {
     // Sync ids are the token's low word.
     m_view->m_character->ReleaseSyncPoint(static_cast<uint32_t>(token));
@@ -346,8 +426,16 @@ bool CAvCharHost::IsAgentResting() {
     uint32_t state = GetAgentState();
     return state == 0 || state == 5 || state == 7;
 }
-bool CAvCharHost::HasGround() { return false; }
-bool CAvCharHost::CastGroundRay(const Vec3&, const Vec3&, Vec3*, Vec3*) { return false; }
+bool CAvCharHost::HasGround() {
+    // Only an agent on the ground has ground under its feet.
+    return m_view->m_agent->GetMedium() == 0;
+}
+bool CAvCharHost::CastGroundRay(const Vec3& from, const Vec3& to, Vec3* position, Vec3* normal) {
+    Agent::IAgentChar* agent = m_view->m_agent->AsChar();
+    if (!agent)
+        return false;
+    return agent->CastRay(Point3f{from.x, from.y, from.z, 0}, Point3f{to.x, to.y, to.z, 0}, position, normal);
+}
 
 // IAvCharSoundHost
 IAvSoundModel* CAvCharHost::GetSoundModel() {
@@ -373,22 +461,61 @@ Vec3 CAvCharHost::GetVelocity() {
     return m_view->GetVelocity(&velocity);
 }
 bool CAvCharHost::GetSpecies(float*, uint64_t*) { return false; }
-uint32_t CAvCharHost::GetProfession() { return 0; }
+uint32_t CAvCharHost::GetProfession() {
+    const CharClient::CCoreStats* stats = m_view->m_character->GetCoreStats();
+    return stats ? stats->GetProfessionValue() : 0;
+}
 uint32_t CAvCharHost::GetRace() { return m_view->GetRace(); }
-uint32_t CAvCharHost::GetSex() { return 0; }
-bool CAvCharHost::GetActiveWeapon(bool, uint32_t*) { return false; }
-bool CAvCharHost::GetSkillWeaponKind(uint32_t, uint32_t*) { return false; }
-bool CAvCharHost::IsTargetSelection() { return false; }
+uint32_t CAvCharHost::GetSex() {
+    const CharClient::CCoreStats* stats = m_view->m_character->GetCoreStats();
+    return stats ? stats->GetSex() : 0;
+}
+bool CAvCharHost::GetActiveWeapon(bool offHand, uint32_t* weaponType) {
+    CharClient::CInventory* inventory = m_view->m_character->GetInventory();
+    if (!inventory)
+        return false;
+    const uint32_t slot = offHand ? inventory->GetActiveOffHandSlot() : inventory->GetActiveMainHandSlot();
+    ItemClient::IItem* item = slot < CHAR_EQUIP_SLOTS ? inventory->GetEquipmentSlotItem(slot) : nullptr;
+    const Content::CItemDef* def = item ? item->GetDef() : nullptr;
+    const Content::CItemWeapon* weapon = def ? def->GetItemWeapon() : nullptr;
+    if (!weapon)
+        return false;
+    *weaponType = weapon->GetType();
+    return true;
+}
+bool CAvCharHost::GetSkillWeaponKind(uint32_t skill, uint32_t* weaponKind) {
+    const Content::CSkillDef* def = FindSkillDef(skill);
+    if (!def)
+        return false;
+    *weaponKind = def->GetWeaponSoundType();
+    return true;
+}
+bool CAvCharHost::IsTargetSelection() {
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    return selection && selection->GetTargetSelection() == m_view->m_agent;
+}
 bool CAvCharHost::IsAtWaterSurface() { return m_view->IsAtWaterSurface(); }
 float CAvCharHost::GetReferenceSpeed() { return GetSpeciesRunSpeed(); }
 uint64_t CAvCharHost::GetSurfaceToken() { return m_view->m_surfaceToken; }
 bool CAvCharHost::IsInLifeForce() { return m_view->IsInLifeForceState(); }
-bool CAvCharHost::GetHealth(float*, float*) { return false; }
+bool CAvCharHost::GetHealth(float* current, float* maximum) {
+    const CharClient::CHealth* health = m_view->m_character->GetHealth();
+    if (!health)
+        return false;
+    *current = health->GetCurrentValue();
+    *maximum = health->GetMaxValue();
+    return true;
+}
 CAvCharSound* CAvCharHost::GetSoundOf(IAvAgent* agent) {
     CAvCharacter* view = CharacterViewOf(agent);
     return view ? view->GetSound() : nullptr;
 }
-Audio::IScript* CAvCharHost::CreateVoiceScript(const wchar*, Audio::IEmitter*, uint64_t) { return nullptr; }
+Audio::IScript* CAvCharHost::CreateVoiceScript(const wchar* name, Audio::IEmitter* emitter, uint64_t) {
+    // The audio module plays a named sound on the emitter; it keeps no
+    // voice groups of its own, the view's priority rules stand in for them.
+    Audio::IContext* audio = AudioContext();
+    return audio && name && *name ? audio->CreateScript(name, emitter) : nullptr;
+}
 void CAvCharHost::WriteDebugLine(const char*) {}
 
 // IAvCharEffectHost
@@ -413,39 +540,89 @@ Vec3 CAvCharHost::GetBonePosition(uint64_t token) {
     Vec3 position{};
     return m_view->GetBonePosition(&position, token);
 }
-const Content::CEffectDef* CAvCharHost::FindEffectDef(const wchar*) { return nullptr; }
+const Content::CEffectDef* CAvCharHost::FindEffectDef(const wchar* name) {
+    Content::IContext* content = ContentContext();
+    if (!content || !name)
+        return nullptr;
+    return Content::ContentDefCast<Content::CEffectDef>(
+        content->FindByName(Content::CEffectDef::TYPE, Content::NameKey{name, ContentHashName(name)}));
+}
 NMap::IMapMorpher* CAvCharHost::CreateMorpher() { return nullptr; }
 void CAvCharHost::DestroyMorpher(NMap::IMapMorpher*) {}
 float CAvCharHost::GetViewScale() { return m_view->GetSize(); }
 void CAvCharHost::AddFootprintDecal(const AvFootprintDecal&) {}
-bool CAvCharHost::HasBreathBuff() { return false; }
-bool CAvCharHost::IsWearingBreathingMask() { return false; }
+bool CAvCharHost::HasBreathBuff() { return m_view->m_character->HasCombatBuffKey(AV_BREATH_BUFF_KEY); }
+bool CAvCharHost::IsWearingBreathingMask() {
+    // The aquatic head piece is a breathing mask when it is an aquatic helm.
+    CharClient::CInventory* inventory = m_view->m_character->GetInventory();
+    ItemClient::IItem* item = inventory ? inventory->GetEquipmentSlotItem(AV_EQUIP_SLOT_AQUATIC_HEAD) : nullptr;
+    const Content::CItemDef* def = item ? item->GetDef() : nullptr;
+    const Content::CItemArmor* armor = def ? def->GetItemArmor() : nullptr;
+    return armor && armor->GetType() == AV_ARMOR_TYPE_HELM_AQUATIC;
+}
 bool CAvCharHost::GetCamera(Vec3*, float*) { return false; }
 IAvScene* CAvCharHost::CreateScene(uint64_t) { return nullptr; }
-void CAvCharHost::ShakeCamera(uint32_t) {}
+void CAvCharHost::ShakeCamera(uint32_t preset) {
+    if (const AvCameraShake* shake = CameraShakeGet(preset))
+        AvHost()->ShakeCamera(shake->magnitude, shake->holdSeconds, shake->fadeSeconds);
+}
 void CAvCharHost::PlaySoundEvent(uint64_t token) {
     m_view->m_sound->PlayScriptEvent(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
 }
 void CAvCharHost::AttachEquipmentModel(EffectClient::IEffect*, uint64_t, bool) {}
 uint32_t CAvCharHost::GetMachineState() { return m_view->m_machine->GetCurrentState(); }
-void CAvCharHost::SetAnimationTimeScale(float) {}
+void CAvCharHost::SetAnimationTimeScale(float scale) {
+    if (auto* model = dynamic_cast<NModel::CModel*>(m_view->GetModel()))
+        model->SetAnimationSpeed(scale);
+}
 uint32_t CAvCharHost::GetProfessionValue() {
     const CharClient::CProfession* profession = m_view->m_character->GetProfession();
     return profession ? profession->GetState() : 0;
 }
 bool CAvCharHost::GetSkillEffects(uint32_t, uint32_t, std::vector<AvEffectListEntry>*) { return false; }
-bool CAvCharHost::GetSkillBuffFlags(uint32_t, uint32_t*) { return false; }
-bool CAvCharHost::GetEmoteEffects(uint32_t, std::vector<AvTimedEffect>*) { return false; }
+bool CAvCharHost::GetSkillBuffFlags(uint32_t skill, uint32_t* flags) {
+    const Content::CSkillDef* def = FindSkillDef(skill);
+    const Content::CSkillBuff* buff = def ? def->GetSkillBuff() : nullptr;
+    if (!buff)
+        return false;
+    *flags = buff->GetFlags();
+    return true;
+}
+bool CAvCharHost::GetEmoteEffects(uint32_t emoteId, std::vector<AvTimedEffect>* out) {
+    out->clear();
+    Content::IContext* content = ContentContext();
+    const auto* emote =
+        content ? Content::ContentDefCast<Content::CEmoteDef>(content->GetEmoteDef(emoteId)) : nullptr;
+    if (!emote)
+        return false;
+    for (uint32_t i = 0; i < emote->GetEffectCount(); ++i) {
+        const Content::CEmoteEffect* effect = emote->GetEffect(i);
+        if (!effect)
+            continue;
+        out->push_back(AvTimedEffect{static_cast<uint8_t>(effect->GetFlags()), static_cast<uint32_t>(effect->GetDuration()),
+                                     Content::ContentDefCast<Content::CEffectDef>(effect->GetName())});
+    }
+    return true;
+}
 bool CAvCharHost::GetLurkEffects(uint32_t, std::vector<AvTimedEffect>*) { return false; }
 bool CAvCharHost::GetArmorEffects(const void*, uint32_t*, std::vector<AvTimedEffect>*) { return false; }
-uint32_t CAvCharHost::FindSkill(const wchar*) { return 0; }
+uint32_t CAvCharHost::FindSkill(const wchar* name) {
+    Content::IContext* content = ContentContext();
+    const Content::IContentDef* skill =
+        content && name ? content->FindByName(Content::CSkillDef::TYPE, Content::NameKey{name, ContentHashName(name)})
+                        : nullptr;
+    return skill ? skill->GetUid() : 0;
+}
 bool CAvCharHost::GetAgentPosition(Agent::IAgent* agent, Vec3* out) {
     if (!agent)
         return false;
     *out = AgentPosition(agent);
     return true;
 }
-NModel::IModel* CAvCharHost::GetModelOf(Agent::IAgent*) { return nullptr; }
+NModel::IModel* CAvCharHost::GetModelOf(Agent::IAgent* agent) {
+    CAvCharacter* view = CharacterViewOf(agent);
+    return view ? view->GetModel() : nullptr;
+}
 CAvCharEffect* CAvCharHost::GetEffectsOf(Agent::IAgent* agent) {
     CAvCharacter* view = CharacterViewOf(agent);
     return view ? view->GetEffects() : nullptr;
@@ -455,16 +632,39 @@ bool CAvCharHost::GetTargetHost(Agent::IAgent* agent, EffectClient::IEffectHost*
     if (!view)
         return false;
     *host = view->GetEffects();
-    *model = nullptr;
+    *model = view->GetModel();
     return true;
 }
 uint32_t CAvCharHost::GetWeaponState() { return 0; }
 NModel::IModel* CAvCharHost::GetWeaponModel(uint32_t index) { return m_view->m_equipment->GetWeaponModel(index); }
-uint32_t CAvCharHost::CountBuffs(uint32_t) { return 0; }
-void CAvCharHost::GetBuffs(std::vector<AvBuff>* out) { out->clear(); }
-uint32_t CAvCharHost::GetSkillbarSkill(uint32_t) { return 0; }
-uint32_t CAvCharHost::GetMapId() { return 0; }
-bool CAvCharHost::HasLoot() { return false; }
+uint32_t CAvCharHost::CountBuffs(uint32_t skill) {
+    const CombatClient::IBuffMgr* buffs = m_view->m_character->GetBuffMgr();
+    Content::IContext* content = ContentContext();
+    const auto* def = content ? Content::ContentDefCast<Content::CSkillDef>(
+                                    content->FindByUid(Content::CSkillDef::TYPE, skill))
+                              : nullptr;
+    return buffs && def ? buffs->CountBuffs(def) : 0;
+}
+void CAvCharHost::GetBuffs(std::vector<AvBuff>* out) {
+    out->clear();
+    const CombatClient::IBuffMgr* buffs = m_view->m_character->GetBuffMgr();
+    uint32_t iterator = 0;
+    while (const CombatClient::BuffData* buff = buffs ? buffs->GetNextBuff(&iterator) : nullptr)
+        out->push_back(AvBuff{buff->buffId, buff->skillDef ? buff->skillDef->m_header.GetUid() : 0});
+}
+uint32_t CAvCharHost::GetSkillbarSkill(uint32_t slot) {
+    const CharClient::CSkillbar* skillbar = m_view->m_character->GetSkillbar();
+    const Content::CSkillDef* skill = skillbar ? skillbar->GetSlotSkillDef(slot) : nullptr;
+    return skill ? skill->m_header.GetUid() : 0;
+}
+uint32_t CAvCharHost::GetMapId() {
+    const auto* map = Content::ContentDefCast<Content::CMapDef>(MissionGetMapDef());
+    return map ? map->GetDataId() : 0;
+}
+bool CAvCharHost::HasLoot() {
+    LootClient::IContext* loot = LootClientContext();
+    return loot && loot->FindLootableByAgent(m_view->m_agentId) != nullptr;
+}
 
 // IAvCharOrientationHost
 Agent::IAgent* CAvCharHost::GetOrientationAgent() { return m_view->m_agent; }

@@ -10,6 +10,7 @@
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvCharOrientation.h"
 #include "Game/AgentView/AvCharSound.h"
+#include "Engine/Agent/AgentTimer.h"
 #include "Game/Composite/CpsComposite.h"
 
 namespace ItemClient {
@@ -204,11 +205,25 @@ private:
         CAvCharacter* m_view;
     };
 
+    // The view's timer queue; the machine's fidget is its one user.
+    class CTimers final : public Agent::CAgentTimerQueue {
+    public:
+        explicit CTimers(CAvCharacter* view) : m_view(view) {}
+        void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+    private:
+        CAvCharacter* m_view;
+    };
+
     // The visible item of an equipment slot, or null.
     ItemClient::IItem* GetShownItem(uint32_t slot);
 
     CAvCharacter* m_view;
     CCompositeWatch m_compositeWatch{m_view};
+    CTimers m_timers{m_view};
+
+public:
+    bool HasTimer(uint32_t key) const { return m_timers.HasKey(key); }
 };
 
 }  // namespace AgentView

@@ -267,6 +267,17 @@ void CAvCharModel::SetExtraModel(IAvModel* model) {
     m_extraModel = model;
 }
 
+void CAvCharModel::SetReplacementModel(IAvModel* model) {
+    if (!model)
+        return;
+    ReleaseModel();
+    m_model = model;
+    SetupModel();
+    if (CAvCharAnimChannels* channels = m_host->GetChannels())
+        channels->ResetAll();
+    m_host->OnModelChanged();
+}
+
 void CAvCharModel::OnCompositeModelReady(IAvModel* model) {
     if (m_model) {
         m_model->SetGroundQuery(nullptr, nullptr);

@@ -299,6 +299,9 @@ public:
     bool IsFootIkOn() const { return m_footIk; }
     bool IsRayDisplayOn() const { return m_rayDisplay; }
     bool IsTerrainOrientationOn() const { return m_terrainOrientation; }
+    // A model loaded whole in place of the character's own (its reference
+    // passes to this object); Rebuild brings the character's model back.
+    void SetReplacementModel(IAvModel* model);
     // A further model shown with the character (its reference passes to
     // this object; the one before is released).
     void SetExtraModel(IAvModel* model);

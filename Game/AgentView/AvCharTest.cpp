@@ -1,5 +1,10 @@
 #include "Game/AgentView/AvChar.h"
 
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/AgentView/AgentViewConst.h"
+#include "Game/AgentView/AvCharHost.h"
+#include "Game/Content/ContentContext.h"
+
 #include "Game/AgentView/AvCharAnimChannels.h"
 #include "Game/AgentView/AvCharEffect.h"
 #include "Game/AgentView/AvCharEquipment.h"
@@ -26,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -699,3 +705,194 @@ TEST_F(AvCharTest, CoreStatsThatGoBeforeTheViewAreLetGoOf) {
     characters->CharacterDestroy(character);
     EXPECT_EQ(nullptr, AvCharGetFromAgent(&a));
 }
+
+namespace {
+
+TEST_F(AvCharTest, AnIdleStateQueuesAFidgetOnTheWorldClockAndADeathCancelsIt) {
+    AgentTest::CWorldScope world;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharHost* host = view->GetHost();
+    EXPECT_FALSE(host->HasTimer(0));
+    ASSERT_TRUE(view->GetMachine()->RequestState(1, CHAR_STATE_GROUND_IDLE, 0, CHAR_TRANSITION_NONE));
+    EXPECT_TRUE(host->HasTimer(0));
+    // Due within 20 s; the fidget then queues the next one.
+    for (uint32_t t = 0; t <= 21000; t += Agent::AGENT_STEP_MS)
+        world.Step();
+    EXPECT_TRUE(host->HasTimer(0));
+    view->GetMachine()->PlayDeath(0, 5, 0);
+    EXPECT_FALSE(host->HasTimer(0));
+    characters->CharacterDestroy(view->GetClientCharacter());
+}
+
+TEST_F(AvCharTest, TheMachineReadsTheCharactersWeaponsAndTheConfiguredHardLanding) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharHost* host = view->GetHost();
+    auto* character = static_cast<CharClient::CCharacter*>(view->GetClientCharacter());
+    EXPECT_FALSE(host->AreWeaponsDrawn());
+    character->NotifyFlag5(9);
+    EXPECT_TRUE(host->AreWeaponsDrawn());
+    character->NotifyFlag5(1);
+    EXPECT_FALSE(host->AreWeaponsDrawn());
+    // Without content the configuration's built-in fall distance holds.
+    EXPECT_FLOAT_NEAR(300.0f, host->GetHardLandingHeight());
+}
+
+TEST_F(AvCharTest, AReplacementModelTakesTheCharactersPlaceUntilTheModelIsBuiltAgain) {
+    av->EndLoadPhase();
+    builder.loadedAtOnce = true;
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CFakeModel* own = builder.models[view];
+    IAvTestHost commands;
+    ASSERT_TRUE(commands.ReplaceModel(view, u"test.amdl2"));
+    CFakeModel* replacement = builder.models[view];
+    ASSERT_NE(own, replacement);
+    EXPECT_EQ(replacement, view->GetCharModel()->GetModel());
+    EXPECT_EQ(1, own->releases);
+
+    commands.RevertModel(view);
+    EXPECT_EQ(1, replacement->releases);
+    EXPECT_NE(replacement, view->GetCharModel()->GetModel());
+    EXPECT_EQ(builder.models[view], view->GetCharModel()->GetModel());
+
+    // Nothing loaded, nothing replaced.
+    AvCharSetModelBuilder(nullptr);
+    CFakeModel* current = builder.models[view];
+    EXPECT_FALSE(commands.ReplaceModel(view, u"test.amdl2"));
+    EXPECT_EQ(current, view->GetCharModel()->GetModel());
+    AvCharSetModelBuilder(&builder);
+}
+
+// Species definitions under their full content names.
+class CSpeciesContent final : public Content::IContext {
+public:
+    CSpeciesContent() { ContentContextSet(this); }
+    ~CSpeciesContent() override { ContentContextSet(nullptr); }
+    void Add(const std::u16string& full, const std::u16string& ns) {
+        const wchar* f = texts.emplace_back(full).c_str();
+        const wchar* n = texts.emplace_back(ns).c_str();
+        auto def = std::make_unique<Content::CSpeciesDef>();
+        def->m_header.m_contentType = Content::CSpeciesDef::TYPE;
+        def->m_header.m_name = Content::DefName{f, n, f, 0};
+        defs.push_back(std::move(def));
+    }
+    uint32_t Count(uint32_t type) override {
+        return type == Content::CSpeciesDef::TYPE ? static_cast<uint32_t>(defs.size()) : 0;
+    }
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        if (type != Content::CSpeciesDef::TYPE || *iterator >= defs.size())
+            return nullptr;
+        return &defs[(*iterator)++]->m_header;
+    }
+    std::vector<std::unique_ptr<Content::CSpeciesDef>> defs;
+    std::deque<std::u16string> texts;
+};
+
+TEST(AvTestCommandCategoriesTest, TheSpeciesCategoriesAreTheNamespacesOfTheContentsSpecies) {
+    CSpeciesContent content;
+    content.Add(u"Vlm.Common.Monster.Wolf", u"Vlm.Common.Monster");
+    content.Add(u"Vlm.Common.Ambient.Deer", u"Vlm.Common.Ambient");
+    content.Add(u"Vlm.Common.Monster.Bear", u"Vlm.Common.Monster");  // already known
+    content.Add(u"Other.Thing", u"Other");                           // not a common name
+    content.Add(u"Vlm.Common.Species.Player", u"Vlm.Common.Species");
+    IAvTestHost commands;
+    EXPECT_EQ(std::u16string(u"Monster"), commands.GetSpeciesCategory(0));
+    EXPECT_EQ(std::u16string(u"Ambient"), commands.GetSpeciesCategory(1));
+    EXPECT_EQ(std::u16string(u"Species"), commands.GetSpeciesCategory(2));
+    EXPECT_EQ(nullptr, commands.GetSpeciesCategory(3));
+    // Content loaded later is read again; no more than sixteen are kept.
+    for (char16_t c = u'a'; c < u'a' + 20; ++c)
+        content.Add(u"Vlm.Common.Kind.x", u"Vlm.Common.Kind" + std::u16string(1, c));
+    EXPECT_EQ(std::u16string(u"Kinda"), commands.GetSpeciesCategory(3));
+    EXPECT_EQ(std::u16string(u"Kindm"), commands.GetSpeciesCategory(15));
+    EXPECT_EQ(nullptr, commands.GetSpeciesCategory(16));
+}
+
+}  // namespace
+
+namespace {
+
+// Effect and skill definitions by full name.
+class CNamedContent final : public Content::IContext {
+public:
+    CNamedContent() { ContentContextSet(this); }
+    ~CNamedContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        const std::u16string key(name.str);
+        if (type == Content::CEffectDef::TYPE && key == u"Vlm.Common.Effect.Common LandHard")
+            return &effect.m_header;
+        if (type == Content::CSkillDef::TYPE && key == u"Vlm.Common.Skill.Common.Common Level Up")
+            return &skill.m_header;
+        return nullptr;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CEmoteDef::TYPE && dataId == 7 ? &emote.m_header : nullptr;
+    }
+    Content::CEffectDef effect{};
+    Content::CSkillDef skill{};
+    Content::CEmoteDef emote{};
+};
+
+// The camera the views shake.
+class CShakes final : public IAvHost {
+public:
+    CShakes() { AvSetHost(this); }
+    ~CShakes() override { AvSetHost(nullptr); }
+    void ShakeCamera(float magnitude, float hold, float fade) override { shakes.push_back({magnitude, hold, fade}); }
+    std::vector<AvCameraShake> shakes;
+};
+
+TEST_F(AvCharTest, TheEffectsFindTheirDefinitionsByNameAndShakeTheWorldViewsCamera) {
+    av->EndLoadPhase();
+    CNamedContent content;
+    content.effect.m_header.m_contentType = Content::CEffectDef::TYPE;
+    content.skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    content.skill.m_header.m_uid = 4711;
+    CShakes camera;
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharHost* host = Make(a)->GetHost();
+
+    EXPECT_EQ(&content.effect, host->FindEffectDef(u"Vlm.Common.Effect.Common LandHard"));
+    EXPECT_EQ(nullptr, host->FindEffectDef(u"Vlm.Common.Effect.Nothing"));
+    EXPECT_EQ(4711u, host->FindSkill(u"Vlm.Common.Skill.Common.Common Level Up"));
+    EXPECT_EQ(0u, host->FindSkill(u"Vlm.Common.Skill.Nothing"));
+
+    // An emote of the server's id plays its animation; without a timing for
+    // the model's file the machine's own blend times hold.
+    content.emote.m_header.m_contentType = Content::CEmoteDef::TYPE;
+    content.emote.m_AnimationToken = 0x1234567890ull;
+    AvEmoteAnimation emote;
+    ASSERT_TRUE(host->GetEmoteAnimation(7, &emote));
+    EXPECT_EQ(0x1234567890ull, emote.token);
+    EXPECT_FALSE(emote.hasTiming);
+    EXPECT_FALSE(host->GetEmoteAnimation(8, &emote));
+    // Its effects, each with its flags, time and effect definition.
+    Content::CEmoteEffect spark{};
+    spark.m_Name.ptr = &content.effect.m_header;
+    spark.m_Duration = 750;
+    spark.m_Flags = 1;
+    const Content::CEmoteEffect* effects[] = {&spark};
+    content.emote.m_Effect.data = effects;
+    content.emote.m_Effect.count = 1;
+    std::vector<AvTimedEffect> timed;
+    ASSERT_TRUE(host->GetEmoteEffects(7, &timed));
+    ASSERT_EQ(1u, timed.size());
+    EXPECT_EQ(1u, timed[0].flags);
+    EXPECT_EQ(750u, timed[0].timeMs);
+    EXPECT_EQ(&content.effect, timed[0].definition);
+    EXPECT_FALSE(host->GetEmoteEffects(8, &timed));
+
+    host->ShakeCamera(4);
+    host->ShakeCamera(AV_CAMERA_SHAKES);  // beyond the presets: none
+    ASSERT_EQ(1u, camera.shakes.size());
+    const AvCameraShake* preset = CameraShakeGet(4);
+    EXPECT_FLOAT_NEAR(preset->magnitude, camera.shakes[0].magnitude);
+    EXPECT_FLOAT_NEAR(preset->holdSeconds, camera.shakes[0].holdSeconds);
+    EXPECT_FLOAT_NEAR(preset->fadeSeconds, camera.shakes[0].fadeSeconds);
+}
+
+}  // namespace

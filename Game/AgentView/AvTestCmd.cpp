@@ -10,8 +10,10 @@
 #include "Game/AgentView/AvContext.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Engine/Model/ModelAnimate.h"
 #include "Services/Asset/Asset.h"
 
+#include <algorithm>
 #include <string>
 
 namespace AgentView {
@@ -94,28 +96,71 @@ const Content::CSpeciesDef* IAvTestHost::FindSpecies(const wchar* name) {
     return reinterpret_cast<const Content::CSpeciesDef*>(content->FindByName(Content::CSpeciesDef::TYPE, key));
 }
 
-void IAvTestHost::EnableHeadTurnTest() {
-    LogPrintf(LOG_ERROR, u"AgentView: the model runtime offers no head-turn test.");
+const wchar* IAvTestHost::GetSpeciesCategory(uint32_t index) {
+    // The categories are the namespaces of the content's species names
+    // ("Vlm.Common.<category>.<name>"), in content order.
+    Content::IContext* content = ContentContext();
+    if (!content)
+        return nullptr;
+    if (m_speciesCategories.empty() || m_speciesCategoriesCount != content->Count(Content::CSpeciesDef::TYPE)) {
+        m_speciesCategories.clear();
+        m_speciesCategoriesCount = content->Count(Content::CSpeciesDef::TYPE);
+        static constexpr wchar PREFIX[] = u"Vlm.Common.";
+        constexpr uint32_t PREFIX_CHARS = sizeof(PREFIX) / sizeof(PREFIX[0]) - 1;
+        uint32_t iterator = 0;
+        while (const Content::IContentDef* def = content->Iterate(Content::CSpeciesDef::TYPE, &iterator)) {
+            const wchar* ns = def->GetNamespace().str;
+            if (!ns || StrCmpI(ns, PREFIX, PREFIX_CHARS) != 0 || !ns[PREFIX_CHARS])
+                continue;
+            std::u16string category(ns + PREFIX_CHARS);
+            if (std::find(m_speciesCategories.begin(), m_speciesCategories.end(), category) ==
+                    m_speciesCategories.end() &&
+                m_speciesCategories.size() < AV_TEST_SPECIES_CATEGORIES)
+                m_speciesCategories.push_back(std::move(category));
+        }
+    }
+    return index < m_speciesCategories.size() ? m_speciesCategories[index].c_str() : nullptr;
 }
 
-bool IAvTestHost::ShowExtraModel(CAvCharacter* view, const wchar* path) {
+void IAvTestHost::EnableHeadTurnTest() {
+    ModelSetTestBoneRig(true);
+}
+
+namespace {
+
+// A test model file as a model of the view (one reference), or null, logged.
+IAvModel* LoadTestModel(CAvCharacter* view, const wchar* path) {
     IAvCharModelBuilder* builder = AvCharGetModelBuilder();
     AvModelBuild build{};
     if (builder)
         build = builder->CreateSpeciesModel(view, path, AV_MODEL_PRIORITY_DEFAULT, nullptr);
-    if (!build.model) {
+    if (!build.model)
         LogPrintf(LOG_ERROR, u"AgentView: test model \"%s\" could not be loaded.", path);
+    return build.model;
+}
+
+}  // namespace
+
+bool IAvTestHost::ShowExtraModel(CAvCharacter* view, const wchar* path) {
+    IAvModel* model = LoadTestModel(view, path);
+    if (!model)
         return false;
-    }
-    view->GetCharModel()->SetExtraModel(build.model);
+    // Shown in the map's scene beside the character.
+    model->Enable();
+    view->GetCharModel()->SetExtraModel(model);
     return true;
 }
 
 bool IAvTestHost::ReplaceModel(CAvCharacter* view, const wchar* path) {
-    (void)view;
-    LogPrintf(LOG_ERROR, u"AgentView: test model \"%s\" not shown: the character model takes no replacement model.",
-              path);
-    return false;
+    IAvModel* model = LoadTestModel(view, path);
+    if (!model)
+        return false;
+    view->GetCharModel()->SetReplacementModel(model);
+    return true;
+}
+
+void IAvTestHost::RevertModel(CAvCharacter* view) {
+    view->GetCharModel()->Rebuild();
 }
 
 IAvTestHost* AvTestHost() {

@@ -8,6 +8,9 @@
 #include "Core/Basics/Types.h"
 #include "Services/Directory/Directory.h"
 
+#include <string>
+#include <vector>
+
 namespace Content {
 struct CSpeciesDef;
 }
@@ -34,23 +37,24 @@ public:
     virtual void PrintText(const wchar* text);
     // The files of a pattern under the developer art root.
     virtual void FindFiles(const wchar* pattern, TFileFindArray* out);
-    // The name of a species category of the content (null: none known; the
-    // built-in host knows none).
-    virtual const wchar* GetSpeciesCategory(uint32_t index) {
-        (void)index;
-        return nullptr;
-    }
+    // The name of a species category of the content, or null past the
+    // last one.
+    virtual const wchar* GetSpeciesCategory(uint32_t index);
     // The species definition of a full content name, or null.
     virtual const Content::CSpeciesDef* FindSpecies(const wchar* name);
     // Switches the model runtime's head-turn test on for every animated
-    // model; the built-in host logs that there is none.
+    // model.
     virtual void EnableHeadTurnTest();
     // A test model file shown as the view's extra model, or as its
-    // replacement model, and the replacement taken back. False when the
-    // model could not be shown; the built-in host loads no test models.
+    // replacement model, and the replacement taken back (the view's model
+    // built again). False when the model could not be loaded.
     virtual bool ShowExtraModel(CAvCharacter* view, const wchar* path);
     virtual bool ReplaceModel(CAvCharacter* view, const wchar* path);
-    virtual void RevertModel(CAvCharacter* view) { (void)view; }
+    virtual void RevertModel(CAvCharacter* view);
+
+private:
+    std::vector<std::u16string> m_speciesCategories;
+    uint32_t m_speciesCategoriesCount = 0;
 };
 
 IAvTestHost* AvTestHost();

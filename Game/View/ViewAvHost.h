@@ -1,6 +1,6 @@
 #pragma once
-// The agent presentation's host in the running game: the camera position
-// from the world view.
+// The agent presentation's host in the running game: the world view's
+// camera, its projection and its shakes.
 
 #include "Game/AgentView/AgentViewContext.h"
 
@@ -10,6 +10,10 @@ class CAvHost final : public AgentView::IAvHost {
 public:
     bool GetCameraPosition(Vec3* position) override;
     bool GetCameraDirection(Vec3* direction) override;
+    bool ProjectToScreen(const Vec3& point, float* x, float* y) override;
+    bool ProjectToScreenDepth(const Vec3& point, float* x, float* y, float* depth) override;
+    bool GetScreenRay(float x, float y, Vec3* origin, Vec3* direction) override;
+    void ShakeCamera(float magnitude, float holdSeconds, float fadeSeconds) override;
 };
 
 }  // namespace View

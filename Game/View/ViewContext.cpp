@@ -22,6 +22,7 @@
 #include "Engine/Map/MapWorld.h"
 #include "Engine/Model/ModelRuntime.h"
 #include "Engine/PostProc/PostProcContext.h"
+#include "Game/AgentView/AgentSelection.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AnimationContext.h"
@@ -227,6 +228,7 @@ CContext::~CContext() {
         CinematicClient::CinematicClientSetHost(nullptr);
         AgentView::AvSetHost(nullptr);
         AgentView::AvCharRemoveEngineModels();
+        AgentSelectionContext()->SetContextModeNull();
     }
     MemWipe(&m_login, sizeof(m_login));
     WipeLoginSeal();
@@ -282,6 +284,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     CharClient::CharSetHost(ViewCharHost());
     AgentView::AvSetHost(ViewAvHost());
     AgentView::AvCharInstallEngineModels();
+    AgentSelectionContextSet(AgentSelectionInt::AgentSelectionGlobal());
     TvtClient::TvtSetHost(ViewTvtHost());
     PvpClient::PvpSetHost(&s_pvpHost);
     MissionClient::MissionSetHost(ViewMissionHost());
@@ -849,6 +852,7 @@ void CContext::Connect() {
         guilds->Init();
     }
     AgentViewContext()->Connect();
+    AgentSelectionContext()->SetContextModeGame();
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->GameJoined();
     if (LootClient::IContext* loot = LootClientContext())
