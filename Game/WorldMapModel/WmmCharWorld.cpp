@@ -480,7 +480,7 @@ void CCharWorld::CSectorFollower::OnRevealBitsReplaced() {
 void CCharWorld::CSectorFollower::OnSectorRevealed(const Content::CSectorDef* sectorDef, uint8_t flag) {
     (void)flag;
     if (sectorDef)
-        m_world->m_model->OnSectorDiscovered(SectorIndexOf(*sectorDef));
+        m_world->m_model->OnSectorDiscovered(SectorClient::SectorIndexOf(*sectorDef));
 }
 
 void CCharWorld::CPoiFollower::OnRevealBitsReplaced() {

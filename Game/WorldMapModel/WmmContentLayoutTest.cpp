@@ -1,5 +1,6 @@
 #include "Game/WorldMapModel/WmmContentLayout.h"
 
+#include "Core/Common/PropContext.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/MapLayout/MapLayoutTestSupport.h"
@@ -121,6 +122,22 @@ TEST(WmmContentLayoutTest, TheContinentCarriesNamesPointsOutlinesAndDefinitions)
     EXPECT_FLOAT_NEAR(-3.0f, poi.offset.y);
 }
 
+// A module table of the thread for the mission's slot.
+class CPropScope {
+public:
+    CPropScope() : m_previous(PropContextGet()), m_prop(PropContextCreate(0)) { PropContextSet(m_prop); }
+    ~CPropScope() {
+        PropContextSet(m_previous);
+        PropContextDestroy(m_prop);
+    }
+    CPropScope(const CPropScope&) = delete;
+    CPropScope& operator=(const CPropScope&) = delete;
+
+private:
+    PropContext* m_previous;
+    PropContext* m_prop;
+};
+
 // The character world over the content, the mission, the sector module and
 // the point-of-interest module.
 class CharWorldLayoutTest : public ::testing::Test {
@@ -132,18 +149,19 @@ protected:
     }
     ~CharWorldLayoutTest() override { SectorClientContextSet(nullptr); }
 
+    AgentTest::CWorldScope agents;
+    CPropScope prop;
     CContinentContent content;
     MissionTest::CSlot mission;
     SectorClient::CContext sectors;
     PoiTest::CShrines points;
-    AgentTest::CWorldScope agents;
     WmmTest::CGraphics graphics;
     CharTest::CHost host;
     CharTest::CContextScope characters;
 };
 
 TEST_F(CharWorldLayoutTest, TheCurrentContinentIsBuiltOnceAndRevealsReachTheLabels) {
-    CContext* model = WmmContext();
+    WorldMapModel::CContext* model = WmmContext();
     CCharWorld world{characters.Get(), model};
     WmmWorldSet(&world);
     EXPECT_EQ(MAP_CURRENT, world.GetCurrentMapId());

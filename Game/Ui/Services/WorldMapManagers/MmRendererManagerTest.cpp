@@ -580,21 +580,20 @@ TEST_F(RendererManagerTest, PointAndSectorLabelsArePlacedInTheContinentOrLeftOut
     WorldMapModel::WmmSectorLayout line;
     line.polygon = {{0, 0}, {4, 0}};
 
-    CFakeModel& poiLabel = Make(4, {});
-    poiLabel.label.mapDef = &known;
-    poiLabel.label.poi = &poi;
-    CFakeModel& sectorLabel = Make(4, {});
-    sectorLabel.label.mapDef = &known;
-    sectorLabel.label.sector = &sector;
-    CFakeModel& lineLabel = Make(4, {});
-    lineLabel.label.mapDef = &known;
-    lineLabel.label.sector = &line;
-    CFakeModel& elsewhere = Make(4, {});
-    elsewhere.label.mapDef = &unknown;
-    elsewhere.label.poi = &poi;
-    CFakeModel& noMap = Make(4, {});
-    noMap.label.poi = &poi;
-    CFakeModel& placed = Make(4, {});
+    auto label = [&](const WorldMapModel::WmmMapDef* mapDef, const WorldMapModel::WmmPoiLayout* at,
+                     const WorldMapModel::WmmSectorLayout* outline) -> CFakeModel& {
+        CFakeModel& model = Make(4, {});
+        model.label.mapDef = mapDef;
+        model.label.poi = at;
+        model.label.sector = outline;
+        return model;
+    };
+    CFakeModel& poiLabel = label(&known, &poi, nullptr);
+    CFakeModel& sectorLabel = label(&known, nullptr, &sector);
+    CFakeModel& lineLabel = label(&known, nullptr, &line);
+    CFakeModel& elsewhere = label(&unknown, &poi, nullptr);
+    CFakeModel& noMap = label(nullptr, &poi, nullptr);
+    CFakeModel& placed = label(nullptr, nullptr, nullptr);
     placed.label.positioned = true;
     placed.label.position = {-5.0f, -5.0f};
     AddModels({&poiLabel, &sectorLabel, &lineLabel, &elsewhere, &noMap, &placed});

@@ -1,20 +1,17 @@
 #include "Game/Ui/Widgets/WorldMap/WmFloorChanger.h"
 
-#include "Core/Basics/Ref.h"
 #include "Core/Platform/Common/Log.h"
-#include "Engine/Controls/CtlImg.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
-#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/MapLayout/MlConst.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTextDataLink.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
-#include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,24 +31,15 @@ constexpr uint32_t ART_BUTTON = 0xFFB0A080;
 constexpr uint32_t ART_BUTTON_OVER = 0xFFF0E0B0;
 constexpr uint32_t ART_PLAYER = 0xFFFFD040;
 
-void SetImageArt(FrameId image, float size, uint32_t argb) {
-    IMaterialCache* cache = UiGetMaterialCache();
-    const uint8_t bgra[4] = {uint8_t(argb), uint8_t(argb >> 8), uint8_t(argb >> 16), uint8_t(argb >> 24)};
-    CIGrMaterial* material = cache ? cache->GetSolidMaterial(bgra, UI_SHADER_TEXTURED) : nullptr;
-    const CtlImgImage art = {material, {1.0f, 1.0f}, {0.0f, 0.0f}, {size, size}};
-    FrameSendMsg(image, CTL_IMG_MSG_SET_IMAGE, &art, nullptr);
-    if (material)
-        RefCountPtrRelease(material);
-}
-
 // An image child of a square size at the parent's origin, under its siblings.
 void CreateImage(FrameId parent, float size, uint32_t argb) {
-    const FrameId image = FrameCreate(parent, 0, FLOOR_CHANGER_CHILD_IMAGE, CtlImgProc, nullptr);
+    const FrameId image = FrameCreate(parent, 0, FLOOR_CHANGER_CHILD_IMAGE, &CFloorChangerImage::Proc, nullptr);
     if (!image)
         return;
     FrameSetZOrder(image, 0);
     FrameSetPlacement(image, {0.0f, 0.0f}, {size, size});
-    SetImageArt(image, size, argb);
+    if (CFloorChangerImage* object = CFloorChangerImage::FromFrameId(image))
+        object->SetArt(argb);
 }
 
 // A text tooltip as the frame's child, replacing one that stands.
@@ -231,7 +219,8 @@ void CFloorChangerFloorButton::Refresh() {
     if (!image)
         return;
     FrameSetOpacity(image, m_selected ? 1.0f : 0.5f);
-    SetImageArt(image, FLOOR_BUTTON_SIZE, m_hovered ? ART_BUTTON_OVER : ART_BUTTON);
+    if (CFloorChangerImage* object = CFloorChangerImage::FromFrameId(image))
+        object->SetArt(m_hovered ? ART_BUTTON_OVER : ART_BUTTON);
 }
 
 void CFloorChangerFloorButton::OnMouseOver(bool entering) {
@@ -268,6 +257,27 @@ void CFloorChangerFloorButton::FrameMessage(uint32_t msgId, FrameParam p1, Frame
 
 int32_t CFloorChangerFloorButton::NativeSize(FrameParam p1) {
     return SizeAnswer(p1, FLOOR_BUTTON_SIZE, FLOOR_BUTTON_SIZE);
+}
+
+// An image.
+
+void CFloorChangerImage::Create(const FrameParam* createParam) {
+    (void)createParam;
+    FrameMouseEnable(ThisFrame(), 0);
+}
+
+void CFloorChangerImage::SetArt(uint32_t argb) {
+    if (argb == m_argb)
+        return;
+    m_argb = argb;
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CFloorChangerImage::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    if (msgId == FRAME_MSG_BUILD_CONTENT)
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            WidgetDrawSolid(ThisFrame(), m_argb, rec->content);
 }
 
 // The player icon.

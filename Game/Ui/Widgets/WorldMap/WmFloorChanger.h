@@ -107,6 +107,24 @@ private:
     int32_t m_floor = 0;
 };
 
+class IFloorChangerImage {
+protected:
+    ~IFloorChangerImage() = default;
+};
+
+// The image of the changer, a button or the player icon: no art is
+// shipped, so it is a plain colour over the frame.
+class CFloorChangerImage final : public TFrame<CFloorChangerImage, IFloorChangerImage> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    void SetArt(uint32_t argb);
+    uint32_t GetArt() const { return m_argb; }
+
+private:
+    uint32_t m_argb = 0;
+};
+
 class IFloorChangerPlayerIcon {
 protected:
     ~IFloorChangerPlayerIcon() = default;

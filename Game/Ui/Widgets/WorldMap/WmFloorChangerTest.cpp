@@ -106,13 +106,16 @@ TEST_F(FloorChangerTest, AHoveredButtonLightsItsArtAndNamesItsFloorWhileTheSelec
     EXPECT_FLOAT_NEAR(0.5f, FrameGetOpacity(lower));
     EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(upper));
 
+    const uint32_t normalArt = CFloorChangerImage::FromFrameId(lower)->GetArt();
     Button(1)->FrameMessage(FRAME_MSG_MOUSE_OVER, 1u, nullptr);
     EXPECT_TRUE(Button(1)->IsHovered());
+    EXPECT_NE(normalArt, CFloorChangerImage::FromFrameId(lower)->GetArt());
     EXPECT_NE(0u, FrameGetChild(Button(1)->ThisFrame(), FLOOR_BUTTON_CHILD_TOOLTIP));
     // The button's own opacity stays: only its image shows the selection.
     EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(Button(1)->ThisFrame()));
     Button(1)->FrameMessage(FRAME_MSG_MOUSE_OVER, 0u, nullptr);
     EXPECT_FALSE(Button(1)->IsHovered());
+    EXPECT_EQ(normalArt, CFloorChangerImage::FromFrameId(lower)->GetArt());
     EXPECT_EQ(0u, FrameGetChild(Button(1)->ThisFrame(), FLOOR_BUTTON_CHILD_TOOLTIP));
 
     // The player icon is a widget of its own with its tooltip.
