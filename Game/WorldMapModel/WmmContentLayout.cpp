@@ -8,6 +8,12 @@ namespace WorldMapModel {
 
 namespace {
 
+// The definition a layout entry names; null when it names none of that kind.
+template <typename T>
+const T* DefOf(const Content::ContentRef& ref) {
+    return ContentDefCast<T>(static_cast<const Content::IContentDef*>(ref.ptr));
+}
+
 template <typename T>
 void Opacities(const T& entry, WmmLayoutEntry* out) {
     out->opacities[0] = entry.m_OpacityContinent;
@@ -36,15 +42,13 @@ void MapOf(const Content::CMapLayoutMap& map, WmmContentContinent* continent, Wm
     out->nameTextId = map.m_TextLabel;
     LabelPoint(map.m_CoordLabel, out);
     Opacities(map, out);
-    if (const auto* def = ContentDefCast<Content::CMapDef>(static_cast<const Content::IContentDef*>(map.m_Name.ptr))) {
+    if (const auto* def = DefOf<Content::CMapDef>(map.m_Name)) {
         MapDefOf(*def, &continent->mapDefs.emplace_back());
         out->mapDef = &continent->mapDefs.back();
     }
     for (uint32_t s = 0; s < map.m_Sector.count; ++s) {
         const Content::CMapLayoutSector* sector = map.m_Sector.data[s];
-        const auto* def = sector ? ContentDefCast<Content::CSectorDef>(
-                                       static_cast<const Content::IContentDef*>(sector->m_Name.ptr))
-                                 : nullptr;
+        const auto* def = sector ? DefOf<Content::CSectorDef>(sector->m_Name) : nullptr;
         if (!def) {
             LogPrintf(LOG_ERROR, "WorldMapModel: a sector of the map layout without its sector (sectorLayout)");
             continue;
@@ -59,9 +63,7 @@ void MapOf(const Content::CMapLayoutMap& map, WmmContentContinent* continent, Wm
     }
     for (uint32_t p = 0; p < map.m_PointOfInterest.count; ++p) {
         const Content::CMapLayoutPointOfInterest* poi = map.m_PointOfInterest.data[p];
-        const auto* def = poi ? ContentDefCast<Content::CPointOfInterestDef>(
-                                    static_cast<const Content::IContentDef*>(poi->m_Name.ptr))
-                              : nullptr;
+        const auto* def = poi ? DefOf<Content::CPointOfInterestDef>(poi->m_Name) : nullptr;
         if (!def) {
             LogPrintf(LOG_ERROR, "WorldMapModel: a point of interest of the map layout without its definition "
                                  "(pointOfInterestDef)");
