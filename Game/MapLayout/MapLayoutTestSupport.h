@@ -68,6 +68,8 @@ public:
         m_layout.m_Continent = {m_continentPtrs.data(), static_cast<uint32_t>(count)};
     }
     const Content::IContentDef* Layout() const { return &m_layout.m_header; }
+    // The floor of continent c, once linked.
+    Content::CMapLayoutContinentFloor& Floor(uint32_t continent) { return m_floors[continent]; }
     const Content::IContentDef* MapDef(uint32_t mapId) const {
         for (const Content::CMapDef& def : m_maps)
             if (def.m_DataId == mapId)

@@ -5,6 +5,9 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/MapLayout/MlConst.h"
+#include "Game/Mission/MissionContext.h"
 #include "Game/WorldMapModel/WmmContext.h"
 
 #include <algorithm>
@@ -38,6 +41,7 @@ CCharWorld::CCharWorld(CharClient::CContext* characters, CContext* model, Portal
     m_gadgets = GadgetClientContext();
     if (m_gadgets)
         m_gadgets->AddNotify(this);
+    FollowLayoutModules();
 }
 
 CCharWorld::~CCharWorld() {
@@ -48,6 +52,10 @@ CCharWorld::~CCharWorld() {
         m_events->RemoveNotify(this);
     if (m_gadgets && GadgetClientContext() == m_gadgets)
         m_gadgets->RemoveNotify(this);
+    if (m_sectors && SectorClientContext() == m_sectors)
+        m_sectors->RemoveNotify(&m_sectorFollower);
+    if (m_points && PointOfInterestClientContext() == m_points)
+        m_points->RemoveNotify(&m_poiFollower);
     if (m_crafting)
         m_crafting->RemoveNotify(this);
     while (!m_watched.empty())
@@ -447,6 +455,95 @@ void CCharWorld::OnMarkerColorChanged(MarkerClient::IMarker* marker, const Marke
     (void)color;
     if (const uint32_t id = MarkerId(marker, false); id && m_model)
         m_model->OnMarkerColorChanged(id);
+}
+
+// The map layout and the modules that reveal its places.
+
+void CCharWorld::FollowLayoutModules() {
+    if (SectorClient::IContext* sectors = SectorClientContext(); sectors && sectors != m_sectors) {
+        m_sectors = sectors;
+        m_sectors->AddNotify(&m_sectorFollower);
+    }
+    // A context that left its slot took its observers with it.
+    PointOfInterestClient::IContext* points = PointOfInterestClientContext();
+    if (points != m_points) {
+        m_points = points;
+        if (m_points)
+            m_points->AddNotify(&m_poiFollower);
+    }
+}
+
+void CCharWorld::CSectorFollower::OnRevealBitsReplaced() {
+    m_world->m_model->OnSectorsChanged();
+}
+
+void CCharWorld::CSectorFollower::OnSectorRevealed(const Content::CSectorDef* sectorDef, uint8_t flag) {
+    (void)flag;
+    if (sectorDef)
+        m_world->m_model->OnSectorDiscovered(SectorClient::SectorIndexOf(*sectorDef));
+}
+
+void CCharWorld::CPoiFollower::OnRevealBitsReplaced() {
+    m_world->m_model->OnPointsOfInterestChanged();
+}
+
+void CCharWorld::CPoiFollower::OnPointOfInterestRevealed(const Content::CPointOfInterestDef* def, uint8_t flag) {
+    (void)flag;
+    if (def)
+        m_world->m_model->OnPointOfInterestKnown(def->m_DataId);
+}
+
+uint32_t CCharWorld::GetCurrentMapId() {
+    const auto* map = ContentDefCast<Content::CMapDef>(MissionGetMapDef());
+    return map ? map->m_DataId : 0;
+}
+
+bool CCharWorld::GetMapDefaultFloor(uint32_t mapId, uint32_t* floor) {
+    Content::IContext* content = ContentContext();
+    const auto* map = content ? ContentDefCast<Content::CMapDef>(content->GetMapDef(mapId)) : nullptr;
+    if (!map)
+        return false;
+    *floor = static_cast<uint32_t>(map->m_WorldMapFloorDefault);
+    return true;
+}
+
+bool CCharWorld::MapToContinentOf(uint32_t mapId, Vec2 position, Vec2* out) {
+    const Content::CMapLayoutMap* map = MapLayoutFindLayoutMap(mapId, nullptr);
+    if (!map)
+        return false;
+    const float world[3] = {position.x, position.y, 0.0f};
+    float continent[3] = {0.0f, 0.0f, 0.0f};
+    MapLayoutWorldToContinentIn(continent, world, map->m_MapRect, map->m_ContinentRectColor);
+    *out = {continent[0], continent[1]};
+    return true;
+}
+
+const WmmContinentLayout* CCharWorld::GetCurrentContinent() {
+    FollowLayoutModules();
+    // Before a map is loaded there is no continent to find.
+    if (!MissionGetMapDef())
+        return nullptr;
+    const Content::CMapLayoutContinent* continent = MapLayoutGetCurrentContinent();
+    if (!continent)
+        return nullptr;
+    for (const auto& [key, built] : m_continents) {
+        if (key == continent)
+            return &built->layout;
+    }
+    auto built = std::make_unique<WmmContentContinent>();
+    WmmContinentFromContent(*continent, built.get());
+    m_continents.emplace_back(continent, std::move(built));
+    return &m_continents.back().second->layout;
+}
+
+bool CCharWorld::IsSectorDiscovered(uint32_t sectorId) {
+    FollowLayoutModules();
+    return m_sectors && m_sectors->IsSectorRevealed(sectorId);
+}
+
+bool CCharWorld::IsPointOfInterestKnown(uint32_t poiId) {
+    FollowLayoutModules();
+    return m_points && m_points->IsRevealed(poiId);
 }
 
 }  // namespace WorldMapModel

@@ -1,8 +1,10 @@
 #pragma once
 // The world map model's world over the character module: the controlled
 // character, the characters by agent id and their attitude come from the
-// character context; zones, floors, PvP, the instance and the continent
-// stay the built-in answers. The adaptor follows the character context and
+// character context; the current map and its continent from the mission and
+// the map layout, discovered sectors and known points of interest from
+// their modules; zones, floors, PvP and the instance stay the built-in
+// answers. The adaptor follows the character context and
 // every character it knows, and reports creations, destructions, attitude
 // and control changes to a world map model context while that is open (an
 // opening model reads the characters itself).
@@ -12,9 +14,14 @@
 #include "Game/DynEvent/EventClient.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Marker/MarkerClient.h"
+#include "Game/Poi/PoiCliContext.h"
+#include "Game/Sector/SectorClient.h"
+#include "Game/WorldMapModel/WmmContentLayout.h"
 #include "Game/WorldMapModel/WmmPortalParty.h"
 #include "Game/WorldMapModel/WmmWorld.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace WorldMapModel {
@@ -57,6 +64,18 @@ public:
     bool IsEventActive(uint32_t eventId) override;
     bool GetEventState(uint32_t eventId, uint32_t* state) override;
     void EnumEventMarkers(uint32_t eventId, std::vector<uint32_t>* markerIds) override;
+
+    // The mission's current map and the map layout's continent that holds
+    // it; a continent once built is kept while the world lives, since
+    // labels point into it.
+    uint32_t GetCurrentMapId() override;
+    bool GetMapDefaultFloor(uint32_t mapId, uint32_t* floor) override;
+    bool MapToContinentOf(uint32_t mapId, Vec2 position, Vec2* out) override;
+    const WmmContinentLayout* GetCurrentContinent() override;
+    // The sector module's revealed sectors and the point-of-interest
+    // module's known points; their reports reach the model context.
+    bool IsSectorDiscovered(uint32_t sectorId) override;
+    bool IsPointOfInterestKnown(uint32_t poiId) override;
 
     // The gadget context's gadgets by agent id; a gadget is active while it
     // can be interacted with.
@@ -108,6 +127,29 @@ private:
     void FollowEvents();
     // Follows the crafting manager of the controlled player.
     void FollowCrafting();
+    // Registers with the thread's sector and point-of-interest contexts when
+    // not following them.
+    void FollowLayoutModules();
+
+    class CSectorFollower final : public SectorClient::ISectorNotify {
+    public:
+        explicit CSectorFollower(CCharWorld* world) : m_world(world) {}
+        void OnRevealBitsReplaced() override;
+        void OnSectorRevealed(const Content::CSectorDef* sectorDef, uint8_t flag) override;
+        void OnSectorContextDestroyed() override { m_world->m_sectors = nullptr; }
+
+    private:
+        CCharWorld* m_world;
+    };
+    class CPoiFollower final : public PointOfInterestClient::IPointOfInterestNotify {
+    public:
+        explicit CPoiFollower(CCharWorld* world) : m_world(world) {}
+        void OnRevealBitsReplaced() override;
+        void OnPointOfInterestRevealed(const Content::CPointOfInterestDef* def, uint8_t flag) override;
+
+    private:
+        CCharWorld* m_world;
+    };
 
     // The id of a marker, handed out on first sight; 0 for none.
     uint32_t MarkerId(MarkerClient::IMarker* marker, bool add);
@@ -123,6 +165,12 @@ private:
     std::vector<CharClient::ICharacter*> m_watched;
     CharClient::CCraftingMgr* m_crafting = nullptr;
     CPortalParty m_party;
+    SectorClient::IContext* m_sectors = nullptr;
+    PointOfInterestClient::IContext* m_points = nullptr;
+    CSectorFollower m_sectorFollower{this};
+    CPoiFollower m_poiFollower{this};
+    // The continents built, by the content's continent.
+    std::vector<std::pair<const void*, std::unique_ptr<WmmContentContinent>>> m_continents;
 };
 
 }  // namespace WorldMapModel

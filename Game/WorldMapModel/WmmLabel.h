@@ -37,13 +37,20 @@ struct WmmLayoutEntry {
     uint32_t labelPoint[2] = {WMM_LABEL_POINT_UNSET, WMM_LABEL_POINT_UNSET};
     float opacities[WORLD_MAP_ZOOM_LEVELS] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
+// A sector's label is placed at its outline's centroid (world points of its
+// map) moved by the offset, in continent pixels.
 struct WmmSectorLayout : WmmLayoutEntry {
     uint32_t sectorId = 0;
+    Vec2 offset{};
+    std::vector<Vec2> polygon;
 };
-// The name text id is the point of interest's definition's.
+// The name text id is the point of interest's definition's. Its label is
+// placed at its world point of its map moved by the offset.
 struct WmmPoiLayout : WmmLayoutEntry {
     uint32_t poiId = 0;
     bool notShown = false;
+    Vec2 offset{};
+    Vec2 worldPoint{};
 };
 struct WmmMapLayout : WmmLayoutEntry {
     const WmmMapDef* mapDef = nullptr;

@@ -9,11 +9,14 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/Mission/MissionContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/WorldMapModel/WmmKinds.h"
 #include "Game/WorldMapModel/WmmLabel.h"
+#include "Game/WorldMapModel/WmmMarker.h"
 #include "Game/WorldMapModel/WmmObject.h"
 #include "Services/WorldState/WorldState.h"
 
@@ -82,6 +85,33 @@ RectF Shrink(const RectF& r, Vec2 k) {
     return {r.x0 + k.x, r.y0 + k.y, r.x1 - k.x, r.y1 - k.y};
 }
 
+// The area centroid of an outline; the mean of its points when it encloses
+// no area.
+Vec2 PolygonCentroid(const std::vector<Vec2>& points) {
+    double area = 0.0, cx = 0.0, cy = 0.0, mx = 0.0, my = 0.0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec2 a = points[i], b = points[(i + 1) % points.size()];
+        const double cross = static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        area += cross;
+        cx += (static_cast<double>(a.x) + b.x) * cross;
+        cy += (static_cast<double>(a.y) + b.y) * cross;
+        mx += a.x;
+        my += a.y;
+    }
+    if (std::fabs(area) < 1e-9)
+        return {static_cast<float>(mx / points.size()), static_cast<float>(my / points.size())};
+    return {static_cast<float>(cx / (3.0 * area)), static_cast<float>(cy / (3.0 * area))};
+}
+
+// The marker module's marker of a marker model; null (logged) without one.
+const MarkerClient::IMarker* ClientMarkerOf(IWorldMapModel* model) {
+    IWorldMapMarker* marker = model->GetMarker();
+    const MarkerClient::IMarker* client = marker ? marker->GetClientMarker() : nullptr;
+    if (!client)
+        LogPrintf(LOG_ERROR, "WorldMap: a marker model without its marker (%s)", marker ? "marker" : "wmMarker");
+    return client;
+}
+
 }  // namespace
 
 CRendererManager::CRendererManager(IRendererParentFrame* parent, std::unique_ptr<::WorldMap::IWorldMapRenderer> renderer)
@@ -116,6 +146,10 @@ CRendererManager::~CRendererManager() {
         if (SectorClient::IContext* sectors = Sectors())
             sectors->RemoveNotify(this);
     }
+    // Only from a context that still stands in its slot.
+    if (m_points && m_points == PointOfInterestClientContext())
+        m_points->RemoveNotify(this);
+    m_points = nullptr;
     if (CWorldMapDataManager* data = DataManager())
         data->RemoveNotify(this);
     m_listeners.Destroy();
@@ -207,6 +241,8 @@ void CRendererManager::Init(Vec2 worldPosition, int32_t zoomLevel, const ::World
             model->AddNotify(this);
         if (SectorClient::IContext* sectors = Sectors())
             sectors->AddNotify(this);
+        if ((m_points = PointOfInterestClientContext()) != nullptr)
+            m_points->AddNotify(this);
     }
     WorldStateSetFloor(floorId);
 }
@@ -348,8 +384,12 @@ uint32_t CRendererManager::GetModelLayer(IWorldMapModel* model) {
             return LAYER_INSTANCE_BOUNDARY;
         case WORLD_MAP_MODEL_TYPE_LABEL:
             return NextInRange(&m_layerCursor[type], LAYER_LABEL_FIRST, LAYER_LABEL_TERM, 1);
-        case WORLD_MAP_MODEL_TYPE_MARKER:
+        case WORLD_MAP_MODEL_TYPE_MARKER: {
+            const MarkerClient::IMarker* marker = ClientMarkerOf(model);
+            if (marker && marker->HasDefFlag22())
+                return LAYER_MARKER_FIXED;
             return NextInRange(&m_layerCursor[type], LAYER_MARKER_FIRST, LAYER_MARKER_TERM, 2);
+        }
         case WORLD_MAP_MODEL_TYPE_PARTY:
             return NextInRange(&m_layerCursor[type], LAYER_PARTY_FIRST, LAYER_PARTY_TERM, 1);
         case WORLD_MAP_MODEL_TYPE_PATH:
@@ -514,17 +554,19 @@ Vec2 CRendererManager::ViewFractionToFrame(Vec2 f) {
 }
 
 Vec2 CRendererManager::MapWorldToMap(Vec2 p, uint32_t mapId) {
+    Vec2 out = p;
+    return ConvertMapWorldToMap(p, mapId, &out) ? out : p;
+}
+
+bool CRendererManager::ConvertMapWorldToMap(Vec2 p, uint32_t mapId, Vec2* out) {
     int32_t floorId = 0;
     if (!MapDefFloor(mapId, &floorId)) {
         LogPrintf(LOG_ERROR, "WorldMap: map %u has no definition (mapDef); the point is not converted", mapId);
-        return p;
+        return false;
     }
     CWorldMapDataManager* data = DataManager();
     const DataMap* map = data ? data->GetDataMap(floorId, mapId) : nullptr;
-    Vec2 out = p;
-    if (!map || !m_renderer->WorldToMap(&out, p, map))
-        return p;
-    return out;
+    return map && m_renderer->WorldToMap(out, p, map);
 }
 
 Vec2 CRendererManager::WorldToMap(Vec2 p) {
@@ -654,7 +696,7 @@ bool CRendererManager::Place(IWorldMapModel* model, Vec2* position, Vec2* size, 
         p = Add(m_halfParentSize, {m_rotationCos * d.x - m_rotationSin * d.y, m_rotationSin * d.x + m_rotationCos * d.y});
     }
     if (m_edgeType != RENDER_EDGE_TYPE_NONE) {
-        const uint32_t flags = model->IsShownOnEdge() ? EDGE_WANTS_INFO : 0u;
+        const uint32_t flags = EdgeFlagsOf(model);
         if (!IsFullMap() || (flags & EDGE_ALWAYS)) {
             *onEdge = ClampToEdge(&p, s, flags);
             if (*onEdge && (flags & (EDGE_FIXED | EDGE_ALWAYS)))
@@ -666,15 +708,40 @@ bool CRendererManager::Place(IWorldMapModel* model, Vec2* position, Vec2* size, 
     return true;
 }
 
+uint32_t CRendererManager::EdgeFlagsOf(IWorldMapModel* model) {
+    uint32_t flags = model->IsShownOnEdge() ? EDGE_WANTS_INFO : 0u;
+    if (model->GetType() == WORLD_MAP_MODEL_TYPE_MARKER) {
+        if (const MarkerClient::IMarker* marker = ClientMarkerOf(model)) {
+            if (marker->HasDefFlag22())
+                flags |= EDGE_FIXED;
+            if (marker->IsMarkerType0Or1Or10())
+                flags |= EDGE_ALWAYS;
+        }
+    }
+    return flags;
+}
+
+bool CRendererManager::PvpHidesMarkers() {
+    const PvpClient::IContext* pvp = PvpClientContext();
+    return pvp && pvp->IsInGame() && !pvp->IsLobby();
+}
+
 void CRendererManager::UpdateObjects() {
     const Vec2 parentSize = GetParentRectSize();
+    const bool pvpHides = PvpHidesMarkers();
     for (MapObject& object : m_objects) {
         if (!(object.flags & OBJECT_BIT_HAS_INITIALIZED))
             break;
         IWorldMapModel* model = object.model;
         Vec2 position{}, size{};
         bool onEdge = false;
-        bool visible = model->GetOpacity(this) > 0.01f && Place(model, &position, &size, &onEdge);
+        bool visible = model->GetOpacity(this) > 0.01f;
+        if (visible && pvpHides && model->GetType() == WORLD_MAP_MODEL_TYPE_MARKER) {
+            const MarkerClient::IMarker* marker = ClientMarkerOf(model);
+            const uint32_t markerType = marker ? marker->GetMarkerType() : MarkerCommon::MARKER_TYPES;
+            visible = markerType != MarkerCommon::MARKER_TYPE_0 && markerType != MarkerCommon::MARKER_TYPE_RES_SHRINE;
+        }
+        visible = visible && Place(model, &position, &size, &onEdge);
         if (visible) {
             if (onEdge) {
                 visible = model->IsShownOnEdge();
@@ -774,7 +841,33 @@ bool CRendererManager::PositionLabel(IWorldMapModel* model) {
         LogPrintf(LOG_ERROR, "WorldMap: a label model without its label (label); left out");
         return false;
     }
-    return label->IsPositionSet() || label->GetMapDef() != nullptr;
+    if (label->IsPositionSet())
+        return true;
+    // A label without a map, or of a map with no definition, has no place.
+    const WmmMapDef* mapDef = label->GetMapDef();
+    if (!mapDef)
+        return false;
+    Vec2 world{}, offset{};
+    if (const WmmPoiLayout* poi = label->GetPointOfInterestLayout()) {
+        world = poi->worldPoint;
+        offset = poi->offset;
+    } else if (const WmmSectorLayout* sector = label->GetSectorLayout()) {
+        if (sector->polygon.size() < 3) {
+            LogPrintf(LOG_ERROR, "WorldMap: the outline of sector %u has %u points (count >= 3); its label is left out",
+                      sector->sectorId, static_cast<uint32_t>(sector->polygon.size()));
+            return false;
+        }
+        world = PolygonCentroid(sector->polygon);
+        offset = sector->offset;
+    } else {
+        return false;
+    }
+    Vec2 map{};
+    if (!ConvertMapWorldToMap(world, mapDef->id, &map))
+        return false;
+    const Vec2 continent = MapToContinent(map);
+    label->SetPosition(offset.x + continent.x, offset.y + continent.y);
+    return true;
 }
 
 void CRendererManager::AddModel(IWorldMapModel* model) {

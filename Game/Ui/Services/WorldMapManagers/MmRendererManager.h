@@ -6,6 +6,7 @@
 // and tells its listeners when the view, zoom or floor changed.
 
 #include "Engine/Frame/Frame.h"
+#include "Game/Poi/PoiCliContext.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Services/WorldMapManagers/MmDataManager.h"
@@ -66,6 +67,7 @@ struct PlayerPlace {
 class CRendererManager : public IRendererManager,
                          public WorldMapModel::IWorldMapModelContextNotify,
                          public SectorClient::ISectorNotify,
+                         public PointOfInterestClient::IPointOfInterestNotify,
                          public IWorldMapDataManagerNotify {
 public:
     struct MapObject {
@@ -145,7 +147,9 @@ public:
     void SetEdgeCircle(Vec2 centre, float radius) override;
     void SetEdgeRectangle(const RectF& rect) override;
 
-    // World map model, sector context and data manager notices.
+    // World map model, sector context, point-of-interest and data manager
+    // notices. A new revealed set of sectors or of points of interest
+    // rebuilds the objects.
     void OnModelsCleared() override;
     void OnModelAdded(WorldMapModel::IWorldMapModel* model) override;
     void OnModelRemoved(WorldMapModel::IWorldMapModel* model) override;
@@ -156,6 +160,9 @@ public:
     bool Place(WorldMapModel::IWorldMapModel* model, Vec2* position, Vec2* size, bool* onEdge);
     // Clamps a frame position to the edge; true when it lands on it.
     bool ClampToEdge(Vec2* position, Vec2 size, uint32_t edgeFlags);
+    // The edge flags of a model: it wants edge information (4) and, for a
+    // marker, its fixed layer (1) and its place always on the edge (2).
+    static uint32_t EdgeFlagsOf(WorldMapModel::IWorldMapModel* model);
     const std::vector<MapObject>& Objects() const { return m_objects; }
     bool IsInitPending() const { return (m_flags & 1) != 0; }
     uint32_t GetEdgeType() const { return m_edgeType; }
@@ -174,6 +181,12 @@ protected:
     virtual CWorldMapDataManager* DataManager() { return UiGetWorldMapDataManager(); }
     virtual WorldMapModel::IWorldMapModelContext* Model() { return UiGetWorldMapModel(); }
     virtual SectorClient::IContext* Sectors() { return SectorClientContext(); }
+    // True while a PvP game other than the lobby is under way: markers of
+    // types 0 and 14 are hidden then.
+    virtual bool PvpHidesMarkers();
+    // A world point of a map into map space; false (logged) when the map has
+    // no definition or no place in the data manager's floors.
+    virtual bool ConvertMapWorldToMap(Vec2 p, uint32_t mapId, Vec2* out);
     virtual IWorldMapCanvas* Canvas();
 
 private:
@@ -215,6 +228,8 @@ private:
     uint32_t m_edgeType = RENDER_EDGE_TYPE_NONE;
     RectF m_edge{};
     bool m_listening = false;
+    // The point-of-interest context listened to, if any.
+    PointOfInterestClient::IContext* m_points = nullptr;
 };
 
 }  // namespace WorldMapManagers

@@ -3,10 +3,15 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
+#include "Game/Marker/MarkerStub.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
+#include "Game/WorldMapModel/WmmLabel.h"
+#include "Game/WorldMapModel/WmmMarker.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -56,6 +61,57 @@ public:
     int cleared = 0;
 };
 
+// The marker module's marker of a fake marker model.
+class CClientMarker final : public MarkerTest::CMarkerStub {
+public:
+    uint32_t GetMarkerType() const override { return type; }
+    bool HasDefFlag22() const override { return fixedLayer; }
+    bool IsMarkerType0Or1Or10() const override { return type == 0 || type == 1 || type == 10; }
+
+    uint32_t type = 3;
+    bool fixedLayer = false;
+};
+
+class CWorldMarker final : public WorldMapModel::IWorldMapMarker {
+public:
+    void GetSize(float out[2], WorldMapModel::Renderer*) override { out[0] = out[1] = 0.0f; }
+    IWorldMapModel* GetModel() override { return nullptr; }
+    uint32_t GetMarkerId() const override { return 1; }
+    MarkerClient::IMarker* GetClientMarker() const override { return marker; }
+    bool IsHighlighted() const override { return false; }
+    void SetHighlighted(bool) override {}
+    void AddNotify(WorldMapModel::IWorldMapMarkerNotify*) override {}
+    void RemoveNotify(WorldMapModel::IWorldMapMarkerNotify*) override {}
+
+    MarkerClient::IMarker* marker = nullptr;
+};
+
+// A point-of-interest or sector label of a map.
+class CFakeLabel final : public WorldMapModel::IWorldMapLabel {
+public:
+    void GetSize(float out[2], WorldMapModel::Renderer*) override { out[0] = out[1] = 32.0f; }
+    IWorldMapModel* GetModel() override { return nullptr; }
+    void SetPosition(float x, float y) override {
+        position = {x, y};
+        positioned = true;
+    }
+    const WorldMapModel::WmmMapDef* GetMapDef() const override { return mapDef; }
+    uint32_t GetNameTextId() const override { return 1; }
+    bool IsPositionSet() const override { return positioned; }
+    uint32_t GetLabelType() const override { return poi ? 2 : 4; }
+    const WorldMapModel::WmmFloorLayout* GetContinentFloor() const override { return nullptr; }
+    const WorldMapModel::WmmMapLayout* GetMapLayout() const override { return nullptr; }
+    const WorldMapModel::WmmPoiLayout* GetPointOfInterestLayout() const override { return poi; }
+    const WorldMapModel::WmmRegionLayout* GetRegionLayout() const override { return nullptr; }
+    const WorldMapModel::WmmSectorLayout* GetSectorLayout() const override { return sector; }
+
+    const WorldMapModel::WmmMapDef* mapDef = nullptr;
+    const WorldMapModel::WmmPoiLayout* poi = nullptr;
+    const WorldMapModel::WmmSectorLayout* sector = nullptr;
+    bool positioned = false;
+    Vec2 position{};
+};
+
 class CFakeModel final : public IWorldMapModel,
                          public WorldMapModel::IWorldMapObject,
                          public WorldMapModel::IWorldMapModelBase {
@@ -92,6 +148,14 @@ public:
         out[1] = size.y;
     }
     IWorldMapModel* GetModel() override { return this; }
+    WorldMapModel::IWorldMapMarker* GetMarker() override { return type == 5 ? &worldMarker : nullptr; }
+    WorldMapModel::IWorldMapLabel* GetLabel() override { return type == 4 ? &label : nullptr; }
+    // A marker model of a marker type; fixed on the lowest marker layer.
+    void SetMarker(uint32_t markerType, bool fixedLayer = false) {
+        clientMarker.type = markerType;
+        clientMarker.fixedLayer = fixedLayer;
+        worldMarker.marker = &clientMarker;
+    }
 
     uint32_t type;
     Vec2 position;
@@ -100,6 +164,30 @@ public:
     bool onEdge = true;
     uint32_t layer = 0;
     std::string log;
+    CClientMarker clientMarker;
+    CWorldMarker worldMarker;
+    CFakeLabel label;
+};
+
+// A point-of-interest context that records who listens to it.
+class CPoiListeners final : public PointOfInterestClient::IContext {
+public:
+    CPoiListeners() { PointOfInterestClientContextSet(this); }
+    ~CPoiListeners() override { PointOfInterestClientContextSet(nullptr); }
+    void RemoveAll() override {}
+    uint32_t GetTravelCost(uint32_t, bool) override { return 0; }
+    PointOfInterestClient::IPointOfInterest* GetPointOfInterest(uint32_t) override { return nullptr; }
+    PointOfInterestClient::IPointOfInterest* GetNext(uint32_t*) override { return nullptr; }
+    bool GetRevealCounts(uint32_t, const Content::IContentDef*, uint32_t*, uint32_t*) override { return true; }
+    bool IsRevealed(uint32_t) const override { return false; }
+    bool IsDefRevealed(const Content::CPointOfInterestDef*) const override { return false; }
+    bool HasTeamUsableShrine() const override { return false; }
+    void AddNotify(PointOfInterestClient::IPointOfInterestNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(PointOfInterestClient::IPointOfInterestNotify* notify) override {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), notify), listeners.end());
+    }
+
+    std::vector<PointOfInterestClient::IPointOfInterestNotify*> listeners;
 };
 
 class CFakeParent final : public IRendererParentFrame {
@@ -154,7 +242,16 @@ public:
     CWorldMapDataManager* DataManager() override { return nullptr; }
     WorldMapModel::IWorldMapModelContext* Model() override { return &models; }
     SectorClient::IContext* Sectors() override { return nullptr; }
+    bool PvpHidesMarkers() override { return pvpGame; }
+    // Map 7 is known and its world is map space moved by (100, 0).
+    bool ConvertMapWorldToMap(Vec2 p, uint32_t mapId, Vec2* out) override {
+        if (mapId != 7)
+            return false;
+        *out = {p.x + 100.0f, p.y};
+        return true;
+    }
 
+    bool pvpGame = false;
     std::vector<int32_t> floors{1, 2, 3};
     bool hasPlayer = false;
     struct PlayerPlace player{{0.0f, 0.0f, 0.0f}, 3};
@@ -203,6 +300,7 @@ protected:
 
     FrTest::CProcs procs;
     FrTest::CHarness ui;
+    CPoiListeners pointsOfInterest;
     CFakeParent parent;
     std::vector<std::unique_ptr<CFakeModel>> owned;
     CViewRenderer* renderer = nullptr;
@@ -373,6 +471,142 @@ TEST_F(RendererManagerTest, ZoomChangesReachTheListenersOnTheNextAdvance) {
     manager->Advance(0.1f);
     ASSERT_FALSE(listener.events.empty());
     EXPECT_EQ("zoom 0", listener.events[0]);
+}
+
+TEST_F(RendererManagerTest, AMarkerAlwaysOnTheEdgeIsClampedOnTheFullMapWithTheEdgeIconSize) {
+    parent.fullMap = true;
+    manager->SetEdgeRectangle({0.0f, 0.0f, 200.0f, 200.0f});
+    // A quest marker (type 1) stays on the edge even on the full map.
+    CFakeModel quest(5, {400.0f, 100.0f});
+    quest.SetMarker(1);
+    Vec2 p{}, s{};
+    bool onEdge = false;
+    ASSERT_TRUE(manager->Place(&quest, &p, &s, &onEdge));
+    EXPECT_TRUE(onEdge);
+    EXPECT_FLOAT_NEAR(184.0f, p.x);  // 200 less half the 32-pixel edge icon
+    EXPECT_FLOAT_NEAR(100.0f, p.y);
+    EXPECT_FLOAT_NEAR(32.0f, s.x);
+    // An event marker (type 3) is left where it is on the full map.
+    CFakeModel event(5, {400.0f, 100.0f});
+    event.SetMarker(3);
+    ASSERT_TRUE(manager->Place(&event, &p, &s, &onEdge));
+    EXPECT_FALSE(onEdge);
+    EXPECT_FLOAT_NEAR(400.0f, p.x);
+    EXPECT_FLOAT_NEAR(20.0f, s.x);
+}
+
+TEST_F(RendererManagerTest, AFixedLayerMarkerLiesOnTheLowestMarkerLayerAndTouchesTheCompassEdgeAtTheRadius) {
+    CFakeModel fixed(5, {});
+    fixed.SetMarker(3, true);
+    CFakeModel plain(5, {});
+    plain.SetMarker(3);
+    EXPECT_EQ(1004u, manager->GetModelLayer(&fixed));
+    EXPECT_EQ(2098159u, manager->GetModelLayer(&plain));
+    EXPECT_EQ(0x5u, CRendererManager::EdgeFlagsOf(&fixed));
+    EXPECT_EQ(0x4u, CRendererManager::EdgeFlagsOf(&plain));
+    fixed.SetMarker(10, true);
+    EXPECT_EQ(0x7u, CRendererManager::EdgeFlagsOf(&fixed));
+
+    // On a compass edge of radius 100 a fixed marker reaches the edge at the
+    // radius and takes the edge icon size there; a plain one reaches it
+    // sooner (radius + half its size - 18) and keeps its size.
+    manager->SetEdgeCircle({100.0f, 100.0f}, 100.0f);
+    fixed.SetMarker(3, true);
+    Vec2 p{}, s{};
+    bool onEdge = false;
+    fixed.position = plain.position = {195.0f, 100.0f};
+    ASSERT_TRUE(manager->Place(&fixed, &p, &s, &onEdge));
+    EXPECT_FALSE(onEdge);
+    EXPECT_FLOAT_NEAR(195.0f, p.x);
+    ASSERT_TRUE(manager->Place(&plain, &p, &s, &onEdge));
+    EXPECT_TRUE(onEdge);
+    EXPECT_FLOAT_NEAR(200.0f, p.x);
+    EXPECT_FLOAT_NEAR(20.0f, s.x);
+    fixed.position = {205.0f, 100.0f};
+    ASSERT_TRUE(manager->Place(&fixed, &p, &s, &onEdge));
+    EXPECT_TRUE(onEdge);
+    EXPECT_FLOAT_NEAR(200.0f, p.x);
+    EXPECT_FLOAT_NEAR(32.0f, s.x);
+}
+
+TEST_F(RendererManagerTest, DuringAPvpGameMarkersOfTypes0And14AreHidden) {
+    parent.fullMap = true;
+    struct Case {
+        uint32_t markerType;
+        bool pvpGame;
+        bool shown;
+    };
+    const Case cases[] = {{0, true, false}, {14, true, false}, {3, true, true},
+                          {0, false, true}, {14, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.markerType << " pvp " << c.pvpGame);
+        CFakeModel& marker = Make(5, {50.0f, 50.0f});
+        marker.SetMarker(c.markerType);
+        manager->pvpGame = c.pvpGame;
+        AddModels({&marker});
+        manager->Advance(0.0f);
+        EXPECT_EQ(c.shown ? "add;show;" : "add;", marker.log);
+        manager->models.models.clear();
+        manager->OnRevealBitsReplaced();
+    }
+}
+
+TEST_F(RendererManagerTest, ANewRevealedSetOfPointsOfInterestRebuildsTheObjects) {
+    ASSERT_EQ(1u, pointsOfInterest.listeners.size());
+    CFakeModel& a = Make(9, {50.0f, 50.0f});
+    manager->models.models.push_back(&a);
+    pointsOfInterest.listeners[0]->OnRevealBitsReplaced();
+    manager->Advance(0.0f);
+    ASSERT_EQ(1u, manager->Objects().size());
+    EXPECT_EQ("add;show;", a.log);
+    pointsOfInterest.listeners[0]->OnRevealBitsReplaced();
+    EXPECT_EQ("add;show;hide;remove;", a.log);
+    manager.reset();
+    EXPECT_TRUE(pointsOfInterest.listeners.empty());
+}
+
+TEST_F(RendererManagerTest, PointAndSectorLabelsArePlacedInTheContinentOrLeftOut) {
+    WorldMapModel::WmmMapDef known, unknown;
+    known.id = 7;
+    unknown.id = 8;
+    WorldMapModel::WmmPoiLayout poi;
+    poi.worldPoint = {10.0f, 20.0f};
+    poi.offset = {3.0f, 4.0f};
+    // An L-shaped outline: its area centroid (5/3, 5/3) is not the mean (2, 2)
+    // of its points.
+    WorldMapModel::WmmSectorLayout sector;
+    sector.polygon = {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}};
+    sector.offset = {1.0f, 1.0f};
+    WorldMapModel::WmmSectorLayout line;
+    line.polygon = {{0, 0}, {4, 0}};
+
+    auto label = [&](const WorldMapModel::WmmMapDef* mapDef, const WorldMapModel::WmmPoiLayout* at,
+                     const WorldMapModel::WmmSectorLayout* outline) -> CFakeModel& {
+        CFakeModel& model = Make(4, {});
+        model.label.mapDef = mapDef;
+        model.label.poi = at;
+        model.label.sector = outline;
+        return model;
+    };
+    CFakeModel& poiLabel = label(&known, &poi, nullptr);
+    CFakeModel& sectorLabel = label(&known, nullptr, &sector);
+    CFakeModel& lineLabel = label(&known, nullptr, &line);
+    CFakeModel& elsewhere = label(&unknown, &poi, nullptr);
+    CFakeModel& noMap = label(nullptr, &poi, nullptr);
+    CFakeModel& placed = label(nullptr, nullptr, nullptr);
+    placed.label.positioned = true;
+    placed.label.position = {-5.0f, -5.0f};
+    AddModels({&poiLabel, &sectorLabel, &lineLabel, &elsewhere, &noMap, &placed});
+
+    std::vector<IWorldMapModel*> kept;
+    for (const auto& object : manager->Objects())
+        kept.push_back(object.model);
+    EXPECT_EQ((std::vector<IWorldMapModel*>{&poiLabel, &sectorLabel, &placed}), kept);
+    EXPECT_FLOAT_NEAR(113.0f, poiLabel.label.position.x);
+    EXPECT_FLOAT_NEAR(24.0f, poiLabel.label.position.y);
+    EXPECT_NEAR(100.0f + 5.0f / 3.0f + 1.0f, sectorLabel.label.position.x, 1e-3f);
+    EXPECT_NEAR(5.0f / 3.0f + 1.0f, sectorLabel.label.position.y, 1e-3f);
+    EXPECT_FLOAT_NEAR(-5.0f, placed.label.position.x);
 }
 
 }  // namespace

@@ -18,6 +18,11 @@ constexpr uint32_t PARTY_ART = 0xFF5FB4F0;
 constexpr int32_t TOOLTIP_CHILD = 0;
 constexpr uint32_t TOOLTIP_TEXT_STYLES = 1056;
 
+// A member shows itself once it has joined this client's party.
+bool IsShown(const PartyMemberFacts& member) {
+    return member.exists && member.joinedClient;
+}
+
 }  // namespace
 
 void CPartyMemberFrame::Create(const FrameParam* createParam) {
@@ -34,7 +39,7 @@ void CPartyMemberFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p
     switch (msgId) {
         case FRAME_MSG_BUILD_CONTENT:
             if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>();
-                rec && m_onEdge && m_partyObject && world && world->GetPartyMember(m_partyObject->GetMember()).exists)
+                rec && m_onEdge && m_partyObject && world && IsShown(world->GetPartyMember(m_partyObject->GetMember())))
                 CpDrawSolid(ThisFrame(), PARTY_ART, rec->content);
             break;
         case FRAME_MSG_MOUSE_OVER:

@@ -1,9 +1,17 @@
 #include "Game/Ui/Widgets/WorldMap/WmFloorChanger.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Text/Text.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/MapLayout/MlConst.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTextDataLink.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Widgets/Common/WidgetArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +22,32 @@ namespace {
 
 constexpr float DIAMOND_HALF_WIDTH = 26.0f;
 constexpr float DIAMOND_HALF_HEIGHT = 16.0f;
-constexpr uint32_t PLAYER_ICON_MOUSE_FLAGS = 16;
+// The mark of the player icon: 7 either side of its centre, 8 above and below.
+constexpr float PLAYER_MARK_HALF_WIDTH = 7.0f;
+constexpr float PLAYER_MARK_HALF_HEIGHT = 8.0f;
+// No art is shipped: the images are plain colours.
+constexpr uint32_t ART_BACKGROUND = 0x60202020;
+constexpr uint32_t ART_BUTTON = 0xFFB0A080;
+constexpr uint32_t ART_BUTTON_OVER = 0xFFF0E0B0;
+constexpr uint32_t ART_PLAYER = 0xFFFFD040;
+
+// An image child of a square size at the parent's origin, under its siblings.
+void CreateImage(FrameId parent, float size, uint32_t argb) {
+    const FrameId image = FrameCreate(parent, 0, FLOOR_CHANGER_CHILD_IMAGE, &CFloorChangerImage::Proc, nullptr);
+    if (!image)
+        return;
+    FrameSetZOrder(image, 0);
+    FrameSetPlacement(image, {0.0f, 0.0f}, {size, size});
+    if (CFloorChangerImage* object = CFloorChangerImage::FromFrameId(image))
+        object->SetArt(argb);
+}
+
+// A text tooltip as the frame's child, replacing one that stands.
+void ShowTooltip(FrameId frame, int32_t child, const wchar* text) {
+    if (const FrameId old = FrameGetChild(frame, child))
+        FrameDestroy(old);
+    CtlDialogCreateDefault(frame, child, 0, CtlTextProc, text);
+}
 
 int32_t SizeAnswer(FrameParam p1, float w, float h) {
     if (const FrameNativeSizeRec* rec = p1.As<const FrameNativeSizeRec>(); rec && rec->nativeSize)
@@ -34,6 +67,18 @@ bool FloorButtonHit(float x, float y) {
            dy < DIAMOND_HALF_HEIGHT - dx * DIAMOND_HALF_HEIGHT / DIAMOND_HALF_WIDTH;
 }
 
+bool FloorPlayerIconHit(float x, float y) {
+    return std::fabs(x - FLOOR_PLAYER_ICON_SIZE / 2.0f) < PLAYER_MARK_HALF_WIDTH &&
+           std::fabs(y - FLOOR_PLAYER_ICON_SIZE / 2.0f) < PLAYER_MARK_HALF_HEIGHT;
+}
+
+const wchar* FloorTooltipText(int32_t floor) {
+    const Content::CMapLayoutContinentFloor* def = MapLayoutFindContinentFloor(floor);
+    if (def && def->m_TextLabel)
+        return TextEncodeId(def->m_TextLabel);
+    return TextEncodeIdArgs(TEXT_DATA_LINK_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, FLOOR_UNKNOWN_NAME)});
+}
+
 // The changer.
 
 int32_t CFloorChanger::PlayerIconCode() const {
@@ -47,6 +92,8 @@ void CFloorChanger::SetFloors(uint32_t count, const int32_t* floors, int32_t sel
         return;
     }
     m_floors.assign(floors, floors + count);
+    if (!FrameGetChild(ThisFrame(), FLOOR_CHANGER_CHILD_IMAGE))
+        CreateImage(ThisFrame(), FLOOR_CHANGER_SIZE, ART_BACKGROUND);
     for (uint32_t i = 0; i < count; ++i) {
         const FrameId button =
             FrameCreate(ThisFrame(), 144, static_cast<int32_t>(i + 1), &CFloorChangerFloorButton::Proc, nullptr);
@@ -56,10 +103,8 @@ void CFloorChanger::SetFloors(uint32_t count, const int32_t* floors, int32_t sel
         if (CFloorChangerFloorButton* object = CFloorChangerFloorButton::FromFrameId(button))
             object->Init(m_floors[i]);
     }
-    if (const FrameId icon = FrameCreate(ThisFrame(), 0, PlayerIconCode(), FrameDefProc, nullptr)) {
+    if (const FrameId icon = FrameCreate(ThisFrame(), 0, PlayerIconCode(), &CFloorChangerPlayerIcon::Proc, nullptr))
         FrameSetZOrder(icon, FLOOR_CHANGER_CHILD_PLAYER);
-        FrameMouseEnable(icon, PLAYER_ICON_MOUSE_FLAGS);
-    }
     SelectFloor(selected);
     SetPlayerFloor(player);
     Layout();
@@ -158,14 +203,37 @@ int32_t CFloorChanger::NativeSize(FrameParam p1) {
 void CFloorChangerFloorButton::Create(const FrameParam* createParam) {
     (void)createParam;
     FrameMouseEnable(ThisFrame(), FLOOR_BUTTON_MOUSE_FLAGS);
-    FrameSetOpacity(ThisFrame(), 0.5f);
+    CreateImage(ThisFrame(), FLOOR_BUTTON_SIZE, ART_BUTTON);
+    Refresh();
 }
 
 void CFloorChangerFloorButton::SetSelected(bool selected) {
     if (selected == m_selected)
         return;
     m_selected = selected;
-    FrameSetOpacity(ThisFrame(), selected ? 1.0f : 0.5f);
+    Refresh();
+}
+
+void CFloorChangerFloorButton::Refresh() {
+    const FrameId image = FrameGetChild(ThisFrame(), FLOOR_CHANGER_CHILD_IMAGE);
+    if (!image)
+        return;
+    FrameSetOpacity(image, m_selected ? 1.0f : 0.5f);
+    if (CFloorChangerImage* object = CFloorChangerImage::FromFrameId(image))
+        object->SetArt(m_hovered ? ART_BUTTON_OVER : ART_BUTTON);
+}
+
+void CFloorChangerFloorButton::OnMouseOver(bool entering) {
+    if (entering != m_hovered) {
+        m_hovered = entering;
+        Refresh();
+    }
+    if (m_hovered) {
+        if (!FrameGetChild(ThisFrame(), FLOOR_BUTTON_CHILD_TOOLTIP))
+            ShowTooltip(ThisFrame(), FLOOR_BUTTON_CHILD_TOOLTIP, FloorTooltipText(m_floor));
+    } else if (const FrameId tooltip = FrameGetChild(ThisFrame(), FLOOR_BUTTON_CHILD_TOOLTIP)) {
+        FrameDestroy(tooltip);
+    }
 }
 
 void CFloorChangerFloorButton::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -179,6 +247,9 @@ void CFloorChangerFloorButton::FrameMessage(uint32_t msgId, FrameParam p1, Frame
             if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && mouse->button == 0)
                 FrameNotifyParent(ThisFrame(), FLOOR_BUTTON_NOTIFY_CLICKED, 0, nullptr);
             break;
+        case FRAME_MSG_MOUSE_OVER:
+            OnMouseOver(p1.Value() != 0);
+            break;
         default:
             break;
     }
@@ -186,6 +257,55 @@ void CFloorChangerFloorButton::FrameMessage(uint32_t msgId, FrameParam p1, Frame
 
 int32_t CFloorChangerFloorButton::NativeSize(FrameParam p1) {
     return SizeAnswer(p1, FLOOR_BUTTON_SIZE, FLOOR_BUTTON_SIZE);
+}
+
+// An image.
+
+void CFloorChangerImage::Create(const FrameParam* createParam) {
+    (void)createParam;
+    FrameMouseEnable(ThisFrame(), 0);
+}
+
+void CFloorChangerImage::SetArt(uint32_t argb) {
+    if (argb == m_argb)
+        return;
+    m_argb = argb;
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CFloorChangerImage::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    if (msgId == FRAME_MSG_BUILD_CONTENT)
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            WidgetDrawSolid(ThisFrame(), m_argb, rec->content);
+}
+
+// The player icon.
+
+void CFloorChangerPlayerIcon::Create(const FrameParam* createParam) {
+    (void)createParam;
+    FrameMouseEnable(ThisFrame(), FLOOR_PLAYER_ICON_MOUSE_FLAGS);
+    CreateImage(ThisFrame(), FLOOR_PLAYER_ICON_SIZE, ART_PLAYER);
+}
+
+void CFloorChangerPlayerIcon::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
+    (void)p2;
+    switch (msgId) {
+        case FRAME_MSG_HIT_TEST:
+            if (FrameHitTestRec* rec = p1.As<FrameHitTestRec>(); rec && rec->result)
+                *rec->result = FloorPlayerIconHit(rec->x, rec->y) ? 1 : 0;
+            break;
+        case FRAME_MSG_MOUSE_OVER:
+            if (p1.Value() != 0)
+                ShowTooltip(ThisFrame(), FLOOR_PLAYER_ICON_CHILD_TOOLTIP, TextEncodeId(FLOOR_PLAYER_ICON_TEXT));
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t CFloorChangerPlayerIcon::NativeSize(FrameParam p1) {
+    return SizeAnswer(p1, FLOOR_PLAYER_ICON_SIZE, FLOOR_PLAYER_ICON_SIZE);
 }
 
 }  // namespace Ui

@@ -29,11 +29,25 @@ constexpr int32_t FLOOR_CHANGER_CHILD_PLAYER = 7;
 constexpr int32_t FLOOR_CHANGER_CHILD_PLAYER_MANY = 0x100;
 constexpr uint32_t FLOOR_BUTTON_NOTIFY_CLICKED = 3;
 constexpr uint32_t FLOOR_BUTTON_MOUSE_FLAGS = 17;
+constexpr uint32_t FLOOR_PLAYER_ICON_MOUSE_FLAGS = 16;
+// The image child of the changer, a button and the player icon; a button's
+// tooltip.
+constexpr int32_t FLOOR_CHANGER_CHILD_IMAGE = 0;
+constexpr int32_t FLOOR_BUTTON_CHILD_TOOLTIP = 1;
+constexpr int32_t FLOOR_PLAYER_ICON_CHILD_TOOLTIP = 1;
+constexpr uint32_t FLOOR_PLAYER_ICON_TEXT = 178585;
+// The tooltip of a floor that the map layout does not name.
+constexpr const wchar* FLOOR_UNKNOWN_NAME = u"Unknown Floor";
 
 // The y of floor button i of count (frame rects have y pointing up).
 float FloorButtonY(uint32_t index, uint32_t count);
 // Whether a point relative to a button's origin lies in its diamond.
 bool FloorButtonHit(float x, float y);
+// Whether a point relative to the player icon's origin lies on its mark.
+bool FloorPlayerIconHit(float x, float y);
+// The tooltip text of a floor: its name in the map layout, or the literal
+// "Unknown Floor".
+const wchar* FloorTooltipText(int32_t floor);
 
 class IFloorChanger {
 protected:
@@ -80,11 +94,48 @@ public:
     void Init(int32_t floor) { m_floor = floor; }
     void SetSelected(bool selected);
     bool IsSelected() const { return m_selected; }
+    bool IsHovered() const { return m_hovered; }
     int32_t GetFloor() const { return m_floor; }
 
 private:
+    // The image shows the selection by its opacity and the hover by its art.
+    void Refresh();
+    void OnMouseOver(bool entering);
+
     bool m_selected = false;
+    bool m_hovered = false;
     int32_t m_floor = 0;
+};
+
+class IFloorChangerImage {
+protected:
+    ~IFloorChangerImage() = default;
+};
+
+// The image of the changer, a button or the player icon: no art is
+// shipped, so it is a plain colour over the frame.
+class CFloorChangerImage final : public TFrame<CFloorChangerImage, IFloorChangerImage> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    void SetArt(uint32_t argb);
+    uint32_t GetArt() const { return m_argb; }
+
+private:
+    uint32_t m_argb = 0;
+};
+
+class IFloorChangerPlayerIcon {
+protected:
+    ~IFloorChangerPlayerIcon() = default;
+};
+
+// The mark beside the floor the player stands on.
+class CFloorChangerPlayerIcon final : public TFrame<CFloorChangerPlayerIcon, IFloorChangerPlayerIcon> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
 };
 
 }  // namespace Ui

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace Ui;
@@ -81,6 +82,56 @@ TEST_F(FloorChangerTest, ManyFloorsKeepThePlayerIconApartFromTheButtons) {
     EXPECT_EQ(FLOOR_CHANGER_CHILD_PLAYER_MANY, changer->PlayerIconCode());
     EXPECT_NE(0u, FrameGetChild(frame, FLOOR_CHANGER_CHILD_PLAYER_MANY));
     EXPECT_EQ(7, Button(7)->GetFloor());
+}
+
+TEST(FloorChangerGeometry, ThePlayerIconIsHitOnlyOnItsMark) {
+    struct Case {
+        float x, y;
+        bool inside;
+    };
+    const Case cases[] = {{16.0f, 16.0f, true},  {22.5f, 23.5f, true},  {9.5f, 8.5f, true},
+                          {23.0f, 16.0f, false}, {16.0f, 24.0f, false}, {2.0f, 2.0f, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.inside, FloorPlayerIconHit(c.x, c.y)) << c.x << ", " << c.y;
+}
+
+TEST_F(FloorChangerTest, AHoveredButtonLightsItsArtAndNamesItsFloorWhileTheSelectionShowsByOpacity) {
+    const int32_t floors[2] = {4, 5};
+    changer->SetFloors(2, floors, 5, 5);
+    ASSERT_NE(0u, FrameGetChild(frame, FLOOR_CHANGER_CHILD_IMAGE));
+    const FrameId lower = FrameGetChild(Button(1)->ThisFrame(), FLOOR_CHANGER_CHILD_IMAGE);
+    const FrameId upper = FrameGetChild(Button(2)->ThisFrame(), FLOOR_CHANGER_CHILD_IMAGE);
+    ASSERT_NE(0u, lower);
+    ASSERT_NE(0u, upper);
+    EXPECT_FLOAT_NEAR(0.5f, FrameGetOpacity(lower));
+    EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(upper));
+
+    const uint32_t normalArt = CFloorChangerImage::FromFrameId(lower)->GetArt();
+    Button(1)->FrameMessage(FRAME_MSG_MOUSE_OVER, 1u, nullptr);
+    EXPECT_TRUE(Button(1)->IsHovered());
+    EXPECT_NE(normalArt, CFloorChangerImage::FromFrameId(lower)->GetArt());
+    EXPECT_NE(0u, FrameGetChild(Button(1)->ThisFrame(), FLOOR_BUTTON_CHILD_TOOLTIP));
+    // The button's own opacity stays: only its image shows the selection.
+    EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(Button(1)->ThisFrame()));
+    Button(1)->FrameMessage(FRAME_MSG_MOUSE_OVER, 0u, nullptr);
+    EXPECT_FALSE(Button(1)->IsHovered());
+    EXPECT_EQ(normalArt, CFloorChangerImage::FromFrameId(lower)->GetArt());
+    EXPECT_EQ(0u, FrameGetChild(Button(1)->ThisFrame(), FLOOR_BUTTON_CHILD_TOOLTIP));
+
+    // The player icon is a widget of its own with its tooltip.
+    CFloorChangerPlayerIcon* icon =
+        CFloorChangerPlayerIcon::FromFrameId(FrameGetChild(frame, FLOOR_CHANGER_CHILD_PLAYER));
+    ASSERT_NE(nullptr, icon);
+    icon->FrameMessage(FRAME_MSG_MOUSE_OVER, 1u, nullptr);
+    EXPECT_NE(0u, FrameGetChild(icon->ThisFrame(), FLOOR_PLAYER_ICON_CHILD_TOOLTIP));
+}
+
+TEST(FloorChangerTooltipTest, AFloorTheLayoutDoesNotNameIsAnUnknownFloor) {
+    FrTest::CHarness ui;
+    const wchar* text = FloorTooltipText(12);
+    ASSERT_NE(nullptr, text);
+    std::u16string words(text);
+    EXPECT_NE(std::u16string::npos, words.find(u"Unknown Floor"));
 }
 
 }  // namespace

@@ -64,6 +64,21 @@ RectF WorldMapPictureRect(float scale) {
     return {0.5f - half, 0.5f - half, 0.5f + half, 0.5f + half};
 }
 
+RectF WorldMapViewportFraction(const RectF& displayViewport, Vec2 screenSize) {
+    const RectF whole{0.0f, 0.0f, 1.0f, 1.0f};
+    if (!(displayViewport.x0 < displayViewport.x1 && displayViewport.y0 < displayViewport.y1) ||
+        !(screenSize.x > 0.0f && screenSize.y > 0.0f))
+        return whole;
+    const RectF f{displayViewport.x0 / screenSize.x, displayViewport.y0 / screenSize.y,
+                  displayViewport.x1 / screenSize.x, displayViewport.y1 / screenSize.y};
+    if (!(f.x0 >= 0.0f && f.y0 >= 0.0f && f.x1 <= 1.0f && f.y1 <= 1.0f)) {
+        LogPrintf(LOG_ERROR, "WorldMap: the display viewport (%g, %g)-(%g, %g) lies off the %g x %g screen", displayViewport.x0,
+                  displayViewport.y0, displayViewport.x1, displayViewport.y1, screenSize.x, screenSize.y);
+        return whole;
+    }
+    return f;
+}
+
 CWorldMapFrame::~CWorldMapFrame() {
     Teardown();
 }
@@ -215,6 +230,12 @@ void CWorldMapFrame::OnRevive(CharClient::ICharacter* character, uint32_t previo
     (void)previousLifeState, (void)value;
     if (character && character == m_character)
         SetDefeated(false);
+}
+
+void CWorldMapFrame::OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) {
+    (void)previousGroup;
+    if (character && character == m_character && m_rendererManager)
+        m_rendererManager->SetBlendTarget(m_character->IsInWater());
 }
 
 void CWorldMapFrame::OnDestroy(CharClient::ICharacter* character) {
@@ -582,9 +603,43 @@ void CWorldMapFrame::SetOpen(bool open) {
     FrameNotifyParent(ThisFrame(), WORLD_MAP_NOTIFY_OPEN, open ? 1 : 0, nullptr);
 }
 
+void CWorldMapFrame::OnShown(bool shown) {
+    if (!shown) {
+        FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+        return;
+    }
+    if (m_rendererManager) {
+        m_rendererManager->SetZoomLevel(0, m_rendererManager->GetCenter(), true);
+        m_rendererManager->CenterOnWorldPoint(PlayerWorldPosition(), true);
+    }
+    if (m_transition.GetState() != TRANSITION_OPENING)
+        m_transition.StartOpening();
+    const Vec2 root = FrameGetRootSize();
+    m_cursor = {root.x * 0.5f, root.y * 0.5f};
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+}
+
+int32_t CWorldMapFrame::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* rec = p1.As<const FrameNativeSizeRec>();
+    if (!rec || !rec->nativeSize)
+        return 0;
+    const Vec2 root = FrameGetRootSize();
+    const GrRect display = GrGetActiveDevice() ? GrGetDisplayViewport() : GrRect{};
+    Vec2 screen{static_cast<float>(GrGetActiveDevice() ? GrGetMetric(GR_METRIC_WIDTH) : 0u),
+                static_cast<float>(GrGetActiveDevice() ? GrGetMetric(GR_METRIC_HEIGHT) : 0u)};
+    if (!(screen.x > 0.0f && screen.y > 0.0f))
+        screen = root;
+    const RectF f = WorldMapViewportFraction({display.x0, display.y0, display.x1, display.y1}, screen);
+    *rec->nativeSize = {root.x * (f.x1 - f.x0), root.y * (f.y1 - f.y0)};
+    return 0;
+}
+
 void CWorldMapFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
     switch (msgId) {
+        case FRAME_MSG_SHOWN:
+            OnShown(p1.Value() != 0);
+            break;
         case FRAME_MSG_KEY_DOWN:
             if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>()) {
                 if (key->key == WORLD_MAP_KEY_DRAW)

@@ -118,6 +118,10 @@ struct WorldMapShrineDialogMsg {
 // The part of the map picture shown while the transition enlarges it by
 // scale about its centre: the whole picture at scale 1 or less.
 RectF WorldMapPictureRect(float scale);
+// The part of the screen the map covers, as fractions of the screen: the
+// display viewport over the screen size, or the whole screen when the
+// viewport is empty or does not lie on the screen (logged).
+RectF WorldMapViewportFraction(const RectF& displayViewport, Vec2 screenSize);
 
 class IWorldMapFrame {
 protected:
@@ -139,6 +143,8 @@ public:
     void Create(const FrameParam* createParam);
     void Teardown();
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    // The root size over the part of the screen the map covers.
+    int32_t NativeSize(FrameParam p1);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
     // The renderer manager's parent.
@@ -170,6 +176,8 @@ public:
     void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
     void OnDowned(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;
     void OnRevive(CharClient::ICharacter* character, uint32_t previousLifeState, uint32_t value) override;
+    // In or out of the water: the renderer shows the water view.
+    void OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) override;
     void OnDestroy(CharClient::ICharacter* character) override;
     void OnHealthDestroyed(CharClient::ICharacter* character) override;
     // Damage while defeated raises the under-attack alert.
@@ -199,6 +207,8 @@ private:
     static constexpr uint32_t FLAG_WORLD_HIDDEN = 0x40;
 
     void SetOpen(bool open);
+    // Shown again: the map starts over at zoom level 0 on the player.
+    void OnShown(bool shown);
     void RegisterInput();
     void OnKey(uint32_t key);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& mouse);

@@ -58,6 +58,18 @@ protected:
         FrameSendMsg(Map(), WORLD_MAP_MSG_IS_OPEN, &open, nullptr);
         return open;
     }
+    // The renderer shows one floor of a 16384-pixel image.
+    void GiveContinent(Ui::WorldMapManagers::IRendererManager* renderer) {
+        constexpr uint32_t SIZE = 16384;
+        floor = {};
+        floor.floorId = 1;
+        floor.width = floor.height = SIZE;
+        floor.clampedView = {0, 0, static_cast<float>(SIZE), static_cast<float>(SIZE)};
+        for (uint32_t l = 0; l < 4; ++l)
+            floor.levels[l] = {u"level", SIZE >> l, SIZE >> l, u"detail", SIZE >> (l + 1), SIZE >> (l + 1)};
+        floor.base = {u"base", SIZE >> 5, SIZE >> 5, u"baseDetail", SIZE >> 5, SIZE >> 5};
+        renderer->GetRenderer()->SetContinent(&floor, 1, 1);
+    }
     // Advances the map until it is gone; false when it stays.
     bool AdvanceUntilGone(int steps) {
         for (int i = 0; i < steps && Map(); ++i)
@@ -70,6 +82,7 @@ protected:
     FrTest::CHarness ui;
     FrameId scene = 0;
     std::vector<uint32_t> notices;
+    Ui::WorldMapManagers::DataFloor floor{};
 };
 
 TEST_F(WorldMapWindowTest, OpensOnceFromARequestAndClosesAfterItsFade) {
@@ -108,16 +121,7 @@ TEST_F(WorldMapWindowTest, TheWheelZoomsByItsStepNotBelowZeroAndTheMapClosesWith
     CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
     ASSERT_EQ(TRANSITION_OPEN, map->Transition().GetState());
     Ui::WorldMapManagers::IRendererManager* renderer = WorldMapGetRenderer(Map());
-    // One floor of a 16384-pixel image.
-    constexpr uint32_t SIZE = 16384;
-    Ui::WorldMapManagers::DataFloor floor{};
-    floor.floorId = 1;
-    floor.width = floor.height = SIZE;
-    floor.clampedView = {0, 0, static_cast<float>(SIZE), static_cast<float>(SIZE)};
-    for (uint32_t l = 0; l < 4; ++l)
-        floor.levels[l] = {u"level", SIZE >> l, SIZE >> l, u"detail", SIZE >> (l + 1), SIZE >> (l + 1)};
-    floor.base = {u"base", SIZE >> 5, SIZE >> 5, u"baseDetail", SIZE >> 5, SIZE >> 5};
-    renderer->GetRenderer()->SetContinent(&floor, 1, 1);
+    GiveContinent(renderer);
     renderer->SetZoom(1.0f, renderer->GetCenter(), true);
     FrameMouseMsg wheel{-120, 0, 10.0f, 10.0f, 1, 0, 0};
     map->FrameMessage(FRAME_MSG_MOUSE_WHEEL, &wheel, nullptr);
@@ -152,6 +156,54 @@ TEST_F(WorldMapWindowTest, FloorKeysStepTheRendererAndTheChangerTogether) {
     EXPECT_EQ(2, WorldMapGetRenderer(Map())->GetRenderer()->GetRequestedFloorId());
     // The renderer's floor notice moves the changer's selection.
     EXPECT_EQ(2, map->FloorChanger()->GetSelectedFloor());
+}
+
+TEST_F(WorldMapWindowTest, TheMapTakesTheScreenAndStartsOverOnThePlayerWhenShownAgain) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    const Vec2 root = FrameGetRootSize();
+    const Vec2 native = FrameGetNativeSize(Map());
+    EXPECT_FLOAT_NEAR(root.x, native.x);
+    EXPECT_FLOAT_NEAR(root.y, native.y);
+
+    ui.Advance(1.0f);
+    CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
+    ASSERT_EQ(TRANSITION_OPEN, map->Transition().GetState());
+    Ui::WorldMapManagers::IRendererManager* renderer = WorldMapGetRenderer(Map());
+    GiveContinent(renderer);
+    renderer->SetZoomLevel(2, renderer->GetCenter(), true);
+    ASSERT_EQ(2, renderer->GetZoomLevel());
+    FrameShow(Map(), false);
+    FrameShow(Map(), true);
+    EXPECT_EQ(0, renderer->GetZoomLevel());
+    EXPECT_EQ(TRANSITION_OPENING, map->Transition().GetState());
+    EXPECT_FLOAT_NEAR(root.x * 0.5f, map->GetCursorPosition().x);
+    ui.Advance(1.0f);
+    EXPECT_EQ(TRANSITION_OPEN, map->Transition().GetState());
+}
+
+// The map covers the display viewport's part of the screen.
+TEST(WorldMapViewportTest, TheDisplayViewportOverTheScreenOrTheWholeScreen) {
+    struct Case {
+        RectF viewport;
+        Vec2 screen;
+        RectF fraction;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, {1280, 800}, {0, 0, 1, 1}},
+        {{0, 0, 1280, 800}, {1280, 800}, {0, 0, 1, 1}},
+        {{320, 200, 960, 600}, {1280, 800}, {0.25f, 0.25f, 0.75f, 0.75f}},
+        {{-10, 0, 1280, 800}, {1280, 800}, {0, 0, 1, 1}},
+        {{0, 0, 1400, 800}, {1280, 800}, {0, 0, 1, 1}},
+        {{0, 0, 640, 400}, {0, 0}, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        const RectF f = WorldMapViewportFraction(c.viewport, c.screen);
+        SCOPED_TRACE(testing::Message() << c.viewport.x0 << " " << c.viewport.x1 << " of " << c.screen.x);
+        EXPECT_FLOAT_NEAR(c.fraction.x0, f.x0);
+        EXPECT_FLOAT_NEAR(c.fraction.y0, f.y0);
+        EXPECT_FLOAT_NEAR(c.fraction.x1, f.x1);
+        EXPECT_FLOAT_NEAR(c.fraction.y1, f.y1);
+    }
 }
 
 // The transition shows the middle of the picture enlarged by its scale.
