@@ -304,9 +304,7 @@ const wchar* CGadget::GetName(wchar* out) const {
         CopyText(out, GADGET_NAME_CHARS, m_name);
         return m_name;
     }
-    // The agent world keeps no name of its own for a static agent.
-    out[0] = 0;
-    return nullptr;
+    return m_agent->GetName(out, GADGET_NAME_CHARS);
 }
 
 uint64_t CGadget::GetCreationToken() const {
