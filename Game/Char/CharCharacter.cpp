@@ -320,7 +320,7 @@ bool CCharacter::CanCharmPet(const ICharacter* target) const {
     if (CharHost()->GetMapType() != CHAR_MAP_TYPE_PET_CHARMING || !m_coreStats ||
         m_coreStats->GetProfessionValue() != PET_CHARMING_PROFESSION)
         return false;
-    const auto* other = static_cast<const CCharacter*>(target);
+    const ICharacter* other = target;
     if (!other || !other->IsAlive() || !other->IsSpeciesFlag26() || other->GetOwner() || !other->GetSpeciesDef())
         return false;
     const auto* companion =

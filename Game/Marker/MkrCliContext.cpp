@@ -584,9 +584,11 @@ void CContext::OnClientChannelLeave(PortalClient::IChannel* channel) {
 }
 
 void CContext::SquadChanged(const PortalClient::IChannel* channel) {
-    if (!channel || channel->GetType() != PortalClient::PORTAL_CHANNEL_TYPE_SQUAD || !m_characters)
+    if (!channel || channel->GetType() != PortalClient::PORTAL_CHANNEL_TYPE_SQUAD)
         return;
-    if (CharClient::CPlayer* player = m_characters->GetControlledPlayer())
+    // The character module as it is now: at shutdown it may be gone already.
+    CharClient::CContext* characters = CharClientContext();
+    if (CharClient::CPlayer* player = characters ? characters->GetControlledPlayer() : nullptr)
         player->ClearWaypoints();
 }
 
