@@ -97,6 +97,13 @@ public:
     virtual bool HasPlatform() = 0;
     virtual bool TestAgentBit(uint32_t index) = 0;
     virtual bool TestAgentFlag01() = 0;
+    // The agent's stored name into a buffer of that many characters (always
+    // terminated) and the buffer; an empty buffer and null without one.
+    virtual const wchar* GetName(wchar* out, uint32_t chars) {
+        if (out && chars)
+            out[0] = 0;
+        return nullptr;
+    }
 };
 
 // What a creation command hands to the agent class it builds.

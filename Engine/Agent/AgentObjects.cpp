@@ -1,5 +1,6 @@
 #include "Engine/Agent/AgentObjects.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Collections/Fifo.h"
 #include "Core/Common/Startup.h"
 #include "Core/Common/WorldPos.h"
@@ -344,6 +345,16 @@ public:
             *out = Vec3{};
     }
     float GetCollisionFileScale() override { return m_collisionScale; }
+    // A static agent's name is its collision file's archive id.
+    const wchar* GetName(wchar* out, uint32_t chars) override {
+        if (!out || !chars)
+            return nullptr;
+        out[0] = 0;
+        if (!m_collisionFile)
+            return nullptr;
+        StrPrintf(out, chars, u"0x%x", static_cast<uint32_t>(m_collisionFile));
+        return out;
+    }
     uint64_t GetSequence() override { return Fixed() ? Fixed()->GetSequence() : 0; }
     bool IsObstacle() override { return Fixed() && Fixed()->IsObstacle(); }
     bool HasRailMotion() override { return Fixed() && Fixed()->HasRailMotion(); }

@@ -3,11 +3,15 @@
 #include "Engine/Agent/AgentCharTestSupport.h"
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Map/Collide/CollideTestSupport.h"
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Services/File3/FileArchive.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace AgentTest;
 
@@ -119,6 +123,30 @@ TEST_F(AgentObjects, StaticAgentsAreInTheWorldAtOnceAndTakeTheirSizeFromTheirCol
     EXPECT_EQ(World()->GetAgent(20), nullptr);
     // The prop went back to the scene.
     EXPECT_NE(first.scene->FindProp(0x10), nullptr);
+}
+
+TEST_F(AgentObjects, AStaticAgentIsNamedByItsCollisionFilesIdAndOthersHaveNoName) {
+    wchar path[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x1234ab, path));
+    CCommandCreateStatic create;
+    create.m_rotation[0] = INFINITY;
+    create.m_collisionFile = StrDup(path);
+    create.m_collisionScale = 1.0f;
+    const AgentCreateParams params{30, 0, TYPE_OBJECT, AGENT_FLAG_CREATED, 4.0f, Point3f{0, 0, 0, 0}, &create};
+    World()->PrepareAgentSlot(30);
+    IAgent* named = AgentStaticCreate(World(), params, AgentBehavior{})->m_agent;
+    MemFree(create.m_collisionFile);
+    create.m_collisionFile = nullptr;
+    wchar out[16] = u"x";
+    ASSERT_EQ(out, named->GetName(out, 16));
+    EXPECT_EQ(std::u16string(u"0x1234ab"), out);
+    // Without a file, and for other agents: an empty buffer and null.
+    IAgentStatic* box = Static(31, Point3f{1500, 1500, -64, 0}, 0x99, 40.0f, 10.0f);
+    EXPECT_EQ(nullptr, box->GetName(out, 16));
+    EXPECT_EQ(0, out[0]);
+    out[0] = u'x';
+    EXPECT_EQ(nullptr, Dynamic(32, Point3f{0, 0, 0, 0})->GetName(out, 16));
+    EXPECT_EQ(0, out[0]);
 }
 
 TEST_F(AgentObjects, ADynamicAgentFollowsItsTargetUntilItJumpsTooFar) {

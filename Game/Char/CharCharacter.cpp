@@ -6,7 +6,9 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Game/Char/CharCommon.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Char/CharKennel.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ConstTables.h"
 #include "Game/Content/ContentContext.h"
@@ -311,11 +313,25 @@ bool CCharacter::IsRevivable() const {
     return (m_flags & CHAR_FLAG_REVIVABLE) != 0;
 }
 
+// The profession that keeps charmed pets.
+constexpr uint32_t PET_CHARMING_PROFESSION = 4;
+
 bool CCharacter::CanCharmPet(const ICharacter* target) const {
-    // Pet charming needs the map type and the species' pet table, which
-    // the character module does not hold yet.
-    (void)target;
-    return false;
+    if (CharHost()->GetMapType() != CHAR_MAP_TYPE_PET_CHARMING || !m_coreStats ||
+        m_coreStats->GetProfessionValue() != PET_CHARMING_PROFESSION)
+        return false;
+    const ICharacter* other = target;
+    if (!other || !other->IsAlive() || !other->IsSpeciesFlag26() || other->GetOwner() || !other->GetSpeciesDef())
+        return false;
+    const auto* companion =
+        Content::ContentDefCast<Content::CCompanionDef>(CharGetCompanionForSpecies(other->GetSpeciesDef()));
+    if (!companion)
+        return false;
+    if (!m_kennel) {
+        LogPrintf(LOG_ERROR, u"CharClient: agent %u can charm pets but has no kennel (m_kennel).", GetAgentId());
+        return false;
+    }
+    return !m_kennel->IsCompanionUnlocked(companion);
 }
 
 Agent::IAgent* CCharacter::GetAgent() const {
@@ -727,6 +743,10 @@ void CCharacter::SetFlagBit(uint32_t bit, bool on) {
 void CCharacter::NotifyFlag4(uint32_t value) {
     SetFlagBit(CHAR_FLAG_4, value != 0);
     Notify(&ICharacterNotify::OnInCombatChanged, value);
+}
+void CCharacter::NotifyJump() {
+    m_flags &= ~CHAR_FLAG_JUMP_PREPARING;
+    Notify(&ICharacterNotify::OnJump);
 }
 void CCharacter::NotifyFlag5(uint32_t value) {
     SetFlagBit(CHAR_FLAG_5, (value & 8) != 0);
@@ -1300,11 +1320,12 @@ void CCharacter::DispatchSignal(uint32_t flags, const uint8_t* data, uint32_t by
                 m_flags |= CHAR_FLAG_JUMP_PREPARING;
                 Notify(&ICharacterNotify::OnJumpPrepareBegin);
             } else {
-                m_flags &= ~CHAR_FLAG_JUMP_PREPARING;
-                if (type == 10)
+                if (type == 10) {
+                    m_flags &= ~CHAR_FLAG_JUMP_PREPARING;
                     Notify(&ICharacterNotify::OnJumpPrepare);
-                else
-                    Notify(&ICharacterNotify::OnJump);
+                } else {
+                    NotifyJump();
+                }
             }
             break;
         case 14:

@@ -260,6 +260,8 @@ public:
     void NotifyFlag6(uint32_t value);
     void NotifyFlag7(uint32_t value);
     void NotifyWalkMode(uint32_t value);
+    // The character jumped: its jump preparation is over.
+    void NotifyJump();
     void NotifyConversationChoice(uint32_t choice);
     void NotifyProfessionState(uint32_t previousState);
     bool NotifyCoreStatsReady();

@@ -36,6 +36,8 @@ constexpr uint32_t PREF_DATA_MAX_BYTES = 8064;
 constexpr uint32_t CHAR_CONTEXT_FLAG_DATA_READY = 1u << 0;
 constexpr uint32_t CHAR_SUMMARY_SAVE_DELAY_MS = 1000;
 constexpr uint32_t CHAR_MAP_TYPE_NONE = 0xFFFFFFFFu;
+// The map type on which pets can be charmed.
+constexpr uint32_t CHAR_MAP_TYPE_PET_CHARMING = 12;
 
 // The fields of a notice that both notice messages carry.
 struct CharNotice {

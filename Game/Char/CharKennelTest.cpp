@@ -183,3 +183,66 @@ TEST_F(KennelTest, CompanionSkillsAreTheSpecialThenTheSpeciesWeaponsAtTheOwnersL
 }
 
 }  // namespace
+
+namespace {
+
+// Species 7 (the pet's), charmable, and the one companion that is that
+// species as a pet.
+class CCharmContent final : public Content::IContext {
+public:
+    CCharmContent() {
+        species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+        species.m_Flags = 1u << 26;
+        ContentContextSet(this);
+    }
+    ~CCharmContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CSpeciesDef::TYPE && dataId == 7 ? &species.m_header : nullptr;
+    }
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        return type == Content::CCompanionDef::TYPE && companion && (*iterator)++ == 0 ? &companion->m_header
+                                                                                        : nullptr;
+    }
+    Content::CSpeciesDef species{};
+    Content::CCompanionDef* companion = nullptr;
+};
+
+TEST_F(KennelTest, APetIsCharmedOnlyByItsProfessionOnItsMapsWhileTheKennelLacksIt) {
+    CCharmContent content;
+    content.companion = &companions[0];
+    companions[0].m_Species.ptr = &content.species.m_header;
+    ASSERT_TRUE(owner->CreateCoreStats());
+    owner->GetCoreStats()->SetProfessionValue(4);
+    host.mapType = CHAR_MAP_TYPE_PET_CHARMING;
+    EXPECT_TRUE(owner->CanCharmPet(pet));
+
+    struct Case {
+        const char* what;
+        uint32_t mapType, profession, speciesFlags;
+        bool speciesIsPet;
+    };
+    const Case refused[] = {
+        {"another map type", 5, 4, 1u << 26, true},
+        {"another profession", CHAR_MAP_TYPE_PET_CHARMING, 3, 1u << 26, true},
+        {"a species that cannot be charmed", CHAR_MAP_TYPE_PET_CHARMING, 4, 0, true},
+        {"a species that is no pet", CHAR_MAP_TYPE_PET_CHARMING, 4, 1u << 26, false},
+    };
+    for (const Case& c : refused) {
+        host.mapType = c.mapType;
+        owner->GetCoreStats()->SetProfessionValue(c.profession);
+        content.species.m_Flags = c.speciesFlags;
+        content.companion = c.speciesIsPet ? &companions[0] : nullptr;
+        EXPECT_FALSE(owner->CanCharmPet(pet)) << c.what;
+    }
+    host.mapType = CHAR_MAP_TYPE_PET_CHARMING;
+    owner->GetCoreStats()->SetProfessionValue(4);
+    content.species.m_Flags = 1u << 26;
+    content.companion = &companions[0];
+    EXPECT_FALSE(owner->CanCharmPet(nullptr));
+    EXPECT_FALSE(owner->CanCharmPet(owner));  // a player is no pet
+    // Once the kennel holds the pet, it cannot be charmed again.
+    ASSERT_TRUE(kennel->UnlockCompanion(&companions[0]));
+    EXPECT_FALSE(owner->CanCharmPet(pet));
+}
+
+}  // namespace

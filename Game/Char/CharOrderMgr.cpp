@@ -664,6 +664,7 @@ public:
         AgentBehaviorSetData(&behavior, sizeof(header), header);
         agent->Jump(m_commandFlags, &behavior);
         AgentBehaviorFree(&behavior);
+        m_character->NotifyJump();
         return 1;
     }
 };

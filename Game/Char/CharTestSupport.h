@@ -301,6 +301,7 @@ public:
     void SetPrefValue(uint32_t value, uint32_t bits) override { prefValues[value] = bits; }
     bool IsPvpMap() override { return pvpMap; }
     bool IsInPvpGame() override { return pvpMap; }
+    uint32_t GetMapType() override { return mapType; }
 
     struct ChatLine {
         uint32_t channel;
@@ -324,6 +325,7 @@ public:
     std::vector<ChatLine> chatLines;
     std::map<uint32_t, uint32_t> prefValues;
     bool pvpMap = false;
+    uint32_t mapType = CharClient::CHAR_MAP_TYPE_NONE;
     // Map markers by handle: x, y, z and the kind.
     std::map<uint32_t, std::vector<float>> mapMarkers;
     uint32_t lastMapMarker = 0;

@@ -241,15 +241,24 @@ bool CBuffMgr::ActivateBuff(uint32_t buffId) {
 // The messages
 //============================================================================
 
+namespace {
+
+GadgetCombatantFinder s_gadgetCombatants = nullptr;
+
+}  // namespace
+
+void CombatClientSetGadgetCombatantFinder(GadgetCombatantFinder finder) {
+    s_gadgetCombatants = finder;
+}
+
 ICombatant* CombatClientGetCombatantById(AgentId agentId) {
     CharClient::CContext* context = CharClientContext();
-    CharClient::CCharacter* character = context ? context->CharacterFindAny(agentId) : nullptr;
-    if (!character) {
-        // Gadget combatants come with the gadget module.
-        LogPrintf(LOG_ERROR, u"CombatClient: combatant: agent %u has no combatant.", agentId);
-        return nullptr;
-    }
-    return character;
+    if (CharClient::CCharacter* character = context ? context->CharacterFindAny(agentId) : nullptr)
+        return character;
+    if (ICombatant* gadget = s_gadgetCombatants ? s_gadgetCombatants(agentId) : nullptr)
+        return gadget;
+    LogPrintf(LOG_ERROR, u"CombatClient: combatant: agent %u has no combatant.", agentId);
+    return nullptr;
 }
 
 namespace {

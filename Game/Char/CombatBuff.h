@@ -154,8 +154,13 @@ private:
 uint32_t CombatBuffEffectKey(const Content::CSkillDef* skillDef);
 
 // The combatant of an agent id: the character module's character for a
-// character; null (logged) when there is none.
+// character, the gadget module's gadget for a gadget with health; null
+// (logged) when there is none.
 ICombatant* CombatClientGetCombatantById(AgentId agentId);
+// The gadget module hands the combat module its gadgets' combatants (null:
+// none), as it cannot be reached from here.
+using GadgetCombatantFinder = ICombatant* (*)(AgentId agentId);
+void CombatClientSetGadgetCombatantFinder(GadgetCombatantFinder finder);
 
 // The three buff messages on the combatant their target names; one that
 // does not fit is logged and dropped.

@@ -1,6 +1,7 @@
 #include "Game/Gadget/GadgetClient.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCombatant.h"
+#include "Game/Char/CombatBuff.h"
 #include "Game/Gadget/GadgetTestSupport.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Tests/Support/FloatNear.h"
@@ -332,6 +333,24 @@ TEST(Gadget, TheGadgetTellsItsCombatantObserversAndLetsThemGo) {
         agent->DestroyNow();
     }
     EXPECT_EQ(log.events, (std::vector<uint32_t>{42, 1000}));
+}
+
+TEST(Gadget, AGadgetWithHealthIsTheCombatModulesCombatantWithABuffManager) {
+    CErrorLog log;
+    CScope scope;
+    scope.Gadget(5, 0, Record({.healthCurr = 50, .healthMax = 100}));
+    scope.Gadget(6, 0, Record());
+    IGadget* g = scope.Get(5);
+    ASSERT_TRUE(g->IsCombatant());
+    CombatClient::ICombatant* combatant = CombatClient::CombatClientGetCombatantById(5);
+    EXPECT_EQ(g->GetCombatant(), combatant);
+    ASSERT_NE(nullptr, combatant->GetBuffMgr());
+    uint32_t iterator = 0;
+    EXPECT_EQ(nullptr, combatant->GetBuffMgr()->GetNextBuff(&iterator));
+    // Without health there is no combatant, and a buff message for it is dropped.
+    EXPECT_EQ(nullptr, CombatClient::CombatClientGetCombatantById(6));
+    CombatClient::CombatClientActivateBuff(6, 1);
+    EXPECT_EQ(2u, log.Count("has no combatant", LOG_ERROR));
 }
 
 TEST(GadgetKinds, AResourceNodeComputesItsSequenceFromItsFlags) {

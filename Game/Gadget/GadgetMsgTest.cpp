@@ -156,6 +156,9 @@ TEST_F(GadgetMsgTest, TheUpdateSetsNamesLevelAndOffsetWithoutTelling) {
     EXPECT_EQ(0, buffer[0]);
     EXPECT_EQ(nullptr, g->GetSecondaryName());
     EXPECT_TRUE(events.events.empty());
+    // Without a name from the server the agent's own name is given.
+    static_cast<CStaticAgent*>(scope.World()->GetAgent(5))->name = u"0x1234";
+    EXPECT_EQ(std::u16string(u"0x1234"), std::u16string(g->GetName(buffer)));
 }
 
 TEST_F(GadgetMsgTest, ClientFlagGuildAndNodeFlagsReachTheirGadgets) {

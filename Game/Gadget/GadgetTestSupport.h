@@ -4,6 +4,7 @@
 // agent world and the gadget context in its slot, creation records and
 // orders as the server sends them, and the wire bytes of the messages.
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/AgentObjects.h"
@@ -59,6 +60,13 @@ public:
     uint64_t GetStaticKey() override { return 0x5678; }
     void GetRotation(Vec3* out) override { *out = rotation; }
     float GetCollisionFileScale() override { return 1.0f; }
+    const wchar* GetName(wchar* out, uint32_t chars) override {
+        out[0] = 0;
+        if (name.empty())
+            return nullptr;
+        StrCopy(out, name.c_str(), chars);
+        return out;
+    }
     uint64_t GetSequence() override { return sequence; }
     bool IsObstacle() override { return false; }
     bool HasRailMotion() override { return false; }
@@ -81,6 +89,7 @@ public:
     Point3f body{};
     float height = 2.0f;
     uint64_t sequence = 99;
+    std::u16string name;  // the agent's own name, empty for none
 };
 
 inline Agent::CAgentBase* CreateStaticAgent(Agent::CWorld* world, const Agent::AgentCreateParams& params,

@@ -2,6 +2,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Game/Char/CombatBuff.h"
 #include "Game/Gadget/GdCliInt.h"
 
 namespace GadgetClient {
@@ -260,7 +261,19 @@ STARTUP_INIT(STARTUP_GAME_GADGET, "Game.Gadget.Client", Startup);
 
 }  // namespace GadgetClient
 
+namespace {
+
+CombatClient::ICombatant* FindGadgetCombatant(AgentId agentId) {
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(agentId) : nullptr;
+    return gadget && gadget->IsCombatant() ? gadget->GetCombatant() : nullptr;
+}
+
+}  // namespace
+
 void* GadgetClientContextCreate() {
+    // The combat module reaches the gadgets' combatants through the context.
+    CombatClient::CombatClientSetGadgetCombatantFinder(FindGadgetCombatant);
     return static_cast<GadgetClient::IContext*>(
         MEM_NEW(MEM_ARENA_DEFAULT, GadgetClient::GADGET_MEM_CATEGORY, GadgetClient::CContext)());
 }

@@ -231,6 +231,11 @@ CGadget::~CGadget() {
         MemDelete(meter);
         m_healthMeter = nullptr;
     }
+    if (m_buffMgr) {
+        CombatClient::CBuffMgr* buffs = m_buffMgr;
+        MemDelete(buffs);
+        m_buffMgr = nullptr;
+    }
     m_attachAgent.Set(nullptr);
 }
 
@@ -246,9 +251,12 @@ void CGadget::ApplyCommon(const ReportBehaviorData& data) {
         m_textName[i] = data.textName[i];
     m_textName[GADGET_TEXT_NAME_CHARS] = 0;
     const float curr = data.healthCurr, max = data.healthMax, rate = data.healthRate;
-    if (max > 0.0f)
+    if (max > 0.0f && !m_healthMeter) {
         m_healthMeter = MEM_NEW(MEM_ARENA_DEFAULT, GADGET_MEM_CATEGORY, CHealth)(static_cast<IGadget*>(this), curr,
                                                                                 max, rate);
+        m_buffMgr = MEM_NEW(MEM_ARENA_DEFAULT, GADGET_MEM_CATEGORY, CombatClient::CBuffMgr)(
+            static_cast<CombatClient::ICombatant*>(this));
+    }
 }
 
 bool CGadget::CanInteract() {
@@ -296,9 +304,7 @@ const wchar* CGadget::GetName(wchar* out) const {
         CopyText(out, GADGET_NAME_CHARS, m_name);
         return m_name;
     }
-    // The agent world keeps no name of its own for a static agent.
-    out[0] = 0;
-    return nullptr;
+    return m_agent->GetName(out, GADGET_NAME_CHARS);
 }
 
 uint64_t CGadget::GetCreationToken() const {

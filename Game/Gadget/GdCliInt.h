@@ -8,6 +8,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCombatant.h"
 #include "Game/Char/CharSkillMgr.h"
+#include "Game/Char/CombatBuff.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Gadget/GdHealth.h"
 #include "Game/Loot/LootClientContext.h"
@@ -191,7 +192,7 @@ public:
     uint32_t GetAttribute2() const override { return 0; }
     uint32_t GetAttribute2Capped() const override { return 0; }
     uint32_t GetAttribute1() const override { return 0; }
-    CombatClient::IBuffMgr* GetBuffMgr() override { return nullptr; }
+    CombatClient::IBuffMgr* GetBuffMgr() override { return m_buffMgr; }
     CharClient::ICharacter* GetChar() override { return nullptr; }
     uint32_t GetCombatantType() const override { return CombatClient::COMBATANT_TYPE_GADGET; }
     float GetCriticalDefense() const override { return 0.0f; }
@@ -245,6 +246,7 @@ private:
     uint32_t m_type;
     uint8_t m_guildGuid[16] = {};
     CHealth* m_healthMeter = nullptr;
+    CombatClient::CBuffMgr* m_buffMgr = nullptr;
     uint32_t m_animTimeMs = 0;
     float m_interactRadius = 0.0f;
     uint32_t m_interactText = 0;

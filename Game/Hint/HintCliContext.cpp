@@ -75,6 +75,12 @@ CContext::~CContext() {
     Free(m_weaponSwap);
     Free(m_loot);
     Free(m_mapTravel);
+    Free(m_holdSkills);
+    Free(m_jumping);
+    Free(m_story);
+    Free(m_underwater);
+    Free(m_weaponSlot);
+    Free(m_weaponSkills);
     m_state = HINT_STATE_NOT_STARTED;
 }
 
@@ -151,6 +157,16 @@ void CContext::OnMapTravelUsed() {
         m_mapTravel->OnMapTravelUsed();
 }
 
+void CContext::OnStoryMarkerFocus(bool focused) {
+    if (m_story)
+        m_story->OnStoryMarkerFocus(focused);
+}
+
+void CContext::OnWeaponSetsShown() {
+    if (m_weaponSlot)
+        m_weaponSlot->OnWeaponSetsShown();
+}
+
 void CContext::OnTvtScoreTimerUrgent(bool urgent) {
     if (m_tvtScore)
         m_tvtScore->OnTvtScoreTimerUrgent(urgent);
@@ -176,14 +192,17 @@ void CContext::OnControlledPlayerChanged(CharClient::CPlayer*) {
 }
 
 void CContext::RefreshHints() {
-    // The kinds in their refresh order; those not listed are not built.
+    // The kinds in their refresh order. Bundles and Mail have no kind: the
+    // bundle state and the parcel flag they test are kept by no module.
     Make(m_adrenaline, this);
     Make(m_attunement, this);
     Make(m_death, this);
     Make(m_downed, this);
     Make(m_event, this);
     Make(m_heal, this);
+    Make(m_holdSkills, this);
     Make(m_instanceLeave, this);
+    Make(m_jumping, this);
     Make(m_levelUp, this);
     Make(m_lifeForce, this);
     Make(m_loot, this);
@@ -192,13 +211,17 @@ void CContext::RefreshHints() {
     Make(m_personalStory, this);
     Make(m_pvpCatapult, this);
     Make(m_pvpFinisher, this);
-    Make(m_skills, this);
     Make(m_skillSwitch, this);
+    Make(m_skills, this);
     Make(m_skillUnlocking, this);
+    Make(m_story, this);
     Make(m_traitPoints, this);
+    Make(m_underwater, this);
+    Make(m_weaponSkills, this);
+    Make(m_weaponSlot, this);
+    Make(m_weaponSwap, this);
     Make(m_tvtScore, this);
     Make(m_tvtSupply, this);
-    Make(m_weaponSwap, this);
     if (m_state == HINT_STATE_NOT_STARTED)
         m_state = HINT_STATE_RUNNING;
 }

@@ -29,6 +29,12 @@ class CHintTvtSupply;
 class CHintWeaponSwap;
 class CHintLoot;
 class CHintMapTravel;
+class CHintHoldSkills;
+class CHintJumping;
+class CHintStory;
+class CHintUnderwater;
+class CHintWeaponSkills;
+class CHintWeaponSlot;
 
 class CContext : public IContext, public CharClient::IContextNotify {
 public:
@@ -54,12 +60,12 @@ public:
     void RemoveNotify(IHintContextNotify* notify) override;
     void OnMailDialogOpened() override {}
     void OnMapTravelUsed() override;
-    void OnStoryMarkerFocus(bool focused) override { (void)focused; }
+    void OnStoryMarkerFocus(bool focused) override;
     void OnAgentTargeted() override {}
     void OnTvtScoreTimerUrgent(bool urgent) override;
     void OnTvtScoreOpened() override;
     void OnTvtSupplyShown() override;
-    void OnWeaponSetsShown() override {}
+    void OnWeaponSetsShown() override;
     void Advance(float seconds) override;
 
     // CharClient::IContextNotify
@@ -83,6 +89,12 @@ public:
     CHintSkillUnlocking* GetSkillUnlocking() const { return m_skillUnlocking; }
     CHintTvtSupply* GetTvtSupply() const { return m_tvtSupply; }
     CHintWeaponSwap* GetWeaponSwap() const { return m_weaponSwap; }
+    CHintHoldSkills* GetHoldSkills() const { return m_holdSkills; }
+    CHintJumping* GetJumping() const { return m_jumping; }
+    CHintStory* GetStory() const { return m_story; }
+    CHintUnderwater* GetUnderwater() const { return m_underwater; }
+    CHintWeaponSlot* GetWeaponSlot() const { return m_weaponSlot; }
+    CHintWeaponSkills* GetWeaponSkills() const { return m_weaponSkills; }
 
 private:
     uint32_t m_state = HINT_STATE_NOT_STARTED;
@@ -110,6 +122,12 @@ private:
     CHintWeaponSwap* m_weaponSwap = nullptr;
     CHintLoot* m_loot = nullptr;
     CHintMapTravel* m_mapTravel = nullptr;
+    CHintHoldSkills* m_holdSkills = nullptr;
+    CHintJumping* m_jumping = nullptr;
+    CHintStory* m_story = nullptr;
+    CHintUnderwater* m_underwater = nullptr;
+    CHintWeaponSlot* m_weaponSlot = nullptr;
+    CHintWeaponSkills* m_weaponSkills = nullptr;
 };
 
 }  // namespace HintClient

@@ -4,12 +4,16 @@
 #include "Game/Char/CharProfession.h"
 #include "Game/Char/CharSkillbarTestSupport.h"
 #include "Game/Char/CharInventory.h"
+#include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/Hint/HintKinds.h"
 #include "Game/Hint/HintTestSupport.h"
 #include "Game/Pvp/PvpCliContext.h"
+#include "Engine/Agent/AgentChar.h"
 #include "Engine/Agent/AgentTestSupport.h"
+#include "Tests/Support/LogLines.h"
+#include "Game/Char/CharSkillAnimation.h"
 
 #include <gtest/gtest.h>
 
@@ -826,6 +830,301 @@ TEST_F(HintTest, SwitchingSkillsLetsGoOfAManagerThatGoes) {
     CharClient::CPlayer* player = m_characters->GetControlledPlayer();
     EXPECT_TRUE(player->GetSkillMgr()->HasNotify(started.context.GetSkillSwitch()));
     m_characters->PlayerDestroy(player);  // its manager tells the kind, which lets go
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTest, JumpingCompletesOnTheSecondJumpOrTheFirstAfterTheTip) {
+    m_content.Add(60, u"Vlm.Common.Hint.Jumping");
+    CharClient::CCharacter* character = Controlled();
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    CHintJumping* kind = started.context.GetJumping();
+    character->NotifyJump();
+    EXPECT_EQ(1u, kind->GetCount());
+    EXPECT_TRUE(m_charHost.sent.empty());
+    character->NotifyJump();
+    EXPECT_EQ((std::vector<std::string>{"close 60"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+    EXPECT_EQ(0u, kind->GetCount());
+    // Done: a hard landing raises nothing any more.
+    SetComplete(60);
+    started.context.RefreshHints();
+    character->Notify(&CharClient::ICharacterNotify::OnLandSplatBegin);
+    EXPECT_EQ(1u, heard.size());
+}
+
+TEST_F(HintTest, JumpingShowsOnAHardLandingAndUnderWaterAndTheNextJumpCompletes) {
+    m_content.Add(60, u"Vlm.Common.Hint.Jumping");
+    CharClient::CCharacter* character = Controlled();
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    // Reaching the surface changes the state group but is not under water.
+    const Agent::AgentStateRecord surface{0, 0, 7, 2};
+    ASSERT_TRUE(character->OnMovementState(&surface));
+    EXPECT_TRUE(heard.empty());
+    character->Notify(&CharClient::ICharacterNotify::OnLandSplatBegin);
+    EXPECT_EQ((std::vector<std::string>{"show 60"}), heard);
+    character->NotifyJump();
+    EXPECT_EQ((std::vector<std::string>{"show 60", "close 60"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+TEST_F(HintTest, JumpingShowsWhenTheCharacterDivesAndNotWhilePaused) {
+    m_content.Add(60, u"Vlm.Common.Hint.Jumping");
+    CharClient::CCharacter* character = Controlled();
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    const Agent::AgentStateRecord dive{7, 2, 5, 2}, rise{5, 2, 7, 2};
+    started.context.PauseHints();
+    ASSERT_TRUE(character->OnMovementState(&dive));
+    EXPECT_TRUE(heard.empty());
+    started.context.ResumeHints();
+    ASSERT_TRUE(character->OnMovementState(&rise));
+    ASSERT_TRUE(character->OnMovementState(&dive));
+    EXPECT_EQ((std::vector<std::string>{"show 60"}), heard);
+    EXPECT_EQ(2u, started.context.GetJumping()->GetCount());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, UnderwaterShowsFifteenSecondsAfterGoingUnderAndSurfacingHidesIt) {
+    m_content.Add(61, u"Vlm.Common.Hint.Underwater");
+    CharClient::CCharacter* character = Controlled();
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    CHintUnderwater* kind = started.context.GetUnderwater();
+    const Agent::AgentStateRecord under{0, 0, 5, 2}, swim{5, 2, 6, 2}, out{6, 2, 0, 0};
+    ASSERT_TRUE(character->OnMovementState(&under));
+    EXPECT_TRUE(kind->IsSubmerged());
+    ASSERT_TRUE(character->OnMovementState(&swim));  // still in the water: no new wait
+    Step(14960);
+    EXPECT_TRUE(heard.empty());
+    Step(80);
+    EXPECT_EQ((std::vector<std::string>{"show 61"}), heard);
+    ASSERT_TRUE(character->OnMovementState(&out));
+    EXPECT_FALSE(kind->IsSubmerged());
+    EXPECT_EQ((std::vector<std::string>{"show 61", "close 61"}), heard);
+    Step(20000);
+    EXPECT_EQ(2u, heard.size());
+    EXPECT_TRUE(m_charHost.sent.empty());  // hidden, not completed
+}
+
+TEST_F(HintTimerTest, UnderwaterRetriesWhilePausedShowsOnAHitAndASkillCompletes) {
+    m_content.Add(61, u"Vlm.Common.Hint.Underwater");
+    CharClient::CCharacter* character = Controlled();
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    // On land hits and skills mean nothing.
+    character->Notify(&CharClient::ICharacterNotify::OnDamage, CharClient::CharDamage{});
+    character->Notify(&CharClient::ICharacterNotify::OnSkillBegin, nullptr, nullptr, 5u, nullptr);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(m_charHost.sent.empty());
+    const Agent::AgentStateRecord under{0, 0, 5, 2};
+    ASSERT_TRUE(character->OnMovementState(&under));
+    started.context.PauseHints();
+    Step(15040);
+    EXPECT_TRUE(heard.empty());
+    started.context.ResumeHints();
+    Step(5040);  // the 5 s retry
+    EXPECT_EQ((std::vector<std::string>{"show 61"}), heard);
+    character->Notify(&CharClient::ICharacterNotify::OnDamage, CharClient::CharDamage{});
+    EXPECT_EQ((std::vector<std::string>{"show 61", "show 61"}), heard);
+    character->Notify(&CharClient::ICharacterNotify::OnSkillBegin, nullptr, nullptr, 5u, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"show 61", "show 61", "close 61"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+    // It stays registered: once the server has the hint complete, the next
+    // skill lets go.
+    SetComplete(61);
+    character->Notify(&CharClient::ICharacterNotify::OnSkillBegin, nullptr, nullptr, 5u, nullptr);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+    const Agent::AgentStateRecord out{5, 2, 0, 0};
+    ASSERT_TRUE(character->OnMovementState(&out));
+    ASSERT_TRUE(character->OnMovementState(&under));
+    Step(20040);
+    EXPECT_EQ(3u, heard.size());  // no longer heard
+}
+
+}  // namespace
+
+namespace {
+
+// A held skill: its loop step counts give the hold range; the animation has
+// two charge stages of thresholds 10 and 20.
+class HintHoldTest : public HintTest {
+protected:
+    HintHoldTest() {
+        m_skill = m_skills.Ability(400);
+        CharTest::CSkills::AbilityOf(m_skill)->m_LoopStepCount[0] = 1;
+        CharTest::CSkills::AbilityOf(m_skill)->m_LoopStepCount[1] = 4;
+        m_record.chargeStageCount = 2;
+        m_record.chargeStages = m_stages;
+        EXPECT_TRUE(m_data.InitWithRecord(m_skill, 0, &m_record));
+    }
+    void End(CharClient::CCharacter* character, uint32_t stage, const CharCommon::ISkillAnimationData* data) {
+        character->Notify(&CharClient::ICharacterNotify::OnSkillEnd, nullptr, &m_skill->m_header, stage, data);
+    }
+    CharTest::CSkills m_skills;
+    Content::CSkillDef* m_skill;
+    uint8_t m_stages[6] = {0xF4, 0x01, 10, 0xF4, 0x01, 20};
+    CharCommon::AbilityAnimationRecord m_record{};
+    CharCommon::CSkillAnimationData m_data;
+};
+
+TEST_F(HintHoldTest, AHeldSkillLetGoEarlyShowsTheTipAndOneHeldToTheLastStageCompletes) {
+    m_content.Add(62, u"Vlm.Common.Hint.Hold Skills");
+    CharClient::CCharacter* character = Controlled();
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    End(character, 19, &m_data);
+    EXPECT_EQ((std::vector<std::string>{"show 62"}), heard);
+    End(character, 20, &m_data);
+    EXPECT_EQ((std::vector<std::string>{"show 62", "close 62"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+}
+
+TEST_F(HintHoldTest, SkillsThatCannotBeHeldOrLackTheirAnimationRaiseNothing) {
+    m_content.Add(62, u"Vlm.Common.Hint.Hold Skills");
+    CharClient::CCharacter* character = Controlled();
+    CStarted started;
+    TestSupport::CLogLines log;
+    End(character, 0, nullptr);  // no animation data: logged
+    EXPECT_EQ(1u, log.Count("GetSkillAnimationData could not find animation with token", LOG_ERROR));
+    // Equal loop bounds: the skill is not held.
+    CharTest::CSkills::AbilityOf(m_skill)->m_LoopStepCount[0] = 4;
+    End(character, 0, &m_data);
+    // One charge stage only.
+    CharTest::CSkills::AbilityOf(m_skill)->m_LoopStepCount[0] = 1;
+    m_record.chargeStageCount = 1;
+    End(character, 0, &m_data);
+    EXPECT_TRUE(started.heard.events.empty());
+    EXPECT_TRUE(m_charHost.sent.empty());
+}
+
+TEST_F(HintHoldTest, InAFightTheTipWaitsForTheFightToEnd) {
+    m_content.Add(62, u"Vlm.Common.Hint.Hold Skills");
+    CharClient::CCharacter* character = Controlled();
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    CHintHoldSkills* kind = started.context.GetHoldSkills();
+    character->NotifyFlag4(1);
+    End(character, 5, &m_data);
+    EXPECT_TRUE(kind->IsPending());
+    End(character, 20, &m_data);  // nothing while one tip waits
+    EXPECT_TRUE(heard.empty());
+    character->NotifyFlag4(0);
+    EXPECT_EQ((std::vector<std::string>{"show 62"}), heard);
+    EXPECT_FALSE(kind->IsPending());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, WeaponSlotShowsWhenTheSecondSetIsOpenAndEmptyAndAWeaponThereCompletes) {
+    m_content.Add(63, u"Vlm.Common.Hint.Weapon Slot");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateInventory());
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    // A profession that never gets the second set.
+    character->GetCoreStats()->SetProfessionValue(3);
+    character->GetCoreStats()->SetLevel(80);
+    started.context.OnWeaponSetsShown();
+    Step(1000);
+    EXPECT_TRUE(heard.empty());
+    character->GetCoreStats()->SetProfessionValue(2);
+    started.context.OnWeaponSetsShown();
+    Step(460);
+    EXPECT_TRUE(heard.empty());
+    Step(80);
+    EXPECT_EQ((std::vector<std::string>{"show 63"}), heard);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    // A weapon in the set's main hand completes it.
+    CharTest::CItemDefs defs;
+    CharTest::CFakeItem sword(1, defs.Weapon(0));
+    ASSERT_TRUE(character->GetInventory()->EquipItem(&sword, 31));
+    started.context.OnWeaponSetsShown();
+    EXPECT_EQ((std::vector<std::string>{"show 63", "close 63"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+    ASSERT_TRUE(character->GetInventory()->UnequipItem(&sword));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, StoryLookingAtTheStoryMarkerForASecondCompletes) {
+    m_content.Add(64, u"Vlm.Common.Hint.Story");
+    Controlled();
+    EventTest::CContext events;
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    ASSERT_EQ(1u, events.listeners.size());
+    // Without a story marker on the map the event's wait ends in nothing.
+    events.Tell([](EventClient::IEventBroadcastNotify* n) { n->OnEventNotice2(5); });
+    Step(120040);
+    EXPECT_TRUE(heard.empty());
+    // A focus lost within the second counts for nothing.
+    started.context.OnStoryMarkerFocus(true);
+    Step(500);
+    started.context.OnStoryMarkerFocus(false);
+    Step(1000);
+    EXPECT_TRUE(m_charHost.sent.empty());
+    started.context.OnStoryMarkerFocus(true);
+    Step(1040);
+    EXPECT_EQ((std::vector<std::string>{"close 64"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+    EXPECT_TRUE(events.listeners.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintTimerTest, WeaponSkillsShowAMinuteAfterANewKindOfWeaponArrivesAndAWeaponChangeCompletes) {
+    m_content.Add(65, u"Vlm.Common.Hint.Weapon Skills");
+    CharClient::CCharacter* character = Controlled();
+    character->GetCoreStats()->SetProfessionValue(2);
+    character->GetCoreStats()->SetLevel(80);
+    ASSERT_TRUE(character->CreateInventory());
+    CharClient::CInventory* inventory = character->GetInventory();
+    CharTest::CItemDefs defs;
+    CharTest::CFakeItem bag(1, defs.Bag(20)), sword(2, defs.Weapon(0)), spare(3, defs.Weapon(0)),
+        axe(4, defs.Weapon(4)), ore(5, defs.Material()), carried(6, defs.Weapon(17));
+    ASSERT_TRUE(inventory->SetInventorySlotCount(CharClient::CHAR_INVENTORY_BAG_MAX_SIZE));
+    ASSERT_TRUE(inventory->SetBag(0, &bag));
+    ASSERT_TRUE(inventory->EquipItem(&sword, 29));
+    CStarted started;
+    const std::vector<std::string>& heard = started.heard.events;
+    // Another sword, and what is no weapon, raise nothing.
+    ASSERT_TRUE(inventory->AddInventoryItem(&spare, 0, 0));
+    ASSERT_TRUE(inventory->AddInventoryItem(&ore, 1, 0));
+    Step(60040);
+    EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(inventory->AddInventoryItem(&axe, 2, 0));
+    character->NotifyFlag4(1);  // in a fight the tip waits another minute
+    Step(60040);
+    EXPECT_TRUE(heard.empty());
+    character->NotifyFlag4(0);
+    Step(60040);
+    EXPECT_EQ((std::vector<std::string>{"show 65"}), heard);
+    // The bundle slot is no weapon change; the second set's main hand is.
+    ASSERT_TRUE(inventory->EquipItem(&carried, 26));
+    EXPECT_TRUE(m_charHost.sent.empty());
+    ASSERT_TRUE(inventory->RemoveItem(&axe));
+    ASSERT_TRUE(inventory->EquipItem(&axe, 31));
+    EXPECT_EQ((std::vector<std::string>{"show 65", "close 65"}), heard);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+    for (CharTest::CFakeItem* item : {&sword, &axe, &carried})
+        ASSERT_TRUE(inventory->UnequipItem(item));
+    for (CharTest::CFakeItem* item : {&spare, &ore})
+        ASSERT_TRUE(inventory->RemoveItem(item));
+    ASSERT_TRUE(inventory->SetBag(0, nullptr));
 }
 
 }  // namespace

@@ -2,17 +2,26 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentChar.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharCommon.h"
+#include "Game/Char/CharConst.h"
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharSkillAnimation.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentPool.h"
 #include "Game/Hint/HintCliContext.h"
+#include "Game/Item/ItemConst.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Pvp/PvpClientContext.h"
+#include "Game/WorldMapModel/WmmMarker.h"
+#include "Game/WorldMapModel/WorldMapModelContext.h"
+#include "Services/Token/Token.h"
 
 namespace HintClient {
 
@@ -1604,6 +1613,398 @@ void CHintInstanceLeave::OnQuestDestroyed(CharClient::CQuest* quest) {
         AgentWorldGet())
         Schedule(HINT_INSTANCE_LEAVE_DELAY_MS);
     FollowQuest(nullptr);
+}
+
+}  // namespace HintClient
+
+//============================================================================
+// The body: jumping, under water, held skills
+//============================================================================
+
+namespace HintClient {
+
+CHintJumping::CHintJumping(CContext* context) : CHintCharacterBase(context, u"Vlm.Common.Hint.Jumping") {
+    Activate();
+}
+
+CHintJumping::~CHintJumping() {
+    Deactivate();
+}
+
+// A jump clears the character's jump-preparing flag: the jump has ended.
+void CHintJumping::OnJump(CharClient::ICharacter* character) {
+    if (character != m_character)
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    if (++m_count >= 2) {
+        m_count = 0;
+        Complete();
+    }
+}
+
+void CHintJumping::OnLandSplatBegin(CharClient::ICharacter* character) {
+    if (character != m_character || !CanShow() || m_context->IsHintPaused())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    Show();
+    m_count = 2;
+}
+
+void CHintJumping::OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t) {
+    if (character != m_character || m_context->IsHintPaused() || !CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    if (CharStateGroupIsUnderwater(character->GetAgentStateGroup())) {
+        Show();
+        m_count = 2;
+    }
+}
+
+CHintUnderwater::CHintUnderwater(CContext* context) : CHintCharacterBase(context, u"Vlm.Common.Hint.Underwater") {
+    Activate();
+}
+
+CHintUnderwater::~CHintUnderwater() {
+    Deactivate();
+}
+
+void CHintUnderwater::Activate() {
+    Deactivate();
+    if (!FindDef())
+        return;
+    if (CharClient::CCharacter* character = ControlledCharacter()) {
+        character->AddNotify(this);
+        m_character = character;
+    }
+}
+
+void CHintUnderwater::OnAgentStateChanged(CharClient::ICharacter* character, const void* stateRecord) {
+    const auto* state = static_cast<const Agent::AgentStateRecord*>(stateRecord);
+    if (character != m_character || !state)
+        return;
+    if (state->newMedium == HINT_MEDIUM_WATER && state->oldMedium != HINT_MEDIUM_WATER) {
+        m_submerged = true;
+        HintSchedule(this, 0, HINT_UNDERWATER_DELAY_MS);
+    } else if (state->oldMedium == HINT_MEDIUM_WATER && state->newMedium != HINT_MEDIUM_WATER) {
+        CancelAll();
+        Hide();
+        m_submerged = false;
+    }
+}
+
+void CHintUnderwater::OnDamage(CharClient::ICharacter* character, const CharClient::CharDamage&) {
+    if (character != m_character || !m_submerged || m_context->IsHintPaused() || !CanShow())
+        return;
+    if (IsComplete())
+        Deactivate();
+    else
+        Show();
+}
+
+void CHintUnderwater::OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent*, const Content::IContentDef*,
+                                   uint32_t, const CharCommon::ISkillAnimationData*) {
+    if (character != m_character || !m_submerged)
+        return;
+    if (IsComplete())
+        Deactivate();
+    else if (m_def)
+        m_context->CompleteHint(m_def->GetDataId());  // the kind stays registered
+}
+
+void CHintUnderwater::OnQueuedTimer(uint32_t, IParam*) {
+    if (!m_submerged)
+        return;
+    HintSchedule(this, 0, HINT_UNDERWATER_RETRY_MS);
+    if (m_context->IsHintPaused() || !CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    Show();
+    CancelAll();
+}
+
+CHintHoldSkills::CHintHoldSkills(CContext* context) : CHintCharacterBase(context, u"Vlm.Common.Hint.Hold Skills") {
+    Activate();
+}
+
+CHintHoldSkills::~CHintHoldSkills() {
+    Deactivate();
+}
+
+void CHintHoldSkills::Deactivate() {
+    m_pending = false;
+    CHintCharacterBase::Deactivate();
+}
+
+void CHintHoldSkills::OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent*, const Content::IContentDef* skill,
+                                 uint32_t chargeStage, const CharCommon::ISkillAnimationData* data) {
+    if (character != m_character || m_pending || !CanShow())
+        return;
+    const auto* skillDef = Content::ContentDefCast<Content::CSkillDef>(skill);
+    const Content::CSkillAbility* ability = skillDef ? skillDef->GetSkillAbility() : nullptr;
+    if (!ability)
+        return;
+    // The order's variant picks the hold range: its loop step counts on land
+    // or under water.
+    const bool underwater = data && data->GetVariant() != 0;
+    const int32_t* range = underwater ? ability->GetLoopStepCountUnderwater() : ability->GetLoopStepCount();
+    if (!(range[0] < range[1]))
+        return;
+    if (!data) {
+        wchar token[32], variant[32];
+        TokenToStringW(underwater ? ability->GetAnimationUnderwater() : ability->GetAnimation(), token, 32);
+        const uint64_t variantToken =
+            underwater ? ability->GetAnimationUnderwaterVariant() : ability->GetAnimationVariant();
+        variant[0] = 0;
+        if (variantToken)
+            TokenToStringW(variantToken, variant, 32);
+        LogPrintf(LOG_ERROR, u"GetSkillAnimationData could not find animation with token '%s' variant '%s'", token,
+                  variant);
+        return;
+    }
+    const CharCommon::AbilityAnimationRecord* record = data->GetAnimationRecord();
+    if (!record || record->chargeStageCount <= 1)
+        return;
+    const uint8_t* last = data->GetChargeStage(record->chargeStageCount - 1);
+    if (last && chargeStage >= last[2]) {
+        Complete();
+        return;
+    }
+    if (!character->IsFlag4() && !m_context->IsHintPaused())
+        Show();
+    else
+        m_pending = true;
+}
+
+void CHintHoldSkills::OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) {
+    if (character != m_character || value || !m_pending || m_context->IsHintPaused())
+        return;
+    Show();
+    m_pending = false;
+}
+
+//============================================================================
+// Weapon Skills
+//============================================================================
+
+namespace {
+
+// The weapon slots of both loadouts, the bundle, the toy and the off-land
+// pairs left out.
+constexpr uint32_t HINT_WEAPON_SLOTS[] = {24, 25, 29, 30, 31, 32, 48, 49, 50, 51, 52, 53};
+
+uint32_t WeaponTypeOf(const Content::CItemDef* def) {
+    const Content::CItemWeapon* weapon =
+        def && def->GetType() == CHAR_ITEM_TYPE_WEAPON ? def->GetItemWeapon() : nullptr;
+    return weapon ? weapon->m_Type : CHAR_WEAPON_TYPE_ANY;
+}
+
+}  // namespace
+
+CHintWeaponSkills::CHintWeaponSkills(CContext* context)
+    : CHintInventoryBase(context, u"Vlm.Common.Hint.Weapon Skills", u"HintWeaponSwap") {
+    Activate();
+}
+
+CHintWeaponSkills::~CHintWeaponSkills() {
+    Deactivate();
+}
+
+void CHintWeaponSkills::OnItemAdded(CharClient::ICharacter* character, ItemClient::IItem* item,
+                                    uint32_t locationType, uint32_t, uint32_t) {
+    if (character != m_character || !m_inventory)
+        return;
+    if (!item) {
+        LogPrintf(LOG_ERROR, "Hint: an item added without its item (item).");
+        return;
+    }
+    if (locationType != ConstItem::LOCATION_INVENTORY || !CanShow())
+        return;
+    const uint32_t type = WeaponTypeOf(item->GetDef());
+    if (type == CHAR_WEAPON_TYPE_ANY)
+        return;
+    bool fits = false;
+    for (uint32_t slot : HINT_WEAPON_SLOTS) {
+        fits = fits || m_inventory->CanEquipItemDef(item->GetDef(), slot);
+        if (WeaponTypeOf(m_inventory->GetEquipmentSlotItemDef(slot)) == type)
+            return;  // a weapon of that type is equipped already
+    }
+    if (fits)
+        HintSchedule(this, 0, HINT_WEAPON_SKILLS_DELAY_MS);
+}
+
+void CHintWeaponSkills::OnItemEquipped(CharClient::ICharacter* character, uint32_t equipSlot) {
+    if (character != m_character)
+        return;
+    switch (ConstCharSlotWeaponSet(equipSlot)) {
+        case 0: case 1: case 4: case 5: case 7: case 8: case 9: case 10:
+            Complete();
+            break;
+        default:
+            break;  // the bundle, the toy, the off-land pair and other slots
+    }
+}
+
+void CHintWeaponSkills::OnQueuedTimer(uint32_t, IParam*) {
+    CharClient::CCharacter* character = ControlledCharacter();
+    if (m_context->IsHintPaused() || (character && character->IsFlag4()))
+        HintSchedule(this, 0, HINT_WEAPON_SKILLS_DELAY_MS);
+    else
+        Show();
+}
+
+//============================================================================
+// The second weapon slot
+//============================================================================
+
+CHintWeaponSlot::CHintWeaponSlot(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Weapon Slot") {
+    Activate();
+}
+
+CHintWeaponSlot::~CHintWeaponSlot() {
+    Deactivate();
+}
+
+void CHintWeaponSlot::Activate() {
+    Deactivate();
+    FindDef();
+}
+
+void CHintWeaponSlot::OnWeaponSetsShown() {
+    CharClient::CCharacter* character = ControlledCharacter();
+    CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
+    if (!m_def || !inventory || !inventory->IsWeaponSetUnlocked(HINT_WEAPON_SLOT_SET))
+        return;
+    if (inventory->GetEquipmentSlotItem(HINT_WEAPON_SLOT_EQUIP_SLOT))
+        m_context->CompleteHint(m_def->GetDataId());
+    else
+        HintSchedule(this, 0, HINT_WEAPON_SLOT_DELAY_MS);
+}
+
+//============================================================================
+// Story
+//============================================================================
+
+bool HintStoryMarkerPresent() {
+    WorldMapModel::IWorldMapModelContext* model = WorldMapModelGet();
+    if (!model)
+        return false;
+    uint32_t index = 0;
+    while (WorldMapModel::IWorldMapMarker* item = model->GetNextMarker(&index))
+        if (const MarkerClient::IMarker* marker = item->GetClientMarker();
+            marker && marker->IsQuestMarker() && !marker->IsHidden())
+            return true;
+    return false;
+}
+
+CHintStory::CHintStory(CContext* context) : CHintQuestBase(context, u"Vlm.Common.Hint.Story") {
+    Activate();
+}
+
+CHintStory::~CHintStory() {
+    Deactivate();
+}
+
+void CHintStory::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    if ((m_events = EventClientContext()) != nullptr)
+        m_events->AddNotify(this);
+    if (FollowQuests() && m_quest && CanShow())
+        HintSchedule(this, KEY_SHOW, HINT_STORY_DELAY_MS);
+}
+
+void CHintStory::Deactivate() {
+    CancelAll();
+    Unfollow();
+    if (m_events)
+        m_events->RemoveNotify(this);
+    m_events = nullptr;
+}
+
+void CHintStory::OnActiveQuestChanged(CharClient::CQuestMgr* questMgr, CharClient::CQuest* previousQuest) {
+    if (questMgr != m_questMgr)
+        return;
+    CHintQuestBase::OnActiveQuestChanged(questMgr, previousQuest);
+    if (CanShow())
+        HintSchedule(this, KEY_SHOW, HINT_STORY_DELAY_MS);
+}
+
+void CHintStory::OnQuestMgrReset(CharClient::CQuestMgr* questMgr) {
+    if (questMgr == m_questMgr)
+        Deactivate();
+}
+
+void CHintStory::OnQuestDestroyed(CharClient::CQuest* quest) {
+    if (quest == m_quest)
+        Deactivate();
+}
+
+void CHintStory::OnActiveGoalChanged(CharClient::CQuest* quest, const Content::CQuestGoal* previousGoal) {
+    // A new active goal after another one: that goal was completed.
+    if (previousGoal)
+        GoalCompleted(quest);
+}
+
+void CHintStory::OnQuestComplete(CharClient::CQuest* quest) {
+    GoalCompleted(quest);
+}
+
+void CHintStory::GoalCompleted(CharClient::CQuest* quest) {
+    if (quest != m_quest || !CanShow())
+        return;
+    if (HintStoryMarkerPresent())
+        Complete();
+    else
+        HintSchedule(this, KEY_SHOW, HINT_STORY_DELAY_MS);
+}
+
+void CHintStory::OnEventNotice2(uint32_t) {
+    if (IsComplete())
+        Deactivate();
+    else if (CanShow())
+        HintSchedule(this, KEY_SHOW, HINT_STORY_DELAY_MS);
+}
+
+void CHintStory::OnStoryMarkerFocus(bool focused) {
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    if (!focused)
+        Cancel(KEY_FOCUS);
+    else if (CanShow())
+        HintSchedule(this, KEY_FOCUS, HINT_STORY_FOCUS_MS);
+}
+
+void CHintStory::OnQueuedTimer(uint32_t key, IParam*) {
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    if (key == KEY_FOCUS) {
+        Complete();
+        return;
+    }
+    if (!HintStoryMarkerPresent())
+        return;
+    CharClient::CCharacter* character = ControlledCharacter();
+    if (m_context->IsHintPaused() || (character && character->IsFlag4()))
+        HintSchedule(this, KEY_SHOW, HINT_STORY_RETRY_MS);
+    else
+        Show();
 }
 
 }  // namespace HintClient

@@ -459,6 +459,96 @@ private:
     uint32_t m_count = 0;
 };
 
+// Jumping: two jumps complete it; a hard landing or going under water
+// raises the tip, after which the next jump completes it.
+class CHintJumping final : public CHintCharacterBase {
+public:
+    explicit CHintJumping(CContext* context);
+    ~CHintJumping() override;
+    uint32_t GetCount() const { return m_count; }
+
+    void OnJump(CharClient::ICharacter* character) override;
+    void OnLandSplatBegin(CharClient::ICharacter* character) override;
+    void OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) override;
+    void OnQueuedTimer(uint32_t, IParam*) override {}
+
+private:
+    uint32_t m_count = 0;
+};
+
+constexpr uint32_t HINT_UNDERWATER_DELAY_MS = 15000;
+constexpr uint32_t HINT_UNDERWATER_RETRY_MS = 5000;
+constexpr uint32_t HINT_MEDIUM_WATER = 2;
+
+// Under water: the tip 15 s after going under or on a hit taken there; a
+// skill used there completes it. The kind never tests completion up front.
+class CHintUnderwater final : public CHintCharacterBase {
+public:
+    explicit CHintUnderwater(CContext* context);
+    ~CHintUnderwater() override;
+    void Activate() override;
+    bool IsSubmerged() const { return m_submerged; }
+
+    void OnAgentStateChanged(CharClient::ICharacter* character, const void* stateRecord) override;
+    void OnDamage(CharClient::ICharacter* character, const CharClient::CharDamage& damage) override;
+    void OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                      uint32_t slot, const CharCommon::ISkillAnimationData* data) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    bool m_submerged = false;
+};
+
+// Holding skills: a held skill let go before its last charge stage raises the
+// tip (after the fight when in one); one held to its last stage completes it.
+class CHintHoldSkills final : public CHintCharacterBase {
+public:
+    explicit CHintHoldSkills(CContext* context);
+    ~CHintHoldSkills() override;
+    void Deactivate() override;
+    bool IsPending() const { return m_pending; }
+
+    void OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                    uint32_t chargeStage, const CharCommon::ISkillAnimationData* data) override;
+    void OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) override;
+    void OnQueuedTimer(uint32_t, IParam*) override {}
+
+private:
+    bool m_pending = false;
+};
+
+constexpr uint32_t HINT_WEAPON_SLOT_DELAY_MS = 500;
+constexpr uint32_t HINT_WEAPON_SLOT_SET = 5;
+constexpr uint32_t HINT_WEAPON_SLOT_EQUIP_SLOT = 31;
+
+// The second weapon slot: when the weapon sets are shown and the second
+// terrestrial set is open to the character, the tip unless it holds a weapon.
+class CHintWeaponSlot final : public CHintBase, public Agent::CAgentTimerQueue {
+public:
+    explicit CHintWeaponSlot(CContext* context);
+    ~CHintWeaponSlot() override;
+    void Activate() override;
+    void Deactivate() override { CancelAll(); }
+    void OnWeaponSetsShown();
+    void OnQueuedTimer(uint32_t, IParam*) override { RetryShow(this); }
+};
+
+constexpr uint32_t HINT_WEAPON_SKILLS_DELAY_MS = 60000;
+
+// Weapon skills: a weapon of a type none of the equipped weapons has comes
+// into the bags; a minute later, out of a fight, the tip. Changing a weapon
+// completes it.
+class CHintWeaponSkills final : public CHintInventoryBase {
+public:
+    explicit CHintWeaponSkills(CContext* context);
+    ~CHintWeaponSkills() override;
+
+    void OnItemAdded(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t locationType,
+                     uint32_t slotIndex, uint32_t sourceLocationType) override;
+    void OnItemEquipped(CharClient::ICharacter* character, uint32_t equipSlot) override;
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+};
+
 constexpr uint32_t HINT_SKILL_UNLOCKING_DELAY_MS = 1000;
 
 // Skill unlocking: the tip a second after a skill is unlocked; putting that
@@ -580,6 +670,48 @@ protected:
     CharClient::CQuestMgr* m_questMgr = nullptr;
     CharClient::CQuest* m_quest = nullptr;
 };
+
+constexpr uint32_t HINT_STORY_DELAY_MS = 120000;
+constexpr uint32_t HINT_STORY_RETRY_MS = 5000;
+constexpr uint32_t HINT_STORY_FOCUS_MS = 1000;
+
+// The story marker: two minutes into the active quest, or after one of its
+// goals or an event notice, the tip while a story marker is on the map and
+// the character is not fighting; looking at the story marker for a second
+// completes it, as does a goal completed while a story marker is shown.
+class CHintStory final : public CHintQuestBase,
+                         public EventClient::IEventBroadcastNotify,
+                         public Agent::CAgentTimerQueue {
+public:
+    static constexpr uint32_t KEY_SHOW = 0;
+    static constexpr uint32_t KEY_FOCUS = 1;
+
+    explicit CHintStory(CContext* context);
+    ~CHintStory() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnStoryMarkerFocus(bool focused);
+
+    // CHintQuestBase
+    void OnActiveQuestChanged(CharClient::CQuestMgr* questMgr, CharClient::CQuest* previousQuest) override;
+    void OnQuestMgrReset(CharClient::CQuestMgr* questMgr) override;
+    void OnQuestDestroyed(CharClient::CQuest* quest) override;
+    void OnActiveGoalChanged(CharClient::CQuest* quest, const Content::CQuestGoal* previousGoal) override;
+    void OnQuestComplete(CharClient::CQuest* quest) override;
+    // EventClient::IEventBroadcastNotify
+    void OnEventNotice2(uint32_t eventKey) override;
+    void OnEventsReset() override { Deactivate(); }
+    // CAgentTimerQueue
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    void GoalCompleted(CharClient::CQuest* quest);
+
+    EventClient::IContext* m_events = nullptr;
+};
+
+// A quest marker on the world map that is not hidden.
+bool HintStoryMarkerPresent();
 
 constexpr uint32_t HINT_PERSONAL_STORY_DELAY_MS = 2000;
 

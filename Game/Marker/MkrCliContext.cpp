@@ -14,6 +14,7 @@
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/MapLayout/MlConst.h"
 #include "Game/Mission/MissionContext.h"
+#include "Game/Char/CharPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -565,12 +566,40 @@ void CContext::RemoveClientMarker(IMarker* marker) {
     ReportChange(removed.get(), nullptr, nullptr, nullptr);
 }
 
-// The portal's party state would drop the player's squad waypoints, but the
-// portal context raises no such notification: there is nothing to hear, so
-// no registration is made.
-void CContext::RegisterPortalNotify() {}
+void CContext::RegisterPortalNotify() {
+    if (IsPortalRegistered())
+        return;
+    if ((m_portal = PortalModelContext()) == nullptr)
+        return;
+    m_portal->AddNotify(this);
+    m_flags |= BIT_PORTAL_REGISTERED;
+}
+
+void CContext::OnClientChannelJoin(PortalClient::IChannel* channel, PortalClient::IUser*, uint32_t) {
+    SquadChanged(channel);
+}
+
+void CContext::OnClientChannelLeave(PortalClient::IChannel* channel) {
+    SquadChanged(channel);
+}
+
+void CContext::SquadChanged(const PortalClient::IChannel* channel) {
+    if (!channel || channel->GetType() != PortalClient::PORTAL_CHANNEL_TYPE_SQUAD)
+        return;
+    // The character module as it is now: at shutdown it may be gone already.
+    CharClient::CContext* characters = CharClientContext();
+    if (CharClient::CPlayer* player = characters ? characters->GetControlledPlayer() : nullptr)
+        player->ClearWaypoints();
+}
 
 void CContext::Reset() {
+    if (IsPortalRegistered()) {
+        // A portal context that went first is not touched.
+        if (m_portal && m_portal == PortalModelContext())
+            m_portal->RemoveNotify(this);
+        m_portal = nullptr;
+        m_flags &= ~BIT_PORTAL_REGISTERED;
+    }
     // The floor changers let go of their end markers before those go.
     if (auto* layout = dynamic_cast<MapLayoutClient::CContext*>(MapLayoutClientContext()))
         layout->FloorChangers().Clear();

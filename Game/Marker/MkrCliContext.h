@@ -7,6 +7,8 @@
 #include "Game/Char/CharSkillMgr.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/Marker/MarkerClient.h"
+#include "Game/Portal/PortalModel.h"
+#include "Game/Portal/PortalNotify.h"
 #include "Services/TagList/TagList.h"
 
 #include <memory>
@@ -134,12 +136,15 @@ private:
 // The context follows the controlled character: a change of its value (its
 // display options) re-announces every shown marker. It follows the
 // controlled player's skill manager and, once the continent's markers are
-// built, the sector module, for the skill-challenge markers.
+// built, the sector module, for the skill-challenge markers. Registered with
+// the portal client, it has the player drop its squad markers when the
+// client leaves or joins a squad.
 class CContext : public IContext,
                  public CharClient::IContextNotify,
                  public CharClient::ICharacterNotify,
                  public CharClient::ISkillMgrNotify,
-                 public SectorClient::ISectorNotify {
+                 public SectorClient::ISectorNotify,
+                 public PortalClient::IContextNotify {
 public:
     CContext();
     ~CContext() override;
@@ -183,6 +188,10 @@ public:
     void OnSectorRevealed(const Content::CSectorDef* sectorDef, uint8_t flag) override;
     void OnSectorContextDestroyed() override;
     bool IsSectorRegistered() const { return (m_flags & BIT_SECTOR_REGISTERED) != 0; }
+    // PortalClient::IContextNotify
+    void OnClientChannelJoin(PortalClient::IChannel* channel, PortalClient::IUser* user, uint32_t role) override;
+    void OnClientChannelLeave(PortalClient::IChannel* channel) override;
+    bool IsPortalRegistered() const { return (m_flags & BIT_PORTAL_REGISTERED) != 0; }
 
     // What the server's messages drive; false (logged) when not applied.
     struct ServerMarker {
@@ -259,11 +268,16 @@ private:
     void FollowSkillMgr(CharClient::CSkillMgr* mgr);
     void UnregisterSector();
 
+    // A squad channel the client joined or left: the squad's markers go.
+    void SquadChanged(const PortalClient::IChannel* channel);
+
     static constexpr uint32_t BIT_SECTOR_REGISTERED = 1u << 0;
+    static constexpr uint32_t BIT_PORTAL_REGISTERED = 1u << 1;
 
     CharClient::CContext* m_characters = nullptr;
     CharClient::ICharacter* m_followed = nullptr;
     CharClient::CSkillMgr* m_skillMgr = nullptr;
+    PortalClient::IContext* m_portal = nullptr;
     uint32_t m_flags = 0;
     std::vector<AgentRecord> m_agentMarkers;
     std::vector<PositionEntry> m_positionMarkers;

@@ -1,4 +1,5 @@
 #include "Services/FileUtil/FileTable.h"
+#include "Services/FileUtil/FileTableTestSupport.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/FileSys.h"
@@ -19,32 +20,10 @@
 
 namespace {
 
-struct __attribute__((packed)) Entry {
-    uint32_t fileId;
-    const wchar* name;
-};
-struct __attribute__((packed)) Table {
-    PackArray<Entry> entries;
-};
-const PackTypeDef ENTRY_V0[] = {
-    {PACK_DEF_DWORD, "fileId", nullptr, 0, nullptr},
-    {PACK_DEF_WSTRING, "name", nullptr, 0, nullptr},
-    {PACK_DEF_END, "FileNameEntryV0", nullptr, 8, nullptr},
-};
-const PackTypeDef TABLE_V0[] = {
-    {PACK_DEF_ARRAY, "entries", ENTRY_V0, 0, nullptr},
-    {PACK_DEF_END, "FileNameTableV0", nullptr, 8, nullptr},
-};
+using FileDbTest::WriteBytes;
 
 std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
-}
-
-void WriteBytes(const std::string& path, const void* data, size_t bytes) {
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(data, 1, bytes, f);
-    fclose(f);
 }
 
 std::u16string IdPath(uint32_t fileId) {
@@ -69,15 +48,7 @@ protected:
         // Ids ascending; every name begins with the build machines' 32-character root.
         const std::u16string prefix(32, u'P');
         m_names = {prefix + u"maps/a.dds", prefix + u"maps/missing.dds", prefix + u"../../etc/passwd", u"short"};
-        Entry entries[] = {{3, m_names[0].c_str()}, {5, m_names[1].c_str()}, {7, m_names[2].c_str()},
-                           {9, m_names[3].c_str()}};
-        Table table{{4, entries}};
-        NPackFile::CPackFile* pf = PackFileCreate(FILE_TABLE_FILE_TYPE);
-        pf->WriteChunk(FILE_TABLE_CHUNK, 0, TABLE_V0, &table);
-        TFArray<uint8_t> out;
-        pf->Write(&out);
-        pf->Release();
-        WriteBytes(m_share + "/FileDb102_data.dat", out.Ptr(), out.Count());
+        FileDbTest::WriteDatabase(m_share, {{3, m_names[0]}, {5, m_names[1]}, {7, m_names[2]}, {9, m_names[3]}});
     }
     void TearDown() override {
         FileTableUnload();

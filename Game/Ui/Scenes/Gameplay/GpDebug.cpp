@@ -15,6 +15,7 @@
 #include "Game/WorldMapModel/WmmBug.h"
 #include "Kits/Window/Clipboard.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/FileUtil/FileTable.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -134,14 +135,21 @@ void CDebugProp::Advance() {
         Update();
 }
 
-// Picking a model along the camera ray needs the map's prop and model ray
-// tests, which are not built: nothing is picked yet.
+// Picking a model along the camera ray needs the graphics model's ray test,
+// which the graphics layer does not offer: nothing is picked.
 void CDebugProp::Update() {}
 
 void CDebugProp::DescribeText(const wchar* modelFile, uint64_t propId, TFArray<wchar>* text) {
     uint32_t stream = 0;
     const FileId id = modelFile ? FileConvertPathToId(modelFile, &stream) : 0;
-    if (id) {
+    // An archive file is named by the build environment's file-name table
+    // when it has one.
+    if (id)
+        FileTableLoad();
+    if (const wchar* name = id ? FileTableFind(id) : nullptr) {
+        for (const wchar* c = name; *c; ++c)
+            text->Add(*c);
+    } else if (id) {
         char buffer[32];
         std::snprintf(buffer, sizeof(buffer), "File ID 0x%x", id);
         AppendUtf16(text, buffer);

@@ -2,11 +2,18 @@
 
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
+#include "Core/Basics/Str.h"
+#include "Services/Asset/Asset.h"
+#include "Services/File3/FileArchive.h"
+#include "Services/FileUtil/FileTableTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -140,6 +147,36 @@ TEST_F(GpDebugTest, APropIsNamedByItsFileIdAndPropId) {
     TFArray<wchar> withProp;
     CDebugProp::DescribeText(u"Models/rock.vlm", 18446744073709551615ull, &withProp);
     EXPECT_EQ(std::u16string(u"Models/rock.vlm\nPropId 18446744073709551615"), std::u16string(withProp.Ptr()));
+}
+
+TEST_F(GpDebugTest, AnArchiveFileIsNamedByTheFileNameTableOrByItsId) {
+    wchar known[FILE_ID_PATH_CHARS], other[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x3a, known));
+    ASSERT_TRUE(FileMakeIdPath(0x3b, other));
+    TFArray<wchar> text;
+    CDebugProp::DescribeText(known, 0, &text);  // no database: the id
+    EXPECT_EQ(std::u16string(u"File ID 0x3a"), std::u16string(text.Ptr()));
+
+    TestSupport::CTempDir dir;
+    const std::string art = dir.Path() + "/art", share = dir.Path() + "/share";
+    mkdir(art.c_str(), 0700);
+    mkdir(share.c_str(), 0700);
+    setenv("ArtRoot2", art.c_str(), 1);
+    ArtRootReset();
+    if (StrLen(ArtRoot()) <= FILE_TABLE_NAME_PREFIX_CHARS) {
+        FileTableSetShareDirectory(std::u16string(share.begin(), share.end()).c_str());
+        FileDbTest::WriteDatabase(share, {{0x3a, std::u16string(FILE_TABLE_NAME_PREFIX_CHARS, u'P') + u"rock.vlm"}});
+        TFArray<wchar> named, unnamed;
+        CDebugProp::DescribeText(known, 7, &named);
+        CDebugProp::DescribeText(other, 0, &unnamed);
+        EXPECT_EQ(std::u16string(std::u16string(art.begin(), art.end()) + u"/rock.vlm\nPropId 7"),
+                  std::u16string(named.Ptr()));
+        EXPECT_EQ(std::u16string(u"File ID 0x3b"), std::u16string(unnamed.Ptr()));
+        FileTableUnload();
+        FileTableSetShareDirectory(nullptr);
+    }
+    unsetenv("ArtRoot2");
+    ArtRootReset();
 }
 
 }  // namespace

@@ -47,12 +47,11 @@ bool UseCharacter(CharClient::CCharacter* self, Agent::IAgent* target) {
         return true;
     }
     if (!other->IsAlive() && other->IsRevivable() && (attitude == ATTITUDE_FRIENDLY || attitude == ATTITUDE_NEUTRAL)) {
-        // A revive already under way needs nothing more; the order manager
-        // has no revive order to start one with.
-        if (orders->IsReviving(target))
-            return true;
-        LogPrintf(LOG_DEBUG, "Interaction: no revive order for agent %u", target->GetAgentId());
-        return false;
+        // A revive already under way needs nothing more. The revive is the
+        // order manager's one target order besides tame, finish and interact.
+        if (!orders->IsReviving(target))
+            orders->RequestTargetOp15(target);
+        return true;
     }
     if (self->CanCharmPet(other))
         orders->RequestTargetOp1(target);

@@ -104,14 +104,21 @@ TEST_F(InteractionTest, ACharacterIsFinishedWhenDownedAndHostileElseTalkedTo) {
     }
 }
 
-TEST_F(InteractionTest, ARevivableFriendStartsNothingWithoutAReviveOrder) {
+TEST_F(InteractionTest, ARevivableFriendGetsTheReviveOrder) {
     m_otherChar->SetInitialLifeState(CharClient::CHAR_LIFE_DEAD);
     m_otherChar->NotifyRevivable(1);
     m_otherChar->NotifyAttitude(0);
-    EXPECT_FALSE(InteractionUseAgent(&m_other));
-    EXPECT_TRUE(m_self.signals.empty());
+    EXPECT_TRUE(InteractionUseAgent(&m_other));
+    EXPECT_EQ(std::vector<Signal>{TargetOrder(15, 7)}, m_self.signals);
     // A dead hostile character is talked to, as nothing else fits.
+    m_self.signals.clear();
     m_otherChar->NotifyAttitude(1);
+    EXPECT_TRUE(InteractionUseAgent(&m_other));
+    EXPECT_EQ(std::vector<Signal>{TargetOrder(7, 7)}, m_self.signals);
+    // Without the revivable flag a dead friend is talked to as well.
+    m_self.signals.clear();
+    m_otherChar->NotifyAttitude(0);
+    m_otherChar->NotifyRevivable(0);
     EXPECT_TRUE(InteractionUseAgent(&m_other));
     EXPECT_EQ(std::vector<Signal>{TargetOrder(7, 7)}, m_self.signals);
 }
