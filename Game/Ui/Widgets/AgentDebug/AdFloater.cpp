@@ -80,6 +80,22 @@ void DrawHealthBar(FrameId frame, const RectF& r, const AdHealthParts& parts) {
     AddSolid(frame, 0, {b, r.y0, c, r.y1}, COLOR_MISSING);
 }
 
+int32_t AnswerHealthBarSize(FrameParam p1) {
+    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+        *query->nativeSize = {100.0f, 6.0f};
+    return 1;
+}
+
+// A frame's step of a bar: the spring moves toward the current health (it
+// keeps its target without one) and the bar is drawn again.
+void StepHealthBar(FrameId frame, CSpringDamper* spring, const float* current, FrameParam p1) {
+    if (current)
+        spring->m_target = *current;
+    if (const float* seconds = p1.As<const float>())
+        spring->Update(*seconds);
+    FrameInvalidateContent(frame);
+}
+
 void SetLiteral(FrameId text, const std::string& literal) {
     std::u16string wide(literal.begin(), literal.end());
     CtlTextSetText(text, TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, wide.c_str())}));
@@ -424,18 +440,13 @@ void CCharHealthFrame::Draw(const FrameBuildContentRec& rec) {
 }
 
 int32_t CCharHealthFrame::NativeSize(FrameParam p1) {
-    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
-        *query->nativeSize = {100.0f, 6.0f};
-    return 1;
+    return AnswerHealthBarSize(p1);
 }
 
 void CCharHealthFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
     if (msgId == FRAME_MSG_ADVANCE) {
-        if (m_health)
-            m_spring.m_target = m_health->GetCurrentValue();
-        if (const float* seconds = p1.As<const float>())
-            m_spring.Update(*seconds);
-        FrameInvalidateContent(ThisFrame());
+        const float current = m_health ? m_health->GetCurrentValue() : 0.0f;
+        StepHealthBar(ThisFrame(), &m_spring, m_health ? &current : nullptr, p1);
     } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
         if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
             Draw(*rec);
@@ -503,19 +514,14 @@ void CGadgetHealthFrame::Draw(const FrameBuildContentRec& rec) {
 }
 
 int32_t CGadgetHealthFrame::NativeSize(FrameParam p1) {
-    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
-        *query->nativeSize = {100.0f, 6.0f};
-    return 1;
+    return AnswerHealthBarSize(p1);
 }
 
 void CGadgetHealthFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
     if (msgId == FRAME_MSG_ADVANCE) {
         const GadgetClient::IHealth* health = m_gadget && m_gadget->IsCombatant() ? m_gadget->GetHealth() : nullptr;
-        if (health)
-            m_spring.m_target = health->GetValueCurr();
-        if (const float* seconds = p1.As<const float>())
-            m_spring.Update(*seconds);
-        FrameInvalidateContent(ThisFrame());
+        const float current = health ? health->GetValueCurr() : 0.0f;
+        StepHealthBar(ThisFrame(), &m_spring, health ? &current : nullptr, p1);
     } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
         if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
             Draw(*rec);
