@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Ref.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
@@ -14,6 +15,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/AgentDebug/AdText.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
 
 #include <algorithm>
@@ -39,6 +41,7 @@ constexpr uint32_t TEXT_LITERAL = 49787;
 constexpr uint32_t SHADER_FLAT = 1;
 constexpr float SCORE_SECONDS = 0.25f;
 constexpr uint32_t PLACE_TOP_LEFT_HEIGHT = 0x114;
+constexpr uint32_t PLACE_TOP_FULL_WIDTH = 0x130;
 
 CharClient::CCharacter* CharacterOf(Agent::IAgent* agent) {
     CharClient::CContext* context = CharClientContext();
@@ -64,6 +67,33 @@ void AddSolid(FrameId frame, uint32_t layer, const RectF& rect, uint32_t argb) {
     content.SetModelRect(rect);
     FrameAddContent(frame, content);
     RefCountPtrRelease(material);
+}
+
+// The bar's parts from the left, each edge on a whole unit.
+void DrawHealthBar(FrameId frame, const RectF& r, const AdHealthParts& parts) {
+    const float width = r.x1 - r.x0;
+    const auto edge = [&](float f) { return r.x0 + std::round(f * width); };
+    const float a = edge(parts.current), b = edge(parts.current + parts.trail),
+                c = edge(parts.current + parts.trail + parts.missing);
+    AddSolid(frame, 0, {r.x0, r.y0, a, r.y1}, COLOR_HEALTH);
+    AddSolid(frame, 0, {a, r.y0, b, r.y1}, parts.lost ? COLOR_LOST : COLOR_GAINED);
+    AddSolid(frame, 0, {b, r.y0, c, r.y1}, COLOR_MISSING);
+}
+
+int32_t AnswerHealthBarSize(FrameParam p1) {
+    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+        *query->nativeSize = {100.0f, 6.0f};
+    return 1;
+}
+
+// A frame's step of a bar: the spring moves toward the current health (it
+// keeps its target without one) and the bar is drawn again.
+void StepHealthBar(FrameId frame, CSpringDamper* spring, const float* current, FrameParam p1) {
+    if (current)
+        spring->m_target = *current;
+    if (const float* seconds = p1.As<const float>())
+        spring->Update(*seconds);
+    FrameInvalidateContent(frame);
 }
 
 void SetLiteral(FrameId text, const std::string& literal) {
@@ -93,6 +123,8 @@ void CAgentDebugFloater::Create(const FrameParam*) {
         {AD_CHILD_BUTTON, CtlBtnProc, 0x30, 0},
         {AD_CHILD_AI, &CCharAiStatusFrame::Proc, 0x30, 6},
         {AD_CHILD_CHAR_HEALTH, &CCharHealthFrame::Proc, 0x30, 1},
+        {AD_CHILD_GADGET_HEALTH, &CGadgetHealthFrame::Proc, 0x30, 2},
+        {AD_CHILD_GADGET_INFO, &CGadgetInfoFrame::Proc, 0x30, 7},
         {AD_CHILD_NAME, NameFrameProc, 0x230, 4},
         {AD_CHILD_SCORE, &CSelectionScoreFrame::Proc, 0x30, 8},
         {AD_CHILD_SELECTION, &CSelectionStatusFrame::Proc, 0x30, 9},
@@ -108,12 +140,18 @@ bool CAgentDebugFloater::IsCharacter() const {
     return m_agent && m_agent->GetAgentType() == AGENT_TYPE_CHAR;
 }
 
+GadgetClient::IGadget* CAgentDebugFloater::Gadget() const {
+    return m_agent && m_agent->GetAgentType() == AGENT_TYPE_GADGET ? Ui::AgentStatus::FloaterGadgetOf(m_agent) : nullptr;
+}
+
 void CAgentDebugFloater::SendInputs() {
     const FrameId self = ThisFrame();
     CharClient::CCharacter* character = CharacterOf(m_agent);
     CharClient::IHealth* health = character ? character->GetHealth() : nullptr;
     FrameSendMsg(FrameGetChild(self, AD_CHILD_AI), AD_MSG_SET_INPUT, m_agent, nullptr);
     FrameSendMsg(FrameGetChild(self, AD_CHILD_CHAR_HEALTH), AD_MSG_SET_INPUT, health, nullptr);
+    FrameSendMsg(FrameGetChild(self, AD_CHILD_GADGET_HEALTH), AD_MSG_SET_INPUT, Gadget(), nullptr);
+    FrameSendMsg(FrameGetChild(self, AD_CHILD_GADGET_INFO), AD_MSG_SET_INPUT, Gadget() ? m_agent : nullptr, nullptr);
     FrameSendMsg(FrameGetChild(self, AD_CHILD_NAME), Ui::AgentStatus::NAME_MSG_SET_AGENT, m_agent, nullptr);
     FrameSendMsg(FrameGetChild(self, AD_CHILD_SCORE), AD_MSG_SET_INPUT, m_agent, nullptr);
     FrameSendMsg(FrameGetChild(self, AD_CHILD_SELECTION), AD_MSG_SET_INPUT, m_agent, nullptr);
@@ -122,10 +160,14 @@ void CAgentDebugFloater::SendInputs() {
 void CAgentDebugFloater::ApplyVisibility() {
     const FrameId self = ThisFrame();
     const bool expanded = m_isExpanded != 0;
-    // The gadget rows and the animation row need the gadget client and the
-    // animation records, which are not built; they are not created.
+    // The animation row needs the model's animation layers, which the
+    // character view does not give; it is not created.
     FrameShow(FrameGetChild(self, AD_CHILD_AI), expanded && IsCharacter());
     FrameShow(FrameGetChild(self, AD_CHILD_CHAR_HEALTH), expanded && IsCharacter());
+    GadgetClient::IGadget* gadget = Gadget();
+    FrameShow(FrameGetChild(self, AD_CHILD_GADGET_HEALTH),
+              expanded && gadget && gadget->IsHealthShown() && gadget->IsCombatant());
+    FrameShow(FrameGetChild(self, AD_CHILD_GADGET_INFO), expanded && gadget);
     for (int32_t code : {AD_CHILD_NAME, AD_CHILD_SCORE, AD_CHILD_SELECTION})
         FrameShow(FrameGetChild(self, code), expanded);
 }
@@ -157,11 +199,13 @@ void CAgentDebugFloater::Layout(const FrameLayoutRec& rec) {
     RectF margins = {BUTTON, 0.0f, rec.width, rec.height};
     FrameSetPlacement(FrameGetChild(self, AD_CHILD_SELECTION), {margins.x0, margins.y0},
                       {margins.x1 - margins.x0, margins.y1 - margins.y0});
-    for (int32_t code : {AD_CHILD_NAME, AD_CHILD_CHAR_HEALTH, AD_CHILD_AI, AD_CHILD_SCORE}) {
+    for (int32_t code : {AD_CHILD_NAME, AD_CHILD_CHAR_HEALTH, AD_CHILD_AI, AD_CHILD_GADGET_INFO, AD_CHILD_SCORE}) {
         const FrameId child = FrameGetChild(self, code);
         if (FrameIsShown(child))
             FramePlaceInMargins(child, PLACE_TOP_LEFT_HEIGHT, &margins, nullptr);
     }
+    if (const FrameId gadget = FrameGetChild(self, AD_CHILD_GADGET_HEALTH); FrameIsShown(gadget))
+        FramePlaceInMargins(gadget, PLACE_TOP_FULL_WIDTH, &margins, nullptr);
 }
 
 int32_t CAgentDebugFloater::NativeSize(FrameParam p1) {
@@ -173,7 +217,8 @@ int32_t CAgentDebugFloater::NativeSize(FrameParam p1) {
         return 1;
     }
     float width = 0.0f, height = 0.0f;
-    for (int32_t code : {AD_CHILD_NAME, AD_CHILD_CHAR_HEALTH, AD_CHILD_AI, AD_CHILD_SCORE}) {
+    for (int32_t code : {AD_CHILD_NAME, AD_CHILD_CHAR_HEALTH, AD_CHILD_AI, AD_CHILD_GADGET_INFO, AD_CHILD_SCORE,
+                         AD_CHILD_GADGET_HEALTH}) {
         const FrameId child = FrameGetChild(ThisFrame(), code);
         if (!FrameIsShown(child))
             continue;
@@ -199,8 +244,13 @@ void CAgentDebugFloater::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam)
             break;
         case FRAME_MSG_CHILD_NOTIFY:
             if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
-                rec && rec->childCode == AD_CHILD_BUTTON && rec->notifyId == CTL_BTN_NOTIFY_CLICKED)
+                rec && rec->childCode == AD_CHILD_BUTTON && rec->notifyId == CTL_BTN_NOTIFY_CLICKED) {
                 Toggle();
+            } else if (rec && rec->childCode == AD_CHILD_GADGET_HEALTH && rec->notifyId == FRAME_NOTIFY_EX) {
+                ApplyVisibility();
+                FrameInvalidateNativeSize(ThisFrame());
+                FrameInvalidateLayout(ThisFrame());
+            }
             break;
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
@@ -385,29 +435,18 @@ void CCharHealthFrame::Draw(const FrameBuildContentRec& rec) {
     }
     const float width = r.x1 - r.x0;
     const float minTrail = width > 0.0f ? FrameGetPixelSize() / width : 1.0f;
-    const AdHealthParts parts = AdHealthBarParts(m_health->GetMaxValue(), m_health->GetCurrentValue(),
-                                                 m_spring.m_value, m_spring.m_target, minTrail);
-    const auto edge = [&](float f) { return r.x0 + std::round(f * width); };
-    const float a = edge(parts.current), b = edge(parts.current + parts.trail),
-                c = edge(parts.current + parts.trail + parts.missing);
-    AddSolid(ThisFrame(), 0, {r.x0, r.y0, a, r.y1}, COLOR_HEALTH);
-    AddSolid(ThisFrame(), 0, {a, r.y0, b, r.y1}, parts.lost ? COLOR_LOST : COLOR_GAINED);
-    AddSolid(ThisFrame(), 0, {b, r.y0, c, r.y1}, COLOR_MISSING);
+    DrawHealthBar(ThisFrame(), r, AdHealthBarParts(m_health->GetMaxValue(), m_health->GetCurrentValue(),
+                                                   m_spring.m_value, m_spring.m_target, minTrail));
 }
 
 int32_t CCharHealthFrame::NativeSize(FrameParam p1) {
-    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
-        *query->nativeSize = {100.0f, 6.0f};
-    return 1;
+    return AnswerHealthBarSize(p1);
 }
 
 void CCharHealthFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
     if (msgId == FRAME_MSG_ADVANCE) {
-        if (m_health)
-            m_spring.m_target = m_health->GetCurrentValue();
-        if (const float* seconds = p1.As<const float>())
-            m_spring.Update(*seconds);
-        FrameInvalidateContent(ThisFrame());
+        const float current = m_health ? m_health->GetCurrentValue() : 0.0f;
+        StepHealthBar(ThisFrame(), &m_spring, m_health ? &current : nullptr, p1);
     } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
         if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
             Draw(*rec);
@@ -420,6 +459,129 @@ void CCharHealthFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Fra
         return;
     }
     SetHealth(p1.As<CharClient::IHealth>());
+}
+
+//============================================================================
+// Gadget health
+//============================================================================
+
+void CGadgetHealthFrame::Create(const FrameParam*) {
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+}
+
+void CGadgetHealthFrame::Teardown() {
+    SetGadget(nullptr);
+}
+
+void CGadgetHealthFrame::SetGadget(GadgetClient::IGadget* gadget) {
+    if (gadget == m_gadget)
+        return;
+    if (m_gadget)
+        m_gadget->RemoveNotify(this);
+    m_gadget = gadget;
+    if (m_gadget) {
+        m_gadget->AddNotify(this);
+        const GadgetClient::IHealth* health = m_gadget->GetHealth();
+        m_spring.Set(health ? health->GetValueCurr() : 0.0f);
+    }
+    FrameInvalidateContent(ThisFrame());
+}
+
+void CGadgetHealthFrame::Changed(GadgetClient::IGadget* gadget) {
+    if (gadget != m_gadget) {
+        LogPrintf(LOG_ERROR, "AgentDebug: a gadget notification for another gadget (gadget == m_gadget)");
+        return;
+    }
+    FrameNotifyParent(ThisFrame(), FRAME_NOTIFY_EX, 0, nullptr);
+}
+
+void CGadgetHealthFrame::OnGadgetDestroyed(GadgetClient::IGadget* gadget) {
+    if (gadget == m_gadget) {
+        m_gadget->RemoveNotify(this);
+        m_gadget = nullptr;
+    }
+}
+
+void CGadgetHealthFrame::Draw(const FrameBuildContentRec& rec) {
+    const GadgetClient::IHealth* health = m_gadget && m_gadget->IsCombatant() ? m_gadget->GetHealth() : nullptr;
+    if (!health) {
+        AddSolid(ThisFrame(), 0, rec.content, COLOR_NO_METER);
+        return;
+    }
+    DrawHealthBar(ThisFrame(), rec.content,
+                  AdHealthBarParts(health->GetValueMax(), health->GetValueCurr(), m_spring.m_value, m_spring.m_target,
+                                   0.0f));
+}
+
+int32_t CGadgetHealthFrame::NativeSize(FrameParam p1) {
+    return AnswerHealthBarSize(p1);
+}
+
+void CGadgetHealthFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    if (msgId == FRAME_MSG_ADVANCE) {
+        const GadgetClient::IHealth* health = m_gadget && m_gadget->IsCombatant() ? m_gadget->GetHealth() : nullptr;
+        const float current = health ? health->GetValueCurr() : 0.0f;
+        StepHealthBar(ThisFrame(), &m_spring, health ? &current : nullptr, p1);
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            Draw(*rec);
+    }
+}
+
+void CGadgetHealthFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+    if (hdr.msgId != AD_MSG_SET_INPUT) {
+        DEFAULT_FATAL(hdr.msgId);
+        return;
+    }
+    SetGadget(p1.As<GadgetClient::IGadget>());
+}
+
+//============================================================================
+// Gadget line
+//============================================================================
+
+void CGadgetInfoFrame::Create(const FrameParam*) {
+    FrameCreate(ThisFrame(), 0x30, 0, CtlTextProc, nullptr);
+}
+
+void CGadgetInfoFrame::Refresh() {
+    GadgetClient::IGadget* gadget = m_agent ? Ui::AgentStatus::FloaterGadgetOf(m_agent) : nullptr;
+    SetLiteral(FrameGetChild(ThisFrame(), 0),
+               gadget ? AdGadgetInfoText(gadget->GetCreationToken(), gadget->GetAttitude()) : std::string());
+    FrameInvalidateNativeSize(ThisFrame());
+}
+
+int32_t CGadgetInfoFrame::NativeSize(FrameParam p1) {
+    if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+        *query->nativeSize = TextSize(ThisFrame());
+    return 1;
+}
+
+void CGadgetInfoFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    if (msgId == FRAME_MSG_ADVANCE) {
+        Refresh();
+    } else if (msgId == FRAME_MSG_LAYOUT) {
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
+            const Vec2 text = TextSize(ThisFrame());
+            FrameSetPlacement(FrameGetChild(ThisFrame(), 0), {0.0f, rec->height - text.y}, text);
+        }
+    }
+}
+
+void CGadgetInfoFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+    if (hdr.msgId != AD_MSG_SET_INPUT) {
+        DEFAULT_FATAL(hdr.msgId);
+        return;
+    }
+    m_agent = p1.As<Agent::IAgent>();
+    const FrameId self = ThisFrame();
+    // Followed every frame only while there is a gadget to show.
+    if (m_agent && !m_registered)
+        FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+    else if (!m_agent && m_registered)
+        FrameUnregisterMsg(self, FRAME_MSG_ADVANCE);
+    m_registered = m_agent != nullptr;
+    Refresh();
 }
 
 //============================================================================

@@ -9,6 +9,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharComponents.h"
+#include "Game/Gadget/GadgetClient.h"
 
 struct FrameBuildContentRec;
 
@@ -59,6 +60,7 @@ private:
     void Layout(const FrameLayoutRec& rec);
     void DrawBackground(const FrameBuildContentRec& rec);
     bool IsCharacter() const;
+    GadgetClient::IGadget* Gadget() const;
 
     Agent::IAgent* m_agent = nullptr;
     uint32_t m_isExpanded = 0;
@@ -124,6 +126,45 @@ private:
 
     CharClient::IHealth* m_health = nullptr;
     CSpringDamper m_spring{0.25f, 0.0f, 0.0f, 0.0f};
+};
+
+// A gadget's health, drawn as the character's; it tells its parent when
+// the gadget changes, since whether it shows depends on the gadget.
+class CGadgetHealthFrame final : public TFrame<CGadgetHealthFrame, IAgentDebugWidget>,
+                                 public GadgetClient::IGadgetNotify {
+public:
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+    void OnGadgetUpdated(GadgetClient::IGadget* gadget) override { Changed(gadget); }
+    void OnGadgetFlagsChanged(GadgetClient::IGadget* gadget) override { Changed(gadget); }
+    void OnGadgetDestroyed(GadgetClient::IGadget* gadget) override;
+
+private:
+    void SetGadget(GadgetClient::IGadget* gadget);
+    void Changed(GadgetClient::IGadget* gadget);
+    void Draw(const FrameBuildContentRec& rec);
+
+    GadgetClient::IGadget* m_gadget = nullptr;
+    CSpringDamper m_spring{0.25f, 0.0f, 0.0f, 0.0f};
+};
+
+// The gadget's token and its attitude.
+class CGadgetInfoFrame final : public TFrame<CGadgetInfoFrame, IAgentDebugWidget> {
+public:
+    void Create(const FrameParam* createParam);
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+private:
+    void Refresh();
+
+    Agent::IAgent* m_agent = nullptr;
+    bool m_registered = false;
 };
 
 // "Distance: %.1f" and, expanded, the hate value.

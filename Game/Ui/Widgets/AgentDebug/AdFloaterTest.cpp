@@ -8,13 +8,17 @@
 #include "Engine/Frame/FrTestHarness.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Gadget/GadgetStub.h"
+#include "Services/Token/Token.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 // The preference store's calls.
 void PrefInit();
@@ -50,6 +54,8 @@ TEST(AgentDebugTextTest, StatusLines) {
     EXPECT_EQ("Distance: 0.5\nHate: None\n", AdAiStatusText(0.5f, 0x80000000u, true));
     EXPECT_EQ("Distance: 2.0\nHate: -3\n", AdAiStatusText(2.0f, static_cast<uint32_t>(-3), true));
     EXPECT_EQ("A.S. Score: 0.125", AdSelectionScoreText(0.125f));
+    EXPECT_EQ("", AdGadgetInfoText(0, 1));
+    EXPECT_EQ(" Attitude: Hostile", AdGadgetInfoText(TokenFromString(u"Lever"), 1).substr(5));
 }
 
 TEST(AgentDebugTextTest, HealthBarTrailsShowHealthLostAndGained) {
@@ -157,6 +163,65 @@ TEST_F(AgentDebugFloaterTest, BracketsTellTheLockedTheCurrentAndTheHoveredSelect
     EXPECT_EQ(0xF0E05050u, object->GetOuterColor());
     EXPECT_EQ(0xF0E0E0E0u, object->GetInnerColor());
     FrameDestroy(status);
+}
+
+// A gadget whose health and flags a test sets; it tells its listener.
+class CGadget final : public GadgetTest::CGadgetStub {
+public:
+    class CHealth final : public GadgetClient::IHealth {
+    public:
+        float GetValueCurr() const override { return current; }
+        float GetValueMax() const override { return 100.0f; }
+        float GetValueRate() const override { return 0.0f; }
+        GadgetClient::IGadget* GetGadget() const override { return nullptr; }
+        void AddNotify(GadgetClient::IHealthNotify*) override {}
+        void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+        float current = 40.0f;
+    };
+    GadgetClient::IHealth* GetHealth() const override { return const_cast<CHealth*>(&health); }
+    uint64_t GetCreationToken() const override { return TokenFromString(u"Lever"); }
+    uint32_t GetAttitude() const override { return 1; }
+    bool IsCombatant() const override { return combatant; }
+    bool IsHealthShown() override { return true; }
+    void AddNotify(GadgetClient::IGadgetNotify* n) override { listeners.push_back(n); }
+    void RemoveNotify(GadgetClient::IGadgetNotify* n) override {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), n), listeners.end());
+    }
+    void FlagsChanged() {
+        const std::vector<GadgetClient::IGadgetNotify*> copy = listeners;
+        for (GadgetClient::IGadgetNotify* listener : copy)
+            listener->OnGadgetFlagsChanged(this);
+    }
+    CHealth health;
+    bool combatant = false;
+    std::vector<GadgetClient::IGadgetNotify*> listeners;
+};
+
+TEST_F(AgentDebugFloaterTest, AGadgetShowsItsLineAndItsHealthOnlyWhileACombatant) {
+    PrefSetFlag(PREF_FLAG_AGENT_DEBUG_FLOATERS_DEFAULT_TO_OPEN, 1);
+    CGadget gadget;
+    GadgetTest::CContextStub gadgets;
+    gadgets.Set(30, &gadget);
+    GadgetClientContextSet(&gadgets);
+    CharTest::CFakeAgent agent(30, 0);
+    agent.agentType = AGENT_TYPE_GADGET;
+    floater = FrameCreate(0, 0, 4, AgentDebugFloaterProc, nullptr);
+    FrameSendMsg(floater, AD_MSG_SET_AGENT, &agent, nullptr);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(floater, AD_CHILD_CHAR_HEALTH)));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(floater, AD_CHILD_GADGET_INFO)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(floater, AD_CHILD_GADGET_HEALTH))) << "not a combatant";
+    ASSERT_FALSE(gadget.listeners.empty());
+
+    // Becoming a combatant: the gadget's notification shows the bar.
+    gadget.combatant = true;
+    gadget.FlagsChanged();
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(floater, AD_CHILD_GADGET_HEALTH)));
+    EXPECT_GE(FrameMeasureNativeSize(floater, {0.0f, 0.0f}).x, 18.0f + 100.0f) << "the bar is 100 wide";
+    ui.Frame();
+    FrameDestroy(floater);
+    floater = 0;
+    EXPECT_TRUE(gadget.listeners.empty()) << "the rows leave the gadget with the floater";
+    GadgetClientContextSet(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Game/Ui/Widgets/AgentDebug/AdText.h"
 
+#include "Services/Token/Token.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -52,6 +54,17 @@ const char* AdAttitudeText(uint32_t attitude) {
         default:
             return "";
     }
+}
+
+std::string AdGadgetInfoText(uint64_t token, uint32_t attitude) {
+    if (!token)
+        return std::string();
+    wchar wide[16] = {};
+    TokenToStringW(token, wide, 16);
+    std::string text;
+    for (const wchar* c = wide; *c; ++c)
+        text += *c < 0x80 ? static_cast<char>(*c) : '?';
+    return text + AdAttitudeText(attitude);
 }
 
 std::string AdAiStatusText(float distance, uint32_t hate, bool expanded) {

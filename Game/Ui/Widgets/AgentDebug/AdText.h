@@ -14,6 +14,8 @@ const char* AdAttitudeText(uint32_t attitude);
 // The AI status: the distance, and expanded the hate (0x80000000: none).
 std::string AdAiStatusText(float distance, uint32_t hate, bool expanded);
 std::string AdSelectionScoreText(float score);
+// The gadget line: the token's text and the attitude; empty for token 0.
+std::string AdGadgetInfoText(uint64_t token, uint32_t attitude);
 
 // The parts of a debug health bar, as fractions of its width from the
 // left: current, trail (lost or gained health) and missing.

@@ -13,6 +13,8 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Gadget/GadgetClient.h"
+#include "Game/Tvt/TvtClient.h"
+#include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Core/Platform/Common/Log.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -192,11 +194,20 @@ void CTargetCharacterFrame::Create(const FrameParam* createParam) {
     const FrameId level = FrameCreate(self, 0x830, TARGET_CHILD_LEVEL, NameFrameProc, nullptr);
     FrameSetZOrder(level, 5);
     FrameSendMsg(level, NAME_MSG_SET_AGENT, agent, nullptr);
-    // Team-versus-team sides of targets are not known to the client yet, so
-    // the profession icon is always shown.
-    const FrameId profession = FrameCreate(self, 0x30, TARGET_CHILD_PROFESSION, ProfessionIconProc, nullptr);
-    FrameSetZOrder(profession, 6);
-    FrameSendMsg(profession, PROFESSION_ICON_MSG_SET_AGENT, agent, nullptr);
+    // In team-versus-team play another team's profession stays hidden.
+    if (!TargetProfessionHidden(character)) {
+        const FrameId profession = FrameCreate(self, 0x30, TARGET_CHILD_PROFESSION, ProfessionIconProc, nullptr);
+        FrameSetZOrder(profession, 6);
+        FrameSendMsg(profession, PROFESSION_ICON_MSG_SET_AGENT, agent, nullptr);
+    }
+}
+
+bool TargetProfessionHidden(const CharClient::CCharacter* target) {
+    const TvtClient::CContext* tvt = TvtClientModule();
+    CharClient::CContext* chars = CharClientContext();
+    const CharClient::CCharacter* controlled = chars ? chars->GetControlledCharacter() : nullptr;
+    // A character's team is its large-scale PvP side value.
+    return target && controlled && tvt && tvt->IsTvtMap() && target->GetServerValue() != controlled->GetServerValue();
 }
 
 void CTargetCharacterFrame::Teardown() {
@@ -251,11 +262,20 @@ int32_t CTargetCharacterFrame::NativeSize(FrameParam p1) {
 }
 
 void CTargetCharacterFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
-    if (msgId == FRAME_MSG_LAYOUT)
+    if (msgId == FRAME_MSG_LAYOUT) {
         Layout();
-    else if (msgId == FRAME_MSG_BUILD_CONTENT)
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
         if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
             Draw(*rec);
+    } else if (msgId == FRAME_MSG_MOUSE_DOWN) {
+        // The right button opens the character's menu, the left closes it.
+        const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>();
+        if (msg && msg->button == 2 && m_agent.Get())
+            ContextMenuOpenForAgent(ThisFrame(), TARGET_CHILD_MENU, {msg->x, msg->y}, m_agent.Get());
+        else if (msg && msg->button == 0)
+            if (const FrameId menu = FrameGetChild(ThisFrame(), TARGET_CHILD_MENU))
+                FrameDestroy(menu);
+    }
 }
 
 //============================================================================

@@ -9,6 +9,10 @@
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AgentViewContext.h"
 
+namespace CharClient {
+class CCharacter;
+}
+
 struct FrameBuildContentRec;
 
 namespace Ui::AgentStatus {
@@ -18,6 +22,8 @@ constexpr int32_t TARGET_FRAME_ZORDER = 300006;
 constexpr uint32_t TARGET_ANCHOR = 49;
 
 enum : int32_t {
+    // The character's context menu while it is open.
+    TARGET_CHILD_MENU = 0,
     TARGET_CHILD_PORTRAIT = 1,
     TARGET_CHILD_BUFFS = 2,
     TARGET_CHILD_HEALTH = 3,
@@ -106,6 +112,9 @@ public:
 private:
     TRef<Agent::IAgent> m_agent;
 };
+
+// In team-versus-team play a target of another team shows no profession.
+bool TargetProfessionHidden(const CharClient::CCharacter* target);
 
 }  // namespace Ui::AgentStatus
 

@@ -25,6 +25,7 @@
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/HeroDialog/Achievements/AchEntry.h"
+#include "Game/Ui/Widgets/Hint/HintPanels.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -331,6 +332,12 @@ void CAlertAchievementGenericFrame::Activate() {
     PrefSetValue(PREF_VALUE_HERO_TAB, HERO_TAB_ACHIEVEMENTS);
     if (CDialogMgr* dialogs = UiGetDialogMgr())
         dialogs->OpenHero();
+    // The achievements page shows the tracked achievement.
+    const auto* achievement = reinterpret_cast<const Content::CAchievementDef*>(m_achievement);
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr;
+    if (achievement && player && player->GetAchievementMgr())
+        player->GetAchievementMgr()->SetTrackedAchievement(achievement->GetDataId());
 }
 
 void CAlertAchievementGenericFrame::Layout(const FrameLayoutRec& rec) {
@@ -416,6 +423,31 @@ int32_t CAlertAchievementGenericFrame::NativeSize(FrameParam p1) {
 // Level-up unlock contents
 //============================================================================
 
+namespace {
+constexpr uint32_t TEXT_LITERAL = 49787;
+}  // namespace
+
+// The unlock table gives no texts of its own: a plain title, and the keys
+// that open what the level brought.
+const wchar* AlertLevelUpUnlockTitle() {
+    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(7, u"New at This Level")});
+}
+
+const wchar* AlertLevelUpUnlockDescription(uint32_t hotkey0, uint32_t hotkey1) {
+    const bool first = hotkey0 != ::Alert::ALERT_HOTKEY_NONE;
+    const bool second = hotkey1 != ::Alert::ALERT_HOTKEY_NONE;
+    if (!first && !second)
+        return nullptr;
+    const wchar* text = TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(7, u"Press ")});
+    if (first)
+        text = TextAppendCodedArgs(text, HintKeyName(hotkey0), {});
+    if (first && second)
+        text = TextAppendIdArgs(text, TEXT_LITERAL, {TextParamString(7, u" or ")});
+    if (second)
+        text = TextAppendCodedArgs(text, HintKeyName(hotkey1), {});
+    return TextAppendIdArgs(text, TEXT_LITERAL, {TextParamString(7, u" to see what is new.")});
+}
+
 CAlertContentsLevelUpUnlockFrame::CAlertContentsLevelUpUnlockFrame() {
     AlertModule()->AddNotify(this);
     m_registered = true;
@@ -450,7 +482,8 @@ void CAlertContentsLevelUpUnlockFrame::Create(const FrameParam* createParam) {
         const CtlBtnIconParams button = {32.0f, 32.0f, {4.0f, 4.0f, 28.0f, 28.0f}, {close, closeHover, nullptr, nullptr}};
         FrameCreate(self, FRAME_STYLE_PARENT_LAYOUT, UNLOCK_CHILD_CLOSE, CtlBtnIconProc, &button);
     }
-    CreateText(self, 0x30, UNLOCK_CHILD_TITLE, nullptr, 11);
+    const auto* unlock = static_cast<const ::Alert::CAlertLevelUpUnlock*>(alert);
+    CreateText(self, 0x30, UNLOCK_CHILD_TITLE, AlertLevelUpUnlockTitle(), 11);
     if (const FrameId image = FrameCreate(self, 0xB0, UNLOCK_CHILD_IMAGE, &SimpleImage::CSimpleImageFrame::Proc,
                                           nullptr)) {
         wchar art[FILE_ID_PATH_CHARS] = {};
@@ -458,7 +491,8 @@ void CAlertContentsLevelUpUnlockFrame::Create(const FrameParam* createParam) {
             if (SimpleImage::CSimpleImageFrame* picture = SimpleImage::CSimpleImageFrame::FromFrameId(image))
                 picture->SetImage(art, {128.0f, 128.0f}, {16.0f, 8.0f, 124.0f, 128.0f});
     }
-    CreateText(self, 0x30, UNLOCK_CHILD_DESCRIPTION, nullptr, 3);
+    CreateText(self, 0x30, UNLOCK_CHILD_DESCRIPTION,
+               AlertLevelUpUnlockDescription(unlock->Hotkey0(), unlock->Hotkey1()), 3);
     FrameMouseEnable(self, 0x11);
 }
 

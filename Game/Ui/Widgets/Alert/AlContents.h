@@ -99,6 +99,11 @@ private:
     bool m_hover = false;
 };
 
+// The level-up unlock's title, and its description naming the keys of the
+// unlock (ALERT_HOTKEY_NONE: none); null without keys.
+const wchar* AlertLevelUpUnlockTitle();
+const wchar* AlertLevelUpUnlockDescription(uint32_t hotkey0, uint32_t hotkey1);
+
 class CAlertContentsLevelUpUnlockFrame final : public TCtlInstance<CAlertContentsLevelUpUnlockFrame>,
                                                public ::Alert::IAlertNotify {
 public:

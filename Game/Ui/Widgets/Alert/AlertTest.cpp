@@ -330,6 +330,7 @@ namespace {
 TEST_F(AlertTrayTest, AClickedPopUpOpensTheAchievementsTabAndKeepsItsAlert) {
     Content::CAchievementDef achievement = {};
     achievement.m_header.m_contentType = Content::CAchievementDef::TYPE;
+    achievement.m_DataId = 77;
     const FrameId id = Tray(ALERT_TRAY_ACHIEVEMENT, &CTrayAchievementFrame::Proc);
     AlertModule()->OnAchievementProgress(&achievement.m_header);
     CTrayAchievementFrame* tray = CTrayAchievementFrame::FromFrameId(id);
@@ -338,6 +339,8 @@ TEST_F(AlertTrayTest, AClickedPopUpOpensTheAchievementsTabAndKeepsItsAlert) {
     ASSERT_TRUE(popup);
     Mouse(popup, FRAME_MSG_MOUSE_DOWN, 0, true);
     EXPECT_EQ(4u, PrefGetValue(23));
+    // The achievements page shows it.
+    EXPECT_EQ(77u, m_context->PlayerFind(2)->GetAchievementMgr()->GetTrackedAchievement());
     // The alert stays until the pop-up goes.
     EXPECT_EQ(1u, AlertModule()->GetAlertCount(ALERT_GROUP_ACHIEVEMENT));
     EXPECT_TRUE(FrameIsValid(popup));
@@ -402,6 +405,16 @@ TEST_F(AlertTrayTest, UnlockPromptsGoToTheQueueAndCloseThroughTheirAlert) {
     EXPECT_EQ(2u, AlertModule()->GetAlertCount(ALERT_GROUP_PROMPT));
     const FrameId contents = FrameCreate(parent, 0x10, 9, &CAlertContentsLevelUpUnlockFrame::Proc, &prompted[0]);
     ASSERT_TRUE(contents);
+    // Row 0 opens with the hero key only; row 1 names the swap key too.
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(contents, 3), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    const std::u16string description = CtlTest::Str(coded);
+    EXPECT_NE(std::u16string::npos, description.find(u"Press "));
+    EXPECT_EQ(std::u16string::npos, description.find(u" or "));
+    EXPECT_NE(std::u16string::npos, std::u16string(AlertLevelUpUnlockDescription(157, 145)).find(u" or "));
+    const std::u16string both = AlertLevelUpUnlockDescription(157, 145);
+    EXPECT_NE(both, std::u16string(AlertLevelUpUnlockDescription(157, ::Alert::ALERT_HOTKEY_NONE)));
+    EXPECT_EQ(nullptr, AlertLevelUpUnlockDescription(::Alert::ALERT_HOTKEY_NONE, ::Alert::ALERT_HOTKEY_NONE));
     const FrameId close = FrameGetChild(contents, 0);
     ASSERT_TRUE(close);
     FrameNotifyRec rec = {close, 0, FRAME_NOTIFY_EX, 0, nullptr};

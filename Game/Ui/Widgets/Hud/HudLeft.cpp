@@ -1,5 +1,7 @@
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 
+#include "Game/Content/ContentValue.h"
+
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
@@ -152,12 +154,32 @@ void CLeft::OnControlledCharacterChanged(CharClient::CCharacter* previous) {
 // Right panel
 //============================================================================
 
+const wchar* HudSectorNameText(const Content::CSectorDef* sectorDef) {
+    uint32_t textId = 0;
+    if (sectorDef)
+        sectorDef->GetTextName(&textId);
+    return textId ? ContentTextToString(textId) : TextEncodeId(TEXT_NO_SECTOR);
+}
+
+CRight::CRight() : m_sectors(SectorClientContext()) {
+    if (m_sectors)
+        m_sectors->AddNotify(this);
+}
+
+CRight::~CRight() {
+    if (m_sectors)
+        m_sectors->RemoveNotify(this);
+}
+
+void CRight::OnCurrentSectorChanged(const Content::CSectorDef* sectorDef) {
+    CtlTextSetText(FrameGetChild(ThisFrame(), HUD_RIGHT_CHILD_SECTOR), HudSectorNameText(sectorDef));
+}
+
 void CRight::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId self = ThisFrame();
-    // No sector is known to the client yet: the panel names none.
     const FrameId sector = FrameCreate(self, 0x10, HUD_RIGHT_CHILD_SECTOR, CtlTextProc, nullptr);
-    CtlTextSetText(sector, TextEncodeId(TEXT_NO_SECTOR));
+    CtlTextSetText(sector, HudSectorNameText(m_sectors ? m_sectors->GetCurrentSector() : nullptr));
     CtlTextSetStyle(sector, 3);
     CtlSetMsg83(sector, 0x40);
     FrameSetZOrder(sector, 3);

@@ -6,6 +6,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Sector/SectorClient.h"
 
 struct FrameLayoutRec;
 
@@ -64,18 +65,30 @@ protected:
     ~IRight() = default;
 };
 
-class CRight final : public TFrame<CRight, IRight> {
+class CRight final : public TFrame<CRight, IRight>, public SectorClient::ISectorNotify {
 public:
+    CRight();
+    ~CRight();
+    CRight(const CRight&) = delete;
+    CRight& operator=(const CRight&) = delete;
     void Create(const FrameParam* createParam);
     int32_t NativeSize(FrameParam p1);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     void SetFadeAmounts(float notAlive, float dead) override;
 
+    // SectorClient::ISectorNotify
+    void OnCurrentSectorChanged(const Content::CSectorDef* sectorDef) override;
+    void OnSectorContextDestroyed() override { m_sectors = nullptr; }
+
 private:
     void Layout(const FrameLayoutRec& rec);
     Vec2 CompassSize() const;
 
+    SectorClient::IContext* m_sectors = nullptr;
     uint32_t m_flags = 0;
 };
+
+// The coded text of a sector's name; text 49789 without a sector.
+const wchar* HudSectorNameText(const Content::CSectorDef* sectorDef);
 
 }  // namespace Ui::Hud

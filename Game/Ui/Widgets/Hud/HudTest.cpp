@@ -14,6 +14,8 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentValue.h"
+#include "Game/Sector/SectorClient.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -317,6 +319,29 @@ TEST_F(HudTest, RightPanelNamesNoSectorAndItsMapButtonOpensTheWorldMap) {
     EXPECT_EQ(std::vector<uint32_t>{1}, opened);
     FrameDestroy(listener);
     FrameDestroy(right);
+}
+
+TEST_F(HudTest, RightPanelNamesTheCurrentSectorAndFollowsIt) {
+    SectorClient::CContext sectors;
+    SectorClientContextSet(&sectors);
+    Content::CSectorDef first = {}, second = {};
+    first.m_TextName = 5001;
+    second.m_TextName = 5002;
+    sectors.SetCurrentSector(&first);
+    const FrameId right = FrameCreate(parent, 0x10, HUD_CHILD_RIGHT, &CRight::Proc, nullptr);
+    const auto shown = [&] {
+        TFArray<wchar> coded;
+        FrameSendMsg(FrameGetChild(right, HUD_RIGHT_CHILD_SECTOR), CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    };
+    EXPECT_EQ(std::u16string(ContentTextToString(5001)), shown());
+    sectors.SetCurrentSector(&second);
+    EXPECT_EQ(std::u16string(ContentTextToString(5002)), shown());
+    sectors.SetCurrentSector(nullptr);
+    EXPECT_EQ(std::u16string(TextEncodeId(49789)), shown());
+    FrameDestroy(right);
+    sectors.SetCurrentSector(&first);  // no panel is told any more
+    SectorClientContextSet(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 
+#include "Game/Ui/Services/Interaction/Interaction.h"
+
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
@@ -272,9 +274,7 @@ uint32_t CInteractButtonFrame::Use() {
     }
     if (IsLateInWipeOut() || !m_character || !m_target.Get())
         return 0;
-    // The interaction itself is the interaction service's; it has no
-    // orders to give yet.
-    return 0;
+    return InteractionUseAgent(m_target.Get()) ? 1 : 0;
 }
 
 void CInteractButtonFrame::Advance(float seconds) {

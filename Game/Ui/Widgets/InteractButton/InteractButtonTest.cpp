@@ -2,6 +2,7 @@
 
 #include "Engine/Frame/FrInput.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Loot/LootStub.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -111,6 +112,32 @@ TEST_F(InteractButtonTest, LootComesFirst) {
     m_button->SetTarget(&m_other);
     EXPECT_EQ(InteractLookOfLoot(0).icon, m_button->GetArt());
     LootClientContextSet(nullptr);
+}
+
+// The interaction selection names one agent.
+class CInteractionSelection final : public AgentSelection::IAgentSelection {
+public:
+    Agent::IAgent* GetInteractionSelection() override { return agent; }
+    Agent::IAgent* agent = nullptr;
+};
+
+TEST_F(InteractButtonTest, AClickUsesTheTargetThroughTheInteraction) {
+    CInteractionSelection selection;
+    selection.agent = &m_other;
+    AgentSelectionContextSet(&selection);
+    CLoot loot;
+    loot.serverState = true;
+    LootClientContextSet(&loot);
+    m_button->SetTarget(&m_other);
+    Run(0.5f);
+    EXPECT_EQ(1u, m_button->Use());
+    EXPECT_EQ(1, loot.opened) << "the target's loot opens";
+    // Another agent than the interaction selection starts nothing.
+    selection.agent = nullptr;
+    EXPECT_EQ(0u, m_button->Use());
+    EXPECT_EQ(1, loot.opened);
+    LootClientContextSet(nullptr);
+    AgentSelectionContextSet(nullptr);
 }
 
 TEST(InteractLootTextTest, TheLabelFollowsTheLootType) {

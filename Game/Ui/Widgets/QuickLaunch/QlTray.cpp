@@ -249,8 +249,6 @@ constexpr HolderSpec TRADING_POST = {{{111393, 111393, 111393, 111393}}, 0, 4770
                                      [] { Toggles()->ToggleTradingPost(); }, false};
 constexpr HolderSpec PVP = {{{356945, 356946, 356947, 356945}}, CTL_BTN_ICON_STYLE_OWNER_KEY, 177640, 0, 0,
                             [] { Toggles()->TogglePvpDialogue(); }, true};
-constexpr HolderSpec CONTACTS = {{{111759, 111760, 111761, 111762}}, 0, 18135, 155, 0,
-                                 [] { Toggles()->ToggleContacts(); }, false};
 // Never shown by its table flags.
 constexpr HolderSpec BUG_REPORT = {{{157276, 157278, 157277, 157276}}, CTL_BTN_ICON_STYLE_OWNER_KEY, 49787, 0, 0,
                                    [] { QualityAssuranceClientContext()->OpenBugReportDialog(); }, false,
@@ -269,9 +267,6 @@ int32_t QuickLaunchTradingPostProc(const FrameMsgHdr& hdr, FrameParam p1, FrameP
 }
 int32_t QuickLaunchPvpProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return THolder<PVP>::Proc(hdr, p1, p2);
-}
-int32_t QuickLaunchContactsProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return THolder<CONTACTS>::Proc(hdr, p1, p2);
 }
 int32_t QuickLaunchBugReportProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return THolder<BUG_REPORT>::Proc(hdr, p1, p2);

@@ -8,6 +8,7 @@
 #include "Game/Char/CharSkillMgr.h"
 #include "Game/Char/CharTraitMgr.h"
 #include "Game/Mail/MailClientContext.h"
+#include "Game/Portal/PortalModel.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 
 namespace Ui::QuickLaunch {
@@ -16,6 +17,7 @@ enum : uint32_t {
     QL_FLAG_NOT_ON_MAP_TYPE_7 = 0x01,
     QL_FLAG_NEVER = 0x02,
     QL_FLAG_TVT_ONLY = 0x04,
+    // Hides the entry everywhere; only the contacts entry carries it.
     QL_FLAG_HIDDEN = 0x10,
     QL_FLAG_CHAR_CREATE = 0x20,
     QL_FLAG_CHAR_SELECT = 0x40,
@@ -106,6 +108,10 @@ void QuickLaunchSetLaunchButtonActive(uint32_t button, bool active);
 
 // The mail badge: the count below the configured high count, else "!".
 constexpr uint32_t QL_CONFIG_MAIL_COUNT_HIGH = 159;
+// The contacts badge's count: the friends (contacts followed, or mutual)
+// whose users are online; leaving, a contact on its way out, is skipped.
+uint32_t QuickLaunchOnlineFriendCount(const PortalClient::IContext* portal, const PortalClient::IContact* leaving);
+
 // The inventory's fullness picture: none, nearly full, full.
 uint32_t QuickLaunchFullnessArt(uint32_t used, uint32_t total);
 

@@ -4,7 +4,10 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/ToolTip/SkillTip.h"
 
 namespace Ui {
 namespace SkillSelect {
@@ -32,6 +35,20 @@ void CSkillEntry::Setup(const Content::CSkillDef* skillDef, CharClient::ICharact
     image->SetSkill(skillDef, 0);
     const uint32_t locale = character ? character->GetAgentStateGroup() : 0;
     image->SetSkillIsUnavailable(!(skillDef && ConstCharSkillLocaleAllowed(skillDef, locale)));
+    if (FrameGetChild(ThisFrame(), CHILD_TOOLTIP))
+        ShowTooltip(true);
+}
+
+void CSkillEntry::ShowTooltip(bool show) {
+    const FrameId self = ThisFrame();
+    if (const FrameId old = FrameGetChild(self, CHILD_TOOLTIP))
+        FrameDestroy(old);
+    if (!show || !m_skillDef)
+        return;
+    const FrameId dialog = CtlDialogCreateDefault(self, CHILD_TOOLTIP, 0, &Tooltip::CSkillTipFrame::Proc, nullptr);
+    const FrameId host = dialog ? CtlDialogGetPageFrame(dialog) : 0;
+    if (Tooltip::CSkillTipFrame* tip = Tooltip::CSkillTipFrame::FromFrameId(host ? FrameGetChild(host, 0) : 0))
+        tip->SetSkill(m_character, m_skillDef);
 }
 
 void CSkillEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -42,9 +59,11 @@ void CSkillEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
                 GridSelectEntryChosen(ThisFrame());
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1))
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
                 if (SkillImage::CSkillImage* image = Image())
                     image->SetInputIsHovering(msg->inside != 0);
+                ShowTooltip(msg->inside != 0);
+            }
             break;
         case FRAME_MSG_LAYOUT:
             WidgetFitFirstChild(ThisFrame(), p1.As<const FrameLayoutRec>());

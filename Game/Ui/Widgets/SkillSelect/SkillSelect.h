@@ -46,6 +46,8 @@ public:
 
     void Setup(const Content::CSkillDef* skillDef, CharClient::ICharacter* character, uint32_t value, bool equipped,
                bool locked);
+    // The skill tooltip while the pointer is over the entry.
+    static constexpr int32_t CHILD_TOOLTIP = 1;
     const Content::CSkillDef* GetSkill() const { return m_skillDef; }
     uint32_t GetValue() const { return m_value; }
     SkillImage::CSkillImage* Image() const;
@@ -53,6 +55,8 @@ public:
     void OnSkillImageFlip() override {}
 
 private:
+    void ShowTooltip(bool show);
+
     CharClient::ICharacter* m_character = nullptr;
     const Content::CSkillDef* m_skillDef = nullptr;
     uint32_t m_value = 0;

@@ -95,4 +95,24 @@ TEST_F(SelectTest, LockedTraitEntriesIgnoreClicks) {
     EXPECT_NE(0u, image->GetFlags() & Ui::CTraitImage::FLAG_ASSIGNED);
 }
 
+TEST_F(SelectTest, HoveredEntriesShowTheirTooltipEvenWhenLocked) {
+    using Ui::SkillSelect::CSkillEntry;
+    using Ui::TraitSelect::CTraitEntry;
+    const FrameId skills = FrameCreate(parent, 0x95, 2, &Ui::SkillSelect::CSkillSelect::Proc, nullptr);
+    Ui::SkillSelect::CSkillSelect::FromFrameId(skills)->AddEntry(&m_landSkill, nullptr, 1, false, false, false);
+    const FrameId skill = FrameGetChild(FrameGetChild(skills, 0), 1);
+    Mouse(skill, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_NE(0u, FrameGetChild(skill, CSkillEntry::CHILD_TOOLTIP));
+    Mouse(skill, FRAME_MSG_MOUSE_OVER, 0, false);
+    EXPECT_EQ(0u, FrameGetChild(skill, CSkillEntry::CHILD_TOOLTIP));
+
+    const FrameId traits = FrameCreate(parent, 0x95, 3, &Ui::TraitSelect::CTraitSelect::Proc, nullptr);
+    Ui::TraitSelect::CTraitSelect::FromFrameId(traits)->AddEntry(&m_trait, nullptr, 5, false, true, false);
+    const FrameId trait = FrameGetChild(FrameGetChild(traits, 0), 1);
+    Mouse(trait, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_NE(0u, FrameGetChild(trait, CTraitEntry::CHILD_TOOLTIP));
+    Mouse(trait, FRAME_MSG_MOUSE_OVER, 0, false);
+    EXPECT_EQ(0u, FrameGetChild(trait, CTraitEntry::CHILD_TOOLTIP));
+}
+
 }  // namespace

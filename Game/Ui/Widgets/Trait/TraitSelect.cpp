@@ -2,7 +2,9 @@
 
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/ToolTip/TtTrait.h"
 
 namespace Ui {
 namespace TraitSelect {
@@ -28,6 +30,18 @@ void CTraitEntry::Setup(const Content::CTraitDef* trait, CharClient::ICharacter*
         image->SetLocked(locked);
         image->SetTrait(trait);
     }
+    if (FrameGetChild(ThisFrame(), CHILD_TOOLTIP))
+        ShowTooltip(true);
+}
+
+void CTraitEntry::ShowTooltip(bool show) {
+    const FrameId self = ThisFrame();
+    if (const FrameId old = FrameGetChild(self, CHILD_TOOLTIP))
+        FrameDestroy(old);
+    if (!show || !GetTrait())
+        return;
+    const TtTraitParam param = {GetTrait(), m_character};
+    CtlDialogCreateDefault(self, CHILD_TOOLTIP, 0, TtTraitProc, FrameParam(&param));
 }
 
 void CTraitEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -38,9 +52,12 @@ void CTraitEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
                 GridSelectEntryChosen(ThisFrame());
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1); msg && !m_locked)
-                if (CTraitImage* image = Image())
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1)) {
+                // A locked trait shows no hover shading; its tooltip still opens.
+                if (CTraitImage* image = Image(); image && !m_locked)
                     image->SetHovering(msg->inside != 0);
+                ShowTooltip(msg->inside != 0);
+            }
             break;
         case FRAME_MSG_LAYOUT:
             WidgetFitFirstChild(ThisFrame(), p1.As<const FrameLayoutRec>());

@@ -46,12 +46,16 @@ public:
 
     void Setup(const Content::CTraitDef* trait, CharClient::ICharacter* character, uint32_t value, bool assigned,
                bool locked);
+    // The trait's tooltip while the pointer is over the entry.
+    static constexpr int32_t CHILD_TOOLTIP = 1;
     const Content::CTraitDef* GetTrait() const { return m_wrapper.GetTrait(); }
     uint32_t GetValue() const { return m_value; }
     bool IsLocked() const { return m_locked; }
     CTraitImage* Image() const;
 
 private:
+    void ShowTooltip(bool show);
+
     CharClient::ICharacter* m_character = nullptr;
     bool m_locked = false;
     CTraitToSkillDefWrapper m_wrapper;
