@@ -462,9 +462,11 @@ TEST_F(HdPaperDollTest, WithStereoRenderingOnTheDollsPartsTakeTheStereoDepth) {
     AgentView::AvContextGet()->OnCharacterCreated(m_character);
     CPaperDoll* doll = Open();
     ASSERT_TRUE(doll && doll->IsReady());
-    // A frame without area renders nothing (it has no projection).
-    FrameSetPlacement(m_frame, {0.0f, 0.0f}, {0.0f, 0.0f});
-    ui.Frame();
+    // A doll laid out without area has no projection and renders nothing.
+    const FrameId dollFrame = FrameGetChild(m_frame, 0);
+    const FrameLayoutRec empty = {0.0f, 0.0f, {0.0f, 0.0f, 0.0f, 0.0f}};
+    Send(dollFrame, FRAME_MSG_LAYOUT, &empty);
+    Send(dollFrame, FRAME_MSG_ADVANCE);
     FrameSetPlacement(m_frame, {0.0f, 0.0f}, {200.0f, 300.0f});
     ui.Frame();
     EXPECT_EQ(0u, doll->GetStereoPartCount()) << "stereo is off";
