@@ -216,6 +216,12 @@ void CModel::AddRenderFlags(uint32_t bits, bool toLinked) {
         ForEachLinkedChild([bits](CModel* child, uint32_t) { child->AddRenderFlags(bits, true); });
 }
 
+void CModel::CollectDrawModels(TFArray<CIGrModel*>* out) const {
+    if (m_model)
+        out->Add(m_model);
+    ForEachLinkedChild([out](CModel* child, uint32_t) { child->CollectDrawModels(out); });
+}
+
 void CModel::SetCategory(uint32_t category) {
     m_flags &= ~(MODEL_FLAG_CATEGORY_1 | MODEL_FLAG_CATEGORY_4 | MODEL_FLAG_CATEGORY_6 | MODEL_FLAG_CATEGORY_11);
     switch (category) {

@@ -373,6 +373,8 @@ public:
     void ClearRenderFlags(uint32_t bits, bool toLinked);
     void AddRenderFlags(uint32_t bits, bool toLinked);
     uint32_t GetRenderFlags() const { return m_renderFlags; }
+    // The graphics models this model and its linked children draw with.
+    void CollectDrawModels(TFArray<CIGrModel*>* out) const;
     void SetCategory(uint32_t category) override;
     void SeedRandom(uint32_t seed) override;
     void SetVisible(bool on) override;

@@ -712,6 +712,11 @@ const wchar* ConstCharGetPersonalityName(uint32_t type) {
     return TextEncodeId(type < std::size(NAMES) ? NAMES[type] : TEXT_UNKNOWN);
 }
 
+const wchar* ConstCharGetPersonalityValueName(uint32_t index) {
+    static constexpr const wchar* NAMES[] = {u"Allure", u"Poise", u"Fervor"};
+    return LiteralText(index < std::size(NAMES) ? NAMES[index] : u"");
+}
+
 float ConstCharGetScaleFactor(uint8_t value) {
     return value > 15 ? 1.0f : 0.9f + 0.2f * static_cast<float>(value) / 15.0f;
 }

@@ -178,6 +178,8 @@ uint32_t ConstCharGetHealth(uint32_t profession, uint32_t level, uint32_t count)
 uint32_t ConstCharPersonality(float allure, float poise, float fervor);
 // The coded name of a personality type (0 to 9); another type names text 49789.
 const wchar* ConstCharGetPersonalityName(uint32_t type);
+// The coded name of a personality value: 0 allure, 1 poise, 2 fervor.
+const wchar* ConstCharGetPersonalityValueName(uint32_t index);
 float ConstCharGetScaleFactor(uint8_t value);
 uint32_t ConstCharLevelDifferenceKind(uint32_t first, uint32_t second);
 bool ConstCharItemMatchesType(const Content::CItemDef* item, uint32_t type);

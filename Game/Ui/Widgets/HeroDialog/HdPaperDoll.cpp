@@ -10,6 +10,7 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrRender.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTex.h"
@@ -54,6 +55,8 @@ constexpr uint32_t WEAPON_SET_LOCALE = 2;
 constexpr uint32_t RENDER_FLAGS = 0x20;
 constexpr uint32_t MODEL_RENDER_BITS = 0xFF;
 constexpr uint32_t POSTPROC_FLAG_DOLL = 0x800;
+// The parts' stereo depth is the device's stereo parameter less this.
+constexpr float STEREO_DEPTH_OFFSET = 4.0f;
 constexpr float BASE_DEPTH = -10000.0f;
 constexpr float HEIGHT_SHARE = 0.85f;
 constexpr uint32_t TEXTURE_STAGE_UNBOUND = 5;
@@ -729,6 +732,11 @@ void CPaperDoll::MakeRenderTarget(float width, float height) {
 void CPaperDoll::Render() {
     if ((!m_composite && !m_model) || !m_renderTarget || !m_camera)
         return;
+    // A frame without area has no projection; the camera would see through
+    // an empty one.
+    PaperDollProjection projection = {};
+    if (!PaperDollProject(m_targetWidth, m_targetHeight, m_frustumTopFraction, &projection))
+        return;
     if (m_model)
         m_model->AddRenderFlags(MODEL_RENDER_BITS, true);
     const bool postProc = PostProcTestFlag(POSTPROC_FLAG_DOLL);
@@ -751,12 +759,16 @@ void CPaperDoll::Render() {
     GrTransLookAt(GR_TRANSFORM_VIEW, {0.0f, -m_cameraDistance, BASE_DEPTH}, {0.0f, 0.0f, BASE_DEPTH},
                   {0.0f, 0.0f, -1.0f});
     GrTransIdentity(GR_TRANSFORM_PROJECTION);
-    PaperDollProjection projection = {};
-    if (PaperDollProject(m_targetWidth, m_targetHeight, m_frustumTopFraction, &projection))
-        GrTransPerspective(GR_TRANSFORM_PROJECTION, projection.rect, projection.nearDistance,
-                           projection.farDistance);
+    GrTransPerspective(GR_TRANSFORM_PROJECTION, projection.rect, projection.nearDistance, projection.farDistance);
     if (m_composite)
         m_composite->Update();
+    m_drawModels.SetCount(0);
+    if (m_model && GrGetMetric(GR_METRIC_STEREO)) {
+        m_model->CollectDrawModels(&m_drawModels);
+        const float depth = GrGetStereoParam() - STEREO_DEPTH_OFFSET;
+        for (CIGrModel* part : m_drawModels)
+            GrModelSetStereoDepth(part, depth);
+    }
 
     GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, 0);
     GrSetTexture(nullptr, TEXTURE_STAGE_UNBOUND);

@@ -100,6 +100,8 @@ public:
     bool IsTopMaterial(EffectClient::IEffect*) override { return false; }
     bool IsActiveMaterial(EffectClient::IEffect*) override { return false; }
     bool IsReady() override { return m_model && m_model->IsReady(); }
+    // The parts the last frame gave a stereo depth (none while stereo is off).
+    uint32_t GetStereoPartCount() const { return m_drawModels.Count(); }
     void PlaceEffect(EffectClient::IEffect*, uint32_t, const Vec3&, const Vec3&) override {}
     void PlaySound(uint32_t, uint32_t) override {}
     void RemoveMaterial(EffectClient::IEffect*) override {}
@@ -186,6 +188,8 @@ private:
     float m_rotation = 0.0f;
     Weapon m_weapons[2];
     ItemClient::IItem* m_weaponOverride = nullptr;
+    // The parts drawn with a stereo depth while stereo rendering is on.
+    TFArray<CIGrModel*> m_drawModels;
 };
 
 }  // namespace Ui::HeroDialog

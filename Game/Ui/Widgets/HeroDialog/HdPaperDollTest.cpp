@@ -1,6 +1,11 @@
 #include "Game/Ui/Widgets/HeroDialog/HdPaperDoll.h"
 
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTransform.h"
+#include "Engine/Model/ModelEffectTestSupport.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/AgentView/AvContext.h"
@@ -395,7 +400,7 @@ public:
         if (!copy)
             return {};
         NModel::CModel* model =
-            ModelCreate(u"beast.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+            ModelCreate(path, NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
         made.push_back(model);
         return {new AgentView::CAvEngineModel(model, nullptr), nullptr};
     }
@@ -411,6 +416,7 @@ public:
         return nullptr;
     }
     std::vector<NModel::CModel*> made;
+    const wchar* path = u"beast.mdl";
 };
 
 }  // namespace
@@ -435,6 +441,47 @@ TEST_F(HdPaperDollTest, AViewsCopyWithoutCompositeIsShownAsItIs) {
     EXPECT_LT(model->GetRefCount(), held) << "the doll let go of its copy";
     model->Release();
 
+    AgentView::AvContextGet()->OnCharacterDestroyed(m_character);
+    AgentView::AvCharSetModelBuilder(nullptr);
+}
+
+// Stereo rendering is off on this platform's devices; a device that reports
+// it on gives every drawn part of the doll's model the stereo depth.
+TEST_F(HdPaperDollTest, WithStereoRenderingOnTheDollsPartsTakeTheStereoDepth) {
+    CGrTestDevice device;
+    ASSERT_TRUE(device.Get());
+    // The projection the game's view leaves current.
+    GrTransIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransPerspective(GR_TRANSFORM_PROJECTION, {-1.0f, -1.0f, 1.0f, 1.0f}, 1.0f, 1000.0f);
+    ModelTest::CMemoryAssets assets;
+    // A mesh with a material, so that the model has something to draw.
+    assets.Put(u"drawn.mdl", ModelTest::EffectModelFile("drawn", [](NModel::CModelFileWriter&) {}));
+    CSpeciesCopies copies;
+    copies.path = u"drawn.mdl";
+    AgentView::AvCharSetModelBuilder(&copies);
+    AgentView::AvContextGet()->OnCharacterCreated(m_character);
+    CPaperDoll* doll = Open();
+    ASSERT_TRUE(doll && doll->IsReady());
+    // A doll laid out without area has no projection and renders nothing.
+    const FrameId dollFrame = FrameGetChild(m_frame, 0);
+    const FrameLayoutRec empty = {0.0f, 0.0f, {0.0f, 0.0f, 0.0f, 0.0f}};
+    Send(dollFrame, FRAME_MSG_LAYOUT, &empty);
+    Send(dollFrame, FRAME_MSG_ADVANCE);
+    FrameSetPlacement(m_frame, {0.0f, 0.0f}, {200.0f, 300.0f});
+    ui.Frame();
+    EXPECT_EQ(0u, doll->GetStereoPartCount()) << "stereo is off";
+
+    GrSetModeMetricEx(GR_MODE_WINDOWED, GR_METRIC_STEREO, 1, 0);
+    GrSetStereoParam(10.0f);
+    ui.Frame();
+    EXPECT_EQ(1u, GrGetMetric(GR_METRIC_STEREO));
+    EXPECT_GE(doll->GetStereoPartCount(), 1u);
+    GrSetModeMetricEx(GR_MODE_WINDOWED, GR_METRIC_STEREO, 0, 0);
+    ui.Frame();
+    EXPECT_EQ(0u, doll->GetStereoPartCount());
+
+    FrameDestroy(m_frame);
+    m_frame = 0;
     AgentView::AvContextGet()->OnCharacterDestroyed(m_character);
     AgentView::AvCharSetModelBuilder(nullptr);
 }

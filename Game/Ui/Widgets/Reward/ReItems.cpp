@@ -7,6 +7,7 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
@@ -332,8 +333,11 @@ void CRewardItem::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             }
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (p1.U32() && m_itemDef && !FrameGetChild(self, ITEM_CHILD_TOOLTIP))
-                CtlTooltipCreateText(self, ITEM_CHILD_TOOLTIP, TextEncodeId(m_itemDef->m_TextName), nullptr, 0x30);
+            if (p1.U32() && m_itemDef && !FrameGetChild(self, ITEM_CHILD_TOOLTIP)) {
+                ItemToolTipCreateParams params;
+                params.itemDef = m_itemDef;
+                CtlDialogCreatePage(self, ITEM_CHILD_TOOLTIP, 0, &ToolTip::CItemToolTipFrame::Proc, &params);
+            }
             FrameInvalidateContent(self);
             break;
         case FRAME_MSG_BUILD_CONTENT:

@@ -9,6 +9,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
+#include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 #include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,20 @@ TEST_F(RewardTest, SingleSelectableItemIsPickedByItselfButWaitsForAccept) {
     EXPECT_TRUE(Closes().empty());
     Click(Button());
     EXPECT_EQ(Closes(), std::vector<uint32_t>{m_defs.Weapon(3)->m_DataId});
+}
+
+// Resting on a reward item shows the item tooltip of its definition, once.
+TEST_F(RewardTest, ARewardItemShowsTheItemTooltipOfItsDefinition) {
+    AddReward(&m_guaranteed, m_defs.Weapon(2), 1);
+    Open({nullptr, &m_bundle.m_header});
+    const FrameId item = FrameGetChild(FrameGetChild(Items(), REWARD_ITEMS_CHILD_GUARANTEED), 0);
+    ASSERT_NE(item, 0u);
+    Send(item, FRAME_MSG_MOUSE_OVER, 1u);
+    const FrameId host = FrameGetChild(item, 1);
+    ASSERT_NE(host, 0u);
+    EXPECT_NE(Ui::ToolTip::CItemToolTipFrame::FromFrameId(FrameGetChild(host, 0)), nullptr);
+    Send(item, FRAME_MSG_MOUSE_OVER, 1u);
+    EXPECT_EQ(FrameGetChild(item, 1), host);
 }
 
 TEST_F(RewardTest, ClicksMoveTheSelectionAndAcceptSendsThePickedItem) {

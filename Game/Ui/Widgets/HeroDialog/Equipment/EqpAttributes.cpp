@@ -12,12 +12,15 @@
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharInventory.h"
+#include "Game/Item/ItemClientContext.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Common/CtlTextTooltip.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPersonality.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/ToolTip/TtAttribute.h"
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
@@ -74,6 +77,17 @@ CharClient::ICoreStats* ControlledStats() {
 
 uint32_t Total(const CharClient::ICoreStats* stats, uint32_t attribute) {
     return stats->GetAttribute(attribute) + stats->GetEarnedAttribute(attribute);
+}
+
+// A row's tooltip: opened on entering, gone on leaving.
+void ShowTooltip(FrameId row, int32_t code, FrameProc page, bool over, uint32_t attribute,
+                 const CharClient::ICoreStats* stats) {
+    if (const FrameId open = FrameGetChild(row, code))
+        FrameDestroy(open);
+    if (!over || !stats)
+        return;
+    Ui::ToolTip::TtAttributeParam param = {attribute, stats};
+    CtlDialogCreateDefault(row, code, 0, page, &param);
 }
 
 }  // namespace
@@ -208,7 +222,10 @@ public:
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
-        if (msgId == FRAME_MSG_LAYOUT)
+        if (msgId == FRAME_MSG_MOUSE_OVER)
+            ShowTooltip(ThisFrame(), EQP_ATTRIBUTE_CHILD_TOOLTIP, Ui::ToolTip::TtAttributeProc, p1.U32() != 0,
+                        m_attribute, m_coreStats);
+        else if (msgId == FRAME_MSG_LAYOUT)
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                 Layout(*rec);
     }
@@ -273,9 +290,15 @@ private:
 
 // One attribute effect: name, current value and (green) value at the
 // effective level.
-class CAttributeEffectFrame final : public TCtlInstance<CAttributeEffectFrame>, public CStatsFollower {
+class CAttributeEffectFrame final : public TCtlInstance<CAttributeEffectFrame>,
+                                    public CStatsFollower,
+                                    public ItemClient::IItemNotify {
 public:
-    ~CAttributeEffectFrame() { Unfollow(); }
+    ~CAttributeEffectFrame() {
+        while (m_items.Count())
+            Leave(m_items[m_items.Count() - 1]);
+        Unfollow();
+    }
 
     void Create(const FrameParam* createParam) {
         const EqpAttributeParam* param = createParam ? createParam->As<const EqpAttributeParam>() : nullptr;
@@ -292,12 +315,50 @@ public:
             CtlTextSetText(FrameGetChild(self, EQP_ATTRIBUTE_CHILD_NAME), TextEncodeId(name));
         FrameMouseEnable(self, 0x10);
         Follow(param->coreStats);
+        if (m_inventory)
+            for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+                Join(m_inventory->GetEquipmentSlotItem(slot));
         Refresh();
     }
 
+    // The effects follow every equipped item.
+    void OnItemEquipped(CharClient::ICharacter* character, uint32_t equipSlot) override {
+        if (!IsInventory(character))
+            return;
+        Join(m_inventory->GetEquipmentSlotItem(equipSlot));
+        Refresh();
+    }
+    void OnItemUnequipped(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t equipSlot) override {
+        (void)equipSlot;
+        if (!IsInventory(character))
+            return;
+        if (!IsEquipped(item))
+            Leave(item);
+        Refresh();
+    }
+    void OnSelectedWeaponSetChanged(CharClient::ICharacter* character, uint32_t, uint32_t) override {
+        if (IsInventory(character))
+            Refresh();
+    }
+    void OnActiveWeaponSetChanged(CharClient::ICharacter* character, uint32_t, uint32_t) override {
+        if (IsInventory(character))
+            Refresh();
+    }
+    void OnOutfitChanged(CharClient::ICharacter* character, uint32_t) override {
+        if (IsInventory(character))
+            Refresh();
+    }
+    void OnItemRentalStateChanged(ItemClient::IItem*, uint32_t, uint32_t) override { Refresh(); }
+    void OnItemDestroyed(ItemClient::IItem* item) override { Leave(item); }
+
+    uint32_t GetFollowedItemCount() const { return m_items.Count(); }
+
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         (void)p2;
-        if (msgId == FRAME_MSG_LAYOUT)
+        if (msgId == FRAME_MSG_MOUSE_OVER)
+            ShowTooltip(ThisFrame(), EQP_ATTRIBUTE_EFFECT_CHILD_TOOLTIP, Ui::ToolTip::TtAttributeEffectProc,
+                        p1.U32() != 0, m_attribute, m_coreStats);
+        else if (msgId == FRAME_MSG_LAYOUT)
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                 Layout(*rec);
     }
@@ -351,7 +412,36 @@ private:
         FrameSetPlacement(name, {m.x0, m.y1 - size.y}, size);
     }
 
+    int32_t FindItem(const ItemClient::IItem* item) const {
+        for (uint32_t i = 0; i < m_items.Count(); ++i)
+            if (m_items[i] == item)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+    void Join(ItemClient::IItem* item) {
+        if (!item || FindItem(item) >= 0)
+            return;
+        item->AddNotify(this);
+        m_items.Add(item);
+    }
+    void Leave(ItemClient::IItem* item) {
+        const int32_t index = FindItem(item);
+        if (index < 0)
+            return;
+        item->RemoveNotify(this);
+        m_items.RemoveAt(static_cast<uint32_t>(index));
+    }
+    // Whether the item still lies in another equipment slot (a two-handed
+    // weapon fills both hands).
+    bool IsEquipped(const ItemClient::IItem* item) const {
+        for (uint32_t slot = 0; m_inventory && slot < CHAR_EQUIP_SLOTS; ++slot)
+            if (m_inventory->GetEquipmentSlotItem(slot) == item)
+                return true;
+        return false;
+    }
+
     uint32_t m_attribute = 0;
+    TFArray<ItemClient::IItem*> m_items;
 };
 
 // The list of attribute rows, stacked from the top.

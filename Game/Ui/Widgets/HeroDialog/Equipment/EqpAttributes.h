@@ -29,6 +29,9 @@ enum : int32_t {
     EQP_ATTRIBUTE_CHILD_TOTAL = 1,
     EQP_ATTRIBUTE_CHILD_EFFECTIVE = 2,
     EQP_ATTRIBUTE_CHILD_ICON = 3,
+    // The tooltips while the mouse is over a row.
+    EQP_ATTRIBUTE_CHILD_TOOLTIP = 4,
+    EQP_ATTRIBUTE_EFFECT_CHILD_TOOLTIP = 3,
 };
 
 constexpr uint32_t EQP_ATTRIBUTES_SHOWN = 4;

@@ -7,6 +7,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPersonality.h"
+#include "Game/Ui/Widgets/ToolTip/TtAttribute.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlProgress.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +172,85 @@ TEST_F(EqpAttributesTest, ThePersonalityIconFollowsTheValuesAndItsTooltipShowsTh
     EXPECT_FLOAT_NEAR(0.1f, CtlProgressGetRatio(FrameGetChild(page, EQP_PERSONALITY_TIP_CHILD_BAR)));
     Frame::FrSend(Frame::FrFind(personality), FRAME_MSG_MOUSE_OVER, 0, 0);
     EXPECT_EQ(0u, FrameGetChild(personality, EQP_PERSONALITY_CHILD_TOOLTIP));
+}
+
+// Resting on a row opens its tooltip page for the row's attribute; leaving
+// closes it.
+TEST_F(EqpAttributesTest, RowsOpenTheirAttributeTooltipWhileTheMouseRestsOnThem) {
+    struct Case {
+        FrameProc row;
+        int32_t tipCode;
+        uint32_t attribute;
+        std::u16string firstLine;
+    };
+    const Case cases[] = {
+        {EqpAttributeRowProc, EQP_ATTRIBUTE_CHILD_TOOLTIP, 3, ConstCharAttributeGetText(3)},
+        {EqpAttributeEffectProc, EQP_ATTRIBUTE_EFFECT_CHILD_TOOLTIP, 2,
+         TextEncodeId(Ui::ToolTip::TtAttributeEffectName(Ui::ToolTip::TtAttributeEffects(2)[0]))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        const FrameId row = Make(c.row, c.attribute);
+        EXPECT_EQ(0u, FrameGetChild(row, c.tipCode));
+        Frame::FrSend(Frame::FrFind(row), FRAME_MSG_MOUSE_OVER, 1, 0);
+        const FrameId tip = FrameGetChild(row, c.tipCode);
+        ASSERT_NE(0u, tip);
+        const FrameId page = FrameGetChild(CtlDialogGetPageFrame(tip), 0);
+        EXPECT_EQ(c.firstLine, Coded(FrameGetChild(page, 0)));
+        // The row's own children are untouched.
+        EXPECT_NE(0u, FrameGetChild(row, EQP_ATTRIBUTE_CHILD_TOTAL));
+        Frame::FrSend(Frame::FrFind(row), FRAME_MSG_MOUSE_OVER, 0, 0);
+        EXPECT_EQ(0u, FrameGetChild(row, c.tipCode));
+        FrameDestroy(row);
+        m_widget = 0;
+    }
+}
+
+// An effect row listens to every equipped item while it is worn, refreshes
+// on its changes and lets go of it when it comes off or the row goes.
+TEST_F(EqpAttributesTest, AnEffectRowFollowsTheEquippedItems) {
+    // The inventory itself listens to the items it holds.
+    CharTest::CFakeItem* early = NewItem(700, m_defs.Weapon(1));
+    ASSERT_TRUE(m_inventory->EquipItem(early, 29));
+    const size_t held = early->observers.size();
+    const FrameId row = Make(EqpAttributeEffectProc, 2);
+    ASSERT_EQ(held + 1, early->observers.size());
+    ItemClient::IItemNotify* listener = early->observers.back();
+    auto listens = [&](const CharTest::CFakeItem* item) {
+        return std::find(item->observers.begin(), item->observers.end(), listener) != item->observers.end();
+    };
+    CharTest::CFakeItem* later = NewItem(701, m_defs.Weapon(1));
+    ASSERT_TRUE(m_inventory->EquipItem(later, 31));
+    EXPECT_TRUE(listens(later));
+
+    const FrameId value = FrameGetChild(row, EQP_ATTRIBUTE_CHILD_TOTAL);
+    const std::u16string shown = Coded(value);
+    CtlTextSetText(value, TextEncodeId(1));
+    for (ItemClient::IItemNotify* observer : later->observers)
+        observer->OnItemRentalStateChanged(later, 0, 1);
+    EXPECT_EQ(shown, Coded(value));
+
+    ASSERT_TRUE(m_inventory->UnequipItem(early));
+    EXPECT_FALSE(listens(early));
+    FrameDestroy(row);
+    m_widget = 0;
+    EXPECT_FALSE(listens(later));
+}
+
+TEST_F(EqpAttributesTest, ThePersonalityTooltipNamesItsThreeValues) {
+    m_widget = FrameCreate(parent, 0x30, 40, EqpPersonalityProc, static_cast<CharClient::ICoreStats*>(m_stats));
+    Frame::FrSend(Frame::FrFind(m_widget), FRAME_MSG_MOUSE_OVER, 1, 0);
+    const FrameId tip = FrameGetChild(m_widget, EQP_PERSONALITY_CHILD_TOOLTIP);
+    ASSERT_NE(0u, tip);
+    const FrameId page = FrameGetChild(CtlDialogGetPageFrame(tip), 0);
+    std::vector<std::u16string> names;
+    for (int32_t r = 0; r < 3; ++r)
+        names.push_back(Coded(FrameGetChild(page, EQP_PERSONALITY_TIP_CHILD_VALUE_NAME + r)));
+    for (uint32_t r = 0; r < 3; ++r)
+        EXPECT_EQ(std::u16string(ConstCharGetPersonalityValueName(r)), names[r]);
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_NE(names[1], names[2]);
+    EXPECT_FALSE(names[0].empty());
 }
 
 }  // namespace

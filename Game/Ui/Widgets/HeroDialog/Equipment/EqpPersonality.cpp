@@ -167,7 +167,8 @@ public:
             const CtlProgressColors colors = {0, ROWS[r].barColor, 0, 0};
             CtlProgressSetColors(bar, colors);
             CtlProgressSetRatio(bar, Unit(stats->GetPersonality(r)));
-            FrameCreate(self, TIP_STYLES, EQP_PERSONALITY_TIP_CHILD_VALUE_NAME + row, CtlTextProc, nullptr);
+            FrameCreate(self, TIP_STYLES, EQP_PERSONALITY_TIP_CHILD_VALUE_NAME + row, CtlTextProc,
+                        ConstCharGetPersonalityValueName(r));
         }
     }
 
