@@ -386,9 +386,16 @@ void CMovementHost::OnOrderStopped(CharClient::ICharacter* character, uint32_t t
         MovementContext()->OnOrderRemoved(track != 0);
 }
 
-void CMovementHost::OnFacingChanged(CharClient::ICharacter* character, const Vec3& facing) {
+// A set-facing command turned the agent.
+void CMovementHost::OnFacingTarget(CharClient::ICharacter* character, const Vec3& facing) {
     if (IsMine(character))
         MovementContext()->OnAgentFacingSet(facing);
+}
+
+// A teleport placed the agent with its facing.
+void CMovementHost::OnFacingChanged(CharClient::ICharacter* character, const Vec3& facing) {
+    if (IsMine(character))
+        MovementContext()->OnAgentTeleported(facing);
 }
 
 void CMovementHost::OnTargetChanged(CharClient::ICharacter* character, Agent::IAgent*) {
