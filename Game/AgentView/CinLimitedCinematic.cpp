@@ -399,7 +399,8 @@ NModel::CModel* CLimitedCinematic::MakePlayerModel(const Content::CLimitedCinema
         EmblemLoaderCreate(guildId, model);
     uint32_t race = 0, sex = 0;
     wchar animationPath[FILE_ID_PATH_CHARS];
-    if (CinematicClientHost()->GetPlayerRaceSex(agentId, &race, &sex)) {
+    ICinematicHost* host = CinematicClientHost();
+    if (host->GetTransformedRaceSex(agentId, &race, &sex) || host->GetPlayerRaceSex(agentId, &race, &sex)) {
         const uint32_t animationFile = LcAnimationSetFile(static_cast<int32_t>(race), static_cast<int32_t>(sex));
         if (animationFile && FileMakeIdPath(animationFile, animationPath))
             model->AddAnimationBank(animationPath);

@@ -181,13 +181,14 @@ TEST_F(LimitedDriverTest, ASpokenLinePlaysTheVoiceOfItsText) {
     // The default texts of the two blocks are 100 and 101; 100 is voiced.
     TextPackVoice voiceRows[] = {{100, 4100}};
     TextPackVoices voices{{1, voiceRows}};
-    TextFileSet* set = TextFileSetGet();
-    void* saved = set->data[3];
-    set->data[3] = &voices;
+    struct Installed {
+        explicit Installed(void* voices) : saved(TextFileSetGet()->data[3]) { TextFileSetGet()->data[3] = voices; }
+        ~Installed() { TextFileSetGet()->data[3] = saved; }
+        void* saved;
+    } installed(&voices);
     Definition d({{0, 1, 0}, {0, 1, 1}});
     ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
     RunToEnd();
-    set->data[3] = saved;
     EXPECT_EQ(m_music.voices, std::vector<int>{4100}) << "the second line has no voice";
 }
 
@@ -466,7 +467,15 @@ public:
         *sex = 0;
         return true;
     }
+    bool GetTransformedRaceSex(uint32_t, uint32_t* race, uint32_t* sex) override {
+        if (!transformed)
+            return false;
+        *race = 9;  // beyond the table: no animation set
+        *sex = 0;
+        return true;
+    }
     std::vector<uint32_t> asked;
+    bool transformed = false;
 };
 
 TEST_F(LimitedDriverTest, PlayerRolesPlayACopyOfThePickedPlayersModel) {
@@ -490,6 +499,17 @@ TEST_F(LimitedDriverTest, PlayerRolesPlayACopyOfThePickedPlayersModel) {
     // The animation set of the player's race and sex.
     EXPECT_TRUE(models[0]->m_animationBanks != nullptr);
     m_driver.Reset();
+    {
+        // A transformed player's set follows its species' key.
+        TestSupport::CLogLines log;
+        host.transformed = true;
+        ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+        ASSERT_NE(m_driver.GetRoleModels()[0], nullptr);
+        EXPECT_EQ(m_driver.GetRoleModels()[0]->m_animationBanks, nullptr);
+        EXPECT_TRUE(log.Has("GetAnimNameFromRaceAndSex: Race(9) not found!", LOG_ERROR));
+        m_driver.Reset();
+        host.transformed = false;
+    }
     {
         TestSupport::CLogLines log;
         CLimitedCinematic noStar;

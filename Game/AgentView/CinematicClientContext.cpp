@@ -19,6 +19,7 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharTransformation.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Net/GcApi.h"
@@ -146,6 +147,28 @@ NModel::CModel* ICinematicHost::CopyCharacterModel(uint32_t agentId, uint8_t gui
         *inGuild = true;
     }
     return model;
+}
+
+bool ICinematicHost::GetTransformedRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex) {
+    CharClient::CContext* characters = CharClientContext();
+    CharClient::CCharacter* character = characters && agentId ? characters->CharacterFind(agentId) : nullptr;
+    const CharClient::CTransformationMgr* transformations = character ? character->GetTransformationMgr() : nullptr;
+    const Content::CTransformationDef* transformation =
+        transformations ? transformations->GetActiveTransformation(nullptr) : nullptr;
+    if (!transformation)
+        return false;
+    const Content::CSpeciesDef* species =
+        transformation->m_Model ? Content::ContentDefCast<Content::CSpeciesDef>(transformation->m_Model->GetSpecies())
+                                : nullptr;
+    if (!species) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: Unable to find SpeciesDef from TransformationModel");
+        return false;
+    }
+    int32_t keyRace = 0, keySex = 0;
+    LcRaceSexFromKey(species->m_AnimationRole, &keyRace, &keySex);
+    *race = static_cast<uint32_t>(keyRace);
+    *sex = static_cast<uint32_t>(keySex);
+    return true;
 }
 
 void ICinematicHost::RunPerformanceTool(const wchar* file) {

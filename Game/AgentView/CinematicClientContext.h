@@ -154,6 +154,11 @@ public:
     // player in a guild (else left alone); null when the character has no
     // view or the copy fails.
     virtual NModel::CModel* CopyCharacterModel(uint32_t agentId, uint8_t guildId[16], bool* inGuild);
+    // The race and sex of the animation set of a transformed character:
+    // those of its transformation species' race/sex key (the species'
+    // animation role). False when the character is not transformed or the
+    // species is missing (logged).
+    virtual bool GetTransformedRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex);
     // One line of the dialogue in chat: the coded speaker name and text.
     virtual void PostChatLine(const wchar* codedName, const wchar* codedText) { (void)codedName, (void)codedText; }
     // The content key of the player's answer to a biography question (by

@@ -110,7 +110,17 @@ protected:
         CinemaContextSet(nullptr);
     }
     CinTest::CRecordingScene* LastScene() { return m_cinema.scenes.back().get(); }
+    // Plays cinematic 10 with two lines of texts 700 and 701; the holder.
+    CCinemaScene* PlayTwoLines() {
+        m_lines[0].m_TextLine = 700;
+        m_lines[1].m_TextLine = 701;
+        m_content.cinematics[0].m_CinematicLine = {m_linePointers, 2};
+        m_context.OnPlayMessage(7, 10);
+        return m_context.GetPlaying();
+    }
 
+    Content::CCinematicLine m_lines[2] = {};
+    const Content::CCinematicLine* m_linePointers[2] = {&m_lines[0], &m_lines[1]};
     CinTest::CRecordingCinema m_cinema;
     CHost m_host;
     CAudio m_audio;
@@ -222,13 +232,7 @@ TEST_F(CinematicClientTest, ALimitedCinematicPlaysForTheMessagesAgentFromItsStar
 }
 
 TEST_F(CinematicClientTest, LineTextsComeFromTheDefinitionsLinesCountedFromOne) {
-    Content::CCinematicLine lines[2] = {};
-    lines[0].m_TextLine = 700;
-    lines[1].m_TextLine = 701;
-    const Content::CCinematicLine* pointers[] = {&lines[0], &lines[1]};
-    m_content.cinematics[0].m_CinematicLine = {pointers, 2};
-    m_context.OnPlayMessage(7, 10);
-    CCinemaScene* holder = m_context.GetPlaying();
+    CCinemaScene* holder = PlayTwoLines();
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->GetLineTextId(1), 700u);
     EXPECT_EQ(holder->GetLineTextId(2), 701u);
@@ -250,19 +254,12 @@ TEST_F(CinematicClientTest, LineEntriesAreTheVoicesOfTheLinesForTheActorsRaceAnd
     TextPackVariant variantRows[] = {{700, {8, variantIds}}};
     TextPackVoices voices{{1, voiceRows}};
     TextPackVariants variants{{1, variantRows}};
+    CCinemaScene* holder = PlayTwoLines();
+    ASSERT_NE(holder, nullptr);
     TextFileSet* set = TextFileSetGet();
     void* saved[2] = {set->data[2], set->data[3]};
     set->data[2] = &variants;
     set->data[3] = &voices;
-
-    Content::CCinematicLine lines[2] = {};
-    lines[0].m_TextLine = 700;
-    lines[1].m_TextLine = 701;
-    const Content::CCinematicLine* pointers[] = {&lines[0], &lines[1]};
-    m_content.cinematics[0].m_CinematicLine = {pointers, 2};
-    m_context.OnPlayMessage(7, 10);
-    CCinemaScene* holder = m_context.GetPlaying();
-    ASSERT_NE(holder, nullptr);
     struct Case {
         uint32_t index;
         uint64_t key;

@@ -1439,6 +1439,7 @@ void COrderMgr::MoveStop() {
 }
 
 bool COrderMgr::MoveTeleport(const Point3f& position) {
+    ASSERTMSG(m_isControlled, "m_isControlled");
     // Only a player whose record carries the server's flag 0 may teleport.
     const CPlayer* player = m_character->IsPlayer() ? m_character->GetPlayer() : nullptr;
     if (!player || !player->IsServerFlag0Set())
