@@ -342,7 +342,7 @@ TEST_F(CharOrderTest, LocalRequestsStartTheirCommands) {
 
 TEST_F(CharOrderTest, OnlyAPlayerWithServerFlag0Teleports) {
     Control();
-    EXPECT_FALSE(Orders()->MoveTeleport(Point3f{1.0f, 2.0f, 3.0f})) << "a monster";
+    EXPECT_FALSE(Orders()->MoveTeleport(Point3f{1.0f, 2.0f, 3.0f, 0})) << "a monster";
     EXPECT_TRUE(agent.commands.empty());
 
     CCharAgent playerAgent(7);
@@ -353,7 +353,7 @@ TEST_F(CharOrderTest, OnlyAPlayerWithServerFlag0Teleports) {
     ASSERT_NE(nullptr, bo);
     bo->SetControlled(1);
     COrderMgr* orders = bo->GetOrderMgr();
-    EXPECT_FALSE(orders->MoveTeleport(Point3f{1.0f, 2.0f, 3.0f})) << "flag 0 not set";
+    EXPECT_FALSE(orders->MoveTeleport(Point3f{1.0f, 2.0f, 3.0f, 0})) << "flag 0 not set";
     EXPECT_TRUE(playerAgent.commands.empty());
 
     player->SetServerFlag0(1);
@@ -372,7 +372,7 @@ TEST_F(CharOrderTest, OnlyAPlayerWithServerFlag0Teleports) {
         playerAgent.commands.clear();
         host.hasCamera = c.hasCamera;
         host.camera = c.camera;
-        EXPECT_TRUE(orders->MoveTeleport(Point3f{1.0f, 2.0f, 3.0f})) << c.what;
+        EXPECT_TRUE(orders->MoveTeleport(Point3f{1.0f, 2.0f, 3.0f, 0})) << c.what;
         ASSERT_EQ((std::vector<std::string>{"teleport 1"}), playerAgent.commands) << c.what;
         EXPECT_FLOAT_NEAR(2.0f, playerAgent.teleportedTo.y) << c.what;
         EXPECT_FLOAT_NEAR(c.facing.x, playerAgent.facings.back().x) << c.what;
@@ -381,6 +381,7 @@ TEST_F(CharOrderTest, OnlyAPlayerWithServerFlag0Teleports) {
         EXPECT_EQ((std::vector<uint8_t>{ORDER_MOVE_TELEPORT, ORDER_BASE_FLAG_INSTANT}), playerAgent.last) << c.what;
     }
     EXPECT_EQ(nullptr, orders->GetQueued());
+    context->CharacterDestroy(bo);
 }
 
 TEST_F(CharOrderTest, SignalsCarryTheirBytesOnTheirChannels) {

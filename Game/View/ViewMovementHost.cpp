@@ -284,7 +284,7 @@ bool CMovementHost::CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec
 
 bool CMovementHost::Teleport(const Vec3& point) {
     CharClient::COrderMgr* orders = Orders();
-    return orders && orders->MoveTeleport(Point3f{point.x, point.y, point.z});
+    return orders && orders->MoveTeleport(Point3f{point.x, point.y, point.z, 0});
 }
 
 void CMovementHost::MoveDir(const Vec3& move, const Vec3& facing) {

@@ -146,12 +146,12 @@ TEST_F(ViewMovementHostTest, TheCharactersNoticesReachTheMovementUntilItIsDeacti
     // The agent's set-facing command and its teleport both set the facing.
     character->OnCharSetFacing(Vec3{0, 2, 0}, 0, nullptr);  // server data: not of unit length
     EXPECT_FLOAT_NEAR(Arr(movement->GetFacing()), Arr(Vec3{0, 1, 0}));
-    character->OnCharTeleport(Point3f{5, 6, 7}, Vec3{0, -1, 0}, 1, 0, nullptr);
+    character->OnCharTeleport(Point3f{5, 6, 7, 0}, Vec3{0, -1, 0}, 1, 0, nullptr);
     EXPECT_FLOAT_NEAR(Arr(movement->GetFacing()), Arr(Vec3{0, -1, 0}));
 
     movement->Deactivate();
     EXPECT_EQ(ViewMovementHost()->Attached(), nullptr);
-    character->OnCharTeleport(Point3f{5, 6, 7}, Vec3{-1, 0, 0}, 1, 0, nullptr);
+    character->OnCharTeleport(Point3f{5, 6, 7, 0}, Vec3{-1, 0, 0}, 1, 0, nullptr);
     character->OnCharSetFacing(Vec3{-1, 0, 0}, 0, nullptr);
     EXPECT_FLOAT_NEAR(Arr(movement->GetFacing()), Arr(Vec3{0, -1, 0}));
 }
@@ -177,6 +177,9 @@ TEST_F(ViewMovementHostTest, APickTeleportsAPlayerWithServerFlag0Only) {
     ASSERT_EQ(playerAgent.commands, std::vector<std::string>{"teleport 1"});
     EXPECT_FLOAT_NEAR(playerAgent.teleportedTo.x, 10.0f);
     EXPECT_FLOAT_NEAR(playerAgent.teleportedTo.z, 30.0f);
+    movement->Deactivate();
+    context->SetControlledCharacter(nullptr);
+    context->CharacterDestroy(bo);
 }
 
 TEST_F(ViewMovementHostTest, ACharacterGoingAwayIsForgotten) {
