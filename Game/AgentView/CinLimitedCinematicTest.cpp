@@ -462,6 +462,12 @@ public:
             return nullptr;
         return ModelCreate(path, 0, 0, nullptr, 141, 2);
     }
+    static uint32_t Banks(const NModel::CModel* model) {
+        uint32_t n = 0;
+        for (const auto* bank = model ? model->m_animationBanks : nullptr; bank; bank = bank->m_next)
+            ++n;
+        return n;
+    }
     bool GetPlayerRaceSex(uint32_t, uint32_t* race, uint32_t* sex) override {
         *race = 1;
         *sex = 0;
@@ -496,8 +502,13 @@ TEST_F(LimitedDriverTest, PlayerRolesPlayACopyOfThePickedPlayersModel) {
     EXPECT_EQ(models[1], nullptr);
     EXPECT_EQ(host.asked, std::vector<uint32_t>{5});
     EXPECT_EQ(m_driver.GetLines().left[0].model, models[0]);
-    // The animation set of the player's race and sex.
-    EXPECT_TRUE(models[0]->m_animationBanks != nullptr);
+    // The animation set of the player's race and sex is added to the
+    // model's own banks.
+    for (int i = 0; i < 100 && !m_driver.IsSceneReady(); ++i)
+        ModelUpdate(false, 0.05f, 1.0f);
+    ASSERT_TRUE(m_driver.IsSceneReady());
+    const uint32_t withSet = CCopyHost::Banks(models[0]);
+    EXPECT_GE(withSet, 1u);
     m_driver.Reset();
     {
         // A transformed player's set follows its species' key.
@@ -505,7 +516,9 @@ TEST_F(LimitedDriverTest, PlayerRolesPlayACopyOfThePickedPlayersModel) {
         host.transformed = true;
         ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
         ASSERT_NE(m_driver.GetRoleModels()[0], nullptr);
-        EXPECT_EQ(m_driver.GetRoleModels()[0]->m_animationBanks, nullptr);
+        for (int i = 0; i < 100 && !m_driver.IsSceneReady(); ++i)
+            ModelUpdate(false, 0.05f, 1.0f);
+        EXPECT_EQ(CCopyHost::Banks(m_driver.GetRoleModels()[0]) + 1, withSet) << "no set for race 9";
         EXPECT_TRUE(log.Has("GetAnimNameFromRaceAndSex: Race(9) not found!", LOG_ERROR));
         m_driver.Reset();
         host.transformed = false;
