@@ -317,6 +317,8 @@ TEST_F(ViewCharHostCameraTest, TheCameraDirectionLooksAlongItsHeading) {
     EXPECT_FALSE(ViewCharHost()->GetCameraDirection(&direction)) << "no camera yet";
     Prepare();
     WorldView()->SetCameraYawPitch(0.75f, 0.25f);
+    for (int i = 0; i < 200; ++i)
+        Manager()->Advance(0.05f, 0.05f);  // the pose eases to the camera's angles
     ASSERT_TRUE(ViewCharHost()->GetCameraDirection(&direction));
     const float level = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     ASSERT_GT(level, 1e-3f);
