@@ -194,8 +194,17 @@ bool CMovementHost::CameraFrame(Vec3* position, Vec3* lookAt) {
     return true;
 }
 
+// Free looking: the camera's heading is its own, or the gamepad camera's
+// stick turns it.
 bool CMovementHost::IsCameraFreeLooking() {
-    return CameraReady() && WorldView()->IsCameraHeadingManual() != 0;
+    if (!CameraReady())
+        return false;
+    if (WorldView()->IsCameraHeadingManual() != 0)
+        return true;
+    if (!m_gamepadCamera)
+        return false;
+    const Vec2 stick = FrameGamepadGetStick(1);
+    return stick.x != 0.0f || stick.y != 0.0f;
 }
 
 void CMovementHost::RotateCamera(float radians) {
@@ -204,6 +213,8 @@ void CMovementHost::RotateCamera(float radians) {
 }
 
 void CMovementHost::SetCameraMode(uint32_t mode, bool on) {
+    if (mode == Movement::CAMERA_MODE_GAMEPAD)
+        m_gamepadCamera = on;
     if (CameraReady())
         WorldView()->SetCameraMode(mode, on ? 1 : 0);
 }

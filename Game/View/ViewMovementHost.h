@@ -106,6 +106,8 @@ private:
     bool IsMine(CharClient::ICharacter* character) const;
 
     CharClient::CCharacter* m_character = nullptr;
+    // The movement turned the world view's gamepad camera mode on.
+    bool m_gamepadCamera = false;
     bool m_prefRegistered = false;
     bool m_selectionRegistered = false;
 };
