@@ -11,6 +11,7 @@
 #include "Engine/Install/InShell.h"
 #include "Engine/Map/Collide/CollideApi.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Map/Surface/MapSurface.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionContext.h"
@@ -237,9 +238,8 @@ bool IAuHost::IsCameraUnderWater() {
 }
 
 uint64_t IAuHost::GetSurfaceKey(const Vec3& position) {
-    (void)position;
-    // The map keeps no surface keys of its own yet: unset.
-    return HasMap() ? 0 : NO_MAP_SURFACE;
+    NMap::CMap* map = MapThunkGetMap();
+    return map ? NMap::MapSurfaceQuery(map, position) : NO_MAP_SURFACE;
 }
 
 CGrDebugModel* IAuHost::CreateDebugModel() {

@@ -823,6 +823,8 @@ void CAvCharacter::OnSkillAnimationBegin(CharClient::ICharacter* character, Agen
     m_skillAnimation = step;
     m_lookAt.Set(ViewOf(target));
     m_machine->PlaySkillAnimation(m_skillId, m_skillAnimation);
+    const Content::CSkillDef* skillDef = Content::ContentDefCast<Content::CSkillDef>(skill);
+    m_equipment->EquipmentApplyContentFlags(skillDef ? skillDef->GetFlags() : 0);
 }
 
 void CAvCharacter::OnSkillbarRefresh(CharClient::ICharacter* character) {

@@ -13,6 +13,8 @@ constexpr uint32_t GATHER_SLOT_FIRST = 34;
 constexpr uint32_t GATHER_SLOT_LAST = 39;
 constexpr uint32_t ARMOR_BACK_SLOT = 1;
 constexpr uint32_t LOAD_FLAGS_OTHER = 4;
+constexpr uint32_t CONTENT_FLAG_HIDE_HANDS = 0x800;
+constexpr uint32_t CONTENT_FLAG_HIDE_MAIN_HAND = 0x1000;
 
 IAvEquipmentHost s_builtInHost;
 IAvEquipmentHost* s_host = &s_builtInHost;
@@ -309,6 +311,16 @@ void CAvCharEquipment::EquipmentShowIfAlive(bool alive) {
 void CAvCharEquipment::EquipmentSkillEnded(bool alive) {
     EquipmentShowIfAlive(alive);
     m_flags &= ~3u;
+}
+
+void CAvCharEquipment::EquipmentApplyContentFlags(uint32_t contentFlags) {
+    if (contentFlags & CONTENT_FLAG_HIDE_HANDS) {
+        SetSocketHidden(3, AV_SOCKET_HIDDEN);
+        SetSocketHidden(5, AV_SOCKET_HIDDEN);
+    }
+    if (contentFlags & CONTENT_FLAG_HIDE_MAIN_HAND)
+        SetSocketHidden(4, AV_SOCKET_HIDDEN);
+    m_flags |= FLAG_CONTENT_FLAGS;
 }
 
 void CAvCharEquipment::EquipmentEmoteStarted(const Content::CEmoteDef* emote) {

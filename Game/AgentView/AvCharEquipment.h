@@ -107,6 +107,7 @@ private:
 
 class CAvCharEquipment final : public CharClient::IInventoryNotify {
 public:
+    static constexpr uint32_t FLAG_CONTENT_FLAGS = 1u << 1;
     static constexpr uint32_t FLAG_HIDDEN_ON_REQUEST = 1u << 2;
     static constexpr uint32_t INVENTORY_SLOTS = 59;
 
@@ -131,6 +132,9 @@ public:
     void EquipmentShowOnRequest();
     void EquipmentShowIfAlive(bool alive);
     void EquipmentSkillEnded(bool alive);
+    // A skill step's content flags: 0x800 hides sockets 3 and 5, 0x1000
+    // socket 4, until the skill ends.
+    void EquipmentApplyContentFlags(uint32_t contentFlags);
     // An emote hides the equipment unless its definition says otherwise
     // (flag 1: never; flag 2: only in combat stance).
     void EquipmentEmoteStarted(const Content::CEmoteDef* emote);
@@ -156,6 +160,7 @@ public:
     bool IsGathering() const { return m_gathering; }
     bool IsStanceDrawn() const { return m_stanceDrawn; }
     bool IsHiddenOnRequest() const { return (m_flags & FLAG_HIDDEN_ON_REQUEST) != 0; }
+    bool AreContentFlagsApplied() const { return (m_flags & FLAG_CONTENT_FLAGS) != 0; }
 
     // CharClient::IInventoryNotify
     void OnItemEquipped(CharClient::ICharacter* character, uint32_t equipSlot) override;

@@ -190,6 +190,30 @@ TEST_F(AvCharEquipmentTest, ANewAttachmentFadesInAndHiddenSocketsStayHiddenUntil
     EXPECT_EQ(1u, models.size());
 }
 
+TEST_F(AvCharEquipmentTest, ASkillStepsContentFlagsHideTheHandSocketsUntilTheSkillEnds) {
+    equipment.EquipmentAttach(inventory, false, false);
+    struct Case {
+        uint32_t flags;
+        bool hidden[AV_EQUIPMENT_SOCKETS];
+    };
+    const Case cases[] = {
+        {0, {}},
+        {0x800, {false, false, false, true, false, true, false, false}},
+        {0x1000, {false, false, false, false, true, false, false, false}},
+        {0x1800, {false, false, false, true, true, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        equipment.EquipmentApplyContentFlags(c.flags);
+        EXPECT_TRUE(equipment.AreContentFlagsApplied()) << c.flags;
+        for (uint32_t s = 0; s < AV_EQUIPMENT_SOCKETS; ++s)
+            EXPECT_FLOAT_NEAR(c.hidden[s] ? AV_SOCKET_HIDDEN : 0.0f, equipment.GetSocketHidden(s))
+                << c.flags << " socket " << s;
+        equipment.EquipmentSkillEnded(true);
+        EXPECT_FALSE(equipment.AreContentFlagsApplied());
+        EXPECT_FLOAT_NEAR(0.0f, equipment.GetSocketHidden(4));
+    }
+}
+
 TEST_F(AvCharEquipmentTest, AnEmoteHidesTheEquipmentAsItsFlagsSay) {
     equipment.EquipmentAttach(inventory, false, false);
     struct Case {

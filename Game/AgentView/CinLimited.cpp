@@ -46,6 +46,20 @@ uint64_t LcMoodKey(uint32_t mood) {
     return 0;
 }
 
+uint32_t LcPickByShape(uint32_t picker, const std::vector<LcPickCandidate>& candidates) {
+    if (picker == 0 || picker >= LC_PLAYER_PICKERS || candidates.empty())
+        return 0;
+    const uint32_t value = (picker - 1) % 3;
+    const bool largest = picker <= 3;
+    const LcPickCandidate* best = &candidates[0];
+    for (const LcPickCandidate& candidate : candidates) {
+        const uint32_t a = candidate.shape[value], b = best->shape[value];
+        if (largest ? a > b : a < b)
+            best = &candidate;
+    }
+    return best->agentId;
+}
+
 void CLcMood::Set(uint32_t mood) {
     if (mood >= LC_MOOD_MUSIC_TYPES) {
         LcMoodKey(mood);

@@ -76,6 +76,18 @@ bool LcPathRoleId(const wchar* path, int32_t* roleId);
 // any other selector.
 bool LcSlotOfSelector(uint32_t selector, uint32_t* side, uint32_t* generation);
 
+// A character a party picker may choose: its agent id and its three shape
+// values (the core stats' appearance bytes 30, 31 and 32).
+struct LcPickCandidate {
+    uint32_t agentId;
+    uint32_t shape[3];
+};
+// Pickers 1-3 choose the candidate with the largest shape value 0, 1 or 2,
+// pickers 4-6 the smallest; the first candidate (the star player) is the
+// first choice and only a strictly better value replaces it. 0 for no
+// candidate or another picker.
+uint32_t LcPickByShape(uint32_t picker, const std::vector<LcPickCandidate>& candidates);
+
 // One line block as the line collection reads it.
 struct LcLineBlock {
     int32_t leftRoleId;

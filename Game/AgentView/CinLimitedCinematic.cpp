@@ -7,9 +7,13 @@
 #include "Engine/Model/Model.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/FileUtil/FileTable.h"
+#include "Engine/Audio/AuScript.h"
+#include "Engine/Audio/AudioDevice.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Text/TextPacks.h"
 #include "Game/AgentView/CinematicClientContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Emblem/EmblemContext.h"
 
 namespace CinematicClient {
 
@@ -44,6 +48,19 @@ bool SceneReady(void* user) {
 }
 
 }  // namespace
+
+Audio::IScript* CLcLineHost::StartVoice() {
+    Audio::IContext* audio = m_voice ? AudioContext() : nullptr;
+    Audio::IScript* script = audio ? audio->CreateVoiceScript(static_cast<int>(m_voice), nullptr, 0) : nullptr;
+    if (script)
+        script->Start();
+    return script;
+}
+
+bool CLcLineHost::HasAudioOutput() {
+    Audio::IContext* audio = AudioContext();
+    return audio && audio->IsInitialized() != 0;
+}
 
 void CLcLineHost::OnReaction() {
     if (!m_scene)
@@ -102,8 +119,18 @@ bool CLimitedCinematic::Start(Cinema::IScene* scene, const Content::CLimitedCine
 
 namespace {
 
-// A check passes when any of its parts matches the star player. Progress
-// checks are not answered here and never match.
+// A progress check holds in mode 0 while the progress is not complete in
+// the check's lifetime, in mode 1 once it is; other modes never hold.
+bool ProgressHolds(const Content::CLimitedCinematicConditionProgressCheck& check, uint32_t agentId) {
+    const Content::NameKey name = check.GetProgressName();
+    bool complete = false;
+    if (!name.str || check.GetType() > 1 ||
+        !CinematicClientHost()->GetProgressComplete(agentId, name.str, check.GetLifetimeType(), &complete))
+        return false;
+    return complete == (check.GetType() == 1);
+}
+
+// A check passes when any of its parts matches the star player.
 bool CheckPasses(const Content::CLimitedCinematicConditionCheck& check, uint32_t agentId) {
     ICinematicHost* host = CinematicClientHost();
     uint32_t race = 0, sex = 0, profession = 0;
@@ -122,6 +149,11 @@ bool CheckPasses(const Content::CLimitedCinematicConditionCheck& check, uint32_t
             continue;
         const wchar* answer = host->GetBiographyAnswerByName(agentId, madlib->m_MadlibQuestion.str);
         if (answer && StrCmpI(answer, madlib->m_MadlibAnswer.str) == 0)
+            return true;
+    }
+    for (uint32_t i = 0; i < check.GetLimitedCinematicConditionProgressCheckCount(); ++i) {
+        const Content::CLimitedCinematicConditionProgressCheck* progress = check.GetLimitedCinematicConditionProgressCheck(i);
+        if (progress && ProgressHolds(*progress, agentId))
             return true;
     }
     return false;
@@ -265,12 +297,18 @@ uint32_t CLimitedCinematic::GetSlotText(uint32_t selector) const {
     return textId;
 }
 
-void CLimitedCinematic::PostLineToChat(const LcActor& speaker) const {
+uint32_t CLimitedCinematic::SpeakerVoice(const LcActor& speaker, uint32_t textId) {
     const Content::CLimitedCinematicDefRole* role = RoleOf(speaker);
-    if (!role)
-        return;
-    const uint32_t textId = GetRecordText(speaker);
-    if (!textId)
+    if (!role || !textId)
+        return 0;
+    if (role->m_Type == LC_ROLE_PLAYER && speaker.race >= 0 && speaker.sex >= 0)
+        return TextFindVoiceVariant(textId, static_cast<uint32_t>(speaker.race), static_cast<uint32_t>(speaker.sex));
+    return TextFindEntry(textId);
+}
+
+void CLimitedCinematic::PostLineToChat(const LcActor& speaker, uint32_t textId) const {
+    const Content::CLimitedCinematicDefRole* role = RoleOf(speaker);
+    if (!role || !textId)
         return;
     const wchar* name = nullptr;
     if (role->m_Type == LC_ROLE_PLAYER) {
@@ -285,9 +323,7 @@ void CLimitedCinematic::PostLineToChat(const LcActor& speaker) const {
     CinematicClientHost()->PostChatLine(name, TextEncodeId(textId));
 }
 
-// Roles that are neither a player nor a species play the default actor
-// model. Player copies and species models come from the character model
-// builder, which makes none for scenes yet: those entries stay empty.
+// One model per role (per proxy: its first role whose condition holds).
 void CLimitedCinematic::MakeRoleModels() {
     const uint32_t count =
         m_usesProxies ? m_def->GetLimitedCinematicProxyRoleCount() : m_def->GetRoleCount();
@@ -311,7 +347,7 @@ NModel::CModel* CLimitedCinematic::MakeRoleModel(const Content::CLimitedCinemati
     if (!FileMakeIdPath(LC_DEFAULT_ACTOR_MODEL_FILE, defaultPath))
         return nullptr;
     if (role->m_Type == LC_ROLE_PLAYER)
-        return nullptr;
+        return MakePlayerModel(role);
     if (role->m_Type != LC_ROLE_SPECIES)
         return ModelCreate(defaultPath, 0, 0, nullptr, LC_MODEL_MEM_CATEGORY, 2);
     const Content::CSpeciesDef* species = Content::ContentDefCast<Content::CSpeciesDef>(role->GetSpecies());
@@ -338,6 +374,40 @@ NModel::CModel* CLimitedCinematic::MakeRoleModel(const Content::CLimitedCinemati
     return model;
 }
 
+// A copy of the picked player's model with its guild's emblem and the
+// animation set of its race and sex.
+NModel::CModel* CLimitedCinematic::MakePlayerModel(const Content::CLimitedCinematicDefRole* role) const {
+    if (m_starAgentId == 0xFFFFFFFFu) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, Star player does not exist", m_def->GetDataId());
+        return nullptr;
+    }
+    const uint32_t agentId = PickedAgent(role);
+    if (!agentId) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, Player could not be found.  Player type %u, Role %i",
+                  m_def->GetDataId(), role->m_PlayerType, role->m_Id);
+        return nullptr;
+    }
+    uint8_t guildId[16] = {};
+    bool inGuild = false;
+    NModel::CModel* model = CinematicClientHost()->CopyCharacterModel(agentId, guildId, &inGuild);
+    if (!model) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, Unable to create model for Player. Role %i",
+                  m_def->GetDataId(), role->m_Id);
+        return nullptr;
+    }
+    if (inGuild)
+        EmblemLoaderCreate(guildId, model);
+    uint32_t race = 0, sex = 0;
+    wchar animationPath[FILE_ID_PATH_CHARS];
+    ICinematicHost* host = CinematicClientHost();
+    if (host->GetTransformedRaceSex(agentId, &race, &sex) || host->GetPlayerRaceSex(agentId, &race, &sex)) {
+        const uint32_t animationFile = LcAnimationSetFile(static_cast<int32_t>(race), static_cast<int32_t>(sex));
+        if (animationFile && FileMakeIdPath(animationFile, animationPath))
+            model->AddAnimationBank(animationPath);
+    }
+    return model;
+}
+
 void CLimitedCinematic::ReleaseRoleModels() {
     for (NModel::CModel* model : m_roleModels)
         if (model)
@@ -361,6 +431,8 @@ void CLimitedCinematic::BuildQueue() {
             actions.push_back(std::make_unique<CPlayMoodMusic>(this, block->m_MoodMusic));
         if (block->m_FileInsertedCinematic.str && *block->m_FileInsertedCinematic.str)
             actions.push_back(std::make_unique<CPlayInsertedCinematic>(block->m_FileInsertedCinematic.str, m_starAgentId));
+        const LcActor* speaker = current[0].isSpeaker ? &current[0] : current[1].isSpeaker ? &current[1] : nullptr;
+        const uint32_t textId = speaker ? GetRecordText(*speaker) : 0;
         if (!block->m_IsLogOnly) {
             for (uint32_t side = 0; side < 2; ++side)
                 LcMarkTransitions(&previous[side], &current[side]);
@@ -371,15 +443,13 @@ void CLimitedCinematic::BuildQueue() {
             parallel.push_back(std::make_unique<CSerialPlayer>(std::move(moves)));
             parallel.push_back(std::make_unique<CTransitionWait>(CINEMA_TRANSITION_OUT_SECONDS));
             actions.push_back(std::make_unique<CParallelPlayer>(std::move(parallel)));
-            m_lineHosts.push_back(std::make_unique<CLcLineHost>(m_scene, current[0], current[1]));
+            m_lineHosts.push_back(std::make_unique<CLcLineHost>(m_scene, current[0], current[1],
+                                                                speaker ? SpeakerVoice(*speaker, textId) : 0));
             actions.push_back(
                 std::make_unique<CPlayLine>(m_lineHosts.back().get(), CINEMA_LINE_LEAD_IN, block->m_AudioStartOffset));
         }
-        for (const LcActor& record : current)
-            if (record.isSpeaker) {
-                PostLineToChat(record);
-                break;
-            }
+        if (speaker)
+            PostLineToChat(*speaker, textId);
         if (k + 1 == count)
             actions.push_back(std::make_unique<CTransitionWait>(CINEMA_END_WAIT_SECONDS));
         groups.push_back(std::make_unique<CLineGroup>(std::move(actions)));

@@ -23,17 +23,20 @@ namespace CinematicClient {
 // default line time; the speakers' reaction script runs after the delay.
 class CLcLineHost final : public ILineHost {
 public:
-    CLcLineHost(Cinema::IScene* scene, const LcActor& left, const LcActor& right)
-        : m_scene(scene), m_records{left, right} {}
+    // voice: the voice entry of the speaker's text line, 0 for none.
+    CLcLineHost(Cinema::IScene* scene, const LcActor& left, const LcActor& right, uint32_t voice)
+        : m_scene(scene), m_records{left, right}, m_voice(voice) {}
     ~CLcLineHost() = default;
-    Audio::IScript* StartVoice() override { return nullptr; }
-    bool HasAudioOutput() override { return false; }
+    // Plays the voice through the audio context; null without one.
+    Audio::IScript* StartVoice() override;
+    bool HasAudioOutput() override;
     void OnReaction() override;
     void OnFinished() override {}
 
 private:
     Cinema::IScene* m_scene;
     LcActor m_records[2];
+    uint32_t m_voice;
 };
 
 class CLimitedCinematic final : public ILcDriver {
@@ -83,15 +86,19 @@ private:
     void BuildQueue();
     void MakeRoleModels();
     // The model of a role: the default actor model, a species' own model,
-    // or null (a player's copy, a composite species).
+    // a copy of a player's model, or null (a composite species).
     NModel::CModel* MakeRoleModel(const Content::CLimitedCinematicDefRole* role) const;
+    NModel::CModel* MakePlayerModel(const Content::CLimitedCinematicDefRole* role) const;
     void ReleaseRoleModels();
     void FillRole(LcActor* record) const;
     void EvaluateConditions();
     bool ConditionHolds(int32_t index) const;
     // The agent id a player role's picker chooses; 0 for none.
     uint32_t PickedAgent(const Content::CLimitedCinematicDefRole* role) const;
-    void PostLineToChat(const LcActor& speaker) const;
+    void PostLineToChat(const LcActor& speaker, uint32_t textId) const;
+    // The voice entry of a line's text as the speaker says it: for a
+    // player role the one of its race and sex.
+    static uint32_t SpeakerVoice(const LcActor& speaker, uint32_t textId);
 
     const Content::CLimitedCinematicDef* m_def = nullptr;
     Cinema::IScene* m_scene = nullptr;

@@ -1,18 +1,23 @@
 #include "Game/AgentView/CinLimitedCinematic.h"
 
 #include "Core/Basics/Str.h"
+#include "Engine/Audio/AuScriptTestSupport.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Cinema/CinTestSupport.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Text/TextFileSet.h"
+#include "Engine/Text/TextPacks.h"
 #include "Game/AgentView/CinematicClientContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Services/File3/FileArchive.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -24,8 +29,13 @@ class CMusic final : public Audio::IContext {
 public:
     void PlayMusic(uint64_t key, int) override { played.push_back(key); }
     void StopMusic(uint64_t key) override { stopped.push_back(key); }
+    Audio::IScript* CreateVoiceScript(int voiceId, Audio::IEmitter*, uint64_t) override {
+        voices.push_back(voiceId);
+        return new AuTest::ScriptStub;
+    }
     std::vector<uint64_t> played;
     std::vector<uint64_t> stopped;
+    std::vector<int> voices;
 };
 
 // A definition of three roles and its line blocks, made in memory.
@@ -167,6 +177,21 @@ TEST_F(LimitedDriverTest, ANoDialogueLineStillSetsTheMoodAndInsertsItsCinematic)
     EXPECT_EQ(m_driver.GetActorSlot(1), nullptr);
 }
 
+TEST_F(LimitedDriverTest, ASpokenLinePlaysTheVoiceOfItsText) {
+    // The default texts of the two blocks are 100 and 101; 100 is voiced.
+    TextPackVoice voiceRows[] = {{100, 4100}};
+    TextPackVoices voices{{1, voiceRows}};
+    struct Installed {
+        explicit Installed(void* voices) : saved(TextFileSetGet()->data[3]) { TextFileSetGet()->data[3] = voices; }
+        ~Installed() { TextFileSetGet()->data[3] = saved; }
+        void* saved;
+    } installed(&voices);
+    Definition d({{0, 1, 0}, {0, 1, 1}});
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    RunToEnd();
+    EXPECT_EQ(m_music.voices, std::vector<int>{4100}) << "the second line has no voice";
+}
+
 TEST_F(LimitedDriverTest, PauseHoldsTheLinesAndBadStartsStartNothing) {
     Definition d({{0, 1, 0}});
     {
@@ -254,6 +279,66 @@ TEST_F(LimitedDriverTest, ConditionsPickTheProxysRoleAndSkipTheirLines) {
     EXPECT_EQ(left.roleId, 0);
 }
 
+// The star has completed progress "done" and not "open"; it knows no other.
+class CProgressHost final : public ICinematicHost {
+public:
+    bool GetProgressComplete(uint32_t agentId, const wchar* name, uint32_t lifetime, bool* complete) override {
+        asked.push_back({agentId, lifetime});
+        if (StrCmp(name, u"done") != 0 && StrCmp(name, u"open") != 0)
+            return false;
+        *complete = StrCmp(name, u"done") == 0;
+        return true;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> asked;
+};
+
+TEST_F(LimitedDriverTest, ProgressChecksHoldByTheirMode) {
+    CProgressHost host;
+    CinematicClientSetHost(&host);
+    Definition d({{0, 0, 0}});
+    struct Case {
+        const wchar* name;
+        uint32_t mode;
+        bool holds;
+    };
+    const Case cases[] = {
+        {u"done", 1, true}, {u"done", 0, false}, {u"open", 0, true},
+        {u"open", 1, false}, {u"missing", 0, false}, {u"done", 2, false},
+    };
+    constexpr uint32_t N = std::size(cases);
+    Content::CLimitedCinematicConditionProgressCheck progress[N] = {};
+    const Content::CLimitedCinematicConditionProgressCheck* progressPointers[N] = {};
+    Content::CLimitedCinematicConditionCheck checks[N] = {};
+    const Content::CLimitedCinematicConditionCheck* checkPointers[N] = {};
+    Content::CLimitedCinematicCondition conditions[N] = {};
+    const Content::CLimitedCinematicCondition* conditionPointers[N] = {};
+    uint32_t expected = 0;
+    for (uint32_t i = 0; i < N; ++i) {
+        progress[i].m_ProgressName.str = cases[i].name;
+        progress[i].m_Type = cases[i].mode;
+        progress[i].m_LifetimeType = 3;
+        progressPointers[i] = &progress[i];
+        checks[i].m_LimitedCinematicConditionProgressCheck = {&progressPointers[i], 1};
+        checkPointers[i] = &checks[i];
+        conditions[i].m_LimitedCinematicConditionCheck = {&checkPointers[i], 1};
+        conditionPointers[i] = &conditions[i];
+        expected |= cases[i].holds ? 1u << i : 0u;
+    }
+    d.def.m_LimitedCinematicCondition = {conditionPointers, N};
+    const Content::CLimitedCinematicDefRole* proxyRoles[] = {&d.roles[0]};
+    Content::CLimitedCinematicProxyRole proxy{};
+    proxy.m_LimitedCinematicDefRole = {proxyRoles, 1};
+    const Content::CLimitedCinematicProxyRole* proxies[] = {&proxy};
+    d.def.m_LimitedCinematicProxyRole = {proxies, 1};
+    d.def.m_UsesConditions = 1;
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 9, 0));
+    CinematicClientSetHost(nullptr);
+    EXPECT_EQ(m_driver.GetConditionResults(), expected);
+    ASSERT_FALSE(host.asked.empty());
+    EXPECT_EQ(host.asked[0], std::make_pair(9u, 3u)) << "the star, in the check's lifetime";
+    EXPECT_EQ(host.asked.size(), N - 1) << "mode 2 is never asked";
+}
+
 }  // namespace
 
 namespace {
@@ -296,7 +381,9 @@ TEST_F(LimitedDriverTest, LineTextsAreTheSpeakersAndEveryLineGoesToChatWithItsSp
     {
         TestSupport::CLogLines log;
         ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
-        EXPECT_EQ(log.Count(LOG_ERROR), 1u) << "the third line has no text";
+        EXPECT_TRUE(log.Has("Textline (0) text id is invalid!", LOG_ERROR)) << "the third line has no text";
+        EXPECT_TRUE(log.Has("Unable to create model for Player. Role 0", LOG_ERROR)) << "no character view here";
+        EXPECT_EQ(log.Count(LOG_ERROR), 2u);
     }
     ASSERT_EQ(host.lines.size(), 2u);
     EXPECT_EQ(host.lines[0].first,
@@ -345,7 +432,7 @@ TEST_F(LimitedDriverTest, RolesOfNoPlayerOrSpeciesPlayTheDefaultModelAndTheScene
     ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
     const std::vector<NModel::CModel*>& models = m_driver.GetRoleModels();
     ASSERT_EQ(models.size(), 3u);
-    EXPECT_EQ(models[0], nullptr) << "a player's copy is not made here";
+    EXPECT_EQ(models[0], nullptr) << "the player has no character view here: no copy";
     ASSERT_NE(models[1], nullptr);
     ASSERT_NE(models[2], nullptr);
     EXPECT_EQ(m_driver.GetLines().right[0].model, models[1]);
@@ -363,6 +450,88 @@ TEST_F(LimitedDriverTest, RolesOfNoPlayerOrSpeciesPlayTheDefaultModelAndTheScene
 }  // namespace
 
 namespace {
+
+// Copies a model of its own for agent 5, a player of race 1 in no guild.
+class CCopyHost final : public ICinematicHost {
+public:
+    NModel::CModel* CopyCharacterModel(uint32_t agentId, uint8_t*, bool* inGuild) override {
+        asked.push_back(agentId);
+        *inGuild = false;
+        wchar path[FILE_ID_PATH_CHARS];
+        if (agentId != 5 || !FileMakeIdPath(LC_DEFAULT_ACTOR_MODEL_FILE, path))
+            return nullptr;
+        return ModelCreate(path, 0, 0, nullptr, 141, 2);
+    }
+    static uint32_t Banks(const NModel::CModel* model) {
+        uint32_t n = 0;
+        for (const auto* bank = model ? model->m_animationBanks : nullptr; bank; bank = bank->m_next)
+            ++n;
+        return n;
+    }
+    bool GetPlayerRaceSex(uint32_t, uint32_t* race, uint32_t* sex) override {
+        *race = 1;
+        *sex = 0;
+        return true;
+    }
+    bool GetTransformedRaceSex(uint32_t, uint32_t* race, uint32_t* sex) override {
+        if (!transformed)
+            return false;
+        *race = 9;  // beyond the table: no animation set
+        *sex = 0;
+        return true;
+    }
+    std::vector<uint32_t> asked;
+    bool transformed = false;
+};
+
+TEST_F(LimitedDriverTest, PlayerRolesPlayACopyOfThePickedPlayersModel) {
+    CCopyHost host;
+    CinematicClientSetHost(&host);
+    Definition d({{0, 1, 0}});
+    d.roles[0].m_Type = LC_ROLE_PLAYER;
+    d.roles[1].m_Type = LC_ROLE_PLAYER;
+    d.roles[1].m_PlayerType = 3;  // the built-in picker knows only the star
+    {
+        TestSupport::CLogLines log;
+        ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+        EXPECT_TRUE(log.Has("Player could not be found.  Player type 3, Role 1", LOG_ERROR));
+    }
+    const std::vector<NModel::CModel*>& models = m_driver.GetRoleModels();
+    ASSERT_EQ(models.size(), 3u);
+    ASSERT_NE(models[0], nullptr);
+    EXPECT_EQ(models[1], nullptr);
+    EXPECT_EQ(host.asked, std::vector<uint32_t>{5});
+    EXPECT_EQ(m_driver.GetLines().left[0].model, models[0]);
+    // The animation set of the player's race and sex is added to the
+    // model's own banks.
+    for (int i = 0; i < 100 && !m_driver.IsSceneReady(); ++i)
+        ModelUpdate(false, 0.05f, 1.0f);
+    ASSERT_TRUE(m_driver.IsSceneReady());
+    const uint32_t withSet = CCopyHost::Banks(models[0]);
+    EXPECT_GE(withSet, 1u);
+    m_driver.Reset();
+    {
+        // A transformed player's set follows its species' key.
+        TestSupport::CLogLines log;
+        host.transformed = true;
+        ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+        ASSERT_NE(m_driver.GetRoleModels()[0], nullptr);
+        for (int i = 0; i < 100 && !m_driver.IsSceneReady(); ++i)
+            ModelUpdate(false, 0.05f, 1.0f);
+        EXPECT_EQ(CCopyHost::Banks(m_driver.GetRoleModels()[0]) + 1, withSet) << "no set for race 9";
+        EXPECT_TRUE(log.Has("GetAnimNameFromRaceAndSex: Race(9) not found!", LOG_ERROR));
+        m_driver.Reset();
+        host.transformed = false;
+    }
+    {
+        TestSupport::CLogLines log;
+        CLimitedCinematic noStar;
+        ASSERT_TRUE(noStar.Start(&m_scene, &d.def, 0xFFFFFFFFu, 0));
+        EXPECT_EQ(noStar.GetRoleModels()[0], nullptr);
+        EXPECT_TRUE(log.Has("Star player does not exist", LOG_ERROR));
+    }
+    CinematicClientSetHost(nullptr);
+}
 
 TEST_F(LimitedDriverTest, SpeciesRolesPlayTheSpeciesModelInTheRolesVariant) {
     Definition d({{0, 1, 0}, {2, 1, 1}});

@@ -21,6 +21,17 @@ public:
     std::vector<std::string> calls;
 };
 
+TEST(LimitedCinematic, PartyPickersChooseByShapeWithTheStarFirst) {
+    // The star (1) ties with 3 on value 0 and with 2 on value 2.
+    const std::vector<LcPickCandidate> party = {{1, {5, 4, 0}}, {2, {2, 9, 0}}, {3, {5, 1, 7}}};
+    const uint32_t expected[LC_PLAYER_PICKERS] = {0, 1, 2, 3, 2, 3, 1};
+    for (uint32_t picker = 0; picker < LC_PLAYER_PICKERS; ++picker)
+        EXPECT_EQ(LcPickByShape(picker, party), expected[picker]) << "picker " << picker;
+    EXPECT_EQ(LcPickByShape(7, party), 0u);
+    EXPECT_EQ(LcPickByShape(1, {}), 0u);
+    EXPECT_EQ(LcPickByShape(4, {{8, {3, 3, 3}}}), 8u) << "alone, the star";
+}
+
 TEST(LimitedCinematic, MoodMusicReplacesTheCurrentMood) {
     CMusic music;
     AudioContextSet(&music);

@@ -10,8 +10,16 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextPacks.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/AgentView/AvAgent.h"
+#include "Game/AgentView/AvCharModel.h"
+#include "Game/AgentView/CinLimited.h"
 #include "Game/AgentView/CinLimitedCinematic.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharTransformation.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Net/GcApi.h"
@@ -116,6 +124,51 @@ void ICinematicHost::PrintText(const wchar* text) {
 bool ICinematicHost::HasActiveCinemaScreen() {
     Cinema::IContext* cinema = CinemaContext();
     return cinema && cinema->IsActive();
+}
+
+NModel::CModel* ICinematicHost::CopyCharacterModel(uint32_t agentId, uint8_t guildId[16], bool* inGuild) {
+    *inGuild = false;
+    CharClient::CContext* characters = CharClientContext();
+    CharClient::CCharacter* character = characters && agentId ? characters->CharacterFind(agentId) : nullptr;
+    AgentView::IAvBase* view = character ? AvGetFromAgent(character->GetAgent()) : nullptr;
+    IAvCharacter* avCharacter = view ? view->AsCharacter() : nullptr;
+    if (!avCharacter)
+        return nullptr;
+    AgentView::IAvModel* copy = avCharacter->CreateModelCopy(0, 0, 0, 0, nullptr, nullptr);
+    NModel::CModel* model = copy ? dynamic_cast<NModel::CModel*>(copy->GetEngineModel()) : nullptr;
+    if (model)
+        model->AddRef();
+    if (copy)
+        copy->Release();
+    const CharClient::CPlayer* player = character->IsPlayer() ? character->GetPlayer() : nullptr;
+    static const uint8_t s_noGuild[16] = {};
+    if (model && player && std::memcmp(player->GetGuildGuid(), s_noGuild, 16) != 0) {
+        std::memcpy(guildId, player->GetGuildGuid(), 16);
+        *inGuild = true;
+    }
+    return model;
+}
+
+bool ICinematicHost::GetTransformedRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex) {
+    CharClient::CContext* characters = CharClientContext();
+    CharClient::CCharacter* character = characters && agentId ? characters->CharacterFind(agentId) : nullptr;
+    const CharClient::CTransformationMgr* transformations = character ? character->GetTransformationMgr() : nullptr;
+    const Content::CTransformationDef* transformation =
+        transformations ? transformations->GetActiveTransformation(nullptr) : nullptr;
+    if (!transformation)
+        return false;
+    const Content::CSpeciesDef* species =
+        transformation->m_Model ? Content::ContentDefCast<Content::CSpeciesDef>(transformation->m_Model->GetSpecies())
+                                : nullptr;
+    if (!species) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: Unable to find SpeciesDef from TransformationModel");
+        return false;
+    }
+    int32_t keyRace = 0, keySex = 0;
+    LcRaceSexFromKey(species->m_AnimationRole, &keyRace, &keySex);
+    *race = static_cast<uint32_t>(keyRace);
+    *sex = static_cast<uint32_t>(keySex);
+    return true;
 }
 
 void ICinematicHost::RunPerformanceTool(const wchar* file) {
@@ -395,6 +448,20 @@ void CCinemaScene::CinemaRequestText(uint32_t index, uint64_t actorKey, uint32_t
         return;
     m_textRequests.push_back(std::make_unique<TextRequest>(TextRequest{this, textKey}));
     TextDecodeCoded(TextEncodeId(textId), OnLineDecoded, m_textRequests.back().get());
+}
+
+void CCinemaScene::CinemaGetVoice(uint32_t index, uint64_t raceSexKey, uint32_t* voice, uint64_t* category) {
+    const uint32_t textId = GetLineTextId(index);
+    if (!textId)
+        return;
+    if (raceSexKey) {
+        int32_t race = 0, sex = 0;
+        LcRaceSexFromKey(raceSexKey, &race, &sex);
+        *voice = TextFindVoiceVariant(textId, static_cast<uint32_t>(race), static_cast<uint32_t>(sex));
+    } else {
+        *voice = TextFindEntry(textId);
+    }
+    *category = CINEMATIC_KEY_LINE_ENTRY;
 }
 
 void CCinemaScene::OnLineDecoded(void* user, const wchar* text) {

@@ -45,6 +45,7 @@ constexpr uint32_t FLAG_ALT_HINT = 0x200;
 
 constexpr uint32_t CINEMATIC_AUDIO_SNAPSHOT = 1;
 constexpr uint64_t CINEMATIC_KEY_PARTY_COUNT = 0x00028EABC79A4830ull;
+constexpr uint64_t CINEMATIC_KEY_LINE_ENTRY = 0x0005A5724651A5F6ull;
 constexpr uint64_t CINEMATIC_KEY_SEX = 0x0000182CE45C8590ull;
 constexpr uint64_t CINEMATIC_KEY_RACE = 0x0000A30CA45C8590ull;
 
@@ -133,6 +134,13 @@ public:
         (void)agentId, (void)question;
         return nullptr;
     }
+    // Whether the player of that agent id has completed the named progress
+    // in a lifetime; false without a player or such a progress.
+    virtual bool GetProgressComplete(uint32_t agentId, const wchar* progressName, uint32_t lifetime,
+                                     bool* complete) {
+        (void)agentId, (void)progressName, (void)lifetime, (void)complete;
+        return false;
+    }
     virtual uint32_t GetPartySize() { return 1; }
     // The agent id of the character a limited cinematic's player picker
     // (0..6) chooses: 0 the star player; 1-3 the largest and 4-6 the
@@ -141,6 +149,16 @@ public:
     virtual uint32_t PickPlayer(uint32_t picker, uint32_t starAgentId) {
         return picker == 0 ? starAgentId : 0;
     }
+    // A copy of the model of the character of that agent id for a scene
+    // (one reference for the caller), and its guild's id when it is a
+    // player in a guild (else left alone); null when the character has no
+    // view or the copy fails.
+    virtual NModel::CModel* CopyCharacterModel(uint32_t agentId, uint8_t guildId[16], bool* inGuild);
+    // The race and sex of the animation set of a transformed character:
+    // those of its transformation species' race/sex key (the species'
+    // animation role). False when the character is not transformed or the
+    // species is missing (logged).
+    virtual bool GetTransformedRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex);
     // One line of the dialogue in chat: the coded speaker name and text.
     virtual void PostChatLine(const wchar* codedName, const wchar* codedText) { (void)codedName, (void)codedText; }
     // The content key of the player's answer to a biography question (by
@@ -203,6 +221,9 @@ public:
     // under textKey.
     void CinemaRequestText(uint32_t index, uint64_t actorKey, uint32_t textKey) override;
     void CinemaGetFloat(uint64_t name, float* value) override;
+    // Line entry by index: the voice of line index's text, for the race and
+    // sex of the actor's key when it gives one.
+    void CinemaGetVoice(uint32_t index, uint64_t raceSexKey, uint32_t* voice, uint64_t* category) override;
 
     // The text id of line index: the driver's text of actor selector
     // index, else line index (from 1) of the definition; 0 for none.

@@ -3,6 +3,8 @@
 #include "Engine/Cinema/CinTestSupport.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextFileSet.h"
+#include "Engine/Text/TextPacks.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/AgentView/CinLimitedCinematic.h"
 #include "Game/Content/ContentContext.h"
@@ -108,7 +110,17 @@ protected:
         CinemaContextSet(nullptr);
     }
     CinTest::CRecordingScene* LastScene() { return m_cinema.scenes.back().get(); }
+    // Plays cinematic 10 with two lines of texts 700 and 701; the holder.
+    CCinemaScene* PlayTwoLines() {
+        m_lines[0].m_TextLine = 700;
+        m_lines[1].m_TextLine = 701;
+        m_content.cinematics[0].m_CinematicLine = {m_linePointers, 2};
+        m_context.OnPlayMessage(7, 10);
+        return m_context.GetPlaying();
+    }
 
+    Content::CCinematicLine m_lines[2] = {};
+    const Content::CCinematicLine* m_linePointers[2] = {&m_lines[0], &m_lines[1]};
     CinTest::CRecordingCinema m_cinema;
     CHost m_host;
     CAudio m_audio;
@@ -220,13 +232,7 @@ TEST_F(CinematicClientTest, ALimitedCinematicPlaysForTheMessagesAgentFromItsStar
 }
 
 TEST_F(CinematicClientTest, LineTextsComeFromTheDefinitionsLinesCountedFromOne) {
-    Content::CCinematicLine lines[2] = {};
-    lines[0].m_TextLine = 700;
-    lines[1].m_TextLine = 701;
-    const Content::CCinematicLine* pointers[] = {&lines[0], &lines[1]};
-    m_content.cinematics[0].m_CinematicLine = {pointers, 2};
-    m_context.OnPlayMessage(7, 10);
-    CCinemaScene* holder = m_context.GetPlaying();
+    CCinemaScene* holder = PlayTwoLines();
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->GetLineTextId(1), 700u);
     EXPECT_EQ(holder->GetLineTextId(2), 701u);
@@ -237,6 +243,47 @@ TEST_F(CinematicClientTest, LineTextsComeFromTheDefinitionsLinesCountedFromOne) 
     m_context.Clear();
     EXPECT_EQ(TextDecodeActiveCount(), 0u);
     m_content.cinematics[0].m_CinematicLine = {};
+}
+
+TEST_F(CinematicClientTest, LineEntriesAreTheVoicesOfTheLinesForTheActorsRaceAndSex) {
+    // Text 700 is voiced 9000, for race 3 and sex 1 (slot 7) 9005. Text
+    // 701 has no voice.
+    TextPackVoice voiceRows[] = {{700, 9000}};
+    TextPackVariantId variantIds[8] = {};
+    variantIds[3 * 2 + 1].textId = 9005;
+    TextPackVariant variantRows[] = {{700, {8, variantIds}}};
+    TextPackVoices voices{{1, voiceRows}};
+    TextPackVariants variants{{1, variantRows}};
+    CCinemaScene* holder = PlayTwoLines();
+    ASSERT_NE(holder, nullptr);
+    TextFileSet* set = TextFileSetGet();
+    void* saved[2] = {set->data[2], set->data[3]};
+    set->data[2] = &variants;
+    set->data[3] = &voices;
+    struct Case {
+        uint32_t index;
+        uint64_t key;
+        uint32_t voice;
+        uint64_t category;
+    };
+    const Case cases[] = {
+        {1, 0, 9000, CINEMATIC_KEY_LINE_ENTRY},
+        {1, LcRaceSexKey(3, 1), 9005, CINEMATIC_KEY_LINE_ENTRY},
+        {1, LcRaceSexKey(0, 0), 9000, CINEMATIC_KEY_LINE_ENTRY},  // no variant: the line's own voice
+        {2, 0, 0, CINEMATIC_KEY_LINE_ENTRY},
+        {3, 0, 0, 0},  // no such line: unanswered
+    };
+    for (const Case& c : cases) {
+        uint32_t voice = 0;
+        uint64_t category = 0;
+        holder->CinemaGetVoice(c.index, c.key, &voice, &category);
+        EXPECT_EQ(voice, c.voice) << c.index << " " << c.key;
+        EXPECT_EQ(category, c.category) << c.index << " " << c.key;
+    }
+    m_context.Clear();
+    m_content.cinematics[0].m_CinematicLine = {};
+    set->data[2] = saved[0];
+    set->data[3] = saved[1];
 }
 
 TEST_F(CinematicClientTest, EngineEndRunsTheViewsAudioAndReport) {

@@ -1204,6 +1204,14 @@ void CCharacter::OnFacingSet(const Vec3& facing) {
     Notify(&ICharacterNotify::OnFacingChanged, facing);
 }
 
+void CCharacter::OnCharSetFacing(const Vec3& facing, uint32_t, const AgentBehavior*) {
+    OnFacingChanged(facing);
+}
+
+void CCharacter::OnCharTeleport(const Point3f&, const Vec3& facing, uint32_t, uint32_t, const AgentBehavior*) {
+    OnFacingSet(facing);
+}
+
 void CCharacter::OnAgentAboutToCrash() {
     const Content::IContentDef* species = GetSpeciesDef();
     Point3f position{}, fast{};

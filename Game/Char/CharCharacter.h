@@ -306,6 +306,11 @@ public:
     void OnAgentDestroy() override;
     // IAgentCharNotify: the agent's client control of a layer was switched.
     void OnClientControlChanged(uint32_t layer, bool enabled) override;
+    // IAgentCharNotify: a set-facing command turned the agent; a teleport
+    // placed it with a new facing.
+    void OnCharSetFacing(const Vec3& facing, uint32_t flags, const AgentBehavior* behavior) override;
+    void OnCharTeleport(const Point3f& position, const Vec3& facing, uint32_t longRunning, uint32_t flags,
+                        const AgentBehavior* behavior) override;
     // IAgentCharNotify: the agent's state changed; OnMovementState is false
     // (logged) for a state outside every group.
     void OnStateChanged(const Agent::AgentStateRecord& state) override;

@@ -160,6 +160,11 @@ public:
     virtual uint32_t SelectedCraftingStation() { return CRAFTING_DISCIPLINE_NONE; }
     // The camera's heading, when a world view exists.
     virtual void SetCameraHeading(float yaw) { (void)yaw; }
+    // The direction the camera looks in; false without a camera.
+    virtual bool GetCameraDirection(Vec3* direction) {
+        (void)direction;
+        return false;
+    }
     // One line for the crash report.
     virtual void AnnotateCrash(const wchar* line);
     // A coded text shown in the chat log on a channel, as a line of a kind.

@@ -735,6 +735,33 @@ public:
     }
 };
 
+// A developer teleport: the character faces where the camera looks, level;
+// without a camera (or one looking straight down) it keeps its facing.
+class COrderMoveTeleport final : public COrder {
+public:
+    COrderMoveTeleport(CCharacter* c, const Point3f& position)
+        : COrder(c, ORDER_MOVE_TELEPORT, ORDER_BASE_FLAG_LOCAL | ORDER_BASE_FLAG_INSTANT), m_position(position) {}
+    int Execute() override {
+        Agent::IAgentChar* agent = CharAgent();
+        if (!agent)
+            return 0;
+        Vec3 facing{};
+        if (CharHost()->GetCameraDirection(&facing))
+            facing.z = 0.0f;
+        const float length = std::sqrt(facing.x * facing.x + facing.y * facing.y);
+        if (length > 1e-6f)
+            facing = Vec3{facing.x / length, facing.y / length, 0.0f};
+        else
+            agent->GetFacing(&facing);
+        WriteHeader();
+        agent->MoveTeleport(m_position, facing, 1, m_commandFlags, &m_behavior);
+        return 1;
+    }
+
+private:
+    Point3f m_position;
+};
+
 // A local order that runs a timed action and blocks track 0's queued
 // orders until it completes.
 class CClientActionOrder : public COrder {
@@ -1414,11 +1441,12 @@ void COrderMgr::MoveStop() {
 
 bool COrderMgr::MoveTeleport(const Point3f& position) {
     ASSERTMSG(m_isControlled, "m_isControlled");
-    // Only a player whose record grants the server's teleport flag may
-    // teleport; the player record does not carry that flag yet, so every
-    // request is refused.
-    (void)position;
-    return false;
+    // Only a player whose record carries the server's flag 0 may teleport.
+    const CPlayer* player = m_character->IsPlayer() ? m_character->GetPlayer() : nullptr;
+    if (!player || !player->IsServerFlag0Set())
+        return false;
+    Request(new COrderMoveTeleport(m_character, position));
+    return true;
 }
 
 void COrderMgr::Pickup(Agent::IAgent* itemAgent) {

@@ -57,6 +57,14 @@ public:
 
 class CChatHost final : public CharTest::CHost {
 public:
+    bool GetCameraDirection(Vec3* direction) override {
+        if (!hasCamera)
+            return false;
+        *direction = camera;
+        return true;
+    }
+    bool hasCamera = false;
+    Vec3 camera{};
     void AddChatLine(uint32_t channel, uint32_t kind, const wchar* coded) override {
         chat.push_back({channel, kind, coded == std::u16string_view(TextEncodeId(48813)) ? 48813u : 0u});
     }
@@ -330,6 +338,50 @@ TEST_F(CharOrderTest, LocalRequestsStartTheirCommands) {
     Orders()->MoveDir(Vec3{1.0f, 0.0f, 0.0f}, Vec3{1.0f, 0.0f, 0.0f});
     EXPECT_TRUE(agent.commands.empty());
     EXPECT_EQ(nullptr, Orders()->GetQueued());
+}
+
+TEST_F(CharOrderTest, OnlyAPlayerWithServerFlag0Teleports) {
+    Control();
+    EXPECT_FALSE(Orders()->MoveTeleport(Point3f{1.0f, 2.0f, 3.0f, 0})) << "a monster";
+    EXPECT_TRUE(agent.commands.empty());
+
+    CCharAgent playerAgent(7);
+    playerAgent.creationWord = CharTest::PlayerWord(5);
+    playerAgent.facing = Vec3{0.0f, -1.0f, 0.0f};
+    CPlayer* player = context->PlayerCreate(5, u"Bo", Guid{5, 0, 0, {}});
+    CCharacter* bo = context->CharacterCreate(&playerAgent);
+    ASSERT_NE(nullptr, bo);
+    bo->SetControlled(1);
+    COrderMgr* orders = bo->GetOrderMgr();
+    EXPECT_FALSE(orders->MoveTeleport(Point3f{1.0f, 2.0f, 3.0f, 0})) << "flag 0 not set";
+    EXPECT_TRUE(playerAgent.commands.empty());
+
+    player->SetServerFlag0(1);
+    struct Case {
+        const char* what;
+        bool hasCamera;
+        Vec3 camera;
+        Vec3 facing;
+    };
+    const Case cases[] = {
+        {"the camera's direction, level", true, Vec3{0.0f, 3.0f, -4.0f}, Vec3{0.0f, 1.0f, 0.0f}},
+        {"a camera looking straight down: the agent's facing", true, Vec3{0.0f, 0.0f, 1.0f}, Vec3{0.0f, -1.0f, 0.0f}},
+        {"no camera: the agent's facing", false, Vec3{}, Vec3{0.0f, -1.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        playerAgent.commands.clear();
+        host.hasCamera = c.hasCamera;
+        host.camera = c.camera;
+        EXPECT_TRUE(orders->MoveTeleport(Point3f{1.0f, 2.0f, 3.0f, 0})) << c.what;
+        ASSERT_EQ((std::vector<std::string>{"teleport 1"}), playerAgent.commands) << c.what;
+        EXPECT_FLOAT_NEAR(2.0f, playerAgent.teleportedTo.y) << c.what;
+        EXPECT_FLOAT_NEAR(c.facing.x, playerAgent.facings.back().x) << c.what;
+        EXPECT_FLOAT_NEAR(c.facing.y, playerAgent.facings.back().y) << c.what;
+        EXPECT_FLOAT_NEAR(c.facing.z, playerAgent.facings.back().z) << c.what;
+        EXPECT_EQ((std::vector<uint8_t>{ORDER_MOVE_TELEPORT, ORDER_BASE_FLAG_INSTANT}), playerAgent.last) << c.what;
+    }
+    EXPECT_EQ(nullptr, orders->GetQueued());
+    context->CharacterDestroy(bo);
 }
 
 TEST_F(CharOrderTest, SignalsCarryTheirBytesOnTheirChannels) {

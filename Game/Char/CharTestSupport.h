@@ -134,7 +134,7 @@ public:
     void SignalImmediate(uint32_t, const AgentBehavior*) override {}
     AgentId GetAgentId() override { return m_id; }
     const AgentBehavior* GetActiveCommandBehavior() override { return nullptr; }
-    uint32_t GetCreationWord() override { return MonsterWord(1); }
+    uint32_t GetCreationWord() override { return creationWord; }
     void GetFacing(Vec3* out) override { *out = facing; }
     float GetFacingAngle() override { return 0.0f; }
     float GetHeight() override { return 2.0f; }
@@ -184,7 +184,13 @@ public:
         rates.push_back(rate);
     }
     void MoveRotateToFace(uint32_t, const Vec3&, uint32_t, const AgentBehavior*) override {}
-    void MoveTeleport(const Point3f&, const Vec3&, uint32_t, uint32_t, const AgentBehavior*) override {}
+    void MoveTeleport(const Point3f& position, const Vec3& f, uint32_t longRunning, uint32_t,
+                      const AgentBehavior* b) override {
+        Say("teleport " + std::to_string(longRunning));
+        teleportedTo = position;
+        facings.push_back(f);
+        last = Bytes(b);
+    }
     void MoveToPoint(const Point3f&, float, uint32_t, uint32_t, uint32_t, const AgentBehavior*) override {}
     void Jump(uint32_t, const AgentBehavior* b) override {
         Say("jump");
@@ -222,6 +228,7 @@ public:
     }
     void Say(const std::string& what) { commands.push_back(what); }
 
+    uint32_t creationWord = MonsterWord(1);
     Vec3 facing{1.0f, 0.0f, 0.0f};
     uint32_t state = 0;
     float speed = 0.0f;
@@ -236,6 +243,7 @@ public:
     std::vector<Vec3> moves;
     std::vector<Vec3> facings;
     std::vector<float> rates;
+    Point3f teleportedTo{};
 
 private:
     AgentId m_id;

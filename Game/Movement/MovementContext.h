@@ -90,6 +90,7 @@ public:
     virtual void OnAgentControlChanged(uint32_t kind, bool enabled) { (void)kind; (void)enabled; }
     virtual void OnOrderRemoved(bool secondary) { (void)secondary; }
     virtual void OnAgentFacingSet(const Vec3& facing) { (void)facing; }
+    virtual void OnAgentTeleported(const Vec3& facing) { (void)facing; }
     virtual void OnDeath() {}
     virtual void OnDowned() {}
     virtual void OnPetChanged() {}

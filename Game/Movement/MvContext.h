@@ -81,6 +81,7 @@ public:
     void OnAgentControlChanged(uint32_t kind, bool enabled) override;
     void OnOrderRemoved(bool secondary) override;
     void OnAgentFacingSet(const Vec3& facing) override;
+    void OnAgentTeleported(const Vec3& facing) override { OnAgentFacingSet(facing); }
     void OnDeath() override;
     void OnDowned() override;
     void OnPetChanged() override;

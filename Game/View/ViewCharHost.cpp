@@ -163,6 +163,16 @@ void CCharHost::SetCameraHeading(float yaw) {
         WorldView()->SetCameraYawPitch(yaw, WorldView()->GetCameraPitch());
 }
 
+bool CCharHost::GetCameraDirection(Vec3* direction) {
+    if (!WorldViewExists() || !WorldView()->IsCameraAvailable())
+        return false;
+    Vec3 eye{}, lookAt{};
+    float fov = 0.0f;
+    WorldView()->GetCameraPose(0, &eye, &lookAt, &fov);
+    *direction = Vec3{lookAt.x - eye.x, lookAt.y - eye.y, lookAt.z - eye.z};
+    return true;
+}
+
 void CCharHost::AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {
     if (ChatClient::IContext* chat = ChatClientContext())
         chat->AddChannelLine(channel, kind, codedText, u"", Guid{});

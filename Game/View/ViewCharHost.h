@@ -42,6 +42,7 @@ public:
     uint32_t CreateMapMarker(const float position[3], uint32_t kind, const Content::IContentDef* owner) override;
     void FreeMapMarker(uint32_t marker) override;
     void SetCameraHeading(float yaw) override;
+    bool GetCameraDirection(Vec3* direction) override;
     void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) override;
     uint32_t GetPrefValue(uint32_t value) override;
     void SetPrefValue(uint32_t value, uint32_t bits) override;

@@ -312,6 +312,22 @@ TEST_F(ViewCharHostCameraTest, TheControlledFacingTurnsTheCameraAndKeepsItsPitch
     EXPECT_NEAR(0.25f, WorldView()->GetCameraPitch(), 1e-5f);
 }
 
+TEST_F(ViewCharHostCameraTest, TheCameraDirectionLooksAlongItsHeading) {
+    Vec3 direction{};
+    EXPECT_FALSE(ViewCharHost()->GetCameraDirection(&direction)) << "no camera yet";
+    Prepare();
+    WorldView()->SetCameraYawPitch(0.75f, 0.25f);
+    for (int i = 0; i < 200; ++i)
+        Manager()->Advance(0.05f, 0.05f);  // the pose eases to the camera's angles
+    ASSERT_TRUE(ViewCharHost()->GetCameraDirection(&direction));
+    const float level = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    ASSERT_GT(level, 1e-3f);
+    Vec3 heading{};
+    WorldView()->GetCameraHeading(&heading);
+    EXPECT_NEAR(heading.x, direction.x / level, 1e-3f);
+    EXPECT_NEAR(heading.y, direction.y / level, 1e-3f);
+}
+
 }  // namespace
 
 namespace {

@@ -7,11 +7,15 @@
 #include "Game/Char/CharAccount.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharProgress.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Chat/ChatConst.h"
+#include "Game/Portal/PortalModel.h"
 #include "Game/View/View.h"
 #include "Game/WorldView/WorldViewContext.h"
+
+#include <vector>
 
 namespace View {
 
@@ -115,15 +119,71 @@ const wchar* CCinematicHost::GetBiographyAnswerByName(uint32_t agentId, const wc
     return answer ? answer->m_Name.str : nullptr;
 }
 
+bool CCinematicHost::GetProgressComplete(uint32_t agentId, const wchar* progressName, uint32_t lifetime,
+                                         bool* complete) {
+    CharClient::CCharacter* character = CharacterOf(agentId);
+    CharClient::CPlayer* player = character && character->IsPlayer() ? character->GetPlayer() : nullptr;
+    const CharClient::CProgress* progress =
+        player && progressName ? player->GetProgressMgr()->GetProgressByName(progressName) : nullptr;
+    if (!progress)
+        return false;
+    *complete = progress->IsComplete(lifetime);
+    return true;
+}
+
+namespace {
+
+// The characters of the local player's party in the portal; empty without
+// a party.
+std::vector<CharClient::ICharacter*> PartyCharacters() {
+    std::vector<CharClient::ICharacter*> characters;
+    PortalClient::IContext* portal = PortalModelContext();
+    const PortalClient::IChannel* party = portal ? portal->GetPartyChannel() : nullptr;
+    if (!party)
+        return characters;
+    uint32_t cursor = 0;
+    while (const PortalClient::IUser* user = party->EnumMembers(&cursor)) {
+        CharClient::CPlayer* player = user->GetPlayer();
+        if (CharClient::ICharacter* character = player ? player->GetOwnedCharacter() : nullptr)
+            characters.push_back(character);
+    }
+    return characters;
+}
+
+CinematicClient::LcPickCandidate Candidate(const CharClient::ICharacter* character) {
+    CinematicClient::LcPickCandidate candidate{character->GetAgentId(), {0, 0, 0}};
+    if (const CharClient::CCoreStats* stats = character->GetCoreStats()) {
+        candidate.shape[0] = stats->GetAppearance30();
+        candidate.shape[1] = stats->GetAppearance31();
+        candidate.shape[2] = stats->GetAppearance32();
+    }
+    return candidate;
+}
+
+}  // namespace
+
 uint32_t CCinematicHost::PickPlayer(uint32_t picker, uint32_t starAgentId) {
-    // The star player, else the controlled one; the party pickers need the
-    // shape values, which the character module does not name.
-    if (picker != 0)
-        return 0;
+    // The star player, else the controlled one.
     CharClient::CCharacter* star = CharacterOf(starAgentId);
     if (!star || !star->IsPlayer())
         star = CharacterOf(0);
-    return star ? star->GetAgentId() : 0;
+    if (!star)
+        return 0;
+    if (picker == 0)
+        return star->GetAgentId();
+    std::vector<CinematicClient::LcPickCandidate> candidates = {Candidate(star)};
+    for (const CharClient::ICharacter* member : PartyCharacters())
+        candidates.push_back(Candidate(member));
+    return CinematicClient::LcPickByShape(picker, candidates);
+}
+
+uint32_t CCinematicHost::GetPartySize() {
+    PortalClient::IContext* portal = PortalModelContext();
+    const PortalClient::IChannel* party = portal ? portal->GetPartyChannel() : nullptr;
+    uint32_t count = 0, cursor = 0;
+    while (party && party->EnumMembers(&cursor))
+        ++count;
+    return count;
 }
 
 void CCinematicHost::PostChatLine(const wchar* codedName, const wchar* codedText) {

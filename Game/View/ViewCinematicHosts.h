@@ -33,6 +33,10 @@ public:
     bool GetPlayerProfession(uint32_t agentId, uint32_t* profession) override;
     const wchar* GetBiographyAnswerByName(uint32_t agentId, const wchar* question) override;
     uint32_t PickPlayer(uint32_t picker, uint32_t starAgentId) override;
+    bool GetProgressComplete(uint32_t agentId, const wchar* progressName, uint32_t lifetime,
+                             bool* complete) override;
+    // The members of the local player's party in the portal; 0 without one.
+    uint32_t GetPartySize() override;
     void PostChatLine(const wchar* codedName, const wchar* codedText) override;
 };
 

@@ -87,7 +87,9 @@ TEST(ViewCinematicHost, LimitedCinematicsReadTheCharactersAndPostTheirLinesToCha
     context->SetControlledCharacter(character);
     View::CCinematicHost* host = ViewCinematicHost();
     EXPECT_EQ(host->PickPlayer(0, 99), 4u) << "no such star: the controlled character";
-    EXPECT_EQ(host->PickPlayer(2, 4), 0u);
+    EXPECT_EQ(host->PickPlayer(2, 4), 4u) << "no party: the star";
+    bool complete = false;
+    EXPECT_FALSE(host->GetProgressComplete(4, u"Vlm.Common.Progress.Any", 0, &complete)) << "a creature";
     uint32_t race = 9, sex = 9;
     EXPECT_TRUE(host->GetPlayerRaceSex(4, &race, &sex));
     EXPECT_EQ(race, character->GetCoreStats()->GetRace());

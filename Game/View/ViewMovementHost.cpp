@@ -194,8 +194,17 @@ bool CMovementHost::CameraFrame(Vec3* position, Vec3* lookAt) {
     return true;
 }
 
+// Free looking: the camera's heading is its own, or the gamepad camera's
+// stick turns it.
 bool CMovementHost::IsCameraFreeLooking() {
-    return CameraReady() && WorldView()->IsCameraHeadingManual() != 0;
+    if (!CameraReady())
+        return false;
+    if (WorldView()->IsCameraHeadingManual() != 0)
+        return true;
+    if (!m_gamepadCamera)
+        return false;
+    const Vec2 stick = FrameGamepadGetStick(1);
+    return stick.x != 0.0f || stick.y != 0.0f;
 }
 
 void CMovementHost::RotateCamera(float radians) {
@@ -204,6 +213,8 @@ void CMovementHost::RotateCamera(float radians) {
 }
 
 void CMovementHost::SetCameraMode(uint32_t mode, bool on) {
+    if (mode == Movement::CAMERA_MODE_GAMEPAD)
+        m_gamepadCamera = on;
     if (CameraReady())
         WorldView()->SetCameraMode(mode, on ? 1 : 0);
 }
@@ -284,7 +295,7 @@ bool CMovementHost::CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec
 
 bool CMovementHost::Teleport(const Vec3& point) {
     CharClient::COrderMgr* orders = Orders();
-    return orders && orders->MoveTeleport(Point3f{point.x, point.y, point.z});
+    return orders && orders->MoveTeleport(Point3f{point.x, point.y, point.z, 0});
 }
 
 void CMovementHost::MoveDir(const Vec3& move, const Vec3& facing) {
@@ -386,9 +397,16 @@ void CMovementHost::OnOrderStopped(CharClient::ICharacter* character, uint32_t t
         MovementContext()->OnOrderRemoved(track != 0);
 }
 
-void CMovementHost::OnFacingChanged(CharClient::ICharacter* character, const Vec3& facing) {
+// A set-facing command turned the agent.
+void CMovementHost::OnFacingTarget(CharClient::ICharacter* character, const Vec3& facing) {
     if (IsMine(character))
         MovementContext()->OnAgentFacingSet(facing);
+}
+
+// A teleport placed the agent with its facing.
+void CMovementHost::OnFacingChanged(CharClient::ICharacter* character, const Vec3& facing) {
+    if (IsMine(character))
+        MovementContext()->OnAgentTeleported(facing);
 }
 
 void CMovementHost::OnTargetChanged(CharClient::ICharacter* character, Agent::IAgent*) {

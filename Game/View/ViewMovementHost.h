@@ -81,6 +81,7 @@ public:
     void OnAgentControlChanged(CharClient::ICharacter* character, uint32_t kind, bool enabled) override;
     void OnOrderStarted(CharClient::ICharacter* character, uint32_t track) override;
     void OnOrderStopped(CharClient::ICharacter* character, uint32_t track) override;
+    void OnFacingTarget(CharClient::ICharacter* character, const Vec3& facing) override;
     void OnFacingChanged(CharClient::ICharacter* character, const Vec3& facing) override;
     void OnTargetChanged(CharClient::ICharacter* character, Agent::IAgent* pet) override;
     void OnEmoteBegin(CharClient::ICharacter* character, uint32_t emote, Agent::IAgent* target,
@@ -105,6 +106,8 @@ private:
     bool IsMine(CharClient::ICharacter* character) const;
 
     CharClient::CCharacter* m_character = nullptr;
+    // The movement turned the world view's gamepad camera mode on.
+    bool m_gamepadCamera = false;
     bool m_prefRegistered = false;
     bool m_selectionRegistered = false;
 };

@@ -143,13 +143,43 @@ TEST_F(ViewMovementHostTest, ADoubleTapEvadesOnlyWithThePreference) {
 }
 
 TEST_F(ViewMovementHostTest, TheCharactersNoticesReachTheMovementUntilItIsDeactivated) {
-    character->OnFacingSet(Vec3{0, 2, 0});  // server data: not of unit length
+    // The agent's set-facing command and its teleport both set the facing.
+    character->OnCharSetFacing(Vec3{0, 2, 0}, 0, nullptr);  // server data: not of unit length
     EXPECT_FLOAT_NEAR(Arr(movement->GetFacing()), Arr(Vec3{0, 1, 0}));
+    character->OnCharTeleport(Point3f{5, 6, 7, 0}, Vec3{0, -1, 0}, 1, 0, nullptr);
+    EXPECT_FLOAT_NEAR(Arr(movement->GetFacing()), Arr(Vec3{0, -1, 0}));
 
     movement->Deactivate();
     EXPECT_EQ(ViewMovementHost()->Attached(), nullptr);
-    character->OnFacingSet(Vec3{-1, 0, 0});
-    EXPECT_FLOAT_NEAR(Arr(movement->GetFacing()), Arr(Vec3{0, 1, 0}));
+    character->OnCharTeleport(Point3f{5, 6, 7, 0}, Vec3{-1, 0, 0}, 1, 0, nullptr);
+    character->OnCharSetFacing(Vec3{-1, 0, 0}, 0, nullptr);
+    EXPECT_FLOAT_NEAR(Arr(movement->GetFacing()), Arr(Vec3{0, -1, 0}));
+}
+
+TEST_F(ViewMovementHostTest, APickTeleportsAPlayerWithServerFlag0Only) {
+    movement->Deactivate();
+    context->SetControlledCharacter(nullptr);
+    CharTest::CCharAgent playerAgent{9};
+    playerAgent.creationWord = CharTest::PlayerWord(5);
+    CharClient::CPlayer* player = context->PlayerCreate(5, u"Bo", Guid{5, 0, 0, {}});
+    CharClient::CCharacter* bo = context->CharacterCreate(&playerAgent);
+    ASSERT_TRUE(bo->CreateCoreStats());
+    ASSERT_TRUE(bo->CreateHealth(100.0f, 100.0f, 0.0f));
+    ASSERT_TRUE(bo->Finalize());
+    context->SetControlledCharacter(bo);
+    movement->Activate();
+
+    const Movement::PickRecord pick{Movement::PICK_FLAG_FIRST_POINT, Vec3{10, 20, 30}, Vec3{}};
+    EXPECT_FALSE(movement->TeleportToPick(pick));
+    EXPECT_EQ(playerAgent.commands, std::vector<std::string>{});
+    player->SetServerFlag0(1);
+    EXPECT_TRUE(movement->TeleportToPick(pick));
+    ASSERT_EQ(playerAgent.commands, std::vector<std::string>{"teleport 1"});
+    EXPECT_FLOAT_NEAR(playerAgent.teleportedTo.x, 10.0f);
+    EXPECT_FLOAT_NEAR(playerAgent.teleportedTo.z, 30.0f);
+    movement->Deactivate();
+    context->SetControlledCharacter(nullptr);
+    context->CharacterDestroy(bo);
 }
 
 TEST_F(ViewMovementHostTest, ACharacterGoingAwayIsForgotten) {

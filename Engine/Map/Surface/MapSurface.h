@@ -90,4 +90,8 @@ private:
     Table m_tiles;
 };
 
+// The surface key of the map at a position: the sound of the ground there,
+// 0 when the map has no surface module or finds none.
+uint64_t MapSurfaceQuery(const CMap* map, const Vec3& position);
+
 }  // namespace NMap

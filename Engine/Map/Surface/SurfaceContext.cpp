@@ -196,6 +196,16 @@ IMapModule* CreateSurfaces(CMap* map, const MapCreateParams*, NPackFile::CPackFi
 
 }  // namespace
 
+uint64_t MapSurfaceQuery(const CMap* map, const Vec3& position) {
+    auto* surfaces = map && map->HasModule(MAP_MODULE_SURFACE)
+                         ? dynamic_cast<CSurfaceContext*>(map->GetModule(MAP_MODULE_SURFACE))
+                         : nullptr;
+    uint64_t sound = 0;
+    if (surfaces)
+        surfaces->GetSurfaceSound(position, &sound, false);
+    return sound;
+}
+
 const MapModuleInfo* SurfaceModuleInfo() {
     static const MapModuleInfo s_info = {
         MAP_MODULE_SURFACE,

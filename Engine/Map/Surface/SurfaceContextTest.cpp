@@ -1,3 +1,4 @@
+#include "Engine/Map/Map.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Surface/MapSurface.h"
 #include "Tests/Support/FloatNear.h"
@@ -102,6 +103,18 @@ TEST_F(SurfaceContextTest, TheRayRunsFromAboveToBelowWithTheSurfaceFilter) {
     EXPECT_EQ(collide.lastFilter, 0x600u);
     EXPECT_FALSE(surfaces.GetSurfaceSound({10, 10, 2000}, &sound, false));
     EXPECT_EQ(sound, 0u);
+}
+
+TEST_F(SurfaceContextTest, TheMapAnswersTheSurfaceKeyThroughItsSurfaceModule) {
+    CMap* map = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CMap)(u"maps/s.map", MAP_TYPE_CLIENT, 0);
+    map->SetModuleCount(MODULE_COUNT_MAX - 1);
+    EXPECT_EQ(MapSurfaceQuery(map, {10, 10, 50}), 0u) << "no surface module";
+    map->SetModule(MAP_MODULE_SURFACE, &surfaces);
+    EXPECT_EQ(MapSurfaceQuery(map, {10, 10, 50}), 200u);    // terrain surface 1
+    EXPECT_EQ(MapSurfaceQuery(map, {10, 10, 2000}), 0u);    // nothing below the point
+    EXPECT_EQ(MapSurfaceQuery(nullptr, {10, 10, 50}), 0u);
+    map->SetModule(MAP_MODULE_SURFACE, nullptr);
+    MemDelete(map);
 }
 
 TEST_F(SurfaceContextTest, ModelPartAndTileOverrides) {
