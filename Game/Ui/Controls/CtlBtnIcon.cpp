@@ -3,6 +3,7 @@
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/SpringDamper.h"
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlShared.h"
@@ -239,10 +240,16 @@ private:
             return;
         }
         const FrameId page = CtlDialogGetPageFrame(tip);
-        const FrameId text = page ? FrameGetChild(page, TOOLTIP_TEXT_CHILD) : 0;
-        ASSERTMSG(text, "ctlTextFrameId");
-        if (text)
+        if (const FrameId text = page ? FrameGetChild(page, TOOLTIP_TEXT_CHILD) : 0) {
             CtlTextSetText(text, coded);
+            return;
+        }
+        // The child in the tooltip's place is no text tooltip: it is
+        // replaced by the button's.
+        LogPrintf(LOG_ERROR, "Ui: icon button %d's tooltip child is no text tooltip (ctlTextFrameId); replaced",
+                  FrameGetChildCode(self));
+        FrameClose(tip);
+        CtlTooltipCreateText(self, CTL_BTN_ICON_CHILD_TOOLTIP, nullptr, coded, TOOLTIP_PAGE_STYLES);
     }
 
     void BuildContent(const FrameBuildContentRec& rec) {
