@@ -1,8 +1,9 @@
 #pragma once
 // What the world map model asks of the character module and the world
-// modules, behind one interface: the character module is not yet on this
-// branch, so the model reads characters by agent id through this seam. The
-// built-in world has no controlled character, no characters and no instance.
+// modules, behind one interface: the model reads characters by agent id
+// through this seam. The view installs the world over the character module
+// (WmmCharWorld.h); the built-in one, for tests and before the view starts,
+// has no controlled character, no characters and no instance.
 
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
