@@ -1850,6 +1850,7 @@ struct CLimitedCinematicAnimationDef {
     uint32_t m_Options;
     TContentArray<ContentRef> m_LimitedCinematicAnimationDef_PlayerAnimation;
     uint32_t m_Race;
+    uint32_t m_Sex;
     float GetDuration() const { return m_Duration; }
     NameKey GetFile() const { return m_File; }
     uint64_t GetSequenceToken() const { return m_SequenceToken; }
@@ -1858,6 +1859,7 @@ struct CLimitedCinematicAnimationDef {
     uint32_t GetLimitedCinematicAnimationDef_PlayerAnimationCount() const { return m_LimitedCinematicAnimationDef_PlayerAnimation.count; }
     const IContentDef* GetLimitedCinematicAnimationDef_PlayerAnimation(uint32_t index) const { return static_cast<const IContentDef*>(m_LimitedCinematicAnimationDef_PlayerAnimation.Get(index).ptr); }
     uint32_t GetRace() const { return m_Race; }
+    uint32_t GetSex() const { return m_Sex; }
 };
 struct CLocationDef {
     static constexpr uint32_t TYPE = 79;

@@ -1717,6 +1717,7 @@ const RefArrayDesc DESC_CLimitedCinematicAnimationDef_LimitedCinematicAnimationD
 const FlagsDesc DESC_CLimitedCinematicAnimationDef_Flags = {130};
 const FlagsDesc DESC_CLimitedCinematicAnimationDef_Options = {131};
 const FlagsDesc DESC_CLimitedCinematicAnimationDef_Race = {141};
+const FlagsDesc DESC_CLimitedCinematicAnimationDef_Sex = {142};
 const FieldRecord FIELDS_CLimitedCinematicAnimationDef[] = {
     {u"Name", 24, offsetof(CLimitedCinematicAnimationDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CLimitedCinematicAnimationDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -1728,6 +1729,7 @@ const FieldRecord FIELDS_CLimitedCinematicAnimationDef[] = {
     {u"Options", 14, offsetof(CLimitedCinematicAnimationDef, m_Options), &DESC_CLimitedCinematicAnimationDef_Options, nullptr},
     {u"LimitedCinematicAnimationDef_PlayerAnimation", 1, offsetof(CLimitedCinematicAnimationDef, m_LimitedCinematicAnimationDef_PlayerAnimation), &DESC_CLimitedCinematicAnimationDef_LimitedCinematicAnimationDef_PlayerAnimation, nullptr},
     {u"Race", 14, offsetof(CLimitedCinematicAnimationDef, m_Race), &DESC_CLimitedCinematicAnimationDef_Race, nullptr},
+    {u"Sex", 14, offsetof(CLimitedCinematicAnimationDef, m_Sex), &DESC_CLimitedCinematicAnimationDef_Sex, nullptr},
 };
 const TypeRecord RECORD_CLimitedCinematicAnimationDef = {78, u"LimitedCinematicAnimationDef", 0, sizeof(CLimitedCinematicAnimationDef), ContentConstruct<CLimitedCinematicAnimationDef>, ContentFieldCount(FIELDS_CLimitedCinematicAnimationDef), FIELDS_CLimitedCinematicAnimationDef};
 

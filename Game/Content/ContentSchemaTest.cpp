@@ -132,6 +132,12 @@ TEST(ContentSchema, KeywordFieldsReadTablesOfTheirName) {
             const bool gender = where == "SpeciesDef.Sex" || where == "LimitedCinematicDefRole.Sex";
             if (gender)
                 EXPECT_EQ(ContentTypeTableFind(u"GenderType")->valueTokenTable, ContentGetTokenTable(table));
+            else if (where == "LimitedCinematicAnimationDef.Sex") {
+                // A mask of sexes: bit n for sex n (its table carries the name Race).
+                uint32_t female = 0;
+                EXPECT_TRUE(TokenTableFind(ContentGetTokenTable(table), u"Female", &female));
+                EXPECT_EQ(2u, female);
+            }
             else
                 EXPECT_TRUE(TableServes(table, field.name)) << "table " << table;
         }
