@@ -1,8 +1,13 @@
 #include "Game/AgentView/CinLimited.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentTypes.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace CinematicClient {
@@ -26,6 +31,17 @@ constexpr uint64_t s_raceSexKeys[5][2] = {
     {0x000005605AE0B6A8ull, 0x001581694CE0B6A8ull}, {0x0000002B02D749EEull, 0x0000AC0B4A6749EEull},
     {0x0000AC0B641B3333ull, 0x02B02D29A41B3333ull},
 };
+
+// An animation definition whose options hold this bit has player
+// variants by race and sex.
+constexpr uint32_t LC_ANIMATION_PLAYER_VARIANTS = 1;
+
+constexpr const wchar* s_raceNames[5] = {u"Zorod", u"Rodor", u"Human", u"Zoze", u"Vidirar"};
+constexpr const wchar* s_sexNames[2] = {u"Male", u"Female"};
+
+bool MaskHas(uint32_t mask, int32_t bit) {
+    return bit >= 0 && bit < 32 && (mask & (1u << bit)) != 0;
+}
 
 bool StartsWith(const wchar* text, const char16_t* prefix, size_t* length) {
     size_t i = 0;
@@ -135,6 +151,83 @@ bool LcPathRoleId(const wchar* path, int32_t* roleId) {
     }
     *roleId = static_cast<int32_t>(value);
     return true;
+}
+
+const Content::CLimitedCinematicAnimationDef* LcAnimationForActor(
+    const Content::CLimitedCinematicAnimationDef* animation, int32_t race, int32_t sex) {
+    if (!animation || !(animation->GetOptions() & LC_ANIMATION_PLAYER_VARIANTS))
+        return animation;
+    for (uint32_t i = 0; i < animation->GetLimitedCinematicAnimationDef_PlayerAnimationCount(); ++i) {
+        const auto* variant = Content::ContentDefCast<Content::CLimitedCinematicAnimationDef>(
+            animation->GetLimitedCinematicAnimationDef_PlayerAnimation(i));
+        if (variant && MaskHas(variant->GetRace(), race) && MaskHas(variant->GetSex(), sex))
+            return variant;
+    }
+    const wchar* name = animation->m_header.m_name.full;
+    LogPrintf(LOG_ERROR, "LC: Failed to find race/gender specific variants for child player animation \"%S\"",
+              name ? name : u"");
+    return nullptr;
+}
+
+bool LcPathNamesRaceAndSex(const wchar* path, int32_t race, int32_t sex) {
+    if (!path || race < 0 || race > 4 || sex < 0 || sex > 1)
+        return false;
+    return StrStr(path, s_raceNames[race]) && StrStr(path, s_sexNames[sex]);
+}
+
+const Content::CSequenceDef* LcBlockProperties(const Content::CLimitedCinematicDefLineBlock* block,
+                                               uint32_t language) {
+    if (!block)
+        return nullptr;
+    const Content::CSequenceDef* own = language == 1   ? block->GetAnimationsKorean()
+                                       : language == 2 ? block->GetAnimationsFrench()
+                                       : language == 3 ? block->GetAnimationsGerman()
+                                                       : nullptr;
+    return own ? own : block->GetAnimations();
+}
+
+void LcReadLiveValues(const Content::CSequenceDef* properties, bool usesProxies, LcActor* record) {
+    if (!properties || record->roleId < 0)
+        return;
+    static constexpr const char* s_fields[4] = {"LivePose", "LiveFacePose", "LiveHead", "LiveEye"};
+    wchar paths[4][260];
+    for (uint32_t f = 0; f < 4; ++f) {
+        char path[260];
+        if (usesProxies)
+            std::snprintf(path, sizeof(path), "/Proxies[%d]/Roles[%d]/%s", record->roleId, record->roleIndex,
+                          s_fields[f]);
+        else
+            std::snprintf(path, sizeof(path), "/Roles[%d]/%s", record->roleId, s_fields[f]);
+        size_t i = 0;
+        for (; path[i] && i + 1 < 260; ++i)
+            paths[f][i] = static_cast<wchar>(path[i]);
+        paths[f][i] = 0;
+    }
+    for (uint32_t t = 0; t < properties->GetTrackCount(); ++t) {
+        const Content::CSequenceTrack* track = properties->GetTrack(t);
+        const wchar* path = track ? track->GetPropertyPath().str : nullptr;
+        const Content::CSequenceTrackKeyframe* first =
+            path && track->GetKeyframeCount() ? track->GetKeyframe(0) : nullptr;
+        if (!first)
+            continue;
+        for (uint32_t f = 0; f < 4; ++f) {
+            if (!StrStr(path, paths[f]))
+                continue;
+            if (f < 2) {
+                const auto* animation = Content::ContentDefCast<Content::CLimitedCinematicAnimationDef>(
+                    ContentVariantGetDef(first->GetValue(), Content::CLimitedCinematicAnimationDef::TYPE));
+                if (!animation)
+                    break;
+                const Content::CLimitedCinematicAnimationDef* chosen =
+                    LcAnimationForActor(animation, record->race, record->sex);
+                (f == 0 ? record->livePose : record->liveFacePose) = chosen ? chosen->GetSequenceToken() : 0;
+            } else if (first->GetValue()->type == Content::CONTENT_TYPE_NUMBER) {
+                const float value = std::clamp(ContentVariantGetFloat(first->GetValue()), 0.0f, 1.0f);
+                (f == 2 ? record->liveHead : record->liveEye) = value;
+            }
+            break;
+        }
+    }
 }
 
 bool LcSlotOfSelector(uint32_t selector, uint32_t* side, uint32_t* generation) {

@@ -8,6 +8,15 @@
 
 #include <vector>
 
+namespace NModel {
+class CModel;
+}
+namespace Content {
+struct CLimitedCinematicAnimationDef;
+struct CLimitedCinematicDefLineBlock;
+struct CSequenceDef;
+}  // namespace Content
+
 namespace CinematicClient {
 
 constexpr uint32_t LC_MOOD_MUSIC_TYPES = 12;
@@ -29,7 +38,7 @@ constexpr int32_t LC_TRANSITION_STAY = 2;
 // An actor record as the queue actions copy it.
 struct LcActor {
     const void* role = nullptr;
-    const void* model = nullptr;
+    NModel::CModel* model = nullptr;
     int32_t race = 5;
     int32_t sex = 2;
     int32_t generation = 2;
@@ -71,6 +80,26 @@ void LcRaceSexFromKey(uint64_t key, int32_t* race, int32_t* sex);
 // The role (or proxy) id a property path addresses: "/Roles[n]..." or
 // "/Proxies[n]..."; false (and an Error line) for any other path.
 bool LcPathRoleId(const wchar* path, int32_t* roleId);
+
+// The animation an actor of that race and sex plays for an animation
+// definition: one with player variants gives its first variant whose race
+// and sex masks hold the actor's bits (null and an Error line when none
+// does); any other is played as it is.
+const Content::CLimitedCinematicAnimationDef* LcAnimationForActor(
+    const Content::CLimitedCinematicAnimationDef* animation, int32_t race, int32_t sex);
+// Whether a property path names both the race and the sex of an actor
+// ("Human" and "Female", for instance).
+bool LcPathNamesRaceAndSex(const wchar* path, int32_t race, int32_t sex);
+
+// The property list a line block plays in a language of the scenes (1
+// Korean, 2 French, 3 German): that language's own list when the block has
+// one, else the block's list; null without either.
+const Content::CSequenceDef* LcBlockProperties(const Content::CLimitedCinematicDefLineBlock* block,
+                                               uint32_t language);
+// Reads an actor's live pose, face pose, head and eye weights from the
+// first values of the properties addressed to it ("/Roles[id]/LivePose",
+// under proxies "/Proxies[id]/Roles[index]/LivePose", and so on).
+void LcReadLiveValues(const Content::CSequenceDef* properties, bool usesProxies, LcActor* record);
 
 // The side and generation of an actor slot selector (1..8); false for
 // any other selector.

@@ -12,8 +12,12 @@
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextPacks.h"
 #include "Game/AgentView/CinematicClientContext.h"
+#include "Game/Composite/CompositeContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Emblem/EmblemContext.h"
+
+#include <set>
+#include <string>
 
 namespace CinematicClient {
 
@@ -69,6 +73,11 @@ void CLcLineHost::OnReaction() {
         if (m_records[side].isSpeaker)
             if (const uint64_t key = CinemaSceneKey(side, SPEAKER_REACTION_SCRIPT, m_records[side].generation))
                 m_scene->RunScript(key, CINEMA_MAIN_SEQUENCE);
+}
+
+void CLcLineHost::OnFinished() {
+    if (m_scene)
+        m_scene->RunScript(CINEMA_SCRIPT_LINE_FINISHED, CINEMA_MAIN_SEQUENCE);
 }
 
 CLimitedCinematic::~CLimitedCinematic() {
@@ -327,6 +336,7 @@ void CLimitedCinematic::PostLineToChat(const LcActor& speaker, uint32_t textId) 
 void CLimitedCinematic::MakeRoleModels() {
     const uint32_t count =
         m_usesProxies ? m_def->GetLimitedCinematicProxyRoleCount() : m_def->GetRoleCount();
+    m_roleComposites.assign(count, nullptr);
     for (uint32_t i = 0; i < count; ++i) {
         const Content::CLimitedCinematicDefRole* role = nullptr;
         if (!m_usesProxies) {
@@ -338,38 +348,124 @@ void CLimitedCinematic::MakeRoleModels() {
                     role = candidate;
             }
         }
-        m_roleModels.push_back(role ? MakeRoleModel(role) : nullptr);
+        m_roleModels.push_back(role ? MakeRoleModel(i, role) : nullptr);
     }
 }
 
-NModel::CModel* CLimitedCinematic::MakeRoleModel(const Content::CLimitedCinematicDefRole* role) const {
-    wchar defaultPath[FILE_ID_PATH_CHARS];
-    if (!FileMakeIdPath(LC_DEFAULT_ACTOR_MODEL_FILE, defaultPath))
-        return nullptr;
-    if (role->m_Type == LC_ROLE_PLAYER)
-        return MakePlayerModel(role);
-    if (role->m_Type != LC_ROLE_SPECIES)
-        return ModelCreate(defaultPath, 0, 0, nullptr, LC_MODEL_MEM_CATEGORY, 2);
+NModel::CModel* CLimitedCinematic::MakeRoleModel(uint32_t index, const Content::CLimitedCinematicDefRole* role) {
+    NModel::CModel* model = nullptr;
+    int32_t race = static_cast<int32_t>(role->m_Race), sex = static_cast<int32_t>(role->m_Sex);
+    if (role->m_Type == LC_ROLE_PLAYER) {
+        model = MakePlayerModel(role);
+        uint32_t playerRace = 0, playerSex = 0;
+        const uint32_t agentId = PickedAgent(role);
+        if (agentId && CinematicClientHost()->GetPlayerRaceSex(agentId, &playerRace, &playerSex)) {
+            race = static_cast<int32_t>(playerRace);
+            sex = static_cast<int32_t>(playerSex);
+        }
+    } else if (role->m_Type == LC_ROLE_SPECIES) {
+        model = MakeSpeciesModel(index, role);
+    } else {
+        wchar defaultPath[FILE_ID_PATH_CHARS];
+        return FileMakeIdPath(LC_DEFAULT_ACTOR_MODEL_FILE, defaultPath)
+                   ? ModelCreate(defaultPath, 0, 0, nullptr, LC_MODEL_MEM_CATEGORY, 2)
+                   : nullptr;
+    }
+    if (model && !AddLineAnimations(model, index, race, sex)) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, the animations of Role %i name no role", m_def->GetDataId(),
+                  role->m_Id);
+        model->Release();
+        model = nullptr;
+        if (m_roleComposites[index]) {
+            m_roleComposites[index]->Release();
+            m_roleComposites[index] = nullptr;
+        }
+    }
+    return model;
+}
+
+const Content::CSequenceDef* CLimitedCinematic::BlockProperties(
+    const Content::CLimitedCinematicDefLineBlock* block) const {
+    Cinema::IContext* cinema = CinemaContext();
+    return LcBlockProperties(block, cinema ? cinema->GetLanguage() : 0);
+}
+
+bool CLimitedCinematic::AddLineAnimations(NModel::CModel* model, uint32_t index, int32_t race, int32_t sex) const {
+    std::set<std::u16string> files;
+    for (uint32_t b = 0; b < m_def->GetLineBlockCount(); ++b) {
+        const Content::CSequenceDef* properties = BlockProperties(m_def->GetLineBlock(b));
+        for (uint32_t t = 0; properties && t < properties->GetTrackCount(); ++t) {
+            const Content::CSequenceTrack* track = properties->GetTrack(t);
+            if (!track)
+                continue;
+            int32_t roleId = -1;
+            if (!LcPathRoleId(track->GetPropertyPath().str, &roleId))
+                return false;
+            if (roleId < 0 || static_cast<uint32_t>(roleId) != index)
+                continue;
+            for (uint32_t k = 0; k < track->GetKeyframeCount(); ++k) {
+                const Content::CSequenceTrackKeyframe* key = track->GetKeyframe(k);
+                const auto* animation = key ? Content::ContentDefCast<Content::CLimitedCinematicAnimationDef>(
+                                                  ContentVariantGetDef(key->GetValue(),
+                                                                       Content::CLimitedCinematicAnimationDef::TYPE))
+                                            : nullptr;
+                const Content::CLimitedCinematicAnimationDef* chosen =
+                    animation ? LcAnimationForActor(animation, race, sex) : nullptr;
+                const wchar* file = chosen ? chosen->GetFile().str : nullptr;
+                if (file && *file && files.insert(file).second)
+                    model->AddAnimationBank(FileTableResolvePath(file));
+            }
+        }
+    }
+    return true;
+}
+
+// A species' own model in the role's variant (the species' first without
+// one), or for a composite species a composite of its first entry; with
+// the animation set of the role's race and sex.
+NModel::CModel* CLimitedCinematic::MakeSpeciesModel(uint32_t index, const Content::CLimitedCinematicDefRole* role) {
     const Content::CSpeciesDef* species = Content::ContentDefCast<Content::CSpeciesDef>(role->GetSpecies());
     if (!species) {
         LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, Unable to find SpeciesDef for Role %i", m_def->GetDataId(),
                   role->m_Id);
         return nullptr;
     }
-    // Composite species are built by the composite module, which makes
-    // none for scenes: those stay empty.
-    if (species->m_Composite.count)
+    NModel::CModel* model = nullptr;
+    if (species->m_Composite.count) {
+        const Content::CSpeciesComposite* entry = species->m_Composite.Get(0);
+        Composite::IContext* composites = CompositeContext();
+        Composite::IComposite* composite =
+            entry && composites
+                ? composites->CreateCompositeFromTokens(
+                      entry->GetRace(), entry->GetVariant(),
+                      role->m_VariantOverride ? role->m_VariantOverride : entry->GetPermutation(), 0,
+                      Composite::COMPOSITE_PRIORITY_NORMAL)
+                : nullptr;
+        model = composite ? composite->GetModel() : nullptr;
+        if (model) {
+            model->AddRef();
+            m_roleComposites[index] = composite;
+        } else if (composite) {
+            composite->Release();
+        }
+    } else {
+        wchar defaultPath[FILE_ID_PATH_CHARS];
+        const uint64_t variant = role->m_VariantOverride ? role->m_VariantOverride : species->m_Permutation;
+        const wchar* file = species->m_FileModel.str && *species->m_FileModel.str
+                                ? FileTableResolvePath(species->m_FileModel.str)
+                                : FileMakeIdPath(LC_DEFAULT_ACTOR_MODEL_FILE, defaultPath) ? defaultPath : nullptr;
+        model = file ? ModelCreate(file, 0, variant, nullptr, LC_MODEL_MEM_CATEGORY, 2) : nullptr;
+    }
+    if (!model) {
+        LogPrintf(LOG_ERROR, "Limited Cinematic Error: %u, Unable to create model from SpeciesDef for Role %i",
+                  m_def->GetDataId(), role->m_Id);
         return nullptr;
-    const uint64_t variant = role->m_VariantOverride ? role->m_VariantOverride : species->m_Permutation;
-    const wchar* file = species->m_FileModel.str && *species->m_FileModel.str
-                            ? FileTableResolvePath(species->m_FileModel.str)
-                            : defaultPath;
-    NModel::CModel* model = ModelCreate(file, 0, variant, nullptr, LC_MODEL_MEM_CATEGORY, 2);
+    }
     // The animation set of the role's race and sex.
     wchar animationPath[FILE_ID_PATH_CHARS];
     const uint32_t animationFile =
         LcAnimationSetFile(static_cast<int32_t>(role->m_Race), static_cast<int32_t>(role->m_Sex));
-    if (model && animationFile && FileMakeIdPath(animationFile, animationPath))
+    if (animationFile && FileMakeIdPath(animationFile, animationPath))
         model->AddAnimationBank(animationPath);
     return model;
 }
@@ -413,6 +509,10 @@ void CLimitedCinematic::ReleaseRoleModels() {
         if (model)
             model->Release();
     m_roleModels.clear();
+    for (Composite::IComposite* composite : m_roleComposites)
+        if (composite)
+            composite->Release();
+    m_roleComposites.clear();
 }
 
 void CLimitedCinematic::BuildQueue() {
@@ -433,6 +533,9 @@ void CLimitedCinematic::BuildQueue() {
             actions.push_back(std::make_unique<CPlayInsertedCinematic>(block->m_FileInsertedCinematic.str, m_starAgentId));
         const LcActor* speaker = current[0].isSpeaker ? &current[0] : current[1].isSpeaker ? &current[1] : nullptr;
         const uint32_t textId = speaker ? GetRecordText(*speaker) : 0;
+        const Content::CSequenceDef* properties = BlockProperties(block);
+        for (LcActor& record : current)
+            LcReadLiveValues(properties, m_usesProxies, &record);
         if (!block->m_IsLogOnly) {
             for (uint32_t side = 0; side < 2; ++side)
                 LcMarkTransitions(&previous[side], &current[side]);
@@ -445,8 +548,8 @@ void CLimitedCinematic::BuildQueue() {
             actions.push_back(std::make_unique<CParallelPlayer>(std::move(parallel)));
             m_lineHosts.push_back(std::make_unique<CLcLineHost>(m_scene, current[0], current[1],
                                                                 speaker ? SpeakerVoice(*speaker, textId) : 0));
-            actions.push_back(
-                std::make_unique<CPlayLine>(m_lineHosts.back().get(), CINEMA_LINE_LEAD_IN, block->m_AudioStartOffset));
+            actions.push_back(std::make_unique<CPlayLine>(m_lineHosts.back().get(), current[0], current[1], properties,
+                                                          CINEMA_LINE_LEAD_IN, block->m_AudioStartOffset));
         }
         if (speaker)
             PostLineToChat(*speaker, textId);
@@ -511,6 +614,9 @@ bool CLimitedCinematic::IsSceneReady() const {
         return false;
     for (const NModel::CModel* model : m_roleModels)
         if (model && !model->IsLoadFinalized())
+            return false;
+    for (const Composite::IComposite* composite : m_roleComposites)
+        if (composite && !composite->IsReady())
             return false;
     return true;
 }

@@ -16,6 +16,9 @@ namespace Content {
 struct CLimitedCinematicDef;
 struct CLimitedCinematicDefRole;
 }
+namespace Composite {
+class IComposite;
+}
 
 namespace CinematicClient {
 
@@ -31,7 +34,8 @@ public:
     Audio::IScript* StartVoice() override;
     bool HasAudioOutput() override;
     void OnReaction() override;
-    void OnFinished() override {}
+    // The scene's finishing script.
+    void OnFinished() override;
 
 private:
     Cinema::IScene* m_scene;
@@ -85,10 +89,18 @@ public:
 private:
     void BuildQueue();
     void MakeRoleModels();
-    // The model of a role: the default actor model, a species' own model,
-    // a copy of a player's model, or null (a composite species).
-    NModel::CModel* MakeRoleModel(const Content::CLimitedCinematicDefRole* role) const;
+    // The model of a role (index in the role models): the default actor
+    // model, a species' model or composite, a copy of a player's model;
+    // null (logged) when none can be made.
+    NModel::CModel* MakeRoleModel(uint32_t index, const Content::CLimitedCinematicDefRole* role);
+    NModel::CModel* MakeSpeciesModel(uint32_t index, const Content::CLimitedCinematicDefRole* role);
     NModel::CModel* MakePlayerModel(const Content::CLimitedCinematicDefRole* role) const;
+    // Adds the files of the animations the line blocks address to the role
+    // (of race and sex) to its model; false when a property path names no
+    // role.
+    bool AddLineAnimations(NModel::CModel* model, uint32_t index, int32_t race, int32_t sex) const;
+    // The property list of a line block in the scenes' language.
+    const Content::CSequenceDef* BlockProperties(const Content::CLimitedCinematicDefLineBlock* block) const;
     void ReleaseRoleModels();
     void FillRole(LcActor* record) const;
     void EvaluateConditions();
@@ -106,6 +118,8 @@ private:
     std::unique_ptr<CSerialPlayer> m_linePlayer;
     std::vector<std::unique_ptr<CLcLineHost>> m_lineHosts;
     std::vector<NModel::CModel*> m_roleModels;
+    // The composite behind a role model of a composite species (else null).
+    std::vector<Composite::IComposite*> m_roleComposites;
     uint32_t m_starAgentId = 0xFFFFFFFFu;
     CLcMood m_mood;
     // Side + 2 x generation.

@@ -1,10 +1,19 @@
 #include "Game/AgentView/CinQueue.h"
 
+#include "Core/Basics/Math.h"
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinemaContext.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimState.h"
 #include "Game/AgentView/CinematicClientContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentTypes.h"
+#include "Services/Token/Token.h"
+
+#include <algorithm>
 
 namespace CinematicClient {
 
@@ -32,7 +41,126 @@ void RunScript(Cinema::IScene* scene, uint32_t side, uint32_t parameter, int32_t
         scene->RunScript(CinemaSceneKey(side, parameter, generation), CINEMA_MAIN_SEQUENCE);
 }
 
+// The aim chain of an actor's head: three bones from the eye joint toward
+// the sight target, their weights, limits (179 degrees) and stiffness, and
+// the aim's own limits.
+constexpr uint64_t AIM_EYE_JOINT = TokenFromStringA("IKEye");
+constexpr uint64_t AIM_SIGHT_TARGET = TokenFromStringA("IKSight");
+constexpr uint64_t AIM_BONES[3] = {TokenFromStringA("spine02"), TokenFromStringA("neck01"), TokenFromStringA("head")};
+constexpr float AIM_WEIGHTS[3] = {0.1f, 0.1f, 0.3f};
+constexpr float AIM_JOINT_LIMIT = 179.0f * 3.14159265f / 180.0f;
+constexpr float AIM_STIFFNESS = 0.95f;
+constexpr float AIM_ENABLE = 0.5f;
+constexpr float AIM_YAW_LIMIT = 2.443461f;
+constexpr float AIM_PITCH_LOWER = 0.6981317f;
+constexpr float AIM_PITCH_UPPER = 0.6981317f;
+constexpr float AIM_NEAR = -39370.0f;
+constexpr uint64_t HEAD_BONE = TokenFromStringA("Head");
+constexpr uint64_t FACE_BONES = TokenFromStringA("Face");
+
+ICinemaActorModels s_builtInActors;
+ICinemaActorModels* s_actors = &s_builtInActors;
+
+// The scene's number value of a property's value; 0 for another type.
+float NumberOf(const Content::ParamValue* value) {
+    return ContentVariantGetFloat(value);
+}
+
+bool IsNumber(const Content::ParamValue* value) {
+    return value && value->type == Content::CONTENT_TYPE_NUMBER;
+}
+
+Vec3 Blend(const Vec3& from, const Vec3& to, float w) {
+    return {from.x + (to.x - from.x) * w, from.y + (to.y - from.y) * w, from.z + (to.z - from.z) * w};
+}
+
 }  // namespace
+
+//============================================================================
+// The actors' models
+//============================================================================
+
+void ICinemaActorModels::PlayAnimation(NModel::CModel* model, uint32_t layer, const CinemaAnimPlay& play, bool face) {
+    if (!model || !play.key)
+        return;
+    TFArray<NModel::IAnimationControl*> controls;
+    model->GetLayerControls(layer, &controls);
+    for (uint32_t i = 0; i < controls.Count(); ++i)
+        if (controls[i] && controls[i]->GetName() == play.key)
+            return;
+    if (face)
+        model->SetLayerTrackMask(layer, &FACE_BONES, 1);
+    NModel::CModelAnimRequest request;
+    request.Set(static_cast<uint32_t>(play.key), static_cast<uint32_t>(play.key >> 32));
+    request.offset = play.start >= 0.0f ? play.start : 0.0f;
+    request.easeIn = play.timing1;
+    request.easeOut = play.timing2;
+    model->PlayAnimation(layer, &request);
+}
+
+bool ICinemaActorModels::StartAim(NModel::CModel* model) {
+    if (!model || model->AimIKIsEnabled())
+        return false;
+    const float limits[3] = {AIM_JOINT_LIMIT, AIM_JOINT_LIMIT, AIM_JOINT_LIMIT};
+    const float stiffness[3] = {AIM_STIFFNESS, AIM_STIFFNESS, AIM_STIFFNESS};
+    model->AimIKEnable(true, AIM_ENABLE, false);
+    model->AimIKSetParams(AIM_EYE_JOINT, AIM_SIGHT_TARGET, 3, AIM_BONES, AIM_WEIGHTS, limits, stiffness, false);
+    model->AimIKSetUseBoneForward(0);
+    model->AimIKSetParams2(AIM_YAW_LIMIT, AIM_PITCH_LOWER, AIM_PITCH_UPPER, AIM_NEAR);
+    return true;
+}
+
+void ICinemaActorModels::SetAimTarget(NModel::CModel* model, const Vec3& target) {
+    if (model && model->AimIKIsEnabled())
+        model->AimIKSetTargetPoint(target);
+}
+
+void ICinemaActorModels::SetEyes(NModel::CModel* model, bool on, float weight) {
+    if (!model || !model->AimIKIsEnabled())
+        return;
+    model->AimIKEnableEyes(on);
+    model->AimIKSetEyeWeight(weight);
+}
+
+bool ICinemaActorModels::GetHeadPosition(NModel::CModel* model, Vec3* out) {
+    const int32_t bone = model ? model->GetBoneIndex(HEAD_BONE) : -1;
+    if (bone < 0)
+        return false;
+    *out = model->GetBoneWorldPosition(static_cast<uint32_t>(bone));
+    return true;
+}
+
+void ICinemaActorModels::SetLayerWeight(NModel::CModel* model, uint32_t layer, float weight) {
+    if (model)
+        model->SetLayerWeight(layer, weight);
+}
+
+void ICinemaActorModels::SetSide(NModel::CModel* model, uint32_t side) {
+    // The model runtime has no owner flag word yet: the side flag (0x2000,
+    // set for the right actor) is to be set on it here.
+    (void)model, (void)side;
+}
+
+ICinemaActorModels* CinemaActorModels() {
+    return s_actors;
+}
+
+void CinemaActorModelsSet(ICinemaActorModels* models) {
+    s_actors = models ? models : &s_builtInActors;
+}
+
+Vec3 CinemaStraightAhead(NModel::CModel* model) {
+    Vec3 target = CINEMA_LOOK_DEFAULT;
+    Vec3 head;
+    if (model && s_actors->GetHeadPosition(model, &head))
+        target.z = head.z;
+    return target;
+}
+
+void CinemaSetupAim(NModel::CModel* model) {
+    if (model && s_actors->StartAim(model))
+        s_actors->SetAimTarget(model, CinemaStraightAhead(model));
+}
 
 uint64_t CinemaSceneKey(uint32_t side, uint32_t parameter, int32_t generation) {
     if (side > 1 || parameter > 12 || generation < 0 || generation > 1)
@@ -186,15 +314,33 @@ bool CSceneSetup::Start() {
 }
 
 CPlayLine::CPlayLine(ILineHost* host, float leadIn, float reactionDelay)
+    : CPlayLine(host, LcActor{}, LcActor{}, nullptr, leadIn, reactionDelay) {}
+
+CPlayLine::CPlayLine(ILineHost* host, const LcActor& left, const LcActor& right,
+                     const Content::CSequenceDef* properties, float leadIn, float reactionDelay)
     : m_host(host),
       m_duration(leadIn + CINEMA_LINE_DEFAULT_SECONDS),
       m_leadIn(leadIn),
-      m_reactionDelay(reactionDelay) {}
+      m_reactionDelay(reactionDelay),
+      m_records{left, right} {
+    Sequence::IContext* sequences = properties ? SequenceContext() : nullptr;
+    if (!sequences)
+        return;
+    m_sequence = sequences->CreatePlayer();
+    if (!m_sequence)
+        return;
+    m_sequence->AddSequence(properties);
+    m_sequence->AddListener(this);
+}
 
 CPlayLine::~CPlayLine() {
     if (m_voice) {
         m_voice->Stop();
         m_voice->Release();
+    }
+    if (m_sequence) {
+        m_sequence->RemoveListener(this);
+        SequenceContext()->DestroyPlayer(m_sequence);
     }
 }
 
@@ -202,6 +348,15 @@ bool CPlayLine::Start() {
     m_elapsed = 0.0f;
     m_reactionFired = false;
     m_finished = false;
+    if (m_sequence) {
+        m_sequence->SetTime(0.0f);
+        SequenceContext()->StartPlayer(m_sequence);
+        m_sequenceRunning = true;
+    }
+    for (LcActor& record : m_records) {
+        CinemaSetupAim(record.model);
+        record.visible = 1;
+    }
     if (!m_voice)
         m_voice = m_host->StartVoice();
     return m_voice != nullptr;
@@ -220,12 +375,31 @@ bool CPlayLine::Update(float elapsedSeconds) {
     return true;
 }
 
+bool CPlayLine::IsDone() {
+    if (m_elapsed < m_duration)
+        return false;
+    StopSequence();
+    return true;
+}
+
+void CPlayLine::StopSequence() {
+    if (m_sequence && m_sequenceRunning)
+        SequenceContext()->StopPlayer(m_sequence);
+    m_sequenceRunning = false;
+}
+
 void CPlayLine::SetPlaying(bool play) {
-    if (!m_voice)
-        return;
+    if (m_sequence) {
+        if (play && !m_finished) {
+            SequenceContext()->StartPlayer(m_sequence);
+            m_sequenceRunning = true;
+        } else if (!play) {
+            StopSequence();
+        }
+    }
     // The engine's voices cannot hold their place: a paused line lets its
     // voice run on rather than lose it.
-    if (play)
+    if (play && m_voice)
         m_voice->Resume();
 }
 
@@ -234,7 +408,80 @@ void CPlayLine::Finish() {
         return;
     m_finished = true;
     m_elapsed = m_duration;
+    StopSequence();
     m_host->OnFinished();
+    for (const LcActor& record : m_records)
+        if (record.model)
+            s_actors->SetLayerWeight(record.model, CINEMA_LAYER_LINE, 0.0f);
+}
+
+uint32_t CPlayLine::SideOfPath(const wchar* path) const {
+    int32_t roleId = -1;
+    return LcPathRoleId(path, &roleId) && roleId == m_records[1].roleId ? 1u : 0u;
+}
+
+void CPlayLine::OnKey(const wchar* path, const Content::ParamValue* value, float number1, float number2,
+                      float number3) {
+    if (!path) {
+        LogPrintf(LOG_ERROR, "Cinematic: a key without a property path (propertyPath)");
+        return;
+    }
+    if (StrStr(path, u"Gesture") || StrStr(path, u"Pose") || StrStr(path, u"Fidget")) {
+        PlayAnimationEvent(SideOfPath(path), path, value, number1, number2, number3);
+    } else if (StrStr(path, u"Eye")) {
+        if (!IsNumber(value))
+            return;
+        const float weight = NumberOf(value);
+        s_actors->SetEyes(m_records[SideOfPath(path)].model, weight > 0.0f, std::clamp(weight, 0.0f, 1.0f));
+    }
+    // Head keys turn the head through the blend; lip sync and the rest are
+    // the scene's.
+}
+
+void CPlayLine::PlayAnimationEvent(uint32_t side, const wchar* path, const Content::ParamValue* value, float start,
+                                   float timing1, float timing2) {
+    const LcActor& record = m_records[side];
+    const auto* animation = Content::ContentDefCast<Content::CLimitedCinematicAnimationDef>(
+        ContentVariantGetDef(value, Content::CLimitedCinematicAnimationDef::TYPE));
+    if (!animation || !record.model)
+        return;
+    const uint32_t kind = animation->GetFlags();
+    const auto* role = static_cast<const Content::CLimitedCinematicDefRole*>(record.role);
+    const bool player = role && role->m_Type == LC_ROLE_PLAYER;
+    const Content::CLimitedCinematicAnimationDef* chosen = animation;
+    if (kind == 1 || kind == 8) {
+        chosen = LcAnimationForActor(animation, record.race, record.sex);
+        start = -1.0f;
+    } else if (kind == 4 && (!player || LcPathNamesRaceAndSex(path, record.race, record.sex))) {
+        chosen = LcAnimationForActor(animation, record.race, record.sex);
+    }
+    if (!chosen)
+        return;
+    const uint32_t layer =
+        kind == 2 || kind == 4 ? CINEMA_LAYER_GESTURE : kind == 8 ? CINEMA_LAYER_FACE : CINEMA_LAYER_BODY;
+    s_actors->PlayAnimation(record.model, layer, {chosen->GetSequenceToken(), start, timing1, timing2}, kind == 8);
+}
+
+void CPlayLine::OnBlend(const wchar* path, const Content::ParamValue* value0, const Content::ParamValue* value1,
+                        float t) {
+    if (!path || !value0 || !value1) {
+        LogPrintf(LOG_ERROR, "Cinematic: a blend without a path or values (propertyPath, v0, v1)");
+        return;
+    }
+    if (!StrStr(path, u"Head") || StrStr(path, u"Gesture") || StrStr(path, u"Pose") || StrStr(path, u"Fidget") ||
+        StrStr(path, u"Eye"))
+        return;
+    const uint32_t side = SideOfPath(path);
+    NModel::CModel* model = m_records[side].model;
+    if (!model)
+        return;
+    const float v0 = NumberOf(value0), v1 = NumberOf(value1);
+    const float w = MathBezierEase(v0 + (v1 - v0) * t);
+    const Vec3 straight = CinemaStraightAhead(model);
+    Vec3 head;
+    NModel::CModel* other = m_records[1 - side].model;
+    s_actors->SetAimTarget(model, other && s_actors->GetHeadPosition(other, &head) ? Blend(straight, head, w)
+                                                                                     : straight);
 }
 
 //============================================================================
@@ -333,6 +580,7 @@ bool CTransition::Start() {
             if (r.transition == LC_TRANSITION_ENTER) {
                 RunScript(side, 8);
                 RunScript(side, 6);
+                ApplyLiveValues(side);
                 m_changes = true;
             }
         } else {
@@ -343,7 +591,26 @@ bool CTransition::Start() {
             RunScript(side, 10);
         }
     }
+    if (m_in)
+        for (uint32_t side = 0; side < 2; ++side)
+            if (m_records[side].model)
+                s_actors->SetSide(m_records[side].model, side);
     return true;
+}
+
+void CTransition::ApplyLiveValues(uint32_t side) {
+    const LcActor& r = m_records[side];
+    if (!r.model)
+        return;
+    if (r.livePose)
+        s_actors->PlayAnimation(r.model, CINEMA_LAYER_BODY, {r.livePose, -1.0f, 0.0f, CINEMA_LIVE_POSE_TIMING}, false);
+    if (r.liveFacePose)
+        s_actors->PlayAnimation(r.model, CINEMA_LAYER_FACE, {r.liveFacePose, -1.0f, 0.0f, CINEMA_LIVE_POSE_TIMING},
+                                true);
+    CinemaSetupAim(r.model);
+    s_actors->SetAimTarget(r.model, Blend(CINEMA_LOOK_DEFAULT, CINEMA_LOOK_SIDE[side], r.liveHead));
+    if (r.liveEye > 0.0f)
+        s_actors->SetEyes(r.model, true, r.liveEye);
 }
 
 bool CTransition::Update(float elapsedSeconds) {

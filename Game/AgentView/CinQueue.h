@@ -4,8 +4,10 @@
 // transitions and the spoken line).
 
 #include "Core/Basics/Types.h"
+#include "Core/Basics/Vector.h"
 #include "Engine/Cinema/CinNotify.h"
 #include "Game/AgentView/CinLimited.h"
+#include "Game/Sequence/SequenceContext.h"
 
 #include <memory>
 #include <vector>
@@ -30,6 +32,56 @@ constexpr uint64_t CINEMA_MAIN_SEQUENCE = 0x0001630CA8C291EDull;
 constexpr uint64_t CINEMA_KEY_TRANSITION_OUT = 0x0A55F22B5341860Full;
 constexpr uint64_t CINEMA_KEY_TRANSITION_IN = 0x0039322B5341860Full;
 constexpr uint64_t CINEMA_SCRIPT_LINE_FINISHED = 0x0000051A5F682573ull;
+
+// Where an actor looks by default, and toward the other side's actor
+// (side 0, side 1).
+constexpr Vec3 CINEMA_LOOK_DEFAULT = {0.0f, -250.0f, -10014.0f};
+constexpr Vec3 CINEMA_LOOK_SIDE[2] = {{30.0f, -210.0f, -10014.0f}, {-30.0f, -210.0f, -10014.0f}};
+// The layers of an actor's animations: body, face, gestures, and the one
+// a finished line sets to weight 0.
+constexpr uint32_t CINEMA_LAYER_BODY = 1;
+constexpr uint32_t CINEMA_LAYER_FACE = 3;
+constexpr uint32_t CINEMA_LAYER_GESTURE = 4;
+constexpr uint32_t CINEMA_LAYER_LINE = 16;
+// The timing of a live pose: its second timing value.
+constexpr float CINEMA_LIVE_POSE_TIMING = 0.25f;
+
+// An animation play on an actor: start -1 plays from the animation's own
+// start; the two timing values are its blend in and out.
+struct CinemaAnimPlay {
+    uint64_t key = 0;
+    float start = -1.0f;
+    float timing1 = 0.0f;
+    float timing2 = 0.0f;
+};
+
+// What the actions do to the actors' models. The built-in one drives the
+// model runtime; tests install their own.
+class ICinemaActorModels {
+public:
+    virtual ~ICinemaActorModels() = default;
+    // Plays on a layer unless the layer plays that key already; face: the
+    // layer is first restricted to the face bones.
+    virtual void PlayAnimation(NModel::CModel* model, uint32_t layer, const CinemaAnimPlay& play, bool face);
+    // Starts the head's aim chain; false when the aim runs already.
+    virtual bool StartAim(NModel::CModel* model);
+    virtual void SetAimTarget(NModel::CModel* model, const Vec3& target);
+    virtual void SetEyes(NModel::CModel* model, bool on, float weight);
+    // The world position of the model's head bone; false without one.
+    virtual bool GetHeadPosition(NModel::CModel* model, Vec3* out);
+    virtual void SetLayerWeight(NModel::CModel* model, uint32_t layer, float weight);
+    // Marks the model as the left (side 0) or the right (side 1) actor.
+    virtual void SetSide(NModel::CModel* model, uint32_t side);
+};
+
+ICinemaActorModels* CinemaActorModels();
+// Installs the actors' models' driver (null: the built-in one again).
+void CinemaActorModelsSet(ICinemaActorModels* models);
+
+// Straight ahead of an actor: the default look at the height of its head.
+Vec3 CinemaStraightAhead(NModel::CModel* model);
+// Starts an actor's aim toward straight ahead unless it runs already.
+void CinemaSetupAim(NModel::CModel* model);
 
 // The per-actor key of the engine scene by side (0, 1), parameter (0 to 12)
 // and generation (0, 1); 0 for anything else.
@@ -155,15 +207,19 @@ protected:
     ~ILineHost() = default;
 };
 
-class CPlayLine final : public ICinemaQueueItem {
+// A spoken line: its voice and, on the actors, the animations, looks and
+// eyes its property list keys while the line plays.
+class CPlayLine final : public ICinemaQueueItem, public Sequence::IPlayerNotify {
 public:
     CPlayLine(ILineHost* host, float leadIn, float reactionDelay);
+    CPlayLine(ILineHost* host, const LcActor& left, const LcActor& right, const Content::CSequenceDef* properties,
+              float leadIn, float reactionDelay);
     ~CPlayLine() override;
     CPlayLine(const CPlayLine&) = delete;
     CPlayLine& operator=(const CPlayLine&) = delete;
 
     bool Update(float elapsedSeconds) override;
-    bool IsDone() override { return m_elapsed >= m_duration; }
+    bool IsDone() override;
     void SetPlaying(bool play) override;
     void StepBack() override { Finish(); }
     bool Skip() override {
@@ -172,9 +228,22 @@ public:
     }
     bool Start() override;
     float GetDuration() const { return m_duration; }
+    Sequence::IPlayer* GetSequencePlayer() const { return m_sequence; }
+
+    // Sequence::IPlayerNotify
+    void OnKey(const wchar* path, const Content::ParamValue* value, float number1, float number2,
+               float number3) override;
+    void OnBlend(const wchar* path, const Content::ParamValue* value0, const Content::ParamValue* value1,
+                 float t) override;
 
 private:
     void Finish();
+    void StopSequence();
+    // The side of the actor a property path addresses: the right one when
+    // it names the right record's role, else the left.
+    uint32_t SideOfPath(const wchar* path) const;
+    void PlayAnimationEvent(uint32_t side, const wchar* path, const Content::ParamValue* value, float start,
+                            float timing1, float timing2);
 
     ILineHost* m_host;
     float m_duration;
@@ -184,6 +253,9 @@ private:
     bool m_reactionFired = false;
     bool m_finished = false;
     Audio::IScript* m_voice = nullptr;
+    LcActor m_records[2];
+    Sequence::IPlayer* m_sequence = nullptr;
+    bool m_sequenceRunning = false;
 };
 
 // A cinematic inserted into a line: its own engine scene, which the queue
@@ -241,6 +313,8 @@ private:
 
 // Moves the actors of a line out (filter 1) or in (filter 0): the scene's
 // transition variable, the actors' scripts and, every frame, their framing.
+// An entering actor takes up its live poses and looks toward the other
+// side by its records' live values.
 class CTransition final : public ICinemaQueueItem {
 public:
     CTransition(ILcDriver* driver, Cinema::IScene* scene, const LcActor& left, const LcActor& right, bool in);
@@ -254,6 +328,7 @@ public:
 private:
     void ApplyFraming();
     void RunScript(uint32_t side, uint32_t parameter);
+    void ApplyLiveValues(uint32_t side);
 
     ILcDriver* m_driver;
     Cinema::IScene* m_scene;

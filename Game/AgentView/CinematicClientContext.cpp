@@ -397,9 +397,8 @@ void CCinemaScene::CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_
             *actorKey = LcRaceSexKey(record->race, record->sex);
         // The scene releases the reference it is handed.
         if (model && record->model) {
-            NModel::CModel* roleModel = static_cast<NModel::CModel*>(const_cast<void*>(record->model));
-            roleModel->AddRef();
-            *model = roleModel;
+            record->model->AddRef();
+            *model = record->model;
         }
         return;
     }
