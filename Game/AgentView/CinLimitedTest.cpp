@@ -1,6 +1,8 @@
 #include "Game/AgentView/CinLimited.h"
 
 #include "Engine/Audio/AudioDevice.h"
+#include "Game/AgentView/CinQueueTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,98 @@ TEST(LimitedCinematic, TheSameRoleKeepsItsGenerationAndNeitherLeavesNorEnters) {
     TestSupport::CLogLines log;
     EXPECT_TRUE(LcCollectLines(blocks, 5, true).blocks.empty());
     EXPECT_EQ(log.Count(LOG_ERROR), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace CinematicClient;
+
+TEST(LimitedCinematic, PlayerAnimationsPlayTheVariantOfTheActorsRaceAndSex) {
+    CinTest::Animation plain(0x10, 1);
+    CinTest::Animation humanOrZozeMale(0x11, 1), anyFemale(0x12, 1), player(0x13, 1);
+    humanOrZozeMale.def.m_Race = (1u << 2) | (1u << 3);
+    humanOrZozeMale.def.m_Sex = 1u << 0;
+    anyFemale.def.m_Race = 0x1F;
+    anyFemale.def.m_Sex = 1u << 1;
+    player.SetVariants({&humanOrZozeMale, &anyFemale});
+    struct Case {
+        const CinTest::Animation* animation;
+        int32_t race, sex;
+        const CinTest::Animation* played;
+    };
+    const Case cases[] = {
+        {&plain, 0, 0, &plain},                // no variants: played as it is
+        {&plain, 5, 2, &plain},
+        {&player, 2, 0, &humanOrZozeMale},
+        {&player, 3, 1, &anyFemale},           // the first variant that holds both bits
+        {&player, 3, 0, &humanOrZozeMale},
+        {&player, 0, 0, nullptr},              // no variant for a male of race 0
+        {&player, 5, 2, nullptr},              // a record without race and sex
+    };
+    for (const Case& c : cases) {
+        TestSupport::CLogLines log;
+        const Content::CLimitedCinematicAnimationDef* played = LcAnimationForActor(&c.animation->def, c.race, c.sex);
+        EXPECT_EQ(played, c.played ? &c.played->def : nullptr) << "race " << c.race << ", sex " << c.sex;
+        EXPECT_EQ(log.Count(LOG_ERROR), c.played ? 0u : 1u);
+        if (!c.played) {
+            EXPECT_TRUE(log.Has("LC: Failed to find race/gender specific variants for child player animation "
+                                "\"Vlm.Test.Animation\"",
+                                LOG_ERROR));
+        }
+    }
+    EXPECT_TRUE(LcPathNamesRaceAndSex(u"/Roles[1]/Gesture/HumanFemale", 2, 1));
+    EXPECT_FALSE(LcPathNamesRaceAndSex(u"/Roles[1]/Gesture/HumanFemale", 2, 0)) << "Female holds no Male";
+    EXPECT_FALSE(LcPathNamesRaceAndSex(u"/Roles[1]/Gesture/HumanFemale", 4, 1));
+    EXPECT_FALSE(LcPathNamesRaceAndSex(u"/Roles[1]/Gesture/HumanFemale", 5, 1));
+}
+
+TEST(LimitedCinematic, LiveValuesAreTheFirstValuesOfTheActorsOwnProperties) {
+    CinTest::Animation pose(0x21, 1), face(0x22, 8), zozeFemale(0x23, 1), posePlayer(0x24, 1);
+    zozeFemale.def.m_Race = 1u << 3;
+    zozeFemale.def.m_Sex = 1u << 1;
+    posePlayer.SetVariants({&zozeFemale});
+    CinTest::Properties properties;
+    properties.Add(u"/Roles[1]/LivePose", {{0.0f, posePlayer.Value()}, {1.0f, pose.Value()}});
+    properties.Add(u"/Roles[1]/LiveFacePose", {{0.0f, face.Value()}});
+    properties.Add(u"/Roles[1]/LiveHead", {{0.0f, CinTest::Number(1.7f)}});
+    properties.Add(u"/Roles[1]/LiveEye", {{0.0f, CinTest::Number(0.4f)}});
+    properties.Add(u"/Roles[1]/LiveEye/Wrong", {{0.0f, pose.Value()}});  // not a number: no eye weight
+    properties.Add(u"/Roles[2]/LiveEye", {{0.0f, CinTest::Number(0.9f)}});
+    LcActor record;
+    record.roleId = 1;
+    record.race = 3;
+    record.sex = 1;
+    LcReadLiveValues(properties.Get(), false, &record);
+    EXPECT_EQ(record.livePose, 0x23u) << "the variant of the actor's race and sex";
+    EXPECT_EQ(record.liveFacePose, 0x22u);
+    EXPECT_FLOAT_NEAR(record.liveHead, 1.0f) << "clamped";
+    EXPECT_FLOAT_NEAR(record.liveEye, 0.4f);
+
+    // Under proxies the role's index within its proxy is in the path.
+    CinTest::Properties proxied;
+    proxied.Add(u"/Proxies[0]/Roles[0]/LiveHead", {{0.0f, CinTest::Number(0.2f)}});
+    proxied.Add(u"/Proxies[0]/Roles[1]/LiveHead", {{0.0f, CinTest::Number(0.6f)}});
+    LcActor proxy;
+    proxy.roleId = 0;
+    proxy.roleIndex = 1;
+    LcReadLiveValues(proxied.Get(), true, &proxy);
+    EXPECT_FLOAT_NEAR(proxy.liveHead, 0.6f);
+    LcActor nobody;
+    LcReadLiveValues(properties.Get(), false, &nobody);
+    EXPECT_EQ(nobody.livePose, 0u);
+}
+
+TEST(LimitedCinematic, ALineBlockPlaysThePropertiesOfTheScenesLanguage) {
+    Content::CSequenceDef english{}, french{};
+    Content::CLimitedCinematicDefLineBlock block{};
+    block.m_Animations = &english;
+    block.m_AnimationsFrench = &french;
+    EXPECT_EQ(LcBlockProperties(&block, 0), &english);
+    EXPECT_EQ(LcBlockProperties(&block, 2), &french);
+    EXPECT_EQ(LcBlockProperties(&block, 3), &english) << "no German list: the block's own";
+    EXPECT_EQ(LcBlockProperties(nullptr, 2), nullptr);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "Engine/Audio/AuScriptTestSupport.h"
 #include "Engine/Cinema/CinTestSupport.h"
+#include "Game/AgentView/CinQueueTestSupport.h"
 #include "Game/AgentView/CinematicClientContext.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +277,200 @@ TEST(CinemaQueue, AnInsertedCinematicIsDoneOnceItPlaysAndAnswersForTheAgent) {
     EXPECT_TRUE(none.IsDone());
     CinematicClientSetHost(nullptr);
     CinemaContextSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace CinematicClient;
+
+void ExpectNear(const Vec3& a, const Vec3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-3f);
+    EXPECT_NEAR(a.y, b.y, 1e-3f);
+    EXPECT_NEAR(a.z, b.z, 1e-3f);
+}
+
+TEST(CinemaQueue, AnEnteringActorTakesItsLivePosesAndLooksTowardTheOtherSide) {
+    CinTest::CRecordingActors actors;
+    NModel::CModel* leftModel = CinTest::FakeModel(1);
+    NModel::CModel* rightModel = CinTest::FakeModel(2);
+    actors.heads.push_back({leftModel, {3.0f, 4.0f, -9950.0f}});
+    CDriver driver;
+    CinTest::CRecordingScene scene(u"s", nullptr);
+    LcActor left, right;
+    left.roleId = 1, left.generation = 0, left.transition = LC_TRANSITION_ENTER, left.model = leftModel;
+    left.livePose = 0x11, left.liveFacePose = 0x22, left.liveHead = 0.5f, left.liveEye = 0.3f;
+    right.roleId = 2, right.generation = 0, right.model = rightModel;
+    right.livePose = 0x33;  // it stays: no pose of its own
+    CTransition in(&driver, &scene, left, right, true);
+    in.Start();
+
+    ASSERT_EQ(actors.plays.size(), 2u);
+    EXPECT_EQ(actors.plays[0].model, leftModel);
+    EXPECT_EQ(actors.plays[0].layer, CINEMA_LAYER_BODY);
+    EXPECT_EQ(actors.plays[0].play.key, 0x11u);
+    EXPECT_FALSE(actors.plays[0].face);
+    EXPECT_EQ(actors.plays[1].layer, CINEMA_LAYER_FACE);
+    EXPECT_EQ(actors.plays[1].play.key, 0x22u);
+    EXPECT_TRUE(actors.plays[1].face) << "the face layer keeps to the face bones";
+    for (const auto& play : actors.plays) {
+        EXPECT_FLOAT_NEAR(play.play.start, -1.0f);
+        EXPECT_FLOAT_NEAR(play.play.timing1, 0.0f);
+        EXPECT_FLOAT_NEAR(play.play.timing2, 0.25f);
+    }
+    // The aim starts straight ahead at the head's height, then turns half
+    // way toward the other side.
+    EXPECT_EQ(actors.aims, std::vector<NModel::CModel*>{leftModel});
+    ASSERT_EQ(actors.targets.size(), 2u);
+    ExpectNear(actors.targets[0].target, {0.0f, -250.0f, -9950.0f});
+    ExpectNear(actors.targets[1].target, {15.0f, -230.0f, -10014.0f});
+    ASSERT_EQ(actors.eyes.size(), 1u);
+    EXPECT_TRUE(actors.eyes[0].on);
+    EXPECT_FLOAT_NEAR(actors.eyes[0].weight, 0.3f);
+    // Both actors are marked with their sides.
+    ASSERT_EQ(actors.sides.size(), 2u);
+    EXPECT_EQ(actors.sides[0].model, leftModel);
+    EXPECT_EQ(actors.sides[0].side, 0u);
+    EXPECT_EQ(actors.sides[1].model, rightModel);
+    EXPECT_EQ(actors.sides[1].side, 1u);
+}
+
+class CFinishHost final : public ILineHost {
+public:
+    Audio::IScript* StartVoice() override { return nullptr; }
+    bool HasAudioOutput() override { return false; }
+    void OnReaction() override {}
+    void OnFinished() override { ++finished; }
+    int finished = 0;
+};
+
+// A left actor of a species role (race 2, sex 1) and a right player (race
+// 3, sex 0), and the animations their line keys.
+struct LineFixture {
+    LineFixture() {
+        humanFemale.def.m_Race = 1u << 2, humanFemale.def.m_Sex = 1u << 1;
+        zozeMale.def.m_Race = 1u << 3, zozeMale.def.m_Sex = 1u << 0;
+        gestureHumanFemale.def.m_Race = 1u << 2, gestureHumanFemale.def.m_Sex = 1u << 1;
+        gestureZozeMale.def.m_Race = 1u << 3, gestureZozeMale.def.m_Sex = 1u << 0;
+        pose.SetVariants({&humanFemale, &zozeMale});
+        gesture.SetVariants({&gestureHumanFemale, &gestureZozeMale});
+        species.m_Type = LC_ROLE_SPECIES;
+        player.m_Type = LC_ROLE_PLAYER;
+        left.roleId = 0, left.race = 2, left.sex = 1, left.model = CinTest::FakeModel(1), left.role = &species;
+        right.roleId = 1, right.race = 3, right.sex = 0, right.model = CinTest::FakeModel(2), right.role = &player;
+    }
+    CinTest::Animation humanFemale{0xA1, 1}, zozeMale{0xA2, 1}, pose{0xA0, 1};
+    CinTest::Animation face{0xB0, 8}, fidget{0xD0, 2};
+    CinTest::Animation gestureHumanFemale{0xC1, 4}, gestureZozeMale{0xC2, 4}, gesture{0xC0, 4};
+    Content::CLimitedCinematicDefRole species{}, player{};
+    LcActor left, right;
+    CinTest::Properties properties;
+};
+
+TEST(CinemaQueue, ALinesKeysPlayItsActorsAnimationsOnTheirLayers) {
+    CinTest::CRecordingActors actors;
+    CFinishHost host;
+    LineFixture f;
+    f.properties.Add(u"/Roles[1]/Pose", {{0.0f, f.pose.Value(), {2.0f, 0.1f, 0.2f}}});
+    f.properties.Add(u"/Roles[0]/FacePose", {{0.0f, f.face.Value(), {0.5f, 0.0f, 0.0f}}});
+    f.properties.Add(u"/Roles[1]/Gesture", {{0.0f, f.gesture.Value()}});
+    f.properties.Add(u"/Roles[1]/Gesture/ZozeMale", {{0.0f, f.gesture.Value()}});
+    f.properties.Add(u"/Roles[0]/Gesture", {{0.0f, f.gesture.Value()}});
+    f.properties.Add(u"/Roles[0]/Fidget", {{0.0f, f.fidget.Value(), {0.5f, 0.1f, 0.3f}}});
+    f.properties.Add(u"/Roles[0]/LipSync", {{0.0f, f.fidget.Value()}});
+    CPlayLine line(&host, f.left, f.right, f.properties.Get(), CINEMA_LINE_LEAD_IN, 0.5f);
+    ASSERT_NE(line.GetSequencePlayer(), nullptr);
+    line.Start();
+    SequenceContext()->Update(100);
+
+    struct Expected {
+        NModel::CModel* model;
+        uint32_t layer;
+        uint64_t key;
+        float start;
+        bool face;
+    };
+    const Expected expected[] = {
+        // Poses and face poses take the actor's variant and their own start.
+        {f.right.model, CINEMA_LAYER_BODY, 0xA2, -1.0f, false},
+        {f.left.model, CINEMA_LAYER_FACE, 0xB0, -1.0f, true},
+        // A player's gesture takes a variant only where the path names its
+        // race and sex; a species role's always does.
+        {f.right.model, CINEMA_LAYER_GESTURE, 0xC0, 0.0f, false},
+        {f.right.model, CINEMA_LAYER_GESTURE, 0xC2, 0.0f, false},
+        {f.left.model, CINEMA_LAYER_GESTURE, 0xC1, 0.0f, false},
+        {f.left.model, CINEMA_LAYER_GESTURE, 0xD0, 0.5f, false},
+    };
+    ASSERT_EQ(actors.plays.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(actors.plays[i].model, expected[i].model);
+        EXPECT_EQ(actors.plays[i].layer, expected[i].layer);
+        EXPECT_EQ(actors.plays[i].play.key, expected[i].key);
+        EXPECT_FLOAT_NEAR(actors.plays[i].play.start, expected[i].start);
+        EXPECT_EQ(actors.plays[i].face, expected[i].face);
+    }
+    EXPECT_FLOAT_NEAR(actors.plays[0].play.timing1, 0.1f);
+    EXPECT_FLOAT_NEAR(actors.plays[0].play.timing2, 0.2f);
+    EXPECT_FLOAT_NEAR(actors.plays[5].play.timing2, 0.3f);
+    // Both actors aim from the start.
+    EXPECT_EQ(actors.aims, (std::vector<NModel::CModel*>{f.left.model, f.right.model}));
+}
+
+TEST(CinemaQueue, ALinesEyeAndHeadKeysTurnItsActorsAndItsEndLetsThemGo) {
+    CinTest::CRecordingActors actors;
+    CFinishHost host;
+    LineFixture f;
+    const Vec3 leftHead = {20.0f, -200.0f, -9940.0f};
+    const Vec3 rightHead = {-20.0f, -200.0f, -9960.0f};
+    actors.heads = {{f.left.model, leftHead}, {f.right.model, rightHead}};
+    f.properties.Add(u"/Roles[0]/Eye", {{0.0f, CinTest::Number(1.6f)}, {0.5f, CinTest::Number(0.0f)}});
+    f.properties.Add(u"/Roles[1]/Head", {{0.0f, CinTest::Number(0.0f)}, {1.0f, CinTest::Number(1.0f)}});
+    const uint32_t players = static_cast<Sequence::CContext*>(SequenceContext())->PlayerCount();
+    {
+        CPlayLine line(&host, f.left, f.right, f.properties.Get(), CINEMA_LINE_LEAD_IN, 0.5f);
+        line.Start();
+        actors.targets.clear();
+        SequenceContext()->Update(250);
+        ASSERT_EQ(actors.eyes.size(), 1u);
+        EXPECT_EQ(actors.eyes[0].model, f.left.model);
+        EXPECT_TRUE(actors.eyes[0].on);
+        EXPECT_FLOAT_NEAR(actors.eyes[0].weight, 1.0f) << "clamped";
+        // A quarter of the way the eased weight is 0.15625: the right actor
+        // turns that far from straight ahead toward the left actor's head.
+        ASSERT_FALSE(actors.targets.empty());
+        EXPECT_EQ(actors.targets.back().model, f.right.model);
+        const Vec3 straight = {0.0f, -250.0f, rightHead.z};
+        const float w = 0.15625f;
+        ExpectNear(actors.targets.back().target,
+                   {straight.x + (leftHead.x - straight.x) * w, straight.y + (leftHead.y - straight.y) * w,
+                    straight.z + (leftHead.z - straight.z) * w});
+        SequenceContext()->Update(250);
+        ASSERT_EQ(actors.eyes.size(), 2u);
+        EXPECT_FALSE(actors.eyes[1].on) << "a weight of 0 turns the eyes off";
+
+        EXPECT_TRUE(line.Skip());
+        EXPECT_EQ(host.finished, 1);
+        ASSERT_EQ(actors.layerWeights.size(), 2u);
+        for (const auto& weight : actors.layerWeights) {
+            EXPECT_EQ(weight.layer, CINEMA_LAYER_LINE);
+            EXPECT_FLOAT_NEAR(weight.weight, 0.0f);
+        }
+        // A finished line's keys no longer play.
+        const size_t eyes = actors.eyes.size();
+        SequenceContext()->Update(250);
+        EXPECT_EQ(actors.eyes.size(), eyes);
+    }
+    EXPECT_EQ(static_cast<Sequence::CContext*>(SequenceContext())->PlayerCount(), players);
+    {
+        TestSupport::CLogLines log;
+        CPlayLine line(&host, f.left, f.right, nullptr, CINEMA_LINE_LEAD_IN, 0.5f);
+        EXPECT_EQ(line.GetSequencePlayer(), nullptr);
+        line.OnKey(nullptr, nullptr, 0.0f, 0.0f, 0.0f);
+        line.OnBlend(u"/Roles[0]/Head", nullptr, nullptr, 0.5f);
+        EXPECT_EQ(log.Count(LOG_ERROR), 2u);
+    }
 }
 
 }  // namespace
