@@ -9,7 +9,9 @@
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextFileSet.h"
 #include "Engine/Text/TextPacks.h"
+#include "Game/AgentView/CinQueueTestSupport.h"
 #include "Game/AgentView/CinematicClientContext.h"
+#include "Game/Composite/CompositeContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Services/File3/FileArchive.h"
 #include "Tests/Support/LogLines.h"
@@ -564,12 +566,179 @@ TEST_F(LimitedDriverTest, SpeciesRolesPlayTheSpeciesModelInTheRolesVariant) {
     ASSERT_NE(models[1], nullptr);
     EXPECT_EQ(models[0]->GetPermutation(), 0x77u) << "the role's variant";
     EXPECT_EQ(models[1]->GetPermutation(), 0x51u) << "the species' own";
-    EXPECT_EQ(models[2], nullptr) << "a composite species is not built here";
+    EXPECT_EQ(models[2], nullptr) << "a composite species without an entry has no model";
     for (int i = 0; i < 100 && !m_driver.IsSceneReady(); ++i)
         ModelUpdate(false, 0.05f, 1.0f);
     ASSERT_TRUE(m_driver.IsSceneReady());
     // Each carries its race's animation set besides its own.
     EXPECT_TRUE(models[0]->m_animationBanks && models[0]->m_animationBanks->m_next);
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t BankCount(const NModel::CModel* model) {
+    uint32_t n = 0;
+    for (const auto* bank = model ? model->m_animationBanks : nullptr; bank; bank = bank->m_next)
+        ++n;
+    return n;
+}
+
+TEST_F(LimitedDriverTest, RoleModelsCarryTheAnimationFilesTheirLinesAddressToThem) {
+    Definition d({{0, 1, 0}, {2, 1, 1}});
+    Content::CSpeciesDef species{};
+    species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+    species.m_FileModel = {u"creature.model", 0};
+    for (int32_t id : {0, 2}) {
+        d.roles[static_cast<size_t>(id)].m_Type = LC_ROLE_SPECIES;
+        d.roles[static_cast<size_t>(id)].m_Species.ptr = &species.m_header;
+    }
+    // Without line animations: each species model has its own bank and its
+    // race's animation set.
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    for (int i = 0; i < 100 && !m_driver.IsSceneReady(); ++i)
+        ModelUpdate(false, 0.05f, 1.0f);
+    const uint32_t plain = BankCount(m_driver.GetRoleModels()[0]);
+    m_driver.Reset();
+
+    CinTest::Animation wave(0x31, 4, u"wave.anim"), nod(0x32, 1, u"wave.anim"), bow(0x33, 1, u"bow.anim");
+    CinTest::Properties first, second;
+    first.Add(u"/Roles[0]/Gesture", {{0.0f, wave.Value()}, {1.0f, nod.Value()}});  // one file, once
+    second.Add(u"/Roles[2]/Pose", {{0.0f, bow.Value()}});
+    second.Add(u"/Roles[1]/Pose", {{0.0f, bow.Value()}});  // the default model takes none
+    d.blocks[0].m_Animations = first.Get();
+    d.blocks[1].m_Animations = second.Get();
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    for (int i = 0; i < 100 && !m_driver.IsSceneReady(); ++i)
+        ModelUpdate(false, 0.05f, 1.0f);
+    const std::vector<NModel::CModel*>& models = m_driver.GetRoleModels();
+    ASSERT_EQ(models.size(), 3u);
+    EXPECT_EQ(BankCount(models[0]), plain + 1);
+    EXPECT_EQ(BankCount(models[2]), plain + 1);
+    m_driver.Reset();
+
+    // A property path that names no role fails the models that would take
+    // its animations.
+    CinTest::Properties stray;
+    stray.Add(u"Roles[0]/Pose", {{0.0f, bow.Value()}});
+    d.blocks[1].m_Animations = stray.Get();
+    TestSupport::CLogLines log;
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    EXPECT_EQ(m_driver.GetRoleModels()[0], nullptr);
+    EXPECT_NE(m_driver.GetRoleModels()[1], nullptr);
+    EXPECT_EQ(m_driver.GetRoleModels()[2], nullptr);
+    EXPECT_TRUE(log.Has("PropertyPath (Roles[0]/Pose) has changed for LC Animations and no longer starts with "
+                        "'/Proxies[' or '/Roles['.",
+                        LOG_ERROR));
+}
+
+// A composite whose model is a real engine model.
+class CRoleComposite final : public Composite::IComposite {
+public:
+    explicit CRoleComposite(NModel::CModel* engineModel) : model(engineModel) {}
+    ~CRoleComposite() {
+        if (model)
+            model->Release();
+    }
+    void AddRef() override { ++refs; }
+    void Release() override { --refs; }
+    NModel::CModel* GetModel() override { return model; }
+    uint64_t GetRaceToken() const override { return 0; }
+    bool IsReady() const override { return ready; }
+    bool IsLoading() const override { return !ready; }
+    void AddPart(uint64_t, const Composite::DyeColor*) override {}
+    void GetAppearance(Composite::AppearanceRecord* out) const override { *out = {}; }
+    void SetModelFlag(uint32_t, bool) override {}
+    void AttachToScene(CIGrScene*) override {}
+    void PlayAnimation(uint64_t, uint32_t, float) override {}
+    bool GetBonePosition(uint64_t, Vec3*) const override { return false; }
+    float GetValue(uint64_t, float fallback) const override { return fallback; }
+    void SetWorldScale(float) override {}
+    void SetOpacity(float) override {}
+    void Update() override {}
+
+    NModel::CModel* model;
+    bool ready = false;
+    int refs = 1;
+};
+
+// Makes the composites of a species' tokens.
+class CRoleComposites final : public Composite::IContext {
+public:
+    CRoleComposites() { CompositeContextSet(this); }
+    ~CRoleComposites() override { CompositeContextSet(nullptr); }
+    Composite::IComposite* CreateCompositeFromTokens(uint64_t race, uint64_t variant, uint64_t modelToken, uint32_t,
+                                                     uint32_t) override {
+        requests.push_back({race, variant, modelToken});
+        wchar path[FILE_ID_PATH_CHARS];
+        if (!FileMakeIdPath(LC_DEFAULT_ACTOR_MODEL_FILE, path))
+            return nullptr;
+        made.push_back(std::make_unique<CRoleComposite>(ModelCreate(path, 0, 0, nullptr, 141, 2)));
+        return made.back().get();
+    }
+    std::vector<std::vector<uint64_t>> requests;
+    std::vector<std::unique_ptr<CRoleComposite>> made;
+};
+
+TEST_F(LimitedDriverTest, CompositeSpeciesRolesPlayTheirCompositesModelOnceItIsReady) {
+    CRoleComposites composites;
+    Definition d({{0, 1, 0}});
+    Content::CSpeciesComposite entries[2] = {};
+    entries[0].m_Race = 0x501, entries[0].m_Variant = 0x502, entries[0].m_Permutation = 0x503;
+    entries[1].m_Race = 0x601;
+    const Content::CSpeciesComposite* entryPointers[] = {&entries[0], &entries[1]};
+    Content::CSpeciesDef species{};
+    species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+    species.m_Composite = {entryPointers, 2};
+    for (Content::CLimitedCinematicDefRole* role : {&d.roles[0], &d.roles[1]}) {
+        role->m_Type = LC_ROLE_SPECIES;
+        role->m_Species.ptr = &species.m_header;
+    }
+    d.roles[1].m_VariantOverride = 0x777;
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    // The species' first entry, in the role's variant when it gives one.
+    EXPECT_EQ(composites.requests,
+              (std::vector<std::vector<uint64_t>>{{0x501, 0x502, 0x503}, {0x501, 0x502, 0x777}}));
+    ASSERT_EQ(composites.made.size(), 2u);
+    const std::vector<NModel::CModel*>& models = m_driver.GetRoleModels();
+    EXPECT_EQ(models[0], composites.made[0]->model);
+    EXPECT_EQ(models[1], composites.made[1]->model);
+    EXPECT_EQ(m_driver.GetLines().left[0].model, models[0]);
+    for (int i = 0; i < 100; ++i)
+        ModelUpdate(false, 0.05f, 1.0f);
+    EXPECT_FALSE(m_driver.IsSceneReady()) << "the composites are still at work";
+    composites.made[0]->ready = composites.made[1]->ready = true;
+    EXPECT_TRUE(m_driver.IsSceneReady());
+    EXPECT_EQ(composites.made[0]->refs, 1);
+    m_driver.Reset();
+    EXPECT_EQ(composites.made[0]->refs, 0) << "released with the role models";
+    EXPECT_EQ(composites.made[1]->refs, 0);
+}
+
+TEST_F(LimitedDriverTest, ALinesActorsEnterInTheirLivePosesAndPlayTheLinesKeys) {
+    CinTest::CRecordingActors actors;
+    Definition d({{0, 1, 0}});
+    CinTest::Animation stand(0x41, 1), shrug(0x42, 2);
+    CinTest::Properties properties;
+    properties.Add(u"/Roles[0]/LivePose", {{0.0f, stand.Value()}});
+    properties.Add(u"/Roles[1]/Gesture", {{0.5f, shrug.Value()}});
+    d.blocks[0].m_Animations = properties.Get();
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    for (int i = 0; i < 400 && !m_driver.GetLinePlayer()->IsDone(); ++i) {
+        Step(0.05f);
+        SequenceContext()->Update(50);
+    }
+    const std::vector<NModel::CModel*>& models = m_driver.GetRoleModels();
+    std::vector<std::pair<NModel::CModel*, uint64_t>> played;
+    for (const auto& play : actors.plays)
+        played.emplace_back(play.model, play.play.key);
+    // The live pose as the actor enters, then the line's keys: the live pose
+    // path is a pose key too (which the layer already playing it ignores).
+    EXPECT_EQ(played, (std::vector<std::pair<NModel::CModel*, uint64_t>>{
+                          {models[0], 0x41}, {models[0], 0x41}, {models[1], 0x42}}));
+    ASSERT_EQ(actors.sides.size(), 2u);
+    EXPECT_EQ(actors.sides[1].model, models[1]);
 }
 
 }  // namespace
