@@ -665,7 +665,7 @@ void CAvCharacter::OnLeaveCombatStanceEnd(CharClient::ICharacter* character) {
 void CAvCharacter::OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) {
     CheckCharacter(character);
     m_machine->OnStateGroupChanged();
-    (void)previousGroup;
+    m_equipment->EquipmentStateGroupChanged(previousGroup);
 }
 
 void CAvCharacter::OnInventoryRefresh(CharClient::ICharacter* character) {

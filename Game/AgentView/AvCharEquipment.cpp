@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Game/AgentView/AgentViewConst.h"
+#include "Game/Char/CharConst.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Content/ContentDefs.h"
 
@@ -15,6 +16,8 @@ constexpr uint32_t ARMOR_BACK_SLOT = 1;
 constexpr uint32_t LOAD_FLAGS_OTHER = 4;
 constexpr uint32_t CONTENT_FLAG_HIDE_HANDS = 0x800;
 constexpr uint32_t CONTENT_FLAG_HIDE_MAIN_HAND = 0x1000;
+// The armour pieces an outfit chooses a slot for.
+constexpr uint32_t VISIBILITY_CATEGORIES = 7;
 
 IAvEquipmentHost s_builtInHost;
 IAvEquipmentHost* s_host = &s_builtInHost;
@@ -127,10 +130,35 @@ void CAvCharEquipment::EquipmentDetach() {
     m_inventory = nullptr;
 }
 
+uint32_t CAvCharEquipment::StateGroup() const {
+    const CharClient::ICharacter* owner = m_inventory ? m_inventory->GetOwnerCharacter() : nullptr;
+    return owner ? owner->GetAgentStateGroup() : 0;
+}
+
 bool CAvCharEquipment::IsSlotShown(uint32_t slot) const {
     if (IsGatherSlot(slot) && slot != m_inventory->GetActiveGatherSlot())
         return false;
+    // An armour slot shows while the outfit chooses it in the state group
+    // (the aquatic head piece under water, for instance).
+    const uint32_t category = ConstCharSlotArmorPiece(slot);
+    if (category < VISIBILITY_CATEGORIES &&
+        ConstCharArmorPieceSlot(m_inventory->GetActiveOutfit(), category, StateGroup()) != slot)
+        return false;
     return !m_inventory->IsEquipSlotHidden(slot);
+}
+
+void CAvCharEquipment::ReplaceChosenSlots(uint32_t oldOutfit, uint32_t oldGroup, uint32_t newOutfit,
+                                          uint32_t newGroup) {
+    for (uint32_t category = 0; category < VISIBILITY_CATEGORIES; ++category) {
+        const uint32_t before = ConstCharArmorPieceSlot(oldOutfit, category, oldGroup);
+        const uint32_t after = ConstCharArmorPieceSlot(newOutfit, category, newGroup);
+        if (before == after)
+            continue;
+        if (before < INVENTORY_SLOTS)
+            Remove(before, nullptr, false);
+        if (after < INVENTORY_SLOTS)
+            Add(after, false);
+    }
 }
 
 void CAvCharEquipment::Add(uint32_t slot, bool check) {
@@ -427,6 +455,20 @@ void CAvCharEquipment::OnActiveWeaponSetChanged(CharClient::ICharacter* characte
 void CAvCharEquipment::OnEquipSlotAppearanceChanged(CharClient::ICharacter* character, uint32_t equipSlot) {
     if (IsOwner(character))
         PlaceSlot(equipSlot);
+}
+
+void CAvCharEquipment::OnOutfitChanged(CharClient::ICharacter* character, uint32_t oldOutfit) {
+    if (!IsOwner(character))
+        return;
+    const uint32_t group = StateGroup();
+    ReplaceChosenSlots(oldOutfit, group, m_inventory->GetActiveOutfit(), group);
+}
+
+void CAvCharEquipment::EquipmentStateGroupChanged(uint32_t previousGroup) {
+    if (!m_inventory)
+        return;
+    const uint32_t outfit = m_inventory->GetActiveOutfit();
+    ReplaceChosenSlots(outfit, previousGroup, outfit, StateGroup());
 }
 
 void CAvCharEquipment::OnInventoryDestroyed(CharClient::ICharacter* character) {

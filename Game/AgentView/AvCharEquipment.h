@@ -145,6 +145,10 @@ public:
     // are placed again.
     void EquipmentCombatStanceChanged(bool drawn);
     void EquipmentGatheringChanged(bool gathering);
+    // The character's state group changed: where the group chooses another
+    // armour slot for a visibility category, that slot's item replaces the
+    // one before.
+    void EquipmentStateGroupChanged(uint32_t previousGroup);
     void SetControlled(bool controlled) { m_controlled = controlled; }
     NModel::IModel* EquipmentMainHandModel() const;
     NModel::IModel* EquipmentOffHandModel() const;
@@ -170,6 +174,8 @@ public:
                                   uint32_t oldOffHandSlot) override;
     void OnInventoryDestroyed(CharClient::ICharacter* character) override;
     void OnEquipSlotAppearanceChanged(CharClient::ICharacter* character, uint32_t equipSlot) override;
+    // The appearance (outfit) changed: as for a state group change.
+    void OnOutfitChanged(CharClient::ICharacter* character, uint32_t oldOutfit) override;
 
 private:
     struct Socket {
@@ -181,6 +187,11 @@ private:
     void Add(uint32_t slot, bool check);
     void Remove(uint32_t slot, ItemClient::IItem* item, bool check);
     bool IsSlotShown(uint32_t slot) const;
+    uint32_t StateGroup() const;
+    // For each visibility category whose slot differs between the two
+    // (outfit, state group) choices: the first slot's item goes, the
+    // second's comes.
+    void ReplaceChosenSlots(uint32_t oldOutfit, uint32_t oldGroup, uint32_t newOutfit, uint32_t newGroup);
     void Place(uint32_t index);
     void PlaceSlot(uint32_t slot);
     void PlaceWeaponsAndBack();

@@ -238,3 +238,26 @@ TEST_F(AvCharEquipmentTest, AnEmoteHidesTheEquipmentAsItsFlagsSay) {
 }
 
 }  // namespace
+
+TEST_F(AvCharEquipmentTest, TheOutfitChoosesWhichBackItemIsShown) {
+    constexpr uint32_t PVP_BACK = 41;
+    constexpr uint32_t PVP_OUTFIT = 2;
+    CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
+    CharTest::CFakeItem* pvpCape = Equip(6, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), PVP_BACK);
+    equipment.EquipmentAttach(inventory, true, false);
+    EXPECT_EQ(0, host.SocketOf(cape));
+    EXPECT_EQ(0u, host.models.count(pvpCape)) << "the outfit does not wear it";
+
+    ASSERT_TRUE(inventory->SetActiveOutfit(PVP_OUTFIT));
+    EXPECT_EQ(-1, host.SocketOf(cape));
+    EXPECT_EQ(1, host.models[cape]->releases);
+    EXPECT_EQ(0, host.SocketOf(pvpCape));
+    // A state group chooses the same back slot: nothing is taken off.
+    equipment.EquipmentStateGroupChanged(1);
+    EXPECT_EQ(0, host.SocketOf(pvpCape));
+    EXPECT_EQ(0, host.models[pvpCape]->releases);
+
+    ASSERT_TRUE(inventory->SetActiveOutfit(0));
+    EXPECT_EQ(0, host.SocketOf(cape));
+    EXPECT_EQ(-1, host.SocketOf(pvpCape));
+}
