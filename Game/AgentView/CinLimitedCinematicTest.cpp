@@ -741,4 +741,26 @@ TEST_F(LimitedDriverTest, ALinesActorsEnterInTheirLivePosesAndPlayTheLinesKeys) 
     EXPECT_EQ(actors.sides[1].model, models[1]);
 }
 
+TEST_F(LimitedDriverTest, TheModelRuntimeAimsTheActorsOfALine) {
+    Definition d({{0, 1, 0}});
+    CinTest::Animation stand(0x41, 1), blink(0x43, 8);
+    CinTest::Properties properties;
+    properties.Add(u"/Roles[0]/LivePose", {{0.0f, stand.Value()}});
+    properties.Add(u"/Roles[0]/LiveFacePose", {{0.0f, blink.Value()}});
+    properties.Add(u"/Roles[1]/LiveEye", {{0.0f, CinTest::Number(0.5f)}});
+    d.blocks[0].m_Animations = properties.Get();
+    ASSERT_TRUE(m_driver.Start(&m_scene, &d.def, 5, 0));
+    const std::vector<NModel::CModel*>& models = m_driver.GetRoleModels();
+    EXPECT_FALSE(models[0]->AimIKIsEnabled());
+    for (int i = 0; i < 100 && !m_driver.GetActorSlot(3); ++i) {
+        Step(0.05f);
+        SequenceContext()->Update(50);
+    }
+    EXPECT_TRUE(models[0]->AimIKIsEnabled());
+    EXPECT_TRUE(models[1]->AimIKIsEnabled());
+    EXPECT_TRUE(models[1]->AimIKAreEyesEnabled());
+    EXPECT_FALSE(models[0]->AimIKAreEyesEnabled());
+    RunToEnd();
+}
+
 }  // namespace

@@ -61,11 +61,6 @@ constexpr uint64_t FACE_BONES = TokenFromStringA("Face");
 ICinemaActorModels s_builtInActors;
 ICinemaActorModels* s_actors = &s_builtInActors;
 
-// The scene's number value of a property's value; 0 for another type.
-float NumberOf(const Content::ParamValue* value) {
-    return ContentVariantGetFloat(value);
-}
-
 bool IsNumber(const Content::ParamValue* value) {
     return value && value->type == Content::CONTENT_TYPE_NUMBER;
 }
@@ -83,13 +78,13 @@ Vec3 Blend(const Vec3& from, const Vec3& to, float w) {
 void ICinemaActorModels::PlayAnimation(NModel::CModel* model, uint32_t layer, const CinemaAnimPlay& play, bool face) {
     if (!model || !play.key)
         return;
+    if (face)
+        model->SetLayerTrackMask(layer, &FACE_BONES, 1);
     TFArray<NModel::IAnimationControl*> controls;
     model->GetLayerControls(layer, &controls);
     for (uint32_t i = 0; i < controls.Count(); ++i)
         if (controls[i] && controls[i]->GetName() == play.key)
             return;
-    if (face)
-        model->SetLayerTrackMask(layer, &FACE_BONES, 1);
     NModel::CModelAnimRequest request;
     request.Set(static_cast<uint32_t>(play.key), static_cast<uint32_t>(play.key >> 32));
     request.offset = play.start >= 0.0f ? play.start : 0.0f;
@@ -431,7 +426,7 @@ void CPlayLine::OnKey(const wchar* path, const Content::ParamValue* value, float
     } else if (StrStr(path, u"Eye")) {
         if (!IsNumber(value))
             return;
-        const float weight = NumberOf(value);
+        const float weight = ContentVariantGetFloat(value);
         s_actors->SetEyes(m_records[SideOfPath(path)].model, weight > 0.0f, std::clamp(weight, 0.0f, 1.0f));
     }
     // Head keys turn the head through the blend; lip sync and the rest are
@@ -475,7 +470,7 @@ void CPlayLine::OnBlend(const wchar* path, const Content::ParamValue* value0, co
     NModel::CModel* model = m_records[side].model;
     if (!model)
         return;
-    const float v0 = NumberOf(value0), v1 = NumberOf(value1);
+    const float v0 = ContentVariantGetFloat(value0), v1 = ContentVariantGetFloat(value1);
     const float w = MathBezierEase(v0 + (v1 - v0) * t);
     const Vec3 straight = CinemaStraightAhead(model);
     Vec3 head;
