@@ -614,17 +614,22 @@ bool CAvCharMachine::LocomotionMayRun() const {
 void CAvCharMachine::UpdateDirection() {
     if (IsResting())
         return;
-    uint32_t direction2d = 0;
-    uint32_t direction3d = 0;
-    // A direction out of range counts as none.
-    if (!m_host->GetMoveDirection(&direction2d, &direction3d) || direction2d >= DIRECTIONS_2D ||
-        direction3d >= DIRECTIONS_3D) {
+    uint32_t direction2d = DIRECTIONS_2D;
+    uint32_t direction3d = DIRECTIONS_3D;
+    // A direction out of range counts as none and keeps the old one;
+    // straight up or down has a three-dimensional direction only.
+    if (!m_host->GetMoveDirection(&direction2d, &direction3d)) {
         m_directionSlot = DIRECTION_SLOT_NONE;
         return;
     }
-    m_direction2d = direction2d;
-    m_direction3d = direction3d;
-    m_directionSlot = direction2d;
+    if (direction3d < DIRECTIONS_3D)
+        m_direction3d = direction3d;
+    if (direction2d < DIRECTIONS_2D) {
+        m_direction2d = direction2d;
+        m_directionSlot = direction2d;
+    } else {
+        m_directionSlot = DIRECTION_SLOT_NONE;
+    }
 }
 
 uint32_t CAvCharMachine::DirectionClass() const {
