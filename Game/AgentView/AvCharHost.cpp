@@ -109,6 +109,30 @@ void CAvCharHost::GetStanceInputs(AvStanceInputs* out) {
     out->transformed = m_view->m_transformSpecies != nullptr;
     out->dead = IsDead();
     out->lifeForce = m_view->IsInLifeForceState();
+    out->weaponsDrawn = AreWeaponsDrawn();
+    // The active weapons' wield codes: the main hand's pair, or 'w' for a
+    // weapon in the off hand alone.
+    CharClient::CInventory* inventory = m_view->m_character->GetInventory();
+    if (!inventory)
+        return;
+    auto weaponDef = [inventory](uint32_t slot) -> const Content::CItemDef* {
+        ItemClient::IItem* item = slot < CHAR_EQUIP_SLOTS ? inventory->GetEquipmentSlotItem(slot) : nullptr;
+        const Content::CItemDef* def = item ? item->GetDef() : nullptr;
+        return def && def->GetType() == AV_ITEM_TYPE_WEAPON ? def : nullptr;
+    };
+    if (const Content::CItemDef* main = weaponDef(inventory->GetActiveMainHandSlot())) {
+        // A weapon without a known type stands unarmed (the equipment view
+        // logs it when it takes the item, not every frame here).
+        const Content::CItemWeapon* weapon = main->GetItemWeapon();
+        const uint16_t ownCode = weapon ? static_cast<uint16_t>(weapon->GetAnimPrefix()) : 0;
+        char first = AV_STANCE_UNARMED, third = AV_STANCE_UNARMED;
+        if (weapon && (ownCode || weapon->GetType() < AV_WEAPON_TYPES))
+            WieldCodeGet(main->GetType(), weapon->GetType(), ownCode, &first, &third);
+        out->mainHandWeapon = true;
+        out->mainHandLetters[0] = static_cast<uint8_t>(first);
+        out->mainHandLetters[1] = static_cast<uint8_t>(third);
+    }
+    out->offHandWeapon = weaponDef(inventory->GetActiveOffHandSlot()) != nullptr;
 }
 bool CAvCharHost::IsFrozen() { return (m_view->m_viewFlags & AV_CHAR_FLAG_STUNNED) != 0; }
 float CAvCharHost::GetLocomotionRate() { return m_view->m_model->GetScale(); }
@@ -500,7 +524,15 @@ Vec3 CAvCharHost::GetVelocity() {
     Vec3 velocity{};
     return m_view->GetVelocity(&velocity);
 }
-bool CAvCharHost::GetSpecies(float*, uint64_t*) { return false; }
+bool CAvCharHost::GetSpecies(float*, uint64_t* token) {
+    // The species' audio state; no species field is named as the float,
+    // which keeps its default.
+    const Content::CSpeciesDef* species = m_view->GetSpeciesDef();
+    if (!species)
+        return false;
+    *token = species->GetAudioState();
+    return true;
+}
 uint32_t CAvCharHost::GetProfession() {
     const CharClient::CCoreStats* stats = m_view->m_character->GetCoreStats();
     return stats ? stats->GetProfessionValue() : 0;

@@ -1157,3 +1157,72 @@ TEST_F(AvCharTest, ABowActionPlaysOnTheBowInPlaceOfWhatTheBowPlays) {
     ASSERT_TRUE(client->GetInventory()->UnequipItem(&bow));
     characters->CharacterDestroy(client);
 }
+
+TEST_F(AvCharTest, TheStanceLettersFollowTheActiveWeaponsWieldCodes) {
+    av->EndLoadPhase();
+    CharTest::CItemDefs defs;
+    Content::CItemDef* sword = defs.Weapon(0);
+    const_cast<Content::CItemWeapon*>(sword->GetItemWeapon())->m_AnimPrefix = u'x';  // its own wield code
+    struct Case {
+        const Content::CItemDef* main;
+        const Content::CItemDef* off;
+        char stance, secondary, offHand;
+    } cases[] = {
+        {nullptr, nullptr, 'u', 'u', 'u'},
+        {defs.Weapon(6), nullptr, 'g', 'g', 'g'},      // greatsword
+        {defs.Weapon(5), nullptr, 'w', 'w', 'd'},      // dagger
+        {sword, nullptr, 'x', 'x', 'x'},
+        {nullptr, defs.Weapon(16), 'w', 'w', 'w'},     // a shield alone
+        {defs.Armor(1, 1), nullptr, 'u', 'u', 'u'},    // not a weapon
+    };
+    AgentId id = 20;
+    for (const Case& c : cases) {
+        CFakeAgent a(id++, CharTest::MonsterWord(1));
+        CAvCharacter* view = Make(a);
+        CharClient::CCharacter* client = view->GetClientCharacter();
+        ASSERT_TRUE(client->CreateInventory());
+        client->GetInventory()->SetActiveWeaponSet(4);  // main hand 29, off hand 30
+        CharTest::CFakeItem main(1, c.main), off(2, c.off);
+        if (c.main) {
+            ASSERT_TRUE(client->GetInventory()->EquipItem(&main, 29));
+        }
+        if (c.off) {
+            ASSERT_TRUE(client->GetInventory()->EquipItem(&off, 30));
+        }
+        av->Advance(0.016f);
+        const CAvCharAnimChannels* channels = view->GetChannels();
+        EXPECT_EQ(c.stance, channels->GetStanceLetter()) << id;
+        EXPECT_EQ(c.secondary, channels->GetSecondaryStanceLetter()) << id;
+        EXPECT_EQ(c.offHand, channels->GetOffHandStanceLetter()) << id;
+        if (c.main) {
+            ASSERT_TRUE(client->GetInventory()->UnequipItem(&main));
+        }
+        if (c.off) {
+            ASSERT_TRUE(client->GetInventory()->UnequipItem(&off));
+        }
+        characters->CharacterDestroy(client);
+    }
+}
+
+TEST_F(AvCharTest, TheSoundViewTakesTheSpeciesAudioStateAsItsSpeciesToken) {
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharHost* host = view->GetHost();
+    float value = 1.0f;
+    uint64_t token = 0;
+    EXPECT_FALSE(host->GetSpecies(&value, &token)) << "no species";
+
+    Content::CSpeciesDef bear{};
+    bear.m_AudioState = 0x1234567890ull;
+    Content::CTransformationModel model{nullptr, 1.0f, 1.0f, {&bear, 0}};
+    Content::CTransformationDef transformation{};
+    transformation.m_Model = &model;
+    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, &transformation));
+    EXPECT_TRUE(host->GetSpecies(&value, &token));
+    EXPECT_EQ(0x1234567890ull, token);
+    EXPECT_FLOAT_NEAR(1.0f, value);
+    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, nullptr));
+    characters->CharacterDestroy(view->GetClientCharacter());
+}
