@@ -36,6 +36,7 @@
 #include "Services/File3/FileArchive.h"
 #include "Services/FileUtil/FileTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -268,7 +269,34 @@ bool CAvCharHost::GetEmoteAnimation(uint32_t emoteId, AvEmoteAnimation* out) {
     }
     return true;
 }
-bool CAvCharHost::GetLurkAnimation(uint32_t, bool, AvLurkAnimation*) { return false; }
+bool CAvCharHost::GetLurkAnimation(uint32_t lurkId, bool, AvLurkAnimation* out) {
+    Content::IContext* content = ContentContext();
+    const auto* lurk =
+        content ? Content::ContentDefCast<Content::CLurkDef>(content->FindByUid(Content::CLurkDef::TYPE, lurkId))
+                : nullptr;
+    if (!lurk)
+        return false;
+    *out = AvLurkAnimation{};
+    out->token = lurk->GetToken();
+    // The lurk times the animation for the model's file (milliseconds).
+    const wchar* modelName = m_view->m_model->GetModelName();
+    const uint32_t fileId = modelName ? FileConvertPathToId(modelName, nullptr) : 0;
+    for (uint32_t i = 0; fileId && i < lurk->GetTimingCount(); ++i) {
+        const Content::CLurkTiming* timing = lurk->GetTiming(i);
+        const wchar* file = timing ? timing->GetFileModel().str : nullptr;
+        if (!file || FileConvertPathToId(file, nullptr) != fileId)
+            continue;
+        auto ms = [](uint64_t duration) { return static_cast<uint32_t>(std::min<uint64_t>(duration, UINT32_MAX)); };
+        out->hasTiming = true;
+        out->blendInMs = ms(timing->GetBlendIn());
+        out->blendOutMs = ms(timing->GetBlendOut());
+        out->phaseMs[0] = ms(timing->GetIntroDuration());
+        out->phaseMs[1] = ms(timing->GetLoopDuration());
+        out->phaseMs[2] = ms(timing->GetOutroDuration());
+        break;
+    }
+    return true;
+}
 bool CAvCharHost::GetSkillAnimation(uint32_t, AvSkillAnimation*, uint32_t* skillFlags) {
     *skillFlags = 0;
     return false;

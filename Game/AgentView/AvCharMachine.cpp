@@ -400,7 +400,7 @@ void CAvCharMachine::PlayLurkAnimation(uint32_t lurkId, bool unlurk) {
         PlayAction(__LINE__, 0, lurk.token, 0.0f, 0.25f, 0.0f, 0);
         return;
     }
-    const uint32_t phases = lurk.phaseMs[0] + lurk.phaseMs[1] + lurk.phaseMs[2];
+    const uint64_t phases = uint64_t{lurk.phaseMs[0]} + lurk.phaseMs[1] + lurk.phaseMs[2];
     PlayAction(__LINE__, 0, lurk.token, static_cast<float>(phases) / 1000.0f,
                static_cast<float>(lurk.blendInMs) / 1000.0f, static_cast<float>(lurk.blendOutMs) / 1000.0f, 0);
 }

@@ -1226,3 +1226,62 @@ TEST_F(AvCharTest, TheSoundViewTakesTheSpeciesAudioStateAsItsSpeciesToken) {
     ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, nullptr));
     characters->CharacterDestroy(view->GetClientCharacter());
 }
+
+namespace {
+
+// One lurk definition by uid.
+class CLurkContent final : public Content::IContext {
+public:
+    CLurkContent() { ContentContextSet(this); }
+    ~CLurkContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByUid(uint32_t type, uint32_t uid) override {
+        return type == Content::CLurkDef::TYPE && uid == 9 ? &lurk.m_header : nullptr;
+    }
+    Content::CLurkDef lurk{};
+};
+
+}  // namespace
+
+TEST_F(AvCharTest, ALurkPlaysWithTheTimingOfTheModelsFile) {
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    CLurkContent content;
+    content.lurk.m_header.m_contentType = Content::CLurkDef::TYPE;
+    content.lurk.m_Token = 0x1234567890ull;
+    // Timings for another file and for the model's (archive file ids).
+    Content::CLurkTiming other{}, own{};
+    other.m_FileModel = {u"\u2720\u0101", 0};
+    other.m_BlendIn = 999;
+    own.m_FileModel = {u"\u2721\u0101", 0};
+    own.m_IntroDuration = 100;
+    own.m_LoopDuration = 200;
+    own.m_OutroDuration = 300;
+    own.m_BlendIn = 50;
+    own.m_BlendOut = 150;
+    const Content::CLurkTiming* timings[] = {&other, &own};
+    content.lurk.m_Timing.data = timings;
+    content.lurk.m_Timing.count = 2;
+
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    AvLurkAnimation lurk;
+    EXPECT_FALSE(view->GetHost()->GetLurkAnimation(10, false, &lurk)) << "no such lurk";
+    ASSERT_TRUE(view->GetHost()->GetLurkAnimation(9, false, &lurk));
+    EXPECT_EQ(0x1234567890ull, lurk.token);
+    EXPECT_FALSE(lurk.hasTiming) << "a model without a file";
+
+    Content::CSpeciesDef seal{};
+    seal.m_FileModel = {u"\u2721\u0101", 0};
+    Content::CTransformationModel model{nullptr, 1.0f, 1.0f, {&seal, 0}};
+    Content::CTransformationDef transformation{};
+    transformation.m_Model = &model;
+    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, &transformation));
+    view->GetMachine()->PlayLurk(9);
+    const AnimChannel& pending = view->GetChannels()->GetPendingAction();
+    EXPECT_EQ(0x1234567890ull, pending.token);
+    EXPECT_FLOAT_NEAR(0.6f, pending.start);
+    EXPECT_FLOAT_NEAR(0.05f, pending.blendIn);
+    EXPECT_FLOAT_NEAR(0.15f, pending.blendOut);
+    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, nullptr));
+    characters->CharacterDestroy(view->GetClientCharacter());
+}
