@@ -1036,9 +1036,8 @@ TEST_F(AvCharTest, TheMachineSeesTheMovementRelativeToTheFacing) {
         {{5, 0, 5}, 6, true, 0, 9},                 // forward and down
         {{5, 0, 0}, 0, false, AV_TURN_NONE, AV_TURN_NONE},  // at rest
     };
-    AgentId id = 10;
     for (const Case& c : cases) {
-        CFakeAgent a(id++, CharTest::MonsterWord(1));
+        CFakeAgent a(1, CharTest::MonsterWord(1));
         a.velocity = c.velocity;
         CAvCharacter* view = Make(a);
         SetState(view, c.state);
@@ -1175,9 +1174,8 @@ TEST_F(AvCharTest, TheStanceLettersFollowTheActiveWeaponsWieldCodes) {
         {nullptr, defs.Weapon(16), 'w', 'w', 'w'},     // a shield alone
         {defs.Armor(1, 1), nullptr, 'u', 'u', 'u'},    // not a weapon
     };
-    AgentId id = 20;
     for (const Case& c : cases) {
-        CFakeAgent a(id++, CharTest::MonsterWord(1));
+        CFakeAgent a(1, CharTest::MonsterWord(1));
         CAvCharacter* view = Make(a);
         CharClient::CCharacter* client = view->GetClientCharacter();
         ASSERT_TRUE(client->CreateInventory());
@@ -1191,9 +1189,9 @@ TEST_F(AvCharTest, TheStanceLettersFollowTheActiveWeaponsWieldCodes) {
         }
         av->Advance(0.016f);
         const CAvCharAnimChannels* channels = view->GetChannels();
-        EXPECT_EQ(c.stance, channels->GetStanceLetter()) << id;
-        EXPECT_EQ(c.secondary, channels->GetSecondaryStanceLetter()) << id;
-        EXPECT_EQ(c.offHand, channels->GetOffHandStanceLetter()) << id;
+        EXPECT_EQ(c.stance, channels->GetStanceLetter()) << c.stance << c.secondary << c.offHand;
+        EXPECT_EQ(c.secondary, channels->GetSecondaryStanceLetter()) << c.stance << c.secondary << c.offHand;
+        EXPECT_EQ(c.offHand, channels->GetOffHandStanceLetter()) << c.stance << c.secondary << c.offHand;
         if (c.main) {
             ASSERT_TRUE(client->GetInventory()->UnequipItem(&main));
         }
