@@ -6,6 +6,7 @@
 #include "Engine/Model/Model.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace NModel {
@@ -25,6 +26,29 @@ float ModelAnimationDuration(const ModelAnimationData* animation) {
         return 0.0f;
     const auto* kit = reinterpret_cast<const Kit::KitAnimation*>(animation->data.data);
     return Kit::KitLoadFloat(&kit->Duration);
+}
+
+bool ModelAnimationFindTrigger(const ModelAnimationData* animation, uint32_t key, float* outSeconds) {
+    if (!animation || !animation->triggerTimes.data || !animation->triggerTokens.data)
+        return false;
+    // Times and tokens are two lists of the file: only pairs count.
+    const uint32_t count = animation->triggerTimes.count < animation->triggerTokens.count
+                               ? animation->triggerTimes.count
+                               : animation->triggerTokens.count;
+    const auto* times = reinterpret_cast<const uint8_t*>(animation->triggerTimes.data);
+    const auto* tokens = reinterpret_cast<const uint8_t*>(animation->triggerTokens.data);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint64_t token;
+        memcpy(&token, tokens + sizeof(uint64_t) * i, sizeof(token));
+        if (static_cast<uint32_t>(token) != key)
+            continue;
+        // Trigger times are fractions of the animation's length.
+        float time;
+        memcpy(&time, times + sizeof(float) * i, sizeof(time));
+        *outSeconds = time * ModelAnimationDuration(animation);
+        return true;
+    }
+    return false;
 }
 
 ModelAnimBankDirectory::ModelAnimBankDirectory(const wchar* name) : m_name(name ? StrDup(name) : nullptr) {}

@@ -30,6 +30,9 @@ inline bool ModelAnimTokenLess(uint64_t a, uint64_t b) {
 float ModelAnimationDuration(const ModelAnimationData* animation);
 // The kit animation of the record, or null without a whole one.
 const Kit::KitAnimation* ModelAnimationKit(const ModelAnimationData* animation);
+// The time, in seconds into one pass, of the first trigger of a file
+// animation whose token's low word is the key; false when it has none.
+bool ModelAnimationFindTrigger(const ModelAnimationData* animation, uint32_t key, float* outSeconds);
 
 class ModelAnimBankDirectory final : public CModelFile::CMFNotifier {
 public:

@@ -348,7 +348,7 @@ void CAvCharAnimChannels::StartAction(const AnimChannel& previousBase, const Ani
             instance->SetMarkerTime(markers[i].marker, static_cast<float>(markers[i].timeMs) / 1000.0f);
     }
     if (instance)
-        m_host->OnActionStarted(m_action.token);
+        m_host->OnActionStarted(request);
     else
         m_action.flags |= AV_ANIM_START_FAILED;
 }

@@ -128,8 +128,9 @@ public:
     // The movement speed an animation was made for (0: none).
     virtual float GetAnimationMoveSpeed(uint64_t token) = 0;
     virtual uint32_t GetAnimationMarkers(const AvAnimMarker** markers) = 0;
-    // The equipment view hears of an action that started or ended.
-    virtual void OnActionStarted(uint64_t token) = 0;
+    // The equipment view hears of an action that started (with the request
+    // the model played) or ended.
+    virtual void OnActionStarted(const AvAnimPlayRequest& request) = 0;
     virtual void OnActionCleared() = 0;
     virtual void PlayPersonalEffect() = 0;
     // In [0, 1).

@@ -1,16 +1,20 @@
 #include "Game/AgentView/AvCharHost.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Agent/AgentChar.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Text/Text.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvCharEquipment.h"
+#include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/AgentView/AvGadget.h"
 #include "Game/AgentView/AvUtil.h"
 #include "Game/Char/CharCharacter.h"
@@ -27,10 +31,12 @@
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Char/CharSkillbarClient.h"
+#include "Game/Chat/ChatClientContext.h"
 #include "Game/Char/CombatBuff.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/FileUtil/FileTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -47,6 +53,12 @@ constexpr uint32_t AV_ARMOR_TYPE_HELM_AQUATIC = 4;
 constexpr uint32_t AV_WEAPON_TYPE_KIND16 = 16;
 // The buff effect key of breathing under water.
 constexpr uint32_t AV_BREATH_BUFF_KEY = 12;
+// The wield letter of bows; a model request flag that loops the play.
+constexpr uint8_t AV_WIELD_LETTER_BOW = 'b';
+constexpr uint32_t AV_MODEL_REQUEST_LOOP = 4;
+// The text that shows a literal, and the longest debug line.
+constexpr uint32_t AV_TEXT_LITERAL = 49787;
+constexpr uint32_t AV_DEBUG_LINE_CHARS = 256;
 
 Vec3 AgentPosition(Agent::IAgent* agent) {
     Point3f p{};
@@ -98,19 +110,68 @@ void CAvCharHost::GetStanceInputs(AvStanceInputs* out) {
     out->transformed = m_view->m_transformSpecies != nullptr;
     out->dead = IsDead();
     out->lifeForce = m_view->IsInLifeForceState();
+    out->weaponsDrawn = AreWeaponsDrawn();
+    // The active weapons' wield codes: the main hand's pair, or 'w' for a
+    // weapon in the off hand alone.
+    CharClient::CInventory* inventory = m_view->m_character->GetInventory();
+    if (!inventory)
+        return;
+    auto weaponDef = [inventory](uint32_t slot) -> const Content::CItemDef* {
+        ItemClient::IItem* item = slot < CHAR_EQUIP_SLOTS ? inventory->GetEquipmentSlotItem(slot) : nullptr;
+        const Content::CItemDef* def = item ? item->GetDef() : nullptr;
+        return def && def->GetType() == AV_ITEM_TYPE_WEAPON ? def : nullptr;
+    };
+    if (const Content::CItemDef* main = weaponDef(inventory->GetActiveMainHandSlot())) {
+        // A weapon without a known type stands unarmed (the equipment view
+        // logs it when it takes the item, not every frame here).
+        const Content::CItemWeapon* weapon = main->GetItemWeapon();
+        const uint16_t ownCode = weapon ? static_cast<uint16_t>(weapon->GetAnimPrefix()) : 0;
+        char first = AV_STANCE_UNARMED, third = AV_STANCE_UNARMED;
+        if (weapon && (ownCode || weapon->GetType() < AV_WEAPON_TYPES))
+            WieldCodeGet(main->GetType(), weapon->GetType(), ownCode, &first, &third);
+        out->mainHandWeapon = true;
+        out->mainHandLetters[0] = static_cast<uint8_t>(first);
+        out->mainHandLetters[1] = static_cast<uint8_t>(third);
+    }
+    out->offHandWeapon = weaponDef(inventory->GetActiveOffHandSlot()) != nullptr;
 }
 bool CAvCharHost::IsFrozen() { return (m_view->m_viewFlags & AV_CHAR_FLAG_STUNNED) != 0; }
-float CAvCharHost::GetLocomotionRate() { return 1.0f; }
+float CAvCharHost::GetLocomotionRate() { return m_view->m_model->GetScale(); }
 float CAvCharHost::GetMovementSpeed() {
     Vec3 velocity = GetVelocity();
     return sqrtf(velocity.x * velocity.x + velocity.y * velocity.y);
 }
-float CAvCharHost::GetAnimationMoveSpeed(uint64_t) { return 0.0f; }
+float CAvCharHost::GetAnimationMoveSpeed(uint64_t token) {
+    // The speed the base play's animation was made for, as its file gives it.
+    const AnimChannel& base = m_view->m_channels->GetBase();
+    auto* play = base.token == token ? dynamic_cast<CAvEngineAnimation*>(base.instance.Get()) : nullptr;
+    const float speed = play ? play->GetMoveSpeed() : 0.0f;
+    return std::isfinite(speed) ? speed : 0.0f;
+}
 uint32_t CAvCharHost::GetAnimationMarkers(const AvAnimMarker** markers) {
+    // A character keeps no marker times of its own: a play's markers are its
+    // animation's triggers.
     *markers = nullptr;
     return 0;
 }
-void CAvCharHost::OnActionStarted(uint64_t) {}
+void CAvCharHost::OnActionStarted(const AvAnimPlayRequest& request) {
+    // A bow action (letter b in the token's first slot) plays on the bow as
+    // well, in place of what the bow plays; hidden equipment has no model.
+    if (AvAnimTokenLetter(request.token) != AV_WIELD_LETTER_BOW)
+        return;
+    auto* weapon = dynamic_cast<NModel::CModel*>(m_view->m_equipment->EquipmentMainHandModel());
+    if (!weapon)
+        return;
+    weapon->EaseOutAll(0.0f, 0);
+    NModel::CModelAnimRequest play;
+    play.Set(static_cast<uint32_t>(request.token), static_cast<uint32_t>(request.token >> 32));
+    play.flags = request.flags | AV_PLAY_FLAG_16 | (request.loop ? AV_MODEL_REQUEST_LOOP : 0u);
+    play.easeIn = request.blendIn;
+    play.easeOut = request.blendOut;
+    play.offset = request.start >= 0.0f ? request.start : request.startOffset;
+    weapon->PlayAnimation(AV_ANIM_LAYER_BASE, &play);
+}
+// The bow's idle is the equipment view's own play, which it does not make.
 void CAvCharHost::OnActionCleared() {}
 void CAvCharHost::PlayPersonalEffect() { m_view->m_effect->PlayPersonalEffect(); }
 float CAvCharHost::RandomUnit() { return NextRandom(); }
@@ -124,9 +185,13 @@ float CAvCharHost::GetTurnRate() {
 }
 float CAvCharHost::GetDownwardSpeed() { return GetVelocity().z; }
 bool CAvCharHost::GetMoveDirection(uint32_t* direction2d, uint32_t* direction3d) {
-    *direction2d = DIRECTION_SLOT_NONE;
-    *direction3d = DIRECTION_SLOT_NONE;
-    return false;
+    // The way the character moves relative to its facing, classed as a turn
+    // from the one to the other (forward 0, left 2, down 8, up 17 ...).
+    const AvTurn turn =
+        ClassifyTurn(m_view->m_orientation->GetFacingVector(), m_view->m_orientation->GetMovingVector());
+    *direction2d = turn.horizontal;
+    *direction3d = turn.combined;
+    return turn.combined != AV_TURN_NONE;
 }
 uint32_t CAvCharHost::GetViewFlags() { return m_view->m_viewFlags; }
 bool CAvCharHost::IsDowned() { return m_view->m_character->IsDowned(); }
@@ -204,7 +269,34 @@ bool CAvCharHost::GetEmoteAnimation(uint32_t emoteId, AvEmoteAnimation* out) {
     }
     return true;
 }
-bool CAvCharHost::GetLurkAnimation(uint32_t, bool, AvLurkAnimation*) { return false; }
+bool CAvCharHost::GetLurkAnimation(uint32_t lurkId, bool, AvLurkAnimation* out) {
+    Content::IContext* content = ContentContext();
+    const auto* lurk =
+        content ? Content::ContentDefCast<Content::CLurkDef>(content->FindByUid(Content::CLurkDef::TYPE, lurkId))
+                : nullptr;
+    if (!lurk)
+        return false;
+    *out = AvLurkAnimation{};
+    out->token = lurk->GetToken();
+    // The lurk times the animation for the model's file (milliseconds).
+    const wchar* modelName = m_view->m_model->GetModelName();
+    const uint32_t fileId = modelName ? FileConvertPathToId(modelName, nullptr) : 0;
+    for (uint32_t i = 0; fileId && i < lurk->GetTimingCount(); ++i) {
+        const Content::CLurkTiming* timing = lurk->GetTiming(i);
+        const wchar* file = timing ? timing->GetFileModel().str : nullptr;
+        if (!file || FileConvertPathToId(file, nullptr) != fileId)
+            continue;
+        auto ms = [](uint64_t duration) { return static_cast<uint32_t>(std::min<uint64_t>(duration, UINT32_MAX)); };
+        out->hasTiming = true;
+        out->blendInMs = ms(timing->GetBlendIn());
+        out->blendOutMs = ms(timing->GetBlendOut());
+        out->phaseMs[0] = ms(timing->GetIntroDuration());
+        out->phaseMs[1] = ms(timing->GetLoopDuration());
+        out->phaseMs[2] = ms(timing->GetOutroDuration());
+        break;
+    }
+    return true;
+}
 bool CAvCharHost::GetSkillAnimation(uint32_t, AvSkillAnimation*, uint32_t* skillFlags) {
     *skillFlags = 0;
     return false;
@@ -460,7 +552,15 @@ Vec3 CAvCharHost::GetVelocity() {
     Vec3 velocity{};
     return m_view->GetVelocity(&velocity);
 }
-bool CAvCharHost::GetSpecies(float*, uint64_t*) { return false; }
+bool CAvCharHost::GetSpecies(float*, uint64_t* token) {
+    // The species' audio state; no species field is named as the float,
+    // which keeps its default.
+    const Content::CSpeciesDef* species = m_view->GetSpeciesDef();
+    if (!species)
+        return false;
+    *token = species->GetAudioState();
+    return true;
+}
 uint32_t CAvCharHost::GetProfession() {
     const CharClient::CCoreStats* stats = m_view->m_character->GetCoreStats();
     return stats ? stats->GetProfessionValue() : 0;
@@ -516,7 +616,16 @@ Audio::IScript* CAvCharHost::CreateVoiceScript(const wchar* name, Audio::IEmitte
     Audio::IContext* audio = AudioContext();
     return audio && name && *name ? audio->CreateScript(name, emitter) : nullptr;
 }
-void CAvCharHost::WriteDebugLine(const char*) {}
+void CAvCharHost::WriteDebugLine(const char* line) {
+    // A literal line on the system channel, cut to the longest debug line.
+    ChatClient::IContext* chat = ChatClientContext();
+    if (!chat || !line)
+        return;
+    wchar text[AV_DEBUG_LINE_CHARS];
+    StrCopyFromAscii(text, line, AV_DEBUG_LINE_CHARS);
+    chat->AddChannelText(CHAT_CHANNEL_SYSTEM,
+                         TextEncodeIdArgs(AV_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, text)}));
+}
 
 // IAvCharEffectHost
 Agent::IAgent* CAvCharHost::GetAgent() { return m_view->m_agent; }

@@ -43,7 +43,7 @@ public:
     float GetMovementSpeed() override;
     float GetAnimationMoveSpeed(uint64_t token) override;
     uint32_t GetAnimationMarkers(const AvAnimMarker** markers) override;
-    void OnActionStarted(uint64_t token) override;
+    void OnActionStarted(const AvAnimPlayRequest& request) override;
     void OnActionCleared() override;
     void PlayPersonalEffect() override;
     float RandomUnit() override;

@@ -400,7 +400,7 @@ void CAvCharMachine::PlayLurkAnimation(uint32_t lurkId, bool unlurk) {
         PlayAction(__LINE__, 0, lurk.token, 0.0f, 0.25f, 0.0f, 0);
         return;
     }
-    const uint32_t phases = lurk.phaseMs[0] + lurk.phaseMs[1] + lurk.phaseMs[2];
+    const uint64_t phases = uint64_t{lurk.phaseMs[0]} + lurk.phaseMs[1] + lurk.phaseMs[2];
     PlayAction(__LINE__, 0, lurk.token, static_cast<float>(phases) / 1000.0f,
                static_cast<float>(lurk.blendInMs) / 1000.0f, static_cast<float>(lurk.blendOutMs) / 1000.0f, 0);
 }
@@ -614,17 +614,22 @@ bool CAvCharMachine::LocomotionMayRun() const {
 void CAvCharMachine::UpdateDirection() {
     if (IsResting())
         return;
-    uint32_t direction2d = 0;
-    uint32_t direction3d = 0;
-    // A direction out of range counts as none.
-    if (!m_host->GetMoveDirection(&direction2d, &direction3d) || direction2d >= DIRECTIONS_2D ||
-        direction3d >= DIRECTIONS_3D) {
+    uint32_t direction2d = DIRECTIONS_2D;
+    uint32_t direction3d = DIRECTIONS_3D;
+    // A direction out of range counts as none and keeps the old one;
+    // straight up or down has a three-dimensional direction only.
+    if (!m_host->GetMoveDirection(&direction2d, &direction3d)) {
         m_directionSlot = DIRECTION_SLOT_NONE;
         return;
     }
-    m_direction2d = direction2d;
-    m_direction3d = direction3d;
-    m_directionSlot = direction2d;
+    if (direction3d < DIRECTIONS_3D)
+        m_direction3d = direction3d;
+    if (direction2d < DIRECTIONS_2D) {
+        m_direction2d = direction2d;
+        m_directionSlot = direction2d;
+    } else {
+        m_directionSlot = DIRECTION_SLOT_NONE;
+    }
 }
 
 uint32_t CAvCharMachine::DirectionClass() const {

@@ -1,4 +1,5 @@
 #include "Game/AgentView/AvCharMachine.h"
+#include "Game/AgentView/AvUtil.h"
 
 #include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AnimationContext.h"
@@ -376,6 +377,32 @@ TEST_F(CharMachine, LocomotionBySpeedAndThresholds) {
         h.hasDirection = true;
         m.Advance(0.05f);
         EXPECT_EQ(m.GetCurrentState(), c.state) << c.player << " " << c.speed;
+    }
+}
+
+TEST_F(CharMachine, SwimmingStraightUpOrDownTakesTheThreeDimensionalDirectionAlone) {
+    struct Case {
+        uint32_t direction2d, direction3d;
+        uint32_t state;
+    } cases[] = {
+        {AV_TURN_NONE, 8, 138},   // down
+        {AV_TURN_NONE, 17, 152},  // up
+        {2, 11, 145},             // down and left
+        {AV_TURN_NONE, AV_TURN_NONE, 147},  // none: the start's forward
+    };
+    for (const Case& c : cases)
+        states.Add(c.state);
+    for (const Case& c : cases) {
+        MachineHost h;
+        CAvCharMachine m(&h);
+        m.OnModelChanged();
+        h.anim.agentState = 6;
+        h.medium = 2;
+        h.hasDirection = true;
+        h.direction2d = c.direction2d;
+        h.direction3d = c.direction3d;
+        m.Advance(0.05f);
+        EXPECT_EQ(m.GetCurrentState(), c.state) << c.direction2d << " " << c.direction3d;
     }
 }
 

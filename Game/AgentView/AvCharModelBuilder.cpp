@@ -3,6 +3,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrDebug.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Model/ModelAnimBank.h"
+#include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelIk.h"
@@ -65,47 +67,92 @@ AvModelBuild Wrap(Composite::IComposite* composite, CAvCharacter* view, const Av
 // Plays
 //============================================================================
 
-NModel::CModelAnimControl* CAvEngineAnimation::Control() const {
-    // The runtime's controls are its CModelAnimControl objects.
-    return m_control ? static_cast<NModel::CModelAnimControl*>(m_model->FindAnimationControl(m_control)) : nullptr;
+namespace {
+
+// Calls f with the play's control, a standard or a compound one; the
+// fallback without either.
+template <typename R, typename F>
+R WithControl(NModel::IAnimationControl* control, R fallback, F f) {
+    if (auto* standard = dynamic_cast<NModel::CModelAnimControl*>(control))
+        return f(standard);
+    if (auto* compound = dynamic_cast<NModel::CModelAnimCompound*>(control))
+        return f(compound);
+    return fallback;
+}
+
+}  // namespace
+
+NModel::IAnimationControl* CAvEngineAnimation::Control() const {
+    return m_control ? m_model->FindAnimationControl(m_control) : nullptr;
 }
 
 float CAvEngineAnimation::GetCurrentTime() {
-    NModel::CModelAnimControl* control = Control();
-    return control ? control->GetLocalClock(true) : 0.0f;
+    return WithControl(Control(), 0.0f, [](auto* c) { return c->GetLocalClock(true); });
 }
 
 float CAvEngineAnimation::GetRemainingTime() {
-    NModel::CModelAnimControl* control = Control();
-    return control ? control->GetDurationLeft() : 0.0f;
+    return WithControl(Control(), 0.0f, [](auto* c) { return c->GetDurationLeft(); });
 }
 
 float CAvEngineAnimation::GetRate() {
-    NModel::CModelAnimControl* control = Control();
-    return control ? control->GetSpeed() : 0.0f;
+    return WithControl(Control(), 0.0f, [](auto* c) { return c->GetSpeed(); });
 }
 
 void CAvEngineAnimation::SetSpeed(float speed) {
-    if (NModel::CModelAnimControl* control = Control())
-        control->SetSpeed(speed);
+    WithControl(Control(), false, [speed](auto* c) {
+        c->SetSpeed(speed);
+        return true;
+    });
 }
 
 void CAvEngineAnimation::FadeOut(float seconds) {
-    if (NModel::CModelAnimControl* control = Control())
-        control->EaseOut(seconds, 0);
+    WithControl(Control(), false, [seconds](auto* c) {
+        c->EaseOut(seconds, 0);
+        return true;
+    });
 }
 
 bool CAvEngineAnimation::IsFinished() {
-    NModel::CModelAnimControl* control = Control();
-    return !control || control->IsReleased() || control->IsComplete();
+    return WithControl(Control(), true, [](auto* c) { return c->IsReleased() || c->IsComplete(); });
+}
+
+float CAvEngineAnimation::GetMoveSpeed() {
+    NModel::IAnimationControl* control = Control();
+    if (auto* standard = dynamic_cast<NModel::CModelAnimControl*>(control))
+        return standard->m_animation ? float{standard->m_animation->moveSpeed} : 0.0f;
+    if (auto* compound = dynamic_cast<NModel::CModelAnimCompound*>(control))
+        return compound->GetMoveSpeed();
+    return 0.0f;
 }
 
 bool CAvEngineAnimation::GetMarkerTime(uint32_t marker, float* seconds) {
+    NModel::IAnimationControl* control = Control();
+    if (auto* standard = dynamic_cast<NModel::CModelAnimControl*>(control)) {
+        // A time set on the play, else the animation's own trigger.
+        float time = 0.0f;
+        bool fromEnd = false;
+        if (standard->GetEvent(marker, &time, &fromEnd)) {
+            *seconds = fromEnd ? standard->GetLocalDuration() - time : time;
+            return true;
+        }
+        return NModel::ModelAnimationFindTrigger(standard->m_animation, marker, seconds);
+    }
     auto found = m_markers.find(marker);
-    if (found == m_markers.end())
-        return false;
-    *seconds = found->second;
-    return true;
+    if (found != m_markers.end()) {
+        *seconds = found->second;
+        return true;
+    }
+    auto* compound = dynamic_cast<NModel::CModelAnimCompound*>(control);
+    return compound && NModel::ModelAnimationFindTrigger(compound->GetAnimationPart(), marker, seconds);
+}
+
+void CAvEngineAnimation::SetMarkerTime(uint32_t marker, float seconds) {
+    // The play fires a marker it holds as an animation event; a compound
+    // play holds none, its times stay here.
+    if (auto* standard = dynamic_cast<NModel::CModelAnimControl*>(Control()))
+        standard->SetEvent(marker, seconds, false);
+    else
+        m_markers[marker] = seconds;
 }
 
 //============================================================================

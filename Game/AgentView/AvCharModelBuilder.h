@@ -17,7 +17,7 @@
 class CGrDebugModel;
 
 namespace NModel {
-class CModelAnimControl;
+class IAnimationControl;
 }
 
 namespace AgentView {
@@ -30,8 +30,10 @@ constexpr const wchar* AV_CHAR_DEFAULT_MODEL_PATH = u"";
 class CAvEngineModel;
 
 // One play of an engine model as the animation channels hold it. It reads
-// the runtime's control of the play while that lasts; the runtime keeps no
-// markers, so a marker time is only what the channels set.
+// the runtime's control of the play (a standard or a compound one) while
+// that lasts. A marker is a key of the play's events, which fire as the
+// model's animation events: a time set on the play, else the played
+// animation's own trigger with that key.
 class CAvEngineAnimation final : public IAvAnimInstance {
 public:
     CAvEngineAnimation(NModel::CModel* model, uint32_t control) : m_model(model), m_control(control) {}
@@ -51,14 +53,16 @@ public:
     void SetBlendOut(float seconds) override { m_blendOut = seconds; }
     bool IsFinished() override;
     bool GetMarkerTime(uint32_t marker, float* seconds) override;
-    void SetMarkerTime(uint32_t marker, float seconds) override { m_markers[marker] = seconds; }
+    void SetMarkerTime(uint32_t marker, float seconds) override;
     void AddTag(uint32_t tag) override { m_tags.insert(tag); }
     void RemoveTag(uint32_t tag) override { m_tags.erase(tag); }
     bool HasTag(uint32_t tag) const { return m_tags.count(tag) != 0; }
     float GetBlendOut() const { return m_blendOut; }
+    // The movement speed the played animation was made for (0: none).
+    float GetMoveSpeed();
 
 private:
-    NModel::CModelAnimControl* Control() const;
+    NModel::IAnimationControl* Control() const;
 
     NModel::CModel* m_model;
     uint32_t m_control;

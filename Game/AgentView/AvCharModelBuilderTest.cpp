@@ -348,8 +348,17 @@ TEST_F(AvCharModelBuilderTest, ACopyWearsTheShownPiecesOfTheFirstSlots) {
 
 namespace {
 
-// The quad model with one animation of one second.
-std::vector<uint8_t> WalkingFile(uint64_t walk) {
+// A trigger key of the stride animation; its token's high word is not part
+// of the key.
+constexpr uint32_t STRIDE_TRIGGER = 12;
+constexpr float STRIDE_MOVE_SPEED = 150.0f;
+
+// The quad model with an animation of one second, a two-second stride made
+// for a movement speed of 150 with a trigger a quarter in, and a compound
+// that starts with the stride and loops it.
+std::vector<uint8_t> WalkingFile(uint64_t walk, uint64_t stride = 0, uint64_t strideLoop = 0) {
+    static float triggerTimes[] = {0.25f};
+    static uint64_t triggerTokens[] = {0x0000000500000000ull | STRIDE_TRIGGER};
     ModelTest::CQuadMesh quad;
     NModel::CModelFileWriter writer;
     const float zero[3] = {0, 0, 0};
@@ -357,6 +366,14 @@ std::vector<uint8_t> WalkingFile(uint64_t walk) {
     writer.SetSkeleton("walker", "skeleton", ModelTest::TwoBones());
     Kit::KitAnimation animation = {"anim", 1.0f, 1.0f / 30, 0, nullptr};
     writer.AddAnimation(walk, animation);
+    if (stride) {
+        const uint32_t index = writer.AddAnimation(stride, {"stride", 2.0f, 1.0f / 30, 0, nullptr});
+        NModel::ModelAnimationData& record = writer.AnimationRecord(index);
+        record.moveSpeed = STRIDE_MOVE_SPEED;
+        record.triggerTimes = {1, triggerTimes};
+        record.triggerTokens = {1, triggerTokens};
+        writer.AddCompound({strideLoop, stride, stride, 0});
+    }
     TFArray<uint8_t> out;
     writer.Write(&out);
     return ModelTest::Bytes(out);
@@ -365,7 +382,7 @@ std::vector<uint8_t> WalkingFile(uint64_t walk) {
 class AvEngineModelTest : public ::testing::Test {
 protected:
     AvEngineModelTest() {
-        m_assets.Put(u"walker.mdl", WalkingFile(m_walk));
+        m_assets.Put(u"walker.mdl", WalkingFile(m_walk, m_stride, m_strideLoop));
         NModel::CModel* model =
             ModelCreate(u"walker.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
         EXPECT_TRUE(model->IsReady());
@@ -383,6 +400,8 @@ protected:
     ModelTest::CMemoryAssets m_assets;
     TestSupport::CLogLines m_log;
     const uint64_t m_walk = TokenFromStringA("walk");
+    const uint64_t m_stride = TokenFromStringA("stride");
+    const uint64_t m_strideLoop = TokenFromStringA("strideloop");
     NModel::CModel* m_engine = nullptr;
     CAvEngineModel* m_model = nullptr;
 };
@@ -407,7 +426,7 @@ TEST_F(AvEngineModelTest, TheChannelsPlaysRunOnTheEngineModelAndEndWithIt) {
     walk->SetSpeed(2.0f);
     EXPECT_FLOAT_NEAR(2.0f, walk->GetRate());
     float at = 0.0f;
-    EXPECT_FALSE(walk->GetMarkerTime(3, &at)) << "the runtime keeps no markers";
+    EXPECT_FALSE(walk->GetMarkerTime(3, &at)) << "the animation has no trigger 3";
     walk->SetMarkerTime(3, 0.25f);
     EXPECT_TRUE(walk->GetMarkerTime(3, &at));
     EXPECT_FLOAT_NEAR(0.25f, at);
@@ -416,6 +435,77 @@ TEST_F(AvEngineModelTest, TheChannelsPlaysRunOnTheEngineModelAndEndWithIt) {
     m_model->Release();
     m_model = nullptr;
     EXPECT_EQ(nullptr, held.Get());
+}
+
+namespace {
+
+// Hears the model's animation events.
+class CAnimationEvents final : public NModel::IModelNotify {
+public:
+    void OnModelLoaded(NModel::IModel*) override {}
+    void OnModelDestroyed(NModel::IModel*) override {}
+    void OnAnimationEvent(NModel::IModel*, uint64_t token) override { tokens.push_back(token); }
+    std::vector<uint64_t> tokens;
+};
+
+}  // namespace
+
+TEST_F(AvEngineModelTest, APlaysMarkersAreItsAnimationsTriggersOrTimesSetOnItAndFireAsEvents) {
+    AvAnimPlayRequest request;
+    request.token = m_stride;
+    TRef<IAvAnimInstance> stride;
+    stride.Set(m_model->PlayAnimation(AV_ANIM_LAYER_BASE, request));
+    ASSERT_NE(nullptr, stride.Get());
+    auto* play = dynamic_cast<CAvEngineAnimation*>(stride.Get());
+    ASSERT_NE(nullptr, play);
+    EXPECT_FLOAT_NEAR(STRIDE_MOVE_SPEED, play->GetMoveSpeed());
+
+    // The trigger a quarter into two seconds, found by its key.
+    float at = 0.0f;
+    ASSERT_TRUE(stride->GetMarkerTime(STRIDE_TRIGGER, &at));
+    EXPECT_FLOAT_NEAR(0.5f, at);
+    EXPECT_FALSE(stride->GetMarkerTime(STRIDE_TRIGGER + 1, &at));
+    EXPECT_FALSE(stride->GetMarkerTime(5, &at)) << "the token's high word is no key";
+
+    // A time set on the play answers in place of the trigger and fires.
+    stride->SetMarkerTime(STRIDE_TRIGGER, 1.5f);
+    stride->SetMarkerTime(20, 0.3f);
+    ASSERT_TRUE(stride->GetMarkerTime(STRIDE_TRIGGER, &at));
+    EXPECT_FLOAT_NEAR(1.5f, at);
+    ASSERT_TRUE(stride->GetMarkerTime(20, &at));
+    EXPECT_FLOAT_NEAR(0.3f, at);
+    CAnimationEvents events;
+    m_engine->RegisterNotifier(&events);
+    m_engine->UpdateAnimation(0.4f);
+    EXPECT_EQ(std::vector<uint64_t>{20}, events.tokens);
+    m_engine->UnregisterNotifier(&events);
+
+    // The walk was made for no movement speed.
+    request.token = m_walk;
+    auto* walk = dynamic_cast<CAvEngineAnimation*>(m_model->PlayAnimation(AV_ANIM_LAYER_UPPER, request));
+    ASSERT_NE(nullptr, walk);
+    EXPECT_FLOAT_NEAR(0.0f, walk->GetMoveSpeed());
+}
+
+TEST_F(AvEngineModelTest, ACompoundPlayAnswersThroughItsCompound) {
+    AvAnimPlayRequest request;
+    request.token = m_strideLoop;
+    TRef<IAvAnimInstance> loop;
+    loop.Set(m_model->PlayAnimation(AV_ANIM_LAYER_BASE, request));
+    ASSERT_NE(nullptr, loop.Get());
+    EXPECT_FALSE(loop->IsFinished());
+    EXPECT_FLOAT_NEAR(1.0f, loop->GetRate());
+    loop->SetSpeed(0.5f);
+    EXPECT_FLOAT_NEAR(0.5f, loop->GetRate());
+    EXPECT_FLOAT_NEAR(STRIDE_MOVE_SPEED, dynamic_cast<CAvEngineAnimation*>(loop.Get())->GetMoveSpeed());
+    float at = 0.0f;
+    ASSERT_TRUE(loop->GetMarkerTime(STRIDE_TRIGGER, &at)) << "the looped part's trigger";
+    EXPECT_FLOAT_NEAR(0.5f, at);
+    loop->SetMarkerTime(20, 0.3f);
+    ASSERT_TRUE(loop->GetMarkerTime(20, &at));
+    EXPECT_FLOAT_NEAR(0.3f, at);
+    m_engine->UpdateAnimation(0.5f);
+    EXPECT_FLOAT_NEAR(0.25f, loop->GetCurrentTime());
 }
 
 TEST_F(AvEngineModelTest, TheSoundViewSwitchesTheModelsAudio) {

@@ -1,6 +1,14 @@
 #include "Game/AgentView/AvChar.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFileWriter.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Game/AgentView/AvUtil.h"
+#include "Game/Char/CharInventory.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Chat/ChatClientContext.h"
+#include "Services/Token/Token.h"
 #include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AvCharHost.h"
 #include "Game/Content/ContentContext.h"
@@ -34,6 +42,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace AgentView;
@@ -896,3 +905,381 @@ TEST_F(AvCharTest, TheEffectsFindTheirDefinitionsByNameAndShakeTheWorldViewsCame
 }
 
 }  // namespace
+
+namespace {
+
+// The chat the debug lines reach: records the texts added to a channel.
+class CChatLines final : public ChatClient::IContext {
+public:
+    CChatLines() { ChatClientContextSet(this); }
+    ~CChatLines() { ChatClientContextSet(nullptr); }
+    void AddChannelText(uint32_t channel, const wchar* text) override { lines.push_back({channel, text}); }
+    std::vector<std::pair<uint32_t, std::u16string>> lines;
+
+    void GameJoined() override {}
+    void GameLeft() override {}
+    void Initialize() override {}
+    void Shutdown() override {}
+    void LoginComplete() override {}
+    void Reset() override {}
+    void SendMegaphone(uint32_t, const wchar*) override {}
+    int32_t SendWhisper(const wchar*, const wchar*) override { return 0; }
+    int32_t SendChannelText(uint32_t, const wchar*) override { return 0; }
+    void AddChannelLine(uint32_t, uint32_t, const wchar*, const wchar*, const Guid&) override {}
+    void HistoryAdd(const wchar*) override {}
+    const wchar* HistoryNewer() override { return nullptr; }
+    const wchar* HistoryOlder() override { return nullptr; }
+    bool IsMegaphoneCoolingDown() override { return false; }
+    uint32_t GetMegaphoneCooldown() override { return 0; }
+    void NotifyMegaphoneCooldown() override {}
+    ChatClient::IChannel* GetChannel(uint32_t) override { return nullptr; }
+    ChatClient::IChannel* GetStaticChannel(uint32_t) override { return nullptr; }
+    ChatClient::IChannel* FindChannel(uint32_t) override { return nullptr; }
+    uint32_t GetChannelCount() override { return 0; }
+    ChatClient::IChannel* GetCustomChannelAt(uint32_t*) override { return nullptr; }
+    ChatClient::IChannel* GetLastWhisperChannel() override { return nullptr; }
+    ChatClient::IChannel* GetSelectedTarget() override { return nullptr; }
+    uint32_t GetSelectedTargetType() override { return 0; }
+    ChatClient::ITab* GetTab(uint32_t) override { return nullptr; }
+    ChatClient::ITab* FindTab(uint32_t) override { return nullptr; }
+    uint32_t GetTabCount() override { return 0; }
+    ChatClient::ITab* GetSelectedTab() override { return nullptr; }
+    ChatClient::ITab* CreateTab() override { return nullptr; }
+    wchar* TakeFragment() override { return nullptr; }
+    void SetFragment(const wchar*) override {}
+    void ClearOption0() override {}
+    void SetOption0() override {}
+    void ToggleOption0() override {}
+    bool GetOption0() override { return false; }
+    bool GetOption1() override { return false; }
+    void SetOption1() override {}
+    const wchar* GetOption1Hint() override { return nullptr; }
+    void SetFilterLevel(uint32_t) override {}
+    uint32_t GetFilterLevel() override { return 0; }
+    void SetTextSize(uint32_t) override {}
+    uint32_t GetTextSize() override { return 0; }
+    void SetOption2(bool) override {}
+    bool GetOption2() override { return false; }
+    void SetOption3(bool) override {}
+    bool GetOption3() override { return false; }
+    void Reserved47(uintptr_t) override {}
+    void OpenWhisper(const Guid&, const wchar*) override {}
+    void RequestWhisper(const wchar*) override {}
+    void FocusInput() override {}
+    void InsertInputText(const wchar*) override {}
+    bool TabShowsChannel(const ChatClient::ITab*, const ChatClient::IChannel*) override { return false; }
+    void AddNotify(ChatClient::IContextNotify*) override {}
+    void RemoveNotify(ChatClient::IContextNotify*) override {}
+};
+
+// The longest run of one character in a text.
+size_t LongestRun(const std::u16string& text, char16_t c) {
+    size_t best = 0, run = 0;
+    for (char16_t t : text) {
+        run = t == c ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST_F(AvCharTest, DebugLinesReachTheChatsSystemChannelAsLiteralsCutToTheLongestLine) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharHost* host = view->GetHost();
+    host->WriteDebugLine("Terrain type: stone");  // no chat: nothing happens
+    CChatLines chat;
+    host->WriteDebugLine("Terrain type: stone");
+    const std::string longLine(300, 'x');
+    host->WriteDebugLine(longLine.c_str());
+    ASSERT_EQ(2u, chat.lines.size());
+    EXPECT_EQ(7u, chat.lines[0].first);
+    EXPECT_NE(std::u16string::npos, chat.lines[0].second.find(u"Terrain type: stone"));
+    EXPECT_EQ(7u, chat.lines[1].first);
+    EXPECT_EQ(255u, LongestRun(chat.lines[1].second, u'x'));
+    characters->CharacterDestroy(view->GetClientCharacter());
+}
+
+TEST_F(AvCharTest, TheBaseSpeedTakesTheModelsAnimationScaleAsItsLocomotionRate) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharHost* host = view->GetHost();
+    EXPECT_FLOAT_NEAR(1.0f, host->GetLocomotionRate()) << "no species scale";
+    view->GetCharModel()->SetScale(1.5f);
+    EXPECT_FLOAT_NEAR(1.5f, host->GetLocomotionRate());
+    view->GetCharModel()->SetScale(0.0f);
+    EXPECT_FLOAT_NEAR(1.0f, host->GetLocomotionRate());
+    // Without a base play there is no animation speed to match.
+    EXPECT_FLOAT_NEAR(0.0f, host->GetAnimationMoveSpeed(TokenFromStringA("walk")));
+    characters->CharacterDestroy(view->GetClientCharacter());
+}
+
+TEST_F(AvCharTest, TheMachineSeesTheMovementRelativeToTheFacing) {
+    av->EndLoadPhase();
+    // The agent faces +x.
+    struct Case {
+        Vec3 velocity;
+        uint32_t state;
+        bool moving;
+        uint32_t direction2d, direction3d;
+    } cases[] = {
+        {{5, 0, 0}, 2, true, 0, 0},                 // forward
+        {{5, 5, 0}, 2, true, 1, 1},                 // forward left
+        {{0, 5, 0}, 2, true, 2, 2},                 // left
+        {{-5, 0, 0}, 2, true, 4, 4},                // backward
+        {{0, -5, 0}, 2, true, 6, 6},                // right
+        {{0, 0, 5}, 6, true, AV_TURN_NONE, 8},      // straight down under water
+        {{0, 0, -5}, 6, true, AV_TURN_NONE, 17},    // straight up
+        {{5, 0, 5}, 6, true, 0, 9},                 // forward and down
+        {{5, 0, 0}, 0, false, AV_TURN_NONE, AV_TURN_NONE},  // at rest
+    };
+    for (const Case& c : cases) {
+        CFakeAgent a(1, CharTest::MonsterWord(1));
+        a.velocity = c.velocity;
+        CAvCharacter* view = Make(a);
+        SetState(view, c.state);
+        av->Advance(0.016f);
+        uint32_t direction2d = 99, direction3d = 99;
+        EXPECT_EQ(c.moving, view->GetHost()->GetMoveDirection(&direction2d, &direction3d))
+            << c.velocity.x << "," << c.velocity.y << "," << c.velocity.z;
+        EXPECT_EQ(c.direction2d, direction2d) << c.velocity.x << "," << c.velocity.y << "," << c.velocity.z;
+        EXPECT_EQ(c.direction3d, direction3d) << c.velocity.x << "," << c.velocity.y << "," << c.velocity.z;
+        characters->CharacterDestroy(view->GetClientCharacter());
+    }
+}
+
+namespace {
+
+// Item models that are engine models of one file.
+class CEngineItemModels final : public IAvEquipmentHost {
+public:
+    class CItemModel final : public IAvEquipmentModel {
+    public:
+        explicit CItemModel(NModel::CModel* model) : m_model(model) {}
+        void Release() override {}
+        void SetVisibility(float) override {}
+        NModel::IModel* GetEngineModel() override { return m_model; }
+
+    private:
+        NModel::CModel* m_model;
+    };
+
+    explicit CEngineItemModels(const char16_t* path) : m_path(path) { AvSetEquipmentHost(this); }
+    ~CEngineItemModels() override {
+        AvSetEquipmentHost(nullptr);
+        for (NModel::CModel* model : engineModels)
+            model->Release();
+    }
+    IAvEquipmentModel* LoadItemModel(ItemClient::IItem*, uint32_t) override {
+        engineModels.push_back(ModelCreate(m_path, NModel::MODEL_LOAD_NOW | NModel::MODEL_LOAD_NO_AUTO_PLAY, 0,
+                                           nullptr, NModel::MODEL_MEM_CATEGORY, 2));
+        models.push_back(std::make_unique<CItemModel>(engineModels.back()));
+        return models.back().get();
+    }
+
+    std::vector<NModel::CModel*> engineModels;
+    std::vector<std::unique_ptr<CItemModel>> models;
+
+private:
+    const char16_t* m_path;
+};
+
+// The quad model with the animations of the tokens, one second each.
+std::vector<uint8_t> AnimatedFile(const std::vector<uint64_t>& tokens) {
+    ModelTest::CQuadMesh quad;
+    NModel::CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("bow", "skeleton", ModelTest::TwoBones());
+    for (uint64_t token : tokens)
+        writer.AddAnimation(token, {"anim", 1.0f, 1.0f / 30, 0, nullptr});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return ModelTest::Bytes(out);
+}
+
+// The layer-0 plays of a model: token and whether it is ending.
+std::vector<std::pair<uint64_t, bool>> Plays(NModel::CModel* model) {
+    TFArray<NModel::IAnimationControl*> controls;
+    model->GetLayerControls(AV_ANIM_LAYER_BASE, &controls);
+    std::vector<std::pair<uint64_t, bool>> out;
+    for (NModel::IAnimationControl* control : controls) {
+        auto* standard = dynamic_cast<NModel::CModelAnimControl*>(control);
+        if (standard && !standard->IsReleased())
+            out.push_back({standard->GetName(), standard->IsStopping()});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(AvCharTest, ABowActionPlaysOnTheBowInPlaceOfWhatTheBowPlays) {
+    const uint64_t draw = TokenFromStringA("bdraw");
+    const uint64_t swing = TokenFromStringA("wswing");
+    const uint64_t idle = TokenFromStringA("idle");
+    ASSERT_EQ('b', AvAnimTokenLetter(draw));
+    ASSERT_EQ('w', AvAnimTokenLetter(swing));
+    ModelTest::CMemoryAssets assets;
+    assets.Put(u"bow.mdl", AnimatedFile({draw, swing, idle}));
+    CEngineItemModels items(u"bow.mdl");
+    CharTest::CItemDefs defs;
+    av->EndLoadPhase();
+    builder.loadedAtOnce = true;
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    ASSERT_TRUE(client->CreateInventory());
+    client->GetInventory()->SetActiveWeaponSet(4);  // main hand in slot 29
+    ASSERT_TRUE(client->NotifyInventoryReady());
+    CharTest::CFakeItem bow(1, defs.Weapon(2));
+    ASSERT_TRUE(client->GetInventory()->EquipItem(&bow, 29));
+    ASSERT_EQ(1u, items.engineModels.size());
+    NModel::CModel* bowModel = items.engineModels[0];
+    ASSERT_EQ(static_cast<NModel::IModel*>(bowModel), view->GetEquipment()->EquipmentMainHandModel());
+
+    NModel::CModelAnimRequest play;
+    play.Set(static_cast<uint32_t>(idle), static_cast<uint32_t>(idle >> 32));
+    bowModel->PlayAnimation(AV_ANIM_LAYER_BASE, &play);
+    AvAnimPlayRequest request;
+    request.token = swing;
+    view->GetHost()->OnActionStarted(request);
+    EXPECT_EQ((std::vector<std::pair<uint64_t, bool>>{{idle, false}}), Plays(bowModel)) << "not a bow action";
+    request.token = draw;
+    view->GetHost()->OnActionStarted(request);
+    const auto plays = Plays(bowModel);
+    ASSERT_EQ(2u, plays.size());
+    EXPECT_EQ(std::make_pair(idle, true), plays[0]);
+    EXPECT_EQ(std::make_pair(draw, false), plays[1]);
+    ASSERT_TRUE(client->GetInventory()->UnequipItem(&bow));
+    characters->CharacterDestroy(client);
+}
+
+TEST_F(AvCharTest, TheStanceLettersFollowTheActiveWeaponsWieldCodes) {
+    av->EndLoadPhase();
+    CharTest::CItemDefs defs;
+    Content::CItemDef* sword = defs.Weapon(0);
+    const_cast<Content::CItemWeapon*>(sword->GetItemWeapon())->m_AnimPrefix = u'x';  // its own wield code
+    struct Case {
+        const Content::CItemDef* main;
+        const Content::CItemDef* off;
+        char stance, secondary, offHand;
+    } cases[] = {
+        {nullptr, nullptr, 'u', 'u', 'u'},
+        {defs.Weapon(6), nullptr, 'g', 'g', 'g'},      // greatsword
+        {defs.Weapon(5), nullptr, 'w', 'w', 'd'},      // dagger
+        {sword, nullptr, 'x', 'x', 'x'},
+        {nullptr, defs.Weapon(16), 'w', 'w', 'w'},     // a shield alone
+        {defs.Armor(1, 1), nullptr, 'u', 'u', 'u'},    // not a weapon
+    };
+    for (const Case& c : cases) {
+        CFakeAgent a(1, CharTest::MonsterWord(1));
+        CAvCharacter* view = Make(a);
+        CharClient::CCharacter* client = view->GetClientCharacter();
+        ASSERT_TRUE(client->CreateInventory());
+        client->GetInventory()->SetActiveWeaponSet(4);  // main hand 29, off hand 30
+        CharTest::CFakeItem main(1, c.main), off(2, c.off);
+        if (c.main) {
+            ASSERT_TRUE(client->GetInventory()->EquipItem(&main, 29));
+        }
+        if (c.off) {
+            ASSERT_TRUE(client->GetInventory()->EquipItem(&off, 30));
+        }
+        av->Advance(0.016f);
+        const CAvCharAnimChannels* channels = view->GetChannels();
+        EXPECT_EQ(c.stance, channels->GetStanceLetter()) << c.stance << c.secondary << c.offHand;
+        EXPECT_EQ(c.secondary, channels->GetSecondaryStanceLetter()) << c.stance << c.secondary << c.offHand;
+        EXPECT_EQ(c.offHand, channels->GetOffHandStanceLetter()) << c.stance << c.secondary << c.offHand;
+        if (c.main) {
+            ASSERT_TRUE(client->GetInventory()->UnequipItem(&main));
+        }
+        if (c.off) {
+            ASSERT_TRUE(client->GetInventory()->UnequipItem(&off));
+        }
+        characters->CharacterDestroy(client);
+    }
+}
+
+TEST_F(AvCharTest, TheSoundViewTakesTheSpeciesAudioStateAsItsSpeciesToken) {
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharHost* host = view->GetHost();
+    float value = 1.0f;
+    uint64_t token = 0;
+    EXPECT_FALSE(host->GetSpecies(&value, &token)) << "no species";
+
+    Content::CSpeciesDef bear{};
+    bear.m_AudioState = 0x1234567890ull;
+    Content::CTransformationModel model{nullptr, 1.0f, 1.0f, {&bear, 0}};
+    Content::CTransformationDef transformation{};
+    transformation.m_Model = &model;
+    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, &transformation));
+    EXPECT_TRUE(host->GetSpecies(&value, &token));
+    EXPECT_EQ(0x1234567890ull, token);
+    EXPECT_FLOAT_NEAR(1.0f, value);
+    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, nullptr));
+    characters->CharacterDestroy(view->GetClientCharacter());
+}
+
+namespace {
+
+// One lurk definition by uid.
+class CLurkContent final : public Content::IContext {
+public:
+    CLurkContent() { ContentContextSet(this); }
+    ~CLurkContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByUid(uint32_t type, uint32_t uid) override {
+        return type == Content::CLurkDef::TYPE && uid == 9 ? &lurk.m_header : nullptr;
+    }
+    Content::CLurkDef lurk{};
+};
+
+}  // namespace
+
+TEST_F(AvCharTest, ALurkPlaysWithTheTimingOfTheModelsFile) {
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    CLurkContent content;
+    content.lurk.m_header.m_contentType = Content::CLurkDef::TYPE;
+    content.lurk.m_Token = 0x1234567890ull;
+    // Timings for another file and for the model's (archive file ids).
+    Content::CLurkTiming other{}, own{};
+    other.m_FileModel = {u"\u2720\u0101", 0};
+    other.m_BlendIn = 999;
+    own.m_FileModel = {u"\u2721\u0101", 0};
+    own.m_IntroDuration = 100;
+    own.m_LoopDuration = 200;
+    own.m_OutroDuration = 300;
+    own.m_BlendIn = 50;
+    own.m_BlendOut = 150;
+    const Content::CLurkTiming* timings[] = {&other, &own};
+    content.lurk.m_Timing.data = timings;
+    content.lurk.m_Timing.count = 2;
+
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    AvLurkAnimation lurk;
+    EXPECT_FALSE(view->GetHost()->GetLurkAnimation(10, false, &lurk)) << "no such lurk";
+    ASSERT_TRUE(view->GetHost()->GetLurkAnimation(9, false, &lurk));
+    EXPECT_EQ(0x1234567890ull, lurk.token);
+    EXPECT_FALSE(lurk.hasTiming) << "a model without a file";
+
+    Content::CSpeciesDef seal{};
+    seal.m_FileModel = {u"\u2721\u0101", 0};
+    Content::CTransformationModel model{nullptr, 1.0f, 1.0f, {&seal, 0}};
+    Content::CTransformationDef transformation{};
+    transformation.m_Model = &model;
+    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, &transformation));
+    view->GetMachine()->PlayLurk(9);
+    const AnimChannel& pending = view->GetChannels()->GetPendingAction();
+    EXPECT_EQ(0x1234567890ull, pending.token);
+    EXPECT_FLOAT_NEAR(0.6f, pending.start);
+    EXPECT_FLOAT_NEAR(0.05f, pending.blendIn);
+    EXPECT_FLOAT_NEAR(0.15f, pending.blendOut);
+    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, nullptr));
+    characters->CharacterDestroy(view->GetClientCharacter());
+}

@@ -96,7 +96,7 @@ public:
         *out = markers.data();
         return static_cast<uint32_t>(markers.size());
     }
-    void OnActionStarted(uint64_t token) override { actionsStarted.push_back(token); }
+    void OnActionStarted(const AvAnimPlayRequest& request) override { actionsStarted.push_back(request.token); }
     void OnActionCleared() override { ++actionsCleared; }
     void PlayPersonalEffect() override { ++personalEffects; }
     float RandomUnit() override { return random; }

@@ -59,7 +59,7 @@ public:
     void GetFacing(Vec3* out) override { *out = Vec3{1.0f, 0.0f, 0.0f}; }
     float GetFacingAngle() override { return 0.0f; }
     float GetHeight() override { return 2.0f; }
-    void GetVelocity(Vec3* out) override { *out = Vec3{}; }
+    void GetVelocity(Vec3* out) override { *out = velocity; }
     uint32_t GetMedium() override { return 0; }
     Agent::IAgentNotify* GetNotify() override { return nullptr; }
     void GetPosition(Point3f* out) override { *out = position; }
@@ -80,6 +80,7 @@ public:
     bool TestAgentFlag01() override { return true; }
 
     Point3f position{1.0f, 2.0f, 3.0f, 0};
+    Vec3 velocity{};
     EAgentType agentType = 0;
     float radius = 1.0f;
     // The signals sent through the agent: channel and bytes.
