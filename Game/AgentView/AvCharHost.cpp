@@ -661,7 +661,8 @@ IAvScene* CAvCharHost::CreateScene(uint64_t token) {
                   static_cast<unsigned long long>(token));
         return nullptr;
     }
-    Cinema::IContext* cinema = CinemaContext();
+    // Id paths name files of the default archive; without it there is none.
+    Cinema::IContext* cinema = FileGetDefaultArchive() ? CinemaContext() : nullptr;
     Cinema::IScene* scene = cinema ? cinema->CreateScene(path, nullptr) : nullptr;
     return scene ? new CAvCinemaScene(scene) : nullptr;
 }
