@@ -1052,6 +1052,48 @@ TEST_F(AvCharTest, AHitPlaysTheSkillsHitListOnTheViewItStrikes) {
     characters->CharacterDestroy(view->GetClientCharacter());
 }
 
+// Effect definitions by name, each made on its first lookup.
+class CEffectNames final : public Content::IContext {
+public:
+    CEffectNames() { ContentContextSet(this); }
+    ~CEffectNames() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        if (type != Content::CEffectDef::TYPE)
+            return nullptr;
+        auto& def = defs[name.str];
+        if (!def) {
+            def = std::make_unique<Content::CEffectDef>();
+            def->m_header.m_contentType = Content::CEffectDef::TYPE;
+        }
+        return &def->m_header;
+    }
+    const Content::CEffectDef* Def(const std::u16string& name) { return defs[name].get(); }
+    std::map<std::u16string, std::unique_ptr<Content::CEffectDef>> defs;
+};
+
+TEST_F(AvCharTest, AnAgentStateChangeIntoTheWaterSplashesAtTheSurface) {
+    av->EndLoadPhase();
+    CEffectNames content;
+    AvEffectTest::FakeEffects effects;
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    const Content::CEffectDef* medium = content.Def(u"Vlm.Common.Effect.Common Water Splash Medium");
+    ASSERT_NE(nullptr, medium);
+
+    // From the ground into the water.
+    Agent::AgentStateRecord record{2, 0, 6, 2};
+    view->GetClientCharacter()->OnMovementState(&record);
+    uint32_t splashes = 0;
+    for (const auto& effect : effects.effects) {
+        if (effect->definition != medium)
+            continue;
+        ++splashes;
+        EXPECT_FLOAT_NEAR(0.0f, effect->Position().z);
+    }
+    EXPECT_EQ(1u, splashes);
+    characters->CharacterDestroy(view->GetClientCharacter());
+}
+
 // A current map with a morph region and a water surface the test moves.
 class CWaterSurface final : public NMap::IWater {
 public:
