@@ -87,10 +87,9 @@ CAvCharacter* CharacterViewOf(Agent::IAgent* agent) {
 
 }  // namespace
 
-// The model, its composite and the worn items' parts are real; the content
-// lookups (skills, emotes, lurks, effects), the map's materials and the
-// world view's projection are not wired to the character view yet: those
-// questions answer "none".
+// The answers come from the view, its client character, the engine agent,
+// the content, the current map and the world view; a question that nothing
+// in the client answers gets "none".
 
 // IAvCharAnimHost
 IAvAnimModel* CAvCharHost::GetAnimModel() {
