@@ -777,11 +777,18 @@ CAvCharEffect* CAvCharHost::GetEffectsOf(Agent::IAgent* agent) {
     return view ? view->GetEffects() : nullptr;
 }
 bool CAvCharHost::GetTargetHost(Agent::IAgent* agent, EffectClient::IEffectHost** host, NModel::IModel** model) {
-    CAvCharacter* view = CharacterViewOf(agent);
-    if (!view)
+    if (CAvCharacter* view = CharacterViewOf(agent)) {
+        *host = view->GetEffects();
+        *model = view->GetModel();
+        return true;
+    }
+    // A gadget's view is its own effects' host.
+    IAvBase* base = agent ? AvGetFromAgent(agent) : nullptr;
+    auto* gadget = base ? dynamic_cast<CAvGadget*>(base) : nullptr;
+    if (!gadget)
         return false;
-    *host = view->GetEffects();
-    *model = view->GetModel();
+    *host = gadget;
+    *model = gadget->GetModel();
     return true;
 }
 // No state of the view says which weapon an effect goes on: none does.

@@ -8,6 +8,7 @@
 #include "Game/AgentView/AvCharAnimChannels.h"
 #include "Game/AgentView/AvCharEffect.h"
 #include "Game/AgentView/AvCharEffectTestSupport.h"
+#include "Game/AgentView/AvGadgetTestSupport.h"
 #include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharMachine.h"
 #include "Game/AgentView/AvCharModel.h"
@@ -1092,6 +1093,28 @@ TEST_F(AvCharTest, AnAgentStateChangeIntoTheWaterSplashesAtTheSurface) {
     }
     EXPECT_EQ(1u, splashes);
     characters->CharacterDestroy(view->GetClientCharacter());
+}
+
+TEST_F(AvCharTest, AnEffectForAnotherAgentGoesOnItsCharacterEffectsOrItsGadgetView) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1)), bare(3, CharTest::MonsterWord(1));
+    CAvCharHost* host = Make(a)->GetHost();
+    CAvCharacter* other = Make(b);
+    AvGadgetTest::FakeGadget gadget(33, GadgetClient::GADGET_TYPE_LEVER);
+    CAvGadget* lever = CAvGadget::Create(&gadget);
+    ASSERT_NE(nullptr, lever);
+
+    EffectClient::IEffectHost* target = nullptr;
+    NModel::IModel* model = nullptr;
+    ASSERT_TRUE(host->GetTargetHost(&b, &target, &model));
+    EXPECT_EQ(other->GetEffects(), target);
+    EXPECT_EQ(other->GetModel(), model);
+    ASSERT_TRUE(host->GetTargetHost(gadget.GetAgent(), &target, &model));
+    EXPECT_EQ(static_cast<EffectClient::IEffectHost*>(lever), target);
+    EXPECT_EQ(lever->GetModel(), model);
+    // An agent without a view, or none, takes nothing.
+    EXPECT_FALSE(host->GetTargetHost(&bare, &target, &model));
+    EXPECT_FALSE(host->GetTargetHost(nullptr, &target, &model));
 }
 
 // A current map with a morph region and a water surface the test moves.
