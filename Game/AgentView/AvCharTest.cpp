@@ -1100,7 +1100,7 @@ TEST_F(AvCharTest, AnEffectForAnotherAgentGoesOnItsCharacterEffectsOrItsGadgetVi
     CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1)), bare(3, CharTest::MonsterWord(1));
     CAvCharHost* host = Make(a)->GetHost();
     CAvCharacter* other = Make(b);
-    AvGadgetTest::FakeGadget gadget(33, GadgetClient::GADGET_TYPE_LEVER);
+    AvGadgetTest::FakeGadget gadget(4, GadgetClient::GADGET_TYPE_LEVER);
     CAvGadget* lever = CAvGadget::Create(&gadget);
     ASSERT_NE(nullptr, lever);
 
