@@ -546,9 +546,10 @@ public:
 
 private:
     NMap::IMapMorpher* Take() {
-        if (m_morpher || !MapThunkGetMap())
+        NMap::CMap* map = m_morpher ? nullptr : MapThunkGetMap();
+        if (!map)
             return m_morpher;
-        NMap::IMorphRegion* region = MapThunkGetMorphRegion();
+        auto* region = map->Module<NMap::IMorphRegion>(NMap::MAP_MODULE_MORPH_REGION);
         NMap::IMapMorpher* morpher = region ? region->CreateMorpher() : nullptr;
         auto* watched = dynamic_cast<NMap::CMorpher*>(morpher);
         if (!watched) {
