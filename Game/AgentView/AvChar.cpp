@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentChar.h"
 #include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharHost.h"
 #include "Game/AgentView/AvCharOrientation.h"
@@ -666,6 +667,14 @@ void CAvCharacter::OnAgentStateGroupChanged(CharClient::ICharacter* character, u
     CheckCharacter(character);
     m_machine->OnStateGroupChanged();
     m_equipment->EquipmentStateGroupChanged(previousGroup);
+}
+
+void CAvCharacter::OnAgentStateChanged(CharClient::ICharacter* character, const void* stateRecord) {
+    CheckCharacter(character);
+    // The media are the water levels of the effects' water transitions.
+    const auto* record = static_cast<const Agent::AgentStateRecord*>(stateRecord);
+    if (record)
+        m_effect->OnAgentStateChanged(record->oldState, record->oldMedium, record->newState, record->newMedium);
 }
 
 void CAvCharacter::OnInventoryRefresh(CharClient::ICharacter* character) {

@@ -241,6 +241,7 @@ public:
     void OnLeaveCombatStanceBegin(CharClient::ICharacter* character) override;
     void OnLeaveCombatStanceEnd(CharClient::ICharacter* character) override;
     void OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) override;
+    void OnAgentStateChanged(CharClient::ICharacter* character, const void* stateRecord) override;
     void OnLurkBegin(CharClient::ICharacter* character, const Content::IContentDef* def) override;
     void OnUnlurkBegin(CharClient::ICharacter* character, const Content::IContentDef* def) override;
     void OnEvadeBegin(CharClient::ICharacter* character, uint32_t evadeType) override;

@@ -1,11 +1,17 @@
 #include "Game/AgentView/AvCharHost.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Agent/AgentChar.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Cinema/CinScene.h"
+#include "Engine/Cinema/CinemaContext.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/MorphRegion/MorphRegion.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Text/Text.h"
@@ -92,10 +98,9 @@ CAvCharacter* CharacterViewOf(Agent::IAgent* agent) {
 
 }  // namespace
 
-// The model, its composite and the worn items' parts are real; the content
-// lookups (skills, emotes, lurks, effects), the map's materials and the
-// world view's projection are not wired to the character view yet: those
-// questions answer "none".
+// The answers come from the view, its client character, the engine agent,
+// the content, the current map and the world view; a question that nothing
+// in the client answers gets "none".
 
 // IAvCharAnimHost
 IAvAnimModel* CAvCharHost::GetAnimModel() {
@@ -627,6 +632,74 @@ void CAvCharHost::WriteDebugLine(const char* line) {
                          TextEncodeIdArgs(AV_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, text)}));
 }
 
+namespace {
+
+// The model view's flag that keeps the periodic footfalls quiet.
+constexpr uint32_t AV_MODEL_FOOTFALL_OFF = 0x40;
+
+// The character's morpher: one of the current map's morph region, taken
+// again when the map (and so its region) changes. The region frees its
+// morphers when it goes, which clears the one held here.
+class CAvMorpher final : public NMap::IMapMorpher {
+public:
+    ~CAvMorpher() override { MemDelete(m_morpher); }
+    void Set(const Vec3& start, const Vec3& end, float radius, float strength) override {
+        if (NMap::IMapMorpher* morpher = Take())
+            morpher->Set(start, end, radius, strength);
+    }
+    void Clear() override {
+        if (m_morpher)
+            m_morpher->Clear();
+    }
+
+private:
+    NMap::IMapMorpher* Take() {
+        NMap::CMap* map = m_morpher ? nullptr : MapThunkGetMap();
+        if (!map)
+            return m_morpher;
+        auto* region = map->Module<NMap::IMorphRegion>(NMap::MAP_MODULE_MORPH_REGION);
+        NMap::IMapMorpher* morpher = region ? region->CreateMorpher() : nullptr;
+        auto* watched = dynamic_cast<NMap::CMorpher*>(morpher);
+        if (!watched) {
+            // A morpher whose end cannot be followed is not kept.
+            MemDelete(morpher);
+            return nullptr;
+        }
+        m_morpher = watched;
+        watched->Watch(&m_morpher);
+        return m_morpher;
+    }
+
+    NMap::IMapMorpher* m_morpher = nullptr;
+};
+
+// A camera water scene over a cinema scene; the token's two low 16-bit
+// words are the characters of the scene file's id path.
+class CAvCinemaScene final : public IAvScene {
+public:
+    explicit CAvCinemaScene(Cinema::IScene* scene) : m_scene(scene) {}
+    void Play(float time) override { m_scene->Play(time); }
+    void Stop() override { m_scene->Stop(); }
+    bool IsPlaying() override { return m_scene->IsPlaying() != 0; }
+    void SetParameter(uint64_t token, float value) override { m_scene->SetVariableFloat(token, value); }
+    void Release() override {
+        m_scene->Release();
+        delete this;
+    }
+
+private:
+    ~CAvCinemaScene() = default;
+    Cinema::IScene* m_scene;
+};
+
+// The effects' times are signed milliseconds (-1: until stopped); longer
+// content times are cut to the longest one.
+uint32_t EffectTimeMs(uint64_t duration) {
+    return static_cast<uint32_t>(std::min<uint64_t>(duration, INT32_MAX));
+}
+
+}  // namespace
+
 // IAvCharEffectHost
 Agent::IAgent* CAvCharHost::GetAgent() { return m_view->m_agent; }
 NModel::IModel* CAvCharHost::GetModel() { return m_view->GetModel(); }
@@ -641,7 +714,9 @@ float CAvCharHost::GetAgentScale() { return m_view->GetSize(); }
 uint32_t CAvCharHost::GetViewAgentState() { return GetAgentState(); }
 float CAvCharHost::GetWaterSurfaceHeight() { return m_view->GetWaterSurfaceHeight(); }
 bool CAvCharHost::IsInWaterOnProp() { return (m_view->m_viewFlags & AV_CHAR_FLAG_WADING) != 0; }
-bool CAvCharHost::IsFootfallSuppressed() { return false; }
+bool CAvCharHost::IsFootfallSuppressed() {
+    return m_view->m_model && (m_view->m_model->GetFlags() & AV_MODEL_FOOTFALL_OFF) != 0;
+}
 bool CAvCharHost::CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) {
     return AvCastRay(from, to, mask, hit, normal);
 }
@@ -656,9 +731,11 @@ const Content::CEffectDef* CAvCharHost::FindEffectDef(const wchar* name) {
     return Content::ContentDefCast<Content::CEffectDef>(
         content->FindByName(Content::CEffectDef::TYPE, Content::NameKey{name, ContentHashName(name)}));
 }
-NMap::IMapMorpher* CAvCharHost::CreateMorpher() { return nullptr; }
-void CAvCharHost::DestroyMorpher(NMap::IMapMorpher*) {}
+NMap::IMapMorpher* CAvCharHost::CreateMorpher() { return new CAvMorpher; }
+void CAvCharHost::DestroyMorpher(NMap::IMapMorpher* morpher) { delete static_cast<CAvMorpher*>(morpher); }
 float CAvCharHost::GetViewScale() { return m_view->GetSize(); }
+// The footprint's material file and its race textures are archive files no
+// table here names: no decal is laid.
 void CAvCharHost::AddFootprintDecal(const AvFootprintDecal&) {}
 bool CAvCharHost::HasBreathBuff() { return m_view->m_character->HasCombatBuffKey(AV_BREATH_BUFF_KEY); }
 bool CAvCharHost::IsWearingBreathingMask() {
@@ -669,8 +746,34 @@ bool CAvCharHost::IsWearingBreathingMask() {
     const Content::CItemArmor* armor = def ? def->GetItemArmor() : nullptr;
     return armor && armor->GetType() == AV_ARMOR_TYPE_HELM_AQUATIC;
 }
-bool CAvCharHost::GetCamera(Vec3*, float*) { return false; }
-IAvScene* CAvCharHost::CreateScene(uint64_t) { return nullptr; }
+bool CAvCharHost::GetCamera(Vec3* position, float* depth) {
+    if (!AvHost()->GetCameraPosition(position))
+        return false;
+    // z grows downward from the water plane at 0; a visible water module
+    // knows its surface under the camera.
+    float surface = 0.0f;
+    NMap::CMap* map = MapThunkGetMap();
+    NMap::IWater* water = map ? map->GetWater() : nullptr;
+    if (water && water->IsVisible()) {
+        Vec3 at{};
+        water->GetSurface(*position, &at, nullptr);
+        surface = at.z;
+    }
+    *depth = position->z - surface;
+    return true;
+}
+IAvScene* CAvCharHost::CreateScene(uint64_t token) {
+    const wchar path[] = {static_cast<wchar>(token & 0xFFFF), static_cast<wchar>(token >> 16 & 0xFFFF), 0};
+    if (token >> 32 || path[0] < FILE_ID_PATH_BASE || path[1] < FILE_ID_PATH_BASE) {
+        LogPrintf(LOG_ERROR, "Character effects: the scene token 0x%llx names no file",
+                  static_cast<unsigned long long>(token));
+        return nullptr;
+    }
+    // Id paths name files of the default archive; without it there is none.
+    Cinema::IContext* cinema = FileGetDefaultArchive() ? CinemaContext() : nullptr;
+    Cinema::IScene* scene = cinema ? cinema->CreateScene(path, nullptr) : nullptr;
+    return scene ? new CAvCinemaScene(scene) : nullptr;
+}
 void CAvCharHost::ShakeCamera(uint32_t preset) {
     if (const AvCameraShake* shake = CameraShakeGet(preset))
         AvHost()->ShakeCamera(shake->magnitude, shake->holdSeconds, shake->fadeSeconds);
@@ -678,6 +781,9 @@ void CAvCharHost::ShakeCamera(uint32_t preset) {
 void CAvCharHost::PlaySoundEvent(uint64_t token) {
     m_view->m_sound->PlayScriptEvent(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
 }
+// The effect has put its model on the target at the attach token itself; the
+// equipment's sockets are not matched to attach tokens, so nothing more
+// happens.
 void CAvCharHost::AttachEquipmentModel(EffectClient::IEffect*, uint64_t, bool) {}
 uint32_t CAvCharHost::GetMachineState() { return m_view->m_machine->GetCurrentState(); }
 void CAvCharHost::SetAnimationTimeScale(float scale) {
@@ -688,7 +794,23 @@ uint32_t CAvCharHost::GetProfessionValue() {
     const CharClient::CProfession* profession = m_view->m_character->GetProfession();
     return profession ? profession->GetState() : 0;
 }
-bool CAvCharHost::GetSkillEffects(uint32_t, uint32_t, std::vector<AvEffectListEntry>*) { return false; }
+bool CAvCharHost::GetSkillEffects(uint32_t skill, uint32_t list, std::vector<AvEffectListEntry>* out) {
+    out->clear();
+    const Content::CSkillDef* def = FindSkillDef(skill);
+    if (!def)
+        return false;
+    // The skill keeps one list of effects, each naming its list; its
+    // orientation is both how it is placed and how it is attached.
+    for (uint32_t i = 0; i < def->GetEffectCount(); ++i) {
+        const Content::CSkillEffect* effect = def->GetEffect(i);
+        if (!effect || effect->GetType() != list)
+            continue;
+        out->push_back(AvEffectListEntry{Content::ContentDefCast<Content::CEffectDef>(effect->GetName()),
+                                         effect->GetOrient(), effect->GetOrient(), effect->GetObstacleAttach(),
+                                         effect->GetObstacleBone()});
+    }
+    return true;
+}
 bool CAvCharHost::GetSkillBuffFlags(uint32_t skill, uint32_t* flags) {
     const Content::CSkillDef* def = FindSkillDef(skill);
     const Content::CSkillBuff* buff = def ? def->GetSkillBuff() : nullptr;
@@ -708,13 +830,40 @@ bool CAvCharHost::GetEmoteEffects(uint32_t emoteId, std::vector<AvTimedEffect>* 
         const Content::CEmoteEffect* effect = emote->GetEffect(i);
         if (!effect)
             continue;
-        out->push_back(AvTimedEffect{static_cast<uint8_t>(effect->GetFlags()), static_cast<uint32_t>(effect->GetDuration()),
+        out->push_back(AvTimedEffect{static_cast<uint8_t>(effect->GetFlags()), EffectTimeMs(effect->GetDuration()),
                                      Content::ContentDefCast<Content::CEffectDef>(effect->GetName())});
     }
     return true;
 }
-bool CAvCharHost::GetLurkEffects(uint32_t, std::vector<AvTimedEffect>*) { return false; }
-bool CAvCharHost::GetArmorEffects(const void*, uint32_t*, std::vector<AvTimedEffect>*) { return false; }
+bool CAvCharHost::GetLurkEffects(uint32_t lurk, std::vector<AvTimedEffect>* out) {
+    out->clear();
+    Content::IContext* content = ContentContext();
+    const auto* def = content ? Content::ContentDefCast<Content::CLurkDef>(
+                                    content->FindByUid(Content::CLurkDef::TYPE, lurk))
+                              : nullptr;
+    if (!def)
+        return false;
+    for (uint32_t i = 0; i < def->GetEffectCount(); ++i) {
+        if (const Content::CLurkEffect* effect = def->GetEffect(i))
+            out->push_back(AvTimedEffect{static_cast<uint8_t>(effect->GetFlags()), EffectTimeMs(effect->GetDuration()),
+                                         Content::ContentDefCast<Content::CEffectDef>(effect->GetName())});
+    }
+    return true;
+}
+bool CAvCharHost::GetArmorEffects(const void* item, uint32_t* armorKind, std::vector<AvTimedEffect>* out) {
+    out->clear();
+    const Content::CItemDef* def = item ? static_cast<const ItemClient::IItem*>(item)->GetDef() : nullptr;
+    const Content::CItemArmor* armor = def ? def->GetItemArmor() : nullptr;
+    if (!armor)
+        return false;
+    *armorKind = armor->GetType();
+    // Armour effects last as long as the piece is worn.
+    for (uint32_t i = 0; i < armor->GetEffectCount(); ++i) {
+        if (const Content::CItemEffect* effect = armor->GetEffect(i))
+            out->push_back(AvTimedEffect{1, 0, Content::ContentDefCast<Content::CEffectDef>(effect->GetName())});
+    }
+    return true;
+}
 uint32_t CAvCharHost::FindSkill(const wchar* name) {
     Content::IContext* content = ContentContext();
     const Content::IContentDef* skill =
@@ -737,13 +886,21 @@ CAvCharEffect* CAvCharHost::GetEffectsOf(Agent::IAgent* agent) {
     return view ? view->GetEffects() : nullptr;
 }
 bool CAvCharHost::GetTargetHost(Agent::IAgent* agent, EffectClient::IEffectHost** host, NModel::IModel** model) {
-    CAvCharacter* view = CharacterViewOf(agent);
-    if (!view)
+    if (CAvCharacter* view = CharacterViewOf(agent)) {
+        *host = view->GetEffects();
+        *model = view->GetModel();
+        return true;
+    }
+    // A gadget's view is its own effects' host.
+    IAvBase* base = agent ? AvGetFromAgent(agent) : nullptr;
+    auto* gadget = base ? dynamic_cast<CAvGadget*>(base) : nullptr;
+    if (!gadget)
         return false;
-    *host = view->GetEffects();
-    *model = view->GetModel();
+    *host = gadget;
+    *model = gadget->GetModel();
     return true;
 }
+// No state of the view says which weapon an effect goes on: none does.
 uint32_t CAvCharHost::GetWeaponState() { return 0; }
 NModel::IModel* CAvCharHost::GetWeaponModel(uint32_t index) { return m_view->m_equipment->GetWeaponModel(index); }
 uint32_t CAvCharHost::CountBuffs(uint32_t skill) {

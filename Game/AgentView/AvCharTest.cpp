@@ -15,6 +15,8 @@
 
 #include "Game/AgentView/AvCharAnimChannels.h"
 #include "Game/AgentView/AvCharEffect.h"
+#include "Game/AgentView/AvCharEffectTestSupport.h"
+#include "Game/AgentView/AvGadgetTestSupport.h"
 #include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharMachine.h"
 #include "Game/AgentView/AvCharModel.h"
@@ -27,12 +29,19 @@
 #include "Services/Panel/PnCtlCheckBox.h"
 #include "Services/Panel/PnForm.h"
 #include "Services/Panel/PnTestSupport.h"
+#include "Engine/Cinema/CinTestSupport.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/MorphRegion/MorphRegion.h"
+#include "Core/Common/PropContext.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Char/CombatBuff.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentPool.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+#include "Services/File3/FileTestSupport.h"
 
 #include "Game/AgentView/AvVisualizer.h"
 
@@ -1283,3 +1292,395 @@ TEST_F(AvCharTest, ALurkPlaysWithTheTimingOfTheModelsFile) {
     ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, nullptr));
     characters->CharacterDestroy(view->GetClientCharacter());
 }
+
+namespace {
+
+// Skills and lurks by uid.
+class CEffectContent final : public Content::IContext {
+public:
+    CEffectContent() { ContentContextSet(this); }
+    ~CEffectContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByUid(uint32_t type, uint32_t uid) override {
+        if (type == Content::CSkillDef::TYPE && uid == skill.m_header.m_uid)
+            return &skill.m_header;
+        if (type == Content::CLurkDef::TYPE && uid == lurk.m_header.m_uid)
+            return &lurk.m_header;
+        return nullptr;
+    }
+    Content::CSkillDef skill{};
+    Content::CLurkDef lurk{};
+};
+
+Content::CSkillEffect SkillEffect(const Content::CEffectDef& effect, uint32_t list, uint32_t orient, uint32_t attach,
+                                  uint64_t bone) {
+    Content::CSkillEffect entry{};
+    entry.m_Name.ptr = &effect;
+    entry.m_Type = list;
+    entry.m_Orient = orient;
+    entry.m_ObstacleAttach = attach;
+    entry.m_ObstacleBone = bone;
+    return entry;
+}
+
+TEST_F(AvCharTest, SkillListsLurksAndArmourPiecesGiveTheEffectsTheContentNamesForThem) {
+    av->EndLoadPhase();
+    CEffectContent content;
+    Content::CEffectDef burn{}, spark{};
+    burn.m_header.m_contentType = spark.m_header.m_contentType = Content::CEffectDef::TYPE;
+    content.skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    content.skill.m_header.m_uid = 31;
+    // One list of the skill holds the entries of every numbered list.
+    const Content::CSkillEffect entries[] = {SkillEffect(burn, 7, 5, 2, 0x1234), SkillEffect(spark, 8, 1, 1, 0),
+                                             SkillEffect(spark, 7, 6, 0, 0x99)};
+    const Content::CSkillEffect* list[] = {&entries[0], nullptr, &entries[1], &entries[2]};
+    content.skill.m_Effect.data = list;
+    content.skill.m_Effect.count = 4;
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharHost* host = Make(a)->GetHost();
+
+    std::vector<AvEffectListEntry> out;
+    ASSERT_TRUE(host->GetSkillEffects(31, 7, &out));
+    ASSERT_EQ(2u, out.size());
+    // The orientation places and attaches alike; the obstacle attach names
+    // the model and the obstacle bone the attach point.
+    EXPECT_EQ(&burn, out[0].definition);
+    EXPECT_EQ(5u, out[0].attachKind);
+    EXPECT_EQ(5u, out[0].attachMode);
+    EXPECT_EQ(2u, out[0].attachTarget);
+    EXPECT_EQ(0x1234u, out[0].boneToken);
+    EXPECT_EQ(&spark, out[1].definition);
+    EXPECT_EQ(6u, out[1].attachKind);
+    EXPECT_EQ(0x99u, out[1].boneToken);
+    ASSERT_TRUE(host->GetSkillEffects(31, 8, &out));
+    ASSERT_EQ(1u, out.size());
+    EXPECT_EQ(1u, out[0].attachMode);
+    EXPECT_EQ(1u, out[0].attachTarget);
+    EXPECT_TRUE(host->GetSkillEffects(31, 9, &out));
+    EXPECT_TRUE(out.empty());
+    out.push_back({});
+    EXPECT_FALSE(host->GetSkillEffects(32, 7, &out));
+    EXPECT_TRUE(out.empty());
+
+    // A lurk's effects with their flags and times; a time the effects
+    // cannot hold is cut to the longest they can, not wrapped to "until
+    // stopped".
+    content.lurk.m_header.m_contentType = Content::CLurkDef::TYPE;
+    content.lurk.m_header.m_uid = 80;
+    Content::CLurkEffect fade{}, endless{};
+    fade.m_Name.ptr = &burn;
+    fade.m_Duration = 1500;
+    fade.m_Flags = 1;
+    endless.m_Name.ptr = &spark;
+    endless.m_Duration = 0xFFFFFFFFull;
+    const Content::CLurkEffect* lurkEffects[] = {&fade, &endless};
+    content.lurk.m_Effect.data = lurkEffects;
+    content.lurk.m_Effect.count = 2;
+    std::vector<AvTimedEffect> timed;
+    ASSERT_TRUE(host->GetLurkEffects(80, &timed));
+    ASSERT_EQ(2u, timed.size());
+    EXPECT_EQ(1u, timed[0].flags);
+    EXPECT_EQ(1500u, timed[0].timeMs);
+    EXPECT_EQ(&burn, timed[0].definition);
+    EXPECT_EQ(0u, timed[1].flags);
+    EXPECT_EQ(static_cast<uint32_t>(INT32_MAX), timed[1].timeMs);
+    EXPECT_FALSE(host->GetLurkEffects(81, &timed));
+    EXPECT_TRUE(timed.empty());
+
+    // An armour piece's kind and its effects, which last while it is worn.
+    CharTest::CItemDefs defs;
+    Content::CItemDef* helm = defs.Armor(4, 0);
+    Content::CItemEffect glow{};
+    glow.m_Name.ptr = &spark;
+    const Content::CItemEffect* helmEffects[] = {&glow};
+    auto* armor = const_cast<Content::CItemArmor*>(helm->GetItemArmor());
+    armor->m_Effect.data = helmEffects;
+    armor->m_Effect.count = 1;
+    CharTest::CFakeItem piece(5, helm);
+    uint32_t kind = 0;
+    ASSERT_TRUE(host->GetArmorEffects(&piece, &kind, &timed));
+    EXPECT_EQ(4u, kind);
+    ASSERT_EQ(1u, timed.size());
+    EXPECT_EQ(1u, timed[0].flags);
+    EXPECT_EQ(&spark, timed[0].definition);
+    CharTest::CFakeItem sword(6, defs.Weapon(3));
+    EXPECT_FALSE(host->GetArmorEffects(&sword, &kind, &timed));
+    EXPECT_FALSE(host->GetArmorEffects(nullptr, &kind, &timed));
+}
+
+TEST_F(AvCharTest, AHitPlaysTheSkillsHitListOnTheViewItStrikes) {
+    av->EndLoadPhase();
+    CEffectContent content;
+    AvEffectTest::FakeEffects effects;
+    Content::CEffectDef burn{};
+    burn.m_header.m_contentType = Content::CEffectDef::TYPE;
+    content.skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    content.skill.m_header.m_uid = 31;
+    const Content::CSkillEffect hit = SkillEffect(burn, 7, 3, 1, 0x77);
+    const Content::CSkillEffect* list[] = {&hit};
+    content.skill.m_Effect.data = list;
+    content.skill.m_Effect.count = 1;
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+
+    view->GetEffects()->OnDamage(31, nullptr, 1, 0);
+    const AvEffectTest::FakeEffect* played = nullptr;
+    for (const auto& effect : effects.effects)
+        if (effect->definition == &burn)
+            played = effect.get();
+    ASSERT_NE(nullptr, played);
+    // Facing orientation: placed, then attached to the view's own model at
+    // the bone without the first start flag.
+    EXPECT_EQ(1, played->transforms);
+    EXPECT_TRUE(played->started);
+    EXPECT_EQ(view->GetEffects(), played->host);
+    EXPECT_EQ(0x77u, played->attachToken);
+    EXPECT_FALSE(played->flag1);
+    EXPECT_TRUE(played->flag2);
+    // The view goes while its effects' context is still there.
+    characters->CharacterDestroy(view->GetClientCharacter());
+}
+
+// Effect definitions by name, each made on its first lookup.
+class CEffectNames final : public Content::IContext {
+public:
+    CEffectNames() { ContentContextSet(this); }
+    ~CEffectNames() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* FindByName(uint32_t type, const Content::NameKey& name) override {
+        if (type != Content::CEffectDef::TYPE)
+            return nullptr;
+        auto& def = defs[name.str];
+        if (!def) {
+            def = std::make_unique<Content::CEffectDef>();
+            def->m_header.m_contentType = Content::CEffectDef::TYPE;
+        }
+        return &def->m_header;
+    }
+    const Content::CEffectDef* Def(const std::u16string& name) { return defs[name].get(); }
+    std::map<std::u16string, std::unique_ptr<Content::CEffectDef>> defs;
+};
+
+TEST_F(AvCharTest, AnAgentStateChangeIntoTheWaterSplashesAtTheSurface) {
+    av->EndLoadPhase();
+    CEffectNames content;
+    AvEffectTest::FakeEffects effects;
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    const Content::CEffectDef* medium = content.Def(u"Vlm.Common.Effect.Common Water Splash Medium");
+    ASSERT_NE(nullptr, medium);
+
+    // From the ground into the water.
+    Agent::AgentStateRecord record{2, 0, 6, 2};
+    view->GetClientCharacter()->OnMovementState(&record);
+    uint32_t splashes = 0;
+    for (const auto& effect : effects.effects) {
+        if (effect->definition != medium)
+            continue;
+        ++splashes;
+        EXPECT_FLOAT_NEAR(0.0f, effect->Position().z);
+    }
+    EXPECT_EQ(1u, splashes);
+    characters->CharacterDestroy(view->GetClientCharacter());
+}
+
+TEST_F(AvCharTest, AnEffectForAnotherAgentGoesOnItsCharacterEffectsOrItsGadgetView) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1)), bare(3, CharTest::MonsterWord(1));
+    CAvCharHost* host = Make(a)->GetHost();
+    CAvCharacter* other = Make(b);
+    AvGadgetTest::FakeGadget gadget(4, GadgetClient::GADGET_TYPE_LEVER);
+    CAvGadget* lever = CAvGadget::Create(&gadget);
+    ASSERT_NE(nullptr, lever);
+
+    EffectClient::IEffectHost* target = nullptr;
+    NModel::IModel* model = nullptr;
+    ASSERT_TRUE(host->GetTargetHost(&b, &target, &model));
+    EXPECT_EQ(other->GetEffects(), target);
+    EXPECT_EQ(other->GetModel(), model);
+    ASSERT_TRUE(host->GetTargetHost(gadget.GetAgent(), &target, &model));
+    EXPECT_EQ(static_cast<EffectClient::IEffectHost*>(lever), target);
+    EXPECT_EQ(lever->GetModel(), model);
+    // An agent without a view, or none, takes nothing.
+    EXPECT_FALSE(host->GetTargetHost(&bare, &target, &model));
+    EXPECT_FALSE(host->GetTargetHost(nullptr, &target, &model));
+}
+
+// A current map with a morph region and a water surface the test moves.
+class CWaterSurface final : public NMap::IWater {
+public:
+    bool IsVisible() const override { return visible; }
+    void GetSurface(const Vec3& point, Vec3* position, Vec3* normal) override {
+        if (position)
+            *position = Vec3{point.x, point.y, height};
+        if (normal)
+            *normal = Vec3{0.0f, 0.0f, -1.0f};
+    }
+    bool visible = true;
+    float height = 100.0f;
+};
+
+class CMorphMap {
+public:
+    CMorphMap() : m_previous(PropContextGet()), m_context(PropContextCreate(PROP_CONTEXT_BARE)) {
+        PropContextSet(m_context);
+    }
+    ~CMorphMap() {
+        Destroy();
+        PropContextSet(m_previous);
+        PropContextDestroy(m_context);
+    }
+    NMap::CMorphRegion* Create() {
+        Destroy();
+        NMap::CMap* map =
+            MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, NMap::CMap)(u"morph.map", NMap::MAP_TYPE_CLIENT, 1);
+        auto* region =
+            MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, NMap::CMorphRegion)(map, NMap::MORPH_REGION_SIZE);
+        map->SetModuleCount(NMap::MAP_MODULE_WATER);
+        map->SetModule(NMap::MAP_MODULE_MORPH_REGION, region);
+        map->SetModule(NMap::MAP_MODULE_WATER, &water);
+        MapThunkSetMap(map);
+        return region;
+    }
+    // The region goes with its map; the water is the test's.
+    void Destroy() {
+        if (NMap::CMap* map = MapThunkGetMap()) {
+            MemDelete(map->Module<NMap::CMorphRegion>(NMap::MAP_MODULE_MORPH_REGION));
+            map->SetModule(NMap::MAP_MODULE_MORPH_REGION, nullptr);
+            map->SetModule(NMap::MAP_MODULE_WATER, nullptr);
+        }
+        MapThunkDestroyMap();
+    }
+    CWaterSurface water;
+
+private:
+    PropContext* m_previous;
+    PropContext* m_context;
+};
+
+TEST_F(AvCharTest, TheMorpherFollowsTheCurrentMapsRegionAcrossAMapChange) {
+    CMorphMap maps;
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharHost* host = Make(a)->GetHost();
+    NMap::IMapMorpher* morpher = host->CreateMorpher();
+    ASSERT_NE(nullptr, morpher);
+    // Without a map it stamps nothing and is kept for later.
+    morpher->Set({0, 0, 0}, {1, 0, 0}, 1.0f, 0.1f);
+    morpher->Clear();
+
+    NMap::CMorphRegion* first = maps.Create();
+    morpher->Set({0, 0, 0}, {1, 0, 0}, 1.0f, 0.1f);
+    morpher->Set({1, 0, 0}, {2, 0, 0}, 1.0f, 0.1f);
+    EXPECT_EQ(1u, first->GetMorpherCount());
+    // The region frees its morphers with the map; the next map's region
+    // gets a new one.
+    NMap::CMorphRegion* second = maps.Create();
+    morpher->Clear();
+    EXPECT_EQ(0u, second->GetMorpherCount());
+    morpher->Set({0, 0, 0}, {1, 0, 0}, 1.0f, 0.1f);
+    EXPECT_EQ(1u, second->GetMorpherCount());
+    host->DestroyMorpher(morpher);
+    EXPECT_EQ(0u, second->GetMorpherCount());
+}
+
+// The world view's camera at a position the test sets.
+class CCamera final : public IAvHost {
+public:
+    CCamera() { AvSetHost(this); }
+    ~CCamera() override { AvSetHost(nullptr); }
+    bool GetCameraPosition(Vec3* out) override {
+        *out = position;
+        return present;
+    }
+    Vec3 position{1.0f, 2.0f, 150.0f};
+    bool present = true;
+};
+
+// An empty archive in a temporary folder, the default one while it lives.
+class CDefaultArchive {
+public:
+    CDefaultArchive() {
+        uint32_t error = 0;
+        m_archive = FileArchiveOpen(FileTest::Widen(m_dir.File("Local.dat")).c_str(), 104,
+                                    FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr, nullptr, 1);
+        if (m_archive)
+            FileSetDefaultArchive(m_archive);
+    }
+    ~CDefaultArchive() {
+        for (int i = 0; i < 4000 && m_archive && !m_archive->IsIdle(); ++i)
+            ThreadSleep(5);
+        if (m_archive)
+            m_archive->Release();
+    }
+    bool IsOpen() const { return m_archive != nullptr; }
+
+private:
+    TestSupport::CTempDir m_dir;
+    IArchive* m_archive = nullptr;
+};
+
+TEST_F(AvCharTest, TheCamerasDepthIsTakenBelowTheVisibleWaterAndTheWaterScenesAreCinemaFiles) {
+    CMorphMap maps;
+    CCamera camera;
+    CinTest::CRecordingCinema cinema;
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharHost* host = Make(a)->GetHost();
+
+    struct Case {
+        bool map, visible, present;
+        bool answered;
+        float depth;
+    } const cases[] = {
+        {true, true, true, true, 50.0f},    // the water's surface lies at 100
+        {true, false, true, true, 150.0f},  // unseen water: the water plane at 0
+        {false, false, true, true, 150.0f},
+        {true, true, false, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        if (c.map)
+            maps.Create();
+        else
+            maps.Destroy();
+        maps.water.visible = c.visible;
+        camera.present = c.present;
+        Vec3 position{};
+        float depth = -7.0f;
+        ASSERT_EQ(c.answered, host->GetCamera(&position, &depth));
+        if (!c.answered)
+            continue;
+        EXPECT_FLOAT_NEAR(c.depth, depth);
+        EXPECT_FLOAT_NEAR(150.0f, position.z);
+    }
+
+    // Id paths name files of the default archive: without one, no scene.
+    EXPECT_EQ(nullptr, host->CreateScene(AV_SCENE_WATER_EXIT));
+    EXPECT_TRUE(cinema.scenes.empty());
+    CDefaultArchive archive;
+    ASSERT_TRUE(archive.IsOpen());
+    // The token's two low words are the two characters of the file's id path.
+    IAvScene* exit = host->CreateScene(AV_SCENE_WATER_EXIT);
+    ASSERT_NE(nullptr, exit);
+    ASSERT_EQ(1u, cinema.scenes.size());
+    CinTest::CRecordingScene* scene = cinema.scenes[0].get();
+    EXPECT_EQ(scene->path, (std::u16string{char16_t(0x594A), char16_t(0x0102)}));
+    EXPECT_EQ(nullptr, scene->notify);
+    EXPECT_FALSE(exit->IsPlaying());
+    exit->Play(0.0f);
+    EXPECT_TRUE(exit->IsPlaying());
+    exit->SetParameter(AV_SCENE_DEPTH, 12.5f);
+    exit->Stop();
+    ASSERT_EQ(3u, scene->log.size());
+    EXPECT_EQ('f', scene->log[1].kind);
+    EXPECT_EQ(AV_SCENE_DEPTH, scene->log[1].name);
+    EXPECT_FLOAT_NEAR(12.5f, scene->log[1].value);
+    EXPECT_FALSE(exit->IsPlaying());
+    exit->Release();
+    EXPECT_EQ(0, scene->refs);
+
+    // A token that is no id path makes no scene.
+    TestSupport::CLogLines log;
+    EXPECT_EQ(nullptr, host->CreateScene(0x12));
+    EXPECT_EQ(nullptr, host->CreateScene(0x10102594Aull));
+    EXPECT_EQ(1u, cinema.scenes.size());
+    EXPECT_EQ(2u, log.Count(u"Character effects: the scene token", LOG_ERROR));
+}
+
+}  // namespace

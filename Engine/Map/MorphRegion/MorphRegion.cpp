@@ -99,6 +99,8 @@ void ChooseQuality(IMorphGraphics* graphics) {
 CMorpher::~CMorpher() {
     if (m_region)
         m_region->Unlink(this);
+    if (m_watch)
+        *m_watch = nullptr;
 }
 
 CMorphRegion::CMorphRegion(CMap* map, float size)

@@ -96,10 +96,14 @@ public:
         m_start = start, m_end = end, m_radius = radius, m_strength = strength;
     }
     void Clear() override { Set(Vec3{}, Vec3{}, 0.0f, 0.0f); }
+    // The slot is set to null when the morpher goes, also when its region
+    // frees it (null: none).
+    void Watch(IMapMorpher** slot) { m_watch = slot; }
 
 private:
     friend class CMorphRegion;
     CMorphRegion* m_region;
+    IMapMorpher** m_watch = nullptr;
     Vec3 m_start{};
     Vec3 m_end{};
     float m_radius = 0.0f;

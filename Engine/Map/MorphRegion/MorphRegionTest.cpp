@@ -264,3 +264,19 @@ TEST_F(MorphRegionTest, AFrameStopsAddingStampsBeforeTheIndicesWouldWrap) {
         ASSERT_LT(index, vertices);
     EXPECT_EQ(m_log.Count(u"MorphRegion: Exceeded morpher vertex buffer size", LOG_ERROR), 1u);
 }
+
+TEST_F(MorphRegionTest, AWatchedMorpherClearsItsHolderWhenDeletedOrWhenItsRegionGoes) {
+    IMapMorpher* deleted = nullptr;
+    IMapMorpher* orphaned = nullptr;
+    auto* region = new CMorphRegion(nullptr, S);
+    deleted = region->CreateMorpher();
+    orphaned = region->CreateMorpher();
+    static_cast<CMorpher*>(deleted)->Watch(&deleted);
+    static_cast<CMorpher*>(orphaned)->Watch(&orphaned);
+    MemDelete(deleted);
+    EXPECT_EQ(deleted, nullptr);
+    EXPECT_EQ(region->GetMorpherCount(), 1u);
+    ASSERT_NE(orphaned, nullptr);
+    delete region;
+    EXPECT_EQ(orphaned, nullptr);
+}
