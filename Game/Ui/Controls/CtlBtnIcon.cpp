@@ -33,8 +33,6 @@ constexpr float DISABLED_SMOOTH = 0.15f;
 constexpr float SNAP = 0.001f;
 constexpr uint32_t KEY_FLAGS = 4;
 constexpr uint32_t TOOLTIP_PAGE_STYLES = 0x30;
-// The body of the tooltip's text page.
-constexpr int32_t TOOLTIP_TEXT_CHILD = 1;
 constexpr uint32_t PARAM_TOOLTIP = 13;
 constexpr uint32_t PARAM_KEY = 14;
 
@@ -239,8 +237,7 @@ private:
             CtlTooltipCreateText(self, CTL_BTN_ICON_CHILD_TOOLTIP, nullptr, coded, TOOLTIP_PAGE_STYLES);
             return;
         }
-        const FrameId page = CtlDialogGetPageFrame(tip);
-        if (const FrameId text = page ? FrameGetChild(page, TOOLTIP_TEXT_CHILD) : 0) {
+        if (const FrameId text = CtlTooltipGetTextBody(tip)) {
             CtlTextSetText(text, coded);
             return;
         }

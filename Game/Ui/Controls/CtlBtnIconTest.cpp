@@ -8,9 +8,11 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,15 @@ TEST_F(CtlBtnIconTintTest, TheTooltipShowsWhileTheMouseIsOverAndGoesWithAnEmptyT
     // The same text again keeps the tooltip as it is.
     FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, coded.c_str(), nullptr);
     EXPECT_EQ(tip, FrameGetChild(button, CTL_BTN_ICON_CHILD_TOOLTIP));
+    // Another text goes into the shown tooltip's body.
+    {
+        TestSupport::CLogLines log;
+        const std::u16string other = TextEncodeId(6);
+        FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, other.c_str(), nullptr);
+        EXPECT_EQ(tip, FrameGetChild(button, CTL_BTN_ICON_CHILD_TOOLTIP));
+        EXPECT_NE(0u, CtlTooltipGetTextBody(tip));
+        EXPECT_EQ(0u, log.Count(u"tooltip child", LOG_ERROR));
+    }
     FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, nullptr, nullptr);
     // The tooltip closes (its window wipes out first).
     for (int i = 0; i < 200 && FrameIsValid(tip); ++i)

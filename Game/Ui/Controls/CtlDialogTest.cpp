@@ -357,6 +357,9 @@ TEST_F(CtlDialogTest, TooltipTextStacksTitleOverBodyAndMeasuresAtWidth350) {
     // A null title still has its control; the gap of 10 stays.
     ASSERT_NE(0u, FrameGetChild(content, 0));
     ASSERT_NE(0u, FrameGetChild(content, 1));
+    // The content is found through the host, not as the dialog's page.
+    EXPECT_EQ(content, CtlTooltipGetContent(tip));
+    EXPECT_EQ(FrameGetChild(content, 1), CtlTooltipGetTextBody(tip));
     for (int i = 0; i < 2000 && CtlDialogGetWipeState(tip) != WIPE_STATE_SHOWN; ++i)
         m_ui.Frame();
     const RectF title = FrameGetRect(FrameGetChild(content, 0));
@@ -369,6 +372,12 @@ TEST_F(CtlDialogTest, TooltipTextStacksTitleOverBodyAndMeasuresAtWidth350) {
     EXPECT_NEAR(direct.y, native.y, 0.01f);
     // The dialog look fades the dialog: full opacity once the timer has run.
     EXPECT_NEAR(1.0f, FrameGetOpacity(tip), 0.01f);
+    // Another content widget is found the same way; it has no text body.
+    EXPECT_EQ(0u, CtlTooltipGetContent(content));
+    const FrameId plain = CtlDialogCreateDefault(m_parent, 8, 0, CtlTextProc, u"plain");
+    EXPECT_TRUE(FrameHasClass(CtlTooltipGetContent(plain), CtlTextProc));
+    EXPECT_EQ(0u, CtlTooltipGetTextBody(plain));
+    FrameDestroy(plain);
 }
 
 TEST_F(CtlDialogTest, ABareTooltipFadesItselfAndASecondClosesTheFirst) {

@@ -167,6 +167,17 @@ FrameId CtlDialogCreatePage(FrameId parent, int32_t childCode, uint32_t pageStyl
     return host;
 }
 
+FrameId CtlTooltipGetContent(FrameId dialog) {
+    // The dialog's page is the content host, whose child 0 is the content.
+    const FrameId host = dialog && FrameHasClass(dialog, CtlDialogProc) ? CtlDialogGetPageFrame(dialog) : 0;
+    return host && FrameHasClass(host, CtlTooltipHostProc) ? FrameGetChild(host, 0) : 0;
+}
+
+FrameId CtlTooltipGetTextBody(FrameId dialog) {
+    const FrameId content = CtlTooltipGetContent(dialog);
+    return content && FrameHasClass(content, CtlTooltipTextProc) ? FrameGetChild(content, 1) : 0;
+}
+
 FrameId CtlTooltipCreateText(FrameId parent, int32_t childCode, const wchar* title, const wchar* body,
                              uint32_t pageStyles) {
     CtlTooltipText text = {title, body};

@@ -33,6 +33,12 @@ FrameId CtlDialogCreatePage(FrameId parent, int32_t childCode, uint32_t pageStyl
 // A title-and-body tooltip with the dialog look.
 FrameId CtlTooltipCreateText(FrameId parent, int32_t childCode, const wchar* title, const wchar* body,
                              uint32_t pageStyles);
+// The content widget of a tooltip made by CtlDialogCreateDefault (its page
+// is the content host), or 0 for any other frame.
+FrameId CtlTooltipGetContent(FrameId dialog);
+// The body text control of a tooltip made by CtlTooltipCreateText, or 0
+// for any other frame.
+FrameId CtlTooltipGetTextBody(FrameId dialog);
 // The tooltip's dialog look (message boxes share it): background 28, masks
 // 6, wipe 1, border 2, margins 5.
 void CtlTooltipSetDialogLook(FrameId dialog);

@@ -249,7 +249,7 @@ void CMarkerFrame::ShowTooltip() {
             return;
         const FrameId dialog = CtlDialogCreateDefault(self, CP_MARKER_CHILD_TOOLTIP, WAYPOINT_PAGE_STYLES,
                                                       &ToolTip::CWaypoint::Proc, nullptr);
-        if (ToolTip::CWaypoint* page = ToolTip::CWaypoint::FromFrameId(CtlDialogGetPageFrame(dialog)))
+        if (ToolTip::CWaypoint* page = ToolTip::CWaypoint::FromFrameId(CtlTooltipGetContent(dialog)))
             page->SetPointOfInterest(shrine);
         return;
     }

@@ -52,7 +52,7 @@ void CPartyMemberFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p
                                    {TextParamString(TEXT_PARAM_LITERAL_FIRST, member.name.c_str())});
                 const FrameId tip = CtlDialogCreateDefault(ThisFrame(), TOOLTIP_CHILD, TOOLTIP_TEXT_STYLES, CtlTextProc,
                                                            text.Ptr());
-                CtlTextSetStyle(CtlDialogGetPageFrame(tip), CP_TEXT_STYLE_TOOLTIP);
+                CtlTextSetStyle(CtlTooltipGetContent(tip), CP_TEXT_STYLE_TOOLTIP);
             }
             break;
         default:

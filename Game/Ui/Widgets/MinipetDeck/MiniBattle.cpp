@@ -439,8 +439,7 @@ void CBattleSlotFrame::Tooltip() {
     } else if (m_slotType == BATTLE_SLOT_TYPE_ORDER) {
         if (const Content::CSkillDef* skill = OrderSkill(m_orderDef)) {
             const FrameId dialog = CtlDialogCreateDefault(self, 0, 0, &Tooltip::CSkillTipFrame::Proc, nullptr);
-            const FrameId host = dialog ? CtlDialogGetPageFrame(dialog) : 0;
-            if (auto* tip = Tooltip::CSkillTipFrame::FromFrameId(host ? FrameGetChild(host, 0) : 0))
+            if (auto* tip = Tooltip::CSkillTipFrame::FromFrameId(CtlTooltipGetContent(dialog)))
                 tip->SetSkill(nullptr, skill);
         }
     } else {

@@ -354,8 +354,7 @@ void CMiniDeckSlotFrame::Tooltip() {
         if (const Content::CSkillDef* skill = OrderSkill(GetOrderDef())) {
             const FrameId dialog =
                 CtlDialogCreateDefault(self, MINI_SLOT_CHILD_TOOLTIP, 0, &Tooltip::CSkillTipFrame::Proc, nullptr);
-            const FrameId host = dialog ? CtlDialogGetPageFrame(dialog) : 0;
-            if (auto* tip = Tooltip::CSkillTipFrame::FromFrameId(host ? FrameGetChild(host, 0) : 0))
+            if (auto* tip = Tooltip::CSkillTipFrame::FromFrameId(CtlTooltipGetContent(dialog)))
                 tip->SetSkill(nullptr, skill);
         }
     } else {

@@ -46,8 +46,7 @@ void CSkillEntry::ShowTooltip(bool show) {
     if (!show || !m_skillDef)
         return;
     const FrameId dialog = CtlDialogCreateDefault(self, CHILD_TOOLTIP, 0, &Tooltip::CSkillTipFrame::Proc, nullptr);
-    const FrameId host = dialog ? CtlDialogGetPageFrame(dialog) : 0;
-    if (Tooltip::CSkillTipFrame* tip = Tooltip::CSkillTipFrame::FromFrameId(host ? FrameGetChild(host, 0) : 0))
+    if (Tooltip::CSkillTipFrame* tip = Tooltip::CSkillTipFrame::FromFrameId(CtlTooltipGetContent(dialog)))
         tip->SetSkill(m_character, m_skillDef);
 }
 

@@ -333,14 +333,12 @@ void CSkillbarSlotFrame::RebuildTooltip() {
         mgr->GetSlotUnlockProgress(shown, m_skillbarSlot) < 1.0f) {
         const FrameId dialog =
             CtlDialogCreateDefault(id, SKILLBAR_SLOT_CHILD_TOOLTIP, 0, &Tooltip::CSkillTipLearningFrame::Proc, nullptr);
-        const FrameId host = dialog ? CtlDialogGetPageFrame(dialog) : 0;
-        if (auto* tip = Tooltip::CSkillTipLearningFrame::FromFrameId(host ? FrameGetChild(host, 0) : 0))
+        if (auto* tip = Tooltip::CSkillTipLearningFrame::FromFrameId(CtlTooltipGetContent(dialog)))
             tip->SetSkillbarSlot(m_character, m_skillbarSlot);
     } else if (shown) {
         const FrameId dialog =
             CtlDialogCreateDefault(id, SKILLBAR_SLOT_CHILD_TOOLTIP, 0, &Tooltip::CSkillTipFrame::Proc, nullptr);
-        const FrameId host = dialog ? CtlDialogGetPageFrame(dialog) : 0;
-        if (auto* tip = Tooltip::CSkillTipFrame::FromFrameId(host ? FrameGetChild(host, 0) : 0)) {
+        if (auto* tip = Tooltip::CSkillTipFrame::FromFrameId(CtlTooltipGetContent(dialog))) {
             // A downed bar shows the assigned skill, not a preview.
             if (IsDowned())
                 tip->SetSkill(m_character, shown);

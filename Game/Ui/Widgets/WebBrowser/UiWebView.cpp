@@ -380,7 +380,7 @@ void CWebView::OnItemTooltipCancelled() {
 void CWebView::OnTextTooltipRequested(const wchar* text) {
     DestroyChild(WEB_VIEW_CHILD_TOOLTIP);
     const FrameId dialog = CtlDialogCreateDefault(ThisFrame(), WEB_VIEW_CHILD_TOOLTIP, 0, CtlTextProc, nullptr);
-    if (const FrameId page = dialog ? CtlDialogGetPageFrame(dialog) : 0)
+    if (const FrameId page = CtlTooltipGetContent(dialog))
         CtlTextSetText(page, Literal(text));
 }
 

@@ -342,7 +342,7 @@ void CWorldMapResShrineFrame::ShowTooltip() {
         return;
     const FrameId dialog = CtlDialogCreateDefault(ThisFrame(), SHRINE_ICON_CHILD_TOOLTIP, SHRINE_ICON_TOOLTIP_STYLES,
                                                   &ToolTip::CWaypoint::Proc, nullptr);
-    if (ToolTip::CWaypoint* page = ToolTip::CWaypoint::FromFrameId(CtlDialogGetPageFrame(dialog)))
+    if (ToolTip::CWaypoint* page = ToolTip::CWaypoint::FromFrameId(CtlTooltipGetContent(dialog)))
         page->SetPointOfInterest(m_definition);
 }
 
