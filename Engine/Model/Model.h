@@ -190,6 +190,11 @@ public:
     virtual void SetTransform(Mat34* matrix) = 0;
     virtual bool IsLinked() const = 0;
     virtual bool SetLoadFinalized(bool on) = 0;
+    // A word of flags kept for the model's owner, which sets and clears
+    // them for its own purposes; the runtime gives them no meaning.
+    virtual uint32_t GetOwnerFlags() const = 0;
+    virtual void SetOwnerFlags(uint32_t bits) = 0;
+    virtual void ClearOwnerFlags(uint32_t bits) = 0;
 
 protected:
     ~IModel() = default;
@@ -382,6 +387,9 @@ public:
     // Linked to a parent bone, or waiting to be.
     bool IsLinked() const override { return (m_flags & (MODEL_FLAG_LINKED | MODEL_FLAG_DEFERRED_LINK)) != 0; }
     bool SetLoadFinalized(bool on) override;
+    uint32_t GetOwnerFlags() const override { return m_ownerFlags; }
+    void SetOwnerFlags(uint32_t bits) override { m_ownerFlags |= bits; }
+    void ClearOwnerFlags(uint32_t bits) override { m_ownerFlags &= ~bits; }
     // Draws the model at every matrix (the first becomes its transform),
     // with a word each when data is given; count 0 draws it once again.
     // The list outlives a rebuild of the graphics model.
@@ -768,6 +776,7 @@ public:
     uint32_t m_renderFlagsAdded = 0;
     uint32_t m_renderFlagsCleared = 0;
     bool m_renderFlagsReplaced = false;
+    uint32_t m_ownerFlags = 0;
     uint8_t m_color[4] = {255, 255, 255, 255};
     float m_fade = 1.0f;
     uint32_t m_fadeMode = 0;
