@@ -216,6 +216,18 @@ void CModel::AddRenderFlags(uint32_t bits, bool toLinked) {
         ForEachLinkedChild([bits](CModel* child, uint32_t) { child->AddRenderFlags(bits, true); });
 }
 
+void CModel::SetOwnerFlags(uint32_t bits) {
+    m_ownerFlags |= bits;
+    if (m_model && (bits & MODEL_OWNER_FLAGS_DRAWN))
+        ModelGraphics()->SetDrawBits(m_model, m_ownerFlags & MODEL_OWNER_FLAGS_DRAWN);
+}
+
+void CModel::ClearOwnerFlags(uint32_t bits) {
+    m_ownerFlags &= ~bits;
+    if (m_model && (bits & MODEL_OWNER_FLAGS_DRAWN))
+        ModelGraphics()->SetDrawBits(m_model, m_ownerFlags & MODEL_OWNER_FLAGS_DRAWN);
+}
+
 void CModel::CollectDrawModels(TFArray<CIGrModel*>* out) const {
     if (m_model)
         out->Add(m_model);

@@ -86,6 +86,10 @@ constexpr uint64_t MODEL_FLAG_CALLER_BIT = 1ull << 34;
 constexpr uint64_t MODEL_FLAG_MIRRORED = 1ull << 45;
 constexpr uint64_t MODEL_FLAG_TEST_RIG_DONE = 1ull << 63;
 
+// The owner flags the model's draws carry as their draw bits, where the
+// post-processing finds the outline classes of selected models.
+constexpr uint32_t MODEL_OWNER_FLAGS_DRAWN = 0xC0;
+
 // Load flags of ModelCreate.
 constexpr uint32_t MODEL_LOAD_UNTAGGED = 0x1;
 constexpr uint32_t MODEL_LOAD_REQUEST = 0x2;
@@ -190,6 +194,12 @@ public:
     virtual void SetTransform(Mat34* matrix) = 0;
     virtual bool IsLinked() const = 0;
     virtual bool SetLoadFinalized(bool on) = 0;
+    // A word of flags kept for the model's owner, which sets and clears
+    // them for its own purposes; the runtime only hands the bits of
+    // MODEL_OWNER_FLAGS_DRAWN on to its draws.
+    virtual uint32_t GetOwnerFlags() const = 0;
+    virtual void SetOwnerFlags(uint32_t bits) = 0;
+    virtual void ClearOwnerFlags(uint32_t bits) = 0;
 
 protected:
     ~IModel() = default;
@@ -382,6 +392,9 @@ public:
     // Linked to a parent bone, or waiting to be.
     bool IsLinked() const override { return (m_flags & (MODEL_FLAG_LINKED | MODEL_FLAG_DEFERRED_LINK)) != 0; }
     bool SetLoadFinalized(bool on) override;
+    uint32_t GetOwnerFlags() const override { return m_ownerFlags; }
+    void SetOwnerFlags(uint32_t bits) override;
+    void ClearOwnerFlags(uint32_t bits) override;
     // Draws the model at every matrix (the first becomes its transform),
     // with a word each when data is given; count 0 draws it once again.
     // The list outlives a rebuild of the graphics model.
@@ -768,6 +781,7 @@ public:
     uint32_t m_renderFlagsAdded = 0;
     uint32_t m_renderFlagsCleared = 0;
     bool m_renderFlagsReplaced = false;
+    uint32_t m_ownerFlags = 0;
     uint8_t m_color[4] = {255, 255, 255, 255};
     float m_fade = 1.0f;
     uint32_t m_fadeMode = 0;

@@ -470,6 +470,8 @@ void CModel::BuildGraphicsModel() {
             if (m_renderFlagsAdded)
                 graphics->AddRenderFlags(m_model, m_renderFlagsAdded);
         }
+        if (m_ownerFlags & MODEL_OWNER_FLAGS_DRAWN)
+            graphics->SetDrawBits(m_model, m_ownerFlags & MODEL_OWNER_FLAGS_DRAWN);
         ApplyMeshConstants();
         SetupTextureAnimations();
         if (m_fileTag && m_fileTag != -1)

@@ -672,3 +672,44 @@ TEST_F(ModelGeometryTest, ColourAndFlagsReachTheGraphicsModelWhenGivenAndOnARebu
     child->Release();
     model->Release();
 }
+
+// The owner's flag word is the owner's: bits come and go one by one and a
+// linked child has its own. Only the outline bits reach the draws, also
+// those of a rebuilt graphics model; the render flags never see any.
+TEST_F(ModelGeometryTest, OwnerFlagsStayWithTheModelAndOnlyTheOutlineBitsAreDrawn) {
+    m_assets.Put(u"bush.mdl", PermutedFile(m_red, 1, {}));
+    CModel* model = Create(u"bush.mdl", m_red);
+    ASSERT_TRUE(model->m_model);
+    CModel* child = Create(u"bush.mdl", m_red);
+    model->LinkModel(TokenFromStringA("L:hand"), child, 0, 0, nullptr);
+    EXPECT_EQ(model->GetOwnerFlags(), 0u);
+    m_graphics.renderFlags = 0x100;
+
+    model->SetOwnerFlags(0x40);
+    EXPECT_EQ(m_graphics.drawBits, 0x40u);
+    model->SetOwnerFlags(0x81);
+    EXPECT_EQ(m_graphics.drawBits, 0xC0u);
+    model->ClearOwnerFlags(0x40);
+    EXPECT_EQ(model->GetOwnerFlags(), 0x81u);
+    EXPECT_EQ(m_graphics.drawBits, 0x80u);
+    model->SetOwnerFlags(0x80);  // already set
+    model->ClearOwnerFlags(0x2);  // never set
+    EXPECT_EQ(model->GetOwnerFlags(), 0x81u);
+    EXPECT_EQ(m_graphics.drawBits, 0x80u);
+    EXPECT_EQ(child->GetOwnerFlags(), 0u);
+    EXPECT_EQ(model->GetRenderFlags(), 0u);
+    EXPECT_EQ(m_graphics.renderFlags, 0x100u);
+
+    m_graphics.drawBits = 0;
+    model->SetPermutation(TokenFromStringA("green"), true, true);
+    EXPECT_EQ(model->GetOwnerFlags(), 0x81u);
+    EXPECT_EQ(m_graphics.drawBits, 0x80u);
+    IModel* asOwner = model;  // what the owners hold
+    asOwner->ClearOwnerFlags(0xC0);
+    EXPECT_EQ(asOwner->GetOwnerFlags(), 0x1u);
+    EXPECT_EQ(m_graphics.drawBits, 0u);
+
+    model->UnlinkModel(child);
+    child->Release();
+    model->Release();
+}

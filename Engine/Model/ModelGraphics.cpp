@@ -187,6 +187,10 @@ void IModelGraphics::AddRenderFlags(CIGrModel* model, uint32_t bits) {
     GrModelAddRenderFlags(model, bits);
 }
 
+void IModelGraphics::SetDrawBits(CIGrModel* model, uint32_t bits) {
+    GrModelSetDrawBits(model, bits);
+}
+
 void IModelGraphics::SetTag(CIGrModel* model, uintptr_t tag, uint32_t kind) {
     GrModelSetTag(model, tag, kind);
 }

@@ -63,6 +63,8 @@ public:
     virtual void SetRenderFlags(CIGrModel* model, uint32_t flags);
     virtual void ClearRenderFlags(CIGrModel* model, uint32_t bits);
     virtual void AddRenderFlags(CIGrModel* model, uint32_t bits);
+    // The draw bits of every submodel.
+    virtual void SetDrawBits(CIGrModel* model, uint32_t bits);
     virtual void SetTag(CIGrModel* model, uintptr_t tag, uint32_t kind);
     virtual void SetScene(CIGrModel* model, CIGrScene* scene);
     virtual void Enable(CIGrModel* model, bool on);

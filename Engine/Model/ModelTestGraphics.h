@@ -66,6 +66,7 @@ public:
     void SetRenderFlags(CIGrModel*, uint32_t flags) override { renderFlags = flags; }
     void ClearRenderFlags(CIGrModel*, uint32_t bits) override { renderFlags &= ~bits; }
     void AddRenderFlags(CIGrModel*, uint32_t bits) override { renderFlags |= bits; }
+    void SetDrawBits(CIGrModel*, uint32_t bits) override { drawBits = bits; }
     void SetTag(CIGrModel*, uintptr_t value, uint32_t tagKind) override {
         tag = value;
         tagType = tagKind;
@@ -128,6 +129,7 @@ public:
     uint32_t passFlags = 0;
     uint32_t lightFlags = 0;
     uint32_t renderFlags = 0;
+    uint32_t drawBits = 0;
     uintptr_t tag = 0;
     uint32_t tagType = 0;
     std::vector<CIGrScene*> scenes;  // every scene handed to a graphics model

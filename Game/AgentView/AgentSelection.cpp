@@ -36,13 +36,31 @@ constexpr uint32_t AGENT_SELECTION_GADGET_TYPE_ANY = 12;
 // The profession state in which only loot is offered.
 constexpr uint32_t AGENT_SELECTION_LIFE_FORCE_STATE = 5;
 
+// The gadget module's attack target of an attack-target agent, or null.
+GadgetClient::IGadgetAttackTarget* AttackTargetOf(Agent::IAgent* agent) {
+    if (agent->GetAgentType() != AGENT_TYPE_GADGET_ATTACK_TARGET_VALUE)
+        return nullptr;
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    return gadgets ? gadgets->GetAttackTarget(agent->GetAgentId()) : nullptr;
+}
+
+// Where an agent is measured: an attack target stands where the gadget
+// module places it; an attack target the module no longer knows falls
+// back to its agent.
 Vec3 PositionOf(Agent::IAgent* agent) {
+    Vec3 at{};
+    if (GadgetClient::IGadgetAttackTarget* target = AttackTargetOf(agent))
+        return target->GetPosition(at);
     Point3f p{};
     agent->GetPosition(&p);
     return Vec3{p.x, p.y, p.z};
 }
 
+// An attack target's centre is its position.
 Vec3 CentreOf(Agent::IAgent* agent) {
+    Vec3 at{};
+    if (GadgetClient::IGadgetAttackTarget* target = AttackTargetOf(agent))
+        return target->GetPosition(at);
     Point3f p{};
     agent->GetCenter(&p);
     return Vec3{p.x, p.y, p.z};
@@ -618,7 +636,7 @@ void CContext::UpdateHover() {
                 continue;
             const float height = std::max(agent->GetHeight(), 0.001f);
             Vec3 p = PositionOf(agent);
-            if (agent->GetAgentType() == AGENT_TYPE_CHAR_VALUE)
+            if (agent->GetAgentType() == AGENT_TYPE_CHAR_VALUE) {
                 if (AgentView::IAvBase* base = AvGetFromAgent(agent))
                     if (auto* view = dynamic_cast<AgentView::CAvCharacter*>(base)) {
                         Vec3 bone{};
@@ -628,6 +646,12 @@ void CContext::UpdateHover() {
                             p.y = bone.y;
                         }
                     }
+            } else if (agent->GetAgentType() == AGENT_TYPE_GADGET_ATTACK_TARGET_VALUE) {
+                // Where its view shows it (the gadget's attach bone).
+                if (AgentView::IAvBase* base = AvGetFromAgent(agent))
+                    if (base->AsGadgetAttackTarget())
+                        base->GetPosition(&p);
+            }
             const bool isHit = agent == m_cursorHitAgent;
             if (!isHit && Distance(m_cursorOrigin, p) > agent->GetRadius() + AGENT_SELECTION_HOVER_SLACK + reach)
                 continue;

@@ -4,6 +4,7 @@
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,75 @@ TEST_F(AgentSelectionTest, WithNothingInRangeNothingIsSelectedAndNobodyHears) {
     EXPECT_EQ(nullptr, selection.GetTargetSelection());
     EXPECT_EQ(nullptr, selection.GetHostileTargetSelection());
     EXPECT_TRUE(heard.lines.empty());
+}
+
+// A gadget's attack target that stands where the test puts it, away from
+// its engine agent; the gadget is offered for interaction.
+class CAttackTargetWorld final : public GadgetTest::CContextStub, public GadgetClient::IGadgetAttackTarget {
+public:
+    class CGadget final : public GadgetTest::CGadgetStub {
+    public:
+        bool CanInteract() override { return true; }
+    };
+    explicit CAttackTargetWorld(CFakeAgent* agent) : m_agent(agent) {
+        agent->agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+        GadgetClientContextSet(this);
+    }
+    ~CAttackTargetWorld() override { GadgetClientContextSet(nullptr); }
+    GadgetClient::IGadgetAttackTarget* GetAttackTarget(AgentId agentId) override {
+        return known && agentId == m_agent->GetAgentId() ? this : nullptr;
+    }
+    Agent::IAgent* GetAgent() const override { return m_agent; }
+    uint64_t GetAttachBone() const override { return 0; }
+    GadgetClient::IGadget* GetOwner() const override { return const_cast<CGadget*>(&gadget); }
+    Vec3& GetPosition(Vec3& out) const override { return out = position; }
+    bool IsActive() const override { return true; }
+    void AddNotify(GadgetClient::IHealthNotify*) override {}
+    void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+
+    CGadget gadget;
+    Vec3 position{0.0f, 0.0f, 0.0f};
+    bool known = true;
+
+private:
+    CFakeAgent* m_agent;
+};
+
+TEST_F(AgentSelectionTest, AnAttackTargetIsMeasuredWhereTheGadgetModulePlacesIt) {
+    CCamera camera;
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    CFakeAgent agent(9, 0, AGENT_CATEGORY_STATIC);
+    CAttackTargetWorld world(&agent);
+    const float w = self->GetRelationOfAgent(&agent) == 7 ? 1.0f : 0.5f;
+
+    // The agent far beyond range, the target near and ahead: selectable,
+    // scored from where the target stands.
+    agent.position = Point3f{-5000.0f, 0.0f, 0.0f, 0};
+    world.position = Vec3{1000.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(selection.AgentCanBeSelection(&agent));
+    EXPECT_FLOAT_NEAR(0.8f * w * (17000.0f / 18000.0f), selection.GetAutoSelectionScore(&agent));
+    // Off screen goes by the target too.
+    world.position = Vec3{1000.0f, 600.0f, 0.0f};
+    EXPECT_EQ(0.0f, selection.GetAutoSelectionScore(&agent));
+
+    // The other way round: the agent at hand, the target out of range.
+    agent.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    world.position = Vec3{4100.0f, 0.0f, 0.0f};
+    EXPECT_FALSE(selection.AgentCanBeSelection(&agent));
+
+    // A locked target is let go once the target, not the agent, is far
+    // and out of sight.
+    world.position = Vec3{200.0f, 0.0f, 0.0f};
+    selection.SetLockedSelection(&agent);
+    world.position = Vec3{3100.0f, 600.0f, 0.0f};
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+
+    // A target the gadget module no longer knows is measured at its agent
+    // and is not selectable.
+    world.known = false;
+    EXPECT_FALSE(selection.AgentCanBeSelection(&agent));
+    EXPECT_EQ(0.0f, selection.GetAutoSelectionScore(&agent));
 }
 
 // Foes at 100, 200 and 300 ahead and a friend at 150, all in view.

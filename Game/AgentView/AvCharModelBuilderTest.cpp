@@ -6,6 +6,7 @@
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvContext.h"
+#include "Game/AgentView/AvTestCmd.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharInventory.h"
@@ -235,6 +236,37 @@ TEST_F(AvCharModelBuilderTest, ASpeciesWithoutAModelFileGetsTheDefaultModel) {
     ASSERT_NE(nullptr, view->GetModel());
     Pump();
     EXPECT_TRUE(EngineOf(view)->IsReady()) << "the runtime's fallback counts as ready";
+}
+
+// The developer commands' file list holds one test effect.
+class CTestEffectFiles final : public IAvTestHost {
+public:
+    CTestEffectFiles() { AvSetTestHost(this); }
+    ~CTestEffectFiles() override { AvSetTestHost(nullptr); }
+    void PrintText(const wchar*) override {}
+    void FindFiles(const wchar*, TFileFindArray* out) override {
+        FileFindEntry entry{};
+        StrCopy(entry.path, u"skin.mdl", PATH_MAX_CHARS);
+        out->Add(entry);
+    }
+};
+
+TEST_F(AvCharModelBuilderTest, ATestEffectIsLoadedBesideTheControlledCharactersModelAndMarkedAsATestModel) {
+    av->EndLoadPhase();
+    CTestEffectFiles files;
+    CFakeAgent agent(1, CharTest::MonsterWord(BEAR));
+    CAvCharacter* view = Finish(Create(agent));
+    characters->SetControlledCharacter(view->GetClientCharacter());
+    av->ProcessCommand(u"effect refresh");
+    av->ProcessCommand(u"effect 1");
+    IAvModel* extra = view->GetCharModel()->GetExtraModel();
+    ASSERT_NE(nullptr, extra);
+    NModel::IModel* engine = extra->GetEngineModel();
+    ASSERT_NE(nullptr, engine);
+    EXPECT_EQ(std::u16string(u"skin.mdl"), std::u16string(engine->GetName()));
+    EXPECT_EQ(AV_TEST_MODEL_FLAG, engine->GetOwnerFlags());
+    EXPECT_TRUE(engine->IsVisible());
+    EXPECT_EQ(0u, EngineOf(view)->GetOwnerFlags());  // the character's own model is not one
 }
 
 TEST_F(AvCharModelBuilderTest, APlayerIsACompositeOfItsAppearanceThatFollowsTheCompositesModel) {

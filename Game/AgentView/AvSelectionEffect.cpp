@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Model/Model.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCharacter.h"
@@ -64,6 +65,13 @@ uint32_t IAvSelectionHost::GetRelation(Agent::IAgent* agent) {
     CharClient::CContext* characters = CharClientContext();
     CharClient::CCharacter* controlled = characters ? characters->GetControlledCharacter() : nullptr;
     return controlled ? controlled->GetRelationOfAgent(agent) : AV_RELATION_NONE;
+}
+
+void IAvSelectionHost::SetModelFlags(NModel::IModel* model, uint32_t clear, uint32_t set) {
+    if (!model)
+        return;
+    model->ClearOwnerFlags(clear);
+    model->SetOwnerFlags(set);
 }
 
 // The post-processing's selection colours: the first pair for the plain

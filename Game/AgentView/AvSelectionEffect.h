@@ -61,9 +61,7 @@ public:
     // map.
     virtual IAvRingModel* CreateRingModel() { return nullptr; }
     // Clears and sets bits of the model's owner flags.
-    virtual void SetModelFlags(NModel::IModel* model, uint32_t clear, uint32_t set) {
-        (void)model, (void)clear, (void)set;
-    }
+    virtual void SetModelFlags(NModel::IModel* model, uint32_t clear, uint32_t set);
     // The renderer's outline colours for the models of one outline flag.
     virtual void SetOutlineColors(uint32_t modelFlag, const float outline[4], const float interior[4]);
 };

@@ -1,5 +1,7 @@
 #include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/AgentView/AgentSelectionContext.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Model/ModelTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -176,6 +178,50 @@ TEST_F(AvSelectionEffectTest, TheSharedRingSpinsAndShowsOnlyUnderAGroundedCharac
     AvSelectionEffect::AdvanceClock(2.0f);
     Update();
     EXPECT_FLOAT_NEAR(1.5707964f, host.ring.angle - before);  // a quarter turn in 2 of 8 s
+}
+
+// A host that leaves the model flags to the built-in one.
+class OwnerFlagsHost final : public IAvSelectionHost {
+public:
+    OwnerFlagsHost() { AvSetSelectionHost(this); }
+    ~OwnerFlagsHost() override { AvSetSelectionHost(nullptr); }
+    bool PrefFlag(uint32_t flag) override { return flag == AV_PREF_SELECTION_EFFECTS; }
+    uint32_t GetRelation(Agent::IAgent*) override { return 7; }
+    void SetOutlineColors(uint32_t, const float*, const float*) override {}
+};
+
+// The outline lives in the models' own flag words, beside bits their owners
+// set for other reasons; a missing model is passed over.
+TEST(AvSelectionEffectModelTest, TheOutlineGoesIntoTheModelsOwnerFlagsAndLeavesTheirOtherBits) {
+    CGrTestDevice device;
+    ModelTest::CMemoryAssets assets;
+    assets.Put(u"crate.mdl", ModelTest::QuadModelFile());
+    NModel::CModel* body = ModelCreate(u"crate.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+    NModel::CModel* lid = ModelCreate(u"crate.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(body && lid);
+    lid->SetOwnerFlags(0x1);
+    NModel::IModel* models[3] = {body, nullptr, lid};
+
+    OwnerFlagsHost host;
+    FakeSelection selection;
+    CharTest::CFakeAgent agent{4, 0};
+    {
+        AvSelectionEffect effect;
+        selection.autoSelection = &agent;
+        effect.Update(&agent, Vec3{}, models, 3);
+        EXPECT_EQ(AV_MODEL_FLAG_OUTLINE_PLAIN, body->GetOwnerFlags());
+        EXPECT_EQ(AV_MODEL_FLAG_OUTLINE_PLAIN | 0x1, lid->GetOwnerFlags());
+        selection.hover = &agent;
+        effect.Update(&agent, Vec3{}, models, 3);
+        EXPECT_EQ(AV_MODEL_FLAG_OUTLINE_HOVER, body->GetOwnerFlags());
+        EXPECT_EQ(AV_MODEL_FLAG_OUTLINE_HOVER | 0x1, lid->GetOwnerFlags());
+        selection.hover = selection.autoSelection = nullptr;
+        effect.Update(&agent, Vec3{}, models, 3);
+        EXPECT_EQ(0u, body->GetOwnerFlags());
+        EXPECT_EQ(0x1u, lid->GetOwnerFlags());
+    }
+    lid->Release();
+    body->Release();
 }
 
 TEST(AvSelectionEffectLifeTest, TheLastEffectReleasesTheRing) {

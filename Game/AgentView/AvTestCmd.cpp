@@ -10,6 +10,7 @@
 #include "Game/AgentView/AvContext.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimate.h"
 #include "Services/Asset/Asset.h"
 
@@ -145,8 +146,10 @@ bool IAvTestHost::ShowExtraModel(CAvCharacter* view, const wchar* path) {
     IAvModel* model = LoadTestModel(view, path);
     if (!model)
         return false;
-    // Shown in the map's scene beside the character.
+    // Shown in the map's scene beside the character, marked as a test model.
     model->Enable();
+    if (NModel::IModel* engineModel = model->GetEngineModel())
+        engineModel->SetOwnerFlags(AV_TEST_MODEL_FLAG);
     view->GetCharModel()->SetExtraModel(model);
     return true;
 }

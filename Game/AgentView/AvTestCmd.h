@@ -27,6 +27,8 @@ class CAvCharacter;
 class CContext;
 
 constexpr uint32_t AV_TEST_SPECIES_CATEGORIES = 16;
+// The owner flag of a test effect model.
+constexpr uint32_t AV_TEST_MODEL_FLAG = 1;
 // A species name longer than this is not looked up.
 constexpr uint32_t AV_TEST_SPECIES_NAME_CHARS = 128;
 

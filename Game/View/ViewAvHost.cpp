@@ -1,5 +1,6 @@
 #include "Game/View/ViewAvHost.h"
 
+#include "Game/Pref/Pref.h"
 #include "Game/WorldView/WorldViewContext.h"
 #include "Game/WorldView/WvContext.h"
 
@@ -73,9 +74,20 @@ void CAvHost::ShakeCamera(float magnitude, float holdSeconds, float fadeSeconds)
         WorldView()->StartCameraShake(0, magnitude, 0.0f, holdSeconds, fadeSeconds);
 }
 
+static_assert(AgentView::AV_PREF_SELECTION_EFFECTS == PREF_FLAG_SHOW_SELECTION_EFFECTS);
+
+bool CAvSelectionHost::PrefFlag(uint32_t flag) {
+    return PrefGetFlag(flag) != 0;
+}
+
 }  // namespace View
 
 View::CAvHost* ViewAvHost() {
     static View::CAvHost s_host;
+    return &s_host;
+}
+
+View::CAvSelectionHost* ViewAvSelectionHost() {
+    static View::CAvSelectionHost s_host;
     return &s_host;
 }

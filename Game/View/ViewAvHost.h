@@ -1,8 +1,10 @@
 #pragma once
-// The agent presentation's host in the running game: the world view's
-// camera, its projection and its shakes.
+// The agent presentation's hosts in the running game: the world view's
+// camera, its projection and its shakes; the selection effects' display
+// preference.
 
 #include "Game/AgentView/AgentViewContext.h"
+#include "Game/AgentView/AvSelectionEffect.h"
 
 namespace View {
 
@@ -16,7 +18,13 @@ public:
     void ShakeCamera(float magnitude, float holdSeconds, float fadeSeconds) override;
 };
 
+class CAvSelectionHost final : public AgentView::IAvSelectionHost {
+public:
+    bool PrefFlag(uint32_t flag) override;
+};
+
 }  // namespace View
 
-// The host the view installs while it runs.
+// The hosts the view installs while it runs.
 View::CAvHost* ViewAvHost();
+View::CAvSelectionHost* ViewAvSelectionHost();

@@ -227,6 +227,7 @@ CContext::~CContext() {
         AuContextSetHost(nullptr);
         CinematicClient::CinematicClientSetHost(nullptr);
         AgentView::AvSetHost(nullptr);
+        AgentView::AvSetSelectionHost(nullptr);
         AgentView::AvCharRemoveEngineModels();
         AgentSelectionContext()->SetContextModeNull();
     }
@@ -283,6 +284,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     // 3. Character and chat.
     CharClient::CharSetHost(ViewCharHost());
     AgentView::AvSetHost(ViewAvHost());
+    AgentView::AvSetSelectionHost(ViewAvSelectionHost());
     AgentView::AvCharInstallEngineModels();
     AgentSelectionContextSet(AgentSelectionInt::AgentSelectionGlobal());
     TvtClient::TvtSetHost(ViewTvtHost());

@@ -18,6 +18,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/View/ViewAlertHost.h"
+#include "Game/View/ViewAvHost.h"
 #include "Game/View/ViewCharHost.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewTestSupport.h"
@@ -116,6 +117,7 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
     EXPECT_TRUE(CharClientContext()->IsRegistered(m_context));
     // The character module's preferences and the world map's characters.
     EXPECT_EQ(CharClient::CharHost(), ViewCharHost());
+    EXPECT_EQ(AgentView::AvSelectionHost(), ViewAvSelectionHost());
     EXPECT_TRUE(ViewCharHost()->IsPrefRegistered());
     EXPECT_EQ(Alert::AlertHost(), ViewAlertHost());
     EXPECT_EQ(TvtClient::TvtHost(), ViewTvtHost());
