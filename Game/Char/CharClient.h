@@ -22,6 +22,10 @@ namespace CharCommon {
 struct AbilityAnimationRecord;
 }
 
+namespace Content {
+struct CMapLayoutMap;
+}
+
 namespace CharClient {
 
 class CCharacter;
@@ -257,13 +261,16 @@ public:
         (void)redirectorMarker;
         (void)position;
     }
-    // The map layout's tasks of the current continent's flagged maps.
-    virtual void CountContinentTasks(bool (*isDone)(const void* context, uint32_t subRegionDataId),
-                                     const void* context, uint32_t* done, uint32_t* total) {
-        (void)isDone;
-        (void)context;
-        *done = 0;
-        *total = 0;
+    // The map layout: the record of a map definition (null when no layout
+    // places the map), and each map of the current continent or, with world
+    // set, of every continent; a map on several floors comes once per floor.
+    virtual const Content::CMapLayoutMap* FindLayoutMap(const Content::IContentDef* mapDef) {
+        (void)mapDef;
+        return nullptr;
+    }
+    virtual void ForEachLayoutMap(bool world, void (*fn)(void* context, const Content::CMapLayoutMap* map),
+                                  void* context) {
+        (void)world, (void)fn, (void)context;
     }
     // The item module's forge rules: whether the entry takes the four items.
     virtual bool ForgeAccepts(const Content::IContentDef* entry, const Content::IContentDef* const* items) {

@@ -16,6 +16,7 @@
 #include "Game/Item/ItemConst.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace CharClient {
 
@@ -129,6 +130,39 @@ uint32_t CSkillMgr::GetSkillPointEntryStateAt(uint32_t index) const {
     const IProgressBitMask* bits =
         record && record->GetProgressType() == Content::PROGRESS_DATA_TYPE_BIT_MASK ? record->GetBitMask() : nullptr;
     return bits && bits->IsBitSet(SKILL_POINT_LIFETIME, index) ? 1 : 0;
+}
+
+bool CSkillMgr::GetSkillPointProgress(const Content::IContentDef* mapDef, uint32_t* done, uint32_t* total) const {
+    uint32_t doneCount = 0, totalCount = 0;
+    if (mapDef) {
+        // A challenge whose key is no entry is none; an entry listed twice
+        // counts once.
+        const Content::CMapLayoutMap* map = CharHost()->FindLayoutMap(mapDef);
+        std::vector<int32_t> seen;
+        for (uint32_t i = 0; map && i < map->GetSkillChallengeCount(); ++i) {
+            const Content::CMapLayoutSkillChallenge* challenge = map->GetSkillChallenge(i);
+            const int32_t index = challenge ? GetSkillPointEntryIndex(challenge->GetProgressBitMaskBit()) : -1;
+            if (index < 0 || std::find(seen.begin(), seen.end(), index) != seen.end())
+                continue;
+            seen.push_back(index);
+            ++totalCount;
+            doneCount += GetSkillPointEntryStateAt(static_cast<uint32_t>(index)) != 0;
+        }
+    } else if (const Content::CProgressDef* def = SkillPointDef()) {
+        if (const Content::CProgressBitMask* mask = def->GetProgressBitMask()) {
+            totalCount = std::min(static_cast<uint32_t>(std::max(mask->GetCompleteCount(), 0)), mask->GetBitCount());
+            const CProgress* record = m_player ? m_player->GetProgressMgr()->GetProgress(def->GetDataId()) : nullptr;
+            const IProgressBitMask* bits = record && record->GetProgressType() == Content::PROGRESS_DATA_TYPE_BIT_MASK
+                                               ? record->GetBitMask()
+                                               : nullptr;
+            doneCount = std::min(totalCount, bits ? bits->GetSetBitCount(SKILL_POINT_LIFETIME) : 0u);
+        }
+    }
+    if (done)
+        *done = doneCount;
+    if (total)
+        *total = totalCount;
+    return doneCount == totalCount;
 }
 
 void CSkillMgr::OnProgressChanged(const CProgress* progress) {

@@ -78,12 +78,10 @@ public:
     // The points plus the cost of every unlocked skill of the owned
     // character's profession.
     uint32_t GetTotalSkillPoints() const;
-    // Skill challenges done and present in a map (null: the whole world).
-    // The per-map challenge counts are not kept yet: both answer none.
-    void GetMapChallengeCounts(const Content::IContentDef* mapDef, uint32_t* done, uint32_t* total) const {
-        (void)mapDef;
-        *done = 0, *total = 0;
-    }
+    // The skill point entries (skill challenges) done and present: those
+    // the map's layout record lists, or with no map those of the whole
+    // world. Out arguments may be null; answers done == total.
+    bool GetSkillPointProgress(const Content::IContentDef* mapDef, uint32_t* done, uint32_t* total) const;
     float GetSlotUnlockProgress(const Content::CSkillDef* skill, uint32_t unlockKind) const;
     const Content::IContentDef* GetStandardSlotPalette(uint32_t slot) const;
     // Every skill on a PvP map; else the learned ones.

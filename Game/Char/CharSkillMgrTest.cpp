@@ -144,3 +144,91 @@ TEST(SkillMgrSkillPoints, EntriesAreFoundByKeyAndTheirStatesReadFromLifetimeThre
 }
 
 }  // namespace
+
+namespace {
+
+struct Counts {
+    uint32_t done, total;
+    bool complete;
+};
+
+// Entries Cliff, Cave, Tower and Gate, three of which complete the world.
+// Map 1 lists Cave, Tower, the unknown Bridge and Cave again; map 2 lists
+// Cliff and Tower; map 3 no challenge.
+class SkillPointProgress : public testing::Test {
+protected:
+    SkillPointProgress() {
+        content.AddSkillPoints({u"Cliff", u"Cave", u"Tower", u"Gate"}, 3);
+        player = context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+        mgr = player->GetSkillMgr();
+        for (uint32_t map : {1, 2, 3})
+            host.PlaceMap(0, map);
+        for (const wchar* key : {u"Cave", u"Tower", u"Bridge", u"Cave"})
+            host.AddChallenge(1, key);
+        for (const wchar* key : {u"Cliff", u"Tower"})
+            host.AddChallenge(2, key);
+    }
+    Counts Of(const Content::IContentDef* map) const {
+        Counts c{};
+        c.complete = mgr->GetSkillPointProgress(map, &c.done, &c.total);
+        return c;
+    }
+    void Expect(const Content::IContentDef* map, Counts want) const {
+        const Counts got = Of(map);
+        EXPECT_EQ(want.done, got.done);
+        EXPECT_EQ(want.total, got.total);
+        EXPECT_EQ(want.complete, got.complete);
+    }
+
+    CharTest::CLayoutHost host;
+    CharTest::CProgressContent content;
+    CharTest::CContextScope context;
+    CPlayer* player = nullptr;
+    CSkillMgr* mgr = nullptr;
+};
+
+TEST_F(SkillPointProgress, AMapCountsTheEntriesItListsAndTheWorldItsCompleteCount) {
+    // No record yet: nothing done anywhere.
+    Expect(host.MapDef(1), {0, 2, false});
+    Expect(nullptr, {0, 3, false});
+
+    // Cave and Tower done.
+    content.SetSkillPointStates(player, {0b0110});
+    Content::CMapDef elsewhere{};
+    elsewhere.m_header.m_contentType = Content::CMapDef::TYPE;
+    const struct {
+        const char* scope;
+        const Content::IContentDef* map;
+        Counts want;
+    } cases[] = {
+        {"map 1", host.MapDef(1), {2, 2, true}},
+        {"map 2", host.MapDef(2), {1, 2, false}},
+        {"map without challenges", host.MapDef(3), {0, 0, true}},
+        {"map outside the layout", &elsewhere.m_header, {0, 0, true}},
+        {"world", nullptr, {2, 3, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scope);
+        Expect(c.map, c.want);
+    }
+
+    // Every entry done: the world stops at its complete count.
+    content.SetSkillPointStates(player, {0b1111});
+    Expect(nullptr, {3, 3, true});
+    EXPECT_TRUE(mgr->GetSkillPointProgress(host.MapDef(2), nullptr, nullptr));
+}
+
+TEST(SkillPointProgressWithoutDefinition, CountsNothing) {
+    CharTest::CLayoutHost host;
+    host.PlaceMap(0, 1);
+    host.AddChallenge(1, u"Cave");
+    CharTest::CContextScope context;
+    CSkillMgr* mgr = context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}})->GetSkillMgr();
+    for (const Content::IContentDef* map : {host.MapDef(1), static_cast<const Content::IContentDef*>(nullptr)}) {
+        uint32_t done = 1, total = 1;
+        EXPECT_TRUE(mgr->GetSkillPointProgress(map, &done, &total));
+        EXPECT_EQ(0u, done + total);
+    }
+}
+
+}  // namespace

@@ -8,6 +8,9 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 
+#include <type_traits>
+#include <unordered_set>
+
 namespace CharClient {
 
 using namespace Content;
@@ -128,18 +131,84 @@ bool CTaskMgr::IsSubRegionEncountered(uint32_t subRegionDataId) const {
     return CharBitIsSet(m_encountered, subRegionDataId);
 }
 
-bool CTaskMgr::GetContinentCompletion(uint32_t* done, uint32_t* total) const {
-    uint32_t doneCount = 0, totalCount = 0;
-    CharHost()->CountContinentTasks(
-        [](const void* mgr, uint32_t subRegionDataId) {
-            return static_cast<const CTaskMgr*>(mgr)->IsSubRegionCompleted(subRegionDataId);
-        },
-        this, &doneCount, &totalCount);
+namespace {
+
+// Map flag: the map's tasks count toward the continent's and the world's
+// completion.
+constexpr uint32_t MAP_FLAG_COUNTS_TASKS = 0x80;
+
+bool CountsTasks(const CMapLayoutMap* map) {
+    const CMapDef* def = ContentDefCast<CMapDef>(map ? map->GetName() : nullptr);
+    return def && (def->GetFlags() & MAP_FLAG_COUNTS_TASKS);
+}
+
+// Calls fn with the sub-region data id of each task of a layout map; a task
+// without a sub-region definition is none.
+template <typename F>
+void ForEachTask(const CMapLayoutMap* map, F&& fn) {
+    for (uint32_t i = 0; map && i < map->GetPacingTaskCount(); ++i) {
+        const CMapLayoutPacingTask* task = map->GetPacingTask(i);
+        if (const auto* def = ContentDefCast<CTaskSubRegionCommonDef>(task ? task->GetCommonSubRegionDef() : nullptr))
+            fn(def->GetDataId());
+    }
+}
+
+template <typename F>
+void ForEachLayoutMap(bool world, F&& fn) {
+    using Fn = std::remove_reference_t<F>;
+    CharHost()->ForEachLayoutMap(
+        world, [](void* context, const CMapLayoutMap* map) { (*static_cast<Fn*>(context))(map); }, &fn);
+}
+
+bool Answer(uint32_t doneCount, uint32_t totalCount, uint32_t* done, uint32_t* total) {
     if (done)
         *done = doneCount;
     if (total)
         *total = totalCount;
     return doneCount == totalCount;
+}
+
+}  // namespace
+
+bool CTaskMgr::GetContinentCompletion(uint32_t* done, uint32_t* total) const {
+    uint32_t doneCount = 0, totalCount = 0;
+    ForEachLayoutMap(false, [&](const CMapLayoutMap* map) {
+        if (!CountsTasks(map))
+            return;
+        ForEachTask(map, [&](uint32_t subRegionDataId) {
+            ++totalCount;
+            doneCount += IsSubRegionCompleted(subRegionDataId);
+        });
+    });
+    return Answer(doneCount, totalCount, done, total);
+}
+
+bool CTaskMgr::GetMapTaskCounts(const IContentDef* mapDef, uint32_t* done, uint32_t* total) const {
+    uint32_t doneCount = 0, totalCount = 0;
+    std::unordered_set<uint32_t> seen;
+    ForEachTask(mapDef ? CharHost()->FindLayoutMap(mapDef) : nullptr, [&](uint32_t subRegionDataId) {
+        if (!seen.insert(subRegionDataId).second)
+            return;
+        ++totalCount;
+        doneCount += IsSubRegionCompleted(subRegionDataId);
+    });
+    return Answer(doneCount, totalCount, done, total);
+}
+
+bool CTaskMgr::GetWorldTaskCounts(uint32_t* done, uint32_t* total) const {
+    uint32_t doneCount = 0, totalCount = 0;
+    std::unordered_set<uint32_t> seen;
+    ForEachLayoutMap(true, [&](const CMapLayoutMap* map) {
+        if (!CountsTasks(map))
+            return;
+        ForEachTask(map, [&](uint32_t subRegionDataId) {
+            if (!seen.insert(subRegionDataId).second)
+                return;
+            ++totalCount;
+            doneCount += IsSubRegionCompleted(subRegionDataId);
+        });
+    });
+    return Answer(doneCount, totalCount, done, total);
 }
 
 void CTaskMgr::SendTaskRequest() {

@@ -10,8 +10,9 @@
 #include <string>
 
 namespace Content {
+class IContentDef;
 struct CTaskSubRegionCommonDef;
-}
+}  // namespace Content
 
 namespace CharClient {
 
@@ -127,13 +128,14 @@ public:
     uint32_t GetStateValue() const { return m_stateValue; }
     bool IsSubRegionCompleted(uint32_t subRegionDataId) const;
     bool IsSubRegionEncountered(uint32_t subRegionDataId) const;
-    // Whether every task of the flagged maps of the current continent is
-    // complete; out arguments may be null.
+    // The tasks (the map layout's pacing tasks) done and present: of the
+    // maps of the current continent that count toward completion, each map
+    // as often as the layout lists it; of one map; of every such map of
+    // the world, each task once. Out arguments may be null; each answers
+    // done == total.
     bool GetContinentCompletion(uint32_t* done, uint32_t* total) const;
-    // Tasks done and present in the current map and in the whole world.
-    // The server's per-map task counts are not kept yet: both answer none.
-    void GetMapTaskCounts(uint32_t* done, uint32_t* total) const { *done = 0, *total = 0; }
-    void GetWorldTaskCounts(uint32_t* done, uint32_t* total) const { *done = 0, *total = 0; }
+    bool GetMapTaskCounts(const Content::IContentDef* mapDef, uint32_t* done, uint32_t* total) const;
+    bool GetWorldTaskCounts(uint32_t* done, uint32_t* total) const;
     void SendTaskRequest();
     void RegisterNotify(ITaskMgrNotify* notify);
     void UnregisterNotify(ITaskMgrNotify* notify);

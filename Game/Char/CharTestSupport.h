@@ -17,6 +17,7 @@
 #include "Services/Msg/MsgPack.h"
 
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -341,6 +342,86 @@ public:
     std::vector<std::u16string> debugLines;
 };
 
+// The host with a map layout that a test builds: continents of maps, the
+// first continent the current one. A map is made the first time it is
+// placed (with its definition's flags) and listed once more each further
+// time, as a map on several floors is.
+class CLayoutHost : public CHost {
+public:
+    Content::CMapLayoutMap* PlaceMap(uint32_t continent, uint32_t mapId, uint32_t flags = 0) {
+        CMap* map = Find(mapId);
+        if (!map) {
+            map = &m_maps.emplace_back();
+            map->def.m_header.m_contentType = Content::CMapDef::TYPE;
+            map->def.m_DataId = mapId;
+            map->def.m_Flags = flags;
+            map->layout.m_Name = {&map->def.m_header, 0};
+        }
+        if (m_continents.size() <= continent)
+            m_continents.resize(continent + 1);
+        m_continents[continent].push_back(&map->layout);
+        return &map->layout;
+    }
+    // A task of the map with its sub-region definition; 0 gives a task
+    // without one.
+    void AddTask(uint32_t mapId, uint32_t subRegionDataId) {
+        CMap* map = Find(mapId);
+        Content::CMapLayoutPacingTask& task = m_tasks.emplace_back();
+        if (subRegionDataId) {
+            Content::CTaskSubRegionCommonDef& def = m_subRegions.emplace_back();
+            def.m_header.m_contentType = Content::CTaskSubRegionCommonDef::TYPE;
+            def.m_DataId = subRegionDataId;
+            task.m_CommonSubRegionDef = {&def.m_header, 0};
+        }
+        map->tasks.push_back(&task);
+        map->layout.m_PacingTask = {map->tasks.data(), static_cast<uint32_t>(map->tasks.size())};
+    }
+    // A skill challenge of the map with its progress key (a literal).
+    void AddChallenge(uint32_t mapId, const wchar* key) {
+        CMap* map = Find(mapId);
+        Content::CMapLayoutSkillChallenge& challenge = m_challenges.emplace_back();
+        challenge.m_ProgressBitMaskBit = {key, ContentHashName(key)};
+        map->challenges.push_back(&challenge);
+        map->layout.m_SkillChallenge = {map->challenges.data(), static_cast<uint32_t>(map->challenges.size())};
+    }
+    const Content::IContentDef* MapDef(uint32_t mapId) {
+        CMap* map = Find(mapId);
+        return map ? &map->def.m_header : nullptr;
+    }
+
+    const Content::CMapLayoutMap* FindLayoutMap(const Content::IContentDef* mapDef) override {
+        for (CMap& map : m_maps)
+            if (&map.def.m_header == mapDef)
+                return &map.layout;
+        return nullptr;
+    }
+    void ForEachLayoutMap(bool world, void (*fn)(void*, const Content::CMapLayoutMap*), void* context) override {
+        for (size_t c = 0; c < m_continents.size() && (world || c == 0); ++c)
+            for (const Content::CMapLayoutMap* map : m_continents[c])
+                fn(context, map);
+    }
+
+private:
+    struct CMap {
+        Content::CMapDef def{};
+        Content::CMapLayoutMap layout{};
+        std::vector<const Content::CMapLayoutPacingTask*> tasks;
+        std::vector<const Content::CMapLayoutSkillChallenge*> challenges;
+    };
+    CMap* Find(uint32_t mapId) {
+        for (CMap& map : m_maps)
+            if (map.def.m_DataId == mapId)
+                return &map;
+        return nullptr;
+    }
+
+    std::deque<CMap> m_maps;
+    std::deque<Content::CMapLayoutPacingTask> m_tasks;
+    std::deque<Content::CTaskSubRegionCommonDef> m_subRegions;
+    std::deque<Content::CMapLayoutSkillChallenge> m_challenges;
+    std::vector<std::vector<const Content::CMapLayoutMap*>> m_continents;
+};
+
 // A context installed as the thread's for the scope, with the host.
 class CContextScope {
 public:
@@ -480,8 +561,8 @@ public:
     }
 
     // The skill point definition: a bit mask over the given entry keys,
-    // kept in lifetime 3 only.
-    Content::CProgressDef* AddSkillPoints(const std::vector<std::u16string>& keys) {
+    // kept in lifetime 3 only, of which completeCount complete it.
+    Content::CProgressDef* AddSkillPoints(const std::vector<std::u16string>& keys, int32_t completeCount = 0) {
         static const Content::TypeRecord s_bitRecord{Content::CONTENT_TYPE_NONE, u"Bit", 0, 0, nullptr, 0, nullptr};
         Content::CProgressDef* def =
             Add(u"Vlm.Common.Progress.Progress Skill Points", Content::PROGRESS_DATA_TYPE_BIT_MASK, 1u << 3);
@@ -493,6 +574,7 @@ public:
             m_skillBitPtrs[i] = &m_skillBits[i];
         }
         m_skillMask.m_record = &s_bitRecord;
+        m_skillMask.m_CompleteCount = completeCount;
         m_skillMask.m_Bit.data = m_skillBitPtrs.data();
         m_skillMask.m_Bit.count = static_cast<uint32_t>(keys.size());
         def->m_DataTypePart = &m_skillMask;

@@ -12,10 +12,6 @@ namespace {
 
 constexpr uint32_t CONTENT_TYPE_MAP_LAYOUT = 21;
 
-const CMapLayoutDef* FirstLayout() {
-    uint32_t iterator = 0;
-    return ContentDefCast<CMapLayoutDef>(ContentContext()->Iterate(CONTENT_TYPE_MAP_LAYOUT, &iterator));
-}
 
 // W needs a positive width and height, C no negative one; a content map
 // that breaks either converts with the default rectangles (logged once).
@@ -43,6 +39,12 @@ void RectsOf(uint32_t mapId, const float** world, const float** continent) {
 
 }  // namespace
 
+const CMapLayoutDef* MapLayoutGetLayout() {
+    Content::IContext* content = ContentContext();
+    uint32_t iterator = 0;
+    return content ? ContentDefCast<CMapLayoutDef>(content->Iterate(CONTENT_TYPE_MAP_LAYOUT, &iterator)) : nullptr;
+}
+
 uint32_t MapLayoutMapId(const CMapLayoutMap* map) {
     const auto* def = ContentDefCast<CMapDef>(map ? map->GetName() : nullptr);
     return def ? def->GetDataId() : 0;
@@ -65,7 +67,7 @@ const CMapLayoutMap* MapLayoutFindMap(const CMapLayoutContinent* continent, uint
 }
 
 const CMapLayoutContinent* MapLayoutGetCurrentContinent() {
-    const CMapLayoutDef* layout = FirstLayout();
+    const CMapLayoutDef* layout = MapLayoutGetLayout();
     const auto* map = ContentDefCast<CMapDef>(MissionGetMapDef());
     if (layout && map) {
         for (uint32_t c = 0; c < layout->GetContinentCount(); ++c) {
@@ -84,7 +86,7 @@ const CMapLayoutContinent* MapLayoutGetCurrentContinent() {
 const CMapLayoutMap* MapLayoutFindLayoutMap(uint32_t mapId, bool* isCurrentContinent) {
     if (isCurrentContinent)
         *isCurrentContinent = false;
-    const CMapLayoutDef* layout = FirstLayout();
+    const CMapLayoutDef* layout = MapLayoutGetLayout();
     for (uint32_t c = 0; layout && c < layout->GetContinentCount(); ++c) {
         if (const CMapLayoutMap* map = MapLayoutFindMap(layout->GetContinent(c), mapId)) {
             if (isCurrentContinent)
@@ -98,7 +100,7 @@ const CMapLayoutMap* MapLayoutFindLayoutMap(uint32_t mapId, bool* isCurrentConti
 const CMapLayoutPointOfInterest* MapLayoutFindLayoutPoi(uint32_t dataId, bool* isCurrentContinent) {
     if (isCurrentContinent)
         *isCurrentContinent = false;
-    const CMapLayoutDef* layout = FirstLayout();
+    const CMapLayoutDef* layout = MapLayoutGetLayout();
     for (uint32_t c = 0; layout && c < layout->GetContinentCount(); ++c) {
         const CMapLayoutContinent* continent = layout->GetContinent(c);
         for (uint32_t f = 0; continent && f < continent->GetFloorCount(); ++f) {

@@ -17,6 +17,8 @@ constexpr uint64_t MAP_LAYOUT_NO_REGION = ~0ull;
 // Region flag: the region does not change the current floor.
 constexpr uint32_t MAP_LAYOUT_REGION_KEEPS_FLOOR = 0x100;
 
+// The first map-layout definition of the content; null without one.
+const Content::CMapLayoutDef* MapLayoutGetLayout();
 // The continent that holds the current map, else the one holding map 15;
 // null (logged) when neither exists or there is no layout.
 const Content::CMapLayoutContinent* MapLayoutGetCurrentContinent();

@@ -10,6 +10,7 @@
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Pvp/PvpClientContext.h"
 #include "Game/Hint/HintContext.h"
+#include "Game/MapLayout/MlConst.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Portal/PortalModel.h"
@@ -253,6 +254,27 @@ void CCharHost::PostDebugLine(const wchar* codedText) {
 const void* CCharHost::FindGuild(const Guid& guildId) {
     GuildClient::IContext* guilds = GuildClientContext();
     return guilds ? guilds->FindGuild(guildId) : nullptr;
+}
+
+const Content::CMapLayoutMap* CCharHost::FindLayoutMap(const Content::IContentDef* mapDef) {
+    const auto* map = Content::ContentDefCast<Content::CMapDef>(mapDef);
+    return map ? MapLayoutFindLayoutMap(map->GetDataId(), nullptr) : nullptr;
+}
+
+void CCharHost::ForEachLayoutMap(bool world, void (*fn)(void* context, const Content::CMapLayoutMap* map),
+                                 void* context) {
+    const auto call = [fn, context](const Content::CMapLayoutMap* map) {
+        if (map)
+            fn(context, map);
+    };
+    if (!world) {
+        if (const Content::CMapLayoutContinent* continent = MapLayoutGetCurrentContinent())
+            MapLayoutForEachMap(continent, call);
+        return;
+    }
+    const Content::CMapLayoutDef* layout = MapLayoutGetLayout();
+    for (uint32_t c = 0; layout && c < layout->GetContinentCount(); ++c)
+        MapLayoutForEachMap(layout->GetContinent(c), call);
 }
 
 bool CCharHost::ForgeAccepts(const Content::IContentDef* entry, const Content::IContentDef* const* items) {

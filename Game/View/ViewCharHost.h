@@ -3,8 +3,9 @@
 // goes to the preference context, the player summary's delayed save is the
 // account location's, a player's party relation is the portal model's, the
 // controlled character's facing turns the world view's camera, the player
-// records' chat lines and megaphone cool-down go to the chat module and a
-// guild id names the guild module's guild.
+// records' chat lines and megaphone cool-down go to the chat module, a
+// guild id names the guild module's guild and the map layout is the map
+// layout module's.
 
 #include "Game/Char/CharClient.h"
 #include "Game/Pref/Pref.h"
@@ -59,6 +60,10 @@ public:
     void AnnounceCalledTarget(const CharClient::CPlayer* player, AgentId target) override;
     void PostDebugLine(const wchar* codedText) override;
     const void* FindGuild(const Guid& guildId) override;
+    // The map layout module's records.
+    const Content::CMapLayoutMap* FindLayoutMap(const Content::IContentDef* mapDef) override;
+    void ForEachLayoutMap(bool world, void (*fn)(void* context, const Content::CMapLayoutMap* map),
+                          void* context) override;
     // The forge module's rules: the four items fill the entry's ingredients.
     bool ForgeAccepts(const Content::IContentDef* entry, const Content::IContentDef* const* items) override;
 

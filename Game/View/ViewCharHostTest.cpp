@@ -4,10 +4,14 @@
 #include "Engine/Event/EventQueue.h"
 #include "Game/ArcaneForge/ArcaneForgeTestSupport.h"
 #include "Game/Char/CharPref.h"
+#include "Game/Char/CharTask.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Chat/ChatConst.h"
 #include "Game/Guild/GuildClientContext.h"
+#include "Game/MapLayout/MapLayoutTestSupport.h"
+#include "Game/MapLayout/MlConst.h"
 #include "Game/Marker/MarkerTestSupport.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Portal/PortalTestSupport.h"
 #include "Game/Pref/Pref.h"
@@ -17,6 +21,7 @@
 #include "Services/Msg/MsgTestConn.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -484,6 +489,90 @@ TEST_F(ViewCharHostMapMarkerTest, QuestMarkersTakeTheConfiguredDefinitionAndThei
 
     // Without an owning quest the marker module refuses it.
     EXPECT_EQ(0u, ViewCharHost()->CreateMapMarker(at, 71, &redirector->m_header));
+}
+
+}  // namespace
+
+namespace {
+
+// Two continents: maps 1 and 2 (the current one), then map 3; each map
+// holds one task, of the map's id, and counts toward completion.
+class CTwoContinents final : public Content::IContext {
+public:
+    CTwoContinents() {
+        for (uint32_t map : {1, 2, 3}) {
+            Content::CMapLayoutMap& layoutMap = layout.AddMap(map == 3 ? 1 : 0, map);
+            const_cast<Content::CMapDef*>(Content::ContentDefCast<Content::CMapDef>(layout.MapDef(map)))->m_Flags =
+                0x80;
+            Content::CTaskSubRegionCommonDef& def = subRegions[map - 1];
+            def.m_header.m_contentType = Content::CTaskSubRegionCommonDef::TYPE;
+            def.m_DataId = map;
+            tasks[map - 1].m_CommonSubRegionDef = {&def.m_header, 0};
+            taskPtrs[map - 1] = &tasks[map - 1];
+            layoutMap.m_PacingTask = {&taskPtrs[map - 1], 1};
+        }
+        layout.Link();
+        ContentContextSet(this);
+    }
+    ~CTwoContinents() override { ContentContextSet(nullptr); }
+    CTwoContinents(const CTwoContinents&) = delete;
+    CTwoContinents& operator=(const CTwoContinents&) = delete;
+
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        return type == Content::CMapLayoutDef::TYPE && (*iterator)++ == 0 ? layout.Layout() : nullptr;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CMapDef::TYPE ? layout.MapDef(dataId) : nullptr;
+    }
+
+    MapLayoutTest::CLayout layout;
+    Content::CTaskSubRegionCommonDef subRegions[3]{};
+    Content::CMapLayoutPacingTask tasks[3]{};
+    const Content::CMapLayoutPacingTask* taskPtrs[3]{};
+};
+
+std::vector<uint32_t> LayoutMapIds(bool world) {
+    std::vector<uint32_t> ids;
+    ViewCharHost()->ForEachLayoutMap(
+        world,
+        [](void* context, const Content::CMapLayoutMap* map) {
+            static_cast<std::vector<uint32_t>*>(context)->push_back(MapLayoutMapId(map));
+        },
+        &ids);
+    return ids;
+}
+
+TEST(ViewCharHostMapLayout, TheTaskCountsReadTheMapLayoutModulesContinents) {
+    TestSupport::CLogLines log;
+    // Without content there is no layout to walk.
+    EXPECT_TRUE(LayoutMapIds(true).empty());
+    EXPECT_TRUE(LayoutMapIds(false).empty());
+
+    CTwoContinents content;
+    MissionTest::CSlot mission;
+    mission.m_context.m_mapDef = content.layout.MapDef(2);
+    EXPECT_EQ((std::vector<uint32_t>{1, 2}), LayoutMapIds(false));
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 3}), LayoutMapIds(true));
+    EXPECT_EQ(content.layout.LayoutMap(3), ViewCharHost()->FindLayoutMap(content.layout.MapDef(3)));
+    EXPECT_EQ(nullptr, ViewCharHost()->FindLayoutMap(&content.subRegions[0].m_header));
+    EXPECT_EQ(nullptr, ViewCharHost()->FindLayoutMap(nullptr));
+
+    // The task manager of the running game counts through them.
+    CharClient::CharSetHost(ViewCharHost());
+    {
+        CharClient::CTaskMgr tasks;
+        const uint32_t done[] = {1u << 3};
+        tasks.SetTaskState(0, 1, done, 1);
+        uint32_t doneCount = 0, total = 0;
+        EXPECT_FALSE(tasks.GetContinentCompletion(&doneCount, &total));
+        EXPECT_EQ(0u, doneCount);
+        EXPECT_EQ(2u, total);
+        EXPECT_FALSE(tasks.GetWorldTaskCounts(&doneCount, &total));
+        EXPECT_EQ(1u, doneCount);
+        EXPECT_EQ(3u, total);
+        EXPECT_TRUE(tasks.GetMapTaskCounts(content.layout.MapDef(3), &doneCount, &total));
+    }
+    CharClient::CharSetHost(nullptr);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ void CWorldMapProgressFrame::SetMap(const Content::IContentDef* mapDef) {
         if (!mapDef)
             player->GetTaskMgr()->GetWorldTaskCounts(&done, &total);
         else if (mapDef == MissionGetMapDef())
-            player->GetTaskMgr()->GetMapTaskCounts(&done, &total);
+            player->GetTaskMgr()->GetMapTaskCounts(mapDef, &done, &total);
         AddCategory(WORLD_MAP_PROGRESS_CHILD_TASKS, TASKS_ICON, TASKS_NAME, done, total);
         doneSum += done, totalSum += total;
     }
@@ -106,7 +106,7 @@ void CWorldMapProgressFrame::SetMap(const Content::IContentDef* mapDef) {
     }
     if (player) {
         uint32_t done = 0, total = 0;
-        player->GetSkillMgr()->GetMapChallengeCounts(mapDef, &done, &total);
+        player->GetSkillMgr()->GetSkillPointProgress(mapDef, &done, &total);
         AddCategory(WORLD_MAP_PROGRESS_CHILD_SKILLS, SKILLS_ICON, SKILLS_NAME, done, total);
         doneSum += done, totalSum += total;
     }

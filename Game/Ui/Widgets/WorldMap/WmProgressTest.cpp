@@ -3,7 +3,9 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Poi/PoiCliContext.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Widgets/WorldMap/WmProgressCategory.h"
@@ -103,8 +105,9 @@ TEST_F(WmProgressTest, RowsForKindsWithContentAndTheWorldBarSumsThem) {
         EXPECT_EQ(0u, Child(WORLD_MAP_PROGRESS_CHILD_SKILLS));
         const FrameId bar = Child(WORLD_MAP_PROGRESS_CHILD_BAR);
         EXPECT_EQ(c.world, bar != 0);
-        if (bar)
+        if (bar) {
             EXPECT_FLOAT_NEAR(c.ratio, CtlProgressGetRatio(bar));
+        }
     }
 }
 
@@ -179,6 +182,82 @@ TEST_F(WmProgressTest, TitleBarThenKindOneAboveKindZero) {
     EXPECT_FLOAT_NEAR(kind1.y0, kind0.y1);
     const Vec2 native = FrameMeasureNativeSize(panelId, {400.0f, 400.0f});
     EXPECT_FLOAT_NEAR(title.y1 - kind0.y0, native.y);
+}
+
+// The controlled player over a layout: the current map 1 holds tasks 1 and
+// 2 and the challenge Cave, map 2 task 3 and the challenge Cliff; task 1
+// and Cave are done.
+class WmProgressPlayerTest : public WmProgressTest {
+protected:
+    void SetUp() override {
+        WmProgressTest::SetUp();
+        skillPoints.AddSkillPoints({u"Cave", u"Cliff"}, 2);
+        CharClient::CPlayer* player = chars->PlayerCreate(2, u"Ann", Guid{2, 0, 0, {}});
+        chars->SetControlledPlayer(player);
+        for (uint32_t map : {1, 2})
+            host.PlaceMap(0, map, 0x80);
+        host.AddTask(1, 1);
+        host.AddTask(1, 2);
+        host.AddTask(2, 3);
+        host.AddChallenge(1, u"Cave");
+        host.AddChallenge(2, u"Cliff");
+        const uint32_t done[] = {1u << 1};
+        player->GetTaskMgr()->SetTaskState(0, 1, done, 1);
+        skillPoints.SetSkillPointStates(player, {0b01});
+        mission.m_context.m_mapDef = host.MapDef(1);
+    }
+    void Show(const Content::IContentDef* map) {
+        FrameDestroy(panelId);
+        panelId = FrameCreate(parent, 0x30, 3, &CWorldMapProgressFrame::Proc, nullptr);
+        panel = CWorldMapProgressFrame::FromFrameId(panelId);
+        panel->SetMap(map);
+    }
+
+    CharTest::CLayoutHost host;
+    CharTest::CProgressContent skillPoints;
+    CharTest::CContextScope chars;
+    MissionTest::CSlot mission;
+};
+
+TEST_F(WmProgressPlayerTest, TasksShowForTheCurrentMapAndSkillChallengesForAnyMap) {
+    const struct {
+        const char* scope;
+        const Content::IContentDef* map;
+        bool tasks;
+    } cases[] = {
+        {"current map", host.MapDef(1), true},
+        {"another map", host.MapDef(2), false},
+        {"world", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scope);
+        Show(c.map);
+        EXPECT_EQ(c.tasks, Child(WORLD_MAP_PROGRESS_CHILD_TASKS) != 0);
+        const CMapProgressCategoryFrame* skills =
+            CMapProgressCategoryFrame::FromFrameId(Child(WORLD_MAP_PROGRESS_CHILD_SKILLS));
+        ASSERT_NE(nullptr, skills);
+        EXPECT_EQ(72780u, skills->GetTooltipTextId());
+        EXPECT_TRUE(panel->HasContent());
+    }
+    const CMapProgressCategoryFrame* tasks =
+        CMapProgressCategoryFrame::FromFrameId(Child(WORLD_MAP_PROGRESS_CHILD_TASKS));
+    ASSERT_NE(nullptr, tasks);
+    EXPECT_EQ(72781u, tasks->GetTooltipTextId());
+
+    // The world's bar: tasks 1 of 3, challenges 1 of 2 and the points of
+    // interest 2 of 5.
+    pois.counts = {{{0, nullptr}, {2, 4}}, {{1, nullptr}, {0, 1}}};
+    Show(nullptr);
+    EXPECT_FLOAT_NEAR(4.0f / 10.0f, CtlProgressGetRatio(Child(WORLD_MAP_PROGRESS_CHILD_BAR)));
+}
+
+TEST_F(WmProgressPlayerTest, AMapWithoutTasksOrChallengesHasNoContent) {
+    host.PlaceMap(0, 3, 0x80);
+    mission.m_context.m_mapDef = host.MapDef(3);
+    Show(host.MapDef(3));
+    EXPECT_EQ(0u, Child(WORLD_MAP_PROGRESS_CHILD_TASKS));
+    EXPECT_EQ(0u, Child(WORLD_MAP_PROGRESS_CHILD_SKILLS));
+    EXPECT_FALSE(panel->HasContent());
 }
 
 }  // namespace
