@@ -50,6 +50,7 @@ CAvCharacter::CAvCharacter(CContext* context, CharClient::CCharacter* character)
     m_channels = std::make_unique<CAvCharAnimChannels>(m_host.get());
     m_effect = std::make_unique<CAvCharEffect>(m_host.get());
     m_equipment = std::make_unique<CAvCharEquipment>();
+    m_equipment->EquipmentSetEffects(m_host.get());
     m_machine = std::make_unique<CAvCharMachine>(m_host.get());
     m_model = std::make_unique<CAvCharModel>(m_host.get());
     m_orientation = std::make_unique<CAvCharOrientation>(m_host.get());
@@ -191,7 +192,9 @@ bool CAvCharacter::GetActionSync(uint32_t syncKey, AvActionSync* out) {
     if (!instance)
         return false;
     out->playing = true;
-    out->startTime = action.start > 0.0f ? action.start : 0.0f;
+    // -1 (no start of its own, as a charging skill's loop) is a start time
+    // too: only an action played from 0 is timed against its event.
+    out->startTime = action.start;
     out->currentTime = instance->GetCurrentTime();
     out->hasEvent = instance->GetMarkerTime(syncKey, &out->eventTime);
     return true;
@@ -432,6 +435,7 @@ void CAvCharacter::OnTransformationChanged(CharClient::CTransformationMgr* trans
         else if (m_transformSpecies) {
             m_transformSpecies = nullptr;
             ReloadModel();
+            m_equipment->EquipmentRefreshItemEffects();
         }
     }
     m_sizeOverride = ScaleOf(current);
@@ -449,6 +453,7 @@ void CAvCharacter::ClearTransformation() {
     if (m_transformSpecies) {
         m_transformSpecies = nullptr;
         ReloadModel();
+        m_equipment->EquipmentRefreshItemEffects();
     }
     m_model->SetScale(0.0f);
 }
@@ -459,6 +464,8 @@ void CAvCharacter::SetTransformSpecies(const Content::CSpeciesDef* species) {
         return;
     m_transformSpecies = species;
     ReloadModel();
+    // The species' look carries none of the items' visual effects.
+    m_equipment->EquipmentRefreshItemEffects();
 }
 
 // Character events.

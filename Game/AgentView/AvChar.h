@@ -50,7 +50,7 @@ struct AvActionSync {
     bool playing;
     // Its animation has the event.
     bool hasEvent;
-    // The channel's start time (0: none).
+    // The channel's start time (-1: none given; 0: from the beginning).
     float startTime;
     // The instance's current time and the event's time (seconds).
     float currentTime;

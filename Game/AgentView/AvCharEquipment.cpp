@@ -6,6 +6,8 @@
 #include "Game/Char/CharNotify.h"
 #include "Game/Content/ContentDefs.h"
 
+#include <algorithm>
+
 namespace AgentView {
 
 namespace {
@@ -41,6 +43,12 @@ bool IAvEquipmentHost::DescribeItem(ItemClient::IItem* item, AvEquipmentItem* ou
             out->isBow = WieldCodeIs(out->itemType, weapon->m_Type, 0, 'b');
         }
     return true;
+}
+
+bool AvItemHasVisualEffects(const ItemClient::IItem* item) {
+    const Content::CItemDef* def = item ? item->GetDef() : nullptr;
+    const Content::CItemArmor* armor = def ? def->GetItemArmor() : nullptr;
+    return armor && armor->GetEffectCount() > 0;
 }
 
 IAvEquipmentHost* AvEquipmentHost() {
@@ -117,11 +125,15 @@ void CAvCharEquipment::EquipmentSetModel(IAvModel* model) {
     m_characterModel = model;
     for (uint32_t index = 0; index < AV_EQUIPMENT_ENTRIES; ++index)
         Attach(index);
+    // The effects on the model before moved to this one with the effect
+    // view; adding them again would show them twice.
+    EquipmentRefreshItemEffects();
 }
 
 void CAvCharEquipment::EquipmentDetach() {
     if (!m_inventory)
         return;
+    RemoveAllItemEffects();
     for (uint32_t index = AV_EQUIPMENT_ENTRIES; index-- > 0;) {
         Unlink(index);
         m_entries[index].Clear();
@@ -161,12 +173,55 @@ void CAvCharEquipment::ReplaceChosenSlots(uint32_t oldOutfit, uint32_t oldGroup,
     }
 }
 
+bool CAvCharEquipment::MayShowItemEffects(ItemClient::IItem* item) {
+    return m_effects && AvItemHasVisualEffects(item) && !m_effects->IsAppearanceReplaced();
+}
+
+void CAvCharEquipment::AddItemEffects(ItemClient::IItem* item) {
+    if (!MayShowItemEffects(item) ||
+        std::find(m_effectItems.begin(), m_effectItems.end(), item) != m_effectItems.end())
+        return;
+    m_effectItems.push_back(item);
+    m_effects->AddItemEffects(item);
+}
+
+void CAvCharEquipment::RemoveItemEffects(ItemClient::IItem* item) {
+    auto it = std::find(m_effectItems.begin(), m_effectItems.end(), item);
+    if (it == m_effectItems.end())
+        return;
+    m_effectItems.erase(it);
+    if (m_effects)
+        m_effects->RemoveItemEffects(item);
+}
+
+void CAvCharEquipment::RemoveAllItemEffects() {
+    while (!m_effectItems.empty())
+        RemoveItemEffects(m_effectItems.back());
+}
+
+void CAvCharEquipment::EquipmentRefreshItemEffects() {
+    if (!m_inventory)
+        return;
+    std::vector<ItemClient::IItem*> shown;
+    for (uint32_t slot = 0; slot < INVENTORY_SLOTS; ++slot) {
+        ItemClient::IItem* item = m_inventory->GetEquipmentSlotItem(slot);
+        if (item && IsSlotShown(slot) && MayShowItemEffects(item))
+            shown.push_back(item);
+    }
+    for (size_t i = m_effectItems.size(); i-- > 0;)
+        if (std::find(shown.begin(), shown.end(), m_effectItems[i]) == shown.end())
+            RemoveItemEffects(m_effectItems[i]);
+    for (ItemClient::IItem* item : shown)
+        AddItemEffects(item);
+}
+
 void CAvCharEquipment::Add(uint32_t slot, bool check) {
     if (check && !IsSlotShown(slot))
         return;
     ItemClient::IItem* item = m_inventory->GetEquipmentSlotItem(slot);
     if (!item)
         return;
+    AddItemEffects(item);
     const uint32_t index = EquipmentIndexFromSlot(slot);
     if (index == AV_EQUIPMENT_NONE || m_equipmentHidden)
         return;
@@ -184,6 +239,7 @@ void CAvCharEquipment::Add(uint32_t slot, bool check) {
 void CAvCharEquipment::Remove(uint32_t slot, ItemClient::IItem* item, bool check) {
     if (check && !IsSlotShown(slot))
         return;
+    RemoveItemEffects(item ? item : m_inventory->GetEquipmentSlotItem(slot));
     const uint32_t index = EquipmentIndexFromSlot(slot);
     if (index == AV_EQUIPMENT_NONE || (item && m_entries[index].GetItem() != item))
         return;
@@ -473,6 +529,8 @@ void CAvCharEquipment::EquipmentStateGroupChanged(uint32_t previousGroup) {
 
 void CAvCharEquipment::OnInventoryDestroyed(CharClient::ICharacter* character) {
     (void)character;
+    // The items go with the inventory.
+    RemoveAllItemEffects();
     for (uint32_t index = AV_EQUIPMENT_ENTRIES; index-- > 0;) {
         Unlink(index);
         m_entries[index].Clear();

@@ -68,6 +68,23 @@ public:
 IAvEquipmentHost* AvEquipmentHost();
 void AvSetEquipmentHost(IAvEquipmentHost* host);
 
+// The character view's side of the items' visual effects.
+class IAvEquipmentEffects {
+public:
+    // The item's visual effects start on the character's model, or stop.
+    virtual void AddItemEffects(ItemClient::IItem* item) = 0;
+    virtual void RemoveItemEffects(ItemClient::IItem* item) = 0;
+    // A transformation shows another species in place of the character's
+    // own look (and its items' effects).
+    virtual bool IsAppearanceReplaced() = 0;
+
+protected:
+    ~IAvEquipmentEffects() = default;
+};
+
+// Whether the item's definition carries visual effects (armour only).
+bool AvItemHasVisualEffects(const ItemClient::IItem* item);
+
 class CAvCharEquipment;
 
 // One equipment entry: the item of one equipment index and its model.
@@ -120,10 +137,18 @@ public:
     // load with flags 0, else 4. Monsters whose equipment is hidden show
     // none.
     void EquipmentAttach(CharClient::IInventory* inventory, bool controlled, bool equipmentHidden);
+    // Lets go of the inventory; the items' visual effects stop.
     void EquipmentDetach();
-    // The character's (new) model: the linked entries attach to it. The
-    // model before is gone and took its attachments along.
+    // Where the shown items' visual effects go; null: nowhere.
+    void EquipmentSetEffects(IAvEquipmentEffects* effects) { m_effects = effects; }
+    // The character's (new) model: the linked entries attach to it and the
+    // shown items' visual effects are brought in line. The model before is
+    // gone and took its attachments along.
     void EquipmentSetModel(IAvModel* model);
+    // The shown items whose effects may play have them on the effect view,
+    // no other item has: after a transformation replaced the character's
+    // look or gave it back.
+    void EquipmentRefreshItemEffects();
     void EquipmentUpdate(float dt);
     void EquipmentSetShown(bool shown);
     void EquipmentHideAll();
@@ -165,6 +190,8 @@ public:
     bool IsStanceDrawn() const { return m_stanceDrawn; }
     bool IsHiddenOnRequest() const { return (m_flags & FLAG_HIDDEN_ON_REQUEST) != 0; }
     bool AreContentFlagsApplied() const { return (m_flags & FLAG_CONTENT_FLAGS) != 0; }
+    // The items whose visual effects are on the effect view.
+    const std::vector<ItemClient::IItem*>& GetEffectItems() const { return m_effectItems; }
 
     // CharClient::IInventoryNotify
     void OnItemEquipped(CharClient::ICharacter* character, uint32_t equipSlot) override;
@@ -199,6 +226,10 @@ private:
     void Unlink(uint32_t index);
     void Attach(uint32_t index);
     void SetSocketHidden(uint32_t socket, float hidden);
+    bool MayShowItemEffects(ItemClient::IItem* item);
+    void AddItemEffects(ItemClient::IItem* item);
+    void RemoveItemEffects(ItemClient::IItem* item);
+    void RemoveAllItemEffects();
     uint32_t SlotOfIndex(uint32_t index) const;
     NModel::IModel* ModelOfSlot(uint32_t slot) const;
 
@@ -207,6 +238,8 @@ private:
     CCharSocketedEquipment m_entries[AV_EQUIPMENT_ENTRIES];
     Socket m_sockets[AV_EQUIPMENT_SOCKETS];
     CAvSocketHideCounter m_hideCounter;
+    IAvEquipmentEffects* m_effects = nullptr;
+    std::vector<ItemClient::IItem*> m_effectItems;
     uint32_t m_flags = 0;
     bool m_controlled = false;
     bool m_equipmentHidden = false;

@@ -932,6 +932,12 @@ bool CAvCharHost::HasLoot() {
     return loot && loot->FindLootableByAgent(m_view->m_agentId) != nullptr;
 }
 
+// IAvEquipmentEffects
+void CAvCharHost::AddItemEffects(ItemClient::IItem* item) { m_view->m_effect->OnArmorEquipped(item); }
+void CAvCharHost::RemoveItemEffects(ItemClient::IItem* item) { m_view->m_effect->OnArmorRemoved(item); }
+// A transformation's species is shown in place of the character's look.
+bool CAvCharHost::IsAppearanceReplaced() { return m_view->m_transformSpecies != nullptr; }
+
 // IAvCharOrientationHost
 Agent::IAgent* CAvCharHost::GetOrientationAgent() { return m_view->m_agent; }
 bool CAvCharHost::IsLocallyControlled() { return m_view->m_character->IsControlled(); }

@@ -1,11 +1,12 @@
 #pragma once
 // What the character view's parts ask of it: one object answers the hosts
 // of the animation channels, the animation machine, the model, the sound
-// view and the effects object from the view, its client character and the
-// engine agent.
+// view, the effects object and the equipment's item effects from the view,
+// its client character and the engine agent.
 
 #include "Game/AgentView/AvCharAnimChannels.h"
 #include "Game/AgentView/AvCharEffect.h"
+#include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharMachine.h"
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvCharOrientation.h"
@@ -26,6 +27,7 @@ class CAvCharHost final : public IAvCharAnimHost,
                           public IAvCharModelHost,
                           public IAvCharSoundHost,
                           public IAvCharEffectHost,
+                          public IAvEquipmentEffects,
                           public IAvCharOrientationHost {
 public:
     explicit CAvCharHost(CAvCharacter* view) : m_view(view) {}
@@ -185,6 +187,10 @@ public:
     uint32_t GetSkillbarSkill(uint32_t slot) override;
     uint32_t GetMapId() override;
     bool HasLoot() override;
+    // IAvEquipmentEffects
+    void AddItemEffects(ItemClient::IItem* item) override;
+    void RemoveItemEffects(ItemClient::IItem* item) override;
+    bool IsAppearanceReplaced() override;
     // IAvCharOrientationHost
     Agent::IAgent* GetOrientationAgent() override;
     bool IsLocallyControlled() override;

@@ -59,6 +59,47 @@ using CharTest::CFakeAgent;
 
 namespace {
 
+// An action's animation: its time and its one sync event are the test's.
+class CAnimInstance final : public IAvAnimInstance {
+public:
+    ~CAnimInstance() { TRef<IAvAnimInstance>::ClearChain(m_first); }
+    TRef<IAvAnimInstance>* GetRefFirst() override { return m_first; }
+    void SetRefFirst(TRef<IAvAnimInstance>* first) override { m_first = first; }
+    float GetCurrentTime() override { return current; }
+    float GetRemainingTime() override { return 10.0f; }
+    float GetRate() override { return 1.0f; }
+    void SetSpeed(float) override {}
+    void FadeOut(float) override {}
+    void SetBlendOut(float) override {}
+    bool IsFinished() override { return false; }
+    bool GetMarkerTime(uint32_t marker, float* seconds) override {
+        if (marker != eventKey)
+            return false;
+        *seconds = eventTime;
+        return true;
+    }
+    void SetMarkerTime(uint32_t, float) override {}
+    void AddTag(uint32_t) override {}
+    void RemoveTag(uint32_t) override {}
+
+    float current = 0.0f;
+    uint32_t eventKey = 0;
+    float eventTime = 0.0f;
+
+private:
+    TRef<IAvAnimInstance>* m_first = nullptr;
+};
+
+class CAnimModel final : public IAvAnimModel {
+public:
+    IAvAnimInstance* PlayAnimation(uint32_t, const AvAnimPlayRequest&) override {
+        instances.push_back(std::make_unique<CAnimInstance>());
+        return instances.back().get();
+    }
+    void ResetLayer(uint32_t, uint64_t) override {}
+    std::vector<std::unique_ptr<CAnimInstance>> instances;
+};
+
 class CFakeModel final : public IAvModel {
 public:
     void GetActiveAnimations(std::vector<AvActiveAnimation>* out) override {
@@ -89,9 +130,11 @@ public:
     void SetFootIk(bool) override {}
     void SetRayDisplay(bool) override {}
     void SetTerrainOrientation(bool) override {}
+    IAvAnimModel* AsAnimModel() override { return anim; }
 
     bool loaded = false;
     int releases = 0;
+    IAvAnimModel* anim = nullptr;
     std::map<uint64_t, bool> bones;
     Vec3 bone{};
 };
@@ -1437,6 +1480,198 @@ TEST_F(AvCharTest, AHitPlaysTheSkillsHitListOnTheViewItStrikes) {
     EXPECT_FALSE(played->flag1);
     EXPECT_TRUE(played->flag2);
     // The view goes while its effects' context is still there.
+    characters->CharacterDestroy(view->GetClientCharacter());
+}
+
+// Armour pieces that each carry one visual effect.
+class CEffectArmor {
+public:
+    Content::CItemDef* Piece(uint32_t kind, const Content::CEffectDef* effect) {
+        Content::CItemDef* def = defs.Armor(kind, 0);
+        m_visuals.push_back(std::make_unique<Visual>());
+        Visual& visual = *m_visuals.back();
+        visual.effect.m_Name.ptr = effect;
+        visual.list[0] = &visual.effect;
+        auto* armor = const_cast<Content::CItemArmor*>(def->GetItemArmor());
+        armor->m_Effect.data = visual.list;
+        armor->m_Effect.count = 1;
+        return def;
+    }
+    CharTest::CItemDefs defs;
+
+private:
+    struct Visual {
+        Content::CItemEffect effect{};
+        const Content::CItemEffect* list[1] = {};
+    };
+    std::vector<std::unique_ptr<Visual>> m_visuals;
+};
+
+Content::CEffectDef EffectDef() {
+    Content::CEffectDef def{};
+    def.m_header.m_contentType = Content::CEffectDef::TYPE;
+    return def;
+}
+
+// The effects of the definition that still play.
+std::vector<AvEffectTest::FakeEffect*> Playing(const AvEffectTest::FakeEffects& effects,
+                                               const Content::CEffectDef* def) {
+    std::vector<AvEffectTest::FakeEffect*> out;
+    for (const auto& effect : effects.effects)
+        if (effect->definition == def && effect->started && !effect->IsStopped())
+            out.push_back(effect.get());
+    return out;
+}
+
+constexpr uint32_t AQUATIC_HEAD_SLOT = 0;
+constexpr uint32_t CHEST_SLOT = 3;
+constexpr uint32_t HEAD_SLOT = 5;
+
+TEST_F(AvCharTest, AnArmourPiecesVisualEffectPlaysWhileThePieceIsShownAndEndsWhenItGoes) {
+    av->EndLoadPhase();
+    builder.loadedAtOnce = true;
+    AvEffectTest::FakeEffects effects;
+    CEffectArmor armor;
+    const Content::CEffectDef glow = EffectDef();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    ASSERT_TRUE(client->CreateInventory());
+    ASSERT_TRUE(client->NotifyInventoryReady());
+    CharClient::CInventory* inventory = client->GetInventory();
+
+    CharTest::CFakeItem chest(1, armor.Piece(0, &glow));
+    ASSERT_TRUE(inventory->EquipItem(&chest, CHEST_SLOT));
+    std::vector<AvEffectTest::FakeEffect*> playing = Playing(effects, &glow);
+    ASSERT_EQ(1u, playing.size());
+    AvEffectTest::FakeEffect* effect = playing[0];
+    EXPECT_EQ(-1, effect->duration) << "lasts while worn";
+    EXPECT_TRUE(effect->loop);
+    EXPECT_EQ(view->GetEffects(), effect->host);
+    EXPECT_EQ(view->GetModel(), effect->model);
+    EXPECT_TRUE(effect->flag1);
+    EXPECT_TRUE(effect->flag2);
+
+    // A weapon has no visual effects: the effect view hears nothing of it.
+    {
+        TestSupport::CLogLines log;
+        CharTest::CFakeItem sword(2, armor.defs.Weapon(6));
+        ASSERT_TRUE(inventory->EquipItem(&sword, 29));
+        ASSERT_TRUE(inventory->UnequipItem(&sword));
+        EXPECT_EQ(0u, log.Count("Character effects", LOG_ERROR));
+    }
+    EXPECT_EQ(1u, view->GetEffects()->GetArmorEffectCount());
+
+    // The piece of a hidden slot shows none; shown again it starts anew.
+    const uint32_t hideChest = 1u << CHEST_SLOT, hideNone = 0;
+    ASSERT_TRUE(inventory->SetHiddenEquipment(&hideChest, 1));
+    EXPECT_TRUE(effect->stopped);
+    EXPECT_FALSE(effect->stoppedAtOnce) << "ends its own way";
+    EXPECT_TRUE(Playing(effects, &glow).empty());
+    ASSERT_TRUE(inventory->SetHiddenEquipment(&hideNone, 1));
+    ASSERT_EQ(1u, Playing(effects, &glow).size());
+
+    // A rebuilt model takes the running effect along: not a second one.
+    view->OnModelRefresh(client);
+    playing = Playing(effects, &glow);
+    ASSERT_EQ(1u, playing.size());
+    EXPECT_EQ(1u, view->GetEffects()->GetArmorEffectCount());
+
+    ASSERT_TRUE(inventory->UnequipItem(&chest));
+    EXPECT_TRUE(playing[0]->stopped);
+    EXPECT_FALSE(playing[0]->stoppedAtOnce);
+    EXPECT_EQ(0u, view->GetEffects()->GetArmorEffectCount());
+    EXPECT_TRUE(view->GetEquipment()->GetEffectItems().empty());
+    characters->CharacterDestroy(client);
+}
+
+TEST_F(AvCharTest, TheWaterAndATransformationsSpeciesChooseWhichArmourEffectsPlay) {
+    av->EndLoadPhase();
+    builder.loadedAtOnce = true;
+    AvEffectTest::FakeEffects effects;
+    CEffectArmor armor;
+    const Content::CEffectDef helmGlow = EffectDef(), maskGlow = EffectDef(), chestGlow = EffectDef();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    ASSERT_TRUE(client->CreateInventory());
+    ASSERT_TRUE(client->NotifyInventoryReady());
+    CharClient::CInventory* inventory = client->GetInventory();
+    CharTest::CFakeItem helm(1, armor.Piece(3, &helmGlow)), mask(2, armor.Piece(4, &maskGlow)),
+        chest(3, armor.Piece(0, &chestGlow));
+    ASSERT_TRUE(inventory->EquipItem(&helm, HEAD_SLOT));
+    ASSERT_TRUE(inventory->EquipItem(&mask, AQUATIC_HEAD_SLOT));
+    auto counts = [&] {
+        return std::vector<size_t>{Playing(effects, &helmGlow).size(), Playing(effects, &maskGlow).size(),
+                                   Playing(effects, &chestGlow).size()};
+    };
+    EXPECT_EQ((std::vector<size_t>{1, 0, 0}), counts()) << "on land the helm is worn";
+    SetState(view, 5);
+    EXPECT_EQ((std::vector<size_t>{0, 1, 0}), counts()) << "under water the mask";
+    SetState(view, 2);
+    EXPECT_EQ((std::vector<size_t>{1, 0, 0}), counts());
+
+    // A species shown in place of the character shows none of them, not
+    // even of a piece put on meanwhile; its end brings them all back.
+    Content::CSpeciesDef seal{};
+    Content::CTransformationModel model{nullptr, 1.0f, 1.0f, {&seal, 0}};
+    Content::CTransformationDef transformation{};
+    transformation.m_Model = &model;
+    CharClient::CTransformationMgr* transformations = client->GetTransformationMgr();
+    ASSERT_TRUE(transformations->SetTransformation(0, &transformation));
+    EXPECT_EQ((std::vector<size_t>{0, 0, 0}), counts());
+    ASSERT_TRUE(inventory->EquipItem(&chest, CHEST_SLOT));
+    EXPECT_EQ((std::vector<size_t>{0, 0, 0}), counts());
+    ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
+    EXPECT_EQ((std::vector<size_t>{1, 0, 1}), counts());
+    EXPECT_EQ(2u, view->GetEffects()->GetArmorEffectCount());
+
+    // A transformation without a model of its own keeps the character's look.
+    Content::CTransformationDef buffOnly{};
+    ASSERT_TRUE(transformations->SetTransformation(0, &buffOnly));
+    EXPECT_EQ((std::vector<size_t>{1, 0, 1}), counts());
+    ASSERT_TRUE(transformations->SetTransformation(0, nullptr));
+
+    // The items go with their inventory, and their effects with them.
+    ASSERT_TRUE(client->DestroyInventory());
+    EXPECT_EQ((std::vector<size_t>{0, 0, 0}), counts());
+    EXPECT_EQ(0u, view->GetEffects()->GetArmorEffectCount());
+    characters->CharacterDestroy(client);
+}
+
+TEST_F(AvCharTest, ASyncPointIsTimedAgainstTheActionOnlyWhenTheActionPlaysFromTheStart) {
+    av->EndLoadPhase();
+    builder.loadedAtOnce = true;
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAnimModel animations;
+    builder.models[view]->anim = &animations;
+    CharClient::ICharacter* character = view->GetClientCharacter();
+    constexpr uint32_t IMPACT = 12;
+    EXPECT_FALSE(av->IsSyncPointAhead(character, nullptr, IMPACT)) << "no action";
+    struct Case {
+        float start;
+        float current;
+        bool ahead;
+    };
+    const Case cases[] = {
+        {-1.0f, 0.8f, true},  // no start of its own (a charging loop): the impact is still to come
+        {0.0f, 0.2f, true},
+        {0.0f, 0.8f, false},
+        {0.65f, 0.8f, true},
+    };
+    for (const Case& c : cases) {
+        view->GetChannels()->RequestActionAnimation(0, 0x51, c.start, 0.1f, 0.1f, 0);
+        view->GetChannels()->StartRequests();
+        ASSERT_FALSE(animations.instances.empty());
+        CAnimInstance* action = animations.instances.back().get();
+        action->current = c.current;
+        action->eventKey = IMPACT;
+        action->eventTime = 0.5f;
+        EXPECT_EQ(c.ahead, av->IsSyncPointAhead(character, nullptr, IMPACT)) << c.start << " " << c.current;
+        EXPECT_FALSE(av->IsSyncPointAhead(character, nullptr, IMPACT + 1)) << "no such event";
+    }
+    builder.models[view]->anim = nullptr;
     characters->CharacterDestroy(view->GetClientCharacter());
 }
 
