@@ -452,8 +452,9 @@ TEST_F(GrCloudF, ACloudLetGoKeepsWhatItsRunningStepReads) {
     EXPECT_TRUE(allBusy);
     Advance(cloud, 0.1f);
     GrCloudData* data = cloud->m_cloudData;
-    if (allBusy)
+    if (allBusy) {
         EXPECT_FALSE(data->flags & GR_CLOUD_DATA_ADVANCED) << "the step has not run yet";
+    }
     m_clouds.clear();
     cloud->Release();
     s_workersFreed = true;

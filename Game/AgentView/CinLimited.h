@@ -27,6 +27,9 @@ constexpr uint32_t LC_DEFAULT_ACTOR_MODEL_FILE = 0x00013A50;
 constexpr uint32_t LC_ROLE_PLAYER = 1;
 constexpr uint32_t LC_ROLE_SPECIES = 2;
 constexpr uint32_t LC_PLAYER_PICKERS = 7;
+// Owner flags of the actors' models: ready to play; the right-hand actor.
+constexpr uint32_t LC_MODEL_FLAG_READY = 0x4;
+constexpr uint32_t LC_MODEL_FLAG_RIGHT_SIDE = 0x2000;
 // The chat line of a spoken line: channel 0, kind 1.
 constexpr uint32_t LC_CHAT_CHANNEL = 0;
 constexpr uint32_t LC_CHAT_KIND = 1;

@@ -381,6 +381,8 @@ NModel::CModel* CLimitedCinematic::MakeRoleModel(uint32_t index, const Content::
             m_roleComposites[index] = nullptr;
         }
     }
+    if (model)
+        model->SetOwnerFlags(LC_MODEL_FLAG_READY);
     return model;
 }
 

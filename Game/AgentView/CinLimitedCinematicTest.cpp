@@ -616,6 +616,9 @@ TEST_F(LimitedDriverTest, RoleModelsCarryTheAnimationFilesTheirLinesAddressToThe
     ASSERT_EQ(models.size(), 3u);
     EXPECT_EQ(BankCount(models[0]), plain + 1);
     EXPECT_EQ(BankCount(models[2]), plain + 1);
+    // The species models are marked ready once they carry their animations.
+    EXPECT_EQ(models[0]->GetOwnerFlags() & LC_MODEL_FLAG_READY, LC_MODEL_FLAG_READY);
+    EXPECT_EQ(models[2]->GetOwnerFlags() & LC_MODEL_FLAG_READY, LC_MODEL_FLAG_READY);
     m_driver.Reset();
 
     // A property path that names no role fails the models that would take
@@ -760,6 +763,9 @@ TEST_F(LimitedDriverTest, TheModelRuntimeAimsTheActorsOfALine) {
     EXPECT_TRUE(models[1]->AimIKIsEnabled());
     EXPECT_TRUE(models[1]->AimIKAreEyesEnabled());
     EXPECT_FALSE(models[0]->AimIKAreEyesEnabled());
+    // The right-hand actor's model carries the side flag, the left one not.
+    EXPECT_EQ(models[0]->GetOwnerFlags() & LC_MODEL_FLAG_RIGHT_SIDE, 0u);
+    EXPECT_EQ(models[1]->GetOwnerFlags() & LC_MODEL_FLAG_RIGHT_SIDE, LC_MODEL_FLAG_RIGHT_SIDE);
     RunToEnd();
 }
 

@@ -131,9 +131,12 @@ void ICinemaActorModels::SetLayerWeight(NModel::CModel* model, uint32_t layer, f
 }
 
 void ICinemaActorModels::SetSide(NModel::CModel* model, uint32_t side) {
-    // The model runtime has no owner flag word yet: the side flag (0x2000,
-    // set for the right actor) is to be set on it here.
-    (void)model, (void)side;
+    if (!model)
+        return;
+    if (side)
+        model->SetOwnerFlags(LC_MODEL_FLAG_RIGHT_SIDE);
+    else
+        model->ClearOwnerFlags(LC_MODEL_FLAG_RIGHT_SIDE);
 }
 
 ICinemaActorModels* CinemaActorModels() {

@@ -171,7 +171,10 @@ void PrefsFolder(char* out, uint32_t bytes) {
         PathGetTempFolder(PANEL_PATH_CHARS, temp);
         char narrow[PANEL_PATH_CHARS * 3];
         StrUtf16ToUtf8(narrow, temp, sizeof(narrow));
-        snprintf(out, bytes, "%s_HbPanelPrefs-%u", narrow, static_cast<unsigned>(getuid()));
+        const int written = snprintf(out, bytes, "%s_HbPanelPrefs-%u", narrow, static_cast<unsigned>(getuid()));
+        // A temporary folder too long for the path: the system's own.
+        if (written < 0 || static_cast<uint32_t>(written) >= bytes)
+            snprintf(out, bytes, "/tmp/_HbPanelPrefs-%u", static_cast<unsigned>(getuid()));
     }
 }
 

@@ -245,11 +245,11 @@ TEST_F(CollectionTest, ABagStackDraggedOverItsEntryIsHighlightedAndDeposited) {
     EXPECT_TRUE(m_grid->GetSlot(0)->IsHighlighted());
     EXPECT_FALSE(m_grid->GetSlot(1)->IsHighlighted());
     int32_t effect = 0;
-    FrameDragMsg query = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op, 0, &effect, 0};
+    FrameDragMsg query = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op, 0, &effect, 0, 0};
     Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_QUERY, &query);
     EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_MOVE, effect);
     m_host.sent.clear();
-    FrameDragMsg drop = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op, effect, &effect, 0};
+    FrameDragMsg drop = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op, effect, &effect, 0, 0};
     Send(m_grid->ThisFrame(), FRAME_MSG_DROP, &drop);
     EXPECT_EQ(1u, m_host.sent.size());
     FrameDragStateMsg ended = {0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &op};
@@ -259,7 +259,7 @@ TEST_F(CollectionTest, ABagStackDraggedOverItsEntryIsHighlightedAndDeposited) {
     CharTest::CFakeItem* other = NewItem(41, m_defs.Bag(4));
     Ui::Inventory::MouseOpMoveItem stranger = {0, other, 1};
     effect = 0;
-    FrameDragMsg refused = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &stranger, 0, &effect, 0};
+    FrameDragMsg refused = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MOVE_ITEM, &stranger, 0, &effect, 0, 0};
     Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_QUERY, &refused);
     EXPECT_EQ(Ui::Inventory::MOUSE_OP_EFFECT_NONE, effect);
 }
@@ -293,7 +293,7 @@ TEST_F(CollectionTest, AMiniDraggedOutOfItsDeckIsDepositedIntoItsEntry) {
     deckItem->miniDeck = &deck;
     auto query = [&](Ui::Inventory::MouseOpMini* op) {
         int32_t effect = 0;
-        FrameDragMsg msg = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MINI, op, 0, &effect, 0};
+        FrameDragMsg msg = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MINI, op, 0, &effect, 0, 0};
         Send(m_grid->ThisFrame(), FRAME_MSG_DRAG_QUERY, &msg);
         return effect;
     };
@@ -306,7 +306,7 @@ TEST_F(CollectionTest, AMiniDraggedOutOfItsDeckIsDepositedIntoItsEntry) {
     EXPECT_FALSE(m_grid->GetSlot(0)->IsHighlighted());
     m_host.sent.clear();
     int32_t effect = Ui::Inventory::MOUSE_OP_EFFECT_MOVE;
-    FrameDragMsg drop = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MINI, &fromSlot2, effect, &effect, 0};
+    FrameDragMsg drop = {0, 0, Ui::Inventory::MOUSE_OP_CODE_MINI, &fromSlot2, effect, &effect, 0, 0};
     Send(m_grid->ThisFrame(), FRAME_MSG_DROP, &drop);
     ASSERT_EQ(1u, m_host.sent.size());
     EXPECT_EQ(CharClient::CHAR_CMSG_DEPOSIT_FROM_MINI_DECK, m_host.sent[0][0]);

@@ -1194,10 +1194,12 @@ TEST_F(AgentBarsTest, GadgetsShowABarOnlyWhenTheyShowHealthAndPropBossesTheLarge
         ui.Frame();
         EXPECT_EQ(r.background, materials.Count(111163, 1)) << r.what;
         EXPECT_EQ(r.bossBackground, materials.Count(111205, 1)) << r.what;
-        if (r.base)
+        if (r.base) {
             EXPECT_EQ(r.base, health->GetDrawnBase()) << r.what;
-        if (r.fill)
+        }
+        if (r.fill) {
             EXPECT_EQ(r.fill, health->GetDrawnFill()) << r.what;
+        }
     }
     // The large bar is 1024 wide natively, its 512-wide art stretched over
     // it and shifted by (22, -14) at that scale.

@@ -85,10 +85,10 @@ protected:
     int32_t DropOnSlot(uint32_t slot, ItemClient::IItem* item, uintptr_t* flags = nullptr) {
         MouseOpDragIngredient op = {0, item, nullptr};
         int32_t effect = 0;
-        FrameDragMsg query = {0, 0, MOUSE_OP_CODE_DRAG_INGREDIENT, &op, 0, &effect, 0};
+        FrameDragMsg query = {0, 0, MOUSE_OP_CODE_DRAG_INGREDIENT, &op, 0, &effect, 0, 0};
         const FrameId frame = m_forge->GetSlot(slot)->ThisFrame();
         Send(frame, FRAME_MSG_DRAG_QUERY, &query);
-        FrameDragMsg drop = {0, 0, MOUSE_OP_CODE_DRAG_INGREDIENT, &op, effect, &effect, 0};
+        FrameDragMsg drop = {0, 0, MOUSE_OP_CODE_DRAG_INGREDIENT, &op, effect, &effect, 0, 0};
         Send(frame, FRAME_MSG_DROP, &drop);
         if (flags)
             *flags = op.flags;
@@ -191,10 +191,10 @@ TEST_F(ForgeTest, CellOntoCellSwapsItems) {
     CArcaneForgeInventoryItem* target = m_cells->FindCell(m_axeItem);
     MouseOpDragIngredient op = {0, m_swords[0], nullptr};
     int32_t effect = 0;
-    FrameDragMsg query = {0, 0, MOUSE_OP_CODE_DRAG_INGREDIENT, &op, 0, &effect, 0};
+    FrameDragMsg query = {0, 0, MOUSE_OP_CODE_DRAG_INGREDIENT, &op, 0, &effect, 0, 0};
     Send(target->ThisFrame(), FRAME_MSG_DRAG_QUERY, &query);
     EXPECT_EQ(MOUSE_OP_EFFECT_SWAP, effect);
-    FrameDragMsg done = {0, 0, MOUSE_OP_CODE_DRAG_INGREDIENT, &op, effect, &effect, 0};
+    FrameDragMsg done = {0, 0, MOUSE_OP_CODE_DRAG_INGREDIENT, &op, effect, &effect, 0, 0};
     Send(target->ThisFrame(), FRAME_MSG_DROP, &done);
     Send(source->ThisFrame(), FRAME_MSG_DRAG_END, &done);
     EXPECT_EQ(m_swords[0], target->GetItem());

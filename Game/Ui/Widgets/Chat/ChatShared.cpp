@@ -40,10 +40,6 @@ const DisplayType& TypeOf(uint32_t displayType) {
     return DISPLAY_TYPES[displayType < DISPLAY_TYPE_COUNT ? displayType : 0];
 }
 
-void ColorHex(uint32_t argb, wchar out[8]) {
-    StrPrintf(out, 8, u"#%02X%02X%02X", (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
-
 }  // namespace
 
 uint32_t ChatDisplayColorA(uint32_t displayType) {

@@ -4,6 +4,7 @@
 #include "Engine/Controls/CtlEdit.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/DialogManager/DialogMgrTestSupport.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
 
@@ -38,6 +39,7 @@ class CCommands final : public Ui::IDialogMgrCommand {
 public:
 #define UI_DIALOG_RECORD(ret, name, params, args, gate, kind) \
     ret name params override {                                \
+        DialogMgrTest::Ignore args;                           \
         heard.push_back(#name);                               \
         return DialogNoResult<ret>();                         \
     }

@@ -25,6 +25,13 @@
 
 namespace {
 
+Content::CHintDef LeaveHint() {
+    Content::CHintDef hint{};
+    hint.m_header = {nullptr, INSTANCE_LEAVE_HINT_TYPE, {}, {}, 0};
+    hint.m_DataId = 66;
+    return hint;
+}
+
 // Maps 1 to 4 of types 4, 5, 7 and 9; only map 15 has a definition.
 class CContent final : public Content::IContext {
 public:
@@ -46,7 +53,7 @@ public:
         return mapId < 5 ? TYPES[mapId] : 13;
     }
     Content::CMapDef map = {};
-    Content::CHintDef hint = {{nullptr, INSTANCE_LEAVE_HINT_TYPE, {}, {}, 0}, 66};
+    Content::CHintDef hint = LeaveHint();
     bool withHint = false;
 };
 

@@ -17,6 +17,7 @@
 #include "Game/Portal/PortalModel.h"
 #include "Game/Portal/PortalNotify.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/DialogManager/DialogMgrTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
@@ -517,6 +518,7 @@ class CCommands final : public Ui::IDialogMgrCommand {
 public:
 #define GUILD_TEST_RECORD(ret, name, params, args, gate, kind) \
     ret name params override {                                 \
+        DialogMgrTest::Ignore args;                            \
         heard.push_back(#name);                                \
         return DialogNoResult<ret>();                          \
     }

@@ -138,7 +138,7 @@ class CGuilds final : public GuildClient::IContext {
 public:
     GuildClient::IGuild* FindGuild(const Guid& id) override { return !GuidNotEqual(id, guildId) ? guild : nullptr; }
     const GuildClient::IGuild* FindGuild(const Guid& id) const override { return !GuidNotEqual(id, guildId) ? guild : nullptr; }
-    Guid guildId = {{7}};
+    Guid guildId = {7, 0, 0, {}};
     GuildClient::IGuild* guild = nullptr;
 };
 

@@ -78,10 +78,6 @@ const LootClient::ILootable* LootOf(Agent::IAgent* agent) {
     return lootable && (lootable->GetItemCount() || lootable->GetCoins()) ? lootable : nullptr;
 }
 
-bool HasLoot(Agent::IAgent* agent) {
-    return LootOf(agent) != nullptr;
-}
-
 }  // namespace
 
 InteractLook InteractLookOfLoot(uint32_t lootType) {

@@ -101,8 +101,9 @@ TEST_F(EqpBrokenOverlayTest, DamagedAndBrokenPiecesShowTheirArtTextsAndChatLines
         SetState(helm, step.state);
         EXPECT_EQ(FrameIsShown(m_dialog), step.shown) << step.state;
         ui.Frame();
-        if (step.art)
+        if (step.art) {
             EXPECT_EQ(m_materials.Count(step.art, 1), 1u) << step.state;
+        }
         const FrameId tooltip = FrameCreate(parent, 0x10, 8, EqpBrokenTooltipProc, nullptr);
         EXPECT_EQ(Coded(FrameGetChild(tooltip, EQP_TOOLTIP_CHILD_TITLE)), TextEncodeId(step.title)) << step.state;
         EXPECT_EQ(Coded(FrameGetChild(tooltip, EQP_TOOLTIP_CHILD_BODY)), TextEncodeId(step.body)) << step.state;
