@@ -8,6 +8,7 @@
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Chat/ChatClientContext.h"
+#include "Game/Chat/ChatNullContext.h"
 #include "Services/Token/Token.h"
 #include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AvCharHost.h"
@@ -961,67 +962,12 @@ TEST_F(AvCharTest, TheEffectsFindTheirDefinitionsByNameAndShakeTheWorldViewsCame
 namespace {
 
 // The chat the debug lines reach: records the texts added to a channel.
-class CChatLines final : public ChatClient::IContext {
+class CChatLines final : public ChatTest::CNullContext {
 public:
     CChatLines() { ChatClientContextSet(this); }
     ~CChatLines() { ChatClientContextSet(nullptr); }
     void AddChannelText(uint32_t channel, const wchar* text) override { lines.push_back({channel, text}); }
     std::vector<std::pair<uint32_t, std::u16string>> lines;
-
-    void GameJoined() override {}
-    void GameLeft() override {}
-    void Initialize() override {}
-    void Shutdown() override {}
-    void LoginComplete() override {}
-    void Reset() override {}
-    void SendMegaphone(uint32_t, const wchar*) override {}
-    int32_t SendWhisper(const wchar*, const wchar*) override { return 0; }
-    int32_t SendChannelText(uint32_t, const wchar*) override { return 0; }
-    void AddChannelLine(uint32_t, uint32_t, const wchar*, const wchar*, const Guid&) override {}
-    void HistoryAdd(const wchar*) override {}
-    const wchar* HistoryNewer() override { return nullptr; }
-    const wchar* HistoryOlder() override { return nullptr; }
-    bool IsMegaphoneCoolingDown() override { return false; }
-    uint32_t GetMegaphoneCooldown() override { return 0; }
-    void NotifyMegaphoneCooldown() override {}
-    ChatClient::IChannel* GetChannel(uint32_t) override { return nullptr; }
-    ChatClient::IChannel* GetStaticChannel(uint32_t) override { return nullptr; }
-    ChatClient::IChannel* FindChannel(uint32_t) override { return nullptr; }
-    uint32_t GetChannelCount() override { return 0; }
-    ChatClient::IChannel* GetCustomChannelAt(uint32_t*) override { return nullptr; }
-    ChatClient::IChannel* GetLastWhisperChannel() override { return nullptr; }
-    ChatClient::IChannel* GetSelectedTarget() override { return nullptr; }
-    uint32_t GetSelectedTargetType() override { return 0; }
-    ChatClient::ITab* GetTab(uint32_t) override { return nullptr; }
-    ChatClient::ITab* FindTab(uint32_t) override { return nullptr; }
-    uint32_t GetTabCount() override { return 0; }
-    ChatClient::ITab* GetSelectedTab() override { return nullptr; }
-    ChatClient::ITab* CreateTab() override { return nullptr; }
-    wchar* TakeFragment() override { return nullptr; }
-    void SetFragment(const wchar*) override {}
-    void ClearOption0() override {}
-    void SetOption0() override {}
-    void ToggleOption0() override {}
-    bool GetOption0() override { return false; }
-    bool GetOption1() override { return false; }
-    void SetOption1() override {}
-    const wchar* GetOption1Hint() override { return nullptr; }
-    void SetFilterLevel(uint32_t) override {}
-    uint32_t GetFilterLevel() override { return 0; }
-    void SetTextSize(uint32_t) override {}
-    uint32_t GetTextSize() override { return 0; }
-    void SetOption2(bool) override {}
-    bool GetOption2() override { return false; }
-    void SetOption3(bool) override {}
-    bool GetOption3() override { return false; }
-    void Reserved47(uintptr_t) override {}
-    void OpenWhisper(const Guid&, const wchar*) override {}
-    void RequestWhisper(const wchar*) override {}
-    void FocusInput() override {}
-    void InsertInputText(const wchar*) override {}
-    bool TabShowsChannel(const ChatClient::ITab*, const ChatClient::IChannel*) override { return false; }
-    void AddNotify(ChatClient::IContextNotify*) override {}
-    void RemoveNotify(ChatClient::IContextNotify*) override {}
 };
 
 // The longest run of one character in a text.
