@@ -749,7 +749,7 @@ void* CTLSFAllocator::AllocSized(uint32_t bytes, uint32_t alignment, uint32_t ze
     if (alignment <= MEM_ALIGNMENT && category != MEM_CATEGORY_SUBHEAPS) {
         if (void* user = AllocCached(bytes, zeroFill)) {
             if (usable)
-                *usable = static_cast<uint32_t>(BlockSizeFor(bytes)) - TLSF_BLOCK_HEADER_BYTES;
+                *usable = CACHE_CLASSES.usable[CacheClassOf(static_cast<uint32_t>(BlockSizeFor(bytes)))];
             return user;
         }
     }
@@ -845,19 +845,19 @@ void* CTLSFAllocator::RefillCache(uint32_t slot, uint32_t bytes, uint32_t* usabl
     TlsfThreadCache& cache = heap.cache;
     if (!CacheEnter(cache))
         return AllocFromSlot(slot, bytes, MEM_ALIGNMENT, usable, 0, nullptr, 0, true);
-    const uint32_t blockSize = static_cast<uint32_t>(BlockSizeFor(bytes));
-    const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
-    const uint32_t usableBytes = blockSize - TLSF_BLOCK_HEADER_BYTES;
+    // Every block of the class has the class's size.
+    const uint32_t cls = CacheClassOf(static_cast<uint32_t>(BlockSizeFor(bytes)));
+    const uint32_t usableBytes = CACHE_CLASSES.usable[cls];
     // AllocSized took what the class had: the block and a few more of its
     // class, under one hold of the lock.
     void* user = nullptr;
     {
         CTlsfLockHold hold(heap.lock);
         if (!Closed())
-            user = AllocFromSlotLocked(slot, bytes, MEM_ALIGNMENT, usable, true);
+            user = AllocFromSlotLocked(slot, usableBytes, MEM_ALIGNMENT, usable, true);
         for (uint32_t n = user ? CacheRefill(cls) : 0; n > 1; --n) {
             TlsfSpan* span = heap.spans;
-            BlockHeader* block = span->pool.AllocBlock(bytes, MEM_ALIGNMENT);
+            BlockHeader* block = span->pool.AllocBlock(usableBytes, MEM_ALIGNMENT);
             span->levels = span->pool.FirstLevels();
             if (!block)
                 break;
@@ -956,8 +956,7 @@ bool CTLSFAllocator::TakeCachedNeighbour(uint32_t slot, void* ptr) {
     TlsfThreadCache& cache = m_heaps->slots[slot].cache;
     if (!CacheEnter(cache))
         return false;
-    const uint32_t nextBytes = BlockBytes(next);
-    const uint32_t cls = nextBytes / MEM_ALIGNMENT - 1;
+    const uint32_t cls = CacheClassOf(BlockBytes(next));
     void* user = UserOf(next);
     bool found = false;
     for (void** link = &cache.heads[cls]; *link; link = static_cast<void**>(*link)) {
