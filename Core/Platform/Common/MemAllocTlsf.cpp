@@ -100,6 +100,8 @@ constexpr unsigned_ptr SLOT_OWNED = 0x100;
 // Caches need the process-wide barrier; without it every call takes the slot lock.
 std::atomic<bool> s_cachesOn{false};
 
+std::atomic<void (*)()> s_threadEndFlush{nullptr};
+
 void ReleaseThreadSlot(void* value) {
     const auto word = reinterpret_cast<unsigned_ptr>(value);
     // The cache goes back before another thread can take the slot.
@@ -108,6 +110,8 @@ void ReleaseThreadSlot(void* value) {
             if (CTLSFAllocator* owner = directory.owner.load(std::memory_order_acquire))
                 owner->FlushThreadCache();
         }
+        if (void (*flush)() = s_threadEndFlush.load(std::memory_order_acquire))
+            flush();
         t_cacheSlot = 0;
     }
     if (word & SLOT_OWNED)
@@ -138,12 +142,6 @@ inline void WaitCacheIdle(const TlsfThreadCache& cache) {
 
 inline uint32_t CacheRefill(uint32_t cls) {
     return CACHE_CLASSES.refill[cls];
-}
-
-// A full barrier on every thread of the process: after it, a cache owner
-// either has its busy flag visible or sees the flags set before it.
-bool BarrierOnEveryThread() {
-    return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
 }
 
 thread_local char t_threadToken;
@@ -217,6 +215,14 @@ void LinkAtHead(TlsfSpan*& head, TlsfSpan* span) {
 }
 
 }  // namespace
+
+bool BarrierOnEveryThread() {
+    return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
+}
+
+void SetThreadEndFlush(void (*flush)()) {
+    s_threadEndFlush.store(flush, std::memory_order_release);
+}
 
 uint32_t ThreadSlotOf(bool* alone) {
     const uint32_t slot = ThreadSlot();

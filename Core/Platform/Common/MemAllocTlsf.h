@@ -357,6 +357,12 @@ extern constinit thread_local uint32_t t_slot;
 extern constinit thread_local bool t_slotAlone;
 // slot + 1 while the thread owns its slot alone and caches are on, else 0.
 extern constinit thread_local uint32_t t_cacheSlot;
+// A full barrier on every thread of the process, for other allocators' thread
+// caches: after it, an owner either has its busy flag visible or sees the
+// flags set before it. False when there is none (then no thread has t_cacheSlot).
+bool BarrierOnEveryThread();
+// Called on an ending thread that had a cache, before its slot goes.
+void SetThreadEndFlush(void (*flush)());
 
 class CTLSFAllocator : public Platform::CBaseAllocator, protected CTlsfPool {
 public:
@@ -385,7 +391,7 @@ public:
     // A block of the request's class from the calling thread's cache, with
     // no lock; null on a miss (AllocSized then serves the request). Only for
     // an alignment of at most 16 and not for sub-pools.
-    void* AllocCached(uint32_t bytes, uint32_t zeroFill);
+    [[gnu::always_inline]] void* AllocCached(uint32_t bytes, uint32_t zeroFill);
     uint32_t FreeIfOwned(void* ptr) override;
     uint32_t ResizeInPlace(void* ptr, uint32_t bytes) override;
     // The usable size: block size minus the header.
@@ -481,7 +487,7 @@ inline void* CTLSFAllocator::AllocCached(uint32_t bytes, uint32_t zeroFill) {
     }
     CacheLeave(cache);
     if (user && zeroFill)
-        std::memset(user, 0, CACHE_CLASSES.usable[cls]);
+        return std::memset(user, 0, CACHE_CLASSES.usable[cls]);
     return user;
 }
 
