@@ -63,6 +63,8 @@ public:
     // Gives the calling thread's cached blocks of every heap allocator back
     // to the heap (the thread is ending).
     static void FlushCallingThread();
+    // Blocks held in thread caches (tests).
+    uint32_t GetCachedBlockCount() const;
 
     // Alloc (an alignment of at most 16) and Free, inlined into the front end.
     void* AllocInline(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file, unsigned line,
@@ -78,16 +80,20 @@ public:
         std::atomic<uint32_t> bytes{0};
     };
     // The largest request cached and the classes: class c holds blocks of
-    // requests of up to c * 16 bytes.
+    // requests of up to c * 16 bytes (class 0, of empty blocks, stays empty).
     static constexpr uint32_t CACHE_MAX_BYTES = 1024;
     static constexpr uint32_t CACHE_CLASS_COUNT = CACHE_MAX_BYTES / 16 + 1;
     // The cache of the thread that owns a slot; blocks are linked through
-    // their first user word. busy and drain as in the pools' caches; the
-    // rest only by whoever has the cache.
+    // their first user word. busy and drain as in the pools' caches; heads
+    // and counts are written by whoever has the cache, counts read by tests.
     struct alignas(64) ThreadCache {
         std::atomic<uint32_t> busy{0};
         std::atomic<uint32_t> drain{0};
-        uint8_t counts[CACHE_CLASS_COUNT] = {};
+        std::atomic<uint8_t> counts[CACHE_CLASS_COUNT] = {};
+        uint32_t Count(uint32_t cls) const { return counts[cls].load(std::memory_order_relaxed); }
+        void AddCount(uint32_t cls, int delta) {
+            counts[cls].store(static_cast<uint8_t>(Count(cls) + delta), std::memory_order_relaxed);
+        }
         void* heads[CACHE_CLASS_COUNT] = {};
     };
     struct CounterSet {
@@ -176,7 +182,7 @@ inline void* CWin32HeapAllocator::AllocCached(uint32_t bytes, uint32_t zeroFill)
     void* user = cache.heads[cls];
     if (user) {
         cache.heads[cls] = *static_cast<void**>(user);
-        --cache.counts[cls];
+        cache.AddCount(cls, -1);
         BlockHeader* header = HeaderOf(user);
         header->size = bytes;
         header->flags = 0;
@@ -193,7 +199,8 @@ inline void* CWin32HeapAllocator::AllocCached(uint32_t bytes, uint32_t zeroFill)
 
 inline void* CWin32HeapAllocator::AllocInline(uint32_t bytes, uint32_t alignment, uint32_t zeroFill,
                                               const char* file, unsigned line, uint32_t category, uint32_t flags) {
-    if (bytes <= CACHE_MAX_BYTES) {
+    // Blocks of 0 bytes have no room for the cache's link.
+    if (bytes - 1 < CACHE_MAX_BYTES) {
         if (void* user = AllocCached(bytes, zeroFill))
             return user;
     }
@@ -216,22 +223,16 @@ inline bool CWin32HeapAllocator::FreeToCache(void* ptr, BlockHeader* header, uin
     const uint32_t slot = MemAllocTlsf::t_cacheSlot;
     if (!slot || !m_counters->cachesOn.load(std::memory_order_relaxed) || header->flags)
         return false;
-    // Only a block with this allocator's header goes in: a misaligned or
-    // foreign address would be handed out again.
-    const auto user = reinterpret_cast<unsigned_ptr>(ptr);
-    const auto heap = reinterpret_cast<unsigned_ptr>(header->heap);
-    ASSERTMSG((user & (ALIGNMENT - 1)) == 0 && heap <= user - HEADER_BYTES && heap > user - 2 * HEADER_BYTES,
-              "HasBlockHeader(ptr)");
     ThreadCache& cache = m_counters->caches[slot - 1];
     if (!CacheEnter(cache))
         return false;
     const uint32_t cls = (size + 15) >> 4;
-    if (cache.counts[cls] >= CacheLimit(cls))
+    if (cache.Count(cls) >= CacheLimit(cls))
         FlushClass(cache, cls, CacheLimit(cls) / 2);
     header->flags = BLOCK_CACHED;
     *static_cast<void**>(ptr) = cache.heads[cls];
     cache.heads[cls] = ptr;
-    ++cache.counts[cls];
+    cache.AddCount(cls, 1);
     CacheLeave(cache);
     return true;
 }
@@ -240,10 +241,16 @@ inline void CWin32HeapAllocator::FreeInline(void* ptr) {
     if (!ptr)
         return;
     BlockHeader* header = HeaderOf(ptr);
+    // A misaligned or foreign address, or a block freed twice, would be
+    // given to the heap or handed out again from a cache.
+    const auto user = reinterpret_cast<unsigned_ptr>(ptr);
+    const auto heap = reinterpret_cast<unsigned_ptr>(header->heap);
+    ASSERTMSG((user & (ALIGNMENT - 1)) == 0 && heap <= user - HEADER_BYTES && heap > user - 2 * HEADER_BYTES,
+              "HasBlockHeader(ptr)");
     ASSERTMSG(!(header->flags & BLOCK_CACHED), "!(header->flags & BLOCK_CACHED)");
     const uint32_t size = header->size;
     Count(~0u, 0u - size);
-    if (size <= CACHE_MAX_BYTES && FreeToCache(ptr, header, size))
+    if (size - 1 < CACHE_MAX_BYTES && FreeToCache(ptr, header, size))
         return;
     std::free(header->heap);
 }

@@ -37,7 +37,8 @@ CWin32HeapAllocator::CWin32HeapAllocator(uint32_t memArena) : CBaseAllocator(mem
         set.cachesOn.store(0, std::memory_order_relaxed);
         for (ThreadCache& cache : set.caches) {
             cache.drain.store(0, std::memory_order_relaxed);
-            std::memset(cache.counts, 0, sizeof(cache.counts));
+            for (std::atomic<uint8_t>& count : cache.counts)
+                count.store(0, std::memory_order_relaxed);
             std::memset(cache.heads, 0, sizeof(cache.heads));
         }
         m_counters = &set;
@@ -60,12 +61,20 @@ void CWin32HeapAllocator::EnableThreadCaches() {
 }
 
 void CWin32HeapAllocator::FlushClass(ThreadCache& cache, uint32_t cls, uint32_t keep) {
-    while (cache.counts[cls] > keep) {
+    while (cache.Count(cls) > keep) {
         void* user = cache.heads[cls];
         cache.heads[cls] = *static_cast<void**>(user);
-        --cache.counts[cls];
+        cache.AddCount(cls, -1);
         std::free(HeaderOf(user)->heap);
     }
+}
+
+uint32_t CWin32HeapAllocator::GetCachedBlockCount() const {
+    uint32_t blocks = 0;
+    for (const ThreadCache& cache : m_counters->caches)
+        for (uint32_t cls = 0; cls < CACHE_CLASS_COUNT; ++cls)
+            blocks += cache.Count(cls);
+    return blocks;
 }
 
 void CWin32HeapAllocator::FlushCallingThread() {
