@@ -1,9 +1,10 @@
 #pragma once
 // The allocator of arena 0 "Fallback": every request the other arenas cannot
-// serve, from the C heap. Each block is the request plus 16 bytes; the user
-// address is the first 16-byte boundary after the heap's address, and the 16
-// bytes below it hold the requested size and the heap's address. It claims
-// every address, so it must serve the lowest arena id.
+// serve, from the C heap. Each block is the request, rounded up to 16 bytes,
+// plus 16 bytes; the user address is the first 16-byte boundary after the
+// heap's address, and the 16 bytes below it hold the requested size, the
+// block's flags and the heap's address. It claims every address, so it must
+// serve the lowest arena id.
 //
 // It relies on the C heap's own thread safety and takes no lock: the front
 // end calls it without the memory lock. Its counters are kept per thread

@@ -457,8 +457,8 @@ namespace {
                                                               &usable);
 }
 
-// Arena 0's plain request, called last so that MemAlloc keeps no frame
-// around it; a failed one takes the slow path.
+// Arena 0's plain request, which MemAlloc jumps to; a failed one takes the
+// slow path.
 [[gnu::noinline]] void* MemAllocHeap(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t zeroFill,
                                      const char* file, unsigned line, uint32_t category, uint32_t flags) {
     if (void* block = s_arenaAccess[memArena].heap->AllocInline(bytes, alignment, zeroFill, file, line, category,
@@ -486,8 +486,8 @@ inline bool MemHeapServes(uint32_t alignment) {
 
 void* MemAlloc(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file,
                unsigned line, uint32_t category, uint32_t flags) {
-    // Every call that may need more than the two plain paths below leaves
-    // them at once, so that this one keeps no frame.
+    // A request that needs its checks reported, or memory started, leaves at
+    // once; the rest take one of the two plain paths or the slow one.
     if (bytes >= MAX_ALLOC || memArena >= MAX_MEM_ARENA_COUNT || MemState() != MEM_STATE_RUNNING) [[unlikely]]
         return MemAllocChecked(memArena, bytes, alignment, zeroFill, file, line, category, flags);
     const MemArenaAccess& entry = s_arenaAccess[memArena];

@@ -607,6 +607,12 @@ TlsfSpan* CTLSFAllocator::TakeSpan(uint32_t slot, bool large) {
     } else {
         const uint32_t spanBytes = SpanBytes(large);
         BlockHeader* block = AllocBlock(spanBytes - TLSF_BLOCK_HEADER_BYTES, spanBytes);
+        if (!block && (m_freeSpans || m_freeLargeSpans)) {
+            // Spans of the other size that hold nothing may be in the way;
+            // without a span the request would fall to the pool's one lock.
+            FlushFreeSpans();
+            block = AllocBlock(spanBytes - TLSF_BLOCK_HEADER_BYTES, spanBytes);
+        }
         if (!block)
             return nullptr;
         ASSERT(BlockBytes(block) == spanBytes);

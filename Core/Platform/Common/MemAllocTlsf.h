@@ -33,11 +33,11 @@
 // cached). A cached block is counted as free, keeps its header (so its size
 // reads as before) and is marked, so that freeing it again fails the block
 // check. A miss takes a few blocks of its class at once under the slot lock,
-// a full class gives half back at once. Another thread empties a cache only after a process-wide
-// memory barrier has made the owner's use of it visible: the owner marks its
-// use with a plain store and checks the other thread's request after it. A
-// pool about to say it is full first empties every cache, and a thread's
-// cache is emptied when the thread ends.
+// a full class gives half back at once. Another thread empties a cache only
+// after a process-wide memory barrier has made the owner's use of it
+// visible: the owner marks its use with a plain store and checks the other
+// thread's request after it. A pool about to say it is full first empties
+// every cache, and a thread's cache is emptied when the thread ends.
 
 #include "Core/Platform/Common/Allocator.h"
 #include "Core/Platform/Common/Error.h"
@@ -84,7 +84,8 @@ constexpr uint32_t TLSF_CACHE_EXACT_MAX_BLOCK = 2048;
 constexpr uint32_t TLSF_CACHE_EXACT_CLASS_COUNT = TLSF_CACHE_EXACT_MAX_BLOCK / MEM_ALIGNMENT;
 constexpr uint32_t TLSF_CACHE_RANGE_STEP_BITS = 3;
 constexpr uint32_t TLSF_CACHE_MAX_BLOCK = 64u << 10;
-constexpr uint32_t TLSF_CACHE_CLASS_COUNT = TLSF_CACHE_EXACT_CLASS_COUNT + (16 - 11) * (1u << TLSF_CACHE_RANGE_STEP_BITS);
+// Range classes over the five powers of two from 2 KiB to 64 KiB.
+constexpr uint32_t TLSF_CACHE_CLASS_COUNT = TLSF_CACHE_EXACT_CLASS_COUNT + 5 * (1u << TLSF_CACHE_RANGE_STEP_BITS);
 
 // A block header; the block's user memory follows it. Offsets are from the
 // pool start; 0 is null (the allocation table lives there, never a block).

@@ -1077,3 +1077,26 @@ TEST(MemAllocTlsfCaches, RangeBlocksFreedByAnotherThreadGoBackToTheirSpan) {
     tlsf.Free(again);
     EXPECT_TRUE(tlsf.AllReturned());
 }
+
+// Spans that hold nothing give way to a span of the other size that does not
+// fit beside them: once large blocks have filled the pool and gone, small
+// ones still come from spans, not from the pool behind its one lock.
+TEST(MemAllocTlsfHeaps, EmptySpansGiveWayToSpansOfTheOtherSize) {
+    CTlsfProbe tlsf(TLSF_HEAP_MIN_CAPACITY);
+    ASSERT_TRUE(tlsf.EnableThreadHeaps());
+    std::vector<void*> blocks;
+    while (void* p = tlsf.Take(TLSF_HEAP_MAX_REQUEST * 2, 0, MEM_FLAG_MAY_FAIL))
+        blocks.push_back(p);
+    ASSERT_GT(blocks.size(), 50u);
+    for (void* p : blocks)
+        tlsf.Free(p);
+    blocks.clear();
+    for (int i = 0; i < 300; ++i)
+        blocks.push_back(tlsf.Take(60000));
+    uint32_t inPool = 1, count2 = 0, bytes = 0, bytes2 = 0;
+    tlsf.Platform::CBaseAllocator::GetStats(&inPool, &count2, &bytes, &bytes2);
+    EXPECT_EQ(inPool, 0u);
+    for (void* p : blocks)
+        tlsf.Free(p);
+    EXPECT_TRUE(tlsf.AllReturned());
+}
