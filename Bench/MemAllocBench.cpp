@@ -2,11 +2,10 @@
 // of global new and of the containers) against glibc malloc and free, at 1, 4
 // and 14 threads. Each thread keeps a live set of 1,000 blocks
 // (Support/AllocWorkload.h). Two ranges: 16 bytes to 64 KiB (buffers and
-// objects), and 16 bytes to 1 KiB (objects only). Two more show what the
-// locks that remain cost: 64 KiB to 1 MiB (64 live blocks a thread), which
-// the pool serves itself, behind its one lock, and the small range on arena
-// 0, the C heap behind the one memory lock, where a full arena's overflow
-// goes.
+// objects), and 16 bytes to 1 KiB (objects only). Two more: 64 KiB to 1 MiB
+// (64 live blocks a thread), which no thread cache holds (the large spans,
+// behind their slot locks), and the small range on arena 0, over the C heap,
+// where a full arena's overflow goes.
 #include "Bench/Support/AllocWorkload.h"
 
 #include "Core/Platform/Common/Mem.h"

@@ -286,6 +286,10 @@ void MemArenaCreateHeap(const wchar* name, uint32_t memArena) {
     CMemLock lock;
     void* storage = MemArenaCreate(name, memArena, NO_ARENA);
     auto* heap = MemConstructAllocator<Platform::CWin32HeapAllocator>(storage, memArena);
+#if !defined(VL_SYSTEM_MALLOC)
+    // Under the sanitizers every freed block goes back to the heap at once.
+    heap->EnableThreadCaches();
+#endif
     MemArenaSetAllocator(memArena, heap);
     MemArenaAccess& entry = s_arenaAccess[memArena];
     entry.heap = heap;
@@ -453,29 +457,50 @@ namespace {
                                                               &usable);
 }
 
+// Arena 0's plain request, which MemAlloc jumps to; a failed one takes the
+// slow path.
+[[gnu::noinline]] void* MemAllocHeap(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t zeroFill,
+                                     const char* file, unsigned line, uint32_t category, uint32_t flags) {
+    if (void* block = s_arenaAccess[memArena].heap->AllocInline(bytes, alignment, zeroFill, file, line, category,
+                                                                flags | MEM_FLAG_MAY_FAIL))
+        return block;
+    return MemAllocSlow(memArena, bytes, alignment, zeroFill, file, line, category, flags);
+}
+
+inline bool MemHeapServes(uint32_t alignment) {
+    return alignment <= Platform::CWin32HeapAllocator::ALIGNMENT && !(alignment & (alignment - 1));
+}
+
+// MemAlloc before start-up has finished, or of a request that fails its checks.
+[[gnu::noinline]] void* MemAllocChecked(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t zeroFill,
+                                        const char* file, unsigned line, uint32_t category, uint32_t flags) {
+    ASSERT(bytes < MAX_ALLOC);
+    MemEnsureStarted();
+    ASSERTMSG(memArena < MAX_MEM_ARENA_COUNT, "memArena < MAX_MEM_ARENA_COUNT");
+    if (s_arenaAccess[memArena].access.load(std::memory_order_acquire) == ARENA_ACCESS_HEAP && MemHeapServes(alignment))
+        return MemAllocHeap(memArena, bytes, alignment, zeroFill, file, line, category, flags);
+    return MemAllocSlow(memArena, bytes, alignment, zeroFill, file, line, category, flags);
+}
+
 }  // namespace
 
 void* MemAlloc(uint32_t memArena, uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file,
                unsigned line, uint32_t category, uint32_t flags) {
-    ASSERT(bytes < MAX_ALLOC);
-    MemEnsureStarted();
-    ASSERTMSG(memArena < MAX_MEM_ARENA_COUNT, "memArena < MAX_MEM_ARENA_COUNT");
+    // A request that needs its checks reported, or memory started, leaves at
+    // once; the rest take one of the two plain paths or the slow one.
+    if (bytes >= MAX_ALLOC || memArena >= MAX_MEM_ARENA_COUNT || MemState() != MEM_STATE_RUNNING) [[unlikely]]
+        return MemAllocChecked(memArena, bytes, alignment, zeroFill, file, line, category, flags);
     const MemArenaAccess& entry = s_arenaAccess[memArena];
     const uint32_t access = entry.access.load(std::memory_order_acquire);
-    // Inline: a hit in the thread's cache of the pool, a plain request of
-    // the C heap.
+    // Inline: a hit in the thread's cache of the pool.
 #if !defined(VL_SYSTEM_MALLOC)
     if (access == ARENA_ACCESS_POOL && alignment <= MemAllocTlsf::MEM_ALIGNMENT && category != MEM_CATEGORY_SUBHEAPS) {
         if (void* cached = entry.pool->AllocCached(bytes, zeroFill))
             return cached;
     } else
 #endif
-    if (access == ARENA_ACCESS_HEAP && alignment <= Platform::CWin32HeapAllocator::ALIGNMENT &&
-        !(alignment & (alignment - 1))) {
-        if (void* block = entry.heap->AllocInline(bytes, alignment, zeroFill, file, line, category,
-                                                  flags | MEM_FLAG_MAY_FAIL))
-            return block;
-    }
+    if (access == ARENA_ACCESS_HEAP && MemHeapServes(alignment))
+        return MemAllocHeap(memArena, bytes, alignment, zeroFill, file, line, category, flags);
     return MemAllocSlow(memArena, bytes, alignment, zeroFill, file, line, category, flags);
 }
 

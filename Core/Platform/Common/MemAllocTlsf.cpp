@@ -100,6 +100,8 @@ constexpr unsigned_ptr SLOT_OWNED = 0x100;
 // Caches need the process-wide barrier; without it every call takes the slot lock.
 std::atomic<bool> s_cachesOn{false};
 
+std::atomic<void (*)()> s_threadEndFlush{nullptr};
+
 void ReleaseThreadSlot(void* value) {
     const auto word = reinterpret_cast<unsigned_ptr>(value);
     // The cache goes back before another thread can take the slot.
@@ -108,6 +110,8 @@ void ReleaseThreadSlot(void* value) {
             if (CTLSFAllocator* owner = directory.owner.load(std::memory_order_acquire))
                 owner->FlushThreadCache();
         }
+        if (void (*flush)() = s_threadEndFlush.load(std::memory_order_acquire))
+            flush();
         t_cacheSlot = 0;
     }
     if (word & SLOT_OWNED)
@@ -138,12 +142,6 @@ inline void WaitCacheIdle(const TlsfThreadCache& cache) {
 
 inline uint32_t CacheRefill(uint32_t cls) {
     return CACHE_CLASSES.refill[cls];
-}
-
-// A full barrier on every thread of the process: after it, a cache owner
-// either has its busy flag visible or sees the flags set before it.
-bool BarrierOnEveryThread() {
-    return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
 }
 
 thread_local char t_threadToken;
@@ -217,6 +215,14 @@ void LinkAtHead(TlsfSpan*& head, TlsfSpan* span) {
 }
 
 }  // namespace
+
+bool BarrierOnEveryThread() {
+    return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
+}
+
+void SetThreadEndFlush(void (*flush)()) {
+    s_threadEndFlush.store(flush, std::memory_order_release);
+}
 
 uint32_t ThreadSlotOf(bool* alone) {
     const uint32_t slot = ThreadSlot();
@@ -601,6 +607,12 @@ TlsfSpan* CTLSFAllocator::TakeSpan(uint32_t slot, bool large) {
     } else {
         const uint32_t spanBytes = SpanBytes(large);
         BlockHeader* block = AllocBlock(spanBytes - TLSF_BLOCK_HEADER_BYTES, spanBytes);
+        if (!block && (m_freeSpans || m_freeLargeSpans)) {
+            // Spans of the other size that hold nothing may be in the way;
+            // without a span the request would fall to the pool's one lock.
+            FlushFreeSpans();
+            block = AllocBlock(spanBytes - TLSF_BLOCK_HEADER_BYTES, spanBytes);
+        }
         if (!block)
             return nullptr;
         ASSERT(BlockBytes(block) == spanBytes);
@@ -749,7 +761,7 @@ void* CTLSFAllocator::AllocSized(uint32_t bytes, uint32_t alignment, uint32_t ze
     if (alignment <= MEM_ALIGNMENT && category != MEM_CATEGORY_SUBHEAPS) {
         if (void* user = AllocCached(bytes, zeroFill)) {
             if (usable)
-                *usable = static_cast<uint32_t>(BlockSizeFor(bytes)) - TLSF_BLOCK_HEADER_BYTES;
+                *usable = CACHE_CLASSES.usable[CacheClassOf(static_cast<uint32_t>(BlockSizeFor(bytes)))];
             return user;
         }
     }
@@ -845,19 +857,19 @@ void* CTLSFAllocator::RefillCache(uint32_t slot, uint32_t bytes, uint32_t* usabl
     TlsfThreadCache& cache = heap.cache;
     if (!CacheEnter(cache))
         return AllocFromSlot(slot, bytes, MEM_ALIGNMENT, usable, 0, nullptr, 0, true);
-    const uint32_t blockSize = static_cast<uint32_t>(BlockSizeFor(bytes));
-    const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
-    const uint32_t usableBytes = blockSize - TLSF_BLOCK_HEADER_BYTES;
+    // Every block of the class has the class's size.
+    const uint32_t cls = CacheClassOf(static_cast<uint32_t>(BlockSizeFor(bytes)));
+    const uint32_t usableBytes = CACHE_CLASSES.usable[cls];
     // AllocSized took what the class had: the block and a few more of its
     // class, under one hold of the lock.
     void* user = nullptr;
     {
         CTlsfLockHold hold(heap.lock);
         if (!Closed())
-            user = AllocFromSlotLocked(slot, bytes, MEM_ALIGNMENT, usable, true);
+            user = AllocFromSlotLocked(slot, usableBytes, MEM_ALIGNMENT, usable, true);
         for (uint32_t n = user ? CacheRefill(cls) : 0; n > 1; --n) {
             TlsfSpan* span = heap.spans;
-            BlockHeader* block = span->pool.AllocBlock(bytes, MEM_ALIGNMENT);
+            BlockHeader* block = span->pool.AllocBlock(usableBytes, MEM_ALIGNMENT);
             span->levels = span->pool.FirstLevels();
             if (!block)
                 break;
@@ -956,8 +968,7 @@ bool CTLSFAllocator::TakeCachedNeighbour(uint32_t slot, void* ptr) {
     TlsfThreadCache& cache = m_heaps->slots[slot].cache;
     if (!CacheEnter(cache))
         return false;
-    const uint32_t nextBytes = BlockBytes(next);
-    const uint32_t cls = nextBytes / MEM_ALIGNMENT - 1;
+    const uint32_t cls = CacheClassOf(BlockBytes(next));
     void* user = UserOf(next);
     bool found = false;
     for (void** link = &cache.heads[cls]; *link; link = static_cast<void**>(*link)) {

@@ -23,17 +23,21 @@
 // and spans that hold nothing go back to the pool before the pool says it is
 // full.
 //
-// Thread caches: a thread that owns its slot keeps the blocks of up to 2 KiB
-// it frees into its own spans in a cache of exact 16-byte classes, and takes
-// them back with no lock or atomic read-modify-write; a cached block is
-// counted as free, keeps its header (so its size reads as before) and is
-// marked, so that freeing it again fails the block check. A miss takes a few
-// blocks of its class at once under the slot lock, a full class gives half
-// back at once. Another thread empties a cache only after a process-wide
-// memory barrier has made the owner's use of it visible: the owner marks its
-// use with a plain store and checks the other thread's request after it. A
-// pool about to say it is full first empties every cache, and a thread's
-// cache is emptied when the thread ends.
+// Thread caches: a thread that owns its slot keeps the blocks of up to 64 KiB
+// it frees into its own spans in a cache of size classes, and takes them back
+// with no lock or atomic read-modify-write. Blocks of up to 2 KiB have exact
+// 16-byte classes; larger ones have eight classes per power of two, and a
+// request such a thread makes there gets a block of its class's whole size,
+// so that any block of the class serves any request of it (a block of
+// another size, resized or taken by a thread without a cache, is not
+// cached). A cached block is counted as free, keeps its header (so its size
+// reads as before) and is marked, so that freeing it again fails the block
+// check. A miss takes a few blocks of its class at once under the slot lock,
+// a full class gives half back at once. Another thread empties a cache only
+// after a process-wide memory barrier has made the owner's use of it
+// visible: the owner marks its use with a plain store and checks the other
+// thread's request after it. A pool about to say it is full first empties
+// every cache, and a thread's cache is emptied when the thread ends.
 
 #include "Core/Platform/Common/Allocator.h"
 #include "Core/Platform/Common/Error.h"
@@ -73,9 +77,15 @@ constexpr uint32_t TLSF_HEAP_SLOT_COUNT = 64;
 constexpr uint32_t SPAN_HEADER_BYTES = 64;
 // Granules of the largest pool, and one for the pool start's place in its granule.
 constexpr uint32_t MAX_GRANULES = static_cast<uint32_t>((uint64_t(1) << 32) / TLSF_SPAN_BYTES) + 1;
-// Thread caches: the largest block cached (header included), its classes.
-constexpr uint32_t TLSF_CACHE_MAX_BLOCK = 2048;
-constexpr uint32_t TLSF_CACHE_CLASS_COUNT = TLSF_CACHE_MAX_BLOCK / MEM_ALIGNMENT;
+// Thread caches: the largest block (header included) of the exact classes,
+// the steps of the range classes per power of two above it, the largest
+// block cached, and the classes.
+constexpr uint32_t TLSF_CACHE_EXACT_MAX_BLOCK = 2048;
+constexpr uint32_t TLSF_CACHE_EXACT_CLASS_COUNT = TLSF_CACHE_EXACT_MAX_BLOCK / MEM_ALIGNMENT;
+constexpr uint32_t TLSF_CACHE_RANGE_STEP_BITS = 3;
+constexpr uint32_t TLSF_CACHE_MAX_BLOCK = 64u << 10;
+// Range classes over the five powers of two from 2 KiB to 64 KiB.
+constexpr uint32_t TLSF_CACHE_CLASS_COUNT = TLSF_CACHE_EXACT_CLASS_COUNT + 5 * (1u << TLSF_CACHE_RANGE_STEP_BITS);
 
 // A block header; the block's user memory follows it. Offsets are from the
 // pool start; 0 is null (the allocation table lives there, never a block).
@@ -119,6 +129,29 @@ static_assert(MEM_ROUNDUP_TO_ALIGNMENT(sizeof(AllocationTable)) == 3200);
 inline uint64_t BlockSizeFor(uint64_t bytes) {
     return (bytes + TLSF_BLOCK_HEADER_BYTES + MEM_ALIGNMENT_SUB_MASK) & ~static_cast<uint64_t>(MEM_ALIGNMENT_SUB_MASK);
 }
+
+// The thread caches' class of a block size of up to TLSF_CACHE_MAX_BLOCK: the
+// smallest class whose blocks hold it.
+constexpr uint32_t CacheClassOf(uint32_t blockSize) {
+    if (blockSize <= TLSF_CACHE_EXACT_MAX_BLOCK)
+        return blockSize / MEM_ALIGNMENT - 1;
+    const uint32_t octave = 31 - static_cast<uint32_t>(__builtin_clz(blockSize - 1));
+    const uint32_t step = (blockSize - 1 - (1u << octave)) >> (octave - TLSF_CACHE_RANGE_STEP_BITS);
+    return TLSF_CACHE_EXACT_CLASS_COUNT + ((octave - 11) << TLSF_CACHE_RANGE_STEP_BITS) + step;
+}
+
+// The block size of a class.
+constexpr uint32_t CacheClassBytes(uint32_t cls) {
+    if (cls < TLSF_CACHE_EXACT_CLASS_COUNT)
+        return (cls + 1) * MEM_ALIGNMENT;
+    const uint32_t range = cls - TLSF_CACHE_EXACT_CLASS_COUNT;
+    const uint32_t octave = 11 + (range >> TLSF_CACHE_RANGE_STEP_BITS);
+    const uint32_t step = range & ((1u << TLSF_CACHE_RANGE_STEP_BITS) - 1);
+    return (1u << octave) + ((step + 1) << (octave - TLSF_CACHE_RANGE_STEP_BITS));
+}
+static_assert(1u << 11 == TLSF_CACHE_EXACT_MAX_BLOCK && 1u << 16 == TLSF_CACHE_MAX_BLOCK);
+static_assert(CacheClassBytes(TLSF_CACHE_CLASS_COUNT - 1) == TLSF_CACHE_MAX_BLOCK);
+static_assert(CacheClassOf(TLSF_CACHE_MAX_BLOCK) == TLSF_CACHE_CLASS_COUNT - 1);
 
 // The size class of a block size (not 0): below 512 exact 16-byte classes in
 // level 0, above 32 equal classes per power of two.
@@ -234,7 +267,7 @@ struct alignas(64) TlsfThreadCache {
         for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls) {
             const uint32_t n = Count(cls);
             *blocks += n;
-            *bytes += n * ((cls + 1) * MEM_ALIGNMENT - TLSF_BLOCK_HEADER_BYTES);
+            *bytes += n * (CacheClassBytes(cls) - TLSF_BLOCK_HEADER_BYTES);
         }
     }
     bool Empty() const {
@@ -284,27 +317,33 @@ inline void CacheLeave(TlsfThreadCache& cache) {
     cache.busy.store(0, std::memory_order_release);
 }
 
-// Blocks a class keeps: 16 KiB of blocks, at most 64 of them; a refill takes
-// a quarter of that, at most 8.
+// Blocks a class keeps: 16 KiB of blocks of an exact class, 64 KiB of a range
+// class, at least 2 and at most 64 of them; a refill takes a quarter of
+// that, at least 1 and at most 8.
 constexpr uint32_t CACHE_CLASS_BYTES = 16u << 10;
+constexpr uint32_t CACHE_RANGE_CLASS_BYTES = 64u << 10;
+constexpr uint32_t CACHE_CLASS_MIN = 2;
 constexpr uint32_t CACHE_CLASS_MAX = 64;
 struct CacheClassTable {
+    uint32_t usable[TLSF_CACHE_CLASS_COUNT];  // block size minus the header
     uint8_t limit[TLSF_CACHE_CLASS_COUNT];
     uint8_t refill[TLSF_CACHE_CLASS_COUNT];
 };
 constexpr CacheClassTable MakeCacheClassTable() {
     CacheClassTable table{};
     for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls) {
-        const uint32_t n = CACHE_CLASS_BYTES / ((cls + 1) * MEM_ALIGNMENT);
-        const uint32_t limit = n > CACHE_CLASS_MAX ? CACHE_CLASS_MAX : n;
+        const uint32_t blockSize = CacheClassBytes(cls);
+        const uint32_t budget = cls < TLSF_CACHE_EXACT_CLASS_COUNT ? CACHE_CLASS_BYTES : CACHE_RANGE_CLASS_BYTES;
+        const uint32_t n = budget / blockSize;
+        const uint32_t limit = n > CACHE_CLASS_MAX ? CACHE_CLASS_MAX : n < CACHE_CLASS_MIN ? CACHE_CLASS_MIN : n;
         const uint32_t refill = limit / 4 > 8 ? 8 : limit / 4 < 1 ? 1 : limit / 4;
+        table.usable[cls] = blockSize - TLSF_BLOCK_HEADER_BYTES;
         table.limit[cls] = static_cast<uint8_t>(limit);
         table.refill[cls] = static_cast<uint8_t>(refill);
     }
     return table;
 }
 constexpr CacheClassTable CACHE_CLASSES = MakeCacheClassTable();
-static_assert(CACHE_CLASSES.limit[TLSF_CACHE_CLASS_COUNT - 1] >= 2, "every class keeps a block");
 
 inline uint32_t CacheLimit(uint32_t cls) {
     return CACHE_CLASSES.limit[cls];
@@ -319,6 +358,12 @@ extern constinit thread_local uint32_t t_slot;
 extern constinit thread_local bool t_slotAlone;
 // slot + 1 while the thread owns its slot alone and caches are on, else 0.
 extern constinit thread_local uint32_t t_cacheSlot;
+// A full barrier on every thread of the process, for other allocators' thread
+// caches: after it, an owner either has its busy flag visible or sees the
+// flags set before it. False when there is none (then no thread has t_cacheSlot).
+bool BarrierOnEveryThread();
+// Called on an ending thread that had a cache, before its slot goes.
+void SetThreadEndFlush(void (*flush)());
 
 class CTLSFAllocator : public Platform::CBaseAllocator, protected CTlsfPool {
 public:
@@ -347,7 +392,7 @@ public:
     // A block of the request's class from the calling thread's cache, with
     // no lock; null on a miss (AllocSized then serves the request). Only for
     // an alignment of at most 16 and not for sub-pools.
-    void* AllocCached(uint32_t bytes, uint32_t zeroFill);
+    [[gnu::always_inline]] void* AllocCached(uint32_t bytes, uint32_t zeroFill);
     uint32_t FreeIfOwned(void* ptr) override;
     uint32_t ResizeInPlace(void* ptr, uint32_t bytes) override;
     // The usable size: block size minus the header.
@@ -431,8 +476,7 @@ inline void* CTLSFAllocator::AllocCached(uint32_t bytes, uint32_t zeroFill) {
     if (!cacheSlot || !m_heaps || bytes > TLSF_CACHE_MAX_BLOCK - TLSF_BLOCK_HEADER_BYTES)
         return nullptr;
     TlsfThreadCache& cache = m_heaps->slots[cacheSlot - 1].cache;
-    const uint32_t blockSize = static_cast<uint32_t>(BlockSizeFor(bytes));
-    const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
+    const uint32_t cls = CacheClassOf(static_cast<uint32_t>(BlockSizeFor(bytes)));
     if (!CacheEnter(cache))
         return nullptr;
     void* user = cache.heads[cls];
@@ -444,7 +488,7 @@ inline void* CTLSFAllocator::AllocCached(uint32_t bytes, uint32_t zeroFill) {
     }
     CacheLeave(cache);
     if (user && zeroFill)
-        std::memset(user, 0, blockSize - TLSF_BLOCK_HEADER_BYTES);
+        return std::memset(user, 0, CACHE_CLASSES.usable[cls]);
     return user;
 }
 
@@ -459,10 +503,12 @@ inline bool CTLSFAllocator::FreeToCache(uint32_t slot, void* ptr) {
     const uint32_t blockSize = block->size & MEM_ALIGNMENT_CROP_MASK;
     if (blockSize > TLSF_CACHE_MAX_BLOCK || blockSize < TLSF_MIN_BLOCK_BYTES)
         return false;
+    const uint32_t cls = CacheClassOf(blockSize);
+    if (CACHE_CLASSES.usable[cls] != blockSize - TLSF_BLOCK_HEADER_BYTES)
+        return false;
     TlsfThreadCache& cache = m_heaps->slots[slot].cache;
     if (!CacheEnter(cache))
         return false;
-    const uint32_t cls = blockSize / MEM_ALIGNMENT - 1;
     if (cache.Count(cls) >= CacheLimit(cls))
         FlushClassLocked(slot, cls, CacheLimit(cls) / 2);
     block->size |= TLSF_BLOCK_CACHED;

@@ -950,3 +950,153 @@ TEST(MemAllocTlsfCaches, CountersExactAcrossThreads) {
         tlsf.Free(block.first);
     EXPECT_TRUE(tlsf.AllReturned());
 }
+
+// Every block size up to the largest cached one maps to the smallest class
+// that holds it; above 2 KiB a class holds at most an eighth more.
+TEST(MemAllocTlsfCaches, EveryCachedSizeHasTheSmallestClassThatHoldsIt) {
+    for (uint32_t blockSize = TLSF_MIN_BLOCK_BYTES; blockSize <= TLSF_CACHE_MAX_BLOCK; blockSize += MEM_ALIGNMENT) {
+        const uint32_t cls = CacheClassOf(blockSize);
+        ASSERT_LT(cls, TLSF_CACHE_CLASS_COUNT) << blockSize;
+        const uint32_t classBytes = CacheClassBytes(cls);
+        ASSERT_GE(classBytes, blockSize) << blockSize;
+        ASSERT_TRUE(cls == 0 || CacheClassBytes(cls - 1) < blockSize) << blockSize;
+        ASSERT_EQ(classBytes % MEM_ALIGNMENT, 0u) << blockSize;
+        ASSERT_LE(classBytes - blockSize, blockSize <= TLSF_CACHE_EXACT_MAX_BLOCK ? 0 : blockSize / 8) << blockSize;
+    }
+    for (uint32_t cls = 0; cls < TLSF_CACHE_CLASS_COUNT; ++cls)
+        EXPECT_EQ(CacheClassOf(CacheClassBytes(cls)), cls) << cls;
+}
+
+// Above 2 KiB a request gets the whole block of its class; once freed, the
+// block counts as free and serves any request of its class, zero-filled over
+// every usable byte when asked, and no request of a larger class.
+TEST(MemAllocTlsfCaches, RangeClassesServeEveryRequestOfTheirClass) {
+    CTlsfProbe tlsf(TLSF_HEAP_MIN_CAPACITY);
+    ASSERT_TRUE(tlsf.EnableThreadHeaps());
+    struct Case {
+        uint32_t first, second, usable;
+    } cases[] = {{2041, 2296, 2296},   {2297, 2552, 2552},   {3000, 2900, 3064},
+                 {4089, 4600, 4600},   {40000, 36857, 40952}, {65528, 61433, 65528}};
+    for (const Case& c : cases) {
+        void* keep = tlsf.Take(7);
+        auto* p = static_cast<unsigned char*>(tlsf.Take(c.first));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(tlsf.Size(p), c.usable) << c.first;
+        std::memset(p, 0xcc, c.usable);
+        uint32_t count = 0, bytes = 0;
+        tlsf.Stats(&count, &bytes);
+        EXPECT_EQ(count, 2u) << c.first;
+        EXPECT_EQ(bytes, 8u + c.usable) << c.first;
+        const uint32_t cachedBefore = tlsf.GetCachedBlockCount();
+        tlsf.Free(p);
+        EXPECT_EQ(tlsf.GetCachedBlockCount(), cachedBefore + 1) << c.first;
+        tlsf.Stats(&count, &bytes);
+        EXPECT_EQ(count, 1u) << c.first;
+        EXPECT_EQ(bytes, 8u) << c.first;
+
+        auto* again = static_cast<unsigned char*>(
+            tlsf.CTLSFAllocator::Alloc(c.second, 0, 1, __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED, 0));
+        EXPECT_EQ(again, p) << c.first;
+        EXPECT_EQ(tlsf.Size(again), c.usable) << c.first;
+        EXPECT_TRUE(std::all_of(again, again + c.usable, [](unsigned char b) { return b == 0; })) << c.first;
+        tlsf.Free(again);
+        void* larger = tlsf.Take(c.usable + 1);
+        EXPECT_NE(larger, p) << c.first;
+        EXPECT_GT(tlsf.Size(larger), c.usable) << c.first;
+        tlsf.Free(larger);
+        tlsf.Free(keep);
+    }
+    EXPECT_TRUE(tlsf.AllReturned());
+}
+
+// A block whose size is no class's (aligned, or resized in place) goes back
+// to its span, not to the cache, where it would serve a request it cannot
+// hold.
+TEST(MemAllocTlsfCaches, BlocksOfNoClassSizeAreNotCached) {
+    CTlsfProbe tlsf(TLSF_HEAP_MIN_CAPACITY);
+    ASSERT_TRUE(tlsf.EnableThreadHeaps());
+    void* keep = tlsf.Take(7);
+    void* aligned = tlsf.Take(3000, 32);
+    EXPECT_EQ(tlsf.Size(aligned), 3000u);
+    void* resized = tlsf.Take(5000);
+    EXPECT_EQ(tlsf.Size(resized), 5112u);
+    ASSERT_EQ(tlsf.ResizeInPlace(resized, 5200), 1u);
+    EXPECT_EQ(tlsf.Size(resized), 5208u);
+    const uint32_t cachedBefore = tlsf.GetCachedBlockCount();
+    tlsf.Free(aligned);
+    tlsf.Free(resized);
+    EXPECT_EQ(tlsf.GetCachedBlockCount(), cachedBefore);
+    EXPECT_TRUE(tlsf.Check());
+    // Requests of the classes the two sizes fall in get blocks that hold them.
+    void* a = tlsf.Take(3060);
+    void* b = tlsf.Take(5600);
+    EXPECT_EQ(tlsf.Size(a), 3064u);
+    EXPECT_EQ(tlsf.Size(b), 5624u);
+    uint32_t count = 0, bytes = 0;
+    tlsf.Stats(&count, &bytes);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(bytes, 8u + 3064u + 5624u);
+    for (void* p : {a, b, keep})
+        tlsf.Free(p);
+    EXPECT_TRUE(tlsf.AllReturned());
+}
+
+// A range-class block freed by a thread that did not allocate it goes to the
+// owner's span, not to the freeing thread's cache, in both directions; the
+// counters follow, and the owner's next request of the class is served.
+TEST(MemAllocTlsfCaches, RangeBlocksFreedByAnotherThreadGoBackToTheirSpan) {
+    CTlsfProbe tlsf(TLSF_HEAP_MIN_CAPACITY);
+    ASSERT_TRUE(tlsf.EnableThreadHeaps());
+    std::vector<void*> mine, theirs;
+    for (uint32_t bytes = 2100; bytes < 65000; bytes = bytes * 3 / 2)
+        mine.push_back(tlsf.Take(bytes));
+    // Misses take a few more blocks of their class into the cache.
+    const uint32_t cachedHere = tlsf.GetCachedBlockCount();
+    uint32_t cachedBefore = 0, cachedAfter = 0;
+    std::thread([&] {
+        for (uint32_t bytes = 2100; bytes < 65000; bytes = bytes * 3 / 2)
+            theirs.push_back(tlsf.Take(bytes));
+        cachedBefore = tlsf.GetCachedBlockCount();
+        for (void* p : mine)
+            tlsf.Free(p);
+        cachedAfter = tlsf.GetCachedBlockCount();
+    }).join();
+    EXPECT_EQ(cachedAfter, cachedBefore);
+    EXPECT_EQ(tlsf.GetCachedBlockCount(), cachedHere);
+    uint32_t count = 0, bytes = 0;
+    tlsf.Stats(&count, &bytes);
+    EXPECT_EQ(count, theirs.size());
+    for (void* p : theirs)
+        tlsf.Free(p);
+    EXPECT_EQ(tlsf.GetCachedBlockCount(), cachedHere);
+    tlsf.Stats(&count, &bytes);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(bytes, 0u);
+    void* again = tlsf.Take(10000);
+    EXPECT_EQ(tlsf.Size(again), 10232u);
+    tlsf.Free(again);
+    EXPECT_TRUE(tlsf.AllReturned());
+}
+
+// Spans that hold nothing give way to a span of the other size that does not
+// fit beside them: once large blocks have filled the pool and gone, small
+// ones still come from spans, not from the pool behind its one lock.
+TEST(MemAllocTlsfHeaps, EmptySpansGiveWayToSpansOfTheOtherSize) {
+    CTlsfProbe tlsf(TLSF_HEAP_MIN_CAPACITY);
+    ASSERT_TRUE(tlsf.EnableThreadHeaps());
+    std::vector<void*> blocks;
+    while (void* p = tlsf.Take(TLSF_HEAP_MAX_REQUEST * 2, 0, MEM_FLAG_MAY_FAIL))
+        blocks.push_back(p);
+    ASSERT_GT(blocks.size(), 50u);
+    for (void* p : blocks)
+        tlsf.Free(p);
+    blocks.clear();
+    for (int i = 0; i < 300; ++i)
+        blocks.push_back(tlsf.Take(60000));
+    uint32_t inPool = 1, count2 = 0, bytes = 0, bytes2 = 0;
+    tlsf.Platform::CBaseAllocator::GetStats(&inPool, &count2, &bytes, &bytes2);
+    EXPECT_EQ(inPool, 0u);
+    for (void* p : blocks)
+        tlsf.Free(p);
+    EXPECT_TRUE(tlsf.AllReturned());
+}

@@ -303,14 +303,17 @@ TEST(MemAlloc, BlocksOfEveryArena) {
         MemFree(aligned);
     }
 
-    // Zero fill clears every usable byte, also of a block that was used before.
+    // Zero fill clears every usable byte, also of a block that was used before
+    // (3000 bytes: a block of the default arena's that holds more than asked).
     for (uint32_t arena : {MEM_ARENA_FALLBACK, MEM_ARENA_DEFAULT, MEM_ARENA_TRANSIENT}) {
-        void* dirty = MEM_ALLOC(arena, 200, MEM_CATEGORY_UNCATEGORIZED);
-        std::memset(dirty, 0xcc, MemSize(dirty));
-        MemFree(dirty);
-        void* clean = MemAllocDefault(arena, 200, 1, __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED, 0);
-        EXPECT_TRUE(AllZero(clean, MemSize(clean))) << arena;
-        MemFree(clean);
+        for (uint32_t bytes : {200u, 3000u}) {
+            void* dirty = MEM_ALLOC(arena, bytes, MEM_CATEGORY_UNCATEGORIZED);
+            std::memset(dirty, 0xcc, MemSize(dirty));
+            MemFree(dirty);
+            void* clean = MemAllocDefault(arena, bytes - 10, 1, __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED, 0);
+            EXPECT_TRUE(AllZero(clean, MemSize(clean))) << arena << " " << bytes;
+            MemFree(clean);
+        }
     }
 
     // Null is ignored everywhere it may be passed.

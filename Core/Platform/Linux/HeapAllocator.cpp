@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <pthread.h>
 
 namespace Platform {
 
@@ -33,6 +34,13 @@ CWin32HeapAllocator::CWin32HeapAllocator(uint32_t memArena) : CBaseAllocator(mem
             counter.blocks.store(0, std::memory_order_relaxed);
             counter.bytes.store(0, std::memory_order_relaxed);
         }
+        set.cachesOn.store(0, std::memory_order_relaxed);
+        for (ThreadCache& cache : set.caches) {
+            cache.drain.store(0, std::memory_order_relaxed);
+            for (std::atomic<uint8_t>& count : cache.counts)
+                count.store(0, std::memory_order_relaxed);
+            std::memset(cache.heads, 0, sizeof(cache.heads));
+        }
         m_counters = &set;
         break;
     }
@@ -41,8 +49,71 @@ CWin32HeapAllocator::CWin32HeapAllocator(uint32_t memArena) : CBaseAllocator(mem
 }
 
 CWin32HeapAllocator::~CWin32HeapAllocator() {
+    if (m_counters->cachesOn.load(std::memory_order_relaxed))
+        DrainCaches(true);
     RemoveReserved(this, 0);
     m_counters->inUse.store(0, std::memory_order_release);
+}
+
+void CWin32HeapAllocator::EnableThreadCaches() {
+    MemAllocTlsf::SetThreadEndFlush(FlushCallingThread);
+    m_counters->cachesOn.store(1, std::memory_order_release);
+}
+
+void CWin32HeapAllocator::FlushClass(ThreadCache& cache, uint32_t cls, uint32_t keep) {
+    while (cache.Count(cls) > keep) {
+        void* user = cache.heads[cls];
+        cache.heads[cls] = *static_cast<void**>(user);
+        cache.AddCount(cls, -1);
+        std::free(HeaderOf(user)->heap);
+    }
+}
+
+uint32_t CWin32HeapAllocator::GetCachedBlockCount() const {
+    uint32_t blocks = 0;
+    for (const ThreadCache& cache : m_counters->caches)
+        for (uint32_t cls = 0; cls < CACHE_CLASS_COUNT; ++cls)
+            blocks += cache.Count(cls);
+    return blocks;
+}
+
+void CWin32HeapAllocator::FlushCallingThread() {
+    const uint32_t slot = MemAllocTlsf::t_cacheSlot;
+    if (!slot)
+        return;
+    for (CounterSet& set : s_counterSets) {
+        if (!set.inUse.load(std::memory_order_acquire) || !set.cachesOn.load(std::memory_order_acquire))
+            continue;
+        ThreadCache& cache = set.caches[slot - 1];
+        if (!CacheEnter(cache))
+            continue;
+        for (uint32_t cls = 0; cls < CACHE_CLASS_COUNT; ++cls)
+            FlushClass(cache, cls, 0);
+        CacheLeave(cache);
+    }
+}
+
+// Another thread's cache is emptied once its owner is out of it and will not
+// enter it again until the drain flag is cleared.
+void CWin32HeapAllocator::DrainCaches(bool closing) {
+    static pthread_mutex_t s_drainMutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_mutex_lock(&s_drainMutex);
+    for (ThreadCache& cache : m_counters->caches)
+        cache.drain.store(1, std::memory_order_relaxed);
+    if (MemAllocTlsf::BarrierOnEveryThread()) {
+        for (ThreadCache& cache : m_counters->caches) {
+            while (cache.busy.load(std::memory_order_acquire)) {
+#if defined(__x86_64__)
+                __builtin_ia32_pause();
+#endif
+            }
+            for (uint32_t cls = 0; cls < CACHE_CLASS_COUNT; ++cls)
+                FlushClass(cache, cls, 0);
+        }
+    }
+    for (ThreadCache& cache : m_counters->caches)
+        cache.drain.store(closing ? 1 : 0, std::memory_order_release);
+    pthread_mutex_unlock(&s_drainMutex);
 }
 
 void CWin32HeapAllocator::GetStats(uint32_t* blockCount, uint32_t* count2, uint32_t* liveBytes, uint32_t* bytes2) {
@@ -72,8 +143,22 @@ void* CWin32HeapAllocator::Alloc(uint32_t bytes, uint32_t alignment, uint32_t ze
     return AllocInline(bytes, alignment, zeroFill, file, line, category, flags);
 }
 
-void* CWin32HeapAllocator::HeapFull(uint32_t bytes, uint32_t alignment, const char* file, unsigned line,
-                                    uint32_t category, uint32_t flags) {
+void* CWin32HeapAllocator::HeapFull(uint32_t bytes, uint32_t alignment, uint32_t zeroFill, const char* file,
+                                    unsigned line, uint32_t category, uint32_t flags) {
+    if (m_counters->cachesOn.load(std::memory_order_relaxed)) {
+        DrainCaches(false);
+        const size_t total = ((static_cast<size_t>(bytes) + 15) & ~size_t(15)) + HEADER_BYTES;
+        if (void* heap = zeroFill ? std::calloc(1, total) : std::malloc(total)) {
+            void* user = reinterpret_cast<void*>((reinterpret_cast<unsigned_ptr>(heap) + HEADER_BYTES) &
+                                                 ~unsigned_ptr(ALIGNMENT - 1));
+            BlockHeader* header = HeaderOf(user);
+            header->size = bytes;
+            header->flags = 0;
+            header->heap = heap;
+            Count(1, bytes);
+            return user;
+        }
+    }
     if (!(flags & MEM_FLAG_MAY_FAIL))
         MemOutOfMemory(this, bytes, alignment, category, file, line, nullptr);
     return nullptr;
@@ -96,6 +181,9 @@ uint32_t CWin32HeapAllocator::ResizeInPlace(void* ptr, uint32_t bytes) {
         return 0;
     Count(0, bytes - header->size);
     header->size = bytes;
+    // A block that cannot hold every request of its new class stays out of the caches.
+    const bool classed = ((static_cast<size_t>(bytes) + 15) & ~size_t(15)) + offset <= room;
+    header->flags = classed ? 0 : BLOCK_UNCLASSED;
     return 1;
 }
 
@@ -113,7 +201,8 @@ bool CWin32HeapAllocator::HasBlockHeader(const void* ptr) {
     const BlockHeader* header = HeaderOf(ptr);
     const auto user = reinterpret_cast<unsigned_ptr>(ptr);
     const auto heap = reinterpret_cast<unsigned_ptr>(header->heap);
-    return header->unused == 0 && heap <= user - HEADER_BYTES && heap > user - 2 * HEADER_BYTES;
+    return (header->flags & ~(BLOCK_CACHED | BLOCK_UNCLASSED)) == 0 && heap <= user - HEADER_BYTES &&
+           heap > user - 2 * HEADER_BYTES;
 }
 
 }  // namespace Platform

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <barrier>
 #include <cstring>
 #include <malloc.h>
@@ -170,4 +171,134 @@ TEST(HeapAllocatorDeathTest, AlignmentAboveSixteen) {
     Platform::CWin32HeapAllocator heap(0);
     EXPECT_DEATH(AllocFrom(heap, 16, 32), Literal("alignment <= ALIGNMENT"));
     EXPECT_DEATH(AllocFrom(heap, 16, 12), Literal("MathIsPow2(alignment)"));
+}
+
+//============================================================================
+// Thread caches
+//============================================================================
+
+// A freed block is counted free at once and serves the next request of its
+// class on the same thread, with that request's size, cleared when asked;
+// requests of another class, empty ones and large ones go to the heap.
+TEST(HeapAllocatorCaches, FreedBlocksServeTheirClass) {
+    Platform::CWin32HeapAllocator heap(0);
+    heap.EnableThreadCaches();
+    struct Case {
+        uint32_t first, second;
+    } cases[] = {{1, 16}, {100, 112}, {112, 97}, {1000, 1008}, {1020, 1024}};
+    for (const Case& c : cases) {
+        auto* p = static_cast<unsigned char*>(AllocFrom(heap, c.first));
+        ASSERT_TRUE(p);
+        std::memset(p, 0xcc, c.first);
+        const uint32_t cachedBefore = heap.GetCachedBlockCount();
+        heap.Free(p);
+        EXPECT_EQ(heap.GetCachedBlockCount(), cachedBefore + 1) << c.first;
+        uint32_t count = 1, bytes = 1;
+        Stats(heap, &count, &bytes);
+        EXPECT_EQ(count, 0u) << c.first;
+        EXPECT_EQ(bytes, 0u) << c.first;
+
+        auto* again = static_cast<unsigned char*>(AllocFrom(heap, c.second, 0, 1));
+        EXPECT_EQ(again, p) << c.first;
+        EXPECT_EQ(heap.Size(again), c.second) << c.first;
+        EXPECT_EQ(StoredSize(again), c.second) << c.first;
+        EXPECT_TRUE(std::all_of(again, again + c.second, [](unsigned char b) { return b == 0; })) << c.first;
+        Stats(heap, &count, &bytes);
+        EXPECT_EQ(count, 1u) << c.first;
+        EXPECT_EQ(bytes, c.second) << c.first;
+        heap.Free(again);
+        void* larger = AllocFrom(heap, (c.second + 15) / 16 * 16 + 1);
+        EXPECT_NE(larger, p) << c.first;
+        heap.Free(larger);
+    }
+    const uint32_t cached = heap.GetCachedBlockCount();
+    for (uint32_t bytes : {0u, 1025u, 5000u}) {
+        void* p = AllocFrom(heap, bytes);
+        heap.Free(p);
+        EXPECT_EQ(heap.GetCachedBlockCount(), cached) << bytes;
+    }
+}
+
+// A block resized past what its new class asks of the heap goes back to the
+// heap: in the cache it would serve a request it cannot hold.
+TEST(HeapAllocatorCaches, BlocksResizedPastTheirClassAreNotCached) {
+    Platform::CWin32HeapAllocator heap(0);
+    heap.EnableThreadCaches();
+    auto* p = static_cast<char*>(AllocFrom(heap, 100));
+    const uint32_t room = static_cast<uint32_t>(malloc_usable_size(StoredHeap(p))) - 16;
+    EXPECT_EQ(heap.ResizeInPlace(p, room), 1u);
+    const uint32_t cached = heap.GetCachedBlockCount();
+    heap.Free(p);
+    // A heap that gives exactly what is asked (as under the sanitizers)
+    // leaves no room past the class.
+    EXPECT_EQ(heap.GetCachedBlockCount(), cached + (room % 16 == 0 ? 1 : 0));
+    // Shrunk within its class, a block is cached again.
+    auto* q = static_cast<char*>(AllocFrom(heap, 200));
+    ASSERT_EQ(heap.ResizeInPlace(q, 60), 1u);
+    const uint32_t cachedBefore = heap.GetCachedBlockCount();
+    heap.Free(q);
+    EXPECT_EQ(heap.GetCachedBlockCount(), cachedBefore + 1);
+    void* r = AllocFrom(heap, 64);
+    EXPECT_EQ(r, q);
+    heap.Free(r);
+}
+
+// Freeing a cached block again, or an address off its block (with caches or
+// without), fails.
+TEST(HeapAllocatorCachesDeathTest, DoubleAndMisalignedFreesFail) {
+    EXPECT_DEATH(
+        {
+            Platform::CWin32HeapAllocator heap(0);
+            heap.EnableThreadCaches();
+            void* p = AllocFrom(heap, 64);
+            heap.Free(p);
+            heap.Free(p);
+        },
+        Literal("!(header->flags & BLOCK_CACHED)"));
+    EXPECT_DEATH(
+        {
+            Platform::CWin32HeapAllocator heap(0);
+            heap.EnableThreadCaches();
+            void* p = AllocFrom(heap, 64);
+            heap.Free(static_cast<char*>(p) + 8);
+        },
+        Literal("HasBlockHeader(ptr)"));
+    EXPECT_DEATH(
+        {
+            Platform::CWin32HeapAllocator heap(0);
+            void* p = AllocFrom(heap, 64, 0, 1);
+            heap.Free(static_cast<char*>(p) + 16);
+        },
+        Literal("HasBlockHeader(ptr)"));
+}
+
+// A block freed on another thread goes to that thread's cache and serves it;
+// the counters follow the frees wherever they happen, and a thread's cache
+// is emptied when the thread ends.
+TEST(HeapAllocatorCaches, FreesOnOtherThreadsAndThreadEnd) {
+    Platform::CWin32HeapAllocator heap(0);
+    heap.EnableThreadCaches();
+    std::vector<void*> mine;
+    for (uint32_t bytes = 8; bytes <= 1024; bytes += 40)
+        mine.push_back(AllocFrom(heap, bytes));
+    const uint32_t cachedHere = heap.GetCachedBlockCount();
+    uint32_t cachedThere = 0;
+    bool reused = true;
+    std::thread([&] {
+        for (void* p : mine)
+            heap.Free(p);
+        cachedThere = heap.GetCachedBlockCount();
+        for (size_t i = 0; i < mine.size(); ++i) {
+            void* p = AllocFrom(heap, 8 + 40 * static_cast<uint32_t>(i));
+            reused = reused && std::find(mine.begin(), mine.end(), p) != mine.end();
+            heap.Free(p);
+        }
+    }).join();
+    EXPECT_EQ(cachedThere, cachedHere + mine.size());
+    EXPECT_TRUE(reused);
+    EXPECT_EQ(heap.GetCachedBlockCount(), cachedHere);
+    uint32_t count = 1, bytes = 1;
+    Stats(heap, &count, &bytes);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(bytes, 0u);
 }
