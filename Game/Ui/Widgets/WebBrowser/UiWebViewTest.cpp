@@ -4,7 +4,9 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
+#include "Engine/Controls/CtlText.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/WebBrowser/UiWebTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +158,15 @@ TEST_F(WebViewTest, ItemTooltipOfAnUnknownItemIsLoggedAndShowsNothing) {
     Page("RequestItemTooltip", "<itemid>987654</itemid>");
     EXPECT_EQ(0u, FrameGetChild(m_view, Ui::WEB_VIEW_CHILD_TOOLTIP));
     EXPECT_TRUE(m_log.Has("could not find itemDef with itemId 987654"));
+}
+
+TEST_F(WebViewTest, ATextTooltipIsATextControl) {
+    Ready();
+    Page("RequestTextTooltip", "<text>Sell all</text>");
+    const FrameId tip = FrameGetChild(m_view, Ui::WEB_VIEW_CHILD_TOOLTIP);
+    // The text goes to the tooltip's text control, not to its host.
+    EXPECT_TRUE(FrameHasClass(CtlTooltipGetContent(tip), CtlTextProc));
+    Page("CancelTextTooltip", "");
 }
 
 // A window the page opened is adopted: the view answers it and sizes from it.
