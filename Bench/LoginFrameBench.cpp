@@ -67,21 +67,25 @@ Road::CClient* Client() {
         }
         // The idle check: nothing happens at the login page. The hardware
         // stress check's slices run in these frames too; their share is
-        // told apart (the milliseconds it counts for itself).
-        const uint32_t stress0 = FrameBench::StressMs(*client);
+        // told apart (the CPU time they took).
+        const clockid_t clientClock = FrameBench::ClientThreadClock(*client);
+        const double stress0 = FrameBench::StressCpuSeconds(*client);
+        const double thread0 = FrameBench::ClockSeconds(clientClock);
         const double cpu0 = FrameBench::ProcessCpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
         const uint32_t frames0 = FrameBench::FrameCount(*client);
         std::this_thread::sleep_for(std::chrono::seconds(3));
         const double cpu = FrameBench::ProcessCpuSeconds() - cpu0;
+        const double thread = FrameBench::ClockSeconds(clientClock) - thread0;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         const uint32_t frames = FrameBench::FrameCount(*client) - frames0;
-        const double stress = (FrameBench::StressMs(*client) - stress0) / 1000.0;
+        const double stress = FrameBench::StressCpuSeconds(*client) - stress0;
         uint32_t size[2] = {};
         client->OnClient([&size] { GrGetRenderSize(&size[0], &size[1]); });
         printf("LoginFrameBench: idle at the login page (%ux%u): %.3f of a core, %.1f frames/s; the stress check's "
-               "slices %.3f of a core, the rest %.3f\n",
-               size[0], size[1], cpu / wall, frames / wall, stress / wall, (cpu - stress) / wall);
+               "slices %.3f of a core, the rest %.3f (of which the client thread %.3f)\n",
+               size[0], size[1], cpu / wall, frames / wall, stress / wall, (cpu - stress) / wall,
+               (thread - stress) / wall);
         return client;
     }();
     return s_client;

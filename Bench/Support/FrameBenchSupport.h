@@ -87,11 +87,13 @@ inline clockid_t ClientThreadClock(Road::CClient& client) {
     return clock;
 }
 
-// The milliseconds the hardware stress check has counted for its slices.
-inline uint32_t StressMs(Road::CClient& client) {
+// The CPU seconds the hardware stress check's slices have taken on the
+// client thread (their clock milliseconds also count the time the thread
+// waited for a core, which on a loaded machine is much of them).
+inline double StressCpuSeconds(Road::CClient& client) {
     StressTestState stress = {};
     client.OnClient([&stress] { StressGetStateForTest(&stress); });
-    return stress.totalMs;
+    return static_cast<double>(stress.cpuNs) * 1e-9;
 }
 
 inline double ClockSeconds(clockid_t clock) {
@@ -104,13 +106,13 @@ inline double ClockSeconds(clockid_t clock) {
 // FRAMES_PER_ITERATION frames, with the UI shown or hidden; the UI is shown
 // again afterwards. The counters, in milliseconds per frame: client_thread_ms
 // is the client thread's share of it without the hardware stress check's
-// slices, stress_ms those slices.
+// slices, stress_ms the CPU time of those slices.
 inline void MeasureFrames(benchmark::State& state, Road::CClient& client, bool ui) {
     ShowUi(client, ui);
     const clockid_t clientClock = ClientThreadClock(client);
     double clientSeconds = 0.0;
     uint32_t allFrames = 0;
-    const uint32_t stress0 = StressMs(client);
+    const double stress0 = StressCpuSeconds(client);
     for (auto _ : state) {
         const uint32_t first = FrameCount(client);
         const double cpu0 = ProcessCpuSeconds();
@@ -125,7 +127,7 @@ inline void MeasureFrames(benchmark::State& state, Road::CClient& client, bool u
         allFrames += frames;
         state.SetIterationTime(frames ? cpu / frames : cpu);
     }
-    const double stressMs = StressMs(client) - stress0;
+    const double stressMs = (StressCpuSeconds(client) - stress0) * 1000.0;
     state.counters["client_thread_ms"] = allFrames ? (clientSeconds * 1000.0 - stressMs) / allFrames : 0.0;
     state.counters["stress_ms"] = allFrames ? stressMs / allFrames : 0.0;
     ShowUi(client, true);

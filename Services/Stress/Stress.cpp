@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 // The stored results hold only for plain IEEE double arithmetic: every
@@ -33,9 +34,16 @@ uint32_t s_seeds[STRESS_TABLES];
 uint32_t s_failed;
 uint32_t s_totalSteps;
 uint32_t s_totalMs;
+uint64_t s_cpuNs;  // the calling thread's CPU time in the slices, for measurements
 char s_appName[STRESS_APP_NAME_CHARS] = "The application";
 volatile int32_t s_initOnce = 1;
 bool s_freeRegistered;
+
+uint64_t ThreadCpuNs() {
+    timespec t = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
+}
 
 // The upper 32 bits of the bit pattern of x.
 inline uint32_t High(double x) {
@@ -123,6 +131,7 @@ int StressRun(uint32_t budgetMs) {
         return 0;
 
     const uint32_t start = TimeGetMs();
+    const uint64_t cpuStart = ThreadCpuNs();
     uint32_t steps = 1;
     if (s_totalMs) {
         steps = static_cast<uint32_t>(static_cast<uint64_t>(s_totalSteps) * budgetMs / s_totalMs);
@@ -135,6 +144,7 @@ int StressRun(uint32_t budgetMs) {
         ++ran;
     } while (ran < steps && !s_failed);
     const uint32_t elapsed = TimeGetMs() - start;
+    s_cpuNs += ThreadCpuNs() - cpuStart;
 
     if (uint64_t(s_totalSteps) + ran > 0xFFFFFFFFu || uint64_t(s_totalMs) + elapsed > 0xFFFFFFFFu) {
         s_totalSteps = ran;
@@ -171,6 +181,7 @@ void StressResetForTest() {
     s_failed = 0;
     s_totalSteps = 0;
     s_totalMs = 0;
+    s_cpuNs = 0;
     StrCopy(s_appName, "The application", STRESS_APP_NAME_CHARS);
     AtomicExchange(&s_initOnce, 1);
 }
@@ -181,6 +192,7 @@ void StressGetStateForTest(StressTestState* state) {
     state->failed = s_failed;
     state->totalSteps = s_totalSteps;
     state->totalMs = s_totalMs;
+    state->cpuNs = s_cpuNs;
     state->raw = s_raw;
     state->tables = s_tables;
 }

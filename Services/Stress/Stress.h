@@ -34,6 +34,7 @@ struct StressTestState {
     uint32_t failed;
     uint32_t totalSteps;
     uint32_t totalMs;
+    uint64_t cpuNs;  // the CPU time the slices took on their thread
     const void* raw;
     const double* tables;
 };

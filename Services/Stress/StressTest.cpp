@@ -137,6 +137,22 @@ TEST_F(StressTest, StepsFollowTheMeasuredSpeedAndTheBudget) {
     EXPECT_EQ(State().totalMs, 20u);
 }
 
+// Beside the clock's milliseconds, the slices count the CPU time their thread
+// spent in them (a measurement's share of the stress check): it grows with
+// each call, however the clock runs, and goes with a reset.
+TEST_F(StressTest, SlicesCountTheCpuTimeOfTheirThread) {
+    EXPECT_EQ(State().cpuNs, 0u);
+    s_clockValues = {100, 200};
+    StressRun(50);
+    const uint64_t first = State().cpuNs;
+    EXPECT_GT(first, 0u);
+    s_clockValues = {300, 300};
+    StressRun(50);
+    EXPECT_GT(State().cpuNs, first);
+    StressResetForTest();
+    EXPECT_EQ(State().cpuNs, 0u);
+}
+
 TEST_F(StressTest, ATotalThatWouldOverflowRestartsBothFromTheLatestCall) {
     s_clockValues = {0, 0xFFFFFFF0u};
     StressRun(5);

@@ -22,6 +22,9 @@ bool InMinipetBattle(CharClient::ICharacter* character) {
 constexpr float SNAP = 0.001f;
 constexpr float SNAP_CHAT = 0.005f;
 constexpr float SHORT_VECTOR = 0.000001f;
+// Below this the damage impulse is at rest: far under what a band can show,
+// and the spring alone would stall among the smallest floats short of 0.
+constexpr float IMPULSE_REST = 0.000001f;
 constexpr float DIRECTION_MIN = 0.1f;
 // The combatant mode that counts as fighting.
 constexpr uint32_t COMBAT_MODE = 2;
@@ -165,6 +168,11 @@ void CController::Advance(float dt, float realDt) {
     }
 
     m_impulse.Update(dt);
+    for (uint32_t i = 0; i < ANIM_EDGES; ++i)
+        if (m_impulse.m_value[i] < IMPULSE_REST && m_impulse.m_value[i] > -IMPULSE_REST) {
+            m_impulse.m_value[i] = 0.0f;
+            m_impulse.m_velocity[i] = 0.0f;
+        }
     float edgesBefore[ANIM_EDGES];
     float distance = 0.0f;
     for (uint32_t i = 0; i < ANIM_EDGES; ++i) {

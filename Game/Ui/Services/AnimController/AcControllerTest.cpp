@@ -131,6 +131,19 @@ TEST_F(AnimControllerTest, AHitFlashesTheEdgeFacingItsSource) {
         EXPECT_FLOAT_NEAR(0.05f, impulse[i]);
 }
 
+// A flash ends: the impulse and the edges come to rest at exactly 0 (what
+// draws them tells "nothing" from "almost nothing").
+TEST_F(AnimControllerTest, AFlashComesToRestAtZero) {
+    character->GetHealth()->ApplyDelta(-30.0f, 0, nullptr, nullptr, 0);
+    Run(0.1f);
+    EXPECT_GT(controller.GetDamageEdges()[0], 0.0f);
+    Run(60.0f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(0.0f, controller.GetDamageImpulse()[i]) << i;
+        EXPECT_EQ(0.0f, controller.GetDamageEdges()[i]) << i;
+    }
+}
+
 TEST_F(AnimControllerTest, HealingAndSelfInflictedDamageFlashNothing) {
     character->GetHealth()->ApplyDelta(-10.0f, 0, nullptr, &agent, 0);
     character->GetHealth()->ApplyDelta(30.0f, 0, nullptr, nullptr, 0);

@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTex.h"
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
+#include "Game/Ui/Services/MaterialCache/McWipe.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Support/LogLines.h"
@@ -156,6 +157,23 @@ TEST(McMaterialShaders, EveryRowIsAMaterialFileWithItsTextureCount) {
         AmatUnlock(pack, AMAT_CHUNK_GRMT);
         pack->Release();
     }
+}
+
+// The screen-edge bands (shader 10) are wiped in by their value: their row
+// is the wipe shader's material file, not the plain two-texture one.
+TEST(McMaterialShaders, TheBandsShaderIsTheWipe) {
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    const auto file = [cache](uint32_t shader) {
+        const void* data = nullptr;
+        uint32_t bytes = 0, textures = 0;
+        cache->GetShaderData(shader, &data, &bytes, &textures);
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        return std::vector<uint8_t>(p, p + bytes);
+    };
+    const std::vector<uint8_t> bands = file(UI_SHADER_WIPE_BANDS);
+    ASSERT_FALSE(bands.empty());
+    EXPECT_EQ(file(UI_SHADER_WIPE), bands);
+    EXPECT_NE(file(16), bands);  // two textures, no wipe
 }
 
 TEST(McMaterialShaders, OurUiProgramsTranslateToGlsl) {

@@ -5,7 +5,8 @@
 // program) sampling the row's textures from texture sets 0 upwards, the
 // content colour following them. The content item's parameter vector
 // reaches c0. Rows of one texture count share their program, except the
-// state (2) and wipe (9) shaders.
+// state shader (2) and the wipe shaders (9, and 10 for the screen-edge
+// bands).
 
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Frame/FrContent.h"
@@ -13,6 +14,7 @@
 #include "Engine/Gr/GrAmat.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
+#include "Game/Ui/Services/MaterialCache/McWipe.h"
 
 #include <vector>
 
@@ -46,7 +48,7 @@ void ProgramOf(uint32_t shader, const uint32_t** tokens, uint32_t* count) {
         *tokens = vl_shaders::UiState, *count = vl_shaders::UiStateCount;
         return;
     }
-    if (shader == UI_SHADER_WIPE) {
+    if (shader == UI_SHADER_WIPE || shader == UI_SHADER_WIPE_BANDS) {
         *tokens = vl_shaders::UiWipe, *count = vl_shaders::UiWipeCount;
         return;
     }

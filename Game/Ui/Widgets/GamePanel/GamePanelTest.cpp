@@ -3,10 +3,17 @@
 
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrTestHarness.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -134,6 +141,82 @@ TEST(WorldTrimming, StripsStartAtTheScreenEdge) {
     const WorldTrimmingStrip top = WorldTrimmingStripOf(WORLD_TRIMMING_TOP, 0.0f, 800, 30);
     EXPECT_FLOAT_NEAR(15.0f - 17.0f, (top.rect.y0 + top.rect.y1) * 0.5f);
     EXPECT_FLOAT_NEAR(TRIMMING_ROTATE_TOP, top.rotation);
+}
+
+// The damage trimming over a screen, with a controlled character and the
+// animation controller it draws from.
+class DamageTrimmingFrame : public CtlTest::CFixture {
+protected:
+    void SetUp() override {
+        CFixture::SetUp();
+        player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+        character = context->CharacterCreate(&agent);
+        ASSERT_TRUE(character->CreateCoreStats());
+        ASSERT_TRUE(character->CreateHealth(100.0f, 100.0f, 0.0f));
+        ASSERT_TRUE(character->Finalize());
+        player->TakeControl(character);
+        UiSetAnimController(&controller);
+        controller.Start();
+        trimming = FrameCreate(parent, 0x10, 2, &CDamageTrimming::Proc, nullptr);
+        FrameSetPlacement(trimming, {0, 0}, {800, 600});
+    }
+    void TearDown() override {
+        FrameDestroy(trimming);
+        controller.Stop();
+        UiSetAnimController(nullptr);
+        CFixture::TearDown();
+    }
+    // The layers whose material a rebuild of the content asks for.
+    std::vector<uint32_t> DrawnLayers() {
+        FrameInvalidateContent(trimming);
+        m_materials.requests.clear();
+        ui.Frame();
+        const uint32_t arts[TRIMMING_LAYERS] = {111102, 111104, 111101};
+        std::vector<uint32_t> layers;
+        for (uint32_t layer = 0; layer < TRIMMING_LAYERS; ++layer)
+            if (m_materials.Count(arts[layer], TRIMMING_SHADER))
+                layers.push_back(layer);
+        return layers;
+    }
+    void Run(float seconds) {
+        for (float t = 0.0f; t < seconds; t += FrTest::FRAME_SECONDS)
+            controller.Advance(FrTest::FRAME_SECONDS, FrTest::FRAME_SECONDS);
+    }
+
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(1)};
+    CharClient::CPlayer* player = nullptr;
+    CharClient::CCharacter* character = nullptr;
+    Ui::CController controller;
+    McTest::CRecordingMaterialCache m_materials;
+    FrameId trimming = 0;
+};
+
+// Bands at 0 are not drawn: a layer asks for its material only while a tween
+// lifts one of its bands, from the first step it does.
+TEST_F(DamageTrimmingFrame, ALayerIsDrawnOnlyWhileATweenLiftsOneOfItsBands) {
+    using Layers = std::vector<uint32_t>;
+    EXPECT_EQ(Layers(), DrawnLayers());
+
+    // A light hit: the damage flashes (layer 1) and nothing else.
+    character->GetHealth()->ApplyDelta(-5.0f, 0, nullptr, nullptr, 0);
+    controller.Advance(FrTest::FRAME_SECONDS, FrTest::FRAME_SECONDS);
+    ASSERT_GT(controller.GetDamageEdges()[0], 0.0f);
+    EXPECT_EQ(Layers({1}), DrawnLayers());
+    // Faded out to nothing, it is gone.
+    for (int seconds = 0; seconds < 120 && controller.GetDamageEdges()[0] != 0.0f; ++seconds)
+        Run(1.0f);
+    ASSERT_EQ(0.0f, controller.GetDamageEdges()[0]);
+    EXPECT_EQ(Layers(), DrawnLayers());
+
+    // Low health: the vignette (layer 0) from its first step.
+    character->GetHealth()->SetHealthValue(50.0f);
+    controller.Advance(FrTest::FRAME_SECONDS, FrTest::FRAME_SECONDS);
+    ASSERT_GT(controller.GetLowHealthTween(), 0.0f);
+    const Layers low = DrawnLayers();
+    EXPECT_EQ(0u, low.empty() ? 1u : low.front());
+    EXPECT_EQ(0u, std::count(low.begin(), low.end(), 2u));
 }
 
 class WorldTrimmingFrame : public CtlTest::CFixture {

@@ -136,27 +136,40 @@ void CDamageTrimming::BuildContent(const FrameBuildContentRec& content) const {
     IMaterialCache* cache = UiGetMaterialCache();
     const Vec2 origin = {content.content.x0, content.content.y0};
     for (uint32_t layer = 0; layer < TRIMMING_LAYERS; ++layer) {
-        const TrimmingBand* band = bands + layer * TRIMMING_EDGES;
+        // A band at value 0 draws nothing through the wipe: it is left out,
+        // and so is the material of a layer none of whose bands shows.
+        const TrimmingBand* layerBands = bands + layer * TRIMMING_EDGES;
+        float params[TRIMMING_EDGES][4];
+        bool shows[TRIMMING_EDGES];
+        bool anyShows = false;
+        for (uint32_t edge = 0; edge < TRIMMING_EDGES; ++edge) {
+            cache->GetWipeParams(params[edge], layerBands[edge].value, 0.0f);
+            shows[edge] = !UiWipeShowsNothing(params[edge]);
+            anyShows = anyShows || shows[edge];
+        }
+        if (!anyShows)
+            continue;
         wchar art[FILE_ID_PATH_CHARS] = {}, mask[FILE_ID_PATH_CHARS] = {};
-        if (!FileMakeIdPath(band->art, art) || !FileMakeIdPath(band->mask, mask))
+        if (!FileMakeIdPath(layerBands->art, art) || !FileMakeIdPath(layerBands->mask, mask))
             continue;
         CIGrMaterial* material = cache->GetMaterial(art, mask, TRIMMING_SHADER);
         if (!material)
             continue;
-        for (uint32_t edge = 0; edge < TRIMMING_EDGES; ++edge, ++band) {
-            const RectF rect = {band->rect.x0 + origin.x, band->rect.y0 + origin.y, band->rect.x1 + origin.x,
-                                band->rect.y1 + origin.y};
-            float params[4];
-            cache->GetWipeParams(params, band->value, 0.0f);
+        for (uint32_t edge = 0; edge < TRIMMING_EDGES; ++edge) {
+            if (!shows[edge])
+                continue;
+            const TrimmingBand& band = layerBands[edge];
+            const RectF rect = {band.rect.x0 + origin.x, band.rect.y0 + origin.y, band.rect.x1 + origin.x,
+                                band.rect.y1 + origin.y};
             FrameContentParams item;
             item.Init();
             item.SetLayer(layer);
             item.SetMaterialInt(material, 1024, 128);
-            item.SetColor(band->color);
+            item.SetColor(band.color);
             item.SetModelRect(rect);
-            item.SetRotation(band->rotation);  // about the rect's centre
-            item.SetTextureRect({0.0f, 0.0f, band->uMax, 1.0f});
-            item.SetParamVector(params);
+            item.SetRotation(band.rotation);  // about the rect's centre
+            item.SetTextureRect({0.0f, 0.0f, band.uMax, 1.0f});
+            item.SetParamVector(params[edge]);
             FrameAddContent(ThisFrame(), item);
         }
         RefCountPtrRelease(material);

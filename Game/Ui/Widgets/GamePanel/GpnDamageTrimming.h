@@ -2,12 +2,14 @@
 // Screen-edge trimming: the damage trimming paints three layers of bands
 // along the four screen edges from the animation controller's tweens (the
 // low-health and necromancer vignette, the directional damage flashes, a
-// wide band for the kind and combat tweens); the world trimming is one thin
+// wide band for the kind and combat tweens), each band wiped in by its value
+// so that a band at 0 is not drawn at all; the world trimming is one thin
 // decorative strip per screen edge.
 
 #include "Core/Basics/Vector.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
+#include "Game/Ui/Services/MaterialCache/McWipe.h"
 
 struct FrameBuildContentRec;
 
@@ -17,7 +19,7 @@ namespace GamePanel {
 constexpr uint32_t TRIMMING_LAYERS = 3;
 constexpr uint32_t TRIMMING_EDGES = 4;
 constexpr uint32_t TRIMMING_BANDS = TRIMMING_LAYERS * TRIMMING_EDGES;
-constexpr uint32_t TRIMMING_SHADER = 10;
+constexpr uint32_t TRIMMING_SHADER = UI_SHADER_WIPE_BANDS;
 constexpr float TRIMMING_ROTATE_LEFT = -1.5707964f;
 constexpr float TRIMMING_ROTATE_RIGHT = 1.5707964f;
 constexpr float TRIMMING_ROTATE_TOP = 3.1415927f;

@@ -8,6 +8,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/MaterialCache/McWipe.h"
 #include "Services/File3/FileArchive.h"
 
 namespace {
@@ -64,21 +65,28 @@ void CHudAnimOverlayFrame::BuildContent(const FrameBuildContentRec& rec) {
     const FrameId self = ThisFrame();
     const RectF rect = {0.0f, 0.0f, rec.width, rec.height};
     for (uint32_t i = 0; i < HUD_OVERLAY_SWEEPS; ++i) {
+        if (!cache)
+            break;
+        // A sweep at rest (or not yet started) shows nothing through its
+        // wipe: it is not drawn.
+        float a = 0.0f, b = 0.0f, params[4];
+        GetSweepParams(i, &a, &b);
+        cache->GetWipeParams(params, a, b);
+        if (UiWipeShowsNothing(params))
+            continue;
         wchar image[FILE_ID_PATH_CHARS], mask[FILE_ID_PATH_CHARS];
-        if (!cache || !FileMakeIdPath(SWEEPS[i].image, image) || !FileMakeIdPath(SWEEPS[i].mask, mask))
+        if (!FileMakeIdPath(SWEEPS[i].image, image) || !FileMakeIdPath(SWEEPS[i].mask, mask))
             continue;
         CIGrMaterial* material = cache->GetMaterial(image, mask, UI_SHADER_WIPE);
         if (!material)
             continue;
-        float a = 0.0f, b = 0.0f, params[4];
-        GetSweepParams(i, &a, &b);
         FrameContentParams content;
         content.Init();
         content.SetLayer(SWEEPS[i].layer);
         content.SetMaterial(material, {HUD_OVERLAY_WIDTH, HUD_OVERLAY_HEIGHT});
         content.SetModelRect(rect);
         content.SetColor(0xFFFFFFFFu);
-        content.SetParamVector(cache->GetWipeParams(params, a, b));
+        content.SetParamVector(params);
         FrameAddContent(self, content);
         RefCountPtrRelease(material);
     }
@@ -91,9 +99,15 @@ void CHudAnimOverlayFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePara
             BuildContent(*rec);
     } else if (msgId == FRAME_MSG_ADVANCE) {
         if (const float* seconds = p1.As<const float>()) {
-            for (CSpringDamper& spring : m_springs)
+            // Springs at rest leave the picture as it is.
+            bool moved = false;
+            for (CSpringDamper& spring : m_springs) {
+                const float before = spring.m_value;
                 spring.Update(*seconds);
-            FrameInvalidateContent(ThisFrame());
+                moved = moved || spring.m_value != before;
+            }
+            if (moved)
+                FrameInvalidateContent(ThisFrame());
         }
     }
 }
@@ -129,6 +143,8 @@ void CHudAnimOverlayFrame::OnAgentStateGroupChanged(CharClient::ICharacter* char
         m_springs[1].m_value = -0.15f;
         m_springs[1].m_velocity = 0.0f;
     }
+    if (ThisFrame())
+        FrameInvalidateContent(ThisFrame());
 }
 
 }  // namespace Ui::Hud

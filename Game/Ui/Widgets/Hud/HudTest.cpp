@@ -296,6 +296,49 @@ TEST_F(HudTest, OverlaySweepsStartOnEnteringGroupsOneAndTwo) {
 
 namespace {
 
+// A sweep is drawn only while its wipe shows some of it: none at rest, the
+// first of group 1 from its first step, the second once its spring has
+// passed 0, and none again once they have settled.
+TEST_F(HudTest, OverlayDrawsOnlyTheSweepsItsWipeShows) {
+    const FrameId frame = FrameCreate(parent, 0x10, 14, &CHudAnimOverlayFrame::Proc, nullptr);
+    CHudAnimOverlayFrame* overlay = CHudAnimOverlayFrame::FromFrameId(frame);
+    ASSERT_NE(nullptr, overlay);
+    FrameSetPlacement(frame, {0.0f, 0.0f}, {HUD_OVERLAY_WIDTH, HUD_OVERLAY_HEIGHT});
+    const uint32_t images[HUD_OVERLAY_SWEEPS] = {157176, 157177, 157173, 157174};
+    // The sweeps a rebuild of the content draws, after a frame of dt seconds.
+    const auto drawn = [&](float dt) {
+        FrameInvalidateContent(frame);
+        materials.requests.clear();
+        ui.Frame(dt);
+        std::vector<size_t> counts;
+        for (uint32_t image : images)
+            counts.push_back(materials.Count(image, UI_SHADER_WIPE));
+        return counts;
+    };
+    using Counts = std::vector<size_t>;
+    EXPECT_EQ(Counts({0, 0, 0, 0}), drawn(FrTest::FRAME_SECONDS));
+
+    MoveInto(5);  // group 1
+    EXPECT_EQ(Counts({1, 0, 0, 0}), drawn(FrTest::FRAME_SECONDS));
+    Counts counts;
+    for (int frames = 0; frames < 600 && overlay->GetSpring(1).m_value <= 0.0f; ++frames)
+        counts = drawn(FrTest::FRAME_SECONDS);
+    EXPECT_EQ(Counts({1, 1, 0, 0}), counts);
+
+    // Settled, exactly at their targets: nothing is drawn, and nothing is
+    // rebuilt from one frame to the next.
+    for (int steps = 0; steps < 100 && (overlay->GetSpring(0).m_value != overlay->GetSpring(0).m_target ||
+                                        overlay->GetSpring(1).m_value != overlay->GetSpring(1).m_target);
+         ++steps)
+        ui.Frame(10.0f);
+    EXPECT_EQ(Counts({0, 0, 0, 0}), drawn(FrTest::FRAME_SECONDS));
+    materials.requests.clear();
+    MoveInto(7);  // group 2: its sweeps start, the content is built again
+    Frame();
+    EXPECT_EQ(1u, materials.Count(157173, UI_SHADER_WIPE));
+    FrameDestroy(frame);
+}
+
 TEST_F(HudTest, RightPanelNamesNoSectorAndItsMapButtonOpensTheWorldMap) {
     const FrameId right = FrameCreate(parent, 0x10, HUD_CHILD_RIGHT, &CRight::Proc, nullptr);
     for (int32_t code : {HUD_RIGHT_CHILD_CORNER, HUD_RIGHT_CHILD_COMPASS, HUD_RIGHT_CHILD_SECTOR,
