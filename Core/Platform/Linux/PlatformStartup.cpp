@@ -10,7 +10,21 @@
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/WorkerProc.h"
 
+#include <malloc.h>
+
 namespace {
+
+// The C heap (arena 0's blocks and the libraries' own, the graphics
+// driver's first) keeps what is freed rather than handing its pages back
+// to the system at once, so that a frame's short-lived buffers reuse pages
+// instead of faulting fresh ones in every frame.
+constexpr int HEAP_TRIM_THRESHOLD = 256 << 20;
+constexpr int HEAP_MMAP_THRESHOLD = 32 << 20;
+
+void KeepFreedHeapPages() {
+    mallopt(M_TRIM_THRESHOLD, HEAP_TRIM_THRESHOLD);
+    mallopt(M_MMAP_THRESHOLD, HEAP_MMAP_THRESHOLD);
+}
 
 // Crash and run-time error hooks, memory, then the executable and log
 // folders. Nothing to undo: the final step after the last exit function
@@ -18,6 +32,7 @@ namespace {
 StartupExitFn PlatformEarlyStart() {
     ErrorInstallExceptionFilter();
     ErrorInstallRuntimeHandlers();
+    KeepFreedHeapPages();
     MemStartup();
     ExeFoldersInit();
     return nullptr;
