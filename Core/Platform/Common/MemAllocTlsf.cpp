@@ -468,6 +468,47 @@ BlockHeader* CTlsfPool::AllocBlock(uint64_t bytes, uint32_t align) {
     return block;
 }
 
+BlockHeader* CTlsfPool::AllocAlignedRun(uint32_t blockSize, uint32_t align) {
+    // Lists from the block's own class up, so that the smallest free block
+    // that holds an aligned run is taken and large free regions stay whole.
+    const TlsfMapping map(blockSize);
+    for (uint32_t firstLevel = map.firstLevel; firstLevel < TLSF_FIRST_LEVEL_COUNT; ++firstLevel) {
+        if (!(m_allocTable->firstLevelBitmap & (1u << firstLevel)))
+            continue;
+        uint32_t secondMap = m_allocTable->secondLevelBitmap[firstLevel];
+        if (firstLevel == map.firstLevel)
+            secondMap &= ~0u << map.secondLevel;
+        for (; secondMap; secondMap &= secondMap - 1) {
+            const uint32_t list = firstLevel * TLSF_SECOND_LEVEL_COUNT + MathLowBitPos(secondMap);
+            for (uint32_t offset = m_allocTable->freeLists[list]; offset; offset = AsFree(BlockAt(offset))->nextFree) {
+                BlockHeader* block = BlockAt(offset);
+                const unsigned_ptr address = reinterpret_cast<unsigned_ptr>(block);
+                const unsigned_ptr aligned =
+                    ((address + TLSF_BLOCK_HEADER_BYTES + align - 1) & ~static_cast<unsigned_ptr>(align - 1)) -
+                    TLSF_BLOCK_HEADER_BYTES;
+                if (aligned + blockSize > address + BlockBytes(block))
+                    continue;
+                RemoveFree(block);
+                if (aligned != address) {
+                    // The front part goes back; its neighbour in front is in use.
+                    BlockHeader* front = block;
+                    const uint32_t skipped = static_cast<uint32_t>(aligned - address);
+                    block = BlockAt(offset + skipped);
+                    block->size = BlockBytes(front) - skipped;
+                    block->prevPhysicalBlock = offset;
+                    MEM_BLOCK_NEXT(block)->prevPhysicalBlock = OffsetOf(block);
+                    front->size = skipped;
+                    InsertFree(front);
+                }
+                // The block after it is in use: the rest is inserted as it is.
+                Split(block, blockSize, false);
+                return block;
+            }
+        }
+    }
+    return nullptr;
+}
+
 BlockHeader* CTlsfPool::ValidateUsed(void* memory) {
     BlockHeader* activeBlock = ValidatePlace(memory);
     const uint32_t offset = OffsetOf(activeBlock);
@@ -606,15 +647,17 @@ TlsfSpan* CTLSFAllocator::TakeSpan(uint32_t slot, bool large) {
         freeSpans = span->next;
     } else {
         const uint32_t spanBytes = SpanBytes(large);
-        BlockHeader* block = AllocBlock(spanBytes - TLSF_BLOCK_HEADER_BYTES, spanBytes);
+        BlockHeader* block = AllocAlignedRun(spanBytes, spanBytes);
         if (!block && (m_freeSpans || m_freeLargeSpans)) {
             // Spans of the other size that hold nothing may be in the way;
             // without a span the request would fall to the pool's one lock.
             FlushFreeSpans();
-            block = AllocBlock(spanBytes - TLSF_BLOCK_HEADER_BYTES, spanBytes);
+            block = AllocAlignedRun(spanBytes, spanBytes);
         }
         if (!block)
             return nullptr;
+        if (m_spanShortage.load(std::memory_order_relaxed))
+            m_spanShortage.store(0, std::memory_order_relaxed);
         ASSERT(BlockBytes(block) == spanBytes);
         span = ::new (UserOf(block)) TlsfSpan();
         span->pool.Init(reinterpret_cast<char*>(span) + SPAN_HEADER_BYTES, SpanPoolBytes(large));
@@ -778,12 +821,18 @@ void* CTLSFAllocator::AllocSlow(uint32_t bytes, uint32_t alignment, uint32_t zer
     const bool small = m_heaps && need <= TLSF_LARGE_MAX_REQUEST && category != MEM_CATEGORY_SUBHEAPS;
     uint32_t usableBytes = 0;
     void* user = nullptr;
-    if (small) {
+    for (bool retried = false; small; retried = true) {
         const uint32_t cacheSlot = t_cacheSlot;
         if (cacheSlot && align == MEM_ALIGNMENT && BlockSizeFor(bytes) <= TLSF_CACHE_MAX_BLOCK)
             user = RefillCache(cacheSlot - 1, bytes, &usableBytes);
         else
             user = AllocFromSlot(ThreadSlot(), bytes, align, &usableBytes, category, file, line, true);
+        // No span could be cut: blocks held in caches may be what keeps
+        // spans from going back; they go back once in each shortage.
+        if (user || retried || m_spanShortage.load(std::memory_order_relaxed) ||
+            m_spanShortage.exchange(1, std::memory_order_relaxed) || Closed())
+            break;
+        ReleaseEmptySpans();
     }
     if (!user)
         user = AllocFromPool(bytes, align, &usableBytes, category, file, line);

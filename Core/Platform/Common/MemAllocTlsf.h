@@ -21,7 +21,11 @@
 // if any, holds it. Counters, budget and reports are those of one pool: the
 // live blocks and bytes are those of the callers' blocks wherever they lie,
 // and spans that hold nothing go back to the pool before the pool says it is
-// full.
+// full. A span is cut from the smallest free block that holds one at its
+// alignment. When none does, the thread caches are emptied and spans that
+// hold nothing go back, once until a span is cut again, before the request
+// falls to the pool's lock: cached blocks of an idle thread must not keep
+// the other threads from spans.
 //
 // Thread caches: a thread that owns its slot keeps the blocks of up to 64 KiB
 // it frees into its own spans in a cache of size classes, and takes them back
@@ -185,6 +189,11 @@ public:
     void Init(void* memory, uint32_t capacity);
     // Null when no free block is large enough.
     BlockHeader* AllocBlock(uint64_t bytes, uint32_t align);
+    // A block of exactly blockSize bytes (a multiple of 16) whose user address
+    // is a multiple of align, cut from the smallest free block that holds
+    // one; null when none does. Unlike AllocBlock with an alignment, a free
+    // block only as large as the aligned run serves.
+    BlockHeader* AllocAlignedRun(uint32_t blockSize, uint32_t align);
     // Checks the block (a corrupt or foreign address fails an assertion), merges and inserts it.
     BlockHeader* ValidateUsed(void* memory);
     // The checks of ValidateUsed of the address and the table only.
@@ -457,6 +466,9 @@ private:
     TlsfSpan* m_freeSpans = nullptr;  // spans that hold nothing, kept for reuse
     TlsfSpan* m_freeLargeSpans = nullptr;
     uint32_t m_spanCount = 0;         // spans taken from the pool, free ones included
+    // Set when a span could not be cut and the caches were emptied for it;
+    // cleared when the pool next gives a span.
+    std::atomic<uint32_t> m_spanShortage{0};
     std::atomic<uint32_t> m_closed{0};
 };
 

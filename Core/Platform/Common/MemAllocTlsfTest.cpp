@@ -37,6 +37,28 @@ public:
     uint32_t Offset(const void* user) const { return OffsetOf(user) - TLSF_BLOCK_HEADER_BYTES; }
     const BlockHeader* Header(const void* user) const { return BlockAt(Offset(user)); }
     uint32_t StartOffset() const { return OffsetOf(m_allocTable->startBlock); }
+    BlockHeader* TakeAlignedRun(uint32_t blockSize, uint32_t align) { return AllocAlignedRun(blockSize, align); }
+
+    // Fills the pool so that the only free blocks are the holes, each given
+    // by the offset and size of its block (in address order, apart).
+    void LayOutHoles(const std::vector<std::pair<uint32_t, uint32_t>>& holes) {
+        uint32_t cursor = StartOffset() + 16;
+        std::vector<void*> taken;
+        for (const auto& [start, size] : holes) {
+            if (start > cursor) {
+                ASSERT_EQ(Offset(Take(start - cursor - 8)), cursor);
+            }
+            taken.push_back(Take(size - 8));
+            ASSERT_EQ(Offset(taken.back()), start);
+            cursor = start + size;
+        }
+        // The rest is one block with a 16-byte free block behind it.
+        void* rest = Take(0);
+        ASSERT_EQ(Offset(rest), cursor);
+        ASSERT_EQ(ResizeInPlace(rest, OffsetOf(m_allocTable->termBlock) - cursor - 24), 1u);
+        for (void* p : taken)
+            Free(p);
+    }
 
     // Blocks between the two signature blocks, in address order.
     std::vector<Block> Walk() const {
@@ -315,6 +337,70 @@ TEST(MemAllocTlsf, AlignedRequests) {
             EXPECT_TRUE(tlsf.IsPristine());
         }
     }
+}
+
+// A run of a given size at a given alignment is cut from the smallest free
+// block that holds one, however little room that block has around it.
+TEST(MemAllocTlsf, AlignedRunsFromFreeBlocksNoLargerThanTheRun) {
+    constexpr uint32_t RUN = 1u << 20;
+    struct Case {
+        const char* name;
+        int32_t lead;  // the hole starts this far before the run's block
+        int32_t extra;  // the hole's bytes beyond lead + RUN
+        bool fits;
+    };
+    const Case cases[] = {
+        {"exactly the run", 0, 0, true},
+        {"room in front", 64 << 10, 0, true},
+        {"room behind", 0, 32 << 10, true},
+        {"room around", 16, 16, true},
+        {"one step late", -16, 16, false},
+        {"one step short", 16, -16, false},
+    };
+    for (const Case& c : cases) {
+        CTlsfProbe tlsf(8u << 20);
+        const auto base = reinterpret_cast<unsigned_ptr>(tlsf.Table());
+        // The second run boundary past the start, so that a hole may start before it.
+        const unsigned_ptr user = ((base + tlsf.StartOffset() + RUN) & ~unsigned_ptr(RUN - 1)) + RUN;
+        const uint32_t run = static_cast<uint32_t>(user - base) - TLSF_BLOCK_HEADER_BYTES;
+        const uint32_t hole = run - c.lead;
+        tlsf.LayOutHoles({{hole, c.lead + RUN + c.extra}});
+        ASSERT_EQ(tlsf.FreeBlocks().size(), 2u) << c.name;
+
+        BlockHeader* block = tlsf.TakeAlignedRun(RUN, RUN);
+        ASSERT_TRUE(tlsf.Check()) << c.name;
+        if (!c.fits) {
+            EXPECT_FALSE(block) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(block) << c.name;
+        EXPECT_EQ(reinterpret_cast<unsigned_ptr>(block) + TLSF_BLOCK_HEADER_BYTES, user) << c.name;
+        EXPECT_EQ(block->size & MEM_ALIGNMENT_CROP_MASK, RUN) << c.name;
+        // What the run leaves of the hole stays free on either side.
+        std::vector<CTlsfProbe::Block> left = tlsf.FreeBlocks();
+        left.pop_back();
+        std::vector<std::pair<uint32_t, uint32_t>> found, expected;
+        for (const CTlsfProbe::Block& b : left)
+            found.emplace_back(b.offset, b.size);
+        if (c.lead > 0)
+            expected.emplace_back(hole, static_cast<uint32_t>(c.lead));
+        if (c.extra > 0)
+            expected.emplace_back(run + RUN, static_cast<uint32_t>(c.extra));
+        EXPECT_EQ(found, expected) << c.name;
+    }
+
+    // Of two holes that hold the run, the smaller one serves, the larger stays whole.
+    CTlsfProbe tlsf(16u << 20);
+    const auto base = reinterpret_cast<unsigned_ptr>(tlsf.Table());
+    const unsigned_ptr user = ((base + tlsf.StartOffset() + RUN) & ~unsigned_ptr(RUN - 1)) + 6 * RUN;
+    const uint32_t run = static_cast<uint32_t>(user - base) - TLSF_BLOCK_HEADER_BYTES;
+    const uint32_t large = run - 5 * RUN;
+    tlsf.LayOutHoles({{large, 4 * RUN}, {run, RUN}});
+    BlockHeader* block = tlsf.TakeAlignedRun(RUN, RUN);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(reinterpret_cast<unsigned_ptr>(block) + TLSF_BLOCK_HEADER_BYTES, user);
+    EXPECT_EQ(FreeBlockAt(tlsf, large), 4 * RUN);
+    EXPECT_TRUE(tlsf.Check());
 }
 
 TEST(MemAllocTlsf, ReleaseMergesNeighbours) {
@@ -1098,5 +1184,67 @@ TEST(MemAllocTlsfHeaps, EmptySpansGiveWayToSpansOfTheOtherSize) {
     EXPECT_EQ(inPool, 0u);
     for (void* p : blocks)
         tlsf.Free(p);
+    EXPECT_TRUE(tlsf.AllReturned());
+}
+
+// Blocks that a thread keeps in its cache hold spans it no longer uses; when
+// no span can be cut for another thread, the caches go back before the
+// request falls to the pool.
+TEST(MemAllocTlsfCaches, CachedBlocksGiveWayToASpanBeforeThePool) {
+    CTlsfProbe tlsf(TLSF_HEAP_MIN_CAPACITY);
+    ASSERT_TRUE(tlsf.EnableThreadHeaps());
+    const auto granuleOf = [](const void* p) { return reinterpret_cast<unsigned_ptr>(p) / TLSF_SPAN_BYTES; };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int stage = 0;
+    const auto advance = [&](int to) {
+        std::lock_guard<std::mutex> lock(mutex);
+        stage = to;
+        changed.notify_all();
+    };
+    const auto await = [&](int at) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stage >= at; });
+    };
+    std::thread holder([&] {
+        // Small blocks over the spans of two large-span granules.
+        std::vector<void*> blocks;
+        while (blocks.size() < 20000) {
+            blocks.push_back(tlsf.Take(1000));
+            if (granuleOf(blocks.back()) % 4 == 3 && granuleOf(blocks.back()) > granuleOf(blocks.front()) + 4)
+                break;
+        }
+        advance(1);
+        await(2);
+        // Those of one span freed first stay in the cache.
+        const unsigned_ptr pinned = (granuleOf(blocks.front()) + 3) & ~unsigned_ptr(3);
+        std::stable_partition(blocks.begin(), blocks.end(), [&](void* p) { return granuleOf(p) == pinned; });
+        for (void* p : blocks)
+            tlsf.Free(p);
+        advance(3);
+        await(4);
+    });
+    await(1);
+    // Everything else is taken, in the pool.
+    std::vector<void*> fillers;
+    for (uint32_t size : {4u << 20, 2u << 20, TLSF_LARGE_MAX_REQUEST + 16})
+        while (void* p = tlsf.Take(size, 0, MEM_FLAG_MAY_FAIL))
+            fillers.push_back(p);
+    advance(2);
+    await(3);
+    EXPECT_GT(tlsf.GetCachedBlockCount(), 0u);
+
+    void* large = tlsf.Take(100u << 10, 0, MEM_FLAG_MAY_FAIL);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(tlsf.GetCachedBlockCount(), 0u);
+    uint32_t inPool = 0, count2 = 0, bytes = 0, bytes2 = 0;
+    tlsf.Platform::CBaseAllocator::GetStats(&inPool, &count2, &bytes, &bytes2);
+    EXPECT_EQ(inPool, fillers.size());
+    tlsf.Free(large);
+    for (void* p : fillers)
+        tlsf.Free(p);
+    advance(4);
+    holder.join();
     EXPECT_TRUE(tlsf.AllReturned());
 }
