@@ -143,15 +143,6 @@ private:
     [[gnu::noinline]] static void FlushClass(ThreadCache& cache, uint32_t cls, uint32_t keep);
     // Empties every thread's cache; closing keeps them shut for good.
     void DrainCaches(bool closing);
-    static bool CacheEnter(ThreadCache& cache) {
-        cache.busy.store(1, std::memory_order_relaxed);
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        if (!cache.drain.load(std::memory_order_acquire))
-            return true;
-        cache.busy.store(0, std::memory_order_release);
-        return false;
-    }
-    static void CacheLeave(ThreadCache& cache) { cache.busy.store(0, std::memory_order_release); }
     // Blocks a class keeps: 16 KiB of them, at most 64.
     static uint32_t CacheLimit(uint32_t cls) {
         const uint32_t n = (16u << 10) / (cls ? cls * 16 : 16);
@@ -178,7 +169,7 @@ inline void* CWin32HeapAllocator::AllocCached(uint32_t bytes, uint32_t zeroFill)
         return nullptr;
     ThreadCache& cache = m_counters->caches[slot - 1];
     const uint32_t cls = (bytes + 15) >> 4;
-    if (!CacheEnter(cache))
+    if (!MemAllocTlsf::CacheEnter(cache))
         return nullptr;
     void* user = cache.heads[cls];
     if (user) {
@@ -188,7 +179,7 @@ inline void* CWin32HeapAllocator::AllocCached(uint32_t bytes, uint32_t zeroFill)
         header->size = bytes;
         header->flags = 0;
     }
-    CacheLeave(cache);
+    MemAllocTlsf::CacheLeave(cache);
     if (!user)
         return nullptr;
     Count(1, bytes);
@@ -225,7 +216,7 @@ inline bool CWin32HeapAllocator::FreeToCache(void* ptr, BlockHeader* header, uin
     if (!slot || !m_counters->cachesOn.load(std::memory_order_relaxed) || header->flags)
         return false;
     ThreadCache& cache = m_counters->caches[slot - 1];
-    if (!CacheEnter(cache))
+    if (!MemAllocTlsf::CacheEnter(cache))
         return false;
     const uint32_t cls = (size + 15) >> 4;
     if (cache.Count(cls) >= CacheLimit(cls))
@@ -234,7 +225,7 @@ inline bool CWin32HeapAllocator::FreeToCache(void* ptr, BlockHeader* header, uin
     *static_cast<void**>(ptr) = cache.heads[cls];
     cache.heads[cls] = ptr;
     cache.AddCount(cls, 1);
-    CacheLeave(cache);
+    MemAllocTlsf::CacheLeave(cache);
     return true;
 }
 

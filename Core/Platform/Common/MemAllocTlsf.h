@@ -310,10 +310,11 @@ struct TlsfHeapDirectory {
     std::atomic<uint8_t> granuleSlot[MAX_GRANULES] = {};  // 0: no span; else slot + 1
 };
 
-// The owner's use of its cache: false when another thread is draining it or
-// the allocator is closing (which sets the drain flag for good), and the
-// call takes the slot lock instead.
-inline bool CacheEnter(TlsfThreadCache& cache) {
+// The owner's use of its thread cache (a pool's or arena 0's): false when
+// another thread is draining it or the allocator is closing (which sets the
+// drain flag for good), and the call takes the lock instead.
+template <typename Cache>
+inline bool CacheEnter(Cache& cache) {
     cache.busy.store(1, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (!cache.drain.load(std::memory_order_acquire))
@@ -322,7 +323,8 @@ inline bool CacheEnter(TlsfThreadCache& cache) {
     return false;
 }
 
-inline void CacheLeave(TlsfThreadCache& cache) {
+template <typename Cache>
+inline void CacheLeave(Cache& cache) {
     cache.busy.store(0, std::memory_order_release);
 }
 

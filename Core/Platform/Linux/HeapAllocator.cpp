@@ -85,11 +85,11 @@ void CWin32HeapAllocator::FlushCallingThread() {
         if (!set.inUse.load(std::memory_order_acquire) || !set.cachesOn.load(std::memory_order_acquire))
             continue;
         ThreadCache& cache = set.caches[slot - 1];
-        if (!CacheEnter(cache))
+        if (!MemAllocTlsf::CacheEnter(cache))
             continue;
         for (uint32_t cls = 0; cls < CACHE_CLASS_COUNT; ++cls)
             FlushClass(cache, cls, 0);
-        CacheLeave(cache);
+        MemAllocTlsf::CacheLeave(cache);
     }
 }
 
