@@ -5,6 +5,7 @@
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/AgentView/AvCharModel.h"
+#include "Game/AgentView/AvCompositeTestSupport.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvTestCmd.h"
 #include "Game/Char/CharCharacter.h"
@@ -59,39 +60,7 @@ public:
     Content::CSpeciesDef ghost{};
 };
 
-// A composite whose model is a real engine model the test hands it.
-class CComposite final : public Composite::IComposite {
-public:
-    explicit CComposite(NModel::CModel* engineModel) : model(engineModel) {}
-    void AddRef() override { ++refs; }
-    void Release() override { --refs; }
-    NModel::CModel* GetModel() override { return model; }
-    uint64_t GetRaceToken() const override { return race; }
-    bool IsReady() const override { return ready; }
-    void AddNotify(Composite::ICompositeNotify* notify) override { listener = notify; }
-    void RemoveNotify(Composite::ICompositeNotify* notify) override {
-        if (listener == notify)
-            listener = nullptr;
-    }
-    bool IsLoading() const override { return !ready; }
-    void AddPart(uint64_t part, const Composite::DyeColor*) override { parts.push_back(part); }
-    void GetAppearance(Composite::AppearanceRecord* out) const override { *out = {}; }
-    void SetModelFlag(uint32_t, bool) override {}
-    void AttachToScene(CIGrScene*) override {}
-    void PlayAnimation(uint64_t, uint32_t, float) override {}
-    bool GetBonePosition(uint64_t, Vec3*) const override { return false; }
-    float GetValue(uint64_t, float fallback) const override { return fallback; }
-    void SetWorldScale(float) override {}
-    void SetOpacity(float) override {}
-    void Update() override {}
-
-    NModel::CModel* model;
-    uint64_t race = 0;
-    bool ready = false;
-    int refs = 1;
-    std::vector<uint64_t> parts;
-    Composite::ICompositeNotify* listener = nullptr;
-};
+using CComposite = AvTest::CEngineComposite;
 
 // Records what the builder asks of the composite module.
 class CComposites final : public Composite::IContext {

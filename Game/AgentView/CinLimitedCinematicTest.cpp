@@ -9,6 +9,7 @@
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextFileSet.h"
 #include "Engine/Text/TextPacks.h"
+#include "Game/AgentView/AvCompositeTestSupport.h"
 #include "Game/AgentView/CinQueueTestSupport.h"
 #include "Game/AgentView/CinematicClientContext.h"
 #include "Game/Composite/CompositeContext.h"
@@ -636,34 +637,14 @@ TEST_F(LimitedDriverTest, RoleModelsCarryTheAnimationFilesTheirLinesAddressToThe
                         LOG_ERROR));
 }
 
-// A composite whose model is a real engine model.
-class CRoleComposite final : public Composite::IComposite {
+// A composite whose model is a real engine model, which it releases.
+class CRoleComposite final : public AvTest::CEngineComposite {
 public:
-    explicit CRoleComposite(NModel::CModel* engineModel) : model(engineModel) {}
-    ~CRoleComposite() {
+    using CEngineComposite::CEngineComposite;
+    ~CRoleComposite() override {
         if (model)
             model->Release();
     }
-    void AddRef() override { ++refs; }
-    void Release() override { --refs; }
-    NModel::CModel* GetModel() override { return model; }
-    uint64_t GetRaceToken() const override { return 0; }
-    bool IsReady() const override { return ready; }
-    bool IsLoading() const override { return !ready; }
-    void AddPart(uint64_t, const Composite::DyeColor*) override {}
-    void GetAppearance(Composite::AppearanceRecord* out) const override { *out = {}; }
-    void SetModelFlag(uint32_t, bool) override {}
-    void AttachToScene(CIGrScene*) override {}
-    void PlayAnimation(uint64_t, uint32_t, float) override {}
-    bool GetBonePosition(uint64_t, Vec3*) const override { return false; }
-    float GetValue(uint64_t, float fallback) const override { return fallback; }
-    void SetWorldScale(float) override {}
-    void SetOpacity(float) override {}
-    void Update() override {}
-
-    NModel::CModel* model;
-    bool ready = false;
-    int refs = 1;
 };
 
 // Makes the composites of a species' tokens.
