@@ -91,6 +91,12 @@ const Content::CSkillDef* FindSkillDef(uint32_t skill) {
                    : nullptr;
 }
 
+const Content::CLurkDef* FindLurkDef(uint32_t lurk) {
+    Content::IContext* content = ContentContext();
+    return content ? Content::ContentDefCast<Content::CLurkDef>(content->FindByUid(Content::CLurkDef::TYPE, lurk))
+                   : nullptr;
+}
+
 CAvCharacter* CharacterViewOf(Agent::IAgent* agent) {
     IAvBase* base = agent ? AvGetFromAgent(agent) : nullptr;
     return base ? dynamic_cast<CAvCharacter*>(base) : nullptr;
@@ -275,10 +281,7 @@ bool CAvCharHost::GetEmoteAnimation(uint32_t emoteId, AvEmoteAnimation* out) {
     return true;
 }
 bool CAvCharHost::GetLurkAnimation(uint32_t lurkId, bool, AvLurkAnimation* out) {
-    Content::IContext* content = ContentContext();
-    const auto* lurk =
-        content ? Content::ContentDefCast<Content::CLurkDef>(content->FindByUid(Content::CLurkDef::TYPE, lurkId))
-                : nullptr;
+    const Content::CLurkDef* lurk = FindLurkDef(lurkId);
     if (!lurk)
         return false;
     *out = AvLurkAnimation{};
@@ -837,10 +840,7 @@ bool CAvCharHost::GetEmoteEffects(uint32_t emoteId, std::vector<AvTimedEffect>* 
 }
 bool CAvCharHost::GetLurkEffects(uint32_t lurk, std::vector<AvTimedEffect>* out) {
     out->clear();
-    Content::IContext* content = ContentContext();
-    const auto* def = content ? Content::ContentDefCast<Content::CLurkDef>(
-                                    content->FindByUid(Content::CLurkDef::TYPE, lurk))
-                              : nullptr;
+    const Content::CLurkDef* def = FindLurkDef(lurk);
     if (!def)
         return false;
     for (uint32_t i = 0; i < def->GetEffectCount(); ++i) {
@@ -886,13 +886,13 @@ CAvCharEffect* CAvCharHost::GetEffectsOf(Agent::IAgent* agent) {
     return view ? view->GetEffects() : nullptr;
 }
 bool CAvCharHost::GetTargetHost(Agent::IAgent* agent, EffectClient::IEffectHost** host, NModel::IModel** model) {
-    if (CAvCharacter* view = CharacterViewOf(agent)) {
+    IAvBase* base = agent ? AvGetFromAgent(agent) : nullptr;
+    if (auto* view = base ? dynamic_cast<CAvCharacter*>(base) : nullptr) {
         *host = view->GetEffects();
         *model = view->GetModel();
         return true;
     }
     // A gadget's view is its own effects' host.
-    IAvBase* base = agent ? AvGetFromAgent(agent) : nullptr;
     auto* gadget = base ? dynamic_cast<CAvGadget*>(base) : nullptr;
     if (!gadget)
         return false;

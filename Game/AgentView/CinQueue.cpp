@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Basics/Str.h"
+#include "Core/Basics/Vector.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Cinema/CinScene.h"
@@ -63,10 +64,6 @@ ICinemaActorModels* s_actors = &s_builtInActors;
 
 bool IsNumber(const Content::ParamValue* value) {
     return value && value->type == Content::CONTENT_TYPE_NUMBER;
-}
-
-Vec3 Blend(const Vec3& from, const Vec3& to, float w) {
-    return {from.x + (to.x - from.x) * w, from.y + (to.y - from.y) * w, from.z + (to.z - from.z) * w};
 }
 
 }  // namespace
@@ -478,7 +475,7 @@ void CPlayLine::OnBlend(const wchar* path, const Content::ParamValue* value0, co
     const Vec3 straight = CinemaStraightAhead(model);
     Vec3 head;
     NModel::CModel* other = m_records[1 - side].model;
-    s_actors->SetAimTarget(model, other && s_actors->GetHeadPosition(other, &head) ? Blend(straight, head, w)
+    s_actors->SetAimTarget(model, other && s_actors->GetHeadPosition(other, &head) ? MathLerp(straight, head, w)
                                                                                      : straight);
 }
 
@@ -606,7 +603,7 @@ void CTransition::ApplyLiveValues(uint32_t side) {
         s_actors->PlayAnimation(r.model, CINEMA_LAYER_FACE, {r.liveFacePose, -1.0f, 0.0f, CINEMA_LIVE_POSE_TIMING},
                                 true);
     CinemaSetupAim(r.model);
-    s_actors->SetAimTarget(r.model, Blend(CINEMA_LOOK_DEFAULT, CINEMA_LOOK_SIDE[side], r.liveHead));
+    s_actors->SetAimTarget(r.model, MathLerp(CINEMA_LOOK_DEFAULT, CINEMA_LOOK_SIDE[side], r.liveHead));
     if (r.liveEye > 0.0f)
         s_actors->SetEyes(r.model, true, r.liveEye);
 }

@@ -138,6 +138,9 @@ private:
                    uint32_t category, uint32_t flags);
     // A cached block of the request's class, or null.
     void* AllocCached(uint32_t bytes, uint32_t zeroFill);
+    // A new block of the C heap, rounded up to its class, with its header;
+    // null when the heap has none.
+    void* AllocFromHeap(uint32_t bytes, uint32_t zeroFill);
     // Puts a freed block in the calling thread's cache; false when it has none.
     bool FreeToCache(void* ptr, BlockHeader* header, uint32_t size);
     [[gnu::noinline]] static void FlushClass(ThreadCache& cache, uint32_t cls, uint32_t keep);
@@ -196,11 +199,17 @@ inline void* CWin32HeapAllocator::AllocInline(uint32_t bytes, uint32_t alignment
         if (void* user = AllocCached(bytes, zeroFill))
             return user;
     }
+    if (void* user = AllocFromHeap(bytes, zeroFill))
+        return user;
+    return HeapFull(bytes, alignment, zeroFill, file, line, category, flags);
+}
+
+inline void* CWin32HeapAllocator::AllocFromHeap(uint32_t bytes, uint32_t zeroFill) {
     // Rounded up to the class, for the caches.
     const size_t total = ((static_cast<size_t>(bytes) + 15) & ~size_t(15)) + HEADER_BYTES;
     void* heap = zeroFill ? std::calloc(1, total) : std::malloc(total);
     if (!heap)
-        return HeapFull(bytes, alignment, zeroFill, file, line, category, flags);
+        return nullptr;
     const unsigned_ptr user = (reinterpret_cast<unsigned_ptr>(heap) + HEADER_BYTES) & ~unsigned_ptr(ALIGNMENT - 1);
     void* userPtr = reinterpret_cast<void*>(user);
     BlockHeader* header = HeaderOf(userPtr);

@@ -147,17 +147,8 @@ void* CWin32HeapAllocator::HeapFull(uint32_t bytes, uint32_t alignment, uint32_t
                                     unsigned line, uint32_t category, uint32_t flags) {
     if (m_counters->cachesOn.load(std::memory_order_relaxed)) {
         DrainCaches(false);
-        const size_t total = ((static_cast<size_t>(bytes) + 15) & ~size_t(15)) + HEADER_BYTES;
-        if (void* heap = zeroFill ? std::calloc(1, total) : std::malloc(total)) {
-            void* user = reinterpret_cast<void*>((reinterpret_cast<unsigned_ptr>(heap) + HEADER_BYTES) &
-                                                 ~unsigned_ptr(ALIGNMENT - 1));
-            BlockHeader* header = HeaderOf(user);
-            header->size = bytes;
-            header->flags = 0;
-            header->heap = heap;
-            Count(1, bytes);
+        if (void* user = AllocFromHeap(bytes, zeroFill))
             return user;
-        }
     }
     if (!(flags & MEM_FLAG_MAY_FAIL))
         MemOutOfMemory(this, bytes, alignment, category, file, line, nullptr);
