@@ -1,0 +1,50 @@
+#pragma once
+// The ids the demo's data and its servers share: what the content defines
+// and the servers refer to. The road's own ids (its map, its character, its
+// first skill and palette, its first monster agent) stay in
+// Tests/Road/RoadData.h; these follow them.
+
+#include <cstdint>
+
+namespace Demo {
+
+// Skills beside the road's heal skill (900) and its palette (901).
+constexpr uint32_t SKILL_STRIKE = 910;
+constexpr uint32_t SKILL_FIREBOLT = 911;
+constexpr uint32_t SKILL_SHIELD = 912;
+constexpr uint32_t SKILL_SPRINT = 913;
+constexpr uint32_t SKILL_ROOT = 914;
+
+// Items: weapons, armour, a consumable, loot and a craft material.
+constexpr uint32_t ITEM_SWORD = 1100;
+constexpr uint32_t ITEM_SHIELD = 1101;
+constexpr uint32_t ITEM_HELM = 1102;
+constexpr uint32_t ITEM_COAT = 1103;
+constexpr uint32_t ITEM_BOOTS = 1104;
+constexpr uint32_t ITEM_POTION = 1105;
+constexpr uint32_t ITEM_FANG = 1106;
+constexpr uint32_t ITEM_ORE = 1107;
+constexpr uint32_t ITEM_BAG = 1108;
+
+// Species: the hero's and the monster's.
+constexpr uint32_t SPECIES_HERO = 1200;
+constexpr uint32_t SPECIES_WOLF = 1201;
+constexpr uint32_t SPECIES_VENDOR = 1202;
+
+// The vendor, its wares and the objective of the demo world.
+constexpr uint32_t NPC_VENDOR = 1300;
+constexpr uint32_t VENDOR_AGENT = 1300;
+constexpr uint32_t OBJECTIVE_WOLVES = 1310;
+
+// The people of the demo world: a party member, another player who chats
+// and whispers, and the guild.
+constexpr uint32_t PARTY_PLAYER = 2;
+constexpr uint32_t PARTY_AGENT = 11;
+constexpr const char16_t* PARTY_NAME = u"Brin Tallow";
+constexpr uint32_t OTHER_PLAYER = 3;
+constexpr uint32_t OTHER_AGENT = 12;
+constexpr const char16_t* OTHER_NAME = u"Cato Reed";
+constexpr const char16_t* GUILD_NAME = u"Lantern Keepers";
+constexpr const char16_t* GUILD_TAG = u"LK";
+
+}  // namespace Demo
