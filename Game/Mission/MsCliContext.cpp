@@ -304,7 +304,9 @@ void CContext::HearResult(const ClientErrInfo& err, const uint32_t* values, uint
     if (count > 5)
         count = 5;
     memcpy(data + 3, values, count * sizeof(uint32_t));
-    s_host->OnGameJoin(err.error | (static_cast<uint32_t>(err.product) << 16), data);
+    // A success is 0 whoever reported it.
+    const uint32_t result = err.error ? err.error | (static_cast<uint32_t>(err.product) << 16) : 0;
+    s_host->OnGameJoin(result, data);
 }
 
 void CContext::EnterMap(const MissionMapEntry& entry) {

@@ -393,6 +393,11 @@ TEST_F(MissionTestBase, AFailedRedirectOrJoinCarriesBothErrorWords) {
     EXPECT_EQ(0u, host.joinData[2]);
     EXPECT_EQ(33u, host.joinData[5]);
     EXPECT_TRUE(host.joins.empty());
+    // A success carries its reporter's product and line, and is 0.
+    join.errInfo = {0, 11, 1, 503};
+    Post(GC_API_EVENT_GAME_JOIN, join);
+    ASSERT_EQ(3u, host.joinResults.size());
+    EXPECT_EQ(0u, host.joinResults[2]);
 }
 
 TEST_F(MissionTestBase, TravelLoadsTheMapAndReportsTheResult) {
