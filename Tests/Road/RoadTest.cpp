@@ -812,4 +812,26 @@ TEST_F(CRoadTest, ASilentAuthenticationServerEndsTheLogInWithItsError) {
     Screen("login-silent-auth");
 }
 
+// A game server that takes the connection and never answers: the loading
+// screen gives way to the login page with the join's error.
+TEST_F(CRoadTest, ASilentGameServerEndsTheLoadWithItsError) {
+    if (m_parent)
+        return;
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_client.Until([] { return Road::CurrentView() == VIEW_GAME_LOAD; })) << "no loading screen";
+    ASSERT_TRUE(m_client.Until(
+        [] {
+            return Road::CurrentView() == VIEW_LOGIN &&
+                   (FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_DISCONNECT_ERROR) ||
+                    FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_JOIN_ERROR));
+        },
+        std::chrono::seconds(120)))
+        << "no error for a silent game server";
+    Screen("load-silent-game");
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+}
+
 }  // namespace
