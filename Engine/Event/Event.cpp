@@ -90,7 +90,10 @@ void ProcessEvent(CContext* context, uint32_t id, uint32_t bytes, const void* da
             MemCopy(&tick, data, sizeof(tick));
             if (context->m_flags & CONTEXT_FLAG_INTERACTIVE) {
                 if (s_framePeriod && tick < s_framePeriod) {
+                    // The wait is counted here as part of the full period, so
+                    // the next pass's elapsed time starts after it.
                     EventWaitOrMessage(s_framePeriod - tick);
+                    context->m_lastPassMs += s_framePeriod - tick;
                     tick = s_framePeriod;
                 }
                 context->m_gameTime = TimeEventAdvance(tick);

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/ErrorReport.h"
 #include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Thread.h"
+#include "Core/Platform/Common/Time.h"
 #include "Services/TimeEvent/TimeEvent.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,31 @@ TEST(EventContext, FrameRatePeriodAndPostToNull) {
     EventSetFrameRate(0);
     EXPECT_EQ(0u, EventGetFramePeriod());
     EXPECT_EQ(0, EventPostToContext(nullptr, 0, 1, 0, nullptr));
+}
+
+// With a frame period, the time waited for it is counted once: the game
+// clock keeps up with real time, not ahead of it.
+TEST(EventContext, TheFramePeriodsWaitIsCountedOnce) {
+    PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
+    PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
+    EventResetForTest();
+    EventSetFrameRate(20);
+    PropContext* previous = PropContextGet();
+    Event::CContext* context = EventContextCreate(nullptr, 0, nullptr);
+    EventContextFrame(TimeGetMs(), context);
+    const uint32_t realStart = TimeGetMs();
+    const uint32_t gameStart = context->m_gameTime;
+    while (TimeGetMs() - realStart < 1000)
+        EventContextFrame(TimeGetMs(), context);
+    const double real = TimeGetMs() - realStart;
+    const double game = context->m_gameTime - gameStart;
+    EXPECT_NEAR(real, game, 0.1 * real + 50) << "real " << real << " ms, game " << game << " ms";
+    PropContext* prop = context->m_prop;
+    PropContextSet(nullptr);
+    PropContextDestroy(prop);
+    PropContextSet(previous);
+    EventSetFrameRate(0);
+    EventResetForTest();
 }
 
 // A report handler that prints the record's custom sections.

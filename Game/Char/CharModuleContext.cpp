@@ -25,6 +25,7 @@ public:
     }
     void OnDisconnect() override { CharClientContext()->DestroyAll(); }
     void OnEnterWorld() override { CharClientContext()->SendClientReady(); }
+    void SendClientReady() override { CharClientContext()->SendClientReady(); }
     bool HasControlledCharacter() override { return CharClientContext()->GetControlledCharacter() != nullptr; }
 };
 

@@ -24,6 +24,9 @@ public:
     // Per-frame advance in milliseconds.
     virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
+    // Tells the game server that the client has loaded what it needs
+    // (message 0x45).
+    virtual void SendClientReady() {}
     virtual void OnLeaveGame() {}
     // Whether a controlled character exists.
     virtual bool HasControlledCharacter() { return false; }

@@ -193,12 +193,22 @@ bool CPlayer::SetName(const wchar* name) {
 
 bool CPlayer::SetOwnedCharacter(AgentId agentId) {
     CCharacter* character = CharClientContext()->CharacterFindAny(agentId);
-    if (m_charOwned || !character) {
+    const bool named = m_charOwned && m_ownedNamed;
+    if (named || !character) {
         LogPrintf(LOG_ERROR, u"CharClient: player %u cannot own character %u (%s).", m_playerId, agentId,
-                  m_charOwned ? u"it owns one already" : u"no such character");
+                  named ? u"it owns one already" : u"no such character");
         return false;
     }
+    m_ownedNamed = true;
+    if (m_charOwned == character)
+        return true;
+    // The character taken until now gives way, and the trait points follow
+    // the named one's level.
+    if (m_charOwned)
+        m_traits.UnregisterCoreStats(m_charOwned->GetCoreStats());
     m_charOwned = character;
+    if (character->IsFinalized() && character->GetCoreStats())
+        m_traits.RegisterCoreStats(character->GetCoreStats());
     return true;
 }
 
@@ -236,8 +246,10 @@ void CPlayer::TakeControl(CCharacter* character) {
 void CPlayer::ForgetCharacter(const CCharacter* character) {
     if (m_charControlled == character)
         m_charControlled = nullptr;
-    if (m_charOwned == character)
+    if (m_charOwned == character) {
         m_charOwned = nullptr;
+        m_ownedNamed = false;
+    }
 }
 
 void CPlayer::SetServerFlags23(uint8_t bits) {

@@ -172,8 +172,8 @@ public:
     bool SetName(const wchar* name);
     bool SetOwnedCharacter(AgentId agentId);
     bool SetControlledCharacter(AgentId agentId);
-    // A finalized character of this player becomes its owned character
-    // when the server has named none.
+    // A finalized or controlled character of this player stands as its
+    // owned character until the server names one (0x99), which then holds.
     void AdoptCharacter(CCharacter* character) {
         if (!m_charOwned)
             m_charOwned = character;
@@ -213,6 +213,8 @@ private:
 
     CCharacter* m_charControlled = nullptr;
     CCharacter* m_charOwned = nullptr;
+    // Whether the server named m_charOwned.
+    bool m_ownedNamed = false;
     Guid m_guildId{};
     TRef<Agent::IAgent> m_calledTarget;
     std::u16string m_name;

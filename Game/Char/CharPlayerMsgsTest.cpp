@@ -87,6 +87,30 @@ protected:
     CCharacter* character = nullptr;
 };
 
+// The character the player took until the server names its own (0x99)
+// stands in; the server's naming holds, and only a second one is refused.
+TEST_F(PlayerMsgsTest, TheServerNamesTheOwnedCharacterOnce) {
+    ASSERT_EQ(character, player->GetOwnedCharacter());
+    Feed(0x99, U32({4, 2}));
+    EXPECT_FALSE(log.Has("cannot own character", LOG_ERROR));
+    EXPECT_EQ(character, player->GetOwnedCharacter());
+    Feed(0x99, U32({4, 2}));
+    EXPECT_TRUE(log.Has("cannot own character 2 (it owns one already)", LOG_ERROR));
+
+    // Named as another of the player's characters: that one is owned.
+    CharTest::CFakeAgent otherAgent{5, CharTest::PlayerWord(6)};
+    CPlayer* other = context->PlayerCreate(6, u"Bo", Guid{6, 0, 0, {}});
+    CharTest::CFakeAgent firstAgent{7, CharTest::PlayerWord(6)};
+    CCharacter* first = context->CharacterCreate(&firstAgent);
+    CCharacter* second = context->CharacterCreate(&otherAgent);
+    ASSERT_TRUE(first && second && first->Finalize() && second->Finalize());
+    ASSERT_EQ(first, other->GetOwnedCharacter());
+    log.Clear();
+    Feed(0x99, U32({6, 5}));
+    EXPECT_FALSE(log.Has("cannot own character", LOG_ERROR));
+    EXPECT_EQ(second, other->GetOwnedCharacter());
+}
+
 TEST_F(PlayerMsgsTest, PlayerRecordsFollowTheirMessagesAndBadIdsAreDropped) {
     EXPECT_TRUE(player->IsControlled());
     EXPECT_EQ(player, context->GetControlledPlayer());

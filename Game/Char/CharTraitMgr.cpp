@@ -266,6 +266,13 @@ void CTraitMgr::RegisterCoreStats(CCoreStats* coreStats) {
     m_registeredCoreStats = coreStats;
 }
 
+void CTraitMgr::UnregisterCoreStats(CCoreStats* coreStats) {
+    if (!coreStats || coreStats != m_registeredCoreStats)
+        return;
+    m_registeredCoreStats->UnregisterNotify(this);
+    m_registeredCoreStats = nullptr;
+}
+
 void CTraitMgr::OnLevelChanged(ICharacter* character, uint32_t previous) {
     ASSERTMSG(m_player && character == static_cast<ICharacter*>(m_player->GetCharOwned()),
               "character == CPlayer::FromTraitMgr(this).GetCharOwned()");

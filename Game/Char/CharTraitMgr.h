@@ -79,6 +79,8 @@ public:
 
     // Follows the owned character's core stats from its creation on.
     void RegisterCoreStats(CCoreStats* coreStats);
+    // Stops following those core stats when they are the ones followed.
+    void UnregisterCoreStats(CCoreStats* coreStats);
     // ICoreStatsNotify
     void OnLevelChanged(ICharacter* character, uint32_t previous) override;
     void OnCoreStatsDestroyed(ICharacter* character) override;

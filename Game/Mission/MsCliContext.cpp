@@ -292,9 +292,21 @@ void CContext::OnRedirectResult(const GcRedirectResult& result) {
     }
     if (code == 1)
         return;
+    HearResult(result.errInfo, result.r, 3);
+}
+
+void CContext::HearResult(const ClientErrInfo& err, const uint32_t* values, uint32_t count) {
+    // The view's record: the two error words, a further result word, the
+    // reconnect flag (the connection layer's results carry none), then the
+    // result's values.
     uint32_t data[8] = {};
-    memcpy(data, result.r, sizeof(result.r));
-    s_host->OnGameJoin(code, data);
+    data[0] = err.module | (static_cast<uint32_t>(err.line) << 16);
+    if (count > 5)
+        count = 5;
+    memcpy(data + 3, values, count * sizeof(uint32_t));
+    // A success is 0 whoever reported it.
+    const uint32_t result = err.error ? err.error | (static_cast<uint32_t>(err.product) << 16) : 0;
+    s_host->OnGameJoin(result, data);
 }
 
 void CContext::EnterMap(const MissionMapEntry& entry) {
@@ -316,12 +328,8 @@ void CContext::OnJoinResult(const GcJoinResult& result) {
             LogPrintf(LOG_ERROR, "Mission: a join result while the player is connected");
         m_playerFlags |= MISSION_PLAYER_FLAG_CONNECTED;
     }
-    uint32_t data[8] = {};
-    memcpy(data, &result.j1, sizeof(result.j1));
-    memcpy(data + 1, &result.j2, sizeof(result.j2));
-    memcpy(data + 2, &result.j3, sizeof(result.j3));
-    memcpy(data + 3, &result.j4, sizeof(result.j4));
-    s_host->OnGameJoin(code, data);
+    const uint32_t values[4] = {result.j1, result.j2, result.j3, result.j4};
+    HearResult(result.errInfo, values, 4);
     if (m_state & MISSION_STATE_ENTRY_PENDING) {
         m_state &= ~MISSION_STATE_ENTRY_PENDING;
         EnterMap(m_pending);

@@ -41,6 +41,9 @@ public:
     void OnRedirectResult(const GcRedirectResult& result);
     void EnterMap(const MissionMapEntry& entry);
     void OnJoinResult(const GcJoinResult& result);
+    // The view hears a redirect's or join's result: its error as two words
+    // and up to five of its values.
+    void HearResult(const ClientErrInfo& err, const uint32_t* values, uint32_t count);
     void OnGameLeft(const GcDisconnectReport& report);
     void CancelEnter();
     void StartInstanceSession();

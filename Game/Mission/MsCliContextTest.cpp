@@ -44,7 +44,10 @@ public:
         lastBytes.assign(static_cast<const uint8_t*>(message), static_cast<const uint8_t*>(message) + bytes);
     }
     void Relaunch() override { ++relaunches; }
-    void OnGameJoin(uint32_t result, const uint32_t*) override { joinResults.push_back(result); }
+    void OnGameJoin(uint32_t result, const uint32_t* data) override {
+        joinResults.push_back(result);
+        joinData.assign(data, data + 8);
+    }
     void LoadMap(const wchar*, uint32_t mapId, const MissionArrival&, const float position[3], float facing,
                  MissionMapLoadCallback callback) override {
         loads.push_back(mapId);
@@ -60,7 +63,7 @@ public:
         uint32_t value, mapId;
     };
     std::vector<Join> joins;
-    std::vector<uint32_t> cancelled, sent, joinResults, loads;
+    std::vector<uint32_t> cancelled, sent, joinResults, joinData, loads;
     Bytes lastBytes;
     uint32_t disconnects = 0;
     uint32_t relaunches = 0;
@@ -368,6 +371,33 @@ TEST_F(MissionTestBase, RedirectsGoOnlyToMapsWithAGameType) {
     MissionCancelEnter();
     EXPECT_EQ((std::vector<uint32_t>{MISSION_TRANS_KIND_MAP_ENTRY}), host.cancelled);
     EXPECT_EQ(2u, host.disconnects);
+}
+
+// A failed redirect or join reaches the view with its whole error: code and
+// product in the result word, module and line in the first data word.
+TEST_F(MissionTestBase, AFailedRedirectOrJoinCarriesBothErrorWords) {
+    GcRedirectResult redirect = {};
+    redirect.errInfo = {5, 11, 3, 150};
+    redirect.r[0] = 21;
+    Post(GC_API_EVENT_GAME_REDIRECT, redirect);
+    GcJoinResult join = {};
+    join.errInfo = {7, 11, 1, 602};
+    join.j3 = 33;
+    Post(GC_API_EVENT_GAME_JOIN, join);
+    ASSERT_EQ(2u, host.joinResults.size());
+    EXPECT_EQ(5u | (11u << 16), host.joinResults[0]);
+    EXPECT_EQ(7u | (11u << 16), host.joinResults[1]);
+    ASSERT_EQ(8u, host.joinData.size());
+    EXPECT_EQ(1u | (602u << 16), host.joinData[0]);
+    // No reconnect flag: the join's own values come after it.
+    EXPECT_EQ(0u, host.joinData[2]);
+    EXPECT_EQ(33u, host.joinData[5]);
+    EXPECT_TRUE(host.joins.empty());
+    // A success carries its reporter's product and line, and is 0.
+    join.errInfo = {0, 11, 1, 503};
+    Post(GC_API_EVENT_GAME_JOIN, join);
+    ASSERT_EQ(3u, host.joinResults.size());
+    EXPECT_EQ(0u, host.joinResults[2]);
 }
 
 TEST_F(MissionTestBase, TravelLoadsTheMapAndReportsTheResult) {

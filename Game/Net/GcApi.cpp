@@ -139,6 +139,7 @@ void GcApiPoll() {
     if (!s_pollGroup)
         return;
     NetMonPoll();
+    GcTransCheckTimeout();
     const int32_t wait = MsgQueueGetWait(s_pollGroup);
     if (wait == 0)
         MsgQueueFlush(s_pollGroup);
@@ -154,8 +155,13 @@ void GcApiCancelKind(uint32_t kind) {
 void GcApiLogout() {
     GcTransCancel(0xFFFFFFFFu);
     GcTransPump();
-    GcAuthLogout(0);
-    GcPortalLogout();
+    // Each logout goes once: a second call finds neither session logged in.
+    if (GcAuthIsLoggedIn())
+        GcAuthLogout(0);
+    uint8_t userId[16];
+    GcApiGetPortalUserId(userId);
+    if (!GcIdIsZero(userId))
+        GcPortalLogout();
     GcAccountReset();
     GcApiUpdateLoggedIn();
 }

@@ -140,9 +140,12 @@ void CloseRecord(AuthRecord* record, bool lost) {
         if (lost) {
             LogPrintf(LOG_DEBUG, "Login server connection lost");
             GcAccountClearIds();
-            GcPortalRequestGameToken(0);
+            // A login still running ends with the loss and tries again
+            // itself, counting its datacenters; a second token would start
+            // a second count.
+            if (!GcTransHasKind(GC_TRANS_ACCOUNT_LOGIN))
+                GcPortalRequestGameToken(0);
         }
-        GcApiUpdateLoggedIn();
     } else {
         s_lastError = ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, 0, 0, 425);
     }
@@ -287,10 +290,8 @@ int32_t OnLoginReply(const void* msg, void* userData) {
         MsgSend(record->mc, sysInfo, 4);
         record->flags |= RECORD_FLAG_SYSINFO_SENT;
     }
-    const bool was = (record->flags & RECORD_FLAG_LOGGED_IN) != 0;
+    // The logged-in state is looked at again when the login ends.
     record->flags |= RECORD_FLAG_LOGGED_IN;
-    if (!was)
-        GcApiUpdateLoggedIn();
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "Game/Net/GcClient.h"
 #include "Game/Net/GcLoopbackSupport.h"
 #include "Game/Net/GcTrans.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,10 @@ std::vector<uint32_t> Ids(const std::vector<GcWireMsg>& msgs) {
 
 class GcLoginTest : public GcTest::CLoopback {
 protected:
+    void TearDown() override {
+        GcTransSetTimeoutForTest(0);
+        CLoopback::TearDown();
+    }
     // Logs in and waits for event 14; the server side answers with the
     // replies of a successful login. start begins the login (default: the
     // account login with fixed ids and alias).
@@ -269,8 +274,126 @@ TEST_F(GcLoginTest, LostLoggedInSessionAsksForANewToken) {
     uint8_t id[16];
     GcApiGetCurrentCharacterId(id);
     EXPECT_EQ(1, GcIdIsZero(id));
+    // The state stands while the re-login runs; its failure logs out.
+    m_events.PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(1u, GcApiIsLoggedIn());
+    EXPECT_EQ(1u, CountPosted(GC_API_EVENT_LOGGED_IN));
+}
+
+// The login reply (17) only marks the session: the client counts as logged
+// in when the login ends (27), by which time its configuration data are
+// there.
+TEST_F(GcLoginTest, TheLoginCountsAsLoggedInOnlyWhenItEnds) {
+    TestSupport::CLogLines log;
+    uint32_t transId = 0;
+    m_auth.Run([&transId](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        std::vector<GcWireMsg> seen;
+        GcWireMsg login;
+        if (!OpenSession(s, &opening, &seen) || !s.ReadUntil(5, &login))
+            return false;
+        transId = login.U32(0);
+        std::vector<std::vector<uint8_t>> replies = LoginReplies(transId, {1});
+        replies.pop_back();
+        GcWireMsg sysInfo;
+        return s.SendAll(replies) && s.ReadUntil(15, &sysInfo);
+    });
+    GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Alias", 0);
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    m_events.PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(0u, CountPosted(GC_API_EVENT_LOGGED_IN));
     EXPECT_EQ(0u, GcApiIsLoggedIn());
-    ASSERT_TRUE(m_events.PumpUntil([] { return CountPosted(GC_API_EVENT_LOGGED_IN) == 2; }));
+    EXPECT_EQ(nullptr, FindPosted(GC_API_EVENT_ACCOUNT_LOGIN));
+
+    m_auth.Run([transId](CGcServer& s) { return s.SendAll({LoginReplies(transId, {1}).back()}); });
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_LOGGED_IN) != nullptr; }));
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    EXPECT_EQ(1u, FindPosted(GC_API_EVENT_LOGGED_IN)->As<uint32_t>());
+    EXPECT_EQ(1u, GcApiIsLoggedIn());
+    EXPECT_FALSE(log.Has(std::string_view("before the account's configuration data"))) << testing::PrintToString(log.Lines());
+}
+
+// Logging out sends the authentication server's logout (12) and the
+// portal's once; a second logout (a failure's, then the person's) finds
+// nothing logged in and sends neither again.
+TEST_F(GcLoginTest, EachLogoutGoesOnce) {
+    LogIn({});
+    int logouts = 0;
+    m_auth.Run([&logouts](CGcServer& s) {
+        GcWireMsg msg;
+        while (s.Read(&msg, 500))
+            logouts += msg.id == 12;
+        return true;
+    });
+    GcApiLogout();
+    GcApiLogout();
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    EXPECT_EQ(1, logouts);
+    EXPECT_EQ(1, Tokens().logouts);
+    EXPECT_EQ(0u, GcApiIsLoggedIn());
+}
+
+// A session lost after its login reply ends the login, which tries the
+// next datacenter through a new token: three in all, then the error is
+// told; the loss asks for no token of its own.
+TEST_F(GcLoginTest, ALoginLostAfterItsReplyTriesThreeDatacentersAndTells) {
+    m_auth.Run([](CGcServer& s) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::vector<uint8_t> opening;
+            std::vector<GcWireMsg> seen;
+            GcWireMsg login;
+            GcWireMsg sysInfo;
+            if (!OpenSession(s, &opening, &seen) || !s.ReadUntil(5, &login))
+                return false;
+            if (!s.SendAll({LoginReplies(login.U32(0), {}).front()}) || !s.ReadUntil(15, &sysInfo))
+                return false;
+            s.Close();
+        }
+        return true;
+    });
+    uint32_t bits = 0;
+    for (size_t attempt = 0; attempt < 3; ++attempt) {
+        GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Alias", bits);
+        if (attempt < 2) {
+            ASSERT_TRUE(m_events.PumpUntil([&] { return Tokens().bits.size() > attempt; }));
+            bits = Tokens().bits.back();
+        }
+    }
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    m_events.PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(2u, Tokens().bits.size());
+    EXPECT_EQ(2, __builtin_popcount(Tokens().bits.back()));
+    const GcLoginResult result = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN)->As<GcLoginResult>();
+    EXPECT_NE(CLIENT_ERR_SUCCESS, result.errInfo.error);
+    EXPECT_EQ(0u, GcApiIsLoggedIn());
+}
+
+// A server that takes the connection and says nothing: the login and the
+// game join end with the time-out's error, and the login tries no other
+// datacenter.
+TEST_F(GcLoginTest, ASilentServerEndsTheRequestWithATimeOut) {
+    GcTransSetTimeoutForTest(300);
+    m_auth.Run([](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        return s.Accept(16, &opening);
+    });
+    GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Alias", 0);
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
+    EXPECT_EQ(CLIENT_ERR_TIMEOUT, FindPosted(GC_API_EVENT_ACCOUNT_LOGIN)->As<GcLoginResult>().errInfo.error);
+    EXPECT_TRUE(Tokens().bits.empty());
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+
+    m_game.Run([](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        return s.Accept(84, &opening);
+    });
+    NetAddress address;
+    AddressSetIPv4(0x7F000001, 1, &address);
+    GcApiGameJoin(11, 22, address, 33, 44);
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_GAME_JOIN) != nullptr; }));
+    EXPECT_EQ(CLIENT_ERR_TIMEOUT, FindPosted(GC_API_EVENT_GAME_JOIN)->As<GcJoinResult>().errInfo.error);
+    ASSERT_TRUE(Finish(m_game)) << m_game.Failure();
 }
 
 }  // namespace

@@ -402,6 +402,8 @@ void GcPortalRequestGameToken(uint32_t datacenterBits) {
 }
 
 void GcPortalLogout() {
+    // Logged out from now on; the portal's own notice comes later.
+    SetUserId(nullptr);
     if (s_hooks && s_hooks->logout) {
         s_hooks->logout();
         return;

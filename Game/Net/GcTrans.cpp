@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Time.h"
 #include "Game/Net/GcInternal.h"
 
 #include <cstddef>
@@ -16,6 +17,7 @@ TList<Gc::GcTrans>& List() {
 }
 
 uint32_t s_transIdCounter;
+uint32_t s_timeoutMs = Gc::GC_TRANS_TIMEOUT_MS;
 bool s_pumping;
 bool s_pumpAgain;
 
@@ -36,12 +38,27 @@ ClientErrInfo StatusOf(uint32_t protocol, uint32_t* connId) {
     }
 }
 
+bool Overdue(const Gc::GcTrans* trans) {
+    return (trans->m_state == Gc::GC_TRANS_STATE_WAIT_CONN || trans->m_state == Gc::GC_TRANS_STATE_WAIT_REPLY) &&
+           TimeGetMs() - trans->m_startMs >= s_timeoutMs;
+}
+
+// A wait that has lasted past the time-out ends it; false: it goes on waiting.
+bool TimedOut(Gc::GcTrans* trans, uint16_t line) {
+    if (!Overdue(trans))
+        return false;
+    LogPrintf(LOG_ERROR, "GcApi: transaction %#x got no answer in %u ms", trans->m_type, s_timeoutMs);
+    trans->m_errInfo = ClientErr(CLIENT_ERR_TIMEOUT, CLIENT_PRODUCT_GC, GC_MODULE_TRANS, line);
+    return true;
+}
+
 // One step of the head; false when it stops to wait.
 bool Step(Gc::GcTrans* trans) {
     switch (trans->m_state) {
         case Gc::GC_TRANS_STATE_NEW:
             if (!trans->Start())
                 return false;
+            trans->m_startMs = TimeGetMs();
             trans->m_state = Gc::GC_TRANS_STATE_WAIT_CONN;
             return true;
         case Gc::GC_TRANS_STATE_WAIT_CONN: {
@@ -56,7 +73,7 @@ bool Step(Gc::GcTrans* trans) {
                 return true;
             }
             if (status.error == CLIENT_ERR_PENDING)
-                return false;
+                return TimedOut(trans, 590);
             trans->m_errInfo = status;
             return true;
         }
@@ -65,7 +82,7 @@ bool Step(Gc::GcTrans* trans) {
             const ClientErrInfo status = StatusOf(trans->protocol, &connId);
             if (status.error == CLIENT_ERR_SUCCESS) {
                 if (connId == trans->m_connId)
-                    return false;
+                    return TimedOut(trans, 596);
                 trans->m_errInfo = ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, GC_MODULE_TRANS, 598);
             } else if (status.error == CLIENT_ERR_PENDING) {
                 trans->m_errInfo = ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, GC_MODULE_TRANS, 602);
@@ -197,6 +214,19 @@ void GcTransReply(Gc::GcTrans* trans, const ClientErrInfo& errInfo) {
     trans->m_state = Gc::GC_TRANS_STATE_REPLIED;
 }
 
+void GcTransCheckTimeout() {
+    if (const Gc::GcTrans* head = List().Head(); head && Overdue(head))
+        GcTransPump();
+}
+
+bool GcTransHasKind(uint32_t kind) {
+    for (Gc::GcTrans* trans = List().Head(); trans; trans = List().Next(trans)) {
+        if (trans->Kind() == kind)
+            return true;
+    }
+    return false;
+}
+
 uint32_t GcTransCount() {
     uint32_t count = 0;
     for (Gc::GcTrans* trans = List().Head(); trans; trans = List().Next(trans))
@@ -215,4 +245,8 @@ void GcTransSetStatusSourcesForTest(GcTransStatusFn auth, GcTransStatusFn game) 
 
 void GcTransSetNextIdForTest(uint32_t counter) {
     s_transIdCounter = counter;
+}
+
+void GcTransSetTimeoutForTest(uint32_t ms) {
+    s_timeoutMs = ms ? ms : Gc::GC_TRANS_TIMEOUT_MS;
 }

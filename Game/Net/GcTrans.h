@@ -68,7 +68,13 @@ public:
     ClientErrInfo m_errInfo;
     uint32_t m_connId = 0;
     uint32_t m_transId = 0;
+    // When it started (left state 0), in TimeGetMs milliseconds.
+    uint32_t m_startMs = 0;
 };
+
+// A started transaction that has not ended after this long ends with
+// CLIENT_ERR_TIMEOUT: a server that takes the connection and says nothing.
+constexpr uint32_t GC_TRANS_TIMEOUT_MS = 30000;
 
 }  // namespace Gc
 
@@ -92,6 +98,10 @@ Gc::GcTrans* GcTransFind(uint32_t transId);
 Gc::GcTrans* GcTransFindWaiting(uint32_t transId, uint32_t kind);
 // A reply ends the transaction with the record.
 void GcTransReply(Gc::GcTrans* trans, const ClientErrInfo& errInfo);
+// Runs the pump when the head has waited past its time-out (every poll).
+void GcTransCheckTimeout();
+// Whether a transaction of that kind is on the list.
+bool GcTransHasKind(uint32_t kind);
 // The number of transactions on the list.
 uint32_t GcTransCount();
 Gc::GcTrans* GcTransHead();
@@ -101,3 +111,5 @@ Gc::GcTrans* GcTransHead();
 using GcTransStatusFn = ClientErrInfo (*)(uint32_t* connId);
 void GcTransSetStatusSourcesForTest(GcTransStatusFn auth, GcTransStatusFn game);
 void GcTransSetNextIdForTest(uint32_t counter);
+// Test seam: the time-out (0 restores GC_TRANS_TIMEOUT_MS).
+void GcTransSetTimeoutForTest(uint32_t ms);

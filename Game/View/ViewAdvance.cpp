@@ -376,6 +376,12 @@ void CContext::AdvanceLoad() {
         if (now - m_loadWaitStart < wait)
             return;
     }
+    // The loading conditions are met: the game server hears it once, and
+    // may wait for it before it gives the player its character.
+    if (m_view == VIEW_GAME_LOAD && !m_clientReadySent) {
+        m_clientReadySent = true;
+        CharModuleContext()->SendClientReady();
+    }
     // The flag is set first: entering the world leaves the load view, and
     // leaving it ends the load.
     Stamp(LOAD_STAMP_ENTERED);

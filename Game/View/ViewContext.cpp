@@ -664,6 +664,7 @@ void CContext::SetView(uint32_t view) {
         }
         m_connectDeadline = 0;
         m_loadWaitStart = 0;
+        m_clientReadySent = false;
         m_flags &= ~(FLAG_READY_SECOND | FLAG_AGENTS_STARTED | FLAG_MAP_ENTERED);
     }
     ASSERTMSG(!((m_view == VIEW_GAMEPLAY) && !CharModuleContext()->HasControlledCharacter()),
@@ -705,7 +706,9 @@ void CContext::LeaveGame() {
         MissionCancelEnter();
         return;
     }
+    // Back to the log-in page is a logout: both sessions end.
     Disconnect();
+    GcClient()->ReleaseSession();
     AlertContext()->OnLeaveGame();
     if (LootClient::IContext* loot = LootClientContext())
         loot->GameLeft();
@@ -823,12 +826,17 @@ void CContext::EnterWorld() {
 void CContext::OnGameJoin(uint32_t result, const uint32_t* data) {
     MissionDeleteReconnectRecord();
     if (result) {
-        if (result == 5 || result == 187)
+        const uint32_t code = result & 0xFFFF;
+        if (code == 5 || code == 187)
             (void)MissionReconnectMatches(MissionGetGameInfo());
-        // The join's result word stands as the error record's first word.
+        // The result and the first data word are the error record's two words.
         ClientErrInfo reason = {};
         reason.error = static_cast<uint16_t>(result);
         reason.product = static_cast<uint16_t>(result >> 16);
+        if (data) {
+            reason.module = static_cast<uint16_t>(data[0]);
+            reason.line = static_cast<uint16_t>(data[0] >> 16);
+        }
         DisconnectWithError("OnGameJoin", reason, 0, nullptr);
         uint32_t record[9] = {result};
         if (data)

@@ -232,6 +232,8 @@ public:
     uint8_t m_eulaVersion = 0;
     uint32_t m_connectDeadline = 0;
     uint32_t m_loadWaitStart = 0;
+    // Whether this load told the game server that the client is ready.
+    bool m_clientReadySent = false;
     MainLogRecord m_log = {};
     uint32_t m_preCinematicView = VIEW_NONE;
     uint32_t m_view = VIEW_NONE;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Event/Event.h"
 #include "Game/Pref/Pref.h"
@@ -91,6 +93,33 @@ TEST_F(ViewLoadTest, GameLoadEntersTheWorldWhenAllAgentLoadsAreDone) {
     EXPECT_FALSE(Entered());
     m_context->AdvanceLoad();
     EXPECT_EQ(m_context->GetView(), VIEW_GAMEPLAY);
+}
+
+// The game load tells the game server once that the client is ready, when
+// its agents' loads are done, and then waits for the character to control.
+TEST_F(ViewLoadTest, TheGameLoadSaysTheClientIsReadyOnceItsLoadsAreDone) {
+    auto readies = [] {
+        return std::count(Log().begin(), Log().end(), std::string("Char.SendClientReady"));
+    };
+    AgentsIn(VIEW_GAME_LOAD);
+    m_world.agentView.m_requested = 2;
+    m_world.agentView.m_done = 1;
+    m_context->AdvanceLoad();
+    EXPECT_EQ(0, readies());
+    m_world.agentView.m_done = 2;
+    m_world.character.m_controlled = false;
+    m_context->AdvanceLoad();
+    m_context->AdvanceLoad();
+    EXPECT_EQ(1, readies());
+    EXPECT_FALSE(Entered());
+    m_world.character.m_controlled = true;
+    m_context->AdvanceLoad();
+    EXPECT_TRUE(Entered());
+    EXPECT_EQ(1, readies());
+    // The next load says it again.
+    AgentsIn(VIEW_GAME_LOAD);
+    m_context->AdvanceLoad();
+    EXPECT_EQ(1, readies());
 }
 
 TEST_F(ViewLoadTest, TextureLoadsHoldTheWorldBackForAFixedTime) {

@@ -174,6 +174,16 @@ TEST_F(ViewStateTest, FailedJoinDisconnectsToTheLoginScreen) {
     EXPECT_EQ(IndexOf("Gc.SendGameBytes"), -1);
 }
 
+// Log Out on the character list ends the sessions as it goes to the log-in
+// page.
+TEST_F(ViewStateTest, LeavingTheCharacterListLogsOut) {
+    m_context->SetView(VIEW_CHARACTER_SELECT);
+    Log().clear();
+    m_context->LeaveGame();
+    EXPECT_EQ(m_context->GetView(), VIEW_LOGIN);
+    EXPECT_EQ(Filter("Gc.ReleaseSession").size(), 1u);
+}
+
 TEST_F(ViewStateTest, DisconnectTellsEveryModuleOnceAndOnlyWhenConnected) {
     m_context->Disconnect();
     EXPECT_TRUE(Filter("").empty());

@@ -704,6 +704,7 @@ class CFakeChar : public TFake<CharModule::IContext> {
 public:
     CFakeChar() : TFake("Char") {}
     bool HasControlledCharacter() override { return m_controlled; }
+    void SendClientReady() override { Rec(m_name, "SendClientReady"); }
     bool m_controlled = true;
 };
 

@@ -385,6 +385,12 @@ void CCharWorld::FollowEvents() {
         m_events->AddNotify(this);
 }
 
+void CCharWorld::OnEventsReset() {
+    if (m_events)
+        m_events->RemoveNotify(this);
+    m_events = nullptr;
+}
+
 bool CCharWorld::GetEventState(uint32_t eventId, uint32_t* state) {
     FollowEvents();
     EventClient::IContext* events = EventClientContext();

@@ -88,9 +88,9 @@ public:
 
     // EventClient::IEventBroadcastNotify
     void OnEventStateChanged(EventClient::IEvent* event, uint32_t oldState, uint32_t newState) override;
-    // The context forgets its observers after a reset: it is followed
-    // again from the next question.
-    void OnEventsReset() override { m_events = nullptr; }
+    // No observer stays through a reset: the context is followed again from
+    // the next question.
+    void OnEventsReset() override;
 
     // MarkerClient::IMarkerNotify
     void OnMarkerContextDestroyed() override;

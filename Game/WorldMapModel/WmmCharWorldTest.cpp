@@ -1,7 +1,9 @@
 #include "Game/Char/CharTestSupport.h"
+#include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,19 @@ TEST_F(CharWorldTest, CharactersOutlivingTheAdaptorNoLongerCallIt) {
     EXPECT_TRUE(world.IsWatching(character));
     characters->CharacterDestroy(character);
     EXPECT_FALSE(world.IsWatching(character));
+}
+
+// The events' reset leaves no observer behind: the character world lets the
+// context go in its notice and follows it again when next asked.
+TEST_F(CharWorldTest, TheEventsResetKeepsNoObserver) {
+    EventTest::CSlots events;
+    CCharWorld followed{characters.Get(), context};
+    TestSupport::CLogLines log;
+    events.Events()->Reset();
+    uint32_t state = 0;
+    EXPECT_FALSE(followed.GetEventState(1, &state));
+    events.Events()->Reset();
+    EXPECT_FALSE(log.Has(std::string_view("observers stayed"))) << testing::PrintToString(log.Lines());
 }
 
 }  // namespace

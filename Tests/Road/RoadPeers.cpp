@@ -35,6 +35,9 @@ constexpr uint32_t GAME_OPENING_BYTES = 84;
 constexpr uint32_t MSG_LOGIN = 5;
 constexpr uint32_t MSG_CHARACTER_SELECT = 10;
 constexpr uint32_t MSG_CHARACTER_DELETE = 7;
+constexpr uint32_t MSG_LOGOUT = 12;
+// How long a second logout is waited for after the first.
+constexpr uint32_t LOGOUT_REPEAT_MS = 4000;
 constexpr uint32_t REPLY_FINISH = 27;
 constexpr uint32_t MSG_REDIRECT = 41;
 constexpr uint32_t REPLY_ADDRESS = 8;
@@ -95,6 +98,7 @@ constexpr uint32_t MSG_CHARACTER_FINALIZE = 0x31;
 // A player character's creation word: its kind, then the player.
 constexpr uint32_t PLAYER_CHARACTER_WORD = 0x30000000u;
 constexpr uint32_t MSG_PLAYER_CONTROLS = 0x9a;
+constexpr uint32_t MSG_PLAYER_OWNS = 0x99;
 constexpr uint32_t MSG_AGENT_CONTROLLED = 38;
 constexpr uint32_t MSG_SKILLBAR_CREATE = 0xd7;
 constexpr uint32_t MSG_PROFESSION_WARRIOR_CREATE = 0xbe;
@@ -185,8 +189,8 @@ std::vector<uint8_t> AgentPacked(Agent::CCommand& command) {
 }
 
 // The world entry: the road's player "Hero", its character created with a
-// skill bar and a warrior's profession, finalized (which makes it the
-// player's own) and entered at the start, controlled by the player, the
+// skill bar and a warrior's profession, finalized and entered at the
+// start, controlled by the player and named the player's own, the
 // agent the client controls, the player's one skill unlocked and put in
 // its slot, and the start of the view's connect timer, after which its
 // agents start.
@@ -216,6 +220,7 @@ std::vector<std::vector<uint8_t>> WorldEntry() {
                                static_cast<uint8_t>(ROAD_SKILL_SLOT)};
     const CharacterRecord finalize{static_cast<uint16_t>(MSG_CHARACTER_FINALIZE), ROAD_AGENT_ID};
     const PlayerValueRecord controls{static_cast<uint16_t>(MSG_PLAYER_CONTROLS), ROAD_PLAYER_ID, ROAD_AGENT_ID};
+    const PlayerValueRecord owns{static_cast<uint16_t>(MSG_PLAYER_OWNS), ROAD_PLAYER_ID, ROAD_AGENT_ID};
     const AgentValueRecord controlled{static_cast<uint16_t>(MSG_AGENT_CONTROLLED), static_cast<uint16_t>(ROAD_AGENT_ID)};
     TFArray<uint8_t> buffer;
     uint32_t wire = 0;
@@ -229,6 +234,7 @@ std::vector<std::vector<uint8_t>> WorldEntry() {
             CharPacked(&finalize, sizeof(finalize)),
             AgentPacked(enter),
             CharPacked(&controls, sizeof(controls)),
+            CharPacked(&owns, sizeof(owns)),
             agentControl,
             CharPacked(&unlock, sizeof(unlock)),
             CharPacked(&slot, sizeof(slot)),
@@ -435,6 +441,28 @@ std::string CPeers::LaunchLine(int32_t portalPort) const {
 
 void CPeers::AcceptAccountLogin(uint32_t waitMs, bool play) {
     m_auth.Run([this, waitMs, play](Peers::CGcServer& s) { return LogIn(s, waitMs) && (!play || Play(s, waitMs)); });
+}
+
+void CPeers::AcceptLogInThenLogouts(uint32_t waitMs) {
+    m_auth.Run([this, waitMs](Peers::CGcServer& s) {
+        if (!LogIn(s, waitMs))
+            return false;
+        Peers::GcWireMsg logout;
+        if (!ReadSliced(s, MSG_LOGOUT, &logout, waitMs, m_stopping)) {
+            s.Fail("logout");
+            return false;
+        }
+        do {
+            std::lock_guard<std::mutex> hold(m_lock);
+            ++m_authLogouts;
+        } while (ReadSliced(s, MSG_LOGOUT, &logout, LOGOUT_REPEAT_MS, m_stopping));
+        return true;
+    });
+}
+
+uint32_t CPeers::AuthLogouts() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_authLogouts;
 }
 
 void CPeers::AcceptDelete(uint32_t waitMs) {

@@ -51,6 +51,11 @@ public:
     // The game server takes one client that far and keeps the connection
     // until Stop.
     void AcceptGameJoin(uint32_t waitMs, EGame until = EGame::JOIN);
+    // The authentication server takes the log-in, then counts the client's
+    // logouts (message 12): the first it waits for, and any that follow
+    // within a few seconds.
+    void AcceptLogInThenLogouts(uint32_t waitMs);
+    uint32_t AuthLogouts();
     // The authentication server takes the log-in, then one character delete,
     // which it grants.
     void AcceptDelete(uint32_t waitMs);
@@ -135,6 +140,7 @@ private:
     bool m_creationEntered = false;
     std::u16string m_deleted;
     bool m_deleteAsked = false;
+    uint32_t m_authLogouts = 0;
     std::vector<uint8_t> m_opening;
     bool m_joined = false;
     bool m_mapLoaded = false;

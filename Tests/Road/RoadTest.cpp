@@ -781,4 +781,57 @@ TEST_F(CRoadTest, NoPortalHostIsToldAtTheLogIn) {
     EXPECT_TRUE(m_peers->Portal().Requests().empty());
 }
 
+// Log Out on the character list ends both sessions: the authentication
+// server hears the logout (12) once, and the portal its logout once.
+TEST_F(CRoadTest, LogOutFromTheCharacterListEndsBothSessionsOnce) {
+    if (m_parent)
+        return;
+    m_peers->AcceptLogInThenLogouts(AUTH_WAIT_MS);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(m_client.Until([&x, &y] {
+        const FrameId button = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_LOG_OUT);
+        return button && FrameIsEnabled(button) && Road::FrameCenterPixel(button, &x, &y);
+    })) << "no Log Out button";
+    m_client.Click(x, y);
+    ASSERT_TRUE(Road::LoginPageShown(m_client)) << "Log Out did not lead to the login page";
+    ASSERT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+    EXPECT_EQ(1u, m_peers->AuthLogouts());
+    EXPECT_EQ(1u, m_peers->PortalRequests("LogoutMyClient"));
+}
+
+// An authentication server that takes the connection and never answers:
+// the log-in ends with the time-out's error, as for a silent portal.
+TEST_F(CRoadTest, ASilentAuthenticationServerEndsTheLogInWithItsError) {
+    if (m_parent)
+        return;
+    ASSERT_TRUE(m_client.Start(LaunchLine()));
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
+    ASSERT_TRUE(LoginFailureShown(std::chrono::seconds(120))) << "no error for a silent authentication server";
+    Screen("login-silent-auth");
+}
+
+// A game server that takes the connection and never answers: the loading
+// screen gives way to the login page with the join's error.
+TEST_F(CRoadTest, ASilentGameServerEndsTheLoadWithItsError) {
+    if (m_parent)
+        return;
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_client.Until([] { return Road::CurrentView() == VIEW_GAME_LOAD; })) << "no loading screen";
+    ASSERT_TRUE(m_client.Until(
+        [] {
+            return Road::CurrentView() == VIEW_LOGIN &&
+                   (FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_DISCONNECT_ERROR) ||
+                    FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_JOIN_ERROR));
+        },
+        std::chrono::seconds(120)))
+        << "no error for a silent game server";
+    Screen("load-silent-game");
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+}
+
 }  // namespace

@@ -976,9 +976,11 @@ void CCharCreate::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePar
         if (const FrameId old = Child(CHILD_ERROR))
             FrameDestroy(old);
         UiClientError error = {};
-        if (const uint32_t* words = p1.As<const uint32_t>()) {
-            error.error[0] = words[0];
-            error.error[1] = words[1];
+        // Four values (code, product, module, line), 16 bits each, packed
+        // two to an error word.
+        if (const uint32_t* values = p1.As<const uint32_t>()) {
+            error.error[0] = (values[0] & 0xFFFF) | (values[1] << 16);
+            error.error[1] = (values[2] & 0xFFFF) | (values[3] << 16);
         }
         ::CharCreate::IContext* module = Module();
         ErrorCreateDialogWithDetail(id, CHILD_ERROR, error, module ? module->GetFailureText() : u"");

@@ -222,8 +222,11 @@ TEST_F(ScnCharCreateTest, ACreationRequestDisablesTheSceneUntilItFails) {
     EXPECT_FALSE(FrameIsEnabled(m_scene));
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_scene, CHILD_NEXT)));
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_scene, CHILD_SKIP)));
-    const uint32_t failure[4] = {7, 0, 0, 0};
+    // The failure's four values are the code, product, module and line.
+    TestSupport::CLogLines log;
+    const uint32_t failure[4] = {35, 11, 3, 150};
     FrameBroadcastMsg(CHAR_CREATE_MSG_REQUEST_FAILED, failure, nullptr);
+    EXPECT_TRUE(log.Has(std::string_view("Ui: error dialog 35:11:3:150:"))) << testing::PrintToString(log.Lines());
     EXPECT_TRUE(FrameIsEnabled(m_scene));
     EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_scene, CHILD_NEXT)));
     EXPECT_NE(0u, FrameGetChild(m_scene, CHILD_ERROR));
