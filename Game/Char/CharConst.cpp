@@ -9,6 +9,7 @@
 #include "Game/Content/ConstTables.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentTokenRows.h"
 #include "Game/Content/ContentTypes.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Item/ItemConst.h"
@@ -609,13 +610,24 @@ const wchar* ConstCharRecipeIcon(const CCraftingRecipeDef* recipe) {
 }
 
 const wchar* ConstCharRecipeTypeGetText(uint32_t recipeType) {
-    constexpr uint32_t RECIPE_TYPES = 43;
-    constexpr uint32_t TEXT_NUMBER = 49780;
-    if (recipeType >= RECIPE_TYPES) {
+    constexpr uint32_t TEXT_LITERAL = 49787;
+    const auto& rows = Content::TOKEN_ROWS_065;
+    const auto* row = std::find_if(std::begin(rows), std::end(rows),
+                                   [&](const TokenPair& r) { return r.value == recipeType; });
+    if (row == std::end(rows)) {
         LogPrintf(LOG_ERROR, "Crafting: recipeType < Content::CRAFTING_RECIPE_TYPES (%u)", recipeType);
         return nullptr;
     }
-    return TextEncodeIdArgs(TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, recipeType)});
+    // The type's keyword in words: "WeaponBowLong" is "Weapon Bow Long".
+    wchar words[64];
+    uint32_t n = 0;
+    for (const wchar* c = row->string; *c && n + 2 < std::size(words); ++c) {
+        if (n && *c >= u'A' && *c <= u'Z')
+            words[n++] = u' ';
+        words[n++] = *c;
+    }
+    words[n] = 0;
+    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, words)});
 }
 
 uint32_t ConstCharCraftingLevelTier(uint32_t level) {

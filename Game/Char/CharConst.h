@@ -154,8 +154,8 @@ uint32_t ConstCharRecipeGetName(const Content::CCraftingRecipeDef* recipe);
 // The recipe's icon file: least form, the output item's icon until the
 // table of recipe-type icons is given; null without one.
 const wchar* ConstCharRecipeIcon(const Content::CCraftingRecipeDef* recipe);
-// The coded text of a recipe type (0..42): least form, the type's number
-// until the recipe-type texts are given; null for a type past the last.
+// The coded text of a recipe type (0..42): its keyword in words ("Weapon
+// Bow Long"); null for a type past the last.
 const wchar* ConstCharRecipeTypeGetText(uint32_t recipeType);
 // Milliseconds to craft the item at position n of a run.
 uint32_t ConstCharCraftTime(const Content::CCraftingRecipeDef* recipe, uint32_t n);

@@ -208,6 +208,12 @@ TEST(CharConst, CodedNamesOfAttributesProfessionsAndDisciplines) {
     EXPECT_EQ(literal(u"Zedovedo"), std::u16string(ConstCharProfessionGetText(3)));
     EXPECT_EQ(literal(u""), std::u16string(ConstCharProfessionGetText(9)));
     EXPECT_EQ(literal(u"Weaponsmith"), std::u16string(ConstCharCraftingDisciplineGetText(7)));
+    // Recipe types are their keywords in words.
+    EXPECT_EQ(literal(u"Amulet"), std::u16string(ConstCharRecipeTypeGetText(0)));
+    EXPECT_EQ(literal(u"Ingredient Cooking"), std::u16string(ConstCharRecipeTypeGetText(10)));
+    EXPECT_EQ(literal(u"Weapon Bow Long"), std::u16string(ConstCharRecipeTypeGetText(25)));
+    EXPECT_EQ(literal(u"Weapon Warhorn"), std::u16string(ConstCharRecipeTypeGetText(42)));
+    EXPECT_EQ(nullptr, ConstCharRecipeTypeGetText(43));
     EXPECT_TRUE(TextValidateCoded(ConstCharProfessionGetText(0)));
     EXPECT_DEATH(ConstCharAttributeGetText(8), "No valid case for switch variable 'attribute'");
     EXPECT_DEATH(ConstCharProfessionGetText(10), "No valid case for switch variable 'profession'");

@@ -236,6 +236,26 @@ TEST_F(PlayerMsgsTest, StoryAnswersKeepTheLaterAnswerOfAQuestion) {
     EXPECT_EQ(nullptr, madLibs->GetAnswerByLocalName(u"Third"));
 }
 
+TEST_F(PlayerMsgsTest, TheBiographyTakesOnlyTheQuestionsOfTheRaceAndProfession) {
+    Feed(0x81, Bytes{4, 1, 2, 9, 3});
+    for (uint32_t i = 0; i < 3; ++i) {
+        content.answers[i].m_TextMadLib = 100 + i;
+        content.answers[i].m_TextAnswer = 200 + i;
+    }
+    // Race 1 with every profession; race 1 with profession 2 (its bit 12).
+    content.storyQuestions[0].m_Flags = (1u << 1) | (1u << 13);
+    content.storyQuestions[1].m_Flags = (1u << 1) | (1u << 12);
+    auto length = [&](uint32_t race, uint32_t profession) {
+        const wchar* text = player->GetMadLibMgr()->BuildText(race, profession);
+        return text ? std::u16string(text).size() : size_t{0};
+    };
+    const size_t none = length(0, 2), first = length(1, 1), both = length(1, 2);
+    EXPECT_GT(first, none);
+    EXPECT_GT(both, first);
+    content.storyQuestions[1].m_Flags = (1u << 1);
+    EXPECT_EQ(first, length(1, 2));
+}
+
 // Content without its story-question set leaves the biography its opening,
 // logged, where it stopped the program.
 TEST_F(PlayerMsgsTest, WithoutStoryQuestionsTheBiographyIsItsOpening) {
@@ -605,12 +625,13 @@ TEST_F(PlayerMsgsTest, TheMegaphoneCooldownCountsFromItsStart) {
     CAccountMgr* account = player->GetAccountMgr();
     EXPECT_EQ(0u, account->GetMegaphoneCooldownRemaining());
     Feed(0x87, U32({2}));
+    // Seconds in milliseconds (the agent world's clock stands still here).
     const uint32_t left = account->GetMegaphoneCooldownRemaining();
-    EXPECT_GT(left, 0u);
+    EXPECT_GT(left, 1500u);
     EXPECT_LE(left, 2000u);
     // Without the configuration the local start takes 60 seconds.
     account->StartMegaphoneCooldown();
-    EXPECT_GT(account->GetMegaphoneCooldownRemaining(), 2000u);
+    EXPECT_GT(account->GetMegaphoneCooldownRemaining(), 59000u);
     EXPECT_LE(account->GetMegaphoneCooldownRemaining(), 60000u);
 }
 

@@ -158,6 +158,18 @@ TEST(GadgetContext, TablesGrowToTheAgentIdAndLookupsKeepTheirAgentType) {
     EXPECT_TRUE(target->IsActive());
 }
 
+TEST(GadgetContext, AGadgetIsFoundOnlyThroughTheAgentThatHoldsIt) {
+    CScope scope;
+    CStaticAgent* agent = scope.Gadget(6, 0, Record());
+    IGadget* gadget = scope.Get(6);
+    ASSERT_NE(nullptr, gadget);
+    // An agent of the id that holds another notify object is not the gadget's.
+    Agent::IAgentNotify* held = agent->SwapNotify(nullptr);
+    EXPECT_EQ(nullptr, scope.Get(6));
+    agent->SwapNotify(held);
+    EXPECT_EQ(gadget, scope.Get(6));
+}
+
 TEST(GadgetContext, ObserversHearTheAgentsLifeAndTheGadgetIsGoneAfterItsAgent) {
     CScope scope;
     CContextLog log;
@@ -563,6 +575,34 @@ TEST(GadgetKinds, ALootBackedContainerFollowsTheLootModuleUntilItsLootingEnds) {
     EXPECT_FALSE(plain->IsNameShown());
     agent->DestroyNow();
     EXPECT_TRUE(loot.observers.empty());
+}
+
+TEST(GadgetKinds, ASpentShrineAndAnUnusableContainerHideTheirNames) {
+    CScope scope;
+    CLoot loot;
+    const uint32_t shown = GADGET_FLAG_NAME_SHOWN | GADGET_FLAG_HEALTH_SHOWN;
+    CStaticAgent* shrine = scope.Gadget(1, GADGET_TYPE_RES_SHRINE, Record({.flags = shown}));
+    IGadget* g = scope.Get(1);
+    EXPECT_TRUE(g->IsNameShown());
+    EXPECT_TRUE(g->IsHealthShown());
+    shrine->sequence = GADGET_SEQUENCE_NODE_SPENT;
+    EXPECT_FALSE(g->IsNameShown());
+    EXPECT_FALSE(g->IsHealthShown());
+
+    // A container that cannot be used shows its name only with its health.
+    auto container = [](uint32_t flags) {
+        Bytes record = Record({.flags = flags});
+        record.push_back(0);
+        Put(&record, 0, 4);
+        return record;
+    };
+    scope.Gadget(2, GADGET_TYPE_CONTAINER, container(shown));
+    scope.Gadget(3, GADGET_TYPE_CONTAINER, container(GADGET_FLAG_NAME_SHOWN));
+    scope.Gadget(4, GADGET_TYPE_CONTAINER, container(GADGET_FLAG_HEALTH_SHOWN));
+    EXPECT_FALSE(scope.Get(2)->IsUsable());
+    EXPECT_TRUE(scope.Get(2)->IsNameShown());
+    EXPECT_FALSE(scope.Get(3)->IsNameShown());
+    EXPECT_FALSE(scope.Get(4)->IsNameShown());
 }
 
 TEST(GadgetKinds, ATurretFacesTheFullTurnLessItsYaw) {

@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GadgetTest {
@@ -42,6 +43,11 @@ public:
             m_notify->OnAgentCreated();
     }
     void DestroyNow() override { OnColliderDestroyed(); }
+    // Hands the agent another notify object; returns the one it held.
+    Agent::IAgentNotify* SwapNotify(Agent::IAgentNotify* notify) {
+        std::swap(m_notify, notify);
+        return notify;
+    }
 
     void GetFacing(Vec3* out) override { *out = Vec3{1, 0, 0}; }
     float GetFacingAngle() override { return 0.0f; }

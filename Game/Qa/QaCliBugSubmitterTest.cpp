@@ -167,6 +167,29 @@ TEST_F(QaBugSubmitterTest, AReportWithoutAScreenshotGoesOutAtOnceInPiecesOf383) 
     EXPECT_EQ(server.GetAcceptedCount(), 0u);
 }
 
+TEST_F(QaBugSubmitterTest, OnlyTheFinalPieceOfALongWorldStateIsTheLast) {
+    Peers::CHttpServer server([](const Peers::HttpServerRequest&) { return Accept("x"); });
+    UseServer(server);
+    // Four map texts of 127 characters make a world state of several pieces.
+    const std::u16string text = Repeat(127, u'm');
+    WorldStateSetMapName(text.c_str());
+    WorldStateSetMapNamespace(text.c_str());
+    WorldStateSetMapSector(text.c_str());
+    WorldStateSetMapType(text.c_str());
+    Submit(u"d", {});
+    for (auto* set : {WorldStateSetMapName, WorldStateSetMapNamespace, WorldStateSetMapSector, WorldStateSetMapType})
+        set(u"");
+    const std::vector<Piece> pieces = Report();
+    ASSERT_FALSE(pieces.empty());
+    size_t worldPieces = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        worldPieces += pieces[i].part == 5u;
+        EXPECT_EQ(pieces[i].last, i + 1 == pieces.size() ? 1u : 0u) << "piece " << i;
+    }
+    EXPECT_GE(worldPieces, 2u);
+    EXPECT_EQ(pieces.back().part, 5u);
+}
+
 TEST_F(QaBugSubmitterTest, TextsOf383And384CharactersAreOneAndTwoMessages) {
     for (const size_t length : {383u, 384u, 766u, 767u}) {
         Submit(Repeat(length, u'x'), {});

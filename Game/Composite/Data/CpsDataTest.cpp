@@ -13,7 +13,7 @@
 namespace {
 
 const uint64_t HUMAN = TokenFromString(u"HumanMale");
-const uint64_t NORN = TokenFromString(u"NornMale");
+const uint64_t TALL = TokenFromString(u"TallMale");
 const uint64_t BOOTS = TokenFromString(u"Boots");
 const uint64_t GLOVES = TokenFromString(u"Gloves");
 const uint64_t HELM = TokenFromString(u"Helm");
@@ -49,13 +49,13 @@ CpsTest::Table TwoRaces() {
                      CpsTest::Entry(CompositeTokenVariant(HELM, 1), 13),
                      CpsTest::Entry(CompositeTokenVariant(HELM, 3), 13)};
     human.variants = {CpsTest::Variant(GUARD, 0)};
-    CpsTest::Race norn;
-    norn.token = NORN;
-    norn.parent = HUMAN;
-    norn.faces = {FACE_A};
-    norn.hair = {HAIR_A};
-    norn.entries = {CpsTest::Entry(FACE_A, 10)};
-    table.races = {human, norn};
+    CpsTest::Race tall;
+    tall.token = TALL;
+    tall.parent = HUMAN;
+    tall.faces = {FACE_A};
+    tall.hair = {HAIR_A};
+    tall.entries = {CpsTest::Entry(FACE_A, 10)};
+    table.races = {human, tall};
     table.boneScaleSets.push_back({});
     return table;
 }
@@ -69,18 +69,18 @@ protected:
 
 TEST_F(CpsDataTest, EntriesAreFoundThroughTheParentRace) {
     TestSupport::CLogLines log;
-    const CpsEntry* own = CompositeGetEntry(true, NORN, FACE_A);
+    const CpsEntry* own = CompositeGetEntry(true, TALL, FACE_A);
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->type, 10u);  // the child's own entry wins over the parent's
-    const CpsEntry* inherited = CompositeGetEntry(true, NORN, BOOTS);
+    const CpsEntry* inherited = CompositeGetEntry(true, TALL, BOOTS);
     ASSERT_NE(inherited, nullptr);
     EXPECT_EQ(inherited->type, 5u);
     EXPECT_EQ(log.Size(), 0u);
 
-    EXPECT_EQ(CompositeGetEntry(false, NORN, TokenFromString(u"Cape")), nullptr);
+    EXPECT_EQ(CompositeGetEntry(false, TALL, TokenFromString(u"Cape")), nullptr);
     EXPECT_EQ(log.Size(), 0u);
-    EXPECT_EQ(CompositeGetEntry(true, NORN, TokenFromString(u"Cape")), nullptr);
-    EXPECT_EQ(log.Count(u"Failed to find composite token 'cape' for race 'nornmale'", LOG_ERROR), 1u);
+    EXPECT_EQ(CompositeGetEntry(true, TALL, TokenFromString(u"Cape")), nullptr);
+    EXPECT_EQ(log.Count(u"Failed to find composite token 'cape' for race 'tallmale'", LOG_ERROR), 1u);
     // The parent never sees the child's parts.
     EXPECT_EQ(CompositeGetComponentType(HUMAN, FACE_A), 9u);
     EXPECT_EQ(CompositeGetComponentType(HUMAN, TokenFromString(u"Cape")), COMPOSITE_TYPE_NONE);
@@ -106,7 +106,7 @@ TEST_F(CpsDataTest, OptionListsCountAndWrap) {
         {"unknown hair is 0", CompositeFindHair(HUMAN, BEARD_A), 0},
         {"beard count", CompositeGetBeardCount(HUMAN), 2},
         {"variants 0, 1 and 3 count 2", CompositeCountVariants(HUMAN, CompositeTokenVariant(HELM, 3)), 2},
-        {"variants through the parent", CompositeCountVariants(NORN, HELM), 2},
+        {"variants through the parent", CompositeCountVariants(TALL, HELM), 2},
         {"no variant 0: none", CompositeCountVariants(HUMAN, BOOTS & 0), 0},
         {"body set by file name, any case", uint64_t(CompositeFindBodySet(u"Data\\Sets\\BROAD", HUMAN)), 1},
         {"unknown body set", uint64_t(CompositeFindBodySet(u"Tall", HUMAN)), uint64_t(-1)},
@@ -119,7 +119,7 @@ TEST_F(CpsDataTest, OptionListsCountAndWrap) {
 TEST_F(CpsDataTest, ChannelsAndPaletteAndSkeleton) {
     EXPECT_TRUE(CompositeIsChannelDyeable(0, HUMAN, BOOTS));
     EXPECT_FALSE(CompositeIsChannelDyeable(1, HUMAN, BOOTS));
-    EXPECT_TRUE(CompositeIsChannelDyeable(3, NORN, BOOTS));
+    EXPECT_TRUE(CompositeIsChannelDyeable(3, TALL, BOOTS));
     // Skin-coloured parts have no dye channels, whatever their masks.
     EXPECT_FALSE(CompositeIsChannelDyeable(0, HUMAN, GLOVES));
     EXPECT_EQ(CompositeGetChannelMaterial(0, HUMAN, BOOTS), 2u);
@@ -127,13 +127,13 @@ TEST_F(CpsDataTest, ChannelsAndPaletteAndSkeleton) {
     EXPECT_EQ(CompositeGetChannelMaterial(1, HUMAN, BOOTS), 0u);
     EXPECT_EQ(CompositeGetChannelMaterial(0, HUMAN, HELM), 0u);
     EXPECT_EQ(std::u16string(CompositeGetHairPaletteName(HUMAN)), u"HairColors");
-    EXPECT_EQ(CompositeGetHairPaletteName(NORN), nullptr);
-    ASSERT_NE(CompositeGetSkeletonFile(NORN), nullptr);
-    EXPECT_EQ(std::u16string(CompositeGetSkeletonFile(NORN)), u"Skel\\Human.skel");
+    EXPECT_EQ(CompositeGetHairPaletteName(TALL), nullptr);
+    ASSERT_NE(CompositeGetSkeletonFile(TALL), nullptr);
+    EXPECT_EQ(std::u16string(CompositeGetSkeletonFile(TALL)), u"Skel\\Human.skel");
     const CpsVariant* guard = CompositeGetVariant(HUMAN, GUARD);
     ASSERT_NE(guard, nullptr);
     EXPECT_EQ(guard->boneScaleIndex, 0);
-    EXPECT_EQ(CompositeGetVariant(NORN, GUARD), nullptr);
+    EXPECT_EQ(CompositeGetVariant(TALL, GUARD), nullptr);
     const CpsBlitRectSet* set = CompositeGetBlitRectSet(0);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->width, 64u);
@@ -154,7 +154,7 @@ TEST(CpsDataSkeletonTest, NoSkeletonAndNoParentIsNull) {
     CpsTest::Table table = TwoRaces();
     table.races[0].skeleton = nullptr;
     ASSERT_TRUE(CpsTest::Load(table.Write()));
-    EXPECT_EQ(CompositeGetSkeletonFile(NORN), nullptr);
+    EXPECT_EQ(CompositeGetSkeletonFile(TALL), nullptr);
     CompositeDataUnload();
 }
 
@@ -218,7 +218,7 @@ TEST(CpsDataLoadTest, DamagedFilesLeaveTheTableUnloaded) {
         {"blit set past the table", [](CpsTest::Table& t) { t.races[0].entries[0].blitRectSet = 1; }},
         {"bone-scale set past the table", [](CpsTest::Table& t) { t.races[0].variants[0].boneScaleIndex = 1; }},
         {"bone-scale set below -1", [](CpsTest::Table& t) { t.races[0].variants[0].boneScaleIndex = -2; }},
-        {"parents in a loop", [](CpsTest::Table& t) { t.races[0].parent = NORN; }},
+        {"parents in a loop", [](CpsTest::Table& t) { t.races[0].parent = TALL; }},
         {"too few list bounds",
          [&](CpsTest::Table& t) { t.blitRectSets = {{0, 8, 8, CpsTest::Array(fewBounds), CpsTest::Array(noRects)}}; }},
     };

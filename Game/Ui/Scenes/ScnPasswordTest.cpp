@@ -3,6 +3,7 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInternal.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -52,6 +53,26 @@ protected:
     FrTest::CHarness m_ui;
     FrameId m_scene = 0;
 };
+
+TEST_F(ScnPasswordTest, ThePerformanceOverlayHidesOnlyOutsideModeZeroWithoutModeTwosMetric) {
+    constexpr int32_t CHILD_PERF_STATS = 2;
+    constexpr uint32_t METRIC = 18;
+    const FrameId stats = Child(CHILD_PERF_STATS);
+    ASSERT_NE(0u, stats);
+    const struct {
+        uint32_t mode, metric;
+        bool shown;
+    } cases[] = {{0, 0, true}, {0, 1, true}, {1, 0, false}, {1, 1, true}, {2, 0, false}, {2, 1, true}};
+    for (const auto& c : cases) {
+        GrSetMode(c.mode);
+        GrSetModeMetric(2, METRIC, c.metric);
+        FrameInvalidateLayout(m_scene);
+        m_ui.Frame();
+        EXPECT_EQ(c.shown, FrameIsShown(stats)) << "mode " << c.mode << ", metric " << c.metric;
+    }
+    GrSetModeMetric(2, METRIC, 0);
+    GrSetMode(GR_MODE_WINDOWED);
+}
 
 TEST_F(ScnPasswordTest, TheToggleOpensAndClosesTheForm) {
     ASSERT_NE(0u, Child(CHILD_TOGGLE));

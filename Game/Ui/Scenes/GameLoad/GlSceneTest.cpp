@@ -50,7 +50,7 @@ public:
             def->m_TextLoading = TEXT_MAP_LOADING;
         }
         map.m_DataId = MAP;
-        map.m_MapName = {u"Ascalon", 0};
+        map.m_MapName = {u"Fernhollow", 0};
         other.m_DataId = OTHER_MAP;
         goals[0].m_Id = GOAL_ON_MAP;
         goals[0].m_Map = {&map.m_header, 0};
@@ -157,7 +157,7 @@ TEST_F(GlSceneTest, NameBarAndDescriptionStandBelowThePictureInThatOrder) {
     ASSERT_NE(0u, description);
     EXPECT_EQ(0u, Child(CHILD_QUEST_DESCRIPTION));
     // Without a name text the map's own name is shown as a literal.
-    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"Ascalon")})),
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"Fernhollow")})),
               CodedText(name));
     EXPECT_EQ(std::u16string(ContentTextToString(TEXT_MAP_LOADING)), CodedText(description));
 

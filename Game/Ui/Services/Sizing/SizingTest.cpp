@@ -78,6 +78,18 @@ TEST_F(SizingF, RulesReplaceOrBoundTheNativeSize) {
     EXPECT_FLOAT_NEAR(44.0f, size.y);
 }
 
+TEST_F(SizingF, AMinimumHeightKeepsATallerNativeHeight) {
+    Child(1, {40, 30});
+    FrameMarginsParams minimum = {};
+    minimum.inputMask = FrameMarginsParams::INPUT_MIN_HEIGHT;
+    minimum.height = 5;
+    FrameMarginsParams* rules[] = {&minimum};
+    const int32_t codes[] = {1};
+    EXPECT_FLOAT_NEAR(30.0f, SizingMeasureRowArray(m_parent, {codes, 1}, 0, false, rules).y);
+    minimum.height = 50;
+    EXPECT_FLOAT_NEAR(50.0f, SizingMeasureRowArray(m_parent, {codes, 1}, 0, false, rules).y);
+}
+
 TEST_F(SizingF, ARowPlacesFromItsAlignedStart) {
     const FrameId a = Child(1, {40, 10});
     const FrameId b = Child(2, {60, 30});
@@ -117,6 +129,9 @@ TEST_F(SizingF, AGridFillsTheWidthInWholeCells) {
     ExpectPlaced(children[0], {0, 0}, cell);
     ExpectPlaced(children[5], {50, 24}, cell);
     ExpectPlaced(children[8], {0, 48}, cell);
+
+    // A rectangle of a billion cells holds at most 65536 columns.
+    EXPECT_FLOAT_NEAR(65536.0f, SizingMeasureGrid(m_parent, 10, 19, {1, 1}, {0, 0, 1e9f, 10}, 0, 0, true).x);
 
     // Narrower than a cell: nothing.
     const Vec2 none = SizingPlaceGrid(m_parent, 10, 19, cell, {0, 0, 30, 300}, 10, 4, true, false);

@@ -8,6 +8,7 @@
 #include "Game/Char/CharConst.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
 
@@ -94,11 +95,14 @@ void CCharSelectInfo::SetCharacter(const GcCharacterRecord* record) {
         CtlTextSetText(level, TextEncodeId(TEXT_NO_PROFESSION));
     CtlTextSetText(completion, TextEncodeIdArgs(TEXT_COMPLETION, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST,
                                                                                   CharSelectCompletionPercent(summary.completion))}));
-    // The map's name is a plain string of the content.
+    // The map's localised name, a coded parameter.
     const auto* map = Content::ContentDefCast<Content::CMapDef>(ContentContext()->GetMapDef(summary.mapId));
-    if (map && map->GetMapName().str)
-        CtlTextSetText(location,
-                       TextEncodeIdArgs(TEXT_LOCATION, {TextParamString(TEXT_PARAM_LITERAL_FIRST, map->GetMapName().str)}));
+    if (map) {
+        uint32_t nameText = 0;
+        map->GetTextName(&nameText);
+        CtlTextSetText(location, TextEncodeIdArgs(TEXT_LOCATION, {TextParamString(TEXT_PARAM_SEGMENT_FIRST,
+                                                                                   ContentTextToString(nameText))}));
+    }
 }
 
 void CCharSelectInfo::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

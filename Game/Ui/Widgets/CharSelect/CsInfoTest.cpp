@@ -4,6 +4,7 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/CharSelect/CsTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
@@ -70,7 +71,8 @@ TEST_F(CharSelectInfoTest, AValidRecordFillsEveryLineAndRemembersItsGuild) {
         EXPECT_TRUE(Shown(code)) << code;
     EXPECT_EQ(Coded(TextEncodeIdArgs(59821, {TextParamNumber(1, 42), TextParamString(7, ConstCharProfessionGetName(1))})),
               CodedText(Child(3)));
-    EXPECT_EQ(Coded(TextEncodeIdArgs(59822, {TextParamString(7, u"Queensdale")})), CodedText(Child(1)));
+    // The map is named by its name text, a coded parameter.
+    EXPECT_EQ(Coded(TextEncodeIdArgs(59822, {TextParamString(13, TextEncodeId(MAP_KNOWN_TEXT))})), CodedText(Child(1)));
     EXPECT_EQ(7, info->GetGuildId()[0]);
     EXPECT_EQ(3u, info->GetRace());
 }
@@ -142,6 +144,23 @@ TEST_F(CharSelectDeletePromptTest, CancelReportsFourWithoutAName) {
     ASSERT_EQ(1u, notices.size());
     EXPECT_EQ(4u, notices[0].notifyId);
     EXPECT_EQ(nullptr, notices[0].data);
+}
+
+TEST_F(CharSelectDeletePromptTest, CancelTakesTheBottomRightCornerAndDeleteStandsToItsLeft) {
+    McTest::CRecordingMaterialCache materials;
+    Open(u"Abc");
+    FrameSetPlacement(prompt, {0, 0}, {400, 200});
+    Frame();
+    const Vec2 cancel = FrameGetPosition(Child(3)), cancelSize = FrameGetSize(Child(3));
+    const Vec2 del = FrameGetPosition(Child(2)), delSize = FrameGetSize(Child(2));
+    ASSERT_GT(cancelSize.x, 0.0f);
+    ASSERT_GT(delSize.x, 0.0f);
+    EXPECT_NEAR(400.0f, cancel.x + cancelSize.x, 0.01f);
+    EXPECT_NEAR(cancel.x, del.x + delSize.x, 0.01f);
+    // Both on the bottom edge, below the name edit.
+    EXPECT_NEAR(0.0f, cancel.y, 0.01f);
+    EXPECT_NEAR(0.0f, del.y, 0.01f);
+    EXPECT_LT(cancel.y + cancelSize.y, FrameGetPosition(Child(1)).y + 0.01f);
 }
 
 // The prompt's text leaves out the markers of coded text a server name may

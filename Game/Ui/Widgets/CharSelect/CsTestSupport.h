@@ -17,6 +17,7 @@ namespace CsTest {
 
 constexpr uint16_t MAP_KNOWN = 30;
 constexpr uint16_t MAP_OTHER = 31;
+constexpr uint32_t MAP_KNOWN_TEXT = 70031;
 
 inline CharSummary Summary(uint8_t level = 10, uint8_t profession = 2, uint16_t mapId = MAP_KNOWN) {
     CharSummary s = {};
@@ -42,7 +43,8 @@ inline void SetCharacters(const std::vector<GcCharacterRecord>& records) {
     GcAccountSetCharactersForTest(records.data(), static_cast<uint32_t>(records.size()));
 }
 
-// Knows MAP_KNOWN ("Queensdale") and MAP_OTHER, and what a test adds.
+// Knows MAP_KNOWN (named by text MAP_KNOWN_TEXT) and MAP_OTHER, and what a
+// test adds.
 class CContent final : public Content::IContext {
 public:
     CContent() {
@@ -50,7 +52,8 @@ public:
             m_maps[i].m_header.m_contentType = Content::CMapDef::TYPE;
             m_maps[i].m_DataId = i == 0 ? MAP_KNOWN : MAP_OTHER;
         }
-        m_maps[0].m_MapName = {u"Queensdale", 0};
+        m_maps[0].m_MapName = {u"Fernhollow", 0};
+        m_maps[0].m_TextName = MAP_KNOWN_TEXT;
     }
     const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
         for (const Content::CMapDef& map : m_maps) {

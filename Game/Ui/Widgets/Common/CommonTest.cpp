@@ -138,6 +138,12 @@ TEST_F(SimpleImageTest, TrimsCutTheTextureInsteadOfSqueezingIt) {
     // v: trim 0.5 v + 0.5, then 0.5 v + 0.25.
     EXPECT_NEAR(0.25f, m[5], EPS);
     EXPECT_NEAR(0.5f, m[7], EPS);
+    // Without trims the rectangle alone: v runs from the top, offset 1 - y1.
+    m_image->SetTrimFlags(0);
+    m_image->SetTextureRect({0.0f, 0.1f, 1.0f, 0.6f});
+    m_image->GetDrawTransform({64, 32}, m);
+    EXPECT_NEAR(0.5f, m[5], EPS);
+    EXPECT_NEAR(0.4f, m[7], EPS);
 }
 
 TEST_F(SimpleImageTest, NativeSizeFollowsTheTextureRectangleAndTheTrims) {

@@ -212,6 +212,31 @@ TEST_F(ItemImageTest, FollowsTheLiveItemUntilItIsDestroyed) {
     Frame();
 }
 
+TEST_F(ItemImageTest, TheBindFrameAndTheDimmingFollowTheItemsRentalState) {
+    const FrameId id = NewImage();
+    CItemImage* image = CItemImage::FromFrameId(id);
+    auto* inner = CItemDefImage::FromFrameId(FrameGetChild(id, Ui::ITEM_IMAGE_CHILD_DEF_IMAGE));
+    ItemClient::IItem* potion = Potions(1, 1);
+    ASSERT_NE(nullptr, potion);
+    image->SetItem(potion);
+    EXPECT_EQ(0u, inner->GetBindState());
+    EXPECT_EQ(1u, inner->GetUsable());
+    // The notice's new state reaches the image.
+    Feed(Wire(0x13d, {U32(1), U8(ConstItem::ITEM_STATE_RENTED)}));
+    EXPECT_EQ(1u, inner->GetBindState());
+    EXPECT_EQ(1u, inner->GetUsable());
+    Feed(Wire(0x13d, {U32(1), U8(ConstItem::ITEM_STATE_RENTED | ConstItem::ITEM_STATE_RENTAL_EXPIRED)}));
+    EXPECT_EQ(2u, inner->GetBindState());
+    EXPECT_EQ(0u, inner->GetUsable());
+    // Shown again, the expired item is read as it stands.
+    image->SetItem(nullptr);
+    EXPECT_EQ(0u, inner->GetBindState());
+    EXPECT_EQ(1u, inner->GetUsable());
+    image->SetItem(potion);
+    EXPECT_EQ(2u, inner->GetBindState());
+    EXPECT_EQ(0u, inner->GetUsable());
+}
+
 TEST_F(ItemImageTest, UsesLeftStandForTheQuantity) {
     Feed(Wire(0x143, {U32(5), U32(PICK_DEF), U8(0), U8(0), U8(20)}));
     ItemClient::IItem* pick = m_items.Item(5);

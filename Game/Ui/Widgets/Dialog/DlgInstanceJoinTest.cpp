@@ -159,6 +159,23 @@ TEST_F(DlgInstanceJoinTest, WithdrawingTheGroupOrTheCharacterFallingClosesTheDia
     EXPECT_TRUE(Closing());
 }
 
+TEST_F(DlgInstanceJoinTest, TheCharactersDeathOrDownedStateClosesEitherForm) {
+    // Signals 4 (death) and 5 (downed), 11 bytes each.
+    for (const uint8_t signal : {uint8_t{4}, uint8_t{5}}) {
+        for (const uint32_t flags : {0u, 4u}) {
+            Open({7, 8}, flags);
+            EXPECT_FALSE(Closing());
+            const uint8_t record[11] = {signal};
+            m_character->DispatchSignal(0, record, sizeof(record));
+            EXPECT_TRUE(Closing()) << "signal " << int(signal) << (m_dungeon ? ", dungeon" : "");
+            FrameDestroy(m_dialog);
+            // Alive again for the next form.
+            const uint8_t revive[2] = {20};
+            m_character->DispatchSignal(0, revive, sizeof(revive));
+        }
+    }
+}
+
 TEST_F(DlgInstanceJoinTest, TheDungeonFormOffersTheStoryAndTheRepeatableEntryByTheirLevels) {
     Open({7});
     ASSERT_TRUE(m_dungeon);

@@ -72,6 +72,11 @@ TEST_F(PerfStatsTest, WithoutPerfOnlyVideoMemoryAndFramesShow) {
     s_counters[53] = static_cast<uint32_t>(159.4 * 1048576);
     EXPECT_EQ(u"Video memory: 159", Text(Lines(false)[0]));
     EXPECT_EQ(PERF_STATS_GREEN, Lines(false)[0].colour);
+    // Rounded to the nearest mebibyte, half a mebibyte up.
+    s_counters[53] = 159 * 1048576 + 524288;
+    EXPECT_EQ(u"Video memory: 160", Text(Lines(false)[0]));
+    s_counters[53] = 159 * 1048576 + 524287;
+    EXPECT_EQ(u"Video memory: 159", Text(Lines(false)[0]));
 }
 
 TEST_F(PerfStatsTest, TheFullTableKeepsItsOrderSumsAndSubLines) {

@@ -4,6 +4,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharMsgSend.h"
+#include "Game/Content/CfgTableRows.h"
 #include "Game/Content/ConstTables.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
@@ -13,6 +14,7 @@
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeTestSupport.h"
+#include "Game/Ui/Widgets/HeroDialog/Skills/SkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,18 @@ TEST(EqpSlotTables, OnlyTheBSetsLockBelowTheirUnlockLevel) {
                           {50, 1, false}, {0, 1, false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.locked, EqpSlotIsLocked(c.slot, c.level)) << c.slot << " at level " << c.level;
+}
+
+TEST(EqpSlotTables, LandAndWaterBSetsReadTheirOwnUnlockLevel) {
+    SkTest::CSkillContent content;
+    content.SetInt(Content::CfgKey(u"Configuration.Weapon Slot Unlock Terrestrial B"), 3);
+    content.SetInt(Content::CfgKey(u"Configuration.Weapon Slot Unlock Aquatic B"), 20);
+    for (uint32_t set : {5u, 10u})
+        EXPECT_EQ(3u, EqpSlotUnlockLevel(set)) << set;
+    for (uint32_t set : {1u, 8u})
+        EXPECT_EQ(20u, EqpSlotUnlockLevel(set)) << set;
+    EXPECT_FALSE(EqpSlotIsLocked(31, 5));
+    EXPECT_TRUE(EqpSlotIsLocked(25, 5));
 }
 
 TEST_F(EqpSlotTest, ALockedSlotShowsTheLockArtNamesTheLevelAndRefusesWeapons) {
