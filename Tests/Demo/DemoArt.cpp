@@ -42,27 +42,29 @@ void Panel(CArtCanvas& c, uint32_t fill, uint32_t border) {
     c.Border(t, t, w - t, h - t, t, BORDER_DIM);
 }
 
-// A push button's face: the band {35, 26} to {512, 46}, light with a
-// darker rim, clear around it.
+// A push button's face: the band {35, 26} to {512, 46} (y up from the
+// bottom row, so rows 18 to 38 from the top), light with a darker rim,
+// clear around it.
 void Face(CArtCanvas& c, uint32_t top, uint32_t bottom, uint32_t rim) {
-    c.Gradient(35, 26, 512, 46, top, bottom);
-    c.Border(35, 26, 512 + 2, 46, 1, rim);
+    c.Gradient(35, 18, 512, 38, top, bottom);
+    c.Border(35, 18, 512 + 2, 38, 1, rim);
 }
 
 void Check(CArtCanvas& c, uint32_t border, bool checked, bool round) {
-    // The box {8, 9} to {23, 24}.
+    // The box {8, 9} to {23, 24}, y up from the bottom row: rows 8 to 23
+    // from the top.
     if (round) {
-        c.Ring(16.0f, 16.5f, 7.5f, 0.0f, INK);
-        c.Ring(16.0f, 16.5f, 7.5f, 5.5f, border);
+        c.Ring(16.0f, 15.5f, 7.5f, 0.0f, INK);
+        c.Ring(16.0f, 15.5f, 7.5f, 5.5f, border);
         if (checked)
-            c.Ring(16.0f, 16.5f, 3.5f, 0.0f, ACCENT);
+            c.Ring(16.0f, 15.5f, 3.5f, 0.0f, ACCENT);
         return;
     }
-    c.Fill(8, 9, 24, 25, INK);
-    c.Border(8, 9, 24, 25, 2, border);
+    c.Fill(8, 8, 24, 24, INK);
+    c.Border(8, 8, 24, 24, 2, border);
     if (checked) {
-        c.Line(11.0f, 17.0f, 14.5f, 21.0f, 2.5f, ACCENT);
-        c.Line(14.5f, 21.0f, 21.0f, 11.5f, 2.5f, ACCENT);
+        c.Line(11.0f, 16.0f, 14.5f, 20.0f, 2.5f, ACCENT);
+        c.Line(14.5f, 20.0f, 21.0f, 10.5f, 2.5f, ACCENT);
     }
 }
 
@@ -105,7 +107,7 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         c.Fill(107, 0, 108, h, ArtAlpha(WHITE, 0x80));
         break;
     case ArtLook::GLOW:
-        c.Fill(35, 26, w, 46, Or(row.color, 0x60FFFFFF));
+        c.Fill(35, 18, w, 38, Or(row.color, 0x60FFFFFF));
         break;
     case ArtLook::EDGE: {
         const int32_t mid = h / 2;

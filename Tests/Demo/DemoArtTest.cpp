@@ -94,14 +94,15 @@ TEST(DemoArt, TheFirstScreensFindTheirArtInTheLayoutTheirControlsExpect) {
 }
 
 // A check box's art shows its box where the control places it ({8, 9} to
-// {23, 24} of 32 x 32) and a checked one differs from an unchecked one
-// inside it.
+// {23, 24} of 32 x 32, y up: rows 8 to 23 from the top) and a checked one
+// differs from an unchecked one inside it.
 TEST(DemoArt, CheckBoxesDrawTheirBoxWhereTheControlLooksAndShowTheirMark) {
     const std::vector<uint32_t> off = Demo::DemoArtPixels(*Find(110765));
     const std::vector<uint32_t> on = Demo::DemoArtPixels(*Find(110761));
     auto at = [](const std::vector<uint32_t>& p, int x, int y) { return p[static_cast<size_t>(y) * 32 + x]; };
-    EXPECT_EQ(0xFFu, at(off, 8, 9) >> 24);
-    EXPECT_EQ(0xFFu, at(off, 23, 24) >> 24);
+    EXPECT_EQ(0xFFu, at(off, 8, 8) >> 24);
+    EXPECT_EQ(0xFFu, at(off, 23, 23) >> 24);
+    EXPECT_EQ(0u, at(off, 23, 24) >> 24);
     EXPECT_EQ(0u, at(off, 2, 2) >> 24);
     int differ = 0;
     for (int y = 11; y < 23; ++y)
