@@ -38,6 +38,9 @@ enum class ArtLook : uint8_t {
     ARROW,         // a light arrow pointing right on a clear ground
     CURSOR,        // a pointer arrow with its tip at the top left
     RING,          // a light ring on a clear ground: round frames and compass
+    DISC,          // a filled disc of the colour: round meters and their masks
+    SHADE,         // a see-through dark band with a light top line: HUD strips
+    FILL,          // one dark panel colour, no border: window backgrounds seen in part
 };
 
 struct ArtRow {
