@@ -218,7 +218,7 @@ TEST(McMaterialShaders, TheVertexShaderGivesEachSetAndTheContentColourAnOutputOf
         const auto* dx =
             static_cast<const DxShaderFileData*>(pack->LockChunk(AMAT_CHUNK_DX9S, AMAT_DX9S_VERSION, nullptr));
         ASSERT_NE(nullptr, dx);
-        const DxEffect& effect = *dx->techniques.data[0].passes.data[0].effects.data[0];
+        const DxEffect& effect = *AmatRef(dx->techniques.data[0].passes.data[0].effects, 0);
         // The key as the draw builds it: all sets transformed, the effect's
         // vertex flags from bit 14.
         const uint32_t key = textures << 8 | effect.vsGenFlags << 14;
