@@ -4,9 +4,11 @@
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/ConstTokens.h"
+#include "Game/Content/ContentTokenRows.h"
 #include "Services/TokenTable/TokenTable.h"
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -49,6 +51,46 @@ constexpr uint32_t HINT_KEYS[CONST_HINT_KEYS] = {
     163, 164, 165, 166, 168, 170, 171, 172, 173, 174, 175, 176, 177, 178, 180, 181, 182, 183, 184, 146,
     187, 188, 189, 190, 191, 186, 196, 197, 198, 185, 192, 193, 194, 195, 199, 200, 201, 161,
 };
+
+// The English names of the engine keys; empty for codes without a key.
+constexpr const char16_t* KEY_NAMES[CONST_KEYS] = {
+    u"Alt", u"Ctrl", u"Shift", u"'", u"\\", u"Caps Lock", u",", u"-", u"=", u"Esc",              // 0-9
+    u"[", u"Num Lock", u".", u"]", u";", u"/", u"Print Screen", u"`", u"Backspace", u"Delete",          // 10-19
+    u"Enter", u"Space", u"Tab", u"End", u"Home", u"Insert", u"Page Down", u"Page Up", u"Down", u"Left",  // 20-29
+    u"Right", u"Up", u"F1", u"F2", u"F3", u"F4", u"F5", u"F6", u"F7", u"F8",                      // 30-39
+    u"F9", u"F10", u"F11", u"F12", u"", u"", u"", u"", u"0", u"1",                                // 40-49
+    u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"", u"",                                     // 50-59
+    u"", u"", u"", u"", u"", u"A", u"B", u"C", u"D", u"E",                                        // 60-69
+    u"F", u"G", u"H", u"I", u"J", u"K", u"L", u"M", u"N", u"O",                                   // 70-79
+    u"P", u"Q", u"R", u"S", u"T", u"U", u"V", u"W", u"X", u"Y",                                   // 80-89
+    u"Z", u"Numpad +", u"Numpad .", u"Numpad /", u"Numpad *", u"Numpad 0", u"Numpad 1", u"Numpad 2",
+    u"Numpad 3", u"Numpad 4",                                                                     // 90-99
+    u"Numpad 5", u"Numpad 6", u"Numpad 7", u"Numpad 8", u"Numpad 9", u"Numpad Enter", u"Numpad -",
+    u"Button 1", u"Button 2", u"Button 3",                                                           // 100-109
+    u"Button 4", u"Button 5", u"Kana", u"Kanji", u"Right Alt", u"Right Ctrl", u"",             // 110-116
+};
+
+// An action's name: its hotkey keyword (the keyword whose value indexes the
+// hint-key table at the action), split before each capital and each run of
+// digits; empty when no keyword names the action.
+std::u16string ActionName(uint32_t actionId) {
+    for (const TokenPair& row : Content::TOKEN_ROWS_112) {
+        if (row.value >= CONST_HINT_KEYS || HINT_KEYS[row.value] != actionId)
+            continue;
+        std::u16string name;
+        char16_t last = 0;
+        for (const wchar* c = row.string; *c; last = *c++) {
+            const bool capital = *c >= u'A' && *c <= u'Z';
+            const bool digit = *c >= u'0' && *c <= u'9';
+            const bool lastDigit = last >= u'0' && last <= u'9';
+            if (last && ((capital && !(last >= u'A' && last <= u'Z')) || (digit && !lastDigit)))
+                name += u' ';
+            name += *c;
+        }
+        return name;
+    }
+    return {};
+}
 
 constexpr uint32_t N = CONST_GAMEPAD_NO_MODIFIER;
 constexpr ConstGamepadBinding GAMEPAD_BINDINGS[CONST_GAMEPAD_BINDINGS] = {
@@ -104,12 +146,20 @@ bool ConstKeyIsBindable(uint32_t keyId) {
 }
 
 const wchar* ConstKeyGetText(uint32_t keyId) {
-    wchar name[32];
+    std::u16string name;
     if (!ConstKeyIsValid(keyId))
-        StrCopy(name, u"Key is out of range.", 32);
+        name = u"Key is out of range.";
+    else if (IsAction(keyId))
+        name = ActionName(keyId);
     else
-        StrPrintf(name, 32, IsAction(keyId) ? u"Action %u" : u"Key %u", keyId);
-    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name)});
+        name = KEY_NAMES[keyId];
+    // Codes without a key and actions without a keyword give their id.
+    if (name.empty()) {
+        wchar fallback[32];
+        StrPrintf(fallback, 32, IsAction(keyId) ? u"Action %u" : u"Key %u", keyId);
+        name = fallback;
+    }
+    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name.c_str())});
 }
 
 const wchar* ConstKeyGetDescription(uint32_t keyId) {

@@ -27,9 +27,10 @@ bool ConstKeyIsBindable(uint32_t keyId);
 // The flags of an action (bit 0 or 1: hidden); 0 for any other id.
 uint32_t ConstKeyGetActionFlags(uint32_t keyId);
 // The coded name of a key or an action, and an action's coded description;
-// "Key is out of range." for any other id. Until the key text table is
-// built the names are literal texts that give the id ("Key 12",
-// "Action 130") and the descriptions repeat them.
+// "Key is out of range." for any other id. Keys have their English names
+// ("W", "F5", "Numpad 0"), actions the words of their hotkey keyword
+// ("Walk Forward"); codes without a key and actions without a keyword give
+// their id ("Key 44", "Action 133"). Descriptions repeat the names.
 const wchar* ConstKeyGetText(uint32_t keyId);
 const wchar* ConstKeyGetDescription(uint32_t keyId);
 // The default key bindings: CONST_KEY_BINDINGS key ids, one per engine key.

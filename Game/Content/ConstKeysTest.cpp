@@ -75,3 +75,31 @@ TEST(ConstKeysTest, HintKeysGamepadStylesAndMapTypes) {
 TEST(ConstKeysDeathTest, StylePastTheTableAsserts) {
     EXPECT_DEATH(ConstTextStyleGet(CONST_TEXT_STYLES), "index < arrsize");
 }
+
+// Keys are named in English and actions by their hotkey keyword split into
+// words, whatever key or action the options page or a hint shows; codes
+// without a name give their id.
+TEST(ConstKeysTest, KeysAndActionsHaveTheirNames) {
+    const struct {
+        uint32_t id;
+        const char16_t* name;
+    } cases[] = {
+        {0, u"Alt"},          {9, u"Esc"},           {21, u"Space"},       {32, u"F1"},
+        {43, u"F12"},         {48, u"0"},            {65, u"A"},           {87, u"W"},
+        {95, u"Numpad 0"},    {104, u"Numpad 9"},    {105, u"Numpad Enter"}, {115, u"Right Ctrl"},
+        {44, u"Key 44"},      {116, u"Key 116"},     {128, u"Auto Run"},   {201, u"Walk Forward"},
+        {199, u"Walk Backward"}, {173, u"Strafe Left"}, {187, u"Skill Main 1"}, {161, u"Tvt Score"},
+        {133, u"Action 133"}, {300, u"Key is out of range."},
+    };
+    for (const auto& c : cases) {
+        const std::u16string coded = ConstKeyGetText(c.id);
+        EXPECT_NE(std::u16string::npos, coded.find(c.name)) << c.id;
+        EXPECT_EQ(coded, std::u16string(ConstKeyGetDescription(c.id))) << c.id;
+    }
+    // Every bindable action the options page lists has a name of its own.
+    std::set<std::u16string> names;
+    for (uint32_t id = CONST_ACTION_FIRST; id <= CONST_ACTION_LAST; ++id)
+        if (ConstKeyIsBindable(id) && std::u16string(ConstKeyGetText(id)).find(u"Action ") == std::u16string::npos)
+            names.insert(ConstKeyGetText(id));
+    EXPECT_GE(names.size(), 50u);
+}

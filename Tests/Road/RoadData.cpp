@@ -12,6 +12,8 @@
 #include "Services/Crypt/Crypt.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
+#include "Tests/Demo/DemoArt.h"
+#include "Tests/Demo/DemoTexts.h"
 
 #include <cstdio>
 #include <map>
@@ -28,40 +30,8 @@ constexpr FileId TEXT_VARIANTS_FILE = 18;
 // String file i lies at this id plus i.
 constexpr FileId STRING_FILE_BASE = 1000;
 constexpr uint32_t STRINGS_PER_FILE = 1024;
-// Files enough for every text id below 128 x 1024.
-constexpr uint32_t STRING_FILES = 128;
-
-// The English words of the texts on the road's screens.
-const std::map<uint32_t, std::u16string>& Texts() {
-    static const std::map<uint32_t, std::u16string> s_texts = {
-        {48081, u"E-mail"},
-        {47132, u"Password"},
-        {48735, u"Log In"},
-        {116486, u"Status"},
-        {47766, u"Remember e-mail"},
-        {47280, u"Remember password"},
-        {47820, u"(remembered)"},
-        {47224, u"Your graphics card is not known to this game."},
-        // The error dialogs: the box's button, the text with its detail line,
-        // and the texts of a wrong password, a failed host lookup, a time-out
-        // and a code without a text of its own.
-        {48058, u"OK"},
-        {49122, u"%str1%\n%str2%"},
-        {48551, u"The e-mail address or the password is not right."},
-        {47663, u"The game's servers could not be found."},
-        {48070, u"The game's servers did not answer in time."},
-        {48915, u"Something went wrong."},
-        // The character list's buttons.
-        {47160, u"Play"},
-        {48274, u"Create"},
-        {48151, u"Delete"},
-        {49324, u"Log Out"},
-        // The loading screen: the map's name as it is written, the progress.
-        {49787, u"%str1%"},
-        {48005, u"%num1%%%"},
-    };
-    return s_texts;
-}
+// Files enough for every text id below 256 x 1024.
+constexpr uint32_t STRING_FILES = 256;
 
 std::vector<uint8_t> Pack(const char (&type)[5], const char (&chunk)[5], const PackTypeDef* decl, const void* root) {
     NPackFile::CPackFile* pack = PackFileCreate(PackChunkId(type));
@@ -74,7 +44,7 @@ std::vector<uint8_t> Pack(const char (&type)[5], const char (&chunk)[5], const P
 
 std::vector<uint8_t> StringFile(uint32_t index) {
     std::vector<TextStringSource> strings(STRINGS_PER_FILE, TextStringSource{u"", 0, false});
-    for (const auto& [id, text] : Texts()) {
+    for (const auto& [id, text] : Demo::DemoTexts()) {
         if (id / STRINGS_PER_FILE == index)
             strings[id % STRINGS_PER_FILE].text = text.c_str();
     }
@@ -213,6 +183,9 @@ bool WriteArchive(const std::string& path, bool withMapFile) {
     ok = ok && Store(archive, TEXT_VARIANTS_FILE, Pack("txtV", "vari", TEXT_PACK_VARIANTS_V1, &variants));
     for (uint32_t i = 0; ok && i < STRING_FILES; ++i)
         ok = Store(archive, STRING_FILE_BASE + i, StringFile(i));
+    // The UI's art, under the file ids the frames and controls name.
+    for (const Demo::ArtRow& row : Demo::DemoArtTable())
+        ok = ok && Store(archive, row.fileId, Demo::DemoArtFile(row));
     ok = ok && StoreContent(archive, withMapFile);
 
     for (int i = 0; i < 2000 && !archive->IsIdle(); ++i)

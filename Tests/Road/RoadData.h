@@ -1,7 +1,7 @@
 #pragma once
 // The data the road's client reads, written with the program's own writers:
-// a local archive with the text packs and the string files of the texts
-// the screens on the road show, the map-type table, the content packs
+// a local archive with the text packs and the string files of the demo's
+// texts, the demo's UI art, the map-type table, the content packs
 // (enciphered with the account's content key) with the road's one map and
 // that map's client map file.
 

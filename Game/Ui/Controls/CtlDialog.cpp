@@ -553,8 +553,12 @@ void CDialogFrame::BuildContent(const FrameBuildContentRec& rec) {
         const RectF bar = {r.x0, r.y1 - strip - 16.0f * scale, r.x0 + std::min(width, 1024.0f),
                            r.y1 + 16.0f * scale};
         const RectF cut = {0.0f, 0.0f, std::min(width, 1024.0f) / 1024.0f, 1.0f};
+        // The strip wipes in and out with the dialog: without the wipe's
+        // values the shader shows none of it.
+        float wipe[4];
+        m_wipe.GetShaderParams(wipe);
         CtlDialogAddArt(id, {7, {hot ? ART_TITLE_HOVER : ART_TITLE, ART_TITLE_MASK}, 2, UI_SHADER_WIPE,
-                       {1024.0f, 64.0f}, bar, white, {cut, cut}, nullptr, nullptr});
+                       {1024.0f, 64.0f}, bar, white, {cut, cut}, wipe, nullptr});
         const RectF cap = {r.x1 - 110.0f, r.y1 - strip - 16.0f * scale, r.x1 + 18.0f, r.y1 + 16.0f * scale};
         CtlDialogAddArt(id, {8, {hot ? ART_TITLE_CAP_HOVER : ART_TITLE_CAP}, 1, UI_SHADER_TEXTURED, {128.0f, 64.0f},
                        cap, white, {{0, 0, 1, 1}}, nullptr, nullptr});

@@ -36,13 +36,15 @@ struct ArtRequest {
     std::u16string file;
     uint32_t count;
     uint32_t shader;
+    CIGrMaterial* material;
 };
 FrTest::CHarness* s_harness = nullptr;
 std::vector<ArtRequest> s_art;
 
 CIGrMaterial* FakeArt(const wchar* const* paths, uint32_t count, uint32_t shader) {
-    s_art.push_back({paths[0], count, shader});
-    return s_harness->gr.NewMaterial();
+    CIGrMaterial* material = s_harness->gr.NewMaterial();
+    s_art.push_back({paths[0], count, shader, material});
+    return material;
 }
 void FakeRelease(CIGrMaterial* material) {
     s_harness->gr.HandleRelease(material);
@@ -321,6 +323,34 @@ TEST_F(CtlDialogTest, ChromeOfATitledDialogAndItsHoveredArt) {
     m_ui.Frame();
     ASSERT_FALSE(s_art.empty());
     EXPECT_EQ(4u, s_art[0].count);
+}
+
+// The title strip is drawn through the wipe shader: it carries the
+// dialog's wipe values, so that an open dialog shows its strip (a wipe-in
+// of 0 shows nothing).
+TEST_F(CtlDialogTest, AnOpenDialogsTitleStripCarriesTheWipeThatShowsIt) {
+    const FrameId dialog = CtlDialogCreate(m_parent, CTL_DIALOG_STYLE_TITLE | CTL_DIALOG_STYLE_CLOSE, 2, 0, PageProc,
+                                           nullptr);
+    FrameSetPlacement(dialog, {100.0f, 100.0f}, {400.0f, 300.0f});
+    for (int i = 0; i < 200; ++i)
+        m_ui.Frame();
+    s_art.clear();
+    FrameInvalidateContent(dialog);
+    m_ui.Frame();
+    CIGrMaterial* strip = nullptr;
+    for (const ArtRequest& r : s_art)
+        if (r.file == Path(110859))
+            strip = r.material;
+    ASSERT_NE(nullptr, strip);
+    const FrTest::Object* model = nullptr;
+    for (const auto& o : m_ui.gr.m_objects)
+        if (o->kind == FrTest::Kind::Model && o->material == FrTest::CFakeGrDevice::Of(strip))
+            model = o.get();
+    ASSERT_NE(nullptr, model);
+    const auto param = model->constants.find(FRAME_CONTENT_PARAM_CONSTANT);
+    ASSERT_NE(model->constants.end(), param);
+    EXPECT_GT(param->second[0], 0.5f) << "wiped in";
+    EXPECT_LT(param->second[1], 0.5f) << "not wiped out";
 }
 
 TEST_F(CtlDialogTest, EdgeBandsOnlyOnUntitledDialogsWithABorder) {

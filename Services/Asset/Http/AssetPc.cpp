@@ -19,8 +19,10 @@ enum EPcSource : uint32_t {
 
 volatile uint32_t s_boundary;
 
+// Streamed files come from the asset server; offline (no server) every
+// file comes from the local archive.
 bool IsStreamable(uint32_t fileId, uint32_t stream) {
-    return stream == 0 && fileId > s_boundary;
+    return stream == 0 && fileId > s_boundary && AssetHttpIsConfigured();
 }
 
 void HttpShutdown() {

@@ -163,3 +163,32 @@ TEST(AssetStreamingConfigTest, WithoutAnAccessTokenStreamingSaysItIsNotConfigure
     EXPECT_TRUE(log.Has("streaming is not configured", LOG_ERROR));
     EXPECT_FALSE(AssetHttpIsConfigured());
 }
+
+// Offline (no asset server), every file of the local archive is read from
+// it, above the streaming boundary too, without a manifest.
+class AssetOfflineTest : public CAssetArchiveFixture {
+protected:
+    void SetUp() override {
+        CAssetArchiveFixture::SetUp();
+        AssetPcInitialize(u"", TEST_BUILD, TEST_PROGRAM);
+        AssetPcSetArchive(m_archive, 0xFFF);
+    }
+};
+
+TEST_F(AssetOfflineTest, FilesAboveTheStreamingBoundaryComeFromTheLocalArchive) {
+    ASSERT_FALSE(AssetHttpIsConfigured());
+    const Bytes high = FileTest::Pattern(70, 5);
+    WriteStream(20000, high);
+    const std::u16string path = IdPath(20000, 0);
+    AssetInfo info{};
+    ASSERT_TRUE(AssetGetInfo(path.c_str(), &info));
+    ASSERT_EQ(info.bytes, high.size());
+    Bytes got(high.size(), 0);
+    LoadNotify notify;
+    AssetLoad(path.c_str(), static_cast<uint32_t>(got.size()), got.data(), &notify, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !notify.calls.empty(); }));
+    EXPECT_TRUE(notify.calls[0].succeeded);
+    EXPECT_EQ(got, high);
+    // A file the archive lacks is not known.
+    EXPECT_FALSE(AssetGetInfo(IdPath(20001, 0).c_str(), &info));
+}

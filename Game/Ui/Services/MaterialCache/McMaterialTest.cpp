@@ -1,5 +1,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
+#include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/GrAmat.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTex.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,56 @@ TEST(McMaterialShaders, OurUiProgramsTranslateToGlsl) {
         ASSERT_TRUE(rd9::ShaderTranslate(program, &glsl, &error)) << error;
         // The texture sets, then the content colour in the next coordinate.
         EXPECT_EQ((1u << (p.textureSets + 1)) - 1, glsl.varyings) << p.textureSets;
+    }
+}
+
+// Each UI material's generated vertex shader hands the pixel program what
+// it reads: texture set i in texture coordinate i (from the set's own
+// transform of the quad's coordinates) and the content colour, the model's
+// colour, in the coordinate after them; UI quads carry no vertex colour.
+TEST(McMaterialShaders, TheVertexShaderGivesEachSetAndTheContentColourAnOutputOfItsOwn) {
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    constexpr uint32_t OBJECT_COLOUR = 39;
+    constexpr uint32_t QUAD_FORMAT = D3DFVF_XYZ | 4u << D3DFVF_TEXCOUNT_SHIFT;
+    for (uint32_t shader : {1u, UI_SHADER_WIPE, 16u, 23u, 14u}) {
+        SCOPED_TRACE(shader);
+        const void* data = nullptr;
+        uint32_t bytes = 0, textures = 0;
+        cache->GetShaderData(shader, &data, &bytes, &textures);
+        NPackFile::CPackFile* pack = AmatLoadFromMemory(bytes, data);
+        ASSERT_NE(nullptr, pack);
+        const auto* dx =
+            static_cast<const DxShaderFileData*>(pack->LockChunk(AMAT_CHUNK_DX9S, AMAT_DX9S_VERSION, nullptr));
+        ASSERT_NE(nullptr, dx);
+        const DxEffect& effect = *AmatRef(dx->techniques.data[0].passes.data[0].effects, 0);
+        // The key as the draw builds it: all sets transformed, the effect's
+        // vertex flags from bit 14.
+        const uint32_t key = textures << 8 | effect.vsGenFlags << 14;
+        std::vector<uint32_t> tokens;
+        DxConstantMap map;
+        ASSERT_TRUE(Dx9GenerateVertexShader(key, QUAD_FORMAT, effect.texGen.count, effect.texGen.data, 0, 0, 0x300,
+                                            &tokens, &map));
+        pack->UnlockChunk(AMAT_CHUNK_DX9S);
+        pack->Release();
+        rd9::ShaderProgram program;
+        std::string error;
+        ASSERT_TRUE(rd9::ShaderParse(tokens.data(), static_cast<uint32_t>(tokens.size()), &program, &error)) << error;
+        std::map<uint32_t, uint32_t> coordinateOf;
+        std::set<uint32_t> written;
+        for (const rd9::ShaderInstruction& in : program.instructions) {
+            if (in.opcode == rd9::SIO_DCL && in.dst.type == rd9::SREG_OUTPUT && in.usage == rd9::SUSAGE_TEXCOORD)
+                coordinateOf[in.dst.index] = in.usageIndex;
+            else if (in.hasDst && in.dst.type == rd9::SREG_OUTPUT && coordinateOf.count(in.dst.index))
+                written.insert(coordinateOf[in.dst.index]);
+        }
+        std::set<uint32_t> expected;
+        for (uint32_t i = 0; i <= textures; ++i)
+            expected.insert(i);
+        EXPECT_EQ(expected, written);
+        bool colour = false;
+        for (const auto& entry : map)
+            colour = colour || entry.first == OBJECT_COLOUR;
+        EXPECT_TRUE(colour) << "the content colour is the model's colour";
     }
 }
 

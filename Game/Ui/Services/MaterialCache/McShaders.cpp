@@ -25,6 +25,8 @@ extern const uint32_t Dx9MatTextured[], Dx9MatTexturedCount, UiTex2[], UiTex2Cou
 
 namespace {
 
+constexpr uint32_t UI_VERTEX_FLAGS_UNPACKED = 0x2;
+
 struct ShaderRow {
     uint8_t textureCount;
     bool keepsMips;
@@ -85,8 +87,10 @@ std::vector<uint8_t> WriteShaderFile(uint32_t shader) {
         samplerIndex.push_back(i);
         texGen.push_back(i);
     }
-    // The content colour, four components, after the texture sets.
-    texGen.push_back(25u | 1u << 8);
+    // The content colour, four components, after the texture sets: the
+    // model's colour (the object colour), which the frame sets from the
+    // content item; UI quads carry no vertex colour.
+    texGen.push_back(16u | 1u << 8);
     const uint32_t* tokens;
     uint32_t count;
     ProgramOf(shader, &tokens, &count);
@@ -96,8 +100,10 @@ std::vector<uint8_t> WriteShaderFile(uint32_t shader) {
     std::vector<DxShaderCode> shaders = {{ArrayOf(shaderTokens), ArrayOf(registers), ArrayOf(names), 16}};
     // Source alpha over the target.
     std::vector<uint32_t> renderStates = {1u << 19 | 1u << 20 | 1u << 27, 0, 5, 6, 1};
+    // Vertex flag 0x2: the sets go to consecutive outputs, unpacked, where
+    // the programs read them (set i in texcoord i, the colour after them).
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 0, 0xFFFFFFFFu,
-                       ArrayOf(texGen), {0, nullptr}, 0, 0};
+                       ArrayOf(texGen), {0, nullptr}, UI_VERTEX_FLAGS_UNPACKED, 0};
     DxEffect* effects[1] = {&effect};
     DxPass pass = {{1, effects}};
     DxTechnique technique = {"medium_base", {1, &pass}, 0x300, 0x300};

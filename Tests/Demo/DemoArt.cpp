@@ -1,0 +1,845 @@
+#include "Tests/Demo/DemoArt.h"
+
+#include "Engine/Gr/Img/ImgAtex.h"
+#include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Gr/Img/ImgMem.h"
+#include "Tests/Demo/DemoArtPaint.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace Demo {
+namespace {
+
+// The palette.
+constexpr uint32_t INK = 0xFF0E1118;          // deepest background
+constexpr uint32_t PANEL_FILL = 0xF01A2230;   // panels
+constexpr uint32_t PANEL_LIGHT = 0xF02C3A52;  // hovered and selected panels
+constexpr uint32_t BORDER = 0xFF8C9BB0;       // light borders
+constexpr uint32_t BORDER_DIM = 0xFF3E4A5E;   // the inner line of a border
+constexpr uint32_t ACCENT = 0xFFD8B45A;       // gold: focus, press, marks
+constexpr uint32_t FACE_TOP = 0xFFDCE3EC;     // button faces: light, for dark labels
+constexpr uint32_t FACE_BOTTOM = 0xFFA9B6C8;
+constexpr uint32_t TITLE_TOP = 0xFF34445E;
+constexpr uint32_t TITLE_BOTTOM = 0xFF1E2838;
+constexpr uint32_t WHITE = 0xFFFFFFFF;
+
+// Tile colours of icons, chosen by the id.
+constexpr uint32_t TILES[] = {0xFF3F6FB0, 0xFF3F9A6A, 0xFFB0573F, 0xFF8A4FB0, 0xFFB09A3F, 0xFF3F9AB0};
+
+uint32_t Or(uint32_t color, uint32_t fallback) {
+    return color ? color : fallback;
+}
+
+// A dark panel whose border lies in the outer third, as a nine-part frame
+// needs.
+void Panel(CArtCanvas& c, uint32_t fill, uint32_t border) {
+    const int32_t w = static_cast<int32_t>(c.Width()), h = static_cast<int32_t>(c.Height());
+    const int32_t t = std::max(1, std::min(w, h) / 16);
+    c.Fill(0, 0, w, h, fill);
+    c.Border(0, 0, w, h, t, border);
+    c.Border(t, t, w - t, h - t, t, BORDER_DIM);
+}
+
+// A push button's face: the band {35, 26} to {512, 46} (y up from the
+// bottom row, so rows 18 to 38 from the top), light with a darker rim,
+// clear around it.
+void Face(CArtCanvas& c, uint32_t top, uint32_t bottom, uint32_t rim) {
+    c.Gradient(35, 18, 512, 38, top, bottom);
+    c.Border(35, 18, 512 + 2, 38, 1, rim);
+}
+
+void Check(CArtCanvas& c, uint32_t border, bool checked, bool round) {
+    // The box {8, 9} to {23, 24}, y up from the bottom row: rows 8 to 23
+    // from the top.
+    if (round) {
+        c.Ring(16.0f, 15.5f, 7.5f, 0.0f, INK);
+        c.Ring(16.0f, 15.5f, 7.5f, 5.5f, border);
+        if (checked)
+            c.Ring(16.0f, 15.5f, 3.5f, 0.0f, ACCENT);
+        return;
+    }
+    c.Fill(8, 8, 24, 24, INK);
+    c.Border(8, 8, 24, 24, 2, border);
+    if (checked) {
+        c.Line(11.0f, 16.0f, 14.5f, 20.0f, 2.5f, ACCENT);
+        c.Line(14.5f, 20.0f, 21.0f, 10.5f, 2.5f, ACCENT);
+    }
+}
+
+void Paint(CArtCanvas& c, const ArtRow& row) {
+    const int32_t w = static_cast<int32_t>(c.Width()), h = static_cast<int32_t>(c.Height());
+    switch (row.look) {
+    case ArtLook::PANEL:
+        Panel(c, Or(row.color, PANEL_FILL), BORDER);
+        break;
+    case ArtLook::PANEL_LIGHT:
+        Panel(c, Or(row.color, PANEL_LIGHT), WHITE);
+        break;
+    case ArtLook::FIELD:
+        c.Fill(0, 0, w, h, 0xFF2A3444);
+        c.Border(0, 0, w, h, 2, 0xFF5A6A82);
+        break;
+    case ArtLook::FIELD_FOCUS:
+        c.Fill(0, 0, w, h, 0xFF323E52);
+        c.Border(0, 0, w, h, 2, ACCENT);
+        break;
+    case ArtLook::OUTLINE: {
+        const int32_t t = std::max(1, std::min(w, h) / 8);
+        c.Border(0, 0, w, h, t, Or(row.color, BORDER));
+        c.Fill(t, t, w - t, h - t, ArtAlpha(Or(row.color, BORDER), 0x30));
+        break;
+    }
+    case ArtLook::FACE:
+        Face(c, FACE_TOP, FACE_BOTTOM, 0xFF5A6A82);
+        break;
+    case ArtLook::FACE_STRONG:
+        Face(c, 0xFFF4E2B0, ACCENT, 0xFF806020);
+        break;
+    case ArtLook::FACE_OFF:
+        Face(c, 0xFF6A7280, 0xFF545C68, 0xFF3E4450);
+        break;
+    case ArtLook::FACE_END:
+        // Opaque up to the button's right end at column 108, the end
+        // rounded off over two columns.
+        c.Fill(0, 0, 107, h, WHITE);
+        c.Fill(107, 0, 108, h, ArtAlpha(WHITE, 0x80));
+        break;
+    case ArtLook::GLOW:
+        c.Fill(35, 18, w, 38, Or(row.color, 0x60FFFFFF));
+        break;
+    case ArtLook::EDGE: {
+        const int32_t mid = h / 2;
+        c.Fill(0, mid - 1, w, mid + 1, WHITE);
+        c.Fill(0, mid - 2, w, mid - 1, ArtAlpha(WHITE, 0x60));
+        c.Fill(0, mid + 1, w, mid + 2, ArtAlpha(WHITE, 0x60));
+        break;
+    }
+    case ArtLook::CHECK_OFF:
+    case ArtLook::CHECK_ON:
+        Check(c, Or(row.color, BORDER), row.look == ArtLook::CHECK_ON, false);
+        break;
+    case ArtLook::RADIO_OFF:
+    case ArtLook::RADIO_ON:
+        Check(c, Or(row.color, BORDER), row.look == ArtLook::RADIO_ON, true);
+        break;
+    case ArtLook::TITLE:
+        // Rows 16 to 48 hold the strip: a band with a light line below it.
+        c.Gradient(0, 16, w, 46, Or(row.color, TITLE_TOP), TITLE_BOTTOM);
+        c.Fill(0, 46, w, 48, BORDER);
+        c.Fill(0, 16, w, 17, ArtAlpha(BORDER, 0x80));
+        break;
+    case ArtLook::TITLE_CAP:
+        c.Gradient(0, 16, 110, 46, Or(row.color, TITLE_TOP), TITLE_BOTTOM);
+        c.Fill(0, 46, 110, 48, BORDER);
+        c.Fill(0, 16, 110, 17, ArtAlpha(BORDER, 0x80));
+        c.Fill(108, 16, 110, 48, BORDER);
+        break;
+    case ArtLook::CLOSE:
+        c.Fill(4, 4, w - 4, h - 4, 0xFF402028);
+        c.Border(4, 4, w - 4, h - 4, 2, Or(row.color, BORDER));
+        c.Line(10.0f, 10.0f, static_cast<float>(w) - 10.0f, static_cast<float>(h) - 10.0f, 3.0f,
+               Or(row.color, WHITE));
+        c.Line(static_cast<float>(w) - 10.0f, 10.0f, 10.0f, static_cast<float>(h) - 10.0f, 3.0f,
+               Or(row.color, WHITE));
+        break;
+    case ArtLook::GRIP:
+        // Three diagonal strokes in the bottom-right corner cell.
+        for (int32_t i = 0; i < 3; ++i) {
+            const float o = 8.0f * static_cast<float>(i);
+            c.Line(static_cast<float>(w) - 4.0f, static_cast<float>(h) - 26.0f + o,
+                   static_cast<float>(w) - 26.0f + o, static_cast<float>(h) - 4.0f, 2.0f, Or(row.color, BORDER));
+        }
+        break;
+    case ArtLook::MASK:
+        // Black and opaque: an alpha mask that keeps all, a wipe mask that
+        // shows first.
+        c.Fill(0, 0, w, h, 0xFF000000);
+        break;
+    case ArtLook::SOLID:
+        c.Fill(0, 0, w, h, Or(row.color, 0xFFB04040));
+        break;
+    case ArtLook::BAR:
+        c.Fill(0, 0, w, h, 0xE0101620);
+        c.Border(0, 0, w, h, std::max(1, h / 8), BORDER_DIM);
+        break;
+    case ArtLook::ICON: {
+        const uint32_t tile = Or(row.color, TILES[row.fileId % (sizeof(TILES) / sizeof(TILES[0]))]);
+        c.Fill(0, 0, w, h, tile);
+        c.Border(0, 0, w, h, std::max(1, w / 16), ArtAlpha(WHITE, 0xC0));
+        const char text[2] = {row.mark, 0};
+        c.Text(text, 0, 0, w, h, WHITE);
+        break;
+    }
+    case ArtLook::ICON_LIST: {
+        const int32_t cell = std::max<int32_t>(row.cell, 4);
+        int32_t n = 0;
+        for (int32_t y = 0; y + cell <= h; y += cell) {
+            for (int32_t x = 0; x + cell <= w; x += cell, ++n) {
+                c.Fill(x + 1, y + 1, x + cell - 1, y + cell - 1, TILES[n % (sizeof(TILES) / sizeof(TILES[0]))]);
+                c.Border(x + 1, y + 1, x + cell - 1, y + cell - 1, 1, ArtAlpha(WHITE, 0xC0));
+                const std::string label = std::to_string(n + 1);
+                c.Text(label.c_str(), x, y, x + cell, y + cell, WHITE);
+            }
+        }
+        break;
+    }
+    case ArtLook::ARROW: {
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        c.Line(fw * 0.3f, fh * 0.2f, fw * 0.7f, fh * 0.5f, fw * 0.12f, Or(row.color, BORDER));
+        c.Line(fw * 0.7f, fh * 0.5f, fw * 0.3f, fh * 0.8f, fw * 0.12f, Or(row.color, BORDER));
+        break;
+    }
+    case ArtLook::CURSOR: {
+        // An arrow with its tip at the top-left pixel, dark outline.
+        const uint32_t fill = Or(row.color, WHITE);
+        for (int32_t y = 0; y < h * 3 / 4; ++y) {
+            const int32_t span = y * 2 / 3;
+            for (int32_t x = 0; x <= span && x < w; ++x) {
+                const bool edge = x == 0 || x == span || y == h * 3 / 4 - 1;
+                c.Set(x, y, edge ? INK : fill);
+            }
+        }
+        break;
+    }
+    case ArtLook::RING: {
+        const float r = static_cast<float>(std::min(w, h)) / 2.0f;
+        c.Ring(static_cast<float>(w) / 2.0f, static_cast<float>(h) / 2.0f, r - 1.0f, r * 0.7f, Or(row.color, BORDER));
+        break;
+    }
+    case ArtLook::DISC: {
+        const float r = static_cast<float>(std::min(w, h)) / 2.0f;
+        c.Ring(static_cast<float>(w) / 2.0f, static_cast<float>(h) / 2.0f, r * 0.82f, 0.0f, Or(row.color, WHITE));
+        break;
+    }
+    case ArtLook::SHADE:
+        c.Fill(0, 0, w, h, ArtAlpha(INK, 0x90));
+        c.Fill(0, 0, w, std::max(1, h / 32), ArtAlpha(BORDER, 0xC0));
+        break;
+    case ArtLook::FILL:
+        c.Gradient(0, 0, w, h, Or(row.color, 0xF0202A3A), 0xF0161C28);
+        break;
+    }
+}
+
+// One row per art file the UI draws, ascending by file id.
+const ArtRow ART_ROWS[] = {
+    {37561, 64, 64, ArtLook::ICON, 0, 'T', 0, "MailDialog mail icon template"},
+    {37576, 64, 64, ArtLook::ICON, 0, 'E', 0, "OblEvent art event icon"},
+    {37627, 64, 64, ArtLook::ICON, 0, 'R', 0, "OblTask art row icon"},
+    {37667, 64, 64, ArtLook::ICON, 0, 'D', 0, "AsCombatEvent skill icon default"},
+    {53465, 128, 32, ArtLook::ICON_LIST, 0x00000000, ' ', 21, "window buttons pictures"},
+    {53500, 256, 64, ArtLook::ICON_LIST, 0x00000000, ' ', 64, "message box and reconnect icons"},
+    {53505, 128, 128, ArtLook::ICON_LIST, 0x00000000, ' ', 17, "edit box input-method indicators"},
+    {53507, 16, 16, ArtLook::OUTLINE, 0x00000000, ' ', 0, "entry highlight hovered"},
+    {53508, 16, 16, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "entry highlight selected"},
+    {53509, 16, 16, ArtLook::OUTLINE, 0xFFF0D890, ' ', 0, "entry highlight selected hovered"},
+    {53700, 64, 64, ArtLook::ICON, 0, 'I', 0, "CcProfession art icons"},
+    {53701, 64, 64, ArtLook::ICON, 0, 'S', 0, "CcProfession art icons selected"},
+    {53702, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CcMadlib art button frame"},
+    {53703, 64, 64, ArtLook::ICON, 0, 'P', 0, "QpStoryEntry profession icons"},
+    {53704, 64, 64, ArtLook::ICON, 0, 'P', 0, "QpStoryEntry profession icons"},
+    {53705, 64, 64, ArtLook::ICON, 0, 'P', 0, "QpStoryEntry profession icons"},
+    {53706, 64, 64, ArtLook::ICON, 0, 'R', 0, "QpStoryEntry race icons"},
+    {53707, 64, 64, ArtLook::ICON, 0, 'R', 0, "QpStoryEntry race icons"},
+    {53933, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ScnCharCreate art skip"},
+    {53934, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "ScnCharCreate art skip hover"},
+    {53938, 1024, 64, ArtLook::PANEL, 0, ' ', 0, "character screens' navigation bar"},
+    {53944, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ScnCharCreate art button"},
+    {54095, 32, 32, ArtLook::CLOSE, 0xFFD8B45A, ' ', 0, "close box hovered"},
+    {54096, 32, 32, ArtLook::CLOSE, 0x00000000, ' ', 0, "close box"},
+    {54106, 1024, 64, ArtLook::TITLE, 0xFF4A5E80, ' ', 0, "window title strip hovered"},
+    {54228, 64, 64, ArtLook::ICON, 0, 'F', 0, "ItemToolTip file icon frame"},
+    {54504, 256, 32, ArtLook::BAR, 0x00000000, ' ', 0, "loading bar trough"},
+    {54505, 256, 32, ArtLook::SOLID, 0xFFD8B45A, ' ', 0, "loading bar fill"},
+    {54506, 256, 32, ArtLook::MASK, 0x00000000, ' ', 0, "loading bar fill mask"},
+    {54507, 256, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "loading bar border"},
+    {55046, 64, 64, ArtLook::RING, 0, ' ', 0, "GtrWidgets art circle"},
+    {55047, 64, 64, ArtLook::MASK, 0, ' ', 0, "GtrWidgets art circle mask"},
+    {110156, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlScrollSkin art low arrow"},
+    {110157, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlScrollSkin art high arrow"},
+    {110158, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlScrollSkin art track"},
+    {110159, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlScrollSkin art thumb low cap"},
+    {110160, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlScrollSkin art thumb low"},
+    {110161, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlScrollSkin art thumb centre"},
+    {110163, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlScrollSkin art thumb high cap"},
+    {110164, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlScrollSkin art thumb high"},
+    {110166, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlSliderSkin ctl slider art thumb"},
+    {110167, 64, 64, ArtLook::ICON, 0, 'P', 0, "NameCreator art passed"},
+    {110170, 64, 64, ArtLook::ICON, 0, 'F', 0, "NameCreator art failed"},
+    {110202, 64, 64, ArtLook::ICON, 0, 'I', 0, "ErrorResponse icon"},
+    {110207, 64, 64, ArtLook::ICON, 0, 'F', 0, "ErrorResponse icon flag"},
+    {110210, 64, 64, ArtLook::ICON, 0, 'C', 0, "LootWindow loot art coin"},
+    {110211, 64, 64, ArtLook::ICON, 0xFFB09A3F, 'C', 0, "coin of the money meter"},
+    {110215, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GdShared guild art influence positive"},
+    {110216, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GdShared guild art influence negative"},
+    {110217, 64, 64, ArtLook::ICON, 0, 'R', 0, "ChtrPage art refund"},
+    {110254, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ScnCharCreate art exit"},
+    {110275, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art achievement back"},
+    {110287, 64, 64, ArtLook::ICON, 0, 'B', 0, "QlAlert art badge"},
+    {110309, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "AttentionAnimation art glow"},
+    {110313, 64, 64, ArtLook::ICON, 0, 'R', 0, "OblBlocks art medal rays"},
+    {110314, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "AttentionAnimation art glow reverse"},
+    {110315, 64, 64, ArtLook::RING, 0, ' ', 0, "AttentionAnimation art ring 2"},
+    {110317, 64, 64, ArtLook::RING, 0, ' ', 0, "AttentionAnimation art ring 1"},
+    {110319, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "AttentionAnimation art glow still"},
+    {110330, 64, 64, ArtLook::PANEL, 0, ' ', 0, "QlInventoryAnnouncement art background"},
+    {110334, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ChatTabBar art background"},
+    {110341, 64, 64, ArtLook::MASK, 0, ' ', 0, "ChatTabBar art mask"},
+    {110342, 64, 16, ArtLook::BAR, 0, ' ', 0, "ChatTabBar art bar"},
+    {110349, 64, 64, ArtLook::SHADE, 0x00000000, ' ', 0, "chat view when passive"},
+    {110365, 64, 64, ArtLook::ICON, 0, 'R', 0, "QpStoryEntry race icons"},
+    {110742, 512, 16, ArtLook::EDGE, 0x00000000, ' ', 0, "edge band"},
+    {110743, 512, 16, ArtLook::EDGE, 0x00000000, ' ', 0, "column divider"},
+    {110744, 64, 64, ArtLook::ICON, 0, 'I', 0, "GuildRoster art invite"},
+    {110745, 64, 64, ArtLook::ICON, 0, 'I', 0, "GuildRoster art invite"},
+    {110746, 64, 64, ArtLook::ICON, 0, 'I', 0, "GuildRoster art invite"},
+    {110759, 32, 32, ArtLook::CHECK_ON, 0xFF505868, ' ', 0, "check box checked disabled"},
+    {110760, 32, 32, ArtLook::CHECK_ON, 0xFFE0E8F4, ' ', 0, "check box checked hovered"},
+    {110761, 32, 32, ArtLook::CHECK_ON, 0xFF8C9BB0, ' ', 0, "check box checked"},
+    {110762, 32, 32, ArtLook::CHECK_ON, 0xFFD8B45A, ' ', 0, "check box checked pushed"},
+    {110763, 32, 32, ArtLook::CHECK_OFF, 0xFF505868, ' ', 0, "check box unchecked disabled"},
+    {110764, 32, 32, ArtLook::CHECK_OFF, 0xFFE0E8F4, ' ', 0, "check box unchecked hovered"},
+    {110765, 32, 32, ArtLook::CHECK_OFF, 0xFF8C9BB0, ' ', 0, "check box unchecked"},
+    {110766, 32, 32, ArtLook::CHECK_OFF, 0xFFD8B45A, ' ', 0, "check box unchecked pushed"},
+    {110771, 512, 64, ArtLook::FACE_STRONG, 0x00000000, ' ', 0, "push button face emphasised"},
+    {110772, 512, 64, ArtLook::FACE_OFF, 0x00000000, ' ', 0, "push button face disabled"},
+    {110773, 512, 64, ArtLook::FACE, 0x00000000, ' ', 0, "push button face"},
+    {110774, 512, 64, ArtLook::GLOW, 0x60FFFFFF, ' ', 0, "push button hover glow"},
+    {110775, 512, 64, ArtLook::GLOW, 0x90FFF0C0, ' ', 0, "push button press glow"},
+    {110776, 256, 64, ArtLook::FACE_END, 0x00000000, ' ', 0, "push button end strip"},
+    {110777, 512, 64, ArtLook::GLOW, 0x60FFFFFF, ' ', 0, "push button hover glow, second"},
+    {110778, 512, 64, ArtLook::GLOW, 0x90FFF0C0, ' ', 0, "push button press glow, second"},
+    {110779, 64, 64, ArtLook::ICON, 0, 'R', 0, "KenPetDetails rename files"},
+    {110780, 64, 64, ArtLook::ICON, 0, 'R', 0, "KenPetDetails rename files"},
+    {110781, 64, 64, ArtLook::ICON, 0, 'R', 0, "KenPetDetails rename files"},
+    {110782, 64, 64, ArtLook::ICON, 0, 'R', 0, "KenPetDetails rename files"},
+    {110783, 32, 32, ArtLook::RADIO_ON, 0xFF505868, ' ', 0, "radio button on disabled"},
+    {110784, 32, 32, ArtLook::RADIO_ON, 0xFFE0E8F4, ' ', 0, "radio button on hovered"},
+    {110785, 32, 32, ArtLook::RADIO_ON, 0xFF8C9BB0, ' ', 0, "radio button on"},
+    {110786, 32, 32, ArtLook::RADIO_ON, 0xFFD8B45A, ' ', 0, "radio button on pushed"},
+    {110787, 32, 32, ArtLook::RADIO_OFF, 0xFF505868, ' ', 0, "radio button off disabled"},
+    {110788, 32, 32, ArtLook::RADIO_OFF, 0xFFE0E8F4, ' ', 0, "radio button off hovered"},
+    {110789, 32, 32, ArtLook::RADIO_OFF, 0xFF8C9BB0, ' ', 0, "radio button off"},
+    {110790, 32, 32, ArtLook::RADIO_OFF, 0xFFD8B45A, ' ', 0, "radio button off pushed"},
+    {110795, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background"},
+    {110802, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background edge mask 1"},
+    {110803, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background edge mask 2"},
+    {110804, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background edge mask 3"},
+    {110805, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background edge mask 4"},
+    {110806, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background edge mask 5"},
+    {110807, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background edge mask 6"},
+    {110809, 256, 256, ArtLook::MASK, 0x00000000, ' ', 0, "window background wipe"},
+    {110810, 256, 256, ArtLook::MASK, 0x00000000, ' ', 0, "window background wipe, second kind"},
+    {110818, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "Common ui corner glow files"},
+    {110819, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "Common ui corner glow files"},
+    {110820, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "Common ui corner glow files"},
+    {110821, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "Common ui corner glow files"},
+    {110831, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background, second kind"},
+    {110832, 128, 128, ArtLook::GRIP, 0x00000000, ' ', 0, "window corner ornament"},
+    {110833, 128, 128, ArtLook::GRIP, 0x00000000, ' ', 0, "window resize grip"},
+    {110834, 128, 128, ArtLook::GRIP, 0xFFD8B45A, ' ', 0, "window resize grip hovered"},
+    {110851, 64, 64, ArtLook::PANEL, 0, ' ', 0, "Kennel kennel art background"},
+    {110855, 512, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "window side column"},
+    {110856, 512, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "window side column filler"},
+    {110859, 1024, 64, ArtLook::TITLE, 0x00000000, ' ', 0, "window title strip"},
+    {110860, 128, 64, ArtLook::TITLE_CAP, 0xFF4A5E80, ' ', 0, "window title strip end hovered"},
+    {110861, 128, 64, ArtLook::TITLE_CAP, 0x00000000, ' ', 0, "window title strip end"},
+    {110863, 1024, 64, ArtLook::MASK, 0x00000000, ' ', 0, "window title strip mask"},
+    {110864, 512, 16, ArtLook::EDGE, 0, ' ', 0, "OblBlocks art title underline"},
+    {110866, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ChatTabBar art cap"},
+    {110867, 512, 16, ArtLook::EDGE, 0, ' ', 0, "KenCommon kennel art divider"},
+    {110869, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlDropListSkin art arrow"},
+    {110870, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlDropListSkin art arrow lit"},
+    {110871, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlDropListSkin art basic"},
+    {110872, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "CtlDropListSkin art basic over"},
+    {110873, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "CtlDropListSkin art selected"},
+    {110874, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlDropListSkin art popup"},
+    {110877, 64, 64, ArtLook::ICON, 0, 'F', 0, "CtlDropListSkin art filter"},
+    {110878, 64, 64, ArtLook::ICON, 0, 'O', 0, "CtlDropListSkin art filter over"},
+    {110881, 64, 64, ArtLook::FIELD, 0x00000000, ' ', 0, "edit box well"},
+    {110882, 64, 64, ArtLook::FIELD_FOCUS, 0x00000000, ' ', 0, "edit box well focused"},
+    {110883, 64, 16, ArtLook::BAR, 0, ' ', 0, "GuildRanks art stripe"},
+    {110884, 128, 32, ArtLook::BAR, 0x00000000, ' ', 0, "progress bar trough"},
+    {110885, 128, 32, ArtLook::SOLID, 0xFF5FA0D8, ' ', 0, "progress bar fill"},
+    {110886, 128, 32, ArtLook::EDGE, 0x00000000, ' ', 0, "progress bar fill edge"},
+    {110887, 32, 32, ArtLook::EDGE, 0x00000000, ' ', 0, "progress bar tick"},
+    {110888, 32, 32, ArtLook::PANEL, 0x00000000, ' ', 0, "progress bar cap"},
+    {110901, 32, 32, ArtLook::CLOSE, 0, ' ', 0, "HintPanels art close"},
+    {110915, 64, 64, ArtLook::MASK, 0, ' ', 0, "GtrWidgets art portrait mask"},
+    {110948, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsChatBubble art body"},
+    {110949, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsChatBubble art body light"},
+    {110950, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsChatBubble art side"},
+    {110951, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsChatBubble art top"},
+    {110953, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art nothing"},
+    {110954, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art attack in reach"},
+    {110955, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art attack out of reach"},
+    {110956, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "OblEvent art result cursor"},
+    {110961, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art service first"},
+    {110962, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art target valid"},
+    {110963, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art target invalid"},
+    {110964, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art use"},
+    {110965, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art use not selected"},
+    {110966, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art loot"},
+    {110967, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art loot not now"},
+    {110968, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art body"},
+    {110969, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art body not now"},
+    {110970, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "OblQuest art cursor"},
+    {110971, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art service second"},
+    {111033, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DwnBanner art banner"},
+    {111034, 64, 64, ArtLook::MASK, 0, ' ', 0, "DwnBanner art banner mask"},
+    {111035, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
+    {111036, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
+    {111037, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
+    {111038, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
+    {111039, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
+    {111040, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
+    {111041, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
+    {111042, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
+    {111043, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
+    {111044, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
+    {111048, 32, 32, ArtLook::ARROW, 0, ' ', 0, "DwnRally art back"},
+    {111049, 64, 64, ArtLook::MASK, 0, ' ', 0, "DwnBanner art rally mask"},
+    {111050, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DwnSkillbar art background"},
+    {111051, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DwnBanner art banner spirit"},
+    {111054, 64, 64, ArtLook::PANEL, 0, ' ', 0, "EqpAttributes art rows"},
+    {111055, 64, 64, ArtLook::PANEL, 0, ' ', 0, "EqpPage art doll base"},
+    {111084, 64, 64, ArtLook::ICON, 0x00000000, 'A', 0, "hero sheet weapon set A"},
+    {111085, 64, 64, ArtLook::ICON, 0x00000000, 'B', 0, "hero sheet weapon set B"},
+    {111086, 64, 64, ArtLook::ICON, 0x00000000, 'A', 0, "hero sheet aquatic weapon set A"},
+    {111087, 64, 64, ArtLook::ICON, 0x00000000, 'B', 0, "hero sheet aquatic weapon set B"},
+    {111088, 64, 64, ArtLook::ICON, 0, 'S', 0, "EqpWeaponSets swap art"},
+    {111089, 64, 64, ArtLook::ICON, 0, 'S', 0, "EqpWeaponSets swap art"},
+    {111090, 64, 64, ArtLook::ICON, 0, 'S', 0, "EqpWeaponSets swap art"},
+    {111097, 32, 32, ArtLook::PANEL, 0x00000000, ' ', 0, "experience bar right cap"},
+    {111098, 128, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "experience bar left cap"},
+    {111108, 256, 256, ArtLook::OUTLINE, 0x60808890, ' ', 0, "game panel world trimming"},
+    {111112, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GuildJoin art info"},
+    {111113, 64, 64, ArtLook::ICON, 0, 'C', 0, "GuildDialog guild art default crest"},
+    {111116, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GuildMain art motd"},
+    {111117, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "GuildMain art motd hover"},
+    {111118, 64, 64, ArtLook::ICON, 0, 'L', 0, "GuildJoin art leave"},
+    {111119, 64, 64, ArtLook::ICON, 0, 'L', 0, "GuildJoin art leave"},
+    {111120, 64, 64, ArtLook::ICON, 0, 'L', 0, "GuildJoin art leave"},
+    {111163, 64, 16, ArtLook::BAR, 0, ' ', 0, "PtyParts art health back"},
+    {111164, 64, 16, ArtLook::BAR, 0, ' ', 0, "PtyParts art health bar"},
+    {111165, 64, 64, ArtLook::MASK, 0, ' ', 0, "PtyParts art health mask"},
+    {111170, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsTarget art character"},
+    {111171, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsTarget art gadget"},
+    {111180, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsProfession necro background"},
+    {111196, 64, 64, ArtLook::ICON, 0, 'F', 0, "SkillImage skill image art warrior fill"},
+    {111197, 64, 64, ArtLook::ICON, 0, 'F', 0, "SkillImage skill image art warrior fill"},
+    {111198, 64, 64, ArtLook::ICON, 0, 'F', 0, "SkillImage skill image art warrior fill"},
+    {111199, 64, 64, ArtLook::ICON, 0, 'G', 0, "SkillImage skill image art warrior glow"},
+    {111200, 64, 64, ArtLook::ICON, 0, 'G', 0, "SkillImage skill image art warrior glow"},
+    {111201, 64, 64, ArtLook::ICON, 0, 'G', 0, "SkillImage skill image art warrior glow"},
+    {111203, 64, 64, ArtLook::ICON, 0, 'B', 0, "AsTarget art prop boss"},
+    {111207, 256, 32, ArtLook::BAR, 0x00000000, ' ', 0, "endurance meter trough"},
+    {111208, 256, 32, ArtLook::SOLID, 0xFFD8B45A, ' ', 0, "endurance meter fill"},
+    {111209, 256, 32, ArtLook::SOLID, 0x40FFFFFF, ' ', 0, "endurance meter remaining"},
+    {111210, 256, 32, ArtLook::EDGE, 0x00000000, ' ', 0, "endurance meter edge"},
+    {111211, 256, 32, ArtLook::SOLID, 0x20000000, ' ', 0, "endurance meter under-layer"},
+    {111212, 256, 32, ArtLook::MASK, 0x00000000, ' ', 0, "endurance meter mask"},
+    {111213, 128, 128, ArtLook::RING, 0xFF8C9BB0, ' ', 0, "health orb frame"},
+    {111215, 128, 128, ArtLook::DISC, 0xFFB83A3A, ' ', 0, "health orb fill"},
+    {111216, 128, 128, ArtLook::DISC, 0x40FFFFFF, ' ', 0, "health orb remaining"},
+    {111217, 128, 128, ArtLook::RING, 0x80FFFFFF, ' ', 0, "health orb edge"},
+    {111218, 128, 128, ArtLook::DISC, 0x20000000, ' ', 0, "health orb under-layer"},
+    {111219, 128, 128, ArtLook::DISC, 0xFFFFFFFF, ' ', 0, "health orb mask"},
+    {111220, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HintPanels art background"},
+    {111221, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HintPanels art background"},
+    {111222, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HintPanels art background"},
+    {111223, 32, 32, ArtLook::ARROW, 0, ' ', 0, "HintPanels art arrow first"},
+    {111227, 512, 256, ArtLook::SHADE, 0x00000000, ' ', 0, "HUD left strip"},
+    {111229, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HudRemote art background"},
+    {111235, 64, 64, ArtLook::ICON, 0, 'O', 0, "SbCombatStance combat stance art out"},
+    {111236, 64, 64, ArtLook::ICON, 0, 'O', 0, "SbCombatStance combat stance art out"},
+    {111237, 64, 64, ArtLook::ICON, 0, 'O', 0, "SbCombatStance combat stance art out"},
+    {111238, 64, 64, ArtLook::ICON, 0, 'N', 0, "SbCombatStance combat stance art none"},
+    {111239, 64, 64, ArtLook::ICON, 0, 'I', 0, "SbCombatStance combat stance art in"},
+    {111240, 64, 64, ArtLook::ICON, 0, 'I', 0, "SbCombatStance combat stance art in"},
+    {111241, 64, 64, ArtLook::ICON, 0, 'I', 0, "SbCombatStance combat stance art in"},
+    {111281, 64, 64, ArtLook::ICON, 0, 'F', 0, "AsPortrait portrait frame art"},
+    {111330, 64, 64, ArtLook::ICON, 0x00000000, '1', 0, "skill fact buff modifier 1"},
+    {111331, 64, 64, ArtLook::ICON, 0x00000000, '2', 0, "skill fact buff modifier 2"},
+    {111332, 64, 64, ArtLook::ICON, 0x00000000, '3', 0, "skill fact buff modifier 3"},
+    {111333, 64, 64, ArtLook::ICON, 0x00000000, '4', 0, "skill fact buff modifier 4"},
+    {111359, 64, 64, ArtLook::ICON, 0xFF5A7AB0, 'C', 0, "hero sheet crafting tab hovered"},
+    {111360, 64, 64, ArtLook::ICON, 0x00000000, 'C', 0, "hero sheet crafting tab"},
+    {111361, 64, 64, ArtLook::ICON, 0xFF505868, 'C', 0, "hero sheet crafting tab disabled"},
+    {111362, 64, 64, ArtLook::ICON, 0xFF5A7AB0, 'E', 0, "hero sheet equipment tab hovered"},
+    {111363, 64, 64, ArtLook::ICON, 0x00000000, 'E', 0, "hero sheet equipment tab"},
+    {111364, 64, 64, ArtLook::ICON, 0xFF5A7AB0, 'S', 0, "hero sheet story tab hovered"},
+    {111365, 64, 64, ArtLook::ICON, 0x00000000, 'S', 0, "hero sheet story tab"},
+    {111369, 64, 64, ArtLook::ICON, 0, 'U', 0, "MailDialog mail icon unread"},
+    {111374, 64, 64, ArtLook::ICON, 0, 'R', 0, "MailDialog mail icon read"},
+    {111393, 64, 64, ArtLook::ICON, 0x00000000, 'S', 0, "trading post sell tab"},
+    {111417, 64, 64, ArtLook::ICON, 0, 'P', 0, "Kennel kennel art empty portrait"},
+    {111446, 64, 64, ArtLook::ICON, 0xFF505868, 'X', 0, "skill slot locked"},
+    {111470, 64, 64, ArtLook::PANEL, 0, ' ', 0, "LootWindow loot art row"},
+    {111471, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "LootWindow loot art row hover"},
+    {111529, 64, 64, ArtLook::ICON, 0, 'B', 0, "DyePage art brush"},
+    {111530, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DyeEntryGroup art swatch light"},
+    {111531, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DyeEntryGroup art swatch dark"},
+    {111532, 64, 64, ArtLook::ICON, 0, 'F', 0, "DyeEntryGroup art favorite"},
+    {111533, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "DyeEntryGroup art hover"},
+    {111540, 64, 64, ArtLook::ICON, 0x00000000, 'D', 0, "dye toggle"},
+    {111541, 64, 64, ArtLook::ICON, 0x00000000, 'D', 0, "dye toggle, second"},
+    {111542, 64, 64, ArtLook::ICON, 0x00000000, 'D', 0, "dye toggle, third"},
+    {111543, 64, 64, ArtLook::ICON, 0x00000000, 'D', 0, "dye toggle, fourth"},
+    {111544, 64, 64, ArtLook::ICON, 0x00000000, 'D', 0, "dye toggle, fifth"},
+    {111545, 64, 64, ArtLook::ICON, 0x00000000, 'D', 0, "dye toggle, sixth"},
+    {111546, 64, 64, ArtLook::ICON, 0, 'R', 0, "EqpPage art dye revert"},
+    {111547, 64, 64, ArtLook::ICON, 0, 'R', 0, "EqpPage art dye revert"},
+    {111548, 64, 64, ArtLook::ICON, 0, 'R', 0, "EqpPage art dye revert"},
+    {111549, 64, 64, ArtLook::ICON, 0, 'R', 0, "EqpPage art dye revert"},
+    {111550, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DyeSlotTray art large"},
+    {111551, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DyeSlotTray art small"},
+    {111552, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DyeSlotTray art wide"},
+    {111553, 64, 64, ArtLook::ICON, 0x00000000, '1', 0, "dye grouping 1"},
+    {111555, 64, 64, ArtLook::ICON, 0x00000000, '2', 0, "dye grouping 2"},
+    {111557, 64, 64, ArtLook::ICON, 0x00000000, '3', 0, "dye grouping 3"},
+    {111569, 64, 64, ArtLook::ICON, 0, 'C', 0, "Meter coin files"},
+    {111571, 64, 64, ArtLook::ICON, 0, 'C', 0, "Meter coin files"},
+    {111574, 64, 64, ArtLook::ICON, 0, 'C', 0, "Meter coin files"},
+    {111576, 64, 64, ArtLook::ICON, 0, 'N', 0, "AsCollection art no icon"},
+    {111597, 64, 64, ArtLook::ICON, 0, 'M', 0, "MailCompose coin marker art"},
+    {111598, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CaDollButtons art back"},
+    {111599, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CaDollButtons art back hover"},
+    {111600, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CaDollButtons art forward"},
+    {111601, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CaDollButtons art forward hover"},
+    {111603, 64, 64, ArtLook::PANEL, 0, ' ', 0, "OblCatalog art background"},
+    {111604, 64, 64, ArtLook::PANEL, 0, ' ', 0, "OblCatalog art background"},
+    {111607, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "OblDungeon art highlight"},
+    {111608, 64, 64, ArtLook::ICON, 0, 'I', 0, "OblDungeon art icon"},
+    {111609, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "OblBlocks art announcement highlight"},
+    {111610, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "OblBlocks art corner hovered"},
+    {111611, 64, 64, ArtLook::PANEL, 0, ' ', 0, "OblBlocks art corner"},
+    {111612, 64, 64, ArtLook::ICON, 0, 'M', 0, "OblEvent art medals"},
+    {111613, 64, 64, ArtLook::ICON, 0, 'M', 0, "OblEvent art medals"},
+    {111614, 64, 64, ArtLook::ICON, 0, 'F', 0, "OblBlocks art medal frame"},
+    {111615, 64, 64, ArtLook::ICON, 0, 'M', 0, "OblTask art task medal"},
+    {111616, 64, 64, ArtLook::ICON, 0, 'M', 0, "OblEvent art medals"},
+    {111622, 64, 64, ArtLook::PANEL, 0, ' ', 0, "OblBlocks art bullet done"},
+    {111632, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "AlContents sweep art"},
+    {111634, 64, 64, ArtLook::ICON, 0, 'B', 0, "OblBlocks art level badge"},
+    {111641, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "OblQuest art highlight"},
+    {111643, 64, 64, ArtLook::ICON, 0, 'O', 0, "OblQuest art icon own"},
+    {111653, 64, 64, ArtLook::PANEL, 0, ' ', 0, "PtyParts art level back"},
+    {111654, 64, 64, ArtLook::PANEL, 0, ' ', 0, "PtyParts art frame"},
+    {111656, 64, 64, ArtLook::ICON, 0, 'D', 0, "PtyParts art downed"},
+    {111657, 64, 64, ArtLook::PANEL, 0, ' ', 0, "PtyParts art single frame"},
+    {111659, 64, 64, ArtLook::PANEL, 0, ' ', 0, "PtyParts art placeholder"},
+    {111727, 64, 64, ArtLook::ICON, 0, 'S', 0, "InvDialog sort art"},
+    {111728, 64, 64, ArtLook::ICON, 0, 'S', 0, "InvDialog sort art"},
+    {111729, 64, 64, ArtLook::ICON, 0, 'S', 0, "InvDialog sort art"},
+    {111734, 64, 64, ArtLook::ICON, 0, 'H', 0, "InvDialog hero art"},
+    {111735, 64, 64, ArtLook::ICON, 0, 'H', 0, "InvDialog hero art"},
+    {111736, 64, 64, ArtLook::ICON, 0, 'H', 0, "InvDialog hero art"},
+    {111737, 64, 64, ArtLook::ICON, 0xFF3F9A6A, 'S', 0, "quick launch store"},
+    {111738, 64, 64, ArtLook::ICON, 0xFF5FC08A, 'S', 0, "quick launch store hovered"},
+    {111739, 64, 64, ArtLook::ICON, 0xFF2F7A5A, 'S', 0, "quick launch store pushed"},
+    {111740, 64, 64, ArtLook::ICON, 0xFF505868, 'S', 0, "quick launch store disabled"},
+    {111744, 64, 64, ArtLook::ICON, 0xFF3F6FB0, 'I', 0, "quick launch inventory"},
+    {111745, 64, 64, ArtLook::ICON, 0xFF5F8FD0, 'I', 0, "quick launch inventory hovered"},
+    {111746, 64, 64, ArtLook::ICON, 0xFF2F5F90, 'I', 0, "quick launch inventory pushed"},
+    {111752, 64, 64, ArtLook::ICON, 0xFFB0573F, 'M', 0, "quick launch mail"},
+    {111753, 64, 64, ArtLook::ICON, 0xFFD0775F, 'M', 0, "quick launch mail hovered"},
+    {111754, 64, 64, ArtLook::ICON, 0xFF90472F, 'M', 0, "quick launch mail pushed"},
+    {111755, 64, 64, ArtLook::ICON, 0xFFE0A040, 'M', 0, "quick launch mail with news"},
+    {111756, 64, 64, ArtLook::ICON, 0, 'G', 0, "quick launch game menu; guild roster filter"},
+    {111757, 64, 64, ArtLook::ICON, 0, 'G', 0, "quick launch game menu hovered; guild roster filter"},
+    {111758, 64, 64, ArtLook::ICON, 0, 'G', 0, "quick launch game menu pushed; guild roster filter"},
+    {111759, 64, 64, ArtLook::ICON, 0xFF8A4FB0, 'F', 0, "quick launch contacts"},
+    {111760, 64, 64, ArtLook::ICON, 0xFFAA6FD0, 'F', 0, "quick launch contacts hovered"},
+    {111761, 64, 64, ArtLook::ICON, 0xFF6A3F90, 'F', 0, "quick launch contacts pushed"},
+    {111762, 64, 64, ArtLook::ICON, 0xFFE0A040, 'F', 0, "quick launch contacts with news"},
+    {111770, 64, 64, ArtLook::PANEL, 0, ' ', 0, "InteractButton interact art reaction"},
+    {111771, 64, 64, ArtLook::MASK, 0, ' ', 0, "InteractButton art reaction mask"},
+    {111772, 64, 64, ArtLook::MASK, 0, ' ', 0, "InteractButton art icon mask"},
+    {111776, 64, 64, ArtLook::ICON, 0, 'S', 0, "SbZivozaviSmite smite files"},
+    {111777, 64, 64, ArtLook::ICON, 0, 'S', 0, "SbZivozaviSmite smite files"},
+    {111778, 64, 64, ArtLook::ICON, 0, 'S', 0, "SbZivozaviSmite smite files"},
+    {111779, 256, 64, ArtLook::ICON_LIST, 0x00000000, ' ', 32, "skill input icons"},
+    {111783, 64, 64, ArtLook::ICON, 0, 'B', 0, "SbSlot skillbar select button art"},
+    {111784, 64, 64, ArtLook::ICON, 0, 'B', 0, "SbSlot skillbar select button art"},
+    {111785, 64, 64, ArtLook::ICON, 0, 'B', 0, "SbSlot skillbar select button art"},
+    {111786, 64, 64, ArtLook::ICON, 0, 'B', 0, "SkillImage skill image art border"},
+    {111787, 64, 64, ArtLook::ICON, 0, 'B', 0, "SkillImage skill image art border"},
+    {111788, 64, 64, ArtLook::ICON, 0, 'B', 0, "SkillImage skill image art border"},
+    {111790, 64, 64, ArtLook::ICON, 0xFF303848, '?', 0, "skill without an icon"},
+    {111792, 64, 64, ArtLook::MASK, 0x00000000, ' ', 0, "skill icon mask"},
+    {111796, 64, 64, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "skill activation frame"},
+    {111800, 64, 64, ArtLook::OUTLINE, 0xFFFFFFFF, ' ', 0, "skill ready flash"},
+    {111801, 512, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "skill bar frame, widest"},
+    {111802, 128, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "skill bar frame, one slot"},
+    {111803, 256, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "skill bar frame, three slots"},
+    {111804, 128, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "skill bar frame, two slots"},
+    {111807, 64, 64, ArtLook::PANEL, 0, ' ', 0, "SkpSegment file back"},
+    {111808, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "SkpSegment file flash"},
+    {111809, 64, 16, ArtLook::BAR, 0, ' ', 0, "SkpSegment file fill cast"},
+    {111810, 64, 16, ArtLook::BAR, 0, ' ', 0, "SkpSegment file fill"},
+    {111811, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "SkpSegment file glow d"},
+    {111812, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "SkpSegment file glow c"},
+    {111829, 512, 16, ArtLook::EDGE, 0, ' ', 0, "QpQuestInfo art divider"},
+    {112043, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ItemToolTip file empty upgrade"},
+    {143379, 64, 64, ArtLook::PANEL, 0, ' ', 0, "InvBagSlot bag slot art background"},
+    {156427, 64, 64, ArtLook::PANEL, 0, ' ', 0, "PvpGameStatus pvp status art"},
+    {156428, 64, 64, ArtLook::PANEL, 0, ' ', 0, "PvpRespawnTimer pvp respawn art"},
+    {156430, 64, 64, ArtLook::PANEL, 0, ' ', 0, "PvpScoreboard pvp scoreboard art header"},
+    {156431, 64, 64, ArtLook::PANEL, 0, ' ', 0, "PvpScoreboard pvp scoreboard art header mirrored"},
+    {156432, 64, 64, ArtLook::PANEL, 0, ' ', 0, "PvpScoreboard pvp scoreboard art marker"},
+    {156433, 64, 64, ArtLook::PANEL, 0, ' ', 0, "PvpScoreDetails pvp score details art heading"},
+    {156434, 64, 64, ArtLook::PANEL, 0, ' ', 0, "PvpKillFeed pvp kill feed art background"},
+    {156435, 64, 64, ArtLook::ICON, 0, 'S', 0, "PvpKillFeed pvp kill feed art default skill"},
+    {156436, 64, 64, ArtLook::PANEL, 0, ' ', 0, "PvpBanners pvp game state art"},
+    {156439, 64, 64, ArtLook::PANEL, 0, ' ', 0, "PvpScoreboard pvp scoreboard art top"},
+    {156740, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DlgGameMenu art background normal"},
+    {156741, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "DlgGameMenu art background hovered"},
+    {156742, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DlgGameMenu art background pressed"},
+    {156743, 64, 64, ArtLook::ICON, 0, 'A', 0, "DlgGameMenu art icon account"},
+    {156744, 64, 64, ArtLook::ICON, 0, 'R', 0, "DlgGameMenu art icon resume"},
+    {156745, 64, 64, ArtLook::ICON, 0, 'O', 0, "DlgGameMenu art icon options"},
+    {156746, 64, 64, ArtLook::ICON, 0, 'C', 0, "DlgGameMenu art icon commerce"},
+    {156747, 64, 64, ArtLook::ICON, 0, 'E', 0, "DlgGameMenu art icon demo end"},
+    {156748, 64, 64, ArtLook::ICON, 0, 'O', 0, "DlgGameMenu art icon log out"},
+    {156749, 64, 64, ArtLook::ICON, 0, 'E', 0, "DlgGameMenu art icon exit"},
+    {156750, 64, 64, ArtLook::ICON, 0, 'L', 0, "DlgGameMenu art icon language"},
+    {156751, 64, 64, ArtLook::ICON, 0, 'S', 0, "DlgGameMenu art icon start"},
+    {157043, 64, 64, ArtLook::ICON, 0, 'P', 0, "QpStoryEntry profession icons"},
+    {157044, 64, 64, ArtLook::ICON, 0, 'P', 0, "QpStoryEntry profession icons"},
+    {157133, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlCollapsible ctl collapsible art arrow"},
+    {157134, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "CtlCollapsible ctl collapsible art flash"},
+    {157135, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "CtlCollapsible ctl collapsible art hover"},
+    {157136, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlCollapsible ctl collapsible art background"},
+    {157150, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlProgress spinner art"},
+    {157158, 64, 64, ArtLook::ICON, 0, '0', 0, "EqpPage art outfit 0"},
+    {157159, 64, 64, ArtLook::ICON, 0, '0', 0, "EqpPage art outfit 0"},
+    {157160, 64, 64, ArtLook::ICON, 0, '0', 0, "EqpPage art outfit 0"},
+    {157161, 64, 64, ArtLook::ICON, 0, '1', 0, "EqpPage art outfit 1"},
+    {157162, 64, 64, ArtLook::ICON, 0, '1', 0, "EqpPage art outfit 1"},
+    {157163, 64, 64, ArtLook::ICON, 0, '1', 0, "EqpPage art outfit 1"},
+    {157167, 1024, 128, ArtLook::SHADE, 0x00000000, ' ', 0, "HUD bottom strip left"},
+    {157168, 1024, 128, ArtLook::SHADE, 0x00000000, ' ', 0, "HUD bottom strip right"},
+    {157171, 1024, 128, ArtLook::SHADE, 0x00000000, ' ', 0, "HUD bottom strip middle"},
+    {157172, 1024, 128, ArtLook::MASK, 0x00000000, ' ', 0, "HUD bottom strip middle mask"},
+    {157194, 64, 64, ArtLook::ICON, 0, 'E', 0, "SkillDescription sd icon endurance"},
+    {157196, 64, 64, ArtLook::ICON, 0, 'R', 0, "SkillDescription sd icon resource"},
+    {157198, 64, 64, ArtLook::ICON, 0, 'R', 0, "SkillDescription sd icon recharge"},
+    {157209, 32, 32, ArtLook::ARROW, 0, ' ', 0, "AsBank art next"},
+    {157211, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsBank art owned"},
+    {157214, 64, 64, ArtLook::ICON, 0xFF505868, 'A', 0, "hero sheet achievements tab disabled"},
+    {157215, 64, 64, ArtLook::ICON, 0x00000000, 'A', 0, "hero sheet achievements tab"},
+    {157216, 64, 64, ArtLook::ICON, 0xFF5A7AB0, 'A', 0, "hero sheet achievements tab hovered"},
+    {157233, 64, 64, ArtLook::MASK, 0, ' ', 0, "InteractButton art picture mask"},
+    {157248, 64, 64, ArtLook::ICON, 0, 'S', 0, "AsPropBossTarget prop boss icon selected"},
+    {157249, 64, 64, ArtLook::ICON, 0, 'B', 0, "AsPropBossTarget prop boss icon"},
+    {157254, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsCollection art cell"},
+    {157296, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "AsCollection art highlight"},
+    {157297, 64, 64, ArtLook::PANEL, 0, ' ', 0, "InvItemSlot item slot art drop refused"},
+    {157298, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "AsCollection art hover"},
+    {157299, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "AsCollection art hover stack"},
+    {157301, 64, 64, ArtLook::PANEL, 0, ' ', 0, "QpStoryEntry art"},
+    {157302, 64, 64, ArtLook::PANEL, 0, ' ', 0, "QpStoryEntry art"},
+    {157303, 64, 64, ArtLook::PANEL, 0, ' ', 0, "QpStoryEntry art"},
+    {157304, 64, 64, ArtLook::PANEL, 0, ' ', 0, "QpStoryEntry art"},
+    {157305, 64, 64, ArtLook::PANEL, 0, ' ', 0, "QpStoryEntry art"},
+    {157306, 64, 64, ArtLook::PANEL, 0, ' ', 0, "QpStoryEntry art"},
+    {157307, 64, 64, ArtLook::PANEL, 0, ' ', 0, "QpStoryEntry art"},
+    {157308, 64, 64, ArtLook::PANEL, 0, ' ', 0, "QpStoryEntry art"},
+    {157318, 64, 64, ArtLook::ICON, 0, 'P', 0, "QpQuestInfo art default picture"},
+    {157321, 64, 64, ArtLook::ICON, 0, 'F', 0, "QpQuestInfo art trophy frame"},
+    {193566, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlSliderSkin ctl slider art track v"},
+    {193567, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlSliderSkin ctl slider art track h"},
+    {193568, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlSliderSkin ctl slider art track end"},
+    {193573, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlColorSwatch ctl color swatch art tile odd"},
+    {193574, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlColorSwatch ctl color swatch art tile even"},
+    {193575, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "CtlColorSwatch ctl color swatch art hover"},
+    {193576, 64, 64, ArtLook::MASK, 0, ' ', 0, "CtlColorSwatch ctl color swatch art hover mask"},
+    {193577, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "CtlColorSwatch ctl color swatch art selected"},
+    {193578, 64, 64, ArtLook::MASK, 0, ' ', 0, "CtlColorSwatch ctl color swatch art selected mask"},
+    {193579, 128, 128, ArtLook::OUTLINE, 0xFFE0E8F4, ' ', 0, "character list slot hovered"},
+    {193580, 128, 128, ArtLook::MASK, 0, ' ', 0, "character list slot hover wipe mask"},
+    {193581, 128, 128, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "character list slot selected"},
+    {193582, 128, 128, ArtLook::MASK, 0, ' ', 0, "character list slot selection wipe mask"},
+    {193585, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlSelectionGrid art background"},
+    {193586, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art back"},
+    {193587, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art back hover"},
+    {193588, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art forward"},
+    {193589, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art forward hover"},
+    {193610, 64, 64, ArtLook::ICON, 0, 'R', 0, "QpStoryEntry race icons"},
+    {193611, 64, 64, ArtLook::ICON, 0, 'R', 0, "QpStoryEntry race icons"},
+    {193721, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CrRecipe page background"},
+    {193737, 64, 64, ArtLook::ICON, 0, 'E', 0, "SbEvadeButton evade art"},
+    {193738, 64, 64, ArtLook::ICON, 0, 'E', 0, "SbEvadeButton evade art"},
+    {193739, 64, 64, ArtLook::ICON, 0, 'E', 0, "SbEvadeButton evade art"},
+    {193740, 64, 64, ArtLook::ICON, 0, 'E', 0, "SbEvadeButton evade art"},
+    {193747, 64, 64, ArtLook::ICON, 0, 'F', 0, "SdFact icon flag"},
+    {193752, 64, 64, ArtLook::ICON, 0, 'D', 0, "SdFact sd icon default"},
+    {193770, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsName art sidekick up"},
+    {193771, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsName art sidekick down"},
+    {193773, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "SlotHighlight slot highlight art corner inside"},
+    {193774, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "SlotHighlight slot highlight art edge"},
+    {193775, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "SlotHighlight slot highlight art corner outside"},
+    {323796, 64, 64, ArtLook::ICON, 0, 'O', 0, "OblQuest art icon other"},
+    {354957, 64, 16, ArtLook::BAR, 0, ' ', 0, "InsetView inset view art bar"},
+    {354958, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlGridView ctl grid art arrow sorted"},
+    {354959, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlGridView ctl grid art arrow"},
+    {355025, 64, 64, ArtLook::ICON, 0, 'I', 0, "SupplyMeter icon file"},
+    {355049, 64, 64, ArtLook::ICON, 0, 'D', 0, "AchList art category default"},
+    {355050, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AchEntry files"},
+    {355051, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AchEntry files"},
+    {355052, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AchEntry files"},
+    {355053, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AchList art rotation open"},
+    {355054, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AchList art rotation done"},
+    {355055, 64, 64, ArtLook::ICON, 0, 'O', 0, "AchEntry art check open"},
+    {355057, 64, 64, ArtLook::ICON, 0, 'B', 0, "AchEntry art badges"},
+    {355797, 64, 64, ArtLook::MASK, 0, ' ', 0, "CsAwards art wipe 0"},
+    {355798, 64, 64, ArtLook::MASK, 0, ' ', 0, "CsAwards art wipe 1"},
+    {355799, 64, 64, ArtLook::ICON, 0, 'P', 0, "CsAwards art points icon"},
+    {355804, 128, 128, ArtLook::PANEL, 0, ' ', 0, "character list slot background"},
+    {355809, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CsAwards glory art"},
+    {355810, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CsAwards glory art"},
+    {355812, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CsAwards glory art"},
+    {355813, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CsAwards glory art"},
+    {355814, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CsAwards glory art"},
+    {355815, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CsAwards glory art"},
+    {355827, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CsAwards tvt art"},
+    {355828, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CsAwards tvt art"},
+    {355830, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CsAwards tvt art"},
+    {355831, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CsAwards tvt art"},
+    {355832, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CsAwards tvt art"},
+    {355886, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CsAwards art collapse"},
+    {355887, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "CsAwards art collapse over"},
+    {355998, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "EntryHighlight entry highlight art 0"},
+    {355999, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "EntryHighlight entry highlight art 1"},
+    {356194, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DwnBanner art rally banner"},
+    {356196, 64, 64, ArtLook::PANEL, 0, ' ', 0, "EqpBrokenOverlay art figure"},
+    {356239, 64, 64, ArtLook::PANEL, 0, ' ', 0, "EqpPage art aquatic band"},
+    {356266, 64, 64, ArtLook::ICON, 0, 'C', 0, "GuildQueue art cancel"},
+    {356267, 64, 64, ArtLook::ICON, 0, 'C', 0, "GuildQueue art cancel"},
+    {356268, 64, 64, ArtLook::ICON, 0, 'A', 0, "GuildQueue art accept"},
+    {356269, 64, 64, ArtLook::ICON, 0, 'A', 0, "GuildQueue art accept"},
+    {356270, 64, 64, ArtLook::ICON, 0, 'R', 0, "GuildQueue art remove"},
+    {356271, 64, 64, ArtLook::ICON, 0, 'R', 0, "GuildQueue art remove"},
+    {356272, 64, 64, ArtLook::ICON, 0, 'E', 0, "GuildQueue art edit"},
+    {356273, 64, 64, ArtLook::ICON, 0, 'E', 0, "GuildQueue art edit"},
+    {356274, 32, 32, ArtLook::ARROW, 0, ' ', 0, "GuildQueue art arrow"},
+    {356275, 32, 32, ArtLook::ARROW, 0, ' ', 0, "GuildQueue art arrow"},
+    {356276, 64, 64, ArtLook::ICON, 0, 'B', 0, "GuildQueue art boost"},
+    {356277, 64, 64, ArtLook::ICON, 0, 'B', 0, "GuildQueue art boost"},
+    {356278, 64, 64, ArtLook::ICON, 0, 'B', 0, "GuildQueue art boost"},
+    {356280, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GuildInfluence art levels"},
+    {356286, 64, 64, ArtLook::ICON, 0, 'P', 0, "GuildRoster art header points"},
+    {356287, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GuildRoster art header craft"},
+    {356297, 64, 64, ArtLook::ICON, 0, 'A', 0, "EmdPreview flag art a"},
+    {356298, 64, 64, ArtLook::ICON, 0, 'A', 0, "EmdPreview flag art a"},
+    {356299, 64, 64, ArtLook::ICON, 0, 'A', 0, "EmdPreview flag art a"},
+    {356300, 64, 64, ArtLook::ICON, 0, 'B', 0, "EmdPreview flag art b"},
+    {356301, 64, 64, ArtLook::ICON, 0, 'B', 0, "EmdPreview flag art b"},
+    {356302, 64, 64, ArtLook::ICON, 0, 'B', 0, "EmdPreview flag art b"},
+    {356470, 64, 64, ArtLook::ICON, 0, 'I', 0, "AsDeathPenalty art icons"},
+    {356504, 64, 64, ArtLook::ICON, 0, 'F', 0, "MailDialog mail icon template flagged"},
+    {356521, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CsList art banner"},
+    {356575, 64, 64, ArtLook::ICON, 0xFF5A7AB0, 'K', 0, "hero sheet skills tab hovered"},
+    {356576, 64, 64, ArtLook::ICON, 0x00000000, 'K', 0, "hero sheet skills tab"},
+    {356686, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "Kennel kennel art entry hover"},
+    {356736, 64, 64, ArtLook::PANEL, 0, ' ', 0, "EqpBrokenOverlay art broken"},
+    {356737, 64, 64, ArtLook::PANEL, 0, ' ', 0, "EqpBrokenOverlay art damaged"},
+    {356823, 64, 64, ArtLook::ICON, 0, 'V', 0, "PtyMember vote art"},
+    {356945, 64, 64, ArtLook::ICON, 0xFFB0573F, 'P', 0, "quick launch player versus player"},
+    {356946, 64, 64, ArtLook::ICON, 0xFFD0775F, 'P', 0, "quick launch player versus player hovered"},
+    {356947, 64, 64, ArtLook::ICON, 0xFF90472F, 'P', 0, "quick launch player versus player pushed"},
+    {356995, 32, 32, ArtLook::ARROW, 0, ' ', 0, "SkGrid art equip arrow"},
+    {356996, 64, 64, ArtLook::ICON, 0, 'L', 0, "SkSkill art locked"},
+    {356997, 64, 64, ArtLook::ICON, 0, 'P', 0, "SkSkill art skill point"},
+    {356998, 64, 64, ArtLook::ICON, 0, 'P', 0, "SkGrid art trait points"},
+    {356999, 64, 64, ArtLook::PANEL, 0, ' ', 0, "SkSkill art tray"},
+    {357001, 64, 64, ArtLook::ICON, 0, 'A', 0, "SkSkill art not armed"},
+    {357003, 64, 64, ArtLook::ICON, 0, 'A', 0, "SkSkill art armed"},
+    {357068, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ChtrTraitLine art effect 0"},
+    {357069, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ChtrTraitLine art effect 1"},
+    {357070, 64, 64, ArtLook::ICON, 0, 'P', 0, "ChtrTraitLine art plus"},
+    {357077, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ChtrTraitSlot art select"},
+    {357081, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ChtrTraitLine banner art first"},
+    {457718, 64, 64, ArtLook::ICON, 0, 'S', 0, "QlPartyPopup art squad"},
+    {464653, 512, 16, ArtLook::EDGE, 0, ' ', 0, "GuildRanks art drop edge"},
+    {464664, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art unlock back"},
+    {464665, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art unlock image"},
+    {465037, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HudLeft art corner"},
+    {465051, 64, 64, ArtLook::ICON, 0, 'L', 0, "UsrGridCells art lfg"},
+    {465101, 64, 64, ArtLook::ICON, 0, 'R', 0, "DwnRally downed rally art"},
+    {465102, 64, 64, ArtLook::ICON, 0, 'H', 0, "DwnRally downed rally art hover"},
+    {465103, 64, 64, ArtLook::ICON, 0, 'H', 0, "DwnRally downed rally art held"},
+    {465110, 64, 64, ArtLook::ICON, 0, 'L', 0, "EqpSlot eqp slot art locked"},
+    {465213, 64, 64, ArtLook::ICON, 0, 'A', 0, "SdFact icon area"},
+    {465214, 64, 64, ArtLook::ICON, 0, 'I', 0, "SdFact icon interact"},
+    {465254, 64, 64, ArtLook::PANEL, 0, ' ', 0, "OblEvent art major background"},
+    {465255, 64, 64, ArtLook::PANEL, 0, ' ', 0, "OblEvent art major background"},
+    {465256, 64, 64, ArtLook::PANEL, 0, ' ', 0, "OblBlocks art title banner"},
+    {465271, 64, 64, ArtLook::ICON, 0xFF3F9AB0, 'W', 0, "world map button"},
+    {465272, 64, 64, ArtLook::ICON, 0xFF5FBAD0, 'W', 0, "world map button hovered"},
+    {465273, 64, 64, ArtLook::ICON, 0xFF2F7A90, 'W', 0, "world map button pushed"},
+    {465302, 64, 64, ArtLook::ICON, 0, 'L', 0, "ChtrTraitLine art locked"},
+    {465303, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "ChtrTraitLine art overlay"},
+    {1401033, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ConvArt list background"},
+    {1401034, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ConvArt list background"},
+    {1401035, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ConvArt list background"},
+    {1401040, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ConvArt line background"},
+    {1401049, 64, 64, ArtLook::ICON, 0, 'T', 0, "ConvArt timer icon"},
+    {16814708, 32, 32, ArtLook::ICON, 0xFF3F9AB0, 'P', 0, "world map point of interest"},
+    {16832495, 32, 32, ArtLook::RING, 0xFFE0E8F4, ' ', 0, "world map timed state"},
+    {16832496, 32, 32, ArtLook::DISC, 0xFF3FB04F, ' ', 0, "world map friendly agent"},
+    {16832497, 32, 32, ArtLook::DISC, 0xFFE0D040, ' ', 0, "world map neutral agent"},
+    {16832498, 32, 32, ArtLook::DISC, 0xFFD04040, ' ', 0, "world map hostile agent"},
+    {16832500, 32, 32, ArtLook::DISC, 0xFF8ABFF0, ' ', 0, "world map own minion"},
+    {16832501, 32, 32, ArtLook::DISC, 0xFF5FB4F0, ' ', 0, "world map party member"},
+    {16832502, 32, 32, ArtLook::MASK, 0x00000000, ' ', 0, "world map instance mask"},
+    {16832503, 32, 32, ArtLook::ARROW, 0xFFE0E8F4, ' ', 0, "world map height arrow"},
+    {16832506, 32, 32, ArtLook::DISC, 0x80FFFFFF, ' ', 0, "world map trail"},
+    {16888616, 32, 32, ArtLook::ARROW, 0xFFD8B45A, ' ', 0, "world map controlled character"},
+    {16888622, 64, 64, ArtLook::RING, 0xFFE0E8F4, ' ', 0, "world map ping"},
+    {16888623, 64, 64, ArtLook::RING, 0xFFD8B45A, ' ', 0, "world map ping ring"},
+    {16889103, 64, 64, ArtLook::ICON, 0xFF5A7AB0, 'K', 0, "options controls tab hovered"},
+    {16889104, 64, 64, ArtLook::ICON, 0x00000000, 'K', 0, "options controls tab"},
+    {16889105, 64, 64, ArtLook::ICON, 0xFF5A7AB0, 'G', 0, "options general tab hovered"},
+    {16889106, 64, 64, ArtLook::ICON, 0x00000000, 'G', 0, "options general tab"},
+    {16889107, 64, 64, ArtLook::ICON, 0xFF5A7AB0, 'S', 0, "options sound tab hovered"},
+    {16889108, 64, 64, ArtLook::ICON, 0x00000000, 'S', 0, "options sound tab"},
+    {16889109, 64, 64, ArtLook::ICON, 0xFF5A7AB0, 'V', 0, "options graphics tab hovered"},
+    {16889110, 64, 64, ArtLook::ICON, 0x00000000, 'V', 0, "options graphics tab"},
+    {16889780, 32, 32, ArtLook::ICON, 0xFF3F9A6A, 'R', 0, "world map resource node 1"},
+    {16889781, 32, 32, ArtLook::ICON, 0xFF3F9A6A, 'R', 0, "world map resource node 2"},
+    {16889782, 32, 32, ArtLook::ICON, 0xFF3F9A6A, 'R', 0, "world map resource node 3"},
+};
+
+}  // namespace
+
+const std::vector<ArtRow>& DemoArtTable() {
+    static const std::vector<ArtRow> s_rows(std::begin(ART_ROWS), std::end(ART_ROWS));
+    return s_rows;
+}
+
+std::vector<uint32_t> DemoArtPixels(const ArtRow& row) {
+    CArtCanvas canvas(row.width, row.height);
+    Paint(canvas, row);
+    return canvas.Pixels();
+}
+
+std::vector<uint8_t> DemoArtFile(const ArtRow& row) {
+    const std::vector<uint32_t> pixels = DemoArtPixels(row);
+    const Coord2u dims(row.width, row.height);
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, dims, 1, IMG_MEM_CATEGORY);
+    if (!bits)
+        return {};
+    std::memcpy(bits[0], pixels.data(), pixels.size() * sizeof(uint32_t));
+    ImgByteArray out;
+    const uint32_t written = ImgAtexEncode(TARGET_PLATFORM_WIN32, GR_FORMAT_ARGB_8888, bits, dims, 1, &out, 0);
+    ImgMemFree(bits);
+    if (!written)
+        return {};
+    return std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count());
+}
+
+}  // namespace Demo

@@ -1,0 +1,66 @@
+#pragma once
+// The demo's art: one texture for every art file the UI draws, painted in
+// one palette (dark panels, light borders, readable marks) and written as
+// ATEX files with the image library's own encoder. The table says, per file
+// id, what the art is and the size and layout its caller expects.
+
+#include <cstdint>
+#include <vector>
+
+namespace Demo {
+
+// How a texture is painted.
+enum class ArtLook : uint8_t {
+    PANEL,         // dark fill inside a light border, borders within the outer third
+    PANEL_LIGHT,   // the same, lighter: hovered and selected panels
+    FIELD,         // an edit field's well
+    FIELD_FOCUS,   // the same with a lit border
+    OUTLINE,       // a light border on a clear inside: highlights and hover frames
+    FACE,          // a push button's face: the band {35, 26, 512, 46} of 512 x 64
+    FACE_STRONG,   // the emphasised face
+    FACE_OFF,      // the disabled face
+    FACE_END,      // the face's end strip: opaque to column 108 of 256, then clear
+    GLOW,          // a soft white band over the face
+    EDGE,          // a thin line along the middle rows: edge bands
+    CHECK_OFF,     // a check box's box {8, 9, 23, 24} of 32 x 32, empty
+    CHECK_ON,      // the same with its mark
+    RADIO_OFF,     // a radio button's ring
+    RADIO_ON,      // the same with its dot
+    TITLE,         // a window's title strip: rows 16 to 48 of 1024 x 64
+    TITLE_CAP,     // the strip's right end
+    CLOSE,         // a close box: a cross in a square
+    GRIP,          // the corner ornament or resize grip in {96, 96, 128, 128}
+    MASK,          // opaque white: masks and wipes that show everything
+    SOLID,         // one colour: fills of bars and meters
+    BAR,           // a bar's trough: a dark band with a light rim
+    ICON,          // a coloured tile with a letter
+    ICON_LIST,     // a grid of numbered tiles of the cell size
+    ARROW,         // a light arrow pointing right on a clear ground
+    CURSOR,        // a pointer arrow with its tip at the top left
+    RING,          // a light ring on a clear ground: round frames and compass
+    DISC,          // a filled disc of the colour: round meters and their masks
+    SHADE,         // a see-through dark band with a light top line: HUD strips
+    FILL,          // one dark panel colour, no border: window backgrounds seen in part
+};
+
+struct ArtRow {
+    uint32_t fileId;
+    uint16_t width;
+    uint16_t height;
+    ArtLook look;
+    uint32_t color;  // the tile's or fill's colour (0xAARRGGBB); 0 for the palette's
+    char mark;       // the letter of an icon
+    uint16_t cell;   // the cell size of an icon list
+    const char* what;
+};
+
+// Every row, one per file id, ascending.
+const std::vector<ArtRow>& DemoArtTable();
+
+// The ATEX file of a row; empty when it cannot be written.
+std::vector<uint8_t> DemoArtFile(const ArtRow& row);
+
+// The row's pixels, top row first, 0xAARRGGBB.
+std::vector<uint32_t> DemoArtPixels(const ArtRow& row);
+
+}  // namespace Demo

@@ -1,0 +1,114 @@
+#include "Tests/Demo/DemoArt.h"
+
+#include "Engine/Gr/GrTexFile.h"
+#include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Gr/Img/ImgMem.h"
+#include "Game/Ui/Controls/CtlEditBox.h"
+#include "Game/Ui/Widgets/CharSelect/CsList.h"
+#include "Game/Ui/Widgets/Skillbar/SbSlot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+namespace {
+
+using Demo::ArtRow;
+using Demo::DemoArtTable;
+
+const ArtRow* Find(uint32_t id) {
+    for (const ArtRow& row : DemoArtTable())
+        if (row.fileId == id)
+            return &row;
+    return nullptr;
+}
+
+bool IsPow2(uint32_t v) {
+    return v && !(v & (v - 1));
+}
+
+// Every texture reads back through the client's texture file reader with
+// the table's size, as ARGB pixels equal to the painted ones (a swapped
+// channel order or a flipped image would differ).
+TEST(DemoArt, EveryTextureReadsBackThroughTheTextureReaderAtItsSize) {
+    std::set<uint32_t> seen;
+    for (const ArtRow& row : DemoArtTable()) {
+        SCOPED_TRACE(row.fileId);
+        EXPECT_TRUE(seen.insert(row.fileId).second) << "the id stands twice";
+        // The nine-part frames need powers of two, at least as wide as high.
+        EXPECT_TRUE(IsPow2(row.width) && IsPow2(row.height));
+        EXPECT_GE(row.width, row.height);
+        const std::vector<uint8_t> file = Demo::DemoArtFile(row);
+        ASSERT_FALSE(file.empty());
+        GrTexImage image;
+        ASSERT_TRUE(GrTex2dDecodeFile(file.data(), static_cast<uint32_t>(file.size()), "demo", 0, 0, 0, nullptr,
+                                      IMG_MEM_CATEGORY, 2, &image));
+        EXPECT_EQ(GR_FORMAT_ARGB_8888, image.format);
+        EXPECT_EQ(row.width, image.dims.x);
+        EXPECT_EQ(row.height, image.dims.y);
+        const std::vector<uint32_t> painted = Demo::DemoArtPixels(row);
+        EXPECT_EQ(0, std::memcmp(painted.data(), image.bits[0], painted.size() * sizeof(uint32_t)));
+        // Nothing is blank: every texture shows something.
+        bool shows = false;
+        for (uint32_t p : painted)
+            shows = shows || (p >> 24) != 0;
+        EXPECT_TRUE(shows);
+        ImgMemFree(image.bits);
+    }
+}
+
+// The art of the first screens, by the ids the controls name, and the
+// layout each caller cuts it by.
+TEST(DemoArt, TheFirstScreensFindTheirArtInTheLayoutTheirControlsExpect) {
+    struct Want {
+        uint32_t id;
+        uint32_t width, height;
+    } const wants[] = {
+        {CTL_EDIT_BOX_ART_BACKGROUND, 0, 0},
+        {CTL_EDIT_BOX_ART_FOCUSED, 0, 0},
+        {CTL_EDIT_BOX_ART_IME_INDICATOR, 128, 128},
+        // Push button faces, strip and glows; check boxes and radio buttons.
+        {110773, 512, 64}, {110771, 512, 64}, {110772, 512, 64}, {110776, 256, 64},
+        {110774, 512, 64}, {110775, 512, 64}, {110777, 512, 64}, {110778, 512, 64},
+        {110759, 32, 32}, {110766, 32, 32}, {110783, 32, 32}, {110790, 32, 32},
+        // The edge bands and the highlights of entries.
+        {110742, 512, 16}, {53507, 16, 16}, {53508, 16, 16}, {53509, 16, 16},
+        // Window frames: title strip, its mask and end, close box, corner.
+        {110859, 1024, 64}, {110863, 1024, 64}, {110861, 128, 64}, {54096, 32, 32}, {110832, 128, 128},
+        // The character list's wipes, the skill bar's slot buttons.
+        {Ui::CHAR_SELECT_ART_SELECTION_WIPE[0], 0, 0}, {Ui::CHAR_SELECT_ART_HOVER_WIPE[0], 0, 0},
+        {Ui::Skillbar::SKILLBAR_SELECT_BUTTON_ART[0], 0, 0},
+        // Message box icons: three 64 x 64 cells of 256 x 64.
+        {53500, 256, 64},
+    };
+    for (const Want& want : wants) {
+        SCOPED_TRACE(want.id);
+        const ArtRow* row = Find(want.id);
+        ASSERT_NE(nullptr, row);
+        if (want.width) {
+            EXPECT_EQ(want.width, row->width);
+            EXPECT_EQ(want.height, row->height);
+        }
+    }
+}
+
+// A check box's art shows its box where the control places it ({8, 9} to
+// {23, 24} of 32 x 32, y up: rows 8 to 23 from the top) and a checked one
+// differs from an unchecked one inside it.
+TEST(DemoArt, CheckBoxesDrawTheirBoxWhereTheControlLooksAndShowTheirMark) {
+    const std::vector<uint32_t> off = Demo::DemoArtPixels(*Find(110765));
+    const std::vector<uint32_t> on = Demo::DemoArtPixels(*Find(110761));
+    auto at = [](const std::vector<uint32_t>& p, int x, int y) { return p[static_cast<size_t>(y) * 32 + x]; };
+    EXPECT_EQ(0xFFu, at(off, 8, 8) >> 24);
+    EXPECT_EQ(0xFFu, at(off, 23, 23) >> 24);
+    EXPECT_EQ(0u, at(off, 23, 24) >> 24);
+    EXPECT_EQ(0u, at(off, 2, 2) >> 24);
+    int differ = 0;
+    for (int y = 11; y < 23; ++y)
+        for (int x = 10; x < 22; ++x)
+            differ += at(off, x, y) != at(on, x, y);
+    EXPECT_GT(differ, 10);
+}
+
+}  // namespace

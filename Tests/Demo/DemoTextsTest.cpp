@@ -1,0 +1,34 @@
+#include "Tests/Demo/DemoTexts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The text engine reads "%num1%".."%num6%", "%str1%".."%str6%" and "%%" in
+// a text and takes "[...]" for a fixup of its own: a demo text holds only
+// those, so that none decodes to an error or an empty text.
+TEST(DemoTexts, EveryTextHoldsOnlyPlaceholdersTheTextEngineReads) {
+    const auto& texts = Demo::DemoTexts();
+    ASSERT_FALSE(texts.empty());
+    for (const auto& [id, text] : texts) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(std::u16string::npos, text.find_first_of(u"[]"));
+        for (size_t at = text.find(u'%'); at != std::u16string::npos; at = text.find(u'%', at)) {
+            if (text.compare(at, 2, u"%%") == 0) {
+                at += 2;
+                continue;
+            }
+            const std::u16string name = text.substr(at + 1, 5);
+            const bool number = name.size() == 5 && (name.compare(0, 3, u"num") == 0 || name.compare(0, 3, u"str") == 0) &&
+                                name[3] >= u'1' && name[3] <= u'6' && name[4] == u'%';
+            EXPECT_TRUE(number) << "a lone % at " << at;
+            at += number ? 6 : 1;
+        }
+    }
+    // The login page's words and the errors of the road stand.
+    for (uint32_t id : {48081u, 47132u, 48735u, 48551u, 47663u, 48070u, 49202u, 47122u, 48088u, 49392u, 48807u,
+                        48207u})
+        EXPECT_TRUE(texts.count(id) && !texts.at(id).empty()) << id;
+}
+
+}  // namespace
