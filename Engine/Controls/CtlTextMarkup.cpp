@@ -703,15 +703,19 @@ private:
 
 }  // namespace
 
-void MarkupQuote(const wchar* text, TFArray<wchar>* out, uint32_t flags) {
-    out->SetCount(0);
+std::u16string MarkupQuoted(const wchar* text, uint32_t flags) {
     std::u16string kept;
     if (text)
         KeptChars(text, text + StrLen(text), flags, &kept);
     std::u16string quoted;
     if (!kept.empty())
         AppendMarker(static_cast<uint32_t>(kept.size()), &quoted);
-    quoted += kept;
+    return quoted + kept;
+}
+
+void MarkupQuote(const wchar* text, TFArray<wchar>* out, uint32_t flags) {
+    const std::u16string quoted = MarkupQuoted(text, flags);
+    out->SetCount(0);
     out->AddArray(quoted.c_str(), static_cast<uint32_t>(quoted.size() + 1));
 }
 

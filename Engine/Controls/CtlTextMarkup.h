@@ -9,6 +9,8 @@
 #include "Core/Collections/Array.h"
 #include "Engine/Text/Text.h"
 
+#include <string>
+
 struct CtlTextRenderState {
     uint32_t noMarkup;
     uint32_t inLink;
@@ -76,6 +78,7 @@ const wchar* ConvertParamString(const wchar* text, TFArray<wchar>* value);
 enum : uint32_t { MARKUP_QUOTE_ONE_LINE = 1 };
 // out becomes the quoted text with its terminator; empty text stays empty.
 void MarkupQuote(const wchar* text, TFArray<wchar>* out, uint32_t flags = 0);
+std::u16string MarkupQuoted(const wchar* text, uint32_t flags = 0);
 // The quoted text as the coded text of a template that shows its one literal
 // parameter unchanged (a pool result).
 const wchar* MarkupQuoteCoded(uint32_t literalTextId, const wchar* text, uint32_t flags = 0);
