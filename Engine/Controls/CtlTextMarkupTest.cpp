@@ -225,6 +225,12 @@ TEST(CtlTextMarkupTest, CodedTextsGetEveryLiteralQuoted) {
     ASSERT_TRUE(MarkupQuoteCodedLiterals(coded, &out, MARKUP_QUOTE_ONE_LINE));
     EXPECT_EQ(std::u16string(expected), std::u16string(out.Ptr()));
 
+    // A literal run after a text item.
+    const wchar run[] = {0x105, CONCAT_LITERAL, u'a', u'<', u'b', TERM_INTERMEDIATE, TERM_FINAL};
+    ASSERT_TRUE(MarkupQuoteCodedLiterals(run, &out));
+    EXPECT_EQ(std::u16string({0x105, CONCAT_LITERAL}) + u"<quote=3>a<b" + std::u16string({TERM_INTERMEDIATE}),
+              std::u16string(out.Ptr()));
+
     // A text without literals is the game's own and stays as it is.
     ASSERT_TRUE(MarkupQuoteCodedLiterals(TextEncodeId(4711), &out));
     EXPECT_EQ(std::u16string(TextEncodeId(4711)), std::u16string(out.Ptr()));
