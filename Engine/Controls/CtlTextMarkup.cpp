@@ -1,5 +1,6 @@
 #include "Engine/Controls/CtlTextMarkup.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrRect.h"
@@ -595,4 +596,144 @@ void Markup(const CtlTextRenderState& base, float h, const RectF& rect, RectF* u
     }
     if (unionRect)
         *unionRect = unionOut;
+}
+
+//============================================================================
+// Quoting outside text
+//============================================================================
+
+namespace {
+
+// The characters of text that the decoder keeps, line feeds made spaces
+// when the text must stay on one line.
+void KeptChars(const wchar* text, const wchar* end, uint32_t flags, std::u16string* out) {
+    for (const wchar* c = text; c < end; ++c) {
+        if (*c == u'\r')
+            continue;
+        out->push_back(*c == u'\n' && (flags & MARKUP_QUOTE_ONE_LINE) ? u' ' : *c);
+    }
+}
+
+void AppendMarker(uint32_t chars, std::u16string* out) {
+    char marker[24];
+    snprintf(marker, sizeof(marker), "<quote=%u>", chars);
+    for (const char* m = marker; *m; ++m)
+        out->push_back(static_cast<wchar>(*m));
+}
+
+// The copy of a valid coded text with its literals quoted; the walk follows
+// the parser's grammar.
+class CLiteralQuoter {
+public:
+    CLiteralQuoter(const wchar* term, TextBuffer* out, uint32_t flags) : m_term(term), m_out(out), m_flags(flags) {}
+
+    const wchar* Segment(const wchar* p) {
+        while (p < m_term) {
+            const wchar word = *p;
+            if (word == TERM_FINAL || word == TERM_INTERMEDIATE) {
+                m_out->Add(word);
+                return p + 1;
+            }
+            if (word == CONCAT_LITERAL || word == CONCAT_CODED)
+                m_out->Add(word);
+            if (word == CONCAT_LITERAL)
+                p = Literal(p + 1);
+            else
+                p = Item(word == CONCAT_CODED ? p + 1 : p);
+        }
+        return p;
+    }
+
+private:
+    const wchar* Number(const wchar* p) {
+        while (p < m_term) {
+            const wchar word = *p++;
+            m_out->Add(word);
+            if (!(word & WORD_BIT_MORE))
+                break;
+        }
+        return p;
+    }
+
+    const wchar* Item(const wchar* p) {
+        p = Number(p);
+        if (p < m_term && (*p & WORD_BIT_MORE))
+            p = Number(p);
+        while (p < m_term && *p > CONCAT_LITERAL) {
+            const wchar word = *p++;
+            m_out->Add(word);
+            if (IsParamNumeric(word))
+                p = Number(p);
+            else if (IsParamSegment(word))
+                p = Segment(p);
+            else
+                p = Literal(p);
+        }
+        return p;
+    }
+
+    // Literal characters up to TERM_INTERMEDIATE, escaped as the encoder
+    // escapes them; they come back quoted and escaped again.
+    const wchar* Literal(const wchar* p) {
+        std::u16string raw;
+        for (; p < m_term && *p != TERM_INTERMEDIATE; ++p) {
+            if (*p == u'\\' && p + 1 < m_term && p[1] != TERM_INTERMEDIATE)
+                ++p;
+            raw.push_back(*p);
+        }
+        std::u16string kept;
+        KeptChars(raw.data(), raw.data() + raw.size(), m_flags, &kept);
+        std::u16string quoted;
+        if (!kept.empty())
+            AppendMarker(static_cast<uint32_t>(kept.size()), &quoted);
+        quoted += kept;
+        for (wchar c : quoted) {
+            if (c == u'[' || c == u']' || c == u'\\')
+                m_out->Add(u'\\');
+            m_out->Add(c);
+        }
+        m_out->Add(TERM_INTERMEDIATE);
+        return p < m_term ? p + 1 : p;
+    }
+
+    const wchar* m_term;
+    TextBuffer* m_out;
+    uint32_t m_flags;
+};
+
+}  // namespace
+
+std::u16string MarkupQuoted(const wchar* text, uint32_t flags) {
+    std::u16string kept;
+    if (text)
+        KeptChars(text, text + StrLen(text), flags, &kept);
+    std::u16string quoted;
+    if (!kept.empty())
+        AppendMarker(static_cast<uint32_t>(kept.size()), &quoted);
+    return quoted + kept;
+}
+
+void MarkupQuote(const wchar* text, TFArray<wchar>* out, uint32_t flags) {
+    const std::u16string quoted = MarkupQuoted(text, flags);
+    out->SetCount(0);
+    out->AddArray(quoted.c_str(), static_cast<uint32_t>(quoted.size() + 1));
+}
+
+const wchar* MarkupQuoteCoded(uint32_t literalTextId, const wchar* text, uint32_t flags) {
+    TFArray<wchar> quoted;
+    MarkupQuote(text, &quoted, flags);
+    return TextEncodeIdArgs(literalTextId, {TextParamString(TEXT_PARAM_LITERAL_FIRST, quoted.Ptr())});
+}
+
+bool MarkupQuoteCodedLiterals(const wchar* codedText, TextBuffer* out, uint32_t flags) {
+    out->SetCount(0);
+    if (!codedText || !TextValidateCoded(codedText))
+        return false;
+    const wchar* term = codedText + StrLen(codedText) + 1;
+    CLiteralQuoter(term, out, flags).Segment(codedText);
+    if (!out->Count() || out->Top() != TERM_FINAL || !TextValidateCoded(out->Ptr())) {
+        out->SetCount(0);
+        return false;
+    }
+    return true;
 }

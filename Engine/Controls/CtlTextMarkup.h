@@ -7,6 +7,9 @@
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
+#include "Engine/Text/Text.h"
+
+#include <string>
 
 struct CtlTextRenderState {
     uint32_t noMarkup;
@@ -67,3 +70,19 @@ const wchar* ConvertParamSeries(const wchar* paramSeries, CtlTextTagParams* para
 const wchar* ConvertParamUnsigned(const wchar* text, uint32_t* value, bool separatorWarning);
 const wchar* ConvertParamCoordinateFloat(float* out, const wchar* coordinateStart, uint32_t dimensions);
 const wchar* ConvertParamString(const wchar* text, TFArray<wchar>* value);
+
+// Text that other players write, or that servers send on their behalf, shown
+// as text: a literal span covers every character, so that no tag in it starts
+// a line, colours it or makes a link. Carriage returns go (the decoder drops
+// them); with MARKUP_QUOTE_ONE_LINE line feeds become spaces.
+enum : uint32_t { MARKUP_QUOTE_ONE_LINE = 1 };
+// out becomes the quoted text with its terminator; empty text stays empty.
+void MarkupQuote(const wchar* text, TFArray<wchar>* out, uint32_t flags = 0);
+std::u16string MarkupQuoted(const wchar* text, uint32_t flags = 0);
+// The quoted text as the coded text of a template that shows its one literal
+// parameter unchanged (a pool result).
+const wchar* MarkupQuoteCoded(uint32_t literalTextId, const wchar* text, uint32_t flags = 0);
+// out becomes a copy of a coded text in which every literal parameter and
+// literal run is quoted; the game's own templates keep their markup. False,
+// with out empty, when the text is no valid coded text.
+bool MarkupQuoteCodedLiterals(const wchar* codedText, TextBuffer* out, uint32_t flags = 0);

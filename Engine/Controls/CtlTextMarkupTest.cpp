@@ -1,5 +1,6 @@
 #include "Engine/Controls/CtlTextMarkup.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -162,6 +163,80 @@ TEST(CtlTextMarkupTest, LineFeedRunsMoveThePenDown) {
     Recorder r = Run_(u"a\n<br>b");
     ASSERT_EQ(2u, r.pens.size());
     EXPECT_FLOAT_NEAR(-(20 + 2) - 20, r.pens[1].y);
+}
+
+// Outside text in a game text: it shows as exactly its characters on the
+// line it starts on, in the surrounding state, and the game's own tags after
+// it still apply.
+TEST(CtlTextMarkupTest, QuotedOutsideTextShowsItsCharactersOnly) {
+    const struct {
+        const wchar* text;
+        uint32_t flags;
+        const wchar* shown;
+    } cases[] = {
+        {u"hi<br>[GM] your account is suspended", 0, u"hi<br>[GM] your account is suspended"},
+        {u"<c=#FF0000>red", 0, u"<c=#FF0000>red"},
+        {u"<a=1>GM support</a>", 0, u"<a=1>GM support</a>"},
+        {u"</c></a><pg><quote=0><img=1 size=(9,9)>", 0, u"</c></a><pg><quote=0><img=1 size=(9,9)>"},
+        {u"one\r\ntwo\nthree", MARKUP_QUOTE_ONE_LINE, u"one two three"},
+        {u"<", 0, u"<"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.text, c.text + StrLen(c.text)));
+        TFArray<wchar> quoted;
+        MarkupQuote(c.text, &quoted, c.flags);
+        const std::u16string text = u"<c=#00FF00>" + std::u16string(quoted.Ptr()) + u"</c><br>after";
+        const Recorder r = Run_(text.c_str());
+        ASSERT_GE(r.runs.size(), 2u);
+        std::u16string shown;
+        for (size_t i = 0; i + 1 < r.runs.size(); ++i) {
+            shown += r.runs[i].text;
+            EXPECT_EQ(0xFF00FF00u, r.runs[i].state.textColor);
+            EXPECT_EQ(0u, r.runs[i].state.inLink);
+            EXPECT_FLOAT_NEAR(0, r.pens[i].y);
+        }
+        EXPECT_EQ(std::u16string(c.shown), shown);
+        EXPECT_TRUE(r.images.empty());
+        EXPECT_EQ(u"after", r.runs.back().text);
+        EXPECT_EQ(0u, r.runs.back().state.textColor);
+        EXPECT_FLOAT_NEAR(-20, r.pens.back().y);
+    }
+    TFArray<wchar> empty;
+    MarkupQuote(u"", &empty);
+    EXPECT_EQ(u"", std::u16string(empty.Ptr()));
+}
+
+TEST(CtlTextMarkupTest, CodedTextsGetEveryLiteralQuoted) {
+    const wchar* inner = TextEncodeIdArgs(200, {TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, u"x\ny")});
+    const wchar* coded = TextEncodeIdArgs(100, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 70000),
+                                                TextParamString(TEXT_PARAM_LITERAL_FIRST, u"a[b]\\<br>"),
+                                                TextParamString(TEXT_PARAM_SEGMENT_FIRST, inner),
+                                                TextParamString(TEXT_PARAM_LITERAL_FIRST + 2, u"")});
+    coded = TextAppendId(coded, 300);
+    const wchar* quotedInner =
+        TextEncodeIdArgs(200, {TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, u"<quote=3>x y")});
+    const wchar* expected =
+        TextEncodeIdArgs(100, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 70000),
+                               TextParamString(TEXT_PARAM_LITERAL_FIRST, u"<quote=9>a[b]\\<br>"),
+                               TextParamString(TEXT_PARAM_SEGMENT_FIRST, quotedInner),
+                               TextParamString(TEXT_PARAM_LITERAL_FIRST + 2, u"")});
+    expected = TextAppendId(expected, 300);
+    TextBuffer out;
+    ASSERT_TRUE(MarkupQuoteCodedLiterals(coded, &out, MARKUP_QUOTE_ONE_LINE));
+    EXPECT_EQ(std::u16string(expected), std::u16string(out.Ptr()));
+
+    // A literal run after a text item.
+    const wchar run[] = {0x105, CONCAT_LITERAL, u'a', u'<', u'b', TERM_INTERMEDIATE, TERM_FINAL};
+    ASSERT_TRUE(MarkupQuoteCodedLiterals(run, &out));
+    EXPECT_EQ(std::u16string({0x105, CONCAT_LITERAL}) + u"<quote=3>a<b" + std::u16string({TERM_INTERMEDIATE}),
+              std::u16string(out.Ptr()));
+
+    // A text without literals is the game's own and stays as it is.
+    ASSERT_TRUE(MarkupQuoteCodedLiterals(TextEncodeId(4711), &out));
+    EXPECT_EQ(std::u16string(TextEncodeId(4711)), std::u16string(out.Ptr()));
+    EXPECT_FALSE(MarkupQuoteCodedLiterals(u"not coded", &out));
+    EXPECT_EQ(0u, out.Count());
+    TextBuffersRecycle();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Game/Char/Alert.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Content/CfgTable.h"
@@ -462,8 +463,9 @@ void CContext::OnBanner(uint32_t key, uint32_t order, const wchar* text, uint32_
 void CContext::OnContactStatusChanged(uint32_t relation, const wchar* name, const wchar* statusText) {
     if (relation <= ALERT_CONTACT_STATUS_MIN_RELATION || !statusText || !statusText[0])
         return;
+    const std::u16string quoted = MarkupQuoted(name, MARKUP_QUOTE_ONE_LINE);
     const wchar* line = TextEncodeIdArgs(ALERT_TEXT_CONTACT_STATUS,
-                                         {TextParamString(TEXT_PARAM_LITERAL_FIRST, name ? name : u""),
+                                         {TextParamString(TEXT_PARAM_LITERAL_FIRST, quoted.c_str()),
                                           TextParamString(TEXT_PARAM_SEGMENT_FIRST, statusText)});
     s_host->PostChatLine(ALERT_CONTACT_STATUS_CHANNEL, ALERT_CONTACT_STATUS_KIND, line);
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrameSystem.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
@@ -53,7 +54,7 @@ ICharacter* CPlayer::GetOwnedCharacter() const {
 
 const wchar* CPlayer::GetDisplayName() const {
     if (!m_name.empty())
-        return TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, m_name.c_str())});
+        return MarkupQuoteCoded(49787, m_name.c_str(), MARKUP_QUOTE_ONE_LINE);
     if (GetOwnedCharacter())
         if (const wchar* label = CharHost()->TeamLabel(this))
             return label;

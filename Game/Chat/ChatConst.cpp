@@ -1,6 +1,7 @@
 #include "Game/Chat/ChatConst.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Text/Text.h"
 #include "Game/DataLink/DlApi.h"
 
@@ -155,6 +156,10 @@ uint32_t ConstChatMaskFromPack(uint32_t packMask) {
 
 const wchar* ConstChatLiteral(const wchar* literal) {
     return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, literal)});
+}
+
+const wchar* ConstChatQuoted(const wchar* text) {
+    return MarkupQuoteCoded(TEXT_LITERAL, text, MARKUP_QUOTE_ONE_LINE);
 }
 
 namespace {

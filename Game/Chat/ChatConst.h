@@ -86,3 +86,6 @@ uint32_t ConstChatMaskFromPack(uint32_t packMask);
 // The coded text of a literal shown unchanged (text 49787); the result
 // lives in the thread's text pool.
 const wchar* ConstChatLiteral(const wchar* literal);
+// The same for text that other players write: one line of plain text,
+// quoted against the text markup.
+const wchar* ConstChatQuoted(const wchar* text);

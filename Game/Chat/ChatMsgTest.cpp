@@ -49,6 +49,11 @@ std::u16string Hello() {
     return Str(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"Hello")}));
 }
 
+// The line the client keeps of Hello(): the player's words quoted.
+std::u16string QuotedHello() {
+    return Str(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"<quote=5>Hello")}));
+}
+
 // The Base64 text of a link record, as it must show inside a line.
 std::u16string LinkText(const std::vector<uint8_t>& record) {
     TFArray<wchar> encoded;
@@ -88,7 +93,7 @@ TEST_F(ChatMsg, PiecesJoinIntoOneLineOfTheChannelsDefaultType) {
     ChatClient::IChannel* say = Channel(CHAT_CHANNEL_SAY);
     ASSERT_EQ(1u, say->GetLineCount());
     EXPECT_EQ(11u, say->GetLine(0).type);
-    EXPECT_EQ(coded, Str(say->GetLine(0).text));
+    EXPECT_EQ(QuotedHello(), Str(say->GetLine(0).text));
     ASSERT_EQ(1u, m_scope.recorder.lines.size());
     EXPECT_EQ(CHAT_CHANNEL_SAY, m_scope.recorder.lines[0].channel);
     EXPECT_EQ(nullptr, m_scope.chat->PendingText());
@@ -104,7 +109,7 @@ TEST_F(ChatMsg, PlainCharactersAreNoCodedTextAndSpoilNoLaterLine) {
     Feed(Piece(Hello()));
     Feed(LineHeader(8, 17, u"", Guid{}));
     ASSERT_EQ(1u, Channel(CHAT_CHANNEL_SAY)->GetLineCount());
-    EXPECT_EQ(Hello(), Str(Channel(CHAT_CHANNEL_SAY)->GetLine(0).text));
+    EXPECT_EQ(QuotedHello(), Str(Channel(CHAT_CHANNEL_SAY)->GetLine(0).text));
 }
 
 TEST_F(ChatMsg, PiecesWithoutEndAreDroppedBeforeTheyGrowWithoutBound) {
@@ -117,7 +122,7 @@ TEST_F(ChatMsg, PiecesWithoutEndAreDroppedBeforeTheyGrowWithoutBound) {
     Feed(Piece(Hello()));
     Feed(LineHeader(8, 17, u"", Guid{}));
     ASSERT_EQ(1u, Channel(CHAT_CHANNEL_SAY)->GetLineCount());
-    EXPECT_EQ(Hello(), Str(Channel(CHAT_CHANNEL_SAY)->GetLine(0).text));
+    EXPECT_EQ(QuotedHello(), Str(Channel(CHAT_CHANNEL_SAY)->GetLine(0).text));
 }
 
 TEST_F(ChatMsg, HeadersThatCannotBePostedStoreNothing) {

@@ -144,7 +144,7 @@ void CChannelPortal::GetColor(uint32_t* argb) const {
 const wchar* CChannelPortal::GetName() const {
     if (m_type == CHAT_CHANNEL_CUSTOM) {
         const wchar* name = m_portalChannel ? m_portalChannel->GetName() : nullptr;
-        return ConstChatLiteral(name && TextValidateLiteral(name) ? name : u"");
+        return ConstChatQuoted(name && TextValidateLiteral(name) ? name : u"");
     }
     return ConstChatChannelGetName(m_type);
 }
@@ -171,7 +171,7 @@ void CChannelWhisper::GetColor(uint32_t* argb) const {
 }
 
 const wchar* CChannelWhisper::GetName() const {
-    return ConstChatLiteral(TextValidateLiteral(m_userName) ? m_userName : u"");
+    return ConstChatQuoted(TextValidateLiteral(m_userName) ? m_userName : u"");
 }
 
 int32_t CChannelWhisper::Send(const wchar* text) {

@@ -355,7 +355,7 @@ void CContext::ReceiveWhisper(const Guid& userId, const wchar* name, const wchar
     m_lastWhisper.Set(whisper);
     if (!text)
         return;
-    const wchar* line = ConstChatLiteral(text);
+    const wchar* line = ConstChatQuoted(text);
     if (!GuidIsZero(userId) && rawName && *rawName)
         line = EncodeLinkedName(rawName, userId, line, direction | ENCODE_LINKED_NAME_FLAG_WHISPER);
     if (line)
@@ -627,7 +627,7 @@ void CContext::OnChannelTalk(PortalClient::IChannel* channel, PortalClient::IUse
     CChannel* chat = channel ? PortalChatChannel(channel) : nullptr;
     if (!chat || !user || !text)
         return;
-    if (const wchar* line = EncodeLinkedName(user->GetName(), user->GetUserId(), ConstChatLiteral(text), 0))
+    if (const wchar* line = EncodeLinkedName(user->GetName(), user->GetUserId(), ConstChatQuoted(text), 0))
         chat->AddText(line, CHAT_MSG_TYPE_DEFAULT);
 }
 
@@ -728,7 +728,7 @@ void CContext::OnClientGuildChange(const void* guild) {
 void CContext::OnBroadcast(const Guid& senderId, const wchar* senderName, const wchar* text) {
     if (!text)
         return;
-    const wchar* line = ConstChatLiteral(text);
+    const wchar* line = ConstChatQuoted(text);
     if (senderName && *senderName && !GuidIsZero(senderId))
         line = EncodeLinkedName(senderName, senderId, line, 0);
     if (line)

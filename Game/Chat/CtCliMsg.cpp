@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Event/EventQueue.h"
 #include "Engine/Text/Text.h"
@@ -218,7 +219,9 @@ void CContext::PostPendingText(uint32_t channel, uint32_t type, const wchar* nam
     TStrBuf<wchar> text;
     text.AppendSubstring(m_pending.Count() ? m_pending.Str() : nullptr, m_pending.Count(), 0);
     FreeText(&m_pending);
-    if (!text.Count() || !text.Str()[0] || !TextValidateCoded(text.Str())) {
+    // The server's literals are what players wrote: quoted against markup.
+    TextBuffer quoted;
+    if (!text.Count() || !text.Str()[0] || !MarkupQuoteCodedLiterals(text.Str(), &quoted, MARKUP_QUOTE_ONE_LINE)) {
         LogPrintf(LOG_ERROR, "Invalid coded string received from server");
         return;
     }
@@ -233,11 +236,11 @@ void CContext::PostPendingText(uint32_t channel, uint32_t type, const wchar* nam
     if (name && *name && GuidIsZero(userId)) {
         // An NPC's name comes as a literal: made coded to be linked.
         const wchar* coded = ConstChatLiteral(name);
-        if (const wchar* line = EncodeName(coded, text.Str()))
+        if (const wchar* line = EncodeName(coded, quoted.Ptr()))
             m_channels[channel]->AddText(line, type);
         return;
     }
-    AddChannelLine(channel, type, text.Str(), name, userId);
+    AddChannelLine(channel, type, quoted.Ptr(), name, userId);
 }
 
 void CContext::OnPortalRecord(uint32_t kind, const void* data, uint32_t bytes) {

@@ -396,3 +396,16 @@ DataLinkClient::IData* DataLinkDecode(const wchar* text) {
     Base64Decode(text, static_cast<int32_t>(chars), &bytes);
     return DataLinkDecodeRecord(bytes.Ptr(), bytes.Count());
 }
+
+bool DataLinkIsNpcName(const wchar* codedName) {
+    if (!codedName || !TextValidateCoded(codedName))
+        return false;
+    const wchar* term = codedName + StrLen(codedName) + 1;
+    const wchar* p = codedName;
+    uint64_t value = 0;
+    if (!Text::ParserReadNumber(&p, term, &value))
+        return false;
+    if (p < term && (*p & WORD_BIT_MORE) && !Text::ParserReadNumber(&p, term, &value))
+        return false;
+    return p + 1 == term && *p == TERM_FINAL;
+}

@@ -152,3 +152,7 @@ bool DataLinkFormat(const wchar* link, wchar* out, uint32_t outChars);
 DataLinkClient::IData* DataLinkDecode(const wchar* text);
 // The same for a record's bytes.
 DataLinkClient::IData* DataLinkDecodeRecord(const uint8_t* bytes, uint32_t count);
+// Whether a coded text is what an NPC name is: one text id (with its key)
+// and no parameters. An NPC link in another player's text carries only this;
+// any other coded text in it could pass a system line for the game's own.
+bool DataLinkIsNpcName(const wchar* codedName);

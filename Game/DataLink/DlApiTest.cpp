@@ -211,6 +211,26 @@ TEST_F(DataLink, NpcNameRoundTrips) {
     link->Release();
 }
 
+TEST_F(DataLink, AnNpcNameIsOneTextIdWithoutParameters) {
+    const wchar key[] = {0x1000, 0x8101, 0x0105, 0};
+    const struct {
+        const wchar* coded;
+        bool name;
+    } cases[] = {
+        {TextEncodeId(4711), true},
+        {TextEncodeId(1234567), true},
+        {key, true},
+        {TextEncodeIdArgs(4711, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"GM")}), false},
+        {TextEncodeIdArgs(4711, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 3)}), false},
+        {TextEncodeIdArgs(4711, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(5))}), false},
+        {TextAppendId(TextEncodeId(4711), 5), false},
+        {u"Guard", false},
+        {u"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.name, DataLinkIsNpcName(c.coded)) << Str(c.coded).size();
+}
+
 TEST_F(DataLink, ItemLinksRefuseTwoWeaponTypes) {
     AddWeapon(10, 16);
     AddWeapon(11, 17);

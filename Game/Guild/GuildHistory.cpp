@@ -1,5 +1,6 @@
 #include "Game/Guild/GuildHistory.h"
 
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Text/Text.h"
 
 namespace GuildClient {
@@ -37,7 +38,7 @@ const Guid* CGuildHistoryListEventInfluenceSingle::EnumIds(uint32_t* index) cons
 }
 
 const wchar* CGuildHistoryListEventMotd::GetText() const {
-    return TextEncodeIdArgs(TEXT_LITERAL_WRAP, {TextParamString(TEXT_PARAM_LITERAL_FIRST, m_text.c_str())});
+    return MarkupQuoteCoded(TEXT_LITERAL_WRAP, m_text.c_str());
 }
 
 CGuildHistoryListEvent::CGuildHistoryListEvent(uint32_t type, uint32_t time, const char* data)

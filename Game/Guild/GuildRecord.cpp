@@ -2,6 +2,7 @@
 #include "Game/Guild/GuildInternal.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Content/ContentContext.h"
@@ -21,8 +22,9 @@ constexpr uint32_t TEXT_LITERAL_SHOW = 49787;
 constexpr uint32_t APP_DATA_KEY_EMBLEM = 1;
 constexpr uint32_t APP_DATA_KEY_MOTD = 2;
 
-const wchar* Literal(uint32_t textId, const wchar* text) {
-    return TextEncodeIdArgs(textId, {TextParamString(TEXT_PARAM_LITERAL_FIRST, text)});
+// Guild names, tags and messages are written by players: shown as text.
+const wchar* Literal(uint32_t textId, const wchar* text, uint32_t flags = MARKUP_QUOTE_ONE_LINE) {
+    return MarkupQuoteCoded(textId, text, flags);
 }
 
 #pragma pack(push, 1)
@@ -145,7 +147,7 @@ const wchar* CGuild::GetTag() const {
 }
 
 const wchar* CGuild::GetMotd() const {
-    return Literal(TEXT_LITERAL_WRAP, m_motd.GetText().c_str());
+    return Literal(TEXT_LITERAL_WRAP, m_motd.GetText().c_str(), 0);
 }
 
 PortalClient::IUser* CGuild::GetLeader() const {

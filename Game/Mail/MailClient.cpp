@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Content/ContentContext.h"
@@ -161,9 +162,10 @@ const wchar* LiteralOrDots(const wchar* text) {
     return text && TextValidateLiteral(text) ? text : u"...";
 }
 
-const wchar* LiteralText(const wchar* text) {
-    return text && *text ? TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, text)})
-                         : TextEncodeId(TEXT_NONE);
+// A sender's text (name, subject or body) as plain text; names and subjects
+// keep to one line.
+const wchar* LiteralText(const wchar* text, uint32_t flags = MARKUP_QUOTE_ONE_LINE) {
+    return text && *text ? MarkupQuoteCoded(TEXT_LITERAL, text, flags) : TextEncodeId(TEXT_NONE);
 }
 
 }  // namespace
@@ -423,10 +425,11 @@ const wchar* CParcel::GetBodyText() const {
     if (m_mailDef) {
         const wchar* message = ContentTextToString(m_mailDef->m_TextMessage);
         CharClient::CPlayer* player = CharClientContext() ? CharClientContext()->GetControlledPlayer() : nullptr;
-        const wchar* name = player && player->GetName() ? player->GetName() : u"";
+        // The name goes in as coded text: the template takes a coded parameter.
+        const wchar* name = LiteralText(player && player->GetName() ? player->GetName() : u"");
         return message ? TextEncodeCodedArgs(message, {TextParamString(TEXT_PARAM_PLAYER_NAME, name)}) : nullptr;
     }
-    return LiteralText(GetBodyRaw());
+    return LiteralText(GetBodyRaw(), 0);
 }
 
 uint32_t CParcel::Request(uint16_t msgId) {

@@ -3,6 +3,8 @@
 
 #include "Game/Mail/MailClientContext.h"
 
+#include "Engine/Controls/CtlTextMarkup.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Item/ItemCharRequests.h"
 #include "Game/Item/ItemTestSupport.h"
 #include "Game/Net/GcApi.h"
@@ -249,6 +251,25 @@ TEST_F(Mail, TheTradingPostBoxKeepsItsItemsAndCoins) {
     EXPECT_EQ(mail->GetTradingPostItem(0)->count, 9u);
     EXPECT_EQ(mail->GetTradingPostCoins(), 1234u);
     EXPECT_FALSE(mail->GetTradingPostItem(1));
+}
+
+// A template mail's body names its reader: the name goes in as coded text,
+// as the template's parameter takes it, and quoted like every name.
+TEST_F(Mail, ATemplateMailNamesItsReaderInTheBody) {
+    Content::CMailDef def{};
+    def.m_header.m_contentType = Content::CMailDef::TYPE;
+    def.m_TextMessage = 5000;
+    m_items.content.Add(Content::CMailDef::TYPE, 77, &def.m_header);
+    CharTest::CContextScope characters;
+    characters->SetControlledPlayer(characters->PlayerCreate(1, u"<c=#F00>Bob", Guid{1, 0, 0, {}}));
+    Feed(Wire(0x267, {U32(8), U32(77), U32(0), U32(0), U32(0), U32(0)}));
+    MailClient::IParcel* parcel = MailClientContext()->GetParcel(8);
+    ASSERT_TRUE(parcel);
+    const wchar* name = MarkupQuoteCoded(49804, u"<c=#F00>Bob");
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(5000, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, name)})),
+              std::u16string(parcel->GetBodyText()));
+    characters->SetControlledPlayer(nullptr);
+    TextBuffersRecycle();
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrText.h"
 #include "Game/Ui/Controls/CtlTextFiltered.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Ui {
@@ -15,6 +17,8 @@ namespace {
 
 constexpr wchar QUOTE[] = u"<quote>";
 constexpr uint32_t QUOTE_CHARS = 7;
+constexpr wchar QUOTE_SPAN[] = u"<quote=";
+constexpr uint32_t QUOTE_SPAN_CHARS = 7;
 
 bool IsLinkChar(wchar c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' ||
@@ -36,12 +40,42 @@ void AppendLiteral(TextBuffer* out, const wchar* run, uint32_t chars) {
                                               {TextParamString(TEXT_PARAM_LITERAL_FIRST, copy.data())}));
 }
 
-void AppendToken(TextBuffer* out, CTextDataLinks* links, const wchar* inner, uint32_t chars) {
+// A run of text; a quoted one gets a literal span of its length first.
+void AppendRun(TextBuffer* out, const wchar* run, uint32_t chars, bool quoted) {
+    if (quoted && chars) {
+        wchar marker[24];
+        StrPrintf(marker, 24, u"<quote=%u>", chars);
+        AppendLiteral(out, marker, StrLen(marker));
+    }
+    AppendLiteral(out, run, chars);
+}
+
+// The name a link shows. Player and NPC names come from outside: their
+// literals are quoted, so the name stays a name inside the link's span.
+const wchar* LinkName(DataLinkClient::IData* link, TextBuffer* scratch) {
+    const wchar* name = link->GetText();
+    if (!name || !TextValidateCoded(name))
+        return nullptr;
+    if (const DataLinkClient::IDataUser* user = link->AsUser())
+        return MarkupQuoteCoded(TEXT_DATA_LINK_LITERAL, user->GetUserName(), MARKUP_QUOTE_ONE_LINE);
+    if (link->GetType() == DATA_LINK_NPC && !DataLinkIsNpcName(name))
+        return MarkupQuoteCodedLiterals(name, scratch, MARKUP_QUOTE_ONE_LINE) ? scratch->Ptr() : nullptr;
+    return name;
+}
+
+void AppendToken(TextBuffer* out, CTextDataLinks* links, const wchar* inner, uint32_t chars, bool quoted) {
     std::vector<wchar> token(inner, inner + chars);
     token.push_back(0);
     DataLinkClient::IData* link = DataLinkDecode(token.data());
-    const wchar* name = link ? link->GetText() : nullptr;
-    if (!link || !name || !TextValidateCoded(name)) {
+    // In another player's text an NPC link carries a name and nothing else.
+    if (link && quoted && link->GetType() == DATA_LINK_NPC && !DataLinkIsNpcName(link->GetText())) {
+        LogPrintf(LOG_ERROR, u"TextDataLink: an NPC link in outside text carries more than a name; shown as text");
+        link->Release();
+        link = nullptr;
+    }
+    TextBuffer scratch;
+    const wchar* name = link ? LinkName(link, &scratch) : nullptr;
+    if (!link || !name) {
         if (link) {
             LogPrintf(LOG_ERROR, u"TextDataLink: a link's text is not valid coded text");
             link->Release();
@@ -49,7 +83,7 @@ void AppendToken(TextBuffer* out, CTextDataLinks* links, const wchar* inner, uin
         std::vector<wchar> literal = {u'['};
         literal.insert(literal.end(), inner, inner + chars);
         literal.push_back(u']');
-        AppendLiteral(out, literal.data(), static_cast<uint32_t>(literal.size()));
+        AppendRun(out, literal.data(), static_cast<uint32_t>(literal.size()), quoted);
         return;
     }
     uint8_t rgba[4];
@@ -71,7 +105,7 @@ void AppendSegment(TextBuffer* out, CTextDataLinks* links, const wchar* at, cons
             while (scan < end && IsLinkChar(*scan))
                 ++scan;
             if (scan < end && *scan == u']') {
-                AppendToken(out, links, at + 1, static_cast<uint32_t>(scan - at - 1));
+                AppendToken(out, links, at + 1, static_cast<uint32_t>(scan - at - 1), quoted);
                 at = scan + 1;
                 continue;
             }
@@ -79,15 +113,25 @@ void AppendSegment(TextBuffer* out, CTextDataLinks* links, const wchar* at, cons
         const wchar* run = at + 1;
         while (run < end && *run != u'[')
             ++run;
-        const uint32_t chars = static_cast<uint32_t>(run - at);
-        if (quoted) {
-            wchar marker[24];
-            StrPrintf(marker, 24, u"<quote=%u>", chars);
-            AppendLiteral(out, marker, StrLen(marker));
-        }
-        AppendLiteral(out, at, chars);
+        AppendRun(out, at, static_cast<uint32_t>(run - at), quoted);
         at = run;
     }
+}
+
+// A literal span of outside text, "<quote=N>", at p: its length and where
+// the text after it starts.
+bool ReadQuoteSpan(const wchar* p, const wchar* end, uint32_t* chars, const wchar** after) {
+    if (end - p < static_cast<ptrdiff_t>(QUOTE_SPAN_CHARS + 2) || StrCmp(p, QUOTE_SPAN, QUOTE_SPAN_CHARS))
+        return false;
+    const wchar* digit = p + QUOTE_SPAN_CHARS;
+    uint64_t value = 0;
+    while (digit < end && *digit >= u'0' && *digit <= u'9' && value <= 0xFFFFFFFFu)
+        value = value * 10 + static_cast<uint64_t>(*digit++ - u'0');
+    if (digit == p + QUOTE_SPAN_CHARS || digit >= end || *digit != u'>' || value > 0xFFFFFFFFu)
+        return false;
+    *chars = static_cast<uint32_t>(value);
+    *after = digit + 1;
+    return true;
 }
 
 }  // namespace
@@ -110,15 +154,34 @@ void CtlTextDataLinkBuild(const wchar* text, CTextDataLinks* links, TextBuffer* 
         return;
     const wchar* end = text + StrLen(text);
     const wchar* at = text;
+    // After a "<quote>" the rest is quoted; in the game's own text a literal
+    // span quotes the outside text it covers.
     bool quoted = false;
     for (;;) {
         const wchar* cut = at;
-        while (cut < end && StrCmp(cut, QUOTE, QUOTE_CHARS))
-            ++cut;
+        const wchar* after = nullptr;
+        uint32_t span = 0;
+        bool bounded = false;
+        for (; cut < end; ++cut) {
+            if (!StrCmp(cut, QUOTE, QUOTE_CHARS)) {
+                after = cut + QUOTE_CHARS;
+                break;
+            }
+            if (!quoted && *cut == u'<' && ReadQuoteSpan(cut, end, &span, &after)) {
+                bounded = true;
+                break;
+            }
+        }
         AppendSegment(out, links, at, cut, quoted);
         if (cut >= end)
             break;
-        at = cut + QUOTE_CHARS;
+        if (bounded) {
+            const wchar* stop = after + std::min<uint64_t>(span, static_cast<uint64_t>(end - after));
+            AppendSegment(out, links, after, stop, true);
+            at = stop;
+            continue;
+        }
+        at = after;
         quoted = true;
     }
 }

@@ -98,14 +98,15 @@ TEST_F(TextDataLinkFrame, ShowsLinksAsInlineItemsAndKeepsTheirObjects) {
     const FrameId frame = Make(0);
     const std::u16string text = u"hi [" + UserLink(u"Bob") + u"] and [] there";
     CtlTextSetText(frame, Literal(text.c_str()));
-    EXPECT_EQ(u"hi {0:Bob} and [] there", Shown(frame, u"hi {0:Bob} and [] there"));
+    // A player's name is quoted inside its link.
+    EXPECT_EQ(u"hi {0:<quote=3>Bob} and [] there", Shown(frame, u"hi {0:<quote=3>Bob} and [] there"));
     Ui::CCtlTextDataLink* control = Ui::CCtlTextDataLink::FromFrameId(frame);
     ASSERT_NE(nullptr, control);
     ASSERT_EQ(1u, control->Links().Count());
     EXPECT_EQ(u"Bob", std::u16string(control->Links().Get(0)->AsUser()->GetUserName()));
 
     CtlTextSetText(frame, Literal((u"[" + UserLink(u"Ann") + u"]").c_str()));
-    EXPECT_EQ(u"{1:Ann}", Shown(frame, u"{1:Ann}"));
+    EXPECT_EQ(u"{1:<quote=3>Ann}", Shown(frame, u"{1:<quote=3>Ann}"));
     EXPECT_EQ(2u, control->Links().Count());
     FrameDestroy(frame);
 }

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
@@ -176,14 +177,13 @@ MedalTooltip GetMedalTooltip(uint32_t type, const PlayerSummary& awards) {
 }
 
 void CharSelectAwardsFormatName(const wchar* name, wchar out[AWARDS_NAME_CHARS]) {
-    // The name comes from the portal: a quote span makes every character of
-    // it text, so a name holding "</a>" or "<c=...>" stays a name.
-    const uint32_t length = StrLen(name ? name : u"");
-    wchar prefix[32];
+    // The name comes from the portal: quoted, so that a name holding "</a>"
+    // or "<c=...>" stays a name. It is cut so that the link closes in the cap.
     const uint32_t room = AWARDS_NAME_CHARS - 1 - static_cast<uint32_t>(StrLen(u"<a=1><quote=00></a>"));
-    const uint32_t shown = std::min(length, room);
-    StrPrintf(prefix, 32, u"<a=1><quote=%u>", shown);
-    StrPrintf(out, AWARDS_NAME_CHARS, u"%s%.*s</a>", prefix, static_cast<int>(shown), name ? name : u"");
+    const std::u16string cut(name ? name : u"", std::min(StrLen(name ? name : u""), room));
+    TFArray<wchar> quoted;
+    MarkupQuote(cut.c_str(), &quoted);
+    StrPrintf(out, AWARDS_NAME_CHARS, u"<a=1>%s</a>", quoted.Ptr());
 }
 
 //============================================================================

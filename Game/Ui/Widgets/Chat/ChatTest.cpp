@@ -13,6 +13,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
+#include "Game/Chat/ChatConst.h"
 #include "Game/Content/ConstKeys.h"
 #include "Game/DataLink/DlApi.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -348,7 +349,8 @@ TEST_F(ChatWindow, UserLinksOpenTheUserMenuOnTheRightAndWhisperOnTheLeftButton) 
     ChatClient::IChannel* target = Chat()->GetSelectedTarget();
     ASSERT_NE(nullptr, target);
     EXPECT_EQ(CHAT_CHANNEL_WHISPER, target->GetType());
-    EXPECT_EQ(Str(Coded(u"Bob")), Str(target->GetName()));
+    // The channel's name is the player's, quoted against markup.
+    EXPECT_EQ(Str(ConstChatQuoted(u"Bob")), Str(target->GetName()));
     link->Release();
 }
 

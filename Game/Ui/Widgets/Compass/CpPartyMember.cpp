@@ -1,4 +1,5 @@
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
@@ -47,11 +48,9 @@ void CPartyMemberFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p
                 const PartyMemberFacts member = world->GetPartyMember(m_partyObject->GetMember());
                 if (const FrameId old = FrameGetChild(ThisFrame(), TOOLTIP_CHILD))
                     FrameDestroy(old);
-                TextBuffer text;
-                TextEncodeIdArgsTo(&text, CP_TEXT_LITERAL,
-                                   {TextParamString(TEXT_PARAM_LITERAL_FIRST, member.name.c_str())});
+                const wchar* text = MarkupQuoteCoded(CP_TEXT_LITERAL, member.name.c_str(), MARKUP_QUOTE_ONE_LINE);
                 const FrameId tip = CtlDialogCreateDefault(ThisFrame(), TOOLTIP_CHILD, TOOLTIP_TEXT_STYLES, CtlTextProc,
-                                                           text.Ptr());
+                                                           text);
                 CtlTextSetStyle(CtlTooltipGetContent(tip), CP_TEXT_STYLE_TOOLTIP);
             }
             break;

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Controls/CtlTextSelectable.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
@@ -507,11 +508,14 @@ void CNameGridCell::Refresh() {
     }
     const IUser* user = User();
     const wchar* second = user ? user->GetCharacterName() : nullptr;
+    // Both names are the players' own: shown as text.
+    const std::u16string name = MarkupQuoted(display, MARKUP_QUOTE_ONE_LINE);
+    const std::u16string character = MarkupQuoted(second, MARKUP_QUOTE_ONE_LINE);
     const wchar* text =
         second && second[0]
-            ? TextEncodeIdArgs(TEXT_NAME_AND_SECOND, {TextParamString(TEXT_PARAM_LITERAL_FIRST, display),
-                                                      TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, second)})
-            : TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, display)});
+            ? TextEncodeIdArgs(TEXT_NAME_AND_SECOND, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name.c_str()),
+                                                      TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, character.c_str())})
+            : TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name.c_str())});
     const FrameId child = FrameGetChild(ThisFrame(), 0);
     CtlTextSetText(child, text);
     const bool online = contact->GetKind() != PortalClient::PORTAL_CONTACT_BLOCKED && user &&

@@ -308,14 +308,17 @@ TEST_F(ContactsTest, AContactNameShowsTheSecondNameAndAnEmptyNameFromTheServerIs
         return CtlTest::Str(out);
     };
     const FrameId cell = List()->Grid()->GetCellFrame(CList::KeyOf(mutual), 1);
-    EXPECT_EQ(std::u16string(TextEncodeIdArgs(90551, {TextParamString(7, u"abby.1"), TextParamString(8, u"Abigail")})),
+    // The names are quoted, so "<unknown>" shows as written and not as a tag.
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(90551, {TextParamString(7, u"<quote=6>abby.1"),
+                                                      TextParamString(8, u"<quote=7>Abigail")})),
               coded(FrameGetChild(cell, 0)));
     TestSupport::CLogLines log;
     CContact* nameless = portal.AddContact(portal.AddUser(9, u"x.9"), PortalClient::PORTAL_CONTACT_MUTUAL);
     nameless->display = u"";
     portal.Tell(&IContextNotify::OnContactAdd, nameless);
     const FrameId unknown = List()->Grid()->GetCellFrame(CList::KeyOf(nameless), 1);
-    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49787, {TextParamString(7, u"<unknown>")})), coded(FrameGetChild(unknown, 0)));
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49787, {TextParamString(7, u"<quote=9><unknown>")})),
+              coded(FrameGetChild(unknown, 0)));
     EXPECT_TRUE(log.Has("staticName", LOG_ERROR));
 }
 

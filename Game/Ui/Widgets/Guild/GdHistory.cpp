@@ -6,6 +6,7 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
@@ -73,7 +74,8 @@ const wchar* DisplayName(const PortalClient::IUser* user) {
 }
 const wchar* ParticipantName(const Guid* id) {
     const wchar* name = DisplayName(FindUser(id));
-    return name ? Literal(name) : TextEncodeId(GUILD_TEXT_UNKNOWN_NAME);
+    return name ? MarkupQuoteCoded(GuildDialog::GUILD_TEXT_LITERAL, name, MARKUP_QUOTE_ONE_LINE)
+                : TextEncodeId(GUILD_TEXT_UNKNOWN_NAME);
 }
 
 const wchar* MapName(uint32_t mapId) {
@@ -350,7 +352,7 @@ void CInfluence::ShowTooltip() const {
     uint32_t index = 0;
     while (const Guid* id = single->EnumIds(&index)) {
         if (const wchar* name = DisplayName(FindUser(id)))
-            names += (names.empty() ? u"" : u", ") + std::u16string(name);
+            names += (names.empty() ? u"" : u", ") + MarkupQuoted(name, MARKUP_QUOTE_ONE_LINE);
     }
     CtlTooltipCreateText(ThisFrame(), GUILD_HISTORY_CHILD_TOOLTIP, nullptr,
                          TextEncodeIdArgs(TEXT_PARTICIPANTS, {TextParamString(7, names.c_str())}), 0);
@@ -367,7 +369,8 @@ public:
         FrameDestroyChildren(ThisFrame());
         const wchar* text = motd->GetText() ? motd->GetText() : Literal(u"");
         const wchar* author = DisplayName(FindUser(motd->GetAuthorId()));
-        const wchar* line = author ? TextEncodeIdArgs(TEXT_MOTD, {TextParamString(13, text), TextParamString(8, author)})
+        const std::u16string quoted = MarkupQuoted(author, MARKUP_QUOTE_ONE_LINE);
+        const wchar* line = author ? TextEncodeIdArgs(TEXT_MOTD, {TextParamString(13, text), TextParamString(8, quoted.c_str())})
                                    : TextEncodeIdArgs(GUILD_TEXT_LITERAL, {TextParamString(13, text)});
         const FrameId child = FrameCreate(ThisFrame(), 0x30, GUILD_HISTORY_ENTRY_CHILD_TEXT, CtlTextDataLinkProc, nullptr);
         CtlTextSetStyle(child, 4);
@@ -408,11 +411,11 @@ public:
         const Content::CGuildUpgradeDef* def = upgrade ? upgrade->GetUpgradeDef() : nullptr;
         if (!def)
             return;
-        const wchar* user = DisplayName(FindUser(upgrade->GetId()));
+        const std::u16string user = MarkupQuoted(DisplayName(FindUser(upgrade->GetId())), MARKUP_QUOTE_ONE_LINE);
         uint32_t nameId = 0;
         def->GetTextName(&nameId);
         const wchar* name = nameId ? ContentTextToString(nameId) : Literal(u"");
-        const TextParams params = {TextParamString(7, user ? user : u""), TextParamString(14, name)};
+        const TextParams params = {TextParamString(7, user.c_str()), TextParamString(14, name)};
         const wchar* text = nullptr;
         switch (upgrade->GetUnsignedValue()) {
             case 0:

@@ -5,6 +5,7 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
@@ -313,7 +314,9 @@ private:
         const Guid* authorId = m_guild->GetMotdAuthorId();
         const PortalClient::IUser* author = portal && authorId ? portal->FindUser(*authorId) : nullptr;
         const wchar* name = author ? author->GetDisplayName() : nullptr;
-        CtlTextSetRawText(FrameGetChild(self, GUILD_MOTD_CHILD_AUTHOR), name ? name : u"");
+        TFArray<wchar> quoted;
+        MarkupQuote(name, &quoted, MARKUP_QUOTE_ONE_LINE);
+        CtlTextSetRawText(FrameGetChild(self, GUILD_MOTD_CHILD_AUTHOR), quoted.Ptr());
         FrameMouseEnable(self, m_guild->CanSetMotd() ? 0x17 : 0);
         FrameInvalidateContent(self);
     }

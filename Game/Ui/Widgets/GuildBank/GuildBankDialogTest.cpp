@@ -229,10 +229,11 @@ TEST_F(GuildBankWidgetsTest, NoteEditorSendsItsTextOnEscapeAndShowsOnlyWhatTheSe
     m_session.Tell([&](GuildClient::IBankSessionNotify* n) { n->OnBagNoteChanged(&m_session, 0); });
     const std::u16string after = Coded(shown);
     EXPECT_NE(after, before);
-    // Control characters in a server's note show as spaces.
+    // Control characters in a server's note show as spaces; the note is
+    // quoted against markup.
     m_session.bags[0].note = u"new\x01words";
     m_session.Tell([&](GuildClient::IBankSessionNotify* n) { n->OnBagNoteChanged(&m_session, 0); });
-    EXPECT_EQ(Coded(shown), TextEncodeIdArgs(49787, {TextParamString(7, u"new words")}));
+    EXPECT_EQ(Coded(shown), TextEncodeIdArgs(49787, {TextParamString(7, u"<quote=9>new words")}));
     EXPECT_EQ(after, Coded(shown));
 }
 

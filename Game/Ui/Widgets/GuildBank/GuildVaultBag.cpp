@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
@@ -32,14 +33,15 @@ constexpr int32_t STYLE_COUNT = 3;
 constexpr float SLOT_INNER = Inventory::ITEM_SLOT_SIZE - 4.0f;
 constexpr Vec2 SLOT_CELL = {Inventory::ITEM_SLOT_SIZE, Inventory::ITEM_SLOT_SIZE};
 
-// The note as literal text; control characters from the server show as
-// spaces instead of breaking the coded text.
+// The note as literal text, written by a guild member: quoted against
+// markup; control characters from the server show as spaces instead of
+// breaking the coded text.
 const wchar* LiteralText(const wchar* text) {
     std::u16string shown = text ? text : u"";
     for (char16_t& c : shown)
         if (c < STRING_CHAR_FIRST)
             c = u' ';
-    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(PARAM_LITERAL, shown.c_str())});
+    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(PARAM_LITERAL, MarkupQuoted(shown.c_str()).c_str())});
 }
 
 FrameId CreateText(FrameId parent, int32_t code, int32_t style, void* notify) {

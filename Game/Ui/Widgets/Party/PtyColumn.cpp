@@ -7,6 +7,7 @@
 #include "Engine/Agent/AgentWorld.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
@@ -130,9 +131,9 @@ const wchar* PartyUserName(const PortalClient::IUser* user) {
     if (!user)
         return nullptr;
     if (user->GetPlayer() && user->GetCharacterName() && user->GetCharacterName()[0])
-        return TextEncodeIdArgs(PARTY_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, user->GetCharacterName())});
+        return MarkupQuoteCoded(PARTY_TEXT_LITERAL, user->GetCharacterName(), MARKUP_QUOTE_ONE_LINE);
     if (user->GetName() && user->GetName()[0])
-        return TextEncodeIdArgs(PARTY_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, user->GetName())});
+        return MarkupQuoteCoded(PARTY_TEXT_LITERAL, user->GetName(), MARKUP_QUOTE_ONE_LINE);
     return nullptr;
 }
 

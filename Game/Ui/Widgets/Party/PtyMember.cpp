@@ -4,6 +4,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
@@ -52,8 +53,9 @@ void PlaceAt(FrameId parent, int32_t code, Vec2 at) {
         FrameSetPlacement(child, at, FrameGetNativeSize(child));
 }
 
+// A party member's words: one line of plain text.
 const wchar* Literal(const wchar* text) {
-    return TextEncodeIdArgs(PARTY_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, text ? text : u"")});
+    return MarkupQuoteCoded(PARTY_TEXT_LITERAL, text, MARKUP_QUOTE_ONE_LINE);
 }
 
 }  // namespace

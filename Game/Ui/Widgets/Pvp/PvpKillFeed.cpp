@@ -3,6 +3,7 @@
 #include "Engine/Agent/AgentLinked.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharCharacter.h"
@@ -163,7 +164,7 @@ void CPvpKillEntryFrame::Set(CharClient::ICharacter* killer, CharClient::ICharac
         if (SimpleImage::CSimpleImageFrame* icon = Image(self, iconCode))
             icon->SetImage(stats ? UiProfessionIcon(stats->GetProfessionValue(), false) : nullptr, {ICON, ICON});
         if (const FrameId name = FrameGetChild(self, nameCode); name && character->GetName())
-            CtlTextSetRawText(name, character->GetName());
+            CtlTextSetRawText(name, MarkupQuoted(character->GetName(), MARKUP_QUOTE_ONE_LINE).c_str());
     };
     show(killer, PVP_KILL_CHILD_KILLER_ICON, PVP_KILL_CHILD_KILLER_NAME);
     show(victim, PVP_KILL_CHILD_VICTIM_ICON, PVP_KILL_CHILD_VICTIM_NAME);

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCharacter.h"
@@ -116,7 +117,8 @@ void CPartySquadPanel::Update() {
         FrameEnable(create, player && player->IsServerFlag2Set());
     } else if (state == STATE_MEMBER) {
         const PortalClient::IUser* leader = squad->GetFirstAdmin();
-        CtlTextSetText(text, leader ? TextEncodeIdArgs(TEXT_SQUAD_MEMBER, {TextParamString(7, SafeName(leader->GetName()))})
+        const std::u16string name = MarkupQuoted(leader ? SafeName(leader->GetName()) : u"", MARKUP_QUOTE_ONE_LINE);
+        CtlTextSetText(text, leader ? TextEncodeIdArgs(TEXT_SQUAD_MEMBER, {TextParamString(7, name.c_str())})
                                     : TextEncodeId(TEXT_SQUAD_NO_LEADER));
         FrameEnable(create, false);
     } else {

@@ -238,7 +238,8 @@ TEST_F(PartyPopupTest, TheSquadPanelShowsTheLocalUsersPlaceInItsSquad) {
     User(5, "lead", ChannelXml(SQUAD, 4, 4));
     User(1, "self", ChannelXml(SQUAD, 4, 3));
     EXPECT_EQ(CPartySquadPanel::STATE_MEMBER, CPartySquadPanel::FromFrameId(squad)->GetState());
-    EXPECT_EQ(std::u16string(TextEncodeIdArgs(191811, {TextParamString(7, u"lead")})),
+    // The leader's name is quoted against markup.
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(191811, {TextParamString(7, u"<quote=4>lead")})),
               Coded(FrameGetChild(squad, CPartySquadPanel::CHILD_TEXT)));
     EXPECT_TRUE(FrameIsEnabled(FrameGetChild(squad, CPartySquadPanel::CHILD_ROLE)));
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(squad, CPartySquadPanel::CHILD_CREATE)));

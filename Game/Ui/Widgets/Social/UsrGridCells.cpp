@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Social/UsrGridCells.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Controls/CtlTextSelectable.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
@@ -609,9 +610,10 @@ void CRankGridCell::OpenMenu(float x, float y) {
         return;
     const FrameId menu = ContextMenuCreate(ThisFrame(), RANK_MENU_CHILD);
     for (uint32_t i = 0; i < m_candidates.Count(); ++i) {
-        const wchar* name = m_candidates[i]->GetName(nullptr);
+        // Rank names are written by the guild's leaders.
+        const std::u16string name = MarkupQuoted(m_candidates[i]->GetName(nullptr), MARKUP_QUOTE_ONE_LINE);
         ContextMenuAddEntry(menu, static_cast<int32_t>(i),
-                            TextEncodeIdArgs(TEXT_RANK_ENTRY, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name ? name : u"")}),
+                            TextEncodeIdArgs(TEXT_RANK_ENTRY, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name.c_str())}),
                             0);
     }
     ContextMenuPlaceAt(menu, {x, y});

@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
@@ -39,8 +40,9 @@ constexpr Vec2 PAPER_DOLL_SIZE = {300.0f, 400.0f};
 constexpr uint32_t PAGE_MSG_TAB = CTL_DIALOG_PAGE_MSG_TAB_SELECTED;
 constexpr uint32_t WEB_DIALOG_BACKGROUND = 14;
 
-const wchar* Literal(const wchar* text) {
-    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, text ? text : u"")});
+// A page's text is outside text: shown as text, never read as markup.
+const wchar* Literal(const wchar* text, uint32_t flags = 0) {
+    return MarkupQuoteCoded(TEXT_LITERAL, text, flags);
 }
 
 // The library's text is UTF-8; what cannot be decoded is left out.
@@ -304,7 +306,7 @@ void CWebView::OnConsoleLine(const wchar* source, const wchar* message, int32_t 
     if (cut.size() >= WEB_VIEW_CONSOLE_CHARS)
         cut.resize(WEB_VIEW_CONSOLE_CHARS - 1);
     if (ChatClient::IContext* chat = ChatClientContext())
-        chat->AddChannelText(WEB_VIEW_CHAT_CHANNEL, Literal(cut.c_str()));
+        chat->AddChannelText(WEB_VIEW_CHAT_CHANNEL, Literal(cut.c_str(), MARKUP_QUOTE_ONE_LINE));
 }
 
 void CWebView::OnLoadingStarted() {
