@@ -74,6 +74,7 @@ CContext::~CContext() {
     Free(m_tvtSupply);
     Free(m_weaponSwap);
     Free(m_loot);
+    Free(m_mail);
     Free(m_mapTravel);
     Free(m_holdSkills);
     Free(m_jumping);
@@ -152,6 +153,11 @@ void CContext::RemoveNotify(IHintContextNotify* notify) {
     m_notifier.Remove(notify);
 }
 
+void CContext::OnMailDialogOpened() {
+    if (m_mail)
+        m_mail->OnMailDialogOpened();
+}
+
 void CContext::OnMapTravelUsed() {
     if (m_mapTravel)
         m_mapTravel->OnMapTravelUsed();
@@ -192,8 +198,8 @@ void CContext::OnControlledPlayerChanged(CharClient::CPlayer*) {
 }
 
 void CContext::RefreshHints() {
-    // The kinds in their refresh order. Bundles and Mail have no kind: the
-    // bundle state and the parcel flag they test are kept by no module.
+    // The kinds in their refresh order. Bundles has no kind: the bundle
+    // state it tests is kept by no module.
     Make(m_adrenaline, this);
     Make(m_attunement, this);
     Make(m_death, this);
@@ -206,6 +212,7 @@ void CContext::RefreshHints() {
     Make(m_levelUp, this);
     Make(m_lifeForce, this);
     Make(m_loot, this);
+    Make(m_mail, this);
     Make(m_mapTravel, this);
     Make(m_movement, this);
     Make(m_personalStory, this);

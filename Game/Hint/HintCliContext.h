@@ -28,6 +28,7 @@ class CHintTvtScore;
 class CHintTvtSupply;
 class CHintWeaponSwap;
 class CHintLoot;
+class CHintMail;
 class CHintMapTravel;
 class CHintHoldSkills;
 class CHintJumping;
@@ -58,7 +59,7 @@ public:
     void ShowHint(uint32_t hintId) override;
     void AddNotify(IHintContextNotify* notify) override;
     void RemoveNotify(IHintContextNotify* notify) override;
-    void OnMailDialogOpened() override {}
+    void OnMailDialogOpened() override;
     void OnMapTravelUsed() override;
     void OnStoryMarkerFocus(bool focused) override;
     void OnAgentTargeted() override {}
@@ -84,6 +85,7 @@ public:
     CHintInstanceLeave* GetInstanceLeave() const { return m_instanceLeave; }
     CHintPersonalStory* GetPersonalStory() const { return m_personalStory; }
     CHintLoot* GetLoot() const { return m_loot; }
+    CHintMail* GetMail() const { return m_mail; }
     CHintMapTravel* GetMapTravel() const { return m_mapTravel; }
     CHintSkillSwitch* GetSkillSwitch() const { return m_skillSwitch; }
     CHintSkillUnlocking* GetSkillUnlocking() const { return m_skillUnlocking; }
@@ -121,6 +123,7 @@ private:
     CHintTvtSupply* m_tvtSupply = nullptr;
     CHintWeaponSwap* m_weaponSwap = nullptr;
     CHintLoot* m_loot = nullptr;
+    CHintMail* m_mail = nullptr;
     CHintMapTravel* m_mapTravel = nullptr;
     CHintHoldSkills* m_holdSkills = nullptr;
     CHintJumping* m_jumping = nullptr;

@@ -1011,6 +1011,73 @@ void CHintLoot::OnHintClose(uint32_t hintId) {
 }
 
 //============================================================================
+// Mail
+//============================================================================
+
+CHintMail::CHintMail(CContext* context) : CHintBase(context, u"Vlm.Common.Hint.Mail") {
+    Activate();
+}
+
+CHintMail::~CHintMail() {
+    Deactivate();
+}
+
+void CHintMail::Activate() {
+    Deactivate();
+    if (!FindDef() || IsComplete())
+        return;
+    if ((m_mail = MailClientContext()) == nullptr)
+        return;
+    m_mail->AddNotify(this);
+    for (uint32_t i = 0; i < m_mail->GetParcelCount(); ++i) {
+        const MailClient::IParcel* parcel = m_mail->GetParcelByIndex(i);
+        if (parcel && IsUnread(parcel)) {
+            HintSchedule(this, 0, HINT_MAIL_DELAY_MS);
+            break;
+        }
+    }
+}
+
+void CHintMail::Deactivate() {
+    CancelAll();
+    if (m_mail)
+        m_mail->RemoveNotify(this);
+    m_mail = nullptr;
+}
+
+void CHintMail::ParcelAdded(MailClient::IParcel* parcel) {
+    if (!parcel) {
+        LogPrintf(LOG_ERROR, "Hint: a parcel added without its parcel (parcel)");
+        return;
+    }
+    if (!IsUnread(parcel) || !CanShow())
+        return;
+    if (IsComplete())
+        Deactivate();
+    else
+        HintSchedule(this, 0, HINT_MAIL_DELAY_MS);
+}
+
+void CHintMail::OnQueuedTimer(uint32_t key, IParam*) {
+    if (key != 0 || !CanShow())
+        return;
+    if (IsComplete()) {
+        Deactivate();
+        return;
+    }
+    const CharClient::CCharacter* character = ControlledCharacter();
+    if ((character && character->IsFlag4()) || m_context->IsHintPaused())
+        HintSchedule(this, 0, HINT_MAIL_RETRY_MS);
+    else
+        Show();
+}
+
+void CHintMail::OnMailDialogOpened() {
+    if (m_mail && CanShow() && m_mail->GetParcelCount() != 0)
+        Complete();
+}
+
+//============================================================================
 // Events and Event Objectives
 //============================================================================
 

@@ -17,6 +17,7 @@
 #include "Game/DynEvent/EventClient.h"
 #include "Game/Hint/HintContext.h"
 #include "Game/Loot/LootClientContext.h"
+#include "Game/Mail/MailClientContext.h"
 #include "Game/Movement/MovementContext.h"
 
 namespace Content {
@@ -362,6 +363,34 @@ private:
     LootClient::IContext* m_loot = nullptr;
     bool m_observingContext = false;
     uint32_t m_count = 0;
+};
+
+constexpr uint32_t HINT_MAIL_DELAY_MS = 4000;
+constexpr uint32_t HINT_MAIL_RETRY_MS = 10000;
+
+// Mail: an unread parcel raises the tip 4 s after the mailbox has it (again
+// 10 s later while the character fights or hints are paused); opening the
+// mail window with parcels in it completes the hint.
+class CHintMail final : public CHintBase, public MailClient::IContextNotify, public Agent::CAgentTimerQueue {
+public:
+    explicit CHintMail(CContext* context);
+    ~CHintMail() override;
+    void Activate() override;
+    void Deactivate() override;
+    void OnMailDialogOpened();
+
+    // MailClient::IContextNotify
+    void Shutdown() override { Deactivate(); }
+    void ParcelAdded(MailClient::IParcel* parcel) override;
+    // CAgentTimerQueue
+    void OnQueuedTimer(uint32_t key, IParam* param) override;
+
+private:
+    static bool IsUnread(const MailClient::IParcel* parcel) {
+        return !(parcel->GetFlags() & MailClient::PARCEL_FLAG_READ);
+    }
+
+    MailClient::IContext* m_mail = nullptr;
 };
 
 constexpr uint32_t HINT_EVENT_DELAY_MS = 60000;
