@@ -13,6 +13,7 @@
 #include "Game/Portal/PortalModel.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Game/Ui/Controls/CtlTextDataLink.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -153,7 +154,7 @@ class CFeeds final : public TFrame<CFeeds, IFeeds>, public IFeedsSelection {
 public:
     void Create(const FrameParam* createParam) {
         (void)createParam;
-        FrameCreate(ThisFrame(), 0x30, 0, CtlFrameListProc, nullptr);
+        FrameCreate(ThisFrame(), 0x30, 0, CtlStripedListProc, nullptr);
     }
     void Populate() override {
         if (m_selected)
