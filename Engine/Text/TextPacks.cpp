@@ -5,6 +5,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Platform.h"
+#include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -57,7 +58,10 @@ bool LoadPack(uint32_t slot, const wchar* path, const char (&type)[5], const Pac
         data = pack->LockChunk(chunkId, TEXT_PACK_CHUNK_VERSION, nullptr);
     }
     if (!data) {
-        LogPrintf(LOG_ERROR, u"Text pack %s could not be loaded", path);
+        if (const FileId fileId = FileConvertPathToId(path, nullptr))
+            LogPrintf(LOG_ERROR, u"Text pack 0x%x could not be loaded", fileId);
+        else
+            LogPrintf(LOG_ERROR, u"Text pack %s could not be loaded", path);
         if (pack)
             pack->Release();
         return false;

@@ -4,7 +4,10 @@
 #include "Engine/Text/TextFileSet.h"
 #include "Engine/Text/TextTestSupport.h"
 
+#include "Services/File3/FileArchive.h"
+#include "Services/File3/FileTestSupport.h"
 #include "Services/Packfile/PackFile.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +138,21 @@ TEST(TextPacksTest, AFileNameAtAnOddOffsetIsReadAndItsStringsFound) {
     s_text.clear();
     TextDecodeCoded(TextEncodeId(0), Store, nullptr);
     EXPECT_EQ(u"Hi", s_text);
+    ForgetTheFileSet();
+}
+
+// A pack named by its file id is logged by that id, not by the path's
+// characters; the default archive does not hold it.
+class TextPacksArchiveTest : public FileTest::CArchiveFixture {};
+
+TEST_F(TextPacksArchiveTest, AMissingPackIsLoggedByItsFileIdOrItsPath) {
+    wchar path[FILE_ID_PATH_CHARS] = {};
+    ASSERT_TRUE(FileMakeIdPath(0x1234, path));
+    TestSupport::CLogLines log;
+    EXPECT_FALSE(TextLoadPacks(path, nullptr, nullptr, 1));
+    EXPECT_TRUE(log.Has("Text pack 0x1234 could not be loaded", LOG_ERROR));
+    EXPECT_FALSE(TextLoadPacks(u"no-such-pack.pf", nullptr, nullptr, 1));
+    EXPECT_TRUE(log.Has("Text pack no-such-pack.pf could not be loaded", LOG_ERROR));
     ForgetTheFileSet();
 }
 

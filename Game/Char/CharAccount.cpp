@@ -64,8 +64,11 @@ void CAccountMgr::SendAccountValue(uint8_t value) {
 
 void CAccountMgr::StartMegaphoneCooldown() {
     uint32_t seconds = ACCOUNT_MEGAPHONE_DEFAULT_SECONDS;
-    const CConfigurationDef* config = ContentDefCast<CConfigurationDef>(
-        ContentContext()->FindByName(CConfigurationDef::TYPE, {MEGAPHONE_CONFIG, ContentHashName(MEGAPHONE_CONFIG)}));
+    Content::IContext* content = ContentContext();
+    const CConfigurationDef* config =
+        content ? ContentDefCast<CConfigurationDef>(content->FindByName(
+                      CConfigurationDef::TYPE, {MEGAPHONE_CONFIG, ContentHashName(MEGAPHONE_CONFIG)}))
+                : nullptr;
     if (config && config->GetType() == CONTENT_TYPE_INTEGER) {
         const int32_t value = static_cast<int32_t>(ContentVariantGetU32(config->GetValue()));
         seconds = value < 0 ? 0u : static_cast<uint32_t>(value);

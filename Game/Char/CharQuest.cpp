@@ -456,12 +456,16 @@ bool CQuestMgr::Reset() {
 
 void CQuestMgr::RemoveMarkers() {
     ICharHost* host = CharHost();
+    const bool hadRedirector = m_redirectorMarker != 0;
     if (m_targetMarker)
         host->FreeMapMarker(m_targetMarker);
     if (m_redirectorMarker)
         host->FreeMapMarker(m_redirectorMarker);
     m_targetMarker = 0;
     m_redirectorMarker = 0;
+    // The floor changers that led to the redirector go back to plain.
+    if (hadRedirector)
+        RefreshFloorMarkers();
 }
 
 bool CQuestMgr::UpdateMarkers() {

@@ -10,6 +10,9 @@
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/Char/CharAccount.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Chat/ChatPref.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Portal/PortalUtil.h"
@@ -210,10 +213,15 @@ void CContext::SetFragment(const wchar* text) {
 // Megaphone
 //============================================================================
 
+CharClient::CAccountMgr* ChatControlledAccount() {
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr;
+    return player ? player->GetAccountMgr() : nullptr;
+}
+
 uint32_t CContext::GetMegaphoneCooldown() {
-    // The account manager keeps the megaphone timer; until it is there no
-    // cooldown runs.
-    return 0;
+    const CharClient::CAccountMgr* account = ChatControlledAccount();
+    return account ? account->GetMegaphoneCooldownRemaining() : 0;
 }
 
 void CContext::NotifyMegaphoneCooldown() {

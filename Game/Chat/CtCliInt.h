@@ -17,7 +17,15 @@
 struct EventInfo;
 struct MsgConn;
 
+namespace CharClient {
+class CAccountMgr;
+}
+
 namespace ChatClient {
+
+// The controlled player's account manager, which keeps the megaphone
+// cool-down; null without a controlled player.
+CharClient::CAccountMgr* ChatControlledAccount();
 
 class CContext;
 class CTab;

@@ -7,6 +7,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Event/EventQueue.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/CharAccount.h"
 #include "Game/Comm/CommCli.h"
 #include "Game/DataLink/DlApi.h"
 #include "Game/Net/GamePortalEvent.h"
@@ -179,7 +180,12 @@ void CContext::SendMegaphone(uint32_t itemId, const wchar* text) {
     const MsgMegaphone msg = {MSG_MEGAPHONE, itemId, copy};
     if (MsgConn* conn = ChatSendConn())
         MsgSendRaw(conn, sizeof(msg), &msg);
-    NotifyMegaphoneCooldown();
+    // The account manager runs the cool-down and tells the chat through the
+    // character host.
+    if (CharClient::CAccountMgr* account = ChatControlledAccount())
+        account->StartMegaphoneCooldown();
+    else
+        LogPrintf(LOG_ERROR, "Chat: a megaphone line without a controlled player (player)");
 }
 
 int32_t CContext::SendWhisper(const wchar* userName, const wchar* text) {

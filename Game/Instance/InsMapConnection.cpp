@@ -100,9 +100,3 @@ const MapConnection* MapConnectionFindFrom(uint32_t mapId, uint32_t* count) {
     *count = n;
     return n ? first : nullptr;
 }
-
-uint32_t ObjectiveScaleFactor(uint32_t n, uint32_t mode) {
-    if ((mode != 0 && mode != 2) || n >= 0xFFFFFFFEu)
-        return 1;
-    return std::min(n / 2 + 1, 6u);
-}

@@ -1,7 +1,8 @@
 #pragma once
 // The map connection table: where the instance entrances of a map lead,
 // sorted by source map, read from the built-in data (Data/MapConnections)
-// on first use; and the escort objective's scale factor.
+// on first use. The escort objective's scale factor beside it is the
+// content's (ConstScale.h).
 
 #include "Core/Basics/Types.h"
 
@@ -37,8 +38,3 @@ const InstanceClient::MapConnection* MapConnectionFindFrom(uint32_t mapId, uint3
 bool MapConnectionLoadTable(const void* data, size_t bytes);
 // Back to the built-in table, read again on the next lookup.
 void MapConnectionUseBuiltInTable();
-
-// The factor by which an escort objective multiplies its per-step amount:
-// 1 unless the mode is 0 or 2 and n is below 0xFFFFFFFE, else n / 2 + 1,
-// at most 6.
-uint32_t ObjectiveScaleFactor(uint32_t n, uint32_t mode);

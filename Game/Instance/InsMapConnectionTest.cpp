@@ -3,6 +3,7 @@
 
 #include "Game/Instance/InsMapConnection.h"
 
+#include "Game/Content/ConstScale.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "Engine/Map/Area/MapArea.h"
 #include "Engine/Map/Map.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionContext.h"
 
@@ -106,6 +107,14 @@ void CContext::SetFloor(int32_t floor) {
     const int32_t previous = m_currentFloor;
     m_currentFloor = floor;
     m_notify.Notify(&MapLayoutClient::IContextNotify::OnFloorChanged, previous);
+    RefreshQuestRoute();
+}
+
+void CContext::RefreshQuestRoute() {
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr;
+    if (player && player->IsQuestMgrReported())
+        player->GetQuestMgrForServer()->RefreshFloorMarkers();
 }
 
 void CContext::Update() {
@@ -185,6 +194,7 @@ void CContext::SetCharacter(CharClient::CCharacter* character) {
     const int32_t previous = m_currentFloor;
     m_currentFloor = map->GetWorldMapFloorDefault();
     m_notify.Notify(&MapLayoutClient::IContextNotify::OnFloorChanged, previous);
+    RefreshQuestRoute();
 }
 
 }  // namespace MapLayoutClient
@@ -233,6 +243,7 @@ int32_t RecvFloorChangers(uintptr_t, void* msg) {
     }
     // A second list replaces the first.
     context->FloorChangers().Set(message.records, message.count);
+    MapLayoutClient::CContext::RefreshQuestRoute();
     return 1;
 }
 

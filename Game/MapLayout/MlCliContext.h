@@ -59,6 +59,10 @@ public:
     virtual bool FindFloorPath(const float* fromPosition, int32_t fromFloor, const float* toPosition, int32_t toFloor,
                                TFArray<IFloorChanger*>* path) = 0;
     virtual int32_t GetCurrentFloor() = 0;
+    // The floor route of a quest (CFloorChangers::ShowRoute) and its end.
+    virtual bool ShowFloorRoute(const Content::IContentDef* questDef, const float* fromPosition, int32_t fromFloor,
+                                const float* toPosition, int32_t toFloor) = 0;
+    virtual void ClearFloorRoute() = 0;
 };
 
 class CContext final : public IContext, public CharClient::IContextNotify {
@@ -76,6 +80,13 @@ public:
     bool FindFloorPath(const float* fromPosition, int32_t fromFloor, const float* toPosition, int32_t toFloor,
                        TFArray<IFloorChanger*>* path) override;
     int32_t GetCurrentFloor() override { return m_currentFloor; }
+    bool ShowFloorRoute(const Content::IContentDef* questDef, const float* fromPosition, int32_t fromFloor,
+                        const float* toPosition, int32_t toFloor) override {
+        return m_floorChangers.ShowRoute(questDef, fromPosition, fromFloor, toPosition, toFloor);
+    }
+    void ClearFloorRoute() override { m_floorChangers.ClearRoute(); }
+    // The controlled player's quest route follows the floor and the changers.
+    static void RefreshQuestRoute();
 
     // The character module's change of the controlled character.
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;

@@ -121,6 +121,8 @@ CFloorChangers::~CFloorChangers() {
 }
 
 void CFloorChangers::Clear() {
+    // The route's changers go with the set.
+    m_route.SetCount(0);
     m_queue->Clear();
     m_nodes.reset();
     m_byBottom.clear();
@@ -154,6 +156,27 @@ std::vector<CFloorChanger*> CFloorChangers::All() const {
         for (const auto& changer : list)
             all.push_back(changer.get());
     return all;
+}
+
+bool CFloorChangers::ShowRoute(const Content::IContentDef* questDef, const float* fromPosition, int32_t fromFloor,
+                               const float* toPosition, int32_t toFloor) {
+    ClearRoute();
+    const bool found = FindPath(fromPosition, fromFloor, toPosition, toFloor, &m_route);
+    if (!found)
+        m_route.SetCount(0);
+    int32_t reached = fromFloor;
+    for (IFloorChanger* changer : m_route) {
+        const bool up = changer->GetTopFloor() > reached;
+        changer->HighlightEnd(questDef, up ? 1u : 0u);
+        reached = up ? changer->GetTopFloor() : changer->GetBottomFloor();
+    }
+    return found;
+}
+
+void CFloorChangers::ClearRoute() {
+    for (IFloorChanger* changer : m_route)
+        changer->ShowMarkers();
+    m_route.SetCount(0);
 }
 
 void CFloorChangers::Queue(CNode* node, float f) {

@@ -109,6 +109,15 @@ public:
     bool FindPath(const float* fromPosition, int32_t fromFloor, const float* toPosition, int32_t toFloor,
                   TFArray<IFloorChanger*>* path);
 
+    // Leads a quest from one floor to another: the changers of the path get
+    // the quest's marker at the end the way starts from, going up or down
+    // from the floor reached so far. True when a path exists.
+    bool ShowRoute(const Content::IContentDef* questDef, const float* fromPosition, int32_t fromFloor,
+                   const float* toPosition, int32_t toFloor);
+    // The changers of the route show their plain end markers again.
+    void ClearRoute();
+    uint32_t GetRouteLength() const { return m_route.Count(); }
+
 private:
     struct CNode;
     class CNodePriority;
@@ -121,6 +130,7 @@ private:
     uint32_t m_generation = 0;
     std::unique_ptr<CNode[]> m_nodes;
     std::unique_ptr<TPriQ<CNode, CNodePriority>> m_queue;
+    TFArray<IFloorChanger*> m_route;
 };
 
 }  // namespace MapLayoutClient

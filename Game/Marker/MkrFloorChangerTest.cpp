@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -51,12 +52,17 @@ public:
     }
 };
 
-TEST(FloorChangerMarkers, EndsShowHighlightAndGoAwayWithTheChangers) {
-    MsgTest::CScope scope;
-    CMarkers markers;
+Content::CQuestDef Quest31() {
     Content::CQuestDef quest = {};
     quest.m_header.m_contentType = Content::CQuestDef::TYPE;
     quest.m_DataId = 31;
+    return quest;
+}
+
+TEST(FloorChangerMarkers, EndsShowHighlightAndGoAwayWithTheChangers) {
+    MsgTest::CScope scope;
+    CMarkers markers;
+    const Content::CQuestDef quest = Quest31();
     {
         CFloorChangers changers;
         const FloorChangerRecord records[] = {Changer(0, 1, 3, 7, 1)};
@@ -91,6 +97,58 @@ TEST(FloorChangerMarkers, EndsShowHighlightAndGoAwayWithTheChangers) {
         EXPECT_NE(markers.At(11), nullptr);
     }
     EXPECT_TRUE(markers.Live().empty());
+}
+
+// A quest's route marks, on each changer to take, the end the way starts
+// from: the bottom going up, the top going down.
+TEST(FloorChangerMarkers, ARouteMarksTheEndsWhereEachStepStartsAndGoesAgain) {
+    MsgTest::CScope scope;
+    CMarkers markers;
+    const Content::CQuestDef quest = Quest31();
+    auto quests = [&] {
+        std::vector<float> ends;
+        for (MarkerClient::IMarker* marker : markers.Live())
+            if (marker->IsQuestMarker()) {
+                float position[3];
+                marker->GetPosition(position);
+                ends.push_back(position[0]);
+            }
+        std::sort(ends.begin(), ends.end());
+        return ends;
+    };
+    CFloorChangers changers;
+    const FloorChangerRecord records[] = {Changer(0, 1, 1, 10), Changer(1, 2, 11, 20)};
+    changers.Set(records, 2);
+    const float ground[3] = {0, 0, 0};
+    const float roof[3] = {21, 0, 0};
+    const struct {
+        const float* from;
+        int32_t fromFloor;
+        const float* to;
+        int32_t toFloor;
+        bool found;
+        std::vector<float> marked;
+    } cases[] = {
+        {ground, 0, roof, 2, true, {1, 11}},
+        {roof, 2, ground, 0, true, {10, 20}},
+        {ground, 0, roof, 0, true, {}},
+        {ground, 0, roof, 5, false, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.found, changers.ShowRoute(&quest.m_header, c.from, c.fromFloor, c.to, c.toFloor)) << c.toFloor;
+        EXPECT_EQ(c.marked, quests()) << c.fromFloor << " -> " << c.toFloor;
+    }
+    changers.ShowRoute(&quest.m_header, ground, 0, roof, 2);
+    changers.ClearRoute();
+    EXPECT_TRUE(quests().empty());
+    EXPECT_EQ(4u, markers.Live().size());
+    // A new list drops the route with the old changers.
+    changers.ShowRoute(&quest.m_header, ground, 0, roof, 2);
+    const FloorChangerRecord next[] = {Changer(0, 1, 2, 12)};
+    changers.Set(next, 1);
+    EXPECT_EQ(0u, changers.GetRouteLength());
+    changers.ClearRoute();
+    EXPECT_TRUE(quests().empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Content/ConstScale.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Objective/ObjectiveHandlers.h"
 
@@ -13,8 +14,7 @@
 namespace ObjectiveClient {
 
 uint32_t ObjectiveScaledTarget(uint32_t baseCount, uint32_t countPerScale, uint32_t scale) {
-    const uint32_t factor = std::clamp(scale / 2 + 1, 1u, 6u);
-    return baseCount + countPerScale * factor;
+    return baseCount + countPerScale * ObjectiveScaleFactor(scale, 0);
 }
 
 float ObjectiveCharacterHealth(uint32_t agentId, float stored) {

@@ -30,11 +30,13 @@ protected:
     MsgTest::CConn m_conn{MSG_PROTOCOL_GAME};
 };
 
-TEST(ObjectiveScaledTarget, FactorIsHalfTheScalePlusOneWithinOneToSix) {
+TEST(ObjectiveScaledTarget, FactorIsTheObjectiveScaleFactorOfTheScale) {
     struct Case {
         uint32_t scale, target;
     };
-    const Case cases[] = {{0, 7}, {1, 7}, {2, 9}, {3, 9}, {4, 11}, {10, 17}, {11, 17}, {0xFFFFFFFFu, 17}};
+    // The two highest scales mean no scaling.
+    const Case cases[] = {{0, 7},  {1, 7},           {2, 9},           {3, 9},          {4, 11},
+                          {10, 17}, {11, 17}, {0xFFFFFFFDu, 17}, {0xFFFFFFFEu, 7}, {0xFFFFFFFFu, 7}};
     for (const Case& c : cases)
         EXPECT_EQ(ObjectiveScaledTarget(5, 2, c.scale), c.target) << c.scale;
     EXPECT_EQ(ObjectiveScaledTarget(0xFFFFFFFFu, 1, 1), 0u);  // unsigned wrap

@@ -1,15 +1,20 @@
 #include "Game/View/ViewCharHost.h"
 
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Text/Text.h"
 #include "Game/ArcaneForge/ArcaneForge.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/AgentView/AvAgent.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharQuest.h"
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Chat/ChatConst.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Pvp/PvpClientContext.h"
 #include "Game/Hint/HintContext.h"
+#include "Game/MapLayout/MlCliContext.h"
 #include "Game/MapLayout/MlConst.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/Mission/MissionContext.h"
@@ -136,6 +141,41 @@ void CCharHost::FreeMapMarker(uint32_t marker) {
     m_mapMarkers.erase(it);
     if (MarkerClient::IContext* markers = MarkerClientContext())
         markers->RemoveClientMarker(made);
+}
+
+void CCharHost::RefreshQuestFloorRoute(uint32_t redirectorMarker, const float position[3]) {
+    MapLayoutClient::IContext* layout = MapLayoutClientContext();
+    if (!layout)
+        return;
+    layout->ClearFloorRoute();
+    const auto found = m_mapMarkers.find(redirectorMarker);
+    MarkerClient::IMarker* redirector = found != m_mapMarkers.end() ? found->second : nullptr;
+    const int32_t floor = layout->GetCurrentFloor();
+    if (!redirector || !position || redirector->GetFloor() == floor)
+        return;
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr;
+    CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr;
+    const CharClient::CQuest* quest =
+        player && player->IsQuestMgrReported() ? player->GetQuestMgr()->GetActiveQuest() : nullptr;
+    const Content::IContentDef* questDef = quest ? &quest->GetQuestDef()->m_header : nullptr;
+    float from[3];
+    int32_t hint = 0;
+    if (!character || !character->GetAgent() ||
+        !MapLayoutClient::MapLayoutHost()->GetCharacterPlace(character, from, &hint))
+        return;
+    if (!MissionGetMapDef()) {
+        LogPrintf(LOG_ERROR, "View: a quest floor route without a current map (mapDef)");
+        return;
+    }
+    if (!questDef) {
+        LogPrintf(LOG_ERROR, "View: a quest floor route without a quest (questDef)");
+        return;
+    }
+    if (layout->ShowFloorRoute(questDef, from, floor, position, redirector->GetFloor()))
+        redirector->ClearFlags(QUEST_REDIRECTOR_NO_ROUTE);
+    else
+        redirector->SetFlags(QUEST_REDIRECTOR_NO_ROUTE);
 }
 
 uint32_t CCharHost::PartyRelation(const CharClient::CPlayer* player) {

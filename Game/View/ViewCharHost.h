@@ -42,6 +42,12 @@ public:
     // kind is the configuration key of the quest marker's definition.
     uint32_t CreateMapMarker(const float position[3], uint32_t kind, const Content::IContentDef* owner) override;
     void FreeMapMarker(uint32_t marker) override;
+    // The controlled player's quest route is the map layout's: the old
+    // route goes, and a redirector on another floor than the controlled
+    // character's gets the floor changers that lead there; one that no
+    // route reaches gets display flag 0x10.
+    void RefreshQuestFloorRoute(uint32_t redirectorMarker, const float position[3]) override;
+    static constexpr uint32_t QUEST_REDIRECTOR_NO_ROUTE = 0x10;
     void SetCameraHeading(float yaw) override;
     bool GetCameraDirection(Vec3* direction) override;
     void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) override;

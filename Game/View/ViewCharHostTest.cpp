@@ -10,6 +10,10 @@
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/MapLayout/MapLayoutTestSupport.h"
 #include "Game/MapLayout/MlConst.h"
+#include "Game/Char/CharQuest.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/MapLayout/MlCliContext.h"
+#include "Game/Marker/MkrCliContext.h"
 #include "Game/Marker/MarkerTestSupport.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Net/GcApi.h"
@@ -489,6 +493,104 @@ TEST_F(ViewCharHostMapMarkerTest, QuestMarkersTakeTheConfiguredDefinitionAndThei
 
     // Without an owning quest the marker module refuses it.
     EXPECT_EQ(0u, ViewCharHost()->CreateMapMarker(at, 71, &redirector->m_header));
+}
+
+// A quest of data id 44 and the current map, floor 0 by default.
+class CQuestContent final : public Content::IContext {
+public:
+    CQuestContent() {
+        quest.m_header.m_contentType = Content::CQuestDef::TYPE;
+        quest.m_DataId = 44;
+        map.m_header.m_contentType = Content::CMapDef::TYPE;
+        ContentContextSet(this);
+    }
+    ~CQuestContent() override { ContentContextSet(nullptr); }
+    CQuestContent(const CQuestContent&) = delete;
+    CQuestContent& operator=(const CQuestContent&) = delete;
+
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CQuestDef::TYPE && dataId == 44 ? &quest.m_header : nullptr;
+    }
+
+    Content::CQuestDef quest{};
+    Content::CMapDef map{};
+};
+
+// The quest markers' first coordinates, in order.
+std::vector<float> QuestMarkerXs() {
+    std::vector<float> xs;
+    uint32_t iterator = 0;
+    while (MarkerClient::IMarker* marker = MarkerClientContext()->NextMarker(iterator))
+        if (marker->IsQuestMarker()) {
+            float at[3];
+            marker->GetPosition(at);
+            xs.push_back(at[0]);
+        }
+    std::sort(xs.begin(), xs.end());
+    return xs;
+}
+
+TEST(ViewCharHostQuestRoute, ARedirectorOnAnotherFloorLightsTheChangersThatLeadThere) {
+    CQuestContent content;
+    MarkerTest::CScope markers;
+    CharTest::CContextScope characters;
+    MissionTest::CSlot mission;
+    mission.m_context.m_mapDef = &content.map.m_header;
+    MapLayoutClient::CContext layout;
+    PropSetSlot(PROP_SLOT_MAP_LAYOUT_CLIENT, &layout);
+    CharClient::CharSetHost(ViewCharHost());
+    {
+        CharTest::CFakeAgent agent{3, CharTest::PlayerWord(2)};
+        CharClient::CPlayer* player = characters->PlayerCreate(2, u"Ann", Guid{});
+        CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+        ASSERT_TRUE(character && character->Finalize());
+        player->TakeControl(character);
+        layout.SetCharacter(character);
+        ASSERT_EQ(0, layout.GetCurrentFloor());
+        // One stair from floor 0 (its foot at x 5) to floor 1 (its head at x 6).
+        const MapLayoutClient::FloorChangerRecord stair = {0, 1, {5, 0, 0}, {6, 0, 0}, 0};
+        layout.FloorChangers().Set(&stair, 1);
+        CharClient::CQuestMgr* quests = player->GetQuestMgrForServer();
+        ASSERT_TRUE(quests->CreateQuest(44, false));
+        ASSERT_TRUE(quests->SetReported());
+
+        const float at[3] = {50, 0, 0};
+        const uint32_t handle = ViewCharHost()->CreateMapMarker(at, 71, &content.quest.m_header);
+        ASSERT_NE(0u, handle);
+        MarkerClient::CMarker* redirector = nullptr;
+        uint32_t iterator = 0;
+        while (MarkerClient::IMarker* marker = MarkerClientContext()->NextMarker(iterator))
+            if (marker->IsQuestMarker())
+                redirector = static_cast<MarkerClient::CMarker*>(marker);
+        ASSERT_NE(nullptr, redirector);
+        const uint32_t NO_ROUTE = View::CCharHost::QUEST_REDIRECTOR_NO_ROUTE;
+        const struct {
+            int32_t floor;
+            std::vector<float> lit;
+            bool noRoute;
+        } cases[] = {
+            {1, {5, 50}, false},  // up the stair: its foot is lit
+            {0, {50}, false},     // the same floor: no route
+            {4, {50}, true},      // no stair leads there
+        };
+        for (const auto& c : cases) {
+            redirector->SetFloor(c.floor);
+            ViewCharHost()->RefreshQuestFloorRoute(handle, at);
+            EXPECT_EQ(c.lit, QuestMarkerXs()) << c.floor;
+            EXPECT_EQ(c.noRoute, (redirector->GetFlags() & NO_ROUTE) != 0) << c.floor;
+        }
+        // Without its redirector the quest's route goes.
+        redirector->SetFloor(1);
+        ViewCharHost()->RefreshQuestFloorRoute(handle, at);
+        EXPECT_EQ((std::vector<float>{5, 50}), QuestMarkerXs());
+        ViewCharHost()->FreeMapMarker(handle);
+        quests->RefreshFloorMarkers();
+        EXPECT_TRUE(QuestMarkerXs().empty());
+        layout.SetCharacter(nullptr);
+        characters->PlayerDestroy(player);
+    }
+    CharClient::CharSetHost(nullptr);
+    PropSetSlot(PROP_SLOT_MAP_LAYOUT_CLIENT, nullptr);
 }
 
 }  // namespace

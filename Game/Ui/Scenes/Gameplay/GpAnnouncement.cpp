@@ -3,7 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
-#include "Game/Ui/Widgets/Alert/AlText.h"
+#include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 
 #include <algorithm>
 
@@ -12,7 +12,6 @@ namespace Ui::Gameplay {
 namespace {
 
 constexpr uint32_t MSG_START = FRAME_MSG_EX;
-constexpr uint32_t MSG_FINISH = FRAME_MSG_EX + 1;
 
 // The value after |value| in [first, term), wrapping to first.
 uint32_t NextInRange(uint32_t value, uint32_t first, uint32_t term) {
@@ -93,7 +92,7 @@ FrameId CAnnouncement::Show(FrameProc proc, FrameParam createParam, uint32_t anc
     ASSERTMSG(info, "getInfo");
     if ((flags & ANNOUNCEMENT_FLAG_REPLACE) && info->queue.Count()) {
         if (const FrameId newest = Frame(info->queue.Top().code))
-            FrameSendMsg(newest, MSG_FINISH, nullptr, nullptr);
+            CtlSendMsg72(newest);
         // Finishing may have removed entries.
         info = FindInfo(anchor, true);
     }
@@ -106,14 +105,14 @@ FrameId CAnnouncement::Show(FrameProc proc, FrameParam createParam, uint32_t anc
 int32_t CAnnouncement::OnMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     switch (msgId) {
         case ANNOUNCEMENT_MSG_TEXT: {
-            const AnnouncementTextRequest* request = p1.As<const AnnouncementTextRequest>();
+            const AnnouncementRequestRec* request = p1.As<const AnnouncementRequestRec>();
             if (!request) {
                 LogPrintf(LOG_ERROR, "Ui: text announcement without a request");
                 return 1;
             }
-            AlertTextCreate create{request->value, request->text, request->textFlags, {}};
-            std::copy(request->colour, request->colour + 4, create.colour);
-            Show(AlertTextWidget, &create, request->anchor, request->flags);
+            const AnnouncementBannerParam banner{request->bannerAnchor, request->codedText, request->bannerFlags,
+                                                 request->color};
+            Show(&CAnnouncementBannerFrame::Proc, &banner, request->queueAnchor, request->queueFlags);
             return 1;
         }
         case ANNOUNCEMENT_MSG_WIDGET: {

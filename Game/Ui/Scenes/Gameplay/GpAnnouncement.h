@@ -19,15 +19,8 @@ enum EAnnouncementFlags : uint32_t {
     ANNOUNCEMENT_FLAG_REPLACE = 0x10,
 };
 
-// p1 of ANNOUNCEMENT_MSG_TEXT.
-struct AnnouncementTextRequest {
-    uint32_t textFlags;
-    const wchar* text;
-    uint32_t value;
-    uint32_t anchor;
-    uint32_t flags;
-    uint8_t colour[4];
-};
+// p1 of ANNOUNCEMENT_MSG_TEXT is a Ui::AnnouncementRequestRec: its text is
+// shown in an announcement banner.
 
 // p1 of ANNOUNCEMENT_MSG_WIDGET; p2 may point at a FrameId that receives the frame.
 struct AnnouncementWidgetRequest {

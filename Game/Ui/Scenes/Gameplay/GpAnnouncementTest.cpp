@@ -3,6 +3,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -149,14 +150,21 @@ TEST_F(GpAnnouncementTest, CodesAndLayersWrapWithinTheirRanges) {
     FrameDestroy(scene);
 }
 
-TEST_F(GpAnnouncementTest, TextRequestsUseTheTextWidgetAndBadAnchorsAreRefused) {
+TEST_F(GpAnnouncementTest, TextRequestsShowABannerAndBadAnchorsAreRefused) {
     const wchar text[] = u"Zone";
-    AnnouncementTextRequest request{0, text, 3, ANCHOR, 0, {1, 2, 3, 4}};
+    // Banner flags, text, banner anchor, queue anchor, queue flags, colour.
+    const Ui::AnnouncementRequestRec request{Ui::ANNOUNCEMENT_ALIGN_LEFT, text, 3, ANCHOR, 0, {248, 197, 110, 255}};
     FrameBroadcastMsg(ANNOUNCEMENT_MSG_TEXT, &request, nullptr);
     const FrameId shown = Child(FIRST_CODE + 1);
     ASSERT_NE(0u, shown);
     EXPECT_TRUE(FrameIsShown(shown));
-    // The text widget runs its four seconds and then finishes.
+    const Ui::CAnnouncementBannerFrame* banner = Ui::CAnnouncementBannerFrame::FromFrameId(shown);
+    ASSERT_NE(nullptr, banner);
+    EXPECT_EQ(3u, banner->GetAnchor());
+    EXPECT_EQ(uint32_t(Ui::ANNOUNCEMENT_ALIGN_LEFT), banner->GetFlags());
+    EXPECT_EQ(0xFFF8C56Eu, banner->GetColor());
+    EXPECT_TRUE(banner->IsSweeping());  // started by the queue
+    // The banner runs its four seconds and then finishes.
     for (int i = 0; i < 300 && FrameIsValid(shown); ++i)
         m_ui.Advance(0.05f);
     EXPECT_FALSE(FrameIsValid(shown));

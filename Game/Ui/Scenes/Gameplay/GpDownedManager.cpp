@@ -12,6 +12,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTypes.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/Ui/Widgets/Downed/DwnBanner.h"
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Ui/Widgets/Downed/DwnNecroLifeForce.h"
@@ -40,6 +41,31 @@ constexpr FrameProc WIDGET_PROCS[CDownedManager::WIDGETS] = {
 };
 constexpr bool WIDGET_TAKES_CHARACTER[CDownedManager::WIDGETS] = {true, true, true, false, false, true};
 constexpr float WIDGET_BOTTOM[CDownedManager::WIDGETS] = {90.0f, 160.0f, 160.0f, 100.0f, 0.0f, 95.0f};
+
+constexpr uint32_t Bit(CDownedManager::EWidget widget) {
+    return 1u << widget;
+}
+// The widgets a state shows.
+uint32_t ShownIn(uint32_t state) {
+    switch (state) {
+        case UI_STATE_GOING_DOWNED:
+            return Bit(CDownedManager::BANNER);
+        case UI_STATE_DOWNED:
+            return Bit(CDownedManager::HEALTH_BAR) | Bit(CDownedManager::SKILLBAR);
+        case UI_STATE_DEAD:
+            return Bit(CDownedManager::HEALTH_BAR) | Bit(CDownedManager::RALLY);
+        case UI_STATE_PROFESSION:
+            return Bit(CDownedManager::LIFE_FORCE_BAR) | Bit(CDownedManager::SKILLBAR);
+        default:
+            return 0;
+    }
+}
+
+// While the instance's flag bit 0 is set the rally panel stays away.
+bool RallyAllowed() {
+    const InstanceClient::IContext* instance = InstanceClientContext();
+    return !instance || !instance->IsFlagBit0Set();
+}
 
 void DefaultSetColors(const uint8_t tint[3], const uint8_t key[3], float a, float b, float c) {
     PostProcSetFadeColors(tint, key, a, b, c);
@@ -154,6 +180,8 @@ void CDownedManager::Revert() {
 }
 
 void CDownedManager::Show(EWidget widget, bool atOnce) {
+    if (widget == RALLY && !RallyAllowed())
+        return;
     FrameId frame = Widget(widget);
     if (frame) {
         FrameSendMsg(frame, FRAME_MSG_EX, nullptr, nullptr);
@@ -257,9 +285,35 @@ void CDownedManager::MoveTo(uint32_t state) {
             char text[64];
             std::snprintf(text, sizeof(text), "Invalid state transition: %u -> %u", from, state);
             LogPrintf(LOG_ERROR, "Ui: %s", text);
+            EnterUnlisted(from, state);
             break;
         }
     }
+}
+
+void CDownedManager::EnterUnlisted(uint32_t from, uint32_t state) {
+    // What the old state leaves goes, what the new one shows comes, so that
+    // no widget outlives the state that showed it.
+    if (from == UI_STATE_GOING_DOWNED)
+        FrameTimerKill(m_sceneFrameId, m_timerFirst);
+    const uint32_t before = ShownIn(from);
+    const uint32_t after = ShownIn(state);
+    for (uint32_t w = 0; w < WIDGETS; ++w)
+        if (before & ~after & (1u << w))
+            Hide(static_cast<EWidget>(w));
+    if (state == UI_STATE_NORMAL)
+        Revert();
+    else if (state == UI_STATE_DEAD)
+        Effect(EFFECT_DEAD);
+    else if (state == UI_STATE_PROFESSION)
+        Effect(EFFECT_PROFESSION);
+    else if (state == UI_STATE_GOING_DOWNED || state == UI_STATE_DOWNED)
+        Effect(EFFECT_DOWNED);
+    for (uint32_t w = 0; w < WIDGETS; ++w)
+        if (after & ~before & (1u << w))
+            Show(static_cast<EWidget>(w), w == BANNER);
+    if (state == UI_STATE_GOING_DOWNED)
+        FrameTimerSet(m_sceneFrameId, m_timerFirst, GOING_DOWNED_SECONDS);
 }
 
 bool CDownedManager::IsListened(CharClient::ICharacter* character) const {

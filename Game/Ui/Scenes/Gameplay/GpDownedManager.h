@@ -59,6 +59,7 @@ private:
     enum EEffect { EFFECT_DEAD, EFFECT_DOWNED, EFFECT_PROFESSION };
     bool IsListened(CharClient::ICharacter* character) const;
     void MoveTo(uint32_t state);
+    void EnterUnlisted(uint32_t from, uint32_t state);
     void Effect(EEffect effect);
     void Revert();
     void Show(EWidget widget, bool atOnce);

@@ -4,6 +4,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Instance/InsTestSupport.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
 #include "Tests/Support/LogLines.h"
@@ -56,6 +57,17 @@ protected:
         m_part->Init(m_scene, 300030, 400030, 300018, 400018, FIRST_TIMER, 110001);
     }
     bool Has(CDownedManager::EWidget widget) const { return m_part->Widget(widget) != 0; }
+    bool HasAny() const {
+        for (uint32_t w = 0; w < CDownedManager::WIDGETS; ++w)
+            if (w != CDownedManager::RALLY_BANNER && Has(static_cast<CDownedManager::EWidget>(w)))
+                return true;
+        return false;
+    }
+    // Lets the fades run out (bounded).
+    void RunFades() {
+        for (int i = 0; i < 100 && HasAny(); ++i)
+            m_ui.Advance(0.05f);
+    }
 
     CharTest::CHost m_host;
     CharTest::CContextScope m_context;
@@ -117,6 +129,36 @@ TEST_F(GpDownedManagerTest, ARallyRevivalShowsItsBannerAndBadTransitionsAreLogge
     CharClient::CCharacter* stranger = m_context->CharacterCreate(&other);
     m_part->OnDeath(stranger, nullptr);
     EXPECT_EQ(UI_STATE_GOING_DOWNED, m_part->GetState());
+}
+
+TEST_F(GpDownedManagerTest, TheRallyPanelStaysAwayWhileTheInstanceFlagBit0IsSet) {
+    InstanceTest::CFake instance;
+    instance.flags = 1;
+    Start();
+    m_part->OnDeath(m_character, nullptr);
+    EXPECT_EQ(UI_STATE_DEAD, m_part->GetState());
+    EXPECT_TRUE(Has(CDownedManager::HEALTH_BAR));
+    EXPECT_FALSE(Has(CDownedManager::RALLY));
+    m_part->OnRevive(m_character, 0, 0);
+    instance.flags = 0;
+    m_part->OnDeath(m_character, nullptr);
+    EXPECT_TRUE(Has(CDownedManager::RALLY));
+}
+
+TEST_F(GpDownedManagerTest, AnUnlistedTransitionTakesDownWhatTheOldStateShowed) {
+    Start();
+    m_part->OnDeath(m_character, nullptr);
+    ASSERT_TRUE(Has(CDownedManager::HEALTH_BAR) && Has(CDownedManager::RALLY));
+    m_part->OnDowned(m_character, nullptr);  // 3 -> 1 is not in the table
+    EXPECT_TRUE(Has(CDownedManager::BANNER));
+    EXPECT_NEAR(2.0f, FrameTimerGetPending(m_scene, FIRST_TIMER), 1e-4f);
+    m_part->OnRevive(m_character, 0, 0);
+    EXPECT_EQ(UI_STATE_NORMAL, m_part->GetState());
+    RunFades();
+    EXPECT_FALSE(Has(CDownedManager::HEALTH_BAR));
+    EXPECT_FALSE(Has(CDownedManager::RALLY));
+    EXPECT_FALSE(Has(CDownedManager::BANNER));
+    EXPECT_EQ("out", s_effects.back());
 }
 
 }  // namespace

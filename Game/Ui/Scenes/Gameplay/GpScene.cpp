@@ -14,6 +14,7 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Movement/MovementContext.h"
+#include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Scenes/Gameplay/GpAgentDebug.h"
@@ -37,6 +38,7 @@
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Widgets/Alert/AlTray.h"
 #include "Game/Ui/Widgets/MinipetDeck/MiniBattle.h"
+#include "Game/Ui/Widgets/PerfStats/PerfStats.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
 #include "Game/Ui/Widgets/Chat/ChatWidgets.h"
@@ -82,6 +84,7 @@ enum : int32_t {
     CHILD_WINDOW_BUTTONS = 25,
     CHILD_WORLD_MAP = 26,
 };
+constexpr int32_t PERF_STATS_ORDER = 300014;
 
 // The children the scene makes: child code, frame styles, widget, order.
 struct SceneChild {
@@ -180,6 +183,8 @@ private:
     // The chat's upper and lower limits for a chat of width w.
     void ChatLimits(float w, float* upper, float* lower) const;
     void DrawDockGuides(const FrameBuildContentRec& rec);
+    // Creates or removes the performance statistics (child 20).
+    void ShowPerfStats(bool show);
 
     CAgentDebug m_agentDebug;
     CAnnouncement m_announcements;
@@ -265,6 +270,8 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
         if (frame)
             FrameSetZOrder(frame, child.order);
     }
+    if (ParamGetFlag(PARAM_FLAG_PERF))
+        ShowPerfStats(true);
     if (const FrameId progress = Child(CHILD_SKILL_PROGRESS)) {
         CharClient::CContext* chars = CharClientContext();
         CharClient::ICharacter* controlled = chars ? chars->GetControlledCharacter() : nullptr;
@@ -457,12 +464,30 @@ void CGameplaySceneFrame::OnSkillbarDestroyed(CharClient::ICharacter* character)
         m_groundTargeting.End();
 }
 
+void CGameplaySceneFrame::ShowPerfStats(bool show) {
+    const FrameId stats = Child(CHILD_PERF_STATS);
+    if (!show) {
+        if (stats)
+            FrameDestroy(stats);
+        return;
+    }
+    if (stats || ParamGetFlag(PARAM_FLAG_DEMO))
+        return;
+    if (const FrameId made = FrameCreate(ThisFrame(), 0x10, CHILD_PERF_STATS, PerfStatsOverlayProc, nullptr)) {
+        FrameSetZOrder(made, PERF_STATS_ORDER);
+        FrameInvalidateLayout(ThisFrame());
+    }
+}
+
 void CGameplaySceneFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     if (hdr.msgId < FRAME_MSG_EX)
         return;
     if (hdr.msgId == PREF_MSG_FLAG_CHANGED) {
-        if (const PrefMsgValue* change = p1.As<const PrefMsgValue>())
+        if (const PrefMsgValue* change = p1.As<const PrefMsgValue>()) {
             m_agentDebug.OnPrefFlagChanged(change->pref);
+            if (change->pref == PREF_FLAG_SHOW_FPS)
+                ShowPerfStats(PrefGetFlag(PREF_FLAG_SHOW_FPS) != 0);
+        }
         return;
     }
     if (hdr.msgId == PREF_MSG_VALUE_CHANGED) {

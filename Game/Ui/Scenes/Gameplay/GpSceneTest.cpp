@@ -5,6 +5,8 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Content/ConstKeys.h"
 #include "Game/Movement/MovementContext.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
 #include "Game/Movement/MvInput.h"
 #include "Kits/Window/InputRecord.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -15,6 +17,8 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/GuildBank/GuildBankTestSupport.h"
 #include "Tests/Support/LogLines.h"
+
+#include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 
 #include <gtest/gtest.h>
 
@@ -134,13 +138,40 @@ TEST_F(GpSceneTest, ABrokenStoredChatRectangleCountsAsNone) {
 
 namespace {
 
+TEST_F(GpSceneTest, ThePerformanceStatisticsFollowTheLaunchFlagAndShowFps) {
+    constexpr int32_t CHILD_PERF_STATS = 20;
+    const struct {
+        const char16_t* line;
+        bool atStart;
+        bool withShowFps;
+    } CASES[] = {{u"vl", false, true}, {u"vl -perf", true, true}, {u"vl -demo", false, false}};
+    for (const auto& c : CASES) {
+        std::u16string line = c.line;
+        ParamResetForTest(line.data(), 0, nullptr);
+        ParamInit();
+        Start({18, 0.0f, 200.0f, 400.0f, 0.0f});
+        const std::string name(line.begin(), line.end());
+        EXPECT_EQ(c.atStart, FrameGetChild(m_scene, CHILD_PERF_STATS) != 0) << name;
+        PrefSetFlag(PREF_FLAG_SHOW_FPS, 1);
+        const FrameId stats = FrameGetChild(m_scene, CHILD_PERF_STATS);
+        EXPECT_EQ(c.withShowFps, stats != 0) << name;
+        if (stats)
+            EXPECT_EQ(300014, FrameGetZOrder(stats));
+        PrefSetFlag(PREF_FLAG_SHOW_FPS, 0);
+        EXPECT_EQ(0u, FrameGetChild(m_scene, CHILD_PERF_STATS)) << name;
+        FrameDestroy(m_scene);
+        m_scene = 0;
+    }
+    ParamResetForTest(nullptr, 0, nullptr);
+}
+
 TEST_F(GpSceneTest, TheSceneRoutesAnnouncementAndDockRequestsToItsParts) {
     Start({18, 0.0f, 200.0f, 400.0f, 0.0f});
     // The seven docks, dock 3 in front of the others.
     for (int32_t dock = 0; dock < 7; ++dock)
         EXPECT_EQ(dock == 3 ? 800030 : 400019 + dock, FrameGetZOrder(FrameGetChild(m_scene, 700034 + dock)));
     const wchar text[] = u"Zone";
-    Ui::Gameplay::AnnouncementTextRequest request{0, text, 0, 15, 0, {255, 255, 255, 255}};
+    Ui::AnnouncementRequestRec request{0, text, 0, 15, 0, Ui::ANNOUNCEMENT_RGBA};
     FrameBroadcastMsg(Ui::Gameplay::ANNOUNCEMENT_MSG_TEXT, &request, nullptr);
     FrameBroadcastMsg(Ui::Gameplay::ANNOUNCEMENT_MSG_TEXT, &request, nullptr);
     const FrameId first = FrameGetChild(m_scene, 100029);

@@ -65,7 +65,7 @@ void CAnnouncementBannerFrame::Create(const FrameParam* createParam) {
         CtlTextSetText(text, param->codedText);
     m_anchor = param->anchor;
     m_flags = param->flags;
-    m_color = param->color;
+    m_color = AnnouncementArgb(param->color);
 }
 
 void CAnnouncementBannerFrame::Start() {

@@ -10,7 +10,24 @@ struct FrameBuildContentRec;
 
 namespace Ui {
 
-// Broadcast by widgets that ask for an announcement.
+// A colour as four bytes in memory order R, G, B, A.
+struct AnnouncementRgba {
+    uint8_t r;
+    uint8_t g;
+    uint8_t b;
+    uint8_t a;
+};
+static_assert(sizeof(AnnouncementRgba) == 4);
+// The gold every announcement is shown in.
+constexpr AnnouncementRgba ANNOUNCEMENT_RGBA = {248, 197, 110, 255};
+// The same colour as the text control takes it (0xAARRGGBB).
+constexpr uint32_t AnnouncementArgb(AnnouncementRgba c) {
+    return uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+}
+constexpr uint32_t ANNOUNCEMENT_COLOR = AnnouncementArgb(ANNOUNCEMENT_RGBA);
+
+// Broadcast by widgets that ask for an announcement; the queue shows it in a
+// banner made from the first three words and the colour.
 constexpr uint32_t UI_MSG_ANNOUNCEMENT_REQUEST = 0x10000046;
 struct AnnouncementRequestRec {
     uint32_t bannerFlags;
@@ -18,9 +35,8 @@ struct AnnouncementRequestRec {
     uint32_t bannerAnchor;
     uint32_t queueAnchor;
     uint32_t queueFlags;
-    uint32_t color;  // 0xAARRGGBB
+    AnnouncementRgba color;
 };
-constexpr uint32_t ANNOUNCEMENT_COLOR = 0xFFF8C56Eu;
 
 enum EAnnouncementFlags : uint32_t {
     ANNOUNCEMENT_ALIGN_LEFT = 0x1,
@@ -43,7 +59,7 @@ struct AnnouncementBannerParam {
     uint32_t anchor;
     const wchar* codedText;
     uint32_t flags;
-    uint32_t color;
+    AnnouncementRgba color;
 };
 // Control message 74's record.
 struct AnnouncementAnchorRec {
@@ -73,6 +89,7 @@ public:
     bool IsSweeping() const { return m_sweep; }
     uint32_t GetAnchor() const { return m_anchor; }
     uint32_t GetFlags() const { return m_flags; }
+    uint32_t GetColor() const { return m_color; }
 
 private:
     void Start();

@@ -1,7 +1,6 @@
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/Alert/AlContents.h"
 #include "Game/Ui/Widgets/Alert/AlLinkFilter.h"
-#include "Game/Ui/Widgets/Alert/AlText.h"
 #include "Game/Ui/Widgets/Alert/AlTray.h"
 #include "Game/Ui/Widgets/HeroDialog/Achievements/AchEntry.h"
 
@@ -275,7 +274,7 @@ TEST_F(AlertTrayTest, TheModuleShuttingDownDetachesTheTrays) {
 class AnnouncementTest : public AlertTrayTest {};
 
 TEST_F(AnnouncementTest, ARunEndsFourSecondsAfterItsStart) {
-    const Ui::AnnouncementBannerParam param = {20, u"Objective", Ui::ANNOUNCEMENT_ALIGN_LEFT, Ui::ANNOUNCEMENT_COLOR};
+    const Ui::AnnouncementBannerParam param = {20, u"Objective", Ui::ANNOUNCEMENT_ALIGN_LEFT, Ui::ANNOUNCEMENT_RGBA};
     const FrameId id = FrameCreate(parent, 0x10, 5, &Ui::CAnnouncementBannerFrame::Proc, &param);
     FrameSetPlacement(id, {200, 200}, {400, 100});
     Ui::CAnnouncementBannerFrame* banner = Ui::CAnnouncementBannerFrame::FromFrameId(id);
@@ -316,7 +315,7 @@ TEST_F(AnnouncementTest, TheFlightEasesTowardsTheAlignedAnchor) {
     EXPECT_FLOAT_NEAR(100.0f, end.x);
     EXPECT_FLOAT_NEAR(100.0f, end.y);
     // Flag 0x40 draws no sweep; an empty text leaves the old one.
-    const Ui::AnnouncementBannerParam param = {54, u"Kept", Ui::ANNOUNCEMENT_NO_SWEEP, Ui::ANNOUNCEMENT_COLOR};
+    const Ui::AnnouncementBannerParam param = {54, u"Kept", Ui::ANNOUNCEMENT_NO_SWEEP, Ui::ANNOUNCEMENT_RGBA};
     const FrameId id = FrameCreate(parent, 0x10, 6, &Ui::CAnnouncementBannerFrame::Proc, &param);
     FrameSendMsg(id, Ui::ANNOUNCEMENT_MSG_START, nullptr, nullptr);
     EXPECT_FALSE(Ui::CAnnouncementBannerFrame::FromFrameId(id)->IsSweeping());
@@ -426,12 +425,3 @@ TEST_F(AlertTrayTest, UnlockPromptsGoToTheQueueAndCloseThroughTheirAlert) {
 }
 
 }  // namespace
-
-TEST(AlertTextWidget, FadesInAfterHalfASecondHoldsTwoAndFadesOutOverOne) {
-    const struct {
-        float t;
-        float opacity;
-    } cases[] = {{0.0f, 0.0f}, {0.49f, 0.0f}, {0.75f, 0.5f}, {1.0f, 1.0f}, {2.9f, 1.0f}, {3.5f, 0.5f}, {4.0f, 0.0f}};
-    for (const auto& c : cases)
-        EXPECT_NEAR(c.opacity, AlertTextOpacity(c.t), 1e-4f) << c.t;
-}

@@ -157,7 +157,9 @@ void CGridSelect::ComputePanel(const RectF& rect, bool downwards, GridSelectPane
     out->nearCap = {left, y0, right, y0 + capHeight};
     out->middle = {left, y0 + capHeight, right, middleTop};
     out->middleShown = grid + titleHeight > 0.0f;
-    out->farCap = {left, std::max(middleTop, y0 + capHeight), right, std::max(middleTop, y0 + capHeight) + capHeight};
+    // The far cap follows the middle even when the middle is negative (one row
+    // of a style whose reduction exceeds the cell height): it overlaps the near cap.
+    out->farCap = {left, middleTop, right, middleTop + capHeight};
     out->flipped = downwards;
     out->selected = {cx - selectedSize.x / 2.0f + s.selectedOffset.x, cy - selectedSize.y / 2.0f + s.selectedOffset.y,
                      cx + selectedSize.x / 2.0f + s.selectedOffset.x, cy + selectedSize.y / 2.0f + s.selectedOffset.y};

@@ -101,6 +101,7 @@ TEST_F(GridSelectTest, RowsGrowWithTheEntriesAndAnEmptyGridIsStillOneRowHigh) {
         {2, 9, 99, 3, 3 * 32 + 2 * 7 - 40},
         {1, 7, 0, 1, 54 - 100},
         {1, 14, 0, 3, 3 * 54 + 2 * 7 - 100},
+        {2, 3, 0, 1, 32 - 40},
     };
     for (const auto& c : cases) {
         CGridSelect* grid = Make(c.style, {300, 100}, c.entries, c.current);
@@ -109,6 +110,9 @@ TEST_F(GridSelectTest, RowsGrowWithTheEntriesAndAnEmptyGridIsStillOneRowHigh) {
         EXPECT_EQ(c.rows, panel.rows) << c.style << " " << c.entries;
         EXPECT_NEAR(c.middle, panel.middle.y1 - panel.middle.y0, EPS) << c.style << " " << c.entries;
         EXPECT_EQ(c.middle > 0, panel.middleShown) << c.style << " " << c.entries;
+        // The far cap follows the middle, even where the middle has a negative height.
+        EXPECT_NEAR(panel.middle.y1, panel.farCap.y0, EPS) << c.style << " " << c.entries;
+        EXPECT_NEAR(panel.nearCap.y1 - panel.nearCap.y0, panel.farCap.y1 - panel.farCap.y0, EPS) << c.style;
         FrameDestroy(grid->ThisFrame());
     }
     // Nothing selected: the widget asks for a large size.

@@ -14,6 +14,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Portal/PortalModel.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Controls/CtlTextDataLink.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/Common/SimpleTime.h"
@@ -556,7 +557,7 @@ public:
 
     void Create(const FrameParam* createParam) {
         (void)createParam;
-        FrameCreate(ThisFrame(), 0x228, 0, CtlFrameListProc, nullptr);
+        FrameCreate(ThisFrame(), 0x228, 0, CtlStripedListProc, nullptr);
         if (!m_guild)
             LogPrintf(LOG_ERROR, "Ui: the guild history has no guild (m_guild)");
     }

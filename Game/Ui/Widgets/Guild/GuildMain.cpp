@@ -14,6 +14,7 @@
 #include "Game/Portal/PortalModel.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Game/Ui/Controls/CtlTextDataLink.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -154,7 +155,7 @@ class CFeeds final : public TFrame<CFeeds, IFeeds>, public IFeedsSelection {
 public:
     void Create(const FrameParam* createParam) {
         (void)createParam;
-        FrameCreate(ThisFrame(), 0x30, 0, CtlFrameListProc, nullptr);
+        FrameCreate(ThisFrame(), 0x30, 0, CtlStripedListProc, nullptr);
     }
     void Populate() override {
         if (m_selected)

@@ -5,6 +5,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Widgets/Guild/GdHistory.h"
 #include "Game/Ui/Widgets/Guild/GuildDialog.h"
 #include "Game/Ui/Widgets/Guild/GuildPages.h"
@@ -72,6 +73,13 @@ TEST_F(GuildMainTest, TheFirstFeedIsSelectedAndAClickedFeedChangesTheHistory) {
     EXPECT_EQ(2u, GuildMainGetSelectedFeed(m_page));
     ClickFeed(0);
     EXPECT_EQ(0u, GuildMainGetSelectedFeed(m_page));
+}
+
+TEST_F(GuildMainTest, TheFeedsAndTheHistoryAreStripedLists) {
+    Open();
+    EXPECT_TRUE(FrameHasClass(GuildMainGetFeedList(m_page), Ui::CtlStripedListProc));
+    EXPECT_TRUE(
+        FrameHasClass(Ui::GuildHistory::GuildHistoryListGetItems(GuildMainGetHistoryList(m_page)), Ui::CtlStripedListProc));
 }
 
 TEST_F(GuildMainTest, TheHistoryShowsTheSelectedFeedsEvents) {

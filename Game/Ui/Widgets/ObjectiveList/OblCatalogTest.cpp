@@ -81,6 +81,7 @@ protected:
     static void OnAnnouncement(uint32_t, const void* param, void* user) {
         static_cast<OblCatalogTest*>(user)->announcements.push_back(
             static_cast<const Ui::AnnouncementRequestRec*>(param)->bannerAnchor);
+        static_cast<OblCatalogTest*>(user)->colours.push_back(OblTest::AnnouncedRgba(param));
     }
     FrameId CreateCatalog() {
         catalog = FrameCreate(parent, 0x10, 18, OblCatalogProc, nullptr);
@@ -101,6 +102,7 @@ protected:
     EventTest::CContext events;
     FrameId catalog = 0;
     std::vector<uint32_t> announcements;
+    std::vector<std::array<uint8_t, 4>> colours;
 };
 
 TEST_F(OblCatalogTest, AnEmptyTrackerIsTwentyHighAndItsBackgroundAnimatesToNothing) {
@@ -224,6 +226,7 @@ TEST_F(OblCatalogTest, TheJoinedLineWaitsTwentySecondsAfterLeavingTheSameEvent) 
     joined(5);
     EXPECT_EQ(2u, announcements.size());
     EXPECT_EQ(7u, announcements.back());
+    EXPECT_EQ((std::vector<std::array<uint8_t, 4>>(2, OblTest::ANNOUNCED_GOLD)), colours);
     FrameDestroy(catalog);
 }
 

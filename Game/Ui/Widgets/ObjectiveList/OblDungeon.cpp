@@ -24,7 +24,6 @@ namespace {
 constexpr uint32_t TITLE_COLOR = 0xFFC30000u;
 constexpr uint32_t NAME_ACTIVE = 0xFFFFFFFFu;
 constexpr uint32_t NAME_INACTIVE = 0xFF606060u;
-constexpr uint32_t ANNOUNCE_COLOR = 0xFFF8C56Eu;
 constexpr uint32_t ART_ICON = 111608;
 constexpr uint32_t ART_HIGHLIGHT = 111607;
 constexpr uint32_t ANCHOR_PANEL = 5;
@@ -218,7 +217,7 @@ public:
             return;
         RebuildEventRows();
         if (const wchar* name = UiServerTextCoded(event->GetNameText())) {
-            const AnnouncementRequestRec record = {0, name, 5, 55, 0, ANNOUNCE_COLOR};
+            const AnnouncementRequestRec record = {0, name, 5, 55, 0, ANNOUNCEMENT_RGBA};
             FrameBroadcastMsg(UI_MSG_ANNOUNCEMENT_REQUEST, &record, nullptr);
         }
     }

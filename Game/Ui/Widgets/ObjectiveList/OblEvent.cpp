@@ -39,7 +39,6 @@ constexpr uint32_t SOUND_FAILURE = 9;
 
 constexpr uint32_t TEXT_JOINED_DUNGEON = 48359;
 constexpr uint32_t TEXT_JOINED = 47637;
-constexpr uint32_t ANNOUNCE_COLOR = 0xFFF8C56Eu;
 
 constexpr uint32_t TITLE_MAJOR = 0xFFFEAD21u;
 constexpr uint32_t TITLE_MINOR = 0xFFFF8441u;
@@ -180,7 +179,7 @@ void CEventManager::JoinedMessage(uint32_t eventKey) const {
         if (m_recentlyLeft[i].key == eventKey && TimeGetMs() - m_recentlyLeft[i].timeMs < EVENT_JOIN_QUIET_MS)
             return;
     const AnnouncementRequestRec record = {
-        0, TextEncodeId((m_flags & 1u) ? TEXT_JOINED_DUNGEON : TEXT_JOINED), 7, 55, 0, ANNOUNCE_COLOR};
+        0, TextEncodeId((m_flags & 1u) ? TEXT_JOINED_DUNGEON : TEXT_JOINED), 7, 55, 0, ANNOUNCEMENT_RGBA};
     FrameBroadcastMsg(UI_MSG_ANNOUNCEMENT_REQUEST, &record, nullptr);
 }
 

@@ -37,7 +37,6 @@ namespace {
 
 constexpr uint32_t QUEST_COLOR = 0xFF46DC4Au;
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
-constexpr uint32_t ANNOUNCE_COLOR = 0xFFF8C56Eu;
 constexpr uint32_t SOUND_STEP_DONE = 147;
 constexpr uint32_t STORY_TAB = 2;
 constexpr uint32_t MAP_TYPE_COLLAPSING = 5;
@@ -418,7 +417,7 @@ private:
         if (m_steps.size() > MAX_VISIBLE_STEPS && m_steps[m_steps.size() - 1 - MAX_VISIBLE_STEPS].done)
             EnterStepWindow(m_steps.size() - 1 - MAX_VISIBLE_STEPS);
         if (animate && !(flags & STEP_FLAG_QUIET) && content) {
-            const AnnouncementRequestRec record = {0, TextEncodeId(content->m_TextName), 9, 55, 0, ANNOUNCE_COLOR};
+            const AnnouncementRequestRec record = {0, TextEncodeId(content->m_TextName), 9, 55, 0, ANNOUNCEMENT_RGBA};
             FrameBroadcastMsg(UI_MSG_ANNOUNCEMENT_REQUEST, &record, nullptr);
         }
     }

@@ -32,7 +32,6 @@ namespace Ui::ObjectiveList {
 namespace {
 
 constexpr uint32_t TASK_COLOR = 0xFFFFC957u;
-constexpr uint32_t ANNOUNCE_COLOR = 0xFFF8C56Eu;
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 constexpr uint32_t SOUND_ROW = 148;
 constexpr uint32_t TIMER_COLLAPSE = 0;
@@ -242,7 +241,7 @@ public:
         if (m_announced < OBL_TASK_ANNOUNCED_MAX) {
             const wchar* text = UiServerTextCoded(subRegion->GetShortText());
             if (text) {
-                const AnnouncementRequestRec record = {120, text, 10, 55, 24, ANNOUNCE_COLOR};
+                const AnnouncementRequestRec record = {120, text, 10, 55, 24, ANNOUNCEMENT_RGBA};
                 FrameBroadcastMsg(UI_MSG_ANNOUNCEMENT_REQUEST, &record, nullptr);
             }
             ++m_announced;
@@ -467,7 +466,7 @@ public:
         const TaskCompleteInfo* record = createParam ? createParam->As<const TaskCompleteInfo>() : nullptr;
         if (!record)
             return;
-        if (const FrameId text = CreateLabel(self, 2, 18, ANNOUNCE_COLOR))
+        if (const FrameId text = CreateLabel(self, 2, 18, ANNOUNCEMENT_COLOR))
             CtlTextSetText(text, TextEncodeId(TEXT_COMPLETE));
         if (const FrameId name = CreateLabel(self, 0, 4, WHITE))
             UiSetServerText(name, record->name.c_str());

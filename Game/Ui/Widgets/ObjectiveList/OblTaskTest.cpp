@@ -6,6 +6,7 @@
 #include "Game/Char/CharPlayerTestSupport.h"
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
@@ -46,6 +47,7 @@ protected:
     static void OnAnnouncement(uint32_t, const void* param, void* user) {
         static_cast<OblTaskTest*>(user)->announced.push_back(
             static_cast<const Ui::AnnouncementRequestRec*>(param)->bannerAnchor);
+        static_cast<OblTaskTest*>(user)->colours.push_back(OblTest::AnnouncedRgba(param));
     }
     void Run(float seconds) {
         for (; seconds > 1e-6f; seconds -= 0.5f)
@@ -62,6 +64,7 @@ protected:
     CharClient::CTaskMgr* tasks = nullptr;
     FrameId catalog = 0;
     std::vector<uint32_t> announced;
+    std::vector<std::array<uint8_t, 4>> colours;
 };
 
 TEST_F(OblTaskTest, TheFourthProgressIsNotAnnouncedButKeepsTheRowOpen) {
@@ -77,6 +80,7 @@ TEST_F(OblTaskTest, TheFourthProgressIsNotAnnouncedButKeepsTheRowOpen) {
         ASSERT_TRUE(tasks->NotifySubRegionEvent(50, 1, 0));
     }
     EXPECT_EQ((std::vector<uint32_t>{10, 10, 10}), announced);
+    EXPECT_EQ((std::vector<std::array<uint8_t, 4>>(3, OblTest::ANNOUNCED_GOLD)), colours);
     Run(50.0f);
     EXPECT_FALSE(OblTaskRowIsCollapsed(Row()));  // 50 s after the fourth progress
     Run(11.0f);

@@ -3,13 +3,25 @@
 
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Objective/ObjectiveKinds.h"
+#include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace OblTest {
+
+// An announcement request's colour bytes as the queue reads them: R, G, B, A.
+inline std::array<uint8_t, 4> AnnouncedRgba(const void* record) {
+    std::array<uint8_t, 4> bytes = {};
+    std::memcpy(bytes.data(), static_cast<const uint8_t*>(record) + offsetof(Ui::AnnouncementRequestRec, color), 4);
+    return bytes;
+}
+constexpr std::array<uint8_t, 4> ANNOUNCED_GOLD = {248, 197, 110, 255};
 
 // An objective whose counter and timer views the test sets.
 class CFakeObjective final : public ObjectiveClient::IObjective,

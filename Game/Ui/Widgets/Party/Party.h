@@ -331,7 +331,7 @@ public:
 private:
     void Update();
     PortalClient::IContext* m_portal;
-    PortalClient::IUser* m_user = nullptr;
+    TRef<PortalClient::IUser> m_user;
     float m_fraction = 1.0f;
     bool m_downed = false;
 };

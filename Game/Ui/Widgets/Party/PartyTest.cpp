@@ -292,4 +292,16 @@ TEST_F(PartyTest, PortraitVariantsFollowTheEntryCodeAndALevelOfZeroHidesTheLevel
     EXPECT_NE(0u, FrameGetChild(level, CProfessionLevelFrame::CHILD_ICON));
 }
 
+TEST_F(PartyTest, AHealthBarOutlivesItsUser) {
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    const FrameId health = FrameCreate(parent, 0x30, 4, &CHealthFrame::Proc, Find(5));
+    ASSERT_NE(0u, health);
+    Frame();
+    m_portal->Reset();  // every user goes
+    ASSERT_EQ(nullptr, Find(5));
+    Frame();  // the bar draws on without its user
+    EXPECT_TRUE(FrameIsValid(health));
+    FrameDestroy(health);
+}
+
 }  // namespace

@@ -297,14 +297,14 @@ CHealthFrame::~CHealthFrame() {
 }
 
 void CHealthFrame::Create(const FrameParam* createParam) {
-    m_user = createParam ? createParam->As<PortalClient::IUser>() : nullptr;
+    m_user.Set(createParam ? createParam->As<PortalClient::IUser>() : nullptr);
     if (!m_user)
         LogPrintf(LOG_ERROR, "Party: a health bar without a user (msg.createParam).");
     FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
 }
 
 void CHealthFrame::Update() {
-    CharClient::ICharacter* character = PartyUserCharacter(m_user);
+    CharClient::ICharacter* character = PartyUserCharacter(m_user.Get());
     Agent::IAgent* agent = character ? character->GetAgent() : nullptr;
     if (!agent) {
         m_downed = false;

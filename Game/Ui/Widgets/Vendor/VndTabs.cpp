@@ -209,10 +209,11 @@ void CVndTabPage::PageFrameMessage(uint32_t msgId, FrameParam p1) {
             break;
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
+                // y grows upward: y1 is the top edge, y0 the bottom.
                 RectF m = rec->content;
                 m.x0 += EDGE;
                 m.x1 -= EDGE;
-                m.y0 += EDGE;
+                m.y1 -= EDGE;
                 if (const FrameId button = Child(m_children.button)) {
                     m.x1 -= BUTTON_RIGHT - EDGE;
                     FramePlaceInMargins(button, 0x109, &m, nullptr);
@@ -220,7 +221,7 @@ void CVndTabPage::PageFrameMessage(uint32_t msgId, FrameParam p1) {
                 }
                 if (const FrameId detail = Child(m_children.detail))
                     FramePlaceInMargins(detail, 0x103, &m, nullptr);
-                m.y1 -= BOTTOM_GAP;
+                m.y0 += BOTTOM_GAP;
                 if (const FrameId list = Child(m_children.list))
                     FramePlaceInMargins(list, 0x42, &m, nullptr);
             }

@@ -230,6 +230,31 @@ TEST_F(VndTabsTest, BuyButtonFollowsTheCoinsTheWareCosts) {
     EXPECT_FALSE(ButtonEnabled(4));
 }
 
+TEST_F(VndTabsTest, ThePageKeepsTenFreeAtTheTopAndTwentyOverTheDetail) {
+    McTest::CRecordingMaterialCache materials;  // the frame pass draws
+    // y grows upward: the top edge is y1.
+    const struct {
+        FrameProc proc;
+        uint32_t service;
+        int32_t list, detail, button;
+    } pages[] = {{&VndBuyTabProc, 0, 2, 3, 4}, {&VndSellTabProc, 2, 0, 1, 2}};
+    for (const auto& page : pages) {
+        OpenPage(page.proc, page.service, 0, page.list);
+        FrameSetPlacement(m_page, {0.0f, 0.0f}, {400.0f, 300.0f});
+        Frame();
+        const RectF content = FrameGetRect(m_page);
+        const RectF list = FrameGetRect(FrameGetChild(m_page, page.list));
+        const RectF detail = FrameGetRect(FrameGetChild(m_page, page.detail));
+        const RectF button = FrameGetRect(FrameGetChild(m_page, page.button));
+        EXPECT_NEAR(content.y1 - 10.0f, list.y1, 0.01f) << page.list;
+        EXPECT_NEAR(content.y0, button.y0, 0.01f) << page.list;
+        EXPECT_NEAR(content.x1 - 20.0f, button.x1, 0.01f) << page.list;
+        EXPECT_NEAR(detail.y1 + 20.0f, list.y0, 0.01f) << page.list;
+        FrameDestroy(m_page);
+        m_page = 0;
+    }
+}
+
 TEST_F(VndTabsTest, BuyButtonForKarmaBalanceAndFreeWares) {
     CEntry karma(m_defs.Material(), 5, 3), free(m_defs.Material(), 0, 0);
     m_instance.entries = {&karma, &free};

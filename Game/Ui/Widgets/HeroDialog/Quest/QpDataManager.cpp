@@ -22,8 +22,13 @@ CQuestDataManager::CQuestDataManager() {
     CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr;
     if (!player)
         LogPrintf(LOG_ERROR, "Ui: the story has no controlled player (player)");
-    // Until the server reports the quests the story has only its first page.
+    // Until the server reports the quests the story has only its first page;
+    // the report brings the rest.
     m_questMgr = player && player->IsQuestMgrReported() ? player->GetQuestMgr() : nullptr;
+    if (player && !m_questMgr) {
+        m_waitingPlayer = player;
+        player->RegisterNotify(this);
+    }
     if (m_questMgr) {
         m_questMgr->RegisterNotify(this);
         m_activeQuest = m_questMgr->GetActiveQuest();
@@ -39,6 +44,8 @@ CQuestDataManager::CQuestDataManager() {
 }
 
 CQuestDataManager::~CQuestDataManager() {
+    if (m_waitingPlayer)
+        m_waitingPlayer->UnregisterNotify(this);
     if (m_activeQuest)
         m_activeQuest->UnregisterNotify(this);
     if (m_questMgr)
@@ -178,8 +185,9 @@ void CQuestDataManager::OnQuestComplete(CharClient::CQuest* quest) {
         LogPrintf(LOG_ERROR, "Ui: a story notice from another quest (quest == m_activeQuest)");
         return;
     }
+    // The page stays: the quest module adds the quest to the completed ones
+    // right after this notice, and the same page then shows it.
     Notify(&IQuestDataManagerNotify::OnPageCountChanged, GetPageCount() - 1);
-    ClampToPages();
 }
 
 void CQuestDataManager::OnQuestDestroyed(CharClient::CQuest* quest) {
@@ -188,6 +196,48 @@ void CQuestDataManager::OnQuestDestroyed(CharClient::CQuest* quest) {
     m_activeQuest->UnregisterNotify(this);
     m_activeQuest = nullptr;
     ClampToPages();
+}
+
+void CQuestDataManager::OnQuestMgrReported(CharClient::CPlayer* player) {
+    if (player != m_waitingPlayer)
+        return;
+    player->UnregisterNotify(this);
+    m_waitingPlayer = nullptr;
+    if (!m_questMgr)
+        FollowQuestMgr(player->GetQuestMgr());
+}
+
+void CQuestDataManager::OnPlayerDestroyed(CharClient::CPlayer* player) {
+    if (player != m_waitingPlayer)
+        return;
+    player->UnregisterNotify(this);
+    m_waitingPlayer = nullptr;
+}
+
+void CQuestDataManager::FollowQuestMgr(CharClient::CQuestMgr* questMgr) {
+    if (!questMgr)
+        return;
+    const uint32_t countBefore = GetPageCount();
+    const int32_t page = m_currentPage;
+    const float scroll = m_scroll.m_value;
+    m_questMgr = questMgr;
+    m_questMgr->RegisterNotify(this);
+    m_activeQuest = m_questMgr->GetActiveQuest();
+    if (m_activeQuest)
+        m_activeQuest->RegisterNotify(this);
+    // As when the page opens with the quests known: the last page is selected.
+    const uint32_t count = GetPageCount();
+    m_currentPage = static_cast<int32_t>(count - 1);
+    m_scroll.m_value = m_scroll.m_target = static_cast<float>(m_currentPage);
+    m_scroll.m_velocity = 0.0f;
+    if (m_activeQuest)
+        Notify(&IQuestDataManagerNotify::OnActiveQuestChanged, static_cast<CharClient::CQuest*>(nullptr));
+    if (m_currentPage != page)
+        Notify(&IQuestDataManagerNotify::OnCurrentPageChanged, page);
+    if (m_scroll.m_value != scroll)
+        Notify(&IQuestDataManagerNotify::OnScrollPositionChanged, scroll);
+    if (count != countBefore)
+        Notify(&IQuestDataManagerNotify::OnPageCountChanged, countBefore);
 }
 
 void CQuestDataManager::AddNotify(IQuestDataManagerNotify* notify) {

@@ -5,6 +5,7 @@
 
 #include "Core/Basics/SpringDamper.h"
 #include "Engine/Frame/Frame.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharQuest.h"
 #include "Services/TagList/TagList.h"
 
@@ -32,7 +33,9 @@ protected:
     ~IQuestDataManagerNotify() = default;
 };
 
-class CQuestDataManager final : public CharClient::IQuestMgrNotify, public CharClient::IQuestNotify {
+class CQuestDataManager final : public CharClient::IQuestMgrNotify,
+                                public CharClient::IQuestNotify,
+                                public CharClient::IPlayerNotify {
 public:
     CQuestDataManager();
     ~CQuestDataManager();
@@ -64,15 +67,21 @@ public:
     // IQuestNotify
     void OnQuestComplete(CharClient::CQuest* quest) override;
     void OnQuestDestroyed(CharClient::CQuest* quest) override;
+    // IPlayerNotify: the quests reported after the page opened.
+    void OnQuestMgrReported(CharClient::CPlayer* player) override;
+    void OnPlayerDestroyed(CharClient::CPlayer* player) override;
 
 private:
     template <typename F, typename... A>
     void Notify(F func, A... args);
     void ClampToPages();
+    void FollowQuestMgr(CharClient::CQuestMgr* questMgr);
 
     CharClient::CQuest* m_activeQuest = nullptr;
     TTagList<IQuestDataManagerNotify> m_notify{MEM_ARENA_DEFAULT};
     CharClient::CQuestMgr* m_questMgr = nullptr;
+    // The player whose quest report the manager waits for, or null.
+    CharClient::CPlayer* m_waitingPlayer = nullptr;
     int32_t m_currentPage = -1;
     uint32_t m_firstVisiblePage = 0;
     uint32_t m_visiblePageCount = 1;

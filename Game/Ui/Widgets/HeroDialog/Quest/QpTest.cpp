@@ -378,4 +378,33 @@ TEST_F(QpPaneTest, AQuestThatSkipsGoalsGetsAFrameForEveryGoalUpToTheActiveOne) {
     FrameDestroy(body);
 }
 
+TEST_F(QpPaneTest, TheShownQuestCompletingKeepsItsPageAndQuestsReportedLaterArePaged) {
+    CQuestDataManager early;  // opened before the server reported the quests
+    CSpy spy;
+    early.AddNotify(&spy);
+    EXPECT_EQ(1u, early.GetPageCount());
+    GoalQuest(400, 1);
+    const uint32_t done = Quest(100);
+    ASSERT_TRUE(Quests()->AddCompletedQuests(&done, 1));
+    ASSERT_TRUE(Quests()->CreateQuest(400, false));
+    ASSERT_TRUE(Quests()->SetReported());
+    ASSERT_TRUE(Quests()->SetActiveGoal(1));
+    EXPECT_EQ(3u, early.GetPageCount());
+    EXPECT_EQ(2, early.GetCurrentPage());
+    EXPECT_EQ(std::vector<int32_t>{0}, spy.pages);
+    EXPECT_EQ(std::vector<uint32_t>{1}, spy.counts);
+    early.RemoveNotify(&spy);
+
+    CQuestDataManager mgr;
+    ASSERT_EQ(2, mgr.GetCurrentPage());
+    ASSERT_TRUE(Quests()->CompleteStep(10));  // the quest completes and joins the completed ones
+    for (CQuestDataManager* m : {&mgr, &early}) {
+        EXPECT_EQ(3u, m->GetPageCount());
+        EXPECT_EQ(2, m->GetCurrentPage());
+        const Content::CQuestDef* shown = m->GetPageQuestDef(static_cast<uint32_t>(m->GetCurrentPage()));
+        ASSERT_NE(nullptr, shown);
+        EXPECT_EQ(400u, shown->m_DataId);
+    }
+}
+
 }  // namespace
