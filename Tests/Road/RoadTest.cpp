@@ -540,6 +540,23 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     EXPECT_EQ(0u, log.Count("Invalid frustum")) << "the game's camera drew without a map";
 }
 
+// A while on the character list: the client saves the account's settings
+// at the authentication server, whose answer lets the requests after it
+// go; Play then still selects the character and enters the world.
+TEST_F(CRoadTest, PlayAfterTheAccountSettingsAreSavedEntersTheWorld) {
+    if (m_parent)
+        return;
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    ASSERT_TRUE(m_client.Until([this] { return m_peers->ConfigSaves() > 0; }, std::chrono::seconds(30)))
+        << "the account's settings were not saved on the character list";
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure() << " / " << m_peers->AuthFailure();
+    EXPECT_TRUE(Road::WorldShown(m_client)) << "not in the world";
+}
+
 // Delete on the character list asks for the character's name; Delete is
 // enabled once it is typed, and the character granted deleted leaves the
 // list, which then offers Create and no Play.
