@@ -7,6 +7,7 @@
 
 #include "Engine/Agent/AgentCommandKinds.h"
 #include "Game/Chat/ChatConst.h"
+#include "Engine/Text/Text.h"
 #include "Game/Item/ItemConst.h"
 #include "Tests/Demo/DemoIds.h"
 #include "Tests/Road/RoadData.h"
@@ -101,6 +102,54 @@ constexpr uint32_t MSG_ITEM_STACK = 0x149;
 constexpr uint32_t MSG_ITEM_WEAPON = 0x14c;
 constexpr uint32_t MSG_SKILL_LEARNED = 0xd2;
 constexpr uint32_t MSG_SKILL_PALETTE = 0xd3;
+constexpr uint32_t MSG_CORE_STATS_CREATE = 0x36;
+constexpr uint32_t MSG_CORE_STATS_READY = 0x37;
+constexpr uint32_t MSG_LEVEL = 0x3c;
+constexpr uint32_t MSG_INVENTORY_REMOVE = 0x64;
+constexpr uint32_t MSG_ITEM_DESTROY = 0x14f;
+// The objective tracker's counter and its count.
+constexpr uint32_t MSG_OBJECTIVE_COUNTER = 0x199;
+constexpr uint32_t MSG_OBJECTIVE_COUNT = 0x198;
+// The most units of an objective's coded name, its end included.
+constexpr size_t OBJECTIVE_TEXT_UNITS = 8;
+// The vendor: what the client asks (buy, buy back, sell, a tab, close)
+// and what the server tells (the vendor, its service, tab, goods, the
+// current tab, the goods' end, open, a transaction's end, closed).
+constexpr uint32_t MSG_VENDOR_BUY = 0x86;
+constexpr uint32_t MSG_VENDOR_BUY_BACK = 0x87;
+constexpr uint32_t MSG_VENDOR_SELL = 0x89;
+constexpr uint32_t MSG_VENDOR_SELECT_TAB = 0x8a;
+constexpr uint32_t MSG_VENDOR_CLOSE = 0x8b;
+constexpr uint32_t MSG_VENDOR_CREATE = 0x1ee;
+constexpr uint32_t MSG_VENDOR_SERVICE = 0x1e6;
+constexpr uint32_t MSG_VENDOR_TAB = 0x1e7;
+constexpr uint32_t MSG_VENDOR_GOODS = 0x1e8;
+constexpr uint32_t MSG_VENDOR_CURRENT_TAB = 0x1ef;
+constexpr uint32_t MSG_VENDOR_GOODS_END = 0x1ed;
+constexpr uint32_t MSG_VENDOR_OPENED = 0x1eb;
+constexpr uint32_t MSG_VENDOR_DONE = 0x1f1;
+constexpr uint32_t MSG_VENDOR_CLOSED = 0x1f0;
+// The mail: the client reads, deletes or takes an item; the server sends a
+// parcel's body, item and header, an item taken, a parcel removed and a
+// request's response.
+constexpr uint32_t MSG_MAIL_DELETE = 0x5c;
+constexpr uint32_t MSG_MAIL_TAKE = 0x62;
+constexpr uint32_t MSG_MAIL_ITEM = 0x159;
+constexpr uint32_t MSG_MAIL_BODY = 0x15a;
+constexpr uint32_t MSG_MAIL_HEADER = 0x15c;
+constexpr uint32_t MSG_MAIL_REMOVED = 0x15d;
+constexpr uint32_t MSG_MAIL_TAKEN = 0x15f;
+constexpr uint32_t MSG_MAIL_RESPONSE = 0x160;
+constexpr uint32_t MAIL_PARCEL = 1;
+constexpr uint32_t MAIL_ITEM = 6001;
+constexpr uint32_t MAIL_FLAG_READ = 0x10;
+// The interact order the client's agent signal carries: kind 7, the
+// target agent.
+constexpr uint8_t SIGNAL_INTERACT = 7;
+constexpr uint32_t HERO_LEVEL = 12;
+// A vendor transaction's results.
+constexpr uint32_t VENDOR_DONE = 0;
+constexpr uint32_t VENDOR_REFUSED = 1;
 constexpr uint32_t INVENTORY_SLOTS = 20;
 constexpr uint32_t HERO_COINS = 1250;
 constexpr float HERO_HEALTH = 500.0f;
@@ -143,12 +192,26 @@ constexpr DemoSkill HERO_SKILLS[] = {
     {Demo::SKILL_SHIELD, Demo::PALETTE_SHIELD, 3},   {Demo::SKILL_SPRINT, Demo::PALETTE_SPRINT, 4},
     {Demo::SKILL_ROOT, Demo::PALETTE_ROOT, 5},
 };
+// The vendor's goods: definition and price; it buys at a fifth of that.
+struct Ware {
+    uint32_t defId;
+    uint32_t price;
+};
+constexpr Ware VENDOR_WARES[] = {
+    {Demo::ITEM_POTION, 25}, {Demo::ITEM_HELM, 180}, {Demo::ITEM_BOOTS, 120}, {Demo::ITEM_BAG, 60},
+};
+constexpr uint32_t SELL_PRICE_DEFAULT = 5;
+constexpr uint32_t SELL_DIVISOR = 5;
+
 const char16_t* const CATO_LINES[] = {
     u"Wolves again by the old road. Mind your boots.",
     u"Anyone selling ore? I pay in coin.",
     u"The lanterns are lit at the keep tonight.",
 };
-constexpr const char16_t* CATO_WHISPER = u"Psst. The vendor by the road has good potions.";
+constexpr const char* CATO_WHISPER = "Psst. The vendor by the road has good potions.";
+constexpr const char* CATO_WHISPER_BACK = "Can't talk now, wolves! Later.";
+// Cato as the portal names a sender: its id and name.
+constexpr const char* CATO_PORTAL_SENDER = "$C3C2C1C0-C5C4-C7C6-C8C9-CACBCCCDCECF;Cato Reed";
 
 std::vector<uint8_t> ItemCreate(uint32_t itemId, const DemoItem& item) {
     Peers::CGcMsgBuilder msg(item.kind);
@@ -185,19 +248,200 @@ void Append(std::vector<std::vector<uint8_t>>* to, std::vector<std::vector<uint8
 // the bar, its health, Cato (another player) beside it, the vendor and the
 // wolves.
 struct DemoWorld {
+    // The items in the hero's pack: id, definition and slot.
+    struct PackItem {
+        uint32_t itemId;
+        uint32_t defId;
+        uint32_t slot;
+    };
+    std::vector<PackItem> pack;
+    uint32_t coins = HERO_COINS;
     uint32_t nextItem = ITEM_INSTANCE_FIRST;
     float heroHealth = HERO_HEALTH;
     float wolfHealth[Demo::WOLF_COUNT] = {};
     uint32_t wolvesLeft = Demo::WOLF_COUNT;
-    uint32_t packSlot = 0;
     std::chrono::steady_clock::time_point nextBite;
     std::chrono::steady_clock::time_point nextChat;
     uint32_t chatLine = 0;
     bool whispered = false;
+    // A whisper of Cato's to send through the portal; the whispers the
+    // client has sent so far.
+    std::string whisper;
+    size_t whispersHeard = 0;
+    bool vendorOpen = false;
+    bool mailTaken = false;
 };
 
-uint8_t OTHER_ID[16] = {0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7,
-                        0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF};
+// A new item of that kind in the hero's pack, at its first free slot; no
+// messages when the pack is full.
+std::vector<std::vector<uint8_t>> AddToPack(DemoWorld* world, const DemoItem& item) {
+    uint32_t slot = 0;
+    for (bool taken = true; taken && slot < INVENTORY_SLOTS; slot += taken) {
+        taken = false;
+        for (const DemoWorld::PackItem& held : world->pack)
+            taken |= held.slot == slot;
+    }
+    if (slot >= INVENTORY_SLOTS)
+        return {};
+    const uint32_t itemId = world->nextItem++;
+    world->pack.push_back({itemId, item.defId, slot});
+    return {ItemCreate(itemId, item), Peers::CGcMsgBuilder(MSG_INVENTORY_ADD)
+                                          .U32(ROAD_AGENT_ID)
+                                          .U32(itemId)
+                                          .U8(ConstItem::LOCATION_NONE)
+                                          .U32(slot)
+                                          .Bytes()};
+}
+
+const uint8_t OTHER_ID[16] = {0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7,
+                              0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF};
+const uint8_t PARTY_ID[16] = {0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7,
+                              0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF};
+
+// The target of the interact order an agent signal carries; 0 for another
+// signal.
+uint32_t InteractTarget(const Peers::GcWireMsg& msg) {
+    if (msg.fields.empty())
+        return 0;
+    const std::vector<uint8_t>& behavior = msg.fields.back();
+    uint32_t target = 0;
+    if (behavior.size() == 6 && behavior[1] == SIGNAL_INTERACT)
+        memcpy(&target, behavior.data() + 2, sizeof(target));
+    return target;
+}
+
+// The core stats, level and health of a character the client builds a
+// model from.
+void AppendCharacterStats(std::vector<std::vector<uint8_t>>* out, uint32_t agentId, float health) {
+    out->push_back(Peers::CGcMsgBuilder(MSG_CORE_STATS_CREATE).U32(agentId).Bytes());
+    out->push_back(Peers::CGcMsgBuilder(MSG_LEVEL).U32(agentId).U8(HERO_LEVEL).Bytes());
+    out->push_back(Peers::CGcMsgBuilder(MSG_CORE_STATS_READY).U32(agentId).Bytes());
+    out->push_back(HealthCreate(agentId, health).Bytes());
+}
+
+// The mail waiting for the hero: a letter from Brin with a potion.
+std::vector<std::vector<uint8_t>> DemoMail() {
+    return {Peers::CGcMsgBuilder(MSG_MAIL_BODY)
+                .U32(MAIL_PARCEL)
+                .TextEnded(u"Found this by the well. Thought you could use it on the road. - Brin")
+                .Bytes(),
+            Peers::CGcMsgBuilder(MSG_MAIL_ITEM).U32(MAIL_PARCEL).U32(MAIL_ITEM).U32(Demo::ITEM_POTION).U32(0).U16(1).Bytes(),
+            Peers::CGcMsgBuilder(MSG_MAIL_HEADER)
+                .U32(MAIL_PARCEL)
+                .U32(0)
+                .U32(0)
+                .U32(0)
+                .TextEnded(Demo::PARTY_NAME)
+                .TextEnded(u"A gift for the road")
+                .Bytes()};
+}
+
+// The vendor's window: the vendor, its one service and tab, the goods and
+// the word that it is open.
+std::vector<std::vector<uint8_t>> VendorOpen() {
+    const uint32_t v = Demo::VENDOR_AGENT;
+    std::vector<std::vector<uint8_t>> out = {
+        Peers::CGcMsgBuilder(MSG_VENDOR_CREATE).U32(v).Bytes(),
+        Peers::CGcMsgBuilder(MSG_VENDOR_SERVICE).U32(v).U32(0).Bytes(),
+        Peers::CGcMsgBuilder(MSG_VENDOR_TAB)
+            .U32(v)
+            .U32(0)
+            .U32(0)
+            .U32(0)
+            .U32(0)
+            .U8(0)
+            .Text(u"Wares")
+            .Text(u"Potions and gear for the road.")
+            .Bytes(),
+        Peers::CGcMsgBuilder(MSG_VENDOR_CURRENT_TAB).U32(v).U32(0).U32(0).Bytes(),
+    };
+    for (const Ware& ware : VENDOR_WARES)
+        out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS).U32(v).U32(ware.defId).U32(1).U32(ware.price).Bytes());
+    out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS_END).U32(v).U32(0).U32(0).Bytes());
+    out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_OPENED).U32(v).Bytes());
+    return out;
+}
+
+std::vector<uint8_t> VendorDone(uint32_t transId, uint32_t result) {
+    return Peers::CGcMsgBuilder(MSG_VENDOR_DONE).U32(Demo::VENDOR_AGENT).U32(transId).U8(result).Bytes();
+}
+
+std::vector<uint8_t> Coins(const DemoWorld& world) {
+    return Peers::CGcMsgBuilder(MSG_INVENTORY_COINS).U32(ROAD_AGENT_ID).U32(world.coins).Bytes();
+}
+
+// A purchase {vendor, transaction, definition, quantity, cost}: one of the
+// goods at its price that the hero can pay for goes to the pack; anything
+// else is refused.
+std::vector<std::vector<uint8_t>> VendorBuy(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t transId = msg.U32(1), defId = msg.U32(2), quantity = msg.U32(3), cost = msg.U32(4);
+    const Ware* ware = nullptr;
+    for (const Ware& w : VENDOR_WARES)
+        if (w.defId == defId)
+            ware = &w;
+    std::vector<std::vector<uint8_t>> out;
+    if (ware && quantity == 1 && cost == ware->price && world->coins >= cost)
+        out = AddToPack(world, {defId, MSG_ITEM_PLAIN, IN_PACK, 1});
+    if (out.empty()) {
+        DemoLog(state, "game: a purchase of item %u (%u for %u coins) is refused", defId, quantity, cost);
+        return {VendorDone(transId, VENDOR_REFUSED)};
+    }
+    world->coins -= cost;
+    DemoLog(state, "game: item %u bought for %u coins", defId, cost);
+    out.push_back(Coins(*world));
+    out.push_back(VendorDone(transId, VENDOR_DONE));
+    return out;
+}
+
+// A sale {vendor, transaction, item, ...}: an item of the pack leaves it
+// for a fifth of the vendor's price (or a few coins).
+std::vector<std::vector<uint8_t>> VendorSell(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t transId = msg.U32(1), itemId = msg.U32(2);
+    for (auto it = world->pack.begin(); it != world->pack.end(); ++it) {
+        if (it->itemId != itemId)
+            continue;
+        uint32_t price = SELL_PRICE_DEFAULT;
+        for (const Ware& ware : VENDOR_WARES)
+            if (ware.defId == it->defId)
+                price = ware.price / SELL_DIVISOR;
+        world->pack.erase(it);
+        world->coins += price;
+        DemoLog(state, "game: item %u sold for %u coins", itemId, price);
+        return {Peers::CGcMsgBuilder(MSG_INVENTORY_REMOVE).U32(ROAD_AGENT_ID).U32(itemId).Bytes(),
+                Peers::CGcMsgBuilder(MSG_ITEM_DESTROY).U32(itemId).Bytes(), Coins(*world), VendorDone(transId, VENDOR_DONE)};
+    }
+    DemoLog(state, "game: the sale of item %u, which the hero does not carry, is refused", itemId);
+    return {VendorDone(transId, VENDOR_REFUSED)};
+}
+
+// The mail's requests: the attached potion taken goes to the pack, the
+// parcel deleted is removed; each is answered.
+std::vector<std::vector<uint8_t>> MailRequest(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t parcel = msg.U32(0);
+    const uint32_t requestId = msg.id == MSG_MAIL_TAKE ? msg.U32(2) : msg.U32(1);
+    auto response = [requestId](uint32_t result) {
+        return Peers::CGcMsgBuilder(MSG_MAIL_RESPONSE).U32(requestId).U8(result).U32(0).Bytes();
+    };
+    std::vector<std::vector<uint8_t>> out;
+    if (parcel != MAIL_PARCEL) {
+        DemoLog(state, "game: mail request %u for parcel %u, which there is not, is refused", msg.id, parcel);
+        return {response(VENDOR_REFUSED)};
+    }
+    if (msg.id == MSG_MAIL_DELETE) {
+        DemoLog(state, "game: the mail is deleted");
+        return {Peers::CGcMsgBuilder(MSG_MAIL_REMOVED).U32(parcel).Bytes(), response(VENDOR_DONE)};
+    }
+    if (world->mailTaken || msg.U32(1) != MAIL_ITEM)
+        return {response(VENDOR_REFUSED)};
+    out = AddToPack(world, {Demo::ITEM_POTION, MSG_ITEM_STACK, IN_PACK, 1});
+    if (out.empty())
+        return {response(VENDOR_REFUSED)};
+    world->mailTaken = true;
+    DemoLog(state, "game: the mail's potion is taken");
+    out.insert(out.begin(), Peers::CGcMsgBuilder(MSG_MAIL_TAKEN).U32(parcel).U32(MAIL_ITEM).Bytes());
+    out.push_back(response(VENDOR_DONE));
+    return out;
+}
 
 void WolfAt(uint32_t index, float* x, float* y) {
     const float angle = 1.2f + 0.9f * static_cast<float>(index);
@@ -208,17 +452,18 @@ void WolfAt(uint32_t index, float* x, float* y) {
 std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     std::vector<std::vector<uint8_t>> out;
     const uint32_t hero = ROAD_AGENT_ID;
-    out.push_back(HealthCreate(hero, world->heroHealth).Bytes());
+    AppendCharacterStats(&out, hero, world->heroHealth);
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_CREATE).U32(hero).Bytes());
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_SLOTS).U32(hero).U32(INVENTORY_SLOTS).Bytes());
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_COINS).U32(hero).U32(HERO_COINS).Bytes());
     for (const DemoItem& item : HERO_ITEMS) {
+        if (item.equipSlot == IN_PACK) {
+            Append(&out, AddToPack(world, item));
+            continue;
+        }
         const uint32_t itemId = world->nextItem++;
         out.push_back(ItemCreate(itemId, item));
-        if (item.equipSlot == IN_PACK)
-            out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_ADD).U32(hero).U32(itemId).U8(ConstItem::LOCATION_NONE).U32(world->packSlot++).Bytes());
-        else
-            out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_EQUIP).U32(hero).U32(itemId).U8(item.equipSlot).Bytes());
+        out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_EQUIP).U32(hero).U32(itemId).U8(item.equipSlot).Bytes());
     }
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_READY).U32(hero).Bytes());
     for (const DemoSkill& skill : HERO_SKILLS) {
@@ -232,6 +477,33 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     Append(&out, CharacterEntry(Demo::OTHER_AGENT, PLAYER_CHARACTER_WORD | Demo::OTHER_PLAYER, ROAD_START[0] - 8.0f,
                                 ROAD_START[1] + 6.0f));
     out.push_back(HealthCreate(Demo::OTHER_AGENT, HERO_HEALTH).Bytes());
+    // Brin, who travels with the hero.
+    PlayerCreateRecord brin{static_cast<uint16_t>(MSG_PLAYER_CREATE), Demo::PARTY_PLAYER, Demo::PARTY_NAME, {}};
+    memcpy(brin.guid, PARTY_ID, sizeof(brin.guid));
+    out.push_back(CharPacked(&brin, sizeof(brin)));
+    Append(&out, CharacterEntry(Demo::PARTY_AGENT, PLAYER_CHARACTER_WORD | Demo::PARTY_PLAYER, ROAD_START[0] - 4.0f,
+                                ROAD_START[1] - 5.0f));
+    out.push_back(HealthCreate(Demo::PARTY_AGENT, HERO_HEALTH).Bytes());
+    Append(&out, DemoMail());
+    // The objective: the wolves to hunt, counted as they fall.
+    // Its name is coded text of a few units at most: the shortest word
+    // that fits.
+    std::u16string name;
+    for (const char16_t* word : {u"Wolves", u"Wolf", u"W"}) {
+        name = ConstChatLiteral(word);
+        if (name.size() < OBJECTIVE_TEXT_UNITS)
+            break;
+        name.clear();
+    }
+    out.push_back(Peers::CGcMsgBuilder(MSG_OBJECTIVE_COUNTER)
+                      .U32(Demo::OBJECTIVE_WOLVES)
+                      .TextEnded(name)
+                      .U32(0)
+                      .U32(Demo::WOLF_COUNT)
+                      .U32(0)
+                      .U32(0)
+                      .Bytes());
+    TextBuffersRecycle();
     // The vendor by the road and the wolves around the start.
     Append(&out, CharacterEntry(Demo::VENDOR_AGENT, MONSTER_WORD | Demo::SPECIES_VENDOR, ROAD_START[0] + 10.0f,
                                 ROAD_START[1] - 10.0f));
@@ -264,11 +536,12 @@ std::vector<std::vector<uint8_t>> DemoSkillUsed(DemoWorld* world, uint32_t targe
     Agent::CCommandDestroy destroy;
     destroy.m_headerAgentId = target;
     out.push_back(AgentPacked(destroy));
-    const DemoItem fang{Demo::ITEM_FANG, MSG_ITEM_PLAIN, IN_PACK, 1};
-    const uint32_t itemId = world->nextItem++;
-    out.push_back(ItemCreate(itemId, fang));
-    out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_ADD).U32(ROAD_AGENT_ID).U32(itemId).U8(ConstItem::LOCATION_NONE).U32(world->packSlot++).Bytes());
+    Append(&out, AddToPack(world, {Demo::ITEM_FANG, MSG_ITEM_PLAIN, IN_PACK, 1}));
     --world->wolvesLeft;
+    out.push_back(Peers::CGcMsgBuilder(MSG_OBJECTIVE_COUNT)
+                      .U32(Demo::OBJECTIVE_WOLVES)
+                      .U32(Demo::WOLF_COUNT - world->wolvesLeft)
+                      .Bytes());
     DemoLog(state, "game: a wolf died and dropped a fang; %u wolves left", world->wolvesLeft);
     return out;
 }
@@ -293,7 +566,7 @@ std::vector<std::vector<uint8_t>> DemoTick(DemoWorld* world, const Point3f& hero
         world->nextChat = now + CHAT_PERIOD;
         if (!world->whispered && world->chatLine == 1) {
             world->whispered = true;
-            Append(&out, ChatLine(CATO_WHISPER, CHAT_CHANNEL_WHISPER, CHAT_MSG_TYPE_WHISPER, Demo::OTHER_NAME, OTHER_ID));
+            world->whisper = CATO_WHISPER;
         }
         const char16_t* line = CATO_LINES[world->chatLine++ % std::size(CATO_LINES)];
         Append(&out, ChatLine(line, CHAT_CHANNEL_SAY, CHAT_MSG_TYPE_SAY, Demo::OTHER_NAME, OTHER_ID));
@@ -335,6 +608,8 @@ void CPeers::ServeDemo(FILE* log) {
         memcpy(hero.id, CHARACTER_ID, sizeof(hero.id));
         m_demo.characters = {hero};
     }
+    // Whispers the client sends are taken; Cato answers them.
+    m_portal->SetReply("Whisper", "");
     m_auth.Run([this](Peers::CGcServer& s) { return ServeDemoAuth(s); });
     m_game->Run([this](Peers::CGcServer& s) { return ServeDemoGame(s); });
 }
@@ -552,6 +827,7 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
     Peers::GcWireMsg msg;
     bool entered = false;
     DemoWorld world;
+    world.whispersHeard = PortalRequests("Whisper");
     for (;;) {
         const ERead read = ReadDemo(s, &msg, m_stopping, m_demo, "game");
         if (read == ERead::ENDED)
@@ -563,6 +839,19 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
             const std::vector<std::vector<uint8_t>> tick = DemoTick(&world, hero);
             if (!tick.empty() && !s.SendAll(tick))
                 return;
+            // Whispers travel through the portal: Cato's own, and an answer
+            // to each the client sends.
+            const size_t heard = PortalRequests("Whisper");
+            if (heard > world.whispersHeard) {
+                world.whispersHeard = heard;
+                world.whisper = CATO_WHISPER_BACK;
+            }
+            if (!world.whisper.empty()) {
+                if (!m_portal->SendEvent("Presence", "Whisper", CATO_PORTAL_SENDER, "",
+                                         "<Event><Text>" + world.whisper + "</Text></Event>"))
+                    DemoLog(m_demo, "game: Cato's whisper could not be sent; the portal has no client");
+                world.whisper.clear();
+            }
         }
         if (read == ERead::IDLE)
             continue;
@@ -584,13 +873,37 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
             DemoLog(m_demo, "game: %s entered the world", Narrow(playing.name).c_str());
             continue;
         }
-        if (msg.id == MSG_AGENT_SIGNAL) {
-            uint32_t target = 0;
-            if (SkillUseTarget(msg, &target, nullptr)) {
-                const std::vector<std::vector<uint8_t>> hit = DemoSkillUsed(&world, target, m_demo);
-                if (!hit.empty() && !s.SendAll(hit))
-                    return;
+        std::vector<std::vector<uint8_t>> answer;
+        switch (msg.id) {
+            case MSG_AGENT_SIGNAL: {
+                uint32_t target = 0;
+                if (SkillUseTarget(msg, &target, nullptr)) {
+                    answer = DemoSkillUsed(&world, target, m_demo);
+                } else if (InteractTarget(msg) == Demo::VENDOR_AGENT && !world.vendorOpen) {
+                    world.vendorOpen = true;
+                    DemoLog(m_demo, "game: the vendor's window opens");
+                    answer = VendorOpen();
+                }
+                break;
             }
+            case MSG_VENDOR_BUY: answer = VendorBuy(&world, msg, m_demo); break;
+            case MSG_VENDOR_SELL: answer = VendorSell(&world, msg, m_demo); break;
+            case MSG_VENDOR_BUY_BACK:
+                DemoLog(m_demo, "game: buy back is not served; refused");
+                answer = {VendorDone(msg.U32(1), VENDOR_REFUSED)};
+                break;
+            case MSG_VENDOR_SELECT_TAB: answer = VendorOpen(); break;
+            case MSG_VENDOR_CLOSE:
+                world.vendorOpen = false;
+                answer = {Peers::CGcMsgBuilder(MSG_VENDOR_CLOSED).U32(Demo::VENDOR_AGENT).Bytes()};
+                break;
+            case MSG_MAIL_TAKE:
+            case MSG_MAIL_DELETE: answer = MailRequest(&world, msg, m_demo); break;
+            default: break;
+        }
+        if (!answer.empty()) {
+            if (!s.SendAll(answer))
+                return;
             continue;
         }
         if (msg.id == MSG_CHAT_CHANNEL_TEXT) {

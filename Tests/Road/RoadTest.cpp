@@ -13,6 +13,8 @@
 #include "Engine/Map/MapWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharComponents.h"
+#include "Game/Char/CharInventory.h"
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Chat/ChatClientContext.h"
@@ -30,6 +32,7 @@
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/View/View.h"
+#include "Tests/Demo/DemoIds.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
 #include "Tests/Road/RoadPeers.h"
@@ -131,6 +134,18 @@ bool RanInChild() {
 FrameId GameMenuPage() {
     const FrameId page = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_GAME_MENU), CTL_DIALOG_CHILD_PAGE);
     return page && FrameHasClass(page, DlgGameMenuProc) ? page : 0;
+}
+
+// A child of the character list's delete prompt's page.
+FrameId DeletePrompt(int32_t child) {
+    const FrameId dialog = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE_PROMPT);
+    return FrameGetChild(FrameGetChild(dialog, CTL_DIALOG_CHILD_PAGE), child);
+}
+
+// The character list offers Create and no Play: it lists no character.
+bool NoCharacterListed() {
+    return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE)) &&
+           !FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY));
 }
 
 std::u16string Wide(const std::string& text) {
@@ -248,6 +263,27 @@ protected:
         const bool open = clicked && m_client.Until([] { return GameMenuPage() != 0; });
         EXPECT_TRUE(open) << "the game menu did not open";
         return open;
+    }
+
+    // The game menu's Log Out and the box's yes: the game is left for the
+    // login page.
+    bool LogOutOfTheWorld() {
+        if (!OpenTheGameMenu())
+            return false;
+        if (!ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT); })) {
+            ADD_FAILURE() << "no Log Out";
+            return false;
+        }
+        if (!ClickOn([]() -> FrameId {
+                const FrameId box = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX);
+                return FrameGetChild(FrameGetChild(box, CTL_DIALOG_CHILD_PAGE), CTL_MESSAGE_BOX_CHILD_BTN_1);
+            })) {
+            ADD_FAILURE() << "no question whether to log out";
+            return false;
+        }
+        const bool shown = Road::LoginPageShown(m_client);
+        EXPECT_TRUE(shown) << "Log Out did not lead to the login page";
+        return shown;
     }
 
     // The screen as the device shows it, kept when pictures are asked for.
@@ -527,13 +563,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
 
     // The game menu again, its Log Out and the box's yes: the game is left
     // for the login page.
-    ASSERT_TRUE(OpenTheGameMenu());
-    ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT); })) << "no Log Out";
-    ASSERT_TRUE(ClickOn([]() -> FrameId {
-        const FrameId box = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX);
-        return FrameGetChild(FrameGetChild(box, CTL_DIALOG_CHILD_PAGE), CTL_MESSAGE_BOX_CHILD_BTN_1);
-    })) << "no question whether to log out";
-    ASSERT_TRUE(Road::LoginPageShown(m_client)) << "Log Out did not lead to the login page";
+    ASSERT_TRUE(LogOutOfTheWorld());
     Screen("logged-out-of-the-world");
     // The game's renderer went with the game: nothing draws the world
     // without its map.
@@ -557,6 +587,70 @@ TEST_F(CRoadTest, PlayAfterTheAccountSettingsAreSavedEntersTheWorld) {
     EXPECT_TRUE(Road::WorldShown(m_client)) << "not in the world";
 }
 
+// The demo servers serve one log-in after another in one run of the
+// program: the account plays its character into the demo world (the hero's
+// coins, Cato and the wolves there, a line said and Cato's own line
+// heard), logs out of the world, logs in again and deletes the character.
+TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    auto logInAgain = [this] {
+        return Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD) && Road::CharacterListShown(m_client);
+    };
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    auto find = [this](uint32_t agentId) {
+        bool found = false;
+        m_client.OnClient([&] { found = CharClientContext()->CharacterFind(agentId) != nullptr; });
+        return found;
+    };
+    ASSERT_TRUE(m_client.Until([] {
+        const CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        const CharClient::CInventory* inventory = hero ? hero->GetInventory() : nullptr;
+        return inventory && inventory->GetCoins() > 0 && hero->GetHealth();
+    })) << "the hero has no inventory, coins or health";
+    EXPECT_TRUE(find(Demo::OTHER_AGENT)) << "Cato is not in the world";
+    EXPECT_TRUE(find(Demo::WOLF_AGENT_FIRST)) << "no wolf in the world";
+    auto sayLines = [] {
+        ChatClient::IContext* chat = ChatClientContext();
+        ChatClient::IChannel* say = chat ? chat->GetStaticChannel(CHAT_CHANNEL_SAY) : nullptr;
+        return say ? say->GetLineCount() : 0u;
+    };
+    m_client.Press(SDLK_RETURN);
+    m_client.Type("hello demo");
+    m_client.Press(SDLK_RETURN);
+    // The echo of the line said and Cato's first line.
+    EXPECT_TRUE(m_client.Until([&] { return sayLines() >= 2; })) << "no lines in the say channel";
+    Screen("demo-world");
+
+    ASSERT_TRUE(LogOutOfTheWorld());
+    ASSERT_TRUE(logInAgain()) << "no log-in after leaving the world";
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE); })) << "no Delete";
+    ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_NAME); })) << "no name field in the prompt";
+    m_client.Type("Hero");
+    ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_DELETE); })) << "Delete stayed disabled";
+    EXPECT_TRUE(m_client.Until(NoCharacterListed)) << "the deleted character stayed on the list";
+}
+
+// The names the demo servers give a new character: letters and single
+// spaces inside, shorter than the character list's name field.
+TEST(DemoServers, NewCharacterNames) {
+    const struct {
+        std::u16string name;
+        bool valid;
+    } cases[] = {
+        {u"Newcomer", true},   {u"Ann Tallow", true},  {u"", false},
+        {u" Ann", false},      {u"Ann ", false},       {u"Ann  Tallow", false},
+        {u"Ann3", false},      {u"<c=#f00>Ann", false}, {u"Abcdefghijklmnopqrs", true},
+        {u"Abcdefghijklmnopqrst", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.valid, Road::DemoNameValid(c.name)) << std::string(c.name.begin(), c.name.end());
+}
+
 // Delete on the character list asks for the character's name; Delete is
 // enabled once it is typed, and the character granted deleted leaves the
 // list, which then offers Create and no Play.
@@ -567,22 +661,16 @@ TEST_F(CRoadTest, ACharacterIsDeletedOnceItsNameIsTyped) {
     ASSERT_TRUE(StartAtTheCharacterList());
     ASSERT_TRUE(PlayEnabled());
     ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE); })) << "no Delete";
-    auto prompt = [](int32_t child) {
-        const FrameId dialog = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE_PROMPT);
-        return FrameGetChild(FrameGetChild(dialog, CTL_DIALOG_CHILD_PAGE), child);
-    };
-    ASSERT_TRUE(ClickOn([&] { return prompt(DELETE_PROMPT_CHILD_NAME); })) << "no name field in the prompt";
+    ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_NAME); })) << "no name field in the prompt";
     bool enabled = true;
-    ASSERT_TRUE(m_client.OnClient([&] { enabled = FrameIsEnabled(prompt(DELETE_PROMPT_CHILD_DELETE)); }));
+    ASSERT_TRUE(m_client.OnClient([&] { enabled = FrameIsEnabled(DeletePrompt(DELETE_PROMPT_CHILD_DELETE)); }));
     EXPECT_FALSE(enabled) << "Delete is enabled before the name is typed";
     m_client.Type("Hero");
     Screen("delete-prompt");
-    ASSERT_TRUE(ClickOn([&] { return prompt(DELETE_PROMPT_CHILD_DELETE); })) << "Delete stayed disabled";
+    ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_DELETE); })) << "Delete stayed disabled";
     EXPECT_EQ(u"Hero", m_peers->Deleted(AUTH_WAIT_MS));
     ASSERT_TRUE(m_client.Until([] {
-        return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE)) &&
-               !FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY)) &&
-               !FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE_PROMPT);
+        return NoCharacterListed() && !FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE_PROMPT);
     })) << "the deleted character stayed on the list";
     Screen("character-deleted");
 }
