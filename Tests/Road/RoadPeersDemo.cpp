@@ -105,6 +105,11 @@ constexpr uint32_t MSG_SKILL_PALETTE = 0xd3;
 constexpr uint32_t MSG_CORE_STATS_CREATE = 0x36;
 constexpr uint32_t MSG_CORE_STATS_READY = 0x37;
 constexpr uint32_t MSG_LEVEL = 0x3c;
+// A character's attitude toward the hero: the wolves are hostile, the
+// vendor friendly.
+constexpr uint32_t MSG_ATTITUDE = 0x2f;
+constexpr uint32_t ATTITUDE_FRIENDLY = 0;
+constexpr uint32_t ATTITUDE_HOSTILE = 1;
 constexpr uint32_t MSG_INVENTORY_REMOVE = 0x64;
 constexpr uint32_t MSG_ITEM_DESTROY = 0x14f;
 // The objective tracker's counter and its count.
@@ -507,10 +512,12 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     // The vendor by the road and the wolves around the start.
     Append(&out, CharacterEntry(Demo::VENDOR_AGENT, MONSTER_WORD | Demo::SPECIES_VENDOR, ROAD_START[0] + 10.0f,
                                 ROAD_START[1] - 10.0f));
+    out.push_back(Peers::CGcMsgBuilder(MSG_ATTITUDE).U32(Demo::VENDOR_AGENT).U32(ATTITUDE_FRIENDLY).Bytes());
     for (uint32_t i = 0; i < Demo::WOLF_COUNT; ++i) {
         float x = 0, y = 0;
         WolfAt(i, &x, &y);
         Append(&out, CharacterEntry(Demo::WOLF_AGENT_FIRST + i, MONSTER_WORD | Demo::SPECIES_WOLF, x, y));
+        out.push_back(Peers::CGcMsgBuilder(MSG_ATTITUDE).U32(Demo::WOLF_AGENT_FIRST + i).U32(ATTITUDE_HOSTILE).Bytes());
         world->wolfHealth[i] = WOLF_HEALTH;
         out.push_back(HealthCreate(Demo::WOLF_AGENT_FIRST + i, WOLF_HEALTH).Bytes());
     }

@@ -19,6 +19,8 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Chat/ChatConst.h"
+#include "Game/Mail/MailClientContext.h"
+#include "Game/Objective/ObjectiveClient.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
@@ -613,7 +615,47 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
         return inventory && inventory->GetCoins() > 0 && hero->GetHealth();
     })) << "the hero has no inventory, coins or health";
     EXPECT_TRUE(find(Demo::OTHER_AGENT)) << "Cato is not in the world";
+    EXPECT_TRUE(find(Demo::PARTY_AGENT)) << "Brin is not in the world";
+    EXPECT_TRUE(find(Demo::VENDOR_AGENT)) << "no vendor in the world";
     EXPECT_TRUE(find(Demo::WOLF_AGENT_FIRST)) << "no wolf in the world";
+    // Brin's mail with its attachment, and the wolves to hunt.
+    std::u16string sender;
+    uint32_t attached = 0, toHunt = 0;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        MailClient::IContext* mail = MailClientContext();
+        if (MailClient::IParcel* parcel = mail && mail->GetParcelCount() ? mail->GetParcelByIndex(0) : nullptr) {
+            sender = parcel->GetSenderRaw() ? parcel->GetSenderRaw() : u"";
+            attached = parcel->GetItemCount();
+        }
+        ObjectiveClient::IContext* objectives = ObjectiveClientContext();
+        const ObjectiveClient::IObjective* hunt = objectives ? objectives->GetObjective(Demo::OBJECTIVE_WOLVES) : nullptr;
+        if (const ObjectiveClient::IObjectiveCounter* counter = hunt ? hunt->GetCounter() : nullptr)
+            toHunt = counter->GetTargetCount();
+    }));
+    EXPECT_EQ(std::u16string(Demo::PARTY_NAME), sender) << "no mail from Brin";
+    EXPECT_EQ(1u, attached) << "the mail has no attachment";
+    EXPECT_EQ(Demo::WOLF_COUNT, toHunt) << "no objective to hunt the wolves";
+    // The heal slot's skill used on a wolf the hero targets takes some of
+    // its health.
+    auto wolfHealth = [this] {
+        float health = -1.0f;
+        m_client.OnClient([&] {
+            const CharClient::CCharacter* wolf = CharClientContext()->CharacterFind(Demo::WOLF_AGENT_FIRST);
+            if (const CharClient::CHealth* part = wolf ? wolf->GetHealth() : nullptr)
+                health = part->GetCurrentValue();
+        });
+        return health;
+    };
+    const float fresh = wolfHealth();
+    ASSERT_GT(fresh, 0.0f) << "the wolf has no health";
+    ASSERT_TRUE(m_client.OnClient([] {
+        CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        CharClient::CCharacter* wolf = CharClientContext()->CharacterFind(Demo::WOLF_AGENT_FIRST);
+        if (CharClient::CSkillbar* bar = hero && wolf ? hero->GetSkillbar() : nullptr)
+            bar->RequestTargetAgent(wolf->GetAgent());
+    }));
+    m_client.Press(SDLK_6);
+    EXPECT_TRUE(m_client.Until([&] { return wolfHealth() < fresh; })) << "the skill did not hurt the wolf";
     auto sayLines = [] {
         ChatClient::IContext* chat = ChatClientContext();
         ChatClient::IChannel* say = chat ? chat->GetStaticChannel(CHAT_CHANNEL_SAY) : nullptr;
