@@ -8,6 +8,7 @@
 #include "Engine/Agent/AgentCommandKinds.h"
 #include "Game/Chat/ChatConst.h"
 #include "Engine/Text/Text.h"
+#include "Services/Guid/Guid.h"
 #include "Game/Item/ItemConst.h"
 #include "Tests/Demo/DemoIds.h"
 #include "Tests/Road/RoadData.h"
@@ -448,6 +449,40 @@ std::vector<std::vector<uint8_t>> MailRequest(DemoWorld* world, const Peers::GcW
     return out;
 }
 
+std::string GuidText(const uint8_t bytes[16]) {
+    Guid guid;
+    memcpy(&guid, bytes, sizeof(guid));
+    char text[GUID_TEXT_CHARS + 1] = {};
+    GuidToString(text, sizeof(text), guid);
+    return text;
+}
+
+std::string Utf8(const char16_t* text) {
+    std::string out;
+    for (; *text; ++text)
+        out.push_back(static_cast<char>(*text));
+    return out;
+}
+
+// The guild's roster as the portal tells a member's client: the guild, its
+// roles and its three members (the hero, Brin and Cato).
+std::string GuildRoster(const std::u16string& hero) {
+    const uint8_t guildId[16] = {0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7,
+                                 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF};
+    auto member = [](const uint8_t* id, const std::string& name, const char* role) {
+        return "<Member><UserId>" + GuidText(id) + "</UserId><UserName>" + name + "</UserName><UserRole>" + role +
+               "</UserRole></Member>";
+    };
+    const std::string guild = Utf8(Demo::GUILD_NAME);
+    return "<Event><Type>vlm:Guild</Type><GroupId>" + GuidText(guildId) + "</GroupId><GroupName>vlm:" + guild +
+           "</GroupName><FullMembers>3</FullMembers><Members>" + member(ROAD_USER_ID, Utf8(hero.c_str()), "Leader") +
+           member(PARTY_ID, Utf8(Demo::PARTY_NAME), "Officer") + member(OTHER_ID, Utf8(Demo::OTHER_NAME), "Member") +
+           "</Members><Rules><Name>" + guild +
+           "</Name><MaxFullMembers>50</MaxFullMembers><MinMembers>1</MinMembers><Roles>"
+           "<Role><Name>Leader</Name><Rank>1</Rank></Role><Role><Name>Officer</Name><Rank>2</Rank></Role>"
+           "<Role><Name>Member</Name><Rank>3</Rank></Role></Roles></Rules></Event>";
+}
+
 void WolfAt(uint32_t index, float* x, float* y) {
     const float angle = 1.2f + 0.9f * static_cast<float>(index);
     *x = ROAD_START[0] + 30.0f * std::cos(angle);
@@ -655,10 +690,12 @@ bool CPeers::AnswerDemoAuth(Peers::CGcServer& s, const Peers::GcWireMsg& msg, Co
     std::lock_guard<std::mutex> hold(m_demo.lock);
     switch (msg.id) {
         case MSG_LOGIN: {
-            // The account the portal logged in; the login names its user.
+            // The account the portal logged in, with the game token the
+            // portal gave it.
             const std::vector<uint8_t> user(ROAD_USER_ID, ROAD_USER_ID + 16);
-            if (msg.fields.size() < 2 || msg.fields[1] != user) {
-                DemoLog(m_demo, "auth: a login for an unknown user is refused");
+            if (msg.fields.size() < 3 || msg.fields[1] != user || msg.fields[2].size() != 16 ||
+                !m_portal->IsGameToken(ROAD_USER_ID, msg.fields[2].data())) {
+                DemoLog(m_demo, "auth: a login without the portal's game token is refused");
                 return s.Send(ErrorReply(transId, CLIENT_ERR_TOKEN_INVALID));
             }
             std::vector<std::vector<uint8_t>> replies = {LoginReply(transId, ROAD_CONTENT_KEY).Bytes()};
@@ -878,6 +915,8 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
             if (!s.SendAll(entry))
                 return;
             DemoLog(m_demo, "game: %s entered the world", Narrow(playing.name).c_str());
+            if (!m_portal->SendEvent("Group", "GetGroupInfo", "", "", GuildRoster(playing.name)))
+                DemoLog(m_demo, "game: the guild's roster could not be sent; the portal has no client");
             continue;
         }
         std::vector<std::vector<uint8_t>> answer;

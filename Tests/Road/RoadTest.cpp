@@ -21,6 +21,7 @@
 #include "Game/Chat/ChatConst.h"
 #include "Game/Mail/MailClientContext.h"
 #include "Game/Objective/ObjectiveClient.h"
+#include "Game/Portal/PortalModel.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
@@ -635,6 +636,15 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     EXPECT_EQ(std::u16string(Demo::PARTY_NAME), sender) << "no mail from Brin";
     EXPECT_EQ(1u, attached) << "the mail has no attachment";
     EXPECT_EQ(Demo::WOLF_COUNT, toHunt) << "no objective to hunt the wolves";
+    // The guild's roster, which the portal tells.
+    EXPECT_TRUE(m_client.Until([] {
+        PortalClient::IContext* portal = PortalModelContext();
+        for (PortalClient::IGroup* group = portal ? portal->EnumGroups(nullptr) : nullptr; group;
+             group = portal->EnumGroups(group))
+            if (group->GetName() && std::u16string(group->GetName()) == Demo::GUILD_NAME)
+                return group->CountMembers() == 3;
+        return false;
+    })) << "no guild of three";
     // The heal slot's skill used on a wolf the hero targets takes some of
     // its health.
     auto wolfHealth = [this] {

@@ -17,6 +17,7 @@
 #include "Tests/Peers/SrpServer/SrpServer.h"
 
 #include <arpa/inet.h>
+#include <sys/random.h>
 
 #include <cstring>
 
@@ -82,6 +83,8 @@ struct CPortalServer::Impl final : IStsInetSocketFactory, IListenerNotify {
     std::map<std::string, uint32_t> errors;
     std::vector<PortalRequest> requests;
     std::map<std::string, Token> tokens;
+    // The last game token issued to each user (by its id's text).
+    std::map<std::string, std::vector<uint8_t>> gameTokens;
     IListener* listener = nullptr;
     uint16_t port = 0;
     IStsInetSocketManager* manager = nullptr;
@@ -250,10 +253,18 @@ private:
         Reply(id, xml + "</Reply>");
     }
 
+    // A fresh token for the logged-in user, which the game's
+    // authentication server may check.
     void GameToken(uint32_t id) {
         uint8_t token[16];
-        for (int i = 0; i < 16; ++i)
-            token[i] = static_cast<uint8_t>(0x70 + i);
+        if (getrandom(token, sizeof(token), 0) != static_cast<ssize_t>(sizeof(token))) {
+            Fail(id, 50);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_impl->mutex);
+            m_impl->gameTokens[GuidText(m_userId)].assign(token, token + 16);
+        }
         Reply(id, "<Reply><Token>" + GuidText(token) + "</Token></Reply>");
     }
 
@@ -378,6 +389,12 @@ bool CPortalServer::HasToken() const {
 uint32_t CPortalServer::Logins() {
     std::lock_guard<std::mutex> hold(m_impl->mutex);
     return m_impl->logins;
+}
+
+bool CPortalServer::IsGameToken(const uint8_t userId[16], const uint8_t token[16]) {
+    std::lock_guard<std::mutex> hold(m_impl->mutex);
+    auto issued = m_impl->gameTokens.find(GuidText(userId));
+    return issued != m_impl->gameTokens.end() && !memcmp(issued->second.data(), token, 16);
 }
 
 bool CPortalServer::SendEvent(const std::string& service, const std::string& name, const std::string& from,
