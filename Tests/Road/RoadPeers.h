@@ -3,8 +3,8 @@
 // road's account (SRP login), the authentication server that takes its
 // account login and then the character select and the game redirect, the
 // game server that the redirect names, the local archive and the user's
-// settings file. Used by the road test and by the peers program of
-// tools/run-peers.
+// settings file. Used by the road test, scripted one step at a time, and
+// as the demo servers of tools/run (ServeDemo).
 
 #include "Tests/Peers/GcServer/GcServer.h"
 #include "Tests/Peers/PortalServer/PortalServer.h"

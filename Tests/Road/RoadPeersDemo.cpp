@@ -650,6 +650,7 @@ void CPeers::ServeDemo(FILE* log) {
         memcpy(hero.id, CHARACTER_ID, sizeof(hero.id));
         m_demo.characters = {hero};
     }
+    m_portal->UseFreshGameTokens();
     // Whispers the client sends are taken; Cato answers them.
     m_portal->SetReply("Whisper", "");
     m_auth.Run([this](Peers::CGcServer& s) { return ServeDemoAuth(s); });
@@ -955,6 +956,8 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
         if (msg.id == MSG_CHAT_CHANNEL_TEXT) {
             const std::u16string text = msg.Text(0);
             const uint32_t channel = msg.fields.size() > 1 && !msg.fields[1].empty() ? msg.fields[1][0] : 0;
+            DemoLog(m_demo, "game: %s says \"%s\" on channel %u", Narrow(playing.name).c_str(), Narrow(text).c_str(),
+                    channel);
             if (!s.SendAll(ChatEcho(text, channel, playing.name, playing.id)))
                 return;
         }

@@ -15,6 +15,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharInventory.h"
+#include "Game/Char/CharOrderMgr.h"
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Chat/ChatClientContext.h"
@@ -22,6 +23,7 @@
 #include "Game/Mail/MailClientContext.h"
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Portal/PortalModel.h"
+#include "Game/Vendor/VendorClientContext.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
@@ -645,6 +647,19 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
                 return group->CountMembers() == 3;
         return false;
     })) << "no guild of three";
+    // The hero's interact order on the vendor opens its window with its
+    // service's tab.
+    ASSERT_TRUE(m_client.OnClient([] {
+        CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        CharClient::CCharacter* vendor = CharClientContext()->CharacterFind(Demo::VENDOR_AGENT);
+        if (CharClient::COrderMgr* orders = hero && vendor ? hero->GetOrderMgr() : nullptr)
+            orders->RequestTargetOp7(vendor->GetAgent());
+    }));
+    EXPECT_TRUE(m_client.Until([] {
+        VendorClient::IVendorInstance* vendor = VendorClientContext() ? VendorClientContext()->GetActiveVendor() : nullptr;
+        VendorClient::IVendorServiceInfo* service = vendor ? vendor->GetServiceInfo(0) : nullptr;
+        return vendor && vendor->GetAgentId() == Demo::VENDOR_AGENT && service && service->GetTabInfoCount() == 1;
+    })) << "the vendor's window did not open";
     // The heal slot's skill used on a wolf the hero targets takes some of
     // its health.
     auto wolfHealth = [this] {
