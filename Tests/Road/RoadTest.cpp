@@ -291,6 +291,20 @@ protected:
         return shown;
     }
 
+    // On the creation screen's name page: the name typed into its field
+    // (over what a last try left) and Next.
+    bool AskForName(const char* name) {
+        if (!ClickOn([] {
+                const FrameId page = FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NAME_PAGE);
+                return FrameGetChild(FrameGetChild(page, NAME_PAGE_CHILD_ENTRY), NAME_ENTRY_CHILD_FIELD);
+            }))
+            return false;
+        for (int i = 0; i < 24; ++i)
+            m_client.Press(SDLK_BACKSPACE);
+        m_client.Type(name);
+        return ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NEXT); });
+    }
+
     // The screen as the device shows it, kept when pictures are asked for.
     Picture Screen(const std::string& name) {
         Picture picture;
@@ -594,8 +608,10 @@ TEST_F(CRoadTest, PlayAfterTheAccountSettingsAreSavedEntersTheWorld) {
 
 // The demo servers serve one log-in after another in one run of the
 // program: the account plays its character into the demo world (the hero's
-// coins, Cato and the wolves there, a line said and Cato's own line
-// heard), logs out of the world, logs in again and deletes the character.
+// coins, Brin, Cato, the vendor and the wolves there, the mail, the
+// objective and the guild, a line said and Cato's own line heard, the
+// vendor's window, a skill on a wolf), logs out of the world, logs in again,
+// deletes the character, creates one of the same name and plays it.
 TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     if (m_parent)
         return;
@@ -699,7 +715,13 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_NAME); })) << "no name field in the prompt";
     m_client.Type("Hero");
     ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_DELETE); })) << "Delete stayed disabled";
-    EXPECT_TRUE(m_client.Until(NoCharacterListed)) << "the deleted character stayed on the list";
+    ASSERT_TRUE(m_client.Until(NoCharacterListed)) << "the deleted character stayed on the list";
+
+    // A new character of that name is created and played into the world.
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE); })) << "no Create";
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_SKIP); })) << "no Skip";
+    ASSERT_TRUE(AskForName("Hero")) << "the name could not be asked for";
+    EXPECT_TRUE(Road::WorldShown(m_client)) << "the created character did not enter the world";
 }
 
 // The names the demo servers give a new character: letters and single
@@ -763,20 +785,8 @@ TEST_F(CRoadTest, ANewCharacterIsCreatedAndPlayed) {
     })) << "no creation screen";
     Screen("creation");
 
-    auto nameField = [] {
-        const FrameId page = FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NAME_PAGE);
-        return FrameGetChild(FrameGetChild(page, NAME_PAGE_CHILD_ENTRY), NAME_ENTRY_CHILD_FIELD);
-    };
     ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_SKIP); })) << "no Skip";
-    auto askFor = [&](const char* name) {
-        if (!ClickOn(nameField))
-            return false;
-        // What the last try left is taken back key by key.
-        for (int i = 0; i < 24; ++i)
-            m_client.Press(SDLK_BACKSPACE);
-        m_client.Type(name);
-        return ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NEXT); });
-    };
+    auto askFor = [this](const char* name) { return AskForName(name); };
     ASSERT_TRUE(askFor("Taken Name")) << "the name could not be asked for";
     ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_ERROR) != 0; }))
         << "the taken name was not told";
