@@ -160,11 +160,10 @@ constexpr uint32_t INVENTORY_SLOTS = 20;
 constexpr uint32_t HERO_COINS = 1250;
 constexpr float HERO_HEALTH = 500.0f;
 constexpr float WOLF_HEALTH = 120.0f;
-// A skill used on a wolf takes this much of its health; a wolf near the
-// hero bites back this much each bite.
+// A skill used on a wolf takes this much of its health; the wolf then
+// bites back this much each bite, and never below one point of health.
 constexpr float SKILL_DAMAGE = 45.0f;
 constexpr float BITE_DAMAGE = 12.0f;
-constexpr float BITE_RANGE = 12.0f;
 constexpr auto BITE_PERIOD = std::chrono::seconds(3);
 // Cato's lines come this often, the first once the hero has arrived.
 constexpr auto CHAT_PERIOD = std::chrono::seconds(45);
@@ -265,6 +264,8 @@ struct DemoWorld {
     uint32_t nextItem = ITEM_INSTANCE_FIRST;
     float heroHealth = HERO_HEALTH;
     float wolfHealth[Demo::WOLF_COUNT] = {};
+    // A wolf the hero has hurt bites back.
+    bool wolfAngry[Demo::WOLF_COUNT] = {};
     uint32_t wolvesLeft = Demo::WOLF_COUNT;
     std::chrono::steady_clock::time_point nextBite;
     std::chrono::steady_clock::time_point nextChat;
@@ -572,6 +573,7 @@ std::vector<std::vector<uint8_t>> DemoSkillUsed(DemoWorld* world, uint32_t targe
     if (health <= 0.0f)
         return out;
     health = std::fmax(0.0f, health - SKILL_DAMAGE);
+    world->wolfAngry[target - Demo::WOLF_AGENT_FIRST] = true;
     out.push_back(HealthValue(target, health).Bytes());
     if (health > 0.0f)
         return out;
@@ -588,17 +590,15 @@ std::vector<std::vector<uint8_t>> DemoSkillUsed(DemoWorld* world, uint32_t targe
     return out;
 }
 
-// What happens without the client: the wolves near the hero bite, Cato
-// talks and once whispers.
-std::vector<std::vector<uint8_t>> DemoTick(DemoWorld* world, const Point3f& hero) {
+// What happens without the client: the wolves the hero has hurt bite
+// back, Cato talks and once whispers.
+std::vector<std::vector<uint8_t>> DemoTick(DemoWorld* world) {
     std::vector<std::vector<uint8_t>> out;
     const auto now = std::chrono::steady_clock::now();
     if (now >= world->nextBite) {
         world->nextBite = now + BITE_PERIOD;
         for (uint32_t i = 0; i < Demo::WOLF_COUNT; ++i) {
-            float x = 0, y = 0;
-            WolfAt(i, &x, &y);
-            if (world->wolfHealth[i] <= 0.0f || std::hypot(hero.x - x, hero.y - y) > BITE_RANGE)
+            if (world->wolfHealth[i] <= 0.0f || !world->wolfAngry[i])
                 continue;
             world->heroHealth = std::fmax(1.0f, world->heroHealth - BITE_DAMAGE);
             out.push_back(HealthValue(ROAD_AGENT_ID, world->heroHealth).Bytes());
@@ -878,10 +878,7 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
         if (read == ERead::ENDED)
             return;
         if (entered) {
-            // The hero stands where the server last put it; the wolves bite
-            // near the start.
-            const Point3f hero{ROAD_START[0], ROAD_START[1], 0.0f, 0};
-            const std::vector<std::vector<uint8_t>> tick = DemoTick(&world, hero);
+            const std::vector<std::vector<uint8_t>> tick = DemoTick(&world);
             if (!tick.empty() && !s.SendAll(tick))
                 return;
             // Whispers travel through the portal: Cato's own, and an answer

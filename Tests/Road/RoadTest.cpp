@@ -610,7 +610,7 @@ TEST_F(CRoadTest, PlayAfterTheAccountSettingsAreSavedEntersTheWorld) {
 // program: the account plays its character into the demo world (the hero's
 // coins, Brin, Cato, the vendor and the wolves there, the mail, the
 // objective and the guild, a line said and Cato's own line heard, the
-// vendor's window, a skill on a wolf), logs out of the world, logs in again,
+// vendor's window, a skill on a wolf, which bites back), logs out of the world, logs in again,
 // deletes the character, creates one of the same name and plays it.
 TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     if (m_parent)
@@ -678,16 +678,18 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     })) << "the vendor's window did not open";
     // The heal slot's skill used on a wolf the hero targets takes some of
     // its health.
-    auto wolfHealth = [this] {
+    auto healthOf = [this](uint32_t agentId) {
         float health = -1.0f;
         m_client.OnClient([&] {
-            const CharClient::CCharacter* wolf = CharClientContext()->CharacterFind(Demo::WOLF_AGENT_FIRST);
-            if (const CharClient::CHealth* part = wolf ? wolf->GetHealth() : nullptr)
+            const CharClient::CCharacter* character = CharClientContext()->CharacterFind(agentId);
+            if (const CharClient::CHealth* part = character ? character->GetHealth() : nullptr)
                 health = part->GetCurrentValue();
         });
         return health;
     };
+    auto wolfHealth = [&] { return healthOf(Demo::WOLF_AGENT_FIRST); };
     const float fresh = wolfHealth();
+    const float heroFresh = healthOf(Road::ROAD_AGENT_ID);
     ASSERT_GT(fresh, 0.0f) << "the wolf has no health";
     ASSERT_TRUE(m_client.OnClient([] {
         CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
@@ -697,6 +699,7 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     }));
     m_client.Press(SDLK_6);
     EXPECT_TRUE(m_client.Until([&] { return wolfHealth() < fresh; })) << "the skill did not hurt the wolf";
+    EXPECT_TRUE(m_client.Until([&] { return healthOf(Road::ROAD_AGENT_ID) < heroFresh; })) << "the wolf did not bite back";
     auto sayLines = [] {
         ChatClient::IContext* chat = ChatClientContext();
         ChatClient::IChannel* say = chat ? chat->GetStaticChannel(CHAT_CHANNEL_SAY) : nullptr;
