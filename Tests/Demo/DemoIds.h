@@ -47,4 +47,15 @@ constexpr const char16_t* OTHER_NAME = u"Cato Reed";
 constexpr const char16_t* GUILD_NAME = u"Lantern Keepers";
 constexpr const char16_t* GUILD_TAG = u"LK";
 
+// The standard palettes that put the demo's skills in the skill bar's
+// slots 1 to 5 (the road's palette 901 has slot 0).
+constexpr uint32_t PALETTE_STRIKE = 920;
+constexpr uint32_t PALETTE_FIREBOLT = 921;
+constexpr uint32_t PALETTE_SHIELD = 922;
+constexpr uint32_t PALETTE_SPRINT = 923;
+constexpr uint32_t PALETTE_ROOT = 924;
+// The wolves' agents (as many as WOLF_COUNT from WOLF_AGENT_FIRST on).
+constexpr uint32_t WOLF_AGENT_FIRST = 1400;
+constexpr uint32_t WOLF_COUNT = 3;
+
 }  // namespace Demo

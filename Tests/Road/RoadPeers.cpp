@@ -1,4 +1,5 @@
 #include "Tests/Road/RoadPeers.h"
+#include "Tests/Road/RoadPeersWire.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharMsgs.h"
@@ -23,46 +24,7 @@
 #include <thread>
 
 namespace Road {
-namespace {
-
-constexpr uint32_t ACCEPT_SLICE_MS = 2000;
-// The game server's port is the client's game port; the road's own
-// loopback address keeps roads that run side by side apart.
-constexpr uint16_t GAME_PORT = GC_AUTH_DEFAULT_PORT;
-constexpr uint32_t GAME_ADDRESS_TRIES = 16;
-constexpr uint32_t GAME_OPENING_BYTES = 84;
-// The auth messages of the road.
-constexpr uint32_t MSG_LOGIN = 5;
-constexpr uint32_t MSG_CHARACTER_SELECT = 10;
-constexpr uint32_t MSG_CHARACTER_DELETE = 7;
-constexpr uint32_t MSG_LOGOUT = 12;
-// How long a second logout is waited for after the first.
-constexpr uint32_t LOGOUT_REPEAT_MS = 4000;
-constexpr uint32_t REPLY_FINISH = 27;
-constexpr uint32_t MSG_REDIRECT = 41;
-constexpr uint32_t REPLY_ADDRESS = 8;
-constexpr uint32_t REPLY_REDIRECT = 9;
-constexpr uint32_t REPLY_LOGIN = 17;
-// The redirect's answer: the join value, the map and a third value.
-constexpr uint32_t JOIN_VALUE = 1;
-constexpr uint32_t JOIN_THIRD = 0;
-// The game server's travel order and the client's answer once the map is
-// loaded.
-constexpr uint32_t MSG_MAP_JOIN = 0x186;
-constexpr uint32_t MSG_TRAVEL = 0x183;
-constexpr uint32_t MSG_MAP_LOADED = 0x70;
-constexpr uint32_t MSG_MAP_FAILED = 0x71;
-constexpr uint32_t MSG_CONNECT_TIMER = 0x184;
-// The creation game.
-constexpr uint32_t MSG_READY = 0x6B;
-constexpr uint32_t MSG_ACKNOWLEDGED = 0x6C;
-constexpr uint32_t MSG_CREATE_CHARACTER = 0x6E;
-constexpr uint32_t MSG_CHARACTER_CREATED = 0x179;
-constexpr uint32_t MSG_CREATION_READY = 0x17A;
-constexpr uint32_t MSG_CREATION_ACKNOWLEDGE = 0x17B;
-constexpr uint32_t MSG_CREATION_FAILED = 0x17C;
-// The error code of a name in use.
-constexpr uint32_t NAME_TAKEN = 25;
+namespace Wire {
 
 const uint8_t ACCOUNT_ID[16] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
                                 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF};
@@ -93,10 +55,7 @@ std::vector<std::vector<uint8_t>> LoginReplies(uint32_t transId) {
     };
 }
 
-constexpr uint32_t MSG_PLAYER_CREATE = 0x96;
 constexpr uint32_t MSG_CHARACTER_FINALIZE = 0x31;
-// A player character's creation word: its kind, then the player.
-constexpr uint32_t PLAYER_CHARACTER_WORD = 0x30000000u;
 constexpr uint32_t MSG_PLAYER_CONTROLS = 0x9a;
 constexpr uint32_t MSG_PLAYER_OWNS = 0x99;
 constexpr uint32_t MSG_AGENT_CONTROLLED = 38;
@@ -104,19 +63,12 @@ constexpr uint32_t MSG_SKILLBAR_CREATE = 0xd7;
 constexpr uint32_t MSG_PROFESSION_WARRIOR_CREATE = 0xbe;
 constexpr uint32_t MSG_SKILL_UNLOCK = 0xd2;
 constexpr uint32_t MSG_STANDARD_SLOT_PALETTE = 0xd3;
-// The client's agent signal, and the skill use it carries on channel 3:
-// kind 16, the target agent and the skill bar slot.
-constexpr uint32_t MSG_AGENT_SIGNAL = 16;
+// The skill use an agent signal carries on channel 3: kind 16, the target
+// agent and the skill bar slot.
 constexpr uint8_t SIGNAL_USE_SKILL = 16;
 constexpr size_t SKILL_USE_BYTES = 6;
 
 #pragma pack(push, 1)
-struct PlayerCreateRecord {
-    uint16_t msgId;
-    uint32_t playerId;
-    const wchar* name;
-    uint8_t guid[16];
-};
 struct PlayerValueRecord {
     uint16_t msgId;
     uint32_t playerId;
@@ -194,10 +146,10 @@ std::vector<uint8_t> AgentPacked(Agent::CCommand& command) {
 // agent the client controls, the player's one skill unlocked and put in
 // its slot, and the start of the view's connect timer, after which its
 // agents start.
-std::vector<std::vector<uint8_t>> WorldEntry() {
+std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name, const uint8_t* characterId) {
     Agent::AgentMsgRegister();
-    PlayerCreateRecord player{static_cast<uint16_t>(MSG_PLAYER_CREATE), ROAD_PLAYER_ID, u"Hero", {}};
-    memcpy(player.guid, CHARACTER_ID, sizeof(player.guid));
+    PlayerCreateRecord player{static_cast<uint16_t>(MSG_PLAYER_CREATE), ROAD_PLAYER_ID, name.c_str(), {}};
+    memcpy(player.guid, characterId, sizeof(player.guid));
     const Point3f start{ROAD_START[0], ROAD_START[1], 0.0f, 0};
     Agent::CCommandCreateChar create;
     create.m_headerAgentId = ROAD_AGENT_ID;
@@ -287,47 +239,60 @@ bool ClientGameSchema(uint32_t id, std::vector<uint32_t>* schema, std::vector<in
     return known;
 }
 
-constexpr uint32_t MSG_CHAT_CHANNEL_TEXT = 0x49;
-constexpr uint32_t MSG_CHAT_TEXT_PIECE = 0xfc;
-constexpr uint32_t MSG_CHAT_LINE = 0xfd;
 
-// The server's echo of a line said: the text as a literal of coded text,
-// then the line from the road's character on the channel it was said in.
-std::vector<std::vector<uint8_t>> ChatEcho(const std::u16string& text, uint32_t channel) {
+std::vector<std::vector<uint8_t>> ChatLine(const std::u16string& text, uint32_t channel, uint32_t type,
+                                           const std::u16string& speaker, const uint8_t* speakerId) {
     const std::u16string coded = ConstChatLiteral(text.c_str());
     TextBuffersRecycle();
     return {Peers::CGcMsgBuilder(MSG_CHAT_TEXT_PIECE).TextEnded(coded).Bytes(),
-            Peers::CGcMsgBuilder(MSG_CHAT_LINE)
-                .U8(channel)
-                .U8(CHAT_MSG_TYPE_SAY)
-                .TextEnded(u"Hero")
-                .Block(CHARACTER_ID, sizeof(CHARACTER_ID))
-                .Bytes()};
+            Peers::CGcMsgBuilder(MSG_CHAT_LINE).U8(channel).U8(type).TextEnded(speaker).Block(speakerId, 16).Bytes()};
 }
 
-// A monster of the road: its creation, finalization and world entry, on a
-// ring of rings around the start.
-std::vector<std::vector<uint8_t>> MonsterEntry(uint32_t index) {
-    constexpr uint32_t MONSTER_WORD = 0x20000000u;
-    constexpr uint32_t PER_RING = 24;
-    const AgentId id = ROAD_MONSTER_FIRST + index;
-    const float angle = 6.2831853f * static_cast<float>(index % PER_RING) / PER_RING;
-    const float radius = 60.0f + 25.0f * static_cast<float>(index / PER_RING);
-    const Point3f at{ROAD_START[0] + radius * std::cos(angle), ROAD_START[1] + radius * std::sin(angle), 0.0f, 0};
+std::vector<std::vector<uint8_t>> ChatEcho(const std::u16string& text, uint32_t channel, const std::u16string& speaker,
+                                           const uint8_t* speakerId) {
+    return ChatLine(text, channel, CHAT_MSG_TYPE_SAY, speaker, speakerId);
+}
+
+// A character agent of that creation word at (x, y): its creation,
+// finalization and world entry.
+std::vector<std::vector<uint8_t>> CharacterEntry(uint32_t agentId, uint32_t creationWord, float x, float y) {
+    const Point3f at{x, y, 0.0f, 0};
     Agent::CCommandCreateChar create;
-    create.m_headerAgentId = id;
+    create.m_headerAgentId = agentId;
     create.m_agentType = AGENT_CATEGORY_CHAR;
-    create.m_creationWord = MONSTER_WORD | 1;
+    create.m_creationWord = creationWord;
     create.m_agentFlags = AGENT_FLAG_CREATED;
     create.m_position = at;
     create.m_facing = Vec3{1, 0, 0};
     create.m_radius = 1.5f;
     Agent::CCommandWorldEnterChar enter;
-    enter.m_headerAgentId = id;
+    enter.m_headerAgentId = agentId;
     enter.m_position = at;
     enter.m_facing = Vec3{1, 0, 0};
-    const CharacterRecord finalize{static_cast<uint16_t>(MSG_CHARACTER_FINALIZE), id};
+    const CharacterRecord finalize{static_cast<uint16_t>(MSG_CHARACTER_FINALIZE), agentId};
     return {AgentPacked(create), CharPacked(&finalize, sizeof(finalize)), AgentPacked(enter)};
+}
+
+// A monster of the road, on a ring of rings around the start.
+std::vector<std::vector<uint8_t>> MonsterEntry(uint32_t index) {
+    constexpr uint32_t PER_RING = 24;
+    const float angle = 6.2831853f * static_cast<float>(index % PER_RING) / PER_RING;
+    const float radius = 60.0f + 25.0f * static_cast<float>(index / PER_RING);
+    return CharacterEntry(ROAD_MONSTER_FIRST + index, MONSTER_WORD | 1, ROAD_START[0] + radius * std::cos(angle),
+                          ROAD_START[1] + radius * std::sin(angle));
+}
+
+bool SkillUseTarget(const Peers::GcWireMsg& msg, uint32_t* target, uint32_t* slot) {
+    // The behaviour is the last field: its count, then its bytes.
+    if (msg.fields.empty())
+        return false;
+    const std::vector<uint8_t>& behavior = msg.fields.back();
+    if (behavior.size() != 1 + SKILL_USE_BYTES || behavior[1] != SIGNAL_USE_SKILL)
+        return false;
+    memcpy(target, behavior.data() + 2, sizeof(*target));
+    if (slot)
+        *slot = behavior[6];
+    return true;
 }
 
 NetAddress GameServerAddress(uint32_t hostAddress) {
@@ -342,6 +307,50 @@ bool ReadSliced(Peers::CGcServer& s, uint32_t id, Peers::GcWireMsg* out, uint32_
     for (uint32_t waited = 0; waited < waitMs && !stopping; waited += ACCEPT_SLICE_MS) {
         if (s.ReadUntil(id, out, nullptr, ACCEPT_SLICE_MS))
             return true;
+        if (!s.Failure().empty())
+            return false;
+    }
+    return false;
+}
+
+bool TakeConfigSave(Peers::CGcServer& s, const Peers::GcWireMsg& msg, ConfigSave* save) {
+    if (msg.id == MSG_CONFIG_START) {
+        save->transId = msg.U32(0);
+        save->bytes = msg.U32(1);
+        save->data.clear();
+        save->open = save->bytes <= GC_CONFIG_DATA_BYTES;
+        if (!save->open)
+            return s.Send(Peers::CGcMsgBuilder(REPLY_ERROR).U32(save->transId).Err(CLIENT_ERR_BAD_PARAM, 0, 0, 0));
+        return save->bytes || s.Send(Peers::CGcMsgBuilder(REPLY_FINISH).U32(save->transId).U32(0).U32(0).Err(0, 0, 0, 0));
+    }
+    const uint32_t transId = msg.U32(0);
+    const std::vector<uint8_t> none;
+    const std::vector<uint8_t>& chunk = msg.fields.size() > 2 ? msg.fields[2] : none;
+    if (!save->open || transId != save->transId || save->data.size() + chunk.size() > save->bytes) {
+        save->open = false;
+        return s.Send(Peers::CGcMsgBuilder(REPLY_ERROR).U32(transId).Err(CLIENT_ERR_BAD_PARAM, 0, 0, 0));
+    }
+    save->data.insert(save->data.end(), chunk.begin(), chunk.end());
+    if (save->data.size() < save->bytes)
+        return true;
+    save->open = false;
+    save->saved = save->data;
+    ++save->count;
+    return s.Send(Peers::CGcMsgBuilder(REPLY_FINISH).U32(transId).U32(0).U32(0).Err(0, 0, 0, 0));
+}
+
+// A message of that id on the authentication connection, read in slices;
+// the account's configuration saves that come before it are answered, as
+// the client's next request waits for them.
+bool ReadAuthSliced(Peers::CGcServer& s, uint32_t id, Peers::GcWireMsg* out, uint32_t waitMs,
+                    const std::atomic<bool>& stopping, ConfigSave* save) {
+    for (uint32_t waited = 0; waited < waitMs && !stopping; waited += ACCEPT_SLICE_MS) {
+        while (s.Read(out, ACCEPT_SLICE_MS)) {
+            if (out->id == id)
+                return true;
+            if ((out->id == MSG_CONFIG_START || out->id == MSG_CONFIG_CHUNK) && !TakeConfigSave(s, *out, save))
+                return false;
+        }
         if (!s.Failure().empty())
             return false;
     }
@@ -364,7 +373,9 @@ uint32_t ReadEither(Peers::CGcServer& s, uint32_t first, uint32_t second, uint32
     return 0;
 }
 
-}  // namespace
+}  // namespace Wire
+
+using namespace Wire;
 
 const uint8_t ROAD_USER_ID[16] = {0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47,
                                   0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F};
@@ -470,7 +481,7 @@ void CPeers::AcceptDelete(uint32_t waitMs) {
         if (!LogIn(s, waitMs))
             return false;
         Peers::GcWireMsg request;
-        if (!ReadSliced(s, MSG_CHARACTER_DELETE, &request, waitMs, m_stopping)) {
+        if (!ReadAuthSliced(s, MSG_CHARACTER_DELETE, &request, waitMs, m_stopping, &m_configSave)) {
             s.Fail("character delete");
             return false;
         }
@@ -500,7 +511,7 @@ void CPeers::AcceptCreation(uint32_t waitMs, bool nameTaken, EGame until) {
             return false;
         // The redirect to character creation names the game server.
         Peers::GcWireMsg redirect;
-        if (!ReadSliced(s, MSG_REDIRECT, &redirect, waitMs, m_stopping)) {
+        if (!ReadAuthSliced(s, MSG_REDIRECT, &redirect, waitMs, m_stopping, &m_configSave)) {
             s.Fail("creation redirect");
             return false;
         }
@@ -557,7 +568,7 @@ bool CPeers::LogIn(Peers::CGcServer& s, uint32_t waitMs) {
 bool CPeers::Play(Peers::CGcServer& s, uint32_t waitMs) {
     // The character select: the character's login reply and its address.
     Peers::GcWireMsg select;
-    if (!ReadSliced(s, MSG_CHARACTER_SELECT, &select, waitMs, m_stopping)) {
+    if (!ReadAuthSliced(s, MSG_CHARACTER_SELECT, &select, waitMs, m_stopping, &m_configSave)) {
         s.Fail("character select");
         return false;
     }
@@ -571,7 +582,7 @@ bool CPeers::Play(Peers::CGcServer& s, uint32_t waitMs) {
         return false;
     // The redirect to the start map names the game server.
     Peers::GcWireMsg redirect;
-    if (!ReadSliced(s, MSG_REDIRECT, &redirect, waitMs, m_stopping)) {
+    if (!ReadAuthSliced(s, MSG_REDIRECT, &redirect, waitMs, m_stopping, &m_configSave)) {
         s.Fail("game redirect");
         return false;
     }
@@ -777,13 +788,9 @@ std::vector<std::u16string> CPeers::Created() {
 }
 
 void CPeers::KeepSkillUse(const Peers::GcWireMsg& msg) {
-    // The behaviour is the last field: its count, then its bytes.
-    const std::vector<uint8_t>& behavior = msg.fields.empty() ? std::vector<uint8_t>() : msg.fields.back();
-    if (behavior.size() != 1 + SKILL_USE_BYTES || behavior[1] != SIGNAL_USE_SKILL)
-        return;
     SkillUse use;
-    memcpy(&use.target, behavior.data() + 2, sizeof(use.target));
-    use.slot = behavior[6];
+    if (!SkillUseTarget(msg, &use.target, &use.slot))
+        return;
     std::lock_guard<std::mutex> hold(m_lock);
     m_skillsUsed.push_back(use);
 }

@@ -3,11 +3,13 @@
 // road's account (SRP login), the authentication server that takes its
 // account login and then the character select and the game redirect, the
 // game server that the redirect names, the local archive and the user's
-// settings file. Used by the road test and by the peers program of
-// tools/run-peers.
+// settings file. Used by the road test, scripted one step at a time, and
+// as the demo servers of tools/run (ServeDemo).
 
 #include "Tests/Peers/GcServer/GcServer.h"
 #include "Tests/Peers/PortalServer/PortalServer.h"
+#include "Tests/Road/RoadPeersDemo.h"
+#include "Tests/Road/RoadPeersWire.h"
 
 #include <atomic>
 #include <memory>
@@ -107,10 +109,19 @@ public:
     // The game server's loopback address (host order); its port is the
     // client's game port.
     uint32_t GameAddress() const { return m_game ? m_game->GetAddress() : 0; }
+    // How many configuration saves of the account the authentication
+    // server took and answered.
+    uint32_t ConfigSaves() const { return m_configSave.count.load(); }
     // Whether that script ran to its end (waits for it).
     bool JoinAuth();
     Peers::GcWireMsg AccountLogin();
     std::string AuthFailure();
+
+    // The demo servers of tools/run, until Stop: one client after another,
+    // each log-in served (the account's characters, their creation,
+    // deletion and selection, its settings saved) and the chosen character
+    // played in the demo world. What they serve and refuse goes to log.
+    void ServeDemo(FILE* log);
 
     Peers::CPortalServer& Portal() { return *m_portal; }
     size_t PortalRequests(const std::string& name);
@@ -122,6 +133,12 @@ private:
     bool LogIn(Peers::CGcServer& s, uint32_t waitMs);
     bool ServeGame(Peers::CGcServer& s, uint32_t waitMs, EGame until);
     bool ServeCreation(Peers::CGcServer& s, uint32_t waitMs, bool nameTaken);
+    // The demo servers' loops and answers.
+    bool ServeDemoAuth(Peers::CGcServer& s);
+    bool AnswerDemoAuth(Peers::CGcServer& s, const Peers::GcWireMsg& msg, Wire::ConfigSave* save);
+    bool ServeDemoGame(Peers::CGcServer& s);
+    void ServeDemoCreation(Peers::CGcServer& s);
+    void ServeDemoWorld(Peers::CGcServer& s);
     // Waits until the game server's script sets the flag (under m_lock).
     bool WaitForGame(const bool& flag, uint32_t waitMs);
     // Keeps the skill use an agent signal of the client carries.
@@ -133,6 +150,7 @@ private:
     std::unique_ptr<Peers::CGcServer> m_game;
     std::mutex m_lock;
     Peers::GcWireMsg m_login;
+    Wire::ConfigSave m_configSave;
     std::u16string m_selected;
     Peers::GcWireMsg m_redirect;
     Peers::GcWireMsg m_creationRedirect;
@@ -152,6 +170,7 @@ private:
     bool m_stopped = false;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_dropGame{false};
+    DemoState m_demo;
 };
 
 }  // namespace Road

@@ -1,10 +1,9 @@
-// road_peers <folder>: the road test's peers and data on loopback, for a
-// person to walk the road by hand (tools/run-peers). Writes the archive and
-// the settings into the folder, then the client's launch line into
-// <folder>/launch.txt, and serves until SIGINT or SIGTERM. The portal knows
-// one account (ann@example.test, "correct horse"); the authentication server
-// takes one account login, the character select and the game redirect, and
-// the game server the join and the travel to the road's map.
+// road_peers <folder>: the demo servers and data on loopback, for a person
+// to play the demo (tools/run). Writes the archive and the settings into
+// the folder, then the client's launch line into <folder>/launch.txt, and
+// serves until SIGINT or SIGTERM, one log-in after another. The portal
+// knows one account (ann@example.test, "correct horse"); the servers' log
+// goes to stderr.
 
 #include "Core/Common/Startup.h"
 #include "Tests/Road/RoadPeers.h"
@@ -14,9 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The authentication server waits this long for the person's log-in.
-constexpr uint32_t AUTH_WAIT_MS = 30 * 60 * 1000;
 
 volatile sig_atomic_t s_stop;
 
@@ -40,8 +36,7 @@ int main(int argc, char** argv) {
             fprintf(stderr, "road_peers: cannot write the data into %s\n", folder.c_str());
             result = 1;
         } else {
-            peers.AcceptAccountLogin(AUTH_WAIT_MS, true);
-            peers.AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
+            peers.ServeDemo(stderr);
             const std::string line = peers.LaunchLine();
             const std::string launch = folder + "/launch.txt";
             FILE* file = fopen(launch.c_str(), "w");

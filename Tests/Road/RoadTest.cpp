@@ -13,10 +13,17 @@
 #include "Engine/Map/MapWorld.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharComponents.h"
+#include "Game/Char/CharInventory.h"
+#include "Game/Char/CharOrderMgr.h"
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Chat/ChatConst.h"
+#include "Game/Mail/MailClientContext.h"
+#include "Game/Objective/ObjectiveClient.h"
+#include "Game/Portal/PortalModel.h"
+#include "Game/Vendor/VendorClientContext.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/UiScenes.h"
@@ -30,6 +37,7 @@
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/View/View.h"
+#include "Tests/Demo/DemoIds.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
 #include "Tests/Road/RoadPeers.h"
@@ -131,6 +139,18 @@ bool RanInChild() {
 FrameId GameMenuPage() {
     const FrameId page = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_GAME_MENU), CTL_DIALOG_CHILD_PAGE);
     return page && FrameHasClass(page, DlgGameMenuProc) ? page : 0;
+}
+
+// A child of the character list's delete prompt's page.
+FrameId DeletePrompt(int32_t child) {
+    const FrameId dialog = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE_PROMPT);
+    return FrameGetChild(FrameGetChild(dialog, CTL_DIALOG_CHILD_PAGE), child);
+}
+
+// The character list offers Create and no Play: it lists no character.
+bool NoCharacterListed() {
+    return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE)) &&
+           !FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY));
 }
 
 std::u16string Wide(const std::string& text) {
@@ -248,6 +268,41 @@ protected:
         const bool open = clicked && m_client.Until([] { return GameMenuPage() != 0; });
         EXPECT_TRUE(open) << "the game menu did not open";
         return open;
+    }
+
+    // The game menu's Log Out and the box's yes: the game is left for the
+    // login page.
+    bool LogOutOfTheWorld() {
+        if (!OpenTheGameMenu())
+            return false;
+        if (!ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT); })) {
+            ADD_FAILURE() << "no Log Out";
+            return false;
+        }
+        if (!ClickOn([]() -> FrameId {
+                const FrameId box = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX);
+                return FrameGetChild(FrameGetChild(box, CTL_DIALOG_CHILD_PAGE), CTL_MESSAGE_BOX_CHILD_BTN_1);
+            })) {
+            ADD_FAILURE() << "no question whether to log out";
+            return false;
+        }
+        const bool shown = Road::LoginPageShown(m_client);
+        EXPECT_TRUE(shown) << "Log Out did not lead to the login page";
+        return shown;
+    }
+
+    // On the creation screen's name page: the name typed into its field
+    // (over what a last try left) and Next.
+    bool AskForName(const char* name) {
+        if (!ClickOn([] {
+                const FrameId page = FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NAME_PAGE);
+                return FrameGetChild(FrameGetChild(page, NAME_PAGE_CHILD_ENTRY), NAME_ENTRY_CHILD_FIELD);
+            }))
+            return false;
+        for (int i = 0; i < 24; ++i)
+            m_client.Press(SDLK_BACKSPACE);
+        m_client.Type(name);
+        return ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NEXT); });
     }
 
     // The screen as the device shows it, kept when pictures are asked for.
@@ -527,17 +582,165 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
 
     // The game menu again, its Log Out and the box's yes: the game is left
     // for the login page.
-    ASSERT_TRUE(OpenTheGameMenu());
-    ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT); })) << "no Log Out";
-    ASSERT_TRUE(ClickOn([]() -> FrameId {
-        const FrameId box = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX);
-        return FrameGetChild(FrameGetChild(box, CTL_DIALOG_CHILD_PAGE), CTL_MESSAGE_BOX_CHILD_BTN_1);
-    })) << "no question whether to log out";
-    ASSERT_TRUE(Road::LoginPageShown(m_client)) << "Log Out did not lead to the login page";
+    ASSERT_TRUE(LogOutOfTheWorld());
     Screen("logged-out-of-the-world");
     // The game's renderer went with the game: nothing draws the world
     // without its map.
     EXPECT_EQ(0u, log.Count("Invalid frustum")) << "the game's camera drew without a map";
+}
+
+// A while on the character list: the client saves the account's settings
+// at the authentication server, whose answer lets the requests after it
+// go; Play then still selects the character and enters the world.
+TEST_F(CRoadTest, PlayAfterTheAccountSettingsAreSavedEntersTheWorld) {
+    if (m_parent)
+        return;
+    m_peers->AcceptAccountLogin(AUTH_WAIT_MS, true);
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    ASSERT_TRUE(m_client.Until([this] { return m_peers->ConfigSaves() > 0; }, std::chrono::seconds(30)))
+        << "the account's settings were not saved on the character list";
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure() << " / " << m_peers->AuthFailure();
+    EXPECT_TRUE(Road::WorldShown(m_client)) << "not in the world";
+}
+
+// The demo servers serve one log-in after another in one run of the
+// program: the account plays its character into the demo world (the hero's
+// coins, Brin, Cato, the vendor and the wolves there, the mail, the
+// objective and the guild, a line said and Cato's own line heard, the
+// vendor's window, a skill on a wolf, which bites back), logs out of the world, logs in again,
+// deletes the character, creates one of the same name and plays it.
+TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    auto logInAgain = [this] {
+        return Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD) && Road::CharacterListShown(m_client);
+    };
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    auto find = [this](uint32_t agentId) {
+        bool found = false;
+        m_client.OnClient([&] { found = CharClientContext()->CharacterFind(agentId) != nullptr; });
+        return found;
+    };
+    ASSERT_TRUE(m_client.Until([] {
+        const CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        const CharClient::CInventory* inventory = hero ? hero->GetInventory() : nullptr;
+        return inventory && inventory->GetCoins() > 0 && hero->GetHealth();
+    })) << "the hero has no inventory, coins or health";
+    EXPECT_TRUE(find(Demo::OTHER_AGENT)) << "Cato is not in the world";
+    EXPECT_TRUE(find(Demo::PARTY_AGENT)) << "Brin is not in the world";
+    EXPECT_TRUE(find(Demo::VENDOR_AGENT)) << "no vendor in the world";
+    EXPECT_TRUE(find(Demo::WOLF_AGENT_FIRST)) << "no wolf in the world";
+    // Brin's mail with its attachment, and the wolves to hunt.
+    std::u16string sender;
+    uint32_t attached = 0, toHunt = 0;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        MailClient::IContext* mail = MailClientContext();
+        if (MailClient::IParcel* parcel = mail && mail->GetParcelCount() ? mail->GetParcelByIndex(0) : nullptr) {
+            sender = parcel->GetSenderRaw() ? parcel->GetSenderRaw() : u"";
+            attached = parcel->GetItemCount();
+        }
+        ObjectiveClient::IContext* objectives = ObjectiveClientContext();
+        const ObjectiveClient::IObjective* hunt = objectives ? objectives->GetObjective(Demo::OBJECTIVE_WOLVES) : nullptr;
+        if (const ObjectiveClient::IObjectiveCounter* counter = hunt ? hunt->GetCounter() : nullptr)
+            toHunt = counter->GetTargetCount();
+    }));
+    EXPECT_EQ(std::u16string(Demo::PARTY_NAME), sender) << "no mail from Brin";
+    EXPECT_EQ(1u, attached) << "the mail has no attachment";
+    EXPECT_EQ(Demo::WOLF_COUNT, toHunt) << "no objective to hunt the wolves";
+    // The guild's roster, which the portal tells.
+    EXPECT_TRUE(m_client.Until([] {
+        PortalClient::IContext* portal = PortalModelContext();
+        for (PortalClient::IGroup* group = portal ? portal->EnumGroups(nullptr) : nullptr; group;
+             group = portal->EnumGroups(group))
+            if (group->GetName() && std::u16string(group->GetName()) == Demo::GUILD_NAME)
+                return group->CountMembers() == 3;
+        return false;
+    })) << "no guild of three";
+    // The hero's interact order on the vendor opens its window with its
+    // service's tab.
+    ASSERT_TRUE(m_client.OnClient([] {
+        CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        CharClient::CCharacter* vendor = CharClientContext()->CharacterFind(Demo::VENDOR_AGENT);
+        if (CharClient::COrderMgr* orders = hero && vendor ? hero->GetOrderMgr() : nullptr)
+            orders->RequestTargetOp7(vendor->GetAgent());
+    }));
+    EXPECT_TRUE(m_client.Until([] {
+        VendorClient::IVendorInstance* vendor = VendorClientContext() ? VendorClientContext()->GetActiveVendor() : nullptr;
+        VendorClient::IVendorServiceInfo* service = vendor ? vendor->GetServiceInfo(0) : nullptr;
+        return vendor && vendor->GetAgentId() == Demo::VENDOR_AGENT && service && service->GetTabInfoCount() == 1;
+    })) << "the vendor's window did not open";
+    // The heal slot's skill used on a wolf the hero targets takes some of
+    // its health.
+    auto healthOf = [this](uint32_t agentId) {
+        float health = -1.0f;
+        m_client.OnClient([&] {
+            const CharClient::CCharacter* character = CharClientContext()->CharacterFind(agentId);
+            if (const CharClient::CHealth* part = character ? character->GetHealth() : nullptr)
+                health = part->GetCurrentValue();
+        });
+        return health;
+    };
+    auto wolfHealth = [&] { return healthOf(Demo::WOLF_AGENT_FIRST); };
+    const float fresh = wolfHealth();
+    const float heroFresh = healthOf(Road::ROAD_AGENT_ID);
+    ASSERT_GT(fresh, 0.0f) << "the wolf has no health";
+    ASSERT_TRUE(m_client.OnClient([] {
+        CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        CharClient::CCharacter* wolf = CharClientContext()->CharacterFind(Demo::WOLF_AGENT_FIRST);
+        if (CharClient::CSkillbar* bar = hero && wolf ? hero->GetSkillbar() : nullptr)
+            bar->RequestTargetAgent(wolf->GetAgent());
+    }));
+    m_client.Press(SDLK_6);
+    EXPECT_TRUE(m_client.Until([&] { return wolfHealth() < fresh; })) << "the skill did not hurt the wolf";
+    EXPECT_TRUE(m_client.Until([&] { return healthOf(Road::ROAD_AGENT_ID) < heroFresh; })) << "the wolf did not bite back";
+    auto sayLines = [] {
+        ChatClient::IContext* chat = ChatClientContext();
+        ChatClient::IChannel* say = chat ? chat->GetStaticChannel(CHAT_CHANNEL_SAY) : nullptr;
+        return say ? say->GetLineCount() : 0u;
+    };
+    m_client.Press(SDLK_RETURN);
+    m_client.Type("hello demo");
+    m_client.Press(SDLK_RETURN);
+    // The echo of the line said and Cato's first line.
+    EXPECT_TRUE(m_client.Until([&] { return sayLines() >= 2; })) << "no lines in the say channel";
+    Screen("demo-world");
+
+    ASSERT_TRUE(LogOutOfTheWorld());
+    ASSERT_TRUE(logInAgain()) << "no log-in after leaving the world";
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE); })) << "no Delete";
+    ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_NAME); })) << "no name field in the prompt";
+    m_client.Type("Hero");
+    ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_DELETE); })) << "Delete stayed disabled";
+    ASSERT_TRUE(m_client.Until(NoCharacterListed)) << "the deleted character stayed on the list";
+
+    // A new character of that name is created and played into the world.
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE); })) << "no Create";
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_SKIP); })) << "no Skip";
+    ASSERT_TRUE(AskForName("Hero")) << "the name could not be asked for";
+    EXPECT_TRUE(Road::WorldShown(m_client)) << "the created character did not enter the world";
+}
+
+// The names the demo servers give a new character: letters and single
+// spaces inside, shorter than the character list's name field.
+TEST(DemoServers, NewCharacterNames) {
+    const struct {
+        std::u16string name;
+        bool valid;
+    } cases[] = {
+        {u"Newcomer", true},   {u"Ann Tallow", true},  {u"", false},
+        {u" Ann", false},      {u"Ann ", false},       {u"Ann  Tallow", false},
+        {u"Ann3", false},      {u"<c=#f00>Ann", false}, {u"Abcdefghijklmnopqrs", true},
+        {u"Abcdefghijklmnopqrst", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.valid, Road::DemoNameValid(c.name)) << std::string(c.name.begin(), c.name.end());
 }
 
 // Delete on the character list asks for the character's name; Delete is
@@ -550,22 +753,16 @@ TEST_F(CRoadTest, ACharacterIsDeletedOnceItsNameIsTyped) {
     ASSERT_TRUE(StartAtTheCharacterList());
     ASSERT_TRUE(PlayEnabled());
     ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE); })) << "no Delete";
-    auto prompt = [](int32_t child) {
-        const FrameId dialog = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE_PROMPT);
-        return FrameGetChild(FrameGetChild(dialog, CTL_DIALOG_CHILD_PAGE), child);
-    };
-    ASSERT_TRUE(ClickOn([&] { return prompt(DELETE_PROMPT_CHILD_NAME); })) << "no name field in the prompt";
+    ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_NAME); })) << "no name field in the prompt";
     bool enabled = true;
-    ASSERT_TRUE(m_client.OnClient([&] { enabled = FrameIsEnabled(prompt(DELETE_PROMPT_CHILD_DELETE)); }));
+    ASSERT_TRUE(m_client.OnClient([&] { enabled = FrameIsEnabled(DeletePrompt(DELETE_PROMPT_CHILD_DELETE)); }));
     EXPECT_FALSE(enabled) << "Delete is enabled before the name is typed";
     m_client.Type("Hero");
     Screen("delete-prompt");
-    ASSERT_TRUE(ClickOn([&] { return prompt(DELETE_PROMPT_CHILD_DELETE); })) << "Delete stayed disabled";
+    ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_DELETE); })) << "Delete stayed disabled";
     EXPECT_EQ(u"Hero", m_peers->Deleted(AUTH_WAIT_MS));
     ASSERT_TRUE(m_client.Until([] {
-        return FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE)) &&
-               !FrameIsEnabled(FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_PLAY)) &&
-               !FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE_PROMPT);
+        return NoCharacterListed() && !FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE_PROMPT);
     })) << "the deleted character stayed on the list";
     Screen("character-deleted");
 }
@@ -591,20 +788,8 @@ TEST_F(CRoadTest, ANewCharacterIsCreatedAndPlayed) {
     })) << "no creation screen";
     Screen("creation");
 
-    auto nameField = [] {
-        const FrameId page = FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NAME_PAGE);
-        return FrameGetChild(FrameGetChild(page, NAME_PAGE_CHILD_ENTRY), NAME_ENTRY_CHILD_FIELD);
-    };
     ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_SKIP); })) << "no Skip";
-    auto askFor = [&](const char* name) {
-        if (!ClickOn(nameField))
-            return false;
-        // What the last try left is taken back key by key.
-        for (int i = 0; i < 24; ++i)
-            m_client.Press(SDLK_BACKSPACE);
-        m_client.Type(name);
-        return ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NEXT); });
-    };
+    auto askFor = [this](const char* name) { return AskForName(name); };
     ASSERT_TRUE(askFor("Taken Name")) << "the name could not be asked for";
     ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_ERROR) != 0; }))
         << "the taken name was not told";

@@ -91,6 +91,12 @@ public:
     // Reads until a message of that id, keeping the others in skipped.
     bool ReadUntil(uint32_t id, GcWireMsg* out, std::vector<GcWireMsg>* skipped = nullptr,
                    uint32_t timeoutMs = 5000);
+    // A server that takes one client after another: whether another waits
+    // to be accepted, whether one is connected, and whether the connected
+    // one has sent something (or closed) within the time.
+    bool ConnectionWaiting() const { return m_server.ConnectionWaiting(); }
+    bool IsConnected() const { return m_server.IsConnected(); }
+    bool WaitReadable(uint32_t timeoutMs) const { return m_server.WaitReadable(timeoutMs); }
     bool Send(const CGcMsgBuilder& msg);
     bool SendAll(const std::vector<std::vector<uint8_t>>& plain);
     void Close();

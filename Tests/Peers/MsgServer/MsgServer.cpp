@@ -145,11 +145,22 @@ bool CMsgServer::Accept(uint32_t headerBytes, uint32_t timeoutMs) {
     pollfd p{m_listen, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(timeoutMs)) <= 0)
         return false;
+    Close();
     m_conn = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
     if (m_conn < 0)
         return false;
     std::vector<uint8_t> header;
     return !headerBytes || ReadRaw(headerBytes, timeoutMs, &header);
+}
+
+bool CMsgServer::ConnectionWaiting() const {
+    pollfd p{m_listen, POLLIN, 0};
+    return m_listen >= 0 && poll(&p, 1, 0) > 0;
+}
+
+bool CMsgServer::WaitReadable(uint32_t timeoutMs) const {
+    pollfd p{m_conn, POLLIN, 0};
+    return m_conn >= 0 && poll(&p, 1, static_cast<int>(timeoutMs)) > 0;
 }
 
 bool CMsgServer::ReadConnect(uint32_t timeoutMs) {

@@ -30,8 +30,15 @@ public:
     uint32_t GetAddress() const { return m_address; }
     const uint8_t* GetKeyParams() const { return m_keyParams; }
 
-    // Accepts the connection and reads the connection header's bytes.
+    // Accepts the connection (ending one still open) and reads the
+    // connection header's bytes.
     bool Accept(uint32_t headerBytes, uint32_t timeoutMs);
+    // Whether another client waits to be accepted (does not wait).
+    bool ConnectionWaiting() const;
+    bool IsConnected() const { return m_conn >= 0; }
+    // Whether the connection has bytes to read (or has closed) within the
+    // time; nothing is read.
+    bool WaitReadable(uint32_t timeoutMs) const;
     // Reads the connect packet [0][n + 2][n bytes] and takes its public
     // value; the shared value follows from it. False on time-out or when
     // the packet is not a connect packet.

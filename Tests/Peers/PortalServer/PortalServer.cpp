@@ -17,6 +17,7 @@
 #include "Tests/Peers/SrpServer/SrpServer.h"
 
 #include <arpa/inet.h>
+#include <sys/random.h>
 
 #include <cstring>
 
@@ -82,6 +83,9 @@ struct CPortalServer::Impl final : IStsInetSocketFactory, IListenerNotify {
     std::map<std::string, uint32_t> errors;
     std::vector<PortalRequest> requests;
     std::map<std::string, Token> tokens;
+    // The last game token issued to each user (by its id's text).
+    std::map<std::string, std::vector<uint8_t>> gameTokens;
+    bool freshGameTokens = false;
     IListener* listener = nullptr;
     uint16_t port = 0;
     IStsInetSocketManager* manager = nullptr;
@@ -250,10 +254,24 @@ private:
         Reply(id, xml + "</Reply>");
     }
 
+    // The logged-in user's game token, which the game's authentication
+    // server may check: a fixed one for the tests that know it, else fresh.
     void GameToken(uint32_t id) {
         uint8_t token[16];
         for (int i = 0; i < 16; ++i)
             token[i] = static_cast<uint8_t>(0x70 + i);
+        bool issued = true;
+        {
+            std::lock_guard<std::mutex> hold(m_impl->mutex);
+            if (m_impl->freshGameTokens)
+                issued = getrandom(token, sizeof(token), 0) == static_cast<ssize_t>(sizeof(token));
+            if (issued)
+                m_impl->gameTokens[GuidText(m_userId)].assign(token, token + 16);
+        }
+        if (!issued) {
+            Fail(id, 50);
+            return;
+        }
         Reply(id, "<Reply><Token>" + GuidText(token) + "</Token></Reply>");
     }
 
@@ -378,6 +396,17 @@ bool CPortalServer::HasToken() const {
 uint32_t CPortalServer::Logins() {
     std::lock_guard<std::mutex> hold(m_impl->mutex);
     return m_impl->logins;
+}
+
+void CPortalServer::UseFreshGameTokens() {
+    std::lock_guard<std::mutex> hold(m_impl->mutex);
+    m_impl->freshGameTokens = true;
+}
+
+bool CPortalServer::IsGameToken(const uint8_t userId[16], const uint8_t token[16]) {
+    std::lock_guard<std::mutex> hold(m_impl->mutex);
+    auto issued = m_impl->gameTokens.find(GuidText(userId));
+    return issued != m_impl->gameTokens.end() && !memcmp(issued->second.data(), token, 16);
 }
 
 bool CPortalServer::SendEvent(const std::string& service, const std::string& name, const std::string& from,

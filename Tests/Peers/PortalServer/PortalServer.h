@@ -57,6 +57,10 @@ public:
     std::vector<PortalRequest> Requests();
     size_t CountRequests(const std::string& name);
     bool HasToken() const;
+    // Each game token a fresh random one (not the tests' fixed one).
+    void UseFreshGameTokens();
+    // Whether token is the last game token the portal issued to the user.
+    bool IsGameToken(const uint8_t userId[16], const uint8_t token[16]);
     // Sends an event to the connected client; false without a connection.
     bool SendEvent(const std::string& service, const std::string& name, const std::string& from,
                    const std::string& via, const std::string& body);

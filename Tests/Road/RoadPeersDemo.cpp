@@ -1,0 +1,963 @@
+// The demo servers: the road's peers serving one client after another for
+// as long as the demo runs. Every request the client sends on the road is
+// answered; one the servers do not serve is logged and answered with an
+// error, and a connection that breaks the wire is logged and closed.
+
+#include "Tests/Road/RoadPeers.h"
+
+#include "Engine/Agent/AgentCommandKinds.h"
+#include "Game/Chat/ChatConst.h"
+#include "Engine/Text/Text.h"
+#include "Services/Guid/Guid.h"
+#include "Game/Item/ItemConst.h"
+#include "Tests/Demo/DemoIds.h"
+#include "Tests/Road/RoadData.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+namespace Road {
+
+using namespace Wire;
+
+namespace {
+
+// The game server's poll for the client's messages: between polls the
+// world goes on.
+constexpr uint32_t DEMO_POLL_MS = 250;
+// A message whose id has come is whole within this.
+constexpr uint32_t DEMO_MESSAGE_MS = 10000;
+// The client's notices to the authentication server, which need no answer:
+// keep-alive, greetings, system information, options, the data CRC and the
+// flag.
+constexpr uint32_t AUTH_NOTICES[] = {0, 1, 2, 15, 22, 35, 38};
+constexpr uint32_t AUTH_OPENING_BYTES = 16;
+// The character record's value and summary bytes.
+constexpr uint32_t CHARACTER_VALUE = 77;
+const uint8_t CHARACTER_SUMMARY[] = {1, 2, 3};
+// The offset of the map id in the game connection's opening record.
+constexpr size_t OPENING_MAP_OFFSET = 24;
+// The error codes of a character creation refused.
+constexpr uint32_t NAME_INVALID = 26;
+
+enum class ERead { MESSAGE, IDLE, ENDED };
+
+// The next message of the connected client: IDLE when none came within a
+// poll, ENDED when the connection closed, broke the wire or another client
+// waits (the newer one replaces it).
+ERead ReadDemo(Peers::CGcServer& s, Peers::GcWireMsg* msg, const std::atomic<bool>& stopping, DemoState& state,
+               const char* server) {
+    if (stopping || !s.IsConnected())
+        return ERead::ENDED;
+    if (s.ConnectionWaiting()) {
+        DemoLog(state, "%s: another client connects; the last one is let go", server);
+        return ERead::ENDED;
+    }
+    if (!s.WaitReadable(DEMO_POLL_MS))
+        return ERead::IDLE;
+    if (s.Read(msg, DEMO_MESSAGE_MS))
+        return ERead::MESSAGE;
+    if (msg->id && !s.Failure().empty())
+        DemoLog(state, "%s: message %u cannot be read; the connection is closed", server, msg->id);
+    else
+        DemoLog(state, "%s: the client closed the connection", server);
+    return ERead::ENDED;
+}
+
+Peers::CGcMsgBuilder ErrorReply(uint32_t transId, uint32_t error) {
+    return Peers::CGcMsgBuilder(REPLY_ERROR).U32(transId).Err(error, 0, 0, 0);
+}
+
+Peers::CGcMsgBuilder FinishReply(uint32_t transId) {
+    return Peers::CGcMsgBuilder(REPLY_FINISH).U32(transId).U32(0).U32(0).Err(0, 0, 0, 0);
+}
+
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t ch : text)
+        out.push_back(ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '?');
+    return out;
+}
+
+Peers::CGcMsgBuilder& F32(Peers::CGcMsgBuilder& msg, float value) {
+    uint32_t bits = 0;
+    memcpy(&bits, &value, sizeof(bits));
+    return msg.U32(bits);
+}
+
+// The demo world's messages: items, inventory, health, characters.
+constexpr uint32_t MSG_HEALTH_CREATE = 0x52;
+constexpr uint32_t MSG_HEALTH_VALUE = 0x53;
+constexpr uint32_t MSG_INVENTORY_CREATE = 0x5e;
+constexpr uint32_t MSG_INVENTORY_READY = 0x5f;
+constexpr uint32_t MSG_INVENTORY_ADD = 0x5b;
+constexpr uint32_t MSG_INVENTORY_EQUIP = 0x62;
+constexpr uint32_t MSG_INVENTORY_COINS = 0x6b;
+constexpr uint32_t MSG_INVENTORY_SLOTS = 0x6d;
+constexpr uint32_t MSG_ITEM_PLAIN = 0x140;
+constexpr uint32_t MSG_ITEM_ARMOR = 0x141;
+constexpr uint32_t MSG_ITEM_STACK = 0x149;
+constexpr uint32_t MSG_ITEM_WEAPON = 0x14c;
+constexpr uint32_t MSG_SKILL_LEARNED = 0xd2;
+constexpr uint32_t MSG_SKILL_PALETTE = 0xd3;
+constexpr uint32_t MSG_CORE_STATS_CREATE = 0x36;
+constexpr uint32_t MSG_CORE_STATS_READY = 0x37;
+constexpr uint32_t MSG_LEVEL = 0x3c;
+// A character's attitude toward the hero: the wolves are hostile, the
+// vendor friendly.
+constexpr uint32_t MSG_ATTITUDE = 0x2f;
+constexpr uint32_t ATTITUDE_FRIENDLY = 0;
+constexpr uint32_t ATTITUDE_HOSTILE = 1;
+constexpr uint32_t MSG_INVENTORY_REMOVE = 0x64;
+constexpr uint32_t MSG_ITEM_DESTROY = 0x14f;
+// The objective tracker's counter and its count.
+constexpr uint32_t MSG_OBJECTIVE_COUNTER = 0x199;
+constexpr uint32_t MSG_OBJECTIVE_COUNT = 0x198;
+// The most units of an objective's coded name, its end included.
+constexpr size_t OBJECTIVE_TEXT_UNITS = 8;
+// The vendor: what the client asks (buy, buy back, sell, a tab, close)
+// and what the server tells (the vendor, its service, tab, goods, the
+// current tab, the goods' end, open, a transaction's end, closed).
+constexpr uint32_t MSG_VENDOR_BUY = 0x86;
+constexpr uint32_t MSG_VENDOR_BUY_BACK = 0x87;
+constexpr uint32_t MSG_VENDOR_SELL = 0x89;
+constexpr uint32_t MSG_VENDOR_SELECT_TAB = 0x8a;
+constexpr uint32_t MSG_VENDOR_CLOSE = 0x8b;
+constexpr uint32_t MSG_VENDOR_CREATE = 0x1ee;
+constexpr uint32_t MSG_VENDOR_SERVICE = 0x1e6;
+constexpr uint32_t MSG_VENDOR_TAB = 0x1e7;
+constexpr uint32_t MSG_VENDOR_GOODS = 0x1e8;
+constexpr uint32_t MSG_VENDOR_CURRENT_TAB = 0x1ef;
+constexpr uint32_t MSG_VENDOR_GOODS_END = 0x1ed;
+constexpr uint32_t MSG_VENDOR_OPENED = 0x1eb;
+constexpr uint32_t MSG_VENDOR_DONE = 0x1f1;
+constexpr uint32_t MSG_VENDOR_CLOSED = 0x1f0;
+// The mail: the client reads, deletes or takes an item; the server sends a
+// parcel's body, item and header, an item taken, a parcel removed and a
+// request's response.
+constexpr uint32_t MSG_MAIL_DELETE = 0x5c;
+constexpr uint32_t MSG_MAIL_TAKE = 0x62;
+constexpr uint32_t MSG_MAIL_ITEM = 0x159;
+constexpr uint32_t MSG_MAIL_BODY = 0x15a;
+constexpr uint32_t MSG_MAIL_HEADER = 0x15c;
+constexpr uint32_t MSG_MAIL_REMOVED = 0x15d;
+constexpr uint32_t MSG_MAIL_TAKEN = 0x15f;
+constexpr uint32_t MSG_MAIL_RESPONSE = 0x160;
+constexpr uint32_t MAIL_PARCEL = 1;
+constexpr uint32_t MAIL_ITEM = 6001;
+constexpr uint32_t MAIL_FLAG_READ = 0x10;
+// The interact order the client's agent signal carries: kind 7, the
+// target agent.
+constexpr uint8_t SIGNAL_INTERACT = 7;
+constexpr uint32_t HERO_LEVEL = 12;
+// A vendor transaction's results.
+constexpr uint32_t VENDOR_DONE = 0;
+constexpr uint32_t VENDOR_REFUSED = 1;
+constexpr uint32_t INVENTORY_SLOTS = 20;
+constexpr uint32_t HERO_COINS = 1250;
+constexpr float HERO_HEALTH = 500.0f;
+constexpr float WOLF_HEALTH = 120.0f;
+// A skill used on a wolf takes this much of its health; the wolf then
+// bites back this much each bite, and never below one point of health.
+constexpr float SKILL_DAMAGE = 45.0f;
+constexpr float BITE_DAMAGE = 12.0f;
+constexpr auto BITE_PERIOD = std::chrono::seconds(3);
+// Cato's lines come this often, the first once the hero has arrived.
+constexpr auto CHAT_PERIOD = std::chrono::seconds(45);
+constexpr auto CHAT_FIRST = std::chrono::seconds(8);
+// The first item id the servers give.
+constexpr uint32_t ITEM_INSTANCE_FIRST = 5001;
+
+struct DemoItem {
+    uint32_t defId;
+    uint32_t kind;
+    // The equipment slot, or CHAR_EQUIP_SLOT_NONE for the inventory.
+    uint32_t equipSlot;
+    uint32_t quantity;
+};
+constexpr uint32_t IN_PACK = 59;
+// What the hero carries: a sword, a shield and armour worn, potions, ore
+// and a bag in the pack.
+constexpr DemoItem HERO_ITEMS[] = {
+    {Demo::ITEM_SWORD, MSG_ITEM_WEAPON, 29, 1},   {Demo::ITEM_SHIELD, MSG_ITEM_WEAPON, 30, 1},
+    {Demo::ITEM_HELM, MSG_ITEM_ARMOR, 5, 1},      {Demo::ITEM_COAT, MSG_ITEM_ARMOR, 2, 1},
+    {Demo::ITEM_BOOTS, MSG_ITEM_ARMOR, 1, 1},     {Demo::ITEM_POTION, MSG_ITEM_STACK, IN_PACK, 5},
+    {Demo::ITEM_ORE, MSG_ITEM_STACK, IN_PACK, 12}, {Demo::ITEM_BAG, MSG_ITEM_PLAIN, IN_PACK, 1},
+};
+struct DemoSkill {
+    uint32_t skill;
+    uint32_t palette;
+    uint8_t slot;
+};
+constexpr DemoSkill HERO_SKILLS[] = {
+    {Demo::SKILL_STRIKE, Demo::PALETTE_STRIKE, 1},   {Demo::SKILL_FIREBOLT, Demo::PALETTE_FIREBOLT, 2},
+    {Demo::SKILL_SHIELD, Demo::PALETTE_SHIELD, 3},   {Demo::SKILL_SPRINT, Demo::PALETTE_SPRINT, 4},
+    {Demo::SKILL_ROOT, Demo::PALETTE_ROOT, 5},
+};
+// The vendor's goods: definition and price; it buys at a fifth of that.
+struct Ware {
+    uint32_t defId;
+    uint32_t price;
+};
+constexpr Ware VENDOR_WARES[] = {
+    {Demo::ITEM_POTION, 25}, {Demo::ITEM_HELM, 180}, {Demo::ITEM_BOOTS, 120}, {Demo::ITEM_BAG, 60},
+};
+constexpr uint32_t SELL_PRICE_DEFAULT = 5;
+constexpr uint32_t SELL_DIVISOR = 5;
+
+const char16_t* const CATO_LINES[] = {
+    u"Wolves again by the old road. Mind your boots.",
+    u"Anyone selling ore? I pay in coin.",
+    u"The lanterns are lit at the keep tonight.",
+};
+constexpr const char* CATO_WHISPER = "Psst. The vendor by the road has good potions.";
+constexpr const char* CATO_WHISPER_BACK = "Can't talk now, wolves! Later.";
+// Cato as the portal names a sender: its id and name.
+constexpr const char* CATO_PORTAL_SENDER = "$C3C2C1C0-C5C4-C7C6-C8C9-CACBCCCDCECF;Cato Reed";
+
+std::vector<uint8_t> ItemCreate(uint32_t itemId, const DemoItem& item) {
+    Peers::CGcMsgBuilder msg(item.kind);
+    msg.U32(itemId).U32(item.defId).U8(0);
+    switch (item.kind) {
+        case MSG_ITEM_WEAPON: msg.U32(0).U32(0).U8(0).U32(0); break;
+        case MSG_ITEM_ARMOR: msg.U32(0).Zeros(2 * ConstItem::COLOR_SLOTS).U32(0); break;
+        case MSG_ITEM_STACK: msg.U32(item.quantity); break;
+        default: break;
+    }
+    return msg.Bytes();
+}
+
+Peers::CGcMsgBuilder HealthCreate(uint32_t agentId, float health) {
+    Peers::CGcMsgBuilder msg(MSG_HEALTH_CREATE);
+    msg.U32(agentId).U8(0);
+    F32(msg, health);
+    F32(msg, health);
+    return F32(msg, 0.0f);
+}
+
+Peers::CGcMsgBuilder HealthValue(uint32_t agentId, float health) {
+    Peers::CGcMsgBuilder msg(MSG_HEALTH_VALUE);
+    msg.U32(agentId);
+    return F32(msg, health);
+}
+
+void Append(std::vector<std::vector<uint8_t>>* to, std::vector<std::vector<uint8_t>> more) {
+    for (std::vector<uint8_t>& msg : more)
+        to->push_back(std::move(msg));
+}
+
+// The world around the hero: its inventory and equipment, its skills in
+// the bar, its health, Cato (another player) beside it, the vendor and the
+// wolves.
+struct DemoWorld {
+    // The items in the hero's pack: id, definition and slot.
+    struct PackItem {
+        uint32_t itemId;
+        uint32_t defId;
+        uint32_t slot;
+    };
+    std::vector<PackItem> pack;
+    uint32_t coins = HERO_COINS;
+    uint32_t nextItem = ITEM_INSTANCE_FIRST;
+    float heroHealth = HERO_HEALTH;
+    float wolfHealth[Demo::WOLF_COUNT] = {};
+    // A wolf the hero has hurt bites back.
+    bool wolfAngry[Demo::WOLF_COUNT] = {};
+    uint32_t wolvesLeft = Demo::WOLF_COUNT;
+    std::chrono::steady_clock::time_point nextBite;
+    std::chrono::steady_clock::time_point nextChat;
+    uint32_t chatLine = 0;
+    bool whispered = false;
+    // A whisper of Cato's to send through the portal; the whispers the
+    // client has sent so far.
+    std::string whisper;
+    size_t whispersHeard = 0;
+    bool vendorOpen = false;
+    bool mailTaken = false;
+};
+
+// A new item of that kind in the hero's pack, at its first free slot; no
+// messages when the pack is full.
+std::vector<std::vector<uint8_t>> AddToPack(DemoWorld* world, const DemoItem& item) {
+    uint32_t slot = 0;
+    for (bool taken = true; taken && slot < INVENTORY_SLOTS; slot += taken) {
+        taken = false;
+        for (const DemoWorld::PackItem& held : world->pack)
+            taken |= held.slot == slot;
+    }
+    if (slot >= INVENTORY_SLOTS)
+        return {};
+    const uint32_t itemId = world->nextItem++;
+    world->pack.push_back({itemId, item.defId, slot});
+    return {ItemCreate(itemId, item), Peers::CGcMsgBuilder(MSG_INVENTORY_ADD)
+                                          .U32(ROAD_AGENT_ID)
+                                          .U32(itemId)
+                                          .U8(ConstItem::LOCATION_NONE)
+                                          .U32(slot)
+                                          .Bytes()};
+}
+
+const uint8_t OTHER_ID[16] = {0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7,
+                              0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF};
+const uint8_t PARTY_ID[16] = {0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7,
+                              0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF};
+
+// The target of the interact order an agent signal carries; 0 for another
+// signal.
+uint32_t InteractTarget(const Peers::GcWireMsg& msg) {
+    if (msg.fields.empty())
+        return 0;
+    const std::vector<uint8_t>& behavior = msg.fields.back();
+    uint32_t target = 0;
+    if (behavior.size() == 6 && behavior[1] == SIGNAL_INTERACT)
+        memcpy(&target, behavior.data() + 2, sizeof(target));
+    return target;
+}
+
+// The core stats, level and health of a character the client builds a
+// model from.
+void AppendCharacterStats(std::vector<std::vector<uint8_t>>* out, uint32_t agentId, float health) {
+    out->push_back(Peers::CGcMsgBuilder(MSG_CORE_STATS_CREATE).U32(agentId).Bytes());
+    out->push_back(Peers::CGcMsgBuilder(MSG_LEVEL).U32(agentId).U8(HERO_LEVEL).Bytes());
+    out->push_back(Peers::CGcMsgBuilder(MSG_CORE_STATS_READY).U32(agentId).Bytes());
+    out->push_back(HealthCreate(agentId, health).Bytes());
+}
+
+// The mail waiting for the hero: a letter from Brin with a potion.
+std::vector<std::vector<uint8_t>> DemoMail() {
+    return {Peers::CGcMsgBuilder(MSG_MAIL_BODY)
+                .U32(MAIL_PARCEL)
+                .TextEnded(u"Found this by the well. Thought you could use it on the road. - Brin")
+                .Bytes(),
+            Peers::CGcMsgBuilder(MSG_MAIL_ITEM).U32(MAIL_PARCEL).U32(MAIL_ITEM).U32(Demo::ITEM_POTION).U32(0).U16(1).Bytes(),
+            Peers::CGcMsgBuilder(MSG_MAIL_HEADER)
+                .U32(MAIL_PARCEL)
+                .U32(0)
+                .U32(0)
+                .U32(0)
+                .TextEnded(Demo::PARTY_NAME)
+                .TextEnded(u"A gift for the road")
+                .Bytes()};
+}
+
+// The vendor's window: the vendor, its one service and tab, the goods and
+// the word that it is open.
+std::vector<std::vector<uint8_t>> VendorOpen() {
+    const uint32_t v = Demo::VENDOR_AGENT;
+    std::vector<std::vector<uint8_t>> out = {
+        Peers::CGcMsgBuilder(MSG_VENDOR_CREATE).U32(v).Bytes(),
+        Peers::CGcMsgBuilder(MSG_VENDOR_SERVICE).U32(v).U32(0).Bytes(),
+        Peers::CGcMsgBuilder(MSG_VENDOR_TAB)
+            .U32(v)
+            .U32(0)
+            .U32(0)
+            .U32(0)
+            .U32(0)
+            .U8(0)
+            .Text(u"Wares")
+            .Text(u"Potions and gear for the road.")
+            .Bytes(),
+        Peers::CGcMsgBuilder(MSG_VENDOR_CURRENT_TAB).U32(v).U32(0).U32(0).Bytes(),
+    };
+    for (const Ware& ware : VENDOR_WARES)
+        out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS).U32(v).U32(ware.defId).U32(1).U32(ware.price).Bytes());
+    out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS_END).U32(v).U32(0).U32(0).Bytes());
+    out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_OPENED).U32(v).Bytes());
+    return out;
+}
+
+std::vector<uint8_t> VendorDone(uint32_t transId, uint32_t result) {
+    return Peers::CGcMsgBuilder(MSG_VENDOR_DONE).U32(Demo::VENDOR_AGENT).U32(transId).U8(result).Bytes();
+}
+
+std::vector<uint8_t> Coins(const DemoWorld& world) {
+    return Peers::CGcMsgBuilder(MSG_INVENTORY_COINS).U32(ROAD_AGENT_ID).U32(world.coins).Bytes();
+}
+
+// A purchase {vendor, transaction, definition, quantity, cost}: one of the
+// goods at its price that the hero can pay for goes to the pack; anything
+// else is refused.
+std::vector<std::vector<uint8_t>> VendorBuy(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t transId = msg.U32(1), defId = msg.U32(2), quantity = msg.U32(3), cost = msg.U32(4);
+    const Ware* ware = nullptr;
+    for (const Ware& w : VENDOR_WARES)
+        if (w.defId == defId)
+            ware = &w;
+    std::vector<std::vector<uint8_t>> out;
+    if (ware && quantity == 1 && cost == ware->price && world->coins >= cost)
+        out = AddToPack(world, {defId, MSG_ITEM_PLAIN, IN_PACK, 1});
+    if (out.empty()) {
+        DemoLog(state, "game: a purchase of item %u (%u for %u coins) is refused", defId, quantity, cost);
+        return {VendorDone(transId, VENDOR_REFUSED)};
+    }
+    world->coins -= cost;
+    DemoLog(state, "game: item %u bought for %u coins", defId, cost);
+    out.push_back(Coins(*world));
+    out.push_back(VendorDone(transId, VENDOR_DONE));
+    return out;
+}
+
+// A sale {vendor, transaction, item, ...}: an item of the pack leaves it
+// for a fifth of the vendor's price (or a few coins).
+std::vector<std::vector<uint8_t>> VendorSell(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t transId = msg.U32(1), itemId = msg.U32(2);
+    for (auto it = world->pack.begin(); it != world->pack.end(); ++it) {
+        if (it->itemId != itemId)
+            continue;
+        uint32_t price = SELL_PRICE_DEFAULT;
+        for (const Ware& ware : VENDOR_WARES)
+            if (ware.defId == it->defId)
+                price = ware.price / SELL_DIVISOR;
+        world->pack.erase(it);
+        world->coins += price;
+        DemoLog(state, "game: item %u sold for %u coins", itemId, price);
+        return {Peers::CGcMsgBuilder(MSG_INVENTORY_REMOVE).U32(ROAD_AGENT_ID).U32(itemId).Bytes(),
+                Peers::CGcMsgBuilder(MSG_ITEM_DESTROY).U32(itemId).Bytes(), Coins(*world), VendorDone(transId, VENDOR_DONE)};
+    }
+    DemoLog(state, "game: the sale of item %u, which the hero does not carry, is refused", itemId);
+    return {VendorDone(transId, VENDOR_REFUSED)};
+}
+
+// The mail's requests: the attached potion taken goes to the pack, the
+// parcel deleted is removed; each is answered.
+std::vector<std::vector<uint8_t>> MailRequest(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t parcel = msg.U32(0);
+    const uint32_t requestId = msg.id == MSG_MAIL_TAKE ? msg.U32(2) : msg.U32(1);
+    auto response = [requestId](uint32_t result) {
+        return Peers::CGcMsgBuilder(MSG_MAIL_RESPONSE).U32(requestId).U8(result).U32(0).Bytes();
+    };
+    std::vector<std::vector<uint8_t>> out;
+    if (parcel != MAIL_PARCEL) {
+        DemoLog(state, "game: mail request %u for parcel %u, which there is not, is refused", msg.id, parcel);
+        return {response(VENDOR_REFUSED)};
+    }
+    if (msg.id == MSG_MAIL_DELETE) {
+        DemoLog(state, "game: the mail is deleted");
+        return {Peers::CGcMsgBuilder(MSG_MAIL_REMOVED).U32(parcel).Bytes(), response(VENDOR_DONE)};
+    }
+    if (world->mailTaken || msg.U32(1) != MAIL_ITEM)
+        return {response(VENDOR_REFUSED)};
+    out = AddToPack(world, {Demo::ITEM_POTION, MSG_ITEM_STACK, IN_PACK, 1});
+    if (out.empty())
+        return {response(VENDOR_REFUSED)};
+    world->mailTaken = true;
+    DemoLog(state, "game: the mail's potion is taken");
+    out.insert(out.begin(), Peers::CGcMsgBuilder(MSG_MAIL_TAKEN).U32(parcel).U32(MAIL_ITEM).Bytes());
+    out.push_back(response(VENDOR_DONE));
+    return out;
+}
+
+std::string GuidText(const uint8_t bytes[16]) {
+    Guid guid;
+    memcpy(&guid, bytes, sizeof(guid));
+    char text[GUID_TEXT_CHARS + 1] = {};
+    GuidToString(text, sizeof(text), guid);
+    return text;
+}
+
+std::string Utf8(const char16_t* text) {
+    std::string out;
+    for (; *text; ++text)
+        out.push_back(static_cast<char>(*text));
+    return out;
+}
+
+// The guild's roster as the portal tells a member's client: the guild, its
+// roles and its three members (the hero, Brin and Cato).
+std::string GuildRoster(const std::u16string& hero) {
+    const uint8_t guildId[16] = {0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7,
+                                 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF};
+    auto member = [](const uint8_t* id, const std::string& name, const char* role) {
+        return "<Member><UserId>" + GuidText(id) + "</UserId><UserName>" + name + "</UserName><UserRole>" + role +
+               "</UserRole></Member>";
+    };
+    const std::string guild = Utf8(Demo::GUILD_NAME);
+    return "<Event><Type>vlm:Guild</Type><GroupId>" + GuidText(guildId) + "</GroupId><GroupName>vlm:" + guild +
+           "</GroupName><FullMembers>3</FullMembers><Members>" + member(ROAD_USER_ID, Utf8(hero.c_str()), "Leader") +
+           member(PARTY_ID, Utf8(Demo::PARTY_NAME), "Officer") + member(OTHER_ID, Utf8(Demo::OTHER_NAME), "Member") +
+           "</Members><Rules><Name>" + guild +
+           "</Name><MaxFullMembers>50</MaxFullMembers><MinMembers>1</MinMembers><Roles>"
+           "<Role><Name>Leader</Name><Rank>1</Rank></Role><Role><Name>Officer</Name><Rank>2</Rank></Role>"
+           "<Role><Name>Member</Name><Rank>3</Rank></Role></Roles></Rules></Event>";
+}
+
+void WolfAt(uint32_t index, float* x, float* y) {
+    const float angle = 1.2f + 0.9f * static_cast<float>(index);
+    *x = ROAD_START[0] + 30.0f * std::cos(angle);
+    *y = ROAD_START[1] + 30.0f * std::sin(angle);
+}
+
+std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
+    std::vector<std::vector<uint8_t>> out;
+    const uint32_t hero = ROAD_AGENT_ID;
+    AppendCharacterStats(&out, hero, world->heroHealth);
+    out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_CREATE).U32(hero).Bytes());
+    out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_SLOTS).U32(hero).U32(INVENTORY_SLOTS).Bytes());
+    out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_COINS).U32(hero).U32(HERO_COINS).Bytes());
+    for (const DemoItem& item : HERO_ITEMS) {
+        if (item.equipSlot == IN_PACK) {
+            Append(&out, AddToPack(world, item));
+            continue;
+        }
+        const uint32_t itemId = world->nextItem++;
+        out.push_back(ItemCreate(itemId, item));
+        out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_EQUIP).U32(hero).U32(itemId).U8(item.equipSlot).Bytes());
+    }
+    out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_READY).U32(hero).Bytes());
+    for (const DemoSkill& skill : HERO_SKILLS) {
+        out.push_back(Peers::CGcMsgBuilder(MSG_SKILL_LEARNED).U32(skill.skill).Bytes());
+        out.push_back(Peers::CGcMsgBuilder(MSG_SKILL_PALETTE).U32(skill.palette).U8(skill.slot).Bytes());
+    }
+    // Cato, another player, a few steps away.
+    PlayerCreateRecord other{static_cast<uint16_t>(MSG_PLAYER_CREATE), Demo::OTHER_PLAYER, Demo::OTHER_NAME, {}};
+    memcpy(other.guid, OTHER_ID, sizeof(other.guid));
+    out.push_back(CharPacked(&other, sizeof(other)));
+    Append(&out, CharacterEntry(Demo::OTHER_AGENT, PLAYER_CHARACTER_WORD | Demo::OTHER_PLAYER, ROAD_START[0] - 8.0f,
+                                ROAD_START[1] + 6.0f));
+    out.push_back(HealthCreate(Demo::OTHER_AGENT, HERO_HEALTH).Bytes());
+    // Brin, who travels with the hero.
+    PlayerCreateRecord brin{static_cast<uint16_t>(MSG_PLAYER_CREATE), Demo::PARTY_PLAYER, Demo::PARTY_NAME, {}};
+    memcpy(brin.guid, PARTY_ID, sizeof(brin.guid));
+    out.push_back(CharPacked(&brin, sizeof(brin)));
+    Append(&out, CharacterEntry(Demo::PARTY_AGENT, PLAYER_CHARACTER_WORD | Demo::PARTY_PLAYER, ROAD_START[0] - 4.0f,
+                                ROAD_START[1] - 5.0f));
+    out.push_back(HealthCreate(Demo::PARTY_AGENT, HERO_HEALTH).Bytes());
+    Append(&out, DemoMail());
+    // The objective: the wolves to hunt, counted as they fall.
+    // Its name is coded text of a few units at most: the shortest word
+    // that fits.
+    std::u16string name;
+    for (const char16_t* word : {u"Wolves", u"Wolf", u"W"}) {
+        name = ConstChatLiteral(word);
+        if (name.size() < OBJECTIVE_TEXT_UNITS)
+            break;
+        name.clear();
+    }
+    out.push_back(Peers::CGcMsgBuilder(MSG_OBJECTIVE_COUNTER)
+                      .U32(Demo::OBJECTIVE_WOLVES)
+                      .TextEnded(name)
+                      .U32(0)
+                      .U32(Demo::WOLF_COUNT)
+                      .U32(0)
+                      .U32(0)
+                      .Bytes());
+    TextBuffersRecycle();
+    // The vendor by the road and the wolves around the start.
+    Append(&out, CharacterEntry(Demo::VENDOR_AGENT, MONSTER_WORD | Demo::SPECIES_VENDOR, ROAD_START[0] + 10.0f,
+                                ROAD_START[1] - 10.0f));
+    out.push_back(Peers::CGcMsgBuilder(MSG_ATTITUDE).U32(Demo::VENDOR_AGENT).U32(ATTITUDE_FRIENDLY).Bytes());
+    for (uint32_t i = 0; i < Demo::WOLF_COUNT; ++i) {
+        float x = 0, y = 0;
+        WolfAt(i, &x, &y);
+        Append(&out, CharacterEntry(Demo::WOLF_AGENT_FIRST + i, MONSTER_WORD | Demo::SPECIES_WOLF, x, y));
+        out.push_back(Peers::CGcMsgBuilder(MSG_ATTITUDE).U32(Demo::WOLF_AGENT_FIRST + i).U32(ATTITUDE_HOSTILE).Bytes());
+        world->wolfHealth[i] = WOLF_HEALTH;
+        out.push_back(HealthCreate(Demo::WOLF_AGENT_FIRST + i, WOLF_HEALTH).Bytes());
+    }
+    const auto now = std::chrono::steady_clock::now();
+    world->nextBite = now + BITE_PERIOD;
+    world->nextChat = now + CHAT_FIRST;
+    return out;
+}
+
+// A skill used on a wolf hurts it; at no health it dies, leaves a fang in
+// the hero's pack and counts toward the objective.
+std::vector<std::vector<uint8_t>> DemoSkillUsed(DemoWorld* world, uint32_t target, DemoState& state) {
+    std::vector<std::vector<uint8_t>> out;
+    if (target < Demo::WOLF_AGENT_FIRST || target >= Demo::WOLF_AGENT_FIRST + Demo::WOLF_COUNT)
+        return out;
+    float& health = world->wolfHealth[target - Demo::WOLF_AGENT_FIRST];
+    if (health <= 0.0f)
+        return out;
+    health = std::fmax(0.0f, health - SKILL_DAMAGE);
+    world->wolfAngry[target - Demo::WOLF_AGENT_FIRST] = true;
+    out.push_back(HealthValue(target, health).Bytes());
+    if (health > 0.0f)
+        return out;
+    Agent::CCommandDestroy destroy;
+    destroy.m_headerAgentId = target;
+    out.push_back(AgentPacked(destroy));
+    Append(&out, AddToPack(world, {Demo::ITEM_FANG, MSG_ITEM_PLAIN, IN_PACK, 1}));
+    --world->wolvesLeft;
+    out.push_back(Peers::CGcMsgBuilder(MSG_OBJECTIVE_COUNT)
+                      .U32(Demo::OBJECTIVE_WOLVES)
+                      .U32(Demo::WOLF_COUNT - world->wolvesLeft)
+                      .Bytes());
+    DemoLog(state, "game: a wolf died and dropped a fang; %u wolves left", world->wolvesLeft);
+    return out;
+}
+
+// What happens without the client: the wolves the hero has hurt bite
+// back, Cato talks and once whispers.
+std::vector<std::vector<uint8_t>> DemoTick(DemoWorld* world) {
+    std::vector<std::vector<uint8_t>> out;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= world->nextBite) {
+        world->nextBite = now + BITE_PERIOD;
+        for (uint32_t i = 0; i < Demo::WOLF_COUNT; ++i) {
+            if (world->wolfHealth[i] <= 0.0f || !world->wolfAngry[i])
+                continue;
+            world->heroHealth = std::fmax(1.0f, world->heroHealth - BITE_DAMAGE);
+            out.push_back(HealthValue(ROAD_AGENT_ID, world->heroHealth).Bytes());
+        }
+    }
+    if (now >= world->nextChat) {
+        world->nextChat = now + CHAT_PERIOD;
+        if (!world->whispered && world->chatLine == 1) {
+            world->whispered = true;
+            world->whisper = CATO_WHISPER;
+        }
+        const char16_t* line = CATO_LINES[world->chatLine++ % std::size(CATO_LINES)];
+        Append(&out, ChatLine(line, CHAT_CHANNEL_SAY, CHAT_MSG_TYPE_SAY, Demo::OTHER_NAME, OTHER_ID));
+    }
+    return out;
+}
+
+}  // namespace
+
+void DemoLog(DemoState& state, const char* format, ...) {
+    FILE* out = state.log ? state.log : stderr;
+    va_list args;
+    va_start(args, format);
+    fputs("demo: ", out);
+    vfprintf(out, format, args);
+    fputc('\n', out);
+    va_end(args);
+    fflush(out);
+}
+
+bool DemoNameValid(const std::u16string& name) {
+    if (name.empty() || name.size() >= GC_CHAR_NAME_CHARS || name.front() == u' ' || name.back() == u' ')
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char16_t ch = name[i];
+        const bool letter = (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z');
+        if (!letter && !(ch == u' ' && name[i - 1] != u' '))
+            return false;
+    }
+    return true;
+}
+
+void CPeers::ServeDemo(FILE* log) {
+    {
+        std::lock_guard<std::mutex> hold(m_demo.lock);
+        m_demo.log = log;
+        DemoCharacter hero;
+        hero.name = u"Hero";
+        memcpy(hero.id, CHARACTER_ID, sizeof(hero.id));
+        m_demo.characters = {hero};
+    }
+    m_portal->UseFreshGameTokens();
+    // Whispers the client sends are taken; Cato answers them.
+    m_portal->SetReply("Whisper", "");
+    m_auth.Run([this](Peers::CGcServer& s) { return ServeDemoAuth(s); });
+    m_game->Run([this](Peers::CGcServer& s) { return ServeDemoGame(s); });
+}
+
+bool CPeers::ServeDemoAuth(Peers::CGcServer& s) {
+    ConfigSave save;
+    while (!m_stopping) {
+        if (!s.IsConnected() || s.ConnectionWaiting()) {
+            if (!s.Accept(AUTH_OPENING_BYTES, nullptr, ACCEPT_SLICE_MS))
+                continue;
+            if (!s.Handshake({Peers::CGcMsgBuilder(1).U32(0x5E55).Bytes()})) {
+                DemoLog(m_demo, "auth: the client's handshake failed");
+                s.Close();
+                continue;
+            }
+            DemoLog(m_demo, "auth: a client connected");
+            save.open = false;
+        }
+        Peers::GcWireMsg msg;
+        const ERead read = ReadDemo(s, &msg, m_stopping, m_demo, "auth");
+        if (read == ERead::ENDED)
+            s.Close();
+        else if (read == ERead::MESSAGE && !AnswerDemoAuth(s, msg, &save)) {
+            DemoLog(m_demo, "auth: the answer to message %u could not be sent", msg.id);
+            s.Close();
+        }
+    }
+    return true;
+}
+
+bool CPeers::AnswerDemoAuth(Peers::CGcServer& s, const Peers::GcWireMsg& msg, ConfigSave* save) {
+    for (uint32_t notice : AUTH_NOTICES)
+        if (msg.id == notice)
+            return true;
+    const uint32_t transId = msg.U32(0);
+    std::lock_guard<std::mutex> hold(m_demo.lock);
+    switch (msg.id) {
+        case MSG_LOGIN: {
+            // The account the portal logged in, with the game token the
+            // portal gave it.
+            const std::vector<uint8_t> user(ROAD_USER_ID, ROAD_USER_ID + 16);
+            if (msg.fields.size() < 3 || msg.fields[1] != user || msg.fields[2].size() != 16 ||
+                !m_portal->IsGameToken(ROAD_USER_ID, msg.fields[2].data())) {
+                DemoLog(m_demo, "auth: a login without the portal's game token is refused");
+                return s.Send(ErrorReply(transId, CLIENT_ERR_TOKEN_INVALID));
+            }
+            std::vector<std::vector<uint8_t>> replies = {LoginReply(transId, ROAD_CONTENT_KEY).Bytes()};
+            for (const DemoCharacter& character : m_demo.characters)
+                replies.push_back(Peers::CGcMsgBuilder(7)
+                                      .U32(transId)
+                                      .Block(character.id, sizeof(character.id))
+                                      .U32(CHARACTER_VALUE)
+                                      .Text(character.name)
+                                      .Buffer(CHARACTER_SUMMARY, sizeof(CHARACTER_SUMMARY))
+                                      .Bytes());
+            replies.push_back(
+                Peers::CGcMsgBuilder(22).U32(transId).Buffer(m_demo.settings.data(), m_demo.settings.size()).Bytes());
+            replies.push_back(Peers::CGcMsgBuilder(REPLY_FINISH).U32(transId).U32(8).U32(9).Err(0, 0, 0, 0).Bytes());
+            DemoLog(m_demo, "auth: logged in, %zu characters", m_demo.characters.size());
+            return s.SendAll(replies);
+        }
+        case MSG_CHARACTER_SELECT: {
+            const std::u16string name = msg.Text(1);
+            for (const DemoCharacter& character : m_demo.characters) {
+                if (character.name != name)
+                    continue;
+                m_demo.playing = character;
+                const NetAddress game = GameServerAddress(GameAddress());
+                DemoLog(m_demo, "auth: %s selected", Narrow(name).c_str());
+                return s.SendAll({LoginReply(transId, nullptr).Bytes(),
+                                  Peers::CGcMsgBuilder(REPLY_ADDRESS)
+                                      .U32(transId)
+                                      .U32(0)
+                                      .Block(&game, sizeof(game))
+                                      .Err(0, 0, 0, 0)
+                                      .Bytes()});
+            }
+            DemoLog(m_demo, "auth: the select of an unknown character is refused");
+            return s.Send(ErrorReply(transId, CLIENT_ERR_BAD_PARAM));
+        }
+        case MSG_CHARACTER_DELETE: {
+            const std::u16string name = msg.Text(1);
+            for (auto it = m_demo.characters.begin(); it != m_demo.characters.end(); ++it) {
+                if (it->name != name)
+                    continue;
+                m_demo.characters.erase(it);
+                DemoLog(m_demo, "auth: %s deleted", Narrow(name).c_str());
+                return s.Send(FinishReply(transId));
+            }
+            DemoLog(m_demo, "auth: the delete of an unknown character is refused");
+            return s.Send(ErrorReply(transId, CLIENT_ERR_BAD_PARAM));
+        }
+        case MSG_REDIRECT: {
+            // Character creation asks without a map; play asks for its map.
+            const NetAddress game = GameServerAddress(GameAddress());
+            DemoLog(m_demo, "auth: redirect to map %u", msg.U32(3));
+            return s.Send(Peers::CGcMsgBuilder(REPLY_REDIRECT)
+                              .U32(transId)
+                              .U32(JOIN_VALUE)
+                              .U32(msg.U32(3))
+                              .U32(JOIN_THIRD)
+                              .Block(&game, sizeof(game))
+                              .U32(0));
+        }
+        case MSG_CONFIG_START:
+        case MSG_CONFIG_CHUNK: {
+            const uint32_t before = save->count;
+            if (!TakeConfigSave(s, msg, save))
+                return false;
+            if (save->count != before) {
+                m_demo.settings = save->saved;
+                DemoLog(m_demo, "auth: the account's settings saved, %zu bytes", m_demo.settings.size());
+            }
+            return true;
+        }
+        case MSG_LOGOUT:
+            DemoLog(m_demo, "auth: logged out");
+            return true;
+        default:
+            DemoLog(m_demo, "auth: message %u is not served; answered with an error", msg.id);
+            return s.Send(ErrorReply(transId, CLIENT_ERR_NOT_IMPLEMENTED));
+    }
+}
+
+bool CPeers::ServeDemoGame(Peers::CGcServer& s) {
+    s.SetSchemaResolver(ClientGameSchema);
+    while (!m_stopping) {
+        std::vector<uint8_t> opening;
+        if (!s.Accept(GAME_OPENING_BYTES, &opening, ACCEPT_SLICE_MS))
+            continue;
+        if (!s.Handshake()) {
+            DemoLog(m_demo, "game: the client's handshake failed");
+            s.Close();
+            continue;
+        }
+        uint32_t map = 0;
+        memcpy(&map, opening.data() + OPENING_MAP_OFFSET, sizeof(map));
+        if (map)
+            ServeDemoWorld(s);
+        else
+            ServeDemoCreation(s);
+        s.Close();
+    }
+    return true;
+}
+
+// The creation game: its ready words, then each creation request answered
+// with the created character or why not.
+void CPeers::ServeDemoCreation(Peers::CGcServer& s) {
+    DemoLog(m_demo, "game: character creation joined");
+    if (!s.Send(Peers::CGcMsgBuilder(MSG_CREATION_READY)))
+        return;
+    Peers::GcWireMsg msg;
+    for (;;) {
+        const ERead read = ReadDemo(s, &msg, m_stopping, m_demo, "game");
+        if (read == ERead::ENDED)
+            return;
+        if (read == ERead::IDLE)
+            continue;
+        if (msg.id == MSG_READY) {
+            if (!s.Send(Peers::CGcMsgBuilder(MSG_CREATION_ACKNOWLEDGE)))
+                return;
+            continue;
+        }
+        if (msg.id != MSG_CREATE_CHARACTER)
+            continue;
+        const std::u16string name = msg.Text(0);
+        std::lock_guard<std::mutex> hold(m_demo.lock);
+        uint32_t refused = DemoNameValid(name) ? 0 : NAME_INVALID;
+        for (const DemoCharacter& character : m_demo.characters)
+            if (character.name == name)
+                refused = NAME_TAKEN;
+        if (refused) {
+            DemoLog(m_demo, "game: the name \"%s\" is refused (%s)", Narrow(name).c_str(),
+                    refused == NAME_TAKEN ? "taken" : "not a name");
+            if (!s.Send(Peers::CGcMsgBuilder(MSG_CREATION_FAILED).U32(refused).U32(0).U32(0).U32(0)))
+                return;
+            continue;
+        }
+        DemoCharacter created;
+        created.name = name;
+        memcpy(created.id, CHARACTER_ID, sizeof(created.id));
+        created.id[15] = static_cast<uint8_t>(CHARACTER_ID[15] + m_demo.nextId++);
+        m_demo.characters.push_back(created);
+        DemoLog(m_demo, "game: %s created", Narrow(name).c_str());
+        const uint8_t data[4] = {1, 2, 3, 4};
+        if (!s.Send(Peers::CGcMsgBuilder(MSG_CHARACTER_CREATED)
+                        .Block(created.id, sizeof(created.id))
+                        .Zeros(16)
+                        .Text(name)
+                        .U16(ROAD_MAP_ID)
+                        .Buffer(data, sizeof(data))))
+            return;
+    }
+}
+
+// The play: the travel to the road's map, the world entry of the selected
+// character once the client has loaded it, then the world until the client
+// leaves.
+void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
+    DemoCharacter playing;
+    {
+        std::lock_guard<std::mutex> hold(m_demo.lock);
+        playing = m_demo.playing;
+    }
+    DemoLog(m_demo, "game: %s joins the world", Narrow(playing.name).c_str());
+    const float position[2] = {ROAD_START[0], ROAD_START[1]};
+    const float arrival[4] = {};
+    if (!s.SendAll({Peers::CGcMsgBuilder(MSG_MAP_JOIN).U32(JOIN_VALUE).U16(ROAD_MAP_ID).U32(0).U8(0).U32(0).U32(0).Bytes(),
+                    Peers::CGcMsgBuilder(MSG_TRAVEL)
+                        .Block(position, sizeof(position))
+                        .Block(arrival, sizeof(arrival))
+                        .U16(0)
+                        .U8(0)
+                        .Bytes()}))
+        return;
+    Peers::GcWireMsg msg;
+    bool entered = false;
+    DemoWorld world;
+    world.whispersHeard = PortalRequests("Whisper");
+    for (;;) {
+        const ERead read = ReadDemo(s, &msg, m_stopping, m_demo, "game");
+        if (read == ERead::ENDED)
+            return;
+        if (entered) {
+            const std::vector<std::vector<uint8_t>> tick = DemoTick(&world);
+            if (!tick.empty() && !s.SendAll(tick))
+                return;
+            // Whispers travel through the portal: Cato's own, and an answer
+            // to each the client sends.
+            const size_t heard = PortalRequests("Whisper");
+            if (heard > world.whispersHeard) {
+                world.whispersHeard = heard;
+                world.whisper = CATO_WHISPER_BACK;
+            }
+            if (!world.whisper.empty()) {
+                if (!m_portal->SendEvent("Presence", "Whisper", CATO_PORTAL_SENDER, "",
+                                         "<Event><Text>" + world.whisper + "</Text></Event>"))
+                    DemoLog(m_demo, "game: Cato's whisper could not be sent; the portal has no client");
+                world.whisper.clear();
+            }
+        }
+        if (read == ERead::IDLE)
+            continue;
+        if (msg.id == MSG_MAP_FAILED) {
+            DemoLog(m_demo, "game: the client could not load the map");
+            continue;
+        }
+        if (msg.id == MSG_MAP_LOADED && !entered) {
+            entered = true;
+            std::vector<std::vector<uint8_t>> entry = WorldEntry(playing.name, playing.id);
+            Append(&entry, DemoWorldEntry(&world));
+            for (const std::vector<uint8_t>& message : entry)
+                if (message.empty()) {
+                    DemoLog(m_demo, "game: a world message the client does not know; the connection is closed");
+                    return;
+                }
+            if (!s.SendAll(entry))
+                return;
+            DemoLog(m_demo, "game: %s entered the world", Narrow(playing.name).c_str());
+            if (!m_portal->SendEvent("Group", "GetGroupInfo", "", "", GuildRoster(playing.name)))
+                DemoLog(m_demo, "game: the guild's roster could not be sent; the portal has no client");
+            continue;
+        }
+        std::vector<std::vector<uint8_t>> answer;
+        switch (msg.id) {
+            case MSG_AGENT_SIGNAL: {
+                uint32_t target = 0;
+                if (SkillUseTarget(msg, &target, nullptr)) {
+                    answer = DemoSkillUsed(&world, target, m_demo);
+                } else if (InteractTarget(msg) == Demo::VENDOR_AGENT && !world.vendorOpen) {
+                    world.vendorOpen = true;
+                    DemoLog(m_demo, "game: the vendor's window opens");
+                    answer = VendorOpen();
+                }
+                break;
+            }
+            case MSG_VENDOR_BUY: answer = VendorBuy(&world, msg, m_demo); break;
+            case MSG_VENDOR_SELL: answer = VendorSell(&world, msg, m_demo); break;
+            case MSG_VENDOR_BUY_BACK:
+                DemoLog(m_demo, "game: buy back is not served; refused");
+                answer = {VendorDone(msg.U32(1), VENDOR_REFUSED)};
+                break;
+            case MSG_VENDOR_SELECT_TAB: answer = VendorOpen(); break;
+            case MSG_VENDOR_CLOSE:
+                world.vendorOpen = false;
+                answer = {Peers::CGcMsgBuilder(MSG_VENDOR_CLOSED).U32(Demo::VENDOR_AGENT).Bytes()};
+                break;
+            case MSG_MAIL_TAKE:
+            case MSG_MAIL_DELETE: answer = MailRequest(&world, msg, m_demo); break;
+            default: break;
+        }
+        if (!answer.empty()) {
+            if (!s.SendAll(answer))
+                return;
+            continue;
+        }
+        if (msg.id == MSG_CHAT_CHANNEL_TEXT) {
+            const std::u16string text = msg.Text(0);
+            const uint32_t channel = msg.fields.size() > 1 && !msg.fields[1].empty() ? msg.fields[1][0] : 0;
+            DemoLog(m_demo, "game: %s says \"%s\" on channel %u", Narrow(playing.name).c_str(), Narrow(text).c_str(),
+                    channel);
+            if (!s.SendAll(ChatEcho(text, channel, playing.name, playing.id)))
+                return;
+        }
+    }
+}
+
+}  // namespace Road
