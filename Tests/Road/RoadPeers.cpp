@@ -10,6 +10,7 @@
 #include "Game/Mission/MissionCliMsgs.h"
 #include "Game/Net/GcLoopbackSupport.h"
 #include "Services/Base64/Base64.h"
+#include "Tests/Demo/DemoWorld.h"
 #include "Tests/Road/RoadData.h"
 #include "Tests/Support/Wait.h"
 
@@ -194,7 +195,7 @@ std::vector<std::vector<uint8_t>> WorldEntry() {
     Agent::AgentMsgRegister();
     PlayerCreateRecord player{static_cast<uint16_t>(MSG_PLAYER_CREATE), ROAD_PLAYER_ID, u"Hero", {}};
     memcpy(player.guid, CHARACTER_ID, sizeof(player.guid));
-    const Point3f start{ROAD_START[0], ROAD_START[1], 0.0f, 0};
+    const Point3f start{ROAD_START[0], ROAD_START[1], Demo::WorldGroundHeight(ROAD_START[0], ROAD_START[1]), 0};
     Agent::CCommandCreateChar create;
     create.m_headerAgentId = ROAD_AGENT_ID;
     create.m_agentType = AGENT_CATEGORY_CHAR;
@@ -307,7 +308,8 @@ std::vector<std::vector<uint8_t>> MonsterEntry(uint32_t index) {
     const AgentId id = ROAD_MONSTER_FIRST + index;
     const float angle = 6.2831853f * static_cast<float>(index % PER_RING) / PER_RING;
     const float radius = 60.0f + 25.0f * static_cast<float>(index / PER_RING);
-    const Point3f at{ROAD_START[0] + radius * std::cos(angle), ROAD_START[1] + radius * std::sin(angle), 0.0f, 0};
+    const float x = ROAD_START[0] + radius * std::cos(angle), y = ROAD_START[1] + radius * std::sin(angle);
+    const Point3f at{x, y, Demo::WorldGroundHeight(x, y), 0};
     Agent::CCommandCreateChar create;
     create.m_headerAgentId = id;
     create.m_agentType = AGENT_CATEGORY_CHAR;

@@ -1,0 +1,72 @@
+#pragma once
+// The demo's world, written with the program's own writers: its textures
+// and material files, the client map file (terrain with heights and
+// materials, the environment with its sky, haze and water, the props), the
+// models of the hero, the wolf, the vendor and the items, and the content
+// definitions that name them.
+
+#include "Core/Basics/Types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Xml {
+class CXmlNode;
+}
+
+namespace Demo {
+
+// A file of the archive by its id.
+struct WorldFile {
+    uint32_t id;
+    std::vector<uint8_t> bytes;
+};
+
+// The archive ids of the world's files.
+enum EWorldFile : uint32_t {
+    FILE_TERRAIN_MATERIAL = 0x6000,
+    FILE_MODEL_MATERIAL,
+    FILE_TEXTURE_GRASS,
+    FILE_TEXTURE_SAND,
+    FILE_TEXTURE_ROCK,
+    FILE_TEXTURE_SKY_SIDE,
+    FILE_TEXTURE_SKY_TOP,
+    FILE_TEXTURE_WATER,
+    FILE_TEXTURE_HERO,
+    FILE_TEXTURE_WOLF,
+    FILE_TEXTURE_VENDOR,
+    FILE_TEXTURE_WOOD,
+    FILE_TEXTURE_STONE,
+    FILE_TEXTURE_METAL,
+    FILE_MODEL_HERO = 0x6100,
+    FILE_MODEL_WOLF,
+    FILE_MODEL_VENDOR,
+    FILE_MODEL_CRATE,
+    FILE_MODEL_STONE,
+    // Item models follow, one per item of DemoIds.h in its order.
+    FILE_MODEL_ITEM_FIRST = 0x6140,
+};
+
+// The world's map rectangle: the terrain covers it exactly.
+constexpr float WORLD_HALF_EXTENT = 6144.0f;
+// Terrain vertices a side (four chunks of 32 cells).
+constexpr uint32_t WORLD_TERRAIN_DIM = 128;
+// Heights are z values and grow downwards: the sea is at 0, the plateau
+// around the start lies above it.
+constexpr float WORLD_PLATEAU_HEIGHT = -160.0f;
+
+// The ground's height of the terrain the map file holds at (x, y).
+float WorldGroundHeight(float x, float y);
+
+// Every texture, material and model file the world's map and content name.
+std::vector<WorldFile> WorldFiles();
+// The client map file; empty when a chunk could not be written.
+std::vector<uint8_t> WorldMapFile();
+// The content definitions of the world (species, items, the vendor, the
+// skills beside the road's, the objective), added to the content file's
+// root. Their file fields name fileNames by index: the world's file names
+// are appended to it.
+void WorldContent(Xml::CXmlNode* root, std::vector<std::u16string>* fileNames);
+
+}  // namespace Demo
