@@ -66,9 +66,13 @@ uint32_t Shade(uint32_t base, float amount) {
     return (base & 0xFF000000u) | channel(16) << 16 | channel(8) << 8 | channel(0);
 }
 
-// A texture file of one level of 32-bit pixels.
+// A texture file of 32-bit pixels with its mip levels (each level the mean
+// of the four texels below it).
 std::vector<uint8_t> Texture(uint32_t width, uint32_t height, const Pixel& pixel) {
-    ImgBits bits = ImgMemAlloc(FORMAT_ARGB_8888, Coord2u(width, height), 1, IMG_MEM_CATEGORY);
+    uint32_t levels = 1;
+    while ((width >> levels) && (height >> levels))
+        ++levels;
+    ImgBits bits = ImgMemAlloc(FORMAT_ARGB_8888, Coord2u(width, height), levels, IMG_MEM_CATEGORY);
     if (!bits)
         return {};
     for (uint32_t y = 0; y < height; ++y)
@@ -76,9 +80,19 @@ std::vector<uint8_t> Texture(uint32_t width, uint32_t height, const Pixel& pixel
             const uint32_t value = pixel(x, y);
             memcpy(bits[0] + 4 * (y * width + x), &value, 4);
         }
+    for (uint32_t n = 1; n < levels; ++n) {
+        const uint32_t w = width >> n, h = height >> n, above = width >> (n - 1);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                for (uint32_t c = 0; c < 4; ++c) {
+                    const uint8_t* row = bits[n - 1] + 4 * (2 * y * above + 2 * x) + c;
+                    bits[n][4 * (y * w + x) + c] =
+                        static_cast<uint8_t>((row[0] + row[4] + row[4 * above] + row[4 * above + 4] + 2) / 4);
+                }
+    }
     ImgByteArray out;
-    const uint32_t written = ImgAtexEncode(TARGET_PLATFORM_WIN32, FORMAT_ARGB_8888, bits, Coord2u(width, height), 1,
-                                           &out, 0);
+    const uint32_t written = ImgAtexEncode(TARGET_PLATFORM_WIN32, FORMAT_ARGB_8888, bits, Coord2u(width, height),
+                                           levels, &out, 0);
     ImgMemFree(bits);
     return written ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
 }
@@ -103,13 +117,12 @@ std::vector<uint8_t> SkySide() {
     });
 }
 
-// A texture of the character models: a base colour with a darker trim at
-// the top and bottom of its rows, so that the parts read apart.
-std::vector<uint8_t> Cloth(uint32_t base, uint32_t trim) {
-    return Texture(16, 16, [=](uint32_t x, uint32_t y) {
-        if (y < 2 || y > 13)
-            return trim;
-        return Shade(base, 0.85f + 0.3f * Noise(x, y, base));
+// A texture of the models: four bands from top to bottom (skin, the main
+// colour, a second colour, the trim), which the boxes pick by their rows.
+std::vector<uint8_t> Bands(uint32_t skin, uint32_t main, uint32_t second, uint32_t trim) {
+    const uint32_t bands[4] = {skin, main, second, trim};
+    return Texture(16, 64, [=](uint32_t x, uint32_t y) {
+        return Shade(bands[y / 16], 0.88f + 0.24f * Noise(x, y, bands[y / 16]));
     });
 }
 
@@ -225,7 +238,7 @@ struct TerrainChunk {
                 const NMap::TrnPackLayer layer{materialFile.c_str(), fvf, {0, nullptr}, ArrayOf(index)};
                 NMap::TrnPackChunkMaterial material{};
                 material.tiling[0] = 8;
-                material.tiling[1] = 24;
+                material.tiling[1] = 12;
                 material.tiling[2] = 8;
                 material.hiResMaterial = layer;
                 material.loResMaterial = layer;
@@ -264,13 +277,14 @@ struct Environment {
         global.starFile = nullptr;
         NMap::MapEnvBaseData& base = builder.Global();
         // A warm sun from the south-east, high up.
-        builder.SetLighting(base, {{{{255, 244, 214}, 1.2f, {-0.4f, 0.5f, 0.77f}}}});
+        builder.SetLighting(base, {{{{214, 244, 255}, 1.2f, {-0.4f, 0.5f, 0.77f}}}});
         NMap::MapEnvHazeData haze{};
-        const uint8_t nearColor[4] = {170, 190, 205, 255}, farColor[4] = {175, 200, 225, 255};
+        // The records keep colours as blue, green, red, alpha.
+        const uint8_t nearColor[4] = {205, 190, 170, 255}, farColor[4] = {230, 205, 180, 255};
         memcpy(haze.nearColor, nearColor, 4);
         memcpy(haze.farColor, farColor, 4);
-        haze.distRange[0] = 4000.0f;
-        haze.distRange[1] = 30000.0f;
+        haze.distRange[0] = 8000.0f;
+        haze.distRange[1] = 40000.0f;
         builder.SetHaze(base, haze);
         NMap::MapEnvWaterData water{};
         water.waterFlags = 1;
@@ -280,7 +294,7 @@ struct Environment {
         water.patternTile = 400.0f;
         water.patternSpeed = 0.02f;
         water.patternEdge = 0.5f;
-        const uint8_t shallow[4] = {60, 150, 160, 255}, deep[4] = {20, 60, 110, 255}, patternColour[4] = {210, 235, 240, 255};
+        const uint8_t shallow[4] = {160, 150, 60, 255}, deep[4] = {110, 60, 20, 255}, patternColour[4] = {240, 235, 210, 255};
         memcpy(water.surfaceShallowColor, shallow, 4);
         memcpy(water.surfaceDeepColor, deep, 4);
         memcpy(water.patternColor, patternColour, 4);
@@ -290,6 +304,12 @@ struct Environment {
         water.materialFilename = nullptr;
         water.textureFilenames = ArrayOf(waterTextures);
         builder.SetWater(base, water);
+        // The sky's own haze: thick at the horizon, thin overhead.
+        NMap::MapEnvSkyData sky{};
+        const float day[6] = {1.0f, -0.05f, 0.7f, 0.35f, 0.4f, 0.0f};
+        memcpy(sky.values, day, sizeof(day));
+        memcpy(sky.values + 6, day, sizeof(day));
+        builder.SetSky(base, sky);
     }
 };
 
@@ -315,13 +335,15 @@ std::vector<WorldFile> WorldFiles() {
         {FILE_TEXTURE_SKY_SIDE, SkySide()},
         {FILE_TEXTURE_SKY_TOP, Texture(8, 8, [](uint32_t, uint32_t) { return Argb(70, 120, 215); })},
         {FILE_TEXTURE_WATER, Ground(Argb(200, 220, 230), 4, 0.6f)},
-        {FILE_TEXTURE_HERO, Cloth(Argb(40, 90, 170), Argb(230, 190, 80))},
-        {FILE_TEXTURE_WOLF, Cloth(Argb(120, 110, 100), Argb(60, 55, 50))},
-        {FILE_TEXTURE_VENDOR, Cloth(Argb(150, 50, 60), Argb(240, 230, 210))},
-        {FILE_TEXTURE_WOOD, Cloth(Argb(150, 105, 60), Argb(95, 65, 35))},
-        {FILE_TEXTURE_STONE, Ground(Argb(170, 168, 160), 5, 0.3f)},
-        {FILE_TEXTURE_METAL, Cloth(Argb(190, 195, 205), Argb(120, 125, 135))},
+        {FILE_TEXTURE_HERO, Bands(Argb(225, 180, 150), Argb(40, 90, 170), Argb(70, 60, 50), Argb(230, 190, 80))},
+        {FILE_TEXTURE_WOLF, Bands(Argb(150, 140, 130), Argb(120, 110, 100), Argb(90, 82, 75), Argb(40, 36, 34))},
+        {FILE_TEXTURE_VENDOR, Bands(Argb(200, 160, 130), Argb(150, 50, 60), Argb(60, 50, 70), Argb(240, 230, 210))},
+        {FILE_TEXTURE_WOOD, Bands(Argb(190, 150, 100), Argb(150, 105, 60), Argb(120, 85, 50), Argb(95, 65, 35))},
+        {FILE_TEXTURE_STONE, Bands(Argb(180, 178, 170), Argb(165, 162, 155), Argb(140, 138, 132), Argb(110, 108, 104))},
+        {FILE_TEXTURE_METAL, Bands(Argb(215, 220, 228), Argb(190, 195, 205), Argb(160, 165, 175), Argb(120, 125, 135))},
     };
+    for (WorldFile& model : WorldModels())
+        files.push_back(std::move(model));
     return files;
 }
 

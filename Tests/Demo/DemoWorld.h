@@ -8,6 +8,7 @@
 #include "Core/Basics/Types.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,14 +60,39 @@ constexpr float WORLD_PLATEAU_HEIGHT = -160.0f;
 // The ground's height of the terrain the map file holds at (x, y).
 float WorldGroundHeight(float x, float y);
 
+// A box of a model: the bone it follows, its centre in that bone's rest
+// frame, its half sides and the band (0 to 3) of its texture it shows.
+struct WorldBox {
+    const char* bone;
+    float centre[3];
+    float half[3];
+    uint32_t band;
+};
+// An item's model: the item (DemoIds.h), a name, its texture and boxes.
+// The items' model files follow FILE_MODEL_ITEM_FIRST in this order.
+struct WorldItemModel {
+    uint32_t item;
+    const char* name;
+    uint32_t texture;
+    std::vector<WorldBox> boxes;
+};
+const std::vector<WorldItemModel>& WorldItemModels();
+// The model files: characters, props and items.
+std::vector<WorldFile> WorldModels();
+
 // Every texture, material and model file the world's map and content name.
 std::vector<WorldFile> WorldFiles();
 // The client map file; empty when a chunk could not be written.
 std::vector<uint8_t> WorldMapFile();
-// The content definitions of the world (species, items, the vendor, the
-// skills beside the road's, the objective), added to the content file's
-// root. Their file fields name fileNames by index: the world's file names
-// are appended to it.
-void WorldContent(Xml::CXmlNode* root, std::vector<std::u16string>* fileNames);
+// The content definitions of the world (species, items, the skills beside
+// the road's, the configuration values). Items and skills go into the
+// common content file's root; the species and the configuration into
+// their own files, which files receives by namespace (each a namespace of
+// WORLD_CONTENT_NAMESPACES below "Vlm.Common", which the manifest must
+// name). File fields name fileNames by index: the world's file names are
+// appended to it.
+constexpr const wchar* WORLD_CONTENT_NAMESPACES[] = {u"Species", u"Configuration"};
+void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint8_t>>* files,
+                  std::vector<std::u16string>* fileNames);
 
 }  // namespace Demo

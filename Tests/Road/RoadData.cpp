@@ -105,7 +105,9 @@ Xml::CXmlNode* Namespace(Xml::CXmlNode* parent, const wchar* domain, const wchar
 bool StoreContent(IArchive* archive, bool withMapFile) {
     CFileWriter manifest(nullptr, u"Manifest");
     Xml::CXmlNode* vlm = Namespace(manifest.Root(), u"Game", u"Vlm");
-    Namespace(vlm, u"Common", u"Common");
+    Xml::CXmlNode* commonNamespace = Namespace(vlm, u"Common", u"Common");
+    for (const wchar* name : Demo::WORLD_CONTENT_NAMESPACES)
+        Namespace(commonNamespace, u"Common", name);
     Namespace(vlm, u"System", u"System");
     Xml::CXmlNode* world = Namespace(manifest.Root(), u"World", u"World");
     Xml::CXmlNode* region = Namespace(world, u"Region", u"Road");
@@ -142,6 +144,7 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
     packs.manifest = manifest.Bytes();
     // The content's file names: the client map file's id path first.
     packs.fileNames = {mapFile};
+    Demo::WorldContent(common.Root(), &packs.files, &packs.fileNames);
     packs.files[u"Vlm.Common"] = common.Bytes();
     packs.files[ROAD_MAP_NAMESPACE] = map.Bytes();
     std::map<std::u16string, ContentTest::Bytes> files;

@@ -19,8 +19,9 @@ enum EPcSource : uint32_t {
 
 volatile uint32_t s_boundary;
 
+// Without an asset server (the offline start) every file is the archive's.
 bool IsStreamable(uint32_t fileId, uint32_t stream) {
-    return stream == 0 && fileId > s_boundary;
+    return stream == 0 && fileId > s_boundary && AssetHttpIsConfigured();
 }
 
 void HttpShutdown() {

@@ -163,3 +163,37 @@ TEST(AssetStreamingConfigTest, WithoutAnAccessTokenStreamingSaysItIsNotConfigure
     EXPECT_TRUE(log.Has("streaming is not configured", LOG_ERROR));
     EXPECT_FALSE(AssetHttpIsConfigured());
 }
+
+namespace {
+
+// The offline start: the streaming backend over an archive, no asset server.
+class AssetOfflineTest : public CAssetArchiveFixture {
+protected:
+    void SetUp() override {
+        CAssetArchiveFixture::SetUp();
+        AssetPcInitialize(nullptr, TEST_BUILD, TEST_PROGRAM);
+        AssetHttpSetServer(nullptr, TEST_BUILD, TEST_PROGRAM);
+        AssetPcSetArchive(m_archive, 0xFFF);
+    }
+};
+
+}  // namespace
+
+// A file above the boundary that the local archive holds is found and read
+// from it, not asked of a manifest that was never loaded.
+TEST_F(AssetOfflineTest, WithoutAServerFilesAboveTheBoundaryComeFromTheArchive) {
+    ASSERT_FALSE(AssetHttpIsConfigured());
+    const Bytes above = FileTest::Pattern(64, 9);
+    WriteStream(0x6002, above);
+    const std::u16string path = IdPath(0x6002, 0);
+    AssetInfo info{};
+    ASSERT_TRUE(AssetGetInfo(path.c_str(), &info));
+    EXPECT_EQ(info.bytes, above.size());
+    Bytes got(info.bytes, 0);
+    LoadNotify notify;
+    AssetLoad(path.c_str(), static_cast<uint32_t>(got.size()), got.data(), &notify, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return !notify.calls.empty(); }));
+    ASSERT_EQ(notify.calls.size(), 1u);
+    EXPECT_TRUE(notify.calls[0].succeeded);
+    EXPECT_EQ(got, above);
+}
