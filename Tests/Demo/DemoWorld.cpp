@@ -126,6 +126,19 @@ std::vector<uint8_t> Bands(uint32_t skin, uint32_t main, uint32_t second, uint32
     });
 }
 
+// A footprint: a dark oval sole and a rounder heel on a clear ground,
+// pointing along v; the races' prints differ in their width.
+std::vector<uint8_t> Footprint(uint32_t race) {
+    const float width = 0.22f + 0.04f * static_cast<float>(race);
+    return Texture(32, 32, [=](uint32_t x, uint32_t y) {
+        const float u = (static_cast<float>(x) + 0.5f) / 32 - 0.5f, v = (static_cast<float>(y) + 0.5f) / 32 - 0.5f;
+        const float sole = (u / width) * (u / width) + ((v + 0.12f) / 0.33f) * ((v + 0.12f) / 0.33f);
+        const float heel = (u / (width * 0.8f)) * (u / (width * 0.8f)) + ((v - 0.3f) / 0.14f) * ((v - 0.3f) / 0.14f);
+        const bool inside = sole < 1.0f || heel < 1.0f;
+        return inside ? Argb(60, 45, 30, 150) : Argb(60, 45, 30, 0);
+    });
+}
+
 //============================================================================
 // Materials
 //============================================================================
@@ -135,10 +148,11 @@ PackArray<T> ArrayOf(std::vector<T>& v) {
     return {static_cast<uint32_t>(v.size()), v.empty() ? nullptr : v.data()};
 }
 
-// A material file of one wrapping texture at the texture-coordinate set,
+// A material file of one wrapping texture at the texture-coordinate set
+// (blended by its alpha when asked),
 // drawn as it is (the simple pixel shader) over the generated vertex
-// shader, depth written.
-std::vector<uint8_t> Material(uint32_t set) {
+// shader, depth tested and written, both sides drawn.
+std::vector<uint8_t> Material(uint32_t set, bool blend = false) {
     AmatGr grmt = {1, 1, 0, 0, 0, 0, 0, 0x40, 0, {0, 0, 1, 1}};
     constexpr uint32_t ADDRESS_WRAP = 1;
     std::vector<uint32_t> samplerState = {1u << 1 | 1u << 2 | 1u << 5 | 1u << 6 | 1u << 7, ADDRESS_WRAP, ADDRESS_WRAP,
@@ -146,7 +160,14 @@ std::vector<uint8_t> Material(uint32_t set) {
     std::vector<DxStateBlock> samplers = {{0, ArrayOf(samplerState)}};
     std::vector<uint32_t> tokens(vl_shaders::Dx9MatSimple, vl_shaders::Dx9MatSimple + vl_shaders::Dx9MatSimpleCount);
     std::vector<DxShaderCode> shaders = {{ArrayOf(tokens), {0, nullptr}, {0, nullptr}, 1}};
-    std::vector<uint32_t> renderStates = {0, 0};
+    // Render states 0..63 as two mask words, then the values of the set
+    // bits: depth test (7) and depth writes (14) on, culling (22) off. A
+    // state a material leaves out keeps what the material drawn before set.
+    std::vector<uint32_t> renderStates = {1u << 7 | 1u << 14 | 1u << 22, 0, 1, 1, 1};
+    // Blended: source alpha over the target (states 19, 20, 27), depth not
+    // written.
+    if (blend)
+        renderStates = {1u << 7 | 1u << 14 | 1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, 1, 0, 5, 6, 1, 1};
     std::vector<uint32_t> samplerIndex = {0};
     std::vector<uint32_t> texGen = {set};
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 0, 0xFFFFFFFFu,
@@ -329,6 +350,7 @@ std::vector<WorldFile> WorldFiles() {
     std::vector<WorldFile> files = {
         {FILE_TERRAIN_MATERIAL, Material(1)},
         {FILE_MODEL_MATERIAL, Material(0)},
+        {FILE_FOOTPRINT_MATERIAL, Material(0, true)},
         {FILE_TEXTURE_GRASS, Ground(Argb(84, 140, 62), 1, 0.35f)},
         {FILE_TEXTURE_SAND, Ground(Argb(214, 196, 140), 2, 0.2f)},
         {FILE_TEXTURE_ROCK, Ground(Argb(128, 122, 116), 3, 0.5f)},
@@ -342,9 +364,18 @@ std::vector<WorldFile> WorldFiles() {
         {FILE_TEXTURE_STONE, Bands(Argb(180, 178, 170), Argb(165, 162, 155), Argb(140, 138, 132), Argb(110, 108, 104))},
         {FILE_TEXTURE_METAL, Bands(Argb(215, 220, 228), Argb(190, 195, 205), Argb(160, 165, 175), Argb(120, 125, 135))},
     };
+    for (uint32_t race = 0; race < 5; ++race)
+        files.push_back({FILE_TEXTURE_FOOTPRINT_FIRST + race, Footprint(race)});
     for (WorldFile& model : WorldModels())
         files.push_back(std::move(model));
     return files;
+}
+
+std::string WorldSettings() {
+    std::string text = "[Game.Footprints]\nmaterial = " + std::to_string(FILE_FOOTPRINT_MATERIAL) + "\nraceTextures = ";
+    for (uint32_t race = 0; race < 5; ++race)
+        text += std::to_string(FILE_TEXTURE_FOOTPRINT_FIRST + race) + (race < 4 ? ", " : "\n");
+    return text;
 }
 
 std::vector<uint8_t> WorldMapFile() {

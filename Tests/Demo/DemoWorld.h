@@ -40,6 +40,9 @@ enum EWorldFile : uint32_t {
     FILE_TEXTURE_WOOD,
     FILE_TEXTURE_STONE,
     FILE_TEXTURE_METAL,
+    FILE_FOOTPRINT_MATERIAL,
+    // One footprint texture a race (0 to 4).
+    FILE_TEXTURE_FOOTPRINT_FIRST,
     FILE_MODEL_HERO = 0x6100,
     FILE_MODEL_WOLF,
     FILE_MODEL_VENDOR,
@@ -84,6 +87,9 @@ std::vector<WorldFile> WorldModels();
 std::vector<WorldFile> WorldFiles();
 // The client map file; empty when a chunk could not be written.
 std::vector<uint8_t> WorldMapFile();
+// The settings lines of the world: its footprint files.
+std::string WorldSettings();
+
 // The content definitions of the world (species, items, the skills beside
 // the road's, the configuration values). Items and skills go into the
 // common content file's root; the species and the configuration into

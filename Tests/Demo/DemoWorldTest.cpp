@@ -162,6 +162,6 @@ TEST(DemoWorld, EveryTextureDecodesAndEveryMaterialConverts) {
         ImgMemFree(bits);
         ++textures;
     }
-    EXPECT_EQ(2u, materials);
+    EXPECT_EQ(3u, materials);
     EXPECT_GE(textures, 12u);
 }

@@ -10,6 +10,7 @@
 #include "Game/Mission/MissionCliMsgs.h"
 #include "Game/Net/GcLoopbackSupport.h"
 #include "Services/Base64/Base64.h"
+#include "Tests/Demo/DemoIds.h"
 #include "Tests/Demo/DemoWorld.h"
 #include "Tests/Road/RoadData.h"
 #include "Tests/Support/Wait.h"
@@ -300,8 +301,9 @@ std::vector<std::vector<uint8_t>> ChatEcho(const std::u16string& text, uint32_t 
                 .Bytes()};
 }
 
-// A monster of the road: its creation, finalization and world entry, on a
-// ring of rings around the start.
+// A monster of the road, of the demo's wolf species: its creation,
+// finalization and world entry on the ground, on a ring of rings around
+// the start.
 std::vector<std::vector<uint8_t>> MonsterEntry(uint32_t index) {
     constexpr uint32_t MONSTER_WORD = 0x20000000u;
     constexpr uint32_t PER_RING = 24;
@@ -313,7 +315,7 @@ std::vector<std::vector<uint8_t>> MonsterEntry(uint32_t index) {
     Agent::CCommandCreateChar create;
     create.m_headerAgentId = id;
     create.m_agentType = AGENT_CATEGORY_CHAR;
-    create.m_creationWord = MONSTER_WORD | 1;
+    create.m_creationWord = MONSTER_WORD | Demo::SPECIES_WOLF;
     create.m_agentFlags = AGENT_FLAG_CREATED;
     create.m_position = at;
     create.m_facing = Vec3{1, 0, 0};
@@ -420,7 +422,9 @@ bool CPeers::WriteData(const std::string& folder) {
     FILE* file = fopen(settings.c_str(), "w");
     if (!file)
         return false;
-    const bool written = fprintf(file, "[Services.Msg]\nparams = %s\n", params) > 0;
+    // The demo world's own settings follow.
+    const bool written =
+        fprintf(file, "[Services.Msg]\nparams = %s\n%s", params, Demo::WorldSettings().c_str()) > 0;
     if (fclose(file) != 0 || !written || chmod(settings.c_str(), 0600) != 0)
         return false;
     return WriteArchive(folder + "/VlmDemoStream.dat");
