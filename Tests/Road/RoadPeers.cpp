@@ -206,7 +206,8 @@ std::vector<std::vector<uint8_t>> WorldEntry() {
     create.m_agentFlags = 0;
     create.m_position = start;
     create.m_facing = Vec3{1, 0, 0};
-    create.m_radius = 1.5f;
+    create.m_radius = ROAD_HERO_RADIUS;
+    create.m_movement = Vec3{ROAD_WALK_SPEED, ROAD_TURN_RATE, ROAD_HERO_HEIGHT};
     Agent::CCommandWorldEnterChar enter;
     enter.m_headerAgentId = ROAD_AGENT_ID;
     enter.m_position = start;
@@ -319,7 +320,8 @@ std::vector<std::vector<uint8_t>> MonsterEntry(uint32_t index) {
     create.m_agentFlags = AGENT_FLAG_CREATED;
     create.m_position = at;
     create.m_facing = Vec3{1, 0, 0};
-    create.m_radius = 1.5f;
+    create.m_radius = ROAD_MONSTER_RADIUS;
+    create.m_movement = Vec3{ROAD_WALK_SPEED, ROAD_TURN_RATE, ROAD_MONSTER_HEIGHT};
     Agent::CCommandWorldEnterChar enter;
     enter.m_headerAgentId = id;
     enter.m_position = at;
