@@ -14,10 +14,12 @@
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/Format/MapLayouts.h"
+#include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Engine/Map/TerrainClient/TrnMaterial.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/Broadphase/Broadphase.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
@@ -334,6 +336,64 @@ struct Environment {
     }
 };
 
+//============================================================================
+// Props
+//============================================================================
+
+// The props near the start: crates and standing stones, each on the ground
+// with its broad-phase box.
+struct Props {
+    struct Place {
+        uint32_t file;
+        float x, y, turn, scale;
+    };
+    std::u16string crate = IdPath(FILE_MODEL_CRATE), stone = IdPath(FILE_MODEL_STONE);
+    std::vector<NMap::MapPropObjData> records;
+    std::vector<uint8_t> broadphase;
+    NMap::MapPropChunkData chunk{};
+
+    Props() {
+        const Place places[] = {
+            {FILE_MODEL_CRATE, 420, -20, 0.3f, 1.0f},    {FILE_MODEL_CRATE, 455, 30, 1.1f, 0.8f},
+            {FILE_MODEL_CRATE, 430, 60, 0.0f, 1.2f},     {FILE_MODEL_STONE, 700, -400, 0.2f, 1.0f},
+            {FILE_MODEL_STONE, 820, -250, 0.9f, 1.3f},   {FILE_MODEL_STONE, 640, -560, 1.7f, 0.9f},
+            {FILE_MODEL_STONE, -500, 300, 0.5f, 1.1f},
+        };
+        IBroadphase* bp = BroadphaseStaticCreate();
+        IBroadphaseBatch* batch = bp->CreateBatch();
+        uint16_t id = 1;
+        for (const Place& p : places) {
+            NMap::MapPropObjData record{};
+            record.filename = p.file == FILE_MODEL_CRATE ? crate.c_str() : stone.c_str();
+            record.guid = 0xDE30000000000000ull | id;
+            record.position = Vec3{p.x, p.y, WorldGroundHeight(p.x, p.y)};
+            record.rotation = Vec3{0, 0, p.turn};
+            record.scale = p.scale;
+            record.lod1 = 4000.0f;
+            record.lod2 = 8000.0f;
+            record.broadId = id;
+            record.bucketId = 0xFFFF;
+            record.color[0] = record.color[1] = record.color[2] = record.color[3] = 128;
+            const float radius = 80.0f * p.scale;
+            record.bounds[0] = p.x;
+            record.bounds[1] = p.y;
+            record.bounds[2] = record.position.z - radius;
+            record.bounds[3] = radius;
+            batch->AddBox(id, RectF{p.x - radius, p.y - radius, p.x + radius, p.y + radius});
+            records.push_back(record);
+            ++id;
+        }
+        batch->Commit();
+        TFArray<uint8_t> data;
+        bp->Save(&data);
+        bp->Release();
+        broadphase.assign(data.Ptr(), data.Ptr() + data.Count());
+        chunk.propArray = ArrayOf(records);
+        chunk.broadPhase.broadphaseData = ArrayOf(broadphase);
+        chunk.nextBroadId = id;
+    }
+};
+
 }  // namespace
 
 float WorldGroundHeight(float x, float y) {
@@ -381,6 +441,7 @@ std::string WorldSettings() {
 std::vector<uint8_t> WorldMapFile() {
     Environment env;
     TerrainChunk terrain;
+    Props props;
     const NMap::MapParamData params{RectF{-WORLD_HALF_EXTENT, -WORLD_HALF_EXTENT, WORLD_HALF_EXTENT, WORLD_HALF_EXTENT},
                                     1, {1, 2, 3, 4}};
     NPackFile::CPackFile* pf = PackFileCreate(PackChunkId("mapc"));
@@ -388,7 +449,8 @@ std::vector<uint8_t> WorldMapFile() {
               pf->WriteChunk(NMap::MAP_CHUNK_ENV, NMap::MAP_ENV_CHUNK_VERSION, NMap::Layout::PackMapEnvironmentV70,
                              env.builder.Root()) > 0 &&
               pf->WriteChunk(NMap::MAP_CHUNK_TERRAIN, NMap::TRN_CHUNK_VERSION, NMap::Layout::PackMapTerrainV14,
-                             &terrain.data) > 0;
+                             &terrain.data) > 0 &&
+              pf->WriteChunk(NMap::MAP_CHUNK_PROP, 20, NMap::Layout::PackMapPropV20, &props.chunk) > 0;
     TFArray<uint8_t> out;
     ok = ok && pf->Write(&out);
     pf->Release();

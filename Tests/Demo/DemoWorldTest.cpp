@@ -8,6 +8,7 @@
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Engine/Map/TerrainClient/TrnMaterial.h"
@@ -164,4 +165,27 @@ TEST(DemoWorld, EveryTextureDecodesAndEveryMaterialConverts) {
     }
     EXPECT_EQ(3u, materials);
     EXPECT_GE(textures, 12u);
+}
+
+// The props stand on the ground and name the world's prop models.
+TEST(DemoWorld, ThePropsStandOnTheGroundAndNameWorldModels) {
+    CWorldMap map;
+    ASSERT_TRUE(map.Pack());
+    uint32_t bytes = 0;
+    const auto* chunk = static_cast<const MapPropChunkData*>(map.Pack()->LockChunk(MAP_CHUNK_PROP, 20, &bytes));
+    ASSERT_TRUE(chunk);
+    ASSERT_GE(bytes, sizeof(MapPropChunkData));
+    EXPECT_GT(chunk->propArray.count, 0u);
+    EXPECT_GT(chunk->broadPhase.broadphaseData.count, 0u);
+    wchar crate[FILE_ID_PATH_CHARS], stone[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(Demo::FILE_MODEL_CRATE, crate));
+    ASSERT_TRUE(FileMakeIdPath(Demo::FILE_MODEL_STONE, stone));
+    for (uint32_t i = 0; i < chunk->propArray.count; ++i) {
+        const MapPropObjData& prop = chunk->propArray.data[i];
+        const std::u16string file = prop.filename;
+        EXPECT_TRUE(file == crate || file == stone) << i;
+        EXPECT_NEAR(prop.position.z, Demo::WorldGroundHeight(prop.position.x, prop.position.y), 0.5f) << i;
+        EXPECT_LT(prop.position.z, 0.0f) << i << " stands above the sea";
+    }
+    map.Pack()->UnlockChunk(MAP_CHUNK_PROP);
 }
