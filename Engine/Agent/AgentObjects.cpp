@@ -364,8 +364,7 @@ public:
         *out = 1;
         return 1;
     }
-    // The two-character path of the collision file id, empty without one.
-    bool GetCollisionFile(wchar path[FILE_ID_PATH_CHARS]) {
+    bool GetCollisionFile(wchar path[FILE_ID_PATH_CHARS]) override {
         path[0] = 0;
         return m_collisionFile && FileMakeIdPath(m_collisionFile, path);
     }

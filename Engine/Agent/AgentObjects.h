@@ -4,6 +4,7 @@
 
 #include "Engine/Agent/Agent.h"
 #include "Engine/Map/Collide/CollideColliders.h"
+#include "Services/File3/FileArchive.h"
 
 namespace Agent {
 
@@ -77,6 +78,9 @@ public:
     virtual uint64_t GetStaticKey() = 0;
     virtual void GetRotation(Vec3* out) = 0;
     virtual float GetCollisionFileScale() = 0;
+    // The two-character path of the collision file its creation named;
+    // false (and an empty path) without one.
+    virtual bool GetCollisionFile(wchar path[FILE_ID_PATH_CHARS]) = 0;
     virtual uint64_t GetSequence() = 0;
     virtual bool IsObstacle() = 0;
     virtual bool HasRailMotion() = 0;

@@ -2,11 +2,13 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Basics/Str.h"
 #include "Engine/Map/MapModules.h"
 #include "Game/AgentView/AvAgent.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using EffectClient::IEffect;
 
@@ -605,6 +607,43 @@ void CAvCharEffect::HandSplash(uint32_t hand) {
     Vec3 direction;
     MathNormalizeMin(&direction, velocity, 1e-6f);
     PlayEffectOriented(definition, position, direction);
+}
+
+namespace {
+
+// The footprint files as set; empty strings are unset.
+struct FootprintFiles {
+    std::u16string material;
+    std::u16string textures[AV_FOOTPRINT_RACES];
+};
+FootprintFiles& Footprints() {
+    static FootprintFiles s_files;
+    return s_files;
+}
+
+}  // namespace
+
+void AvSetFootprintFiles(const wchar* material, const wchar* const textures[AV_FOOTPRINT_RACES]) {
+    FootprintFiles& files = Footprints();
+    files.material = material ? material : u"";
+    for (uint32_t race = 0; race < AV_FOOTPRINT_RACES; ++race)
+        files.textures[race] = textures && textures[race] ? textures[race] : u"";
+}
+
+bool AvFootprintDecalRecord(const AvFootprintDecal& decal, NMap::MapDecalRecord* out) {
+    const FootprintFiles& files = Footprints();
+    if (files.material.empty() || decal.race >= AV_FOOTPRINT_RACES || files.textures[decal.race].empty())
+        return false;
+    const wchar* texture = files.textures[decal.race].c_str();
+    *out = NMap::MapDecalRecord{};
+    out->position = decal.position;
+    out->extents = Vec3{decal.size.x, decal.size.y, AV_FOOTPRINT_DEPTH};
+    out->rotationZ = decal.rotation;
+    out->material = NMap::CMaterialData(files.material.c_str(), &texture, 1, nullptr, nullptr, 0);
+    out->uvScale0 = decal.textureScale;
+    out->uvOffset0 = decal.textureOffset;
+    out->lifetime = decal.lifetime;
+    return true;
 }
 
 void CAvCharEffect::Footprint(uint32_t foot) {

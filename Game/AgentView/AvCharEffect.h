@@ -19,6 +19,7 @@
 
 namespace NMap {
 class IMapMorpher;
+struct MapDecalRecord;
 }
 
 namespace AgentView {
@@ -108,6 +109,20 @@ struct AvFootprintDecal {
     float lifetime;
     float fade;
 };
+
+// The footprint files ([Game.Footprints] of the settings): the material
+// and one texture per race (0 to 4), archive file paths. Unset by default:
+// a race without its texture, or any without the material, lays no
+// footprint. Null or empty entries unset.
+constexpr uint32_t AV_FOOTPRINT_RACES = 5;
+// The decal's depth (half) below and above its position.
+constexpr float AV_FOOTPRINT_DEPTH = 20.0f;
+void AvSetFootprintFiles(const wchar* material, const wchar* const textures[AV_FOOTPRINT_RACES]);
+// The map decal of a footprint: its place, turn, size, the race's texture
+// over the footprint material, the texture scale and offset and the
+// lifetime; false (nothing written) while those files are not set. The
+// record's names live in the map's file table (held while a map is).
+bool AvFootprintDecalRecord(const AvFootprintDecal& decal, NMap::MapDecalRecord* out);
 
 // A camera water scene of the cinema module.
 class IAvScene {

@@ -2,6 +2,8 @@
 
 #include "Game/AgentView/AvAgent.h"
 #include "Game/AgentView/AvCharEffectTestSupport.h"
+#include "Engine/Map/FileTable.h"
+#include "Engine/Map/MapModules.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/VecNear.h"
 
@@ -441,3 +443,50 @@ TEST_F(CharEffectTest, HostCallsAndTeardown) {
 }
 
 }  // namespace
+
+// A footprint becomes the map decal of its race's texture over the
+// footprint material once both are set; unset (the default), or for a
+// race without its texture, there is none.
+TEST(FootprintDecal, TheRaceTextureOverTheMaterialOnceSet) {
+    AvFootprintDecal decal{};
+    decal.position = {30, 10, -5};
+    decal.rotation = 0.5f;
+    decal.race = 3;
+    decal.size = {18, 18};
+    decal.textureScale = {1, 1};
+    decal.textureOffset = {-1, 0};
+    decal.lifetime = 1000.0f;
+    decal.fade = 20.0f;
+    // A map's file table holds the record's names.
+    MapFileTableAcquire();
+    NMap::MapDecalRecord record;
+    EXPECT_FALSE(AvFootprintDecalRecord(decal, &record)) << "nothing is set by default";
+
+    const wchar* const textures[AV_FOOTPRINT_RACES] = {u"t0", u"t1", u"t2", u"t3", nullptr};
+    AvSetFootprintFiles(u"print.amat", textures);
+    ASSERT_TRUE(AvFootprintDecalRecord(decal, &record));
+    EXPECT_VEC_NEAR(record.position, 30, 10, -5, 1e-6f);
+    EXPECT_VEC_NEAR(record.extents, 18, 18, AV_FOOTPRINT_DEPTH, 1e-6f);
+    EXPECT_FLOAT_NEAR(record.rotationZ, 0.5f);
+    EXPECT_EQ(std::u16string(record.material.GetMaterialFile()), u"print.amat");
+    ASSERT_EQ(record.material.GetTextureCount(), 1u);
+    EXPECT_EQ(std::u16string(record.material.GetTextureFiles()[0]), u"t3");
+    EXPECT_FLOAT_NEAR(record.uvOffset0.x, -1.0f);
+    EXPECT_FLOAT_NEAR(record.lifetime, 1000.0f);
+
+    struct Case {
+        uint32_t race;
+        bool laid;
+    };
+    for (const Case c : {Case{0, true}, Case{4, false}, Case{5, false}}) {
+        decal.race = c.race;
+        EXPECT_EQ(c.laid, AvFootprintDecalRecord(decal, &record)) << c.race;
+    }
+    // Without the material no race has one.
+    decal.race = 0;
+    AvSetFootprintFiles(nullptr, textures);
+    EXPECT_FALSE(AvFootprintDecalRecord(decal, &record));
+    AvSetFootprintFiles(nullptr, nullptr);
+    record = NMap::MapDecalRecord{};
+    MapFileTableRelease();
+}

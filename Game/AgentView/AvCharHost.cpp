@@ -737,9 +737,14 @@ const Content::CEffectDef* CAvCharHost::FindEffectDef(const wchar* name) {
 NMap::IMapMorpher* CAvCharHost::CreateMorpher() { return new CAvMorpher; }
 void CAvCharHost::DestroyMorpher(NMap::IMapMorpher* morpher) { delete static_cast<CAvMorpher*>(morpher); }
 float CAvCharHost::GetViewScale() { return m_view->GetSize(); }
-// The footprint's material file and its race textures are archive files no
-// table here names: no decal is laid.
-void CAvCharHost::AddFootprintDecal(const AvFootprintDecal&) {}
+// The footprint goes to the map's decal module under the agent's key,
+// once its files are set.
+void CAvCharHost::AddFootprintDecal(const AvFootprintDecal& decal) {
+    NMap::MapDecalRecord record;
+    NMap::IMapDecal* decals = MapThunkGetDecal();
+    if (decals && AvFootprintDecalRecord(decal, &record))
+        decals->CreateDecal(record, m_view->GetAgentId());
+}
 bool CAvCharHost::HasBreathBuff() { return m_view->m_character->HasCombatBuffKey(AV_BREATH_BUFF_KEY); }
 bool CAvCharHost::IsWearingBreathingMask() {
     // The aquatic head piece is a breathing mask when it is an aquatic helm.

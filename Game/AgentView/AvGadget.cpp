@@ -72,6 +72,14 @@ IAvGadgetHost* AvGadgetHost() {
     return s_host;
 }
 
+bool AvGadgetModelSource(GadgetClient::IGadget* gadget, wchar path[FILE_ID_PATH_CHARS], uint64_t* token) {
+    path[0] = 0;
+    *token = 0;
+    Agent::IAgent* agent = gadget ? gadget->GetAgent() : nullptr;
+    Agent::IAgentStatic* statik = agent ? agent->AsStatic() : nullptr;
+    return statik && statik->GetCollisionFile(path);
+}
+
 void AvSetGadgetHost(IAvGadgetHost* host) {
     s_host = host ? host : &s_builtInHost;
 }

@@ -15,6 +15,7 @@
 #include "Game/AgentView/AvGadgetKinds.h"
 #include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/Effect/EffectClientHost.h"
+#include "Services/File3/FileArchive.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Loot/LootClientContext.h"
 
@@ -53,6 +54,11 @@ bool AvCastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3*
 
 // The hit effect name of a damage type (null beyond the table).
 const wchar* AvGadgetHitEffectName(uint32_t damageType);
+
+// The model a gadget that is no prop shows: its path is its static agent's
+// collision file (the file its creation command named), empty without one;
+// its model token is 0. False with an empty path.
+bool AvGadgetModelSource(GadgetClient::IGadget* gadget, wchar path[FILE_ID_PATH_CHARS], uint64_t* token);
 
 // The gadget's model as the view drives it.
 class IAvGadgetModel {

@@ -1,5 +1,6 @@
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AvGadgetTestSupport.h"
+#include "Game/Effect/EfTestSupport.h"
 #include "Game/Gadget/GadgetTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -733,3 +734,32 @@ TEST(AvGadgetModuleTest, TheBuiltInHostPlacesAGadgetByItsAgentsPositionAndRotati
 }
 
 }  // namespace
+
+// A gadget that is no prop shows the model of its static agent's collision
+// file with token 0; without that file, or without a static agent, it has
+// no model path.
+TEST(GadgetModelSource, TheStaticAgentsCollisionFileWithTokenZero) {
+    struct CStaticGadget : AvGadgetTest::FakeGadget {
+        CStaticGadget() : FakeGadget(40, 0) {}
+        Agent::IAgent* GetAgent() const override { return const_cast<EffectTest::CStaticAgent*>(&statik); }
+        EffectTest::CStaticAgent statik;
+    } gadget;
+    wchar path[FILE_ID_PATH_CHARS] = {u'x', 0};
+    uint64_t token = 7;
+    EXPECT_FALSE(AvGadgetModelSource(&gadget, path, &token)) << "no collision file";
+    EXPECT_EQ(path[0], 0);
+    EXPECT_EQ(token, 0u);
+
+    gadget.statik.collisionFile = 0x6103;
+    token = 7;
+    ASSERT_TRUE(AvGadgetModelSource(&gadget, path, &token));
+    wchar expected[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x6103, expected));
+    EXPECT_EQ(std::u16string(path), std::u16string(expected));
+    EXPECT_EQ(token, 0u);
+
+    // A gadget whose agent is not static, and none at all.
+    AvGadgetTest::FakeGadget moving(41, 0);
+    EXPECT_FALSE(AvGadgetModelSource(&moving, path, &token));
+    EXPECT_FALSE(AvGadgetModelSource(nullptr, path, &token));
+}

@@ -70,6 +70,11 @@ public:
     uint64_t GetStaticKey() override { return 0; }
     void GetRotation(Vec3* out) override { *out = Vec3{}; }
     float GetCollisionFileScale() override { return 1.0f; }
+    bool GetCollisionFile(wchar path[FILE_ID_PATH_CHARS]) override {
+        path[0] = 0;
+        return collisionFile && FileMakeIdPath(collisionFile, path);
+    }
+    FileId collisionFile = 0;  // the collision file its creation named, 0 for none
     uint64_t GetSequence() override { return 0; }
     bool IsObstacle() override { return false; }
     bool HasRailMotion() override { return false; }

@@ -66,6 +66,10 @@ public:
     uint64_t GetStaticKey() override { return 0x5678; }
     void GetRotation(Vec3* out) override { *out = rotation; }
     float GetCollisionFileScale() override { return 1.0f; }
+    bool GetCollisionFile(wchar path[FILE_ID_PATH_CHARS]) override {
+        path[0] = 0;
+        return collisionFile && FileMakeIdPath(collisionFile, path);
+    }
     const wchar* GetName(wchar* out, uint32_t chars) override {
         out[0] = 0;
         if (name.empty())
@@ -96,6 +100,7 @@ public:
     float height = 2.0f;
     uint64_t sequence = 99;
     std::u16string name;  // the agent's own name, empty for none
+    FileId collisionFile = 0;  // the collision file its creation named, 0 for none
 };
 
 inline Agent::CAgentBase* CreateStaticAgent(Agent::CWorld* world, const Agent::AgentCreateParams& params,

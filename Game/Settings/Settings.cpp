@@ -12,6 +12,7 @@
 #include "Engine/FileCli/FileCli.h"
 #include "Engine/Gr/GrHudText.h"
 #include "Engine/Patch/Patch.h"
+#include "Game/AgentView/AvCharEffect.h"
 #include "Game/Content/ConstProgram.h"
 #include "Game/Download/Download.h"
 #include "Game/ExtDevice/ExtDeviceContext.h"
@@ -25,6 +26,7 @@
 #include "Services/Asset/Asset.h"
 #include "Services/Base64/Base64.h"
 #include "Services/Config/Config.h"
+#include "Services/File3/FileArchive.h"
 #include "Services/CrashDialog/CrashMail.h"
 #include "Services/DnsName/DnsName.h"
 #include "Services/HttpRequest/HttpRequest.h"
@@ -78,6 +80,8 @@ enum ESettingsKey : uint32_t {
     KEY_EXT_DEVICE_PEERS,
     KEY_QA_UPLOAD_HOST,
     KEY_QA_TOOL_FOLDER,
+    KEY_FOOTPRINT_MATERIAL,
+    KEY_FOOTPRINT_TEXTURES,
     KEY_COUNT,
 };
 
@@ -120,6 +124,8 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.ExtDevice", "allowedPeers"},
     {"Game.Qa", "uploadHost"},
     {"Game.Qa", "toolFolder"},
+    {"Game.Footprints", "material"},
+    {"Game.Footprints", "raceTextures"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -603,6 +609,34 @@ void ApplyQaToolFolder(CReader& reader) {
     QualityAssuranceClient::QaSetToolFolder(reader.Find(KEY_QA_TOOL_FOLDER, &found) ? found.Value(0) : nullptr);
 }
 
+// The footprint material and the races' textures, archive file ids. The
+// textures are taken only when all five are given; a bad value leaves that
+// file unset (logged).
+void ApplyFootprints(CReader& reader) {
+    wchar material[FILE_ID_PATH_CHARS] = {};
+    wchar textures[AgentView::AV_FOOTPRINT_RACES][FILE_ID_PATH_CHARS] = {};
+    auto path = [](const wchar* value, wchar out[FILE_ID_PATH_CHARS]) {
+        uint32_t id = 0;
+        return ParseNumber(value, UINT32_MAX, &id) && FileMakeIdPath(id, out);
+    };
+    CFound found;
+    if (reader.Find(KEY_FOOTPRINT_MATERIAL, &found) && !path(found.Value(0), material))
+        LogBadValue(KEY_FOOTPRINT_MATERIAL, found, "not an archive file id");
+    if (reader.Find(KEY_FOOTPRINT_TEXTURES, &found)) {
+        bool all = true;
+        for (uint32_t race = 0; race < AgentView::AV_FOOTPRINT_RACES; ++race)
+            all = all && path(found.Value(race), textures[race]);
+        if (!all || found.Value(AgentView::AV_FOOTPRINT_RACES)) {
+            LogBadValue(KEY_FOOTPRINT_TEXTURES, found, "not five archive file ids");
+            for (wchar* texture : textures)
+                texture[0] = 0;
+        }
+    }
+    const wchar* const races[AgentView::AV_FOOTPRINT_RACES] = {textures[0], textures[1], textures[2], textures[3],
+                                                               textures[4]};
+    AgentView::AvSetFootprintFiles(material, races);
+}
+
 void ApplyBugTracker(CReader& reader) {
     char address[WorldMapModel::WMM_BUG_URL_CHARS] = {};
     if (FindText(reader, KEY_WMM_BUG_TRACKER, address, sizeof(address)))
@@ -743,6 +777,7 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyExtDevice(reader);
     ApplyQaUploadHost(reader);
     ApplyQaToolFolder(reader);
+    ApplyFootprints(reader);
     ApplyFileClient(reader);
     ApplyProgramSigning(reader);
     ApplyFontFiles(reader);

@@ -1,5 +1,10 @@
 #include "Game/Settings/Settings.h"
 
+#include "Engine/Map/FileTable.h"
+#include "Engine/Map/MapModules.h"
+#include "Game/AgentView/AvCharEffect.h"
+#include "Services/File3/FileArchive.h"
+
 #include "Engine/Gr/GrHudText.h"
 
 #include "Core/Basics/Str.h"
@@ -288,6 +293,40 @@ TEST_F(SettingsTest, TheAccessTokenNeedsAPrivateFileAndTheWebAddressesAreTexts) 
     EXPECT_FALSE(HttpRequestHasAccessToken());
     EXPECT_EQ(LinesWith({"2:Settings: [Services.HttpRequest] accessToken must be 32"}), 1u);
     ConstSetWebAddresses(nullptr, nullptr);
+}
+
+// The footprint files are archive file ids: the material and the five
+// races' textures reach the character effects as id paths; four textures,
+// or a value that is no id, set none (logged).
+TEST_F(SettingsTest, TheFootprintFilesAreArchiveFileIds) {
+    const std::string path = m_dir.File("Settings.ini");
+    AgentView::AvFootprintDecal decal{};
+    decal.race = 2;
+    // A map's file table holds the record's names.
+    MapFileTableAcquire();
+    NMap::MapDecalRecord record;
+    Write(path, "[Game.Footprints]\nmaterial = 0x6010\nraceTextures = 300, 301, 0x12e, 303, 304\n", 0644);
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    ASSERT_TRUE(AgentView::AvFootprintDecalRecord(decal, &record));
+    wchar expected[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x6010, expected));
+    EXPECT_EQ(std::u16string(record.material.GetMaterialFile()), std::u16string(expected));
+    ASSERT_TRUE(FileMakeIdPath(302, expected));
+    EXPECT_EQ(std::u16string(record.material.GetTextureFiles()[0]), std::u16string(expected));
+
+    for (const char* textures : {"300, 301, 302, 303", "300, 301, 302, 303, nine"}) {
+        m_log.Clear();
+        Write(path, std::string("[Game.Footprints]\nmaterial = 0x6010\nraceTextures = ") + textures + "\n", 0644);
+        SettingsLoadFiles(nullptr, Widen(path).c_str());
+        EXPECT_FALSE(AgentView::AvFootprintDecalRecord(decal, &record)) << textures;
+        EXPECT_EQ(LinesWith({"[Game.Footprints] raceTextures: not five archive file ids"}), 1u) << textures;
+    }
+    // Without the file nothing is set.
+    Write(path, "", 0644);
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    EXPECT_FALSE(AgentView::AvFootprintDecalRecord(decal, &record));
+    record = NMap::MapDecalRecord{};
+    MapFileTableRelease();
 }
 
 TEST_F(SettingsTest, FontFilesReachTheHudAndTheDebugText) {

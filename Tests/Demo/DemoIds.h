@@ -58,4 +58,22 @@ constexpr uint32_t PALETTE_ROOT = 924;
 constexpr uint32_t WOLF_AGENT_FIRST = 1400;
 constexpr uint32_t WOLF_COUNT = 3;
 
+// What the ids are in the demo world's content (Tests/Demo/DemoWorld*):
+// - SKILL_STRIKE .. SKILL_ROOT: SkillDef "Vlm.Common.Strike", "Firebolt",
+//   "Shield", "Sprint", "Root" (Type Ability, usable on land, under water
+//   and at the surface), by these data ids.
+// - ITEM_SWORD, ITEM_SHIELD: ItemDef "Vlm.Common.Item.Sword" and
+//   "Item.Shield" (Type Weapon, kinds Sword and Shield, each with its model
+//   file); ITEM_HELM, ITEM_COAT, ITEM_BOOTS: "Item.Helm", "Item.Coat",
+//   "Item.Boots" (Type Armor, heavy); ITEM_POTION: "Item.Potion"
+//   (Consumable, PotionHealth); ITEM_FANG: "Item.Fang" (Trophy); ITEM_ORE:
+//   "Item.Ore" (CraftingMaterial); ITEM_BAG: "Item.Bag" (Bag).
+// - SPECIES_HERO: SpeciesDef "Vlm.Common.Species.Player", the players'
+//   species (found by that name), with the hero's model; SPECIES_WOLF:
+//   "Vlm.Common.Species.Wolf", the monster a server creates with creation
+//   word 0x20000000 | SPECIES_WOLF, with the wolf's model; SPECIES_VENDOR:
+//   "Vlm.Common.Species.Vendor", the vendor's species, likewise.
+// - NPC_VENDOR, VENDOR_AGENT and OBJECTIVE_WOLVES have no definition in
+//   the world's content yet.
+
 }  // namespace Demo

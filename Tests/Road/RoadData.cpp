@@ -1,8 +1,6 @@
 #include "Tests/Road/RoadData.h"
 
 #include "Core/Platform/Common/Thread.h"
-#include "Engine/Map/Environment/EnvTestSupport.h"
-#include "Engine/Map/Format/MapLayouts.h"
 #include "Engine/Text/TextCache.h"
 #include "Engine/Text/TextPacks.h"
 #include "Game/Content/ContentPack.h"
@@ -14,6 +12,7 @@
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Demo/DemoArt.h"
 #include "Tests/Demo/DemoTexts.h"
+#include "Tests/Demo/DemoWorld.h"
 
 #include <cstdio>
 #include <map>
@@ -71,26 +70,14 @@ Xml::CXmlNode* Namespace(Xml::CXmlNode* parent, const wchar* domain, const wchar
     return CFileWriter::Add(parent, u"Namespace", {{u"Domain", domain}, {u"Name", name}});
 }
 
-// The road's client map file: its parameters and an environment.
-std::vector<uint8_t> MapFile() {
-    EnvTest::CEnvChunkBuilder env;
-    const NMap::MapParamData params{RectF{-2048, -2048, 2048, 2048}, 0, {1, 2, 3, 4}};
-    NPackFile::CPackFile* pf = PackFileCreate(PackChunkId("mapc"));
-    bool ok = pf->WriteChunk(NMap::MAP_CHUNK_PARAMS, 0, NMap::Layout::MapParam, &params) > 0 &&
-              pf->WriteChunk(NMap::MAP_CHUNK_ENV, NMap::MAP_ENV_CHUNK_VERSION, NMap::Layout::PackMapEnvironmentV70,
-                             env.Root()) > 0;
-    TFArray<uint8_t> out;
-    ok = ok && pf->Write(&out);
-    pf->Release();
-    return ok ? std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count()) : std::vector<uint8_t>();
-}
-
 // The eight content packs: the manifest, the common file with the map's
 // definition and the map's own file.
 bool StoreContent(IArchive* archive, bool withMapFile) {
     CFileWriter manifest(nullptr, u"Manifest");
     Xml::CXmlNode* vlm = Namespace(manifest.Root(), u"Game", u"Vlm");
-    Namespace(vlm, u"Common", u"Common");
+    Xml::CXmlNode* commonNamespace = Namespace(vlm, u"Common", u"Common");
+    for (const wchar* name : Demo::WORLD_CONTENT_NAMESPACES)
+        Namespace(commonNamespace, u"Common", name);
     Namespace(vlm, u"System", u"System");
     Xml::CXmlNode* world = Namespace(manifest.Root(), u"World", u"World");
     Xml::CXmlNode* region = Namespace(world, u"Region", u"Road");
@@ -108,9 +95,7 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
                            {u"MapName", u"Harbour"},
                            {u"FileClient", u"0"}});
     // A skill the character may use at any level on land, under water and
-    // at the surface (the road's map has no ground, so the character sinks
-    // below the sea level), and the standard palette with it in the heal
-    // slot.
+    // at the surface, and the standard palette with it in the heal slot.
     const std::string skillId = std::to_string(ROAD_SKILL_ID), paletteId = std::to_string(ROAD_PALETTE_ID);
     const std::u16string skillData(skillId.begin(), skillId.end()), paletteData(paletteId.begin(), paletteId.end());
     Xml::CXmlNode* skill = common.Def(
@@ -129,11 +114,14 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
     packs.manifest = manifest.Bytes();
     // The content's file names: the client map file's id path first.
     packs.fileNames = {mapFile};
+    Demo::WorldContent(common.Root(), &packs.files, &packs.fileNames);
     packs.files[u"Vlm.Common"] = common.Bytes();
     packs.files[ROAD_MAP_NAMESPACE] = map.Bytes();
     std::map<std::u16string, ContentTest::Bytes> files;
     packs.Write(files);
     bool ok = true;
+    for (const Demo::WorldFile& file : Demo::WorldFiles())
+        ok = ok && Store(archive, file.id, file.bytes);
     for (uint32_t n = 0; ok && n < Content::CONTENT_PACK_COUNT; ++n)
         ok = Store(archive, Content::CONTENT_PACK_FIRST_FILE_ID + n,
                    files[ContentTest::IdPath(Content::CONTENT_PACK_FIRST_FILE_ID + n)]);
@@ -141,7 +129,7 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
     const Content::MapTypeRecord types[] = {{static_cast<uint16_t>(ROAD_MAP_ID), ROAD_MAP_TYPE}};
     const Content::MapTypeMain table = {{1, types}};
     if (withMapFile) {
-        const std::vector<uint8_t> mapBytes = MapFile();
+        const std::vector<uint8_t> mapBytes = Demo::WorldMapFile();
         ok = ok && !mapBytes.empty() && Store(archive, ROAD_MAP_FILE_ID, mapBytes);
     }
     return ok && Store(archive, Content::CONTENT_MAP_TYPE_FILE_ID,

@@ -17,6 +17,15 @@ constexpr uint32_t ROAD_MAP_ID = 15;
 constexpr uint8_t ROAD_MAP_TYPE = 5;
 // Where the character arrives on the map.
 constexpr float ROAD_START[2] = {120.0f, -80.0f};
+// The characters' bodies as the server creates them: the hero's and a
+// monster's collision radius and height, and the walking speed and turn
+// rate (units and radians a second) of both.
+constexpr float ROAD_HERO_RADIUS = 18.0f;
+constexpr float ROAD_HERO_HEIGHT = 72.0f;
+constexpr float ROAD_MONSTER_RADIUS = 20.0f;
+constexpr float ROAD_MONSTER_HEIGHT = 40.0f;
+constexpr float ROAD_WALK_SPEED = 244.0f;
+constexpr float ROAD_TURN_RATE = 3.14159265f;
 // The road's player and its character's agent in the world.
 constexpr uint32_t ROAD_PLAYER_ID = 1;
 constexpr uint32_t ROAD_AGENT_ID = 10;

@@ -11,6 +11,8 @@
 #include "Game/Mission/MissionCliMsgs.h"
 #include "Game/Net/GcLoopbackSupport.h"
 #include "Services/Base64/Base64.h"
+#include "Tests/Demo/DemoIds.h"
+#include "Tests/Demo/DemoWorld.h"
 #include "Tests/Road/RoadData.h"
 #include "Tests/Support/Wait.h"
 
@@ -150,7 +152,7 @@ std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name, const u
     Agent::AgentMsgRegister();
     PlayerCreateRecord player{static_cast<uint16_t>(MSG_PLAYER_CREATE), ROAD_PLAYER_ID, name.c_str(), {}};
     memcpy(player.guid, characterId, sizeof(player.guid));
-    const Point3f start{ROAD_START[0], ROAD_START[1], 0.0f, 0};
+    const Point3f start{ROAD_START[0], ROAD_START[1], Demo::WorldGroundHeight(ROAD_START[0], ROAD_START[1]), 0};
     Agent::CCommandCreateChar create;
     create.m_headerAgentId = ROAD_AGENT_ID;
     create.m_agentType = AGENT_CATEGORY_CHAR;
@@ -160,7 +162,8 @@ std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name, const u
     create.m_agentFlags = 0;
     create.m_position = start;
     create.m_facing = Vec3{1, 0, 0};
-    create.m_radius = 1.5f;
+    create.m_radius = ROAD_HERO_RADIUS;
+    create.m_movement = Vec3{ROAD_WALK_SPEED, ROAD_TURN_RATE, ROAD_HERO_HEIGHT};
     Agent::CCommandWorldEnterChar enter;
     enter.m_headerAgentId = ROAD_AGENT_ID;
     enter.m_position = start;
@@ -253,10 +256,10 @@ std::vector<std::vector<uint8_t>> ChatEcho(const std::u16string& text, uint32_t 
     return ChatLine(text, channel, CHAT_MSG_TYPE_SAY, speaker, speakerId);
 }
 
-// A character agent of that creation word at (x, y): its creation,
-// finalization and world entry.
+// A character agent of that creation word at (x, y) on the ground: its
+// creation, finalization and world entry.
 std::vector<std::vector<uint8_t>> CharacterEntry(uint32_t agentId, uint32_t creationWord, float x, float y) {
-    const Point3f at{x, y, 0.0f, 0};
+    const Point3f at{x, y, Demo::WorldGroundHeight(x, y), 0};
     Agent::CCommandCreateChar create;
     create.m_headerAgentId = agentId;
     create.m_agentType = AGENT_CATEGORY_CHAR;
@@ -264,7 +267,8 @@ std::vector<std::vector<uint8_t>> CharacterEntry(uint32_t agentId, uint32_t crea
     create.m_agentFlags = AGENT_FLAG_CREATED;
     create.m_position = at;
     create.m_facing = Vec3{1, 0, 0};
-    create.m_radius = 1.5f;
+    create.m_radius = ROAD_MONSTER_RADIUS;
+    create.m_movement = Vec3{ROAD_WALK_SPEED, ROAD_TURN_RATE, ROAD_MONSTER_HEIGHT};
     Agent::CCommandWorldEnterChar enter;
     enter.m_headerAgentId = agentId;
     enter.m_position = at;
@@ -273,12 +277,14 @@ std::vector<std::vector<uint8_t>> CharacterEntry(uint32_t agentId, uint32_t crea
     return {AgentPacked(create), CharPacked(&finalize, sizeof(finalize)), AgentPacked(enter)};
 }
 
-// A monster of the road, on a ring of rings around the start.
+// A monster of the road, of the demo's wolf species, on a ring of rings
+// around the start.
 std::vector<std::vector<uint8_t>> MonsterEntry(uint32_t index) {
     constexpr uint32_t PER_RING = 24;
     const float angle = 6.2831853f * static_cast<float>(index % PER_RING) / PER_RING;
     const float radius = 60.0f + 25.0f * static_cast<float>(index / PER_RING);
-    return CharacterEntry(ROAD_MONSTER_FIRST + index, MONSTER_WORD | 1, ROAD_START[0] + radius * std::cos(angle),
+    return CharacterEntry(ROAD_MONSTER_FIRST + index, MONSTER_WORD | Demo::SPECIES_WOLF,
+                          ROAD_START[0] + radius * std::cos(angle),
                           ROAD_START[1] + radius * std::sin(angle));
 }
 
@@ -435,7 +441,9 @@ bool CPeers::WriteData(const std::string& folder) {
     FILE* file = fopen(settings.c_str(), "w");
     if (!file)
         return false;
-    const bool written = fprintf(file, "[Services.Msg]\nparams = %s\n", params) > 0;
+    // The demo world's own settings follow.
+    const bool written =
+        fprintf(file, "[Services.Msg]\nparams = %s\n%s", params, Demo::WorldSettings().c_str()) > 0;
     if (fclose(file) != 0 || !written || chmod(settings.c_str(), 0600) != 0)
         return false;
     return WriteArchive(folder + "/VlmDemoStream.dat");

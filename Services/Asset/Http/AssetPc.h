@@ -4,7 +4,8 @@
 // above the boundary that the manifest does not mark downloaded is fetched
 // over HTTP and stored into the archive; everything else is read from the
 // archive, and an archive read of stream 0 that fails is fetched once more
-// from the server.
+// from the server. Without an asset server every file is read from the
+// archive.
 
 #include "Core/Basics/Types.h"
 #include "Services/Asset/Asset.h"

@@ -1,0 +1,104 @@
+#pragma once
+// The demo's world, written with the program's own writers: its textures
+// and material files, the client map file (terrain with heights and
+// materials, the environment with its sky, haze and water, the props), the
+// models of the hero, the wolf, the vendor and the items, and the content
+// definitions that name them.
+
+#include "Core/Basics/Types.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Xml {
+class CXmlNode;
+}
+
+namespace Demo {
+
+// A file of the archive by its id.
+struct WorldFile {
+    uint32_t id;
+    std::vector<uint8_t> bytes;
+};
+
+// The archive ids of the world's files.
+enum EWorldFile : uint32_t {
+    FILE_TERRAIN_MATERIAL = 0x6000,
+    FILE_MODEL_MATERIAL,
+    FILE_TEXTURE_GRASS,
+    FILE_TEXTURE_SAND,
+    FILE_TEXTURE_ROCK,
+    FILE_TEXTURE_SKY_SIDE,
+    FILE_TEXTURE_SKY_TOP,
+    FILE_TEXTURE_WATER,
+    FILE_TEXTURE_HERO,
+    FILE_TEXTURE_WOLF,
+    FILE_TEXTURE_VENDOR,
+    FILE_TEXTURE_WOOD,
+    FILE_TEXTURE_STONE,
+    FILE_TEXTURE_METAL,
+    FILE_FOOTPRINT_MATERIAL,
+    // One footprint texture a race (0 to 4).
+    FILE_TEXTURE_FOOTPRINT_FIRST,
+    FILE_MODEL_HERO = 0x6100,
+    FILE_MODEL_WOLF,
+    FILE_MODEL_VENDOR,
+    FILE_MODEL_CRATE,
+    FILE_MODEL_STONE,
+    // Item models follow, one per item of DemoIds.h in its order.
+    FILE_MODEL_ITEM_FIRST = 0x6140,
+};
+
+// The world's map rectangle: the terrain covers it exactly.
+constexpr float WORLD_HALF_EXTENT = 6144.0f;
+// Terrain vertices a side (four chunks of 32 cells).
+constexpr uint32_t WORLD_TERRAIN_DIM = 128;
+// Heights are z values and grow downwards: the sea is at 0, the plateau
+// around the start lies above it.
+constexpr float WORLD_PLATEAU_HEIGHT = -160.0f;
+
+// The ground's height of the terrain the map file holds at (x, y).
+float WorldGroundHeight(float x, float y);
+
+// A box of a model: the bone it follows, its centre in that bone's rest
+// frame, its half sides and the band (0 to 3) of its texture it shows.
+struct WorldBox {
+    const char* bone;
+    float centre[3];
+    float half[3];
+    uint32_t band;
+};
+// An item's model: the item (DemoIds.h), a name, its texture and boxes.
+// The items' model files follow FILE_MODEL_ITEM_FIRST in this order.
+struct WorldItemModel {
+    uint32_t item;
+    const char* name;
+    uint32_t texture;
+    std::vector<WorldBox> boxes;
+};
+const std::vector<WorldItemModel>& WorldItemModels();
+// The model files: characters, props and items.
+std::vector<WorldFile> WorldModels();
+
+// Every texture, material and model file the world's map and content name.
+std::vector<WorldFile> WorldFiles();
+// The client map file; empty when a chunk could not be written.
+std::vector<uint8_t> WorldMapFile();
+// The settings lines of the world: its footprint files.
+std::string WorldSettings();
+
+// The content definitions of the world (species, items, the skills beside
+// the road's, the configuration values). Items and skills go into the
+// common content file's root; the species and the configuration into
+// their own files, which files receives by namespace (each a namespace of
+// WORLD_CONTENT_NAMESPACES below "Vlm.Common", which the manifest must
+// name). File fields name fileNames by index: the world's file names are
+// appended to it.
+constexpr const wchar* WORLD_CONTENT_NAMESPACES[] = {u"Species", u"Configuration"};
+void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint8_t>>* files,
+                  std::vector<std::u16string>* fileNames);
+
+}  // namespace Demo

@@ -1,0 +1,159 @@
+// The demo world's content definitions: the species that name the
+// characters' models, the items, the skills beside the road's, the vendor
+// and the configuration values the client looks up every frame.
+
+#include "Tests/Demo/DemoWorld.h"
+
+#include "Game/Content/ContentTestSupport.h"
+#include "Services/File3/FileArchive.h"
+#include "Tests/Demo/DemoIds.h"
+
+#include <map>
+#include <string>
+
+namespace Demo {
+
+namespace {
+
+using ContentTest::CFileWriter;
+
+std::u16string Number(uint32_t value) {
+    const std::string text = std::to_string(value);
+    return std::u16string(text.begin(), text.end());
+}
+
+// The index of the file's id path in the content's file names (added at
+// the end when it is not there yet).
+std::u16string FileIndex(std::vector<std::u16string>* fileNames, uint32_t id) {
+    wchar path[FILE_ID_PATH_CHARS];
+    if (!FileMakeIdPath(id, path))
+        return u"";
+    const std::u16string name(path);
+    for (size_t i = 0; i < fileNames->size(); ++i)
+        if ((*fileNames)[i] == name)
+            return Number(static_cast<uint32_t>(i));
+    fileNames->push_back(name);
+    return Number(static_cast<uint32_t>(fileNames->size() - 1));
+}
+
+struct Species {
+    const wchar* name;
+    uint32_t dataId;
+    uint32_t model;
+    const wchar* height;
+    const wchar* radius;
+};
+
+struct Skill {
+    uint32_t id;
+    const wchar* name;
+    const wchar* slot;
+};
+
+struct Item {
+    uint32_t id;
+    const wchar* name;
+    const wchar* type;
+    const wchar* rarity;
+    // The attributes and the kind (a child element) of its type's part.
+    ContentTest::Attrs part;
+    const wchar* kind;
+};
+
+}  // namespace
+
+void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint8_t>>* files,
+                  std::vector<std::u16string>* fileNames) {
+    CFileWriter speciesFile(u"Vlm.Common.Species"), configuration(u"Vlm.Common.Configuration");
+    // The players' species: the hero's model; the wolf and the vendor by
+    // the data ids the servers create them with.
+    const Species species[] = {
+        {u"Player", SPECIES_HERO, FILE_MODEL_HERO, u"72", u"18"},
+        {u"Wolf", SPECIES_WOLF, FILE_MODEL_WOLF, u"40", u"20"},
+        {u"Vendor", SPECIES_VENDOR, FILE_MODEL_VENDOR, u"76", u"18"},
+    };
+    // What every species refers to: a behaviour, its package and a family.
+    CFileWriter::Add(root, u"BehaviorDef", {{u"Name", u"DemoBehavior"}});
+    CFileWriter::Add(root, u"BehaviorPackageDef", {{u"Name", u"DemoBehaviorPackage"}});
+    CFileWriter::Add(root, u"AffinityDef",
+                     {{u"Name", u"DemoAffinity"}, {u"Type", u"Intrinsic"}, {u"DefaultAttitude", u"Hostile"}});
+    CFileWriter::Add(root, u"FamilyDef", {{u"Name", u"DemoFamily"}, {u"Affinity", u"DemoAffinity"}});
+    CFileWriter::Add(root, u"ColorDef", {{u"Name", u"DemoLeather"}, {u"DataId", u"1400"}});
+    for (const Species& s : species) {
+        const std::u16string file = FileIndex(fileNames, s.model), dataId = Number(s.dataId);
+        speciesFile.Def(u"SpeciesDef",
+                                              {{u"Name", s.name},
+                                               {u"FileModel", file.c_str()},
+                                               {u"Height", s.height},
+                                               {u"Radius", s.radius},
+                                               {u"Scale", u"1"},
+                                               {u"AnimationSpeed", u"1"},
+                                               {u"SpeedWalk", u"1"},
+                                               {u"SpeedRun", u"1"},
+                                               {u"Behavior", u"Vlm.Common.DemoBehavior"},
+                                               {u"BehaviorPackage", u"Vlm.Common.DemoBehaviorPackage"},
+                                               {u"Family", u"Vlm.Common.DemoFamily"},
+                                               {u"Habitat", u"All"},
+                                               {u"Sex", u"None"},
+                                               {u"DataId", dataId.c_str()}});
+    }
+
+    // The skills of the servers' skill bar beside the road's heal skill.
+    const Skill skills[] = {
+        {SKILL_STRIKE, u"Strike", u"Weapon1"}, {SKILL_FIREBOLT, u"Firebolt", u"Weapon2"},
+        {SKILL_SHIELD, u"Shield", u"Utility"}, {SKILL_SPRINT, u"Sprint", u"Utility"},
+        {SKILL_ROOT, u"Root", u"Elite"},
+    };
+    for (const Skill& s : skills) {
+        const std::u16string dataId = Number(s.id);
+        Xml::CXmlNode* skill = CFileWriter::Add(root, u"SkillDef",
+                                                {{u"Type", u"Ability"},
+                                                 {u"Name", s.name},
+                                                 {u"DataId", dataId.c_str()},
+                                                 {u"Flags", u"Terrestrial Aquatic UsableWaterSurface"}});
+        CFileWriter::Add(skill, u"Ability", {});
+    }
+
+    // The items: the weapons carry their models; the rest are shown by
+    // their icons.
+    const Item items[] = {
+        {ITEM_SWORD, u"Item.Sword", u"Weapon", u"Basic", {{u"Type", u"Sword"}, {u"DamageType", u"Physical"}}, u"Sword"},
+        {ITEM_SHIELD, u"Item.Shield", u"Weapon", u"Basic", {{u"Type", u"Shield"}, {u"DamageType", u"Physical"}}, u"Shield"},
+        {ITEM_HELM, u"Item.Helm", u"Armor", u"Rare", {{u"Type", u"Helm"}, {u"WeightClass", u"Heavy"}}, nullptr},
+        {ITEM_COAT, u"Item.Coat", u"Armor", u"Basic", {{u"Type", u"Coat"}, {u"WeightClass", u"Heavy"}}, nullptr},
+        {ITEM_BOOTS, u"Item.Boots", u"Armor", u"Basic", {{u"Type", u"Boots"}, {u"WeightClass", u"Heavy"}}, nullptr},
+        {ITEM_POTION, u"Item.Potion", u"Consumable", u"Basic", {{u"Type", u"PotionHealth"}}, u"PotionHealth"},
+        {ITEM_FANG, u"Item.Fang", u"Trophy", u"Junk", {}, nullptr},
+        {ITEM_ORE, u"Item.Ore", u"CraftingMaterial", u"Basic", {}, nullptr},
+        {ITEM_BAG, u"Item.Bag", u"Bag", u"Basic", {{u"Color", u"DemoLeather"}}, nullptr},
+    };
+    for (const Item& item : items) {
+        const std::u16string dataId = Number(item.id);
+        Xml::CXmlNode* def = CFileWriter::Add(
+            root, u"ItemDef", {{u"Name", item.name}, {u"DataId", dataId.c_str()}, {u"Type", item.type}, {u"Rarity", item.rarity}});
+        Xml::CXmlNode* part = CFileWriter::Add(def, item.type, item.part);
+        if (item.kind)
+            CFileWriter::Add(part, item.kind, {});
+        // The weapons carry their models.
+        uint32_t model = FILE_MODEL_ITEM_FIRST;
+        for (const WorldItemModel& m : WorldItemModels()) {
+            if (m.item == item.id)
+                break;
+            ++model;
+        }
+        if (std::u16string(item.type) == u"Weapon") {
+            const std::u16string file = FileIndex(fileNames, model);
+            part->SetAttribute(u"FileModel", u"%s", file.c_str());
+        }
+    }
+
+    // The skill bar's slots open at level 0: the demo's hero uses every slot.
+    for (const wchar* slot : {u"Heal", u"Utility 1", u"Utility 2", u"Utility 3", u"Elite"}) {
+        const std::u16string name = std::u16string(u"Skillbar Slot Min Level ") + slot;
+        configuration.Def(u"ConfigurationDef", {{u"Name", name.c_str()}, {u"Type", u"Integer"}, {u"Value", u"0"}});
+    }
+    (*files)[u"Vlm.Common.Species"] = speciesFile.Bytes();
+    (*files)[u"Vlm.Common.Configuration"] = configuration.Bytes();
+}
+
+}  // namespace Demo

@@ -1,0 +1,191 @@
+// The demo world's files read back by the program's own readers: the map
+// file's terrain stands where the road walks, every texture decodes, every
+// material file converts.
+
+#include "Tests/Demo/DemoWorld.h"
+
+#include "Engine/Gr/GrAmat.h"
+#include "Engine/Gr/Img/ImgDecode.h"
+#include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/Format/MapObjectLayouts.h"
+#include "Engine/Map/Terrain/Terrain.h"
+#include "Engine/Map/Terrain/TerrainFormat.h"
+#include "Engine/Map/TerrainClient/TrnMaterial.h"
+#include "Services/File3/FileArchive.h"
+#include "Services/Packfile/PackFile.h"
+#include "Tests/Road/RoadData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using namespace NMap;
+
+const uint32_t GUID[4] = {1, 2, 3, 4};
+
+class CWorldMap {
+public:
+    CWorldMap() : m_bytes(Demo::WorldMapFile()) {
+        if (m_bytes.empty())
+            return;
+        m_pf = PackFileFromMemory(0, static_cast<uint32_t>(m_bytes.size()), m_bytes.data());
+        if (m_pf && MapFileApplyChunkFilters(m_pf, MAP_TYPE_CLIENT, nullptr) == MAP_FILTER_FAILED) {
+            m_pf->Release();
+            m_pf = nullptr;
+        }
+    }
+    ~CWorldMap() {
+        if (m_terrain)
+            m_terrain->Release();
+        if (m_pf)
+            m_pf->Release();
+    }
+    NPackFile::CPackFile* Pack() { return m_pf; }
+    // The terrain as the map's terrain module makes it.
+    ITerrainInternal* Terrain() {
+        if (m_terrain || !m_pf)
+            return m_terrain;
+        uint32_t bytes = 0;
+        const void* chunk = m_pf->LockChunk(MAP_CHUNK_TERRAIN, TRN_CHUNK_VERSION, &bytes);
+        if (!chunk)
+            return nullptr;
+        const RectF rect{-Demo::WORLD_HALF_EXTENT, -Demo::WORLD_HALF_EXTENT, Demo::WORLD_HALF_EXTENT,
+                         Demo::WORLD_HALF_EXTENT};
+        m_terrain = TerrainCreateFromChunk(chunk, bytes, GUID, MAP_TYPE_CLIENT, rect, nullptr, 0);
+        if (m_terrain) {
+            memcpy(&m_data, chunk, sizeof(m_data));
+        }
+        return m_terrain;
+    }
+    const TrnTerrainData& Data() const { return m_data; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    NPackFile::CPackFile* m_pf = nullptr;
+    ITerrainInternal* m_terrain = nullptr;
+    TrnTerrainData m_data{};
+};
+
+}  // namespace
+
+// The road's start lies on dry land: the terrain there is above the sea
+// (heights grow downwards from the water at 0), as the world's own height
+// function says; the shore falls below the sea and the terrain covers the
+// map rectangle.
+TEST(DemoWorld, TheStartStandsOnTheIslandAboveTheSea) {
+    CWorldMap map;
+    ASSERT_TRUE(map.Pack());
+    ITerrainInternal* terrain = map.Terrain();
+    ASSERT_TRUE(terrain);
+    const RectF rect = terrain->GetRect();
+    EXPECT_NEAR(rect.x0, -Demo::WORLD_HALF_EXTENT, 1e-3f);
+    EXPECT_NEAR(rect.x1, Demo::WORLD_HALF_EXTENT, 1e-3f);
+    EXPECT_NEAR(rect.y0, -Demo::WORLD_HALF_EXTENT, 1e-3f);
+    EXPECT_NEAR(rect.y1, Demo::WORLD_HALF_EXTENT, 1e-3f);
+    struct Point {
+        float x, y;
+        bool dry;
+    };
+    const Point points[] = {{Road::ROAD_START[0], Road::ROAD_START[1], true},
+                            {Road::ROAD_START[0] + 300, Road::ROAD_START[1] - 200, true},
+                            {-1500, 900, true},
+                            {5600, -5600, false},
+                            {-5800, 100, false}};
+    for (const Point& p : points) {
+        float height = 0;
+        ASSERT_TRUE(terrain->HeightAt(p.x, p.y, &height)) << p.x << ", " << p.y;
+        EXPECT_NEAR(height, Demo::WorldGroundHeight(p.x, p.y), 0.5f) << p.x << ", " << p.y;
+        if (p.dry)
+            EXPECT_LT(height, -50.0f) << p.x << ", " << p.y;
+        else
+            EXPECT_GT(height, 50.0f) << p.x << ", " << p.y;
+    }
+}
+
+// The terrain's material pack fits its chunk grid and names only textures
+// it holds; every file it names is one of the world's files.
+TEST(DemoWorld, TheTerrainMaterialsLoadAndNameWorldFiles) {
+    CWorldMap map;
+    ASSERT_TRUE(map.Terrain());
+    const TrnTerrainData& data = map.Data();
+    ASSERT_TRUE(data.materials);
+    const auto& pack = *static_cast<const TrnPackMaterials*>(data.materials);
+    CTrnMaterialMgr materials;
+    materials.Initialise(data.dims[0] / MAP_CHUNK_SIZE, data.dims[1] / MAP_CHUNK_SIZE);
+    EXPECT_TRUE(materials.LoadPack(pack));
+    EXPECT_GE(materials.TextureRecords(), 3u);
+
+    std::vector<std::u16string> names;
+    for (const Demo::WorldFile& file : Demo::WorldFiles()) {
+        wchar path[FILE_ID_PATH_CHARS];
+        ASSERT_TRUE(FileMakeIdPath(file.id, path));
+        names.emplace_back(path);
+    }
+    auto named = [&](const wchar* name) {
+        return name && std::find(names.begin(), names.end(), std::u16string(name)) != names.end();
+    };
+    for (uint32_t i = 0; i < pack.texFileArray.count; ++i)
+        EXPECT_TRUE(named(pack.texFileArray.data[i].filename)) << i;
+    for (uint32_t i = 0; i < pack.materials.count; ++i)
+        EXPECT_TRUE(named(pack.materials.data[i].hiResMaterial.materialFile)) << i;
+}
+
+// Every texture decodes to an image of power-of-two sides, and every
+// material file converts.
+TEST(DemoWorld, EveryTextureDecodesAndEveryMaterialConverts) {
+    uint32_t textures = 0, materials = 0;
+    for (const Demo::WorldFile& file : Demo::WorldFiles()) {
+        ASSERT_FALSE(file.bytes.empty()) << file.id;
+        const uint32_t bytes = static_cast<uint32_t>(file.bytes.size());
+        if (PackFileGetType(bytes, file.bytes.data()) == AMAT_FILE_TYPE) {
+            NPackFile::CPackFile* material = AmatLoadFromMemory(bytes, file.bytes.data());
+            EXPECT_TRUE(material) << file.id;
+            if (material) {
+                EXPECT_TRUE(AmatGetGrmt(material)) << file.id;
+                AmatUnlock(material, AMAT_CHUNK_GRMT);
+                material->Release();
+            }
+            ++materials;
+            continue;
+        }
+        if (file.id >= Demo::FILE_MODEL_HERO)
+            continue;
+        ImgBits bits = nullptr;
+        Coord2u dims(0, 0);
+        ASSERT_EQ(1u, GrImageDecode(bytes, file.bytes.data(), &bits, nullptr, &dims, nullptr, IMG_MEM_CATEGORY,
+                                    nullptr, TARGET_PLATFORM_WIN32, 0))
+            << file.id;
+        EXPECT_TRUE(dims.x && !(dims.x & (dims.x - 1)) && dims.y && !(dims.y & (dims.y - 1))) << file.id;
+        ImgMemFree(bits);
+        ++textures;
+    }
+    EXPECT_EQ(3u, materials);
+    EXPECT_GE(textures, 12u);
+}
+
+// The props stand on the ground and name the world's prop models.
+TEST(DemoWorld, ThePropsStandOnTheGroundAndNameWorldModels) {
+    CWorldMap map;
+    ASSERT_TRUE(map.Pack());
+    uint32_t bytes = 0;
+    const auto* chunk = static_cast<const MapPropChunkData*>(map.Pack()->LockChunk(MAP_CHUNK_PROP, 20, &bytes));
+    ASSERT_TRUE(chunk);
+    ASSERT_GE(bytes, sizeof(MapPropChunkData));
+    EXPECT_GT(chunk->propArray.count, 0u);
+    EXPECT_GT(chunk->broadPhase.broadphaseData.count, 0u);
+    wchar crate[FILE_ID_PATH_CHARS], stone[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(Demo::FILE_MODEL_CRATE, crate));
+    ASSERT_TRUE(FileMakeIdPath(Demo::FILE_MODEL_STONE, stone));
+    for (uint32_t i = 0; i < chunk->propArray.count; ++i) {
+        const MapPropObjData& prop = chunk->propArray.data[i];
+        const std::u16string file = prop.filename;
+        EXPECT_TRUE(file == crate || file == stone) << i;
+        EXPECT_NEAR(prop.position.z, Demo::WorldGroundHeight(prop.position.x, prop.position.y), 0.5f) << i;
+        EXPECT_LT(prop.position.z, 0.0f) << i << " stands above the sea";
+    }
+    map.Pack()->UnlockChunk(MAP_CHUNK_PROP);
+}
