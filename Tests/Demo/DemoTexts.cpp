@@ -584,6 +584,8 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {59821, u"Level %num1% %str1%"},
         {59822, u"%str1%"},
         {59823, u"%num1%%% explored"},
+        // The road's map.
+        {70500, u"Harbour"},
         {59850, u"Repeatable"},
         {59851, u"Story alone"},
         {59852, u"Story beside repeatable"},

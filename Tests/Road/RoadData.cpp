@@ -89,11 +89,14 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
     wchar mapFile[FILE_ID_PATH_CHARS];
     if (!FileMakeIdPath(ROAD_MAP_FILE_ID, mapFile))
         return false;
-    common.Def(u"MapDef", {{u"Name", u"Harbour"},
-                           {u"DataId", dataId.c_str()},
-                           {u"Namespace", ROAD_MAP_NAMESPACE},
-                           {u"MapName", u"Harbour"},
-                           {u"FileClient", u"0"}});
+    Xml::CXmlNode* mapDef = common.Def(u"MapDef", {{u"Name", u"Harbour"},
+                                                    {u"DataId", dataId.c_str()},
+                                                    {u"Namespace", ROAD_MAP_NAMESPACE},
+                                                    {u"MapName", u"Harbour"},
+                                                    {u"FileClient", u"0"}});
+    const std::string mapText = std::to_string(ROAD_MAP_TEXT);
+    const std::u16string mapTextId(mapText.begin(), mapText.end());
+    CFileWriter::Add(mapDef, u"TextName", {{u"Id", mapTextId.c_str()}});
     // A skill the character may use at any level on land, under water and
     // at the surface, and the standard palette with it in the heal slot.
     const std::string skillId = std::to_string(ROAD_SKILL_ID), paletteId = std::to_string(ROAD_PALETTE_ID);

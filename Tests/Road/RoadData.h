@@ -15,6 +15,8 @@ extern const uint8_t ROAD_CONTENT_KEY[32];
 // The road's map: the client's default start map, a public map.
 constexpr uint32_t ROAD_MAP_ID = 15;
 constexpr uint8_t ROAD_MAP_TYPE = 5;
+// The text that names the road's map ("Harbour").
+constexpr uint32_t ROAD_MAP_TEXT = 70500;
 // Where the character arrives on the map.
 constexpr float ROAD_START[2] = {120.0f, -80.0f};
 // The characters' bodies as the server creates them: the hero's and a
