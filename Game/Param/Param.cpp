@@ -16,9 +16,11 @@
 #include "Services/Launch/Launch.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sodium.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -183,9 +185,26 @@ wchar* ProcessCommandLine() {
 // Command-line mode
 //============================================================================
 
-void OnParseError(const wchar*, uint32_t, const wchar*, const wchar*, void*) {
-    // Errors are not shown; the texts may hold a secret.
+void OnParseError(const wchar*, uint32_t code, const wchar* text1, const wchar*, void*) {
+    // Errors are not shown, the texts may hold a secret; but an argument
+    // file that is refused is named (its path is no secret), on the
+    // terminal and in the log, since what follows it is not read either.
     s_parseError = 1;
+    if (code != CMD_ERROR_INVALID_FILE || !text1)
+        return;
+    char path[PARAM_SECRET_UTF8_BYTES];
+    StrUtf16ToUtf8(path, text1, sizeof(path));
+    struct stat info = {};
+    const bool large = stat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > CMD_MAX_FILE_BYTES;
+    wchar message[LOG_LINE_CHARS];
+    StrPrintf(message, arrsize(message), u"the argument file '%s' is refused (%s); it and the arguments after it are ignored",
+              text1, large ? u"larger than 1 MiB" : u"it cannot be read, or it is nested in itself or too deep");
+    char narrow[3 * LOG_LINE_CHARS];
+    StrUtf16ToUtf8(narrow, message, sizeof(narrow));
+    char program[64];
+    StrUtf16ToUtf8(program, ConstGetProgramName(), sizeof(program));
+    fprintf(stderr, "%s: %s\n", program, narrow);
+    LogPrintf(LOG_ERROR, u"Param: %s", message);
 }
 
 // The arguments after the program, as the parser skips it.

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <set>
 #include <spawn.h>
 #include <string>
@@ -490,6 +491,39 @@ TEST_F(ParamTest, RelaunchLineLeavesTheSecretsOut) {
         wchar line[LAUNCH_MAX_CHARS];
         ParamRelaunchLine(u"/opt/vl/VlmDemo", line, LAUNCH_MAX_CHARS);
         EXPECT_EQ(std::u16string(line), Widen(test.relaunch)) << test.line;
+    }
+}
+
+// A refused argument file is named on the terminal and in the log, with
+// why; the arguments after it are not read.
+TEST_F(ParamTest, RefusedArgumentFileIsReported) {
+    TestSupport::CTempDir dir;
+    const std::string large = dir.File("large.txt");
+    {
+        std::ofstream file(large, std::ios::binary);
+        file << "-windowed ";
+        file << std::string(CMD_MAX_FILE_BYTES, ' ');
+    }
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {large, "(larger than 1 MiB)"},
+        {dir.File("missing.txt"), "(it cannot be read, or it is nested in itself or too deep)"},
+    };
+    for (const auto& test : cases) {
+        TestSupport::CLogLines log;
+        testing::internal::CaptureStderr();
+        Init("vl -nosound @" + test.path + " -email a@b");
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        const std::string said = "the argument file '" + test.path + "' is refused " + test.reason +
+                                 "; it and the arguments after it are ignored";
+        EXPECT_NE(terminal.find("VlmDemo: " + said + "\n"), std::string::npos) << terminal;
+        const std::vector<std::u16string> errors = log.Texts(LOG_ERROR);
+        EXPECT_NE(std::find(errors.begin(), errors.end(), Widen("Param: " + said)), errors.end()) << test.path;
+        EXPECT_EQ(ParamGetFlag(PARAM_FLAG_NOSOUND), 1u);
+        EXPECT_EQ(ParamGetFlag(PARAM_FLAG_WINDOWED), 0u);
+        EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"");
     }
 }
 
