@@ -1,4 +1,5 @@
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/LogFlush.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Collections/Array.h"
@@ -17,13 +18,16 @@ namespace {
 const char* const s_types[] = {"Debug", "Perf", "Error", "Fatal", "Report"};
 static_assert(arrsize(s_types) == LOG_NUM_LOGTYPES, "one name per severity");
 
-// One line logged by LogPrintfAt: its place, its time and its text, which
-// follows the record in the same block.
+// One line logged by LogPrintfAt: its place, its time, its severity, the
+// repeats dropped since it was written, and its text, which follows the
+// record in the same block.
 struct LogRepeat {
     TLink<LogRepeat> link;
     const char* file;
     uint32_t line;
     uint32_t time;
+    int severity;
+    uint32_t repeats;
 
     wchar* Text() {
         return reinterpret_cast<wchar*>(this + 1);
@@ -53,6 +57,22 @@ constinit std::atomic<LogCallback> s_reportCallback{LogReportRingAdd};
 alignas(LogRepeatList) unsigned char s_repeatStorage[sizeof(LogRepeatList)];
 LogRepeatList* s_repeatList = nullptr;
 
+// The line dispatched last, and how often it came again right after since
+// it (or its last count) was written; under the log lock.
+constinit wchar s_lastText[LOG_LINE_CHARS] = {};
+constinit int s_lastSeverity = -1;
+constinit uint32_t s_lastRepeats = 0;
+constinit uint32_t s_lastTime = 0;
+
+// Counts of repeats taken out under the log lock, written after it.
+struct LogSummary {
+    int severity;
+    wchar text[LOG_LINE_CHARS];
+};
+constexpr uint32_t LOG_SUMMARIES_PER_PASS = 4;
+
+constinit std::atomic<LogFlushCallback> s_flushCallbacks[LOG_MAX_CALLBACKS] = {};
+
 constinit CriticalSection s_ringLock = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
 constinit LogReportRing s_ring;
 constinit uint32_t s_ringIndex = 0;
@@ -72,19 +92,46 @@ void FreeRepeat(LogRepeat* entry) {
     MemFree(entry);
 }
 
+// "text (repeated N times)", the text cut so that the count fits.
+void FormatSummary(LogSummary* summary, int severity, const wchar* text, uint32_t repeats) {
+    wchar suffix[40];
+    const uint32_t suffixChars =
+        static_cast<uint32_t>(StrPrintf(suffix, arrsize(suffix), u" (repeated %u times)", repeats));
+    summary->severity = severity;
+    StrCopy(summary->text, text, LOG_LINE_CHARS - suffixChars);
+    StrAppend(summary->text, suffix, LOG_LINE_CHARS);
+}
+
 // Under the log lock: true when file and line logged this text within the
-// window; else remembers it.
-bool LogIsRepeat(const char* file, unsigned line, const wchar* text) {
+// window (its repeat is counted); else remembers it. Entries whose window
+// has passed go, their counts into summaries (at most the room there is;
+// the rest go on a later pass).
+bool LogIsRepeat(int severity, const char* file, unsigned line, const wchar* text, LogSummary* summaries,
+                 uint32_t* summaryCount) {
     const uint32_t now = TimeGetMs();
     LogRepeatList* list = RepeatList();
     while (LogRepeat* oldest = list->Head()) {
         if (now - oldest->time < LOG_REPEAT_WINDOW_MS)
             break;
+        if (oldest->repeats) {
+            if (*summaryCount == LOG_SUMMARIES_PER_PASS)
+                break;
+            FormatSummary(&summaries[(*summaryCount)++], oldest->severity, oldest->Text(), oldest->repeats);
+        }
         FreeRepeat(oldest);
     }
     for (LogRepeat* entry = list->Head(); entry; entry = list->Next(entry)) {
-        if (entry->file == file && entry->line == line && !StrCmp(entry->Text(), text))
-            return true;
+        if (entry->file == file && entry->line == line && !StrCmp(entry->Text(), text)) {
+            // Past the window it is a new line; its old entry is replaced.
+            if (now - entry->time < LOG_REPEAT_WINDOW_MS) {
+                ++entry->repeats;
+                return true;
+            }
+            if (entry->repeats && *summaryCount < LOG_SUMMARIES_PER_PASS)
+                FormatSummary(&summaries[(*summaryCount)++], entry->severity, entry->Text(), entry->repeats);
+            FreeRepeat(entry);
+            break;
+        }
     }
     const uint32_t textBytes = StrBytes(text);
     void* block = MemAlloc(MEM_ARENA_DEFAULT, static_cast<uint32_t>(sizeof(LogRepeat)) + textBytes, 0, 0, __FILE__,
@@ -93,9 +140,53 @@ bool LogIsRepeat(const char* file, unsigned line, const wchar* text) {
     entry->file = file;
     entry->line = line;
     entry->time = now;
+    entry->severity = severity;
+    entry->repeats = 0;
     memcpy(entry->Text(), text, textBytes);
     list->InsertTail(entry);
     return false;
+}
+
+// The line to everyone who takes lines.
+void Deliver(int severity, const wchar* text) {
+    if (severity == LOG_ERROR) {
+        // The error path takes 8-bit text.
+        char utf8[3 * LOG_LINE_CHARS];
+        StrUtf16ToUtf8(utf8, text, sizeof(utf8));
+        ErrorNotify(utf8);
+    }
+    if (severity == LOG_REPORT) {
+        if (LogCallback report = s_reportCallback.load(std::memory_order_acquire))
+            report(severity, text);
+    }
+    for (std::atomic<LogCallback>& entry : s_callbacks) {
+        if (LogCallback callback = entry.load(std::memory_order_acquire))
+            callback(severity, text);
+    }
+}
+
+void DeliverSummaries(const LogSummary* summaries, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        Deliver(summaries[i].severity, summaries[i].text);
+}
+
+// Under the log lock: a count written by LogPrintfAt is the last line, so
+// that the line after it is not taken for a repeat of an older one.
+void NoteLastSummary(const LogSummary* summaries, uint32_t count) {
+    if (!count)
+        return;
+    s_lastRepeats = 0;
+    s_lastSeverity = summaries[count - 1].severity;
+    StrCopy(s_lastText, summaries[count - 1].text, LOG_LINE_CHARS);
+}
+
+// Under the log lock: the count of the last line's repeats, if any, into a
+// summary; the count starts again.
+void TakeLastRepeats(LogSummary* summaries, uint32_t* summaryCount) {
+    if (s_lastRepeats) {
+        FormatSummary(&summaries[(*summaryCount)++], s_lastSeverity, s_lastText, s_lastRepeats);
+        s_lastRepeats = 0;
+    }
 }
 
 void FormatLine(wchar* line, const char* format, va_list args) {
@@ -124,10 +215,19 @@ void VPrintfAt(int severity, const char* file, unsigned line, const C* format, v
     wchar text[LOG_LINE_CHARS];
     FormatLine(text, format, args);
     bool repeat;
+    // The last line's open count, then the counts whose window ended.
+    LogSummary summaries[1 + LOG_SUMMARIES_PER_PASS];
+    uint32_t windowCount = 0;
+    uint32_t leadCount = 0;
     {
         CCritSectLock lock(&s_logLock);
-        repeat = LogIsRepeat(file, line, text);
+        repeat = LogIsRepeat(severity, file, line, text, summaries + 1, &windowCount);
+        if (windowCount) {
+            TakeLastRepeats(summaries, &leadCount);
+            NoteLastSummary(summaries + 1, windowCount);
+        }
     }
+    DeliverSummaries(summaries + 1 - leadCount, leadCount + windowCount);
     if (!repeat)
         LogDispatch(severity, text);
 }
@@ -212,19 +312,91 @@ void LogResetReportCallback(LogCallback callback) {
 
 void LogDispatch(int severity, const wchar* text) {
     CheckSeverity(severity);
-    if (severity == LOG_ERROR) {
-        // The error path takes 8-bit text.
-        char utf8[3 * LOG_LINE_CHARS];
-        StrUtf16ToUtf8(utf8, text, sizeof(utf8));
-        ErrorNotify(utf8);
+    LogSummary summaries[1];
+    uint32_t summaryCount = 0;
+    bool repeat;
+    {
+        CCritSectLock lock(&s_logLock);
+        const uint32_t now = TimeGetMs();
+        repeat = severity == s_lastSeverity && !StrCmp(text, s_lastText, LOG_LINE_CHARS - 1);
+        if (repeat) {
+            // Counted; the count is written when another line comes, on a
+            // flush, or once a window has passed since the last count.
+            ++s_lastRepeats;
+            if (now - s_lastTime < LOG_REPEAT_WINDOW_MS)
+                return;
+            TakeLastRepeats(summaries, &summaryCount);
+        } else {
+            TakeLastRepeats(summaries, &summaryCount);
+            StrCopy(s_lastText, text, LOG_LINE_CHARS);
+            s_lastSeverity = severity;
+        }
+        s_lastTime = now;
     }
-    if (severity == LOG_REPORT) {
-        if (LogCallback report = s_reportCallback.load(std::memory_order_acquire))
-            report(severity, text);
+    DeliverSummaries(summaries, summaryCount);
+    if (!repeat)
+        Deliver(severity, text);
+}
+
+void LogAddFlushCallback(LogFlushCallback callback) {
+    ASSERTMSG(callback, "callback");
+    CCritSectLock lock(&s_logLock);
+    for (std::atomic<LogFlushCallback>& entry : s_flushCallbacks) {
+        if (entry.load(std::memory_order_relaxed) == callback)
+            return;
     }
-    for (std::atomic<LogCallback>& entry : s_callbacks) {
-        if (LogCallback callback = entry.load(std::memory_order_acquire))
-            callback(severity, text);
+    for (std::atomic<LogFlushCallback>& entry : s_flushCallbacks) {
+        if (!entry.load(std::memory_order_relaxed)) {
+            entry.store(callback, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+void LogRemoveFlushCallback(LogFlushCallback callback) {
+    CCritSectLock lock(&s_logLock);
+    for (std::atomic<LogFlushCallback>& entry : s_flushCallbacks) {
+        if (entry.load(std::memory_order_relaxed) == callback)
+            entry.store(nullptr, std::memory_order_release);
+    }
+}
+
+void LogFlush() {
+    // The counts still open, a few at a time, written outside the lock.
+    for (bool more = true; more;) {
+        LogSummary summaries[LOG_SUMMARIES_PER_PASS];
+        uint32_t summaryCount = 0;
+        {
+            CCritSectLock lock(&s_logLock);
+            TakeLastRepeats(summaries, &summaryCount);
+            s_lastSeverity = -1;
+            s_lastText[0] = 0;
+            more = false;
+            if (s_repeatList) {
+                for (LogRepeat* entry = s_repeatList->Head(); entry; entry = s_repeatList->Next(entry)) {
+                    if (!entry->repeats)
+                        continue;
+                    if (summaryCount == LOG_SUMMARIES_PER_PASS) {
+                        more = true;
+                        break;
+                    }
+                    FormatSummary(&summaries[summaryCount++], entry->severity, entry->Text(), entry->repeats);
+                    entry->repeats = 0;
+                }
+            }
+        }
+        DeliverSummaries(summaries, summaryCount);
+    }
+    for (std::atomic<LogFlushCallback>& entry : s_flushCallbacks) {
+        if (LogFlushCallback callback = entry.load(std::memory_order_acquire))
+            callback(0);
+    }
+}
+
+void LogFlushForCrash() {
+    for (std::atomic<LogFlushCallback>& entry : s_flushCallbacks) {
+        if (LogFlushCallback callback = entry.load(std::memory_order_acquire))
+            callback(1);
     }
 }
 
@@ -259,6 +431,7 @@ void LogReportRingFlush() {
 }
 
 void LogShutdown() {
+    LogFlush();
     CCritSectLock lock(&s_logLock);
     if (!s_repeatList)
         return;

@@ -1,0 +1,23 @@
+#pragma once
+// Repeats and flushing of the log.
+//
+// Repeats are counted, not written: a line dispatched again right after
+// itself (same severity and text), and a line LogPrintfAt drops. The first
+// one goes out at once; the count follows as one line of the same severity,
+// the text and " (repeated N times)", when another line comes, when
+// LOG_REPEAT_WINDOW_MS has passed since the last count, or on LogFlush
+// (LogShutdown flushes too).
+
+#include "Core/Basics/Types.h"
+
+// A sink's flush: writes out what it buffers. With crash set it is called
+// from the error path, perhaps in a signal handler: then it does only what
+// is safe there.
+using LogFlushCallback = void (*)(int crash);
+void LogAddFlushCallback(LogFlushCallback callback);
+void LogRemoveFlushCallback(LogFlushCallback callback);
+// Writes the open repeat counts, forgets the last line (the next one is
+// written whatever it is), then has the sinks write out their lines.
+void LogFlush();
+// The error path's flush before a report: the sinks only, no counts.
+void LogFlushForCrash();
