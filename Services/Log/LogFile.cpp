@@ -114,7 +114,7 @@ uint32_t LogFileOpen(const wchar* path) {
     CCritSectLock lock(&s_sinkLock);
     TFArray<LogFileStream*>& files = s_streams.files;
     if (!files.Count()) {
-        LogAddCallback(LogFileWrite);
+        LogAddSummedCallback(LogFileWrite);
         LogAddFlushCallback(FlushFiles);
     }
     files.Add(stream);
@@ -136,7 +136,7 @@ void LogFileClose(uint32_t index) {
     close(stream->fd);
     MemFree(stream);
     if (!files.Count()) {
-        LogRemoveCallback(LogFileWrite);
+        LogRemoveSummedCallback(LogFileWrite);
         LogRemoveFlushCallback(FlushFiles);
         files.Free();
     }

@@ -72,6 +72,7 @@ struct LogSummary {
 constexpr uint32_t LOG_SUMMARIES_PER_PASS = 4;
 
 constinit std::atomic<LogFlushCallback> s_flushCallbacks[LOG_MAX_CALLBACKS] = {};
+constinit std::atomic<LogCallback> s_summedCallbacks[LOG_MAX_CALLBACKS] = {};
 
 constinit CriticalSection s_ringLock = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
 constinit LogReportRing s_ring;
@@ -147,37 +148,18 @@ bool LogIsRepeat(int severity, const char* file, unsigned line, const wchar* tex
     return false;
 }
 
-// The line to everyone who takes lines.
-void Deliver(int severity, const wchar* text) {
-    if (severity == LOG_ERROR) {
-        // The error path takes 8-bit text.
-        char utf8[3 * LOG_LINE_CHARS];
-        StrUtf16ToUtf8(utf8, text, sizeof(utf8));
-        ErrorNotify(utf8);
-    }
-    if (severity == LOG_REPORT) {
-        if (LogCallback report = s_reportCallback.load(std::memory_order_acquire))
-            report(severity, text);
-    }
-    for (std::atomic<LogCallback>& entry : s_callbacks) {
+// The line to the sinks that take counted repeats.
+void DeliverSummed(int severity, const wchar* text) {
+    for (std::atomic<LogCallback>& entry : s_summedCallbacks) {
         if (LogCallback callback = entry.load(std::memory_order_acquire))
             callback(severity, text);
     }
 }
 
-void DeliverSummaries(const LogSummary* summaries, uint32_t count) {
+// Counts of repeats, through the whole dispatch: every callback sees them.
+void DispatchSummaries(const LogSummary* summaries, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i)
-        Deliver(summaries[i].severity, summaries[i].text);
-}
-
-// Under the log lock: a count written by LogPrintfAt is the last line, so
-// that the line after it is not taken for a repeat of an older one.
-void NoteLastSummary(const LogSummary* summaries, uint32_t count) {
-    if (!count)
-        return;
-    s_lastRepeats = 0;
-    s_lastSeverity = summaries[count - 1].severity;
-    StrCopy(s_lastText, summaries[count - 1].text, LOG_LINE_CHARS);
+        LogDispatch(summaries[i].severity, summaries[i].text);
 }
 
 // Under the log lock: the count of the last line's repeats, if any, into a
@@ -215,19 +197,13 @@ void VPrintfAt(int severity, const char* file, unsigned line, const C* format, v
     wchar text[LOG_LINE_CHARS];
     FormatLine(text, format, args);
     bool repeat;
-    // The last line's open count, then the counts whose window ended.
-    LogSummary summaries[1 + LOG_SUMMARIES_PER_PASS];
-    uint32_t windowCount = 0;
-    uint32_t leadCount = 0;
+    LogSummary summaries[LOG_SUMMARIES_PER_PASS];
+    uint32_t summaryCount = 0;
     {
         CCritSectLock lock(&s_logLock);
-        repeat = LogIsRepeat(severity, file, line, text, summaries + 1, &windowCount);
-        if (windowCount) {
-            TakeLastRepeats(summaries, &leadCount);
-            NoteLastSummary(summaries + 1, windowCount);
-        }
+        repeat = LogIsRepeat(severity, file, line, text, summaries, &summaryCount);
     }
-    DeliverSummaries(summaries + 1 - leadCount, leadCount + windowCount);
+    DispatchSummaries(summaries, summaryCount);
     if (!repeat)
         LogDispatch(severity, text);
 }
@@ -312,6 +288,22 @@ void LogResetReportCallback(LogCallback callback) {
 
 void LogDispatch(int severity, const wchar* text) {
     CheckSeverity(severity);
+    if (severity == LOG_ERROR) {
+        // The error path takes 8-bit text.
+        char utf8[3 * LOG_LINE_CHARS];
+        StrUtf16ToUtf8(utf8, text, sizeof(utf8));
+        ErrorNotify(utf8);
+    }
+    if (severity == LOG_REPORT) {
+        if (LogCallback report = s_reportCallback.load(std::memory_order_acquire))
+            report(severity, text);
+    }
+    for (std::atomic<LogCallback>& entry : s_callbacks) {
+        if (LogCallback callback = entry.load(std::memory_order_acquire))
+            callback(severity, text);
+    }
+
+    // The sinks a person reads get a line right after itself as a count.
     LogSummary summaries[1];
     uint32_t summaryCount = 0;
     bool repeat;
@@ -333,9 +325,31 @@ void LogDispatch(int severity, const wchar* text) {
         }
         s_lastTime = now;
     }
-    DeliverSummaries(summaries, summaryCount);
+    if (summaryCount)
+        DeliverSummed(summaries[0].severity, summaries[0].text);
     if (!repeat)
-        Deliver(severity, text);
+        DeliverSummed(severity, text);
+}
+
+void LogAddSummedCallback(LogCallback callback) {
+    ASSERTMSG(callback, "callback");
+    CCritSectLock lock(&s_logLock);
+    for (std::atomic<LogCallback>& entry : s_summedCallbacks) {
+        if (!entry.load(std::memory_order_relaxed)) {
+            entry.store(callback, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+void LogRemoveSummedCallback(LogCallback callback) {
+    CCritSectLock lock(&s_logLock);
+    for (std::atomic<LogCallback>& entry : s_summedCallbacks) {
+        if (entry.load(std::memory_order_relaxed) == callback) {
+            entry.store(nullptr, std::memory_order_release);
+            return;
+        }
+    }
 }
 
 void LogAddFlushCallback(LogFlushCallback callback) {
@@ -362,15 +376,25 @@ void LogRemoveFlushCallback(LogFlushCallback callback) {
 }
 
 void LogFlush() {
-    // The counts still open, a few at a time, written outside the lock.
+    // The last line's open count goes to the sinks that count; it is then
+    // forgotten.
+    LogSummary last[1];
+    uint32_t lastCount = 0;
+    {
+        CCritSectLock lock(&s_logLock);
+        TakeLastRepeats(last, &lastCount);
+        s_lastSeverity = -1;
+        s_lastText[0] = 0;
+    }
+    if (lastCount)
+        DeliverSummed(last[0].severity, last[0].text);
+    // The counts of the places LogPrintfAt drops, a few at a time, written
+    // outside the lock.
     for (bool more = true; more;) {
         LogSummary summaries[LOG_SUMMARIES_PER_PASS];
         uint32_t summaryCount = 0;
         {
             CCritSectLock lock(&s_logLock);
-            TakeLastRepeats(summaries, &summaryCount);
-            s_lastSeverity = -1;
-            s_lastText[0] = 0;
             more = false;
             if (s_repeatList) {
                 for (LogRepeat* entry = s_repeatList->Head(); entry; entry = s_repeatList->Next(entry)) {
@@ -385,7 +409,14 @@ void LogFlush() {
                 }
             }
         }
-        DeliverSummaries(summaries, summaryCount);
+        DispatchSummaries(summaries, summaryCount);
+    }
+    {
+        // Counts written just now are no line to count repeats of.
+        CCritSectLock lock(&s_logLock);
+        s_lastSeverity = -1;
+        s_lastText[0] = 0;
+        s_lastRepeats = 0;
     }
     for (std::atomic<LogFlushCallback>& entry : s_flushCallbacks) {
         if (LogFlushCallback callback = entry.load(std::memory_order_acquire))

@@ -1,14 +1,20 @@
 #pragma once
 // Repeats and flushing of the log.
 //
-// Repeats are counted, not written: a line dispatched again right after
-// itself (same severity and text), and a line LogPrintfAt drops. The first
-// one goes out at once; the count follows as one line of the same severity,
-// the text and " (repeated N times)", when another line comes, when
-// LOG_REPEAT_WINDOW_MS has passed since the last count, or on LogFlush
-// (LogShutdown flushes too).
+// Repeats are counted, not written. A line LogPrintfAt drops (the same
+// place and text within LOG_REPEAT_WINDOW_MS) is counted for every callback.
+// A line dispatched again right after itself (same severity and text) is
+// counted for the summed sinks, the ones a person reads (the log file);
+// plain callbacks see every line. The first one goes out at once; the count
+// follows as one line of the same severity, the text and " (repeated N
+// times)", when another line comes, when the window has passed since the
+// last count, or on LogFlush (LogShutdown flushes too).
 
-#include "Core/Basics/Types.h"
+#include "Core/Platform/Common/Log.h"
+
+// A sink that takes lines with back-to-back repeats counted.
+void LogAddSummedCallback(LogCallback callback);
+void LogRemoveSummedCallback(LogCallback callback);
 
 // A sink's flush: writes out what it buffers. With crash set it is called
 // from the error path, perhaps in a signal handler: then it does only what

@@ -67,8 +67,10 @@ protected:
     }
     void TearDown() override {
         for (LogCallback callback : {&Record<0>, &Record<1>, &Record<2>, &Record<3>, &Record<4>, &Record<5>}) {
-            for (int i = 0; i < 5; ++i)
+            for (int i = 0; i < 5; ++i) {
                 LogRemoveCallback(callback);
+                LogRemoveSummedCallback(callback);
+            }
         }
         LogResetReportCallback(LogGetReportTestCallback());
         TimeSetTestClock(nullptr);
@@ -216,10 +218,12 @@ TEST_F(LogTest, InterleavedRepeatsFromTwoPlacesAreCounted) {
     EXPECT_TRUE(Lines().empty());
 }
 
-// The same line right after itself is counted: written once, then its count
-// when another line comes, on a flush, or once 10 s have passed.
-TEST_F(LogTest, BackToBackRepeatsAreCounted) {
-    LogAddCallback(Record<0>);
+// For the summed sinks, the same line right after itself is counted:
+// written once, then its count when another line comes, on a flush, or once
+// 10 s have passed. Plain callbacks see every line.
+TEST_F(LogTest, BackToBackRepeatsAreCountedForTheSummedSinks) {
+    LogAddSummedCallback(Record<0>);
+    LogAddCallback(Record<1>);
     TimeSetTestClock(FakeClock);
     s_fakeNow = 5000;
     LogFlush();
@@ -228,9 +232,19 @@ TEST_F(LogTest, BackToBackRepeatsAreCounted) {
     LogPrintf(LOG_DEBUG, "lookup %d failed", 4);  // another severity is another line
     LogPrintf(LOG_DEBUG, "next");
     LogPrintf(LOG_DEBUG, "next");
-    ASSERT_EQ(Texts(), (T{u"lookup 4 failed", u"lookup 4 failed (repeated 2 times)", u"lookup 4 failed", u"next"}));
-    EXPECT_EQ(Lines()[1].severity, LOG_ERROR);
-    EXPECT_EQ(Lines()[2].severity, LOG_DEBUG);
+    std::vector<Line> summed, plain;
+    for (const Line& line : Lines())
+        (line.id == 0 ? summed : plain).push_back(line);
+    EXPECT_EQ(plain.size(), 6u);
+    ASSERT_EQ(summed.size(), 4u);
+    const std::u16string expected[] = {u"lookup 4 failed", u"lookup 4 failed (repeated 2 times)", u"lookup 4 failed",
+                                       u"next"};
+    for (size_t i = 0; i < summed.size(); ++i)
+        EXPECT_EQ(summed[i].text, expected[i]) << i;
+    EXPECT_EQ(summed[1].severity, LOG_ERROR);
+    EXPECT_EQ(summed[2].severity, LOG_DEBUG);
+    LogRemoveCallback(Record<1>);
+    Lines().clear();
     LogFlush();
     EXPECT_EQ(Texts().back(), u"next (repeated 1 times)");
     // After a flush the same line is written again.
