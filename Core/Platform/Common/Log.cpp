@@ -208,6 +208,30 @@ void VPrintfAt(int severity, const char* file, unsigned line, const C* format, v
         LogDispatch(severity, text);
 }
 
+// A callback into the first free entry of its table, under the log lock.
+template <typename F>
+void AddTo(std::atomic<F> (&table)[LOG_MAX_CALLBACKS], F callback) {
+    ASSERTMSG(callback, "callback");
+    CCritSectLock lock(&s_logLock);
+    for (std::atomic<F>& entry : table) {
+        if (!entry.load(std::memory_order_relaxed)) {
+            entry.store(callback, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+template <typename F>
+void RemoveFrom(std::atomic<F> (&table)[LOG_MAX_CALLBACKS], F callback) {
+    CCritSectLock lock(&s_logLock);
+    for (std::atomic<F>& entry : table) {
+        if (entry.load(std::memory_order_relaxed) == callback) {
+            entry.store(nullptr, std::memory_order_release);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void LogPrintf(int severity, const char* format, ...) {
@@ -255,24 +279,11 @@ const char* LogGetTypeName(int severity) {
 }
 
 void LogAddCallback(LogCallback callback) {
-    ASSERTMSG(callback, "callback");
-    CCritSectLock lock(&s_logLock);
-    for (std::atomic<LogCallback>& entry : s_callbacks) {
-        if (!entry.load(std::memory_order_relaxed)) {
-            entry.store(callback, std::memory_order_release);
-            return;
-        }
-    }
+    AddTo(s_callbacks, callback);
 }
 
 void LogRemoveCallback(LogCallback callback) {
-    CCritSectLock lock(&s_logLock);
-    for (std::atomic<LogCallback>& entry : s_callbacks) {
-        if (entry.load(std::memory_order_relaxed) == callback) {
-            entry.store(nullptr, std::memory_order_release);
-            return;
-        }
-    }
+    RemoveFrom(s_callbacks, callback);
 }
 
 void LogSetReportCallback(LogCallback callback) {
@@ -332,47 +343,19 @@ void LogDispatch(int severity, const wchar* text) {
 }
 
 void LogAddSummedCallback(LogCallback callback) {
-    ASSERTMSG(callback, "callback");
-    CCritSectLock lock(&s_logLock);
-    for (std::atomic<LogCallback>& entry : s_summedCallbacks) {
-        if (!entry.load(std::memory_order_relaxed)) {
-            entry.store(callback, std::memory_order_release);
-            return;
-        }
-    }
+    AddTo(s_summedCallbacks, callback);
 }
 
 void LogRemoveSummedCallback(LogCallback callback) {
-    CCritSectLock lock(&s_logLock);
-    for (std::atomic<LogCallback>& entry : s_summedCallbacks) {
-        if (entry.load(std::memory_order_relaxed) == callback) {
-            entry.store(nullptr, std::memory_order_release);
-            return;
-        }
-    }
+    RemoveFrom(s_summedCallbacks, callback);
 }
 
 void LogAddFlushCallback(LogFlushCallback callback) {
-    ASSERTMSG(callback, "callback");
-    CCritSectLock lock(&s_logLock);
-    for (std::atomic<LogFlushCallback>& entry : s_flushCallbacks) {
-        if (entry.load(std::memory_order_relaxed) == callback)
-            return;
-    }
-    for (std::atomic<LogFlushCallback>& entry : s_flushCallbacks) {
-        if (!entry.load(std::memory_order_relaxed)) {
-            entry.store(callback, std::memory_order_release);
-            return;
-        }
-    }
+    AddTo(s_flushCallbacks, callback);
 }
 
 void LogRemoveFlushCallback(LogFlushCallback callback) {
-    CCritSectLock lock(&s_logLock);
-    for (std::atomic<LogFlushCallback>& entry : s_flushCallbacks) {
-        if (entry.load(std::memory_order_relaxed) == callback)
-            entry.store(nullptr, std::memory_order_release);
-    }
+    RemoveFrom(s_flushCallbacks, callback);
 }
 
 void LogFlush() {
