@@ -57,12 +57,18 @@ constinit std::atomic<LogCallback> s_reportCallback{LogReportRingAdd};
 alignas(LogRepeatList) unsigned char s_repeatStorage[sizeof(LogRepeatList)];
 LogRepeatList* s_repeatList = nullptr;
 
-// The line dispatched last, and how often it came again right after since
-// it (or its last count) was written; under the log lock.
-constinit wchar s_lastText[LOG_LINE_CHARS] = {};
-constinit int s_lastSeverity = -1;
-constinit uint32_t s_lastRepeats = 0;
-constinit uint32_t s_lastTime = 0;
+// The lines the summed sinks got lately, each with the time it was written
+// and how often it came again since; under the log lock. A line that comes
+// again within the window is counted, not written.
+struct LogRecentLine {
+    bool used;
+    int severity;
+    uint32_t time;
+    uint32_t repeats;
+    wchar text[LOG_LINE_CHARS];
+};
+constexpr uint32_t LOG_RECENT_LINES = 16;
+constinit LogRecentLine s_recent[LOG_RECENT_LINES] = {};
 
 // Counts of repeats taken out under the log lock, written after it.
 struct LogSummary {
@@ -162,13 +168,12 @@ void DispatchSummaries(const LogSummary* summaries, uint32_t count) {
         LogDispatch(summaries[i].severity, summaries[i].text);
 }
 
-// Under the log lock: the count of the last line's repeats, if any, into a
-// summary; the count starts again.
-void TakeLastRepeats(LogSummary* summaries, uint32_t* summaryCount) {
-    if (s_lastRepeats) {
-        FormatSummary(&summaries[(*summaryCount)++], s_lastSeverity, s_lastText, s_lastRepeats);
-        s_lastRepeats = 0;
-    }
+// Under the log lock: a recent line goes, its count (if any) into a summary.
+void DropRecent(LogRecentLine& recent, LogSummary* summaries, uint32_t* summaryCount) {
+    if (recent.repeats)
+        FormatSummary(&summaries[(*summaryCount)++], recent.severity, recent.text, recent.repeats);
+    recent.used = false;
+    recent.repeats = 0;
 }
 
 void FormatLine(wchar* line, const char* format, va_list args) {
@@ -314,30 +319,46 @@ void LogDispatch(int severity, const wchar* text) {
             callback(severity, text);
     }
 
-    // The sinks a person reads get a line right after itself as a count.
-    LogSummary summaries[1];
+    // The sinks a person reads get a line that came within the window as a
+    // count. Lines whose window has passed go first (two a line at most,
+    // the rest go with later lines), and a full table drops its oldest.
+    constexpr uint32_t EXPIRED_PER_LINE = 2;
+    LogSummary summaries[EXPIRED_PER_LINE + 1];
     uint32_t summaryCount = 0;
-    bool repeat;
+    bool repeat = false;
     {
         CCritSectLock lock(&s_logLock);
         const uint32_t now = TimeGetMs();
-        repeat = severity == s_lastSeverity && !StrCmp(text, s_lastText, LOG_LINE_CHARS - 1);
-        if (repeat) {
-            // Counted; the count is written when another line comes, on a
-            // flush, or once a window has passed since the last count.
-            ++s_lastRepeats;
-            if (now - s_lastTime < LOG_REPEAT_WINDOW_MS)
-                return;
-            TakeLastRepeats(summaries, &summaryCount);
-        } else {
-            TakeLastRepeats(summaries, &summaryCount);
-            StrCopy(s_lastText, text, LOG_LINE_CHARS);
-            s_lastSeverity = severity;
+        LogRecentLine* free = nullptr;
+        LogRecentLine* oldest = nullptr;
+        for (LogRecentLine& recent : s_recent) {
+            if (recent.used && now - recent.time >= LOG_REPEAT_WINDOW_MS && summaryCount < EXPIRED_PER_LINE)
+                DropRecent(recent, summaries, &summaryCount);
+            if (!recent.used) {
+                free = free ? free : &recent;
+                continue;
+            }
+            if (!repeat && recent.severity == severity && !StrCmp(recent.text, text, LOG_LINE_CHARS - 1)) {
+                ++recent.repeats;
+                repeat = true;
+            }
+            if (!oldest || now - recent.time > now - oldest->time)
+                oldest = &recent;
         }
-        s_lastTime = now;
+        if (!repeat) {
+            if (!free) {
+                DropRecent(*oldest, summaries, &summaryCount);
+                free = oldest;
+            }
+            free->used = true;
+            free->severity = severity;
+            free->time = now;
+            free->repeats = 0;
+            StrCopy(free->text, text, LOG_LINE_CHARS);
+        }
     }
-    if (summaryCount)
-        DeliverSummed(summaries[0].severity, summaries[0].text);
+    for (uint32_t i = 0; i < summaryCount; ++i)
+        DeliverSummed(summaries[i].severity, summaries[i].text);
     if (!repeat)
         DeliverSummed(severity, text);
 }
@@ -359,18 +380,27 @@ void LogRemoveFlushCallback(LogFlushCallback callback) {
 }
 
 void LogFlush() {
-    // The last line's open count goes to the sinks that count; it is then
-    // forgotten.
-    LogSummary last[1];
-    uint32_t lastCount = 0;
-    {
-        CCritSectLock lock(&s_logLock);
-        TakeLastRepeats(last, &lastCount);
-        s_lastSeverity = -1;
-        s_lastText[0] = 0;
+    // The recent lines' open counts go to the sinks that count, a few at a
+    // time; the lines are then forgotten.
+    for (bool more = true; more;) {
+        LogSummary summaries[LOG_SUMMARIES_PER_PASS];
+        uint32_t summaryCount = 0;
+        {
+            CCritSectLock lock(&s_logLock);
+            more = false;
+            for (LogRecentLine& recent : s_recent) {
+                if (!recent.used)
+                    continue;
+                if (summaryCount == LOG_SUMMARIES_PER_PASS) {
+                    more = true;
+                    break;
+                }
+                DropRecent(recent, summaries, &summaryCount);
+            }
+        }
+        for (uint32_t i = 0; i < summaryCount; ++i)
+            DeliverSummed(summaries[i].severity, summaries[i].text);
     }
-    if (lastCount)
-        DeliverSummed(last[0].severity, last[0].text);
     // The counts of the places LogPrintfAt drops, a few at a time, written
     // outside the lock.
     for (bool more = true; more;) {
@@ -395,11 +425,12 @@ void LogFlush() {
         DispatchSummaries(summaries, summaryCount);
     }
     {
-        // Counts written just now are no line to count repeats of.
+        // Counts written just now are no lines to count repeats of.
         CCritSectLock lock(&s_logLock);
-        s_lastSeverity = -1;
-        s_lastText[0] = 0;
-        s_lastRepeats = 0;
+        for (LogRecentLine& recent : s_recent) {
+            recent.used = false;
+            recent.repeats = 0;
+        }
     }
     for (std::atomic<LogFlushCallback>& entry : s_flushCallbacks) {
         if (LogFlushCallback callback = entry.load(std::memory_order_acquire))

@@ -3,12 +3,12 @@
 //
 // Repeats are counted, not written. A line LogPrintfAt drops (the same
 // place and text within LOG_REPEAT_WINDOW_MS) is counted for every callback.
-// A line dispatched again right after itself (same severity and text) is
-// counted for the summed sinks, the ones a person reads (the log file);
-// plain callbacks see every line. The first one goes out at once; the count
-// follows as one line of the same severity, the text and " (repeated N
-// times)", when another line comes, when the window has passed since the
-// last count, or on LogFlush (LogShutdown flushes too).
+// For the summed sinks, the ones a person reads (the log file), any line
+// that came already within the window (same severity and text, whatever
+// came between) is counted too; plain callbacks see every line. The first
+// one goes out at once; the count follows as one line of the same severity,
+// the text and " (repeated N times)", once the window has passed (with a
+// later line) or on LogFlush (LogShutdown flushes too).
 
 #include "Core/Platform/Common/Log.h"
 
@@ -22,8 +22,8 @@ void LogRemoveSummedCallback(LogCallback callback);
 using LogFlushCallback = void (*)(int crash);
 void LogAddFlushCallback(LogFlushCallback callback);
 void LogRemoveFlushCallback(LogFlushCallback callback);
-// Writes the open repeat counts, forgets the last line (the next one is
-// written whatever it is), then has the sinks write out their lines.
+// Writes the open repeat counts and forgets the recent lines (the next one
+// is written whatever it is), then has the sinks write out their lines.
 void LogFlush();
 // The error path's flush before a report: the sinks only, no counts.
 void LogFlushForCrash();

@@ -218,49 +218,65 @@ TEST_F(LogTest, InterleavedRepeatsFromTwoPlacesAreCounted) {
     EXPECT_TRUE(Lines().empty());
 }
 
-// For the summed sinks, the same line right after itself is counted:
-// written once, then its count when another line comes, on a flush, or once
-// 10 s have passed. Plain callbacks see every line.
-TEST_F(LogTest, BackToBackRepeatsAreCountedForTheSummedSinks) {
+// For the summed sinks, a line that came within the last 10 s is counted,
+// whatever came between: written once, then its count once the window has
+// passed or on a flush. Plain callbacks see every line.
+TEST_F(LogTest, RepeatsWithinTheWindowAreCountedForTheSummedSinks) {
     LogAddSummedCallback(Record<0>);
     LogAddCallback(Record<1>);
     TimeSetTestClock(FakeClock);
     s_fakeNow = 5000;
     LogFlush();
-    for (int i = 0; i < 3; ++i)
+    // Two lookups that fail every frame, beside one another.
+    for (int frame = 0; frame < 3; ++frame) {
         LogPrintf(LOG_ERROR, "lookup %d failed", 4);
+        LogPrintf(LOG_ERROR, "no row %d", 7);
+        s_fakeNow += 16;
+    }
     LogPrintf(LOG_DEBUG, "lookup %d failed", 4);  // another severity is another line
-    LogPrintf(LOG_DEBUG, "next");
-    LogPrintf(LOG_DEBUG, "next");
     std::vector<Line> summed, plain;
     for (const Line& line : Lines())
         (line.id == 0 ? summed : plain).push_back(line);
-    EXPECT_EQ(plain.size(), 6u);
-    ASSERT_EQ(summed.size(), 4u);
-    const std::u16string expected[] = {u"lookup 4 failed", u"lookup 4 failed (repeated 2 times)", u"lookup 4 failed",
-                                       u"next"};
-    for (size_t i = 0; i < summed.size(); ++i)
-        EXPECT_EQ(summed[i].text, expected[i]) << i;
-    EXPECT_EQ(summed[1].severity, LOG_ERROR);
+    EXPECT_EQ(plain.size(), 7u);
+    ASSERT_EQ(summed.size(), 3u);
+    EXPECT_EQ(summed[0].text, u"lookup 4 failed");
+    EXPECT_EQ(summed[1].text, u"no row 7");
+    EXPECT_EQ(summed[2].text, u"lookup 4 failed");
     EXPECT_EQ(summed[2].severity, LOG_DEBUG);
     LogRemoveCallback(Record<1>);
     Lines().clear();
     LogFlush();
-    EXPECT_EQ(Texts().back(), u"next (repeated 1 times)");
+    EXPECT_EQ(Texts(), (T{u"lookup 4 failed (repeated 2 times)", u"no row 7 (repeated 2 times)"}));
+    EXPECT_EQ(Lines()[0].severity, LOG_ERROR);
     // After a flush the same line is written again.
-    LogPrintf(LOG_DEBUG, "next");
-    EXPECT_EQ(Texts().back(), u"next");
+    LogPrintf(LOG_ERROR, "no row %d", 7);
+    EXPECT_EQ(Texts().back(), u"no row 7");
 
-    // A line repeated for a long time: its count every 10 s.
+    // A line repeated for a long time: its count, and the line anew, every
+    // 10 s.
+    LogFlush();
     Lines().clear();
     for (int i = 0; i < 25; ++i) {
         LogPrintf(LOG_DEBUG, "every second");
         s_fakeNow += 1000;
     }
-    EXPECT_EQ(Texts(), (T{u"every second", u"every second (repeated 10 times)", u"every second (repeated 10 times)"}));
-
     LogFlush();
-    EXPECT_EQ(Texts().back(), u"every second (repeated 4 times)");
+    EXPECT_EQ(Texts(), (T{u"every second", u"every second (repeated 9 times)", u"every second",
+                          u"every second (repeated 9 times)", u"every second", u"every second (repeated 4 times)"}));
+
+    // More distinct lines than the table holds: the oldest goes with its
+    // count, and comes through again.
+    Lines().clear();
+    LogPrintf(LOG_DEBUG, "first");
+    LogPrintf(LOG_DEBUG, "first");
+    for (int i = 0; i < 16; ++i)
+        LogPrintf(LOG_DEBUG, "line %d", i);
+    LogPrintf(LOG_DEBUG, "first");
+    ASSERT_EQ(Lines().size(), 19u);
+    EXPECT_EQ(Lines()[16].text, u"first (repeated 1 times)");
+    EXPECT_EQ(Lines()[17].text, u"line 15");
+    EXPECT_EQ(Lines()[18].text, u"first");
+    LogFlush();
 
     // A long line keeps its count whole.
     Lines().clear();
