@@ -385,6 +385,9 @@ void GrCloudRenderWait(GrCloudData* cloudData);
 // Frees the block at the next GrCloudJobsSync, or at once without the group.
 void GrCloudRenderDestroy(GrCloudData* cloudData);
 void GrCloudJobsShutdown();
+// Group members the spawn loops have tried since the process started, for
+// tests that bound the work of a step.
+uint64_t GrCloudGroupTriesForTest();
 
 // Writes the quads of every living particle; view is the camera's view
 // matrix (rows right, up, view direction), world the owner's.

@@ -1,6 +1,7 @@
 // One step of a cloud: runs on a job-manager worker and touches only the
 // cloud's data block and the step's inputs.
 
+#include <atomic>
 #include <cmath>
 
 #include "Core/Platform/Common/Error.h"
@@ -13,6 +14,7 @@ constexpr float TWO_PI = 6.2831855f;
 // Group members an emitter may try in one step: no more than particles can
 // ever fit, whatever the data's period and group size.
 constexpr uint32_t GROUP_TRIES_MAX = 65536;
+std::atomic<uint64_t> s_groupTries{0};
 
 using namespace EffectsMath;
 
@@ -516,12 +518,17 @@ void Spawn(Step& step, GrCloudEmitter& emitter, float dt) {
             if (oneShot)
                 break;
         }
+        s_groupTries.fetch_add(tries, std::memory_order_relaxed);
     }
     a.prevPosition = a.position;
     a.prevVelocity = a.velocity;
 }
 
 }  // namespace
+
+uint64_t GrCloudGroupTriesForTest() {
+    return s_groupTries.load(std::memory_order_relaxed);
+}
 
 void GrCloudJobAdvance(const GrCloudStepInput& input) {
     GrCloudData* cloud = input.cloudData;

@@ -238,7 +238,8 @@ TEST_F(GrCloudF, CapacityIsCappedAtSixteenBits) {
 
 // A tiny period and a huge group of short lives: most members are born dead
 // and skipped, and the step still ends, with the emitter filled no further
-// than it holds.
+// than it holds and no more members tried than particles could ever fit
+// (without the bound the step tries billions).
 TEST_F(GrCloudF, HugeGroupsOfShortLivesAtATinyPeriodEndTheStep) {
     CIGrCloud* cloud = Make();
     GrCloudEmitterData d = QuietEmitter();
@@ -249,11 +250,15 @@ TEST_F(GrCloudF, HugeGroupsOfShortLivesAtATinyPeriodEndTheStep) {
     d.spawnGroupSize[0] = d.spawnGroupSize[1] = 1e9f;
     const uint32_t e = GrCloudAddEmitter(cloud, d);
     GrCloudSetEmitterTransform(cloud, e, Identity(), kShown);
+    const uint64_t triesBefore = GrCloudGroupTriesForTest();
     Advance(cloud, 0.1f);
     GrCloudJobsSync();
     const GrCloudEmitter& emitter = cloud->m_cloudData->emitters[e];
     EXPECT_EQ(emitter.advance->maxParticleCount, 65535u);
     EXPECT_LE(emitter.particleCount, emitter.advance->maxParticleCount);
+    const uint64_t tries = GrCloudGroupTriesForTest() - triesBefore;
+    EXPECT_GT(tries, 0u);
+    EXPECT_LE(tries, 65536u);
 }
 
 TEST(GrCloudMath, FloorRemapCurvesAndTables) {

@@ -215,6 +215,9 @@ void CContext::OnEffectCreated(EffectClient::IEffect* effect, Agent::IAgent* tag
 }
 
 void CContext::Disconnect() {
+    // The context is static and outlives the memory system: once stopped
+    // and without observers, its nodes go now.
+    m_notifyList.FreeBlocksIfEmpty();
     if (!(m_flags & FLAG_CONNECTED))
         return;
     CharClient::CContext* characters = CharClientContext();
@@ -258,6 +261,9 @@ void CContext::RegisterNotify(IAvContextNotify* handler) {
 void CContext::UnregisterNotify(IAvContextNotify* handler) {
     ASSERTMSG(handler, "handler");
     m_notifyList.Remove(handler);
+    // The last observer of a stopped context takes the nodes along.
+    if (!(m_flags & FLAG_CONNECTED))
+        m_notifyList.FreeBlocksIfEmpty();
 }
 
 void CContext::GetCharacters(TFArray<IAvCharacter*>* characterArray) {

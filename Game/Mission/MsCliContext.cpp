@@ -20,7 +20,6 @@
 #include "Services/Crc/Crc.h"
 #include "Services/File3/File.h"
 #include "Services/File3/FileArchive.h"
-#include "Services/Launch/Launch.h"
 #include "Services/Msg/MsgPack.h"
 
 #include <cstring>
@@ -195,12 +194,11 @@ void IMissionHost::SendGameMessage(const void* message, uint32_t bytes) {
 }
 
 // The same program file with its own arguments, started when this process
-// has shut down in order; the password put back into the arguments is
-// masked again by the new process.
+// has shut down in order; the secrets go to it privately, never through
+// its arguments, and stay masked here.
 void IMissionHost::Relaunch() {
-    ParamUnprotectPassword(1);
     PatchLockWrapper();
-    LaunchSelfAtExit();
+    ParamRelaunchAtExit();
     EventPostQuit();
 }
 

@@ -13,11 +13,14 @@
 #include "Game/Content/ConstProgram.h"
 #include "Game/Param/ParamInternal.h"
 #include "Services/Cmd/Cmd.h"
+#include "Services/Launch/Launch.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sodium.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -182,9 +185,26 @@ wchar* ProcessCommandLine() {
 // Command-line mode
 //============================================================================
 
-void OnParseError(const wchar*, uint32_t, const wchar*, const wchar*, void*) {
-    // Errors are not shown; the texts may hold a secret.
+void OnParseError(const wchar*, uint32_t code, const wchar* text1, const wchar*, void*) {
+    // Errors are not shown, the texts may hold a secret; but an argument
+    // file that is refused is named (its path is no secret), on the
+    // terminal and in the log, since what follows it is not read either.
     s_parseError = 1;
+    if (code != CMD_ERROR_INVALID_FILE || !text1)
+        return;
+    char path[PARAM_SECRET_UTF8_BYTES];
+    StrUtf16ToUtf8(path, text1, sizeof(path));
+    struct stat info = {};
+    const bool large = stat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > CMD_MAX_FILE_BYTES;
+    wchar message[LOG_LINE_CHARS];
+    StrPrintf(message, arrsize(message), u"the argument file '%s' is refused (%s); it and the arguments after it are ignored",
+              text1, large ? u"larger than 1 MiB" : u"it cannot be read, or it is nested in itself or too deep");
+    char narrow[3 * LOG_LINE_CHARS];
+    StrUtf16ToUtf8(narrow, message, sizeof(narrow));
+    char program[64];
+    StrUtf16ToUtf8(program, ConstGetProgramName(), sizeof(program));
+    fprintf(stderr, "%s: %s\n", program, narrow);
+    LogPrintf(LOG_ERROR, u"Param: %s", message);
 }
 
 // The arguments after the program, as the parser skips it.
@@ -567,6 +587,63 @@ void ProtectTokens(bool maskTexts) {
     }
 }
 
+//============================================================================
+// Relaunch
+//============================================================================
+
+// The secrets handed to a relaunched program: per secret given, its text id
+// and unit count (16 bits each) and then its units, all little-endian.
+constexpr uint32_t PARAM_HANDED_BYTES = PARAM_SECRETS * (4 + (PARAM_STRING_CHARS - 1) * sizeof(wchar));
+
+void PutUnit(uint8_t*& at, uint32_t value) {
+    *at++ = static_cast<uint8_t>(value);
+    *at++ = static_cast<uint8_t>(value >> 8);
+}
+
+uint32_t GetUnit(const uint8_t* at) {
+    return at[0] | uint32_t{at[1]} << 8;
+}
+
+// The secrets a launcher handed over take their slots (over what the command
+// line gave, which is masked in the launcher).
+void ReadHandedSecrets() {
+    uint8_t handed[PARAM_HANDED_BYTES];
+    const uint32_t bytes = LaunchTakeSecrets(handed, sizeof(handed));
+    for (uint32_t at = 0; at + 4 <= bytes;) {
+        const uint32_t id = GetUnit(handed + at);
+        const uint32_t units = GetUnit(handed + at + 2);
+        at += 4;
+        if (SecretOf(id) == PARAM_SECRETS || units >= PARAM_STRING_CHARS || units * sizeof(wchar) > bytes - at) {
+            LogPrintf(LOG_ERROR, "Param: the secrets handed over are damaged; the rest is ignored");
+            break;
+        }
+        wchar* slot = Slot(id);
+        sodium_memzero(slot, PARAM_STRING_CHARS * sizeof(wchar));
+        for (uint32_t i = 0; i < units; ++i)
+            slot[i] = static_cast<wchar>(GetUnit(handed + at + 2 * i));
+        at += units * static_cast<uint32_t>(sizeof(wchar));
+    }
+    sodium_memzero(handed, sizeof(handed));
+}
+
+// True for an argument that names a secret ("-password", "/token=...",
+// "-tokenpassword:..."); valueFollows when its value is the next argument.
+bool IsSecretArgument(const char* arg, bool* valueFollows) {
+    if (arg[0] != '-' && arg[0] != '/')
+        return false;
+    for (uint32_t id : s_secretIds) {
+        char name[PARAM_NAME_BYTES];
+        StrUtf16ToUtf8(name, RowName(id), PARAM_NAME_BYTES);
+        const uint32_t bytes = StrLen(name);
+        if (!StrCmpI(arg + 1, name, bytes)) {
+            // "-token" also starts "-tokenpassword": either is a secret.
+            *valueFollows = !arg[1 + bytes] || (id == PARAM_STRING_TOKEN && !StrCmpI(arg + 1, "tokenpassword"));
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void ParamSetProcessArgs(int argc, char** argv) {
@@ -583,6 +660,7 @@ void ParamInit() {
     const bool url = ReadProgramUrl(commandLine);
     if (!url)
         ReadCommandLine(commandLine);
+    ReadHandedSecrets();
     ProtectTokens(!url);
 
     if (s_flags[PARAM_FLAG_DEMOBOSS])
@@ -676,6 +754,62 @@ void ParamUnprotectPassword(int restoreCommandLine) {
     const wchar* password = Slot(PARAM_STRING_PASSWORD);
     if (restoreCommandLine && password[0])
         RestoreCommandLine(password);
+}
+
+uint32_t ParamRelaunchLine(const wchar* program, wchar* line, uint32_t lineChars) {
+    // The arguments without the secrets (masked here, but they would give
+    // the new program asterisks); the program part is replaced.
+    TStrArray8 args;
+    const uint32_t argc = CmdLineSplit(ProcessCommandLine(), &args);
+    TStrArray8 kept;
+    kept.SetCount(StrUtf8Bytes(program));
+    StrUtf16ToUtf8(kept.Ptr(), program, kept.Count());
+    const char* arg = args.Ptr();
+    for (uint32_t i = 0; i < argc; ++i, arg += StrLen(arg) + 1) {
+        bool valueFollows = false;
+        if (!i)
+            continue;
+        if (IsSecretArgument(arg, &valueFollows)) {
+            if (valueFollows && i + 1 < argc) {
+                ++i;
+                arg += StrLen(arg) + 1;
+            }
+            continue;
+        }
+        kept.AddArray(arg, StrLen(arg) + 1);
+    }
+    const uint32_t joined = CmdLineJoin(kept.Ptr(), kept.Count(), line, lineChars);
+    if (args.Count())
+        sodium_memzero(args.Ptr(), args.Count());
+    sodium_memzero(kept.Ptr(), kept.Count());
+    return joined;
+}
+
+void ParamRelaunchAtExit() {
+    wchar program[LAUNCH_MAX_CHARS];
+    ExeGetModulePath(LAUNCH_MAX_CHARS, program);
+    wchar line[LAUNCH_MAX_CHARS];
+    ParamRelaunchLine(program, line, LAUNCH_MAX_CHARS);
+
+    uint8_t handed[PARAM_HANDED_BYTES];
+    uint8_t* at = handed;
+    for (uint32_t id : s_secretIds) {
+        wchar text[PARAM_STRING_CHARS];
+        const uint32_t units = ParamCopySecret(id, text, PARAM_STRING_CHARS);
+        if (units) {
+            PutUnit(at, id);
+            PutUnit(at, units);
+            for (uint32_t i = 0; i < units; ++i)
+                PutUnit(at, text[i]);
+        }
+        sodium_memzero(text, sizeof(text));
+    }
+    const auto bytes = static_cast<uint32_t>(at - handed);
+    if (LaunchSetAtExitSecrets(handed, bytes) || !bytes)
+        LaunchApplicationAtExit(program, line);
+    else
+        LogPrintf(LOG_ERROR, "Param: the program is not started again, its secrets could not be handed over");
+    sodium_memzero(handed, sizeof(handed));
 }
 
 const CmdArgDef* ParamGetRows(uint32_t* count) {

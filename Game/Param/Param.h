@@ -117,3 +117,9 @@ void ParamProtectPassword();
 // Decrypts the password slot; with restoreCommandLine, also puts the
 // password back over its asterisks in the process command line.
 void ParamUnprotectPassword(int restoreCommandLine);
+
+// Starts this program again when the process exits, with its arguments but
+// without the secrets, which reach the new program through a private
+// channel (and take their slots in its ParamInit). Here they stay masked
+// and sealed.
+void ParamRelaunchAtExit();

@@ -14,6 +14,11 @@ int ParamIsPasswordProtected();
 // Non-zero while the slot of that secret text is encrypted.
 int ParamIsSealed(uint32_t paramString);
 
+// The command line ParamRelaunchAtExit starts program with: the process
+// command line's arguments without the secrets. Returns the arguments
+// joined, the program included.
+uint32_t ParamRelaunchLine(const wchar* program, wchar* line, uint32_t lineChars);
+
 // Forgets every parameter and the password's masked places (the slots are
 // wiped), and takes commandLine (writable; null: the process command line)
 // and argv as the process command line for the next ParamInit.

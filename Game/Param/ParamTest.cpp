@@ -4,18 +4,23 @@
 #include "Core/Platform/Common/Log.h"
 #include "Game/Param/ParamInternal.h"
 #include "Services/Cmd/Cmd.h"
+#include "Services/Launch/Launch.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/MemoryScan.h"
+#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -467,6 +472,61 @@ TEST_F(ParamTest, SettingAProtectedPasswordKeepsItProtected) {
     EXPECT_STREQ(m_argv[2], "************");
 }
 
+// The relaunch line keeps every argument but the secrets, in any of the
+// forms the parser takes, and names the program given.
+TEST_F(ParamTest, RelaunchLineLeavesTheSecretsOut) {
+    const struct {
+        const char* line;
+        const char* relaunch;
+    } cases[] = {
+        {"vl -email a@b -password hunter2 -windowed", "/opt/vl/VlmDemo -email a@b -windowed"},
+        {"vl -password=pw1 /TOKEN tk -tokenpassword:tp @args.txt", "/opt/vl/VlmDemo @args.txt"},
+        {"vl -token tk -tokenpassword tp -nosound", "/opt/vl/VlmDemo -nosound"},
+        {"vl -passwordhunter2 \"a b\" -email", "/opt/vl/VlmDemo \"a b\" -email"},
+        {"vl -email a@b -password", "/opt/vl/VlmDemo -email a@b"},
+    };
+    for (const auto& test : cases) {
+        Init(test.line);
+        ParamProtectPassword();
+        wchar line[LAUNCH_MAX_CHARS];
+        ParamRelaunchLine(u"/opt/vl/VlmDemo", line, LAUNCH_MAX_CHARS);
+        EXPECT_EQ(std::u16string(line), Widen(test.relaunch)) << test.line;
+    }
+}
+
+// A refused argument file is named on the terminal and in the log, with
+// why; the arguments after it are not read.
+TEST_F(ParamTest, RefusedArgumentFileIsReported) {
+    TestSupport::CTempDir dir;
+    const std::string large = dir.File("large.txt");
+    {
+        std::ofstream file(large, std::ios::binary);
+        file << "-windowed ";
+        file << std::string(CMD_MAX_FILE_BYTES, ' ');
+    }
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {large, "(larger than 1 MiB)"},
+        {dir.File("missing.txt"), "(it cannot be read, or it is nested in itself or too deep)"},
+    };
+    for (const auto& test : cases) {
+        TestSupport::CLogLines log;
+        testing::internal::CaptureStderr();
+        Init("vl -nosound @" + test.path + " -email a@b");
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        const std::string said = "the argument file '" + test.path + "' is refused " + test.reason +
+                                 "; it and the arguments after it are ignored";
+        EXPECT_NE(terminal.find("VlmDemo: " + said + "\n"), std::string::npos) << terminal;
+        const std::vector<std::u16string> errors = log.Texts(LOG_ERROR);
+        EXPECT_NE(std::find(errors.begin(), errors.end(), Widen("Param: " + said)), errors.end()) << test.path;
+        EXPECT_EQ(ParamGetFlag(PARAM_FLAG_NOSOUND), 1u);
+        EXPECT_EQ(ParamGetFlag(PARAM_FLAG_WINDOWED), 0u);
+        EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"");
+    }
+}
+
 TEST(ParamDeathTest, IdsOutOfRange) {
     EXPECT_DEATH(ParamGetFlag(PARAM_FLAG_TERM),
                  "MathInRangeFirstTerm\\(paramFlag, PARAM_FLAG_FIRST, PARAM_FLAG_TERM\\)");
@@ -496,7 +556,7 @@ constexpr int PARAM_CHILD_PASSED = 42;
 
 // Starts this program with the arguments after the program and the child
 // test of that name; its exit status, or -1.
-int RunChild(const char* test, std::vector<std::string> args) {
+int RunChild(const char* test, std::vector<std::string> args, std::vector<std::string> env = {}) {
     std::string self(4096, 0);
     const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
     if (length <= 0)
@@ -509,7 +569,8 @@ int RunChild(const char* test, std::vector<std::string> args) {
     argv.push_back(nullptr);
     // The test is named in the environment: an unknown argument would end
     // the parameters' parse.
-    std::vector<std::string> env = {"VL_PARAM_CHILD=1", std::string("GTEST_FILTER=ParamProcessTest.") + test};
+    env.push_back("VL_PARAM_CHILD=1");
+    env.push_back(std::string("GTEST_FILTER=ParamProcessTest.") + test);
     for (char** e = environ; *e; ++e) {
         if (strncmp(*e, "GTEST_", 6) && strncmp(*e, "VL_PARAM_CHILD=", 15))
             env.push_back(*e);
@@ -610,6 +671,103 @@ TEST(ParamProcessTest, KeepsNoCopyOfTheSecrets) {
         args.push_back(std::string(CHILD_SECRETS[i].units, CHILD_SECRETS[i].placeholder));
     }
     EXPECT_EQ(RunChild("ChildKeepsNoCopyOfItsSecrets", args), PARAM_CHILD_PASSED);
+}
+
+// Written to a side file and renamed, so that the reader never sees half.
+void WriteResult(const std::string& path, const std::string& text) {
+    const std::string temp = path + ".part";
+    if (FILE* file = fopen(temp.c_str(), "w")) {
+        fputs(text.c_str(), file);
+        fclose(file);
+        rename(temp.c_str(), path.c_str());
+    }
+}
+
+std::string WaitForResult(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (access(path.c_str(), F_OK) != 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return "no result";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return TestSupport::ReadFileText(path);
+}
+
+// What the relaunched copy finds: none of the secrets on its command line,
+// each of them in its slot, and the channel gone. The report names no
+// secret.
+std::string CheckRelaunchedCopy() {
+    std::string report;
+    const std::string cmdline = ReadProcCmdline();
+    for (const char* word : {"-password", "-token", "Pw7-", "Tk7-", "Tp7-", "*"}) {
+        if (cmdline.find(word) != std::string::npos)
+            report += std::string("command line holds '") + word + "'; ";
+    }
+    ParamResetForTest(nullptr, s_realArgc, s_realArgv);
+    ParamInit();
+    if (std::u16string(ParamGetString(PARAM_STRING_EMAIL)) != u"a@b")
+        report += "email lost; ";
+    const uint32_t ids[] = {PARAM_STRING_PASSWORD, PARAM_STRING_TOKEN, PARAM_STRING_TOKENPASSWORD};
+    for (size_t i = 0; i < arrsize(ids); ++i) {
+        wchar text[PARAM_STRING_CHARS];
+        ParamCopySecret(ids[i], text, PARAM_STRING_CHARS);
+        if (std::u16string(text) != CHILD_SECRETS[i].utf16)
+            report += "secret " + std::to_string(i) + " not handed over; ";
+    }
+    if (fcntl(LAUNCH_SECRETS_FD, F_GETFD) != -1)
+        report += "channel left open; ";
+    if (getenv(LAUNCH_SECRETS_ENV))
+        report += "channel still named; ";
+    return report.empty() ? "ok" : report;
+}
+
+// Runs in a child started by RelaunchHandsTheSecretsOverPrivately, and then
+// in the copy it relaunches at exit.
+TEST(ParamProcessTest, ChildRelaunchesItself) {
+    if (!getenv("VL_PARAM_CHILD"))
+        GTEST_SKIP() << "runs as a child of RelaunchHandsTheSecretsOverPrivately";
+    const char* result = getenv("VL_PARAM_RESULT");
+    ASSERT_NE(result, nullptr);
+    if (getenv(LAUNCH_SECRETS_ENV)) {
+        WriteResult(result, CheckRelaunchedCopy());
+        fflush(nullptr);
+        _exit(0);
+    }
+    for (int i = 0; i < s_realArgc; ++i) {
+        for (const ChildSecret& secret : CHILD_SECRETS) {
+            if (s_realArgv[i] && std::string(s_realArgv[i]) == std::string(secret.units, secret.placeholder))
+                memcpy(s_realArgv[i], secret.utf8, secret.units);
+        }
+    }
+    ParamResetForTest(nullptr, s_realArgc, s_realArgv);
+    ParamInit();
+    ParamProtectPassword();
+    ParamRelaunchAtExit();
+    ASSERT_EQ(ParamIsSealed(PARAM_STRING_PASSWORD), 1);
+    const std::string cmdline = ReadProcCmdline();
+    for (const ChildSecret& secret : CHILD_SECRETS) {
+        ASSERT_EQ(cmdline.find(secret.utf8), std::string::npos) << secret.utf8;
+        ASSERT_EQ(std::u16string(CmdLineGet()).find(secret.utf16), std::u16string::npos) << secret.utf8;
+        ASSERT_EQ(TestSupport::CountInWritableMemory(secret.utf8, secret.units), 0u) << secret.utf8;
+        ASSERT_EQ(TestSupport::CountInWritableMemory(secret.utf16, secret.units * sizeof(char16_t)), 0u)
+            << secret.utf8;
+    }
+    fflush(nullptr);
+    // The relaunch happens as the process exits.
+    exit(PARAM_CHILD_PASSED);
+}
+
+TEST(ParamProcessTest, RelaunchHandsTheSecretsOverPrivately) {
+    TestSupport::CTempDir dir;
+    const std::string result = dir.File("relaunched");
+    std::vector<std::string> args = {"-email", "a@b"};
+    const char* names[] = {"-password", "-token", "-tokenpassword"};
+    for (size_t i = 0; i < arrsize(CHILD_SECRETS); ++i) {
+        args.push_back(names[i]);
+        args.push_back(std::string(CHILD_SECRETS[i].units, CHILD_SECRETS[i].placeholder));
+    }
+    EXPECT_EQ(RunChild("ChildRelaunchesItself", args, {"VL_PARAM_RESULT=" + result}), PARAM_CHILD_PASSED);
+    EXPECT_EQ(WaitForResult(result), "ok");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/View/View.h"
 #include "Game/WebBrowser/WebBrowserMethods.h"
+#include "Services/Guid/Guid.h"
 #include "Services/Json/JsonApi.h"
 #include "Services/Url/Url.h"
 #include "Services/Xml/XmlDoc.h"
@@ -528,12 +529,9 @@ void WebMethodGetStats(const WebPageRequest& request) {
         }
     }
     if (CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr) {
-        const Guid& guid = *player->GetUserGuid();
-        TStrBuf<wchar> text;
-        text.Printf(u"%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", guid.data1, guid.data2, guid.data3,
-                    guid.data4[0], guid.data4[1], guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5],
-                    guid.data4[6], guid.data4[7]);
-        characterId = text.Ptr();
+        wchar text[GUID_TEXT_CHARS + 1];
+        GuidToString(text, arrsize(text), *player->GetUserGuid());
+        characterId = text;
     }
     // The character client keeps no wallet or gems yet: they are given as 0.
     TStrBuf<wchar> stats;

@@ -114,7 +114,7 @@ TEST_F(WebBridge, TheStatsAreTheControlledCharactersCoreStatisticsAndItsPlayersG
     EXPECT_EQ(Send(page, Msg("GetStats", "", "f")),
               (std::vector<std::u16string>{u"f && f({\"earnedLevel\":20, \"effectiveLevel\":15, \"experience\":12345, "
                                            u"\"karma\":77, \"coins\":0, \"gems\":0, \"profession\":6, "
-                                           u"\"characterId\":\"01020304-0506-0708-090a-0b0c0d0e0f10\"})"}));
+                                           u"\"characterId\":\"01020304-0506-0708-090A-0B0C0D0E0F10\"})"}));
     chars->SetControlledCharacter(nullptr);
     chars->SetControlledPlayer(nullptr);
 }

@@ -18,6 +18,21 @@ int LaunchApplicationAtExit(const wchar* executable, const wchar* commandLine);
 // Restarts this program with its current arguments when the process exits.
 void LaunchSelfAtExit();
 
+// Secrets for the program launched at exit travel through an inherited
+// descriptor, never its arguments (which any user's process list shows):
+// the bytes are copied at once into an anonymous memory file, which the
+// launched program gets as descriptor 3, named by LAUNCH_SECRETS_ENV in its
+// environment. The caller wipes its own copy. A later call replaces them;
+// no bytes clear them. 1 on success; 0 on failure, which is logged.
+int LaunchSetAtExitSecrets(const void* bytes, uint32_t count);
+// In a launched program: copies the secrets its launcher handed over into
+// out and returns their count; 0 when there are none (or more than
+// capacity, which is logged). The channel is wiped and closed and its name
+// taken out of the environment, so they are read once.
+uint32_t LaunchTakeSecrets(void* out, uint32_t capacity);
+constexpr const char* LAUNCH_SECRETS_ENV = "VL_LAUNCH_SECRETS_FD";
+constexpr int LAUNCH_SECRETS_FD = 3;
+
 // The zero-terminated string at cursor, moving cursor just past its
 // terminator; null (cursor unchanged) when no terminator lies before end.
 const wchar* StrListNext(const wchar*& cursor, const wchar* end);

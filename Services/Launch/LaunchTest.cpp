@@ -151,6 +151,30 @@ TEST(Launch, SelfRestartKeepsTheArguments) {
     EXPECT_EQ(WaitForResult(out), (F{"fds=0", "x y", "q\"uote", "plain"}));
 }
 
+// The secrets channel is taken only from a launcher's memory file: another
+// descriptor of that number stays open and untouched, and the channel is
+// named once.
+TEST(Launch, SecretsAreTakenOnlyFromALaunchersChannel) {
+    TestSupport::CTempDir dir;
+    const std::string path = dir.File("plain");
+    { std::ofstream(path) << "not secrets"; }
+    const int plain = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(plain, 0);
+    const int moved = dup2(plain, 5);
+    ASSERT_EQ(moved, 5);
+    setenv(LAUNCH_SECRETS_ENV, "5", 1);
+    TestSupport::CLogLines log;
+    char out[64];
+    EXPECT_EQ(LaunchTakeSecrets(out, sizeof(out)), 0u);
+    EXPECT_EQ(getenv(LAUNCH_SECRETS_ENV), nullptr);
+    EXPECT_NE(fcntl(5, F_GETFD), -1);
+    EXPECT_EQ(log.Texts(LOG_ERROR).size(), 1u);
+    EXPECT_EQ(LaunchTakeSecrets(out, sizeof(out)), 0u);
+    EXPECT_EQ(log.Texts(LOG_ERROR).size(), 1u);
+    close(5);
+    close(plain);
+}
+
 TEST(StrListNext, WalksZeroSeparatedStrings) {
     static const wchar list[] = u"first\0second\0tail";
     const wchar* end = list + 17;  // "tail" has no terminator before end

@@ -1,6 +1,9 @@
 #include "Services/Log/LogFile.h"
 
+#include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/LogFlush.h"
+#include "Core/Platform/Common/Time.h"
 
 #include "Tests/Support/TempDir.h"
 
@@ -8,6 +11,9 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +89,71 @@ TEST(LogFileTest, UnopenableFileGivesZeroAndChangesNothing) {
     LogPrintf(LOG_ERROR, "kept");
     LogFileClose(1);
     EXPECT_EQ(TestSupport::ReadFileText(dir.File("ok.log")), "Error: kept\n");
+}
+
+uint32_t s_now = 0;
+uint32_t TestClock() {
+    return s_now;
+}
+
+// The file is private; lines are buffered but an Error line, a second
+// passed, a flush or the error path's flush write them out.
+TEST(LogFileTest, FileIsPrivateAndLinesReachItWhenTheyMatter) {
+    TestSupport::CTempDir dir;
+    const std::string path = dir.File("Vl.log");
+    TestSupport::WriteFileText(path, "old");
+    chmod(path.c_str(), 0644);
+    TimeSetTestClock(TestClock);
+    s_now = 1000;
+    ASSERT_EQ(LogFileOpen(Wide(path).c_str()), 1u);
+    struct stat info = {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    LogPrintf(LOG_DEBUG, "buffered");
+    EXPECT_EQ(TestSupport::ReadFileText(path), "");
+    LogPrintf(LOG_ERROR, "at once");
+    EXPECT_EQ(TestSupport::ReadFileText(path), "Debug: buffered\nError: at once\n");
+    LogPrintf(LOG_DEBUG, "waits");
+    s_now += 1000;
+    LogPrintf(LOG_DEBUG, "a second on");
+    EXPECT_EQ(TestSupport::ReadFileText(path), "Debug: buffered\nError: at once\nDebug: waits\nDebug: a second on\n");
+    LogPrintf(LOG_DEBUG, "before a report");
+    LogFlushForCrash();
+    EXPECT_NE(TestSupport::ReadFileText(path).find("Debug: before a report\n"), std::string::npos);
+    LogPrintf(LOG_DEBUG, "flushed");
+    LogFlush();
+    EXPECT_NE(TestSupport::ReadFileText(path).find("Debug: flushed\n"), std::string::npos);
+    LogFileClose(1);
+    TimeSetTestClock(nullptr);
+}
+
+// A process that exits without closing the log, or stops on a fatal error,
+// leaves its last lines and the open repeat count in the file.
+TEST(LogFileTest, ExitAndFatalErrorsKeepTheTail) {
+    TestSupport::CTempDir dir;
+    for (const bool fatal : {false, true}) {
+        const std::string path = dir.File(fatal ? "fatal.log" : "exit.log");
+        fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (!pid) {
+            LogFlush();
+            LogFileOpen(Wide(path).c_str());
+            LogPrintf(LOG_DEBUG, "tail");
+            LogPrintf(LOG_DEBUG, "tail");
+            if (fatal)
+                FATAL("stop here");
+            exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        const std::string text = TestSupport::ReadFileText(path);
+        EXPECT_EQ(text.find("Debug: tail\n"), 0u) << fatal;
+        if (!fatal) {
+            EXPECT_EQ(text, "Debug: tail\nDebug: tail (repeated 1 times)\n");
+        }
+    }
 }
 
 }  // namespace

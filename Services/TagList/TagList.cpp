@@ -140,3 +140,10 @@ void CTagList::Destroy() {
     m_blocks = nullptr;
     m_blockNodes = 1;
 }
+
+bool CTagList::FreeBlocksIfEmpty() {
+    if (m_head)
+        return false;
+    Destroy();
+    return true;
+}

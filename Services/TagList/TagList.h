@@ -52,6 +52,11 @@ public:
     TagListIterator Head() const { return {m_head}; }
     // The list must be empty; frees every node block.
     void Destroy();
+    // Frees every node block when the list is empty, for an owner that
+    // stops while it may still have observers; true when it did. Static
+    // owners call it as they stop: their destructors run after the memory
+    // system has stopped, when frees no longer reach the heap.
+    bool FreeBlocksIfEmpty();
 
     // Calls visit(data) on every observer, head to tail, with the marker walk.
     template <typename F>

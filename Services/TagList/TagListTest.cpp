@@ -275,6 +275,26 @@ TEST(TagListPoolTest, WalkOfAnEmptyListTakesNoNode) {
     EXPECT_EQ(counter, 0);
 }
 
+// A stopping owner lets its blocks go once its observers have: a list still
+// holding one keeps them, and a later registration takes a fresh block.
+TEST(TagListPoolTest, BlocksGoWhenAStoppingOwnerIsEmpty) {
+    TTagList<int> list;
+    int first = 1, second = 2;
+    list.InsertAfter(&first, nullptr);
+    list.InsertAfter(&second, nullptr);
+    list.Remove(&first);
+    EXPECT_FALSE(list.FreeBlocksIfEmpty());
+    EXPECT_EQ(list.GetBlockNodes(), TAGLIST_BLOCK_NODES_MIN);
+    EXPECT_EQ(TTagList<int>::Get(list.Head()), &second);
+    list.Remove(&second);
+    EXPECT_TRUE(list.FreeBlocksIfEmpty());
+    EXPECT_EQ(list.GetBlockNodes(), 1u);
+    list.InsertAfter(&first, nullptr);
+    EXPECT_EQ(list.GetBlockNodes(), TAGLIST_BLOCK_NODES_MIN);
+    list.Remove(&first);
+    EXPECT_TRUE(list.FreeBlocksIfEmpty());
+}
+
 TEST(TagListDeathTest, EraseNothingAndDestroyNonEmptyAssert) {
     EXPECT_DEATH(
         {

@@ -1,4 +1,5 @@
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/LogFlush.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
@@ -66,8 +67,10 @@ protected:
     }
     void TearDown() override {
         for (LogCallback callback : {&Record<0>, &Record<1>, &Record<2>, &Record<3>, &Record<4>, &Record<5>}) {
-            for (int i = 0; i < 5; ++i)
+            for (int i = 0; i < 5; ++i) {
                 LogRemoveCallback(callback);
+                LogRemoveSummedCallback(callback);
+            }
         }
         LogResetReportCallback(LogGetReportTestCallback());
         TimeSetTestClock(nullptr);
@@ -138,7 +141,15 @@ TEST_F(LogTest, FormatsBothWidths) {
     EXPECT_STREQ(LogGetTypeName(LOG_REPORT), "Report");
 }
 
-TEST_F(LogTest, RepeatsFromOnePlaceAreDroppedForTenSeconds) {
+std::vector<std::u16string> Texts() {
+    std::vector<std::u16string> texts;
+    for (const Line& line : Lines())
+        texts.push_back(line.text);
+    return texts;
+}
+using T = std::vector<std::u16string>;
+
+TEST_F(LogTest, RepeatsFromOnePlaceAreCountedForTenSeconds) {
     static const char file[] = "RepeatTest.cpp";
     static const char sameName[] = "RepeatTest.cpp";
     LogAddCallback(Record<0>);
@@ -150,32 +161,134 @@ TEST_F(LogTest, RepeatsFromOnePlaceAreDroppedForTenSeconds) {
     LogPrintfAt(LOG_DEBUG, file, 10, "value %d", 1);
     s_fakeNow += 4000;
     LogPrintfAt(LOG_DEBUG, file, 10, u"value %d", 1);  // same text from a 16-bit format
-    EXPECT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Texts(), T{u"value 1"});
 
     // Another text, line or file pointer is another line.
     LogPrintfAt(LOG_DEBUG, file, 10, "value %d", 2);
     LogPrintfAt(LOG_DEBUG, file, 11, "value %d", 1);
+    LogPrintfAt(LOG_DEBUG, file, 12, "other");
     LogPrintfAt(LOG_DEBUG, sameName, 10, "value %d", 1);
-    EXPECT_EQ(Lines().size(), 4u);
-
-    // The first entry's time is not refreshed by the repeats: 10 s after it
-    // the text comes through again.
-    s_fakeNow = 1000 + 9999;
-    LogPrintfAt(LOG_DEBUG, file, 10, "value %d", 1);
-    EXPECT_EQ(Lines().size(), 4u);
-    s_fakeNow = 1000 + 10000;
-    LogPrintfAt(LOG_DEBUG, file, 10, "value %d", 1);
     EXPECT_EQ(Lines().size(), 5u);
 
+    // The first entry's time is not refreshed by the repeats: 10 s after it
+    // its count is written and the text comes through again.
+    s_fakeNow = 1000 + 9999;
+    LogPrintfAt(LOG_DEBUG, file, 10, "value %d", 1);
+    EXPECT_EQ(Lines().size(), 5u);
+    Lines().clear();
+    s_fakeNow = 1000 + 10000;
+    LogPrintfAt(LOG_DEBUG, file, 10, "value %d", 1);
+    EXPECT_EQ(Texts(), (T{u"value 1 (repeated 3 times)", u"value 1"}));
+
     // The window also holds across the wrap of the millisecond clock.
+    Lines().clear();
     s_fakeNow = 0xFFFFF000u;
     LogPrintfAt(LOG_DEBUG, file, 20, "wrap");
     s_fakeNow = 0x00001000u;  // 8,192 ms later
     LogPrintfAt(LOG_DEBUG, file, 20, "wrap");
-    EXPECT_EQ(Lines().size(), 6u);
+    EXPECT_EQ(Lines().size(), 1u);
     s_fakeNow = 0x00002000u;  // 12,288 ms after the first
     LogPrintfAt(LOG_DEBUG, file, 20, "wrap");
-    EXPECT_EQ(Lines().size(), 7u);
+    EXPECT_EQ(Texts(), (T{u"wrap", u"wrap (repeated 1 times)", u"wrap"}));
+}
+
+// A lookup that fails every frame, beside another: each is written once,
+// and its count when its window ends or the log is flushed.
+TEST_F(LogTest, InterleavedRepeatsFromTwoPlacesAreCounted) {
+    static const char file[] = "FrameTest.cpp";
+    LogAddCallback(Record<0>);
+    TimeSetTestClock(FakeClock);
+    s_fakeNow = 100000;
+    for (int frame = 0; frame < 300; ++frame) {
+        LogPrintfAt(LOG_ERROR, file, 1, "no level table row %d", 7);
+        LogPrintfAt(LOG_ERROR, file, 2, "no skill %d", 9);
+        s_fakeNow += 16;  // 4.8 s in all
+    }
+    EXPECT_EQ(Texts(), (T{u"no level table row 7", u"no skill 9"}));
+    LogFlush();
+    EXPECT_EQ(Texts(), (T{u"no level table row 7", u"no skill 9", u"no level table row 7 (repeated 299 times)",
+                          u"no skill 9 (repeated 299 times)"}));
+    // Flushed counts start again; the entries still drop within their window.
+    Lines().clear();
+    LogPrintfAt(LOG_ERROR, file, 1, "no level table row %d", 7);
+    LogFlush();
+    EXPECT_EQ(Texts(), T{u"no level table row 7 (repeated 1 times)"});
+    Lines().clear();
+    LogFlush();
+    EXPECT_TRUE(Lines().empty());
+}
+
+// For the summed sinks, a line that came within the last 10 s is counted,
+// whatever came between: written once, then its count once the window has
+// passed or on a flush. Plain callbacks see every line.
+TEST_F(LogTest, RepeatsWithinTheWindowAreCountedForTheSummedSinks) {
+    LogAddSummedCallback(Record<0>);
+    LogAddCallback(Record<1>);
+    TimeSetTestClock(FakeClock);
+    s_fakeNow = 5000;
+    LogFlush();
+    // Two lookups that fail every frame, beside one another.
+    for (int frame = 0; frame < 3; ++frame) {
+        LogPrintf(LOG_ERROR, "lookup %d failed", 4);
+        LogPrintf(LOG_ERROR, "no row %d", 7);
+        s_fakeNow += 16;
+    }
+    LogPrintf(LOG_DEBUG, "lookup %d failed", 4);  // another severity is another line
+    std::vector<Line> summed, plain;
+    for (const Line& line : Lines())
+        (line.id == 0 ? summed : plain).push_back(line);
+    EXPECT_EQ(plain.size(), 7u);
+    ASSERT_EQ(summed.size(), 3u);
+    EXPECT_EQ(summed[0].text, u"lookup 4 failed");
+    EXPECT_EQ(summed[1].text, u"no row 7");
+    EXPECT_EQ(summed[2].text, u"lookup 4 failed");
+    EXPECT_EQ(summed[2].severity, LOG_DEBUG);
+    LogRemoveCallback(Record<1>);
+    Lines().clear();
+    LogFlush();
+    EXPECT_EQ(Texts(), (T{u"lookup 4 failed (repeated 2 times)", u"no row 7 (repeated 2 times)"}));
+    EXPECT_EQ(Lines()[0].severity, LOG_ERROR);
+    // After a flush the same line is written again.
+    LogPrintf(LOG_ERROR, "no row %d", 7);
+    EXPECT_EQ(Texts().back(), u"no row 7");
+
+    // A line repeated for a long time: its count, and the line anew, every
+    // 10 s.
+    LogFlush();
+    Lines().clear();
+    for (int i = 0; i < 25; ++i) {
+        LogPrintf(LOG_DEBUG, "every second");
+        s_fakeNow += 1000;
+    }
+    LogFlush();
+    EXPECT_EQ(Texts(), (T{u"every second", u"every second (repeated 9 times)", u"every second",
+                          u"every second (repeated 9 times)", u"every second", u"every second (repeated 4 times)"}));
+
+    // More distinct lines than the table holds: the oldest goes with its
+    // count, and comes through again.
+    Lines().clear();
+    LogPrintf(LOG_DEBUG, "first");
+    LogPrintf(LOG_DEBUG, "first");
+    for (int i = 0; i < 16; ++i)
+        LogPrintf(LOG_DEBUG, "line %d", i);
+    LogPrintf(LOG_DEBUG, "first");
+    ASSERT_EQ(Lines().size(), 19u);
+    EXPECT_EQ(Lines()[16].text, u"first (repeated 1 times)");
+    EXPECT_EQ(Lines()[17].text, u"line 15");
+    EXPECT_EQ(Lines()[18].text, u"first");
+    LogFlush();
+
+    // A long line keeps its count whole.
+    Lines().clear();
+    const std::string longText(2000, 'x');
+    LogPrintf(LOG_DEBUG, "%s", longText.c_str());
+    LogPrintf(LOG_DEBUG, "%s", longText.c_str());
+    LogFlush();
+    ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(Lines()[0].text.size(), LOG_LINE_CHARS - 1);
+    EXPECT_EQ(Lines()[1].text.size(), LOG_LINE_CHARS - 1);
+    const std::u16string suffix = u" (repeated 1 times)";
+    EXPECT_EQ(Lines()[1].text.substr(Lines()[1].text.size() - suffix.size()), suffix);
 }
 
 TEST_F(LogTest, RepeatTestIsNotAFormat) {

@@ -3,6 +3,7 @@
 // a crash signal uses async-signal-safe calls only.
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/LogFlush.h"
 
 #include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/ErrorReport.h"
@@ -193,6 +194,8 @@ uint32_t ErrorCallHandler(IErrorReportInfo* info) {
         _exit(1);
     }
     t_inHandler = 1;
+    // What the log holds reaches its files before the report.
+    LogFlushForCrash();
     const uint32_t result = s_errorHandler(info);
     t_inHandler = 0;
     return result;

@@ -23,6 +23,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -193,7 +196,11 @@ void CopyTile(uint32_t eye, uint32_t tile, uint32_t tilesPerSide) {
 bool WriteFile(const wchar* path, const ImgByteArray& bytes) {
     char name[PATH_MAX_CHARS * 3];
     StrUtf16ToUtf8(name, path, sizeof(name));
-    FILE* file = fopen(name, "wb");
+    // Private to the user, as the preferences are, also when it was there.
+    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    FILE* file = fd >= 0 && fchmod(fd, 0600) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (!file && fd >= 0)
+        close(fd);
     if (!file) {
         LogPrintf(LOG_ERROR, "Screenshot: cannot create \"%s\"", name);
         return false;

@@ -191,6 +191,10 @@ TEST_F(ScreenshotF, ANormalCaptureIsSavedAsTheNextJpegAndReported) {
     EXPECT_EQ(1u, s_reads);
     const Image image = Read("vl001.jpg");
     ASSERT_TRUE(image.ok);
+    // Private to the user, as the preferences are.
+    struct stat info = {};
+    ASSERT_EQ(0, stat((m_screens + "/vl001.jpg").c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
     EXPECT_EQ(W, image.dims.x);
     EXPECT_EQ(H, image.dims.y);
     EXPECT_EQ(cursor, FrameIsCursorShown());
