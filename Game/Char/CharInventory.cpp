@@ -87,8 +87,9 @@ CInventory::~CInventory() {
         release(item);
     for (IItem*& item : m_accountSlots)
         release(item);
-    for (uint32_t bag = 0; bag < m_bagSlotCount; ++bag)
-        release(m_bags[bag]);
+    // Bags past a lowered bag slot count are still held.
+    for (IItem*& bag : m_bags)
+        release(bag);
 }
 
 ICharacter* CInventory::GetOwnerCharacter() const {
@@ -897,11 +898,11 @@ bool CInventory::SetBag(uint32_t bagSlot, IItem* bagItem) {
         return false;
     }
     IItem* previous = m_bags[bagSlot];
-    if (bagItem && previous && previous != bagItem) {
-        // The server's order normally empties the slot first; a bag still
+    if (previous && previous != bagItem) {
+        // The server's order normally takes the bag away first; a bag still
         // there is let go rather than leaked.
         LogPrintf(LOG_ERROR, u"Inventory: bag slot %u held bag %u when bag %u arrived; the old bag is released.",
-                  bagSlot, previous->GetId(), bagItem->GetId());
+                  bagSlot, previous->GetId(), ItemId(bagItem));
         m_bags[bagSlot] = nullptr;
         previous->RemoveNotify(this);
         previous->ClearLocation();

@@ -182,6 +182,24 @@ TEST_F(InventoryItemsTest, AnItemTheServerDestroysInPlaceIsLetGo) {
     EXPECT_EQ(items.Item(300), inventory->GetInventorySlotItem(5));
 }
 
+TEST_F(InventoryItemsTest, ABagSlotEmptiedOrCutWhileItHoldsABagLetsTheBagGo) {
+    ASSERT_NE(nullptr, Bag(500));
+    ASSERT_NE(nullptr, Bag(501));
+    Feed(Place(Where::Bag, 500, 0));
+    Feed(Place(Where::Bag, 501, 1));
+    log.Clear();
+    // 0x69 with item 0 empties a slot that still holds bag 500.
+    Feed(Place(Where::Bag, 0, 0));
+    EXPECT_EQ(nullptr, inventory->GetBag(0));
+    EXPECT_EQ(nullptr, items.Item(500));
+    EXPECT_TRUE(log.Has("bag slot 0 held bag 500", LOG_ERROR));
+    // Fewer bag slots: bag 501 stays held and goes with the inventory.
+    Feed(Wire(0x6a, {U32(AGENT), U8(1)}));
+    ASSERT_NE(nullptr, items.Item(501));
+    ASSERT_TRUE(character->DestroyInventory());
+    EXPECT_EQ(nullptr, items.Item(501));
+}
+
 TEST_F(InventoryItemsTest, AnItemOnTheGroundIsNotMovedAsIfStored) {
     ItemClient::IItem* page = Page(400);
     ASSERT_NE(nullptr, page);

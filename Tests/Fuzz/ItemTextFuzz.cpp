@@ -26,6 +26,7 @@ using namespace Content;
 
 constexpr TypeRecord TRINKET = {0, u"Trinket", 0, 0, nullptr, 0, nullptr};
 constexpr TypeRecord CONSUMABLE = {0, u"Consumable", 0, 0, nullptr, 0, nullptr};
+constexpr TypeRecord BACK = {0, u"ItemBack", 0, 0, nullptr, 0, nullptr};
 
 // Every material is one, used by the disciplines its first byte names.
 class CMaterials final : public Ui::ICraftingMaterialManager {
@@ -39,7 +40,9 @@ public:
     bool IsCraftingMaterial(const CItemDef*) const override { return true; }
 };
 
-// A definition of the input's type with its part, its numbers as read.
+// A definition of the input's type with its part: its numbers as read, its
+// enumerations (types, rarity, scale types) within their content ranges,
+// and the part a type must have where the content always gives one.
 class CBuilder {
 public:
     CBuilder(CFuzzInput& in, CharTest::CItemDefs& defs) : m_in(in), m_defs(defs) {}
@@ -66,17 +69,17 @@ private:
                 auto* weapon = const_cast<CItemWeapon*>(def->GetItemWeapon());
                 weapon->m_Power[0] = static_cast<int32_t>(m_in.U32());
                 weapon->m_Power[1] = static_cast<int32_t>(m_in.U32());
-                weapon->m_PowerScale = m_in.U8() % 4;
+                weapon->m_PowerScale = m_in.U8() % 3;
                 weapon->m_DamageType = m_in.U8() % 8;
                 weapon->m_Defense = static_cast<int32_t>(m_in.U32());
-                weapon->m_DefenseScale = m_in.U8() % 4;
+                weapon->m_DefenseScale = m_in.U8() % 3;
                 return def;
             }
             case ConstItem::ITEM_TYPE_ARMOR: {
                 CItemDef* def = m_defs.Armor(m_in.U8() % ConstItem::ARMOR_TYPES, m_in.U8() % 4);
                 auto* armor = const_cast<CItemArmor*>(def->GetItemArmor());
                 armor->m_Defense = static_cast<int32_t>(m_in.U32());
-                armor->m_DefenseScale = m_in.U8() % 4;
+                armor->m_DefenseScale = m_in.U8() % 3;
                 return def;
             }
             case ConstItem::ITEM_TYPE_TRINKET: {
@@ -84,6 +87,11 @@ private:
                 trinket->m_record = &TRINKET;
                 trinket->m_Type = m_in.U8() % ConstItem::TRINKET_TYPES;
                 return m_defs.Item(type, trinket);
+            }
+            case ConstItem::ITEM_TYPE_BACK: {
+                auto* back = Keep<CItemBack>();
+                back->m_record = &BACK;
+                return m_defs.Item(type, back);
             }
             case ConstItem::ITEM_TYPE_CONSUMABLE: {
                 auto* consumable = Keep<CItemConsumable>();

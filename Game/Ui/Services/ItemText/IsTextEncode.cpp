@@ -769,10 +769,10 @@ const wchar* IsTextEncodeWeaponStrengthCompare(const CItemDef* weaponDef, const 
         return Empty();
     level = std::clamp<uint32_t>(level, 1, CHAR_MAX_LEVEL_MAX);
     PowerRange compared = {0, 0};
-    if (compare && compareTo) {
-        ASSERTMSG(compareTo->GetType() == ITEM_TYPE_WEAPON, "compareTo->GetItemType() == Content::ITEM_TYPE_WEAPON");
+    // What the weapon is compared with comes from the equipment the server
+    // placed: anything but a weapon has no range.
+    if (compare && compareTo)
         compared = GetItemPowerRange(compareTo, level, false);
-    }
     return StrengthText(weaponDef, artDef, level, compared, compare);
 }
 

@@ -549,12 +549,14 @@ TEST_F(ItemTextTest, RequirementsAndDescriptionCloseTheBlock) {
     EXPECT_EQ(Str(Id(5403)), Str(Ui::IsTextEncodeItemInstanceDescription(held, nullptr, character, false, nullptr)));
 }
 
-TEST_F(ItemTextTest, MidpointsOfPowersNearTheLimitDoNotOverflow) {
+TEST_F(ItemTextTest, StrengthsNearThePowerLimitOrComparedWithNonWeaponsAreSafe) {
     // (0x7ffffffe + 0x20) / 2 is above 0: the range is an improvement.
     CItemDef* weapon = Weapon(0, 0x7ffffffe, 0x20);
     const wchar* green = TextEncodeIdArgs(
         47935, {TextParamString(7, u"#00FF00"), TextParamNumber(1, 0x7ffffffe), TextParamNumber(2, 0x20)});
     EXPECT_EQ(Str(green), Str(Ui::IsTextEncodeWeaponStrengthCompare(weapon, nullptr, 10, true, Weapon(0, 0, 0))));
+    // Anything but a weapon compares as no range.
+    EXPECT_EQ(Str(green), Str(Ui::IsTextEncodeWeaponStrengthCompare(weapon, nullptr, 10, true, Basic(defs.Armor(1, 0)))));
     const wchar* plain = TextEncodeIdArgs(48694, {TextParamNumber(1, 0x7ffffffe), TextParamNumber(2, 0x20)});
     EXPECT_EQ(Str(plain), Str(Ui::IsTextEncodeWeaponStrengthCompare(weapon, nullptr, 10, true,
                                                                     Weapon(0, 0x7fffffff, 0x1f))));
