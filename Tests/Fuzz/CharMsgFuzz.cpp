@@ -5,7 +5,8 @@
 // controlled character (agent 2, with core stats and an inventory of 40
 // slots, two bag slots and eight account slots) are present, over a content
 // of one item definition per type (data ids 1 to 19, type id - 1; the bag
-// holds 20, the upgrade component carries crest 77).
+// holds 20, the upgrade component carries crest 77), skills 1 to 4 and
+// traits 1 to 3 (of lines 0 and 1).
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
@@ -82,6 +83,30 @@ void AppendSamples(FuzzBytes* out, const MsgRecvDef* table, uint32_t count) {
     }
 }
 
+// The skills and traits the content knows.
+struct CSkillContent {
+    Content::CSkillDef skills[4] = {};
+    Content::CTraitDef traits[3] = {};
+    CSkillContent() {
+        for (uint32_t i = 0; i < 4; ++i) {
+            skills[i].m_header.m_contentType = Content::CSkillDef::TYPE;
+            skills[i].m_DataId = i + 1;
+            skills[i].m_TextName = 5400 + i;
+        }
+        for (uint32_t i = 0; i < 3; ++i) {
+            traits[i].m_header.m_contentType = Content::CTraitDef::TYPE;
+            traits[i].m_DataId = i + 1;
+            traits[i].m_Line = i % 2;
+        }
+    }
+    void AddTo(ItemTest::CContent& content) {
+        for (Content::CSkillDef& skill : skills)
+            content.Add(Content::CSkillDef::TYPE, skill.m_DataId, &skill.m_header);
+        for (Content::CTraitDef& trait : traits)
+            content.Add(Content::CTraitDef::TYPE, trait.m_DataId, &trait.m_header);
+    }
+};
+
 // Every stored item lies where the inventory keeps it.
 void CheckPlaces(const CharClient::CInventory* inventory) {
     auto check = [](const ItemClient::IItem* item, uint32_t type, uint32_t slot) {
@@ -128,6 +153,8 @@ void FuzzOne(const uint8_t* data, size_t size) {
     CharTest::CItemDefs parts;
     items.Register(parts.Bag(20), ConstItem::ITEM_TYPE_BAG + 1);
     items.Register(parts.Component(77), ConstItem::ITEM_TYPE_UPGRADE_COMPONENT + 1);
+    static CSkillContent s_skills;
+    s_skills.AddTo(items.content);
     {
         CharTest::CContextScope context;
         CharClient::CPlayer* owner = context->PlayerCreate(4, u"Fuzz", Guid{4, 0, 0, {}});
@@ -382,6 +409,14 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
                                 destroy(30), destroy(31), destroy(32), destroy(33), destroy(34), add(30, 1)})});
     seeds->push_back({"inventory-destroyed",
                       join(11, {page(40), add(40, 1), Wire(0x60, {U32(2)}), add(40, 2), destroy(40)})});
+
+    // The controlled player's skills and traits.
+    seeds->push_back({"skills-and-traits",
+                      join(19, {Wire(0xd4, {U32(1), U8(1)}), Wire(0xd4, {U32(2), U8(0)}), Wire(0xd2, {U32(2)}),
+                                Wire(0x20a, {U32(1), U16(50)}), Wire(0x217, {U16(10)}), Wire(0x22b, {U32(1)}),
+                                Wire(0xd2, {U32(9)}), Wire(0xef, {U32(1)}), Wire(0xef, {U32(1)}),
+                                Wire(0xf3, {U32(2)}), Wire(0xf1, {U32(1)}), Wire(0xf5, {U32(2)}),
+                                Wire(0xf4, {U8(2), U32(1), U32(3), U8(1)}), Wire(0xd3, {U32(0), U8(1)})})});
 
     // The buff messages for the monster.
     FuzzBytes buffs = {9};
