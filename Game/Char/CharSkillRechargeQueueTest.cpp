@@ -62,6 +62,20 @@ TEST_F(CharSkillRechargeQueueTest, RateScalesTheRealTimeAndAChangeKeepsTheTimeCo
     EXPECT_LT(rest, 2000u + Agent::AGENT_STEP_MS);
 }
 
+TEST_F(CharSkillRechargeQueueTest, TinyAndHugeServerRatesGiveTheLongestAndTheShortestTimes) {
+    // 1000 unscaled ms at a rate of 1e-30: past the 32-bit range of real time.
+    queue.SetRateScale(1e-30f);
+    queue.StartRecharge(Skill(1), 1000, 1000);
+    SkillRechargeInfo info;
+    ASSERT_TRUE(queue.GetRecharge(Skill(1), &info));
+    EXPECT_EQ(UINT32_MAX, info.remainingMs);
+    EXPECT_EQ(1000u, info.remainingUnscaledMs);
+    // A rate of 1e30 counts any real time past the recharge's end.
+    agents.Step();
+    queue.SetRateScale(1e30f);
+    StepUntilEnded(Skill(1));
+}
+
 TEST_F(CharSkillRechargeQueueTest, RestartReplacesCancelEndsAndEqualEndsGoTogether) {
     queue.StartRecharge(Skill(1), 3000, 3000);
     queue.StartRecharge(Skill(2), 1000, 1000);
