@@ -127,7 +127,8 @@ void CSkillRechargeQueue::OnTimer() {
     const uint32_t now = AgentWorldGetTime();
     Update(now);
     ASSERT(m_rechargeList.Head());
-    ASSERT(m_rechargeList.Head()->remainingUnscaledMsAtUpdate == 0);
+    // Past float precision the time counted may fall short of the head's
+    // end: it is then scheduled again for the rest.
     while (Recharge* head = m_rechargeList.Head()) {
         if (head->remainingUnscaledMsAtUpdate)
             break;

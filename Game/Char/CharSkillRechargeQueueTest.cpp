@@ -76,6 +76,19 @@ TEST_F(CharSkillRechargeQueueTest, TinyAndHugeServerRatesGiveTheLongestAndTheSho
     StepUntilEnded(Skill(1));
 }
 
+TEST_F(CharSkillRechargeQueueTest, ARechargePastFloatPrecisionEndsAfterItsTimerRoundsShort) {
+    // 2^30 + 60 unscaled ms at rate 1: in float the timer's time rounds to
+    // 2^30, short of the end, and so does the time counted when it fires;
+    // the queue waits on rather than stopping.
+    const uint32_t remaining = (1u << 30) + 60;
+    queue.StartRecharge(Skill(1), remaining, remaining);
+    const uint32_t start = AgentWorldGetTime();
+    while (AgentWorldGetTime() - start < remaining - 2 * Agent::AGENT_STEP_MS)
+        agents.Step();
+    EXPECT_TRUE(Recharging(Skill(1)));
+    StepUntilEnded(Skill(1));
+}
+
 TEST_F(CharSkillRechargeQueueTest, RestartReplacesCancelEndsAndEqualEndsGoTogether) {
     queue.StartRecharge(Skill(1), 3000, 3000);
     queue.StartRecharge(Skill(2), 1000, 1000);
