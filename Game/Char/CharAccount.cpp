@@ -151,8 +151,13 @@ void CAccountMgr::SetAccountFlags(uint32_t count, const uint32_t* words) {
     CharBitAssign(&m_flags, words, count);
 }
 
-void CAccountMgr::SetTitleUnlocked(uint32_t titleId) {
+bool CAccountMgr::SetTitleUnlocked(uint32_t titleId) {
+    if (titleId >= ACCOUNT_TITLE_BITS_MAX) {
+        LogPrintf(LOG_ERROR, u"CharClient: title %u is past the last title %u.", titleId, ACCOUNT_TITLE_BITS_MAX - 1);
+        return false;
+    }
     BitArraySetBit(m_titles, titleId);
+    return true;
 }
 
 void CAccountMgr::SetUnlockedTitles(uint32_t count, const uint32_t* words) {

@@ -29,6 +29,9 @@ constexpr uint32_t ACCOUNT_MEGAPHONE_DEFAULT_SECONDS = 60;
 // One past the highest account flag the server can send whole (0x58 holds
 // 254 words).
 constexpr uint32_t ACCOUNT_FLAG_BITS_MAX = 254 * 32;
+// One past the highest title the server can send whole (0x234 holds 255
+// words).
+constexpr uint32_t ACCOUNT_TITLE_BITS_MAX = 255 * 32;
 
 class CAccountMgr final : public Agent::CAgentTimer {
 public:
@@ -64,7 +67,9 @@ public:
     bool SetAccountFlag(uint32_t bit);
     void SetAccountFlags(uint32_t count, const uint32_t* words);
     void ClearAccountFlags() { m_flags.SetCount(0); }
-    void SetTitleUnlocked(uint32_t titleId);
+    // False (logged, nothing changed) for a title at or past
+    // ACCOUNT_TITLE_BITS_MAX.
+    bool SetTitleUnlocked(uint32_t titleId);
     void SetUnlockedTitles(uint32_t count, const uint32_t* words);
     void StartCooldown(uint32_t seconds);
 

@@ -38,6 +38,11 @@ bool HasNoLocation(uint32_t locationType) {
     return locationType == ConstItem::LOCATION_NONE || locationType >= ConstItem::LOCATIONS;
 }
 
+// A location with an inventory slot behind it.
+bool IsInventoryLocation(uint32_t locationType) {
+    return locationType >= ConstItem::LOCATION_EQUIPMENT && locationType <= ConstItem::LOCATION_INVENTORY_OVERFLOW;
+}
+
 uint32_t ItemId(const IItem* item) {
     return item ? item->GetId() : 0;
 }
@@ -82,8 +87,9 @@ CInventory::~CInventory() {
         release(item);
     for (IItem*& item : m_accountSlots)
         release(item);
-    for (uint32_t bag = 0; bag < m_bagSlotCount; ++bag)
-        release(m_bags[bag]);
+    // Bags past a lowered bag slot count are still held.
+    for (IItem*& bag : m_bags)
+        release(bag);
 }
 
 ICharacter* CInventory::GetOwnerCharacter() const {
@@ -599,8 +605,19 @@ void CInventory::PostAcquisition(const CItemDef* itemDef, uint32_t quantity) {
     CharHost()->AddChatLine(ACQUISITION_CHANNEL, ACQUISITION_KIND, line.Ptr());
 }
 
+bool CInventory::RefusePlaced(const IItem* item, uint32_t locationType, uint32_t slotIndex) const {
+    const uint32_t type = item ? item->GetLocationType() : ConstItem::LOCATION_NONE;
+    if (!IsInventoryLocation(type))
+        return false;
+    LogPrintf(LOG_ERROR, u"Inventory: item %u refused at slot %u of location %u: it lies in slot %u of location %u.",
+              item->GetId(), slotIndex, locationType, item->GetLocationInventoryGeneric().slot, type);
+    return true;
+}
+
 bool CInventory::AddToStorage(TFArray<IItem*>* slots, uint32_t locationType, IItem* item, uint32_t slotIndex,
                               uint32_t sourceLocationType) {
+    if (RefusePlaced(item, locationType, slotIndex))
+        return false;
     if (!item || slotIndex >= slots->Count() || (*slots)[slotIndex]) {
         LogPrintf(LOG_ERROR, u"Inventory: item %u refused at slot %u of location %u (occupied or out of range).",
                   ItemId(item), slotIndex, locationType);
@@ -633,6 +650,8 @@ bool CInventory::AddAccountItem(IItem* item, uint32_t slotIndex, uint32_t source
 bool CInventory::AddOverflowItem(IItem* item, uint32_t slotIndex, uint32_t sourceLocationType) {
     // An item's location holds slots below MAX_LOCATION_CAPACITY; the array
     // never grows past that.
+    if (RefusePlaced(item, ConstItem::LOCATION_INVENTORY_OVERFLOW, slotIndex))
+        return false;
     if (!item || slotIndex >= ConstItem::MAX_LOCATION_CAPACITY ||
         (slotIndex < m_overflowSlots.Count() && m_overflowSlots[slotIndex])) {
         LogPrintf(LOG_ERROR, u"Inventory: overflow item %u refused at slot %u.", ItemId(item), slotIndex);
@@ -643,7 +662,10 @@ bool CInventory::AddOverflowItem(IItem* item, uint32_t slotIndex, uint32_t sourc
         m_overflowSlots.SetCount(slotIndex + 1);
         std::fill(m_overflowSlots.begin() + before, m_overflowSlots.end(), nullptr);
     }
-    AddToStorage(&m_overflowSlots, ConstItem::LOCATION_INVENTORY_OVERFLOW, item, slotIndex, sourceLocationType);
+    if (!AddToStorage(&m_overflowSlots, ConstItem::LOCATION_INVENTORY_OVERFLOW, item, slotIndex, sourceLocationType)) {
+        TrimOverflow();
+        return false;
+    }
     if (before == 0)
         Notify(&IInventoryNotify::OnOverflowStateChanged, true);
     if (sourceLocationType == ConstItem::LOCATION_NONE)
@@ -742,6 +764,8 @@ void CInventory::ChangeCrest(const CItemDef* suffixUpgrade, int32_t delta) {
 }
 
 bool CInventory::EquipItem(IItem* item, uint32_t equipSlot) {
+    if (RefusePlaced(item, ConstItem::LOCATION_EQUIPMENT, equipSlot))
+        return false;
     if (!item || equipSlot >= CHAR_EQUIP_SLOTS || m_equipmentSlots[equipSlot]) {
         LogPrintf(LOG_ERROR, u"Inventory: item %u refused at equipment slot %u (occupied or out of range).",
                   ItemId(item), equipSlot);
@@ -802,6 +826,11 @@ bool CInventory::MoveItem(IItem* item, uint32_t destLocationType, uint32_t destS
                 return false;
         }
     }
+    if (!IsInventoryLocation(sourceType)) {
+        LogPrintf(LOG_ERROR, u"Inventory: move of item %u from location %u refused (it lies in no inventory).",
+                  item->GetId(), sourceType);
+        return false;
+    }
     const ItemClient::ItemLocationRecord source = item->GetLocationInventoryGeneric();
     IItem** sourceSlot = SlotAt(sourceType, source.slot);
     IItem** destSlotRef = SlotAt(destLocationType, destSlot);
@@ -829,7 +858,7 @@ bool CInventory::MoveItem(IItem* item, uint32_t destLocationType, uint32_t destS
 }
 
 bool CInventory::MoveItemToItemLocation(IItem* sourceItem, IItem* destItem) {
-    if (!sourceItem || !destItem || HasNoLocation(destItem->GetLocationType())) {
+    if (!sourceItem || !destItem || !IsInventoryLocation(destItem->GetLocationType())) {
         LogPrintf(LOG_ERROR, u"Inventory: move of item %u onto item %u refused.", ItemId(sourceItem), ItemId(destItem));
         return false;
     }
@@ -859,16 +888,21 @@ bool CInventory::SetBag(uint32_t bagSlot, IItem* bagItem) {
             Notify(&IInventoryNotify::OnItemRemoved, bagItem, type, location.slot);
             if (type == ConstItem::LOCATION_INVENTORY_OVERFLOW)
                 TrimOverflow();
+        } else if (RefusePlaced(bagItem, ConstItem::LOCATION_INVENTORY_BAG_SLOT, bagSlot)) {
+            return false;
         } else {
             bagItem->AddNotify(this);
         }
+    } else if (bagItem && (bagItem->GetLocationInventoryBagSlot().inventory != this || m_bags[bagSlot] != bagItem) &&
+               RefusePlaced(bagItem, ConstItem::LOCATION_INVENTORY_BAG_SLOT, bagSlot)) {
+        return false;
     }
     IItem* previous = m_bags[bagSlot];
-    if (bagItem && previous && previous != bagItem) {
-        // The server's order normally empties the slot first; a bag still
+    if (previous && previous != bagItem) {
+        // The server's order normally takes the bag away first; a bag still
         // there is let go rather than leaked.
         LogPrintf(LOG_ERROR, u"Inventory: bag slot %u held bag %u when bag %u arrived; the old bag is released.",
-                  bagSlot, previous->GetId(), bagItem->GetId());
+                  bagSlot, previous->GetId(), ItemId(bagItem));
         m_bags[bagSlot] = nullptr;
         previous->RemoveNotify(this);
         previous->ClearLocation();
@@ -1068,10 +1102,47 @@ void CInventory::OnItemQuantityChanged(IItem* item, uint32_t oldQuantity) {
 }
 
 void CInventory::OnItemDestroyed(IItem* item) {
-    // Items leave through the inventory before the item module destroys
-    // them.
-    AssertFail("an item of an inventory is being destroyed", __FILE__, __LINE__);
-    (void)item;
+    // Items normally leave through the inventory before the item module
+    // destroys them; one the server destroys in place is let go. The item is
+    // being torn down, so observers hear only of the slots, not of it.
+    item->RemoveNotify(this);
+    auto release = [&](IItem*& slot, uint32_t locationType, uint32_t index) {
+        if (slot != item)
+            return false;
+        slot = nullptr;
+        LogPrintf(LOG_ERROR, u"Inventory: item %u destroyed in slot %u of location %u; the slot lets it go.",
+                  item->GetId(), index, locationType);
+        return true;
+    };
+    bool equipped = false;
+    for (uint32_t i = 0; i < CHAR_EQUIP_SLOTS; ++i)
+        if (release(m_equipmentSlots[i], ConstItem::LOCATION_EQUIPMENT, i)) {
+            equipped = true;
+            Notify(&IInventoryNotify::OnEquipSlotAppearanceChanged, i);
+        }
+    for (uint32_t i = 0; i < m_inventorySlots.Count(); ++i)
+        release(m_inventorySlots[i], ConstItem::LOCATION_INVENTORY, i);
+    for (uint32_t i = 0; i < m_accountSlots.Count(); ++i)
+        release(m_accountSlots[i], ConstItem::LOCATION_INVENTORY_ACCOUNT, i);
+    for (uint32_t i = 0; i < m_overflowSlots.Count(); ++i)
+        release(m_overflowSlots[i], ConstItem::LOCATION_INVENTORY_OVERFLOW, i);
+    const uint32_t capacity = GetInventoryCapacity();
+    for (uint32_t i = 0; i < CHAR_INVENTORY_BAGS_MAX; ++i)
+        if (release(m_bags[i], ConstItem::LOCATION_INVENTORY_BAG_SLOT, i)) {
+            Notify(&IInventoryNotify::OnBagChanged, static_cast<IItem*>(nullptr), i);
+            Notify(&IInventoryNotify::OnInventorySlotCountChanged, capacity);
+        }
+    if (equipped)
+        RecountCrests();
+    TrimOverflow();
+}
+
+void CInventory::RecountCrests() {
+    for (Crest& crest : m_crests)
+        crest.count = 0;
+    for (IItem* item : m_equipmentSlots)
+        if (item)
+            ChangeCrest(SuffixUpgradeOf(item), 1);
 }
 
 void CInventory::OnItemUpgradeChanged(IItem* item, const CItemDef* newSuffixUpgradeDef,

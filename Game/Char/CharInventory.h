@@ -379,6 +379,9 @@ private:
     bool AddToStorage(TFArray<IItem*>* slots, uint32_t locationType, IItem* item, uint32_t slotIndex,
                       uint32_t sourceLocationType);
     void TrimOverflow();
+    // True (logged) when the item already lies in an inventory's slot.
+    bool RefusePlaced(const IItem* item, uint32_t locationType, uint32_t slotIndex) const;
+    void RecountCrests();
     void PostAcquisition(const Content::CItemDef* itemDef, uint32_t quantity);
     void ChangeCrest(const Content::CItemDef* suffixUpgrade, int32_t delta);
     const Crest* FindCrest(const Content::IContentDef* crest) const;

@@ -92,6 +92,18 @@ TEST_F(PlayerTest, AnAccountFlagPastWhatTheServerCanSendIsRefused) {
     EXPECT_FALSE(account->IsAccountFlagSet(ACCOUNT_FLAG_BITS_MAX - 1));
 }
 
+TEST_F(PlayerTest, ATitlePastWhatTheServerCanSendIsRefused) {
+    CAccountMgr* account = player->GetAccountMgr();
+    EXPECT_TRUE(account->SetTitleUnlocked(ACCOUNT_TITLE_BITS_MAX - 1));
+    EXPECT_TRUE(account->IsTitleUnlocked(ACCOUNT_TITLE_BITS_MAX - 1));
+    EXPECT_FALSE(log.Has("title", LOG_ERROR));
+    // One message must not grow the title bits to half a gibibyte.
+    EXPECT_FALSE(account->SetTitleUnlocked(ACCOUNT_TITLE_BITS_MAX));
+    EXPECT_FALSE(account->SetTitleUnlocked(0xFFFFFFFFu));
+    EXPECT_FALSE(account->IsTitleUnlocked(0xFFFFFFFFu));
+    EXPECT_TRUE(log.Has("title", LOG_ERROR));
+}
+
 class CPlayerRecorder final : public IPlayerNotify {
 public:
     void OnCalledTargetChanged(CPlayer*, uint32_t, AgentId target) override { calls.push_back(target); }

@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Agent/AgentWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace CharCommon {
@@ -10,11 +11,16 @@ namespace CharCommon {
 namespace {
 
 // Every conversion between real and unscaled time rounds up to the next
-// whole millisecond.
+// whole millisecond. The server's rate may be tiny or huge: a time past the
+// 32-bit range is the longest one.
 uint32_t CeilMs(float ms) {
     ASSERT(ms > -1.0f);
-    return static_cast<uint32_t>(std::ceil(ms));
+    const float up = std::ceil(ms);
+    return up < 4294967296.0f ? static_cast<uint32_t>(up) : UINT32_MAX;
 }
+
+// Timers due more than half the clock's range ahead would count as past.
+constexpr uint32_t MAX_DELAY_MS = 0x7FFFFFFF;
 
 }  // namespace
 
@@ -50,7 +56,8 @@ void CSkillRechargeQueue::Update(uint32_t now) {
 void CSkillRechargeQueue::Reschedule(uint32_t now) {
     Update(now);
     if (const Recharge* head = m_rechargeList.Head())
-        Schedule(CeilMs(static_cast<float>(head->remainingUnscaledMsAtUpdate) / m_rechargeRateScale));
+        Schedule(std::min(CeilMs(static_cast<float>(head->remainingUnscaledMsAtUpdate) / m_rechargeRateScale),
+                          MAX_DELAY_MS));
     else
         Cancel();
 }
@@ -120,7 +127,8 @@ void CSkillRechargeQueue::OnTimer() {
     const uint32_t now = AgentWorldGetTime();
     Update(now);
     ASSERT(m_rechargeList.Head());
-    ASSERT(m_rechargeList.Head()->remainingUnscaledMsAtUpdate == 0);
+    // Past float precision the time counted may fall short of the head's
+    // end: it is then scheduled again for the rest.
     while (Recharge* head = m_rechargeList.Head()) {
         if (head->remainingUnscaledMsAtUpdate)
             break;

@@ -62,6 +62,33 @@ TEST_F(CharSkillRechargeQueueTest, RateScalesTheRealTimeAndAChangeKeepsTheTimeCo
     EXPECT_LT(rest, 2000u + Agent::AGENT_STEP_MS);
 }
 
+TEST_F(CharSkillRechargeQueueTest, TinyAndHugeServerRatesGiveTheLongestAndTheShortestTimes) {
+    // 1000 unscaled ms at a rate of 1e-30: past the 32-bit range of real time.
+    queue.SetRateScale(1e-30f);
+    queue.StartRecharge(Skill(1), 1000, 1000);
+    SkillRechargeInfo info;
+    ASSERT_TRUE(queue.GetRecharge(Skill(1), &info));
+    EXPECT_EQ(UINT32_MAX, info.remainingMs);
+    EXPECT_EQ(1000u, info.remainingUnscaledMs);
+    // A rate of 1e30 counts any real time past the recharge's end.
+    agents.Step();
+    queue.SetRateScale(1e30f);
+    StepUntilEnded(Skill(1));
+}
+
+TEST_F(CharSkillRechargeQueueTest, ARechargePastFloatPrecisionEndsAfterItsTimerRoundsShort) {
+    // 2^30 + 60 unscaled ms at rate 1: in float the timer's time rounds to
+    // 2^30, short of the end, and so does the time counted when it fires;
+    // the queue waits on rather than stopping.
+    const uint32_t remaining = (1u << 30) + 60;
+    queue.StartRecharge(Skill(1), remaining, remaining);
+    const uint32_t start = AgentWorldGetTime();
+    while (AgentWorldGetTime() - start < remaining - 2 * Agent::AGENT_STEP_MS)
+        agents.Step();
+    EXPECT_TRUE(Recharging(Skill(1)));
+    StepUntilEnded(Skill(1));
+}
+
 TEST_F(CharSkillRechargeQueueTest, RestartReplacesCancelEndsAndEqualEndsGoTogether) {
     queue.StartRecharge(Skill(1), 3000, 3000);
     queue.StartRecharge(Skill(2), 1000, 1000);

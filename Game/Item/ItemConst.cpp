@@ -6,6 +6,8 @@
 #include "Game/Content/ConstTables.h"
 #include "Game/Item/ItemRarity.h"
 
+#include <algorithm>
+
 using namespace Content;
 
 namespace ConstItem {
@@ -58,10 +60,11 @@ uint32_t RarityLevelBonus(uint32_t rarity) {
     return rarity >= 2 ? rarity - 1 : 0;
 }
 
-// The definition's level raised by the rarity bonus, at most the level cap.
+// The definition's level raised by the rarity bonus, within 0 and the level
+// cap (a content level may be negative).
 uint32_t BonusLevel(int32_t level, uint32_t rarity) {
     const int64_t raised = int64_t{level} + RarityLevelBonus(rarity);
-    return raised < CHAR_MAX_LEVEL_MAX ? static_cast<uint32_t>(raised) : CHAR_MAX_LEVEL_MAX;
+    return static_cast<uint32_t>(std::clamp<int64_t>(raised, 0, CHAR_MAX_LEVEL_MAX));
 }
 
 // The level a scale type asks for; Manual is answered by the caller.

@@ -142,6 +142,17 @@ TEST(ItemConst, WeaponPowerRange) {
     EXPECT_EQ(0, none.min);
     EXPECT_EQ(0, none.max);
     EXPECT_DEATH(GetItemPowerRange(&coat, 0, false), "characterLevel > 0 && characterLevel <= CHAR_MAX_LEVEL_MAX");
+
+    // A negative content level scales as level 0, after its rarity bonus
+    // (rare: 2) is added.
+    const CItemDef floor = items.Weapon(10, 1, 0);
+    const CItemDef sunk = items.Weapon(10, 1, -1000);
+    const CItemDef lifted = items.Weapon(10, 3, -2);
+    EXPECT_EQ(GetItemPowerRange(&floor, 1, false).max, GetItemPowerRange(&sunk, 1, false).max);
+    EXPECT_EQ(GetItemPowerRange(&floor, 1, false).min, GetItemPowerRange(&sunk, 1, false).min);
+    EXPECT_EQ(GetItemDefense(&floor, 1), GetItemDefense(&sunk, 1));
+    const CItemDef sunkRare = items.Weapon(10, 3, -1000);
+    EXPECT_EQ(GetItemPowerRange(&lifted, 1, false).max, GetItemPowerRange(&sunkRare, 1, false).max);
 }
 
 TEST(ItemConst, UpgradeAttributesOfDefaultUpgradeAndComponent) {

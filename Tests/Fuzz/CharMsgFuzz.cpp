@@ -1,11 +1,19 @@
-// The character module's server messages and the combat module's buff
-// messages on an enciphered game connection: any plain bytes, fed in pieces
-// of the first byte's size, reach the handlers through their schemas (with
-// a monster and a player character present) or close the connection.
+// The character module's server messages, the item module's and the
+// combat module's buff messages on an enciphered game connection: any plain
+// bytes, fed in pieces of the first byte's size, reach the handlers through
+// their schemas or close the connection. A monster (agent 1) and player 4's
+// controlled character (agent 2, with core stats and an inventory of 40
+// slots, two bag slots and eight account slots) are present, over a content
+// of one item definition per type (data ids 1 to 19, type id - 1; the bag
+// holds 20, the upgrade component carries crest 77), skills 1 to 4 and
+// traits 1 to 3 (of lines 0 and 1).
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
+#include "Game/Char/CharConst.h"
+#include "Game/Char/CharInventory.h"
 #include "Game/Char/CharInventoryMsgs.h"
+#include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharSkillMsgs.h"
 #include "Game/Char/CharTestSupport.h"
@@ -13,9 +21,13 @@
 #include "Services/Msg/MsgConn.h"
 #include "Services/Msg/MsgPack.h"
 #include "Services/Msg/MsgTestConn.h"
+#include "Tests/Fuzz/ItemFuzzSupport.h"
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,9 +83,58 @@ void AppendSamples(FuzzBytes* out, const MsgRecvDef* table, uint32_t count) {
     }
 }
 
+// The skills and traits the content knows.
+struct CSkillContent {
+    Content::CSkillDef skills[4] = {};
+    Content::CTraitDef traits[3] = {};
+    CSkillContent() {
+        for (uint32_t i = 0; i < 4; ++i) {
+            skills[i].m_header.m_contentType = Content::CSkillDef::TYPE;
+            skills[i].m_DataId = i + 1;
+            skills[i].m_TextName = 5400 + i;
+        }
+        for (uint32_t i = 0; i < 3; ++i) {
+            traits[i].m_header.m_contentType = Content::CTraitDef::TYPE;
+            traits[i].m_DataId = i + 1;
+            traits[i].m_Line = i % 2;
+        }
+    }
+    void AddTo(ItemTest::CContent& content) {
+        for (Content::CSkillDef& skill : skills)
+            content.Add(Content::CSkillDef::TYPE, skill.m_DataId, &skill.m_header);
+        for (Content::CTraitDef& trait : traits)
+            content.Add(Content::CTraitDef::TYPE, trait.m_DataId, &trait.m_header);
+    }
+};
+
+// Every stored item lies where the inventory keeps it.
+void CheckPlaces(const CharClient::CInventory* inventory) {
+    auto check = [](const ItemClient::IItem* item, uint32_t type, uint32_t slot) {
+        FUZZ_CHECK(item->GetLocationType() == type);
+        FUZZ_CHECK(item->GetLocationInventoryGeneric().slot == slot);
+    };
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot)
+        if (const ItemClient::IItem* item = inventory->GetEquipmentSlotItem(slot))
+            check(item, ConstItem::LOCATION_EQUIPMENT, slot);
+    for (uint32_t slot = 0; slot < inventory->GetBagSlotCount(); ++slot)
+        if (const ItemClient::IItem* item = inventory->GetBag(slot))
+            check(item, ConstItem::LOCATION_INVENTORY_BAG_SLOT, slot);
+    using Enum = ItemClient::IItem* (CharClient::CInventory::*)(uint32_t*) const;
+    const std::pair<Enum, uint32_t> stores[] = {
+        {&CharClient::CInventory::EnumInventoryItems, ConstItem::LOCATION_INVENTORY},
+        {&CharClient::CInventory::EnumAccountItems, ConstItem::LOCATION_INVENTORY_ACCOUNT},
+        {&CharClient::CInventory::EnumOverflowItems, ConstItem::LOCATION_INVENTORY_OVERFLOW}};
+    for (const auto& [next, type] : stores) {
+        uint32_t at = 0;
+        while (const ItemClient::IItem* item = (inventory->*next)(&at))
+            check(item, type, at - 1);
+    }
+}
+
 }  // namespace
 
 void FuzzInit() {
+    ItemClientRegisterMsgs();
     CharClient::CharRegisterMsgs();
     CharClient::CharRegisterSkillMsgs();
     CharClient::CharRegisterInventoryMsgs();
@@ -87,11 +148,24 @@ void FuzzOne(const uint8_t* data, size_t size) {
     CharTest::CHost host;
     CharTest::CFakeAgent monster(1, CharTest::MonsterWord(3)), player(2, CharTest::PlayerWord(4));
     MsgTest::CScope scope;
+    ItemTest::CScope items(false);
+    FuzzAddItemDefinitions(items);
+    CharTest::CItemDefs parts;
+    items.Register(parts.Bag(20), ConstItem::ITEM_TYPE_BAG + 1);
+    items.Register(parts.Component(77), ConstItem::ITEM_TYPE_UPGRADE_COMPONENT + 1);
+    static CSkillContent s_skills;
+    s_skills.AddTo(items.content);
     {
         CharTest::CContextScope context;
-        context->PlayerCreate(4, u"Fuzz", Guid{4, 0, 0, {}});
+        CharClient::CPlayer* owner = context->PlayerCreate(4, u"Fuzz", Guid{4, 0, 0, {}});
         context->CharacterCreate(&monster);
-        context->CharacterCreate(&player)->CreateInventory();
+        CharClient::CCharacter* controlled = context->CharacterCreate(&player);
+        FUZZ_CHECK(controlled->CreateCoreStats() && controlled->CreateInventory() && controlled->Finalize());
+        owner->TakeControl(controlled);
+        CharClient::CInventory* inventory = controlled->GetInventory();
+        FUZZ_CHECK(inventory->SetInventorySlotCount(40));
+        inventory->SetBagSlotCount(2);
+        inventory->SetAccountSlotCount(8);
         MsgTest::CConn conn(MSG_PROTOCOL_GAME);
         FUZZ_CHECK(conn.mc && MsgConnGetMode(conn.mc) == MSGCONN_MODE_ENCRYPTED);
         for (size_t at = 1; at < size && MsgConnIsOpen(conn.mc); at += piece) {
@@ -106,6 +180,8 @@ void FuzzOne(const uint8_t* data, size_t size) {
                 // The texts the server set, composed into coded text.
                 FUZZ_CHECK(character->GetTitle() != nullptr);
                 FUZZ_CHECK(character->GetDecoratedName() != nullptr);
+                if (const CharClient::CInventory* held = character->GetInventory())
+                    CheckPlaces(held);
             }
     }
 }
@@ -286,6 +362,61 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     skillbar.push_back(1);
     skillbar.push_back(2);
     seeds->push_back({"skill-bar", skillbar});
+
+    // The controlled character's items: made by the item module, then
+    // placed, equipped, moved, bagged, swapped and let go by the server.
+    using ItemTest::U16;
+    using ItemTest::U32;
+    using ItemTest::U8;
+    using ItemTest::Wire;
+    auto join = [](uint8_t piece, std::initializer_list<std::vector<uint8_t>> wires) {
+        FuzzBytes out = {piece};
+        for (const auto& wire : wires)
+            out.insert(out.end(), wire.begin(), wire.end());
+        return out;
+    };
+    auto page = [](uint32_t id) { return Wire(0x140, {U32(id), U32(13), U8(0)}); };
+    auto bag = [](uint32_t id) { return Wire(0x142, {U32(id), U32(3), U8(0), U8(0)}); };
+    auto armor = [](uint32_t id) {
+        return Wire(0x141, {U32(id), U32(1), U8(0), U32(0), U16(1), U16(2), U16(3), U16(4), U32(18)});
+    };
+    auto add = [](uint32_t id, uint32_t slot) { return Wire(0x5b, {U32(2), U32(id), U8(0), U32(slot)}); };
+    auto equip = [](uint32_t id, uint32_t slot) { return Wire(0x62, {U32(2), U32(id), U8(slot)}); };
+    auto overflow = [](uint32_t id, uint32_t slot) { return Wire(0x5d, {U32(2), U32(id), U8(0), U8(slot)}); };
+    auto setBag = [](uint32_t slot, uint32_t id) { return Wire(0x69, {U32(2), U32(slot), U32(id)}); };
+    auto move = [](uint32_t id, uint32_t type, uint32_t slot) {
+        return Wire(0x63, {U32(2), U32(id), U8(type), U8(slot)});
+    };
+    auto destroy = [](uint32_t id) { return Wire(0x14f, {U32(id)}); };
+    seeds->push_back({"items-in-the-inventory",
+                      join(29, {page(10), Wire(0x149, {U32(11), U32(6), U8(0), U32(5)}), armor(12), bag(13),
+                                Wire(0x14c, {U32(14), U32(19), U8(0), U32(0), U32(0), U8(0), U32(0)}), bag(15),
+                                setBag(0, 13), add(10, 2), add(11, 3), equip(12, 4), equip(14, 24),
+                                move(10, ConstItem::LOCATION_INVENTORY, 7), Wire(0x70, {U32(2), U32(11), U32(10)}),
+                                move(11, ConstItem::LOCATION_INVENTORY_ACCOUNT, 1), overflow(15, 0),
+                                Wire(0x6f, {U32(2), U32(0), U32(15)}), Wire(0x72, {U32(2), U32(0), U32(9)}),
+                                Wire(0x68, {U32(2), U8(1)}), Wire(0x6c, {U32(2), U8(0), U8(1)}),
+                                Wire(0x71, {U32(2), U32(14)}), Wire(0x64, {U32(2), U32(10)}),
+                                Wire(0x61, {U32(2), U32(15)}), Wire(0x6d, {U32(2), U32(20)})})});
+    // Reproducers: an item placed twice, and items destroyed in place.
+    seeds->push_back({"item-placed-twice",
+                      join(7, {page(20), add(20, 1), equip(20, 4), overflow(20, 0), setBag(1, 20), add(20, 2),
+                               bag(21), setBag(0, 21), setBag(1, 21), equip(21, 5), armor(22), equip(22, 4),
+                               add(22, 3), overflow(22, 1)})});
+    seeds->push_back({"items-destroyed-in-place",
+                      join(13, {page(30), add(30, 1), armor(31), equip(31, 4), bag(32), setBag(1, 32), page(33),
+                                overflow(33, 0), page(34), add(34, 5), move(34, ConstItem::LOCATION_INVENTORY_ACCOUNT, 2),
+                                destroy(30), destroy(31), destroy(32), destroy(33), destroy(34), add(30, 1)})});
+    seeds->push_back({"inventory-destroyed",
+                      join(11, {page(40), add(40, 1), Wire(0x60, {U32(2)}), add(40, 2), destroy(40)})});
+
+    // The controlled player's skills and traits.
+    seeds->push_back({"skills-and-traits",
+                      join(19, {Wire(0xd4, {U32(1), U8(1)}), Wire(0xd4, {U32(2), U8(0)}), Wire(0xd2, {U32(2)}),
+                                Wire(0x20a, {U32(1), U16(50)}), Wire(0x217, {U16(10)}), Wire(0x22b, {U32(1)}),
+                                Wire(0xd2, {U32(9)}), Wire(0xef, {U32(1)}), Wire(0xef, {U32(1)}),
+                                Wire(0xf3, {U32(2)}), Wire(0xf1, {U32(1)}), Wire(0xf5, {U32(2)}),
+                                Wire(0xf4, {U8(2), U32(1), U32(3), U8(1)}), Wire(0xd3, {U32(0), U8(1)})})});
 
     // The buff messages for the monster.
     FuzzBytes buffs = {9};

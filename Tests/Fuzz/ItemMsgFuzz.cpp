@@ -6,7 +6,7 @@
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
-#include "Game/Item/ItemTestSupport.h"
+#include "Tests/Fuzz/ItemFuzzSupport.h"
 
 namespace {
 
@@ -15,21 +15,6 @@ using ItemTest::U32;
 using ItemTest::U8;
 using ItemTest::Wire;
 
-
-void AddDefinitions(ItemTest::CScope& scope) {
-    for (uint32_t type = 0; type < ConstItem::ITEM_TYPES; ++type) {
-        if (type == ConstItem::ITEM_TYPE_WEAPON)
-            scope.Register(scope.items.Weapon(0), type + 1);
-        else if (type == ConstItem::ITEM_TYPE_ARMOR)
-            scope.Register(scope.items.Armor(1, 2), type + 1);
-        else if (type == ConstItem::ITEM_TYPE_TRINKET)
-            scope.Register(scope.items.Trinket(0), type + 1);
-        else if (type == ConstItem::ITEM_TYPE_UPGRADE_COMPONENT)
-            scope.Register(scope.items.Component(1), type + 1);
-        else
-            scope.Def(type, type + 1);
-    }
-}
 
 void Append(FuzzBytes& out, const std::vector<uint8_t>& wire) {
     out.insert(out.end(), wire.begin(), wire.end());
@@ -45,7 +30,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
     if (!size)
         return;
     ItemTest::CScope scope;
-    AddDefinitions(scope);
+    FuzzAddItemDefinitions(scope);
     MsgTest::CConn conn(MSG_PROTOCOL_GAME);
     FUZZ_CHECK(conn.mc && MsgConnGetMode(conn.mc) == MSGCONN_MODE_ENCRYPTED);
     conn.FeedPieces(data + 1, size - 1, 1 + data[0] % 32);

@@ -118,6 +118,11 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     account.Id(0x227).Raw({5}).Id(0x81).Raw({4, 1, 2, 9, 3});
     seeds->push_back({"account", account.bytes});
 
+    // One title past the last the server can send: refused, not grown to.
+    CMessages title(7);
+    title.Id(0xee).Words({0xFFFFFFFF}).Id(0xee).Words({CharClient::ACCOUNT_TITLE_BITS_MAX - 1});
+    seeds->push_back({"title-past-the-last", title.bytes});
+
     CMessages quests(5);
     quests.Id(0xc8).Words({4}).Id(0x243).Words({4}).Raw({1}).Shorts({11}).Id(0xc4).Words({4, 10}).Raw({0});
     quests.Id(0xc7).Words({4, 1}).Id(0xca).Words({4, 101}).Raw({2}).Words({0}).Id(0x1fc).Words({4, 102, 6});

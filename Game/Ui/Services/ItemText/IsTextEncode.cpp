@@ -414,10 +414,10 @@ const wchar* WornText(const CItemDef* itemDef, const CItemDef* artDef, const CIt
     ASSERTMSG(character != nullptr, "character != NULL");
     if (!character)
         return Empty();
+    // The server may have destroyed the inventory: the text then goes
+    // without the requirements.
     CharClient::IInventory* inventory = character->GetInventory();
     const CharClient::ICoreStats* coreStats = character->GetCoreStats();
-    if (withDefense)
-        ASSERTMSG(inventory, "inventory");
     ASSERTMSG(coreStats != nullptr, "coreStats != NULL");
     if (!coreStats)
         return Empty();
@@ -428,7 +428,7 @@ const wchar* WornText(const CItemDef* itemDef, const CItemDef* artDef, const CIt
     if (ShowsAttributes(itemDef, upgrade, compareTo))
         text = Join(Separator(text), Stats(itemDef, upgrade, compare, compareTo));
     const wchar* tail = nullptr;
-    if (RequiredLevel(itemDef) || !usable)
+    if (inventory && (RequiredLevel(itemDef) || !usable))
         tail = IsTextEncodeItemRequirements(itemDef, inventory, coreStats);
     if (HasText(DescriptionText(itemDef))) {
         const wchar* description = TextEncodeId(DescriptionText(itemDef));
@@ -457,7 +457,6 @@ const wchar* WeaponText(const CItemDef* itemDef, const CItemDef* artDef, const C
         text = Join(Separator(text), Stats(itemDef, upgrade, compare, compareTo));
     CharClient::ICharacter* controlled = ControlledCharacter();
     CharClient::IInventory* inventory = controlled ? controlled->GetInventory() : nullptr;
-    ASSERTMSG(inventory != nullptr, "inventory != NULL");
     const wchar* tail = nullptr;
     if (inventory && (RequiredLevel(itemDef) || !IsItemUsable(itemDef, inventory)))
         tail = IsTextEncodeItemRequirements(itemDef, inventory, coreStats);
@@ -516,10 +515,11 @@ const wchar* CraftingMaterialText(const CItemDef* itemDef, const CItemDef* artDe
     return text;
 }
 
-// Midpoints compared in integer division.
+// Midpoints compared in integer division, in 64 bits so that content
+// powers near the 32-bit limit do not overflow.
 const wchar* RangeText(PowerRange range, PowerRange compared) {
-    const int32_t mid = (range.min + range.max) / 2;
-    const int32_t comparedMid = (compared.min + compared.max) / 2;
+    const int64_t mid = (int64_t{range.min} + range.max) / 2;
+    const int64_t comparedMid = (int64_t{compared.min} + compared.max) / 2;
     if (mid == comparedMid)
         return TextEncodeIdArgs(TEXT_RANGE, {TextParamNumber(1, static_cast<uint32_t>(range.min)),
                                              TextParamNumber(2, static_cast<uint32_t>(range.max))});
@@ -744,7 +744,6 @@ const wchar* IsTextEncodeStatLine(uint32_t attribute, uint32_t value, bool compa
 const wchar* IsTextEncodeItemRequirements(const CItemDef* itemDef, CharClient::IInventory* inventory,
                                       const CharClient::ICoreStats* coreStats) {
     ASSERTMSG(itemDef, "itemDef");
-    ASSERTMSG(inventory, "inventory");
     if (!itemDef || !inventory || !coreStats)
         return Empty();
     const uint32_t failed = FailedRules(itemDef, inventory);
@@ -770,10 +769,10 @@ const wchar* IsTextEncodeWeaponStrengthCompare(const CItemDef* weaponDef, const 
         return Empty();
     level = std::clamp<uint32_t>(level, 1, CHAR_MAX_LEVEL_MAX);
     PowerRange compared = {0, 0};
-    if (compare && compareTo) {
-        ASSERTMSG(compareTo->GetType() == ITEM_TYPE_WEAPON, "compareTo->GetItemType() == Content::ITEM_TYPE_WEAPON");
+    // What the weapon is compared with comes from the equipment the server
+    // placed: anything but a weapon has no range.
+    if (compare && compareTo)
         compared = GetItemPowerRange(compareTo, level, false);
-    }
     return StrengthText(weaponDef, artDef, level, compared, compare);
 }
 

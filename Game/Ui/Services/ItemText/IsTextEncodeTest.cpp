@@ -549,4 +549,42 @@ TEST_F(ItemTextTest, RequirementsAndDescriptionCloseTheBlock) {
     EXPECT_EQ(Str(Id(5403)), Str(Ui::IsTextEncodeItemInstanceDescription(held, nullptr, character, false, nullptr)));
 }
 
+TEST_F(ItemTextTest, StrengthsNearThePowerLimitOrComparedWithNonWeaponsAreSafe) {
+    // (0x7ffffffe + 0x20) / 2 is above 0: the range is an improvement.
+    CItemDef* weapon = Weapon(0, 0x7ffffffe, 0x20);
+    const wchar* green = TextEncodeIdArgs(
+        47935, {TextParamString(7, u"#00FF00"), TextParamNumber(1, 0x7ffffffe), TextParamNumber(2, 0x20)});
+    EXPECT_EQ(Str(green), Str(Ui::IsTextEncodeWeaponStrengthCompare(weapon, nullptr, 10, true, Weapon(0, 0, 0))));
+    // Anything but a weapon compares as no range.
+    EXPECT_EQ(Str(green), Str(Ui::IsTextEncodeWeaponStrengthCompare(weapon, nullptr, 10, true, Basic(defs.Armor(1, 0)))));
+    const wchar* plain = TextEncodeIdArgs(48694, {TextParamNumber(1, 0x7ffffffe), TextParamNumber(2, 0x20)});
+    EXPECT_EQ(Str(plain), Str(Ui::IsTextEncodeWeaponStrengthCompare(weapon, nullptr, 10, true,
+                                                                    Weapon(0, 0x7fffffff, 0x1f))));
+}
+
+TEST_F(ItemTextTest, DescriptionsGoWithoutRequirementsOnceTheServerDestroyedTheInventory) {
+    CItemDef* shirt = Basic(defs.Armor(1, 0));
+    shirt->m_Level = 20;
+    shirt->m_TextDescription = 5400;
+    CItemTrinket ring{};
+    ring.m_record = &TRINKET_RECORD;
+    CItemDef* trinket = Basic(defs.Item(ConstItem::ITEM_TYPE_TRINKET, &ring));
+    trinket->m_Level = 20;
+    trinket->m_TextDescription = 5401;
+    CItemDef* sword = Weapon(0, 20, 30);
+    sword->m_Level = 20;
+    sword->m_TextDescription = 5404;
+    ASSERT_TRUE(character->DestroyInventory());
+    const wchar* armorHead = Join(Sep(Join(Id(EMPTY), Id(47256))), Id(EMPTY));
+    EXPECT_EQ(Str(Join(Sep(Sep(armorHead)), Id(5400))),
+              Str(Ui::IsTextEncodeItemDescription(shirt, nullptr, nullptr, character, false, nullptr)));
+    EXPECT_EQ(Str(Join(Sep(Sep(Join(Id(EMPTY), Id(48650)))), Id(5401))),
+              Str(Ui::IsTextEncodeItemDescription(trinket, nullptr, nullptr, character, false, nullptr)));
+    const u16string weaponText = Str(Ui::IsTextEncodeItemDescription(sword, nullptr, nullptr, character, false, nullptr));
+    const u16string description = Str(Id(5404));
+    ASSERT_GE(weaponText.size(), description.size());
+    EXPECT_EQ(description, weaponText.substr(weaponText.size() - description.size()));
+    EXPECT_EQ(Str(Ui::IsTextEncodeItemRequirements(shirt, nullptr, Stats())), Str(Id(EMPTY)));
+}
+
 }  // namespace
