@@ -842,6 +842,7 @@ struct CMailDef {
 struct CMapDef {
     static constexpr uint32_t TYPE = 20;
     IContentDef m_header;
+    uint32_t m_Type;
     uint32_t m_DataId;
     uint32_t m_DevelopmentFlags;
     NameKey m_FileAudioDaySurface;
@@ -873,6 +874,7 @@ struct CMapDef {
     uint32_t m_TimeOfDayOverride;
     int32_t m_WorldMapFloorDefault;
     TContentArray<int32_t> m_WorldMapFloorGroup;
+    uint32_t GetType() const { return m_Type; }
     uint32_t GetDataId() const { return m_DataId; }
     uint32_t GetDevelopmentFlags() const { return m_DevelopmentFlags; }
     NameKey GetFileAudioDaySurface() const { return m_FileAudioDaySurface; }

@@ -590,8 +590,8 @@ bool CLoader::ParseField(CXmlNode* element, const FieldRecord& field, uint8_t* s
         const auto* desc = static_cast<const EnumDesc*>(field.aux);
         uint32_t value = desc->defaultValue;
         if (text) {
-            if (desc->tokenTable >= CONTENT_TOKEN_TABLES ||
-                !TokenTableFind(ContentGetTokenTable(desc->tokenTable), text, &value))
+            const TokenTable* table = ContentGetFieldTokenTable(desc->tokenTable);
+            if (!table || !TokenTableFind(table, text, &value))
                 return false;
         } else if (value == CONTENT_NO_DEFAULT) {
             return false;
@@ -618,14 +618,15 @@ bool CLoader::ParseField(CXmlNode* element, const FieldRecord& field, uint8_t* s
         if (!text)
             return true;
         const auto* desc = static_cast<const FlagsDesc*>(field.aux);
-        if (!desc || desc->tokenTable >= CONTENT_TOKEN_TABLES)
+        const TokenTable* table = desc ? ContentGetFieldTokenTable(desc->tokenTable) : nullptr;
+        if (!table)
             return false;
         uint32_t flags = 0;
         const wchar* cursor = text;
         wchar token[128];
         while (StrTokenize(cursor, token, arrsize(token), u" ,")) {
             uint32_t value;
-            if (!TokenTableFind(ContentGetTokenTable(desc->tokenTable), token, &value)) {
+            if (!TokenTableFind(table, token, &value)) {
                 LogPrintf(LOG_ERROR, u"Content: Unknown flag '%s'", token);
                 return false;
             }

@@ -632,3 +632,31 @@ TEST(ContentTypeTable, GenderTypeNamesItsKeywords) {
     ASSERT_TRUE(TokenTableFind(gender->valueTokenTable, u"male", &value));
     EXPECT_EQ(0u, value);
 }
+
+// A map's type reads the game constants' map-type table; absent, the map is
+// public; an unknown keyword fails that map alone.
+TEST_F(ContentLoader, MapTypeReadsTheMapTypeKeywords) {
+    CFileWriter file(u"Vlm.Common.Maps");
+    file.Def(u"MapDef", {{u"Name", u"Arena"}, {u"DataId", u"1"}, {u"Type", u"TvtRedHome"}, {u"PvpGameType", u"Lobby"}});
+    file.Def(u"MapDef", {{u"Name", u"Town"}, {u"DataId", u"2"}});
+    file.Def(u"MapDef", {{u"Name", u"Start"}, {u"DataId", u"3"}, {u"Type", u"AutoRedirect"}});
+    file.Def(u"MapDef", {{u"Name", u"Odd"}, {u"DataId", u"4"}, {u"Type", u"Lobby"}});
+    Set set;
+    set.Add(u"Vlm.Common.Maps", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* arena = ContentDefCast<CMapDef>(pool->FindByDataId(20, 1));
+    const auto* town = ContentDefCast<CMapDef>(pool->FindByDataId(20, 2));
+    const auto* start = ContentDefCast<CMapDef>(pool->FindByDataId(20, 3));
+    ASSERT_NE(nullptr, arena);
+    ASSERT_NE(nullptr, town);
+    ASSERT_NE(nullptr, start);
+    EXPECT_EQ(12u, arena->GetType());
+    EXPECT_EQ(7u, arena->GetPvpGameType());
+    EXPECT_EQ(5u, town->GetType());
+    EXPECT_EQ(0u, start->GetType());
+    // "Lobby" is a PvP game type, not a map type.
+    EXPECT_TRUE(m_log.Has("2:Content: Failure parsing MapDef: 'Vlm.Common.Maps.Odd' field: Type"));
+    EXPECT_EQ(nullptr, pool->FindByDataId(20, 4));
+    EXPECT_EQ(3u, pool->Count(20));
+}

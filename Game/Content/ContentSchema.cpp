@@ -3,6 +3,7 @@
 
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentSchemaSupport.h"
+#include "Game/Content/ContentTokens.h"
 
 #include <cstddef>
 
@@ -789,6 +790,7 @@ const RefDesc DESC_CMapDef_PvpGameConfig = {&RECORD_CPvpGameConfigDef, REF_OPTIO
 const RefDesc DESC_CMapDef_Region = {&RECORD_CRegionDef, REF_OPTIONAL};
 const StructDesc DESC_CMapDef_RewardBase = {&RECORD_CRewardEntry};
 const StructDesc DESC_CMapDef_RewardStacking = {&RECORD_CRewardEntry};
+const EnumDesc DESC_CMapDef_Type = {5, CONTENT_TOKEN_TABLE_MAP_TYPE};
 const FlagsDesc DESC_CMapDef_DevelopmentFlags = {150};
 const FlagsDesc DESC_CMapDef_PvpFlags = {152};
 const EnumDesc DESC_CMapDef_PvpGameType = {12, 153};
@@ -797,6 +799,7 @@ const FieldRecord FIELDS_CMapDef[] = {
     {u"Name", 24, offsetof(CMapDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CMapDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CMapDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
+    {u"Type", 10, offsetof(CMapDef, m_Type), &DESC_CMapDef_Type, nullptr},
     {u"DataId", 9, offsetof(CMapDef, m_DataId), nullptr, nullptr},
     {u"DevelopmentFlags", 14, offsetof(CMapDef, m_DevelopmentFlags), &DESC_CMapDef_DevelopmentFlags, nullptr},
     {u"FileAudioDaySurface", 12, offsetof(CMapDef, m_FileAudioDaySurface), nullptr, nullptr},

@@ -1,3 +1,4 @@
+#include "Game/Content/ConstTokens.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTokens.h"
 #include "Game/Content/ContentTypes.h"
@@ -123,12 +124,18 @@ TEST(ContentSchema, KeywordFieldsReadTablesOfTheirName) {
             EXPECT_TRUE(names.insert(field.name).second);
             const uint32_t table = field.fieldType == FIELD_ENUM ? static_cast<const EnumDesc*>(field.aux)->tokenTable
                                                                  : static_cast<const FlagsDesc*>(field.aux)->tokenTable;
-            ASSERT_LT(table, CONTENT_TOKEN_TABLES);
-            EXPECT_NE(nullptr, ContentGetTokenTable(table));
             // A field of a named enumeration reads that enumeration's table.
             const std::string where =
                 std::string(record->name, record->name + std::char_traits<char16_t>::length(record->name)) + "." +
                 std::string(field.name, field.name + std::char_traits<char16_t>::length(field.name));
+            if (where == "MapDef.Type") {
+                // The map types are the game constants' table.
+                EXPECT_EQ(CONTENT_TOKEN_TABLE_MAP_TYPE, table);
+                EXPECT_EQ(ConstGetMapTypeTable(), ContentGetFieldTokenTable(table));
+                continue;
+            }
+            ASSERT_LT(table, CONTENT_TOKEN_TABLES);
+            EXPECT_NE(nullptr, ContentGetTokenTable(table));
             const bool gender = where == "SpeciesDef.Sex" || where == "LimitedCinematicDefRole.Sex";
             if (gender)
                 EXPECT_EQ(ContentTypeTableFind(u"GenderType")->valueTokenTable, ContentGetTokenTable(table));

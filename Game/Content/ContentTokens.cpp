@@ -1,6 +1,7 @@
 #include "Game/Content/ContentTokens.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Game/Content/ConstTokens.h"
 #include "Game/Content/ContentTokenRows.h"
 #include "Services/TokenTable/TokenTableSet.h"
 
@@ -29,6 +30,12 @@ TOKEN_TABLE_SET_STARTUP(STARTUP_GAME_CONTENT, "Game.Content.Tokens", s_set);
 const TokenTable* ContentGetTokenTable(uint32_t index) {
     ASSERTMSG(index < CONTENT_TOKEN_TABLES, "index < CONTENT_TOKEN_TABLES");
     return s_set.Built(&s_tables[index]);
+}
+
+const TokenTable* ContentGetFieldTokenTable(uint32_t index) {
+    if (index < CONTENT_TOKEN_TABLES)
+        return ContentGetTokenTable(index);
+    return index == CONTENT_TOKEN_TABLE_MAP_TYPE ? ConstGetMapTypeTable() : nullptr;
 }
 
 const TokenTable* ContentGetScopeTable() {

@@ -46,7 +46,6 @@
 #include "Game/Effect/EffectClient.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Emote/EmoteContext.h"
-#include "Game/Environment/EnvironmentContext.h"
 #include "Game/ExtDevice/ExtDeviceContext.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Guild/GuildClientContext.h"
@@ -906,7 +905,6 @@ void CContext::Disconnect() {
     if (MissileClient::IContext* missile = MissileClientContext())
         missile->Reset();
     EmblemContext()->ReleaseAll();
-    EnvironmentContext()->OnDisconnect();
     // Events leave their objectives before the objectives go.
     if (EventClient::IContext* events = EventClientContext())
         events->Reset();

@@ -40,7 +40,6 @@
 #include "Game/Effect/EffectClientHost.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Emote/EmoteContext.h"
-#include "Game/Environment/EnvironmentContext.h"
 #include "Game/ExtDevice/ExtDeviceContext.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Guild/GuildClientContext.h"
@@ -922,7 +921,6 @@ struct CFakeWorld {
     CFakeObjective objective;
     CFakePvp pvp;
     CFakeSector sector;
-    TFake<Environment::IContext> environment{"Environment"};
     CFakeEmote emote;
     CFakeExtDevice extDevice;
     CFakePreload preload;
@@ -991,7 +989,6 @@ struct CFakeWorld {
         ObjectiveClientContextSet(On(on, &objective));
         PvpClientContextSet(On(on, &pvp));
         SectorClientContextSet(On(on, &sector));
-        EnvironmentContextSet(On(on, &environment));
         EmoteContextSet(On(on, &emote));
         ExtDeviceContextSet(On(on, &extDevice));
         PreloadContextSet(On(on, &preload));
