@@ -289,6 +289,7 @@ public:
 
 private:
     CSystem();
+    EResult CreateFileStream(const char* path, uint32_t mode, Sound** out);
     struct Impl;
     Impl* m_impl;
 };

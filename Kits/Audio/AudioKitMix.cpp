@@ -145,6 +145,24 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
         return;
     }
     Sound& s = *c.sound;
+    if (c.stream) {
+        const int state = c.stream->state.load(std::memory_order_acquire);
+        if (state == STREAM_OPENING)
+            return;  // it starts when its first block is ready
+        if (state == STREAM_FAILED) {
+            EndChannel(c);
+            return;
+        }
+        if (!s.rate) {
+            // A file stream's layout is known once its thread opened it.
+            s.rate = c.stream->rate;
+            s.channels = c.stream->channels;
+            s.format = FMT_S16;
+            s.bytesPerFrame = s.channels * 2;
+        }
+        if (c.frequency <= 0.0f)
+            c.frequency = float(c.stream->rate);
+    }
     float volume = c.muted ? 0.0f : c.volume;
     if (s.group)
         volume *= s.group->volume;
@@ -191,26 +209,22 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
     args.gainLeft = left;
     args.gainRight = right;
     args.step = double(c.frequency) / KIT_RATE;
-    bool playing;
-    if (s.read) {
-        // A generated stream: the program fills exactly what this block uses.
+    bool playing = true;
+    if (s.read || c.stream) {
+        // Generated and streamed sounds: what this block uses, in order.
         const uint32_t needed = std::max<uint32_t>(1, uint32_t(std::ceil(c.cursor + count * args.step)));
-        if (needed > streamFrames) {
-            void* grown = KitRealloc(streamBuffer, sizeof(int16_t) * needed * s.channels, KIT_MEMORY_OTHER);
-            if (!grown)
-                return;
-            streamBuffer = static_cast<int16_t*>(grown);
-            streamFrames = needed;
+        const uint32_t got = FillStreamBuffer(c, needed);
+        if (got) {
+            args.data = reinterpret_cast<const uint8_t*>(streamBuffer);
+            args.frames = got;
+            args.loops = false;
+            args.bidi = false;
+            c.direction = 1;
+            SelectRender(FMT_S16, s.channels)(c, args, target, count);
+            c.cursor = std::max(0.0, c.cursor - double(got));
         }
-        s.read(s.user, s.channels, streamBuffer, needed * s.channels * uint32_t(sizeof(int16_t)));
-        args.data = reinterpret_cast<const uint8_t*>(streamBuffer);
-        args.frames = needed;
-        args.loops = false;
-        args.bidi = false;
-        c.direction = 1;
-        SelectRender(FMT_S16, s.channels)(c, args, target, count);
-        c.cursor = std::max(0.0, c.cursor - double(needed));
-        playing = true;
+        if (c.stream && !got && c.stream->Finished())
+            playing = false;
     } else {
         const uint32_t loopBits = c.mode & KIT_MODE_LOOP_MASK;
         args.data = s.samples;
@@ -249,6 +263,26 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
         if (!c.endDelay)
             EndChannel(c);
     }
+}
+
+uint32_t CSystem::Impl::FillStreamBuffer(Channel& c, uint32_t needed) {
+    Sound& s = *c.sound;
+    if (needed > streamFrames) {
+        void* grown = KitRealloc(streamBuffer, sizeof(int16_t) * needed * KIT_OUT_CHANNELS, KIT_MEMORY_OTHER);
+        if (!grown)
+            return 0;
+        streamBuffer = static_cast<int16_t*>(grown);
+        streamFrames = needed;
+    }
+    if (s.read) {
+        // The program fills exactly what this block uses.
+        s.read(s.user, s.channels, streamBuffer, needed * s.channels * uint32_t(sizeof(int16_t)));
+        return needed;
+    }
+    const uint32_t got = c.stream->Pull(streamBuffer, needed);
+    if (got)
+        streamer.Wake();
+    return got;
 }
 
 void CSystem::Impl::RunDsp(Dsp* dsp, float* buffer, uint32_t frames) {
@@ -368,6 +402,7 @@ void CSystem::Impl::MixBlock(float* out, uint32_t frames) {
 
 void KitDeleteSound(Sound* sound) {
     KitFree(sound->owned);
+    KitFree(sound->path);
     sound->~Sound();
     KitFree(sound);
 }
@@ -390,6 +425,10 @@ Sound* NewSound() {
     sound->ownedBytes = 0;
     sound->read = nullptr;
     sound->user = nullptr;
+    sound->streamed = false;
+    sound->encoded = nullptr;
+    sound->encodedBytes = 0;
+    sound->path = nullptr;
     sound->group = nullptr;
     sound->rolloffCount = 0;
     return sound;
@@ -411,6 +450,31 @@ EResult SetPcm(Sound* sound, const WavInfo& wav, bool inPlace) {
     std::memcpy(sound->owned, wav.data, wav.dataBytes);
     sound->ownedBytes = wav.dataBytes;
     sound->samples = sound->owned;
+    return KIT_OK;
+}
+
+// Checks that the bytes open as a stream, and plays them from there: in
+// place, or from the kit's copy.
+EResult SetStreamed(Sound* sound, const uint8_t* data, size_t bytes, bool copy) {
+    IStreamDecoder* probe = KitOpenDecoder(data, bytes);
+    if (!probe)
+        return KIT_ERR_FORMAT;
+    sound->channels = probe->Channels();
+    sound->rate = probe->Rate();
+    KitCloseDecoder(probe);
+    sound->format = FMT_S16;
+    sound->bytesPerFrame = sound->channels * 2;
+    sound->streamed = true;
+    sound->encoded = data;
+    sound->encodedBytes = bytes;
+    if (copy) {
+        sound->owned = static_cast<uint8_t*>(KitAlloc(bytes, KIT_MEMORY_SOUND_DATA));
+        if (!sound->owned)
+            return KIT_ERR_MEMORY;
+        std::memcpy(sound->owned, data, bytes);
+        sound->ownedBytes = bytes;
+        sound->encoded = sound->owned;
+    }
     return KIT_OK;
 }
 
@@ -531,7 +595,11 @@ EResult CSystem::CreateSound(const void* data, size_t bytes, const SoundCreateIn
         sound->read = info.read;
         sound->user = info.user;
     } else if (const ECodec codec = KitDetectCodec(static_cast<const uint8_t*>(data), bytes); codec != CODEC_NONE) {
-        result = KitDecode(codec, static_cast<const uint8_t*>(data), bytes, sound);
+        const bool inPlace = (info.mode & KIT_MODE_IN_PLACE) != 0;
+        result = inPlace || (info.mode & KIT_MODE_STREAM) ? KIT_ERR_FORMAT
+                                                          : KitDecode(codec, static_cast<const uint8_t*>(data), bytes, sound);
+        if (result == KIT_ERR_FORMAT)
+            result = SetStreamed(sound, static_cast<const uint8_t*>(data), bytes, !inPlace);
     } else {
         WavInfo wav;
         result = KitParseWav(data, bytes, &wav);
@@ -555,6 +623,16 @@ EResult CSystem::CreateSoundFromFile(const char* path, uint32_t mode, Sound** ou
     FILE* file = std::fopen(path, "rb");
     if (!file)
         return KIT_ERR_FILE;
+    if (mode & KIT_MODE_STREAM) {
+        // A compressed stream is opened and read by the streaming thread;
+        // only its first bytes are looked at here.
+        uint8_t head[16];
+        const size_t n = std::fread(head, 1, sizeof(head), file);
+        if (KitDetectCodec(head, n) != CODEC_NONE && PlaylistKind(path, head, n) == PLAYLIST_NONE) {
+            std::fclose(file);
+            return CreateFileStream(path, mode, out);
+        }
+    }
     uint8_t* data = nullptr;
     size_t size = 0;
     if (std::fseek(file, 0, SEEK_END) == 0) {
@@ -590,6 +668,26 @@ EResult CSystem::CreateSoundFromFile(const char* path, uint32_t mode, Sound** ou
     }
     KitFree(data);
     return result;
+}
+
+EResult CSystem::CreateFileStream(const char* path, uint32_t mode, Sound** out) {
+    CCritSectLock lock(m_impl->lock);
+    if (!m_impl->initialized)
+        return KIT_ERR_NOT_INITIALIZED;
+    Sound* sound = NewSound();
+    if (!sound)
+        return KIT_ERR_MEMORY;
+    const size_t length = std::strlen(path);
+    sound->path = static_cast<char*>(KitAlloc(length + 1, KIT_MEMORY_OTHER));
+    if (!sound->path || !m_impl->sounds.Add(sound)) {
+        KitDeleteSound(sound);
+        return KIT_ERR_MEMORY;
+    }
+    std::memcpy(sound->path, path, length + 1);
+    sound->mode = mode;
+    sound->streamed = true;
+    *out = sound;
+    return KIT_OK;
 }
 
 EResult CSystem::ReleaseSound(Sound* sound) {
