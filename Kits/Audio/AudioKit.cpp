@@ -827,6 +827,21 @@ EResult CSystem::SetChannelGroup(ChannelHandle channel, ChannelGroup* group) {
     return KIT_OK;
 }
 
+EResult CSystem::GetStreamBuffered(ChannelHandle channel, uint32_t* frames, bool* ended) {
+    KIT_CHANNEL(channel);
+    if (!frames || !ended)
+        return KIT_ERR_INVALID_PARAM;
+    *frames = 0;
+    *ended = true;
+    if (c->stream) {
+        const int state = c->stream->state.load(std::memory_order_acquire);
+        std::lock_guard<std::mutex> held(c->stream->lock);
+        *frames = c->stream->fill;
+        *ended = state == STREAM_FAILED || (c->stream->ended && !c->stream->seekPending);
+    }
+    return KIT_OK;
+}
+
 EResult CSystem::GetCurrentSound(ChannelHandle channel, Sound** sound) {
     KIT_CHANNEL(channel);
     *sound = c->sound;

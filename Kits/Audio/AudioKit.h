@@ -227,6 +227,9 @@ public:
     EResult SetReverbLevels(ChannelHandle channel, int direct, int room);
     EResult SetChannelGroup(ChannelHandle channel, ChannelGroup* group);
     EResult GetCurrentSound(ChannelHandle channel, Sound** sound);
+    // A streamed channel's decoded frames waiting to be mixed, and whether
+    // its stream has nothing more to give (a sound held whole: 0 and true).
+    EResult GetStreamBuffered(ChannelHandle channel, uint32_t* frames, bool* ended);
     EResult AddChannelDsp(ChannelHandle channel, Dsp* dsp);
     int GetChannelsPlaying();
 

@@ -233,6 +233,12 @@ public:
     bool Seek(uint64_t frame) override {
         m_pendingBytes = m_pendingAt = 0;
         m_done = false;
+        if (!frame) {
+            // A restart opens the decoder anew: nothing of the filter's
+            // history carries over, so it plays exactly as the first time.
+            mpg123_close(m_handle);
+            return mpg123_open_feed(m_handle) == MPG123_OK && m_source->Seek(0);
+        }
         off_t feedAt = 0;
         if (mpg123_feedseek(m_handle, off_t(frame), SEEK_SET, &feedAt) < 0)
             return false;
