@@ -396,7 +396,12 @@ void CSystem::Impl::Shutdown() {
     }
     CCritSectLock held(lock);
     initialized = false;
-    streamer.Stop();  // frees the channels' streams
+    for (uint32_t i = 0; i < sounds.Count(); ++i) {
+        if (sounds[i]->load)
+            streamer.CancelJob(sounds[i]->load);
+        sounds[i]->load = nullptr;
+    }
+    streamer.Stop();  // frees the channels' streams and what load jobs remain
     while (groups.Count() > 1)
         DestroyGroup(groups[groups.Count() - 1]);
     if (master) {
@@ -832,7 +837,7 @@ EResult CSystem::GetStreamBuffered(ChannelHandle channel, uint32_t* frames, bool
     if (!frames || !ended)
         return KIT_ERR_INVALID_PARAM;
     *frames = 0;
-    *ended = true;
+    *ended = !c->sound->load;  // a sound still loading has all to come
     if (c->stream) {
         const int state = c->stream->state.load(std::memory_order_acquire);
         std::lock_guard<std::mutex> held(c->stream->lock);

@@ -292,7 +292,7 @@ public:
 
 private:
     CSystem();
-    EResult CreateFileStream(const char* path, uint32_t mode, Sound** out);
+    EResult CreateFileSound(const char* path, uint32_t mode, bool stream, Sound** out);
     struct Impl;
     Impl* m_impl;
 };

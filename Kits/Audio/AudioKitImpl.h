@@ -64,6 +64,8 @@ struct Sound {
     const uint8_t* encoded;
     size_t encodedBytes;
     char* path;
+    LoadJob* load;  // the creation's work left to the streaming thread
+    bool failed;    // that work failed: the sound plays nothing
     SoundGroup* group;
     RolloffPoint rolloff[KIT_MAX_ROLLOFF];
     uint32_t rolloffCount;
@@ -151,6 +153,11 @@ struct CSystem::Impl {
     void ResetChannel(Channel& channel);
     void EndChannel(Channel& channel);
     void SyncStreamLoop(Channel& channel);
+    // Takes over what a sound's load job made, once it is done.
+    void AdoptLoad(Sound& sound);
+    // Readies a channel whose sound was still loading when it started;
+    // false when the channel must wait or has ended.
+    bool ReadyChannel(Channel& channel);
     // Frames of a generated or streamed sound's next stretch, in streamBuffer.
     uint32_t FillStreamBuffer(Channel& channel, uint32_t needed);
     void MixBlock(float* out, uint32_t frames);

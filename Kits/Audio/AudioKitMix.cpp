@@ -9,6 +9,7 @@
 #include "Kits/Audio/AudioKitOutput.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
 
 #include <algorithm>
@@ -144,6 +145,8 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
             c.endDelay -= frames;
         return;
     }
+    if (!ReadyChannel(c))
+        return;
     Sound& s = *c.sound;
     if (c.stream) {
         const int state = c.stream->state.load(std::memory_order_acquire);
@@ -409,11 +412,7 @@ void KitDeleteSound(Sound* sound) {
 
 namespace {
 
-Sound* NewSound() {
-    void* block = KitAlloc(sizeof(Sound), KIT_MEMORY_OTHER);
-    if (!block)
-        return nullptr;
-    auto* sound = new (block) Sound();
+void InitSound(Sound* sound) {
     sound->mode = 0;
     sound->channels = 0;
     sound->rate = 0;
@@ -429,8 +428,18 @@ Sound* NewSound() {
     sound->encoded = nullptr;
     sound->encodedBytes = 0;
     sound->path = nullptr;
+    sound->load = nullptr;
+    sound->failed = false;
     sound->group = nullptr;
     sound->rolloffCount = 0;
+}
+
+Sound* NewSound() {
+    void* block = KitAlloc(sizeof(Sound), KIT_MEMORY_OTHER);
+    if (!block)
+        return nullptr;
+    auto* sound = new (block) Sound();
+    InitSound(sound);
     return sound;
 }
 
@@ -476,6 +485,91 @@ EResult SetStreamed(Sound* sound, const uint8_t* data, size_t bytes, bool copy) 
         sound->encoded = sound->owned;
     }
     return KIT_OK;
+}
+
+// A sound's bytes (the kit's copy, or read here from its file) decoded
+// whole, or set to stream when too long to hold whole, on the streaming
+// thread. result is the job's own sound; the system moves it over.
+struct SoundLoad : LoadJob {
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    char* path = nullptr;
+    uint32_t mode = 0;
+    Sound result;
+    EResult outcome = KIT_ERR_INTERNAL;
+};
+
+uint8_t* ReadWholeFile(const char* path, size_t* size) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return nullptr;
+    uint8_t* data = nullptr;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long length = std::ftell(file);
+        if (length > 0 && length < (1L << 30) && std::fseek(file, 0, SEEK_SET) == 0) {
+            data = static_cast<uint8_t*>(KitAlloc(size_t(length), KIT_MEMORY_OTHER));
+            if (data)
+                *size = std::fread(data, 1, size_t(length), file);
+        }
+    }
+    std::fclose(file);
+    return data;
+}
+
+void RunSoundLoad(LoadJob* job) {
+    auto& load = *static_cast<SoundLoad*>(job);
+    if (load.path) {
+        load.data = ReadWholeFile(load.path, &load.size);
+        if (!load.data) {
+            load.outcome = KIT_ERR_FILE;
+            return;
+        }
+    }
+    if (const ECodec codec = KitDetectCodec(load.data, load.size); codec != CODEC_NONE) {
+        load.outcome = KitDecode(codec, load.data, load.size, &load.result);
+        if (load.outcome == KIT_ERR_FORMAT) {
+            // Too long (or damaged past some point) to hold whole: it streams.
+            load.outcome = SetStreamed(&load.result, load.data, load.size, false);
+            if (load.outcome == KIT_OK) {
+                load.result.owned = load.data;
+                load.result.ownedBytes = load.size;
+                load.data = nullptr;
+            }
+        }
+        return;
+    }
+    WavInfo wav;
+    load.outcome = KitParseWav(load.data, load.size, &wav);
+    if (load.outcome == KIT_OK)
+        load.outcome = SetPcm(&load.result, wav, false);
+}
+
+void FreeSoundLoad(LoadJob* job) {
+    auto* load = static_cast<SoundLoad*>(job);
+    KitFree(load->data);
+    KitFree(load->path);
+    KitFree(load->result.owned);
+    load->~SoundLoad();
+    KitFree(load);
+}
+
+SoundLoad* NewSoundLoad() {
+    void* block = KitAlloc(sizeof(SoundLoad), KIT_MEMORY_OTHER);
+    if (!block)
+        return nullptr;
+    auto* load = new (block) SoundLoad();
+    load->run = RunSoundLoad;
+    load->free = FreeSoundLoad;
+    InitSound(&load->result);
+    return load;
+}
+
+char* CopyText(const char* text) {
+    const size_t length = std::strlen(text);
+    char* copy = static_cast<char*>(KitAlloc(length + 1, KIT_MEMORY_OTHER));
+    if (copy)
+        std::memcpy(copy, text, length + 1);
+    return copy;
 }
 
 bool AddTag(Sound* sound, const char* text, size_t length) {
@@ -596,10 +690,25 @@ EResult CSystem::CreateSound(const void* data, size_t bytes, const SoundCreateIn
         sound->user = info.user;
     } else if (const ECodec codec = KitDetectCodec(static_cast<const uint8_t*>(data), bytes); codec != CODEC_NONE) {
         const bool inPlace = (info.mode & KIT_MODE_IN_PLACE) != 0;
-        result = inPlace || (info.mode & KIT_MODE_STREAM) ? KIT_ERR_FORMAT
-                                                          : KitDecode(codec, static_cast<const uint8_t*>(data), bytes, sound);
-        if (result == KIT_ERR_FORMAT)
-            result = SetStreamed(sound, static_cast<const uint8_t*>(data), bytes, !inPlace);
+        result = SetStreamed(sound, static_cast<const uint8_t*>(data), bytes, !inPlace);
+        if (result == KIT_OK && !inPlace && !(info.mode & KIT_MODE_STREAM)) {
+            // Held whole: decoded on the streaming thread from the kit's copy.
+            SoundLoad* load = NewSoundLoad();
+            if (load) {
+                load->data = sound->owned;
+                load->size = sound->ownedBytes;
+                sound->owned = nullptr;
+                sound->ownedBytes = 0;
+                sound->streamed = false;
+                sound->encoded = nullptr;
+                sound->encodedBytes = 0;
+                sound->load = load;
+                if (!m_impl->streamer.AddJob(load))
+                    result = KIT_ERR_MEMORY;
+            } else {
+                result = KIT_ERR_MEMORY;
+            }
+        }
     } else {
         WavInfo wav;
         result = KitParseWav(data, bytes, &wav);
@@ -623,71 +732,125 @@ EResult CSystem::CreateSoundFromFile(const char* path, uint32_t mode, Sound** ou
     FILE* file = std::fopen(path, "rb");
     if (!file)
         return KIT_ERR_FILE;
-    if (mode & KIT_MODE_STREAM) {
-        // A compressed stream is opened and read by the streaming thread;
-        // only its first bytes are looked at here.
-        uint8_t head[16];
-        const size_t n = std::fread(head, 1, sizeof(head), file);
-        if (KitDetectCodec(head, n) != CODEC_NONE && PlaylistKind(path, head, n) == PLAYLIST_NONE) {
-            std::fclose(file);
-            return CreateFileStream(path, mode, out);
-        }
-    }
-    uint8_t* data = nullptr;
-    size_t size = 0;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long length = std::ftell(file);
-        if (length > 0 && length < (1L << 30) && std::fseek(file, 0, SEEK_SET) == 0) {
-            data = static_cast<uint8_t*>(KitAlloc(size_t(length), KIT_MEMORY_OTHER));
-            if (data)
-                size = std::fread(data, 1, size_t(length), file);
-        }
-    }
+    // Sounds are read (and streams opened) by the streaming thread; only the
+    // first bytes are looked at here, for a playlist, which is read at once
+    // (its entries are asked for as soon as it is made).
+    uint8_t head[16];
+    const size_t n = std::fread(head, 1, sizeof(head), file);
     std::fclose(file);
+    const EPlaylist kind = PlaylistKind(path, head, n);
+    if (kind == PLAYLIST_NONE)
+        return CreateFileSound(path, mode, (mode & KIT_MODE_STREAM) && KitDetectCodec(head, n) != CODEC_NONE, out);
+    size_t size = 0;
+    uint8_t* data = ReadWholeFile(path, &size);
     if (!data)
         return KIT_ERR_FILE;
-    EResult result;
-    if (const EPlaylist kind = PlaylistKind(path, data, size); kind != PLAYLIST_NONE) {
-        CCritSectLock lock(m_impl->lock);
-        Sound* sound = NewSound();
-        result = !sound ? KIT_ERR_MEMORY : KIT_OK;
-        if (sound && !ParsePlaylist(sound, data, size, kind)) {
-            KitDeleteSound(sound);
-            result = KIT_ERR_MEMORY;
-        } else if (sound && !m_impl->sounds.Add(sound)) {
-            KitDeleteSound(sound);
-            result = KIT_ERR_MEMORY;
-        } else if (sound) {
-            sound->mode = mode;
-            *out = sound;
-        }
-    } else {
-        SoundCreateInfo info;
-        info.mode = mode & ~uint32_t(KIT_MODE_IN_PLACE);
-        result = CreateSound(data, size, info, out);
+    CCritSectLock lock(m_impl->lock);
+    Sound* sound = NewSound();
+    EResult result = !sound ? KIT_ERR_MEMORY : KIT_OK;
+    if (sound && !ParsePlaylist(sound, data, size, kind)) {
+        KitDeleteSound(sound);
+        result = KIT_ERR_MEMORY;
+    } else if (sound && !m_impl->sounds.Add(sound)) {
+        KitDeleteSound(sound);
+        result = KIT_ERR_MEMORY;
+    } else if (sound) {
+        sound->mode = mode;
+        *out = sound;
     }
     KitFree(data);
     return result;
 }
 
-EResult CSystem::CreateFileStream(const char* path, uint32_t mode, Sound** out) {
+EResult CSystem::CreateFileSound(const char* path, uint32_t mode, bool stream, Sound** out) {
     CCritSectLock lock(m_impl->lock);
     if (!m_impl->initialized)
         return KIT_ERR_NOT_INITIALIZED;
     Sound* sound = NewSound();
     if (!sound)
         return KIT_ERR_MEMORY;
-    const size_t length = std::strlen(path);
-    sound->path = static_cast<char*>(KitAlloc(length + 1, KIT_MEMORY_OTHER));
-    if (!sound->path || !m_impl->sounds.Add(sound)) {
+    sound->mode = mode;
+    sound->path = CopyText(path);
+    bool made = sound->path != nullptr;
+    if (stream) {
+        sound->streamed = true;
+    } else if (made) {
+        SoundLoad* load = NewSoundLoad();
+        made = load && (load->path = CopyText(path)) != nullptr;
+        if (made)
+            sound->load = load;
+        else if (load)
+            FreeSoundLoad(load);
+    }
+    if (!made || !m_impl->sounds.Add(sound)) {
+        if (sound->load)
+            FreeSoundLoad(sound->load);
         KitDeleteSound(sound);
         return KIT_ERR_MEMORY;
     }
-    std::memcpy(sound->path, path, length + 1);
-    sound->mode = mode;
-    sound->streamed = true;
+    if (sound->load && !m_impl->streamer.AddJob(sound->load)) {
+        m_impl->sounds.Remove(sound);
+        FreeSoundLoad(sound->load);
+        KitDeleteSound(sound);
+        return KIT_ERR_MEMORY;
+    }
     *out = sound;
     return KIT_OK;
+}
+
+void CSystem::Impl::AdoptLoad(Sound& s) {
+    auto* load = static_cast<SoundLoad*>(s.load);
+    if (!load || load->state.load(std::memory_order_acquire) != LOAD_DONE)
+        return;
+    if (load->outcome == KIT_OK) {
+        Sound& r = load->result;
+        s.channels = r.channels;
+        s.rate = r.rate;
+        s.format = r.format;
+        s.bytesPerFrame = r.bytesPerFrame;
+        s.samples = r.samples;
+        s.frames = r.frames;
+        s.owned = r.owned;
+        s.ownedBytes = r.ownedBytes;
+        s.streamed = r.streamed;
+        s.encoded = r.encoded;
+        s.encodedBytes = r.encodedBytes;
+        r.owned = nullptr;
+    } else {
+        LogPrintf(LOG_ERROR, "Sound: %s%s cannot be loaded", load->path ? "the file " : "a sound in memory",
+                  load->path ? load->path : "");
+        s.failed = true;
+    }
+    s.load = nullptr;
+    FreeSoundLoad(load);
+}
+
+bool CSystem::Impl::ReadyChannel(Channel& c) {
+    Sound& s = *c.sound;
+    if (s.load) {
+        AdoptLoad(s);
+        if (s.load)
+            return false;  // it starts once loaded
+    }
+    if (s.failed) {
+        EndChannel(c);
+        return false;
+    }
+    if (s.streamed && !c.stream) {
+        // A sound that turned out to stream while this channel waited.
+        c.loopEnd = KIT_STREAM_NO_END;
+        c.stream = streamer.Add(s.encoded, s.encodedBytes, s.path);
+        if (!c.stream) {
+            EndChannel(c);
+            return false;
+        }
+        SyncStreamLoop(c);
+    }
+    if (c.frequency <= 0.0f && s.rate)
+        c.frequency = float(s.rate);
+    if (!c.loopEnd && s.frames > 1)
+        c.loopEnd = s.frames - 1;
+    return true;
 }
 
 EResult CSystem::ReleaseSound(Sound* sound) {
@@ -699,6 +862,8 @@ EResult CSystem::ReleaseSound(Sound* sound) {
         if (c.inUse && c.sound == sound)
             m_impl->EndChannel(c);
     }
+    if (sound->load)
+        m_impl->streamer.CancelJob(sound->load);
     m_impl->sounds.Remove(sound);
     KitDeleteSound(sound);
     return KIT_OK;
@@ -725,6 +890,7 @@ EResult CSystem::GetSoundFrequency(Sound* sound, float* frequency) {
     CCritSectLock lock(m_impl->lock);
     if (!sound || !frequency)
         return KIT_ERR_INVALID_PARAM;
+    m_impl->AdoptLoad(*sound);
     *frequency = float(sound->rate);
     return KIT_OK;
 }
@@ -733,6 +899,7 @@ EResult CSystem::GetSoundChannels(Sound* sound, int* channels) {
     CCritSectLock lock(m_impl->lock);
     if (!sound || !channels)
         return KIT_ERR_INVALID_PARAM;
+    m_impl->AdoptLoad(*sound);
     *channels = int(sound->channels);
     return KIT_OK;
 }
@@ -747,7 +914,10 @@ EResult CSystem::GetSoundUser(Sound* sound, void** user) {
 
 uint32_t CSystem::GetSoundMemory(Sound* sound) {
     CCritSectLock lock(m_impl->lock);
-    return sound ? uint32_t(sound->ownedBytes) : 0;
+    if (!sound)
+        return 0;
+    m_impl->AdoptLoad(*sound);
+    return uint32_t(sound->ownedBytes);
 }
 
 EResult CSystem::GetSoundTag(Sound* sound, const char* name, int index, const char** text) {

@@ -379,6 +379,29 @@ void CStreamer::Stop() {
     for (uint32_t i = 0; i < m_dropped.Count(); ++i)
         Free(m_dropped[i]);
     m_dropped.Clear();
+    for (uint32_t i = 0; i < m_jobs.Count(); ++i)
+        m_jobs[i]->free(m_jobs[i]);
+    m_jobs.Clear();
+}
+
+bool CStreamer::AddJob(LoadJob* job) {
+    {
+        std::lock_guard<std::mutex> held(m_lock);
+        if (!m_jobs.Add(job))
+            return false;
+    }
+    m_wake.notify_one();
+    return true;
+}
+
+void CStreamer::CancelJob(LoadJob* job) {
+    std::lock_guard<std::mutex> held(m_lock);
+    if (job->state.load(std::memory_order_acquire) == LOAD_RUNNING) {
+        job->cancelled = true;
+        return;
+    }
+    m_jobs.Remove(job);
+    job->free(job);
 }
 
 Stream* CStreamer::Add(const uint8_t* data, size_t size, const char* path) {
@@ -424,6 +447,19 @@ void CStreamer::Run() {
             Free(m_dropped[i]);
         m_dropped.Clear();
         bool worked = false;
+        if (m_jobs.Count() && !m_quit) {  // one a pass, so that the streams go on meanwhile
+            LoadJob* job = m_jobs[0];
+            job->state.store(LOAD_RUNNING, std::memory_order_release);
+            held.unlock();
+            job->run(job);
+            held.lock();
+            m_jobs.RemoveAt(0);
+            if (job->cancelled)
+                job->free(job);
+            else
+                job->state.store(LOAD_DONE, std::memory_order_release);
+            worked = true;
+        }
         for (uint32_t i = 0; i < m_streams.Count() && !m_quit; ++i) {
             Stream* stream = m_streams[i];
             m_current = stream;

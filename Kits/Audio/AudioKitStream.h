@@ -70,7 +70,19 @@ struct Stream {
     void SetLoop(bool on, uint32_t start, uint32_t end, int count);
 };
 
-// The kit's streaming thread: opens and refills every stream handed to it.
+// Work a sound's creation leaves to the streaming thread (reading its file,
+// decoding it whole). The thread only touches the job; the system adopts
+// the result once done.
+struct LoadJob {
+    void (*run)(LoadJob* job);
+    void (*free)(LoadJob* job);
+    std::atomic<int> state{0};  // LOAD_PENDING, LOAD_RUNNING, LOAD_DONE
+    bool cancelled = false;
+};
+enum ELoadState : int { LOAD_PENDING, LOAD_RUNNING, LOAD_DONE };
+
+// The kit's streaming thread: opens and refills every stream handed to it,
+// and runs the load jobs.
 class CStreamer {
 public:
     CStreamer() = default;
@@ -86,6 +98,9 @@ public:
     // thread is not inside it, so that the bytes it reads may go.
     void Drop(Stream* stream);
     void Wake() { m_wake.notify_one(); }
+    bool AddJob(LoadJob* job);
+    // Forgets a job not yet done: freed now, or by the thread once it ran.
+    void CancelJob(LoadJob* job);
 
 private:
     void Run();
@@ -98,6 +113,7 @@ private:
     bool m_quit = false;
     TKitArray<Stream*> m_streams;
     TKitArray<Stream*> m_dropped;
+    TKitArray<LoadJob*> m_jobs;
     Stream* m_current = nullptr;
 };
 

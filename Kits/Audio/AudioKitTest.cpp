@@ -533,6 +533,9 @@ TEST(KitOcclusion, LowPassFiltersOccludedSoundWhenAskedAtInit) {
 
 #include "Kits/Audio/AudioKitTestSupport.h"
 
+#include <chrono>
+#include <thread>
+
 TEST_F(KitTest, VorbisStreamsDecodeAndPlay) {
     const std::vector<uint8_t> ogg = KitTestEncodeVorbis(2, 48000, 24000);
     SoundCreateInfo info;
@@ -544,9 +547,14 @@ TEST_F(KitTest, VorbisStreamsDecodeAndPlay) {
     m_system->GetSoundFrequency(sound, &rate);
     EXPECT_EQ(channels, 2);
     EXPECT_FLOAT_NEAR(rate, 48000.0f);
-    EXPECT_EQ(m_system->GetSoundMemory(sound), 24000u * 4);  // every frame, 16-bit stereo
+    // Played at once; the decode runs on the streaming thread and the
+    // channel starts when it is done.
     ChannelHandle channel = 0;
     ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_system->GetSoundMemory(sound) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(m_system->GetSoundMemory(sound), 24000u * 4);  // every frame, 16-bit stereo
     m_system->MixFrames(4096);
     float peak = 0.0f;
     for (float x : History(2048, 0))
@@ -782,6 +790,19 @@ TEST_F(KitStreamTest, DamagedStreamsStopTheirSoundWithAnError) {
     m_system->MixFrames(256);
     EXPECT_FALSE(m_system->IsChannelValid(channel));
     EXPECT_EQ(s_errorLines, 1);
+    // A sound held whole is read on the streaming thread too: a file that
+    // is no sound fails there, and its channel ends.
+    Sound* notSound = nullptr;
+    ASSERT_EQ(m_system->CreateSoundFromFile(WriteFile(noise, "noise.wav").c_str(), 0, &notSound), KIT_OK);
+    ASSERT_EQ(m_system->PlaySound(notSound, false, &channel), KIT_OK);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_system->IsChannelValid(channel) && std::chrono::steady_clock::now() < deadline) {
+        m_system->MixFrames(256);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(m_system->IsChannelValid(channel));
+    EXPECT_EQ(s_errorLines, 2);
+    m_system->ReleaseSound(notSound);
     // Memory is checked at creation, which may refuse it; a file is not.
     SoundCreateInfo inPlace;
     inPlace.mode = KIT_MODE_IN_PLACE | KIT_MODE_COMPRESSED;
