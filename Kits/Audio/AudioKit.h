@@ -4,7 +4,10 @@
 // output or a WAV file. Every object is reached through an opaque handle.
 // All calls are serialised by the system's lock; the SDL output mixes on
 // SDL's audio thread under that lock, the null and WAV outputs mix inside
-// Update by the time passed on the millisecond clock.
+// Update by the time passed on the millisecond clock. Files are read, and
+// compressed sounds decoded, on the kit's two streaming threads: creating
+// a sound never waits for them, and a channel of a sound not yet ready
+// starts once it is.
 
 #include "Core/Basics/Types.h"
 

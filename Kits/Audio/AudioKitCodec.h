@@ -1,8 +1,8 @@
 #pragma once
-// Compressed sounds decoded whole: Ogg Vorbis (libvorbisfile) and MPEG audio
-// (libmpg123), decoded at creation into 16-bit PCM that the kit then owns.
-// Longer sounds, and those asked to stream or to play in place, stream
-// (AudioKitStream.h).
+// Compressed sounds decoded whole: Ogg Vorbis and MPEG audio, read to the end
+// through their stream decoders (AudioKitStream.h) into 16-bit PCM that the
+// kit then owns. Longer sounds, and those asked to stream or to play in
+// place, stream instead.
 
 #include "Kits/Audio/AudioKitImpl.h"
 

@@ -363,6 +363,7 @@ void CStreamer::Start() {
         return;
     m_quit = false;
     m_thread = std::thread([this] { Run(); });
+    m_jobThread = std::thread([this] { RunJobs(); });
 }
 
 void CStreamer::Stop() {
@@ -371,8 +372,11 @@ void CStreamer::Stop() {
         m_quit = true;
     }
     m_wake.notify_one();
+    m_jobWake.notify_one();
     if (m_thread.joinable())
         m_thread.join();
+    if (m_jobThread.joinable())
+        m_jobThread.join();
     for (uint32_t i = 0; i < m_streams.Count(); ++i)
         Free(m_streams[i]);
     m_streams.Clear();
@@ -390,7 +394,7 @@ bool CStreamer::AddJob(LoadJob* job) {
         if (!m_jobs.Add(job))
             return false;
     }
-    m_wake.notify_one();
+    m_jobWake.notify_one();
     return true;
 }
 
@@ -440,6 +444,28 @@ void CStreamer::Free(Stream* stream) {
     KitFree(stream);
 }
 
+// Load jobs run on a thread of their own, so that a long decode never
+// starves the streams.
+void CStreamer::RunJobs() {
+    std::unique_lock<std::mutex> held(m_lock);
+    while (!m_quit) {
+        if (!m_jobs.Count()) {
+            m_jobWake.wait(held);
+            continue;
+        }
+        LoadJob* job = m_jobs[0];
+        job->state.store(LOAD_RUNNING, std::memory_order_release);
+        held.unlock();
+        job->run(job);
+        held.lock();
+        m_jobs.RemoveAt(0);
+        if (job->cancelled)
+            job->free(job);
+        else
+            job->state.store(LOAD_DONE, std::memory_order_release);
+    }
+}
+
 void CStreamer::Run() {
     std::unique_lock<std::mutex> held(m_lock);
     while (!m_quit) {
@@ -447,19 +473,6 @@ void CStreamer::Run() {
             Free(m_dropped[i]);
         m_dropped.Clear();
         bool worked = false;
-        if (m_jobs.Count() && !m_quit) {  // one a pass, so that the streams go on meanwhile
-            LoadJob* job = m_jobs[0];
-            job->state.store(LOAD_RUNNING, std::memory_order_release);
-            held.unlock();
-            job->run(job);
-            held.lock();
-            m_jobs.RemoveAt(0);
-            if (job->cancelled)
-                job->free(job);
-            else
-                job->state.store(LOAD_DONE, std::memory_order_release);
-            worked = true;
-        }
         for (uint32_t i = 0; i < m_streams.Count() && !m_quit; ++i) {
             Stream* stream = m_streams[i];
             m_current = stream;

@@ -81,8 +81,8 @@ struct LoadJob {
 };
 enum ELoadState : int { LOAD_PENDING, LOAD_RUNNING, LOAD_DONE };
 
-// The kit's streaming thread: opens and refills every stream handed to it,
-// and runs the load jobs.
+// The kit's streaming threads: one opens and refills every stream handed to
+// it, the other runs the load jobs.
 class CStreamer {
 public:
     CStreamer() = default;
@@ -104,12 +104,13 @@ public:
 
 private:
     void Run();
+    void RunJobs();
     bool Service(Stream& stream);
     static void Free(Stream* stream);
 
     std::mutex m_lock;
-    std::condition_variable m_wake, m_idle;
-    std::thread m_thread;
+    std::condition_variable m_wake, m_idle, m_jobWake;
+    std::thread m_thread, m_jobThread;
     bool m_quit = false;
     TKitArray<Stream*> m_streams;
     TKitArray<Stream*> m_dropped;
