@@ -46,6 +46,8 @@ enum EOutput : uint32_t {
     KIT_OUTPUT_SDL = 2,      // SDL2 audio
 };
 
+enum EOpenState : uint32_t { KIT_OPEN_READY = 0, KIT_OPEN_LOADING, KIT_OPEN_FAILED };
+
 // Memory kinds of the kit's allocations.
 enum EMemory : uint32_t {
     KIT_MEMORY_OTHER = 0x1,
@@ -193,6 +195,10 @@ public:
     EResult GetSoundChannels(Sound* sound, int* channels);
     EResult GetSoundUser(Sound* sound, void** user);
     uint32_t GetSoundMemory(Sound* sound);
+    // Whether a sound's creation work is done: KIT_OPEN_LOADING while its
+    // file is read or it is decoded, then ready or failed. A file stream is
+    // ready at once; it opens when played.
+    EResult GetSoundOpenState(Sound* sound, EOpenState* state);
     // Tags: name, index of tags of that name; 8-bit text.
     EResult GetSoundTag(Sound* sound, const char* name, int index, const char** text);
 

@@ -920,6 +920,15 @@ uint32_t CSystem::GetSoundMemory(Sound* sound) {
     return uint32_t(sound->ownedBytes);
 }
 
+EResult CSystem::GetSoundOpenState(Sound* sound, EOpenState* state) {
+    CCritSectLock lock(m_impl->lock);
+    if (!sound || !state)
+        return KIT_ERR_INVALID_PARAM;
+    m_impl->AdoptLoad(*sound);
+    *state = sound->load ? KIT_OPEN_LOADING : sound->failed ? KIT_OPEN_FAILED : KIT_OPEN_READY;
+    return KIT_OK;
+}
+
 EResult CSystem::GetSoundTag(Sound* sound, const char* name, int index, const char** text) {
     CCritSectLock lock(m_impl->lock);
     if (!sound || !name || !text || index < 0)

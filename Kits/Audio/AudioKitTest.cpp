@@ -551,9 +551,12 @@ TEST_F(KitTest, VorbisStreamsDecodeAndPlay) {
     // channel starts when it is done.
     ChannelHandle channel = 0;
     ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+    EOpenState state = KIT_OPEN_LOADING;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (m_system->GetSoundMemory(sound) == 0 && std::chrono::steady_clock::now() < deadline)
+    while (m_system->GetSoundOpenState(sound, &state) == KIT_OK && state == KIT_OPEN_LOADING &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(state, KIT_OPEN_READY);
     EXPECT_EQ(m_system->GetSoundMemory(sound), 24000u * 4);  // every frame, 16-bit stereo
     m_system->MixFrames(4096);
     float peak = 0.0f;
@@ -802,6 +805,9 @@ TEST_F(KitStreamTest, DamagedStreamsStopTheirSoundWithAnError) {
     }
     EXPECT_FALSE(m_system->IsChannelValid(channel));
     EXPECT_EQ(s_errorLines, 2);
+    EOpenState state = KIT_OPEN_READY;
+    EXPECT_EQ(m_system->GetSoundOpenState(notSound, &state), KIT_OK);
+    EXPECT_EQ(state, KIT_OPEN_FAILED);
     m_system->ReleaseSound(notSound);
     // Memory is checked at creation, which may refuse it; a file is not.
     SoundCreateInfo inPlace;
