@@ -10,8 +10,9 @@
 // to its end through the null output; the yardstick decodes it whole. The
 // figure is the counter peak_decoded_bytes: the most decoded sound data
 // held at any time (the kit: its sound-data bytes while playing; the
-// yardstick: its PCM buffer). Both sides' decoder working memory is the
-// library's own and counted by neither. Ours' time includes the mixing.
+// yardstick: the capacity of its PCM buffer). Both sides' decoder working
+// memory is the library's own and counted by neither. Ours' time includes
+// the mixing.
 //
 // SoundCreateStall/*: the longest time one call on the caller's thread takes
 // while a sound is created and played until its first block sounds (ours:
@@ -48,6 +49,10 @@ struct Track {
     std::vector<uint8_t> bytes;
     bool checked = false;
     std::string error;
+    ~Track() {
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
 };
 
 // The plain whole decode: every sample of the file in one buffer.
