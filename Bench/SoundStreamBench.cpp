@@ -116,18 +116,18 @@ bool PlayToEnd(CSystem* system, ChannelHandle channel, OnChunk onChunk) {
 }
 
 Track& TheTrack() {
-    static Track track = [] {
-        Track t;
-        t.bytes = KitTestEncodeVorbis(2, 48000, TRACK_FRAMES);
+    static Track track;
+    if (track.bytes.empty()) {
+        track.bytes = KitTestEncodeVorbis(2, 48000, TRACK_FRAMES);
         char path[] = "/tmp/vl-sound-bench-XXXXXX";
         const int fd = mkstemp(path);
-        if (fd < 0 || write(fd, t.bytes.data(), t.bytes.size()) != ssize_t(t.bytes.size()))
-            t.error = "cannot write the track";
+        if (fd >= 0)
+            track.path = path;
+        if (fd < 0 || write(fd, track.bytes.data(), track.bytes.size()) != ssize_t(track.bytes.size()))
+            track.error = "cannot write the track";
         if (fd >= 0)
             close(fd);
-        t.path = path;
-        return t;
-    }();
+    }
     if (!track.checked && track.error.empty()) {
         track.checked = true;
         const std::vector<int16_t> whole = DecodeWhole(track.path.c_str(), nullptr);
