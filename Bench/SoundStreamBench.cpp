@@ -18,7 +18,10 @@
 // while a sound is created and played until its first block sounds (ours:
 // create, play, then the mixing calls; the yardstick: the whole decode that
 // creating a sound whole costs). Manual time: the iteration time is that
-// longest stall.
+// longest stall. Ours also counts the longest create, play and mix call and
+// blocking_waits, the times the caller's thread gave up the processor in
+// those calls (a wait on a lock or a file), and preempted, the times the
+// system took it away; on a loaded machine the wall times hold preemption.
 
 #include "Bench/Support/BenchMain.h"
 #include "Kits/Audio/AudioKit.h"
@@ -33,6 +36,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -185,6 +189,18 @@ void PlayYardstick(benchmark::State& state) {
     state.counters["peak_decoded_bytes"] = double(peak);
 }
 
+// Times this thread gave up the processor (waited on a lock, a file, a
+// sleep) rather than being preempted: 0 over the timed calls means the
+// caller never waited, whatever the wall time shows on a busy machine.
+struct Switches {
+    long voluntary, preempted;
+};
+Switches ThreadSwitches() {
+    rusage usage = {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
 double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
@@ -198,27 +214,49 @@ void StallOurs(benchmark::State& state, Create create) {
         return;
     }
     CSystem* system = NewSystem();
-    double worst = 0.0;
+    double worst = 0.0, worstCreate = 0.0, worstPlay = 0.0, worstMix = 0.0;
+    long waits = 0, preempted = 0;
+    auto count = [&](const Switches& before) {
+        const Switches now = ThreadSwitches();
+        waits += now.voluntary - before.voluntary;
+        preempted += now.preempted - before.preempted;
+    };
     for (auto _ : state) {
-        double longest = 0.0;
+        Switches before = ThreadSwitches();
         Clock::time_point at = Clock::now();
         Sound* sound = create(system, track);
+        const double created = Seconds(at);
         ChannelHandle channel = 0;
+        at = Clock::now();
         system->PlaySound(sound, false, &channel);
-        longest = Seconds(at);
+        const double played = Seconds(at);
+        count(before);
+        double mixed = 0.0;
         for (uint32_t buffered = 0; buffered == 0;) {
             bool ended = false;
+            before = ThreadSwitches();
             at = Clock::now();
             system->MixFrames(256);
             system->GetStreamBuffered(channel, &buffered, &ended);
-            longest = std::max(longest, Seconds(at));
+            mixed = std::max(mixed, Seconds(at));
+            count(before);
+            std::this_thread::yield();
         }
+        const double longest = std::max({created, played, mixed});
         state.SetIterationTime(longest);
         worst = std::max(worst, longest);
+        worstCreate = std::max(worstCreate, created);
+        worstPlay = std::max(worstPlay, played);
+        worstMix = std::max(worstMix, mixed);
         system->ReleaseSound(sound);
     }
     system->Release();
     state.counters["longest_stall_us"] = worst * 1e6;
+    state.counters["create_us"] = worstCreate * 1e6;
+    state.counters["play_us"] = worstPlay * 1e6;
+    state.counters["mix_us"] = worstMix * 1e6;
+    state.counters["blocking_waits"] = double(waits);
+    state.counters["preempted"] = double(preempted);
 }
 
 void StallFileOurs(benchmark::State& state) {

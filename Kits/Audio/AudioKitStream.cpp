@@ -469,9 +469,14 @@ void CStreamer::RunJobs() {
 void CStreamer::Run() {
     std::unique_lock<std::mutex> held(m_lock);
     while (!m_quit) {
-        for (uint32_t i = 0; i < m_dropped.Count(); ++i)
-            Free(m_dropped[i]);
-        m_dropped.Clear();
+        while (m_dropped.Count()) {
+            // Freed outside the lock, so that nobody adding a stream waits.
+            Stream* dropped = m_dropped[m_dropped.Count() - 1];
+            m_dropped.RemoveAt(m_dropped.Count() - 1);
+            held.unlock();
+            Free(dropped);
+            held.lock();
+        }
         bool worked = false;
         for (uint32_t i = 0; i < m_streams.Count() && !m_quit; ++i) {
             Stream* stream = m_streams[i];
