@@ -214,8 +214,11 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
     args.step = double(c.frequency) / KIT_RATE;
     bool playing = true;
     if (s.read || c.stream) {
-        // Generated and streamed sounds: what this block uses, in order.
-        const uint32_t needed = std::max<uint32_t>(1, uint32_t(std::ceil(c.cursor + count * args.step)));
+        // Generated and streamed sounds: what this block uses, in order. A
+        // stream also shows the frame after them, to interpolate towards,
+        // and gives up only the frames the cursor passed.
+        const double end = c.cursor + count * args.step;
+        const uint32_t needed = s.read ? std::max<uint32_t>(1, uint32_t(std::ceil(end))) : uint32_t(end) + 2;
         const uint32_t got = FillStreamBuffer(c, needed);
         if (got) {
             args.data = reinterpret_cast<const uint8_t*>(streamBuffer);
@@ -224,7 +227,12 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
             args.bidi = false;
             c.direction = 1;
             SelectRender(FMT_S16, s.channels)(c, args, target, count);
-            c.cursor = std::max(0.0, c.cursor - double(got));
+            const uint32_t used = s.read ? got : std::min(got, uint32_t(c.cursor));
+            if (c.stream) {
+                c.stream->Consume(used);
+                streamer.Wake();
+            }
+            c.cursor = std::max(0.0, c.cursor - double(used));
         }
         if (c.stream && !got && c.stream->Finished())
             playing = false;
@@ -282,10 +290,7 @@ uint32_t CSystem::Impl::FillStreamBuffer(Channel& c, uint32_t needed) {
         s.read(s.user, s.channels, streamBuffer, needed * s.channels * uint32_t(sizeof(int16_t)));
         return needed;
     }
-    const uint32_t got = c.stream->Pull(streamBuffer, needed);
-    if (got)
-        streamer.Wake();
-    return got;
+    return c.stream->Peek(streamBuffer, needed);
 }
 
 void CSystem::Impl::RunDsp(Dsp* dsp, float* buffer, uint32_t frames) {

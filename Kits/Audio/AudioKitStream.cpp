@@ -317,19 +317,25 @@ void KitCloseDecoder(IStreamDecoder* decoder) {
 // ---------------------------------------------------------------------------
 // The mixer's side of a stream.
 
-uint32_t Stream::Pull(int16_t* out, uint32_t frames) {
+uint32_t Stream::Peek(int16_t* out, uint32_t frames) {
     std::lock_guard<std::mutex> held(lock);
     if (!ring)
         return 0;
     const uint32_t n = std::min(frames, fill);
-    for (uint32_t done = 0; done < n;) {
-        const uint32_t run = std::min(n - done, KIT_STREAM_RING_FRAMES - readAt);
-        std::memcpy(out + size_t(done) * channels, ring + size_t(readAt) * channels, sizeof(int16_t) * run * channels);
+    for (uint32_t done = 0, at = readAt; done < n;) {
+        const uint32_t run = std::min(n - done, KIT_STREAM_RING_FRAMES - at);
+        std::memcpy(out + size_t(done) * channels, ring + size_t(at) * channels, sizeof(int16_t) * run * channels);
         done += run;
-        readAt = (readAt + run) % KIT_STREAM_RING_FRAMES;
+        at = (at + run) % KIT_STREAM_RING_FRAMES;
     }
-    fill -= n;
     return n;
+}
+
+void Stream::Consume(uint32_t frames) {
+    std::lock_guard<std::mutex> held(lock);
+    frames = std::min(frames, fill);
+    readAt = (readAt + frames) % KIT_STREAM_RING_FRAMES;
+    fill -= frames;
 }
 
 bool Stream::Finished() {

@@ -64,7 +64,9 @@ struct Stream {
     int loopsLeft = -1;
 
     // Mixer side (callers hold the system lock).
-    uint32_t Pull(int16_t* out, uint32_t frames);
+    // Copies up to frames of the oldest frames, leaving them in the ring.
+    uint32_t Peek(int16_t* out, uint32_t frames);
+    void Consume(uint32_t frames);
     bool Finished();
     void SeekFrame(uint64_t frame);
     void SetLoop(bool on, uint32_t start, uint32_t end, int count);

@@ -768,6 +768,39 @@ TEST_F(KitStreamTest, StreamsLoopAndSeek) {
     }
 }
 
+// At another rate the mix resamples: a stream, handed over block by block,
+// sounds as the same sound held whole, with no frame lost or repeated where
+// the blocks meet.
+TEST_F(KitStreamTest, ResampledStreamsMatchTheSoundHeldWhole) {
+    const std::vector<uint8_t> ogg = KitTestEncodeVorbis(2, 44100, 40000);
+    Sound* whole = nullptr;
+    ASSERT_EQ(m_system->CreateSound(ogg.data(), ogg.size(), SoundCreateInfo(), &whole), KIT_OK);
+    EOpenState state = KIT_OPEN_LOADING;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_system->GetSoundOpenState(whole, &state) == KIT_OK && state == KIT_OPEN_LOADING &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(state, KIT_OPEN_READY);
+    constexpr uint32_t FRAMES = 40000;
+    ChannelHandle channel = 0;
+    ASSERT_EQ(m_system->PlaySound(whole, false, &channel), KIT_OK);
+    std::vector<float> want;
+    for (uint32_t done = 0; done < FRAMES; done += 4000) {
+        m_system->MixFrames(4000);
+        const std::vector<float> left = History(4000, 0), right = History(4000, 1);
+        for (uint32_t i = 0; i < 4000; ++i) {
+            want.push_back(left[i] * 32768.0f);
+            want.push_back(right[i] * 32768.0f);
+        }
+    }
+    m_system->Stop(channel);
+    Sound* streamed = Create(ogg, FROM_MEMORY_IN_PLACE, "");
+    ASSERT_EQ(m_system->PlaySound(streamed, false, &channel), KIT_OK);
+    ExpectSamePcm(Play(channel, FRAMES), want, "resampled", 0.05f);
+    m_system->ReleaseSound(streamed);
+    m_system->ReleaseSound(whole);
+}
+
 int s_errorLines = 0;
 void CountErrors(int severity, const wchar*) {
     s_errorLines += severity == LOG_ERROR;
