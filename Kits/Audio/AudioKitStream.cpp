@@ -428,7 +428,8 @@ Stream* CStreamer::Add(const uint8_t* data, size_t size, const char* path) {
             return nullptr;
         }
     }
-    m_wake.notify_one();
+    // Not woken: the thread looks within its 2 ms poll, and a wake-up here
+    // could hand the caller's processor to it.
     return stream;
 }
 
