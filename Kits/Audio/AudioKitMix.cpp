@@ -228,10 +228,8 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
             c.direction = 1;
             SelectRender(FMT_S16, s.channels)(c, args, target, count);
             const uint32_t used = s.read ? got : std::min(got, uint32_t(c.cursor));
-            if (c.stream) {
-                c.stream->Consume(used);
-                streamer.Wake();
-            }
+            if (c.stream)
+                c.stream->Consume(used);  // refilled at the thread's next poll
             c.cursor = std::max(0.0, c.cursor - double(used));
         }
         if (c.stream && !got && c.stream->Finished())
