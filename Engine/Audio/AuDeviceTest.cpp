@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Kits/Audio/AudioKitTestSupport.h"
+
+#include <chrono>
 #include <thread>
 
 using namespace Audio;
@@ -130,6 +133,24 @@ TEST_F(DeviceTest, LoopModeAndPitchAndVolumeReachTheMix) {
     EXPECT_EQ(m_device->GetChannelPlayState(channel), PLAY_NO_CHANNEL);
     EXPECT_EQ(m_device->GetSoundMemory(inPlace), 0u);
     EXPECT_EQ(m_device->GetSoundMemory(Sound(100)), 200u);
+}
+
+// A compressed sound held whole is decoded off the update thread: it opens,
+// and its memory is known once it is ready.
+TEST_F(DeviceTest, DecodedSoundsReportOpeningUntilReady) {
+    m_wavs.push_back(KitTestMakeMpegLayer1(1, 40));
+    HSound sound = nullptr;
+    ASSERT_EQ(m_device->CreateSoundFromMemory(m_wavs.back().data(), uint32_t(m_wavs.back().size()), SOUND_FLAG_DECODE,
+                                              &sound),
+              1);
+    m_sounds.push_back(sound);
+    int state = m_device->GetSoundOpenState(sound);
+    EXPECT_TRUE(state == OPEN_OPENING || state == OPEN_READY);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((state = m_device->GetSoundOpenState(sound)) == OPEN_OPENING && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(state, OPEN_READY);
+    EXPECT_EQ(m_device->GetSoundMemory(sound), 40u * 384 * 2);
 }
 
 TEST_F(DeviceTest, PlaylistEntriesDropHighBytes) {

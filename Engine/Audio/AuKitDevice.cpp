@@ -364,7 +364,14 @@ public:
     }
 
     // The kit opens at creation: a sound that exists is ready.
-    int GetSoundOpenState(HSound sound) override { return sound ? OPEN_READY : OPEN_NONE; }
+    int GetSoundOpenState(HSound sound) override {
+        AudioKit::EOpenState state = KIT_OPEN_READY;
+        if (!sound)
+            return OPEN_NONE;
+        if (!m_system || m_system->GetSoundOpenState(K(sound), &state) != KIT_OK)
+            return OPEN_FAILED;
+        return state == KIT_OPEN_LOADING ? OPEN_OPENING : state == KIT_OPEN_FAILED ? OPEN_FAILED : OPEN_READY;
+    }
 
     int GetChannelPlayState(HChannel channel) override {
         bool playing = false;

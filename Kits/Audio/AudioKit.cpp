@@ -377,6 +377,7 @@ EResult CSystem::Init(int virtualChannels, uint32_t flags) {
         s.Shutdown();
         return result;
     }
+    s.streamer.Start();
     s.initialized = true;
     // The SDL output pulls from here on its own thread.
     s.output->Start([](void* user, float* out, uint32_t frames) {
@@ -395,6 +396,12 @@ void CSystem::Impl::Shutdown() {
     }
     CCritSectLock held(lock);
     initialized = false;
+    for (uint32_t i = 0; i < sounds.Count(); ++i) {
+        if (sounds[i]->load)
+            streamer.CancelJob(sounds[i]->load);
+        sounds[i]->load = nullptr;
+    }
+    streamer.Stop();  // frees the channels' streams and what load jobs remain
     while (groups.Count() > 1)
         DestroyGroup(groups[groups.Count() - 1]);
     if (master) {
@@ -518,10 +525,22 @@ void CSystem::Impl::ResetChannel(Channel& c) {
 }
 
 void CSystem::Impl::EndChannel(Channel& c) {
+    if (c.stream)
+        streamer.Drop(c.stream);
     ++c.generation;
     if ((c.generation & 0xFFFFFFFFu) == 0)
         c.generation = 1;
     ResetChannel(c);
+}
+
+// A stream loops on its own thread, whole or between the loop points; both
+// kinds of loop run forwards there.
+void CSystem::Impl::SyncStreamLoop(Channel& c) {
+    if (!c.stream)
+        return;
+    const uint32_t loopBits = c.mode & KIT_MODE_LOOP_MASK;
+    c.stream->SetLoop(loopBits == KIT_MODE_LOOP_NORMAL || loopBits == KIT_MODE_LOOP_BIDI, c.loopStart, c.loopEnd,
+                      c.loopCount);
 }
 
 bool CSystem::IsChannelValid(ChannelHandle channel) {
@@ -588,6 +607,15 @@ EResult CSystem::PlaySound(Sound* sound, bool paused, ChannelHandle* out) {
     c.loopStart = 0;
     c.loopEnd = sound->frames ? sound->frames - 1 : 0;
     c.order = ++s.playOrder;
+    if (sound->streamed) {
+        c.loopEnd = KIT_STREAM_NO_END;
+        c.stream = s.streamer.Add(sound->encoded, sound->encodedBytes, sound->path);
+        if (!c.stream) {
+            s.ResetChannel(c);
+            return KIT_ERR_MEMORY;
+        }
+        s.SyncStreamLoop(c);
+    }
     *out = s.HandleOf(c);
     return KIT_OK;
 }
@@ -670,6 +698,7 @@ EResult CSystem::GetMode(ChannelHandle channel, uint32_t* mode) {
 EResult CSystem::SetMode(ChannelHandle channel, uint32_t mode) {
     KIT_CHANNEL(channel);
     c->mode = mode;
+    m_impl->SyncStreamLoop(*c);
     return KIT_OK;
 }
 
@@ -678,6 +707,13 @@ EResult CSystem::SetPositionMs(ChannelHandle channel, uint32_t ms) {
     const double frame = double(ms) * c->sound->rate / 1000.0;
     if (c->sound->frames && frame >= c->sound->frames)
         return KIT_ERR_INVALID_PARAM;
+    if (c->stream) {
+        // The stream restarts from there once its thread has sought.
+        c->stream->SeekFrame(uint64_t(frame));
+        c->cursor = 0.0;
+        m_impl->streamer.Wake();
+        return KIT_OK;
+    }
     c->cursor = frame;
     return KIT_OK;
 }
@@ -697,6 +733,7 @@ EResult CSystem::SetStartClock(ChannelHandle channel, uint64_t clock) {
 EResult CSystem::SetLoopCount(ChannelHandle channel, int count) {
     KIT_CHANNEL(channel);
     c->loopCount = count;
+    m_impl->SyncStreamLoop(*c);
     return KIT_OK;
 }
 
@@ -706,6 +743,7 @@ EResult CSystem::SetLoopPoints(ChannelHandle channel, uint32_t start, uint32_t e
         return KIT_ERR_INVALID_PARAM;
     c->loopStart = start;
     c->loopEnd = end;
+    m_impl->SyncStreamLoop(*c);
     return KIT_OK;
 }
 
@@ -791,6 +829,21 @@ EResult CSystem::SetReverbLevels(ChannelHandle channel, int direct, int room) {
 EResult CSystem::SetChannelGroup(ChannelHandle channel, ChannelGroup* group) {
     KIT_CHANNEL(channel);
     c->group = group ? group : m_impl->master;
+    return KIT_OK;
+}
+
+EResult CSystem::GetStreamBuffered(ChannelHandle channel, uint32_t* frames, bool* ended) {
+    KIT_CHANNEL(channel);
+    if (!frames || !ended)
+        return KIT_ERR_INVALID_PARAM;
+    *frames = 0;
+    *ended = !c->sound->load;  // a sound still loading has all to come
+    if (c->stream) {
+        const int state = c->stream->state.load(std::memory_order_acquire);
+        std::lock_guard<std::mutex> held(c->stream->lock);
+        *frames = c->stream->fill;
+        *ended = state == STREAM_FAILED || (c->stream->ended && !c->stream->seekPending);
+    }
     return KIT_OK;
 }
 

@@ -4,7 +4,10 @@
 // output or a WAV file. Every object is reached through an opaque handle.
 // All calls are serialised by the system's lock; the SDL output mixes on
 // SDL's audio thread under that lock, the null and WAV outputs mix inside
-// Update by the time passed on the millisecond clock.
+// Update by the time passed on the millisecond clock. Files are read, and
+// compressed sounds decoded, on the kit's two streaming threads: creating
+// a sound never waits for them, and a channel of a sound not yet ready
+// starts once it is.
 
 #include "Core/Basics/Types.h"
 
@@ -42,6 +45,8 @@ enum EOutput : uint32_t {
     KIT_OUTPUT_WAV = 1,      // mixes into a 16-bit stereo WAV file
     KIT_OUTPUT_SDL = 2,      // SDL2 audio
 };
+
+enum EOpenState : uint32_t { KIT_OPEN_READY = 0, KIT_OPEN_LOADING, KIT_OPEN_FAILED };
 
 // Memory kinds of the kit's allocations.
 enum EMemory : uint32_t {
@@ -190,6 +195,10 @@ public:
     EResult GetSoundChannels(Sound* sound, int* channels);
     EResult GetSoundUser(Sound* sound, void** user);
     uint32_t GetSoundMemory(Sound* sound);
+    // Whether a sound's creation work is done: KIT_OPEN_LOADING while its
+    // file is read or it is decoded, then ready or failed. A file stream is
+    // ready at once; it opens when played.
+    EResult GetSoundOpenState(Sound* sound, EOpenState* state);
     // Tags: name, index of tags of that name; 8-bit text.
     EResult GetSoundTag(Sound* sound, const char* name, int index, const char** text);
 
@@ -227,6 +236,9 @@ public:
     EResult SetReverbLevels(ChannelHandle channel, int direct, int room);
     EResult SetChannelGroup(ChannelHandle channel, ChannelGroup* group);
     EResult GetCurrentSound(ChannelHandle channel, Sound** sound);
+    // A streamed channel's decoded frames waiting to be mixed, and whether
+    // its stream has nothing more to give (a sound held whole: 0 and true).
+    EResult GetStreamBuffered(ChannelHandle channel, uint32_t* frames, bool* ended);
     EResult AddChannelDsp(ChannelHandle channel, Dsp* dsp);
     int GetChannelsPlaying();
 
@@ -289,6 +301,7 @@ public:
 
 private:
     CSystem();
+    EResult CreateFileSound(const char* path, uint32_t mode, bool stream, Sound** out);
     struct Impl;
     Impl* m_impl;
 };

@@ -3,6 +3,7 @@
 
 #include "Kits/Audio/AudioKit.h"
 #include "Kits/Audio/AudioKitMem.h"
+#include "Kits/Audio/AudioKitStream.h"
 
 #include "Core/Platform/Common/Sync.h"
 
@@ -57,6 +58,14 @@ struct Sound {
     size_t ownedBytes;
     StreamReadFn read;
     void* user;
+    // Streamed sounds: each channel decodes its own stream from the encoded
+    // bytes (the caller's, or the kit's copy in owned) or from the file.
+    bool streamed;
+    const uint8_t* encoded;
+    size_t encodedBytes;
+    char* path;
+    LoadJob* load;  // the creation's work left to the streaming thread
+    bool failed;    // that work failed: the sound plays nothing
     SoundGroup* group;
     RolloffPoint rolloff[KIT_MAX_ROLLOFF];
     uint32_t rolloffCount;
@@ -80,6 +89,7 @@ struct Channel {
     bool muted;  // over its sound group's audible limit
     bool ended;
     Sound* sound;
+    Stream* stream;  // a streamed sound's decoder and ring
     ChannelGroup* group;
     float volume, pan, frequency, panLevel, spread, doppler;
     float direct, reverbOcclusion;
@@ -118,6 +128,7 @@ struct CSystem::Impl {
     Dsp* head = nullptr;
     Dsp* reverbUnit = nullptr;  // the global reverb, fed by the channels' sends
     uint32_t initFlags = 0;
+    CStreamer streamer;
     TKitArray<ChannelGroup*> groups;
     // Everything made through the system, freed with it.
     TKitArray<Sound*> sounds;
@@ -141,6 +152,14 @@ struct CSystem::Impl {
     ChannelHandle HandleOf(const Channel& channel) const;
     void ResetChannel(Channel& channel);
     void EndChannel(Channel& channel);
+    void SyncStreamLoop(Channel& channel);
+    // Takes over what a sound's load job made, once it is done.
+    void AdoptLoad(Sound& sound);
+    // Readies a channel whose sound was still loading when it started;
+    // false when the channel must wait or has ended.
+    bool ReadyChannel(Channel& channel);
+    // Frames of a generated or streamed sound's next stretch, in streamBuffer.
+    uint32_t FillStreamBuffer(Channel& channel, uint32_t needed);
     void MixBlock(float* out, uint32_t frames);
     void RenderChannel(Channel& channel, uint32_t frames);
     void FoldGroup(ChannelGroup* group, uint32_t frames, int depth);

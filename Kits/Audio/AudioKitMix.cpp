@@ -9,6 +9,7 @@
 #include "Kits/Audio/AudioKitOutput.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
 
 #include <algorithm>
@@ -144,7 +145,27 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
             c.endDelay -= frames;
         return;
     }
+    if (!ReadyChannel(c))
+        return;
     Sound& s = *c.sound;
+    if (c.stream) {
+        const int state = c.stream->state.load(std::memory_order_acquire);
+        if (state == STREAM_OPENING)
+            return;  // it starts when its first block is ready
+        if (state == STREAM_FAILED) {
+            EndChannel(c);
+            return;
+        }
+        if (!s.rate) {
+            // A file stream's layout is known once its thread opened it.
+            s.rate = c.stream->rate;
+            s.channels = c.stream->channels;
+            s.format = FMT_S16;
+            s.bytesPerFrame = s.channels * 2;
+        }
+        if (c.frequency <= 0.0f)
+            c.frequency = float(c.stream->rate);
+    }
     float volume = c.muted ? 0.0f : c.volume;
     if (s.group)
         volume *= s.group->volume;
@@ -191,26 +212,28 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
     args.gainLeft = left;
     args.gainRight = right;
     args.step = double(c.frequency) / KIT_RATE;
-    bool playing;
-    if (s.read) {
-        // A generated stream: the program fills exactly what this block uses.
-        const uint32_t needed = std::max<uint32_t>(1, uint32_t(std::ceil(c.cursor + count * args.step)));
-        if (needed > streamFrames) {
-            void* grown = KitRealloc(streamBuffer, sizeof(int16_t) * needed * s.channels, KIT_MEMORY_OTHER);
-            if (!grown)
-                return;
-            streamBuffer = static_cast<int16_t*>(grown);
-            streamFrames = needed;
+    bool playing = true;
+    if (s.read || c.stream) {
+        // Generated and streamed sounds: what this block uses, in order. A
+        // stream also shows the frame after them, to interpolate towards,
+        // and gives up only the frames the cursor passed.
+        const double end = c.cursor + count * args.step;
+        const uint32_t needed = s.read ? std::max<uint32_t>(1, uint32_t(std::ceil(end))) : uint32_t(end) + 2;
+        const uint32_t got = FillStreamBuffer(c, needed);
+        if (got) {
+            args.data = reinterpret_cast<const uint8_t*>(streamBuffer);
+            args.frames = got;
+            args.loops = false;
+            args.bidi = false;
+            c.direction = 1;
+            SelectRender(FMT_S16, s.channels)(c, args, target, count);
+            const uint32_t used = s.read ? got : std::min(got, uint32_t(c.cursor));
+            if (c.stream)
+                c.stream->Consume(used);  // refilled at the thread's next poll
+            c.cursor = std::max(0.0, c.cursor - double(used));
         }
-        s.read(s.user, s.channels, streamBuffer, needed * s.channels * uint32_t(sizeof(int16_t)));
-        args.data = reinterpret_cast<const uint8_t*>(streamBuffer);
-        args.frames = needed;
-        args.loops = false;
-        args.bidi = false;
-        c.direction = 1;
-        SelectRender(FMT_S16, s.channels)(c, args, target, count);
-        c.cursor = std::max(0.0, c.cursor - double(needed));
-        playing = true;
+        if (c.stream && !got && c.stream->Finished())
+            playing = false;
     } else {
         const uint32_t loopBits = c.mode & KIT_MODE_LOOP_MASK;
         args.data = s.samples;
@@ -249,6 +272,23 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
         if (!c.endDelay)
             EndChannel(c);
     }
+}
+
+uint32_t CSystem::Impl::FillStreamBuffer(Channel& c, uint32_t needed) {
+    Sound& s = *c.sound;
+    if (needed > streamFrames) {
+        void* grown = KitRealloc(streamBuffer, sizeof(int16_t) * needed * KIT_OUT_CHANNELS, KIT_MEMORY_OTHER);
+        if (!grown)
+            return 0;
+        streamBuffer = static_cast<int16_t*>(grown);
+        streamFrames = needed;
+    }
+    if (s.read) {
+        // The program fills exactly what this block uses.
+        s.read(s.user, s.channels, streamBuffer, needed * s.channels * uint32_t(sizeof(int16_t)));
+        return needed;
+    }
+    return c.stream->Peek(streamBuffer, needed);
 }
 
 void CSystem::Impl::RunDsp(Dsp* dsp, float* buffer, uint32_t frames) {
@@ -368,17 +408,14 @@ void CSystem::Impl::MixBlock(float* out, uint32_t frames) {
 
 void KitDeleteSound(Sound* sound) {
     KitFree(sound->owned);
+    KitFree(sound->path);
     sound->~Sound();
     KitFree(sound);
 }
 
 namespace {
 
-Sound* NewSound() {
-    void* block = KitAlloc(sizeof(Sound), KIT_MEMORY_OTHER);
-    if (!block)
-        return nullptr;
-    auto* sound = new (block) Sound();
+void InitSound(Sound* sound) {
     sound->mode = 0;
     sound->channels = 0;
     sound->rate = 0;
@@ -390,8 +427,22 @@ Sound* NewSound() {
     sound->ownedBytes = 0;
     sound->read = nullptr;
     sound->user = nullptr;
+    sound->streamed = false;
+    sound->encoded = nullptr;
+    sound->encodedBytes = 0;
+    sound->path = nullptr;
+    sound->load = nullptr;
+    sound->failed = false;
     sound->group = nullptr;
     sound->rolloffCount = 0;
+}
+
+Sound* NewSound() {
+    void* block = KitAlloc(sizeof(Sound), KIT_MEMORY_OTHER);
+    if (!block)
+        return nullptr;
+    auto* sound = new (block) Sound();
+    InitSound(sound);
     return sound;
 }
 
@@ -412,6 +463,116 @@ EResult SetPcm(Sound* sound, const WavInfo& wav, bool inPlace) {
     sound->ownedBytes = wav.dataBytes;
     sound->samples = sound->owned;
     return KIT_OK;
+}
+
+// Checks that the bytes open as a stream, and plays them from there: in
+// place, or from the kit's copy.
+EResult SetStreamed(Sound* sound, const uint8_t* data, size_t bytes, bool copy) {
+    IStreamDecoder* probe = KitOpenDecoder(data, bytes);
+    if (!probe)
+        return KIT_ERR_FORMAT;
+    sound->channels = probe->Channels();
+    sound->rate = probe->Rate();
+    KitCloseDecoder(probe);
+    sound->format = FMT_S16;
+    sound->bytesPerFrame = sound->channels * 2;
+    sound->streamed = true;
+    sound->encoded = data;
+    sound->encodedBytes = bytes;
+    if (copy) {
+        sound->owned = static_cast<uint8_t*>(KitAlloc(bytes, KIT_MEMORY_SOUND_DATA));
+        if (!sound->owned)
+            return KIT_ERR_MEMORY;
+        std::memcpy(sound->owned, data, bytes);
+        sound->ownedBytes = bytes;
+        sound->encoded = sound->owned;
+    }
+    return KIT_OK;
+}
+
+// A sound's bytes (the kit's copy, or read here from its file) decoded
+// whole, or set to stream when too long to hold whole, on the streaming
+// thread. result is the job's own sound; the system moves it over.
+struct SoundLoad : LoadJob {
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    char* path = nullptr;
+    uint32_t mode = 0;
+    Sound result;
+    EResult outcome = KIT_ERR_INTERNAL;
+};
+
+uint8_t* ReadWholeFile(const char* path, size_t* size) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return nullptr;
+    uint8_t* data = nullptr;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long length = std::ftell(file);
+        if (length > 0 && length < (1L << 30) && std::fseek(file, 0, SEEK_SET) == 0) {
+            data = static_cast<uint8_t*>(KitAlloc(size_t(length), KIT_MEMORY_OTHER));
+            if (data)
+                *size = std::fread(data, 1, size_t(length), file);
+        }
+    }
+    std::fclose(file);
+    return data;
+}
+
+void RunSoundLoad(LoadJob* job) {
+    auto& load = *static_cast<SoundLoad*>(job);
+    if (load.path) {
+        load.data = ReadWholeFile(load.path, &load.size);
+        if (!load.data) {
+            load.outcome = KIT_ERR_FILE;
+            return;
+        }
+    }
+    if (const ECodec codec = KitDetectCodec(load.data, load.size); codec != CODEC_NONE) {
+        load.outcome = KitDecode(codec, load.data, load.size, &load.result);
+        if (load.outcome == KIT_ERR_FORMAT) {
+            // Too long (or damaged past some point) to hold whole: it streams.
+            load.outcome = SetStreamed(&load.result, load.data, load.size, false);
+            if (load.outcome == KIT_OK) {
+                load.result.owned = load.data;
+                load.result.ownedBytes = load.size;
+                load.data = nullptr;
+            }
+        }
+        return;
+    }
+    WavInfo wav;
+    load.outcome = KitParseWav(load.data, load.size, &wav);
+    if (load.outcome == KIT_OK)
+        load.outcome = SetPcm(&load.result, wav, false);
+}
+
+void FreeSoundLoad(LoadJob* job) {
+    auto* load = static_cast<SoundLoad*>(job);
+    KitFree(load->data);
+    KitFree(load->path);
+    KitFree(load->result.owned);
+    load->~SoundLoad();
+    KitFree(load);
+}
+
+SoundLoad* NewSoundLoad() {
+    void* block = KitAlloc(sizeof(SoundLoad), KIT_MEMORY_OTHER);
+    if (!block)
+        return nullptr;
+    auto* load = new (block) SoundLoad();
+    load->run = RunSoundLoad;
+    load->free = FreeSoundLoad;
+    InitSound(&load->result);
+    return load;
+}
+
+char* CopyText(const char* text) {
+    const size_t length = std::strlen(text);
+    char* copy = static_cast<char*>(KitAlloc(length + 1, KIT_MEMORY_OTHER));
+    if (copy)
+        std::memcpy(copy, text, length + 1);
+    return copy;
 }
 
 bool AddTag(Sound* sound, const char* text, size_t length) {
@@ -531,7 +692,26 @@ EResult CSystem::CreateSound(const void* data, size_t bytes, const SoundCreateIn
         sound->read = info.read;
         sound->user = info.user;
     } else if (const ECodec codec = KitDetectCodec(static_cast<const uint8_t*>(data), bytes); codec != CODEC_NONE) {
-        result = KitDecode(codec, static_cast<const uint8_t*>(data), bytes, sound);
+        const bool inPlace = (info.mode & KIT_MODE_IN_PLACE) != 0;
+        result = SetStreamed(sound, static_cast<const uint8_t*>(data), bytes, !inPlace);
+        if (result == KIT_OK && !inPlace && !(info.mode & KIT_MODE_STREAM)) {
+            // Held whole: decoded on the streaming thread from the kit's copy.
+            SoundLoad* load = NewSoundLoad();
+            if (load) {
+                load->data = sound->owned;
+                load->size = sound->ownedBytes;
+                sound->owned = nullptr;
+                sound->ownedBytes = 0;
+                sound->streamed = false;
+                sound->encoded = nullptr;
+                sound->encodedBytes = 0;
+                sound->load = load;
+                if (!m_impl->streamer.AddJob(load))
+                    result = KIT_ERR_MEMORY;
+            } else {
+                result = KIT_ERR_MEMORY;
+            }
+        }
     } else {
         WavInfo wav;
         result = KitParseWav(data, bytes, &wav);
@@ -555,41 +735,125 @@ EResult CSystem::CreateSoundFromFile(const char* path, uint32_t mode, Sound** ou
     FILE* file = std::fopen(path, "rb");
     if (!file)
         return KIT_ERR_FILE;
-    uint8_t* data = nullptr;
-    size_t size = 0;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long length = std::ftell(file);
-        if (length > 0 && length < (1L << 30) && std::fseek(file, 0, SEEK_SET) == 0) {
-            data = static_cast<uint8_t*>(KitAlloc(size_t(length), KIT_MEMORY_OTHER));
-            if (data)
-                size = std::fread(data, 1, size_t(length), file);
-        }
-    }
+    // Sounds are read (and streams opened) by the streaming thread; only the
+    // first bytes are looked at here, for a playlist, which is read at once
+    // (its entries are asked for as soon as it is made).
+    uint8_t head[16];
+    const size_t n = std::fread(head, 1, sizeof(head), file);
     std::fclose(file);
+    const EPlaylist kind = PlaylistKind(path, head, n);
+    if (kind == PLAYLIST_NONE)
+        return CreateFileSound(path, mode, (mode & KIT_MODE_STREAM) && KitDetectCodec(head, n) != CODEC_NONE, out);
+    size_t size = 0;
+    uint8_t* data = ReadWholeFile(path, &size);
     if (!data)
         return KIT_ERR_FILE;
-    EResult result;
-    if (const EPlaylist kind = PlaylistKind(path, data, size); kind != PLAYLIST_NONE) {
-        CCritSectLock lock(m_impl->lock);
-        Sound* sound = NewSound();
-        result = !sound ? KIT_ERR_MEMORY : KIT_OK;
-        if (sound && !ParsePlaylist(sound, data, size, kind)) {
-            KitDeleteSound(sound);
-            result = KIT_ERR_MEMORY;
-        } else if (sound && !m_impl->sounds.Add(sound)) {
-            KitDeleteSound(sound);
-            result = KIT_ERR_MEMORY;
-        } else if (sound) {
-            sound->mode = mode;
-            *out = sound;
-        }
-    } else {
-        SoundCreateInfo info;
-        info.mode = mode & ~uint32_t(KIT_MODE_IN_PLACE);
-        result = CreateSound(data, size, info, out);
+    CCritSectLock lock(m_impl->lock);
+    Sound* sound = NewSound();
+    EResult result = !sound ? KIT_ERR_MEMORY : KIT_OK;
+    if (sound && !ParsePlaylist(sound, data, size, kind)) {
+        KitDeleteSound(sound);
+        result = KIT_ERR_MEMORY;
+    } else if (sound && !m_impl->sounds.Add(sound)) {
+        KitDeleteSound(sound);
+        result = KIT_ERR_MEMORY;
+    } else if (sound) {
+        sound->mode = mode;
+        *out = sound;
     }
     KitFree(data);
     return result;
+}
+
+EResult CSystem::CreateFileSound(const char* path, uint32_t mode, bool stream, Sound** out) {
+    CCritSectLock lock(m_impl->lock);
+    if (!m_impl->initialized)
+        return KIT_ERR_NOT_INITIALIZED;
+    Sound* sound = NewSound();
+    if (!sound)
+        return KIT_ERR_MEMORY;
+    sound->mode = mode;
+    sound->path = CopyText(path);
+    bool made = sound->path != nullptr;
+    if (stream) {
+        sound->streamed = true;
+    } else if (made) {
+        SoundLoad* load = NewSoundLoad();
+        made = load && (load->path = CopyText(path)) != nullptr;
+        if (made)
+            sound->load = load;
+        else if (load)
+            FreeSoundLoad(load);
+    }
+    if (!made || !m_impl->sounds.Add(sound)) {
+        if (sound->load)
+            FreeSoundLoad(sound->load);
+        KitDeleteSound(sound);
+        return KIT_ERR_MEMORY;
+    }
+    if (sound->load && !m_impl->streamer.AddJob(sound->load)) {
+        m_impl->sounds.Remove(sound);
+        FreeSoundLoad(sound->load);
+        KitDeleteSound(sound);
+        return KIT_ERR_MEMORY;
+    }
+    *out = sound;
+    return KIT_OK;
+}
+
+void CSystem::Impl::AdoptLoad(Sound& s) {
+    auto* load = static_cast<SoundLoad*>(s.load);
+    if (!load || load->state.load(std::memory_order_acquire) != LOAD_DONE)
+        return;
+    if (load->outcome == KIT_OK) {
+        Sound& r = load->result;
+        s.channels = r.channels;
+        s.rate = r.rate;
+        s.format = r.format;
+        s.bytesPerFrame = r.bytesPerFrame;
+        s.samples = r.samples;
+        s.frames = r.frames;
+        s.owned = r.owned;
+        s.ownedBytes = r.ownedBytes;
+        s.streamed = r.streamed;
+        s.encoded = r.encoded;
+        s.encodedBytes = r.encodedBytes;
+        r.owned = nullptr;
+    } else {
+        LogPrintf(LOG_ERROR, "Sound: %s%s cannot be loaded", load->path ? "the file " : "a sound in memory",
+                  load->path ? load->path : "");
+        s.failed = true;
+    }
+    s.load = nullptr;
+    FreeSoundLoad(load);
+}
+
+bool CSystem::Impl::ReadyChannel(Channel& c) {
+    Sound& s = *c.sound;
+    if (s.load) {
+        AdoptLoad(s);
+        if (s.load)
+            return false;  // it starts once loaded
+    }
+    if (s.failed) {
+        EndChannel(c);
+        return false;
+    }
+    if (s.streamed && !c.stream) {
+        // A sound that turned out to stream while this channel waited.
+        c.loopEnd = KIT_STREAM_NO_END;
+        c.stream = streamer.Add(s.encoded, s.encodedBytes, s.path);
+        if (!c.stream) {
+            EndChannel(c);
+            return false;
+        }
+        SyncStreamLoop(c);
+    }
+    if (c.frequency <= 0.0f && s.rate)
+        c.frequency = float(s.rate);
+    if (!c.loopEnd && s.frames > 1)
+        c.loopEnd = s.frames - 1;
+    return true;
 }
 
 EResult CSystem::ReleaseSound(Sound* sound) {
@@ -601,6 +865,8 @@ EResult CSystem::ReleaseSound(Sound* sound) {
         if (c.inUse && c.sound == sound)
             m_impl->EndChannel(c);
     }
+    if (sound->load)
+        m_impl->streamer.CancelJob(sound->load);
     m_impl->sounds.Remove(sound);
     KitDeleteSound(sound);
     return KIT_OK;
@@ -627,6 +893,7 @@ EResult CSystem::GetSoundFrequency(Sound* sound, float* frequency) {
     CCritSectLock lock(m_impl->lock);
     if (!sound || !frequency)
         return KIT_ERR_INVALID_PARAM;
+    m_impl->AdoptLoad(*sound);
     *frequency = float(sound->rate);
     return KIT_OK;
 }
@@ -635,6 +902,7 @@ EResult CSystem::GetSoundChannels(Sound* sound, int* channels) {
     CCritSectLock lock(m_impl->lock);
     if (!sound || !channels)
         return KIT_ERR_INVALID_PARAM;
+    m_impl->AdoptLoad(*sound);
     *channels = int(sound->channels);
     return KIT_OK;
 }
@@ -649,7 +917,19 @@ EResult CSystem::GetSoundUser(Sound* sound, void** user) {
 
 uint32_t CSystem::GetSoundMemory(Sound* sound) {
     CCritSectLock lock(m_impl->lock);
-    return sound ? uint32_t(sound->ownedBytes) : 0;
+    if (!sound)
+        return 0;
+    m_impl->AdoptLoad(*sound);
+    return uint32_t(sound->ownedBytes);
+}
+
+EResult CSystem::GetSoundOpenState(Sound* sound, EOpenState* state) {
+    CCritSectLock lock(m_impl->lock);
+    if (!sound || !state)
+        return KIT_ERR_INVALID_PARAM;
+    m_impl->AdoptLoad(*sound);
+    *state = sound->load ? KIT_OPEN_LOADING : sound->failed ? KIT_OPEN_FAILED : KIT_OPEN_READY;
+    return KIT_OK;
 }
 
 EResult CSystem::GetSoundTag(Sound* sound, const char* name, int index, const char** text) {

@@ -533,6 +533,9 @@ TEST(KitOcclusion, LowPassFiltersOccludedSoundWhenAskedAtInit) {
 
 #include "Kits/Audio/AudioKitTestSupport.h"
 
+#include <chrono>
+#include <thread>
+
 TEST_F(KitTest, VorbisStreamsDecodeAndPlay) {
     const std::vector<uint8_t> ogg = KitTestEncodeVorbis(2, 48000, 24000);
     SoundCreateInfo info;
@@ -544,9 +547,17 @@ TEST_F(KitTest, VorbisStreamsDecodeAndPlay) {
     m_system->GetSoundFrequency(sound, &rate);
     EXPECT_EQ(channels, 2);
     EXPECT_FLOAT_NEAR(rate, 48000.0f);
-    EXPECT_EQ(m_system->GetSoundMemory(sound), 24000u * 4);  // every frame, 16-bit stereo
+    // Played at once; the decode runs on the streaming thread and the
+    // channel starts when it is done.
     ChannelHandle channel = 0;
     ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+    EOpenState state = KIT_OPEN_LOADING;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_system->GetSoundOpenState(sound, &state) == KIT_OK && state == KIT_OPEN_LOADING &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(state, KIT_OPEN_READY);
+    EXPECT_EQ(m_system->GetSoundMemory(sound), 24000u * 4);  // every frame, 16-bit stereo
     m_system->MixFrames(4096);
     float peak = 0.0f;
     for (float x : History(2048, 0))
@@ -582,6 +593,272 @@ TEST_F(KitTest, DamagedCompressedSoundsAreRefused) {
     }
     Sound* sound = nullptr;
     EXPECT_NE(m_system->CreateSound(headerOnly.data(), headerOnly.size(), SoundCreateInfo(), &sound), KIT_OK);
+}
+
+// ---------------------------------------------------------------------------
+// Streamed sounds.
+
+#include "Kits/Audio/AudioKitDecodeTestSupport.h"
+#include "Kits/Audio/AudioKitStream.h"
+
+#include "Core/Platform/Common/Log.h"
+
+#include <chrono>
+#include <thread>
+
+class KitStreamTest : public KitTest {
+protected:
+    // Mixes the channel until its stream ends or frames frames went out,
+    // waiting (bounded) for decoded frames before each block so that the
+    // mix never runs ahead of the streaming thread. The output, interleaved
+    // stereo, scaled to 16-bit units.
+    std::vector<float> Play(ChannelHandle channel, size_t frames) {
+        std::vector<float> out;
+        while (out.size() / 2 < frames) {
+            uint32_t buffered = 0;
+            bool ended = false;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (m_system->GetStreamBuffered(channel, &buffered, &ended) == KIT_OK && buffered < 4096 && !ended) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    ADD_FAILURE() << "the stream gave nothing for 10 s";
+                    return out;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            const uint32_t n = uint32_t(std::min<size_t>({size_t(buffered), 4096, frames - out.size() / 2}));
+            if (!n)
+                break;
+            m_system->MixFrames(n);
+            const std::vector<float> left = History(n, 0), right = History(n, 1);
+            for (uint32_t i = 0; i < n; ++i) {
+                out.push_back(left[i] * 32768.0f);
+                out.push_back(right[i] * 32768.0f);
+            }
+        }
+        return out;
+    }
+    // The reference's frames [from, from + count) as the stereo mix plays them.
+    static std::vector<float> Expected(const KitTestPcm& pcm, size_t from, size_t count) {
+        std::vector<float> out;
+        for (size_t f = from; f < from + count && f * pcm.channels < pcm.samples.size(); ++f) {
+            out.push_back(float(pcm.samples[f * pcm.channels]));
+            out.push_back(float(pcm.samples[f * pcm.channels + pcm.channels - 1]));
+        }
+        return out;
+    }
+    static void ExpectSamePcm(const std::vector<float>& got, const std::vector<float>& want, const char* what,
+                              float tolerance = 1e-3f) {
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_NEAR(got[i], want[i], tolerance) << what << ", sample " << i;
+    }
+    std::string WriteFile(const std::vector<uint8_t>& bytes, const char* name) {
+        if (m_folder.empty()) {
+            char folder[] = "/tmp/vl-kit-stream-XXXXXX";
+            EXPECT_NE(mkdtemp(folder), nullptr);
+            m_folder = folder;
+        }
+        const std::string path = m_folder + "/" + name;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        m_files.push_back(path);
+        return path;
+    }
+    void TearDown() override {
+        KitTest::TearDown();
+        for (const std::string& path : m_files)
+            std::remove(path.c_str());
+        if (!m_folder.empty())
+            rmdir(m_folder.c_str());
+    }
+
+    enum EFrom { FROM_MEMORY_COPY, FROM_MEMORY_IN_PLACE, FROM_FILE };
+    Sound* Create(const std::vector<uint8_t>& bytes, EFrom from, const char* name) {
+        Sound* sound = nullptr;
+        if (from == FROM_FILE) {
+            EXPECT_EQ(m_system->CreateSoundFromFile(WriteFile(bytes, name).c_str(), KIT_MODE_STREAM, &sound), KIT_OK);
+        } else {
+            SoundCreateInfo info;
+            info.mode = from == FROM_MEMORY_COPY ? KIT_MODE_OPEN_MEMORY | KIT_MODE_STREAM
+                                                 : KIT_MODE_IN_PLACE | KIT_MODE_COMPRESSED;
+            EXPECT_EQ(m_system->CreateSound(bytes.data(), bytes.size(), info, &sound), KIT_OK);
+        }
+        return sound;
+    }
+
+    std::string m_folder;
+    std::vector<std::string> m_files;
+};
+
+struct StreamCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    KitTestPcm pcm;
+};
+
+std::vector<StreamCase> StreamCases() {
+    std::vector<StreamCase> cases;
+    // Longer than a ring, so that the streaming thread refills it while playing.
+    cases.push_back({"vorbis stereo", KitTestEncodeVorbis(2, 48000, 40000), {}});
+    cases.push_back({"vorbis mono", KitTestEncodeVorbis(1, 48000, 20000), {}});
+    cases.push_back({"mpeg stereo", KitTestMakeMpegLayer1(2, 110), {}});
+    cases.push_back({"mpeg mono", KitTestMakeMpegLayer1(1, 80, 7), {}});
+    for (StreamCase& c : cases)
+        c.pcm = c.name[0] == 'v' ? KitTestDecodeVorbisWhole(c.bytes) : KitTestDecodeMpegWhole(c.bytes);
+    return cases;
+}
+
+TEST_F(KitStreamTest, StreamsPlayTheSamePcmAsAWholeDecode) {
+    for (const StreamCase& c : StreamCases()) {
+        ASSERT_GT(c.pcm.samples.size() / size_t(c.pcm.channels), size_t(KIT_STREAM_RING_FRAMES)) << c.name;
+        const size_t frames = c.pcm.samples.size() / size_t(c.pcm.channels);
+        for (EFrom from : {FROM_MEMORY_COPY, FROM_MEMORY_IN_PLACE, FROM_FILE}) {
+            SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(from));
+            Sound* sound = Create(c.bytes, from, "a.snd");
+            ASSERT_NE(sound, nullptr);
+            // In place, the kit holds no copy of the bytes and nothing decoded.
+            EXPECT_EQ(m_system->GetSoundMemory(sound), from == FROM_MEMORY_COPY ? uint32_t(c.bytes.size()) : 0u);
+            ChannelHandle channel = 0;
+            // Creating and playing at once never waits: the channel plays
+            // from its first decoded block on.
+            ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+            bool playing = false;
+            EXPECT_EQ(m_system->IsPlaying(channel, &playing), KIT_OK);
+            EXPECT_TRUE(playing);
+            ExpectSamePcm(Play(channel, frames + 4096), Expected(c.pcm, 0, frames), c.name);
+            int channels = 0;
+            m_system->GetSoundChannels(sound, &channels);
+            EXPECT_EQ(channels, c.pcm.channels);
+            m_system->MixFrames(256);
+            EXPECT_FALSE(m_system->IsChannelValid(channel)) << "the channel ends with its stream";
+            m_system->ReleaseSound(sound);
+        }
+    }
+}
+
+TEST_F(KitStreamTest, StreamsLoopAndSeek) {
+    for (const StreamCase& c : StreamCases()) {
+        SCOPED_TRACE(c.name);
+        const size_t frames = c.pcm.samples.size() / size_t(c.pcm.channels);
+        Sound* sound = Create(c.bytes, FROM_MEMORY_IN_PLACE, "");
+        ChannelHandle channel = 0;
+        ASSERT_EQ(m_system->PlaySound(sound, true, &channel), KIT_OK);
+        m_system->SetMode(channel, KIT_MODE_LOOP_NORMAL);
+        m_system->SetLoopCount(channel, 1);
+        m_system->SetPaused(channel, false);
+        std::vector<float> twice = Expected(c.pcm, 0, frames);
+        const std::vector<float> again = twice;
+        twice.insert(twice.end(), again.begin(), again.end());
+        ExpectSamePcm(Play(channel, 3 * frames), twice, "looped once");
+        m_system->MixFrames(256);
+        EXPECT_FALSE(m_system->IsChannelValid(channel));
+
+        // A restart and a seek mid-play go on from exactly there.
+        ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+        Play(channel, 5000);
+        ASSERT_EQ(m_system->SetPositionMs(channel, 0), KIT_OK);
+        ExpectSamePcm(Play(channel, 6000), Expected(c.pcm, 0, 6000), "restarted");
+        ASSERT_EQ(m_system->SetPositionMs(channel, 250), KIT_OK);
+        // MPEG seeks by the decoder's frame index; its synthesis filter starts
+        // from other history there, which moves a sample by a unit or two.
+        ExpectSamePcm(Play(channel, 6000), Expected(c.pcm, 12000, 6000), "sought to 250 ms",
+                      c.name[0] == 'm' ? 8.0f : 1e-3f);
+        m_system->ReleaseSound(sound);
+    }
+}
+
+// At another rate the mix resamples: a stream, handed over block by block,
+// sounds as the same sound held whole, with no frame lost or repeated where
+// the blocks meet.
+TEST_F(KitStreamTest, ResampledStreamsMatchTheSoundHeldWhole) {
+    const std::vector<uint8_t> ogg = KitTestEncodeVorbis(2, 44100, 40000);
+    Sound* whole = nullptr;
+    ASSERT_EQ(m_system->CreateSound(ogg.data(), ogg.size(), SoundCreateInfo(), &whole), KIT_OK);
+    EOpenState state = KIT_OPEN_LOADING;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_system->GetSoundOpenState(whole, &state) == KIT_OK && state == KIT_OPEN_LOADING &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(state, KIT_OPEN_READY);
+    constexpr uint32_t FRAMES = 40000;
+    ChannelHandle channel = 0;
+    ASSERT_EQ(m_system->PlaySound(whole, false, &channel), KIT_OK);
+    std::vector<float> want;
+    for (uint32_t done = 0; done < FRAMES; done += 4000) {
+        m_system->MixFrames(4000);
+        const std::vector<float> left = History(4000, 0), right = History(4000, 1);
+        for (uint32_t i = 0; i < 4000; ++i) {
+            want.push_back(left[i] * 32768.0f);
+            want.push_back(right[i] * 32768.0f);
+        }
+    }
+    m_system->Stop(channel);
+    Sound* streamed = Create(ogg, FROM_MEMORY_IN_PLACE, "");
+    ASSERT_EQ(m_system->PlaySound(streamed, false, &channel), KIT_OK);
+    ExpectSamePcm(Play(channel, FRAMES), want, "resampled", 0.05f);
+    m_system->ReleaseSound(streamed);
+    m_system->ReleaseSound(whole);
+}
+
+int s_errorLines = 0;
+void CountErrors(int severity, const wchar*) {
+    s_errorLines += severity == LOG_ERROR;
+}
+
+TEST_F(KitStreamTest, DamagedStreamsStopTheirSoundWithAnError) {
+    std::vector<uint8_t> noise(20000);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 2654435761u >> 13);
+    std::vector<uint8_t> oggNoise = noise;
+    std::memcpy(oggNoise.data(), "OggS", 4);
+    // A good start whose later pages are noise: what plays is up to the
+    // decoder, but it plays safely and ends.
+    std::vector<uint8_t> cut = KitTestEncodeVorbis(1, 48000, 48000);
+    std::copy(noise.begin(), noise.begin() + long(cut.size() / 2), cut.begin() + long(cut.size() / 3));
+    LogAddCallback(CountErrors);
+    s_errorLines = 0;
+    Sound* bad = Create(oggNoise, FROM_FILE, "bad.ogg");
+    ASSERT_NE(bad, nullptr) << "a file stream is opened later, off the caller's thread";
+    ChannelHandle channel = 0;
+    ASSERT_EQ(m_system->PlaySound(bad, false, &channel), KIT_OK);
+    Play(channel, 4096);
+    m_system->MixFrames(256);
+    EXPECT_FALSE(m_system->IsChannelValid(channel));
+    EXPECT_EQ(s_errorLines, 1);
+    // A sound held whole is read on the streaming thread too: a file that
+    // is no sound fails there, and its channel ends.
+    Sound* notSound = nullptr;
+    ASSERT_EQ(m_system->CreateSoundFromFile(WriteFile(noise, "noise.wav").c_str(), 0, &notSound), KIT_OK);
+    ASSERT_EQ(m_system->PlaySound(notSound, false, &channel), KIT_OK);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_system->IsChannelValid(channel) && std::chrono::steady_clock::now() < deadline) {
+        m_system->MixFrames(256);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(m_system->IsChannelValid(channel));
+    EXPECT_EQ(s_errorLines, 2);
+    EOpenState state = KIT_OPEN_READY;
+    EXPECT_EQ(m_system->GetSoundOpenState(notSound, &state), KIT_OK);
+    EXPECT_EQ(state, KIT_OPEN_FAILED);
+    m_system->ReleaseSound(notSound);
+    // Memory is checked at creation, which may refuse it; a file is not.
+    SoundCreateInfo inPlace;
+    inPlace.mode = KIT_MODE_IN_PLACE | KIT_MODE_COMPRESSED;
+    Sound* cutInMemory = nullptr;
+    const EResult created = m_system->CreateSound(cut.data(), cut.size(), inPlace, &cutInMemory);
+    EXPECT_TRUE(created == KIT_OK || created == KIT_ERR_FORMAT);
+    for (Sound* sound : {cutInMemory, Create(cut, FROM_FILE, "cut.ogg")}) {
+        if (!sound)
+            continue;
+        ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
+        Play(channel, 96000);
+        m_system->MixFrames(256);
+        EXPECT_FALSE(m_system->IsChannelValid(channel));
+        m_system->ReleaseSound(sound);
+    }
+    LogRemoveCallback(CountErrors);
+    m_system->ReleaseSound(bad);
 }
 
 // ---------------------------------------------------------------------------

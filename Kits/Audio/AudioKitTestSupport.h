@@ -68,3 +68,47 @@ inline std::vector<uint8_t> KitTestEncodeVorbis(int channels, long rate, int fra
     vorbis_info_clear(&info);
     return out;
 }
+
+// An MPEG-1 Layer I stream at 48 kHz, 384 kbit/s: frames of 384 samples whose
+// first eight subbands carry pseudo-random 4-bit samples (seeded), so that
+// every frame decodes to distinct sound.
+inline std::vector<uint8_t> KitTestMakeMpegLayer1(int channels, int frameCount, uint32_t seed = 1) {
+    constexpr int FRAME_BYTES = 384;
+    constexpr int BANDS = 8;
+    std::vector<uint8_t> out;
+    uint32_t state = seed;
+    auto next = [&](uint32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    };
+    for (int f = 0; f < frameCount; ++f) {
+        std::vector<uint8_t> frame(FRAME_BYTES, 0);
+        size_t bit = 0;
+        auto put = [&](uint32_t value, int bits) {
+            for (int i = bits - 1; i >= 0; --i, ++bit)
+                if (value >> i & 1)
+                    frame[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+        };
+        put(0xFFF, 12);                     // sync
+        put(1, 1);                          // MPEG-1
+        put(3, 2);                          // Layer I
+        put(1, 1);                          // no CRC
+        put(12, 4);                         // 384 kbit/s
+        put(1, 2);                          // 48 kHz
+        put(0, 2);                          // no padding, private bit
+        put(channels == 1 ? 3 : 0, 2);      // mono or stereo
+        put(0, 6);                          // mode extension, copyright, original, emphasis
+        for (int sb = 0; sb < 32; ++sb)
+            for (int ch = 0; ch < channels; ++ch)
+                put(sb < BANDS ? 3 : 0, 4);  // four bits a sample in the low bands
+        for (int sb = 0; sb < BANDS; ++sb)
+            for (int ch = 0; ch < channels; ++ch)
+                put(20 + next(20), 6);
+        for (int s = 0; s < 12; ++s)
+            for (int sb = 0; sb < BANDS; ++sb)
+                for (int ch = 0; ch < channels; ++ch)
+                    put(next(15), 4);  // all ones is not a sample code
+        out.insert(out.end(), frame.begin(), frame.end());
+    }
+    return out;
+}

@@ -6,6 +6,8 @@
 #include "Kits/Audio/AudioKit.h"
 #include "Kits/Audio/AudioKitTestSupport.h"
 
+#include <thread>
+
 using namespace AudioKit;
 
 namespace {
@@ -26,8 +28,15 @@ void FuzzOne(const uint8_t* data, size_t size) {
     s_system->GetSoundChannels(sound, &channels);
     FUZZ_CHECK(channels == 1 || channels == 2);
     ChannelHandle channel = 0;
-    if (s_system->PlaySound(sound, false, &channel) == KIT_OK)
+    if (s_system->PlaySound(sound, false, &channel) == KIT_OK) {
+        // The whole decode runs on the kit's loading thread; a failed load
+        // ends the channel at its next mix.
+        for (int i = 0; i < 20000 && s_system->IsChannelValid(channel) && !s_system->GetSoundMemory(sound); ++i) {
+            s_system->MixFrames(1);
+            std::this_thread::yield();
+        }
         s_system->MixFrames(600);
+    }
     s_system->ReleaseSound(sound);
 }
 
