@@ -111,12 +111,12 @@ CIGrTexture* TextureOf(const Art& art) {
 CIGrMaterial* MaterialOf(Art* art) {
     if (!art->fileName.Count()) {
         if (!s_placeholderMaterial && Placeholder())
-            s_placeholderMaterial = FrGraphics()->GrMaterialCreateTextured(s_placeholder, 0, CURSOR_MATERIAL_FLAGS, 0);
+            s_placeholderMaterial = FrGraphics()->GrMaterialCreateTextured(s_placeholder, 1, CURSOR_MATERIAL_FLAGS, 0);
         return s_placeholderMaterial;
     }
     if (!art->material) {
         if (CIGrTexture* texture = CursorTextureFor(art->fileName.Ptr()))
-            art->material = FrGraphics()->GrMaterialCreateTextured(texture, 0, CURSOR_MATERIAL_FLAGS, 0);
+            art->material = FrGraphics()->GrMaterialCreateTextured(texture, 1, CURSOR_MATERIAL_FLAGS, 0);
     }
     return art->material;
 }

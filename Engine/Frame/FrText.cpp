@@ -266,6 +266,12 @@ void FrameDecodeText(uint32_t frameId, const wchar* codedString, uint32_t userVa
     CancelWhere(frameId, &userValue);
     CTextRequest* request = new CTextRequest{frameId, userValue};
     s_requests.push_back(request);
+    // An empty coded string is how a control is told "no text": it is the
+    // empty text at once, not a string to refuse.
+    if (!codedString[0]) {
+        OnTextDecoded(request, u"");
+        return;
+    }
     TextDecodeCoded(codedString, OnTextDecoded, request);
 }
 

@@ -108,6 +108,7 @@ TEST(FrameTextLayoutTest, TablesAreSortedForTheirSearch) {
 #include "Engine/Frame/FrTestProcs.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextTestSupport.h"
+#include "Tests/Support/LogLines.h"
 
 namespace {
 
@@ -147,6 +148,31 @@ TEST(FrameDecodeTextTest, OneMessagePerFrameAndValueAndNoneAfterDestroy) {
     TextAdvance(40);
     EXPECT_EQ(2u, got.size());
     TextCacheSetFileSource(nullptr);
+    TextBuffersRecycle();
+}
+
+// An empty coded string is a frame's "no text": the empty text arrives
+// without an error line; a string that does not parse still logs one.
+TEST(FrameDecodeTextTest, AnEmptyCodedStringIsTheEmptyTextWithoutAnError) {
+    FrTest::CProcs procs;
+    FrTest::CHarness ui;
+    std::vector<std::u16string> got;
+    procs.On(0, FRAME_MSG_TEXT, [&](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        got.emplace_back(p1.As<FrameTextMsgRec>()->text);
+        return 1;
+    });
+    const FrameId frame = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), 0);
+    TestSupport::CLogLines log;
+    FrameDecodeText(frame, u"", 1);
+    EXPECT_EQ(std::vector<std::u16string>{u""}, got);
+    EXPECT_EQ(0u, log.Count(u"not valid", LOG_ERROR));
+    EXPECT_EQ(0u, FrameTextPendingCount());
+    const wchar broken[] = {u'a', 0};
+    FrameDecodeText(frame, broken, 2);
+    EXPECT_EQ(2u, got.size());
+    EXPECT_EQ(1u, log.Count(u"not valid", LOG_ERROR));
+    EXPECT_EQ(0u, FrameTextPendingCount());
+    FrameDestroy(frame);
     TextBuffersRecycle();
 }
 

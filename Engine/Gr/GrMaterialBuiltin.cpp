@@ -32,9 +32,14 @@ PackArray<T> ArrayOf(std::vector<T>& v) {
 
 // A material file of one texture: the GRMT values given, one sampler
 // (clamped, bilinear, no mips), the pixel shader, and the generated vertex
-// shader with the first texture coordinate and the vertex colour.
+// shader with the first texture coordinate and the colour word given (none
+// for a shader that reads no colour).
+constexpr uint32_t TEXGEN_VERTEX_COLOUR = 25u | 1u << 8;
+constexpr uint32_t TEXGEN_MODEL_COLOUR = 16u | 1u << 8;
+constexpr uint32_t TEXGEN_NONE = 0xFFFFFFFFu;
+
 std::vector<uint8_t> WriteBuiltin(uint8_t sortOrder, uint32_t grmtFlags, const uint32_t* tokens, uint32_t count,
-                                  bool blend, bool vertexColour = true) {
+                                  bool blend, uint32_t colour) {
     AmatGr grmt = {1, 1, 0, sortOrder, 0, 0, 0, grmtFlags, 0, {0, 0, 1, 1}};
     // Sampler states: address U and V clamp, magnification and
     // minification linear, no mip filter.
@@ -47,9 +52,9 @@ std::vector<uint8_t> WriteBuiltin(uint8_t sortOrder, uint32_t grmtFlags, const u
     if (blend)
         renderStates = {1u << 19 | 1u << 20 | 1u << 27, 0, 5, 6, 1};
     std::vector<uint32_t> samplerIndex = {0};
-    // Set 0 into texcoord 0; the vertex colour, four components, next.
-    std::vector<uint32_t> texGen = {0u, 25u | 1u << 8};
-    if (!vertexColour)
+    // Set 0 into texcoord 0; the colour, four components, next.
+    std::vector<uint32_t> texGen = {0u, colour};
+    if (colour == TEXGEN_NONE)
         texGen.pop_back();
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 0, 0xFFFFFFFFu,
                        ArrayOf(texGen), {0, nullptr}, 0, 0};
@@ -59,16 +64,19 @@ std::vector<uint8_t> WriteBuiltin(uint8_t sortOrder, uint32_t grmtFlags, const u
 enum EBuiltin { TEXTURED, TEXTURED_1, TEXTURED_2, TEXTURED_4, TEXTURED_4_2, SIMPLE, UI, BUILTINS };
 
 const std::vector<uint8_t>& BuiltinFile(EBuiltin which) {
+    // Variant 1 serves quads without a vertex colour (frame art, image
+    // lists, overlays): the model's colour and opacity tint the texture.
+    // The others modulate it by the vertex colour.
     static const std::vector<uint8_t> s_files[BUILTINS] = {
-        WriteBuiltin(8, 0x940, vl_shaders::Dx9MatTextured, vl_shaders::Dx9MatTexturedCount, true),
-        WriteBuiltin(8, 0x940, vl_shaders::Dx9MatTextured, vl_shaders::Dx9MatTexturedCount, true),
-        WriteBuiltin(8, 0x942, vl_shaders::Dx9MatTextured, vl_shaders::Dx9MatTexturedCount, true),
-        WriteBuiltin(8, 0x950, vl_shaders::Dx9MatTextured, vl_shaders::Dx9MatTexturedCount, true),
-        WriteBuiltin(8, 0x952, vl_shaders::Dx9MatTextured, vl_shaders::Dx9MatTexturedCount, true),
-        WriteBuiltin(1, 0x40, vl_shaders::Dx9MatSimple, vl_shaders::Dx9MatSimpleCount, false),
+        WriteBuiltin(8, 0x940, vl_shaders::Dx9MatTextured, vl_shaders::Dx9MatTexturedCount, true, TEXGEN_VERTEX_COLOUR),
+        WriteBuiltin(8, 0x940, vl_shaders::Dx9MatTextured, vl_shaders::Dx9MatTexturedCount, true, TEXGEN_MODEL_COLOUR),
+        WriteBuiltin(8, 0x942, vl_shaders::Dx9MatTextured, vl_shaders::Dx9MatTexturedCount, true, TEXGEN_VERTEX_COLOUR),
+        WriteBuiltin(8, 0x950, vl_shaders::Dx9MatTextured, vl_shaders::Dx9MatTexturedCount, true, TEXGEN_VERTEX_COLOUR),
+        WriteBuiltin(8, 0x952, vl_shaders::Dx9MatTextured, vl_shaders::Dx9MatTexturedCount, true, TEXGEN_VERTEX_COLOUR),
+        WriteBuiltin(1, 0x40, vl_shaders::Dx9MatSimple, vl_shaders::Dx9MatSimpleCount, false, TEXGEN_VERTEX_COLOUR),
         // Text and UI quads: vertices without a colour, so the texture as it
         // is, over the target by its alpha.
-        WriteBuiltin(8, 0x940, vl_shaders::Dx9MatUi, vl_shaders::Dx9MatUiCount, true, false),
+        WriteBuiltin(8, 0x940, vl_shaders::Dx9MatUi, vl_shaders::Dx9MatUiCount, true, TEXGEN_NONE),
     };
     return s_files[which];
 }

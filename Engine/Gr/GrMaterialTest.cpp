@@ -296,37 +296,55 @@ TEST_F(GrMaterialF, BuiltInFilesMakeSharedMaterialsOfOneTexture) {
         m->Release();
 }
 
-// The built-in shader chunk passes the device's checks, and its pixel
-// shader reads what the generated vertex shader of its texGen words writes.
+// The built-in shader chunks pass the device's checks, and their pixel
+// shader reads what the generated vertex shader of their texGen words
+// writes for the vertices their callers draw. Variant 1 draws the UI's quads,
+// which carry no vertex colour: its colour is the model's (a vertex colour
+// there is zero, so the art would be transparent); the others keep the
+// vertex colour of the debug geometry.
 TEST_F(GrMaterialF, BuiltInShaderChunksAreSoundForTheDevice) {
-    CIGrMaterial* material = GrMaterialCreateTextured(m_textures[0], 0, 0, 0);
-    ASSERT_NE(material, nullptr);
-    uint32_t shaderFlags = 0;
-    GrMaterialDrawInfo info;
-    GrMaterialGetDrawInfo(material, &info);
-    const DxShaderFileData* data = GrShaderGetDx9Chunk(info.shaderId, &shaderFlags);
-    ASSERT_NE(data, nullptr);
-    ASSERT_EQ(data->shaders.count, 1u);
-    ASSERT_EQ(data->techniques.count, 1u);
-    const char* reason = nullptr;
-    const DxShaderCode& code = data->shaders.data[0];
-    EXPECT_TRUE(DxCheckTokens(code.shader.data, code.shader.count, true, &reason)) << reason;
-    const DxEffect* effect = AmatRef(data->techniques.data[0].passes.data[0].effects, 0);
-    std::vector<uint32_t> tokens;
-    DxConstantMap map;
-    // The 2-D vertex: position, colour, one set.
-    ASSERT_TRUE(Dx9GenerateVertexShader(0, 0x0002 | 0x0040 | 0x0100, effect->texGen.count, effect->texGen.data, 0, 0,
-                                        0x300, &tokens, &map));
-    rd9::ShaderProgram vs, ps;
-    rd9::ShaderGlsl vsGlsl, psGlsl;
-    std::string error;
-    ASSERT_TRUE(rd9::ShaderParse(tokens.data(), static_cast<uint32_t>(tokens.size()), &vs, &error)) << error;
-    ASSERT_TRUE(rd9::ShaderParse(code.shader.data, code.shader.count, &ps, &error)) << error;
-    ASSERT_TRUE(rd9::ShaderTranslate(vs, &vsGlsl, &error)) << error;
-    ASSERT_TRUE(rd9::ShaderTranslate(ps, &psGlsl, &error)) << error;
-    EXPECT_EQ(psGlsl.varyings, 0x3u);
-    EXPECT_EQ(psGlsl.varyings & ~vsGlsl.varyings, 0u);
-    material->Release();
+    constexpr uint32_t XYZ = 0x0002, DIFFUSE = 0x0040, TEX1 = 0x0100;
+    constexpr uint32_t VERTEX_COLOUR = 25, MODEL_COLOUR = 16;
+    const struct {
+        uint32_t variant, format, colourType;
+    } cases[] = {
+        {0, XYZ | DIFFUSE | TEX1, VERTEX_COLOUR},
+        {1, XYZ | TEX1, MODEL_COLOUR},
+        {2, XYZ | DIFFUSE | TEX1, VERTEX_COLOUR},
+        {4 | 2, XYZ | DIFFUSE | TEX1, VERTEX_COLOUR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        CIGrMaterial* material = GrMaterialCreateTextured(m_textures[0], c.variant, 0, 0);
+        ASSERT_NE(material, nullptr);
+        uint32_t shaderFlags = 0;
+        GrMaterialDrawInfo info;
+        GrMaterialGetDrawInfo(material, &info);
+        const DxShaderFileData* data = GrShaderGetDx9Chunk(info.shaderId, &shaderFlags);
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(data->shaders.count, 1u);
+        ASSERT_EQ(data->techniques.count, 1u);
+        const char* reason = nullptr;
+        const DxShaderCode& code = data->shaders.data[0];
+        EXPECT_TRUE(DxCheckTokens(code.shader.data, code.shader.count, true, &reason)) << reason;
+        const DxEffect* effect = AmatRef(data->techniques.data[0].passes.data[0].effects, 0);
+        ASSERT_EQ(effect->texGen.count, 2u);
+        EXPECT_EQ(effect->texGen.data[1] & 0x1F, c.colourType);
+        std::vector<uint32_t> tokens;
+        DxConstantMap map;
+        ASSERT_TRUE(Dx9GenerateVertexShader(0, c.format, effect->texGen.count, effect->texGen.data, 0, 0, 0x300,
+                                            &tokens, &map));
+        rd9::ShaderProgram vs, ps;
+        rd9::ShaderGlsl vsGlsl, psGlsl;
+        std::string error;
+        ASSERT_TRUE(rd9::ShaderParse(tokens.data(), static_cast<uint32_t>(tokens.size()), &vs, &error)) << error;
+        ASSERT_TRUE(rd9::ShaderParse(code.shader.data, code.shader.count, &ps, &error)) << error;
+        ASSERT_TRUE(rd9::ShaderTranslate(vs, &vsGlsl, &error)) << error;
+        ASSERT_TRUE(rd9::ShaderTranslate(ps, &psGlsl, &error)) << error;
+        EXPECT_EQ(psGlsl.varyings, 0x3u);
+        EXPECT_EQ(psGlsl.varyings & ~vsGlsl.varyings, 0u);
+        material->Release();
+    }
 }
 
 TEST_F(GrMaterialF, AMaterialKeepsItsTexturesAfterTheCallerReleasesThem) {

@@ -297,6 +297,10 @@ CIconButton* Find(FrameId button) {
 int32_t CtlBtnIconProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     switch (hdr.msgId) {
         case FRAME_MSG_CLASS_INFO:
+            // The create parameter is the icon art, no label: the base
+            // button gets none.
+            if (FrameClassInfo* info = p1.As<FrameClassInfo>(); info && info->baseParam)
+                *info->baseParam = FrameParam();
             return Ctl::AnswerBase(p1, CtlBtnProc);
         case FRAME_MSG_GET_OBJECT:
             if (void** out = p2.As<void*>())

@@ -61,6 +61,22 @@ TEST_F(CtlBtnIconTest, ShowsTheIconOfItsStateAndTellsItsParentOfAClick) {
     EXPECT_EQ(152u, CtlBtnIconGetKey(button));
 }
 
+// The create parameter is the icon art: the base button takes none of it
+// for a coded label (a width of 33.3 does not read as an empty string).
+TEST_F(CtlBtnIconTest, ItsArtIsNoLabelOfTheBaseButton) {
+    TestSupport::CLogLines log;
+    for (const float width : {64.0f, 33.3f}) {
+        const CtlBtnIconParams params = {width, width, {0.0f, 0.0f, 32.0f, 32.0f}, {u"n", nullptr, nullptr, nullptr}};
+        const FrameId id = FrameCreate(parent, 0x30, 6, CtlBtnIconProc, FrameParam(&params));
+        Frame();
+        TFArray<wchar> label;
+        CtlBtnGetLabel(id, &label);
+        EXPECT_TRUE(label.Count() <= 1 && (!label.Count() || !label[0])) << width;
+        FrameDestroy(id);
+    }
+    EXPECT_EQ(0u, log.Count(u"coded string", LOG_ERROR));
+}
+
 class CtlBtnIconTintTest : public CtlTest::CFixture {
 protected:
     FrameId Make(const wchar* hover) {

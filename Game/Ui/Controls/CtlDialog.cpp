@@ -28,11 +28,16 @@
 namespace {
 
 // Art, as archive file ids; 0 where the game data's entry is not known here
-// (nothing is drawn for it).
+// (a background of type 0 stands in for it; other art is not drawn).
 constexpr uint32_t BACKGROUND_BASE[DIALOG_BACKGROUND_BASE_TYPES] = {
     110795, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0,      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 110831, 0, 0, 0, 0,
 };
+// The background of a type; a type without art of its own has the first
+// type's, so that no window stands without a background.
+uint32_t BackgroundBase(uint32_t type) {
+    return BACKGROUND_BASE[type] ? BACKGROUND_BASE[type] : BACKGROUND_BASE[0];
+}
 constexpr uint32_t BACKGROUND_MASK[DIALOG_BACKGROUND_MASK_TYPES] = {0,      110802, 110803, 110804,
                                                                     110805, 110806, 110807};
 constexpr uint32_t BACKGROUND_WIPE[DIALOG_BACKGROUND_WIPE_TYPES] = {110809, 110810};
@@ -263,7 +268,7 @@ void CDialogFrame::Create(const FrameParam* createParam) {
     ASSERTMSG(param && param->pageFrameProc, "createParam.pageFrameProc");
     const FrameId id = ThisFrame();
 
-    m_backgroundBase = BACKGROUND_BASE[RandomRange(0, 4)];
+    m_backgroundBase = BackgroundBase(RandomRange(0, 4));
     const uint32_t i = RandomRange(1, 4);
     uint32_t j = RandomRange(1, 4);
     if (j == i)
@@ -951,7 +956,7 @@ void CDialogFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePa
         case CTL_DIALOG_MSG_SET_BACKGROUND_BASE:
             ASSERTMSG(p1.U32() < DIALOG_BACKGROUND_BASE_TYPES, "type < DIALOG_BACKGROUND_BASE_TYPES");
             if (p1.U32() < DIALOG_BACKGROUND_BASE_TYPES) {
-                m_backgroundBase = BACKGROUND_BASE[p1.U32()];
+                m_backgroundBase = BackgroundBase(p1.U32());
                 FrameInvalidateContent(id);
             }
             return;

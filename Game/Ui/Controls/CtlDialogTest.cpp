@@ -325,6 +325,34 @@ TEST_F(CtlDialogTest, ChromeOfATitledDialogAndItsHoveredArt) {
     EXPECT_EQ(4u, s_art[0].count);
 }
 
+// Every background type draws a background: a type without art of its own
+// has type 0's, both when a creator sets it and when a new dialog picks one.
+TEST_F(CtlDialogTest, EveryBackgroundTypeDrawsABackground) {
+    const FrameId dialog = Dialog(0);
+    CtlDialogSetBackgroundMask(dialog, 0);
+    const struct {
+        uint32_t type, file;
+    } cases[] = {{0, 110795}, {1, 110795}, {4, 110795}, {17, 110795}, {28, 110831}, {32, 110795}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        CtlDialogSetBackgroundBase(dialog, c.type);
+        s_art.clear();
+        m_ui.Frame();
+        ASSERT_FALSE(s_art.empty());
+        EXPECT_EQ(Path(c.file), s_art[0].file);
+    }
+    FrameDestroy(dialog);
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomSeed(seed);
+        s_art.clear();
+        const FrameId picked = Dialog(0);
+        ASSERT_FALSE(s_art.empty());
+        EXPECT_EQ(Path(110795), s_art[0].file);
+        FrameDestroy(picked);
+    }
+}
+
 // The title strip is drawn through the wipe shader: it carries the
 // dialog's wipe values, so that an open dialog shows its strip (a wipe-in
 // of 0 shows nothing).
