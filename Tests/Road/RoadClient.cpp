@@ -110,6 +110,15 @@ size_t Picture::CountUnlike() const {
     return count;
 }
 
+size_t Picture::CountDiffering(const Picture& other) const {
+    if (width != other.width || height != other.height || pixels.size() != other.pixels.size())
+        return pixels.size();
+    size_t count = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        count += (pixels[i] & 0xFFFFFF) != (other.pixels[i] & 0xFFFFFF);
+    return count;
+}
+
 bool Picture::WritePng(const std::string& path) const {
     CGdiplusEncoder* png = CGdiplusEncoder::Get(CGdiplusEncoder::CODEC_PNG);
     if (!png || !png->Ready())

@@ -22,6 +22,9 @@ struct Picture {
 
     // Pixels that differ from the first one, for "not a blank screen".
     size_t CountUnlike() const;
+    // Pixels that differ from the other picture's at the same place (all of
+    // them when the sizes differ).
+    size_t CountDiffering(const Picture& other) const;
     bool WritePng(const std::string& path) const;
 };
 

@@ -380,7 +380,7 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
     ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
     // What was typed is on the screen: the e-mail and the password's marks.
     const Picture typed = Screen("login-typed");
-    EXPECT_GT(typed.CountUnlike(), login.CountUnlike() + 100) << "the typed account is not drawn";
+    EXPECT_GT(typed.CountDiffering(login), 100u) << "the typed account is not drawn";
 
     ASSERT_TRUE(Road::CharacterListShown(m_client)) << "no character list after the log-in";
     ASSERT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
