@@ -101,6 +101,8 @@ TEST_F(QpTest, TheVisibleWindowFollowsTheCurrentPageAndTheScrollSnapsOntoItsTarg
     EXPECT_EQ(4u, mgr.GetFirstVisiblePage());
     EXPECT_EQ((std::vector<uint32_t>{0, 2, 0}), spy.firsts);
 
+    mgr.SetCurrentPage(1);
+    ASSERT_FLOAT_NEAR(4.0f, mgr.GetScrollValue());
     int steps = 0;
     for (; steps < 1000 && mgr.GetScrollValue() != mgr.GetScrollTarget(); ++steps) {
         mgr.Advance(0.05f);
