@@ -401,6 +401,15 @@ public:
     void OnStepComplete(CQuest*, const Content::CQuestStep* step) override {
         events.push_back("step " + std::to_string(step->GetId()));
     }
+    void OnStepVisibilityChanged(CQuest*, const Content::CQuestStep* step) override {
+        events.push_back("visibility " + std::to_string(step->GetId()));
+    }
+    void OnStepRevealed(CQuest*, const Content::CQuestStep* step) override {
+        events.push_back("revealed " + std::to_string(step->GetId()));
+    }
+    void OnGuestCompletionChanged(CQuest*, bool previous, const Content::CQuestDef*) override {
+        events.push_back(std::string("guest ") + (previous ? "1" : "0"));
+    }
     void OnQuestDestroyed(CQuest* quest) override { quest->UnregisterNotify(this); }
     CQuestMgr* questMgr = nullptr;
     std::vector<std::string> events;
@@ -474,6 +483,97 @@ TEST_F(PlayerMsgsTest, AnOpenMarkerConcealingStepKeepsTheMarkersAway) {
     EXPECT_EQ(2u, host.mapMarkers.size());
     quests->SetMarkerPositions(positions, positions + 3);
     EXPECT_EQ(2u, host.mapMarkers.size());
+}
+
+// Steps marked unrevealed in their definition start so (and only that bit
+// of the definition is taken); a reveal tells that the step shows unless
+// the server hid it meanwhile.
+TEST_F(PlayerMsgsTest, UnrevealedStepsStartSoAndARevealShowsThemUnlessHidden) {
+    content.steps[0].m_Flags = 0x02 | 0x01 | 0x10;
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    CQuest* quest = quests->GetActiveQuest();
+    const CQuestStep* first = quest->FindStep(101);
+    ASSERT_NE(nullptr, first);
+    EXPECT_TRUE(first->IsUnrevealed());
+    EXPECT_FALSE(first->IsComplete());
+    EXPECT_FALSE(quest->FindStep(102)->IsUnrevealed());
+    content.steps[0].m_Flags = 0;
+
+    CQuestHeard heard;
+    quest->RegisterNotify(&heard);
+    ASSERT_TRUE(quests->RevealStep(101));
+    EXPECT_FALSE(first->IsUnrevealed());
+    EXPECT_EQ((std::vector<std::string>{"revealed 101", "visibility 101"}), heard.events);
+    heard.events.clear();
+    ASSERT_TRUE(quests->SetStepHidden(102, true));
+    heard.events.clear();
+    ASSERT_TRUE(quests->RevealStep(102));
+    EXPECT_EQ((std::vector<std::string>{"revealed 102"}), heard.events);
+    quest->UnregisterNotify(&heard);
+}
+
+// The open step that conceals the markers: once revealed it takes them away
+// again.
+TEST_F(PlayerMsgsTest, RevealingAMarkerConcealingStepRemovesTheMarkers) {
+    content.steps[1].m_Flags = 0x04 | 0x02;
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    const float redirector[3] = {1, 2, 3}, target[3] = {4, 5, 6};
+    quests->SetMarkerPositions(redirector, target);
+    ASSERT_EQ(2u, host.mapMarkers.size());
+    ASSERT_TRUE(quests->RevealStep(101));
+    EXPECT_EQ(2u, host.mapMarkers.size());
+    ASSERT_TRUE(quests->RevealStep(102));
+    EXPECT_TRUE(host.mapMarkers.empty());
+    EXPECT_FALSE(quests->HasMarkers());
+}
+
+// A step takes one objective id; a second is dropped and the first kept. A
+// guest completion that changes nothing is dropped unheard.
+TEST_F(PlayerMsgsTest, RepeatedObjectiveIdsAndGuestCompletionsAreDropped) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    CQuest* quest = quests->GetActiveQuest();
+    ASSERT_TRUE(quests->SetStepObjective(101, 5));
+    EXPECT_FALSE(quests->SetStepObjective(101, 6));
+    EXPECT_EQ(5u, quest->FindStep(101)->GetObjectiveId());
+
+    CQuestHeard heard;
+    quest->RegisterNotify(&heard);
+    struct Case {
+        bool available;
+        const Content::CQuestDef* successor;
+        bool changes;
+    };
+    for (const Case& c : {Case{false, nullptr, false}, Case{true, nullptr, true}, Case{true, nullptr, false},
+                          Case{true, &content.plainQuest, true}, Case{true, &content.plainQuest, false}}) {
+        heard.events.clear();
+        EXPECT_EQ(c.changes, quests->SetGuestCompletion(c.available, c.successor)) << c.available;
+        EXPECT_EQ(c.changes ? 1u : 0u, heard.events.size()) << c.available;
+        EXPECT_EQ(c.available, quest->IsGuestCompletionAvailable());
+        EXPECT_EQ(c.successor, quest->GetGuestCompletionSuccessorQuestDef());
+    }
+    quest->UnregisterNotify(&heard);
+}
+
+// Goals before the active one are complete, the active one and those after
+// it are not.
+TEST_F(PlayerMsgsTest, GoalsAreCompleteUpToTheActiveOne) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    CQuest* quest = quests->GetActiveQuest();
+    EXPECT_FALSE(quest->IsGoalComplete(&content.goals[0]));
+    EXPECT_FALSE(quest->IsGoalComplete(&content.goals[1]));
+    ASSERT_TRUE(quests->CompleteStep(101));
+    ASSERT_TRUE(quests->CompleteStep(102));
+    ASSERT_TRUE(quests->SetActiveGoal(2));
+    EXPECT_TRUE(quest->IsGoalComplete(&content.goals[0]));
+    EXPECT_FALSE(quest->IsGoalComplete(&content.goals[1]));
 }
 
 class CSurveys final : public ISurveyMgrNotify {

@@ -2,11 +2,13 @@
 
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Instance/InsTestSupport.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Scenes/Gameplay/GpPartTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,13 @@ protected:
         m_context->PlayerFind(2)->TakeControl(m_character);
         m_part = std::make_unique<CDownedManager>();
         m_part->Init(m_scene, 300030, 400030, 300018, 400018, FIRST_TIMER, 110001);
+    }
+    // Starts with the character in profession state 5.
+    void StartInProfessionState(uint32_t lifeState) {
+        ASSERT_TRUE(m_character->CreateSkillbar());
+        ASSERT_TRUE(m_character->CreateProfession(new CharClient::CProfessionWarrior(m_character)));
+        m_character->GetProfession()->SetState(5);
+        Start(lifeState);
     }
     bool Has(CDownedManager::EWidget widget) const { return m_part->Widget(widget) != 0; }
     bool HasAny() const {
@@ -159,6 +168,39 @@ TEST_F(GpDownedManagerTest, AnUnlistedTransitionTakesDownWhatTheOldStateShowed) 
     EXPECT_FALSE(Has(CDownedManager::RALLY));
     EXPECT_FALSE(Has(CDownedManager::BANNER));
     EXPECT_EQ("out", s_effects.back());
+}
+
+// Leaving profession state 5 goes back to dead when the character died
+// meanwhile, else to normal.
+class GpDownedLeaveTest : public GpDownedManagerTest,
+                          public testing::WithParamInterface<std::pair<uint32_t, EDownedState>> {};
+
+TEST_P(GpDownedLeaveTest, LeavingProfessionState5FollowsTheLifeState) {
+    StartInProfessionState(GetParam().first);
+    EXPECT_EQ(UI_STATE_PROFESSION, m_part->GetState());
+    m_character->GetProfession()->SetState(0);
+    EXPECT_EQ(GetParam().second, m_part->GetState());
+}
+
+INSTANTIATE_TEST_SUITE_P(LifeStates, GpDownedLeaveTest,
+                         testing::Values(std::pair{CharClient::CHAR_LIFE_DEAD, UI_STATE_DEAD},
+                                         std::pair{CharClient::CHAR_LIFE_ALIVE, UI_STATE_NORMAL}));
+
+// Every bar stands centred with its bottom edge at its own height above the
+// rectangle's bottom.
+TEST_F(GpDownedManagerTest, TheLayoutCentresEachWidgetAtItsHeight) {
+    StartInProfessionState(CharClient::CHAR_LIFE_ALIVE);
+    ASSERT_TRUE(Has(CDownedManager::LIFE_FORCE_BAR) && Has(CDownedManager::SKILLBAR));
+    m_part->Layout({100.0f, 20.0f, 900.0f, 620.0f});
+    for (const auto& [widget, bottom] : {std::pair{CDownedManager::LIFE_FORCE_BAR, 160.0f},
+                                         std::pair{CDownedManager::SKILLBAR, 95.0f}}) {
+        SCOPED_TRACE(widget);
+        const FrameId frame = m_part->Widget(widget);
+        FramePlacement placement = {};
+        FrameGetPlacement(frame, &placement);
+        EXPECT_FLOAT_NEAR(placement.bottom, 20.0f + bottom);
+        EXPECT_FLOAT_NEAR(placement.left, 500.0f - FrameGetNativeSize(frame).x / 2.0f);
+    }
 }
 
 }  // namespace

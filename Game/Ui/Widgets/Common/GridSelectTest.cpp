@@ -179,6 +179,19 @@ TEST_F(GridSelectTest, RemovingTheTitleShrinksTheMiddleByItsHeightAndGap) {
     EXPECT_NEAR(title + 9.0f, (with.middle.y1 - with.middle.y0) - (without.middle.y1 - without.middle.y0), EPS);
 }
 
+TEST_F(GridSelectTest, TheTitleStandsCentredNineUnitsAboveTheLastRow) {
+    CGridSelect* grid = Make(0, {300, 100}, 6, 0);  // five cells: two rows
+    grid->SetTitle(u"x");
+    Frame();
+    const FrameId id = grid->ThisFrame();
+    const RectF lastRow = FrameRectToClient(id, FrameGetRect(FrameGetChild(id, 6)));
+    const RectF firstRow = FrameRectToClient(id, FrameGetRect(FrameGetChild(id, 2)));
+    ASSERT_GT(lastRow.y0, firstRow.y1);
+    const RectF title = FrameRectToClient(id, FrameGetRect(FrameGetChild(id, 0)));
+    EXPECT_NEAR(lastRow.y1 + 9.0f, title.y0, EPS);
+    EXPECT_NEAR(21.5f, (title.x0 + title.x1) / 2.0f, EPS);
+}
+
 TEST_F(GridSelectTest, AChosenEntryReportsItsCode) {
     CGridSelect* grid = Make(0, {300, 100}, 3, 0);
     Ui::GridSelectEntryChosen(FrameGetChild(grid->ThisFrame(), 3));

@@ -6,6 +6,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlGridView.h"
+#include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/Guild/GdHistory.h"
 #include "Game/Ui/Widgets/Guild/GuildDialog.h"
 #include "Game/Ui/Widgets/Guild/GuildPages.h"
@@ -73,6 +74,20 @@ TEST_F(GuildMainTest, TheFirstFeedIsSelectedAndAClickedFeedChangesTheHistory) {
     EXPECT_EQ(2u, GuildMainGetSelectedFeed(m_page));
     ClickFeed(0);
     EXPECT_EQ(0u, GuildMainGetSelectedFeed(m_page));
+}
+
+// The history's title names the selected feed.
+TEST_F(GuildMainTest, TheHistoryTitleNamesTheSelectedFeed) {
+    Open();
+    const FrameId title = FrameGetChild(Child(GUILD_MAIN_CHILD_HISTORY), Ui::INSET_VIEW_CHILD_TITLE);
+    const auto titled = [](uint32_t name) {
+        return Str(TextEncodeIdArgs(189989, {TextParamString(13, TextEncodeId(name))}));
+    };
+    EXPECT_EQ(titled(189991), Coded(title));
+    for (const auto& [feed, name] : {std::pair{3, 189994u}, std::pair{1, 189993u}, std::pair{2, 189992u}}) {
+        ClickFeed(feed);
+        EXPECT_EQ(titled(name), Coded(title)) << feed;
+    }
 }
 
 TEST_F(GuildMainTest, TheFeedsAndTheHistoryAreStripedLists) {

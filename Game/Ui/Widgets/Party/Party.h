@@ -70,6 +70,9 @@ uint32_t PartyProfessionIcon(uint32_t profession);
 uint32_t PartyIconArt(uint32_t icon);
 // The grey level of the downed overlay at pulse phase p in [0, 2).
 float PartyDownedGrey(float phase);
+// The 128 x 128 quadrant of the portrait frame art (256 x 256) that a frame
+// variant 0..3 draws.
+RectF PartyFrameQuadrant(uint32_t variant);
 // The name shown for a user: its character's name, else its account name
 // as literal text.
 const wchar* PartyUserName(const PortalClient::IUser* user);

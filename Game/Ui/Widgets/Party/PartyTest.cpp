@@ -271,6 +271,13 @@ TEST(PartyParts, ProfessionIconsDownedPulseAndFrameVariants) {
     } pulse[] = {{0.0f, 0.0f}, {0.5f, 127.5f}, {0.999f, 254.745f}, {1.0f, 255.0f}, {1.5f, 127.5f}, {1.999f, 0.255f}};
     for (const auto& c : pulse)
         EXPECT_NEAR(c.grey, PartyDownedGrey(c.phase), 0.01f) << c.phase;
+    const RectF quadrants[4] = {{0, 0, 128, 128}, {128, 0, 256, 128}, {0, 128, 128, 256}, {128, 128, 256, 256}};
+    for (uint32_t v = 0; v < 4; ++v) {
+        const RectF q = PartyFrameQuadrant(v);
+        EXPECT_EQ((std::vector<float>{quadrants[v].x0, quadrants[v].y0, quadrants[v].x1, quadrants[v].y1}),
+                  (std::vector<float>{q.x0, q.y0, q.x1, q.y1}))
+            << v;
+    }
 }
 
 TEST_F(PartyTest, PortraitVariantsFollowTheEntryCodeAndALevelOfZeroHidesTheLevel) {

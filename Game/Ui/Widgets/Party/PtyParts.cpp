@@ -72,12 +72,12 @@ void Draw(FrameId frame, CIGrMaterial* material, Vec2 art, const RectF& region, 
     RefCountPtrRelease(material);
 }
 
-RectF Quadrant(uint32_t variant) {
+}  // namespace
+
+RectF PartyFrameQuadrant(uint32_t variant) {
     const float x = (variant & 1) ? 128.0f : 0.0f, y = (variant & 2) ? 128.0f : 0.0f;
     return {x, y, x + 128.0f, y + 128.0f};
 }
-
-}  // namespace
 
 uint32_t PartyProfessionIcon(uint32_t profession) {
     static const uint32_t ICONS[9] = {0, 6, 5, 12, 7, 8, 11, 10, 9};
@@ -164,12 +164,12 @@ void CPortraitFrame::BuildContent(const FrameBuildContentRec& rec) {
         Draw(self, Material(ART_SINGLE_FRAME, 0, UI_SHADER_TEXTURED), {256.0f, 256.0f}, {0, 0, 256, 256}, rec.content, 0);
     } else {
         const float dead[4] = {life && m_character->GetLifeState() == LIFE_DEAD ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
-        Draw(self, Material(ART_FRAME, 0, UI_SHADER_STATE), {256.0f, 256.0f}, Quadrant(m_variant), rec.content, 0,
+        Draw(self, Material(ART_FRAME, 0, UI_SHADER_STATE), {256.0f, 256.0f}, PartyFrameQuadrant(m_variant), rec.content, 0,
              0xFFFFFFFFu, dead);
     }
     if (life && m_character->GetLifeState() == LIFE_DOWNED) {
         const uint32_t g = static_cast<uint32_t>(std::lround(PartyDownedGrey(m_phase))) & 0xFF;
-        Draw(self, Material(ART_DOWNED, 0, UI_SHADER_TEXTURED), {256.0f, 256.0f}, Quadrant(m_variant), rec.content, 1,
+        Draw(self, Material(ART_DOWNED, 0, UI_SHADER_TEXTURED), {256.0f, 256.0f}, PartyFrameQuadrant(m_variant), rec.content, 1,
              g << 24 | g << 16 | g << 8 | g);
     }
     const FrameId image = FrameGetChild(self, CHILD_IMAGE);

@@ -334,6 +334,27 @@ TEST_F(VndTabsTest, SellingSelectsTheNextSellableSlotOnceTheListIsRebuilt) {
     EXPECT_EQ(std::vector<int32_t>{45}, SelectKeysSent());
 }
 
+// The slot after a sale wins over the selection and scroll saved for the
+// tab; those wait for a rebuild with nothing pending.
+TEST_F(VndTabsTest, APendingSellSelectionGoesBeforeTheSavedOne) {
+    GiveBags({20, 20});
+    Valued(1, 10, 2);
+    Valued(2, 10, 5);
+    OpenPage(&VndSellTabProc, 2, 0, 0);
+    int32_t saved[2] = {12, 3};
+    FrameSendMsg(m_page, VENDOR_PAGE_MSG_RESTORE, saved, nullptr);
+    Select(2);
+    Press(2);
+    m_listMessages.clear();
+    Rebuilt();
+    EXPECT_EQ((std::vector<std::pair<uint32_t, int32_t>>{{VENDOR_LIST_MSG_SELECT_KEY, 5}}), m_listMessages);
+    m_listMessages.clear();
+    Rebuilt();
+    EXPECT_EQ((std::vector<std::pair<uint32_t, int32_t>>{{VENDOR_LIST_MSG_SELECT_KEY, 3},
+                                                         {VENDOR_LIST_MSG_SCROLL_TO, 12}}),
+              m_listMessages);
+}
+
 TEST_F(VndTabsTest, SellingTheOnlySellableItemSelectsNothing) {
     GiveBags({20, 20});
     Valued(1, 10, 25);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <string>
 #include <vector>
@@ -24,8 +25,10 @@ class CSpy final : public IQuestDataManagerNotify {
 public:
     void OnCurrentPageChanged(int32_t previous) override { pages.push_back(previous); }
     void OnPageCountChanged(uint32_t count) override { counts.push_back(count); }
+    void OnVisibleRangeChanged(uint32_t previousFirst) override { firsts.push_back(previousFirst); }
     std::vector<int32_t> pages;
     std::vector<uint32_t> counts;
+    std::vector<uint32_t> firsts;
 };
 
 class QpTest : public SkTest::CFixture {
@@ -79,6 +82,34 @@ TEST_F(QpTest, PagesAreThePersonalStoryTheCompletedQuestsAndTheOpenActiveQuest) 
     for (int i = 0; i < 1000 && mgr.GetScrollValue() != mgr.GetScrollTarget(); ++i)
         mgr.Advance(0.05f);
     EXPECT_FLOAT_NEAR(1.0f, mgr.GetScrollValue());
+    mgr.RemoveNotify(&spy);
+}
+
+// The one-page window follows the current page and tells the first page it
+// left; the scroll never rests nearer than 0.0001 to its target without
+// being on it.
+TEST_F(QpTest, TheVisibleWindowFollowsTheCurrentPageAndTheScrollSnapsOntoItsTarget) {
+    Report(3, true);
+    CQuestDataManager mgr;
+    CSpy spy;
+    mgr.AddNotify(&spy);
+    mgr.SetCurrentPage(2);
+    EXPECT_EQ(2u, mgr.GetFirstVisiblePage());
+    mgr.SetCurrentPage(0);
+    EXPECT_EQ(0u, mgr.GetFirstVisiblePage());
+    mgr.SetCurrentPage(4);
+    EXPECT_EQ(4u, mgr.GetFirstVisiblePage());
+    EXPECT_EQ((std::vector<uint32_t>{0, 2, 0}), spy.firsts);
+
+    mgr.SetCurrentPage(1);
+    ASSERT_FLOAT_NEAR(4.0f, mgr.GetScrollValue());
+    int steps = 0;
+    for (; steps < 1000 && mgr.GetScrollValue() != mgr.GetScrollTarget(); ++steps) {
+        mgr.Advance(0.05f);
+        const float gap = std::fabs(mgr.GetScrollTarget() - mgr.GetScrollValue());
+        EXPECT_TRUE(gap == 0.0f || gap >= 0.0001f) << gap;
+    }
+    EXPECT_LT(steps, 1000);
     mgr.RemoveNotify(&spy);
 }
 
@@ -397,7 +428,13 @@ TEST_F(QpPaneTest, TheShownQuestCompletingKeepsItsPageAndQuestsReportedLaterAreP
 
     CQuestDataManager mgr;
     ASSERT_EQ(2, mgr.GetCurrentPage());
+    CSpy heard;
+    mgr.AddNotify(&heard);
     ASSERT_TRUE(Quests()->CompleteStep(10));  // the quest completes and joins the completed ones
+    // Told on completion, before the quest joins the completed ones: the
+    // count then less 1.
+    EXPECT_EQ(std::vector<uint32_t>{1}, heard.counts);
+    mgr.RemoveNotify(&heard);
     for (CQuestDataManager* m : {&mgr, &early}) {
         EXPECT_EQ(3u, m->GetPageCount());
         EXPECT_EQ(2, m->GetCurrentPage());
