@@ -525,16 +525,62 @@ void ObjectiveClientContextDestroy(void* context) {
     MemDelete(static_cast<ObjectiveClient::CContext*>(static_cast<ObjectiveClient::IContext*>(context)));
 }
 
+namespace ObjectiveClient {
+namespace {
+
+constexpr uint32_t RECV_COUNT = std::size(RECV) + OBJECTIVE_PROGRESS_RECV_COUNT + OBJECTIVE_AGENT_RECV_COUNT;
+// The module's receive definitions as the kinds give them; the channel gets
+// them with RecvChecked as every handler.
+MsgRecvDef s_kindRecv[RECV_COUNT];
+
+// True when every text of the unpacked message fits a kind's text member.
+bool TextsFit(const MsgFieldDef* schema, const uint8_t* msg) {
+    uint32_t offset = 0;
+    for (const MsgFieldDef* def = schema; def->fieldType != MP_END; ++def) {
+        if (def->fieldType == MP_STRING) {
+            const wchar* text = nullptr;
+            memcpy(&text, msg + offset, sizeof text);
+            if (text && StrLen(text) >= OBJECTIVE_TEXT_WORDS)
+                return false;
+        }
+        offset += MsgFieldStructBytes(def->fieldType);
+    }
+    return true;
+}
+
+// A message whose text does not fit is logged and dropped, the connection
+// kept; the others go to their kind's handler.
+int32_t RecvChecked(uintptr_t user, void* msg) {
+    uint16_t msgId = 0;
+    memcpy(&msgId, msg, sizeof msgId);
+    for (const MsgRecvDef& def : s_kindRecv) {
+        if (def.defArray[0].param != msgId)
+            continue;
+        if (TextsFit(def.defArray, static_cast<const uint8_t*>(msg)))
+            return def.dispatch(user, msg);
+        LogPrintf(LOG_ERROR, "Objective: message 0x%x with a text of more than %u words dropped (text)", msgId,
+                  OBJECTIVE_TEXT_WORDS - 1);
+        return 1;
+    }
+    return 1;
+}
+
+}  // namespace
+}  // namespace ObjectiveClient
+
 void ObjectiveClientRegisterMsgs() {
+    using namespace ObjectiveClient;
     static std::once_flag s_registered;
     std::call_once(s_registered, [] {
-        static MsgRecvDef s_recv[std::size(ObjectiveClient::RECV) + ObjectiveClient::OBJECTIVE_PROGRESS_RECV_COUNT +
-                                   ObjectiveClient::OBJECTIVE_AGENT_RECV_COUNT];
         uint32_t count = 0;
-        for (const MsgRecvDef& def : ObjectiveClient::RECV)
-            s_recv[count++] = def;
-        count += ObjectiveClient::ObjectiveProgressRecvDefs(s_recv + count);
-        count += ObjectiveClient::ObjectiveAgentRecvDefs(s_recv + count);
+        for (const MsgRecvDef& def : RECV)
+            s_kindRecv[count++] = def;
+        count += ObjectiveProgressRecvDefs(s_kindRecv + count);
+        count += ObjectiveAgentRecvDefs(s_kindRecv + count);
+        ASSERTMSG(count == RECV_COUNT, "count == RECV_COUNT");
+        static MsgRecvDef s_recv[RECV_COUNT];
+        for (uint32_t i = 0; i < count; ++i)
+            s_recv[i] = {s_kindRecv[i].defArray, RecvChecked};
         MsgChannelRegister(MSG_PROTOCOL_GAME, 0, 0, nullptr, count, s_recv);
     });
 }

@@ -19,6 +19,9 @@ namespace ObjectiveClient {
 constexpr uint32_t OBJECTIVE_MEM_CATEGORY = 128;
 // Text fields: at most 7 words and the terminator.
 constexpr uint32_t OBJECTIVE_TEXT_WORDS = 8;
+// What a text field may take on the wire: a longer text still has its
+// message unpacked, and the message is dropped.
+constexpr uint32_t OBJECTIVE_TEXT_WIRE_WORDS = 128;
 
 enum EObjectiveType : uint32_t {
     OBJECTIVE_TYPE_COUNTER = 4,

@@ -53,6 +53,42 @@ TEST_F(ObjectiveClientTest, RegistrySortsUnsignedAndRejectsASecondCreate) {
     EXPECT_EQ(m_slot.Get()->Count(), 3u);
 }
 
+TEST_F(ObjectiveClientTest, AMessageWithATextLongerThanSevenWordsIsDroppedAndTheConnectionStays) {
+    const std::u16string fits = u"Wolves!";  // seven words and the terminator
+    const std::u16string over = u"Wolves!!";
+    const struct {
+        uint16_t msgId;
+        std::vector<uint8_t> (*wire)(uint32_t id, const std::u16string& text);
+    } kinds[] = {
+        {0x199, [](uint32_t id, const std::u16string& t) {
+             return Wire(0x199, {U32(id), Text{t}, U32(0), U32(20), U32(0), U32(0)});
+         }},
+        {0x1a0, [](uint32_t id, const std::u16string& t) { return Wire(0x1a0, {U32(id), Text{t}, U32(0), U32(5)}); }},
+        {0x229, [](uint32_t id, const std::u16string& t) { return Wire(0x229, {U32(id), U8(0), Text{t}}); }},
+        // The second of two texts.
+        {0x192, [](uint32_t id, const std::u16string& t) {
+             return Wire(0x192, {U32(id), Text{u"M"}, Text{t}, U32(3)});
+         }},
+        {0x1a6, [](uint32_t id, const std::u16string& t) {
+             return Wire(0x1a6, {U32(id), Text{u""}, Text{t}, U32(1), U32(5), U32(2)});
+         }},
+    };
+    uint32_t id = 100;
+    for (const auto& kind : kinds) {
+        TestSupport::CLogLines log;
+        const uint32_t dropped = ++id;
+        EXPECT_TRUE(Feed(kind.wire(dropped, over)).IsSuccess()) << std::hex << kind.msgId;
+        EXPECT_EQ(nullptr, Get(dropped)) << std::hex << kind.msgId;
+        EXPECT_EQ(1u, log.Count("text of more than 7 words dropped", LOG_ERROR)) << std::hex << kind.msgId;
+        // The same connection goes on with the next message.
+        const uint32_t kept = ++id;
+        EXPECT_TRUE(Feed(kind.wire(kept, fits)).IsSuccess()) << std::hex << kind.msgId;
+        EXPECT_NE(nullptr, Get(kept)) << std::hex << kind.msgId;
+    }
+    ASSERT_NE(nullptr, Get(102));
+    EXPECT_EQ(fits, std::u16string(Get(102)->GetCounter()->GetText()));
+}
+
 TEST_F(ObjectiveClientTest, StateAndRemovalReachObserversAndBadIdsAreDropped) {
     Feed(Wire(0x1a0, {U32(7), Text{u"Cull"}, U32(0), U32(5)}));
     CRecorder recorder;

@@ -21,7 +21,7 @@ constexpr MsgFieldDef ID(uint32_t id) {
 }
 constexpr MsgFieldDef DW = F(MP_DWORD);
 constexpr MsgFieldDef BY = F(MP_BYTE);
-constexpr MsgFieldDef TEXT = F(MP_STRING, OBJECTIVE_TEXT_WORDS);
+constexpr MsgFieldDef TEXT = F(MP_STRING, OBJECTIVE_TEXT_WIRE_WORDS);
 constexpr MsgFieldDef END = F(MP_END);
 }  // namespace Field
 

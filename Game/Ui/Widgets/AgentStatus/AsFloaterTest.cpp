@@ -13,6 +13,9 @@
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionIcon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
 #include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/AgentView/AvContext.h"
+#include "Engine/Controls/CtlTextMarkup.h"
+#include "Tests/Support/LogLines.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Controls/CtlText.h"
@@ -1102,6 +1105,65 @@ TEST_F(NamePlateTest, APlayersSecondLineIsItsGuildAndFollowsItsChanges) {
     const std::u16string line =
         TextEncodeIdArgs(49234, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, guilds.guild.tag.c_str())});
     EXPECT_EQ(line, Coded(second).c_str());
+    FrameDestroy(plate);
+}
+
+// Characters made after the agent view context connects get views, whose
+// names the plate shows.
+class NamePlateViewTest : public NamePlateTest {
+protected:
+    NamePlateViewTest() { av->Connect(); }
+    ~NamePlateViewTest() override {
+        av->Disconnect();
+        av->BeginLoadPhase();
+    }
+    std::u16string Shown(FrameId plate, Agent::IAgent* agent) {
+        FrameSendMsg(plate, NAME_MSG_SET_AGENT, nullptr, nullptr);
+        FrameSendMsg(plate, NAME_MSG_SET_AGENT, agent, nullptr);
+        return Coded(FrameGetChild(plate, NAME_CHILD_NAME)).c_str();
+    }
+    AgentView::CContext* av = AgentView::AvContextGet();
+};
+
+TEST_F(NamePlateViewTest, APlayersNameIsShownAsTextWithTheSexOfItsCoreStats) {
+    // A player's name is its own words: never coded text, its tags no markup.
+    CharClient::CPlayer* cato = controlled.context->PlayerCreate(2, u"Cato <c=#FF0000>Reed</c>", Guid{2, 0, 0, {}});
+    CharTest::CFakeAgent catoAgent(11, CharTest::PlayerWord(2));
+    CharClient::CCharacter* catoChar = controlled.context->CharacterCreate(&catoAgent);
+    ASSERT_TRUE(cato && catoChar && catoChar->Finalize());
+    ASSERT_NE(nullptr, AvGetFromAgent(&catoAgent));
+    const FrameId plate = Plate(0x30);
+    const std::u16string quoted = MarkupQuoteCoded(49787, cato->GetName(), MARKUP_QUOTE_ONE_LINE);
+    ASSERT_TRUE(TextValidateCoded(quoted.c_str()));
+    EXPECT_EQ(quoted, Shown(plate, &catoAgent)) << "no core stats, no sex";
+
+    ASSERT_TRUE(catoChar->CreateCoreStats());
+    const struct {
+        uint8_t sex;
+        std::u16string shown;
+    } rows[] = {{0, TextAppendId(quoted.c_str(), 49798)}, {1, TextAppendId(quoted.c_str(), 49790)}, {2, quoted}};
+    for (const auto& r : rows) {
+        uint8_t appearance[CharClient::CHAR_APPEARANCES] = {};
+        appearance[CharClient::CHAR_APPEARANCE_SEX] = r.sex;
+        ASSERT_TRUE(catoChar->GetCoreStats()->SetAppearance(appearance));
+        EXPECT_EQ(r.shown, Shown(plate, &catoAgent)) << int(r.sex);
+    }
+    FrameDestroy(plate);
+}
+
+TEST_F(NamePlateViewTest, AServerNameThatIsNoCodedTextShowsNoNameAndAnErrorLine) {
+    CharTest::CFakeAgent wolfAgent(12, CharTest::MonsterWord(4));
+    CharClient::CCharacter* wolf = controlled.context->CharacterCreate(&wolfAgent);
+    ASSERT_TRUE(wolf && wolf->CreateCoreStats() && wolf->Finalize());
+    const FrameId plate = Plate(0x30);
+    ASSERT_TRUE(wolf->SetNameText(TextEncodeId(7)));
+    EXPECT_EQ(std::u16string(TextAppendId(TextEncodeId(7), 49798)), Shown(plate, &wolfAgent));
+
+    ASSERT_FALSE(TextValidateCoded(u"Wolf"));
+    ASSERT_TRUE(wolf->SetNameText(u"Wolf"));
+    TestSupport::CLogLines log;
+    EXPECT_EQ(std::u16string(TextEncodeId(49789)), Shown(plate, &wolfAgent));
+    EXPECT_EQ(1u, log.Count(u"no coded text", LOG_ERROR));
     FrameDestroy(plate);
 }
 

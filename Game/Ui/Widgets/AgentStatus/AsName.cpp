@@ -1,7 +1,9 @@
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AvAgent.h"
@@ -32,6 +34,7 @@ constexpr uint32_t TEXT_SEX_0 = 49798;
 constexpr uint32_t TEXT_SEX_1 = 49790;
 constexpr uint32_t TEXT_LEVEL = 49780;
 constexpr uint32_t TEXT_GUILD = 49234;
+constexpr uint32_t TEXT_LITERAL = 49787;
 constexpr uint32_t ART_PLAYER_FLAG = 355049;
 constexpr uint32_t ART_SIDEKICK_UP = 193770;
 constexpr uint32_t ART_SIDEKICK_DOWN = 193771;
@@ -88,6 +91,21 @@ uint32_t HashBytes32(uint32_t hash, const void* data, size_t bytes) {
     for (size_t i = 0; i < bytes; ++i)
         hash = (hash ^ p[i]) * 16777619u;
     return hash;
+}
+
+// The coded text of an agent's shown name, or null for none. A player's name
+// is the player's own words, shown as text; any other name is coded text,
+// and a name from the server that is none is not shown.
+const wchar* CodedName(Agent::IAgent* agent, const CharClient::CCharacter* character, const wchar* shown) {
+    if (!shown || !shown[0])
+        return shown;
+    if (character && character->IsPlayer())
+        return MarkupQuoteCoded(TEXT_LITERAL, shown, MARKUP_QUOTE_ONE_LINE);
+    if (TextValidateCoded(shown))
+        return shown;
+    LogPrintf(LOG_ERROR, u"AgentStatus: the name of agent %u is no coded text; its plate shows none",
+              agent->GetAgentId());
+    return nullptr;
 }
 
 void SetText(FrameId text, const wchar* coded, uint32_t color) {
@@ -246,7 +264,7 @@ void CNameFrame::Refresh() {
     const wchar* name = TextEncodeId(TEXT_EMPTY);
     if (!levelOnly) {
         AgentView::IAvBase* view = AvGetFromAgent(agent);
-        const wchar* shown = view ? view->GetName() : nullptr;
+        const wchar* shown = view ? CodedName(agent, character, view->GetName()) : nullptr;
         if (shown) {
             name = shown;
             const uint32_t sex = character && character->GetCoreStats() ? character->GetCoreStats()->GetSex() : 2;
