@@ -34,9 +34,8 @@ constexpr uint32_t DEMO_MESSAGE_MS = 10000;
 // flag.
 constexpr uint32_t AUTH_NOTICES[] = {0, 1, 2, 15, 22, 35, 38};
 constexpr uint32_t AUTH_OPENING_BYTES = 16;
-// The character record's value and summary bytes.
+// The character record's value.
 constexpr uint32_t CHARACTER_VALUE = 77;
-const uint8_t CHARACTER_SUMMARY[] = {1, 2, 3};
 // The offset of the map id in the game connection's opening record.
 constexpr size_t OPENING_MAP_OFFSET = 24;
 // The error codes of a character creation refused.
@@ -314,6 +313,19 @@ uint32_t InteractTarget(const Peers::GcWireMsg& msg) {
     if (behavior.size() == 6 && behavior[1] == SIGNAL_INTERACT)
         memcpy(&target, behavior.data() + 2, sizeof(target));
     return target;
+}
+
+// The character list's summary of a character: the map it stands on, its
+// level and profession, and an appearance of the first race and sex, which
+// the preview builds from the composite data.
+constexpr size_t CHARACTER_SUMMARY_BYTES = 152;
+std::vector<uint8_t> CharacterSummary() {
+    std::vector<uint8_t> summary(CHARACTER_SUMMARY_BYTES, 0);
+    summary[1] = static_cast<uint8_t>(ROAD_MAP_ID);
+    summary[2] = static_cast<uint8_t>(ROAD_MAP_ID >> 8);
+    summary[4] = HERO_LEVEL;
+    summary[5] = 1;
+    return summary;
 }
 
 // The core stats, level and health of a character the client builds a
@@ -705,7 +717,7 @@ bool CPeers::AnswerDemoAuth(Peers::CGcServer& s, const Peers::GcWireMsg& msg, Co
                                       .Block(character.id, sizeof(character.id))
                                       .U32(CHARACTER_VALUE)
                                       .Text(character.name)
-                                      .Buffer(CHARACTER_SUMMARY, sizeof(CHARACTER_SUMMARY))
+                                      .Buffer(CharacterSummary().data(), CHARACTER_SUMMARY_BYTES)
                                       .Bytes());
             replies.push_back(
                 Peers::CGcMsgBuilder(22).U32(transId).Buffer(m_demo.settings.data(), m_demo.settings.size()).Bytes());
