@@ -315,19 +315,6 @@ uint32_t InteractTarget(const Peers::GcWireMsg& msg) {
     return target;
 }
 
-// The character list's summary of a character: the map it stands on, its
-// level and profession, and an appearance of the first race and sex, which
-// the preview builds from the composite data.
-constexpr size_t CHARACTER_SUMMARY_BYTES = 152;
-std::vector<uint8_t> CharacterSummary() {
-    std::vector<uint8_t> summary(CHARACTER_SUMMARY_BYTES, 0);
-    summary[1] = static_cast<uint8_t>(ROAD_MAP_ID);
-    summary[2] = static_cast<uint8_t>(ROAD_MAP_ID >> 8);
-    summary[4] = HERO_LEVEL;
-    summary[5] = 1;
-    return summary;
-}
-
 // The core stats, level and health of a character the client builds a
 // model from.
 void AppendCharacterStats(std::vector<std::vector<uint8_t>>* out, uint32_t agentId, float health) {
@@ -504,7 +491,6 @@ void WolfAt(uint32_t index, float* x, float* y) {
 std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     std::vector<std::vector<uint8_t>> out;
     const uint32_t hero = ROAD_AGENT_ID;
-    AppendCharacterStats(&out, hero, world->heroHealth);
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_CREATE).U32(hero).Bytes());
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_SLOTS).U32(hero).U32(INVENTORY_SLOTS).Bytes());
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_COINS).U32(hero).U32(HERO_COINS).Bytes());
@@ -717,7 +703,7 @@ bool CPeers::AnswerDemoAuth(Peers::CGcServer& s, const Peers::GcWireMsg& msg, Co
                                       .Block(character.id, sizeof(character.id))
                                       .U32(CHARACTER_VALUE)
                                       .Text(character.name)
-                                      .Buffer(CharacterSummary().data(), CHARACTER_SUMMARY_BYTES)
+                                      .Buffer(CharacterSummary().data(), CharacterSummary().size())
                                       .Bytes());
             replies.push_back(
                 Peers::CGcMsgBuilder(22).U32(transId).Buffer(m_demo.settings.data(), m_demo.settings.size()).Bytes());
@@ -914,7 +900,9 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
         }
         if (msg.id == MSG_MAP_LOADED && !entered) {
             entered = true;
-            std::vector<std::vector<uint8_t>> entry = WorldEntry(playing.name, playing.id);
+            std::vector<std::vector<uint8_t>> stats;
+            AppendCharacterStats(&stats, ROAD_AGENT_ID, world.heroHealth);
+            std::vector<std::vector<uint8_t>> entry = WorldEntry(playing.name, playing.id, stats);
             Append(&entry, DemoWorldEntry(&world));
             for (const std::vector<uint8_t>& message : entry)
                 if (message.empty()) {
