@@ -18,6 +18,8 @@
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Engine/Map/TerrainClient/TrnMaterial.h"
+#include "Game/AgentView/AnimationContext.h"
+#include "Game/Composite/Data/CpsData.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Broadphase/Broadphase.h"
 #include "Services/Packfile/PackFile.h"
@@ -428,6 +430,10 @@ std::vector<WorldFile> WorldFiles() {
         files.push_back({FILE_TEXTURE_FOOTPRINT_FIRST + race, Footprint(race)});
     for (WorldFile& model : WorldModels())
         files.push_back(std::move(model));
+    files.push_back({COMPOSITE_DATA_FILE_ID, WorldCompositeData()});
+    const std::vector<uint8_t> animation = WorldAnimationFile();
+    files.push_back({ANIM_FILE_ID, animation});
+    files.push_back({ANIM_FILE_ID_INTERACTIVE, animation});
     return files;
 }
 

@@ -83,6 +83,14 @@ const std::vector<WorldItemModel>& WorldItemModels();
 // The model files: characters, props and items.
 std::vector<WorldFile> WorldModels();
 
+// The composite data file (COMPOSITE_DATA_FILE_ID) players are built from.
+std::vector<uint8_t> WorldCompositeData();
+// The animation file (both of its archive ids) with the character view's
+// state machine, and the model animation a state of that machine plays
+// (null for a state it leaves out).
+std::vector<uint8_t> WorldAnimationFile();
+const char* WorldStateAnimation(const char16_t* state);
+
 // Every texture, material and model file the world's map and content name.
 std::vector<WorldFile> WorldFiles();
 // The client map file; empty when a chunk could not be written.

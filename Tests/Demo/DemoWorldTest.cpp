@@ -12,6 +12,11 @@
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Engine/Map/TerrainClient/TrnMaterial.h"
+#include "Game/AgentView/AnimTestSupport.h"
+#include "Game/AgentView/AnimationContext.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Composite/Data/CpsDataTestSupport.h"
+#include "Services/Token/Token.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Road/RoadData.h"
@@ -188,4 +193,56 @@ TEST(DemoWorld, ThePropsStandOnTheGroundAndNameWorldModels) {
         EXPECT_LT(prop.position.z, 0.0f) << i << " stands above the sea";
     }
     map.Pack()->UnlockChunk(MAP_CHUNK_PROP);
+}
+
+// The composite data loads through the client's loader, and every race and
+// sex a character's appearance names builds on the hero's model.
+TEST(DemoWorld, EveryCharacterRaceBuildsOnTheHeroModel) {
+    ASSERT_TRUE(CpsTest::Load(Demo::WorldCompositeData()));
+    wchar hero[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(Demo::FILE_MODEL_HERO, hero));
+    for (uint32_t race = 0; race < CHAR_RACES; ++race)
+        for (uint32_t sex = 0; sex < CHAR_SEX_NONE; ++sex) {
+            const uint64_t token = ConstCharGetSpeciesToken(race, sex);
+            const wchar* skeleton = CompositeGetSkeletonFile(token);
+            ASSERT_TRUE(skeleton) << race << ", " << sex;
+            EXPECT_EQ(std::u16string(hero), std::u16string(skeleton)) << race << ", " << sex;
+            EXPECT_NE(0u, CompositeGetHair(0, token)) << race << ", " << sex;
+        }
+    CompositeDataUnload();
+}
+
+// The animation file loads as an interactive client reads it; its machine is
+// every model's, and the states the character view enters most play the
+// models' animations.
+TEST(DemoWorld, TheStateMachinePlaysTheModelsAnimations) {
+    NPackFile::CPackFile* pack = AnimTest::Parse(Demo::WorldAnimationFile());
+    ASSERT_TRUE(pack);
+    Animation::CContext context;
+    EXPECT_TRUE(context.LoadPackFile(pack, true));
+    pack->Release();
+    wchar hero[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(Demo::FILE_MODEL_HERO, hero));
+    const Animation::IMachine* machine = context.GetMachine(hero);
+    ASSERT_TRUE(machine);
+    const struct {
+        const wchar* state;
+        const char* animation;
+    } cases[] = {{u"Ground Idle", "idle"},
+                 {u"Ground Walk Forward", "walk"},
+                 {u"Ground Run Forward", "run"},
+                 {u"Ground Turn Left", "turn"},
+                 {u"Air Jump Forward", "jump"},
+                 {u"Ground Hit Large", "hit"},
+                 {u"Ground Death Physical", "death"},
+                 {u"Water Swim Forward", "walk"}};
+    for (const auto& c : cases) {
+        const Animation::IMachineState* state = machine->FindState(c.state, 0, 0);
+        ASSERT_TRUE(state) << std::string(c.animation);
+        const Animation::IMachineActionBlock* block = state->GetActions(0, 0);
+        ASSERT_TRUE(block && block->GetCount() == 1) << std::string(c.animation);
+        const Animation::IMachineActionPlayAnimation* play = block->GetAction(0)->AsPlayAnimation();
+        ASSERT_TRUE(play) << std::string(c.animation);
+        EXPECT_EQ(TokenFromStringA(c.animation), play->GetAnimation()) << std::string(c.animation);
+    }
 }

@@ -11,6 +11,7 @@
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Demo/DemoArt.h"
+#include "Tests/Demo/DemoIds.h"
 #include "Tests/Demo/DemoTexts.h"
 #include "Tests/Demo/DemoWorld.h"
 
@@ -108,6 +109,27 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
         common.Def(u"SkillPaletteDef", {{u"Name", u"Standard"}, {u"DataId", paletteData.c_str()}, {u"Type", u"Standard"}});
     Xml::CXmlNode* group = CFileWriter::Add(palette, u"SkillGroup", {{u"Profession", u"None"}, {u"SlotType", u"Heal"}});
     CFileWriter::Add(group, u"Skill", {{u"Name", u"Heal"}, {u"Level", u"0"}});
+    // The standard palettes of the demo's skills, in the bar's slots 1 to 5
+    // (the slot types those slots look up).
+    const struct {
+        uint32_t palette;
+        const wchar* name;
+        const wchar* skill;
+        const wchar* slotType;
+    } demoPalettes[] = {{Demo::PALETTE_STRIKE, u"StandardStrike", u"Strike", u"Standard"},
+                        {Demo::PALETTE_FIREBOLT, u"StandardFirebolt", u"Firebolt", u"Standard"},
+                        {Demo::PALETTE_SHIELD, u"StandardShield", u"Shield", u"Standard"},
+                        {Demo::PALETTE_SPRINT, u"StandardSprint", u"Sprint", u"Elite"},
+                        {Demo::PALETTE_ROOT, u"StandardRoot", u"Root", u"Main1"}};
+    for (const auto& entry : demoPalettes) {
+        const std::string text = std::to_string(entry.palette);
+        const std::u16string data(text.begin(), text.end());
+        Xml::CXmlNode* demoPalette =
+            common.Def(u"SkillPaletteDef", {{u"Name", entry.name}, {u"DataId", data.c_str()}, {u"Type", u"Standard"}});
+        Xml::CXmlNode* demoGroup =
+            CFileWriter::Add(demoPalette, u"SkillGroup", {{u"Profession", u"None"}, {u"SlotType", entry.slotType}});
+        CFileWriter::Add(demoGroup, u"Skill", {{u"Name", entry.skill}, {u"Level", u"0"}});
+    }
     CFileWriter map(ROAD_MAP_NAMESPACE);
 
     TFArray<uint8_t> derived;

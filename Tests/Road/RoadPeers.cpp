@@ -142,13 +142,23 @@ std::vector<uint8_t> AgentPacked(Agent::CCommand& command) {
     return AgentTest::Wire(Agent::AgentMsgRecvSchema(id), sender.records[0]);
 }
 
+std::vector<uint8_t> CharacterSummary() {
+    std::vector<uint8_t> summary(CHARACTER_SUMMARY_BYTES, 0);
+    summary[1] = static_cast<uint8_t>(ROAD_MAP_ID);
+    summary[2] = static_cast<uint8_t>(ROAD_MAP_ID >> 8);
+    summary[4] = CHARACTER_SUMMARY_LEVEL;
+    summary[5] = 1;
+    return summary;
+}
+
 // The world entry: the road's player "Hero", its character created with a
 // skill bar and a warrior's profession, finalized and entered at the
 // start, controlled by the player and named the player's own, the
 // agent the client controls, the player's one skill unlocked and put in
 // its slot, and the start of the view's connect timer, after which its
 // agents start.
-std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name, const uint8_t* characterId) {
+std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name, const uint8_t* characterId,
+                                             const std::vector<std::vector<uint8_t>>& characterMessages) {
     Agent::AgentMsgRegister();
     PlayerCreateRecord player{static_cast<uint16_t>(MSG_PLAYER_CREATE), ROAD_PLAYER_ID, name.c_str(), {}};
     memcpy(player.guid, characterId, sizeof(player.guid));
@@ -182,8 +192,9 @@ std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name, const u
     std::vector<uint8_t> agentControl;
     if (MsgPackToBuffer(&buffer, Agent::AgentMsgRecvSchema(MSG_AGENT_CONTROLLED), &controlled, sizeof(controlled), &wire))
         agentControl.assign(buffer.Ptr(), buffer.Ptr() + buffer.Count());
-    return {CharPacked(&player, sizeof(player)),
-            AgentPacked(create),
+    std::vector<std::vector<uint8_t>> entry = {CharPacked(&player, sizeof(player)), AgentPacked(create)};
+    entry.insert(entry.end(), characterMessages.begin(), characterMessages.end());
+    const std::vector<std::vector<uint8_t>> rest = {
             CharPacked(&skillbar, sizeof(skillbar)),
             CharPacked(&profession, sizeof(profession)),
             CharPacked(&finalize, sizeof(finalize)),
@@ -194,6 +205,8 @@ std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name, const u
             CharPacked(&unlock, sizeof(unlock)),
             CharPacked(&slot, sizeof(slot)),
             Peers::CGcMsgBuilder(MSG_CONNECT_TIMER).Bytes()};
+    entry.insert(entry.end(), rest.begin(), rest.end());
+    return entry;
 }
 
 // The client's own definition of a message it sends on the game

@@ -34,9 +34,8 @@ constexpr uint32_t DEMO_MESSAGE_MS = 10000;
 // flag.
 constexpr uint32_t AUTH_NOTICES[] = {0, 1, 2, 15, 22, 35, 38};
 constexpr uint32_t AUTH_OPENING_BYTES = 16;
-// The character record's value and summary bytes.
+// The character record's value.
 constexpr uint32_t CHARACTER_VALUE = 77;
-const uint8_t CHARACTER_SUMMARY[] = {1, 2, 3};
 // The offset of the map id in the game connection's opening record.
 constexpr size_t OPENING_MAP_OFFSET = 24;
 // The error codes of a character creation refused.
@@ -492,7 +491,6 @@ void WolfAt(uint32_t index, float* x, float* y) {
 std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     std::vector<std::vector<uint8_t>> out;
     const uint32_t hero = ROAD_AGENT_ID;
-    AppendCharacterStats(&out, hero, world->heroHealth);
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_CREATE).U32(hero).Bytes());
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_SLOTS).U32(hero).U32(INVENTORY_SLOTS).Bytes());
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_COINS).U32(hero).U32(HERO_COINS).Bytes());
@@ -705,7 +703,7 @@ bool CPeers::AnswerDemoAuth(Peers::CGcServer& s, const Peers::GcWireMsg& msg, Co
                                       .Block(character.id, sizeof(character.id))
                                       .U32(CHARACTER_VALUE)
                                       .Text(character.name)
-                                      .Buffer(CHARACTER_SUMMARY, sizeof(CHARACTER_SUMMARY))
+                                      .Buffer(CharacterSummary().data(), CharacterSummary().size())
                                       .Bytes());
             replies.push_back(
                 Peers::CGcMsgBuilder(22).U32(transId).Buffer(m_demo.settings.data(), m_demo.settings.size()).Bytes());
@@ -902,7 +900,9 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
         }
         if (msg.id == MSG_MAP_LOADED && !entered) {
             entered = true;
-            std::vector<std::vector<uint8_t>> entry = WorldEntry(playing.name, playing.id);
+            std::vector<std::vector<uint8_t>> stats;
+            AppendCharacterStats(&stats, ROAD_AGENT_ID, world.heroHealth);
+            std::vector<std::vector<uint8_t>> entry = WorldEntry(playing.name, playing.id, stats);
             Append(&entry, DemoWorldEntry(&world));
             for (const std::vector<uint8_t>& message : entry)
                 if (message.empty()) {

@@ -77,9 +77,18 @@ std::vector<uint8_t> CharPacked(const void* record, size_t bytes);
 // An agent command as the game server sends it; empty when it cannot be
 // packed.
 std::vector<uint8_t> AgentPacked(Agent::CCommand& command);
-// The world entry of the player's character of that name and id.
+// The character list's summary of a character: the start map, its level
+// and profession, and an appearance of the first race and sex, which the
+// list's preview builds from the composite data.
+constexpr size_t CHARACTER_SUMMARY_BYTES = 152;
+constexpr uint8_t CHARACTER_SUMMARY_LEVEL = 12;
+std::vector<uint8_t> CharacterSummary();
+// The world entry of the player's character of that name and id; the
+// character's own messages (its core stats) go right after its creation,
+// before it is finalized and its model is built.
 std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name = u"Hero",
-                                             const uint8_t* characterId = CHARACTER_ID);
+                                             const uint8_t* characterId = CHARACTER_ID,
+                                             const std::vector<std::vector<uint8_t>>& characterMessages = {});
 // The client's own definition of a message it sends on the game connection.
 bool ClientGameSchema(uint32_t id, std::vector<uint32_t>* schema, std::vector<int32_t>* layout);
 // A line from the speaker: the text as a literal of coded text (never
