@@ -720,11 +720,19 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_DELETE); })) << "Delete stayed disabled";
     ASSERT_TRUE(m_client.Until(NoCharacterListed)) << "the deleted character stayed on the list";
 
-    // A new character of that name is created and played into the world.
+    // A new character of that name is created and played into the world,
+    // once the creation screen has taken the character list's place.
     ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE); })) << "no Create";
+    ASSERT_TRUE(m_client.Until([] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_FRONT_END_READY && scene && FrameHasClass(scene, UiSceneCharCreateProc);
+    })) << "no creation screen";
+    Screen("demo-creation");
     ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_SKIP); })) << "no Skip";
     ASSERT_TRUE(AskForName("Hero")) << "the name could not be asked for";
     EXPECT_TRUE(Road::WorldShown(m_client)) << "the created character did not enter the world";
+    Screen("demo-created-in-the-world");
+    ReportFailure({}, "");
 }
 
 // The names the demo servers give a new character: letters and single
