@@ -592,20 +592,46 @@ void CSkillbar::ClearOutOfRangeActivation() {
     SetOutOfRangeActivation(CHAR_SKILLBAR_SLOTS, nullptr, COORD3F_HUGE);
 }
 
-// Only character targets are followed: the gadget module, whose gadgets
-// and attack targets would tell of their end, is not built.
+// A character is watched for its death and destruction, a gadget for its
+// destruction and an attack target through the gadget context's deletions.
 void CSkillbar::WatchTarget(Agent::IAgent* target, bool watch) {
     if (!watch) {
         if (m_watchedCharacter)
             m_watchedCharacter->RemoveNotify(this);
+        if (m_watchedGadget)
+            m_watchedGadget->RemoveNotify(static_cast<GadgetClient::IGadgetNotify*>(this));
+        if (m_watchedGadgetContext)
+            m_watchedGadgetContext->RemoveNotify(static_cast<GadgetClient::IContextNotify*>(this));
         m_watchedCharacter = nullptr;
+        m_watchedGadget = nullptr;
+        m_watchedGadgetContext = nullptr;
         return;
     }
-    if (!target || target->GetAgentType() != AGENT_TYPE_CHAR)
+    if (!target)
         return;
-    if (CCharacter* character = CharClientContext()->CharacterFindByAgent(target)) {
-        character->AddNotify(this);
-        m_watchedCharacter = character;
+    switch (target->GetAgentType()) {
+    case AGENT_TYPE_CHAR:
+        if (CCharacter* character = CharClientContext()->CharacterFindByAgent(target)) {
+            character->AddNotify(this);
+            m_watchedCharacter = character;
+        }
+        break;
+    case AGENT_TYPE_GADGET:
+        if (GadgetClient::IContext* gadgets = GadgetClientContext()) {
+            if (GadgetClient::IGadget* gadget = gadgets->GetGadget(target->GetAgentId())) {
+                gadget->AddNotify(static_cast<GadgetClient::IGadgetNotify*>(this));
+                m_watchedGadget = gadget;
+            }
+        }
+        break;
+    case AGENT_TYPE_GADGET_ATTACK_TARGET:
+        if (GadgetClient::IContext* gadgets = GadgetClientContext()) {
+            gadgets->AddNotify(static_cast<GadgetClient::IContextNotify*>(this));
+            m_watchedGadgetContext = gadgets;
+        }
+        break;
+    default:
+        break;
     }
 }
 
@@ -672,6 +698,16 @@ void CSkillbar::OnDestroy(ICharacter* character) {
         Agent::IAgent* agent = m_outOfRangeActivationTargetAgent;
         OutOfRangeTargetGone(agent);
     }
+}
+
+void CSkillbar::OnGadgetDestroyed(GadgetClient::IGadget* gadget) {
+    if (gadget && gadget == m_watchedGadget)
+        OutOfRangeTargetGone(m_outOfRangeActivationTargetAgent);
+}
+
+void CSkillbar::OnAttackTargetDeleted(GadgetClient::IGadgetAttackTarget* target) {
+    if (target && m_watchedGadgetContext)
+        OutOfRangeTargetGone(target->GetAgent());
 }
 
 //============================================================================

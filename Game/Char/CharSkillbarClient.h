@@ -18,6 +18,7 @@
 #include "Game/Char/CharSkillRechargeQueue.h"
 #include "Game/Char/CharSkillbar.h"
 #include "Game/Char/CharTransformation.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Services/TagList/TagList.h"
 
 namespace CharClient {
@@ -133,6 +134,8 @@ class CSkillbar final : public ISkillbar,
                         public CombatClient::ICombatantNotify,
                         public ICharacterNotify,
                         public ICoreStatsNotify,
+                        public GadgetClient::IContextNotify,
+                        public GadgetClient::IGadgetNotify,
                         public IInventoryNotify,
                         public ITransformationMgrNotify,
                         public Agent::CAgentTimer {
@@ -230,6 +233,10 @@ public:
     // ICharacterNotify, of the out-of-range target
     void OnDeath(ICharacter* character, const CharLifeRecord* record) override;
     void OnDestroy(ICharacter* character) override;
+    // GadgetClient::IGadgetNotify / IContextNotify: the watched gadget or
+    // attack target goes away.
+    void OnGadgetDestroyed(GadgetClient::IGadget* gadget) override;
+    void OnAttackTargetDeleted(GadgetClient::IGadgetAttackTarget* target) override;
     // ICoreStatsNotify
     void OnEffectiveAttributeChanged(ICharacter* character, uint32_t attribute, uint32_t previous) override;
     void OnEffectiveLevelChanged(ICharacter* character, uint32_t previous) override;
@@ -289,6 +296,8 @@ private:
     uint32_t m_weaponSwapDurationMs = 0;
     // The character the out-of-range target is, while the bar watches it.
     CCharacter* m_watchedCharacter = nullptr;
+    GadgetClient::IGadget* m_watchedGadget = nullptr;
+    GadgetClient::IContext* m_watchedGadgetContext = nullptr;
     CharCommon::CCommonSkillPalettes m_commonPalettes;
 };
 

@@ -13,6 +13,7 @@
 #include "Game/Char/CombatBuff.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/Wait.h"
@@ -624,6 +625,54 @@ TEST_F(SkillbarTest, AnOutOfRangeActivationEndsWithItsTargetOrItsSlotsSkill) {
     TakeSignals();
     Step(10);
     EXPECT_TRUE(TakeSignals().empty());
+}
+
+// A gadget that keeps its observers, so a test can destroy it.
+class CWatchedGadget final : public GadgetTest::CGadgetStub {
+public:
+    void AddNotify(GadgetClient::IGadgetNotify* notify) override { observers.insert(notify); }
+    void RemoveNotify(GadgetClient::IGadgetNotify* notify) override { observers.erase(notify); }
+    void Destroy() {
+        for (auto* notify : std::set(observers))
+            notify->OnGadgetDestroyed(this);
+    }
+    std::set<GadgetClient::IGadgetNotify*> observers;
+};
+
+TEST_F(SkillbarTest, AGadgetTargetIsWatchedUntilItsDestructionEndsTheActivation) {
+    host.flags.insert(23);
+    InSlot10(100.0f);
+    // A foe whose agent is a gadget's.
+    CharTest::CFakeAgent target(9, CharTest::MonsterWord(1));
+    target.agentType = AGENT_TYPE_GADGET;
+    CCharacter* targetChar = context->CharacterCreate(&target);
+    ASSERT_TRUE(targetChar && targetChar->Finalize());
+    targetChar->NotifyAttitude(1);
+    target.position = {500, 0, 0, 0};
+    CWatchedGadget gadget, other;
+    GadgetTest::CContextStub gadgets;
+    gadgets.Set(9, &gadget);
+    GadgetClientContextSet(&gadgets);
+
+    bar->ActivateSlot(10, &target);
+    ASSERT_EQ(10u, bar->GetOutOfRangeActivationSlot());
+    EXPECT_EQ(1u, gadget.observers.size());
+    // Another gadget's end leaves the activation alone.
+    other.Destroy();
+    EXPECT_EQ(10u, bar->GetOutOfRangeActivationSlot());
+    gadget.Destroy();
+    EXPECT_EQ(17u, bar->GetOutOfRangeActivationSlot());
+    EXPECT_TRUE(gadget.observers.empty());
+
+    // Ending the activation any other way lets go of the gadget too.
+    bar->ActivateSlot(10, &target);
+    ASSERT_EQ(1u, gadget.observers.size());
+    bar->SetSlotInUse(10, true);
+    EXPECT_EQ(17u, bar->GetOutOfRangeActivationSlot());
+    EXPECT_TRUE(gadget.observers.empty());
+    GadgetClientContextSet(nullptr);
+    TakeSignals();
+    context->CharacterDestroy(targetChar);
 }
 
 TEST_F(SkillbarTest, WithoutTheFlagAgainstAFriendOrForALoopingUseTheUseGoesOutAtOnce) {
