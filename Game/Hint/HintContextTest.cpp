@@ -9,6 +9,7 @@
 #include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/Hint/HintKinds.h"
 #include "Game/Hint/HintTestSupport.h"
+#include "Game/Mail/MailTestSupport.h"
 #include "Game/Pvp/PvpCliContext.h"
 #include "Engine/Agent/AgentChar.h"
 #include "Engine/Agent/AgentTestSupport.h"
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -1132,71 +1132,7 @@ TEST_F(HintTimerTest, WeaponSkillsShowAMinuteAfterANewKindOfWeaponArrivesAndAWea
 
 namespace {
 
-// A mailbox of parcels with the flags the test gives; only the parts the
-// hint reads answer.
-class CParcel final : public MailClient::IParcel {
-public:
-    explicit CParcel(uint32_t flags) : flags(flags) {}
-    uint32_t GetCoins() const override { return 0; }
-    uint32_t GetSecondAmount() const override { return 0; }
-    const MailClient::MailItem* GetItem(uint32_t) const override { return nullptr; }
-    uint32_t GetItemId(uint32_t) const override { return 0; }
-    uint32_t GetItemCount() const override { return 0; }
-    const wchar* GetBodyRaw() const override { return u""; }
-    const wchar* GetBodyText() const override { return u""; }
-    uint32_t GetParcelId() const override { return 1; }
-    const Content::CMailDef* GetMailDef() const override { return nullptr; }
-    const wchar* GetSenderRaw() const override { return u""; }
-    const wchar* GetSenderText() const override { return u""; }
-    const wchar* GetSubjectRaw() const override { return u""; }
-    const wchar* GetSubjectText() const override { return u""; }
-    bool IsCod() const override { return false; }
-    uint32_t GetFlags() const override { return flags; }
-    uint32_t GetSendTime() const override { return 0; }
-    uint32_t GetSkuId() const override { return 0; }
-    void MarkRead() override {}
-    uint32_t Delete() override { return 0; }
-    uint32_t SendRequest60() override { return 0; }
-    uint32_t TakeCoins() override { return 0; }
-    uint32_t TakeSecondAmount() override { return 0; }
-    uint32_t TakeItem(uint32_t) override { return 0; }
-    uint32_t PayCod() override { return 0; }
-    uint32_t ReturnToSender() override { return 0; }
-    uint32_t flags;
-};
-
-class CMailbox final : public MailClient::IContext {
-public:
-    CMailbox() { MailClientContextSet(this); }
-    ~CMailbox() override { MailClientContextSet(nullptr); }
-    MailClient::IParcel* GetParcelByIndex(uint32_t index) override {
-        return index < parcels.size() ? &parcels[index] : nullptr;
-    }
-    MailClient::IParcel* GetParcel(uint32_t) override { return nullptr; }
-    uint32_t GetParcelCount() override { return static_cast<uint32_t>(parcels.size()); }
-    int32_t FindParcelIndex(uint32_t) override { return -1; }
-    bool CanSellItem(const ItemClient::IItem*) override { return false; }
-    const MailClient::MailItem* GetTradingPostItem(uint32_t) override { return nullptr; }
-    uint32_t GetTradingPostCoins() override { return 0; }
-    uint32_t GetTradingPostItemCount() override { return 0; }
-    void RequestTradingPostPickup() override {}
-    void Shutdown() override {
-        for (auto* n : std::vector(listeners))
-            n->Shutdown();
-    }
-    uint32_t DeleteParcel(uint32_t) override { return 0; }
-    uint32_t SendMail(const MailClient::Mail&) override { return 0; }
-    bool SellItem(ItemClient::IItem*, uint32_t, uint32_t, uint32_t*) override { return false; }
-    void AddNotify(MailClient::IContextNotify* n) override { listeners.push_back(n); }
-    void RemoveNotify(MailClient::IContextNotify* n) override { std::erase(listeners, n); }
-    void Add(uint32_t flags) {
-        parcels.emplace_back(flags);
-        for (auto* n : std::vector(listeners))
-            n->ParcelAdded(&parcels.back());
-    }
-    std::deque<CParcel> parcels;
-    std::vector<MailClient::IContextNotify*> listeners;
-};
+using MailTest::CMailbox;
 
 TEST_F(HintTimerTest, AnUnreadParcelRaisesTheMailTipWhichWaitsOutCombatAndTheMailWindowCompletes) {
     m_content.Add(53, u"Vlm.Common.Hint.Mail");
