@@ -61,6 +61,16 @@ protected:
     }
     void TearDown() override { m_system->Release(); }
 
+    // The sound's open state once its load has ended (at most 10 s).
+    EOpenState OpenStateOnceLoaded(Sound* sound) {
+        EOpenState state = KIT_OPEN_LOADING;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_system->GetSoundOpenState(sound, &state) == KIT_OK && state == KIT_OPEN_LOADING &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return state;
+    }
+
     Sound* MakeSound(uint32_t frames, int16_t value, uint32_t mode = 0, uint32_t channels = 1) {
         m_wavs.push_back(MakeWav(channels, KIT_RATE, frames, value));
         SoundCreateInfo info;
@@ -551,12 +561,7 @@ TEST_F(KitTest, VorbisStreamsDecodeAndPlay) {
     // channel starts when it is done.
     ChannelHandle channel = 0;
     ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
-    EOpenState state = KIT_OPEN_LOADING;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (m_system->GetSoundOpenState(sound, &state) == KIT_OK && state == KIT_OPEN_LOADING &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(state, KIT_OPEN_READY);
+    EXPECT_EQ(OpenStateOnceLoaded(sound), KIT_OPEN_READY);
     EXPECT_EQ(m_system->GetSoundMemory(sound), 24000u * 4);  // every frame, 16-bit stereo
     m_system->MixFrames(4096);
     float peak = 0.0f;
@@ -775,12 +780,7 @@ TEST_F(KitStreamTest, ResampledStreamsMatchTheSoundHeldWhole) {
     const std::vector<uint8_t> ogg = KitTestEncodeVorbis(2, 44100, 40000);
     Sound* whole = nullptr;
     ASSERT_EQ(m_system->CreateSound(ogg.data(), ogg.size(), SoundCreateInfo(), &whole), KIT_OK);
-    EOpenState state = KIT_OPEN_LOADING;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (m_system->GetSoundOpenState(whole, &state) == KIT_OK && state == KIT_OPEN_LOADING &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(state, KIT_OPEN_READY);
+    ASSERT_EQ(OpenStateOnceLoaded(whole), KIT_OPEN_READY);
     constexpr uint32_t FRAMES = 40000;
     ChannelHandle channel = 0;
     ASSERT_EQ(m_system->PlaySound(whole, false, &channel), KIT_OK);
