@@ -45,6 +45,9 @@ struct Task {
 };
 
 std::atomic<Event::CContext*> s_context{nullptr};
+// The client's own thread, on which a call runs at once: a probe posted from
+// it would wait for its own loop.
+std::atomic<std::thread::id> s_clientThread{};
 std::atomic<uint32_t> s_windowId{0};
 uint32_t s_windowSize[2];
 
@@ -74,6 +77,7 @@ void OnClientStart(Event::CContext* context) {
         PrefSetValue(PREF_VALUE_WINDOW_SIZE_Y, s_windowSize[1]);
     }
     EventRegister(EVENT_MESSAGE, OnProbe, PROBE_PRIORITY);
+    s_clientThread = std::this_thread::get_id();
     s_context = context;
 }
 
@@ -200,6 +204,10 @@ bool CClient::OnClient(const std::function<void()>& fn, std::chrono::millisecond
     Event::CContext* context = s_context.load();
     if (!context)
         return false;
+    if (std::this_thread::get_id() == s_clientThread.load()) {
+        fn();
+        return true;
+    }
     auto task = std::make_shared<Task>();
     task->fn = fn;
     std::future<void> done = task->done.get_future();

@@ -158,6 +158,9 @@ constexpr uint32_t INVENTORY_SLOTS = 20;
 constexpr uint32_t HERO_COINS = 1250;
 constexpr float HERO_HEALTH = 500.0f;
 constexpr float WOLF_HEALTH = 120.0f;
+// The wolves stand round the start, far enough that no collider overlaps
+// another: the hero walks freely from where it enters.
+constexpr float WOLF_DISTANCE = 90.0f;
 // A skill used on a wolf takes this much of its health; the wolf then
 // bites back this much each bite, and never below one point of health.
 constexpr float SKILL_DAMAGE = 45.0f;
@@ -484,8 +487,8 @@ std::string GuildRoster(const std::u16string& hero) {
 
 void WolfAt(uint32_t index, float* x, float* y) {
     const float angle = 1.2f + 0.9f * static_cast<float>(index);
-    *x = ROAD_START[0] + 30.0f * std::cos(angle);
-    *y = ROAD_START[1] + 30.0f * std::sin(angle);
+    *x = ROAD_START[0] + WOLF_DISTANCE * std::cos(angle);
+    *y = ROAD_START[1] + WOLF_DISTANCE * std::sin(angle);
 }
 
 std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
@@ -512,15 +515,15 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     PlayerCreateRecord other{static_cast<uint16_t>(MSG_PLAYER_CREATE), Demo::OTHER_PLAYER, Demo::OTHER_NAME, {}};
     memcpy(other.guid, OTHER_ID, sizeof(other.guid));
     out.push_back(CharPacked(&other, sizeof(other)));
-    Append(&out, CharacterEntry(Demo::OTHER_AGENT, PLAYER_CHARACTER_WORD | Demo::OTHER_PLAYER, ROAD_START[0] - 8.0f,
-                                ROAD_START[1] + 6.0f));
+    Append(&out, CharacterEntry(Demo::OTHER_AGENT, PLAYER_CHARACTER_WORD | Demo::OTHER_PLAYER, ROAD_START[0] - 80.0f,
+                                ROAD_START[1] + 60.0f));
     out.push_back(HealthCreate(Demo::OTHER_AGENT, HERO_HEALTH).Bytes());
     // Brin, who travels with the hero.
     PlayerCreateRecord brin{static_cast<uint16_t>(MSG_PLAYER_CREATE), Demo::PARTY_PLAYER, Demo::PARTY_NAME, {}};
     memcpy(brin.guid, PARTY_ID, sizeof(brin.guid));
     out.push_back(CharPacked(&brin, sizeof(brin)));
-    Append(&out, CharacterEntry(Demo::PARTY_AGENT, PLAYER_CHARACTER_WORD | Demo::PARTY_PLAYER, ROAD_START[0] - 4.0f,
-                                ROAD_START[1] - 5.0f));
+    Append(&out, CharacterEntry(Demo::PARTY_AGENT, PLAYER_CHARACTER_WORD | Demo::PARTY_PLAYER, ROAD_START[0] - 40.0f,
+                                ROAD_START[1] - 70.0f));
     out.push_back(HealthCreate(Demo::PARTY_AGENT, HERO_HEALTH).Bytes());
     Append(&out, DemoMail());
     // The objective: the wolves to hunt, counted as they fall.
@@ -543,8 +546,8 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
                       .Bytes());
     TextBuffersRecycle();
     // The vendor by the road and the wolves around the start.
-    Append(&out, CharacterEntry(Demo::VENDOR_AGENT, MONSTER_WORD | Demo::SPECIES_VENDOR, ROAD_START[0] + 10.0f,
-                                ROAD_START[1] - 10.0f));
+    Append(&out, CharacterEntry(Demo::VENDOR_AGENT, MONSTER_WORD | Demo::SPECIES_VENDOR, ROAD_START[0] + 60.0f,
+                                ROAD_START[1] - 90.0f));
     out.push_back(Peers::CGcMsgBuilder(MSG_ATTITUDE).U32(Demo::VENDOR_AGENT).U32(ATTITUDE_FRIENDLY).Bytes());
     for (uint32_t i = 0; i < Demo::WOLF_COUNT; ++i) {
         float x = 0, y = 0;

@@ -1028,3 +1028,32 @@ TEST_F(CRoadTest, ASilentGameServerEndsTheLoadWithItsError) {
 }
 
 }  // namespace
+
+// The demo's hero is the client's to steer from the moment it enters: the
+// forward key walks it clear of everyone standing round the start.
+TEST_F(CRoadTest, TheDemoHeroWalksFromWhereItEnters) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    auto position = [this] {
+        Point3f at{};
+        m_client.OnClient([&at] {
+            if (const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
+                if (Agent::IAgent* agent = character->GetAgent())
+                    agent->GetPosition(&at);
+        });
+        return at;
+    };
+    const Point3f start = position();
+    m_client.Hold(SDLK_w);
+    const bool walked = m_client.Until([&] {
+        const Point3f now = position();
+        return std::hypot(now.x - start.x, now.y - start.y) > 200.0f;
+    });
+    m_client.Release(SDLK_w);
+    EXPECT_TRUE(walked) << "the forward key did not walk the hero";
+}
