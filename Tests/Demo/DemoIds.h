@@ -34,6 +34,10 @@ constexpr uint32_t SPECIES_VENDOR = 1202;
 // The vendor, its wares and the objective of the demo world.
 constexpr uint32_t NPC_VENDOR = 1300;
 constexpr uint32_t VENDOR_AGENT = 1300;
+// The demo's own texts, above every id the client names: the names the
+// servers give the vendor and the wolves.
+constexpr uint32_t TEXT_VENDOR_NAME = 261900;
+constexpr uint32_t TEXT_WOLF_NAME = 261901;
 constexpr uint32_t OBJECTIVE_WOLVES = 1310;
 
 // The people of the demo world: a party member, another player who chats

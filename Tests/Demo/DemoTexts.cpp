@@ -1,5 +1,7 @@
 #include "Tests/Demo/DemoTexts.h"
 
+#include "Tests/Demo/DemoIds.h"
+
 namespace Demo {
 
 // The words of the demo, by text id: the labels, titles, prompts and errors
@@ -715,6 +717,8 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {200719, u"Smart cast"},
         {205345, u"Diruzo tip"},
         {209114, u""},
+        {TEXT_VENDOR_NAME, u"Mara the Trader"},
+        {TEXT_WOLF_NAME, u"Grey Wolf"},
     };
     return s_texts;
 }

@@ -16,6 +16,10 @@ namespace Xml {
 class CXmlNode;
 }
 
+namespace ContentTest {
+class CFileWriter;
+}
+
 namespace Demo {
 
 // A file of the archive by its id.
@@ -105,8 +109,16 @@ std::string WorldSettings();
 // WORLD_CONTENT_NAMESPACES below "Vlm.Common", which the manifest must
 // name). File fields name fileNames by index: the world's file names are
 // appended to it.
-constexpr const wchar* WORLD_CONTENT_NAMESPACES[] = {u"Species", u"Configuration"};
+constexpr const wchar* WORLD_CONTENT_NAMESPACES[] = {u"Species",       u"Configuration",           u"Configuration.Trait",
+                                                     u"Configuration.Profession", u"Color", u"CharCreateConfig"};
 void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint8_t>>* files,
                   std::vector<std::u16string>* fileNames);
+// The rules a playing character looks up by name (WorldContent writes them):
+// the dyes (namespace "Color", data ids from WORLD_DYE_FIRST_ID on), the
+// creation settings ("CharCreateConfig") and the configuration values, the trait and profession ones in namespaces of
+// their own below "Configuration".
+constexpr uint32_t WORLD_DYE_FIRST_ID = 1410;
+void WorldRules(ContentTest::CFileWriter* configuration,
+                std::map<std::u16string, std::vector<uint8_t>>* files);
 
 }  // namespace Demo

@@ -152,6 +152,7 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
         const std::u16string name = std::u16string(u"Skillbar Slot Min Level ") + slot;
         configuration.Def(u"ConfigurationDef", {{u"Name", name.c_str()}, {u"Type", u"Integer"}, {u"Value", u"0"}});
     }
+    WorldRules(&configuration, files);
     (*files)[u"Vlm.Common.Species"] = speciesFile.Bytes();
     (*files)[u"Vlm.Common.Configuration"] = configuration.Bytes();
 }

@@ -16,6 +16,12 @@
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Composite/Data/CpsDataTestSupport.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentLoader.h"
+#include "Game/Content/ContentTestSupport.h"
+#include "Game/Content/ContentValue.h"
+#include "Tests/Support/LogLines.h"
 #include "Services/Token/Token.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
@@ -245,4 +251,54 @@ TEST(DemoWorld, TheStateMachinePlaysTheModelsAnimations) {
         ASSERT_TRUE(play) << std::string(c.animation);
         EXPECT_EQ(TokenFromStringA(c.animation), play->GetAnimation()) << std::string(c.animation);
     }
+}
+
+// The rules a playing character looks up by name load from the demo's
+// content without an error: the default outfits' dyes, the creation
+// settings of every race and sex, and the configuration values of the
+// combat, the warrior's adrenaline, the traits, the weapon sets and the mail.
+TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
+    TestSupport::CLogLines log;
+    ContentTest::CFileWriter common(u"Vlm.Common");
+    std::map<std::u16string, std::vector<uint8_t>> files;
+    std::vector<std::u16string> fileNames;
+    Demo::WorldContent(common.Root(), &files, &fileNames);
+    files[u"Vlm.Common"] = common.Bytes();
+    std::vector<Content::ContentFile> list;
+    for (const auto& [name, bytes] : files)
+        list.push_back({name.c_str(), static_cast<uint32_t>(bytes.size()), bytes.data()});
+    std::vector<const wchar*> names;
+    for (const std::u16string& name : fileNames)
+        names.push_back(name.c_str());
+    Content::CPool* pool = ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, static_cast<uint32_t>(list.size()),
+                                            list.data(), {static_cast<uint32_t>(names.size()), names.data()});
+    ASSERT_NE(nullptr, pool);
+    auto find = [pool](uint32_t type, const wchar* name) {
+        return pool->FindByName(type, {name, ContentHashName(name)});
+    };
+    for (const wchar* dye : {u"Vlm.Common.Color.Dye Abyss", u"Vlm.Common.Color.Dye Blue Rose", u"Vlm.Common.Color.Dye Sky"})
+        EXPECT_NE(nullptr, find(Content::CColorDef::TYPE, dye)) << std::string(dye, dye + std::char_traits<char16_t>::length(dye));
+    for (uint32_t race = 0; race < CHAR_RACES; ++race)
+        for (uint32_t sex = 0; sex < 2; ++sex)
+            EXPECT_NE(nullptr, find(Content::CCharCreateConfigDef::TYPE, ConstCharCreateConfigName(race, sex)))
+                << "race " << race << " sex " << sex;
+    const struct {
+        const wchar* name;
+        uint32_t type;
+    } values[] = {
+        {u"Vlm.Common.Configuration.Combat Critical Base", Content::CONTENT_TYPE_NUMBER},
+        {u"Vlm.Common.Configuration.Weapon Slot Unlock Terrestrial B", Content::CONTENT_TYPE_INTEGER},
+        {u"Vlm.Common.Configuration.Weapon Slot Unlock Aquatic B", Content::CONTENT_TYPE_INTEGER},
+        {u"Vlm.Common.Configuration.UI Mail Count High", Content::CONTENT_TYPE_INTEGER},
+        {u"Vlm.Common.Configuration.Trait.Tier 1 Character Level", Content::CONTENT_TYPE_INTEGER},
+        {u"Vlm.Common.Configuration.Profession.Warrior Adrenaline Stage 1", Content::CONTENT_TYPE_INTEGER},
+        {u"Vlm.Common.Configuration.Profession.Warrior Adrenaline Stage 3 Required Level", Content::CONTENT_TYPE_INTEGER},
+    };
+    for (const auto& value : values) {
+        const auto* def = Content::ContentDefCast<Content::CConfigurationDef>(find(Content::CConfigurationDef::TYPE, value.name));
+        ASSERT_NE(nullptr, def) << std::string(value.name, value.name + std::char_traits<char16_t>::length(value.name));
+        EXPECT_EQ(value.type, def->GetType());
+    }
+    EXPECT_EQ(0u, log.Count(std::string_view(), LOG_ERROR));
+    MemDelete(pool);
 }

@@ -71,6 +71,23 @@ Xml::CXmlNode* Namespace(Xml::CXmlNode* parent, const wchar* domain, const wchar
     return CFileWriter::Add(parent, u"Namespace", {{u"Domain", domain}, {u"Name", name}});
 }
 
+// The namespace of a dotted path below the parent ("Configuration.Trait"),
+// each step made once.
+Xml::CXmlNode* NamespacePath(Xml::CXmlNode* parent, const std::u16string& path) {
+    for (size_t at = 0;;) {
+        const size_t dot = path.find(u'.', at);
+        const std::u16string name = path.substr(at, dot == std::u16string::npos ? dot : dot - at);
+        Xml::CXmlNode* found = nullptr;
+        for (uint32_t i = 0; i < parent->GetChildCount() && !found; ++i)
+            if (Xml::CXmlNode* child = parent->GetChild(i); name == child->GetAttributeValue(u"Name", u""))
+                found = child;
+        parent = found ? found : Namespace(parent, u"Common", name.c_str());
+        if (dot == std::u16string::npos)
+            return parent;
+        at = dot + 1;
+    }
+}
+
 // The eight content packs: the manifest, the common file with the map's
 // definition and the map's own file.
 bool StoreContent(IArchive* archive, bool withMapFile) {
@@ -78,7 +95,7 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
     Xml::CXmlNode* vlm = Namespace(manifest.Root(), u"Game", u"Vlm");
     Xml::CXmlNode* commonNamespace = Namespace(vlm, u"Common", u"Common");
     for (const wchar* name : Demo::WORLD_CONTENT_NAMESPACES)
-        Namespace(commonNamespace, u"Common", name);
+        NamespacePath(commonNamespace, name);
     Namespace(vlm, u"System", u"System");
     Xml::CXmlNode* world = Namespace(manifest.Root(), u"World", u"World");
     Xml::CXmlNode* region = Namespace(world, u"Region", u"Road");

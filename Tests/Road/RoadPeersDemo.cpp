@@ -104,9 +104,14 @@ constexpr uint32_t MSG_SKILL_PALETTE = 0xd3;
 constexpr uint32_t MSG_CORE_STATS_CREATE = 0x36;
 constexpr uint32_t MSG_CORE_STATS_READY = 0x37;
 constexpr uint32_t MSG_LEVEL = 0x3c;
+constexpr uint32_t MSG_PROFESSION_VALUE = 0x41;
+// The professions the demo's people follow.
+constexpr uint8_t PROFESSION_WARRIOR = 2;
+constexpr uint8_t PROFESSION_THIEF = 5;
 // A character's attitude toward the hero: the wolves are hostile, the
 // vendor friendly.
 constexpr uint32_t MSG_ATTITUDE = 0x2f;
+constexpr uint32_t MSG_NAME_TEXT = 0x92;
 constexpr uint32_t ATTITUDE_FRIENDLY = 0;
 constexpr uint32_t ATTITUDE_HOSTILE = 1;
 constexpr uint32_t MSG_INVENTORY_REMOVE = 0x64;
@@ -185,7 +190,7 @@ constexpr uint32_t IN_PACK = 59;
 constexpr DemoItem HERO_ITEMS[] = {
     {Demo::ITEM_SWORD, MSG_ITEM_WEAPON, 29, 1},   {Demo::ITEM_SHIELD, MSG_ITEM_WEAPON, 30, 1},
     {Demo::ITEM_HELM, MSG_ITEM_ARMOR, 5, 1},      {Demo::ITEM_COAT, MSG_ITEM_ARMOR, 2, 1},
-    {Demo::ITEM_BOOTS, MSG_ITEM_ARMOR, 1, 1},     {Demo::ITEM_POTION, MSG_ITEM_STACK, IN_PACK, 5},
+    {Demo::ITEM_BOOTS, MSG_ITEM_ARMOR, 3, 1},     {Demo::ITEM_POTION, MSG_ITEM_STACK, IN_PACK, 5},
     {Demo::ITEM_ORE, MSG_ITEM_STACK, IN_PACK, 12}, {Demo::ITEM_BAG, MSG_ITEM_PLAIN, IN_PACK, 1},
 };
 struct DemoSkill {
@@ -193,6 +198,9 @@ struct DemoSkill {
     uint32_t palette;
     uint8_t slot;
 };
+// The last skill-bar slot a standard palette fills; a skill past it is
+// learned without a slot.
+constexpr uint8_t STANDARD_SLOT_LAST = 4;
 constexpr DemoSkill HERO_SKILLS[] = {
     {Demo::SKILL_STRIKE, Demo::PALETTE_STRIKE, 1},   {Demo::SKILL_FIREBOLT, Demo::PALETTE_FIREBOLT, 2},
     {Demo::SKILL_SHIELD, Demo::PALETTE_SHIELD, 3},   {Demo::SKILL_SPRINT, Demo::PALETTE_SPRINT, 4},
@@ -320,11 +328,41 @@ uint32_t InteractTarget(const Peers::GcWireMsg& msg) {
 
 // The core stats, level and health of a character the client builds a
 // model from.
-void AppendCharacterStats(std::vector<std::vector<uint8_t>>* out, uint32_t agentId, float health) {
+void AppendCharacterStats(std::vector<std::vector<uint8_t>>* out, uint32_t agentId, float health,
+                          uint8_t profession = PROFESSION_WARRIOR) {
     out->push_back(Peers::CGcMsgBuilder(MSG_CORE_STATS_CREATE).U32(agentId).Bytes());
     out->push_back(Peers::CGcMsgBuilder(MSG_LEVEL).U32(agentId).U8(HERO_LEVEL).Bytes());
+    out->push_back(Peers::CGcMsgBuilder(MSG_PROFESSION_VALUE).U32(agentId).U8(profession).Bytes());
     out->push_back(Peers::CGcMsgBuilder(MSG_CORE_STATS_READY).U32(agentId).Bytes());
     out->push_back(HealthCreate(agentId, health).Bytes());
+}
+
+// Another player's character: its core stats and health come between its
+// creation and its finalizing, as the hero's do, so that the client builds
+// its model.
+std::vector<std::vector<uint8_t>> PlayerCharacterEntry(uint32_t agentId, uint32_t player, float x, float y,
+                                                       uint8_t profession) {
+    std::vector<std::vector<uint8_t>> entry = CharacterEntry(agentId, PLAYER_CHARACTER_WORD | player, x, y);
+    std::vector<std::vector<uint8_t>> stats;
+    AppendCharacterStats(&stats, agentId, HERO_HEALTH, profession);
+    entry.insert(entry.begin() + 1, stats.begin(), stats.end());
+    return entry;
+}
+
+// A monster's shown name: coded text of one of the demo's texts.
+std::vector<uint8_t> NameText(uint32_t agentId, uint32_t textId) {
+    const std::u16string coded = TextEncodeIdArgs(textId, {});
+    TextBuffersRecycle();
+    return Peers::CGcMsgBuilder(MSG_NAME_TEXT).U32(agentId).TextEnded(coded).Bytes();
+}
+
+// A monster of a species with its shown name, given before it is
+// finalized so that its plate never goes without one.
+std::vector<std::vector<uint8_t>> NamedMonsterEntry(uint32_t agentId, uint32_t species, float x, float y,
+                                                    uint32_t nameText) {
+    std::vector<std::vector<uint8_t>> entry = CharacterEntry(agentId, MONSTER_WORD | species, x, y);
+    entry.insert(entry.begin() + 1, NameText(agentId, nameText));
+    return entry;
 }
 
 // The mail waiting for the hero: a letter from Brin with a potion.
@@ -509,22 +547,21 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_READY).U32(hero).Bytes());
     for (const DemoSkill& skill : HERO_SKILLS) {
         out.push_back(Peers::CGcMsgBuilder(MSG_SKILL_LEARNED).U32(skill.skill).Bytes());
-        out.push_back(Peers::CGcMsgBuilder(MSG_SKILL_PALETTE).U32(skill.palette).U8(skill.slot).Bytes());
+        if (skill.slot <= STANDARD_SLOT_LAST)
+            out.push_back(Peers::CGcMsgBuilder(MSG_SKILL_PALETTE).U32(skill.palette).U8(skill.slot).Bytes());
     }
     // Cato, another player, a few steps away.
     PlayerCreateRecord other{static_cast<uint16_t>(MSG_PLAYER_CREATE), Demo::OTHER_PLAYER, Demo::OTHER_NAME, {}};
     memcpy(other.guid, OTHER_ID, sizeof(other.guid));
     out.push_back(CharPacked(&other, sizeof(other)));
-    Append(&out, CharacterEntry(Demo::OTHER_AGENT, PLAYER_CHARACTER_WORD | Demo::OTHER_PLAYER, ROAD_START[0] - 80.0f,
-                                ROAD_START[1] + 60.0f));
-    out.push_back(HealthCreate(Demo::OTHER_AGENT, HERO_HEALTH).Bytes());
+    Append(&out, PlayerCharacterEntry(Demo::OTHER_AGENT, Demo::OTHER_PLAYER, ROAD_START[0] - 80.0f,
+                                      ROAD_START[1] + 60.0f, PROFESSION_THIEF));
     // Brin, who travels with the hero.
     PlayerCreateRecord brin{static_cast<uint16_t>(MSG_PLAYER_CREATE), Demo::PARTY_PLAYER, Demo::PARTY_NAME, {}};
     memcpy(brin.guid, PARTY_ID, sizeof(brin.guid));
     out.push_back(CharPacked(&brin, sizeof(brin)));
-    Append(&out, CharacterEntry(Demo::PARTY_AGENT, PLAYER_CHARACTER_WORD | Demo::PARTY_PLAYER, ROAD_START[0] - 40.0f,
-                                ROAD_START[1] - 70.0f));
-    out.push_back(HealthCreate(Demo::PARTY_AGENT, HERO_HEALTH).Bytes());
+    Append(&out, PlayerCharacterEntry(Demo::PARTY_AGENT, Demo::PARTY_PLAYER, ROAD_START[0] - 40.0f,
+                                      ROAD_START[1] - 70.0f, PROFESSION_WARRIOR));
     Append(&out, DemoMail());
     // The objective: the wolves to hunt, counted as they fall.
     // Its name is coded text of a few units at most: the shortest word
@@ -546,13 +583,13 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
                       .Bytes());
     TextBuffersRecycle();
     // The vendor by the road and the wolves around the start.
-    Append(&out, CharacterEntry(Demo::VENDOR_AGENT, MONSTER_WORD | Demo::SPECIES_VENDOR, ROAD_START[0] + 60.0f,
-                                ROAD_START[1] - 90.0f));
+    Append(&out, NamedMonsterEntry(Demo::VENDOR_AGENT, Demo::SPECIES_VENDOR, ROAD_START[0] + 60.0f,
+                                   ROAD_START[1] - 90.0f, Demo::TEXT_VENDOR_NAME));
     out.push_back(Peers::CGcMsgBuilder(MSG_ATTITUDE).U32(Demo::VENDOR_AGENT).U32(ATTITUDE_FRIENDLY).Bytes());
     for (uint32_t i = 0; i < Demo::WOLF_COUNT; ++i) {
         float x = 0, y = 0;
         WolfAt(i, &x, &y);
-        Append(&out, CharacterEntry(Demo::WOLF_AGENT_FIRST + i, MONSTER_WORD | Demo::SPECIES_WOLF, x, y));
+        Append(&out, NamedMonsterEntry(Demo::WOLF_AGENT_FIRST + i, Demo::SPECIES_WOLF, x, y, Demo::TEXT_WOLF_NAME));
         out.push_back(Peers::CGcMsgBuilder(MSG_ATTITUDE).U32(Demo::WOLF_AGENT_FIRST + i).U32(ATTITUDE_HOSTILE).Bytes());
         world->wolfHealth[i] = WOLF_HEALTH;
         out.push_back(HealthCreate(Demo::WOLF_AGENT_FIRST + i, WOLF_HEALTH).Bytes());

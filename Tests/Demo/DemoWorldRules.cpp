@@ -1,0 +1,68 @@
+// The rules the client looks up by name once a character plays: the dye
+// colours of the default outfits, the creation settings of every race and
+// sex and the configuration values the combat, the professions, the hero
+// sheet and the mail read.
+
+#include "Tests/Demo/DemoWorld.h"
+
+#include "Game/Content/ContentTestSupport.h"
+
+#include <string>
+
+namespace Demo {
+
+void WorldRules(ContentTest::CFileWriter* configuration,
+                std::map<std::u16string, std::vector<uint8_t>>* files) {
+    using ContentTest::CFileWriter;
+    CFileWriter colors(u"Vlm.Common.Color"), createConfigs(u"Vlm.Common.CharCreateConfig");
+    CFileWriter traits(u"Vlm.Common.Configuration.Trait"), professions(u"Vlm.Common.Configuration.Profession");
+    // The dyes the default outfits name, each a colour of its own.
+    const wchar* const dyes[] = {u"Dye Abyss",      u"Dye Blue Rose",    u"Dye Sky",          u"Dye Truffle",
+                                 u"Dye Country Teal", u"Dye Shale",      u"Dye Midnight Olive", u"Dye Green Apple",
+                                 u"Dye Hot Pink",   u"Dye Peach Tint",   u"Dye Lemonade",     u"Dye Clay",
+                                 u"Dye Grass",      u"Dye Celery"};
+    uint32_t dataId = WORLD_DYE_FIRST_ID;
+    for (const wchar* dye : dyes) {
+        const std::string id = std::to_string(dataId++);
+        const std::u16string idText(id.begin(), id.end());
+        colors.Def(u"ColorDef", {{u"Name", dye}, {u"DataId", idText.c_str()}});
+    }
+    // Every race and sex creates with the defaults: no choices of its own.
+    for (const wchar* race : {u"Zorod", u"Rodor", u"Human", u"Zoze", u"Vidirar"})
+        for (const wchar* sex : {u"Male", u"Female"}) {
+            const std::u16string name = std::u16string(race) + sex;
+            createConfigs.Def(u"CharCreateConfigDef", {{u"Name", name.c_str()}});
+        }
+    const struct {
+        const wchar* name;
+        const wchar* type;
+        const wchar* value;
+    } values[] = {
+        {u"Combat Critical Base", u"Number", u"0.05"},
+        {u"Weapon Slot Unlock Terrestrial B", u"Integer", u"0"},
+        {u"Weapon Slot Unlock Aquatic B", u"Integer", u"0"},
+        {u"UI Mail Count High", u"Integer", u"50"},
+    };
+    for (const auto& value : values)
+        configuration->Def(u"ConfigurationDef", {{u"Name", value.name}, {u"Type", value.type}, {u"Value", value.value}});
+    traits.Def(u"ConfigurationDef", {{u"Name", u"Tier 1 Character Level"}, {u"Type", u"Integer"}, {u"Value", u"1"}});
+    // The warrior's adrenaline: three stages, all open at the demo's level.
+    const struct {
+        const wchar* name;
+        const wchar* value;
+    } adrenaline[] = {
+        {u"Warrior Adrenaline Stage 1", u"10"},
+        {u"Warrior Adrenaline Stage 2", u"20"},
+        {u"Warrior Adrenaline Stage 2 Required Level", u"0"},
+        {u"Warrior Adrenaline Stage 3", u"30"},
+        {u"Warrior Adrenaline Stage 3 Required Level", u"0"},
+    };
+    for (const auto& value : adrenaline)
+        professions.Def(u"ConfigurationDef", {{u"Name", value.name}, {u"Type", u"Integer"}, {u"Value", value.value}});
+    (*files)[u"Vlm.Common.Color"] = colors.Bytes();
+    (*files)[u"Vlm.Common.CharCreateConfig"] = createConfigs.Bytes();
+    (*files)[u"Vlm.Common.Configuration.Trait"] = traits.Bytes();
+    (*files)[u"Vlm.Common.Configuration.Profession"] = professions.Bytes();
+}
+
+}  // namespace Demo
