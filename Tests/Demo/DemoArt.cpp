@@ -225,6 +225,15 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
 
 // One row per art file the UI draws, ascending by file id.
 const ArtRow ART_ROWS[] = {
+    {24960, 64, 64, ArtLook::ICON, 0xFF8C9BB0, 'S', 0, "item icon: sword"},
+    {24961, 64, 64, ArtLook::ICON, 0xFF3F6FB0, 'D', 0, "item icon: shield"},
+    {24962, 64, 64, ArtLook::ICON, 0xFF8A8F9A, 'H', 0, "item icon: helm"},
+    {24963, 64, 64, ArtLook::ICON, 0xFF3F6FB0, 'C', 0, "item icon: coat"},
+    {24964, 64, 64, ArtLook::ICON, 0xFF6A4A2A, 'B', 0, "item icon: boots"},
+    {24965, 64, 64, ArtLook::ICON, 0xFFB0573F, 'P', 0, "item icon: potion"},
+    {24966, 64, 64, ArtLook::ICON, 0xFFD0C8B0, 'F', 0, "item icon: fang"},
+    {24967, 64, 64, ArtLook::ICON, 0xFF7A6A5A, 'O', 0, "item icon: ore"},
+    {24968, 64, 64, ArtLook::ICON, 0xFF8A5A2A, 'G', 0, "item icon: bag"},
     {37561, 64, 64, ArtLook::ICON, 0, 'T', 0, "MailDialog mail icon template"},
     {37576, 64, 64, ArtLook::ICON, 0, 'E', 0, "OblEvent art event icon"},
     {37627, 64, 64, ArtLook::ICON, 0, 'R', 0, "OblTask art row icon"},

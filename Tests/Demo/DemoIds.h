@@ -25,6 +25,9 @@ constexpr uint32_t ITEM_POTION = 1105;
 constexpr uint32_t ITEM_FANG = 1106;
 constexpr uint32_t ITEM_ORE = 1107;
 constexpr uint32_t ITEM_BAG = 1108;
+// The items' icons: lettered tiles of the art table, one an item from
+// ITEM_SWORD on, in the items' order.
+constexpr uint32_t FILE_ICON_ITEM_FIRST = 0x6180;
 
 // Species: the hero's and the monster's.
 constexpr uint32_t SPECIES_HERO = 1200;

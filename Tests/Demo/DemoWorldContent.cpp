@@ -129,8 +129,13 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
     };
     for (const Item& item : items) {
         const std::u16string dataId = Number(item.id);
-        Xml::CXmlNode* def = CFileWriter::Add(
-            root, u"ItemDef", {{u"Name", item.name}, {u"DataId", dataId.c_str()}, {u"Type", item.type}, {u"Rarity", item.rarity}});
+        const std::u16string icon = FileIndex(fileNames, FILE_ICON_ITEM_FIRST + (item.id - ITEM_SWORD));
+        Xml::CXmlNode* def = CFileWriter::Add(root, u"ItemDef",
+                                              {{u"Name", item.name},
+                                               {u"DataId", dataId.c_str()},
+                                               {u"Type", item.type},
+                                               {u"Rarity", item.rarity},
+                                               {u"FileIcon", icon.c_str()}});
         Xml::CXmlNode* part = CFileWriter::Add(def, item.type, item.part);
         if (item.kind)
             CFileWriter::Add(part, item.kind, {});
