@@ -57,8 +57,10 @@ constexpr uint32_t AV_EQUIP_SLOT_AQUATIC_HEAD = 0;
 constexpr uint32_t AV_ARMOR_TYPE_HELM_AQUATIC = 4;
 // The weapon type that has a stance animation of its own.
 constexpr uint32_t AV_WEAPON_TYPE_KIND16 = 16;
-// The buff effect key of breathing under water.
+// The buff effect keys of breathing under water and of the crippled, who
+// limp.
 constexpr uint32_t AV_BREATH_BUFF_KEY = 12;
+constexpr uint32_t AV_CRIPPLE_BUFF_KEY = 6;
 // The wield letter of bows; a model request flag that loops the play.
 constexpr uint8_t AV_WIELD_LETTER_BOW = 'b';
 constexpr uint32_t AV_MODEL_REQUEST_LOOP = 4;
@@ -207,7 +209,7 @@ bool CAvCharHost::GetMoveDirection(uint32_t* direction2d, uint32_t* direction3d)
 uint32_t CAvCharHost::GetViewFlags() { return m_view->m_viewFlags; }
 bool CAvCharHost::IsDowned() { return m_view->m_character->IsDowned(); }
 bool CAvCharHost::IsPreparingJump() { return m_view->m_character->IsJumpPreparing(); }
-bool CAvCharHost::IsLimping() { return false; }
+bool CAvCharHost::IsLimping() { return m_view->m_character->HasCombatBuffKey(AV_CRIPPLE_BUFF_KEY); }
 bool CAvCharHost::AreWeaponsDrawn() { return m_view->m_character->IsFlag5(); }
 bool CAvCharHost::IsPlayer() { return m_view->m_character->IsPlayer(); }
 bool CAvCharHost::IsPlayerLike() { return IsPlayer() || m_view->m_character->IsMonsterPlayerClone(); }

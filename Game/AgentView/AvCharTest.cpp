@@ -803,6 +803,32 @@ TEST_F(AvCharTest, TheMachineReadsTheCharactersWeaponsAndTheConfiguredHardLandin
     EXPECT_FLOAT_NEAR(300.0f, host->GetHardLandingHeight());
 }
 
+TEST_F(AvCharTest, ACrippledCharacterLimpsWhileTheBuffLastsAndOtherStatusesDoNot) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharHost* host = view->GetHost();
+    auto* buffs = static_cast<CombatClient::CBuffMgr*>(view->GetClientCharacter()->GetBuffMgr());
+    static constexpr Content::TypeRecord BUFF = {0, u"SkillBuff", 0, 0, nullptr, 0, nullptr};
+    Content::CSkillBuff cripple{}, chill{};
+    cripple.m_record = chill.m_record = &BUFF;
+    cripple.m_Status = 6;  // Cripple
+    chill.m_Status = 5;    // Chilled
+    Content::CSkillDef crippleSkill{}, chillSkill{};
+    crippleSkill.m_header.m_contentType = chillSkill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    crippleSkill.m_TypePart = &cripple;
+    chillSkill.m_TypePart = &chill;
+
+    EXPECT_FALSE(host->IsLimping());
+    ASSERT_TRUE(buffs->AddBuff(nullptr, &chillSkill, 4, 0, 1, 1));
+    EXPECT_FALSE(host->IsLimping());
+    ASSERT_TRUE(buffs->AddBuff(nullptr, &crippleSkill, 5, 0, 1, 1));
+    EXPECT_TRUE(host->IsLimping());
+    buffs->RemoveBuff(nullptr, 5);
+    EXPECT_FALSE(host->IsLimping());
+    buffs->RemoveBuff(nullptr, 4);
+}
+
 TEST_F(AvCharTest, AReplacementModelTakesTheCharactersPlaceUntilTheModelIsBuiltAgain) {
     av->EndLoadPhase();
     builder.loadedAtOnce = true;
