@@ -78,7 +78,7 @@ public:
     void Jump(uint32_t flags, const AgentBehavior* behavior) override;
     void JumpCustom(uint32_t jumpParam, uint32_t flags, const AgentBehavior* behavior) override;
     // IAgentChar: queries and parameters.
-    bool CastRay(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) override;
+    bool CastRay(const Point3f& from, const Point3f& to, Point3f* hit, Vec3* normal) override;
     bool CastShape(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) override;
     bool CastShapeBy(const Vec3& displacement, Vec3* hit, Vec3* normal) override;
     uint32_t FindPath(const Point3f& target, bool direct, CAgentPath** path) override;
@@ -325,10 +325,11 @@ void CAgentChar::JumpCustom(uint32_t jumpParam, uint32_t flags, const AgentBehav
 
 // Queries and parameters ------------------------------------------------------------
 
-bool CAgentChar::CastRay(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) {
+bool CAgentChar::CastRay(const Point3f& from, const Point3f& to, Point3f* hit, Vec3* normal) {
     if (Collider() && Collider()->CastRay(from, to, hit, normal))
         return true;
-    *hit = *normal = Vec3{};
+    *hit = Point3f{};
+    *normal = Vec3{};
     return false;
 }
 

@@ -536,7 +536,17 @@ bool CAvCharHost::CastGroundRay(const Vec3& from, const Vec3& to, Vec3* position
     Agent::IAgentChar* agent = m_view->m_agent->AsChar();
     if (!agent)
         return false;
-    return agent->CastRay(Point3f{from.x, from.y, from.z, 0}, Point3f{to.x, to.y, to.z, 0}, position, normal);
+    // The model stands where the agent is: on a moving platform, in the
+    // platform's frame, and so does the ray; a hit on a moving platform
+    // comes back in that platform's frame.
+    Point3f at{};
+    m_view->m_agent->GetInterpolatedPosition(&at);
+    const uint32_t section = Point3fIsRelative(at) ? at.section : 0;
+    Point3f hit{};
+    if (!agent->CastRay(Point3f{from.x, from.y, from.z, section}, Point3f{to.x, to.y, to.z, section}, &hit, normal))
+        return false;
+    *position = Vec3{hit.x, hit.y, hit.z};
+    return true;
 }
 
 // IAvCharSoundHost

@@ -829,6 +829,43 @@ TEST_F(AvCharTest, ACrippledCharacterLimpsWhileTheBuffLastsAndOtherStatusesDoNot
     buffs->RemoveBuff(nullptr, 4);
 }
 
+TEST_F(AvCharTest, TheGroundRayOfARiderRunsInItsPlatformsFrameAndAPlatformHitStaysInIt) {
+    av->EndLoadPhase();
+    CharTest::CCharAgent agent(2);
+    CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+    character->Finalize();
+    CAvCharHost* host = AvCharGetFromCharacter(character)->GetHost();
+    constexpr uint32_t PLATFORM = 0xC0000005u;
+    struct Case {
+        const char* what;
+        uint32_t standing;   // the agent's section word
+        Point3f hit;         // as the collider answers
+        uint32_t raySection;
+    };
+    const Case cases[] = {
+        {"on the ground", 0, Point3f{10, 20, 0, 0}, 0},
+        {"riding a platform, a hit on it", PLATFORM, Point3f{1, 2, -3, PLATFORM}, PLATFORM},
+        // A plain section word is no platform.
+        {"in a world section", 7, Point3f{10, 20, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        agent.position = Point3f{1, 2, -3, c.standing};
+        agent.groundHit = c.hit;
+        agent.rays.clear();
+        Vec3 position{}, normal{};
+        ASSERT_TRUE(host->CastGroundRay(Vec3{1, 2, -50}, Vec3{1, 2, 50}, &position, &normal)) << c.what;
+        ASSERT_EQ(1u, agent.rays.size()) << c.what;
+        EXPECT_EQ(c.raySection, agent.rays[0].first.section) << c.what;
+        EXPECT_EQ(c.raySection, agent.rays[0].second.section) << c.what;
+        EXPECT_FLOAT_NEAR(-50.0f, agent.rays[0].first.z);
+        EXPECT_FLOAT_NEAR(c.hit.x, position.x);
+        EXPECT_FLOAT_NEAR(c.hit.z, position.z);
+    }
+    agent.groundHit.reset();
+    Vec3 position{}, normal{};
+    EXPECT_FALSE(host->CastGroundRay(Vec3{1, 2, -50}, Vec3{1, 2, 50}, &position, &normal));
+}
+
 TEST_F(AvCharTest, AReplacementModelTakesTheCharactersPlaceUntilTheModelIsBuiltAgain) {
     av->EndLoadPhase();
     builder.loadedAtOnce = true;
