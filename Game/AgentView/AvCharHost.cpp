@@ -739,13 +739,7 @@ Vec3 CAvCharHost::GetBonePosition(uint64_t token) {
     Vec3 position{};
     return m_view->GetBonePosition(&position, token);
 }
-const Content::CEffectDef* CAvCharHost::FindEffectDef(const wchar* name) {
-    Content::IContext* content = ContentContext();
-    if (!content || !name)
-        return nullptr;
-    return Content::ContentDefCast<Content::CEffectDef>(
-        content->FindByName(Content::CEffectDef::TYPE, Content::NameKey{name, ContentHashName(name)}));
-}
+const Content::CEffectDef* CAvCharHost::FindEffectDef(const wchar* name) { return AvFindEffectDef(name); }
 NMap::IMapMorpher* CAvCharHost::CreateMorpher() { return new CAvMorpher; }
 void CAvCharHost::DestroyMorpher(NMap::IMapMorpher* morpher) { delete static_cast<CAvMorpher*>(morpher); }
 float CAvCharHost::GetViewScale() { return m_view->GetSize(); }

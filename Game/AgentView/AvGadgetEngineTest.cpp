@@ -1,0 +1,136 @@
+#include "Game/AgentView/AvGadgetEngine.h"
+
+#include "Core/Common/PropContext.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelFileWriter.h"
+#include "Engine/Model/ModelTestGraphics.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Game/AgentView/AvGadgetTestSupport.h"
+#include "Game/Effect/EfTestSupport.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using namespace AgentView;
+
+// A gadget whose static agent was created with a collision file.
+struct CStaticGadget : AvGadgetTest::FakeGadget {
+    explicit CStaticGadget(FileId file) : FakeGadget(12, GadgetClient::GADGET_TYPE_LEVER) {
+        statik.collisionFile = file;
+        statik.position = Point3f{300.0f, -40.0f, -8.0f, 0};
+    }
+    Agent::IAgent* GetAgent() const override { return const_cast<EffectTest::CStaticAgent*>(&statik); }
+    EffectTest::CStaticAgent statik;
+};
+
+constexpr FileId DOOR_FILE = 0x6103;
+
+// The quad model with one material under the model token 0.
+std::vector<uint8_t> DoorModelFile() {
+    ModelTest::CQuadMesh quad;
+    NModel::CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("door", "door skeleton", ModelTest::TwoBones());
+    NModel::CModelFileWriter::Material material;
+    material.filename = u"materials/door.amat";
+    writer.AddPermutation(0, {material});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return ModelTest::Bytes(out);
+}
+
+class AvGadgetEngineTest : public testing::Test {
+protected:
+    AvGadgetEngineTest() : m_previous(PropContextGet()), m_context(PropContextCreate(PROP_CONTEXT_BARE)) {
+        PropContextSet(m_context);
+        AvSetGadgetHost(AvGadgetEngineHost());
+        NMap::CMap* map =
+            MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, NMap::CMap)(u"gadget.map", NMap::MAP_TYPE_CLIENT, 1);
+        m_scene = GrSceneCreate();
+        map->SetScene(m_scene);
+        MapThunkSetMap(map);
+        wchar path[FILE_ID_PATH_CHARS];
+        EXPECT_TRUE(FileMakeIdPath(DOOR_FILE, path));
+        m_doorPath = path;
+        m_assets.Put(m_doorPath, DoorModelFile());
+    }
+    ~AvGadgetEngineTest() override {
+        AvContextGet()->GetManager()->Clear();
+        AvContextGet()->DeleteDroppedViews();
+        AvSetGadgetHost(nullptr);
+        MapThunkDestroyMap();
+        m_scene->Release();
+        PropContextSet(m_previous);
+        PropContextDestroy(m_context);
+    }
+    // Pumps the model files until the model is ready (a bounded wait).
+    static bool Loaded(NModel::CModel* model) {
+        for (uint32_t i = 0; i < 64 && !model->IsReady(); ++i)
+            ModelUpdate(true, 0.016f, 1.0f);
+        return model->IsReady();
+    }
+
+    PropContext* m_previous;
+    PropContext* m_context;
+    CGrTestDevice m_device;
+    ModelTest::CRecordingGraphics m_graphics;
+    ModelTest::CMemoryAssets m_assets;
+    AvEffectTest::FakeEffects m_effects;
+    CIGrScene* m_scene = nullptr;
+    std::u16string m_doorPath;
+};
+
+TEST_F(AvGadgetEngineTest, AGadgetWithACollisionFileShowsThatModelInTheMapsSceneWhereItsAgentStands) {
+    const uint32_t before = ModelGetCount();
+    CStaticGadget door(DOOR_FILE);
+    CAvGadget* view = CAvGadget::Create(&door);
+    ASSERT_NE(nullptr, view);
+    auto* model = static_cast<NModel::CModel*>(view->GetModel());
+    ASSERT_NE(nullptr, model);
+    EXPECT_EQ(m_doorPath, std::u16string(model->GetName()));
+    EXPECT_EQ(0u, model->GetPermutation());
+    EXPECT_EQ(m_scene, model->GetSharedRenderObject());
+    EXPECT_FLOAT_NEAR(0.0f, model->GetFade());  // hidden until loaded
+
+    ASSERT_TRUE(Loaded(model));
+    view->Advance(0.016f, Vec3{});
+    EXPECT_TRUE(view->IsModelLoaded());
+    EXPECT_FLOAT_NEAR(1.0f, model->GetFade());
+    EXPECT_TRUE(model->IsVisible());
+    float rows[3][4];
+    model->GetTransformRows(rows[0], rows[1], rows[2]);
+    EXPECT_FLOAT_NEAR(300.0f, rows[0][3]);
+    EXPECT_FLOAT_NEAR(-40.0f, rows[1][3]);
+    EXPECT_FLOAT_NEAR(-8.0f, rows[2][3]);
+
+    // Drawn: its graphics model is in the map's scene.
+    EXPECT_EQ(1, m_graphics.liveModels);
+    EXPECT_NE(m_graphics.scenes.end(), std::find(m_graphics.scenes.begin(), m_graphics.scenes.end(), m_scene));
+
+    // The model goes with the view.
+    delete view;
+    EXPECT_EQ(before, ModelGetCount());
+}
+
+TEST_F(AvGadgetEngineTest, AGadgetWithoutACollisionFileLoadsNoModel) {
+    const uint32_t before = ModelGetCount();
+    CStaticGadget chest(0);
+    CAvGadget* view = CAvGadget::Create(&chest);
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(nullptr, view->GetModel());
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(before, ModelGetCount());
+    delete view;
+}
+
+}  // namespace
