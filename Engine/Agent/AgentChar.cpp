@@ -1,6 +1,7 @@
 #include "Engine/Agent/AgentChar.h"
 
 #include "Core/Common/Startup.h"
+#include "Core/Common/WorldPos.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/AgentCommandKinds.h"
@@ -27,6 +28,13 @@ bool LongerThanZero(const Vec3& v) {
 
 bool IsZeroVector(const Vec3& v) {
     return v.x * v.x + v.y * v.y + v.z * v.z <= 1e-12f;
+}
+
+// A hit on a moving platform is relative to it.
+Vec3 WorldOf(const Point3f& point) {
+    float world[3];
+    CWorldPos::Get(point, world);
+    return Vec3{world[0], world[1], world[2]};
 }
 
 bool IsWaterState(uint32_t state) {
@@ -336,7 +344,7 @@ bool CAgentChar::CastRay(const Point3f& from, const Point3f& to, Point3f* hit, V
 bool CAgentChar::CastShape(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) {
     CollideHit result;
     if (Collider() && Collider()->CastShape(from, to, &result)) {
-        *hit = Vec3{result.hitPosition.x, result.hitPosition.y, result.hitPosition.z};
+        *hit = WorldOf(result.hitPosition);
         *normal = result.normal;
         return true;
     }
@@ -347,7 +355,7 @@ bool CAgentChar::CastShape(const Point3f& from, const Point3f& to, Vec3* hit, Ve
 bool CAgentChar::CastShapeBy(const Vec3& displacement, Vec3* hit, Vec3* normal) {
     CollideHit result;
     if (Collider() && Collider()->CastShapeBy(displacement, &result)) {
-        *hit = Vec3{result.hitPosition.x, result.hitPosition.y, result.hitPosition.z};
+        *hit = WorldOf(result.hitPosition);
         *normal = result.normal;
         return true;
     }

@@ -101,12 +101,13 @@ bool CAvEngineGadgetModel::GetHeldControl(float* elapsed, float* remaining) {
 void CAvEngineGadgetModel::StopAnimations() {
     TFArray<NModel::IAnimationControl*> controls;
     m_model->GetAnimationControls(&controls);
-    for (NModel::IAnimationControl* control : controls)
-        AvWithAnimControl(control, false, [](auto* c) {
-            if (!c->IsReleased())
-                c->EaseOut(0.0f, 0);
-            return true;
-        });
+    for (NModel::IAnimationControl* control : controls) {
+        auto* standard = dynamic_cast<NModel::CModelAnimControl*>(control);
+        const bool ending = standard ? standard->IsStopping() || standard->IsReleased()
+                                     : AvWithAnimControl(control, true, [](auto* c) { return c->IsReleased(); });
+        if (!ending)
+            control->EaseOut(0.0f, 0);
+    }
 }
 
 bool CAvEngineGadgetModel::GetBonePosition(uint64_t token, Vec3* position) {

@@ -5,11 +5,14 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/AgentView/AvGadgetTestSupport.h"
+#include "Game/AgentView/AvUtil.h"
 #include "Game/Effect/EfTestSupport.h"
+#include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -33,6 +36,8 @@ struct CStaticGadget : AvGadgetTest::FakeGadget {
 };
 
 constexpr FileId DOOR_FILE = 0x6103;
+// The runtime keeps a file it read: another test's model takes another file.
+constexpr FileId GATE_FILE = 0x6104;
 
 // The quad model with one material under the model token 0.
 std::vector<uint8_t> DoorModelFile() {
@@ -73,11 +78,12 @@ protected:
         PropContextSet(m_previous);
         PropContextDestroy(m_context);
     }
-    // Pumps the model files until the model is ready (a bounded wait).
+    // Pumps the model files until the model and its animations are ready
+    // (a bounded wait).
     static bool Loaded(NModel::CModel* model) {
-        for (uint32_t i = 0; i < 64 && !model->IsReady(); ++i)
+        for (uint32_t i = 0; i < 64 && !(model->IsReady() && model->AreAnimBanksReady()); ++i)
             ModelUpdate(true, 0.016f, 1.0f);
-        return model->IsReady();
+        return model->IsReady() && model->AreAnimBanksReady();
     }
 
     PropContext* m_previous;
@@ -120,6 +126,46 @@ TEST_F(AvGadgetEngineTest, AGadgetWithACollisionFileShowsThatModelInTheMapsScene
     // The model goes with the view.
     delete view;
     EXPECT_EQ(before, ModelGetCount());
+}
+
+TEST_F(AvGadgetEngineTest, TheEngineModelPlaysTheStateAnimationAnswersItsBonesAndStopsItsPlays) {
+    wchar gate[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(GATE_FILE, gate));
+    m_assets.Put(gate, ModelTest::HandHoldFile({{"open", 4.0f, 2.0f}}));
+    CStaticGadget door(GATE_FILE);
+    door.sequence = TokenFromStringA("open");
+    CAvGadget* view = CAvGadget::Create(&door);
+    auto* model = static_cast<NModel::CModel*>(view->GetModel());
+    ASSERT_NE(nullptr, model);
+    ASSERT_TRUE(Loaded(model));
+    view->Advance(0.016f, Vec3{});
+    ModelUpdate(true, 0.016f, 1.0f);
+
+    auto opening = [&]() -> NModel::IAnimationControl* {
+        TFArray<NModel::IAnimationControl*> controls;
+        model->GetAnimationControls(&controls);
+        for (NModel::IAnimationControl* control : controls)
+            if (control->GetName() == door.sequence)
+                return control;
+        return nullptr;
+    };
+    NModel::IAnimationControl* control = opening();
+    ASSERT_NE(nullptr, control) << "the state's animation plays";
+    auto* standard = dynamic_cast<NModel::CModelAnimControl*>(control);
+    ASSERT_NE(nullptr, standard);
+    EXPECT_FALSE(standard->IsStopping());
+
+    // A bone the model has stands where the model holds it; one it lacks is unset.
+    const uint64_t hand = model->GetBoneTokenByName("L:hand");
+    ASSERT_NE(0u, hand);
+    const Vec3 at = view->GetBonePosition(hand);
+    EXPECT_FALSE(AvIsUnset(at));
+    EXPECT_TRUE(AvIsUnset(view->GetBonePosition(hand + 1)));
+
+    // The server breaks the loop: the plays end at once.
+    view->OnGadgetAnimLoopBreak(&door);
+    EXPECT_TRUE(standard->IsStopping());
+    delete view;
 }
 
 TEST_F(AvGadgetEngineTest, AGadgetWithoutACollisionFileLoadsNoModel) {
