@@ -813,16 +813,7 @@ bool CAvCharHost::GetSkillEffects(uint32_t skill, uint32_t list, std::vector<AvE
     const Content::CSkillDef* def = FindSkillDef(skill);
     if (!def)
         return false;
-    // The skill keeps one list of effects, each naming its list; its
-    // orientation is both how it is placed and how it is attached.
-    for (uint32_t i = 0; i < def->GetEffectCount(); ++i) {
-        const Content::CSkillEffect* effect = def->GetEffect(i);
-        if (!effect || effect->GetType() != list)
-            continue;
-        out->push_back(AvEffectListEntry{Content::ContentDefCast<Content::CEffectDef>(effect->GetName()),
-                                         effect->GetOrient(), effect->GetOrient(), effect->GetObstacleAttach(),
-                                         effect->GetObstacleBone()});
-    }
+    AvSkillEffectList(def, list, out);
     return true;
 }
 bool CAvCharHost::GetSkillBuffFlags(uint32_t skill, uint32_t* flags) {

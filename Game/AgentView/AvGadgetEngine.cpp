@@ -7,6 +7,8 @@
 #include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/AgentView/AvEngineAnimControl.h"
 #include "Game/AgentView/AvUtil.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Pref/Pref.h"
 
@@ -173,6 +175,18 @@ float CAvEngineGadgetHost::GetAgentScale(Agent::IAgent* agent) {
 
 const Content::CEffectDef* CAvEngineGadgetHost::FindEffectDef(const wchar* name) {
     return AvFindEffectDef(name);
+}
+
+const Content::CEffectDef* CAvEngineGadgetHost::FindEffectDefById(uint32_t dataId) {
+    Content::IContext* content = ContentContext();
+    return content ? Content::ContentDefCast<Content::CEffectDef>(
+                         content->FindByDataId(Content::CEffectDef::TYPE, dataId))
+                   : nullptr;
+}
+
+void CAvEngineGadgetHost::GetSkillEffects(const Content::IContentDef* skill, uint32_t list,
+                                          std::vector<AvEffectListEntry>* out) {
+    AvSkillEffectList(Content::ContentDefCast<Content::CSkillDef>(skill), list, out);
 }
 
 bool CAvEngineGadgetHost::PrefFlag(uint32_t flag) {

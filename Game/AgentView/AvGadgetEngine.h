@@ -62,6 +62,9 @@ public:
     IAvGadgetModel* LoadModel(GadgetClient::IGadget* gadget) override;
     float GetAgentScale(Agent::IAgent* agent) override;
     const Content::CEffectDef* FindEffectDef(const wchar* name) override;
+    const Content::CEffectDef* FindEffectDefById(uint32_t dataId) override;
+    void GetSkillEffects(const Content::IContentDef* skill, uint32_t list,
+                         std::vector<AvEffectListEntry>* out) override;
     // The preference, once the preferences are read (installed); false before.
     bool PrefFlag(uint32_t flag) override;
     bool IsControlledAgent(Agent::IAgent* agent) override;

@@ -13,6 +13,7 @@
 #include "Game/AgentView/AvUtil.h"
 #include "Game/Effect/EfTestSupport.h"
 #include "Services/Token/Token.h"
+#include "Game/Content/ContentDefs.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -165,6 +167,34 @@ TEST_F(AvGadgetEngineTest, TheEngineModelPlaysTheStateAnimationAnswersItsBonesAn
     // The server breaks the loop: the plays end at once.
     view->OnGadgetAnimLoopBreak(&door);
     EXPECT_TRUE(standard->IsStopping());
+    delete view;
+}
+
+TEST_F(AvGadgetEngineTest, AHitPlaysTheSkillsHitOrCriticalListOfTheContent) {
+    CStaticGadget door(DOOR_FILE);
+    CAvGadget* view = CAvGadget::Create(&door);
+    ASSERT_NE(nullptr, view->GetModel());
+    Content::CEffectDef spark{}, burst{};
+    spark.m_header.m_contentType = burst.m_header.m_contentType = Content::CEffectDef::TYPE;
+    static constexpr Content::TypeRecord EFFECT = {0, u"SkillEffect", 0, 0, nullptr, 0, nullptr};
+    Content::CSkillEffect hit{}, critical{};
+    hit.m_record = critical.m_record = &EFFECT;
+    hit.m_Type = AV_GADGET_EFFECT_LIST_HIT;
+    hit.m_Name.ptr = &spark.m_header;
+    critical.m_Type = AV_GADGET_EFFECT_LIST_CRITICAL;
+    critical.m_Name.ptr = &burst.m_header;
+    const Content::CSkillEffect* list[] = {&hit, &critical};
+    Content::CSkillDef skill{};
+    skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    skill.m_Effect.data = list;
+    skill.m_Effect.count = 2;
+
+    view->OnGadgetDamage(&door, 10.0f, &skill.m_header, nullptr, 1, 0, 0);
+    view->OnGadgetDamage(&door, 10.0f, &skill.m_header, nullptr, 1, 1, 0);
+    std::vector<const Content::CEffectDef*> played;
+    for (const auto& effect : m_effects.effects)
+        played.push_back(effect->definition);
+    EXPECT_EQ((std::vector<const Content::CEffectDef*>{&spark, &burst}), played);
     delete view;
 }
 
