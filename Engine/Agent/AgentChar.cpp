@@ -1,6 +1,7 @@
 #include "Engine/Agent/AgentChar.h"
 
 #include "Core/Common/Startup.h"
+#include "Core/Common/WorldPos.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/AgentCommandKinds.h"
@@ -27,6 +28,13 @@ bool LongerThanZero(const Vec3& v) {
 
 bool IsZeroVector(const Vec3& v) {
     return v.x * v.x + v.y * v.y + v.z * v.z <= 1e-12f;
+}
+
+// A hit on a moving platform is relative to it.
+Vec3 WorldOf(const Point3f& point) {
+    float world[3];
+    CWorldPos::Get(point, world);
+    return Vec3{world[0], world[1], world[2]};
 }
 
 bool IsWaterState(uint32_t state) {
@@ -78,7 +86,7 @@ public:
     void Jump(uint32_t flags, const AgentBehavior* behavior) override;
     void JumpCustom(uint32_t jumpParam, uint32_t flags, const AgentBehavior* behavior) override;
     // IAgentChar: queries and parameters.
-    bool CastRay(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) override;
+    bool CastRay(const Point3f& from, const Point3f& to, Point3f* hit, Vec3* normal) override;
     bool CastShape(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) override;
     bool CastShapeBy(const Vec3& displacement, Vec3* hit, Vec3* normal) override;
     uint32_t FindPath(const Point3f& target, bool direct, CAgentPath** path) override;
@@ -325,17 +333,18 @@ void CAgentChar::JumpCustom(uint32_t jumpParam, uint32_t flags, const AgentBehav
 
 // Queries and parameters ------------------------------------------------------------
 
-bool CAgentChar::CastRay(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) {
+bool CAgentChar::CastRay(const Point3f& from, const Point3f& to, Point3f* hit, Vec3* normal) {
     if (Collider() && Collider()->CastRay(from, to, hit, normal))
         return true;
-    *hit = *normal = Vec3{};
+    *hit = Point3f{};
+    *normal = Vec3{};
     return false;
 }
 
 bool CAgentChar::CastShape(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) {
     CollideHit result;
     if (Collider() && Collider()->CastShape(from, to, &result)) {
-        *hit = Vec3{result.hitPosition.x, result.hitPosition.y, result.hitPosition.z};
+        *hit = WorldOf(result.hitPosition);
         *normal = result.normal;
         return true;
     }
@@ -346,7 +355,7 @@ bool CAgentChar::CastShape(const Point3f& from, const Point3f& to, Vec3* hit, Ve
 bool CAgentChar::CastShapeBy(const Vec3& displacement, Vec3* hit, Vec3* normal) {
     CollideHit result;
     if (Collider() && Collider()->CastShapeBy(displacement, &result)) {
-        *hit = Vec3{result.hitPosition.x, result.hitPosition.y, result.hitPosition.z};
+        *hit = WorldOf(result.hitPosition);
         *normal = result.normal;
         return true;
     }

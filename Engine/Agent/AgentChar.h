@@ -120,7 +120,9 @@ public:
     virtual void Jump(uint32_t flags, const AgentBehavior* behavior) = 0;
     virtual void JumpCustom(uint32_t jumpParam, uint32_t flags, const AgentBehavior* behavior) = 0;
     // Queries through the collider (map units); a miss zeroes the outputs.
-    virtual bool CastRay(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) = 0;
+    // A ray's hit on a moving platform is in the platform's frame, with its
+    // section word.
+    virtual bool CastRay(const Point3f& from, const Point3f& to, Point3f* hit, Vec3* normal) = 0;
     virtual bool CastShape(const Point3f& from, const Point3f& to, Vec3* hit, Vec3* normal) = 0;
     virtual bool CastShapeBy(const Vec3& displacement, Vec3* hit, Vec3* normal) = 0;
     // A visible character asks its collider for a route to the target

@@ -43,7 +43,9 @@ public:
         hit->owner[0] = uint32_t(found.ownerId);
         hit->owner[1] = uint32_t(found.ownerId >> 32);
         hit->kind = found.kind;
-        hit->position = Vec3{found.hitPosition.x, found.hitPosition.y, found.hitPosition.z};
+        // A hit on a moving platform is relative to it.
+        const Point3f world = m_scene->ToMapPosition(found.hitPosition);
+        hit->position = Vec3{world.x, world.y, world.z};
         hit->surface = found.surfaceId;
         hit->part = found.partIndex;
         return 1;

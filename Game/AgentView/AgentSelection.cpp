@@ -1,5 +1,6 @@
 #include "Game/AgentView/AgentSelection.h"
 
+#include "Core/Common/WorldPos.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
@@ -396,7 +397,10 @@ bool CContext::CastRay(const Vec3& from, const Vec3& to, Vec3* point, Vec3* norm
     if (!scene || !scene->CastRayFirst(Point3f{from.x, from.y, from.z, 0}, Point3f{to.x, to.y, to.z, 0},
                                        AGENT_SELECTION_RAY_MASK, &result))
         return false;
-    *point = Vec3{result.hitPosition.x, result.hitPosition.y, result.hitPosition.z};
+    // A hit on a moving platform is relative to it.
+    float world[3];
+    CWorldPos::Get(result.hitPosition, world);
+    *point = Vec3{world[0], world[1], world[2]};
     *normal = result.normal;
     *hitAgent = result.collider ? Agent::AgentFromCollider(result.collider) : nullptr;
     return true;

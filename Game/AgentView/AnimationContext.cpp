@@ -204,6 +204,23 @@ const PackAnimSequence* CContext::FindSequence(uint32_t groupLow, uint32_t group
     return group ? FindByKey(group->sequences, Key(keyLow, keyHigh)) : nullptr;
 }
 
+const CharCommon::AbilityAnimationRecord* CContext::FindAbilityAnimation(uint64_t token, uint64_t variantToken) {
+    const PackAnimSequence* sequence =
+        FindSequence(static_cast<uint32_t>(variantToken), static_cast<uint32_t>(variantToken >> 32),
+                     static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+    if (!sequence)
+        return nullptr;
+    auto [it, added] = m_abilityAnimations.try_emplace(sequence);
+    AbilityAnimation& found = it->second;
+    if (added) {
+        // The sequence gives the steps; it carries no charge stages or events.
+        found.record = {sequence->steps.count, sequence->steps.data ? sequence->steps.data->bytes : nullptr,
+                        0, nullptr, 0, nullptr};
+        found.valid = CharCommon::AbilityAnimationCheckSteps(found.record);
+    }
+    return found.valid ? &found.record : nullptr;
+}
+
 }  // namespace Animation
 
 namespace {

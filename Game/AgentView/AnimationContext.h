@@ -6,6 +6,9 @@
 
 #include "Core/Basics/Types.h"
 #include "Game/AgentView/AnimMachine.h"
+#include "Game/Char/CharSkillAnimation.h"
+
+#include <unordered_map>
 
 namespace NPackFile {
 class CPackFile;
@@ -14,10 +17,6 @@ class CPackFile;
 constexpr uint32_t ANIM_FILE_ID_INTERACTIVE = 75042;
 constexpr uint32_t ANIM_FILE_ID = 75041;
 constexpr uint32_t ANIM_MEM_CATEGORY = 134;
-
-namespace CharCommon {
-struct AbilityAnimationRecord;
-}
 
 namespace Animation {
 
@@ -31,8 +30,10 @@ public:
     virtual const IMachine* GetMachine(const wchar* modelPath) = 0;
     virtual const PackAnimSequence* FindSequence(uint32_t groupLow, uint32_t groupHigh, uint32_t keyLow,
                                                  uint32_t keyHigh) = 0;
-    // The ability animation of an animation token and a variant token; null
-    // when there is none. Least form: the ability animations are not built.
+    // The ability animation of an animation token and a variant token: the
+    // steps of the sequence keyed by the animation token in the group of the
+    // variant token. Null when there is none or its steps are of no known
+    // type (logged). A context without animation data has none.
     virtual const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) {
         (void)token, (void)variantToken;
         return nullptr;
@@ -46,6 +47,7 @@ public:
     const IMachine* GetMachine(const wchar* modelPath) override;
     const PackAnimSequence* FindSequence(uint32_t groupLow, uint32_t groupHigh, uint32_t keyLow,
                                          uint32_t keyHigh) override;
+    const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) override;
     // Takes the tables from a packfile (a reference is added); once only.
     bool LoadPackFile(NPackFile::CPackFile* packfile, bool interactive);
 
@@ -54,6 +56,13 @@ private:
     const PackAnimSequences* m_packSequences = nullptr;
     bool m_machinesLocked = false;
     CMachineSet m_machines;
+    // The ability animations asked for so far, by sequence; their steps
+    // are the locked chunk's.
+    struct AbilityAnimation {
+        bool valid;
+        CharCommon::AbilityAnimationRecord record;
+    };
+    std::unordered_map<const PackAnimSequence*, AbilityAnimation> m_abilityAnimations;
 };
 
 // Writes the model path as the machines are keyed: '/' becomes '\', the

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -182,6 +183,67 @@ TEST_F(AnimationContextTest, SequencesAndRegistries) {
     ASSERT_EQ(ModelAnimGetFallbacks(0x55, fallback, 4), 2u);
     EXPECT_EQ(fallback[1], 0x78u);
     EXPECT_TRUE(NModel::ModelIKHasPreset(0x0000000200001234ull));
+}
+
+// A step record: its type, its flags and its duration where its type keeps it.
+PackAnimStep AbilityStep(uint8_t type, uint8_t flags, uint32_t ms) {
+    PackAnimStep step{};
+    step.bytes[0] = type;
+    step.bytes[5] = flags;
+    memcpy(step.bytes + (type == CharCommon::SKILL_ANIM_STEP_CHARGE ? 13 : 9), &ms, 4);
+    return step;
+}
+
+TEST(AnimationContextAbilityTest, ASequencesStepsGiveTheSkillItsTimingsLoopAndExpectedDuration) {
+    TestSupport::CLogLines log;
+    // Variant group 7 holds the animation 0x40 (a timed step of 100 ms, a
+    // looping charge step of 250 ms that keeps the facing, a closing step of
+    // 40 ms) and 0x41, whose step is of no known type; group 0 (no variant)
+    // holds 0x40 with one step.
+    std::vector<PackAnimStep> steps = {AbilityStep(0, 0, 100), AbilityStep(1, 0x30 | ANIM_STEP_KEEP_FACING, 250),
+                                       AbilityStep(0, 0, 40)};
+    std::vector<PackAnimStep> bad = {AbilityStep(2, 0, 10)};
+    std::vector<PackAnimStep> plain = {AbilityStep(0, 0, 30)};
+    std::vector<PackAnimSequence> variantSequences = {{0x40, 0, {}, AnimTest::Array(steps), {}},
+                                                      {0x41, 0, {}, AnimTest::Array(bad), {}}};
+    std::vector<PackAnimSequence> plainSequences = {{0x40, 0, {}, AnimTest::Array(plain), {}}};
+    std::vector<PackAnimGroup> groups = {{0, 0, AnimTest::Array(plainSequences)},
+                                         {7, 0, AnimTest::Array(variantSequences)}};
+    PackAnimSequences root = {AnimTest::Array(groups)};
+    NPackFile::CPackFile* pack = AnimTest::Parse(AnimTest::Write({&root, nullptr, nullptr, nullptr}));
+    ASSERT_NE(pack, nullptr);
+    CContext context;
+    ASSERT_TRUE(context.LoadPackFile(pack, false));
+    pack->Release();
+
+    const CharCommon::AbilityAnimationRecord* record = context.FindAbilityAnimation(0x40, 7);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record, context.FindAbilityAnimation(0x40, 7));
+    ASSERT_EQ(3u, record->stepCount);
+    EXPECT_EQ(0u, record->eventCount);
+    EXPECT_EQ(0u, record->chargeStageCount);
+    EXPECT_TRUE(record->steps[CharCommon::SKILL_ANIM_STEP_BYTES + ANIM_STEP_FACING_BYTE] & ANIM_STEP_KEEP_FACING);
+    CharCommon::CSkillAnimationData data;
+    ASSERT_TRUE(data.InitWithRecord(nullptr, 0, record));
+    EXPECT_EQ(100u, data.GetStepStartTime(1));
+    EXPECT_EQ(350u, data.GetStepStartTime(2));
+    EXPECT_EQ(250u, data.GetStepDuration(1));
+    EXPECT_TRUE(data.HasChargeStep());
+    EXPECT_EQ(250u, data.GetLoopDuration());
+    EXPECT_EQ(1u, data.GetLoopStartStep());
+    EXPECT_EQ(2u, data.GetLoopEndStep());
+    EXPECT_EQ(140u, data.GetExpectedDuration());  // 390 in all, less the loop
+
+    const CharCommon::AbilityAnimationRecord* unvaried = context.FindAbilityAnimation(0x40, 0);
+    ASSERT_NE(unvaried, nullptr);
+    EXPECT_EQ(1u, unvaried->stepCount);
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x42, 7));
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x40, 8));
+    EXPECT_EQ(0u, log.Count("", LOG_ERROR));
+    // A step of no known type refuses the animation, once logged.
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x41, 7));
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x41, 7));
+    EXPECT_EQ(1u, log.Count("no known type", LOG_ERROR));
 }
 
 TEST(AnimationContextLoadTest, LoadsOnceAndReportsMissingChunks) {

@@ -5,6 +5,7 @@
 #include "Core/Basics/Str.h"
 #include "Engine/Map/MapModules.h"
 #include "Game/AgentView/AvAgent.h"
+#include "Game/Content/ContentDefs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,19 @@
 using EffectClient::IEffect;
 
 namespace AgentView {
+
+void AvSkillEffectList(const Content::CSkillDef* skill, uint32_t list, std::vector<AvEffectListEntry>* out) {
+    // The skill keeps one list of effects, each naming its list; its
+    // orientation is both how it is placed and how it is attached.
+    for (uint32_t i = 0; skill && i < skill->GetEffectCount(); ++i) {
+        const Content::CSkillEffect* effect = skill->GetEffect(i);
+        if (!effect || effect->GetType() != list)
+            continue;
+        out->push_back(AvEffectListEntry{Content::ContentDefCast<Content::CEffectDef>(effect->GetName()),
+                                         effect->GetOrient(), effect->GetOrient(), effect->GetObstacleAttach(),
+                                         effect->GetObstacleBone()});
+    }
+}
 
 namespace {
 

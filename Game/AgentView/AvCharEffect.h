@@ -21,6 +21,9 @@ namespace NMap {
 class IMapMorpher;
 struct MapDecalRecord;
 }
+namespace Content {
+struct CSkillDef;
+}
 
 namespace AgentView {
 
@@ -149,6 +152,9 @@ struct AvEffectListEntry {
     uint32_t attachTarget;
     uint64_t boneToken;
 };
+
+// The entries of a skill's effect list (appended; none without a skill).
+void AvSkillEffectList(const Content::CSkillDef* skill, uint32_t list, std::vector<AvEffectListEntry>* out);
 
 // An emote's, lurk's or armour's effect: bit 0 of the flags makes it last
 // and loop.

@@ -57,8 +57,10 @@ constexpr uint32_t AV_EQUIP_SLOT_AQUATIC_HEAD = 0;
 constexpr uint32_t AV_ARMOR_TYPE_HELM_AQUATIC = 4;
 // The weapon type that has a stance animation of its own.
 constexpr uint32_t AV_WEAPON_TYPE_KIND16 = 16;
-// The buff effect key of breathing under water.
+// The buff effect keys of breathing under water and of the crippled, who
+// limp.
 constexpr uint32_t AV_BREATH_BUFF_KEY = 12;
+constexpr uint32_t AV_CRIPPLE_BUFF_KEY = 6;
 // The wield letter of bows; a model request flag that loops the play.
 constexpr uint8_t AV_WIELD_LETTER_BOW = 'b';
 constexpr uint32_t AV_MODEL_REQUEST_LOOP = 4;
@@ -207,7 +209,7 @@ bool CAvCharHost::GetMoveDirection(uint32_t* direction2d, uint32_t* direction3d)
 uint32_t CAvCharHost::GetViewFlags() { return m_view->m_viewFlags; }
 bool CAvCharHost::IsDowned() { return m_view->m_character->IsDowned(); }
 bool CAvCharHost::IsPreparingJump() { return m_view->m_character->IsJumpPreparing(); }
-bool CAvCharHost::IsLimping() { return false; }
+bool CAvCharHost::IsLimping() { return m_view->m_character->HasCombatBuffKey(AV_CRIPPLE_BUFF_KEY); }
 bool CAvCharHost::AreWeaponsDrawn() { return m_view->m_character->IsFlag5(); }
 bool CAvCharHost::IsPlayer() { return m_view->m_character->IsPlayer(); }
 bool CAvCharHost::IsPlayerLike() { return IsPlayer() || m_view->m_character->IsMonsterPlayerClone(); }
@@ -534,7 +536,17 @@ bool CAvCharHost::CastGroundRay(const Vec3& from, const Vec3& to, Vec3* position
     Agent::IAgentChar* agent = m_view->m_agent->AsChar();
     if (!agent)
         return false;
-    return agent->CastRay(Point3f{from.x, from.y, from.z, 0}, Point3f{to.x, to.y, to.z, 0}, position, normal);
+    // The model stands where the agent is: on a moving platform, in the
+    // platform's frame, and so does the ray; a hit on a moving platform
+    // comes back in that platform's frame.
+    Point3f at{};
+    m_view->m_agent->GetInterpolatedPosition(&at);
+    const uint32_t section = Point3fIsRelative(at) ? at.section : 0;
+    Point3f hit{};
+    if (!agent->CastRay(Point3f{from.x, from.y, from.z, section}, Point3f{to.x, to.y, to.z, section}, &hit, normal))
+        return false;
+    *position = Vec3{hit.x, hit.y, hit.z};
+    return true;
 }
 
 // IAvCharSoundHost
@@ -727,13 +739,7 @@ Vec3 CAvCharHost::GetBonePosition(uint64_t token) {
     Vec3 position{};
     return m_view->GetBonePosition(&position, token);
 }
-const Content::CEffectDef* CAvCharHost::FindEffectDef(const wchar* name) {
-    Content::IContext* content = ContentContext();
-    if (!content || !name)
-        return nullptr;
-    return Content::ContentDefCast<Content::CEffectDef>(
-        content->FindByName(Content::CEffectDef::TYPE, Content::NameKey{name, ContentHashName(name)}));
-}
+const Content::CEffectDef* CAvCharHost::FindEffectDef(const wchar* name) { return AvFindEffectDef(name); }
 NMap::IMapMorpher* CAvCharHost::CreateMorpher() { return new CAvMorpher; }
 void CAvCharHost::DestroyMorpher(NMap::IMapMorpher* morpher) { delete static_cast<CAvMorpher*>(morpher); }
 float CAvCharHost::GetViewScale() { return m_view->GetSize(); }
@@ -807,16 +813,7 @@ bool CAvCharHost::GetSkillEffects(uint32_t skill, uint32_t list, std::vector<AvE
     const Content::CSkillDef* def = FindSkillDef(skill);
     if (!def)
         return false;
-    // The skill keeps one list of effects, each naming its list; its
-    // orientation is both how it is placed and how it is attached.
-    for (uint32_t i = 0; i < def->GetEffectCount(); ++i) {
-        const Content::CSkillEffect* effect = def->GetEffect(i);
-        if (!effect || effect->GetType() != list)
-            continue;
-        out->push_back(AvEffectListEntry{Content::ContentDefCast<Content::CEffectDef>(effect->GetName()),
-                                         effect->GetOrient(), effect->GetOrient(), effect->GetObstacleAttach(),
-                                         effect->GetObstacleBone()});
-    }
+    AvSkillEffectList(def, list, out);
     return true;
 }
 bool CAvCharHost::GetSkillBuffFlags(uint32_t skill, uint32_t* flags) {

@@ -153,6 +153,7 @@ public:
     virtual bool IsDead() = 0;
     virtual bool IsDowned() = 0;
     virtual bool IsPreparingJump() = 0;
+    // Crippled: walks and swims limping.
     virtual bool IsLimping() = 0;
     virtual bool AreWeaponsDrawn() = 0;
     virtual bool IsPlayer() = 0;

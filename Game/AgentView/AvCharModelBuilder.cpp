@@ -8,6 +8,7 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelIk.h"
+#include "Game/AgentView/AvEngineAnimControl.h"
 #include "Game/AgentView/AvVisualizer.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharConst.h"
@@ -67,53 +68,38 @@ AvModelBuild Wrap(Composite::IComposite* composite, CAvCharacter* view, const Av
 // Plays
 //============================================================================
 
-namespace {
-
-// Calls f with the play's control, a standard or a compound one; the
-// fallback without either.
-template <typename R, typename F>
-R WithControl(NModel::IAnimationControl* control, R fallback, F f) {
-    if (auto* standard = dynamic_cast<NModel::CModelAnimControl*>(control))
-        return f(standard);
-    if (auto* compound = dynamic_cast<NModel::CModelAnimCompound*>(control))
-        return f(compound);
-    return fallback;
-}
-
-}  // namespace
-
 NModel::IAnimationControl* CAvEngineAnimation::Control() const {
     return m_control ? m_model->FindAnimationControl(m_control) : nullptr;
 }
 
 float CAvEngineAnimation::GetCurrentTime() {
-    return WithControl(Control(), 0.0f, [](auto* c) { return c->GetLocalClock(true); });
+    return AvWithAnimControl(Control(), 0.0f, [](auto* c) { return c->GetLocalClock(true); });
 }
 
 float CAvEngineAnimation::GetRemainingTime() {
-    return WithControl(Control(), 0.0f, [](auto* c) { return c->GetDurationLeft(); });
+    return AvWithAnimControl(Control(), 0.0f, [](auto* c) { return c->GetDurationLeft(); });
 }
 
 float CAvEngineAnimation::GetRate() {
-    return WithControl(Control(), 0.0f, [](auto* c) { return c->GetSpeed(); });
+    return AvWithAnimControl(Control(), 0.0f, [](auto* c) { return c->GetSpeed(); });
 }
 
 void CAvEngineAnimation::SetSpeed(float speed) {
-    WithControl(Control(), false, [speed](auto* c) {
+    AvWithAnimControl(Control(), false, [speed](auto* c) {
         c->SetSpeed(speed);
         return true;
     });
 }
 
 void CAvEngineAnimation::FadeOut(float seconds) {
-    WithControl(Control(), false, [seconds](auto* c) {
+    AvWithAnimControl(Control(), false, [seconds](auto* c) {
         c->EaseOut(seconds, 0);
         return true;
     });
 }
 
 bool CAvEngineAnimation::IsFinished() {
-    return WithControl(Control(), true, [](auto* c) { return c->IsReleased() || c->IsComplete(); });
+    return AvWithAnimControl(Control(), true, [](auto* c) { return c->IsReleased() || c->IsComplete(); });
 }
 
 float CAvEngineAnimation::GetMoveSpeed() {
@@ -228,13 +214,17 @@ void CAvEngineModel::Enable() {
     JoinMapScene();
 }
 
-void CAvEngineModel::JoinMapScene() {
-    // The map's scene lights and draws the model; it may come after the model.
-    if (!m_inWorld || m_model->GetSharedRenderObject())
+void AvModelJoinMapScene(NModel::CModel* model) {
+    if (model->GetSharedRenderObject())
         return;
     NMap::CMap* map = MapThunkGetMap();
     if (CIGrScene* scene = map ? map->GetScene() : nullptr)
-        m_model->SetSharedRenderObject(scene);
+        model->SetSharedRenderObject(scene);
+}
+
+void CAvEngineModel::JoinMapScene() {
+    if (m_inWorld)
+        AvModelJoinMapScene(m_model);
 }
 
 void CAvEngineModel::SetPlacement(const AvPlacement& placement, float scale) {

@@ -181,6 +181,9 @@ private:
 };
 
 CAvCharModelBuilder* AvCharEngineModelBuilder();
+// The map's scene lights and draws a model of the world: it joins the
+// current map's scene once there is one.
+void AvModelJoinMapScene(NModel::CModel* model);
 // The running game's character models: registers the aim definitions with
 // the model runtime and installs the builder; Remove uninstalls it.
 void AvCharInstallEngineModels();

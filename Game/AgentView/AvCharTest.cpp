@@ -803,6 +803,69 @@ TEST_F(AvCharTest, TheMachineReadsTheCharactersWeaponsAndTheConfiguredHardLandin
     EXPECT_FLOAT_NEAR(300.0f, host->GetHardLandingHeight());
 }
 
+TEST_F(AvCharTest, ACrippledCharacterLimpsWhileTheBuffLastsAndOtherStatusesDoNot) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharHost* host = view->GetHost();
+    auto* buffs = static_cast<CombatClient::CBuffMgr*>(view->GetClientCharacter()->GetBuffMgr());
+    static constexpr Content::TypeRecord BUFF = {0, u"SkillBuff", 0, 0, nullptr, 0, nullptr};
+    Content::CSkillBuff cripple{}, chill{};
+    cripple.m_record = chill.m_record = &BUFF;
+    cripple.m_Status = 6;  // Cripple
+    chill.m_Status = 5;    // Chilled
+    Content::CSkillDef crippleSkill{}, chillSkill{};
+    crippleSkill.m_header.m_contentType = chillSkill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    crippleSkill.m_TypePart = &cripple;
+    chillSkill.m_TypePart = &chill;
+
+    EXPECT_FALSE(host->IsLimping());
+    ASSERT_TRUE(buffs->AddBuff(nullptr, &chillSkill, 4, 0, 1, 1));
+    EXPECT_FALSE(host->IsLimping());
+    ASSERT_TRUE(buffs->AddBuff(nullptr, &crippleSkill, 5, 0, 1, 1));
+    EXPECT_TRUE(host->IsLimping());
+    buffs->RemoveBuff(nullptr, 5);
+    EXPECT_FALSE(host->IsLimping());
+    buffs->RemoveBuff(nullptr, 4);
+}
+
+TEST_F(AvCharTest, TheGroundRayOfARiderRunsInItsPlatformsFrameAndAPlatformHitStaysInIt) {
+    av->EndLoadPhase();
+    CharTest::CCharAgent agent(2);
+    CharClient::CCharacter* character = characters->CharacterCreate(&agent);
+    character->Finalize();
+    CAvCharHost* host = AvCharGetFromCharacter(character)->GetHost();
+    constexpr uint32_t PLATFORM = 0xC0000005u;
+    struct Case {
+        const char* what;
+        uint32_t standing;   // the agent's section word
+        Point3f hit;         // as the collider answers
+        uint32_t raySection;
+    };
+    const Case cases[] = {
+        {"on the ground", 0, Point3f{10, 20, 0, 0}, 0},
+        {"riding a platform, a hit on it", PLATFORM, Point3f{1, 2, -3, PLATFORM}, PLATFORM},
+        // A plain section word is no platform.
+        {"in a world section", 7, Point3f{10, 20, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        agent.position = Point3f{1, 2, -3, c.standing};
+        agent.groundHit = c.hit;
+        agent.rays.clear();
+        Vec3 position{}, normal{};
+        ASSERT_TRUE(host->CastGroundRay(Vec3{1, 2, -50}, Vec3{1, 2, 50}, &position, &normal)) << c.what;
+        ASSERT_EQ(1u, agent.rays.size()) << c.what;
+        EXPECT_EQ(c.raySection, agent.rays[0].first.section) << c.what;
+        EXPECT_EQ(c.raySection, agent.rays[0].second.section) << c.what;
+        EXPECT_FLOAT_NEAR(-50.0f, agent.rays[0].first.z);
+        EXPECT_FLOAT_NEAR(c.hit.x, position.x);
+        EXPECT_FLOAT_NEAR(c.hit.z, position.z);
+    }
+    agent.groundHit.reset();
+    Vec3 position{}, normal{};
+    EXPECT_FALSE(host->CastGroundRay(Vec3{1, 2, -50}, Vec3{1, 2, 50}, &position, &normal));
+}
+
 TEST_F(AvCharTest, AReplacementModelTakesTheCharactersPlaceUntilTheModelIsBuiltAgain) {
     av->EndLoadPhase();
     builder.loadedAtOnce = true;

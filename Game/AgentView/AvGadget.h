@@ -184,7 +184,8 @@ public:
 };
 
 // The installed gadget host (the built-in one loads no model and reads no
-// effect content; its rays go through the map's collision scene).
+// effect content; its rays go through the map's collision scene). The
+// running game installs the engine's (AvGadgetEngine.h).
 IAvGadgetHost* AvGadgetHost();
 void AvSetGadgetHost(IAvGadgetHost* host);
 

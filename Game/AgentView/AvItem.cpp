@@ -34,11 +34,7 @@ Vec3 ToVec(const Point3f& p) {
 }  // namespace
 
 const Content::CEffectDef* IAvItemHost::FindEffectDef(const wchar* name) {
-    Content::IContext* content = ContentContext();
-    if (!content)
-        return nullptr;
-    const Content::NameKey key{name, ContentHashName(name)};
-    return reinterpret_cast<const Content::CEffectDef*>(content->FindByName(Content::CEffectDef::TYPE, key));
+    return AvFindEffectDef(name);
 }
 
 IAvItemHost* AvItemHost() {

@@ -1,12 +1,22 @@
 #include "Game/AgentView/AvUtil.h"
 
 #include "Game/AgentView/AgentViewContext.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 
 #include "Core/Platform/Common/Log.h"
 
 #include <cmath>
 
 namespace AgentView {
+
+const Content::CEffectDef* AvFindEffectDef(const wchar* name) {
+    Content::IContext* content = ContentContext();
+    if (!content || !name)
+        return nullptr;
+    return Content::ContentDefCast<Content::CEffectDef>(
+        content->FindByName(Content::CEffectDef::TYPE, Content::NameKey{name, ContentHashName(name)}));
+}
 
 namespace {
 

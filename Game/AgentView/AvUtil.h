@@ -4,7 +4,14 @@
 
 #include "Core/Basics/Vector.h"
 
+namespace Content {
+struct CEffectDef;
+}
+
 namespace AgentView {
+
+// The effect definition of a full content name, or null.
+const Content::CEffectDef* AvFindEffectDef(const wchar* name);
 
 // Turn classes of ClassifyTurn.
 constexpr uint32_t AV_TURN_NONE = 26;

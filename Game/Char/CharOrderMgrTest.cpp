@@ -440,16 +440,14 @@ Content::CPool* LoadAbility() {
 class CAnimationHost final : public CharTest::CHost {
 public:
     explicit CAnimationHost(uint32_t durationMs) {
-        step[9] = 1;  // the first duration
-        memcpy(durations, &durationMs, 4);
-        event[0] = 1;  // an effect at 0 ms
-        record = {1, step, 0, nullptr, 1, event, 1, durations};
+        memcpy(step + 9, &durationMs, 4);  // a timed step
+        event[0] = 1;                      // an effect at 0 ms
+        record = {1, step, 0, nullptr, 1, event};
     }
     const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t, uint64_t) override { return &record; }
 
     uint8_t step[CharCommon::SKILL_ANIM_STEP_BYTES] = {};
     uint8_t event[CharCommon::SKILL_ANIM_EVENT_BYTES] = {};
-    uint8_t durations[4] = {};
     CharCommon::AbilityAnimationRecord record{};
 };
 

@@ -17,7 +17,6 @@ constexpr uint32_t STEP_FLAGS_BYTE = 5;
 constexpr uint32_t STEP_TIMED_DURATION = 9;
 constexpr uint32_t STEP_CHARGE_DURATION = 13;
 constexpr uint32_t EVENT_TIME_BYTE = 1;
-constexpr uint32_t DURATION_BYTES = 4;
 constexpr uint32_t EVENT_FINAL_PHASE_FIRST = 3;
 constexpr uint32_t EVENT_FINAL_PHASE_LAST = 5;
 
@@ -46,10 +45,6 @@ bool ReadSection(const uint8_t*& at, const uint8_t* end, uint32_t recordBytes, u
     return true;
 }
 
-uint32_t DurationOffset(uint32_t stepType) {
-    return stepType == SKILL_ANIM_STEP_TIMED ? STEP_TIMED_DURATION : STEP_CHARGE_DURATION;
-}
-
 }  // namespace
 
 uint32_t AbilityStepType(const uint8_t* step) {
@@ -60,13 +55,17 @@ uint8_t AbilityStepFlags(const uint8_t* step) {
     return step[STEP_FLAGS_BYTE];
 }
 
-bool AbilityStepDuration(const AbilityAnimationRecord& record, const uint8_t* step, uint32_t offset,
-                         uint32_t* duration) {
-    const uint32_t reference = ReadU32(step + offset);
-    if (reference == 0 || reference > record.durationCount)
-        return false;
-    *duration = ReadU32(record.durations + (reference - 1) * DURATION_BYTES);
-    return true;
+bool AbilityStepDuration(const uint8_t* step, uint32_t* duration) {
+    switch (AbilityStepType(step)) {
+        case SKILL_ANIM_STEP_TIMED:
+            *duration = ReadU32(step + STEP_TIMED_DURATION);
+            return true;
+        case SKILL_ANIM_STEP_CHARGE:
+            *duration = ReadU32(step + STEP_CHARGE_DURATION);
+            return true;
+        default:
+            return false;
+    }
 }
 
 uint32_t AbilityEventType(const uint8_t* event) {
@@ -84,22 +83,25 @@ bool AbilityAnimationRead(const uint8_t* data, size_t size, AbilityAnimationReco
     AbilityAnimationRecord record{};
     if (!data || !ReadSection(at, end, SKILL_ANIM_STEP_BYTES, &record.stepCount, &record.steps) ||
         !ReadSection(at, end, SKILL_ANIM_CHARGE_STAGE_BYTES, &record.chargeStageCount, &record.chargeStages) ||
-        !ReadSection(at, end, SKILL_ANIM_EVENT_BYTES, &record.eventCount, &record.events) ||
-        !ReadSection(at, end, DURATION_BYTES, &record.durationCount, &record.durations)) {
+        !ReadSection(at, end, SKILL_ANIM_EVENT_BYTES, &record.eventCount, &record.events)) {
         LogPrintf(LOG_ERROR, u"SkillAnimation: an ability animation of %u bytes is cut short.",
                   static_cast<uint32_t>(size));
         return false;
     }
+    if (!AbilityAnimationCheckSteps(record))
+        return false;
+    *out = record;
+    return true;
+}
+
+bool AbilityAnimationCheckSteps(const AbilityAnimationRecord& record) {
     for (uint32_t i = 0; i < record.stepCount; ++i) {
-        const uint8_t* step = record.steps + i * SKILL_ANIM_STEP_BYTES;
-        const uint32_t type = AbilityStepType(step);
-        uint32_t duration = 0;
-        if (type > SKILL_ANIM_STEP_CHARGE || !AbilityStepDuration(record, step, DurationOffset(type), &duration)) {
-            LogPrintf(LOG_ERROR, u"SkillAnimation: step %u of type %u names no duration of its type.", i, type);
+        const uint32_t type = AbilityStepType(record.steps + i * SKILL_ANIM_STEP_BYTES);
+        if (type > SKILL_ANIM_STEP_CHARGE) {
+            LogPrintf(LOG_ERROR, u"SkillAnimation: step %u is of no known type (%u).", i, type);
             return false;
         }
     }
-    *out = record;
     return true;
 }
 
@@ -110,8 +112,6 @@ void AbilityAnimationWrite(const AbilityAnimationRecord& record, TFArray<uint8_t
     out->AddArray(record.chargeStages, record.chargeStageCount * SKILL_ANIM_CHARGE_STAGE_BYTES);
     PutU32(out, record.eventCount);
     out->AddArray(record.events, record.eventCount * SKILL_ANIM_EVENT_BYTES);
-    PutU32(out, record.durationCount);
-    out->AddArray(record.durations, record.durationCount * DURATION_BYTES);
 }
 
 namespace {
@@ -198,9 +198,9 @@ bool CSkillAnimationData::InitWithRecord(const Content::CSkillDef* skillDef, uin
         uint32_t duration = 0;
         if (type == SKILL_ANIM_STEP_CHARGE)
             m_flags |= FLAG_CHARGE_STEP;
-        // The reader refuses steps without their duration.
+        // The readers refuse steps of other types.
         ASSERTMSG(type <= SKILL_ANIM_STEP_CHARGE, "step type");
-        AbilityStepDuration(*record, step, DurationOffset(type), &duration);
+        AbilityStepDuration(step, &duration);
         const uint8_t flags = AbilityStepFlags(step);
         if (inLoop)
             m_loopDuration += duration;
@@ -260,8 +260,7 @@ const uint8_t* CSkillAnimationData::GetStep(uint32_t stepIndex) const {
 uint32_t CSkillAnimationData::GetStepDuration(uint32_t stepIndex) const {
     const uint8_t* step = GetStep(stepIndex);
     uint32_t duration = 0;
-    if (step && (AbilityStepDuration(*m_animationData, step, STEP_TIMED_DURATION, &duration) ||
-                 AbilityStepDuration(*m_animationData, step, STEP_CHARGE_DURATION, &duration)))
+    if (step && AbilityStepDuration(step, &duration))
         return duration;
     LogPrintf(LOG_ERROR, u"Unknown step type in GetStepDuration");
     return 0;

@@ -3,13 +3,11 @@
 // and first event of every step, the loop, the expected duration and the
 // last phase and activation events.
 //
-// The ability animation record comes from the animation data as bytes:
-// 17-byte steps (byte 0 the type, 0 timed and 1 charge; byte 5 the flags,
-// 0x10 the loop starts here and 0x20 it ends after this step; at bytes 9
-// and 13 the references of the step's two durations), 3-byte charge stages
-// and 9-byte events (byte 0 the type, bytes 1-4 the time in ms). A duration
-// reference is the 1-based index of a 32-bit duration in the record's
-// duration table, 0 for none.
+// The ability animation record comes from the animation data: 17-byte
+// steps (byte 0 the type, 0 timed and 1 charge; byte 5 the flags, 0x10 the
+// loop starts here and 0x20 it ends after this step; at byte 9 the duration
+// in ms of a timed step, at byte 13 that of a charge step), 3-byte charge
+// stages and 9-byte events (byte 0 the type, bytes 1-4 the time in ms).
 
 #include "Core/Basics/Types.h"
 #include "Core/Collections/Array.h"
@@ -42,23 +40,22 @@ struct AbilityAnimationRecord {
     const uint8_t* chargeStages;
     uint32_t eventCount;
     const uint8_t* events;
-    uint32_t durationCount;
-    const uint8_t* durations;
 };
 
-// Reads a record from its stored form: four sections, each a 32-bit count
-// and that many records (steps, charge stages, events, then 32-bit
-// durations). Every step must name a duration of its type that the table
-// holds. False, logged, for bytes that do not hold such a record.
+// Reads a record from its stored form: three sections, each a 32-bit count
+// and that many records (steps, charge stages, events). Every step must be
+// of a known type. False, logged, for bytes that do not hold such a record.
 bool AbilityAnimationRead(const uint8_t* data, size_t size, AbilityAnimationRecord* out);
+// False, logged, when a step is of no known type.
+bool AbilityAnimationCheckSteps(const AbilityAnimationRecord& record);
 // Writes the stored form (for the animation data's writer and the tests).
 void AbilityAnimationWrite(const AbilityAnimationRecord& record, TFArray<uint8_t>* out);
 
 uint32_t AbilityStepType(const uint8_t* step);
 uint8_t AbilityStepFlags(const uint8_t* step);
-// The duration a reference at byte 9 or 13 names; false for no reference.
-bool AbilityStepDuration(const AbilityAnimationRecord& record, const uint8_t* step, uint32_t offset,
-                         uint32_t* duration);
+// The step's duration in ms, as its type has it; false for a step of an
+// unknown type.
+bool AbilityStepDuration(const uint8_t* step, uint32_t* duration);
 uint32_t AbilityEventType(const uint8_t* event);
 uint32_t AbilityEventTime(const uint8_t* event);
 

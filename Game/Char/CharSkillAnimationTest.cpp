@@ -25,14 +25,11 @@ public:
         uint32_t time;
     };
     CAnimation(std::vector<Step> steps, std::vector<Event> events) {
-        std::vector<uint32_t> durations;
         for (const Step& s : steps) {
             uint8_t record[SKILL_ANIM_STEP_BYTES] = {};
             record[0] = s.type;
             record[5] = s.flags;
-            durations.push_back(s.duration);
-            const uint32_t reference = static_cast<uint32_t>(durations.size());
-            Put(record + (s.type == SKILL_ANIM_STEP_TIMED ? 9 : 13), reference);
+            Put(record + (s.type == SKILL_ANIM_STEP_TIMED ? 9 : 13), s.duration);
             m_steps.insert(m_steps.end(), record, record + SKILL_ANIM_STEP_BYTES);
         }
         for (const Event& e : events) {
@@ -41,16 +38,10 @@ public:
             Put(record + 1, e.time);
             m_events.insert(m_events.end(), record, record + SKILL_ANIM_EVENT_BYTES);
         }
-        for (uint32_t d : durations) {
-            uint8_t bytes[4];
-            Put(bytes, d);
-            m_durations.insert(m_durations.end(), bytes, bytes + 4);
-        }
         const uint8_t stage[SKILL_ANIM_CHARGE_STAGE_BYTES] = {1, 2, 3};
         m_stages.assign(stage, stage + 3);
         const AbilityAnimationRecord source = {static_cast<uint32_t>(steps.size()), m_steps.data(), 1, m_stages.data(),
-                                               static_cast<uint32_t>(events.size()), m_events.data(),
-                                               static_cast<uint32_t>(durations.size()), m_durations.data()};
+                                               static_cast<uint32_t>(events.size()), m_events.data()};
         AbilityAnimationWrite(source, &bytes);
         read = AbilityAnimationRead(bytes.Ptr(), bytes.Count(), &record);
     }
@@ -64,7 +55,7 @@ public:
     bool read = false;
 
 private:
-    std::vector<uint8_t> m_steps, m_events, m_durations, m_stages;
+    std::vector<uint8_t> m_steps, m_events, m_stages;
 };
 
 CSkillAnimationData Bound(const CAnimation& animation) {
@@ -134,11 +125,8 @@ TEST(SkillAnimationData, BytesThatHoldNoAnimationAreRefused) {
     // Every cut of the stored form is short somewhere.
     for (uint32_t size = 0; size < good.bytes.Count(); ++size)
         EXPECT_FALSE(AbilityAnimationRead(good.bytes.Ptr(), size, &record)) << size;
-    // A step whose reference points past the duration table, or of no type.
+    // A step of no known type.
     TFArray<uint8_t> bad;
-    bad.Assign(good.bytes);
-    bad[4 + 9] = 9;
-    EXPECT_FALSE(AbilityAnimationRead(bad.Ptr(), bad.Count(), &record));
     bad.Assign(good.bytes);
     bad[4 + 17] = 2;
     EXPECT_FALSE(AbilityAnimationRead(bad.Ptr(), bad.Count(), &record));
@@ -147,7 +135,7 @@ TEST(SkillAnimationData, BytesThatHoldNoAnimationAreRefused) {
     bad[3] = 0xFF;
     EXPECT_FALSE(AbilityAnimationRead(bad.Ptr(), bad.Count(), &record));
     EXPECT_EQ(0u, record.stepCount);
-    EXPECT_EQ(good.bytes.Count() + 3, log.Count("", LOG_ERROR));
+    EXPECT_EQ(good.bytes.Count() + 2, log.Count("", LOG_ERROR));
 }
 
 TEST(SkillAnimationData, ASkillWithoutItsAnimationIsLogged) {

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -143,8 +144,8 @@ public:
     void GetVelocity(Vec3* out) override { *out = Vec3{}; }
     uint32_t GetMedium() override { return 0; }
     Agent::IAgentNotify* GetNotify() override { return nullptr; }
-    void GetPosition(Point3f* out) override { *out = Point3f{}; }
-    void GetInterpolatedPosition(Point3f* out) override { *out = Point3f{}; }
+    void GetPosition(Point3f* out) override { *out = position; }
+    void GetInterpolatedPosition(Point3f* out) override { *out = position; }
     void GetCenter(Point3f* out) override { *out = Point3f{}; }
     void GetInterpolatedCenter(Point3f* out) override { *out = Point3f{}; }
     float GetRadius() override { return 1.0f; }
@@ -199,7 +200,15 @@ public:
         last = Bytes(b);
     }
     void JumpCustom(uint32_t, uint32_t, const AgentBehavior*) override {}
-    bool CastRay(const Point3f&, const Point3f&, Vec3*, Vec3*) override { return false; }
+    // Rays meet the ground at groundHit when it has a value.
+    bool CastRay(const Point3f& from, const Point3f& to, Point3f* hit, Vec3* normal) override {
+        rays.push_back({from, to});
+        if (!groundHit)
+            return false;
+        *hit = *groundHit;
+        *normal = Vec3{0.0f, 0.0f, -1.0f};
+        return true;
+    }
     bool CastShape(const Point3f&, const Point3f&, Vec3*, Vec3*) override { return false; }
     bool CastShapeBy(const Vec3&, Vec3*, Vec3*) override { return false; }
     uint32_t FindPath(const Point3f&, bool, Agent::CAgentPath**) override { return 0; }
@@ -231,6 +240,7 @@ public:
     void Say(const std::string& what) { commands.push_back(what); }
 
     uint32_t creationWord = MonsterWord(1);
+    Point3f position{};
     Vec3 facing{1.0f, 0.0f, 0.0f};
     uint32_t state = 0;
     float speed = 0.0f;
@@ -246,6 +256,8 @@ public:
     std::vector<Vec3> facings;
     std::vector<float> rates;
     Point3f teleportedTo{};
+    std::vector<std::pair<Point3f, Point3f>> rays;
+    std::optional<Point3f> groundHit;
 
 private:
     AgentId m_id;

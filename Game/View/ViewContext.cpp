@@ -29,6 +29,7 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/AgentView/CinematicClientContext.h"
 #include "Game/AgentView/AvCharModelBuilder.h"
+#include "Game/AgentView/AvGadgetEngine.h"
 #include "Game/Account/AccountContext.h"
 #include "Game/Char/AlertContext.h"
 #include "Game/Char/CharCreateContext.h"
@@ -228,6 +229,7 @@ CContext::~CContext() {
         AgentView::AvSetHost(nullptr);
         AgentView::AvSetSelectionHost(nullptr);
         AgentView::AvCharRemoveEngineModels();
+        AgentView::AvGadgetRemoveEngineHost();
         AgentSelectionContext()->SetContextModeNull();
     }
     MemWipe(&m_login, sizeof(m_login));
@@ -285,6 +287,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     AgentView::AvSetHost(ViewAvHost());
     AgentView::AvSetSelectionHost(ViewAvSelectionHost());
     AgentView::AvCharInstallEngineModels();
+    AgentView::AvGadgetInstallEngineHost();
     AgentSelectionContextSet(AgentSelectionInt::AgentSelectionGlobal());
     TvtClient::TvtSetHost(ViewTvtHost());
     PvpClient::PvpSetHost(&s_pvpHost);
@@ -404,6 +407,7 @@ void CContext::Shutdown() {
     Disconnect();
     // The views are gone with the connection.
     AgentView::AvCharRemoveEngineModels();
+    AgentView::AvGadgetRemoveEngineHost();
     EmblemContext()->Shutdown();
     if (GuildClient::IContext* guilds = GuildClientContext())
         guilds->Shutdown();

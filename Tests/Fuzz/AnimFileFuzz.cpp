@@ -1,6 +1,6 @@
 // Animation files: the bytes are a packfile with "seqn", "fall", "mach" and
-// "cnfg" chunks. What loads is used; what is refused is logged, and nothing
-// trips.
+// "cnfg" chunks. What loads is used (a sequence also as an ability
+// animation); what is refused is logged, and nothing trips.
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
@@ -47,8 +47,19 @@ void FuzzOne(const uint8_t* data, size_t size) {
             }
         }
     }
-    for (uint32_t group : {0u, 1u, 9u})
+    for (uint32_t group : {0u, 1u, 9u}) {
         context.FindSequence(group, 1, 5, 1);
+        // A sequence's steps as a skill's ability animation.
+        const uint64_t token = (uint64_t(1) << 32) | 5, variant = (uint64_t(1) << 32) | group;
+        const CharCommon::AbilityAnimationRecord* record = context.FindAbilityAnimation(token, variant);
+        if (!record)
+            continue;
+        CharCommon::CSkillAnimationData animation;
+        FUZZ_CHECK(animation.InitWithRecord(nullptr, 0, record));
+        FUZZ_CHECK(animation.GetLoopEndStep() <= record->stepCount);
+        for (uint32_t step = 0; step < animation.GetStepCount(); ++step)
+            animation.GetStepDuration(step);
+    }
 }
 
 void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
@@ -65,7 +76,12 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     std::vector<PackAnimMachine> machines = {{AnimTest::Array(states)}};
     std::vector<PackAnimModel> models = {{u"Creatures\\Dog\\Dog.model", 0}};
     PackAnimMachines machineRoot = {AnimTest::Array(machines), AnimTest::Array(models)};
-    std::vector<PackAnimStep> steps(1, PackAnimStep{});
+    // A timed step of 100 ms and a looping charge step of 250 ms.
+    std::vector<PackAnimStep> steps(2, PackAnimStep{});
+    steps[0].bytes[9] = 100;
+    steps[1].bytes[0] = 1;
+    steps[1].bytes[5] = 0x30;
+    steps[1].bytes[13] = 250;
     std::vector<PackAnimSequence> sequences = {{5, 1, {}, AnimTest::Array(steps), {}}};
     std::vector<PackAnimGroup> groups = {{9, 1, AnimTest::Array(sequences)}};
     PackAnimSequences sequenceRoot = {AnimTest::Array(groups)};

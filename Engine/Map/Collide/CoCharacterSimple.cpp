@@ -176,11 +176,11 @@ uint32_t CColliderCharacterSimple::CastShapeBy(const Vec3& displacement, Collide
     return CastShape(from, Point3f{from.x + displacement.x, from.y + displacement.y, from.z + displacement.z, 0}, out);
 }
 
-uint32_t CColliderCharacterSimple::CastRay(const Point3f& from, const Point3f& to, Vec3* position, Vec3* normal) {
+uint32_t CColliderCharacterSimple::CastRay(const Point3f& from, const Point3f& to, Point3f* position, Vec3* normal) {
     CCollideScene::FastRayHit hit;
     if (!m_scene->CastRayFast(m_scene->ToKitPosition(from), m_scene->ToKitPosition(to), COLLIDE_MASK_STATIC, &hit))
         return 0;
-    *position = CollideToMap(Vec3{hit.position.x, hit.position.y, hit.position.z});
+    *position = m_scene->HitPoint(hit.body, Vec3{hit.position.x, hit.position.y, hit.position.z});
     *normal = CollideFlipZ(Vec3{hit.normal.x, hit.normal.y, hit.normal.z});
     return 1;
 }

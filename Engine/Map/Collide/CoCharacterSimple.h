@@ -80,7 +80,7 @@ public:
     uint32_t TestShapeAt(const Point3f& position, TFArray<CollidePenetration>* out) override;
     uint32_t CastShape(const Point3f& from, const Point3f& to, CollideHit* out) override;
     uint32_t CastShapeBy(const Vec3& displacement, CollideHit* out) override;
-    uint32_t CastRay(const Point3f& from, const Point3f& to, Vec3* position, Vec3* normal) override;
+    uint32_t CastRay(const Point3f& from, const Point3f& to, Point3f* position, Vec3* normal) override;
     void Jump() override {}
     void JumpTimed(uint32_t ms) override { (void)ms; }
     void SetMoveDirection(const Vec3& direction, float reach, uint32_t flags) override {

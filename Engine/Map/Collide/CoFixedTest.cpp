@@ -1,6 +1,7 @@
 #include "Engine/Map/Collide/CoFixed.h"
 
 #include "Tests/Support/LogLines.h"
+#include "Engine/Map/Collide/CoCharacter.h"
 #include "Engine/Map/Collide/CoDynamic.h"
 #include "Engine/Map/Collide/CoModels.h"
 #include "Engine/Map/Collide/CollideTestSupport.h"
@@ -261,6 +262,76 @@ TEST_F(CollideFixedProps, APropTakenOverKeepsItsPlacementAndReturnsWhenDestroyed
     auto* missing = new CColliderFixed(scene, nullptr);
     EXPECT_FALSE(missing->CreateFromProp(0x99, 0, false, Point3f{inf, inf, inf, 0}, Vec3{}));
     delete missing;
+}
+
+TEST_F(CollideFixedProps, AHitOnAMovingPlatformIsInThePlatformsFrameWithItsSectionWord) {
+    // The prop's plate lies at map z -64, one kit unit about its centre.
+    scene->RegisterPlatformSection(0x10, 0, 5);
+    const float inf = INFINITY;
+    auto* platform = new CColliderFixed(scene, &owner);
+    ASSERT_TRUE(platform->CreateFromProp(0x10, 0, false, Point3f{inf, inf, inf, 0}, Vec3{inf, inf, inf}));
+    platform->EnterScene();
+    ASSERT_TRUE(platform->IsMovingPlatform());
+    CRailOwner walker;
+    auto* character = new CColliderCharacter(scene, &walker, 0, Point3f{3000, 3000, 0, 0}, 64.0f, 12.8f, 50.0f);
+    character->EnterScene();
+
+    // The same spot of the plate while the platform moves and where it stops.
+    struct Seen {
+        CollideHit hit;
+        Point3f fast;
+        float x;
+    };
+    auto look = [&]() {
+        Point3f at;
+        platform->GetSimulatedPosition(&at);
+        Seen seen{};
+        seen.x = at.x + 10.0f;
+        EXPECT_EQ(scene->CastRayFirst(Point3f{seen.x, 1010, -1000, 0}, Point3f{seen.x, 1010, 1000, 0}, 0, &seen.hit),
+                  1u);
+        Vec3 normal;
+        EXPECT_EQ(character->CastRay(Point3f{seen.x, 1010, -1000, 0}, Point3f{seen.x, 1010, 1000, 0}, &seen.fast,
+                                     &normal),
+                  1u);
+        return seen;
+    };
+    platform->MoveTo(Point3f{1100, 1000, -64, 0}, Vec3{}, 160);
+    scene->Advance(0.04f);
+    const Seen before = look();
+    for (int i = 0; i < 5; ++i)
+        scene->Advance(0.04f);
+    const Seen after = look();
+    EXPECT_NEAR(after.x, 1110.0f, 0.05f);
+    EXPECT_GT(after.x - before.x, 20.0f);
+
+    for (const Seen* seen : {&before, &after}) {
+        EXPECT_EQ(seen->hit.kind, uint32_t(COLLIDE_LAYER_FIXED_MODEL));
+        EXPECT_EQ(seen->hit.ownerId, 0x10u);
+        EXPECT_EQ(seen->hit.hitPosition.section, 0xC0000005u);
+        EXPECT_EQ(seen->hit.secondPosition.section, 0xC0000005u);
+        EXPECT_EQ(seen->fast.section, 0xC0000005u);
+        EXPECT_NEAR(seen->fast.x, seen->hit.hitPosition.x, 0.01f);
+        EXPECT_NEAR(seen->fast.z, seen->hit.hitPosition.z, 0.01f);
+    }
+    // Riding along, the spot keeps its place in the platform's frame ...
+    EXPECT_NEAR(after.hit.hitPosition.x, before.hit.hitPosition.x, 0.05f);
+    EXPECT_NEAR(after.hit.hitPosition.y, before.hit.hitPosition.y, 0.05f);
+    EXPECT_NEAR(after.hit.hitPosition.z, before.hit.hitPosition.z, 0.05f);
+    // ... and goes back to the world where the platform now is.
+    const Point3f world = scene->ToMapPosition(after.hit.hitPosition);
+    EXPECT_NEAR(world.x, 1110.0f, 0.05f);
+    EXPECT_NEAR(world.y, 1010.0f, 0.05f);
+    EXPECT_NEAR(world.z, -64.0f, 0.05f);
+    EXPECT_EQ(world.section, 0u);
+
+    // The ground beside it is a plain world hit.
+    Point3f ground;
+    Vec3 normal;
+    ASSERT_EQ(character->CastRay(Point3f{2000, 2000, -1000, 0}, Point3f{2000, 2000, 1000, 0}, &ground, &normal), 1u);
+    EXPECT_EQ(ground.section, 0u);
+    EXPECT_NEAR(ground.z, 0.0f, 0.01f);
+    character->Destroy();
+    platform->Destroy();
 }
 
 }  // namespace

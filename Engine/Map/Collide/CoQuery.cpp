@@ -49,7 +49,7 @@ struct CRayCollector : Physics::IRayCollector {
         const Vec3 at = Lerp(from, to, hit.fraction);
         out->fraction = hit.fraction;
         out->distance = (Length(from, to) * hit.fraction + clipOffset) * 32.0f;
-        out->hitPosition = CollideToMapPoint(at, out->hitPosition.section);
+        out->hitPosition = scene->HitPoint(hit.body, at);
         out->secondPosition = out->hitPosition;
         out->normal = CollideFlipZ(hit.normal);
         return true;
@@ -102,8 +102,8 @@ struct CShapeCollector : Physics::IContactCollector {
             return false;
         out->fraction = hit.fraction;
         out->distance = (hit.fraction + clipOffset) * 32.0f;
-        out->hitPosition = CollideToMapPoint(Lerp(from, to, hit.fraction), out->hitPosition.section);
-        out->secondPosition = CollideToMapPoint(hit.position, out->hitPosition.section);
+        out->hitPosition = scene->HitPoint(hit.body, Lerp(from, to, hit.fraction));
+        out->secondPosition = scene->HitPoint(hit.body, hit.position);
         out->normal = CollideFlipZ(hit.normal);
         return true;
     }
@@ -235,9 +235,11 @@ struct CRayCastCollectorFirstHitFast final : Physics::IRayCollector {
             return;
         m_earlyOutFraction = hit.fraction;
         normal = hit.normal;
+        body = hit.body;
         found = true;
     }
     uint32_t mask;
+    Physics::CBody* body = nullptr;
     Vec3 normal{};
     bool found = false;
 };
@@ -271,6 +273,7 @@ uint32_t CCollideScene::CastRayFast(const Vec3& kitFrom, const Vec3& kitTo, uint
     out->position = Physics::Vec4{at.x, at.y, at.z, 0.0f};
     out->normal = Physics::Vec4{collector.normal.x, collector.normal.y, collector.normal.z, 0.0f};
     out->fraction = collector.m_earlyOutFraction;
+    out->body = collector.body;
     return 1;
 }
 
@@ -359,8 +362,15 @@ bool CCollideScene::DescribeHit(Physics::CBody* body, int32_t part, int32_t tria
     out->surfaceId = 0;
     out->partIndex = 0;
     const uint16_t triangleIndex = triangle >= 0 ? uint16_t(triangle & 0xFFFF) : 0;
+    // A fixed collider answers for its owner; one that carries a prop model
+    // gives that prop's surfaces.
+    CColliderBase* collider = entity->AsColliderBase();
+    const bool fixed = collider && collider->GetType() == COLLIDER_TYPE_FIXED_BODY;
+    if (fixed)
+        out->ownerId = collider->GetRegistryPropId();
     if (CModelProp* prop = entity->AsProp()) {
-        out->ownerId = prop->GetPropId();
+        if (!fixed)
+            out->ownerId = prop->GetPropId();
         out->partIndex = triangleIndex;
         const uint32_t hitPart = part > 0 ? uint32_t(part) : 0;
         out->surfaceId = prop->GetGeometry() ? prop->GetGeometry()->SurfaceOf(prop->GetCurrentToken(), hitPart,
@@ -371,6 +381,14 @@ bool CCollideScene::DescribeHit(Physics::CBody* body, int32_t part, int32_t tria
         out->surfaceId = obstacle->SurfaceOf(triangleIndex);
     }
     return true;
+}
+
+Point3f CCollideScene::HitPoint(Physics::CBody* body, const Vec3& kitWorld) {
+    IEntity* entity = body ? EntityFromUserData(body->GetUserData()) : nullptr;
+    CColliderBase* platform = entity ? entity->AsColliderBase() : nullptr;
+    if (!platform || !platform->IsMovingPlatform())
+        return CollideToMapPoint(kitWorld, 0);
+    return CollideToMapPoint(platform->WorldToSection(kitWorld, 0), platform->GetSectionWord());
 }
 
 uint32_t CCollideScene::CastRayFirst(const Point3f& from, const Point3f& to, uint32_t layerMask, CollideHit* out) {

@@ -165,6 +165,7 @@ public:
         Physics::Vec4 position;
         Physics::Vec4 normal;
         float fraction;
+        Physics::CBody* body;  // the body hit
     };
     uint32_t CastRayFast(const Vec3& kitFrom, const Vec3& kitTo, uint32_t layerMask, FastRayHit* out);
     uint32_t CastShapeFast(Physics::CShape* shape, const Quat& rotation, const Vec3& kitFrom, const Vec3& kitTo,
@@ -177,6 +178,10 @@ public:
     Vec3 InterpolateBodyPosition(const Physics::CBody* body) const;
     // Fills kind, owner, collider, surface and part of a hit on the body.
     bool DescribeHit(Physics::CBody* body, int32_t part, int32_t triangle, CollideHit* out);
+    // The map point of a world kit point on a hit body: relative to the
+    // moving platform the body is, with its section word (the platform's
+    // current frame), else a world point.
+    Point3f HitPoint(Physics::CBody* body, const Vec3& kitWorld);
 
     // The departed entities of a phantom's refresh.
     TFArray<IEntity*>* GetDepartedScratch() { return &m_departed; }

@@ -50,8 +50,9 @@ public:
     virtual uint32_t TestShapeAt(const Point3f& position, TFArray<CollidePenetration>* out) = 0;
     virtual uint32_t CastShape(const Point3f& from, const Point3f& to, CollideHit* out) = 0;
     virtual uint32_t CastShapeBy(const Vec3& displacement, CollideHit* out) = 0;
-    // The nearest static hit's map position and normal.
-    virtual uint32_t CastRay(const Point3f& from, const Point3f& to, Vec3* position, Vec3* normal) = 0;
+    // The nearest static hit's map position and normal; a hit on a moving
+    // platform is in the platform's frame, with its section word.
+    virtual uint32_t CastRay(const Point3f& from, const Point3f& to, Point3f* position, Vec3* normal) = 0;
     // Routes are not searched by these colliders: 0 and no point.
     virtual uint32_t FindRoute(const Point3f& target, uint32_t mode, TFArray<Point3f>* out) {
         (void)target, (void)mode, (void)out;

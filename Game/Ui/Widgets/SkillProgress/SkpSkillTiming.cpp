@@ -22,19 +22,15 @@ const uint8_t* StepAt(const CharCommon::AbilityAnimationRecord& animation, uint3
     return animation.steps + index * CharCommon::SKILL_ANIM_STEP_BYTES;
 }
 
-// The step's duration in seconds; false for a step of an unknown kind or
-// one without its duration (counted 0).
+// The step's duration in seconds; false (counted 0) for a step of an
+// unknown kind.
 bool StepSeconds(const CharCommon::AbilityAnimationRecord& animation, uint32_t index, float* seconds) {
     const uint8_t* step = StepAt(animation, index);
-    const uint32_t kind = CharCommon::AbilityStepType(step);
     uint32_t ms = 0;
     *seconds = 0.0f;
-    if (kind > CharCommon::SKILL_ANIM_STEP_CHARGE) {
-        LogPrintf(LOG_ERROR, "SkillProgress: No valid case for switch variable 'stepData->type' (%u)", kind);
-        return false;
-    }
-    if (!CharCommon::AbilityStepDuration(animation, step, kind == CharCommon::SKILL_ANIM_STEP_TIMED ? 9 : 13, &ms)) {
-        LogPrintf(LOG_ERROR, "SkillProgress: step %u of the animation has no duration", index);
+    if (!CharCommon::AbilityStepDuration(step, &ms)) {
+        LogPrintf(LOG_ERROR, "SkillProgress: No valid case for switch variable 'stepData->type' (%u)",
+                  CharCommon::AbilityStepType(step));
         return false;
     }
     *seconds = static_cast<float>(ms) / 1000.0f;

@@ -31,9 +31,7 @@ public:
             uint8_t step[CharCommon::SKILL_ANIM_STEP_BYTES] = {};
             step[0] = s.kind;
             step[5] = s.flags;
-            m_durations.insert(m_durations.end(), 4, 0);
-            Put(&m_durations[m_durations.size() - 4], s.ms);
-            Put(step + (s.kind == 1 ? 13 : 9), static_cast<uint32_t>(m_durations.size() / 4));
+            Put(step + (s.kind == 1 ? 13 : 9), s.ms);
             m_steps.insert(m_steps.end(), step, step + sizeof(step));
         }
         for (const Trigger& t : triggers) {
@@ -48,14 +46,12 @@ public:
                   chargeStages ? 2u : 0u,
                   m_stages.data(),
                   static_cast<uint32_t>(triggers.size()),
-                  m_events.data(),
-                  static_cast<uint32_t>(m_durations.size() / 4),
-                  m_durations.data()};
+                  m_events.data()};
     }
     CharCommon::AbilityAnimationRecord record;
 
 private:
-    std::vector<uint8_t> m_steps, m_events, m_durations, m_stages;
+    std::vector<uint8_t> m_steps, m_events, m_stages;
 };
 
 }  // namespace SkpTest

@@ -1,0 +1,215 @@
+#include "Game/AgentView/AvGadgetEngine.h"
+
+#include "Engine/Agent/AgentObjects.h"
+#include "Engine/Agent/AgentWorld.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Game/AgentView/AvCharModelBuilder.h"
+#include "Game/AgentView/AvEngineAnimControl.h"
+#include "Game/AgentView/AvUtil.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Emblem/EmblemContext.h"
+#include "Game/Pref/Pref.h"
+
+namespace AgentView {
+
+namespace {
+
+CAvEngineGadgetHost s_engineHost;
+
+}  // namespace
+
+//============================================================================
+// The engine model
+//============================================================================
+
+CAvEngineGadgetModel::CAvEngineGadgetModel(NModel::CModel* model) : m_model(model) {
+    JoinMapScene();
+}
+
+void CAvEngineGadgetModel::Release() {
+    m_model->Release();
+    delete this;
+}
+
+bool CAvEngineGadgetModel::IsLoaded() {
+    return m_model->IsReady();
+}
+
+NModel::IModel* CAvEngineGadgetModel::GetEngineModel() {
+    return m_model;
+}
+
+void CAvEngineGadgetModel::JoinMapScene() {
+    AvModelJoinMapScene(m_model);
+}
+
+void CAvEngineGadgetModel::SetFade(float fade) {
+    m_model->SetFade(fade, 0);
+}
+
+void CAvEngineGadgetModel::SetTransform(const AvPlacement& placement, float scale) {
+    Mat34 transform;
+    MathMat34FromQuatScaleTranslation(&transform, scale > 0.0f ? scale : 1.0f, placement.position,
+                                      placement.rotation);
+    m_model->SetTransform(&transform);
+    JoinMapScene();
+}
+
+void CAvEngineGadgetModel::SetMatrix(const Mat34& transform, float scale) {
+    Mat34 scaled = transform;
+    const float s = scale > 0.0f ? scale : 1.0f;
+    MathMat34Scale(&scaled, Vec3{s, s, s});
+    m_model->SetTransform(&scaled);
+    JoinMapScene();
+}
+
+void CAvEngineGadgetModel::SetBoneRotation(uint64_t token, const Quat& rotation) {
+    // A local orientation control of full weight turns the bone over its
+    // animation.
+    m_model->StartLocalOrientationControl(token, &rotation, &rotation, 1.0f);
+}
+
+uint32_t CAvEngineGadgetModel::Play(uint64_t token, uint32_t requestFlags, float timeOffset) {
+    NModel::CModelAnimRequest play;
+    play.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+    play.flags = requestFlags;
+    play.easeOut = -1.0f;
+    play.offset = timeOffset;
+    uint32_t id = 0;
+    m_model->PlayAnimationGetId(0, &play, &id);
+    return id;
+}
+
+bool CAvEngineGadgetModel::PlayAnimation(uint64_t token, uint32_t requestFlags, float timeOffset) {
+    return Play(token, requestFlags, timeOffset) != 0;
+}
+
+bool CAvEngineGadgetModel::PlayHeldAnimation(uint64_t token, uint32_t requestFlags, float timeOffset) {
+    m_heldControl = Play(token, requestFlags, timeOffset);
+    return m_heldControl != 0;
+}
+
+bool CAvEngineGadgetModel::GetHeldControl(float* elapsed, float* remaining) {
+    NModel::IAnimationControl* control = m_heldControl ? m_model->FindAnimationControl(m_heldControl) : nullptr;
+    return AvWithAnimControl(control, false, [&](auto* c) {
+        *elapsed = c->GetLocalClock(true);
+        *remaining = c->GetDurationLeft();
+        return true;
+    });
+}
+
+void CAvEngineGadgetModel::StopAnimations() {
+    TFArray<NModel::IAnimationControl*> controls;
+    m_model->GetAnimationControls(&controls);
+    for (NModel::IAnimationControl* control : controls) {
+        auto* standard = dynamic_cast<NModel::CModelAnimControl*>(control);
+        const bool ending = standard ? standard->IsStopping() || standard->IsReleased()
+                                     : AvWithAnimControl(control, true, [](auto* c) { return c->IsReleased(); });
+        if (!ending)
+            control->EaseOut(0.0f, 0);
+    }
+}
+
+bool CAvEngineGadgetModel::GetBonePosition(uint64_t token, Vec3* position) {
+    const int32_t bone = m_model->IsReady() ? m_model->GetBoneIndex(token) : -1;
+    if (bone < 0)
+        return false;
+    *position = m_model->GetWorldBonePosition(bone);
+    return true;
+}
+
+bool CAvEngineGadgetModel::GetSingleControl(float* duration) {
+    TFArray<NModel::IAnimationControl*> controls;
+    m_model->GetAnimationControls(&controls);
+    if (controls.Count() != 1)
+        return false;
+    return AvWithAnimControl(controls[0], false, [duration](auto* c) {
+        *duration = c->GetLocalDuration();
+        return true;
+    });
+}
+
+void CAvEngineGadgetModel::SetSingleControlTime(float time) {
+    TFArray<NModel::IAnimationControl*> controls;
+    m_model->GetAnimationControls(&controls);
+    if (controls.Count() != 1)
+        return;
+    AvWithAnimControl(controls[0], false, [time](auto* c) {
+        c->SetLocalClock(time);
+        return true;
+    });
+}
+
+float CAvEngineGadgetModel::GetTokenValue(uint64_t token, float defaultValue) {
+    return m_model->GetPropertyFloat(token, defaultValue);
+}
+
+void CAvEngineGadgetModel::ApplyEmblem(const uint8_t guild[16]) {
+    EmblemApplyToModel(guild, m_model);
+}
+
+//============================================================================
+// The engine host
+//============================================================================
+
+IAvGadgetModel* CAvEngineGadgetHost::LoadModel(GadgetClient::IGadget* gadget) {
+    wchar path[FILE_ID_PATH_CHARS];
+    uint64_t token = 0;
+    if (!AvGadgetModelSource(gadget, path, &token))
+        return nullptr;
+    // The runtime loads every model in request order: there is no priority.
+    ModelFileTracePush(__FILE__, __LINE__);
+    NModel::CModel* model =
+        ModelCreate(path, 0, token, nullptr, AV_CHAR_MODEL_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    ModelFileTracePop();
+    return model ? new CAvEngineGadgetModel(model) : nullptr;
+}
+
+float CAvEngineGadgetHost::GetAgentScale(Agent::IAgent* agent) {
+    Agent::IAgentStatic* statik = agent ? agent->AsStatic() : nullptr;
+    const float scale = statik ? statik->GetCollisionFileScale() : 1.0f;
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+const Content::CEffectDef* CAvEngineGadgetHost::FindEffectDef(const wchar* name) {
+    return AvFindEffectDef(name);
+}
+
+const Content::CEffectDef* CAvEngineGadgetHost::FindEffectDefById(uint32_t dataId) {
+    Content::IContext* content = ContentContext();
+    return content ? Content::ContentDefCast<Content::CEffectDef>(
+                         content->FindByDataId(Content::CEffectDef::TYPE, dataId))
+                   : nullptr;
+}
+
+void CAvEngineGadgetHost::GetSkillEffects(const Content::IContentDef* skill, uint32_t list,
+                                          std::vector<AvEffectListEntry>* out) {
+    AvSkillEffectList(Content::ContentDefCast<Content::CSkillDef>(skill), list, out);
+}
+
+bool CAvEngineGadgetHost::PrefFlag(uint32_t flag) {
+    return m_preferencesRead && PrefGetFlag(flag) != 0;
+}
+
+bool CAvEngineGadgetHost::IsControlledAgent(Agent::IAgent* agent) {
+    return agent && agent->GetAgentId() == AgentWorldGetControlledAgentId();
+}
+
+CAvEngineGadgetHost* AvGadgetEngineHost() {
+    return &s_engineHost;
+}
+
+void AvGadgetInstallEngineHost() {
+    s_engineHost.SetPreferencesRead(true);
+    AvSetGadgetHost(&s_engineHost);
+}
+
+void AvGadgetRemoveEngineHost() {
+    if (AvGadgetHost() == &s_engineHost)
+        AvSetGadgetHost(nullptr);
+    s_engineHost.SetPreferencesRead(false);
+}
+
+}  // namespace AgentView

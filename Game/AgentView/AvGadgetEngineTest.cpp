@@ -1,0 +1,212 @@
+#include "Game/AgentView/AvGadgetEngine.h"
+
+#include "Core/Common/PropContext.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimState.h"
+#include "Engine/Model/ModelFileWriter.h"
+#include "Engine/Model/ModelTestGraphics.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Game/AgentView/AvGadgetTestSupport.h"
+#include "Game/AgentView/AvUtil.h"
+#include "Game/Effect/EfTestSupport.h"
+#include "Services/Token/Token.h"
+#include "Game/Content/ContentDefs.h"
+#include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace AgentView;
+
+// A gadget whose static agent was created with a collision file.
+struct CStaticGadget : AvGadgetTest::FakeGadget {
+    explicit CStaticGadget(FileId file) : FakeGadget(12, GadgetClient::GADGET_TYPE_LEVER) {
+        statik.collisionFile = file;
+        statik.position = Point3f{300.0f, -40.0f, -8.0f, 0};
+    }
+    Agent::IAgent* GetAgent() const override { return const_cast<EffectTest::CStaticAgent*>(&statik); }
+    EffectTest::CStaticAgent statik;
+};
+
+constexpr FileId DOOR_FILE = 0x6103;
+// The runtime keeps a file it read: another test's model takes another file.
+constexpr FileId GATE_FILE = 0x6104;
+
+// The quad model with one material under the model token 0.
+std::vector<uint8_t> DoorModelFile() {
+    ModelTest::CQuadMesh quad;
+    NModel::CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("door", "door skeleton", ModelTest::TwoBones());
+    NModel::CModelFileWriter::Material material;
+    material.filename = u"materials/door.amat";
+    writer.AddPermutation(0, {material});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return ModelTest::Bytes(out);
+}
+
+class AvGadgetEngineTest : public testing::Test {
+protected:
+    AvGadgetEngineTest() : m_previous(PropContextGet()), m_context(PropContextCreate(PROP_CONTEXT_BARE)) {
+        PropContextSet(m_context);
+        AvSetGadgetHost(AvGadgetEngineHost());
+        NMap::CMap* map =
+            MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, NMap::CMap)(u"gadget.map", NMap::MAP_TYPE_CLIENT, 1);
+        m_scene = GrSceneCreate();
+        map->SetScene(m_scene);
+        MapThunkSetMap(map);
+        wchar path[FILE_ID_PATH_CHARS];
+        EXPECT_TRUE(FileMakeIdPath(DOOR_FILE, path));
+        m_doorPath = path;
+        m_assets.Put(m_doorPath, DoorModelFile());
+    }
+    ~AvGadgetEngineTest() override {
+        AvContextGet()->GetManager()->Clear();
+        AvContextGet()->DeleteDroppedViews();
+        AvSetGadgetHost(nullptr);
+        MapThunkDestroyMap();
+        m_scene->Release();
+        PropContextSet(m_previous);
+        PropContextDestroy(m_context);
+    }
+    // Pumps the model files until the model and its animations are ready
+    // (a bounded wait).
+    static bool Loaded(NModel::CModel* model) {
+        for (uint32_t i = 0; i < 64 && !(model->IsReady() && model->AreAnimBanksReady()); ++i)
+            ModelUpdate(true, 0.016f, 1.0f);
+        return model->IsReady() && model->AreAnimBanksReady();
+    }
+
+    PropContext* m_previous;
+    PropContext* m_context;
+    CGrTestDevice m_device;
+    ModelTest::CRecordingGraphics m_graphics;
+    ModelTest::CMemoryAssets m_assets;
+    AvEffectTest::FakeEffects m_effects;
+    CIGrScene* m_scene = nullptr;
+    std::u16string m_doorPath;
+};
+
+TEST_F(AvGadgetEngineTest, AGadgetWithACollisionFileShowsThatModelInTheMapsSceneWhereItsAgentStands) {
+    const uint32_t before = ModelGetCount();
+    CStaticGadget door(DOOR_FILE);
+    CAvGadget* view = CAvGadget::Create(&door);
+    ASSERT_NE(nullptr, view);
+    auto* model = static_cast<NModel::CModel*>(view->GetModel());
+    ASSERT_NE(nullptr, model);
+    EXPECT_EQ(m_doorPath, std::u16string(model->GetName()));
+    EXPECT_EQ(0u, model->GetPermutation());
+    EXPECT_EQ(m_scene, model->GetSharedRenderObject());
+    EXPECT_FLOAT_NEAR(0.0f, model->GetFade());  // hidden until loaded
+
+    ASSERT_TRUE(Loaded(model));
+    view->Advance(0.016f, Vec3{});
+    EXPECT_TRUE(view->IsModelLoaded());
+    EXPECT_FLOAT_NEAR(1.0f, model->GetFade());
+    EXPECT_TRUE(model->IsVisible());
+    float rows[3][4];
+    model->GetTransformRows(rows[0], rows[1], rows[2]);
+    EXPECT_FLOAT_NEAR(300.0f, rows[0][3]);
+    EXPECT_FLOAT_NEAR(-40.0f, rows[1][3]);
+    EXPECT_FLOAT_NEAR(-8.0f, rows[2][3]);
+
+    // Drawn: its graphics model is in the map's scene.
+    EXPECT_EQ(1, m_graphics.liveModels);
+    EXPECT_NE(m_graphics.scenes.end(), std::find(m_graphics.scenes.begin(), m_graphics.scenes.end(), m_scene));
+
+    // The model goes with the view.
+    delete view;
+    EXPECT_EQ(before, ModelGetCount());
+}
+
+TEST_F(AvGadgetEngineTest, TheEngineModelPlaysTheStateAnimationAnswersItsBonesAndStopsItsPlays) {
+    wchar gate[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(GATE_FILE, gate));
+    m_assets.Put(gate, ModelTest::HandHoldFile({{"open", 4.0f, 2.0f}}));
+    CStaticGadget door(GATE_FILE);
+    door.sequence = TokenFromStringA("open");
+    CAvGadget* view = CAvGadget::Create(&door);
+    auto* model = static_cast<NModel::CModel*>(view->GetModel());
+    ASSERT_NE(nullptr, model);
+    ASSERT_TRUE(Loaded(model));
+    view->Advance(0.016f, Vec3{});
+    ModelUpdate(true, 0.016f, 1.0f);
+
+    auto opening = [&]() -> NModel::IAnimationControl* {
+        TFArray<NModel::IAnimationControl*> controls;
+        model->GetAnimationControls(&controls);
+        for (NModel::IAnimationControl* control : controls)
+            if (control->GetName() == door.sequence)
+                return control;
+        return nullptr;
+    };
+    NModel::IAnimationControl* control = opening();
+    ASSERT_NE(nullptr, control) << "the state's animation plays";
+    auto* standard = dynamic_cast<NModel::CModelAnimControl*>(control);
+    ASSERT_NE(nullptr, standard);
+    EXPECT_FALSE(standard->IsStopping());
+
+    // A bone the model has stands where the model holds it; one it lacks is unset.
+    const uint64_t hand = model->GetBoneTokenByName("L:hand");
+    ASSERT_NE(0u, hand);
+    const Vec3 at = view->GetBonePosition(hand);
+    EXPECT_FALSE(AvIsUnset(at));
+    EXPECT_TRUE(AvIsUnset(view->GetBonePosition(hand + 1)));
+
+    // The server breaks the loop: the plays end at once.
+    view->OnGadgetAnimLoopBreak(&door);
+    EXPECT_TRUE(standard->IsStopping());
+    delete view;
+}
+
+TEST_F(AvGadgetEngineTest, AHitPlaysTheSkillsHitOrCriticalListOfTheContent) {
+    CStaticGadget door(DOOR_FILE);
+    CAvGadget* view = CAvGadget::Create(&door);
+    ASSERT_NE(nullptr, view->GetModel());
+    Content::CEffectDef spark{}, burst{};
+    spark.m_header.m_contentType = burst.m_header.m_contentType = Content::CEffectDef::TYPE;
+    static constexpr Content::TypeRecord EFFECT = {0, u"SkillEffect", 0, 0, nullptr, 0, nullptr};
+    Content::CSkillEffect hit{}, critical{};
+    hit.m_record = critical.m_record = &EFFECT;
+    hit.m_Type = AV_GADGET_EFFECT_LIST_HIT;
+    hit.m_Name.ptr = &spark.m_header;
+    critical.m_Type = AV_GADGET_EFFECT_LIST_CRITICAL;
+    critical.m_Name.ptr = &burst.m_header;
+    const Content::CSkillEffect* list[] = {&hit, &critical};
+    Content::CSkillDef skill{};
+    skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    skill.m_Effect.data = list;
+    skill.m_Effect.count = 2;
+
+    view->OnGadgetDamage(&door, 10.0f, &skill.m_header, nullptr, 1, 0, 0);
+    view->OnGadgetDamage(&door, 10.0f, &skill.m_header, nullptr, 1, 1, 0);
+    std::vector<const Content::CEffectDef*> played;
+    for (const auto& effect : m_effects.effects)
+        played.push_back(effect->definition);
+    EXPECT_EQ((std::vector<const Content::CEffectDef*>{&spark, &burst}), played);
+    delete view;
+}
+
+TEST_F(AvGadgetEngineTest, AGadgetWithoutACollisionFileLoadsNoModel) {
+    const uint32_t before = ModelGetCount();
+    CStaticGadget chest(0);
+    CAvGadget* view = CAvGadget::Create(&chest);
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(nullptr, view->GetModel());
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(before, ModelGetCount());
+    delete view;
+}
+
+}  // namespace
