@@ -150,8 +150,15 @@ template <typename C, typename S>
 size_t EmitText(TOut<C>* out, const S* src, size_t limit) {
     size_t produced = 0;
     if constexpr (std::is_same_v<S, C>) {
-        while (produced < limit && src[produced])
-            ++produced;
+        if constexpr (std::is_same_v<C, char>) {
+            produced = limit == SIZE_MAX ? strlen(src) : strnlen(src, limit);
+        } else if (limit == SIZE_MAX) {
+            while (src[produced])
+                ++produced;
+        } else {
+            while (produced < limit && src[produced])
+                ++produced;
+        }
         if (out)
             out->Copy(src, produced);
     } else if constexpr (std::is_same_v<C, char>) {
