@@ -105,7 +105,7 @@ struct StrKeyTraits {
         return StrHash(key);
     }
     static bool Equal(const char* const& a, const char* const& b) {
-        return StrCmp(a, b) == 0;
+        return THashKeyStrCmp::Equal(a, b);
     }
 };
 

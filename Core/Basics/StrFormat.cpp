@@ -150,8 +150,15 @@ template <typename C, typename S>
 size_t EmitText(TOut<C>* out, const S* src, size_t limit) {
     size_t produced = 0;
     if constexpr (std::is_same_v<S, C>) {
-        while (produced < limit && src[produced])
-            ++produced;
+        if constexpr (std::is_same_v<C, char>) {
+            produced = limit == SIZE_MAX ? strlen(src) : strnlen(src, limit);
+        } else if (limit == SIZE_MAX) {
+            while (src[produced])
+                ++produced;
+        } else {
+            while (produced < limit && src[produced])
+                ++produced;
+        }
         if (out)
             out->Copy(src, produced);
     } else if constexpr (std::is_same_v<C, char>) {
@@ -260,8 +267,129 @@ void EmitChar(TOut<C>& out, const Conversion& conv, S ch) {
 // Floating point, through the C runtime's narrow formatter
 //============================================================================
 
+// Decimal digits of value, at the end of the buffer before end; returns the
+// first.
+inline char* U64Digits(char* end, uint64_t value) {
+    do {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    return end;
+}
+
+constexpr int FIXED_MAX_PRECISION = 19;
+
+// %f of a finite double below 2^64 with at most 19 decimals, rounded from its
+// exact binary value to the nearest, ties to the even digit, as the C library
+// does: value = m * 2^-s, the integer part m >> s, the fraction (the low s bits)
+// times 10^precision shifted down by s in 128 bits. False when the value is
+// out of that range, for the C library to format.
+template <typename C>
+bool EmitFixed(TOut<C>& out, const Conversion& conv, double value, int precision) {
+    static constexpr uint64_t POW10[FIXED_MAX_PRECISION + 1] = {1ull,
+                                                                10ull,
+                                                                100ull,
+                                                                1000ull,
+                                                                10000ull,
+                                                                100000ull,
+                                                                1000000ull,
+                                                                10000000ull,
+                                                                100000000ull,
+                                                                1000000000ull,
+                                                                10000000000ull,
+                                                                100000000000ull,
+                                                                1000000000000ull,
+                                                                10000000000000ull,
+                                                                100000000000000ull,
+                                                                1000000000000000ull,
+                                                                10000000000000000ull,
+                                                                100000000000000000ull,
+                                                                1000000000000000000ull,
+                                                                10000000000000000000ull};
+    if (precision > FIXED_MAX_PRECISION)
+        return false;
+    uint64_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    const bool negative = bits >> 63;
+    const int exponentField = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t mantissa = bits & ((1ull << 52) - 1);
+    if (exponentField == 0x7FF)
+        return false;
+    int shift;  // value = mantissa * 2^-shift
+    if (exponentField) {
+        mantissa |= 1ull << 52;
+        shift = 1075 - exponentField;
+    } else {
+        shift = 1074;
+    }
+    // At most 11 bits to the left keep the integer part within 64 bits.
+    if (shift < -11)
+        return false;
+
+    uint64_t integer;
+    uint64_t fraction = 0;
+    if (shift <= 0) {
+        integer = mantissa << -shift;
+    } else if (shift >= 128) {
+        // Below 2^-75: every decimal up to the 19th is 0, with no tie.
+        integer = 0;
+    } else {
+        integer = shift < 64 ? mantissa >> shift : 0;
+        const uint64_t low = shift < 64 ? mantissa & ((1ull << shift) - 1) : mantissa;
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(low) * POW10[precision];
+        const unsigned __int128 one = static_cast<unsigned __int128>(1) << shift;
+        const unsigned __int128 rest = scaled & (one - 1);
+        const unsigned __int128 half = one >> 1;
+        fraction = static_cast<uint64_t>(scaled >> shift);
+        const uint64_t last = precision ? fraction : integer;
+        if (rest > half || (rest == half && (last & 1))) {
+            if (++fraction == POW10[precision]) {
+                fraction = 0;
+                ++integer;
+            }
+        }
+    }
+
+    // sign, up to 20 integer digits, the point, up to 19 decimals
+    char text[48];
+    char* const end = text + sizeof(text);
+    char* p = end;
+    if (precision) {
+        for (int i = 0; i < precision; ++i) {
+            *--p = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+    }
+    if (precision || conv.alt)
+        *--p = '.';
+    p = U64Digits(p, integer);
+    char sign = 0;
+    if (negative)
+        sign = '-';
+    else if (conv.plus)
+        sign = '+';
+    else if (conv.space)
+        sign = ' ';
+
+    const size_t digits = static_cast<size_t>(end - p);
+    const size_t length = digits + (sign ? 1 : 0);
+    const bool zeroPad = conv.zero && !conv.left;
+    if (!zeroPad)
+        PadBefore(out, conv, length);
+    if (sign)
+        out.Put(static_cast<C>(sign));
+    if (zeroPad && static_cast<size_t>(conv.width) > length)
+        out.Fill('0', conv.width - length);
+    out.Copy(p, digits);
+    PadAfter(out, conv, length);
+    return true;
+}
+
 template <typename C>
 void EmitFloat(TOut<C>& out, const Conversion& conv, char conversion, long double value, bool isLong) {
+    if (!isLong && (conversion == 'f' || conversion == 'F') &&
+        EmitFixed(out, conv, static_cast<double>(value), conv.precision < 0 ? 6 : conv.precision))
+        return;
     char format[16];
     size_t n = 0;
     format[n++] = '%';

@@ -96,6 +96,57 @@ TEST(StrFormat, FloatsMatchSnprintf) {
     EXPECT_LIKE_SNPRINTF("%f", DBL_MAX);
 }
 
+// %f is formatted without the C library for doubles below 2^64 and up to 19
+// decimals: rounding from the exact binary value, ties to even, carries into
+// the integer part, flags and widths, and the edges of that range.
+TEST(StrFormat, FixedPointMatchesSnprintf) {
+    EXPECT_LIKE_SNPRINTF("%.0f %.0f %.0f %.0f %.0f %.0f", 0.5, 1.5, 2.5, -0.5, -1.5, 3.5);
+    EXPECT_LIKE_SNPRINTF("%.2f %.2f %.2f %.1f %.1f", 0.125, 0.375, 1.005, 0.25, 0.35);
+    EXPECT_LIKE_SNPRINTF("%.3f %.2f %.0f %.1f", 9.9995, 99.995, 999.5, -9.96);
+    EXPECT_LIKE_SNPRINTF("%.3f %f %.0f %.1f", -0.0001, -0.0, 0.0, 5e-324);
+    EXPECT_LIKE_SNPRINTF("%.19f %.19f %.20f %.18f", 0.1, 1.0 / 3.0, 0.1, 2.2250738585072014e-308);
+    EXPECT_LIKE_SNPRINTF("%f %f %f %.3f", 18446744073709549568.0, 18446744073709551616.0, 9007199254740993.0,
+                         4503599627370495.5);
+    EXPECT_LIKE_SNPRINTF("[%#.0f][%+f][% f][%+ .1f][% 08.2f][%-+9.1f][%09.0f]", 3.0, 1.25, 1.25, 2.0, -1.5, 7.25,
+                         -42.0);
+    EXPECT_LIKE_SNPRINTF("[%-012.3f][%3.5F][%*f][%.*f]", 1.5, 2.0, -12, 0.5, 19, 0.7);
+
+    // Values from every binade the fast path covers, at every precision it takes.
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    char format[16];
+    char expected[128];
+    char ours[128];
+    int failures = 0;
+    for (int i = 0; i < 20000 && failures < 10; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        // Mostly 2^-80 to 2^70, past both ends of the fast path; now and then any.
+        const uint64_t exponent = i % 8 ? 943 + (state >> 40) % 150 : (state >> 40) % 2047;
+        uint64_t bits = (exponent << 52) | ((state ^ (state >> 29)) & ((1ull << 52) - 1));
+        if (i & 1)
+            bits |= 1ull << 63;
+        double value;
+        memcpy(&value, &bits, sizeof(value));
+        const int precision = static_cast<int>((state >> 20) % 21);
+        snprintf(format, sizeof(format), "%%.%df", precision);
+        snprintf(expected, sizeof(expected), format, value);
+        StrPrintf(ours, sizeof(ours), format, value);
+        if (strcmp(ours, expected)) {
+            ADD_FAILURE() << format << " of " << std::hexfloat << value << ": " << ours << " != " << expected;
+            ++failures;
+        }
+    }
+    // Short values near the decimal ties, as programs print them.
+    for (int v = 0; v < 200000 && failures < 10; v += 7) {
+        const double value = v * 0.0005;
+        snprintf(expected, sizeof(expected), "%.3f", value);
+        StrPrintf(ours, sizeof(ours), "%.3f", value);
+        if (strcmp(ours, expected)) {
+            ADD_FAILURE() << value << ": " << ours << " != " << expected;
+            ++failures;
+        }
+    }
+}
+
 TEST(StrFormat, StringsMatchSnprintf) {
     char expected[128];
     char ours[128];

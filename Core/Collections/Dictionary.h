@@ -175,19 +175,14 @@ public:
 
     // The value of the key, or null.
     V* Find(const K& key) {
-        uint32_t hash;
-        const uint32_t index = FindSlot(key, &hash);
-        Slot& slot = m_table[index];
-        return slot.hash ? &slot.value : nullptr;
+        if (!m_table)
+            m_table = Allocate(m_capacity);
+        return const_cast<V*>(Lookup(key));
     }
 
     // As above; a dictionary without a table finds nothing.
     const V* Find(const K& key) const {
-        if (!m_table)
-            return nullptr;
-        uint32_t hash;
-        const Slot& slot = m_table[Probe(key, &hash)];
-        return slot.hash ? &slot.value : nullptr;
+        return m_table ? Lookup(key) : nullptr;
     }
 
     // The value of a key that must be present.
@@ -334,6 +329,20 @@ private:
             if (!slot.hash || (slot.hash == hash && H::Equal(slot.key, key)))
                 return index;
             index = (index + 1) & mask;
+        }
+    }
+
+    // Probe for a lookup: the stored hash is compared first, since a
+    // sought key is more often found than not.
+    const V* Lookup(const K& key) const {
+        const uint32_t hash = HashOf(key);
+        const uint32_t mask = m_capacity - 1;
+        for (uint32_t index = hash & mask;; index = (index + 1) & mask) {
+            const Slot& slot = m_table[index];
+            if (slot.hash == hash && H::Equal(slot.key, key))
+                return &slot.value;
+            if (!slot.hash)
+                return nullptr;
         }
     }
 

@@ -72,6 +72,19 @@ struct THashKeyStrCmp {
     static int Compare(const C* a, const C* b) {
         return StrCmp(a, b);
     }
+    // Equality alone does not depend on the order of signed and unsigned
+    // characters, so 8-bit strings take the C library's comparison.
+    static bool Equal(const char* a, const char* b) {
+        return std::strcmp(a, b) == 0;
+    }
+    static bool Equal(const wchar* a, const wchar* b) {
+        for (;; ++a, ++b) {
+            if (*a != *b)
+                return false;
+            if (!*a)
+                return true;
+        }
+    }
 };
 
 // Strings with ASCII letters folded.
@@ -83,6 +96,10 @@ struct THashKeyStrCmpI {
     template <typename C>
     static int Compare(const C* a, const C* b) {
         return StrCmpI(a, b);
+    }
+    template <typename C>
+    static bool Equal(const C* a, const C* b) {
+        return StrCmpI(a, b) == 0;
     }
 };
 
@@ -98,7 +115,7 @@ public:
         return Cmp::Hash(key);
     }
     bool KeyEquals(const C* key) const {
-        return Cmp::Compare(m_str, key) == 0;
+        return Cmp::Equal(m_str, key);
     }
     const C* GetString() const {
         return m_str;
@@ -300,11 +317,7 @@ public:
     T* Find(KeyArg key) const {
         const uint32_t hash = T::KeyHash(key);
         const TList<T>& slot = m_slotListArray[hash & m_slotMask];
-        for (T* node = slot.Head(); node; node = slot.Next(node)) {
-            if (Part(node)->hash == hash && node->KeyEquals(key))
-                return node;
-        }
-        return nullptr;
+        return slot.FindFirst([&](const T* node) { return Part(node)->hash == hash && node->KeyEquals(key); });
     }
 
     // Takes a node out of the table.

@@ -244,6 +244,31 @@ TEST(THash, StringKeys) {
     EXPECT_TRUE(node->KeyEquals(u"Other"));
 }
 
+// Case-sensitive keys equal only whole strings of the same characters, bytes
+// from 0x80 up included, in 8 and 16 bits.
+TEST(THash, CaseSensitiveKeysCompareWholeStrings) {
+    using Key8 = THashKeyStrPtr<char, THashKeyStrCmp>;
+    using Key16 = THashKeyStrPtr<wchar, THashKeyStrCmp>;
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"item/00ff", "item/00ff", true}, {"item", "item/", false}, {"item/", "item", false},
+        {"", "", true},                   {"", "a", false},         {"Item", "item", false},
+        {"\xE9t\xE9", "\xE9t\xE9", true}, {"\xE9", "\x69", false},  {"a\x80", "a\x7F", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Key8(c.a).KeyEquals(c.b), c.equal) << c.a << " / " << c.b;
+        std::u16string a, b;
+        for (const char* p = c.a; *p; ++p)
+            a += static_cast<char16_t>(static_cast<unsigned char>(*p) << 8 | 'x');
+        for (const char* p = c.b; *p; ++p)
+            b += static_cast<char16_t>(static_cast<unsigned char>(*p) << 8 | 'x');
+        EXPECT_EQ(Key16(a.c_str()).KeyEquals(b.c_str()), c.equal) << c.a << " / " << c.b;
+    }
+}
+
 TEST(THash, DestroyLeavesNodesLone) {
     CNodes nodes;
     THash<CValNode> other;

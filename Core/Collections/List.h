@@ -276,6 +276,18 @@ public:
         beforeLink->m_prevLink = afterLink;
     }
 
+    // The first node from the head for which match holds, or null.
+    template <typename Match>
+    T* FindFirst(Match match) const {
+        for (unsigned_ptr word = m_terminator.m_nextNode; !TermCheck(word);) {
+            T* node = reinterpret_cast<T*>(word);
+            if (match(node))
+                return node;
+            word = GetLink(node)->m_nextNode;
+        }
+        return nullptr;
+    }
+
     // UnlinkAll on each of count lists, the last first.
     static void DestroyArray(uint32_t count, TList* lists) {
         for (uint32_t i = count; i-- > 0;)
