@@ -151,6 +151,10 @@ std::vector<uint8_t> CharacterSummary() {
     return summary;
 }
 
+// The world entry's options that give the client the control of its
+// character's command layers 0 and 1.
+constexpr uint32_t ENTER_CLIENT_CONTROL = 2 | 4;
+
 // The world entry: the road's player "Hero", its character created with a
 // skill bar and a warrior's profession, finalized and entered at the
 // start, controlled by the player and named the player's own, the
@@ -178,6 +182,8 @@ std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name, const u
     enter.m_headerAgentId = ROAD_AGENT_ID;
     enter.m_position = start;
     enter.m_facing = Vec3{1, 0, 0};
+    // The client steers its character: the control of both command layers.
+    enter.m_options = ENTER_CLIENT_CONTROL;
     const CharacterRecord skillbar{static_cast<uint16_t>(MSG_SKILLBAR_CREATE), ROAD_AGENT_ID};
     const ProfessionRecord profession{static_cast<uint16_t>(MSG_PROFESSION_WARRIOR_CREATE), ROAD_AGENT_ID, 100, 0};
     const DwordRecord unlock{static_cast<uint16_t>(MSG_SKILL_UNLOCK), ROAD_SKILL_ID};

@@ -725,6 +725,26 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     EXPECT_EQ(0u, use.target) << "nothing was targeted";
     Screen("skill");
 
+    // Holding the forward key walks the character, whose control the world
+    // entry gave the client; letting go stops it.
+    auto position = [] {
+        Point3f at{};
+        if (const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
+            if (Agent::IAgent* agent = character->GetAgent())
+                agent->GetPosition(&at);
+        return at;
+    };
+    Point3f start{};
+    ASSERT_TRUE(m_client.OnClient([&] { start = position(); }));
+    m_client.Hold(SDLK_w);
+    const bool walked = m_client.Until([&] {
+        const Point3f now = position();
+        return std::hypot(now.x - start.x, now.y - start.y) > 50.0f;
+    });
+    m_client.Release(SDLK_w);
+    EXPECT_TRUE(walked) << "the forward key did not walk the character";
+    Screen("walked");
+
 
     // Monsters the server adds around the start become characters of the
     // client; those it destroys leave it.
@@ -820,36 +840,6 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     EXPECT_EQ(0u, log.Count("Invalid frustum")) << "the game's camera drew without a map";
 }
 
-// Holding the forward key walks the character. Disabled: on the road the
-// controlled character does not move while the key is held (its position
-// stays at the start); the check ran on the client thread and asked the
-// client again from there, which waited out its time and read no position,
-// so it passed without looking.
-TEST_F(CRoadTest, DISABLED_HoldingTheForwardKeyWalksTheCharacter) {
-    if (m_parent)
-        return;
-    ASSERT_TRUE(PlayFromTheCharacterList(Road::CPeers::EGame::ENTER));
-    ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
-    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the world";
-    auto position = [] {
-        Point3f at{};
-        if (const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
-            if (Agent::IAgent* agent = character->GetAgent())
-                agent->GetPosition(&at);
-        return at;
-    };
-    Point3f start{};
-    ASSERT_TRUE(m_client.OnClient([&] { start = position(); }));
-    m_client.Hold(SDLK_w);
-    const bool walked = m_client.Until([&] {
-        const Point3f now = position();
-        return std::hypot(now.x - start.x, now.y - start.y) > 50.0f;
-    });
-    m_client.Release(SDLK_w);
-    EXPECT_TRUE(walked) << "the forward key did not walk the character";
-    Screen("walked");
-}
-
 // A while on the character list: the client saves the account's settings
 // at the authentication server, whose answer lets the requests after it
 // go; Play then still selects the character and enters the world.
@@ -927,8 +917,8 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
                 return group->CountMembers() == 3;
         return false;
     })) << "no guild of three";
-    // The heal slot's skill used on a wolf the hero targets takes some of
-    // its health.
+    // The heal slot's skill used on the wolves, one of which the hero
+    // targets (the skill may take the nearest), takes some of their health.
     auto healthOf = [this](uint32_t agentId) {
         float health = -1.0f;
         m_client.OnClient([&] {
@@ -938,10 +928,15 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
         });
         return health;
     };
-    auto wolfHealth = [&] { return healthOf(Demo::WOLF_AGENT_FIRST); };
+    auto wolfHealth = [&] {
+        float health = 0.0f;
+        for (uint32_t i = 0; i < Demo::WOLF_COUNT; ++i)
+            health += healthOf(Demo::WOLF_AGENT_FIRST + i);
+        return health;
+    };
     const float fresh = wolfHealth();
     const float heroFresh = healthOf(Road::ROAD_AGENT_ID);
-    ASSERT_GT(fresh, 0.0f) << "the wolf has no health";
+    ASSERT_GT(fresh, 0.0f) << "the wolves have no health";
     ASSERT_TRUE(m_client.OnClient([] {
         CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
         CharClient::CCharacter* wolf = CharClientContext()->CharacterFind(Demo::WOLF_AGENT_FIRST);
