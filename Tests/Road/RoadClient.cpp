@@ -18,7 +18,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -45,10 +47,9 @@ struct Task {
 };
 
 std::atomic<Event::CContext*> s_context{nullptr};
-// The client's own thread, on which a call runs at once: a probe posted from
-// it would wait for its own loop.
-std::atomic<std::thread::id> s_clientThread{};
 std::atomic<uint32_t> s_windowId{0};
+// Set on the client thread while it runs a caller's function.
+thread_local bool t_inProbe = false;
 uint32_t s_windowSize[2];
 
 void OnProbe(const EventInfo* info, const void* data) {
@@ -61,7 +62,9 @@ void OnProbe(const EventInfo* info, const void* data) {
     memcpy(&holder, static_cast<const uint8_t*>(data) + sizeof(EventMessageHead), sizeof(holder));
     uint32_t pending = Task::PENDING;
     if ((*holder)->state.compare_exchange_strong(pending, Task::RUNNING)) {
+        t_inProbe = true;
         (*holder)->fn();
+        t_inProbe = false;
         (*holder)->done.set_value();
     }
     delete holder;
@@ -77,7 +80,6 @@ void OnClientStart(Event::CContext* context) {
         PrefSetValue(PREF_VALUE_WINDOW_SIZE_Y, s_windowSize[1]);
     }
     EventRegister(EVENT_MESSAGE, OnProbe, PROBE_PRIORITY);
-    s_clientThread = std::this_thread::get_id();
     s_context = context;
 }
 
@@ -112,6 +114,90 @@ size_t Picture::CountUnlike() const {
     for (uint32_t p : pixels)
         count += (p & 0xFFFFFF) != (pixels[0] & 0xFFFFFF);
     return count;
+}
+
+namespace {
+
+constexpr int32_t SURROUND_BAND = 4;
+
+bool ChannelsDiffer(uint32_t a, uint32_t b, int32_t tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int32_t d = static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF);
+        if (d > tolerance || -d > tolerance)
+            return true;
+    }
+    return false;
+}
+
+// The rect clipped to the picture; false when nothing is left.
+bool Clip(const Picture& picture, const PixelRect& rect, PixelRect* out) {
+    out->x0 = std::max(rect.x0, 0);
+    out->y0 = std::max(rect.y0, 0);
+    out->x1 = std::min(rect.x1, static_cast<int32_t>(picture.width));
+    out->y1 = std::min(rect.y1, static_cast<int32_t>(picture.height));
+    return out->x1 > out->x0 && out->y1 > out->y0;
+}
+
+}  // namespace
+
+double Picture::ShareUnlikeSurround(const PixelRect& rect, int32_t tolerance) const {
+    PixelRect inside, outside;
+    const PixelRect grown = {rect.x0 - SURROUND_BAND, rect.y0 - SURROUND_BAND, rect.x1 + SURROUND_BAND,
+                             rect.y1 + SURROUND_BAND};
+    if (!Clip(*this, rect, &inside) || !Clip(*this, grown, &outside))
+        return 0.0;
+    std::vector<uint8_t> channels[3];
+    for (int32_t y = outside.y0; y < outside.y1; ++y)
+        for (int32_t x = outside.x0; x < outside.x1; ++x) {
+            if (x >= inside.x0 && x < inside.x1 && y >= inside.y0 && y < inside.y1)
+                continue;
+            const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+            for (int c = 0; c < 3; ++c)
+                channels[c].push_back(static_cast<uint8_t>(p >> (8 * c)));
+        }
+    if (channels[0].empty())
+        return 0.0;
+    uint32_t surround = 0;
+    for (int c = 0; c < 3; ++c) {
+        std::vector<uint8_t>& values = channels[c];
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        surround |= static_cast<uint32_t>(values[values.size() / 2]) << (8 * c);
+    }
+    size_t unlike = 0;
+    for (int32_t y = inside.y0; y < inside.y1; ++y)
+        for (int32_t x = inside.x0; x < inside.x1; ++x)
+            unlike += ChannelsDiffer(pixels[static_cast<size_t>(y) * width + x], surround, tolerance);
+    return static_cast<double>(unlike) / static_cast<double>((inside.x1 - inside.x0) * (inside.y1 - inside.y0));
+}
+
+double Picture::ShareDiffering(const Picture& other, const PixelRect& rect, int32_t tolerance) const {
+    PixelRect inside;
+    if (!Clip(*this, rect, &inside))
+        return 0.0;
+    if (width != other.width || height != other.height || pixels.size() != other.pixels.size())
+        return 1.0;
+    size_t differing = 0;
+    for (int32_t y = inside.y0; y < inside.y1; ++y)
+        for (int32_t x = inside.x0; x < inside.x1; ++x) {
+            const size_t at = static_cast<size_t>(y) * width + x;
+            differing += ChannelsDiffer(pixels[at], other.pixels[at], tolerance);
+        }
+    return static_cast<double>(differing) / static_cast<double>((inside.x1 - inside.x0) * (inside.y1 - inside.y0));
+}
+
+double Picture::ShareMissingArt(const PixelRect& rect) const {
+    constexpr uint32_t RED_MAX = 16;
+    constexpr uint32_t GREEN_BLUE_MIN = 128;
+    PixelRect inside;
+    if (!Clip(*this, rect, &inside))
+        return 0.0;
+    size_t missing = 0;
+    for (int32_t y = inside.y0; y < inside.y1; ++y)
+        for (int32_t x = inside.x0; x < inside.x1; ++x) {
+            const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+            missing += ((p >> 16) & 0xFF) <= RED_MAX && ((p >> 8) & 0xFF) + (p & 0xFF) >= GREEN_BLUE_MIN;
+        }
+    return static_cast<double>(missing) / static_cast<double>((inside.x1 - inside.x0) * (inside.y1 - inside.y0));
 }
 
 size_t Picture::CountDiffering(const Picture& other) const {
@@ -204,7 +290,9 @@ bool CClient::OnClient(const std::function<void()>& fn, std::chrono::millisecond
     Event::CContext* context = s_context.load();
     if (!context)
         return false;
-    if (std::this_thread::get_id() == s_clientThread.load()) {
+    // Asked from a function that already runs there: the client thread
+    // cannot take another event until it returns.
+    if (t_inProbe) {
         fn();
         return true;
     }
@@ -337,6 +425,15 @@ uint32_t CurrentView() {
 }
 
 bool FrameCenterPixel(FrameId frame, int32_t* x, int32_t* y) {
+    PixelRect rect;
+    if (!FramePixelRect(frame, &rect))
+        return false;
+    *x = (rect.x0 + rect.x1) / 2;
+    *y = (rect.y0 + rect.y1) / 2;
+    return true;
+}
+
+bool FramePixelRect(FrameId frame, PixelRect* out) {
     if (!frame)
         return false;
     const RectF rect = FrameGetRect(frame);
@@ -345,9 +442,12 @@ bool FrameCenterPixel(FrameId frame, int32_t* x, int32_t* y) {
         return false;
     // Root coordinates grow upwards from the bottom left; window pixels
     // downwards from the top left.
-    *x = static_cast<int32_t>((rect.x0 + rect.x1) * 0.5f / pixel);
-    *y = static_cast<int32_t>((FrameGetRootSize().y - (rect.y0 + rect.y1) * 0.5f) / pixel);
-    return true;
+    const float top = FrameGetRootSize().y;
+    out->x0 = static_cast<int32_t>(std::lround(rect.x0 / pixel));
+    out->x1 = static_cast<int32_t>(std::lround(rect.x1 / pixel));
+    out->y0 = static_cast<int32_t>(std::lround((top - rect.y1) / pixel));
+    out->y1 = static_cast<int32_t>(std::lround((top - rect.y0) / pixel));
+    return out->x1 > out->x0 && out->y1 > out->y0;
 }
 
 bool SaveScreen(const Picture& picture, const std::string& name) {

@@ -14,6 +14,14 @@
 
 namespace Road {
 
+// A rect of window pixels, x1 and y1 past its last column and row.
+struct PixelRect {
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+};
+
 // A picture read back from the device: ARGB words, rows from the top.
 struct Picture {
     uint32_t width = 0;
@@ -25,6 +33,18 @@ struct Picture {
     // Pixels that differ from the other picture's at the same place (all of
     // them when the sizes differ).
     size_t CountDiffering(const Picture& other) const;
+    // The share (0 to 1) of the rect's pixels (clipped to the picture) that
+    // differ from what the screen shows around it: the median colour of a
+    // band of pixels just outside the rect. A channel differs by more than
+    // tolerance.
+    double ShareUnlikeSurround(const PixelRect& rect, int32_t tolerance = 40) const;
+    // The share of the rect's pixels that differ from the other picture's
+    // there; all of them when the sizes differ.
+    double ShareDiffering(const Picture& other, const PixelRect& rect, int32_t tolerance = 40) const;
+    // The share of the rect's pixels in the colours of the checker the
+    // device draws for a texture file that failed to load (greens and blues
+    // without red): art that is missing.
+    double ShareMissingArt(const PixelRect& rect) const;
     bool WritePng(const std::string& path) const;
 };
 
@@ -44,7 +64,8 @@ public:
     bool Stop();
     bool Started() const { return m_started; }
 
-    // Runs fn on the client thread between two passes and waits for it.
+    // Runs fn on the client thread between two passes and waits for it; at
+    // once when called from a function that runs there.
     bool OnClient(const std::function<void()>& fn, std::chrono::milliseconds limit = std::chrono::seconds(30));
     // Asks pred on the client thread until it holds.
     bool Until(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(30));
@@ -74,6 +95,8 @@ uint32_t CurrentView();
 // The window pixel at the middle of the frame's laid-out rect; false for a
 // frame that is not there or has no size.
 bool FrameCenterPixel(FrameId frame, int32_t* x, int32_t* y);
+// The frame's laid-out rect in window pixels; false as above.
+bool FramePixelRect(FrameId frame, PixelRect* rect);
 
 // Writes the picture as <VL_SCREENSHOT_DIR>/<name>.png when the variable is
 // set; true when nothing was asked or the file was written.

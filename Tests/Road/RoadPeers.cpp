@@ -61,9 +61,6 @@ constexpr uint32_t MSG_CHARACTER_FINALIZE = 0x31;
 constexpr uint32_t MSG_PLAYER_CONTROLS = 0x9a;
 constexpr uint32_t MSG_PLAYER_OWNS = 0x99;
 constexpr uint32_t MSG_AGENT_CONTROLLED = 38;
-// Options of the world-enter command: the layers the client controls.
-constexpr uint32_t ENTER_CONTROL_LAYER0 = 2;
-constexpr uint32_t ENTER_CONTROL_LAYER1 = 4;
 constexpr uint32_t MSG_SKILLBAR_CREATE = 0xd7;
 constexpr uint32_t MSG_PROFESSION_WARRIOR_CREATE = 0xbe;
 constexpr uint32_t MSG_SKILL_UNLOCK = 0xd2;
@@ -154,6 +151,10 @@ std::vector<uint8_t> CharacterSummary() {
     return summary;
 }
 
+// The world entry's options that give the client the control of its
+// character's command layers 0 and 1.
+constexpr uint32_t ENTER_CLIENT_CONTROL = 2 | 4;
+
 // The world entry: the road's player "Hero", its character created with a
 // skill bar and a warrior's profession, finalized and entered at the
 // start, controlled by the player and named the player's own, the
@@ -181,8 +182,8 @@ std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name, const u
     enter.m_headerAgentId = ROAD_AGENT_ID;
     enter.m_position = start;
     enter.m_facing = Vec3{1, 0, 0};
-    // The client controls both of its character's command layers.
-    enter.m_options = ENTER_CONTROL_LAYER0 | ENTER_CONTROL_LAYER1;
+    // The client steers its character: the control of both command layers.
+    enter.m_options = ENTER_CLIENT_CONTROL;
     const CharacterRecord skillbar{static_cast<uint16_t>(MSG_SKILLBAR_CREATE), ROAD_AGENT_ID};
     const ProfessionRecord profession{static_cast<uint16_t>(MSG_PROFESSION_WARRIOR_CREATE), ROAD_AGENT_ID, 100, 0};
     const DwordRecord unlock{static_cast<uint16_t>(MSG_SKILL_UNLOCK), ROAD_SKILL_ID};

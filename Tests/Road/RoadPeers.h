@@ -110,8 +110,8 @@ public:
     // client's game port.
     uint32_t GameAddress() const { return m_game ? m_game->GetAddress() : 0; }
     // How many configuration saves of the account the authentication
-    // server took and answered.
-    uint32_t ConfigSaves() const { return m_configSave.count.load(); }
+    // server took and answered (the demo servers' too).
+    uint32_t ConfigSaves() const { return m_configSave.count.load() + m_demoSaves.load(); }
     // Whether that script ran to its end (waits for it).
     bool JoinAuth();
     Peers::GcWireMsg AccountLogin();
@@ -122,6 +122,9 @@ public:
     // deletion and selection, its settings saved) and the chosen character
     // played in the demo world. What they serve and refuse goes to log.
     void ServeDemo(FILE* log);
+    // The demo world's hero is defeated at the next tick, as a server's
+    // command defeats it; it rises when the client asks.
+    void DefeatDemoHero() { m_demoDefeat = true; }
 
     Peers::CPortalServer& Portal() { return *m_portal; }
     size_t PortalRequests(const std::string& name);
@@ -170,6 +173,8 @@ private:
     bool m_stopped = false;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_dropGame{false};
+    std::atomic<bool> m_demoDefeat{false};
+    std::atomic<uint32_t> m_demoSaves{0};
     DemoState m_demo;
 };
 

@@ -6,6 +6,7 @@
 #include "Tests/Road/RoadPeers.h"
 
 #include "Engine/Agent/AgentCommandKinds.h"
+#include "Engine/Agent/AgentTypes.h"
 #include "Game/Chat/ChatConst.h"
 #include "Engine/Text/Text.h"
 #include "Services/Guid/Guid.h"
@@ -13,6 +14,7 @@
 #include "Tests/Demo/DemoIds.h"
 #include "Tests/Road/RoadData.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -149,6 +151,13 @@ constexpr uint32_t MSG_MAIL_HEADER = 0x15c;
 constexpr uint32_t MSG_MAIL_REMOVED = 0x15d;
 constexpr uint32_t MSG_MAIL_TAKEN = 0x15f;
 constexpr uint32_t MSG_MAIL_RESPONSE = 0x160;
+constexpr uint32_t MSG_MAIL_READ = 0x5d;
+// The hero's word, once defeated, that it wants to rise again.
+constexpr uint32_t MSG_DEFEATED_REQUEST = 0x3e;
+// The life signals of a character: its death {kind, value, other, skill,
+// killer} and its revival {kind, value}.
+constexpr uint8_t SIGNAL_DEATH = 4;
+constexpr uint8_t SIGNAL_REVIVE = 20;
 constexpr uint32_t MAIL_PARCEL = 1;
 constexpr uint32_t MAIL_ITEM = 6001;
 constexpr uint32_t MAIL_FLAG_READ = 0x10;
@@ -167,10 +176,11 @@ constexpr float WOLF_HEALTH = 120.0f;
 // another: the hero walks freely from where it enters.
 constexpr float WOLF_DISTANCE = 90.0f;
 // A skill used on a wolf takes this much of its health; the wolf then
-// bites back this much each bite, and never below one point of health.
+// bites back this much each bite, until the hero falls.
 constexpr float SKILL_DAMAGE = 45.0f;
 constexpr float BITE_DAMAGE = 12.0f;
 constexpr auto BITE_PERIOD = std::chrono::seconds(3);
+constexpr auto REVIVAL_HEALTH_DELAY = std::chrono::milliseconds(500);
 // Cato's lines come this often, the first once the hero has arrived.
 constexpr auto CHAT_PERIOD = std::chrono::seconds(45);
 constexpr auto CHAT_FIRST = std::chrono::seconds(8);
@@ -286,6 +296,13 @@ struct DemoWorld {
     size_t whispersHeard = 0;
     bool vendorOpen = false;
     bool mailTaken = false;
+    bool mailRead = false;
+    bool heroDead = false;
+    // The risen hero's health is told once its revival has run.
+    bool healthDue = false;
+    std::chrono::steady_clock::time_point healthAt;
+    // The message ids the world does not serve, each logged once.
+    std::vector<uint32_t> unserved;
 };
 
 // A new item of that kind in the hero's pack, at its first free slot; no
@@ -453,8 +470,9 @@ std::vector<std::vector<uint8_t>> VendorSell(DemoWorld* world, const Peers::GcWi
         world->pack.erase(it);
         world->coins += price;
         DemoLog(state, "game: item %u sold for %u coins", itemId, price);
-        return {Peers::CGcMsgBuilder(MSG_INVENTORY_REMOVE).U32(ROAD_AGENT_ID).U32(itemId).Bytes(),
-                Peers::CGcMsgBuilder(MSG_ITEM_DESTROY).U32(itemId).Bytes(), Coins(*world), VendorDone(transId, VENDOR_DONE)};
+        // The item leaves with its removal from the pack.
+        return {Peers::CGcMsgBuilder(MSG_INVENTORY_REMOVE).U32(ROAD_AGENT_ID).U32(itemId).Bytes(), Coins(*world),
+                VendorDone(transId, VENDOR_DONE)};
     }
     DemoLog(state, "game: the sale of item %u, which the hero does not carry, is refused", itemId);
     return {VendorDone(transId, VENDOR_REFUSED)};
@@ -600,11 +618,50 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     return out;
 }
 
+std::vector<uint8_t> LifeSignal(uint32_t agentId, const std::vector<uint8_t>& data) {
+    // The controlled character takes from the server only what overrides
+    // its own commands.
+    Agent::CCommandSignal signal;
+    signal.m_headerAgentId = agentId;
+    signal.SetFlags(CMD_FLAG_OVERRIDE | CMD_FLAG_IMMEDIATE);
+    AgentBehaviorSetData(&signal.Behavior(), static_cast<uint32_t>(data.size()), data.data());
+    return AgentPacked(signal);
+}
+
+// The hero falls: no health, its death told, and the wolves leave it be.
+std::vector<std::vector<uint8_t>> HeroDies(DemoWorld* world, uint32_t killer, DemoState& state) {
+    world->heroDead = true;
+    world->heroHealth = 0.0f;
+    for (bool& angry : world->wolfAngry)
+        angry = false;
+    std::vector<uint8_t> death = {SIGNAL_DEATH, 0, 0, 0, 0, 0, 0};
+    for (int shift = 0; shift < 32; shift += 8)
+        death.push_back(static_cast<uint8_t>(killer >> shift));
+    DemoLog(state, "game: the hero is defeated");
+    return {HealthValue(ROAD_AGENT_ID, 0.0f).Bytes(), LifeSignal(ROAD_AGENT_ID, death)};
+}
+
+// The defeated hero asks to rise: it revives where it fell, and its full
+// health follows (the revival is an agent command, which runs after the
+// messages that come with it). Asked while alive, the request is refused.
+std::vector<std::vector<uint8_t>> HeroRises(DemoWorld* world, DemoState& state) {
+    if (!world->heroDead) {
+        DemoLog(state, "game: a request to rise from a hero that is not defeated is refused");
+        return {};
+    }
+    world->heroDead = false;
+    world->heroHealth = HERO_HEALTH;
+    world->healthDue = true;
+    world->healthAt = std::chrono::steady_clock::now() + REVIVAL_HEALTH_DELAY;
+    DemoLog(state, "game: the hero rises again");
+    return {LifeSignal(ROAD_AGENT_ID, {SIGNAL_REVIVE, 0})};
+}
+
 // A skill used on a wolf hurts it; at no health it dies, leaves a fang in
 // the hero's pack and counts toward the objective.
 std::vector<std::vector<uint8_t>> DemoSkillUsed(DemoWorld* world, uint32_t target, DemoState& state) {
     std::vector<std::vector<uint8_t>> out;
-    if (target < Demo::WOLF_AGENT_FIRST || target >= Demo::WOLF_AGENT_FIRST + Demo::WOLF_COUNT)
+    if (world->heroDead || target < Demo::WOLF_AGENT_FIRST || target >= Demo::WOLF_AGENT_FIRST + Demo::WOLF_COUNT)
         return out;
     float& health = world->wolfHealth[target - Demo::WOLF_AGENT_FIRST];
     if (health <= 0.0f)
@@ -628,17 +685,24 @@ std::vector<std::vector<uint8_t>> DemoSkillUsed(DemoWorld* world, uint32_t targe
 }
 
 // What happens without the client: the wolves the hero has hurt bite
-// back, Cato talks and once whispers.
-std::vector<std::vector<uint8_t>> DemoTick(DemoWorld* world) {
+// back until it falls, Cato talks and once whispers.
+std::vector<std::vector<uint8_t>> DemoTick(DemoWorld* world, DemoState& state) {
     std::vector<std::vector<uint8_t>> out;
     const auto now = std::chrono::steady_clock::now();
+    if (world->healthDue && now >= world->healthAt) {
+        world->healthDue = false;
+        out.push_back(HealthValue(ROAD_AGENT_ID, world->heroHealth).Bytes());
+    }
     if (now >= world->nextBite) {
         world->nextBite = now + BITE_PERIOD;
-        for (uint32_t i = 0; i < Demo::WOLF_COUNT; ++i) {
+        for (uint32_t i = 0; i < Demo::WOLF_COUNT && !world->heroDead; ++i) {
             if (world->wolfHealth[i] <= 0.0f || !world->wolfAngry[i])
                 continue;
-            world->heroHealth = std::fmax(1.0f, world->heroHealth - BITE_DAMAGE);
-            out.push_back(HealthValue(ROAD_AGENT_ID, world->heroHealth).Bytes());
+            world->heroHealth = std::fmax(0.0f, world->heroHealth - BITE_DAMAGE);
+            if (world->heroHealth > 0.0f)
+                out.push_back(HealthValue(ROAD_AGENT_ID, world->heroHealth).Bytes());
+            else
+                Append(&out, HeroDies(world, Demo::WOLF_AGENT_FIRST + i, state));
         }
     }
     if (now >= world->nextChat) {
@@ -801,6 +865,7 @@ bool CPeers::AnswerDemoAuth(Peers::CGcServer& s, const Peers::GcWireMsg& msg, Co
                 return false;
             if (save->count != before) {
                 m_demo.settings = save->saved;
+                ++m_demoSaves;
                 DemoLog(m_demo, "auth: the account's settings saved, %zu bytes", m_demo.settings.size());
             }
             return true;
@@ -915,7 +980,9 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
         if (read == ERead::ENDED)
             return;
         if (entered) {
-            const std::vector<std::vector<uint8_t>> tick = DemoTick(&world);
+            std::vector<std::vector<uint8_t>> tick = DemoTick(&world, m_demo);
+            if (m_demoDefeat.exchange(false) && !world.heroDead)
+                Append(&tick, HeroDies(&world, 0, m_demo));
             if (!tick.empty() && !s.SendAll(tick))
                 return;
             // Whispers travel through the portal: Cato's own, and an answer
@@ -959,8 +1026,9 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
         std::vector<std::vector<uint8_t>> answer;
         switch (msg.id) {
             case MSG_AGENT_SIGNAL: {
-                uint32_t target = 0;
-                if (SkillUseTarget(msg, &target, nullptr)) {
+                uint32_t target = 0, slot = 0;
+                if (SkillUseTarget(msg, &target, &slot)) {
+                    DemoLog(m_demo, "game: the skill in slot %u is used on agent %u", slot, target);
                     answer = DemoSkillUsed(&world, target, m_demo);
                 } else if (InteractTarget(msg) == Demo::VENDOR_AGENT && !world.vendorOpen) {
                     world.vendorOpen = true;
@@ -982,7 +1050,20 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
                 break;
             case MSG_MAIL_TAKE:
             case MSG_MAIL_DELETE: answer = MailRequest(&world, msg, m_demo); break;
-            default: break;
+            case MSG_MAIL_READ:
+                if (!world.mailRead && msg.U32(0) == MAIL_PARCEL)
+                    DemoLog(m_demo, "game: the mail is read");
+                world.mailRead |= msg.U32(0) == MAIL_PARCEL;
+                break;
+            case MSG_DEFEATED_REQUEST: answer = HeroRises(&world, m_demo); break;
+            case MSG_CHAT_CHANNEL_TEXT:
+                break;
+            default:
+                if (std::find(world.unserved.begin(), world.unserved.end(), msg.id) == world.unserved.end()) {
+                    world.unserved.push_back(msg.id);
+                    DemoLog(m_demo, "game: message %u is not served; it is dropped", msg.id);
+                }
+                break;
         }
         if (!answer.empty()) {
             if (!s.SendAll(answer))

@@ -26,6 +26,9 @@
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlSelectionGrid.h"
+#include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
+#include "Game/Ui/Widgets/Downed/DwnRally.h"
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/UiInt.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -79,6 +82,12 @@ constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
 constexpr int32_t CHAR_SELECT_CHILD_CREATE = 1;
 constexpr int32_t CHAR_SELECT_CHILD_DELETE = 2;
 constexpr int32_t CHAR_SELECT_CHILD_DELETE_PROMPT = 8;
+constexpr int32_t CHAR_SELECT_CHILD_LIST = 7;
+constexpr int32_t CHAR_SELECT_LIST_CHILD_GRID = 0;
+constexpr int32_t GAME_LOAD_CHILD_PROGRESS = 1;
+constexpr int32_t GAMEPLAY_CHILD_CHAT = 8;
+// The defeated hero's widgets follow their first child code.
+constexpr int32_t GAMEPLAY_CHILD_DOWNED = 300030;
 constexpr int32_t DELETE_PROMPT_CHILD_NAME = 1;
 constexpr int32_t DELETE_PROMPT_CHILD_DELETE = 2;
 // The creation screen's pages are its children 0 to 9; the name page's
@@ -155,6 +164,54 @@ bool NoCharacterListed() {
 
 std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
+}
+
+// The share of a push button's rect that its face fills (the face is a band
+// across the middle of its art).
+constexpr double BUTTON_SHARE = 0.3;
+// A region that shows its art shows the checker of missing art over no
+// more than this share of its pixels.
+constexpr double MISSING_ART_SHARE = 0.05;
+
+// The frames the road's pictures must show, for the client thread.
+std::function<FrameId()> SceneChild(int32_t code) {
+    return [code] { return FrameGetChild(Road::SceneFrame(), code); };
+}
+
+std::function<FrameId()> LoginPart(int32_t code) {
+    return [code] { return Road::LoginField(code); };
+}
+
+// The first character's entry in the character list's grid.
+FrameId CharacterEntry() {
+    const FrameId list = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_LIST);
+    Ui::CCtlSelectionGrid* grid = Ui::CCtlSelectionGrid::FromFrameId(FrameGetChild(list, CHAR_SELECT_LIST_CHILD_GRID));
+    return grid ? grid->GetElement(0) : 0;
+}
+
+std::function<FrameId()> HudPart(int32_t code) {
+    return [code] { return FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD), code); };
+}
+
+// A part of a message box that the frame holds as its dialog, or as its
+// first child's.
+std::function<FrameId()> BoxPart(std::function<FrameId()> holder, int32_t part) {
+    return [holder, part]() -> FrameId {
+        const FrameId frame = holder();
+        for (const FrameId box : {frame, FrameGetChild(frame, 0)})
+            if (const FrameId found = FrameGetChild(FrameGetChild(box, CTL_DIALOG_CHILD_PAGE), part))
+                return found;
+        return 0;
+    };
+}
+
+std::function<FrameId()> RootChild(int32_t code) {
+    return [code] { return FrameGetChild(Road::RootFrame(), code); };
+}
+
+// A dialog's title.
+std::function<FrameId()> TitleOf(std::function<FrameId()> dialog) {
+    return [dialog] { return FrameGetChild(dialog(), CTL_DIALOG_CHILD_TEXT_TITLE); };
 }
 
 class CRoadTest : public testing::Test {
@@ -305,12 +362,167 @@ protected:
         return ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NEXT); });
     }
 
+    // A region that a picture must show: the frame that find gives (on the
+    // client thread) is drawn unlike what is around it over at least share
+    // of its pixels; or, given the picture without it (the same place before
+    // it came), unlike that picture there. Either way hardly any of it shows
+    // the checker of art that is missing.
+    struct Region {
+        const char* what;
+        std::function<FrameId()> find;
+        double share;
+        const Picture* without = nullptr;
+    };
+    // The screen once every region shows, or the last picture after 5 s
+    // (windows fade and wipe in), kept when pictures are asked for; each
+    // region that does not show is a failure.
+    Picture ScreenShows(const std::string& name, const std::vector<Region>& regions) {
+        Picture picture;
+        std::vector<double> shares(regions.size(), 0.0), missing(regions.size(), 1.0);
+        std::vector<Road::PixelRect> rects(regions.size());
+        std::vector<bool> found(regions.size(), false);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (bool shown = false; !shown && std::chrono::steady_clock::now() < end;) {
+            if (!m_client.Capture(&picture))
+                break;
+            m_client.OnClient([&] {
+                for (size_t i = 0; i < regions.size(); ++i)
+                    found[i] = Road::FramePixelRect(regions[i].find(), &rects[i]);
+            });
+            shown = true;
+            for (size_t i = 0; i < regions.size(); ++i) {
+                const Region& region = regions[i];
+                shares[i] = !found[i]         ? 0.0
+                            : region.without ? picture.ShareDiffering(*region.without, rects[i])
+                                             : picture.ShareUnlikeSurround(rects[i]);
+                missing[i] = found[i] ? picture.ShareMissingArt(rects[i]) : 1.0;
+                shown = shown && shares[i] >= region.share && missing[i] <= MISSING_ART_SHARE;
+            }
+        }
+        EXPECT_TRUE(Road::SaveScreen(picture, name)) << name;
+        for (size_t i = 0; i < regions.size(); ++i) {
+            const Road::PixelRect& r = rects[i];
+            if (!found[i]) {
+                ADD_FAILURE() << name << ": no " << regions[i].what << " to look at";
+                continue;
+            }
+            EXPECT_GE(shares[i], regions[i].share)
+                << name << ": the " << regions[i].what << " at {" << r.x0 << ", " << r.y0 << ", " << r.x1 << ", "
+                << r.y1 << "} is not drawn: " << shares[i] << " of its pixels are unlike "
+                << (regions[i].without ? "the picture without it" : "its surroundings");
+            EXPECT_LE(missing[i], MISSING_ART_SHARE)
+                << name << ": the " << regions[i].what << " at {" << r.x0 << ", " << r.y0 << ", " << r.x1 << ", "
+                << r.y1 << "} shows missing art over " << missing[i] << " of its pixels";
+        }
+        return picture;
+    }
+
+    // The next picture with the frame that find gives hidden: the
+    // background a region over the world is compared with.
+    Picture CaptureWithout(const std::function<FrameId()>& find) {
+        Picture picture;
+        FrameId hidden = 0;
+        m_client.OnClient([&] {
+            hidden = find();
+            if (hidden && FrameIsShown(hidden))
+                FrameShow(hidden, false);
+            else
+                hidden = 0;
+        });
+        EXPECT_TRUE(m_client.Capture(&picture));
+        m_client.OnClient([&] {
+            if (hidden)
+                FrameShow(hidden, true);
+        });
+        return picture;
+    }
+
+    // The HUD's health meter and skill bar show over the world: unlike the
+    // world without the HUD, and the meter unlike the black that stands in
+    // for its art when that is missing.
+    void ExpectTheHud(const std::string& name) {
+        const Picture noHud = CaptureWithout(SceneChild(GAMEPLAY_CHILD_HUD));
+        Picture black = noHud;
+        std::fill(black.pixels.begin(), black.pixels.end(), 0xFF000000u);
+        ScreenShows(name, {{"health meter", HudPart(Ui::Hud::HUD_CHILD_HEALTH), 0.5, &noHud},
+                           {"health meter's colours", HudPart(Ui::Hud::HUD_CHILD_HEALTH), 0.5, &black},
+                           {"skill bar", HudPart(Ui::Hud::HUD_CHILD_SKILLBAR), 0.5, &noHud}});
+    }
+
+    // An error's box shows its text and its button.
+    Picture BoxShown(const std::string& name, const std::function<FrameId()>& holder) {
+        return ScreenShows(name, {{"error's text", BoxPart(holder, CTL_MESSAGE_BOX_CHILD_TEXT), 0.05},
+                                  {"error's button", BoxPart(holder, CTL_MESSAGE_BOX_CHILD_BTN_1), BUTTON_SHARE}});
+    }
+
+    // What the hero carries: coins, the pack's used slots and ore stacks, and
+    // whether a vendor's transaction is under way; for the client thread.
+    struct Purse {
+        uint32_t coins = 0;
+        uint32_t used = 0;
+        uint32_t ore = 0;
+        bool pending = true;
+    };
+    static Purse PurseNow() {
+        Purse purse;
+        const CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        const CharClient::CInventory* inventory = hero ? hero->GetInventory() : nullptr;
+        VendorClient::IVendorInstance* vendor = VendorClientContext() ? VendorClientContext()->GetActiveVendor() : nullptr;
+        if (!inventory)
+            return purse;
+        purse.coins = inventory->GetCoins();
+        purse.used = inventory->GetUsedInventorySlotCount();
+        purse.ore = HeroItem(Demo::ITEM_ORE) ? 1 : 0;
+        purse.pending = vendor && vendor->IsTransactionPending();
+        return purse;
+    }
+    Purse PurseOf() {
+        Purse purse;
+        m_client.OnClient([&purse] { purse = PurseNow(); });
+        return purse;
+    }
+    // The first item of that definition in the hero's pack.
+    static ItemClient::IItem* HeroItem(uint32_t defId) {
+        const CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        const CharClient::CInventory* inventory = hero ? hero->GetInventory() : nullptr;
+        uint32_t at = 0;
+        while (ItemClient::IItem* item = inventory ? inventory->EnumInventoryItems(&at) : nullptr)
+            if (item->GetDef() && item->GetDef()->GetDataId() == defId)
+                return item;
+        return nullptr;
+    }
+    // The window pixel of the middle of the rally's button (which takes
+    // clicks in its inner part only); false while the rally is not there.
+    static bool RallyPixel(FrameId rally, int32_t* x, int32_t* y) {
+        Road::PixelRect rect;
+        if (!rally || !Road::FramePixelRect(rally, &rect))
+            return false;
+        const float pixel = FrameGetPixelSize();
+        const float w = (rect.x1 - rect.x0) * pixel, h = (rect.y1 - rect.y0) * pixel;
+        const Ui::Downed::RallyGeometry g = Ui::Downed::RallyGeometryOf(w, h, FrameGetNativeSize(rally));
+        const float cx = (std::max(0.0f, g.inner.x0) + std::min(w, g.inner.x1)) * 0.5f;
+        const float cy = (std::max(0.0f, g.inner.y0) + std::min(h, g.inner.y1)) * 0.5f;
+        *x = rect.x0 + static_cast<int32_t>(cx / pixel);
+        *y = rect.y1 - static_cast<int32_t>(cy / pixel);
+        return true;
+    }
+
+
     // The screen as the device shows it, kept when pictures are asked for.
     Picture Screen(const std::string& name) {
         Picture picture;
         EXPECT_TRUE(m_client.Capture(&picture)) << name;
         EXPECT_TRUE(Road::SaveScreen(picture, name)) << name;
         return picture;
+    }
+
+    // Six seconds or more on the character list, through the save of the
+    // account's settings that the client makes there and its answer.
+    void WaitOnTheCharacterList() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+        EXPECT_TRUE(m_client.Until([this] { return m_peers->ConfigSaves() > 0; }, std::chrono::seconds(30)))
+            << "the account's settings were not saved on the character list";
+        m_client.Until([end] { return std::chrono::steady_clock::now() >= end; }, std::chrono::seconds(10));
     }
 
     bool PlayEnabled() {
@@ -373,9 +585,20 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
     ASSERT_TRUE(m_client.Start(LaunchLine()));
     ASSERT_TRUE(Road::LoginPageShown(m_client));
+    // A function on the client thread that asks the client again is
+    // answered there and then, not once the wait has run out.
+    bool nested = false;
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(m_client.OnClient([&] { nested = m_client.OnClient([] {}, std::chrono::seconds(3)); }));
+    EXPECT_TRUE(nested);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
     // The page's labels and button come from the archive's texts.
     const Picture login = ScreenDrawn("login", 200);
     EXPECT_GT(login.CountUnlike(), 200u) << "the login page's texts are not drawn";
+    ScreenShows("login",
+                {{"e-mail field", LoginPart(Ui::ACCOUNT_LOGIN_CHILD_EMAIL), 0.5},
+                 {"password field", LoginPart(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD), 0.5},
+                 {"Log In button", LoginPart(Ui::ACCOUNT_LOGIN_CHILD_LOGIN), BUTTON_SHARE}});
 
     ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
     // What was typed is on the screen: the e-mail and the password's marks.
@@ -400,7 +623,12 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
             names += std::u16string(record.name) + u";";
     }));
     EXPECT_EQ(u"Hero;", names);
-    Screen("character-list");
+    ScreenShows("character-list",
+                {{"character", CharacterEntry, 0.5},
+                 {"Play button", SceneChild(CHAR_SELECT_CHILD_PLAY), BUTTON_SHARE},
+                 {"Create button", SceneChild(CHAR_SELECT_CHILD_CREATE), BUTTON_SHARE},
+                 {"Delete button", SceneChild(CHAR_SELECT_CHILD_DELETE), BUTTON_SHARE},
+                 {"Log Out button", SceneChild(CHAR_SELECT_CHILD_LOG_OUT), BUTTON_SHARE}});
 }
 
 // Hero is picked and Play pressed (Enter): the client selects the
@@ -436,6 +664,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     })) << "no loading screen";
     const Picture loading = ScreenDrawn("loading", 0);
     EXPECT_GT(loading.CountUnlike(), 0u) << "the loading screen is blank";
+    ScreenShows("loading", {{"loading bar", SceneChild(GAME_LOAD_CHILD_PROGRESS), 0.5}});
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 
     // The travel: the client loads the map file and tells the server.
@@ -460,6 +689,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     EXPECT_TRUE(hud) << "the world has no HUD";
     const Picture world = ScreenDrawn("world", 0);
     EXPECT_GT(world.CountUnlike(), 0u) << "the world is blank";
+    ExpectTheHud("world");
     // The camera's frustum holds from frame to frame (its projection is set,
     // not stacked on the last frame's).
     EXPECT_EQ(0u, log.Count("Invalid frustum")) << "the world's camera lost its frustum";
@@ -478,7 +708,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     m_client.Press(SDLK_RETURN);
     ASSERT_TRUE(m_client.Until([&] { return sayLines() > before; })) << "the line said did not come back";
     EXPECT_EQ(std::vector<std::u16string>{u"hello road"}, m_peers->Said());
-    Screen("chat");
+    ScreenShows("chat", {{"chat line said", SceneChild(GAMEPLAY_CHILD_CHAT), 0.004, &world}});
 
     // The skill in the heal slot, used with its key: the server hears of it.
     auto slotSkill = [] {
@@ -495,17 +725,17 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     EXPECT_EQ(0u, use.target) << "nothing was targeted";
     Screen("skill");
 
-    // Holding the forward key walks the character; letting go stops it.
-    auto position = [this] {
+    // Holding the forward key walks the character, whose control the world
+    // entry gave the client; letting go stops it.
+    auto position = [] {
         Point3f at{};
-        m_client.OnClient([&at] {
-            if (const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
-                if (Agent::IAgent* agent = character->GetAgent())
-                    agent->GetPosition(&at);
-        });
+        if (const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
+            if (Agent::IAgent* agent = character->GetAgent())
+                agent->GetPosition(&at);
         return at;
     };
-    const Point3f start = position();
+    Point3f start{};
+    ASSERT_TRUE(m_client.OnClient([&] { start = position(); }));
     m_client.Hold(SDLK_w);
     const bool walked = m_client.Until([&] {
         const Point3f now = position();
@@ -514,6 +744,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     m_client.Release(SDLK_w);
     EXPECT_TRUE(walked) << "the forward key did not walk the character";
     Screen("walked");
+
 
     // Monsters the server adds around the start become characters of the
     // client; those it destroys leave it.
@@ -534,24 +765,34 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
 
     // The game menu from the HUD's tray; its Options open the options, which
     // Escape closes.
+    Picture without;
+    ASSERT_TRUE(m_client.Capture(&without));
     ASSERT_TRUE(OpenTheGameMenu());
-    Screen("game-menu");
+    auto gameMenu = SceneChild(GAMEPLAY_CHILD_GAME_MENU);
+    ScreenShows("game-menu", {{"game menu", gameMenu, 0.5, &without}});
+    ASSERT_TRUE(m_client.Capture(&without));
     ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_OPTIONS); }))
         << "no Options";
     ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_OPTIONS) != 0; }))
         << "the options did not open";
     EXPECT_TRUE(m_client.Until([] { return GameMenuPage() == 0; })) << "the game menu stayed open under the options";
-    Screen("options");
+    ScreenShows("options",
+                {{"options", RootChild(UI_ROOT_CHILD_OPTIONS), 0.5, &without},
+                 {"options' title", TitleOf(RootChild(UI_ROOT_CHILD_OPTIONS)), 0.05}});
     m_client.Press(SDLK_ESCAPE);
     ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_OPTIONS) == 0; }))
         << "Escape did not close the options";
 
     // The inventory and the hero sheet from the HUD's tray, the world map from
-    // the HUD's map button: each opens, and Escape closes it.
+    // the HUD's map button: each opens and shows, and Escape closes it. The
+    // world map veils the world and draws no map of its own yet: its picture
+    // is kept, not judged.
     struct Window {
         const char* name;
         std::function<FrameId()> button;
         int32_t child;
+        bool titled;
+        bool judged;
     };
     auto trayButton = [](int32_t code) {
         return [code]() -> FrameId {
@@ -560,21 +801,31 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
         };
     };
     const Window windows[] = {
-        {"inventory", trayButton(Ui::QuickLaunch::QL_CHILD_INVENTORY), GAMEPLAY_CHILD_DIALOGS + DIALOG_INVENTORY},
-        {"hero", trayButton(Ui::QuickLaunch::QL_CHILD_HERO), GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO},
+        {"inventory", trayButton(Ui::QuickLaunch::QL_CHILD_INVENTORY), GAMEPLAY_CHILD_DIALOGS + DIALOG_INVENTORY, true,
+         true},
+        {"hero", trayButton(Ui::QuickLaunch::QL_CHILD_HERO), GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO, false, true},
         {"world-map",
          []() -> FrameId {
              const FrameId right = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD), Ui::Hud::HUD_CHILD_RIGHT);
              return FrameGetChild(FrameGetChild(right, Ui::Hud::HUD_RIGHT_CHILD_MAP_BUTTON), 0);
          },
-         GAMEPLAY_CHILD_WORLD_MAP},
+         GAMEPLAY_CHILD_WORLD_MAP, false, false},
     };
     for (const Window& window : windows) {
         const int32_t child = window.child;
+        ASSERT_TRUE(m_client.Capture(&without));
         ASSERT_TRUE(ClickOn(window.button)) << "no button for the " << window.name;
         ASSERT_TRUE(m_client.Until([child] { return FrameGetChild(Road::SceneFrame(), child) != 0; }))
             << "the " << window.name << " did not open";
-        Screen(window.name);
+        std::vector<Region> regions;
+        if (window.judged)
+            regions.push_back({"window", SceneChild(child), 0.5, &without});
+        if (window.titled)
+            regions.push_back({"window's title", TitleOf(SceneChild(child)), 0.05});
+        if (regions.empty())
+            Screen(window.name);
+        else
+            ScreenShows(window.name, regions);
         m_client.Press(SDLK_ESCAPE);
         ASSERT_TRUE(m_client.Until([child] { return FrameGetChild(Road::SceneFrame(), child) == 0; }))
             << "Escape did not close the " << window.name;
@@ -599,19 +850,21 @@ TEST_F(CRoadTest, PlayAfterTheAccountSettingsAreSavedEntersTheWorld) {
     m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
     ASSERT_TRUE(StartAtTheCharacterList());
     ASSERT_TRUE(PlayEnabled());
-    ASSERT_TRUE(m_client.Until([this] { return m_peers->ConfigSaves() > 0; }, std::chrono::seconds(30)))
-        << "the account's settings were not saved on the character list";
+    WaitOnTheCharacterList();
     m_client.Press(SDLK_RETURN);
     ASSERT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure() << " / " << m_peers->AuthFailure();
     EXPECT_TRUE(Road::WorldShown(m_client)) << "not in the world";
 }
 
 // The demo servers serve one log-in after another in one run of the
-// program: the account plays its character into the demo world (the hero's
-// coins, Brin, Cato, the vendor and the wolves there, the mail, the
-// objective and the guild, a line said and Cato's own line heard, the
-// vendor's window, a skill on a wolf, which bites back), logs out of the world, logs in again,
-// deletes the character, creates one of the same name and plays it.
+// program: the account waits on the character list through the save of its
+// settings and plays its character into the demo world (the hero's coins,
+// Brin, Cato, the vendor and the wolves there, the mail, the objective and
+// the guild; a skill on a wolf, which bites back; the hero defeated and
+// risen at the rally; a purchase and a sale at the vendor; the mail read
+// and its potion taken; a line said and Cato's own line heard), logs out of
+// the world, logs in again, deletes the character, creates one of the same
+// name and plays it.
 TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     if (m_parent)
         return;
@@ -621,6 +874,7 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
         return Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD) && Road::CharacterListShown(m_client);
     };
     ASSERT_TRUE(PlayEnabled());
+    WaitOnTheCharacterList();
     m_client.Press(SDLK_RETURN);
     ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
     auto find = [this](uint32_t agentId) {
@@ -663,6 +917,58 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
                 return group->CountMembers() == 3;
         return false;
     })) << "no guild of three";
+    // The heal slot's skill used on the wolves, one of which the hero
+    // targets (the skill may take the nearest), takes some of their health.
+    auto healthOf = [this](uint32_t agentId) {
+        float health = -1.0f;
+        m_client.OnClient([&] {
+            const CharClient::CCharacter* character = CharClientContext()->CharacterFind(agentId);
+            if (const CharClient::CHealth* part = character ? character->GetHealth() : nullptr)
+                health = part->GetCurrentValue();
+        });
+        return health;
+    };
+    auto wolfHealth = [&] {
+        float health = 0.0f;
+        for (uint32_t i = 0; i < Demo::WOLF_COUNT; ++i)
+            health += healthOf(Demo::WOLF_AGENT_FIRST + i);
+        return health;
+    };
+    const float fresh = wolfHealth();
+    const float heroFresh = healthOf(Road::ROAD_AGENT_ID);
+    ASSERT_GT(fresh, 0.0f) << "the wolves have no health";
+    ASSERT_TRUE(m_client.OnClient([] {
+        CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        CharClient::CCharacter* wolf = CharClientContext()->CharacterFind(Demo::WOLF_AGENT_FIRST);
+        if (CharClient::CSkillbar* bar = hero && wolf ? hero->GetSkillbar() : nullptr)
+            bar->RequestTargetAgent(wolf->GetAgent());
+    }));
+    m_client.Press(SDLK_6);
+    EXPECT_TRUE(m_client.Until([&] { return wolfHealth() < fresh; })) << "the skill did not hurt the wolf";
+    EXPECT_TRUE(m_client.Until([&] { return healthOf(Road::ROAD_AGENT_ID) < heroFresh; })) << "the wolf did not bite back";
+
+    // The hero defeated: the rally shows; clicked, the hero asks to rise
+    // and the servers revive it with its health.
+    auto heroDead = [] {
+        const CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        return hero && hero->IsDead();
+    };
+    m_peers->DefeatDemoHero();
+    ASSERT_TRUE(m_client.Until(heroDead)) << "the hero was not defeated";
+    const auto rally = SceneChild(GAMEPLAY_CHILD_DOWNED + Ui::Gameplay::CDownedManager::RALLY);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(m_client.Until([&] { return RallyPixel(rally(), &x, &y); })) << "no rally for the defeated hero";
+    ScreenShows("demo-defeated", {{"rally", rally, 0.2}});
+    // A click while the rally still wipes in may go unheard: a person
+    // clicks again.
+    auto risen = [&] { return !heroDead() && healthOf(Road::ROAD_AGENT_ID) >= heroFresh; };
+    bool rose = false;
+    for (int click = 0; click < 3 && !rose; ++click) {
+        m_client.Click(x, y);
+        rose = m_client.Until(risen, std::chrono::seconds(5));
+    }
+    EXPECT_TRUE(rose) << "the hero did not rise again: health " << healthOf(Road::ROAD_AGENT_ID);
+
     // The hero's interact order on the vendor opens its window with its
     // service's tab.
     ASSERT_TRUE(m_client.OnClient([] {
@@ -676,30 +982,53 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
         VendorClient::IVendorServiceInfo* service = vendor ? vendor->GetServiceInfo(0) : nullptr;
         return vendor && vendor->GetAgentId() == Demo::VENDOR_AGENT && service && service->GetTabInfoCount() == 1;
     })) << "the vendor's window did not open";
-    // The heal slot's skill used on a wolf the hero targets takes some of
-    // its health.
-    auto healthOf = [this](uint32_t agentId) {
-        float health = -1.0f;
-        m_client.OnClient([&] {
-            const CharClient::CCharacter* character = CharClientContext()->CharacterFind(agentId);
-            if (const CharClient::CHealth* part = character ? character->GetHealth() : nullptr)
-                health = part->GetCurrentValue();
-        });
-        return health;
-    };
-    auto wolfHealth = [&] { return healthOf(Demo::WOLF_AGENT_FIRST); };
-    const float fresh = wolfHealth();
-    const float heroFresh = healthOf(Road::ROAD_AGENT_ID);
-    ASSERT_GT(fresh, 0.0f) << "the wolf has no health";
-    ASSERT_TRUE(m_client.OnClient([] {
-        CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
-        CharClient::CCharacter* wolf = CharClientContext()->CharacterFind(Demo::WOLF_AGENT_FIRST);
-        if (CharClient::CSkillbar* bar = hero && wolf ? hero->GetSkillbar() : nullptr)
-            bar->RequestTargetAgent(wolf->GetAgent());
+    // The first of the vendor's goods bought: its price paid, a slot of the
+    // pack taken. The hero's ore sold: it leaves the pack for coins.
+    const Purse purse = PurseOf();
+    uint32_t price = 0;
+    ASSERT_TRUE(m_client.OnClient([&price] {
+        VendorClient::IVendorInstance* vendor = VendorClientContext()->GetActiveVendor();
+        const VendorClient::IVendorInventoryEntry* goods =
+            vendor && vendor->GetInventoryEntryCount() ? vendor->GetInventoryEntry(0) : nullptr;
+        if (goods && goods->GetItemDef() && goods->GetCost()) {
+            price = goods->GetCost();
+            vendor->Buy(goods->GetItemDef(), goods->GetCost(), goods->GetQuantity());
+        }
     }));
-    m_client.Press(SDLK_6);
-    EXPECT_TRUE(m_client.Until([&] { return wolfHealth() < fresh; })) << "the skill did not hurt the wolf";
-    EXPECT_TRUE(m_client.Until([&] { return healthOf(Road::ROAD_AGENT_ID) < heroFresh; })) << "the wolf did not bite back";
+    ASSERT_GT(price, 0u) << "the vendor offers nothing";
+    ASSERT_LE(price, purse.coins);
+    EXPECT_TRUE(m_client.Until([&] {
+        const Purse now = PurseNow();
+        return !now.pending && now.coins == purse.coins - price && now.used == purse.used + 1;
+    })) << "the purchase was not paid for or not packed";
+    const Purse bought = PurseOf();
+    ASSERT_EQ(1u, bought.ore) << "the hero carries no ore to sell";
+    ASSERT_TRUE(m_client.OnClient([] {
+        VendorClient::IVendorInstance* vendor = VendorClientContext()->GetActiveVendor();
+        if (ItemClient::IItem* ore = HeroItem(Demo::ITEM_ORE); ore && vendor)
+            vendor->Sell(ore);
+    }));
+    EXPECT_TRUE(m_client.Until([&] {
+        const Purse now = PurseNow();
+        return !now.pending && now.coins > bought.coins && now.ore == 0 && now.used == bought.used - 1;
+    })) << "the ore sold did not leave the pack for coins";
+
+    // Brin's mail read, and its potion taken into the pack.
+    const Purse beforeMail = PurseOf();
+    ASSERT_TRUE(m_client.OnClient([] {
+        MailClient::IContext* mail = MailClientContext();
+        if (MailClient::IParcel* parcel = mail && mail->GetParcelCount() ? mail->GetParcelByIndex(0) : nullptr) {
+            parcel->MarkRead();
+            if (parcel->GetItemCount())
+                parcel->TakeItem(0);
+        }
+    }));
+    EXPECT_TRUE(m_client.Until([&] {
+        MailClient::IContext* mail = MailClientContext();
+        MailClient::IParcel* parcel = mail && mail->GetParcelCount() ? mail->GetParcelByIndex(0) : nullptr;
+        return parcel && (parcel->GetFlags() & MailClient::PARCEL_FLAG_READ) && parcel->GetItemCount() == 0 &&
+               PurseNow().used == beforeMail.used + 1;
+    })) << "the mail was not read or its potion not taken";
     auto sayLines = [] {
         ChatClient::IContext* chat = ChatClientContext();
         ChatClient::IChannel* say = chat ? chat->GetStaticChannel(CHAT_CHANNEL_SAY) : nullptr;
@@ -710,7 +1039,7 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     m_client.Press(SDLK_RETURN);
     // The echo of the line said and Cato's first line.
     EXPECT_TRUE(m_client.Until([&] { return sayLines() >= 2; })) << "no lines in the say channel";
-    Screen("demo-world");
+    ExpectTheHud("demo-world");
 
     ASSERT_TRUE(LogOutOfTheWorld());
     ASSERT_TRUE(logInAgain()) << "no log-in after leaving the world";
@@ -760,13 +1089,17 @@ TEST_F(CRoadTest, ACharacterIsDeletedOnceItsNameIsTyped) {
     m_peers->AcceptDelete(AUTH_WAIT_MS);
     ASSERT_TRUE(StartAtTheCharacterList());
     ASSERT_TRUE(PlayEnabled());
+    Picture without;
+    ASSERT_TRUE(m_client.Capture(&without));
     ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE); })) << "no Delete";
     ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_NAME); })) << "no name field in the prompt";
     bool enabled = true;
     ASSERT_TRUE(m_client.OnClient([&] { enabled = FrameIsEnabled(DeletePrompt(DELETE_PROMPT_CHILD_DELETE)); }));
     EXPECT_FALSE(enabled) << "Delete is enabled before the name is typed";
     m_client.Type("Hero");
-    Screen("delete-prompt");
+    ScreenShows("delete-prompt",
+                {{"delete prompt", SceneChild(CHAR_SELECT_CHILD_DELETE_PROMPT), 0.5, &without},
+                 {"delete prompt's name field", [] { return DeletePrompt(DELETE_PROMPT_CHILD_NAME); }, 0.5}});
     ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_DELETE); })) << "Delete stayed disabled";
     EXPECT_EQ(u"Hero", m_peers->Deleted(AUTH_WAIT_MS));
     ASSERT_TRUE(m_client.Until([] {
@@ -801,7 +1134,7 @@ TEST_F(CRoadTest, ANewCharacterIsCreatedAndPlayed) {
     ASSERT_TRUE(askFor("Taken Name")) << "the name could not be asked for";
     ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_ERROR) != 0; }))
         << "the taken name was not told";
-    Screen("creation-name-taken");
+    BoxShown("creation-name-taken", SceneChild(CHAR_CREATE_CHILD_ERROR));
     ASSERT_TRUE(m_client.Until([] { return FrameIsEnabled(Road::SceneFrame()); })) << "the screen stayed disabled";
     // Its OK closes the error.
     ASSERT_TRUE(ClickOn([]() -> FrameId {
@@ -836,7 +1169,9 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
     }));
     EXPECT_FALSE(created);
     EXPECT_EQ(VIEW_GAME_LOAD, view);
-    EXPECT_GT(ScreenDrawn("map-failed", 0).CountUnlike(), 0u) << "the loading screen is blank";
+    const Picture failed = ScreenDrawn("map-failed", 0);
+    EXPECT_GT(failed.CountUnlike(), 0u) << "the loading screen is blank";
+    ScreenShows("map-failed", {{"loading bar", SceneChild(GAME_LOAD_CHILD_PROGRESS), 0.5}});
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 }
 
@@ -853,7 +1188,7 @@ TEST_F(CRoadTest, ALostConnectionInTheWorldIsToldOnTheLoginPage) {
     ASSERT_TRUE(Road::LoginPageShown(m_client)) << "the lost game did not lead to the login page";
     ASSERT_TRUE(m_client.Until([] { return FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_DISCONNECT_ERROR) != 0; }))
         << "no word of the lost connection";
-    Screen("connection-lost");
+    BoxShown("connection-lost", RootChild(UI_ROOT_CHILD_DISCONNECT_ERROR));
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 }
 
@@ -894,7 +1229,7 @@ TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
     const std::string wrong = "wrong horse";
     ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, wrong));
     ASSERT_TRUE(LoginFailureShown());
-    Screen("login-wrong-password");
+    BoxShown("login-wrong-password", SceneChild(LOGIN_SCENE_CHILD_ERROR));
     EXPECT_EQ(0u, m_peers->Portal().Logins());
     EXPECT_EQ(0u, m_peers->PortalRequests("RequestGameToken"));
     bool kept = false;
@@ -929,7 +1264,7 @@ TEST_F(CRoadTest, APortalThatDoesNotAnswerEndsTheLogInWithItsError) {
     ASSERT_TRUE(Road::LoginPageShown(m_client));
     ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
     ASSERT_TRUE(LoginFailureShown(std::chrono::seconds(120))) << "no error for a portal that does not answer";
-    Screen("login-no-answer");
+    BoxShown("login-no-answer", SceneChild(LOGIN_SCENE_CHILD_ERROR));
 }
 
 // A damaged archive (a byte changed in every other 4 KiB): the client
@@ -970,7 +1305,7 @@ TEST_F(CRoadTest, NoPortalHostIsToldAtTheLogIn) {
     ASSERT_TRUE(Road::LoginPageShown(m_client));
     ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
     ASSERT_TRUE(LoginFailureShown()) << "no error without a portal host";
-    Screen("login-no-portal-host");
+    BoxShown("login-no-portal-host", SceneChild(LOGIN_SCENE_CHILD_ERROR));
     EXPECT_TRUE(m_peers->Portal().Requests().empty());
 }
 
@@ -1002,7 +1337,7 @@ TEST_F(CRoadTest, ASilentAuthenticationServerEndsTheLogInWithItsError) {
     ASSERT_TRUE(Road::LoginPageShown(m_client));
     ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
     ASSERT_TRUE(LoginFailureShown(std::chrono::seconds(120))) << "no error for a silent authentication server";
-    Screen("login-silent-auth");
+    BoxShown("login-silent-auth", SceneChild(LOGIN_SCENE_CHILD_ERROR));
 }
 
 // A game server that takes the connection and never answers: the loading
@@ -1023,7 +1358,10 @@ TEST_F(CRoadTest, ASilentGameServerEndsTheLoadWithItsError) {
         },
         std::chrono::seconds(120)))
         << "no error for a silent game server";
-    Screen("load-silent-game");
+    BoxShown("load-silent-game", [] {
+        const FrameId lost = FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_DISCONNECT_ERROR);
+        return lost ? lost : FrameGetChild(Road::RootFrame(), UI_ROOT_CHILD_JOIN_ERROR);
+    });
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 }
 

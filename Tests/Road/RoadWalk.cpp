@@ -19,13 +19,13 @@ std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
+}  // namespace
+
 FrameId LoginField(int32_t code) {
     const FrameId dialog = FrameGetChild(SceneFrame(), LOGIN_SCENE_CHILD_LOGIN);
     const FrameId page = dialog ? CtlDialogGetPageFrame(dialog) : 0;
     return page ? FrameGetChild(page, code) : 0;
 }
-
-}  // namespace
 
 bool LoginPageShown(CClient& client) {
     return client.Until([] {

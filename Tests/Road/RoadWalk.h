@@ -12,6 +12,9 @@ namespace Road {
 
 // The login page is up and its dialog has wiped in.
 bool LoginPageShown(CClient& client);
+// A child of the login page's dialog (its fields and buttons), on the
+// client thread; 0 while there is none.
+FrameId LoginField(int32_t code);
 // The characters a field of the login page holds, on the client thread.
 std::u16string LoginFieldText(int32_t code);
 // Types the account into the page's fields and presses Enter; false when
