@@ -1,9 +1,12 @@
 #include "Engine/Gr/GrImage.h"
 
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTexFileTestSupport.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTexInternal.h"
+#include "Engine/Gr/Img/ImgAtex.h"
 #include "Engine/Gr/Img/ImgBlt.h"
+#include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Tests/Support/LogLines.h"
@@ -32,6 +35,30 @@ TEST(GrImage, AFileWithoutALevelCountTakesTheOneItsFlagsGive) {
         EXPECT_EQ(c.levels, GrImageFileLevelCount(c.keyFlags, c.fileFlags, Coord2u(128, 64), GR_FORMAT_ARGB_8888,
                                                   c.highRes))
             << c.keyFlags << " " << c.fileFlags << " " << c.highRes;
+}
+
+// A texture file that leaves its level count open (the texture format's
+// files): a file of interface usage (flag 0x4) loads one level, a plain one
+// its chain.
+TEST(GrImage, ATextureFileIsLoadedWithTheLevelCountOfItsUsageFlags) {
+    const Coord2u dims(16, 16);
+    GrTexImage chain = GrTest::Chain(dims, 5);
+    struct Case {
+        uint32_t usageFlags;
+        uint32_t levels;
+    };
+    for (const Case& c : {Case{0x4, 1}, Case{0, 5}}) {
+        ImgByteArray file;
+        ASSERT_EQ(1u, ImgAtexEncode(TARGET_PLATFORM_WIN32, GR_FORMAT_ARGB_8888, chain.bits, dims, 5, &file,
+                                    c.usageFlags));
+        GrTexImage image;
+        ASSERT_TRUE(GrTex2dDecodeFile(file.Ptr(), file.Count(), "atex", GR_TEX_KEY_FULL_RES, 0, 0, nullptr,
+                                      IMG_MEM_CATEGORY, 2, &image))
+            << c.usageFlags;
+        EXPECT_EQ(c.levels, image.levels) << c.usageFlags;
+        ImgMemFree(image.bits);
+    }
+    ImgMemFree(chain.bits);
 }
 
 TEST(GrImage, OnlyBigEndianTargetsSwapFormatsThatAreNotCompressed) {
