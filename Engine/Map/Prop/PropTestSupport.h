@@ -16,6 +16,7 @@ public:
             ++s_released;
     }
     void SetVisible(uint32_t v) override { visible = v; }
+    void SetScene(CIGrScene* s) override { scene = s; }
     void UpdateLod(const Vec3&, float) override {}
     void SetFade(float f, uint32_t) override { fade = f; }
     void SetTransform(const Mat34& m) override { transform = m; }
@@ -46,6 +47,7 @@ public:
 
     int refs = 1;
     uint32_t visible = 0;
+    CIGrScene* scene = nullptr;
     float fade = -1.0f;
     Mat34 transform{};
     std::vector<Mat34> instances;
