@@ -63,13 +63,8 @@ protected:
 }  // namespace
 
 TEST_F(PropContextTest, APropLeavingAndComingBackWithin900FramesGetsItsModelBackFromThePool) {
-    MapPropObjData props[] = {Record(100, {0, 0, 0}, 1, 0x20 | 0x4)};
-    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}});
-    MapPropChunkData chunk{};
-    chunk.propArray = {1, props};
-    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
-    chunk.nextBroadId = 2;
-    CPropContext* context = Load(chunk);
+    const OnePropChunk one(Record(100, {0, 0, 0}, 1, 0x20 | 0x4));
+    CPropContext* context = Load(one.chunk);
     ASSERT_TRUE(context);
     ASSERT_EQ(context->GetPropCount(), 1u);
     CProp* prop = context->FindProp(100);
@@ -113,13 +108,8 @@ TEST_F(PropContextTest, APropModelIsDrawnInTheMapsScene) {
     CIGrScene* scene = GrSceneCreate();
     CMap* map = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CMap)(u"props.map", MAP_TYPE_CLIENT, 1);
     map->SetScene(scene);
-    MapPropObjData props[] = {Record(100, {0, 0, 0}, 1)};
-    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}});
-    MapPropChunkData chunk{};
-    chunk.propArray = {1, props};
-    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
-    chunk.nextBroadId = 2;
-    CPropContext* context = Load(chunk, map);
+    const OnePropChunk one(Record(100, {0, 0, 0}, 1));
+    CPropContext* context = Load(one.chunk, map);
     ASSERT_TRUE(context);
     context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
     ASSERT_EQ(s_models.size(), 1u);

@@ -99,4 +99,19 @@ inline RectF Around(Vec3 p) {
     return RectF{p.x - 50, p.y - 50, p.x + 50, p.y + 50};
 }
 
+// A chunk of one prop record with broad-phase id 1 around its position.
+struct OnePropChunk {
+    explicit OnePropChunk(const NMap::MapPropObjData& prop) : record(prop) {
+        bytes = BroadphaseBytes({{1, Around(record.position)}});
+        chunk.propArray = {1, &record};
+        chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bytes.size()), bytes.data()};
+        chunk.nextBroadId = 2;
+    }
+    OnePropChunk(const OnePropChunk&) = delete;
+    OnePropChunk& operator=(const OnePropChunk&) = delete;
+    NMap::MapPropObjData record;
+    std::vector<uint8_t> bytes;
+    NMap::MapPropChunkData chunk{};
+};
+
 }  // namespace PropTest
