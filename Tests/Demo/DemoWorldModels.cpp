@@ -265,8 +265,8 @@ std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale) {
                          {"bodyaim", 0, {0, 0, -40 * s}},
                          {"facecam", 0, {60 * s, 0, -72 * s}},
                          {"faceaim", 0, {0, 0, -70 * s}},
-                         {"portraitcaml", 0, {70 * s, 0, -68 * s}},
-                         {"portraitaiml", 0, {0, 0, -64 * s}}});
+                         {"portraitcaml", 0, {90 * s, 0, -68 * s}},
+                         {"portraitaiml", 0, {0, 0, -66 * s}}});
     model.AddBox({"torso", {0, 0, -12 * s}, {5 * s, 9 * s, 13 * s}, 1});
     model.AddBox({"head", {0, 0, -5 * s}, {5 * s, 5 * s, 6 * s}, 0});
     model.AddBox({"L:arm", {0, 0, 11 * s}, {2.5f * s, 2.5f * s, 11 * s}, 1});
