@@ -220,6 +220,10 @@ void CWebView::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
                 FrameCreate(self, LOADING_STYLES, WEB_VIEW_CHILD_LOADING, CtlSpinnerProc, nullptr);
             break;
         case FRAME_MSG_ADVANCE:
+            if (const bool shown = FrameIsVisible(self); shown != m_shown) {
+                m_shown = shown;
+                ResizeBrowser();
+            }
             if (m_flags & FLAG_REPAINT) {
                 m_flags &= ~FLAG_REPAINT;
                 FrameInvalidateContent(self);
@@ -242,8 +246,7 @@ void CWebView::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
 void CWebView::Layout(const FrameLayoutRec& rec) {
     m_pageWidth = static_cast<uint32_t>(std::max(rec.width, 0.0f));
     m_pageHeight = static_cast<uint32_t>(std::max(rec.height, 0.0f));
-    if (m_wp)
-        m_wp->Resize(static_cast<int32_t>(m_pageWidth), static_cast<int32_t>(m_pageHeight));
+    ResizeBrowser();
     const FrameId self = ThisFrame();
     if (const FrameId loading = FrameGetChild(self, WEB_VIEW_CHILD_LOADING))
         FrameSetRect(loading, rec.content);
@@ -252,6 +255,11 @@ void CWebView::Layout(const FrameLayoutRec& rec) {
         FrameSetPlacement(doll, {PAPER_DOLL_POSITION.x, rec.height - PAPER_DOLL_POSITION.y - PAPER_DOLL_SIZE.y},
                           PAPER_DOLL_SIZE);
     }
+}
+
+void CWebView::ResizeBrowser() {
+    if (m_wp)
+        m_wp->Resize(m_shown ? static_cast<int32_t>(m_pageWidth) : 0, m_shown ? static_cast<int32_t>(m_pageHeight) : 0);
 }
 
 int32_t CWebView::NativeSize(FrameParam p1) {
