@@ -516,7 +516,9 @@ void MainOnCreate(const EventInfo*, const void* data) {
     }
     // The page engine of the web views; its processes start with the first page.
     Web::WebLibrarySetLoader(Web::WebEngineWpeLoad);
-    WebContextGet()->InitialiseEngine();
+    const uint32_t engineStart = TimeGetMs();
+    if (WebContextGet()->InitialiseEngine())
+        LogPrintf(LOG_DEBUG, "Start: page engine up (%u ms)", TimeGetMs() - engineStart);
     // The file client serves the game's requests from here on.
     if (!MainIsStreaming() && s_downloadStarted && FileServer())
         FcInitialize(DownloadArchiveGet(), FileServer());

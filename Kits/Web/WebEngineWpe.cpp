@@ -372,13 +372,12 @@ void CWpeWindow::MouseWheel(int32_t horizontal, int32_t vertical) {
 }
 
 void CWpeWindow::TextInput(const wchar* chars, uint32_t count) {
+    // Each character is typed as the key that gives it. Control characters
+    // come as keys (Key); the engine types no character beyond the 16-bit
+    // plane this way, so surrogates are dropped.
     for (uint32_t i = 0; chars && i < count && chars[i]; ++i) {
-        uint32_t code = chars[i];
-        if (code >= 0xD800 && code < 0xDC00 && i + 1 < count && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (code < 0x20 || (code >= 0xD800 && code < 0xE000))
+        const uint32_t code = chars[i];
+        if (code < 0x20 || code == 0x7F || (code >= 0xD800 && code < 0xE000))
             continue;
         const uint32_t key = wpe_unicode_to_key_code(code);
         for (const bool pressed : {true, false}) {

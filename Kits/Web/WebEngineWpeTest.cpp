@@ -215,6 +215,7 @@ std::map<std::string, std::string> WebEngine::s_pages = {
     {"/frame", "<html><body><script>"
                "document.dispatchEvent(new CustomEvent('client-message', {detail: JSON.stringify(['from frame','',''])}));"
                "try { parent.client.send('from frame'); } catch (e) {}"
+               "try { webkit.messageHandlers.client.postMessage(['from frame', '', '']); } catch (e) {}"
                "parent.postMessage('frame done', '*');"
                "</script></body></html>"},
     {"/opener", "<html><body><script>window.open('/second');</script></body></html>"},
@@ -223,6 +224,10 @@ std::map<std::string, std::string> WebEngine::s_pages = {
                     "client.send('ready');"
                     "</script></body></html>"},
     {"/redirect", "REDIRECT /second"},
+    {"/input", "<html><body style='margin:0'><input id=i style='width:100%;height:40px' "
+               "oninput='client.send(\"value\", this.value)'><script>"
+               "i.addEventListener('keydown', e => { if (e.key === 'Enter') client.send('enter', i.value); });"
+               "i.focus(); client.send('ready');</script></body></html>"},
     {"/tall", "<html><body style='margin:0'><div style='height:5000px;width:5000px'></div><script>"
               "addEventListener('scroll', () => client.send(scrollY > 0 ? 'down' : 'top', String(scrollX > 0)));"
               "client.send('ready');</script></body></html>"},
@@ -285,17 +290,42 @@ TEST_F(WebEngine, PageAndHostTalkBothWays) {
     }
 }
 
+TEST_F(WebEngine, TextAndKeysReachAFocusedField) {
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/input");
+    ASSERT_TRUE(Until([&] { return page.HasMessage("ready") && page.paints > 0; }));
+    window->Focus();
+    // Two characters and a control character that gives no text.
+    const std::u16string text = u"h\u00e9\r";
+    window->TextInput(text.c_str(), static_cast<uint32_t>(text.size()));
+    ASSERT_TRUE(Until([&] { return !page.messages.empty() && page.messages.back().a == "h?"; }));
+    window->Key(true, 0, 0x08, 0);  // backspace
+    window->Key(false, 0, 0x08, 0);
+    window->Key(true, 0, 0x0D, 0);  // return
+    window->Key(false, 0, 0x0D, 0);
+    ASSERT_TRUE(Until([&] { return page.HasMessage("enter"); }));
+    EXPECT_EQ(page.messages.back().a, "h");
+}
+
 // Windows wheel steps: up (away from the user) is positive.
 TEST_F(WebEngine, TheWheelScrollsThePageItsWay) {
     CRecorder page;
     Web::IWindow* window = Open(&page, "/tall");
     ASSERT_TRUE(Until([&] { return page.HasMessage("ready") && page.paints > 0; }));
     window->MouseMoved(10, 10);
-    window->MouseWheel(0, -120);
-    ASSERT_TRUE(Until([&] { return page.HasMessage("down"); }));
+    // A step now and then until the page scrolls: the first may come before
+    // the page can scroll.
+    auto wheelUntil = [&](int32_t step, const char* heard) {
+        int polls = 0;
+        return Until([&] {
+            if (polls++ % 50 == 0)
+                window->MouseWheel(0, step);
+            return page.HasMessage(heard);
+        });
+    };
+    ASSERT_TRUE(wheelUntil(-120, "down"));
     EXPECT_EQ(page.messages.back().a, "false");
-    window->MouseWheel(0, 120 * 40);
-    ASSERT_TRUE(Until([&] { return page.HasMessage("top"); }));
+    ASSERT_TRUE(wheelUntil(120 * 40, "top"));
 }
 
 TEST_F(WebEngine, AFrameInsideThePageCannotCallTheHost) {
