@@ -7,6 +7,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Engine/TovekWeb/WebBrowser.h"
@@ -280,7 +281,9 @@ void CWebView::BuildContent(const FrameBuildContentRec& rec) {
     const WebBrowser::WebSize* size = m_wp->GetTextureSize();
     if (!texture || !texture->GetGrTexture() || !size || size->width <= 0 || size->height <= 0)
         return;
-    CIGrMaterial* material = GrMaterialCreateSimple(texture->GetGrTexture(), 0, FRAME_MATERIAL_FLAGS);
+    // A material of the frame system's kind: its flags, the default sort.
+    Gr::IFrameGraphics* gr = GrFrameGraphics();
+    CIGrMaterial* material = gr->GrMaterialCreateTextured(texture->GetGrTexture(), 1, FRAME_MATERIAL_FLAGS, 0);
     if (!material)
         return;
     const Vec2 dims = {static_cast<float>(size->width), static_cast<float>(size->height)};
@@ -295,7 +298,7 @@ void CWebView::BuildContent(const FrameBuildContentRec& rec) {
     const float v = std::min(rec.height / dims.y, 1.0f);
     params.SetTextureRect({0.0f, 1.0f - v, u, 1.0f});
     FrameAddContent(ThisFrame(), params);
-    RefCountPtrRelease(material);
+    gr->HandleRelease(material);
 }
 
 void CWebView::DestroyChild(int32_t code) {
