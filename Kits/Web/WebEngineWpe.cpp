@@ -241,7 +241,7 @@ private:
     uint32_t m_buttons = 0;
     bool m_framePending = false;
     bool m_provisional = false;
-    std::string m_address;
+    bool m_loadCommitted = false;
     std::vector<uint8_t> m_rows;
 };
 
@@ -437,6 +437,10 @@ void CWpeWindow::Navigate(const char* url, uint32_t bytes) {
         LogPrintf(LOG_ERROR, "Web engine: an address of a scheme it does not load was not loaded");
         return;
     }
+    // The view takes the address at once, before the load starts: it is
+    // where the page goes, not yet where its document is from.
+    m_provisional = true;
+    m_loadCommitted = false;
     webkit_web_view_load_uri(m_view, address.c_str());
 }
 
@@ -520,7 +524,6 @@ void CWpeWindow::ReportAddress() {
     const std::string address = uri ? uri : "";
     if (address.empty() || !m_delegate)
         return;
-    m_address = address;
     m_delegate->OnAddressChanged(this, address.c_str(), (uint32_t)address.size(), !m_provisional);
 }
 
@@ -529,6 +532,7 @@ void CWpeWindow::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         self->m_provisional = true;
+        self->m_loadCommitted = false;
         self->ReportAddress();
         if (self->m_delegate)
             self->m_delegate->OnLoadingStarted(self);
@@ -537,12 +541,15 @@ void CWpeWindow::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
         break;  // the address change reports it
     case WEBKIT_LOAD_COMMITTED:
         self->m_provisional = false;
+        self->m_loadCommitted = true;
         self->ReportAddress();
         break;
     case WEBKIT_LOAD_FINISHED:
-        // A load that failed before it committed leaves the old document.
-        self->m_provisional = false;
+        // A load that failed before it committed leaves the old document:
+        // its address is where the view is, not where the document is from.
+        self->m_provisional = !self->m_loadCommitted;
         self->ReportAddress();
+        self->m_provisional = false;
         if (self->m_delegate)
             self->m_delegate->OnLoad(self);
         break;

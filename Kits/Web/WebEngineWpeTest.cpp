@@ -142,6 +142,8 @@ protected:
             Peers::HttpServerReply reply;
             if (page == s_pages.end()) {
                 reply.bytes = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+            } else if (page->second == "BINARY") {
+                reply.bytes = "HTTP/1.1 200 OK\r\nContent-Type: application/x-vl-binary\r\nContent-Length: 4\r\n\r\nabcd";
             } else if (page->second.rfind("REDIRECT ", 0) == 0) {
                 reply.bytes = "HTTP/1.1 302 Found\r\nLocation: " + page->second.substr(9) +
                               "\r\nContent-Length: 0\r\n\r\n";
@@ -224,6 +226,8 @@ std::map<std::string, std::string> WebEngine::s_pages = {
                     "client.send('ready');"
                     "</script></body></html>"},
     {"/redirect", "REDIRECT /second"},
+    {"/todownload", "<html><body><script>location.href = '/download';</script></body></html>"},
+    {"/download", "BINARY"},
     {"/input", "<html><body style='margin:0'><input id=i style='width:100%;height:40px' "
                "oninput='client.send(\"value\", this.value)'><script>"
                "i.addEventListener('keydown', e => { if (e.key === 'Enter') client.send('enter', i.value); });"
@@ -263,6 +267,25 @@ TEST_F(WebEngine, AClickOnALinkGoesToItsAddressAndARedirectEndsAtItsTarget) {
     // The redirect's target was announced before the document came from it.
     EXPECT_NE(std::find(redirected.addresses.begin(), redirected.addresses.end(), Url("/second") + " (loading)"),
               redirected.addresses.end());
+}
+
+// A load the engine stops before it commits (what the page cannot show is
+// not downloaded) leaves the shown document's address, asked for by the
+// host or by the page.
+TEST_F(WebEngine, ALoadStoppedBeforeItCommitsLeavesTheDocumentsAddress) {
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/second");
+    ASSERT_TRUE(Until([&] { return page.loads >= 1; }));
+    const std::string download = Url("/download");
+    window->Navigate(download.c_str(), static_cast<uint32_t>(download.size()));
+    ASSERT_TRUE(Until([&] { return page.loads >= 2; }));
+    EXPECT_NE(std::find(page.addresses.begin(), page.addresses.end(), download + " (loading)"), page.addresses.end());
+    EXPECT_EQ(page.address, Url("/second"));
+
+    CRecorder leaving;
+    Open(&leaving, "/todownload");
+    ASSERT_TRUE(Until([&] { return leaving.loads >= 2; }));
+    EXPECT_EQ(leaving.address, Url("/todownload"));
 }
 
 TEST_F(WebEngine, PageAndHostTalkBothWays) {
