@@ -7,6 +7,7 @@
 #include <wpe/wpe.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -187,7 +188,8 @@ public:
     CWpeWindow& operator=(const CWpeWindow&) = delete;
 
     void SetDelegate(IWindowDelegate* delegate) override { m_delegate = delegate; }
-    void SetFlag(int32_t value) override { m_flag = value; }
+    // The flag means nothing to this engine.
+    void SetFlag(int32_t) override {}
     void Focus() override;
     void Unfocus() override;
     void MouseMoved(int32_t x, int32_t y) override;
@@ -233,7 +235,6 @@ private:
     WebKitUserContentManager* m_content = nullptr;
     WebKitWebView* m_view = nullptr;
     GCancellable* m_cancel = nullptr;
-    int32_t m_flag = 0;
     int32_t m_width = 0;
     int32_t m_height = 0;
     int32_t m_mouseX = 0;
