@@ -310,8 +310,9 @@ CWpeWindow::CWpeWindow(CWpeApi* api, WebKitWebContext* context, WebKitWebView* r
         m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", backend, "web-context", context,
                                               "user-content-manager", m_content, nullptr));
     }
+    // A page opens windows only on the player's click (the engine's default).
     WebKitSettings* settings = webkit_web_view_get_settings(m_view);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     m_cancel = g_cancellable_new();
     g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);

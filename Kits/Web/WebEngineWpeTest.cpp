@@ -51,6 +51,7 @@ public:
         messages.push_back({Narrow(message, messageChars), Narrow(a, aChars), Narrow(b, bChars)});
     }
     void OnWindowCreated(Web::IWindow*, Web::IWindow* window) override {
+        ++windowsOffered;
         if (!adoptPopups)
             return;
         popup = std::make_unique<CRecorder>();
@@ -96,6 +97,7 @@ public:
     std::vector<std::string> addresses;
     std::string address;
     bool adoptPopups = false;
+    int windowsOffered = 0;
     std::unique_ptr<CRecorder> popup;
     Web::IWindow* popupWindow = nullptr;
 };
@@ -220,7 +222,9 @@ std::map<std::string, std::string> WebEngine::s_pages = {
                "try { webkit.messageHandlers.client.postMessage(['from frame', '', '']); } catch (e) {}"
                "parent.postMessage('frame done', '*');"
                "</script></body></html>"},
-    {"/opener", "<html><body><script>window.open('/second');</script></body></html>"},
+    {"/opener", "<html><body style='margin:0'><a href='/second' target='_blank' "
+                "style='display:block;width:100%;height:100%;background:#00f'>open</a><script>"
+                "window.open('/second'); client.send('ready');</script></body></html>"},
     {"/visibility", "<html><body><script>"
                     "document.addEventListener('visibilitychange', () => client.send(document.visibilityState));"
                     "client.send('ready');"
@@ -363,22 +367,29 @@ TEST_F(WebEngine, AFrameInsideThePageCannotCallTheHost) {
     EXPECT_FALSE(page.HasMessage("from frame"));
 }
 
+// A page opens a window only on a click: its script's own try on load
+// opens none. A window nobody takes is not opened; the next click's is.
 TEST_F(WebEngine, APopUpIsAWindowOfItsOwnOrNoneWhenNobodyTakesIt) {
     CRecorder page;
-    page.adoptPopups = true;
-    Open(&page, "/opener");
-    ASSERT_TRUE(Until([&] { return page.popup && page.popup->address == Url("/second"); }));
+    Web::IWindow* window = Open(&page, "/opener");
+    ASSERT_TRUE(Until([&] { return page.HasMessage("ready") && page.Pixel(5, 5) == 0xFF0000FF; }));
+    EXPECT_EQ(page.windowsOffered, 0);
+    window->MouseMoved(20, 20);
+    for (const bool adopt : {false, true}) {
+        page.adoptPopups = adopt;
+        window->MouseButton(0, true, 1);
+        window->MouseButton(0, false, 1);
+        ASSERT_TRUE(Until([&] { return page.windowsOffered == (adopt ? 2 : 1); }));
+    }
+    ASSERT_TRUE(page.popup);
+    ASSERT_TRUE(Until([&] { return page.popup->address == Url("/second"); }));
+    EXPECT_EQ(page.address, Url("/opener"));
     int32_t width = 0, height = 0;
     page.popupWindow->GetSize(&width, &height);
     EXPECT_EQ(width, 64);
     EXPECT_EQ(height, 48);
     ASSERT_TRUE(Until([&] { return page.popup->Pixel(5, 5) == 0x00FF00FF; }));
     m_api->DestroyWindow(page.popupWindow);
-
-    CRecorder lonely;
-    Open(&lonely, "/opener");
-    ASSERT_TRUE(Until([&] { return lonely.loads >= 1; }));
-    EXPECT_FALSE(lonely.popup);
 }
 
 TEST_F(WebEngine, AHiddenWindowsPageIsToldItIsHidden) {
