@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 
 namespace Web {
@@ -62,19 +61,29 @@ const char BRIDGE_SCRIPT[] = R"JS(document.addEventListener('client-message', e 
     window.webkit.messageHandlers.client.postMessage(v);
 });)JS";
 
+// UTF-8 of the engine to the host's UTF-16 and back, characters beyond the
+// 16-bit plane as surrogate pairs; what is not valid becomes U+FFFD.
 std::u16string Wide(const char* text, size_t bytes) {
-    std::u16string out(bytes + 1, u'\0');
-    StrUtf8ToUtf16(out.data(), text, (uint32_t)out.size(), (uint32_t)bytes);
-    out.resize(std::char_traits<char16_t>::length(out.c_str()));
+    gchar* valid = g_utf8_make_valid(text ? text : "", text ? (gssize)bytes : 0);
+    glong units = 0;
+    gunichar2* wide = g_utf8_to_utf16(valid, -1, nullptr, &units, nullptr);
+    std::u16string out = wide ? std::u16string(reinterpret_cast<const char16_t*>(wide), (size_t)units) : u"";
+    g_free(wide);
+    g_free(valid);
     return out;
 }
 
 std::string Narrow(const wchar* text, uint32_t chars) {
-    if (!text)
-        return std::string();
-    std::string out(StrUtf8Bytes(text, chars), '\0');
-    StrUtf16ToUtf8(out.data(), text, (uint32_t)out.size(), chars);
-    out.resize(std::strlen(out.c_str()));
+    std::string out;
+    for (uint32_t i = 0; text && i < chars && text[i]; ++i) {
+        gunichar c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < chars && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        char bytes[6];
+        out.append(bytes, (size_t)g_unichar_to_utf8(c, bytes));
+    }
     return out;
 }
 
@@ -413,8 +422,9 @@ void CWpeWindow::Resize(int32_t width, int32_t height) {
 }
 
 void CWpeWindow::RunScript(const std::string& script) {
+    gchar* valid = g_utf8_make_valid(script.c_str(), (gssize)script.size());
     webkit_web_view_run_javascript(
-        m_view, script.c_str(), m_cancel,
+        m_view, valid, m_cancel,
         [](GObject* view, GAsyncResult* result, gpointer) {
             GError* error = nullptr;
             WebKitJavascriptResult* value = webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
@@ -424,6 +434,7 @@ void CWpeWindow::RunScript(const std::string& script) {
                 g_error_free(error);
         },
         nullptr);
+    g_free(valid);
 }
 
 void CWpeWindow::ExecuteScript(const wchar* script, uint32_t chars) {

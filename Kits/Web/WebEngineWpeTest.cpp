@@ -49,6 +49,7 @@ public:
     void OnPageMessage(Web::IWindow*, const wchar* message, uint32_t messageChars, const wchar* a, uint32_t aChars,
                        const wchar* b, uint32_t bChars) override {
         messages.push_back({Narrow(message, messageChars), Narrow(a, aChars), Narrow(b, bChars)});
+        wideMessages.push_back(std::u16string(message, messageChars));
     }
     void OnWindowCreated(Web::IWindow*, Web::IWindow* window) override {
         ++windowsOffered;
@@ -94,6 +95,7 @@ public:
     std::vector<uint8_t> frame;
     std::vector<PageMessage> console;
     std::vector<PageMessage> messages;
+    std::vector<std::u16string> wideMessages;
     std::vector<std::string> addresses;
     std::string address;
     bool adoptPopups = false;
@@ -308,7 +310,14 @@ TEST_F(WebEngine, PageAndHostTalkBothWays) {
     window->Signal();
     const std::u16string script = u"client.send(String(1 + 2))";
     window->ExecuteScript(script.c_str(), static_cast<uint32_t>(script.size()));
-    ASSERT_TRUE(Until([&] { return page.HasMessage("echo") && page.HasMessage("signal") && page.HasMessage("3"); }));
+    // Characters beyond the 16-bit plane, both ways; a lone surrogate turns
+    // into a replacement character.
+    const std::u16string wide = u"client.send('\u00e9\U0001F600' + String.fromCharCode(0xD800).length + '\xD800')";
+    window->ExecuteScript(wide.c_str(), static_cast<uint32_t>(wide.size()));
+    ASSERT_TRUE(Until([&] { return page.HasMessage("echo") && page.HasMessage("signal") && page.HasMessage("3") &&
+                                   page.wideMessages.size() >= 5; }));
+    EXPECT_NE(std::find(page.wideMessages.begin(), page.wideMessages.end(), u"\u00e9\U0001F6001\uFFFD"),
+              page.wideMessages.end());
     for (const PageMessage& m : page.messages) {
         if (m.message == "echo") {
             EXPECT_EQ(m.a, "a\"b\\c");
