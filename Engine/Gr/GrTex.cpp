@@ -1,4 +1,5 @@
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrTexFile.h"
 #include "Engine/Gr/GrTexInternal.h"
 #include "Engine/Gr/Img/ImgAdjust.h"
@@ -650,8 +651,10 @@ void GrTex2dBlitDevice(CIGrTexture* dest, CIGrTexture* source, Coord2u destPos, 
             uint8_t* destLevel =
                 to + (destPos.y / dstBlock.y) * dstPitch + (destPos.x / dstBlock.x) * dstBlockBytes;
             const uint8_t* sourceLevel = from + (y0 / srcBlock.y) * srcPitch + (x0 / srcBlock.x) * srcBlockBytes;
+            uint32_t passes = 0;
             copied = ImgBltLevels(&destLevel, dst->m_format, &dstPitch, &sourceLevel, src->m_format, &srcPitch,
-                                  Coord2u(w, h), 1, flags);
+                                  Coord2u(w, h), 1, flags, &passes);
+            GR_WARN_IF_INDIRECT_BLIT(passes, u"BlitDeviceTexture()", dst->m_format, src->m_format, 0);
             s_device->UnlockLevel(src->m_deviceTexture, level + levelOffset);
         }
         if (to)

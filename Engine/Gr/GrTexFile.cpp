@@ -10,6 +10,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTexCube.h"
 #include "Engine/Gr/GrTexInternal.h"
@@ -164,7 +165,13 @@ bool GrTex2dDecodeFile(const uint8_t* bytes, uint32_t size, const char* name, ui
                 break;
             }
             const uint32_t full = ImgCalcFmtLevels(decoder.format, decoder.dims);
-            uint32_t levels = decoder.levels && decoder.levels < full ? decoder.levels : full;
+            // A file that names no level count gets the one its flags give.
+            uint32_t levels = decoder.levels && decoder.levels < full
+                                  ? decoder.levels
+                                  : decoder.levels ? full
+                                                   : GrImageFileLevelCount(keyFlags, decoder.imageFlags, decoder.dims,
+                                                                           decoder.format,
+                                                                           (keyFlags & GR_TEX_KEY_FULL_RES) != 0);
             if (into) {
                 if (decoder.format != into->format || decoder.dims != into->dims) {
                     LogPrintf(LOG_ERROR, "Texture '%s' does not fit its %ux%u image of format %u", name,

@@ -5,6 +5,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrTexFile.h"
 #include "Engine/Gr/GrTexInternal.h"
 #include "Engine/Gr/Img/ImgComposite.h"
@@ -130,12 +131,14 @@ void ProcessBlt(CIGrTexture2dData* dest, const CIGrTexture2dData* source, Coord2
     const bool whole = dest->m_dims.x == source->m_dims.x && dest->m_dims.y == source->m_dims.y && rect.x0 == 0 &&
                        rect.y0 == 0 && rect.x1 == source->m_dims.x && rect.y1 == source->m_dims.y &&
                        destPos.x == 0 && destPos.y == 0;
+    uint32_t passes = 0;
     if (whole)
         ImgBltLevels(dest->m_bits, dest->m_format, nullptr, source->m_bits, source->m_format, nullptr, dest->m_dims,
-                     levels, flags);
+                     levels, flags, &passes);
     else
         ImgBltRect(dest->m_bits, dest->m_format, destPos, dest->m_dims, nullptr, source->m_bits, source->m_format,
-                   rect, source->m_dims, nullptr, levels, flags);
+                   rect, source->m_dims, nullptr, levels, flags, &passes);
+    GR_WARN_IF_INDIRECT_BLIT(passes, u"ProcessBlt()", dest->m_format, source->m_format, flags);
 }
 
 void WaitAndFree(JmGroup** group, JmJob** job) {

@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Collide/CoScene.h"
+#include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -118,7 +119,7 @@ const MapModuleInfo* CollideModuleInfo() {
         {MapModuleBit(14) | MapModuleBit(20), MapModuleBit(14) | MapModuleBit(20), MapModuleBit(14) | MapModuleBit(20)},
         CollideModuleCreate,
         MapModuleDestroyDefault,
-        MapModuleExportNotBuilt,
+        MapModuleExportChunk<MAP_CHUNK_COLLIDE>,
     };
     return &s_info;
 }

@@ -104,11 +104,6 @@ inline void MapModuleDestroyDefault(IMapModule* module) {
 inline uint32_t MapModuleExportNone(NPackFile::CPackFile*, NPackFile::CPackFile*) {
     return 1;
 }
-// The export of a module whose chunk copy is not built yet: it copies
-// nothing and says so.
-inline uint32_t MapModuleExportNotBuilt(NPackFile::CPackFile*, NPackFile::CPackFile*) {
-    return 0;
-}
 // The create operation of a module that starts empty and reads nothing.
 template <typename T>
 IMapModule* MapModuleCreateEmpty(CMap*, const MapCreateParams*, NPackFile::CPackFile*) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
@@ -210,6 +211,11 @@ void CChromeWebBrowser::OnWindowCreated(Web::IWindow*, Web::IWindow* created) {
     if (!browser->IsFake())
         static_cast<CChromeWebBrowser*>(browser)->AdoptWindow(created);
     m_notify->OnNewBrowser(browser);
+}
+
+void CChromeWebBrowser::OnAddressChanged(Web::IWindow*, const char* url, uint32_t bytes, bool committed) {
+    if (m_notify && url)
+        m_notify->OnAddressChanged(std::string(url, strnlen(url, bytes)).c_str(), committed);
 }
 
 void CChromeWebBrowser::OnFocusRequest(Web::IWindow*) {

@@ -47,6 +47,9 @@ public:
         return false;
     }
     virtual void OnNewBrowser(IWebBrowser* browser) { (void)browser; }         // 10
+    // 11: the page's address (UTF-8) changed: committed when the shown
+    // document now comes from it, otherwise a load is on its way there.
+    virtual void OnAddressChanged(const char* url, bool committed) { (void)url, (void)committed; }
 
     // Set by the context when the browser is made for this notify.
     IWebBrowser* m_browser = nullptr;

@@ -127,6 +127,21 @@ int32_t CContext::Initialise(const wchar* libraryFile, const wchar* processFile,
     return m_api->Initialise(enableFlags ? WEB_LIBRARY_ENABLE_FLAGS : 0, profile.c_str(), value);
 }
 
+int32_t CContext::InitialiseEngine() {
+    if (m_api)
+        return 0;
+    Web::IBrowserApi* api = Web::WebLibraryLoad(u"");
+    const int32_t result = api ? api->Initialise(0, u"", 0) : 0;
+    if (!result) {
+        LogPrintf(LOG_ERROR, "Engine Web Browser: the page engine did not start; web pages stay blank");
+        if (api)
+            Web::WebLibraryUnload(api);
+        return 0;
+    }
+    m_api = api;
+    return result;
+}
+
 void CContext::Update(float) {
     if (m_api)
         m_api->Update();

@@ -1,8 +1,9 @@
 #pragma once
 // The web view context: owns every browser, makes library-backed ones while
 // the browser library is loaded and fake ones otherwise, and pumps the
-// library once per frame. Nothing in the client loads the library, so every
-// browser it makes is a fake one unless a host calls Initialise.
+// library once per frame. The client starts its page engine through
+// InitialiseEngine; until something starts a library, every browser is a
+// fake one.
 
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ public:
     // result, or 0 when any step failed (logged).
     virtual int32_t Initialise(const wchar* libraryFile, const wchar* processFile, const wchar* icuDataFile,
                                const wchar* wowFile, const wchar* folderName, int32_t value, int32_t enableFlags) = 0;
+    // Starts the page engine of the installed loader, which is linked in and
+    // has no files to write; its result, or 0 when it did not start (logged).
+    virtual int32_t InitialiseEngine() { return 0; }
     // Pumps the library (dt is not used).
     virtual void Update(float dt) = 0;
     virtual void Shutdown() = 0;
@@ -44,6 +48,7 @@ public:
 
     int32_t Initialise(const wchar* libraryFile, const wchar* processFile, const wchar* icuDataFile,
                        const wchar* wowFile, const wchar* folderName, int32_t value, int32_t enableFlags) override;
+    int32_t InitialiseEngine() override;
     void Update(float dt) override;
     void Shutdown() override;
     WebBrowser::IWebBrowser* CreateBrowser(WebBrowser::IWebBrowserNotify* notify) override;

@@ -70,7 +70,7 @@ public:
         flags = f;
         profileFolder = profile;
         initValue = value;
-        return 7;
+        return result;
     }
     void Update() override { ++updates; }
     void Shutdown() override { ++shutdowns; }
@@ -84,6 +84,7 @@ public:
     uint32_t flags = 0;
     std::u16string profileFolder;
     int32_t initValue = 0;
+    int32_t result = 7;
     int updates = 0;
     int shutdowns = 0;
     int destroyed = 0;
@@ -106,6 +107,9 @@ public:
     void OnNewBrowser(IWebBrowser* browser) override {
         calls.push_back("new");
         adopted = browser;
+    }
+    void OnAddressChanged(const char* url, bool committed) override {
+        calls.push_back(std::string("address ") + url + (committed ? " committed" : ""));
     }
     Calls calls;
     IWebBrowser* adopted = nullptr;
@@ -348,8 +352,12 @@ TEST_F(ChromeBrowserTest, CallbacksReachTheNotify) {
         d->OnFocusRequest(w);
         d->OnFocusCycleA(w);
         d->OnFocusCycleB(w);
+        // The address is cut to its length.
+        d->OnAddressChanged(w, "https://a/b#c", 11, false);
+        d->OnAddressChanged(w, "https://a/b", 11, true);
         EXPECT_EQ(notify.calls, (Calls{"started", "focus8", "finished", "console 42", "text[renderer instance has crashed ]",
-                                       "message hi\xc3\xbc", "focus8", "focus7", "focus7"}));
+                                       "message hi\xc3\xbc", "focus8", "focus7", "focus7", "address https://a/b",
+                                       "address https://a/b committed"}));
         notify.calls.clear();
     }
     EXPECT_EQ(notify.calls, (Calls{"release"}));
@@ -395,6 +403,7 @@ protected:
 
     std::string dir;
     CScriptApi api;
+    CRecordingNotify m_notify;
 };
 
 TEST_F(WebInitialiseTest, ExtractsIntoAFreshPrivateFolder) {
@@ -458,6 +467,22 @@ TEST_F(WebInitialiseTest, UnusableTemporaryFolderIsLogged) {
     EXPECT_EQ(Init(&context), 0);
     EXPECT_FALSE(context.IsLibraryLoaded());
     EXPECT_TRUE(context.GetFolder().empty());
+}
+
+TEST_F(WebInitialiseTest, AnEngineStartsWithoutFilesAndOneThatFailsIsNotKept) {
+    WebBrowserContext::CContext context;
+    EXPECT_EQ(context.InitialiseEngine(), 7);
+    EXPECT_TRUE(context.IsLibraryLoaded());
+    EXPECT_TRUE(context.GetFolder().empty());
+    EXPECT_EQ(api.flags, 0u);
+    EXPECT_EQ(context.CreateBrowser(&m_notify)->IsFake(), 0);
+    context.Shutdown();
+
+    api.result = 0;
+    WebBrowserContext::CContext failed;
+    EXPECT_EQ(failed.InitialiseEngine(), 0);
+    EXPECT_FALSE(failed.IsLibraryLoaded());
+    EXPECT_EQ(failed.CreateBrowser(&m_notify)->IsFake(), 1);
 }
 
 TEST_F(WebInitialiseTest, NoLoaderMeansFakeBrowsers) {

@@ -138,6 +138,11 @@ public:
         (void)player;
         return 4;
     }
+    // Whether the player is a member of the local user's party channel.
+    virtual bool IsInClientParty(const CPlayer* player) {
+        (void)player;
+        return false;
+    }
     // Whether the player's fourth operation sets the player apart (relation 1).
     virtual bool IsPlayerApart(const CPlayer* player) {
         (void)player;

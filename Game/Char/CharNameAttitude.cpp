@@ -39,6 +39,8 @@ uint32_t GetNameAttitude(const CCharacter* character) {
             break;
     }
     const CPlayer* player = character->GetPlayer();
+    if (player && CharHost()->IsInClientParty(player))
+        return NAME_ATTITUDE_GROUP;
     const CPlayer* own = controlled->GetPlayer();
     static const Guid none{};
     if (player && own && GuidNotEqual(*player->GetGuildGuid(), none) &&

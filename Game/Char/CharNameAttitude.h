@@ -20,8 +20,9 @@ enum ENameAttitude : uint32_t {
     NAME_ATTITUDE_INDIFFERENT = 8,
 };
 
-// The classification of a character. Timed status and group channels are
-// not known to the client yet, so a player is classed by guild only.
+// The classification of a character. A player is classed by the local
+// user's party (through the character host), then by guild; no module
+// supplies a player's timed status, so class 1 is never given.
 uint32_t GetNameAttitude(const CCharacter* character);
 
 }  // namespace CharClient

@@ -336,6 +336,7 @@ public:
     }
     void FreeMapMarker(uint32_t marker) override { mapMarkers.erase(marker); }
     void PostDebugLine(const wchar* codedText) override { debugLines.emplace_back(codedText); }
+    bool IsInClientParty(const CharClient::CPlayer* player) override { return party.count(player) != 0; }
 
     const wchar* logName = u"";
     MsgConn* conn = nullptr;
@@ -352,6 +353,8 @@ public:
     std::map<uint32_t, std::vector<float>> mapMarkers;
     uint32_t lastMapMarker = 0;
     std::vector<std::u16string> debugLines;
+    // The players in the local user's party.
+    std::set<const CharClient::CPlayer*> party;
 };
 
 // The host with a map layout that a test builds: continents of maps, the

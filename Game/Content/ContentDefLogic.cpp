@@ -1,5 +1,9 @@
 #include "Game/Content/ContentDefLogic.h"
 
+#include "Core/Basics/Str.h"
+
+#include <cstring>
+
 using namespace Content;
 
 namespace {
@@ -31,4 +35,19 @@ NameKey ContentMadLibAnswerKey(const CMadLibAnswer* answer) {
             key = p + 1;
     }
     return {key, ContentHashName(key)};
+}
+
+uint32_t ContentDefTextName(const IContentDef* def) {
+    const TypeRecord* record = def ? def->GetRecord() : nullptr;
+    if (!record)
+        return 0;
+    for (uint32_t i = 0; i < record->fieldCount; ++i) {
+        const FieldRecord& field = record->fields[i];
+        if (field.fieldType != FIELD_TEXT || !field.name || StrCmp(field.name, u"TextName"))
+            continue;
+        uint32_t textId = 0;
+        memcpy(&textId, reinterpret_cast<const uint8_t*>(def) + field.offset, sizeof(textId));
+        return textId;
+    }
+    return 0;
 }

@@ -8,3 +8,6 @@ float ContentTableValue(const Content::CTableFloatDef* table, uint32_t index);
 int32_t ContentTableValue(const Content::CTableIntDef* table, uint32_t index);
 // The part of the answer's name after its last ':' (the whole name without one).
 Content::NameKey ContentMadLibAnswerKey(const Content::CMadLibAnswer* answer);
+// The name text of a definition of any type (its "TextName" field); 0 when
+// its type has none or the definition leaves it unset.
+uint32_t ContentDefTextName(const Content::IContentDef* def);

@@ -660,3 +660,34 @@ TEST_F(ContentLoader, MapTypeReadsTheMapTypeKeywords) {
     EXPECT_EQ(nullptr, pool->FindByDataId(20, 4));
     EXPECT_EQ(3u, pool->Count(20));
 }
+
+// The name text of a definition found by uid alone, whatever its type.
+TEST_F(ContentLoader, ANameTextIsReadFromADefinitionOfAnyType) {
+    const char text[] =
+        "<Content Name=\"Vlm.Common.Names\">"
+        "<SkillDef Type=\"Buff\" Name=\"Skill\" DataId=\"3\" Uid=\"71\"><TextName Id=\"321\"/></SkillDef>"
+        "<MapDef Name=\"Town\" DataId=\"2\" Uid=\"72\"><TextName Id=\"654\"/><TextDescription Id=\"9\"/></MapDef>"
+        "<MapDef Name=\"Nameless\" DataId=\"5\" Uid=\"73\"><TextDescription Id=\"9\"/></MapDef>"
+        "<TableIntDef Name=\"Table\"><Data><V>3</V></Data></TableIntDef>"
+        "</Content>";
+    Set set;
+    set.AddBytes(u"Vlm.Common.Names", std::vector<uint8_t>(text, text + sizeof(text) - 1));
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    struct Case {
+        const wchar* name;
+        uint32_t type;
+        uint32_t textName;
+    };
+    const Case cases[] = {{u"Vlm.Common.Names.Skill", 31, 321},
+                          {u"Vlm.Common.Names.Town", 20, 654},
+                          {u"Vlm.Common.Names.Nameless", 20, 0},
+                          {u"Vlm.Common.Names.Table", 105, 0}};
+    for (const Case& c : cases) {
+        const IContentDef* named = Find(*pool, c.type, c.name);
+        ASSERT_NE(nullptr, named) << c.type;
+        const IContentDef* def = pool->FindByUidAnyType(named->GetUid());
+        EXPECT_EQ(named, def) << c.type;
+        EXPECT_EQ(c.textName, ContentDefTextName(def)) << c.type;
+    }
+    EXPECT_EQ(0u, ContentDefTextName(nullptr));
+}

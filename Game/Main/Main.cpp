@@ -22,6 +22,8 @@
 #include "Engine/Install/InShell.h"
 #include "Services/Sspi/Sspi.h"
 #include "Engine/Text/Text.h"
+#include "Engine/TovekWeb/WebBrowserContext.h"
+#include "Kits/Web/WebEngineWpe.h"
 #include "Game/Content/Const.h"
 #include "Game/Content/ConstProgram.h"
 #include "Game/Main/MainInternal.h"
@@ -512,6 +514,11 @@ void MainOnCreate(const EventInfo*, const void* data) {
         EventPostQuit();
         return;
     }
+    // The page engine of the web views; its processes start with the first page.
+    Web::WebLibrarySetLoader(Web::WebEngineWpeLoad);
+    const uint32_t engineStart = TimeGetMs();
+    if (WebContextGet()->InitialiseEngine())
+        LogPrintf(LOG_DEBUG, "Start: page engine up (%u ms)", TimeGetMs() - engineStart);
     // The file client serves the game's requests from here on.
     if (!MainIsStreaming() && s_downloadStarted && FileServer())
         FcInitialize(DownloadArchiveGet(), FileServer());
@@ -519,6 +526,8 @@ void MainOnCreate(const EventInfo*, const void* data) {
 
 void MainOnQuit(const EventInfo*, const void*) {
     MainViewShutdown();
+    // The view's windows took their pages with them; the engine goes next.
+    WebContextGet()->Shutdown();
     // The view's shutdown releases the connection; a view that never
     // started leaves that to here.
     GcApiDestroy();

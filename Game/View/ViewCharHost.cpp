@@ -189,6 +189,12 @@ uint32_t CCharHost::PartyRelation(const CharClient::CPlayer* player) {
     return user->IsInClientParty() ? 2 : 4;
 }
 
+bool CCharHost::IsInClientParty(const CharClient::CPlayer* player) {
+    const PortalClient::IContext* portal = PortalModelContext();
+    const PortalClient::IUser* user = portal ? portal->FindUserByPlayer(player) : nullptr;
+    return user && user->IsInClientParty();
+}
+
 void CCharHost::RefreshHints() {
     if (HintClient::IContext* hints = HintClientContext())
         hints->OnHintStatusReceived();

@@ -33,6 +33,7 @@ public:
     // The server raises a tip.
     void NotifyHint(uint32_t hintId) override;
     uint32_t PartyRelation(const CharClient::CPlayer* player) override;
+    bool IsInClientParty(const CharClient::CPlayer* player) override;
     // The characters' client markers go to the marker module.
     bool HasMarker(AgentId agentId, uint32_t kind) override;
     void AddMarker(AgentId agentId, uint32_t kind, uint32_t value) override;

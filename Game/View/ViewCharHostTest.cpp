@@ -162,10 +162,12 @@ protected:
 
 TEST_F(ViewCharHostPortalTest, APlayersPartyRelationIsThePortalModels) {
     const uint32_t expected[] = {2, 3, 4, 4};
+    const bool inParty[] = {true, false, false, false};
     const uint8_t users[] = {5, 6, 7, 9};  // 9: no portal user
     for (uint32_t i = 0; i < 4; ++i) {
         CharClient::CPlayer* player = characters->PlayerCreate(i + 1, u"P", PortalTest::Id(users[i]));
         EXPECT_EQ(expected[i], ViewCharHost()->PartyRelation(player)) << int(users[i]);
+        EXPECT_EQ(inParty[i], ViewCharHost()->IsInClientParty(player)) << int(users[i]);
     }
 }
 

@@ -81,6 +81,15 @@ std::u16string Quoted(const wchar* text) {
     return out.Ptr() ? std::u16string(out.Ptr()) : std::u16string(u"\"\"");
 }
 
+// The address as text to check: a byte outside ASCII never matches a
+// service address, so it is kept as a mark.
+std::u16string AddressText(const char* url) {
+    std::u16string wide;
+    for (const char* p = url ? url : ""; *p; ++p)
+        wide.push_back(static_cast<unsigned char>(*p) < 0x80 ? static_cast<char16_t>(*p) : u'\xFFFD');
+    return wide;
+}
+
 // Whether url lies under base: the same text up to base's end, which ends a
 // path segment there.
 bool IsUnder(const std::u16string& url, const std::u16string& base) {
@@ -90,6 +99,20 @@ bool IsUnder(const std::u16string& url, const std::u16string& base) {
         return true;
     const char16_t next = url[base.size()];
     return next == u'/' || next == u'?' || next == u'#';
+}
+
+// Whether pages under base may be trusted with the player's data: https,
+// or http on this machine (loopback, for tests).
+bool IsTrustedBase(const std::u16string& base) {
+    if (base.rfind(u"https://", 0) == 0)
+        return true;
+    for (const char16_t* host : {u"http://127.0.0.1", u"http://[::1]", u"http://localhost"}) {
+        const std::u16string prefix = host;
+        if (base.rfind(prefix, 0) == 0 &&
+            (base.size() == prefix.size() || base[prefix.size()] == u':' || base[prefix.size()] == u'/'))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -145,6 +168,11 @@ public:
         if (m_host)
             m_host->OnNewBrowser(browser);
     }
+    void OnAddressChanged(const char* url, bool committed) override {
+        m_url = AddressText(url);
+        if (committed)
+            m_documentUrl = m_url;
+    }
     bool OnPageMessage(IWebBrowser* browser, const char* message, const wchar* a, const wchar* b) override;
 
     // The mail module goes away; a sale it was to report is over.
@@ -156,9 +184,15 @@ public:
     void MailResponse(uint32_t requestId, uint32_t response, uint32_t value) override;
 
     IWebBrowserMessageNotify* Host() const { return m_host; }
+    // The game loads an address: the page goes there, and until its document
+    // comes from there the old one stays the page.
     void SetUrl(const std::u16string& url) { m_url = url; }
-    // Whether the page is one of the game's services.
-    bool IsServicePage() const { return WebBrowserIsServiceUrl(m_url.c_str()); }
+    // Whether the page is one of the game's services: the document shown and
+    // the address it is on its way to (a redirect, a followed link) both lie
+    // under a service address.
+    bool IsServicePage() const {
+        return WebBrowserIsServiceUrl(m_url.c_str()) && WebBrowserIsServiceUrl(m_documentUrl.c_str());
+    }
     void BeginSale(IWebBrowser* browser, const wchar* onSuccess, const wchar* onError, uint32_t requestId) {
         m_sellBrowser = browser;
         m_sellSuccess = onSuccess ? onSuccess : u"";
@@ -169,6 +203,7 @@ public:
 private:
     IWebBrowserMessageNotify* m_host;
     std::u16string m_url;
+    std::u16string m_documentUrl;  // none committed yet
     IWebBrowser* m_sellBrowser = nullptr;
     std::u16string m_sellSuccess;
     std::u16string m_sellError;
@@ -327,8 +362,11 @@ void WebBrowserGetServiceUrl(TStrBuf<wchar>* out, uint32_t service) {
 }
 
 void WebBrowserSetServiceUrl(uint32_t service, const wchar* url) {
-    if (service < WEB_SERVICES)
-        s_serviceUrls[service] = url ? url : u"";
+    if (service >= WEB_SERVICES)
+        return;
+    s_serviceUrls[service] = url ? url : u"";
+    if (!s_serviceUrls[service].empty() && !IsTrustedBase(s_serviceUrls[service]))
+        LogPrintf(LOG_ERROR, "Web browser: web service %u is not on https; its pages get no page functions", service);
 }
 
 bool WebBrowserIsServiceUrl(const wchar* url) {
@@ -336,7 +374,7 @@ bool WebBrowserIsServiceUrl(const wchar* url) {
         return false;
     const std::u16string text = url;
     for (const std::u16string& base : s_serviceUrls)
-        if (IsUnder(text, base))
+        if (IsTrustedBase(base) && IsUnder(text, base))
             return true;
     return false;
 }
@@ -344,16 +382,9 @@ bool WebBrowserIsServiceUrl(const wchar* url) {
 void WebBrowserLoadUrl(IWebBrowser* browser, const char* url) {
     if (!browser || !url)
         return;
-    for (const BrowserEntry& entry : Browsers()) {
-        if (entry.browser != browser)
-            continue;
-        std::u16string wide;
-        // The address is checked as text; a byte outside ASCII never matches a
-        // service address, so it is kept as a mark.
-        for (const char* p = url; *p; ++p)
-            wide.push_back(static_cast<unsigned char>(*p) < 0x80 ? static_cast<char16_t>(*p) : u'\xFFFD');
-        entry.handler->SetUrl(wide);
-    }
+    for (const BrowserEntry& entry : Browsers())
+        if (entry.browser == browser)
+            entry.handler->SetUrl(AddressText(url));
     browser->LoadUrl(url);
 }
 

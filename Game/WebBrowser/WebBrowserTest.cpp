@@ -208,4 +208,57 @@ TEST_F(WebBridge, TheLoadedAddressDecidesWhatThePageMayAsk) {
     EXPECT_EQ("https://elsewhere.example/", page->loaded.back());
 }
 
+// Every function of the services, as the page would ask for it.
+std::vector<const WebPageFunction*> ServiceFunctions() {
+    std::vector<const WebPageFunction*> out;
+    for (uint32_t i = 0; i < WEB_PAGE_FUNCTIONS; ++i)
+        if (WebPageFunctionGet(i)->serviceOnly)
+            out.push_back(WebPageFunctionGet(i));
+    return out;
+}
+
+TEST_F(WebBridge, AServicePageThatLeavesForAnotherHostLosesEveryFunctionAtOnce) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    auto refused = [&](const WebPageFunction* function) {
+        const auto scripts = Send(page, Msg(function->name, "", "ok", "no"));
+        return scripts.size() == 1 && scripts[0].find(u"is not available to this page") != std::u16string::npos;
+    };
+    ASSERT_FALSE(ServiceFunctions().empty());
+    for (const WebPageFunction* function : ServiceFunctions())
+        EXPECT_FALSE(refused(function)) << function->name;
+
+    // A redirect (or a followed link) on its way elsewhere: the page still
+    // shows the service's document, but it goes where the game's rights do not.
+    page->notify->OnAddressChanged("https://evil.example/tp", false);
+    for (const WebPageFunction* function : ServiceFunctions())
+        EXPECT_TRUE(refused(function)) << function->name;
+    page->notify->OnAddressChanged("https://evil.example/tp", true);
+    for (const WebPageFunction* function : ServiceFunctions())
+        EXPECT_TRUE(refused(function)) << function->name;
+
+    // A foreign document on its way back to the service has no rights
+    // before the service's document replaces it.
+    page->notify->OnAddressChanged("https://post.example/tp/list", false);
+    EXPECT_TRUE(refused(ServiceFunctions()[0]));
+    page->notify->OnAddressChanged("https://post.example/tp/list", true);
+    EXPECT_FALSE(refused(ServiceFunctions()[0]));
+}
+
+TEST_F(WebBridge, OnlyHttpsServicesOrOnesOnThisMachineAreTrusted) {
+    struct Case {
+        const wchar* base;
+        const wchar* url;
+        bool service;
+    };
+    for (const Case& c : {Case{u"http://post.example/tp", u"http://post.example/tp", false},
+                          Case{u"http://127.0.0.1:8080/tp", u"http://127.0.0.1:8080/tp/a", true},
+                          Case{u"http://localhost/tp", u"http://localhost/tp", true},
+                          Case{u"http://[::1]:99", u"http://[::1]:99/", true},
+                          Case{u"http://127.0.0.1.evil.example/tp", u"http://127.0.0.1.evil.example/tp", false},
+                          Case{u"http://localhostx/", u"http://localhostx/", false}}) {
+        WebBrowserSetServiceUrl(WebBrowser::WEB_SERVICE_TRADING_POST, c.base);
+        EXPECT_EQ(c.service, WebBrowserIsServiceUrl(c.url)) << WebBrowser::WebToUtf8(c.base);
+    }
+}
+
 }  // namespace

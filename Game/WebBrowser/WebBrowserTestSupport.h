@@ -16,7 +16,12 @@ using WebBrowser::IWebBrowser;
 
 class CRecordingBrowser final : public WebBrowser::IWebBrowser {
 public:
-    void LoadUrl(const char* url) override { loaded.push_back(url); }
+    // The page's document comes from the address at once.
+    void LoadUrl(const char* url) override {
+        loaded.push_back(url);
+        if (notify)
+            notify->OnAddressChanged(url, true);
+    }
     void Reload() override {}
     void Resize(int32_t width, int32_t height) override { size = {width, height}; }
     WebBrowser::WebSize GetPageSize() override { return size; }

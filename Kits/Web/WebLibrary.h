@@ -1,9 +1,9 @@
 #pragma once
 // Our layer in place of the browser library: the API object, its windows
-// and the delegate through which a window calls back. No page engine sits
-// beneath it; a host that has one installs a loader, and tests install a
-// scripted one. Without a loader, loading the library fails (logged by the
-// caller) and the web view uses its fake browsers.
+// and the delegate through which a window calls back. The page engine
+// beneath it (WebEngineWpe.h) comes through a loader the client installs;
+// tests install a scripted one. Without a loader, loading the library fails
+// (logged by the caller) and the web view uses its fake browsers.
 
 #include "Core/Basics/Types.h"
 
@@ -42,6 +42,11 @@ public:
                          const Rect* copyRects, int32_t dx, int32_t dy, const Rect& scrollRect) {
         (void)pixels, (void)sourceRect, (void)copyCount, (void)copyRects, (void)dx, (void)dy, (void)scrollRect;
     }
+    // The page's address changed: committed when the shown document now comes
+    // from it, otherwise a load (or its redirect) is on its way there.
+    virtual void OnAddressChanged(IWindow*, const char* url, uint32_t bytes, bool committed) {
+        (void)url, (void)bytes, (void)committed;
+    }
     virtual void OnFocusRequest(IWindow*) {}
     virtual void OnFocusCycleA(IWindow*) {}
     virtual void OnFocusCycleB(IWindow*) {}
@@ -58,6 +63,7 @@ public:
     virtual void MouseButton(uint32_t button, bool pressed, uint32_t clicks) = 0;
     virtual void MouseWheel(int32_t horizontal, int32_t vertical) = 0;
     virtual void TextInput(const wchar* chars, uint32_t count) = 0;
+    // keyCode: a Windows virtual key; modifiers: 1 Alt, 2 Control, 4 Shift.
     virtual void Key(bool pressed, uint32_t modifiers, uint32_t keyCode, uint32_t scanCode) = 0;
     virtual void Resize(int32_t width, int32_t height) = 0;
     virtual void ExecuteScript(const wchar* script, uint32_t chars) = 0;

@@ -109,15 +109,17 @@ std::vector<uint8_t> Ground(uint32_t base, uint32_t seed, float spread) {
     });
 }
 
-// The sky's sides: deep blue overhead, pale at the horizon (the faces'
-// lower half), a green-grey band below it; and its top.
+// The sky's sides: deep blue overhead, paling only close to the horizon
+// (the middle of the faces, where the haze takes over), a green-grey band
+// below it; and its top.
 std::vector<uint8_t> SkySide() {
     return Texture(8, 64, [](uint32_t, uint32_t y) {
         const float t = static_cast<float>(y) / 63.0f;
         if (t > 0.52f)
             return Argb(150, 170, 170);
-        return Argb(static_cast<uint32_t>(70 + 130 * t * 1.9f), static_cast<uint32_t>(120 + 100 * t * 1.9f),
-                    static_cast<uint32_t>(215 + 30 * t));
+        const float pale = std::pow(t / 0.52f, 3.0f);
+        return Argb(static_cast<uint32_t>(45 + 120 * pale), static_cast<uint32_t>(100 + 95 * pale),
+                    static_cast<uint32_t>(205 + 25 * pale));
     });
 }
 
@@ -417,7 +419,7 @@ std::vector<WorldFile> WorldFiles() {
         {FILE_TEXTURE_SAND, Ground(Argb(214, 196, 140), 2, 0.2f)},
         {FILE_TEXTURE_ROCK, Ground(Argb(128, 122, 116), 3, 0.5f)},
         {FILE_TEXTURE_SKY_SIDE, SkySide()},
-        {FILE_TEXTURE_SKY_TOP, Texture(8, 8, [](uint32_t, uint32_t) { return Argb(70, 120, 215); })},
+        {FILE_TEXTURE_SKY_TOP, Texture(8, 8, [](uint32_t, uint32_t) { return Argb(45, 100, 205); })},
         {FILE_TEXTURE_WATER, Ground(Argb(200, 220, 230), 4, 0.6f)},
         {FILE_TEXTURE_HERO, Bands(Argb(225, 180, 150), Argb(40, 90, 170), Argb(70, 60, 50), Argb(230, 190, 80))},
         {FILE_TEXTURE_WOLF, Bands(Argb(150, 140, 130), Argb(120, 110, 100), Argb(90, 82, 75), Argb(40, 36, 34))},

@@ -248,6 +248,9 @@ std::vector<Motion> Motions(const char* frontLeft, const char* frontRight, const
     };
 }
 
+// A humanoid rig; besides its limbs, the camera and aim points the
+// character previews frame it by (whole body, face and portrait), in front
+// of it (it faces +x).
 std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale) {
     const float s = scale;
     CModelBuilder model({{"root", -1, {0, 0, 0}},
@@ -257,7 +260,13 @@ std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale) {
                          {"L:arm", 2, {0, -11 * s, -24 * s}},
                          {"R:arm", 2, {0, 11 * s, -24 * s}},
                          {"L:leg", 1, {0, -5 * s, 0}},
-                         {"R:leg", 1, {0, 5 * s, 0}}});
+                         {"R:leg", 1, {0, 5 * s, 0}},
+                         {"bodycam", 0, {190 * s, 0, -44 * s}},
+                         {"bodyaim", 0, {0, 0, -40 * s}},
+                         {"facecam", 0, {60 * s, 0, -72 * s}},
+                         {"faceaim", 0, {0, 0, -70 * s}},
+                         {"portraitcaml", 0, {90 * s, 0, -68 * s}},
+                         {"portraitaiml", 0, {0, 0, -66 * s}}});
     model.AddBox({"torso", {0, 0, -12 * s}, {5 * s, 9 * s, 13 * s}, 1});
     model.AddBox({"head", {0, 0, -5 * s}, {5 * s, 5 * s, 6 * s}, 0});
     model.AddBox({"L:arm", {0, 0, 11 * s}, {2.5f * s, 2.5f * s, 11 * s}, 1});
@@ -268,6 +277,8 @@ std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale) {
     model.AddBox({"pelvis", {0, 0, -1 * s}, {5.5f * s, 9.5f * s, 2 * s}, 3});
     for (const Motion& motion : Motions("L:arm", "R:arm", "R:leg", "L:leg", "torso"))
         model.AddMotion(motion);
+    // The character previews' idle.
+    model.AddMotion({"ugmidle", 3.0f, {{"torso", 0.03f, 0.0f, 0.6f}}});
     return model.Write(name, texture);
 }
 

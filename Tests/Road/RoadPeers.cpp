@@ -1,4 +1,5 @@
 #include "Tests/Road/RoadPeers.h"
+#include "Tests/Road/RoadPeersWeb.h"
 #include "Tests/Road/RoadPeersWire.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
@@ -462,7 +463,7 @@ bool CPeers::WriteData(const std::string& folder) {
         return false;
     // The demo world's own settings follow.
     const bool written =
-        fprintf(file, "[Services.Msg]\nparams = %s\n%s", params, Demo::WorldSettings().c_str()) > 0;
+        fprintf(file, "[Services.Msg]\nparams = %s\n%s%s", params, Demo::WorldSettings().c_str(), Road::WebPagesSettings().c_str()) > 0;
     if (fclose(file) != 0 || !written || chmod(settings.c_str(), 0600) != 0)
         return false;
     return WriteArchive(folder + "/VlmDemoStream.dat");

@@ -657,6 +657,10 @@ void GrDevRenderOccluded(CIGrDevice* device, CIGrCamera* camera, uint32_t flags)
     GrCameraSetKitParameters(camera, width, height, (occlusion == 0 || (flags & GR_RENDER_CULL_FIRST)) ? 0x81 : 0x83);
     s_occ.frustum = camera->m_frustum;
     s_occ.passMask = camera->m_passFlags;
+    // Visibility lines are the kit's visualisation, which only occlusion
+    // value 2 turns on; the default (1) culls without drawing them.
+    if (occlusion != 2)
+        flags &= ~(GR_RENDER_DEBUG_LINES | GR_RENDER_DRAW_LINES);
     s_occ.flags = flags | GR_RENDER_KIT;
     if (camera->m_frustum)
         GrCameraGetDepthRange(camera, s_occ.depthRange);

@@ -716,13 +716,27 @@ TEST_F(GrDevQueryF, TestOnlyObjectsGoToTheOccluderList) {
 }
 
 // The resolve tells the commander the camera's view, and under the line
-// flags draws the boxes it saw as twelve lines each.
+// flags draws the boxes it saw as twelve lines each, but only with the
+// visualisation on (occlusion 2): the default occlusion (1), which the
+// world's passes run with these flags, draws none.
 TEST_F(GrDevQueryF, ViewAndVisibilityLines) {
     SceneModel(2, 30);
+    const uint32_t mode = GrGetMode(), saved = GrGetModeMetric(mode, GR_METRIC_OCCLUSION);
+    GrSetModeMetric(mode, GR_METRIC_OCCLUSION, 1);
+    GrFlushState();
+    rd9::RecordClearLog();
+    Render(GR_RENDER_DEBUG_LINES | GR_RENDER_DRAW_LINES);
+    EXPECT_EQ(0u, GrDevGetDebugLineCount());
+    EXPECT_EQ(0u, Logged("DrawPrimitiveUP(2,"));
+
+    GrSetModeMetric(mode, GR_METRIC_OCCLUSION, 2);
+    GrFlushState();
     rd9::RecordClearLog();
     Render(GR_RENDER_DEBUG_LINES | GR_RENDER_DRAW_LINES);
     EXPECT_EQ(24u, GrDevGetDebugLineCount());
     EXPECT_EQ(1u, Logged("DrawPrimitiveUP(2, 24, 16)"));
+    GrSetModeMetric(mode, GR_METRIC_OCCLUSION, saved);
+    GrFlushState();
 }
 
 }  // namespace

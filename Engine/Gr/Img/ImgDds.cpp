@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/GrImage.h"
 
 namespace {
 
@@ -274,7 +275,7 @@ uint32_t ImgDdsDecode(ImgDecoder* decoder) {
             uint8_t* target = LevelTarget(decoder, detail);
             if (!ImgDecodeCopy(decoder, target, static_cast<uint32_t>(size), &detail->pos))
                 return IMG_DECODE_NEED_INPUT;
-            if (bigEndian && !(ImgFmtClassify(decoder->format) & IMG_FMT_COMPRESSED))
+            if (GrImageNeedsSwap(decoder->platform, decoder->format))
                 SwapUnits(target, size, ImgFmtGetBitCount(decoder->format));
             detail->pos = 0;
             if (++decoder->levelsDone >= decoder->levels) {
@@ -435,7 +436,7 @@ uint32_t ImgDdsEncode(const ImgBits bits, uint32_t format, Coord2u dims, uint32_
         const uint64_t size = ImgCalcLevelSize(bitCount, block, dims, n);
         ASSERTMSG(offset + size <= bytes, "offset + size <= bytes");
         MemCopy(out + offset, bits[n], static_cast<uint32_t>(size));
-        if (bigEndian && !compressed)
+        if (GrImageNeedsSwap(platform, format))
             SwapUnits(out + offset, size, bitCount);
         offset += size;
     }

@@ -408,7 +408,7 @@ const MapModuleInfo* DecalModuleInfo() {
         {MapModuleBit(15) | MapModuleBit(21), MapModuleBit(15) | MapModuleBit(21), MAP_MODULE_DEPS_NONE},
         CreateDecals,
         MapModuleDestroyDefault,
-        MapModuleExportNotBuilt,
+        MapModuleExportChunk<MAP_CHUNK_DECAL>,
     };
     return &s_info;
 }

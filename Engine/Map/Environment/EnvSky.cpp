@@ -425,9 +425,12 @@ void CEnvSkybox::Update(float dt, float f, float g, uint32_t postMode, const Map
     for (CIGrModel* model : m_models) {
         if (!model)
             continue;
+        // The box keeps its size: its shader puts it on the far plane
+        // anyway, and a box grown past the view distance lies beyond the
+        // camera's far plane, where the frustum test culls every face
+        // ahead of the eye.
         GrTransIdentity(GR_TRANSFORM_WORLD);
         GrTransTranslate(GR_TRANSFORM_WORLD, Vec3{camera.x, camera.y, -sky.verticalOffset});
-        GrTransScale(GR_TRANSFORM_WORLD, 100);
         GrModelSetWorldTransform(model, 0);
         GrModelSetConstant(model, ENV_CONST_SKY_HAZE, haze);
         GrModelSetConstant(model, ENV_CONST_SKY_SUN_DIR, direction);

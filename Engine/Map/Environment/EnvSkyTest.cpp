@@ -216,10 +216,18 @@ TEST_F(EnvSkyDrawTest, TheBoxFollowsTheCameraAndTakesTheSkyValues) {
         EXPECT_EQ(model->Sub(0).info & GrSubmodel::PASS_FLAG_MASK, 1u);
         EXPECT_EQ(model->Sub(0).sortValue, 0u);
         const Mat34 world = EnvTest::ModelWorld(model);
-        EXPECT_FLOAT_NEAR(world.m[0], 100);
         EXPECT_FLOAT_NEAR(world.m[3], 30);
         EXPECT_FLOAT_NEAR(world.m[7], -40);
         EXPECT_FLOAT_NEAR(world.m[11], -250);
+        // Every corner lies within the view distance (1000) of the camera,
+        // so no face is beyond the far plane of a camera facing it.
+        EnvSkyVertex corners[4];
+        EnvSkyboxFace(face, m_context->Skybox().HalfSize(), true, corners);
+        for (const EnvSkyVertex& corner : corners) {
+            const Vec3 at = MathTransformPoint(world, corner.position);
+            const Vec3 d{at.x - m_camera.x, at.y - m_camera.y, at.z - m_camera.z};
+            EXPECT_LT(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 1000.0f) << face;
+        }
         // Full day, no fade.
         const auto haze = EnvTest::ModelConstant(model, ENV_CONST_SKY_HAZE);
         ASSERT_TRUE(haze);

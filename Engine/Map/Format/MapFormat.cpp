@@ -11,6 +11,7 @@
 #include "Engine/Map/Format/MapNavLayouts.h"
 #include "Engine/Map/Collide/CoGeometry.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
+#include "Engine/Map/Format/MapTerrainHistory.h"
 #include "Engine/Map/Light/LightLayouts.h"
 #include "Engine/Map/MapTypes.h"
 #include "Engine/Map/River/RiverLayouts.h"
@@ -50,19 +51,6 @@ ChunkName NameOf(uint32_t chunkId) {
             break;
     }
     return name;
-}
-
-//----------------------------------------------------------------------------
-// Upgrades whose data fix-up is not built yet.
-
-MapUpgradeObserverFn s_upgradeObserver;
-
-template <uint32_t CHUNK, uint32_t VERSION>
-void UpgradeNotBuilt(void*, const void*, void*, TempHeap*) {
-    LogPrintf(LOG_ERROR, "Map: the fix-up of chunk '%s' version %u is not built; its fields were carried over by name",
-              NameOf(CHUNK).text, VERSION);
-    if (s_upgradeObserver)
-        s_upgradeObserver(CHUNK, VERSION);
 }
 
 //----------------------------------------------------------------------------
@@ -205,9 +193,9 @@ constexpr auto ZONE_VERSIONS = Versions<21>({
 });
 constexpr auto TERRAIN_VERSIONS = Versions<15>({
     {10, Layout(Layout::PackMapTerrainV10)},
-    {11, Layout(Layout::PackMapTerrainV11, UpgradeNotBuilt<MAP_CHUNK_TERRAIN, 11>)},
-    {12, Layout(Layout::PackMapTerrainV11, UpgradeNotBuilt<MAP_CHUNK_TERRAIN, 12>)},
-    {13, Layout(Layout::PackMapTerrainV13, UpgradeNotBuilt<MAP_CHUNK_TERRAIN, 13>)},
+    {11, Layout(Layout::PackMapTerrainV11, MapUpgradeTerrainV11)},
+    {12, Layout(Layout::PackMapTerrainV11, MapUpgradeTerrainV12)},
+    {13, Layout(Layout::PackMapTerrainV13, MapUpgradeTerrainV13)},
     {14, Layout(Layout::PackMapTerrainV14)},
 });
 constexpr auto TERRAIN_IMG_VERSIONS = Versions<4>({{3, Layout(Layout::MapTerrainImg)}});
@@ -390,8 +378,24 @@ EMapFilterResult MapFileApplyChunkFilters(NPackFile::CPackFile* packfile, uint32
     return packfile->ApplyFilters(count, rows, userData) ? MAP_FILTER_CONVERTED : MAP_FILTER_UNCHANGED;
 }
 
-void MapUpgradeSetObserver(MapUpgradeObserverFn observer) {
-    s_upgradeObserver = observer;
+uint32_t MapFileExportChunk(NPackFile::CPackFile* source, NPackFile::CPackFile* target, uint32_t chunkId) {
+    if (!source || !target)
+        return 0;
+    const int32_t version = source->GetChunkVersion(chunkId);
+    if (version < 0)
+        return 1;
+    const PackFilterRow* row = MapFileFindChunkFilter(MAP_TYPE_FULL, chunkId);
+    ASSERTMSG(row, "row");
+    if (!CanConvert(*row, version))
+        return 0;
+    source->ApplyFilters(1, row, nullptr);
+    const uint32_t newest = row->versionCount - 1;
+    void* root = source->LockChunk(chunkId, newest, nullptr);
+    if (!root)
+        return 0;
+    const uint32_t written = target->WriteChunk(chunkId, newest, row->versions[newest].rootType, root);
+    source->UnlockChunk(chunkId);
+    return written ? 1 : 0;
 }
 
 }  // namespace NMap

@@ -84,9 +84,14 @@ enum EMapFilterResult : uint32_t {
 // is converted.
 EMapFilterResult MapFileApplyChunkFilters(NPackFile::CPackFile* packfile, uint32_t mapType, void* userData);
 
-// Upgrade functions whose data fix-up is not built yet: each logs that the
-// fix-up was skipped, and tells the observer (tests) of its chunk and version.
-using MapUpgradeObserverFn = void (*)(uint32_t chunkId, uint32_t version);
-void MapUpgradeSetObserver(MapUpgradeObserverFn observer);
+// A module's export: copies the chunk from one map file into another at its
+// newest version, converting the source's chunk first. 1 when written or when
+// the source has no such chunk; 0 when it cannot be converted or written.
+uint32_t MapFileExportChunk(NPackFile::CPackFile* source, NPackFile::CPackFile* target, uint32_t chunkId);
+// The export operation of a module whose own chunk is CHUNK.
+template <uint32_t CHUNK>
+uint32_t MapModuleExportChunk(NPackFile::CPackFile* source, NPackFile::CPackFile* target) {
+    return MapFileExportChunk(source, target, CHUNK);
+}
 
 }  // namespace NMap

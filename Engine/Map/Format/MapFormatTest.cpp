@@ -1,6 +1,7 @@
 #include "Engine/Map/Format/MapFormat.h"
 
 #include "Engine/Map/Format/MapLayouts.h"
+#include "Engine/Map/Format/MapTerrainHistory.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/MapTypes.h"
 #include "Tests/Support/FloatNear.h"
@@ -134,6 +135,16 @@ TEST(MapFileLayouts, CoreLayoutsHaveTheFileSizesOfTheFormat) {
     EXPECT_EQ(PackDefSize(Layout::MapParam, PACK_MEM_POINTER_BYTES), sizeof(MapParamData));
     EXPECT_EQ(PackDefSize(Layout::PackMapInterestPoint, PACK_MEM_POINTER_BYTES), sizeof(PackMapInterestPointData));
     EXPECT_EQ(PackDefSize(Layout::MapMission, PACK_MEM_POINTER_BYTES), sizeof(MapMissionData));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrainV10, PACK_MEM_POINTER_BYTES), sizeof(TrnTerrainV10Data));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrainMaterialsV10, PACK_MEM_POINTER_BYTES),
+              sizeof(TrnMaterialsOldData<TrnChunkMaterialV10Data>));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrainMaterialsV14, PACK_MEM_POINTER_BYTES), sizeof(TrnMaterialsV13Data));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrrainChunkMaterialV10, PACK_MEM_POINTER_BYTES),
+              sizeof(TrnChunkMaterialV10Data));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrrainChunkMaterialV11, PACK_MEM_POINTER_BYTES),
+              sizeof(TrnChunkMaterialV11Data));
+    EXPECT_EQ(PackDefSize(Layout::PackMapTerrrainChunkMaterialV14, PACK_MEM_POINTER_BYTES),
+              sizeof(TrnChunkMaterialV13Data));
     EXPECT_EQ(MapFileGetLayout(MAP_CHUNK_TERRAIN), Layout::PackMapTerrainV14);
     EXPECT_EQ(MapFileGetLayout(MAP_CHUNK_TOOL_FS), nullptr);
 }
@@ -144,89 +155,50 @@ TEST(MapFileLayouts, CoreLayoutsHaveTheFileSizesOfTheFormat) {
 
 namespace {
 
-// In-memory forms of the terrain layouts of versions 10 and 14.
-struct __attribute__((packed)) MaterialV14 {
-    const wchar* materialFile;
-    uint32_t fvf;
-    PackArray<uint32_t> constIndexArray;
-    PackArray<uint32_t> texIndexArray;
-};
-struct __attribute__((packed)) ChunkMaterialV10 {
-    uint8_t tiling;
-    MaterialV14 hiRes;
-    MaterialV14 loRes;
-    void* uvData;
-};
-struct __attribute__((packed)) ChunkMaterialV14 {
-    uint8_t tiling[3];
-    MaterialV14 hiRes;
-    MaterialV14 loRes;
-    MaterialV14 fader;
-    void* uvData;
-};
-struct __attribute__((packed)) MaterialsV10 {
-    const wchar* pagedImage;
-    PackArray<void> constArray;
-    PackArray<void> texFileArray;
-    PackArray<ChunkMaterialV10> materials;
-};
-struct __attribute__((packed)) MaterialsV14 {
-    const wchar* pagedImage;
-    PackArray<void> constArray;
-    PackArray<void> texFileArray;
-    PackArray<ChunkMaterialV14> materials;
-    float midFade[2];
-    float farFade[2];
-};
-struct __attribute__((packed)) TerrainV10 {
-    uint32_t dims[2];
-    float swapDistance;
-    PackArray<float> heightMapArray;
-    PackArray<uint32_t> tileFlagArray;
-    PackArray<void> chunkArray;
-    PackArray<uint64_t> typeArray;
-    MaterialsV10* materials;
-};
+// The newest terrain record with its materials spelled out.
 struct __attribute__((packed)) TerrainV14 {
     uint32_t dims[2];
     float swapDistance;
     PackArray<float> heightMapArray;
     PackArray<uint32_t> tileFlagArray;
     PackArray<void> chunkArray;
-    MaterialsV14* materials;
+    TrnMaterialsV13Data* materials;
 };
-
-std::vector<std::pair<std::string, uint32_t>> s_upgrades;
-void RecordUpgrade(uint32_t chunkId, uint32_t version) {
-    s_upgrades.emplace_back(Name(chunkId), version);
-}
+using TerrainV10 = TrnTerrainV10Data;
 
 class MapFileConversionTest : public testing::Test {
 protected:
-    void SetUp() override {
-        s_upgrades.clear();
-        MapUpgradeSetObserver(RecordUpgrade);
-    }
-    void TearDown() override { MapUpgradeSetObserver(nullptr); }
-
     TestSupport::CLogLines m_log;
 };
 
+// Old heights in chunk order: the sample of vertex (x, y) is x + 1000 y.
+std::vector<float> OldHeights(uint32_t width, uint32_t height) {
+    std::vector<float> heights;
+    for (uint32_t cy = 0; cy < height / 32; ++cy)
+        for (uint32_t cx = 0; cx < width / 32; ++cx)
+            for (uint32_t y = 0; y < 32; ++y)
+                for (uint32_t x = 0; x < 32; ++x)
+                    heights.push_back(static_cast<float>(cx * 32 + x) + 1000.0f * static_cast<float>(cy * 32 + y));
+    return heights;
+}
+
 }  // namespace
 
-TEST_F(MapFileConversionTest, AnOldTerrainRunsEachUpgradeInOrderAndCarriesItsFieldsByName) {
-    float heights[3] = {1.5f, -2.0f, 7.25f};
-    ChunkMaterialV10 material{};
-    material.tiling = 9;
-    material.hiRes.fvf = 0x1234;
-    material.loRes.fvf = 0x5678;
-    MaterialsV10 materials{};
-    materials.materials = {1, &material};
+TEST_F(MapFileConversionTest, AVersion10TerrainGetsItsTilingHeightBlocksAndFades) {
+    // Two chunks wide, one high.
+    std::vector<float> heights = OldHeights(64, 32);
+    TrnChunkMaterialV10Data material[2]{};
+    material[0].tiling = 9;
+    material[0].hiResMaterial.fvf = 0x1234;
+    material[0].loResMaterial.fvf = 0x5678;
+    material[1].tiling = 200;
+    TrnMaterialsOldData<TrnChunkMaterialV10Data> materials{};
+    materials.materials = {2, material};
     TerrainV10 terrain{};
-    terrain.dims[0] = 32;
-    terrain.dims[1] = 64;
+    terrain.dims[0] = 64;
+    terrain.dims[1] = 32;
     terrain.swapDistance = 9000.0f;
-    terrain.heightMapArray = {3, heights};
+    terrain.heightMapArray = {static_cast<uint32_t>(heights.size()), heights.data()};
     terrain.materials = &materials;
     const Bytes file =
         MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain}});
@@ -234,30 +206,108 @@ TEST_F(MapFileConversionTest, AnOldTerrainRunsEachUpgradeInOrderAndCarriesItsFie
     ASSERT_TRUE(pf);
 
     EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_CONVERTED);
-    EXPECT_EQ(s_upgrades, (std::vector<std::pair<std::string, uint32_t>>{{"trn", 11}, {"trn", 12}, {"trn", 13}}));
+    EXPECT_TRUE(m_log.Texts(LOG_ERROR).empty());
     EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_TERRAIN), 14);
     uint32_t bytes = 0;
     const auto* converted = static_cast<const TerrainV14*>(pf->LockChunk(MAP_CHUNK_TERRAIN, 14, &bytes));
     ASSERT_TRUE(converted);
-    EXPECT_EQ(converted->dims[1], 64u);
+    EXPECT_EQ(converted->dims[0], 64u);
     EXPECT_FLOAT_NEAR(converted->swapDistance, 9000.0f);
-    ASSERT_EQ(converted->heightMapArray.count, 3u);
-    EXPECT_FLOAT_NEAR(converted->heightMapArray.data[2], 7.25f);
+
+    // One 35 x 35 block per chunk over vertices -1 to 33, the map's edges
+    // repeated outside it.
+    ASSERT_EQ(converted->heightMapArray.count, 2u * 1225u);
+    const float* blocks = converted->heightMapArray.data;
+    struct Sample {
+        uint32_t chunk;
+        int32_t x, y;              // vertex within the chunk, -1 to 33
+        uint32_t mapX, mapY;       // the map's vertex it holds
+    };
+    const Sample samples[] = {
+        {0, 0, 0, 0, 0},    {0, -1, -1, 0, 0},  {0, 31, 5, 31, 5},   {0, 32, 5, 32, 5},  {0, 33, 31, 33, 31},
+        {0, 10, 32, 10, 31}, {0, 10, 33, 10, 31}, {1, -1, 0, 31, 0},  {1, 0, 7, 32, 7},   {1, 31, 31, 63, 31},
+        {1, 32, 0, 63, 0},  {1, 33, 33, 63, 31}, {1, 33, -1, 63, 0},
+    };
+    for (const Sample& s : samples) {
+        const float got = blocks[s.chunk * 1225 + static_cast<uint32_t>(s.y + 1) * 35 + static_cast<uint32_t>(s.x + 1)];
+        EXPECT_FLOAT_NEAR(got, static_cast<float>(s.mapX) + 1000.0f * static_cast<float>(s.mapY))
+            << "chunk " << s.chunk << " vertex " << s.x << ", " << s.y;
+    }
+
     ASSERT_TRUE(converted->materials);
-    ASSERT_EQ(converted->materials->materials.count, 1u);
-    const ChunkMaterialV14& out = converted->materials->materials.data[0];
-    EXPECT_EQ(out.hiRes.fvf, 0x1234u);
-    EXPECT_EQ(out.loRes.fvf, 0x5678u);
-    // The tiling changed kind and the fader is new: both arrive zero-filled
-    // (the fix-ups that fill them are not built yet).
-    EXPECT_EQ(out.tiling[0] | out.tiling[1] | out.tiling[2], 0);
-    EXPECT_EQ(out.fader.fvf, 0u);
+    const TrnMaterialsV13Data& out = *converted->materials;
+    ASSERT_EQ(out.materials.count, 2u);
+    const TrnChunkMaterialV13Data& first = out.materials.data[0];
+    EXPECT_EQ(first.tiling[0], 0);
+    EXPECT_EQ(first.tiling[1], 9);
+    EXPECT_EQ(first.tiling[2], 9);
+    EXPECT_EQ(first.hiResMaterial.fvf, 0x1234u);
+    EXPECT_EQ(first.loResMaterial.fvf, 0x5678u);
+    EXPECT_EQ(first.faderMaterial.materialFile, nullptr);
+    EXPECT_EQ(out.materials.data[1].tiling[1], 200);
+    EXPECT_EQ(out.materials.data[1].tiling[2], 200);
+    EXPECT_FLOAT_NEAR(out.midFade[0], 450.0f);
+    EXPECT_FLOAT_NEAR(out.midFade[1], 1500.0f);
+    EXPECT_FLOAT_NEAR(out.farFade[0], 3500.0f);
+    EXPECT_FLOAT_NEAR(out.farFade[1], 6500.0f);
     pf->UnlockChunk(MAP_CHUNK_TERRAIN);
 
     // Now at its newest version: a second pass touches nothing.
-    s_upgrades.clear();
     EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_UNCHANGED);
-    EXPECT_TRUE(s_upgrades.empty());
+    pf->Release();
+}
+
+TEST_F(MapFileConversionTest, AVersion12TerrainKeepsItsBlocksAndLosesItsFader) {
+    std::vector<float> blocks(1225);
+    for (uint32_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = static_cast<float>(i) * 0.5f;
+    const wchar hiResFile[] = u"hi.mat";
+    TrnChunkMaterialV11Data material{};
+    material.tiling[1] = 4;
+    material.hiResMaterial.materialFile = hiResFile;
+    TrnMaterialsOldData<TrnChunkMaterialV11Data> materials{};
+    materials.materials = {1, &material};
+    TrnTerrainV11Data terrain{};
+    terrain.dims[0] = 32;
+    terrain.dims[1] = 32;
+    terrain.heightMapArray = {1225, blocks.data()};
+    terrain.materials = &materials;
+    const Bytes file =
+        MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_TERRAIN, 12, Layout::PackMapTerrainV11, &terrain}});
+    NPackFile::CPackFile* pf = MapTest::Parse(file);
+    ASSERT_TRUE(pf);
+    EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_CONVERTED);
+    const auto* converted = static_cast<const TerrainV14*>(pf->LockChunk(MAP_CHUNK_TERRAIN, 14, nullptr));
+    ASSERT_TRUE(converted);
+    ASSERT_EQ(converted->heightMapArray.count, 1225u);
+    for (uint32_t i : {0u, 36u, 1224u})
+        EXPECT_FLOAT_NEAR(converted->heightMapArray.data[i], blocks[i]);
+    const TrnChunkMaterialV13Data& out = converted->materials->materials.data[0];
+    EXPECT_EQ(out.tiling[1], 4);
+    EXPECT_NE(out.hiResMaterial.materialFile, nullptr);
+    EXPECT_EQ(out.faderMaterial.materialFile, nullptr);
+    EXPECT_FLOAT_NEAR(converted->materials->farFade[1], 6500.0f);
+    pf->UnlockChunk(MAP_CHUNK_TERRAIN);
+    pf->Release();
+}
+
+TEST_F(MapFileConversionTest, OldHeightsThatDoNotFitTheDimensionsAreReportedAndLeftForTheTerrainToRefuse) {
+    float heights[3] = {1.5f, -2.0f, 7.25f};
+    TerrainV10 terrain{};
+    terrain.dims[0] = 32;
+    terrain.dims[1] = 64;
+    terrain.heightMapArray = {3, heights};
+    const Bytes file =
+        MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_TERRAIN, 10, Layout::PackMapTerrainV10, &terrain}});
+    NPackFile::CPackFile* pf = MapTest::Parse(file);
+    ASSERT_TRUE(pf);
+    EXPECT_EQ(MapFileApplyChunkFilters(pf, MAP_TYPE_CLIENT, nullptr), MAP_FILTER_CONVERTED);
+    EXPECT_EQ(m_log.Count(u"height map of 3 samples does not fit 32 x 64", LOG_ERROR), 1u);
+    const auto* converted = static_cast<const TerrainV14*>(pf->LockChunk(MAP_CHUNK_TERRAIN, 14, nullptr));
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->heightMapArray.count, 3u);
+    EXPECT_EQ(converted->materials, nullptr);
+    pf->UnlockChunk(MAP_CHUNK_TERRAIN);
     pf->Release();
 }
 
@@ -302,6 +352,5 @@ TEST_F(MapFileConversionTest, AChunkNewerThanTheProgramFailsWithTheVersionMessag
                              u"chunk->version < filters[i].versionCount"),
               std::u16string::npos);
     EXPECT_EQ(pf->GetChunkVersion(MAP_CHUNK_TERRAIN), 10);
-    EXPECT_TRUE(s_upgrades.empty());
     pf->Release();
 }

@@ -196,7 +196,7 @@ const MapModuleInfo* ObstacleModuleInfo() {
         {MapModuleBit(14), MAP_MODULE_DEPS_NONE, MAP_MODULE_DEPS_NONE},
         CreateObstacles,
         MapModuleDestroyDefault,
-        MapModuleExportNotBuilt,
+        MapModuleExportChunk<MAP_CHUNK_OBSTACLE>,
     };
     return &s_info;
 }

@@ -107,6 +107,9 @@ void CProp::Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag
     m_model = m_context->AcquireModel(this, loadFlags);
     if (!m_model)
         return;
+    // Drawn with the map's scene; a model without one is never drawn.
+    CMap* map = m_context->GetMap();
+    m_model->SetScene(map ? map->GetScene() : nullptr);
     m_model->SetVisible(1);
     if (IsInstance()) {
         // A group's model stands at its first placement and draws them all.

@@ -18,6 +18,8 @@
 
 #include <vector>
 
+class CIGrScene;
+
 namespace NMap {
 
 class IPropModel;
@@ -37,6 +39,8 @@ public:
     virtual void AddRef() = 0;
     virtual void Release() = 0;
     virtual void SetVisible(uint32_t visible) = 0;
+    // The scene the model is drawn in (the map's).
+    virtual void SetScene(CIGrScene* scene) = 0;
     virtual void UpdateLod(const Vec3& viewer, float scale) = 0;
     virtual void SetFade(float fade, uint32_t flags) = 0;
     // Places the model (rotation and scale, translation in the fourth column).

@@ -1,6 +1,8 @@
 #include "Engine/Map/Prop/PropContext.h"
 #include "Engine/Map/Prop/PropTestSupport.h"
 
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -61,13 +63,8 @@ protected:
 }  // namespace
 
 TEST_F(PropContextTest, APropLeavingAndComingBackWithin900FramesGetsItsModelBackFromThePool) {
-    MapPropObjData props[] = {Record(100, {0, 0, 0}, 1, 0x20 | 0x4)};
-    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}});
-    MapPropChunkData chunk{};
-    chunk.propArray = {1, props};
-    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
-    chunk.nextBroadId = 2;
-    CPropContext* context = Load(chunk);
+    const OnePropChunk one(Record(100, {0, 0, 0}, 1, 0x20 | 0x4));
+    CPropContext* context = Load(one.chunk);
     ASSERT_TRUE(context);
     ASSERT_EQ(context->GetPropCount(), 1u);
     CProp* prop = context->FindProp(100);
@@ -102,6 +99,30 @@ TEST_F(PropContextTest, APropLeavingAndComingBackWithin900FramesGetsItsModelBack
     context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
     EXPECT_EQ(CFakeModel::s_released, 1);
     EXPECT_EQ(context->GetPooledCount(), 0u);
+}
+
+// A prop's model is drawn in the map's scene, also when it comes back
+// from the pool.
+TEST_F(PropContextTest, APropModelIsDrawnInTheMapsScene) {
+    CGrTestDevice device;
+    CIGrScene* scene = GrSceneCreate();
+    CMap* map = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CMap)(u"props.map", MAP_TYPE_CLIENT, 1);
+    map->SetScene(scene);
+    const OnePropChunk one(Record(100, {0, 0, 0}, 1));
+    CPropContext* context = Load(one.chunk, map);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_EQ(s_models.size(), 1u);
+    EXPECT_EQ(s_models[0]->scene, scene);
+    context->Advance(0.1f, {5000, 0, 0}, &PARAMS, 1000.0f, 0);
+    s_models[0]->scene = nullptr;
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_EQ(s_models.size(), 1u);
+    EXPECT_EQ(s_models[0]->scene, scene);
+    MemDelete(m_context);
+    m_context = nullptr;
+    MemDelete(map);
+    scene->Release();
 }
 
 TEST_F(PropContextTest, TheViewerMustBeInsideTheMapGrownByTheViewMargin) {

@@ -35,6 +35,10 @@ void CPropModelObject::SetVisible(uint32_t visible) {
     m_model->SetVisible(visible != 0);
 }
 
+void CPropModelObject::SetScene(CIGrScene* scene) {
+    m_model->SetSharedRenderObject(scene);
+}
+
 void CPropModelObject::UpdateLod(const Vec3& viewer, float scale) {
     m_model->UpdateLod(viewer, scale);
 }

@@ -18,6 +18,7 @@ public:
     void AddRef() override { ++m_refs; }
     void Release() override;
     void SetVisible(uint32_t visible) override;
+    void SetScene(CIGrScene* scene) override;
     void UpdateLod(const Vec3& viewer, float scale) override;
     void SetFade(float fade, uint32_t flags) override;
     void SetTransform(const Mat34& matrix) override;

@@ -116,13 +116,8 @@ TEST_F(PropModelSourceTest, APropNearTheViewerGetsAModelObjectAtItsTransformAndR
 }
 
 TEST_F(PropModelSourceTest, PooledModelsAreHiddenAndReleasedWithTheContext) {
-    MapPropObjData props[] = {Record(1, {0, 0, 0}, 1)};
-    const Bytes bp = BroadphaseBytes({{1, Around({0, 0, 0})}});
-    MapPropChunkData chunk{};
-    chunk.propArray = {1, props};
-    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bp.size()), const_cast<uint8_t*>(bp.data())};
-    chunk.nextBroadId = 2;
-    CPropContext* context = Load(chunk);
+    const OnePropChunk one(Record(1, {0, 0, 0}, 1));
+    CPropContext* context = Load(one.chunk);
     ASSERT_TRUE(context);
     context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
     NModel::CModel* model = ModelOf(context->FindProp(1));

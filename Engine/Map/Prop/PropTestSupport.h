@@ -16,6 +16,7 @@ public:
             ++s_released;
     }
     void SetVisible(uint32_t v) override { visible = v; }
+    void SetScene(CIGrScene* s) override { scene = s; }
     void UpdateLod(const Vec3&, float) override {}
     void SetFade(float f, uint32_t) override { fade = f; }
     void SetTransform(const Mat34& m) override { transform = m; }
@@ -46,6 +47,7 @@ public:
 
     int refs = 1;
     uint32_t visible = 0;
+    CIGrScene* scene = nullptr;
     float fade = -1.0f;
     Mat34 transform{};
     std::vector<Mat34> instances;
@@ -96,5 +98,20 @@ inline std::vector<uint8_t> BroadphaseBytes(const std::vector<Box>& boxes) {
 inline RectF Around(Vec3 p) {
     return RectF{p.x - 50, p.y - 50, p.x + 50, p.y + 50};
 }
+
+// A chunk of one prop record with broad-phase id 1 around its position.
+struct OnePropChunk {
+    explicit OnePropChunk(const NMap::MapPropObjData& prop) : record(prop) {
+        bytes = BroadphaseBytes({{1, Around(record.position)}});
+        chunk.propArray = {1, &record};
+        chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bytes.size()), bytes.data()};
+        chunk.nextBroadId = 2;
+    }
+    OnePropChunk(const OnePropChunk&) = delete;
+    OnePropChunk& operator=(const OnePropChunk&) = delete;
+    NMap::MapPropObjData record;
+    std::vector<uint8_t> bytes;
+    NMap::MapPropChunkData chunk{};
+};
 
 }  // namespace PropTest

@@ -667,7 +667,7 @@ const MapModuleInfo* TerrainModuleInfo() {
         {MapModuleBit(1) | MapModuleBit(14), MapModuleBit(1) | MapModuleBit(14), MapModuleBit(14)},
         CreateTerrain,
         DestroyTerrain,
-        MapModuleExportNotBuilt,
+        MapModuleExportChunk<MAP_CHUNK_TERRAIN>,
     };
     return &s_info;
 }

@@ -38,6 +38,9 @@ constexpr uint32_t BACKGROUND_BASE[DIALOG_BACKGROUND_BASE_TYPES] = {
 uint32_t BackgroundBase(uint32_t type) {
     return BACKGROUND_BASE[type] ? BACKGROUND_BASE[type] : BACKGROUND_BASE[0];
 }
+bool BackgroundStandsIn(uint32_t type) {
+    return !BACKGROUND_BASE[type];
+}
 constexpr uint32_t BACKGROUND_MASK[DIALOG_BACKGROUND_MASK_TYPES] = {0,      110802, 110803, 110804,
                                                                     110805, 110806, 110807};
 constexpr uint32_t BACKGROUND_WIPE[DIALOG_BACKGROUND_WIPE_TYPES] = {110809, 110810};
@@ -143,6 +146,20 @@ void CtlDialogArtRelease(CIGrMaterial* material) {
     s_art->release(material);
 }
 
+RectF CtlDialogBackgroundQuad(const RectF& b, float inset, const float* columnRight, bool masks, bool standIn) {
+    const float baseLeft = b.x0 - inset;
+    RectF quad = {columnRight ? *columnRight : baseLeft, std::min(b.y1 - 1000.0f, b.y0),
+                  std::max(b.x1 + 74.0f, baseLeft + 1024.0f), b.y1 + 24.0f};
+    if (masks) {
+        quad.x1 = b.x1 + 64.0f;
+        quad.y0 = b.y0 - 64.0f;
+    } else if (standIn) {
+        quad.x1 = b.x1 + inset;
+        quad.y0 = b.y0 - 24.0f;
+    }
+    return quad;
+}
+
 void CtlDialogAddArt(FrameId id, const CtlArtPiece& piece) {
     CIGrMaterial* material = CtlDialogArtMaterialOf(piece.files, piece.fileCount, piece.shader);
     if (!material)
@@ -241,6 +258,8 @@ private:
     void EndCompactTitle();
 
     uint32_t m_backgroundBase = 0;
+    // The base is type 0's art standing in for a type without its own.
+    bool m_backgroundStandIn = false;
     uint32_t m_backgroundMask = 0;
     uint32_t m_backgroundMask2 = 0;
     uint32_t m_backgroundWipe = 0;
@@ -268,7 +287,9 @@ void CDialogFrame::Create(const FrameParam* createParam) {
     ASSERTMSG(param && param->pageFrameProc, "createParam.pageFrameProc");
     const FrameId id = ThisFrame();
 
-    m_backgroundBase = BackgroundBase(RandomRange(0, 4));
+    const uint32_t baseType = RandomRange(0, 4);
+    m_backgroundBase = BackgroundBase(baseType);
+    m_backgroundStandIn = BackgroundStandsIn(baseType);
     const uint32_t i = RandomRange(1, 4);
     uint32_t j = RandomRange(1, 4);
     if (j == i)
@@ -477,13 +498,13 @@ void CDialogFrame::BuildContent(const FrameBuildContentRec& rec) {
     if (!(styles & CTL_DIALOG_STYLE_INTERIOR) && m_backgroundBase && m_backgroundWipe) {
         const float inset = columnFrame ? 40.0f : 30.0f;
         const RectF base = {b.x0 - inset, b.y1 + 24.0f - 1024.0f, b.x0 - inset + 1024.0f, b.y1 + 24.0f};
-        RectF quad = {columnFrame ? Column(r, columnFrame).x1 : base.x0, std::min(b.y1 - 1000.0f, b.y0),
-                      std::max(b.x1 + 74.0f, base.x1), b.y1 + 24.0f};
+        const bool masks = m_backgroundMask && m_backgroundMask2;
+        const float columnRight = columnFrame ? Column(r, columnFrame).x1 : 0.0f;
+        const RectF quad =
+            CtlDialogBackgroundQuad(b, inset, columnFrame ? &columnRight : nullptr, masks, m_backgroundStandIn);
         float params[4];
         m_wipe.GetShaderParams(params);
-        if (m_backgroundMask && m_backgroundMask2) {
-            quad.x1 = b.x1 + 64.0f;
-            quad.y0 = b.y0 - 64.0f;
+        if (masks) {
             const RectF mask1 = {base.x0, b.y0 - 64.0f, base.x0 + 1024.0f, b.y0 + 64.0f};
             const RectF mask2 = {b.x1 - 64.0f, base.y1 - 1024.0f, b.x1 + 64.0f, base.y1};
             // The wipe texture spans the quad.
@@ -957,13 +978,16 @@ void CDialogFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePa
             ASSERTMSG(p1.U32() < DIALOG_BACKGROUND_BASE_TYPES, "type < DIALOG_BACKGROUND_BASE_TYPES");
             if (p1.U32() < DIALOG_BACKGROUND_BASE_TYPES) {
                 m_backgroundBase = BackgroundBase(p1.U32());
+                m_backgroundStandIn = BackgroundStandsIn(p1.U32());
                 FrameInvalidateContent(id);
             }
             return;
         case CTL_DIALOG_MSG_SET_BACKGROUND_FILE:
             ASSERTMSG(p1, "backgroundFile");
-            if (p1)
+            if (p1) {
                 m_backgroundBase = p1.U32();
+                m_backgroundStandIn = false;
+            }
             return;
         case CTL_DIALOG_MSG_SET_BACKGROUND_MASK:
         case CTL_DIALOG_MSG_SET_BACKGROUND_MASK2:

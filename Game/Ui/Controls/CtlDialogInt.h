@@ -29,6 +29,17 @@ struct CtlArtPiece {
 };
 void CtlDialogAddArt(FrameId id, const CtlArtPiece& piece);
 
+// The quad of a dialog's background over the body b: from the base
+// texture's left edge (b.x0 - inset) or the column's right edge (when
+// columnRight is given) to the larger of b.x1 + 74 and the texture's right
+// edge, from b.y1 + 24 down to the smaller of b.y1 - 1000 and b.y0. With
+// both masks it reaches 64 beyond the body's right and bottom edges, under
+// the masks. A stand-in base (type 0's art for a type without art of its
+// own, made to be cut by the masks) without the masks is cut at the body's
+// margins (the insets on the right, 24 below), not spread over the
+// texture's 1024 units.
+RectF CtlDialogBackgroundQuad(const RectF& b, float inset, const float* columnRight, bool masks, bool standIn);
+
 // Tab group messages.
 enum : uint32_t {
     CTL_TABS_MSG_GET_SELECTED = 71,

@@ -8,7 +8,9 @@
 #include "Engine/Frame/FrTestProcs.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
+#include "Tests/Support/FloatNear.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -351,6 +353,37 @@ TEST_F(CtlDialogTest, EveryBackgroundTypeDrawsABackground) {
         EXPECT_EQ(Path(110795), s_art[0].file);
         FrameDestroy(picked);
     }
+}
+
+// The background quad: the base texture's 1024 units from the body's
+// top-left, cut to the body and the masks' margins with both masks; a
+// stand-in base without masks (the login page's) is cut to the body's
+// margins instead of filling 1024 units beside a small dialog.
+TEST(CtlDialogBackground, TheQuadCoversTheTextureOrIsCutToTheBody) {
+    const RectF body = {100.0f, 200.0f, 400.0f, 320.0f};
+    const float column = 180.0f;
+    const struct {
+        const float* columnRight;
+        float inset;
+        bool masks, standIn;
+        RectF quad;
+    } cases[] = {
+        {nullptr, 30.0f, false, false, {70.0f, -680.0f, 1094.0f, 344.0f}},
+        {&column, 40.0f, false, false, {180.0f, -680.0f, 1084.0f, 344.0f}},
+        {nullptr, 30.0f, true, false, {70.0f, 136.0f, 464.0f, 344.0f}},
+        {nullptr, 30.0f, true, true, {70.0f, 136.0f, 464.0f, 344.0f}},
+        {nullptr, 30.0f, false, true, {70.0f, 176.0f, 430.0f, 344.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.masks << c.standIn << (c.columnRight != nullptr));
+        const RectF quad = CtlDialogBackgroundQuad(body, c.inset, c.columnRight, c.masks, c.standIn);
+        EXPECT_FLOAT_NEAR(quad.x0, c.quad.x0);
+        EXPECT_FLOAT_NEAR(quad.y0, c.quad.y0);
+        EXPECT_FLOAT_NEAR(quad.x1, c.quad.x1);
+        EXPECT_FLOAT_NEAR(quad.y1, c.quad.y1);
+    }
+    // A dialog wider than the texture reaches 74 beyond its body.
+    EXPECT_FLOAT_NEAR(CtlDialogBackgroundQuad({0.0f, 0.0f, 1200.0f, 100.0f}, 30.0f, nullptr, false, false).x1, 1274.0f);
 }
 
 // The title strip is drawn through the wipe shader: it carries the

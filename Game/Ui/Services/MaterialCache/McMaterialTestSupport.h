@@ -64,7 +64,10 @@ public:
     float* GetRatioParams(float out[4], const float n[2], const float d[2]) override {
         return Fill(out, n[0], n[1], d[0], d[1]);
     }
-    float* GetScalarParams(float out[4], float x) override { return Fill(out, x, 0, 0, 0); }
+    float* GetScalarParams(float out[4], float x) override {
+        scalars.push_back(x);
+        return Fill(out, x, 0, 0, 0);
+    }
     float* GetClampedPairOffsetParams(float out[4], float a, float b, float c, float d, float) override {
         return Fill(out, a, b, c, d);
     }
@@ -95,6 +98,8 @@ public:
     std::vector<uint32_t> solids;
     // The values handed to GetClampedParams, in order.
     std::vector<float> clamped;
+    // The values handed to GetScalarParams, in order.
+    std::vector<float> scalars;
 
 private:
     CIGrMaterial* Record(std::initializer_list<const wchar*> files, uint32_t shader) {

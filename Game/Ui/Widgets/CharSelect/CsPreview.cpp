@@ -238,6 +238,8 @@ void CharAppearancePreviewRender(Composite::IComposite* composite, uint32_t mode
     if (!composite->GetBonePosition(bones.target, &target))
         target = {0.0f, 0.0f, 0.0f};
 
+    // The view is the look-at alone, not composed with the caller's view.
+    GrTransIdentity(GR_TRANSFORM_VIEW);
     GrTransLookAt(GR_TRANSFORM_VIEW, eye, target, {0.0f, 0.0f, -1.0f});
     UiSetPreviewProjection(static_cast<float>(size.x), static_cast<float>(size.y), PREVIEW_DISTANCE, fov);
     // The camera takes the frustum of the preview's own view and projection;

@@ -2,6 +2,8 @@
 
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/Effect/EfModelTestSupport.h"
@@ -10,6 +12,7 @@
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/CharSelect/CsList.h"
 #include "Game/Ui/Widgets/CharSelect/CsTestSupport.h"
+#include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -138,6 +141,28 @@ protected:
     CComposites composites;
     FrameId entry = 0;
 };
+
+// The preview's camera looks from the eye bone at the aim bone whatever
+// view the caller left current: the view is set, not composed with it.
+TEST_F(CharPreviewTest, ThePreviewCameraStandsAtTheEyeBoneWhateverTheCallersView) {
+    CComposite composite;
+    composite.bones[TokenFromStringA("portraitcaml")] = {70.0f, 0.0f, -68.0f};
+    composite.bones[TokenFromStringA("portraitaiml")] = {0.0f, 0.0f, -64.0f};
+    CIGrScene* scene = nullptr;
+    CIGrCamera* camera = nullptr;
+    IGrLightSh* light = nullptr;
+    CharPreviewRigCreate(&scene, &camera, &light);
+    ASSERT_TRUE(camera);
+    GrTransIdentity(GR_TRANSFORM_VIEW);
+    GrTransLookAt(GR_TRANSFORM_VIEW, {0.0f, -900.0f, -300.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f});
+    CharAppearancePreviewRender(&composite, 2, 1.0f, camera, scene, light, {128, 128}, nullptr);
+    ASSERT_TRUE(camera->m_frustum);
+    const Vec3 eye = GrFrustumGetPoints(camera->m_frustum)[0];
+    EXPECT_NEAR(eye.x, 70.0f, 0.01f);
+    EXPECT_NEAR(eye.y, 0.0f, 0.01f);
+    EXPECT_NEAR(eye.z, -68.0f, 0.01f);
+    CharPreviewRigRelease(&scene, &camera, &light);
+}
 
 TEST_F(CharPreviewTest, ThePreviewIsMadeOnlyForAValidSummaryAndStartsItsIdle) {
     EXPECT_EQ(nullptr, CharSelectCreatePreview(nullptr, Record(u"Ann", 0, Summary(81)), false));

@@ -11,6 +11,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefLogic.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Portal/PortalModel.h"
@@ -92,6 +93,13 @@ const wchar* MapName(uint32_t mapId) {
     return Literal(def->m_MapName.str);
 }
 
+// The name text of the content definition of a uid, whatever its type.
+const wchar* ContentName(uint32_t uid) {
+    Content::IContext* content = ContentContext();
+    const uint32_t text = ContentDefTextName(content ? content->FindByUidAnyType(uid) : nullptr);
+    return text ? ContentTextToString(text) : TextEncodeId(GUILD_TEXT_UNKNOWN_NAME);
+}
+
 const wchar* DateText(uint32_t seconds) {
     TimeDesc desc = {};
     TimeFileTimeToDesc(&desc, TimeFileTimeToLocal(TimeSecondsToFileTime(seconds)));
@@ -166,10 +174,8 @@ const wchar* GuildHistorySingleText(const GuildClient::IGuildHistoryListEvent* e
         case 6:
             if (!count)
                 return nullptr;
-            // No lookup gives the name of a content definition by this
-            // parameter: it is shown as unknown.
             return TextEncodeIdArgs(47702, {TextParamString(13, ParticipantName(FirstParticipant(single))),
-                                            TextParamString(14, TextEncodeId(GUILD_TEXT_UNKNOWN_NAME)),
+                                            TextParamString(14, ContentName(param)),
                                             TextParamNumber(1, amount)});
         case 7:
             if (!count)

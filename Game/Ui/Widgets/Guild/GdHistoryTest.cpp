@@ -3,6 +3,9 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Game/Content/ContentLoader.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
 #include "Tests/Support/LogLines.h"
@@ -175,6 +178,40 @@ TEST_F(GdHistoryTest, SingleInfluenceTextsFollowTheActivity) {
     EXPECT_EQ(Str(TextEncodeIdArgs(46596, {TextParamString(13, TextEncodeId(49785)), TextParamNumber(1, 500)})),
               Str(GuildHistorySingleText(&gift, &icon)));
     EXPECT_EQ(110216u, icon);
+}
+
+// Activity 6 names the content definition its parameter is the uid of.
+TEST_F(GdHistoryTest, ActivitySixNamesTheContentDefinitionOfItsParameter) {
+    const char text[] =
+        "<Content Name=\"Vlm.Common.Names\">"
+        "<SkillDef Type=\"Buff\" Name=\"Skill\" DataId=\"3\" Uid=\"71\"><TextName Id=\"321\"/></SkillDef>"
+        "<MapDef Name=\"Nameless\" DataId=\"5\" Uid=\"73\"><TextDescription Id=\"9\"/></MapDef>"
+        "</Content>";
+    const Content::ContentFile file = {u"Vlm.Common.Names", sizeof(text) - 1, text};
+    Content::CPool* pool = ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, 1, &file, {0, nullptr});
+    ASSERT_NE(nullptr, pool);
+    content.UsePool(pool);
+
+    CEvent event(1, 0);
+    event.activity = 6;
+    event.amount = 40;
+    event.ids.push_back(GuildWidgetTest::Id(9));
+    uint32_t icon = 0;
+    struct Case {
+        uint32_t uid;
+        const wchar* name;
+    };
+    const Case cases[] = {{71, ContentTextToString(321)}, {73, TextEncodeId(49785)}, {99, TextEncodeId(49785)}};
+    for (const Case& c : cases) {
+        event.param = c.uid;
+        EXPECT_EQ(Str(TextEncodeIdArgs(47702, {TextParamString(13, TextEncodeId(49785)), TextParamString(14, c.name),
+                                               TextParamNumber(1, 40)})),
+                  Str(GuildHistorySingleText(&event, &icon)))
+            << c.uid;
+        EXPECT_EQ(110215u, icon);
+    }
+    content.UsePool(nullptr);
+    MemDelete(pool);
 }
 
 TEST_F(GdHistoryTest, CombinedLinesNameTheirCountsAndTheCheatLineItsSignedAmount) {

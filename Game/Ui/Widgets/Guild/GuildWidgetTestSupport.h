@@ -57,6 +57,11 @@ public:
                 return def;
         return nullptr;
     }
+    // Lookups by uid go to a loaded pool (the caller keeps it).
+    const Content::IContentDef* FindByUidAnyType(uint32_t uid) override {
+        return m_pool ? m_pool->FindByUidAnyType(uid) : nullptr;
+    }
+    void UsePool(const Content::CPool* pool) { m_pool = pool; }
 
     // type: the upgrade type; category: its category type.
     Content::CGuildUpgradeDef* Upgrade(uint32_t dataId, uint32_t type, uint32_t category = 0, uint64_t buildMs = 600000,
@@ -89,6 +94,7 @@ public:
 private:
     std::map<uint32_t, std::vector<const Content::IContentDef*>> m_byType;
     std::map<const Content::IContentDef*, uint32_t> m_ids;
+    const Content::CPool* m_pool = nullptr;
     std::deque<Content::CGuildUpgradeDef> m_upgrades;
     std::deque<Content::CGuildPermissionDef> m_permissions;
 };

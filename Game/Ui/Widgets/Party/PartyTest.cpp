@@ -8,6 +8,7 @@
 #include "Game/Pvp/PvpTestSupport.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -297,6 +298,38 @@ TEST_F(PartyTest, PortraitVariantsFollowTheEntryCodeAndALevelOfZeroHidesTheLevel
     CProfessionLevelFrame::FromFrameId(level)->SetUser(Find(5));
     EXPECT_FALSE(FrameIsShown(FrameGetChild(level, CProfessionLevelFrame::CHILD_LEVEL)));
     EXPECT_NE(0u, FrameGetChild(level, CProfessionLevelFrame::CHILD_ICON));
+}
+
+// The bar shows the health of the user's character in the game and keeps the
+// last fraction once the user has none.
+TEST_F(PartyTest, AHealthBarFollowsTheMembersCharacterAndKeepsItsLastFraction) {
+    HudWidgetTest::CFakeTracker tracker;
+    tracker.health = 0.25f;
+    CharClient::CPlayer* player = m_context->PlayerCreate(5, u"Bob", Id(5));
+    CharTest::CFakeAgent agent{7, CharTest::PlayerWord(5)};
+    CharClient::CCharacter* character = m_context->CharacterCreate(&agent);
+    ASSERT_TRUE(character && character->Finalize());
+    ASSERT_TRUE(player->SetOwnedCharacter(7));
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    ASSERT_EQ(player, Find(5)->GetPlayer());
+
+    const FrameId health = FrameCreate(parent, 0x30, 4, &CHealthFrame::Proc, Find(5));
+    ASSERT_NE(0u, health);
+    Frame();
+    ASSERT_FALSE(materials.scalars.empty());
+    EXPECT_FLOAT_NEAR(0.25f, materials.scalars.back());
+    tracker.health = 0.6f;
+    Frame();
+    EXPECT_FLOAT_NEAR(0.6f, materials.scalars.back());
+
+    m_context->CharacterDestroy(character);
+    ASSERT_EQ(nullptr, Find(5)->GetPlayer());
+    tracker.health = 0.1f;
+    materials.scalars.clear();
+    Frame();
+    ASSERT_FALSE(materials.scalars.empty());
+    EXPECT_FLOAT_NEAR(0.6f, materials.scalars.back());
+    FrameDestroy(health);
 }
 
 TEST_F(PartyTest, AHealthBarOutlivesItsUser) {

@@ -138,8 +138,10 @@ const wchar* PartyUserName(const PortalClient::IUser* user) {
 }
 
 CharClient::ICharacter* PartyUserCharacter(const PortalClient::IUser* user) {
+    // Only the local player controls a character; every player in the game
+    // owns one.
     CharClient::CPlayer* player = user ? user->GetPlayer() : nullptr;
-    return player ? player->GetControlledCharacter() : nullptr;
+    return player ? player->GetOwnedCharacter() : nullptr;
 }
 
 //============================================================================

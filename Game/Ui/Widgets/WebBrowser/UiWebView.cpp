@@ -7,6 +7,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Engine/TovekWeb/WebBrowser.h"
@@ -220,6 +221,10 @@ void CWebView::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
                 FrameCreate(self, LOADING_STYLES, WEB_VIEW_CHILD_LOADING, CtlSpinnerProc, nullptr);
             break;
         case FRAME_MSG_ADVANCE:
+            if (const bool shown = FrameIsVisible(self); shown != m_shown) {
+                m_shown = shown;
+                ResizeBrowser();
+            }
             if (m_flags & FLAG_REPAINT) {
                 m_flags &= ~FLAG_REPAINT;
                 FrameInvalidateContent(self);
@@ -242,8 +247,7 @@ void CWebView::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
 void CWebView::Layout(const FrameLayoutRec& rec) {
     m_pageWidth = static_cast<uint32_t>(std::max(rec.width, 0.0f));
     m_pageHeight = static_cast<uint32_t>(std::max(rec.height, 0.0f));
-    if (m_wp)
-        m_wp->Resize(static_cast<int32_t>(m_pageWidth), static_cast<int32_t>(m_pageHeight));
+    ResizeBrowser();
     const FrameId self = ThisFrame();
     if (const FrameId loading = FrameGetChild(self, WEB_VIEW_CHILD_LOADING))
         FrameSetRect(loading, rec.content);
@@ -252,6 +256,11 @@ void CWebView::Layout(const FrameLayoutRec& rec) {
         FrameSetPlacement(doll, {PAPER_DOLL_POSITION.x, rec.height - PAPER_DOLL_POSITION.y - PAPER_DOLL_SIZE.y},
                           PAPER_DOLL_SIZE);
     }
+}
+
+void CWebView::ResizeBrowser() {
+    if (m_wp)
+        m_wp->Resize(m_shown ? static_cast<int32_t>(m_pageWidth) : 0, m_shown ? static_cast<int32_t>(m_pageHeight) : 0);
 }
 
 int32_t CWebView::NativeSize(FrameParam p1) {
@@ -272,7 +281,9 @@ void CWebView::BuildContent(const FrameBuildContentRec& rec) {
     const WebBrowser::WebSize* size = m_wp->GetTextureSize();
     if (!texture || !texture->GetGrTexture() || !size || size->width <= 0 || size->height <= 0)
         return;
-    CIGrMaterial* material = GrMaterialCreateSimple(texture->GetGrTexture(), 0, FRAME_MATERIAL_FLAGS);
+    // A material of the frame system's kind: its flags, the default sort.
+    Gr::IFrameGraphics* gr = GrFrameGraphics();
+    CIGrMaterial* material = gr->GrMaterialCreateTextured(texture->GetGrTexture(), 1, FRAME_MATERIAL_FLAGS, 0);
     if (!material)
         return;
     const Vec2 dims = {static_cast<float>(size->width), static_cast<float>(size->height)};
@@ -287,7 +298,7 @@ void CWebView::BuildContent(const FrameBuildContentRec& rec) {
     const float v = std::min(rec.height / dims.y, 1.0f);
     params.SetTextureRect({0.0f, 1.0f - v, u, 1.0f});
     FrameAddContent(ThisFrame(), params);
-    RefCountPtrRelease(material);
+    gr->HandleRelease(material);
 }
 
 void CWebView::DestroyChild(int32_t code) {

@@ -109,6 +109,7 @@ private:
     void CallWithValue(const std::u16string& function, uint32_t value);
     void InventoryChanged();
     void Layout(const FrameLayoutRec& rec);
+    void ResizeBrowser();
     void BuildContent(const FrameBuildContentRec& rec);
     void DestroyChild(int32_t code);
     WebBrowser::WebKeyEvent KeyEvent(FrameParam p1) const;
@@ -127,6 +128,9 @@ private:
     std::u16string m_gemCallback;
     std::u16string m_karmaCallback;
     bool m_waiting = false;
+    // Whether the view was visible at its last advance: a hidden page is not
+    // rendered (its browser has no size meanwhile).
+    bool m_shown = true;
     std::string m_pendingUrl;
 };
 

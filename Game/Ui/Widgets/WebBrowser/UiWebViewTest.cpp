@@ -96,6 +96,24 @@ TEST_F(WebViewTest, InventoryFunctionHearsTheItemsAsJson) {
               m_browser->scripts.back());
 }
 
+// A page that is not shown is not rendered: its browser has no size until
+// the view shows again, hidden itself or with a window above it.
+TEST_F(WebViewTest, AHiddenViewsBrowserHasNoSizeUntilItShowsAgain) {
+    Frame();
+    EXPECT_EQ(m_browser->size.width, 300);
+    EXPECT_EQ(m_browser->size.height, 200);
+    for (FrameId hidden : {m_view, parent}) {
+        FrameShow(hidden, false);
+        Frame();
+        EXPECT_EQ(m_browser->size.width, 0);
+        EXPECT_EQ(m_browser->size.height, 0);
+        FrameShow(hidden, true);
+        Frame();
+        EXPECT_EQ(m_browser->size.width, 300);
+        EXPECT_EQ(m_browser->size.height, 200);
+    }
+}
+
 TEST_F(WebViewTest, PageErrorTextIsReadAsUtf8) {
     Handler()->OnShowText("renderer instance has crashed \xC3\xA9");
     EXPECT_NE(0u, FrameGetChild(m_view, Ui::WEB_VIEW_CHILD_ERROR));

@@ -1,0 +1,127 @@
+#include "Engine/Gr/GrImage.h"
+
+#include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Gr/GrTexFileTestSupport.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTexInternal.h"
+#include "Engine/Gr/Img/ImgAtex.h"
+#include "Engine/Gr/Img/ImgBlt.h"
+#include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Gr/Img/ImgDecode.h"
+#include "Engine/Gr/Img/ImgFormat.h"
+#include "Tests/Support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GrImage, AFileWithoutALevelCountTakesTheOneItsFlagsGive) {
+    struct Case {
+        uint32_t keyFlags;
+        uint32_t fileFlags;
+        bool highRes;
+        uint32_t levels;
+    };
+    const Case cases[] = {
+        {0, 0, false, 8},        // the full chain of 128 x 64
+        {0x200, 0x4, true, 1},   // one level wins over the two-level flag
+        {0x200, 0x5, true, 1},
+        {0x200, 0x1, true, 2},
+        {0x200, 0x1, false, 1},
+        {0, 0x1, true, 1},
+        {0x200, 0x10, true, 8},  // other flags leave the chain whole
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.levels, GrImageFileLevelCount(c.keyFlags, c.fileFlags, Coord2u(128, 64), GR_FORMAT_ARGB_8888,
+                                                  c.highRes))
+            << c.keyFlags << " " << c.fileFlags << " " << c.highRes;
+}
+
+// A texture file that leaves its level count open (the texture format's
+// files): a file of interface usage (flag 0x4) loads one level, a plain one
+// its chain.
+TEST(GrImage, ATextureFileIsLoadedWithTheLevelCountOfItsUsageFlags) {
+    const Coord2u dims(16, 16);
+    GrTexImage chain = GrTest::Chain(dims, 5);
+    struct Case {
+        uint32_t usageFlags;
+        uint32_t levels;
+    };
+    for (const Case& c : {Case{0x4, 1}, Case{0, 5}}) {
+        ImgByteArray file;
+        ASSERT_EQ(1u, ImgAtexEncode(TARGET_PLATFORM_WIN32, GR_FORMAT_ARGB_8888, chain.bits, dims, 5, &file,
+                                    c.usageFlags));
+        GrTexImage image;
+        ASSERT_TRUE(GrTex2dDecodeFile(file.Ptr(), file.Count(), "atex", GR_TEX_KEY_FULL_RES, 0, 0, nullptr,
+                                      IMG_MEM_CATEGORY, 2, &image))
+            << c.usageFlags;
+        EXPECT_EQ(c.levels, image.levels) << c.usageFlags;
+        ImgMemFree(image.bits);
+    }
+    ImgMemFree(chain.bits);
+}
+
+TEST(GrImage, OnlyBigEndianTargetsSwapFormatsThatAreNotCompressed) {
+    for (int32_t target = TARGET_PLATFORM_INVALID; target < TARGET_PLATFORM_MAX; ++target) {
+        const uint32_t bigEndian = target == 4 || target == 5 ? 1 : 0;
+        EXPECT_EQ(bigEndian, GrImageNeedsSwap(target, GR_FORMAT_ARGB_8888)) << target;
+        EXPECT_EQ(bigEndian, GrImageNeedsSwap(target, GR_FORMAT_RGB_565)) << target;
+        EXPECT_EQ(0u, GrImageNeedsSwap(target, GR_FORMAT_DXT1)) << target;
+    }
+}
+
+TEST(GrImage, TheWarningNamesTheCallerTheFormatsAndTheFlagsInOrder) {
+    const std::u16string from = ImgFmtGetName(GR_FORMAT_DXT1);
+    const std::u16string to = ImgFmtGetName(GR_FORMAT_RGB_565);
+    EXPECT_EQ(u"GrImageBlt(): No direct blitter for conversion from " + from + u" to " + to,
+              GrNoDirectBlitterText(u"GrImageBlt()", GR_FORMAT_RGB_565, GR_FORMAT_DXT1, 0));
+    EXPECT_EQ(u"ProcessBlt(): No direct blitter for conversion from " + from + u" to " + to +
+                  u" (blending) (preserve rgb) (preserve alpha)",
+              GrNoDirectBlitterText(u"ProcessBlt()", GR_FORMAT_RGB_565, GR_FORMAT_DXT1, 0x7));
+    EXPECT_EQ(u"X: No direct blitter for conversion from " + from + u" to " + to + u" (preserve alpha)",
+              GrNoDirectBlitterText(u"X", GR_FORMAT_RGB_565, GR_FORMAT_DXT1, 0x2));
+}
+
+// A pair of plain formats that converts only through ARGB 8888.
+bool FindIndirectPair(uint32_t* dest, uint32_t* source) {
+    for (uint32_t d = 0; d < GR_FORMATS; ++d)
+        for (uint32_t s = 0; s < GR_FORMATS; ++s) {
+            if ((ImgFmtClassify(d) | ImgFmtClassify(s)) & (IMG_FMT_PALETTED | IMG_FMT_COMPRESSED))
+                continue;
+            const CBltInterface* one = nullptr;
+            const CBltInterface* two = nullptr;
+            if (ImgBltFindPasses(d, s, 0, &one, &two) && one && two) {
+                *dest = d;
+                *source = s;
+                return true;
+            }
+        }
+    return false;
+}
+
+TEST(GrImage, ATextureBlitThroughTwoPassesWarnsOnceFromItsPlace) {
+    GrTestStartJobs();
+    uint32_t destFormat = 0, sourceFormat = 0;
+    ASSERT_TRUE(FindIndirectPair(&destFormat, &sourceFormat));
+    CIGrTexture* source = GrTex2dCreateCpu(sourceFormat, {16, 16}, 1, GR_TEXTURE_CPU_ONLY | GR_TEXTURE_BLIT_SOURCE,
+                                           GR_TEX2D_CATEGORY);
+    CIGrTexture* dest = GrTex2dCreateCpu(destFormat, {16, 16}, 1, GR_TEXTURE_CPU_ONLY, GR_TEX2D_CATEGORY);
+    TestSupport::CLogLines log;
+    GrTex2dBltArgs args;
+    args.source = source;
+    args.x1 = args.y1 = UINT32_MAX;
+    GrTex2dBlt(dest, {0, 0}, args);
+    GrTex2dBlt(dest, {0, 0}, args);
+    EXPECT_EQ(1u, log.Count(GrNoDirectBlitterText(u"ProcessBlt()", destFormat, sourceFormat, 0), LOG_DEBUG));
+    EXPECT_EQ(0u, log.Count(LOG_ERROR));
+    // A direct conversion says nothing.
+    CIGrTexture* same = GrTex2dCreateCpu(sourceFormat, {16, 16}, 1, GR_TEXTURE_CPU_ONLY, GR_TEX2D_CATEGORY);
+    const size_t lines = log.Size();
+    GrTex2dBlt(same, {0, 0}, args);
+    EXPECT_EQ(lines, log.Size());
+    GrTextureDiscardOperations();
+    for (CIGrTexture* t : {source, dest, same})
+        t->Release();
+}
+
+}  // namespace

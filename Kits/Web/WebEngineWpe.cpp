@@ -1,0 +1,719 @@
+#include "Kits/Web/WebEngineWpe.h"
+
+#include <wayland-server.h>
+#include <wpe/fdo.h>
+#include <wpe/unstable/fdo-shm.h>
+#include <wpe/webkit.h>
+#include <wpe/wpe.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Core/Platform/Common/Log.h"
+
+namespace Web {
+
+namespace {
+
+// Main-loop dispatches an Update runs at most: enough to drain what a frame
+// brings, bounded so that a busy engine cannot hold the frame.
+constexpr int UPDATE_DISPATCHES = 64;
+constexpr uint32_t MOD_ALT = 1;
+constexpr uint32_t MOD_CONTROL = 2;
+constexpr uint32_t MOD_SHIFT = 4;
+
+const char PAGE_SCRIPT[] = R"JS((function () {
+  const post = (text, source, line) => {
+    try { window.webkit.messageHandlers.clientConsole.postMessage([String(text), String(source), line | 0]); }
+    catch (e) {}
+  };
+  for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
+    const original = console[level];
+    console[level] = function (...args) {
+      let source = location.href, line = 0;
+      const caller = (new Error().stack || '').split('\n')[1] || '';
+      const where = /@(.*):(\d+):\d+$/.exec(caller);
+      if (where) { source = where[1]; line = Number(where[2]); }
+      post(args.map(String).join(' '), source, line);
+      return original.apply(this, args);
+    };
+  }
+  window.addEventListener('error', e => post(e.message, e.filename || location.href, e.lineno));
+  const send = (message, a, b) => {
+    const text = v => (v === undefined || v === null) ? '' : String(v);
+    document.dispatchEvent(new CustomEvent('client-message',
+      {detail: JSON.stringify([text(message), text(a), text(b)])}));
+  };
+  Object.defineProperty(window, 'client', {value: Object.freeze({send}), enumerable: true});
+})();)JS";
+
+// Runs in a world of its own, so that only the top document's calls (not a
+// frame's, which cannot reach this world) get to the host.
+const char BRIDGE_WORLD[] = "client-bridge";
+const char BRIDGE_SCRIPT[] = R"JS(document.addEventListener('client-message', e => {
+  if (typeof e.detail !== 'string') return;
+  let v;
+  try { v = JSON.parse(e.detail); } catch (err) { return; }
+  if (Array.isArray(v) && v.length === 3 && v.every(x => typeof x === 'string'))
+    window.webkit.messageHandlers.client.postMessage(v);
+});)JS";
+
+// UTF-8 of the engine to the host's UTF-16 and back, characters beyond the
+// 16-bit plane as surrogate pairs; what is not valid becomes U+FFFD.
+std::u16string Wide(const char* text, size_t bytes) {
+    gchar* valid = g_utf8_make_valid(text ? text : "", text ? (gssize)bytes : 0);
+    glong units = 0;
+    gunichar2* wide = g_utf8_to_utf16(valid, -1, nullptr, &units, nullptr);
+    std::u16string out = wide ? std::u16string(reinterpret_cast<const char16_t*>(wide), (size_t)units) : u"";
+    g_free(wide);
+    g_free(valid);
+    return out;
+}
+
+std::string Narrow(const wchar* text, uint32_t chars) {
+    std::string out;
+    for (uint32_t i = 0; text && i < chars && text[i]; ++i) {
+        gunichar c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < chars && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        char bytes[6];
+        out.append(bytes, (size_t)g_unichar_to_utf8(c, bytes));
+    }
+    return out;
+}
+
+// A JavaScript string literal of UTF-8 text (invalid bytes replaced).
+std::string Literal(const char* text) {
+    gchar* valid = g_utf8_make_valid(text ? text : "", -1);
+    std::string out = "\"";
+    for (const char* p = valid; *p; ++p) {
+        const unsigned char c = (unsigned char)*p;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += (char)c;
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof(escape), "\\u%04x", c);
+            out += escape;
+        } else if (c == 0xE2 && (unsigned char)p[1] == 0x80 && ((unsigned char)p[2] & 0xFE) == 0xA8) {
+            out += (unsigned char)p[2] == 0xA8 ? "\\u2028" : "\\u2029";  // line ends inside a literal
+            p += 2;
+        } else {
+            out += (char)c;
+        }
+    }
+    g_free(valid);
+    return out + "\"";
+}
+
+bool AllowedScheme(const char* uri) {
+    // Lower case and interned: not freed.
+    const char* scheme = uri ? g_uri_peek_scheme(uri) : nullptr;
+    bool allowed = false;
+    if (scheme) {
+        for (const char* name : {"http", "https", "about", "data", "blob"})
+            allowed = allowed || std::strcmp(scheme, name) == 0;
+    }
+    return allowed;
+}
+
+uint32_t WpeModifiers(uint32_t modifiers) {
+    uint32_t out = 0;
+    if (modifiers & MOD_ALT)
+        out |= wpe_input_keyboard_modifier_alt;
+    if (modifiers & MOD_CONTROL)
+        out |= wpe_input_keyboard_modifier_control;
+    if (modifiers & MOD_SHIFT)
+        out |= wpe_input_keyboard_modifier_shift;
+    return out;
+}
+
+// The engine's key of a Windows virtual key that gives no text; 0 for the
+// others (their text comes as text input).
+uint32_t WpeKey(uint32_t virtualKey) {
+    switch (virtualKey) {
+    case 0x08: return WPE_KEY_BackSpace;
+    case 0x09: return WPE_KEY_Tab;
+    case 0x0D: return WPE_KEY_Return;
+    case 0x1B: return WPE_KEY_Escape;
+    case 0x21: return WPE_KEY_Page_Up;
+    case 0x22: return WPE_KEY_Page_Down;
+    case 0x23: return WPE_KEY_End;
+    case 0x24: return WPE_KEY_Home;
+    case 0x25: return WPE_KEY_Left;
+    case 0x26: return WPE_KEY_Up;
+    case 0x27: return WPE_KEY_Right;
+    case 0x28: return WPE_KEY_Down;
+    case 0x2D: return WPE_KEY_Insert;
+    case 0x2E: return WPE_KEY_Delete;
+    default: return 0;
+    }
+}
+
+uint32_t NowMs() {
+    return (uint32_t)(g_get_monotonic_time() / 1000);
+}
+
+std::string StringAt(JSCValue* array, guint index) {
+    JSCValue* item = jsc_value_object_get_property_at_index(array, index);
+    std::string out;
+    if (item && jsc_value_is_string(item)) {
+        gchar* text = jsc_value_to_string(item);
+        out = text ? text : "";
+        g_free(text);
+    }
+    if (item)
+        g_object_unref(item);
+    return out;
+}
+
+int32_t IntAt(JSCValue* array, guint index) {
+    JSCValue* item = jsc_value_object_get_property_at_index(array, index);
+    const int32_t value = item && jsc_value_is_number(item) ? jsc_value_to_int32(item) : 0;
+    if (item)
+        g_object_unref(item);
+    return value;
+}
+
+class CWpeApi;
+
+// What the backend calls back with; it can outlive its window (the engine
+// drops the view, and with it the backend, when it is done with it).
+struct FrameSink {
+    class CWpeWindow* window;
+    wpe_view_backend_exportable_fdo* exportable;
+};
+
+class CWpeWindow final : public IWindow {
+public:
+    CWpeWindow(CWpeApi* api, WebKitWebContext* context, WebKitWebView* related);
+    ~CWpeWindow() override;
+    CWpeWindow(const CWpeWindow&) = delete;
+    CWpeWindow& operator=(const CWpeWindow&) = delete;
+
+    void SetDelegate(IWindowDelegate* delegate) override { m_delegate = delegate; }
+    // The flag means nothing to this engine.
+    void SetFlag(int32_t) override {}
+    void Focus() override;
+    void Unfocus() override;
+    void MouseMoved(int32_t x, int32_t y) override;
+    void MouseButton(uint32_t button, bool pressed, uint32_t clicks) override;
+    void MouseWheel(int32_t horizontal, int32_t vertical) override;
+    void TextInput(const wchar* chars, uint32_t count) override;
+    void Key(bool pressed, uint32_t modifiers, uint32_t keyCode, uint32_t scanCode) override;
+    void Resize(int32_t width, int32_t height) override;
+    void ExecuteScript(const wchar* script, uint32_t chars) override;
+    void Navigate(const char* url, uint32_t bytes) override;
+    void Reload() override;
+    void GetSize(int32_t* width, int32_t* height) override;
+    void SetLanguage(int32_t language) override;
+    void Signal() override;
+    void SendStrings(const char* a, const char* b) override;
+
+    IWindowDelegate* GetDelegate() const { return m_delegate; }
+    WebKitWebView* GetView() const { return m_view; }
+    // Lets the page render its next frame when it painted one and is shown.
+    void CompleteFrame();
+    void OnFrame(wpe_fdo_shm_exported_buffer* buffer);
+
+private:
+    bool IsShown() const { return m_width > 0 && m_height > 0; }
+    void RunScript(const std::string& script);
+    void ReportAddress();
+    void Paint(const uint8_t* pixels, int32_t width, int32_t height);
+
+    static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    static void OnUri(GObject* view, GParamSpec*, gpointer self);
+    static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+    static WebKitWebView* OnCreate(WebKitWebView* view, WebKitNavigationAction*, gpointer self);
+    static void OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+    static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer) { return TRUE; }
+    static void OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+    static void OnConsole(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+
+    CWpeApi* m_api;
+    IWindowDelegate* m_delegate = nullptr;
+    FrameSink* m_sink = nullptr;
+    wpe_view_backend* m_backend = nullptr;
+    WebKitUserContentManager* m_content = nullptr;
+    WebKitWebView* m_view = nullptr;
+    GCancellable* m_cancel = nullptr;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int32_t m_mouseX = 0;
+    int32_t m_mouseY = 0;
+    uint32_t m_buttons = 0;
+    bool m_framePending = false;
+    bool m_provisional = false;
+    bool m_loadCommitted = false;
+    std::vector<uint8_t> m_rows;
+};
+
+class CWpeApi final : public IBrowserApi {
+public:
+    int32_t Initialise(uint32_t flags, const wchar* profileFolder, int32_t value) override;
+    void Update() override;
+    void Shutdown() override;
+    IWindow* CreateWindow() override;
+    void DestroyWindow(IWindow* window) override;
+
+    CWpeWindow* CreateRelated(WebKitWebView* related);
+    void Forget(CWpeWindow* window) { m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end()); }
+    void SetLanguage(const char* code);
+
+private:
+    WebKitWebContext* m_context = nullptr;
+    std::vector<CWpeWindow*> m_windows;
+};
+
+//----------------------------------------------------------------------------
+// Window
+
+void ExportShm(void* data, wpe_fdo_shm_exported_buffer* buffer) {
+    FrameSink* sink = static_cast<FrameSink*>(data);
+    if (sink->window)
+        sink->window->OnFrame(buffer);
+    else
+        wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(sink->exportable, buffer);
+}
+
+void DestroySink(gpointer data) {
+    FrameSink* sink = static_cast<FrameSink*>(data);
+    wpe_view_backend_exportable_fdo_destroy(sink->exportable);
+    delete sink;
+}
+
+const wpe_view_backend_exportable_fdo_client EXPORT_CLIENT = {nullptr, nullptr, ExportShm, nullptr, nullptr};
+
+CWpeWindow::CWpeWindow(CWpeApi* api, WebKitWebContext* context, WebKitWebView* related) : m_api(api) {
+    m_sink = new FrameSink{this, nullptr};
+    m_sink->exportable = wpe_view_backend_exportable_fdo_create(&EXPORT_CLIENT, m_sink, 1, 1);
+    m_backend = wpe_view_backend_exportable_fdo_get_view_backend(m_sink->exportable);
+    WebKitWebViewBackend* backend = webkit_web_view_backend_new(m_backend, DestroySink, m_sink);
+
+    m_content = webkit_user_content_manager_new();
+    WebKitUserScript* page = webkit_user_script_new(PAGE_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content, page);
+    webkit_user_script_unref(page);
+    WebKitUserScript* bridge = webkit_user_script_new_for_world(
+        BRIDGE_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BRIDGE_WORLD,
+        nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content, bridge);
+    webkit_user_script_unref(bridge);
+    webkit_user_content_manager_register_script_message_handler_in_world(m_content, "client", BRIDGE_WORLD);
+    webkit_user_content_manager_register_script_message_handler(m_content, "clientConsole");
+    g_signal_connect(m_content, "script-message-received::client", G_CALLBACK(OnPageMessage), this);
+    g_signal_connect(m_content, "script-message-received::clientConsole", G_CALLBACK(OnConsole), this);
+
+    if (related) {
+        m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", backend, "related-view", related,
+                                              "user-content-manager", m_content, nullptr));
+    } else {
+        m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", backend, "web-context", context,
+                                              "user-content-manager", m_content, nullptr));
+    }
+    // A page opens windows only on the player's click (the engine's default).
+    WebKitSettings* settings = webkit_web_view_get_settings(m_view);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    m_cancel = g_cancellable_new();
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(m_view, "notify::uri", G_CALLBACK(OnUri), this);
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    g_signal_connect(m_view, "create", G_CALLBACK(OnCreate), this);
+    g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(OnTerminated), this);
+    g_signal_connect(m_view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
+}
+
+CWpeWindow::~CWpeWindow() {
+    m_api->Forget(this);
+    m_sink->window = nullptr;
+    g_cancellable_cancel(m_cancel);
+    g_object_unref(m_cancel);
+    g_signal_handlers_disconnect_by_data(m_view, this);
+    g_signal_handlers_disconnect_by_data(m_content, this);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(m_content, "client", BRIDGE_WORLD);
+    webkit_user_content_manager_unregister_script_message_handler(m_content, "clientConsole");
+    webkit_web_view_try_close(m_view);
+    g_object_unref(m_view);
+    g_object_unref(m_content);
+}
+
+void CWpeWindow::Focus() {
+    wpe_view_backend_add_activity_state(m_backend, wpe_view_activity_state_focused);
+}
+
+void CWpeWindow::Unfocus() {
+    wpe_view_backend_remove_activity_state(m_backend, wpe_view_activity_state_focused);
+}
+
+void CWpeWindow::MouseMoved(int32_t x, int32_t y) {
+    m_mouseX = x;
+    m_mouseY = y;
+    wpe_input_pointer_event event = {wpe_input_pointer_event_type_motion, NowMs(), x, y, 0, 0, m_buttons};
+    wpe_view_backend_dispatch_pointer_event(m_backend, &event);
+}
+
+void CWpeWindow::MouseButton(uint32_t button, bool pressed, uint32_t) {
+    // 0 left, 1 middle, 2 right.
+    if (button > 2)
+        return;
+    const uint32_t bit = wpe_input_pointer_modifier_button1 << button;
+    m_buttons = pressed ? (m_buttons | bit) : (m_buttons & ~bit);
+    wpe_input_pointer_event event = {wpe_input_pointer_event_type_button, NowMs(), m_mouseX, m_mouseY, button + 1,
+                                     pressed ? 1u : 0u, m_buttons};
+    wpe_view_backend_dispatch_pointer_event(m_backend, &event);
+}
+
+void CWpeWindow::MouseWheel(int32_t horizontal, int32_t vertical) {
+    // A step up (away from the user) is positive, for the engine's axis too.
+    for (const auto& [axis, delta] : {std::pair{0u, vertical}, {1u, horizontal}}) {
+        if (!delta)
+            continue;
+        wpe_input_axis_event event = {wpe_input_axis_event_type_motion, NowMs(), m_mouseX, m_mouseY, axis, delta, 0};
+        wpe_view_backend_dispatch_axis_event(m_backend, &event);
+    }
+}
+
+void CWpeWindow::TextInput(const wchar* chars, uint32_t count) {
+    // Each character is typed as the key that gives it. Control characters
+    // come as keys (Key); the engine types no character beyond the 16-bit
+    // plane this way, so surrogates are dropped.
+    for (uint32_t i = 0; chars && i < count && chars[i]; ++i) {
+        const uint32_t code = chars[i];
+        if (code < 0x20 || code == 0x7F || (code >= 0xD800 && code < 0xE000))
+            continue;
+        const uint32_t key = wpe_unicode_to_key_code(code);
+        for (const bool pressed : {true, false}) {
+            wpe_input_keyboard_event event = {NowMs(), key, 0, pressed, 0};
+            wpe_view_backend_dispatch_keyboard_event(m_backend, &event);
+        }
+    }
+}
+
+void CWpeWindow::Key(bool pressed, uint32_t modifiers, uint32_t keyCode, uint32_t) {
+    const uint32_t key = WpeKey(keyCode);
+    if (!key)
+        return;
+    wpe_input_keyboard_event event = {NowMs(), key, 0, pressed, WpeModifiers(modifiers)};
+    wpe_view_backend_dispatch_keyboard_event(m_backend, &event);
+}
+
+void CWpeWindow::Resize(int32_t width, int32_t height) {
+    const bool wasShown = IsShown();
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+    constexpr uint32_t SHOWN = wpe_view_activity_state_visible | wpe_view_activity_state_in_window;
+    if (!IsShown()) {
+        if (wasShown)
+            wpe_view_backend_remove_activity_state(m_backend, SHOWN);
+        return;
+    }
+    wpe_view_backend_dispatch_set_size(m_backend, (uint32_t)m_width, (uint32_t)m_height);
+    if (!wasShown)
+        wpe_view_backend_add_activity_state(m_backend, SHOWN);
+}
+
+void CWpeWindow::RunScript(const std::string& script) {
+    gchar* valid = g_utf8_make_valid(script.c_str(), (gssize)script.size());
+    webkit_web_view_run_javascript(
+        m_view, valid, m_cancel,
+        [](GObject* view, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            WebKitJavascriptResult* value = webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            if (value)
+                webkit_javascript_result_unref(value);
+            if (error)
+                g_error_free(error);
+        },
+        nullptr);
+    g_free(valid);
+}
+
+void CWpeWindow::ExecuteScript(const wchar* script, uint32_t chars) {
+    if (script && chars)
+        RunScript(Narrow(script, chars));
+}
+
+void CWpeWindow::Navigate(const char* url, uint32_t bytes) {
+    if (!url)
+        return;
+    const std::string address(url, strnlen(url, bytes));
+    if (!AllowedScheme(address.c_str())) {
+        LogPrintf(LOG_ERROR, "Web engine: an address of a scheme it does not load was not loaded");
+        return;
+    }
+    // The view takes the address at once, before the load starts: it is
+    // where the page goes, not yet where its document is from.
+    m_provisional = true;
+    m_loadCommitted = false;
+    webkit_web_view_load_uri(m_view, address.c_str());
+}
+
+void CWpeWindow::Reload() {
+    webkit_web_view_reload(m_view);
+}
+
+void CWpeWindow::GetSize(int32_t* width, int32_t* height) {
+    if (width)
+        *width = m_width;
+    if (height)
+        *height = m_height;
+}
+
+void CWpeWindow::SetLanguage(int32_t language) {
+    const char code[3] = {(char)(language & 0xFF), (char)((language >> 8) & 0xFF), 0};
+    if (g_ascii_isalpha(code[0]) && g_ascii_isalpha(code[1]))
+        m_api->SetLanguage(code);
+}
+
+void CWpeWindow::Signal() {
+    RunScript("document.dispatchEvent(new Event('client-signal'))");
+}
+
+void CWpeWindow::SendStrings(const char* a, const char* b) {
+    RunScript("document.dispatchEvent(new CustomEvent('client-strings', {detail: [" + Literal(a) + ", " + Literal(b) +
+              "]}))");
+}
+
+void CWpeWindow::CompleteFrame() {
+    if (!m_framePending || !IsShown())
+        return;
+    m_framePending = false;
+    wpe_view_backend_exportable_fdo_dispatch_frame_complete(m_sink->exportable);
+}
+
+void CWpeWindow::Paint(const uint8_t* pixels, int32_t width, int32_t height) {
+    if (!m_delegate)
+        return;
+    const Rect rect = {0, 0, width, height};
+    const Rect none = {0, 0, 0, 0};
+    m_delegate->OnPaint(this, pixels, rect, 1, &rect, 0, 0, none);
+}
+
+void CWpeWindow::OnFrame(wpe_fdo_shm_exported_buffer* buffer) {
+    m_framePending = true;
+    wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
+    if (shm) {
+        wl_shm_buffer_begin_access(shm);
+        const int32_t width = wl_shm_buffer_get_width(shm);
+        const int32_t height = wl_shm_buffer_get_height(shm);
+        const int32_t stride = wl_shm_buffer_get_stride(shm);
+        const uint32_t format = wl_shm_buffer_get_format(shm);
+        const uint8_t* data = static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm));
+        const bool opaque = format == WL_SHM_FORMAT_XRGB8888;
+        if (data && width > 0 && height > 0 && stride >= width * 4 &&
+            (format == WL_SHM_FORMAT_ARGB8888 || opaque)) {
+            if (stride == width * 4 && !opaque) {
+                Paint(data, width, height);
+            } else {
+                // Rows of the width without padding; an opaque format's
+                // fourth byte is not defined.
+                const size_t row = (size_t)width * 4;
+                m_rows.resize(row * (size_t)height);
+                for (int32_t y = 0; y < height; ++y) {
+                    uint8_t* to = m_rows.data() + row * (size_t)y;
+                    std::memcpy(to, data + (size_t)stride * (size_t)y, row);
+                    for (size_t x = 3; opaque && x < row; x += 4)
+                        to[x] = 0xFF;
+                }
+                Paint(m_rows.data(), width, height);
+            }
+        }
+        wl_shm_buffer_end_access(shm);
+    }
+    wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(m_sink->exportable, buffer);
+}
+
+void CWpeWindow::ReportAddress() {
+    const char* uri = webkit_web_view_get_uri(m_view);
+    const std::string address = uri ? uri : "";
+    if (address.empty() || !m_delegate)
+        return;
+    m_delegate->OnAddressChanged(this, address.c_str(), (uint32_t)address.size(), !m_provisional);
+}
+
+void CWpeWindow::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    CWpeWindow* self = static_cast<CWpeWindow*>(data);
+    switch (event) {
+    case WEBKIT_LOAD_STARTED:
+        self->m_provisional = true;
+        self->m_loadCommitted = false;
+        self->ReportAddress();
+        if (self->m_delegate)
+            self->m_delegate->OnLoadingStarted(self);
+        break;
+    case WEBKIT_LOAD_REDIRECTED:
+        break;  // the address change reports it
+    case WEBKIT_LOAD_COMMITTED:
+        self->m_provisional = false;
+        self->m_loadCommitted = true;
+        self->ReportAddress();
+        break;
+    case WEBKIT_LOAD_FINISHED:
+        // A load that failed before it committed leaves the old document:
+        // its address is where the view is, not where the document is from.
+        self->m_provisional = !self->m_loadCommitted;
+        self->ReportAddress();
+        self->m_provisional = false;
+        if (self->m_delegate)
+            self->m_delegate->OnLoad(self);
+        break;
+    }
+}
+
+void CWpeWindow::OnUri(GObject*, GParamSpec*, gpointer data) {
+    // Also an address within the shown document (a fragment, the history
+    // calls), which is committed at once.
+    static_cast<CWpeWindow*>(data)->ReportAddress();
+}
+
+gboolean CWpeWindow::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        // What the page cannot show is not downloaded.
+        WebKitResponsePolicyDecision* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (webkit_response_policy_decision_is_mime_type_supported(response))
+            webkit_policy_decision_use(decision);
+        else
+            webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    if (AllowedScheme(webkit_uri_request_get_uri(request)))
+        webkit_policy_decision_use(decision);
+    else
+        webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+WebKitWebView* CWpeWindow::OnCreate(WebKitWebView* view, WebKitNavigationAction*, gpointer data) {
+    CWpeWindow* self = static_cast<CWpeWindow*>(data);
+    if (!self->m_delegate)
+        return nullptr;
+    CWpeWindow* created = self->m_api->CreateRelated(view);
+    created->Resize(self->m_width, self->m_height);
+    self->m_delegate->OnWindowCreated(self, created);
+    if (!created->GetDelegate()) {
+        // Nobody took the window: the page gets none.
+        delete created;
+        return nullptr;
+    }
+    // The window keeps the view's one reference: the engine takes none.
+    return created->GetView();
+}
+
+void CWpeWindow::OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    CWpeWindow* self = static_cast<CWpeWindow*>(data);
+    if (self->m_delegate)
+        self->m_delegate->OnCrashed(self);
+}
+
+void CWpeWindow::OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    CWpeWindow* self = static_cast<CWpeWindow*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!self->m_delegate || !value || !jsc_value_is_array(value))
+        return;
+    const std::string message8 = StringAt(value, 0);
+    const std::u16string message = Wide(message8.c_str(), message8.size());
+    const std::string a8 = StringAt(value, 1);
+    const std::string b8 = StringAt(value, 2);
+    const std::u16string a = Wide(a8.c_str(), a8.size());
+    const std::u16string b = Wide(b8.c_str(), b8.size());
+    self->m_delegate->OnPageMessage(self, message.c_str(), (uint32_t)message.size(), a.c_str(), (uint32_t)a.size(),
+                                    b.c_str(), (uint32_t)b.size());
+}
+
+void CWpeWindow::OnConsole(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    CWpeWindow* self = static_cast<CWpeWindow*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!self->m_delegate || !value || !jsc_value_is_array(value))
+        return;
+    const std::string text8 = StringAt(value, 0);
+    const std::string source8 = StringAt(value, 1);
+    const std::u16string text = Wide(text8.c_str(), text8.size());
+    const std::u16string source = Wide(source8.c_str(), source8.size());
+    self->m_delegate->OnConsoleMessage(self, text.c_str(), (uint32_t)text.size(), source.c_str(),
+                                       (uint32_t)source.size(), IntAt(value, 2));
+}
+
+//----------------------------------------------------------------------------
+// API
+
+int32_t CWpeApi::Initialise(uint32_t, const wchar*, int32_t) {
+    if (m_context)
+        return 1;
+    // Debian ships no default backend: without naming it nothing renders.
+    static const bool s_backend = wpe_loader_init("libWPEBackend-fdo-1.0.so.1") && wpe_fdo_initialize_shm();
+    if (!s_backend) {
+        LogPrintf(LOG_ERROR, "Web engine: the WPE fdo backend could not be started");
+        return 0;
+    }
+    // Ephemeral: nothing of the pages is written to disk.
+    m_context = webkit_web_context_new_ephemeral();
+    webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    return 1;
+}
+
+void CWpeApi::Update() {
+    for (int i = 0; i < UPDATE_DISPATCHES && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+    for (CWpeWindow* window : m_windows)
+        window->CompleteFrame();
+}
+
+void CWpeApi::Shutdown() {
+    while (!m_windows.empty())
+        delete m_windows.back();
+    if (!m_context)
+        return;
+    g_object_unref(m_context);
+    m_context = nullptr;
+    // What the views and the context left to the loop (their processes'
+    // connections) goes now.
+    for (int i = 0; i < UPDATE_DISPATCHES && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+}
+
+IWindow* CWpeApi::CreateWindow() {
+    if (!m_context)
+        return nullptr;
+    m_windows.push_back(new CWpeWindow(this, m_context, nullptr));
+    return m_windows.back();
+}
+
+CWpeWindow* CWpeApi::CreateRelated(WebKitWebView* related) {
+    m_windows.push_back(new CWpeWindow(this, m_context, related));
+    return m_windows.back();
+}
+
+void CWpeApi::DestroyWindow(IWindow* window) {
+    if (std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end())
+        delete static_cast<CWpeWindow*>(window);
+}
+
+void CWpeApi::SetLanguage(const char* code) {
+    if (!m_context)
+        return;
+    const gchar* languages[] = {code, nullptr};
+    webkit_web_context_set_preferred_languages(m_context, languages);
+}
+
+}  // namespace
+
+IBrowserApi* WebEngineWpeLoad(const wchar*) {
+    // The process's one engine; it lives as long as the process.
+    static CWpeApi* s_api = new CWpeApi();
+    return s_api;
+}
+
+}  // namespace Web

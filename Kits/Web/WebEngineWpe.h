@@ -1,0 +1,25 @@
+#pragma once
+// The page engine beneath the browser layer: WPE WebKit, rendering off screen
+// into the shared-memory buffers of its fdo backend. Everything runs on the
+// thread that calls the API's Update: it iterates the engine's main loop
+// without blocking, and each shown window gets at most one frame an Update
+// (a hidden or empty window gets none, so its page is not rendered).
+//
+// Pages talk to the host through two calls the engine gives the top
+// document:
+//   client.send(message, a, b)            -> IWindowDelegate::OnPageMessage
+//   document "client-strings" event       <- IWindow::SendStrings (detail [a, b])
+//   document "client-signal" event        <- IWindow::Signal
+// and their console lines (and uncaught errors) reach OnConsoleMessage.
+// Only http, https, about, data and blob addresses are loaded.
+
+#include "Kits/Web/WebLibrary.h"
+
+namespace Web {
+
+// The loader the client installs (WebLibrarySetLoader): the engine is linked
+// in, so the library path is not used. The API object is the process's one;
+// Initialise fails (0, logged) when the engine cannot start.
+IBrowserApi* WebEngineWpeLoad(const wchar* libraryPath);
+
+}  // namespace Web

@@ -1,0 +1,447 @@
+// The page engine with real pages from a loopback server: what it paints,
+// where a click takes it, the calls between page and host, pop-ups, hidden
+// windows, refused addresses, and that its processes end with it.
+
+#include "Kits/Web/WebEngineWpe.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Tests/Peers/HttpServer/HttpServer.h"
+
+namespace {
+
+constexpr int WAIT_MS = 20000;
+
+std::string Narrow(const wchar* text, uint32_t chars) {
+    std::string out;
+    for (uint32_t i = 0; text && i < chars; ++i)
+        out.push_back(text[i] < 0x80 ? static_cast<char>(text[i]) : '?');
+    return out;
+}
+
+struct PageMessage {
+    std::string message, a, b;
+};
+
+class CRecorder final : public Web::IWindowDelegate {
+public:
+    void OnLoad(Web::IWindow*) override { ++loads; }
+    void OnConsoleMessage(Web::IWindow*, const wchar* message, uint32_t messageChars, const wchar* source,
+                          uint32_t sourceChars, int32_t line) override {
+        console.push_back({Narrow(message, messageChars), Narrow(source, sourceChars), std::to_string(line)});
+    }
+    void OnCrashed(Web::IWindow*) override { ++crashes; }
+    void OnPageMessage(Web::IWindow*, const wchar* message, uint32_t messageChars, const wchar* a, uint32_t aChars,
+                       const wchar* b, uint32_t bChars) override {
+        messages.push_back({Narrow(message, messageChars), Narrow(a, aChars), Narrow(b, bChars)});
+        wideMessages.push_back(std::u16string(message, messageChars));
+    }
+    void OnWindowCreated(Web::IWindow*, Web::IWindow* window) override {
+        ++windowsOffered;
+        if (!adoptPopups)
+            return;
+        popup = std::make_unique<CRecorder>();
+        popupWindow = window;
+        window->SetDelegate(popup.get());
+    }
+    void OnPaint(Web::IWindow*, const uint8_t* pixels, const Web::Rect& source, uint32_t copyCount,
+                 const Web::Rect* copyRects, int32_t, int32_t, const Web::Rect&) override {
+        ASSERT_EQ(copyCount, 1u);
+        ASSERT_EQ(copyRects[0].width, source.width);
+        ++paints;
+        width = source.width;
+        height = source.height;
+        frame.assign(pixels, pixels + static_cast<size_t>(source.width) * source.height * 4);
+    }
+    void OnAddressChanged(Web::IWindow*, const char* url, uint32_t bytes, bool committed) override {
+        addresses.push_back(std::string(url, bytes) + (committed ? "" : " (loading)"));
+        if (committed)
+            address = std::string(url, bytes);
+    }
+    // BGRA of the last frame at (x, y); 0 outside it.
+    uint32_t Pixel(int32_t x, int32_t y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        const uint8_t* p = frame.data() + (static_cast<size_t>(y) * width + x) * 4;
+        return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    }
+    bool HasMessage(const std::string& text) const {
+        for (const PageMessage& m : messages)
+            if (m.message == text)
+                return true;
+        return false;
+    }
+
+    int loads = 0;
+    int crashes = 0;
+    int paints = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> frame;
+    std::vector<PageMessage> console;
+    std::vector<PageMessage> messages;
+    std::vector<std::u16string> wideMessages;
+    std::vector<std::string> addresses;
+    std::string address;
+    bool adoptPopups = false;
+    int windowsOffered = 0;
+    std::unique_ptr<CRecorder> popup;
+    Web::IWindow* popupWindow = nullptr;
+};
+
+constexpr uint32_t RED = 0x0000FFFF;  // B, G, R, A
+
+// Processes whose parent is this one and that still run.
+std::vector<int> LiveChildren() {
+    std::vector<int> out;
+    DIR* dir = opendir("/proc");
+    if (!dir)
+        return out;
+    while (dirent* entry = readdir(dir)) {
+        const int pid = std::atoi(entry->d_name);
+        if (pid <= 0)
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof(path), "/proc/%d/stat", pid);
+        FILE* file = std::fopen(path, "r");
+        if (!file)
+            continue;
+        char line[512] = {};
+        const size_t got = std::fread(line, 1, sizeof(line) - 1, file);
+        std::fclose(file);
+        line[got] = 0;
+        // pid (name) state ppid: the name may hold blanks, so read after its ')'.
+        const char* close = std::strrchr(line, ')');
+        char state = 0;
+        int parent = 0;
+        if (close && std::sscanf(close + 1, " %c %d", &state, &parent) == 2 && parent == getpid() && state != 'Z')
+            out.push_back(pid);
+    }
+    closedir(dir);
+    return out;
+}
+
+class WebEngine : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_server = new Peers::CHttpServer([](const Peers::HttpServerRequest& request) {
+            const size_t start = request.head.find(' ') + 1;
+            const std::string path = request.head.substr(start, request.head.find(' ', start) - start);
+            const auto page = s_pages.find(path);
+            Peers::HttpServerReply reply;
+            if (page == s_pages.end()) {
+                reply.bytes = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+            } else if (page->second == "BINARY") {
+                reply.bytes = "HTTP/1.1 200 OK\r\nContent-Type: application/x-vl-binary\r\nContent-Length: 4\r\n\r\nabcd";
+            } else if (page->second.rfind("REDIRECT ", 0) == 0) {
+                reply.bytes = "HTTP/1.1 302 Found\r\nLocation: " + page->second.substr(9) +
+                              "\r\nContent-Length: 0\r\n\r\n";
+            } else {
+                reply.bytes = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                              std::to_string(page->second.size()) + "\r\nCache-Control: no-store\r\n\r\n" +
+                              page->second;
+            }
+            return reply;
+        });
+    }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(s_server->IsListening());
+        m_api = Web::WebEngineWpeLoad(u"");
+        ASSERT_NE(m_api, nullptr);
+        ASSERT_EQ(m_api->Initialise(0, u"", 0), 1) << "the page engine did not start";
+    }
+    void TearDown() override { m_api->Shutdown(); }
+
+    static std::string Url(const std::string& path) {
+        return "http://127.0.0.1:" + std::to_string(s_server->GetPort()) + path;
+    }
+    Web::IWindow* Open(CRecorder* recorder, const std::string& path, int32_t width = 64, int32_t height = 48) {
+        Web::IWindow* window = m_api->CreateWindow();
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return nullptr;
+        window->SetDelegate(recorder);
+        window->Resize(width, height);
+        const std::string url = Url(path);
+        window->Navigate(url.c_str(), static_cast<uint32_t>(url.size()));
+        return window;
+    }
+    // Runs the engine's updates, as frames would, until done says so or the
+    // time is up; false on time-out.
+    bool Until(const std::function<bool()>& done, int ms = WAIT_MS) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            m_api->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    static Peers::CHttpServer* s_server;
+    static std::map<std::string, std::string> s_pages;
+    Web::IBrowserApi* m_api = nullptr;
+};
+
+Peers::CHttpServer* WebEngine::s_server = nullptr;
+std::map<std::string, std::string> WebEngine::s_pages = {
+    {"/red", "<html><body style='margin:0;background:#ff0000'></body></html>"},
+    {"/link", "<html><body style='margin:0'><a id=l href='/second' "
+              "style='display:block;width:100%;height:100%;background:#00f'>go</a></body></html>"},
+    {"/second", "<html><body style='margin:0;background:#0f0'>second</body></html>"},
+    {"/talk", "<html><body><script>"
+              "document.addEventListener('client-strings', e => client.send('echo', e.detail[0], e.detail[1]));"
+              "document.addEventListener('client-signal', () => client.send('signal'));"
+              "console.log('hello', 42);\n"
+              "client.send('<m><name>GetStats</name></m>', 'x');"
+              "</script></body></html>"},
+    {"/framed", "<html><body><iframe src='FRAME'></iframe><script>"
+                "addEventListener('message', e => { if (e.data === 'frame done') client.send('after frame'); });"
+                "</script></body></html>"},
+    {"/frame", "<html><body><script>"
+               "document.dispatchEvent(new CustomEvent('client-message', {detail: JSON.stringify(['from frame','',''])}));"
+               "try { parent.client.send('from frame'); } catch (e) {}"
+               "try { webkit.messageHandlers.client.postMessage(['from frame', '', '']); } catch (e) {}"
+               "parent.postMessage('frame done', '*');"
+               "</script></body></html>"},
+    {"/opener", "<html><body style='margin:0'><a href='/second' target='_blank' "
+                "style='display:block;width:100%;height:100%;background:#00f'>open</a><script>"
+                "window.open('/second'); client.send('ready');</script></body></html>"},
+    {"/visibility", "<html><body><script>"
+                    "document.addEventListener('visibilitychange', () => client.send(document.visibilityState));"
+                    "client.send('ready');"
+                    "</script></body></html>"},
+    {"/redirect", "REDIRECT /second"},
+    {"/todownload", "<html><body><script>location.href = '/download';</script></body></html>"},
+    {"/download", "BINARY"},
+    {"/input", "<html><body style='margin:0'><input id=i style='width:100%;height:40px' "
+               "oninput='client.send(\"value\", this.value)'><script>"
+               "i.addEventListener('keydown', e => { if (e.key === 'Enter') client.send('enter', i.value); });"
+               "i.focus(); client.send('ready');</script></body></html>"},
+    {"/tall", "<html><body style='margin:0'><div style='height:5000px;width:5000px'></div><script>"
+              "addEventListener('scroll', () => client.send(scrollY > 0 ? 'down' : 'top', String(scrollX > 0)));"
+              "client.send('ready');</script></body></html>"},
+    {"/tofile", "<html><body><script>location.href = 'file:///etc/hostname';"
+                "setTimeout(() => client.send('still here'), 300);</script></body></html>"},
+};
+
+TEST_F(WebEngine, ARedPageIsPaintedRedAtTheWindowsSize) {
+    CRecorder page;
+    Open(&page, "/red", 64, 48);
+    // The first frame may be the blank one before the page commits.
+    ASSERT_TRUE(Until([&] { return page.Pixel(10, 10) == RED; }))
+        << "no red frame (paints " << page.paints << ", crashes " << page.crashes << ")";
+    EXPECT_EQ(page.width, 64);
+    EXPECT_EQ(page.height, 48);
+    EXPECT_EQ(page.Pixel(63, 47), RED);
+    EXPECT_EQ(page.address, Url("/red"));
+}
+
+TEST_F(WebEngine, AClickOnALinkGoesToItsAddressAndARedirectEndsAtItsTarget) {
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/link");
+    ASSERT_TRUE(Until([&] { return page.loads >= 1 && page.Pixel(20, 20) == 0xFF0000FF; }));
+    window->MouseMoved(20, 20);
+    window->MouseButton(0, true, 1);
+    window->MouseButton(0, false, 1);
+    ASSERT_TRUE(Until([&] { return page.address == Url("/second"); })) << page.address;
+    ASSERT_TRUE(Until([&] { return page.Pixel(5, 5) == 0x00FF00FF; }));
+
+    CRecorder redirected;
+    Open(&redirected, "/redirect");
+    ASSERT_TRUE(Until([&] { return redirected.address == Url("/second"); })) << redirected.address;
+    // The redirect's target was announced before the document came from it.
+    EXPECT_NE(std::find(redirected.addresses.begin(), redirected.addresses.end(), Url("/second") + " (loading)"),
+              redirected.addresses.end());
+}
+
+// A load the engine stops before it commits (what the page cannot show is
+// not downloaded) leaves the shown document's address, asked for by the
+// host or by the page.
+TEST_F(WebEngine, ALoadStoppedBeforeItCommitsLeavesTheDocumentsAddress) {
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/second");
+    ASSERT_TRUE(Until([&] { return page.loads >= 1; }));
+    const std::string download = Url("/download");
+    window->Navigate(download.c_str(), static_cast<uint32_t>(download.size()));
+    ASSERT_TRUE(Until([&] { return page.loads >= 2; }));
+    EXPECT_NE(std::find(page.addresses.begin(), page.addresses.end(), download + " (loading)"), page.addresses.end());
+    EXPECT_EQ(page.address, Url("/second"));
+
+    CRecorder leaving;
+    Open(&leaving, "/todownload");
+    ASSERT_TRUE(Until([&] { return leaving.loads >= 2; }));
+    EXPECT_EQ(leaving.address, Url("/todownload"));
+}
+
+TEST_F(WebEngine, PageAndHostTalkBothWays) {
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/talk");
+    ASSERT_TRUE(Until([&] { return !page.messages.empty() && !page.console.empty(); }));
+    EXPECT_EQ(page.messages[0].message, "<m><name>GetStats</name></m>");
+    EXPECT_EQ(page.messages[0].a, "x");
+    EXPECT_EQ(page.messages[0].b, "");
+    EXPECT_EQ(page.console[0].message, "hello 42");
+    EXPECT_EQ(page.console[0].a, Url("/talk"));
+    EXPECT_EQ(page.console[0].b, "1");
+
+    // Quotes, backslashes and line ends arrive as they were sent.
+    window->SendStrings("a\"b\\c", "d\n\xE2\x80\xA8" "e');x('");
+    window->Signal();
+    const std::u16string script = u"client.send(String(1 + 2))";
+    window->ExecuteScript(script.c_str(), static_cast<uint32_t>(script.size()));
+    // Characters beyond the 16-bit plane, both ways; a lone surrogate turns
+    // into a replacement character.
+    const std::u16string wide = u"client.send('\u00e9\U0001F600' + String.fromCharCode(0xD800).length + '\xD800')";
+    window->ExecuteScript(wide.c_str(), static_cast<uint32_t>(wide.size()));
+    ASSERT_TRUE(Until([&] { return page.HasMessage("echo") && page.HasMessage("signal") && page.HasMessage("3") &&
+                                   page.wideMessages.size() >= 5; }));
+    EXPECT_NE(std::find(page.wideMessages.begin(), page.wideMessages.end(), u"\u00e9\U0001F6001\uFFFD"),
+              page.wideMessages.end());
+    for (const PageMessage& m : page.messages) {
+        if (m.message == "echo") {
+            EXPECT_EQ(m.a, "a\"b\\c");
+            EXPECT_EQ(m.b, "d\n?e');x('");
+        }
+    }
+}
+
+TEST_F(WebEngine, TextAndKeysReachAFocusedField) {
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/input");
+    ASSERT_TRUE(Until([&] { return page.HasMessage("ready") && page.paints > 0; }));
+    window->Focus();
+    // Two characters and a control character that gives no text.
+    const std::u16string text = u"h\u00e9\r";
+    window->TextInput(text.c_str(), static_cast<uint32_t>(text.size()));
+    ASSERT_TRUE(Until([&] { return !page.messages.empty() && page.messages.back().a == "h?"; }));
+    window->Key(true, 0, 0x08, 0);  // backspace
+    window->Key(false, 0, 0x08, 0);
+    window->Key(true, 0, 0x0D, 0);  // return
+    window->Key(false, 0, 0x0D, 0);
+    ASSERT_TRUE(Until([&] { return page.HasMessage("enter"); }));
+    EXPECT_EQ(page.messages.back().a, "h");
+}
+
+// Windows wheel steps: up (away from the user) is positive.
+TEST_F(WebEngine, TheWheelScrollsThePageItsWay) {
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/tall");
+    ASSERT_TRUE(Until([&] { return page.HasMessage("ready") && page.paints > 0; }));
+    window->MouseMoved(10, 10);
+    // A step now and then until the page scrolls: the first may come before
+    // the page can scroll.
+    auto wheelUntil = [&](int32_t step, const char* heard) {
+        int polls = 0;
+        return Until([&] {
+            if (polls++ % 50 == 0)
+                window->MouseWheel(0, step);
+            return page.HasMessage(heard);
+        });
+    };
+    ASSERT_TRUE(wheelUntil(-120, "down"));
+    EXPECT_EQ(page.messages.back().a, "false");
+    ASSERT_TRUE(wheelUntil(120 * 40, "top"));
+}
+
+TEST_F(WebEngine, AFrameInsideThePageCannotCallTheHost) {
+    // The frame comes from another origin (localhost beside 127.0.0.1).
+    s_pages["/framed"] = "<html><body><iframe src='http://localhost:" + std::to_string(s_server->GetPort()) +
+                         "/frame'></iframe><script>"
+                         "addEventListener('message', e => { if (e.data === 'frame done') client.send('after frame'); });"
+                         "</script></body></html>";
+    CRecorder page;
+    Open(&page, "/framed");
+    ASSERT_TRUE(Until([&] { return page.HasMessage("after frame"); }));
+    EXPECT_FALSE(page.HasMessage("from frame"));
+}
+
+// A page opens a window only on a click: its script's own try on load
+// opens none. A window nobody takes is not opened; the next click's is.
+TEST_F(WebEngine, APopUpIsAWindowOfItsOwnOrNoneWhenNobodyTakesIt) {
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/opener");
+    ASSERT_TRUE(Until([&] { return page.HasMessage("ready") && page.Pixel(5, 5) == 0xFF0000FF; }));
+    EXPECT_EQ(page.windowsOffered, 0);
+    window->MouseMoved(20, 20);
+    for (const bool adopt : {false, true}) {
+        page.adoptPopups = adopt;
+        window->MouseButton(0, true, 1);
+        window->MouseButton(0, false, 1);
+        ASSERT_TRUE(Until([&] { return page.windowsOffered == (adopt ? 2 : 1); }));
+    }
+    ASSERT_TRUE(page.popup);
+    ASSERT_TRUE(Until([&] { return page.popup->address == Url("/second"); }));
+    EXPECT_EQ(page.address, Url("/opener"));
+    int32_t width = 0, height = 0;
+    page.popupWindow->GetSize(&width, &height);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 48);
+    ASSERT_TRUE(Until([&] { return page.popup->Pixel(5, 5) == 0x00FF00FF; }));
+    m_api->DestroyWindow(page.popupWindow);
+}
+
+TEST_F(WebEngine, AHiddenWindowsPageIsToldItIsHidden) {
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/visibility");
+    ASSERT_TRUE(Until([&] { return page.HasMessage("ready"); }));
+    window->Resize(0, 0);
+    ASSERT_TRUE(Until([&] { return page.HasMessage("hidden"); }));
+    window->Resize(32, 32);
+    ASSERT_TRUE(Until([&] { return page.HasMessage("visible"); }));
+}
+
+TEST_F(WebEngine, OnlyWebAddressesAreLoaded) {
+    CRecorder page;
+    Web::IWindow* window = m_api->CreateWindow();
+    window->SetDelegate(&page);
+    window->Resize(16, 16);
+    for (const char* url : {"file:///etc/hostname", "javascript:client.send('ran')", "ftp://127.0.0.1/"})
+        window->Navigate(url, static_cast<uint32_t>(std::strlen(url)));
+    // A page cannot go there either.
+    CRecorder leaving;
+    Open(&leaving, "/tofile");
+    ASSERT_TRUE(Until([&] { return leaving.HasMessage("still here"); }));
+    EXPECT_EQ(leaving.address, Url("/tofile"));
+    EXPECT_TRUE(page.addresses.empty());
+    EXPECT_FALSE(page.HasMessage("ran"));
+}
+
+TEST_F(WebEngine, ShutdownEndsTheEnginesProcesses) {
+    CRecorder page;
+    Open(&page, "/red");
+    ASSERT_TRUE(Until([&] { return page.Pixel(10, 10) == RED; }));
+    EXPECT_FALSE(LiveChildren().empty());
+    m_api->Shutdown();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    while (!LiveChildren().empty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(LiveChildren().empty()) << LiveChildren().size() << " processes still run";
+    // It starts again.
+    ASSERT_EQ(m_api->Initialise(0, u"", 0), 1);
+    CRecorder again;
+    Open(&again, "/red");
+    ASSERT_TRUE(Until([&] { return again.Pixel(10, 10) == RED; }));
+}
+
+}  // namespace

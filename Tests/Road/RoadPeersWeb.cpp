@@ -1,0 +1,104 @@
+#include "Tests/Road/RoadPeersWeb.h"
+
+#include <memory>
+#include <string>
+
+#include "Tests/Peers/HttpServer/HttpServer.h"
+
+namespace Road {
+
+namespace {
+
+// What the trading post's tabs show: the browse tab at the base, the others
+// under it.
+const char TRADING_POST[] = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><title>Trading Post</title><style>
+body { margin: 0; font: 15px sans-serif; background: #2b2118; color: #f0e2c0; }
+header { background: #6b4a22; padding: 10px 16px; font-size: 22px; }
+main { padding: 12px 16px; }
+li { padding: 3px 0; }
+.note { color: #b9a57c; }
+</style></head><body>
+<header id="title">Trading Post</header>
+<main>
+<p id="tab" class="note"></p>
+<h3>Your bags</h3>
+<ul id="items"><li class="note">Asking the game for your items...</li></ul>
+<p class="note">No other traders are in the demo; what you list here stays yours.</p>
+</main>
+<script>
+const tabs = {'/tp': 'Browse the listings', '/tp/sell': 'Sell an item', '/tp/me': 'My listings'};
+document.getElementById('tab').textContent = tabs[location.pathname] || 'Trading Post';
+function showItems(answer) {
+  const list = document.getElementById('items');
+  list.textContent = '';
+  const items = (answer && answer.inventoryItems) || [];
+  if (!items.length) list.innerHTML = '<li class="note">Your bags are empty.</li>';
+  for (const item of items) {
+    const row = document.createElement('li');
+    row.textContent = 'Item ' + item.dataId + ' \u00d7 ' + item.count;
+    list.appendChild(row);
+  }
+}
+function onError(text) { document.getElementById('items').textContent = String(text); }
+if (window.client)
+  client.send('<m><name>GetInventory</name><onsuccess>showItems</onsuccess><onerror>onError</onerror></m>');
+</script></body></html>
+)HTML";
+
+const char STORE[] = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><title>Gem Store</title><style>
+body { margin: 0; font: 15px sans-serif; background: #14202e; color: #dde8f5; }
+header { background: #24507a; padding: 10px 16px; font-size: 22px; }
+main { padding: 12px 16px; }
+.offer { display: inline-block; width: 150px; margin: 6px; padding: 10px; background: #1f3550; }
+.note { color: #90a8c2; }
+</style></head><body>
+<header>Gem Store</header>
+<main>
+<p id="who" class="note"></p>
+<div class="offer">Traveller's Cloak<br><b>120 gems</b></div>
+<div class="offer">Lantern of the Vale<br><b>80 gems</b></div>
+<div class="offer">Bag Slot Expansion<br><b>200 gems</b></div>
+<p class="note">The demo sells nothing: these offers only show the page.</p>
+</main>
+<script>
+function showStats(stats) {
+  document.getElementById('who').textContent = 'Level ' + stats.earnedLevel + ', ' + stats.gems + ' gems';
+}
+if (window.client)
+  client.send('<m><name>GetStats</name><onsuccess>showStats</onsuccess></m>');
+</script></body></html>
+)HTML";
+
+Peers::HttpServerReply Page(const Peers::HttpServerRequest& request) {
+    const size_t start = request.head.find(' ') + 1;
+    std::string path = request.head.substr(start, request.head.find_first_of(" ?", start) - start);
+    const char* body = nullptr;
+    if (path == "/tp" || path.rfind("/tp/", 0) == 0)
+        body = TRADING_POST;
+    else if (path == "/store" || path == "/exchange")
+        body = STORE;
+    Peers::HttpServerReply reply;
+    if (!body) {
+        reply.bytes = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+        return reply;
+    }
+    const std::string text = body;
+    reply.bytes = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+                  "Content-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text;
+    return reply;
+}
+
+}  // namespace
+
+std::string WebPagesSettings() {
+    static std::unique_ptr<Peers::CHttpServer> s_server = std::make_unique<Peers::CHttpServer>(Page);
+    if (!s_server->IsListening())
+        return std::string();
+    const std::string base = "http://127.0.0.1:" + std::to_string(s_server->GetPort());
+    return "[Game.WebBrowser]\ntradingPost = " + base + "/tp\ncashShop = " + base + "/store\nexchange = " + base +
+           "/exchange\n";
+}
+
+}  // namespace Road

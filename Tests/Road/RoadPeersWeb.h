@@ -1,0 +1,14 @@
+#pragma once
+// The demo's web pages: a trading post and a store of our own, served on
+// loopback beside the demo's servers, and the settings lines that point the
+// client's trading post and store at them.
+
+#include <string>
+
+namespace Road {
+
+// Starts the page server on first use (it serves until the process ends)
+// and gives the settings lines of its addresses; empty when it cannot listen.
+std::string WebPagesSettings();
+
+}  // namespace Road
