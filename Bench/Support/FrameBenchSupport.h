@@ -162,17 +162,23 @@ inline bool IsRasteriserThread(const std::string& name) {
 // The graphics objects of the client with the UI's two zones timed on the
 // client thread's CPU clock: its advance ("ViewAdvanceUi": the UI manager's
 // and the frame tree's) and its draw ("ViewUi": the frame tree's draw
-// calls, as far as the driver takes them on this thread). Every call goes
-// on to the objects it stands in front of. Made, read and ended on the
+// calls, as far as the driver takes them on this thread; the device may
+// also run there what the world queued before and left unsent). Every call
+// goes on to the objects it stands in front of. Made, read and ended on the
 // client thread.
 class CUiZoneClock final : public Gr::IObjects {
 public:
+    enum EZone : uint8_t { ZONE_NONE, ZONE_ADVANCE, ZONE_DRAW };
+
     explicit CUiZoneClock(Gr::IObjects* inner) : m_inner(inner) {}
 
     void PerfTaskBegin(const char* zone) override {
-        const bool ui = zone && (strcmp(zone, "ViewAdvanceUi") == 0 || strcmp(zone, "ViewUi") == 0);
+        const EZone ui = !zone                                 ? ZONE_NONE
+                         : strcmp(zone, "ViewAdvanceUi") == 0 ? ZONE_ADVANCE
+                         : strcmp(zone, "ViewUi") == 0        ? ZONE_DRAW
+                                                              : ZONE_NONE;
         m_stack.push_back(ui);
-        if (ui && m_uiDepth++ == 0)
+        if (ui != ZONE_NONE && m_uiDepth++ == 0)
             m_start = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
         m_inner->PerfTaskBegin(zone);
     }
@@ -180,10 +186,10 @@ public:
         m_inner->PerfTaskEnd();
         if (m_stack.empty())
             return;
-        const bool ui = m_stack.back();
+        const EZone ui = m_stack.back();
         m_stack.pop_back();
-        if (ui && --m_uiDepth == 0)
-            m_uiSeconds += ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - m_start;
+        if (ui != ZONE_NONE && --m_uiDepth == 0)
+            (ui == ZONE_ADVANCE ? m_advanceSeconds : m_drawSeconds) += ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - m_start;
     }
     uint32_t PerfCounterFrameDelta(uint32_t counter) override { return m_inner->PerfCounterFrameDelta(counter); }
     void ModelCacheAdvance() override { m_inner->ModelCacheAdvance(); }
@@ -195,14 +201,16 @@ public:
     void FontMgrStart() override { m_inner->FontMgrStart(); }
     void FontMgrStop() override { m_inner->FontMgrStop(); }
 
-    double UiSeconds() const { return m_uiSeconds; }
+    double AdvanceSeconds() const { return m_advanceSeconds; }
+    double DrawSeconds() const { return m_drawSeconds; }
 
 private:
     Gr::IObjects* m_inner;
-    std::vector<bool> m_stack;
+    std::vector<EZone> m_stack;
     uint32_t m_uiDepth = 0;
     double m_start = 0.0;
-    double m_uiSeconds = 0.0;
+    double m_advanceSeconds = 0.0;
+    double m_drawSeconds = 0.0;
 };
 
 // The UI zones' clock, put in front of the client's graphics objects once
@@ -217,11 +225,16 @@ inline CUiZoneClock* UiZoneClock(Road::CClient& client) {
     return s_clock;
 }
 
-inline double UiSeconds(Road::CClient& client) {
-    double seconds = 0.0;
+// The UI zones' CPU seconds so far: its advance's and its draw's.
+inline void UiSeconds(Road::CClient& client, double* advance, double* draw) {
     CUiZoneClock* clock = UiZoneClock(client);
-    client.OnClient([clock, &seconds] { seconds = clock ? clock->UiSeconds() : 0.0; });
-    return seconds;
+    *advance = *draw = 0.0;
+    client.OnClient([clock, advance, draw] {
+        if (clock) {
+            *advance = clock->AdvanceSeconds();
+            *draw = clock->DrawSeconds();
+        }
+    });
 }
 
 inline pid_t ClientThreadId(Road::CClient& client) {
@@ -231,13 +244,16 @@ inline pid_t ClientThreadId(Road::CClient& client) {
 }
 
 // The CPU time of an interval of frames, counted apart, in seconds: the
-// UI's zones on the client thread (a part of clientThread); the client
+// UI's zones on the client thread (a part of clientThread: ui is uiAdvance
+// and uiDraw together); the client
 // thread without the hardware stress check's slices; those slices; the
 // software rasterizer's worker threads; every other thread of the process
 // (the program's pools and loaders, SDL's and the driver's other threads,
 // the benchmark's own); and the whole process.
 struct CpuSplit {
     double ui = 0.0;
+    double uiAdvance = 0.0;
+    double uiDraw = 0.0;
     double clientThread = 0.0;
     double stress = 0.0;
     double rasteriser = 0.0;
@@ -248,6 +264,8 @@ struct CpuSplit {
 
     void Add(const CpuSplit& other) {
         ui += other.ui;
+        uiAdvance += other.uiAdvance;
+        uiDraw += other.uiDraw;
         clientThread += other.clientThread;
         stress += other.stress;
         rasteriser += other.rasteriser;
@@ -266,7 +284,8 @@ struct CpuSplit {
 inline CpuSplit MeasureSplit(Road::CClient& client, uint32_t frames) {
     UiZoneClock(client);
     const pid_t clientTid = ClientThreadId(client);
-    const double ui0 = UiSeconds(client);
+    double advance0 = 0.0, draw0 = 0.0;
+    UiSeconds(client, &advance0, &draw0);
     const double stress0 = StressCpuSeconds(client);
     const uint32_t first = FrameCount(client);
     const std::map<pid_t, ThreadSample> before = ReadThreads();
@@ -283,7 +302,11 @@ inline CpuSplit MeasureSplit(Road::CClient& client, uint32_t frames) {
     const std::map<pid_t, ThreadSample> after = ReadThreads();
     split.frames = done;
     split.stress = StressCpuSeconds(client) - stress0;
-    split.ui = UiSeconds(client) - ui0;
+    double advance = 0.0, draw = 0.0;
+    UiSeconds(client, &advance, &draw);
+    split.uiAdvance = advance - advance0;
+    split.uiDraw = draw - draw0;
+    split.ui = split.uiAdvance + split.uiDraw;
     for (const auto& [tid, sample] : after) {
         const auto was = before.find(tid);
         const double seconds = sample.seconds - (was != before.end() ? was->second.seconds : 0.0);
@@ -301,11 +324,11 @@ inline CpuSplit MeasureSplit(Road::CClient& client, uint32_t frames) {
 // One line of figures for a screen: per frame and as a share of a core.
 inline void PrintSplit(const char* program, const char* screen, uint32_t width, uint32_t height,
                        const CpuSplit& s) {
-    printf("%s: %s (%ux%u), %u frames, %.1f frames/s, CPU ms a frame [share of a core]: UI zones %.3f [%.3f]; "
-           "client thread without the stress check %.3f [%.3f]; stress check slices %.3f [%.3f]; "
-           "rasterizer threads %.3f [%.3f]; other threads %.3f [%.3f]; whole process %.3f [%.3f]\n",
+    printf("%s: %s (%ux%u), %u frames, %.1f frames/s, CPU ms a frame [share of a core]: UI zones %.3f [%.3f] "
+           "(advance %.3f, draw %.3f); client thread without the stress check %.3f [%.3f]; stress check slices "
+           "%.3f [%.3f]; rasterizer threads %.3f [%.3f]; other threads %.3f [%.3f]; whole process %.3f [%.3f]\n",
            program, screen, width, height, s.frames, s.wall > 0.0 ? s.frames / s.wall : 0.0, s.PerFrameMs(s.ui),
-           s.Cores(s.ui), s.PerFrameMs(s.clientThread), s.Cores(s.clientThread), s.PerFrameMs(s.stress),
+           s.Cores(s.ui), s.PerFrameMs(s.uiAdvance), s.PerFrameMs(s.uiDraw), s.PerFrameMs(s.clientThread), s.Cores(s.clientThread), s.PerFrameMs(s.stress),
            s.Cores(s.stress), s.PerFrameMs(s.rasteriser), s.Cores(s.rasteriser), s.PerFrameMs(s.otherThreads),
            s.Cores(s.otherThreads), s.PerFrameMs(s.process), s.Cores(s.process));
     fflush(stdout);
@@ -356,7 +379,8 @@ inline ArtCheck CheckArtDrawn(Road::CClient& client, double minShare, const std:
 // Each iteration's time: the process's CPU seconds per frame over
 // FRAMES_PER_ITERATION frames, with the UI shown or hidden; the UI is shown
 // again afterwards. The counters, in milliseconds of CPU per frame: ui_ms
-// the UI's zones on the client thread (advance and draw), client_thread_ms
+// the UI's zones on the client thread (ui_advance_ms and ui_draw_ms
+// together; see CUiZoneClock for what the draw holds), client_thread_ms
 // the client thread without the hardware stress check's slices, stress_ms
 // those slices, rasteriser_ms the software rasterizer's threads,
 // other_threads_ms the process's other threads.
@@ -369,6 +393,8 @@ inline void MeasureFrames(benchmark::State& state, Road::CClient& client, bool u
         state.SetIterationTime(split.frames ? split.process / split.frames : split.process);
     }
     state.counters["ui_ms"] = all.PerFrameMs(all.ui);
+    state.counters["ui_advance_ms"] = all.PerFrameMs(all.uiAdvance);
+    state.counters["ui_draw_ms"] = all.PerFrameMs(all.uiDraw);
     state.counters["client_thread_ms"] = all.PerFrameMs(all.clientThread);
     state.counters["stress_ms"] = all.PerFrameMs(all.stress);
     state.counters["rasteriser_ms"] = all.PerFrameMs(all.rasteriser);
