@@ -129,7 +129,7 @@ bool Monsters(Road::CClient& client, uint32_t count) {
 void Frames(benchmark::State& state, bool ui) {
     Road::CClient* client = Client();
     if (!client) {
-        state.SkipWithError("the client did not reach the world");
+        state.SkipWithError("the client did not reach the world, or a screen's art did not show");
         return;
     }
     const uint32_t monsters = static_cast<uint32_t>(state.range(0));

@@ -12,26 +12,22 @@
 #include "Bench/Support/FrameBenchSupport.h"
 #include "Core/Common/Startup.h"
 #include "Engine/Frame/Frame.h"
-#include "Engine/Gr/GrDevice.h"
 #include "Game/View/View.h"
-#include "Services/Stress/Stress.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
+#include "Tests/Road/RoadWalk.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr uint32_t WIDTH = 1280;
 constexpr uint32_t HEIGHT = 800;
-constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
 // The idle check's rounds and the frames of each (about 3 s each at the
 // device's 60 frames a second).
 constexpr uint32_t IDLE_ROUNDS = 3;
@@ -64,11 +60,9 @@ Road::CClient* Client() {
         auto* client = new Road::CClient;
         s_started = client;
         const std::string line = "-windowed -nosound -dat=" + dir + "/VlmDemoStream.dat";
+        // The page's dialog has wiped in: what the idle page draws from then on.
         if (!client->Start(std::u16string(line.begin(), line.end()), WIDTH, HEIGHT) ||
-            !client->Until([] {
-                const FrameId scene = Road::SceneFrame();
-                return Road::CurrentView() == VIEW_LOGIN && scene && FrameGetChild(scene, LOGIN_SCENE_CHILD_LOGIN);
-            })) {
+            !Road::LoginPageShown(*client)) {
             fprintf(stderr, "LoginFrameBench: the login page did not show\n");
             return static_cast<Road::CClient*>(nullptr);
         }
@@ -102,7 +96,7 @@ Road::CClient* Client() {
 void Frames(benchmark::State& state, bool ui) {
     Road::CClient* client = Client();
     if (!client) {
-        state.SkipWithError("the client did not reach its login page");
+        state.SkipWithError("the client did not reach its login page, or the page's art did not show");
         return;
     }
     FrameBench::MeasureFrames(state, *client, ui);

@@ -225,16 +225,32 @@ inline CUiZoneClock* UiZoneClock(Road::CClient& client) {
     return s_clock;
 }
 
-// The UI zones' CPU seconds so far: its advance's and its draw's.
-inline void UiSeconds(Road::CClient& client, double* advance, double* draw) {
+// The client's own clocks, read together between two of its passes: the
+// client thread's CPU clock, the stress check's slices, the UI's zones and
+// the view's frames.
+struct ClientClocks {
+    double thread = 0.0;
+    double stress = 0.0;
+    double uiAdvance = 0.0;
+    double uiDraw = 0.0;
+    uint32_t frames = 0;
+};
+
+inline ClientClocks ReadClientClocks(Road::CClient& client) {
     CUiZoneClock* clock = UiZoneClock(client);
-    *advance = *draw = 0.0;
-    client.OnClient([clock, advance, draw] {
+    ClientClocks clocks;
+    client.OnClient([clock, &clocks] {
+        clocks.thread = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+        StressTestState stress = {};
+        StressGetStateForTest(&stress);
+        clocks.stress = static_cast<double>(stress.cpuNs) * 1e-9;
         if (clock) {
-            *advance = clock->AdvanceSeconds();
-            *draw = clock->DrawSeconds();
+            clocks.uiAdvance = clock->AdvanceSeconds();
+            clocks.uiDraw = clock->DrawSeconds();
         }
+        clocks.frames = ViewFrames();
     });
+    return clocks;
 }
 
 inline pid_t ClientThreadId(Road::CClient& client) {
@@ -279,45 +295,39 @@ struct CpuSplit {
 };
 
 // The CPU times of the next `frames` frames of the client as it stands.
-// The waiting thread polls the client between frames, which adds a few
-// short tasks to the client thread (counted in it) and sleeps in between.
+// The client thread's figures come from its own clocks, read on it at the
+// start and the end; the other threads' from the kernel's, read beside
+// them. The waiting thread polls the client between frames, which adds a
+// few short tasks to the client thread (counted in it) and sleeps in
+// between.
 inline CpuSplit MeasureSplit(Road::CClient& client, uint32_t frames) {
-    UiZoneClock(client);
     const pid_t clientTid = ClientThreadId(client);
-    double advance0 = 0.0, draw0 = 0.0;
-    UiSeconds(client, &advance0, &draw0);
-    const double stress0 = StressCpuSeconds(client);
-    const uint32_t first = FrameCount(client);
-    const std::map<pid_t, ThreadSample> before = ReadThreads();
+    const ClientClocks start = ReadClientClocks(client);
     const double cpu0 = ProcessCpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
-    uint32_t done = 0;
-    client.Until([&] {
-        done = ViewFrames() - first;
-        return done >= frames;
-    }, std::chrono::seconds(120));
+    const std::map<pid_t, ThreadSample> before = ReadThreads();
+    client.Until([&] { return ViewFrames() - start.frames >= frames; }, std::chrono::seconds(120));
+    const std::map<pid_t, ThreadSample> after = ReadThreads();
     CpuSplit split;
     split.process = ProcessCpuSeconds() - cpu0;
     split.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    const std::map<pid_t, ThreadSample> after = ReadThreads();
-    split.frames = done;
-    split.stress = StressCpuSeconds(client) - stress0;
-    double advance = 0.0, draw = 0.0;
-    UiSeconds(client, &advance, &draw);
-    split.uiAdvance = advance - advance0;
-    split.uiDraw = draw - draw0;
+    const ClientClocks end = ReadClientClocks(client);
+    split.frames = end.frames - start.frames;
+    split.stress = end.stress - start.stress;
+    split.uiAdvance = end.uiAdvance - start.uiAdvance;
+    split.uiDraw = end.uiDraw - start.uiDraw;
     split.ui = split.uiAdvance + split.uiDraw;
+    split.clientThread = end.thread - start.thread - split.stress;
     for (const auto& [tid, sample] : after) {
+        if (tid == clientTid)
+            continue;
         const auto was = before.find(tid);
         const double seconds = sample.seconds - (was != before.end() ? was->second.seconds : 0.0);
-        if (tid == clientTid)
-            split.clientThread += seconds;
-        else if (IsRasteriserThread(sample.name))
+        if (IsRasteriserThread(sample.name))
             split.rasteriser += seconds;
         else
             split.otherThreads += seconds;
     }
-    split.clientThread -= split.stress;
     return split;
 }
 
