@@ -8,13 +8,17 @@
 // CPU time per frame with the UI shown (ours) beside the same frame with the
 // UI's root frame hidden (yardstick), so that the ratio shows what the UI
 // costs; the frames' cost per monster tells how it grows. At the end the
-// process's peak resident memory over the road is printed.
+// process's peak resident memory over the road is printed. A last pair
+// measures the world at 10 monsters with the trading post's web page open
+// (ours) beside the same world without it (yardstick): its client_thread_ms
+// counters give what one page open costs the client thread.
 
 #include "Bench/Support/BenchMain.h"
 #include "Bench/Support/FrameBenchSupport.h"
 #include "Core/Common/Startup.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/View/View.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
@@ -125,6 +129,33 @@ bool Monsters(Road::CClient& client, uint32_t count) {
     });
 }
 
+// Whether the trading post's page (the demo's own, its header of this
+// colour) fills part of the screen, waited for a bounded time.
+constexpr uint32_t TRADING_POST_HEADER = 0xFF6B4A22u;
+constexpr size_t PAGE_HEADER_PIXELS = 10000;
+
+bool PageShown(Road::CClient& client) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        Road::Picture picture;
+        if (!client.Capture(&picture))
+            continue;
+        size_t near = 0;
+        for (uint32_t pixel : picture.pixels) {
+            bool close = true;
+            for (int shift = 0; shift < 24 && close; shift += 8) {
+                const int d = static_cast<int>((pixel >> shift) & 0xFF) -
+                              static_cast<int>((TRADING_POST_HEADER >> shift) & 0xFF);
+                close = d <= 6 && d >= -6;
+            }
+            near += close;
+        }
+        if (near > PAGE_HEADER_PIXELS)
+            return true;
+    }
+    return false;
+}
+
 // CPU seconds of the process per frame, FRAMES_PER_ITERATION frames a time.
 void Frames(benchmark::State& state, bool ui) {
     Road::CClient* client = Client();
@@ -145,6 +176,34 @@ void Frames(benchmark::State& state, bool ui) {
     (void)s_registered;
 }
 
+// The world's frame with the trading post's page open, or without it.
+void PageFrames(benchmark::State& state, bool page) {
+    Road::CClient* client = Client();
+    if (!client || !Monsters(*client, static_cast<uint32_t>(state.range(0)))) {
+        state.SkipWithError("the client did not reach the world with its monsters");
+        return;
+    }
+    if (page) {
+        client->OnClient([] { UiGetDialogMgr()->OpenTradingPost(); });
+        if (!PageShown(*client)) {
+            client->OnClient([] { UiGetDialogMgr()->CloseDialog(DIALOG_TRADING_POST); });
+            state.SkipWithError("the trading post's page was not drawn");
+            return;
+        }
+    }
+    FrameBench::MeasureFrames(state, *client, true);
+    if (page)
+        client->OnClient([] { UiGetDialogMgr()->CloseDialog(DIALOG_TRADING_POST); });
+}
+
+void BM_GameplayPageOurs(benchmark::State& state) {
+    PageFrames(state, true);
+}
+
+void BM_GameplayPageYard(benchmark::State& state) {
+    PageFrames(state, false);
+}
+
 void BM_GameplayFrameOurs(benchmark::State& state) {
     Frames(state, true);
 }
@@ -157,5 +216,9 @@ void BM_GameplayFrameYard(benchmark::State& state) {
     VlBenchRegister("GameplayFrame/ours", BM_GameplayFrameOurs)->UseManualTime()->Iterations(10)->Arg(10)->Arg(100)->Arg(500);
 [[maybe_unused]] auto* const s_yard =
     VlBenchRegister("GameplayFrame/yardstick", BM_GameplayFrameYard)->UseManualTime()->Iterations(10)->Arg(10)->Arg(100)->Arg(500);
+[[maybe_unused]] auto* const s_pageOurs =
+    VlBenchRegister("GameplayPage/ours", BM_GameplayPageOurs)->UseManualTime()->Iterations(10)->Arg(10);
+[[maybe_unused]] auto* const s_pageYard =
+    VlBenchRegister("GameplayPage/yardstick", BM_GameplayPageYard)->UseManualTime()->Iterations(10)->Arg(10);
 
 }  // namespace
