@@ -7,6 +7,7 @@
 #include "Services/Compress/CmpMatchCopy.h"
 #include "Services/Compress/CmpWide.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -308,11 +309,9 @@ void BuildWide(uint32_t* wide, const THuffTable<PRIMARY, SYMBOLS>& table, const 
 
 // Decodes symbols of a window block through the wide tables while 12 bytes
 // of input are left at the start of each, the block has symbols left and
-// the output has room: two bytes for literals, a whole match for a match.
-// Stops before a symbol that the wide tables do not give (a slow entry
-// for its code or its distance) and before the last literal of the block or
-// the output: the symbol-by-symbol loop takes those. pos and left move on;
-// false on corrupt data.
+// the output has room. Stops before a symbol that the wide tables do not
+// give (a slow entry for its code or its distance): the symbol-by-symbol
+// loop takes those. pos and left move on; false on corrupt data.
 bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist, uint8_t* out,
                 uint32_t outputBytes, uint32_t* pos, uint32_t* left) {
     CCmpLoopBits bits;
@@ -327,20 +326,32 @@ bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist
     uint32_t entry = litLen[bits.Index<LITLEN_WIDE_BITS>()];
     for (;;) {
         if (entry & WIDE_LITERAL) {
-            if (n < 2 || end - o < 2)
-                break;
-            o = CmpPutLiterals(o, entry);
-            n -= 1 + ((entry >> 13) & 1);
-            bits.TakeLiterals(entry);
-            const uint32_t next = litLen[bits.Index<LITLEN_WIDE_BITS>()];
-            if (bits.in > inStop)
-                break;
-            bits.Refill();
-            entry = next;
-            continue;
+            // A run of literals counts down one budget for the block, the
+            // output and the input (a refill per literal at most; since the
+            // last check the input has moved by at most one word).
+            uint32_t budget = std::min({n, static_cast<uint32_t>(end - o),
+                                        static_cast<uint32_t>(inStop + 4 - bits.in) / 4 + 1});
+            n -= budget;
+            uint32_t next;
+            do {
+                *o++ = static_cast<uint8_t>(entry >> 16);
+                bits.TakeLiteral(entry);
+                next = litLen[bits.Index<LITLEN_WIDE_BITS>()];
+                if (!--budget)
+                    break;
+                bits.Refill();
+                entry = next;
+            } while (entry & WIDE_LITERAL);
+            n += budget;
+            if (!budget) {
+                if (!n || o == end || bits.in > inStop)
+                    break;
+                bits.Refill();
+                entry = next;
+                continue;
+            }
         }
-        // Literals may have used up the block or the output.
-        if ((entry & WIDE_SLOW) || !n || o == end)
+        if (entry & WIDE_SLOW)
             break;
         // The distance code follows the length's code and extra bits (at most 16).
         const uint32_t lengthBits = (entry & 0xFF) + ((entry >> 8) & 0xFF);
@@ -420,7 +431,6 @@ bool DecodeStream(CBitReader& bits, uint8_t* out, uint32_t outputBytes, const ui
         if constexpr (FAST) {
             BuildWide<LITLEN_WIDE_BITS>(litLenWide, litLen, CmpLitLenEntry{windowMinimum});
             BuildWide<DISTANCE_WIDE_BITS>(distanceWide, distance, CmpDistEntry{});
-            CmpAddLiteralPairs<LITLEN_WIDE_BITS>(litLenWide);
         }
         while (budget) {
             if constexpr (FAST) {

@@ -1,10 +1,10 @@
 #pragma once
 // The decoders' wide look-up tables and the bit reader of their decoding
 // loops. One entry of a wide table gives a code of up to its index bits with
-// what it means: a literal (or two literals in a row), a match length's base
-// and extra bits, or a distance's base and extra bits. Longer codes, bits
-// that match none and symbols outside the match tables are slow entries,
-// which the decoder's own tables take.
+// what it means: a literal, a match length's base and extra bits, or a
+// distance's base and extra bits. Longer codes, bits that match none and
+// symbols outside the match tables are slow entries, which the decoder's own
+// tables take.
 
 #include "Services/Compress/CmpFormat.h"
 
@@ -12,14 +12,11 @@
 #include <cstdint>
 #include <cstring>
 
-// Entries: the bits to take in the low byte (for a literal pair, both
-// codes), the extra bits that follow the code in the next byte (for a pair,
-// the first code's bits), flags, and the value in the top 16 bits: the
-// literal (a pair's second in the high byte), the match length without its
-// extra bits (the base plus the minimum), or the distance without its extra
-// bits (the base plus 1). Codes are at most 11 bits, so the low 6 bits of an
-// entry are the code's bits.
-constexpr uint32_t WIDE_PAIR = 1u << 13;
+// Entries: the code's bits in the low byte, the extra bits that follow it
+// in the next, two flags, and the value in the top 16 bits: the literal, the
+// match length without its extra bits (the base plus the minimum), or the
+// distance without its extra bits (the base plus 1). Codes are at most 11
+// bits, so the low 6 bits of an entry are the code's bits.
 constexpr uint32_t WIDE_LITERAL = 1u << 14;
 constexpr uint32_t WIDE_SLOW = 1u << 15;
 constexpr uint32_t WIDE_MAX_BITS = 11;
@@ -47,28 +44,6 @@ struct CmpDistEntry {
         return WideEntry(bits, s_extraBitsDistance[symbol], CMP_DISTANCE_BASE[symbol] + 1u);
     }
 };
-
-// Where a literal's code leaves room in the index for a second literal's
-// code, its entry gives both. Codes of no bits stay single.
-template <uint32_t BITS>
-void CmpAddLiteralPairs(uint32_t* wide) {
-    static_assert(BITS <= WIDE_MAX_BITS, "a pair's first code fits the extra-bits byte");
-    constexpr uint32_t ENTRIES = 1u << BITS;
-    uint32_t single[ENTRIES];
-    std::memcpy(single, wide, sizeof(single));
-    for (uint32_t i = 0; i < ENTRIES; ++i) {
-        const uint32_t first = single[i];
-        const uint32_t bits = first & 0xFF;
-        if (!(first & WIDE_LITERAL) || !bits || bits >= BITS)
-            continue;
-        const uint32_t second = single[(i << bits) & (ENTRIES - 1)];
-        const uint32_t secondBits = second & 0xFF;
-        if (!(second & WIDE_LITERAL) || !secondBits || bits + secondBits > BITS)
-            continue;
-        wide[i] = WIDE_LITERAL | WIDE_PAIR | (bits + secondBits) | bits << 8 | (first >> 16) << 16 |
-                  (second >> 16) << 24;
-    }
-}
 
 inline uint32_t CmpLoadWord(const uint8_t* in) {
     uint32_t word;
@@ -106,8 +81,8 @@ struct CCmpLoopBits {
         count -= codeBits + extra;
         return value;
     }
-    // The bits of a literal entry's codes (one or two).
-    void TakeLiterals(uint32_t entry) {
+    // The bits of a literal entry's code.
+    void TakeLiteral(uint32_t entry) {
         buffer <<= entry & 63;
         count -= entry & 0xFF;
     }
@@ -118,10 +93,3 @@ struct CCmpLoopBits {
     // The buffer without the bits below the count.
     uint64_t Settled() const { return count ? buffer & (~uint64_t(0) << (64 - count)) : 0; }
 };
-
-// Writes an entry's literals: two bytes are written, one or two count.
-inline uint8_t* CmpPutLiterals(uint8_t* out, uint32_t entry) {
-    const uint16_t both = static_cast<uint16_t>(entry >> 16);
-    std::memcpy(out, &both, 2);
-    return out + 1 + ((entry >> 13) & 1);
-}
