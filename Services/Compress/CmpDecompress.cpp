@@ -311,8 +311,10 @@ void BuildWide(uint32_t* wide, const THuffTable<PRIMARY, SYMBOLS>& table, const 
 // of input are left at the start of each, the block has symbols left and
 // the output has room. Stops before a symbol that the wide tables do not
 // give (a slow entry for its code or its distance): the symbol-by-symbol
-// loop takes those. pos and left move on; false on corrupt data.
-bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist, uint8_t* out,
+// loop takes those. With USUAL, literals of usual bits (CmpUsualLiteralBits)
+// go two at a time. pos and left move on; false on corrupt data.
+template <bool USUAL>
+bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist, uint32_t usual, uint8_t* out,
                 uint32_t outputBytes, uint32_t* pos, uint32_t* left) {
     CCmpLoopBits bits;
     if (!*left || !reader.Loop(&bits))
@@ -337,8 +339,22 @@ bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist
                 *o++ = static_cast<uint8_t>(entry >> 16);
                 bits.TakeLiteral(entry);
                 next = litLen[bits.Index<LITLEN_WIDE_BITS>()];
-                if (!--budget)
+                if constexpr (USUAL) {
+                    // The entry after next, should next be a literal of the
+                    // usual bits: looked up beside next, not after it.
+                    const uint32_t after = litLen[(bits.buffer << usual) >> (64 - LITLEN_WIDE_BITS)];
+                    if (!--budget)
+                        break;
+                    if ((next & (WIDE_LITERAL | 0xFF)) == (WIDE_LITERAL | usual)) {
+                        *o++ = static_cast<uint8_t>(next >> 16);
+                        bits.TakeLiteral(next);
+                        next = after;
+                        if (!--budget)
+                            break;
+                    }
+                } else if (!--budget) {
                     break;
+                }
                 bits.Refill();
                 entry = next;
             } while (entry & WIDE_LITERAL);
@@ -428,13 +444,19 @@ bool DecodeStream(CBitReader& bits, uint8_t* out, uint32_t outputBytes, const ui
             return false;
         bits.Refill();
         uint32_t budget = (bits.Take(CMP_BLOCK_UNITS_BITS) + 1) * CMP_BLOCK_UNIT_SYMBOLS;
+        uint32_t usual = 0;
         if constexpr (FAST) {
             BuildWide<LITLEN_WIDE_BITS>(litLenWide, litLen, CmpLitLenEntry{windowMinimum});
             BuildWide<DISTANCE_WIDE_BITS>(distanceWide, distance, CmpDistEntry{});
+            usual = CmpUsualLiteralBits<LITLEN_WIDE_BITS>(litLenWide);
         }
         while (budget) {
             if constexpr (FAST) {
-                if (!DecodeWide(bits, litLenWide, distanceWide, out, outputBytes, &pos, &budget))
+                const bool ok = usual ? DecodeWide<true>(bits, litLenWide, distanceWide, usual, out, outputBytes, &pos,
+                                                         &budget)
+                                      : DecodeWide<false>(bits, litLenWide, distanceWide, 0, out, outputBytes, &pos,
+                                                          &budget);
+                if (!ok)
                     return false;
                 if (pos == outputBytes)
                     return true;

@@ -45,6 +45,38 @@ struct CmpDistEntry {
     }
 };
 
+// The code length of most literals of a block, when one length holds at
+// least CMP_USUAL_SHARE_PERCENT of the code space of the literals, else 0.
+// In data that no model shrinks much (compressed or random bytes) nearly
+// every literal is coded in 8 bits: a decoding loop then looks up the entry
+// after the next literal beside the next one, taking it when the next has
+// the usual bits. The length is at most 8 (a length of 9 bits cannot hold 75
+// percent of the space with 256 literals).
+constexpr uint32_t CMP_USUAL_SHARE_PERCENT = 75;
+
+template <uint32_t BITS>
+uint32_t CmpUsualLiteralBits(const uint32_t* wide) {
+    constexpr uint32_t ENTRIES = 1u << BITS;
+    uint32_t share[BITS + 1] = {};
+    // Each code of up to BITS bits fills the entries that begin with it.
+    for (uint32_t i = 0; i < ENTRIES;) {
+        const uint32_t entry = wide[i];
+        const uint32_t bits = entry & 0xFF;
+        if ((entry & WIDE_SLOW) || !bits) {
+            ++i;
+            continue;
+        }
+        const uint32_t span = 1u << (BITS - bits);
+        if (entry & WIDE_LITERAL)
+            share[bits] += span;
+        i += span;
+    }
+    uint32_t usual = 1;
+    for (uint32_t bits = 2; bits <= BITS; ++bits)
+        usual = share[bits] > share[usual] ? bits : usual;
+    return 100 * share[usual] >= CMP_USUAL_SHARE_PERCENT * ENTRIES ? usual : 0;
+}
+
 inline uint32_t CmpLoadWord(const uint8_t* in) {
     uint32_t word;
     std::memcpy(&word, in, 4);
