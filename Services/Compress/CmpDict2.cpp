@@ -428,17 +428,17 @@ bool CopyMatch(CmpDict2State* s, const uint8_t* callStart) {
         uint32_t n = Min(s->pending, s->outputBytes);
         uint8_t* out = s->output;
         if (distance <= thisCall) {
-            const uint8_t* src = out - distance;
-            for (uint32_t i = 0; i < n; ++i)
-                out[i] = src[i];
+            if (s->outputBytes - n >= CMP_COPY_SLACK)
+                CmpCopyMatchWide(out, distance, n);
+            else
+                CmpCopyMatchBytes(out, distance, n);
         } else {
-            // From the history of earlier calls, up to its end or its write position.
+            // From the history of earlier calls, up to its end or its write
+            // position; the history is the state's, apart from the output.
             const uint32_t back = distance - thisCall;
             const uint32_t index = (s->windowPos - back) & WINDOW_MASK;
             n = Min(n, Min(CMP_WINDOW_BYTES - index, back));
-            const uint8_t* src = s->window + index;
-            for (uint32_t i = 0; i < n; ++i)
-                out[i] = src[i];
+            std::memcpy(out, s->window + index, n);
         }
         s->output += n;
         s->outputBytes -= n;
