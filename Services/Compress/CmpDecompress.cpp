@@ -531,10 +531,6 @@ bool Overlap(const void* a, uint32_t aBytes, const void* b, uint32_t bBytes) {
     return aBytes && bBytes && a0 < b0 + bBytes && b0 < a0 + aBytes;
 }
 
-}  // namespace
-
-namespace {
-
 bool Decompress(bool fast, void* outputData, uint32_t outputBytes, const void* compressedData,
                 uint32_t compressedBytes, const void* oldSourceData, uint32_t oldSourceBytes) {
     ASSERTMSG(outputData || !outputBytes, "outputData || !outputBytes");
