@@ -347,7 +347,7 @@ bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist
                         break;
                     if ((next & (WIDE_LITERAL | 0xFF)) == (WIDE_LITERAL | usual)) {
                         *o++ = static_cast<uint8_t>(next >> 16);
-                        bits.TakeLiteral(next);
+                        bits.TakeUsualLiteral(usual);
                         next = after;
                         if (!--budget)
                             break;

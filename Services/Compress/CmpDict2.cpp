@@ -317,7 +317,7 @@ bool DecodeFast(CmpDict2State* s, const uint8_t* callStart) {
                         break;
                     if ((next & (WIDE_LITERAL | 0xFF)) == (WIDE_LITERAL | usual)) {
                         *out++ = static_cast<uint8_t>(next >> 16);
-                        bits.TakeLiteral(next);
+                        bits.TakeUsualLiteral(usual);
                         next = after;
                         if (!--budget)
                             break;

@@ -118,6 +118,12 @@ struct CCmpLoopBits {
         buffer <<= entry & 63;
         count -= entry & 0xFF;
     }
+    // The bits of a literal known to have the usual bits: the shift does not
+    // wait for its entry.
+    void TakeUsualLiteral(uint32_t usual) {
+        buffer <<= usual;
+        count -= usual;
+    }
     template <uint32_t BITS>
     uint32_t Index() const {
         return static_cast<uint32_t>(buffer >> (64 - BITS));
