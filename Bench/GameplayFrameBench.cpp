@@ -1,17 +1,24 @@
 // The game's frame with the HUD on the offscreen GL device, asked for at
-// 1280 x 800: the whole client in this process, walked by the road's steps
-// from the login page into the world against the road's loopback peers, with
-// 10, 100 and 500 monsters around the character. Each case is the process's
+// 1280 x 800: the whole client in this process with the demo's data (its
+// art, texts and world; the run fails when the UI's art does not show),
+// walked by the road's steps from the login page into the world against the
+// road's loopback peers, with 10, 100 and 500 monsters around the character.
+// On the way, the character list's CPU figures are printed, counted apart by
+// thread as the cases' counters are (FrameBench::CpuSplit). Each case is the process's
 // CPU time per frame with the UI shown (ours) beside the same frame with the
 // UI's root frame hidden (yardstick), so that the ratio shows what the UI
 // costs; the frames' cost per monster tells how it grows. At the end the
-// process's peak resident memory over the road is printed.
+// process's peak resident memory over the road is printed. A last pair
+// measures the world at 10 monsters with the trading post's web page open
+// (ours) beside the same world without it (yardstick): its client_thread_ms
+// counters give what one page open costs the client thread.
 
 #include "Bench/Support/BenchMain.h"
 #include "Bench/Support/FrameBenchSupport.h"
 #include "Core/Common/Startup.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/View/View.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
@@ -33,6 +40,12 @@ namespace {
 constexpr uint32_t WIDTH = 1280;
 constexpr uint32_t HEIGHT = 800;
 constexpr uint32_t WAIT_MS = 60000;
+// The character list's rounds of frames, each about 2 s at 60 frames a
+// second (the account's peers keep it open that long).
+constexpr uint32_t LIST_ROUNDS = 3;
+constexpr uint32_t LIST_FRAMES = 120;
+// The share of the picture the screen's art must colour.
+constexpr double MIN_ART_SHARE = 0.005;
 
 Road::CClient* s_client;
 Road::CPeers* s_peers;
@@ -52,7 +65,19 @@ void StopClient() {
     FrameBench::LeaveProcess(s_folder);
 }
 
-// The client in the world, walked there once for the process.
+// Whether the screen's UI draws its art (the demo's data loaded), said on
+// the output either way.
+bool ArtShown(Road::CClient& client, const char* screen, const char* picture) {
+    const FrameBench::ArtCheck art = FrameBench::CheckArtDrawn(client, MIN_ART_SHARE, picture);
+    printf("GameplayFrameBench: %s: the UI changes %zu of %zu pixels, %zu of them in colour\n", screen,
+           art.differing, art.pixels, art.coloured);
+    if (!art.ok)
+        fprintf(stderr, "GameplayFrameBench: %s: the UI's art was not drawn\n", screen);
+    return art.ok;
+}
+
+// The client in the world, walked there once for the process; on the way,
+// the figures of the character list.
 Road::CClient* Client() {
     static Road::CClient* s_started = []() -> Road::CClient* {
         const std::string dir = FrameBench::MakeClientHome("/tmp/vl-bench-gameplay-XXXXXX");
@@ -74,11 +99,20 @@ Road::CClient* Client() {
             fprintf(stderr, "GameplayFrameBench: the road did not reach the character list\n");
             return nullptr;
         }
+        uint32_t size[2] = {};
+        FrameBench::RenderSize(*client, &size[0], &size[1]);
+        if (!ArtShown(*client, "the character list", "bench-character-list"))
+            return nullptr;
+        for (uint32_t round = 0; round < LIST_ROUNDS; ++round)
+            FrameBench::PrintSplit("GameplayFrameBench", "the character list", size[0], size[1],
+                                   FrameBench::MeasureSplit(*client, LIST_FRAMES));
         client->Press(SDLK_RETURN);
         if (!s_peers->WorldEntered(WAIT_MS) || !Road::WorldShown(*client)) {
             fprintf(stderr, "GameplayFrameBench: the road did not enter the world\n");
             return nullptr;
         }
+        if (!ArtShown(*client, "the world's HUD", "bench-world"))
+            return nullptr;
         return client;
     }();
     return s_started;
@@ -95,11 +129,38 @@ bool Monsters(Road::CClient& client, uint32_t count) {
     });
 }
 
+// Whether the trading post's page (the demo's own, its header of this
+// colour) fills part of the screen, waited for a bounded time.
+constexpr uint32_t TRADING_POST_HEADER = 0xFF6B4A22u;
+constexpr size_t PAGE_HEADER_PIXELS = 10000;
+
+bool PageShown(Road::CClient& client) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        Road::Picture picture;
+        if (!client.Capture(&picture))
+            continue;
+        size_t near = 0;
+        for (uint32_t pixel : picture.pixels) {
+            bool close = true;
+            for (int shift = 0; shift < 24 && close; shift += 8) {
+                const int d = static_cast<int>((pixel >> shift) & 0xFF) -
+                              static_cast<int>((TRADING_POST_HEADER >> shift) & 0xFF);
+                close = d <= 6 && d >= -6;
+            }
+            near += close;
+        }
+        if (near > PAGE_HEADER_PIXELS)
+            return true;
+    }
+    return false;
+}
+
 // CPU seconds of the process per frame, FRAMES_PER_ITERATION frames a time.
 void Frames(benchmark::State& state, bool ui) {
     Road::CClient* client = Client();
     if (!client) {
-        state.SkipWithError("the client did not reach the world");
+        state.SkipWithError("the client did not reach the world, or a screen's art did not show");
         return;
     }
     const uint32_t monsters = static_cast<uint32_t>(state.range(0));
@@ -115,6 +176,34 @@ void Frames(benchmark::State& state, bool ui) {
     (void)s_registered;
 }
 
+// The world's frame with the trading post's page open, or without it.
+void PageFrames(benchmark::State& state, bool page) {
+    Road::CClient* client = Client();
+    if (!client || !Monsters(*client, static_cast<uint32_t>(state.range(0)))) {
+        state.SkipWithError("the client did not reach the world with its monsters");
+        return;
+    }
+    if (page) {
+        client->OnClient([] { UiGetDialogMgr()->OpenTradingPost(); });
+        if (!PageShown(*client)) {
+            client->OnClient([] { UiGetDialogMgr()->CloseDialog(DIALOG_TRADING_POST); });
+            state.SkipWithError("the trading post's page was not drawn");
+            return;
+        }
+    }
+    FrameBench::MeasureFrames(state, *client, true);
+    if (page)
+        client->OnClient([] { UiGetDialogMgr()->CloseDialog(DIALOG_TRADING_POST); });
+}
+
+void BM_GameplayPageOurs(benchmark::State& state) {
+    PageFrames(state, true);
+}
+
+void BM_GameplayPageYard(benchmark::State& state) {
+    PageFrames(state, false);
+}
+
 void BM_GameplayFrameOurs(benchmark::State& state) {
     Frames(state, true);
 }
@@ -127,5 +216,9 @@ void BM_GameplayFrameYard(benchmark::State& state) {
     VlBenchRegister("GameplayFrame/ours", BM_GameplayFrameOurs)->UseManualTime()->Iterations(10)->Arg(10)->Arg(100)->Arg(500);
 [[maybe_unused]] auto* const s_yard =
     VlBenchRegister("GameplayFrame/yardstick", BM_GameplayFrameYard)->UseManualTime()->Iterations(10)->Arg(10)->Arg(100)->Arg(500);
+[[maybe_unused]] auto* const s_pageOurs =
+    VlBenchRegister("GameplayPage/ours", BM_GameplayPageOurs)->UseManualTime()->Iterations(10)->Arg(10);
+[[maybe_unused]] auto* const s_pageYard =
+    VlBenchRegister("GameplayPage/yardstick", BM_GameplayPageYard)->UseManualTime()->Iterations(10)->Arg(10);
 
 }  // namespace

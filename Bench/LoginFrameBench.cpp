@@ -1,36 +1,39 @@
 // The login screen's frame on the offscreen GL device, asked for at
 // 1280 x 800 (the size the device gave is printed with the idle check): the
-// whole client in this process at its login page (the road's archive with
-// the page's texts), the process's CPU time per frame with the UI shown
-// (ours) beside the same frame with the UI's root frame hidden (yardstick),
-// so that the ratio shows what the UI costs. Before the pair, the idle check:
-// the share of a core the client takes at the login screen with nothing
-// happening, over a few seconds.
+// whole client in this process at its login page with the demo's data (its
+// art, texts and world; the run fails when the page's art does not show),
+// the process's CPU time per frame with the UI shown (ours) beside the same
+// frame with the UI's root frame hidden (yardstick), so that the ratio shows
+// what the UI costs. Before the pair, the idle check: the CPU the client
+// takes at the login screen with nothing happening, a few seconds at a time,
+// counted apart by thread (FrameBench::CpuSplit).
 
 #include "Bench/Support/BenchMain.h"
 #include "Bench/Support/FrameBenchSupport.h"
 #include "Core/Common/Startup.h"
 #include "Engine/Frame/Frame.h"
-#include "Engine/Gr/GrDevice.h"
 #include "Game/View/View.h"
-#include "Services/Stress/Stress.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
+#include "Tests/Road/RoadWalk.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr uint32_t WIDTH = 1280;
 constexpr uint32_t HEIGHT = 800;
-constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
+// The idle check's rounds and the frames of each (about 3 s each at the
+// device's 60 frames a second).
+constexpr uint32_t IDLE_ROUNDS = 3;
+constexpr uint32_t IDLE_FRAMES = 180;
+// The share of the picture the login page's art must colour.
+constexpr double MIN_ART_SHARE = 0.005;
 
 Road::CClient* s_started;
 std::string s_folder;
@@ -57,35 +60,33 @@ Road::CClient* Client() {
         auto* client = new Road::CClient;
         s_started = client;
         const std::string line = "-windowed -nosound -dat=" + dir + "/VlmDemoStream.dat";
+        // The page's dialog has wiped in: what the idle page draws from then on.
         if (!client->Start(std::u16string(line.begin(), line.end()), WIDTH, HEIGHT) ||
-            !client->Until([] {
-                const FrameId scene = Road::SceneFrame();
-                return Road::CurrentView() == VIEW_LOGIN && scene && FrameGetChild(scene, LOGIN_SCENE_CHILD_LOGIN);
-            })) {
+            !Road::LoginPageShown(*client)) {
             fprintf(stderr, "LoginFrameBench: the login page did not show\n");
             return static_cast<Road::CClient*>(nullptr);
         }
-        // The idle check: nothing happens at the login page. The hardware
-        // stress check's slices run in these frames too; their share is
-        // told apart (the CPU time they took).
-        const clockid_t clientClock = FrameBench::ClientThreadClock(*client);
-        const double stress0 = FrameBench::StressCpuSeconds(*client);
-        const double thread0 = FrameBench::ClockSeconds(clientClock);
-        const double cpu0 = FrameBench::ProcessCpuSeconds();
-        const auto wall0 = std::chrono::steady_clock::now();
-        const uint32_t frames0 = FrameBench::FrameCount(*client);
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        const double cpu = FrameBench::ProcessCpuSeconds() - cpu0;
-        const double thread = FrameBench::ClockSeconds(clientClock) - thread0;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-        const uint32_t frames = FrameBench::FrameCount(*client) - frames0;
-        const double stress = FrameBench::StressCpuSeconds(*client) - stress0;
+        // The art must show: the data did not load when the page is only
+        // texts on black.
+        const FrameBench::ArtCheck art = FrameBench::CheckArtDrawn(*client, MIN_ART_SHARE, "bench-login");
+        printf("LoginFrameBench: the login page's UI changes %zu of %zu pixels, %zu of them in colour\n",
+               art.differing, art.pixels, art.coloured);
+        if (!art.ok) {
+            fprintf(stderr, "LoginFrameBench: the login page's art was not drawn\n");
+            return static_cast<Road::CClient*>(nullptr);
+        }
+        // The idle check: nothing happens at the login page, a few seconds
+        // at a time. The hardware stress check's slices run in these frames
+        // too; their share is told apart (the CPU time they took).
         uint32_t size[2] = {};
-        client->OnClient([&size] { GrGetRenderSize(&size[0], &size[1]); });
-        printf("LoginFrameBench: idle at the login page (%ux%u): %.3f of a core, %.1f frames/s; the stress check's "
-               "slices %.3f of a core, the rest %.3f (of which the client thread %.3f)\n",
-               size[0], size[1], cpu / wall, frames / wall, stress / wall, (cpu - stress) / wall,
-               (thread - stress) / wall);
+        FrameBench::RenderSize(*client, &size[0], &size[1]);
+        for (uint32_t round = 0; round < IDLE_ROUNDS; ++round) {
+            const FrameBench::CpuSplit idle = FrameBench::MeasureSplit(*client, IDLE_FRAMES);
+            FrameBench::PrintSplit("LoginFrameBench", "idle at the login page", size[0], size[1], idle);
+            printf("LoginFrameBench: idle at the login page: the client's own threads besides the stress check "
+                   "(client thread and other threads) %.3f of a core\n",
+                   idle.Cores(idle.clientThread + idle.otherThreads));
+        }
         return client;
     }();
     return s_client;
@@ -95,7 +96,7 @@ Road::CClient* Client() {
 void Frames(benchmark::State& state, bool ui) {
     Road::CClient* client = Client();
     if (!client) {
-        state.SkipWithError("the client did not reach its login page");
+        state.SkipWithError("the client did not reach its login page, or the page's art did not show");
         return;
     }
     FrameBench::MeasureFrames(state, *client, ui);

@@ -5,7 +5,9 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Compress/CmpFormat.h"
 #include "Services/Compress/CmpMatchCopy.h"
+#include "Services/Compress/CmpWide.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -33,6 +35,20 @@ public:
         }
     }
     uint64_t Window() const { return m_window; }
+    // The reader as the decoding loop takes it, while 12 bytes of input are
+    // left, and back.
+    bool Loop(CCmpLoopBits* loop) const {
+        if (m_end - m_next < 12)
+            return false;
+        *loop = {m_window, m_bitCount, m_next};
+        return true;
+    }
+    void Resume(const CCmpLoopBits& loop) {
+        m_window = loop.Settled();
+        m_bitCount = loop.count;
+        m_next = loop.in;
+    }
+    const uint8_t* End() const { return m_end; }
     void Consume(uint32_t bitCount) {
         m_window <<= bitCount;
         m_bitCount -= bitCount;
@@ -258,6 +274,136 @@ bool ReadTable(CBitReader& bits, THuffTable<PRIMARY, SYMBOLS>* table) {
 }
 
 //============================================================================
+// The decoding loop of the window method
+//============================================================================
+
+constexpr uint32_t LITLEN_WIDE_BITS = 11;
+constexpr uint32_t DISTANCE_WIDE_BITS = 10;
+
+// Fills a wide table of BITS bits from a decoding table: what the primary
+// entries give (also a symbol 0 of no bits), and the long codes of up to
+// BITS bits.
+template <uint32_t BITS, uint32_t PRIMARY, uint32_t SYMBOLS, typename Make>
+void BuildWide(uint32_t* wide, const THuffTable<PRIMARY, SYMBOLS>& table, const Make& make) {
+    static_assert(BITS >= PRIMARY && BITS <= WIDE_MAX_BITS, "the wide table extends the primary one");
+    constexpr uint32_t SPAN = 1u << (BITS - PRIMARY);
+    for (uint32_t p = 0; p < (1u << PRIMARY); ++p) {
+        const uint32_t entry = table.primary[p];
+        const uint32_t w = entry < ENTRY_LONG ? make(entry & 0xFFFF, entry >> 16) : WIDE_SLOW;
+        for (uint32_t k = 0; k < SPAN; ++k)
+            wide[p * SPAN + k] = w;
+    }
+    // The groups come in increasing code length.
+    for (uint32_t g = 0; g < table.groupCount && table.groups[g].bitCount <= BITS; ++g) {
+        const CodeGroup& group = table.groups[g];
+        const uint32_t len = group.bitCount;
+        const uint32_t span = 1u << (BITS - len);
+        for (uint32_t code = group.threshold >> (32 - len); code <= group.top; ++code) {
+            const uint32_t k = group.top - code;
+            const uint32_t w = k < group.valueCount ? make(table.symbols[group.first + k], len) : WIDE_SLOW;
+            for (uint32_t j = 0; j < span; ++j)
+                wide[(code << (BITS - len)) + j] = w;
+        }
+    }
+}
+
+// Decodes symbols of a window block through the wide tables while 12 bytes
+// of input are left at the start of each, the block has symbols left and
+// the output has room. Stops before a symbol that the wide tables do not
+// give (a slow entry for its code or its distance): the symbol-by-symbol
+// loop takes those. With USUAL, literals of usual bits (CmpUsualLiteralBits)
+// go two at a time. pos and left move on; false on corrupt data.
+template <bool USUAL>
+bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist, uint32_t usual, uint8_t* out,
+                uint32_t outputBytes, uint32_t* pos, uint32_t* left) {
+    CCmpLoopBits bits;
+    if (!*left || !reader.Loop(&bits))
+        return true;
+    const uint8_t* const inStop = reader.End() - 12;
+    uint8_t* o = out + *pos;
+    uint8_t* const end = out + outputBytes;
+    uint32_t n = *left;
+    bool ok = true;
+    bits.Refill();
+    uint32_t entry = litLen[bits.Index<LITLEN_WIDE_BITS>()];
+    for (;;) {
+        if (entry & WIDE_LITERAL) {
+            // A run of literals counts down one budget for the block, the
+            // output and the input (a refill per literal at most; since the
+            // last check the input has moved by at most one word).
+            uint32_t budget = std::min({n, static_cast<uint32_t>(end - o),
+                                        static_cast<uint32_t>(inStop + 4 - bits.in) / 4 + 1});
+            n -= budget;
+            uint32_t next;
+            do {
+                *o++ = static_cast<uint8_t>(entry >> 16);
+                bits.TakeLiteral(entry);
+                next = litLen[bits.Index<LITLEN_WIDE_BITS>()];
+                if constexpr (USUAL) {
+                    // The entry after next, should next be a literal of the
+                    // usual bits: looked up beside next, not after it.
+                    const uint32_t after = litLen[(bits.buffer << usual) >> (64 - LITLEN_WIDE_BITS)];
+                    if (!--budget)
+                        break;
+                    if ((next & (WIDE_LITERAL | 0xFF)) == (WIDE_LITERAL | usual)) {
+                        *o++ = static_cast<uint8_t>(next >> 16);
+                        bits.TakeUsualLiteral(usual);
+                        next = after;
+                        if (!--budget)
+                            break;
+                    }
+                } else if (!--budget) {
+                    break;
+                }
+                bits.Refill();
+                entry = next;
+            } while (entry & WIDE_LITERAL);
+            n += budget;
+            if (!budget) {
+                if (!n || o == end || bits.in > inStop)
+                    break;
+                bits.Refill();
+                entry = next;
+                continue;
+            }
+        }
+        if (entry & WIDE_SLOW)
+            break;
+        // The distance code follows the length's code and extra bits (at most 16).
+        const uint32_t lengthBits = (entry & 0xFF) + ((entry >> 8) & 0xFF);
+        const uint32_t distEntry = dist[(bits.buffer << lengthBits) >> (64 - DISTANCE_WIDE_BITS)];
+        if (distEntry & WIDE_SLOW)
+            break;
+        const uint32_t length = bits.Take(entry);
+        const uint32_t room = static_cast<uint32_t>(end - o);
+        if (length > room) {
+            ok = false;
+            break;
+        }
+        bits.Refill();
+        const uint32_t distance = bits.Take(distEntry);
+        if (distance > static_cast<uint32_t>(o - out)) {
+            ok = false;
+            break;
+        }
+        if (room - length >= CMP_COPY_SLACK)
+            CmpCopyMatchWide(o, distance, length);
+        else
+            CmpCopyMatchBytes(o, distance, length);
+        o += length;
+        --n;
+        if (!n || o == end || bits.in > inStop)
+            break;
+        bits.Refill();
+        entry = litLen[bits.Index<LITLEN_WIDE_BITS>()];
+    }
+    reader.Resume(bits);
+    *pos = static_cast<uint32_t>(o - out);
+    *left = n;
+    return ok;
+}
+
+//============================================================================
 // Blocks
 //============================================================================
 
@@ -273,7 +419,8 @@ inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length, uint32_t
 
 constexpr int64_t DELTA_NEAR = CMP_MAX_LENGTH_VALUE;
 
-template <bool DELTA>
+// FAST: window blocks go through the decoding loop where it can take them.
+template <bool DELTA, bool FAST>
 bool DecodeStream(CBitReader& bits, uint8_t* out, uint32_t outputBytes, const uint8_t* old, uint32_t oldBytes) {
     bits.Refill();
     const uint32_t windowMinimum = bits.Take(CMP_MIN_MINUS1_BITS) + 1;
@@ -282,6 +429,9 @@ bool DecodeStream(CBitReader& bits, uint8_t* out, uint32_t outputBytes, const ui
     THuffTable<LITLEN_PRIMARY_BITS, DELTA ? CMP_LITLEN_SYMBOLS_DELTA : CMP_LITLEN_SYMBOLS_WINDOW> litLen;
     THuffTable<DISTANCE_PRIMARY_BITS, CMP_WINDOW_DISTANCE_CODES> distance;
     THuffTable<DISTANCE_PRIMARY_BITS, DELTA ? CMP_DELTA_DISTANCE_CODES : 1> delta;
+    static_assert(!(DELTA && FAST), "the loop decodes window blocks");
+    uint32_t litLenWide[FAST ? 1u << LITLEN_WIDE_BITS : 1];
+    uint32_t distanceWide[FAST ? 1u << DISTANCE_WIDE_BITS : 1];
 
     uint32_t pos = 0;
     // The old-source position that goes with pos, and the source of the last delta match.
@@ -294,7 +444,26 @@ bool DecodeStream(CBitReader& bits, uint8_t* out, uint32_t outputBytes, const ui
             return false;
         bits.Refill();
         uint32_t budget = (bits.Take(CMP_BLOCK_UNITS_BITS) + 1) * CMP_BLOCK_UNIT_SYMBOLS;
-        for (; budget; --budget) {
+        uint32_t usual = 0;
+        if constexpr (FAST) {
+            BuildWide<LITLEN_WIDE_BITS>(litLenWide, litLen, CmpLitLenEntry{windowMinimum});
+            BuildWide<DISTANCE_WIDE_BITS>(distanceWide, distance, CmpDistEntry{});
+            usual = CmpUsualLiteralBits<LITLEN_WIDE_BITS>(litLenWide);
+        }
+        while (budget) {
+            if constexpr (FAST) {
+                const bool ok = usual ? DecodeWide<true>(bits, litLenWide, distanceWide, usual, out, outputBytes, &pos,
+                                                         &budget)
+                                      : DecodeWide<false>(bits, litLenWide, distanceWide, 0, out, outputBytes, &pos,
+                                                          &budget);
+                if (!ok)
+                    return false;
+                if (pos == outputBytes)
+                    return true;
+                if (!budget)
+                    break;
+            }
+            --budget;
             bits.Refill();
             const uint32_t symbol = Decode(litLen, bits);
             if (symbol < CMP_LITERALS) {
@@ -362,10 +531,8 @@ bool Overlap(const void* a, uint32_t aBytes, const void* b, uint32_t bBytes) {
     return aBytes && bBytes && a0 < b0 + bBytes && b0 < a0 + aBytes;
 }
 
-}  // namespace
-
-bool CmpDecompress(void* outputData, uint32_t outputBytes, const void* compressedData, uint32_t compressedBytes,
-                   const void* oldSourceData, uint32_t oldSourceBytes) {
+bool Decompress(bool fast, void* outputData, uint32_t outputBytes, const void* compressedData,
+                uint32_t compressedBytes, const void* oldSourceData, uint32_t oldSourceBytes) {
     ASSERTMSG(outputData || !outputBytes, "outputData || !outputBytes");
     ASSERTMSG(compressedData || !compressedBytes, "compressedData || !compressedBytes");
     ASSERTMSG(oldSourceData || !oldSourceBytes, "oldSourceData || !oldSourceBytes");
@@ -390,10 +557,24 @@ bool CmpDecompress(void* outputData, uint32_t outputBytes, const void* compresse
     const uint8_t* const old = static_cast<const uint8_t*>(oldSourceData);
     bool ok = false;
     if (method == CMP_METHOD_WINDOW)
-        ok = DecodeStream<false>(bits, out, outputBytes, old, oldSourceBytes);
+        ok = fast ? DecodeStream<false, true>(bits, out, outputBytes, old, oldSourceBytes)
+                  : DecodeStream<false, false>(bits, out, outputBytes, old, oldSourceBytes);
     else if (method == CMP_METHOD_DELTA)
-        ok = DecodeStream<true>(bits, out, outputBytes, old, oldSourceBytes);
+        ok = DecodeStream<true, false>(bits, out, outputBytes, old, oldSourceBytes);
     if (!ok)
         LogPrintf(LOG_ERROR, "CmpDecompress(): corrupt data, Method = %d ", static_cast<int>(method));
     return ok;
+}
+
+}  // namespace
+
+bool CmpDecompress(void* outputData, uint32_t outputBytes, const void* compressedData, uint32_t compressedBytes,
+                   const void* oldSourceData, uint32_t oldSourceBytes) {
+    return Decompress(true, outputData, outputBytes, compressedData, compressedBytes, oldSourceData, oldSourceBytes);
+}
+
+bool CmpDecompressOneStepAtATime(void* outputData, uint32_t outputBytes, const void* compressedData,
+                                 uint32_t compressedBytes, const void* oldSourceData, uint32_t oldSourceBytes) {
+    return Decompress(false, outputData, outputBytes, compressedData, compressedBytes, oldSourceData,
+                      oldSourceBytes);
 }

@@ -16,3 +16,7 @@
 
 bool CmpDecompress(void* outputData, uint32_t outputBytes, const void* compressedData, uint32_t compressedBytes,
                    const void* oldSourceData, uint32_t oldSourceBytes);
+// The same decoder taking every symbol one at a time, without its decoding
+// loop: the same results and outputs. It is there to check that loop against.
+bool CmpDecompressOneStepAtATime(void* outputData, uint32_t outputBytes, const void* compressedData,
+                                 uint32_t compressedBytes, const void* oldSourceData, uint32_t oldSourceBytes);

@@ -35,16 +35,29 @@ struct Result {
     Bytes output;
 };
 
-Result Decode(const Bytes& stream, uint32_t outputBytes, const Bytes& old = {}, size_t compressedBytes = SIZE_MAX) {
+using Decoder = bool (*)(void*, uint32_t, const void*, uint32_t, const void*, uint32_t);
+
+Result Decode(const Bytes& stream, uint32_t outputBytes, const Bytes& old = {}, size_t compressedBytes = SIZE_MAX,
+              Decoder decoder = CmpDecompress) {
     const std::unique_ptr<uint8_t[]> in = Exact(stream);
     const std::unique_ptr<uint8_t[]> oldCopy = Exact(old);
     std::unique_ptr<uint8_t[]> out(outputBytes ? new uint8_t[outputBytes] : nullptr);
     const uint32_t inBytes = static_cast<uint32_t>(compressedBytes == SIZE_MAX ? stream.size() : compressedBytes);
-    const bool ok = CmpDecompress(out.get(), outputBytes, in.get(), inBytes, oldCopy.get(),
-                                  static_cast<uint32_t>(old.size()));
+    const bool ok = decoder(out.get(), outputBytes, in.get(), inBytes, oldCopy.get(), static_cast<uint32_t>(old.size()));
     Result r{ok, {}};
     if (out)
         r.output.assign(out.get(), out.get() + outputBytes);
+    return r;
+}
+
+// The decoder beside its one-step form: both fail, or both give the same output.
+Result DecodeBoth(const Bytes& stream, uint32_t outputBytes, const Bytes& old = {}) {
+    const Result reference = Decode(stream, outputBytes, old, SIZE_MAX, CmpDecompressOneStepAtATime);
+    const Result r = Decode(stream, outputBytes, old);
+    EXPECT_EQ(r.ok, reference.ok) << "the decoding loop and the one-step form differ";
+    if (r.ok && reference.ok) {
+        EXPECT_TRUE(r.output == reference.output) << "the decoding loop and the one-step form differ";
+    }
     return r;
 }
 
@@ -53,16 +66,16 @@ protected:
     void ExpectRoundTrip(const Bytes& data, const Bytes& stream, const Bytes& old = {}) {
         ASSERT_LT(stream.size(), data.size()) << "not the stored form";
         m_log.Clear();
-        const Result r = Decode(stream, static_cast<uint32_t>(data.size()), old);
+        const Result r = DecodeBoth(stream, static_cast<uint32_t>(data.size()), old);
         ASSERT_TRUE(r.ok);
         ASSERT_TRUE(r.output == data) << "output differs";
         EXPECT_EQ(m_log.Size(), 0u);
     }
     void ExpectCorrupt(const Bytes& stream, uint32_t outputBytes, int method, const Bytes& old = {}) {
         m_log.Clear();
-        EXPECT_FALSE(Decode(stream, outputBytes, old).ok);
-        EXPECT_EQ(m_log.Lines(),
-                  std::vector<std::string>{"2:CmpDecompress(): corrupt data, Method = " + std::to_string(method) + " "});
+        EXPECT_FALSE(DecodeBoth(stream, outputBytes, old).ok);
+        const std::string line = "2:CmpDecompress(): corrupt data, Method = " + std::to_string(method) + " ";
+        EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{line, line})) << "one line from each form";
     }
 
     TestSupport::CLogLines m_log;
@@ -541,7 +554,7 @@ TEST_F(CmpDecompressTest, MoreValuelessSymbolsThanTheAlphabetAreAllowedUnused) {
 // Runs the decoder and, for method 0, the streaming decoder on the same
 // stream: when the streaming decoder completes, both must give the same bytes.
 void CheckStream(const Bytes& stream, uint32_t outputBytes, const Bytes& old, CmpDict2State* state) {
-    const Result r = Decode(stream, outputBytes, old);
+    const Result r = DecodeBoth(stream, outputBytes, old);
     if (stream.size() < 4 || (stream[3] >> 4) != CMP_METHOD_WINDOW)
         return;
     CmpDict2Reset(state);

@@ -3,8 +3,8 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Compress/CmpMatchCopy.h"
+#include "Services/Compress/CmpWide.h"
 
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -101,39 +101,6 @@ static_assert(s_runTable.valid, "the instruction code is a prefix code");
 //============================================================================
 // Wide tables
 //============================================================================
-
-// Wide entries: the code's bits in the low byte, the extra bits that follow
-// it in the next, two flags, and the value in the top 16 bits: the literal,
-// the match length without its extra bits (the base plus the minimum), or
-// the distance without its extra bits (the base plus 1). A slow entry leaves
-// the code to DecodeSymbol: a longer code, bits that match none, or a symbol
-// outside the match tables.
-constexpr uint32_t WIDE_LITERAL = 1u << 14;
-constexpr uint32_t WIDE_SLOW = 1u << 15;
-
-constexpr uint32_t WideEntry(uint32_t bits, uint32_t extra, uint32_t value) {
-    return bits | extra << 8 | value << 16;
-}
-
-struct LitLenEntry {
-    uint32_t minMatch;
-    uint32_t operator()(uint32_t symbol, uint32_t bits) const {
-        if (symbol < CMP_LITERALS)
-            return WIDE_LITERAL | WideEntry(bits, 0, symbol);
-        if (symbol >= CMP_LITLEN_SYMBOLS_WINDOW)
-            return WIDE_SLOW;
-        const uint32_t code = symbol - CMP_LITERALS;
-        return WideEntry(bits, s_extraBitsLength[code], CMP_LENGTH_BASE[code] + minMatch);
-    }
-};
-
-struct DistEntry {
-    uint32_t operator()(uint32_t symbol, uint32_t bits) const {
-        if (symbol >= CMP_WINDOW_DISTANCE_CODES)
-            return WIDE_SLOW;
-        return WideEntry(bits, s_extraBitsDistance[symbol], CMP_DISTANCE_BASE[symbol] + 1u);
-    }
-};
 
 // Fills a wide table of BITS bits from a decoding table: what the fast
 // entry of its first 8 bits gives (also a cleared entry's symbol 0 of no
@@ -278,55 +245,6 @@ EStep ReadLengths(CmpDict2State* s, CmpDict2Table* table, bool final) {
 // The decoding loop
 //============================================================================
 
-inline uint32_t LoadWord(const uint8_t* in) {
-    uint32_t word;
-    std::memcpy(&word, in, 4);
-    return word;
-}
-static_assert(std::endian::native == std::endian::little, "input words are read in host order");
-
-// The bit reader of the loop: Ensure(32) with the input known to be there.
-// The next code's table index is taken from the bits before the refill (at
-// least 16 of them remain after any wide code with its extra bits), so the
-// refill stays off the chain from one code to the next; the words are taken
-// exactly when Ensure takes them.
-struct CLoopBits {
-    uint64_t buffer;
-    uint32_t count;
-    const uint8_t* in;
-
-    void Refill() {
-#if 0
-        if (count < 32) {
-            buffer |= static_cast<uint64_t>(LoadWord(in)) << (32 - count);
-            in += 4;
-            count += 32;
-        }
-#else
-        // The word's top bits also land below the count when no word is due:
-        // they are the bits it will bring, and an exit clears them.
-        buffer |= (static_cast<uint64_t>(LoadWord(in)) << 32) >> count;
-        in += ((63 - count) >> 5) << 2;
-        count |= 32;
-#endif
-    }
-    // The bits of a wide entry's code and of the extra bits behind it; gives
-    // the entry's value plus the extra bits.
-    uint32_t Take(uint32_t entry) {
-        const uint32_t codeBits = entry & 0xFF;
-        const uint32_t extra = (entry >> 8) & 0xFF;
-        buffer <<= codeBits;
-        const uint32_t value = (entry >> 16) + static_cast<uint32_t>((buffer >> 32) >> (32 - extra));
-        buffer <<= extra;
-        count -= codeBits + extra;
-        return value;
-    }
-    template <uint32_t BITS>
-    uint32_t Index() const {
-        return static_cast<uint32_t>(buffer >> (64 - BITS));
-    }
-};
-
 // Copies the first bytes of a match whose source starts back bytes before
 // this call's output, from the history window; the rest of the match comes
 // from this call's output. Room for the wide copy's slack is there.
@@ -353,7 +271,9 @@ inline void CopyFromHistory(const CmpDict2State* s, uint8_t* out, uint32_t back,
 // 6 before a code the wide tables do not give, in state 8 before such a
 // distance code, in state 10 before a match that does not fit the space
 // with the wide copy's slack, or at the end of the input, block, size or
-// space. False on corrupt data.
+// space. With USUAL, literals of the usual bits (CmpUsualLiteralBits) go
+// two at a time. False on corrupt data.
+template <bool USUAL>
 bool DecodeFast(CmpDict2State* s, const uint8_t* callStart) {
     // A refill takes at most 4 bytes. At the start of every literal/length
     // code the input holds 8 more, for the refill before a distance code and
@@ -362,7 +282,7 @@ bool DecodeFast(CmpDict2State* s, const uint8_t* callStart) {
     const uint32_t sizeLeft = s->totalUncompressedSize - s->bytesProduced;
     if (s->inputBytes < SYMBOL_INPUT + 4 || !s->outputBytes || !sizeLeft || !s->blockSymbolsLeft)
         return true;
-    CLoopBits bits{s->bitBuffer, s->bitCount, s->input};
+    CCmpLoopBits bits{s->bitBuffer, s->bitCount, s->input};
     const uint8_t* const inLast = s->input + (s->inputBytes - SYMBOL_INPUT);
     uint8_t* out = s->output;
     uint8_t* const outStart = out;
@@ -373,6 +293,7 @@ bool DecodeFast(CmpDict2State* s, const uint8_t* callStart) {
     uint32_t left = s->blockSymbolsLeft;
     const uint32_t* const litLen = s->litLenWide;
     const uint32_t* const dist = s->distWide;
+    const uint32_t usual = s->usualLiteralBits;
     bool ok = true;
     bits.Refill();
     uint32_t entry = litLen[bits.Index<CMP_DICT2_LITLEN_WIDE_BITS>()];
@@ -386,11 +307,24 @@ bool DecodeFast(CmpDict2State* s, const uint8_t* callStart) {
             uint32_t next;
             do {
                 *out++ = static_cast<uint8_t>(entry >> 16);
-                bits.buffer <<= entry & 0xFF;
-                bits.count -= entry & 0xFF;
+                bits.TakeLiteral(entry);
                 next = litLen[bits.Index<CMP_DICT2_LITLEN_WIDE_BITS>()];
-                if (!--budget)
+                if constexpr (USUAL) {
+                    // The entry after next, should next be a literal of the
+                    // usual bits: looked up beside next, not after it.
+                    const uint32_t after = litLen[(bits.buffer << usual) >> (64 - CMP_DICT2_LITLEN_WIDE_BITS)];
+                    if (!--budget)
+                        break;
+                    if ((next & (WIDE_LITERAL | 0xFF)) == (WIDE_LITERAL | usual)) {
+                        *out++ = static_cast<uint8_t>(next >> 16);
+                        bits.TakeUsualLiteral(usual);
+                        next = after;
+                        if (!--budget)
+                            break;
+                    }
+                } else if (!--budget) {
                     break;
+                }
                 bits.Refill();
                 entry = next;
             } while (entry & WIDE_LITERAL);
@@ -450,7 +384,7 @@ bool DecodeFast(CmpDict2State* s, const uint8_t* callStart) {
         entry = litLen[bits.Index<CMP_DICT2_LITLEN_WIDE_BITS>()];
     }
     const uint32_t produced = static_cast<uint32_t>(out - outStart);
-    s->bitBuffer = bits.count ? bits.buffer & (~uint64_t(0) << (64 - bits.count)) : 0;
+    s->bitBuffer = bits.Settled();
     s->bitCount = bits.count;
     s->inputBytes -= static_cast<uint32_t>(bits.in - s->input);
     s->input = bits.in;
@@ -494,17 +428,17 @@ bool CopyMatch(CmpDict2State* s, const uint8_t* callStart) {
         uint32_t n = Min(s->pending, s->outputBytes);
         uint8_t* out = s->output;
         if (distance <= thisCall) {
-            const uint8_t* src = out - distance;
-            for (uint32_t i = 0; i < n; ++i)
-                out[i] = src[i];
+            if (s->outputBytes - n >= CMP_COPY_SLACK)
+                CmpCopyMatchWide(out, distance, n);
+            else
+                CmpCopyMatchBytes(out, distance, n);
         } else {
-            // From the history of earlier calls, up to its end or its write position.
+            // From the history of earlier calls, up to its end or its write
+            // position; the history is the state's, apart from the output.
             const uint32_t back = distance - thisCall;
             const uint32_t index = (s->windowPos - back) & WINDOW_MASK;
             n = Min(n, Min(CMP_WINDOW_BYTES - index, back));
-            const uint8_t* src = s->window + index;
-            for (uint32_t i = 0; i < n; ++i)
-                out[i] = src[i];
+            std::memcpy(out, s->window + index, n);
         }
         s->output += n;
         s->outputBytes -= n;
@@ -554,10 +488,12 @@ int Run(CmpDict2State* s, bool final, const uint8_t* callStart) {
                     return 1;
                 if (step == STEP_CORRUPT)
                     return Corrupt(s);
-                if (litLen)
-                    BuildWide<CMP_DICT2_LITLEN_WIDE_BITS>(s->litLenWide, *table, LitLenEntry{s->minMatchLength});
-                else
-                    BuildWide<CMP_DICT2_DIST_WIDE_BITS>(s->distWide, *table, DistEntry{});
+                if (litLen) {
+                    BuildWide<CMP_DICT2_LITLEN_WIDE_BITS>(s->litLenWide, *table, CmpLitLenEntry{s->minMatchLength});
+                    s->usualLiteralBits = CmpUsualLiteralBits<CMP_DICT2_LITLEN_WIDE_BITS>(s->litLenWide);
+                } else {
+                    BuildWide<CMP_DICT2_DIST_WIDE_BITS>(s->distWide, *table, CmpDistEntry{});
+                }
                 ++s->state;
                 break;
             }
@@ -577,7 +513,7 @@ int Run(CmpDict2State* s, bool final, const uint8_t* callStart) {
                     break;
                 }
                 if (FAST) {
-                    if (!DecodeFast(s, callStart))
+                    if (!(s->usualLiteralBits ? DecodeFast<true>(s, callStart) : DecodeFast<false>(s, callStart)))
                         return Corrupt(s);
                     if (s->state != CMP_DICT2_SYMBOL || !s->blockSymbolsLeft ||
                         s->bytesProduced >= s->totalUncompressedSize)
@@ -668,6 +604,7 @@ void CmpDict2Reset(CmpDict2State* state) {
     state->blockSymbolsLeft = 0;
     state->pending = 0;
     state->pendingDistance = 0;
+    state->usualLiteralBits = 0;
     state->windowFilled = 0;
     state->windowPos = 0;
     state->litLenTable.rangeCount = 0;

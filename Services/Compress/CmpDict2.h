@@ -73,7 +73,7 @@ struct CmpDict2Table {
 // Wider look-up tables for the decoding loop: one entry gives a code of up to
 // this many bits with what it means (the literal; the match length's base
 // and extra bits; the distance's base and extra bits); longer codes, and
-// bits that match none, go through the table above.
+// bits that match none, go through the table above (CmpWide.h).
 constexpr uint32_t CMP_DICT2_LITLEN_WIDE_BITS = 11;
 constexpr uint32_t CMP_DICT2_DIST_WIDE_BITS = 10;
 
@@ -103,6 +103,7 @@ struct CmpDict2State {
     CmpDict2Table distTable;
     uint32_t litLenWide[1u << CMP_DICT2_LITLEN_WIDE_BITS];
     uint32_t distWide[1u << CMP_DICT2_DIST_WIDE_BITS];
+    uint32_t usualLiteralBits;  // of the block's literals (CmpUsualLiteralBits), or 0
 
     // Scratch while a code table is read.
     uint32_t symbolCount;

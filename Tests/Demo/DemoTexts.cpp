@@ -289,7 +289,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {47948, u"Windowed"},
         {47965, u"Agreement"},
         {47971, u"%str1%"},
-        {47973, u"%str1% could not be found."},
+        {47973, u"The name %str1% is already taken."},
         {47992, u"Kennel"},
         {48002, u"That chat channel does not exist."},
         {48005, u"%num1%%%"},

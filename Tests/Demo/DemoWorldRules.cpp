@@ -1,7 +1,7 @@
 // The rules the client looks up by name once a character plays: the dye
 // colours of the default outfits, the creation settings of every race and
-// sex and the configuration values the combat, the professions, the hero
-// sheet and the mail read.
+// sex and the configuration values the combat, the downed screen, the
+// professions, the hero sheet and the mail read.
 
 #include "Tests/Demo/DemoWorld.h"
 
@@ -42,6 +42,8 @@ void WorldRules(ContentTest::CFileWriter* configuration,
         {u"Weapon Slot Unlock Terrestrial B", u"Integer", u"0"},
         {u"Weapon Slot Unlock Aquatic B", u"Integer", u"0"},
         {u"UI Mail Count High", u"Integer", u"50"},
+        {u"Downed Post Proc Time", u"Number", u"0.5"},
+        {u"Downed Post Proc Revert Time", u"Number", u"0.5"},
     };
     for (const auto& value : values)
         configuration->Def(u"ConfigurationDef", {{u"Name", value.name}, {u"Type", value.type}, {u"Value", value.value}});

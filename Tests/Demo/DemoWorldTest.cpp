@@ -256,7 +256,8 @@ TEST(DemoWorld, TheStateMachinePlaysTheModelsAnimations) {
 // The rules a playing character looks up by name load from the demo's
 // content without an error: the default outfits' dyes, the creation
 // settings of every race and sex, and the configuration values of the
-// combat, the warrior's adrenaline, the traits, the weapon sets and the mail.
+// combat, the downed screen, the warrior's adrenaline, the traits, the weapon
+// sets and the mail.
 TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
     TestSupport::CLogLines log;
     ContentTest::CFileWriter common(u"Vlm.Common");
@@ -290,6 +291,7 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
         {u"Vlm.Common.Configuration.Weapon Slot Unlock Terrestrial B", Content::CONTENT_TYPE_INTEGER},
         {u"Vlm.Common.Configuration.Weapon Slot Unlock Aquatic B", Content::CONTENT_TYPE_INTEGER},
         {u"Vlm.Common.Configuration.UI Mail Count High", Content::CONTENT_TYPE_INTEGER},
+        {u"Vlm.Common.Configuration.Downed Post Proc Time", Content::CONTENT_TYPE_NUMBER},
         {u"Vlm.Common.Configuration.Trait.Tier 1 Character Level", Content::CONTENT_TYPE_INTEGER},
         {u"Vlm.Common.Configuration.Profession.Warrior Adrenaline Stage 1", Content::CONTENT_TYPE_INTEGER},
         {u"Vlm.Common.Configuration.Profession.Warrior Adrenaline Stage 3 Required Level", Content::CONTENT_TYPE_INTEGER},

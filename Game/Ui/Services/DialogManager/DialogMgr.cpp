@@ -126,6 +126,8 @@ void CDialogMgr::EnterGame() {
         instance->AddNotify(this);
     if (TvtClient::CContext* tvt = TvtClientModule())
         tvt->AddObserver(this);
+    if (VendorClient::IContext* vendors = VendorClientContext())
+        vendors->AddNotify(this);
 }
 
 void CDialogMgr::LeaveGame() {
@@ -134,6 +136,8 @@ void CDialogMgr::LeaveGame() {
     m_inGame = false;
     CharClientContext()->RemoveNotify(static_cast<CharClient::IContextNotify*>(this));
     ObserveCharacter(nullptr);
+    if (VendorClient::IContext* vendors = VendorClientContext())
+        vendors->RemoveNotify(this);
     if (TvtClient::CContext* tvt = TvtClientModule())
         tvt->RemoveObserver(this);
     if (InstanceClient::IContext* instance = InstanceClientContext())
@@ -340,6 +344,9 @@ void CDialogMgr::OnUpgradeOfferClosed() {
 }
 void CDialogMgr::OnUpgradeOfferReceived() {
     OpenTvtObjectiveUpgrade();
+}
+void CDialogMgr::VendorOpened(VendorClient::IVendorInstance*) {
+    OpenVendor();
 }
 
 CDialogBase::CDialogBase(uint32_t dialog) : m_dialogId(dialog) {

@@ -13,6 +13,7 @@
 #include "Game/Instance/InsCliContext.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Tvt/TvtClient.h"
+#include "Game/Vendor/VendorClientContext.h"
 #include "Game/View/View.h"
 #include "Services/TagList/TagList.h"
 
@@ -235,7 +236,8 @@ class CDialogMgr final : public IDialogMgr,
                          private InstanceClient::IContextNotify,
                          private IMissionClientNotify,
                          private View::IViewContextNotify,
-                         private TvtClient::ITvtContextNotify {
+                         private TvtClient::ITvtContextNotify,
+                         private VendorClient::IVendorContextNotify {
 public:
     CDialogMgr() = default;
     ~CDialogMgr();
@@ -301,6 +303,7 @@ public:
                       const Content::CPointOfInterestDef*, uint32_t, const wchar*) override {}
     void OnUpgradeOfferClosed() override;
     void OnUpgradeOfferReceived() override;
+    void VendorOpened(VendorClient::IVendorInstance* instance) override;
 
 private:
     bool IsOpen(uint32_t dialog) const { return (m_openMask >> dialog) & 1; }

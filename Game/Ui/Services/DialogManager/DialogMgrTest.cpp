@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -258,3 +259,29 @@ TEST(DialogMgr, WithoutATargetEveryCommandIsANoOp) {
 }
 
 }  // namespace
+
+// A vendor context that keeps its observers.
+struct CVendors final : VendorClient::IContext {
+    void CloseVendor() override {}
+    void GameLeft() override {}
+    VendorClient::IVendorInstance* GetActiveVendor() override { return nullptr; }
+    void AddNotify(VendorClient::IVendorContextNotify* listener) override { listeners.push_back(listener); }
+    void RemoveNotify(VendorClient::IVendorContextNotify* listener) override { std::erase(listeners, listener); }
+    std::vector<VendorClient::IVendorContextNotify*> listeners;
+};
+
+// In the game the manager watches the vendors: a vendor that opens opens
+// its window; out of the game it no longer listens.
+TEST_F(DialogMgrF, AVendorThatOpensInTheGameOpensItsWindow) {
+    CharTest::CContextScope context;
+    CVendors vendors;
+    VendorClient::s_contextOverride = &vendors;
+    mgr->EnterGame();
+    ASSERT_EQ(1u, vendors.listeners.size());
+    Take();
+    vendors.listeners.front()->VendorOpened(nullptr);
+    EXPECT_EQ(std::vector<std::string>{"OpenVendor"}, Take());
+    mgr->LeaveGame();
+    EXPECT_TRUE(vendors.listeners.empty());
+    VendorClient::s_contextOverride = nullptr;
+}
