@@ -413,8 +413,8 @@ std::vector<std::vector<uint8_t>> VendorOpen() {
             .U32(0)
             .U32(0)
             .U8(0)
-            .Text(u"Wares")
-            .Text(u"Potions and gear for the road.")
+            .Text(ConstChatLiteral(u"Wares"))
+            .Text(ConstChatLiteral(u"Potions and gear for the road."))
             .Bytes(),
         Peers::CGcMsgBuilder(MSG_VENDOR_CURRENT_TAB).U32(v).U32(0).U32(0).Bytes(),
     };
@@ -422,6 +422,7 @@ std::vector<std::vector<uint8_t>> VendorOpen() {
         out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS).U32(v).U32(ware.defId).U32(1).U32(ware.price).Bytes());
     out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS_END).U32(v).U32(0).U32(0).Bytes());
     out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_OPENED).U32(v).Bytes());
+    TextBuffersRecycle();
     return out;
 }
 

@@ -1012,6 +1012,14 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
         const Purse now = PurseNow();
         return !now.pending && now.coins > bought.coins && now.ore == 0 && now.used == bought.used - 1;
     })) << "the ore sold did not leave the pack for coins";
+    // The vendor's window shows its goods; closing the vendor closes it.
+    constexpr uint32_t VENDOR_DIALOG = 49;
+    EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(VENDOR_DIALOG) != 0; }))
+        << "the vendor's window is not open";
+    Screen("demo-vendor");
+    ASSERT_TRUE(m_client.OnClient([] { VendorClientContext()->CloseVendor(); }));
+    EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(VENDOR_DIALOG) == 0; }))
+        << "the vendor's window stayed open once the vendor closed";
 
     // Brin's mail read, and its potion taken into the pack.
     const Purse beforeMail = PurseOf();

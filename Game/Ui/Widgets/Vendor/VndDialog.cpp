@@ -81,9 +81,20 @@ void CVendorDialogFrame::Create(const FrameParam* createParam) {
         }
         for (uint32_t i = 0; i < service->GetTabInfoCount(); ++i)
             if (const VendorClient::IVendorTabInfo* tab = service->GetTabInfo(i))
-                AddTab(row, i, tab->GetName());
+                AddTab(row, i, ServerTabName(row, i, tab->GetName()));
     }
     FrameMouseEnable(self, MOUSE_BUTTONS);
+}
+
+// A tab's name from the server is coded text; one that is not is logged and
+// the tab shows its service's own word.
+const wchar* CVendorDialogFrame::ServerTabName(const VendorTabRecord& row, uint32_t tabIndex, const wchar* name) {
+    if (name && name[0] && TextValidateCoded(name))
+        return name;
+    if (name && name[0])
+        LogPrintf(LOG_ERROR, "Vendor: the name of tab %u from the server is no coded text; the tab shows its service's word",
+                  tabIndex);
+    return TextEncodeId(row.textId);
 }
 
 void CVendorDialogFrame::AddTab(const VendorTabRecord& row, uint32_t tabIndex, const wchar* label) {

@@ -61,6 +61,7 @@ private:
     void Register(VendorClient::IVendorInstance* instance);
     void Unregister();
     void AddTab(const VendorTabRecord& row, uint32_t tabIndex, const wchar* label);
+    static const wchar* ServerTabName(const VendorTabRecord& row, uint32_t tabIndex, const wchar* name);
     void ShowTab(uint32_t index);
     void ChildNotify(const FrameNotifyRec& rec);
     void Released();

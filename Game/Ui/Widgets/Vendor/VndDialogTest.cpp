@@ -86,6 +86,17 @@ TEST_F(VndDialogTest, TabsFollowTheOfferedServicesInTableOrder) {
     ASSERT_EQ(m_instance.listeners.size(), 1u);
 }
 
+// A tab name from the server that is no coded text does not stop the
+// client: it is logged and the tab shows the service's own word.
+TEST_F(VndDialogTest, AServerTabNameThatIsNoCodedTextIsLoggedAndTheWindowOpens) {
+    m_tabB.SetServerName(u"Wares");
+    TestSupport::CLogLines log;
+    Open();
+    ASSERT_NE(Widget(), nullptr);
+    EXPECT_EQ(Widget()->GetTabs().size(), 5u);
+    EXPECT_EQ(1u, log.Count("tab 1 from the server is no coded text", LOG_ERROR));
+}
+
 TEST_F(VndDialogTest, TabChangesOnlyWhenTheVendorReportsItLoaded) {
     Open();
     m_instance.selected.clear();

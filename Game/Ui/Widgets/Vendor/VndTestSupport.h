@@ -23,6 +23,8 @@ public:
     const Content::CItemDef* GetCurrencyItem() const override { return item; }
     const wchar* GetName() const override { return m_name.c_str(); }
     const wchar* GetTextLine() const override { return u""; }
+    // A name as the server sent it, coded text or not.
+    void SetServerName(const wchar* name) { m_name = name; }
 
     uint32_t currency;
     const Content::CItemDef* item;
