@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <emmintrin.h>
 #include <type_traits>
 
 namespace {
@@ -143,6 +144,29 @@ void EmitInteger(TOut<C>& out, const Conversion& conv, uint64_t value, bool nega
 // Strings
 //============================================================================
 
+// The units before the terminator of a 16-bit string, eight at a time. It
+// reads whole aligned 16-byte blocks, which never cross a page, so it may look
+// past the terminator within the terminator's block (hidden from the address
+// sanitizer, which would take that for an overrun).
+__attribute__((no_sanitize("address"))) size_t Length16(const wchar* str) {
+    const auto address = reinterpret_cast<uintptr_t>(str);
+    if (address & 1) {
+        size_t n = 0;
+        while (str[n])
+            ++n;
+        return n;
+    }
+    const auto* block = reinterpret_cast<const __m128i*>(address & ~uintptr_t(15));
+    const __m128i zero = _mm_setzero_si128();
+    // Bytes of the first block before the string do not count.
+    uint32_t found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(block), zero))) &
+                     (~0u << (address & 15));
+    while (!found)
+        found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(++block), zero)));
+    const uintptr_t end = reinterpret_cast<uintptr_t>(block) + static_cast<uint32_t>(__builtin_ctz(found));
+    return (end - address) / sizeof(wchar);
+}
+
 // Writes (or with out null only measures) the text of src in the output's
 // character type, at most limit characters, never splitting a character.
 // Returns the characters produced.
@@ -153,8 +177,7 @@ size_t EmitText(TOut<C>* out, const S* src, size_t limit) {
         if constexpr (std::is_same_v<C, char>) {
             produced = limit == SIZE_MAX ? strlen(src) : strnlen(src, limit);
         } else if (limit == SIZE_MAX) {
-            while (src[produced])
-                ++produced;
+            produced = Length16(src);
         } else {
             while (produced < limit && src[produced])
                 ++produced;

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -145,6 +148,38 @@ TEST(StrFormat, FixedPointMatchesSnprintf) {
             ++failures;
         }
     }
+}
+
+// A 16-bit string argument is measured in whole aligned blocks: strings of
+// every length at every place in a block, the last ones ending right before
+// a page that may not be read.
+TEST(StrFormat, WideStringsOfAnyLengthAndPlace) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    char* base = static_cast<char*>(map);
+    ASSERT_EQ(mprotect(base + page, page, PROT_NONE), 0);
+    wchar out[64];
+    for (size_t length = 0; length < 40; ++length) {
+        std::u16string expected;
+        for (size_t i = 0; i < length; ++i)
+            expected += static_cast<char16_t>(i == 3 ? 0x2500 : 'a' + i % 26);  // one unit with a zero low byte
+        for (size_t shift = 0; shift < 8; ++shift) {
+            // Near the start of the page, and ending at or just before its end.
+            wchar* atStart = reinterpret_cast<wchar*>(base) + shift;
+            wchar* atEnd = reinterpret_cast<wchar*>(base + page) - (length + 1) - shift;
+            for (wchar* text : {atStart, atEnd}) {
+                memset(base, 0x41, page);
+                std::copy(expected.begin(), expected.end(), text);
+                text[length] = 0;
+                if (reinterpret_cast<char*>(text) != base)
+                    text[-1] = 0;  // a terminator before the string does not count
+                ASSERT_EQ(StrPrintf(out, 64, u"<%s>", text), static_cast<int>(length + 2)) << length << " " << shift;
+                EXPECT_EQ(std::u16string(out), u"<" + expected + u">");
+            }
+        }
+    }
+    munmap(map, 2 * page);
 }
 
 TEST(StrFormat, StringsMatchSnprintf) {
