@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -435,11 +437,15 @@ TEST_F(CharEffectTest, HostCallsAndTeardown) {
 
     host.surface = AV_SURFACE_WADING;
     view->Update(0.016f);
-    auto* rings = static_cast<FakeEffect*>(view->GetRings());
+    // The rings belong to the fake effects, which outlive the view.
+    const auto* rings = static_cast<FakeEffect*>(view->GetRings());
+    const auto owned = std::find_if(effects.effects.begin(), effects.effects.end(),
+                                    [rings](const std::unique_ptr<FakeEffect>& e) { return e.get() == rings; });
+    ASSERT_NE(owned, effects.effects.end());
     CAvCharEffect* raw = view.get();
     view = nullptr;
     EXPECT_EQ(effects.stoppedHosts, std::vector<EffectClient::IEffectHost*>{raw});
-    EXPECT_TRUE(rings->stopped);
+    EXPECT_TRUE((*owned)->stopped);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Tests/Road/RoadPeersWeb.h"
 
+#include "Core/Platform/Common/Mem.h"
+
 #include <memory>
 #include <string>
 
@@ -93,7 +95,14 @@ Peers::HttpServerReply Page(const Peers::HttpServerRequest& request) {
 }  // namespace
 
 std::string WebPagesSettings() {
-    static std::unique_ptr<Peers::CHttpServer> s_server = std::make_unique<Peers::CHttpServer>(Page);
+    // One server for the process, never destroyed: its thread outlives every
+    // client's memory start and end, so it and its blocks live in the C heap.
+    static Peers::CHttpServer* s_server = [] {
+        const bool previous = MemSetGlobalNewToSystem(true);
+        auto* server = new Peers::CHttpServer(Page);
+        MemSetGlobalNewToSystem(previous);
+        return server;
+    }();
     if (!s_server->IsListening())
         return std::string();
     const std::string base = "http://127.0.0.1:" + std::to_string(s_server->GetPort());

@@ -1,5 +1,6 @@
 #include "Tests/Peers/HttpServer/HttpServer.h"
 
+#include "Core/Platform/Common/Mem.h"
 #include "Tests/Peers/PeerListen.h"
 
 #include <arpa/inet.h>
@@ -80,6 +81,9 @@ void CHttpServer::Flush(Conn& conn) {
 }
 
 void CHttpServer::Run() {
+    // The server's thread may outlive a client's memory start and end in the
+    // same process (a road's pages): its blocks come from the C heap.
+    MemSetGlobalNewToSystem(true);
     std::vector<Conn> conns;
     for (;;) {
         {

@@ -155,8 +155,9 @@ TEST_F(GpSceneTest, ThePerformanceStatisticsFollowTheLaunchFlagAndShowFps) {
         PrefSetFlag(PREF_FLAG_SHOW_FPS, 1);
         const FrameId stats = FrameGetChild(m_scene, CHILD_PERF_STATS);
         EXPECT_EQ(c.withShowFps, stats != 0) << name;
-        if (stats)
+        if (stats) {
             EXPECT_EQ(300014, FrameGetZOrder(stats));
+        }
         PrefSetFlag(PREF_FLAG_SHOW_FPS, 0);
         EXPECT_EQ(0u, FrameGetChild(m_scene, CHILD_PERF_STATS)) << name;
         FrameDestroy(m_scene);
