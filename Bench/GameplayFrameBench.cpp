@@ -11,7 +11,9 @@
 // process's peak resident memory over the road is printed. A last pair
 // measures the world at 10 monsters with the trading post's web page open
 // (ours) beside the same world without it (yardstick): its client_thread_ms
-// counters give what one page open costs the client thread.
+// counters give what one page open costs the client thread. The pair runs
+// once: a page opened again after its window closed is not always drawn
+// again within the wait.
 
 #include "Bench/Support/BenchMain.h"
 #include "Bench/Support/FrameBenchSupport.h"
@@ -217,8 +219,8 @@ void BM_GameplayFrameYard(benchmark::State& state) {
 [[maybe_unused]] auto* const s_yard =
     VlBenchRegister("GameplayFrame/yardstick", BM_GameplayFrameYard)->UseManualTime()->Iterations(10)->Arg(10)->Arg(100)->Arg(500);
 [[maybe_unused]] auto* const s_pageOurs =
-    VlBenchRegister("GameplayPage/ours", BM_GameplayPageOurs)->UseManualTime()->Iterations(10)->Arg(10);
+    VlBenchRegister("GameplayPage/ours", BM_GameplayPageOurs)->UseManualTime()->Iterations(10)->Repetitions(1)->Arg(10);
 [[maybe_unused]] auto* const s_pageYard =
-    VlBenchRegister("GameplayPage/yardstick", BM_GameplayPageYard)->UseManualTime()->Iterations(10)->Arg(10);
+    VlBenchRegister("GameplayPage/yardstick", BM_GameplayPageYard)->UseManualTime()->Iterations(10)->Repetitions(1)->Arg(10);
 
 }  // namespace
