@@ -142,17 +142,7 @@ bool PageShown(Road::CClient& client) {
         Road::Picture picture;
         if (!client.Capture(&picture))
             continue;
-        size_t near = 0;
-        for (uint32_t pixel : picture.pixels) {
-            bool close = true;
-            for (int shift = 0; shift < 24 && close; shift += 8) {
-                const int d = static_cast<int>((pixel >> shift) & 0xFF) -
-                              static_cast<int>((TRADING_POST_HEADER >> shift) & 0xFF);
-                close = d <= 6 && d >= -6;
-            }
-            near += close;
-        }
-        if (near > PAGE_HEADER_PIXELS)
+        if (picture.CountNear(TRADING_POST_HEADER, 6) > PAGE_HEADER_PIXELS)
             return true;
     }
     return false;

@@ -140,6 +140,13 @@ bool Clip(const Picture& picture, const PixelRect& rect, PixelRect* out) {
 
 }  // namespace
 
+size_t Picture::CountNear(uint32_t argb, int32_t tolerance) const {
+    size_t count = 0;
+    for (uint32_t pixel : pixels)
+        count += !ChannelsDiffer(pixel, argb, tolerance);
+    return count;
+}
+
 double Picture::ShareUnlikeSurround(const PixelRect& rect, int32_t tolerance) const {
     PixelRect inside, outside;
     const PixelRect grown = {rect.x0 - SURROUND_BAND, rect.y0 - SURROUND_BAND, rect.x1 + SURROUND_BAND,

@@ -30,6 +30,8 @@ struct Picture {
 
     // Pixels that differ from the first one, for "not a blank screen".
     size_t CountUnlike() const;
+    // Pixels within tolerance of the colour in every channel.
+    size_t CountNear(uint32_t argb, int32_t tolerance) const;
     // Pixels that differ from the other picture's at the same place (all of
     // them when the sizes differ).
     size_t CountDiffering(const Picture& other) const;

@@ -1404,21 +1404,6 @@ TEST_F(CRoadTest, TheDemoHeroWalksFromWhereItEnters) {
     EXPECT_TRUE(walked) << "the forward key did not walk the hero";
 }
 
-// How many pixels of the picture lie within a few steps of this colour in
-// every channel (the page engine's colour may round apart by one or two).
-size_t CountNearColour(const Road::Picture& picture, uint32_t argb) {
-    size_t n = 0;
-    for (uint32_t pixel : picture.pixels) {
-        bool near = true;
-        for (int shift = 0; shift < 24 && near; shift += 8) {
-            const int d = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((argb >> shift) & 0xFF);
-            near = d <= 6 && d >= -6;
-        }
-        n += near;
-    }
-    return n;
-}
-
 // The trading post and the store show the demo's own pages (served on
 // loopback), each answered by the game through its page functions.
 TEST_F(CRoadTest, TheTradingPostAndTheStoreShowTheirPages) {
@@ -1433,7 +1418,7 @@ TEST_F(CRoadTest, TheTradingPostAndTheStoreShowTheirPages) {
         bool shown = false;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!shown && std::chrono::steady_clock::now() < end)
-            shown = m_client.Capture(&picture) && CountNearColour(picture, header) > 10000;
+            shown = m_client.Capture(&picture) && picture.CountNear(header, 6) > 10000;
         Road::SaveScreen(picture, name);
         return shown;
     };
