@@ -1,7 +1,8 @@
 #pragma once
 // Audio scripts for tests: a stub that does nothing and a script that
-// records what its users ask of it.
+// records what its users ask of it; an emitter that only counts references.
 
+#include "Engine/Audio/AuEmitter.h"
 #include "Engine/Audio/AuScript.h"
 
 #include <map>
@@ -9,6 +10,23 @@
 #include <vector>
 
 namespace AuTest {
+
+// An emitter that counts its references and does nothing (its owner
+// deletes it).
+struct EmitterStub final : Audio::IEmitter {
+    void Release() override { --refs; }
+    void AddRef() override { ++refs; }
+    uint32_t GetRefCount() const override { return static_cast<uint32_t>(refs); }
+    void ClearNotify() override {}
+    int GetBlendFlag() override { return 0; }
+    float* GetForward(float* out) override { return out; }
+    void GetPosition(float*) override {}
+    void SetBlendFlag(int) override {}
+    void SetForward(const float*) override {}
+    void SetPosition(const float*) override {}
+    void SetPoolType(uint64_t) override {}
+    int refs = 0;
+};
 
 // An audio script that does nothing and deletes itself with its last
 // reference; tests override what they watch.

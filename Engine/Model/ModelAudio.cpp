@@ -10,6 +10,7 @@
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileFormat.h"
 #include "Engine/Model/ModelLink.h"
+#include "Services/Packfile/PackChunkData.h"
 
 namespace NModel {
 
@@ -107,7 +108,9 @@ void CModel::CreateModelSound() {
     }
     if (!audio->emitter)
         return;
-    audio->script = AudioContext()->CreateScript(script, audio->emitter);
+    // The file's string may lie at an odd address.
+    const std::u16string name = NPackFile::PackReadString(script);
+    audio->script = AudioContext()->CreateScript(name.c_str(), audio->emitter);
     if (audio->script)
         audio->script->Start();
     UpdateAudio();

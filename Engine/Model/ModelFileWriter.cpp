@@ -45,6 +45,10 @@ void CModelFileWriter::SetSkeletonReference(const std::u16string& path) {
     m_skeletonReference = m_strings.emplace_back(path).c_str();
 }
 
+void CModelFileWriter::SetSoundScript(const std::u16string& path) {
+    m_soundScript = m_strings.emplace_back(path).c_str();
+}
+
 void CModelFileWriter::AddTrackMask(uint64_t token, const KitTrackMask& mask) {
     TFArray<uint8_t>& blob = m_blobs.emplace_back();
     KitWriteBlob(KIT_TRACK_MASK_TYPE, &mask, &blob);
@@ -112,6 +116,7 @@ bool CModelFileWriter::Write(TFArray<uint8_t>* out) {
         data.cloudData = m_cloudData;
         data.streakData = m_streakData;
         data.lightningData = m_lightningData;
+        data.soundScript = m_soundScript;
         ok = ok && pack->WriteChunk(MODEL_CHUNK_MODL, MODEL_VERSION_MODL, MODEL_FILE_DATA_DEF, &data);
     }
     if (!m_omitSkeleton) {

@@ -57,6 +57,8 @@ public:
     void AddFixedOffset(const ModelFixedOffsetData& offset) { m_fixedOffsets.push_back(offset); }
     void AddProperty(const ModelPropertyData& property) { m_properties.push_back(property); }
     void AddBoneOffset(const ModelBoneOffsetData& offset) { m_boneOffsets.push_back(offset); }
+    // The audio script the model plays its sounds through.
+    void SetSoundScript(const std::u16string& path);
     void OmitModelChunk() { m_omitModel = true; }
     void OmitSkeletonChunk() { m_omitSkeleton = true; }
 
@@ -93,6 +95,7 @@ private:
     ModelStreakData* m_streakData = nullptr;
     ModelLightningData* m_lightningData = nullptr;
     const wchar* m_skeletonReference = nullptr;
+    const wchar* m_soundScript = nullptr;
     bool m_hasSkeleton = false;
     bool m_omitModel = false;
     bool m_omitSkeleton = false;

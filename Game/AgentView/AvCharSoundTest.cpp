@@ -17,21 +17,7 @@ namespace {
 using namespace AgentView;
 using AuTest::RecordingScript;
 
-class Emitter final : public Audio::IEmitter {
-public:
-    void Release() override { --refs; }
-    void AddRef() override { ++refs; }
-    uint32_t GetRefCount() const override { return static_cast<uint32_t>(refs); }
-    void ClearNotify() override {}
-    int GetBlendFlag() override { return 0; }
-    float* GetForward(float* out) override { return out; }
-    void GetPosition(float*) override {}
-    void SetBlendFlag(int) override {}
-    void SetForward(const float*) override {}
-    void SetPosition(const float*) override {}
-    void SetPoolType(uint64_t) override {}
-    int refs = 0;
-};
+using Emitter = AuTest::EmitterStub;
 
 class GameAudio final : public Au::IAuContext {
 public:

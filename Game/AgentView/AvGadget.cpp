@@ -205,7 +205,7 @@ void CAvGadget::KeepModel() {
     IAvGadgetHost* host = AvGadgetHost();
     if (!m_model) {
         CreateModel();
-    } else if (!host->HasPropModel(m_gadget->GetPropId())) {
+    } else if (!host->HasPropModel(m_gadget->GetPropId(), m_model)) {
         // The map's prop went: so do the model and the effects on it.
         EffectClientContext()->DestroyEffectsOfHost(this);
         ReleaseModel();
@@ -242,13 +242,15 @@ void CAvGadget::Advance(float dt, const Vec3& cameraPosition) {
     if (!m_loaded && m_model->IsLoaded()) {
         m_loaded = true;
         OnModelLoaded();
+        if (m_model && m_model->HasController()) {
+            m_model->SetControllerToken(AV_GADGET_VALUE_A,
+                                        m_model->GetPropertyToken(AV_GADGET_VALUE_A, AV_GADGET_VALUE_A_DEFAULT));
+            m_model->SetControllerToken(AV_GADGET_VALUE_B,
+                                        m_model->GetPropertyToken(AV_GADGET_VALUE_B, AV_GADGET_VALUE_B_DEFAULT));
+        }
     }
-    if (m_model->HasController()) {
-        m_model->SetControllerValue(AV_GADGET_VALUE_A,
-                                    m_model->GetTokenValue(AV_GADGET_VALUE_A, AV_GADGET_VALUE_A_DEFAULT));
-        m_model->SetControllerValue(AV_GADGET_VALUE_B,
-                                    m_model->GetTokenValue(AV_GADGET_VALUE_B, AV_GADGET_VALUE_B_DEFAULT));
-    }
+    if (!m_model)
+        return;
     UpdateTransform();
     if (m_fadeOutDelayMs >= 0) {
         m_fadeOutDelayMs -= static_cast<int32_t>(dt * 1000.0f);
@@ -276,7 +278,9 @@ void CAvGadget::UpdateTransform() {
     Vec3 angles{};
     if (!GetAgentPlacement(&placement, &angles))
         return;
-    m_model->SetTransform(placement, AvGadgetHost()->GetAgentScale(m_agent));
+    // A prop keeps the scale the map gave its model.
+    const float scale = m_gadget->IsProp() ? m_model->GetMatrixScale() : AvGadgetHost()->GetAgentScale(m_agent);
+    m_model->SetTransform(placement, scale);
 }
 
 void CAvGadget::ShowSpawn() {
@@ -446,7 +450,7 @@ void CAvGadget::OnGadgetDamage(GadgetClient::IGadget* gadget, float damage, cons
         m_model->SetControllerValue(AV_GADGET_HIT_CRITICAL, critical ? 1.0f : 0.0f);
         m_model->SetControllerValue(AV_GADGET_HIT_FLAG1, (damageFlags & 2) ? 1.0f : 0.0f);
         m_model->SetControllerValue(AV_GADGET_HIT_FLAG4, (damageFlags & 16) ? 1.0f : 0.0f);
-        m_model->SetControllerValue(AV_GADGET_HIT_WEAPON_KIND, skillDef ? host->GetSkillWeaponKind(skillDef) : 0.0f);
+        m_model->SetControllerToken(AV_GADGET_HIT_WEAPON_KIND, skillDef ? host->GetSkillWeaponToken(skillDef) : 0);
         m_model->FireControllerTrigger(AV_GADGET_HIT_TRIGGER);
     }
 }

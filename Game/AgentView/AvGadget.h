@@ -23,12 +23,13 @@
 
 namespace AgentView {
 
-// Controller values copied from the model every frame, with their defaults.
+// Controller values copied from the model's token properties of the same
+// keys, with their defaults.
 constexpr uint64_t AV_GADGET_VALUE_A = AvBoneToken(0x00000586, 0x6927B641);
-constexpr float AV_GADGET_VALUE_A_DEFAULT = 9016710.0f;
+constexpr uint64_t AV_GADGET_VALUE_A_DEFAULT = 9016710;
 constexpr uint64_t AV_GADGET_VALUE_B = AvBoneToken(0x00000586, 0x68772582);
-constexpr float AV_GADGET_VALUE_B_DEFAULT = 178670.0f;
-// Hit values and trigger.
+constexpr uint64_t AV_GADGET_VALUE_B_DEFAULT = 178670;
+// Hit values (floats, the weapon kind a token) and trigger.
 constexpr uint64_t AV_GADGET_HIT_CRITICAL = 665155;
 constexpr uint64_t AV_GADGET_HIT_FLAG1 = 9045156;
 constexpr uint64_t AV_GADGET_HIT_FLAG4 = 79526;
@@ -70,6 +71,8 @@ public:
     virtual void SetFade(float fade) = 0;
     virtual void SetTransform(const AvPlacement& placement, float scale) = 0;
     virtual void SetMatrix(const Mat34& transform, float scale) = 0;
+    // The x scale of the model's current matrix.
+    virtual float GetMatrixScale() = 0;
     // A bone's transform: a turret's bone turns by its own rotation.
     virtual void SetBoneRotation(uint64_t token, const Quat& rotation) = 0;
     // A play request on layer 0; false when the model made no instance.
@@ -88,10 +91,13 @@ public:
     // model has exactly one.
     virtual bool GetSingleControl(float* duration) = 0;
     virtual void SetSingleControlTime(float time) = 0;
+    // The model's controller of named values and triggers, once loaded.
     virtual bool HasController() = 0;
-    // The model's own value of a token, or the default.
-    virtual float GetTokenValue(uint64_t token, float defaultValue) = 0;
-    virtual void SetControllerValue(uint64_t token, float value) = 0;
+    // The token value of the model file's property with that key, or the
+    // fallback.
+    virtual uint64_t GetPropertyToken(uint64_t key, uint64_t fallback) = 0;
+    virtual void SetControllerValue(uint64_t key, float value) = 0;
+    virtual void SetControllerToken(uint64_t key, uint64_t value) = 0;
     virtual void FireControllerTrigger(uint64_t token) = 0;
     virtual void ApplyEmblem(const uint8_t guild[16]) = 0;
 
@@ -131,9 +137,9 @@ public:
         (void)propId;
         return nullptr;
     }
-    // The map's prop still has its model instance.
-    virtual bool HasPropModel(uint64_t propId) {
-        (void)propId;
+    // The map's prop still has model's instance.
+    virtual bool HasPropModel(uint64_t propId, IAvGadgetModel* model) {
+        (void)propId, (void)model;
         return false;
     }
     // The gadget's placement from its agent's position and rotation angles:
@@ -164,10 +170,10 @@ public:
                                  std::vector<AvEffectListEntry>* out) {
         (void)skill, (void)list, (void)out;
     }
-    // The skill's weapon-kind value.
-    virtual float GetSkillWeaponKind(const Content::IContentDef* skill) {
+    // The token of the skill's weapon kind (0 for none).
+    virtual uint64_t GetSkillWeaponToken(const Content::IContentDef* skill) {
         (void)skill;
-        return 0.0f;
+        return 0;
     }
     // The map's collision scene (no hit without a map).
     virtual bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) {

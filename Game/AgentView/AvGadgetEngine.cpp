@@ -2,8 +2,12 @@
 
 #include "Engine/Agent/AgentObjects.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Engine/Audio/AuScript.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/Prop/PropModelSource.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/AgentView/AvEngineAnimControl.h"
 #include "Game/AgentView/AvUtil.h"
@@ -29,6 +33,8 @@ CAvEngineGadgetModel::CAvEngineGadgetModel(NModel::CModel* model) : m_model(mode
 }
 
 void CAvEngineGadgetModel::Release() {
+    if (m_controller)
+        m_controller->Release();
     m_model->Release();
     delete this;
 }
@@ -142,8 +148,37 @@ void CAvEngineGadgetModel::SetSingleControlTime(float time) {
     });
 }
 
-float CAvEngineGadgetModel::GetTokenValue(uint64_t token, float defaultValue) {
-    return m_model->GetPropertyFloat(token, defaultValue);
+float CAvEngineGadgetModel::GetMatrixScale() {
+    Vec3 scale{};
+    MathMat34GetScale(m_model->m_transform, &scale);
+    return scale.x;
+}
+
+bool CAvEngineGadgetModel::HasController() {
+    if (!m_controllerTaken && m_model->IsReady()) {
+        m_controllerTaken = true;
+        m_controller = m_model->GetAudioScript();
+    }
+    return m_controller != nullptr;
+}
+
+uint64_t CAvEngineGadgetModel::GetPropertyToken(uint64_t key, uint64_t fallback) {
+    return m_model->GetPropertyToken(key, fallback);
+}
+
+void CAvEngineGadgetModel::SetControllerValue(uint64_t key, float value) {
+    if (HasController())
+        m_controller->SetPropertyFloat(key, value);
+}
+
+void CAvEngineGadgetModel::SetControllerToken(uint64_t key, uint64_t value) {
+    if (HasController())
+        m_controller->SetPropertyToken(key, value);
+}
+
+void CAvEngineGadgetModel::FireControllerTrigger(uint64_t token) {
+    if (HasController())
+        m_controller->TriggerCue(token, 0.0f);
 }
 
 void CAvEngineGadgetModel::ApplyEmblem(const uint8_t guild[16]) {
@@ -165,6 +200,43 @@ IAvGadgetModel* CAvEngineGadgetHost::LoadModel(GadgetClient::IGadget* gadget) {
         ModelCreate(path, 0, token, nullptr, AV_CHAR_MODEL_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     ModelFileTracePop();
     return model ? new CAvEngineGadgetModel(model) : nullptr;
+}
+
+namespace {
+
+// The props of the current map, null without a map or props.
+NMap::CPropContext* MapProps() {
+    NMap::CMap* map = MapThunkGetMap();
+    return map ? dynamic_cast<NMap::CPropContext*>(map->Module<NMap::IPropContext>(NMap::MAP_MODULE_PROP))
+               : nullptr;
+}
+
+// The engine model of the map prop's model instance, null while it has none.
+NModel::CModel* PropEngineModel(uint64_t propId) {
+    NMap::CPropContext* props = MapProps();
+    NMap::CProp* prop = props ? props->FindProp(propId) : nullptr;
+    auto* object = prop ? dynamic_cast<NMap::CPropModelObject*>(prop->GetModelRaw()) : nullptr;
+    return object ? object->GetModel() : nullptr;
+}
+
+}  // namespace
+
+IAvGadgetModel* CAvEngineGadgetHost::GetPropModel(uint64_t propId) {
+    NModel::CModel* model = PropEngineModel(propId);
+    if (!model || !model->IsReady())
+        return nullptr;  // asked again next frame
+    model->AddRef();
+    return new CAvEngineGadgetModel(model);
+}
+
+bool CAvEngineGadgetHost::HasPropModel(uint64_t propId, IAvGadgetModel* model) {
+    NModel::CModel* engine = PropEngineModel(propId);
+    return engine && model && engine == model->GetEngineModel();
+}
+
+uint64_t CAvEngineGadgetHost::GetSkillWeaponToken(const Content::IContentDef* skill) {
+    const Content::CSkillDef* def = Content::ContentDefCast<Content::CSkillDef>(skill);
+    return def ? WeaponSkillToken(def->GetWeaponSoundType()) : 0;
 }
 
 float CAvEngineGadgetHost::GetAgentScale(Agent::IAgent* agent) {

@@ -8,12 +8,16 @@
 namespace NModel {
 class CModel;
 }
+namespace Audio {
+class IScript;
+}
 
 namespace AgentView {
 
 // An engine model as the gadget view drives it; it holds one reference on
-// the model. The model runtime keeps no animation controller of values and
-// triggers, so the model answers that it has none.
+// the model. The model's controller of values and triggers is its audio
+// script (the model file's sound): the values are the script's properties
+// and a trigger is a cue of the script, as a character's hits drive its own.
 class CAvEngineGadgetModel final : public IAvGadgetModel {
 public:
     // Takes over one reference of model.
@@ -36,10 +40,13 @@ public:
     bool GetBonePosition(uint64_t token, Vec3* position) override;
     bool GetSingleControl(float* duration) override;
     void SetSingleControlTime(float time) override;
-    bool HasController() override { return false; }
-    float GetTokenValue(uint64_t token, float defaultValue) override;
-    void SetControllerValue(uint64_t, float) override {}
-    void FireControllerTrigger(uint64_t) override {}
+    float GetMatrixScale() override;
+    // Takes the model's script once the model is ready (one reference).
+    bool HasController() override;
+    uint64_t GetPropertyToken(uint64_t key, uint64_t fallback) override;
+    void SetControllerValue(uint64_t key, float value) override;
+    void SetControllerToken(uint64_t key, uint64_t value) override;
+    void FireControllerTrigger(uint64_t token) override;
     void ApplyEmblem(const uint8_t guild[16]) override;
 
     NModel::CModel* GetCModel() const { return m_model; }
@@ -52,14 +59,21 @@ private:
     void JoinMapScene();
 
     NModel::CModel* m_model;
+    Audio::IScript* m_controller = nullptr;
+    bool m_controllerTaken = false;
     uint32_t m_heldControl = 0;
 };
 
-// Loads the model files of gadgets that are no props and reads the effect
-// content; a prop gadget's model stays the map's (none is handed out).
+// Loads the model files of gadgets that are no props, hands a prop gadget
+// the model instance of the current map's prop, and reads the effect
+// content.
 class CAvEngineGadgetHost final : public IAvGadgetHost {
 public:
     IAvGadgetModel* LoadModel(GadgetClient::IGadget* gadget) override;
+    // The map prop's model once loaded (the prop keeps its own reference).
+    IAvGadgetModel* GetPropModel(uint64_t propId) override;
+    bool HasPropModel(uint64_t propId, IAvGadgetModel* model) override;
+    uint64_t GetSkillWeaponToken(const Content::IContentDef* skill) override;
     float GetAgentScale(Agent::IAgent* agent) override;
     const Content::CEffectDef* FindEffectDef(const wchar* name) override;
     const Content::CEffectDef* FindEffectDefById(uint32_t dataId) override;

@@ -1,10 +1,19 @@
 #include "Game/AgentView/AvGadgetEngine.h"
 
+#include "Game/AgentView/AgentViewConst.h"
+
 #include "Core/Common/PropContext.h"
+#include "Engine/Audio/AuScriptTestSupport.h"
+#include "Engine/Audio/AudioDevice.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapTestSupport.h"
+#include "Engine/Map/Prop/PropModelSource.h"
+#include "Engine/Map/Prop/PropTestSupport.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestGraphics.h"
@@ -20,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +86,12 @@ protected:
         AvContextGet()->GetManager()->Clear();
         AvContextGet()->DeleteDroppedViews();
         AvSetGadgetHost(nullptr);
+        if (m_props) {
+            MapThunkGetMap()->SetModule(NMap::MAP_MODULE_PROP, nullptr);
+            MemDelete(m_props);
+            m_propFile->Release();
+            NMap::PropSetModelSource(nullptr);
+        }
         MapThunkDestroyMap();
         m_scene->Release();
         PropContextSet(m_previous);
@@ -88,8 +105,35 @@ protected:
         return model->IsReady() && model->AreAnimBanksReady();
     }
 
+    // The map's props: one prop of the door model with that guid and scale
+    // at the origin, its model made by the model runtime.
+    NMap::CPropContext* AddDoorProp(uint64_t guid, float scale) {
+        NMap::PropSetModelSource(NMap::PropModelObjectCreate);
+        NMap::MapPropObjData record = PropTest::Record(guid, {0, 0, 0}, 1);
+        record.filename = reinterpret_cast<const wchar*>(m_doorPath.c_str());
+        record.scale = scale;
+        const PropTest::OnePropChunk one(record);
+        const MapTest::Bytes file = MapTest::WriteMapFile(
+            MapTest::FileType("mapc"), {{NMap::MAP_CHUNK_PROP, 20, NMap::Layout::PackMapPropV20, &one.chunk}});
+        m_propFile = MapTest::Parse(file);
+        EXPECT_NE(NMap::MapFileApplyChunkFilters(m_propFile, NMap::MAP_TYPE_CLIENT, nullptr), NMap::MAP_FILTER_FAILED);
+        NMap::CMap* map = MapThunkGetMap();
+        const NMap::MapCreateParams params{6144, 6144, {}, 0};
+        m_props = static_cast<NMap::CPropContext*>(NMap::PropModuleInfo()->create(map, &params, m_propFile));
+        map->SetModuleCount(NMap::MAP_MODULE_PROP);
+        map->SetModule(NMap::MAP_MODULE_PROP, m_props);
+        return m_props;
+    }
+    // The viewer near the props or far from them.
+    void View(bool near) {
+        static const NMap::MapParamsRecord params{RectF{-6144, -6144, 6144, 6144}, 0, {}};
+        m_props->Advance(0.1f, near ? Vec3{0, 0, 0} : Vec3{5000, 0, 0}, &params, 1000.0f, 0);
+    }
+
     PropContext* m_previous;
     PropContext* m_context;
+    NMap::CPropContext* m_props = nullptr;
+    NPackFile::CPackFile* m_propFile = nullptr;
     CGrTestDevice m_device;
     ModelTest::CRecordingGraphics m_graphics;
     ModelTest::CMemoryAssets m_assets;
@@ -206,6 +250,134 @@ TEST_F(AvGadgetEngineTest, AGadgetWithoutACollisionFileLoadsNoModel) {
     EXPECT_EQ(nullptr, view->GetModel());
     view->Advance(0.016f, Vec3{});
     EXPECT_EQ(before, ModelGetCount());
+    delete view;
+}
+
+TEST_F(AvGadgetEngineTest, APropGadgetShowsTheMapPropsOwnModelOnceLoadedAndLetsItGoWithTheProp) {
+    NMap::CPropContext* props = AddDoorProp(100, 2.0f);
+    ASSERT_NE(nullptr, props);
+    View(true);
+    NMap::CProp* prop = props->FindProp(100);
+    ASSERT_NE(nullptr, prop);
+    auto* object = dynamic_cast<NMap::CPropModelObject*>(prop->GetModelRaw());
+    ASSERT_NE(nullptr, object);
+    NModel::CModel* propModel = object->GetModel();
+    const uint32_t models = ModelGetCount();
+
+    CStaticGadget door(0);
+    door.prop = true;
+    door.propId = 100;
+    CAvGadget* view = CAvGadget::Create(&door);
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(nullptr, view->GetModel()) << "not before the prop's model has loaded";
+    ASSERT_TRUE(Loaded(propModel));
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(propModel, view->GetModel());
+    EXPECT_EQ(models, ModelGetCount()) << "no model of its own";
+    // Placed where the gadget's agent stands, at the scale the map gave the prop.
+    float rows[3][4];
+    propModel->GetTransformRows(rows[0], rows[1], rows[2]);
+    EXPECT_FLOAT_NEAR(300.0f, rows[0][3]);
+    EXPECT_FLOAT_NEAR(-40.0f, rows[1][3]);
+    EXPECT_FLOAT_NEAR(2.0f, std::sqrt(rows[0][0] * rows[0][0] + rows[1][0] * rows[1][0] + rows[2][0] * rows[2][0]));
+
+    // The viewer walks off: the prop's model goes to the pool, the view lets
+    // it go and stays.
+    View(false);
+    ASSERT_EQ(nullptr, prop->GetModelRaw());
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(nullptr, view->GetModel());
+    EXPECT_EQ(models, ModelGetCount()) << "the pool keeps the prop's model";
+    EXPECT_EQ(view, AvContextGet()->GetManager()->Get(door.GetAgent()->GetAgentId()));
+    // Back again: the prop's model once more.
+    View(true);
+    view->Advance(0.016f, Vec3{});
+    auto* again = dynamic_cast<NMap::CPropModelObject*>(prop->GetModelRaw());
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(again->GetModel(), view->GetModel());
+    delete view;
+    EXPECT_EQ(models, ModelGetCount());
+}
+
+TEST_F(AvGadgetEngineTest, APropGadgetWithoutItsPropOnTheMapHasNoModelAndLoadsNone) {
+    AddDoorProp(100, 1.0f);
+    View(true);
+    const uint32_t models = ModelGetCount();
+    CStaticGadget chest(DOOR_FILE);  // a file, but a prop takes none
+    chest.prop = true;
+    chest.propId = 101;
+    CAvGadget* view = CAvGadget::Create(&chest);
+    for (int frame = 0; frame < 3; ++frame)
+        view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(nullptr, view->GetModel());
+    EXPECT_EQ(models, ModelGetCount());
+    delete view;
+}
+
+// The audio context the models' sounds are made in: every script records
+// what it is asked.
+class CScriptAudio final : public Audio::IContext {
+public:
+    CScriptAudio() : m_previous(AudioContext()) { AudioContextSet(this); }
+    ~CScriptAudio() override { AudioContextSet(m_previous); }
+    Audio::IEmitter* CreateEmitter(Audio::IEmitterNotify*) override {
+        emitters.push_back(std::make_unique<AuTest::EmitterStub>());
+        return emitters.back().get();
+    }
+    Audio::IScript* CreateScript(const wchar* file, Audio::IEmitter*) override {
+        files.emplace_back(file);
+        script = new AuTest::RecordingScript(&calls, true);
+        return script;
+    }
+    std::vector<std::unique_ptr<AuTest::EmitterStub>> emitters;
+    std::vector<std::u16string> files;
+    std::vector<std::string> calls;
+    AuTest::RecordingScript* script = nullptr;
+
+private:
+    Audio::IContext* m_previous;
+};
+
+constexpr FileId CHIME_FILE = 0x6105;
+
+TEST_F(AvGadgetEngineTest, AHitSetsTheModelsScriptValuesAndPlaysItsHitCue) {
+    CScriptAudio audio;
+    ModelTest::CQuadMesh quad;
+    NModel::CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("chime", "chime skeleton", ModelTest::TwoBones());
+    writer.AddPermutation(0, {});
+    writer.SetSoundScript(u"Sound/chime.script");
+    writer.AddProperty({AV_GADGET_VALUE_A, NModel::ANIM_PROP_TOKEN64, 0, 0.0f, 0x0000000700000009ull, nullptr});
+    TFArray<uint8_t> bytes;
+    ASSERT_TRUE(writer.Write(&bytes));
+    wchar path[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(CHIME_FILE, path));
+    m_assets.Put(path, ModelTest::Bytes(bytes));
+
+    CStaticGadget chime(CHIME_FILE);
+    CAvGadget* view = CAvGadget::Create(&chime);
+    auto* model = static_cast<NModel::CModel*>(view->GetModel());
+    ASSERT_NE(nullptr, model);
+    ASSERT_TRUE(Loaded(model));
+    ASSERT_NE(nullptr, audio.script) << "the model made its sound";
+    EXPECT_EQ(u"Sound/chime.script", audio.files.at(0));
+    view->Advance(0.016f, Vec3{});
+    AuTest::RecordingScript* script = audio.script;
+    // The model's own token, and the default of the one it lacks.
+    EXPECT_EQ(0x0000000700000009ull, script->tokens[AV_GADGET_VALUE_A]);
+    EXPECT_EQ(AV_GADGET_VALUE_B_DEFAULT, script->tokens[AV_GADGET_VALUE_B]);
+
+    Content::CSkillDef skill{};
+    skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    skill.m_WeaponSoundType = 4;
+    view->OnGadgetDamage(&chime, 10.0f, &skill.m_header, nullptr, 1, 1 | 16, 0);
+    EXPECT_FLOAT_NEAR(1.0f, script->floats[AV_GADGET_HIT_CRITICAL]);
+    EXPECT_FLOAT_NEAR(0.0f, script->floats[AV_GADGET_HIT_FLAG1]);
+    EXPECT_FLOAT_NEAR(1.0f, script->floats[AV_GADGET_HIT_FLAG4]);
+    EXPECT_EQ(WeaponSkillToken(4), script->tokens[AV_GADGET_HIT_WEAPON_KIND]);
+    EXPECT_EQ(1, std::count(audio.calls.begin(), audio.calls.end(), "cue " + std::to_string(AV_GADGET_HIT_TRIGGER)));
     delete view;
 }
 

@@ -86,6 +86,26 @@ TEST_F(AvGadgetViewTest, TheLoadedModelPlaysTheStateAnimationAtTheStateTimeAndFa
     EXPECT_FLOAT_NEAR(0.0f, m_host.model.plays.back().time);
 }
 
+TEST_F(AvGadgetViewTest, TheLoadedModelsTokensGoIntoItsControllerWithTheirDefaults) {
+    for (const bool prop : {false, true}) {
+        FakeHost host;
+        host.model.controller = true;
+        host.model.properties[AV_GADGET_VALUE_A] = 0x0000000500000001ull;
+        FakeGadget gadget(prop ? 50 : 49, GadgetClient::GADGET_TYPE_LEVER);
+        gadget.prop = prop;
+        CAvGadget* view = Make(&gadget);
+        view->Advance(0.016f, Vec3{});
+        EXPECT_TRUE(host.model.tokens.empty()) << "nothing before the model has loaded";
+        host.model.loaded = true;
+        host.propLoaded = true;
+        view->Advance(0.016f, Vec3{});
+        view->Advance(0.016f, Vec3{});
+        EXPECT_EQ(0x0000000500000001ull, host.model.tokens[AV_GADGET_VALUE_A]) << prop;
+        EXPECT_EQ(AV_GADGET_VALUE_B_DEFAULT, host.model.tokens[AV_GADGET_VALUE_B]) << prop;
+        delete view;
+    }
+}
+
 TEST_F(AvGadgetViewTest, TheSpawnStatePlaysItsAnimationOrTheSpawnEffect) {
     for (const bool instance : {true, false}) {
         FakeHost host;
@@ -139,7 +159,7 @@ TEST_F(AvGadgetViewTest, AHitPlaysTheSkillsListOrTheDamageTypesPropHitAndDrivesT
     EXPECT_FLOAT_NEAR(1.0f, m_host.model.values[AV_GADGET_HIT_CRITICAL]);
     EXPECT_FLOAT_NEAR(0.0f, m_host.model.values[AV_GADGET_HIT_FLAG1]);
     EXPECT_FLOAT_NEAR(1.0f, m_host.model.values[AV_GADGET_HIT_FLAG4]);
-    EXPECT_FLOAT_NEAR(3.0f, m_host.model.values[AV_GADGET_HIT_WEAPON_KIND]);
+    EXPECT_EQ(0x0000000300000007ull, m_host.model.tokens[AV_GADGET_HIT_WEAPON_KIND]);
     ASSERT_EQ(1u, m_host.model.triggers.size());
     EXPECT_EQ(AV_GADGET_HIT_TRIGGER, m_host.model.triggers[0]);
 

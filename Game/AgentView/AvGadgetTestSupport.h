@@ -127,11 +127,13 @@ public:
     }
     void SetSingleControlTime(float t) override { controlTimes.push_back(t); }
     bool HasController() override { return controller; }
-    float GetTokenValue(uint64_t token, float def) override {
-        auto it = tokenValues.find(token);
-        return it == tokenValues.end() ? def : it->second;
+    float GetMatrixScale() override { return matrixScale; }
+    uint64_t GetPropertyToken(uint64_t key, uint64_t fallback) override {
+        auto it = properties.find(key);
+        return it == properties.end() ? fallback : it->second;
     }
     void SetControllerValue(uint64_t token, float v) override { values[token] = v; }
+    void SetControllerToken(uint64_t token, uint64_t v) override { tokens[token] = v; }
     void FireControllerTrigger(uint64_t token) override { triggers.push_back(token); }
     void ApplyEmblem(const uint8_t*) override { ++emblems; }
 
@@ -152,8 +154,10 @@ public:
     std::vector<uint64_t> triggers;
     std::map<uint64_t, Vec3> bones;
     std::map<uint64_t, Quat> boneRotations;
-    std::map<uint64_t, float> tokenValues;
+    float matrixScale = 1.0f;
+    std::map<uint64_t, uint64_t> properties;
     std::map<uint64_t, float> values;
+    std::map<uint64_t, uint64_t> tokens;
 };
 
 class FakeBand final : public IAvBandModel {
@@ -190,7 +194,7 @@ public:
     }
     IAvBandModel* CreateBandModel() override { return &band; }
     IAvGadgetModel* GetPropModel(uint64_t) override { return propLoaded ? &model : nullptr; }
-    bool HasPropModel(uint64_t) override { return propLoaded; }
+    bool HasPropModel(uint64_t, IAvGadgetModel* m) override { return propLoaded && m == &model; }
     bool GetAgentPlacement(Agent::IAgent*, AvPlacement* out, Vec3* angles) override {
         out->position = position;
         out->rotation = Quat{0.0f, 0.0f, 0.0f, 1.0f};
@@ -207,7 +211,7 @@ public:
         if (it != lists.end())
             *out = it->second;
     }
-    float GetSkillWeaponKind(const Content::IContentDef*) override { return 3.0f; }
+    uint64_t GetSkillWeaponToken(const Content::IContentDef*) override { return 0x0000000300000007ull; }
     bool PrefFlag(uint32_t flag) override { return prefs.count(flag) != 0; }
     bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) override {
         rays.push_back({from, to});
