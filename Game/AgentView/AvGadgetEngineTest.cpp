@@ -376,6 +376,7 @@ TEST_F(AvGadgetEngineTest, AHitSetsTheModelsScriptValuesAndPlaysItsHitCue) {
     EXPECT_FLOAT_NEAR(1.0f, script->floats[AV_GADGET_HIT_CRITICAL]);
     EXPECT_FLOAT_NEAR(0.0f, script->floats[AV_GADGET_HIT_FLAG1]);
     EXPECT_FLOAT_NEAR(1.0f, script->floats[AV_GADGET_HIT_FLAG4]);
+    ASSERT_NE(0u, WeaponSkillToken(4));
     EXPECT_EQ(WeaponSkillToken(4), script->tokens[AV_GADGET_HIT_WEAPON_KIND]);
     EXPECT_EQ(1, std::count(audio.calls.begin(), audio.calls.end(), "cue " + std::to_string(AV_GADGET_HIT_TRIGGER)));
     delete view;
