@@ -299,6 +299,37 @@ TEST_F(AvGadgetEngineTest, APropGadgetShowsTheMapPropsOwnModelOnceLoadedAndLetsI
     EXPECT_EQ(models, ModelGetCount());
 }
 
+TEST_F(AvGadgetEngineTest, APropGadgetDropsAModelInstanceThePropNoLongerHas) {
+    NMap::CPropContext* props = AddDoorProp(100, 1.0f);
+    View(true);
+    NMap::CProp* prop = props->FindProp(100);
+    auto* first = dynamic_cast<NMap::CPropModelObject*>(prop->GetModelRaw());
+    ASSERT_NE(nullptr, first);
+    ASSERT_TRUE(Loaded(first->GetModel()));
+    CStaticGadget door(0);
+    door.prop = true;
+    door.propId = 100;
+    CAvGadget* view = CAvGadget::Create(&door);
+    view->Advance(0.016f, Vec3{});
+    ASSERT_EQ(first->GetModel(), view->GetModel());
+
+    // Between two frames of the view the prop leaves, its pooled model is
+    // let go, and it comes back with a new one.
+    View(false);
+    for (uint32_t frame = 0; frame < 2 * NMap::PROP_POOL_FRAMES && props->GetPooledCount(); ++frame)
+        View(false);
+    ASSERT_EQ(0u, props->GetPooledCount());
+    View(true);
+    auto* second = dynamic_cast<NMap::CPropModelObject*>(prop->GetModelRaw());
+    ASSERT_NE(nullptr, second);
+    ASSERT_NE(view->GetModel(), second->GetModel());
+    ASSERT_TRUE(Loaded(second->GetModel()));
+    view->Advance(0.016f, Vec3{});
+    view->Advance(0.016f, Vec3{});
+    EXPECT_EQ(second->GetModel(), view->GetModel()) << "the view follows the prop's model";
+    delete view;
+}
+
 TEST_F(AvGadgetEngineTest, APropGadgetWithoutItsPropOnTheMapHasNoModelAndLoadsNone) {
     AddDoorProp(100, 1.0f);
     View(true);
