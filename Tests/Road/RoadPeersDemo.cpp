@@ -172,6 +172,8 @@ constexpr uint32_t INVENTORY_SLOTS = 20;
 constexpr uint32_t HERO_COINS = 1250;
 constexpr float HERO_HEALTH = 500.0f;
 constexpr float WOLF_HEALTH = 120.0f;
+// The share of his health that Brin has when the hero meets him.
+constexpr float BRIN_HEALTH_SHARE = Demo::PARTY_HEALTH_SHARE;
 // The wolves stand round the start, far enough that no collider overlaps
 // another: the hero walks freely from where it enters.
 constexpr float WOLF_DISTANCE = 90.0f;
@@ -542,6 +544,23 @@ std::string GuildRoster(const std::u16string& hero) {
            "<Role><Name>Member</Name><Rank>3</Rank></Role></Roles></Rules></Event>";
 }
 
+// The party the hero leads, with Brin: each member's presence names the
+// party's channel and the member's role there, and carries its character's
+// name and summary (its version, level and profession, no achievement
+// points and no crafting discipline). The names are the demo's own, letters
+// and spaces only, so they need no escaping.
+constexpr const char* PARTY_CHANNEL = "vlm:Party.LanternRoad";
+constexpr const char* PARTY_CHANNEL_TYPE = "vlm:Party.Ui?";
+constexpr uint32_t CRAFTING_NONE = 8;
+std::string PartyPresence(const uint8_t* id, const std::string& name, const char* role, uint8_t profession) {
+    const std::string none = std::to_string(CRAFTING_NONE);
+    return "<Event><UserId>" + GuidText(id) + "</UserId><UserName>" + name +
+           "</UserName><Status>online</Status><Channel><Name>" + PARTY_CHANNEL + "</Name><Type>" +
+           PARTY_CHANNEL_TYPE + "</Type><Role>" + role + "</Role></Channel><AppData><CN>" + name + "</CN><CS>1," +
+           std::to_string(HERO_LEVEL) + "," + std::to_string(profession) + ",0," + none + ",0," + none +
+           ",0</CS></AppData></Event>";
+}
+
 void WolfAt(uint32_t index, float* x, float* y) {
     const float angle = 1.2f + 0.9f * static_cast<float>(index);
     *x = ROAD_START[0] + WOLF_DISTANCE * std::cos(angle);
@@ -581,6 +600,8 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     out.push_back(CharPacked(&brin, sizeof(brin)));
     Append(&out, PlayerCharacterEntry(Demo::PARTY_AGENT, Demo::PARTY_PLAYER, ROAD_START[0] - 40.0f,
                                       ROAD_START[1] - 70.0f, PROFESSION_WARRIOR));
+    // Brin comes back hurt from the road: his bar in the party shows it.
+    out.push_back(HealthValue(Demo::PARTY_AGENT, BRIN_HEALTH_SHARE * HERO_HEALTH).Bytes());
     Append(&out, DemoMail());
     // The objective: the wolves to hunt, counted as they fall.
     // Its name is coded text of a few units at most: the shortest word
@@ -1010,7 +1031,9 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
             entered = true;
             std::vector<std::vector<uint8_t>> stats;
             AppendCharacterStats(&stats, ROAD_AGENT_ID, world.heroHealth);
-            std::vector<std::vector<uint8_t>> entry = WorldEntry(playing.name, playing.id, stats);
+            // The hero's player is the account's portal user, as Brin's and
+            // Cato's are theirs: the party and the chat know it by that id.
+            std::vector<std::vector<uint8_t>> entry = WorldEntry(playing.name, ROAD_USER_ID, stats);
             Append(&entry, DemoWorldEntry(&world));
             for (const std::vector<uint8_t>& message : entry)
                 if (message.empty()) {
@@ -1022,6 +1045,13 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
             DemoLog(m_demo, "game: %s entered the world", Narrow(playing.name).c_str());
             if (!m_portal->SendEvent("Group", "GetGroupInfo", "", "", GuildRoster(playing.name)))
                 DemoLog(m_demo, "game: the guild's roster could not be sent; the portal has no client");
+            // The hero leads the party; Brin is in it.
+            const std::string party[] = {
+                PartyPresence(ROAD_USER_ID, Utf8(playing.name.c_str()), "admin", PROFESSION_WARRIOR),
+                PartyPresence(PARTY_ID, Utf8(Demo::PARTY_NAME), "member", PROFESSION_WARRIOR)};
+            for (const std::string& presence : party)
+                if (!m_portal->SendEvent("Presence", "UserInfo", "", "", presence))
+                    DemoLog(m_demo, "game: the party could not be told; the portal has no client");
             continue;
         }
         std::vector<std::vector<uint8_t>> answer;
@@ -1076,7 +1106,7 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
             const uint32_t channel = msg.fields.size() > 1 && !msg.fields[1].empty() ? msg.fields[1][0] : 0;
             DemoLog(m_demo, "game: %s says \"%s\" on channel %u", Narrow(playing.name).c_str(), Narrow(text).c_str(),
                     channel);
-            if (!s.SendAll(ChatEcho(text, channel, playing.name, playing.id)))
+            if (!s.SendAll(ChatEcho(text, channel, playing.name, ROAD_USER_ID)))
                 return;
         }
     }
