@@ -1551,3 +1551,25 @@ TEST_F(CRoadTest, TheDemoPartyShowsBrinWithHisCharactersHealth) {
     const auto bar = [entry] { return FrameGetChild(entry(), Ui::Party::CMemberFrame::CHILD_HEALTH); };
     ScreenShows("demo-party", {{"party member", entry, 0.3, &noParty}, {"party member's bar", bar, 0.5, &noParty}});
 }
+
+// Cato, the demo's other player, answers the hero's whisper through the
+// portal.
+TEST_F(CRoadTest, CatoAnswersTheDemoHerosWhisper) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    ASSERT_TRUE(m_client.OnClient([] { ChatClientContext()->SendWhisper(Demo::OTHER_NAME, u"Any wolves about?"); }));
+    EXPECT_TRUE(m_client.Until([] {
+        ChatClient::IChannel* whisper = ChatClientContext()->GetLastWhisperChannel();
+        for (uint32_t i = 0; whisper && i < whisper->GetLineCount(); ++i) {
+            const wchar* text = whisper->GetLine(i).text;
+            if (text && std::u16string(text).find(u"wolves! Later") != std::u16string::npos)
+                return true;
+        }
+        return false;
+    })) << "Cato did not answer the whisper";
+}
