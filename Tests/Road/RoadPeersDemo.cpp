@@ -305,6 +305,8 @@ struct DemoWorld {
     std::chrono::steady_clock::time_point healthAt;
     // The message ids the world does not serve, each logged once.
     std::vector<uint32_t> unserved;
+    // The channel requests of the client that the world has taken so far.
+    size_t channelRequests = 0;
 };
 
 // A new item of that kind in the hero's pack, at its first free slot; no
@@ -561,6 +563,14 @@ std::string PartyPresence(const uint8_t* id, const std::string& name, const char
            ",0</CS></AppData></Event>";
 }
 
+// The text of a line said in a channel as its request carries it: XML
+// text, escaped as it came.
+std::string TalkText(const std::string& body) {
+    const size_t start = body.find("<Text>");
+    const size_t end = start == std::string::npos ? start : body.find("</Text>", start);
+    return end == std::string::npos ? std::string() : body.substr(start + 6, end - start - 6);
+}
+
 void WolfAt(uint32_t index, float* x, float* y) {
     const float angle = 1.2f + 0.9f * static_cast<float>(index);
     *x = ROAD_START[0] + WOLF_DISTANCE * std::cos(angle);
@@ -776,6 +786,8 @@ void CPeers::ServeDemo(FILE* log) {
     m_portal->UseFreshGameTokens();
     // Whispers the client sends are taken; Cato answers them.
     m_portal->SetReply("Whisper", "");
+    // So are the lines said in the party, which go back to its members.
+    m_portal->SetReply("Talk", "");
     m_auth.Run([this](Peers::CGcServer& s) { return ServeDemoAuth(s); });
     m_game->Run([this](Peers::CGcServer& s) { return ServeDemoGame(s); });
 }
@@ -1014,6 +1026,28 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
                 world.whispersHeard = heard;
                 world.whisper = CATO_WHISPER_BACK;
             }
+            // The client's channel requests since the last poll: a line
+            // said in the party goes to its members (the hero among them);
+            // the party stays as it is, and the portal answers an invite,
+            // a join, a leave or a kick with its error for a request it
+            // does not serve.
+            const std::vector<Peers::PortalRequest> requests = m_portal->Requests();
+            size_t channelRequests = 0;
+            for (const Peers::PortalRequest& request : requests) {
+                if (request.service != "Channel" || channelRequests++ < world.channelRequests)
+                    continue;
+                if (request.name != "Talk") {
+                    DemoLog(m_demo, "portal: the channel request %s is not served; answered with an error",
+                            request.name.c_str());
+                } else if (request.to != std::string("$") + PARTY_CHANNEL) {
+                    DemoLog(m_demo, "portal: a line said in channel %s, which there is not, is dropped",
+                            request.to.c_str());
+                } else if (!m_portal->SendEvent("Channel", "Talk", request.from, PARTY_CHANNEL,
+                                                "<Event><Text>" + TalkText(request.body) + "</Text></Event>")) {
+                    DemoLog(m_demo, "game: the party's line could not be sent; the portal has no client");
+                }
+            }
+            world.channelRequests = channelRequests;
             if (!world.whisper.empty()) {
                 if (!m_portal->SendEvent("Presence", "Whisper", CATO_PORTAL_SENDER, "",
                                          "<Event><Text>" + world.whisper + "</Text></Event>"))

@@ -1550,6 +1550,51 @@ TEST_F(CRoadTest, TheDemoPartyShowsBrinWithHisCharactersHealth) {
     const auto entry = [] { return PartyEntryFrame(Demo::PARTY_AGENT); };
     const auto bar = [entry] { return FrameGetChild(entry(), Ui::Party::CMemberFrame::CHILD_HEALTH); };
     ScreenShows("demo-party", {{"party member", entry, 0.3, &noParty}, {"party member's bar", bar, 0.5, &noParty}});
+
+    // A line the hero says in the party comes back to it from the party.
+    auto partyLineHeard = [] {
+        ChatClient::IChannel* party = ChatClientContext()->GetStaticChannel(CHAT_CHANNEL_PARTY);
+        for (uint32_t i = 0; party && i < party->GetLineCount(); ++i) {
+            const wchar* text = party->GetLine(i).text;
+            if (text && std::u16string(text).find(u"Follow me & stay close") != std::u16string::npos)
+                return true;
+        }
+        return false;
+    };
+    int32_t sent = -1;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        if (ChatClient::IChannel* party = ChatClientContext()->GetStaticChannel(CHAT_CHANNEL_PARTY))
+            sent = party->Send(u"Follow me & stay close");
+    }));
+    EXPECT_NE(-1, sent) << "no party chat";
+    EXPECT_TRUE(m_client.Until(partyLineHeard)) << "the party's line did not come back";
+
+    // The hero asks to leave: the demo's portal serves no change of the
+    // party and answers so; the party stays as it was.
+    struct CResult final : PortalClient::IContextNotify {
+        uint32_t request = 0;
+        bool answered = false;
+        uint32_t error = 0;
+        void OnRequestResult(uint32_t requestId, const ClientErrInfo& result) override {
+            if (requestId && requestId == request) {
+                answered = true;
+                error = result.error;
+            }
+        }
+    } leave;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        PortalModelContext()->AddNotify(&leave);
+        if (PortalClient::IChannel* party = PortalModelContext()->GetPartyChannel())
+            leave.request = party->Leave();
+    }));
+    EXPECT_NE(0u, leave.request) << "no party to leave";
+    EXPECT_TRUE(m_client.Until([&] { return leave.answered; })) << "the leave was not answered";
+    EXPECT_NE(0u, leave.error) << "the leave was answered as done";
+    EXPECT_TRUE(m_client.OnClient([&] {
+        PortalModelContext()->RemoveNotify(&leave);
+        brin = PartyEntryOf(Demo::PARTY_AGENT);
+    }));
+    EXPECT_TRUE(brin.listed) << "Brin left the column with the refused leave";
 }
 
 // Cato, the demo's other player, answers the hero's whisper through the
