@@ -305,7 +305,8 @@ struct DemoWorld {
     std::chrono::steady_clock::time_point healthAt;
     // The message ids the world does not serve, each logged once.
     std::vector<uint32_t> unserved;
-    // The channel requests of the client that the world has taken so far.
+    // The channel requests of the client that the world has taken, those
+    // of earlier plays counted.
     size_t channelRequests = 0;
 };
 
@@ -1009,6 +1010,8 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
     bool entered = false;
     DemoWorld world;
     world.whispersHeard = PortalRequests("Whisper");
+    for (const Peers::PortalRequest& request : m_portal->Requests())
+        world.channelRequests += request.service == "Channel";
     for (;;) {
         const ERead read = ReadDemo(s, &msg, m_stopping, m_demo, "game");
         if (read == ERead::ENDED)
