@@ -172,8 +172,6 @@ constexpr uint32_t INVENTORY_SLOTS = 20;
 constexpr uint32_t HERO_COINS = 1250;
 constexpr float HERO_HEALTH = 500.0f;
 constexpr float WOLF_HEALTH = 120.0f;
-// The share of his health that Brin has when the hero meets him.
-constexpr float BRIN_HEALTH_SHARE = Demo::PARTY_HEALTH_SHARE;
 // The wolves stand round the start, far enough that no collider overlaps
 // another: the hero walks freely from where it enters.
 constexpr float WOLF_DISTANCE = 90.0f;
@@ -567,9 +565,10 @@ std::string PartyPresence(const uint8_t* id, const std::string& name, const char
 // The text of a line said in a channel as its request carries it: XML
 // text, escaped as it came.
 std::string TalkText(const std::string& body) {
-    const size_t start = body.find("<Text>");
+    const std::string open = "<Text>";
+    const size_t start = body.find(open);
     const size_t end = start == std::string::npos ? start : body.find("</Text>", start);
-    return end == std::string::npos ? std::string() : body.substr(start + 6, end - start - 6);
+    return end == std::string::npos ? std::string() : body.substr(start + open.size(), end - start - open.size());
 }
 
 void WolfAt(uint32_t index, float* x, float* y) {
@@ -612,7 +611,7 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     Append(&out, PlayerCharacterEntry(Demo::PARTY_AGENT, Demo::PARTY_PLAYER, ROAD_START[0] - 40.0f,
                                       ROAD_START[1] - 70.0f, PROFESSION_WARRIOR));
     // Brin comes back hurt from the road: his bar in the party shows it.
-    out.push_back(HealthValue(Demo::PARTY_AGENT, BRIN_HEALTH_SHARE * HERO_HEALTH).Bytes());
+    out.push_back(HealthValue(Demo::PARTY_AGENT, Demo::PARTY_HEALTH_SHARE * HERO_HEALTH).Bytes());
     Append(&out, DemoMail());
     // The objective: the wolves to hunt, counted as they fall.
     // Its name is coded text of a few units at most: the shortest word
