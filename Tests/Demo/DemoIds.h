@@ -83,4 +83,8 @@ constexpr uint32_t WOLF_COUNT = 3;
 // - NPC_VENDOR, VENDOR_AGENT and OBJECTIVE_WOLVES have no definition in
 //   the world's content yet.
 
+// The share of his health that the party member has when the hero meets
+// him: his bar in the party shows it.
+constexpr float PARTY_HEALTH_SHARE = 0.7f;
+
 }  // namespace Demo

@@ -162,11 +162,11 @@ constexpr uint32_t ENTER_CLIENT_CONTROL = 2 | 4;
 // agent the client controls, the player's one skill unlocked and put in
 // its slot, and the start of the view's connect timer, after which its
 // agents start.
-std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name, const uint8_t* characterId,
+std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name, const uint8_t* userId,
                                              const std::vector<std::vector<uint8_t>>& characterMessages) {
     Agent::AgentMsgRegister();
     PlayerCreateRecord player{static_cast<uint16_t>(MSG_PLAYER_CREATE), ROAD_PLAYER_ID, name.c_str(), {}};
-    memcpy(player.guid, characterId, sizeof(player.guid));
+    memcpy(player.guid, userId, sizeof(player.guid));
     const Point3f start{ROAD_START[0], ROAD_START[1], Demo::WorldGroundHeight(ROAD_START[0], ROAD_START[1]), 0};
     Agent::CCommandCreateChar create;
     create.m_headerAgentId = ROAD_AGENT_ID;

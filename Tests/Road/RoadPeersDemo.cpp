@@ -303,6 +303,9 @@ struct DemoWorld {
     std::chrono::steady_clock::time_point healthAt;
     // The message ids the world does not serve, each logged once.
     std::vector<uint32_t> unserved;
+    // The channel requests of the client that the world has taken, those
+    // of earlier plays counted.
+    size_t channelRequests = 0;
 };
 
 // A new item of that kind in the hero's pack, at its first free slot; no
@@ -542,6 +545,32 @@ std::string GuildRoster(const std::u16string& hero) {
            "<Role><Name>Member</Name><Rank>3</Rank></Role></Roles></Rules></Event>";
 }
 
+// The party the hero leads, with Brin: each member's presence names the
+// party's channel and the member's role there, and carries its character's
+// name and summary (its version, level and profession, no achievement
+// points and no crafting discipline). The names are the demo's own, letters
+// and spaces only, so they need no escaping.
+constexpr const char* PARTY_CHANNEL = "vlm:Party.LanternRoad";
+constexpr const char* PARTY_CHANNEL_TYPE = "vlm:Party.Ui?";
+constexpr uint32_t CRAFTING_NONE = 8;
+std::string PartyPresence(const uint8_t* id, const std::string& name, const char* role, uint8_t profession) {
+    const std::string none = std::to_string(CRAFTING_NONE);
+    return "<Event><UserId>" + GuidText(id) + "</UserId><UserName>" + name +
+           "</UserName><Status>online</Status><Channel><Name>" + PARTY_CHANNEL + "</Name><Type>" +
+           PARTY_CHANNEL_TYPE + "</Type><Role>" + role + "</Role></Channel><AppData><CN>" + name + "</CN><CS>1," +
+           std::to_string(HERO_LEVEL) + "," + std::to_string(profession) + ",0," + none + ",0," + none +
+           ",0</CS></AppData></Event>";
+}
+
+// The text of a line said in a channel as its request carries it: XML
+// text, escaped as it came.
+std::string TalkText(const std::string& body) {
+    const std::string open = "<Text>";
+    const size_t start = body.find(open);
+    const size_t end = start == std::string::npos ? start : body.find("</Text>", start);
+    return end == std::string::npos ? std::string() : body.substr(start + open.size(), end - start - open.size());
+}
+
 void WolfAt(uint32_t index, float* x, float* y) {
     const float angle = 1.2f + 0.9f * static_cast<float>(index);
     *x = ROAD_START[0] + WOLF_DISTANCE * std::cos(angle);
@@ -581,6 +610,8 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     out.push_back(CharPacked(&brin, sizeof(brin)));
     Append(&out, PlayerCharacterEntry(Demo::PARTY_AGENT, Demo::PARTY_PLAYER, ROAD_START[0] - 40.0f,
                                       ROAD_START[1] - 70.0f, PROFESSION_WARRIOR));
+    // Brin comes back hurt from the road: his bar in the party shows it.
+    out.push_back(HealthValue(Demo::PARTY_AGENT, Demo::PARTY_HEALTH_SHARE * HERO_HEALTH).Bytes());
     Append(&out, DemoMail());
     // The objective: the wolves to hunt, counted as they fall.
     // Its name is coded text of a few units at most: the shortest word
@@ -755,6 +786,8 @@ void CPeers::ServeDemo(FILE* log) {
     m_portal->UseFreshGameTokens();
     // Whispers the client sends are taken; Cato answers them.
     m_portal->SetReply("Whisper", "");
+    // So are the lines said in the party, which go back to its members.
+    m_portal->SetReply("Talk", "");
     m_auth.Run([this](Peers::CGcServer& s) { return ServeDemoAuth(s); });
     m_game->Run([this](Peers::CGcServer& s) { return ServeDemoGame(s); });
 }
@@ -976,6 +1009,8 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
     bool entered = false;
     DemoWorld world;
     world.whispersHeard = PortalRequests("Whisper");
+    for (const Peers::PortalRequest& request : m_portal->Requests())
+        world.channelRequests += request.service == "Channel";
     for (;;) {
         const ERead read = ReadDemo(s, &msg, m_stopping, m_demo, "game");
         if (read == ERead::ENDED)
@@ -993,6 +1028,28 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
                 world.whispersHeard = heard;
                 world.whisper = CATO_WHISPER_BACK;
             }
+            // The client's channel requests since the last poll: a line
+            // said in the party goes to its members (the hero among them);
+            // the party stays as it is, and the portal answers an invite,
+            // a join, a leave or a kick with its error for a request it
+            // does not serve.
+            const std::vector<Peers::PortalRequest> requests = m_portal->Requests();
+            size_t channelRequests = 0;
+            for (const Peers::PortalRequest& request : requests) {
+                if (request.service != "Channel" || channelRequests++ < world.channelRequests)
+                    continue;
+                if (request.name != "Talk") {
+                    DemoLog(m_demo, "portal: the channel request %s is not served; answered with an error",
+                            request.name.c_str());
+                } else if (request.to != std::string("$") + PARTY_CHANNEL) {
+                    DemoLog(m_demo, "portal: a line said in channel %s, which there is not, is dropped",
+                            request.to.c_str());
+                } else if (!m_portal->SendEvent("Channel", "Talk", request.from, PARTY_CHANNEL,
+                                                "<Event><Text>" + TalkText(request.body) + "</Text></Event>")) {
+                    DemoLog(m_demo, "game: the party's line could not be sent; the portal has no client");
+                }
+            }
+            world.channelRequests = channelRequests;
             if (!world.whisper.empty()) {
                 if (!m_portal->SendEvent("Presence", "Whisper", CATO_PORTAL_SENDER, "",
                                          "<Event><Text>" + world.whisper + "</Text></Event>"))
@@ -1010,7 +1067,9 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
             entered = true;
             std::vector<std::vector<uint8_t>> stats;
             AppendCharacterStats(&stats, ROAD_AGENT_ID, world.heroHealth);
-            std::vector<std::vector<uint8_t>> entry = WorldEntry(playing.name, playing.id, stats);
+            // The hero's player is the account's portal user, as Brin's and
+            // Cato's are theirs: the party and the chat know it by that id.
+            std::vector<std::vector<uint8_t>> entry = WorldEntry(playing.name, ROAD_USER_ID, stats);
             Append(&entry, DemoWorldEntry(&world));
             for (const std::vector<uint8_t>& message : entry)
                 if (message.empty()) {
@@ -1022,6 +1081,13 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
             DemoLog(m_demo, "game: %s entered the world", Narrow(playing.name).c_str());
             if (!m_portal->SendEvent("Group", "GetGroupInfo", "", "", GuildRoster(playing.name)))
                 DemoLog(m_demo, "game: the guild's roster could not be sent; the portal has no client");
+            // The hero leads the party; Brin is in it.
+            const std::string party[] = {
+                PartyPresence(ROAD_USER_ID, Utf8(playing.name.c_str()), "admin", PROFESSION_WARRIOR),
+                PartyPresence(PARTY_ID, Utf8(Demo::PARTY_NAME), "member", PROFESSION_WARRIOR)};
+            for (const std::string& presence : party)
+                if (!m_portal->SendEvent("Presence", "UserInfo", "", "", presence))
+                    DemoLog(m_demo, "game: the party could not be told; the portal has no client");
             continue;
         }
         std::vector<std::vector<uint8_t>> answer;
@@ -1076,7 +1142,7 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
             const uint32_t channel = msg.fields.size() > 1 && !msg.fields[1].empty() ? msg.fields[1][0] : 0;
             DemoLog(m_demo, "game: %s says \"%s\" on channel %u", Narrow(playing.name).c_str(), Narrow(text).c_str(),
                     channel);
-            if (!s.SendAll(ChatEcho(text, channel, playing.name, playing.id)))
+            if (!s.SendAll(ChatEcho(text, channel, playing.name, ROAD_USER_ID)))
                 return;
         }
     }

@@ -83,11 +83,13 @@ std::vector<uint8_t> AgentPacked(Agent::CCommand& command);
 constexpr size_t CHARACTER_SUMMARY_BYTES = 152;
 constexpr uint8_t CHARACTER_SUMMARY_LEVEL = 12;
 std::vector<uint8_t> CharacterSummary();
-// The world entry of the player's character of that name and id; the
-// character's own messages (its core stats) go right after its creation,
-// before it is finalized and its model is built.
+// The world entry of the player's character of that name, the player
+// known by that user id (the portal's id of its account, which the client
+// matches its portal user with); the character's own messages (its core
+// stats) go right after its creation, before it is finalized and its model
+// is built.
 std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name = u"Hero",
-                                             const uint8_t* characterId = CHARACTER_ID,
+                                             const uint8_t* userId = CHARACTER_ID,
                                              const std::vector<std::vector<uint8_t>>& characterMessages = {});
 // The client's own definition of a message it sends on the game connection.
 bool ClientGameSchema(uint32_t id, std::vector<uint32_t>* schema, std::vector<int32_t>* layout);

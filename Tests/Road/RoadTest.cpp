@@ -8,6 +8,7 @@
 
 #include "Core/Common/Startup.h"
 #include "Engine/Controls/CtlEdit.h"
+#include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Map/MapWorld.h"
@@ -32,12 +33,15 @@
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/UiInt.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/CombatTracker/CombatTracker.h"
+#include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
+#include "Game/Ui/Widgets/Party/Party.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/View/View.h"
 #include "Tests/Demo/DemoIds.h"
@@ -1426,4 +1430,191 @@ TEST_F(CRoadTest, TheTradingPostAndTheStoreShowTheirPages) {
     EXPECT_TRUE(pageShown(0xFF6B4A22u, "trading-post")) << "the trading post shows no page";
     ASSERT_TRUE(m_client.OnClient([] { UiGetDialogMgr()->OpenCommerce(); }));
     EXPECT_TRUE(pageShown(0xFF24507Au, "store")) << "the store shows no page";
+}
+
+namespace {
+
+// The game scene's party column.
+constexpr int32_t GAMEPLAY_CHILD_PARTY = 19;
+
+// A member of the party the column shows, as its entry has it: the user's
+// character name, the name and level the entry shows, whether its portrait
+// shows the user, and the health its bar draws (the combat tracker's share
+// for the character the column matched the user with) beside the share
+// that character has; for the client thread.
+struct PartyEntry {
+    bool listed = false;
+    std::u16string name;
+    std::u16string shownName;
+    uint32_t level = 0;
+    bool portrait = false;
+    bool bar = false;
+    float barHealth = -1.0f;
+    float health = -1.0f;
+};
+
+FrameId PartyFrame() {
+    return FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_PARTY), Ui::Party::CPartyRoot::CHILD_PARTY);
+}
+
+// The member of the party whose character is that agent's, and its entry.
+PortalClient::IUser* PartyMember(uint32_t agentId, FrameId* entry) {
+    *entry = 0;
+    const FrameId frame = PartyFrame();
+    const auto* party = Ui::Party::CPartyFrame::FromFrameId(frame);
+    PortalClient::IChannel* channel = party ? party->GetChannel() : nullptr;
+    uint32_t cursor = 0;
+    while (PortalClient::IUser* user = channel ? channel->EnumMembers(&cursor) : nullptr) {
+        const CharClient::ICharacter* character = Ui::Party::PartyUserCharacter(user);
+        const int32_t code = party->GetEntryCode(user);
+        if (!code || !character || character->GetAgentId() != agentId)
+            continue;
+        *entry = CtlFrameListGetItemFrameId(FrameGetChild(frame, Ui::Party::CPartyFrame::CHILD_LIST), code);
+        return *entry ? user : nullptr;
+    }
+    return nullptr;
+}
+
+FrameId PartyEntryFrame(uint32_t agentId) {
+    FrameId entry = 0;
+    PartyMember(agentId, &entry);
+    return entry;
+}
+
+PartyEntry PartyEntryOf(uint32_t agentId) {
+    PartyEntry entry;
+    FrameId self = 0;
+    PortalClient::IUser* user = PartyMember(agentId, &self);
+    if (!user)
+        return entry;
+    entry.listed = true;
+    entry.name = user->GetCharacterName() ? user->GetCharacterName() : u"";
+    const wchar* shown = Ui::Party::PartyUserName(user);
+    entry.shownName = shown ? shown : u"";
+    entry.level = user->GetLevel();
+    const auto* portrait =
+        Ui::Party::CPortraitFrame::FromFrameId(FrameGetChild(self, Ui::Party::CMemberFrame::CHILD_PORTRAIT));
+    entry.portrait = portrait && portrait->GetUser() == user;
+    entry.bar = FrameGetChild(self, Ui::Party::CMemberFrame::CHILD_HEALTH) != 0;
+    if (const Ui::CCombatTracker* tracker = UiGetCombatTracker())
+        entry.barHealth = tracker->GetHealthRatio(Ui::Party::PartyUserCharacter(user)->GetAgentId());
+    const CharClient::CCharacter* character = CharClientContext()->CharacterFind(agentId);
+    const CharClient::CHealth* health = character ? character->GetHealth() : nullptr;
+    if (health && health->GetMaxValue() > 0.0f)
+        entry.health = health->GetCurrentValue() / health->GetMaxValue();
+    return entry;
+}
+
+}  // namespace
+
+// The demo's hero leads a party with Brin: the party column lists him
+// with his name and level, his portrait, and a bar that shows his
+// character's health (he comes back hurt), drawn over the world.
+TEST_F(CRoadTest, TheDemoPartyShowsBrinWithHisCharactersHealth) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    PartyEntry brin;
+    const bool shown = m_client.Until([&] {
+        brin = PartyEntryOf(Demo::PARTY_AGENT);
+        return brin.listed && brin.level && std::fabs(brin.health - Demo::PARTY_HEALTH_SHARE) < 0.02f;
+    });
+    ASSERT_TRUE(brin.listed) << "the party column does not list Brin";
+    EXPECT_TRUE(shown) << "Brin's character has " << brin.health << " of his health";
+    EXPECT_EQ(std::u16string(Demo::PARTY_NAME), brin.name);
+    EXPECT_NE(std::u16string::npos, brin.shownName.find(Demo::PARTY_NAME)) << "the column names him otherwise";
+    EXPECT_EQ(12u, brin.level);
+    EXPECT_TRUE(brin.portrait) << "no portrait of Brin";
+    EXPECT_TRUE(brin.bar) << "no health bar for Brin";
+    EXPECT_NEAR(brin.health, brin.barHealth, 0.02f) << "the bar does not follow his character's health";
+    // The hero leads the party, and its portal user is its player's.
+    bool leads = false, heroMatched = false;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        const auto* party = Ui::Party::CPartyFrame::FromFrameId(PartyFrame());
+        PortalClient::IChannel* channel = party ? party->GetChannel() : nullptr;
+        PortalClient::IUser* hero = PortalModelContext()->GetClientUser();
+        leads = channel && channel->IsClientMember() && hero &&
+                hero->GetChannelRole(channel) == PortalClient::PORTAL_CHANNEL_ROLE_ADMIN;
+        const CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer();
+        heroMatched = hero && PortalModelContext()->FindUserByPlayer(player) == hero;
+    }));
+    EXPECT_TRUE(leads) << "the hero does not lead the party";
+    EXPECT_TRUE(heroMatched) << "the hero's player is not its portal user";
+    // Brin's entry is drawn over the world: unlike the world without the
+    // party column, and his bar is.
+    const Picture noParty = CaptureWithout(SceneChild(GAMEPLAY_CHILD_PARTY));
+    const auto entry = [] { return PartyEntryFrame(Demo::PARTY_AGENT); };
+    const auto bar = [entry] { return FrameGetChild(entry(), Ui::Party::CMemberFrame::CHILD_HEALTH); };
+    ScreenShows("demo-party", {{"party member", entry, 0.3, &noParty}, {"party member's bar", bar, 0.5, &noParty}});
+
+    // A line the hero says in the party comes back to it from the party.
+    auto partyLineHeard = [] {
+        ChatClient::IChannel* party = ChatClientContext()->GetStaticChannel(CHAT_CHANNEL_PARTY);
+        for (uint32_t i = 0; party && i < party->GetLineCount(); ++i) {
+            const wchar* text = party->GetLine(i).text;
+            if (text && std::u16string(text).find(u"Follow me & stay close") != std::u16string::npos)
+                return true;
+        }
+        return false;
+    };
+    int32_t sent = -1;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        if (ChatClient::IChannel* party = ChatClientContext()->GetStaticChannel(CHAT_CHANNEL_PARTY))
+            sent = party->Send(u"Follow me & stay close");
+    }));
+    EXPECT_NE(-1, sent) << "no party chat";
+    EXPECT_TRUE(m_client.Until(partyLineHeard)) << "the party's line did not come back";
+
+    // The hero asks to leave: the demo's portal serves no change of the
+    // party and answers so; the party stays as it was.
+    struct CResult final : PortalClient::IContextNotify {
+        uint32_t request = 0;
+        bool answered = false;
+        uint32_t error = 0;
+        void OnRequestResult(uint32_t requestId, const ClientErrInfo& result) override {
+            if (requestId && requestId == request) {
+                answered = true;
+                error = result.error;
+            }
+        }
+    } leave;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        PortalModelContext()->AddNotify(&leave);
+        if (PortalClient::IChannel* party = PortalModelContext()->GetPartyChannel())
+            leave.request = party->Leave();
+    }));
+    EXPECT_NE(0u, leave.request) << "no party to leave";
+    EXPECT_TRUE(m_client.Until([&] { return leave.answered; })) << "the leave was not answered";
+    EXPECT_NE(0u, leave.error) << "the leave was answered as done";
+    EXPECT_TRUE(m_client.OnClient([&] {
+        PortalModelContext()->RemoveNotify(&leave);
+        brin = PartyEntryOf(Demo::PARTY_AGENT);
+    }));
+    EXPECT_TRUE(brin.listed) << "Brin left the column with the refused leave";
+}
+
+// Cato, the demo's other player, answers the hero's whisper through the
+// portal.
+TEST_F(CRoadTest, CatoAnswersTheDemoHerosWhisper) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    ASSERT_TRUE(m_client.OnClient([] { ChatClientContext()->SendWhisper(Demo::OTHER_NAME, u"Any wolves about?"); }));
+    EXPECT_TRUE(m_client.Until([] {
+        ChatClient::IChannel* whisper = ChatClientContext()->GetLastWhisperChannel();
+        for (uint32_t i = 0; whisper && i < whisper->GetLineCount(); ++i) {
+            const wchar* text = whisper->GetLine(i).text;
+            if (text && std::u16string(text).find(u"wolves! Later") != std::u16string::npos)
+                return true;
+        }
+        return false;
+    })) << "Cato did not answer the whisper";
 }
