@@ -278,9 +278,14 @@ void CAvEngineGadgetHost::LoadBandMaterial() {
     if (m_bandMaterial || !AvGetCaptureBandFiles(&material, files))
         return;
     CIGrTexture* textures[AV_CAPTURE_BAND_TEXTURES] = {};
+    bool all = true;
     for (uint32_t i = 0; i < AV_CAPTURE_BAND_TEXTURES; ++i)
-        textures[i] = GrTex2dCreateFromFile(files[i], BAND_TEXTURE_FLAGS);
-    m_bandMaterial = GrMaterialLoad(material, AV_CAPTURE_BAND_TEXTURES, textures, BAND_MATERIAL_FLAGS, GR_SORT_DEFAULT);
+        all = (textures[i] = GrTex2dCreateFromFile(files[i], BAND_TEXTURE_FLAGS)) != nullptr && all;
+    if (all)
+        m_bandMaterial =
+            GrMaterialLoad(material, AV_CAPTURE_BAND_TEXTURES, textures, BAND_MATERIAL_FLAGS, GR_SORT_DEFAULT);
+    else
+        LogPrintf(LOG_ERROR, "AgentView: the capture band's textures could not be made: no band is drawn");
     // The material's collage holds the textures.
     for (CIGrTexture*& texture : textures)
         RefCountPtrRelease(texture);
