@@ -3,10 +3,11 @@
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Collide/CollideApi.h"
+#include "Game/AgentView/AvUtil.h"
 
 #include <algorithm>
-
 #include <cmath>
+#include <string>
 
 namespace AgentView {
 
@@ -14,6 +15,34 @@ const float AV_CAPTURE_COLORS[AV_CAPTURE_COLOR_ROWS][4] = {
     {0.5f, 0.5f, 0.5f, 1.0f}, {0.0f, 0.29f, 0.4f, 1.0f}, {0.41f, 0.03f, 0.0f, 1.0f},
     {0.02f, 0.4f, 0.0f, 1.0f}, {0.5f, 0.5f, 0.5f, 1.0f},
 };
+
+namespace {
+
+// The band material's files as set.
+using BandFiles = AvMaterialFiles<AV_CAPTURE_BAND_TEXTURES>;
+BandFiles& Bands() {
+    static BandFiles s_files;
+    return s_files;
+}
+
+}  // namespace
+
+void AvSetCaptureBandFiles(const wchar* material, const wchar* const textures[AV_CAPTURE_BAND_TEXTURES]) {
+    Bands().Set(material, textures);
+}
+
+bool AvGetCaptureBandFiles(const wchar** material, const wchar* textures[AV_CAPTURE_BAND_TEXTURES]) {
+    const BandFiles& files = Bands();
+    bool all = !files.material.empty();
+    for (const std::u16string& texture : files.textures)
+        all = all && !texture.empty();
+    if (!all)
+        return false;
+    *material = files.material.c_str();
+    for (uint32_t i = 0; i < AV_CAPTURE_BAND_TEXTURES; ++i)
+        textures[i] = files.textures[i].c_str();
+    return true;
+}
 
 namespace {
 

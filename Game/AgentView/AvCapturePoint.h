@@ -22,6 +22,14 @@ constexpr uint32_t AV_CAPTURE_RAY_FLAGS_ALTERNATE = 3072;
 // Owner colour rows (RGBA) by capture state.
 extern const float AV_CAPTURE_COLORS[AV_CAPTURE_COLOR_ROWS][4];
 
+// The files of the bands' shared material ([Game.CapturePoint] of the
+// settings): the material file and its two textures, archive file id paths.
+// Null or empty entries unset; without all three no band is drawn.
+constexpr uint32_t AV_CAPTURE_BAND_TEXTURES = 2;
+void AvSetCaptureBandFiles(const wchar* material, const wchar* const textures[AV_CAPTURE_BAND_TEXTURES]);
+// The files as set; false (nothing written) while any of them is unset.
+bool AvGetCaptureBandFiles(const wchar** material, const wchar* textures[AV_CAPTURE_BAND_TEXTURES]);
+
 // The points of a circular outline around (0, 0): radius / 8 taken up, 12
 // when that is below 13. False, with an Error line, for a radius that is
 // not a finite value the band can hold.

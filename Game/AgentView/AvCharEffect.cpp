@@ -5,6 +5,7 @@
 #include "Core/Basics/Str.h"
 #include "Engine/Map/MapModules.h"
 #include "Game/AgentView/AvAgent.h"
+#include "Game/AgentView/AvUtil.h"
 #include "Game/Content/ContentDefs.h"
 
 #include <algorithm>
@@ -625,11 +626,8 @@ void CAvCharEffect::HandSplash(uint32_t hand) {
 
 namespace {
 
-// The footprint files as set; empty strings are unset.
-struct FootprintFiles {
-    std::u16string material;
-    std::u16string textures[AV_FOOTPRINT_RACES];
-};
+// The footprint files as set.
+using FootprintFiles = AvMaterialFiles<AV_FOOTPRINT_RACES>;
 FootprintFiles& Footprints() {
     static FootprintFiles s_files;
     return s_files;
@@ -638,10 +636,7 @@ FootprintFiles& Footprints() {
 }  // namespace
 
 void AvSetFootprintFiles(const wchar* material, const wchar* const textures[AV_FOOTPRINT_RACES]) {
-    FootprintFiles& files = Footprints();
-    files.material = material ? material : u"";
-    for (uint32_t race = 0; race < AV_FOOTPRINT_RACES; ++race)
-        files.textures[race] = textures && textures[race] ? textures[race] : u"";
+    Footprints().Set(material, textures);
 }
 
 bool AvFootprintDecalRecord(const AvFootprintDecal& decal, NMap::MapDecalRecord* out) {

@@ -1838,29 +1838,6 @@ public:
     bool present = true;
 };
 
-// An empty archive in a temporary folder, the default one while it lives.
-class CDefaultArchive {
-public:
-    CDefaultArchive() {
-        uint32_t error = 0;
-        m_archive = FileArchiveOpen(FileTest::Widen(m_dir.File("Local.dat")).c_str(), 104,
-                                    FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr, nullptr, 1);
-        if (m_archive)
-            FileSetDefaultArchive(m_archive);
-    }
-    ~CDefaultArchive() {
-        for (int i = 0; i < 4000 && m_archive && !m_archive->IsIdle(); ++i)
-            ThreadSleep(5);
-        if (m_archive)
-            m_archive->Release();
-    }
-    bool IsOpen() const { return m_archive != nullptr; }
-
-private:
-    TestSupport::CTempDir m_dir;
-    IArchive* m_archive = nullptr;
-};
-
 TEST_F(AvCharTest, TheCamerasDepthIsTakenBelowTheVisibleWaterAndTheWaterScenesAreCinemaFiles) {
     CMorphMap maps;
     CCamera camera;
@@ -1897,7 +1874,7 @@ TEST_F(AvCharTest, TheCamerasDepthIsTakenBelowTheVisibleWaterAndTheWaterScenesAr
     // Id paths name files of the default archive: without one, no scene.
     EXPECT_EQ(nullptr, host->CreateScene(AV_SCENE_WATER_EXIT));
     EXPECT_TRUE(cinema.scenes.empty());
-    CDefaultArchive archive;
+    FileTest::CDefaultArchive archive;
     ASSERT_TRUE(archive.IsOpen());
     // The token's two low words are the two characters of the file's id path.
     IAvScene* exit = host->CreateScene(AV_SCENE_WATER_EXIT);

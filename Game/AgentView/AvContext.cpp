@@ -195,6 +195,8 @@ void CContext::Connect() {
     characters->RegisterNotify(this);
     characters->SetSyncProvider(this);
     m_flags |= FLAG_CONNECTED;
+    // Before the gadgets' views: a capture point may have its area already.
+    AvGadgetHost()->LoadBandMaterial();
     if ((m_gadgets = GadgetClientContext()) != nullptr) {
         m_gadgets->AddNotify(this);
         uint32_t index = 0;
@@ -250,6 +252,7 @@ void CContext::Disconnect() {
     m_shadowManager.Clear();
     ResetLoadProgress();
     m_flags &= ~(FLAG_CONNECTED | FLAG_LOAD_PHASE_ENDED);
+    AvGadgetHost()->ReleaseBandMaterial();
 }
 
 void CContext::RegisterNotify(IAvContextNotify* handler) {

@@ -158,8 +158,12 @@ public:
         (void)name;
         return nullptr;
     }
+    // The capture bands' shared material: made from the set files when the
+    // agent view context connects, let go when it disconnects.
+    virtual void LoadBandMaterial() {}
+    virtual void ReleaseBandMaterial() {}
     // A band model with the shared band material (one reference); null
-    // without a map.
+    // without a map or without the material.
     virtual IAvBandModel* CreateBandModel() { return nullptr; }
     virtual const Content::CEffectDef* FindEffectDefById(uint32_t dataId) {
         (void)dataId;

@@ -1,8 +1,14 @@
 #include "Game/AgentView/AvGadgetEngine.h"
 
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/AgentObjects.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Engine/Audio/AuScript.h"
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTexFile.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/Prop/PropModelSource.h"
 #include "Engine/Model/Model.h"
@@ -16,11 +22,23 @@
 #include "Game/Emblem/EmblemContext.h"
 #include "Game/Pref/Pref.h"
 
+#include <algorithm>
+
 namespace AgentView {
 
 namespace {
 
 CAvEngineGadgetHost s_engineHost;
+
+// The band's vertices: position, normal and one set of texture coordinates.
+constexpr uint32_t BAND_FVF = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORD0;
+static_assert(BAND_FVF == 265);
+static_assert(GrFvfCalcStride(BAND_FVF) == sizeof(AvCaptureBandVertex));
+constexpr uint32_t BAND_MATERIAL_FLAGS = 32776;
+// The band's textures load as the map's other file textures do: on the
+// device, with the file's mip levels. (The main-memory and cursor bits have
+// no place in a texture the device draws; the file loader refuses them.)
+constexpr uint32_t BAND_TEXTURE_FLAGS = 0;
 
 }  // namespace
 
@@ -186,8 +204,107 @@ void CAvEngineGadgetModel::ApplyEmblem(const uint8_t guild[16]) {
 }
 
 //============================================================================
+// The band model
+//============================================================================
+
+CAvEngineBandModel* CAvEngineBandModel::Create(CIGrMaterial* material, CIGrScene* scene) {
+    CIGrAppDynaset* dynaset = GrAppDynasetCreate(BAND_FVF, 0);
+    if (!dynaset)
+        return nullptr;
+    CIGrIdObject* geometry = dynaset;
+    CIGrModel* model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
+    if (!model) {
+        dynaset->Release();
+        return nullptr;
+    }
+    GrModelResetTransform(model, 0);
+    GrModelSetScene(model, scene);
+    return new CAvEngineBandModel(dynaset, model);
+}
+
+void CAvEngineBandModel::Release() {
+    GrModelSetScene(m_model, nullptr);
+    m_model->Release();
+    m_dynaset->Release();
+    delete this;
+}
+
+void CAvEngineBandModel::Enable(bool on) {
+    GrModelEnable(m_model, on ? 1 : 0);
+}
+
+void CAvEngineBandModel::SetTranslation(const Vec3& position) {
+    Mat34 transform;
+    MathMat34Identity(&transform);
+    transform.m[3] = position.x;
+    transform.m[7] = position.y;
+    transform.m[11] = position.z;
+    GrModelSetWorldTransforms(m_model, 1, &transform);
+}
+
+void CAvEngineBandModel::SetConstant(uint32_t token, const float value[4]) {
+    GrModelSetConstant(m_model, token, value);
+}
+
+void CAvEngineBandModel::SetShaderKey(uint32_t key, uint32_t value) {
+    GrModelSetShaderKey(m_model, key, value);
+}
+
+void CAvEngineBandModel::SetTextureOffset(float offset) {
+    const float rows[8] = {1.0f, 0.0f, 0.0f, offset, 0.0f, 1.0f, 0.0f, 0.0f};
+    GrModelSetTextureTransform(m_model, 0, rows);
+}
+
+void CAvEngineBandModel::SetGeometry(const TFArray<AvCaptureBandVertex>& vertices, const TFArray<uint16_t>& indices) {
+    Vec3 min{}, max{};
+    for (uint32_t i = 0; i < vertices.Count(); ++i) {
+        const Vec3& p = vertices[i].position;
+        min = i ? Vec3{std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)} : p;
+        max = i ? Vec3{std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)} : p;
+    }
+    GrAppDynasetSetIndices(m_dynaset, indices.Count(), indices.Ptr());
+    // The dynaset's new bounds reach the model through its bounds callback.
+    GrAppDynasetSetVertices(m_dynaset, vertices.Count(), min, max, vertices.Ptr());
+}
+
+//============================================================================
 // The engine host
 //============================================================================
+
+void CAvEngineGadgetHost::LoadBandMaterial() {
+    const wchar* material = nullptr;
+    const wchar* files[AV_CAPTURE_BAND_TEXTURES] = {};
+    m_bandUnsetSaid = false;
+    if (m_bandMaterial || !AvGetCaptureBandFiles(&material, files))
+        return;
+    CIGrTexture* textures[AV_CAPTURE_BAND_TEXTURES] = {};
+    bool all = true;
+    for (uint32_t i = 0; i < AV_CAPTURE_BAND_TEXTURES; ++i)
+        all = (textures[i] = GrTex2dCreateFromFile(files[i], BAND_TEXTURE_FLAGS)) != nullptr && all;
+    if (all)
+        m_bandMaterial =
+            GrMaterialLoad(material, AV_CAPTURE_BAND_TEXTURES, textures, BAND_MATERIAL_FLAGS, GR_SORT_DEFAULT);
+    else
+        LogPrintf(LOG_ERROR, "AgentView: the capture band's textures could not be made: no band is drawn");
+    // The material's collage holds the textures.
+    for (CIGrTexture*& texture : textures)
+        RefCountPtrRelease(texture);
+}
+
+void CAvEngineGadgetHost::ReleaseBandMaterial() {
+    RefCountPtrRelease(m_bandMaterial);
+}
+
+IAvBandModel* CAvEngineGadgetHost::CreateBandModel() {
+    if (!m_bandMaterial) {
+        if (!m_bandUnsetSaid)
+            LogPrintf(LOG_ERROR, "AgentView: capture points show no band: [Game.CapturePoint] sets no band material");
+        m_bandUnsetSaid = true;
+        return nullptr;
+    }
+    NMap::CMap* map = MapThunkGetMap();
+    return map ? CAvEngineBandModel::Create(m_bandMaterial, map->GetScene()) : nullptr;
+}
 
 IAvGadgetModel* CAvEngineGadgetHost::LoadModel(GadgetClient::IGadget* gadget) {
     wchar path[FILE_ID_PATH_CHARS];
@@ -282,6 +399,7 @@ void AvGadgetRemoveEngineHost() {
     if (AvGadgetHost() == &s_engineHost)
         AvSetGadgetHost(nullptr);
     s_engineHost.SetPreferencesRead(false);
+    s_engineHost.ReleaseBandMaterial();
 }
 
 }  // namespace AgentView

@@ -5,6 +5,11 @@
 
 #include "Game/AgentView/AvGadget.h"
 
+class CIGrAppDynaset;
+class CIGrMaterial;
+class CIGrModel;
+class CIGrScene;
+
 namespace NModel {
 class CModel;
 }
@@ -64,11 +69,48 @@ private:
     uint32_t m_heldControl = 0;
 };
 
+// A capture point's band as a graphics model in the map's scene: one
+// submodel over an application dynaset of positions, normals and one set of
+// texture coordinates, drawn with the bands' shared material.
+class CAvEngineBandModel final : public IAvBandModel {
+public:
+    // Null when the graphics layer made no model.
+    static CAvEngineBandModel* Create(CIGrMaterial* material, CIGrScene* scene);
+    CAvEngineBandModel(const CAvEngineBandModel&) = delete;
+    CAvEngineBandModel& operator=(const CAvEngineBandModel&) = delete;
+
+    void Release() override;
+    void Enable(bool on) override;
+    void SetTranslation(const Vec3& position) override;
+    void SetConstant(uint32_t token, const float value[4]) override;
+    void SetShaderKey(uint32_t key, uint32_t value) override;
+    // Texture transform 0: unit scale, the offset along the band (u).
+    void SetTextureOffset(float offset) override;
+    void SetGeometry(const TFArray<AvCaptureBandVertex>& vertices, const TFArray<uint16_t>& indices) override;
+
+    CIGrModel* GetGrModel() const { return m_model; }
+    CIGrAppDynaset* GetDynaset() const { return m_dynaset; }
+
+private:
+    CAvEngineBandModel(CIGrAppDynaset* dynaset, CIGrModel* model) : m_dynaset(dynaset), m_model(model) {}
+    ~CAvEngineBandModel() = default;
+
+    CIGrAppDynaset* m_dynaset;
+    CIGrModel* m_model;
+};
+
 // Loads the model files of gadgets that are no props, hands a prop gadget
-// the model instance of the current map's prop, and reads the effect
-// content.
+// the model instance of the current map's prop, makes the capture points'
+// bands, and reads the effect content.
 class CAvEngineGadgetHost final : public IAvGadgetHost {
 public:
+    // The material from the files set (AvSetCaptureBandFiles); none while
+    // they are unset.
+    void LoadBandMaterial() override;
+    void ReleaseBandMaterial() override;
+    // Null without the material (said once a connection) or without a map.
+    IAvBandModel* CreateBandModel() override;
+    CIGrMaterial* GetBandMaterial() const { return m_bandMaterial; }
     IAvGadgetModel* LoadModel(GadgetClient::IGadget* gadget) override;
     // The map prop's model once loaded (the prop keeps its own reference).
     IAvGadgetModel* GetPropModel(uint64_t propId) override;
@@ -86,11 +128,14 @@ public:
 
 private:
     bool m_preferencesRead = false;
+    CIGrMaterial* m_bandMaterial = nullptr;
+    bool m_bandUnsetSaid = false;
 };
 
 CAvEngineGadgetHost* AvGadgetEngineHost();
 // The running game's gadget models: installs the engine host, whose
-// preferences are read by then; Remove uninstalls it.
+// preferences are read by then; Remove uninstalls it and lets its band
+// material go.
 void AvGadgetInstallEngineHost();
 void AvGadgetRemoveEngineHost();
 

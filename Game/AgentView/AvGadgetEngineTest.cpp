@@ -5,7 +5,12 @@
 #include "Core/Common/PropContext.h"
 #include "Engine/Audio/AuScriptTestSupport.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Core/Platform/Common/Thread.h"
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
@@ -24,12 +29,14 @@
 #include "Services/Token/Token.h"
 #include "Game/Content/ContentDefs.h"
 #include "Tests/Support/FloatNear.h"
+#include "Services/File3/FileTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -411,6 +418,180 @@ TEST_F(AvGadgetEngineTest, AHitSetsTheModelsScriptValuesAndPlaysItsHitCue) {
     EXPECT_EQ(WeaponSkillToken(4), script->tokens[AV_GADGET_HIT_WEAPON_KIND]);
     EXPECT_EQ(1, std::count(audio.calls.begin(), audio.calls.end(), "cue " + std::to_string(AV_GADGET_HIT_TRIGGER)));
     delete view;
+}
+
+constexpr FileId BAND_MATERIAL_FILE = 0x6106;
+constexpr FileId BAND_TEXTURE_FILES[AV_CAPTURE_BAND_TEXTURES] = {0x6107, 0x6108};
+
+// The band files as the settings give them: the material and two textures.
+void SetBandFiles(bool set) {
+    wchar material[FILE_ID_PATH_CHARS], first[FILE_ID_PATH_CHARS], second[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(BAND_MATERIAL_FILE, material));
+    ASSERT_TRUE(FileMakeIdPath(BAND_TEXTURE_FILES[0], first));
+    ASSERT_TRUE(FileMakeIdPath(BAND_TEXTURE_FILES[1], second));
+    const wchar* const textures[AV_CAPTURE_BAND_TEXTURES] = {first, second};
+    AvSetCaptureBandFiles(set ? material : nullptr, set ? textures : nullptr);
+}
+
+// The band tests read their files from an archive of their own (empty: the
+// files are missing).
+class AvGadgetEngineBandTest : public AvGadgetEngineTest {
+protected:
+    AvGadgetEngineBandTest() { EXPECT_TRUE(m_archive.IsOpen()); }
+    ~AvGadgetEngineBandTest() override {
+        // The file's read must end before its archive goes.
+        if (CIGrMaterial* material = AvGadgetEngineHost()->GetBandMaterial()) {
+            EXPECT_TRUE(MaterialFileRead(material));
+        }
+        AvGadgetEngineHost()->ReleaseBandMaterial();
+        SetBandFiles(false);
+    }
+    // Waits (bounded) until the material's file has been read, or found
+    // missing.
+    static bool MaterialFileRead(CIGrMaterial* material) {
+        const CIGrMaterialFile* file = material->m_shader->m_data->m_file;
+        for (int i = 0; i < 2000 && file && !file->IsLoaded(); ++i)
+            ThreadSleep(5);
+        return !file || file->IsLoaded();
+    }
+    // The constant of the band model's submodel, empty when it has none.
+    static std::vector<float> Constant(CIGrModel* model, uint32_t id) {
+        uint32_t count = 0;
+        const uint32_t* tokens = nullptr;
+        const GrConstValue* values = nullptr;
+        GrSubmodelRenderDataGetConstants(model->m_submodel[0].renderData, &count, &tokens, &values);
+        for (uint32_t i = 0; i < count; ++i)
+            if (tokens[i] == id)
+                return std::vector<float>(values[i].v, values[i].v + 4);
+        return {};
+    }
+    static bool Enabled(CIGrModel* model) { return (model->m_submodel[0].info & GrSubmodel::ENABLE) != 0; }
+    static void ExpectNear(const std::vector<float>& expected, const std::vector<float>& actual) {
+        ASSERT_EQ(expected.size(), actual.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_FLOAT_NEAR(expected[i], actual[i]) << i;
+    }
+
+    FileTest::CDefaultArchive m_archive;
+};
+
+TEST_F(AvGadgetEngineBandTest, ACapturePointsBandIsAModelOfTheMapsSceneInTheOwnersColourAlongItsArea) {
+    SetBandFiles(true);
+    CAvEngineGadgetHost* host = AvGadgetEngineHost();
+    host->LoadBandMaterial();
+    CIGrMaterial* material = host->GetBandMaterial();
+    ASSERT_NE(nullptr, material);
+
+    AvGadgetTest::FakeCapturePoint point(70);
+    point.state = 2;
+    point.position = Vec3{0.0f, 0.0f, -30.0f};
+    CAvGadget* view = CAvGadget::Create(&point);
+    auto* capture = dynamic_cast<CAvGadgetCapturePoint*>(view);
+    ASSERT_NE(nullptr, capture);
+    capture->OnCapturePointRegionChanged(&point);
+    auto* band = dynamic_cast<CAvEngineBandModel*>(capture->GetBand());
+    ASSERT_NE(nullptr, band);
+    CIGrModel* model = band->GetGrModel();
+    ASSERT_EQ(1u, model->SubmodelCount());
+    EXPECT_EQ(material, model->m_submodel[0].material) << "the shared material";
+    EXPECT_EQ(m_scene, model->m_scene) << "drawn in the map's scene";
+    EXPECT_TRUE(Enabled(model));
+    uint32_t low = 0, high = 0;
+    GrSubmodelRenderDataGetShaderKey(model->m_submodel[0].renderData, &low, &high);
+    EXPECT_EQ(AV_CAPTURE_SHADER_KEY, low);
+    EXPECT_EQ(0u, high);
+    ExpectNear(std::vector<float>(AV_CAPTURE_COLORS[2], AV_CAPTURE_COLORS[2] + 4),
+               Constant(model, AV_CAPTURE_COLOR_CONSTANT));
+
+    // The first frame builds the band around the area's centre at the
+    // agent's height, and scrolls its texture along it.
+    view->Advance(0.5f, Vec3{});
+    const Mat34* transforms = nullptr;
+    ASSERT_GE(GrModelGetWorldTransforms(model, &transforms), 1u);
+    EXPECT_FLOAT_NEAR(100.0f, transforms[0].m[3]);
+    EXPECT_FLOAT_NEAR(200.0f, transforms[0].m[7]);
+    EXPECT_FLOAT_NEAR(-30.0f, transforms[0].m[11]);
+    ExpectNear({1.0f, 0.0f, 0.0f, 0.125f}, Constant(model, GR_TEXTURE_TRANSFORM_CONSTS[0][0]));
+    ExpectNear({0.0f, 1.0f, 0.0f, 0.0f}, Constant(model, GR_TEXTURE_TRANSFORM_CONSTS[0][1]));
+    const GrAppDynasetData* data = GrAppDynasetGetData(band->GetDynaset());
+    EXPECT_EQ(265u, data->fvf);
+    ASSERT_GT(data->vertexCount, 0u);
+    ASSERT_GT(data->indexCount, 0u);
+    // Every vertex stands on the area's circle (radius 80) around the
+    // model's origin, its normal level.
+    for (uint32_t i = 0; i < data->vertexCount; ++i) {
+        AvCaptureBandVertex vertex;
+        std::memcpy(&vertex, data->vertices + i * sizeof(vertex), sizeof(vertex));
+        EXPECT_NEAR(80.0f, std::hypot(vertex.position.x, vertex.position.y), 0.01f) << i;
+        EXPECT_NEAR(0.0f, vertex.normal.z, 1e-4f) << i;
+    }
+    for (uint32_t i = 0; i < data->indexCount; ++i)
+        ASSERT_LT(data->indices[i], data->vertexCount) << i;
+
+    // The owner changes, then the area is hidden.
+    capture->OnCapturePointRadiusUpdate(&point, 3);
+    ExpectNear(std::vector<float>(AV_CAPTURE_COLORS[3], AV_CAPTURE_COLORS[3] + 4),
+               Constant(model, AV_CAPTURE_COLOR_CONSTANT));
+    capture->OnCapturePointRadiusHide(&point);
+    EXPECT_FALSE(Enabled(model));
+    delete view;
+
+    // A point in state 4 gets its band hidden until shown.
+    AvGadgetTest::FakeCapturePoint hidden(71);
+    hidden.state = 4;
+    view = CAvGadget::Create(&hidden);
+    capture = dynamic_cast<CAvGadgetCapturePoint*>(view);
+    capture->OnCapturePointRegionChanged(&hidden);
+    band = dynamic_cast<CAvEngineBandModel*>(capture->GetBand());
+    ASSERT_NE(nullptr, band);
+    EXPECT_FALSE(Enabled(band->GetGrModel()));
+    capture->OnCapturePointRadiusShow(&hidden, 1);
+    EXPECT_TRUE(Enabled(band->GetGrModel()));
+    delete view;
+}
+
+TEST_F(AvGadgetEngineBandTest, ABandMaterialWhoseFileIsMissingIsAnErrorLineAndTheGameGoesOn) {
+    TestSupport::CLogLines log;
+    SetBandFiles(true);
+    AvGadgetEngineHost()->LoadBandMaterial();
+    CIGrMaterial* material = AvGadgetEngineHost()->GetBandMaterial();
+    ASSERT_NE(nullptr, material);
+    ASSERT_TRUE(MaterialFileRead(material));
+    EXPECT_FALSE(GrMaterialIsValid(material) && GrMaterialIsLoaded(material)) << "nothing to draw with";
+    EXPECT_TRUE(log.Has("file not found", LOG_ERROR));
+    // The band is still made and driven; it shows nothing.
+    AvGadgetTest::FakeCapturePoint point(74);
+    CAvGadget* view = CAvGadget::Create(&point);
+    auto* capture = dynamic_cast<CAvGadgetCapturePoint*>(view);
+    ASSERT_NE(nullptr, capture);
+    capture->OnCapturePointRegionChanged(&point);
+    EXPECT_NE(nullptr, capture->GetBand());
+    view->Advance(0.016f, Vec3{});
+    delete view;
+}
+
+TEST_F(AvGadgetEngineBandTest, WithoutTheBandFilesNoPointHasABandAndThatIsSaidOnce) {
+    wchar material[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(BAND_MATERIAL_FILE, material));
+    // Nothing set, or the material without its textures: no material is made.
+    for (const wchar* only : {static_cast<const wchar*>(nullptr), static_cast<const wchar*>(material)}) {
+        AvSetCaptureBandFiles(only, nullptr);
+        TestSupport::CLogLines log;
+        AvGadgetEngineHost()->LoadBandMaterial();
+        EXPECT_EQ(nullptr, AvGadgetEngineHost()->GetBandMaterial());
+        AvGadgetTest::FakeCapturePoint first(72), second(73);
+        CAvGadget* views[] = {CAvGadget::Create(&first), CAvGadget::Create(&second)};
+        for (CAvGadget* view : views) {
+            auto* capture = dynamic_cast<CAvGadgetCapturePoint*>(view);
+            ASSERT_NE(nullptr, capture);
+            capture->OnCapturePointRegionChanged(capture == views[0] ? &first : &second);
+            EXPECT_EQ(nullptr, capture->GetBand());
+            view->Advance(0.016f, Vec3{});
+        }
+        EXPECT_EQ(1u, log.Count("capture points show no band", LOG_ERROR)) << (only != nullptr);
+        for (CAvGadget* view : views)
+            delete view;
+    }
 }
 
 }  // namespace

@@ -443,24 +443,6 @@ TEST_F(AvGadgetViewTest, APropBossPlaysItsAnimationOnceFiresItsTimedEffectsAndRe
     EXPECT_EQ(plays, m_host.model.plays.size());
 }
 
-class FakeCapturePoint final : public FakeGadget,
-                               public GadgetClient::IGadgetCapturePoint,
-                               public GadgetClient::IGadgetCapturePointCylinder {
-public:
-    explicit FakeCapturePoint(AgentId id) : FakeGadget(id, GadgetClient::GADGET_TYPE_CAPTURE_POINT) {}
-    GadgetClient::IGadgetCapturePoint* AsCapturePoint() override { return this; }
-    GadgetClient::IGadgetCapturePointCylinder* AsCylinder() override { return this; }
-    GadgetClient::IGadgetCapturePointPoly* AsPoly() override { return nullptr; }
-    uint32_t GetTeamColor() const override { return state; }
-    Vec2& GetTripwirePosition(Vec2& out) const override { return out = area; }
-    bool IsCapturePointFlag0Set() const override { return false; }
-    float GetRadius() const override { return radius; }
-    Vec2& GetHeightRange(Vec2& out) const override { return out = Vec2{-100.0f, 100.0f}; }
-    uint32_t state = 0;
-    Vec2 area{100.0f, 200.0f};
-    float radius = 80.0f;
-};
-
 TEST_F(AvGadgetViewTest, ACapturePointBandsItsAreaInTheOwnersColourAndRebuildsOnlyWhenMoved) {
     FakeCapturePoint point(56);
     point.state = 4;
@@ -642,6 +624,8 @@ TEST_F(AvContextGadgetTest, TheContextShowsEveryGadgetFromConnectToDisconnect) {
     CAvManager* manager = context->GetManager();
     EXPECT_TRUE(manager->Get(60));
     EXPECT_EQ(1u, m_gadgets.notifies.size());
+    EXPECT_EQ(1, m_host.bandMaterialLoads) << "the capture bands' material comes with the connection";
+    EXPECT_EQ(0, m_host.bandMaterialReleases);
 
     auto* second = new FakeGadget(61, GadgetClient::GADGET_TYPE_TURRET);
     context->OnGadgetCreated(second);
@@ -692,6 +676,7 @@ TEST_F(AvContextGadgetTest, TheContextShowsEveryGadgetFromConnectToDisconnect) {
     EXPECT_EQ(nullptr, manager->Get(60));
     EXPECT_TRUE(m_gadgets.notifies.empty());
     EXPECT_TRUE(first.notifies.empty());
+    EXPECT_EQ(1, m_host.bandMaterialReleases) << "and goes with it";
 }
 
 }  // namespace

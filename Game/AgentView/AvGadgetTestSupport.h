@@ -76,6 +76,25 @@ public:
     std::set<GadgetClient::IGadgetNotify*> notifies;
 };
 
+// A capture point of a circular area.
+class FakeCapturePoint final : public FakeGadget,
+                               public GadgetClient::IGadgetCapturePoint,
+                               public GadgetClient::IGadgetCapturePointCylinder {
+public:
+    explicit FakeCapturePoint(AgentId id) : FakeGadget(id, GadgetClient::GADGET_TYPE_CAPTURE_POINT) {}
+    GadgetClient::IGadgetCapturePoint* AsCapturePoint() override { return this; }
+    GadgetClient::IGadgetCapturePointCylinder* AsCylinder() override { return this; }
+    GadgetClient::IGadgetCapturePointPoly* AsPoly() override { return nullptr; }
+    uint32_t GetTeamColor() const override { return state; }
+    Vec2& GetTripwirePosition(Vec2& out) const override { return out = area; }
+    bool IsCapturePointFlag0Set() const override { return false; }
+    float GetRadius() const override { return radius; }
+    Vec2& GetHeightRange(Vec2& out) const override { return out = Vec2{-100.0f, 100.0f}; }
+    uint32_t state = 0;
+    Vec2 area{100.0f, 200.0f};
+    float radius = 80.0f;
+};
+
 class FakeModel final : public IAvGadgetModel {
 public:
     struct Play {
@@ -192,6 +211,8 @@ public:
         ++loads;
         return hasModel ? &model : nullptr;
     }
+    void LoadBandMaterial() override { ++bandMaterialLoads; }
+    void ReleaseBandMaterial() override { ++bandMaterialReleases; }
     IAvBandModel* CreateBandModel() override { return &band; }
     IAvGadgetModel* GetPropModel(uint64_t) override { return propLoaded ? &model : nullptr; }
     bool HasPropModel(uint64_t, IAvGadgetModel* m) override { return propLoaded && m == &model; }
@@ -233,6 +254,7 @@ public:
     Vec3 position{100.0f, 200.0f, 0.0f};
     Vec3 angles{};
     int loads = 0;
+    int bandMaterialLoads = 0, bandMaterialReleases = 0;
     std::set<uint32_t> prefs;
     std::map<uint32_t, std::vector<AvEffectListEntry>> lists;
     std::vector<std::pair<Vec3, Vec3>> rays;

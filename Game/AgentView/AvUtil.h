@@ -4,11 +4,28 @@
 
 #include "Core/Basics/Vector.h"
 
+#include <string>
+
 namespace Content {
 struct CEffectDef;
 }
 
 namespace AgentView {
+
+// A material file and its textures as the settings name them (archive file
+// id paths); empty strings are unset.
+template <uint32_t TEXTURES>
+struct AvMaterialFiles {
+    std::u16string material;
+    std::u16string textures[TEXTURES];
+
+    // Null entries unset.
+    void Set(const wchar* materialFile, const wchar* const textureFiles[TEXTURES]) {
+        material = materialFile ? materialFile : u"";
+        for (uint32_t i = 0; i < TEXTURES; ++i)
+            textures[i] = textureFiles && textureFiles[i] ? textureFiles[i] : u"";
+    }
+};
 
 // The effect definition of a full content name, or null.
 const Content::CEffectDef* AvFindEffectDef(const wchar* name);

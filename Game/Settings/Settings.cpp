@@ -12,6 +12,7 @@
 #include "Engine/FileCli/FileCli.h"
 #include "Engine/Gr/GrHudText.h"
 #include "Engine/Patch/Patch.h"
+#include "Game/AgentView/AvCapturePoint.h"
 #include "Game/AgentView/AvCharEffect.h"
 #include "Game/Content/ConstProgram.h"
 #include "Game/Download/Download.h"
@@ -82,6 +83,8 @@ enum ESettingsKey : uint32_t {
     KEY_QA_TOOL_FOLDER,
     KEY_FOOTPRINT_MATERIAL,
     KEY_FOOTPRINT_TEXTURES,
+    KEY_CAPTURE_BAND_MATERIAL,
+    KEY_CAPTURE_BAND_TEXTURES,
     KEY_COUNT,
 };
 
@@ -126,6 +129,8 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.Qa", "toolFolder"},
     {"Game.Footprints", "material"},
     {"Game.Footprints", "raceTextures"},
+    {"Game.CapturePoint", "material"},
+    {"Game.CapturePoint", "textures"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -609,32 +614,51 @@ void ApplyQaToolFolder(CReader& reader) {
     QualityAssuranceClient::QaSetToolFolder(reader.Find(KEY_QA_TOOL_FOLDER, &found) ? found.Value(0) : nullptr);
 }
 
+// A key of count archive file ids as their id paths. A missing key leaves
+// the paths empty; any other value than count ids is refused (logged) and
+// leaves them empty too.
+bool FindIdPaths(CReader& reader, uint32_t key, uint32_t count, wchar (*paths)[FILE_ID_PATH_CHARS],
+                 const char* problem) {
+    CFound found;
+    if (!reader.Find(key, &found))
+        return false;
+    bool all = !found.Value(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t id = 0;
+        all = all && ParseNumber(found.Value(i), UINT32_MAX, &id) && FileMakeIdPath(id, paths[i]);
+    }
+    if (!all) {
+        LogBadValue(key, found, problem);
+        for (uint32_t i = 0; i < count; ++i)
+            paths[i][0] = 0;
+    }
+    return all;
+}
+
 // The footprint material and the races' textures, archive file ids. The
 // textures are taken only when all five are given; a bad value leaves that
 // file unset (logged).
 void ApplyFootprints(CReader& reader) {
-    wchar material[FILE_ID_PATH_CHARS] = {};
+    wchar material[1][FILE_ID_PATH_CHARS] = {};
     wchar textures[AgentView::AV_FOOTPRINT_RACES][FILE_ID_PATH_CHARS] = {};
-    auto path = [](const wchar* value, wchar out[FILE_ID_PATH_CHARS]) {
-        uint32_t id = 0;
-        return ParseNumber(value, UINT32_MAX, &id) && FileMakeIdPath(id, out);
-    };
-    CFound found;
-    if (reader.Find(KEY_FOOTPRINT_MATERIAL, &found) && !path(found.Value(0), material))
-        LogBadValue(KEY_FOOTPRINT_MATERIAL, found, "not an archive file id");
-    if (reader.Find(KEY_FOOTPRINT_TEXTURES, &found)) {
-        bool all = true;
-        for (uint32_t race = 0; race < AgentView::AV_FOOTPRINT_RACES; ++race)
-            all = all && path(found.Value(race), textures[race]);
-        if (!all || found.Value(AgentView::AV_FOOTPRINT_RACES)) {
-            LogBadValue(KEY_FOOTPRINT_TEXTURES, found, "not five archive file ids");
-            for (wchar* texture : textures)
-                texture[0] = 0;
-        }
-    }
+    FindIdPaths(reader, KEY_FOOTPRINT_MATERIAL, 1, material, "not an archive file id");
+    FindIdPaths(reader, KEY_FOOTPRINT_TEXTURES, AgentView::AV_FOOTPRINT_RACES, textures, "not five archive file ids");
     const wchar* const races[AgentView::AV_FOOTPRINT_RACES] = {textures[0], textures[1], textures[2], textures[3],
                                                                textures[4]};
-    AgentView::AvSetFootprintFiles(material, races);
+    AgentView::AvSetFootprintFiles(material[0], races);
+}
+
+// The capture points' band material and its two textures, archive file ids;
+// a bad value leaves that file unset (logged), and the band is drawn only
+// with all three.
+void ApplyCaptureBand(CReader& reader) {
+    wchar material[1][FILE_ID_PATH_CHARS] = {};
+    wchar textures[AgentView::AV_CAPTURE_BAND_TEXTURES][FILE_ID_PATH_CHARS] = {};
+    FindIdPaths(reader, KEY_CAPTURE_BAND_MATERIAL, 1, material, "not an archive file id");
+    FindIdPaths(reader, KEY_CAPTURE_BAND_TEXTURES, AgentView::AV_CAPTURE_BAND_TEXTURES, textures,
+                "not two archive file ids");
+    const wchar* const files[AgentView::AV_CAPTURE_BAND_TEXTURES] = {textures[0], textures[1]};
+    AgentView::AvSetCaptureBandFiles(material[0], files);
 }
 
 void ApplyBugTracker(CReader& reader) {
@@ -778,6 +802,7 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyQaUploadHost(reader);
     ApplyQaToolFolder(reader);
     ApplyFootprints(reader);
+    ApplyCaptureBand(reader);
     ApplyFileClient(reader);
     ApplyProgramSigning(reader);
     ApplyFontFiles(reader);

@@ -2,6 +2,7 @@
 
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapModules.h"
+#include "Game/AgentView/AvCapturePoint.h"
 #include "Game/AgentView/AvCharEffect.h"
 #include "Services/File3/FileArchive.h"
 
@@ -327,6 +328,53 @@ TEST_F(SettingsTest, TheFootprintFilesAreArchiveFileIds) {
     EXPECT_FALSE(AgentView::AvFootprintDecalRecord(decal, &record));
     record = NMap::MapDecalRecord{};
     MapFileTableRelease();
+}
+
+// The capture band's material and its two textures are archive file ids;
+// a value that is not one refuses that file with its line, and the band
+// then has no files at all.
+TEST_F(SettingsTest, TheCaptureBandFilesAreArchiveFileIds) {
+    const std::string path = m_dir.File("Settings.ini");
+    Write(path, "[Game.CapturePoint]\nmaterial = 0x6020\ntextures = 400, 0x191\n", 0644);
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    const wchar* material = nullptr;
+    const wchar* textures[AgentView::AV_CAPTURE_BAND_TEXTURES] = {};
+    ASSERT_TRUE(AgentView::AvGetCaptureBandFiles(&material, textures));
+    wchar expected[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x6020, expected));
+    EXPECT_EQ(std::u16string(expected), std::u16string(material));
+    ASSERT_TRUE(FileMakeIdPath(400, expected));
+    EXPECT_EQ(std::u16string(expected), std::u16string(textures[0]));
+    ASSERT_TRUE(FileMakeIdPath(401, expected));
+    EXPECT_EQ(std::u16string(expected), std::u16string(textures[1]));
+
+    static const struct {
+        const char* material;
+        const char* textures;
+        const char* refused;
+    } BAD[] = {
+        {"0x6020", "400", "Settings.ini:3: [Game.CapturePoint] textures: not two archive file ids"},
+        {"0x6020", "400, 401, 402", "Settings.ini:3: [Game.CapturePoint] textures: not two archive file ids"},
+        {"0x6020", "400, band", "Settings.ini:3: [Game.CapturePoint] textures: not two archive file ids"},
+        {"band.amat", "400, 401", "Settings.ini:2: [Game.CapturePoint] material: not an archive file id"},
+        {"0x6020, 0x6021", "400, 401", "Settings.ini:2: [Game.CapturePoint] material: not an archive file id"},
+    };
+    for (const auto& bad : BAD) {
+        m_log.Clear();
+        Write(path,
+              std::string("[Game.CapturePoint]\nmaterial = ") + bad.material + "\ntextures = " + bad.textures + "\n",
+              0644);
+        SettingsLoadFiles(nullptr, Widen(path).c_str());
+        EXPECT_FALSE(AgentView::AvGetCaptureBandFiles(&material, textures)) << bad.material << " " << bad.textures;
+        EXPECT_EQ(LinesWith({bad.refused}), 1u) << bad.material << " " << bad.textures;
+        EXPECT_EQ(LinesWith({"[Game.CapturePoint]"}), 1u) << "only the bad key is named";
+    }
+    // Without the section nothing is set, and nothing is said.
+    m_log.Clear();
+    Write(path, "", 0644);
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    EXPECT_FALSE(AgentView::AvGetCaptureBandFiles(&material, textures));
+    EXPECT_EQ(LinesWith({"CapturePoint"}), 0u);
 }
 
 TEST_F(SettingsTest, FontFilesReachTheHudAndTheDebugText) {

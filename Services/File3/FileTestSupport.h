@@ -127,4 +127,27 @@ protected:
     IArchive* m_archive = nullptr;
 };
 
+// An empty archive in a temporary folder, the default one while it lives.
+class CDefaultArchive {
+public:
+    CDefaultArchive() {
+        uint32_t error = 0;
+        m_archive = FileArchiveOpen(Widen(m_dir.File("Local.dat")).c_str(), 104,
+                                    FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr, nullptr, 1);
+        if (m_archive)
+            FileSetDefaultArchive(m_archive);
+    }
+    ~CDefaultArchive() {
+        for (int i = 0; i < 4000 && m_archive && !m_archive->IsIdle(); ++i)
+            ThreadSleep(5);
+        if (m_archive)
+            m_archive->Release();
+    }
+    bool IsOpen() const { return m_archive != nullptr; }
+
+private:
+    TestSupport::CTempDir m_dir;
+    IArchive* m_archive = nullptr;
+};
+
 }  // namespace FileTest
