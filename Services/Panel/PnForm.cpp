@@ -504,6 +504,11 @@ void CPanelForm::SetRollOutStates(uint32_t mask) {
         PanelSetRollOutOpen(m_panel, m_rollOuts[i].c_str(), (mask >> i) & 1);
 }
 
+// GCC's speculative devirtualisation of Release() guesses the base's own
+// deleting destructor and warns on that never-taken path (the curve controls
+// hold their counted base second, at an offset).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 void CPanelForm::ReleaseCurves() {
     for (CurveRecord* record : m_curves) {
         record->curve->Release();
@@ -516,6 +521,7 @@ void CPanelForm::ReleaseCurves() {
     m_curves.clear();
     m_previews.clear();
 }
+#pragma GCC diagnostic pop
 
 void CPanelForm::Clear() {
     ReleaseCurves();
