@@ -171,9 +171,11 @@ PackArray<T> ArrayOf(std::vector<T>& v) {
 
 // The world map's material: its first texture at the first coordinate set,
 // clamped, drawn over the target by the texture's alpha, without depth. The
-// model's opacity is not applied: the levels' fades show as cuts.
+// model's opacity is not applied: the levels' fades show as cuts. It sorts
+// with the UI's materials (group 0), so that the models' own sort values
+// put the marks over the tiles.
 std::vector<uint8_t> MapMaterial() {
-    AmatGr grmt = {1, 1, 0, 8, 0, 0, 0, 0x940, 0, {0, 0, 1, 1}};
+    AmatGr grmt = {1, 1, 0, 0, 0, 0, 0, 0x940, 0, {0, 0, 1, 1}};
     constexpr uint32_t ADDRESS_CLAMP = 3;
     std::vector<uint32_t> samplerState = {1u << 1 | 1u << 2 | 1u << 5 | 1u << 6 | 1u << 7, ADDRESS_CLAMP,
                                           ADDRESS_CLAMP, 2, 2, 0};
