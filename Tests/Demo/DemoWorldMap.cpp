@@ -219,8 +219,7 @@ std::vector<WorldFile> WorldMapFiles() {
         files.push_back({image.fileId, std::move(table)});
     }
     // The chunks, the floor's fade and the clouds draw with the one material;
-    // the fixed textures every image blends with are plain, the default
-    // clouds faint wisps.
+    // the fixed textures every image blends with are plain.
     const std::vector<uint8_t> material = MapMaterial();
     for (uint32_t asset : {WorldMap::WORLD_MAP_ASSET_CHUNK_MATERIAL, WorldMap::WORLD_MAP_ASSET_FADE_MATERIAL,
                            WorldMap::WORLD_MAP_ASSET_CLOUD_MATERIAL})
@@ -229,13 +228,11 @@ std::vector<WorldFile> WorldMapFiles() {
                      WorldTexture(8, 8, [](uint32_t, uint32_t) { return 0xFF808080u; })});
     files.push_back({AssetId(WorldMap::WORLD_MAP_ASSET_FIXED_TEXTURE_1),
                      WorldTexture(8, 8, [](uint32_t, uint32_t) { return 0xFF808080u; })});
+    // The default clouds are clear: the material draws them at full
+    // strength whatever the zoom, and any alpha they had would thin the
+    // map's picture where they lie.
     for (uint32_t asset : {WorldMap::WORLD_MAP_ASSET_CLOUDS_0, WorldMap::WORLD_MAP_ASSET_CLOUDS_1})
-        files.push_back({AssetId(asset), WorldTexture(64, 64, [asset](uint32_t x, uint32_t y) {
-                             const float wave = std::sin(static_cast<float>(x + 7 * asset) / 6.0f) *
-                                                std::cos(static_cast<float>(y) / 9.0f);
-                             const uint32_t alpha = static_cast<uint32_t>(std::max(0.0f, wave) * 40.0f);
-                             return alpha << 24 | 0x00FFFFFFu;
-                         })});
+        files.push_back({AssetId(asset), WorldTexture(8, 8, [](uint32_t, uint32_t) { return 0x00FFFFFFu; })});
     return files;
 }
 
