@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/MapLayout/MlCliContext.h"
 #include "Game/MapLayout/MlConst.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/WorldMapModel/WmmContext.h"
@@ -511,6 +512,16 @@ bool CCharWorld::GetMapDefaultFloor(uint32_t mapId, uint32_t* floor) {
         return false;
     *floor = static_cast<uint32_t>(map->m_WorldMapFloorDefault);
     return true;
+}
+
+uint64_t CCharWorld::GetZoneKey(const Vec3& position) {
+    const float at[3] = {position.x, position.y, position.z};
+    return MapLayoutGetFloorRegionKey(at, MapLayoutClient::MAP_LAYOUT_HINT_NONE);
+}
+
+uint32_t CCharWorld::GetFloor(uint64_t zoneKey) {
+    uint32_t flags = 0;
+    return static_cast<uint32_t>(MapLayoutFloorFromRegionKey(zoneKey, &flags));
 }
 
 bool CCharWorld::MapToContinentOf(uint32_t mapId, Vec2 position, Vec2* out) {

@@ -70,6 +70,10 @@ public:
     // labels point into it.
     uint32_t GetCurrentMapId() override;
     bool GetMapDefaultFloor(uint32_t mapId, uint32_t* floor) override;
+    // The map layout's floor-region key of a position on the current map,
+    // and the floor of a key (the map's default floor outside every region).
+    uint64_t GetZoneKey(const Vec3& position) override;
+    uint32_t GetFloor(uint64_t zoneKey) override;
     bool MapToContinentOf(uint32_t mapId, Vec2 position, Vec2* out) override;
     const WmmContinentLayout* GetCurrentContinent() override;
     // The sector module's revealed sectors and the point-of-interest

@@ -1,5 +1,7 @@
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -121,6 +123,31 @@ TEST_F(CharWorldTest, AnswersComeFromTheCharacterContext) {
     // The followed crafting manager goes with its player.
     characters->PlayerDestroy(characters->PlayerFind(1));
     EXPECT_EQ(nullptr, world.GetFollowedCraftingMgr());
+}
+
+// Outside every region of the map layout a character stands on the current
+// map's default floor, where the world map shows that map: the controlled
+// character's object is on it. Without a map it is floor 0.
+TEST_F(CharWorldTest, ACharacterOutsideEveryRegionStandsOnTheMapsDefaultFloor) {
+    const Vec3 at{100.0f, -50.0f, 0.0f};
+    EXPECT_EQ(0u, world.GetFloor(world.GetZoneKey(at)));
+    MissionTest::CSlot mission;
+    Content::CMapDef map = {};
+    map.m_header.m_contentType = Content::CMapDef::TYPE;
+    map.m_WorldMapFloorDefault = 1;
+    mission.m_context.m_mapDef = &map.m_header;
+    EXPECT_EQ(1u, world.GetFloor(world.GetZoneKey(at)));
+
+    context->Open();
+    CFakeAgent meAgent(1, PlayerWord(1));
+    meAgent.position = Point3f{at.x, at.y, at.z, 0};
+    CCharacter* me = Make(meAgent);
+    characters->PlayerFind(1)->TakeControl(me);
+    const CWorldMapAgent* object = context->FindAgentModel(1);
+    ASSERT_NE(nullptr, object);
+    EXPECT_TRUE(object->IsOnFloor(1));
+    EXPECT_FALSE(object->IsOnFloor(0));
+    context->Close();
 }
 
 TEST_F(CharWorldTest, CharacterNoticesKeepTheModelsObjects) {

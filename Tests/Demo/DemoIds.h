@@ -41,6 +41,8 @@ constexpr uint32_t VENDOR_AGENT = 1300;
 // servers give the vendor and the wolves.
 constexpr uint32_t TEXT_VENDOR_NAME = 261900;
 constexpr uint32_t TEXT_WOLF_NAME = 261901;
+// The world map's name of the region that holds the road's map.
+constexpr uint32_t TEXT_REGION_NAME = 261905;
 constexpr uint32_t OBJECTIVE_WOLVES = 1310;
 
 // The people of the demo world: a party member, another player who chats

@@ -719,6 +719,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {209114, u""},
         {TEXT_VENDOR_NAME, u"Mara the Trader"},
         {TEXT_WOLF_NAME, u"Grey Wolf"},
+        {TEXT_REGION_NAME, u"Lantern Isle"},
     };
     return s_texts;
 }

@@ -400,6 +400,11 @@ struct Props {
 
 }  // namespace
 
+std::vector<uint8_t> WorldTexture(uint32_t width, uint32_t height,
+                                  const std::function<uint32_t(uint32_t x, uint32_t y)>& pixel) {
+    return Texture(width, height, pixel);
+}
+
 float WorldGroundHeight(float x, float y) {
     // Bilinear over the cell, as near as the tests need the ground.
     const float fx = (x - TERRAIN_X0) / NMap::TRN_VERTEX_SPACING, fy = (TERRAIN_Y1 - y) / NMap::TRN_VERTEX_SPACING;
@@ -436,6 +441,8 @@ std::vector<WorldFile> WorldFiles() {
     const std::vector<uint8_t> animation = WorldAnimationFile();
     files.push_back({ANIM_FILE_ID, animation});
     files.push_back({ANIM_FILE_ID_INTERACTIVE, animation});
+    for (WorldFile& file : WorldMapFiles())
+        files.push_back(std::move(file));
     return files;
 }
 

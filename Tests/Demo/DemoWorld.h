@@ -8,6 +8,7 @@
 #include "Core/Basics/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ enum EWorldFile : uint32_t {
     FILE_MODEL_STONE,
     // Item models follow, one per item of DemoIds.h in its order.
     FILE_MODEL_ITEM_FIRST = 0x6140,
+    // The world map's page tables and page textures (DemoWorldMap.cpp).
+    FILE_WORLD_MAP_FIRST = 0x6A00,
+    FILE_WORLD_MAP_LAST = 0x6BFF,
 };
 
 // The world's map rectangle: the terrain covers it exactly.
@@ -94,6 +98,33 @@ std::vector<uint8_t> WorldCompositeData();
 // (null for a state it leaves out).
 std::vector<uint8_t> WorldAnimationFile();
 const char* WorldStateAnimation(const char16_t* state);
+
+// A texture file of 32-bit pixels (ARGB) with its mip levels.
+std::vector<uint8_t> WorldTexture(uint32_t width, uint32_t height,
+                                  const std::function<uint32_t(uint32_t x, uint32_t y)>& pixel);
+
+// The world map of the road's map: one continent of one floor whose one
+// region holds the map. The floor's images are page tables of drawn pages
+// (the sea, the beach, the plateau, the hill); the continent is
+// WORLD_MAP_CONTINENT_SIZE pixels a side and the map covers
+// WORLD_MAP_CONTINENT_RECT of it.
+constexpr int32_t WORLD_MAP_CONTINENT_SIZE = 16384;
+// The floor: the one a map definition shows by default.
+constexpr int32_t WORLD_MAP_FLOOR = 1;
+constexpr float WORLD_MAP_CONTINENT_RECT[4] = {6144.0f, 6144.0f, 10240.0f, 10240.0f};
+// The map-layout definition's name.
+constexpr const wchar* WORLD_MAP_LAYOUT_NAME = u"Vlm.Common.DemoMapLayout";
+// The page tables, their pages, and the world map's materials and fixed
+// textures (under the ids the world map names them by).
+std::vector<WorldFile> WorldMapFiles();
+// The map-layout definition (into the common content's root) naming the map
+// definition mapName (a full name) of data id mapId with the text label
+// mapText; its files are added to fileNames.
+void WorldMapContent(Xml::CXmlNode* root, std::vector<std::u16string>* fileNames, const wchar* mapName,
+                     uint32_t mapText);
+// The index (as text) of a file id's path in the content's file names, added
+// at the end when it is not there yet.
+std::u16string WorldFileIndex(std::vector<std::u16string>* fileNames, uint32_t id);
 
 // Every texture, material and model file the world's map and content name.
 std::vector<WorldFile> WorldFiles();

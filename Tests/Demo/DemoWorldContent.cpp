@@ -22,20 +22,6 @@ std::u16string Number(uint32_t value) {
     return std::u16string(text.begin(), text.end());
 }
 
-// The index of the file's id path in the content's file names (added at
-// the end when it is not there yet).
-std::u16string FileIndex(std::vector<std::u16string>* fileNames, uint32_t id) {
-    wchar path[FILE_ID_PATH_CHARS];
-    if (!FileMakeIdPath(id, path))
-        return u"";
-    const std::u16string name(path);
-    for (size_t i = 0; i < fileNames->size(); ++i)
-        if ((*fileNames)[i] == name)
-            return Number(static_cast<uint32_t>(i));
-    fileNames->push_back(name);
-    return Number(static_cast<uint32_t>(fileNames->size() - 1));
-}
-
 struct Species {
     const wchar* name;
     uint32_t dataId;
@@ -62,6 +48,18 @@ struct Item {
 
 }  // namespace
 
+std::u16string WorldFileIndex(std::vector<std::u16string>* fileNames, uint32_t id) {
+    wchar path[FILE_ID_PATH_CHARS];
+    if (!FileMakeIdPath(id, path))
+        return u"";
+    const std::u16string name(path);
+    for (size_t i = 0; i < fileNames->size(); ++i)
+        if ((*fileNames)[i] == name)
+            return Number(static_cast<uint32_t>(i));
+    fileNames->push_back(name);
+    return Number(static_cast<uint32_t>(fileNames->size() - 1));
+}
+
 void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint8_t>>* files,
                   std::vector<std::u16string>* fileNames) {
     CFileWriter speciesFile(u"Vlm.Common.Species"), configuration(u"Vlm.Common.Configuration");
@@ -80,7 +78,7 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
     CFileWriter::Add(root, u"FamilyDef", {{u"Name", u"DemoFamily"}, {u"Affinity", u"DemoAffinity"}});
     CFileWriter::Add(root, u"ColorDef", {{u"Name", u"DemoLeather"}, {u"DataId", u"1400"}});
     for (const Species& s : species) {
-        const std::u16string file = FileIndex(fileNames, s.model), dataId = Number(s.dataId);
+        const std::u16string file = WorldFileIndex(fileNames, s.model), dataId = Number(s.dataId);
         speciesFile.Def(u"SpeciesDef",
                                               {{u"Name", s.name},
                                                {u"FileModel", file.c_str()},
@@ -129,7 +127,7 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
     };
     for (const Item& item : items) {
         const std::u16string dataId = Number(item.id);
-        const std::u16string icon = FileIndex(fileNames, FILE_ICON_ITEM_FIRST + (item.id - ITEM_SWORD));
+        const std::u16string icon = WorldFileIndex(fileNames, FILE_ICON_ITEM_FIRST + (item.id - ITEM_SWORD));
         Xml::CXmlNode* def = CFileWriter::Add(root, u"ItemDef",
                                               {{u"Name", item.name},
                                                {u"DataId", dataId.c_str()},
@@ -147,7 +145,7 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
             ++model;
         }
         if (std::u16string(item.type) == u"Weapon") {
-            const std::u16string file = FileIndex(fileNames, model);
+            const std::u16string file = WorldFileIndex(fileNames, model);
             part->SetAttribute(u"FileModel", u"%s", file.c_str());
         }
     }

@@ -174,7 +174,8 @@ TEST(DemoWorld, EveryTextureDecodesAndEveryMaterialConverts) {
         ImgMemFree(bits);
         ++textures;
     }
-    EXPECT_EQ(3u, materials);
+    // The terrain's, the models', the footprints' and the world map's three.
+    EXPECT_EQ(6u, materials);
     EXPECT_GE(textures, 12u);
 }
 

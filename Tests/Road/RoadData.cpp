@@ -157,6 +157,7 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
     // The content's file names: the client map file's id path first.
     packs.fileNames = {mapFile};
     Demo::WorldContent(common.Root(), &packs.files, &packs.fileNames);
+    Demo::WorldMapContent(common.Root(), &packs.fileNames, u"Vlm.Common.Harbour", ROAD_MAP_TEXT);
     packs.files[u"Vlm.Common"] = common.Bytes();
     packs.files[ROAD_MAP_NAMESPACE] = map.Bytes();
     std::map<std::u16string, ContentTest::Bytes> files;

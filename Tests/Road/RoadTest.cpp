@@ -60,6 +60,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -453,6 +454,34 @@ protected:
                            {"skill bar", HudPart(Ui::Hud::HUD_CHILD_SKILLBAR), 0.5, &noHud}});
     }
 
+    // The world map draws its tiles: at the zoom it opens with, around the hero
+    // on the plateau, the plateau's green covers most of the map; neither the
+    // pale veil of a map without tiles nor the magenta of a missing page
+    // shows.
+    void ExpectTheMapsTiles(const Picture& picture, const std::function<FrameId()>& find) {
+        Road::PixelRect rect;
+        bool found = false;
+        m_client.OnClient([&] { found = Road::FramePixelRect(find(), &rect); });
+        ASSERT_TRUE(found) << "no world map to look at";
+        const int32_t x0 = std::max(rect.x0, 0), y0 = std::max(rect.y0, 0);
+        const int32_t x1 = std::min(rect.x1, static_cast<int32_t>(picture.width));
+        const int32_t y1 = std::min(rect.y1, static_cast<int32_t>(picture.height));
+        ASSERT_TRUE(x1 > x0 && y1 > y0) << "the world map lies off the picture";
+        size_t green = 0, pale = 0, magenta = 0;
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) {
+                const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+                const int32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                green += g > r + 20 && g > b + 20;
+                pale += r >= 200 && g >= 200 && b >= 200;
+                magenta += r >= 200 && b >= 200 && g < 80;
+            }
+        const double all = static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
+        EXPECT_GE(green / all, 0.5) << "the world map shows no plateau around the hero";
+        EXPECT_LE(pale / all, 0.1) << "the world map shows its veil without tiles";
+        EXPECT_LE(magenta / all, 0.01) << "the world map shows missing pages";
+    }
+
     // An error's box shows its text and its button.
     Picture BoxShown(const std::string& name, const std::function<FrameId()>& holder) {
         return ScreenShows(name, {{"error's text", BoxPart(holder, CTL_MESSAGE_BOX_CHILD_TEXT), 0.05},
@@ -789,14 +818,14 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
 
     // The inventory and the hero sheet from the HUD's tray, the world map from
     // the HUD's map button: each opens and shows, and Escape closes it. The
-    // world map veils the world and draws no map of its own yet: its picture
-    // is kept, not judged.
+    // world map shows its tiles around the hero.
     struct Window {
         const char* name;
         std::function<FrameId()> button;
         int32_t child;
         bool titled;
         bool judged;
+        bool map = false;
     };
     auto trayButton = [](int32_t code) {
         return [code]() -> FrameId {
@@ -813,7 +842,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
              const FrameId right = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD), Ui::Hud::HUD_CHILD_RIGHT);
              return FrameGetChild(FrameGetChild(right, Ui::Hud::HUD_RIGHT_CHILD_MAP_BUTTON), 0);
          },
-         GAMEPLAY_CHILD_WORLD_MAP, false, false},
+         GAMEPLAY_CHILD_WORLD_MAP, false, true, true},
     };
     for (const Window& window : windows) {
         const int32_t child = window.child;
@@ -826,10 +855,9 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
             regions.push_back({"window", SceneChild(child), 0.5, &without});
         if (window.titled)
             regions.push_back({"window's title", TitleOf(SceneChild(child)), 0.05});
-        if (regions.empty())
-            Screen(window.name);
-        else
-            ScreenShows(window.name, regions);
+        const Picture shown = regions.empty() ? Screen(window.name) : ScreenShows(window.name, regions);
+        if (window.map)
+            ExpectTheMapsTiles(shown, SceneChild(child));
         m_client.Press(SDLK_ESCAPE);
         ASSERT_TRUE(m_client.Until([child] { return FrameGetChild(Road::SceneFrame(), child) == 0; }))
             << "Escape did not close the " << window.name;

@@ -68,10 +68,7 @@ public:
     }
     void ReleaseCamera(CIGrCamera* camera) override { RefCountPtrRelease(camera); }
     void RenderView(CIGrCamera* camera, const RectF& rect) override {
-        GrTransPush(GR_TRANSFORM_VIEW);
-        GrTransPush(GR_TRANSFORM_PROJECTION);
-        GrTransLookAt(GR_TRANSFORM_VIEW, {0.0f, 0.0f, -100.0f}, {0.0f, 0.0f, 100.0f}, {0.0f, 1.0f, 0.0f});
-        GrTransOrtho(GR_TRANSFORM_PROJECTION, rect, -101.0f, 101.0f);
+        WorldMapPushViewTransforms(rect);
         GrCameraSetCurrentFrustum(camera);
         GrClear(3, 0);
         uint32_t saved[2];
@@ -82,8 +79,7 @@ public:
         GrRenderCamera(camera, 0);
         for (int i = 0; i < 2; ++i)
             GrSetModeMetric(RENDER_METRIC_MODES[i], RENDER_METRIC, saved[i]);
-        GrTransPop(GR_TRANSFORM_PROJECTION, 1);
-        GrTransPop(GR_TRANSFORM_VIEW, 1);
+        WorldMapPopViewTransforms();
     }
     void DrawLines(CGrDebugRender2d** debug, uint32_t width, uint32_t height,
                    const std::vector<DebugLine>& lines) override {
@@ -162,6 +158,22 @@ CMapGraphicsLayer s_layer;
 IMapGraphics* s_graphics = &s_layer;
 
 }  // namespace
+
+void WorldMapPushViewTransforms(const RectF& rect) {
+    GrTransPush(GR_TRANSFORM_VIEW);
+    GrTransPush(GR_TRANSFORM_PROJECTION);
+    // The transforms multiply onto what they hold: the map's view starts
+    // from none, not from the world camera's.
+    GrTransIdentity(GR_TRANSFORM_VIEW);
+    GrTransIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransLookAt(GR_TRANSFORM_VIEW, {0.0f, 0.0f, -100.0f}, {0.0f, 0.0f, 100.0f}, {0.0f, 1.0f, 0.0f});
+    GrTransOrtho(GR_TRANSFORM_PROJECTION, rect, -101.0f, 101.0f);
+}
+
+void WorldMapPopViewTransforms() {
+    GrTransPop(GR_TRANSFORM_PROJECTION, 1);
+    GrTransPop(GR_TRANSFORM_VIEW, 1);
+}
 
 const wchar* WorldMapAsset(uint32_t asset) {
     ASSERTMSG(asset < WORLD_MAP_ASSETS, "asset >= 0 && asset < arrsize(s_assetData)");

@@ -33,6 +33,10 @@ enum : uint32_t {
     WORLD_MAP_ASSET_CLOUDS_1 = 6,
 };
 const wchar* WorldMapAsset(uint32_t asset);
+// The view and projection the map renders with (pushed over the current
+// ones): an orthographic view of rect in map units, looking along +z.
+void WorldMapPushViewTransforms(const RectF& rect);
+void WorldMapPopViewTransforms();
 
 constexpr uint32_t WORLD_MAP_TEXTURE_FLAGS = 64;
 constexpr uint32_t WORLD_MAP_TEXTURE_CATEGORY = 140;

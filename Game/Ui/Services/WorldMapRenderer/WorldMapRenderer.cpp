@@ -3,6 +3,7 @@
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Effects/Raster/PolygonRasterizer.h"
 #include "Engine/Map/MapTools.h"
 #include "Game/Content/ContentPool.h"
@@ -237,6 +238,11 @@ void CWorldMapManager::AddObject(IWorldMapRendererObject* object, uint32_t layer
     SetObjectLayer(object, layer);
     m_objects.push_back(object);
     WorldMapGraphics()->Attach(model, m_scene);
+    // The objects are quads of the UI's materials drawn outside the frames,
+    // which set the content's parameter vector that those materials read:
+    // here it takes its default.
+    const float param[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    WorldMapGraphics()->SetConstant(model, FRAME_CONTENT_PARAM_CONSTANT, param);
 }
 
 void CWorldMapManager::RemoveObject(IWorldMapRendererObject* object) {

@@ -1,5 +1,6 @@
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapRenderer.h"
 
+#include "Engine/Frame/FrContent.h"
 #include "Game/Content/ContentPool.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -239,6 +240,11 @@ TEST_F(WorldMapRendererTest, ObjectsSortByLayerAndArePlacedInMapSpace) {
     renderer->AddObject(&elsewhere, 1003);
     EXPECT_EQ(graphics.models[pixel.model].sort, 1005);
     EXPECT_TRUE(graphics.models[world.model].attached);
+    // Their UI materials read the content's parameter vector, which no frame
+    // sets for them: it is set to its default.
+    const auto param = graphics.models[pixel.model].constants.find(FRAME_CONTENT_PARAM_CONSTANT);
+    ASSERT_NE(param, graphics.models[pixel.model].constants.end());
+    EXPECT_EQ(param->second.back(), (std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f}));
     // An empty view draws nothing.
     renderer->Render();
     EXPECT_TRUE(graphics.rendered.empty());
