@@ -357,6 +357,8 @@ bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist
                 }
                 bits.Refill();
                 entry = next;
+                if constexpr (USUAL)
+                    entry = CmpTakeUsualQuads<LITLEN_WIDE_BITS>(bits, litLen, usual, entry, o, budget);
             } while (entry & WIDE_LITERAL);
             n += budget;
             if (!budget) {

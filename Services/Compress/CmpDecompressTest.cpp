@@ -227,6 +227,23 @@ TEST_F(CmpDecompressTest, CodesUpTo31BitsDecode) {
     ExpectRoundTrip(data, Compress(data, o));
 }
 
+TEST_F(CmpDecompressTest, NearFlatLiteralCodesDecodeAsOneStepAtATime) {
+    // Runs of 8-bit literals that a 9-bit literal, a match, a block's or the
+    // output's end cuts at every place.
+    EncodeOptions o;
+    o.literalLengths = NearFlatLiteralLengths();
+    o.units = 0;  // many block ends
+    uint32_t seed = 0;
+    for (uint32_t maxGap : {2u, 7u, 40u, 400u, 2000u}) {
+        for (size_t size : {5000u, 200000u}) {
+            SCOPED_TRACE("gaps up to " + std::to_string(maxGap) + ", " + std::to_string(size) + " bytes");
+            o.seed = ++seed;
+            const std::vector<Token> tokens = NearFlatTokens(size, maxGap, seed);
+            ExpectRoundTrip(Expand(tokens), EncodeTokens(tokens, o));
+        }
+    }
+}
+
 //============================================================================
 // Delta method
 //============================================================================

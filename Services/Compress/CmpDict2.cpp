@@ -327,6 +327,8 @@ bool DecodeFast(CmpDict2State* s, const uint8_t* callStart) {
                 }
                 bits.Refill();
                 entry = next;
+                if constexpr (USUAL)
+                    entry = CmpTakeUsualQuads<CMP_DICT2_LITLEN_WIDE_BITS>(bits, litLen, usual, entry, out, budget);
             } while (entry & WIDE_LITERAL);
             left -= static_cast<uint32_t>(out - runStart);
             if (!budget) {

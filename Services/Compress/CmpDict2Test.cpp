@@ -656,6 +656,11 @@ TEST(CmpDict2LoopTest, GivesWhatTheStepsGiveOnEveryKindOfStream) {
     for (uint32_t i = 0; i < 60000; ++i)
         small.push_back(static_cast<uint8_t>(rng() % 32));
     samples.push_back({"codes of up to 31 bits", small, longCodes});
+    EncodeOptions nearFlat;
+    nearFlat.literalLengths = NearFlatLiteralLengths();
+    nearFlat.units = 0;
+    for (uint32_t maxGap : {2u, 7u, 40u, 400u, 2000u})
+        samples.push_back({"near-flat literals", Expand(NearFlatTokens(100000, maxGap, maxGap)), nearFlat});
     uint32_t seed = 10;
     for (const Sample& sample : samples) {
         SCOPED_TRACE(sample.name);

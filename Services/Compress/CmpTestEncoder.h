@@ -607,6 +607,34 @@ inline Bytes FarRepeatBytes(size_t n, uint32_t seed) {
     return data;
 }
 
+// Near-flat literal codes, as incompressible data gives: literals 0-239 of 8
+// bits, 240-255 of 9, every length code of 10 (a complete enough code). The
+// tokens are random literals, one in 32 of 9 bits, with a match after every
+// gap of 0 to maxGap literals, so that runs of 8-bit literals end at every
+// place.
+inline std::vector<uint8_t> NearFlatLiteralLengths() {
+    std::vector<uint8_t> lengths(CMP_LITLEN_SYMBOLS_WINDOW, 10);
+    for (uint32_t s = 0; s < CMP_LITERALS; ++s)
+        lengths[s] = s < 240 ? 8 : 9;
+    return lengths;
+}
+
+inline std::vector<Token> NearFlatTokens(size_t n, uint32_t maxGap, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<Token> tokens;
+    size_t pos = 0;
+    while (pos < n) {
+        for (uint32_t k = rng() % (maxGap + 1); k > 0 && pos < n; --k, ++pos)
+            tokens.push_back(Literal(static_cast<uint8_t>(rng() % 32 ? rng() % 240 : 240 + rng() % 16)));
+        if (pos && pos < n) {
+            const uint32_t length = 3 + rng() % 200;
+            tokens.push_back(Match(length, 1 + static_cast<uint32_t>(rng() % std::min<size_t>(pos, 4000))));
+            pos += length;
+        }
+    }
+    return tokens;
+}
+
 // A new version of old: pieces kept, replaced, inserted and deleted, in order,
 // and now and then a piece moved from far away.
 inline Bytes EditedBytes(const Bytes& old, uint32_t seed) {

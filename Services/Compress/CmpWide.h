@@ -131,3 +131,34 @@ struct CCmpLoopBits {
     // The buffer without the bits below the count.
     uint64_t Settled() const { return count ? buffer & (~uint64_t(0) << (64 - count)) : 0; }
 };
+
+// After a refill, with entry the wide entry at the top of the buffer: while
+// it is a literal of the usual bits and the budget holds more than four
+// literals, looks up the three entries behind it at once (each begins usual
+// bits further on, so none waits for another) and, when all three are
+// literals of the usual bits too, writes the four and takes their bits with
+// one refill. Gives the entry at the top of the buffer after them.
+template <uint32_t BITS>
+inline uint32_t CmpTakeUsualQuads(CCmpLoopBits& bits, const uint32_t* litLen, uint32_t usual, uint32_t entry,
+                                  uint8_t*& out, uint32_t& budget) {
+    constexpr uint32_t MASK = WIDE_LITERAL | 0xFF;
+    const uint32_t want = WIDE_LITERAL | usual;
+    while (budget > 4 && (entry & MASK) == want) {
+        const uint64_t b = bits.buffer;
+        const uint32_t e1 = litLen[(b << usual) >> (64 - BITS)];
+        const uint32_t e2 = litLen[(b << 2 * usual) >> (64 - BITS)];
+        const uint32_t e3 = litLen[(b << 3 * usual) >> (64 - BITS)];
+        if (((e1 ^ want) | (e2 ^ want) | (e3 ^ want)) & MASK)
+            break;
+        out[0] = static_cast<uint8_t>(entry >> 16);
+        out[1] = static_cast<uint8_t>(e1 >> 16);
+        out[2] = static_cast<uint8_t>(e2 >> 16);
+        out[3] = static_cast<uint8_t>(e3 >> 16);
+        out += 4;
+        budget -= 4;
+        bits.TakeUsualLiteral(4 * usual);
+        bits.Refill();
+        entry = litLen[bits.Index<BITS>()];
+    }
+    return entry;
+}
