@@ -92,6 +92,8 @@ std::vector<uint8_t> WorldCompositeData();
 // The animation file (both of its archive ids) with the character view's
 // state machine, and the model animation a state of that machine plays
 // (null for a state it leaves out).
+// The model animation every demo skill plays as its ability animation.
+constexpr const char* WORLD_SKILL_ANIMATION = "cast";
 std::vector<uint8_t> WorldAnimationFile();
 const char* WorldStateAnimation(const char16_t* state);
 

@@ -36,6 +36,10 @@ std::u16string FileIndex(std::vector<std::u16string>* fileNames, uint32_t id) {
     return Number(static_cast<uint32_t>(fileNames->size() - 1));
 }
 
+// WORLD_SKILL_ANIMATION as content text.
+constexpr const wchar* SKILL_ANIMATION = u"cast";
+static_assert(SKILL_ANIMATION[0] == WORLD_SKILL_ANIMATION[0] && SKILL_ANIMATION[4] == 0);
+
 struct Species {
     const wchar* name;
     uint32_t dataId;
@@ -61,6 +65,33 @@ struct Item {
 };
 
 }  // namespace
+
+// What the client looks up by name once in the world: the level-up skill
+// and the bombcart smoke the character effects preload and the two
+// smiting buffs the skill bar shows for a profession. Each is plain: no
+// effect of its own.
+static void WorldLookups(std::map<std::u16string, std::vector<uint8_t>>* files) {
+    CFileWriter common(u"Vlm.Common.Skill.Common"), zivozavi(u"Vlm.Common.Skill.Zivozavi");
+    CFileWriter effects(u"Vlm.Common.Effect");
+    const std::u16string levelUp = Number(SKILL_LEVEL_UP);
+    CFileWriter::Add(common.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Common Level Up"}, {u"DataId", levelUp.c_str()}}),
+                     u"Ability", {});
+    const struct {
+        const wchar* name;
+        uint32_t id;
+    } buffs[] = {{u"Buff Zivozavi Common F1 Smiting", SKILL_SMITING_BUFF},
+                 {u"Buff Zivozavi Common F1 Self Smiting", SKILL_SELF_SMITING_BUFF}};
+    for (const auto& buff : buffs) {
+        const std::u16string dataId = Number(buff.id);
+        CFileWriter::Add(zivozavi.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", buff.name}, {u"DataId", dataId.c_str()}}),
+                         u"Buff", {{u"Type", u"Boon"}});
+    }
+    CFileWriter::Add(effects.Def(u"EffectDef", {{u"Type", u"Compound"}, {u"Name", u"Event Bandit Bombcart Smoke"}}),
+                     u"Compound", {});
+    (*files)[u"Vlm.Common.Skill.Common"] = common.Bytes();
+    (*files)[u"Vlm.Common.Skill.Zivozavi"] = zivozavi.Bytes();
+    (*files)[u"Vlm.Common.Effect"] = effects.Bytes();
+}
 
 void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint8_t>>* files,
                   std::vector<std::u16string>* fileNames) {
@@ -111,7 +142,7 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
                                                  {u"Name", s.name},
                                                  {u"DataId", dataId.c_str()},
                                                  {u"Flags", u"Terrestrial Aquatic UsableWaterSurface"}});
-        CFileWriter::Add(skill, u"Ability", {});
+        CFileWriter::Add(skill, u"Ability", {{u"Animation", SKILL_ANIMATION}});
     }
 
     // The items: the weapons carry their models; the rest are shown by
@@ -157,6 +188,7 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
         const std::u16string name = std::u16string(u"Skillbar Slot Min Level ") + slot;
         configuration.Def(u"ConfigurationDef", {{u"Name", name.c_str()}, {u"Type", u"Integer"}, {u"Value", u"0"}});
     }
+    WorldLookups(files);
     WorldRules(&configuration, files);
     (*files)[u"Vlm.Common.Species"] = speciesFile.Bytes();
     (*files)[u"Vlm.Common.Configuration"] = configuration.Bytes();
