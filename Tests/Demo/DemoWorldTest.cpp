@@ -309,6 +309,13 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
     std::map<std::u16string, std::vector<uint8_t>> files;
     std::vector<std::u16string> fileNames;
     Demo::WorldContent(common.Root(), &files, &fileNames);
+    // The client reads only the namespaces the manifest names.
+    for (const auto& [name, bytes] : files) {
+        bool named = false;
+        for (const wchar* ns : Demo::WORLD_CONTENT_NAMESPACES)
+            named |= name == u"Vlm.Common." + std::u16string(ns);
+        EXPECT_TRUE(named) << std::string(name.begin(), name.end());
+    }
     files[u"Vlm.Common"] = common.Bytes();
     std::vector<Content::ContentFile> list;
     for (const auto& [name, bytes] : files)

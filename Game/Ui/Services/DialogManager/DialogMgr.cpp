@@ -27,10 +27,14 @@ bool OnInstanceMap() {
     return MissionGetCurrentMapType() == MISSION_MAP_TYPE_INSTANCE;
 }
 
-// Whether the user is a member (not only invited) of the group.
+// Whether the user holds a real role (not only an invitation or an
+// application) in the group.
 bool HasJoined(const PortalClient::IGroup* group, const PortalClient::IUser* user) {
-    const PortalClient::IRole* role = user ? group->GetMemberRole(user) : nullptr;
-    return role && role->IsMemberOrLeader();
+    uint32_t cursor = 0;
+    while (const PortalClient::IGroup* joined = user ? user->EnumMemberGroups(&cursor) : nullptr)
+        if (joined == group)
+            return true;
+    return false;
 }
 
 }  // namespace

@@ -480,3 +480,78 @@ TEST_F(DialogMgrGameF, OffAnInstanceNoQuestOffersTheLeaveButton) {
 }
 
 }  // namespace
+
+#include "Game/Guild/GuildClientContext.h"
+#include "Game/Portal/PortalTestSupport.h"
+
+namespace {
+
+// The guild module: group 30 is a guild, other groups are not.
+struct CGuilds final : GuildClient::IContext {
+    struct CGuild final : GuildClient::IGuild {};
+    const GuildClient::IGuild* FindGuild(const Guid& groupId) const override { return Is30(groupId) ? &knights : nullptr; }
+    GuildClient::IGuild* FindGuild(const Guid& groupId) override { return Is30(groupId) ? &knights : nullptr; }
+    static bool Is30(const Guid& groupId) {
+        const Guid thirty = PortalTest::Id(30);
+        return memcmp(&groupId, &thirty, sizeof(Guid)) == 0;
+    }
+    CGuild knights;
+};
+
+// The user (portal id 1) invited into groups; the manager in the game with
+// the portal in its slot.
+struct DialogMgrGuildF : DialogMgrGameF {
+    DialogMgrGuildF() {
+        GcPortalSetUserIdForTest(reinterpret_cast<const uint8_t*>(&self));
+        portal.SetSend(&sent);
+        // The portal's slot is read from the thread's module table: the
+        // default one, which holds the mission too.
+        PropContextSet(GetContextSafe());
+        PropSetSlot(PROP_SLOT_PORTAL_CLIENT, &portal);
+        GuildClient::s_contextOverride = &guilds;
+        mgr->LeaveGame();
+        mgr->EnterGame();
+        Take();
+    }
+    ~DialogMgrGuildF() override {
+        mgr->LeaveGame();
+        GuildClient::s_contextOverride = nullptr;
+        PropSetSlot(PROP_SLOT_PORTAL_CLIENT, nullptr);
+        PropContextSet(nullptr);
+        GcPortalSetUserIdForTest(nullptr);
+        mgr->EnterGame();
+    }
+    void Invited(uint8_t user, uint8_t group, const char* role) {
+        const PortalTest::Bytes body =
+            PortalTest::UserInfo(user, user == 1 ? "me" : "ann", "", PortalTest::GroupXml(group, "Knights", role));
+        portal.OnAppEvent(GC_PORTAL_EVENT_USER_INFO, body.data(), static_cast<uint32_t>(body.size()));
+    }
+
+    const Guid self = PortalTest::Id(1);
+    PortalTest::CSendLog sent;
+    PortalClient::CContext portal;
+    CGuilds guilds;
+};
+
+TEST_F(DialogMgrGuildF, AnInvitationOfTheUserIntoAGuildOpensTheGuildInvite) {
+    Invited(1, 30, "invited");
+    EXPECT_EQ(std::vector<std::string>{"OpenGuildInvite"}, Take());
+    // Another user's invitation, or one into a group that is no guild, is
+    // not the user's to answer.
+    Invited(5, 30, "invited");
+    Invited(1, 31, "invited");
+    EXPECT_TRUE(Take().empty());
+    // The first entry into the gameplay view offers a waiting invitation
+    // again, once.
+    mgr->OnMapTravelled();
+    mgr->OnViewChanged(VIEW_LOADING_A, VIEW_GAMEPLAY);
+    mgr->OnViewChanged(VIEW_LOADING_A, VIEW_GAMEPLAY);
+    EXPECT_EQ(std::vector<std::string>{"OpenGuildInvite"}, Take());
+    // A member is invited no more.
+    Invited(1, 30, "member");
+    mgr->OnMapTravelled();
+    mgr->OnViewChanged(VIEW_LOADING_A, VIEW_GAMEPLAY);
+    EXPECT_TRUE(Take().empty());
+}
+
+}  // namespace
