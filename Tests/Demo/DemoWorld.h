@@ -113,7 +113,8 @@ std::string WorldSettings();
 // appended to it.
 constexpr const wchar* WORLD_CONTENT_NAMESPACES[] = {u"Species",       u"Configuration",           u"Configuration.Trait",
                                                      u"Configuration.Profession", u"Color", u"CharCreateConfig",
-                                                     u"Skill.Common", u"Skill.Zivozavi", u"Effect"};
+                                                     u"Skill.Common", u"Skill.Zivozavi", u"Effect",
+                                                     u"Marker", u"Tvt"};
 void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint8_t>>* files,
                   std::vector<std::u16string>* fileNames);
 // The rules a playing character looks up by name (WorldContent writes them):

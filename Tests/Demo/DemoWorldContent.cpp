@@ -67,10 +67,12 @@ struct Item {
 }  // namespace
 
 // What the client looks up by name once in the world: the level-up skill
-// and the bombcart smoke the character effects preload and the two
-// smiting buffs the skill bar shows for a profession. Each is plain: no
-// effect of its own.
-static void WorldLookups(std::map<std::u16string, std::vector<uint8_t>>* files) {
+// and the bombcart smoke the character effects preload, the two smiting
+// buffs the skill bar shows for a profession and the TvT rules (with their
+// combat marker, drawn by an item icon). Each is plain: no effect of its
+// own.
+static void WorldLookups(std::map<std::u16string, std::vector<uint8_t>>* files,
+                         std::vector<std::u16string>* fileNames) {
     CFileWriter common(u"Vlm.Common.Skill.Common"), zivozavi(u"Vlm.Common.Skill.Zivozavi");
     CFileWriter effects(u"Vlm.Common.Effect");
     const std::u16string levelUp = Number(SKILL_LEVEL_UP);
@@ -88,6 +90,22 @@ static void WorldLookups(std::map<std::u16string, std::vector<uint8_t>>* files) 
     }
     CFileWriter::Add(effects.Def(u"EffectDef", {{u"Type", u"Compound"}, {u"Name", u"Event Bandit Bombcart Smoke"}}),
                      u"Compound", {});
+    CFileWriter markers(u"Vlm.Common.Marker"), tvt(u"Vlm.Common.Tvt");
+    const std::u16string icon = FileIndex(fileNames, FILE_ICON_ITEM_FIRST);
+    markers.Def(u"MarkerDef", {{u"Name", u"Tvt Combat"}, {u"DimsTexture", u"32 32"}, {u"FileBang", icon.c_str()},
+                               {u"FileIcon", icon.c_str()}});
+    tvt.Def(u"TvtDef", {{u"Name", u"Rules"},
+                        {u"CampSupplyTime", u"60000"},
+                        {u"CapturedSupplyPercent", u"0"},
+                        {u"CombatMarker", u"Vlm.Common.Marker.Tvt Combat"},
+                        {u"KeepSiegeRespawnTime", u"60000"},
+                        {u"LadenWorkerSupply", u"0"},
+                        {u"PlayerSupplyLimit", u"0"},
+                        {u"OrbResetTime", u"60000"},
+                        {u"TvtOutnumberedBonusBuff", u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Smiting"},
+                        {u"ScorePulseTime", u"60000"}});
+    (*files)[u"Vlm.Common.Marker"] = markers.Bytes();
+    (*files)[u"Vlm.Common.Tvt"] = tvt.Bytes();
     (*files)[u"Vlm.Common.Skill.Common"] = common.Bytes();
     (*files)[u"Vlm.Common.Skill.Zivozavi"] = zivozavi.Bytes();
     (*files)[u"Vlm.Common.Effect"] = effects.Bytes();
@@ -188,7 +206,7 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
         const std::u16string name = std::u16string(u"Skillbar Slot Min Level ") + slot;
         configuration.Def(u"ConfigurationDef", {{u"Name", name.c_str()}, {u"Type", u"Integer"}, {u"Value", u"0"}});
     }
-    WorldLookups(files);
+    WorldLookups(files, fileNames);
     WorldRules(&configuration, files);
     (*files)[u"Vlm.Common.Species"] = speciesFile.Bytes();
     (*files)[u"Vlm.Common.Configuration"] = configuration.Bytes();

@@ -366,6 +366,11 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
     for (const auto& lookup : lookups)
         EXPECT_NE(nullptr, find(lookup.type, lookup.name))
             << std::string(lookup.name, lookup.name + std::char_traits<char16_t>::length(lookup.name));
+    uint32_t iterator = 0;
+    const auto* tvt = Content::ContentDefCast<Content::CTvtDef>(pool->IterateFrom(Content::CTvtDef::TYPE, &iterator));
+    EXPECT_TRUE(tvt && tvt->GetCombatMarker() && tvt->GetTvtOutnumberedBonusBuff() &&
+                tvt->GetTvtOutnumberedBonusBuff() ==
+                    find(Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Smiting"));
     for (const std::string& line : log.NarrowTexts(LOG_ERROR))
         ADD_FAILURE() << line;
     MemDelete(pool);
