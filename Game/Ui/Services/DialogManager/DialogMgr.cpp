@@ -37,6 +37,19 @@ bool HasJoined(const PortalClient::IGroup* group, const PortalClient::IUser* use
     return false;
 }
 
+// The first empty inventory slot, or -1. The walk over the items stops at
+// the slots the inventory holds, which the server may have made fewer than
+// its bags count.
+int32_t FirstEmptySlot(const CharClient::IInventory* inventory) {
+    uint32_t cursor = 0, next = 0;
+    while (inventory->EnumInventoryItems(&cursor)) {
+        if (cursor - 1 > next)
+            return static_cast<int32_t>(next);
+        next = cursor;
+    }
+    return next < cursor ? static_cast<int32_t>(next) : -1;
+}
+
 }  // namespace
 
 namespace Ui {
@@ -420,13 +433,8 @@ void CDialogMgr::OnItemAdded(CharClient::ICharacter* character, ItemClient::IIte
     if (locationType != ConstItem::LOCATION_INVENTORY || !item || !item->GetDef() ||
         item->GetDef()->GetType() != ConstItem::ITEM_TYPE_BAG || !item->RequiresSoulbindBeforeUse() || !m_inventory)
         return;
-    const uint32_t slots = m_inventory->GetInventorySlotCount();
-    for (uint32_t i = 0; i < slots; ++i) {
-        if (!m_inventory->GetInventorySlotItem(i)) {
-            OpenItemSoulbind(item, 5, static_cast<int32_t>(i));
-            return;
-        }
-    }
+    if (const int32_t slot = FirstEmptySlot(m_inventory); slot >= 0)
+        OpenItemSoulbind(item, 5, slot);
 }
 
 void CDialogMgr::OnInventoryDestroyed(CharClient::ICharacter* character) {

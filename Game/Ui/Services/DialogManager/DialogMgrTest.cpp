@@ -424,6 +424,18 @@ TEST_F(DialogMgrGameF, TheBindPromptNamesTheItemAndTheFirstEmptySlot) {
     mgr->SetCommand(&scene);
 }
 
+// The server may hold fewer inventory slots than the bags count: a full
+// inventory asks nothing, and no slot past the inventory's is read.
+TEST_F(DialogMgrGameF, AFullInventoryOfFewerSlotsThanItsBagsAsksNothing) {
+    CharClient::CInventory* inventory = character->GetInventory();
+    ASSERT_TRUE(inventory->SetInventorySlotCount(3));
+    ASSERT_LT(3u, inventory->GetInventorySlotCount());
+    ASSERT_TRUE(inventory->AddInventoryItem(NewItem(1, items.Material(), false), 0, ConstItem::LOCATION_AGENT));
+    ASSERT_TRUE(inventory->AddInventoryItem(NewItem(2, items.Material(), false), 1, ConstItem::LOCATION_AGENT));
+    ASSERT_TRUE(inventory->AddInventoryItem(NewItem(3, items.Bag(10), true), 2, ConstItem::LOCATION_AGENT));
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(DialogMgrGameF, TheActiveQuestOffersGuestCompletionWhenItBecomesAvailable) {
     CharClient::CQuest* quest = StartQuest();
     ASSERT_NE(nullptr, quest);
