@@ -14,6 +14,10 @@ constexpr uint32_t SKILL_FIREBOLT = 911;
 constexpr uint32_t SKILL_SHIELD = 912;
 constexpr uint32_t SKILL_SPRINT = 913;
 constexpr uint32_t SKILL_ROOT = 914;
+// Looked up by name: the level-up skill and the two smiting buffs.
+constexpr uint32_t SKILL_LEVEL_UP = 915;
+constexpr uint32_t SKILL_SMITING_BUFF = 916;
+constexpr uint32_t SKILL_SELF_SMITING_BUFF = 917;
 
 // Items: weapons, armour, a consumable, loot and a craft material.
 constexpr uint32_t ITEM_SWORD = 1100;
@@ -71,6 +75,9 @@ constexpr uint32_t WOLF_COUNT = 3;
 // - SKILL_STRIKE .. SKILL_ROOT: SkillDef "Vlm.Common.Strike", "Firebolt",
 //   "Shield", "Sprint", "Root" (Type Ability, usable on land, under water
 //   and at the surface), by these data ids.
+// - SKILL_LEVEL_UP: "Vlm.Common.Skill.Common.Common Level Up" (Ability);
+//   SKILL_SMITING_BUFF, SKILL_SELF_SMITING_BUFF: "Vlm.Common.Skill.Zivozavi.
+//   Buff Zivozavi Common F1 Smiting" and "... Self Smiting" (Buff, a boon).
 // - ITEM_SWORD, ITEM_SHIELD: ItemDef "Vlm.Common.Item.Sword" and
 //   "Item.Shield" (Type Weapon, kinds Sword and Shield, each with its model
 //   file); ITEM_HELM, ITEM_COAT, ITEM_BOOTS: "Item.Helm", "Item.Coat",

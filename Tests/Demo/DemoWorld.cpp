@@ -20,6 +20,7 @@
 #include "Engine/Map/TerrainClient/TrnMaterial.h"
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/Composite/Data/CpsData.h"
+#include "Game/Emote/EmoteTestSupport.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Broadphase/Broadphase.h"
 #include "Services/Packfile/PackFile.h"
@@ -45,8 +46,7 @@ std::u16string IdPath(uint32_t id) {
     return FileMakeIdPath(id, path) ? std::u16string(path) : std::u16string();
 }
 
-//============================================================================
-// Textures
+//=====================================================================// Textures
 //============================================================================
 
 using Pixel = std::function<uint32_t(uint32_t x, uint32_t y)>;
@@ -157,7 +157,7 @@ PackArray<T> ArrayOf(std::vector<T>& v) {
 // A material file of one wrapping texture at the texture-coordinate set
 // (blended by its alpha when asked),
 // drawn as it is (the simple pixel shader) over the generated vertex
-// shader, depth tested and written, both sides drawn.
+// shader, depth tested and (unless blended) written, both sides drawn.
 std::vector<uint8_t> Material(uint32_t set, bool blend = false) {
     AmatGr grmt = {1, 1, 0, 0, 0, 0, 0, 0x40, 0, {0, 0, 1, 1}};
     constexpr uint32_t ADDRESS_WRAP = 1;
@@ -167,17 +167,22 @@ std::vector<uint8_t> Material(uint32_t set, bool blend = false) {
     std::vector<uint32_t> tokens(vl_shaders::Dx9MatSimple, vl_shaders::Dx9MatSimple + vl_shaders::Dx9MatSimpleCount);
     std::vector<DxShaderCode> shaders = {{ArrayOf(tokens), {0, nullptr}, {0, nullptr}, 1}};
     // Render states 0..63 as two mask words, then the values of the set
-    // bits: depth test (7) and depth writes (14) on, culling (22) off. A
-    // state a material leaves out keeps what the material drawn before set.
-    std::vector<uint32_t> renderStates = {1u << 7 | 1u << 14 | 1u << 22, 0, 1, 1, 1};
+    // bits. Depth test and writes and culling are the draw's: the pass's
+    // flags ask for them (no cull flag: both sides drawn). A block sets only
+    // states that go back to a default when the next block leaves them out.
+    std::vector<uint32_t> renderStates = {0, 0};
+    uint32_t passFlags = 0;
     // Blended: source alpha over the target (states 19, 20, 27), depth not
     // written.
-    if (blend)
-        renderStates = {1u << 7 | 1u << 14 | 1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, 1, 0, 5, 6, 1, 1};
+    constexpr uint32_t PASS_NO_DEPTH_WRITE = 0x40;
+    if (blend) {
+        renderStates = {1u << 19 | 1u << 20 | 1u << 27, 0, 5, 6, 1};
+        passFlags = PASS_NO_DEPTH_WRITE;
+    }
     std::vector<uint32_t> samplerIndex = {0};
     std::vector<uint32_t> texGen = {set};
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 0, 0xFFFFFFFFu,
-                       ArrayOf(texGen), {0, nullptr}, 0, 0};
+                       ArrayOf(texGen), {0, nullptr}, 0, passFlags};
     return AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
 }
 
@@ -443,6 +448,10 @@ std::vector<WorldFile> WorldFiles() {
     files.push_back({ANIM_FILE_ID_INTERACTIVE, animation});
     for (WorldFile& file : WorldMapFiles())
         files.push_back(std::move(file));
+    // The emote timing table: the demo's models time no emotes of their own.
+    const std::vector<uint8_t> emotes = EmoteTest::Write({});
+    files.push_back({EMOTE_FILE_ID, emotes});
+    files.push_back({EMOTE_FILE_ID_INTERACTIVE, emotes});
     return files;
 }
 

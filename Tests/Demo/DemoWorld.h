@@ -96,6 +96,8 @@ std::vector<uint8_t> WorldCompositeData();
 // The animation file (both of its archive ids) with the character view's
 // state machine, and the model animation a state of that machine plays
 // (null for a state it leaves out).
+// The model animation every demo skill plays as its ability animation.
+constexpr const char* WORLD_SKILL_ANIMATION = "cast";
 std::vector<uint8_t> WorldAnimationFile();
 const char* WorldStateAnimation(const char16_t* state);
 
@@ -141,7 +143,9 @@ std::string WorldSettings();
 // name). File fields name fileNames by index: the world's file names are
 // appended to it.
 constexpr const wchar* WORLD_CONTENT_NAMESPACES[] = {u"Species",       u"Configuration",           u"Configuration.Trait",
-                                                     u"Configuration.Profession", u"Color", u"CharCreateConfig"};
+                                                     u"Configuration.Profession", u"Color", u"CharCreateConfig",
+                                                     u"Skill.Common", u"Skill.Zivozavi", u"Effect",
+                                                     u"Marker", u"Tvt"};
 void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint8_t>>* files,
                   std::vector<std::u16string>* fileNames);
 // The rules a playing character looks up by name (WorldContent writes them):

@@ -1,6 +1,7 @@
 // The animation file the character view reads its state machine from: one
 // machine, the first and so the one of every model, whose states play the
-// demo models' own animations (idle, walk, run, turn, jump, hit, death).
+// demo models' own animations (idle, walk, run, turn, jump, hit, death),
+// and the skills' ability animation.
 
 #include "Tests/Demo/DemoWorld.h"
 
@@ -60,7 +61,19 @@ std::vector<uint8_t> WorldAnimationFile() {
     std::vector<PackAnimMachine> machines = {{AnimTest::Array(states)}};
     std::vector<PackAnimModel> models;
     PackAnimMachines machineRoot = {AnimTest::Array(machines), AnimTest::Array(models)};
-    PackAnimSequences sequences = {};
+    // The skills' ability animation: one timed step of the models' "cast"
+    // (no variant).
+    std::vector<PackAnimStep> castSteps(1);
+    constexpr uint32_t STEP_DURATION_BYTE = 9, CAST_MS = 600;
+    for (uint32_t b = 0; b < 4; ++b)
+        castSteps[0].bytes[STEP_DURATION_BYTE + b] = static_cast<uint8_t>(CAST_MS >> (8 * b));
+    const uint64_t cast = TokenFromStringA(WORLD_SKILL_ANIMATION);
+    std::vector<PackAnimSequence> castSequences(1);
+    castSequences[0].keyLow = static_cast<uint32_t>(cast);
+    castSequences[0].keyHigh = static_cast<uint32_t>(cast >> 32);
+    castSequences[0].steps = AnimTest::Array(castSteps);
+    std::vector<PackAnimGroup> groups = {{0, 0, AnimTest::Array(castSequences)}};
+    PackAnimSequences sequences = {AnimTest::Array(groups)};
     PackAnimFallbacks fallbacks = {};
     PackAnimIkConfigs configs = {};
     return AnimTest::Write({&sequences, &fallbacks, &machineRoot, &configs});

@@ -22,6 +22,10 @@ std::u16string Number(uint32_t value) {
     return std::u16string(text.begin(), text.end());
 }
 
+// WORLD_SKILL_ANIMATION as content text.
+constexpr const wchar* SKILL_ANIMATION = u"cast";
+static_assert(SKILL_ANIMATION[0] == WORLD_SKILL_ANIMATION[0] && SKILL_ANIMATION[4] == 0);
+
 struct Species {
     const wchar* name;
     uint32_t dataId;
@@ -58,6 +62,51 @@ std::u16string WorldFileIndex(std::vector<std::u16string>* fileNames, uint32_t i
             return Number(static_cast<uint32_t>(i));
     fileNames->push_back(name);
     return Number(static_cast<uint32_t>(fileNames->size() - 1));
+}
+
+// What the client looks up by name once in the world: the level-up skill
+// and the bombcart smoke the character effects preload, the two smiting
+// buffs the skill bar shows for a profession and the TvT rules (with their
+// combat marker, drawn by an item icon). Each is plain: no effect of its
+// own.
+static void WorldLookups(std::map<std::u16string, std::vector<uint8_t>>* files,
+                         std::vector<std::u16string>* fileNames) {
+    CFileWriter common(u"Vlm.Common.Skill.Common"), zivozavi(u"Vlm.Common.Skill.Zivozavi");
+    CFileWriter effects(u"Vlm.Common.Effect");
+    const std::u16string levelUp = Number(SKILL_LEVEL_UP);
+    CFileWriter::Add(common.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Common Level Up"}, {u"DataId", levelUp.c_str()}}),
+                     u"Ability", {});
+    const struct {
+        const wchar* name;
+        uint32_t id;
+    } buffs[] = {{u"Buff Zivozavi Common F1 Smiting", SKILL_SMITING_BUFF},
+                 {u"Buff Zivozavi Common F1 Self Smiting", SKILL_SELF_SMITING_BUFF}};
+    for (const auto& buff : buffs) {
+        const std::u16string dataId = Number(buff.id);
+        CFileWriter::Add(zivozavi.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", buff.name}, {u"DataId", dataId.c_str()}}),
+                         u"Buff", {{u"Type", u"Boon"}});
+    }
+    CFileWriter::Add(effects.Def(u"EffectDef", {{u"Type", u"Compound"}, {u"Name", u"Event Bandit Bombcart Smoke"}}),
+                     u"Compound", {});
+    CFileWriter markers(u"Vlm.Common.Marker"), tvt(u"Vlm.Common.Tvt");
+    const std::u16string icon = WorldFileIndex(fileNames, FILE_ICON_ITEM_FIRST);
+    markers.Def(u"MarkerDef", {{u"Name", u"Tvt Combat"}, {u"DimsTexture", u"32 32"}, {u"FileBang", icon.c_str()},
+                               {u"FileIcon", icon.c_str()}});
+    tvt.Def(u"TvtDef", {{u"Name", u"Rules"},
+                        {u"CampSupplyTime", u"60000"},
+                        {u"CapturedSupplyPercent", u"0"},
+                        {u"CombatMarker", u"Vlm.Common.Marker.Tvt Combat"},
+                        {u"KeepSiegeRespawnTime", u"60000"},
+                        {u"LadenWorkerSupply", u"0"},
+                        {u"PlayerSupplyLimit", u"0"},
+                        {u"OrbResetTime", u"60000"},
+                        {u"TvtOutnumberedBonusBuff", u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Smiting"},
+                        {u"ScorePulseTime", u"60000"}});
+    (*files)[u"Vlm.Common.Marker"] = markers.Bytes();
+    (*files)[u"Vlm.Common.Tvt"] = tvt.Bytes();
+    (*files)[u"Vlm.Common.Skill.Common"] = common.Bytes();
+    (*files)[u"Vlm.Common.Skill.Zivozavi"] = zivozavi.Bytes();
+    (*files)[u"Vlm.Common.Effect"] = effects.Bytes();
 }
 
 void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint8_t>>* files,
@@ -109,7 +158,7 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
                                                  {u"Name", s.name},
                                                  {u"DataId", dataId.c_str()},
                                                  {u"Flags", u"Terrestrial Aquatic UsableWaterSurface"}});
-        CFileWriter::Add(skill, u"Ability", {});
+        CFileWriter::Add(skill, u"Ability", {{u"Animation", SKILL_ANIMATION}});
     }
 
     // The items: the weapons carry their models; the rest are shown by
@@ -155,6 +204,7 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
         const std::u16string name = std::u16string(u"Skillbar Slot Min Level ") + slot;
         configuration.Def(u"ConfigurationDef", {{u"Name", name.c_str()}, {u"Type", u"Integer"}, {u"Value", u"0"}});
     }
+    WorldLookups(files, fileNames);
     WorldRules(&configuration, files);
     (*files)[u"Vlm.Common.Species"] = speciesFile.Bytes();
     (*files)[u"Vlm.Common.Configuration"] = configuration.Bytes();

@@ -277,8 +277,9 @@ std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale) {
     model.AddBox({"pelvis", {0, 0, -1 * s}, {5.5f * s, 9.5f * s, 2 * s}, 3});
     for (const Motion& motion : Motions("L:arm", "R:arm", "R:leg", "L:leg", "torso"))
         model.AddMotion(motion);
-    // The character previews' idle.
-    model.AddMotion({"ugmidle", 3.0f, {{"torso", 0.03f, 0.0f, 0.6f}}});
+    // The character previews' idle, unarmed ("e") and armed ("a") stance.
+    for (const char* idle : {"ugmidle", "ugmidla"})
+        model.AddMotion({idle, 3.0f, {{"torso", 0.03f, 0.0f, 0.6f}}});
     return model.Write(name, texture);
 }
 

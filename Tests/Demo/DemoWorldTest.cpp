@@ -5,6 +5,7 @@
 #include "Tests/Demo/DemoWorld.h"
 
 #include "Engine/Gr/GrAmat.h"
+#include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Map/Format/MapFormat.h"
@@ -16,6 +17,7 @@
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Composite/Data/CpsDataTestSupport.h"
+#include "Game/Emote/EmoteTestSupport.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentLoader.h"
@@ -147,6 +149,28 @@ TEST(DemoWorld, TheTerrainMaterialsLoadAndNameWorldFiles) {
 
 // Every texture decodes to an image of power-of-two sides, and every
 // material file converts.
+// Every render state a material's blocks set goes back to a default when
+// the next material leaves it out (else the device keeps it, and logs).
+static void ExpectStatesWithDefaults(NPackFile::CPackFile* material, uint32_t id) {
+    const auto* dx9s = static_cast<const DxShaderFileData*>(material->LockChunk(AMAT_CHUNK_DX9S, AMAT_DX9S_VERSION, nullptr));
+    ASSERT_TRUE(dx9s) << id;
+    for (uint32_t t = 0; t < dx9s->techniques.count; ++t) {
+        for (uint32_t p = 0; p < dx9s->techniques.data[t].passes.count; ++p) {
+            const PackArray<DxEffect*>& effects = dx9s->techniques.data[t].passes.data[p].effects;
+            for (uint32_t e = 0; e < effects.count; ++e) {
+                const PackArray<uint32_t>& block = AmatRef(effects, e)->renderStates;
+                ASSERT_GE(block.count, 2u) << id;
+                for (uint32_t state = 0; state < 64; ++state) {
+                    if ((block.data[state / 32] >> (state % 32)) & 1) {
+                        EXPECT_NE(DX_RS_NO_DEFAULT, Dx9RenderStateDefault(state)) << id << " state " << state;
+                    }
+                }
+            }
+        }
+    }
+    material->UnlockChunk(AMAT_CHUNK_DX9S);
+}
+
 TEST(DemoWorld, EveryTextureDecodesAndEveryMaterialConverts) {
     uint32_t textures = 0, materials = 0;
     for (const Demo::WorldFile& file : Demo::WorldFiles()) {
@@ -158,6 +182,7 @@ TEST(DemoWorld, EveryTextureDecodesAndEveryMaterialConverts) {
             if (material) {
                 EXPECT_TRUE(AmatGetGrmt(material)) << file.id;
                 AmatUnlock(material, AMAT_CHUNK_GRMT);
+                ExpectStatesWithDefaults(material, file.id);
                 material->Release();
             }
             ++materials;
@@ -177,6 +202,18 @@ TEST(DemoWorld, EveryTextureDecodesAndEveryMaterialConverts) {
     // The terrain's, the models', the footprints' and the world map's three.
     EXPECT_EQ(6u, materials);
     EXPECT_GE(textures, 12u);
+}
+
+TEST(DemoWorld, BothEmoteFilesLoadAsTheEmoteTable) {
+    uint32_t found = 0;
+    for (const Demo::WorldFile& file : Demo::WorldFiles()) {
+        if (file.id != EMOTE_FILE_ID && file.id != EMOTE_FILE_ID_INTERACTIVE)
+            continue;
+        ++found;
+        EXPECT_TRUE(EmoteTest::Load(file.bytes)) << file.id;
+    }
+    EmoteTableUnload();
+    EXPECT_EQ(2u, found);
 }
 
 // The props stand on the ground and name the world's prop models.
@@ -252,6 +289,14 @@ TEST(DemoWorld, TheStateMachinePlaysTheModelsAnimations) {
         ASSERT_TRUE(play) << std::string(c.animation);
         EXPECT_EQ(TokenFromStringA(c.animation), play->GetAnimation()) << std::string(c.animation);
     }
+    // The skills' ability animation: a timed step of a known duration.
+    const CharCommon::AbilityAnimationRecord* ability =
+        context.FindAbilityAnimation(TokenFromStringA(Demo::WORLD_SKILL_ANIMATION), 0);
+    ASSERT_TRUE(ability);
+    ASSERT_EQ(1u, ability->stepCount);
+    uint32_t duration = 0;
+    EXPECT_TRUE(CharCommon::AbilityStepDuration(ability->steps, &duration));
+    EXPECT_EQ(600u, duration);
 }
 
 // The rules a playing character looks up by name load from the demo's
@@ -265,6 +310,13 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
     std::map<std::u16string, std::vector<uint8_t>> files;
     std::vector<std::u16string> fileNames;
     Demo::WorldContent(common.Root(), &files, &fileNames);
+    // The client reads only the namespaces the manifest names.
+    for (const auto& [name, bytes] : files) {
+        bool named = false;
+        for (const wchar* ns : Demo::WORLD_CONTENT_NAMESPACES)
+            named |= name == u"Vlm.Common." + std::u16string(ns);
+        EXPECT_TRUE(named) << std::string(name.begin(), name.end());
+    }
     files[u"Vlm.Common"] = common.Bytes();
     std::vector<Content::ContentFile> list;
     for (const auto& [name, bytes] : files)
@@ -302,6 +354,25 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
         ASSERT_NE(nullptr, def) << std::string(value.name, value.name + std::char_traits<char16_t>::length(value.name));
         EXPECT_EQ(value.type, def->GetType());
     }
-    EXPECT_EQ(0u, log.Count(std::string_view(), LOG_ERROR));
+    // What the world looks up by name.
+    const struct {
+        uint32_t type;
+        const wchar* name;
+    } lookups[] = {
+        {Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Common.Common Level Up"},
+        {Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Smiting"},
+        {Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Self Smiting"},
+        {Content::CEffectDef::TYPE, u"Vlm.Common.Effect.Event Bandit Bombcart Smoke"},
+    };
+    for (const auto& lookup : lookups)
+        EXPECT_NE(nullptr, find(lookup.type, lookup.name))
+            << std::string(lookup.name, lookup.name + std::char_traits<char16_t>::length(lookup.name));
+    uint32_t iterator = 0;
+    const auto* tvt = Content::ContentDefCast<Content::CTvtDef>(pool->IterateFrom(Content::CTvtDef::TYPE, &iterator));
+    EXPECT_TRUE(tvt && tvt->GetCombatMarker() && tvt->GetTvtOutnumberedBonusBuff() &&
+                tvt->GetTvtOutnumberedBonusBuff() ==
+                    find(Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Smiting"));
+    for (const std::string& line : log.NarrowTexts(LOG_ERROR))
+        ADD_FAILURE() << line;
     MemDelete(pool);
 }

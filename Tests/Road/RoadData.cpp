@@ -16,6 +16,7 @@
 #include "Tests/Demo/DemoWorld.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -121,7 +122,9 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
     const std::u16string skillData(skillId.begin(), skillId.end()), paletteData(paletteId.begin(), paletteId.end());
     Xml::CXmlNode* skill = common.Def(
         u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Heal"}, {u"DataId", skillData.c_str()}, {u"Flags", u"Terrestrial Aquatic UsableWaterSurface"}});
-    CFileWriter::Add(skill, u"Ability", {});
+    // Its ability animation: the models' cast, as the demo's skills.
+    const std::u16string cast(Demo::WORLD_SKILL_ANIMATION, Demo::WORLD_SKILL_ANIMATION + std::strlen(Demo::WORLD_SKILL_ANIMATION));
+    CFileWriter::Add(skill, u"Ability", {{u"Animation", cast.c_str()}});
     Xml::CXmlNode* palette =
         common.Def(u"SkillPaletteDef", {{u"Name", u"Standard"}, {u"DataId", paletteData.c_str()}, {u"Type", u"Standard"}});
     Xml::CXmlNode* group = CFileWriter::Add(palette, u"SkillGroup", {{u"Profession", u"None"}, {u"SlotType", u"Heal"}});

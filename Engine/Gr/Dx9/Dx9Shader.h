@@ -324,6 +324,12 @@ void Dx9ShaderShutdown(DxShaderContext* context);
 // The device's pixel and vertex shaders were unset behind the caches: the
 // next pass, vertex shader or mode sets its shaders again.
 void Dx9ShaderForgetBound(DxShaderContext* context);
+// The value a render state (0..63) of a block goes back to when the next
+// block leaves it out; DX_RS_NO_DEFAULT for the states without one (depth
+// test and writes and culling among them: the draw sets those), which a
+// material's block must therefore not set.
+constexpr uint32_t DX_RS_NO_DEFAULT = 0xFFFFFFFFu;
+uint32_t Dx9RenderStateDefault(uint32_t state);
 // The state blocks; false (logged) for a block whose count does not agree
 // with its masks.
 bool Dx9SetRenderStates(DxShaderContext* context, uint32_t count, const uint32_t* block);

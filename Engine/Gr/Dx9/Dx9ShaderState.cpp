@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t NODEF = 0xFFFFFFFFu;
+constexpr uint32_t NODEF = DX_RS_NO_DEFAULT;
 
 uint32_t RenderDefault(uint32_t state) {
     switch (state) {
@@ -116,6 +116,10 @@ bool ApplyBlock(uint32_t* masks, uint32_t* values, uint32_t count, const uint32_
 }
 
 }  // namespace
+
+uint32_t Dx9RenderStateDefault(uint32_t state) {
+    return RenderDefault(state);
+}
 
 bool Dx9SetRenderStates(DxShaderContext* context, uint32_t count, const uint32_t* block) {
     return ApplyBlock<2>(

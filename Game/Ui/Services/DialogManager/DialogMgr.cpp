@@ -3,6 +3,12 @@
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Guild/GuildClientContext.h"
+#include "Game/Item/ItemConst.h"
+#include "Game/Portal/PortalModel.h"
+
+#include <cstring>
 
 namespace {
 
@@ -10,6 +16,38 @@ namespace {
 // resurrection.
 bool MapDefIsMap688To690(uint32_t mapId) {
     return mapId >= 688 && mapId <= 690;
+}
+
+uint32_t GoalMapId(const Content::CQuestGoal* goal) {
+    const auto* map = Content::ContentDefCast<Content::CMapDef>(goal ? goal->GetMap() : nullptr);
+    return map ? map->GetDataId() : 0;
+}
+
+bool OnInstanceMap() {
+    return MissionGetCurrentMapType() == MISSION_MAP_TYPE_INSTANCE;
+}
+
+// Whether the user holds a real role (not only an invitation or an
+// application) in the group.
+bool HasJoined(const PortalClient::IGroup* group, const PortalClient::IUser* user) {
+    uint32_t cursor = 0;
+    while (const PortalClient::IGroup* joined = user ? user->EnumMemberGroups(&cursor) : nullptr)
+        if (joined == group)
+            return true;
+    return false;
+}
+
+// The first empty inventory slot, or -1. The walk over the items stops at
+// the slots the inventory holds, which the server may have made fewer than
+// its bags count.
+int32_t FirstEmptySlot(const CharClient::IInventory* inventory) {
+    uint32_t cursor = 0, next = 0;
+    while (inventory->EnumInventoryItems(&cursor)) {
+        if (cursor - 1 > next)
+            return static_cast<int32_t>(next);
+        next = cursor;
+    }
+    return next < cursor ? static_cast<int32_t>(next) : -1;
 }
 
 }  // namespace
@@ -120,7 +158,11 @@ void CDialogMgr::EnterGame() {
     ASSERTMSG(!m_inGame, "!m_inGame");
     m_inGame = true;
     CharClientContext()->AddNotify(static_cast<CharClient::IContextNotify*>(this));
+    ObservePlayer(CharClientContext()->GetControlledPlayer());
     ObserveCharacter(CharClientContext()->GetControlledCharacter());
+    m_portal = PortalModelContext();
+    if (m_portal)
+        m_portal->AddGroupNotify(this);
     MissionAddNotify(this);
     if (InstanceClient::IContext* instance = InstanceClientContext())
         instance->AddNotify(this);
@@ -135,6 +177,7 @@ void CDialogMgr::LeaveGame() {
         return;
     m_inGame = false;
     CharClientContext()->RemoveNotify(static_cast<CharClient::IContextNotify*>(this));
+    ObservePlayer(nullptr);
     ObserveCharacter(nullptr);
     if (VendorClient::IContext* vendors = VendorClientContext())
         vendors->RemoveNotify(this);
@@ -143,8 +186,12 @@ void CDialogMgr::LeaveGame() {
     if (InstanceClient::IContext* instance = InstanceClientContext())
         instance->RemoveNotify(this);
     MissionRemoveNotify(this);
+    if (m_portal)
+        m_portal->RemoveGroupNotify(this);
+    m_portal = nullptr;
 }
 
+// The controlled character with its inventory and kennel.
 void CDialogMgr::ObserveCharacter(CharClient::ICharacter* character) {
     if (m_character == character)
         return;
@@ -153,6 +200,89 @@ void CDialogMgr::ObserveCharacter(CharClient::ICharacter* character) {
     m_character = character;
     if (m_character)
         m_character->AddNotify(this);
+    ObserveInventory(m_character ? m_character->GetInventory() : nullptr);
+    ObserveKennel(m_character ? m_character->GetKennel() : nullptr);
+}
+
+void CDialogMgr::ObserveInventory(CharClient::IInventory* inventory) {
+    if (m_inventory == inventory)
+        return;
+    if (m_inventory)
+        m_inventory->UnregisterNotify(this, u"CDialogMgr");
+    m_inventory = inventory;
+    if (m_inventory)
+        m_inventory->RegisterNotify(this, u"CDialogMgr");
+    m_flags = m_inventory ? m_flags | DIALOG_MGR_FLAG_INVENTORY_OBSERVED : m_flags & ~DIALOG_MGR_FLAG_INVENTORY_OBSERVED;
+}
+
+void CDialogMgr::ObserveKennel(CharClient::IKennel* kennel) {
+    if (m_kennel == kennel)
+        return;
+    if (m_kennel)
+        m_kennel->UnregisterNotify(this);
+    m_kennel = kennel;
+    if (m_kennel)
+        m_kennel->RegisterNotify(this);
+    m_flags = m_kennel ? m_flags | DIALOG_MGR_FLAG_KENNEL_OBSERVED : m_flags & ~DIALOG_MGR_FLAG_KENNEL_OBSERVED;
+}
+
+// The controlled player with its quest manager and active quest.
+void CDialogMgr::ObservePlayer(CharClient::CPlayer* player) {
+    if (m_player == player)
+        return;
+    if (m_player)
+        m_player->UnregisterNotify(this);
+    m_player = player;
+    if (m_player)
+        m_player->RegisterNotify(this);
+    ObserveQuestMgr(m_player && m_player->IsQuestMgrReported() ? m_player->GetQuestMgr() : nullptr);
+}
+
+void CDialogMgr::ObserveQuestMgr(CharClient::CQuestMgr* questMgr) {
+    if (m_questMgr == questMgr)
+        return;
+    if (m_questMgr)
+        m_questMgr->UnregisterNotify(this);
+    m_questMgr = questMgr;
+    if (m_questMgr)
+        m_questMgr->RegisterNotify(this);
+    FollowQuest(m_questMgr ? m_questMgr->GetActiveQuest() : nullptr);
+}
+
+void CDialogMgr::FollowQuest(CharClient::CQuest* quest) {
+    if (m_quest == quest)
+        return;
+    if (m_quest)
+        m_quest->UnregisterNotify(this);
+    m_quest = quest;
+    if (!m_quest)
+        return;
+    m_quest->RegisterNotify(this);
+    OfferGuestCompletion(m_quest);
+}
+
+void CDialogMgr::OfferGuestCompletion(CharClient::CQuest* quest) {
+    if (quest->GetQuestMgr()->GetPlayer() == CharClientContext()->GetControlledPlayer() &&
+        quest->IsGuestCompletionAvailable())
+        OpenQuestGuestCompletion();
+}
+
+// The first guild that invited a user without a guild.
+void CDialogMgr::CheckGuildInvites() {
+    const CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer();
+    GuildClient::IContext* guilds = GuildClientContext();
+    static const Guid NO_GUILD{};
+    if (!player || !m_portal || !guilds || memcmp(player->GetGuildGuid(), &NO_GUILD, sizeof(Guid)) != 0)
+        return;
+    PortalClient::IUser* user = m_portal->GetClientUser();
+    for (PortalClient::IGroup* group = m_portal->EnumGroups(nullptr); group; group = m_portal->EnumGroups(group)) {
+        if (HasJoined(group, user))
+            continue;
+        if (const GuildClient::IGuild* guild = guilds->FindGuild(group->GetGroupId())) {
+            OpenGuildInvite(guild);
+            return;
+        }
+    }
 }
 
 void CDialogMgr::RestoreDialogs() {
@@ -297,6 +427,100 @@ void CDialogMgr::OnControlledCharacterChanged(CharClient::CCharacter* previous) 
     ObserveCharacter(CharClientContext()->GetControlledCharacter());
 }
 
+void CDialogMgr::OnItemAdded(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t locationType,
+                             uint32_t slotIndex, uint32_t sourceLocationType) {
+    (void)character, (void)slotIndex, (void)sourceLocationType;
+    if (locationType != ConstItem::LOCATION_INVENTORY || !item || !item->GetDef() ||
+        item->GetDef()->GetType() != ConstItem::ITEM_TYPE_BAG || !item->RequiresSoulbindBeforeUse() || !m_inventory)
+        return;
+    if (const int32_t slot = FirstEmptySlot(m_inventory); slot >= 0)
+        OpenItemSoulbind(item, 5, slot);
+}
+
+void CDialogMgr::OnInventoryDestroyed(CharClient::ICharacter* character) {
+    (void)character;
+    ObserveInventory(nullptr);
+}
+
+void CDialogMgr::OnCompanionUnlocked(CharClient::IKennel* kennel, const Content::CCompanionDef* companion) {
+    if (kennel == m_kennel)
+        OpenCompanionUnlocked(companion);
+}
+
+void CDialogMgr::OnKennelDestroyed(CharClient::IKennel* kennel) {
+    if (kennel == m_kennel)
+        ObserveKennel(nullptr);
+}
+
+void CDialogMgr::OnControlledPlayerChanged(CharClient::CPlayer* previous) {
+    (void)previous;
+    ObservePlayer(CharClientContext()->GetControlledPlayer());
+}
+
+void CDialogMgr::OnPlayerDestroyed(CharClient::CPlayer* player) {
+    if (player == m_player)
+        ObservePlayer(nullptr);
+}
+
+void CDialogMgr::OnQuestMgrReported(CharClient::CPlayer* player) {
+    if (player == m_player)
+        ObserveQuestMgr(player->GetQuestMgr());
+}
+
+void CDialogMgr::OnDialogRequested(CharClient::CPlayer* player, uint32_t dialog) {
+    if (player == m_player)
+        OpenPlayerPrompt(dialog);
+}
+
+void CDialogMgr::OnActiveQuestChanged(CharClient::CQuestMgr* questMgr, CharClient::CQuest* previousQuest) {
+    (void)previousQuest;
+    if (questMgr == m_questMgr)
+        FollowQuest(questMgr->GetActiveQuest());
+}
+
+void CDialogMgr::OnQuestMgrReset(CharClient::CQuestMgr* questMgr) {
+    if (questMgr == m_questMgr)
+        ObserveQuestMgr(nullptr);
+}
+
+// Leaving the last goal of the quest on this instance offers the way out.
+void CDialogMgr::OnActiveGoalChanged(CharClient::CQuest* quest, const Content::CQuestGoal* previousGoal) {
+    if (quest != m_quest || !OnInstanceMap())
+        return;
+    const uint32_t here = MissionGetCurrentMap();
+    if (previousGoal && GoalMapId(previousGoal) == here && GoalMapId(quest->GetActiveGoal()) != here)
+        OpenInstanceLeaveButton();
+}
+
+void CDialogMgr::OnGuestCompletionChanged(CharClient::CQuest* quest, bool previousIsAvailable,
+                                          const Content::CQuestDef* previousSuccessor) {
+    (void)previousSuccessor;
+    if (quest == m_quest && !previousIsAvailable)
+        OfferGuestCompletion(quest);
+}
+
+void CDialogMgr::OnQuestComplete(CharClient::CQuest* quest) {
+    if (quest != m_quest || !quest->IsComplete() || !OnInstanceMap())
+        return;
+    const Content::CQuestDef* def = quest->GetQuestDef();
+    const uint32_t goals = def ? def->GetGoalCount() : 0;
+    if (goals && GoalMapId(def->GetGoal(goals - 1)) == MissionGetCurrentMap())
+        OpenInstanceLeaveButton();
+}
+
+void CDialogMgr::OnQuestDestroyed(CharClient::CQuest* quest) {
+    if (quest == m_quest)
+        FollowQuest(nullptr);
+}
+
+void CDialogMgr::OnGroupMemberPending(PortalClient::IGroup* group, PortalClient::IUser* user) {
+    GuildClient::IContext* guilds = GuildClientContext();
+    if (!group || !user || !user->IsClient() || HasJoined(group, user) || !guilds)
+        return;
+    if (const GuildClient::IGuild* guild = guilds->FindGuild(group->GetGroupId()))
+        OpenGuildInvite(guild);
+}
+
 void CDialogMgr::OnFlag3Cleared() {
     CloseDialog(DIALOG_INSTANCE_BOUNDARY);
 }
@@ -331,8 +555,10 @@ void CDialogMgr::OnViewChanged(uint32_t oldView, uint32_t newView) {
     (void)oldView;
     if (newView == VIEW_LOADING_A || newView == VIEW_GAME_LOAD)
         m_flags &= ~DIALOG_MGR_FLAG_LEAVE_BUTTON;
-    else if (newView == VIEW_GAMEPLAY && !(m_flags & DIALOG_MGR_FLAG_INVITES_EXAMINED))
+    else if (newView == VIEW_GAMEPLAY && !(m_flags & DIALOG_MGR_FLAG_INVITES_EXAMINED)) {
+        CheckGuildInvites();
         m_flags |= DIALOG_MGR_FLAG_INVITES_EXAMINED;
+    }
 }
 
 void CDialogMgr::OnMapTravelled() {

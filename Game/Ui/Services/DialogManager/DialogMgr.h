@@ -9,9 +9,14 @@
 
 #include "Core/Basics/Types.h"
 #include "Game/Char/CharClient.h"
+#include "Game/Char/CharInventory.h"
+#include "Game/Char/CharKennel.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharQuest.h"
 #include "Game/Instance/InsCliContext.h"
 #include "Game/Mission/MissionContext.h"
+#include "Game/Portal/PortalNotify.h"
 #include "Game/Tvt/TvtClient.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/View/View.h"
@@ -58,6 +63,9 @@ constexpr uint32_t UI_MSG_SCREEN_ALERT = 0x10000068;
 
 namespace Content {
 struct CMapDef;
+}
+namespace PortalClient {
+class IContext;
 }
 struct UiWorldMapFocusRec {
     // 0 continent pixels, 1 world; below 2.
@@ -233,8 +241,14 @@ class CDialogMgr final : public IDialogMgr,
                          public IDialogMgrToggle,
                          private CharClient::ICharacterNotify,
                          private CharClient::IContextNotify,
+                         private CharClient::IInventoryNotify,
+                         private CharClient::IKennelNotify,
+                         private CharClient::IPlayerNotify,
+                         private CharClient::IQuestMgrNotify,
+                         private CharClient::IQuestNotify,
                          private InstanceClient::IContextNotify,
                          private IMissionClientNotify,
+                         private PortalClient::IGroupNotify,
                          private View::IViewContextNotify,
                          private TvtClient::ITvtContextNotify,
                          private VendorClient::IVendorContextNotify {
@@ -304,11 +318,39 @@ public:
     void OnUpgradeOfferClosed() override;
     void OnUpgradeOfferReceived() override;
     void VendorOpened(VendorClient::IVendorInstance* instance) override;
+    // A bag that must be bound before use, new in the inventory, asks to
+    // be bound into the first empty bag slot.
+    void OnItemAdded(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t locationType,
+                     uint32_t slotIndex, uint32_t sourceLocationType) override;
+    void OnInventoryDestroyed(CharClient::ICharacter* character) override;
+    void OnCompanionUnlocked(CharClient::IKennel* kennel, const Content::CCompanionDef* companion) override;
+    void OnKennelDestroyed(CharClient::IKennel* kennel) override;
+    void OnControlledPlayerChanged(CharClient::CPlayer* previous) override;
+    // Both the context's and the player's: either way the player goes.
+    void OnPlayerDestroyed(CharClient::CPlayer* player) override;
+    void OnQuestMgrReported(CharClient::CPlayer* player) override;
+    void OnDialogRequested(CharClient::CPlayer* player, uint32_t dialog) override;
+    void OnActiveQuestChanged(CharClient::CQuestMgr* questMgr, CharClient::CQuest* previousQuest) override;
+    void OnQuestMgrReset(CharClient::CQuestMgr* questMgr) override;
+    void OnActiveGoalChanged(CharClient::CQuest* quest, const Content::CQuestGoal* previousGoal) override;
+    void OnGuestCompletionChanged(CharClient::CQuest* quest, bool previousIsAvailable,
+                                  const Content::CQuestDef* previousSuccessor) override;
+    void OnQuestComplete(CharClient::CQuest* quest) override;
+    void OnQuestDestroyed(CharClient::CQuest* quest) override;
+    // An invitation of the user into a group that is a guild.
+    void OnGroupMemberPending(PortalClient::IGroup* group, PortalClient::IUser* user) override;
 
 private:
     bool IsOpen(uint32_t dialog) const { return (m_openMask >> dialog) & 1; }
     bool Refused(uint64_t gate) const { return (m_openMask & gate) != 0; }
     void ObserveCharacter(CharClient::ICharacter* character);
+    void ObserveInventory(CharClient::IInventory* inventory);
+    void ObserveKennel(CharClient::IKennel* kennel);
+    void ObservePlayer(CharClient::CPlayer* player);
+    void ObserveQuestMgr(CharClient::CQuestMgr* questMgr);
+    void FollowQuest(CharClient::CQuest* quest);
+    void OfferGuestCompletion(CharClient::CQuest* quest);
+    void CheckGuildInvites();
     void Toggle(uint32_t dialog, void (CDialogMgr::*open)());
 
     TTagList<IDialogMgrNotify> m_notify{MEM_ARENA_DEFAULT};
@@ -317,6 +359,12 @@ private:
     IDialogMgrCommand* m_command = nullptr;
     bool m_inGame = false;
     CharClient::ICharacter* m_character = nullptr;
+    CharClient::IInventory* m_inventory = nullptr;
+    CharClient::IKennel* m_kennel = nullptr;
+    CharClient::CPlayer* m_player = nullptr;
+    CharClient::CQuestMgr* m_questMgr = nullptr;
+    CharClient::CQuest* m_quest = nullptr;
+    PortalClient::IContext* m_portal = nullptr;
     View::IContext* m_view = nullptr;
 };
 

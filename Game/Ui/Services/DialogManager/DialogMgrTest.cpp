@@ -285,3 +285,285 @@ TEST_F(DialogMgrF, AVendorThatOpensInTheGameOpensItsWindow) {
     EXPECT_TRUE(vendors.listeners.empty());
     VendorClient::s_contextOverride = nullptr;
 }
+
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Char/CharPlayerTestSupport.h"
+#include "Game/Mission/MissionTestSupport.h"
+
+namespace {
+
+// The player tests' content, with map 77 an instance map.
+struct CInstanceContent final : Content::IContext {
+    CInstanceContent() {
+        map.m_header.m_contentType = Content::CMapDef::TYPE;
+        map.m_DataId = 77;
+        ContentContextSet(this);
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return defs.FindByDataId(type, dataId);
+    }
+    uint32_t GetMapContentType(uint32_t mapId) override { return mapId == 77 ? MISSION_MAP_TYPE_INSTANCE : 1; }
+    void PutGoalOnMap(uint32_t goal) { defs.goals[goal].m_Map.ptr = &map.m_header; }
+
+    CharTest::CPlayerContent defs;
+    Content::CMapDef map{};
+};
+
+// In the game as the controlled player, whose character has an inventory
+// and a kennel, on instance map 77.
+struct DialogMgrGameF : DialogMgrF {
+    DialogMgrGameF() {
+        mission.SetMap(77);
+        player = context->PlayerCreate(2, u"Ann", Guid{});
+        character = context->CharacterCreate(&agent);
+        EXPECT_TRUE(character->CreateInventory());
+        EXPECT_TRUE(character->CreateKennel(0, 0));
+        EXPECT_TRUE(character->Finalize());
+        player->TakeControl(character);
+        mgr->EnterGame();
+        Take();
+    }
+    ~DialogMgrGameF() override { mgr->LeaveGame(); }
+    // The active quest 10 the server reports, with goal 1 under way.
+    CharClient::CQuest* StartQuest() {
+        CharClient::CQuestMgr* quests = player->GetQuestMgrForServer();
+        EXPECT_TRUE(quests->SetReported());
+        EXPECT_TRUE(quests->CreateQuest(10, false));
+        EXPECT_TRUE(quests->PublishQuest());
+        EXPECT_TRUE(quests->SetActiveGoal(1));
+        return quests->GetActiveQuest();
+    }
+
+    // Items outlive the character, whose inventory lets them go.
+    CharTest::CFakeItem* NewItem(uint32_t id, const Content::CItemDef* def, bool bind) {
+        kept.push_back(std::make_unique<CharTest::CFakeItem>(id, def));
+        kept.back()->soulbindBeforeUse = bind;
+        return kept.back().get();
+    }
+
+    CInstanceContent content;
+    MissionTest::CSlot mission;
+    CharTest::CItemDefs items;
+    std::vector<std::unique_ptr<CharTest::CFakeItem>> kept;
+    CharTest::CContextScope context;
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(2)};
+    CharClient::CPlayer* player = nullptr;
+    CharClient::CCharacter* character = nullptr;
+};
+
+TEST_F(DialogMgrGameF, TheControlledPlayersPromptsAndCompanionsOpenTheirDialogs) {
+    player->RequestDialog(5);
+    EXPECT_EQ(std::vector<std::string>{"OpenPlayerPrompt"}, Take());
+    // The demo dialog keeps the prompt away.
+    scene.Open(DIALOG_DEMO);
+    player->RequestDialog(5);
+    EXPECT_TRUE(Take().empty());
+    ASSERT_TRUE(character->GetKennel()->UnlockCompanion(&content.defs.companion));
+    EXPECT_EQ(std::vector<std::string>{"OpenCompanionUnlocked"}, Take());
+    EXPECT_EQ(DIALOG_MGR_FLAG_INVENTORY_OBSERVED | DIALOG_MGR_FLAG_KENNEL_OBSERVED,
+              mgr->GetFlags() & (DIALOG_MGR_FLAG_INVENTORY_OBSERVED | DIALOG_MGR_FLAG_KENNEL_OBSERVED));
+    // A kennel that goes is no longer followed; out of the game nothing is.
+    ASSERT_TRUE(character->DestroyKennel());
+    EXPECT_EQ(0u, mgr->GetFlags() & DIALOG_MGR_FLAG_KENNEL_OBSERVED);
+    scene.dialogs.clear();
+    mgr->LeaveGame();
+    player->RequestDialog(5);
+    EXPECT_TRUE(Take().empty());
+    mgr->EnterGame();
+}
+
+TEST_F(DialogMgrGameF, ABagThatMustBeBoundAsksForTheFirstEmptySlot) {
+    CharClient::CInventory* inventory = character->GetInventory();
+    ASSERT_TRUE(inventory->SetInventorySlotCount(2 * CharClient::CHAR_INVENTORY_BAG_MAX_SIZE));
+    struct Case {
+        const char* name;
+        CharTest::CFakeItem* item;
+        uint32_t slot;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"a free bag", NewItem(1, items.Bag(10), false), 0, {}},
+        {"a sword to bind", NewItem(2, items.Weapon(0), true), 1, {}},
+        {"a bag to bind", NewItem(3, items.Bag(10), true), 5, {"OpenItemSoulbind"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(inventory->AddInventoryItem(c.item, c.slot, ConstItem::LOCATION_AGENT)) << c.name;
+        EXPECT_EQ(c.calls, Take()) << c.name;
+    }
+    Take();
+}
+
+// The bag's slot: the first one left empty (slots 0 and 1 hold items).
+struct CSoulbindScene final : CCreator {
+    void OpenItemSoulbind(const void* item, uint32_t mode, int32_t slot) override {
+        bound.push_back({item, mode, slot});
+    }
+    struct Bound {
+        const void* item;
+        uint32_t mode;
+        int32_t slot;
+    };
+    std::vector<Bound> bound;
+};
+
+TEST_F(DialogMgrGameF, TheBindPromptNamesTheItemAndTheFirstEmptySlot) {
+    CSoulbindScene soulbind;
+    mgr->SetCommand(nullptr);
+    mgr->SetCommand(&soulbind);
+    CharClient::CInventory* inventory = character->GetInventory();
+    ASSERT_TRUE(inventory->SetInventorySlotCount(CharClient::CHAR_INVENTORY_BAG_MAX_SIZE));
+    CharTest::CFakeItem* bag = NewItem(3, items.Bag(10), true);
+    ASSERT_TRUE(inventory->AddInventoryItem(NewItem(1, items.Material(), false), 0, ConstItem::LOCATION_AGENT));
+    ASSERT_TRUE(inventory->AddInventoryItem(NewItem(2, items.Material(), false), 1, ConstItem::LOCATION_AGENT));
+    ASSERT_TRUE(inventory->AddInventoryItem(bag, 7, ConstItem::LOCATION_AGENT));
+    ASSERT_EQ(1u, soulbind.bound.size());
+    EXPECT_EQ(bag, soulbind.bound[0].item);
+    EXPECT_EQ(5u, soulbind.bound[0].mode);
+    EXPECT_EQ(2, soulbind.bound[0].slot);
+    mgr->SetCommand(nullptr);
+    mgr->SetCommand(&scene);
+}
+
+// The server may hold fewer inventory slots than the bags count: a full
+// inventory asks nothing, and no slot past the inventory's is read.
+TEST_F(DialogMgrGameF, AFullInventoryOfFewerSlotsThanItsBagsAsksNothing) {
+    CharClient::CInventory* inventory = character->GetInventory();
+    ASSERT_TRUE(inventory->SetInventorySlotCount(3));
+    ASSERT_LT(3u, inventory->GetInventorySlotCount());
+    ASSERT_TRUE(inventory->AddInventoryItem(NewItem(1, items.Material(), false), 0, ConstItem::LOCATION_AGENT));
+    ASSERT_TRUE(inventory->AddInventoryItem(NewItem(2, items.Material(), false), 1, ConstItem::LOCATION_AGENT));
+    ASSERT_TRUE(inventory->AddInventoryItem(NewItem(3, items.Bag(10), true), 2, ConstItem::LOCATION_AGENT));
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(DialogMgrGameF, TheActiveQuestOffersGuestCompletionWhenItBecomesAvailable) {
+    CharClient::CQuest* quest = StartQuest();
+    ASSERT_NE(nullptr, quest);
+    EXPECT_TRUE(Take().empty());
+    CharClient::CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->SetGuestCompletion(true, nullptr));
+    EXPECT_EQ(std::vector<std::string>{"OpenQuestGuestCompletion"}, Take());
+    // Still available with another successor: not offered again.
+    ASSERT_TRUE(quests->SetGuestCompletion(true, &content.defs.plainQuest));
+    EXPECT_TRUE(Take().empty());
+    // A quest already available when the game is entered is offered then.
+    mgr->LeaveGame();
+    mgr->EnterGame();
+    EXPECT_EQ(std::vector<std::string>{"OpenQuestGuestCompletion"}, Take());
+}
+
+TEST_F(DialogMgrGameF, LeavingTheInstancesLastGoalOffersTheLeaveButton) {
+    content.PutGoalOnMap(0);
+    StartQuest();
+    CharClient::CQuestMgr* quests = player->GetQuestMgrForServer();
+    EXPECT_TRUE(Take().empty());
+    // Goal 1 (on this map) done; goal 2 lies elsewhere.
+    ASSERT_TRUE(quests->CompleteStep(101));
+    ASSERT_TRUE(quests->CompleteStep(102));
+    ASSERT_TRUE(quests->SetActiveGoal(2));
+    EXPECT_EQ(std::vector<std::string>{"OpenInstanceLeaveButton"}, Take());
+    EXPECT_EQ(1u, mgr->IsInstanceLeaveButtonRequested());
+}
+
+TEST_F(DialogMgrGameF, CompletingAQuestWhoseLastGoalIsHereOffersTheLeaveButton) {
+    content.PutGoalOnMap(0);
+    content.PutGoalOnMap(1);
+    StartQuest();
+    CharClient::CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CompleteStep(101));
+    ASSERT_TRUE(quests->CompleteStep(102));
+    ASSERT_TRUE(quests->SetActiveGoal(2));
+    EXPECT_TRUE(Take().empty());
+    ASSERT_TRUE(quests->CompleteStep(201));
+    EXPECT_EQ(std::vector<std::string>{"OpenInstanceLeaveButton"}, Take());
+}
+
+TEST_F(DialogMgrGameF, OffAnInstanceNoQuestOffersTheLeaveButton) {
+    content.PutGoalOnMap(0);
+    content.PutGoalOnMap(1);
+    mission.SetMap(78);
+    StartQuest();
+    CharClient::CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CompleteStep(101));
+    ASSERT_TRUE(quests->CompleteStep(102));
+    ASSERT_TRUE(quests->SetActiveGoal(2));
+    ASSERT_TRUE(quests->CompleteStep(201));
+    EXPECT_TRUE(Take().empty());
+}
+
+}  // namespace
+
+#include "Game/Guild/GuildClientContext.h"
+#include "Game/Portal/PortalTestSupport.h"
+
+namespace {
+
+// The guild module: group 30 is a guild, other groups are not.
+struct CGuilds final : GuildClient::IContext {
+    struct CGuild final : GuildClient::IGuild {};
+    const GuildClient::IGuild* FindGuild(const Guid& groupId) const override { return Is30(groupId) ? &knights : nullptr; }
+    GuildClient::IGuild* FindGuild(const Guid& groupId) override { return Is30(groupId) ? &knights : nullptr; }
+    static bool Is30(const Guid& groupId) {
+        const Guid thirty = PortalTest::Id(30);
+        return memcmp(&groupId, &thirty, sizeof(Guid)) == 0;
+    }
+    CGuild knights;
+};
+
+// The user (portal id 1) invited into groups; the manager in the game with
+// the portal in its slot.
+struct DialogMgrGuildF : DialogMgrGameF {
+    DialogMgrGuildF() {
+        GcPortalSetUserIdForTest(reinterpret_cast<const uint8_t*>(&self));
+        portal.SetSend(&sent);
+        // The portal's slot is read from the thread's module table: the
+        // default one, which holds the mission too.
+        PropContextSet(GetContextSafe());
+        PropSetSlot(PROP_SLOT_PORTAL_CLIENT, &portal);
+        GuildClient::s_contextOverride = &guilds;
+        mgr->LeaveGame();
+        mgr->EnterGame();
+        Take();
+    }
+    ~DialogMgrGuildF() override {
+        mgr->LeaveGame();
+        GuildClient::s_contextOverride = nullptr;
+        PropSetSlot(PROP_SLOT_PORTAL_CLIENT, nullptr);
+        PropContextSet(nullptr);
+        GcPortalSetUserIdForTest(nullptr);
+        mgr->EnterGame();
+    }
+    void Invited(uint8_t user, uint8_t group, const char* role) {
+        const PortalTest::Bytes body =
+            PortalTest::UserInfo(user, user == 1 ? "me" : "ann", "", PortalTest::GroupXml(group, "Knights", role));
+        portal.OnAppEvent(GC_PORTAL_EVENT_USER_INFO, body.data(), static_cast<uint32_t>(body.size()));
+    }
+
+    const Guid self = PortalTest::Id(1);
+    PortalTest::CSendLog sent;
+    PortalClient::CContext portal;
+    CGuilds guilds;
+};
+
+TEST_F(DialogMgrGuildF, AnInvitationOfTheUserIntoAGuildOpensTheGuildInvite) {
+    Invited(1, 30, "invited");
+    EXPECT_EQ(std::vector<std::string>{"OpenGuildInvite"}, Take());
+    // Another user's invitation, or one into a group that is no guild, is
+    // not the user's to answer.
+    Invited(5, 30, "invited");
+    Invited(1, 31, "invited");
+    EXPECT_TRUE(Take().empty());
+    // The first entry into the gameplay view offers a waiting invitation
+    // again, once.
+    mgr->OnMapTravelled();
+    mgr->OnViewChanged(VIEW_LOADING_A, VIEW_GAMEPLAY);
+    mgr->OnViewChanged(VIEW_LOADING_A, VIEW_GAMEPLAY);
+    EXPECT_EQ(std::vector<std::string>{"OpenGuildInvite"}, Take());
+    // A member is invited no more.
+    Invited(1, 30, "member");
+    mgr->OnMapTravelled();
+    mgr->OnViewChanged(VIEW_LOADING_A, VIEW_GAMEPLAY);
+    EXPECT_TRUE(Take().empty());
+}
+
+}  // namespace

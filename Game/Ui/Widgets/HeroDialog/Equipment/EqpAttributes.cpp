@@ -12,6 +12,7 @@
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharInventory.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Common/Common.h"
@@ -492,8 +493,12 @@ public:
         const FrameId self = ThisFrame();
         const FrameId name = MakeText(self, EQP_ATTRIBUTES_CHILD_NAME, 3, WHITE, 1);
         const CharClient::CContext* chars = CharClientContext();
-        if (const CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr)
-            CtlTextSetText(name, character->GetName());
+        // A player's name is raw text; the label shows coded text, the
+        // player's display name.
+        if (const CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr) {
+            const CharClient::CPlayer* player = character->GetPlayer();
+            CtlTextSetText(name, player ? player->GetDisplayName() : character->GetName());
+        }
         MakeText(self, EQP_ATTRIBUTES_CHILD_LEVEL, 6, WHITE);
         MakeText(self, EQP_ATTRIBUTES_CHILD_EFFECTIVE_LEVEL, 6, GREEN);
         FrameCreate(self, CHILD_STYLES, EQP_ATTRIBUTES_CHILD_PERSONALITY, EqpPersonalityProc, stats);

@@ -106,7 +106,11 @@ TEST_F(EqpAttributesTest, EffectsWithoutARuleShowNoNumbers) {
 }
 
 TEST_F(EqpAttributesTest, TheListNamesTheLevelAndShowsADifferentEffectiveLevel) {
+    TestSupport::CLogLines log;
     m_widget = FrameCreate(parent, 0x30, 40, EqpAttributeListProc, nullptr);
+    // The player's name as coded text.
+    EXPECT_EQ(std::u16string(m_context->PlayerFind(2)->GetDisplayName()), Coded(Child(EQP_ATTRIBUTES_CHILD_NAME)));
+    EXPECT_FALSE(log.Has("not valid", LOG_ERROR));
     const std::u16string level = TextEncodeIdArgs(
         47325, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, ConstCharProfessionGetText(1)),
                 TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 80)});
