@@ -120,6 +120,7 @@ constexpr BankDef BANKS[] = {
     Bank(17, 0x30, 2, SLOTS_ARMOR),     Bank(20, 0x30, 2, SLOTS_ARMOR_2),   Bank(18, 0x30, 2, SLOTS_ARMOR_2),
     Bank(15, 0x30, 2, SLOTS_OUTFIT_1),  Bank(16, 0x30, 2, SLOTS_OUTFIT_1),  Bank(22, 0x30, 3, SLOTS_22),
 };
+static_assert(BANKS[5].child == EQP_PAGE_CHILD_BANK_ARMOR && BANKS[5].slots == SLOTS_ARMOR, "the armour bank");
 
 struct WeaponSetsDef {
     int32_t child;
