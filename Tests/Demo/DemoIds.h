@@ -41,6 +41,8 @@ constexpr uint32_t VENDOR_AGENT = 1300;
 // servers give the vendor and the wolves.
 constexpr uint32_t TEXT_VENDOR_NAME = 261900;
 constexpr uint32_t TEXT_WOLF_NAME = 261901;
+// The items' names, one an item from ITEM_SWORD on, in the items' order.
+constexpr uint32_t TEXT_ITEM_NAME_FIRST = 261910;
 constexpr uint32_t OBJECTIVE_WOLVES = 1310;
 
 // The people of the demo world: a party member, another player who chats

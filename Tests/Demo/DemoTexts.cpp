@@ -748,6 +748,15 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {209114, u""},
         {TEXT_VENDOR_NAME, u"Mara the Trader"},
         {TEXT_WOLF_NAME, u"Grey Wolf"},
+        {TEXT_ITEM_NAME_FIRST + (ITEM_SWORD - ITEM_SWORD), u"Sword"},
+        {TEXT_ITEM_NAME_FIRST + (ITEM_SHIELD - ITEM_SWORD), u"Shield"},
+        {TEXT_ITEM_NAME_FIRST + (ITEM_HELM - ITEM_SWORD), u"Helm"},
+        {TEXT_ITEM_NAME_FIRST + (ITEM_COAT - ITEM_SWORD), u"Coat"},
+        {TEXT_ITEM_NAME_FIRST + (ITEM_BOOTS - ITEM_SWORD), u"Boots"},
+        {TEXT_ITEM_NAME_FIRST + (ITEM_POTION - ITEM_SWORD), u"Health Potion"},
+        {TEXT_ITEM_NAME_FIRST + (ITEM_FANG - ITEM_SWORD), u"Wolf Fang"},
+        {TEXT_ITEM_NAME_FIRST + (ITEM_ORE - ITEM_SWORD), u"Iron Ore"},
+        {TEXT_ITEM_NAME_FIRST + (ITEM_BAG - ITEM_SWORD), u"Leather Bag"},
     };
     return s_texts;
 }

@@ -5,6 +5,7 @@
 #include "Tests/Demo/DemoWorld.h"
 
 #include "Tests/Demo/DemoIds.h"
+#include "Tests/Demo/DemoTexts.h"
 
 #include "Engine/Gr/GrAmat.h"
 #include "Engine/Gr/Img/ImgDecode.h"
@@ -315,10 +316,18 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
 }
 
 // The bag the demo's hero wears in its first bag slot has the pack's twenty
-// slots: without a size the inventory window shows no slot at all.
-TEST(DemoWorld, TheBagHoldsThePacksSlots) {
+// slots: without a size the inventory window shows no slot at all. Every
+// item is named by a text the demo holds (the bag's name titles its section
+// of the inventory).
+TEST(DemoWorld, TheBagHoldsThePacksSlotsAndEveryItemHasAName) {
     Content::CPool* pool = LoadWorldContent();
     ASSERT_NE(nullptr, pool);
+    for (uint32_t id = Demo::ITEM_SWORD; id <= Demo::ITEM_BAG; ++id) {
+        SCOPED_TRACE(id);
+        const auto* item = Content::ContentDefCast<Content::CItemDef>(pool->FindByDataId(Content::CItemDef::TYPE, id));
+        ASSERT_NE(nullptr, item);
+        EXPECT_TRUE(Demo::DemoTexts().count(item->m_TextName));
+    }
     const auto* bag =
         Content::ContentDefCast<Content::CItemDef>(pool->FindByDataId(Content::CItemDef::TYPE, Demo::ITEM_BAG));
     ASSERT_NE(nullptr, bag);
