@@ -263,7 +263,7 @@ const ArtRow ART_ROWS[] = {
     {54106, 1024, 64, ArtLook::TITLE, 0xFF4A5E80, ' ', 0, "window title strip hovered"},
     {54225, 128, 128, ArtLook::OUTLINE, 0, ' ', 33, "equipment slot filled"},
     {54226, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'K', 33, "equipment slot empty: back"},
-    {54228, 64, 64, ArtLook::ICON, 0, 'F', 0, "ItemToolTip file icon frame"},
+    {54228, 128, 128, ArtLook::OUTLINE, 0, ' ', 33, "item icon frame of tooltips and dye trays"},
     {54230, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'C', 33, "equipment slot empty: coat"},
     {54231, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'A', 33, "equipment slot empty: accessory"},
     {54232, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'A', 33, "equipment slot empty: accessory"},

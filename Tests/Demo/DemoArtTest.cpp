@@ -112,10 +112,11 @@ TEST(DemoArt, CheckBoxesDrawTheirBoxWhereTheControlLooksAndShowTheirMark) {
 }
 
 // An equipment slot maps the inner area {33, 33} to {95, 95} of its 128 x 128
-// background onto itself: the art draws inside it and is clear around it,
-// so that a slot's art does not spill over its neighbours.
+// background onto itself, and so do the item icon frames of the tooltips
+// and dye trays: the art draws inside it and is clear around it, so that it
+// does not spill over its neighbours.
 TEST(DemoArt, EquipmentSlotArtStaysInsideTheAreaTheSlotShows) {
-    const uint32_t ids[] = {54225, 54226, 54230, 54231, 54232, 54233, 54234, 54235, 54236, 54237,
+    const uint32_t ids[] = {54228, 54225, 54226, 54230, 54231, 54232, 54233, 54234, 54235, 54236, 54237,
                             54238, 54239, 54240, 54241, 54242, 54243, 54244, 54245, 54246, 111067,
                             111068, 111069, 111075, 111076, 111077, 157165, 157166, 465110};
     for (uint32_t id : ids) {

@@ -605,7 +605,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {49790, u"Sex 1"},
         {49798, u"Sex 0"},
         {49800, u"..."},
-        {49801, u"Line break"},
+        {49801, u"\n"},
         {49804, u"%str1%"},
         {49806, u"Goal join"},
         {49808, u"Collect bar"},
