@@ -86,9 +86,10 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         c.Border(0, 0, w, h, 2, ACCENT);
         break;
     case ArtLook::OUTLINE: {
-        const int32_t t = std::max(1, std::min(w, h) / 8);
-        c.Border(0, 0, w, h, t, Or(row.color, BORDER));
-        c.Fill(t, t, w - t, h - t, ArtAlpha(Or(row.color, BORDER), 0x30));
+        const int32_t i = row.cell, iw = w - 2 * i, ih = h - 2 * i;
+        const int32_t t = std::max(1, std::min(iw, ih) / 8);
+        c.Border(i, i, w - i, h - i, t, Or(row.color, BORDER));
+        c.Fill(i + t, i + t, w - i - t, h - i - t, ArtAlpha(Or(row.color, BORDER), 0x30));
         break;
     }
     case ArtLook::FACE:
@@ -165,11 +166,12 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         c.Border(0, 0, w, h, std::max(1, h / 8), BORDER_DIM);
         break;
     case ArtLook::ICON: {
+        const int32_t i = row.cell;
         const uint32_t tile = Or(row.color, TILES[row.fileId % (sizeof(TILES) / sizeof(TILES[0]))]);
-        c.Fill(0, 0, w, h, tile);
-        c.Border(0, 0, w, h, std::max(1, w / 16), ArtAlpha(WHITE, 0xC0));
+        c.Fill(i, i, w - i, h - i, tile);
+        c.Border(i, i, w - i, h - i, std::max(1, (w - 2 * i) / 16), ArtAlpha(WHITE, 0xC0));
         const char text[2] = {row.mark, 0};
-        c.Text(text, 0, 0, w, h, WHITE);
+        c.Text(text, i, i, w - i, h - i, WHITE);
         break;
     }
     case ArtLook::ICON_LIST: {
@@ -259,26 +261,26 @@ const ArtRow ART_ROWS[] = {
     {54095, 32, 32, ArtLook::CLOSE, 0xFFD8B45A, ' ', 0, "close box hovered"},
     {54096, 32, 32, ArtLook::CLOSE, 0x00000000, ' ', 0, "close box"},
     {54106, 1024, 64, ArtLook::TITLE, 0xFF4A5E80, ' ', 0, "window title strip hovered"},
-    {54225, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "equipment slot filled"},
-    {54226, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'A', 0, "equipment slot empty: accessory"},
-    {54228, 64, 64, ArtLook::ICON, 0, 'F', 0, "ItemToolTip file icon frame"},
-    {54230, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'H', 0, "equipment slot empty: helm"},
-    {54231, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'C', 0, "equipment slot empty: coat"},
-    {54232, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'G', 0, "equipment slot empty: gloves"},
-    {54233, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'S', 0, "equipment slot empty: shoulders"},
-    {54234, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'L', 0, "equipment slot empty: leggings"},
-    {54235, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'B', 0, "equipment slot empty: boots"},
-    {54236, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'N', 0, "equipment slot empty: amulet"},
-    {54237, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'R', 0, "equipment slot empty: ring"},
-    {54238, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'R', 0, "equipment slot empty: ring"},
-    {54239, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'K', 0, "equipment slot empty: back"},
-    {54240, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'E', 0, "equipment slot empty: earring"},
-    {54241, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'W', 0, "equipment slot empty: main hand"},
-    {54242, 64, 64, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "weapon slot filled, active set"},
-    {54243, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "weapon slot filled"},
-    {54244, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'O', 0, "equipment slot empty: off hand"},
-    {54245, 64, 64, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "off-hand slot filled, active set"},
-    {54246, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "off-hand slot filled"},
+    {54225, 128, 128, ArtLook::OUTLINE, 0, ' ', 33, "equipment slot filled"},
+    {54226, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'K', 33, "equipment slot empty: back"},
+    {54228, 128, 128, ArtLook::OUTLINE, 0, ' ', 33, "item icon frame of tooltips and dye trays"},
+    {54230, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'C', 33, "equipment slot empty: coat"},
+    {54231, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'A', 33, "equipment slot empty: accessory"},
+    {54232, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'A', 33, "equipment slot empty: accessory"},
+    {54233, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'B', 33, "equipment slot empty: boots"},
+    {54234, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'R', 33, "equipment slot empty: ring"},
+    {54235, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'R', 33, "equipment slot empty: ring"},
+    {54236, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'G', 33, "equipment slot empty: gloves"},
+    {54237, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'H', 33, "equipment slot empty: helm"},
+    {54238, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'L', 33, "equipment slot empty: leggings"},
+    {54239, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'N', 33, "equipment slot empty: amulet"},
+    {54240, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'S', 33, "equipment slot empty: shoulders"},
+    {54241, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'W', 33, "equipment slot empty: main hand"},
+    {54242, 128, 128, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 33, "weapon slot filled, active set"},
+    {54243, 128, 128, ArtLook::OUTLINE, 0, ' ', 33, "weapon slot filled"},
+    {54244, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'O', 33, "equipment slot empty: off hand"},
+    {54245, 128, 128, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 33, "off-hand slot filled, active set"},
+    {54246, 128, 128, ArtLook::OUTLINE, 0, ' ', 33, "off-hand slot filled"},
     {54504, 256, 32, ArtLook::BAR, 0x00000000, ' ', 0, "loading bar trough"},
     {54505, 256, 32, ArtLook::SOLID, 0xFFD8B45A, ' ', 0, "loading bar fill"},
     {54506, 256, 32, ArtLook::MASK, 0x00000000, ' ', 0, "loading bar fill mask"},
@@ -436,12 +438,12 @@ const ArtRow ART_ROWS[] = {
     {111051, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DwnBanner art banner spirit"},
     {111054, 64, 64, ArtLook::PANEL, 0, ' ', 0, "EqpAttributes art rows"},
     {111055, 64, 64, ArtLook::PANEL, 0, ' ', 0, "EqpPage art doll base"},
-    {111067, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'T', 0, "equipment slot empty: tool"},
-    {111068, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'T', 0, "equipment slot empty: tool"},
-    {111069, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'T', 0, "equipment slot empty: tool"},
-    {111075, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'U', 0, "equipment slot empty: underwater"},
-    {111076, 64, 64, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "underwater slot filled, active set"},
-    {111077, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "underwater slot filled"},
+    {111067, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'T', 33, "equipment slot empty: tool"},
+    {111068, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'T', 33, "equipment slot empty: tool"},
+    {111069, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'T', 33, "equipment slot empty: tool"},
+    {111075, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'U', 33, "equipment slot empty: underwater weapon"},
+    {111076, 128, 128, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 33, "underwater slot filled, active set"},
+    {111077, 128, 128, ArtLook::OUTLINE, 0, ' ', 33, "underwater slot filled"},
     {111084, 64, 64, ArtLook::ICON, 0x00000000, 'A', 0, "hero sheet weapon set A"},
     {111085, 64, 64, ArtLook::ICON, 0x00000000, 'B', 0, "hero sheet weapon set B"},
     {111086, 64, 64, ArtLook::ICON, 0x00000000, 'A', 0, "hero sheet aquatic weapon set A"},
@@ -703,8 +705,8 @@ const ArtRow ART_ROWS[] = {
     {157161, 64, 64, ArtLook::ICON, 0, '1', 0, "EqpPage art outfit 1"},
     {157162, 64, 64, ArtLook::ICON, 0, '1', 0, "EqpPage art outfit 1"},
     {157163, 64, 64, ArtLook::ICON, 0, '1', 0, "EqpPage art outfit 1"},
-    {157165, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'X', 0, "equipment slot empty: outfit"},
-    {157166, 64, 64, ArtLook::ICON, 0xFF3E4A5E, 'Y', 0, "equipment slot empty: aquatic helm"},
+    {157165, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'Y', 33, "equipment slot empty: aquatic helm"},
+    {157166, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'X', 33, "equipment slot empty: outfit"},
     {157167, 1024, 128, ArtLook::SHADE, 0x00000000, ' ', 0, "HUD bottom strip left"},
     {157168, 1024, 128, ArtLook::SHADE, 0x00000000, ' ', 0, "HUD bottom strip right"},
     {157171, 1024, 128, ArtLook::SHADE, 0x00000000, ' ', 0, "HUD bottom strip middle"},
@@ -857,7 +859,7 @@ const ArtRow ART_ROWS[] = {
     {465101, 64, 64, ArtLook::ICON, 0, 'R', 0, "DwnRally downed rally art"},
     {465102, 64, 64, ArtLook::ICON, 0, 'H', 0, "DwnRally downed rally art hover"},
     {465103, 64, 64, ArtLook::ICON, 0, 'H', 0, "DwnRally downed rally art held"},
-    {465110, 64, 64, ArtLook::ICON, 0, 'L', 0, "EqpSlot eqp slot art locked"},
+    {465110, 128, 128, ArtLook::ICON, 0xFF6A3040, '-', 33, "equipment slot locked"},
     {465213, 64, 64, ArtLook::ICON, 0, 'A', 0, "SdFact icon area"},
     {465214, 64, 64, ArtLook::ICON, 0, 'I', 0, "SdFact icon interact"},
     {465254, 64, 64, ArtLook::PANEL, 0, ' ', 0, "OblEvent art major background"},

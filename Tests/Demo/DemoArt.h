@@ -50,7 +50,10 @@ struct ArtRow {
     ArtLook look;
     uint32_t color;  // the tile's or fill's colour (0xAARRGGBB); 0 for the palette's
     char mark;       // the letter of an icon
-    uint16_t cell;   // the cell size of an icon list
+    // The cell size of an icon list; for an icon or an outline, the clear
+    // margin around it, for callers that map an inner area of the texture
+    // onto their rect.
+    uint16_t cell;
     const char* what;
 };
 

@@ -111,4 +111,31 @@ TEST(DemoArt, CheckBoxesDrawTheirBoxWhereTheControlLooksAndShowTheirMark) {
     EXPECT_GT(differ, 10);
 }
 
+// An equipment slot maps the inner area {33, 33} to {95, 95} of its 128 x 128
+// background onto itself, and so do the item icon frames of the tooltips
+// and dye trays: the art draws inside it and is clear around it, so that it
+// does not spill over its neighbours.
+TEST(DemoArt, EquipmentSlotArtStaysInsideTheAreaTheSlotShows) {
+    const uint32_t ids[] = {54228, 54225, 54226, 54230, 54231, 54232, 54233, 54234, 54235, 54236, 54237,
+                            54238, 54239, 54240, 54241, 54242, 54243, 54244, 54245, 54246, 111067,
+                            111068, 111069, 111075, 111076, 111077, 157165, 157166, 465110};
+    for (uint32_t id : ids) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        ASSERT_EQ(128u, row->width);
+        ASSERT_EQ(128u, row->height);
+        const std::vector<uint32_t> pixels = Demo::DemoArtPixels(*row);
+        size_t outside = 0, inside = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const bool shown = (pixels[static_cast<size_t>(y) * 128 + x] >> 24) != 0;
+                const bool in = x >= 33 && x < 95 && y >= 33 && y < 95;
+                (in ? inside : outside) += shown;
+            }
+        EXPECT_EQ(0u, outside);
+        EXPECT_GT(inside, 62u * 4u);
+    }
+}
+
 }  // namespace

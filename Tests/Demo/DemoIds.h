@@ -47,6 +47,8 @@ constexpr uint32_t TEXT_VENDOR_NAME = 261900;
 constexpr uint32_t TEXT_WOLF_NAME = 261901;
 // The world map's name of the region that holds the road's map.
 constexpr uint32_t TEXT_REGION_NAME = 261905;
+// The items' names, one an item from ITEM_SWORD on, in the items' order.
+constexpr uint32_t TEXT_ITEM_NAME_FIRST = 261910;
 constexpr uint32_t OBJECTIVE_WOLVES = 1310;
 
 // The people of the demo world: a party member, another player who chats

@@ -172,7 +172,7 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
         {ITEM_POTION, u"Item.Potion", u"Consumable", u"Basic", {{u"Type", u"PotionHealth"}}, u"PotionHealth"},
         {ITEM_FANG, u"Item.Fang", u"Trophy", u"Junk", {}, nullptr},
         {ITEM_ORE, u"Item.Ore", u"CraftingMaterial", u"Basic", {}, nullptr},
-        {ITEM_BAG, u"Item.Bag", u"Bag", u"Basic", {{u"Color", u"DemoLeather"}}, nullptr},
+        {ITEM_BAG, u"Item.Bag", u"Bag", u"Basic", {{u"Color", u"DemoLeather"}, {u"Size", u"20"}}, nullptr},
     };
     for (const Item& item : items) {
         const std::u16string dataId = Number(item.id);
@@ -183,6 +183,8 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
                                                {u"Type", item.type},
                                                {u"Rarity", item.rarity},
                                                {u"FileIcon", icon.c_str()}});
+        const std::u16string nameText = Number(TEXT_ITEM_NAME_FIRST + (item.id - ITEM_SWORD));
+        CFileWriter::Add(def, u"TextName", {{u"Id", nameText.c_str()}});
         Xml::CXmlNode* part = CFileWriter::Add(def, item.type, item.part);
         if (item.kind)
             CFileWriter::Add(part, item.kind, {});

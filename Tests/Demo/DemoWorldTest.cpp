@@ -4,6 +4,9 @@
 
 #include "Tests/Demo/DemoWorld.h"
 
+#include "Tests/Demo/DemoIds.h"
+#include "Tests/Demo/DemoTexts.h"
+
 #include "Engine/Gr/GrAmat.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Img/ImgDecode.h"
@@ -304,8 +307,8 @@ TEST(DemoWorld, TheStateMachinePlaysTheModelsAnimations) {
 // settings of every race and sex, and the configuration values of the
 // combat, the downed screen, the warrior's adrenaline, the traits, the weapon
 // sets and the mail.
-TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
-    TestSupport::CLogLines log;
+// The demo's content as the client loads it.
+Content::CPool* LoadWorldContent() {
     ContentTest::CFileWriter common(u"Vlm.Common");
     std::map<std::u16string, std::vector<uint8_t>> files;
     std::vector<std::u16string> fileNames;
@@ -324,12 +327,19 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
     std::vector<const wchar*> names;
     for (const std::u16string& name : fileNames)
         names.push_back(name.c_str());
-    Content::CPool* pool = ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, static_cast<uint32_t>(list.size()),
-                                            list.data(), {static_cast<uint32_t>(names.size()), names.data()});
+    return ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, static_cast<uint32_t>(list.size()), list.data(),
+                            {static_cast<uint32_t>(names.size()), names.data()});
+}
+
+Content::IContentDef* FindByName(Content::CPool* pool, uint32_t type, const wchar* name) {
+    return pool->FindByName(type, {name, ContentHashName(name)});
+}
+
+TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
+    TestSupport::CLogLines log;
+    Content::CPool* pool = LoadWorldContent();
     ASSERT_NE(nullptr, pool);
-    auto find = [pool](uint32_t type, const wchar* name) {
-        return pool->FindByName(type, {name, ContentHashName(name)});
-    };
+    auto find = [pool](uint32_t type, const wchar* name) { return FindByName(pool, type, name); };
     for (const wchar* dye : {u"Vlm.Common.Color.Dye Abyss", u"Vlm.Common.Color.Dye Blue Rose", u"Vlm.Common.Color.Dye Sky"})
         EXPECT_NE(nullptr, find(Content::CColorDef::TYPE, dye)) << std::string(dye, dye + std::char_traits<char16_t>::length(dye));
     for (uint32_t race = 0; race < CHAR_RACES; ++race)
@@ -374,5 +384,26 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
                     find(Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Smiting"));
     for (const std::string& line : log.NarrowTexts(LOG_ERROR))
         ADD_FAILURE() << line;
+    MemDelete(pool);
+}
+
+// The bag the demo's hero wears in its first bag slot has the pack's twenty
+// slots: without a size the inventory window shows no slot at all. Every
+// item is named by a text the demo holds (the bag's name titles its section
+// of the inventory).
+TEST(DemoWorld, TheBagHoldsThePacksSlotsAndEveryItemHasAName) {
+    Content::CPool* pool = LoadWorldContent();
+    ASSERT_NE(nullptr, pool);
+    for (uint32_t id = Demo::ITEM_SWORD; id <= Demo::ITEM_BAG; ++id) {
+        SCOPED_TRACE(id);
+        const auto* item = Content::ContentDefCast<Content::CItemDef>(pool->FindByDataId(Content::CItemDef::TYPE, id));
+        ASSERT_NE(nullptr, item);
+        EXPECT_TRUE(Demo::DemoTexts().count(item->m_TextName));
+    }
+    const auto* bag =
+        Content::ContentDefCast<Content::CItemDef>(pool->FindByDataId(Content::CItemDef::TYPE, Demo::ITEM_BAG));
+    ASSERT_NE(nullptr, bag);
+    ASSERT_NE(nullptr, bag->GetItemBag());
+    EXPECT_EQ(20, bag->GetItemBag()->GetSize());
     MemDelete(pool);
 }

@@ -376,17 +376,21 @@ void CClient::Release(int32_t sdlKey) {
     PushKey(SDL_KEYUP, sdlKey);
 }
 
-void CClient::Click(int32_t x, int32_t y) {
+void CClient::MoveTo(int32_t x, int32_t y) {
     SDL_Event event = {};
     event.type = SDL_MOUSEMOTION;
     event.motion.windowID = s_windowId;
     event.motion.x = x;
     event.motion.y = y;
     SDL_PushEvent(&event);
+}
+
+void CClient::Click(int32_t x, int32_t y) {
+    MoveTo(x, y);
     for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
         // Each in a pass of its own, as a hand gives them.
         OnClient([] {});
-        event = {};
+        SDL_Event event = {};
         event.type = type;
         event.button.windowID = s_windowId;
         event.button.button = SDL_BUTTON_LEFT;

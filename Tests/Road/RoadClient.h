@@ -78,7 +78,8 @@ public:
     // A key held down until Release.
     void Hold(int32_t sdlKey);
     void Release(int32_t sdlKey);
-    // The mouse moved to that window pixel and its left button clicked.
+    // The mouse moved to that window pixel (and its left button clicked).
+    void MoveTo(int32_t x, int32_t y);
     void Click(int32_t x, int32_t y);
 
     // The next frame as the device drew it.

@@ -97,6 +97,7 @@ constexpr uint32_t MSG_INVENTORY_ADD = 0x5b;
 constexpr uint32_t MSG_INVENTORY_EQUIP = 0x62;
 constexpr uint32_t MSG_INVENTORY_COINS = 0x6b;
 constexpr uint32_t MSG_INVENTORY_SLOTS = 0x6d;
+constexpr uint32_t MSG_INVENTORY_BAG = 0x69;
 constexpr uint32_t MSG_ITEM_PLAIN = 0x140;
 constexpr uint32_t MSG_ITEM_ARMOR = 0x141;
 constexpr uint32_t MSG_ITEM_STACK = 0x149;
@@ -583,6 +584,10 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_CREATE).U32(hero).Bytes());
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_SLOTS).U32(hero).U32(INVENTORY_SLOTS).Bytes());
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_COINS).U32(hero).U32(HERO_COINS).Bytes());
+    // The pack's slots are those of the bag worn in the first bag slot.
+    const uint32_t bagId = world->nextItem++;
+    out.push_back(ItemCreate(bagId, {Demo::ITEM_BAG, MSG_ITEM_PLAIN, IN_PACK, 1}));
+    out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_BAG).U32(hero).U32(0).U32(bagId).Bytes());
     for (const DemoItem& item : HERO_ITEMS) {
         if (item.equipSlot == IN_PACK) {
             Append(&out, AddToPack(world, item));

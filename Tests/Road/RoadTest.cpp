@@ -38,9 +38,14 @@
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
+#include "Game/Ui/Widgets/Inventory/InvBagContainer.h"
+#include "Game/Ui/Widgets/Inventory/InvDialog.h"
+#include "Game/Ui/Widgets/Inventory/InvPage.h"
+#include "Game/Ui/Widgets/Inventory/InvView.h"
 #include "Game/Ui/Widgets/Party/Party.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/View/View.h"
@@ -217,6 +222,26 @@ std::function<FrameId()> RootChild(int32_t code) {
 // A dialog's title.
 std::function<FrameId()> TitleOf(std::function<FrameId()> dialog) {
     return [dialog] { return FrameGetChild(dialog(), CTL_DIALOG_CHILD_TEXT_TITLE); };
+}
+
+// The slots of a bag section of the open inventory window.
+std::function<FrameId()> InventoryBag(uint32_t bag) {
+    return [bag]() -> FrameId {
+        const FrameId dialog = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_INVENTORY);
+        const FrameId page = FrameGetChild(CtlDialogGetPageFrame(dialog), Ui::Inventory::INVENTORY_DIALOG_CHILD_PAGE);
+        const Ui::Inventory::CInventoryPage* inventory = Ui::Inventory::CInventoryPage::FromFrameId(page);
+        const Ui::Inventory::CBagContainerFrame* bags = inventory ? inventory->GetContainer() : nullptr;
+        const Ui::Inventory::CViewFrame* view = bags ? bags->GetBagView(bag) : nullptr;
+        return view ? view->ThisFrame() : 0;
+    };
+}
+
+// A part of the open hero sheet's equipment page.
+std::function<FrameId()> HeroPagePart(int32_t code) {
+    return [code] {
+        const FrameId dialog = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO);
+        return FrameGetChild(FrameGetChild(CtlDialogGetPageFrame(dialog), 0), code);
+    };
 }
 
 class CRoadTest : public testing::Test {
@@ -836,7 +861,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     const Window windows[] = {
         {"inventory", trayButton(Ui::QuickLaunch::QL_CHILD_INVENTORY), GAMEPLAY_CHILD_DIALOGS + DIALOG_INVENTORY, true,
          true},
-        {"hero", trayButton(Ui::QuickLaunch::QL_CHILD_HERO), GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO, false, true},
+        {"hero", trayButton(Ui::QuickLaunch::QL_CHILD_HERO), GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO, true, true},
         {"world-map",
          []() -> FrameId {
              const FrameId right = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD), Ui::Hud::HUD_CHILD_RIGHT);
@@ -848,6 +873,9 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
         const int32_t child = window.child;
         ASSERT_TRUE(m_client.Capture(&without));
         ASSERT_TRUE(ClickOn(window.button)) << "no button for the " << window.name;
+        // The mouse leaves the tray, whose tooltip would cover the window's
+        // title.
+        m_client.MoveTo(static_cast<int32_t>(without.width / 2), static_cast<int32_t>(without.height / 2));
         ASSERT_TRUE(m_client.Until([child] { return FrameGetChild(Road::SceneFrame(), child) != 0; }))
             << "the " << window.name << " did not open";
         std::vector<Region> regions;
@@ -949,6 +977,38 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
                 return group->CountMembers() == 3;
         return false;
     })) << "no guild of three";
+    // The inventory shows the worn bag's slots with the pack in them, the
+    // hero sheet the armour worn; each window opens with its key and closes
+    // with Escape.
+    // The slots' frames and letters are unlike the window around them over
+    // a share of their rect.
+    struct DemoWindow {
+        const char* name;
+        int32_t key;
+        int32_t child;
+        const char* what;
+        std::function<FrameId()> part;
+        double share;
+    };
+    const DemoWindow demoWindows[] = {
+        {"demo-inventory", SDLK_i, GAMEPLAY_CHILD_DIALOGS + DIALOG_INVENTORY, "bag's slots", InventoryBag(0), 0.15},
+        {"demo-hero", SDLK_h, GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO, "armour slots",
+         HeroPagePart(EQP_PAGE_CHILD_BANK_ARMOR), 0.3},
+    };
+    for (const DemoWindow& window : demoWindows) {
+        const int32_t child = window.child;
+        Picture without;
+        ASSERT_TRUE(m_client.Capture(&without));
+        m_client.Press(window.key);
+        ASSERT_TRUE(m_client.Until([child] { return FrameGetChild(Road::SceneFrame(), child) != 0; }))
+            << "the " << window.name << " did not open";
+        ScreenShows(window.name, {{"window", SceneChild(child), 0.5, &without},
+                                  {window.what, window.part, window.share},
+                                  {"window's title", TitleOf(SceneChild(child)), 0.05}});
+        m_client.Press(SDLK_ESCAPE);
+        ASSERT_TRUE(m_client.Until([child] { return FrameGetChild(Road::SceneFrame(), child) == 0; }))
+            << "Escape did not close the " << window.name;
+    }
     // The heal slot's skill used on the wolves, one of which the hero
     // targets (the skill may take the nearest), takes some of their health.
     auto healthOf = [this](uint32_t agentId) {

@@ -25,8 +25,6 @@
 
 namespace {
 
-// Art given by archive file ids is one 64 x 64 picture per state.
-constexpr float FILE_ART_SIZE = 64.0f;
 constexpr float HOVER_SMOOTH = 0.06f;
 constexpr float PUSHED_SMOOTH = 0.03f;
 constexpr float DISABLED_SMOOTH = 0.15f;
@@ -326,9 +324,9 @@ void CtlBtnIconSetRotation(FrameId button, float radians) {
     FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_ROTATION, &radians, nullptr);
 }
 
-void CtlBtnIconSetFiles(FrameId button, const uint32_t files[4]) {
+void CtlBtnIconSetFiles(FrameId button, const uint32_t files[4], float artSize) {
     wchar paths[4][FILE_ID_PATH_CHARS] = {};
-    CtlBtnIconParams params = {FILE_ART_SIZE, FILE_ART_SIZE, {0.0f, 0.0f, FILE_ART_SIZE, FILE_ART_SIZE}, {}};
+    CtlBtnIconParams params = {artSize, artSize, {0.0f, 0.0f, artSize, artSize}, {}};
     for (uint32_t i = 0; i < 4; ++i)
         if (files[i] && FileMakeIdPath(files[i], paths[i]))
             params.icons[i] = paths[i];

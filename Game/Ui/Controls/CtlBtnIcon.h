@@ -32,8 +32,9 @@ struct CtlBtnIconParams {
 };
 
 // The four state pictures as archive file ids (0: none; the normal one is
-// required), each 64 x 64.
-void CtlBtnIconSetFiles(FrameId button, const uint32_t files[4]);
+// required), each artSize square and covering the whole button, which is
+// that size.
+void CtlBtnIconSetFiles(FrameId button, const uint32_t files[4], float artSize = 64.0f);
 // The hotkey whose binding the button shows (message 84).
 void CtlBtnIconSetHotkey(FrameId button, uint32_t key);
 void CtlBtnIconSetRotation(FrameId button, float radians);

@@ -29,6 +29,7 @@ constexpr uint32_t SORT_METHOD = 1;
 constexpr uint32_t STYLE_NO_UNLOCK = 0x100;
 constexpr float BAR_GAP = 10.0f;
 constexpr float PAGE_MIN_WIDTH = 250.0f;
+constexpr float BUTTON_SIZE = 32.0f;
 
 class CButtonBarFrame final : public TCtlInstance<CButtonBarFrame>, public CharClient::IInventoryNotify {
 public:
@@ -38,10 +39,10 @@ public:
         const FrameId text = FrameCreate(self, 0x30, BUTTON_BAR_CHILD_TEXT, CtlTextProc, nullptr);
         FrameMouseEnable(text, 0);
         const FrameId sort = FrameCreate(self, 0, BUTTON_BAR_CHILD_SORT, CtlBtnIconProc, nullptr);
-        CtlBtnIconSetFiles(sort, SORT_ART);
+        CtlBtnIconSetFiles(sort, SORT_ART, BUTTON_SIZE);
         FrameSendMsg(sort, CTL_BTN_ICON_MSG_SET_TOOLTIP, TextEncodeId(TEXT_SORT), nullptr);
         const FrameId hero = FrameCreate(self, 0, BUTTON_BAR_CHILD_HERO, CtlBtnIconProc, nullptr);
-        CtlBtnIconSetFiles(hero, HERO_ART);
+        CtlBtnIconSetFiles(hero, HERO_ART, BUTTON_SIZE);
         FrameSendMsg(hero, CTL_BTN_ICON_MSG_SET_TOOLTIP, TextEncodeId(TEXT_HERO), nullptr);
     }
     void Teardown() { SetInventory(nullptr); }

@@ -98,4 +98,17 @@ TEST_F(InvDialogTest, CharacterGoingAwayEmptiesTheWindow) {
     m_dialog = 0;
 }
 
+// The sort and hero buttons are 32 x 32 along the bar at the window's top,
+// the bar as high as its tallest part.
+TEST_F(InvDialogTest, TheButtonBarsButtonsAreThirtyTwoSquare) {
+    const FrameId bar = FrameGetChild(m_page, INVENTORY_DIALOG_CHILD_BUTTONS);
+    for (int32_t code : {BUTTON_BAR_CHILD_SORT, BUTTON_BAR_CHILD_HERO}) {
+        SCOPED_TRACE(code);
+        const Vec2 size = FrameMeasureNativeSize(FrameGetChild(bar, code), {300.0f, 300.0f});
+        EXPECT_NEAR(32.0f, size.x, 0.01f);
+        EXPECT_NEAR(32.0f, size.y, 0.01f);
+    }
+    EXPECT_NEAR(32.0f, FrameMeasureNativeSize(bar, {300.0f, 300.0f}).y, 0.01f);
+}
+
 }  // namespace

@@ -120,6 +120,7 @@ constexpr BankDef BANKS[] = {
     Bank(17, 0x30, 2, SLOTS_ARMOR),     Bank(20, 0x30, 2, SLOTS_ARMOR_2),   Bank(18, 0x30, 2, SLOTS_ARMOR_2),
     Bank(15, 0x30, 2, SLOTS_OUTFIT_1),  Bank(16, 0x30, 2, SLOTS_OUTFIT_1),  Bank(22, 0x30, 3, SLOTS_22),
 };
+static_assert(BANKS[5].child == EQP_PAGE_CHILD_BANK_ARMOR && BANKS[5].slots == SLOTS_ARMOR, "the armour bank");
 
 struct WeaponSetsDef {
     int32_t child;
@@ -193,11 +194,11 @@ float Opacity(EOpacity rule, float p, float q, float d) {
     return 0.0f;
 }
 
-FrameId MakeIconButton(FrameId parent, int32_t code, const uint32_t art[4], int32_t z) {
+FrameId MakeIconButton(FrameId parent, int32_t code, const uint32_t art[4], float size, int32_t z) {
     const FrameId button = FrameCreate(parent, 0x30, code, CtlBtnIconProc, nullptr);
     if (!button)
         return 0;
-    CtlBtnIconSetFiles(button, art);
+    CtlBtnIconSetFiles(button, art, size);
     FrameSetZOrder(button, z);
     return button;
 }
@@ -283,8 +284,8 @@ public:
         if (!HasVisualTransformation())
             if (const FrameId mode = FrameCreate(self, MODE_STYLES, CHILD_DYE_MODE, Ui::DyeUi::ToggleModeProc, nullptr))
                 FrameSetZOrder(mode, Z_DYE);
-        MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_0, ART_OUTFIT_0, Z_OUTFIT);
-        MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_1, ART_OUTFIT_1, Z_OUTFIT);
+        MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_0, ART_OUTFIT_0, OUTFIT_BUTTON_SIZE, Z_OUTFIT);
+        MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_1, ART_OUTFIT_1, OUTFIT_BUTTON_SIZE, Z_OUTFIT);
         FrameMouseEnable(self, MOUSE_BUTTON_BITS);
 
         const CharClient::CContext* chars = CharClientContext();
@@ -311,7 +312,8 @@ public:
             FrameSetOpacity(toggle, 0.0f);
             FrameSetZOrder(toggle, Z_DYE);
         }
-        if (const FrameId revert = MakeIconButton(self, EQP_PAGE_CHILD_DYE_REVERT, ART_DYE_REVERT, Z_DYE)) {
+        if (const FrameId revert =
+                MakeIconButton(self, EQP_PAGE_CHILD_DYE_REVERT, ART_DYE_REVERT, DYE_REVERT_SIZE, Z_DYE)) {
             FrameEnable(revert, false);
             FrameSetOpacity(revert, 0.0f);
             SetTooltip(revert, TEXT_DYE_REVERT);

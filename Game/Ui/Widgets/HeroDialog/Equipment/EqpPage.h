@@ -12,6 +12,8 @@ enum : int32_t {
     EQP_PAGE_CHILD_OUTFIT_1 = 2,
     EQP_PAGE_CHILD_ERASER = 3,
     EQP_PAGE_CHILD_DYE_REVERT = 4,
+    // The bank of the armour worn outside the outfits.
+    EQP_PAGE_CHILD_BANK_ARMOR = 19,
 };
 
 // Message of the page: p1 the inventory (CharClient::CInventory*) to show.

@@ -34,6 +34,7 @@ constexpr uint32_t SET_PVP_B = 10;
 constexpr float MAIN_SIZE = 50.0f;
 constexpr float OFF_SIZE = 40.0f;
 constexpr float GAP = 4.0f;
+constexpr float SWAP_SIZE = 32.0f;
 constexpr float AQUATIC_SIZE = 40.0f;
 constexpr float LAND_WIDTH = 50.0f;
 constexpr float LAND_HEIGHT = 424.0f;
@@ -106,7 +107,7 @@ void UpdateSwap(FrameId parent, int32_t code, const CharClient::CInventory* inve
                   (Holds(inventory, first + 2) || Holds(inventory, first + 3));
     }
     FrameEnable(button, enabled);
-    CtlBtnIconSetFiles(button, SWAP_ART);
+    CtlBtnIconSetFiles(button, SWAP_ART, SWAP_SIZE);
     FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, TextEncodeId(enabled ? TEXT_SWAP_ON : TEXT_SWAP_OFF), nullptr);
 }
 

@@ -146,4 +146,19 @@ TEST_F(EqpWeaponSetsTest, LabelsStraddleTheMainHandSlotsAndSetBKeepsAnAnchor) {
     EXPECT_EQ(EQP_SLOT_ANCHOR_NONE, EqpSlotGetAnchorPoint(FrameGetChild(m_land, EQP_WEAPONS_CHILD_A_MAIN)));
 }
 
+// The swap button is 32 x 32: the land column stacks 50, 4, 40, 4, the
+// button, 4, 50, 4 and 40 from its top, and the aquatic row puts set B's
+// slot 4 after the button.
+TEST_F(EqpWeaponSetsTest, TheSwapButtonTakesItsThirtyTwoUnitsBetweenTheSlots) {
+    Make();
+    FrameSetPlacement(m_land, {0.0f, 0.0f}, {50.0f, 424.0f});
+    FrameSetPlacement(m_aquatic, {100.0f, 0.0f}, {120.0f, 40.0f});
+    ui.Frame();
+    const RectF swap = FrameGetRect(FrameGetChild(m_land, EQP_WEAPONS_CHILD_SWAP));
+    EXPECT_FLOAT_NEAR(32.0f, swap.x1 - swap.x0);
+    EXPECT_FLOAT_NEAR(32.0f, swap.y1 - swap.y0);
+    EXPECT_FLOAT_NEAR(424.0f - 228.0f, FrameGetRect(FrameGetChild(m_land, EQP_WEAPONS_CHILD_B_OFF)).y0);
+    EXPECT_FLOAT_NEAR(100.0f + 80.0f, FrameGetRect(FrameGetChild(m_aquatic, EQP_AQUATIC_CHILD_B)).x0);
+}
+
 }  // namespace
