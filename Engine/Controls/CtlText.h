@@ -161,6 +161,8 @@ public:
     CIGrMaterial* Image(uint32_t index) const { return m_images[index]; }
     const void* Material() const { return m_material; }
     uint32_t MaterialByteCount() const { return m_materialByteCount; }
+    const float* MaterialParams() const { return m_materialParams; }
+    float StereoDepth() const { return m_stereoDepth; }
 
 private:
     void ReleaseImages();

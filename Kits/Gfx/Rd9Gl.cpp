@@ -403,6 +403,7 @@ public:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
+        m_pipeline->ForgetAppliedStates();
         const GLint w = static_cast<GLint>(m_params.backBufferWidth), h = static_cast<GLint>(m_params.backBufferHeight);
         glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
         SDL_GL_SwapWindow(m_window);
@@ -451,6 +452,7 @@ public:
         if (bits)
             glClear(bits);
         glDisable(GL_SCISSOR_TEST);
+        m_pipeline->ForgetAppliedStates();
         return RESULT_OK;
     }
     Result SetViewport(const Viewport& viewport) override {
@@ -584,6 +586,7 @@ public:
         const GLenum attachment = GL_COLOR_ATTACHMENT0;
         glDrawBuffers(1, &attachment);
         glDisable(GL_SCISSOR_TEST);
+        m_pipeline->ForgetAppliedStates();
         // Textures and surfaces hold their rows from the top, the back
         // buffer from the bottom: a copy between the two turns the rows over.
         const GLint sw = static_cast<GLint>(s->m_width), sh = static_cast<GLint>(s->m_height);
@@ -966,6 +969,7 @@ private:
             glDrawBuffers(1, &attachment);
             glReadBuffer(GL_COLOR_ATTACHMENT0);
             glDisable(GL_SCISSOR_TEST);
+            m_pipeline->ForgetAppliedStates();
             glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_copyFbo);
         }

@@ -366,6 +366,17 @@ bool CGlPipeline::InstancesFit() const {
 }
 
 void CGlPipeline::ApplyRenderStates() {
+    AppliedStates& applied = m_applied;
+    if (applied.valid && applied.flipY == m_flipY && applied.upperLeft == m_upperLeft &&
+        applied.targetHeight == m_targetHeight && !memcmp(&applied.scissor, &m_scissor, sizeof(m_scissor)) &&
+        !memcmp(applied.rs, m_rs, sizeof(m_rs)))
+        return;
+    applied.valid = true;
+    applied.flipY = m_flipY;
+    applied.upperLeft = m_upperLeft;
+    applied.targetHeight = m_targetHeight;
+    applied.scissor = m_scissor;
+    memcpy(applied.rs, m_rs, sizeof(m_rs));
     const uint32_t* rs = m_rs;
     if (rs[RENDER_STATE_ZENABLE])
         glEnable(GL_DEPTH_TEST);
@@ -497,15 +508,16 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
         return refuse("the shader pair did not link");
     glUseProgram(program);
 
-    if (m_vsDirty) {
-        glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[0]);
-        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(m_vsBlock), m_vsBlock);
-        m_vsDirty = false;
-    }
-    if (m_psDirty) {
-        glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[1]);
-        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(m_psBlock), m_psBlock);
-        m_psDirty = false;
+    // Only the registers written since the last upload go.
+    for (uint32_t b = 0; b < 2; ++b) {
+        DirtyRange& dirty = b ? m_psDirty : m_vsDirty;
+        if (dirty.first == dirty.end)
+            continue;
+        const float(*block)[4] = b ? m_psBlock : m_vsBlock;
+        glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[b]);
+        glBufferSubData(GL_UNIFORM_BUFFER, static_cast<GLintptr>(dirty.first) * 16,
+                        static_cast<GLsizeiptr>(dirty.end - dirty.first) * 16, block[dirty.first]);
+        dirty = {};
     }
     float deviceBlock[9][4] = {};
     const float vw = m_viewport.width ? static_cast<float>(m_viewport.width) : 1.0f;
@@ -526,8 +538,7 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
     // Without clip control the picture of a texture drawn into is turned
     // over in the vertex stage.
     deviceBlock[8][0] = m_flipY ? -1.0f : 1.0f;
-    glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[2]);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(deviceBlock), deviceBlock);
+    SendBlock(2, deviceBlock, m_deviceSent, &m_deviceValid);
     if (!m_vertexShader || !m_pixelShader) {
         float fixed[8][4] = {};
         float wv[16];
@@ -546,8 +557,7 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
         fixed[6][1] = static_cast<float>(st[TSS_ALPHAARG2]);
         fixed[6][3] = m_textureBound[0] ? 1.0f : 0.0f;
         Argb(m_rs[RENDER_STATE_TEXTUREFACTOR], fixed[7]);
-        glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[3]);
-        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(fixed), fixed);
+        SendBlock(3, fixed, m_fixedSent, &m_fixedValid);
     }
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
     for (GLuint b = 0; b < 4; ++b)
@@ -555,6 +565,16 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
     ApplyRenderStates();
     ApplySamplers();
     return true;
+}
+
+template <size_t ROWS>
+void CGlPipeline::SendBlock(uint32_t block, const float (&rows)[ROWS][4], float (&sent)[ROWS][4], bool* valid) {
+    if (*valid && !memcmp(rows, sent, sizeof(sent)))
+        return;
+    memcpy(sent, rows, sizeof(sent));
+    *valid = true;
+    glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[block]);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(sent), sent);
 }
 
 uint32_t CGlPipeline::Upload(GLenum target, GLuint* buffer, uint32_t* size, uint32_t* used, const void* data,

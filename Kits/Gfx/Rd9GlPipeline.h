@@ -65,6 +65,9 @@ public:
                    bool flipY = false);
     // A buffer or declaration going away: what names it is unset.
     void ForgetObject(const void* object);
+    // The device set OpenGL's render states itself (a clear, a copy): the
+    // next draw applies them all again.
+    void ForgetAppliedStates() { m_applied.valid = false; }
 
     Result DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount);
     Result DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
@@ -95,6 +98,9 @@ private:
     uint32_t Instances() const;
     // Whether stream 1 holds a record for every instance.
     bool InstancesFit() const;
+    // Sends a small block's rows unless it holds them already.
+    template <size_t ROWS>
+    void SendBlock(uint32_t block, const float (&rows)[ROWS][4], float (&sent)[ROWS][4], bool* valid);
     uint32_t Upload(GLenum target, GLuint* buffer, uint32_t* size, uint32_t* used, const void* data, uint32_t bytes);
 
     IDevice* m_device;
@@ -108,8 +114,30 @@ private:
     GLuint m_blocks[4] = {};
     float m_vsBlock[MAX_VS_CONSTANTS_F + 32][4] = {};
     float m_psBlock[MAX_PS_CONSTANTS_F + 32][4] = {};
-    bool m_vsDirty = true;
-    bool m_psDirty = true;
+    // The registers of a block written since its last upload, [first, end).
+    struct DirtyRange {
+        uint32_t first = 0;
+        uint32_t end = 0;
+        void Add(uint32_t from, uint32_t to) {
+            if (first == end) {
+                first = from;
+                end = to;
+            } else {
+                first = from < first ? from : first;
+                end = to > end ? to : end;
+            }
+        }
+    };
+    // Writes count registers into a block from first, marking the ones that changed.
+    void WriteBlock(bool pixel, uint32_t first, const void* values, uint32_t count);
+    DirtyRange m_vsDirty = {0, MAX_VS_CONSTANTS_F + 32};
+    DirtyRange m_psDirty = {0, MAX_PS_CONSTANTS_F + 32};
+    // What the device's and the fixed pair's blocks hold, so that a draw
+    // that leaves them as they were does not send them again.
+    float m_deviceSent[9][4] = {};
+    float m_fixedSent[8][4] = {};
+    bool m_deviceValid = false;
+    bool m_fixedValid = false;
     float m_clipPlanes[6][4] = {};
     uint32_t m_rs[RENDER_STATE_COUNT] = {};
     uint32_t m_samplerStates[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS][SAMPLER_STATE_COUNT] = {};
@@ -144,6 +172,16 @@ private:
     uint32_t m_upIndexUsed = 0;
     bool m_anisotropy = false;
     bool m_reported = false;
+    // What the last draw gave OpenGL's render states from, so that a draw
+    // with the same states sets none of them again.
+    struct AppliedStates {
+        bool valid = false;
+        bool flipY = false;
+        bool upperLeft = false;
+        uint32_t targetHeight = 0;
+        Rect scissor = {};
+        uint32_t rs[RENDER_STATE_COUNT] = {};
+    } m_applied;
 };
 
 }  // namespace rd9

@@ -302,8 +302,7 @@ Result CGlPipeline::SetConstantsF(bool pixel, uint32_t first, const float* value
     const uint32_t limit = pixel ? MAX_PS_CONSTANTS_F : MAX_VS_CONSTANTS_F;
     if (!values || first > limit || count > limit - first)
         return RESULT_INVALID_CALL;
-    memcpy(pixel ? m_psBlock[first] : m_vsBlock[first], values, count * 16);
-    (pixel ? m_psDirty : m_vsDirty) = true;
+    WriteBlock(pixel, first, values, count);
     return RESULT_OK;
 }
 
@@ -311,8 +310,7 @@ Result CGlPipeline::SetConstantsI(bool pixel, uint32_t first, const int32_t* val
     if (!values || first > MAX_CONSTANTS_I || count > MAX_CONSTANTS_I - first)
         return RESULT_INVALID_CALL;
     const uint32_t base = pixel ? MAX_PS_CONSTANTS_F : MAX_VS_CONSTANTS_F;
-    memcpy(pixel ? m_psBlock[base + first] : m_vsBlock[base + first], values, count * 16);
-    (pixel ? m_psDirty : m_vsDirty) = true;
+    WriteBlock(pixel, base + first, values, count);
     return RESULT_OK;
 }
 
@@ -320,12 +318,23 @@ Result CGlPipeline::SetConstantsB(bool pixel, uint32_t first, const int32_t* val
     if (!values || first > MAX_CONSTANTS_B || count > MAX_CONSTANTS_B - first)
         return RESULT_INVALID_CALL;
     const uint32_t base = (pixel ? MAX_PS_CONSTANTS_F : MAX_VS_CONSTANTS_F) + MAX_CONSTANTS_I;
+    const float(*block)[4] = pixel ? m_psBlock : m_vsBlock;
     for (uint32_t k = 0; k < count; ++k) {
+        float reg[4];
+        memcpy(reg, block[base + first + k], sizeof(reg));
         const int32_t word = values[k] ? 1 : 0;
-        memcpy(pixel ? m_psBlock[base + first + k] : m_vsBlock[base + first + k], &word, 4);
+        memcpy(reg, &word, 4);
+        WriteBlock(pixel, base + first + k, reg, 1);
     }
-    (pixel ? m_psDirty : m_vsDirty) = true;
     return RESULT_OK;
+}
+
+void CGlPipeline::WriteBlock(bool pixel, uint32_t first, const void* values, uint32_t count) {
+    float(*block)[4] = pixel ? m_psBlock : m_vsBlock;
+    if (!count || !memcmp(block[first], values, count * 16))
+        return;
+    memcpy(block[first], values, count * 16);
+    (pixel ? m_psDirty : m_vsDirty).Add(first, first + count);
 }
 
 }  // namespace rd9

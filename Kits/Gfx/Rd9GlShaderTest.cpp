@@ -144,6 +144,46 @@ TEST_F(Rd9GlShaderTest, ATranslatedPairDrawsFromCallerMemory) {
     ReleasePair();
 }
 
+// Constants written between draws reach the next draw, whichever registers
+// of either stage they touch, alone or several apart.
+TEST_F(Rd9GlShaderTest, ConstantsWrittenBetweenDrawsReachTheNextDraw) {
+    MakePair();
+    const Vertex quad[] = {
+        {-1, 1, 0.5f, 0xFFFF4020}, {0, 1, 0.5f, 0xFFFF4020}, {0, -1, 0.5f, 0xFFFF4020}, {-1, -1, 0.5f, 0xFFFF4020}};
+    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    auto draw = [&] {
+        ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF000000, 1.0f, 0), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 0, 4, 2, indices,
+                                                   rd9::INDEX_FORMAT_16, quad, sizeof(Vertex)),
+                  rd9::RESULT_OK);
+    };
+    const uint32_t left = 10 * W + 10, right = 10 * W + W / 2 + 10;
+    draw();
+    EXPECT_EQ(ReadBack()[left], 0xFFFF4010u);
+    // Register 1 alone: every pixel is killed.
+    const float kill[4] = {2, 0, 0, 0};
+    ASSERT_EQ(m_device->SetPixelShaderConstantF(1, kill, 1), rd9::RESULT_OK);
+    draw();
+    EXPECT_EQ(ReadBack()[left], 0xFF000000u);
+    // Register 1, then register 0.
+    const float keep[4] = {0, 0, 0, 0};
+    const float unscaled[4] = {1, 1, 1, 1};
+    ASSERT_EQ(m_device->SetPixelShaderConstantF(1, keep, 1), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetPixelShaderConstantF(0, unscaled, 1), rd9::RESULT_OK);
+    draw();
+    EXPECT_EQ(ReadBack()[left], 0xFFFF4020u);
+    // The vertex stage's first row moves the quad right by half the screen;
+    // the pixel stage's registers written again with what they hold.
+    const float moved[4] = {1, 0, 0, 1};
+    ASSERT_EQ(m_device->SetVertexShaderConstantF(0, moved, 1), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetPixelShaderConstantF(0, unscaled, 1), rd9::RESULT_OK);
+    draw();
+    const std::vector<uint32_t> pixels = ReadBack();
+    EXPECT_EQ(pixels[left], 0xFF000000u);
+    EXPECT_EQ(pixels[right], 0xFFFF4020u);
+    ReleasePair();
+}
+
 // Vertex buffers, indices and a base vertex; texkill drops the pixels the
 // constant rejects.
 TEST_F(Rd9GlShaderTest, BuffersAndTexkillOnTheTranslatedPair) {
@@ -343,6 +383,59 @@ TEST_F(Rd9GlShaderTest, AlphaTestBlendingAndScissorApply) {
     EXPECT_EQ(pixels[7 * W + 72], 0xFFFF0000u);
     EXPECT_EQ(pixels[7 * W + 65], 0xFF000000u);
     EXPECT_EQ(pixels[12 * W + 72], 0xFF000000u);
+}
+
+// A draw whose states equal the previous draw's sets none of them again:
+// what a clear changed behind the draws (its scissor and colour mask) and
+// what changed between two draws (the alpha test of the device's block)
+// must still reach the next one.
+TEST_F(Rd9GlShaderTest, StatesHoldForEachDrawAcrossClearsAndChanges) {
+    struct Hud {
+        float x, y, z, rhw;
+        uint32_t argb;
+    };
+    auto quad = [&](float x0, float y0, float x1, float y1, uint32_t argb) {
+        const Hud v[] = {{x0, y0, 0, 1, argb}, {x1, y0, 0, 1, argb}, {x1, y1, 0, 1, argb}, {x0, y1, 0, 1, argb}};
+        return m_device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, v, sizeof(Hud));
+    };
+    auto clear = [&] { ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF000000, 1.0f, 0), rd9::RESULT_OK); };
+    ASSERT_EQ(m_device->SetFVF(rd9::FVF_XYZRHW | rd9::FVF_DIFFUSE), rd9::RESULT_OK);
+    m_device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE);
+    m_device->SetRenderState(rd9::RENDER_STATE_ZENABLE, 0);
+    ASSERT_EQ(m_device->SetTextureStageState(0, rd9::TSS_ALPHAOP, rd9::TOP_MODULATE), rd9::RESULT_OK);
+
+    // The scissor rectangle, before and after a clear.
+    m_device->SetRenderState(rd9::RENDER_STATE_SCISSORTESTENABLE, 1);
+    ASSERT_EQ(m_device->SetScissorRect({70, 5, 75, 10}), rd9::RESULT_OK);
+    ASSERT_EQ(quad(60, 0, 100, 20, 0xFFFF0000), rd9::RESULT_OK);
+    clear();
+    ASSERT_EQ(quad(60, 0, 100, 20, 0xFFFF0000), rd9::RESULT_OK);
+    std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), W * H);
+    EXPECT_EQ(pixels[7 * W + 72], 0xFFFF0000u);
+    EXPECT_EQ(pixels[7 * W + 65], 0xFF000000u);
+    m_device->SetRenderState(rd9::RENDER_STATE_SCISSORTESTENABLE, 0);
+
+    // No colour written, before and after a clear that writes colour.
+    m_device->SetRenderState(rd9::RENDER_STATE_COLORWRITEENABLE, 0);
+    ASSERT_EQ(quad(0, 0, 20, 20, 0xFF00FF00), rd9::RESULT_OK);
+    clear();
+    ASSERT_EQ(quad(0, 0, 20, 20, 0xFF00FF00), rd9::RESULT_OK);
+    m_device->SetRenderState(rd9::RENDER_STATE_COLORWRITEENABLE, 0xF);
+    pixels = ReadBack();
+    EXPECT_EQ(pixels[10 * W + 10], 0xFF000000u);
+
+    // The alpha test on, then off, for the same quad.
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHATESTENABLE, 1);
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHAFUNC, rd9::CMP_GREATER);
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHAREF, 0x80);
+    ASSERT_EQ(quad(20, 0, 40, 20, 0x40FF0000), rd9::RESULT_OK);
+    pixels = ReadBack();
+    EXPECT_EQ(pixels[10 * W + 30], 0xFF000000u);
+    m_device->SetRenderState(rd9::RENDER_STATE_ALPHATESTENABLE, 0);
+    ASSERT_EQ(quad(20, 0, 40, 20, 0x40FF0000), rd9::RESULT_OK);
+    pixels = ReadBack();
+    EXPECT_EQ(pixels[10 * W + 30], 0xFFFF0000u);
 }
 
 }  // namespace

@@ -273,7 +273,9 @@ void UpdateFrustum(Dx9Context* context, uint32_t frustumId) {
 
 // The collage's layers to the samplers of the pass.
 void SetTextures(Dx9Context* context, const Dx9DrawEntry& entry, const Dx9DrawPass& pass) {
-    std::vector<void*> layers;
+    // Kept from draw to draw (the device's thread only) so that no draw allocates.
+    static std::vector<void*> layers;
+    layers.clear();
     uint64_t vertexMask = 0;
     const uint32_t collageId = entry.collage ? entry.collage->collage : DDI_INVALID_ID;
     uint32_t layerCount = 0;

@@ -69,7 +69,9 @@ uint32_t StoreWord(uint32_t* target, uint32_t value, bool lostAnswers) {
 }  // namespace
 
 void Dx9CheckThread() {
-    const uint32_t threadId = static_cast<uint32_t>(gettid());
+    // A thread's id stays what it was: asked of the kernel once a thread.
+    thread_local const uint32_t t_threadId = static_cast<uint32_t>(gettid());
+    const uint32_t threadId = t_threadId;
     if (!s_mainThreadId)
         s_mainThreadId = threadId;
     ASSERTMSG(s_mainThreadId == threadId, "s_mainThreadId == threadId");

@@ -29,8 +29,11 @@ bool CFloaterRange::InitRange(FrameId floaterManagerFrameId, uint32_t first, uin
 bool CFloaterRange::OwnsChild(FrameId childFrameId) const {
     if (!childFrameId || !m_floaterManagerFrameId)
         return false;
-    const int32_t code = FrameGetChildCode(childFrameId);
-    return code >= 0 && static_cast<uint32_t>(code) >= m_allocatedChildCodesFirst &&
+    return OwnsCode(FrameGetChildCode(childFrameId));
+}
+
+bool CFloaterRange::OwnsCode(int32_t code) const {
+    return m_floaterManagerFrameId && code >= 0 && static_cast<uint32_t>(code) >= m_allocatedChildCodesFirst &&
            static_cast<uint32_t>(code) < m_allocatedChildCodesTerm;
 }
 

@@ -33,6 +33,8 @@ public:
     // initialised or without a frame.
     bool InitRange(FrameId floaterManagerFrameId, uint32_t first, uint32_t term);
     bool OwnsChild(FrameId childFrameId) const;
+    // Whether a child code lies in the range (the manager's child codes).
+    bool OwnsCode(int32_t code) const;
     // The child code of an agent (first + its id); false, with one log
     // line, when the id does not fit the range.
     bool AgentChildCode(AgentId agentId, int32_t* childCode) const;

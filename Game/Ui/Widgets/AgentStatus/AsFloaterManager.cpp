@@ -74,13 +74,15 @@ void CFloaterManager::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
 }
 
 bool CFloaterManager::Classify(FrameId child, uint32_t* kind) {
-    if (m_bangManager.OwnsChild(child))
+    // One look-up of the child's code for every range.
+    const int32_t code = child ? FrameGetChildCode(child) : -1;
+    if (m_bangManager.OwnsCode(code))
         *kind = FLOATER_KIND_BANG;
-    else if (m_combatEventManager.OwnsChild(child))
+    else if (m_combatEventManager.OwnsCode(code))
         *kind = FLOATER_KIND_COMBAT_EVENT;
-    else if (m_infoBarManager.OwnsChild(child))
+    else if (m_infoBarManager.OwnsCode(code))
         *kind = FLOATER_KIND_INFO_BAR;
-    else if (m_propBossTargetManager.OwnsChild(child))
+    else if (m_propBossTargetManager.OwnsCode(code))
         *kind = FLOATER_KIND_PROP_BOSS_TARGET;
     else {
         FATAL("Bastard child detected!");

@@ -1167,6 +1167,52 @@ TEST_F(NamePlateViewTest, AServerNameThatIsNoCodedTextShowsNoNameAndAnErrorLine)
     FrameDestroy(plate);
 }
 
+// The depth of each text of a world plate and the first of its material's
+// parameters (the depth again); -1 for a text that is not there.
+std::vector<float> PlateTextDepths(FrameId plate) {
+    std::vector<float> out;
+    for (int32_t code : {NAME_CHILD_NAME, NAME_CHILD_SECOND_LINE, NAME_CHILD_LEVEL, NAME_CHILD_TITLE}) {
+        const CtlText::CCtlText* text = CtlText::CCtlText::FromFrameId(FrameGetChild(plate, code));
+        out.push_back(text ? text->StereoDepth() : -1.0f);
+        out.push_back(text ? text->MaterialParams()[0] : -1.0f);
+    }
+    return out;
+}
+
+TEST_F(NamePlateTest, AWorldPlatesTextsFollowTheAgentsDepthThroughMovesAndRenames) {
+    CProjector projector;
+    monsterAgent.position.x = 500.0f;
+    const FrameId plate = Plate(NAME_STYLE_WORLD | NAME_STYLE_SHOW_TITLE | 0x30);
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+    ui.Frame();
+    EXPECT_EQ(std::vector<float>(8, 500.0f), PlateTextDepths(plate));
+    // A frame without a move leaves them; each move reaches every text, back
+    // to an earlier depth as well.
+    ui.Frame();
+    EXPECT_EQ(std::vector<float>(8, 500.0f), PlateTextDepths(plate));
+    for (const float depth : {900.0f, 500.0f}) {
+        monsterAgent.position.x = depth;
+        ui.Frame();
+        EXPECT_EQ(std::vector<float>(8, depth), PlateTextDepths(plate)) << depth;
+    }
+    // New texts keep the depth, and the next move still reaches them.
+    ASSERT_TRUE(monster->SetNameText(TextEncodeId(7)));
+    ui.Frame();
+    EXPECT_EQ(std::vector<float>(8, 500.0f), PlateTextDepths(plate));
+    monsterAgent.position.x = 1200.0f;
+    ui.Frame();
+    EXPECT_EQ(std::vector<float>(8, 1200.0f), PlateTextDepths(plate));
+    // Another agent at the same depth as the last: the plate follows it.
+    CharTest::CFakeAgent otherAgent{10, CharTest::MonsterWord(4)};
+    otherAgent.position.x = 1200.0f;
+    ASSERT_NE(nullptr, controlled.context->CharacterCreate(&otherAgent));
+    FrameSendMsg(plate, NAME_MSG_SET_AGENT, &otherAgent, nullptr);
+    otherAgent.position.x = 300.0f;
+    ui.Frame();
+    EXPECT_EQ(std::vector<float>(8, 300.0f), PlateTextDepths(plate));
+    FrameDestroy(plate);
+}
+
 TEST(NameDepthFadeTest, OnlyTheGroupClassFadesWithDepth) {
     EXPECT_NEAR(0.6f, NameDepthFade(3, 500.0f), 1e-6f);
     EXPECT_NEAR(0.3f, NameDepthFade(3, 3750.0f), 1e-5f);

@@ -236,8 +236,10 @@ void CInfoBarFloatingManager::Layout(FrameId childFrameId, const RectF& screenRe
 void CInfoBarFloatingFrame::Create(const FrameParam*) {
     const FrameId self = ThisFrame();
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
-    FrameSetZOrder(FrameCreate(self, 0x30, CHILD_HEALTH, HealthFrameProc, nullptr), 0);
-    FrameSetZOrder(FrameCreate(self, 0x930, CHILD_NAME, NameFrameProc, nullptr), 1);
+    m_health = FrameCreate(self, 0x30, CHILD_HEALTH, HealthFrameProc, nullptr);
+    FrameSetZOrder(m_health, 0);
+    m_name = FrameCreate(self, 0x930, CHILD_NAME, NameFrameProc, nullptr);
+    FrameSetZOrder(m_name, 1);
     FrameSetZOrder(FrameCreate(self, 0x30, CHILD_SELECTION, SelectionStatusProc, nullptr), 2);
     SendOwnAgentFlag();
     if (CharClient::CContext* context = CharClientContext()) {
@@ -504,8 +506,8 @@ void CInfoBarFloatingFrame::Advance(float dt) {
     m_barFade.Update(dt);
     m_nameFade.Update(dt);
     SetTargets();
-    FrameSetOpacity(FrameGetChild(self, CHILD_HEALTH), m_barFade.m_value);
-    FrameSetOpacity(FrameGetChild(self, CHILD_NAME), m_barFade.m_value);
+    FrameSetOpacity(m_health, m_barFade.m_value);
+    FrameSetOpacity(m_name, m_barFade.m_value);
     FrameId free = FrameGetChild(self, CHILD_FREE_NAME);
     if (m_nameFade.m_value >= VISIBLE) {
         if (!free) {

@@ -157,11 +157,11 @@ float NameDepthFade(uint32_t attitude, float depth) {
 void CNameFrame::Create(const FrameParam*) {
     const FrameId self = ThisFrame();
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
-    MakeText(self, NAME_CHILD_NAME);
-    MakeText(self, NAME_CHILD_SECOND_LINE);
-    MakeText(self, NAME_CHILD_LEVEL);
+    m_depthTexts[0] = MakeText(self, NAME_CHILD_NAME);
+    m_depthTexts[1] = MakeText(self, NAME_CHILD_SECOND_LINE);
+    m_depthTexts[2] = MakeText(self, NAME_CHILD_LEVEL);
     SetImage(MakeImage(self, NAME_CHILD_SIDEKICK), ART_SIDEKICK_DOWN, WORLD_SHADER);
-    FrameCreate(self, 0x30, NAME_CHILD_TITLE, CtlTextProc, nullptr);
+    m_depthTexts[3] = FrameCreate(self, 0x30, NAME_CHILD_TITLE, CtlTextProc, nullptr);
     SetImage(MakeImage(self, NAME_CHILD_PLAYER_FLAG), ART_PLAYER_FLAG, 1);
     Refresh();
     if ((m_markerContext = MarkerClientContext()) != nullptr)
@@ -354,8 +354,16 @@ void CNameFrame::DepthUpdate() {
     float params[4];
     cache->GetOffsetParams(params, depth, FloaterNearDistance(), FloaterFarDistance(),
                            NameDepthFade(m_nameAttitude, depth));
-    for (int32_t code : {NAME_CHILD_NAME, NAME_CHILD_SECOND_LINE, NAME_CHILD_LEVEL, NAME_CHILD_TITLE}) {
-        const FrameId text = FrameGetChild(ThisFrame(), code);
+    DepthSent& sent = m_depthSent;
+    if (sent.valid && sent.depth == depth && sent.shader == shader && sent.bytes == bytes &&
+        !memcmp(sent.params, params, sizeof(params)))
+        return;
+    sent.valid = true;
+    sent.depth = depth;
+    sent.shader = shader;
+    sent.bytes = bytes;
+    memcpy(sent.params, params, sizeof(params));
+    for (const FrameId text : m_depthTexts) {
         CtlTextSetStereoDepth(text, depth);
         CtlTextSetMaterial(text, shader, bytes, params);
     }

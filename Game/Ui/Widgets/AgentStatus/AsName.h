@@ -107,6 +107,18 @@ private:
     uint32_t m_sidekickMode = 3;
     uint32_t m_drawnNameColor = 0;
     uint32_t m_drawnLevelColor = 0;
+    // The texts that take the agent's depth (name, second line, level,
+    // title), made with the plate and living as long as it does.
+    FrameId m_depthTexts[4] = {};
+    // What the last depth update sent them, so that a plate whose agent
+    // did not move sends nothing.
+    struct DepthSent {
+        bool valid = false;
+        float depth = 0.0f;
+        float params[4] = {};
+        const void* shader = nullptr;
+        uint32_t bytes = 0;
+    } m_depthSent;
     CharClient::CPlayer* m_player = nullptr;
     CharClient::ICharacter* m_character = nullptr;
     GadgetClient::IGadget* m_gadget = nullptr;
