@@ -11,14 +11,16 @@
 // process's peak resident memory over the road is printed. A last pair
 // measures the world at 10 monsters with the trading post's web page open
 // (ours) beside the same world without it (yardstick): its client_thread_ms
-// counters give what one page open costs the client thread. The pair runs
-// once: a page opened again after its window closed is not always drawn
-// again within the wait.
+// counters give what one page open costs the client thread, and their
+// web_update_ms counters the page engine's own pass of each frame within it.
+// The pair runs once: a page opened again after its window closed is not
+// always drawn again within the wait.
 
 #include "Bench/Support/BenchMain.h"
 #include "Bench/Support/FrameBenchSupport.h"
 #include "Core/Common/Startup.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/TovekWeb/WebBrowserContext.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/View/View.h"
@@ -168,6 +170,60 @@ void Frames(benchmark::State& state, bool ui) {
     (void)s_registered;
 }
 
+// The web views' context with its per-frame pass (Update: the page engine's
+// main-loop dispatches and the page frames it copies into the textures)
+// timed on the client thread's CPU clock; every call goes on to the context
+// it stands in front of. Made and read on the client thread.
+class CWebUpdateClock final : public WebBrowserContext::IWebBrowserContext {
+public:
+    explicit CWebUpdateClock(WebBrowserContext::IWebBrowserContext* inner) : m_inner(inner) {}
+
+    int32_t Initialise(const wchar* libraryFile, const wchar* processFile, const wchar* icuDataFile,
+                       const wchar* wowFile, const wchar* folderName, int32_t value, int32_t enableFlags) override {
+        return m_inner->Initialise(libraryFile, processFile, icuDataFile, wowFile, folderName, value, enableFlags);
+    }
+    int32_t InitialiseEngine() override { return m_inner->InitialiseEngine(); }
+    void Update(float dt) override {
+        const double start = FrameBench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+        m_inner->Update(dt);
+        m_seconds += FrameBench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+    }
+    void Shutdown() override { m_inner->Shutdown(); }
+    WebBrowser::IWebBrowser* CreateBrowser(WebBrowser::IWebBrowserNotify* notify) override {
+        return m_inner->CreateBrowser(notify);
+    }
+    void DestroyBrowser(WebBrowser::IWebBrowser* browser) override { m_inner->DestroyBrowser(browser); }
+    WebBrowser::IWebBrowser* EnumerateBrowsers(uint32_t* index) override { return m_inner->EnumerateBrowsers(index); }
+
+    double Seconds() const { return m_seconds; }
+
+private:
+    WebBrowserContext::IWebBrowserContext* m_inner;
+    double m_seconds = 0.0;
+};
+
+// The web views' clock, put in front of the client's context once for the
+// process (it stays until the process leaves), and its seconds with the
+// view's frames so far.
+struct WebClocks {
+    double seconds = 0.0;
+    uint32_t frames = 0;
+};
+
+WebClocks ReadWebClocks(Road::CClient& client) {
+    static CWebUpdateClock* s_clock = nullptr;
+    WebClocks clocks;
+    client.OnClient([&clocks] {
+        if (!s_clock) {
+            s_clock = new CWebUpdateClock(WebContextGet());
+            WebContextSet(s_clock);
+        }
+        clocks.seconds = s_clock->Seconds();
+        clocks.frames = FrameBench::ViewFrames();
+    });
+    return clocks;
+}
+
 // The world's frame with the trading post's page open, or without it.
 void PageFrames(benchmark::State& state, bool page) {
     Road::CClient* client = Client();
@@ -183,7 +239,11 @@ void PageFrames(benchmark::State& state, bool page) {
             return;
         }
     }
+    const WebClocks web0 = ReadWebClocks(*client);
     FrameBench::MeasureFrames(state, *client, true);
+    const WebClocks web1 = ReadWebClocks(*client);
+    if (web1.frames != web0.frames)
+        state.counters["web_update_ms"] = (web1.seconds - web0.seconds) * 1000.0 / (web1.frames - web0.frames);
     if (page)
         client->OnClient([] { UiGetDialogMgr()->CloseDialog(DIALOG_TRADING_POST); });
 }

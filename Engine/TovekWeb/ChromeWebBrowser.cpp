@@ -76,6 +76,7 @@ void CChromeWebBrowser::Resize(int32_t width, int32_t height) {
     if (m_textureSize.width < tw || m_textureSize.height < th) {
         m_texture = std::make_unique<CWebTexture>(tw, th, WEB_TEXTURE_FLAGS_RESIZE);
         m_textureSize = {tw, th};
+        m_painted = false;
     }
     m_pageSize = {width, height};
     if (m_window)
@@ -269,7 +270,9 @@ void CChromeWebBrowser::ScrollTexture(uint8_t* pixels, int32_t dx, int32_t dy, c
 }
 
 // Copies one rectangle of page pixels (rows of its own width) into the
-// texture; the part outside the texture is dropped.
+// texture; the part outside the texture is dropped. Once the texture has had
+// its first paint, rows that already hold those pixels are left alone, and
+// only the band of rows that changed is marked dirty.
 void CChromeWebBrowser::CopyRect(uint8_t* pixels, const uint8_t* source, const Web::Rect& r) {
     if (r.width <= 0 || r.height <= 0 || !source)
         return;
@@ -281,10 +284,20 @@ void CChromeWebBrowser::CopyRect(uint8_t* pixels, const uint8_t* source, const W
         return;
     const size_t sourceStride = (size_t)r.width * 4;
     const size_t stride = (size_t)m_textureSize.width * 4;
+    const size_t rowBytes = (size_t)(x1 - x0) * 4;
+    int64_t first = y1;
+    int64_t last = y0;
     for (int64_t y = y0; y < y1; ++y) {
         const uint8_t* from = source + (size_t)(y - r.y) * sourceStride + (size_t)(x0 - r.x) * 4;
-        std::memcpy(pixels + (size_t)y * stride + (size_t)x0 * 4, from, (size_t)(x1 - x0) * 4);
+        uint8_t* to = pixels + (size_t)y * stride + (size_t)x0 * 4;
+        if (m_painted && std::memcmp(to, from, rowBytes) == 0)
+            continue;
+        std::memcpy(to, from, rowBytes);
+        first = std::min(first, y);
+        last = y + 1;
     }
+    if (first < last)
+        m_dirty.push_back({r.x, (int32_t)first, r.x + r.width, (int32_t)last});
 }
 
 void CChromeWebBrowser::OnPaint(Web::IWindow*, const uint8_t* source, const Web::Rect&, uint32_t copyCount,
@@ -301,13 +314,16 @@ void CChromeWebBrowser::OnPaint(Web::IWindow*, const uint8_t* source, const Web:
         ScrollTexture(pixels, dx, dy, scroll);
     const uint8_t* from = source;
     for (uint32_t i = 0; copyRects && i < copyCount; ++i) {
-        const Web::Rect& r = copyRects[i];
-        m_dirty.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
         // Each rectangle's rows are read from the start of the pixels.
-        CopyRect(pixels, from, r);
+        CopyRect(pixels, from, copyRects[i]);
     }
     m_texture->UnlockDirty((uint32_t)m_dirty.size(), m_dirty.data());
+    const bool changed = !m_dirty.empty();
     m_dirty.clear();
+    // A paint that changed nothing is neither uploaded nor reported.
+    if (!changed)
+        return;
+    m_painted = true;
     if (m_notify)
         m_notify->OnRepaint();
 }

@@ -73,6 +73,8 @@ private:
     std::unique_ptr<CWebTexture> m_texture;
     WebSize m_pageSize = {0, 0};
     std::vector<WebDirtyRect> m_dirty;
+    // The texture has had a paint: its rows hold what was uploaded.
+    bool m_painted = false;
     Web::IBrowserApi* m_api;
     WebBrowserContext::IWebBrowserContext* m_context;
 };

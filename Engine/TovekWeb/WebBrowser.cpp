@@ -119,17 +119,27 @@ void CWebTexture::UnlockDirty(uint32_t count, const WebDirtyRect* rects) {
     m_lastDirty.assign(rects, rects + count);
     if (!m_grTexture || m_pixels.empty())
         return;
-    uint8_t* rows[1] = {m_pixels.data()};
+    // One write of the rectangles' bounds (cut to the texture): the device
+    // brings a whole level up to date on each write, so one write of the
+    // union costs less than one a rectangle.
+    int64_t x0 = m_width, y0 = m_height, x1 = 0, y1 = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        const int64_t x0 = std::clamp<int64_t>(rects[i].left, 0, m_width);
-        const int64_t y0 = std::clamp<int64_t>(rects[i].top, 0, m_height);
-        const int64_t x1 = std::clamp<int64_t>(rects[i].right, 0, m_width);
-        const int64_t y1 = std::clamp<int64_t>(rects[i].bottom, 0, m_height);
-        if (x0 >= x1 || y0 >= y1)
+        const int64_t left = std::clamp<int64_t>(rects[i].left, 0, m_width);
+        const int64_t top = std::clamp<int64_t>(rects[i].top, 0, m_height);
+        const int64_t right = std::clamp<int64_t>(rects[i].right, 0, m_width);
+        const int64_t bottom = std::clamp<int64_t>(rects[i].bottom, 0, m_height);
+        if (left >= right || top >= bottom)
             continue;
-        GrTex2dUpdateRect(m_grTexture, rows, WEB_TEXTURE_FORMAT, Coord2u(m_width, m_height),
-                          Coord2u((uint32_t)x0, (uint32_t)y0), (uint32_t)x0, (uint32_t)y0, (uint32_t)x1, (uint32_t)y1);
+        x0 = std::min(x0, left);
+        y0 = std::min(y0, top);
+        x1 = std::max(x1, right);
+        y1 = std::max(y1, bottom);
     }
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    uint8_t* rows[1] = {m_pixels.data()};
+    GrTex2dUpdateRect(m_grTexture, rows, WEB_TEXTURE_FORMAT, Coord2u(m_width, m_height),
+                      Coord2u((uint32_t)x0, (uint32_t)y0), (uint32_t)x0, (uint32_t)y0, (uint32_t)x1, (uint32_t)y1);
 }
 
 }  // namespace WebBrowser

@@ -73,7 +73,7 @@ constexpr uint32_t WEB_TEXTURE_CATEGORY = 27;
 // A page texture kept in main memory (4 bytes a pixel, rows of width * 4)
 // and, while the graphics layer has a texture device, a graphics texture of
 // the same size that each unlock brings up to date in the changed
-// rectangles (cut to the texture).
+// rectangles' bounds (cut to the texture), in one write.
 class CWebTexture {
 public:
     CWebTexture(uint32_t width, uint32_t height, uint32_t flags);

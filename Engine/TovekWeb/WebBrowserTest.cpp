@@ -337,6 +337,61 @@ TEST_F(ChromeBrowserGraphicsTest, PaintedRectanglesReachTheGraphicsTexture) {
     EXPECT_EQ(device.freed, 2u);
 }
 
+// A page's whole frame comes again and again; only what changed in it is
+// uploaded, and a frame the same as the last one is neither uploaded nor
+// reported.
+TEST_F(ChromeBrowserGraphicsTest, OnlyTheRowsAPaintChangesReachTheGraphicsTexture) {
+    CChromeWebBrowser browser(&notify, &api, &context);
+    const GrTest::CFakeTexDevice::Texture* gr = device.textures.at(0);
+    Web::IWindowDelegate* d = &browser;
+    const Web::Rect page = {0, 0, 40, 30};
+    const size_t row = 40 * 4;
+    // The first frame is uploaded whole, also where it is all zeros.
+    std::vector<uint8_t> frame(row * 30, 0);
+    d->OnPaint(api.windows[0], frame.data(), page, 1, &page, 0, 0, {0, 0, 0, 0});
+    EXPECT_EQ(device.rectWrites, 1u);
+    EXPECT_EQ(browser.GetTexture()->GetLastDirty(), (std::vector<WebDirtyRect>{{0, 0, 40, 30}}));
+    EXPECT_EQ(notify.calls, (Calls{"repaint"}));
+
+    d->OnPaint(api.windows[0], frame.data(), page, 1, &page, 0, 0, {0, 0, 0, 0});
+    EXPECT_EQ(device.rectWrites, 1u);
+    EXPECT_TRUE(browser.GetTexture()->GetLastDirty().empty());
+    EXPECT_EQ(notify.calls, (Calls{"repaint"}));
+
+    // Rows 7 and 12 change: the band between them goes up, and the texture
+    // holds the new pixels.
+    frame[7 * row + 5 * 4] = 0x11;
+    frame[12 * row + 39 * 4 + 3] = 0x22;
+    d->OnPaint(api.windows[0], frame.data(), page, 1, &page, 0, 0, {0, 0, 0, 0});
+    EXPECT_EQ(device.rectWrites, 2u);
+    EXPECT_EQ(browser.GetTexture()->GetLastDirty(), (std::vector<WebDirtyRect>{{0, 7, 40, 13}}));
+    EXPECT_EQ(notify.calls, (Calls{"repaint", "repaint"}));
+    const std::vector<uint8_t>& up = gr->written.at(0);
+    const size_t stride = 1024 * 4;
+    EXPECT_EQ(up[7 * stride + 5 * 4], 0x11);
+    EXPECT_EQ(up[12 * stride + 39 * 4 + 3], 0x22);
+
+    // Two changed rectangles of one paint (each read from the start of the
+    // pixels) go up in one write of their bounds, which carries the
+    // texture's pixels between them as they are.
+    frame.assign(row * 30, 0x55);
+    const Web::Rect pair[] = {{1, 1, 2, 2}, {30, 20, 3, 1}};
+    d->OnPaint(api.windows[0], frame.data(), page, 2, pair, 0, 0, {0, 0, 0, 0});
+    EXPECT_EQ(device.rectWrites, 3u);
+    EXPECT_EQ(browser.GetTexture()->GetLastDirty(), (std::vector<WebDirtyRect>{{1, 1, 3, 3}, {30, 20, 33, 21}}));
+    EXPECT_EQ(up[1 * stride + 1 * 4], 0x55);
+    EXPECT_EQ(up[20 * stride + 32 * 4], 0x55);
+    EXPECT_EQ(up[7 * stride + 5 * 4], 0x11);
+    EXPECT_EQ(up[10 * stride + 10 * 4], 0);
+
+    // A new texture (the page grew) takes its first frame whole again.
+    browser.Resize(1100, 300);
+    const uint32_t writes = device.rectWrites;
+    frame.assign(row * 30, 0);
+    d->OnPaint(api.windows[0], frame.data(), page, 1, &page, 0, 0, {0, 0, 0, 0});
+    EXPECT_EQ(device.rectWrites, writes + 1);
+}
+
 TEST_F(ChromeBrowserTest, CallbacksReachTheNotify) {
     auto* browser = static_cast<CChromeWebBrowser*>(nullptr);
     {

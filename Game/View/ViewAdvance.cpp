@@ -1,4 +1,8 @@
+#include <time.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "Core/Basics/Str.h"
@@ -77,6 +81,29 @@ public:
     CZone(const CZone&) = delete;
     CZone& operator=(const CZone&) = delete;
 };
+
+// Milliseconds since the process started, to the kernel's clock tick (its
+// start time is field 22 of /proc/self/stat); -1 when it cannot be read.
+int64_t ProcessAgeMs() {
+    char stat[1024] = {};
+    FILE* file = fopen("/proc/self/stat", "r");
+    const size_t bytes = file ? fread(stat, 1, sizeof(stat) - 1, file) : 0;
+    if (file)
+        fclose(file);
+    stat[bytes] = 0;
+    const char* p = strrchr(stat, ')');
+    unsigned long long ticks = 0;
+    // After the name: fields 3 to 21, then the start.
+    if (!p || sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                     &ticks) != 1)
+        return -1;
+    const long perSecond = sysconf(_SC_CLK_TCK);
+    timespec now = {};
+    if (perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1;
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 -
+           static_cast<int64_t>(ticks * 1000 / static_cast<unsigned long long>(perSecond));
+}
 
 // The budget of one map-loader pump.
 constexpr uint32_t MAP_LOAD_PUMP_MS = 100;
@@ -331,6 +358,12 @@ void CContext::AdvanceFrame(uint32_t elapsedMs) {
     RenderPrepare(&m_renderer, game);
     RenderFrame(&m_renderer);
     ++m_frameCount;
+    static bool s_loginFrameLogged = false;
+    if (m_view == VIEW_LOGIN && !s_loginFrameLogged) {
+        s_loginFrameLogged = true;
+        LogPrintf(LOG_DEBUG, "Start: first login frame drawn (%lld ms after the process started)",
+                  static_cast<long long>(ProcessAgeMs()));
+    }
 }
 
 void CContext::AdvanceLoad() {
