@@ -249,7 +249,9 @@ void WorldMapContent(Xml::CXmlNode* root, std::vector<std::u16string>* fileNames
     const float clamp[4] = {c[0] - margin, fh - c[3] - margin, c[2] + margin, fh - c[1] + margin};
     const float world[4] = {-WORLD_HALF_EXTENT, -WORLD_HALF_EXTENT, WORLD_HALF_EXTENT, WORLD_HALF_EXTENT};
     const std::u16string centre = Text((c[0] + c[2]) / 2) + u"," + Text((c[1] + c[3]) / 2);
-    const std::u16string regionLabel = Text((c[0] + c[2]) / 2) + u"," + Text(c[1] + 256.0f);
+    // The region's name lies over the sea just north of the island's shore
+    // (some 1170 pixels north of the centre), in view once the whole island is.
+    const std::u16string regionLabel = Text((c[0] + c[2]) / 2) + u"," + Text(c[1] + 768.0f);
     const std::u16string regionDims = Text(c[2] - c[0]) + u"," + Text(c[3] - c[1]);
     const std::u16string corner = Text(c[0]) + u"," + Text(c[1]);
 
