@@ -14,12 +14,15 @@ const T* DefOf(const Content::ContentRef& ref) {
     return ContentDefCast<T>(static_cast<const Content::IContentDef*>(ref.ptr));
 }
 
+// Each label opacity is named for the zoom level it applies at, as the
+// floor's images are: level 0, the closest, is the sector's; 3, the
+// farthest, the continent's.
 template <typename T>
 void Opacities(const T& entry, WmmLayoutEntry* out) {
-    out->opacities[0] = entry.m_OpacityContinent;
-    out->opacities[1] = entry.m_OpacityRegion;
-    out->opacities[2] = entry.m_OpacityMap;
-    out->opacities[3] = entry.m_OpacitySector;
+    out->opacities[0] = entry.m_OpacitySector;
+    out->opacities[1] = entry.m_OpacityMap;
+    out->opacities[2] = entry.m_OpacityRegion;
+    out->opacities[3] = entry.m_OpacityContinent;
 }
 
 void LabelPoint(const int32_t point[2], WmmLayoutEntry* out) {

@@ -102,7 +102,7 @@ TEST(WmmContentLayoutTest, TheContinentCarriesNamesPointsOutlinesAndDefinitions)
     EXPECT_EQ(2u, map.mapDef->mapType);
     EXPECT_EQ(501u, map.nameTextId);
     EXPECT_EQ(150u, map.labelPoint[0]);
-    EXPECT_FLOAT_NEAR(0.5f, map.opacities[2]);
+    EXPECT_FLOAT_NEAR(0.5f, map.opacities[1]);
 
     // The sector without its definition is left out, and said so.
     ASSERT_EQ(1u, map.sectors.size());
@@ -120,6 +120,54 @@ TEST(WmmContentLayoutTest, TheContinentCarriesNamesPointsOutlinesAndDefinitions)
     EXPECT_FLOAT_NEAR(5.0f, poi.worldPoint.x);
     EXPECT_FLOAT_NEAR(6.0f, poi.worldPoint.y);
     EXPECT_FLOAT_NEAR(-3.0f, poi.offset.y);
+}
+
+// Each label opacity shows at the zoom level it is named for: the
+// sector's at level 0 (the closest), the map's at 1, the region's at 2 and
+// the continent's at 3 (the farthest), for every kind of entry.
+TEST(WmmContentLayoutTest, EachLabelOpacityAppliesAtTheZoomLevelItIsNamedFor) {
+    CContinentContent content;
+    TestSupport::CLogLines log;
+    auto set = [](auto& entry) {
+        entry.m_OpacityContinent = 1.0f;
+        entry.m_OpacityRegion = 0.75f;
+        entry.m_OpacityMap = 0.5f;
+        entry.m_OpacitySector = 0.25f;
+    };
+    CMapLayoutContinentFloor& floorDef = content.m_layout.Floor(0);
+    CMapLayoutRegion regionDef = *floorDef.m_Region.data[0];
+    const CMapLayoutRegion* regions[1] = {&regionDef};
+    floorDef.m_Region = {regions, 1};
+    set(floorDef);
+    set(regionDef);
+    set(*content.m_layout.LayoutMap(MAP_CURRENT));
+    set(content.sector);
+    set(content.poi);
+    const auto* layout = ContentDefCast<CMapLayoutDef>(content.m_layout.Layout());
+    ASSERT_NE(nullptr, layout);
+    WmmContentContinent continent;
+    WmmContinentFromContent(*layout->m_Continent.data[0], &continent);
+
+    ASSERT_EQ(1u, continent.layout.floors.size());
+    const WmmFloorLayout& floor = continent.layout.floors[0];
+    ASSERT_EQ(1u, floor.regions.size());
+    const WmmRegionLayout& region = floor.regions[0];
+    ASSERT_EQ(1u, region.maps.size());
+    const WmmMapLayout& map = region.maps[0];
+    ASSERT_EQ(1u, map.sectors.size());
+    ASSERT_EQ(1u, map.pointsOfInterest.size());
+    const struct {
+        const char* kind;
+        const WmmLayoutEntry* entry;
+    } entries[] = {{"floor", &floor},
+                   {"region", &region},
+                   {"map", &map},
+                   {"sector", &map.sectors[0]},
+                   {"point of interest", &map.pointsOfInterest[0]}};
+    const float byLevel[WORLD_MAP_ZOOM_LEVELS] = {0.25f, 0.5f, 0.75f, 1.0f};
+    for (const auto& e : entries)
+        for (uint32_t level = 0; level < WORLD_MAP_ZOOM_LEVELS; ++level)
+            EXPECT_FLOAT_NEAR(byLevel[level], e.entry->opacities[level]) << e.kind << ", zoom level " << level;
 }
 
 // A module table of the thread for the mission's slot.

@@ -242,12 +242,16 @@ void WorldMapContent(Xml::CXmlNode* root, std::vector<std::u16string>* fileNames
     auto file = [fileNames](uint32_t id) { return WorldFileIndex(fileNames, id); };
     const std::u16string size = Text(static_cast<float>(CONTINENT)) + u"," + Text(static_cast<float>(CONTINENT));
     const float* c = WORLD_MAP_CONTINENT_RECT;
-    // The view stays near the map: its rectangle and a margin (y up).
+    // The view stays near the map: its rectangle and a margin (y up). The
+    // widest it reaches lies a little past the map zoom level (1), so the
+    // region's name shows from that level out and the map's at every level.
     const float margin = 1024.0f, fh = static_cast<float>(CONTINENT);
     const float clamp[4] = {c[0] - margin, fh - c[3] - margin, c[2] + margin, fh - c[1] + margin};
     const float world[4] = {-WORLD_HALF_EXTENT, -WORLD_HALF_EXTENT, WORLD_HALF_EXTENT, WORLD_HALF_EXTENT};
     const std::u16string centre = Text((c[0] + c[2]) / 2) + u"," + Text((c[1] + c[3]) / 2);
-    const std::u16string regionLabel = Text((c[0] + c[2]) / 2) + u"," + Text(c[1] + 256.0f);
+    // The region's name lies over the sea just north of the island's shore
+    // (some 1170 pixels north of the centre), in view once the whole island is.
+    const std::u16string regionLabel = Text((c[0] + c[2]) / 2) + u"," + Text(c[1] + 768.0f);
     const std::u16string regionDims = Text(c[2] - c[0]) + u"," + Text(c[3] - c[1]);
     const std::u16string corner = Text(c[0]) + u"," + Text(c[1]);
 
@@ -279,7 +283,8 @@ void WorldMapContent(Xml::CXmlNode* root, std::vector<std::u16string>* fileNames
                                               {u"CoordCorner", corner.c_str()},
                                               {u"CoordLabel", regionLabel.c_str()},
                                               {u"OpacityContinent", u"1"},
-                                              {u"OpacityRegion", u"1"}});
+                                              {u"OpacityRegion", u"1"},
+                                              {u"OpacityMap", u"1"}});
     const std::u16string regionText = Text(static_cast<float>(TEXT_REGION_NAME));
     CFileWriter::Add(region, u"TextLabel", {{u"Id", regionText.c_str()}});
     const std::u16string continentRect = Rect(c), mapRect = Rect(world);
@@ -290,7 +295,8 @@ void WorldMapContent(Xml::CXmlNode* root, std::vector<std::u16string>* fileNames
                                            {u"MapRect", mapRect.c_str()},
                                            {u"OpacityContinent", u"1"},
                                            {u"OpacityRegion", u"1"},
-                                           {u"OpacityMap", u"1"}});
+                                           {u"OpacityMap", u"1"},
+                                           {u"OpacitySector", u"1"}});
     const std::u16string mapTextId = Text(static_cast<float>(mapText));
     CFileWriter::Add(map, u"TextLabel", {{u"Id", mapTextId.c_str()}});
 }

@@ -18,7 +18,9 @@
 #include "Game/Content/ContentPool.h"
 #include "Game/Content/ContentTestSupport.h"
 #include "Game/MapLayout/MlConst.h"
+#include "Game/WorldMapModel/WmmContentLayout.h"
 #include "Services/File3/FileArchive.h"
+#include "Tests/Demo/DemoIds.h"
 #include "Tests/Road/RoadData.h"
 #include "Tests/Support/LogLines.h"
 
@@ -140,6 +142,40 @@ TEST(DemoWorldMap, TheLayoutFindsTheRoadsMapAndConvertsItsPositions) {
         MapLayoutWorldToContinent(out, in, Road::ROAD_MAP_ID);
         EXPECT_NEAR(out[0], p.continent[0], 0.01f) << p.world[0] << ", " << p.world[1];
         EXPECT_NEAR(out[1], p.continent[1], 0.01f) << p.world[0] << ", " << p.world[1];
+    }
+    EXPECT_EQ(0u, log.Count(std::string_view(), LOG_ERROR));
+}
+
+// The world map's labels as the client reads them: the region's name over
+// the island shows from the map zoom level (1) out, which the view reaches
+// when the whole island is in it; the map's name shows at every level.
+TEST(DemoWorldMap, TheRegionsAndTheMapsNamesShowAtTheZoomsTheViewReaches) {
+    TestSupport::CLogLines log;
+    CLayoutContent content;
+    ASSERT_TRUE(content.Loaded());
+    const Content::CMapLayoutContinent* first = MapLayoutGetLayout()->GetContinent(0);
+    ASSERT_NE(nullptr, first);
+    WorldMapModel::WmmContentContinent continent;
+    WorldMapModel::WmmContinentFromContent(*first, &continent);
+    ASSERT_EQ(1u, continent.layout.floors.size());
+    ASSERT_EQ(1u, continent.layout.floors[0].regions.size());
+    const WorldMapModel::WmmRegionLayout& region = continent.layout.floors[0].regions[0];
+    EXPECT_EQ(Demo::TEXT_REGION_NAME, region.nameTextId);
+    ASSERT_EQ(1u, region.maps.size());
+    const WorldMapModel::WmmMapLayout& map = region.maps[0];
+    EXPECT_EQ(Road::ROAD_MAP_TEXT, map.nameTextId);
+    // Both names lie on the map's rectangle of the floor.
+    const float* rect = Demo::WORLD_MAP_CONTINENT_RECT;
+    for (const WorldMapModel::WmmLayoutEntry* entry : {static_cast<const WorldMapModel::WmmLayoutEntry*>(&region),
+                                                       static_cast<const WorldMapModel::WmmLayoutEntry*>(&map)}) {
+        EXPECT_GE(static_cast<float>(entry->labelPoint[0]), rect[0]);
+        EXPECT_LT(static_cast<float>(entry->labelPoint[0]), rect[2]);
+        EXPECT_GE(static_cast<float>(entry->labelPoint[1]), rect[1]);
+        EXPECT_LT(static_cast<float>(entry->labelPoint[1]), rect[3]);
+    }
+    for (uint32_t level = 0; level < WorldMapModel::WORLD_MAP_ZOOM_LEVELS; ++level) {
+        EXPECT_NEAR(level >= 1 ? 1.0f : 0.0f, region.opacities[level], 1e-6f) << "region, zoom level " << level;
+        EXPECT_NEAR(1.0f, map.opacities[level], 1e-6f) << "map, zoom level " << level;
     }
     EXPECT_EQ(0u, log.Count(std::string_view(), LOG_ERROR));
 }
