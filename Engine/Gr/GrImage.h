@@ -5,7 +5,9 @@
 // needed two passes.
 
 #include "Core/Basics/Types.h"
+#include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgFormat.h"
+#include "Engine/Gr/Img/ImgMem.h"
 
 #include <string>
 
@@ -17,6 +19,14 @@ uint32_t GrImageFileLevelCount(uint32_t keyFlags, uint32_t fileFlags, Coord2u di
 // Whether the image writers of a target platform byte-swap the format's
 // units: targets 4 and 5, formats that are not compressed.
 uint32_t GrImageNeedsSwap(int32_t target, uint32_t format);
+
+// Copies a rectangle between the top levels of two one-byte-per-pixel
+// images (rows are width bytes apart). Each rectangle is clamped to its
+// image and must stay non-empty; min(widths) bytes of min(heights) rows are
+// copied, row r of the source rectangle to row r of the destination. The
+// two images must not overlap.
+void GrImageCopyRect8(ImgBits destBits, Coord2u destDims, Rect2u destRect, const ImgBits sourceBits,
+                      Coord2u sourceDims, Rect2u sourceRect);
 
 // The text of the warning about a blit without a direct converter: the
 // caller, the source and destination format names and the flag suffixes

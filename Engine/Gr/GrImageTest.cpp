@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 TEST(GrImage, AFileWithoutALevelCountTakesTheOneItsFlagsGive) {
@@ -122,6 +124,24 @@ TEST(GrImage, ATextureBlitThroughTwoPassesWarnsOnceFromItsPlace) {
     GrTextureDiscardOperations();
     for (CIGrTexture* t : {source, dest, same})
         t->Release();
+}
+
+TEST(GrImage, CopyRect8CopiesTheOverlapOfBothClampedRectangles) {
+    ImgBits dest = ImgMemAlloc(GR_FORMAT_A_8, Coord2u(8, 4), 1, IMG_MEM_CATEGORY);
+    ImgBits source = ImgMemAlloc(GR_FORMAT_A_8, Coord2u(4, 4), 1, IMG_MEM_CATEGORY);
+    for (uint32_t i = 0; i < 16; ++i)
+        source[0][i] = static_cast<uint8_t>(i + 1);
+    std::memset(dest[0], 0, 32);
+    // The destination reaches past the image's right and bottom edges: only
+    // the part inside is written; the source gives 3 by 3 from (1, 1).
+    GrImageCopyRect8(dest, Coord2u(8, 4), Rect2u{6, 2, 12, 9}, source, Coord2u(4, 4), Rect2u{1, 1, 4, 4});
+    const uint8_t expected[32] = {0, 0, 0, 0, 0, 0, 0,  0,   //
+                                  0, 0, 0, 0, 0, 0, 0,  0,   //
+                                  0, 0, 0, 0, 0, 0, 6,  7,   //
+                                  0, 0, 0, 0, 0, 0, 10, 11};
+    EXPECT_EQ(0, std::memcmp(expected, dest[0], 32));
+    ImgMemFree(dest);
+    ImgMemFree(source);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Services/Asset/Asset.h"
+#include "Services/File3/File.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,12 +25,18 @@
 // Decoding
 //============================================================================
 
-uint32_t GrImageDecodeCube(uint32_t size, const void* data, ImgBits** facesOut, uint32_t* formatOut, Coord2u* dimsOut,
-                           uint32_t* levelsOut, uint32_t category) {
+namespace {
+
+// Decodes a cube (six faces) or a volume (depth slices) image file into a
+// block of one level chain per face or slice.
+uint32_t DecodeFaces(uint32_t wanted, uint32_t size, const void* data, ImgBits** facesOut, uint32_t* formatOut,
+                     Coord2u* dimsOut, uint32_t* depthOut, uint32_t* levelsOut, uint32_t category) {
     *facesOut = nullptr;
     *formatOut = GR_FORMATS;
     *dimsOut = Coord2u(0, 0);
     *levelsOut = 0;
+    if (depthOut)
+        *depthOut = 0;
     if (!size || !data)
         return 0;
     ImgDecoder decoder;
@@ -48,10 +55,15 @@ uint32_t GrImageDecodeCube(uint32_t size, const void* data, ImgBits** facesOut, 
             break;
         case IMG_DECODE_NEED_OUTPUT: {
             running = false;
-            if (decoder.type != IMG_TYPE_CUBE)
+            if (decoder.type != wanted)
                 break;
             if (decoder.format >= GR_FORMATS || (ImgFmtClassify(decoder.format) & IMG_FMT_PALETTED)) {
                 LogPrintf(LOG_ERROR, "Image is corrupt: %s.", "paletted images are not supported");
+                break;
+            }
+            // Volume blocks hold uncompressed slices only.
+            if (wanted == IMG_TYPE_SLICES && (ImgFmtClassify(decoder.format) & IMG_FMT_COMPRESSED)) {
+                LogPrintf(LOG_ERROR, "Image is corrupt: %s.", "compressed volume images are not supported");
                 break;
             }
             if (decoder.dims.x > GR_TEX_FILE_MAX_DIM || decoder.dims.y > GR_TEX_FILE_MAX_DIM) {
@@ -60,7 +72,9 @@ uint32_t GrImageDecodeCube(uint32_t size, const void* data, ImgBits** facesOut, 
             }
             const uint32_t full = ImgCalcFmtLevels(decoder.format, decoder.dims);
             decoder.levels = decoder.levels && decoder.levels < full ? decoder.levels : full;
-            faces = ImgMemAllocCube(decoder.format, decoder.dims, decoder.levels, category);
+            faces = wanted == IMG_TYPE_CUBE
+                        ? ImgMemAllocCube(decoder.format, decoder.dims, decoder.levels, category)
+                        : ImgMemAllocSlices(decoder.format, decoder.dims, decoder.depth, decoder.levels, category);
             if (!faces) {
                 LogPrintf(LOG_ERROR, "Image is corrupt: %s.", "the image is too large");
                 break;
@@ -85,7 +99,7 @@ uint32_t GrImageDecodeCube(uint32_t size, const void* data, ImgBits** facesOut, 
             break;
         }
     }
-    const uint32_t format = decoder.format, levels = decoder.levels;
+    const uint32_t format = decoder.format, levels = decoder.levels, depth = decoder.depth;
     const Coord2u dims = decoder.dims;
     ImgDecodeDestroy(&decoder);
     if (!ok) {
@@ -96,7 +110,41 @@ uint32_t GrImageDecodeCube(uint32_t size, const void* data, ImgBits** facesOut, 
     *formatOut = format;
     *dimsOut = dims;
     *levelsOut = levels;
+    if (depthOut)
+        *depthOut = depth;
     return 1;
+}
+
+}  // namespace
+
+uint32_t GrImageDecodeCube(uint32_t size, const void* data, ImgBits** facesOut, uint32_t* formatOut, Coord2u* dimsOut,
+                           uint32_t* levelsOut, uint32_t category) {
+    return DecodeFaces(IMG_TYPE_CUBE, size, data, facesOut, formatOut, dimsOut, nullptr, levelsOut, category);
+}
+
+uint32_t GrImageDecodeVolume(uint32_t size, const void* data, ImgBits** slicesOut, uint32_t* formatOut,
+                             Coord2u* dimsOut, uint32_t* depthOut, uint32_t* levelsOut, uint32_t category) {
+    return DecodeFaces(IMG_TYPE_SLICES, size, data, slicesOut, formatOut, dimsOut, depthOut, levelsOut, category);
+}
+
+uint32_t GrImageLoadCubeFile(const wchar* path, ImgBits** facesOut, uint32_t* formatOut, Coord2u* dimsOut,
+                             uint32_t* levelsOut) {
+    *facesOut = nullptr;
+    *formatOut = GR_FORMATS;
+    *dimsOut = Coord2u(0, 0);
+    *levelsOut = 0;
+    uint32_t error = 0;
+    File::CFileHandle* file = FileOpen(path, FILE_OPEN_READ, &error);
+    if (!file) {
+        LogPrintf(LOG_ERROR, u"Cube file '%s' cannot be opened (error %u).", path, error);
+        return 0;
+    }
+    uint32_t bytes = 0;
+    const void* data = FileReadAll(file, &bytes);
+    const uint32_t ok = GrImageDecodeCube(bytes, data, facesOut, formatOut, dimsOut, levelsOut, GR_TEX_CUBE_CATEGORY);
+    FileReleaseData(file, data);
+    HandleRelease(file);
+    return ok;
 }
 
 //============================================================================

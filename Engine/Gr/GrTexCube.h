@@ -38,3 +38,13 @@ uint32_t GrTexCubeGetPendingCount();
 // corrupt file logs an Error line.
 uint32_t GrImageDecodeCube(uint32_t size, const void* data, ImgBits** facesOut, uint32_t* formatOut, Coord2u* dimsOut,
                            uint32_t* levelsOut, uint32_t category);
+// Decodes a volume image file (uncompressed slices) held in memory into a
+// block of one level chain per slice (category); 1 on success, with the
+// slice count in depthOut. Like the cube decode, another kind of image
+// fails without a message.
+uint32_t GrImageDecodeVolume(uint32_t size, const void* data, ImgBits** slicesOut, uint32_t* formatOut,
+                             Coord2u* dimsOut, uint32_t* depthOut, uint32_t* levelsOut, uint32_t category);
+// Reads a whole cube image file by path and decodes it (category 39); 0
+// with an Error line when it cannot be opened or decoded.
+uint32_t GrImageLoadCubeFile(const wchar* path, ImgBits** facesOut, uint32_t* formatOut, Coord2u* dimsOut,
+                             uint32_t* levelsOut);

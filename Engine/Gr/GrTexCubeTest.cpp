@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrTexTestSupport.h"
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ namespace {
 using GrTest::Bytes;
 using GrTest::CubeFile;
 using GrTest::ImageFile;
+using GrTest::VolumeFile;
 
 class GrTexCubeF : public testing::Test {
 protected:
@@ -152,6 +154,90 @@ TEST_F(GrTexCubeF, CubesFromMemoryTakeUpdatesOfTheirOwnLayoutOnly) {
     EXPECT_EQ(Bytes(8 * 8 * 4, 7), device->written[0]);
     ImgMemFree(other);
     texture->Release();
+}
+
+TEST(GrImageFaces, CubeAndVolumeFilesDecodeOnlyAsTheirOwnKind) {
+    const Bytes flat = ImageFile(u"a.dds", {8, 8}, 4);
+    const Bytes cube = CubeFile(flat), volume = VolumeFile(flat, 3);
+    TestSupport::CLogLines log;
+    ImgBits* faces = nullptr;
+    uint32_t format = 0, levels = 0, depth = 0;
+    Coord2u dims;
+    ASSERT_EQ(1u, GrImageDecodeVolume(static_cast<uint32_t>(volume.size()), volume.data(), &faces, &format, &dims,
+                                      &depth, &levels, GR_TEX_CUBE_CATEGORY));
+    EXPECT_EQ(GR_FORMAT_ARGB_8888, format);
+    EXPECT_EQ(Coord2u(8, 8), dims);
+    EXPECT_EQ(3u, depth);
+    EXPECT_EQ(4u, levels);
+    // Level n of every slice holds byte n + 1.
+    for (uint32_t slice = 0; slice < depth; ++slice)
+        for (uint32_t level = 0; level < levels; ++level) {
+            const uint32_t side = 8 >> level;
+            EXPECT_EQ(Bytes(side * side * 4, static_cast<uint8_t>(level + 1)),
+                      Bytes(faces[slice][level], faces[slice][level] + side * side * 4))
+                << "slice " << slice << " level " << level;
+        }
+    ImgMemFree(faces);
+    // The wrong kind fails without a word and leaves the outputs cleared.
+    EXPECT_EQ(0u, GrImageDecodeVolume(static_cast<uint32_t>(cube.size()), cube.data(), &faces, &format, &dims, &depth,
+                                      &levels, GR_TEX_CUBE_CATEGORY));
+    EXPECT_EQ(0u, GrImageDecodeCube(static_cast<uint32_t>(volume.size()), volume.data(), &faces, &format, &dims, &levels,
+                                    GR_TEX_CUBE_CATEGORY));
+    EXPECT_EQ(0u, GrImageDecodeVolume(static_cast<uint32_t>(flat.size()), flat.data(), &faces, &format, &dims, &depth,
+                                      &levels, GR_TEX_CUBE_CATEGORY));
+    EXPECT_EQ(nullptr, faces);
+    EXPECT_EQ(uint32_t(GR_FORMATS), format);
+    EXPECT_EQ(0u, depth);
+    EXPECT_EQ(0u, log.Count(LOG_ERROR));
+    // A truncated volume says so.
+    EXPECT_EQ(0u, GrImageDecodeVolume(static_cast<uint32_t>(volume.size() - 10), volume.data(), &faces, &format, &dims,
+                                      &depth, &levels, GR_TEX_CUBE_CATEGORY));
+    EXPECT_TRUE(log.Has("EOF while trying to read an image."));
+}
+
+TEST(GrImageFaces, ACompressedVolumeIsRefusedWithItsReason) {
+    Bytes flat = ImageFile(u"a.dds", {8, 8}, 1);
+    // DXT1 in place of the pixels: the header's four-character code and the
+    // 32 bytes of four blocks.
+    Bytes dxt(flat.begin(), flat.begin() + 128);
+    const uint32_t pfFlags = 0x4, fourCc = 0x31545844;  // "DXT1"
+    std::memcpy(&dxt[80], &pfFlags, 4);
+    std::memcpy(&dxt[84], &fourCc, 4);
+    dxt.insert(dxt.end(), 32, 0);
+    const Bytes volume = VolumeFile(dxt, 2);
+    TestSupport::CLogLines log;
+    ImgBits* faces = nullptr;
+    uint32_t format = 0, levels = 0, depth = 0;
+    Coord2u dims;
+    EXPECT_EQ(0u, GrImageDecodeVolume(static_cast<uint32_t>(volume.size()), volume.data(), &faces, &format, &dims,
+                                      &depth, &levels, GR_TEX_CUBE_CATEGORY));
+    EXPECT_EQ(nullptr, faces);
+    EXPECT_TRUE(log.Has("compressed volume images are not supported")) << testing::PrintToString(log.Texts());
+}
+
+TEST(GrImageFaces, ACubeFileIsReadWholeByItsPath) {
+    TestSupport::CTempDir dir;
+    const Bytes cube = CubeFile(ImageFile(u"a.dds", {16, 16}, 5));
+    const std::string path = dir.File("sky.dds");
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    ASSERT_EQ(cube.size(), fwrite(cube.data(), 1, cube.size(), file));
+    fclose(file);
+    const std::u16string widePath(path.begin(), path.end());
+    ImgBits* faces = nullptr;
+    uint32_t format = 0, levels = 0;
+    Coord2u dims;
+    ASSERT_EQ(1u, GrImageLoadCubeFile(widePath.c_str(), &faces, &format, &dims, &levels));
+    EXPECT_EQ(Coord2u(16, 16), dims);
+    EXPECT_EQ(5u, levels);
+    EXPECT_EQ(1u, ImgMemValidateCube(faces, format, dims, levels));
+    EXPECT_EQ(Bytes(16 * 16 * 4, 1), Bytes(faces[5][0], faces[5][0] + 16 * 16 * 4));
+    ImgMemFree(faces);
+    TestSupport::CLogLines log;
+    const std::u16string missing = widePath + u".gone";
+    EXPECT_EQ(0u, GrImageLoadCubeFile(missing.c_str(), &faces, &format, &dims, &levels));
+    EXPECT_EQ(nullptr, faces);
+    EXPECT_TRUE(log.Has(u"cannot be opened")) << testing::PrintToString(log.Texts());
 }
 
 }  // namespace

@@ -52,4 +52,15 @@ inline Bytes CubeFile(const Bytes& dds) {
     return cube;
 }
 
+// A DDS volume file of depth slices, each the plain file's level chain.
+inline Bytes VolumeFile(const Bytes& dds, uint32_t depth) {
+    Bytes volume = dds;
+    const uint32_t caps = 0x200000;
+    std::memcpy(&volume[112], &caps, 4);
+    std::memcpy(&volume[24], &depth, 4);
+    for (uint32_t slice = 1; slice < depth; ++slice)
+        volume.insert(volume.end(), dds.begin() + 128, dds.end());
+    return volume;
+}
+
 }  // namespace GrTest
