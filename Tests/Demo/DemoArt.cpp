@@ -68,6 +68,28 @@ void Check(CArtCanvas& c, uint32_t border, bool checked, bool round) {
     }
 }
 
+// The health bar's pieces, laid out on 256 x 32 and scaled to the canvas.
+// The bar spans columns 15 to 231 and rows 7 to 25, so that it fills the
+// bar's place whichever way up the texture is read; the back is a little
+// larger, with a darker rim.
+void HealthBar(CArtCanvas& c, ArtLook look) {
+    const int32_t w = static_cast<int32_t>(c.Width()), h = static_cast<int32_t>(c.Height());
+    const auto x = [w](int32_t v) { return v * w / 256; };
+    const auto y = [h](int32_t v) { return v * h / 32; };
+    if (look == ArtLook::HEALTH_BACK) {
+        c.Fill(x(12), y(4), x(234), y(28), WHITE);
+        c.Border(x(12), y(4), x(234), y(28), std::max(1, h / 16), 0xFF808080);
+    } else if (look == ArtLook::HEALTH_BAR) {
+        c.Gradient(x(15), y(7), x(231), y(25), WHITE, 0xFFC0C0C0);
+    } else {
+        for (int32_t px = 0; px < w; ++px) {
+            const float at = (static_cast<float>(px) + 0.5f) * 256.0f / static_cast<float>(w);
+            const float ramp = std::min(1.0f, std::max(0.0f, (at - 15.0f) / 216.0f));
+            c.Fill(px, 0, px + 1, h, 0xFF000000u | static_cast<uint32_t>(ramp * 255.0f + 0.5f) << 16);
+        }
+    }
+}
+
 void Paint(CArtCanvas& c, const ArtRow& row) {
     const int32_t w = static_cast<int32_t>(c.Width()), h = static_cast<int32_t>(c.Height());
     switch (row.look) {
@@ -221,6 +243,11 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         break;
     case ArtLook::FILL:
         c.Gradient(0, 0, w, h, Or(row.color, 0xF0202A3A), 0xF0161C28);
+        break;
+    case ArtLook::HEALTH_BACK:
+    case ArtLook::HEALTH_BAR:
+    case ArtLook::HEALTH_RAMP:
+        HealthBar(c, row.look);
         break;
     }
 }
@@ -461,9 +488,9 @@ const ArtRow ART_ROWS[] = {
     {111118, 64, 64, ArtLook::ICON, 0, 'L', 0, "GuildJoin art leave"},
     {111119, 64, 64, ArtLook::ICON, 0, 'L', 0, "GuildJoin art leave"},
     {111120, 64, 64, ArtLook::ICON, 0, 'L', 0, "GuildJoin art leave"},
-    {111163, 64, 16, ArtLook::BAR, 0, ' ', 0, "PtyParts art health back"},
-    {111164, 64, 16, ArtLook::BAR, 0, ' ', 0, "PtyParts art health bar"},
-    {111165, 64, 64, ArtLook::MASK, 0, ' ', 0, "PtyParts art health mask"},
+    {111163, 256, 32, ArtLook::HEALTH_BACK, 0, ' ', 0, "health bar back (party, floaters)"},
+    {111164, 256, 32, ArtLook::HEALTH_BAR, 0, ' ', 0, "health bar (party, floaters)"},
+    {111165, 256, 32, ArtLook::HEALTH_RAMP, 0, ' ', 0, "health bar fill ramp (party, floaters)"},
     {111170, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsTarget art character"},
     {111171, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsTarget art gadget"},
     {111180, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsProfession necro background"},

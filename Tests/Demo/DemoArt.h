@@ -41,6 +41,12 @@ enum class ArtLook : uint8_t {
     DISC,          // a filled disc of the colour: round meters and their masks
     SHADE,         // a see-through dark band with a light top line: HUD strips
     FILL,          // one dark panel colour, no border: window backgrounds seen in part
+    // Health bars of 256 x 32 whose bar lies in columns 15 to 231: the
+    // back, the bar (both white, for the widget's colour to tint) and the
+    // fill ramp (red rising from 0 at column 15 to 1 at column 231).
+    HEALTH_BACK,
+    HEALTH_BAR,
+    HEALTH_RAMP,
 };
 
 struct ArtRow {

@@ -10,6 +10,7 @@
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Support/LogLines.h"
+#include "Kits/Gfx/Rd9GlTestSupport.h"
 #include "Kits/Gfx/Rd9Shader.h"
 #include "Tests/Support/TempDir.h"
 
@@ -22,7 +23,7 @@
 
 namespace vl_shaders {
 extern const uint32_t UiTex2[], UiTex2Count, UiTex3[], UiTex3Count, UiTex4[], UiTex4Count, UiState[], UiStateCount,
-    UiWipe[], UiWipeCount;
+    UiWipe[], UiWipeCount, UiFill[], UiFillCount;
 }
 
 namespace {
@@ -188,7 +189,8 @@ TEST(McMaterialShaders, OurUiProgramsTranslateToGlsl) {
                     {vl_shaders::UiTex3, vl_shaders::UiTex3Count, 3},
                     {vl_shaders::UiTex4, vl_shaders::UiTex4Count, 4},
                     {vl_shaders::UiState, vl_shaders::UiStateCount, 1},
-                    {vl_shaders::UiWipe, vl_shaders::UiWipeCount, 2}};
+                    {vl_shaders::UiWipe, vl_shaders::UiWipeCount, 2},
+                    {vl_shaders::UiFill, vl_shaders::UiFillCount, 2}};
     for (const auto& p : programs) {
         rd9::ShaderProgram program;
         rd9::ShaderGlsl glsl;
@@ -248,6 +250,122 @@ TEST(McMaterialShaders, TheVertexShaderGivesEachSetAndTheContentColourAnOutputOf
             colour = colour || entry.first == OBJECT_COLOUR;
         EXPECT_TRUE(colour) << "the content colour is the model's colour";
     }
+}
+
+// The pixel program of a shader row, as its material file holds it.
+std::vector<uint32_t> PixelProgramOf(uint32_t shader) {
+    const void* data = nullptr;
+    uint32_t bytes = 0, textures = 0;
+    UiGetMaterialCache()->GetShaderData(shader, &data, &bytes, &textures);
+    NPackFile::CPackFile* pack = AmatLoadFromMemory(bytes, data);
+    if (!pack)
+        return {};
+    std::vector<uint32_t> tokens;
+    if (const auto* dx =
+            static_cast<const DxShaderFileData*>(pack->LockChunk(AMAT_CHUNK_DX9S, AMAT_DX9S_VERSION, nullptr))) {
+        const PackArray<uint32_t>& code = dx->shaders.data[0].shader;
+        tokens.assign(code.data, code.data + code.count);
+        pack->UnlockChunk(AMAT_CHUNK_DX9S);
+    }
+    pack->Release();
+    return tokens;
+}
+
+// The bar shaders (the party's and the floaters' health bars, flat and in
+// the world) draw their bar up to the fill they are given: a bar drawn
+// through a mask whose red ramps from 0 at the left to 1 at the right shows
+// over the fill's share of its width, nothing at 0 and all of it at 1.
+TEST(McMaterialShaders, TheBarShadersShowTheBarUpToTheirFill) {
+    constexpr uint32_t W = 128, H = 4;
+    rd9test::CGlHarness gl;
+    ASSERT_TRUE(gl.Open(W, H)) << "no OpenGL 3.3 through SDL's video driver";
+    rd9::IDevice* device = gl.device;
+    const auto texture = [device](uint32_t w, auto texel) {
+        rd9::ITexture* made = nullptr;
+        EXPECT_EQ(device->CreateTexture(rd9::TEXTURE_2D, w, 1, 1, 1, 0, rd9::FORMAT_A8R8G8B8, rd9::POOL_MANAGED, &made),
+                  rd9::RESULT_OK);
+        rd9::LockedBox box;
+        if (made && made->LockLevel(0, 0, &box) == rd9::RESULT_OK) {
+            for (uint32_t x = 0; x < w; ++x)
+                static_cast<uint32_t*>(box.bits)[x] = texel(x);
+            made->UnlockLevel(0, 0);
+        }
+        return made;
+    };
+    rd9::ITexture* bar = texture(4, [](uint32_t) { return 0xFFFFFFFFu; });
+    rd9::ITexture* ramp = texture(W, [](uint32_t x) { return 0xFF000000u | ((x * 255 / (W - 1)) << 16); });
+    ASSERT_TRUE(bar && ramp);
+    std::vector<uint32_t> vsTokens;
+    std::string error;
+    ASSERT_TRUE(rd9::ShaderAssemble("vs_3_0\ndcl_position v0\ndcl_texcoord v1\ndcl_texcoord1 v2\ndcl_texcoord2 v3\n"
+                                    "dcl_position o0\ndcl_texcoord o1\ndcl_texcoord1 o2\ndcl_texcoord2 o3\n"
+                                    "mov o0, v0\nmov o1, v1\nmov o2, v2\nmov o3, v3\n",
+                                    &vsTokens, &error))
+        << error;
+    rd9::IVertexShader* vs = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(vsTokens.data(), static_cast<uint32_t>(vsTokens.size()), &vs), rd9::RESULT_OK);
+    const rd9::VertexElement elements[] = {
+        {0, 0, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_POSITION, 0},
+        {0, 16, rd9::DECLTYPE_FLOAT2, 0, rd9::DECLUSAGE_TEXCOORD, 0},
+        {0, 24, rd9::DECLTYPE_FLOAT2, 0, rd9::DECLUSAGE_TEXCOORD, 1},
+        {0, 32, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_TEXCOORD, 2},
+        rd9::DECL_END,
+    };
+    rd9::IVertexDeclaration* decl = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &decl), rd9::RESULT_OK);
+    device->SetVertexDeclaration(decl);
+    device->SetVertexShader(vs);
+    device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE);
+    device->SetRenderState(rd9::RENDER_STATE_ZENABLE, 0);
+    device->SetRenderState(rd9::RENDER_STATE_ALPHABLENDENABLE, 1);
+    device->SetRenderState(rd9::RENDER_STATE_SRCBLEND, rd9::BLEND_SRCALPHA);
+    device->SetRenderState(rd9::RENDER_STATE_DESTBLEND, rd9::BLEND_INVSRCALPHA);
+    device->SetTexture(0, bar);
+    device->SetTexture(1, ramp);
+    for (uint32_t s = 0; s < 2; ++s) {
+        device->SetSamplerState(s, rd9::SAMPLER_MINFILTER, rd9::TEXF_POINT);
+        device->SetSamplerState(s, rd9::SAMPLER_MAGFILTER, rd9::TEXF_POINT);
+        device->SetSamplerState(s, rd9::SAMPLER_MIPFILTER, rd9::TEXF_NONE);
+    }
+    struct Vertex {
+        float x, y, z, w, u0, v0, u1, v1, r, g, b, a;
+    };
+    const Vertex quad[] = {{-1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1},
+                           {1, 1, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1},
+                           {1, -1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                           {-1, -1, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1}};
+    for (uint32_t shader : {UI_SHADER_BAR_FILL, UI_SHADER_BAR_FILL_WORLD}) {
+        const std::vector<uint32_t> psTokens = PixelProgramOf(shader);
+        ASSERT_FALSE(psTokens.empty()) << shader;
+        rd9::IPixelShader* ps = nullptr;
+        ASSERT_EQ(device->CreatePixelShader(psTokens.data(), static_cast<uint32_t>(psTokens.size()), &ps),
+                  rd9::RESULT_OK);
+        device->SetPixelShader(ps);
+        for (float fill : {0.0f, 0.3f, 0.7f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << "shader " << shader << " fill " << fill);
+            // The world bar's vector also carries its depth.
+            const float params[4] = {fill, 40.0f, 50.0f, 0.0f};
+            device->SetPixelShaderConstantF(0, params, 1);
+            device->Clear(rd9::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, quad, sizeof(Vertex)), rd9::RESULT_OK);
+            const std::vector<uint32_t> back = gl.ReadBack(true);
+            ASSERT_EQ(back.size(), W * H);
+            uint32_t lit = 0;
+            for (uint32_t x = 0; x < W; ++x)
+                lit += (back[(H / 2) * W + x] & 0xFF) > 0x80;
+            EXPECT_NEAR(fill, float(lit) / W, 2.0f / W);
+        }
+        device->SetPixelShader(nullptr);
+        ps->Release();
+    }
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+    device->SetVertexShader(nullptr);
+    device->SetVertexDeclaration(nullptr);
+    decl->Release();
+    vs->Release();
+    bar->Release();
+    ramp->Release();
 }
 
 TEST(McMaterialParams, VectorsOfTheParameterRoutines) {

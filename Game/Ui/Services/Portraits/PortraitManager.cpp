@@ -52,6 +52,19 @@ void SetProjection(float width, float height, float fov) {
                        PORTRAIT_FAR / NEAR_DIVISOR, PORTRAIT_FAR);
 }
 
+// A framing point of the model in the world: its attachment point of that
+// name, else its bone of that name (rigs that carry their camera points as
+// bones, as the character previews read them).
+bool FramingPoint(const NModel::CModel* model, uint64_t token, Vec3* out) {
+    if (model->GetFixedOffsetWorld(token, out))
+        return true;
+    Mat34 world;
+    if (!model->GetWorldBoneMatrix(model->GetBoneIndex(token), &world))
+        return false;
+    *out = MathTransformPoint(world, {0.0f, 0.0f, 0.0f});
+    return true;
+}
+
 }  // namespace
 
 const PortraitLight PORTRAIT_LIGHT_TABLE[PORTRAIT_LIGHTS] = {
@@ -374,14 +387,16 @@ void CPortraitManager::Render(PortraitCacheEntry* entry, PortraitCacheData* data
     }
     Vec3 eye = DEFAULT_EYE;
     Vec3 target = {0.0f, 0.0f, 0.0f};
-    if (!model->GetFixedOffsetWorld(PORTRAIT_FRAMING[data->kind][0], &eye))
+    if (!FramingPoint(model, PORTRAIT_FRAMING[data->kind][0], &eye))
         eye = DEFAULT_EYE;
-    if (!model->GetFixedOffsetWorld(PORTRAIT_FRAMING[data->kind][1], &target))
+    if (!FramingPoint(model, PORTRAIT_FRAMING[data->kind][1], &target))
         target = {0.0f, 0.0f, 0.0f};
     const float fov = entry->agentType == PORTRAIT_AGENT_CHARACTER
                           ? model->GetPropertyFloat(PORTRAIT_FOV_PROPERTY, PORTRAIT_GADGET_FOV)
                           : PORTRAIT_GADGET_FOV;
     GrTransIdentity(GR_TRANSFORM_WORLD);
+    // The view is the look-at alone, not composed with the world's camera.
+    GrTransIdentity(GR_TRANSFORM_VIEW);
     GrTransLookAt(GR_TRANSFORM_VIEW, eye, target, {0.0f, 0.0f, -1.0f});
     SetProjection(float(data->width), float(data->height), fov);
     GrCameraSetScene(m_camera, entry->scene);

@@ -141,6 +141,8 @@ public:
     uint32_t GetReservedCount() const { return m_reserved.Count(); }
     // Pictures drawn into a target.
     uint32_t GetRenderCount() const { return m_renders; }
+    // The camera the pictures are drawn from, as the last one left it.
+    const CIGrCamera* GetCamera() const { return m_camera; }
 
 private:
     void GetPortrait(PortraitCacheData** out, IAvAgent* view, uint32_t agentType, uint32_t width, uint32_t height,

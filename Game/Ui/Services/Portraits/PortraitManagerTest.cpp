@@ -1,9 +1,13 @@
 #include "Game/Ui/Services/Portraits/PortraitManager.h"
 
+#include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTransform.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/Ui/Services/Portraits/PortraitTestSupport.h"
+#include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -207,4 +211,80 @@ TEST_F(PortraitManagerTest, AViewLeavingDropsItsEntryWhileWidgetTokensStayValid)
     EXPECT_EQ(token->GetRefCount(), 1u) << "only the widget's reference is left";
     m_manager.ReleasePortrait(&token);
     EXPECT_EQ(token, nullptr);
+}
+
+namespace {
+
+// A ready model whose framing points for kind 0 stand at the eye and the
+// target: as bones of the skeleton or as attachment points on its root.
+std::vector<uint8_t> FramedModelFile(bool asBones, const Vec3& eye, const Vec3& target) {
+    const uint64_t eyeToken = PORTRAIT_FRAMING[0][0], targetToken = PORTRAIT_FRAMING[0][1];
+    char eyeName[16] = {}, targetName[16] = {};
+    TokenToString(eyeToken, eyeName, sizeof(eyeName));
+    TokenToString(targetToken, targetName, sizeof(targetName));
+    std::vector<const char*> names = {"root", "L:hand"};
+    if (asBones)
+        names.insert(names.end(), {eyeName, targetName});
+    std::vector<Kit::KitBone> bones = ModelTest::NamedBones(names);
+    for (size_t i = 2; i < bones.size(); ++i) {
+        const Vec3& at = i == 2 ? eye : target;
+        bones[i].ParentIndex = 0;
+        bones[i].LocalTransform.Flags = Kit::KIT_TRANSFORM_HAS_POSITION;
+        bones[i].LocalTransform.Position[0] = at.x;
+        bones[i].LocalTransform.Position[1] = at.y;
+        bones[i].LocalTransform.Position[2] = at.z;
+        bones[i].InverseWorld4x4[3][0] = -at.x;
+        bones[i].InverseWorld4x4[3][1] = -at.y;
+        bones[i].InverseWorld4x4[3][2] = -at.z;
+    }
+    ModelTest::CQuadMesh quad;
+    NModel::CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("framed", "framed skeleton", bones);
+    if (!asBones) {
+        const uint64_t root = TokenFromStringA("root");
+        writer.AddFixedOffset({eyeToken, root, {eye.x, eye.y, eye.z}});
+        writer.AddFixedOffset({targetToken, root, {target.x, target.y, target.z}});
+    }
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return ModelTest::Bytes(out);
+}
+
+}  // namespace
+
+// The portrait's camera stands at the model's eye point and looks at its
+// target point, found as attachment points or, on rigs that carry them so,
+// as bones; the view is its own, whatever view the world left current.
+TEST_F(PortraitManagerTest, ThePortraitCameraStandsAtTheModelsEyePointWhateverTheCallersView) {
+    const Vec3 eye = {190.0f, 0.0f, -44.0f}, target = {0.0f, 0.0f, -40.0f};
+    for (bool asBones : {false, true}) {
+        SCOPED_TRACE(asBones ? "bones" : "attachment points");
+        m_assets.Put(u"framed.mdl", FramedModelFile(asBones, eye, target));
+        NModel::CModel* model = ModelCreate(u"framed.mdl", NModel::MODEL_LOAD_NOW | NModel::MODEL_LOAD_NO_AUTO_PLAY,
+                                            0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+        ASSERT_TRUE(model->IsReady());
+        CIGrScene* scene = GrSceneCreate();
+        model->SetSharedRenderObject(scene);
+        scene->Release();
+        m_models.push_back(model);
+        CFakeView view(asBones ? 21 : 20);
+        view.model = model;
+        // The world's camera, far from the model.
+        GrTransIdentity(GR_TRANSFORM_VIEW);
+        GrTransLookAt(GR_TRANSFORM_VIEW, {0.0f, -900.0f, -300.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f});
+        const uint32_t renders = m_manager.GetRenderCount();
+        PortraitCacheData* token = Get(view, 64);
+        ASSERT_NE(token, nullptr);
+        EXPECT_EQ(m_manager.GetRenderCount(), renders + 1);
+        const CIGrCamera* camera = m_manager.GetCamera();
+        ASSERT_TRUE(camera && camera->m_frustum);
+        const Vec3 at = GrFrustumGetPoints(camera->m_frustum)[0];
+        EXPECT_NEAR(at.x, eye.x, 0.01f);
+        EXPECT_NEAR(at.y, eye.y, 0.01f);
+        EXPECT_NEAR(at.z, eye.z, 0.01f);
+        m_manager.ReleasePortrait(&token);
+        m_manager.OnAvCharacterDestroyed(&view);
+    }
 }

@@ -73,6 +73,9 @@ float PartyDownedGrey(float phase);
 // The 128 x 128 quadrant of the portrait frame art (256 x 256) that a frame
 // variant 0..3 draws.
 RectF PartyFrameQuadrant(uint32_t variant);
+// The texture rectangle (0 to 1, v growing upwards) of a region of the art
+// given in texels from its top left.
+RectF PartyArtUv(Vec2 art, const RectF& texels);
 // The name shown for a user: its character's name, else its account name
 // as literal text.
 const wchar* PartyUserName(const PortalClient::IUser* user);

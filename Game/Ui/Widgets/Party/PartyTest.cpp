@@ -281,6 +281,27 @@ TEST(PartyParts, ProfessionIconsDownedPulseAndFrameVariants) {
     }
 }
 
+// The widgets name their art's regions in texels from the top left; the
+// frame takes texture rectangles of 0 to 1 with v growing upwards. A texel
+// region handed on as it is samples one edge texel over the whole quad.
+TEST(PartyParts, ArtRegionsInTexelsBecomeTextureRectangles) {
+    const struct {
+        Vec2 art;
+        RectF texels, uv;
+    } cases[] = {
+        {{256, 32}, {0, 0, 256, 32}, {0, 0, 1, 1}},           // the health bar
+        {{256, 256}, {0, 0, 128, 128}, {0, 0.5f, 0.5f, 1}},   // frame quadrant 0, top left
+        {{256, 256}, {128, 128, 256, 256}, {0.5f, 0, 1, 0.5f}},  // quadrant 3, bottom right
+        {{128, 128}, {32, 32, 96, 96}, {0.25f, 0.25f, 0.75f, 0.75f}},
+    };
+    for (const auto& c : cases) {
+        const RectF uv = PartyArtUv(c.art, c.texels);
+        EXPECT_EQ((std::vector<float>{c.uv.x0, c.uv.y0, c.uv.x1, c.uv.y1}),
+                  (std::vector<float>{uv.x0, uv.y0, uv.x1, uv.y1}))
+            << c.texels.x0 << " " << c.texels.y0 << " of " << c.art.x;
+    }
+}
+
 TEST_F(PartyTest, PortraitVariantsFollowTheEntryCodeAndALevelOfZeroHidesTheLevel) {
     User(5, "ann", ChannelXml(PARTY, 2, 3));
     const FrameId portrait = FrameCreate(parent, 0x130, 2, WidgetObjectProc<CPortraitFrame>, nullptr);
@@ -298,6 +319,35 @@ TEST_F(PartyTest, PortraitVariantsFollowTheEntryCodeAndALevelOfZeroHidesTheLevel
     CProfessionLevelFrame::FromFrameId(level)->SetUser(Find(5));
     EXPECT_FALSE(FrameIsShown(FrameGetChild(level, CProfessionLevelFrame::CHILD_LEVEL)));
     EXPECT_NE(0u, FrameGetChild(level, CProfessionLevelFrame::CHILD_ICON));
+}
+
+// The portrait's frame art is drawn as it is while the member lives (its
+// shader's dead look at 0) and with the dead look once the member is dead;
+// the state shader, which takes a brightness, would draw it black.
+TEST_F(PartyTest, ThePortraitFrameTakesTheDeadLookOnlyWhenTheMemberIsDead) {
+    CharClient::CPlayer* player = m_context->PlayerCreate(5, u"Bob", Id(5));
+    CharTest::CFakeAgent agent{7, CharTest::PlayerWord(5)};
+    CharClient::CCharacter* character = m_context->CharacterCreate(&agent);
+    ASSERT_TRUE(character && character->Finalize());
+    ASSERT_TRUE(player->SetOwnedCharacter(7));
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    const FrameId portrait = FrameCreate(parent, 0x130, 2, WidgetObjectProc<CPortraitFrame>, nullptr);
+    FrameSetPlacement(portrait, {0, 0}, {64, 64});
+    FrameSendMsg(portrait, PORTRAIT_MSG_SET_USER, Find(5), nullptr);
+    const auto frameArt = [this](float dead) {
+        materials.requests.clear();
+        materials.scalars.clear();
+        Frame();
+        EXPECT_EQ(0u, materials.Count(111654, UI_SHADER_STATE));
+        EXPECT_NE(0u, materials.Count(111654, 13));
+        ASSERT_FALSE(materials.scalars.empty());
+        EXPECT_FLOAT_NEAR(dead, materials.scalars.front());
+    };
+    frameArt(0.0f);
+    character->SetInitialLifeState(1);
+    FrameInvalidateContent(portrait);
+    frameArt(1.0f);
+    FrameDestroy(portrait);
 }
 
 // The bar shows the health of the user's character in the game and keeps the

@@ -37,7 +37,9 @@ constexpr uint32_t ART_HEALTH_BACK = 111163;
 constexpr uint32_t ART_HEALTH_BAR = 111164;
 constexpr uint32_t ART_HEALTH_MASK = 111165;
 constexpr uint32_t ART_LEVEL_BACK = 111653;
-constexpr uint32_t SHADER_HEALTH = 20;
+// The frame art's shader, which dims the picture by its parameter: the dead
+// look.
+constexpr uint32_t SHADER_FRAME = 13;
 constexpr uint32_t LIFE_DEAD = 1;
 constexpr uint32_t LIFE_DOWNED = 2;
 constexpr int32_t CONTEXT_MENU_CHILD = 3;
@@ -54,7 +56,7 @@ CIGrMaterial* Material(uint32_t fileId, uint32_t second, uint32_t shader) {
     return UiGetMaterialCache()->GetMaterial(path, shader);
 }
 
-// One quad of the art over rect, showing the texture region of the art.
+// One quad of the art over rect, showing the region of the art (in texels).
 void Draw(FrameId frame, CIGrMaterial* material, Vec2 art, const RectF& region, const RectF& rect, uint32_t layer,
           uint32_t argb = 0xFFFFFFFFu, const float* params = nullptr) {
     if (!material)
@@ -64,7 +66,7 @@ void Draw(FrameId frame, CIGrMaterial* material, Vec2 art, const RectF& region, 
     item.SetLayer(layer);
     item.SetMaterial(material, art);
     item.SetModelRect(rect);
-    item.SetTextureRect(region);
+    item.SetTextureRect(PartyArtUv(art, region));
     item.SetColor(argb);
     if (params)
         item.SetParamVector(params);
@@ -77,6 +79,10 @@ void Draw(FrameId frame, CIGrMaterial* material, Vec2 art, const RectF& region, 
 RectF PartyFrameQuadrant(uint32_t variant) {
     const float x = (variant & 1) ? 128.0f : 0.0f, y = (variant & 2) ? 128.0f : 0.0f;
     return {x, y, x + 128.0f, y + 128.0f};
+}
+
+RectF PartyArtUv(Vec2 art, const RectF& texels) {
+    return {texels.x0 / art.x, 1.0f - texels.y1 / art.y, texels.x1 / art.x, 1.0f - texels.y0 / art.y};
 }
 
 uint32_t PartyProfessionIcon(uint32_t profession) {
@@ -163,8 +169,9 @@ void CPortraitFrame::BuildContent(const FrameBuildContentRec& rec) {
     if (FrameTestStyles(self, PORTRAIT_STYLE_SINGLE)) {
         Draw(self, Material(ART_SINGLE_FRAME, 0, UI_SHADER_TEXTURED), {256.0f, 256.0f}, {0, 0, 256, 256}, rec.content, 0);
     } else {
-        const float dead[4] = {life && m_character->GetLifeState() == LIFE_DEAD ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
-        Draw(self, Material(ART_FRAME, 0, UI_SHADER_STATE), {256.0f, 256.0f}, PartyFrameQuadrant(m_variant), rec.content, 0,
+        float dead[4];
+        UiGetMaterialCache()->GetScalarParams(dead, life && m_character->GetLifeState() == LIFE_DEAD ? 1.0f : 0.0f);
+        Draw(self, Material(ART_FRAME, 0, SHADER_FRAME), {256.0f, 256.0f}, PartyFrameQuadrant(m_variant), rec.content, 0,
              0xFFFFFFFFu, dead);
     }
     if (life && m_character->GetLifeState() == LIFE_DOWNED) {
@@ -331,8 +338,8 @@ void CHealthFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
              m_downed ? HEALTH_BACK_DOWNED : HEALTH_BACK);
         float params[4];
         UiGetMaterialCache()->GetScalarParams(params, m_fraction);
-        Draw(self, Material(ART_HEALTH_BAR, ART_HEALTH_MASK, SHADER_HEALTH), {256.0f, 32.0f}, {0, 0, 256, 32}, art, 1,
-             m_downed ? HEALTH_BAR_DOWNED : HEALTH_BAR, params);
+        Draw(self, Material(ART_HEALTH_BAR, ART_HEALTH_MASK, UI_SHADER_BAR_FILL), {256.0f, 32.0f}, {0, 0, 256, 32},
+             art, 1, m_downed ? HEALTH_BAR_DOWNED : HEALTH_BAR, params);
     }
 }
 
