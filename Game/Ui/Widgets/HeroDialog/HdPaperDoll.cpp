@@ -53,7 +53,6 @@ constexpr uint32_t EQUIP_SKIP_OUTFIT = 1;
 constexpr uint32_t EQUIP_SKIP_HIDDEN = 2;
 constexpr uint32_t WEAPON_SET_LOCALE = 2;
 constexpr uint32_t RENDER_FLAGS = 0x20;
-constexpr uint32_t MODEL_RENDER_BITS = 0xFF;
 constexpr uint32_t POSTPROC_FLAG_DOLL = 0x800;
 // The parts' stereo depth is the device's stereo parameter less this.
 constexpr float STEREO_DEPTH_OFFSET = 4.0f;
@@ -737,8 +736,6 @@ void CPaperDoll::Render() {
     PaperDollProjection projection = {};
     if (!PaperDollProject(m_targetWidth, m_targetHeight, m_frustumTopFraction, &projection))
         return;
-    if (m_model)
-        m_model->AddRenderFlags(MODEL_RENDER_BITS, true);
     const bool postProc = PostProcTestFlag(POSTPROC_FLAG_DOLL);
     PostProcDisableFlags(POSTPROC_FLAG_DOLL);
     GrSetRenderTarget(m_renderTarget, 1);
@@ -748,6 +745,13 @@ void CPaperDoll::Render() {
     GrTransIdentity(GR_TRANSFORM_WORLD);
     GrTransTranslate(GR_TRANSFORM_WORLD, {0.0f, 0.0f, m_modelHeight * HEIGHT_SHARE + BASE_DEPTH});
     GrTransRotate(GR_TRANSFORM_WORLD, {0.0f, 0.0f, -1.0f}, m_rotation);
+    // The scene's models are placed by their own transforms, not by the
+    // world matrix: the copy stands and turns on the stage the camera sees.
+    if (m_model) {
+        Mat34 placement;
+        std::memcpy(placement.m, GrTransGetMatrix(GR_TRANSFORM_WORLD)->m, sizeof(placement.m));
+        m_model->SetTransform(&placement);
+    }
     if (m_lightSh) {
         m_lightSh->Clear();
         for (const CharPreviewLight& row : CHAR_PREVIEW_LIGHT_TABLE)

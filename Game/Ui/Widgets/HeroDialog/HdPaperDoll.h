@@ -121,6 +121,7 @@ public:
     ItemClient::IItem* GetShownWeapon(uint32_t hand) const { return hand < 2 ? m_weapons[hand].item : nullptr; }
     NModel::CModel* GetWeaponModel(uint32_t hand) const { return hand < 2 ? m_weapons[hand].model : nullptr; }
     const CIGrTexture* GetRenderTarget() const { return m_renderTarget; }
+    const CIGrCamera* GetCamera() const { return m_camera; }
     uint32_t GetEffectCount() const { return static_cast<uint32_t>(m_effects.size()); }
 
 private:

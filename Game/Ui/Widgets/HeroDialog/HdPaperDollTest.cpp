@@ -2,9 +2,12 @@
 
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Engine/Model/ModelEffectTestSupport.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/AgentView/AvCharModelBuilder.h"
@@ -15,11 +18,13 @@
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Dye/DyeToggleBtn.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPageParts.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPaperDoll.h"
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -479,6 +484,80 @@ TEST_F(HdPaperDollTest, WithStereoRenderingOnTheDollsPartsTakeTheStereoDepth) {
     GrSetModeMetricEx(GR_MODE_WINDOWED, GR_METRIC_STEREO, 0, 0);
     ui.Frame();
     EXPECT_EQ(0u, doll->GetStereoPartCount());
+
+    FrameDestroy(m_frame);
+    m_frame = 0;
+    AgentView::AvContextGet()->OnCharacterDestroyed(m_character);
+    AgentView::AvCharSetModelBuilder(nullptr);
+}
+
+// The copy is drawn by the doll's own camera: whatever the world's view and
+// the copy's place in the world, each frame stands it before that camera
+// at the race's distance, turned as the player turned it, and draws its
+// parts as their materials say.
+TEST_F(HdPaperDollTest, TheCopyStandsBeforeTheDollsCameraAndTurnsWithIt) {
+    CGrTestDevice device;
+    ASSERT_TRUE(device.Get());
+    GrTransIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransPerspective(GR_TRANSFORM_PROJECTION, {-1.0f, -1.0f, 1.0f, 1.0f}, 1.0f, 1000.0f);
+    ModelTest::CMemoryAssets assets;
+    assets.Put(u"drawn.mdl", ModelTest::EffectModelFile("drawn", [](NModel::CModelFileWriter&) {}));
+    CSpeciesCopies copies;
+    copies.path = u"drawn.mdl";
+    AgentView::AvCharSetModelBuilder(&copies);
+    AgentView::AvContextGet()->OnCharacterCreated(m_character);
+    CPaperDoll* doll = Open();
+    ASSERT_TRUE(doll && doll->IsReady());
+    ASSERT_EQ(1u, copies.made.size());
+    NModel::CModel* model = copies.made[0];
+    // The render flags its materials gave the parts; the doll keeps them,
+    // as they choose the shaders that draw each part.
+    auto partFlags = [&] {
+        TFArray<CIGrModel*> parts;
+        model->CollectDrawModels(&parts);
+        std::vector<uint32_t> flags;
+        for (CIGrModel* part : parts)
+            for (uint32_t i = 0; i < part->SubmodelCount(); ++i)
+                flags.push_back(GrSubmodelRenderDataGetRenderFlags(part->Sub(i).renderData));
+        return flags;
+    };
+    const std::vector<uint32_t> materialFlags = partFlags();
+    ASSERT_FALSE(materialFlags.empty());
+    // Where the world left the copy does not matter.
+    Mat34 away;
+    MathMat34FromTranslation(&away, {250.0f, -40.0f, 12.0f});
+    model->SetTransform(&away);
+    FrameSetPlacement(m_frame, {0.0f, 0.0f}, {200.0f, 300.0f});
+    ui.Frame();
+
+    const PlaneF* planes = nullptr;
+    const Vec3* points = nullptr;
+    GrCameraGetPlanes(doll->GetCamera(), &planes, &points);
+    ASSERT_TRUE(points);
+    const Vec3 eye = points[0];
+    auto placed = [&](float row0[4], float row1[4], float row2[4]) {
+        model->GetTransformRows(row0, row1, row2);
+        return Vec3{row0[3], row1[3], row2[3]};
+    };
+    float r0[4], r1[4], r2[4];
+    const Vec3 at = placed(r0, r1, r2);
+    const float distance = PaperDollRaceCamera(m_character->GetCoreStats()->GetRace()).distance;
+    const Vec3 apart = {at.x - eye.x, at.y - eye.y, at.z - eye.z};
+    EXPECT_NEAR(distance, std::sqrt(apart.x * apart.x + apart.y * apart.y + apart.z * apart.z), distance * 0.5f)
+        << "the copy at (" << at.x << ", " << at.y << ", " << at.z << "), the eye at (" << eye.x << ", " << eye.y
+        << ", " << eye.z << ")";
+    EXPECT_NEAR(1.0f, r0[0], 1e-4f) << "not turned yet";
+    EXPECT_EQ(materialFlags, partFlags()) << "the parts draw with their materials' flags";
+
+    const FrameId dollFrame = FrameGetChild(m_frame, 0);
+    FrameMouseMsg drag = {};
+    drag.x = 500.0f;
+    Send(dollFrame, FRAME_MSG_MOUSE_RELATIVE, &drag);
+    ui.Frame();
+    float t0[4], t1[4], t2[4];
+    const Vec3 turnedAt = placed(t0, t1, t2);
+    EXPECT_NEAR(std::cos(doll->GetRotation()), t0[0], 1e-3f) << "the copy turns with the drag";
+    EXPECT_NEAR(at.z, turnedAt.z, 1e-3f) << "in the same place";
 
     FrameDestroy(m_frame);
     m_frame = 0;
