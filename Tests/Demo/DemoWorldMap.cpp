@@ -183,15 +183,16 @@ std::vector<uint8_t> MapMaterial() {
     std::vector<uint32_t> tokens(vl_shaders::Dx9MatSimple, vl_shaders::Dx9MatSimple + vl_shaders::Dx9MatSimpleCount);
     std::vector<DxShaderCode> shaders = {{ArrayOf(tokens), {0, nullptr}, {0, nullptr}, 1}};
     // Render states 0..63 as two mask words, then the values of the set bits:
-    // depth test (7) and writes (14) off, blending (19, 20, 27) source alpha
-    // over the target, culling (22) off.
-    std::vector<uint32_t> renderStates = {1u << 7 | 1u << 14 | 1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, 0, 0, 5, 6,
-                                          1, 1};
+    // blending (19, 20, 27) source alpha over the target. Depth and culling
+    // are the draw's: the pass flags turn the depth test and writes off, and
+    // no cull flag draws both sides.
+    std::vector<uint32_t> renderStates = {1u << 19 | 1u << 20 | 1u << 27, 0, 5, 6, 1};
+    constexpr uint32_t PASS_NO_DEPTH_TEST = 0x20, PASS_NO_DEPTH_WRITE = 0x40;
     std::vector<uint32_t> samplerIndex = {0};
     // Set 0 into texcoord 0.
     std::vector<uint32_t> texGen = {0u};
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 0, 0xFFFFFFFFu,
-                       ArrayOf(texGen), {0, nullptr}, 0, 0};
+                       ArrayOf(texGen), {0, nullptr}, 0, PASS_NO_DEPTH_TEST | PASS_NO_DEPTH_WRITE};
     return AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
 }
 
