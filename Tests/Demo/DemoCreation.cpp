@@ -1,6 +1,6 @@
 // The scenes behind the character creation screen: one sequence holding the
-// hero, drawn in screen space by the default camera on the left of the
-// picture, where the turning control lies. The race and sex steps show the
+// hero, drawn in screen space by the default camera in the middle of the
+// picture, lit by two directional lights. The race and sex steps show the
 // hero's model file; the profession scenes ask the screen for its preview
 // model and load it again whenever the screen says that the preview
 // changed.

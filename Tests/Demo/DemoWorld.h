@@ -135,7 +135,7 @@ std::u16string WorldFileIndex(std::vector<std::u16string>* fileNames, uint32_t i
 // the screen's preview model.
 constexpr uint64_t CREATION_MODEL_CONTENT = 1;
 constexpr float CREATION_MODEL_X = 0.0f;
-constexpr float CREATION_MODEL_HEIGHT = 0.0f;
+constexpr float CREATION_MODEL_HEIGHT = -120.0f;
 constexpr float CREATION_MODEL_YAW = 90.0f;
 constexpr float CREATION_MODEL_SCALE = 2.6f;
 std::vector<WorldFile> CreationSceneFiles();
