@@ -132,12 +132,15 @@ void CScene::UpdateState() {
         if (m_handle) {
             if (!FileIsReady(m_handle, 1, nullptr))
                 return;
-            uint32_t bytes = 0;
-            const void* data = FileReadAll(m_handle, &bytes);
-            const bool parsed = data && Parse(data, bytes);
-            FileReleaseData(m_handle, data);
-            HandleRelease(m_handle);
+            // Parsing releases the earlier content, the handle with it: the
+            // handle is taken out first, so that its data is let go before it.
+            File::CFileHandle* handle = m_handle;
             m_handle = nullptr;
+            uint32_t bytes = 0;
+            const void* data = FileReadAll(handle, &bytes);
+            const bool parsed = data && Parse(data, bytes);
+            FileReleaseData(handle, data);
+            HandleRelease(handle);
             if (!parsed) {
                 Fail(true);
                 return;

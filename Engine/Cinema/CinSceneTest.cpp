@@ -8,6 +8,7 @@
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Services/File3/FileTestSupport.h"
 #include "Services/Packfile/PackChunkData.h"
 #include "Services/Script/Script.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -157,6 +159,39 @@ TEST_F(CinSceneTest, LoadsInTwoUpdatesPlaysToItsEndAndStandsAtTheStartAgain) {
     scene->Play(0);
     scene->UpdateState();
     EXPECT_TRUE(scene->IsPlaying());
+}
+
+// A scene read from the archive: the file's data is let go before its
+// handle, and the scene gets ready and plays.
+TEST_F(CinSceneTest, AFileOfTheArchiveLoadsGetsReadyAndPlays) {
+    FileTest::CDefaultArchive archive;
+    ASSERT_TRUE(archive.IsOpen());
+    CinTest::Scene s = TwoSecondScene();
+    bytes = CinTest::Write(s);
+    constexpr FileId FILE_SCENE = 0x5123;
+    wchar path[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(FILE_SCENE, path));
+    File::CFileHandle* file = FileOpen(path, FILE_OPEN_WRITE, nullptr);
+    ASSERT_NE(file, nullptr);
+    FileWrite(file, bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+    HandleRelease(file);
+
+    scene = new CScene(&host);
+    scene->AddRef();
+    ASSERT_TRUE(scene->LoadFromFile(path, &observer));
+    auto has = [&](const char* call) {
+        return std::find(observer.calls.begin(), observer.calls.end(), call) != observer.calls.end();
+    };
+    for (int i = 0; i < 4000 && !has("ready") && !has("failed"); ++i) {
+        scene->UpdateState();
+        ThreadSleep(1);
+    }
+    EXPECT_TRUE(has("ready"));
+    EXPECT_FALSE(has("failed"));
+    scene->Play(0);
+    scene->UpdateState();
+    EXPECT_TRUE(scene->IsPlaying());
+    Drop();
 }
 
 TEST_F(CinSceneTest, AClientMapNeedsAnObserverThatAcceptsIt) {

@@ -452,6 +452,8 @@ std::vector<WorldFile> WorldFiles() {
     const std::vector<uint8_t> emotes = EmoteTest::Write({});
     files.push_back({EMOTE_FILE_ID, emotes});
     files.push_back({EMOTE_FILE_ID_INTERACTIVE, emotes});
+    for (WorldFile& file : CreationSceneFiles())
+        files.push_back(std::move(file));
     return files;
 }
 

@@ -128,6 +128,18 @@ void WorldMapContent(Xml::CXmlNode* root, std::vector<std::u16string>* fileNames
 // at the end when it is not there yet.
 std::u16string WorldFileIndex(std::vector<std::u16string>* fileNames, uint32_t id);
 
+// The scenes behind the character creation screen (every scene file the
+// screen loads): one model content, CREATION_MODEL_CONTENT, shows the hero
+// in screen space at these values of its tracks (x and height in the
+// default camera's units, yaw in degrees). The profession scenes give it
+// the screen's preview model.
+constexpr uint64_t CREATION_MODEL_CONTENT = 1;
+constexpr float CREATION_MODEL_X = 0.0f;
+constexpr float CREATION_MODEL_HEIGHT = -120.0f;
+constexpr float CREATION_MODEL_YAW = 90.0f;
+constexpr float CREATION_MODEL_SCALE = 2.6f;
+std::vector<WorldFile> CreationSceneFiles();
+
 // Every texture, material and model file the world's map and content name.
 std::vector<WorldFile> WorldFiles();
 // The client map file; empty when a chunk could not be written.

@@ -110,9 +110,9 @@ constexpr uint64_t Token(uint32_t low, uint32_t high) {
     return (static_cast<uint64_t>(high) << 32) | low;
 }
 constexpr uint64_t TOKEN_FIXED_RACE_GENDER = Token(21155285, 0);
-constexpr uint64_t TOKEN_MODEL_EVENT = Token(0xDB9916B1, 99619);
+constexpr uint64_t TOKEN_MODEL_EVENT = Ui::CHAR_CREATE_SCRIPT_MODEL_CHANGED;
 constexpr uint64_t QUERY_PET = Token(0x2453B832, 5164);
-constexpr uint64_t QUERY_MODEL = Token(1454564, 0);
+constexpr uint64_t QUERY_MODEL = Ui::CHAR_CREATE_ACTOR_PREVIEW;
 
 struct RaceConst {
     float scale;
@@ -128,13 +128,6 @@ constexpr RaceConst RACES[CHAR_RACES] = {
     {1.0f, {0.0f, 0.0f, 0.0f}, {-3.5f, -130.0f, 13.0f}, Token(0x641B3333, 0x1332)},
 };
 
-// Scene files as two-character id paths: the shared scene, then
-// professions 0 to 9 (0 and 9 have none).
-constexpr wchar SHARED_SCENE_FILE[2] = {0xD30C, 0x0100};
-constexpr wchar PROFESSION_SCENE_FILES[Ui::CHAR_CREATE_PROFESSION_SCENES][2] = {
-    {0, 0},           {0xB1A9, 0x0101}, {0xD418, 0x0100}, {0x68B0, 0x0102}, {0xD3D6, 0x0100},
-    {0xB25A, 0x0101}, {0xD345, 0x0100}, {0xB1DF, 0x0101}, {0xD395, 0x0100}, {0, 0},
-};
 
 Ui::CCharCreateCinema s_cinema;
 
@@ -338,8 +331,8 @@ void CCharCreateCinema::Load() {
     if (m_sharedScene)
         Release();
     for (uint32_t profession = 0; profession < CHAR_CREATE_PROFESSION_SCENES; ++profession)
-        m_professionScenes[profession] = LoadScene(PROFESSION_SCENE_FILES[profession], this);
-    m_sharedScene = LoadScene(SHARED_SCENE_FILE, this);
+        m_professionScenes[profession] = LoadScene(CHAR_CREATE_PROFESSION_SCENE_FILES[profession], this);
+    m_sharedScene = LoadScene(CHAR_CREATE_SHARED_SCENE_FILE, this);
 }
 
 void CCharCreateCinema::Release() {

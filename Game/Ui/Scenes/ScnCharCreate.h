@@ -24,6 +24,19 @@ namespace Ui {
 constexpr uint32_t CHAR_CREATE_STEPS = 10;
 constexpr uint32_t CHAR_CREATE_PROFESSION_SCENES = 10;
 
+// The scene files as two-character id paths: the shared scene of the race
+// and sex steps, then professions 0 to 9 (0 and 9 have none).
+constexpr wchar CHAR_CREATE_SHARED_SCENE_FILE[2] = {0xD30C, 0x0100};
+constexpr wchar CHAR_CREATE_PROFESSION_SCENE_FILES[CHAR_CREATE_PROFESSION_SCENES][2] = {
+    {0, 0},           {0xB1A9, 0x0101}, {0xD418, 0x0100}, {0x68B0, 0x0102}, {0xD3D6, 0x0100},
+    {0xB25A, 0x0101}, {0xD345, 0x0100}, {0xB1DF, 0x0101}, {0xD395, 0x0100}, {0, 0},
+};
+// The actor a scene's model content names to be given the preview model,
+// and the script the scene runs on the profession scene when the preview
+// changes.
+constexpr uint64_t CHAR_CREATE_ACTOR_PREVIEW = 1454564;
+constexpr uint64_t CHAR_CREATE_SCRIPT_MODEL_CHANGED = (static_cast<uint64_t>(99619) << 32) | 0xDB9916B1;
+
 class CCharCreate;
 class ICharCreateAppearance;
 
