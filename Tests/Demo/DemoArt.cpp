@@ -180,6 +180,10 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         // shows first.
         c.Fill(0, 0, w, h, 0xFF000000);
         break;
+    case ArtLook::EDGE_MASK:
+        // The dialog's edge lies on the middle row: kept above, cut below.
+        c.Fill(0, 0, w, h / 2, WHITE);
+        break;
     case ArtLook::SOLID:
         c.Fill(0, 0, w, h, Or(row.color, 0xFFB04040));
         break;
@@ -381,12 +385,12 @@ const ArtRow ART_ROWS[] = {
     {110789, 32, 32, ArtLook::RADIO_OFF, 0xFF8C9BB0, ' ', 0, "radio button off"},
     {110790, 32, 32, ArtLook::RADIO_OFF, 0xFFD8B45A, ' ', 0, "radio button off pushed"},
     {110795, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background"},
-    {110802, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background edge mask 1"},
-    {110803, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background edge mask 2"},
-    {110804, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background edge mask 3"},
-    {110805, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background edge mask 4"},
-    {110806, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background edge mask 5"},
-    {110807, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background edge mask 6"},
+    {110802, 256, 256, ArtLook::EDGE_MASK, 0x00000000, ' ', 0, "window background edge mask 1"},
+    {110803, 256, 256, ArtLook::EDGE_MASK, 0x00000000, ' ', 0, "window background edge mask 2"},
+    {110804, 256, 256, ArtLook::EDGE_MASK, 0x00000000, ' ', 0, "window background edge mask 3"},
+    {110805, 256, 256, ArtLook::EDGE_MASK, 0x00000000, ' ', 0, "window background edge mask 4"},
+    {110806, 256, 256, ArtLook::EDGE_MASK, 0x00000000, ' ', 0, "window background edge mask 5"},
+    {110807, 256, 256, ArtLook::EDGE_MASK, 0x00000000, ' ', 0, "window background edge mask 6"},
     {110809, 256, 256, ArtLook::MASK, 0x00000000, ' ', 0, "window background wipe"},
     {110810, 256, 256, ArtLook::MASK, 0x00000000, ' ', 0, "window background wipe, second kind"},
     {110818, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "Common ui corner glow files"},

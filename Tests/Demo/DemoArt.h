@@ -31,6 +31,7 @@ enum class ArtLook : uint8_t {
     CLOSE,         // a close box: a cross in a square
     GRIP,          // the corner ornament or resize grip in {96, 96, 128, 128}
     MASK,          // opaque white: masks and wipes that show everything
+    EDGE_MASK,     // a dialog's edge mask: opaque top half, clear bottom half
     SOLID,         // one colour: fills of bars and meters
     BAR,           // a bar's trough: a dark band with a light rim
     ICON,          // a coloured tile with a letter

@@ -139,3 +139,26 @@ TEST(DemoArt, EquipmentSlotArtStaysInsideTheAreaTheSlotShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog's edge masks lie centred on its edges with their top rows inside:
+// they keep the background there and cut it on their bottom rows, outside
+// the dialog, so that its background ends at its edges.
+TEST(DemoArt, TheDialogEdgeMasksKeepTheInsideAndCutTheOutside) {
+    for (uint32_t id = 110802; id <= 110807; ++id) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> pixels = Demo::DemoArtPixels(*row);
+        const uint32_t w = row->width, h = row->height;
+        for (uint32_t x : {0u, w / 2, w - 1}) {
+            EXPECT_EQ(0xFFu, pixels[x] >> 24) << "top row, column " << x;
+            EXPECT_EQ(0xFFu, pixels[(h / 2 - 1) * w + x] >> 24) << "just inside, column " << x;
+            EXPECT_EQ(0u, pixels[(h / 2) * w + x] >> 24) << "just outside, column " << x;
+            EXPECT_EQ(0u, pixels[(h - 1) * w + x] >> 24) << "bottom row, column " << x;
+        }
+    }
+}
+
+}  // namespace

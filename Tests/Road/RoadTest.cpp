@@ -215,6 +215,17 @@ std::function<FrameId()> BoxPart(std::function<FrameId()> holder, int32_t part) 
     };
 }
 
+// The message box that the frame is, or holds as its first child.
+std::function<FrameId()> BoxOf(std::function<FrameId()> holder) {
+    return [holder]() -> FrameId {
+        const FrameId frame = holder();
+        for (const FrameId box : {frame, FrameGetChild(frame, 0)})
+            if (FrameGetChild(box, CTL_DIALOG_CHILD_PAGE))
+                return box;
+        return 0;
+    };
+}
+
 std::function<FrameId()> RootChild(int32_t code) {
     return [code] { return FrameGetChild(Road::RootFrame(), code); };
 }
@@ -511,6 +522,36 @@ protected:
     Picture BoxShown(const std::string& name, const std::function<FrameId()>& holder) {
         return ScreenShows(name, {{"error's text", BoxPart(holder, CTL_MESSAGE_BOX_CHILD_TEXT), 0.05},
                                   {"error's button", BoxPart(holder, CTL_MESSAGE_BOX_CHILD_BTN_1), BUTTON_SHARE}});
+    }
+
+    // A window's background ends at its edges: the bands just right of and
+    // below the window show what the screen shows there without it, not the
+    // window's colour. share is the part of a band allowed to differ (the
+    // world behind may move a little between the two pictures).
+    void ExpectNothingBeside(const std::string& name, const std::function<FrameId()>& window, double share) {
+        Picture with;
+        Road::PixelRect r;
+        bool found = false;
+        ASSERT_TRUE(m_client.Capture(&with));
+        m_client.OnClient([&] { found = Road::FramePixelRect(window(), &r); });
+        ASSERT_TRUE(found) << name << ": no window to look beside";
+        const Picture without = CaptureWithout(window);
+        const struct {
+            const char* where;
+            Road::PixelRect band;
+        } bands[] = {{"right of", {r.x1 + 2, r.y0 + 8, r.x1 + 50, r.y1 - 8}},
+                     {"below", {r.x0 + 8, r.y1 + 2, r.x1 - 8, r.y1 + 50}}};
+        for (const auto& b : bands) {
+            ASSERT_LT(b.band.x1, static_cast<int32_t>(with.width)) << name << ": nothing " << b.where << " the window";
+            ASSERT_LT(b.band.y1, static_cast<int32_t>(with.height)) << name << ": nothing " << b.where << " the window";
+            const double differing = with.ShareDiffering(without, b.band, 20);
+            EXPECT_LE(differing, share) << name << ": the window at {" << r.x0 << ", " << r.y0 << ", " << r.x1 << ", "
+                                        << r.y1 << "} draws its background " << b.where << " its edge: " << differing
+                                        << " of the band differs from the screen without it";
+            if (differing > share) {
+                EXPECT_TRUE(Road::SaveScreen(without, name + "-without")) << name;
+            }
+        }
     }
 
     // What the hero carries: coins, the pack's used slots and ore stacks, and
@@ -1005,6 +1046,8 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
         ScreenShows(window.name, {{"window", SceneChild(child), 0.5, &without},
                                   {window.what, window.part, window.share},
                                   {"window's title", TitleOf(SceneChild(child)), 0.05}});
+        if (child == GAMEPLAY_CHILD_DIALOGS + DIALOG_INVENTORY)
+            ExpectNothingBeside(window.name, SceneChild(child), 0.2);
         m_client.Press(SDLK_ESCAPE);
         ASSERT_TRUE(m_client.Until([child] { return FrameGetChild(Road::SceneFrame(), child) == 0; }))
             << "Escape did not close the " << window.name;
@@ -1330,6 +1373,8 @@ TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
     ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, wrong));
     ASSERT_TRUE(LoginFailureShown());
     BoxShown("login-wrong-password", SceneChild(LOGIN_SCENE_CHILD_ERROR));
+    // Below the box the page's controls look disabled while it is open.
+    ExpectNothingBeside("login-wrong-password", BoxOf(SceneChild(LOGIN_SCENE_CHILD_ERROR)), 0.3);
     EXPECT_EQ(0u, m_peers->Portal().Logins());
     EXPECT_EQ(0u, m_peers->PortalRequests("RequestGameToken"));
     bool kept = false;

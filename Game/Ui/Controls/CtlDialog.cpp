@@ -160,7 +160,31 @@ RectF CtlDialogBackgroundQuad(const RectF& b, float inset, const float* columnRi
     return quad;
 }
 
-void CtlDialogAddArt(FrameId id, const CtlArtPiece& piece) {
+void CtlDialogMaskedBackgroundTextures(const RectF& quad, const RectF& base, const RectF& mask1, const RectF& mask2,
+                                       float out[4][12]) {
+    // Rows map the quad's (s, t), s from its left and t from its top, to
+    // a texture's u and its v counted down from the top row.
+    const float w = quad.x1 - quad.x0, h = quad.y1 - quad.y0;
+    const auto placed = [&](const RectF& p, float* m) {
+        const float pw = p.x1 - p.x0, ph = p.y1 - p.y0;
+        const float rows[12] = {w / pw, 0.0f, 0.0f, (quad.x0 - p.x0) / pw,
+                                0.0f, h / ph, 0.0f, 1.0f - (quad.y1 - p.y0) / ph,
+                                0.0f, 0.0f, 1.0f, 0.0f};
+        std::copy(rows, rows + 12, m);
+    };
+    placed(base, out[0]);
+    placed(mask1, out[1]);
+    placed(quad, out[3]);
+    // Mask 2 turned a quarter turn: its u runs up the right edge, its v
+    // across it, from the top row inside to the bottom row outside.
+    const float mw = mask2.x1 - mask2.x0, mh = mask2.y1 - mask2.y0;
+    const float turned[12] = {0.0f, -h / mh, 0.0f, (quad.y1 - mask2.y0) / mh,
+                              w / mw, 0.0f, 0.0f, 1.0f - (mask2.x1 - quad.x0) / mw,
+                              0.0f, 0.0f, 1.0f, 0.0f};
+    std::copy(turned, turned + 12, out[2]);
+}
+
+void CtlDialogAddArt(FrameId id, const CtlArtPiece& piece, const float (*textureMatrices)[12]) {
     CIGrMaterial* material = CtlDialogArtMaterialOf(piece.files, piece.fileCount, piece.shader);
     if (!material)
         return;
@@ -172,6 +196,9 @@ void CtlDialogAddArt(FrameId id, const CtlArtPiece& piece) {
     item.SetModelRect(piece.model);
     if (piece.matrix)
         item.SetTextureMatrix(piece.matrix);
+    else if (textureMatrices)
+        for (uint32_t i = 0; i < piece.fileCount; ++i)
+            std::copy(textureMatrices[i], textureMatrices[i] + 12, item.m_textureTransforms[i]);
     else
         for (uint32_t i = 0; i < piece.fileCount; ++i)
             item.SetTextureRectAt(i, piece.texture[i], {0.0f, 0.0f});
@@ -508,16 +535,20 @@ void CDialogFrame::BuildContent(const FrameBuildContentRec& rec) {
             const RectF mask1 = {base.x0, b.y0 - 64.0f, base.x0 + 1024.0f, b.y0 + 64.0f};
             const RectF mask2 = {b.x1 - 64.0f, base.y1 - 1024.0f, b.x1 + 64.0f, base.y1};
             // The wipe texture spans the quad.
-            CtlDialogAddArt(id, {0,
-                           {m_backgroundBase, m_backgroundMask, m_backgroundMask2, m_backgroundWipe},
-                           4,
-                           SHADER_COMPOSITE,
-                           {1024.0f, 1024.0f},
-                           quad,
-                           0xFFFFFFFF,
-                           {TextureOf(base, quad), TextureOf(mask1, quad), TextureOf(mask2, quad), {0, 0, 1, 1}},
-                           params,
-                           nullptr});
+            float textures[4][12];
+            CtlDialogMaskedBackgroundTextures(quad, base, mask1, mask2, textures);
+            CtlDialogAddArt(id,
+                            {0,
+                             {m_backgroundBase, m_backgroundMask, m_backgroundMask2, m_backgroundWipe},
+                             4,
+                             SHADER_COMPOSITE,
+                             {1024.0f, 1024.0f},
+                             quad,
+                             0xFFFFFFFF,
+                             {},
+                             params,
+                             nullptr},
+                            textures);
         } else {
             CtlDialogAddArt(id, {0,
                            {m_backgroundBase, m_backgroundWipe},

@@ -27,7 +27,9 @@ struct CtlArtPiece {
     const float* params;
     const float* matrix;
 };
-void CtlDialogAddArt(FrameId id, const CtlArtPiece& piece);
+// With `textureMatrices`, texture set i takes matrix i (the frame's
+// 12-float texture transform) in place of the piece's texture rects.
+void CtlDialogAddArt(FrameId id, const CtlArtPiece& piece, const float (*textureMatrices)[12] = nullptr);
 
 // The quad of a dialog's background over the body b: from the base
 // texture's left edge (b.x0 - inset) or the column's right edge (when
@@ -39,6 +41,14 @@ void CtlDialogAddArt(FrameId id, const CtlArtPiece& piece);
 // margins (the insets on the right, 24 below), not spread over the
 // texture's 1024 units.
 RectF CtlDialogBackgroundQuad(const RectF& b, float inset, const float* columnRight, bool masks, bool standIn);
+
+// The texture transforms of a background drawn with both edge masks over
+// `quad`: the base placed at `base`, mask 1 along the bottom edge at
+// `mask1`, mask 2 at `mask2` along the right edge, turned a quarter turn
+// so that both masks' bottom rows lie outside the dialog and their top
+// rows inside it, and the wipe over the whole quad.
+void CtlDialogMaskedBackgroundTextures(const RectF& quad, const RectF& base, const RectF& mask1, const RectF& mask2,
+                                       float out[4][12]);
 
 // Tab group messages.
 enum : uint32_t {

@@ -386,6 +386,51 @@ TEST(CtlDialogBackground, TheQuadCoversTheTextureOrIsCutToTheBody) {
     EXPECT_FLOAT_NEAR(CtlDialogBackgroundQuad({0.0f, 0.0f, 1200.0f, 100.0f}, 30.0f, nullptr, false, false).x1, 1274.0f);
 }
 
+// With both masks, each mask's across-edge coordinate runs from its top
+// row inside the dialog, through its middle on the body's edge, to its
+// bottom row on the quad's outer edge: the right edge's mask is the bottom
+// one turned a quarter turn, not stretched along the dialog's height.
+TEST(CtlDialogBackground, TheMasksRunFromInsideToOutsideAcrossBothEdges) {
+    const RectF body = {100.0f, 200.0f, 400.0f, 320.0f};
+    const RectF quad = CtlDialogBackgroundQuad(body, 30.0f, nullptr, true, false);
+    const RectF base = {70.0f, -680.0f, 1094.0f, 344.0f};
+    const RectF mask1 = {70.0f, 136.0f, 1094.0f, 264.0f};
+    const RectF mask2 = {336.0f, -680.0f, 464.0f, 344.0f};
+    float m[4][12];
+    CtlDialogMaskedBackgroundTextures(quad, base, mask1, mask2, m);
+    // (u, v from the top row) of set i at the frame point (x, y).
+    const auto at = [&](uint32_t i, float x, float y) {
+        const float s = (x - quad.x0) / (quad.x1 - quad.x0), t = (quad.y1 - y) / (quad.y1 - quad.y0);
+        return Vec2{m[i][0] * s + m[i][1] * t + m[i][3], m[i][4] * s + m[i][5] * t + m[i][7]};
+    };
+    const struct {
+        uint32_t set;
+        float x, y, u, v;
+    } cases[] = {
+        // The base's usable top-left on the body's top-left.
+        {0, 100.0f, 320.0f, 30.0f / 1024.0f, 24.0f / 1024.0f},
+        {0, 464.0f, 136.0f, 394.0f / 1024.0f, 208.0f / 1024.0f},
+        // Mask 1 across the bottom edge.
+        {1, 200.0f, 264.0f, 130.0f / 1024.0f, 0.0f},
+        {1, 200.0f, 200.0f, 130.0f / 1024.0f, 0.5f},
+        {1, 200.0f, 136.0f, 130.0f / 1024.0f, 1.0f},
+        // Mask 2 across the right edge, its length up the edge.
+        {2, 336.0f, 300.0f, 980.0f / 1024.0f, 0.0f},
+        {2, 400.0f, 300.0f, 980.0f / 1024.0f, 0.5f},
+        {2, 464.0f, 300.0f, 980.0f / 1024.0f, 1.0f},
+        {2, 464.0f, 136.0f, 816.0f / 1024.0f, 1.0f},
+        // The wipe over the whole quad.
+        {3, 70.0f, 344.0f, 0.0f, 0.0f},
+        {3, 464.0f, 136.0f, 1.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "set " << c.set << " at " << c.x << ", " << c.y);
+        const Vec2 uv = at(c.set, c.x, c.y);
+        EXPECT_NEAR(c.u, uv.x, 1e-4f);
+        EXPECT_NEAR(c.v, uv.y, 1e-4f);
+    }
+}
+
 // The title strip is drawn through the wipe shader: it carries the
 // dialog's wipe values, so that an open dialog shows its strip (a wipe-in
 // of 0 shows nothing).

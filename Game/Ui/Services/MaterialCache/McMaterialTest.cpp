@@ -368,6 +368,109 @@ TEST(McMaterialShaders, TheBarShadersShowTheBarUpToTheirFill) {
     ramp->Release();
 }
 
+constexpr uint32_t SHADER_FOUR_TEXTURES = 14;
+
+// The picture shows only where both masks keep it and once the wipe has
+// passed the wipe mask's value: a mask that is clear where the dialog ends
+// cuts the picture there, whatever the other mask holds.
+TEST(McMaterialShaders, TheFourTextureShaderCutsThePictureByBothMasksAndTheWipe) {
+    rd9test::CGlHarness gl;
+    ASSERT_TRUE(gl.Open(4, 4)) << "no OpenGL 3.3 through SDL's video driver";
+    rd9::IDevice* device = gl.device;
+    std::string error;
+    std::vector<uint32_t> vsTokens;
+    ASSERT_TRUE(rd9::ShaderAssemble("vs_3_0\ndcl_position v0\ndcl_texcoord v1\ndcl_texcoord1 v2\ndcl_texcoord2 v3\n"
+                                    "dcl_texcoord3 v4\ndcl_texcoord4 v5\ndcl_position o0\ndcl_texcoord o1\n"
+                                    "dcl_texcoord1 o2\ndcl_texcoord2 o3\ndcl_texcoord3 o4\ndcl_texcoord4 o5\n"
+                                    "mov o0, v0\nmov o1, v1\nmov o2, v2\nmov o3, v3\nmov o4, v4\nmov o5, v5\n",
+                                    &vsTokens, &error))
+        << error;
+    const std::vector<uint32_t> psTokens = PixelProgramOf(SHADER_FOUR_TEXTURES);
+    ASSERT_FALSE(psTokens.empty());
+    rd9::IVertexShader* vs = nullptr;
+    rd9::IPixelShader* ps = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(vsTokens.data(), static_cast<uint32_t>(vsTokens.size()), &vs), rd9::RESULT_OK);
+    ASSERT_EQ(device->CreatePixelShader(psTokens.data(), static_cast<uint32_t>(psTokens.size()), &ps), rd9::RESULT_OK);
+    const rd9::VertexElement elements[] = {
+        {0, 0, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_POSITION, 0},
+        {0, 16, rd9::DECLTYPE_FLOAT2, 0, rd9::DECLUSAGE_TEXCOORD, 0},
+        {0, 24, rd9::DECLTYPE_FLOAT2, 0, rd9::DECLUSAGE_TEXCOORD, 1},
+        {0, 32, rd9::DECLTYPE_FLOAT2, 0, rd9::DECLUSAGE_TEXCOORD, 2},
+        {0, 40, rd9::DECLTYPE_FLOAT2, 0, rd9::DECLUSAGE_TEXCOORD, 3},
+        {0, 48, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_TEXCOORD, 4},
+        rd9::DECL_END,
+    };
+    rd9::IVertexDeclaration* decl = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &decl), rd9::RESULT_OK);
+    device->SetVertexDeclaration(decl);
+    device->SetVertexShader(vs);
+    device->SetPixelShader(ps);
+    device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE);
+    device->SetRenderState(rd9::RENDER_STATE_ZENABLE, 0);
+    device->SetRenderState(rd9::RENDER_STATE_ALPHABLENDENABLE, 1);
+    device->SetRenderState(rd9::RENDER_STATE_SRCBLEND, rd9::BLEND_SRCALPHA);
+    device->SetRenderState(rd9::RENDER_STATE_DESTBLEND, rd9::BLEND_INVSRCALPHA);
+    struct Vertex {
+        float x, y, z, w, u[8], r, g, b, a;
+    };
+    const Vertex quad[] = {{-1, 1, 0, 1, {}, 1, 1, 1, 1},
+                           {1, 1, 0, 1, {}, 1, 1, 1, 1},
+                           {1, -1, 0, 1, {}, 1, 1, 1, 1},
+                           {-1, -1, 0, 1, {}, 1, 1, 1, 1}};
+    // One-texel textures: a white picture, the masks' alphas and the wipe
+    // mask's value (in red).
+    const struct {
+        uint32_t picture, mask1, mask2, wipe;
+        float wipeIn, wipeOut, shown;
+    } cases[] = {
+        {0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFF000000, 1.0f, 0.0f, 1.0f},
+        {0xFFFFFFFF, 0x00000000, 0xFF000000, 0xFF000000, 1.0f, 0.0f, 0.0f},
+        {0xFFFFFFFF, 0xFF000000, 0x00000000, 0xFF000000, 1.0f, 0.0f, 0.0f},
+        {0xFFFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFF000000, 1.0f, 0.0f, 0.5f},
+        {0x80FFFFFF, 0xFF000000, 0xFF000000, 0xFF000000, 1.0f, 0.0f, 0.5f},
+        {0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFF000000, 0.0f, 0.0f, 0.0f},
+        {0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFF000000, 1.0f, 1.0f, 0.0f},
+        {0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFF0000, 0.5f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.picture << " " << c.mask1 << " " << c.mask2 << " " << c.wipe
+                                        << std::dec << " wipe " << c.wipeIn << "/" << c.wipeOut);
+        rd9::ITexture* textures[4] = {};
+        const uint32_t texels[4] = {c.picture, c.mask1, c.mask2, c.wipe};
+        for (uint32_t s = 0; s < 4; ++s) {
+            ASSERT_EQ(device->CreateTexture(rd9::TEXTURE_2D, 1, 1, 1, 1, 0, rd9::FORMAT_A8R8G8B8, rd9::POOL_MANAGED,
+                                            &textures[s]),
+                      rd9::RESULT_OK);
+            rd9::LockedBox box;
+            ASSERT_EQ(textures[s]->LockLevel(0, 0, &box), rd9::RESULT_OK);
+            *static_cast<uint32_t*>(box.bits) = texels[s];
+            textures[s]->UnlockLevel(0, 0);
+            device->SetTexture(s, textures[s]);
+            device->SetSamplerState(s, rd9::SAMPLER_MINFILTER, rd9::TEXF_POINT);
+            device->SetSamplerState(s, rd9::SAMPLER_MAGFILTER, rd9::TEXF_POINT);
+            device->SetSamplerState(s, rd9::SAMPLER_MIPFILTER, rd9::TEXF_NONE);
+        }
+        const float params[4] = {c.wipeIn, c.wipeOut, 0.0f, 0.0f};
+        device->SetPixelShaderConstantF(0, params, 1);
+        device->Clear(rd9::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, quad, sizeof(Vertex)), rd9::RESULT_OK);
+        const std::vector<uint32_t> back = gl.ReadBack(true);
+        ASSERT_EQ(back.size(), 16u);
+        // White over black: the red shows the alpha drawn.
+        EXPECT_NEAR(c.shown, float((back[5] >> 16) & 0xFF) / 255.0f, 2.0f / 255.0f);
+        for (uint32_t s = 0; s < 4; ++s) {
+            device->SetTexture(s, nullptr);
+            textures[s]->Release();
+        }
+    }
+    device->SetPixelShader(nullptr);
+    device->SetVertexShader(nullptr);
+    device->SetVertexDeclaration(nullptr);
+    decl->Release();
+    ps->Release();
+    vs->Release();
+}
+
 TEST(McMaterialParams, VectorsOfTheParameterRoutines) {
     Ui::IMaterialCache* cache = UiGetMaterialCache();
     float v[4];
