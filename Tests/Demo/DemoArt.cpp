@@ -343,7 +343,7 @@ const ArtRow ART_ROWS[] = {
     {54244, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'O', 33, "equipment slot empty: off hand"},
     {54245, 128, 128, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 33, "off-hand slot filled, active set"},
     {54246, 128, 128, ArtLook::OUTLINE, 0, ' ', 33, "off-hand slot filled"},
-    {54504, 256, 32, ArtLook::BAR, 0x00000000, ' ', 0, "loading bar trough"},
+    {54504, 256, 32, ArtLook::SOLID, 0xFF4A5064, ' ', 0, "loading bar trough"},
     {54505, 256, 32, ArtLook::SOLID, 0xFFD8B45A, ' ', 0, "loading bar fill"},
     {54506, 256, 32, ArtLook::RAMP, 0x00000000, ' ', 0, "loading bar fill ramp"},
     {54507, 256, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "loading bar border"},
