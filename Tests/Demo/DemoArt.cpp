@@ -6,6 +6,7 @@
 #include "Tests/Demo/DemoArtPaint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -87,6 +88,34 @@ void HealthBar(CArtCanvas& c, ArtLook look) {
             const float ramp = std::min(1.0f, std::max(0.0f, (at - 15.0f) / 216.0f));
             c.Fill(px, 0, px + 1, h, 0xFF000000u | static_cast<uint32_t>(ramp * 255.0f + 0.5f) << 16);
         }
+    }
+}
+
+// A mask of one value per texel from its centre's place in 0-1 across the
+// canvas, the value v becoming the texel colour(v).
+template <typename F, typename C>
+void Field(CArtCanvas& c, F value, C colour) {
+    const int32_t w = static_cast<int32_t>(c.Width()), h = static_cast<int32_t>(c.Height());
+    for (int32_t py = 0; py < h; ++py)
+        for (int32_t px = 0; px < w; ++px) {
+            const float v = value((static_cast<float>(px) + 0.5f) / static_cast<float>(w),
+                                  (static_cast<float>(py) + 0.5f) / static_cast<float>(h));
+            c.Fill(px, py, px + 1, py + 1, colour(static_cast<uint32_t>(std::min(1.0f, std::max(0.0f, v)) * 255.0f + 0.5f)));
+        }
+}
+
+void FillMask(CArtCanvas& c, ArtLook look) {
+    const auto red = [](uint32_t v) { return 0xFF000000u | v << 16; };
+    if (look == ArtLook::RAMP) {
+        Field(c, [](float x, float) { return x; }, red);
+    } else if (look == ArtLook::DOWNED_RAMP) {
+        Field(c, [](float x, float) { return (x * 512.0f - 68.0f) / (427.0f - 68.0f); }, red);
+    } else if (look == ArtLook::SWEEP) {
+        constexpr float TURN = 6.28318531f;
+        Field(c, [](float x, float y) { return std::atan2(x - 0.5f, 0.5f - y) / TURN + (x < 0.5f ? 1.0f : 0.0f); },
+              red);
+    } else {
+        Field(c, [](float x, float) { return 1.0f - x; }, [](uint32_t v) { return v << 24 | 0xFFFFFFu; });
     }
 }
 
@@ -253,6 +282,12 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
     case ArtLook::HEALTH_RAMP:
         HealthBar(c, row.look);
         break;
+    case ArtLook::RAMP:
+    case ArtLook::DOWNED_RAMP:
+    case ArtLook::SWEEP:
+    case ArtLook::FADE:
+        FillMask(c, row.look);
+        break;
     }
 }
 
@@ -312,12 +347,12 @@ const ArtRow ART_ROWS[] = {
     {54244, 128, 128, ArtLook::ICON, 0xFF3E4A5E, 'O', 33, "equipment slot empty: off hand"},
     {54245, 128, 128, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 33, "off-hand slot filled, active set"},
     {54246, 128, 128, ArtLook::OUTLINE, 0, ' ', 33, "off-hand slot filled"},
-    {54504, 256, 32, ArtLook::BAR, 0x00000000, ' ', 0, "loading bar trough"},
+    {54504, 256, 32, ArtLook::SOLID, 0xFF4A5064, ' ', 0, "loading bar trough"},
     {54505, 256, 32, ArtLook::SOLID, 0xFFD8B45A, ' ', 0, "loading bar fill"},
-    {54506, 256, 32, ArtLook::MASK, 0x00000000, ' ', 0, "loading bar fill mask"},
+    {54506, 256, 32, ArtLook::RAMP, 0x00000000, ' ', 0, "loading bar fill ramp"},
     {54507, 256, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "loading bar border"},
     {55046, 64, 64, ArtLook::RING, 0, ' ', 0, "GtrWidgets art circle"},
-    {55047, 64, 64, ArtLook::MASK, 0, ' ', 0, "GtrWidgets art circle mask"},
+    {55047, 64, 64, ArtLook::SWEEP, 0, ' ', 0, "GtrWidgets art circle fill sweep"},
     {110156, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlScrollSkin art low arrow"},
     {110157, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlScrollSkin art high arrow"},
     {110158, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlScrollSkin art track"},
@@ -424,7 +459,7 @@ const ArtRow ART_ROWS[] = {
     {110883, 64, 16, ArtLook::BAR, 0, ' ', 0, "GuildRanks art stripe"},
     {110884, 128, 32, ArtLook::BAR, 0x00000000, ' ', 0, "progress bar trough"},
     {110885, 128, 32, ArtLook::SOLID, 0xFF5FA0D8, ' ', 0, "progress bar fill"},
-    {110886, 128, 32, ArtLook::EDGE, 0x00000000, ' ', 0, "progress bar fill edge"},
+    {110886, 32, 32, ArtLook::FADE, 0x00000000, ' ', 0, "progress bar fill edge"},
     {110887, 32, 32, ArtLook::EDGE, 0x00000000, ' ', 0, "progress bar tick"},
     {110888, 32, 32, ArtLook::PANEL, 0x00000000, ' ', 0, "progress bar cap"},
     {110901, 32, 32, ArtLook::CLOSE, 0, ' ', 0, "HintPanels art close"},
@@ -456,13 +491,13 @@ const ArtRow ART_ROWS[] = {
     {111035, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
     {111036, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
     {111037, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
-    {111038, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
-    {111039, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
+    {111038, 256, 32, ArtLook::SOLID, 0xFFC83232, ' ', 0, "DwnHealth health fill"},
+    {111039, 256, 32, ArtLook::DOWNED_RAMP, 0, ' ', 0, "DwnHealth health fill ramp"},
     {111040, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
     {111041, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
     {111042, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
-    {111043, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
-    {111044, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
+    {111043, 256, 32, ArtLook::SOLID, 0xFF3CC878, ' ', 0, "DwnNecroLifeForce life force fill"},
+    {111044, 256, 32, ArtLook::DOWNED_RAMP, 0, ' ', 0, "DwnNecroLifeForce life force fill ramp"},
     {111048, 32, 32, ArtLook::ARROW, 0, ' ', 0, "DwnRally art back"},
     {111049, 64, 64, ArtLook::MASK, 0, ' ', 0, "DwnBanner art rally mask"},
     {111050, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DwnSkillbar art background"},

@@ -48,6 +48,14 @@ enum class ArtLook : uint8_t {
     HEALTH_BACK,
     HEALTH_BAR,
     HEALTH_RAMP,
+    // Fill masks: red rising from 0 at the left edge to 1 at the right
+    // (bars filled up to a fraction), red rising with the angle around the
+    // centre (circles filled up to a fraction), and white whose alpha falls
+    // from 1 at the left to 0 at the right (a soft end of a fill).
+    RAMP,
+    DOWNED_RAMP,  // RAMP over the downed bars' columns 68 to 427 of 512
+    SWEEP,
+    FADE,
 };
 
 struct ArtRow {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -91,6 +92,47 @@ TEST(DemoArt, TheFirstScreensFindTheirArtInTheLayoutTheirControlsExpect) {
             EXPECT_EQ(want.height, row->height);
         }
     }
+}
+
+// The fill masks carry what the fill programs read: the loading bar's and
+// the downed bars' red rises from 0 where their bar starts to 1 where it
+// ends, the task circle's rises with the angle round its centre, and the
+// progress bar's fill edge fades its alpha from opaque to clear.
+TEST(DemoArt, FillMasksRiseAcrossTheBarTheyReveal) {
+    const auto red = [](uint32_t p) { return int(p >> 16 & 0xFF); };
+    struct Ramp {
+        uint32_t id;
+        float start, end;  // the bar's share of the width
+    } const ramps[] = {{54506, 0.0f, 1.0f}, {111039, 68.0f / 512, 427.0f / 512}, {111044, 68.0f / 512, 427.0f / 512}};
+    for (const Ramp& r : ramps) {
+        SCOPED_TRACE(r.id);
+        const ArtRow* row = Find(r.id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+        const uint32_t w = row->width, mid = row->height / 2 * w;
+        const auto at = [&](float f) { return red(px[mid + std::min(w - 1, uint32_t(f * float(w)))]); };
+        EXPECT_LE(at(r.start), 8);
+        EXPECT_GE(at(r.end - 0.5f / float(w)), 247);
+        EXPECT_NEAR(128, at((r.start + r.end) / 2), 8);
+        for (uint32_t x = 1; x < w; ++x)
+            EXPECT_LE(red(px[mid + x - 1]), red(px[mid + x])) << "column " << x;
+    }
+    // The circle: each quarter turn round the centre a quarter of the ramp.
+    const ArtRow* circle = Find(55047);
+    ASSERT_NE(nullptr, circle);
+    const std::vector<uint32_t> c = Demo::DemoArtPixels(*circle);
+    const uint32_t n = circle->width, q = n / 4;
+    EXPECT_LE(red(c[q * n + n / 2]), 8);
+    EXPECT_NEAR(64, red(c[(n / 2) * n + n - q]), 8);
+    EXPECT_NEAR(128, red(c[(n - q) * n + n / 2]), 8);
+    EXPECT_NEAR(192, red(c[(n / 2) * n + q]), 8);
+    // The progress fill's edge.
+    const ArtRow* edge = Find(110886);
+    ASSERT_NE(nullptr, edge);
+    const std::vector<uint32_t> e = Demo::DemoArtPixels(*edge);
+    const uint32_t mid = edge->height / 2 * edge->width;
+    EXPECT_GE(e[mid] >> 24, 240u);
+    EXPECT_LE(e[mid + edge->width - 1] >> 24, 15u);
 }
 
 // A check box's art shows its box where the control places it ({8, 9} to

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
@@ -271,101 +272,199 @@ std::vector<uint32_t> PixelProgramOf(uint32_t shader) {
     return tokens;
 }
 
-// The bar shaders (the party's and the floaters' health bars, flat and in
-// the world) draw their bar up to the fill they are given: a bar drawn
-// through a mask whose red ramps from 0 at the left to 1 at the right shows
-// over the fill's share of its width, nothing at 0 and all of it at 1.
-TEST(McMaterialShaders, TheBarShadersShowTheBarUpToTheirFill) {
-    constexpr uint32_t W = 128, H = 4;
-    rd9test::CGlHarness gl;
-    ASSERT_TRUE(gl.Open(W, H)) << "no OpenGL 3.3 through SDL's video driver";
-    rd9::IDevice* device = gl.device;
-    const auto texture = [device](uint32_t w, auto texel) {
+// A W x H OpenGL target on which one quad runs a UI pixel program: set 0
+// and set 1 span the quad from left to right, the content colour follows
+// them in the next coordinate (texcoord 1 for a one-texture program).
+class CUiPixelRig {
+public:
+    static constexpr uint32_t W = 128, H = 4;
+
+    bool Open() {
+        if (!m_gl.Open(W, H))
+            return false;
+        rd9::IDevice* device = m_gl.device;
+        std::vector<uint32_t> vsTokens;
+        std::string error;
+        if (!rd9::ShaderAssemble("vs_3_0\ndcl_position v0\ndcl_texcoord v1\ndcl_texcoord1 v2\ndcl_texcoord2 v3\n"
+                                 "dcl_position o0\ndcl_texcoord o1\ndcl_texcoord1 o2\ndcl_texcoord2 o3\n"
+                                 "mov o0, v0\nmov o1, v1\nmov o2, v2\nmov o3, v3\n",
+                                 &vsTokens, &error) ||
+            device->CreateVertexShader(vsTokens.data(), static_cast<uint32_t>(vsTokens.size()), &m_vs) !=
+                rd9::RESULT_OK)
+            return false;
+        const rd9::VertexElement elements[] = {
+            {0, 0, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_POSITION, 0},
+            {0, 16, rd9::DECLTYPE_FLOAT2, 0, rd9::DECLUSAGE_TEXCOORD, 0},
+            {0, 24, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_TEXCOORD, 1},
+            {0, 40, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_TEXCOORD, 2},
+            rd9::DECL_END,
+        };
+        if (device->CreateVertexDeclaration(elements, &m_decl) != rd9::RESULT_OK)
+            return false;
+        device->SetVertexDeclaration(m_decl);
+        device->SetVertexShader(m_vs);
+        device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE);
+        device->SetRenderState(rd9::RENDER_STATE_ZENABLE, 0);
+        device->SetRenderState(rd9::RENDER_STATE_ALPHABLENDENABLE, 1);
+        device->SetRenderState(rd9::RENDER_STATE_SRCBLEND, rd9::BLEND_SRCALPHA);
+        device->SetRenderState(rd9::RENDER_STATE_DESTBLEND, rd9::BLEND_INVSRCALPHA);
+        for (uint32_t s = 0; s < 2; ++s) {
+            device->SetSamplerState(s, rd9::SAMPLER_MINFILTER, rd9::TEXF_POINT);
+            device->SetSamplerState(s, rd9::SAMPLER_MAGFILTER, rd9::TEXF_POINT);
+            device->SetSamplerState(s, rd9::SAMPLER_MIPFILTER, rd9::TEXF_NONE);
+        }
+        return true;
+    }
+
+    ~CUiPixelRig() {
+        if (!m_gl.device)
+            return;
+        rd9::IDevice* device = m_gl.device;
+        device->SetPixelShader(nullptr);
+        for (uint32_t s = 0; s < 2; ++s)
+            device->SetTexture(s, nullptr);
+        device->SetVertexShader(nullptr);
+        device->SetVertexDeclaration(nullptr);
+        for (rd9::IPixelShader* ps : m_programs)
+            ps->Release();
+        for (rd9::ITexture* t : m_textures)
+            t->Release();
+        if (m_decl)
+            m_decl->Release();
+        if (m_vs)
+            m_vs->Release();
+    }
+
+    // A one-row texture of w texels, texel(x) each.
+    template <typename F>
+    rd9::ITexture* Texture(uint32_t w, F texel) {
         rd9::ITexture* made = nullptr;
-        EXPECT_EQ(device->CreateTexture(rd9::TEXTURE_2D, w, 1, 1, 1, 0, rd9::FORMAT_A8R8G8B8, rd9::POOL_MANAGED, &made),
-                  rd9::RESULT_OK);
+        if (m_gl.device->CreateTexture(rd9::TEXTURE_2D, w, 1, 1, 1, 0, rd9::FORMAT_A8R8G8B8, rd9::POOL_MANAGED, &made) !=
+                rd9::RESULT_OK ||
+            !made)
+            return nullptr;
+        m_textures.push_back(made);
         rd9::LockedBox box;
-        if (made && made->LockLevel(0, 0, &box) == rd9::RESULT_OK) {
+        if (made->LockLevel(0, 0, &box) == rd9::RESULT_OK) {
             for (uint32_t x = 0; x < w; ++x)
                 static_cast<uint32_t*>(box.bits)[x] = texel(x);
             made->UnlockLevel(0, 0);
         }
         return made;
-    };
-    rd9::ITexture* bar = texture(4, [](uint32_t) { return 0xFFFFFFFFu; });
-    rd9::ITexture* ramp = texture(W, [](uint32_t x) { return 0xFF000000u | ((x * 255 / (W - 1)) << 16); });
-    ASSERT_TRUE(bar && ramp);
-    std::vector<uint32_t> vsTokens;
-    std::string error;
-    ASSERT_TRUE(rd9::ShaderAssemble("vs_3_0\ndcl_position v0\ndcl_texcoord v1\ndcl_texcoord1 v2\ndcl_texcoord2 v3\n"
-                                    "dcl_position o0\ndcl_texcoord o1\ndcl_texcoord1 o2\ndcl_texcoord2 o3\n"
-                                    "mov o0, v0\nmov o1, v1\nmov o2, v2\nmov o3, v3\n",
-                                    &vsTokens, &error))
-        << error;
-    rd9::IVertexShader* vs = nullptr;
-    ASSERT_EQ(device->CreateVertexShader(vsTokens.data(), static_cast<uint32_t>(vsTokens.size()), &vs), rd9::RESULT_OK);
-    const rd9::VertexElement elements[] = {
-        {0, 0, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_POSITION, 0},
-        {0, 16, rd9::DECLTYPE_FLOAT2, 0, rd9::DECLUSAGE_TEXCOORD, 0},
-        {0, 24, rd9::DECLTYPE_FLOAT2, 0, rd9::DECLUSAGE_TEXCOORD, 1},
-        {0, 32, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_TEXCOORD, 2},
-        rd9::DECL_END,
-    };
-    rd9::IVertexDeclaration* decl = nullptr;
-    ASSERT_EQ(device->CreateVertexDeclaration(elements, &decl), rd9::RESULT_OK);
-    device->SetVertexDeclaration(decl);
-    device->SetVertexShader(vs);
-    device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE);
-    device->SetRenderState(rd9::RENDER_STATE_ZENABLE, 0);
-    device->SetRenderState(rd9::RENDER_STATE_ALPHABLENDENABLE, 1);
-    device->SetRenderState(rd9::RENDER_STATE_SRCBLEND, rd9::BLEND_SRCALPHA);
-    device->SetRenderState(rd9::RENDER_STATE_DESTBLEND, rd9::BLEND_INVSRCALPHA);
-    device->SetTexture(0, bar);
-    device->SetTexture(1, ramp);
-    for (uint32_t s = 0; s < 2; ++s) {
-        device->SetSamplerState(s, rd9::SAMPLER_MINFILTER, rd9::TEXF_POINT);
-        device->SetSamplerState(s, rd9::SAMPLER_MAGFILTER, rd9::TEXF_POINT);
-        device->SetSamplerState(s, rd9::SAMPLER_MIPFILTER, rd9::TEXF_NONE);
     }
-    struct Vertex {
-        float x, y, z, w, u0, v0, u1, v1, r, g, b, a;
-    };
-    const Vertex quad[] = {{-1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1},
-                           {1, 1, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1},
-                           {1, -1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-                           {-1, -1, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1}};
-    for (uint32_t shader : {UI_SHADER_BAR_FILL, UI_SHADER_BAR_FILL_WORLD}) {
-        const std::vector<uint32_t> psTokens = PixelProgramOf(shader);
-        ASSERT_FALSE(psTokens.empty()) << shader;
+
+    // Runs the pixel program of the shader row on the next draws.
+    bool UseShader(uint32_t shader) {
+        const std::vector<uint32_t> tokens = PixelProgramOf(shader);
         rd9::IPixelShader* ps = nullptr;
-        ASSERT_EQ(device->CreatePixelShader(psTokens.data(), static_cast<uint32_t>(psTokens.size()), &ps),
-                  rd9::RESULT_OK);
-        device->SetPixelShader(ps);
+        if (tokens.empty() ||
+            m_gl.device->CreatePixelShader(tokens.data(), static_cast<uint32_t>(tokens.size()), &ps) != rd9::RESULT_OK)
+            return false;
+        m_programs.push_back(ps);
+        m_gl.device->SetPixelShader(ps);
+        return true;
+    }
+
+    // The middle row after one quad over black with these textures, this
+    // parameter vector and the content colour (r, g, b, a).
+    std::vector<uint32_t> Draw(rd9::ITexture* set0, rd9::ITexture* set1, const float params[4],
+                               const float colour[4]) {
+        rd9::IDevice* device = m_gl.device;
+        device->SetTexture(0, set0);
+        device->SetTexture(1, set1);
+        device->SetPixelShaderConstantF(0, params, 1);
+        struct Vertex {
+            float x, y, z, w, u0, v0, set1[4], colour[4];
+        };
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        Vertex quad[4];
+        for (uint32_t i = 0; i < 4; ++i) {
+            const float u = corners[i][0], v = corners[i][1];
+            quad[i] = {2 * u - 1, 1 - 2 * v, 0, 1, u, v, {u, v, 0, 0}, {colour[0], colour[1], colour[2], colour[3]}};
+            if (!set1)
+                std::copy(colour, colour + 4, quad[i].set1);
+        }
+        device->Clear(rd9::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        if (device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, quad, sizeof(Vertex)) != rd9::RESULT_OK)
+            return {};
+        const std::vector<uint32_t> back = m_gl.ReadBack(true);
+        if (back.size() != W * H)
+            return {};
+        return {back.begin() + (H / 2) * W, back.begin() + (H / 2 + 1) * W};
+    }
+
+private:
+    rd9test::CGlHarness m_gl;
+    rd9::IVertexShader* m_vs = nullptr;
+    rd9::IVertexDeclaration* m_decl = nullptr;
+    std::vector<rd9::IPixelShader*> m_programs;
+    std::vector<rd9::ITexture*> m_textures;
+};
+
+constexpr float WHITE_CONTENT[4] = {1, 1, 1, 1};
+
+// The fill shaders (the party's and the floaters' health bars, flat and in
+// the world; the loading bar, the downed bar and the task circle) draw their
+// bar up to the fill they are given: a bar drawn through a mask whose red
+// ramps from 0 at the left to 1 at the right shows over the fill's share of
+// its width, nothing at 0 and all of it at 1.
+TEST(McMaterialShaders, TheBarShadersShowTheBarUpToTheirFill) {
+    constexpr uint32_t W = CUiPixelRig::W;
+    CUiPixelRig rig;
+    ASSERT_TRUE(rig.Open()) << "no OpenGL 3.3 through SDL's video driver";
+    rd9::ITexture* bar = rig.Texture(4, [](uint32_t) { return 0xFFFFFFFFu; });
+    rd9::ITexture* ramp = rig.Texture(W, [](uint32_t x) { return 0xFF000000u | ((x * 255 / (W - 1)) << 16); });
+    ASSERT_TRUE(bar && ramp);
+    for (uint32_t shader : {UI_SHADER_BAR_FILL, UI_SHADER_BAR_FILL_WORLD, UI_SHADER_FILL}) {
+        ASSERT_TRUE(rig.UseShader(shader)) << shader;
         for (float fill : {0.0f, 0.3f, 0.7f, 1.0f}) {
             SCOPED_TRACE(testing::Message() << "shader " << shader << " fill " << fill);
             // The world bar's vector also carries its depth.
             const float params[4] = {fill, 40.0f, 50.0f, 0.0f};
-            device->SetPixelShaderConstantF(0, params, 1);
-            device->Clear(rd9::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
-            ASSERT_EQ(device->DrawPrimitiveUP(rd9::PRIMITIVE_TRIANGLEFAN, 2, quad, sizeof(Vertex)), rd9::RESULT_OK);
-            const std::vector<uint32_t> back = gl.ReadBack(true);
-            ASSERT_EQ(back.size(), W * H);
+            const std::vector<uint32_t> row = rig.Draw(bar, ramp, params, WHITE_CONTENT);
+            ASSERT_EQ(row.size(), W);
             uint32_t lit = 0;
             for (uint32_t x = 0; x < W; ++x)
-                lit += (back[(H / 2) * W + x] & 0xFF) > 0x80;
+                lit += (row[x] & 0xFF) > 0x80;
             EXPECT_NEAR(fill, float(lit) / W, 2.0f / W);
         }
-        device->SetPixelShader(nullptr);
-        ps->Release();
     }
-    device->SetTexture(0, nullptr);
-    device->SetTexture(1, nullptr);
-    device->SetVertexShader(nullptr);
-    device->SetVertexDeclaration(nullptr);
-    decl->Release();
-    vs->Release();
-    bar->Release();
-    ramp->Release();
+}
+
+// The dimming shader (a dead member's portrait frame, a locked skill's
+// badge) draws its picture as given at 0 and greyed at half brightness at 1,
+// keeping the content colour's tint; values beyond 1 dim no further.
+TEST(McMaterialShaders, TheDimmingShaderGreysThePictureByItsValue) {
+    CUiPixelRig rig;
+    ASSERT_TRUE(rig.Open()) << "no OpenGL 3.3 through SDL's video driver";
+    rd9::ITexture* picture = rig.Texture(4, [](uint32_t) { return 0xFFFF4000u; });
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(rig.UseShader(UI_SHADER_DIMMED));
+    const auto channels = [](uint32_t p) {
+        return std::array<int, 3>{int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+    };
+    // Grey of (1, 0.25, 0) is 0.3 + 0.1475 = 0.4475; half of it 0.224, 57.
+    struct Case {
+        float value;
+        float colour[4];
+        std::array<int, 3> rgb;
+    };
+    const Case cases[] = {
+        {0.0f, {1, 1, 1, 1}, {255, 64, 0}},
+        {1.0f, {1, 1, 1, 1}, {57, 57, 57}},
+        {0.5f, {1, 1, 1, 1}, {156, 60, 28}},
+        {4.0f, {1, 1, 1, 1}, {57, 57, 57}},
+        {0.0f, {0.5f, 1, 1, 1}, {128, 64, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "value " << c.value << " red " << c.colour[0]);
+        const float params[4] = {c.value, 0, 0, 0};
+        const std::vector<uint32_t> row = rig.Draw(picture, nullptr, params, c.colour);
+        ASSERT_EQ(row.size(), CUiPixelRig::W);
+        const std::array<int, 3> got = channels(row[CUiPixelRig::W / 2]);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(c.rgb[i], got[i], 3) << "channel " << i;
+    }
 }
 
 constexpr uint32_t SHADER_FOUR_TEXTURES = 14;

@@ -5,8 +5,9 @@
 // program) sampling the row's textures from texture sets 0 upwards, the
 // content colour following them. The content item's parameter vector
 // reaches c0. Rows of one texture count share their program, except the
-// state shader (2), the wipe shaders (9, and 10 for the screen-edge bands)
-// and the bar fills (20 flat, 21 in the world).
+// state shader (2), the wipe shaders (9, and 10 for the screen-edge bands),
+// the dimming shader (13) and the fills (20 flat, 21 in the world, 39 for
+// the loading bar, the downed bar and the task circle).
 
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Frame/FrContent.h"
@@ -20,7 +21,7 @@
 
 namespace vl_shaders {
 extern const uint32_t Dx9MatTextured[], Dx9MatTexturedCount, UiTex2[], UiTex2Count, UiTex3[], UiTex3Count, UiTex4[], UiTex4Count,
-    UiState[], UiStateCount, UiWipe[], UiWipeCount, UiFill[], UiFillCount;
+    UiState[], UiStateCount, UiWipe[], UiWipeCount, UiFill[], UiFillCount, UiDim[], UiDimCount;
 }
 
 namespace {
@@ -54,7 +55,11 @@ void ProgramOf(uint32_t shader, const uint32_t** tokens, uint32_t* count) {
         *tokens = vl_shaders::UiWipe, *count = vl_shaders::UiWipeCount;
         return;
     }
-    if (shader == UI_SHADER_BAR_FILL || shader == UI_SHADER_BAR_FILL_WORLD) {
+    if (shader == UI_SHADER_DIMMED) {
+        *tokens = vl_shaders::UiDim, *count = vl_shaders::UiDimCount;
+        return;
+    }
+    if (shader == UI_SHADER_BAR_FILL || shader == UI_SHADER_BAR_FILL_WORLD || shader == UI_SHADER_FILL) {
         *tokens = vl_shaders::UiFill, *count = vl_shaders::UiFillCount;
         return;
     }
