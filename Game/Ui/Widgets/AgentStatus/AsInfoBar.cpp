@@ -240,7 +240,8 @@ void CInfoBarFloatingFrame::Create(const FrameParam*) {
     FrameSetZOrder(m_health, 0);
     m_name = FrameCreate(self, 0x930, CHILD_NAME, NameFrameProc, nullptr);
     FrameSetZOrder(m_name, 1);
-    FrameSetZOrder(FrameCreate(self, 0x30, CHILD_SELECTION, SelectionStatusProc, nullptr), 2);
+    m_selection = FrameCreate(self, 0x30, CHILD_SELECTION, SelectionStatusProc, nullptr);
+    FrameSetZOrder(m_selection, 2);
     SendOwnAgentFlag();
     if (CharClient::CContext* context = CharClientContext()) {
         context->AddNotify(this);
@@ -352,18 +353,17 @@ void CInfoBarFloatingFrame::SendOwnAgentFlag() {
     Agent::IAgent* agent = m_agent.Get();
     CharClient::CContext* context = CharClientContext();
     const bool other = agent && (!context || context->GetControlledAgent() != agent);
-    for (int32_t code : {CHILD_HEALTH, CHILD_SELECTION})
-        FrameSendMsg(FrameGetChild(ThisFrame(), code), MSG_CHILD_OWN_AGENT, other ? 1u : 0u, nullptr);
+    for (FrameId child : {m_health, m_selection})
+        FrameSendMsg(child, MSG_CHILD_OWN_AGENT, other ? 1u : 0u, nullptr);
 }
 
 void CInfoBarFloatingFrame::LayoutChildren(const FrameLayoutRec& rec) {
     const FrameId self = ThisFrame();
     const float w = rec.width, h = rec.height;
-    const FrameId name = FrameGetChild(self, CHILD_NAME);
-    const Vec2 nameSize = FrameMeasureNativeSize(name, {0.0f, 0.0f});
+    const Vec2 nameSize = FrameMeasureNativeSize(m_name, {0.0f, 0.0f});
     const float nameX = w - nameSize.x - 4.0f;
-    FrameSetPlacement(name, {nameX, (h - nameSize.y) * 0.5f - 4.0f}, nameSize);
-    FrameSetPlacement(FrameGetChild(self, CHILD_HEALTH), {0.0f, 0.0f}, {std::max(nameX, 50.0f), h});
+    FrameSetPlacement(m_name, {nameX, (h - nameSize.y) * 0.5f - 4.0f}, nameSize);
+    FrameSetPlacement(m_health, {0.0f, 0.0f}, {std::max(nameX, 50.0f), h});
     float lift = 0.0f;
     if (const FrameId free = FrameGetChild(self, CHILD_FREE_NAME)) {
         const Vec2 size = FrameMeasureNativeSize(free, {0.0f, 0.0f});
@@ -378,7 +378,7 @@ void CInfoBarFloatingFrame::LayoutChildren(const FrameLayoutRec& rec) {
     const float bob = IsLockedOrSkillTarget(agent) && !IsControlledPlayerAgent(agent)
                           ? std::fabs(std::sin(m_bobPhase)) * 10.0f
                           : 0.0f;
-    const FrameId mark = FrameGetChild(self, CHILD_SELECTION);
+    const FrameId mark = m_selection;
     const Vec2 markNative = FrameMeasureNativeSize(mark, {0.0f, 0.0f});
     const Vec2 markSize = {markNative.x * shrink, markNative.y * shrink};
     FrameSetPlacement(mark, {(w - markSize.x) * 0.5f, 0.7f * h + 7.0f + lift + bob}, markSize);
@@ -531,8 +531,8 @@ int32_t CInfoBarFloatingFrame::NativeSize(FrameParam p1) {
     const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
     if (!query || !query->nativeSize)
         return 0;
-    const Vec2 health = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), CHILD_HEALTH), {0.0f, 0.0f});
-    const Vec2 name = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), CHILD_NAME), {0.0f, 0.0f});
+    const Vec2 health = FrameMeasureNativeSize(m_health, {0.0f, 0.0f});
+    const Vec2 name = FrameMeasureNativeSize(m_name, {0.0f, 0.0f});
     *query->nativeSize = {health.x + name.x - 4.0f, name.y};
     return 1;
 }

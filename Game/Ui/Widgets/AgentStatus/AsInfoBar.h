@@ -148,10 +148,11 @@ private:
     CSpringDamper m_barFade{0.05f, 0.0f, 0.0f, 0.0f};
     CSpringDamper m_nameFade{0.025f, 0.0f, 0.0f, 0.0f};
     float m_bobPhase = 0.0f;
-    // The health bar and the name plate, made with the bar and living as
-    // long as it does.
+    // The health bar, the name plate and the selection mark, made with the
+    // bar and living as long as it does.
     FrameId m_health = 0;
     FrameId m_name = 0;
+    FrameId m_selection = 0;
 };
 
 }  // namespace Ui::AgentStatus
