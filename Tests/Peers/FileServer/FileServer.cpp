@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace Peers {
@@ -135,8 +136,12 @@ void CFileServer::Close() {
 
 std::vector<uint8_t> CFileServer::Packet(uint8_t sequence, uint8_t id, const std::vector<uint8_t>& payload) {
     const size_t size = payload.size() + 4;
-    std::vector<uint8_t> out{sequence, id, static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8)};
-    out.insert(out.end(), payload.begin(), payload.end());
+    std::vector<uint8_t> out(size);
+    out[0] = sequence;
+    out[1] = id;
+    out[2] = static_cast<uint8_t>(size);
+    out[3] = static_cast<uint8_t>(size >> 8);
+    std::copy(payload.begin(), payload.end(), out.begin() + 4);
     return out;
 }
 
