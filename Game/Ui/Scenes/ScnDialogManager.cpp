@@ -162,9 +162,13 @@ FrameId CDialogManager::Dialog(uint32_t dialog) const {
     return m_sceneFrameId ? FrameGetChild(m_sceneFrameId, Code(dialog)) : 0;
 }
 
-bool CDialogManager::AssertNew(uint32_t dialog) const {
+// Module events from server data can ask for a dialog that is open already
+// (an instance's leave button after its last goal and again at the quest's
+// completion, a second guild's invitation): the second request is dropped.
+bool CDialogManager::IsNotOpen(uint32_t dialog) const {
     const bool fresh = !Dialog(dialog);
-    ASSERTMSG(fresh, "!FrameGetChild(m_sceneFrameId, childCode)");
+    if (!fresh)
+        LogPrintf(LOG_ERROR, "Dialogs: dialog %u is open already; the second request is dropped", dialog);
     return fresh;
 }
 
@@ -329,12 +333,12 @@ void* CDialogManager::GetTradingPostDialog() {
 }
 
 void CDialogManager::OpenGameMenu() {
-    if (AssertNew(0))
+    if (IsNotOpen(0))
         Centre(Make(0, 0x4, nullptr));
 }
 
 void CDialogManager::OpenAccountStorage() {
-    if (AssertNew(1))
+    if (IsNotOpen(1))
         Centre(Make(1, 0x904, nullptr));
 }
 
@@ -351,7 +355,7 @@ void CDialogManager::OpenBugReport() {
 }
 
 void CDialogManager::OpenCommerce() {
-    if (AssertNew(4))
+    if (IsNotOpen(4))
         Centre(Make(4, 0x904, nullptr));
 }
 
@@ -366,12 +370,12 @@ void CDialogManager::OpenCompanionUnlocked(const void* companion) {
 }
 
 void CDialogManager::OpenContacts() {
-    if (AssertNew(6))
+    if (IsNotOpen(6))
         Centre(Make(6, 0xD04, nullptr));
 }
 
 void CDialogManager::OpenCrafting(uint32_t value) {
-    if (!AssertNew(7))
+    if (!IsNotOpen(7))
         return;
     const FrameId frame = Make(7, 0x904, nullptr);
     if (auto* crafting = static_cast<Ui::Crafting::CCraftingDialogFrame*>(PageObject(7)))
@@ -380,22 +384,22 @@ void CDialogManager::OpenCrafting(uint32_t value) {
 }
 
 void CDialogManager::OpenDemoDialog() {
-    if (AssertNew(8))
+    if (IsNotOpen(8))
         Centre(Make(8, 0x6, nullptr));
 }
 
 void CDialogManager::OpenEmblemDialog() {
-    if (AssertNew(10))
+    if (IsNotOpen(10))
         Centre(Make(10, 0x904, nullptr));
 }
 
 void CDialogManager::OpenHackBossRes() {
-    if (AssertNew(16))
+    if (IsNotOpen(16))
         Make(16, 0x14, nullptr);
 }
 
 void CDialogManager::OpenPlayerPrompt(uint32_t value) {
-    if (AssertNew(17))
+    if (IsNotOpen(17))
         Make(17, 0x14, &value);
 }
 
@@ -425,12 +429,12 @@ void CDialogManager::OpenGuildInvite(const void* guild) {
         return;
     if (const CharClient::CPlayer* player = ControlledPlayer(); player && player->GetGuild())
         return;
-    if (AssertNew(13))
+    if (IsNotOpen(13))
         Make(13, 0x14, &guild);
 }
 
 void CDialogManager::OpenGuildJoin() {
-    if (InDemo() || !AssertNew(14))
+    if (InDemo() || !IsNotOpen(14))
         return;
     // The portal client's permission comes with its guild operations; the
     // join dialog opens meanwhile.
@@ -447,7 +451,7 @@ void CDialogManager::OpenGuild() {
     if (InDemo())
         return;
     const CharClient::CPlayer* player = ControlledPlayer();
-    if (!player || !player->GetGuild() || !AssertNew(15))
+    if (!player || !player->GetGuild() || !IsNotOpen(15))
         return;
     const FrameId frame = Make(15, 0x914, nullptr);
     if (!frame)
@@ -458,17 +462,17 @@ void CDialogManager::OpenGuild() {
 }
 
 void CDialogManager::OpenHero() {
-    if (AssertNew(18))
+    if (IsNotOpen(18))
         Centre(Make(18, 0x904, nullptr));
 }
 
 void CDialogManager::OpenInstanceBoundary() {
-    if (AssertNew(19))
+    if (IsNotOpen(19))
         Make(19, 0x14, nullptr);
 }
 
 void CDialogManager::OpenInstanceClosing() {
-    if (AssertNew(20))
+    if (IsNotOpen(20))
         Make(20, 0x14, nullptr);
 }
 
@@ -482,24 +486,24 @@ void CDialogManager::OpenInstanceJoin(const void* offer) {
 }
 
 void CDialogManager::OpenInstanceKick() {
-    if (AssertNew(22))
+    if (IsNotOpen(22))
         Make(22, 0x14, nullptr);
 }
 
 void CDialogManager::OpenInstanceLeaveButton() {
-    if (!AssertNew(24) || !m_sceneFrameId)
+    if (!IsNotOpen(24) || !m_sceneFrameId)
         return;
     if (const FrameId frame = FrameCreate(m_sceneFrameId, 0x10, Code(24), PAGE_PROCS[24], nullptr))
         FrameSetZOrder(frame, m_leaveButtonOrder);
 }
 
 void CDialogManager::OpenInstancePending() {
-    if (AssertNew(25))
+    if (IsNotOpen(25))
         Make(25, 0x14, nullptr);
 }
 
 void CDialogManager::OpenInventory() {
-    if (!AssertNew(26))
+    if (!IsNotOpen(26))
         return;
     const FrameId frame = Make(26, 0xD04, nullptr);
     if (auto* content = Ui::Inventory::CInventoryDialog::FromFrameId(frame ? CtlDialogGetPageFrame(frame) : 0)) {
@@ -519,7 +523,7 @@ void CDialogManager::OpenItemUpgrade(const void* first, const void* second) {
 }
 
 void CDialogManager::OpenKennel() {
-    if (!AssertNew(29))
+    if (!IsNotOpen(29))
         return;
     const FrameId frame = Make(29, 0x904, nullptr);
     if (!frame)
@@ -534,7 +538,7 @@ void CDialogManager::OpenKennel() {
 }
 
 void CDialogManager::OpenLoot(const void* loot) {
-    if (!AssertNew(30))
+    if (!IsNotOpen(30))
         return;
     const FrameId frame = Make(30, 0x914, loot);
     if (frame)
@@ -562,7 +566,7 @@ void CDialogManager::OpenMiniDeck(const void* value) {
 }
 
 void CDialogManager::OpenArcaneForge() {
-    if (!AssertNew(35))
+    if (!IsNotOpen(35))
         return;
     const FrameId frame = Make(35, 0x904, nullptr);
     if (frame)
@@ -576,7 +580,7 @@ void CDialogManager::OpenArcaneForge() {
 void CDialogManager::OpenOptions() {}
 
 uint32_t CDialogManager::OpenOverflow() {
-    if (!AssertNew(37))
+    if (!IsNotOpen(37))
         return 0;
     const FrameId frame = Make(37, 0x814, nullptr);
     if (frame)
@@ -657,7 +661,7 @@ void CDialogManager::OpenItemSoulbindDefault(const void* item) {
 }
 
 void CDialogManager::OpenTradingPost() {
-    if (AssertNew(47))
+    if (IsNotOpen(47))
         Centre(Make(47, 0x904, nullptr));
 }
 

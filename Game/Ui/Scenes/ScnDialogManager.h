@@ -39,7 +39,7 @@ public:
 private:
     FrameId Dialog(uint32_t dialog) const;
     int32_t Code(uint32_t dialog) const { return m_firstChildCode + static_cast<int32_t>(dialog); }
-    bool AssertNew(uint32_t dialog) const;
+    bool IsNotOpen(uint32_t dialog) const;
     FrameId Make(uint32_t dialog, uint32_t styles, FrameParam param, uint32_t pageStyles = 0);
     FrameId MakeOrToggle(uint32_t dialog, uint32_t styles, FrameParam param);
     void Centre(FrameId frame) const;

@@ -17,6 +17,7 @@
 #include "Game/Ui/Widgets/Kennel/Kennel.h"
 #include "Game/Ui/Widgets/MailDialog/MailDialog.h"
 #include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/LogLines.h"
 
 #include "Game/WebBrowser/WebBrowserTestSupport.h"
 
@@ -161,6 +162,20 @@ TEST_F(ScnDialogManagerTest, TheBossChoiceOpensItsBuiltPage) {
     EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(17));
     FrameDestroy(Dialog(17));
     EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(17));
+}
+
+// A module event that asks again for a dialog still open (the leave button
+// after the last goal and again at the quest's completion) is told and
+// dropped; the open one stays.
+TEST_F(ScnDialogManagerTest, ASecondRequestForAnOpenDialogIsDropped) {
+    TestSupport::CLogLines log;
+    m_dialogs->OpenInstanceLeaveButton();
+    const FrameId button = Dialog(24);
+    ASSERT_NE(0u, button);
+    m_dialogs->OpenInstanceLeaveButton();
+    EXPECT_EQ(button, Dialog(24));
+    EXPECT_EQ(1u, log.Count("dialog 24 is open already", LOG_ERROR));
+    FrameDestroy(button);
 }
 
 TEST_F(ScnDialogManagerTest, TheKennelOpensForTheControlledCharacterBesideTheRightEdge) {
