@@ -1,5 +1,6 @@
 // Texture files from outside: the first byte picks the request's flags and
-// the level of detail, or (bit 7) the cube loader, the rest is the file as
+// the level of detail, or (bit 7) the cube decode and (bits 7 and 6) the
+// volume decode, the rest is the file as
 // the texture loaders decode it. A decoded texture image is a valid block
 // of its layout and never larger than the file's full chain.
 
@@ -17,6 +18,22 @@ void FuzzOne(const uint8_t* data, size_t size) {
         return;
     static constexpr uint32_t REQUESTS[4] = {0, GR_TEXTURE_LOW_RESOLUTION, GR_TEXTURE_DISABLE_MIP_MAPPING,
                                              GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_LOW_RESOLUTION};
+    if ((data[0] & 0xC0) == 0xC0) {
+        ImgBits* slices = nullptr;
+        uint32_t format = GR_FORMATS, levels = 0, depth = 0;
+        Coord2u dims;
+        if (GrImageDecodeVolume(static_cast<uint32_t>(size - 1), data + 1, &slices, &format, &dims, &depth, &levels,
+                                IMG_MEM_CATEGORY)) {
+            FUZZ_CHECK(slices && format < GR_FORMATS && levels >= 1 && depth >= 1);
+            // Every slice holds the whole chain of its levels.
+            for (uint32_t slice = 0; slice < depth; ++slice)
+                FUZZ_CHECK(slices[slice] && slices[slice][0] && slices[slice][levels - 1]);
+            ImgMemFree(slices);
+        } else {
+            FUZZ_CHECK(!slices);
+        }
+        return;
+    }
     if (data[0] & 0x80) {
         ImgBits* faces = nullptr;
         uint32_t format = GR_FORMATS, levels = 0;
