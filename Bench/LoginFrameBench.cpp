@@ -6,11 +6,13 @@
 // frame with the UI's root frame hidden (yardstick), so that the ratio shows
 // what the UI costs. Before the pair, the idle check: the CPU the client
 // takes at the login screen with nothing happening, a few seconds at a time,
-// counted apart by thread (FrameBench::CpuSplit).
+// counted apart by thread (FrameBench::CpuSplit), first without a frame-rate
+// limit (the default) and then with the limit of "-fps=60".
 
 #include "Bench/Support/BenchMain.h"
 #include "Bench/Support/FrameBenchSupport.h"
 #include "Core/Common/Startup.h"
+#include "Engine/Event/Event.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/View/View.h"
 #include "Tests/Road/RoadClient.h"
@@ -32,6 +34,8 @@ constexpr uint32_t HEIGHT = 800;
 // device's 60 frames a second).
 constexpr uint32_t IDLE_ROUNDS = 3;
 constexpr uint32_t IDLE_FRAMES = 180;
+// The limit of the idle check's second half.
+constexpr uint32_t IDLE_FPS_LIMIT = 60;
 // The share of the picture the login page's art must colour.
 constexpr double MIN_ART_SHARE = 0.005;
 
@@ -87,6 +91,18 @@ Road::CClient* Client() {
                    "(client thread and other threads) %.3f of a core\n",
                    idle.Cores(idle.clientThread + idle.otherThreads));
         }
+        // The same with the frame-rate limit the command line offers
+        // ("-fps=60"); none is set by default, so the rounds above run as
+        // fast as the display takes frames.
+        client->OnClient([] { EventSetFrameRate(IDLE_FPS_LIMIT); });
+        for (uint32_t round = 0; round < IDLE_ROUNDS; ++round) {
+            const FrameBench::CpuSplit idle = FrameBench::MeasureSplit(*client, IDLE_FRAMES);
+            FrameBench::PrintSplit("LoginFrameBench", "idle at the login page, -fps=60", size[0], size[1], idle);
+            printf("LoginFrameBench: idle at the login page, -fps=60: the client's own threads besides the stress "
+                   "check (client thread and other threads) %.3f of a core\n",
+                   idle.Cores(idle.clientThread + idle.otherThreads));
+        }
+        client->OnClient([] { EventSetFrameRate(0); });
         return client;
     }();
     return s_client;
