@@ -80,27 +80,24 @@ Road::CClient* Client() {
             return static_cast<Road::CClient*>(nullptr);
         }
         // The idle check: nothing happens at the login page, a few seconds
-        // at a time. The hardware stress check's slices run in these frames
-        // too; their share is told apart (the CPU time they took).
+        // at a time, first as fast as the display takes frames (no limit is
+        // set by default), then with the limit the command line offers
+        // ("-fps=60"). The hardware stress check's slices run in these
+        // frames too; their share is told apart (the CPU time they took), as
+        // are the GL driver's threads (the rasteriser's and the dispatch's).
         uint32_t size[2] = {};
         FrameBench::RenderSize(*client, &size[0], &size[1]);
-        for (uint32_t round = 0; round < IDLE_ROUNDS; ++round) {
-            const FrameBench::CpuSplit idle = FrameBench::MeasureSplit(*client, IDLE_FRAMES);
-            FrameBench::PrintSplit("LoginFrameBench", "idle at the login page", size[0], size[1], idle);
-            printf("LoginFrameBench: idle at the login page: the client's own threads besides the stress check "
-                   "(client thread and other threads) %.3f of a core\n",
-                   idle.Cores(idle.clientThread + idle.otherThreads));
-        }
-        // The same with the frame-rate limit the command line offers
-        // ("-fps=60"); none is set by default, so the rounds above run as
-        // fast as the display takes frames.
-        client->OnClient([] { EventSetFrameRate(IDLE_FPS_LIMIT); });
-        for (uint32_t round = 0; round < IDLE_ROUNDS; ++round) {
-            const FrameBench::CpuSplit idle = FrameBench::MeasureSplit(*client, IDLE_FRAMES);
-            FrameBench::PrintSplit("LoginFrameBench", "idle at the login page, -fps=60", size[0], size[1], idle);
-            printf("LoginFrameBench: idle at the login page, -fps=60: the client's own threads besides the stress "
-                   "check (client thread and other threads) %.3f of a core\n",
-                   idle.Cores(idle.clientThread + idle.otherThreads));
+        for (const uint32_t fps : {0u, IDLE_FPS_LIMIT}) {
+            client->OnClient([fps] { EventSetFrameRate(fps); });
+            const std::string screen = fps ? "idle at the login page, -fps=" + std::to_string(fps)
+                                           : std::string("idle at the login page");
+            for (uint32_t round = 0; round < IDLE_ROUNDS; ++round) {
+                const FrameBench::CpuSplit idle = FrameBench::MeasureSplit(*client, IDLE_FRAMES);
+                FrameBench::PrintSplit("LoginFrameBench", screen.c_str(), size[0], size[1], idle);
+                printf("LoginFrameBench: %s: the client's own threads besides the stress check and the GL "
+                       "driver's threads (client thread and other threads) %.3f of a core\n",
+                       screen.c_str(), idle.Cores(idle.clientThread + idle.otherThreads));
+            }
         }
         client->OnClient([] { EventSetFrameRate(0); });
         return client;

@@ -159,6 +159,18 @@ inline bool IsRasteriserThread(const std::string& name) {
     return name.rfind("llvmpipe", 0) == 0;
 }
 
+// Mesa's threaded GL dispatch runs the calls of a context on a thread of
+// the driver's, named "<program>:gl<n>" (the program's name cut short).
+inline bool IsGlDispatchThread(const std::string& name) {
+    const size_t at = name.rfind(":gl");
+    if (at == std::string::npos || at + 3 == name.size())
+        return false;
+    for (size_t i = at + 3; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    return true;
+}
+
 // The graphics objects of the client with the UI's two zones timed on the
 // client thread's CPU clock: its advance ("ViewAdvanceUi": the UI manager's
 // and the frame tree's) and its draw ("ViewUi": the frame tree's draw
@@ -263,9 +275,10 @@ inline pid_t ClientThreadId(Road::CClient& client) {
 // UI's zones on the client thread (a part of clientThread: ui is uiAdvance
 // and uiDraw together); the client
 // thread without the hardware stress check's slices; those slices; the
-// software rasterizer's worker threads; every other thread of the process
-// (the program's pools and loaders, SDL's and the driver's other threads,
-// the benchmark's own); and the whole process.
+// software rasterizer's worker threads; the GL driver's dispatch thread
+// (the driver's share of the GL calls the client thread queued); every
+// other thread of the process (the program's pools and loaders, SDL's and
+// the driver's other threads, the benchmark's own); and the whole process.
 struct CpuSplit {
     double ui = 0.0;
     double uiAdvance = 0.0;
@@ -273,6 +286,7 @@ struct CpuSplit {
     double clientThread = 0.0;
     double stress = 0.0;
     double rasteriser = 0.0;
+    double glDispatch = 0.0;
     double otherThreads = 0.0;
     double process = 0.0;
     double wall = 0.0;
@@ -285,6 +299,7 @@ struct CpuSplit {
         clientThread += other.clientThread;
         stress += other.stress;
         rasteriser += other.rasteriser;
+        glDispatch += other.glDispatch;
         otherThreads += other.otherThreads;
         process += other.process;
         wall += other.wall;
@@ -325,6 +340,8 @@ inline CpuSplit MeasureSplit(Road::CClient& client, uint32_t frames) {
         const double seconds = sample.seconds - (was != before.end() ? was->second.seconds : 0.0);
         if (IsRasteriserThread(sample.name))
             split.rasteriser += seconds;
+        else if (IsGlDispatchThread(sample.name))
+            split.glDispatch += seconds;
         else
             split.otherThreads += seconds;
     }
@@ -336,10 +353,12 @@ inline void PrintSplit(const char* program, const char* screen, uint32_t width, 
                        const CpuSplit& s) {
     printf("%s: %s (%ux%u), %u frames, %.1f frames/s, CPU ms a frame [share of a core]: UI zones %.3f [%.3f] "
            "(advance %.3f, draw %.3f); client thread without the stress check %.3f [%.3f]; stress check slices "
-           "%.3f [%.3f]; rasterizer threads %.3f [%.3f]; other threads %.3f [%.3f]; whole process %.3f [%.3f]\n",
+           "%.3f [%.3f]; rasterizer threads %.3f [%.3f]; GL dispatch thread %.3f [%.3f]; other threads %.3f [%.3f]; "
+           "whole process %.3f [%.3f]\n",
            program, screen, width, height, s.frames, s.wall > 0.0 ? s.frames / s.wall : 0.0, s.PerFrameMs(s.ui),
            s.Cores(s.ui), s.PerFrameMs(s.uiAdvance), s.PerFrameMs(s.uiDraw), s.PerFrameMs(s.clientThread), s.Cores(s.clientThread), s.PerFrameMs(s.stress),
-           s.Cores(s.stress), s.PerFrameMs(s.rasteriser), s.Cores(s.rasteriser), s.PerFrameMs(s.otherThreads),
+           s.Cores(s.stress), s.PerFrameMs(s.rasteriser), s.Cores(s.rasteriser), s.PerFrameMs(s.glDispatch),
+           s.Cores(s.glDispatch), s.PerFrameMs(s.otherThreads),
            s.Cores(s.otherThreads), s.PerFrameMs(s.process), s.Cores(s.process));
     fflush(stdout);
 }
@@ -393,7 +412,8 @@ inline ArtCheck CheckArtDrawn(Road::CClient& client, double minShare, const std:
 // together; see CUiZoneClock for what the draw holds), client_thread_ms
 // the client thread without the hardware stress check's slices, stress_ms
 // those slices, rasteriser_ms the software rasterizer's threads,
-// other_threads_ms the process's other threads.
+// gl_dispatch_ms the GL driver's dispatch thread, other_threads_ms the
+// process's other threads; frames_per_s the frames a second of wall time.
 inline void MeasureFrames(benchmark::State& state, Road::CClient& client, bool ui) {
     ShowUi(client, ui);
     CpuSplit all;
@@ -408,7 +428,9 @@ inline void MeasureFrames(benchmark::State& state, Road::CClient& client, bool u
     state.counters["client_thread_ms"] = all.PerFrameMs(all.clientThread);
     state.counters["stress_ms"] = all.PerFrameMs(all.stress);
     state.counters["rasteriser_ms"] = all.PerFrameMs(all.rasteriser);
+    state.counters["gl_dispatch_ms"] = all.PerFrameMs(all.glDispatch);
     state.counters["other_threads_ms"] = all.PerFrameMs(all.otherThreads);
+    state.counters["frames_per_s"] = all.wall > 0.0 ? all.frames / all.wall : 0.0;
     ShowUi(client, true);
 }
 
