@@ -1251,6 +1251,36 @@ TEST_F(CRoadTest, ACharacterIsDeletedOnceItsNameIsTyped) {
     Screen("character-deleted");
 }
 
+// The creation screen shows the hero standing in the middle of its scene:
+// about the middle third of the scene's height across, from near its top to
+// near its bottom, a figure unlike the background around it over a good
+// part of it (a black picture, or one without the model, shows none), not
+// in the colours of missing art. The picture once it shows, or after 5 s.
+void ExpectTheHeroOnTheCreationScreen(CClient& client, const std::string& name) {
+    constexpr double HERO_SHARE = 0.25;
+    Road::PixelRect scene;
+    bool found = false;
+    ASSERT_TRUE(client.OnClient([&] { found = Road::FramePixelRect(Road::SceneFrame(), &scene); }));
+    ASSERT_TRUE(found) << name << ": no creation screen to look at";
+    const int32_t h = scene.y1 - scene.y0, x = (scene.x0 + scene.x1) / 2;
+    const Road::PixelRect hero = {x - h * 15 / 100, scene.y0 + h * 12 / 100, x + h * 15 / 100,
+                                  scene.y0 + h * 86 / 100};
+    Picture picture;
+    double share = 0.0, missing = 1.0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end && client.Capture(&picture)) {
+        share = picture.ShareUnlikeSurround(hero);
+        missing = picture.ShareMissingArt(hero);
+        if (share >= HERO_SHARE && missing <= MISSING_ART_SHARE)
+            break;
+    }
+    EXPECT_TRUE(Road::SaveScreen(picture, name)) << name;
+    EXPECT_GE(share, HERO_SHARE) << name << ": no hero at {" << hero.x0 << ", " << hero.y0 << ", " << hero.x1 << ", "
+                                 << hero.y1 << "}: " << share << " of its pixels are unlike its surroundings";
+    EXPECT_LE(missing, MISSING_ART_SHARE) << name << ": the hero shows missing art over " << missing
+                                          << " of its place";
+}
+
 // Create on the character list: the client asks for the creation game, joins
 // it and shows the creation screen; Skip goes to the name, and the name
 // typed is asked for. The first name is taken: the screen tells it and
@@ -1270,7 +1300,7 @@ TEST_F(CRoadTest, ANewCharacterIsCreatedAndPlayed) {
         const FrameId scene = Road::SceneFrame();
         return Road::CurrentView() == VIEW_FRONT_END_READY && scene && FrameHasClass(scene, UiSceneCharCreateProc);
     })) << "no creation screen";
-    Screen("creation");
+    ExpectTheHeroOnTheCreationScreen(m_client, "creation");
 
     ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_SKIP); })) << "no Skip";
     auto askFor = [this](const char* name) { return AskForName(name); };
