@@ -120,16 +120,12 @@ public:
     }
     void SetVisible(void* m, bool visible) override { M(m)->SetVisible(visible); }
     void SetFade(void* m, float fade) override { M(m)->SetFade(fade, 0); }
+    // The render mode's word is a material technique (low half) and its
+    // parameter (high half), drawn with the tint as its colour; the model's
+    // render flags, which pick passes and vertex forms, stay as they are.
     void SetTint(void* m, const float rgba[4], uint64_t renderFlags) override {
-        // The graphics layer's colour word holds blue, green, red, alpha.
-        static const uint32_t FROM[4] = {2, 1, 0, 3};
-        uint8_t bytes[4];
-        for (uint32_t i = 0; i < 4; ++i) {
-            const float v = std::round(rgba[FROM[i]] * 255.0f);
-            bytes[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-        }
-        M(m)->SetColor(bytes, true);
-        M(m)->SetRenderFlags(static_cast<uint32_t>(renderFlags), true);
+        M(m)->SetMaterialTechnique(static_cast<uint32_t>(renderFlags), static_cast<uint32_t>(renderFlags >> 32), rgba,
+                                   false);
     }
     // The runtime's attachments are its bones, named by the same tokens.
     bool AttachmentPosition(void* m, uint64_t token, float out[3]) override { return BonePosition(m, token, out); }
@@ -231,6 +227,10 @@ void Multiply(const float a[9], const float b[9], float out[9]) {
 
 ICinModels* CinModels() {
     return s_models ? s_models : &s_runtimeModels;
+}
+
+ICinModels* CinRuntimeModels() {
+    return &s_runtimeModels;
 }
 
 void CinModelsSet(ICinModels* models) {

@@ -71,7 +71,8 @@ public:
     virtual void SetTransform(void* model, const float rows[12]) = 0;
     virtual void SetVisible(void* model, bool visible) = 0;
     virtual void SetFade(void* model, float fade) = 0;
-    // Tint (red, green, blue, opacity) in [0, 1] and the render flags.
+    // Tint (red, green, blue, opacity) in [0, 1] and the render mode's
+    // technique word.
     virtual void SetTint(void* model, const float rgba[4], uint64_t renderFlags) = 0;
     // World positions; false when the model has no such attachment or bone.
     virtual bool AttachmentPosition(void* model, uint64_t token, float out[3]) = 0;
@@ -106,6 +107,8 @@ public:
 ICinModels* CinModels();
 // Installs a model runtime in place of the built-in one (null: that one again).
 void CinModelsSet(ICinModels* models);
+// The built-in one, on the model runtime.
+ICinModels* CinRuntimeModels();
 
 // The world transform of a placement: translate(position), scale, the
 // rotations about (0, 0, -1) by yaw, the turned x by -pitch and the turned y

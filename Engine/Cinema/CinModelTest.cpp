@@ -5,7 +5,9 @@
 #include "Engine/Cinema/CinNotify.h"
 #include "Engine/Cinema/CinLog.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
+#include "Engine/Cinema/CinModelStatics.h"
 #include "Engine/Model/ModelPackTestSupport.h"
+#include "Engine/Model/ModelTestGraphics.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -1025,3 +1027,36 @@ TEST_F(CinModelTest, TheSequenceForwardsTheContentValues) {
 }
 
 }  // namespace
+
+// The render mode reaches the model runtime as the technique its meshes
+// draw with, tinted; the model's render flags (which pick passes and vertex
+// forms, one of them the billboard's) are not touched by it.
+TEST(CinRuntimeModels, TheRenderModeIsTheTechniqueOfTheMeshesNotTheirRenderFlags) {
+    struct Case {
+        float mode;
+        uint32_t technique;
+    } const cases[] = {{0, NModel::MODEL_TECHNIQUE_FILE}, {1, 0x1081}, {2, 0x471582}, {3, 0x18011ED}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ModelTest::CRecordingGraphics graphics;
+        NModel::CModel* model = new NModel::CModel(NModel::MODEL_MEM_CATEGORY, 2);
+        model->AddRef();
+        model->m_model = graphics.FakeModel();
+        ++graphics.liveModels;
+        NModel::ModelSubmodel s = {};
+        s.fileTechnique = s.technique = NModel::MODEL_TECHNIQUE_FILE;
+        model->m_submodelData.Add(s);
+        model->m_submodelBones.Add(-1);
+        model->m_submodelCount = 1;
+        model->SetLoadFinalized(true);
+        const float tint[4] = {1, 0.2f, 0, 0.5f};
+        CinRuntimeModels()->SetTint(model, tint, CinRenderModeFlags(c.mode));
+        model->Update(0.0f);
+        EXPECT_EQ(graphics.renderFlags, 0u);
+        EXPECT_EQ(graphics.techniques[0], (ModelTest::CRecordingGraphics::Technique{c.technique, 0}));
+        const std::vector<float> colour = graphics.constants[{0u, NModel::MODEL_TECHNIQUE_COLOR_CONSTANT}];
+        EXPECT_FLOAT_NEAR(colour, (std::vector<float>{1, 0.2f, 0, 0.5f}));
+        model->SetLoadFinalized(false);
+        model->Release();
+    }
+}

@@ -957,6 +957,36 @@ TEST_F(CRoadTest, PlayAfterTheAccountSettingsAreSavedEntersTheWorld) {
     EXPECT_TRUE(Road::WorldShown(m_client)) << "not in the world";
 }
 
+// The creation screen shows the hero standing in the middle of its scene:
+// about the middle third of the scene's height across, from near its top to
+// near its bottom, a figure unlike the background around it over a good
+// part of it (a black picture, or one without the model, shows none), not
+// in the colours of missing art. The picture once it shows, or after 5 s.
+void ExpectTheHeroOnTheCreationScreen(CClient& client, const std::string& name) {
+    constexpr double HERO_SHARE = 0.25;
+    Road::PixelRect scene;
+    bool found = false;
+    ASSERT_TRUE(client.OnClient([&] { found = Road::FramePixelRect(Road::SceneFrame(), &scene); }));
+    ASSERT_TRUE(found) << name << ": no creation screen to look at";
+    const int32_t h = scene.y1 - scene.y0, x = (scene.x0 + scene.x1) / 2;
+    const Road::PixelRect hero = {x - h * 15 / 100, scene.y0 + h * 12 / 100, x + h * 15 / 100,
+                                  scene.y0 + h * 86 / 100};
+    Picture picture;
+    double share = 0.0, missing = 1.0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end && client.Capture(&picture)) {
+        share = picture.ShareUnlikeSurround(hero);
+        missing = picture.ShareMissingArt(hero);
+        if (share >= HERO_SHARE && missing <= MISSING_ART_SHARE)
+            break;
+    }
+    EXPECT_TRUE(Road::SaveScreen(picture, name)) << name;
+    EXPECT_GE(share, HERO_SHARE) << name << ": no hero at {" << hero.x0 << ", " << hero.y0 << ", " << hero.x1 << ", "
+                                 << hero.y1 << "}: " << share << " of its pixels are unlike its surroundings";
+    EXPECT_LE(missing, MISSING_ART_SHARE) << name << ": the hero shows missing art over " << missing
+                                          << " of its place";
+}
+
 // The demo servers serve one log-in after another in one run of the
 // program: the account waits on the character list through the save of its
 // settings and plays its character into the demo world (the hero's coins,
@@ -1199,7 +1229,7 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
         const FrameId scene = Road::SceneFrame();
         return Road::CurrentView() == VIEW_FRONT_END_READY && scene && FrameHasClass(scene, UiSceneCharCreateProc);
     })) << "no creation screen";
-    Screen("demo-creation");
+    ExpectTheHeroOnTheCreationScreen(m_client, "demo-creation");
     ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_SKIP); })) << "no Skip";
     ASSERT_TRUE(AskForName("Hero")) << "the name could not be asked for";
     EXPECT_TRUE(Road::WorldShown(m_client)) << "the created character did not enter the world";
@@ -1270,7 +1300,7 @@ TEST_F(CRoadTest, ANewCharacterIsCreatedAndPlayed) {
         const FrameId scene = Road::SceneFrame();
         return Road::CurrentView() == VIEW_FRONT_END_READY && scene && FrameHasClass(scene, UiSceneCharCreateProc);
     })) << "no creation screen";
-    Screen("creation");
+    ExpectTheHeroOnTheCreationScreen(m_client, "creation");
 
     ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_SKIP); })) << "no Skip";
     auto askFor = [this](const char* name) { return AskForName(name); };

@@ -975,8 +975,9 @@ void CCharCreate::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePar
             error.error[0] = (values[0] & 0xFFFF) | (values[1] << 16);
             error.error[1] = (values[2] & 0xFFFF) | (values[3] << 16);
         }
+        // A refused name is named in the text: the one the request sent.
         ::CharCreate::IContext* module = Module();
-        ErrorCreateDialogWithDetail(id, CHILD_ERROR, error, module ? module->GetFailureText() : u"");
+        ErrorCreateDialogWithDetail(id, CHILD_ERROR, error, module ? module->GetCharacterName() : u"");
         FrameEnable(Child(CHILD_NEXT), true);
         FrameEnable(Child(CHILD_SKIP), true);
     }

@@ -2,6 +2,7 @@
 
 #include "Engine/Cinema/CinTestSupport.h"
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Gr/GrTestDevice.h"
@@ -55,6 +56,7 @@ public:
     uint32_t GetProfession() override { return profession; }
     uint32_t GetRace() override { return race; }
     uint32_t GetSex() override { return sex; }
+    const wchar* GetCharacterName() override { return name.c_str(); }
     void Create() override { ++creates; }
     IRefCount* MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
                            uint32_t refresh) override {
@@ -71,6 +73,7 @@ public:
     uint32_t creates = 0;
     uint32_t previews = 0;
     CharCreate::PetInfo pet = {};
+    std::u16string name;
 };
 
 class ScnCharCreateTest : public testing::Test {
@@ -231,6 +234,29 @@ TEST_F(ScnCharCreateTest, ACreationRequestDisablesTheSceneUntilItFails) {
     EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_scene, CHILD_NEXT)));
     EXPECT_NE(0u, FrameGetChild(m_scene, CHILD_ERROR));
     EXPECT_EQ(9u, Step());
+}
+
+// A name the server refuses (taken, refused, reserved) is named in the
+// error the screen shows.
+TEST_F(ScnCharCreateTest, ARefusedNameIsNamedInTheError) {
+    for (uint32_t code : {25u, 29u, 31u}) {
+        SCOPED_TRACE(code);
+        m_module.name = u"Taken Name";
+        Start();
+        Press(CHILD_SKIP);
+        FrameBroadcastMsg(CHAR_CREATE_MSG_REQUEST_SENT, nullptr, nullptr);
+        const uint32_t failure[4] = {code, 11, 3, 150};
+        FrameBroadcastMsg(CHAR_CREATE_MSG_REQUEST_FAILED, failure, nullptr);
+        const FrameId box = FrameGetChild(FrameGetChild(m_scene, CHILD_ERROR), 0);
+        const FrameId text = FrameGetChild(FrameGetChild(box, CTL_DIALOG_CHILD_PAGE), CTL_MESSAGE_BOX_CHILD_TEXT);
+        ASSERT_NE(0u, text);
+        TFArray<wchar> coded;
+        FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        const std::u16string shown = coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+        EXPECT_NE(std::u16string::npos, shown.find(u"Taken Name")) << std::string(shown.begin(), shown.end());
+        FrameDestroy(m_scene);
+        m_scene = 0;
+    }
 }
 
 TEST_F(ScnCharCreateTest, InDemoModeTheFirstAndLastRaceNeedAConfirmedWarning) {
