@@ -75,6 +75,7 @@ struct Object {
     uint32_t frustumSets = 0;
     // Material
     Object* texture = nullptr;
+    const void* foreignTexture = nullptr;  // another device's, not counted
     uint32_t materialFlags = 0;
     // Texture
     std::u16string fileName;
@@ -263,7 +264,9 @@ public:
     CIGrMaterial* GrMaterialCreateTextured(CIGrTexture* texture, uint32_t, uint32_t flags, uint32_t) override {
         Object* o = New(Kind::Material);
         o->materialFlags = flags;
-        if (texture) {
+        if (texture && m_acceptForeignTextures && !Owns(texture)) {
+            o->foreignTexture = texture;
+        } else if (texture) {
             o->texture = Of(texture)->kind == Kind::CursorImage ? Of(texture) : Check(texture, Kind::Texture);
             ++o->texture->refs;
         }
@@ -397,6 +400,9 @@ public:
     int32_t m_scaleSetting = 0;
     int32_t m_language = -1;
     bool m_readBackWorks = true;
+    // Materials may show textures of another device (a real render target
+    // a widget draws into), kept as they are; off, such a texture fails.
+    bool m_acceptForeignTextures = false;
     uint32_t m_readBacks = 0;
     uint32_t m_flushes = 0;
     uint32_t m_rotations = 0;
@@ -415,12 +421,15 @@ private:
         o->serial = static_cast<uint32_t>(m_objects.size());
         return o;
     }
+    bool Owns(const void* p) const {
+        for (const auto& owned : m_objects)
+            if (owned.get() == p)
+                return true;
+        return false;
+    }
     Object* Check(const void* p) {
         Object* o = Of(p);
-        bool known = false;
-        for (const auto& owned : m_objects)
-            known = known || owned.get() == o;
-        EXPECT_TRUE(known) << "not an object of this device";
+        EXPECT_TRUE(Owns(p)) << "not an object of this device";
         EXPECT_GT(o->refs, 0) << "object used after its last release";
         return o;
     }

@@ -277,6 +277,9 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
     case ArtLook::FILL:
         c.Gradient(0, 0, w, h, Or(row.color, 0xF0202A3A), 0xF0161C28);
         break;
+    case ArtLook::DIALOG_BASE:
+        c.Gradient(w * 30 / 1024, h * 24 / 1024, w * 950 / 1024, h, Or(row.color, 0xF0202A3A), 0xF0161C28);
+        break;
     case ArtLook::HEALTH_BACK:
     case ArtLook::HEALTH_BAR:
     case ArtLook::HEALTH_RAMP:
@@ -419,7 +422,7 @@ const ArtRow ART_ROWS[] = {
     {110788, 32, 32, ArtLook::RADIO_OFF, 0xFFE0E8F4, ' ', 0, "radio button off hovered"},
     {110789, 32, 32, ArtLook::RADIO_OFF, 0xFF8C9BB0, ' ', 0, "radio button off"},
     {110790, 32, 32, ArtLook::RADIO_OFF, 0xFFD8B45A, ' ', 0, "radio button off pushed"},
-    {110795, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background"},
+    {110795, 512, 512, ArtLook::DIALOG_BASE, 0x00000000, ' ', 0, "window background"},
     {110802, 256, 256, ArtLook::EDGE_MASK, 0x00000000, ' ', 0, "window background edge mask 1"},
     {110803, 256, 256, ArtLook::EDGE_MASK, 0x00000000, ' ', 0, "window background edge mask 2"},
     {110804, 256, 256, ArtLook::EDGE_MASK, 0x00000000, ' ', 0, "window background edge mask 3"},
@@ -432,7 +435,7 @@ const ArtRow ART_ROWS[] = {
     {110819, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "Common ui corner glow files"},
     {110820, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "Common ui corner glow files"},
     {110821, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "Common ui corner glow files"},
-    {110831, 256, 256, ArtLook::FILL, 0x00000000, ' ', 0, "window background, second kind"},
+    {110831, 512, 512, ArtLook::DIALOG_BASE, 0x00000000, ' ', 0, "window background, second kind"},
     {110832, 128, 128, ArtLook::GRIP, 0x00000000, ' ', 0, "window corner ornament"},
     {110833, 128, 128, ArtLook::GRIP, 0x00000000, ' ', 0, "window resize grip"},
     {110834, 128, 128, ArtLook::GRIP, 0xFFD8B45A, ' ', 0, "window resize grip hovered"},

@@ -42,6 +42,10 @@ enum class ArtLook : uint8_t {
     DISC,          // a filled disc of the colour: round meters and their masks
     SHADE,         // a see-through dark band with a light top line: HUD strips
     FILL,          // one dark panel colour, no border: window backgrounds seen in part
+    // A dialog's background base: FILL over the part {30, 0, 950, 1000} of
+    // 1024 x 1024 (y up) that lies on the dialog's body, clear in the
+    // margins beside it, so that the background starts at the body's corner.
+    DIALOG_BASE,
     // Health bars of 256 x 32 whose bar lies in columns 15 to 231: the
     // back, the bar (both white, for the widget's colour to tint) and the
     // fill ramp (red rising from 0 at column 15 to 1 at column 231).

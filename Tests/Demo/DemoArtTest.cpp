@@ -204,3 +204,31 @@ TEST(DemoArt, TheDialogEdgeMasksKeepTheInsideAndCutTheOutside) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog's background base is anchored with its usable part's top-left
+// corner on the dialog body's: the margins left of and above that part lie
+// outside the dialog and are clear, the part itself is painted.
+TEST(DemoArt, TheDialogBackgroundsAreClearBesideTheBody) {
+    for (uint32_t id : {110795u, 110831u}) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> pixels = Demo::DemoArtPixels(*row);
+        const uint32_t w = row->width, h = row->height;
+        // Columns and rows counted from the top-left, in 1024ths.
+        const auto alpha = [&](uint32_t x, uint32_t y) { return pixels[(y * h / 1024) * w + x * w / 1024] >> 24; };
+        const struct {
+            uint32_t x, y;
+            bool shown;
+        } cases[] = {
+            {0, 500, false},   {29, 500, false},  {500, 0, false},  {500, 23, false}, {960, 500, false},
+            {31, 25, true},    {500, 500, true},  {940, 1020, true}, {31, 1020, true},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(c.shown, alpha(c.x, c.y) != 0) << "at (" << c.x << ", " << c.y << ")";
+    }
+}
+
+}  // namespace

@@ -136,8 +136,8 @@ std::u16string WorldFileIndex(std::vector<std::u16string>* fileNames, uint32_t i
 constexpr uint64_t CREATION_MODEL_CONTENT = 1;
 constexpr float CREATION_MODEL_X = 0.0f;
 constexpr float CREATION_MODEL_HEIGHT = -90.0f;
-constexpr float CREATION_MODEL_YAW = 90.0f;
-constexpr float CREATION_MODEL_SCALE = 2.3f;
+constexpr float CREATION_MODEL_YAW = 0.0f;  // the hero model faces -y unturned
+constexpr float CREATION_MODEL_SCALE = 2.7f;
 std::vector<WorldFile> CreationSceneFiles();
 
 // Every texture, material and model file the world's map and content name.

@@ -4,7 +4,9 @@
 // of one bone. One material each: the model material over a texture of
 // coloured bands, which the boxes pick by their texture rows. Model space
 // is the world's: z grows downwards, so a character stands on z = 0 and its
-// head lies at negative z; it faces +x.
+// head lies at negative z. The models are laid out below facing +x and
+// written turned a quarter turn about z, so that they face -y, the way the
+// character view and the previews hold a model.
 
 #include "Tests/Demo/DemoWorld.h"
 
@@ -30,6 +32,14 @@ std::u16string IdPath(uint32_t id) {
 }
 
 using Box = WorldBox;
+
+// The quarter turn that takes the layout's +x to -y.
+void Turn(const float in[3], float out[3]) {
+    const float x = in[0], y = in[1];
+    out[0] = y;
+    out[1] = -x;
+    out[2] = in[2];
+}
 
 // A bone of the rig: name, parent (-1 for the root) and rest offset from
 // the parent.
@@ -62,7 +72,9 @@ struct Motion {
 // file is written.
 class CModelBuilder {
 public:
-    explicit CModelBuilder(const std::vector<Bone>& bones) {
+    explicit CModelBuilder(std::vector<Bone> bones) {
+        for (Bone& b : bones)
+            Turn(b.offset, b.offset);
         for (const Bone& b : bones) {
             Kit::KitBone bone{};
             bone.Name = b.name;
@@ -88,7 +100,11 @@ public:
 
     // A box as a mesh of 24 vertices bound to its bone; positions are in
     // model space at rest.
-    void AddBox(const Box& box) {
+    void AddBox(const Box& laidOut) {
+        Box box = laidOut;
+        Turn(laidOut.centre, box.centre);
+        box.half[0] = laidOut.half[1];
+        box.half[1] = laidOut.half[0];
         MeshData& m = m_meshes.emplace_back();
         const float* at = m_world[box.bone];
         const float c[3] = {at[0] + box.centre[0], at[1] + box.centre[1], at[2] + box.centre[2]};
@@ -149,9 +165,9 @@ public:
                 t.times.push_back(time);
                 t.positions.insert(t.positions.end(), {bone.LocalTransform.Position[0], bone.LocalTransform.Position[1],
                                                        bone.LocalTransform.Position[2] - lift - bob});
-                // About y: the swing and the fall together.
+                // About the turned y (x): the swing and the fall together.
                 const float half = (angle + pitch) / 2;
-                t.orientations.insert(t.orientations.end(), {0.0f, std::sin(half), 0.0f, std::cos(half)});
+                t.orientations.insert(t.orientations.end(), {std::sin(half), 0.0f, 0.0f, std::cos(half)});
             }
         }
         a.duration = motion.duration;
@@ -250,7 +266,7 @@ std::vector<Motion> Motions(const char* frontLeft, const char* frontRight, const
 
 // A humanoid rig; besides its limbs, the camera and aim points the
 // character previews frame it by (whole body, face and portrait), in front
-// of it (it faces +x).
+// of it (laid out facing +x).
 std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale) {
     const float s = scale;
     CModelBuilder model({{"root", -1, {0, 0, 0}},
@@ -330,7 +346,9 @@ const std::vector<WorldItemModel>& WorldItemModels() {
 
 std::vector<WorldFile> WorldModels() {
     std::vector<WorldFile> files = {
-        {FILE_MODEL_HERO, Humanoid("hero", FILE_TEXTURE_HERO, 1.0f)},
+        // The hero is of race 0, whose paper doll frames a figure up to 72
+        // high standing on its frame's bottom edge.
+        {FILE_MODEL_HERO, Humanoid("hero", FILE_TEXTURE_HERO, 0.85f)},
         {FILE_MODEL_VENDOR, Humanoid("vendor", FILE_TEXTURE_VENDOR, 1.05f)},
         {FILE_MODEL_WOLF, Wolf()},
         {FILE_MODEL_CRATE, Still("crate", FILE_TEXTURE_WOOD, {{"root", {0, 0, -16}, {16, 16, 16}, 1}})},

@@ -16,6 +16,8 @@
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Engine/Map/TerrainClient/TrnMaterial.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelTestSupport.h"
 #include "Game/AgentView/AnimTestSupport.h"
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/Char/CharConst.h"
@@ -29,6 +31,7 @@
 #include "Tests/Support/LogLines.h"
 #include "Services/Token/Token.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/File3/FileTestSupport.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Road/RoadData.h"
 
@@ -407,3 +410,48 @@ TEST(DemoWorld, TheBagHoldsThePacksSlotsAndEveryItemHasAName) {
     EXPECT_EQ(20, bag->GetItemBag()->GetSize());
     MemDelete(pool);
 }
+
+namespace {
+
+// The character view turns a model's -y to the agent's facing, and the
+// previews and the paper doll look at it from -y: the hero and the wolf
+// face -y, the previews' camera stands before the hero, and the hero fits
+// the paper doll's frame of its race (0: up to 72 above the feet).
+TEST(DemoWorld, TheCharacterModelsFaceMinusYAndTheHeroFitsItsDoll) {
+    // The models name their material and textures by archive ids.
+    FileTest::CDefaultArchive archive;
+    ASSERT_TRUE(archive.IsOpen());
+    ModelTest::CMemoryAssets assets;
+    for (const Demo::WorldFile& file : Demo::WorldFiles()) {
+        if (file.id == Demo::FILE_MODEL_HERO)
+            assets.Put(u"hero.mdl", file.bytes);
+        if (file.id == Demo::FILE_MODEL_WOLF)
+            assets.Put(u"wolf.mdl", file.bytes);
+    }
+    const auto load = [](const wchar* path) {
+        return ModelCreate(path, NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+    };
+    NModel::CModel* hero = load(u"hero.mdl");
+    NModel::CModel* wolf = load(u"wolf.mdl");
+    ASSERT_TRUE(hero && hero->IsReady());
+    ASSERT_TRUE(wolf && wolf->IsReady());
+    const auto bone = [](NModel::CModel* model, const char* name) {
+        return model->GetBoneWorldPositionByToken(model->GetBoneTokenByName(name));
+    };
+    const Vec3 camera = bone(hero, "bodycam");
+    EXPECT_LT(camera.y, -100.0f);
+    EXPECT_NEAR(0.0f, camera.x, 1e-3f);
+    const Vec3 head = bone(wolf, "head"), tail = bone(wolf, "tail");
+    EXPECT_LT(head.y, -10.0f);
+    EXPECT_GT(tail.y, 10.0f);
+    EXPECT_NEAR(0.0f, head.x, 1e-3f);
+    Vec3 low{}, high{};
+    ASSERT_TRUE(hero->GetBoundingBox(&low, &high));
+    EXPECT_GT(low.z, -72.0f) << "the head's top";
+    EXPECT_LT(low.z, -60.0f) << "not shrunk beyond a person's size";
+    EXPECT_NEAR(0.0f, high.z, 0.5f) << "the feet";
+    hero->Release();
+    wolf->Release();
+}
+
+}  // namespace

@@ -154,8 +154,8 @@ RectF CtlDialogBackgroundQuad(const RectF& b, float inset, const float* columnRi
         quad.x1 = b.x1 + 64.0f;
         quad.y0 = b.y0 - 64.0f;
     } else if (standIn) {
-        quad.x1 = b.x1 + inset;
-        quad.y0 = b.y0 - 24.0f;
+        quad.x1 = b.x1;
+        quad.y0 = b.y0;
     }
     return quad;
 }

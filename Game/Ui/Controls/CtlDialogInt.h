@@ -38,8 +38,8 @@ void CtlDialogAddArt(FrameId id, const CtlArtPiece& piece, const float (*texture
 // both masks it reaches 64 beyond the body's right and bottom edges, under
 // the masks. A stand-in base (type 0's art for a type without art of its
 // own, made to be cut by the masks) without the masks is cut at the body's
-// margins (the insets on the right, 24 below), not spread over the
-// texture's 1024 units.
+// right and bottom edges (the base art is clear above and left of the
+// body), not spread over the texture's 1024 units.
 RectF CtlDialogBackgroundQuad(const RectF& b, float inset, const float* columnRight, bool masks, bool standIn);
 
 // The texture transforms of a background drawn with both edge masks over

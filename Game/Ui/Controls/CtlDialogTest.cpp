@@ -358,7 +358,8 @@ TEST_F(CtlDialogTest, EveryBackgroundTypeDrawsABackground) {
 // The background quad: the base texture's 1024 units from the body's
 // top-left, cut to the body and the masks' margins with both masks; a
 // stand-in base without masks (the login page's) is cut to the body's
-// margins instead of filling 1024 units beside a small dialog.
+// right and bottom edges instead of filling 1024 units beside a small
+// dialog.
 TEST(CtlDialogBackground, TheQuadCoversTheTextureOrIsCutToTheBody) {
     const RectF body = {100.0f, 200.0f, 400.0f, 320.0f};
     const float column = 180.0f;
@@ -372,7 +373,7 @@ TEST(CtlDialogBackground, TheQuadCoversTheTextureOrIsCutToTheBody) {
         {&column, 40.0f, false, false, {180.0f, -680.0f, 1084.0f, 344.0f}},
         {nullptr, 30.0f, true, false, {70.0f, 136.0f, 464.0f, 344.0f}},
         {nullptr, 30.0f, true, true, {70.0f, 136.0f, 464.0f, 344.0f}},
-        {nullptr, 30.0f, false, true, {70.0f, 176.0f, 430.0f, 344.0f}},
+        {nullptr, 30.0f, false, true, {70.0f, 200.0f, 400.0f, 344.0f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.masks << c.standIn << (c.columnRight != nullptr));

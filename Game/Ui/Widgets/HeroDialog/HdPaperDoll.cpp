@@ -8,6 +8,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
@@ -786,9 +787,13 @@ void CPaperDoll::Render() {
 }
 
 void CPaperDoll::BuildContent(const RectF& rect) {
-    if (!m_renderTarget || !m_composite)
+    // A transformed character's copy is its species' model, without a
+    // composite: it is shown all the same.
+    if (!m_renderTarget || (!m_composite && !m_model))
         return;
-    CIGrMaterial* material = GrMaterialCreateTextured(m_renderTarget, 1, 0, 0);
+    // The picture's material is made by the layer the frames draw through.
+    Gr::IFrameGraphics* gr = GrFrameGraphics();
+    CIGrMaterial* material = gr->GrMaterialCreateTextured(m_renderTarget, 1, 0, 0);
     if (!material)
         return;
     FrameContentParams content;
@@ -797,7 +802,7 @@ void CPaperDoll::BuildContent(const RectF& rect) {
     content.SetMaterial(material, {m_targetWidth, m_targetHeight});
     content.SetModelRect(rect);
     FrameAddContent(ThisFrame(), content);
-    RefCountPtrRelease(material);
+    gr->HandleRelease(material);
 }
 
 //============================================================================

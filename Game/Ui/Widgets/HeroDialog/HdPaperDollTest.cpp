@@ -450,6 +450,43 @@ TEST_F(HdPaperDollTest, AViewsCopyWithoutCompositeIsShownAsItIs) {
     AgentView::AvCharSetModelBuilder(nullptr);
 }
 
+// A transformed character's copy is its species' model, without a
+// composite: the doll shows its picture as it shows a composite's.
+TEST_F(HdPaperDollTest, ATransformedCharactersCopyIsShownInTheFrame) {
+    CGrTestDevice device;
+    ASSERT_TRUE(device.Get());
+    GrTransIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransPerspective(GR_TRANSFORM_PROJECTION, {-1.0f, -1.0f, 1.0f, 1.0f}, 1.0f, 1000.0f);
+    ModelTest::CMemoryAssets assets;
+    assets.Put(u"drawn.mdl", ModelTest::EffectModelFile("drawn", [](NModel::CModelFileWriter&) {}));
+    CSpeciesCopies copies;
+    copies.path = u"drawn.mdl";
+    AgentView::AvCharSetModelBuilder(&copies);
+    AgentView::AvContextGet()->OnCharacterCreated(m_character);
+    ui.gr.m_acceptForeignTextures = true;
+    CPaperDoll* doll = Open();
+    ASSERT_TRUE(doll && doll->IsReady());
+    ASSERT_EQ(nullptr, doll->GetComposite());
+    FrameSetPlacement(m_frame, {0.0f, 0.0f}, {200.0f, 300.0f});
+    ui.Frame();
+    // The drawn models that show a picture of the real device.
+    auto pictures = [&] {
+        uint32_t n = 0;
+        for (const FrTest::Batch& batch : ui.gr.m_batches)
+            for (const FrTest::Object* model : batch.models)
+                n += model->material && model->material->foreignTexture != nullptr;
+        return n;
+    };
+    EXPECT_EQ(1u, pictures());
+
+    FrameDestroy(m_frame);
+    m_frame = 0;
+    ui.Frame();
+    EXPECT_EQ(0u, pictures()) << "the picture goes with the doll";
+    AgentView::AvContextGet()->OnCharacterDestroyed(m_character);
+    AgentView::AvCharSetModelBuilder(nullptr);
+}
+
 // Stereo rendering is off on this platform's devices; a device that reports
 // it on gives every drawn part of the doll's model the stereo depth.
 TEST_F(HdPaperDollTest, WithStereoRenderingOnTheDollsPartsTakeTheStereoDepth) {
@@ -465,6 +502,7 @@ TEST_F(HdPaperDollTest, WithStereoRenderingOnTheDollsPartsTakeTheStereoDepth) {
     copies.path = u"drawn.mdl";
     AgentView::AvCharSetModelBuilder(&copies);
     AgentView::AvContextGet()->OnCharacterCreated(m_character);
+    ui.gr.m_acceptForeignTextures = true;
     CPaperDoll* doll = Open();
     ASSERT_TRUE(doll && doll->IsReady());
     // A doll laid out without area has no projection and renders nothing.
@@ -506,6 +544,7 @@ TEST_F(HdPaperDollTest, TheCopyStandsBeforeTheDollsCameraAndTurnsWithIt) {
     copies.path = u"drawn.mdl";
     AgentView::AvCharSetModelBuilder(&copies);
     AgentView::AvContextGet()->OnCharacterCreated(m_character);
+    ui.gr.m_acceptForeignTextures = true;
     CPaperDoll* doll = Open();
     ASSERT_TRUE(doll && doll->IsReady());
     ASSERT_EQ(1u, copies.made.size());

@@ -567,3 +567,31 @@ TEST_F(OblCatalogTest, OnlyFirstListEventsCarryTheBannerAndTheRevealingBackgroun
 }
 
 }  // namespace
+
+namespace {
+
+// A first-list event's background shows the art's columns 214 to 512 and
+// rows 12 to 484 from the top as texture coordinates; its second layer
+// reveals from the bottom of that band as the entry grows to 472.
+TEST(OblEventBackground, TheLayersShowTheArtsBandInTextureCoordinates) {
+    constexpr float S = Ui::ObjectiveList::OBL_MAJOR_BACKGROUND_SIZE;
+    const struct {
+        float height;
+        float secondTop;  // the second layer's top, in y-up texels
+    } cases[] = {{472.0f, 500.0f}, {100.0f, 128.0f}, {0.0f, 28.0f}, {900.0f, 512.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        RectF uv[2];
+        Ui::ObjectiveList::OblEventMajorBackgroundUv(c.height, uv);
+        EXPECT_FLOAT_NEAR(214.0f / S, uv[0].x0);
+        EXPECT_FLOAT_NEAR(28.0f / S, uv[0].y0);
+        EXPECT_FLOAT_NEAR(1.0f, uv[0].x1);
+        EXPECT_FLOAT_NEAR(500.0f / S, uv[0].y1);
+        EXPECT_FLOAT_NEAR(214.0f / S, uv[1].x0);
+        EXPECT_FLOAT_NEAR(28.0f / S, uv[1].y0);
+        EXPECT_FLOAT_NEAR(1.0f, uv[1].x1);
+        EXPECT_FLOAT_NEAR(c.secondTop / S, uv[1].y1);
+    }
+}
+
+}  // namespace

@@ -482,18 +482,16 @@ private:
         CIGrMaterial* material = cache->GetMaterial(a, b, SHADER_REVEAL);
         if (!material)
             return;
-        constexpr Vec2 size = {512.0f, 512.0f};
-        // Source rows 12 .. 484 from the top, in y-up texture space.
-        constexpr float top = 12.0f, bottom = 484.0f;
-        const float height = rect.y1 - rect.y0;
-        const float revealedTop = std::max(0.0f, bottom - height);
+        constexpr Vec2 size = {OBL_MAJOR_BACKGROUND_SIZE, OBL_MAJOR_BACKGROUND_SIZE};
+        RectF uv[2];
+        OblEventMajorBackgroundUv(rect.y1 - rect.y0, uv);
         FrameContentParams item;
         item.Init();
         item.SetLayer(0);
         item.SetMaterial(material, size);
         item.SetModelRect(rect);
-        item.SetTextureRectAt(0, {214.0f, size.y - bottom, 512.0f, size.y - top}, size);
-        item.SetTextureRectAt(1, {214.0f, size.y - bottom, 512.0f, size.y - revealedTop}, size);
+        item.SetTextureRectAt(0, uv[0], size);
+        item.SetTextureRectAt(1, uv[1], size);
         FrameAddContent(ThisFrame(), item);
         RefCountPtrRelease(material);
     }
@@ -530,6 +528,15 @@ private:
     bool m_hovered = false;
     bool m_collapsed = false;
 };
+
+void OblEventMajorBackgroundUv(float height, RectF out[2]) {
+    // Source rows 12 .. 484 from the top of the art; the second layer's top
+    // comes down as the entry grows, up to 472 high.
+    constexpr float size = OBL_MAJOR_BACKGROUND_SIZE, top = 12.0f, bottom = 484.0f;
+    const float revealedTop = std::max(0.0f, bottom - height);
+    out[0] = {214.0f / size, 1.0f - bottom / size, 1.0f, 1.0f - top / size};
+    out[1] = {214.0f / size, 1.0f - bottom / size, 1.0f, 1.0f - revealedTop / size};
+}
 
 int32_t OblEventFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return WidgetObjectProc<CEventFrame>(hdr, p1, p2);

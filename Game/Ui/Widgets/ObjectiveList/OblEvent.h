@@ -4,6 +4,7 @@
 // entry of one event with a row per objective, and the event-complete
 // announcement.
 
+#include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Frame/Frame.h"
 #include "Game/DynEvent/EventClient.h"
@@ -78,6 +79,12 @@ public:
 protected:
     ~IEventFrame() = default;
 };
+
+// The texture rects (0-1 texture coordinates, y up) of the two layers of
+// a first-list event's background for an entry `height` high; the art is
+// OBL_MAJOR_BACKGROUND_SIZE texels square.
+constexpr float OBL_MAJOR_BACKGROUND_SIZE = 512.0f;
+void OblEventMajorBackgroundUv(float height, RectF out[2]);
 
 int32_t OblEventFrameProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 IEventFrame* OblEventFrameGet(FrameId entry);
