@@ -8,14 +8,23 @@
 #include "Tests/Demo/DemoTexts.h"
 
 #include "Engine/Gr/GrAmat.h"
+#include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrLightBuffer.h"
+#include "Engine/Gr/GrLightBufferMaterials.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Map/Environment/EnvMaterials.h"
 #include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/MorphRegion/MorphRegionGraphics.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Engine/Map/TerrainClient/TrnMaterial.h"
+#include "Engine/Map/Zones/ZoneGroundCover.h"
+#include "Engine/PostProc/PostProcPassMaterials.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Game/AgentView/AnimTestSupport.h"
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/Char/CharConst.h"
@@ -36,6 +45,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -205,6 +217,49 @@ TEST(DemoWorld, EveryTextureDecodesAndEveryMaterialConverts) {
     // The terrain's, the models', the footprints' and the world map's three.
     EXPECT_EQ(6u, materials);
     EXPECT_GE(textures, 12u);
+}
+
+// The program's own materials leave the depth test, the depth writes and
+// the culling to the draw too: a block that set one would leave it set for
+// the next material (and log each time).
+TEST(BuiltInMaterials, SetOnlyRenderStatesThatHaveADefault) {
+    std::vector<std::pair<std::string, const std::vector<uint8_t>*>> files;
+    auto add = [&files](std::string name, const std::vector<uint8_t>& file) { files.emplace_back(name, &file); };
+    for (uint32_t pass = 0; pass < GR_LBUF_PASSES; ++pass)
+        for (bool raw : {false, true})
+            add("light buffer " + std::to_string(pass), GrLightBufferMaterialFile(pass, raw, 3));
+    for (uint32_t set = GR_DEBUG_SET_CATEGORIES; set <= GR_DEBUG_SET_MODEL_COLOR; ++set)
+        for (bool second : {false, true})
+            add("debug " + std::to_string(set), GrDebugMaterialFile(set, second));
+    for (uint32_t i = 0; i < NMap::IEnv::ENV_MATERIALS; ++i)
+        for (bool clientMap : {false, true})
+            add("environment " + std::to_string(i),
+                NMap::IEnv::EnvMaterialFile(static_cast<NMap::IEnv::EEnvMaterial>(i), clientMap));
+    add("clouds", NMap::IEnv::EnvCloudMaterialFile());
+    for (uint32_t row = 0; row < NMap::IEnv::ENV_PARTICLE_MATERIAL_ROWS; ++row)
+        for (uint32_t type = 0; type < NMap::IEnv::ENV_PARTICLE_MATERIAL_TYPES; ++type)
+            add("particles " + std::to_string(type), NMap::IEnv::EnvParticleMaterialFile(row, type));
+    add("morph copy", NMap::MorphMaterialFile(false));
+    add("morph stamp", NMap::MorphMaterialFile(true));
+    // One pass of each blend.
+    for (const PostProc::PassMaterial* pass : {&PostProc::PASS_COPY_POINT, &PostProc::PASS_FILL,
+                                               &PostProc::PASS_FILL_MULTIPLY, &PostProc::PASS_MOD2X})
+        add("post-processing", PostProc::PassMaterialFile(*pass));
+    for (uint32_t shader = 0; shader < MATERIAL_SHADERS; ++shader)
+        add("ui " + std::to_string(shader), UiShaderFile(shader));
+    for (uint32_t entry = 0; entry < ZONE_GROUND_COVER_ENTRIES; ++entry)
+        add("ground cover " + std::to_string(entry), ZoneGroundCoverMaterialFile(entry));
+    uint32_t checked = 0;
+    for (const auto& [name, file] : files) {
+        if (file->empty())
+            continue;  // an entry without shader data
+        SCOPED_TRACE(name);
+        NPackFile::CPackFile* material = AmatLoadFromMemory(static_cast<uint32_t>(file->size()), file->data());
+        ASSERT_TRUE(material);
+        ExpectStatesWithDefaults(material, checked++);
+        material->Release();
+    }
+    EXPECT_GT(checked, 60u);
 }
 
 TEST(DemoWorld, BothEmoteFilesLoadAsTheEmoteTable) {
