@@ -49,6 +49,19 @@ constexpr uint32_t TEXT_WOLF_NAME = 261901;
 constexpr uint32_t TEXT_REGION_NAME = 261905;
 // The items' names, one an item from ITEM_SWORD on, in the items' order.
 constexpr uint32_t TEXT_ITEM_NAME_FIRST = 261910;
+// The biography questions of character creation: ten ids a question, the
+// question's text first, then per answer its title, description and story
+// sentence.
+constexpr uint32_t TEXT_BIOGRAPHY_FIRST = 262400;
+constexpr uint32_t BIOGRAPHY_QUESTIONS = 5;
+constexpr uint32_t BIOGRAPHY_ANSWERS = 3;
+enum class EBiographyText : uint32_t { TITLE = 1, DESCRIPTION = 2, STORY = 3 };
+constexpr uint32_t BiographyQuestionText(uint32_t question) {
+    return TEXT_BIOGRAPHY_FIRST + question * 10;
+}
+constexpr uint32_t BiographyAnswerText(uint32_t question, uint32_t answer, EBiographyText which) {
+    return BiographyQuestionText(question) + answer * 3 + static_cast<uint32_t>(which);
+}
 constexpr uint32_t OBJECTIVE_WOLVES = 1310;
 
 // The people of the demo world: a party member, another player who chats

@@ -31,14 +31,17 @@ TEST(DemoTexts, EveryTextHoldsOnlyPlaceholdersTheTextEngineReads) {
         EXPECT_TRUE(texts.count(id) && !texts.at(id).empty()) << id;
 }
 
-// An item's name line: the name (a coded text, %str2%) in its rarity's
-// colour (%str1%), after the stack's count (%num1%) for more than one.
-TEST(DemoTexts, TheItemNameLinesShowTheNameInItsColour) {
+// A coloured text, an item's name line among them: the text (a literal or
+// coded text, %str2%) in its colour (%str1%), an item's name after the
+// stack's count (%num1%) for more than one.
+TEST(DemoTexts, TheColouredTextsShowTheirTextInTheirColour) {
     const auto& texts = Demo::DemoTexts();
     const struct {
         uint32_t id;
         const char16_t* placeholders[3];
-    } lines[] = {{49467, {u"<c=%str1%>", u"%str2%", u"</c>"}}, {48954, {u"<c=%str1%>", u"%num1%", u"%str2%"}}};
+    } lines[] = {{47773, {u"<c=%str1%>", u"%str2%", u"</c>"}},
+                 {49467, {u"<c=%str1%>", u"%str2%", u"</c>"}},
+                 {48954, {u"<c=%str1%>", u"%num1%", u"%str2%"}}};
     for (const auto& line : lines) {
         SCOPED_TRACE(line.id);
         ASSERT_TRUE(texts.count(line.id));

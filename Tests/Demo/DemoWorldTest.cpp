@@ -28,6 +28,7 @@
 #include "Game/AgentView/AnimTestSupport.h"
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Ui/Widgets/CharCreate/CcMadlib.h"
 #include "Game/Composite/Data/CpsDataTestSupport.h"
 #include "Game/Emote/EmoteTestSupport.h"
 #include "Core/Platform/Common/Mem.h"
@@ -419,6 +420,14 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
         ASSERT_NE(nullptr, def) << std::string(value.name, value.name + std::char_traits<char16_t>::length(value.name));
         EXPECT_EQ(value.type, def->GetType());
     }
+    // Creation starts every race, and a PvP character, at level 1.
+    for (uint32_t race = 0; race < CHAR_RACES; ++race)
+        for (bool pvp : {false, true}) {
+            const auto* def = Content::ContentDefCast<Content::CConfigurationDef>(
+                find(Content::CConfigurationDef::TYPE, ConstCharStartingLevelConfigName(race, pvp)));
+            ASSERT_NE(nullptr, def) << "race " << race << " pvp " << pvp;
+            EXPECT_EQ(Content::CONTENT_TYPE_INTEGER, def->GetType());
+        }
     // What the world looks up by name.
     const struct {
         uint32_t type;
@@ -439,6 +448,44 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
                     find(Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Smiting"));
     for (const std::string& line : log.NarrowTexts(LOG_ERROR))
         ADD_FAILURE() << line;
+    MemDelete(pool);
+}
+
+// Creation asks its five biography questions of every race and profession,
+// each with answers to choose from, in words the demo holds.
+TEST(DemoWorld, CreationAsksEveryoneTheFiveBiographyQuestions) {
+    Content::CPool* pool = LoadWorldContent();
+    ASSERT_NE(nullptr, pool);
+    uint32_t iterator = 0;
+    const auto* def = Content::ContentDefCast<Content::CMadLibDef>(pool->IterateFrom(Content::CMadLibDef::TYPE, &iterator));
+    ASSERT_NE(nullptr, def);
+    static_assert(Demo::BIOGRAPHY_QUESTIONS == Ui::CharCreate::CHAR_MADLIB_QUESTION_COUNT);
+    const auto& texts = Demo::DemoTexts();
+    auto worded = [&texts](uint32_t id) { return texts.count(id) && !texts.at(id).empty(); };
+    for (uint32_t step = 0; step < Demo::BIOGRAPHY_QUESTIONS; ++step)
+        for (uint32_t race = 0; race < CHAR_RACES; ++race)
+            for (uint32_t profession = 1; profession <= 8; ++profession) {
+                SCOPED_TRACE(testing::Message() << "step " << step << " race " << race << " profession " << profession);
+                const Content::CMadLibQuestion* asked = nullptr;
+                for (uint32_t q = 0; q < def->GetQuestionCount() && !asked; ++q) {
+                    const Content::CMadLibQuestion* question = def->GetQuestion(q);
+                    if (question->m_QuestionIndex == static_cast<int32_t>(step) &&
+                        !ConstCharMadlibMaskExcludes(question->m_Flags, race, profession))
+                        asked = question;
+                }
+                ASSERT_NE(nullptr, asked);
+                EXPECT_TRUE(worded(asked->m_TextQuestion));
+                uint32_t offered = 0;
+                for (uint32_t a = 0; a < asked->GetAnswerCount(); ++a) {
+                    const Content::CMadLibAnswer* answer = asked->GetAnswer(a);
+                    if (ConstCharMadlibMaskExcludes(answer->m_Flags, race, profession))
+                        continue;
+                    ++offered;
+                    for (uint32_t id : {answer->m_TextAnswerTitle, answer->m_TextDescription, answer->m_TextMadLib})
+                        EXPECT_TRUE(worded(id)) << id;
+                }
+                EXPECT_GE(offered, 2u);
+            }
     MemDelete(pool);
 }
 
