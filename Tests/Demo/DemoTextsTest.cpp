@@ -1,17 +1,21 @@
 #include "Tests/Demo/DemoTexts.h"
 
+#include "Tests/Demo/DemoIds.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 // The text engine reads "%num1%".."%num6%", "%str1%".."%str6%" and "%%" in
 // a text and takes "[...]" for a fixup of its own: a demo text holds only
-// those, so that none decodes to an error or an empty text.
+// those, so that none decodes to an error or an empty text. Every id lies
+// in the archive's string files.
 TEST(DemoTexts, EveryTextHoldsOnlyPlaceholdersTheTextEngineReads) {
     const auto& texts = Demo::DemoTexts();
     ASSERT_FALSE(texts.empty());
     for (const auto& [id, text] : texts) {
         SCOPED_TRACE(id);
+        EXPECT_LT(id, Demo::TEXT_ID_END);
         EXPECT_EQ(std::u16string::npos, text.find_first_of(u"[]"));
         for (size_t at = text.find(u'%'); at != std::u16string::npos; at = text.find(u'%', at)) {
             if (text.compare(at, 2, u"%%") == 0) {

@@ -65,8 +65,9 @@ std::u16string WorldFileIndex(std::vector<std::u16string>* fileNames, uint32_t i
     return Number(static_cast<uint32_t>(fileNames->size() - 1));
 }
 
-// What the client looks up by name once in the world: the level-up skill
-// and the bombcart smoke the character effects preload, the two smiting
+// What the client looks up by name once in the world: the level-up skill,
+// the bombcart smoke the character effects preload and their effects of
+// steps, landings and water, the two smiting
 // buffs the skill bar shows for a profession and the TvT rules (with their
 // combat marker, drawn by an item icon). Each is plain: no effect of its
 // own.
@@ -87,8 +88,16 @@ static void WorldLookups(std::map<std::u16string, std::vector<uint8_t>>* files,
         CFileWriter::Add(zivozavi.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", buff.name}, {u"DataId", dataId.c_str()}}),
                          u"Buff", {{u"Type", u"Boon"}});
     }
-    CFileWriter::Add(effects.Def(u"EffectDef", {{u"Type", u"Compound"}, {u"Name", u"Event Bandit Bombcart Smoke"}}),
-                     u"Compound", {});
+    // The character's own effects of steps, landings and water, by the
+    // names the character effects look them up by.
+    for (const wchar* name :
+         {u"Event Bandit Bombcart Smoke", u"Common Footfall Dirt", u"Common Land", u"Common LandHard",
+          u"Common Footfall Mud", u"Common Footfall Sand", u"Common Footfall Snow", u"Common Footfall Water",
+          u"Common Land Water", u"Common LandHard Water", u"Common Footfall Water Prop", u"Common Underwater Breath",
+          u"Common Water Hand Splash", u"Common Underwater Mask Breath", u"Common Water Rings",
+          u"Common Water Rings Standing", u"Common Water Splash", u"Common Water Splash Medium", u"Common Water Wake",
+          u"Common Water Wake Running"})
+        CFileWriter::Add(effects.Def(u"EffectDef", {{u"Type", u"Compound"}, {u"Name", name}}), u"Compound", {});
     CFileWriter markers(u"Vlm.Common.Marker"), tvt(u"Vlm.Common.Tvt");
     const std::u16string icon = WorldFileIndex(fileNames, FILE_ICON_ITEM_FIRST);
     markers.Def(u"MarkerDef", {{u"Name", u"Tvt Combat"}, {u"DimsTexture", u"32 32"}, {u"FileBang", icon.c_str()},

@@ -437,6 +437,8 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
         {Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Smiting"},
         {Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Self Smiting"},
         {Content::CEffectDef::TYPE, u"Vlm.Common.Effect.Event Bandit Bombcart Smoke"},
+        {Content::CEffectDef::TYPE, u"Vlm.Common.Effect.Common Water Wake Running"},
+        {Content::CEffectDef::TYPE, u"Vlm.Common.Effect.Common Underwater Breath"},
     };
     for (const auto& lookup : lookups)
         EXPECT_NE(nullptr, find(lookup.type, lookup.name))
