@@ -818,21 +818,22 @@ std::vector<uint8_t> WriteDebugFile(const DebugFile& desc) {
     std::vector<DxShaderCode> shaders = {{ArrayOf(tokens), {0, nullptr}, {0, nullptr},
                                           static_cast<uint16_t>(tokens.size() / 4)}};
     // Render states 0..63 as two mask words, then the values of the set
-    // bits in order: fill mode (8) wireframe; for overdraw no depth test
-    // (7) or writes (14), and each layer added (19, 20, 27).
+    // bits in order: fill mode (8) wireframe; for overdraw each layer added
+    // (19, 20, 27), with no depth test or writes (the pass flags).
+    constexpr uint32_t PASS_NO_DEPTH = 0x20, PASS_NO_DEPTH_WRITE = 0x40;
     std::vector<uint32_t> renderStates = {0, 0};
     if (desc.additive)
-        renderStates = {1u << 7 | 1u << 14 | 1u << 19 | 1u << 20 | 1u << 27, 0, 0, 0, 2, 2, 1};
+        renderStates = {1u << 19 | 1u << 20 | 1u << 27, 0, 2, 2, 1};
     if (desc.wireframe) {
         renderStates[0] |= 1u << 8;
-        renderStates.insert(renderStates.begin() + 3, 2);
+        renderStates.insert(renderStates.begin() + 2, 2);
     }
     std::vector<uint32_t> samplerIndex;
     if (desc.texCount)
         samplerIndex.push_back(0);
     std::vector<uint32_t> texGen = desc.texGen;
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 0, 0xFFFFFFFFu,
-                       ArrayOf(texGen), {0, nullptr}, 0, 0};
+                       ArrayOf(texGen), {0, nullptr}, 0, desc.additive ? PASS_NO_DEPTH | PASS_NO_DEPTH_WRITE : 0};
     std::vector<uint8_t> file = AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
     if (file.empty())
         LogPrintf(LOG_ERROR, "GrDebug: a debug material file could not be written");

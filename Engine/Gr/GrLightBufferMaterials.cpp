@@ -33,11 +33,11 @@ constexpr uint32_t PS_REG_DEPTH = 28;    // x: 1 raw depth, 0 linear
 
 constexpr uint32_t SAMPLERS = 6;
 constexpr uint32_t PASS_NO_DEPTH = 0x20;
+constexpr uint32_t PASS_NO_DEPTH_WRITE = 0x40;
 constexpr uint32_t BLEND_ZERO = 1;
 constexpr uint32_t BLEND_ONE = 2;
 constexpr uint32_t BLEND_INV_SRC_COLOR = 4;
 constexpr uint32_t BLEND_SRC_ALPHA = 5;
-constexpr uint32_t CULL_NONE = 1;
 
 // The constants of the frame that the pixel shaders read, c0 to c6.
 const uint32_t FRAME_CONSTANTS[] = {0x3058C384, 0x30BAF97B, 0x311D2F72, 0x317F6569,
@@ -145,12 +145,13 @@ PackArray<T> ArrayOf(std::vector<T>& v) {
 }
 
 // Render states 0..63 as two mask words, then the values of the set bits
-// in order: depth test (7) and writes (14) off, source (19) and destination
-// (20) blend, no culling (22), blending (27).
+// in order: source (19) and destination (20) blend, blending (27). Depth
+// test and writes come from the pass flags, culling (none) from the effect
+// flags.
 std::vector<uint32_t> RenderStates(EBlend blend) {
     uint32_t source = BLEND_ONE, destination = BLEND_ONE;
     switch (blend) {
-        case EBlend::REPLACE: return {1u << 7 | 1u << 14 | 1u << 22 | 1u << 27, 0, 0, 0, CULL_NONE, 0};
+        case EBlend::REPLACE: return {1u << 27, 0, 0};
         case EBlend::ADD: break;
         case EBlend::DARKEN:
             source = BLEND_ZERO;
@@ -158,8 +159,7 @@ std::vector<uint32_t> RenderStates(EBlend blend) {
             break;
         case EBlend::PORTAL: destination = BLEND_SRC_ALPHA; break;
     }
-    return {1u << 7 | 1u << 14 | 1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, 0, 0, source, destination, CULL_NONE,
-            1};
+    return {1u << 19 | 1u << 20 | 1u << 27, 0, source, destination, 1};
 }
 
 // Storage for one file's records while it is written.
@@ -237,7 +237,7 @@ std::vector<uint8_t> Write(uint32_t pass, bool rawDepth, uint32_t textureCount) 
         for (uint32_t i = 0; i < e.samplers; ++i)
             samplerIndex.push_back(i);
         records.push_back({e.key, ArrayOf(w.Words(RenderStates(e.blend))), ArrayOf(w.Words(std::move(samplerIndex))),
-                           ps, vs, {0, nullptr}, {0, nullptr}, 0, PASS_NO_DEPTH});
+                           ps, vs, {0, nullptr}, {0, nullptr}, 0, PASS_NO_DEPTH | PASS_NO_DEPTH_WRITE});
         refs.push_back(&records.back());
     }
     DxPass dxPass = {{static_cast<uint32_t>(refs.size()), refs.data()}};

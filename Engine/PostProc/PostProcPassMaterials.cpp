@@ -145,7 +145,6 @@ const PassMaterial PASS_FXAA = {PostProcFxaa, &PostProcFxaaCount, {POST_CONST_TE
 
 namespace {
 
-constexpr uint32_t CULL_NONE = 1;
 constexpr uint32_t BLEND_ZERO = 1;
 constexpr uint32_t BLEND_ONE = 2;
 constexpr uint32_t BLEND_SRC_COLOR = 3;
@@ -211,22 +210,21 @@ std::vector<uint8_t> Write(const PassMaterial& pass) {
         {ArrayOf(psTokens), ArrayOf(registers), ArrayOf(names), static_cast<uint16_t>(psTokens.size() / 4)}};
 
     // Render states 0..63 as two mask words, then the values of the set
-    // bits in order: source blend (19), destination blend (20), cull (22),
-    // blending on (27).
+    // bits in order: source blend (19), destination blend (20), blending on
+    // (27). The effect flags ask for no culling.
     std::vector<uint32_t> renderStates;
     switch (pass.blend) {
     case EPassBlend::REPLACE:
-        renderStates = {1u << 22 | 1u << 27, 0, CULL_NONE, 0};
+        renderStates = {1u << 27, 0, 0};
         break;
     case EPassBlend::ALPHA:
-        renderStates = {1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA, CULL_NONE,
-                        1};
+        renderStates = {1u << 19 | 1u << 20 | 1u << 27, 0, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA, 1};
         break;
     case EPassBlend::MULTIPLY:
-        renderStates = {1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, BLEND_DEST_COLOR, BLEND_ZERO, CULL_NONE, 1};
+        renderStates = {1u << 19 | 1u << 20 | 1u << 27, 0, BLEND_DEST_COLOR, BLEND_ZERO, 1};
         break;
     case EPassBlend::MOD2X:
-        renderStates = {1u << 19 | 1u << 20 | 1u << 22 | 1u << 27, 0, BLEND_DEST_COLOR, BLEND_SRC_COLOR, CULL_NONE, 1};
+        renderStates = {1u << 19 | 1u << 20 | 1u << 27, 0, BLEND_DEST_COLOR, BLEND_SRC_COLOR, 1};
         break;
     }
     (void)BLEND_ONE;

@@ -544,11 +544,14 @@ TEST_F(ContentLoader, PointLists) {
 
 namespace {
 
+// A biography question and its answers also say to whom they are shown in
+// the same words: races, and professions or all of them.
 TEST_F(ContentLoader, SubPartNamesFollowTheNameStack) {
     CFileWriter file(u"Vlm.Common.Lib");
     Xml::CXmlNode* lib = file.Def(u"MadLibDef", {{u"Name", u"Quiz"}});
-    Xml::CXmlNode* question = CFileWriter::Add(lib, u"Question", {{u"Name", u"Colour"}});
-    CFileWriter::Add(question, u"Answer", {{u"Name", u"Red"}});
+    Xml::CXmlNode* question =
+        CFileWriter::Add(lib, u"Question", {{u"Name", u"Colour"}, {u"Flags", u"ShowHuman ShowAllProfessions"}});
+    CFileWriter::Add(question, u"Answer", {{u"Name", u"Red"}, {u"Flags", u"ShowHuman ShowZoze ShowWarrior"}});
     CFileWriter::Add(question, u"Answer", {{u"Name", u"Blue"}});
     Xml::CXmlNode* table = file.Def(u"TableIntDef", {{u"Name", u"Levels"}});
     Xml::CXmlNode* data = CFileWriter::Add(table, u"Data", {});
@@ -567,6 +570,8 @@ TEST_F(ContentLoader, SubPartNamesFollowTheNameStack) {
     EXPECT_EQ(std::u16string(u"Vlm.Common.Lib.Quiz:Colour:Blue"), colour->GetAnswer(1)->GetName().str);
     EXPECT_EQ(ContentHashName(u"Vlm.Common.Lib.Quiz:Colour:Red"), colour->GetAnswer(0)->GetName().hash);
     EXPECT_EQ(std::u16string(u"Red"), ContentMadLibAnswerKey(colour->GetAnswer(0)).str);
+    EXPECT_EQ(4u | 8192u, colour->m_Flags);
+    EXPECT_EQ(4u | 8u | 4096u, colour->GetAnswer(0)->GetFlags());
 
     const auto* levels = ContentDefCast<CTableIntDef>(Find(*pool, 105, u"Vlm.Common.Lib.Levels"));
     ASSERT_NE(nullptr, levels);

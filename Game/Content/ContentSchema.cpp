@@ -3733,7 +3733,7 @@ const FieldRecord FIELDS_CMadLibPresetAnswer[] = {
 const TypeRecord RECORD_CMadLibPresetAnswer = {148, u"MadLibPresetAnswer", 0, sizeof(CMadLibPresetAnswer), ContentConstruct<CMadLibPresetAnswer>, ContentFieldCount(FIELDS_CMadLibPresetAnswer), FIELDS_CMadLibPresetAnswer};
 
 const StructDesc DESC_CMadLibQuestion_Answer = {&RECORD_CMadLibAnswer};
-const FlagsDesc DESC_CMadLibQuestion_Flags = {146};
+const FlagsDesc DESC_CMadLibQuestion_Flags = {145};
 const FieldRecord FIELDS_CMadLibQuestion[] = {
     {u"Name", 42, offsetof(CMadLibQuestion, m_Name), nullptr, nullptr},
     {u"Answer", 0, offsetof(CMadLibQuestion, m_Answer), &DESC_CMadLibQuestion_Answer, nullptr},

@@ -82,6 +82,9 @@ TEST(DemoArt, TheFirstScreensFindTheirArtInTheLayoutTheirControlsExpect) {
         {Ui::Skillbar::SKILLBAR_SELECT_BUTTON_ART[0], 0, 0},
         // Message box icons: three 64 x 64 cells of 256 x 64.
         {53500, 256, 64},
+        // The HUD overlay's sweeps and their masks, each the overlay's size.
+        {157173, 1024, 256}, {157174, 1024, 256}, {157175, 1024, 256},
+        {157176, 1024, 256}, {157177, 1024, 256}, {157178, 1024, 256},
     };
     for (const Want& want : wants) {
         SCOPED_TRACE(want.id);

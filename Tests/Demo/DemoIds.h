@@ -41,14 +41,29 @@ constexpr uint32_t SPECIES_VENDOR = 1202;
 // The vendor, its wares and the objective of the demo world.
 constexpr uint32_t NPC_VENDOR = 1300;
 constexpr uint32_t VENDOR_AGENT = 1300;
-// The demo's own texts, above every id the client names: the names the
+// The demo's own texts, above every id the client names and below
+// TEXT_ID_END (the string files of the archive hold no more): the names the
 // servers give the vendor and the wolves.
+constexpr uint32_t TEXT_ID_END = 256 * 1024;
 constexpr uint32_t TEXT_VENDOR_NAME = 261900;
 constexpr uint32_t TEXT_WOLF_NAME = 261901;
 // The world map's name of the region that holds the road's map.
 constexpr uint32_t TEXT_REGION_NAME = 261905;
 // The items' names, one an item from ITEM_SWORD on, in the items' order.
 constexpr uint32_t TEXT_ITEM_NAME_FIRST = 261910;
+// The biography questions of character creation: ten ids a question, the
+// question's text first, then per answer its title, description and story
+// sentence.
+constexpr uint32_t TEXT_BIOGRAPHY_FIRST = 262000;
+constexpr uint32_t BIOGRAPHY_QUESTIONS = 5;
+constexpr uint32_t BIOGRAPHY_ANSWERS = 3;
+enum class EBiographyText : uint32_t { TITLE = 1, DESCRIPTION = 2, STORY = 3 };
+constexpr uint32_t BiographyQuestionText(uint32_t question) {
+    return TEXT_BIOGRAPHY_FIRST + question * 10;
+}
+constexpr uint32_t BiographyAnswerText(uint32_t question, uint32_t answer, EBiographyText which) {
+    return BiographyQuestionText(question) + answer * 3 + static_cast<uint32_t>(which);
+}
 constexpr uint32_t OBJECTIVE_WOLVES = 1310;
 
 // The people of the demo world: a party member, another player who chats

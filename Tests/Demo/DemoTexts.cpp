@@ -1,14 +1,34 @@
 #include "Tests/Demo/DemoTexts.h"
 
 #include "Tests/Demo/DemoIds.h"
+#include "Tests/Demo/DemoWorld.h"
 
 namespace Demo {
+
+namespace {
+
+// The words of the biography questions under their ids.
+std::map<uint32_t, std::u16string> WithBiography(std::map<uint32_t, std::u16string> texts) {
+    const WorldBiographyQuestion* questions = WorldBiography();
+    for (uint32_t q = 0; q < BIOGRAPHY_QUESTIONS; ++q) {
+        texts[BiographyQuestionText(q)] = questions[q].text;
+        for (uint32_t a = 0; a < BIOGRAPHY_ANSWERS; ++a) {
+            const WorldBiographyAnswer& answer = questions[q].answers[a];
+            texts[BiographyAnswerText(q, a, EBiographyText::TITLE)] = answer.title;
+            texts[BiographyAnswerText(q, a, EBiographyText::DESCRIPTION)] = answer.description;
+            texts[BiographyAnswerText(q, a, EBiographyText::STORY)] = answer.story;
+        }
+    }
+    return texts;
+}
+
+}  // namespace
 
 // The words of the demo, by text id: the labels, titles, prompts and errors
 // of the screens and windows, and the templates their values fill
 // (%num1% a number, %str1% a text).
 const std::map<uint32_t, std::u16string>& DemoTexts() {
-    static const std::map<uint32_t, std::u16string> s_texts = {
+    static const std::map<uint32_t, std::u16string> s_texts = WithBiography({
         {16871, u"Main Hand"},
         {16876, u"Off Hand"},
         {16940, u"Two-Handed"},
@@ -277,7 +297,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {47763, u"Compose"},
         {47766, u"Remember e-mail"},
         {47769, u"Price sell"},
-        {47773, u"%str1%"},
+        {47773, u"<c=%str1%>%str2%</c>"},
         {47778, u"Foraging Tool"},
         {47788, u"Kick leave to"},
         {47793, u"Hands main"},
@@ -759,7 +779,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {TEXT_ITEM_NAME_FIRST + (ITEM_FANG - ITEM_SWORD), u"Wolf Fang"},
         {TEXT_ITEM_NAME_FIRST + (ITEM_ORE - ITEM_SWORD), u"Iron Ore"},
         {TEXT_ITEM_NAME_FIRST + (ITEM_BAG - ITEM_SWORD), u"Leather Bag"},
-    };
+    });
     return s_texts;
 }
 

@@ -1,17 +1,21 @@
 #include "Tests/Demo/DemoTexts.h"
 
+#include "Tests/Demo/DemoIds.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 // The text engine reads "%num1%".."%num6%", "%str1%".."%str6%" and "%%" in
 // a text and takes "[...]" for a fixup of its own: a demo text holds only
-// those, so that none decodes to an error or an empty text.
+// those, so that none decodes to an error or an empty text. Every id lies
+// in the archive's string files.
 TEST(DemoTexts, EveryTextHoldsOnlyPlaceholdersTheTextEngineReads) {
     const auto& texts = Demo::DemoTexts();
     ASSERT_FALSE(texts.empty());
     for (const auto& [id, text] : texts) {
         SCOPED_TRACE(id);
+        EXPECT_LT(id, Demo::TEXT_ID_END);
         EXPECT_EQ(std::u16string::npos, text.find_first_of(u"[]"));
         for (size_t at = text.find(u'%'); at != std::u16string::npos; at = text.find(u'%', at)) {
             if (text.compare(at, 2, u"%%") == 0) {
@@ -31,14 +35,17 @@ TEST(DemoTexts, EveryTextHoldsOnlyPlaceholdersTheTextEngineReads) {
         EXPECT_TRUE(texts.count(id) && !texts.at(id).empty()) << id;
 }
 
-// An item's name line: the name (a coded text, %str2%) in its rarity's
-// colour (%str1%), after the stack's count (%num1%) for more than one.
-TEST(DemoTexts, TheItemNameLinesShowTheNameInItsColour) {
+// A coloured text, an item's name line among them: the text (a literal or
+// coded text, %str2%) in its colour (%str1%), an item's name after the
+// stack's count (%num1%) for more than one.
+TEST(DemoTexts, TheColouredTextsShowTheirTextInTheirColour) {
     const auto& texts = Demo::DemoTexts();
     const struct {
         uint32_t id;
         const char16_t* placeholders[3];
-    } lines[] = {{49467, {u"<c=%str1%>", u"%str2%", u"</c>"}}, {48954, {u"<c=%str1%>", u"%num1%", u"%str2%"}}};
+    } lines[] = {{47773, {u"<c=%str1%>", u"%str2%", u"</c>"}},
+                 {49467, {u"<c=%str1%>", u"%str2%", u"</c>"}},
+                 {48954, {u"<c=%str1%>", u"%num1%", u"%str2%"}}};
     for (const auto& line : lines) {
         SCOPED_TRACE(line.id);
         ASSERT_TRUE(texts.count(line.id));

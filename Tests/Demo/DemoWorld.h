@@ -6,6 +6,7 @@
 // definitions that name them.
 
 #include "Core/Basics/Types.h"
+#include "Tests/Demo/DemoIds.h"
 
 #include <cstdint>
 #include <functional>
@@ -88,6 +89,21 @@ struct WorldItemModel {
     std::vector<WorldBox> boxes;
 };
 const std::vector<WorldItemModel>& WorldItemModels();
+
+// The words of the biography questions (BIOGRAPHY_QUESTIONS of them, in
+// step order), each with BIOGRAPHY_ANSWERS answers.
+struct WorldBiographyAnswer {
+    const char16_t* name;
+    const char16_t* title;
+    const char16_t* description;
+    const char16_t* story;
+};
+struct WorldBiographyQuestion {
+    const char16_t* name;
+    const char16_t* text;
+    WorldBiographyAnswer answers[BIOGRAPHY_ANSWERS];
+};
+const WorldBiographyQuestion* WorldBiography();
 // The model files: characters, props and items.
 std::vector<WorldFile> WorldModels();
 
@@ -155,7 +171,7 @@ std::string WorldSettings();
 // name). File fields name fileNames by index: the world's file names are
 // appended to it.
 constexpr const wchar* WORLD_CONTENT_NAMESPACES[] = {u"Species",       u"Configuration",           u"Configuration.Trait",
-                                                     u"Configuration.Profession", u"Color", u"CharCreateConfig",
+                                                     u"Configuration.Profession", u"Configuration.PvP", u"Color", u"CharCreateConfig",
                                                      u"Skill.Common", u"Skill.Zivozavi", u"Effect",
                                                      u"Marker", u"Tvt"};
 void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint8_t>>* files,

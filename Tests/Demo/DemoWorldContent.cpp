@@ -1,6 +1,7 @@
 // The demo world's content definitions: the species that name the
-// characters' models, the items, the skills beside the road's, the vendor
-// and the configuration values the client looks up every frame.
+// characters' models, the items, the skills beside the road's, the vendor,
+// the biography questions of character creation and the configuration
+// values the client looks up every frame.
 
 #include "Tests/Demo/DemoWorld.h"
 
@@ -64,8 +65,9 @@ std::u16string WorldFileIndex(std::vector<std::u16string>* fileNames, uint32_t i
     return Number(static_cast<uint32_t>(fileNames->size() - 1));
 }
 
-// What the client looks up by name once in the world: the level-up skill
-// and the bombcart smoke the character effects preload, the two smiting
+// What the client looks up by name once in the world: the level-up skill,
+// the bombcart smoke the character effects preload and their effects of
+// steps, landings and water, the two smiting
 // buffs the skill bar shows for a profession and the TvT rules (with their
 // combat marker, drawn by an item icon). Each is plain: no effect of its
 // own.
@@ -86,8 +88,16 @@ static void WorldLookups(std::map<std::u16string, std::vector<uint8_t>>* files,
         CFileWriter::Add(zivozavi.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", buff.name}, {u"DataId", dataId.c_str()}}),
                          u"Buff", {{u"Type", u"Boon"}});
     }
-    CFileWriter::Add(effects.Def(u"EffectDef", {{u"Type", u"Compound"}, {u"Name", u"Event Bandit Bombcart Smoke"}}),
-                     u"Compound", {});
+    // The character's own effects of steps, landings and water, by the
+    // names the character effects look them up by.
+    for (const wchar* name :
+         {u"Event Bandit Bombcart Smoke", u"Common Footfall Dirt", u"Common Land", u"Common LandHard",
+          u"Common Footfall Mud", u"Common Footfall Sand", u"Common Footfall Snow", u"Common Footfall Water",
+          u"Common Land Water", u"Common LandHard Water", u"Common Footfall Water Prop", u"Common Underwater Breath",
+          u"Common Water Hand Splash", u"Common Underwater Mask Breath", u"Common Water Rings",
+          u"Common Water Rings Standing", u"Common Water Splash", u"Common Water Splash Medium", u"Common Water Wake",
+          u"Common Water Wake Running"})
+        CFileWriter::Add(effects.Def(u"EffectDef", {{u"Type", u"Compound"}, {u"Name", name}}), u"Compound", {});
     CFileWriter markers(u"Vlm.Common.Marker"), tvt(u"Vlm.Common.Tvt");
     const std::u16string icon = WorldFileIndex(fileNames, FILE_ICON_ITEM_FIRST);
     markers.Def(u"MarkerDef", {{u"Name", u"Tvt Combat"}, {u"DimsTexture", u"32 32"}, {u"FileBang", icon.c_str()},
@@ -108,6 +118,72 @@ static void WorldLookups(std::map<std::u16string, std::vector<uint8_t>>* files,
     (*files)[u"Vlm.Common.Skill.Zivozavi"] = zivozavi.Bytes();
     (*files)[u"Vlm.Common.Effect"] = effects.Bytes();
 }
+
+const WorldBiographyQuestion* WorldBiography() {
+    static const WorldBiographyQuestion s_questions[BIOGRAPHY_QUESTIONS] = {
+        {u"Home",
+         u"Where did you grow up?",
+         {{u"Coast", u"The Coast", u"Salt wind, fishing boats and long grey winters.", u"I grew up by the sea."},
+          {u"Hills", u"The Hills", u"Sheep, stone walls and a sky full of stars.", u"I grew up in the hills."},
+          {u"City", u"The City", u"Crowded markets and narrow streets.", u"I grew up in the city."}}},
+        {u"Value",
+         u"What do you value most?",
+         {{u"Honour", u"Honour", u"A promise kept is worth more than gold.", u"I hold honour above all."},
+          {u"Freedom", u"Freedom", u"No chain, no master, no cage.", u"I hold freedom above all."},
+          {u"Knowledge", u"Knowledge", u"Every question has an answer somewhere.", u"I hold knowledge above all."}}},
+        {u"Teacher",
+         u"Who taught you your trade?",
+         {{u"Soldier", u"A Soldier", u"An old veteran of the border wars.", u"A soldier taught me to fight."},
+          {u"Scholar", u"A Scholar", u"A patient reader of dusty books.", u"A scholar taught me to think."},
+          {u"Wanderer", u"A Wanderer", u"A stranger who never stayed long.", u"A wanderer taught me to travel."}}},
+        {u"Fear",
+         u"What do you fear?",
+         {{u"Dark", u"The Dark", u"What waits where the lantern light ends.", u"I fear the dark."},
+          {u"Failure", u"Failure", u"Falling short when it matters most.", u"I fear failure."},
+          {u"Alone", u"Being Alone", u"An empty road and no one beside you.", u"I fear being alone."}}},
+        {u"Goal",
+         u"What do you seek?",
+         {{u"Fortune", u"Fortune", u"Coin in the purse and a house of your own.", u"Now I seek my fortune."},
+          {u"Peace", u"Peace", u"A quiet end to the wolves and the wars.", u"Now I seek peace."},
+          {u"Adventure", u"Adventure", u"Whatever lies past the next hill.", u"Now I seek adventure."}}},
+    };
+    return s_questions;
+}
+
+namespace {
+
+// Every race and profession is asked every question and offered every
+// answer.
+constexpr const wchar* BIOGRAPHY_SHOWN_TO = u"ShowZorod ShowRodor ShowHuman ShowZoze ShowVidirar ShowAllProfessions";
+
+void WorldBiographyContent(Xml::CXmlNode* root) {
+    Xml::CXmlNode* def = CFileWriter::Add(root, u"MadLibDef", {{u"Name", u"DemoBiography"}});
+    const WorldBiographyQuestion* questions = WorldBiography();
+    auto text = [](Xml::CXmlNode* node, const wchar* field, uint32_t id) {
+        const std::u16string value = Number(id);
+        CFileWriter::Add(node, field, {{u"Id", value.c_str()}});
+    };
+    for (uint32_t q = 0; q < BIOGRAPHY_QUESTIONS; ++q) {
+        const std::u16string index = Number(q);
+        Xml::CXmlNode* question = CFileWriter::Add(
+            def, u"Question",
+            {{u"Name", questions[q].name}, {u"QuestionIndex", index.c_str()}, {u"Flags", BIOGRAPHY_SHOWN_TO}});
+        text(question, u"TextQuestion", BiographyQuestionText(q));
+        text(question, u"TextQuestionTitle", BiographyQuestionText(q));
+        for (uint32_t a = 0; a < BIOGRAPHY_ANSWERS; ++a) {
+            const std::u16string id = Number(a);
+            Xml::CXmlNode* answer = CFileWriter::Add(
+                question, u"Answer",
+                {{u"Name", questions[q].answers[a].name}, {u"Id", id.c_str()}, {u"Flags", BIOGRAPHY_SHOWN_TO}});
+            text(answer, u"TextAnswer", BiographyAnswerText(q, a, EBiographyText::TITLE));
+            text(answer, u"TextAnswerTitle", BiographyAnswerText(q, a, EBiographyText::TITLE));
+            text(answer, u"TextDescription", BiographyAnswerText(q, a, EBiographyText::DESCRIPTION));
+            text(answer, u"TextMadLib", BiographyAnswerText(q, a, EBiographyText::STORY));
+        }
+    }
+}
+
+}  // namespace
 
 void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint8_t>>* files,
                   std::vector<std::u16string>* fileNames) {
@@ -206,6 +282,7 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
         const std::u16string name = std::u16string(u"Skillbar Slot Min Level ") + slot;
         configuration.Def(u"ConfigurationDef", {{u"Name", name.c_str()}, {u"Type", u"Integer"}, {u"Value", u"0"}});
     }
+    WorldBiographyContent(root);
     WorldLookups(files, fileNames);
     WorldRules(&configuration, files);
     (*files)[u"Vlm.Common.Species"] = speciesFile.Bytes();

@@ -13,6 +13,7 @@
 #include "Engine/Map/PagedImage/PagedImageTestSupport.h"
 #include "Game/Content/ContentTestSupport.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapGraphics.h"
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapItems.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Demo/DemoIds.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 
 namespace vl_shaders {
 extern const uint32_t Dx9MatSimple[], Dx9MatSimpleCount;
@@ -169,13 +171,15 @@ PackArray<T> ArrayOf(std::vector<T>& v) {
     return {static_cast<uint32_t>(v.size()), v.empty() ? nullptr : v.data()};
 }
 
-// The world map's material: its first texture at the first coordinate set,
+// The world map's material of a count of textures (as many as its models
+// give it): its first texture at the first coordinate set,
 // clamped, drawn over the target by the texture's alpha, without depth. The
 // model's opacity is not applied: the levels' fades show as cuts. It sorts
 // with the UI's materials (group 0), so that the models' own sort values
 // put the marks over the tiles.
-std::vector<uint8_t> MapMaterial() {
-    AmatGr grmt = {1, 1, 0, 0, 0, 0, 0, 0x940, 0, {0, 0, 1, 1}};
+std::vector<uint8_t> MapMaterial(uint32_t textureCount) {
+    const uint8_t count = static_cast<uint8_t>(textureCount);
+    AmatGr grmt = {count, count, 0, 0, 0, 0, 0, 0x940, 0, {0, 0, 1, 1}};
     constexpr uint32_t ADDRESS_CLAMP = 3;
     std::vector<uint32_t> samplerState = {1u << 1 | 1u << 2 | 1u << 5 | 1u << 6 | 1u << 7, ADDRESS_CLAMP,
                                           ADDRESS_CLAMP, 2, 2, 0};
@@ -195,6 +199,14 @@ std::vector<uint8_t> MapMaterial() {
                        ArrayOf(texGen), {0, nullptr}, 0, PASS_NO_DEPTH_TEST | PASS_NO_DEPTH_WRITE};
     return AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
 }
+
+// The textures each model of the world map gives its material: the
+// chunks' pages, masks and fixed textures; the fade's one; the two clouds.
+const std::pair<uint32_t, uint32_t> WORLD_MAP_MATERIAL_TEXTURES[] = {
+    {WorldMap::WORLD_MAP_ASSET_CHUNK_MATERIAL, WorldMap::CHUNK_TEXTURES},
+    {WorldMap::WORLD_MAP_ASSET_FADE_MATERIAL, 1},
+    {WorldMap::WORLD_MAP_ASSET_CLOUD_MATERIAL, 2},
+};
 
 // The file id the world map names one of its assets by.
 uint32_t AssetId(uint32_t asset) {
@@ -219,12 +231,11 @@ std::vector<WorldFile> WorldMapFiles() {
         std::vector<uint8_t> table = PageTable(image, &nextId, &files);
         files.push_back({image.fileId, std::move(table)});
     }
-    // The chunks, the floor's fade and the clouds draw with the one material;
-    // the fixed textures every image blends with are plain.
-    const std::vector<uint8_t> material = MapMaterial();
-    for (uint32_t asset : {WorldMap::WORLD_MAP_ASSET_CHUNK_MATERIAL, WorldMap::WORLD_MAP_ASSET_FADE_MATERIAL,
-                           WorldMap::WORLD_MAP_ASSET_CLOUD_MATERIAL})
-        files.push_back({AssetId(asset), material});
+    // The chunks, the floor's fade and the clouds draw with the one material,
+    // each file taking the textures its models give; the fixed textures
+    // every image blends with are plain.
+    for (const auto& [asset, textures] : WORLD_MAP_MATERIAL_TEXTURES)
+        files.push_back({AssetId(asset), MapMaterial(textures)});
     files.push_back({AssetId(WorldMap::WORLD_MAP_ASSET_FIXED_TEXTURE_0),
                      WorldTexture(8, 8, [](uint32_t, uint32_t) { return 0xFF808080u; })});
     files.push_back({AssetId(WorldMap::WORLD_MAP_ASSET_FIXED_TEXTURE_1),

@@ -6,6 +6,7 @@
 #include "Tests/Demo/DemoWorld.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/GrAmat.h"
 #include "Engine/Gr/GrFrameGraphics.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgMem.h"
@@ -18,8 +19,11 @@
 #include "Game/Content/ContentPool.h"
 #include "Game/Content/ContentTestSupport.h"
 #include "Game/MapLayout/MlConst.h"
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapGraphics.h"
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapItems.h"
 #include "Game/WorldMapModel/WmmContentLayout.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/Packfile/PackFile.h"
 #include "Tests/Demo/DemoIds.h"
 #include "Tests/Road/RoadData.h"
 #include "Tests/Support/LogLines.h"
@@ -101,6 +105,30 @@ const Demo::WorldFile* FileByPath(const std::vector<Demo::WorldFile>& files, con
 }
 
 }  // namespace
+
+// Each of the world map's materials takes as many textures as the map's
+// models give it (more would be logged at every model the map makes).
+TEST(DemoWorldMap, EachMaterialTakesTheTexturesItsModelsGive) {
+    const struct {
+        uint32_t asset;
+        uint32_t textures;
+    } materials[] = {{WorldMap::WORLD_MAP_ASSET_CHUNK_MATERIAL, WorldMap::CHUNK_TEXTURES},
+                     {WorldMap::WORLD_MAP_ASSET_FADE_MATERIAL, 1},
+                     {WorldMap::WORLD_MAP_ASSET_CLOUD_MATERIAL, 2}};
+    const std::vector<Demo::WorldFile> files = Demo::WorldMapFiles();
+    for (const auto& m : materials) {
+        SCOPED_TRACE(m.asset);
+        const Demo::WorldFile* file = FileByPath(files, WorldMap::WorldMapAsset(m.asset));
+        ASSERT_NE(nullptr, file);
+        NPackFile::CPackFile* material = AmatLoadFromMemory(static_cast<uint32_t>(file->bytes.size()), file->bytes.data());
+        ASSERT_NE(nullptr, material);
+        const AmatGr* grmt = AmatGetGrmt(material);
+        ASSERT_NE(nullptr, grmt);
+        EXPECT_EQ(m.textures, grmt->texCount);
+        AmatUnlock(material, AMAT_CHUNK_GRMT);
+        material->Release();
+    }
+}
 
 // The layout names the road's map on the default floor of its one continent, with the
 // world rectangle of the terrain and a continent rectangle inside the floor's

@@ -1,7 +1,7 @@
 // The rules the client looks up by name once a character plays: the dye
 // colours of the default outfits, the creation settings of every race and
 // sex and the configuration values the combat, the downed screen, the
-// professions, the hero sheet and the mail read.
+// professions, the hero sheet, the mail and character creation read.
 
 #include "Tests/Demo/DemoWorld.h"
 
@@ -16,6 +16,7 @@ void WorldRules(ContentTest::CFileWriter* configuration,
     using ContentTest::CFileWriter;
     CFileWriter colors(u"Vlm.Common.Color"), createConfigs(u"Vlm.Common.CharCreateConfig");
     CFileWriter traits(u"Vlm.Common.Configuration.Trait"), professions(u"Vlm.Common.Configuration.Profession");
+    CFileWriter pvp(u"Vlm.Common.Configuration.PvP");
     // The dyes the default outfits name, each a colour of its own.
     const wchar* const dyes[] = {u"Dye Abyss",      u"Dye Blue Rose",    u"Dye Sky",          u"Dye Truffle",
                                  u"Dye Country Teal", u"Dye Shale",      u"Dye Midnight Olive", u"Dye Green Apple",
@@ -47,6 +48,12 @@ void WorldRules(ContentTest::CFileWriter* configuration,
     };
     for (const auto& value : values)
         configuration->Def(u"ConfigurationDef", {{u"Name", value.name}, {u"Type", value.type}, {u"Value", value.value}});
+    // A new character of any race starts at level 1, in the PvP lands too.
+    for (const wchar* race : {u"Zorod", u"Rodor", u"Human", u"Zoze", u"Vidirar"}) {
+        const std::u16string name = std::u16string(race) + u" Starting Level";
+        configuration->Def(u"ConfigurationDef", {{u"Name", name.c_str()}, {u"Type", u"Integer"}, {u"Value", u"1"}});
+    }
+    pvp.Def(u"ConfigurationDef", {{u"Name", u"Starting Level"}, {u"Type", u"Integer"}, {u"Value", u"1"}});
     traits.Def(u"ConfigurationDef", {{u"Name", u"Tier 1 Character Level"}, {u"Type", u"Integer"}, {u"Value", u"1"}});
     // The warrior's adrenaline: three stages, all open at the demo's level.
     const struct {
@@ -65,6 +72,7 @@ void WorldRules(ContentTest::CFileWriter* configuration,
     (*files)[u"Vlm.Common.CharCreateConfig"] = createConfigs.Bytes();
     (*files)[u"Vlm.Common.Configuration.Trait"] = traits.Bytes();
     (*files)[u"Vlm.Common.Configuration.Profession"] = professions.Bytes();
+    (*files)[u"Vlm.Common.Configuration.PvP"] = pvp.Bytes();
 }
 
 }  // namespace Demo

@@ -8,19 +8,29 @@
 #include "Tests/Demo/DemoTexts.h"
 
 #include "Engine/Gr/GrAmat.h"
+#include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrLightBuffer.h"
+#include "Engine/Gr/GrLightBufferMaterials.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Map/Environment/EnvMaterials.h"
 #include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/MorphRegion/MorphRegionGraphics.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Engine/Map/TerrainClient/TrnMaterial.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelTestSupport.h"
+#include "Engine/Map/Zones/ZoneGroundCover.h"
+#include "Engine/PostProc/PostProcPassMaterials.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Game/AgentView/AnimTestSupport.h"
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Ui/Widgets/CharCreate/CcMadlib.h"
 #include "Game/Composite/Data/CpsDataTestSupport.h"
 #include "Game/Emote/EmoteTestSupport.h"
 #include "Core/Platform/Common/Mem.h"
@@ -39,6 +49,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -210,6 +223,49 @@ TEST(DemoWorld, EveryTextureDecodesAndEveryMaterialConverts) {
     EXPECT_GE(textures, 12u);
 }
 
+// The program's own materials leave the depth test, the depth writes and
+// the culling to the draw too: a block that set one would leave it set for
+// the next material (and log each time).
+TEST(BuiltInMaterials, SetOnlyRenderStatesThatHaveADefault) {
+    std::vector<std::pair<std::string, const std::vector<uint8_t>*>> files;
+    auto add = [&files](std::string name, const std::vector<uint8_t>& file) { files.emplace_back(name, &file); };
+    for (uint32_t pass = 0; pass < GR_LBUF_PASSES; ++pass)
+        for (bool raw : {false, true})
+            add("light buffer " + std::to_string(pass), GrLightBufferMaterialFile(pass, raw, 3));
+    for (uint32_t set = GR_DEBUG_SET_CATEGORIES; set <= GR_DEBUG_SET_MODEL_COLOR; ++set)
+        for (bool second : {false, true})
+            add("debug " + std::to_string(set), GrDebugMaterialFile(set, second));
+    for (uint32_t i = 0; i < NMap::IEnv::ENV_MATERIALS; ++i)
+        for (bool clientMap : {false, true})
+            add("environment " + std::to_string(i),
+                NMap::IEnv::EnvMaterialFile(static_cast<NMap::IEnv::EEnvMaterial>(i), clientMap));
+    add("clouds", NMap::IEnv::EnvCloudMaterialFile());
+    for (uint32_t row = 0; row < NMap::IEnv::ENV_PARTICLE_MATERIAL_ROWS; ++row)
+        for (uint32_t type = 0; type < NMap::IEnv::ENV_PARTICLE_MATERIAL_TYPES; ++type)
+            add("particles " + std::to_string(type), NMap::IEnv::EnvParticleMaterialFile(row, type));
+    add("morph copy", NMap::MorphMaterialFile(false));
+    add("morph stamp", NMap::MorphMaterialFile(true));
+    // One pass of each blend.
+    for (const PostProc::PassMaterial* pass : {&PostProc::PASS_COPY_POINT, &PostProc::PASS_FILL,
+                                               &PostProc::PASS_FILL_MULTIPLY, &PostProc::PASS_MOD2X})
+        add("post-processing", PostProc::PassMaterialFile(*pass));
+    for (uint32_t shader = 0; shader < MATERIAL_SHADERS; ++shader)
+        add("ui " + std::to_string(shader), UiShaderFile(shader));
+    for (uint32_t entry = 0; entry < ZONE_GROUND_COVER_ENTRIES; ++entry)
+        add("ground cover " + std::to_string(entry), ZoneGroundCoverMaterialFile(entry));
+    uint32_t checked = 0;
+    for (const auto& [name, file] : files) {
+        if (file->empty())
+            continue;  // an entry without shader data
+        SCOPED_TRACE(name);
+        NPackFile::CPackFile* material = AmatLoadFromMemory(static_cast<uint32_t>(file->size()), file->data());
+        ASSERT_TRUE(material);
+        ExpectStatesWithDefaults(material, checked++);
+        material->Release();
+    }
+    EXPECT_GT(checked, 60u);
+}
+
 TEST(DemoWorld, BothEmoteFilesLoadAsTheEmoteTable) {
     uint32_t found = 0;
     for (const Demo::WorldFile& file : Demo::WorldFiles()) {
@@ -367,6 +423,14 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
         ASSERT_NE(nullptr, def) << std::string(value.name, value.name + std::char_traits<char16_t>::length(value.name));
         EXPECT_EQ(value.type, def->GetType());
     }
+    // Creation starts every race, and a PvP character, at level 1.
+    for (uint32_t race = 0; race < CHAR_RACES; ++race)
+        for (bool pvp : {false, true}) {
+            const auto* def = Content::ContentDefCast<Content::CConfigurationDef>(
+                find(Content::CConfigurationDef::TYPE, ConstCharStartingLevelConfigName(race, pvp)));
+            ASSERT_NE(nullptr, def) << "race " << race << " pvp " << pvp;
+            EXPECT_EQ(Content::CONTENT_TYPE_INTEGER, def->GetType());
+        }
     // What the world looks up by name.
     const struct {
         uint32_t type;
@@ -376,6 +440,8 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
         {Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Smiting"},
         {Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Self Smiting"},
         {Content::CEffectDef::TYPE, u"Vlm.Common.Effect.Event Bandit Bombcart Smoke"},
+        {Content::CEffectDef::TYPE, u"Vlm.Common.Effect.Common Water Wake Running"},
+        {Content::CEffectDef::TYPE, u"Vlm.Common.Effect.Common Underwater Breath"},
     };
     for (const auto& lookup : lookups)
         EXPECT_NE(nullptr, find(lookup.type, lookup.name))
@@ -387,6 +453,44 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
                     find(Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Smiting"));
     for (const std::string& line : log.NarrowTexts(LOG_ERROR))
         ADD_FAILURE() << line;
+    MemDelete(pool);
+}
+
+// Creation asks its five biography questions of every race and profession,
+// each with answers to choose from, in words the demo holds.
+TEST(DemoWorld, CreationAsksEveryoneTheFiveBiographyQuestions) {
+    Content::CPool* pool = LoadWorldContent();
+    ASSERT_NE(nullptr, pool);
+    uint32_t iterator = 0;
+    const auto* def = Content::ContentDefCast<Content::CMadLibDef>(pool->IterateFrom(Content::CMadLibDef::TYPE, &iterator));
+    ASSERT_NE(nullptr, def);
+    static_assert(Demo::BIOGRAPHY_QUESTIONS == Ui::CharCreate::CHAR_MADLIB_QUESTION_COUNT);
+    const auto& texts = Demo::DemoTexts();
+    auto worded = [&texts](uint32_t id) { return texts.count(id) && !texts.at(id).empty(); };
+    for (uint32_t step = 0; step < Demo::BIOGRAPHY_QUESTIONS; ++step)
+        for (uint32_t race = 0; race < CHAR_RACES; ++race)
+            for (uint32_t profession = 1; profession <= 8; ++profession) {
+                SCOPED_TRACE(testing::Message() << "step " << step << " race " << race << " profession " << profession);
+                const Content::CMadLibQuestion* asked = nullptr;
+                for (uint32_t q = 0; q < def->GetQuestionCount() && !asked; ++q) {
+                    const Content::CMadLibQuestion* question = def->GetQuestion(q);
+                    if (question->m_QuestionIndex == static_cast<int32_t>(step) &&
+                        !ConstCharMadlibMaskExcludes(question->m_Flags, race, profession))
+                        asked = question;
+                }
+                ASSERT_NE(nullptr, asked);
+                EXPECT_TRUE(worded(asked->m_TextQuestion));
+                uint32_t offered = 0;
+                for (uint32_t a = 0; a < asked->GetAnswerCount(); ++a) {
+                    const Content::CMadLibAnswer* answer = asked->GetAnswer(a);
+                    if (ConstCharMadlibMaskExcludes(answer->m_Flags, race, profession))
+                        continue;
+                    ++offered;
+                    for (uint32_t id : {answer->m_TextAnswerTitle, answer->m_TextDescription, answer->m_TextMadLib})
+                        EXPECT_TRUE(worded(id)) << id;
+                }
+                EXPECT_GE(offered, 2u);
+            }
     MemDelete(pool);
 }
 

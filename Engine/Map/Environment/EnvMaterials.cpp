@@ -44,8 +44,9 @@ constexpr uint32_t FORMAT_ARGB_8888 = 2;
 constexpr uint32_t TEXTURE_CATEGORY = 107;
 
 // Render states 0..63 as two mask words, then the values of the set bits:
-// depth writes (14), source and destination blend (19, 20), blending (27).
-constexpr uint32_t RS_Z_WRITE = 1u << 14;
+// source and destination blend (19, 20), blending (27). The pass flags
+// turn the depth writes off.
+constexpr uint32_t PASS_NO_DEPTH_WRITE = 0x40;
 constexpr uint32_t RS_BLEND = 1u << 19 | 1u << 20 | 1u << 27;
 constexpr uint32_t BLEND_SRC_ALPHA = 5;
 constexpr uint32_t BLEND_INV_SRC_ALPHA = 6;
@@ -94,12 +95,12 @@ std::vector<uint8_t> Write(Program vs, const std::vector<Constant>& constants, P
     std::vector<DxShaderCode> shaders = {
         {ArrayOf(vsTokens), ArrayOf(registers), ArrayOf(names), 1},
         {ArrayOf(psTokens), {0, nullptr}, {0, nullptr}, static_cast<uint16_t>(psTokens.size() / 4)}};
-    std::vector<uint32_t> renderStates = {RS_Z_WRITE, 0, 0};
+    std::vector<uint32_t> renderStates = {0, 0};
     if (blend)
-        renderStates = {RS_Z_WRITE | RS_BLEND, 0, 0, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA, 1};
+        renderStates = {RS_BLEND, 0, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA, 1};
     std::vector<uint32_t> texGen;
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 1, 0, ArrayOf(texGen),
-                       {0, nullptr}, 0, 0};
+                       {0, nullptr}, 0, PASS_NO_DEPTH_WRITE};
     std::vector<uint8_t> file = AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
     if (file.empty())
         LogPrintf(LOG_ERROR, "Environment: a built-in material file could not be written");

@@ -43,15 +43,14 @@ constexpr uint32_t STAMP_FVF = GR_FVF_POSITION | GR_FVF_TEXCOORD0;
 constexpr uint32_t BRUSH_SIZE = 32;
 
 // Render states 0..63 as two mask words, then the values of the set bits:
-// depth test (7) and writes (14) off, no culling (22), and for the stamps
-// source and destination blend (19, 20) with blending on (27).
-constexpr uint32_t RS_Z_ENABLE = 1u << 7;
-constexpr uint32_t RS_Z_WRITE = 1u << 14;
-constexpr uint32_t RS_CULL = 1u << 22;
+// for the stamps source and destination blend (19, 20) with blending on
+// (27). The pass flags turn the depth test and writes off; the effect
+// flags ask for no culling.
 constexpr uint32_t RS_BLEND = 1u << 19 | 1u << 20 | 1u << 27;
 constexpr uint32_t BLEND_SRC_ALPHA = 5;
 constexpr uint32_t BLEND_INV_SRC_ALPHA = 6;
-constexpr uint32_t CULL_NONE = 1;
+constexpr uint32_t PASS_NO_DEPTH = 0x20;
+constexpr uint32_t PASS_NO_DEPTH_WRITE = 0x40;
 
 template <typename T>
 PackArray<T> ArrayOf(std::vector<T>& v) {
@@ -84,13 +83,12 @@ std::vector<uint8_t> WriteMaterial(const uint32_t* ps, uint32_t psCount, uint32_
     std::vector<DxShaderCode> shaders = {
         {ArrayOf(vsTokens), ArrayOf(registers), ArrayOf(names), 1},
         {ArrayOf(psTokens), ArrayOf(psRegisters), ArrayOf(psNames), static_cast<uint16_t>(psTokens.size() / 4)}};
-    std::vector<uint32_t> renderStates = {RS_Z_ENABLE | RS_Z_WRITE | RS_CULL, 0, 0, 0, CULL_NONE};
+    std::vector<uint32_t> renderStates = {0, 0};
     if (blend)
-        renderStates = {RS_Z_ENABLE | RS_Z_WRITE | RS_CULL | RS_BLEND, 0, 0, 0, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA,
-                        CULL_NONE, 1};
+        renderStates = {RS_BLEND, 0, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA, 1};
     std::vector<uint32_t> texGen;
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 1, 0, ArrayOf(texGen),
-                       {0, nullptr}, 0, 0};
+                       {0, nullptr}, 0, PASS_NO_DEPTH | PASS_NO_DEPTH_WRITE};
     std::vector<uint8_t> file = AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
     if (file.empty())
         LogPrintf(LOG_ERROR, "MorphRegion: a built-in material file could not be written");
@@ -258,18 +256,16 @@ private:
         m_brush = MorphBrushTexture();
         if (!m_brush)
             return false;
-        static const std::vector<uint8_t> s_copy =
-            WriteMaterial(vl_shaders::Dx9MorphCopy, vl_shaders::Dx9MorphCopyCount, 1, false);
-        static const std::vector<uint8_t> s_stamp =
-            WriteMaterial(vl_shaders::Dx9MorphStamp, vl_shaders::Dx9MorphStampCount, 2, true);
-        if (s_copy.empty() || s_stamp.empty())
+        const std::vector<uint8_t>& copy = MorphMaterialFile(false);
+        const std::vector<uint8_t>& stamp = MorphMaterialFile(true);
+        if (copy.empty() || stamp.empty())
             return false;
         for (uint32_t i = 0; i < 2; ++i) {
             CIGrTexture* copyTextures[1] = {m_targets[i]};
             CIGrTexture* stampTextures[2] = {m_targets[i], m_brush};
-            m_copy[i] = GrMaterialCreate(static_cast<uint32_t>(s_copy.size()), s_copy.data(), 1, copyTextures, 0, 0);
+            m_copy[i] = GrMaterialCreate(static_cast<uint32_t>(copy.size()), copy.data(), 1, copyTextures, 0, 0);
             m_stamp[i] =
-                GrMaterialCreate(static_cast<uint32_t>(s_stamp.size()), s_stamp.data(), 2, stampTextures, 0, 0);
+                GrMaterialCreate(static_cast<uint32_t>(stamp.size()), stamp.data(), 2, stampTextures, 0, 0);
             if (!m_copy[i] || !m_stamp[i])
                 return false;
         }
@@ -321,6 +317,14 @@ CGrMorphGraphics& Graphics() {
 }
 
 }  // namespace
+
+const std::vector<uint8_t>& MorphMaterialFile(bool stamp) {
+    static const std::vector<uint8_t> s_copy =
+        WriteMaterial(vl_shaders::Dx9MorphCopy, vl_shaders::Dx9MorphCopyCount, 1, false);
+    static const std::vector<uint8_t> s_stamp =
+        WriteMaterial(vl_shaders::Dx9MorphStamp, vl_shaders::Dx9MorphStampCount, 2, true);
+    return stamp ? s_stamp : s_copy;
+}
 
 bool MorphBrushImage(ImgByteArray* out) {
     ImgBits bits = ImgMemAlloc(GR_FORMAT_DXT5, Coord2u(BRUSH_SIZE, BRUSH_SIZE), 1, IMG_MEM_CATEGORY);

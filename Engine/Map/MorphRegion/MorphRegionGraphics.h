@@ -5,6 +5,8 @@
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Map/MorphRegion/MorphRegion.h"
 
+#include <vector>
+
 class CIGrTexture;
 class IGrObstacle;
 
@@ -16,6 +18,9 @@ constexpr uint32_t MORPH_OBSTACLE_FLAG = 0x20;
 IMorphGraphics* MorphRegionGrGraphics();
 // Render texture 0 or 1 of the graphics layer's region (null while none).
 CIGrTexture* MorphRegionGrTarget(uint32_t index);
+// The built-in material file of the copy (one texture) or of the stamps
+// (the region's texture and the brush); empty (logged) when not written.
+const std::vector<uint8_t>& MorphMaterialFile(bool stamp);
 // The built-in brush: a 32 x 32 DXT5 image in the texture container.
 bool MorphBrushImage(ImgByteArray* out);
 // The brush decoded into a texture (one reference), or null (logged).

@@ -1,5 +1,6 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/GrAmat.h"
@@ -160,6 +161,33 @@ TEST(McMaterialShaders, EveryRowIsAMaterialFileWithItsTextureCount) {
         ASSERT_NE(nullptr, grmt) << shader;
         EXPECT_EQ(expected[shader], grmt->texCount) << shader;
         AmatUnlock(pack, AMAT_CHUNK_GRMT);
+        pack->Release();
+    }
+}
+
+// A program that reads the content's param vector asks for it; a plain
+// textured one does not, so that an image quad, which sets none, draws
+// without a warning at every frame.
+TEST(McMaterialShaders, OnlyTheProgramsThatReadTheParamAskForIt) {
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    const struct {
+        uint32_t shader;
+        bool asks;
+    } rows[] = {{UI_SHADER_TEXTURED, false}, {16, false}, {UI_SHADER_STATE, true}, {UI_SHADER_WIPE, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shader);
+        const void* data = nullptr;
+        uint32_t bytes = 0, textures = 0;
+        cache->GetShaderData(row.shader, &data, &bytes, &textures);
+        NPackFile::CPackFile* pack = AmatLoadFromMemory(bytes, data);
+        ASSERT_NE(nullptr, pack);
+        const auto* dx9s = static_cast<const DxShaderFileData*>(pack->LockChunk(AMAT_CHUNK_DX9S, AMAT_DX9S_VERSION, nullptr));
+        ASSERT_NE(nullptr, dx9s);
+        ASSERT_EQ(1u, dx9s->shaders.count);
+        const PackArray<uint32_t>& names = dx9s->shaders.data[0].constTokens;
+        EXPECT_EQ(row.asks, names.count == 1 && names.data[0] == FRAME_CONTENT_PARAM_CONSTANT);
+        EXPECT_EQ(row.asks ? 1u : 0u, names.count);
+        pack->UnlockChunk(AMAT_CHUNK_DX9S);
         pack->Release();
     }
 }

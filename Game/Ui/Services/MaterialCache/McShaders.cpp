@@ -46,7 +46,10 @@ PackArray<T> ArrayOf(std::vector<T>& v) {
     return {static_cast<uint32_t>(v.size()), v.empty() ? nullptr : v.data()};
 }
 
-void ProgramOf(uint32_t shader, const uint32_t** tokens, uint32_t* count) {
+// The program of a shader row, and whether it reads the content's param
+// vector (c0).
+void ProgramOf(uint32_t shader, const uint32_t** tokens, uint32_t* count, bool* readsParam) {
+    *readsParam = true;
     if (shader == UI_SHADER_STATE) {
         *tokens = vl_shaders::UiState, *count = vl_shaders::UiStateCount;
         return;
@@ -66,12 +69,15 @@ void ProgramOf(uint32_t shader, const uint32_t** tokens, uint32_t* count) {
     switch (SHADER_ROWS[shader].textureCount) {
     case 1:
         *tokens = vl_shaders::Dx9MatTextured, *count = vl_shaders::Dx9MatTexturedCount;
+        *readsParam = false;
         break;
     case 2:
         *tokens = vl_shaders::UiTex2, *count = vl_shaders::UiTex2Count;
+        *readsParam = false;
         break;
     case 3:
         *tokens = vl_shaders::UiTex3, *count = vl_shaders::UiTex3Count;
+        *readsParam = false;
         break;
     default:
         *tokens = vl_shaders::UiTex4, *count = vl_shaders::UiTex4Count;
@@ -102,10 +108,16 @@ std::vector<uint8_t> WriteShaderFile(uint32_t shader) {
     texGen.push_back(16u | 1u << 8);
     const uint32_t* tokens;
     uint32_t count;
-    ProgramOf(shader, &tokens, &count);
+    bool readsParam;
+    ProgramOf(shader, &tokens, &count, &readsParam);
     std::vector<uint32_t> shaderTokens(tokens, tokens + count);
-    std::vector<uint32_t> registers = {0u | 1u << 16};
-    std::vector<uint32_t> names = {FRAME_CONTENT_PARAM_CONSTANT};
+    // Only a program that reads the param asks for it: a quad without one
+    // (an image's) would be told at every draw that it is not set.
+    std::vector<uint32_t> registers, names;
+    if (readsParam) {
+        registers.push_back(0u | 1u << 16);
+        names.push_back(FRAME_CONTENT_PARAM_CONSTANT);
+    }
     std::vector<DxShaderCode> shaders = {{ArrayOf(shaderTokens), ArrayOf(registers), ArrayOf(names), 16}};
     // Source alpha over the target.
     std::vector<uint32_t> renderStates = {1u << 19 | 1u << 20 | 1u << 27, 0, 5, 6, 1};

@@ -95,7 +95,10 @@ uint32_t CCharCreateBtn::TextColor() const {
 void CCharCreateBtn::UpdateLook() {
     const FrameId id = ThisFrame();
     const uint32_t color = TextColor();
-    FrameSendMsg(FrameGetChild(id, CHILD_TEXT), CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
+    // The text goes first when the screen is torn down, and the mouse
+    // leaving the button then still changes its look.
+    if (const FrameId text = FrameGetChild(id, CHILD_TEXT))
+        FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &color, nullptr);
     FrameSetOpacity(id, FrameIsEnabled(id) ? 1.0f : 0.5f);
     FrameInvalidateContent(id);
 }

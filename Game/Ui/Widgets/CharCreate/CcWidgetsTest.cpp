@@ -124,6 +124,17 @@ TEST_F(CcButtonTest, PressesAndKeysReportTheChildCodeOnlyWhileEnabled) {
     EXPECT_EQ(0xA0A0A0A0u, Button(id)->TextColor());
 }
 
+// A button whose text is already gone (the screen torn down children
+// first) still takes the mouse leaving it and being disabled.
+TEST_F(CcButtonTest, AButtonWithoutItsTextStillChangesItsLook) {
+    const FrameId id = MakeButton(12);
+    FrameDestroy(FrameGetChild(id, 0));
+    ASSERT_EQ(0u, FrameGetChild(id, 0));
+    Send(id, FRAME_MSG_MOUSE_OVER, 0, 0);
+    FrameEnable(id, false);
+    EXPECT_EQ(0xA0A0A0A0u, Button(id)->TextColor());
+}
+
 TEST_F(CcButtonTest, ASelectionFrameReportsClicksWithTheDoubleClickBit) {
     const FrameId id = FrameCreate(parent, FRAME_STYLE_NOTIFY_PARAM, 3, CSelectionFrame::Proc,
                                    FrameParam(static_cast<Ui::CharCreate::ISelectionFrameNotify*>(&notify)));
