@@ -126,12 +126,17 @@ void BuildCommands() {
         uint32_t bucket = 0;
         if (CIGrModel* overlay = FrDimOverlayModel(frame))
             Bucket(0).Add(overlay);
+        // An item of alpha 0 has opacity 0 and changes no pixel, unless its
+        // frame sets the opacities itself.
+        const bool ownOpacity = (frame->state & FRAME_STATE_OWN_OPACITY) != 0;
         for (const ContentLayer& layer : frame->layers) {
             if (!layer.Count())
                 continue;
             TFArray<CIGrModel*>& models = Bucket(bucket++);
-            for (const ContentItem& item : layer)
-                models.Add(item.model);
+            for (const ContentItem& item : layer) {
+                if (item.alpha || ownOpacity)
+                    models.Add(item.model);
+            }
         }
         previousOrder = frame->drawOrder;
         previousClip = clip;
@@ -227,7 +232,7 @@ void FrCacheStateChanged(CFrame* frame, uint32_t newState, uint32_t changed) {
         FrCacheDropFrames();
     else if ((changed & FRAME_STATE_INPUT_GATED) && !FrInputEnabled())
         FrCacheDropFrames();
-    else if (changed & FRAME_STATE_OWN_BATCH)
+    else if (changed & (FRAME_STATE_OWN_BATCH | FRAME_STATE_OWN_OPACITY))
         FrCacheDropCommands();
 }
 

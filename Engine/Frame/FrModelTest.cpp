@@ -195,3 +195,37 @@ TEST_F(FrameModelTest, MissingArtIsLoggedAndDrawsNothing) {
     EXPECT_TRUE(log.Has("Art/Gone.tga\" cannot be loaded"));
     EXPECT_TRUE(ui.gr.m_batches.empty());
 }
+
+TEST_F(FrameModelTest, ItemsOfAlphaZeroAreNotDrawnUnlessTheFrameSetsItsOwnOpacity) {
+    // Quads of alpha 0, 2 and 255 in layers of their own, with the frame
+    // half faded.
+    const FrameId id = Frame({0, 0, 100, 100}, [&](FrameId frame) {
+        const uint32_t alphas[3] = {0, 2, 255};
+        for (uint32_t i = 0; i < 3; ++i) {
+            FrameContentParams params;
+            params.Init();
+            params.SetLayer(i);
+            params.SetMaterialInt(material, 64, 32);
+            params.SetColor(alphas[i] << 24 | 0x808080);
+            params.SetModelRect({0, 0, 10, 10});
+            FrameAddContent(frame, params);
+        }
+    });
+    FrameSetOpacity(id, 0.5f);
+    ui.Frame();
+    std::vector<Object*> drawn = Drawn();
+    ASSERT_EQ(2u, drawn.size());
+    EXPECT_EQ(1u, drawn[0]->opacity);
+    EXPECT_EQ(128u, drawn[1]->opacity);
+    // The visible layers keep their batches and order.
+    ASSERT_EQ(2u, ui.gr.m_batches.size());
+    EXPECT_EQ(drawn[0], ui.gr.m_batches[0].models[0]);
+
+    // A frame that sets its own opacity may show every item.
+    FrameSetOwnOpacity(id, true);
+    ui.Frame();
+    EXPECT_EQ(3u, Drawn().size());
+    FrameSetOwnOpacity(id, false);
+    ui.Frame();
+    EXPECT_EQ(2u, Drawn().size());
+}
