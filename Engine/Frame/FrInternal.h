@@ -35,6 +35,67 @@ struct ClassEntry {
     uint32_t flags;
 };
 
+// A frame's procedure chain. Short chains live inside the frame, so that a
+// message reaches its proc without another trip to memory; a longer one
+// moves to the heap, with room for CHAIN_HEAP_STEP entries at a time.
+class CClassChain {
+public:
+    static constexpr uint32_t INLINE_ENTRIES = 4;
+    static constexpr uint32_t CHAIN_HEAP_STEP = 21;
+
+    CClassChain() = default;
+    CClassChain(const CClassChain&) = delete;
+    CClassChain& operator=(const CClassChain&) = delete;
+
+    uint32_t Count() const { return m_count; }
+    ClassEntry* Ptr() { return m_spilled ? m_heap.Ptr() : m_inline; }
+    const ClassEntry* Ptr() const { return m_spilled ? m_heap.Ptr() : m_inline; }
+    ClassEntry& operator[](uint32_t i) {
+        ASSERTMSG(i < m_count, "i < Count()");
+        return Ptr()[i];
+    }
+    ClassEntry* begin() { return Ptr(); }
+    ClassEntry* end() { return Ptr() + m_count; }
+    const ClassEntry* begin() const { return Ptr(); }
+    const ClassEntry* end() const { return Ptr() + m_count; }
+
+    // New entries are empty.
+    void SetCount(uint32_t count) {
+        if (count > INLINE_ENTRIES && !m_spilled) {
+            m_heap.SetGrowStep(CHAIN_HEAP_STEP);
+            m_heap.SetCount(0);
+            m_heap.AddArray(m_inline, m_count);
+            m_spilled = true;
+        }
+        if (m_spilled) {
+            m_heap.SetCount(count);
+            for (uint32_t i = m_count; i < count; ++i)
+                m_heap[i] = {};
+        } else {
+            for (uint32_t i = m_count; i < count; ++i)
+                m_inline[i] = {};
+        }
+        m_count = count;
+    }
+    uint32_t Add(const ClassEntry& entry) {
+        const uint32_t index = m_count;
+        SetCount(index + 1);
+        Ptr()[index] = entry;
+        return index;
+    }
+    void Free() {
+        m_heap.Free();
+        m_spilled = false;
+        m_count = 0;
+    }
+
+private:
+    uint32_t m_count = 0;
+    bool m_spilled = false;
+    ClassEntry m_inline[INLINE_ENTRIES] = {};
+    TFArray<ClassEntry> m_heap;
+};
+
 // Content item kinds.
 constexpr uint32_t CONTENT_KIND_OWNED = 0;   // the frame holds one reference
 constexpr uint32_t CONTENT_KIND_POOLED = 1;  // a content quad of the quad pool
@@ -94,8 +155,8 @@ struct CFrame {
     TLink<CFrame> rebuildLink;  // the content rebuild queue
 
     // msg
-    TFArray<ClassEntry> classes;
     FrameId id = 0;
+    CClassChain classes;
     TList<CBroadcastNode> registrations{ListLinkOffset(&CBroadcastNode::ownerLink)};
 
     // input

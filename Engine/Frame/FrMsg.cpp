@@ -13,7 +13,6 @@ namespace Frame {
 namespace {
 
 CFrame* const DESTROYED = reinterpret_cast<CFrame*>(~uintptr_t(0));
-constexpr uint32_t CHAIN_GROWTH_STEP = 21;
 
 class CBroadcastEntry : public THashKeyVal<uint32_t> {
 public:
@@ -356,7 +355,6 @@ void Frame::FrAttachProc(CFrame* frame, FrameProc proc, FrameParam createParam) 
         flagsForThis = baseFlags & ~CLASS_FLAG_DISPATCHABLE;
     }
     const uint32_t count = order.Count();
-    frame->classes.SetGrowStep(CHAIN_GROWTH_STEP);
     frame->classes.SetCount(count);
     for (uint32_t i = 0; i < count; ++i)
         frame->classes[i] = order[count - 1 - i];

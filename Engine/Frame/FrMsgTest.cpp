@@ -153,6 +153,34 @@ TEST_F(FrameMsgTest, ResultsAndDefaultProcessing) {
     EXPECT_EQ(107, FrameSendMsg(id, FRAME_MSG_EX, 0, 0));
 }
 
+// A chain that grows past what a frame holds in itself still reaches every
+// proc, top first, each with the param it keeps from its create.
+TEST_F(FrameMsgTest, ALongChainReachesEveryProcWithItsOwnParam) {
+    static int32_t marks[8];
+    int32_t next = 0;
+    procs.On(1, FRAME_MSG_CREATE, [&next](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+        marks[next] = next + 2;
+        *hdr.param = &marks[next++];
+        return 0;
+    });
+    procs.On(0, FRAME_MSG_EX, [](const FrameMsgHdr&, FrameParam, FrameParam) { return 1; });
+    procs.On(1, FRAME_MSG_EX, [](const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+        return FrameDefProc(hdr, p1, p2) * 10 + *static_cast<const int32_t*>(*hdr.param);
+    });
+    const FrameId id = Create(0);
+    int32_t expected = 1;
+    for (uint32_t added = 1; added <= 7; ++added) {
+        EXPECT_EQ(added, FrameAddClass(id, CProcs::Proc(1), 0));
+        expected = expected * 10 + static_cast<int32_t>(added) + 1;
+        EXPECT_EQ(expected, FrameSendMsg(id, FRAME_MSG_EX, 0, 0)) << added;
+    }
+    EXPECT_TRUE(FrameHasClass(id, CProcs::Proc(1)));
+    procs.Watch({FRAME_MSG_DESTROY});
+    FrameDestroy(id);
+    EXPECT_EQ(7u, procs.Count(1, FRAME_MSG_DESTROY));
+    EXPECT_EQ(1u, procs.Count(0, FRAME_MSG_DESTROY));
+}
+
 TEST_F(FrameMsgTest, ChildrenCreatedInCreateAreAnnouncedBeforeTheParent) {
     procs.On(0, FRAME_MSG_CREATE, [this](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
         Create(1, hdr.frameId, 1);

@@ -1485,6 +1485,63 @@ TEST_F(AgentBarsTest, TheBarsCharacterSpeaksInABubble) {
     FrameDestroy(manager);
 }
 
+// The bar keeps its passing children (bubble, free name) and the opacities
+// it gave: a child that goes by itself or by the bar's hand must take the
+// bar's visibility with it, and a new one must get the current opacity.
+TEST_F(AgentBarsTest, ABarFollowsItsPassingChildrenThroughTheirComingAndGoing) {
+    CHoverSelection selection;
+    monsterAgent.position.x = 5000.0f;
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CProjector projector;
+    CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&monsterAgent);
+    const FrameId bar = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    CInfoBarFloatingFrame* info = CInfoBarFloatingFrame::FromFrameId(bar);
+    ASSERT_NE(nullptr, info);
+    const FrameId health = FrameGetChild(bar, 2);
+    const auto run = [&](float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.05f)
+            ui.Frame(0.05f);
+    };
+    const auto opacity = [](const CSpringDamper& fade) { return std::clamp(fade.m_value, 0.0f, 1.0f); };
+    run(0.5f);
+    EXPECT_FALSE(FrameIsShown(bar)) << "far and not selected";
+
+    // A bubble shows the bar until it ends by itself, and a second one again.
+    for (const char16_t* line : {u"Halt!", u"Again!"}) {
+        monster->Say(line, 1.0f, 0);
+        const FrameId bubble = FrameGetChild(bar, 0);
+        ASSERT_NE(0u, bubble);
+        ui.Frame(0.05f);
+        EXPECT_TRUE(FrameIsShown(bar)) << "while the bubble lives";
+        for (float t = 0.0f; FrameIsValid(bubble) && t < 10.0f; t += 0.05f)
+            ui.Frame(0.05f);
+        ASSERT_FALSE(FrameIsValid(bubble));
+        ui.Frame(0.05f);
+        EXPECT_FALSE(FrameIsShown(bar)) << "after the bubble went";
+    }
+
+    // Hovering brings the free name with the name's opacity; it goes with the
+    // fade and comes back on the next hover. The health bar's opacity is the
+    // bar's value throughout.
+    for (int round = 0; round < 2; ++round) {
+        selection.hover = &monsterAgent;
+        run(0.2f);
+        const FrameId freeName = FrameGetChild(bar, 3);
+        ASSERT_NE(0u, freeName) << round;
+        EXPECT_NEAR(opacity(info->GetNameFade()), FrameGetOpacity(freeName), 1e-6f) << round;
+        run(1.0f);
+        EXPECT_NEAR(1.0f, FrameGetOpacity(freeName), 1e-3f) << round;
+        EXPECT_NEAR(opacity(info->GetBarFade()), FrameGetOpacity(health), 1e-6f) << round;
+        EXPECT_TRUE(FrameIsShown(bar)) << round;
+        selection.hover = nullptr;
+        run(1.0f);
+        EXPECT_EQ(0u, FrameGetChild(bar, 3)) << round;
+        EXPECT_NEAR(opacity(info->GetBarFade()), FrameGetOpacity(health), 1e-6f) << round;
+        EXPECT_FALSE(FrameIsShown(bar)) << round;
+    }
+    FrameDestroy(manager);
+}
+
 class CReviveMarkers final : public MarkerTest::CContextStub {
 public:
     CReviveMarkers() { MarkerClientContextSet(this); }

@@ -305,9 +305,10 @@ void CInfoBarFloatingFrame::OnSpeech(CharClient::ICharacter* character, const wc
     }
     if (kind == CHAT_BUBBLE_SPEECH_KIND_HIDDEN)
         return;
-    if (const FrameId old = FrameGetChild(ThisFrame(), CHILD_BUBBLE))
-        FrameDestroy(old);
+    if (m_bubble)
+        FrameDestroy(m_bubble);
     const FrameId bubble = FrameCreate(ThisFrame(), 0x30, CHILD_BUBBLE, &CChatBubbleFrame::Proc, nullptr);
+    m_bubble = bubble;
     if (!bubble)
         return;
     FrameSetZOrder(bubble, 6);
@@ -319,23 +320,23 @@ void CInfoBarFloatingFrame::OnSkillBegin(CharClient::ICharacter* character, Agen
                                          const Content::IContentDef* skill, uint32_t,
                                          const CharCommon::ISkillAnimationData*) {
     if (character != m_controlledCharacter || !target || target != m_agent.Get() || !skill ||
-        skill != ConstCharGetReviveSkill() || FrameGetChild(ThisFrame(), CHILD_DOWNED))
+        skill != ConstCharGetReviveSkill() || m_downed)
         return;
     CharClient::CContext* context = CharClientContext();
     CharClient::CCharacter* downed = context ? context->CharacterFind(target->GetAgentId()) : nullptr;
     if (!downed)
         return;
     CharClient::ICharacter* param = downed;
-    const FrameId bar = FrameCreate(ThisFrame(), 0x210, CHILD_DOWNED, DownedHealthBarProc, param);
-    FrameSetZOrder(bar, 5);
+    m_downed = FrameCreate(ThisFrame(), 0x210, CHILD_DOWNED, DownedHealthBarProc, param);
+    FrameSetZOrder(m_downed, 5);
 }
 
 void CInfoBarFloatingFrame::ReviveEnded(CharClient::ICharacter* character, Agent::IAgent* target,
                                         const Content::IContentDef* skill) {
     if (character != m_controlledCharacter || target != m_agent.Get() || !skill || skill != ConstCharGetReviveSkill())
         return;
-    if (const FrameId bar = FrameGetChild(ThisFrame(), CHILD_DOWNED))
-        FrameDestroy(bar);
+    if (m_downed)
+        FrameDestroy(m_downed);
 }
 
 void CInfoBarFloatingFrame::OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* target,
@@ -365,7 +366,7 @@ void CInfoBarFloatingFrame::LayoutChildren(const FrameLayoutRec& rec) {
     FrameSetPlacement(m_name, {nameX, (h - nameSize.y) * 0.5f - 4.0f}, nameSize);
     FrameSetPlacement(m_health, {0.0f, 0.0f}, {std::max(nameX, 50.0f), h});
     float lift = 0.0f;
-    if (const FrameId free = FrameGetChild(self, CHILD_FREE_NAME)) {
+    if (const FrameId free = m_freeName) {
         const Vec2 size = FrameMeasureNativeSize(free, {0.0f, 0.0f});
         FrameSetPlacement(free, {(w - size.x) * 0.5f, h - 1.0f}, size);
         lift = (size.y + 5.0f) * m_nameFade.m_value;
@@ -382,7 +383,7 @@ void CInfoBarFloatingFrame::LayoutChildren(const FrameLayoutRec& rec) {
     const Vec2 markNative = FrameMeasureNativeSize(mark, {0.0f, 0.0f});
     const Vec2 markSize = {markNative.x * shrink, markNative.y * shrink};
     FrameSetPlacement(mark, {(w - markSize.x) * 0.5f, 0.7f * h + 7.0f + lift + bob}, markSize);
-    if (const FrameId downed = FrameGetChild(self, CHILD_DOWNED)) {
+    if (const FrameId downed = m_downed) {
         const Vec2 size = FrameMeasureNativeSize(downed, {0.0f, 0.0f});
         FrameSetPlacement(downed, {(w - size.x * 0.5f) * 0.5f, (h - size.y * 0.5f) * 0.5f},
                           {size.x * 0.5f, size.y * 0.5f});
@@ -404,7 +405,16 @@ void CInfoBarFloatingFrame::Teardown() {
 
 bool CInfoBarFloatingFrame::ShouldBeShown() {
     return m_barFade.m_value >= VISIBLE || m_nameFade.m_value >= VISIBLE || IsSelected(m_agent.Get()) ||
-           FrameGetChild(ThisFrame(), 0) || FrameGetChild(ThisFrame(), 1);
+           m_bubble || m_downed;
+}
+
+void CInfoBarFloatingFrame::ChildDestroyed(FrameId child) {
+    if (child == m_bubble)
+        m_bubble = 0;
+    else if (child == m_downed)
+        m_downed = 0;
+    else if (child == m_freeName)
+        m_freeName = 0;
 }
 
 void CInfoBarFloatingFrame::ApplyTargets(const InfoBarTargets& t) {
@@ -473,7 +483,7 @@ void CInfoBarFloatingFrame::SetTargets() {
     ASSERTMSG(character, "character");
     if (!character)
         return;
-    s.downedShown = FrameGetChild(ThisFrame(), 1) != 0;
+    s.downedShown = m_downed != 0;
     s.designated = IsControlledPlayerAgent(agent);
     s.me = agent == controlledAgent;
     const uint32_t attitude = controlled->GetAttitudeTowardAgent(agent);
@@ -506,18 +516,26 @@ void CInfoBarFloatingFrame::Advance(float dt) {
     m_barFade.Update(dt);
     m_nameFade.Update(dt);
     SetTargets();
-    FrameSetOpacity(m_health, m_barFade.m_value);
-    FrameSetOpacity(m_name, m_barFade.m_value);
-    FrameId free = FrameGetChild(self, CHILD_FREE_NAME);
+    // Only the bar sets its children's opacities: unchanged values are not
+    // sent again.
+    if (m_barFade.m_value != m_sentBarOpacity) {
+        m_sentBarOpacity = m_barFade.m_value;
+        FrameSetOpacity(m_health, m_sentBarOpacity);
+        FrameSetOpacity(m_name, m_sentBarOpacity);
+    }
     if (m_nameFade.m_value >= VISIBLE) {
-        if (!free) {
-            free = FrameCreate(self, 0x130, CHILD_FREE_NAME, NameFrameProc, nullptr);
-            FrameSetZOrder(free, 3);
-            FrameSendMsg(free, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
+        if (!m_freeName) {
+            m_freeName = FrameCreate(self, 0x130, CHILD_FREE_NAME, NameFrameProc, nullptr);
+            m_sentFreeNameOpacity = -1.0f;
+            FrameSetZOrder(m_freeName, 3);
+            FrameSendMsg(m_freeName, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
         }
-        FrameSetOpacity(free, m_nameFade.m_value);
-    } else if (free) {
-        FrameDestroy(free);
+        if (m_nameFade.m_value != m_sentFreeNameOpacity) {
+            m_sentFreeNameOpacity = m_nameFade.m_value;
+            FrameSetOpacity(m_freeName, m_sentFreeNameOpacity);
+        }
+    } else if (m_freeName) {
+        FrameDestroy(m_freeName);
     }
     if (IsLockedOrSkillTarget(m_agent.Get())) {
         m_bobPhase = std::fmod(m_bobPhase + dt * PI, 2.0f * PI);
@@ -544,6 +562,10 @@ void CInfoBarFloatingFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
     } else if (msgId == FRAME_MSG_LAYOUT) {
         if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
             LayoutChildren(*rec);
+    } else if (msgId == FRAME_MSG_CHILD_NOTIFY) {
+        if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+            rec && rec->notifyId == FRAME_NOTIFY_DESTROYED)
+            ChildDestroyed(rec->childId);
     }
 }
 
@@ -560,8 +582,8 @@ void CInfoBarFloatingFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1
         case INFO_BAR_MSG_SET_AGENT:
             if (p1.As<Agent::IAgent>() != m_agent.Get()) {
                 m_agent.Set(p1.As<Agent::IAgent>());
-                for (int32_t code : {CHILD_FREE_NAME, CHILD_HEALTH, CHILD_NAME, CHILD_SELECTION})
-                    if (const FrameId child = FrameGetChild(ThisFrame(), code))
+                for (const FrameId child : {m_freeName, m_health, m_name, m_selection})
+                    if (child)
                         FrameSendMsg(child, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
                 SendOwnAgentFlag();
                 FollowControlled();

@@ -139,6 +139,7 @@ private:
     void Advance(float dt);
     void SetTargets();
     void ApplyTargets(const InfoBarTargets& t);
+    void ChildDestroyed(FrameId child);
     static InfoBarGadgetState GadgetState(Agent::IAgent* agent, const InfoBarCharacterState& s);
 
     TRef<Agent::IAgent> m_agent;
@@ -153,6 +154,15 @@ private:
     FrameId m_health = 0;
     FrameId m_name = 0;
     FrameId m_selection = 0;
+    // The speech bubble, the downed health and the free name while they
+    // live: set where the bar makes them, cleared when it hears that they
+    // are gone (a bubble ends by itself).
+    FrameId m_bubble = 0;
+    FrameId m_downed = 0;
+    FrameId m_freeName = 0;
+    // The opacities last given to the health bar and the name plate.
+    float m_sentBarOpacity = -1.0f;
+    float m_sentFreeNameOpacity = -1.0f;
 };
 
 }  // namespace Ui::AgentStatus
