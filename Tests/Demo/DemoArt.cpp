@@ -277,6 +277,17 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
     case ArtLook::FILL:
         c.Gradient(0, 0, w, h, Or(row.color, 0xF0202A3A), 0xF0161C28);
         break;
+    case ArtLook::BACKDROP_ACROSS:
+    case ArtLook::BACKDROP_DOWN: {
+        const bool across = row.look == ArtLook::BACKDROP_ACROSS;
+        Field(c, [across](float x, float y) { return 1.0f - (across ? x : y); },
+              [](uint32_t v) { return ArtAlpha(INK, v * 0xA0 / 255); });
+        break;
+    }
+    case ArtLook::TRIM:
+        c.Gradient(0, h / 2, w, h - h / 8, ArtAlpha(INK, 0x00), ArtAlpha(INK, 0xB0));
+        c.Fill(0, h - h / 8, w, h, ArtAlpha(INK, 0xD0));
+        break;
     case ArtLook::DIALOG_BASE:
         c.Gradient(w * 30 / 1024, h * 24 / 1024, w * 950 / 1024, h, Or(row.color, 0xF0202A3A), 0xF0161C28);
         break;
@@ -522,7 +533,7 @@ const ArtRow ART_ROWS[] = {
     {111090, 64, 64, ArtLook::ICON, 0, 'S', 0, "EqpWeaponSets swap art"},
     {111097, 32, 32, ArtLook::PANEL, 0x00000000, ' ', 0, "experience bar right cap"},
     {111098, 128, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "experience bar left cap"},
-    {111108, 256, 256, ArtLook::OUTLINE, 0x60808890, ' ', 0, "game panel world trimming"},
+    {111108, 1024, 64, ArtLook::TRIM, 0, ' ', 0, "screen edge trimming"},
     {111112, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GuildJoin art info"},
     {111113, 64, 64, ArtLook::ICON, 0, 'C', 0, "GuildDialog guild art default crest"},
     {111116, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GuildMain art motd"},
@@ -574,7 +585,7 @@ const ArtRow ART_ROWS[] = {
     {111222, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HintPanels art background"},
     {111223, 32, 32, ArtLook::ARROW, 0, ' ', 0, "HintPanels art arrow first"},
     {111227, 512, 256, ArtLook::SHADE, 0x00000000, ' ', 0, "HUD left strip"},
-    {111229, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HudRemote art background"},
+    {111229, 512, 64, ArtLook::BACKDROP_ACROSS, 0, ' ', 0, "HUD remote backdrop behind the quick-launch tray"},
     {111235, 64, 64, ArtLook::ICON, 0, 'O', 0, "SbCombatStance combat stance art out"},
     {111236, 64, 64, ArtLook::ICON, 0, 'O', 0, "SbCombatStance combat stance art out"},
     {111237, 64, 64, ArtLook::ICON, 0, 'O', 0, "SbCombatStance combat stance art out"},
@@ -639,8 +650,8 @@ const ArtRow ART_ROWS[] = {
     {111599, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CaDollButtons art back hover"},
     {111600, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CaDollButtons art forward"},
     {111601, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CaDollButtons art forward hover"},
-    {111603, 64, 64, ArtLook::PANEL, 0, ' ', 0, "OblCatalog art background"},
-    {111604, 64, 64, ArtLook::PANEL, 0, ' ', 0, "OblCatalog art background"},
+    {111603, 512, 256, ArtLook::BACKDROP_DOWN, 0, ' ', 0, "objective list backdrop"},
+    {111604, 512, 256, ArtLook::RAMP, 0, ' ', 0, "objective list backdrop wipe"},
     {111607, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "OblDungeon art highlight"},
     {111608, 64, 64, ArtLook::ICON, 0, 'I', 0, "OblDungeon art icon"},
     {111609, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "OblBlocks art announcement highlight"},

@@ -42,6 +42,14 @@ enum class ArtLook : uint8_t {
     DISC,          // a filled disc of the colour: round meters and their masks
     SHADE,         // a see-through dark band with a light top line: HUD strips
     FILL,          // one dark panel colour, no border: window backgrounds seen in part
+    // See-through dark backdrops with no border that fade out to clear:
+    // from the left column to the right, and from the top row to the bottom.
+    BACKDROP_ACROSS,
+    BACKDROP_DOWN,
+    // A screen edge's trimming: a dark rim along the bottom rows (the
+    // screen's edge) fading to clear by the middle rows, so that the view
+    // inside stays clear.
+    TRIM,
     // A dialog's background base: FILL over the part {30, 0, 950, 1000} of
     // 1024 x 1024 (y up) that lies on the dialog's body, clear in the
     // margins beside it, so that the background starts at the body's corner.

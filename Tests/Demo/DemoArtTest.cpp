@@ -235,3 +235,60 @@ TEST(DemoArt, TheDialogBackgroundsAreClearBesideTheBody) {
 }
 
 }  // namespace
+
+namespace {
+
+// The art that lies over the world view all the time: the screen-edge
+// trimming, the HUD remote's backdrop behind the quick-launch tray and the
+// objective list's backdrop with its wipe. Each has the size its caller
+// draws it at, keeps the view clear where it reaches into the screen and
+// has no light pixel (no veil over the world).
+TEST(DemoArt, TheArtOverTheWorldViewLeavesTheViewClear) {
+    constexpr uint32_t LIGHT = 0x60;  // a mean channel above this reads as light
+    const struct {
+        uint32_t id;
+        uint32_t width, height;
+        uint32_t clearX, clearY;  // a point, in 1024ths, that must be clear
+    } cases[] = {
+        {111108, 1024, 64, 500, 300},  // the trimming's inner half (top rows)
+        {111229, 512, 64, 1020, 500},  // the remote's right end
+        {111603, 512, 256, 500, 1020}, // the objective backdrop's far side
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const ArtRow* row = Find(c.id);
+        ASSERT_NE(nullptr, row);
+        EXPECT_EQ(c.width, row->width);
+        EXPECT_EQ(c.height, row->height);
+        const std::vector<uint32_t> pixels = Demo::DemoArtPixels(*row);
+        const uint32_t w = row->width, h = row->height;
+        EXPECT_EQ(0u, pixels[(c.clearY * h / 1024) * w + c.clearX * w / 1024] >> 24);
+        uint32_t light = 0, seen = 0;
+        for (uint32_t p : pixels) {
+            if ((p >> 24) < 0x10)
+                continue;
+            ++seen;
+            if ((((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3 > LIGHT)
+                ++light;
+        }
+        EXPECT_GT(seen, 0u) << "nothing shows at all";
+        EXPECT_LE(light, seen / 50) << "light pixels veil the view";
+    }
+    // The objective backdrop is wiped in by the list's height (the UI wipe:
+    // a texel of mask value m shows once 9 v - 8 m > 0): an empty list shows
+    // none of it, half a list about the first half of its length.
+    const ArtRow* wipe = Find(111604);
+    ASSERT_NE(nullptr, wipe);
+    const std::vector<uint32_t> mask = Demo::DemoArtPixels(*wipe);
+    const auto shown = [&](uint32_t x, float v) {
+        const float m = static_cast<float>((mask[x] >> 16) & 0xFF) / 255.0f;
+        return 9.0f * v - 8.0f * m > 0.0f;
+    };
+    const uint32_t w = wipe->width;
+    for (uint32_t x : {0u, w / 4, w / 2, w - 1})
+        EXPECT_FALSE(shown(x, 0.0f)) << "column " << x << " shows for an empty list";
+    EXPECT_TRUE(shown(w / 4, 0.5f));
+    EXPECT_FALSE(shown(w * 3 / 4, 0.5f));
+}
+
+}  // namespace

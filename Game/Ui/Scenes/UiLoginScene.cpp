@@ -214,7 +214,11 @@ void CLoginSceneFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Fra
     (void)p2;
     const FrameId id = ThisFrame();
     if (hdr.msgId == LOGIN_STARTED) {
-        DlgNetCancelCreate(id, CHILD_NET_CANCEL);
+        // One cancel box for any number of logins under way: a second one
+        // would outlive the answer and, being modal, hold the keys and the
+        // mouse from the error box.
+        if (!Child(CHILD_NET_CANCEL))
+            DlgNetCancelCreate(id, CHILD_NET_CANCEL);
         FrameEnable(id, false);
     } else if (hdr.msgId == LOGIN_FAILED) {
         if (const FrameId cancel = Child(CHILD_NET_CANCEL))

@@ -101,6 +101,23 @@ TEST_F(UiLoginSceneTest, ALoginInProgressDisablesTheSceneUntilItFails) {
     EXPECT_TRUE(FrameIsEnabled(m_scene));
 }
 
+// A second login started before the first one's answer leaves one cancel
+// box, which the answer takes away: no box stays behind to hold the keys.
+TEST_F(UiLoginSceneTest, ASecondLoginStartedLeavesOneCancelBoxThatTheAnswerRemoves) {
+    Start(u"vl");
+    FrameBroadcastMsg(LOGIN_STARTED, nullptr, nullptr);
+    const FrameId first = FrameGetChild(m_scene, 1);
+    ASSERT_NE(0u, first);
+    FrameBroadcastMsg(LOGIN_STARTED, nullptr, nullptr);
+    EXPECT_EQ(first, FrameGetChild(m_scene, 1));
+    uint32_t failed[4] = {5, 0, 0, 0};
+    FrameBroadcastMsg(LOGIN_FAILED, failed, nullptr);
+    m_ui.Frame();
+    EXPECT_EQ(0u, FrameGetChild(m_scene, 1));
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_TRUE(FrameIsEnabled(m_scene));
+}
+
 TEST_F(UiLoginSceneTest, TheAdapterNoticeOnlyForADeviceWithoutIdentity) {
     // A device that gives no identity reports zeros.
     rd9::RecordGetScript().adapters.at(0).identifier.vendorId = 0;

@@ -111,6 +111,7 @@ constexpr SceneChild SCENE_CHILDREN[] = {
 
 constexpr uint32_t KEY_ESCAPE = 9;
 constexpr uint32_t KEY_DEBUG_PROP_CHORD = 42;
+constexpr uint32_t KEY_WORLD_MAP = 164;
 constexpr uint32_t MODIFIERS_CTRL_SHIFT = 6;
 constexpr int32_t FIRST_DIALOG_CHILD = 200029;
 constexpr int32_t TERM_DIALOG_CHILD = 300029;
@@ -175,6 +176,7 @@ public:
     void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
     void Advance(float gameSeconds, float realSeconds);
     void OnKeyDown(const FrameKeyMsg& key);
+    void ToggleWorldMap();
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
@@ -252,6 +254,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     m_tvt.RegisterKeys();
     FrameKeyRegister(id, KEY_DEBUG_PROP_CHORD, 0x29);
     FrameKeyRegister(id, KEY_ESCAPE, 4);
+    FrameKeyRegister(id, KEY_WORLD_MAP, 4);
     FrameRegisterMsg(id, UI_MSG_WORLD_MAP);
     if ((m_guildsListened = GuildClientContext()))
         m_guildsListened->AddNotify(this);
@@ -407,6 +410,15 @@ void CGameplaySceneFrame::OnKeyDown(const FrameKeyMsg& key) {
         m_groundTargeting.Cancel();
     else if (k == KEY_DEBUG_PROP_CHORD && key.modifiers == MODIFIERS_CTRL_SHIFT)
         m_debugProp.OnKeyDown(DEBUG_KEY_PROP);
+    else if (k == KEY_WORLD_MAP)
+        ToggleWorldMap();
+}
+
+void CGameplaySceneFrame::ToggleWorldMap() {
+    uint32_t shown = 0;
+    if (const FrameId map = Child(CHILD_WORLD_MAP))
+        FrameSendMsg(map, Ui::WorldMap::WORLD_MAP_MSG_IS_OPEN, &shown, nullptr);
+    Ui::WorldMap::WorldMapRequest(ThisFrame(), CHILD_WORLD_MAP, shown == 0);
 }
 
 void CGameplaySceneFrame::Advance(float gameSeconds, float realSeconds) {

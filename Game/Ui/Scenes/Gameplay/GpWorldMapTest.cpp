@@ -2,12 +2,15 @@
 
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Game/Content/ConstKeys.h"
+#include "Kits/Window/InputRecord.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
+#include "Game/Ui/Widgets/WorldMap/WorldMap.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,33 @@ TEST_F(GpWorldMapTest, TheWorldMapRequestOpensTheMapAndACloseRequestTakesItAway)
     for (int i = 0; i < 200 && Map(); ++i)
         m_ui.Advance(0.05f);
     EXPECT_EQ(0u, Map());
+}
+
+// The world map's key (M by default) opens the map and a second press
+// closes it again.
+TEST_F(GpWorldMapTest, TheMapKeyTogglesTheWorldMap) {
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, ConstKeyGetDefaultBindings());
+    const auto press = [&] {
+        m_ui.PostKey(EVENT_KEY_DOWN, INPUT_KEY_A + ('M' - 'A'));
+        m_ui.PostKey(EVENT_KEY_UP, INPUT_KEY_A + ('M' - 'A'));
+        m_ui.Frame();
+    };
+    const auto open = [&] {
+        uint32_t shown = 7;
+        FrameSendMsg(Map(), Ui::WorldMap::WORLD_MAP_MSG_IS_OPEN, &shown, nullptr);
+        return shown == 1;
+    };
+    press();
+    ASSERT_NE(0u, Map()) << "M did not open the world map";
+    EXPECT_TRUE(open());
+    press();
+    for (int i = 0; i < 200 && Map() && open(); ++i)
+        m_ui.Advance(0.05f);
+    EXPECT_TRUE(!Map() || !open()) << "a second M did not close the world map";
+    uint32_t identity[FRAME_KEY_BINDINGS];
+    for (uint32_t i = 0; i < FRAME_KEY_BINDINGS; ++i)
+        identity[i] = i;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, identity);
 }
 
 }  // namespace
