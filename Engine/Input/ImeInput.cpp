@@ -82,13 +82,15 @@ void ShortPages(const ImeCandidateList& list, uint32_t* pageStart, uint32_t* pag
 
 class CSdlImeBackend final : public IImeBackend {
 public:
+    // SDL's text input carries every typed character, not only compositions:
+    // a field without the input method still needs it, so turning the input
+    // method off only drops a composition under way and leaves typing on.
     void Enable(bool enable) override {
         if (!SDL_WasInit(SDL_INIT_VIDEO))
             return;
-        if (enable)
-            SDL_StartTextInput();
-        else
+        if (!enable && SDL_IsTextInputActive())
             SDL_StopTextInput();
+        SDL_StartTextInput();
     }
     void CloseCandidates() override {}
     void SelectCandidate(uint32_t, bool) override {}

@@ -1,6 +1,7 @@
 #include "Engine/Input/ImeInput.h"
 #include "Engine/Input/Input.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -202,4 +203,19 @@ TEST(ImeCommandTest, CommandsReachTheBackend) {
     EXPECT_EQ((std::vector<std::string>{"off", "on", "close", "select 4", "select 4 page", "cancel", "complete",
                                         "area 10"}),
               fake.log);
+}
+
+// Leaving a field that uses the input method (the chat line) for one that
+// does not (the login page's fields) keeps the typed characters coming.
+TEST(ImeCommandTest, TurningTheInputMethodOffKeepsTyping) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    ImeCommand(IME_COMMAND_ENABLE, 0, 0);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    ImeCommand(IME_COMMAND_DISABLE, 0, 0);
+    EXPECT_TRUE(SDL_IsTextInputActive()) << "characters typed after this are lost";
+    SDL_StopTextInput();
+    ImeCommand(IME_COMMAND_DISABLE, 0, 0);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -458,7 +458,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {48787, u"Collect held"},
         {48795, u"Levels"},
         {48799, u"Opening"},
-        {48807, u"Log out and return to the character list?"},
+        {48807, u"Log out and return to the login page?"},
         {48811, u"Entry"},
         {48818, u"Invite"},
         {48819, u"Kick"},

@@ -335,6 +335,10 @@ bool CClient::Until(const std::function<bool()>& pred, std::chrono::milliseconds
 }
 
 void CClient::Type(const std::string& utf8) {
+    // A keyboard's characters reach the program only while SDL's text input
+    // is on; pushed events would pass regardless.
+    if (!SDL_IsTextInputActive())
+        return;
     for (size_t at = 0; at < utf8.size();) {
         // One character per event, as a keyboard gives them.
         size_t length = 1;

@@ -10,6 +10,7 @@
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlMessageBox.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Map/MapWorld.h"
 #include "Game/Char/CharCharacter.h"
@@ -370,17 +371,26 @@ protected:
 
     // The game menu's Log Out and the box's yes: the game is left for the
     // login page.
-    bool LogOutOfTheWorld() {
-        if (!OpenTheGameMenu())
-            return false;
+    bool LogOutOfTheWorld() { return OpenTheGameMenu() && LogOutFromTheGameMenu(); }
+
+    // Log Out on the open game menu and the box's yes; the box's question
+    // goes to asked when given.
+    bool LogOutFromTheGameMenu(std::u16string* asked = nullptr) {
         if (!ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT); })) {
             ADD_FAILURE() << "no Log Out";
             return false;
         }
-        if (!ClickOn([]() -> FrameId {
-                const FrameId box = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX);
-                return FrameGetChild(FrameGetChild(box, CTL_DIALOG_CHILD_PAGE), CTL_MESSAGE_BOX_CHILD_BTN_1);
-            })) {
+        const auto box = [] { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX); };
+        if (asked) {
+            const auto question = BoxPart(box, CTL_MESSAGE_BOX_CHILD_TEXT);
+            m_client.Until([&question] { return question() != 0; });
+            m_client.OnClient([&] {
+                TFArray<wchar> text;
+                CtlTextGetPlainText(question(), &text);
+                asked->assign(text.Ptr(), text.Count());
+            });
+        }
+        if (!ClickOn(BoxPart(box, CTL_MESSAGE_BOX_CHILD_BTN_1))) {
             ADD_FAILURE() << "no question whether to log out";
             return false;
         }
@@ -1235,6 +1245,35 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     EXPECT_TRUE(Road::WorldShown(m_client)) << "the created character did not enter the world";
     Screen("demo-created-in-the-world");
     ReportFailure({}, "");
+}
+
+// Esc in the world opens the game menu and closes it again; its Log Out
+// asks whether to go back to the login page, goes there, and the account
+// logs in again and plays the character into the world a second time.
+TEST_F(CRoadTest, EscOpensTheGameMenuWhoseLogOutLeadsToTheLoginPageForAnotherLogIn) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    m_client.Press(SDLK_ESCAPE);
+    ASSERT_TRUE(m_client.Until([] { return GameMenuPage() != 0; })) << "Esc did not open the game menu";
+    m_client.Press(SDLK_ESCAPE);
+    ASSERT_TRUE(m_client.Until([] { return GameMenuPage() == 0; })) << "Esc did not close the game menu";
+    m_client.Press(SDLK_ESCAPE);
+    ASSERT_TRUE(m_client.Until([] { return GameMenuPage() != 0; })) << "Esc did not open the game menu again";
+
+    std::u16string asked;
+    ASSERT_TRUE(LogOutFromTheGameMenu(&asked));
+    EXPECT_NE(std::u16string::npos, asked.find(u"login page")) << "the question names another place";
+
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD) && Road::CharacterListShown(m_client))
+        << "no log-in after leaving the world";
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    EXPECT_TRUE(Road::WorldShown(m_client)) << "the character did not enter the world again";
 }
 
 // The names the demo servers give a new character: letters and single

@@ -34,6 +34,7 @@
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/PlayerPath/PlayerPath.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Widgets/Alert/AlTray.h"
@@ -180,6 +181,7 @@ public:
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
+    void OnEscape();
     void Layout(const FrameLayoutRec& rec);
     void DockChat(const RectF& a);
     // The chat's upper and lower limits for a chat of width w.
@@ -407,7 +409,7 @@ void CGameplaySceneFrame::OnKeyDown(const FrameKeyMsg& key) {
         m_debugProp.OnKeyDown(k) || m_dialogs.HandleKey(k) || m_skillbar.OnKeyDown(k) || m_pvp.OnKeyDown(k) || m_tvt.OnKeyDown(k))
         return;
     if (k == KEY_ESCAPE)
-        m_groundTargeting.Cancel();
+        OnEscape();
     else if (k == KEY_DEBUG_PROP_CHORD && key.modifiers == MODIFIERS_CTRL_SHIFT)
         m_debugProp.OnKeyDown(DEBUG_KEY_PROP);
     else if (k == KEY_WORLD_MAP)
@@ -419,6 +421,18 @@ void CGameplaySceneFrame::ToggleWorldMap() {
     if (const FrameId map = Child(CHILD_WORLD_MAP))
         FrameSendMsg(map, Ui::WorldMap::WORLD_MAP_MSG_IS_OPEN, &shown, nullptr);
     Ui::WorldMap::WorldMapRequest(ThisFrame(), CHILD_WORLD_MAP, shown == 0);
+}
+
+// Esc cancels the first thing under way; with nothing to cancel it opens
+// or closes the game menu.
+void CGameplaySceneFrame::OnEscape() {
+    if (m_groundTargeting.Cancel())
+        return;
+    if (Movement::IContext* movement = MovementContext(); movement && movement->IsAutoRunning()) {
+        movement->StopAutoRun();
+        return;
+    }
+    UiGetDialogMgr()->ToggleGameMenu();
 }
 
 void CGameplaySceneFrame::Advance(float gameSeconds, float realSeconds) {

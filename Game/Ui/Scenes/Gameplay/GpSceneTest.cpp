@@ -12,6 +12,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -222,6 +223,14 @@ namespace {
 constexpr uint32_t PREF_FLAG_GAMEPAD_UI_SHOWN = 19;
 
 // Records the movement entry points the scene calls.
+// Every key acts as itself again, as before the default bindings were set.
+void RestoreIdentityBindings() {
+    uint32_t identity[FRAME_KEY_BINDINGS];
+    for (uint32_t i = 0; i < FRAME_KEY_BINDINGS; ++i)
+        identity[i] = i;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, identity);
+}
+
 class CMovementRecorder final : public Movement::IContext {
 public:
     void GetControls(uint32_t* count, const uint32_t** array) override {
@@ -250,10 +259,49 @@ TEST_F(GpSceneTest, TheMovementKeysReachTheMovementAsTheirBoundControlsAndRepeat
     // W is bound to walking forward; its automatic repeat is no second press.
     EXPECT_EQ(movement.calls, (std::vector<std::string>{"down 201", "up 201"}));
     EXPECT_EQ(PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN), 0u);
-    uint32_t identity[FRAME_KEY_BINDINGS];
-    for (uint32_t i = 0; i < FRAME_KEY_BINDINGS; ++i)
-        identity[i] = i;
-    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, identity);
+    RestoreIdentityBindings();
+    MovementContextSet(nullptr);
+}
+
+// Esc is bound to the game menu's command, yet reaches the scene as itself:
+// with nothing under way it opens the menu and closes it again; an auto-run
+// under way is stopped first and the menu stays shut.
+class CAutoRunMovement final : public Movement::IContext {
+public:
+    bool IsAutoRunning() override { return autoRunning; }
+    void StopAutoRun() override {
+        autoRunning = false;
+        ++stops;
+    }
+    bool autoRunning = false;
+    int stops = 0;
+};
+
+TEST_F(GpSceneTest, EscStopsAnAutoRunElseTogglesTheGameMenu) {
+    CAutoRunMovement movement;
+    MovementContextSet(&movement);
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, ConstKeyGetDefaultBindings());
+    Start({});
+    constexpr int32_t GAME_MENU_DIALOG = 200029;
+    const auto escape = [&] {
+        m_ui.PostKey(EVENT_KEY_DOWN, INPUT_KEY_ESCAPE);
+        m_ui.PostKey(EVENT_KEY_UP, INPUT_KEY_ESCAPE);
+        m_ui.Frame();
+    };
+    movement.autoRunning = true;
+    escape();
+    EXPECT_EQ(movement.stops, 1);
+    EXPECT_EQ(FrameGetChild(m_scene, GAME_MENU_DIALOG), 0u);
+    escape();
+    EXPECT_NE(FrameGetChild(m_scene, GAME_MENU_DIALOG), 0u);
+    EXPECT_NE(UiGetDialogMgr()->IsDialogOpen(0), 0u);
+    escape();
+    // The menu wipes out before it is gone.
+    for (int second = 0; second < 5 && UiGetDialogMgr()->IsDialogOpen(0); ++second)
+        m_ui.Frame(1.0f);
+    EXPECT_EQ(UiGetDialogMgr()->IsDialogOpen(0), 0u);
+    EXPECT_EQ(movement.stops, 1);
+    RestoreIdentityBindings();
     MovementContextSet(nullptr);
 }
 
