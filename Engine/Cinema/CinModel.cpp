@@ -229,10 +229,6 @@ ICinModels* CinModels() {
     return s_models ? s_models : &s_runtimeModels;
 }
 
-ICinModels* CinRuntimeModels() {
-    return &s_runtimeModels;
-}
-
 void CinModelsSet(ICinModels* models) {
     s_models = models;
 }

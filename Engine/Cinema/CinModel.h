@@ -107,8 +107,6 @@ public:
 ICinModels* CinModels();
 // Installs a model runtime in place of the built-in one (null: that one again).
 void CinModelsSet(ICinModels* models);
-// The built-in one, on the model runtime.
-ICinModels* CinRuntimeModels();
 
 // The world transform of a placement: translate(position), scale, the
 // rotations about (0, 0, -1) by yaw, the turned x by -pitch and the turned y

@@ -1032,6 +1032,8 @@ TEST_F(CinModelTest, TheSequenceForwardsTheContentValues) {
 // draw with, tinted; the model's render flags (which pick passes and vertex
 // forms, one of them the billboard's) are not touched by it.
 TEST(CinRuntimeModels, TheRenderModeIsTheTechniqueOfTheMeshesNotTheirRenderFlags) {
+    // The built-in runtime, with no stand-in installed.
+    CinModelsSet(nullptr);
     struct Case {
         float mode;
         uint32_t technique;
@@ -1050,7 +1052,7 @@ TEST(CinRuntimeModels, TheRenderModeIsTheTechniqueOfTheMeshesNotTheirRenderFlags
         model->m_submodelCount = 1;
         model->SetLoadFinalized(true);
         const float tint[4] = {1, 0.2f, 0, 0.5f};
-        CinRuntimeModels()->SetTint(model, tint, CinRenderModeFlags(c.mode));
+        CinModels()->SetTint(model, tint, CinRenderModeFlags(c.mode));
         model->Update(0.0f);
         EXPECT_EQ(graphics.renderFlags, 0u);
         EXPECT_EQ(graphics.techniques[0], (ModelTest::CRecordingGraphics::Technique{c.technique, 0}));

@@ -65,8 +65,11 @@ struct __attribute__((packed)) DxEffect {
     PackArray<uint32_t> texGen;
     PackArray<uint32_t> texTransform;
     uint32_t vsGenFlags;
-    uint32_t passFlags;
+    uint32_t passFlags;  // DX_PASS_* below, among others
 };
+// Pass flags the draw reads: no depth test, no depth writes.
+constexpr uint32_t DX_PASS_NO_DEPTH = 0x20;
+constexpr uint32_t DX_PASS_NO_DEPTH_WRITE = 0x40;
 struct __attribute__((packed)) DxPass {
     PackArray<DxEffect*> effects;
 };

@@ -820,7 +820,6 @@ std::vector<uint8_t> WriteDebugFile(const DebugFile& desc) {
     // Render states 0..63 as two mask words, then the values of the set
     // bits in order: fill mode (8) wireframe; for overdraw each layer added
     // (19, 20, 27), with no depth test or writes (the pass flags).
-    constexpr uint32_t PASS_NO_DEPTH = 0x20, PASS_NO_DEPTH_WRITE = 0x40;
     std::vector<uint32_t> renderStates = {0, 0};
     if (desc.additive)
         renderStates = {1u << 19 | 1u << 20 | 1u << 27, 0, 2, 2, 1};
@@ -833,7 +832,7 @@ std::vector<uint8_t> WriteDebugFile(const DebugFile& desc) {
         samplerIndex.push_back(0);
     std::vector<uint32_t> texGen = desc.texGen;
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 0, 0xFFFFFFFFu,
-                       ArrayOf(texGen), {0, nullptr}, 0, desc.additive ? PASS_NO_DEPTH | PASS_NO_DEPTH_WRITE : 0};
+                       ArrayOf(texGen), {0, nullptr}, 0, desc.additive ? DX_PASS_NO_DEPTH | DX_PASS_NO_DEPTH_WRITE : 0};
     std::vector<uint8_t> file = AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
     if (file.empty())
         LogPrintf(LOG_ERROR, "GrDebug: a debug material file could not be written");

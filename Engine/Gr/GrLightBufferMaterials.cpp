@@ -32,8 +32,6 @@ constexpr uint32_t PS_REG_CHANNEL = 27;  // the harmonics shadow's channel
 constexpr uint32_t PS_REG_DEPTH = 28;    // x: 1 raw depth, 0 linear
 
 constexpr uint32_t SAMPLERS = 6;
-constexpr uint32_t PASS_NO_DEPTH = 0x20;
-constexpr uint32_t PASS_NO_DEPTH_WRITE = 0x40;
 constexpr uint32_t BLEND_ZERO = 1;
 constexpr uint32_t BLEND_ONE = 2;
 constexpr uint32_t BLEND_INV_SRC_COLOR = 4;
@@ -237,7 +235,7 @@ std::vector<uint8_t> Write(uint32_t pass, bool rawDepth, uint32_t textureCount) 
         for (uint32_t i = 0; i < e.samplers; ++i)
             samplerIndex.push_back(i);
         records.push_back({e.key, ArrayOf(w.Words(RenderStates(e.blend))), ArrayOf(w.Words(std::move(samplerIndex))),
-                           ps, vs, {0, nullptr}, {0, nullptr}, 0, PASS_NO_DEPTH | PASS_NO_DEPTH_WRITE});
+                           ps, vs, {0, nullptr}, {0, nullptr}, 0, DX_PASS_NO_DEPTH | DX_PASS_NO_DEPTH_WRITE});
         refs.push_back(&records.back());
     }
     DxPass dxPass = {{static_cast<uint32_t>(refs.size()), refs.data()}};

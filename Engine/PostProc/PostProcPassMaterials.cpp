@@ -152,7 +152,6 @@ constexpr uint32_t BLEND_SRC_ALPHA = 5;
 constexpr uint32_t BLEND_INV_SRC_ALPHA = 6;
 constexpr uint32_t BLEND_DEST_COLOR = 9;
 // Pass flags: no depth test; colour writes to alpha only.
-constexpr uint32_t PASS_NO_DEPTH = 0x20;
 constexpr uint32_t PASS_ALPHA_ONLY = 0x8;
 
 template <typename T>
@@ -237,7 +236,7 @@ std::vector<uint8_t> Write(const PassMaterial& pass) {
                        ArrayOf(texGen),
                        {0, nullptr},
                        0,
-                       PASS_NO_DEPTH | (pass.alphaOnly ? PASS_ALPHA_ONLY : 0)};
+                       DX_PASS_NO_DEPTH | (pass.alphaOnly ? PASS_ALPHA_ONLY : 0)};
 
     std::vector<uint8_t> file = AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
     if (file.empty())

@@ -86,8 +86,6 @@ public:
     }
     // The pet of profession 4; null otherwise.
     virtual const PetInfo* GetPet() { return nullptr; }
-    // The failure text (coded) of the last creation request.
-    virtual const wchar* GetFailureText() { return u""; }
     virtual uint32_t GetProfession() { return 0; }
     virtual uint32_t GetRace() { return 0; }
     virtual uint32_t GetSex() { return 0; }

@@ -174,10 +174,9 @@ std::vector<uint8_t> Material(uint32_t set, bool blend = false) {
     uint32_t passFlags = 0;
     // Blended: source alpha over the target (states 19, 20, 27), depth not
     // written.
-    constexpr uint32_t PASS_NO_DEPTH_WRITE = 0x40;
     if (blend) {
         renderStates = {1u << 19 | 1u << 20 | 1u << 27, 0, 5, 6, 1};
-        passFlags = PASS_NO_DEPTH_WRITE;
+        passFlags = DX_PASS_NO_DEPTH_WRITE;
     }
     std::vector<uint32_t> samplerIndex = {0};
     std::vector<uint32_t> texGen = {set};

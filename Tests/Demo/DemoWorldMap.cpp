@@ -191,12 +191,11 @@ std::vector<uint8_t> MapMaterial(uint32_t textureCount) {
     // are the draw's: the pass flags turn the depth test and writes off, and
     // no cull flag draws both sides.
     std::vector<uint32_t> renderStates = {1u << 19 | 1u << 20 | 1u << 27, 0, 5, 6, 1};
-    constexpr uint32_t PASS_NO_DEPTH_TEST = 0x20, PASS_NO_DEPTH_WRITE = 0x40;
     std::vector<uint32_t> samplerIndex = {0};
     // Set 0 into texcoord 0.
     std::vector<uint32_t> texGen = {0u};
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 0, 0xFFFFFFFFu,
-                       ArrayOf(texGen), {0, nullptr}, 0, PASS_NO_DEPTH_TEST | PASS_NO_DEPTH_WRITE};
+                       ArrayOf(texGen), {0, nullptr}, 0, DX_PASS_NO_DEPTH | DX_PASS_NO_DEPTH_WRITE};
     return AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
 }
 

@@ -46,7 +46,6 @@ constexpr uint32_t TEXTURE_CATEGORY = 107;
 // Render states 0..63 as two mask words, then the values of the set bits:
 // source and destination blend (19, 20), blending (27). The pass flags
 // turn the depth writes off.
-constexpr uint32_t PASS_NO_DEPTH_WRITE = 0x40;
 constexpr uint32_t RS_BLEND = 1u << 19 | 1u << 20 | 1u << 27;
 constexpr uint32_t BLEND_SRC_ALPHA = 5;
 constexpr uint32_t BLEND_INV_SRC_ALPHA = 6;
@@ -100,7 +99,7 @@ std::vector<uint8_t> Write(Program vs, const std::vector<Constant>& constants, P
         renderStates = {RS_BLEND, 0, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA, 1};
     std::vector<uint32_t> texGen;
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 1, 0, ArrayOf(texGen),
-                       {0, nullptr}, 0, PASS_NO_DEPTH_WRITE};
+                       {0, nullptr}, 0, DX_PASS_NO_DEPTH_WRITE};
     std::vector<uint8_t> file = AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
     if (file.empty())
         LogPrintf(LOG_ERROR, "Environment: a built-in material file could not be written");

@@ -49,8 +49,6 @@ constexpr uint32_t BRUSH_SIZE = 32;
 constexpr uint32_t RS_BLEND = 1u << 19 | 1u << 20 | 1u << 27;
 constexpr uint32_t BLEND_SRC_ALPHA = 5;
 constexpr uint32_t BLEND_INV_SRC_ALPHA = 6;
-constexpr uint32_t PASS_NO_DEPTH = 0x20;
-constexpr uint32_t PASS_NO_DEPTH_WRITE = 0x40;
 
 template <typename T>
 PackArray<T> ArrayOf(std::vector<T>& v) {
@@ -88,7 +86,7 @@ std::vector<uint8_t> WriteMaterial(const uint32_t* ps, uint32_t psCount, uint32_
         renderStates = {RS_BLEND, 0, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA, 1};
     std::vector<uint32_t> texGen;
     DxEffect effect = {DX_EFFECT_KEY_DEFAULT, ArrayOf(renderStates), ArrayOf(samplerIndex), 1, 0, ArrayOf(texGen),
-                       {0, nullptr}, 0, PASS_NO_DEPTH | PASS_NO_DEPTH_WRITE};
+                       {0, nullptr}, 0, DX_PASS_NO_DEPTH | DX_PASS_NO_DEPTH_WRITE};
     std::vector<uint8_t> file = AmatWriteOneEffect(grmt, ArrayOf(samplers), ArrayOf(shaders), effect);
     if (file.empty())
         LogPrintf(LOG_ERROR, "MorphRegion: a built-in material file could not be written");

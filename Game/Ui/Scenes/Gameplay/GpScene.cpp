@@ -177,11 +177,11 @@ public:
     void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
     void Advance(float gameSeconds, float realSeconds);
     void OnKeyDown(const FrameKeyMsg& key);
-    void ToggleWorldMap();
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
     void OnEscape();
+    void ToggleWorldMap();
     void Layout(const FrameLayoutRec& rec);
     void DockChat(const RectF& a);
     // The chat's upper and lower limits for a chat of width w.
