@@ -28,9 +28,9 @@ public:
     uint32_t IsCameraAvailable() override { return camera; }
     void SetCameraTargetAgent(Agent::IAgent* agent) override { chased = agent; }
     void KeyDown(uint32_t key, uint32_t* handled) override {
-        (void)key;
+        calls->push_back("view down " + std::to_string(key));
         if (handled)
-            *handled = 0;
+            *handled = key == handledKey ? 1 : 0;
     }
     void GetWorldRay(const float* screenPoint, Vec3* origin, Vec3* direction) override {
         rays.push_back({screenPoint[0], screenPoint[1]});
@@ -51,7 +51,10 @@ public:
     void GetDebugCameraKeys(uint32_t* keyCount, const uint32_t** keyArray) override { (void)keyCount; (void)keyArray; }
     uint32_t IsCameraHeadingManual() override { return 0; }
     Vec3* GetCameraHeading(Vec3* out) override { (void)out; return nullptr; }
-    void GetDebugCameraButtons(uint32_t* buttonCount, const uint32_t** buttonArray) override { (void)buttonCount; (void)buttonArray; }
+    void GetDebugCameraButtons(uint32_t* buttonCount, const uint32_t** buttonArray) override {
+        *buttonCount = static_cast<uint32_t>(buttons.size());
+        *buttonArray = buttons.data();
+    }
     float GetCameraPitch() override { return 0; }
     void GetCameraPose(uint32_t lookBehind, Vec3* eye, Vec3* center, float* fov) override {
         (void)lookBehind;
@@ -60,17 +63,23 @@ public:
         *fov = 1.0f;
     }
     void GetCameraPlainPose(uint32_t lookBehind, Vec3* eye, Vec3* center, float* fov) override { (void)lookBehind; (void)eye; (void)center; (void)fov; }
-    void GetDepthRange(float* zNear, float* zFar) override { (void)zNear; (void)zFar; }
+    void GetDepthRange(float* zNear, float* zFar) override {
+        *zNear = depthNear;
+        *zFar = depthFar;
+    }
     void AddNotify(IWorldViewNotify* notify) override { (void)notify; }
     void RemoveNotify(IWorldViewNotify* notify) override { (void)notify; }
-    uint32_t CameraCommand(uint32_t code) override { (void)code; return 0; }
-    void KeyUp(uint32_t key) override { (void)key; }
+    uint32_t CameraCommand(uint32_t code) override {
+        calls->push_back("view command " + std::to_string(code));
+        return 0;
+    }
+    void KeyUp(uint32_t key) override { calls->push_back("view up " + std::to_string(key)); }
     uint32_t PrepareGameRenderer(const float* position, float heading, uint32_t loadFlag) override { (void)position; (void)heading; (void)loadFlag; return 0; }
     void Render(float elapsed, uint32_t eye) override { (void)elapsed; (void)eye; }
     void SetCameraYawPitch(float yaw, float pitch) override { (void)yaw; (void)pitch; }
-    void SetCameraManualHeading(uint32_t on) override { (void)on; }
+    void SetCameraManualHeading(uint32_t on) override { calls->push_back("view heading " + std::to_string(on)); }
     void SetCameraDuelingAgent(Agent::IAgent* agent) override { (void)agent; }
-    void SetCameraLookBehind(uint32_t on) override { (void)on; }
+    void SetCameraLookBehind(uint32_t on) override { calls->push_back("view behind " + std::to_string(on)); }
     void SetCameraOverride(const Content::CCameraDef* definition) override { (void)definition; }
     void StartCameraShake(uint32_t method, float amplitude, float period, float duration, float fadeTime) override { (void)method; (void)amplitude; (void)period; (void)duration; (void)fadeTime; }
     void StartCameraSpring(float velocity, const float* direction, float stiffness, float damping) override { (void)velocity; (void)direction; (void)stiffness; (void)damping; }
@@ -83,6 +92,15 @@ public:
     void ReleaseMapCollision() override {}
 
     std::vector<int32_t> zooms;
+    // Keys, camera commands, manual heading and look-behind, in call order;
+    // a test may point it at a log that other fakes share.
+    std::vector<std::string> ownCalls;
+    std::vector<std::string>* calls = &ownCalls;
+    // The key that KeyDown reports handled.
+    uint32_t handledKey = ~0u;
+    std::vector<uint32_t> buttons;
+    float depthNear = 1.0f;
+    float depthFar = 10000.0f;
     std::vector<std::vector<float>> looks;
     std::vector<std::string> modes;
     std::vector<std::vector<float>> rays;

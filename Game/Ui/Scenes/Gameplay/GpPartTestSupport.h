@@ -64,12 +64,33 @@ public:
     void SetGroundTargeting(bool on) override { groundTargeting = on; }
     void SetLockedSelection(Agent::IAgent* agent) override { locked = agent; }
     void SetCursorPosition(float x, float y) override { cursor = {x, y}; }
+    Agent::IAgent* GetTargetSelection() override { return target; }
+    void GetInputActions(TFArray<uint32_t>* keys) override {
+        keys->SetCount(0);
+        for (uint32_t action : inputActions)
+            keys->Add(action);
+    }
+    bool OnInputActionBegin(uint32_t action, uint32_t flags) override {
+        calls->push_back("select down " + std::to_string(action) + " " + std::to_string(flags));
+        return action == handledAction;
+    }
+    bool OnInputActionEnd(uint32_t action, uint32_t flags) override {
+        calls->push_back("select up " + std::to_string(action) + " " + std::to_string(flags));
+        return action == handledAction;
+    }
 
     Agent::IAgent* chase = nullptr;
     Agent::IAgent* interaction = nullptr;
     Agent::IAgent* locked = nullptr;
     Agent::IAgent* hover = nullptr;
     Agent::IAgent* autoSelection = nullptr;
+    Agent::IAgent* target = nullptr;
+    std::vector<uint32_t> inputActions;
+    // The action that the input operations report handled.
+    uint32_t handledAction = ~0u;
+    // The input operations, in call order; a test may share the log.
+    std::vector<std::string> ownCalls;
+    std::vector<std::string>* calls = &ownCalls;
     bool groundHit = false;
     Vec3 groundPoint{0, 0, 0};
     bool groundTargeting = false;

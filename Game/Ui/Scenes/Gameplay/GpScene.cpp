@@ -6,12 +6,17 @@
 
 #include "Core/Basics/Ref.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Agent/Agent.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Engine/Map/Collide/CollideApi.h"
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharOrderMgr.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Param/Param.h"
@@ -54,6 +59,8 @@
 #include "Game/Ui/Widgets/Survey/SurveyTray.h"
 #include "Game/Ui/Widgets/UiWidgets.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMap.h"
+#include "Game/WorldView/WvContext.h"
+#include "Services/WorldState/WorldState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,9 +118,35 @@ constexpr SceneChild SCENE_CHILDREN[] = {
 };
 
 constexpr uint32_t KEY_ESCAPE = 9;
+constexpr uint32_t KEY_WORLD_STATE_REPORT = 12;
 constexpr uint32_t KEY_DEBUG_PROP_CHORD = 42;
+constexpr uint32_t KEY_MANUAL_HEADING = 129;
+constexpr uint32_t KEY_ZOOM_IN = 130;
+constexpr uint32_t KEY_ZOOM_OUT = 131;
+constexpr uint32_t KEY_INTERACT = 148;
 constexpr uint32_t KEY_WORLD_MAP = 164;
-constexpr uint32_t MODIFIERS_CTRL_SHIFT = 6;
+constexpr uint32_t KEY_LOOK_BEHIND = 166;
+constexpr uint32_t KEY_CALLED_TARGET = 179;
+constexpr uint32_t MODIFIERS_CTRL_SHIFT = KEY_MODIFIER_CTRL | KEY_MODIFIER_SHIFT;
+// The commands the scene takes with any modifiers, after Esc, Ctrl+. and the
+// debug props' chord.
+constexpr uint32_t SCENE_KEYS[] = {129, 130, 131, 166, 153, 180, 148, 151, 150,
+                                   177, 175, 179, 164, 138, 137, 136, 139};
+// Gamepad buttons after the world view's: the skill-page modifiers, the
+// interact button, the world map and the ten skill slots.
+constexpr uint32_t SCENE_BUTTONS[] = {131, 132, 134, 133, 135};
+constexpr uint32_t BUTTON_FIRST_SKILL = 139;
+constexpr uint32_t BUTTON_LAST_SKILL = 148;
+constexpr uint32_t BUTTON_FIRST_COMMAND = 127;
+constexpr uint32_t BUTTON_INTERACT = 133;
+constexpr uint32_t BUTTON_WORLD_MAP = 135;
+// What Ctrl+. copies: the placement fields and the camera.
+constexpr uint32_t WORLD_STATE_REPORT = 0xFFF00003u;
+// What the mouse's ray meets: characters and the static world.
+constexpr uint32_t CURSOR_RAY_MASK =
+    COLLIDE_MASK_STATIC | (1u << COLLIDE_LAYER_CHAR) | (1u << COLLIDE_LAYER_CHAR_ALT);
+// The reason sent when Esc cancels an order.
+constexpr uint8_t ESCAPE_CANCEL_REASON = 0;
 constexpr int32_t FIRST_DIALOG_CHILD = 200029;
 constexpr int32_t TERM_DIALOG_CHILD = 300029;
 constexpr int32_t LEAVE_BUTTON_ORDER = 300008;
@@ -149,6 +182,17 @@ RectF DisplayArea(const RectF& frame) {
     return frame;
 }
 
+// The world view while it has a camera; its camera operations need one.
+IWorldView* CameraView() {
+    IWorldView* view = WorldViewFind();
+    return view && view->IsCameraAvailable() ? view : nullptr;
+}
+
+CharClient::CCharacter* ControlledCharacter() {
+    CharClient::CContext* chars = CharClientContext();
+    return chars ? chars->GetControlledCharacter() : nullptr;
+}
+
 }  // namespace
 
 namespace Ui::Gameplay {
@@ -177,9 +221,21 @@ public:
     void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
     void Advance(float gameSeconds, float realSeconds);
     void OnKeyDown(const FrameKeyMsg& key);
+    void OnKeyUp(const FrameKeyMsg& key);
+    void OnGamepad(bool down, uint32_t button);
+    // The depth under the mouse: how far the camera ray through it runs
+    // into the collision scene; depth is kept when the ray hits nothing.
+    void CursorDepth(const FrameMouseMsg& mouse, float* depth) const;
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
+    void RegisterButtons();
+    void RegisterKeys();
+    // The interact button's answer to a use (press) or release message.
+    uint32_t AskInteractButton(uint32_t msgId) const;
+    void OnSceneKey(const FrameKeyMsg& key);
+    // Ctrl+T calls the selected target; T alone selects the called target.
+    void OnCalledTargetKey(uint32_t modifiers);
     void OnEscape();
     void ToggleWorldMap();
     void Layout(const FrameLayoutRec& rec);
@@ -237,26 +293,8 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     m_worldTrimming.Init(id, 900036, 1000036, 200003, 300003);
     m_tvt.Init(id, 1000037, 1100037, 700029, 800029);
     m_skillbar.Init(id);
-    uint32_t moveKeyCount = 0;
-    const uint32_t* moveKeys = nullptr;
-    MovementContext()->GetControls(&moveKeyCount, &moveKeys);
-    for (uint32_t i = 0; i < moveKeyCount; ++i)
-        FrameKeyRegister(id, moveKeys[i], FRAME_KEY_IGNORE_MODIFIERS);
-    for (uint32_t button : {131u, 132u, 134u, 133u, 135u})
-        FrameGamepadRegister(id, button);
-    for (uint32_t button = 139; button <= 148; ++button)
-        FrameGamepadRegister(id, button);
-    m_debugArrowTime.RegisterKeys();
-    m_debugOverlay.RegisterKeys();
-    m_debugBugz.RegisterKeys();
-    m_debugProp.RegisterKeys();
-    m_dialogs.RegisterKeys();
-    m_skillbar.RegisterKeys();
-    m_pvp.RegisterKeys();
-    m_tvt.RegisterKeys();
-    FrameKeyRegister(id, KEY_DEBUG_PROP_CHORD, 0x29);
-    FrameKeyRegister(id, KEY_ESCAPE, 4);
-    FrameKeyRegister(id, KEY_WORLD_MAP, 4);
+    RegisterButtons();
+    RegisterKeys();
     FrameRegisterMsg(id, UI_MSG_WORLD_MAP);
     if ((m_guildsListened = GuildClientContext()))
         m_guildsListened->AddNotify(this);
@@ -284,8 +322,48 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     }
 }
 
+void CGameplaySceneFrame::RegisterButtons() {
+    const FrameId id = ThisFrame();
+    if (IWorldView* view = CameraView()) {
+        uint32_t count = 0;
+        const uint32_t* buttons = nullptr;
+        view->GetDebugCameraButtons(&count, &buttons);
+        for (uint32_t i = 0; buttons && i < count; ++i)
+            FrameGamepadRegister(id, buttons[i]);
+    }
+    for (uint32_t button : SCENE_BUTTONS)
+        FrameGamepadRegister(id, button);
+    for (uint32_t button = BUTTON_FIRST_SKILL; button <= BUTTON_LAST_SKILL; ++button)
+        FrameGamepadRegister(id, button);
+}
+
+void CGameplaySceneFrame::RegisterKeys() {
+    const FrameId id = ThisFrame();
+    uint32_t moveKeyCount = 0;
+    const uint32_t* moveKeys = nullptr;
+    MovementContext()->GetControls(&moveKeyCount, &moveKeys);
+    for (uint32_t i = 0; moveKeys && i < moveKeyCount; ++i)
+        FrameKeyRegister(id, moveKeys[i], FRAME_KEY_IGNORE_MODIFIERS);
+    m_debugArrowTime.RegisterKeys();
+    m_debugOverlay.RegisterKeys();
+    m_debugBugz.RegisterKeys();
+    m_debugProp.RegisterKeys();
+    m_dialogs.RegisterKeys();
+    m_skillbar.RegisterKeys();
+    m_pvp.RegisterKeys();
+    m_tvt.RegisterKeys();
+    TFArray<uint32_t> selectionKeys;
+    AgentSelectionContext()->GetInputActions(&selectionKeys);
+    for (uint32_t key : selectionKeys)
+        FrameKeyRegister(id, key, FRAME_KEY_IGNORE_MODIFIERS);
+    FrameKeyRegister(id, KEY_ESCAPE, FRAME_KEY_IGNORE_MODIFIERS);
+    FrameKeyRegister(id, KEY_WORLD_STATE_REPORT, FRAME_KEY_CTRL);
+    FrameKeyRegister(id, KEY_DEBUG_PROP_CHORD, FRAME_KEY_PRIORITY | FRAME_KEY_CTRL | FRAME_KEY_SHIFT);
+    for (uint32_t key : SCENE_KEYS)
+        FrameKeyRegister(id, key, FRAME_KEY_IGNORE_MODIFIERS);
+}
+
 void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
-    (void)p2;
     switch (msgId) {
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
@@ -302,25 +380,17 @@ void CGameplaySceneFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
                 OnKeyDown(*key);
             break;
         case FRAME_MSG_KEY_UP:
-            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>()) {
-                const uint32_t k = key->key;
-                if (!m_debugArrowTime.OnKeyUp(k) && !m_debugOverlay.OnKeyUp(k) && !m_debugProp.OnKeyUp(k) &&
-                    !m_skillbar.OnKeyUp(k))
-                    m_pvp.OnKeyUp(k);
-                MovementContext()->ControlUp(k);
-            }
+            if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>())
+                OnKeyUp(*key);
             break;
         case FRAME_MSG_GAMEPAD_DOWN:
         case FRAME_MSG_GAMEPAD_UP:
-            if (const FrameGamepadMsg* pad = p1.As<const FrameGamepadMsg>(); pad && pad->button >= 127) {
-                if (msgId == FRAME_MSG_GAMEPAD_DOWN) {
-                    m_skillbar.OnGamepadPress(pad->button);
-                    MovementContext()->ButtonDown(pad->button);
-                } else {
-                    m_skillbar.OnGamepadRelease(pad->button);
-                    MovementContext()->ButtonUp(pad->button);
-                }
-            }
+            if (const FrameGamepadMsg* pad = p1.As<const FrameGamepadMsg>())
+                OnGamepad(msgId == FRAME_MSG_GAMEPAD_DOWN, pad->button);
+            break;
+        case FRAME_MSG_CURSOR_DEPTH:
+            if (const FrameMouseMsg* mouse = p1.As<const FrameMouseMsg>(); mouse && p2.As<float>())
+                CursorDepth(*mouse, p2.As<float>());
             break;
         case FRAME_MSG_CHILD_NOTIFY:
             if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>()) {
@@ -399,21 +469,148 @@ void CGameplaySceneFrame::OnKeyDown(const FrameKeyMsg& key) {
     MovementContext()->GetControls(&moveKeyCount, &moveKeys);
     if (key.repeat && moveKeys && std::find(moveKeys, moveKeys + moveKeyCount, k) != moveKeys + moveKeyCount)
         return;
+    if (IWorldView* view = CameraView()) {
+        uint32_t handled = 0;
+        view->KeyDown(k, &handled);
+        if (handled)
+            return;
+    }
+    if (k == KEY_INTERACT && AskInteractButton(Ui::InteractButton::INTERACT_MSG_USE))
+        return;
     bool moved = false;
     MovementContext()->ControlDown(k, &moved);
     if (moved) {
         PrefSetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN, 0);
         return;
     }
+    if (AgentSelectionContext()->OnInputActionBegin(k, key.modifiers))
+        return;
     if (m_debugArrowTime.OnKeyDown(k) || m_debugOverlay.OnKeyDown(k) || m_debugBugz.OnKeyDown(k, key.modifiers) ||
         m_debugProp.OnKeyDown(k) || m_dialogs.HandleKey(k) || m_skillbar.OnKeyDown(k) || m_pvp.OnKeyDown(k) || m_tvt.OnKeyDown(k))
         return;
-    if (k == KEY_ESCAPE)
-        OnEscape();
-    else if (k == KEY_DEBUG_PROP_CHORD && key.modifiers == MODIFIERS_CTRL_SHIFT)
-        m_debugProp.OnKeyDown(DEBUG_KEY_PROP);
-    else if (k == KEY_WORLD_MAP)
+    OnSceneKey(key);
+}
+
+void CGameplaySceneFrame::OnSceneKey(const FrameKeyMsg& key) {
+    IWorldView* view = CameraView();
+    switch (key.key) {
+        case KEY_ESCAPE:
+            OnEscape();
+            break;
+        case KEY_WORLD_STATE_REPORT:
+            if (key.modifiers & KEY_MODIFIER_CTRL)
+                WorldStateCopy(WORLD_STATE_REPORT);
+            break;
+        case KEY_DEBUG_PROP_CHORD:
+            if (key.modifiers == MODIFIERS_CTRL_SHIFT)
+                m_debugProp.OnKeyDown(DEBUG_KEY_PROP);
+            break;
+        case KEY_MANUAL_HEADING:
+            if (view)
+                view->SetCameraManualHeading(1);
+            break;
+        case KEY_ZOOM_IN:
+        case KEY_ZOOM_OUT:
+            if (view)
+                view->MouseWheel(key.key == KEY_ZOOM_IN ? 1 : -1);
+            break;
+        case KEY_LOOK_BEHIND:
+            if (view)
+                view->SetCameraLookBehind(1);
+            break;
+        case KEY_WORLD_MAP:
+            ToggleWorldMap();
+            break;
+        case KEY_CALLED_TARGET:
+            OnCalledTargetKey(key.modifiers);
+            break;
+        default:
+            break;
+    }
+}
+
+void CGameplaySceneFrame::OnCalledTargetKey(uint32_t modifiers) {
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr;
+    if (!player) {
+        LogPrintf(LOG_ERROR, "Ui: called-target key without a controlled player (player)");
+        return;
+    }
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    if (modifiers == KEY_MODIFIER_CTRL) {
+        Agent::IAgent* selected = selection->GetTargetSelection();
+        player->CallTarget(selected ? selected->GetAgentId() : 0);
+    } else if (modifiers == 0) {
+        Agent::IAgent* called = player->GetCalledTarget();
+        if (called && selection->AgentCanBeSelection(called))
+            selection->SetLockedSelection(called);
+    }
+}
+
+void CGameplaySceneFrame::OnKeyUp(const FrameKeyMsg& key) {
+    const uint32_t k = key.key;
+    const bool interacted = k == KEY_INTERACT && AskInteractButton(Ui::InteractButton::INTERACT_MSG_RELEASE);
+    if (!interacted && !AgentSelectionContext()->OnInputActionEnd(k, key.modifiers) && !m_debugArrowTime.OnKeyUp(k) &&
+        !m_debugOverlay.OnKeyUp(k) && !m_debugProp.OnKeyUp(k) && !m_skillbar.OnKeyUp(k))
+        m_pvp.OnKeyUp(k);
+    // Releases always reach the camera and the movement, so nothing stays held.
+    if (IWorldView* view = CameraView()) {
+        if (k == KEY_MANUAL_HEADING)
+            view->SetCameraManualHeading(0);
+        else if (k == KEY_LOOK_BEHIND)
+            view->SetCameraLookBehind(0);
+        view->KeyUp(k);
+    }
+    MovementContext()->ControlUp(k);
+}
+
+void CGameplaySceneFrame::OnGamepad(bool down, uint32_t button) {
+    if (button < BUTTON_FIRST_COMMAND)
+        return;
+    if (button == BUTTON_INTERACT &&
+        AskInteractButton(down ? Ui::InteractButton::INTERACT_MSG_USE : Ui::InteractButton::INTERACT_MSG_RELEASE))
+        return;
+    if (!down) {
+        m_skillbar.OnGamepadRelease(button);
+        MovementContext()->ButtonUp(button);
+        return;
+    }
+    m_skillbar.OnGamepadPress(button);
+    if (IWorldView* view = CameraView())
+        view->CameraCommand(button);
+    MovementContext()->ButtonDown(button);
+    if (button == BUTTON_WORLD_MAP)
         ToggleWorldMap();
+}
+
+uint32_t CGameplaySceneFrame::AskInteractButton(uint32_t msgId) const {
+    uint32_t answer = 0;
+    if (const FrameId interact = Child(CHILD_INTERACT))
+        FrameSendMsg(interact, msgId, &answer, nullptr);
+    return answer;
+}
+
+void CGameplaySceneFrame::CursorDepth(const FrameMouseMsg& mouse, float* depth) const {
+    IWorldView* view = CameraView();
+    ICollideScene* scene = MapCollideScene();
+    const Vec2 size = FrameGetSize(ThisFrame());
+    if (!view || !scene || !(size.x > 0.0f && size.y > 0.0f))
+        return;
+    const float point[2] = {mouse.x / size.x * 2.0f - 1.0f, mouse.y / size.y * 2.0f - 1.0f};
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 0};
+    view->GetWorldRay(point, &origin, &direction);
+    float zNear = 0.0f;
+    float zFar = 0.0f;
+    view->GetDepthRange(&zNear, &zFar);
+    const Vec3 end{origin.x + direction.x * zFar, origin.y + direction.y * zFar, origin.z + direction.z * zFar};
+    CollideRayHit hit = {};
+    if (!scene->RayCast(origin, end, CURSOR_RAY_MASK, &hit))
+        return;
+    const float dx = hit.hitPosition.x - origin.x;
+    const float dy = hit.hitPosition.y - origin.y;
+    const float dz = hit.hitPosition.z - origin.z;
+    *depth = std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 void CGameplaySceneFrame::ToggleWorldMap() {
@@ -423,15 +620,30 @@ void CGameplaySceneFrame::ToggleWorldMap() {
     Ui::WorldMap::WorldMapRequest(ThisFrame(), CHILD_WORLD_MAP, shown == 0);
 }
 
-// Esc cancels the first thing under way; with nothing to cancel it opens
-// or closes the game menu.
+// Esc cancels the first thing under way: ground targeting, the controlled
+// character's cancelable order (the skill track first; walking is left
+// alone), an auto-run. In combat it stops there; otherwise it opens or
+// closes the game menu.
 void CGameplaySceneFrame::OnEscape() {
     if (m_groundTargeting.Cancel())
         return;
+    CharClient::CCharacter* controlled = ControlledCharacter();
+    if (CharClient::IOrderMgr* orders = controlled ? controlled->GetOrderMgr() : nullptr) {
+        if (orders->IsTrackCancelable(1)) {
+            orders->RequestCancel(1, ESCAPE_CANCEL_REASON);
+            return;
+        }
+        if (orders->IsTrackCancelable(0) && !orders->IsMoving()) {
+            orders->RequestCancel(0, ESCAPE_CANCEL_REASON);
+            return;
+        }
+    }
     if (Movement::IContext* movement = MovementContext(); movement && movement->IsAutoRunning()) {
         movement->StopAutoRun();
         return;
     }
+    if (controlled && controlled->IsFlag4())
+        return;
     UiGetDialogMgr()->ToggleGameMenu();
 }
 
