@@ -288,8 +288,14 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         c.Gradient(0, h / 2, w, h - h / 8, ArtAlpha(INK, 0x00), ArtAlpha(INK, 0xB0));
         c.Fill(0, h - h / 8, w, h, ArtAlpha(INK, 0xD0));
         break;
+    case ArtLook::EDGE_GLOW:
+        Field(c, [](float, float y) { return y * y; }, [](uint32_t v) { return ArtAlpha(WHITE, v * 0xA0 / 255); });
+        break;
+    case ArtLook::EDGE_WIPE:
+        Field(c, [](float, float y) { return 1.0f - y; }, [](uint32_t v) { return 0xFF000000u | v << 16 | v << 8 | v; });
+        break;
     case ArtLook::DIALOG_BASE:
-        c.Gradient(w * 30 / 1024, h * 24 / 1024, w * 950 / 1024, h, Or(row.color, 0xF0202A3A), 0xF0161C28);
+        c.Gradient(w * 30 / 1024, h * 24 / 1024, w, h, Or(row.color, 0xF0202A3A), 0xF0161C28);
         break;
     case ArtLook::HEALTH_BACK:
     case ArtLook::HEALTH_BAR:
@@ -533,6 +539,11 @@ const ArtRow ART_ROWS[] = {
     {111090, 64, 64, ArtLook::ICON, 0, 'S', 0, "EqpWeaponSets swap art"},
     {111097, 32, 32, ArtLook::PANEL, 0x00000000, ' ', 0, "experience bar right cap"},
     {111098, 128, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "experience bar left cap"},
+    {111101, 512, 64, ArtLook::EDGE_GLOW, 0, ' ', 0, "damage trimming wide band"},
+    {111102, 512, 64, ArtLook::EDGE_GLOW, 0, ' ', 0, "damage trimming low-health vignette"},
+    {111103, 512, 64, ArtLook::EDGE_WIPE, 0, ' ', 0, "damage trimming vignette wipe"},
+    {111104, 512, 64, ArtLook::EDGE_GLOW, 0, ' ', 0, "damage trimming hit flash"},
+    {111105, 512, 64, ArtLook::EDGE_WIPE, 0, ' ', 0, "damage trimming flash and wide band wipe"},
     {111108, 1024, 64, ArtLook::TRIM, 0, ' ', 0, "screen edge trimming"},
     {111112, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GuildJoin art info"},
     {111113, 64, 64, ArtLook::ICON, 0, 'C', 0, "GuildDialog guild art default crest"},

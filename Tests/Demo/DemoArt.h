@@ -50,9 +50,18 @@ enum class ArtLook : uint8_t {
     // screen's edge) fading to clear by the middle rows, so that the view
     // inside stays clear.
     TRIM,
-    // A dialog's background base: FILL over the part {30, 0, 950, 1000} of
-    // 1024 x 1024 (y up) that lies on the dialog's body, clear in the
-    // margins beside it, so that the background starts at the body's corner.
+    // The damage trimming's bands, the screen's edge on the bottom rows:
+    // white whose alpha falls from the edge to clear on the top row, for
+    // the band's colour to tint, and its wipe mask, whose value rises from
+    // 0 on the edge to 1 on the top row, so that a band's value shows it
+    // from the edge inwards.
+    EDGE_GLOW,
+    EDGE_WIPE,
+    // A dialog's background base: FILL from the body's top-left corner,
+    // texel (30, 1000) of 1024 x 1024 (y up), to the right and bottom
+    // edges, clear in the margins left of and above it, so that the
+    // background starts at the body's corner and a body wider than the
+    // usable part {30, 0, 950, 1000} (the hero sheet's) is painted too.
     DIALOG_BASE,
     // Health bars of 256 x 32 whose bar lies in columns 15 to 231: the
     // back, the bar (both white, for the widget's colour to tint) and the

@@ -212,7 +212,9 @@ namespace {
 
 // A dialog's background base is anchored with its usable part's top-left
 // corner on the dialog body's: the margins left of and above that part lie
-// outside the dialog and are clear, the part itself is painted.
+// outside the dialog and are clear, the part itself is painted, and so is
+// the strip right of it, which a body wider than the usable part (the hero
+// sheet's, 950 wide beside its tabs) shows.
 TEST(DemoArt, TheDialogBackgroundsAreClearBesideTheBody) {
     for (uint32_t id : {110795u, 110831u}) {
         SCOPED_TRACE(id);
@@ -226,8 +228,8 @@ TEST(DemoArt, TheDialogBackgroundsAreClearBesideTheBody) {
             uint32_t x, y;
             bool shown;
         } cases[] = {
-            {0, 500, false},   {29, 500, false},  {500, 0, false},  {500, 23, false}, {960, 500, false},
-            {31, 25, true},    {500, 500, true},  {940, 1020, true}, {31, 1020, true},
+            {0, 500, false},   {29, 500, false},  {500, 0, false},  {500, 23, false}, {960, 500, true},
+            {1020, 500, true}, {31, 25, true},    {500, 500, true},  {940, 1020, true}, {31, 1020, true},
         };
         for (const auto& c : cases)
             EXPECT_EQ(c.shown, alpha(c.x, c.y) != 0) << "at (" << c.x << ", " << c.y << ")";
@@ -289,6 +291,48 @@ TEST(DemoArt, TheArtOverTheWorldViewLeavesTheViewClear) {
         EXPECT_FALSE(shown(x, 0.0f)) << "column " << x << " shows for an empty list";
     EXPECT_TRUE(shown(w / 4, 0.5f));
     EXPECT_FALSE(shown(w * 3 / 4, 0.5f));
+}
+
+}  // namespace
+
+namespace {
+
+// The damage trimming tints its bands (the low-health vignette, the hit
+// flashes, the wide band) with their colour and wipes them in by their
+// value: each band is white fading from the screen's edge (its bottom row)
+// to clear inside, and its wipe mask lets a small value show the edge
+// alone and a full one the whole band. Without the art a band draws the
+// grey stand-in texture over the view.
+TEST(DemoArt, TheDamageTrimmingGlowsFromTheScreenEdgeInwards) {
+    const struct {
+        uint32_t art, mask;
+    } layers[] = {{111102, 111103}, {111104, 111105}, {111101, 111105}};
+    for (const auto& layer : layers) {
+        SCOPED_TRACE(layer.art);
+        const ArtRow* art = Find(layer.art);
+        const ArtRow* mask = Find(layer.mask);
+        ASSERT_NE(nullptr, art);
+        ASSERT_NE(nullptr, mask);
+        const std::vector<uint32_t> glow = Demo::DemoArtPixels(*art);
+        const uint32_t w = art->width, h = art->height;
+        const auto alpha = [&](uint32_t y) { return glow[y * w + w / 2] >> 24; };
+        EXPECT_EQ(0xFFFFFFu, glow[(h - 1) * w] & 0xFFFFFF) << "the glow is not white";
+        EXPECT_GE(alpha(h - 1), 0x80u) << "the edge row";
+        EXPECT_EQ(0u, alpha(0)) << "the inner row";
+        for (uint32_t y = 1; y < h; ++y)
+            EXPECT_LE(alpha(y - 1), alpha(y)) << "row " << y;
+        // The UI wipe shows a texel of mask value m once 9 v - 8 m > 0.
+        const std::vector<uint32_t> wipe = Demo::DemoArtPixels(*mask);
+        const uint32_t mw = mask->width, mh = mask->height;
+        const auto shown = [&](uint32_t y, float v) {
+            const float m = static_cast<float>((wipe[y * mw + mw / 2] >> 16) & 0xFF) / 255.0f;
+            return 9.0f * v - 8.0f * m > 0.0f;
+        };
+        EXPECT_FALSE(shown(mh - 1, 0.0f)) << "a band of value 0 shows";
+        EXPECT_TRUE(shown(mh - 1, 0.2f)) << "a weak band leaves the edge clear";
+        EXPECT_FALSE(shown(0, 0.2f)) << "a weak band reaches inside";
+        EXPECT_TRUE(shown(0, 1.0f)) << "a full band leaves its inside clear";
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "Tests/Demo/DemoIds.h"
 
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpAttributes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +53,19 @@ TEST(DemoTexts, TheColouredTextsShowTheirTextInTheirColour) {
         ASSERT_TRUE(texts.count(line.id));
         for (const char16_t* placeholder : line.placeholders)
             EXPECT_NE(std::u16string::npos, texts.at(line.id).find(placeholder));
+    }
+}
+
+// The hero sheet's effect rows name what each attribute gives, not the
+// attributes the rows above them list.
+TEST(DemoTexts, TheHeroSheetsEffectRowsNameEffectsNotAttributes) {
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t attribute = 1; attribute <= 4; ++attribute) {
+        SCOPED_TRACE(attribute);
+        const uint32_t id = EqpAttributeEffectName(attribute);
+        ASSERT_TRUE(texts.count(id));
+        for (const char16_t* word : {u"Power", u"Precision", u"Toughness", u"Vitality"})
+            EXPECT_NE(std::u16string(word), texts.at(id));
     }
 }
 

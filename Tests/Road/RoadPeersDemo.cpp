@@ -107,6 +107,8 @@ constexpr uint32_t MSG_SKILL_PALETTE = 0xd3;
 constexpr uint32_t MSG_CORE_STATS_CREATE = 0x36;
 constexpr uint32_t MSG_CORE_STATS_READY = 0x37;
 constexpr uint32_t MSG_LEVEL = 0x3c;
+constexpr uint32_t MSG_ATTRIBUTE = 0x3d;
+constexpr uint32_t MSG_EFFECTIVE_LEVEL = 0x203;
 constexpr uint32_t MSG_PROFESSION_VALUE = 0x41;
 // The professions the demo's people follow.
 constexpr uint8_t PROFESSION_WARRIOR = 2;
@@ -347,12 +349,19 @@ uint32_t InteractTarget(const Peers::GcWireMsg& msg) {
     return target;
 }
 
-// The core stats, level and health of a character the client builds a
-// model from.
+// The core stats (level, effective level, the four attributes the hero
+// sheet lists, each at its full value), profession and health of a
+// character the client builds a model from.
 void AppendCharacterStats(std::vector<std::vector<uint8_t>>* out, uint32_t agentId, float health,
                           uint8_t profession = PROFESSION_WARRIOR) {
+    constexpr uint16_t ATTRIBUTES[] = {180, 150, 170, 160};
     out->push_back(Peers::CGcMsgBuilder(MSG_CORE_STATS_CREATE).U32(agentId).Bytes());
     out->push_back(Peers::CGcMsgBuilder(MSG_LEVEL).U32(agentId).U8(HERO_LEVEL).Bytes());
+    out->push_back(Peers::CGcMsgBuilder(MSG_EFFECTIVE_LEVEL).U32(agentId).U8(HERO_LEVEL).Bytes());
+    for (uint8_t attribute = 1; attribute <= 4; ++attribute) {
+        const uint16_t value = ATTRIBUTES[attribute - 1];
+        out->push_back(Peers::CGcMsgBuilder(MSG_ATTRIBUTE).U32(agentId).U8(attribute).U16(value).U16(value).Bytes());
+    }
     out->push_back(Peers::CGcMsgBuilder(MSG_PROFESSION_VALUE).U32(agentId).U8(profession).Bytes());
     out->push_back(Peers::CGcMsgBuilder(MSG_CORE_STATS_READY).U32(agentId).Bytes());
     out->push_back(HealthCreate(agentId, health).Bytes());

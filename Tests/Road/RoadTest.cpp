@@ -1028,6 +1028,18 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
         const CharClient::CInventory* inventory = hero ? hero->GetInventory() : nullptr;
         return inventory && inventory->GetCoins() > 0 && hero->GetHealth();
     })) << "the hero has no inventory, coins or health";
+    // The hero sheet's level and attributes: the effective level is the
+    // level, and each attribute the sheet lists has its value.
+    EXPECT_TRUE(m_client.Until([] {
+        const CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        const CharClient::CCoreStats* stats = hero ? hero->GetCoreStats() : nullptr;
+        if (!stats || stats->GetEffectiveLevel() != stats->GetLevel())
+            return false;
+        for (uint32_t attribute = 1; attribute <= 4; ++attribute)
+            if (!stats->GetAttribute(attribute) || stats->GetEffectiveAttribute(attribute) != stats->GetAttribute(attribute))
+                return false;
+        return true;
+    })) << "the hero's effective level or attributes are not told";
     EXPECT_TRUE(find(Demo::OTHER_AGENT)) << "Cato is not in the world";
     EXPECT_TRUE(find(Demo::PARTY_AGENT)) << "Brin is not in the world";
     EXPECT_TRUE(find(Demo::VENDOR_AGENT)) << "no vendor in the world";
