@@ -403,8 +403,20 @@ std::vector<std::vector<uint8_t>> DemoMail() {
                 .Bytes()};
 }
 
-// The vendor's window: the vendor, its one service and tab, the goods and
-// the word that it is open.
+// The goods of the vendor's one tab: the tab made current, one message per
+// ware and the end of the goods, which the window shows.
+std::vector<std::vector<uint8_t>> VendorGoods() {
+    const uint32_t v = Demo::VENDOR_AGENT;
+    std::vector<std::vector<uint8_t>> out = {
+        Peers::CGcMsgBuilder(MSG_VENDOR_CURRENT_TAB).U32(v).U32(0).U32(0).Bytes()};
+    for (const Ware& ware : VENDOR_WARES)
+        out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS).U32(v).U32(ware.defId).U32(1).U32(ware.price).Bytes());
+    out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS_END).U32(v).U32(0).U32(0).Bytes());
+    return out;
+}
+
+// The vendor's window: the vendor, its one service and tab, the word that it
+// is open (the client opens the window on it), then the tab's goods.
 std::vector<std::vector<uint8_t>> VendorOpen() {
     const uint32_t v = Demo::VENDOR_AGENT;
     std::vector<std::vector<uint8_t>> out = {
@@ -420,13 +432,11 @@ std::vector<std::vector<uint8_t>> VendorOpen() {
             .Text(ConstChatLiteral(u"Wares"))
             .Text(ConstChatLiteral(u"Potions and gear for the road."))
             .Bytes(),
-        Peers::CGcMsgBuilder(MSG_VENDOR_CURRENT_TAB).U32(v).U32(0).U32(0).Bytes(),
+        Peers::CGcMsgBuilder(MSG_VENDOR_OPENED).U32(v).Bytes(),
     };
-    for (const Ware& ware : VENDOR_WARES)
-        out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS).U32(v).U32(ware.defId).U32(1).U32(ware.price).Bytes());
-    out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS_END).U32(v).U32(0).U32(0).Bytes());
-    out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_OPENED).U32(v).Bytes());
     TextBuffersRecycle();
+    for (std::vector<uint8_t>& goods : VendorGoods())
+        out.push_back(std::move(goods));
     return out;
 }
 
@@ -1115,7 +1125,13 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
                 DemoLog(m_demo, "game: buy back is not served; refused");
                 answer = {VendorDone(msg.U32(1), VENDOR_REFUSED)};
                 break;
-            case MSG_VENDOR_SELECT_TAB: answer = VendorOpen(); break;
+            case MSG_VENDOR_SELECT_TAB:
+                // {vendor, service, tab}: the one tab there is.
+                if (msg.U32(1) == 0 && msg.U32(2) == 0)
+                    answer = VendorGoods();
+                else
+                    DemoLog(m_demo, "game: service %u tab %u is not served", msg.U32(1), msg.U32(2));
+                break;
             case MSG_VENDOR_CLOSE:
                 world.vendorOpen = false;
                 answer = {Peers::CGcMsgBuilder(MSG_VENDOR_CLOSED).U32(Demo::VENDOR_AGENT).Bytes()};

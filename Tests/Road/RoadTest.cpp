@@ -11,6 +11,7 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlView.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Map/MapWorld.h"
 #include "Game/Char/CharCharacter.h"
@@ -49,6 +50,7 @@
 #include "Game/Ui/Widgets/Inventory/InvView.h"
 #include "Game/Ui/Widgets/Party/Party.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
+#include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/View/View.h"
 #include "Tests/Demo/DemoIds.h"
 #include "Tests/Road/RoadClient.h"
@@ -253,6 +255,33 @@ std::function<FrameId()> HeroPagePart(int32_t code) {
     return [code] {
         const FrameId dialog = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO);
         return FrameGetChild(FrameGetChild(CtlDialogGetPageFrame(dialog), 0), code);
+    };
+}
+
+// The vendor's window, its page (the buy page of its wares tab), the first
+// tab and the row of the goods under a key in the page's list.
+constexpr uint32_t DIALOG_VENDOR = 49;
+constexpr int32_t VENDOR_BUY_PAGE_CHILD_LIST = 2;
+FrameId VendorWindow() {
+    return FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_VENDOR);
+}
+FrameId VendorPage() {
+    const FrameId window = VendorWindow();
+    return window ? FrameGetChild(CtlDialogGetPageFrame(window), VENDOR_DIALOG_CHILD_PAGE) : 0;
+}
+FrameId VendorTab() {
+    const FrameId window = VendorWindow();
+    const FrameId tabs = window ? FrameGetChild(window, CTL_DIALOG_CHILD_TABS) : 0;
+    return tabs ? FrameGetChild(tabs, 0) : 0;
+}
+std::function<FrameId()> VendorGoodsRow(int32_t key) {
+    return [key]() -> FrameId {
+        const FrameId page = VendorPage();
+        const FrameId listDialog = page ? FrameGetChild(page, VENDOR_BUY_PAGE_CHILD_LIST) : 0;
+        const FrameId list = listDialog ? CtlDialogGetPageFrame(listDialog) : 0;
+        const FrameId view = list ? FrameGetChild(list, 0) : 0;
+        const FrameId rows = view ? CtlViewGetPageFrameId(view) : 0;
+        return rows ? CtlFrameListGetItemFrameId(rows, key) : 0;
     };
 }
 
@@ -1155,8 +1184,24 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     EXPECT_TRUE(m_client.Until([] {
         VendorClient::IVendorInstance* vendor = VendorClientContext() ? VendorClientContext()->GetActiveVendor() : nullptr;
         VendorClient::IVendorServiceInfo* service = vendor ? vendor->GetServiceInfo(0) : nullptr;
-        return vendor && vendor->GetAgentId() == Demo::VENDOR_AGENT && service && service->GetTabInfoCount() == 1;
+        return vendor && vendor->GetAgentId() == Demo::VENDOR_AGENT && service && service->GetTabInfoCount() == 1 &&
+               UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR) != 0;
     })) << "the vendor's window did not open";
+    // The window lists every one of the goods, each row drawn over the
+    // window without its page (its icon, name and price), and its tab
+    // shows its icon.
+    uint32_t goodsCount = 0;
+    ASSERT_TRUE(m_client.OnClient([&goodsCount] {
+        goodsCount = VendorClientContext()->GetActiveVendor()->GetInventoryEntryCount();
+    }));
+    ASSERT_GT(goodsCount, 1u) << "the vendor offers nothing";
+    const int32_t lastGoods = static_cast<int32_t>(goodsCount) - 1;
+    EXPECT_TRUE(m_client.Until([&] { return VendorGoodsRow(lastGoods)() != 0; }))
+        << "the vendor's window lists none or only some of its goods";
+    const Picture emptyPage = CaptureWithout(VendorPage);
+    ScreenShows("demo-vendor", {{"first of the goods", VendorGoodsRow(0), 0.05, &emptyPage},
+                                {"last of the goods", VendorGoodsRow(lastGoods), 0.05, &emptyPage},
+                                {"wares tab", VendorTab, 0.3}});
     // The first of the vendor's goods bought: its price paid, a slot of the
     // pack taken. The hero's ore sold: it leaves the pack for coins.
     const Purse purse = PurseOf();
@@ -1187,13 +1232,11 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
         const Purse now = PurseNow();
         return !now.pending && now.coins > bought.coins && now.ore == 0 && now.used == bought.used - 1;
     })) << "the ore sold did not leave the pack for coins";
-    // The vendor's window shows its goods; closing the vendor closes it.
-    constexpr uint32_t VENDOR_DIALOG = 49;
-    EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(VENDOR_DIALOG) != 0; }))
+    // Closing the vendor closes its window.
+    EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR) != 0; }))
         << "the vendor's window is not open";
-    Screen("demo-vendor");
     ASSERT_TRUE(m_client.OnClient([] { VendorClientContext()->CloseVendor(); }));
-    EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(VENDOR_DIALOG) == 0; }))
+    EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR) == 0; }))
         << "the vendor's window stayed open once the vendor closed";
 
     // Brin's mail read, and its potion taken into the pack.
