@@ -217,7 +217,7 @@ constexpr DemoSkill HERO_SKILLS[] = {
     {Demo::SKILL_SHIELD, Demo::PALETTE_SHIELD, 3},   {Demo::SKILL_SPRINT, Demo::PALETTE_SPRINT, 4},
     {Demo::SKILL_ROOT, Demo::PALETTE_ROOT, 5},
 };
-// The vendor's goods: definition and price; it buys at a fifth of that.
+// The vendor's goods: definition and price.
 struct Ware {
     uint32_t defId;
     uint32_t price;
@@ -225,8 +225,6 @@ struct Ware {
 constexpr Ware VENDOR_WARES[] = {
     {Demo::ITEM_POTION, 25}, {Demo::ITEM_HELM, 180}, {Demo::ITEM_BOOTS, 120}, {Demo::ITEM_BAG, 60},
 };
-constexpr uint32_t SELL_PRICE_DEFAULT = 5;
-constexpr uint32_t SELL_DIVISOR = 5;
 
 const char16_t* const CATO_LINES[] = {
     u"Wolves again by the old road. Mind your boots.",
@@ -278,6 +276,7 @@ struct DemoWorld {
         uint32_t itemId;
         uint32_t defId;
         uint32_t slot;
+        uint32_t quantity;
     };
     std::vector<PackItem> pack;
     uint32_t coins = HERO_COINS;
@@ -321,7 +320,7 @@ std::vector<std::vector<uint8_t>> AddToPack(DemoWorld* world, const DemoItem& it
     if (slot >= INVENTORY_SLOTS)
         return {};
     const uint32_t itemId = world->nextItem++;
-    world->pack.push_back({itemId, item.defId, slot});
+    world->pack.push_back({itemId, item.defId, slot, item.quantity});
     return {ItemCreate(itemId, item), Peers::CGcMsgBuilder(MSG_INVENTORY_ADD)
                                           .U32(ROAD_AGENT_ID)
                                           .U32(itemId)
@@ -472,16 +471,13 @@ std::vector<std::vector<uint8_t>> VendorBuy(DemoWorld* world, const Peers::GcWir
 }
 
 // A sale {vendor, transaction, item, ...}: an item of the pack leaves it
-// for a fifth of the vendor's price (or a few coins).
+// for its worth times the stack's count.
 std::vector<std::vector<uint8_t>> VendorSell(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
     const uint32_t transId = msg.U32(1), itemId = msg.U32(2);
     for (auto it = world->pack.begin(); it != world->pack.end(); ++it) {
         if (it->itemId != itemId)
             continue;
-        uint32_t price = SELL_PRICE_DEFAULT;
-        for (const Ware& ware : VENDOR_WARES)
-            if (ware.defId == it->defId)
-                price = ware.price / SELL_DIVISOR;
+        const uint32_t price = Demo::ItemValue(it->defId) * it->quantity;
         world->pack.erase(it);
         world->coins += price;
         DemoLog(state, "game: item %u sold for %u coins", itemId, price);

@@ -1223,15 +1223,24 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     })) << "the purchase was not paid for or not packed";
     const Purse bought = PurseOf();
     ASSERT_EQ(1u, bought.ore) << "the hero carries no ore to sell";
-    ASSERT_TRUE(m_client.OnClient([] {
+    // The vendor takes the ore (the window accepts it dropped on it) and pays
+    // its worth for the stack.
+    bool taken = false;
+    uint32_t ores = 0;
+    ASSERT_TRUE(m_client.OnClient([&taken, &ores] {
         VendorClient::IVendorInstance* vendor = VendorClientContext()->GetActiveVendor();
-        if (ItemClient::IItem* ore = HeroItem(Demo::ITEM_ORE); ore && vendor)
+        if (ItemClient::IItem* ore = HeroItem(Demo::ITEM_ORE); ore && vendor) {
+            taken = vendor->CanSellItem(ore);
+            ores = ore->GetItemStackable() ? ore->GetItemStackable()->GetQuantity() : 1;
             vendor->Sell(ore);
+        }
     }));
+    EXPECT_TRUE(taken) << "the vendor does not take the ore";
     EXPECT_TRUE(m_client.Until([&] {
         const Purse now = PurseNow();
-        return !now.pending && now.coins > bought.coins && now.ore == 0 && now.used == bought.used - 1;
-    })) << "the ore sold did not leave the pack for coins";
+        return !now.pending && now.coins == bought.coins + ores * Demo::ItemValue(Demo::ITEM_ORE) &&
+               now.ore == 0 && now.used == bought.used - 1;
+    })) << "the ore sold did not leave the pack for its worth";
     // Closing the vendor closes its window.
     EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR) != 0; }))
         << "the vendor's window is not open";
