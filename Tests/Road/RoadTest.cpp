@@ -1192,7 +1192,8 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     // shows its icon.
     uint32_t goodsCount = 0;
     ASSERT_TRUE(m_client.OnClient([&goodsCount] {
-        goodsCount = VendorClientContext()->GetActiveVendor()->GetInventoryEntryCount();
+        if (VendorClient::IVendorInstance* vendor = VendorClientContext()->GetActiveVendor())
+            goodsCount = vendor->GetInventoryEntryCount();
     }));
     ASSERT_GT(goodsCount, 1u) << "the vendor offers nothing";
     const int32_t lastGoods = static_cast<int32_t>(goodsCount) - 1;
