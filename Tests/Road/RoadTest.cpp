@@ -51,6 +51,7 @@
 #include "Game/Ui/Widgets/Party/Party.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
+#include "Game/Ui/Widgets/Vendor/VndTabs.h"
 #include "Game/View/View.h"
 #include "Tests/Demo/DemoIds.h"
 #include "Tests/Road/RoadClient.h"
@@ -259,9 +260,12 @@ std::function<FrameId()> HeroPagePart(int32_t code) {
 }
 
 // The vendor's window, its page (the buy page of its wares tab), the first
-// tab and the row of the goods under a key in the page's list.
+// tab, a part of the page and the row of the goods under a key in the
+// page's list.
 constexpr uint32_t DIALOG_VENDOR = 49;
 constexpr int32_t VENDOR_BUY_PAGE_CHILD_LIST = 2;
+constexpr int32_t VENDOR_BUY_PAGE_CHILD_DETAIL = 3;
+constexpr int32_t VENDOR_BUY_PAGE_CHILD_BUTTON = 4;
 FrameId VendorWindow() {
     return FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_VENDOR);
 }
@@ -273,6 +277,12 @@ FrameId VendorTab() {
     const FrameId window = VendorWindow();
     const FrameId tabs = window ? FrameGetChild(window, CTL_DIALOG_CHILD_TABS) : 0;
     return tabs ? FrameGetChild(tabs, 0) : 0;
+}
+std::function<FrameId()> VendorPagePart(int32_t code) {
+    return [code]() -> FrameId {
+        const FrameId page = VendorPage();
+        return page ? FrameGetChild(page, code) : 0;
+    };
 }
 std::function<FrameId()> VendorGoodsRow(int32_t key) {
     return [key]() -> FrameId {
@@ -1200,24 +1210,28 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     EXPECT_TRUE(m_client.Until([&] { return VendorGoodsRow(lastGoods)() != 0; }))
         << "the vendor's window lists none or only some of its goods";
     const Picture emptyPage = CaptureWithout(VendorPage);
-    ScreenShows("demo-vendor", {{"first of the goods", VendorGoodsRow(0), 0.05, &emptyPage},
-                                {"last of the goods", VendorGoodsRow(lastGoods), 0.05, &emptyPage},
-                                {"wares tab", VendorTab, 0.3}});
-    // The first of the vendor's goods bought: its price paid, a slot of the
-    // pack taken. The hero's ore sold: it leaves the pack for coins.
+    const Picture listed = ScreenShows("demo-vendor", {{"first of the goods", VendorGoodsRow(0), 0.05, &emptyPage},
+                                                       {"last of the goods", VendorGoodsRow(lastGoods), 0.05, &emptyPage},
+                                                       {"wares tab", VendorTab, 0.3}});
+    // The first of the goods bought as a person buys it: its row clicked,
+    // the page's detail shows it and its price; the Buy button pays that
+    // price and packs it.
     const Purse purse = PurseOf();
+    ASSERT_TRUE(ClickOn(VendorGoodsRow(0))) << "no row of the goods to click";
     uint32_t price = 0;
-    ASSERT_TRUE(m_client.OnClient([&price] {
+    EXPECT_TRUE(m_client.Until([&price] {
+        const auto* page = Ui::VendorDialog::CVndBuyTabFrame::FromFrameId(VendorPage());
         VendorClient::IVendorInstance* vendor = VendorClientContext()->GetActiveVendor();
-        const VendorClient::IVendorInventoryEntry* goods =
-            vendor && vendor->GetInventoryEntryCount() ? vendor->GetInventoryEntry(0) : nullptr;
-        if (goods && goods->GetItemDef() && goods->GetCost()) {
-            price = goods->GetCost();
-            vendor->Buy(goods->GetItemDef(), goods->GetCost(), goods->GetQuantity());
-        }
-    }));
-    ASSERT_GT(price, 0u) << "the vendor offers nothing";
+        if (!page || page->GetSelected() != 0 || !vendor || !vendor->GetInventoryEntryCount())
+            return false;
+        price = vendor->GetInventoryEntry(0)->GetCost();
+        return true;
+    })) << "clicking the first of the goods did not select it";
+    ScreenShows("demo-vendor-selected",
+                {{"selected goods' detail", VendorPagePart(VENDOR_BUY_PAGE_CHILD_DETAIL), 0.05, &listed}});
+    ASSERT_GT(price, 0u) << "the vendor's first goods have no price";
     ASSERT_LE(price, purse.coins);
+    ASSERT_TRUE(ClickOn(VendorPagePart(VENDOR_BUY_PAGE_CHILD_BUTTON))) << "the Buy button cannot be pressed";
     EXPECT_TRUE(m_client.Until([&] {
         const Purse now = PurseNow();
         return !now.pending && now.coins == purse.coins - price && now.used == purse.used + 1;
