@@ -29,6 +29,13 @@ constexpr uint32_t ITEM_POTION = 1105;
 constexpr uint32_t ITEM_FANG = 1106;
 constexpr uint32_t ITEM_ORE = 1107;
 constexpr uint32_t ITEM_BAG = 1108;
+// What one of each item is worth (the vendor pays it), from ITEM_SWORD on.
+constexpr uint32_t ITEM_VALUES[] = {30, 24, 36, 20, 24, 5, 3, 2, 12};
+constexpr uint32_t ItemValue(uint32_t defId) {
+    return defId >= ITEM_SWORD && defId - ITEM_SWORD < sizeof(ITEM_VALUES) / sizeof(ITEM_VALUES[0])
+               ? ITEM_VALUES[defId - ITEM_SWORD]
+               : 0;
+}
 // The items' icons: lettered tiles of the art table, one an item from
 // ITEM_SWORD on, in the items' order.
 constexpr uint32_t FILE_ICON_ITEM_FIRST = 0x6180;

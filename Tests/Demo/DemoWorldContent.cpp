@@ -253,12 +253,14 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
     for (const Item& item : items) {
         const std::u16string dataId = Number(item.id);
         const std::u16string icon = WorldFileIndex(fileNames, FILE_ICON_ITEM_FIRST + (item.id - ITEM_SWORD));
+        const std::u16string value = Number(ItemValue(item.id));
         Xml::CXmlNode* def = CFileWriter::Add(root, u"ItemDef",
                                               {{u"Name", item.name},
                                                {u"DataId", dataId.c_str()},
                                                {u"Type", item.type},
                                                {u"Rarity", item.rarity},
-                                               {u"FileIcon", icon.c_str()}});
+                                               {u"FileIcon", icon.c_str()},
+                                               {u"Value", value.c_str()}});
         const std::u16string nameText = Number(TEXT_ITEM_NAME_FIRST + (item.id - ITEM_SWORD));
         CFileWriter::Add(def, u"TextName", {{u"Id", nameText.c_str()}});
         Xml::CXmlNode* part = CFileWriter::Add(def, item.type, item.part);

@@ -38,6 +38,7 @@
 #include "Game/Content/ContentLoader.h"
 #include "Game/Content/ContentTestSupport.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/Item/ItemConst.h"
 #include "Tests/Support/LogLines.h"
 #include "Services/Token/Token.h"
 #include "Services/File3/FileArchive.h"
@@ -512,6 +513,21 @@ TEST(DemoWorld, TheBagHoldsThePacksSlotsAndEveryItemHasAName) {
     ASSERT_NE(nullptr, bag);
     ASSERT_NE(nullptr, bag->GetItemBag());
     EXPECT_EQ(20, bag->GetItemBag()->GetSize());
+    MemDelete(pool);
+}
+
+// Every item is worth what the demo's vendor pays for it: an item worth
+// nothing is one the vendor refuses, so it could not be sold.
+TEST(DemoWorld, EveryItemIsWorthWhatTheVendorPays) {
+    Content::CPool* pool = LoadWorldContent();
+    ASSERT_NE(nullptr, pool);
+    for (uint32_t id = Demo::ITEM_SWORD; id <= Demo::ITEM_BAG; ++id) {
+        SCOPED_TRACE(id);
+        const auto* item = Content::ContentDefCast<Content::CItemDef>(pool->FindByDataId(Content::CItemDef::TYPE, id));
+        ASSERT_NE(nullptr, item);
+        EXPECT_GT(Demo::ItemValue(id), 0u);
+        EXPECT_EQ(Demo::ItemValue(id), ConstItem::GetItemValue(item));
+    }
     MemDelete(pool);
 }
 

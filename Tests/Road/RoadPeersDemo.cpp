@@ -219,7 +219,7 @@ constexpr DemoSkill HERO_SKILLS[] = {
     {Demo::SKILL_SHIELD, Demo::PALETTE_SHIELD, 3},   {Demo::SKILL_SPRINT, Demo::PALETTE_SPRINT, 4},
     {Demo::SKILL_ROOT, Demo::PALETTE_ROOT, 5},
 };
-// The vendor's goods: definition and price; it buys at a fifth of that.
+// The vendor's goods: definition and price.
 struct Ware {
     uint32_t defId;
     uint32_t price;
@@ -227,8 +227,6 @@ struct Ware {
 constexpr Ware VENDOR_WARES[] = {
     {Demo::ITEM_POTION, 25}, {Demo::ITEM_HELM, 180}, {Demo::ITEM_BOOTS, 120}, {Demo::ITEM_BAG, 60},
 };
-constexpr uint32_t SELL_PRICE_DEFAULT = 5;
-constexpr uint32_t SELL_DIVISOR = 5;
 
 const char16_t* const CATO_LINES[] = {
     u"Wolves again by the old road. Mind your boots.",
@@ -280,6 +278,7 @@ struct DemoWorld {
         uint32_t itemId;
         uint32_t defId;
         uint32_t slot;
+        uint32_t quantity;
     };
     std::vector<PackItem> pack;
     uint32_t coins = HERO_COINS;
@@ -323,7 +322,7 @@ std::vector<std::vector<uint8_t>> AddToPack(DemoWorld* world, const DemoItem& it
     if (slot >= INVENTORY_SLOTS)
         return {};
     const uint32_t itemId = world->nextItem++;
-    world->pack.push_back({itemId, item.defId, slot});
+    world->pack.push_back({itemId, item.defId, slot, item.quantity});
     return {ItemCreate(itemId, item), Peers::CGcMsgBuilder(MSG_INVENTORY_ADD)
                                           .U32(ROAD_AGENT_ID)
                                           .U32(itemId)
@@ -412,8 +411,20 @@ std::vector<std::vector<uint8_t>> DemoMail() {
                 .Bytes()};
 }
 
-// The vendor's window: the vendor, its one service and tab, the goods and
-// the word that it is open.
+// The goods of the vendor's one tab: the tab made current, one message per
+// ware and the end of the goods, which the window shows.
+std::vector<std::vector<uint8_t>> VendorGoods() {
+    const uint32_t v = Demo::VENDOR_AGENT;
+    std::vector<std::vector<uint8_t>> out = {
+        Peers::CGcMsgBuilder(MSG_VENDOR_CURRENT_TAB).U32(v).U32(0).U32(0).Bytes()};
+    for (const Ware& ware : VENDOR_WARES)
+        out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS).U32(v).U32(ware.defId).U32(1).U32(ware.price).Bytes());
+    out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS_END).U32(v).U32(0).U32(0).Bytes());
+    return out;
+}
+
+// The vendor's window: the vendor, its one service and tab, the word that it
+// is open (the client opens the window on it), then the tab's goods.
 std::vector<std::vector<uint8_t>> VendorOpen() {
     const uint32_t v = Demo::VENDOR_AGENT;
     std::vector<std::vector<uint8_t>> out = {
@@ -429,13 +440,11 @@ std::vector<std::vector<uint8_t>> VendorOpen() {
             .Text(ConstChatLiteral(u"Wares"))
             .Text(ConstChatLiteral(u"Potions and gear for the road."))
             .Bytes(),
-        Peers::CGcMsgBuilder(MSG_VENDOR_CURRENT_TAB).U32(v).U32(0).U32(0).Bytes(),
+        Peers::CGcMsgBuilder(MSG_VENDOR_OPENED).U32(v).Bytes(),
     };
-    for (const Ware& ware : VENDOR_WARES)
-        out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS).U32(v).U32(ware.defId).U32(1).U32(ware.price).Bytes());
-    out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_GOODS_END).U32(v).U32(0).U32(0).Bytes());
-    out.push_back(Peers::CGcMsgBuilder(MSG_VENDOR_OPENED).U32(v).Bytes());
     TextBuffersRecycle();
+    for (std::vector<uint8_t>& goods : VendorGoods())
+        out.push_back(std::move(goods));
     return out;
 }
 
@@ -471,16 +480,13 @@ std::vector<std::vector<uint8_t>> VendorBuy(DemoWorld* world, const Peers::GcWir
 }
 
 // A sale {vendor, transaction, item, ...}: an item of the pack leaves it
-// for a fifth of the vendor's price (or a few coins).
+// for its worth times the stack's count.
 std::vector<std::vector<uint8_t>> VendorSell(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
     const uint32_t transId = msg.U32(1), itemId = msg.U32(2);
     for (auto it = world->pack.begin(); it != world->pack.end(); ++it) {
         if (it->itemId != itemId)
             continue;
-        uint32_t price = SELL_PRICE_DEFAULT;
-        for (const Ware& ware : VENDOR_WARES)
-            if (ware.defId == it->defId)
-                price = ware.price / SELL_DIVISOR;
+        const uint32_t price = Demo::ItemValue(it->defId) * it->quantity;
         world->pack.erase(it);
         world->coins += price;
         DemoLog(state, "game: item %u sold for %u coins", itemId, price);
@@ -1124,7 +1130,13 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
                 DemoLog(m_demo, "game: buy back is not served; refused");
                 answer = {VendorDone(msg.U32(1), VENDOR_REFUSED)};
                 break;
-            case MSG_VENDOR_SELECT_TAB: answer = VendorOpen(); break;
+            case MSG_VENDOR_SELECT_TAB:
+                // {vendor, service, tab}: the one tab there is.
+                if (msg.U32(1) == 0 && msg.U32(2) == 0)
+                    answer = VendorGoods();
+                else
+                    DemoLog(m_demo, "game: service %u tab %u is not served", msg.U32(1), msg.U32(2));
+                break;
             case MSG_VENDOR_CLOSE:
                 world.vendorOpen = false;
                 answer = {Peers::CGcMsgBuilder(MSG_VENDOR_CLOSED).U32(Demo::VENDOR_AGENT).Bytes()};

@@ -11,6 +11,7 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlView.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Map/MapWorld.h"
 #include "Game/Char/CharCharacter.h"
@@ -49,6 +50,8 @@
 #include "Game/Ui/Widgets/Inventory/InvView.h"
 #include "Game/Ui/Widgets/Party/Party.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
+#include "Game/Ui/Widgets/Vendor/VndDialog.h"
+#include "Game/Ui/Widgets/Vendor/VndTabs.h"
 #include "Game/View/View.h"
 #include "Tests/Demo/DemoIds.h"
 #include "Tests/Road/RoadClient.h"
@@ -253,6 +256,42 @@ std::function<FrameId()> HeroPagePart(int32_t code) {
     return [code] {
         const FrameId dialog = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO);
         return FrameGetChild(FrameGetChild(CtlDialogGetPageFrame(dialog), 0), code);
+    };
+}
+
+// The vendor's window, its page (the buy page of its wares tab), the first
+// tab, a part of the page and the row of the goods under a key in the
+// page's list.
+constexpr uint32_t DIALOG_VENDOR = 49;
+constexpr int32_t VENDOR_BUY_PAGE_CHILD_LIST = 2;
+constexpr int32_t VENDOR_BUY_PAGE_CHILD_DETAIL = 3;
+constexpr int32_t VENDOR_BUY_PAGE_CHILD_BUTTON = 4;
+FrameId VendorWindow() {
+    return FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_VENDOR);
+}
+FrameId VendorPage() {
+    const FrameId window = VendorWindow();
+    return window ? FrameGetChild(CtlDialogGetPageFrame(window), VENDOR_DIALOG_CHILD_PAGE) : 0;
+}
+FrameId VendorTab() {
+    const FrameId window = VendorWindow();
+    const FrameId tabs = window ? FrameGetChild(window, CTL_DIALOG_CHILD_TABS) : 0;
+    return tabs ? FrameGetChild(tabs, 0) : 0;
+}
+std::function<FrameId()> VendorPagePart(int32_t code) {
+    return [code]() -> FrameId {
+        const FrameId page = VendorPage();
+        return page ? FrameGetChild(page, code) : 0;
+    };
+}
+std::function<FrameId()> VendorGoodsRow(int32_t key) {
+    return [key]() -> FrameId {
+        const FrameId page = VendorPage();
+        const FrameId listDialog = page ? FrameGetChild(page, VENDOR_BUY_PAGE_CHILD_LIST) : 0;
+        const FrameId list = listDialog ? CtlDialogGetPageFrame(listDialog) : 0;
+        const FrameId view = list ? FrameGetChild(list, 0) : 0;
+        const FrameId rows = view ? CtlViewGetPageFrameId(view) : 0;
+        return rows ? CtlFrameListGetItemFrameId(rows, key) : 0;
     };
 }
 
@@ -1167,45 +1206,73 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     EXPECT_TRUE(m_client.Until([] {
         VendorClient::IVendorInstance* vendor = VendorClientContext() ? VendorClientContext()->GetActiveVendor() : nullptr;
         VendorClient::IVendorServiceInfo* service = vendor ? vendor->GetServiceInfo(0) : nullptr;
-        return vendor && vendor->GetAgentId() == Demo::VENDOR_AGENT && service && service->GetTabInfoCount() == 1;
+        return vendor && vendor->GetAgentId() == Demo::VENDOR_AGENT && service && service->GetTabInfoCount() == 1 &&
+               UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR) != 0;
     })) << "the vendor's window did not open";
-    // The first of the vendor's goods bought: its price paid, a slot of the
-    // pack taken. The hero's ore sold: it leaves the pack for coins.
-    const Purse purse = PurseOf();
-    uint32_t price = 0;
-    ASSERT_TRUE(m_client.OnClient([&price] {
-        VendorClient::IVendorInstance* vendor = VendorClientContext()->GetActiveVendor();
-        const VendorClient::IVendorInventoryEntry* goods =
-            vendor && vendor->GetInventoryEntryCount() ? vendor->GetInventoryEntry(0) : nullptr;
-        if (goods && goods->GetItemDef() && goods->GetCost()) {
-            price = goods->GetCost();
-            vendor->Buy(goods->GetItemDef(), goods->GetCost(), goods->GetQuantity());
-        }
+    // The window lists every one of the goods, each row drawn over the
+    // window without its page (its icon, name and price), and its tab
+    // shows its icon.
+    uint32_t goodsCount = 0;
+    ASSERT_TRUE(m_client.OnClient([&goodsCount] {
+        if (VendorClient::IVendorInstance* vendor = VendorClientContext()->GetActiveVendor())
+            goodsCount = vendor->GetInventoryEntryCount();
     }));
-    ASSERT_GT(price, 0u) << "the vendor offers nothing";
+    ASSERT_GT(goodsCount, 1u) << "the vendor offers nothing";
+    const int32_t lastGoods = static_cast<int32_t>(goodsCount) - 1;
+    EXPECT_TRUE(m_client.Until([&] { return VendorGoodsRow(lastGoods)() != 0; }))
+        << "the vendor's window lists none or only some of its goods";
+    const Picture emptyPage = CaptureWithout(VendorPage);
+    const Picture listed = ScreenShows("demo-vendor", {{"first of the goods", VendorGoodsRow(0), 0.05, &emptyPage},
+                                                       {"last of the goods", VendorGoodsRow(lastGoods), 0.05, &emptyPage},
+                                                       {"wares tab", VendorTab, 0.3}});
+    // The first of the goods bought as a person buys it: its row clicked,
+    // the page's detail shows it and its price; the Buy button pays that
+    // price and packs it.
+    const Purse purse = PurseOf();
+    ASSERT_TRUE(ClickOn(VendorGoodsRow(0))) << "no row of the goods to click";
+    uint32_t price = 0;
+    EXPECT_TRUE(m_client.Until([&price] {
+        const auto* page = Ui::VendorDialog::CVndBuyTabFrame::FromFrameId(VendorPage());
+        VendorClient::IVendorInstance* vendor = VendorClientContext()->GetActiveVendor();
+        if (!page || page->GetSelected() != 0 || !vendor || !vendor->GetInventoryEntryCount())
+            return false;
+        price = vendor->GetInventoryEntry(0)->GetCost();
+        return true;
+    })) << "clicking the first of the goods did not select it";
+    ScreenShows("demo-vendor-selected",
+                {{"selected goods' detail", VendorPagePart(VENDOR_BUY_PAGE_CHILD_DETAIL), 0.05, &listed}});
+    ASSERT_GT(price, 0u) << "the vendor's first goods have no price";
     ASSERT_LE(price, purse.coins);
+    ASSERT_TRUE(ClickOn(VendorPagePart(VENDOR_BUY_PAGE_CHILD_BUTTON))) << "the Buy button cannot be pressed";
     EXPECT_TRUE(m_client.Until([&] {
         const Purse now = PurseNow();
         return !now.pending && now.coins == purse.coins - price && now.used == purse.used + 1;
     })) << "the purchase was not paid for or not packed";
     const Purse bought = PurseOf();
     ASSERT_EQ(1u, bought.ore) << "the hero carries no ore to sell";
-    ASSERT_TRUE(m_client.OnClient([] {
+    // The vendor takes the ore (the window accepts it dropped on it) and pays
+    // its worth for the stack.
+    bool taken = false;
+    uint32_t ores = 0;
+    ASSERT_TRUE(m_client.OnClient([&taken, &ores] {
         VendorClient::IVendorInstance* vendor = VendorClientContext()->GetActiveVendor();
-        if (ItemClient::IItem* ore = HeroItem(Demo::ITEM_ORE); ore && vendor)
+        if (ItemClient::IItem* ore = HeroItem(Demo::ITEM_ORE); ore && vendor) {
+            taken = vendor->CanSellItem(ore);
+            ores = ore->GetItemStackable() ? ore->GetItemStackable()->GetQuantity() : 1;
             vendor->Sell(ore);
+        }
     }));
+    EXPECT_TRUE(taken) << "the vendor does not take the ore";
     EXPECT_TRUE(m_client.Until([&] {
         const Purse now = PurseNow();
-        return !now.pending && now.coins > bought.coins && now.ore == 0 && now.used == bought.used - 1;
-    })) << "the ore sold did not leave the pack for coins";
-    // The vendor's window shows its goods; closing the vendor closes it.
-    constexpr uint32_t VENDOR_DIALOG = 49;
-    EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(VENDOR_DIALOG) != 0; }))
+        return !now.pending && now.coins == bought.coins + ores * Demo::ItemValue(Demo::ITEM_ORE) &&
+               now.ore == 0 && now.used == bought.used - 1;
+    })) << "the ore sold did not leave the pack for its worth";
+    // Closing the vendor closes its window.
+    EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR) != 0; }))
         << "the vendor's window is not open";
-    Screen("demo-vendor");
     ASSERT_TRUE(m_client.OnClient([] { VendorClientContext()->CloseVendor(); }));
-    EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(VENDOR_DIALOG) == 0; }))
+    EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR) == 0; }))
         << "the vendor's window stayed open once the vendor closed";
 
     // Brin's mail read, and its potion taken into the pack.
