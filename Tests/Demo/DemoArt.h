@@ -68,6 +68,13 @@ enum class ArtLook : uint8_t {
     DOWNED_RAMP,  // RAMP over the downed bars' columns 68 to 427 of 512
     SWEEP,
     FADE,
+    RAMP_DOWN,     // red falling from 1 at the left edge to 0 at the right: bars that empty from the right
+    // A see-through dark backdrop, darkest in the bottom-right corner and
+    // clear by the canvas height's distance from it.
+    CORNER_BACKDROP,
+    BORDER,        // a light border inset by the cell size, clear inside and around: frames of icons
+    BADGE,         // a round red badge with a light rim, for a number or mark drawn over it
+    KEY_ATLAS,     // the skill images' input icons: key labels and badges in 32 x 32 cells
 };
 
 struct ArtRow {
@@ -83,6 +90,23 @@ struct ArtRow {
     uint16_t cell;
     const char* what;
 };
+
+// The part of a texture that its caller draws (texels, y up from the
+// bottom row), for art of which only a part shows: the look is painted
+// there and the rest stays clear.
+struct ArtPart {
+    uint16_t x0;
+    uint16_t y0;
+    uint16_t x1;
+    uint16_t y1;
+};
+// The part of the file's texture that is painted; the whole texture for
+// most files.
+ArtPart DemoArtPart(const ArtRow& row);
+
+// The label of a cell of the input icon atlas (cells numbered row by row
+// from the top row of the image, 8 a row); empty for a cell without one.
+const char* DemoArtKeyLabel(uint32_t cell);
 
 // Every row, one per file id, ascending.
 const std::vector<ArtRow>& DemoArtTable();
