@@ -352,6 +352,28 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
     case ArtLook::KEY_ATLAS:
         KeyAtlas(c);
         break;
+    case ArtLook::ACTIVATION_ATLAS:
+        for (int32_t cell = 0; cell < 8; ++cell) {
+            const int32_t x = cell % 4 * 64, y = cell / 4 * 64;
+            c.Border(x + 8, y + 8, x + 56, y + 56, 3, ArtAlpha(ACCENT, 0xC0));
+            // The run: a quarter of the ring's length, starting an eighth
+            // further round in each cell, clockwise from the top-left.
+            for (int32_t step = 0; step < 48; ++step) {
+                const int32_t along = (cell * 24 + step) % 192, side = along / 48, at = along % 48;
+                const int32_t px = side == 0 ? x + 8 + at : side == 1 ? x + 53 : side == 2 ? x + 55 - at : x + 8;
+                const int32_t py = side == 0 ? y + 8 : side == 1 ? y + 8 + at : side == 2 ? y + 53 : y + 55 - at;
+                c.Fill(px, py, std::min(px + 3, x + 56), std::min(py + 3, y + 56), 0xFFFFF0C0);
+            }
+        }
+        break;
+    case ArtLook::COMPASS_RIM: {
+        const float k = static_cast<float>(w) / 256.0f;
+        const float x = DEMO_ART_COMPASS_X * k, y = DEMO_ART_COMPASS_Y * k, r = DEMO_ART_COMPASS_RADIUS * k;
+        c.Ring(x, y, r + 22.0f * k, r + 1.0f * k, ArtAlpha(INK, 0xB0));
+        c.Ring(x, y, r + 4.0f * k, r + 1.0f * k, BORDER);
+        c.Ring(x, y, r + 22.0f * k, r + 20.0f * k, BORDER_DIM);
+        break;
+    }
     }
 }
 
@@ -366,6 +388,13 @@ const ArtRow ART_ROWS[] = {
     {24966, 64, 64, ArtLook::ICON, 0xFFD0C8B0, 'F', 0, "item icon: fang"},
     {24967, 64, 64, ArtLook::ICON, 0xFF7A6A5A, 'O', 0, "item icon: ore"},
     {24968, 64, 64, ArtLook::ICON, 0xFF8A5A2A, 'G', 0, "item icon: bag"},
+    // Skill icons fill the inner square of the skill image's art, which
+    // overhangs the slot by an eighth of the art on every side.
+    {24976, 64, 64, ArtLook::ICON, 0xFFB0573F, 'S', 8, "skill icon: strike"},
+    {24977, 64, 64, ArtLook::ICON, 0xFFD07A3F, 'F', 8, "skill icon: firebolt"},
+    {24978, 64, 64, ArtLook::ICON, 0xFF3F6FB0, 'D', 8, "skill icon: shield"},
+    {24979, 64, 64, ArtLook::ICON, 0xFF3F9A6A, 'R', 8, "skill icon: sprint"},
+    {24980, 64, 64, ArtLook::ICON, 0xFF8A4FB0, 'T', 8, "skill icon: root"},
     {37561, 64, 64, ArtLook::ICON, 0, 'T', 0, "MailDialog mail icon template"},
     {37576, 64, 64, ArtLook::ICON, 0, 'E', 0, "OblEvent art event icon"},
     {37627, 64, 64, ArtLook::ICON, 0, 'R', 0, "OblTask art row icon"},
@@ -778,15 +807,15 @@ const ArtRow ART_ROWS[] = {
     {111786, 64, 64, ArtLook::BORDER, 0xFFD8B45A, ' ', 7, "skill image border: auto-attack"},
     {111787, 64, 64, ArtLook::BORDER, 0xFFE0E8F4, ' ', 7, "skill image border, third style"},
     {111788, 64, 64, ArtLook::BORDER, 0x00000000, ' ', 7, "skill image border"},
-    {111790, 64, 64, ArtLook::ICON, 0xFF303848, '?', 0, "skill without an icon"},
-    {111791, 64, 64, ArtLook::OUTLINE, 0xFFF0D890, ' ', 0, "skill image hovered"},
+    {111790, 64, 64, ArtLook::ICON, 0xFF303848, '?', 8, "skill without an icon"},
+    {111791, 64, 64, ArtLook::OUTLINE, 0xFFF0D890, ' ', 8, "skill image hovered"},
     {111792, 64, 64, ArtLook::MASK, 0x00000000, ' ', 0, "skill icon mask"},
     {111793, 64, 64, ArtLook::SHADE, 0, ' ', 0, "skill image energy needed"},
     {111794, 64, 64, ArtLook::SHADE, 0, ' ', 0, "skill image recharge sweep"},
     {111795, 64, 64, ArtLook::MASK, 0, ' ', 0, "skill image recharge sweep mask"},
-    {111796, 64, 64, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "skill activation frame"},
-    {111798, 64, 64, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "skill image pressed"},
-    {111800, 64, 64, ArtLook::OUTLINE, 0xFFFFFFFF, ' ', 0, "skill ready flash"},
+    {111796, 256, 128, ArtLook::ACTIVATION_ATLAS, 0, ' ', 0, "skill activation animation atlas"},
+    {111798, 64, 64, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 8, "skill image pressed"},
+    {111800, 64, 64, ArtLook::BORDER, 0x90FFFFFF, ' ', 8, "skill ready shine, over every ready skill"},
     {111801, 512, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "skill bar frame, widest"},
     {111802, 128, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "skill bar frame, one slot"},
     {111803, 256, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "skill bar frame, three slots"},
@@ -990,7 +1019,7 @@ const ArtRow ART_ROWS[] = {
     {464653, 512, 16, ArtLook::EDGE, 0, ' ', 0, "GuildRanks art drop edge"},
     {464664, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art unlock back"},
     {464665, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art unlock image"},
-    {465037, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HudLeft art corner"},
+    {465037, 256, 256, ArtLook::COMPASS_RIM, 0, ' ', 0, "HUD corner image: the compass's rim"},
     {465051, 64, 64, ArtLook::ICON, 0, 'L', 0, "UsrGridCells art lfg"},
     {465101, 64, 64, ArtLook::ICON, 0, 'R', 0, "DwnRally downed rally art"},
     {465102, 64, 64, ArtLook::ICON, 0, 'H', 0, "DwnRally downed rally art hover"},

@@ -75,7 +75,21 @@ enum class ArtLook : uint8_t {
     BORDER,        // a light border inset by the cell size, clear inside and around: frames of icons
     BADGE,         // a round red badge with a light rim, for a number or mark drawn over it
     KEY_ATLAS,     // the skill images' input icons: key labels and badges in 32 x 32 cells
+    // The HUD corner's image: the compass's rim, a dark ring with light
+    // edges round the place where the compass's disc lies, clear elsewhere.
+    COMPASS_RIM,
+    // A skill's activation: 4 x 2 cells of 64 x 64 (from the top-left), each
+    // a gold ring round the inner square of the skill image's art with a
+    // bright run that travels once round it over the eight cells.
+    ACTIVATION_ATLAS,
 };
+
+// Where the HUD's corner image has the compass's centre (texels from its
+// top-left corner of 256 x 256) and the disc's radius: the compass stands
+// 15 in from the right edge and 27 up from the bottom, the image 9 up.
+constexpr float DEMO_ART_COMPASS_X = 256.0f - 15.0f - 95.0f;
+constexpr float DEMO_ART_COMPASS_Y = 256.0f - (27.0f + 95.0f - 9.0f);
+constexpr float DEMO_ART_COMPASS_RADIUS = 95.0f;
 
 struct ArtRow {
     uint32_t fileId;

@@ -413,3 +413,90 @@ TEST(DemoArt, TheInputIconOfEachDigitKeyShowsThatDigit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The HUD corner's image frames the compass: a ring round the compass's
+// disc, the disc itself and the image's far corners clear, so that the
+// map shows and no box stands round it.
+TEST(DemoArt, TheCornerImageIsARimRoundTheCompassDisc) {
+    const ArtRow* row = Find(465037);
+    ASSERT_NE(nullptr, row);
+    ASSERT_EQ(256u, row->width);
+    ASSERT_EQ(256u, row->height);
+    const std::vector<uint32_t> p = Demo::DemoArtPixels(*row);
+    const auto alpha = [&](float dx, float dy) {
+        const int x = static_cast<int>(Demo::DEMO_ART_COMPASS_X + dx), y = static_cast<int>(Demo::DEMO_ART_COMPASS_Y + dy);
+        return x < 0 || y < 0 || x >= 256 || y >= 256 ? 0u : p[static_cast<size_t>(y) * 256 + x] >> 24;
+    };
+    const float r = Demo::DEMO_ART_COMPASS_RADIUS;
+    for (float f : {0.0f, 0.5f, 0.97f}) {
+        EXPECT_EQ(0u, alpha(f * r, 0.0f)) << f;
+        EXPECT_EQ(0u, alpha(0.0f, -f * r)) << f;
+        EXPECT_EQ(0u, alpha(-f * 0.7f * r, f * 0.7f * r)) << f;
+    }
+    for (const auto& dir : {std::pair{-1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f}, {0.707f, 0.707f}})
+        EXPECT_GT(alpha(dir.first * (r + 10.0f), dir.second * (r + 10.0f)), 0x80u) << dir.first << "," << dir.second;
+    EXPECT_EQ(0u, p[0] >> 24);
+    EXPECT_EQ(0u, p[255 * 256] >> 24);
+}
+
+}  // namespace
+
+namespace {
+
+// A skill image maps its art square onto a rect that overhangs the slot by
+// an eighth of the art on every side: the skills' icons, the icon of a
+// skill without one and the highlights drawn over them stay inside the
+// inner square, so that neighbouring slots do not cover each other.
+TEST(DemoArt, SkillPicturesStayInsideTheSlotTheyShowIn) {
+    for (uint32_t id : {24976u, 24977u, 24978u, 24979u, 24980u, 111790u, 111791u, 111798u, 111800u}) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> pixels = Demo::DemoArtPixels(*row);
+        const uint32_t w = row->width, in0 = w / 8, in1 = w - w / 8;
+        size_t outside = 0, inside = 0;
+        for (uint32_t y = 0; y < w; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const bool shown = (pixels[y * w + x] >> 24) != 0;
+                const bool in = x >= in0 && x < in1 && y >= in0 && y < in1;
+                (in ? inside : outside) += shown;
+            }
+        EXPECT_EQ(0u, outside);
+        EXPECT_GT(inside, size_t(4 * (in1 - in0 - 2)));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The activation animation is an atlas of the size the skill image cuts
+// it by; every one of its eight cells stays inside the inner square of its
+// 64 x 64 cell and no two cells are alike, so that the animation moves.
+TEST(DemoArt, TheActivationAtlasHasEightMovingCellsInsideTheSlot) {
+    const ArtRow* row = Find(Ui::SkillImage::SKILL_IMAGE_ART_ACTIVATION);
+    ASSERT_NE(nullptr, row);
+    ASSERT_EQ(256u, row->width);
+    ASSERT_EQ(128u, row->height);
+    const std::vector<uint32_t> p = Demo::DemoArtPixels(*row);
+    std::set<std::vector<uint32_t>> cells;
+    for (uint32_t cell = 0; cell < 8; ++cell) {
+        SCOPED_TRACE(cell);
+        const uint32_t x0 = cell % 4 * 64, y0 = cell / 4 * 64;
+        std::vector<uint32_t> look;
+        size_t outside = 0;
+        for (uint32_t y = 0; y < 64; ++y)
+            for (uint32_t x = 0; x < 64; ++x) {
+                const uint32_t v = p[(y0 + y) * 256 + x0 + x];
+                look.push_back(v);
+                outside += (v >> 24) != 0 && (x < 8 || x >= 56 || y < 8 || y >= 56);
+            }
+        EXPECT_EQ(0u, outside);
+        cells.insert(look);
+    }
+    EXPECT_EQ(8u, cells.size());
+}
+
+}  // namespace
