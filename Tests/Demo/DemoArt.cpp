@@ -122,7 +122,7 @@ void FillMask(CArtCanvas& c, ArtLook look) {
 }
 
 // The input icon atlas: 8 x 4 cells of 32 x 32. A key's label is a light
-// letter or digit on a small dark tile in the cell's middle; the badges
+// letter or digit on a small dark tile in the cell's lower half; the badges
 // that go over a label are a dot in the cell's top-right corner.
 void KeyAtlas(CArtCanvas& c) {
     constexpr int32_t CELL = 32;
@@ -135,9 +135,13 @@ void KeyAtlas(CArtCanvas& c) {
         const int32_t x = static_cast<int32_t>(cell % 8) * CELL, y = static_cast<int32_t>(cell / 8) * CELL;
         const char* label = DemoArtKeyLabel(cell);
         if (*label) {
-            c.Fill(x + 8, y + 6, x + 24, y + 26, ArtAlpha(INK, 0xD0));
-            c.Border(x + 8, y + 6, x + 24, y + 26, 1, BORDER_DIM);
-            c.Text(label, x + 9, y + 8, x + 23, y + 24, WHITE);
+            // Low in the cell: the skill image stands the cell near the
+            // bottom of its picture, so the label sits under the icon's mark.
+            c.Fill(x + 8, y + 13, x + 24, y + 31, ArtAlpha(INK, 0xD0));
+            c.Border(x + 8, y + 13, x + 24, y + 31, 1, BORDER_DIM);
+            // The text's box is a little larger than the tile: a digit
+            // fills the tile at twice the font's size.
+            c.Text(label, x + 9, y + 12, x + 23, y + 31, WHITE);
         }
         for (const Badge& badge : badges)
             if (badge.cell == cell) {
