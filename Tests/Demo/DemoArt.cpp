@@ -114,8 +114,40 @@ void FillMask(CArtCanvas& c, ArtLook look) {
         constexpr float TURN = 6.28318531f;
         Field(c, [](float x, float y) { return std::atan2(x - 0.5f, 0.5f - y) / TURN + (x < 0.5f ? 1.0f : 0.0f); },
               red);
+    } else if (look == ArtLook::RAMP_DOWN) {
+        Field(c, [](float x, float) { return 1.0f - x; }, red);
     } else {
         Field(c, [](float x, float) { return 1.0f - x; }, [](uint32_t v) { return v << 24 | 0xFFFFFFu; });
+    }
+}
+
+// The input icon atlas: 8 x 4 cells of 32 x 32. A key's label is a light
+// letter or digit on a small dark tile in the cell's lower half; the badges
+// that go over a label are a dot in the cell's top-right corner.
+void KeyAtlas(CArtCanvas& c) {
+    constexpr int32_t CELL = 32;
+    struct Badge {
+        uint32_t cell;
+        uint32_t color;
+    } const badges[] = {{22, ACCENT}, {23, 0xFF5FA0D8}, {8, 0xFFA0A8B4},
+                        {19, ACCENT}, {20, 0xFF5FA0D8}, {21, 0xFFA0A8B4}};
+    for (uint32_t cell = 0; cell < 32; ++cell) {
+        const int32_t x = static_cast<int32_t>(cell % 8) * CELL, y = static_cast<int32_t>(cell / 8) * CELL;
+        const char* label = DemoArtKeyLabel(cell);
+        if (*label) {
+            // Low in the cell: the skill image stands the cell near the
+            // bottom of its picture, so the label sits under the icon's mark.
+            c.Fill(x + 8, y + 13, x + 24, y + 31, ArtAlpha(INK, 0xD0));
+            c.Border(x + 8, y + 13, x + 24, y + 31, 1, BORDER_DIM);
+            // The text's box is a little larger than the tile: a digit
+            // fills the tile at twice the font's size.
+            c.Text(label, x + 9, y + 12, x + 23, y + 31, WHITE);
+        }
+        for (const Badge& badge : badges)
+            if (badge.cell == cell) {
+                c.Ring(static_cast<float>(x) + 24.0f, static_cast<float>(y) + 8.0f, 5.0f, 0.0f, INK);
+                c.Ring(static_cast<float>(x) + 24.0f, static_cast<float>(y) + 8.0f, 4.0f, 0.0f, badge.color);
+            }
     }
 }
 
@@ -306,8 +338,52 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
     case ArtLook::DOWNED_RAMP:
     case ArtLook::SWEEP:
     case ArtLook::FADE:
+    case ArtLook::RAMP_DOWN:
         FillMask(c, row.look);
         break;
+    case ArtLook::CORNER_BACKDROP: {
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        Field(c, [fw, fh](float x, float y) { return 1.0f - std::hypot((1.0f - x) * fw, (1.0f - y) * fh) / fh; },
+              [](uint32_t v) { return ArtAlpha(INK, v * 0xA0 / 255); });
+        break;
+    }
+    case ArtLook::BORDER: {
+        const int32_t i = row.cell;
+        c.Border(i, i, w - i, h - i, std::max(1, (w - 2 * i) / 24), Or(row.color, BORDER));
+        break;
+    }
+    case ArtLook::BADGE: {
+        const float r = static_cast<float>(std::min(w, h)) / 2.0f;
+        const float cx = static_cast<float>(w) / 2.0f, cy = static_cast<float>(h) / 2.0f;
+        c.Ring(cx, cy, r - 1.0f, 0.0f, Or(row.color, 0xFFB83A3A));
+        c.Ring(cx, cy, r - 1.0f, r - 1.0f - std::max(1.0f, r / 8.0f), ArtAlpha(WHITE, 0xE0));
+        break;
+    }
+    case ArtLook::KEY_ATLAS:
+        KeyAtlas(c);
+        break;
+    case ArtLook::ACTIVATION_ATLAS:
+        for (int32_t cell = 0; cell < 8; ++cell) {
+            const int32_t x = cell % 4 * 64, y = cell / 4 * 64;
+            c.Border(x + 8, y + 8, x + 56, y + 56, 3, ArtAlpha(ACCENT, 0xC0));
+            // The run: a quarter of the ring's length, starting an eighth
+            // further round in each cell, clockwise from the top-left.
+            for (int32_t step = 0; step < 48; ++step) {
+                const int32_t along = (cell * 24 + step) % 192, side = along / 48, at = along % 48;
+                const int32_t px = side == 0 ? x + 8 + at : side == 1 ? x + 53 : side == 2 ? x + 55 - at : x + 8;
+                const int32_t py = side == 0 ? y + 8 : side == 1 ? y + 8 + at : side == 2 ? y + 53 : y + 55 - at;
+                c.Fill(px, py, std::min(px + 3, x + 56), std::min(py + 3, y + 56), 0xFFFFF0C0);
+            }
+        }
+        break;
+    case ArtLook::COMPASS_RIM: {
+        const float k = static_cast<float>(w) / 256.0f;
+        const float x = DEMO_ART_COMPASS_X * k, y = DEMO_ART_COMPASS_Y * k, r = DEMO_ART_COMPASS_RADIUS * k;
+        c.Ring(x, y, r + 22.0f * k, r + 1.0f * k, ArtAlpha(INK, 0xB0));
+        c.Ring(x, y, r + 4.0f * k, r + 1.0f * k, BORDER);
+        c.Ring(x, y, r + 22.0f * k, r + 20.0f * k, BORDER_DIM);
+        break;
+    }
     }
 }
 
@@ -322,6 +398,13 @@ const ArtRow ART_ROWS[] = {
     {24966, 64, 64, ArtLook::ICON, 0xFFD0C8B0, 'F', 0, "item icon: fang"},
     {24967, 64, 64, ArtLook::ICON, 0xFF7A6A5A, 'O', 0, "item icon: ore"},
     {24968, 64, 64, ArtLook::ICON, 0xFF8A5A2A, 'G', 0, "item icon: bag"},
+    // Skill icons fill the inner square of the skill image's art, which
+    // overhangs the slot by an eighth of the art on every side.
+    {24976, 64, 64, ArtLook::ICON, 0xFFB0573F, 'S', 8, "skill icon: strike"},
+    {24977, 64, 64, ArtLook::ICON, 0xFFD07A3F, 'F', 8, "skill icon: firebolt"},
+    {24978, 64, 64, ArtLook::ICON, 0xFF3F6FB0, 'D', 8, "skill icon: shield"},
+    {24979, 64, 64, ArtLook::ICON, 0xFF3F9A6A, 'R', 8, "skill icon: sprint"},
+    {24980, 64, 64, ArtLook::ICON, 0xFF8A4FB0, 'T', 8, "skill icon: root"},
     {37561, 64, 64, ArtLook::ICON, 0, 'T', 0, "MailDialog mail icon template"},
     {37576, 64, 64, ArtLook::ICON, 0, 'E', 0, "OblEvent art event icon"},
     {37627, 64, 64, ArtLook::ICON, 0, 'R', 0, "OblTask art row icon"},
@@ -393,7 +476,7 @@ const ArtRow ART_ROWS[] = {
     {110217, 64, 64, ArtLook::ICON, 0, 'R', 0, "ChtrPage art refund"},
     {110254, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ScnCharCreate art exit"},
     {110275, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art achievement back"},
-    {110287, 64, 64, ArtLook::ICON, 0, 'B', 0, "QlAlert art badge"},
+    {110287, 64, 64, ArtLook::BADGE, 0, ' ', 0, "quick-launch alert badge under its count or mark"},
     {110309, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "AttentionAnimation art glow"},
     {110313, 64, 64, ArtLook::ICON, 0, 'R', 0, "OblBlocks art medal rays"},
     {110314, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "AttentionAnimation art glow reverse"},
@@ -564,16 +647,16 @@ const ArtRow ART_ROWS[] = {
     {111182, 256, 64, ArtLook::MASK, 0, ' ', 0, "necromancer life force fill mask"},
     {111184, 64, 64, ArtLook::RING, 0xFF8C9BB0, ' ', 0, "thief initiative pip empty"},
     {111185, 64, 64, ArtLook::DISC, 0xFFD8B45A, ' ', 0, "thief initiative pip full"},
-    {111186, 256, 64, ArtLook::BAR, 0, ' ', 0, "warrior adrenaline frame"},
+    {111186, 256, 64, ArtLook::BAR, 0, ' ', 0, "warrior adrenaline trough"},
     {111187, 256, 64, ArtLook::SOLID, 0xFFD07A3F, ' ', 0, "warrior adrenaline bar 1"},
     {111188, 256, 64, ArtLook::SOLID, 0xFFD07A3F, ' ', 0, "warrior adrenaline bar 2"},
     {111189, 256, 64, ArtLook::SOLID, 0xFFD07A3F, ' ', 0, "warrior adrenaline bar 3"},
-    {111190, 256, 64, ArtLook::GLOW, 0, ' ', 0, "warrior adrenaline bar 1 glow"},
-    {111191, 256, 64, ArtLook::GLOW, 0, ' ', 0, "warrior adrenaline bar 2 glow"},
-    {111192, 256, 64, ArtLook::GLOW, 0, ' ', 0, "warrior adrenaline bar 3 glow"},
-    {111193, 256, 64, ArtLook::MASK, 0, ' ', 0, "warrior adrenaline bar 1 mask"},
-    {111194, 256, 64, ArtLook::MASK, 0, ' ', 0, "warrior adrenaline bar 2 mask"},
-    {111195, 256, 64, ArtLook::MASK, 0, ' ', 0, "warrior adrenaline bar 3 mask"},
+    {111190, 256, 64, ArtLook::SOLID, 0x80FFF0C0, ' ', 0, "warrior adrenaline bar 1 glow"},
+    {111191, 256, 64, ArtLook::SOLID, 0x80FFF0C0, ' ', 0, "warrior adrenaline bar 2 glow"},
+    {111192, 256, 64, ArtLook::SOLID, 0x80FFF0C0, ' ', 0, "warrior adrenaline bar 3 glow"},
+    {111193, 256, 64, ArtLook::RAMP_DOWN, 0, ' ', 0, "warrior adrenaline bar 1 mask"},
+    {111194, 256, 64, ArtLook::RAMP_DOWN, 0, ' ', 0, "warrior adrenaline bar 2 mask"},
+    {111195, 256, 64, ArtLook::RAMP_DOWN, 0, ' ', 0, "warrior adrenaline bar 3 mask"},
     {111196, 64, 64, ArtLook::ICON, 0, 'F', 0, "SkillImage skill image art warrior fill"},
     {111197, 64, 64, ArtLook::ICON, 0, 'F', 0, "SkillImage skill image art warrior fill"},
     {111198, 64, 64, ArtLook::ICON, 0, 'F', 0, "SkillImage skill image art warrior fill"},
@@ -597,7 +680,7 @@ const ArtRow ART_ROWS[] = {
     {111221, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HintPanels art background"},
     {111222, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HintPanels art background"},
     {111223, 32, 32, ArtLook::ARROW, 0, ' ', 0, "HintPanels art arrow first"},
-    {111227, 512, 256, ArtLook::SHADE, 0x00000000, ' ', 0, "HUD left strip"},
+    {111227, 512, 256, ArtLook::CORNER_BACKDROP, 0x00000000, ' ', 0, "HUD backdrop of the bottom-right corner"},
     {111229, 512, 64, ArtLook::BACKDROP_ACROSS, 0, ' ', 0, "HUD remote backdrop behind the quick-launch tray"},
     {111235, 64, 64, ArtLook::ICON, 0, 'O', 0, "SbCombatStance combat stance art out"},
     {111236, 64, 64, ArtLook::ICON, 0, 'O', 0, "SbCombatStance combat stance art out"},
@@ -740,22 +823,22 @@ const ArtRow ART_ROWS[] = {
     {111776, 64, 64, ArtLook::ICON, 0, 'S', 0, "SbZivozaviSmite smite files"},
     {111777, 64, 64, ArtLook::ICON, 0, 'S', 0, "SbZivozaviSmite smite files"},
     {111778, 64, 64, ArtLook::ICON, 0, 'S', 0, "SbZivozaviSmite smite files"},
-    {111779, 256, 64, ArtLook::ICON_LIST, 0x00000000, ' ', 32, "skill input icons"},
+    {111779, 256, 128, ArtLook::KEY_ATLAS, 0x00000000, ' ', 0, "skill input icons: key labels and badges"},
     {111783, 64, 64, ArtLook::ICON, 0, 'B', 0, "SbSlot skillbar select button art"},
     {111784, 64, 64, ArtLook::ICON, 0, 'B', 0, "SbSlot skillbar select button art"},
     {111785, 64, 64, ArtLook::ICON, 0, 'B', 0, "SbSlot skillbar select button art"},
-    {111786, 64, 64, ArtLook::ICON, 0, 'B', 0, "SkillImage skill image art border"},
-    {111787, 64, 64, ArtLook::ICON, 0, 'B', 0, "SkillImage skill image art border"},
-    {111788, 64, 64, ArtLook::ICON, 0, 'B', 0, "SkillImage skill image art border"},
-    {111790, 64, 64, ArtLook::ICON, 0xFF303848, '?', 0, "skill without an icon"},
-    {111791, 64, 64, ArtLook::OUTLINE, 0xFFF0D890, ' ', 0, "skill image hovered"},
+    {111786, 64, 64, ArtLook::BORDER, 0xFFD8B45A, ' ', 7, "skill image border: auto-attack"},
+    {111787, 64, 64, ArtLook::BORDER, 0xFFE0E8F4, ' ', 7, "skill image border, third style"},
+    {111788, 64, 64, ArtLook::BORDER, 0x00000000, ' ', 7, "skill image border"},
+    {111790, 64, 64, ArtLook::ICON, 0xFF303848, '?', 8, "skill without an icon"},
+    {111791, 64, 64, ArtLook::OUTLINE, 0xFFF0D890, ' ', 8, "skill image hovered"},
     {111792, 64, 64, ArtLook::MASK, 0x00000000, ' ', 0, "skill icon mask"},
     {111793, 64, 64, ArtLook::SHADE, 0, ' ', 0, "skill image energy needed"},
     {111794, 64, 64, ArtLook::SHADE, 0, ' ', 0, "skill image recharge sweep"},
     {111795, 64, 64, ArtLook::MASK, 0, ' ', 0, "skill image recharge sweep mask"},
-    {111796, 64, 64, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "skill activation frame"},
-    {111798, 64, 64, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "skill image pressed"},
-    {111800, 64, 64, ArtLook::OUTLINE, 0xFFFFFFFF, ' ', 0, "skill ready flash"},
+    {111796, 256, 128, ArtLook::ACTIVATION_ATLAS, 0, ' ', 0, "skill activation animation atlas"},
+    {111798, 64, 64, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 8, "skill image pressed"},
+    {111800, 64, 64, ArtLook::BORDER, 0x90FFFFFF, ' ', 8, "skill ready shine, over every ready skill"},
     {111801, 512, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "skill bar frame, widest"},
     {111802, 128, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "skill bar frame, one slot"},
     {111803, 256, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "skill bar frame, three slots"},
@@ -959,7 +1042,7 @@ const ArtRow ART_ROWS[] = {
     {464653, 512, 16, ArtLook::EDGE, 0, ' ', 0, "GuildRanks art drop edge"},
     {464664, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art unlock back"},
     {464665, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art unlock image"},
-    {465037, 64, 64, ArtLook::PANEL, 0, ' ', 0, "HudLeft art corner"},
+    {465037, 256, 256, ArtLook::COMPASS_RIM, 0, ' ', 0, "HUD corner image: the compass's rim"},
     {465051, 64, 64, ArtLook::ICON, 0, 'L', 0, "UsrGridCells art lfg"},
     {465101, 64, 64, ArtLook::ICON, 0, 'R', 0, "DwnRally downed rally art"},
     {465102, 64, 64, ArtLook::ICON, 0, 'H', 0, "DwnRally downed rally art hover"},
@@ -1006,7 +1089,49 @@ const ArtRow ART_ROWS[] = {
     {16889782, 32, 32, ArtLook::ICON, 0xFF3F9A6A, 'R', 0, "world map resource node 3"},
 };
 
+// The files of which only a part is painted.
+struct PartRow {
+    uint32_t fileId;
+    ArtPart part;
+};
+const PartRow PART_ROWS[] = {
+    // The experience bar's caps: the source rects that the bar maps onto
+    // its ends.
+    {111097, {4, 4, 28, 24}},
+    {111098, {4, 2, 56, 24}},
+    // The warrior's adrenaline: one slim trough along the bottom of the
+    // panel, left of its skill slot, and three bars in it with their glows
+    // and masks.
+    {111186, {0, 6, 212, 26}},
+    {111187, {2, 8, 70, 24}},
+    {111188, {72, 8, 140, 24}},
+    {111189, {142, 8, 210, 24}},
+    {111190, {2, 8, 70, 24}},
+    {111191, {72, 8, 140, 24}},
+    {111192, {142, 8, 210, 24}},
+    {111193, {2, 8, 70, 24}},
+    {111194, {72, 8, 140, 24}},
+    {111195, {142, 8, 210, 24}},
+};
+
 }  // namespace
+
+ArtPart DemoArtPart(const ArtRow& row) {
+    for (const PartRow& p : PART_ROWS)
+        if (p.fileId == row.fileId)
+            return p.part;
+    return {0, 0, row.width, row.height};
+}
+
+const char* DemoArtKeyLabel(uint32_t cell) {
+    // Keys 0 to 7, 8 and 9; space, page up, page down and end; the slots'
+    // own icons.
+    static const char* const LABELS[32] = {"SP", "PU", "PD", "EN", "", "", "", "",  //
+                                           "",   "1",  "2",  "3",  "4", "5", "", "",  //
+                                           "8",  "9",  "",   "",   "", "", "", "",  //
+                                           "0",  "1",  "2",  "3",  "4", "5", "6", "7"};
+    return cell < 32 ? LABELS[cell] : "";
+}
 
 const std::vector<ArtRow>& DemoArtTable() {
     static const std::vector<ArtRow> s_rows(std::begin(ART_ROWS), std::end(ART_ROWS));
@@ -1015,7 +1140,21 @@ const std::vector<ArtRow>& DemoArtTable() {
 
 std::vector<uint32_t> DemoArtPixels(const ArtRow& row) {
     CArtCanvas canvas(row.width, row.height);
-    Paint(canvas, row);
+    const ArtPart part = DemoArtPart(row);
+    ArtRow inner = row;
+    inner.width = static_cast<uint16_t>(part.x1 - part.x0);
+    inner.height = static_cast<uint16_t>(part.y1 - part.y0);
+    if (inner.width == row.width && inner.height == row.height) {
+        Paint(canvas, row);
+        return canvas.Pixels();
+    }
+    CArtCanvas piece(inner.width, inner.height);
+    Paint(piece, inner);
+    // The part's top row lies y1 rows above the bottom one.
+    const int32_t top = row.height - part.y1;
+    for (int32_t y = 0; y < inner.height; ++y)
+        for (int32_t x = 0; x < inner.width; ++x)
+            canvas.Set(part.x0 + x, top + y, piece.Pixels()[static_cast<size_t>(y) * inner.width + x]);
     return canvas.Pixels();
 }
 

@@ -77,7 +77,28 @@ enum class ArtLook : uint8_t {
     DOWNED_RAMP,  // RAMP over the downed bars' columns 68 to 427 of 512
     SWEEP,
     FADE,
+    RAMP_DOWN,     // red falling from 1 at the left edge to 0 at the right: bars that empty from the right
+    // A see-through dark backdrop, darkest in the bottom-right corner and
+    // clear by the canvas height's distance from it.
+    CORNER_BACKDROP,
+    BORDER,        // a light border inset by the cell size, clear inside and around: frames of icons
+    BADGE,         // a round red badge with a light rim, for a number or mark drawn over it
+    KEY_ATLAS,     // the skill images' input icons: key labels and badges in 32 x 32 cells
+    // The HUD corner's image: the compass's rim, a dark ring with light
+    // edges round the place where the compass's disc lies, clear elsewhere.
+    COMPASS_RIM,
+    // A skill's activation: 4 x 2 cells of 64 x 64 (from the top-left), each
+    // a gold ring round the inner square of the skill image's art with a
+    // bright run that travels once round it over the eight cells.
+    ACTIVATION_ATLAS,
 };
+
+// Where the HUD's corner image has the compass's centre (texels from its
+// top-left corner of 256 x 256) and the disc's radius: the compass stands
+// 15 in from the right edge and 27 up from the bottom, the image 9 up.
+constexpr float DEMO_ART_COMPASS_X = 256.0f - 15.0f - 95.0f;
+constexpr float DEMO_ART_COMPASS_Y = 256.0f - (27.0f + 95.0f - 9.0f);
+constexpr float DEMO_ART_COMPASS_RADIUS = 95.0f;
 
 struct ArtRow {
     uint32_t fileId;
@@ -92,6 +113,23 @@ struct ArtRow {
     uint16_t cell;
     const char* what;
 };
+
+// The part of a texture that its caller draws (texels, y up from the
+// bottom row), for art of which only a part shows: the look is painted
+// there and the rest stays clear.
+struct ArtPart {
+    uint16_t x0;
+    uint16_t y0;
+    uint16_t x1;
+    uint16_t y1;
+};
+// The part of the file's texture that is painted; the whole texture for
+// most files.
+ArtPart DemoArtPart(const ArtRow& row);
+
+// The label of a cell of the input icon atlas (cells numbered row by row
+// from the top row of the image, 8 a row); empty for a cell without one.
+const char* DemoArtKeyLabel(uint32_t cell);
 
 // Every row, one per file id, ascending.
 const std::vector<ArtRow>& DemoArtTable();

@@ -5,6 +5,7 @@
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Widgets/CharSelect/CsList.h"
+#include "Game/Ui/Widgets/Skill/SkillImage.h"
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,7 @@ TEST(DemoArt, TheArtOverTheWorldViewLeavesTheViewClear) {
         {111108, 1024, 64, 500, 300},  // the trimming's inner half (top rows)
         {111229, 512, 64, 1020, 500},  // the remote's right end
         {111603, 512, 256, 500, 1020}, // the objective backdrop's far side
+        {111227, 512, 256, 500, 480},  // the HUD corner's backdrop above the second skill bar
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -333,6 +335,208 @@ TEST(DemoArt, TheDamageTrimmingGlowsFromTheScreenEdgeInwards) {
         EXPECT_FALSE(shown(0, 0.2f)) << "a weak band reaches inside";
         EXPECT_TRUE(shown(0, 1.0f)) << "a full band leaves its inside clear";
     }
+}
+
+// Art of which the HUD shows only a part: the experience bar maps the
+// source rects of its caps onto its ends, and the warrior's panel draws
+// its adrenaline troughs and bars from the panel's corner. Outside that
+// part the art is clear, so that the whole texture, which overhangs the
+// bar or reaches under the panel's skill slot, shows no dark box.
+TEST(DemoArt, HudArtShowsOnlyThePartItsWidgetMapsOntoTheScreen) {
+    const struct {
+        uint32_t id;
+        uint32_t x0, y0, x1, y1;  // y up from the bottom row
+    } cases[] = {
+        {111098, 4, 2, 56, 24},    // experience bar's left cap
+        {111097, 4, 4, 28, 24},    // its right cap
+        {111186, 0, 6, 212, 26},   // adrenaline trough, left of the slot at columns 215 to 255
+        {111187, 2, 8, 70, 24},    {111188, 72, 8, 140, 24},  {111189, 142, 8, 210, 24},
+        {111190, 2, 8, 70, 24},    {111193, 2, 8, 70, 24},    {111195, 142, 8, 210, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const ArtRow* row = Find(c.id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> pixels = Demo::DemoArtPixels(*row);
+        size_t inside = 0, shownInside = 0, shownOutside = 0;
+        for (uint32_t y = 0; y < row->height; ++y)
+            for (uint32_t x = 0; x < row->width; ++x) {
+                const uint32_t up = row->height - 1 - y;
+                const bool in = x >= c.x0 && x < c.x1 && up >= c.y0 && up < c.y1;
+                const bool shown = (pixels[y * row->width + x] >> 24) != 0;
+                inside += in;
+                (in ? shownInside : shownOutside) += shown;
+            }
+        EXPECT_EQ(inside, shownInside);
+        EXPECT_EQ(0u, shownOutside);
+    }
+}
+
+// The warrior's bars empty from the right: a texel of a bar's mask shows
+// while the empty value stays below its red, so that red falls across the
+// bar from the left end to the right.
+TEST(DemoArt, TheAdrenalineBarsEmptyFromTheirRightEnd) {
+    const ArtRow* mask = Find(111194);
+    ASSERT_NE(nullptr, mask);
+    const std::vector<uint32_t> px = Demo::DemoArtPixels(*mask);
+    const uint32_t row = (mask->height - 16) * mask->width;  // 16 up, inside the bar
+    const auto red = [&](uint32_t x) { return int(px[row + x] >> 16 & 0xFF); };
+    EXPECT_GE(red(72), 240);
+    EXPECT_NEAR(128, red(106), 12);
+    EXPECT_LE(red(139), 15);
+    for (uint32_t x = 73; x < 140; ++x)
+        EXPECT_LE(red(x), red(x - 1)) << "column " << x;
+}
+
+// Marks that go under a text or over a picture: the quick-launch badge is
+// a plain disc for its count or "!" (no letter of its own), and a skill
+// image's border is a ring round the picture, clear inside so that the
+// skill's icon shows.
+TEST(DemoArt, BadgesAndBordersLeaveRoomForWhatTheyFrame) {
+    const ArtRow* badge = Find(110287);
+    ASSERT_NE(nullptr, badge);
+    const std::vector<uint32_t> b = Demo::DemoArtPixels(*badge);
+    const uint32_t n = badge->width;
+    EXPECT_EQ(0u, b[0] >> 24);
+    EXPECT_EQ(0u, b[n * n - 1] >> 24);
+    const uint32_t middle = b[(n / 2) * n + n / 2];
+    EXPECT_EQ(0xFFu, middle >> 24);
+    for (uint32_t y = n / 4; y < n * 3 / 4; ++y)
+        for (uint32_t x = n / 4; x < n * 3 / 4; ++x)
+            ASSERT_EQ(middle, b[y * n + x]) << "a mark at (" << x << ", " << y << ")";
+    for (uint32_t id : Ui::SkillImage::SKILL_IMAGE_ART_BORDER) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> p = Demo::DemoArtPixels(*row);
+        const uint32_t w = row->width;
+        // The image's own square is the inner three quarters of the art.
+        const uint32_t in0 = w / 8, in1 = w - w / 8;
+        size_t ring = 0;
+        for (uint32_t y = 0; y < w; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const bool shown = (p[y * w + x] >> 24) != 0;
+                const bool deep = x >= in0 + 3 && x < in1 - 3 && y >= in0 + 3 && y < in1 - 3;
+                const bool far = x + 2 < in0 || x >= in1 + 2 || y + 2 < in0 || y >= in1 + 2;
+                if (deep || far) {
+                    ASSERT_FALSE(shown) << "at (" << x << ", " << y << ")";
+                }
+                ring += shown;
+            }
+        EXPECT_GT(ring, size_t(4 * (in1 - in0)));
+    }
+}
+
+// The input icon atlas has the size the skill image cuts it by, and the
+// cell that the skill image picks for each digit key shows that digit.
+TEST(DemoArt, TheInputIconOfEachDigitKeyShowsThatDigit) {
+    const ArtRow* atlas = Find(Ui::SkillImage::SKILL_IMAGE_ART_INPUT_ICONS);
+    ASSERT_NE(nullptr, atlas);
+    EXPECT_EQ(256u, atlas->width);
+    EXPECT_EQ(128u, atlas->height);
+    const std::vector<uint32_t> p = Demo::DemoArtPixels(*atlas);
+    std::set<std::vector<uint32_t>> looks;
+    for (uint32_t key = 0; key < 10; ++key) {
+        SCOPED_TRACE(key);
+        // Keys '0' to '9' are input icons 7 to 16.
+        const int32_t cell = Ui::SkillImage::SkillImageInputIconCell(7 + key);
+        ASSERT_GE(cell, 0);
+        EXPECT_EQ(std::to_string(key), Demo::DemoArtKeyLabel(static_cast<uint32_t>(cell)));
+        std::vector<uint32_t> look;
+        const uint32_t x0 = static_cast<uint32_t>(cell) % 8 * 32, y0 = static_cast<uint32_t>(cell) / 8 * 32;
+        for (uint32_t y = y0; y < y0 + 32; ++y)
+            look.insert(look.end(), p.begin() + y * 256 + x0, p.begin() + y * 256 + x0 + 32);
+        EXPECT_TRUE(std::any_of(look.begin(), look.end(), [](uint32_t v) { return v == 0xFFFFFFFFu; }));
+        looks.insert(look);
+    }
+    EXPECT_EQ(10u, looks.size()) << "two keys share a picture";
+}
+
+}  // namespace
+
+namespace {
+
+// The HUD corner's image frames the compass: a ring round the compass's
+// disc, the disc itself and the image's far corners clear, so that the
+// map shows and no box stands round it.
+TEST(DemoArt, TheCornerImageIsARimRoundTheCompassDisc) {
+    const ArtRow* row = Find(465037);
+    ASSERT_NE(nullptr, row);
+    ASSERT_EQ(256u, row->width);
+    ASSERT_EQ(256u, row->height);
+    const std::vector<uint32_t> p = Demo::DemoArtPixels(*row);
+    const auto alpha = [&](float dx, float dy) {
+        const int x = static_cast<int>(Demo::DEMO_ART_COMPASS_X + dx), y = static_cast<int>(Demo::DEMO_ART_COMPASS_Y + dy);
+        return x < 0 || y < 0 || x >= 256 || y >= 256 ? 0u : p[static_cast<size_t>(y) * 256 + x] >> 24;
+    };
+    const float r = Demo::DEMO_ART_COMPASS_RADIUS;
+    for (float f : {0.0f, 0.5f, 0.97f}) {
+        EXPECT_EQ(0u, alpha(f * r, 0.0f)) << f;
+        EXPECT_EQ(0u, alpha(0.0f, -f * r)) << f;
+        EXPECT_EQ(0u, alpha(-f * 0.7f * r, f * 0.7f * r)) << f;
+    }
+    for (const auto& dir : {std::pair{-1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f}, {0.707f, 0.707f}})
+        EXPECT_GT(alpha(dir.first * (r + 10.0f), dir.second * (r + 10.0f)), 0x80u) << dir.first << "," << dir.second;
+    EXPECT_EQ(0u, p[0] >> 24);
+    EXPECT_EQ(0u, p[255 * 256] >> 24);
+}
+
+}  // namespace
+
+namespace {
+
+// A skill image maps its art square onto a rect that overhangs the slot by
+// an eighth of the art on every side: the skills' icons, the icon of a
+// skill without one and the highlights drawn over them stay inside the
+// inner square, so that neighbouring slots do not cover each other.
+TEST(DemoArt, SkillPicturesStayInsideTheSlotTheyShowIn) {
+    for (uint32_t id : {24976u, 24977u, 24978u, 24979u, 24980u, 111790u, 111791u, 111798u, 111800u}) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> pixels = Demo::DemoArtPixels(*row);
+        const uint32_t w = row->width, in0 = w / 8, in1 = w - w / 8;
+        size_t outside = 0, inside = 0;
+        for (uint32_t y = 0; y < w; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const bool shown = (pixels[y * w + x] >> 24) != 0;
+                const bool in = x >= in0 && x < in1 && y >= in0 && y < in1;
+                (in ? inside : outside) += shown;
+            }
+        EXPECT_EQ(0u, outside);
+        EXPECT_GT(inside, size_t(4 * (in1 - in0 - 2)));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The activation animation is an atlas of the size the skill image cuts
+// it by; every one of its eight cells stays inside the inner square of its
+// 64 x 64 cell and no two cells are alike, so that the animation moves.
+TEST(DemoArt, TheActivationAtlasHasEightMovingCellsInsideTheSlot) {
+    const ArtRow* row = Find(Ui::SkillImage::SKILL_IMAGE_ART_ACTIVATION);
+    ASSERT_NE(nullptr, row);
+    ASSERT_EQ(256u, row->width);
+    ASSERT_EQ(128u, row->height);
+    const std::vector<uint32_t> p = Demo::DemoArtPixels(*row);
+    std::set<std::vector<uint32_t>> cells;
+    for (uint32_t cell = 0; cell < 8; ++cell) {
+        SCOPED_TRACE(cell);
+        const uint32_t x0 = cell % 4 * 64, y0 = cell / 4 * 64;
+        std::vector<uint32_t> look;
+        size_t outside = 0;
+        for (uint32_t y = 0; y < 64; ++y)
+            for (uint32_t x = 0; x < 64; ++x) {
+                const uint32_t v = p[(y0 + y) * 256 + x0 + x];
+                look.push_back(v);
+                outside += (v >> 24) != 0 && (x < 8 || x >= 56 || y < 8 || y >= 56);
+            }
+        EXPECT_EQ(0u, outside);
+        cells.insert(look);
+    }
+    EXPECT_EQ(8u, cells.size());
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ constexpr uint32_t ItemValue(uint32_t defId) {
 // The items' icons: lettered tiles of the art table, one an item from
 // ITEM_SWORD on, in the items' order.
 constexpr uint32_t FILE_ICON_ITEM_FIRST = 0x6180;
+// The icons of the skills from SKILL_STRIKE to SKILL_ROOT, in that order.
+constexpr uint32_t FILE_ICON_SKILL_FIRST = 0x6190;
 
 // Species: the hero's and the monster's.
 constexpr uint32_t SPECIES_HERO = 1200;

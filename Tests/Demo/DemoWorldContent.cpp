@@ -229,11 +229,13 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
     };
     for (const Skill& s : skills) {
         const std::u16string dataId = Number(s.id);
+        const std::u16string icon = WorldFileIndex(fileNames, FILE_ICON_SKILL_FIRST + (s.id - SKILL_STRIKE));
         Xml::CXmlNode* skill = CFileWriter::Add(root, u"SkillDef",
                                                 {{u"Type", u"Ability"},
                                                  {u"Name", s.name},
                                                  {u"DataId", dataId.c_str()},
-                                                 {u"Flags", u"Terrestrial Aquatic UsableWaterSurface"}});
+                                                 {u"Flags", u"Terrestrial Aquatic UsableWaterSurface"},
+                                                 {u"FileIcon", icon.c_str()}});
         CFileWriter::Add(skill, u"Ability", {{u"Animation", SKILL_ANIMATION}});
     }
 

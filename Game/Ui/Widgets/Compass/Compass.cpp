@@ -41,7 +41,7 @@ constexpr int32_t ZOOM_ORDER = 1001;
 constexpr uint32_t MAP_FLAG_NO_QUEST_MARKERS = 0x1;
 constexpr uint32_t MARKER_TYPE_QUEST = 1;
 // Plain art.
-constexpr uint32_t BEZEL_ART = 0x60202830;
+constexpr uint32_t BEZEL_NORTH_ART = 0xFFE0C070;
 constexpr uint32_t TICK_ART_ACTIVE = 0xFFF0E0A0;
 constexpr uint32_t TICK_ART_INACTIVE = 0xFF807860;
 constexpr uint32_t BUTTON_ART[2][4] = {
@@ -141,6 +141,12 @@ float CompassScale(float width) {
 
 Vec2 CompassRimPoint(Vec2 centre, float angle, float scale) {
     return {centre.x + COMPASS_RIM_RADIUS * scale * std::cos(angle), centre.y + COMPASS_RIM_RADIUS * scale * std::sin(angle)};
+}
+
+RectF CompassBezelNorthMark(Vec2 centre, float scale) {
+    constexpr float HALF_WIDTH = 2.0f, INNER = 97.0f, OUTER = 107.0f;
+    return {centre.x - HALF_WIDTH * scale, centre.y + INNER * scale, centre.x + HALF_WIDTH * scale,
+            centre.y + OUTER * scale};
 }
 
 Vec2 CompassZoomChildOrigin(int32_t childCode) {
@@ -378,8 +384,11 @@ void CCompassBezel::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         const Vec2 c{(rec->content.x0 + rec->content.x1) * 0.5f, (rec->content.y0 + rec->content.y1) * 0.5f};
         const FrameId parent = FrameGetParent(ThisFrame());
         const float scale = CompassScale(parent ? FrameGetSize(parent).x : 0.0f);
-        CpDrawSolid(ThisFrame(), BEZEL_ART, CpCentredRect(c, COMPASS_BEZEL_SIZE * scale, COMPASS_BEZEL_SIZE * scale),
-                    -m_rendererManager->GetRotation());
+        // No bezel art is shipped: of it only the rim's north mark is
+        // drawn, turned with the map about the centre; a plain square of
+        // the art's size would cover the corner round the disc.
+        CpDrawSolidTurned(ThisFrame(), BEZEL_NORTH_ART, CompassBezelNorthMark(c, scale),
+                          -m_rendererManager->GetRotation(), c);
     }
 }
 

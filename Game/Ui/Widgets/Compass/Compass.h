@@ -83,6 +83,10 @@ std::vector<uint32_t> CompassMaskPixels(uint32_t size);
 float CompassScale(float width);
 // The rim point the zoom control and anchor 1 stand on, at angle radians.
 Vec2 CompassRimPoint(Vec2 centre, float angle, float scale);
+// The bezel's north mark before it turns with the map: a short bar on the
+// bezel just outside the map's disc, inside the rim the zoom control
+// stands on, straight above the centre.
+RectF CompassBezelNorthMark(Vec2 centre, float scale);
 
 // The zoom control and its parts.
 class ICompassZoomControlNotify {

@@ -89,6 +89,21 @@ TEST(CompassGeometryTest, RotationContentAndTarget) {
     EXPECT_FLOAT_NEAR(1.0f, CompassScale(0.0f));
 }
 
+// The north mark stands above the centre, clear of the map's disc and
+// inside the rim circle, at every scale.
+TEST(CompassGeometryTest, TheNorthMarkStandsOnTheBezelAboveTheDisc) {
+    for (float scale : {1.0f, 1.25f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        const Vec2 c = {300.0f, 200.0f};
+        const RectF mark = CompassBezelNorthMark(c, scale);
+        EXPECT_NEAR(c.x, (mark.x0 + mark.x1) * 0.5f, 1e-3f);
+        EXPECT_GT(mark.y0 - c.y, COMPASS_NATIVE_SIZE * 0.5f * scale);
+        EXPECT_LT(mark.y1 - c.y, COMPASS_RIM_RADIUS * scale);
+        EXPECT_GT(mark.y1 - mark.y0, 4.0f * scale);
+        EXPECT_LT(mark.x1 - mark.x0, mark.y1 - mark.y0);
+    }
+}
+
 TEST(CompassZoomControlTest, PartsStandOnTheRimBetweenTheirAngles) {
     struct Case {
         int32_t child;

@@ -11,27 +11,40 @@ namespace Ui::Compass {
 
 namespace {
 
-void AddQuad(FrameId frame, CIGrMaterial* material, uint32_t argb, const RectF& rect, float rotation, uint32_t layer) {
+void AddQuad(FrameId frame, CIGrMaterial* material, uint32_t argb, const RectF& rect, float rotation, uint32_t layer,
+             const Vec2* about) {
     FrameContentParams params;
     params.Init();
     params.SetLayer(layer);
     params.SetMaterial(material, {rect.x1 - rect.x0, rect.y1 - rect.y0});
     params.SetColor(argb);
     params.SetModelRect(rect);
-    if (rotation != 0.0f)
+    // The content's turning centre is counted from the rect's corner.
+    if (rotation != 0.0f && about)
+        params.SetRotationCenter(rotation, {about->x - rect.x0, about->y - rect.y0});
+    else if (rotation != 0.0f)
         params.SetRotation(rotation);  // about the rect's centre
     FrameAddContent(frame, params);
 }
 
 }  // namespace
 
+void CpAddTurnedQuad(FrameId frame, CIGrMaterial* material, uint32_t argb, const RectF& rect, float rotation,
+                     Vec2 about, uint32_t layer) {
+    AddQuad(frame, material, argb, rect, rotation, layer, &about);
+}
+
 void CpDrawSolid(FrameId frame, uint32_t argb, const RectF& rect, float rotation, uint32_t layer) {
+    CpDrawSolidTurned(frame, argb, rect, rotation, {(rect.x0 + rect.x1) * 0.5f, (rect.y0 + rect.y1) * 0.5f}, layer);
+}
+
+void CpDrawSolidTurned(FrameId frame, uint32_t argb, const RectF& rect, float rotation, Vec2 about, uint32_t layer) {
     const uint8_t bgra[4] = {uint8_t(argb), uint8_t(argb >> 8), uint8_t(argb >> 16), uint8_t(argb >> 24)};
     IMaterialCache* cache = UiGetMaterialCache();
     CIGrMaterial* material = cache ? cache->GetSolidMaterial(bgra, UI_SHADER_TEXTURED) : nullptr;
     if (!material)
         return;
-    AddQuad(frame, material, 0xFFFFFFFFu, rect, rotation, layer);
+    CpAddTurnedQuad(frame, material, 0xFFFFFFFFu, rect, rotation, about, layer);
     RefCountPtrRelease(material);
 }
 
@@ -44,7 +57,7 @@ void CpDrawFile(FrameId frame, uint32_t fileId, uint32_t argb, const RectF& rect
         CpDrawSolid(frame, argb, rect, rotation, layer);
         return;
     }
-    AddQuad(frame, material, argb, rect, rotation, layer);
+    AddQuad(frame, material, argb, rect, rotation, layer, nullptr);
     RefCountPtrRelease(material);
 }
 

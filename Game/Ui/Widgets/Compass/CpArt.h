@@ -5,11 +5,19 @@
 #include "Core/Basics/Vector.h"
 #include "Engine/Frame/Frame.h"
 
+class CIGrMaterial;
+
 namespace Ui::Compass {
 
 // A solid colour (0xAARRGGBB) over rect, turned by rotation about its
 // centre.
 void CpDrawSolid(FrameId frame, uint32_t argb, const RectF& rect, float rotation = 0.0f, uint32_t layer = 0);
+// The same turned about the point given (in the frame, as the rect).
+void CpDrawSolidTurned(FrameId frame, uint32_t argb, const RectF& rect, float rotation, Vec2 about,
+                       uint32_t layer = 0);
+// A quad of the material over rect, tinted, turned about the point given.
+void CpAddTurnedQuad(FrameId frame, CIGrMaterial* material, uint32_t argb, const RectF& rect, float rotation,
+                     Vec2 about, uint32_t layer);
 // The picture of a texture file over rect, tinted and turned; the plain
 // colour when the id names no file.
 void CpDrawFile(FrameId frame, uint32_t fileId, uint32_t argb, const RectF& rect, float rotation = 0.0f,

@@ -65,6 +65,15 @@ struct PlayerCone {
 PlayerCone CpPlayerCone(Vec2 look);
 // √2 · (256 / 2 − 7): how far the cone's centre stands from the player.
 float CpPlayerConeDistance();
+// The plain-colour cone drawn where no cone art is: the square of the art
+// next to its apex, turned as the art is, its apex corner on the player
+// and its far corner just inside the compass circle of the radius given.
+struct PlayerConeSquare {
+    Vec2 offset;
+    float side;
+    float rotation;
+};
+PlayerConeSquare CpPlayerConeSquare(Vec2 look, float radius);
 // The player's waypoint type a rim icon clears when clicked, or -1.
 int32_t CpMarkerWaypointType(uint32_t clientType);
 

@@ -1,5 +1,8 @@
 #include "Game/Ui/Widgets/Compass/CpIcons.h"
 
+#include "Engine/Frame/FrFakeGraphics.h"
+#include "Game/Ui/Widgets/Compass/CpArt.h"
+
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
@@ -88,6 +91,61 @@ TEST(CompassIconTest, ViewConeStandsAlongTheLookDirection) {
     const PlayerCone none = CpPlayerCone({0.0f, 0.0f});
     EXPECT_NEAR(0.0f, none.offset.x, 1e-6f);
     EXPECT_NEAR(0.0f, none.offset.y, 1e-6f);
+}
+
+// The plain cone turns as the art does, with one corner on the player and
+// every corner inside the compass circle, whichever way the camera looks.
+TEST(CompassIconTest, ThePlainViewConeStaysInsideTheCompass) {
+    constexpr float RADIUS = 95.0f;
+    for (int step = 0; step < 16; ++step) {
+        const float heading = PI * 2.0f * static_cast<float>(step) / 16.0f;
+        SCOPED_TRACE(step);
+        const Vec2 look = {3.0f * std::cos(heading), 3.0f * std::sin(heading)};
+        const PlayerConeSquare cone = CpPlayerConeSquare(look, RADIUS);
+        EXPECT_NEAR(CpPlayerCone(look).rotation, cone.rotation, 1e-5f);
+        EXPECT_GT(cone.side, RADIUS / 2.0f) << "too small to read";
+        float nearest = 1e9f;
+        for (int k = 0; k < 4; ++k) {
+            const float a = cone.rotation + PI * 0.25f + PI * 0.5f * static_cast<float>(k);
+            const float x = cone.offset.x + cone.side / std::sqrt(2.0f) * std::cos(a);
+            const float y = cone.offset.y + cone.side / std::sqrt(2.0f) * std::sin(a);
+            EXPECT_LT(std::hypot(x, y), RADIUS) << "corner " << k;
+            nearest = std::min(nearest, std::hypot(x, y));
+        }
+        EXPECT_NEAR(0.0f, nearest, 0.01f) << "the apex is off the player";
+        // The cone opens the way the camera looks.
+        EXPECT_GT(cone.offset.x * look.x + cone.offset.y * look.y, 0.0f);
+    }
+}
+
+// A plain part turned about a point of the frame (the bezel's north mark
+// about the compass centre) keeps that point in place and swings the rest
+// round it.
+TEST(CompassIconTest, APlainPartTurnsAboutThePointItIsGiven) {
+    FrTest::CHarness ui;
+    FrTest::CProcs procs;
+    CIGrMaterial* material = ui.gr.NewMaterial();
+    const FrameId frame = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, FrTest::CProcs::Proc(0), nullptr);
+    const RectF part = {100.0f, 100.0f, 110.0f, 130.0f};
+    const Vec2 about = {105.0f, 80.0f};
+    procs.On(0, FRAME_MSG_BUILD_CONTENT, [&](const FrameMsgHdr&, FrameParam, FrameParam) {
+        CpAddTurnedQuad(frame, material, 0xFFFFFFFFu, part, PI, about, 0);
+        return 0;
+    });
+    ui.Frame();
+    ASSERT_FALSE(ui.gr.m_batches.empty());
+    ASSERT_FALSE(ui.gr.m_batches.at(0).models.empty());
+    const auto* model = ui.gr.m_batches.at(0).models.at(0);
+    // Half a turn about (105, 80) takes the part's middle line from 100
+    // to 130 up onto 60 to 30.
+    const Vec3 base = FrTest::CFakeGrDevice::Placed(model, {0.5f, 0.0f, 0});
+    const Vec3 top = FrTest::CFakeGrDevice::Placed(model, {0.5f, 1.0f, 0});
+    EXPECT_NEAR(105.0f, base.x, 0.01f);
+    EXPECT_NEAR(60.0f, base.y, 0.01f);
+    EXPECT_NEAR(105.0f, top.x, 0.01f);
+    EXPECT_NEAR(30.0f, top.y, 0.01f);
+    FrameDestroy(frame);
+    ui.gr.HandleRelease(material);
 }
 
 TEST(CompassIconTest, OnlyThePlayersWaypointMarkersAreClearedByAClick) {

@@ -6,6 +6,7 @@
 #include "Game/WorldMapModel/WmmKinds.h"
 #include "Game/WorldView/WvContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -32,6 +33,14 @@ PlayerCone CpPlayerCone(Vec2 look) {
             std::atan2(look.y, look.x) + std::numbers::pi_v<float> * 0.25f};
 }
 
+PlayerConeSquare CpPlayerConeSquare(Vec2 look, float radius) {
+    const PlayerCone cone = CpPlayerCone(look);
+    constexpr float ROOT2 = std::numbers::sqrt2_v<float>;
+    const float side = std::max(0.0f, radius) * 0.95f / ROOT2;
+    const float along = side / ROOT2 / s_coneDistance;
+    return {{cone.offset.x * along, cone.offset.y * along}, side, cone.rotation};
+}
+
 void CPlayerFrame::Create(const FrameParam* createParam) {
     IWorldMapModel* model = nullptr;
     if (!CpIconTake(createParam, WORLD_MAP_MODEL_TYPE_AGENT, &model, &m_rendererManager))
@@ -55,10 +64,14 @@ void CPlayerFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     Vec3 eye{}, target{};
     float fov = 0.0f;
     view->GetCameraPose(0, &eye, &target, &fov);
-    const PlayerCone cone = CpPlayerCone({target.x - eye.x, target.y - eye.y});
+    // Without the cone's art its whole square would cover the compass and
+    // beyond: only the part that stays inside the circle is drawn.
+    const FrameId compass = FrameGetParent(ThisFrame());
+    const float radius = compass ? FrameGetSize(compass).x * 0.5f : COMPASS_NATIVE * 0.5f;
+    const PlayerConeSquare cone = CpPlayerConeSquare({target.x - eye.x, target.y - eye.y}, radius);
     const Vec2 centre{(rec->content.x0 + rec->content.x1) * 0.5f + cone.offset.x,
                       (rec->content.y0 + rec->content.y1) * 0.5f + cone.offset.y};
-    CpDrawSolid(ThisFrame(), CONE_ART, CpCentredRect(centre, CP_PLAYER_CONE_SIZE, CP_PLAYER_CONE_SIZE), cone.rotation);
+    CpDrawSolid(ThisFrame(), CONE_ART, CpCentredRect(centre, cone.side, cone.side), cone.rotation);
 }
 
 int32_t CPlayerFrame::NativeSize(FrameParam p1) {
