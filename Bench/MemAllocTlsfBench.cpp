@@ -3,6 +3,12 @@
 // structure, with a steady live set of 10,000 blocks of 16 bytes to 64 KiB
 // (Support/AllocWorkload.h). MemAllocBench times the front end the program
 // calls, on several threads.
+//
+// Two differences in the setting, not in the work: the pool asks the kernel
+// for huge pages and glibc by default does not (GLIBC_TUNABLES=
+// glibc.malloc.hugetlb=1 gives them to it too); and this process has one
+// thread, so glibc skips its locks, which it takes once the program has
+// more, while the pool takes its lock always.
 #include "Bench/Support/AllocWorkload.h"
 
 #include "Core/Platform/Common/Mem.h"

@@ -10,6 +10,7 @@
 #include <linux/membarrier.h>
 #include <new>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -63,6 +64,14 @@ constexpr uint64_t CROP_MASK_64 = ~static_cast<uint64_t>(MEM_ALIGNMENT_SUB_MASK)
 // Counters written under a lock and read without one.
 inline void AddTo(std::atomic<uint32_t>& counter, uint32_t delta) {
     counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+}
+
+// The blocks of a large pool lie far apart, so that with small pages
+// nearly every block reached misses the TLB; huge pages keep the live part
+// of the pool within its reach. Only advice: without them the pool keeps
+// small pages.
+void AdviseHugePages(void* pool, uint32_t capacity) {
+    madvise(pool, capacity, MADV_HUGEPAGE);
 }
 
 //============================================================================
@@ -574,6 +583,7 @@ CTLSFAllocator::CTLSFAllocator(uint32_t memArena, uint32_t parentArena, uint32_t
     if (parentArena == NO_PARENT_ARENA) {
         pool = OsReserve(capacity);
         OsCommit(pool, capacity);
+        AdviseHugePages(pool, capacity);
     } else {
         pool = MemAlloc(parentArena, capacity, MEM_ALIGNMENT, 0, __FILE__, __LINE__, MEM_CATEGORY_SUBHEAPS, 0);
     }

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <random>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -485,6 +488,44 @@ TEST(MemAllocTlsf, ZeroFillAndOwnership) {
     EXPECT_EQ(tlsf.Owns(&local), 0u);
     EXPECT_EQ(tlsf.FreeIfOwned(&local), 0u);
     EXPECT_EQ(tlsf.FreeIfOwned(z), 1u);
+    EXPECT_TRUE(tlsf.IsPristine());
+}
+
+namespace {
+
+// The kernel's flags of the mapping that holds address, from /proc/self/smaps.
+std::string MappingFlags(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<unsigned_ptr>(address);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        unsigned long long begin = 0, end = 0;
+        char dash = 0;
+        std::istringstream fields(line);
+        if (fields >> std::hex >> begin >> dash >> end && dash == '-') {
+            inside = at >= begin && at < end;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(MemAllocTlsf, PoolFromTheOsAsksForHugePages) {
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "the kernel has no transparent huge pages";
+    CTlsfProbe tlsf(8u << 20);
+    const char* pool = reinterpret_cast<const char*>(tlsf.Table());
+    for (const char* at : {pool, pool + tlsf.Range() - 1}) {
+        const std::string flags = MappingFlags(at);
+        ASSERT_FALSE(flags.empty());
+        EXPECT_NE((flags + " ").find(" hg "), std::string::npos) << flags;
+    }
+    // Still an ordinary pool.
+    void* p = tlsf.Take(100);
+    tlsf.Free(p);
     EXPECT_TRUE(tlsf.IsPristine());
 }
 
