@@ -142,6 +142,8 @@ CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device
     for (uint32_t b = 0; b < 4; ++b) {
         glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[b]);
         glBufferData(GL_UNIFORM_BUFFER, sizes[b], nullptr, GL_DYNAMIC_DRAW);
+        // Each block keeps its binding point for the pipeline's life.
+        glBindBufferBase(GL_UNIFORM_BUFFER, b, m_blocks[b]);
     }
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
     glGenSamplers(SAMPLER_UNITS, m_samplers);
@@ -203,6 +205,16 @@ CGlPipeline::~CGlPipeline() {
 }
 
 void CGlPipeline::ForgetObject(const void* object) {
+    // A texture going away leaves its units; OpenGL unbinds it as it
+    // deletes it, and a texture made later may get its name.
+    for (uint32_t u = 0; u < SAMPLER_UNITS; ++u) {
+        if (object && m_unitWanted[u].texture == object) {
+            m_unitWanted[u] = {};
+            m_texturesDirty = true;
+        }
+        if (object && m_unitBound[u].texture == object)
+            m_unitBound[u] = {};
+    }
     for (Stream& s : m_streams)
         if (s.buffer == object)
             s = {};
@@ -241,6 +253,38 @@ Result CGlPipeline::SetTextureStageState(uint32_t stage, uint32_t state, uint32_
         return RESULT_INVALID_CALL;
     m_stages[stage][state] = value;
     return RESULT_OK;
+}
+
+void CGlPipeline::SetTexture(uint32_t sampler, const ITexture* texture, GLenum target, GLuint name) {
+    const uint32_t unit = sampler < MAX_PIXEL_SAMPLERS ? sampler : MAX_PIXEL_SAMPLERS + sampler - VERTEX_SAMPLER_0;
+    if (unit >= SAMPLER_UNITS)
+        return;
+    m_unitWanted[unit] = texture ? UnitTexture{texture, target, name} : UnitTexture{};
+    m_texturesDirty = true;
+}
+
+void CGlPipeline::ApplyTextures() {
+    if (!m_texturesDirty)
+        return;
+    m_texturesDirty = false;
+    bool moved = false;
+    for (uint32_t u = 0; u < SAMPLER_UNITS; ++u) {
+        const UnitTexture& want = m_unitWanted[u];
+        UnitTexture& bound = m_unitBound[u];
+        if (want.name == bound.name && (!want.name || want.target == bound.target)) {
+            bound.texture = want.texture;
+            continue;
+        }
+        glActiveTexture(GL_TEXTURE0 + u);
+        moved = true;
+        if (bound.name && (!want.name || bound.target != want.target))
+            glBindTexture(bound.target, 0);
+        if (want.name)
+            glBindTexture(want.target, want.name);
+        bound = want;
+    }
+    if (moved)
+        glActiveTexture(GL_TEXTURE0);
 }
 
 void CGlPipeline::SetTextureBound(uint32_t sampler, bool bound, bool shadow) {
@@ -559,11 +603,9 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
         Argb(m_rs[RENDER_STATE_TEXTUREFACTOR], fixed[7]);
         SendBlock(3, fixed, m_fixedSent, &m_fixedValid);
     }
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
-    for (GLuint b = 0; b < 4; ++b)
-        glBindBufferBase(GL_UNIFORM_BUFFER, b, m_blocks[b]);
     ApplyRenderStates();
     ApplySamplers();
+    ApplyTextures();
     return true;
 }
 

@@ -48,6 +48,9 @@ public:
     Result SetRenderState(uint32_t state, uint32_t value);
     Result SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value);
     Result SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value);
+    // The texture a sampler's unit holds from the next draw on (null:
+    // none); the unit is bound then, and only when it changes.
+    void SetTexture(uint32_t sampler, const ITexture* texture, GLenum target, GLuint name);
     // shadow: a 2-D depth texture with comparison (a shadow map).
     void SetTextureBound(uint32_t sampler, bool bound, bool shadow = false);
     Result SetScissorRect(const Rect& rect);
@@ -92,6 +95,7 @@ private:
     GLuint ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKey, uint32_t shadowMask = 0);
     void ApplyRenderStates();
     void ApplySamplers();
+    void ApplyTextures();
     uint32_t FixedKey() const;
     // The elements of the draw's vertex input (its vertex array bound), 0 when there is none.
     uint32_t BindInput(const VertexElement** elements);
@@ -145,6 +149,16 @@ private:
     GLuint m_samplers[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS] = {};
     uint32_t m_stages[TEXTURE_STAGES][TSS_COUNT] = {};
     bool m_textureBound[MAX_PIXEL_SAMPLERS] = {};
+    // What each texture unit is to hold and what OpenGL holds there (the
+    // active unit is unit 0 between draws).
+    struct UnitTexture {
+        const void* texture = nullptr;
+        GLenum target = GL_TEXTURE_2D;
+        GLuint name = 0;
+    };
+    UnitTexture m_unitWanted[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS];
+    UnitTexture m_unitBound[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS];
+    bool m_texturesDirty = false;
     uint32_t m_shadowMask = 0;
     Rect m_scissor = {};
     Viewport m_viewport = {};

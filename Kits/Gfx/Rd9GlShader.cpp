@@ -209,12 +209,10 @@ GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKe
     static const ShaderGlsl s_fixedPixel = FixedPixel();
     ShaderGlsl fixedVertex;
     ShaderView vs, ps;
-    if (vertex) {
+    if (vertex)
         vs = ViewOf(vertex, false);
-    } else {
-        fixedVertex = FixedVertex(fixedKey);
+    else
         vs = {&fixedVertex, FIXED_SERIAL | fixedKey};
-    }
     ps = pixel ? ViewOf(pixel, true) : ShaderView{&s_fixedPixel, FIXED_SERIAL};
     // Pixel shaders get one program per set of samplers that compare depth.
     if (!pixel)
@@ -223,6 +221,9 @@ GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKe
     const auto found = m_programs.find(key);
     if (found != m_programs.end())
         return found->second;
+    // The fixed vertex stage's source is written only for a program to build.
+    if (!vertex)
+        fixedVertex = FixedVertex(fixedKey);
 
     std::string log;
     const std::string vsSource =
