@@ -205,6 +205,7 @@ CGlPipeline::~CGlPipeline() {
 }
 
 void CGlPipeline::ForgetObject(const void* object) {
+    ++m_generation;
     // A texture going away leaves its units; OpenGL unbinds it as it
     // deletes it, and a texture made later may get its name.
     for (uint32_t u = 0; u < SAMPLER_UNITS; ++u) {
@@ -353,7 +354,7 @@ void CGlPipeline::SetTarget(const Viewport& viewport, uint32_t width, uint32_t h
     m_targetHeight = height ? height : 1;
 }
 
-uint32_t CGlPipeline::BindInput(const VertexElement** elements) {
+uint32_t CGlPipeline::BindInput(const VertexElement** elements, GlAttributeCache** cache) {
     if (m_fvf) {
         auto it = m_fvfInputs.find(m_fvf);
         if (it == m_fvfInputs.end()) {
@@ -366,11 +367,13 @@ uint32_t CGlPipeline::BindInput(const VertexElement** elements) {
         }
         glBindVertexArray(it->second.vao);
         *elements = it->second.elements.data();
+        *cache = &it->second.cache;
         return static_cast<uint32_t>(it->second.elements.size());
     }
     if (!m_declaration)
         return 0;
     GlBindDeclaration(m_declaration, m_defaultVao);
+    *cache = GlDeclarationCache(m_declaration);
     return m_declaration->GetElements(elements);
 }
 
@@ -536,7 +539,8 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
         return false;
     };
     const VertexElement* elements = nullptr;
-    const uint32_t count = BindInput(&elements);
+    GlAttributeCache* cache = nullptr;
+    const uint32_t count = BindInput(&elements, &cache);
     if (!count)
         return refuse("no vertex declaration or format");
     for (uint32_t s = 0; s < MAX_STREAMS; ++s) {
@@ -544,13 +548,16 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
             continue;
         streams[s] = {GlBufferName(m_streams[s].buffer), m_streams[s].offset, m_streams[s].stride};
     }
-    if (!GlBindAttributes(elements, count, streams))
+    if (!GlBindAttributes(elements, count, streams, cache, m_generation))
         return refuse("a stream the declaration reads is not set or lies in system memory");
     const uint32_t key = FixedKey();
     const GLuint program = ProgramFor(m_vertexShader, m_pixelShader, key, m_pixelShader ? m_shadowMask : 0);
     if (!program)
         return refuse("the shader pair did not link");
-    glUseProgram(program);
+    if (program != m_usedProgram) {
+        glUseProgram(program);
+        m_usedProgram = program;
+    }
 
     // Only the registers written since the last upload go.
     for (uint32_t b = 0; b < 2; ++b) {

@@ -20,11 +20,21 @@ struct GlStreamBinding {
     uint32_t offset;  // bytes, the first vertex's
     uint32_t stride;
 };
+// The streams a vertex array's attributes point at, so that a draw from the
+// same streams sets none of them again; a generation other than the
+// pipeline's (a buffer went away, and its name may come back) is stale.
+struct GlAttributeCache {
+    uint64_t generation = 0;
+    GlStreamBinding streams[MAX_STREAMS] = {};
+};
 // Enables the elements' attributes in the bound vertex array (stream 1 per
-// instance), and points them at the streams; false when a stream has no
-// GL buffer.
+// instance), and points them at the streams unless the cache says they
+// point there already; false when a stream has no GL buffer.
 void GlEnableAttributes(const VertexElement* elements, uint32_t count);
-bool GlBindAttributes(const VertexElement* elements, uint32_t count, const GlStreamBinding* streams);
+bool GlBindAttributes(const VertexElement* elements, uint32_t count, const GlStreamBinding* streams,
+                      GlAttributeCache* cache, uint64_t generation);
+// The attribute cache of a declaration's vertex array.
+GlAttributeCache* GlDeclarationCache(IVertexDeclaration* declaration);
 // An object of the device going away: the pipeline forgets it.
 void GlForgetObject(IDevice* device, const void* object);
 // The GL name of a buffer, 0 for one in system memory, and the copy of
@@ -97,8 +107,9 @@ private:
     void ApplySamplers();
     void ApplyTextures();
     uint32_t FixedKey() const;
-    // The elements of the draw's vertex input (its vertex array bound), 0 when there is none.
-    uint32_t BindInput(const VertexElement** elements);
+    // The elements of the draw's vertex input (its vertex array bound) and
+    // the array's attribute cache, 0 when there is none.
+    uint32_t BindInput(const VertexElement** elements, GlAttributeCache** cache);
     uint32_t Instances() const;
     // Whether stream 1 holds a record for every instance.
     bool InstancesFit() const;
@@ -112,6 +123,9 @@ private:
     IVertexShader* m_vertexShader = nullptr;
     IPixelShader* m_pixelShader = nullptr;
     std::map<std::pair<uint64_t, uint64_t>, GLuint> m_programs;
+    // The program OpenGL draws with (0 before the first draw and after it
+    // went away).
+    GLuint m_usedProgram = 0;
     uint64_t m_nextSerial = 1;
     // Constant blocks: vertex, pixel, the device's (pixel offset, alpha
     // test, clip planes) and the fixed-function pair's.
@@ -174,7 +188,10 @@ private:
     struct FvfInput {
         GLuint vao;
         std::vector<VertexElement> elements;
+        GlAttributeCache cache;
     };
+    // Moves on whenever an object goes away, staling every attribute cache.
+    uint64_t m_generation = 1;
     std::map<uint32_t, FvfInput> m_fvfInputs;
     float m_transforms[3][16] = {};
     // Caller-memory draws stream through these, orphaned when full.

@@ -193,6 +193,8 @@ Result CGlPipeline::CreateShader(const uint32_t* tokens, uint32_t count, bool pi
 void CGlPipeline::Forget(IShader* shader, uint64_t serial) {
     for (auto it = m_programs.begin(); it != m_programs.end();) {
         if (it->first.first == serial || (it->first.second & ~SHADOW_KEY_MASK) == serial) {
+            if (it->second == m_usedProgram)
+                m_usedProgram = 0;
             glDeleteProgram(it->second);
             it = m_programs.erase(it);
         } else {
@@ -272,6 +274,7 @@ GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKe
             glUniformBlockBinding(program, index, b);
     }
     glUseProgram(program);
+    m_usedProgram = program;
     char name[16];
     for (uint32_t s = 0; s < MAX_PIXEL_SAMPLERS; ++s) {
         snprintf(name, sizeof(name), "s%u", s);
