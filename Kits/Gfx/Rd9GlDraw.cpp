@@ -142,8 +142,6 @@ CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device
     for (uint32_t b = 0; b < 4; ++b) {
         glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[b]);
         glBufferData(GL_UNIFORM_BUFFER, sizes[b], nullptr, GL_DYNAMIC_DRAW);
-        // Each block keeps its binding point for the pipeline's life.
-        glBindBufferBase(GL_UNIFORM_BUFFER, b, m_blocks[b]);
     }
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
     glGenSamplers(SAMPLER_UNITS, m_samplers);
@@ -610,6 +608,9 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
         Argb(m_rs[RENDER_STATE_TEXTUREFACTOR], fixed[7]);
         SendBlock(3, fixed, m_fixedSent, &m_fixedValid);
     }
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    for (GLuint b = 0; b < 4; ++b)
+        glBindBufferBase(GL_UNIFORM_BUFFER, b, m_blocks[b]);
     ApplyRenderStates();
     ApplySamplers();
     ApplyTextures();
