@@ -608,6 +608,9 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
         Argb(m_rs[RENDER_STATE_TEXTUREFACTOR], fixed[7]);
         SendBlock(3, fixed, m_fixedSent, &m_fixedValid);
     }
+    // Bound again for every draw: with the blocks bound once, Mesa's
+    // software driver drew some pictures (the hero window) with a block's
+    // old contents after it was written.
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
     for (GLuint b = 0; b < 4; ++b)
         glBindBufferBase(GL_UNIFORM_BUFFER, b, m_blocks[b]);
