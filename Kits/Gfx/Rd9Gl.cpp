@@ -700,8 +700,11 @@ public:
             texture->GetDesc(&desc);
         if (desc.pool == POOL_SYSTEM_MEMORY && texture)
             return RESULT_INVALID_CALL;
-        MakeCurrent();
-        GlBindTexture(sampler, texture);
+        GLenum target = GL_TEXTURE_2D;
+        GLuint name = 0;
+        if (texture)
+            GlTextureBinding(texture, &target, &name);
+        m_pipeline->SetTexture(sampler, texture, target, name);
         m_pipeline->SetTextureBound(sampler, texture != nullptr,
                                     desc.type == TEXTURE_2D && desc.format == FORMAT_D24X8);
         return RESULT_OK;

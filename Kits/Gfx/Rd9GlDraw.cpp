@@ -203,6 +203,17 @@ CGlPipeline::~CGlPipeline() {
 }
 
 void CGlPipeline::ForgetObject(const void* object) {
+    ++m_generation;
+    // A texture going away leaves its units; OpenGL unbinds it as it
+    // deletes it, and a texture made later may get its name.
+    for (uint32_t u = 0; u < SAMPLER_UNITS; ++u) {
+        if (object && m_unitWanted[u].texture == object) {
+            m_unitWanted[u] = {};
+            m_texturesDirty = true;
+        }
+        if (object && m_unitBound[u].texture == object)
+            m_unitBound[u] = {};
+    }
     for (Stream& s : m_streams)
         if (s.buffer == object)
             s = {};
@@ -241,6 +252,38 @@ Result CGlPipeline::SetTextureStageState(uint32_t stage, uint32_t state, uint32_
         return RESULT_INVALID_CALL;
     m_stages[stage][state] = value;
     return RESULT_OK;
+}
+
+void CGlPipeline::SetTexture(uint32_t sampler, const ITexture* texture, GLenum target, GLuint name) {
+    const uint32_t unit = sampler < MAX_PIXEL_SAMPLERS ? sampler : MAX_PIXEL_SAMPLERS + sampler - VERTEX_SAMPLER_0;
+    if (unit >= SAMPLER_UNITS)
+        return;
+    m_unitWanted[unit] = texture ? UnitTexture{texture, target, name} : UnitTexture{};
+    m_texturesDirty = true;
+}
+
+void CGlPipeline::ApplyTextures() {
+    if (!m_texturesDirty)
+        return;
+    m_texturesDirty = false;
+    bool moved = false;
+    for (uint32_t u = 0; u < SAMPLER_UNITS; ++u) {
+        const UnitTexture& want = m_unitWanted[u];
+        UnitTexture& bound = m_unitBound[u];
+        if (want.name == bound.name && (!want.name || want.target == bound.target)) {
+            bound.texture = want.texture;
+            continue;
+        }
+        glActiveTexture(GL_TEXTURE0 + u);
+        moved = true;
+        if (bound.name && (!want.name || bound.target != want.target))
+            glBindTexture(bound.target, 0);
+        if (want.name)
+            glBindTexture(want.target, want.name);
+        bound = want;
+    }
+    if (moved)
+        glActiveTexture(GL_TEXTURE0);
 }
 
 void CGlPipeline::SetTextureBound(uint32_t sampler, bool bound, bool shadow) {
@@ -309,7 +352,7 @@ void CGlPipeline::SetTarget(const Viewport& viewport, uint32_t width, uint32_t h
     m_targetHeight = height ? height : 1;
 }
 
-uint32_t CGlPipeline::BindInput(const VertexElement** elements) {
+uint32_t CGlPipeline::BindInput(const VertexElement** elements, GlAttributeCache** cache) {
     if (m_fvf) {
         auto it = m_fvfInputs.find(m_fvf);
         if (it == m_fvfInputs.end()) {
@@ -322,11 +365,13 @@ uint32_t CGlPipeline::BindInput(const VertexElement** elements) {
         }
         glBindVertexArray(it->second.vao);
         *elements = it->second.elements.data();
+        *cache = &it->second.cache;
         return static_cast<uint32_t>(it->second.elements.size());
     }
     if (!m_declaration)
         return 0;
     GlBindDeclaration(m_declaration, m_defaultVao);
+    *cache = GlDeclarationCache(m_declaration);
     return m_declaration->GetElements(elements);
 }
 
@@ -492,7 +537,8 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
         return false;
     };
     const VertexElement* elements = nullptr;
-    const uint32_t count = BindInput(&elements);
+    GlAttributeCache* cache = nullptr;
+    const uint32_t count = BindInput(&elements, &cache);
     if (!count)
         return refuse("no vertex declaration or format");
     for (uint32_t s = 0; s < MAX_STREAMS; ++s) {
@@ -500,13 +546,16 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
             continue;
         streams[s] = {GlBufferName(m_streams[s].buffer), m_streams[s].offset, m_streams[s].stride};
     }
-    if (!GlBindAttributes(elements, count, streams))
+    if (!GlBindAttributes(elements, count, streams, cache, m_generation))
         return refuse("a stream the declaration reads is not set or lies in system memory");
     const uint32_t key = FixedKey();
     const GLuint program = ProgramFor(m_vertexShader, m_pixelShader, key, m_pixelShader ? m_shadowMask : 0);
     if (!program)
         return refuse("the shader pair did not link");
-    glUseProgram(program);
+    if (program != m_usedProgram) {
+        glUseProgram(program);
+        m_usedProgram = program;
+    }
 
     // Only the registers written since the last upload go.
     for (uint32_t b = 0; b < 2; ++b) {
@@ -559,11 +608,15 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
         Argb(m_rs[RENDER_STATE_TEXTUREFACTOR], fixed[7]);
         SendBlock(3, fixed, m_fixedSent, &m_fixedValid);
     }
+    // Bound again for every draw: with the blocks bound once, Mesa's
+    // software driver drew some pictures (the hero window) with a block's
+    // old contents after it was written.
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
     for (GLuint b = 0; b < 4; ++b)
         glBindBufferBase(GL_UNIFORM_BUFFER, b, m_blocks[b]);
     ApplyRenderStates();
     ApplySamplers();
+    ApplyTextures();
     return true;
 }
 

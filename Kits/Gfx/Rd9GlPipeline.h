@@ -20,11 +20,21 @@ struct GlStreamBinding {
     uint32_t offset;  // bytes, the first vertex's
     uint32_t stride;
 };
+// The streams a vertex array's attributes point at, so that a draw from the
+// same streams sets none of them again; a generation other than the
+// pipeline's (a buffer went away, and its name may come back) is stale.
+struct GlAttributeCache {
+    uint64_t generation = 0;
+    GlStreamBinding streams[MAX_STREAMS] = {};
+};
 // Enables the elements' attributes in the bound vertex array (stream 1 per
-// instance), and points them at the streams; false when a stream has no
-// GL buffer.
+// instance), and points them at the streams unless the cache says they
+// point there already; false when a stream has no GL buffer.
 void GlEnableAttributes(const VertexElement* elements, uint32_t count);
-bool GlBindAttributes(const VertexElement* elements, uint32_t count, const GlStreamBinding* streams);
+bool GlBindAttributes(const VertexElement* elements, uint32_t count, const GlStreamBinding* streams,
+                      GlAttributeCache* cache, uint64_t generation);
+// The attribute cache of a declaration's vertex array.
+GlAttributeCache* GlDeclarationCache(IVertexDeclaration* declaration);
 // An object of the device going away: the pipeline forgets it.
 void GlForgetObject(IDevice* device, const void* object);
 // The GL name of a buffer, 0 for one in system memory, and the copy of
@@ -48,6 +58,9 @@ public:
     Result SetRenderState(uint32_t state, uint32_t value);
     Result SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value);
     Result SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value);
+    // The texture a sampler's unit holds from the next draw on (null:
+    // none); the unit is bound then, and only when it changes.
+    void SetTexture(uint32_t sampler, const ITexture* texture, GLenum target, GLuint name);
     // shadow: a 2-D depth texture with comparison (a shadow map).
     void SetTextureBound(uint32_t sampler, bool bound, bool shadow = false);
     Result SetScissorRect(const Rect& rect);
@@ -92,9 +105,11 @@ private:
     GLuint ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKey, uint32_t shadowMask = 0);
     void ApplyRenderStates();
     void ApplySamplers();
+    void ApplyTextures();
     uint32_t FixedKey() const;
-    // The elements of the draw's vertex input (its vertex array bound), 0 when there is none.
-    uint32_t BindInput(const VertexElement** elements);
+    // The elements of the draw's vertex input (its vertex array bound) and
+    // the array's attribute cache, 0 when there is none.
+    uint32_t BindInput(const VertexElement** elements, GlAttributeCache** cache);
     uint32_t Instances() const;
     // Whether stream 1 holds a record for every instance.
     bool InstancesFit() const;
@@ -108,6 +123,9 @@ private:
     IVertexShader* m_vertexShader = nullptr;
     IPixelShader* m_pixelShader = nullptr;
     std::map<std::pair<uint64_t, uint64_t>, GLuint> m_programs;
+    // The program OpenGL draws with (0 before the first draw and after it
+    // went away).
+    GLuint m_usedProgram = 0;
     uint64_t m_nextSerial = 1;
     // Constant blocks: vertex, pixel, the device's (pixel offset, alpha
     // test, clip planes) and the fixed-function pair's.
@@ -145,6 +163,16 @@ private:
     GLuint m_samplers[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS] = {};
     uint32_t m_stages[TEXTURE_STAGES][TSS_COUNT] = {};
     bool m_textureBound[MAX_PIXEL_SAMPLERS] = {};
+    // What each texture unit is to hold and what OpenGL holds there (the
+    // active unit is unit 0 between draws).
+    struct UnitTexture {
+        const void* texture = nullptr;
+        GLenum target = GL_TEXTURE_2D;
+        GLuint name = 0;
+    };
+    UnitTexture m_unitWanted[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS];
+    UnitTexture m_unitBound[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS];
+    bool m_texturesDirty = false;
     uint32_t m_shadowMask = 0;
     Rect m_scissor = {};
     Viewport m_viewport = {};
@@ -160,7 +188,10 @@ private:
     struct FvfInput {
         GLuint vao;
         std::vector<VertexElement> elements;
+        GlAttributeCache cache;
     };
+    // Moves on whenever an object goes away, staling every attribute cache.
+    uint64_t m_generation = 1;
     std::map<uint32_t, FvfInput> m_fvfInputs;
     float m_transforms[3][16] = {};
     // Caller-memory draws stream through these, orphaned when full.

@@ -193,6 +193,8 @@ Result CGlPipeline::CreateShader(const uint32_t* tokens, uint32_t count, bool pi
 void CGlPipeline::Forget(IShader* shader, uint64_t serial) {
     for (auto it = m_programs.begin(); it != m_programs.end();) {
         if (it->first.first == serial || (it->first.second & ~SHADOW_KEY_MASK) == serial) {
+            if (it->second == m_usedProgram)
+                m_usedProgram = 0;
             glDeleteProgram(it->second);
             it = m_programs.erase(it);
         } else {
@@ -209,12 +211,10 @@ GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKe
     static const ShaderGlsl s_fixedPixel = FixedPixel();
     ShaderGlsl fixedVertex;
     ShaderView vs, ps;
-    if (vertex) {
+    if (vertex)
         vs = ViewOf(vertex, false);
-    } else {
-        fixedVertex = FixedVertex(fixedKey);
+    else
         vs = {&fixedVertex, FIXED_SERIAL | fixedKey};
-    }
     ps = pixel ? ViewOf(pixel, true) : ShaderView{&s_fixedPixel, FIXED_SERIAL};
     // Pixel shaders get one program per set of samplers that compare depth.
     if (!pixel)
@@ -223,6 +223,9 @@ GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKe
     const auto found = m_programs.find(key);
     if (found != m_programs.end())
         return found->second;
+    // The fixed vertex stage's source is written only for a program to build.
+    if (!vertex)
+        fixedVertex = FixedVertex(fixedKey);
 
     std::string log;
     const std::string vsSource =
@@ -271,6 +274,7 @@ GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKe
             glUniformBlockBinding(program, index, b);
     }
     glUseProgram(program);
+    m_usedProgram = program;
     char name[16];
     for (uint32_t s = 0; s < MAX_PIXEL_SAMPLERS; ++s) {
         snprintf(name, sizeof(name), "s%u", s);

@@ -227,6 +227,65 @@ TEST_F(Rd9GlShaderTest, BuffersAndTexkillOnTheTranslatedPair) {
     ReleasePair();
 }
 
+// Draws through one declaration read the streams set for each: a second
+// offset into the same buffer, another buffer, the first one again, and a
+// buffer made after one went away each draw their own vertices.
+TEST_F(Rd9GlShaderTest, EachDrawReadsTheStreamsSetForIt) {
+    MakePair();
+    ASSERT_EQ(m_device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE), rd9::RESULT_OK);
+    // A triangle covering one quarter of the width, at the column given.
+    auto triangle = [](float left, uint32_t argb, Vertex* out) {
+        const float right = left + 0.5f;
+        out[0] = {left, 1, 0, argb};
+        out[1] = {right, 1, 0, argb};
+        out[2] = {left, -3, 0, argb};
+    };
+    auto make = [&](const std::vector<std::pair<float, uint32_t>>& triangles) {
+        rd9::IBuffer* vb = nullptr;
+        const uint32_t bytes = static_cast<uint32_t>(triangles.size() * 3 * sizeof(Vertex));
+        EXPECT_EQ(m_device->CreateBuffer(rd9::BUFFER_VERTEX, bytes, 0, rd9::POOL_DEFAULT, &vb), rd9::RESULT_OK);
+        void* data = nullptr;
+        EXPECT_EQ(vb->Lock(0, 0, &data, 0), rd9::RESULT_OK);
+        for (size_t i = 0; i < triangles.size(); ++i)
+            triangle(triangles[i].first, triangles[i].second, static_cast<Vertex*>(data) + i * 3);
+        vb->Unlock();
+        return vb;
+    };
+    // Quarter q's pixel on the top row, where every triangle covers its quarter.
+    auto at = [this](uint32_t q) { return ReadBack()[2 * W + q * W / 4 + W / 8]; };
+    // Colours the pair's pixel shader keeps as they are (full red, no blue).
+    rd9::IBuffer* first = make({{-1.0f, 0xFFFF0000}, {-0.5f, 0xFFFFFF00}});
+    rd9::IBuffer* second = make({{0.0f, 0xFFFF8000}});
+    ASSERT_EQ(m_device->SetStreamSource(0, first, 0, sizeof(Vertex)), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->DrawPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 0, 1), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetStreamSource(0, first, 3 * sizeof(Vertex), sizeof(Vertex)), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->DrawPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 0, 1), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetStreamSource(0, second, 0, sizeof(Vertex)), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->DrawPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 0, 1), rd9::RESULT_OK);
+    EXPECT_EQ(at(0), 0xFFFF0000u);
+    EXPECT_EQ(at(1), 0xFFFFFF00u);
+    EXPECT_EQ(at(2), 0xFFFF8000u);
+    EXPECT_EQ(at(3), 0xFF000000u);
+
+    // The first buffer again after the second, then one made after the
+    // second went away.
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF000000, 1.0f, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetStreamSource(0, first, 0, sizeof(Vertex)), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->DrawPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 0, 1), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetStreamSource(0, nullptr, 0, 0), rd9::RESULT_OK);
+    second->Release();
+    rd9::IBuffer* third = make({{0.5f, 0xFFFF4000}});
+    ASSERT_EQ(m_device->SetStreamSource(0, third, 0, sizeof(Vertex)), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->DrawPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 0, 1), rd9::RESULT_OK);
+    EXPECT_EQ(at(0), 0xFFFF0000u);
+    EXPECT_EQ(at(2), 0xFF000000u);
+    EXPECT_EQ(at(3), 0xFFFF4000u);
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    first->Release();
+    third->Release();
+    ReleasePair();
+}
+
 // The fixed-function path: pre-transformed vertices with a diffuse colour
 // cover the pixels whose centres they enclose.
 TEST_F(Rd9GlShaderTest, PretransformedVerticesCoverTheirPixels) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kits/Gfx/Rd9.h"
+#include "Kits/Gfx/Rd9Internal.h"
 #include "Kits/Gfx/Rd9GlTestSupport.h"
 
 #include <cstdlib>
@@ -18,6 +19,20 @@ protected:
         m_device = m_gl.device;
     }
     std::vector<uint32_t> ReadBack() { return m_gl.ReadBack(); }
+    // One point drawn: the device binds the textures set for it.
+    void DrawPoint() {
+        const float point[4] = {1.0f, 1.0f, 0.5f, 1.0f};
+        ASSERT_EQ(m_device->SetFVF(rd9::FVF_XYZRHW), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(rd9::PRIMITIVE_POINTLIST, 1, point, sizeof(point)), rd9::RESULT_OK);
+    }
+    // The texture OpenGL holds on a unit for a target.
+    static GLint BoundOn(GLenum unit, GLenum binding) {
+        GLint name = 0;
+        glActiveTexture(unit);
+        glGetIntegerv(binding, &name);
+        glActiveTexture(GL_TEXTURE0);
+        return name;
+    }
 
     rd9test::CGlHarness m_gl;
     rd9::IDirect* m_direct = nullptr;
@@ -164,6 +179,7 @@ TEST_F(Rd9GlTest, WritingATextureKeepsTheBoundOne) {
                                       &written),
               rd9::RESULT_OK);
     ASSERT_EQ(m_device->SetTexture(0, bound), rd9::RESULT_OK);
+    DrawPoint();
     GLint before = 0, after = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &before);
     rd9::LockedBox box;
@@ -175,6 +191,59 @@ TEST_F(Rd9GlTest, WritingATextureKeepsTheBoundOne) {
     EXPECT_EQ(after, before);
     written->Release();
     bound->Release();
+}
+
+// A draw finds on each unit the texture last set for its sampler: a unit
+// emptied and set again holds the texture, one emptied holds none on any
+// target, one moved from a cube to a 2-D texture holds no cube, and a
+// texture that went away leaves its unit empty, and another made after it
+// (OpenGL may give it the same name) is bound as the new one.
+TEST_F(Rd9GlTest, DrawsFindTheTexturesLastSet) {
+    rd9::ITexture* a = nullptr;
+    rd9::ITexture* b = nullptr;
+    rd9::ITexture* cube = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, 4, 4, 1, 1, 0, rd9::FORMAT_A8R8G8B8, rd9::POOL_MANAGED, &a),
+              rd9::RESULT_OK);
+    ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_CUBE, 4, 4, 1, 1, 0, rd9::FORMAT_A8R8G8B8, rd9::POOL_MANAGED,
+                                      &cube),
+              rd9::RESULT_OK);
+    unsigned format = 0, type = 0;
+    const GLint nameA = static_cast<GLint>(rd9::GlTextureName(a, &format, &type));
+    const GLint nameCube = static_cast<GLint>(rd9::GlTextureName(cube, &format, &type));
+
+    ASSERT_EQ(m_device->SetTexture(1, a), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetTexture(2, cube), rd9::RESULT_OK);
+    DrawPoint();
+    EXPECT_EQ(BoundOn(GL_TEXTURE1, GL_TEXTURE_BINDING_2D), nameA);
+    EXPECT_EQ(BoundOn(GL_TEXTURE2, GL_TEXTURE_BINDING_CUBE_MAP), nameCube);
+
+    ASSERT_EQ(m_device->SetTexture(1, nullptr), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetTexture(1, a), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetTexture(2, a), rd9::RESULT_OK);
+    DrawPoint();
+    EXPECT_EQ(BoundOn(GL_TEXTURE1, GL_TEXTURE_BINDING_2D), nameA);
+    EXPECT_EQ(BoundOn(GL_TEXTURE2, GL_TEXTURE_BINDING_2D), nameA);
+    EXPECT_EQ(BoundOn(GL_TEXTURE2, GL_TEXTURE_BINDING_CUBE_MAP), 0);
+
+    ASSERT_EQ(m_device->SetTexture(2, nullptr), rd9::RESULT_OK);
+    DrawPoint();
+    EXPECT_EQ(BoundOn(GL_TEXTURE2, GL_TEXTURE_BINDING_2D), 0);
+    EXPECT_EQ(BoundOn(GL_TEXTURE2, GL_TEXTURE_BINDING_CUBE_MAP), 0);
+
+    a->Release();
+    DrawPoint();
+    EXPECT_EQ(BoundOn(GL_TEXTURE1, GL_TEXTURE_BINDING_2D), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, 4, 4, 1, 1, 0, rd9::FORMAT_A8R8G8B8, rd9::POOL_MANAGED, &b),
+              rd9::RESULT_OK);
+    const GLint nameB = static_cast<GLint>(rd9::GlTextureName(b, &format, &type));
+    ASSERT_EQ(m_device->SetTexture(1, b), rd9::RESULT_OK);
+    DrawPoint();
+    EXPECT_EQ(BoundOn(GL_TEXTURE1, GL_TEXTURE_BINDING_2D), nameB);
+    EXPECT_EQ(m_device->SetTexture(1, nullptr), rd9::RESULT_OK);
+    b->Release();
+    cube->Release();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // What a level's lock wrote is the GL level after the unlock; luminance
@@ -195,6 +264,7 @@ TEST_F(Rd9GlTest, TextureLevelsReachOpenGL) {
     EXPECT_EQ(texture->LockLevel(0, 1, &box), rd9::RESULT_INVALID_CALL);
     ASSERT_EQ(texture->UnlockLevel(0, 1), rd9::RESULT_OK);
     ASSERT_EQ(m_device->SetTexture(3, texture), rd9::RESULT_OK);
+    DrawPoint();
     glActiveTexture(GL_TEXTURE3);
     uint32_t read[8] = {};
     glGetTexImage(GL_TEXTURE_2D, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, read);
@@ -209,6 +279,7 @@ TEST_F(Rd9GlTest, TextureLevelsReachOpenGL) {
     static_cast<uint8_t*>(box.bits)[0] = 0x80;
     ASSERT_EQ(texture->UnlockLevel(5, 0), rd9::RESULT_OK);
     ASSERT_EQ(m_device->SetTexture(rd9::VERTEX_SAMPLER_0, texture), rd9::RESULT_OK);
+    DrawPoint();
     glActiveTexture(GL_TEXTURE16);
     GLint swizzle[4] = {};
     glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_SWIZZLE_RGBA, swizzle);

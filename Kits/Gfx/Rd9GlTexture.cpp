@@ -204,18 +204,10 @@ bool GlColourFormat(uint32_t format, int* internalFormat, unsigned* readFormat, 
     return true;
 }
 
-void GlBindTexture(uint32_t sampler, ITexture* texture) {
-    const uint32_t unit = sampler < MAX_PIXEL_SAMPLERS ? sampler : MAX_PIXEL_SAMPLERS + sampler - VERTEX_SAMPLER_0;
-    glActiveTexture(GL_TEXTURE0 + unit);
-    if (texture) {
-        CGlTexture* gl = static_cast<CGlTexture*>(texture);
-        glBindTexture(gl->m_target, gl->m_texture);
-    } else {
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindTexture(GL_TEXTURE_3D, 0);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    }
-    glActiveTexture(GL_TEXTURE0);
+void GlTextureBinding(ITexture* texture, unsigned* target, unsigned* name) {
+    const CGlTexture* gl = static_cast<const CGlTexture*>(texture);
+    *target = gl->m_target;
+    *name = gl->m_texture;
 }
 
 unsigned GlTextureName(ITexture* texture, unsigned* readFormat, unsigned* readType) {

@@ -9,6 +9,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
+
 namespace rd9 {
 namespace {
 
@@ -67,6 +69,7 @@ public:
     IDevice* m_device;
     GLuint m_vao = 0;
     GlAttribute m_attributes[MAX_DECL_ELEMENTS] = {};
+    GlAttributeCache m_cache;
 };
 
 class CGlBuffer final : public CShadowBuffer {
@@ -127,7 +130,11 @@ void GlEnableAttributes(const VertexElement* elements, uint32_t count) {
     }
 }
 
-bool GlBindAttributes(const VertexElement* elements, uint32_t count, const GlStreamBinding* streams) {
+bool GlBindAttributes(const VertexElement* elements, uint32_t count, const GlStreamBinding* streams,
+                      GlAttributeCache* cache, uint64_t generation) {
+    if (cache->generation == generation && !memcmp(cache->streams, streams, sizeof(cache->streams)))
+        return true;
+    cache->generation = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const VertexElement& e = elements[i];
         const GlStreamBinding& s = streams[e.stream];
@@ -139,7 +146,13 @@ bool GlBindAttributes(const VertexElement* elements, uint32_t count, const GlStr
                               static_cast<GLsizei>(s.stride),
                               reinterpret_cast<const void*>(static_cast<uintptr_t>(s.offset) + e.offset));
     }
+    cache->generation = generation;
+    memcpy(cache->streams, streams, sizeof(cache->streams));
     return true;
+}
+
+GlAttributeCache* GlDeclarationCache(IVertexDeclaration* declaration) {
+    return &static_cast<CGlDeclaration*>(declaration)->m_cache;
 }
 
 GLuint GlBufferName(IBuffer* buffer) {

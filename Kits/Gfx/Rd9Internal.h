@@ -211,8 +211,8 @@ Result GlCreateDeclaration(IDevice* device, const VertexElement* elements, IVert
 void GlBindDeclaration(IVertexDeclaration* declaration, unsigned vao);
 Result GlCreateBuffer(IDevice* device, const BufferDesc& desc, IBuffer** buffer);
 Result GlCreateTexture(IDevice* device, const TextureDesc& desc, ITexture** texture);
-// Binds a texture to a sampler's texture unit (null: none).
-void GlBindTexture(uint32_t sampler, ITexture* texture);
+// The GL target and name a texture binds as.
+void GlTextureBinding(ITexture* texture, unsigned* target, unsigned* name);
 // A texture's GL name (0 for a render target of the null format) and the
 // format and type that read its texels back.
 unsigned GlTextureName(ITexture* texture, unsigned* readFormat, unsigned* readType);
