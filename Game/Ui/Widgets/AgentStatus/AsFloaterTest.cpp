@@ -1542,6 +1542,40 @@ TEST_F(AgentBarsTest, ABarFollowsItsPassingChildrenThroughTheirComingAndGoing) {
     FrameDestroy(manager);
 }
 
+// A hidden bar's children are not seen; what changed meanwhile shows in
+// the very frame the bar is shown again: the name plate's depth.
+TEST_F(AgentBarsTest, ABarShownAgainDrawsItsChildrenUpToDateInThatFrame) {
+    CHoverSelection selection;
+    monsterAgent.position.x = 5000.0f;
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CProjector projector;
+    CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&monsterAgent);
+    const FrameId bar = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    const FrameId name = FrameGetChild(bar, 4);
+    for (int i = 0; i < 10; ++i)
+        ui.Frame(0.05f);
+    ASSERT_FALSE(FrameIsShown(bar));
+    for (const float depth : {800.0f, 1300.0f}) {
+        monsterAgent.position.x = depth;
+        for (int i = 0; i < 5; ++i)
+            ui.Frame(0.05f);
+        ASSERT_FALSE(FrameIsShown(bar)) << depth;
+        selection.hover = &monsterAgent;
+        ui.Frame(0.05f);
+        ASSERT_TRUE(FrameIsShown(bar)) << depth;
+        EXPECT_NEAR(depth, PlateTextDepths(name)[0], 1e-3f) << depth;
+        // Shown, it follows every move.
+        monsterAgent.position.x = depth + 100.0f;
+        ui.Frame(0.05f);
+        EXPECT_NEAR(depth + 100.0f, PlateTextDepths(name)[0], 1e-3f) << depth;
+        selection.hover = nullptr;
+        monsterAgent.position.x = 5000.0f;
+        for (int i = 0; i < 40; ++i)
+            ui.Frame(0.05f);
+    }
+    FrameDestroy(manager);
+}
+
 class CReviveMarkers final : public MarkerTest::CContextStub {
 public:
     CReviveMarkers() { MarkerClientContextSet(this); }

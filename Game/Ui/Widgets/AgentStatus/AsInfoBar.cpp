@@ -242,6 +242,12 @@ void CInfoBarFloatingFrame::Create(const FrameParam*) {
     FrameSetZOrder(m_name, 1);
     m_selection = FrameCreate(self, 0x30, CHILD_SELECTION, SelectionStatusProc, nullptr);
     FrameSetZOrder(m_selection, 2);
+    // The bar steps its children itself (StepChildren).
+    for (const FrameId child : {m_health, m_name, m_selection})
+        FrameUnregisterMsg(child, FRAME_MSG_ADVANCE);
+    m_healthObject = CHealthFrame::FromFrameId(m_health);
+    m_nameObject = CNameFrame::FromFrameId(m_name);
+    m_selectionObject = CSelectionStatusFrame::FromFrameId(m_selection);
     SendOwnAgentFlag();
     if (CharClient::CContext* context = CharClientContext()) {
         context->AddNotify(this);
@@ -409,12 +415,20 @@ bool CInfoBarFloatingFrame::ShouldBeShown() {
 }
 
 void CInfoBarFloatingFrame::ChildDestroyed(FrameId child) {
-    if (child == m_bubble)
+    if (child == m_bubble) {
         m_bubble = 0;
-    else if (child == m_downed)
+    } else if (child == m_downed) {
         m_downed = 0;
-    else if (child == m_freeName)
+    } else if (child == m_freeName) {
         m_freeName = 0;
+        m_freeNameObject = nullptr;
+    } else if (child == m_health) {
+        m_healthObject = nullptr;
+    } else if (child == m_name) {
+        m_nameObject = nullptr;
+    } else if (child == m_selection) {
+        m_selectionObject = nullptr;
+    }
 }
 
 void CInfoBarFloatingFrame::ApplyTargets(const InfoBarTargets& t) {
@@ -511,8 +525,15 @@ void CInfoBarFloatingFrame::SetTargets() {
     ApplyTargets(InfoBarCharacterTargets(s));
 }
 
-void CInfoBarFloatingFrame::Advance(float dt) {
+void CInfoBarFloatingFrame::Advance(FrameParam times) {
+    const float* seconds = times.As<const float>();
+    if (!seconds)
+        return;
+    const float dt = *seconds;
     const FrameId self = ThisFrame();
+    // A free name made in this step first steps in the next frame, as its
+    // own registration would have.
+    const FrameId freeName = m_freeName;
     m_barFade.Update(dt);
     m_nameFade.Update(dt);
     SetTargets();
@@ -526,6 +547,8 @@ void CInfoBarFloatingFrame::Advance(float dt) {
     if (m_nameFade.m_value >= VISIBLE) {
         if (!m_freeName) {
             m_freeName = FrameCreate(self, 0x130, CHILD_FREE_NAME, NameFrameProc, nullptr);
+            FrameUnregisterMsg(m_freeName, FRAME_MSG_ADVANCE);
+            m_freeNameObject = CNameFrame::FromFrameId(m_freeName);
             m_sentFreeNameOpacity = -1.0f;
             FrameSetZOrder(m_freeName, 3);
             FrameSendMsg(m_freeName, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
@@ -543,6 +566,33 @@ void CInfoBarFloatingFrame::Advance(float dt) {
     } else if (std::fabs(m_nameFade.m_value - m_nameFade.m_target) > 0.06f) {
         FrameInvalidateLayout(self);
     }
+    if (FrameIsShown(self)) {
+        StepChildren(times, freeName);
+    } else {
+        m_childrenBehind = true;
+    }
+}
+
+void CInfoBarFloatingFrame::StepChildren(FrameParam times, FrameId freeName) {
+    m_childrenBehind = false;
+    if (m_healthObject)
+        m_healthObject->FrameMessage(FRAME_MSG_ADVANCE, times, nullptr);
+    if (m_nameObject)
+        m_nameObject->FrameMessage(FRAME_MSG_ADVANCE, times, nullptr);
+    if (m_selectionObject)
+        m_selectionObject->FrameMessage(FRAME_MSG_ADVANCE, times, nullptr);
+    if (freeName && freeName == m_freeName && m_freeNameObject)
+        m_freeNameObject->FrameMessage(FRAME_MSG_ADVANCE, times, nullptr);
+}
+
+// To be shown again: the steps left out run now, within the layout pass
+// that shows the bar, so that its children are drawn as if they had never
+// stopped.
+void CInfoBarFloatingFrame::CatchUp() {
+    if (!m_childrenBehind)
+        return;
+    const float none[3] = {0.0f, 0.0f, 0.0f};
+    StepChildren(none, m_freeName);
 }
 
 int32_t CInfoBarFloatingFrame::NativeSize(FrameParam p1) {
@@ -557,8 +607,7 @@ int32_t CInfoBarFloatingFrame::NativeSize(FrameParam p1) {
 
 void CInfoBarFloatingFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
     if (msgId == FRAME_MSG_ADVANCE) {
-        if (const float* seconds = p1.As<const float>())
-            Advance(*seconds);
+        Advance(p1);
     } else if (msgId == FRAME_MSG_LAYOUT) {
         if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
             LayoutChildren(*rec);
@@ -576,8 +625,11 @@ void CInfoBarFloatingFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1
                 *out = m_agent.Get();
             break;
         case INFO_BAR_MSG_SHOULD_SHOW:
-            if (uint32_t* out = p1.As<uint32_t>())
+            if (uint32_t* out = p1.As<uint32_t>()) {
                 *out = ShouldBeShown() ? 1u : 0u;
+                if (*out)
+                    CatchUp();
+            }
             break;
         case INFO_BAR_MSG_SET_AGENT:
             if (p1.As<Agent::IAgent>() != m_agent.Get()) {

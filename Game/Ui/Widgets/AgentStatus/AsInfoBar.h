@@ -15,6 +15,10 @@
 
 namespace Ui::AgentStatus {
 
+class CHealthFrame;
+class CNameFrame;
+class CSelectionStatusFrame;
+
 // clamp((d - far) / (near - far), 0, 1): 1 up to near, 0 from far on.
 float InfoBarFade(float d, float farDistance, float nearDistance);
 
@@ -136,7 +140,12 @@ private:
     void FollowSpeaker();
     void ReviveEnded(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill);
     void LayoutChildren(const FrameLayoutRec& rec);
-    void Advance(float dt);
+    void Advance(FrameParam times);
+    // The children's per-frame steps, which the bar runs for them while it
+    // is shown (hidden, nothing of them is seen); when the manager is told
+    // to show it again, they catch up before the frame is drawn.
+    void StepChildren(FrameParam times, FrameId freeName);
+    void CatchUp();
     void SetTargets();
     void ApplyTargets(const InfoBarTargets& t);
     void ChildDestroyed(FrameId child);
@@ -154,6 +163,12 @@ private:
     FrameId m_health = 0;
     FrameId m_name = 0;
     FrameId m_selection = 0;
+    CHealthFrame* m_healthObject = nullptr;
+    CNameFrame* m_nameObject = nullptr;
+    CSelectionStatusFrame* m_selectionObject = nullptr;
+    CNameFrame* m_freeNameObject = nullptr;
+    // The children's steps were left out while the bar was hidden.
+    bool m_childrenBehind = false;
     // The speech bubble, the downed health and the free name while they
     // live: set where the bar makes them, cleared when it hears that they
     // are gone (a bubble ends by itself).
