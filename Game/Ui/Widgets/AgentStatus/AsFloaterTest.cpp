@@ -36,6 +36,8 @@
 #include "Game/Content/ContentDefs.h"
 
 #include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Event/EventQueue.h"
 #include "Engine/Frame/FrTestProcs.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Ui/Widgets/AgentStatus/AsPortrait.h"
@@ -1574,6 +1576,42 @@ TEST_F(AgentBarsTest, ABarShownAgainDrawsItsChildrenUpToDateInThatFrame) {
             ui.Frame(0.05f);
     }
     FrameDestroy(manager);
+}
+
+// The key that shows hostile names is looked up once a frame for all bars;
+// each frame sees it pressed or released.
+TEST_F(AgentBarsTest, HoldingTheShowHostileKeyShowsHostileNamesUntilItIsReleased) {
+    constexpr uint32_t KEY_SHOW_HOSTILE = 170;
+    constexpr uint32_t OS_KEY = 65;
+    uint32_t table[FRAME_KEY_BINDINGS];
+    for (uint32_t k = 0; k < FRAME_KEY_BINDINGS; ++k)
+        table[k] = k;
+    table[OS_KEY] = KEY_SHOW_HOSTILE;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+    ASSERT_TRUE(monster->NotifyAttitude(1));
+    monsterAgent.position.x = 1000.0f;
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CProjector projector;
+    CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&monsterAgent);
+    CInfoBarFloatingFrame* info = CInfoBarFloatingFrame::FromFrameId(
+        FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9)));
+    ASSERT_NE(nullptr, info);
+    const auto run = [&] {
+        for (int i = 0; i < 20; ++i)
+            ui.Frame(0.05f);
+    };
+    for (int round = 0; round < 2; ++round) {
+        run();
+        EXPECT_NEAR(0.0f, info->GetNameFade().m_value, 1e-3f) << round;
+        ui.PostKey(EVENT_KEY_DOWN, OS_KEY);
+        run();
+        EXPECT_NEAR(0.7f, info->GetNameFade().m_value, 1e-3f) << round;
+        ui.PostKey(EVENT_KEY_UP, OS_KEY);
+    }
+    FrameDestroy(manager);
+    for (uint32_t k = 0; k < FRAME_KEY_BINDINGS; ++k)
+        table[k] = k;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
 }
 
 class CReviveMarkers final : public MarkerTest::CContextStub {

@@ -15,6 +15,7 @@
 #include "Game/Portal/PortalModel.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Widgets/AgentStatus/AsChatBubble.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
@@ -235,6 +236,8 @@ void CInfoBarFloatingManager::Layout(FrameId childFrameId, const RectF& screenRe
 
 void CInfoBarFloatingFrame::Create(const FrameParam*) {
     const FrameId self = ThisFrame();
+    const FrameId parent = FrameGetParent(self);
+    m_underManager = parent && FrameHasClass(parent, FloaterManagerProc);
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
     m_health = FrameCreate(self, 0x30, CHILD_HEALTH, HealthFrameProc, nullptr);
     FrameSetZOrder(m_health, 0);
@@ -517,7 +520,8 @@ void CInfoBarFloatingFrame::SetTargets() {
         s.ally = user && user->IsInClientParty();
         s.player = true;
     }
-    s.keyHeld = FrameKeyIsHeld(s.hostile ? KEY_SHOW_HOSTILE : KEY_SHOW_OTHERS);
+    const uint32_t key = s.hostile ? KEY_SHOW_HOSTILE : KEY_SHOW_OTHERS;
+    s.keyHeld = m_underManager ? FloaterKeyIsHeld(key) : FrameKeyIsHeld(key);
     s.dead = character->IsDead();
     s.showHostile = PrefGetFlag(PREF_SHOW_HOSTILE) != 0;
     s.showPlayers = PrefGetFlag(PREF_SHOW_PLAYERS) != 0;

@@ -169,6 +169,8 @@ private:
     CNameFrame* m_freeNameObject = nullptr;
     // The children's steps were left out while the bar was hidden.
     bool m_childrenBehind = false;
+    // Under a floater manager, which starts each frame's key look-ups.
+    bool m_underManager = false;
     // The speech bubble, the downed health and the free name while they
     // live: set where the bar makes them, cleared when it hears that they
     // are gone (a bubble ends by itself).
