@@ -165,8 +165,11 @@ void CInfoBarFloatingManager::AddForView(IAvAgent* view) {
 
 void CInfoBarFloatingManager::Create(Agent::IAgent* agent) {
     ASSERTMSG(agent, "agent");
-    if (agent && AgentShouldHaveInfoBar(agent))
-        CreateAgentFloater(agent, InfoBarFloatingFrameProc, INFO_BAR_MSG_SET_AGENT);
+    if (!agent || !AgentShouldHaveInfoBar(agent))
+        return;
+    CreateAgentFloater(agent, InfoBarFloatingFrameProc, INFO_BAR_MSG_SET_AGENT);
+    if (const FrameId bar = AgentFloater(agent->GetAgentId()); bar && !FrameGetUserData(bar))
+        FrameSetUserData(bar, CInfoBarFloatingFrame::FromFrameId(bar));
 }
 
 void CInfoBarFloatingManager::Remove(Agent::IAgent* agent) {
@@ -199,10 +202,24 @@ void CInfoBarFloatingManager::OnAvItemDestroyed(IAvItem* view) {
         Remove(view->GetAgent());
 }
 
+Agent::IAgent* CInfoBarFloatingManager::BarAgent(FrameId bar) {
+    if (const auto* object = static_cast<const CInfoBarFloatingFrame*>(FrameGetUserData(bar)))
+        return object->GetAgent();
+    return FloaterAgent(bar, INFO_BAR_MSG_GET_AGENT);
+}
+
+bool CInfoBarFloatingManager::BarShouldBeShown(FrameId bar) {
+    if (auto* object = static_cast<CInfoBarFloatingFrame*>(FrameGetUserData(bar)))
+        return object->AnswerShouldBeShown();
+    uint32_t shown = 0;
+    FrameSendMsg(bar, INFO_BAR_MSG_SHOULD_SHOW, &shown, nullptr);
+    return shown != 0;
+}
+
 Vec3 CInfoBarFloatingManager::GetChildWorldPosition(FrameId childFrameId) {
     ASSERTMSG(childFrameId, "childFrameId");
     ASSERTMSG(OwnsChild(childFrameId), "OwnsChild(childFrameId)");
-    Agent::IAgent* agent = FloaterAgent(childFrameId, INFO_BAR_MSG_GET_AGENT);
+    Agent::IAgent* agent = BarAgent(childFrameId);
     ASSERTMSG(agent, "agent");
     return agent ? FloaterPosition(agent) : Vec3{0.0f, 0.0f, 0.0f};
 }
@@ -210,12 +227,11 @@ Vec3 CInfoBarFloatingManager::GetChildWorldPosition(FrameId childFrameId) {
 void CInfoBarFloatingManager::Layout(FrameId childFrameId, const RectF& screenRect, const RectF&) {
     ASSERTMSG(childFrameId, "childFrameId");
     ASSERTMSG(OwnsChild(childFrameId), "OwnsChild(childFrameId)");
-    uint32_t shown = 0;
-    FrameSendMsg(childFrameId, INFO_BAR_MSG_SHOULD_SHOW, &shown, nullptr);
-    FrameShow(childFrameId, shown != 0);
+    const bool shown = BarShouldBeShown(childFrameId);
+    FrameShow(childFrameId, shown);
     if (!shown)
         return;
-    Agent::IAgent* agent = FloaterAgent(childFrameId, INFO_BAR_MSG_GET_AGENT);
+    Agent::IAgent* agent = BarAgent(childFrameId);
     AgentView::IAvBase* view = AvGetFromAgent(agent);
     if (!view)
         return;
@@ -415,6 +431,13 @@ void CInfoBarFloatingFrame::Teardown() {
 bool CInfoBarFloatingFrame::ShouldBeShown() {
     return m_barFade.m_value >= VISIBLE || m_nameFade.m_value >= VISIBLE || IsSelected(m_agent.Get()) ||
            m_bubble || m_downed;
+}
+
+bool CInfoBarFloatingFrame::AnswerShouldBeShown() {
+    const bool shown = ShouldBeShown();
+    if (shown)
+        CatchUp();
+    return shown;
 }
 
 void CInfoBarFloatingFrame::ChildDestroyed(FrameId child) {
@@ -629,11 +652,8 @@ void CInfoBarFloatingFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1
                 *out = m_agent.Get();
             break;
         case INFO_BAR_MSG_SHOULD_SHOW:
-            if (uint32_t* out = p1.As<uint32_t>()) {
-                *out = ShouldBeShown() ? 1u : 0u;
-                if (*out)
-                    CatchUp();
-            }
+            if (uint32_t* out = p1.As<uint32_t>())
+                *out = AnswerShouldBeShown() ? 1u : 0u;
             break;
         case INFO_BAR_MSG_SET_AGENT:
             if (p1.As<Agent::IAgent>() != m_agent.Get()) {

@@ -93,6 +93,10 @@ public:
 
 private:
     void AddForView(IAvAgent* view) override;
+    // The bar's agent and whether it is to be shown (its messages 71 and 72),
+    // asked of its object, which the manager keeps in the bar's user data.
+    static Agent::IAgent* BarAgent(FrameId bar);
+    static bool BarShouldBeShown(FrameId bar);
 };
 
 enum : uint32_t {
@@ -117,6 +121,9 @@ public:
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
     const CSpringDamper& GetBarFade() const { return m_barFade; }
+    Agent::IAgent* GetAgent() const { return m_agent.Get(); }
+    // Message 72's answer.
+    bool AnswerShouldBeShown();
 
     // IContextNotify
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
