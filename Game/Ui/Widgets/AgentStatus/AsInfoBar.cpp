@@ -57,9 +57,10 @@ Vec3 Position(Agent::IAgent* agent) {
 
 // A gadget stands where the gadget client places it.
 Vec3 FloaterPosition(Agent::IAgent* agent) {
+    if (agent->GetAgentType() != AGENT_TYPE_GADGET)
+        return Position(agent);
     GadgetClient::IContext* gadgets = GadgetClientContext();
-    GadgetClient::IGadget* gadget =
-        agent->GetAgentType() == AGENT_TYPE_GADGET && gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
+    GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
     if (!gadget)
         return Position(agent);
     Vec3 out;
