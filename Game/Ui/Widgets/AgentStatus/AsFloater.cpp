@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Frame/FrInput.h"
 #include "Game/AgentView/AvAgent.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/WorldView/WvContext.h"
@@ -13,6 +14,29 @@ namespace Ui::AgentStatus {
 
 namespace {
 FloaterProjector s_projector = nullptr;
+
+// The key actions asked for in this frame and their states.
+struct KeyState {
+    uint32_t keyId;
+    bool held;
+};
+constexpr uint32_t KEY_STATES = 4;
+KeyState s_keyStates[KEY_STATES];
+uint32_t s_keyStateCount = 0;
+}  // namespace
+
+bool FloaterKeyIsHeld(uint32_t keyId) {
+    for (uint32_t i = 0; i < s_keyStateCount; ++i)
+        if (s_keyStates[i].keyId == keyId)
+            return s_keyStates[i].held;
+    const bool held = FrameKeyIsHeld(keyId);
+    if (s_keyStateCount < KEY_STATES)
+        s_keyStates[s_keyStateCount++] = {keyId, held};
+    return held;
+}
+
+void FloaterKeysNewFrame() {
+    s_keyStateCount = 0;
 }
 
 bool CFloaterRange::InitRange(FrameId floaterManagerFrameId, uint32_t first, uint32_t term) {

@@ -90,6 +90,12 @@ void FloaterProjectToScreen(const Vec3& worldPoint, Vec2* screenPoint, float* de
 using FloaterProjector = void (*)(const Vec3& worldPoint, Vec2* screenPoint, float* depth);
 void FloaterSetProjector(FloaterProjector projector);
 
+// Whether a key action is held (FrameKeyIsHeld), looked up once a frame for
+// all floaters: the floater manager's per-frame message, which comes before
+// its children's, starts each frame afresh.
+bool FloaterKeyIsHeld(uint32_t keyId);
+void FloaterKeysNewFrame();
+
 // A point behind the view plane, or farther than 5 from the centre, becomes
 // its direction at length 5.
 Vec2 FloaterClampUnitPoint(Vec2 unitPoint, float depth);

@@ -66,6 +66,7 @@ void CFloaterManager::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
                 LayoutChildren(*rec);
             break;
         case FRAME_MSG_ADVANCE:
+            FloaterKeysNewFrame();
             FrameInvalidateLayout(ThisFrame());
             break;
         default:

@@ -36,6 +36,8 @@
 #include "Game/Content/ContentDefs.h"
 
 #include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrInput.h"
+#include "Engine/Event/EventQueue.h"
 #include "Engine/Frame/FrTestProcs.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Ui/Widgets/AgentStatus/AsPortrait.h"
@@ -1540,6 +1542,76 @@ TEST_F(AgentBarsTest, ABarFollowsItsPassingChildrenThroughTheirComingAndGoing) {
         EXPECT_FALSE(FrameIsShown(bar)) << round;
     }
     FrameDestroy(manager);
+}
+
+// A hidden bar's children are not seen; what changed meanwhile shows in
+// the very frame the bar is shown again: the name plate's depth.
+TEST_F(AgentBarsTest, ABarShownAgainDrawsItsChildrenUpToDateInThatFrame) {
+    CHoverSelection selection;
+    monsterAgent.position.x = 5000.0f;
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CProjector projector;
+    CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&monsterAgent);
+    const FrameId bar = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    const FrameId name = FrameGetChild(bar, 4);
+    for (int i = 0; i < 10; ++i)
+        ui.Frame(0.05f);
+    ASSERT_FALSE(FrameIsShown(bar));
+    for (const float depth : {800.0f, 1300.0f}) {
+        monsterAgent.position.x = depth;
+        for (int i = 0; i < 5; ++i)
+            ui.Frame(0.05f);
+        ASSERT_FALSE(FrameIsShown(bar)) << depth;
+        selection.hover = &monsterAgent;
+        ui.Frame(0.05f);
+        ASSERT_TRUE(FrameIsShown(bar)) << depth;
+        EXPECT_NEAR(depth, PlateTextDepths(name)[0], 1e-3f) << depth;
+        // Shown, it follows every move.
+        monsterAgent.position.x = depth + 100.0f;
+        ui.Frame(0.05f);
+        EXPECT_NEAR(depth + 100.0f, PlateTextDepths(name)[0], 1e-3f) << depth;
+        selection.hover = nullptr;
+        monsterAgent.position.x = 5000.0f;
+        for (int i = 0; i < 40; ++i)
+            ui.Frame(0.05f);
+    }
+    FrameDestroy(manager);
+}
+
+// The key that shows hostile names is looked up once a frame for all bars;
+// each frame sees it pressed or released.
+TEST_F(AgentBarsTest, HoldingTheShowHostileKeyShowsHostileNamesUntilItIsReleased) {
+    constexpr uint32_t KEY_SHOW_HOSTILE = 170;
+    constexpr uint32_t OS_KEY = 65;
+    uint32_t table[FRAME_KEY_BINDINGS];
+    for (uint32_t k = 0; k < FRAME_KEY_BINDINGS; ++k)
+        table[k] = k;
+    table[OS_KEY] = KEY_SHOW_HOSTILE;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+    ASSERT_TRUE(monster->NotifyAttitude(1));
+    monsterAgent.position.x = 1000.0f;
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CProjector projector;
+    CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&monsterAgent);
+    CInfoBarFloatingFrame* info = CInfoBarFloatingFrame::FromFrameId(
+        FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9)));
+    ASSERT_NE(nullptr, info);
+    const auto run = [&] {
+        for (int i = 0; i < 20; ++i)
+            ui.Frame(0.05f);
+    };
+    for (int round = 0; round < 2; ++round) {
+        run();
+        EXPECT_NEAR(0.0f, info->GetNameFade().m_value, 1e-3f) << round;
+        ui.PostKey(EVENT_KEY_DOWN, OS_KEY);
+        run();
+        EXPECT_NEAR(0.7f, info->GetNameFade().m_value, 1e-3f) << round;
+        ui.PostKey(EVENT_KEY_UP, OS_KEY);
+    }
+    FrameDestroy(manager);
+    for (uint32_t k = 0; k < FRAME_KEY_BINDINGS; ++k)
+        table[k] = k;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
 }
 
 class CReviveMarkers final : public MarkerTest::CContextStub {

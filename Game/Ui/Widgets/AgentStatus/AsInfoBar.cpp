@@ -15,6 +15,7 @@
 #include "Game/Portal/PortalModel.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Widgets/AgentStatus/AsChatBubble.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
@@ -56,9 +57,10 @@ Vec3 Position(Agent::IAgent* agent) {
 
 // A gadget stands where the gadget client places it.
 Vec3 FloaterPosition(Agent::IAgent* agent) {
+    if (agent->GetAgentType() != AGENT_TYPE_GADGET)
+        return Position(agent);
     GadgetClient::IContext* gadgets = GadgetClientContext();
-    GadgetClient::IGadget* gadget =
-        agent->GetAgentType() == AGENT_TYPE_GADGET && gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
+    GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
     if (!gadget)
         return Position(agent);
     Vec3 out;
@@ -164,8 +166,11 @@ void CInfoBarFloatingManager::AddForView(IAvAgent* view) {
 
 void CInfoBarFloatingManager::Create(Agent::IAgent* agent) {
     ASSERTMSG(agent, "agent");
-    if (agent && AgentShouldHaveInfoBar(agent))
-        CreateAgentFloater(agent, InfoBarFloatingFrameProc, INFO_BAR_MSG_SET_AGENT);
+    if (!agent || !AgentShouldHaveInfoBar(agent))
+        return;
+    CreateAgentFloater(agent, InfoBarFloatingFrameProc, INFO_BAR_MSG_SET_AGENT);
+    if (const FrameId bar = AgentFloater(agent->GetAgentId()); bar && !FrameGetUserData(bar))
+        FrameSetUserData(bar, CInfoBarFloatingFrame::FromFrameId(bar));
 }
 
 void CInfoBarFloatingManager::Remove(Agent::IAgent* agent) {
@@ -198,10 +203,24 @@ void CInfoBarFloatingManager::OnAvItemDestroyed(IAvItem* view) {
         Remove(view->GetAgent());
 }
 
+Agent::IAgent* CInfoBarFloatingManager::BarAgent(FrameId bar) {
+    if (const auto* object = static_cast<const CInfoBarFloatingFrame*>(FrameGetUserData(bar)))
+        return object->GetAgent();
+    return FloaterAgent(bar, INFO_BAR_MSG_GET_AGENT);
+}
+
+bool CInfoBarFloatingManager::BarShouldBeShown(FrameId bar) {
+    if (auto* object = static_cast<CInfoBarFloatingFrame*>(FrameGetUserData(bar)))
+        return object->AnswerShouldBeShown();
+    uint32_t shown = 0;
+    FrameSendMsg(bar, INFO_BAR_MSG_SHOULD_SHOW, &shown, nullptr);
+    return shown != 0;
+}
+
 Vec3 CInfoBarFloatingManager::GetChildWorldPosition(FrameId childFrameId) {
     ASSERTMSG(childFrameId, "childFrameId");
     ASSERTMSG(OwnsChild(childFrameId), "OwnsChild(childFrameId)");
-    Agent::IAgent* agent = FloaterAgent(childFrameId, INFO_BAR_MSG_GET_AGENT);
+    Agent::IAgent* agent = BarAgent(childFrameId);
     ASSERTMSG(agent, "agent");
     return agent ? FloaterPosition(agent) : Vec3{0.0f, 0.0f, 0.0f};
 }
@@ -209,12 +228,11 @@ Vec3 CInfoBarFloatingManager::GetChildWorldPosition(FrameId childFrameId) {
 void CInfoBarFloatingManager::Layout(FrameId childFrameId, const RectF& screenRect, const RectF&) {
     ASSERTMSG(childFrameId, "childFrameId");
     ASSERTMSG(OwnsChild(childFrameId), "OwnsChild(childFrameId)");
-    uint32_t shown = 0;
-    FrameSendMsg(childFrameId, INFO_BAR_MSG_SHOULD_SHOW, &shown, nullptr);
-    FrameShow(childFrameId, shown != 0);
+    const bool shown = BarShouldBeShown(childFrameId);
+    FrameShow(childFrameId, shown);
     if (!shown)
         return;
-    Agent::IAgent* agent = FloaterAgent(childFrameId, INFO_BAR_MSG_GET_AGENT);
+    Agent::IAgent* agent = BarAgent(childFrameId);
     AgentView::IAvBase* view = AvGetFromAgent(agent);
     if (!view)
         return;
@@ -235,6 +253,8 @@ void CInfoBarFloatingManager::Layout(FrameId childFrameId, const RectF& screenRe
 
 void CInfoBarFloatingFrame::Create(const FrameParam*) {
     const FrameId self = ThisFrame();
+    const FrameId parent = FrameGetParent(self);
+    m_underManager = parent && FrameHasClass(parent, FloaterManagerProc);
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
     m_health = FrameCreate(self, 0x30, CHILD_HEALTH, HealthFrameProc, nullptr);
     FrameSetZOrder(m_health, 0);
@@ -242,6 +262,12 @@ void CInfoBarFloatingFrame::Create(const FrameParam*) {
     FrameSetZOrder(m_name, 1);
     m_selection = FrameCreate(self, 0x30, CHILD_SELECTION, SelectionStatusProc, nullptr);
     FrameSetZOrder(m_selection, 2);
+    // The bar steps its children itself (StepChildren).
+    for (const FrameId child : {m_health, m_name, m_selection})
+        FrameUnregisterMsg(child, FRAME_MSG_ADVANCE);
+    m_healthObject = CHealthFrame::FromFrameId(m_health);
+    m_nameObject = CNameFrame::FromFrameId(m_name);
+    m_selectionObject = CSelectionStatusFrame::FromFrameId(m_selection);
     SendOwnAgentFlag();
     if (CharClient::CContext* context = CharClientContext()) {
         context->AddNotify(this);
@@ -408,13 +434,28 @@ bool CInfoBarFloatingFrame::ShouldBeShown() {
            m_bubble || m_downed;
 }
 
+bool CInfoBarFloatingFrame::AnswerShouldBeShown() {
+    const bool shown = ShouldBeShown();
+    if (shown)
+        CatchUp();
+    return shown;
+}
+
 void CInfoBarFloatingFrame::ChildDestroyed(FrameId child) {
-    if (child == m_bubble)
+    if (child == m_bubble) {
         m_bubble = 0;
-    else if (child == m_downed)
+    } else if (child == m_downed) {
         m_downed = 0;
-    else if (child == m_freeName)
+    } else if (child == m_freeName) {
         m_freeName = 0;
+        m_freeNameObject = nullptr;
+    } else if (child == m_health) {
+        m_healthObject = nullptr;
+    } else if (child == m_name) {
+        m_nameObject = nullptr;
+    } else if (child == m_selection) {
+        m_selectionObject = nullptr;
+    }
 }
 
 void CInfoBarFloatingFrame::ApplyTargets(const InfoBarTargets& t) {
@@ -503,7 +544,8 @@ void CInfoBarFloatingFrame::SetTargets() {
         s.ally = user && user->IsInClientParty();
         s.player = true;
     }
-    s.keyHeld = FrameKeyIsHeld(s.hostile ? KEY_SHOW_HOSTILE : KEY_SHOW_OTHERS);
+    const uint32_t key = s.hostile ? KEY_SHOW_HOSTILE : KEY_SHOW_OTHERS;
+    s.keyHeld = m_underManager ? FloaterKeyIsHeld(key) : FrameKeyIsHeld(key);
     s.dead = character->IsDead();
     s.showHostile = PrefGetFlag(PREF_SHOW_HOSTILE) != 0;
     s.showPlayers = PrefGetFlag(PREF_SHOW_PLAYERS) != 0;
@@ -511,8 +553,15 @@ void CInfoBarFloatingFrame::SetTargets() {
     ApplyTargets(InfoBarCharacterTargets(s));
 }
 
-void CInfoBarFloatingFrame::Advance(float dt) {
+void CInfoBarFloatingFrame::Advance(FrameParam times) {
+    const float* seconds = times.As<const float>();
+    if (!seconds)
+        return;
+    const float dt = *seconds;
     const FrameId self = ThisFrame();
+    // A free name made in this step first steps in the next frame, as its
+    // own registration would have.
+    const FrameId freeName = m_freeName;
     m_barFade.Update(dt);
     m_nameFade.Update(dt);
     SetTargets();
@@ -526,6 +575,8 @@ void CInfoBarFloatingFrame::Advance(float dt) {
     if (m_nameFade.m_value >= VISIBLE) {
         if (!m_freeName) {
             m_freeName = FrameCreate(self, 0x130, CHILD_FREE_NAME, NameFrameProc, nullptr);
+            FrameUnregisterMsg(m_freeName, FRAME_MSG_ADVANCE);
+            m_freeNameObject = CNameFrame::FromFrameId(m_freeName);
             m_sentFreeNameOpacity = -1.0f;
             FrameSetZOrder(m_freeName, 3);
             FrameSendMsg(m_freeName, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
@@ -543,6 +594,33 @@ void CInfoBarFloatingFrame::Advance(float dt) {
     } else if (std::fabs(m_nameFade.m_value - m_nameFade.m_target) > 0.06f) {
         FrameInvalidateLayout(self);
     }
+    if (FrameIsShown(self)) {
+        StepChildren(times, freeName);
+    } else {
+        m_childrenBehind = true;
+    }
+}
+
+void CInfoBarFloatingFrame::StepChildren(FrameParam times, FrameId freeName) {
+    m_childrenBehind = false;
+    if (m_healthObject)
+        m_healthObject->FrameMessage(FRAME_MSG_ADVANCE, times, nullptr);
+    if (m_nameObject)
+        m_nameObject->FrameMessage(FRAME_MSG_ADVANCE, times, nullptr);
+    if (m_selectionObject)
+        m_selectionObject->FrameMessage(FRAME_MSG_ADVANCE, times, nullptr);
+    if (freeName && freeName == m_freeName && m_freeNameObject)
+        m_freeNameObject->FrameMessage(FRAME_MSG_ADVANCE, times, nullptr);
+}
+
+// To be shown again: the steps left out run now, within the layout pass
+// that shows the bar, so that its children are drawn as if they had never
+// stopped.
+void CInfoBarFloatingFrame::CatchUp() {
+    if (!m_childrenBehind)
+        return;
+    const float none[3] = {0.0f, 0.0f, 0.0f};
+    StepChildren(none, m_freeName);
 }
 
 int32_t CInfoBarFloatingFrame::NativeSize(FrameParam p1) {
@@ -557,8 +635,7 @@ int32_t CInfoBarFloatingFrame::NativeSize(FrameParam p1) {
 
 void CInfoBarFloatingFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
     if (msgId == FRAME_MSG_ADVANCE) {
-        if (const float* seconds = p1.As<const float>())
-            Advance(*seconds);
+        Advance(p1);
     } else if (msgId == FRAME_MSG_LAYOUT) {
         if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
             LayoutChildren(*rec);
@@ -577,7 +654,7 @@ void CInfoBarFloatingFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1
             break;
         case INFO_BAR_MSG_SHOULD_SHOW:
             if (uint32_t* out = p1.As<uint32_t>())
-                *out = ShouldBeShown() ? 1u : 0u;
+                *out = AnswerShouldBeShown() ? 1u : 0u;
             break;
         case INFO_BAR_MSG_SET_AGENT:
             if (p1.As<Agent::IAgent>() != m_agent.Get()) {

@@ -15,6 +15,10 @@
 
 namespace Ui::AgentStatus {
 
+class CHealthFrame;
+class CNameFrame;
+class CSelectionStatusFrame;
+
 // clamp((d - far) / (near - far), 0, 1): 1 up to near, 0 from far on.
 float InfoBarFade(float d, float farDistance, float nearDistance);
 
@@ -89,6 +93,10 @@ public:
 
 private:
     void AddForView(IAvAgent* view) override;
+    // The bar's agent and whether it is to be shown (its messages 71 and 72),
+    // asked of its object, which the manager keeps in the bar's user data.
+    static Agent::IAgent* BarAgent(FrameId bar);
+    static bool BarShouldBeShown(FrameId bar);
 };
 
 enum : uint32_t {
@@ -113,6 +121,9 @@ public:
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
     const CSpringDamper& GetBarFade() const { return m_barFade; }
+    Agent::IAgent* GetAgent() const { return m_agent.Get(); }
+    // Message 72's answer.
+    bool AnswerShouldBeShown();
 
     // IContextNotify
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
@@ -136,7 +147,12 @@ private:
     void FollowSpeaker();
     void ReviveEnded(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill);
     void LayoutChildren(const FrameLayoutRec& rec);
-    void Advance(float dt);
+    void Advance(FrameParam times);
+    // The children's per-frame steps, which the bar runs for them while it
+    // is shown (hidden, nothing of them is seen); when the manager is told
+    // to show it again, they catch up before the frame is drawn.
+    void StepChildren(FrameParam times, FrameId freeName);
+    void CatchUp();
     void SetTargets();
     void ApplyTargets(const InfoBarTargets& t);
     void ChildDestroyed(FrameId child);
@@ -154,6 +170,14 @@ private:
     FrameId m_health = 0;
     FrameId m_name = 0;
     FrameId m_selection = 0;
+    CHealthFrame* m_healthObject = nullptr;
+    CNameFrame* m_nameObject = nullptr;
+    CSelectionStatusFrame* m_selectionObject = nullptr;
+    CNameFrame* m_freeNameObject = nullptr;
+    // The children's steps were left out while the bar was hidden.
+    bool m_childrenBehind = false;
+    // Under a floater manager, which starts each frame's key look-ups.
+    bool m_underManager = false;
     // The speech bubble, the downed health and the free name while they
     // live: set where the bar makes them, cleared when it hears that they
     // are gone (a bubble ends by itself).
