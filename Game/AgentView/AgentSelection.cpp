@@ -191,6 +191,9 @@ bool CContext::AgentCanBeInteractionSelection(Agent::IAgent* agent) {
         if (!character)
             return false;
         const bool player = character->IsPlayer();
+        if (!player && !character->GetOwner() && character->IsAlive() && friendly &&
+            (character->HasMonsterInteraction() || character->HasCharacterInteraction()))
+            return true;
         if (player && character->IsDowned() && enemy)
             return true;
         if ((player || character->IsRevivable()) && !character->IsAlive() && friendly)

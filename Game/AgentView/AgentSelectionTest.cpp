@@ -334,6 +334,53 @@ TEST_F(AgentSelectionTest, AnAttackTargetIsMeasuredWhereTheGadgetModulePlacesIt)
 }
 
 // Foes at 100, 200 and 300 ahead and a friend at 150, all in view.
+TEST_F(AgentSelectionTest, ALivingFriendlyCharacterWithAServiceMarkIsOfferedForInteraction) {
+    using CharClient::CHAR_FLAG_11;
+    using CharClient::CHAR_FLAG_12;
+    struct Case {
+        const char* what;
+        bool player;
+        bool mastered;
+        uint32_t lifeState;
+        uint32_t attitude;
+        uint32_t marks;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"monster mark", false, false, 0, 0, CHAR_FLAG_11, true},
+        {"character mark", false, false, 0, 0, CHAR_FLAG_12, true},
+        {"both marks, neutral", false, false, 0, 3, CHAR_FLAG_11 | CHAR_FLAG_12, true},
+        {"no mark", false, false, 0, 0, 0, false},
+        {"hostile", false, false, 0, 1, CHAR_FLAG_11, false},
+        {"indifferent", false, false, 0, 2, CHAR_FLAG_12, false},
+        {"dead", false, false, 1, 0, CHAR_FLAG_11, false},
+        {"downed", false, false, 2, 0, CHAR_FLAG_12, false},
+        {"someone's pet", false, true, 0, 0, CHAR_FLAG_11 | CHAR_FLAG_12, false},
+        {"a player", true, false, 0, 0, CHAR_FLAG_12, false},
+    };
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    characters->PlayerCreate(2, u"Bo", Guid{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFakeAgent agent(2, c.player ? CharTest::PlayerWord(2) : CharTest::MonsterWord(1));
+        agent.position = Point3f{90.0f, 0.0f, 0.0f, 0};
+        CharClient::CCharacter* other = Make(agent);
+        other->NotifyAttitude(c.attitude);
+        other->SetInitialLifeState(c.lifeState);
+        other->SetFlagBit(c.marks, true);
+        if (c.mastered)
+            other->SetOwner(me.GetAgentId());
+        EXPECT_EQ(c.offered, selection.AgentCanBeInteractionSelection(&agent));
+        EXPECT_FLOAT_NEAR(c.offered ? 0.5f : 0.0f, selection.GetInteractionScore(&agent));
+        selection.agents = {&agent};
+        selection.Advance(0.016f);
+        EXPECT_EQ(c.offered ? &agent : nullptr, selection.GetInteractionSelection());
+        selection.agents.clear();
+        selection.Advance(0.016f);
+        characters->CharacterDestroy(other);
+    }
+}
+
 class AgentCycleTest : public AgentSelectionTest {
 protected:
     AgentCycleTest() {

@@ -182,6 +182,11 @@ public:
     bool IsFlag11() const override;
     bool IsFlag17() const override;
     bool IsFlag12Effective() const override;
+    // The two marks that offer a character's service to the player (the
+    // same marks give the cursor its two service kinds): a monster's
+    // 0x800, and 0x1000 unless the species turns it off.
+    bool HasMonsterInteraction() const { return IsFlag11(); }
+    bool HasCharacterInteraction() const { return IsFlag12Effective(); }
     bool IsSpeciesFlag26() const override;
     bool IsPlayer() const override;
     bool IsJumpPreparing() const override;

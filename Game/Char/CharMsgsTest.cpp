@@ -556,4 +556,44 @@ TEST_F(CharMsgsTest, APlayersPetOnALargeScalePvpMapBearsItsSidesName) {
     ContentContextSet(nullptr);
 }
 
+TEST_F(CharMsgsTest, TheServiceMarksComeFromTheMonsterFlagMessages) {
+    TestSupport::CLogLines log;
+    CSpeciesContent content;
+    ContentContextSet(&content);
+    struct Case {
+        const char* what;
+        uint16_t id;
+        std::vector<uint8_t> bytes;
+        uint32_t speciesFlags;
+        bool monsterMark;
+        bool characterMark;
+    };
+    const Case cases[] = {
+        {"first byte", 0x8c, {1, 0}, 0, true, false},
+        {"second byte only", 0x8c, {0, 1}, 0, false, false},
+        {"both bytes", 0x8c, {1, 1}, 0, true, false},
+        {"single byte", 0x8d, {1}, 0, false, true},
+        {"single byte, species turns it off", 0x8d, {1}, 0x2000, false, false},
+        {"single byte, other species flags", 0x8d, {1}, 0x1000, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        content.species.m_Flags = c.speciesFlags;
+        Feed(c.id, 1, c.bytes);
+        EXPECT_EQ(c.monsterMark, monster->HasMonsterInteraction());
+        EXPECT_EQ(c.characterMark, monster->HasCharacterInteraction());
+        // A zero clears the mark again.
+        Feed(c.id, 1, std::vector<uint8_t>(c.bytes.size(), 0));
+        EXPECT_FALSE(monster->HasMonsterInteraction());
+        EXPECT_FALSE(monster->HasCharacterInteraction());
+    }
+    // Both messages are for monsters only: a player is marked by neither.
+    Feed(0x8c, 2, {1, 1});
+    Feed(0x8d, 2, {1});
+    EXPECT_FALSE(player->HasMonsterInteraction());
+    EXPECT_FALSE(player->HasCharacterInteraction());
+    EXPECT_EQ(2u, log.Count("IsMonster()", LOG_ERROR));
+    ContentContextSet(nullptr);
+}
+
 }  // namespace

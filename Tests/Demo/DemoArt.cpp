@@ -908,6 +908,10 @@ const ArtRow ART_ROWS[] = {
     {157215, 64, 64, ArtLook::ICON, 0x00000000, 'A', 0, "hero sheet achievements tab"},
     {157216, 64, 64, ArtLook::ICON, 0xFF5A7AB0, 'A', 0, "hero sheet achievements tab hovered"},
     {157233, 64, 64, ArtLook::MASK, 0, ' ', 0, "InteractButton art picture mask"},
+    // A character's interact picture and its hovered form: a tile within the
+    // button's part {0, 29, 243, 100} of 256 x 128, dark behind its label.
+    {157246, 256, 128, ArtLook::ICON, 0xE0263044, ' ', 29, "InteractButton character"},
+    {157247, 256, 128, ArtLook::ICON, 0xE0344466, ' ', 29, "InteractButton character hovered"},
     {157248, 64, 64, ArtLook::ICON, 0, 'S', 0, "AsPropBossTarget prop boss icon selected"},
     {157249, 64, 64, ArtLook::ICON, 0, 'B', 0, "AsPropBossTarget prop boss icon"},
     {157254, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsCollection art cell"},

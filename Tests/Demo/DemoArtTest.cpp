@@ -299,6 +299,33 @@ TEST(DemoArt, TheArtOverTheWorldViewLeavesTheViewClear) {
 
 namespace {
 
+// The interact button maps its picture's part {0, 29, 243, 100} of 256 x
+// 128 onto the button and prints the target's name over {53, 58, 207, 80}
+// in light text: a character's picture, plain and hovered, stays inside the
+// button's part and is opaque and dark behind the name.
+TEST(DemoArt, TheInteractPictureFillsTheButtonAndLetsItsNameRead) {
+    for (uint32_t id : {157246u, 157247u}) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        ASSERT_EQ(256u, row->width);
+        ASSERT_EQ(128u, row->height);
+        const std::vector<uint32_t> pixels = Demo::DemoArtPixels(*row);
+        uint32_t outside = 0;
+        for (uint32_t y = 0; y < 128; ++y)
+            for (uint32_t x = 0; x < 256; ++x)
+                if ((x >= 243 || y < 29 || y >= 100) && (pixels[y * 256 + x] >> 24))
+                    ++outside;
+        EXPECT_EQ(0u, outside) << "the picture spills out of the button";
+        for (uint32_t y : {58u, 69u, 79u})
+            for (uint32_t x : {53u, 130u, 206u}) {
+                const uint32_t p = pixels[y * 256 + x];
+                EXPECT_GE(p >> 24, 0xC0u) << x << "," << y;
+                EXPECT_LT((((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3, 0x60u) << x << "," << y;
+            }
+    }
+}
+
 // The damage trimming tints its bands (the low-health vignette, the hit
 // flashes, the wide band) with their colour and wipes them in by their
 // value: each band is white fading from the screen's edge (its bottom row)

@@ -117,6 +117,9 @@ constexpr uint8_t PROFESSION_THIEF = 5;
 // vendor friendly.
 constexpr uint32_t MSG_ATTITUDE = 0x2f;
 constexpr uint32_t MSG_NAME_TEXT = 0x92;
+// A monster's two marks (a byte each): the first offers its service to
+// the hero, which makes the vendor one to interact with.
+constexpr uint32_t MSG_MONSTER_MARKS = 0x8c;
 constexpr uint32_t ATTITUDE_FRIENDLY = 0;
 constexpr uint32_t ATTITUDE_HOSTILE = 1;
 constexpr uint32_t MSG_INVENTORY_REMOVE = 0x64;
@@ -656,6 +659,7 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     Append(&out, NamedMonsterEntry(Demo::VENDOR_AGENT, Demo::SPECIES_VENDOR, ROAD_START[0] + 60.0f,
                                    ROAD_START[1] - 90.0f, Demo::TEXT_VENDOR_NAME));
     out.push_back(Peers::CGcMsgBuilder(MSG_ATTITUDE).U32(Demo::VENDOR_AGENT).U32(ATTITUDE_FRIENDLY).Bytes());
+    out.push_back(Peers::CGcMsgBuilder(MSG_MONSTER_MARKS).U32(Demo::VENDOR_AGENT).U8(1).U8(0).Bytes());
     for (uint32_t i = 0; i < Demo::WOLF_COUNT; ++i) {
         float x = 0, y = 0;
         WolfAt(i, &x, &y);

@@ -14,6 +14,7 @@
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Map/MapWorld.h"
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharComponents.h"
@@ -99,6 +100,7 @@ constexpr int32_t CHAR_SELECT_CHILD_DELETE_PROMPT = 8;
 constexpr int32_t CHAR_SELECT_CHILD_LIST = 7;
 constexpr int32_t CHAR_SELECT_LIST_CHILD_GRID = 0;
 constexpr int32_t GAME_LOAD_CHILD_PROGRESS = 1;
+constexpr int32_t GAMEPLAY_CHILD_INTERACT = 7;
 constexpr int32_t GAMEPLAY_CHILD_CHAT = 8;
 // The defeated hero's widgets follow their first child code.
 constexpr int32_t GAMEPLAY_CHILD_DOWNED = 300030;
@@ -1195,14 +1197,15 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     }
     EXPECT_TRUE(rose) << "the hero did not rise again: health " << healthOf(Road::ROAD_AGENT_ID);
 
-    // The hero's interact order on the vendor opens its window with its
-    // service's tab.
-    ASSERT_TRUE(m_client.OnClient([] {
-        CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
-        CharClient::CCharacter* vendor = CharClientContext()->CharacterFind(Demo::VENDOR_AGENT);
-        if (CharClient::COrderMgr* orders = hero && vendor ? hero->GetOrderMgr() : nullptr)
-            orders->RequestTargetOp7(vendor->GetAgent());
-    }));
+    // Standing by the vendor, the hero is offered it: the interact button
+    // shows, and the interact key opens its window with its service's tab.
+    EXPECT_TRUE(m_client.Until([] {
+        AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+        Agent::IAgent* offered = selection ? selection->GetInteractionSelection() : nullptr;
+        return offered && offered->GetAgentId() == Demo::VENDOR_AGENT;
+    })) << "the vendor is not offered for interaction";
+    ScreenShows("demo-interact", {{"interact button", SceneChild(GAMEPLAY_CHILD_INTERACT), 0.2}});
+    m_client.Press(SDLK_f);
     EXPECT_TRUE(m_client.Until([] {
         VendorClient::IVendorInstance* vendor = VendorClientContext() ? VendorClientContext()->GetActiveVendor() : nullptr;
         VendorClient::IVendorServiceInfo* service = vendor ? vendor->GetServiceInfo(0) : nullptr;
