@@ -394,7 +394,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {48378, u"%num1% of %num2% slots"},
         {48382, u"Too short"},
         {48385, u"Tag label"},
-        {48388, u"Key hint"},
+        {48388, u" (%str1%)"},
         {48398, u"Level"},
         {48409, u"View"},
         {48416, u"Revert"},
