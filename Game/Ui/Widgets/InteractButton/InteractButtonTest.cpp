@@ -186,14 +186,14 @@ protected:
         TextCacheSetFileSource(nullptr);
         InteractButtonTest::TearDown();
     }
-    // The label's text once its control has it decoded.
+    // The label's text as it shows, without its markup, once decoded.
     std::u16string Label() {
         const FrameId label = FrameGetChild(m_id, 0);
         TFArray<wchar> decoded;
         TestSupport::WaitUntil([&] {
             TextAdvance(0);
             decoded.SetCount(0);
-            CtlTextGetDecodedText(label, &decoded);
+            CtlTextGetPlainText(label, &decoded);
             return decoded.Count() && decoded[0];
         }, std::chrono::seconds(5));
         return decoded.Count() ? std::u16string(decoded.Ptr()) : std::u16string();
@@ -218,6 +218,13 @@ TEST_F(InteractLabelTest, TheLabelReadsTheTargetAndTheKey) {
         EXPECT_EQ(std::u16string(c.label), Label());
         m_button->SetTarget(nullptr);
     }
+    // Another player's character bears the player's plain name.
+    m_context->PlayerCreate(5, u"Bo", Guid{5, 0, 0, {}});
+    CharClient::CCharacter* other = m_context->CharacterCreate(&m_other);
+    ASSERT_TRUE(other && other->Finalize());
+    m_button->SetTarget(&m_other);
+    EXPECT_EQ(std::u16string(u"Bo (F)"), Label());
+    m_button->SetTarget(nullptr);
 }
 
 }  // namespace
