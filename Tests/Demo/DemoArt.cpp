@@ -109,7 +109,16 @@ void FillMask(CArtCanvas& c, ArtLook look) {
     if (look == ArtLook::RAMP) {
         Field(c, [](float x, float) { return x; }, red);
     } else if (look == ArtLook::DOWNED_RAMP) {
+        // The downed bars' picture is 512 x 128 with the bar at 68-427 x
+        // 36-97: the mask is clear around the bar, so that the fill shows
+        // only on it.
         Field(c, [](float x, float) { return (x * 512.0f - 68.0f) / (427.0f - 68.0f); }, red);
+        const int32_t w = static_cast<int32_t>(c.Width()), h = static_cast<int32_t>(c.Height());
+        const int32_t x0 = w * 68 / 512, x1 = (w * 427 + 511) / 512, y0 = h * 36 / 128, y1 = (h * 97 + 127) / 128;
+        c.Fill(0, 0, w, y0, 0);
+        c.Fill(0, y1, w, h, 0);
+        c.Fill(0, y0, x0, y1, 0);
+        c.Fill(x1, y0, w, y1, 0x00FF0000u);
     } else if (look == ArtLook::SWEEP) {
         constexpr float TURN = 6.28318531f;
         Field(c, [](float x, float y) { return std::atan2(x - 0.5f, 0.5f - y) / TURN + (x < 0.5f ? 1.0f : 0.0f); },

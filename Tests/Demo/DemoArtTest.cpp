@@ -139,6 +139,26 @@ TEST(DemoArt, FillMasksRiseAcrossTheBarTheyReveal) {
     EXPECT_LE(e[mid + edge->width - 1] >> 24, 15u);
 }
 
+// A downed bar's fill covers its whole 512 x 128 picture: the fill mask is
+// clear around the bar, so that a full bar does not paint the panel.
+TEST(DemoArt, DownedFillMasksAreClearAroundTheBar) {
+    for (uint32_t id : {111039u, 111044u}) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+        const uint32_t w = row->width, h = row->height;
+        const auto alpha = [&](float x, float y) {
+            return int(px[uint32_t(y / 128.0f * float(h)) * w + uint32_t(x / 512.0f * float(w))] >> 24);
+        };
+        EXPECT_EQ(255, alpha(250, 66)) << "on the bar";
+        EXPECT_EQ(255, alpha(70, 38));
+        EXPECT_EQ(255, alpha(424, 95));
+        for (const auto& [x, y] : {std::pair{250.0f, 10.0f}, {250.0f, 120.0f}, {20.0f, 66.0f}, {480.0f, 66.0f}})
+            EXPECT_EQ(0, alpha(x, y)) << x << ", " << y;
+    }
+}
+
 // A check box's art shows its box where the control places it ({8, 9} to
 // {23, 24} of 32 x 32, y up: rows 8 to 23 from the top) and a checked one
 // differs from an unchecked one inside it.

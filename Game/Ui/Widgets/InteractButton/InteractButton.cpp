@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
@@ -46,6 +47,7 @@ constexpr uint32_t TEXT_GADGET = 48103;
 constexpr uint32_t TEXT_PICK_UP = 46321;
 constexpr uint32_t TEXT_KEY_HINT = 48388;
 constexpr uint32_t TEXT_REACTION_GAP = 49787;
+constexpr uint32_t TEXT_LITERAL = 49787;
 constexpr uint32_t INTERACT_ACTION_KEY = 148;
 constexpr uint32_t TEXT_PARAM_LITERAL = 7;
 constexpr uint32_t TEXT_PARAM_CODED = 13;
@@ -57,14 +59,15 @@ float Clamp01(float v) {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
-void Append(TFArray<wchar>* text, const wchar* coded) {
-    if (!coded)
+// Joins a name onto the label's text: a coded one as it is, a player's plain
+// name quoted so that it shows as its own characters.
+void AppendName(TextBuffer* text, const wchar* name) {
+    if (!name || !name[0])
         return;
-    if (text->Count() && !(*text)[text->Count() - 1])
-        text->SetCount(text->Count() - 1);
-    for (; *coded; ++coded)
-        text->Add(*coded);
-    text->Add(0);
+    if (TextValidateCoded(name))
+        TextEncodeLiteralTo(text, name);
+    else if (TextValidateLiteral(name))
+        TextEncodeLiteralTo(text, MarkupQuoteCoded(TEXT_LITERAL, name, MARKUP_QUOTE_ONE_LINE));
 }
 
 bool IdPath(uint32_t fileId, wchar path[FILE_ID_PATH_CHARS]) {
@@ -211,10 +214,10 @@ void CInteractButtonFrame::SelectIcon() {
     }
 }
 
-void CInteractButtonFrame::AppendKeyHint(TFArray<wchar>* text) const {
+void CInteractButtonFrame::AppendKeyHint(TextBuffer* text) const {
     if (PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN)) {
         if (PrefGetValue(PREF_VALUE_GAMEPAD_LAYOUT) == 0)
-            Append(text, TextEncodeIdArgs(TEXT_KEY_HINT, {TextParamString(TEXT_PARAM_LITERAL, u"A")}));
+            TextEncodeIdArgsTo(text, TEXT_KEY_HINT, {TextParamString(TEXT_PARAM_LITERAL, u"A")});
         return;
     }
     uint32_t index = 0, osKey = 0;
@@ -222,9 +225,9 @@ void CInteractButtonFrame::AppendKeyHint(TFArray<wchar>* text) const {
         return;
     const wchar* name = ConstKeyGetText(osKey);
     if (name && TextValidateCoded(name))
-        Append(text, TextEncodeIdArgs(TEXT_KEY_HINT, {TextParamString(TEXT_PARAM_CODED, name)}));
+        TextEncodeIdArgsTo(text, TEXT_KEY_HINT, {TextParamString(TEXT_PARAM_CODED, name)});
     else if (name && TextValidateLiteral(name))
-        Append(text, TextEncodeIdArgs(TEXT_KEY_HINT, {TextParamString(TEXT_PARAM_LITERAL, name)}));
+        TextEncodeIdArgsTo(text, TEXT_KEY_HINT, {TextParamString(TEXT_PARAM_LITERAL, name)});
 }
 
 void CInteractButtonFrame::SetText() {
@@ -232,7 +235,7 @@ void CInteractButtonFrame::SetText() {
     const FrameId label = FrameGetChild(ThisFrame(), 0);
     if (!target || !m_character || !label || m_reactionMode)
         return;
-    TFArray<wchar> text;
+    TextBuffer text;
     uint32_t textId = TEXT_GADGET;
     const wchar* name = nullptr;
     if (const LootClient::ILootable* lootable = LootOf(target)) {
@@ -253,9 +256,9 @@ void CInteractButtonFrame::SetText() {
         textId = InteractLookOfGadget(kennel && kennel->GetPetAgent() && kennel->GetPetAgent() == target->GetAgentId()).text;
     }
     if (name)
-        Append(&text, name);
+        AppendName(&text, name);
     else if (textId)
-        Append(&text, TextEncodeIdArgs(textId, {}));
+        TextEncodeIdTo(&text, textId);
     AppendKeyHint(&text);
     CtlTextSetText(label, text.Count() ? text.Ptr() : u"");
 }
@@ -325,12 +328,12 @@ void CInteractButtonFrame::OnSlotSkillChanged(CharClient::ICharacter* character,
         SetReactionMode(true);
         m_art = INTERACT_ART_REACTION;
         if (const FrameId label = FrameGetChild(ThisFrame(), 0)) {
-            TFArray<wchar> text;
+            TextBuffer text;
             uint32_t nameId = 0;
             skill->GetTextName(&nameId);
             if (nameId)
-                Append(&text, TextEncodeIdArgs(nameId, {}));
-            Append(&text, TextEncodeIdArgs(TEXT_REACTION_GAP, {TextParamString(TEXT_PARAM_LITERAL, u" ")}));
+                TextEncodeIdTo(&text, nameId);
+            TextEncodeIdArgsTo(&text, TEXT_REACTION_GAP, {TextParamString(TEXT_PARAM_LITERAL, u" ")});
             AppendKeyHint(&text);
             CtlTextSetText(label, text.Ptr());
         }

@@ -8,6 +8,7 @@
 #include "Core/Basics/SpringDamper.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Text/Text.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharNotify.h"
@@ -93,7 +94,7 @@ private:
     void UpdateLabelOpacity();
     void SelectIcon();
     void SetText();
-    void AppendKeyHint(TFArray<wchar>* text) const;
+    void AppendKeyHint(TextBuffer* text) const;
     void SetReactionMode(bool on);
     void Layout(const FrameLayoutRec& rec);
     void BuildContent(const FrameBuildContentRec& content) const;

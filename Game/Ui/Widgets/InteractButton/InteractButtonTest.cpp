@@ -1,13 +1,21 @@
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Text/TextCache.h"
+#include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Loot/LootStub.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -144,6 +152,79 @@ TEST(InteractLootTextTest, TheLabelFollowsTheLootType) {
     const uint32_t texts[] = {48703, 48703, 46607, 49514, 46586, 46536, 48703};
     for (uint32_t type = 0; type < 7; ++type)
         EXPECT_EQ(texts[type], InteractLookOfLoot(type).text) << type;
+}
+
+// The label's texts in a string file, the key F bound to the interact
+// action.
+class InteractLabelTest : public InteractButtonTest {
+protected:
+    void SetUp() override {
+        InteractButtonTest::SetUp();
+        std::vector<TextStringSource> strings(STRINGS, TextStringSource{u"", 0, false});
+        strings[46321] = {u"Pick up", 0, false};
+        strings[48103] = {u"Use", 0, false};
+        strings[48388] = {u" (%str1%)", 0, false};
+        strings[49787] = {u"%str1%", 0, false};
+        TextCacheReset();
+        TextCacheSetFileSource(&m_files);
+        m_files.files[u"texts"].bytes = TextTest::StringFile(strings);
+        TextCacheAddLanguage(0, STRINGS, {u"texts"});
+        TextSetLanguage(0);
+        uint32_t table[FRAME_KEY_BINDINGS];
+        for (uint32_t k = 0; k < FRAME_KEY_BINDINGS; ++k)
+            table[k] = k;
+        table[KEY_F] = 148;
+        FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+    }
+    void TearDown() override {
+        uint32_t table[FRAME_KEY_BINDINGS];
+        for (uint32_t k = 0; k < FRAME_KEY_BINDINGS; ++k)
+            table[k] = k;
+        FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+        TextBuffersRecycle();
+        TextCacheReset();
+        TextCacheSetFileSource(nullptr);
+        InteractButtonTest::TearDown();
+    }
+    // The label's text as it shows, without its markup, once decoded.
+    std::u16string Label() {
+        const FrameId label = FrameGetChild(m_id, 0);
+        TFArray<wchar> decoded;
+        TestSupport::WaitUntil([&] {
+            TextAdvance(0);
+            decoded.SetCount(0);
+            CtlTextGetPlainText(label, &decoded);
+            return decoded.Count() && decoded[0];
+        }, std::chrono::seconds(5));
+        return decoded.Count() ? std::u16string(decoded.Ptr()) : std::u16string();
+    }
+
+    static constexpr uint32_t STRINGS = 50000;
+    static constexpr uint32_t KEY_F = 70;
+    TextTest::CMemorySource m_files;
+};
+
+// The target's text and the key hint make one text that reads whole.
+TEST_F(InteractLabelTest, TheLabelReadsTheTargetAndTheKey) {
+    const struct {
+        EAgentType type;
+        const char16_t* label;
+    } cases[] = {{AGENT_TYPE_ITEM, u"Pick up (F)"}, {AGENT_TYPE_GADGET, u"Use (F)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        CharTest::CFakeAgent target(9, 0);
+        target.agentType = c.type;
+        m_button->SetTarget(&target);
+        EXPECT_EQ(std::u16string(c.label), Label());
+        m_button->SetTarget(nullptr);
+    }
+    // Another player's character bears the player's plain name.
+    m_context->PlayerCreate(5, u"Bo", Guid{5, 0, 0, {}});
+    CharClient::CCharacter* other = m_context->CharacterCreate(&m_other);
+    ASSERT_TRUE(other && other->Finalize());
+    m_button->SetTarget(&m_other);
+    EXPECT_EQ(std::u16string(u"Bo (F)"), Label());
+    m_button->SetTarget(nullptr);
 }
 
 }  // namespace
