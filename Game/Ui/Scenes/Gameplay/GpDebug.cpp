@@ -34,7 +34,6 @@ constexpr uint32_t KEY_APPEND_FIRST = 0;
 constexpr uint32_t KEY_APPEND_SECOND = 114;
 constexpr uint32_t PREF_VALUE_OVERLAY_FAR = 31;
 constexpr uint32_t PREF_VALUE_OVERLAY_RAYS = 32;
-constexpr uint32_t MASK_RAY_OVERLAY = 7702;
 
 void RunTimeScale(float scale) {
     CommProcessFormat(u"/.timescale %f", static_cast<double>(scale));
@@ -321,6 +320,22 @@ uint32_t CDebugOverlay::Pixel(bool hit, float d, float farDistance) {
     return pixel;
 }
 
+bool GpCameraRayDistance(IWorldView* view, ICollideScene* scene, const float point[2], float length,
+                         float* distance) {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 0};
+    view->GetWorldRay(point, &origin, &direction);
+    const Vec3 end{origin.x + direction.x * length, origin.y + direction.y * length, origin.z + direction.z * length};
+    CollideRayHit hit = {};
+    if (!scene->RayCast(origin, end, CAMERA_RAY_MASK, &hit))
+        return false;
+    const float dx = hit.hitPosition.x - origin.x;
+    const float dy = hit.hitPosition.y - origin.y;
+    const float dz = hit.hitPosition.z - origin.z;
+    *distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    return true;
+}
+
 void CDebugOverlay::FillImage(const uint32_t rays[2], const uint32_t texture[2], float farDistance,
                               TFArray<uint32_t>* pixels) {
     pixels->SetCount(texture[0] * texture[1]);
@@ -334,17 +349,9 @@ void CDebugOverlay::FillImage(const uint32_t rays[2], const uint32_t texture[2],
         for (uint32_t j = 0; j < rays[0]; ++j) {
             const float point[2] = {-1.0f + 2.0f * static_cast<float>(j) / static_cast<float>(rays[0]),
                                     1.0f - 2.0f * static_cast<float>(i) / static_cast<float>(rays[1])};
-            Vec3 origin{0, 0, 0};
-            Vec3 direction{0, 0, 0};
-            view->GetWorldRay(point, &origin, &direction);
-            const Vec3 end{origin.x + direction.x * farDistance, origin.y + direction.y * farDistance,
-                           origin.z + direction.z * farDistance};
-            CollideRayHit hit = {};
-            const bool hitSomething = scene->RayCast(origin, end, MASK_RAY_OVERLAY, &hit) != 0;
-            const float dx = hit.hitPosition.x - origin.x;
-            const float dy = hit.hitPosition.y - origin.y;
-            const float dz = hit.hitPosition.z - origin.z;
-            (*pixels)[i * texture[0] + j] = Pixel(hitSomething, std::sqrt(dx * dx + dy * dy + dz * dz), farDistance);
+            float distance = 0.0f;
+            const bool hitSomething = GpCameraRayDistance(view, scene, point, farDistance, &distance);
+            (*pixels)[i * texture[0] + j] = Pixel(hitSomething, distance, farDistance);
         }
     }
 }

@@ -9,6 +9,9 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/Frame.h"
 
+class ICollideScene;
+class IWorldView;
+
 namespace Ui::Gameplay {
 
 constexpr uint32_t DEBUG_KEY_BUGZ = 32;
@@ -18,6 +21,13 @@ constexpr uint32_t DEBUG_KEY_OVERLAY = 141;
 
 // Registers a key unless it is a command key the key table does not offer.
 void GpDebugRegisterKey(FrameId frame, uint32_t key, uint32_t flags);
+
+// What a camera ray through the screen meets: characters and the static world.
+constexpr uint32_t CAMERA_RAY_MASK = 7702;
+// How far the camera ray through a screen point (-1 to 1 each way, y up)
+// runs into the collision scene within length; false when it meets nothing.
+bool GpCameraRayDistance(IWorldView* view, ICollideScene* scene, const float point[2], float length,
+                         float* distance);
 
 class CDebugBugz {
 public:

@@ -142,9 +142,6 @@ constexpr uint32_t BUTTON_INTERACT = 133;
 constexpr uint32_t BUTTON_WORLD_MAP = 135;
 // What Ctrl+. copies: the placement fields and the camera.
 constexpr uint32_t WORLD_STATE_REPORT = 0xFFF00003u;
-// What the mouse's ray meets: characters and the static world.
-constexpr uint32_t CURSOR_RAY_MASK =
-    COLLIDE_MASK_STATIC | (1u << COLLIDE_LAYER_CHAR) | (1u << COLLIDE_LAYER_CHAR_ALT);
 // The reason sent when Esc cancels an order.
 constexpr uint8_t ESCAPE_CANCEL_REASON = 0;
 constexpr int32_t FIRST_DIALOG_CHILD = 200029;
@@ -597,20 +594,10 @@ void CGameplaySceneFrame::CursorDepth(const FrameMouseMsg& mouse, float* depth) 
     if (!view || !scene || !(size.x > 0.0f && size.y > 0.0f))
         return;
     const float point[2] = {mouse.x / size.x * 2.0f - 1.0f, mouse.y / size.y * 2.0f - 1.0f};
-    Vec3 origin{0, 0, 0};
-    Vec3 direction{0, 0, 0};
-    view->GetWorldRay(point, &origin, &direction);
     float zNear = 0.0f;
     float zFar = 0.0f;
     view->GetDepthRange(&zNear, &zFar);
-    const Vec3 end{origin.x + direction.x * zFar, origin.y + direction.y * zFar, origin.z + direction.z * zFar};
-    CollideRayHit hit = {};
-    if (!scene->RayCast(origin, end, CURSOR_RAY_MASK, &hit))
-        return;
-    const float dx = hit.hitPosition.x - origin.x;
-    const float dy = hit.hitPosition.y - origin.y;
-    const float dz = hit.hitPosition.z - origin.z;
-    *depth = std::sqrt(dx * dx + dy * dy + dz * dz);
+    GpCameraRayDistance(view, scene, point, zFar, depth);
 }
 
 void CGameplaySceneFrame::ToggleWorldMap() {
