@@ -59,15 +59,18 @@ float Clamp01(float v) {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
-// Joins a name onto the label's text: a coded one as it is, a player's plain
-// name quoted so that it shows as its own characters.
-void AppendName(TextBuffer* text, const wchar* name) {
+// Joins a character's name onto the label's text: a player's name is plain
+// text the player chose, quoted so that it shows as its own characters; any
+// other character's is the server's coded name.
+void AppendName(TextBuffer* text, const wchar* name, bool player) {
     if (!name || !name[0])
         return;
-    if (TextValidateCoded(name))
+    if (player) {
+        if (TextValidateLiteral(name))
+            TextEncodeLiteralTo(text, MarkupQuoteCoded(TEXT_LITERAL, name, MARKUP_QUOTE_ONE_LINE));
+    } else if (TextValidateCoded(name)) {
         TextEncodeLiteralTo(text, name);
-    else if (TextValidateLiteral(name))
-        TextEncodeLiteralTo(text, MarkupQuoteCoded(TEXT_LITERAL, name, MARKUP_QUOTE_ONE_LINE));
+    }
 }
 
 bool IdPath(uint32_t fileId, wchar path[FILE_ID_PATH_CHARS]) {
@@ -238,6 +241,7 @@ void CInteractButtonFrame::SetText() {
     TextBuffer text;
     uint32_t textId = TEXT_GADGET;
     const wchar* name = nullptr;
+    bool playerName = false;
     if (const LootClient::ILootable* lootable = LootOf(target)) {
         if (lootable->GetLootType() > 5)
             LogPrintf(LOG_ERROR, "Ui: interact button: No valid case for switch variable 'lootType' (%u)",
@@ -247,8 +251,10 @@ void CInteractButtonFrame::SetText() {
         CharClient::CContext* chars = CharClientContext();
         const CharClient::CCharacter* other = chars ? chars->CharacterFindByAgent(target) : nullptr;
         textId = InteractLookOfCharacter(other && other->IsDowned(), m_character->GetAttitudeTowardAgent(target)).text;
-        if (!textId)
-            name = other ? other->GetName() : nullptr;
+        if (!textId && other) {
+            name = other->GetName();
+            playerName = other->IsPlayer();
+        }
     } else if (target->GetAgentType() == AGENT_TYPE_ITEM) {
         textId = TEXT_PICK_UP;
     } else {
@@ -256,7 +262,7 @@ void CInteractButtonFrame::SetText() {
         textId = InteractLookOfGadget(kennel && kennel->GetPetAgent() && kennel->GetPetAgent() == target->GetAgentId()).text;
     }
     if (name)
-        AppendName(&text, name);
+        AppendName(&text, name, playerName);
     else if (textId)
         TextEncodeIdTo(&text, textId);
     AppendKeyHint(&text);

@@ -227,4 +227,18 @@ TEST_F(InteractLabelTest, TheLabelReadsTheTargetAndTheKey) {
     m_button->SetTarget(nullptr);
 }
 
+// A player's name is what the player typed, even when its characters
+// happen to read as coded text: it shows as those characters, never as the
+// text they would name.
+TEST_F(InteractLabelTest, APlayersNameIsShownAsItsCharacters) {
+    const std::u16string name(TextEncodeId(46321));
+    ASSERT_TRUE(TextValidateCoded(name.c_str()));
+    m_context->PlayerCreate(5, name.c_str(), Guid{5, 0, 0, {}});
+    CharClient::CCharacter* other = m_context->CharacterCreate(&m_other);
+    ASSERT_TRUE(other && other->Finalize());
+    m_button->SetTarget(&m_other);
+    EXPECT_EQ(name + u" (F)", Label());
+    m_button->SetTarget(nullptr);
+}
+
 }  // namespace
