@@ -182,6 +182,9 @@ bool CContext::AgentCanBeInteractionSelection(Agent::IAgent* agent) {
     ASSERTMSG(agent, "agent");
     if (!m_registeredControlledCharacter || agent == m_registeredControlledCharacter->GetAgent())
         return false;
+    // While the kennel is busy with an agent, that agent is the only one.
+    if (const AgentId busyWith = m_registeredControlledCharacter->GetKennelAgentId())
+        return agent->GetAgentId() == busyWith;
     const uint32_t attitude = m_registeredControlledCharacter->GetAttitudeTowardAgent(agent);
     const bool friendly = attitude == 0 || attitude == 3;
     const bool enemy = attitude == ATTITUDE_HOSTILE || attitude == ATTITUDE_INDIFFERENT;
@@ -195,6 +198,9 @@ bool CContext::AgentCanBeInteractionSelection(Agent::IAgent* agent) {
             (character->HasMonsterInteraction() || character->HasCharacterInteraction()))
             return true;
         if (player && character->IsDowned() && enemy)
+            return true;
+        if (player && character->HasPlayerInteractionFlag() &&
+            m_registeredControlledCharacter->HasPlayerInteractionFlag())
             return true;
         if ((player || character->IsRevivable()) && !character->IsAlive() && friendly)
             return true;
@@ -218,6 +224,8 @@ bool CContext::AgentCanBeInteractionSelection(Agent::IAgent* agent) {
 float CContext::GetInteractionScore(Agent::IAgent* agent) {
     if (!m_registeredControlledCharacter || !AgentCanBeInteractionSelection(agent))
         return 0.0f;
+    if (m_registeredControlledCharacter->GetKennelAgentId())
+        return 1.0f;
     float radius = 0.0f;
     Vec3 at = PositionOf(agent);
     switch (agent->GetAgentType()) {
@@ -290,7 +298,9 @@ bool CContext::PassesTransformationRule(Agent::IAgent* agent) {
 void CContext::PublishInteraction() {
     Agent::IAgent* raw = m_interactionSelectionRaw;
     Agent::IAgent* exposed = nullptr;
-    if (raw && m_registeredControlledCharacter && m_interactionScore > 0.0f) {
+    if (m_registeredControlledCharacter && m_registeredControlledCharacter->GetKennelAgentId()) {
+        exposed = raw;
+    } else if (raw && m_registeredControlledCharacter && m_interactionScore > 0.0f) {
         const uint32_t state = m_registeredControlledCharacter->GetAgentState();
         const CharClient::CProfession* profession = m_registeredControlledCharacter->GetProfession();
         ConversationClient::IContext* conversations = ConversationClientContext();

@@ -89,6 +89,29 @@ protected:
         return character;
     }
 
+    // Bo (a player) or a monster 90 away with the attitude, marked by
+    // setup; whether it, alone in the neighbourhood, is offered for
+    // interaction, at half the character reach's score.
+    template <typename F>
+    void ExpectOfferedAtHalfReach(bool player, uint32_t attitude, F setup, bool offered) {
+        me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+        if (player && !characters->PlayerFind(2))
+            characters->PlayerCreate(2, u"Bo", Guid{2, 0, 0, {}});
+        CFakeAgent agent(2, player ? CharTest::PlayerWord(2) : CharTest::MonsterWord(1));
+        agent.position = Point3f{90.0f, 0.0f, 0.0f, 0};
+        CharClient::CCharacter* other = Make(agent);
+        other->NotifyAttitude(attitude);
+        setup(other);
+        EXPECT_EQ(offered, selection.AgentCanBeInteractionSelection(&agent));
+        EXPECT_FLOAT_NEAR(offered ? 0.5f : 0.0f, selection.GetInteractionScore(&agent));
+        selection.agents = {&agent};
+        selection.Advance(0.016f);
+        EXPECT_EQ(offered ? &agent : nullptr, selection.GetInteractionSelection());
+        selection.agents.clear();
+        selection.Advance(0.016f);
+        characters->CharacterDestroy(other);
+    }
+
     CharTest::CHost host;
     CharTest::CContextScope characters;
     AgentView::CContext* av = AgentView::AvContextGet();
@@ -333,7 +356,6 @@ TEST_F(AgentSelectionTest, AnAttackTargetIsMeasuredWhereTheGadgetModulePlacesIt)
     EXPECT_EQ(0.0f, selection.GetAutoSelectionScore(&agent));
 }
 
-// Foes at 100, 200 and 300 ahead and a friend at 150, all in view.
 TEST_F(AgentSelectionTest, ALivingFriendlyCharacterWithAServiceMarkIsOfferedForInteraction) {
     using CharClient::CHAR_FLAG_11;
     using CharClient::CHAR_FLAG_12;
@@ -358,29 +380,91 @@ TEST_F(AgentSelectionTest, ALivingFriendlyCharacterWithAServiceMarkIsOfferedForI
         {"someone's pet", false, true, 0, 0, CHAR_FLAG_11 | CHAR_FLAG_12, false},
         {"a player", true, false, 0, 0, CHAR_FLAG_12, false},
     };
-    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
-    characters->PlayerCreate(2, u"Bo", Guid{});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CFakeAgent agent(2, c.player ? CharTest::PlayerWord(2) : CharTest::MonsterWord(1));
-        agent.position = Point3f{90.0f, 0.0f, 0.0f, 0};
-        CharClient::CCharacter* other = Make(agent);
-        other->NotifyAttitude(c.attitude);
-        other->SetInitialLifeState(c.lifeState);
-        other->SetFlagBit(c.marks, true);
-        if (c.mastered)
-            other->SetOwner(me.GetAgentId());
-        EXPECT_EQ(c.offered, selection.AgentCanBeInteractionSelection(&agent));
-        EXPECT_FLOAT_NEAR(c.offered ? 0.5f : 0.0f, selection.GetInteractionScore(&agent));
-        selection.agents = {&agent};
-        selection.Advance(0.016f);
-        EXPECT_EQ(c.offered ? &agent : nullptr, selection.GetInteractionSelection());
-        selection.agents.clear();
-        selection.Advance(0.016f);
-        characters->CharacterDestroy(other);
+        ExpectOfferedAtHalfReach(
+            c.player, c.attitude,
+            [&](CharClient::CCharacter* other) {
+                other->SetInitialLifeState(c.lifeState);
+                other->SetFlagBit(c.marks, true);
+                if (c.mastered)
+                    other->SetOwner(me.GetAgentId());
+            },
+            c.offered);
     }
 }
 
+TEST_F(AgentSelectionTest, TwoPlayersInteractOnlyWhenBothCarryTheInteractionMark) {
+    using CharClient::CHAR_FLAG_10;
+    struct Case {
+        const char* what;
+        bool player;
+        uint32_t attitude;
+        bool otherMarked;
+        bool selfMarked;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"both marked", true, 0, true, true, true},
+        {"both marked, hostile", true, 1, true, true, true},
+        {"only the other marked", true, 0, true, false, false},
+        {"only the controlled one marked", true, 0, false, true, false},
+        {"a marked monster", false, 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        self->SetFlagBit(CHAR_FLAG_10, c.selfMarked);
+        ExpectOfferedAtHalfReach(
+            c.player, c.attitude,
+            [&](CharClient::CCharacter* other) { other->SetFlagBit(CHAR_FLAG_10, c.otherMarked); }, c.offered);
+    }
+    self->SetFlagBit(CHAR_FLAG_10, false);
+}
+
+// A vendor within reach and a foe far off; while the kennel is busy with
+// the foe, only the foe is offered, at full score, even while the
+// controlled character is down; once the kennel lets go the vendor is
+// offered again.
+TEST_F(AgentSelectionTest, ABusyKennelOffersOnlyItsAgent) {
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    CFakeAgent vendor(2, CharTest::MonsterWord(1));
+    vendor.position = Point3f{90.0f, 0.0f, 0.0f, 0};
+    CFakeAgent foe(3, CharTest::MonsterWord(2));
+    foe.position = Point3f{1000.0f, 0.0f, 0.0f, 0};
+    Make(vendor)->SetFlagBit(CharClient::CHAR_FLAG_11, true);
+    Make(foe)->NotifyAttitude(1);
+    ASSERT_TRUE(self->CreateKennel(0, 0));
+    selection.agents = {&vendor, &foe};
+    const struct {
+        const char* what;
+        AgentId busyWith;
+        uint32_t selfLifeState;
+        Agent::IAgent* offered;
+        float vendorScore, foeScore;
+    } cases[] = {
+        {"kennel idle", 0, 0, &vendor, 0.5f, 0.0f},
+        {"busy with the foe", 3, 0, &foe, 0.0f, 1.0f},
+        {"busy while downed", 3, 2, &foe, 0.0f, 1.0f},
+        {"idle while downed", 0, 2, nullptr, 0.5f, 0.0f},
+        {"busy with the vendor", 2, 0, &vendor, 1.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        self->GetKennel()->SetPetAgent(c.busyWith);
+        self->SetInitialLifeState(c.selfLifeState);
+        EXPECT_FLOAT_NEAR(c.vendorScore, selection.GetInteractionScore(&vendor));
+        EXPECT_FLOAT_NEAR(c.foeScore, selection.GetInteractionScore(&foe));
+        EXPECT_EQ(c.foeScore > 0.0f, selection.AgentCanBeInteractionSelection(&foe));
+        selection.Advance(0.016f);
+        EXPECT_EQ(c.offered, selection.GetInteractionSelection());
+    }
+    selection.agents.clear();
+    self->GetKennel()->SetPetAgent(0);
+    self->SetInitialLifeState(0);
+    selection.Advance(0.016f);
+}
+
+// Foes at 100, 200 and 300 ahead and a friend at 150, all in view.
 class AgentCycleTest : public AgentSelectionTest {
 protected:
     AgentCycleTest() {

@@ -452,6 +452,9 @@ ICharacter* CCharacter::GetOwner() const {
 const void* CCharacter::GetKennelPet() const {
     return m_kennel ? m_context->CharacterFind(m_kennel->GetPetAgent()) : nullptr;
 }
+AgentId CCharacter::GetKennelAgentId() const {
+    return m_kennel ? m_kennel->GetPetAgent() : 0;
+}
 CPlayer* CCharacter::GetPlayer() const {
     const uint32_t playerId = GetPlayerId();
     return playerId ? m_context->PlayerFind(playerId) : nullptr;

@@ -187,6 +187,12 @@ public:
     // 0x800, and 0x1000 unless the species turns it off.
     bool HasMonsterInteraction() const { return IsFlag11(); }
     bool HasCharacterInteraction() const { return IsFlag12Effective(); }
+    // The mark that lets two players interact when both carry it: 0x400,
+    // the one interaction mark the server may set on a player too.
+    bool HasPlayerInteractionFlag() const { return IsFlag10(); }
+    // The agent the kennel is busy with (its active turret), 0 for none or
+    // without a kennel.
+    AgentId GetKennelAgentId() const;
     bool IsSpeciesFlag26() const override;
     bool IsPlayer() const override;
     bool IsJumpPreparing() const override;

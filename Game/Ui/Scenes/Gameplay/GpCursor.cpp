@@ -68,9 +68,9 @@ CursorChoice CharacterRules(Agent::IAgent* hover, bool interacting) {
         case ATTITUDE_FRIENDLY:
         case ATTITUDE_NEUTRAL: {
             const bool alive = c && c->IsAlive();
-            if (alive && c->IsFlag11() && c->IsFlag17())
+            if (alive && c->HasMonsterInteraction() && c->IsFlag17())
                 return Art(ART_SERVICE_SECOND);
-            if (alive && (c->IsFlag12Effective() || c->IsFlag11()))
+            if (alive && (c->HasCharacterInteraction() || c->HasMonsterInteraction()))
                 return Art(ART_SERVICE_FIRST);
             return Art(ART_NOTHING);
         }

@@ -18,6 +18,7 @@
 #include "Game/Char/CharOrderMgr.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharSkillbarClient.h"
+#include "Game/Content/ConstKeys.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Param/Param.h"
 #include "Game/Pref/Pref.h"
@@ -185,6 +186,22 @@ IWorldView* CameraView() {
     return view && view->IsCameraAvailable() ? view : nullptr;
 }
 
+// Hands the binding table of the preferred gamepad configuration to the
+// frame system's gamepad routing; a configuration without a table leaves
+// the bindings as they are.
+static_assert(CONST_GAMEPAD_NO_MODIFIER == FRAME_GAMEPAD_NONE);
+void ApplyGamepadConfig() {
+    const ConstGamepadBinding* table = nullptr;
+    uint32_t count = 0;
+    ConstGamepadGetDefaultBindings(PrefGetValue(PREF_VALUE_GAMEPAD_CONFIG), &table, &count);
+    if (!table || !count)
+        return;
+    TFArray<FrameGamepadBinding> bindings;
+    for (uint32_t i = 0; i < count; ++i)
+        bindings.Add({table[i].actionId, table[i].button, table[i].modifier});
+    FrameGamepadSetBindings(bindings.Ptr(), count);
+}
+
 CharClient::CCharacter* ControlledCharacter() {
     CharClient::CContext* chars = CharClientContext();
     return chars ? chars->GetControlledCharacter() : nullptr;
@@ -302,6 +319,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
             m_skillbarListened = skillbar;
         }
     }
+    ApplyGamepadConfig();
     for (const SceneChild& child : SCENE_CHILDREN) {
         const FrameId frame = FrameCreate(id, child.styles, child.code, child.proc, nullptr);
         if (!FrameIsValid(id))
@@ -716,8 +734,12 @@ void CGameplaySceneFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, 
         return;
     }
     if (hdr.msgId == PREF_MSG_VALUE_CHANGED) {
-        if (const PrefMsgValue* change = p1.As<const PrefMsgValue>())
-            m_debugArrowTime.OnPrefValueChanged(change->pref);
+        if (const PrefMsgValue* change = p1.As<const PrefMsgValue>()) {
+            if (change->pref == PREF_VALUE_GAMEPAD_CONFIG)
+                ApplyGamepadConfig();
+            else
+                m_debugArrowTime.OnPrefValueChanged(change->pref);
+        }
         return;
     }
     if (hdr.msgId == UI_MSG_WORLD_MAP) {

@@ -298,6 +298,51 @@ TEST_F(GpSceneKeysTest, GamepadButtonsReachTheInteractButtonCameraAndMovement) {
     EXPECT_NE(0u, FrameGetChild(m_scene, CHILD_WORLD_MAP));
 }
 
+// The scene binds the physical buttons as the preferred gamepad
+// configuration says, again whenever that preference is set: 9 is 131,
+// 2 the interact button's 133, 2 under a held 9 skill slot 139, 34 the
+// camera's 129.
+TEST_F(GpSceneKeysTest, ThePreferredGamepadConfigurationBindsThePhysicalButtons) {
+    m_view.buttons = {129};
+    const FrameGamepadBinding stale[] = {{148, 9, FRAME_GAMEPAD_NONE}};
+    FrameGamepadSetBindings(stale, 1);
+    Start();
+    StandInForTheInteractButton();
+    m_interactAnswer = 1;
+    const Log asConfigured = {"view command 131", "move button down 131", "move button up 131"};
+    const struct {
+        uint32_t button;
+        Log log;
+    } CASES[] = {
+        {9, asConfigured},
+        {2, {"interact 71", "interact 72"}},
+        {34, {"view command 129", "move button down 129", "move button up 129"}},
+    };
+    for (const auto& c : CASES) {
+        Pad(EVENT_PAD_DOWN, c.button);
+        Pad(EVENT_PAD_UP, c.button);
+        EXPECT_EQ(c.log, TakeLog()) << c.button;
+    }
+    Pad(EVENT_PAD_DOWN, 9);
+    Pad(EVENT_PAD_DOWN, 2);
+    Pad(EVENT_PAD_UP, 2);
+    Pad(EVENT_PAD_UP, 9);
+    EXPECT_EQ((Log{"view command 131", "move button down 131", "view command 139", "move button down 139",
+                   "move button up 139", "move button up 131"}),
+              TakeLog());
+
+    // Bindings changed behind the scene's back come back with the preference.
+    FrameGamepadSetBindings(stale, 1);
+    Pad(EVENT_PAD_DOWN, 9);
+    Pad(EVENT_PAD_UP, 9);
+    EXPECT_EQ((Log{"view command 148", "move button down 148", "move button up 148"}), TakeLog());
+    PrefSetValue(PREF_VALUE_GAMEPAD_CONFIG, 0);
+    m_ui.Frame();
+    Pad(EVENT_PAD_DOWN, 9);
+    Pad(EVENT_PAD_UP, 9);
+    EXPECT_EQ(asConfigured, TakeLog());
+}
+
 TEST_F(GpSceneKeysTest, CtrlFullStopCopiesTheWorldStateReport) {
     Start();
     WorldStateSetMapId(42);
