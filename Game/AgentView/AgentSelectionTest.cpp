@@ -422,9 +422,9 @@ TEST_F(AgentSelectionTest, TwoPlayersInteractOnlyWhenBothCarryTheInteractionMark
 }
 
 // A vendor within reach and a foe far off; while the kennel is busy with
-// the foe, only the foe is offered, at full score, even while the
-// controlled character is down; once the kennel lets go the vendor is
-// offered again.
+// an agent, only that agent is offered, at full score wherever it is, even
+// while the controlled character is down; once the kennel lets go the
+// usual rules apply again.
 TEST_F(AgentSelectionTest, ABusyKennelOffersOnlyItsAgent) {
     me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
     CFakeAgent vendor(2, CharTest::MonsterWord(1));
@@ -447,6 +447,7 @@ TEST_F(AgentSelectionTest, ABusyKennelOffersOnlyItsAgent) {
         {"busy while downed", 3, 2, &foe, 0.0f, 1.0f},
         {"idle while downed", 0, 2, nullptr, 0.5f, 0.0f},
         {"busy with the vendor", 2, 0, &vendor, 1.0f, 0.0f},
+        {"idle again", 0, 0, &vendor, 0.5f, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
