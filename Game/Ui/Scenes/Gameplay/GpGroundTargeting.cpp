@@ -11,7 +11,6 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharSkillbarClient.h"
-#include "Game/Char/CharKennel.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Pref/Pref.h"
@@ -65,8 +64,7 @@ struct TurretAim {
 };
 enum class ETurret { NONE, READY, BROKEN };
 ETurret OwnedTurret(const CharClient::CCharacter* character, TurretAim* aim) {
-    const CharClient::CKennel* kennel = character->GetKennel();
-    const AgentId turretId = kennel ? kennel->GetPetAgent() : 0;
+    const AgentId turretId = character->GetKennelAgentId();
     if (!turretId)
         return ETurret::NONE;
     GadgetClient::IContext* gadgets = GadgetClientContext();
