@@ -312,10 +312,12 @@ void BuildWide(uint32_t* wide, const THuffTable<PRIMARY, SYMBOLS>& table, const 
 // the output has room. Stops before a symbol that the wide tables do not
 // give (a slow entry for its code or its distance): the symbol-by-symbol
 // loop takes those. With USUAL, literals of usual bits (CmpUsualLiteralBits)
-// go two at a time. pos and left move on; false on corrupt data.
-template <bool USUAL>
-bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist, uint32_t usual, uint8_t* out,
-                uint32_t outputBytes, uint32_t* pos, uint32_t* left) {
+// go two at a time; with FLAT (a near-flat block, CmpFindFlatCodes) sixteen
+// at a time too. pos and left move on; false on corrupt data.
+template <bool USUAL, bool FLAT>
+bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist, uint32_t usual,
+                const CCmpFlatCodes& flat, uint8_t* out, uint32_t outputBytes, uint32_t* pos, uint32_t* left) {
+    static_assert(USUAL || !FLAT, "flat codes are literals of the usual bits");
     CCmpLoopBits bits;
     if (!*left || !reader.Loop(&bits))
         return true;
@@ -357,6 +359,8 @@ bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist
                 }
                 bits.Refill();
                 entry = next;
+                if constexpr (FLAT)
+                    entry = CmpTakeFlatLiterals<LITLEN_WIDE_BITS>(bits, litLen, flat, reader.End(), entry, o, budget);
                 if constexpr (USUAL)
                     entry = CmpTakeUsualQuads<LITLEN_WIDE_BITS>(bits, litLen, usual, entry, o, budget);
             } while (entry & WIDE_LITERAL);
@@ -434,6 +438,7 @@ bool DecodeStream(CBitReader& bits, uint8_t* out, uint32_t outputBytes, const ui
     static_assert(!(DELTA && FAST), "the loop decodes window blocks");
     uint32_t litLenWide[FAST ? 1u << LITLEN_WIDE_BITS : 1];
     uint32_t distanceWide[FAST ? 1u << DISTANCE_WIDE_BITS : 1];
+    CCmpFlatCodes flat{};
 
     uint32_t pos = 0;
     // The old-source position that goes with pos, and the source of the last delta match.
@@ -451,13 +456,17 @@ bool DecodeStream(CBitReader& bits, uint8_t* out, uint32_t outputBytes, const ui
             BuildWide<LITLEN_WIDE_BITS>(litLenWide, litLen, CmpLitLenEntry{windowMinimum});
             BuildWide<DISTANCE_WIDE_BITS>(distanceWide, distance, CmpDistEntry{});
             usual = CmpUsualLiteralBits<LITLEN_WIDE_BITS>(litLenWide);
+            flat = usual == 8 ? CmpFindFlatCodes<LITLEN_WIDE_BITS>(litLenWide) : CCmpFlatCodes{};
         }
         while (budget) {
             if constexpr (FAST) {
-                const bool ok = usual ? DecodeWide<true>(bits, litLenWide, distanceWide, usual, out, outputBytes, &pos,
-                                                         &budget)
-                                      : DecodeWide<false>(bits, litLenWide, distanceWide, 0, out, outputBytes, &pos,
-                                                          &budget);
+                const bool ok =
+                    flat.on ? DecodeWide<true, true>(bits, litLenWide, distanceWide, usual, flat, out, outputBytes,
+                                                     &pos, &budget)
+                    : usual ? DecodeWide<true, false>(bits, litLenWide, distanceWide, usual, flat, out, outputBytes,
+                                                      &pos, &budget)
+                            : DecodeWide<false, false>(bits, litLenWide, distanceWide, 0, flat, out, outputBytes, &pos,
+                                                       &budget);
                 if (!ok)
                     return false;
                 if (pos == outputBytes)

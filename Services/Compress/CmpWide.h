@@ -8,7 +8,10 @@
 
 #include "Services/Compress/CmpFormat.h"
 
+#include <emmintrin.h>
+
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -161,4 +164,138 @@ inline uint32_t CmpTakeUsualQuads(CCmpLoopBits& bits, const uint32_t* litLen, ui
         entry = litLen[bits.Index<BITS>()];
     }
     return entry;
+}
+
+// The 8-bit literal codes of a near-flat block, where they fall in a range
+// of codes that counts the literals down. Codes are handed out counting
+// down in increasing symbol order, so in a block whose literals nearly all
+// take 8 bits the literal of code c is top - c, plus one below the place of
+// a literal that takes other bits (a near-flat block has one such literal,
+// or none). In [first, first + span] the literal of code c is top - c, and
+// top - c - 1 where c >= step. on is false when no such range covers at
+// least CMP_FLAT_MIN_CODES codes.
+constexpr uint32_t CMP_FLAT_MIN_CODES = 192;
+
+struct CCmpFlatCodes {
+    uint8_t first;
+    uint8_t span;
+    uint8_t step;
+    uint8_t top;
+    bool on;
+};
+
+template <uint32_t BITS>
+CCmpFlatCodes CmpFindFlatCodes(const uint32_t* wide) {
+    static_assert(BITS >= 8, "an 8-bit code is a whole entry's prefix");
+    // The literal of 8-bit code c, or -1 where the 8 bits are not a literal's whole code.
+    const auto literal = [wide](int32_t c) -> int32_t {
+        const uint32_t entry = wide[static_cast<uint32_t>(c) << (BITS - 8)];
+        return (entry & (WIDE_LITERAL | WIDE_SLOW | 0xFF)) == (WIDE_LITERAL | 8) ? static_cast<int32_t>(entry >> 16)
+                                                                                : -1;
+    };
+    CCmpFlatCodes flat{};
+    int32_t high = 255;
+    while (high >= 0 && literal(high) < 0)
+        --high;
+    if (high < 0)
+        return flat;
+    // Above the step the literal is below - c, beneath it below + 1 - c.
+    const int32_t below = literal(high) + high;
+    int32_t step = -1;
+    int32_t c = high;
+    for (; c >= 0; --c) {
+        const int32_t lit = literal(c);
+        if (lit < 0)
+            break;
+        if (lit == ((below - c) & 255) && step < 0)
+            continue;
+        if (lit == ((below + 1 - c) & 255)) {
+            if (step < 0)
+                step = c + 1;
+            continue;
+        }
+        break;
+    }
+    const int32_t low = c + 1;
+    if (high - low + 1 < static_cast<int32_t>(CMP_FLAT_MIN_CODES))
+        return flat;
+    flat.first = static_cast<uint8_t>(low);
+    flat.span = static_cast<uint8_t>(high - low);
+    flat.step = static_cast<uint8_t>(step < 0 ? low : step);
+    flat.top = static_cast<uint8_t>(below + 1);
+    flat.on = true;
+    return flat;
+}
+
+// After a refill, in a near-flat block (flat.on): while the budget holds
+// more than sixteen literals, takes the 8-bit literal codes at the top of the
+// stream in groups of sixteen, stopping at the first code outside the flat
+// range. Sixteen such codes move the stream by four whole words, so they are
+// read straight from the input words at a fixed bit offset, all at once.
+// inEnd is the end of the input that may be read. Gives the entry at the top
+// of the buffer after them.
+template <uint32_t BITS>
+inline uint32_t CmpTakeFlatLiterals(CCmpLoopBits& bits, const uint32_t* litLen, const CCmpFlatCodes& flat,
+                                    const uint8_t* inEnd, uint32_t entry, uint8_t*& out, uint32_t& budget) {
+    // A group reads 20 bytes from p; the buffer after it two words from at most 16 bytes on.
+    constexpr ptrdiff_t GROUP_INPUT = 24;
+    // The buffer's bits begin shift bits into the word at p (count is 32 to 63).
+    const uint8_t* p = bits.in - 4 * ((bits.count + 31) >> 5);
+    uint32_t shift = (32 - bits.count) & 31;
+    if (budget <= 16 || inEnd - p < GROUP_INPUT)
+        return entry;
+    const __m128i left = _mm_cvtsi32_si128(static_cast<int>(shift));
+    const __m128i right = _mm_cvtsi32_si128(static_cast<int>(32 - shift));
+    const __m128i first = _mm_set1_epi8(static_cast<char>(flat.first));
+    const __m128i span = _mm_set1_epi8(static_cast<char>(flat.span));
+    const __m128i step = _mm_set1_epi8(static_cast<char>(flat.step));
+    const __m128i top = _mm_set1_epi8(static_cast<char>(flat.top));
+    uint8_t* o = out;
+    uint32_t n = budget;
+    uint32_t taken = 0;
+    for (;;) {
+        // Each 32-bit lane: the stream word at the bit offset, then its bytes
+        // in stream order (most significant first).
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+        __m128i codes = _mm_or_si128(_mm_sll_epi32(a, left), _mm_srl_epi32(b, right));
+        codes = _mm_shufflehi_epi16(_mm_shufflelo_epi16(codes, 0xB1), 0xB1);
+        codes = _mm_or_si128(_mm_slli_epi16(codes, 8), _mm_srli_epi16(codes, 8));
+        const __m128i offset = _mm_sub_epi8(codes, first);
+        const __m128i inRange = _mm_cmpeq_epi8(_mm_max_epu8(offset, span), span);
+        const __m128i above = _mm_cmpeq_epi8(_mm_max_epu8(codes, step), codes);
+        // The output has room for the whole group; only the codes in range count.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_add_epi8(_mm_sub_epi8(top, codes), above));
+        const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(inRange));
+        if (mask != 0xFFFF) {
+            taken = static_cast<uint32_t>(std::countr_one(mask));
+            break;
+        }
+        o += 16;
+        n -= 16;
+        p += 16;
+        if (n <= 16 || inEnd - p < GROUP_INPUT)
+            break;
+    }
+    o += taken;
+    n -= taken;
+    if (o == out)
+        return entry;
+    out = o;
+    budget = n;
+    // Back to the buffer: the rest of the word the next code begins in, and the word after it.
+    shift += 8 * taken;
+    p += 4 * (shift >> 5);
+    shift &= 31;
+    uint64_t pair;
+    std::memcpy(&pair, p, 8);
+    bits.buffer = std::rotl(pair, 32) << shift;
+    if (shift) {
+        bits.count = 64 - shift;
+        bits.in = p + 8;
+    } else {
+        bits.count = 32;
+        bits.in = p + 4;
+    }
+    return litLen[bits.Index<BITS>()];
 }
