@@ -20,7 +20,8 @@ namespace {
 // least 32 are there; past the last whole word the stream reads as 0 bits.
 class CBitReader {
 public:
-    CBitReader(const uint8_t* data, uint32_t words) : m_next(data), m_end(data + 4 * size_t(words)) {}
+    CBitReader(const uint8_t* data, uint32_t words)
+        : m_begin(data), m_next(data), m_end(data + 4 * size_t(words)) {}
 
     void Refill() {
         if (m_bitCount < 32) {
@@ -48,6 +49,7 @@ public:
         m_bitCount = loop.count;
         m_next = loop.in;
     }
+    const uint8_t* Begin() const { return m_begin; }
     const uint8_t* End() const { return m_end; }
     void Consume(uint32_t bitCount) {
         m_window <<= bitCount;
@@ -63,6 +65,7 @@ public:
 private:
     uint64_t m_window = 0;
     uint32_t m_bitCount = 0;
+    const uint8_t* m_begin;
     const uint8_t* m_next;
     const uint8_t* m_end;
 };
@@ -360,7 +363,8 @@ bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist
                 bits.Refill();
                 entry = next;
                 if constexpr (FLAT)
-                    entry = CmpTakeFlatLiterals<LITLEN_WIDE_BITS>(bits, litLen, flat, reader.End(), entry, o, budget);
+                    entry = CmpTakeFlatLiterals<LITLEN_WIDE_BITS>(bits, litLen, flat, reader.Begin(), reader.End(), entry,
+                                                                  o, budget);
                 if constexpr (USUAL)
                     entry = CmpTakeUsualQuads<LITLEN_WIDE_BITS>(bits, litLen, usual, entry, o, budget);
             } while (entry & WIDE_LITERAL);

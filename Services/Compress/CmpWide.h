@@ -232,17 +232,23 @@ CCmpFlatCodes CmpFindFlatCodes(const uint32_t* wide) {
 // stream in groups of sixteen, stopping at the first code outside the flat
 // range. Sixteen such codes move the stream by four whole words, so they are
 // read straight from the input words at a fixed bit offset, all at once.
-// inEnd is the end of the input that may be read. Gives the entry at the top
-// of the buffer after them.
+// The input from inBegin to inEnd may be read; the codes are taken only when
+// the words of the buffer lie in it (not when they came from an earlier
+// input). Gives the entry at the top of the buffer after them.
 template <uint32_t BITS>
 inline uint32_t CmpTakeFlatLiterals(CCmpLoopBits& bits, const uint32_t* litLen, const CCmpFlatCodes& flat,
-                                    const uint8_t* inEnd, uint32_t entry, uint8_t*& out, uint32_t& budget) {
+                                    const uint8_t* inBegin, const uint8_t* inEnd, uint32_t entry, uint8_t*& out,
+                                    uint32_t& budget) {
     // A group reads 20 bytes from p; the buffer after it two words from at most 16 bytes on.
     constexpr ptrdiff_t GROUP_INPUT = 24;
-    // The buffer's bits begin shift bits into the word at p (count is 32 to 63).
-    const uint8_t* p = bits.in - 4 * ((bits.count + 31) >> 5);
+    // The buffer's bits begin shift bits into the word held words before in
+    // (count is 32 to 63).
+    const uint32_t held = (bits.count + 31) >> 5;
+    if (budget <= 16 || bits.in - inBegin < 4 * static_cast<ptrdiff_t>(held) || inEnd - bits.in < GROUP_INPUT - 8)
+        return entry;
+    const uint8_t* p = bits.in - 4 * held;
     uint32_t shift = (32 - bits.count) & 31;
-    if (budget <= 16 || inEnd - p < GROUP_INPUT)
+    if (inEnd - p < GROUP_INPUT)
         return entry;
     const __m128i left = _mm_cvtsi32_si128(static_cast<int>(shift));
     const __m128i right = _mm_cvtsi32_si128(static_cast<int>(32 - shift));
