@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -231,7 +232,8 @@ TEST_F(CmpDecompressTest, CodesUpTo31BitsDecode) {
 TEST_F(CmpDecompressTest, NearFlatLiteralCodesDecodeAsOneStepAtATime) {
     // Runs of 8-bit literals that a literal of other bits, a match, a
     // block's or the output's end cuts at every place, in code tables whose
-    // 8-bit codes count the literals down with no step, one or two.
+    // 8-bit codes count the literals down with no step, one, a few, as many
+    // as the flat range takes and one more.
     const struct {
         const char* name;
         std::vector<uint8_t> lengths;
@@ -241,6 +243,9 @@ TEST_F(CmpDecompressTest, NearFlatLiteralCodesDecodeAsOneStepAtATime) {
         {"literal 0 of 9 bits", FlatLiteralLengths({0})},
         {"literal 255 of 9 bits", FlatLiteralLengths({255})},
         {"literals 50 and 200 of 9 bits", FlatLiteralLengths({50, 200})},
+        {"literals 100 and 101 of 9 bits", FlatLiteralLengths({100, 101})},
+        {"16 literals of 9 bits", FlatLiteralLengths(EveryTenthLiteral(16))},
+        {"17 literals of 9 bits", FlatLiteralLengths(EveryTenthLiteral(17))},
     };
     EncodeOptions o;
     o.units = 0;  // many block ends
@@ -274,23 +279,40 @@ std::vector<uint32_t> WideTable(const std::vector<uint8_t>& lengths) {
     return wide;
 }
 
-TEST(CmpWideTest, FlatCodesCoverTheLongestRunThatCountsTheLiteralsDown) {
+TEST(CmpWideTest, FlatCodesCoverTheWidestRangeThatCountsTheLiteralsDown) {
     std::vector<uint8_t> seven = FlatLiteralLengths({253, 254}, false);
     seven[255] = 7;
+    std::vector<uint8_t> everyEighth = FlatLiteralLengths({});
+    for (uint32_t s = 0; s < CMP_LITERALS; s += 8)
+        everyEighth[s] = 9;
+    const std::vector<uint8_t> sixteen = FlatLiteralLengths(EveryTenthLiteral(16));
+    const std::vector<uint8_t> seventeen = FlatLiteralLengths(EveryTenthLiteral(17));
+    // Literal 10j takes 9 bits: the codes from that of literal 10j - 1 up give one less.
+    const auto tenths = [](uint32_t from, uint32_t to) {
+        std::vector<uint32_t> steps;
+        for (uint32_t j = to; j >= from; --j)
+            steps.push_back(255 - 9 * j);
+        return steps;
+    };
     const struct {
         const char* name;
         std::vector<uint8_t> lengths;
         bool on;
-        uint32_t first, span, step, top;
+        uint32_t first, span;
+        std::vector<uint32_t> steps;
     } cases[] = {
-        {"literal 100 of 9 bits", FlatLiteralLengths({100}), true, 1, 254, 156, 0},
-        {"literal 255 of 9 bits", FlatLiteralLengths({255}), true, 1, 254, 1, 0},
-        {"literal 0 of 9 bits", FlatLiteralLengths({0}), true, 1, 254, 1, 1},
-        {"every literal of 8 bits", FlatLiteralLengths({}, false), true, 0, 255, 0, 0},
-        {"literals 50 and 200 of 9 bits", FlatLiteralLengths({50, 200}), true, 57, 198, 206, 0},
-        {"a literal of 7 bits above the 8-bit ones", seven, true, 1, 252, 1, 254},
-        {"literals 20 and 100 of 9 bits", FlatLiteralLengths({20, 100}), false, 0, 0, 0, 0},
-        {"literals 240-255 of 9 bits", NearFlatLiteralLengths(), true, 16, 239, 16, 0},
+        {"literal 100 of 9 bits", FlatLiteralLengths({100}), true, 1, 254, {156}},
+        {"literal 255 of 9 bits", FlatLiteralLengths({255}), true, 1, 254, {}},
+        {"literal 0 of 9 bits", FlatLiteralLengths({0}), true, 1, 254, {}},
+        {"every literal of 8 bits", FlatLiteralLengths({}, false), true, 0, 255, {}},
+        {"literals 50 and 200 of 9 bits", FlatLiteralLengths({50, 200}), true, 2, 253, {57, 206}},
+        {"literals 100 and 101 of 9 bits", FlatLiteralLengths({100, 101}), true, 2, 253, {156, 156}},
+        {"a literal of 7 bits above the 8-bit ones", seven, true, 1, 252, {}},
+        {"literals 240-255 of 9 bits", NearFlatLiteralLengths(), true, 16, 239, {}},
+        {"16 literals of 9 bits", sixteen, true, 16, 239, tenths(1, 16)},
+        // Without the 10 codes above the first step.
+        {"17 literals of 9 bits", seventeen, true, 17, 228, tenths(2, 17)},
+        {"every eighth literal of 9 bits", everyEighth, false, 0, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,15 +324,24 @@ TEST(CmpWideTest, FlatCodesCoverTheLongestRunThatCountsTheLiteralsDown) {
             continue;
         EXPECT_EQ(flat.first, c.first);
         EXPECT_EQ(flat.span, c.span);
-        EXPECT_EQ(flat.step, c.step);
-        EXPECT_EQ(flat.top, c.top);
+        // The steps that count (not 0), each the same in all its bytes.
+        std::vector<uint32_t> steps;
+        for (uint32_t k = 0; k < flat.width; ++k) {
+            EXPECT_EQ(std::count(flat.steps[k], flat.steps[k] + 16, flat.steps[k][0]), 16);
+            if (flat.steps[k][0])
+                steps.push_back(flat.steps[k][0]);
+        }
+        EXPECT_EQ(steps, c.steps);
         // Every code in the range gives its literal.
         const std::vector<Code> codes = CanonicalCodes(c.lengths);
         for (uint32_t s = 0; s < CMP_LITERALS; ++s) {
-            if (codes[s].bits != 8 || codes[s].value < flat.first || codes[s].value > flat.first + flat.span)
-                continue;
             const uint32_t code = codes[s].value;
-            EXPECT_EQ((flat.top - code - (code >= flat.step ? 1 : 0)) & 0xFF, s) << "code " << code;
+            if (codes[s].bits != 8 || code < flat.first || code > flat.first + flat.span)
+                continue;
+            uint32_t below = 0;
+            for (uint32_t k = 0; k < flat.width; ++k)
+                below += code >= flat.steps[k][0] ? 1 : 0;
+            EXPECT_EQ((flat.top - code - below) & 0xFF, s) << "code " << code;
         }
     }
 }

@@ -619,13 +619,21 @@ inline std::vector<uint8_t> NearFlatLiteralLengths() {
 // Literal codes of 8 bits but for those in odd, of 9; with lengthCodes,
 // every length code of 14 (there is room when odd is not empty), else no
 // length codes at all.
-inline std::vector<uint8_t> FlatLiteralLengths(std::initializer_list<uint32_t> odd, bool lengthCodes = true) {
+inline std::vector<uint8_t> FlatLiteralLengths(const std::vector<uint32_t>& odd, bool lengthCodes = true) {
     std::vector<uint8_t> lengths(lengthCodes ? CMP_LITLEN_SYMBOLS_WINDOW : CMP_LITERALS, 14);
     for (uint32_t s = 0; s < CMP_LITERALS; ++s)
         lengths[s] = 8;
     for (uint32_t s : odd)
         lengths[s] = 9;
     return lengths;
+}
+
+// Literals 10, 20, ..., 10 count of 9 bits.
+inline std::vector<uint32_t> EveryTenthLiteral(uint32_t count) {
+    std::vector<uint32_t> odd;
+    for (uint32_t k = 1; k <= count; ++k)
+        odd.push_back(10 * k);
+    return odd;
 }
 
 // Tokens for a block of the given literal/length code lengths: random

@@ -168,63 +168,91 @@ inline uint32_t CmpTakeUsualQuads(CCmpLoopBits& bits, const uint32_t* litLen, ui
 
 // The 8-bit literal codes of a near-flat block, where they fall in a range
 // of codes that counts the literals down. Codes are handed out counting
-// down in increasing symbol order, so in a block whose literals nearly all
-// take 8 bits the literal of code c is top - c, plus one below the place of
-// a literal that takes other bits (a near-flat block has one such literal,
-// or none). In [first, first + span] the literal of code c is top - c, and
-// top - c - 1 where c >= step. on is false when no such range covers at
+// down in increasing symbol order, so where nearly every literal takes 8
+// bits the literal of code c is top - c, less one for each literal of other
+// bits between it and the range's first code: for each such literal the
+// codes from one place up (a step) give one less. In [first, first + span]
+// the literal of code c is top - c - (the number of the width steps at or
+// below c); the steps that no literal asks for are 0, and top counts them.
+// on is false when no range of at most CMP_FLAT_MAX_STEPS steps covers at
 // least CMP_FLAT_MIN_CODES codes.
 constexpr uint32_t CMP_FLAT_MIN_CODES = 192;
+constexpr uint32_t CMP_FLAT_MAX_STEPS = 16;
 
 struct CCmpFlatCodes {
+    uint8_t steps[CMP_FLAT_MAX_STEPS][16];  // each repeated in 16 bytes
     uint8_t first;
     uint8_t span;
-    uint8_t step;
     uint8_t top;
+    uint8_t width;  // 1, 4 or CMP_FLAT_MAX_STEPS
     bool on;
 };
 
 template <uint32_t BITS>
 CCmpFlatCodes CmpFindFlatCodes(const uint32_t* wide) {
     static_assert(BITS >= 8, "an 8-bit code is a whole entry's prefix");
-    // The literal of 8-bit code c, or -1 where the 8 bits are not a literal's whole code.
-    const auto literal = [wide](int32_t c) -> int32_t {
-        const uint32_t entry = wide[static_cast<uint32_t>(c) << (BITS - 8)];
-        return (entry & (WIDE_LITERAL | WIDE_SLOW | 0xFF)) == (WIDE_LITERAL | 8) ? static_cast<int32_t>(entry >> 16)
-                                                                                : -1;
-    };
-    CCmpFlatCodes flat{};
-    int32_t high = 255;
-    while (high >= 0 && literal(high) < 0)
-        --high;
-    if (high < 0)
-        return flat;
-    // Above the step the literal is below - c, beneath it below + 1 - c.
-    const int32_t below = literal(high) + high;
-    int32_t step = -1;
-    int32_t c = high;
-    for (; c >= 0; --c) {
-        const int32_t lit = literal(c);
-        if (lit < 0)
-            break;
-        if (lit == ((below - c) & 255) && step < 0)
-            continue;
-        if (lit == ((below + 1 - c) & 255)) {
-            if (step < 0)
-                step = c + 1;
+    // The literal of each 8-bit code, or -1 where the 8 bits are not a literal's whole code.
+    int32_t literal[256];
+    for (uint32_t c = 0; c < 256; ++c) {
+        const uint32_t entry = wide[c << (BITS - 8)];
+        literal[c] = (entry & (WIDE_LITERAL | WIDE_SLOW | 0xFF)) == (WIDE_LITERAL | 8) ? static_cast<int32_t>(entry >> 16)
+                                                                                      : -1;
+    }
+    // The widest range [low, high] of literal codes whose skipped literals
+    // (the steps) number at most the maximum. Below a literal code the next
+    // one's literal is larger.
+    int32_t bestLow = 0;
+    int32_t bestHigh = -1;
+    for (int32_t high = 255, low = 255, steps = 0; low >= 0; --low) {
+        if (literal[low] < 0) {
+            high = low - 1;
+            steps = 0;
             continue;
         }
-        break;
+        if (low < high)
+            steps += literal[low] - literal[low + 1] - 1;
+        while (steps > static_cast<int32_t>(CMP_FLAT_MAX_STEPS)) {
+            steps -= literal[high - 1] - literal[high] - 1;
+            --high;
+        }
+        if (high - low > bestHigh - bestLow) {
+            bestLow = low;
+            bestHigh = high;
+        }
     }
-    const int32_t low = c + 1;
-    if (high - low + 1 < static_cast<int32_t>(CMP_FLAT_MIN_CODES))
+    CCmpFlatCodes flat{};
+    if (bestHigh - bestLow + 1 < static_cast<int32_t>(CMP_FLAT_MIN_CODES))
         return flat;
-    flat.first = static_cast<uint8_t>(low);
-    flat.span = static_cast<uint8_t>(high - low);
-    flat.step = static_cast<uint8_t>(step < 0 ? low : step);
-    flat.top = static_cast<uint8_t>(below + 1);
+    uint8_t found[CMP_FLAT_MAX_STEPS];
+    uint32_t used = 0;
+    for (int32_t c = bestLow; c < bestHigh; ++c) {
+        for (int32_t k = literal[c] - literal[c + 1] - 1; k > 0; --k)
+            found[used++] = static_cast<uint8_t>(c + 1);
+    }
+    flat.width = static_cast<uint8_t>(used <= 1 ? 1 : used <= 4 ? 4 : CMP_FLAT_MAX_STEPS);
+    const uint32_t unused = flat.width - used;
+    for (uint32_t k = unused; k < flat.width; ++k)
+        std::memset(flat.steps[k], found[k - unused], sizeof(flat.steps[k]));
+    flat.first = static_cast<uint8_t>(bestLow);
+    flat.span = static_cast<uint8_t>(bestHigh - bestLow);
+    flat.top = static_cast<uint8_t>(literal[bestHigh] + bestHigh + flat.width);
     flat.on = true;
     return flat;
+}
+
+// The literals of sixteen codes of the flat range (CmpFindFlatCodes), and
+// in inRange 0xFF where a code is in the range.
+template <uint32_t WIDTH>
+inline __m128i CmpFlatLiterals(const CCmpFlatCodes& flat, __m128i codes, __m128i first, __m128i span, __m128i top,
+                               __m128i* inRange) {
+    *inRange = _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(codes, first), span), span);
+    __m128i literals = _mm_sub_epi8(top, codes);
+    for (uint32_t k = 0; k < WIDTH; ++k) {
+        const __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flat.steps[k]));
+        // 0xFF (minus one) where the code is at or above the step.
+        literals = _mm_add_epi8(literals, _mm_cmpeq_epi8(_mm_max_epu8(codes, step), codes));
+    }
+    return literals;
 }
 
 // After a refill, in a near-flat block (flat.on): while the budget holds
@@ -235,10 +263,10 @@ CCmpFlatCodes CmpFindFlatCodes(const uint32_t* wide) {
 // The input from inBegin to inEnd may be read; the codes are taken only when
 // the words of the buffer lie in it (not when they came from an earlier
 // input). Gives the entry at the top of the buffer after them.
-template <uint32_t BITS>
-inline uint32_t CmpTakeFlatLiterals(CCmpLoopBits& bits, const uint32_t* litLen, const CCmpFlatCodes& flat,
-                                    const uint8_t* inBegin, const uint8_t* inEnd, uint32_t entry, uint8_t*& out,
-                                    uint32_t& budget) {
+template <uint32_t BITS, uint32_t WIDTH>
+inline uint32_t CmpTakeFlatGroups(CCmpLoopBits& bits, const uint32_t* litLen, const CCmpFlatCodes& flat,
+                                  const uint8_t* inBegin, const uint8_t* inEnd, uint32_t entry, uint8_t*& out,
+                                  uint32_t& budget) {
     // A group reads 20 bytes from p; the buffer after it two words from at most 16 bytes on.
     constexpr ptrdiff_t GROUP_INPUT = 24;
     // The buffer's bits begin shift bits into the word held words before in
@@ -254,7 +282,6 @@ inline uint32_t CmpTakeFlatLiterals(CCmpLoopBits& bits, const uint32_t* litLen, 
     const __m128i right = _mm_cvtsi32_si128(static_cast<int>(32 - shift));
     const __m128i first = _mm_set1_epi8(static_cast<char>(flat.first));
     const __m128i span = _mm_set1_epi8(static_cast<char>(flat.span));
-    const __m128i step = _mm_set1_epi8(static_cast<char>(flat.step));
     const __m128i top = _mm_set1_epi8(static_cast<char>(flat.top));
     uint8_t* o = out;
     uint32_t n = budget;
@@ -267,11 +294,10 @@ inline uint32_t CmpTakeFlatLiterals(CCmpLoopBits& bits, const uint32_t* litLen, 
         __m128i codes = _mm_or_si128(_mm_sll_epi32(a, left), _mm_srl_epi32(b, right));
         codes = _mm_shufflehi_epi16(_mm_shufflelo_epi16(codes, 0xB1), 0xB1);
         codes = _mm_or_si128(_mm_slli_epi16(codes, 8), _mm_srli_epi16(codes, 8));
-        const __m128i offset = _mm_sub_epi8(codes, first);
-        const __m128i inRange = _mm_cmpeq_epi8(_mm_max_epu8(offset, span), span);
-        const __m128i above = _mm_cmpeq_epi8(_mm_max_epu8(codes, step), codes);
+        __m128i inRange;
+        const __m128i literals = CmpFlatLiterals<WIDTH>(flat, codes, first, span, top, &inRange);
         // The output has room for the whole group; only the codes in range count.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_add_epi8(_mm_sub_epi8(top, codes), above));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), literals);
         const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(inRange));
         if (mask != 0xFFFF) {
             taken = static_cast<uint32_t>(std::countr_one(mask));
@@ -304,4 +330,18 @@ inline uint32_t CmpTakeFlatLiterals(CCmpLoopBits& bits, const uint32_t* litLen, 
         bits.in = p + 4;
     }
     return litLen[bits.Index<BITS>()];
+}
+
+template <uint32_t BITS>
+inline uint32_t CmpTakeFlatLiterals(CCmpLoopBits& bits, const uint32_t* litLen, const CCmpFlatCodes& flat,
+                                    const uint8_t* inBegin, const uint8_t* inEnd, uint32_t entry, uint8_t*& out,
+                                    uint32_t& budget) {
+    switch (flat.width) {
+        case 1:
+            return CmpTakeFlatGroups<BITS, 1>(bits, litLen, flat, inBegin, inEnd, entry, out, budget);
+        case 4:
+            return CmpTakeFlatGroups<BITS, 4>(bits, litLen, flat, inBegin, inEnd, entry, out, budget);
+        default:
+            return CmpTakeFlatGroups<BITS, CMP_FLAT_MAX_STEPS>(bits, litLen, flat, inBegin, inEnd, entry, out, budget);
+    }
 }
