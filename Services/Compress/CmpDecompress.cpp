@@ -7,8 +7,11 @@
 #include "Services/Compress/CmpMatchCopy.h"
 #include "Services/Compress/CmpWide.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -102,6 +105,18 @@ struct CodeGroup {
     uint32_t bitCount;
 };
 
+// Sets n entries to v, four at a time where it can.
+constexpr void FillEntries(uint32_t* entries, uint32_t n, uint32_t v) {
+    uint32_t i = 0;
+    if (!std::is_constant_evaluated()) {
+        const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + i), four);
+    }
+    for (; i < n; ++i)
+        entries[i] = v;
+}
+
 // PRIMARY: bits of the primary table; SYMBOLS: the symbols with a value
 // (codes of the symbols above, which a table may transmit, are corrupt).
 template <uint32_t PRIMARY, uint32_t SYMBOLS>
@@ -137,8 +152,7 @@ constexpr bool BuildTable(THuffTable<PRIMARY, SYMBOLS>* table, const uint8_t* le
         // No lengths: symbol N - 1 (the only one when N is 1) has a code of no
         // bits; with N = 0 no code begins anywhere.
         const uint32_t entry = !symbolCount ? 0 : symbolCount - 1 < SYMBOLS ? symbolCount - 1 : ENTRY_NONE;
-        for (uint32_t i = 0; i < PRIMARY_ENTRIES; ++i)
-            table->primary[i] = entry;
+        FillEntries(table->primary, PRIMARY_ENTRIES, entry);
         return true;
     }
 
@@ -156,10 +170,12 @@ constexpr bool BuildTable(THuffTable<PRIMARY, SYMBOLS>* table, const uint8_t* le
         if (counts[len])
             lowest = static_cast<uint64_t>(c + 1) << (32 - len);
     }
-    for (uint32_t i = 0; i < PRIMARY_ENTRIES; ++i) {
-        const uint64_t prefixEnd = uint64_t((i >> (PRIMARY - NO_CODE_BITS)) + 1) << (32 - NO_CODE_BITS);
-        table->primary[i] = prefixEnd <= lowest ? 0 : ENTRY_NONE;
-    }
+    // The entries whose first NO_CODE_BITS bits end at or below lowest begin no code.
+    const uint64_t noCodePrefixes = lowest >> (32 - NO_CODE_BITS);
+    const uint32_t noCode = static_cast<uint32_t>(
+        std::min<uint64_t>(PRIMARY_ENTRIES, noCodePrefixes << (PRIMARY - NO_CODE_BITS)));
+    FillEntries(table->primary, noCode, 0);
+    FillEntries(table->primary + noCode, PRIMARY_ENTRIES - noCode, ENTRY_NONE);
 
     uint32_t first[CMP_MAX_CODE_BITS + 1] = {};
     uint32_t index = 0;
@@ -188,10 +204,8 @@ constexpr bool BuildTable(THuffTable<PRIMARY, SYMBOLS>* table, const uint8_t* le
             continue;
         const int64_t code = next[len]--;
         if (len <= PRIMARY) {
-            const uint32_t begin = static_cast<uint32_t>(code) << (PRIMARY - len);
-            const uint32_t end = begin + (1u << (PRIMARY - len));
-            for (uint32_t i = begin; i < end; ++i)
-                table->primary[i] = s | len << 16;
+            FillEntries(table->primary + (static_cast<uint32_t>(code) << (PRIMARY - len)), 1u << (PRIMARY - len),
+                        s | len << 16);
         } else {
             table->symbols[first[len] + static_cast<uint32_t>(top[len] - code)] = static_cast<uint16_t>(s);
         }
@@ -290,9 +304,15 @@ template <uint32_t BITS, uint32_t PRIMARY, uint32_t SYMBOLS, typename Make>
 void BuildWide(uint32_t* wide, const THuffTable<PRIMARY, SYMBOLS>& table, const Make& make) {
     static_assert(BITS >= PRIMARY && BITS <= WIDE_MAX_BITS, "the wide table extends the primary one");
     constexpr uint32_t SPAN = 1u << (BITS - PRIMARY);
+    // A code fills a run of primary entries: one wide entry for the run.
+    uint32_t last = ENTRY_LONG;
+    uint32_t w = WIDE_SLOW;
     for (uint32_t p = 0; p < (1u << PRIMARY); ++p) {
         const uint32_t entry = table.primary[p];
-        const uint32_t w = entry < ENTRY_LONG ? make(entry & 0xFFFF, entry >> 16) : WIDE_SLOW;
+        if (entry != last) {
+            w = entry < ENTRY_LONG ? make(entry & 0xFFFF, entry >> 16) : WIDE_SLOW;
+            last = entry;
+        }
         for (uint32_t k = 0; k < SPAN; ++k)
             wide[p * SPAN + k] = w;
     }
@@ -303,9 +323,8 @@ void BuildWide(uint32_t* wide, const THuffTable<PRIMARY, SYMBOLS>& table, const 
         const uint32_t span = 1u << (BITS - len);
         for (uint32_t code = group.threshold >> (32 - len); code <= group.top; ++code) {
             const uint32_t k = group.top - code;
-            const uint32_t w = k < group.valueCount ? make(table.symbols[group.first + k], len) : WIDE_SLOW;
-            for (uint32_t j = 0; j < span; ++j)
-                wide[(code << (BITS - len)) + j] = w;
+            FillEntries(wide + (code << (BITS - len)), span,
+                        k < group.valueCount ? make(table.symbols[group.first + k], len) : WIDE_SLOW);
         }
     }
 }
