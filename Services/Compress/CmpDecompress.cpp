@@ -7,11 +7,8 @@
 #include "Services/Compress/CmpMatchCopy.h"
 #include "Services/Compress/CmpWide.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -105,18 +102,6 @@ struct CodeGroup {
     uint32_t bitCount;
 };
 
-// Sets n entries to v, four at a time where it can.
-constexpr void FillEntries(uint32_t* entries, uint32_t n, uint32_t v) {
-    uint32_t i = 0;
-    if (!std::is_constant_evaluated()) {
-        const __m128i four = _mm_set1_epi32(static_cast<int>(v));
-        for (; i + 4 <= n; i += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + i), four);
-    }
-    for (; i < n; ++i)
-        entries[i] = v;
-}
-
 // PRIMARY: bits of the primary table; SYMBOLS: the symbols with a value
 // (codes of the symbols above, which a table may transmit, are corrupt).
 template <uint32_t PRIMARY, uint32_t SYMBOLS>
@@ -152,7 +137,7 @@ constexpr bool BuildTable(THuffTable<PRIMARY, SYMBOLS>* table, const uint8_t* le
         // No lengths: symbol N - 1 (the only one when N is 1) has a code of no
         // bits; with N = 0 no code begins anywhere.
         const uint32_t entry = !symbolCount ? 0 : symbolCount - 1 < SYMBOLS ? symbolCount - 1 : ENTRY_NONE;
-        FillEntries(table->primary, PRIMARY_ENTRIES, entry);
+        CmpFillEntries(table->primary, PRIMARY_ENTRIES, entry);
         return true;
     }
 
@@ -174,8 +159,8 @@ constexpr bool BuildTable(THuffTable<PRIMARY, SYMBOLS>* table, const uint8_t* le
     const uint64_t noCodePrefixes = lowest >> (32 - NO_CODE_BITS);
     const uint32_t noCode = static_cast<uint32_t>(
         std::min<uint64_t>(PRIMARY_ENTRIES, noCodePrefixes << (PRIMARY - NO_CODE_BITS)));
-    FillEntries(table->primary, noCode, 0);
-    FillEntries(table->primary + noCode, PRIMARY_ENTRIES - noCode, ENTRY_NONE);
+    CmpFillEntries(table->primary, noCode, 0);
+    CmpFillEntries(table->primary + noCode, PRIMARY_ENTRIES - noCode, ENTRY_NONE);
 
     uint32_t first[CMP_MAX_CODE_BITS + 1] = {};
     uint32_t index = 0;
@@ -204,7 +189,7 @@ constexpr bool BuildTable(THuffTable<PRIMARY, SYMBOLS>* table, const uint8_t* le
             continue;
         const int64_t code = next[len]--;
         if (len <= PRIMARY) {
-            FillEntries(table->primary + (static_cast<uint32_t>(code) << (PRIMARY - len)), 1u << (PRIMARY - len),
+            CmpFillEntries(table->primary + (static_cast<uint32_t>(code) << (PRIMARY - len)), 1u << (PRIMARY - len),
                         s | len << 16);
         } else {
             table->symbols[first[len] + static_cast<uint32_t>(top[len] - code)] = static_cast<uint16_t>(s);
@@ -323,7 +308,7 @@ void BuildWide(uint32_t* wide, const THuffTable<PRIMARY, SYMBOLS>& table, const 
         const uint32_t span = 1u << (BITS - len);
         for (uint32_t code = group.threshold >> (32 - len); code <= group.top; ++code) {
             const uint32_t k = group.top - code;
-            FillEntries(wide + (code << (BITS - len)), span,
+            CmpFillEntries(wide + (code << (BITS - len)), span,
                         k < group.valueCount ? make(table.symbols[group.first + k], len) : WIDE_SLOW);
         }
     }

@@ -120,10 +120,8 @@ void BuildWide(uint32_t* wide, const CmpDict2Table& table, const Make& make) {
         const uint32_t first = range.threshold >> (32 - range.bits);
         const uint32_t span = 1u << (BITS - range.bits);
         for (uint32_t k = 0; k <= static_cast<uint32_t>(range.lastIndex - range.firstIndex); ++k) {
-            const uint32_t entry = make(table.longSymbols[range.lastIndex - k], range.bits);
-            uint32_t* at = wide + ((first + k) << (BITS - range.bits));
-            for (uint32_t j = 0; j < span; ++j)
-                at[j] = entry;
+            CmpFillEntries(wide + ((first + k) << (BITS - range.bits)), span,
+                           make(table.longSymbols[range.lastIndex - k], range.bits));
         }
     }
 }

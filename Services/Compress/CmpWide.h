@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // Entries: the code's bits in the low byte, the extra bits that follow it
 // in the next, two flags, and the value in the top 16 bits: the literal, the
@@ -78,6 +79,18 @@ uint32_t CmpUsualLiteralBits(const uint32_t* wide) {
     for (uint32_t bits = 2; bits <= BITS; ++bits)
         usual = share[bits] > share[usual] ? bits : usual;
     return 100 * share[usual] >= CMP_USUAL_SHARE_PERCENT * ENTRIES ? usual : 0;
+}
+
+// Sets n table entries to v, four at a time where it can.
+constexpr void CmpFillEntries(uint32_t* entries, uint32_t n, uint32_t v) {
+    uint32_t i = 0;
+    if (!std::is_constant_evaluated()) {
+        const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + i), four);
+    }
+    for (; i < n; ++i)
+        entries[i] = v;
 }
 
 inline uint32_t CmpLoadWord(const uint8_t* in) {
