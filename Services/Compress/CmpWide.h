@@ -213,7 +213,7 @@ CCmpFlatCodes CmpFindFlatCodes(const uint32_t* wide) {
     }
     // The widest range [low, high] of literal codes whose skipped literals
     // (the steps) number at most the maximum. Below a literal code the next
-    // one's literal is larger.
+    // one's literal is larger (a range ends where it is not).
     int32_t bestLow = 0;
     int32_t bestHigh = -1;
     for (int32_t high = 255, low = 255, steps = 0; low >= 0; --low) {
@@ -221,6 +221,10 @@ CCmpFlatCodes CmpFindFlatCodes(const uint32_t* wide) {
             high = low - 1;
             steps = 0;
             continue;
+        }
+        if (low < high && literal[low] <= literal[low + 1]) {
+            high = low;
+            steps = 0;
         }
         if (low < high)
             steps += literal[low] - literal[low + 1] - 1;
@@ -345,6 +349,7 @@ inline uint32_t CmpTakeFlatGroups(CCmpLoopBits& bits, const uint32_t* litLen, co
     return litLen[bits.Index<BITS>()];
 }
 
+// CmpTakeFlatGroups for the block's width of steps.
 template <uint32_t BITS>
 inline uint32_t CmpTakeFlatLiterals(CCmpLoopBits& bits, const uint32_t* litLen, const CCmpFlatCodes& flat,
                                     const uint8_t* inBegin, const uint8_t* inEnd, uint32_t entry, uint8_t*& out,
