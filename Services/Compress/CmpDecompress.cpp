@@ -20,7 +20,8 @@ namespace {
 // least 32 are there; past the last whole word the stream reads as 0 bits.
 class CBitReader {
 public:
-    CBitReader(const uint8_t* data, uint32_t words) : m_next(data), m_end(data + 4 * size_t(words)) {}
+    CBitReader(const uint8_t* data, uint32_t words)
+        : m_begin(data), m_next(data), m_end(data + 4 * size_t(words)) {}
 
     void Refill() {
         if (m_bitCount < 32) {
@@ -48,6 +49,7 @@ public:
         m_bitCount = loop.count;
         m_next = loop.in;
     }
+    const uint8_t* Begin() const { return m_begin; }
     const uint8_t* End() const { return m_end; }
     void Consume(uint32_t bitCount) {
         m_window <<= bitCount;
@@ -63,6 +65,7 @@ public:
 private:
     uint64_t m_window = 0;
     uint32_t m_bitCount = 0;
+    const uint8_t* m_begin;
     const uint8_t* m_next;
     const uint8_t* m_end;
 };
@@ -134,8 +137,7 @@ constexpr bool BuildTable(THuffTable<PRIMARY, SYMBOLS>* table, const uint8_t* le
         // No lengths: symbol N - 1 (the only one when N is 1) has a code of no
         // bits; with N = 0 no code begins anywhere.
         const uint32_t entry = !symbolCount ? 0 : symbolCount - 1 < SYMBOLS ? symbolCount - 1 : ENTRY_NONE;
-        for (uint32_t i = 0; i < PRIMARY_ENTRIES; ++i)
-            table->primary[i] = entry;
+        CmpFillEntries(table->primary, PRIMARY_ENTRIES, entry);
         return true;
     }
 
@@ -153,10 +155,12 @@ constexpr bool BuildTable(THuffTable<PRIMARY, SYMBOLS>* table, const uint8_t* le
         if (counts[len])
             lowest = static_cast<uint64_t>(c + 1) << (32 - len);
     }
-    for (uint32_t i = 0; i < PRIMARY_ENTRIES; ++i) {
-        const uint64_t prefixEnd = uint64_t((i >> (PRIMARY - NO_CODE_BITS)) + 1) << (32 - NO_CODE_BITS);
-        table->primary[i] = prefixEnd <= lowest ? 0 : ENTRY_NONE;
-    }
+    // The entries whose first NO_CODE_BITS bits end at or below lowest begin no code.
+    const uint64_t noCodePrefixes = lowest >> (32 - NO_CODE_BITS);
+    const uint32_t noCode = static_cast<uint32_t>(
+        std::min<uint64_t>(PRIMARY_ENTRIES, noCodePrefixes << (PRIMARY - NO_CODE_BITS)));
+    CmpFillEntries(table->primary, noCode, 0);
+    CmpFillEntries(table->primary + noCode, PRIMARY_ENTRIES - noCode, ENTRY_NONE);
 
     uint32_t first[CMP_MAX_CODE_BITS + 1] = {};
     uint32_t index = 0;
@@ -185,10 +189,8 @@ constexpr bool BuildTable(THuffTable<PRIMARY, SYMBOLS>* table, const uint8_t* le
             continue;
         const int64_t code = next[len]--;
         if (len <= PRIMARY) {
-            const uint32_t begin = static_cast<uint32_t>(code) << (PRIMARY - len);
-            const uint32_t end = begin + (1u << (PRIMARY - len));
-            for (uint32_t i = begin; i < end; ++i)
-                table->primary[i] = s | len << 16;
+            CmpFillEntries(table->primary + (static_cast<uint32_t>(code) << (PRIMARY - len)), 1u << (PRIMARY - len),
+                        s | len << 16);
         } else {
             table->symbols[first[len] + static_cast<uint32_t>(top[len] - code)] = static_cast<uint16_t>(s);
         }
@@ -287,9 +289,15 @@ template <uint32_t BITS, uint32_t PRIMARY, uint32_t SYMBOLS, typename Make>
 void BuildWide(uint32_t* wide, const THuffTable<PRIMARY, SYMBOLS>& table, const Make& make) {
     static_assert(BITS >= PRIMARY && BITS <= WIDE_MAX_BITS, "the wide table extends the primary one");
     constexpr uint32_t SPAN = 1u << (BITS - PRIMARY);
+    // A code fills a run of primary entries: one wide entry for the run.
+    uint32_t last = ENTRY_LONG;
+    uint32_t w = WIDE_SLOW;
     for (uint32_t p = 0; p < (1u << PRIMARY); ++p) {
         const uint32_t entry = table.primary[p];
-        const uint32_t w = entry < ENTRY_LONG ? make(entry & 0xFFFF, entry >> 16) : WIDE_SLOW;
+        if (entry != last) {
+            w = entry < ENTRY_LONG ? make(entry & 0xFFFF, entry >> 16) : WIDE_SLOW;
+            last = entry;
+        }
         for (uint32_t k = 0; k < SPAN; ++k)
             wide[p * SPAN + k] = w;
     }
@@ -300,9 +308,8 @@ void BuildWide(uint32_t* wide, const THuffTable<PRIMARY, SYMBOLS>& table, const 
         const uint32_t span = 1u << (BITS - len);
         for (uint32_t code = group.threshold >> (32 - len); code <= group.top; ++code) {
             const uint32_t k = group.top - code;
-            const uint32_t w = k < group.valueCount ? make(table.symbols[group.first + k], len) : WIDE_SLOW;
-            for (uint32_t j = 0; j < span; ++j)
-                wide[(code << (BITS - len)) + j] = w;
+            CmpFillEntries(wide + (code << (BITS - len)), span,
+                        k < group.valueCount ? make(table.symbols[group.first + k], len) : WIDE_SLOW);
         }
     }
 }
@@ -312,10 +319,12 @@ void BuildWide(uint32_t* wide, const THuffTable<PRIMARY, SYMBOLS>& table, const 
 // the output has room. Stops before a symbol that the wide tables do not
 // give (a slow entry for its code or its distance): the symbol-by-symbol
 // loop takes those. With USUAL, literals of usual bits (CmpUsualLiteralBits)
-// go two at a time. pos and left move on; false on corrupt data.
-template <bool USUAL>
-bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist, uint32_t usual, uint8_t* out,
-                uint32_t outputBytes, uint32_t* pos, uint32_t* left) {
+// go two at a time; with FLAT (a near-flat block, CmpFindFlatCodes) sixteen
+// at a time too. pos and left move on; false on corrupt data.
+template <bool USUAL, bool FLAT>
+bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist, uint32_t usual,
+                const CCmpFlatCodes& flat, uint8_t* out, uint32_t outputBytes, uint32_t* pos, uint32_t* left) {
+    static_assert(USUAL || !FLAT, "flat codes are literals of the usual bits");
     CCmpLoopBits bits;
     if (!*left || !reader.Loop(&bits))
         return true;
@@ -357,6 +366,9 @@ bool DecodeWide(CBitReader& reader, const uint32_t* litLen, const uint32_t* dist
                 }
                 bits.Refill();
                 entry = next;
+                if constexpr (FLAT)
+                    entry = CmpTakeFlatLiterals<LITLEN_WIDE_BITS>(bits, litLen, flat, reader.Begin(), reader.End(), entry,
+                                                                  o, budget);
                 if constexpr (USUAL)
                     entry = CmpTakeUsualQuads<LITLEN_WIDE_BITS>(bits, litLen, usual, entry, o, budget);
             } while (entry & WIDE_LITERAL);
@@ -434,6 +446,7 @@ bool DecodeStream(CBitReader& bits, uint8_t* out, uint32_t outputBytes, const ui
     static_assert(!(DELTA && FAST), "the loop decodes window blocks");
     uint32_t litLenWide[FAST ? 1u << LITLEN_WIDE_BITS : 1];
     uint32_t distanceWide[FAST ? 1u << DISTANCE_WIDE_BITS : 1];
+    CCmpFlatCodes flat{};
 
     uint32_t pos = 0;
     // The old-source position that goes with pos, and the source of the last delta match.
@@ -451,13 +464,17 @@ bool DecodeStream(CBitReader& bits, uint8_t* out, uint32_t outputBytes, const ui
             BuildWide<LITLEN_WIDE_BITS>(litLenWide, litLen, CmpLitLenEntry{windowMinimum});
             BuildWide<DISTANCE_WIDE_BITS>(distanceWide, distance, CmpDistEntry{});
             usual = CmpUsualLiteralBits<LITLEN_WIDE_BITS>(litLenWide);
+            flat = usual == 8 ? CmpFindFlatCodes<LITLEN_WIDE_BITS>(litLenWide) : CCmpFlatCodes{};
         }
         while (budget) {
             if constexpr (FAST) {
-                const bool ok = usual ? DecodeWide<true>(bits, litLenWide, distanceWide, usual, out, outputBytes, &pos,
-                                                         &budget)
-                                      : DecodeWide<false>(bits, litLenWide, distanceWide, 0, out, outputBytes, &pos,
-                                                          &budget);
+                const bool ok =
+                    flat.on ? DecodeWide<true, true>(bits, litLenWide, distanceWide, usual, flat, out, outputBytes,
+                                                     &pos, &budget)
+                    : usual ? DecodeWide<true, false>(bits, litLenWide, distanceWide, usual, flat, out, outputBytes,
+                                                      &pos, &budget)
+                            : DecodeWide<false, false>(bits, litLenWide, distanceWide, 0, flat, out, outputBytes, &pos,
+                                                       &budget);
                 if (!ok)
                     return false;
                 if (pos == outputBytes)

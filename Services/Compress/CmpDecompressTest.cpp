@@ -4,10 +4,12 @@
 #include "Core/Platform/Common/Log.h"
 #include "Services/Compress/CmpDict2.h"
 #include "Services/Compress/CmpTestEncoder.h"
+#include "Services/Compress/CmpWide.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -228,18 +230,118 @@ TEST_F(CmpDecompressTest, CodesUpTo31BitsDecode) {
 }
 
 TEST_F(CmpDecompressTest, NearFlatLiteralCodesDecodeAsOneStepAtATime) {
-    // Runs of 8-bit literals that a 9-bit literal, a match, a block's or the
-    // output's end cuts at every place.
+    // Runs of 8-bit literals that a literal of other bits, a match, a
+    // block's or the output's end cuts at every place, in code tables whose
+    // 8-bit codes count the literals down with no step, one, a few, as many
+    // as the flat range takes and one more.
+    const struct {
+        const char* name;
+        std::vector<uint8_t> lengths;
+    } tables[] = {
+        {"literals 240-255 of 9 bits", NearFlatLiteralLengths()},
+        {"literal 100 of 9 bits", FlatLiteralLengths({100})},
+        {"literal 0 of 9 bits", FlatLiteralLengths({0})},
+        {"literal 255 of 9 bits", FlatLiteralLengths({255})},
+        {"literals 50 and 200 of 9 bits", FlatLiteralLengths({50, 200})},
+        {"literals 100 and 101 of 9 bits", FlatLiteralLengths({100, 101})},
+        {"16 literals of 9 bits", FlatLiteralLengths(EveryTenthLiteral(16))},
+        {"17 literals of 9 bits", FlatLiteralLengths(EveryTenthLiteral(17))},
+    };
     EncodeOptions o;
-    o.literalLengths = NearFlatLiteralLengths();
     o.units = 0;  // many block ends
     uint32_t seed = 0;
-    for (uint32_t maxGap : {2u, 7u, 40u, 400u, 2000u}) {
-        for (size_t size : {5000u, 200000u}) {
-            SCOPED_TRACE("gaps up to " + std::to_string(maxGap) + ", " + std::to_string(size) + " bytes");
-            o.seed = ++seed;
-            const std::vector<Token> tokens = NearFlatTokens(size, maxGap, seed);
-            ExpectRoundTrip(Expand(tokens), EncodeTokens(tokens, o));
+    for (const auto& table : tables) {
+        o.literalLengths = table.lengths;
+        for (uint32_t maxGap : {2u, 7u, 40u, 400u, 2000u}) {
+            for (size_t size : {5000u, 200000u}) {
+                SCOPED_TRACE(std::string(table.name) + ", gaps up to " + std::to_string(maxGap) + ", " +
+                             std::to_string(size) + " bytes");
+                o.seed = ++seed;
+                const std::vector<Token> tokens = FlatTokens(size, maxGap, seed, table.lengths);
+                ExpectRoundTrip(Expand(tokens), EncodeTokens(tokens, o));
+            }
+        }
+    }
+}
+
+// The wide literal/length table of a code (CmpWide.h), as the decoders build it.
+std::vector<uint32_t> WideTable(const std::vector<uint8_t>& lengths) {
+    constexpr uint32_t BITS = 11;
+    std::vector<uint32_t> wide(1u << BITS, WIDE_SLOW);
+    const std::vector<Code> codes = CanonicalCodes(lengths);
+    for (uint32_t s = 0; s < codes.size(); ++s) {
+        if (!codes[s].present || codes[s].bits > BITS)
+            continue;
+        const uint32_t span = 1u << (BITS - codes[s].bits);
+        for (uint32_t k = 0; k < span; ++k)
+            wide[(codes[s].value << (BITS - codes[s].bits)) + k] = CmpLitLenEntry{3}(s, codes[s].bits);
+    }
+    return wide;
+}
+
+TEST(CmpWideTest, FlatCodesCoverTheWidestRangeThatCountsTheLiteralsDown) {
+    std::vector<uint8_t> seven = FlatLiteralLengths({253, 254}, false);
+    seven[255] = 7;
+    std::vector<uint8_t> everyEighth = FlatLiteralLengths({});
+    for (uint32_t s = 0; s < CMP_LITERALS; s += 8)
+        everyEighth[s] = 9;
+    const std::vector<uint8_t> sixteen = FlatLiteralLengths(EveryTenthLiteral(16));
+    const std::vector<uint8_t> seventeen = FlatLiteralLengths(EveryTenthLiteral(17));
+    // Literal 10j takes 9 bits: the codes from that of literal 10j - 1 up give one less.
+    const auto tenths = [](uint32_t from, uint32_t to) {
+        std::vector<uint32_t> steps;
+        for (uint32_t j = to; j >= from; --j)
+            steps.push_back(255 - 9 * j);
+        return steps;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> lengths;
+        bool on;
+        uint32_t first, span;
+        std::vector<uint32_t> steps;
+    } cases[] = {
+        {"literal 100 of 9 bits", FlatLiteralLengths({100}), true, 1, 254, {156}},
+        {"literal 255 of 9 bits", FlatLiteralLengths({255}), true, 1, 254, {}},
+        {"literal 0 of 9 bits", FlatLiteralLengths({0}), true, 1, 254, {}},
+        {"every literal of 8 bits", FlatLiteralLengths({}, false), true, 0, 255, {}},
+        {"literals 50 and 200 of 9 bits", FlatLiteralLengths({50, 200}), true, 2, 253, {57, 206}},
+        {"literals 100 and 101 of 9 bits", FlatLiteralLengths({100, 101}), true, 2, 253, {156, 156}},
+        {"a literal of 7 bits above the 8-bit ones", seven, true, 1, 252, {}},
+        {"literals 240-255 of 9 bits", NearFlatLiteralLengths(), true, 16, 239, {}},
+        {"16 literals of 9 bits", sixteen, true, 16, 239, tenths(1, 16)},
+        // Without the 10 codes above the first step.
+        {"17 literals of 9 bits", seventeen, true, 17, 228, tenths(2, 17)},
+        {"every eighth literal of 9 bits", everyEighth, false, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> wide = WideTable(c.lengths);
+        ASSERT_EQ(CmpUsualLiteralBits<11>(wide.data()), 8u);
+        const CCmpFlatCodes flat = CmpFindFlatCodes<11>(wide.data());
+        EXPECT_EQ(flat.on, c.on);
+        if (!c.on)
+            continue;
+        EXPECT_EQ(flat.first, c.first);
+        EXPECT_EQ(flat.span, c.span);
+        // The steps that count (not 0), each the same in all its bytes.
+        std::vector<uint32_t> steps;
+        for (uint32_t k = 0; k < flat.width; ++k) {
+            EXPECT_EQ(std::count(flat.steps[k], flat.steps[k] + 16, flat.steps[k][0]), 16);
+            if (flat.steps[k][0])
+                steps.push_back(flat.steps[k][0]);
+        }
+        EXPECT_EQ(steps, c.steps);
+        // Every code in the range gives its literal.
+        const std::vector<Code> codes = CanonicalCodes(c.lengths);
+        for (uint32_t s = 0; s < CMP_LITERALS; ++s) {
+            const uint32_t code = codes[s].value;
+            if (codes[s].bits != 8 || code < flat.first || code > flat.first + flat.span)
+                continue;
+            uint32_t below = 0;
+            for (uint32_t k = 0; k < flat.width; ++k)
+                below += code >= flat.steps[k][0] ? 1 : 0;
+            EXPECT_EQ((flat.top - code - below) & 0xFF, s) << "code " << code;
         }
     }
 }

@@ -120,10 +120,8 @@ void BuildWide(uint32_t* wide, const CmpDict2Table& table, const Make& make) {
         const uint32_t first = range.threshold >> (32 - range.bits);
         const uint32_t span = 1u << (BITS - range.bits);
         for (uint32_t k = 0; k <= static_cast<uint32_t>(range.lastIndex - range.firstIndex); ++k) {
-            const uint32_t entry = make(table.longSymbols[range.lastIndex - k], range.bits);
-            uint32_t* at = wide + ((first + k) << (BITS - range.bits));
-            for (uint32_t j = 0; j < span; ++j)
-                at[j] = entry;
+            CmpFillEntries(wide + ((first + k) << (BITS - range.bits)), span,
+                           make(table.longSymbols[range.lastIndex - k], range.bits));
         }
     }
 }
@@ -272,9 +270,11 @@ inline void CopyFromHistory(const CmpDict2State* s, uint8_t* out, uint32_t back,
 // distance code, in state 10 before a match that does not fit the space
 // with the wide copy's slack, or at the end of the input, block, size or
 // space. With USUAL, literals of the usual bits (CmpUsualLiteralBits) go
-// two at a time. False on corrupt data.
-template <bool USUAL>
+// two at a time; with FLAT (a near-flat block, CmpFindFlatCodes) sixteen at
+// a time too. False on corrupt data.
+template <bool USUAL, bool FLAT>
 bool DecodeFast(CmpDict2State* s, const uint8_t* callStart) {
+    static_assert(USUAL || !FLAT, "flat codes are literals of the usual bits");
     // A refill takes at most 4 bytes. At the start of every literal/length
     // code the input holds 8 more, for the refill before a distance code and
     // the one before the next symbol.
@@ -284,6 +284,7 @@ bool DecodeFast(CmpDict2State* s, const uint8_t* callStart) {
         return true;
     CCmpLoopBits bits{s->bitBuffer, s->bitCount, s->input};
     const uint8_t* const inLast = s->input + (s->inputBytes - SYMBOL_INPUT);
+    const uint8_t* const inEnd = s->input + s->inputBytes;
     uint8_t* out = s->output;
     uint8_t* const outStart = out;
     uint8_t* const spaceEnd = out + s->outputBytes;
@@ -327,6 +328,9 @@ bool DecodeFast(CmpDict2State* s, const uint8_t* callStart) {
                 }
                 bits.Refill();
                 entry = next;
+                if constexpr (FLAT)
+                    entry = CmpTakeFlatLiterals<CMP_DICT2_LITLEN_WIDE_BITS>(bits, litLen, s->flatCodes, s->input, inEnd,
+                                                                            entry, out, budget);
                 if constexpr (USUAL)
                     entry = CmpTakeUsualQuads<CMP_DICT2_LITLEN_WIDE_BITS>(bits, litLen, usual, entry, out, budget);
             } while (entry & WIDE_LITERAL);
@@ -493,6 +497,8 @@ int Run(CmpDict2State* s, bool final, const uint8_t* callStart) {
                 if (litLen) {
                     BuildWide<CMP_DICT2_LITLEN_WIDE_BITS>(s->litLenWide, *table, CmpLitLenEntry{s->minMatchLength});
                     s->usualLiteralBits = CmpUsualLiteralBits<CMP_DICT2_LITLEN_WIDE_BITS>(s->litLenWide);
+                    s->flatCodes = s->usualLiteralBits == 8 ? CmpFindFlatCodes<CMP_DICT2_LITLEN_WIDE_BITS>(s->litLenWide)
+                                                            : CCmpFlatCodes{};
                 } else {
                     BuildWide<CMP_DICT2_DIST_WIDE_BITS>(s->distWide, *table, CmpDistEntry{});
                 }
@@ -515,7 +521,10 @@ int Run(CmpDict2State* s, bool final, const uint8_t* callStart) {
                     break;
                 }
                 if (FAST) {
-                    if (!(s->usualLiteralBits ? DecodeFast<true>(s, callStart) : DecodeFast<false>(s, callStart)))
+                    const bool ok = s->flatCodes.on     ? DecodeFast<true, true>(s, callStart)
+                                    : s->usualLiteralBits ? DecodeFast<true, false>(s, callStart)
+                                                          : DecodeFast<false, false>(s, callStart);
+                    if (!ok)
                         return Corrupt(s);
                     if (s->state != CMP_DICT2_SYMBOL || !s->blockSymbolsLeft ||
                         s->bytesProduced >= s->totalUncompressedSize)
@@ -607,6 +616,7 @@ void CmpDict2Reset(CmpDict2State* state) {
     state->pending = 0;
     state->pendingDistance = 0;
     state->usualLiteralBits = 0;
+    state->flatCodes = CCmpFlatCodes{};
     state->windowFilled = 0;
     state->windowPos = 0;
     state->litLenTable.rangeCount = 0;

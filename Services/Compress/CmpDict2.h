@@ -19,6 +19,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Services/Compress/CmpFormat.h"
+#include "Services/Compress/CmpWide.h"
 
 constexpr uint32_t CMP_DICT2_FAST_BITS = 8;
 constexpr uint32_t CMP_DICT2_FAST_ENTRIES = 1u << CMP_DICT2_FAST_BITS;
@@ -104,6 +105,7 @@ struct CmpDict2State {
     uint32_t litLenWide[1u << CMP_DICT2_LITLEN_WIDE_BITS];
     uint32_t distWide[1u << CMP_DICT2_DIST_WIDE_BITS];
     uint32_t usualLiteralBits;  // of the block's literals (CmpUsualLiteralBits), or 0
+    CCmpFlatCodes flatCodes;    // of a near-flat block (CmpFindFlatCodes)
 
     // Scratch while a code table is read.
     uint32_t symbolCount;

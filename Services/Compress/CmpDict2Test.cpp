@@ -661,6 +661,26 @@ TEST(CmpDict2LoopTest, GivesWhatTheStepsGiveOnEveryKindOfStream) {
     nearFlat.units = 0;
     for (uint32_t maxGap : {2u, 7u, 40u, 400u, 2000u})
         samples.push_back({"near-flat literals", Expand(NearFlatTokens(100000, maxGap, maxGap)), nearFlat});
+    // 8-bit codes that count the literals down with no step, one, a few and
+    // more than the flat range takes, and blocks of literals only.
+    std::vector<uint8_t> seven = FlatLiteralLengths({253, 254}, false);
+    seven[255] = 7;
+    const std::pair<const char*, std::vector<uint8_t>> flatTables[] = {
+        {"literal 100 of 9 bits", FlatLiteralLengths({100})},
+        {"literals 50 and 200 of 9 bits", FlatLiteralLengths({50, 200})},
+        {"16 literals of 9 bits", FlatLiteralLengths(EveryTenthLiteral(16))},
+        {"17 literals of 9 bits", FlatLiteralLengths(EveryTenthLiteral(17))},
+        {"every literal of 8 bits, no matches", FlatLiteralLengths({}, false)},
+        {"a literal of 7 bits, no matches", seven},
+    };
+    for (const auto& [name, lengths] : flatTables) {
+        EncodeOptions flat;
+        flat.literalLengths = lengths;
+        flat.matches = lengths.size() > CMP_LITERALS;
+        flat.units = 0;
+        for (uint32_t maxGap : {7u, 400u})
+            samples.push_back({name, Expand(FlatTokens(100003, maxGap, maxGap + 1, lengths)), flat});
+    }
     uint32_t seed = 10;
     for (const Sample& sample : samples) {
         SCOPED_TRACE(sample.name);

@@ -608,10 +608,7 @@ inline Bytes FarRepeatBytes(size_t n, uint32_t seed) {
 }
 
 // Near-flat literal codes, as incompressible data gives: literals 0-239 of 8
-// bits, 240-255 of 9, every length code of 10 (a complete enough code). The
-// tokens are random literals, one in 32 of 9 bits, with a match after every
-// gap of 0 to maxGap literals, so that runs of 8-bit literals end at every
-// place.
+// bits, 240-255 of 9, every length code of 10 (a complete enough code).
 inline std::vector<uint8_t> NearFlatLiteralLengths() {
     std::vector<uint8_t> lengths(CMP_LITLEN_SYMBOLS_WINDOW, 10);
     for (uint32_t s = 0; s < CMP_LITERALS; ++s)
@@ -619,20 +616,53 @@ inline std::vector<uint8_t> NearFlatLiteralLengths() {
     return lengths;
 }
 
-inline std::vector<Token> NearFlatTokens(size_t n, uint32_t maxGap, uint32_t seed) {
+// Literal codes of 8 bits but for those in odd, of 9; with lengthCodes,
+// every length code of 14 (there is room when odd is not empty), else no
+// length codes at all.
+inline std::vector<uint8_t> FlatLiteralLengths(const std::vector<uint32_t>& odd, bool lengthCodes = true) {
+    std::vector<uint8_t> lengths(lengthCodes ? CMP_LITLEN_SYMBOLS_WINDOW : CMP_LITERALS, 14);
+    for (uint32_t s = 0; s < CMP_LITERALS; ++s)
+        lengths[s] = 8;
+    for (uint32_t s : odd)
+        lengths[s] = 9;
+    return lengths;
+}
+
+// Literals 10, 20, ..., 10 count of 9 bits.
+inline std::vector<uint32_t> EveryTenthLiteral(uint32_t count) {
+    std::vector<uint32_t> odd;
+    for (uint32_t k = 1; k <= count; ++k)
+        odd.push_back(10 * k);
+    return odd;
+}
+
+// Tokens for a block of the given literal/length code lengths: random
+// literals, one in 32 of other than 8 bits, and when there are length codes
+// a match after every gap of 0 to maxGap literals, so that runs of 8-bit
+// literals end at every place.
+inline std::vector<Token> FlatTokens(size_t n, uint32_t maxGap, uint32_t seed, const std::vector<uint8_t>& lengths) {
+    std::vector<uint8_t> usual, odd;
+    for (uint32_t s = 0; s < CMP_LITERALS; ++s)
+        (lengths[s] == 8 ? usual : odd).push_back(static_cast<uint8_t>(s));
+    const bool matches = lengths.size() > CMP_LITERALS;
     std::mt19937 rng(seed);
     std::vector<Token> tokens;
     size_t pos = 0;
     while (pos < n) {
         for (uint32_t k = rng() % (maxGap + 1); k > 0 && pos < n; --k, ++pos)
-            tokens.push_back(Literal(static_cast<uint8_t>(rng() % 32 ? rng() % 240 : 240 + rng() % 16)));
-        if (pos && pos < n) {
+            tokens.push_back(Literal(odd.empty() || rng() % 32 ? usual[rng() % usual.size()] : odd[rng() % odd.size()]));
+        if (matches && pos && pos < n) {
             const uint32_t length = 3 + rng() % 200;
             tokens.push_back(Match(length, 1 + static_cast<uint32_t>(rng() % std::min<size_t>(pos, 4000))));
             pos += length;
         }
     }
     return tokens;
+}
+
+// Tokens for NearFlatLiteralLengths.
+inline std::vector<Token> NearFlatTokens(size_t n, uint32_t maxGap, uint32_t seed) {
+    return FlatTokens(n, maxGap, seed, NearFlatLiteralLengths());
 }
 
 // A new version of old: pieces kept, replaced, inserted and deleted, in order,

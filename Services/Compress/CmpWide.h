@@ -8,9 +8,13 @@
 
 #include "Services/Compress/CmpFormat.h"
 
+#include <emmintrin.h>
+
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // Entries: the code's bits in the low byte, the extra bits that follow it
 // in the next, two flags, and the value in the top 16 bits: the literal, the
@@ -75,6 +79,18 @@ uint32_t CmpUsualLiteralBits(const uint32_t* wide) {
     for (uint32_t bits = 2; bits <= BITS; ++bits)
         usual = share[bits] > share[usual] ? bits : usual;
     return 100 * share[usual] >= CMP_USUAL_SHARE_PERCENT * ENTRIES ? usual : 0;
+}
+
+// Sets n table entries to v, four at a time where it can.
+constexpr void CmpFillEntries(uint32_t* entries, uint32_t n, uint32_t v) {
+    uint32_t i = 0;
+    if (!std::is_constant_evaluated()) {
+        const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + i), four);
+    }
+    for (; i < n; ++i)
+        entries[i] = v;
 }
 
 inline uint32_t CmpLoadWord(const uint8_t* in) {
@@ -161,4 +177,189 @@ inline uint32_t CmpTakeUsualQuads(CCmpLoopBits& bits, const uint32_t* litLen, ui
         entry = litLen[bits.Index<BITS>()];
     }
     return entry;
+}
+
+// The 8-bit literal codes of a near-flat block, where they fall in a range
+// of codes that counts the literals down. Codes are handed out counting
+// down in increasing symbol order, so where nearly every literal takes 8
+// bits the literal of code c is top - c, less one for each literal of other
+// bits between it and the range's first code: for each such literal the
+// codes from one place up (a step) give one less. In [first, first + span]
+// the literal of code c is top - c - (the number of the width steps at or
+// below c); the steps that no literal asks for are 0, and top counts them.
+// on is false when no range of at most CMP_FLAT_MAX_STEPS steps covers at
+// least CMP_FLAT_MIN_CODES codes.
+constexpr uint32_t CMP_FLAT_MIN_CODES = 192;
+constexpr uint32_t CMP_FLAT_MAX_STEPS = 16;
+
+struct CCmpFlatCodes {
+    uint8_t steps[CMP_FLAT_MAX_STEPS][16];  // each repeated in 16 bytes
+    uint8_t first;
+    uint8_t span;
+    uint8_t top;
+    uint8_t width;  // 1, 4 or CMP_FLAT_MAX_STEPS
+    bool on;
+};
+
+template <uint32_t BITS>
+CCmpFlatCodes CmpFindFlatCodes(const uint32_t* wide) {
+    static_assert(BITS >= 8, "an 8-bit code is a whole entry's prefix");
+    // The literal of each 8-bit code, or -1 where the 8 bits are not a literal's whole code.
+    int32_t literal[256];
+    for (uint32_t c = 0; c < 256; ++c) {
+        const uint32_t entry = wide[c << (BITS - 8)];
+        literal[c] = (entry & (WIDE_LITERAL | WIDE_SLOW | 0xFF)) == (WIDE_LITERAL | 8) ? static_cast<int32_t>(entry >> 16)
+                                                                                      : -1;
+    }
+    // The widest range [low, high] of literal codes whose skipped literals
+    // (the steps) number at most the maximum. Below a literal code the next
+    // one's literal is larger (a range ends where it is not).
+    int32_t bestLow = 0;
+    int32_t bestHigh = -1;
+    for (int32_t high = 255, low = 255, steps = 0; low >= 0; --low) {
+        if (literal[low] < 0) {
+            high = low - 1;
+            steps = 0;
+            continue;
+        }
+        if (low < high && literal[low] <= literal[low + 1]) {
+            high = low;
+            steps = 0;
+        }
+        if (low < high)
+            steps += literal[low] - literal[low + 1] - 1;
+        while (steps > static_cast<int32_t>(CMP_FLAT_MAX_STEPS)) {
+            steps -= literal[high - 1] - literal[high] - 1;
+            --high;
+        }
+        if (high - low > bestHigh - bestLow) {
+            bestLow = low;
+            bestHigh = high;
+        }
+    }
+    CCmpFlatCodes flat{};
+    if (bestHigh - bestLow + 1 < static_cast<int32_t>(CMP_FLAT_MIN_CODES))
+        return flat;
+    uint8_t found[CMP_FLAT_MAX_STEPS];
+    uint32_t used = 0;
+    for (int32_t c = bestLow; c < bestHigh; ++c) {
+        for (int32_t k = literal[c] - literal[c + 1] - 1; k > 0; --k)
+            found[used++] = static_cast<uint8_t>(c + 1);
+    }
+    flat.width = static_cast<uint8_t>(used <= 1 ? 1 : used <= 4 ? 4 : CMP_FLAT_MAX_STEPS);
+    const uint32_t unused = flat.width - used;
+    for (uint32_t k = unused; k < flat.width; ++k)
+        std::memset(flat.steps[k], found[k - unused], sizeof(flat.steps[k]));
+    flat.first = static_cast<uint8_t>(bestLow);
+    flat.span = static_cast<uint8_t>(bestHigh - bestLow);
+    flat.top = static_cast<uint8_t>(literal[bestHigh] + bestHigh + flat.width);
+    flat.on = true;
+    return flat;
+}
+
+// The literals of sixteen codes of the flat range (CmpFindFlatCodes), and
+// in inRange 0xFF where a code is in the range.
+template <uint32_t WIDTH>
+inline __m128i CmpFlatLiterals(const CCmpFlatCodes& flat, __m128i codes, __m128i first, __m128i span, __m128i top,
+                               __m128i* inRange) {
+    *inRange = _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(codes, first), span), span);
+    __m128i literals = _mm_sub_epi8(top, codes);
+    for (uint32_t k = 0; k < WIDTH; ++k) {
+        const __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flat.steps[k]));
+        // 0xFF (minus one) where the code is at or above the step.
+        literals = _mm_add_epi8(literals, _mm_cmpeq_epi8(_mm_max_epu8(codes, step), codes));
+    }
+    return literals;
+}
+
+// After a refill, in a near-flat block (flat.on): while the budget holds
+// more than sixteen literals, takes the 8-bit literal codes at the top of the
+// stream in groups of sixteen, stopping at the first code outside the flat
+// range. Sixteen such codes move the stream by four whole words, so they are
+// read straight from the input words at a fixed bit offset, all at once.
+// The input from inBegin to inEnd may be read; the codes are taken only when
+// the words of the buffer lie in it (not when they came from an earlier
+// input). Gives the entry at the top of the buffer after them.
+template <uint32_t BITS, uint32_t WIDTH>
+inline uint32_t CmpTakeFlatGroups(CCmpLoopBits& bits, const uint32_t* litLen, const CCmpFlatCodes& flat,
+                                  const uint8_t* inBegin, const uint8_t* inEnd, uint32_t entry, uint8_t*& out,
+                                  uint32_t& budget) {
+    // A group reads 20 bytes from p; the buffer after it two words from at most 16 bytes on.
+    constexpr ptrdiff_t GROUP_INPUT = 24;
+    // The buffer's bits begin shift bits into the word held words before in
+    // (count is 32 to 63).
+    const uint32_t held = (bits.count + 31) >> 5;
+    if (budget <= 16 || bits.in - inBegin < 4 * static_cast<ptrdiff_t>(held) || inEnd - bits.in < GROUP_INPUT - 8)
+        return entry;
+    const uint8_t* p = bits.in - 4 * held;
+    uint32_t shift = (32 - bits.count) & 31;
+    if (inEnd - p < GROUP_INPUT)
+        return entry;
+    const __m128i left = _mm_cvtsi32_si128(static_cast<int>(shift));
+    const __m128i right = _mm_cvtsi32_si128(static_cast<int>(32 - shift));
+    const __m128i first = _mm_set1_epi8(static_cast<char>(flat.first));
+    const __m128i span = _mm_set1_epi8(static_cast<char>(flat.span));
+    const __m128i top = _mm_set1_epi8(static_cast<char>(flat.top));
+    uint8_t* o = out;
+    uint32_t n = budget;
+    uint32_t taken = 0;
+    for (;;) {
+        // Each 32-bit lane: the stream word at the bit offset, then its bytes
+        // in stream order (most significant first).
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+        __m128i codes = _mm_or_si128(_mm_sll_epi32(a, left), _mm_srl_epi32(b, right));
+        codes = _mm_shufflehi_epi16(_mm_shufflelo_epi16(codes, 0xB1), 0xB1);
+        codes = _mm_or_si128(_mm_slli_epi16(codes, 8), _mm_srli_epi16(codes, 8));
+        __m128i inRange;
+        const __m128i literals = CmpFlatLiterals<WIDTH>(flat, codes, first, span, top, &inRange);
+        // The output has room for the whole group; only the codes in range count.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), literals);
+        const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(inRange));
+        if (mask != 0xFFFF) {
+            taken = static_cast<uint32_t>(std::countr_one(mask));
+            break;
+        }
+        o += 16;
+        n -= 16;
+        p += 16;
+        if (n <= 16 || inEnd - p < GROUP_INPUT)
+            break;
+    }
+    o += taken;
+    n -= taken;
+    if (o == out)
+        return entry;
+    out = o;
+    budget = n;
+    // Back to the buffer: the rest of the word the next code begins in, and the word after it.
+    shift += 8 * taken;
+    p += 4 * (shift >> 5);
+    shift &= 31;
+    uint64_t pair;
+    std::memcpy(&pair, p, 8);
+    bits.buffer = std::rotl(pair, 32) << shift;
+    if (shift) {
+        bits.count = 64 - shift;
+        bits.in = p + 8;
+    } else {
+        bits.count = 32;
+        bits.in = p + 4;
+    }
+    return litLen[bits.Index<BITS>()];
+}
+
+// CmpTakeFlatGroups for the block's width of steps.
+template <uint32_t BITS>
+inline uint32_t CmpTakeFlatLiterals(CCmpLoopBits& bits, const uint32_t* litLen, const CCmpFlatCodes& flat,
+                                    const uint8_t* inBegin, const uint8_t* inEnd, uint32_t entry, uint8_t*& out,
+                                    uint32_t& budget) {
+    switch (flat.width) {
+        case 1:
+            return CmpTakeFlatGroups<BITS, 1>(bits, litLen, flat, inBegin, inEnd, entry, out, budget);
+        case 4:
+            return CmpTakeFlatGroups<BITS, 4>(bits, litLen, flat, inBegin, inEnd, entry, out, budget);
+        default:
+            return CmpTakeFlatGroups<BITS, CMP_FLAT_MAX_STEPS>(bits, litLen, flat, inBegin, inEnd, entry, out, budget);
+    }
 }
