@@ -142,9 +142,9 @@ CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device
     for (uint32_t b = 0; b < 4; ++b) {
         glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[b]);
         glBufferData(GL_UNIFORM_BUFFER, sizes[b], nullptr, GL_DYNAMIC_DRAW);
-        // Each block keeps its binding point for the pipeline's life: binding
-        // it again at every draw makes the software driver take all of them
-        // in anew.
+        // Each block keeps its binding point for the pipeline's life: nothing
+        // else binds uniform buffers, and a block written between draws is
+        // read by the draws after the write (see the queued-draws test).
         glBindBufferBase(GL_UNIFORM_BUFFER, b, m_blocks[b]);
     }
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
