@@ -142,6 +142,10 @@ CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device
     for (uint32_t b = 0; b < 4; ++b) {
         glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[b]);
         glBufferData(GL_UNIFORM_BUFFER, sizes[b], nullptr, GL_DYNAMIC_DRAW);
+        // Each block keeps its binding point for the pipeline's life: nothing
+        // else binds uniform buffers, and a block written between draws is
+        // read by the draws after the write (see the queued-draws test).
+        glBindBufferBase(GL_UNIFORM_BUFFER, b, m_blocks[b]);
     }
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
     glGenSamplers(SAMPLER_UNITS, m_samplers);
@@ -608,12 +612,6 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
         Argb(m_rs[RENDER_STATE_TEXTUREFACTOR], fixed[7]);
         SendBlock(3, fixed, m_fixedSent, &m_fixedValid);
     }
-    // Bound again for every draw: with the blocks bound once, Mesa's
-    // software driver drew some pictures (the hero window) with a block's
-    // old contents after it was written.
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
-    for (GLuint b = 0; b < 4; ++b)
-        glBindBufferBase(GL_UNIFORM_BUFFER, b, m_blocks[b]);
     ApplyRenderStates();
     ApplySamplers();
     ApplyTextures();

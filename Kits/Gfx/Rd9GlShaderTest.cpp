@@ -184,6 +184,46 @@ TEST_F(Rd9GlShaderTest, ConstantsWrittenBetweenDrawsReachTheNextDraw) {
     ReleasePair();
 }
 
+// Draws queued one after another, with no read-back between them, each
+// take the constants written just before them: the software rasteriser bins
+// a whole frame before it shades, so a block must not be read at shading.
+TEST_F(Rd9GlShaderTest, QueuedDrawsEachShadeWithTheirOwnConstants) {
+    MakePair();
+    const Vertex quad[] = {
+        {-1, 1, 0.5f, 0xFFFFFFFF}, {-0.5f, 1, 0.5f, 0xFFFFFFFF}, {-0.5f, -1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF}};
+    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    // Each draw moves the quad a quarter of the screen right and scales
+    // white by its own colour; the third writes nothing and keeps the second's.
+    struct Case {
+        float scale[4];
+        bool write;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 1}, true},
+        {{0, 1, 0, 1}, true},
+        {{0, 0, 0, 0}, false},
+        {{0, 0, 1, 1}, true},
+    };
+    const uint32_t expected[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF00FF00u, 0xFF0000FFu};
+    const float keep[4] = {0, 0, 0, 0};
+    ASSERT_EQ(m_device->SetPixelShaderConstantF(1, keep, 1), rd9::RESULT_OK);
+    for (uint32_t i = 0; i < 4; ++i) {
+        const float moved[4] = {1, 0, 0, 0.5f * static_cast<float>(i)};
+        ASSERT_EQ(m_device->SetVertexShaderConstantF(0, moved, 1), rd9::RESULT_OK);
+        if (cases[i].write) {
+            ASSERT_EQ(m_device->SetPixelShaderConstantF(0, cases[i].scale, 1), rd9::RESULT_OK);
+        }
+        ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(rd9::PRIMITIVE_TRIANGLELIST, 0, 4, 2, indices,
+                                                   rd9::INDEX_FORMAT_16, quad, sizeof(Vertex)),
+                  rd9::RESULT_OK);
+    }
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), W * H);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(pixels[(H / 2) * W + i * (W / 4) + W / 8], expected[i]) << "draw " << i;
+    ReleasePair();
+}
+
 // Vertex buffers, indices and a base vertex; texkill drops the pixels the
 // constant rejects.
 TEST_F(Rd9GlShaderTest, BuffersAndTexkillOnTheTranslatedPair) {
