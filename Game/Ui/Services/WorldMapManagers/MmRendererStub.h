@@ -65,6 +65,7 @@ public:
     void EnableClouds(bool) override {}
     void SetViewportHeight(float) override {}
     void EnableSectorOutlines(bool) override {}
+    void SetDrawnPart(const RectF&) override {}
 
     std::map<WorldMap::IWorldMapRendererObject*, uint32_t> objects;
     int32_t floorId = 0;
@@ -96,6 +97,7 @@ public:
     void WheelZoomToLevel(int32_t, Vec2, int32_t, float) override {}
     void SetBlendTarget(bool) override {}
     void EnableSectorOutlines(bool) override {}
+    void SetDrawnPart(const RectF&) override {}
     void StepFloor(int32_t) override {}
     void SetFloor(int32_t) override {}
     void EndStroke() override {}
