@@ -97,7 +97,6 @@ public:
     void WheelZoomToLevel(int32_t, Vec2, int32_t, float) override {}
     void SetBlendTarget(bool) override {}
     void EnableSectorOutlines(bool) override {}
-    void SetDrawnPart(const RectF&) override {}
     void StepFloor(int32_t) override {}
     void SetFloor(int32_t) override {}
     void EndStroke() override {}

@@ -68,12 +68,14 @@ public:
     }
     void ReleaseCamera(CIGrCamera* camera) override { RefCountPtrRelease(camera); }
     void RenderView(CIGrCamera* camera, const RectF& rect, const RectF& part) override {
+        // A clear of the whole target is the device's cheap one; a part's
+        // clear would draw a quad.
+        GrClear(3, 0);
         const bool whole = part.x0 <= 0.0f && part.y0 <= 0.0f && part.x1 >= 1.0f && part.y1 >= 1.0f;
         if (!whole)
             GrSetViewport(GrRect{part.x0, part.y0, part.x1, part.y1});
         WorldMapPushViewTransforms(rect);
         GrCameraSetCurrentFrustum(camera);
-        GrClear(3, 0);
         uint32_t saved[2];
         for (int i = 0; i < 2; ++i) {
             saved[i] = GrGetModeMetric(RENDER_METRIC_MODES[i], RENDER_METRIC);
