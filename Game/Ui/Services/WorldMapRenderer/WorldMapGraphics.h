@@ -73,7 +73,7 @@ public:
     virtual void ReleaseScene(CIGrScene* scene) = 0;
     virtual CIGrCamera* CreateCamera(CIGrScene* scene) = 0;
     virtual void ReleaseCamera(CIGrCamera* camera) = 0;
-    // Clears the target and draws the scene orthographically over the
+    // Clears the whole target and draws the scene orthographically over the
     // map-space rectangle, looking down the z axis, into the part of the
     // target given as fractions (x right, y down; the whole target is
     // 0, 0, 1, 1). The viewport is the whole target again afterwards.

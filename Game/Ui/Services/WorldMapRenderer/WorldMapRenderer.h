@@ -100,8 +100,8 @@ public:
     virtual void SetViewportHeight(float height) = 0;
     virtual void EnableSectorOutlines(bool on) = 0;
     // Only this part of the view is drawn, as fractions of the viewport (x
-    // right, y down): what lies outside it never shows (a frame that masks
-    // it away) and keeps what the target held. The whole view by default.
+    // right, y down), for a frame that never shows the rest (a mask hides
+    // it): the rest of the target is only cleared. The whole view by default.
     virtual void SetDrawnPart(const RectF& part) = 0;
 };
 

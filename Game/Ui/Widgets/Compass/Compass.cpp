@@ -418,7 +418,7 @@ CCompassFrame::CCompassFrame() {
     }
     m_zoomLevel = std::clamp(static_cast<int32_t>(PrefGetValue(PREF_VALUE_COMPASS_ZOOM)), 0, COMPASS_ZOOM_LEVELS - 1);
     m_spring.m_smoothTime = COMPASS_RETURN_SMOOTH;
-    // The renderer clears what it draws; the mask hides the rest.
+    // The renderer clears the target itself.
     m_picture.SetClearEachFrame(false);
 }
 

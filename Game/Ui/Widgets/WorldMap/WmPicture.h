@@ -30,8 +30,8 @@ public:
     bool PrepareMasked(const ::WorldMap::ViewportSize& size, CIGrTexture* mask, uint32_t shader);
     void Release();
     // Clears the target to white and lets the renderer draw into it. Without
-    // the clear each frame the renderer's own clear of what it draws is the
-    // only one, and a new target is cleared once.
+    // the clear each frame the renderer's own clear is the only one, and a
+    // new target is cleared once (for a renderer that has nothing to draw).
     void Render(WorldMapManagers::IRendererManager* manager);
     void SetClearEachFrame(bool on) { m_clearEachFrame = on; }
 
