@@ -65,6 +65,7 @@ public:
     void EnableClouds(bool) override {}
     void SetViewportHeight(float) override {}
     void EnableSectorOutlines(bool) override {}
+    void SetDrawnPart(const RectF&) override {}
 
     std::map<WorldMap::IWorldMapRendererObject*, uint32_t> objects;
     int32_t floorId = 0;

@@ -67,10 +67,15 @@ public:
         return camera;
     }
     void ReleaseCamera(CIGrCamera* camera) override { RefCountPtrRelease(camera); }
-    void RenderView(CIGrCamera* camera, const RectF& rect) override {
+    void RenderView(CIGrCamera* camera, const RectF& rect, const RectF& part) override {
+        // A clear of the whole target is the device's cheap one; a part's
+        // clear would draw a quad.
+        GrClear(3, 0);
+        const bool whole = part.x0 <= 0.0f && part.y0 <= 0.0f && part.x1 >= 1.0f && part.y1 >= 1.0f;
+        if (!whole)
+            GrSetViewport(GrRect{part.x0, part.y0, part.x1, part.y1});
         WorldMapPushViewTransforms(rect);
         GrCameraSetCurrentFrustum(camera);
-        GrClear(3, 0);
         uint32_t saved[2];
         for (int i = 0; i < 2; ++i) {
             saved[i] = GrGetModeMetric(RENDER_METRIC_MODES[i], RENDER_METRIC);
@@ -80,6 +85,8 @@ public:
         for (int i = 0; i < 2; ++i)
             GrSetModeMetric(RENDER_METRIC_MODES[i], RENDER_METRIC, saved[i]);
         WorldMapPopViewTransforms();
+        if (!whole)
+            GrSetViewport(GrRect{0.0f, 0.0f, 1.0f, 1.0f});
     }
     void DrawLines(CGrDebugRender2d** debug, uint32_t width, uint32_t height,
                    const std::vector<DebugLine>& lines) override {

@@ -73,9 +73,11 @@ public:
     virtual void ReleaseScene(CIGrScene* scene) = 0;
     virtual CIGrCamera* CreateCamera(CIGrScene* scene) = 0;
     virtual void ReleaseCamera(CIGrCamera* camera) = 0;
-    // Clears the target and draws the scene orthographically over the
-    // map-space rectangle, looking down the z axis.
-    virtual void RenderView(CIGrCamera* camera, const RectF& rect) = 0;
+    // Clears the whole target and draws the scene orthographically over the
+    // map-space rectangle, looking down the z axis, into the part of the
+    // target given as fractions (x right, y down; the whole target is
+    // 0, 0, 1, 1). The viewport is the whole target again afterwards.
+    virtual void RenderView(CIGrCamera* camera, const RectF& rect, const RectF& part) = 0;
     // White lines in viewport pixels over the map view, through the
     // caller's debug renderer (made on first use, released by the caller).
     virtual void DrawLines(CGrDebugRender2d** debug, uint32_t width, uint32_t height,

@@ -517,6 +517,25 @@ CIGrModel* CWorldMapItemImagePaged::GetChunkModel(ChunkKey key) const {
 // Simple item and clouds
 //============================================================================
 
+void CSceneShowing::Reset(CIGrModel* model, CIGrScene* scene) {
+    m_model = model;
+    m_scene = scene;
+    m_attached = false;
+    SetOpacity(255);
+}
+
+void CSceneShowing::SetOpacity(uint32_t opacity) {
+    const bool shown = opacity != 0;
+    if (!m_model || shown == m_attached)
+        return;
+    IMapGraphics* graphics = WorldMapGraphics();
+    if (shown)
+        graphics->Attach(m_model, m_scene);
+    else
+        graphics->Detach(m_model);
+    m_attached = shown;
+}
+
 CWorldMapItemImageSimple::~CWorldMapItemImageSimple() {
     IMapGraphics* graphics = WorldMapGraphics();
     if (m_model)
@@ -532,6 +551,7 @@ void CWorldMapItemImageSimple::Setup(uint32_t argb, Vec2 size) {
     if (m_texture)
         graphics->ReleaseTexture(m_texture);
     m_model = nullptr;
+    m_showing.Reset(nullptr, nullptr);
     m_width = size.x;
     m_height = size.y;
     m_texture = graphics->CreateColorTexture(argb);
@@ -539,14 +559,16 @@ void CWorldMapItemImageSimple::Setup(uint32_t argb, Vec2 size) {
         return;
     m_model = graphics->CreateRectModel(m_width, m_height, m_texture);
     if (m_model) {
-        graphics->Attach(m_model, m_scene);
+        m_showing.Reset(m_model, m_scene);
         graphics->SetSort(m_model, WorldMapItemSort(m_index, 0));
     }
 }
 
 void CWorldMapItemImageSimple::SetOpacity(uint32_t opacity) {
-    if (m_model)
-        WorldMapGraphics()->SetOpacity(m_model, opacity);
+    if (!m_model)
+        return;
+    WorldMapGraphics()->SetOpacity(m_model, opacity);
+    m_showing.SetOpacity(opacity);
 }
 
 void CWorldMapItemImageSimple::Advance(float, const RectF&) {
@@ -563,6 +585,7 @@ void CWorldMapItemClouds::Clear() {
     if (m_model)
         graphics->Release(m_model);
     m_model = nullptr;
+    m_showing.Reset(nullptr, nullptr);
     for (CIGrTexture*& texture : m_textures) {
         if (texture)
             graphics->ReleaseTexture(texture);
@@ -589,7 +612,7 @@ void CWorldMapItemClouds::Setup(const wchar* first, const wchar* second, Vec2 si
     };
     m_model = graphics->CreateCloudModel(vertices, m_textures);
     if (m_model) {
-        graphics->Attach(m_model, m_scene);
+        m_showing.Reset(m_model, m_scene);
         graphics->SetSort(m_model, WorldMapItemSort(m_index, 0));
         graphics->SetStereoAboveParam(m_model);
     }
@@ -604,6 +627,7 @@ void CWorldMapItemClouds::Advance(float dt, const RectF&) {
         }
         graphics->SetTranslation(m_model, 0.0f, 0.0f);
         graphics->SetOpacity(m_model, m_opacity);
+        m_showing.SetOpacity(m_opacity);
     }
     m_elapsed += dt;
 }

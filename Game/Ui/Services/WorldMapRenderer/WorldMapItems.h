@@ -157,11 +157,25 @@ private:
     RectF m_current{};
 };
 
+// A model that is drawn only while its opacity is above zero: at zero it
+// leaves the scene, and comes back with the first opacity above it.
+class CSceneShowing {
+public:
+    void Reset(CIGrModel* model, CIGrScene* scene);
+    void SetOpacity(uint32_t opacity);
+
+private:
+    CIGrModel* m_model = nullptr;
+    CIGrScene* m_scene = nullptr;
+    bool m_attached = false;
+};
+
 class CWorldMapItemImageSimple final : public CWorldMapItem {
 public:
     using CWorldMapItem::CWorldMapItem;
     ~CWorldMapItemImageSimple() override;
     void Setup(uint32_t argb, Vec2 size);
+    // Zero takes the model out of the scene until the opacity rises again.
     void SetOpacity(uint32_t opacity);
     void Advance(float dt, const RectF& floorRect) override;
     CIGrModel* GetModel() const { return m_model; }
@@ -169,6 +183,7 @@ public:
 private:
     CIGrModel* m_model = nullptr;
     CIGrTexture* m_texture = nullptr;
+    CSceneShowing m_showing;
     float m_width = 0.0f;
     float m_height = 0.0f;
 };
@@ -188,6 +203,7 @@ private:
 
     float m_offset[2] = {};
     CIGrModel* m_model = nullptr;
+    CSceneShowing m_showing;
     CIGrTexture* m_textures[2] = {};
     float m_width = 0.0f;
     float m_height = 0.0f;

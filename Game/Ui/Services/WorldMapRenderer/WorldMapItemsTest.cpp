@@ -218,6 +218,36 @@ TEST_F(WorldMapPagedItemTest, MarkedChunksCrossFadeToANewModel) {
     EXPECT_FLOAT_NEAR(graphics.models[replacement].translation.x, 0.0f);
 }
 
+// A fully clear fade quad or cloud layer is not drawn at all: it leaves
+// the scene at opacity 0 and is back with the first opacity above it; a
+// new setup starts in the scene.
+TEST(WorldMapClearItems, LeaveTheSceneWhileFullyClear) {
+    CRecordingGraphics graphics;
+    CWorldMapItemImageSimple fade(nullptr, 6);
+    CWorldMapItemClouds clouds(nullptr, 5);
+    fade.Setup(0, {1024, 1024});
+    clouds.Setup(nullptr, nullptr, {1024, 1024});
+    auto attached = [&](CIGrModel* model) { return graphics.models[model].attached; };
+    EXPECT_TRUE(attached(fade.GetModel()));
+    EXPECT_TRUE(attached(clouds.GetModel()));
+    struct Step {
+        uint32_t opacity;
+        bool shown;
+    };
+    for (const Step& step : {Step{0, false}, Step{0, false}, Step{1, true}, Step{255, true}, Step{0, false}}) {
+        fade.SetOpacity(step.opacity);
+        clouds.SetOpacity(step.opacity);
+        clouds.Advance(0.1f, {});
+        EXPECT_EQ(attached(fade.GetModel()), step.shown) << step.opacity;
+        EXPECT_EQ(attached(clouds.GetModel()), step.shown) << step.opacity;
+        EXPECT_EQ(graphics.models[fade.GetModel()].opacity, step.opacity);
+    }
+    fade.Setup(0, {512, 512});
+    clouds.Setup(nullptr, nullptr, {512, 512});
+    EXPECT_TRUE(attached(fade.GetModel()));
+    EXPECT_TRUE(attached(clouds.GetModel()));
+}
+
 TEST(WorldMapClouds, OffsetsKeepTheSignOfTheirSpeed) {
     CRecordingGraphics graphics;
     {

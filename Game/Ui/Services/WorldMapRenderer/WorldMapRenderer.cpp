@@ -440,14 +440,19 @@ void CWorldMapManager::Render() {
         }
         graphics->SetObjectTransform(grModel, position, object->GetRotation(), object->GetScale());
     }
-    graphics->RenderView(m_camera, current);
+    // The drawn part of the view in map space (map y runs up, the part's down).
+    const float w = current.x1 - current.x0, h = current.y1 - current.y0;
+    const RectF& part = m_drawnPart;
+    const RectF drawn{current.x0 + part.x0 * w, current.y1 - part.y1 * h, current.x0 + part.x1 * w,
+                      current.y1 - part.y0 * h};
+    graphics->RenderView(m_camera, drawn, part);
     if ((m_flags & RENDERER_FLAG_SECTOR_OUTLINES) && m_dataFloor) {
         std::vector<DebugLine> lines;
-        const float w = static_cast<float>(m_viewport.width), h = static_cast<float>(m_viewport.height);
+        const float pw = static_cast<float>(m_viewport.width), ph = static_cast<float>(m_viewport.height);
         auto toScreen = [&](Vec2 world, const DataMap& map, int32_t out[2]) {
             const Vec2 f = MapToViewFraction(WorldToMapInRects(world, map.worldRect, map.continentRect));
-            out[0] = static_cast<int32_t>(f.x * w);
-            out[1] = static_cast<int32_t>((1.0f - f.y) * h);
+            out[0] = static_cast<int32_t>(f.x * pw);
+            out[1] = static_cast<int32_t>((1.0f - f.y) * ph);
         };
         for (uint32_t m = 0; m < m_dataFloor->mapCount; ++m) {
             const DataMap& map = m_dataFloor->maps[m];
@@ -463,6 +468,19 @@ void CWorldMapManager::Render() {
         }
         graphics->DrawLines(&m_debug, m_viewport.width, m_viewport.height, lines);
     }
+}
+
+void CWorldMapManager::SetDrawnPart(const RectF& part) {
+    const RectF clamped{std::clamp(part.x0, 0.0f, 1.0f), std::clamp(part.y0, 0.0f, 1.0f), std::clamp(part.x1, 0.0f, 1.0f),
+                        std::clamp(part.y1, 0.0f, 1.0f)};
+    if (!(clamped.x0 < clamped.x1 && clamped.y0 < clamped.y1)) {
+        LogPrintf(LOG_ERROR, "WorldMap: an empty drawn part (%g, %g)-(%g, %g); the whole view is drawn",
+                  static_cast<double>(part.x0), static_cast<double>(part.y0), static_cast<double>(part.x1),
+                  static_cast<double>(part.y1));
+        m_drawnPart = {0.0f, 0.0f, 1.0f, 1.0f};
+        return;
+    }
+    m_drawnPart = clamped;
 }
 
 //============================================================================

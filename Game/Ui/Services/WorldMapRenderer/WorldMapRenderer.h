@@ -99,6 +99,10 @@ public:
     virtual void EnableClouds(bool on) = 0;
     virtual void SetViewportHeight(float height) = 0;
     virtual void EnableSectorOutlines(bool on) = 0;
+    // Only this part of the view is drawn, as fractions of the viewport (x
+    // right, y down), for a frame that never shows the rest (a mask hides
+    // it): the rest of the target is only cleared. The whole view by default.
+    virtual void SetDrawnPart(const RectF& part) = 0;
 };
 
 constexpr uint32_t RENDERER_FLAG_SCALE_STALE = 0x1;
@@ -157,6 +161,7 @@ public:
     void EnableClouds(bool on) override { SetFlag(RENDERER_FLAG_CLOUDS, on); }
     void SetViewportHeight(float height) override;
     void EnableSectorOutlines(bool on) override { SetFlag(RENDERER_FLAG_SECTOR_OUTLINES, on); }
+    void SetDrawnPart(const RectF& part) override;
 
     // The mask and overlay providers the items use.
     bool IsRevealedInRect(const RectI& rect) override;
@@ -218,6 +223,7 @@ private:
     CSpringDamper m_floorFade{0.1f, 1.0f, 1.0f, 0.0f};
     uint32_t m_floorState = FLOOR_IDLE;
     uint32_t m_cloudOpacity = 0;
+    RectF m_drawnPart{0.0f, 0.0f, 1.0f, 1.0f};
 };
 
 }  // namespace WorldMap

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace WorldMap;
 using Ui::WorldMapManagers::DataLayerImage;
 using Ui::WorldMapManagers::DataSector;
@@ -267,6 +269,47 @@ TEST_F(WorldMapRendererTest, ObjectsSortByLayerAndArePlacedInMapSpace) {
     renderer->EnableSectorOutlines(true);
     renderer->Render();
     EXPECT_EQ(graphics.debugLines.size(), 8u);
+}
+
+// A drawn part is a piece of the view: the same map under the same
+// fractions of the target (y runs down the target, up the map), so the
+// frustum leaves out what the part does not show.
+TEST_F(WorldMapRendererTest, ADrawnPartDrawsThatPieceOfTheView) {
+    renderer->SetContinent(floors, 2, 1);
+    renderer->SetZoom(0.0f, {1024, SIZE - 1024.0f}, true);
+    const RectF whole = renderer->GetCurrentBounds();
+    const float w = whole.x1 - whole.x0, h = whole.y1 - whole.y0;
+    struct Case {
+        RectF part;
+        RectF want;  // fractions of the view in map space (y up)
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {{0.25f, 0.0f, 0.5f, 0.25f}, {0.25f, 0.75f, 0.5f, 1.0f}},
+        {{0.3f, 0.3f, 0.7f, 0.7f}, {0.3f, 0.3f, 0.7f, 0.7f}},
+        // Clamped into the target.
+        {{-0.5f, 0.5f, 1.5f, 2.0f}, {0.0f, 0.0f, 1.0f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        renderer->SetDrawnPart(c.part);
+        renderer->Render();
+        ASSERT_FALSE(graphics.rendered.empty());
+        const RectF got = graphics.rendered.back(), part = graphics.renderedParts.back();
+        EXPECT_FLOAT_NEAR(got.x0, whole.x0 + c.want.x0 * w);
+        EXPECT_FLOAT_NEAR(got.y0, whole.y0 + c.want.y0 * h);
+        EXPECT_FLOAT_NEAR(got.x1, whole.x0 + c.want.x1 * w);
+        EXPECT_FLOAT_NEAR(got.y1, whole.y0 + c.want.y1 * h);
+        EXPECT_FLOAT_NEAR(part.x0, std::clamp(c.part.x0, 0.0f, 1.0f));
+        EXPECT_FLOAT_NEAR(part.y1, std::clamp(c.part.y1, 0.0f, 1.0f));
+    }
+    // An empty part is refused: the whole view again.
+    TestSupport::CLogLines log;
+    renderer->SetDrawnPart({0.5f, 0.5f, 0.5f, 0.9f});
+    EXPECT_EQ(log.Count("empty drawn part", LOG_ERROR), 1u);
+    renderer->Render();
+    EXPECT_FLOAT_NEAR(graphics.rendered.back().x0, whole.x0);
+    EXPECT_FLOAT_NEAR(graphics.rendered.back().y1, whole.y1);
+    EXPECT_FLOAT_NEAR(graphics.renderedParts.back().x1, 1.0f);
 }
 
 TEST_F(WorldMapRendererTest, RevealingASectorCrossFadesTheChunksOverIt) {

@@ -71,7 +71,10 @@ public:
     void ReleaseScene(CIGrScene*) override {}
     CIGrCamera* CreateCamera(CIGrScene*) override { return reinterpret_cast<CIGrCamera*>(NewModel()); }
     void ReleaseCamera(CIGrCamera*) override {}
-    void RenderView(CIGrCamera*, const RectF& rect) override { rendered.push_back(rect); }
+    void RenderView(CIGrCamera*, const RectF& rect, const RectF& part) override {
+        rendered.push_back(rect);
+        renderedParts.push_back(part);
+    }
     void DrawLines(CGrDebugRender2d**, uint32_t, uint32_t, const std::vector<DebugLine>& lines) override {
         debugLines = lines;
     }
@@ -118,6 +121,7 @@ public:
     std::map<CIGrTexture*, int> liveTextures;
     std::vector<std::u16string> files;
     std::vector<RectF> rendered;
+    std::vector<RectF> renderedParts;
     std::vector<DebugLine> debugLines;
     std::vector<uint8_t> maskPixels;
 

@@ -135,6 +135,13 @@ std::vector<uint32_t> CompassMaskPixels(uint32_t size) {
     return pixels;
 }
 
+RectF CompassDrawnPart() {
+    constexpr float SPARE = 4.0f;
+    const float lo = (COMPASS_VIEWPORT_MIN - SPARE) / static_cast<float>(COMPASS_RENDER_SIZE);
+    const float hi = (COMPASS_VIEWPORT_MAX + SPARE) / static_cast<float>(COMPASS_RENDER_SIZE);
+    return {lo, lo, hi, hi};
+}
+
 float CompassScale(float width) {
     return width > 0.0f ? width / COMPASS_NATIVE_SIZE : 1.0f;
 }
@@ -411,6 +418,8 @@ CCompassFrame::CCompassFrame() {
     }
     m_zoomLevel = std::clamp(static_cast<int32_t>(PrefGetValue(PREF_VALUE_COMPASS_ZOOM)), 0, COMPASS_ZOOM_LEVELS - 1);
     m_spring.m_smoothTime = COMPASS_RETURN_SMOOTH;
+    // The renderer clears the target itself.
+    m_picture.SetClearEachFrame(false);
 }
 
 CCompassFrame::~CCompassFrame() {
@@ -440,6 +449,8 @@ void CCompassFrame::Create(const FrameParam* createParam) {
     m_spring.Set(pos);
     const RectF viewport{COMPASS_VIEWPORT_MIN, COMPASS_VIEWPORT_MIN, COMPASS_VIEWPORT_MAX, COMPASS_VIEWPORT_MAX};
     m_rendererManager->Init({player.x, player.y}, 0, render, viewport, COMPASS_TILING_SIZE, Scale());
+    if (::WorldMap::IWorldMapRenderer* renderer = m_rendererManager->GetRenderer())
+        renderer->SetDrawnPart(CompassDrawnPart());
 
     if (const FrameId bezel = FrameCreate(self, BEZEL_STYLES, COMPASS_CHILD_BEZEL, &CCompassBezel::Proc,
                                           FrameParam(static_cast<WorldMapManagers::IRendererManager*>(m_rendererManager))))

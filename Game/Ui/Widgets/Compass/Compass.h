@@ -79,6 +79,10 @@ Vec2 CompassRenderTargetSize(Vec2 screen);
 // whole target: opaque inside the circle the viewport's square bounds,
 // clear outside, one pixel of soft edge.
 std::vector<uint32_t> CompassMaskPixels(uint32_t size);
+// The part of the target the renderer draws (fractions, y down): the
+// square around the mask's circle with a few pixels to spare for the soft
+// edge and filtering; the rest never shows, whatever the map's turn.
+RectF CompassDrawnPart();
 // The frame's width over its native width (1 for no width).
 float CompassScale(float width);
 // The rim point the zoom control and anchor 1 stand on, at angle radians.

@@ -71,6 +71,39 @@ TEST(CompassGeometryTest, TheMaskIsTheViewportsInscribedCircle) {
     EXPECT_EQ(0xFFFFFFu, pixels[n / 2 * n + n / 2] & 0xFFFFFFu);
 }
 
+// The renderer draws only the drawn part: every mask pixel that lets the
+// map through, turned by any angle about the centre (the map turns under
+// the mask), lies inside it with a target pixel to spare for filtering.
+TEST(CompassGeometryTest, TheDrawnPartHoldsAllTheMaskShows) {
+    const uint32_t n = COMPASS_MASK_SIZE;
+    const std::vector<uint32_t> pixels = CompassMaskPixels(n);
+    const RectF part = CompassDrawnPart();
+    const float spare = 1.0f / static_cast<float>(COMPASS_RENDER_SIZE);
+    uint32_t seen = 0;
+    for (float angle : {0.0f, 0.3f, PI * 0.25f, 2.0f}) {
+        const float c = std::cos(angle), s = std::sin(angle);
+        for (uint32_t y = 0; y < n; ++y)
+            for (uint32_t x = 0; x < n; ++x) {
+                if ((pixels[static_cast<size_t>(y) * n + x] >> 24) == 0)
+                    continue;
+                ++seen;
+                // The pixel's corners reach half a pixel beyond its centre.
+                const float reach = 0.7072f / static_cast<float>(n);
+                const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(n) - 0.5f;
+                const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(n) - 0.5f;
+                const float tu = 0.5f + c * u - s * v, tv = 0.5f + s * u + c * v;
+                ASSERT_GE(tu - reach - spare, part.x0) << x << "," << y << " at " << angle;
+                ASSERT_LE(tu + reach + spare, part.x1) << x << "," << y << " at " << angle;
+                ASSERT_GE(tv - reach - spare, part.y0) << x << "," << y << " at " << angle;
+                ASSERT_LE(tv + reach + spare, part.y1) << x << "," << y << " at " << angle;
+            }
+    }
+    EXPECT_GT(seen, 0u);
+    // It is the circle's square, not the whole target.
+    EXPECT_LT(part.x1 - part.x0, 0.45f);
+    EXPECT_LT(part.y1 - part.y0, 0.45f);
+}
+
 TEST(CompassGeometryTest, RotationContentAndTarget) {
     EXPECT_FLOAT_NEAR(-PI * 0.5f, CompassRotation({1.0f, 0.0f}));
     EXPECT_FLOAT_NEAR(0.0f, CompassRotation({0.0f, 3.0f}));

@@ -57,6 +57,7 @@ bool CMapPicture::MakeTarget(const ::WorldMap::ViewportSize& size) {
     if (!m_texture)
         return false;
     m_size = size;
+    m_fresh = true;
     return true;
 }
 
@@ -74,7 +75,9 @@ void CMapPicture::Render(WorldMapManagers::IRendererManager* manager) {
     if (!m_texture || !manager)
         return;
     GrSetRenderTarget(m_texture, 1);
-    GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, CLEAR_COLOR);
+    if (m_clearEachFrame || m_fresh)
+        GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, CLEAR_COLOR);
+    m_fresh = false;
     manager->Render();
     GrSetRenderTarget(nullptr, 1);
 }

@@ -29,8 +29,11 @@ public:
     // be made (logged). The mask stays the caller's.
     bool PrepareMasked(const ::WorldMap::ViewportSize& size, CIGrTexture* mask, uint32_t shader);
     void Release();
-    // Clears the target to white and lets the renderer draw into it.
+    // Clears the target to white and lets the renderer draw into it. Without
+    // the clear each frame the renderer's own clear is the only one, and a
+    // new target is cleared once (for a renderer that has nothing to draw).
     void Render(WorldMapManagers::IRendererManager* manager);
+    void SetClearEachFrame(bool on) { m_clearEachFrame = on; }
 
     CIGrTexture* Texture() const { return m_texture; }
     CIGrMaterial* Material() const { return m_material; }
@@ -42,6 +45,8 @@ private:
     CIGrTexture* m_texture = nullptr;
     CIGrMaterial* m_material = nullptr;
     ::WorldMap::ViewportSize m_size{};
+    bool m_clearEachFrame = true;
+    bool m_fresh = false;
 };
 
 }  // namespace Ui::WorldMap
