@@ -110,11 +110,11 @@ void FillMask(CArtCanvas& c, ArtLook look) {
         Field(c, [](float x, float) { return x; }, red);
     } else if (look == ArtLook::DOWNED_RAMP) {
         // The downed bars' picture is 512 x 128 with the bar at 68-427 x
-        // 36-97: the mask is clear around the bar, so that the fill shows
-        // only on it.
+        // 36-97 (y up: rows 31 to 92 from the top): the mask is clear
+        // around the bar, so that the fill shows only on it.
         Field(c, [](float x, float) { return (x * 512.0f - 68.0f) / (427.0f - 68.0f); }, red);
         const int32_t w = static_cast<int32_t>(c.Width()), h = static_cast<int32_t>(c.Height());
-        const int32_t x0 = w * 68 / 512, x1 = (w * 427 + 511) / 512, y0 = h * 36 / 128, y1 = (h * 97 + 127) / 128;
+        const int32_t x0 = w * 68 / 512, x1 = (w * 427 + 511) / 512, y0 = h * 31 / 128, y1 = (h * 92 + 127) / 128;
         c.Fill(0, 0, w, y0, 0);
         c.Fill(0, y1, w, h, 0);
         c.Fill(0, y0, x0, y1, 0);
@@ -268,6 +268,16 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         c.Border(i, i, w - i, h - i, std::max(1, (w - 2 * i) / 16), ArtAlpha(WHITE, 0xC0));
         const char text[2] = {row.mark, 0};
         c.Text(text, i, i, w - i, h - i, WHITE);
+        break;
+    }
+    case ArtLook::COIN: {
+        const float r = static_cast<float>(std::min(w, h)) / 2.0f;
+        const float cx = static_cast<float>(w) / 2.0f, cy = static_cast<float>(h) / 2.0f;
+        c.Ring(cx, cy, r - 1.0f, 0.0f, Or(row.color, ACCENT));
+        c.Ring(cx, cy, r - 1.0f, r - 1.0f - std::max(1.0f, r / 7.0f), ArtAlpha(INK, 0x90));
+        const char text[2] = {row.mark, 0};
+        const int32_t inset = w / 5;
+        c.Text(text, inset, inset, w - inset, h - inset, ArtAlpha(INK, 0xD0));
         break;
     }
     case ArtLook::ICON_LIST: {
@@ -479,7 +489,7 @@ const ArtRow ART_ROWS[] = {
     {110202, 64, 64, ArtLook::ICON, 0, 'I', 0, "ErrorResponse icon"},
     {110207, 64, 64, ArtLook::ICON, 0, 'F', 0, "ErrorResponse icon flag"},
     {110210, 64, 64, ArtLook::ICON, 0, 'C', 0, "LootWindow loot art coin"},
-    {110211, 64, 64, ArtLook::ICON, 0xFFB09A3F, 'C', 0, "coin of the money meter"},
+    {110211, 64, 64, ArtLook::ICON, 0xFF8A4FB0, 'K', 0, "karma meter icon"},
     {110215, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GdShared guild art influence positive"},
     {110216, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GdShared guild art influence negative"},
     {110217, 64, 64, ArtLook::ICON, 0, 'R', 0, "ChtrPage art refund"},
@@ -602,14 +612,14 @@ const ArtRow ART_ROWS[] = {
     {110971, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art service second"},
     {111033, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DwnBanner art banner"},
     {111034, 64, 64, ArtLook::MASK, 0, ' ', 0, "DwnBanner art banner mask"},
-    {111035, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
-    {111036, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
-    {111037, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
+    {111035, 64, 64, ArtLook::BADGE, 0xFFB83A3A, ' ', 0, "downed health bar icon"},
+    {111036, 512, 128, ArtLook::PANEL, 0, ' ', 0, "downed health bar panel"},
+    {111037, 512, 128, ArtLook::BAR, 0, ' ', 0, "downed health bar trough"},
     {111038, 256, 32, ArtLook::SOLID, 0xFFC83232, ' ', 0, "DwnHealth health fill"},
     {111039, 256, 32, ArtLook::DOWNED_RAMP, 0, ' ', 0, "DwnHealth health fill ramp"},
-    {111040, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
-    {111041, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
-    {111042, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
+    {111040, 64, 64, ArtLook::BADGE, 0xFF3CA064, ' ', 0, "downed life force bar icon"},
+    {111041, 512, 128, ArtLook::PANEL, 0, ' ', 0, "downed life force bar panel"},
+    {111042, 512, 128, ArtLook::BAR, 0, ' ', 0, "downed life force bar trough"},
     {111043, 256, 32, ArtLook::SOLID, 0xFF3CC878, ' ', 0, "DwnNecroLifeForce life force fill"},
     {111044, 256, 32, ArtLook::DOWNED_RAMP, 0, ' ', 0, "DwnNecroLifeForce life force fill ramp"},
     {111048, 32, 32, ArtLook::ARROW, 0, ' ', 0, "DwnRally art back"},
@@ -752,9 +762,9 @@ const ArtRow ART_ROWS[] = {
     {111553, 64, 64, ArtLook::ICON, 0x00000000, '1', 0, "dye grouping 1"},
     {111555, 64, 64, ArtLook::ICON, 0x00000000, '2', 0, "dye grouping 2"},
     {111557, 64, 64, ArtLook::ICON, 0x00000000, '3', 0, "dye grouping 3"},
-    {111569, 64, 64, ArtLook::ICON, 0, 'C', 0, "Meter coin files"},
-    {111571, 64, 64, ArtLook::ICON, 0, 'C', 0, "Meter coin files"},
-    {111574, 64, 64, ArtLook::ICON, 0, 'C', 0, "Meter coin files"},
+    {111569, 64, 64, ArtLook::COIN, DEMO_ART_COIN_COPPER, 'C', 0, "coin of the low unit: copper"},
+    {111571, 64, 64, ArtLook::COIN, DEMO_ART_COIN_GOLD, 'G', 0, "coin of the high unit: gold"},
+    {111574, 64, 64, ArtLook::COIN, DEMO_ART_COIN_SILVER, 'S', 0, "coin of the middle unit: silver"},
     {111576, 64, 64, ArtLook::ICON, 0, 'N', 0, "AsCollection art no icon"},
     {111597, 64, 64, ArtLook::ICON, 0, 'M', 0, "MailCompose coin marker art"},
     {111598, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CaDollButtons art back"},
@@ -1125,6 +1135,12 @@ const PartRow PART_ROWS[] = {
     {111193, {2, 8, 70, 24}},
     {111194, {72, 8, 140, 24}},
     {111195, {142, 8, 210, 24}},
+    // The downed bars: a panel round the bar at 68-427 x 36-97 that the
+    // widget maps onto its frame, and the bar's trough.
+    {111036, {56, 26, 440, 108}},
+    {111037, {68, 36, 427, 97}},
+    {111041, {56, 26, 440, 108}},
+    {111042, {68, 36, 427, 97}},
 };
 
 }  // namespace

@@ -35,6 +35,7 @@ enum class ArtLook : uint8_t {
     SOLID,         // one colour: fills of bars and meters
     BAR,           // a bar's trough: a dark band with a light rim
     ICON,          // a coloured tile with a letter
+    COIN,          // a coin: a disc of the colour with a dark rim and a dark letter
     ICON_LIST,     // a grid of numbered tiles of the cell size
     ARROW,         // a light arrow pointing right on a clear ground
     CURSOR,        // a pointer arrow with its tip at the top left
@@ -99,6 +100,11 @@ enum class ArtLook : uint8_t {
 constexpr float DEMO_ART_COMPASS_X = 256.0f - 15.0f - 95.0f;
 constexpr float DEMO_ART_COMPASS_Y = 256.0f - (27.0f + 95.0f - 9.0f);
 constexpr float DEMO_ART_COMPASS_RADIUS = 95.0f;
+
+// The coins' colours, one per coin unit.
+constexpr uint32_t DEMO_ART_COIN_GOLD = 0xFFE0B830;
+constexpr uint32_t DEMO_ART_COIN_SILVER = 0xFFC8D0DA;
+constexpr uint32_t DEMO_ART_COIN_COPPER = 0xFFC07040;
 
 struct ArtRow {
     uint32_t fileId;

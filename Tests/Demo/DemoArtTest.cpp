@@ -140,7 +140,8 @@ TEST(DemoArt, FillMasksRiseAcrossTheBarTheyReveal) {
 }
 
 // A downed bar's fill covers its whole 512 x 128 picture: the fill mask is
-// clear around the bar, so that a full bar does not paint the panel.
+// clear around the bar (68-427 x 36-97, y up), so that a full bar does not
+// paint the panel.
 TEST(DemoArt, DownedFillMasksAreClearAroundTheBar) {
     for (uint32_t id : {111039u, 111044u}) {
         SCOPED_TRACE(id);
@@ -148,8 +149,9 @@ TEST(DemoArt, DownedFillMasksAreClearAroundTheBar) {
         ASSERT_NE(nullptr, row);
         const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
         const uint32_t w = row->width, h = row->height;
-        const auto alpha = [&](float x, float y) {
-            return int(px[uint32_t(y / 128.0f * float(h)) * w + uint32_t(x / 512.0f * float(w))] >> 24);
+        const auto alpha = [&](float x, float up) {
+            const uint32_t y = h - 1 - uint32_t(up / 128.0f * float(h));
+            return int(px[y * w + uint32_t(x / 512.0f * float(w))] >> 24);
         };
         EXPECT_EQ(255, alpha(250, 66)) << "on the bar";
         EXPECT_EQ(255, alpha(70, 38));
@@ -399,6 +401,11 @@ TEST(DemoArt, HudArtShowsOnlyThePartItsWidgetMapsOntoTheScreen) {
         {111186, 0, 6, 212, 26},   // adrenaline trough, left of the slot at columns 215 to 255
         {111187, 2, 8, 70, 24},    {111188, 72, 8, 140, 24},  {111189, 142, 8, 210, 24},
         {111190, 2, 8, 70, 24},    {111193, 2, 8, 70, 24},    {111195, 142, 8, 210, 24},
+        // The downed bars' 512 x 128 pictures, mapped so that the bar at
+        // 68-427 x 36-97 covers the frame: a panel a little round the bar
+        // and the bar's trough, not a box over the whole picture.
+        {111036, 56, 26, 440, 108}, {111041, 56, 26, 440, 108},
+        {111037, 68, 36, 427, 97},  {111042, 68, 36, 427, 97},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -584,6 +591,30 @@ TEST(DemoArt, TheActivationAtlasHasEightMovingCellsInsideTheSlot) {
         cells.insert(look);
     }
     EXPECT_EQ(8u, cells.size());
+}
+
+// The money meter's three coin units each show their own coin: the coins
+// differ in colour and letter from each other, so that "1 80" reads as one
+// silver and 80 copper.
+TEST(DemoArt, EachCoinUnitHasACoinOfItsOwnColour) {
+    const uint32_t coins[] = {111571, 111574, 111569};  // high, middle, low
+    std::set<uint32_t> centres;
+    std::set<char> marks;
+    for (uint32_t id : coins) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+        // A round coin: clear in the corners, opaque inside the rim.
+        EXPECT_EQ(0u, px[0] >> 24);
+        EXPECT_EQ(0u, px[row->width - 1] >> 24);
+        const uint32_t inside = px[(row->height / 2) * row->width + row->width / 8];
+        EXPECT_EQ(0xFFu, inside >> 24);
+        centres.insert(inside);
+        marks.insert(row->mark);
+    }
+    EXPECT_EQ(3u, centres.size());
+    EXPECT_EQ(3u, marks.size()) << "two coins carry the same letter";
 }
 
 }  // namespace

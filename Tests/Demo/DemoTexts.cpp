@@ -624,8 +624,10 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {49785, u" - "},
         {49787, u"%str1%"},
         {49789, u""},
-        {49790, u"Sex 1"},
-        {49798, u"Sex 0"},
+        // Marks a name plate appends to a character's name by its sex: in
+        // English nothing.
+        {49790, u""},
+        {49798, u""},
         {49800, u"..."},
         {49801, u"\n"},
         {49804, u"%str1%"},
@@ -780,6 +782,15 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {TEXT_ITEM_NAME_FIRST + (ITEM_FANG - ITEM_SWORD), u"Wolf Fang"},
         {TEXT_ITEM_NAME_FIRST + (ITEM_ORE - ITEM_SWORD), u"Iron Ore"},
         {TEXT_ITEM_NAME_FIRST + (ITEM_BAG - ITEM_SWORD), u"Leather Bag"},
+        {TEXT_ITEM_DESCRIPTION_FIRST + (ITEM_SWORD - ITEM_SWORD), u"A plain steel blade, kept sharp."},
+        {TEXT_ITEM_DESCRIPTION_FIRST + (ITEM_SHIELD - ITEM_SWORD), u"Oak boards bound in iron."},
+        {TEXT_ITEM_DESCRIPTION_FIRST + (ITEM_HELM - ITEM_SWORD), u"A dented helm that has turned many blows."},
+        {TEXT_ITEM_DESCRIPTION_FIRST + (ITEM_COAT - ITEM_SWORD), u"A padded coat under riveted plates."},
+        {TEXT_ITEM_DESCRIPTION_FIRST + (ITEM_BOOTS - ITEM_SWORD), u"Sturdy boots for the old road."},
+        {TEXT_ITEM_DESCRIPTION_FIRST + (ITEM_POTION - ITEM_SWORD), u"A red draught that closes wounds."},
+        {TEXT_ITEM_DESCRIPTION_FIRST + (ITEM_FANG - ITEM_SWORD), u"Taken from a grey wolf. Traders pay a little for it."},
+        {TEXT_ITEM_DESCRIPTION_FIRST + (ITEM_ORE - ITEM_SWORD), u"A lump of iron ore, ready for the smelter."},
+        {TEXT_ITEM_DESCRIPTION_FIRST + (ITEM_BAG - ITEM_SWORD), u"A stitched bag with room for twenty things."},
     });
     return s_texts;
 }

@@ -69,4 +69,15 @@ TEST(DemoTexts, TheHeroSheetsEffectRowsNameEffectsNotAttributes) {
     }
 }
 
+// A name plate appends a mark of the character's sex to its name; in the
+// demo's English the mark is nothing, so that a plate reads "Cato Reed".
+TEST(DemoTexts, NamePlatesAddNothingToANameForItsSex) {
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t id : {49798u, 49790u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(texts.count(id));
+        EXPECT_EQ(u"", texts.at(id));
+    }
+}
+
 }  // namespace
