@@ -6,6 +6,7 @@
 #include "Tests/Demo/DemoArtPaint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -160,6 +161,64 @@ void KeyAtlas(CArtCanvas& c) {
     }
 }
 
+// A light stroke with a dark rim.
+void Stroke(CArtCanvas& c, float x0, float y0, float x1, float y1) {
+    c.Line(x0, y0, x1, y1, 5.0f, INK);
+    c.Line(x0, y0, x1, y1, 2.0f, WHITE);
+}
+
+// A line through the 32 x 32 cursor's centre with an arrowhead at each
+// end, from (x0, y0) to (x1, y1).
+void DoubleArrow(CArtCanvas& c, float x0, float y0, float x1, float y1) {
+    const float dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+    const float ux = dx / length * 5.0f, uy = dy / length * 5.0f;
+    for (int pass = 0; pass < 2; ++pass) {
+        const float width = pass ? 2.0f : 5.0f;
+        const uint32_t colour = pass ? WHITE : INK;
+        c.Line(x0, y0, x1, y1, width, colour);
+        for (const auto& [tx, ty, sx, sy] : {std::array{x0, y0, ux, uy}, std::array{x1, y1, -ux, -uy}}) {
+            c.Line(tx, ty, tx + sx - sy, ty + sy + sx, width, colour);
+            c.Line(tx, ty, tx + sx + sy, ty + sy - sx, width, colour);
+        }
+    }
+}
+
+// The system cursors other than the arrow, 32 x 32 about their hot spot:
+// 'P' a pointing finger with its tip at (8, 0), 'I' a text beam, '+' a
+// four-way move cross, '-' and '|' the resize arrows across and up and
+// down, '/' and '\\' the diagonal ones.
+void CursorShape(CArtCanvas& c, char mark) {
+    switch (mark) {
+    case 'P':
+        c.Fill(5, 0, 12, 16, INK);
+        c.Fill(3, 12, 22, 28, INK);
+        c.Fill(6, 1, 11, 16, WHITE);
+        c.Fill(4, 13, 21, 27, WHITE);
+        break;
+    case 'I':
+        Stroke(c, 16.0f, 6.0f, 16.0f, 26.0f);
+        Stroke(c, 11.0f, 6.0f, 21.0f, 6.0f);
+        Stroke(c, 11.0f, 26.0f, 21.0f, 26.0f);
+        break;
+    case '+':
+        DoubleArrow(c, 4.0f, 16.0f, 28.0f, 16.0f);
+        DoubleArrow(c, 16.0f, 4.0f, 16.0f, 28.0f);
+        break;
+    case '-':
+        DoubleArrow(c, 3.0f, 16.0f, 29.0f, 16.0f);
+        break;
+    case '|':
+        DoubleArrow(c, 16.0f, 3.0f, 16.0f, 29.0f);
+        break;
+    case '/':
+        DoubleArrow(c, 6.0f, 26.0f, 26.0f, 6.0f);
+        break;
+    default:
+        DoubleArrow(c, 6.0f, 6.0f, 26.0f, 26.0f);
+        break;
+    }
+}
+
 void Paint(CArtCanvas& c, const ArtRow& row) {
     const int32_t w = static_cast<int32_t>(c.Width()), h = static_cast<int32_t>(c.Height());
     switch (row.look) {
@@ -300,6 +359,10 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         break;
     }
     case ArtLook::CURSOR: {
+        if (row.mark != ' ') {
+            CursorShape(c, row.mark);
+            break;
+        }
         // An arrow with its tip at the top-left pixel, dark outline.
         const uint32_t fill = Or(row.color, WHITE);
         for (int32_t y = 0; y < h * 3 / 4; ++y) {
@@ -428,6 +491,13 @@ const ArtRow ART_ROWS[] = {
     {37576, 64, 64, ArtLook::ICON, 0, 'E', 0, "OblEvent art event icon"},
     {37627, 64, 64, ArtLook::ICON, 0, 'R', 0, "OblTask art row icon"},
     {37667, 64, 64, ArtLook::ICON, 0, 'D', 0, "AsCombatEvent skill icon default"},
+    // The system cursors beside the arrow: the pointing hand, the text
+    // beam and the dialogs' resize edges.
+    {53396, 32, 32, ArtLook::CURSOR, 0, 'P', 0, "system cursor: pointing hand"},
+    {53401, 32, 32, ArtLook::CURSOR, 0, '-', 0, "system cursor: resize across"},
+    {53402, 32, 32, ArtLook::CURSOR, 0, '|', 0, "system cursor: resize up and down"},
+    {53403, 32, 32, ArtLook::CURSOR, 0, '/', 0, "system cursor: resize the rising diagonal"},
+    {53404, 32, 32, ArtLook::CURSOR, 0, '\\', 0, "system cursor: resize the falling diagonal"},
     {53465, 128, 32, ArtLook::ICON_LIST, 0x00000000, ' ', 21, "window buttons pictures"},
     {53500, 256, 64, ArtLook::ICON_LIST, 0x00000000, ' ', 64, "message box and reconnect icons"},
     {53505, 128, 128, ArtLook::ICON_LIST, 0x00000000, ' ', 17, "edit box input-method indicators"},
@@ -610,6 +680,7 @@ const ArtRow ART_ROWS[] = {
     {110969, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art body not now"},
     {110970, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "OblQuest art cursor"},
     {110971, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art service second"},
+    {110975, 32, 32, ArtLook::CURSOR, 0, '+', 0, "system cursor: move"},
     {111033, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DwnBanner art banner"},
     {111034, 64, 64, ArtLook::MASK, 0, ' ', 0, "DwnBanner art banner mask"},
     {111035, 64, 64, ArtLook::BADGE, 0xFFB83A3A, ' ', 0, "downed health bar icon"},
@@ -709,6 +780,17 @@ const ArtRow ART_ROWS[] = {
     {111240, 64, 64, ArtLook::ICON, 0, 'I', 0, "SbCombatStance combat stance art in"},
     {111241, 64, 64, ArtLook::ICON, 0, 'I', 0, "SbCombatStance combat stance art in"},
     {111281, 64, 64, ArtLook::ICON, 0, 'F', 0, "AsPortrait portrait frame art"},
+    // The selection status: rings round a selected agent's frame, and the
+    // overlays of the current selection a little outside them.
+    {111285, 128, 128, ArtLook::RING, 0xC0FFFFFF, ' ', 0, "selection overlay"},
+    {111286, 128, 128, ArtLook::RING, 0xFFFFFFFF, ' ', 0, "selection overlay hovered"},
+    {111287, 128, 128, ArtLook::RING, 0xFFD04A3A, ' ', 0, "selection ring, attitude group 1"},
+    {111292, 128, 128, ArtLook::RING, 0xFF5AC878, ' ', 0, "selection ring, attitude group 0 in skill range"},
+    {111293, 128, 128, ArtLook::RING, 0xFF3A7A50, ' ', 0, "selection ring, attitude group 0 out of range"},
+    {111294, 128, 128, ArtLook::RING, 0xFF8C9BB0, ' ', 0, "selection ring of a gadget or attack target"},
+    {111295, 128, 128, ArtLook::RING, 0xFFE0C040, ' ', 0, "selection ring, attitude group 2"},
+    {111296, 128, 128, ArtLook::RING, 0xC0D8B45A, ' ', 0, "selection overlay of the locked target"},
+    {111297, 128, 128, ArtLook::RING, 0xFFF4E2B0, ' ', 0, "selection overlay of the locked target hovered"},
     {111330, 64, 64, ArtLook::ICON, 0x00000000, '1', 0, "skill fact buff modifier 1"},
     {111331, 64, 64, ArtLook::ICON, 0x00000000, '2', 0, "skill fact buff modifier 2"},
     {111332, 64, 64, ArtLook::ICON, 0x00000000, '3', 0, "skill fact buff modifier 3"},
@@ -1062,6 +1144,7 @@ const ArtRow ART_ROWS[] = {
     {357077, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ChtrTraitSlot art select"},
     {357081, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ChtrTraitLine banner art first"},
     {457718, 64, 64, ArtLook::ICON, 0, 'S', 0, "QlPartyPopup art squad"},
+    {464679, 128, 128, ArtLook::RING, 0xFF3F9AB0, ' ', 0, "selection ring of the player's own agent"},
     {464653, 512, 16, ArtLook::EDGE, 0, ' ', 0, "GuildRanks art drop edge"},
     {464664, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art unlock back"},
     {464665, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art unlock image"},
@@ -1141,6 +1224,19 @@ const PartRow PART_ROWS[] = {
     {111037, {68, 36, 427, 97}},
     {111041, {56, 26, 440, 108}},
     {111042, {68, 36, 427, 97}},
+    // The selection status maps the inner part 44-84 x 48-87 of its 128 x
+    // 128 pictures onto its frame: the rings lie round that part, the
+    // overlays a little further out.
+    {111287, {38, 42, 90, 94}},
+    {111292, {38, 42, 90, 94}},
+    {111293, {38, 42, 90, 94}},
+    {111294, {38, 42, 90, 94}},
+    {111295, {38, 42, 90, 94}},
+    {464679, {38, 42, 90, 94}},
+    {111285, {34, 38, 94, 98}},
+    {111286, {34, 38, 94, 98}},
+    {111296, {34, 38, 94, 98}},
+    {111297, {34, 38, 94, 98}},
 };
 
 }  // namespace

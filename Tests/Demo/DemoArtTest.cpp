@@ -617,4 +617,51 @@ TEST(DemoArt, EachCoinUnitHasACoinOfItsOwnColour) {
     EXPECT_EQ(3u, marks.size()) << "two coins carry the same letter";
 }
 
+// Each of the frame system's seven cursors has art of 32 x 32 that shows its
+// shape under its hot spot, and no two look alike (the resize edges' arrows
+// tell their direction).
+TEST(DemoArt, EverySystemCursorHasItsOwnShapeUnderItsHotSpot) {
+    const struct {
+        uint32_t id;
+        uint32_t x, y;  // the hot spot, from the top left
+    } cursors[] = {{110953, 0, 0},   {53396, 8, 0},    {110975, 16, 16}, {53401, 16, 16},
+                   {53402, 16, 16},  {53403, 16, 16},  {53404, 16, 16}};
+    std::set<std::vector<uint32_t>> looks;
+    for (const auto& cursor : cursors) {
+        SCOPED_TRACE(cursor.id);
+        const ArtRow* row = Find(cursor.id);
+        ASSERT_NE(nullptr, row);
+        EXPECT_EQ(32u, row->width);
+        EXPECT_EQ(32u, row->height);
+        const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+        EXPECT_EQ(0xFFu, px[cursor.y * row->width + cursor.x] >> 24);
+        looks.insert(px);
+    }
+    EXPECT_EQ(std::size(cursors), looks.size());
+}
+
+// The selection status maps the inner part 44-84 x 48-87 (y up) of its 128
+// x 128 pictures onto its 40 x 39 frame: each ring or overlay lies round
+// that part, clear in its middle (the agent shows through) and clear far
+// outside it (not a box three times the frame's size).
+TEST(DemoArt, SelectionPicturesRingTheFrameTheyAreMappedOnto) {
+    for (uint32_t id : {111285u, 111286u, 111287u, 111292u, 111293u, 111294u, 111295u, 111296u, 111297u, 464679u}) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        ASSERT_EQ(128u, row->width);
+        ASSERT_EQ(128u, row->height);
+        const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+        const auto alpha = [&](uint32_t x, uint32_t up) { return px[(127 - up) * 128 + x] >> 24; };
+        EXPECT_EQ(0u, alpha(64, 67)) << "the middle";
+        for (const auto& [x, up] : {std::pair{10u, 10u}, {118u, 118u}, {64u, 20u}, {20u, 67u}})
+            EXPECT_EQ(0u, alpha(x, up)) << x << ", " << up;
+        uint32_t shown = 0;
+        for (uint32_t up = 30; up < 105; ++up)
+            for (uint32_t x = 30; x < 98; ++x)
+                shown += alpha(x, up) != 0;
+        EXPECT_GT(shown, 200u);
+    }
+}
+
 }  // namespace
