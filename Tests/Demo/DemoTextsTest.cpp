@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // The text engine reads "%num1%".."%num6%", "%str1%".."%str6%" and "%%" in
@@ -78,6 +80,36 @@ TEST(DemoTexts, NamePlatesAddNothingToANameForItsSex) {
         ASSERT_TRUE(texts.count(id));
         EXPECT_EQ(u"", texts.at(id));
     }
+}
+
+// A time shows its numbers: the clock's minutes and seconds (%str2% and
+// %str3%, with the hours in %str1%), a duration's count and unit, and the
+// unit words from years down to seconds in both unit sets.
+TEST(DemoTexts, TimesShowTheirNumbersAndUnits) {
+    const auto& texts = Demo::DemoTexts();
+    const struct {
+        uint32_t id;
+        std::vector<const char16_t*> placeholders;
+    } times[] = {{46818, {u"%str2%", u"%str3%"}}, {48612, {u"%str1%", u"%str2%", u"%str3%"}}, {49177, {u"%num1%", u"%str1%"}}};
+    for (const auto& time : times) {
+        SCOPED_TRACE(time.id);
+        ASSERT_TRUE(texts.count(time.id));
+        for (const char16_t* placeholder : time.placeholders)
+            EXPECT_NE(std::u16string::npos, texts.at(time.id).find(placeholder));
+    }
+    for (uint32_t unit : {46769u, 46369u, 47796u, 46447u, 47713u, 47578u, 47687u, 49318u, 49161u, 47307u, 49355u,
+                          48222u, 48963u, 47546u})
+        EXPECT_TRUE(texts.count(unit) && !texts.at(unit).empty()) << unit;
+}
+
+// The mail window's buttons, arrows, counter, hints and answers all have
+// words, so that no button stands blank.
+TEST(DemoTexts, TheMailWindowHasWordsForEveryButtonHintAndAnswer) {
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t id : {46521u, 47442u, 49212u, 46368u, 48043u, 47607u, 49371u, 48571u, 47825u, 46611u, 49519u, 46622u,
+                        49458u, 49222u, 46443u, 49389u, 47698u, 47611u, 48956u, 48130u, 56715u, 195072u, 48110u,
+                        48355u, 48143u, 48480u})
+        EXPECT_TRUE(texts.count(id) && !texts.at(id).empty()) << id;
 }
 
 }  // namespace
