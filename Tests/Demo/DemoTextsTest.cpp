@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -110,6 +111,22 @@ TEST(DemoTexts, TheMailWindowHasWordsForEveryButtonHintAndAnswer) {
                         49458u, 49222u, 46443u, 49389u, 47698u, 47611u, 48956u, 48130u, 56715u, 195072u, 48110u,
                         48355u, 48143u, 48480u})
         EXPECT_TRUE(texts.count(id) && !texts.at(id).empty()) << id;
+}
+
+// Each of the options' check boxes says what it sets: no two share their
+// words, and none is a stand-in such as "Interface setting".
+TEST(DemoTexts, EveryOptionCheckBoxSaysWhatItSets) {
+    const auto& texts = Demo::DemoTexts();
+    std::set<std::u16string> seen;
+    for (uint32_t id : {46206u, 49277u, 48419u, 46785u, 49645u, 49664u, 177375u, 48770u, 30400u, 200719u, 47892u,
+                        47705u, 46504u, 47453u, 171615u, 48892u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(texts.count(id));
+        const std::u16string& words = texts.at(id);
+        EXPECT_FALSE(words.empty());
+        EXPECT_EQ(std::u16string::npos, words.find(u"setting"));
+        EXPECT_TRUE(seen.insert(words).second) << "two check boxes share their words";
+    }
 }
 
 }  // namespace
