@@ -813,6 +813,9 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {48579, u"Terrain quality"}, {47647, u"Low"}, {46856, u"Medium"}, {48105, u"High"},
         {48216, u"Post-processing"}, {49282, u"None"}, {47960, u"Low"}, {46947, u"High"},
         {168568, u"Detected"}, {80753, u"Custom"}, {80758, u"Preset"},
+        // The sound options' sliders, one a volume group.
+        {168081, u"Master volume"}, {47988, u"Environment"}, {49542, u"Effects"}, {48159, u"Voices"},
+        {47964, u"Interface"}, {47289, u"Music"},
         {TEXT_VENDOR_NAME, u"Mara the Trader"},
         {TEXT_WOLF_NAME, u"Grey Wolf"},
         {TEXT_REGION_NAME, u"Lantern Isle"},

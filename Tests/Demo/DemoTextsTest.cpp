@@ -130,13 +130,16 @@ TEST(DemoTexts, EveryOptionCheckBoxSaysWhatItSets) {
 }
 
 // The graphics options label every setting and name every choice of its
-// list, the quality's state among them, so that no list stands bare.
-TEST(DemoTexts, TheGraphicsOptionsLabelEverySettingAndChoice) {
+// list, the quality's state among them, and the sound options label every
+// slider, so that no list or slider stands bare.
+TEST(DemoTexts, TheGraphicsAndSoundOptionsLabelEverySettingAndChoice) {
     const auto& texts = Demo::DemoTexts();
     for (uint32_t id : {49387u, 48465u, 47525u, 46318u, 47683u, 46592u, 46794u, 47332u, 47875u, 172347u, 48129u, 46506u,
                         49310u, 47679u, 47554u, 47071u, 47925u, 46884u, 49351u, 48573u, 48106u, 48901u, 49401u, 49253u,
                         47937u, 48623u, 48483u, 47886u, 48579u, 47647u, 46856u, 48105u, 48216u, 49282u, 47960u, 46947u,
-                        168568u, 80753u, 80758u, 47971u}) {
+                        168568u, 80753u, 80758u, 47971u,
+                        // and the sound options' sliders
+                        168081u, 47988u, 49542u, 48159u, 47964u, 47289u, 168907u}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(texts.count(id));
         EXPECT_FALSE(texts.at(id).empty());
