@@ -339,6 +339,19 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         c.Text(text, inset, inset, w - inset, h - inset, ArtAlpha(INK, 0xD0));
         break;
     }
+    case ArtLook::MESSAGE_ICONS: {
+        static constexpr struct {
+            const char* mark;
+            uint32_t tile;
+        } ICONS[] = {{"I", 0xFF3F6FB0}, {"?", 0xFF3F9A6A}, {"!", 0xFFB0573F}, {"!", 0xFFB09A3F}};
+        for (int32_t i = 0; i < 4 && (i + 1) * h <= w; ++i) {
+            const int32_t x = i * h;
+            c.Ring(static_cast<float>(x) + h / 2.0f, h / 2.0f, h / 2.0f - 2.0f, 0.0f, ICONS[i].tile);
+            c.Ring(static_cast<float>(x) + h / 2.0f, h / 2.0f, h / 2.0f - 2.0f, h / 2.0f - 5.0f, ArtAlpha(WHITE, 0xC0));
+            c.Text(ICONS[i].mark, x, 0, x + h, h, WHITE);
+        }
+        break;
+    }
     case ArtLook::ICON_LIST: {
         const int32_t cell = std::max<int32_t>(row.cell, 4);
         int32_t n = 0;
@@ -499,7 +512,7 @@ const ArtRow ART_ROWS[] = {
     {53403, 32, 32, ArtLook::CURSOR, 0, '/', 0, "system cursor: resize the rising diagonal"},
     {53404, 32, 32, ArtLook::CURSOR, 0, '\\', 0, "system cursor: resize the falling diagonal"},
     {53465, 128, 32, ArtLook::ICON_LIST, 0x00000000, ' ', 21, "window buttons pictures"},
-    {53500, 256, 64, ArtLook::ICON_LIST, 0x00000000, ' ', 64, "message box and reconnect icons"},
+    {53500, 256, 64, ArtLook::MESSAGE_ICONS, 0x00000000, ' ', 64, "message box and reconnect icons"},
     {53505, 128, 128, ArtLook::ICON_LIST, 0x00000000, ' ', 17, "edit box input-method indicators"},
     {53507, 16, 16, ArtLook::OUTLINE, 0x00000000, ' ', 0, "entry highlight hovered"},
     {53508, 16, 16, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "entry highlight selected"},

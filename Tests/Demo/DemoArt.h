@@ -37,6 +37,9 @@ enum class ArtLook : uint8_t {
     ICON,          // a coloured tile with a letter
     COIN,          // a coin: a disc of the colour with a dark rim and a dark letter
     ICON_LIST,     // a grid of numbered tiles of the cell size
+    // The message boxes' icons, tiles of the height side by side: a note,
+    // a question, a warning and a second warning.
+    MESSAGE_ICONS,
     ARROW,         // a light arrow pointing right on a clear ground
     CURSOR,        // a pointer arrow with its tip at the top left
     RING,          // a light ring on a clear ground: round frames and compass

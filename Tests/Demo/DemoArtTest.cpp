@@ -664,4 +664,26 @@ TEST(DemoArt, SelectionPicturesRingTheFrameTheyAreMappedOnto) {
     }
 }
 
+// The message boxes' four icons, 64 x 64 side by side, are round marks
+// that differ from each other (the log-out question shows the second, not
+// a number).
+TEST(DemoArt, TheMessageBoxIconsAreFourDistinctMarks) {
+    const ArtRow* row = Find(53500);
+    ASSERT_NE(nullptr, row);
+    ASSERT_EQ(256u, row->width);
+    ASSERT_EQ(64u, row->height);
+    const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+    std::set<std::vector<uint32_t>> icons;
+    for (uint32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        std::vector<uint32_t> icon;
+        for (uint32_t y = 0; y < 64; ++y)
+            icon.insert(icon.end(), px.begin() + y * 256 + i * 64, px.begin() + y * 256 + i * 64 + 64);
+        EXPECT_EQ(0u, icon[4 * 64 + 4] >> 24) << "a round mark leaves its corners clear";
+        EXPECT_EQ(0xFFu, icon[32 * 64 + 8] >> 24);
+        icons.insert(icon);
+    }
+    EXPECT_EQ(4u, icons.size());
+}
+
 }  // namespace
