@@ -147,4 +147,28 @@ TEST(DemoTexts, TheGraphicsAndSoundOptionsLabelEverySettingAndChoice) {
     }
 }
 
+// Character creation titles each step, and a name rule says the rule
+// whether the name keeps it or breaks it: the row of a rule kept does not
+// read as a fault ("Too long" beside a name that is not).
+TEST(DemoTexts, CreationTitlesEveryStepAndStatesEachNameRule) {
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t id : {48771u, 47552u, 46297u, 47226u, 48258u, 48890u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(texts.count(id));
+        EXPECT_FALSE(texts.at(id).empty());
+        EXPECT_NE(u"Step", texts.at(id));
+    }
+    // The length rules, broken and kept, each with its bound.
+    for (const auto& [broken, kept] : {std::pair{48556u, 48874u}, {47565u, 48382u}}) {
+        SCOPED_TRACE(kept);
+        ASSERT_TRUE(texts.count(broken) && texts.count(kept));
+        EXPECT_NE(std::u16string::npos, texts.at(broken).find(u"%num1%"));
+        EXPECT_NE(std::u16string::npos, texts.at(kept).find(u"%num1%"));
+        for (const char16_t* fault : {u"Too ", u"too "})
+            EXPECT_EQ(std::u16string::npos, texts.at(kept).find(fault));
+    }
+    ASSERT_TRUE(texts.count(47404));
+    EXPECT_NE(std::u16string::npos, texts.at(47404).find(u"%num1%"));
+}
+
 }  // namespace
