@@ -230,11 +230,9 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         break;
     case ArtLook::FIELD:
         c.Fill(0, 0, w, h, 0xFF2A3444);
-        c.Border(0, 0, w, h, 2, 0xFF5A6A82);
         break;
     case ArtLook::FIELD_FOCUS:
-        c.Fill(0, 0, w, h, 0xFF323E52);
-        c.Border(0, 0, w, h, 2, ACCENT);
+        c.Fill(0, 0, w, h, 0xFF3A4A66);
         break;
     case ArtLook::OUTLINE: {
         const int32_t i = row.cell, iw = w - 2 * i, ih = h - 2 * i;
@@ -655,10 +653,12 @@ const ArtRow ART_ROWS[] = {
     {110867, 512, 16, ArtLook::EDGE, 0, ' ', 0, "KenCommon kennel art divider"},
     {110869, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlDropListSkin art arrow"},
     {110870, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlDropListSkin art arrow lit"},
-    {110871, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlDropListSkin art basic"},
-    {110872, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "CtlDropListSkin art basic over"},
-    {110873, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "CtlDropListSkin art selected"},
-    {110874, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlDropListSkin art popup"},
+    // The drop list stretches these over itself as 1 x 1 materials and
+    // draws its edges itself: each is one colour.
+    {110871, 64, 64, ArtLook::SOLID, 0xFF2A3444, ' ', 0, "drop list background"},
+    {110872, 64, 64, ArtLook::SOLID, 0x30FFFFFF, ' ', 0, "drop list background under the mouse"},
+    {110873, 64, 64, ArtLook::SOLID, 0x70D8B45A, ' ', 0, "drop list selected entry"},
+    {110874, 64, 64, ArtLook::SOLID, 0xF01A2230, ' ', 0, "drop list popup background"},
     {110877, 64, 64, ArtLook::ICON, 0, 'F', 0, "CtlDropListSkin art filter"},
     {110878, 64, 64, ArtLook::ICON, 0, 'O', 0, "CtlDropListSkin art filter over"},
     {110881, 64, 64, ArtLook::FIELD, 0x00000000, ' ', 0, "edit box well"},

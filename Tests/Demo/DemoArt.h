@@ -13,8 +13,11 @@ namespace Demo {
 enum class ArtLook : uint8_t {
     PANEL,         // dark fill inside a light border, borders within the outer third
     PANEL_LIGHT,   // the same, lighter: hovered and selected panels
-    FIELD,         // an edit field's well
-    FIELD_FOCUS,   // the same with a lit border
+    // An edit field's well, one colour all over (the edit box stretches
+    // it over itself as a 1 x 1 material and draws its edges itself), and
+    // the lighter well of the field with the focus.
+    FIELD,
+    FIELD_FOCUS,
     OUTLINE,       // a light border on a clear inside: highlights and hover frames
     FACE,          // a push button's face: the band {35, 26, 512, 46} of 512 x 64
     FACE_STRONG,   // the emphasised face

@@ -686,4 +686,31 @@ TEST(DemoArt, TheMessageBoxIconsAreFourDistinctMarks) {
     EXPECT_EQ(4u, icons.size());
 }
 
+// The edit box stretches its well over itself as a 1 x 1 material and draws
+// its edges with the edge bands: each well is one opaque colour all over,
+// so that no part of a border spreads across the field, and the focused
+// well differs from the other. The drop list's 1 x 1 backgrounds are
+// likewise one colour each.
+TEST(DemoArt, EditBoxWellsAreOneColourAndTheFocusedOneDiffers) {
+    for (uint32_t id : {110871u, 110872u, 110873u, 110874u}) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+        EXPECT_TRUE(std::all_of(px.begin(), px.end(), [&](uint32_t p) { return p == px[0]; }));
+    }
+    uint32_t colours[2] = {};
+    int i = 0;
+    for (uint32_t id : {CTL_EDIT_BOX_ART_BACKGROUND, CTL_EDIT_BOX_ART_FOCUSED}) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+        EXPECT_EQ(0xFFu, px[0] >> 24);
+        EXPECT_TRUE(std::all_of(px.begin(), px.end(), [&](uint32_t p) { return p == px[0]; }));
+        colours[i++] = px[0];
+    }
+    EXPECT_NE(colours[0], colours[1]);
+}
+
 }  // namespace
