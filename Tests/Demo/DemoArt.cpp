@@ -229,10 +229,10 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         Panel(c, Or(row.color, PANEL_LIGHT), WHITE);
         break;
     case ArtLook::FIELD:
-        c.Fill(0, 0, w, h, 0xFF2A3444);
+        c.Fill(0, 0, w, h, 0xFF46546E);
         break;
     case ArtLook::FIELD_FOCUS:
-        c.Fill(0, 0, w, h, 0xFF3A4A66);
+        c.Fill(0, 0, w, h, 0xFF5A6E92);
         break;
     case ArtLook::OUTLINE: {
         const int32_t i = row.cell, iw = w - 2 * i, ih = h - 2 * i;
@@ -655,7 +655,7 @@ const ArtRow ART_ROWS[] = {
     {110870, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlDropListSkin art arrow lit"},
     // The drop list stretches these over itself as 1 x 1 materials and
     // draws its edges itself: each is one colour.
-    {110871, 64, 64, ArtLook::SOLID, 0xFF2A3444, ' ', 0, "drop list background"},
+    {110871, 64, 64, ArtLook::SOLID, 0xFF46546E, ' ', 0, "drop list background"},
     {110872, 64, 64, ArtLook::SOLID, 0x30FFFFFF, ' ', 0, "drop list background under the mouse"},
     {110873, 64, 64, ArtLook::SOLID, 0x70D8B45A, ' ', 0, "drop list selected entry"},
     {110874, 64, 64, ArtLook::SOLID, 0xF01A2230, ' ', 0, "drop list popup background"},

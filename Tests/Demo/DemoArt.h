@@ -14,8 +14,9 @@ enum class ArtLook : uint8_t {
     PANEL,         // dark fill inside a light border, borders within the outer third
     PANEL_LIGHT,   // the same, lighter: hovered and selected panels
     // An edit field's well, one colour all over (the edit box stretches
-    // it over itself as a 1 x 1 material and draws its edges itself), and
-    // the lighter well of the field with the focus.
+    // it over itself as a 1 x 1 material and draws its edges itself),
+    // lighter than the panels round it, and the lighter well of the field
+    // with the focus.
     FIELD,
     FIELD_FOCUS,
     OUTLINE,       // a light border on a clear inside: highlights and hover frames

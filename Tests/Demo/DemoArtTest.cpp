@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -711,6 +712,15 @@ TEST(DemoArt, EditBoxWellsAreOneColourAndTheFocusedOneDiffers) {
         colours[i++] = px[0];
     }
     EXPECT_NE(colours[0], colours[1]);
+    // The unfocused well stands out from the panel it lies on.
+    const ArtRow* panel = Find(111050);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_EQ(Demo::ArtLook::PANEL, panel->look);
+    const uint32_t fill = Demo::DemoArtPixels(*panel)[(panel->height / 2) * panel->width + panel->width / 2];
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        most = std::max(most, std::abs(int(colours[0] >> shift & 0xFF) - int(fill >> shift & 0xFF)));
+    EXPECT_GT(most, 40) << "the field is hard to tell from the panel";
 }
 
 }  // namespace
