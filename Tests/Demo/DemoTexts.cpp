@@ -471,7 +471,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {48866, u"Send"},
         {48874, u"At most %num1% letters"},
         {48886, u"Tooltip"},
-        {48890, u"Name your character"},
+        {48890, u"Name Your Hero"},
         {48892, u"Simple party frames"},
         {48915, u"Something went wrong."},
         {48925, u"Helm"},
