@@ -6,6 +6,7 @@
 #include "Tests/Demo/DemoArtPaint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -110,11 +111,11 @@ void FillMask(CArtCanvas& c, ArtLook look) {
         Field(c, [](float x, float) { return x; }, red);
     } else if (look == ArtLook::DOWNED_RAMP) {
         // The downed bars' picture is 512 x 128 with the bar at 68-427 x
-        // 36-97: the mask is clear around the bar, so that the fill shows
-        // only on it.
+        // 36-97 (y up: rows 31 to 92 from the top): the mask is clear
+        // around the bar, so that the fill shows only on it.
         Field(c, [](float x, float) { return (x * 512.0f - 68.0f) / (427.0f - 68.0f); }, red);
         const int32_t w = static_cast<int32_t>(c.Width()), h = static_cast<int32_t>(c.Height());
-        const int32_t x0 = w * 68 / 512, x1 = (w * 427 + 511) / 512, y0 = h * 36 / 128, y1 = (h * 97 + 127) / 128;
+        const int32_t x0 = w * 68 / 512, x1 = (w * 427 + 511) / 512, y0 = h * 31 / 128, y1 = (h * 92 + 127) / 128;
         c.Fill(0, 0, w, y0, 0);
         c.Fill(0, y1, w, h, 0);
         c.Fill(0, y0, x0, y1, 0);
@@ -160,6 +161,64 @@ void KeyAtlas(CArtCanvas& c) {
     }
 }
 
+// A light stroke with a dark rim.
+void Stroke(CArtCanvas& c, float x0, float y0, float x1, float y1) {
+    c.Line(x0, y0, x1, y1, 5.0f, INK);
+    c.Line(x0, y0, x1, y1, 2.0f, WHITE);
+}
+
+// A line through the 32 x 32 cursor's centre with an arrowhead at each
+// end, from (x0, y0) to (x1, y1).
+void DoubleArrow(CArtCanvas& c, float x0, float y0, float x1, float y1) {
+    const float dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+    const float ux = dx / length * 5.0f, uy = dy / length * 5.0f;
+    for (int pass = 0; pass < 2; ++pass) {
+        const float width = pass ? 2.0f : 5.0f;
+        const uint32_t colour = pass ? WHITE : INK;
+        c.Line(x0, y0, x1, y1, width, colour);
+        for (const auto& [tx, ty, sx, sy] : {std::array{x0, y0, ux, uy}, std::array{x1, y1, -ux, -uy}}) {
+            c.Line(tx, ty, tx + sx - sy, ty + sy + sx, width, colour);
+            c.Line(tx, ty, tx + sx + sy, ty + sy - sx, width, colour);
+        }
+    }
+}
+
+// The system cursors other than the arrow, 32 x 32 about their hot spot:
+// 'P' a pointing finger with its tip at (8, 0), 'I' a text beam, '+' a
+// four-way move cross, '-' and '|' the resize arrows across and up and
+// down, '/' and '\\' the diagonal ones.
+void CursorShape(CArtCanvas& c, char mark) {
+    switch (mark) {
+    case 'P':
+        c.Fill(5, 0, 12, 16, INK);
+        c.Fill(3, 12, 22, 28, INK);
+        c.Fill(6, 1, 11, 16, WHITE);
+        c.Fill(4, 13, 21, 27, WHITE);
+        break;
+    case 'I':
+        Stroke(c, 16.0f, 6.0f, 16.0f, 26.0f);
+        Stroke(c, 11.0f, 6.0f, 21.0f, 6.0f);
+        Stroke(c, 11.0f, 26.0f, 21.0f, 26.0f);
+        break;
+    case '+':
+        DoubleArrow(c, 4.0f, 16.0f, 28.0f, 16.0f);
+        DoubleArrow(c, 16.0f, 4.0f, 16.0f, 28.0f);
+        break;
+    case '-':
+        DoubleArrow(c, 3.0f, 16.0f, 29.0f, 16.0f);
+        break;
+    case '|':
+        DoubleArrow(c, 16.0f, 3.0f, 16.0f, 29.0f);
+        break;
+    case '/':
+        DoubleArrow(c, 6.0f, 26.0f, 26.0f, 6.0f);
+        break;
+    default:
+        DoubleArrow(c, 6.0f, 6.0f, 26.0f, 26.0f);
+        break;
+    }
+}
+
 void Paint(CArtCanvas& c, const ArtRow& row) {
     const int32_t w = static_cast<int32_t>(c.Width()), h = static_cast<int32_t>(c.Height());
     switch (row.look) {
@@ -170,12 +229,10 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         Panel(c, Or(row.color, PANEL_LIGHT), WHITE);
         break;
     case ArtLook::FIELD:
-        c.Fill(0, 0, w, h, 0xFF2A3444);
-        c.Border(0, 0, w, h, 2, 0xFF5A6A82);
+        c.Fill(0, 0, w, h, 0xFF46546E);
         break;
     case ArtLook::FIELD_FOCUS:
-        c.Fill(0, 0, w, h, 0xFF323E52);
-        c.Border(0, 0, w, h, 2, ACCENT);
+        c.Fill(0, 0, w, h, 0xFF5A6E92);
         break;
     case ArtLook::OUTLINE: {
         const int32_t i = row.cell, iw = w - 2 * i, ih = h - 2 * i;
@@ -270,6 +327,29 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         c.Text(text, i, i, w - i, h - i, WHITE);
         break;
     }
+    case ArtLook::COIN: {
+        const float r = static_cast<float>(std::min(w, h)) / 2.0f;
+        const float cx = static_cast<float>(w) / 2.0f, cy = static_cast<float>(h) / 2.0f;
+        c.Ring(cx, cy, r - 1.0f, 0.0f, Or(row.color, ACCENT));
+        c.Ring(cx, cy, r - 1.0f, r - 1.0f - std::max(1.0f, r / 7.0f), ArtAlpha(INK, 0x90));
+        const char text[2] = {row.mark, 0};
+        const int32_t inset = w / 5;
+        c.Text(text, inset, inset, w - inset, h - inset, ArtAlpha(INK, 0xD0));
+        break;
+    }
+    case ArtLook::MESSAGE_ICONS: {
+        static constexpr struct {
+            const char* mark;
+            uint32_t tile;
+        } ICONS[] = {{"I", 0xFF3F6FB0}, {"?", 0xFF3F9A6A}, {"!", 0xFFB0573F}, {"!", 0xFFB09A3F}};
+        for (int32_t i = 0; i < 4 && (i + 1) * h <= w; ++i) {
+            const int32_t x = i * h;
+            c.Ring(static_cast<float>(x) + h / 2.0f, h / 2.0f, h / 2.0f - 2.0f, 0.0f, ICONS[i].tile);
+            c.Ring(static_cast<float>(x) + h / 2.0f, h / 2.0f, h / 2.0f - 2.0f, h / 2.0f - 5.0f, ArtAlpha(WHITE, 0xC0));
+            c.Text(ICONS[i].mark, x, 0, x + h, h, WHITE);
+        }
+        break;
+    }
     case ArtLook::ICON_LIST: {
         const int32_t cell = std::max<int32_t>(row.cell, 4);
         int32_t n = 0;
@@ -290,6 +370,10 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         break;
     }
     case ArtLook::CURSOR: {
+        if (row.mark != ' ') {
+            CursorShape(c, row.mark);
+            break;
+        }
         // An arrow with its tip at the top-left pixel, dark outline.
         const uint32_t fill = Or(row.color, WHITE);
         for (int32_t y = 0; y < h * 3 / 4; ++y) {
@@ -418,8 +502,15 @@ const ArtRow ART_ROWS[] = {
     {37576, 64, 64, ArtLook::ICON, 0, 'E', 0, "OblEvent art event icon"},
     {37627, 64, 64, ArtLook::ICON, 0, 'R', 0, "OblTask art row icon"},
     {37667, 64, 64, ArtLook::ICON, 0, 'D', 0, "AsCombatEvent skill icon default"},
+    // The system cursors beside the arrow: the pointing hand, the text
+    // beam and the dialogs' resize edges.
+    {53396, 32, 32, ArtLook::CURSOR, 0, 'P', 0, "system cursor: pointing hand"},
+    {53401, 32, 32, ArtLook::CURSOR, 0, '-', 0, "system cursor: resize across"},
+    {53402, 32, 32, ArtLook::CURSOR, 0, '|', 0, "system cursor: resize up and down"},
+    {53403, 32, 32, ArtLook::CURSOR, 0, '/', 0, "system cursor: resize the rising diagonal"},
+    {53404, 32, 32, ArtLook::CURSOR, 0, '\\', 0, "system cursor: resize the falling diagonal"},
     {53465, 128, 32, ArtLook::ICON_LIST, 0x00000000, ' ', 21, "window buttons pictures"},
-    {53500, 256, 64, ArtLook::ICON_LIST, 0x00000000, ' ', 64, "message box and reconnect icons"},
+    {53500, 256, 64, ArtLook::MESSAGE_ICONS, 0x00000000, ' ', 64, "message box and reconnect icons"},
     {53505, 128, 128, ArtLook::ICON_LIST, 0x00000000, ' ', 17, "edit box input-method indicators"},
     {53507, 16, 16, ArtLook::OUTLINE, 0x00000000, ' ', 0, "entry highlight hovered"},
     {53508, 16, 16, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "entry highlight selected"},
@@ -479,7 +570,7 @@ const ArtRow ART_ROWS[] = {
     {110202, 64, 64, ArtLook::ICON, 0, 'I', 0, "ErrorResponse icon"},
     {110207, 64, 64, ArtLook::ICON, 0, 'F', 0, "ErrorResponse icon flag"},
     {110210, 64, 64, ArtLook::ICON, 0, 'C', 0, "LootWindow loot art coin"},
-    {110211, 64, 64, ArtLook::ICON, 0xFFB09A3F, 'C', 0, "coin of the money meter"},
+    {110211, 64, 64, ArtLook::ICON, 0xFF8A4FB0, 'K', 0, "karma meter icon"},
     {110215, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GdShared guild art influence positive"},
     {110216, 64, 64, ArtLook::PANEL, 0, ' ', 0, "GdShared guild art influence negative"},
     {110217, 64, 64, ArtLook::ICON, 0, 'R', 0, "ChtrPage art refund"},
@@ -562,10 +653,12 @@ const ArtRow ART_ROWS[] = {
     {110867, 512, 16, ArtLook::EDGE, 0, ' ', 0, "KenCommon kennel art divider"},
     {110869, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlDropListSkin art arrow"},
     {110870, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlDropListSkin art arrow lit"},
-    {110871, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlDropListSkin art basic"},
-    {110872, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "CtlDropListSkin art basic over"},
-    {110873, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "CtlDropListSkin art selected"},
-    {110874, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlDropListSkin art popup"},
+    // The drop list stretches these over itself as 1 x 1 materials and
+    // draws its edges itself: each is one colour.
+    {110871, 64, 64, ArtLook::SOLID, 0xFF46546E, ' ', 0, "drop list background"},
+    {110872, 64, 64, ArtLook::SOLID, 0x30FFFFFF, ' ', 0, "drop list background under the mouse"},
+    {110873, 64, 64, ArtLook::SOLID, 0x70D8B45A, ' ', 0, "drop list selected entry"},
+    {110874, 64, 64, ArtLook::SOLID, 0xF01A2230, ' ', 0, "drop list popup background"},
     {110877, 64, 64, ArtLook::ICON, 0, 'F', 0, "CtlDropListSkin art filter"},
     {110878, 64, 64, ArtLook::ICON, 0, 'O', 0, "CtlDropListSkin art filter over"},
     {110881, 64, 64, ArtLook::FIELD, 0x00000000, ' ', 0, "edit box well"},
@@ -600,16 +693,17 @@ const ArtRow ART_ROWS[] = {
     {110969, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art body not now"},
     {110970, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "OblQuest art cursor"},
     {110971, 32, 32, ArtLook::CURSOR, 0, ' ', 0, "GpCursor art service second"},
+    {110975, 32, 32, ArtLook::CURSOR, 0, '+', 0, "system cursor: move"},
     {111033, 64, 64, ArtLook::PANEL, 0, ' ', 0, "DwnBanner art banner"},
     {111034, 64, 64, ArtLook::MASK, 0, ' ', 0, "DwnBanner art banner mask"},
-    {111035, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
-    {111036, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
-    {111037, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnHealth health files"},
+    {111035, 64, 64, ArtLook::BADGE, 0xFFB83A3A, ' ', 0, "downed health bar icon"},
+    {111036, 512, 128, ArtLook::PANEL, 0, ' ', 0, "downed health bar panel"},
+    {111037, 512, 128, ArtLook::BAR, 0, ' ', 0, "downed health bar trough"},
     {111038, 256, 32, ArtLook::SOLID, 0xFFC83232, ' ', 0, "DwnHealth health fill"},
     {111039, 256, 32, ArtLook::DOWNED_RAMP, 0, ' ', 0, "DwnHealth health fill ramp"},
-    {111040, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
-    {111041, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
-    {111042, 64, 16, ArtLook::BAR, 0, ' ', 0, "DwnNecroLifeForce life force files"},
+    {111040, 64, 64, ArtLook::BADGE, 0xFF3CA064, ' ', 0, "downed life force bar icon"},
+    {111041, 512, 128, ArtLook::PANEL, 0, ' ', 0, "downed life force bar panel"},
+    {111042, 512, 128, ArtLook::BAR, 0, ' ', 0, "downed life force bar trough"},
     {111043, 256, 32, ArtLook::SOLID, 0xFF3CC878, ' ', 0, "DwnNecroLifeForce life force fill"},
     {111044, 256, 32, ArtLook::DOWNED_RAMP, 0, ' ', 0, "DwnNecroLifeForce life force fill ramp"},
     {111048, 32, 32, ArtLook::ARROW, 0, ' ', 0, "DwnRally art back"},
@@ -699,6 +793,17 @@ const ArtRow ART_ROWS[] = {
     {111240, 64, 64, ArtLook::ICON, 0, 'I', 0, "SbCombatStance combat stance art in"},
     {111241, 64, 64, ArtLook::ICON, 0, 'I', 0, "SbCombatStance combat stance art in"},
     {111281, 64, 64, ArtLook::ICON, 0, 'F', 0, "AsPortrait portrait frame art"},
+    // The selection status: rings round a selected agent's frame, and the
+    // overlays of the current selection a little outside them.
+    {111285, 128, 128, ArtLook::RING, 0xC0FFFFFF, ' ', 0, "selection overlay"},
+    {111286, 128, 128, ArtLook::RING, 0xFFFFFFFF, ' ', 0, "selection overlay hovered"},
+    {111287, 128, 128, ArtLook::RING, 0xFFD04A3A, ' ', 0, "selection ring, attitude group 1"},
+    {111292, 128, 128, ArtLook::RING, 0xFF5AC878, ' ', 0, "selection ring, attitude group 0 in skill range"},
+    {111293, 128, 128, ArtLook::RING, 0xFF3A7A50, ' ', 0, "selection ring, attitude group 0 out of range"},
+    {111294, 128, 128, ArtLook::RING, 0xFF8C9BB0, ' ', 0, "selection ring of a gadget or attack target"},
+    {111295, 128, 128, ArtLook::RING, 0xFFE0C040, ' ', 0, "selection ring, attitude group 2"},
+    {111296, 128, 128, ArtLook::RING, 0xC0D8B45A, ' ', 0, "selection overlay of the locked target"},
+    {111297, 128, 128, ArtLook::RING, 0xFFF4E2B0, ' ', 0, "selection overlay of the locked target hovered"},
     {111330, 64, 64, ArtLook::ICON, 0x00000000, '1', 0, "skill fact buff modifier 1"},
     {111331, 64, 64, ArtLook::ICON, 0x00000000, '2', 0, "skill fact buff modifier 2"},
     {111332, 64, 64, ArtLook::ICON, 0x00000000, '3', 0, "skill fact buff modifier 3"},
@@ -752,9 +857,9 @@ const ArtRow ART_ROWS[] = {
     {111553, 64, 64, ArtLook::ICON, 0x00000000, '1', 0, "dye grouping 1"},
     {111555, 64, 64, ArtLook::ICON, 0x00000000, '2', 0, "dye grouping 2"},
     {111557, 64, 64, ArtLook::ICON, 0x00000000, '3', 0, "dye grouping 3"},
-    {111569, 64, 64, ArtLook::ICON, 0, 'C', 0, "Meter coin files"},
-    {111571, 64, 64, ArtLook::ICON, 0, 'C', 0, "Meter coin files"},
-    {111574, 64, 64, ArtLook::ICON, 0, 'C', 0, "Meter coin files"},
+    {111569, 64, 64, ArtLook::COIN, DEMO_ART_COIN_COPPER, 'C', 0, "coin of the low unit: copper"},
+    {111571, 64, 64, ArtLook::COIN, DEMO_ART_COIN_GOLD, 'G', 0, "coin of the high unit: gold"},
+    {111574, 64, 64, ArtLook::COIN, DEMO_ART_COIN_SILVER, 'S', 0, "coin of the middle unit: silver"},
     {111576, 64, 64, ArtLook::ICON, 0, 'N', 0, "AsCollection art no icon"},
     {111597, 64, 64, ArtLook::ICON, 0, 'M', 0, "MailCompose coin marker art"},
     {111598, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CaDollButtons art back"},
@@ -1052,6 +1157,7 @@ const ArtRow ART_ROWS[] = {
     {357077, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ChtrTraitSlot art select"},
     {357081, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ChtrTraitLine banner art first"},
     {457718, 64, 64, ArtLook::ICON, 0, 'S', 0, "QlPartyPopup art squad"},
+    {464679, 128, 128, ArtLook::RING, 0xFF3F9AB0, ' ', 0, "selection ring of the player's own agent"},
     {464653, 512, 16, ArtLook::EDGE, 0, ' ', 0, "GuildRanks art drop edge"},
     {464664, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art unlock back"},
     {464665, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art unlock image"},
@@ -1125,6 +1231,25 @@ const PartRow PART_ROWS[] = {
     {111193, {2, 8, 70, 24}},
     {111194, {72, 8, 140, 24}},
     {111195, {142, 8, 210, 24}},
+    // The downed bars: a panel round the bar at 68-427 x 36-97 that the
+    // widget maps onto its frame, and the bar's trough.
+    {111036, {56, 26, 440, 108}},
+    {111037, {68, 36, 427, 97}},
+    {111041, {56, 26, 440, 108}},
+    {111042, {68, 36, 427, 97}},
+    // The selection status maps the inner part 44-84 x 48-87 of its 128 x
+    // 128 pictures onto its frame: the rings lie round that part, the
+    // overlays a little further out.
+    {111287, {38, 42, 90, 94}},
+    {111292, {38, 42, 90, 94}},
+    {111293, {38, 42, 90, 94}},
+    {111294, {38, 42, 90, 94}},
+    {111295, {38, 42, 90, 94}},
+    {464679, {38, 42, 90, 94}},
+    {111285, {34, 38, 94, 98}},
+    {111286, {34, 38, 94, 98}},
+    {111296, {34, 38, 94, 98}},
+    {111297, {34, 38, 94, 98}},
 };
 
 }  // namespace

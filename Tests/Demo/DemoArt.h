@@ -13,8 +13,12 @@ namespace Demo {
 enum class ArtLook : uint8_t {
     PANEL,         // dark fill inside a light border, borders within the outer third
     PANEL_LIGHT,   // the same, lighter: hovered and selected panels
-    FIELD,         // an edit field's well
-    FIELD_FOCUS,   // the same with a lit border
+    // An edit field's well, one colour all over (the edit box stretches
+    // it over itself as a 1 x 1 material and draws its edges itself),
+    // lighter than the panels round it, and the lighter well of the field
+    // with the focus.
+    FIELD,
+    FIELD_FOCUS,
     OUTLINE,       // a light border on a clear inside: highlights and hover frames
     FACE,          // a push button's face: the band {35, 26, 512, 46} of 512 x 64
     FACE_STRONG,   // the emphasised face
@@ -35,7 +39,11 @@ enum class ArtLook : uint8_t {
     SOLID,         // one colour: fills of bars and meters
     BAR,           // a bar's trough: a dark band with a light rim
     ICON,          // a coloured tile with a letter
+    COIN,          // a coin: a disc of the colour with a dark rim and a dark letter
     ICON_LIST,     // a grid of numbered tiles of the cell size
+    // The message boxes' icons, tiles of the height side by side: a note,
+    // a question, a warning and a second warning.
+    MESSAGE_ICONS,
     ARROW,         // a light arrow pointing right on a clear ground
     CURSOR,        // a pointer arrow with its tip at the top left
     RING,          // a light ring on a clear ground: round frames and compass
@@ -99,6 +107,11 @@ enum class ArtLook : uint8_t {
 constexpr float DEMO_ART_COMPASS_X = 256.0f - 15.0f - 95.0f;
 constexpr float DEMO_ART_COMPASS_Y = 256.0f - (27.0f + 95.0f - 9.0f);
 constexpr float DEMO_ART_COMPASS_RADIUS = 95.0f;
+
+// The coins' colours, one per coin unit.
+constexpr uint32_t DEMO_ART_COIN_GOLD = 0xFFE0B830;
+constexpr uint32_t DEMO_ART_COIN_SILVER = 0xFFC8D0DA;
+constexpr uint32_t DEMO_ART_COIN_COPPER = 0xFFC07040;
 
 struct ArtRow {
     uint32_t fileId;

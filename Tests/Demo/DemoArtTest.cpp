@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -140,7 +141,8 @@ TEST(DemoArt, FillMasksRiseAcrossTheBarTheyReveal) {
 }
 
 // A downed bar's fill covers its whole 512 x 128 picture: the fill mask is
-// clear around the bar, so that a full bar does not paint the panel.
+// clear around the bar (68-427 x 36-97, y up), so that a full bar does not
+// paint the panel.
 TEST(DemoArt, DownedFillMasksAreClearAroundTheBar) {
     for (uint32_t id : {111039u, 111044u}) {
         SCOPED_TRACE(id);
@@ -148,8 +150,9 @@ TEST(DemoArt, DownedFillMasksAreClearAroundTheBar) {
         ASSERT_NE(nullptr, row);
         const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
         const uint32_t w = row->width, h = row->height;
-        const auto alpha = [&](float x, float y) {
-            return int(px[uint32_t(y / 128.0f * float(h)) * w + uint32_t(x / 512.0f * float(w))] >> 24);
+        const auto alpha = [&](float x, float up) {
+            const uint32_t y = h - 1 - uint32_t(up / 128.0f * float(h));
+            return int(px[y * w + uint32_t(x / 512.0f * float(w))] >> 24);
         };
         EXPECT_EQ(255, alpha(250, 66)) << "on the bar";
         EXPECT_EQ(255, alpha(70, 38));
@@ -399,6 +402,11 @@ TEST(DemoArt, HudArtShowsOnlyThePartItsWidgetMapsOntoTheScreen) {
         {111186, 0, 6, 212, 26},   // adrenaline trough, left of the slot at columns 215 to 255
         {111187, 2, 8, 70, 24},    {111188, 72, 8, 140, 24},  {111189, 142, 8, 210, 24},
         {111190, 2, 8, 70, 24},    {111193, 2, 8, 70, 24},    {111195, 142, 8, 210, 24},
+        // The downed bars' 512 x 128 pictures, mapped so that the bar at
+        // 68-427 x 36-97 covers the frame: a panel a little round the bar
+        // and the bar's trough, not a box over the whole picture.
+        {111036, 56, 26, 440, 108}, {111041, 56, 26, 440, 108},
+        {111037, 68, 36, 427, 97},  {111042, 68, 36, 427, 97},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -584,6 +592,135 @@ TEST(DemoArt, TheActivationAtlasHasEightMovingCellsInsideTheSlot) {
         cells.insert(look);
     }
     EXPECT_EQ(8u, cells.size());
+}
+
+// The money meter's three coin units each show their own coin: the coins
+// differ in colour and letter from each other, so that "1 80" reads as one
+// silver and 80 copper.
+TEST(DemoArt, EachCoinUnitHasACoinOfItsOwnColour) {
+    const uint32_t coins[] = {111571, 111574, 111569};  // high, middle, low
+    std::set<uint32_t> centres;
+    std::set<char> marks;
+    for (uint32_t id : coins) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+        // A round coin: clear in the corners, opaque inside the rim.
+        EXPECT_EQ(0u, px[0] >> 24);
+        EXPECT_EQ(0u, px[row->width - 1] >> 24);
+        const uint32_t inside = px[(row->height / 2) * row->width + row->width / 8];
+        EXPECT_EQ(0xFFu, inside >> 24);
+        centres.insert(inside);
+        marks.insert(row->mark);
+    }
+    EXPECT_EQ(3u, centres.size());
+    EXPECT_EQ(3u, marks.size()) << "two coins carry the same letter";
+}
+
+// Each of the frame system's seven cursors has art of 32 x 32 that shows its
+// shape under its hot spot, and no two look alike (the resize edges' arrows
+// tell their direction).
+TEST(DemoArt, EverySystemCursorHasItsOwnShapeUnderItsHotSpot) {
+    const struct {
+        uint32_t id;
+        uint32_t x, y;  // the hot spot, from the top left
+    } cursors[] = {{110953, 0, 0},   {53396, 8, 0},    {110975, 16, 16}, {53401, 16, 16},
+                   {53402, 16, 16},  {53403, 16, 16},  {53404, 16, 16}};
+    std::set<std::vector<uint32_t>> looks;
+    for (const auto& cursor : cursors) {
+        SCOPED_TRACE(cursor.id);
+        const ArtRow* row = Find(cursor.id);
+        ASSERT_NE(nullptr, row);
+        EXPECT_EQ(32u, row->width);
+        EXPECT_EQ(32u, row->height);
+        const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+        EXPECT_EQ(0xFFu, px[cursor.y * row->width + cursor.x] >> 24);
+        looks.insert(px);
+    }
+    EXPECT_EQ(std::size(cursors), looks.size());
+}
+
+// The selection status maps the inner part 44-84 x 48-87 (y up) of its 128
+// x 128 pictures onto its 40 x 39 frame: each ring or overlay lies round
+// that part, clear in its middle (the agent shows through) and clear far
+// outside it (not a box three times the frame's size).
+TEST(DemoArt, SelectionPicturesRingTheFrameTheyAreMappedOnto) {
+    for (uint32_t id : {111285u, 111286u, 111287u, 111292u, 111293u, 111294u, 111295u, 111296u, 111297u, 464679u}) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        ASSERT_EQ(128u, row->width);
+        ASSERT_EQ(128u, row->height);
+        const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+        const auto alpha = [&](uint32_t x, uint32_t up) { return px[(127 - up) * 128 + x] >> 24; };
+        EXPECT_EQ(0u, alpha(64, 67)) << "the middle";
+        for (const auto& [x, up] : {std::pair{10u, 10u}, {118u, 118u}, {64u, 20u}, {20u, 67u}})
+            EXPECT_EQ(0u, alpha(x, up)) << x << ", " << up;
+        uint32_t shown = 0;
+        for (uint32_t up = 30; up < 105; ++up)
+            for (uint32_t x = 30; x < 98; ++x)
+                shown += alpha(x, up) != 0;
+        EXPECT_GT(shown, 200u);
+    }
+}
+
+// The message boxes' four icons, 64 x 64 side by side, are round marks
+// that differ from each other (the log-out question shows the second, not
+// a number).
+TEST(DemoArt, TheMessageBoxIconsAreFourDistinctMarks) {
+    const ArtRow* row = Find(53500);
+    ASSERT_NE(nullptr, row);
+    ASSERT_EQ(256u, row->width);
+    ASSERT_EQ(64u, row->height);
+    const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+    std::set<std::vector<uint32_t>> icons;
+    for (uint32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        std::vector<uint32_t> icon;
+        for (uint32_t y = 0; y < 64; ++y)
+            icon.insert(icon.end(), px.begin() + y * 256 + i * 64, px.begin() + y * 256 + i * 64 + 64);
+        EXPECT_EQ(0u, icon[4 * 64 + 4] >> 24) << "a round mark leaves its corners clear";
+        EXPECT_EQ(0xFFu, icon[32 * 64 + 8] >> 24);
+        icons.insert(icon);
+    }
+    EXPECT_EQ(4u, icons.size());
+}
+
+// The edit box stretches its well over itself as a 1 x 1 material and draws
+// its edges with the edge bands: each well is one opaque colour all over,
+// so that no part of a border spreads across the field, and the focused
+// well differs from the other. The drop list's 1 x 1 backgrounds are
+// likewise one colour each.
+TEST(DemoArt, EditBoxWellsAreOneColourAndTheFocusedOneDiffers) {
+    for (uint32_t id : {110871u, 110872u, 110873u, 110874u}) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+        EXPECT_TRUE(std::all_of(px.begin(), px.end(), [&](uint32_t p) { return p == px[0]; }));
+    }
+    uint32_t colours[2] = {};
+    int i = 0;
+    for (uint32_t id : {CTL_EDIT_BOX_ART_BACKGROUND, CTL_EDIT_BOX_ART_FOCUSED}) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+        EXPECT_EQ(0xFFu, px[0] >> 24);
+        EXPECT_TRUE(std::all_of(px.begin(), px.end(), [&](uint32_t p) { return p == px[0]; }));
+        colours[i++] = px[0];
+    }
+    EXPECT_NE(colours[0], colours[1]);
+    // The unfocused well stands out from the panel it lies on.
+    const ArtRow* panel = Find(111050);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_EQ(Demo::ArtLook::PANEL, panel->look);
+    const uint32_t fill = Demo::DemoArtPixels(*panel)[(panel->height / 2) * panel->width + panel->width / 2];
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        most = std::max(most, std::abs(int(colours[0] >> shift & 0xFF) - int(fill >> shift & 0xFF)));
+    EXPECT_GT(most, 40) << "the field is hard to tell from the panel";
 }
 
 }  // namespace

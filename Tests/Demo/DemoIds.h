@@ -60,6 +60,8 @@ constexpr uint32_t TEXT_WOLF_NAME = 261901;
 constexpr uint32_t TEXT_REGION_NAME = 261905;
 // The items' names, one an item from ITEM_SWORD on, in the items' order.
 constexpr uint32_t TEXT_ITEM_NAME_FIRST = 261910;
+// The items' descriptions, likewise.
+constexpr uint32_t TEXT_ITEM_DESCRIPTION_FIRST = 261920;
 // The biography questions of character creation: ten ids a question, the
 // question's text first, then per answer its title, description and story
 // sentence.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 namespace {
 
 // The text engine reads "%num1%".."%num6%", "%str1%".."%str6%" and "%%" in
@@ -67,6 +70,105 @@ TEST(DemoTexts, TheHeroSheetsEffectRowsNameEffectsNotAttributes) {
         for (const char16_t* word : {u"Power", u"Precision", u"Toughness", u"Vitality"})
             EXPECT_NE(std::u16string(word), texts.at(id));
     }
+}
+
+// A name plate appends a mark of the character's sex to its name; in the
+// demo's English the mark is nothing, so that a plate reads "Cato Reed".
+TEST(DemoTexts, NamePlatesAddNothingToANameForItsSex) {
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t id : {49798u, 49790u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(texts.count(id));
+        EXPECT_EQ(u"", texts.at(id));
+    }
+}
+
+// A time shows its numbers: the clock's minutes and seconds (%str2% and
+// %str3%, with the hours in %str1%), a duration's count and unit, and the
+// unit words from years down to seconds in both unit sets.
+TEST(DemoTexts, TimesShowTheirNumbersAndUnits) {
+    const auto& texts = Demo::DemoTexts();
+    const struct {
+        uint32_t id;
+        std::vector<const char16_t*> placeholders;
+    } times[] = {{46818, {u"%str2%", u"%str3%"}}, {48612, {u"%str1%", u"%str2%", u"%str3%"}}, {49177, {u"%num1%", u"%str1%"}}};
+    for (const auto& time : times) {
+        SCOPED_TRACE(time.id);
+        ASSERT_TRUE(texts.count(time.id));
+        for (const char16_t* placeholder : time.placeholders)
+            EXPECT_NE(std::u16string::npos, texts.at(time.id).find(placeholder));
+    }
+    for (uint32_t unit : {46769u, 46369u, 47796u, 46447u, 47713u, 47578u, 47687u, 49318u, 49161u, 47307u, 49355u,
+                          48222u, 48963u, 47546u})
+        EXPECT_TRUE(texts.count(unit) && !texts.at(unit).empty()) << unit;
+}
+
+// The mail window's buttons, arrows, counter, hints and answers all have
+// words, so that no button stands blank.
+TEST(DemoTexts, TheMailWindowHasWordsForEveryButtonHintAndAnswer) {
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t id : {46521u, 47442u, 49212u, 46368u, 48043u, 47607u, 49371u, 48571u, 47825u, 46611u, 49519u, 46622u,
+                        49458u, 49222u, 46443u, 49389u, 47698u, 47611u, 48956u, 48130u, 56715u, 195072u, 48110u,
+                        48355u, 48143u, 48480u})
+        EXPECT_TRUE(texts.count(id) && !texts.at(id).empty()) << id;
+}
+
+// Each of the options' check boxes says what it sets: no two share their
+// words, and none is a stand-in such as "Interface setting".
+TEST(DemoTexts, EveryOptionCheckBoxSaysWhatItSets) {
+    const auto& texts = Demo::DemoTexts();
+    std::set<std::u16string> seen;
+    for (uint32_t id : {46206u, 49277u, 48419u, 46785u, 49645u, 49664u, 177375u, 48770u, 30400u, 200719u, 47892u,
+                        47705u, 46504u, 47453u, 171615u, 48892u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(texts.count(id));
+        const std::u16string& words = texts.at(id);
+        EXPECT_FALSE(words.empty());
+        EXPECT_EQ(std::u16string::npos, words.find(u"setting"));
+        EXPECT_TRUE(seen.insert(words).second) << "two check boxes share their words";
+    }
+}
+
+// The graphics options label every setting and name every choice of its
+// list, the quality's state among them, and the sound options label every
+// slider, so that no list or slider stands bare.
+TEST(DemoTexts, TheGraphicsAndSoundOptionsLabelEverySettingAndChoice) {
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t id : {49387u, 48465u, 47525u, 46318u, 47683u, 46592u, 46794u, 47332u, 47875u, 172347u, 48129u, 46506u,
+                        49310u, 47679u, 47554u, 47071u, 47925u, 46884u, 49351u, 48573u, 48106u, 48901u, 49401u, 49253u,
+                        47937u, 48623u, 48483u, 47886u, 48579u, 47647u, 46856u, 48105u, 48216u, 49282u, 47960u, 46947u,
+                        168568u, 80753u, 80758u, 47971u,
+                        // and the sound options' sliders
+                        168081u, 47988u, 49542u, 48159u, 47964u, 47289u, 168907u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(texts.count(id));
+        EXPECT_FALSE(texts.at(id).empty());
+        EXPECT_EQ(std::u16string::npos, texts.at(id).find(u'%')) << "a label with nothing to fill it";
+    }
+}
+
+// Character creation titles each step, and a name rule says the rule
+// whether the name keeps it or breaks it: the row of a rule kept does not
+// read as a fault ("Too long" beside a name that is not).
+TEST(DemoTexts, CreationTitlesEveryStepAndStatesEachNameRule) {
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t id : {48771u, 47552u, 46297u, 47226u, 48258u, 48890u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(texts.count(id));
+        EXPECT_FALSE(texts.at(id).empty());
+        EXPECT_NE(u"Step", texts.at(id));
+    }
+    // The length rules, broken and kept, each with its bound.
+    for (const auto& [broken, kept] : {std::pair{48556u, 48874u}, {47565u, 48382u}}) {
+        SCOPED_TRACE(kept);
+        ASSERT_TRUE(texts.count(broken) && texts.count(kept));
+        EXPECT_NE(std::u16string::npos, texts.at(broken).find(u"%num1%"));
+        EXPECT_NE(std::u16string::npos, texts.at(kept).find(u"%num1%"));
+        for (const char16_t* fault : {u"Too ", u"too "})
+            EXPECT_EQ(std::u16string::npos, texts.at(kept).find(fault));
+    }
+    ASSERT_TRUE(texts.count(47404));
+    EXPECT_NE(std::u16string::npos, texts.at(47404).find(u"%num1%"));
 }
 
 }  // namespace

@@ -265,6 +265,8 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
                                                {u"Value", value.c_str()}});
         const std::u16string nameText = Number(TEXT_ITEM_NAME_FIRST + (item.id - ITEM_SWORD));
         CFileWriter::Add(def, u"TextName", {{u"Id", nameText.c_str()}});
+        const std::u16string descriptionText = Number(TEXT_ITEM_DESCRIPTION_FIRST + (item.id - ITEM_SWORD));
+        CFileWriter::Add(def, u"TextDescription", {{u"Id", descriptionText.c_str()}});
         Xml::CXmlNode* part = CFileWriter::Add(def, item.type, item.part);
         if (item.kind)
             CFileWriter::Add(part, item.kind, {});

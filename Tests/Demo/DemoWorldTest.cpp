@@ -498,7 +498,7 @@ TEST(DemoWorld, CreationAsksEveryoneTheFiveBiographyQuestions) {
 // The bag the demo's hero wears in its first bag slot has the pack's twenty
 // slots: without a size the inventory window shows no slot at all. Every
 // item is named by a text the demo holds (the bag's name titles its section
-// of the inventory).
+// of the inventory) and described by another, which its tooltip shows.
 TEST(DemoWorld, TheBagHoldsThePacksSlotsAndEveryItemHasAName) {
     Content::CPool* pool = LoadWorldContent();
     ASSERT_NE(nullptr, pool);
@@ -507,6 +507,10 @@ TEST(DemoWorld, TheBagHoldsThePacksSlotsAndEveryItemHasAName) {
         const auto* item = Content::ContentDefCast<Content::CItemDef>(pool->FindByDataId(Content::CItemDef::TYPE, id));
         ASSERT_NE(nullptr, item);
         EXPECT_TRUE(Demo::DemoTexts().count(item->m_TextName));
+        EXPECT_NE(item->m_TextName, item->m_TextDescription);
+        const auto description = Demo::DemoTexts().find(item->m_TextDescription);
+        ASSERT_NE(Demo::DemoTexts().end(), description);
+        EXPECT_FALSE(description->second.empty());
     }
     const auto* bag =
         Content::ContentDefCast<Content::CItemDef>(pool->FindByDataId(Content::CItemDef::TYPE, Demo::ITEM_BAG));

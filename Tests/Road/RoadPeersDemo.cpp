@@ -102,6 +102,7 @@ constexpr uint32_t MSG_ITEM_PLAIN = 0x140;
 constexpr uint32_t MSG_ITEM_ARMOR = 0x141;
 constexpr uint32_t MSG_ITEM_STACK = 0x149;
 constexpr uint32_t MSG_ITEM_WEAPON = 0x14c;
+constexpr uint32_t MSG_ITEM_QUANTITY = 0x13e;
 constexpr uint32_t MSG_SKILL_LEARNED = 0xd2;
 constexpr uint32_t MSG_SKILL_PALETTE = 0xd3;
 constexpr uint32_t MSG_CORE_STATS_CREATE = 0x36;
@@ -222,13 +223,17 @@ constexpr DemoSkill HERO_SKILLS[] = {
     {Demo::SKILL_SHIELD, Demo::PALETTE_SHIELD, 3},   {Demo::SKILL_SPRINT, Demo::PALETTE_SPRINT, 4},
     {Demo::SKILL_ROOT, Demo::PALETTE_ROOT, 5},
 };
-// The vendor's goods: definition and price.
+// The vendor's goods: definition, price and the kind of item bought.
 struct Ware {
     uint32_t defId;
     uint32_t price;
+    uint32_t kind;
 };
 constexpr Ware VENDOR_WARES[] = {
-    {Demo::ITEM_POTION, 25}, {Demo::ITEM_HELM, 180}, {Demo::ITEM_BOOTS, 120}, {Demo::ITEM_BAG, 60},
+    {Demo::ITEM_POTION, 25, MSG_ITEM_STACK},
+    {Demo::ITEM_HELM, 180, MSG_ITEM_ARMOR},
+    {Demo::ITEM_BOOTS, 120, MSG_ITEM_ARMOR},
+    {Demo::ITEM_BAG, 60, MSG_ITEM_PLAIN},
 };
 
 const char16_t* const CATO_LINES[] = {
@@ -282,6 +287,7 @@ struct DemoWorld {
         uint32_t defId;
         uint32_t slot;
         uint32_t quantity;
+        uint32_t kind;
     };
     std::vector<PackItem> pack;
     uint32_t coins = HERO_COINS;
@@ -325,13 +331,29 @@ std::vector<std::vector<uint8_t>> AddToPack(DemoWorld* world, const DemoItem& it
     if (slot >= INVENTORY_SLOTS)
         return {};
     const uint32_t itemId = world->nextItem++;
-    world->pack.push_back({itemId, item.defId, slot, item.quantity});
+    world->pack.push_back({itemId, item.defId, slot, item.quantity, item.kind});
     return {ItemCreate(itemId, item), Peers::CGcMsgBuilder(MSG_INVENTORY_ADD)
                                           .U32(ROAD_AGENT_ID)
                                           .U32(itemId)
                                           .U8(ConstItem::LOCATION_NONE)
                                           .U32(slot)
                                           .Bytes()};
+}
+
+// Items of that kind for the hero's pack: a stackable one joins the first
+// stack of its definition with room for it, as its new count; any other
+// lands as a new item (none when the pack is full).
+std::vector<std::vector<uint8_t>> PackItems(DemoWorld* world, const DemoItem& item) {
+    if (item.kind == MSG_ITEM_STACK) {
+        for (DemoWorld::PackItem& held : world->pack) {
+            if (held.kind != MSG_ITEM_STACK || held.defId != item.defId ||
+                held.quantity + item.quantity > ConstItem::MAX_STACK_QUANTITY)
+                continue;
+            held.quantity += item.quantity;
+            return {Peers::CGcMsgBuilder(MSG_ITEM_QUANTITY).U32(held.itemId).U32(held.quantity).Bytes()};
+        }
+    }
+    return AddToPack(world, item);
 }
 
 const uint8_t OTHER_ID[16] = {0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7,
@@ -460,8 +482,8 @@ std::vector<uint8_t> Coins(const DemoWorld& world) {
 }
 
 // A purchase {vendor, transaction, definition, quantity, cost}: one of the
-// goods at its price that the hero can pay for goes to the pack; anything
-// else is refused.
+// goods at its price that the hero can pay for goes to the pack, onto a
+// stack of its kind when there is one; anything else is refused.
 std::vector<std::vector<uint8_t>> VendorBuy(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
     const uint32_t transId = msg.U32(1), defId = msg.U32(2), quantity = msg.U32(3), cost = msg.U32(4);
     const Ware* ware = nullptr;
@@ -470,7 +492,7 @@ std::vector<std::vector<uint8_t>> VendorBuy(DemoWorld* world, const Peers::GcWir
             ware = &w;
     std::vector<std::vector<uint8_t>> out;
     if (ware && quantity == 1 && cost == ware->price && world->coins >= cost)
-        out = AddToPack(world, {defId, MSG_ITEM_PLAIN, IN_PACK, 1});
+        out = PackItems(world, {defId, ware->kind, IN_PACK, 1});
     if (out.empty()) {
         DemoLog(state, "game: a purchase of item %u (%u for %u coins) is refused", defId, quantity, cost);
         return {VendorDone(transId, VENDOR_REFUSED)};
@@ -501,8 +523,8 @@ std::vector<std::vector<uint8_t>> VendorSell(DemoWorld* world, const Peers::GcWi
     return {VendorDone(transId, VENDOR_REFUSED)};
 }
 
-// The mail's requests: the attached potion taken goes to the pack, the
-// parcel deleted is removed; each is answered.
+// The mail's requests: the attached potion taken joins the pack's potions,
+// the parcel deleted is removed; each is answered.
 std::vector<std::vector<uint8_t>> MailRequest(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
     const uint32_t parcel = msg.U32(0);
     const uint32_t requestId = msg.id == MSG_MAIL_TAKE ? msg.U32(2) : msg.U32(1);
@@ -520,7 +542,7 @@ std::vector<std::vector<uint8_t>> MailRequest(DemoWorld* world, const Peers::GcW
     }
     if (world->mailTaken || msg.U32(1) != MAIL_ITEM)
         return {response(VENDOR_REFUSED)};
-    out = AddToPack(world, {Demo::ITEM_POTION, MSG_ITEM_STACK, IN_PACK, 1});
+    out = PackItems(world, {Demo::ITEM_POTION, MSG_ITEM_STACK, IN_PACK, 1});
     if (out.empty())
         return {response(VENDOR_REFUSED)};
     world->mailTaken = true;

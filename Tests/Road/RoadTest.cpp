@@ -611,6 +611,7 @@ protected:
         uint32_t coins = 0;
         uint32_t used = 0;
         uint32_t ore = 0;
+        uint32_t potions = 0;
         bool pending = true;
     };
     static Purse PurseNow() {
@@ -623,6 +624,10 @@ protected:
         purse.coins = inventory->GetCoins();
         purse.used = inventory->GetUsedInventorySlotCount();
         purse.ore = HeroItem(Demo::ITEM_ORE) ? 1 : 0;
+        uint32_t at = 0;
+        while (ItemClient::IItem* item = inventory->EnumInventoryItems(&at))
+            if (item->GetDef() && item->GetDef()->GetDataId() == Demo::ITEM_POTION)
+                purse.potions += item->GetItemStackable() ? item->GetItemStackable()->GetQuantity() : 1;
         purse.pending = vendor && vendor->IsTransactionPending();
         return purse;
     }
@@ -1228,9 +1233,10 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     const Picture listed = ScreenShows("demo-vendor", {{"first of the goods", VendorGoodsRow(0), 0.05, &emptyPage},
                                                        {"last of the goods", VendorGoodsRow(lastGoods), 0.05, &emptyPage},
                                                        {"wares tab", VendorTab, 0.3}});
-    // The first of the goods bought as a person buys it: its row clicked,
-    // the page's detail shows it and its price; the Buy button pays that
-    // price and packs it.
+    // The first of the goods, a potion, bought as a person buys it: its row
+    // clicked, the page's detail shows it and its price; the Buy button pays
+    // that price and the potion joins the potions in the pack, taking no
+    // slot of its own.
     const Purse purse = PurseOf();
     ASSERT_TRUE(ClickOn(VendorGoodsRow(0))) << "no row of the goods to click";
     uint32_t price = 0;
@@ -1249,8 +1255,9 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     ASSERT_TRUE(ClickOn(VendorPagePart(VENDOR_BUY_PAGE_CHILD_BUTTON))) << "the Buy button cannot be pressed";
     EXPECT_TRUE(m_client.Until([&] {
         const Purse now = PurseNow();
-        return !now.pending && now.coins == purse.coins - price && now.used == purse.used + 1;
-    })) << "the purchase was not paid for or not packed";
+        return !now.pending && now.coins == purse.coins - price && now.potions == purse.potions + 1 &&
+               now.used == purse.used;
+    })) << "the purchase was not paid for or not stacked with the potions";
     const Purse bought = PurseOf();
     ASSERT_EQ(1u, bought.ore) << "the hero carries no ore to sell";
     // The vendor takes the ore (the window accepts it dropped on it) and pays
@@ -1291,9 +1298,10 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     EXPECT_TRUE(m_client.Until([&] {
         MailClient::IContext* mail = MailClientContext();
         MailClient::IParcel* parcel = mail && mail->GetParcelCount() ? mail->GetParcelByIndex(0) : nullptr;
+        const Purse now = PurseNow();
         return parcel && (parcel->GetFlags() & MailClient::PARCEL_FLAG_READ) && parcel->GetItemCount() == 0 &&
-               PurseNow().used == beforeMail.used + 1;
-    })) << "the mail was not read or its potion not taken";
+               now.potions == beforeMail.potions + 1 && now.used == beforeMail.used;
+    })) << "the mail was not read or its potion not taken onto the potions";
     auto sayLines = [] {
         ChatClient::IContext* chat = ChatClientContext();
         ChatClient::IChannel* say = chat ? chat->GetStaticChannel(CHAT_CHANNEL_SAY) : nullptr;
