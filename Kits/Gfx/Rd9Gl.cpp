@@ -378,6 +378,7 @@ public:
         m_noDisplay = DriverHasNoDisplay();
         m_direct = WindowTakesBackBuffer();
         m_usedObject = 0;
+        m_lentWidth = m_lentHeight = 0;
         BindTarget();
         m_targetWidth = m_params.backBufferWidth;
         m_targetHeight = m_params.backBufferHeight;
@@ -933,13 +934,14 @@ private:
     }
     // The back buffer moves from the window's framebuffer into the object,
     // with its colour, depth and stencil so far, for what the window's
-    // framebuffer cannot do: a texture drawn with the back buffer's depth
-    // buffer, or the back buffer drawn without it. Frames go back to the
-    // window once they have not needed the object for a while.
+    // framebuffer cannot do: the back buffer drawn without its depth buffer
+    // or with a depth texture, or with further targets. Frames go back to
+    // the window once they have not needed the object for a while.
     void LeaveWindow() {
         m_usedObject = 0;
         if (!m_direct)
             return;
+        ReturnDepth();
         m_direct = false;
         const GLint w = static_cast<GLint>(m_params.backBufferWidth), h = static_cast<GLint>(m_params.backBufferHeight);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -955,6 +957,40 @@ private:
         const GLuint depth = m_autoDepth ? m_depth : 0;
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    // Copies the depth and stencil of the rows from the bottom (OpenGL's
+    // first rows) that a texture drawn with the back buffer's depth buffer
+    // covers, between the window's framebuffer and the renderbuffer the
+    // texture's framebuffer takes in its place.
+    void CopyLentDepth(bool toWindow, uint32_t width, uint32_t height) {
+        const GLint w = static_cast<GLint>(width), h = static_cast<GLint>(height);
+        glBindFramebuffer(toWindow ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER, m_fbo);
+        glFramebufferRenderbuffer(toWindow ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, m_depth);
+        glFramebufferRenderbuffer(toWindow ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                  GL_RENDERBUFFER, m_depth);
+        glBindFramebuffer(toWindow ? GL_DRAW_FRAMEBUFFER : GL_READ_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        m_pipeline->ForgetAppliedStates();
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+    }
+    // A texture drawn with the back buffer's depth buffer while that is the
+    // window's: the rows it covers are lent to the renderbuffer, and given
+    // back when the back buffer is drawn again.
+    void LendDepth(uint32_t width, uint32_t height) {
+        if (width <= m_lentWidth && height <= m_lentHeight)
+            return;
+        if (m_lentWidth || m_lentHeight)
+            CopyLentDepth(true, m_lentWidth, m_lentHeight);
+        m_lentWidth = std::max(width, m_lentWidth);
+        m_lentHeight = std::max(height, m_lentHeight);
+        CopyLentDepth(false, m_lentWidth, m_lentHeight);
+    }
+    void ReturnDepth() {
+        if (!m_lentWidth && !m_lentHeight)
+            return;
+        CopyLentDepth(true, m_lentWidth, m_lentHeight);
+        m_lentWidth = m_lentHeight = 0;
     }
     // Back into the window's framebuffer after a present, with the depth
     // and stencil buffer's contents (the colour is undefined after it).
@@ -974,6 +1010,8 @@ private:
     Result ApplyTargets(bool resetViewport) {
         Result result = RESULT_OK;
         if (!DrawsToTexture()) {
+            if (m_direct)
+                ReturnDepth();
             glBindFramebuffer(GL_FRAMEBUFFER, m_direct ? 0 : m_fbo);
             m_hasStencil = m_autoDepth && m_params.autoDepthStencilFormat == FORMAT_D24S8;
             if (!m_direct)
@@ -988,6 +1026,11 @@ private:
                 m_targetWidth = c.width;
                 m_targetHeight = c.height;
             } else {
+                // The back buffer's colour with other targets is the object's.
+                if (m_windowFits) {
+                    LeaveWindow();
+                    glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
+                }
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
                 m_targetWidth = m_params.backBufferWidth;
                 m_targetHeight = m_params.backBufferHeight;
@@ -1018,8 +1061,8 @@ private:
                        m_targetHeight <= m_params.backBufferHeight) {
                 // A smaller target draws over the depth buffer's first rows;
                 // a multisampled one draws without depth.
-                if (m_windowFits) {
-                    LeaveWindow();
+                if (m_direct) {
+                    LendDepth(m_targetWidth, m_targetHeight);
                     glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
                 }
                 m_hasStencil = m_params.autoDepthStencilFormat == FORMAT_D24S8;
@@ -1156,6 +1199,10 @@ private:
     bool m_windowFits = false;
     // Presents since a frame last needed the object.
     uint32_t m_usedObject = 0;
+    // The rows of the window's depth buffer that m_depth holds for a
+    // texture drawn with it.
+    uint32_t m_lentWidth = 0;
+    uint32_t m_lentHeight = 0;
     static constexpr uint32_t OBJECT_FRAMES = 120;
     Viewport m_viewport = {};
     GammaRamp m_gamma = {};

@@ -210,25 +210,46 @@ TEST_F(Rd9GlWindowTest, TheBackBufferIsTheWindowsWhereTheWindowHasItsFormat) {
 }
 
 // What the window's framebuffer cannot do moves the back buffer into the
-// object mid-frame, with its colour, depth and stencil so far: a texture
-// drawn with the back buffer's depth buffer, or the back buffer drawn
-// without it. Frames that no longer need the object go back to the window,
-// with the depth and stencil buffer's contents.
+// object mid-frame, with its colour, depth and stencil so far: the back
+// buffer drawn without its depth buffer or with a depth texture. Frames
+// that no longer need the object go back to the window, with the depth and
+// stencil buffer's contents. A texture drawn with the back buffer's depth
+// buffer leaves the back buffer in the window: it draws with the rows of
+// depth it covers, and what it writes there is the back buffer's depth.
 TEST_F(Rd9GlWindowTest, TheBackBufferMovesToTheObjectAndBackWithItsContents) {
-    for (const bool withoutDepth : {false, true}) {
-        SCOPED_TRACE(withoutDepth ? "the back buffer drawn without its depth" : "a texture with its depth");
+    enum Way { TEXTURE_WITH_ITS_DEPTH, WITHOUT_DEPTH, WITH_A_DEPTH_TEXTURE };
+    for (const Way way : {TEXTURE_WITH_ITS_DEPTH, WITHOUT_DEPTH, WITH_A_DEPTH_TEXTURE}) {
+        SCOPED_TRACE(way == TEXTURE_WITH_ITS_DEPTH ? "a texture with the back buffer's depth"
+                     : way == WITHOUT_DEPTH        ? "the back buffer drawn without its depth"
+                                                   : "the back buffer drawn with a depth texture");
         ASSERT_TRUE(Open(rd9test::CGlHarness::Params(W, H), W, H)) << "no OpenGL 3.3 on the X11 display";
         ASSERT_NO_FATAL_FAILURE(DrawFirstHalf());
         ASSERT_TRUE(DrawsIntoWindow());
-        if (withoutDepth) {
+        if (way == WITHOUT_DEPTH) {
             // No depth test: a far quad draws over the near one's pixels,
             // and leaves the depth buffer as it was.
             ASSERT_EQ(m_device->SetDepthStencilSurface(nullptr), rd9::RESULT_OK);
             Quad(W / 2 - 8, 0, W / 2 - 4, H, 0.9f, GREEN);
             EXPECT_FALSE(DrawsIntoWindow());
             ASSERT_EQ(m_device->SetDepthStencilSurface(m_depth), rd9::RESULT_OK);
+        } else if (way == WITH_A_DEPTH_TEXTURE) {
+            // The depth texture's own depth lets the far quad through.
+            rd9::ITexture* texture = nullptr;
+            ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, W, H, 1, 1, rd9::USAGE_DEPTH_STENCIL,
+                                              rd9::FORMAT_D24X8, rd9::POOL_DEFAULT, &texture),
+                      rd9::RESULT_OK);
+            rd9::ISurface* level = nullptr;
+            ASSERT_EQ(texture->GetSurfaceLevel(0, &level), rd9::RESULT_OK);
+            ASSERT_EQ(m_device->SetDepthStencilSurface(level), rd9::RESULT_OK);
+            ASSERT_EQ(m_device->Clear(rd9::CLEAR_ZBUFFER, 0, 1.0f, 0), rd9::RESULT_OK);
+            Quad(W / 2 - 8, 0, W / 2 - 4, H, 0.9f, GREEN);
+            EXPECT_FALSE(DrawsIntoWindow());
+            ASSERT_EQ(m_device->SetDepthStencilSurface(m_depth), rd9::RESULT_OK);
+            level->Release();
+            texture->Release();
         } else {
-            // The texture's quad is hidden where the red one is nearer.
+            // The texture's quad is hidden where the red one is nearer, and
+            // writes its depth into the bottom rows it covers.
             constexpr uint32_t TW = 128, TH = 16;
             rd9::ITexture* texture = nullptr;
             ASSERT_EQ(m_device->CreateTexture(rd9::TEXTURE_2D, TW, TH, 1, 1, rd9::USAGE_RENDER_TARGET,
@@ -238,9 +259,7 @@ TEST_F(Rd9GlWindowTest, TheBackBufferMovesToTheObjectAndBackWithItsContents) {
             ASSERT_EQ(texture->GetSurfaceLevel(0, &level), rd9::RESULT_OK);
             ASSERT_EQ(m_device->SetRenderTarget(0, level), rd9::RESULT_OK);
             ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, GREEN, 1.0f, 0), rd9::RESULT_OK);
-            m_device->SetRenderState(rd9::RENDER_STATE_ZWRITEENABLE, 0);
             Quad(0, 0, TW, TH, 0.5f, WHITE);
-            m_device->SetRenderState(rd9::RENDER_STATE_ZWRITEENABLE, 1);
             rd9::ISurface* plain = nullptr;
             ASSERT_EQ(m_device->CreateOffscreenPlainSurface(TW, TH, rd9::FORMAT_A8R8G8B8, &plain), rd9::RESULT_OK);
             ASSERT_EQ(m_device->GetRenderTargetData(level, plain), rd9::RESULT_OK);
@@ -255,13 +274,23 @@ TEST_F(Rd9GlWindowTest, TheBackBufferMovesToTheObjectAndBackWithItsContents) {
             ASSERT_EQ(m_device->SetRenderTarget(0, m_back), rd9::RESULT_OK);
             level->Release();
             texture->Release();
+            // Back on the back buffer, the texture's depth hides a farther
+            // quad in those rows only.
+            Quad(W / 2, 0, W, H, 0.6f, WHITE);
+            EXPECT_TRUE(DrawsIntoWindow());
+            const std::vector<uint32_t> pixels = m_gl.ReadBack(true);
+            ASSERT_EQ(pixels.size(), size_t{W} * H);
+            EXPECT_EQ(pixels[size_t{H - 4} * W + W / 2 + 20] | 0xFF000000u, BLUE);
+            EXPECT_EQ(pixels[size_t{H / 2} * W + W / 2 + 20] | 0xFF000000u, WHITE);
+            EXPECT_EQ(pixels[size_t{H - 4} * W + TW + 4] | 0xFF000000u, WHITE);
         }
         ASSERT_NO_FATAL_FAILURE(DrawSecondHalf());
-        EXPECT_FALSE(DrawsIntoWindow());
+        EXPECT_EQ(DrawsIntoWindow(), way == TEXTURE_WITH_ITS_DEPTH);
         const std::vector<uint32_t> scene = m_gl.ReadBack(true);
         ExpectScene(scene, W, H);
-        if (withoutDepth)
+        if (way != TEXTURE_WITH_ITS_DEPTH) {
             EXPECT_EQ(scene[size_t{H / 2} * W + W / 2 - 6] | 0xFF000000u, GREEN);
+        }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
         bool back = false;
