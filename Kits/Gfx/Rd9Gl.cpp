@@ -5,10 +5,10 @@
 // a framebuffer object of the size and format the present parameters ask
 // for (so that read-backs and viewports follow the device, not the window),
 // and a present scales it into the window and swaps. The back buffer's
-// contents are undefined after a present either way. Without a display to wait on (SDL's offscreen or dummy driver, or
-// a swap interval the driver refuses) presents are paced to the refresh
-// rate; without any display they show nothing and only wait. The GL device
-// is never lost.
+// contents are undefined after a present either way. Without a display to
+// wait on (SDL's offscreen or dummy driver, or a swap interval the driver
+// refuses) presents are paced to the refresh rate; without any display they
+// show nothing and only wait. The GL device is never lost.
 
 #include "Core/Platform/Common/Log.h"
 #include "Kits/Gfx/Rd9GlPipeline.h"
@@ -420,7 +420,7 @@ public:
         if (m_direct && (dw != w || dh != h)) {
             // The window changed size before the device was reset: the
             // object takes the frames, scaled into the window, until then.
-            m_direct = false;
+            LeaveWindow();
             m_windowFits = false;
         } else if (!m_direct && m_windowFits && ++m_usedObject > OBJECT_FRAMES) {
             // Frames that no longer need the object draw into the window.
@@ -959,9 +959,8 @@ private:
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
     // Copies the depth and stencil of the rows from the bottom (OpenGL's
-    // first rows) that a texture drawn with the back buffer's depth buffer
-    // covers, between the window's framebuffer and the renderbuffer the
-    // texture's framebuffer takes in its place.
+    // first rows), between the window's framebuffer and the object's depth
+    // renderbuffer.
     void CopyLentDepth(bool toWindow, uint32_t width, uint32_t height) {
         const GLint w = static_cast<GLint>(width), h = static_cast<GLint>(height);
         glBindFramebuffer(toWindow ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER, m_fbo);
@@ -996,14 +995,7 @@ private:
     // and stencil buffer's contents (the colour is undefined after it).
     void EnterWindow() {
         m_direct = true;
-        const GLint w = static_cast<GLint>(m_params.backBufferWidth), h = static_cast<GLint>(m_params.backBufferHeight);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
-        m_pipeline->ForgetAppliedStates();
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+        CopyLentDepth(true, m_params.backBufferWidth, m_params.backBufferHeight);
     }
     // Attaches the targets; a new colour target sets the viewport to all of
     // it. Further targets of another size than the first are left out.
