@@ -378,7 +378,6 @@ public:
         m_noDisplay = DriverHasNoDisplay();
         m_direct = WindowTakesBackBuffer();
         m_usedObject = 0;
-        m_lentWidth = m_lentHeight = 0;
         BindTarget();
         m_targetWidth = m_params.backBufferWidth;
         m_targetHeight = m_params.backBufferHeight;
@@ -934,14 +933,15 @@ private:
     }
     // The back buffer moves from the window's framebuffer into the object,
     // with its colour, depth and stencil so far, for what the window's
-    // framebuffer cannot do: the back buffer drawn without its depth buffer
-    // or with a depth texture, or with further targets. Frames go back to
-    // the window once they have not needed the object for a while.
+    // framebuffer cannot do: a texture drawn with the back buffer's depth
+    // buffer (the window's cannot be attached to it), the back buffer drawn
+    // without its depth buffer or with a depth texture, or with further
+    // targets. Frames go back to the window once they have not needed the
+    // object for a while.
     void LeaveWindow() {
         m_usedObject = 0;
         if (!m_direct)
             return;
-        ReturnDepth();
         m_direct = false;
         const GLint w = static_cast<GLint>(m_params.backBufferWidth), h = static_cast<GLint>(m_params.backBufferHeight);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -958,52 +958,24 @@ private:
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
-    // Copies the depth and stencil of the rows from the bottom (OpenGL's
-    // first rows), between the window's framebuffer and the object's depth
-    // renderbuffer.
-    void CopyLentDepth(bool toWindow, uint32_t width, uint32_t height) {
-        const GLint w = static_cast<GLint>(width), h = static_cast<GLint>(height);
-        glBindFramebuffer(toWindow ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER, m_fbo);
-        glFramebufferRenderbuffer(toWindow ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
-                                  GL_RENDERBUFFER, m_depth);
-        glFramebufferRenderbuffer(toWindow ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
-                                  GL_RENDERBUFFER, m_depth);
-        glBindFramebuffer(toWindow ? GL_DRAW_FRAMEBUFFER : GL_READ_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
-        m_pipeline->ForgetAppliedStates();
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
-    }
-    // A texture drawn with the back buffer's depth buffer while that is the
-    // window's: the rows it covers are lent to the renderbuffer, and given
-    // back when the back buffer is drawn again.
-    void LendDepth(uint32_t width, uint32_t height) {
-        if (width <= m_lentWidth && height <= m_lentHeight)
-            return;
-        if (m_lentWidth || m_lentHeight)
-            CopyLentDepth(true, m_lentWidth, m_lentHeight);
-        m_lentWidth = std::max(width, m_lentWidth);
-        m_lentHeight = std::max(height, m_lentHeight);
-        CopyLentDepth(false, m_lentWidth, m_lentHeight);
-    }
-    void ReturnDepth() {
-        if (!m_lentWidth && !m_lentHeight)
-            return;
-        CopyLentDepth(true, m_lentWidth, m_lentHeight);
-        m_lentWidth = m_lentHeight = 0;
-    }
     // Back into the window's framebuffer after a present, with the depth
     // and stencil buffer's contents (the colour is undefined after it).
     void EnterWindow() {
         m_direct = true;
-        CopyLentDepth(true, m_params.backBufferWidth, m_params.backBufferHeight);
+        const GLint w = static_cast<GLint>(m_params.backBufferWidth), h = static_cast<GLint>(m_params.backBufferHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        m_pipeline->ForgetAppliedStates();
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
     }
     // Attaches the targets; a new colour target sets the viewport to all of
     // it. Further targets of another size than the first are left out.
     Result ApplyTargets(bool resetViewport) {
         Result result = RESULT_OK;
         if (!DrawsToTexture()) {
-            if (m_direct)
-                ReturnDepth();
             glBindFramebuffer(GL_FRAMEBUFFER, m_direct ? 0 : m_fbo);
             m_hasStencil = m_autoDepth && m_params.autoDepthStencilFormat == FORMAT_D24S8;
             if (!m_direct)
@@ -1053,8 +1025,8 @@ private:
                        m_targetHeight <= m_params.backBufferHeight) {
                 // A smaller target draws over the depth buffer's first rows;
                 // a multisampled one draws without depth.
-                if (m_direct) {
-                    LendDepth(m_targetWidth, m_targetHeight);
+                if (m_windowFits) {
+                    LeaveWindow();
                     glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
                 }
                 m_hasStencil = m_params.autoDepthStencilFormat == FORMAT_D24S8;
@@ -1191,10 +1163,6 @@ private:
     bool m_windowFits = false;
     // Presents since a frame last needed the object.
     uint32_t m_usedObject = 0;
-    // The rows of the window's depth buffer that m_depth holds for a
-    // texture drawn with it.
-    uint32_t m_lentWidth = 0;
-    uint32_t m_lentHeight = 0;
     static constexpr uint32_t OBJECT_FRAMES = 120;
     Viewport m_viewport = {};
     GammaRamp m_gamma = {};

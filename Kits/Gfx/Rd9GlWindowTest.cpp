@@ -210,12 +210,12 @@ TEST_F(Rd9GlWindowTest, TheBackBufferIsTheWindowsWhereTheWindowHasItsFormat) {
 }
 
 // What the window's framebuffer cannot do moves the back buffer into the
-// object mid-frame, with its colour, depth and stencil so far: the back
-// buffer drawn without its depth buffer or with a depth texture. Frames
-// that no longer need the object go back to the window, with the depth and
-// stencil buffer's contents. A texture drawn with the back buffer's depth
-// buffer leaves the back buffer in the window: it draws with the rows of
-// depth it covers, and what it writes there is the back buffer's depth.
+// object mid-frame, with its colour, depth and stencil so far: a texture
+// drawn with the back buffer's depth buffer (it draws with the rows of depth
+// it covers, and what it writes there is the back buffer's depth), the back
+// buffer drawn without its depth buffer or with a depth texture. Frames that
+// no longer need the object go back to the window, with the depth and
+// stencil buffer's contents.
 TEST_F(Rd9GlWindowTest, TheBackBufferMovesToTheObjectAndBackWithItsContents) {
     enum Way { TEXTURE_WITH_ITS_DEPTH, WITHOUT_DEPTH, WITH_A_DEPTH_TEXTURE };
     for (const Way way : {TEXTURE_WITH_ITS_DEPTH, WITHOUT_DEPTH, WITH_A_DEPTH_TEXTURE}) {
@@ -277,7 +277,7 @@ TEST_F(Rd9GlWindowTest, TheBackBufferMovesToTheObjectAndBackWithItsContents) {
             // Back on the back buffer, the texture's depth hides a farther
             // quad in those rows only.
             Quad(W / 2, 0, W, H, 0.6f, WHITE);
-            EXPECT_TRUE(DrawsIntoWindow());
+            EXPECT_FALSE(DrawsIntoWindow());
             const std::vector<uint32_t> pixels = m_gl.ReadBack(true);
             ASSERT_EQ(pixels.size(), size_t{W} * H);
             EXPECT_EQ(pixels[size_t{H - 4} * W + W / 2 + 20] | 0xFF000000u, BLUE);
@@ -285,7 +285,7 @@ TEST_F(Rd9GlWindowTest, TheBackBufferMovesToTheObjectAndBackWithItsContents) {
             EXPECT_EQ(pixels[size_t{H - 4} * W + TW + 4] | 0xFF000000u, WHITE);
         }
         ASSERT_NO_FATAL_FAILURE(DrawSecondHalf());
-        EXPECT_EQ(DrawsIntoWindow(), way == TEXTURE_WITH_ITS_DEPTH);
+        EXPECT_FALSE(DrawsIntoWindow());
         const std::vector<uint32_t> scene = m_gl.ReadBack(true);
         ExpectScene(scene, W, H);
         if (way != TEXTURE_WITH_ITS_DEPTH) {
