@@ -1,11 +1,14 @@
 // The OpenGL back end: SDL2 windows with an OpenGL 3.3 core context through
-// libepoxy. The back buffer is a framebuffer object of the size and format
-// the present parameters ask for (so that read-backs and viewports follow
-// the device, not the window); a present scales it into the window and
-// swaps. Without a display to wait on (SDL's offscreen or dummy driver, or
-// a swap interval the driver refuses) presents are paced to the refresh
-// rate; without any display they show nothing and only wait. The GL device
-// is never lost.
+// libepoxy. When the window's framebuffer has the back buffer's size, a
+// colour format for it and its depth-stencil format, the device draws into
+// the window's framebuffer and a present swaps; otherwise the back buffer is
+// a framebuffer object of the size and format the present parameters ask
+// for (so that read-backs and viewports follow the device, not the window),
+// and a present scales it into the window and swaps. The back buffer's
+// contents are undefined after a present either way. Without a display to
+// wait on (SDL's offscreen or dummy driver, or a swap interval the driver
+// refuses) presents are paced to the refresh rate; without any display they
+// show nothing and only wait. The GL device is never lost.
 
 #include "Core/Platform/Common/Log.h"
 #include "Kits/Gfx/Rd9GlPipeline.h"
@@ -372,6 +375,10 @@ public:
             AttachDepth(false);
         }
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        m_noDisplay = DriverHasNoDisplay();
+        m_direct = WindowTakesBackBuffer();
+        m_usedObject = 0;
+        BindTarget();
         m_targetWidth = m_params.backBufferWidth;
         m_targetHeight = m_params.backBufferHeight;
         m_viewport = {0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h), 0.0f, 1.0f};
@@ -380,7 +387,6 @@ public:
         // A display without vertical sync, or a driver that refuses the
         // interval, leaves the waiting to the pacer.
         const int interval = params.presentInterval == PRESENT_INTERVAL_IMMEDIATE ? 0 : 1;
-        m_noDisplay = DriverHasNoDisplay();
         m_pace = m_noDisplay || (SDL_GL_SetSwapInterval(interval) != 0 && interval);
         return complete;
     }
@@ -400,13 +406,25 @@ public:
         MakeCurrent();
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(m_window, &dw, &dh);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
-        m_pipeline->ForgetAppliedStates();
         const GLint w = static_cast<GLint>(m_params.backBufferWidth), h = static_cast<GLint>(m_params.backBufferHeight);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
+        if (!m_direct) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glDisable(GL_SCISSOR_TEST);
+            m_pipeline->ForgetAppliedStates();
+            glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
+                              dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
+        }
         SDL_GL_SwapWindow(m_window);
+        if (m_direct && (dw != w || dh != h)) {
+            // The window changed size before the device was reset: the
+            // object takes the frames, scaled into the window, until then.
+            LeaveWindow();
+            m_windowFits = false;
+        } else if (!m_direct && m_windowFits && ++m_usedObject > OBJECT_FRAMES) {
+            // Frames that no longer need the object draw into the window.
+            EnterWindow();
+        }
         BindTarget();
         if (m_pace)
             m_pacer.WaitNext(RefreshRate());
@@ -545,7 +563,7 @@ public:
         MakeCurrent();
         const uint32_t pitch = dest->m_hostPitch;
         std::vector<uint8_t> rows(static_cast<size_t>(pitch) * dest->m_height);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+        BindBackBuffer(GL_READ_FRAMEBUFFER);
         if (!PackRows(dest))
             return RESULT_INVALID_CALL;
         glReadPixels(0, 0, static_cast<GLsizei>(dest->m_width), static_cast<GLsizei>(dest->m_height), format, type,
@@ -576,15 +594,21 @@ public:
         const Target to = d->m_kind == CSurface::BACK_BUFFER ? Target{} : TargetOf(d);
         if ((from.texture && !from.name) || (to.texture && !to.name))
             return RESULT_INVALID_CALL;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, from.texture ? m_readFbo : m_fbo);
-        if (from.texture)
+        if (from.texture) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
             AttachColour(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, from);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.texture ? m_copyFbo : m_fbo);
-        if (to.texture)
+            glReadBuffer(GL_COLOR_ATTACHMENT0);
+        } else {
+            BindBackBuffer(GL_READ_FRAMEBUFFER);
+        }
+        if (to.texture) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_copyFbo);
             AttachColour(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, to);
-        const GLenum attachment = GL_COLOR_ATTACHMENT0;
-        glDrawBuffers(1, &attachment);
+            const GLenum attachment = GL_COLOR_ATTACHMENT0;
+            glDrawBuffers(1, &attachment);
+        } else {
+            BindBackBuffer(GL_DRAW_FRAMEBUFFER);
+        }
         glDisable(GL_SCISSOR_TEST);
         m_pipeline->ForgetAppliedStates();
         // Textures and surfaces hold their rows from the top, the back
@@ -854,15 +878,108 @@ private:
         if (m_clipControl)
             glClipControl(upperLeft ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     }
-    void BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, DrawsToTexture() ? m_targetFbo : m_fbo); }
+    void BindTarget() {
+        if (DrawsToTexture()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
+            return;
+        }
+        // The window's framebuffer holds its depth buffer for good: the
+        // back buffer drawn without it takes the object.
+        if (m_windowFits && !m_autoDepth)
+            LeaveWindow();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_direct ? 0 : m_fbo);
+    }
+    // Binds the back buffer for reading or drawing, on its colour buffer.
+    void BindBackBuffer(GLenum framebuffer) {
+        glBindFramebuffer(framebuffer, m_direct ? 0 : m_fbo);
+        const GLenum buffer = m_direct ? GL_BACK : GL_COLOR_ATTACHMENT0;
+        if (framebuffer == GL_READ_FRAMEBUFFER)
+            glReadBuffer(buffer);
+        else
+            glDrawBuffers(1, &buffer);
+    }
+    // Whether the window's framebuffer can be the back buffer: a display
+    // shows it, it has the back buffer's size, red, green and blue of 8 bits
+    // (and alpha when the format has it), and the 24-bit depth with 8-bit
+    // stencil the device was asked for. The window's framebuffer is bound.
+    bool WindowTakesBackBuffer() {
+        m_windowFits = false;
+        if (m_noDisplay || !m_params.enableAutoDepthStencil || m_params.autoDepthStencilFormat != FORMAT_D24S8 ||
+            (m_params.backBufferFormat != FORMAT_X8R8G8B8 && m_params.backBufferFormat != FORMAT_A8R8G8B8))
+            return false;
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+        if (static_cast<uint32_t>(dw) != m_params.backBufferWidth ||
+            static_cast<uint32_t>(dh) != m_params.backBufferHeight)
+            return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const auto bits = [](GLenum attachment, GLenum size) {
+            GLint type = GL_NONE, value = 0;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                                  &type);
+            if (type != GL_NONE)
+                glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
+            return value;
+        };
+        const bool alpha = m_params.backBufferFormat == FORMAT_A8R8G8B8;
+        m_windowFits = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
+                       bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
+                       bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
+                       (!alpha || bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 8) &&
+                       bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) == 24 &&
+                       bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) == 8;
+        glGetError();
+        return m_windowFits;
+    }
+    // The back buffer moves from the window's framebuffer into the object,
+    // with its colour, depth and stencil so far, for what the window's
+    // framebuffer cannot do: a texture drawn with the back buffer's depth
+    // buffer (the window's cannot be attached to it), the back buffer drawn
+    // without its depth buffer or with a depth texture, or with further
+    // targets. Frames go back to the window once they have not needed the
+    // object for a while.
+    void LeaveWindow() {
+        m_usedObject = 0;
+        if (!m_direct)
+            return;
+        m_direct = false;
+        const GLint w = static_cast<GLint>(m_params.backBufferWidth), h = static_cast<GLint>(m_params.backBufferHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+        glDisable(GL_SCISSOR_TEST);
+        m_pipeline->ForgetAppliedStates();
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        const GLuint depth = m_autoDepth ? m_depth : 0;
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    // Back into the window's framebuffer after a present, with the depth
+    // and stencil buffer's contents (the colour is undefined after it).
+    void EnterWindow() {
+        m_direct = true;
+        const GLint w = static_cast<GLint>(m_params.backBufferWidth), h = static_cast<GLint>(m_params.backBufferHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        m_pipeline->ForgetAppliedStates();
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+    }
     // Attaches the targets; a new colour target sets the viewport to all of
     // it. Further targets of another size than the first are left out.
     Result ApplyTargets(bool resetViewport) {
         Result result = RESULT_OK;
         if (!DrawsToTexture()) {
-            glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_direct ? 0 : m_fbo);
             m_hasStencil = m_autoDepth && m_params.autoDepthStencilFormat == FORMAT_D24S8;
-            AttachDepth(m_autoDepth);
+            if (!m_direct)
+                AttachDepth(m_autoDepth);
             m_targetWidth = m_params.backBufferWidth;
             m_targetHeight = m_params.backBufferHeight;
         } else {
@@ -873,6 +990,11 @@ private:
                 m_targetWidth = c.width;
                 m_targetHeight = c.height;
             } else {
+                // The back buffer's colour with other targets is the object's.
+                if (m_windowFits) {
+                    LeaveWindow();
+                    glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
+                }
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
                 m_targetWidth = m_params.backBufferWidth;
                 m_targetHeight = m_params.backBufferHeight;
@@ -903,6 +1025,10 @@ private:
                        m_targetHeight <= m_params.backBufferHeight) {
                 // A smaller target draws over the depth buffer's first rows;
                 // a multisampled one draws without depth.
+                if (m_windowFits) {
+                    LeaveWindow();
+                    glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
+                }
                 m_hasStencil = m_params.autoDepthStencilFormat == FORMAT_D24S8;
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
@@ -1031,6 +1157,13 @@ private:
     bool m_inScene = false;
     bool m_pace = false;
     bool m_noDisplay = false;
+    // The back buffer is the window's framebuffer (else the object m_fbo);
+    // m_windowFits: it can be, since the last reset.
+    bool m_direct = false;
+    bool m_windowFits = false;
+    // Presents since a frame last needed the object.
+    uint32_t m_usedObject = 0;
+    static constexpr uint32_t OBJECT_FRAMES = 120;
     Viewport m_viewport = {};
     GammaRamp m_gamma = {};
     Material m_material = {};
@@ -1050,6 +1183,19 @@ void GlForgetObject(IDevice* device, const void* object) {
 }
 
 namespace {
+
+// An OpenGL window; its framebuffer has the 24-bit depth and 8-bit stencil
+// buffer that the device's back buffer asks for, or, where the driver has
+// none, no depth-stencil buffer (the device then draws into a framebuffer
+// object of its own). Contexts are made with the attributes that made the
+// window.
+SDL_Window* MakeGlWindow(const char* title, int x, int y, int w, int h, uint32_t flags) {
+    if (SDL_Window* window = SDL_CreateWindow(title, x, y, w, h, flags))
+        return window;
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    return SDL_CreateWindow(title, x, y, w, h, flags);
+}
 
 class CGlDirect final : public TCounted<IDirect> {
 public:
@@ -1184,8 +1330,8 @@ public:
         *window = nullptr;
         const int w = client.right > client.left ? client.right - client.left : 1;
         const int h = client.bottom > client.top ? client.bottom - client.top : 1;
-        SDL_Window* sdl = SDL_CreateWindow(title, client.left, client.top, w, h,
-                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        SDL_Window* sdl = MakeGlWindow(title, client.left, client.top, w, h,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!sdl) {
             LogPrintf(LOG_ERROR, "Gfx: the device window could not be made: %s", SDL_GetError());
             return RESULT_FAIL;
@@ -1245,7 +1391,7 @@ namespace {
 // and context; the modules loaded since before are pinned while the
 // context holds them.
 bool Probe(GlFacts* facts, const std::set<std::string>& before) {
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = MakeGlWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
         LogPrintf(LOG_ERROR, "Gfx: no OpenGL window: %s", SDL_GetError());
         return false;
@@ -1308,8 +1454,8 @@ IDirect* GlCreate() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     GlFacts facts;
     if (!Probe(&facts, before)) {
         QuitVideo();

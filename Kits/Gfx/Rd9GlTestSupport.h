@@ -16,26 +16,19 @@ class CGlHarness {
 public:
     ~CGlHarness() { Close(); }
     // False, with nothing left open, when no OpenGL 3.3 device can be had.
-    bool Open(uint32_t width, uint32_t height) {
-        m_width = width;
-        m_height = height;
+    bool Open(uint32_t width, uint32_t height) { return Open(Params(width, height), width, height); }
+    // A device of these parameters on a window of its own size.
+    bool Open(rd9::PresentParameters p, uint32_t windowWidth, uint32_t windowHeight) {
+        m_width = p.backBufferWidth;
+        m_height = p.backBufferHeight;
         direct = rd9::Create(rd9::BACKEND_GL);
-        if (!direct || direct->CreateDeviceWindow("Test_Class", "gl", {0, 0, static_cast<int32_t>(width),
-                                                                         static_cast<int32_t>(height)},
+        if (!direct || direct->CreateDeviceWindow("Test_Class", "gl", {0, 0, static_cast<int32_t>(windowWidth),
+                                                                         static_cast<int32_t>(windowHeight)},
                                                   &window) != rd9::RESULT_OK) {
             Close();
             return false;
         }
-        rd9::PresentParameters p = {};
-        p.backBufferWidth = width;
-        p.backBufferHeight = height;
-        p.backBufferFormat = rd9::FORMAT_X8R8G8B8;
-        p.backBufferCount = 1;
         p.window = window->GetId();
-        p.windowed = 1;
-        p.enableAutoDepthStencil = 1;
-        p.autoDepthStencilFormat = rd9::FORMAT_D24S8;
-        p.presentInterval = rd9::PRESENT_INTERVAL_IMMEDIATE;
         if (direct->CreateDevice(0, rd9::DEVICE_TYPE_HARDWARE, window->GetId(), rd9::CREATE_HARDWARE_VERTEX_PROCESSING,
                                  &p, &device) != rd9::RESULT_OK) {
             Close();
@@ -79,6 +72,25 @@ public:
         if (back)
             back->Release();
         return pixels;
+    }
+
+    // A windowed back buffer of the size with a D24S8 depth buffer, no vsync.
+    static rd9::PresentParameters Params(uint32_t width, uint32_t height) {
+        rd9::PresentParameters p = {};
+        p.backBufferWidth = width;
+        p.backBufferHeight = height;
+        p.backBufferFormat = rd9::FORMAT_X8R8G8B8;
+        p.backBufferCount = 1;
+        p.windowed = 1;
+        p.enableAutoDepthStencil = 1;
+        p.autoDepthStencilFormat = rd9::FORMAT_D24S8;
+        p.presentInterval = rd9::PRESENT_INTERVAL_IMMEDIATE;
+        return p;
+    }
+    // The back buffer's size changes with a reset.
+    void Resized(uint32_t width, uint32_t height) {
+        m_width = width;
+        m_height = height;
     }
 
     rd9::IDirect* direct = nullptr;
