@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using FrTest::CHarness;
 using FrTest::CProcs;
 
@@ -86,6 +89,40 @@ TEST_F(FrameRelationTest, DepthOrderPlacesNewcomersAfterTheirEquals) {
     EXPECT_EQ(b, FrameGetRelative(parent, FRAME_REL_LAST_DEPTH, 0));
     EXPECT_EQ(c, FrameGetRelative(parent, FRAME_REL_PREV_DEPTH, a));
     EXPECT_EQ(0u, FrameGetRelative(parent, FRAME_REL_NEXT_DEPTH, b));
+}
+
+// Each move lands where a newcomer of its depth would: after every sibling
+// whose depth is not above it, whether the depth rose or fell, and among
+// many equal depths.
+TEST_F(FrameRelationTest, DepthMovesLandAfterEverySiblingNotAboveThem) {
+    const FrameId parent = Create(0, 1);
+    std::vector<std::pair<FrameId, int32_t>> model;  // expected order: frame, depth
+    for (int32_t code = 0; code < 12; ++code)
+        model.push_back({Create(parent, code), 0});
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    for (int step = 0; step < 300; ++step) {
+        const uint32_t pick = next(static_cast<uint32_t>(model.size()));
+        const auto moved = model[pick];
+        const int32_t depth = static_cast<int32_t>(next(5));
+        FrameSetZOrder(moved.first, depth);
+        if (depth != moved.second) {
+            model.erase(model.begin() + pick);
+            auto at = model.begin();
+            while (at != model.end() && at->second <= depth)
+                ++at;
+            model.insert(at, {moved.first, depth});
+        }
+        std::vector<FrameId> expected;
+        for (const auto& [id, d] : model)
+            expected.push_back(id);
+        ASSERT_EQ(expected, DepthOrder(parent)) << "step " << step << ": frame " << moved.first << " from "
+                                                << moved.second << " to " << depth;
+        ASSERT_EQ(depth, FrameGetZOrder(moved.first));
+    }
 }
 
 TEST_F(FrameRelationTest, PopupsActivateInOrderAndTipsStayOnTop) {

@@ -67,7 +67,9 @@ void CFloaterManager::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
             break;
         case FRAME_MSG_ADVANCE:
             FloaterKeysNewFrame();
+            FloaterPointsExpire();
             FrameInvalidateLayout(ThisFrame());
+            StepInfoBars(p1);
             break;
         default:
             break;
@@ -105,6 +107,17 @@ Vec3 CFloaterManager::ChildWorldPosition(FrameId child, uint32_t kind) {
     }
 }
 
+void CFloaterManager::StepInfoBars(FrameParam times) {
+    const FrameId self = ThisFrame();
+    for (FrameId child = FrameGetRelative(self, FRAME_REL_FIRST_CREATED, 0); child;) {
+        const FrameId next = FrameGetRelative(self, FRAME_REL_NEXT_CREATED, child);
+        if (m_infoBarManager.OwnsCode(FrameGetChildCode(child)))
+            if (auto* bar = static_cast<CInfoBarFloatingFrame*>(FrameGetUserData(child)))
+                bar->Step(times);
+        child = next;
+    }
+}
+
 void CFloaterManager::LayoutChildren(const FrameLayoutRec& rec) {
     const FrameId self = ThisFrame();
     const Vec2 root = FrameGetRootSize();
@@ -132,6 +145,7 @@ void CFloaterManager::LayoutChildren(const FrameLayoutRec& rec) {
         }
     }
     DepthSort();
+    FloaterPointsExpire();
 }
 
 void CFloaterManager::DepthSort() {

@@ -68,6 +68,9 @@ public:
 
 private:
     void LayoutChildren(const FrameLayoutRec& rec);
+    // The info bars' per-frame steps, in the children's creation order, in
+    // place of a broadcast to each of them.
+    void StepInfoBars(FrameParam times);
     void DepthSort();
     // The sub-manager's kind for a child; false (logged) for none.
     bool Classify(FrameId child, uint32_t* kind);
