@@ -1,6 +1,7 @@
 // The frame tree: parents, child codes, creation and depth order, popups.
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Frame/FrChildren.h"
 #include "Engine/Frame/FrInputPart.h"
 #include "Engine/Frame/FrInternal.h"
 
@@ -252,6 +253,22 @@ FrameId FrameGetRelative(FrameId frameId, int32_t relation, FrameId relativeTo) 
     const CFrame* sibling = relativeTo ? FrFromId(relativeTo) : nullptr;
     CFrame* found = FrRelative(frame, relation, sibling);
     return found ? found->id : 0;
+}
+
+uint32_t FrameGetChildInfos(FrameId frameId, int32_t order, FrameChildInfo* out, uint32_t capacity) {
+    ASSERTMSG(frameId, "frameId");
+    ASSERTMSG(order == FRAME_REL_FIRST_CREATED || order == FRAME_REL_FIRST_DEPTH,
+              "order == FRAME_REL_FIRST_CREATED || order == FRAME_REL_FIRST_DEPTH");
+    if (!frameId)
+        return 0;
+    const CFrame* frame = FrFromId(frameId);
+    const bool depth = order == FRAME_REL_FIRST_DEPTH;
+    const TList<CFrame>& list = depth ? frame->depthList : frame->childList;
+    uint32_t count = 0;
+    for (const CFrame* child = list.Head(); child; child = list.Next(child), ++count)
+        if (count < capacity)
+            out[count] = {child->id, child->childCode, child->userData};
+    return count;
 }
 
 bool FrameIsAncestor(FrameId ancestorId, FrameId frameId) {

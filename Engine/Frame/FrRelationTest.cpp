@@ -1,3 +1,4 @@
+#include "Engine/Frame/FrChildren.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 
@@ -89,6 +90,36 @@ TEST_F(FrameRelationTest, DepthOrderPlacesNewcomersAfterTheirEquals) {
     EXPECT_EQ(b, FrameGetRelative(parent, FRAME_REL_LAST_DEPTH, 0));
     EXPECT_EQ(c, FrameGetRelative(parent, FRAME_REL_PREV_DEPTH, a));
     EXPECT_EQ(0u, FrameGetRelative(parent, FRAME_REL_NEXT_DEPTH, b));
+}
+
+// One walk gives every child with its code and user data, in either order;
+// a list too short for them is filled as far as it goes and told how many
+// there are.
+TEST_F(FrameRelationTest, ChildInfosListTheChildrenInEitherOrder) {
+    const FrameId parent = Create(0, 1);
+    const FrameId a = Create(parent, 7);
+    const FrameId b = Create(parent, 8);
+    const FrameId c = Create(parent, 9);
+    int user = 0;
+    FrameSetUserData(b, &user);
+    FrameSetZOrder(a, 2);
+    FrameSetZOrder(c, 1);
+    FrameChildInfo infos[3] = {};
+    ASSERT_EQ(3u, FrameGetChildInfos(parent, FRAME_REL_FIRST_CREATED, infos, 3));
+    EXPECT_EQ(a, infos[0].id);
+    EXPECT_EQ(7, infos[0].childCode);
+    EXPECT_EQ(b, infos[1].id);
+    EXPECT_EQ(&user, infos[1].userData);
+    EXPECT_EQ(nullptr, infos[2].userData);
+    ASSERT_EQ(3u, FrameGetChildInfos(parent, FRAME_REL_FIRST_DEPTH, infos, 3));
+    EXPECT_EQ((std::vector<FrameId>{b, c, a}), (std::vector<FrameId>{infos[0].id, infos[1].id, infos[2].id}));
+    EXPECT_EQ((std::vector<FrameId>{b, c, a}), DepthOrder(parent));
+
+    FrameChildInfo one[2] = {{0, -1, nullptr}, {0, -1, nullptr}};
+    EXPECT_EQ(3u, FrameGetChildInfos(parent, FRAME_REL_FIRST_CREATED, one, 1));
+    EXPECT_EQ(a, one[0].id);
+    EXPECT_EQ(0u, one[1].id);
+    EXPECT_EQ(0u, FrameGetChildInfos(a, FRAME_REL_FIRST_DEPTH, nullptr, 0));
 }
 
 // Each move lands where a newcomer of its depth would: after every sibling

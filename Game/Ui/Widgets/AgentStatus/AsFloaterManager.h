@@ -74,6 +74,10 @@ private:
     void DepthSort();
     // The sub-manager's kind for a child; false (logged) for none.
     bool Classify(FrameId child, uint32_t* kind);
+    bool ClassifyCode(int32_t code, uint32_t* kind);
+    // The manager's children in the order given (FrameGetChildInfos), in
+    // the scratch list; returns how many.
+    uint32_t GatherChildren(int32_t order);
     Vec3 ChildWorldPosition(FrameId child, uint32_t kind);
 
     CBangManager m_bangManager;
@@ -81,6 +85,8 @@ private:
     CInfoBarFloatingManager m_infoBarManager;
     CPropBossTargetManager m_propBossTargetManager;
     TFArray<FloaterDepthEntry> m_scratchDepthSortArray;
+    // Reused by every walk over the children; kept at its largest.
+    TFArray<FrameChildInfo> m_scratchChildren;
 };
 
 }  // namespace Ui::AgentStatus

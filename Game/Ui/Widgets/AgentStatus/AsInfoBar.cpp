@@ -230,6 +230,14 @@ Vec3 CInfoBarFloatingManager::GetChildWorldPosition(FrameId childFrameId) {
     return agent ? FloaterPosition(agent) : Vec3{0.0f, 0.0f, 0.0f};
 }
 
+Vec3 CInfoBarFloatingManager::ChildWorldPoint(const FrameChildInfo& child) {
+    Vec3 kept;
+    if (const auto* object = static_cast<const CInfoBarFloatingFrame*>(child.userData);
+        object && object->KeptWorldPoint(&kept))
+        return kept;
+    return GetChildWorldPosition(child.id);
+}
+
 void CInfoBarFloatingManager::Layout(FrameId childFrameId, const RectF& screenRect, const RectF&) {
     ASSERTMSG(childFrameId, "childFrameId");
     ASSERTMSG(OwnsChild(childFrameId), "OwnsChild(childFrameId)");

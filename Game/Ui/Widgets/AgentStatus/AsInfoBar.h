@@ -7,6 +7,7 @@
 #include "Core/Basics/SpringDamper.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrChildren.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharNotify.h"
@@ -78,6 +79,9 @@ public:
         InitViews(floaterManagerFrameId, first, term);
     }
     Vec3 GetChildWorldPosition(FrameId childFrameId);
+    // The same for a child met in a walk over the manager's children: the
+    // point its bar kept in this frame's step when it is still good.
+    Vec3 ChildWorldPoint(const FrameChildInfo& child);
     void Layout(FrameId childFrameId, const RectF& screenRect, const RectF& managerRect);
 
     static bool AgentShouldHaveInfoBar(Agent::IAgent* agent);
