@@ -113,9 +113,25 @@ struct FrameCodeKey {
     int32_t code;
 };
 
-// One frame. Records come from a spare list; the parts follow each other in
-// the order rect, relation, cache, content, msg, state, styles, user data.
+// One frame. Records come from a spare list. The fields that the passes
+// over many frames a frame read (a broadcast's delivery, walking a parent's
+// children in either order, a child's code, state, user data and first
+// procs) come first, so that such a pass touches few cache lines a frame;
+// the other parts follow in the order rect, relation, cache, content, msg,
+// input.
 struct CFrame {
+    // hot
+    FrameId id = 0;
+    uint32_t state = FRAME_STATE_INITIAL;
+    uint32_t styles = 0;
+    int32_t childCode = 0;
+    int32_t depth = 0;
+    CFrame* parent = nullptr;
+    void* userData = nullptr;
+    TLink<CFrame> childLink;
+    TLink<CFrame> depthLink;
+    CClassChain classes;
+
     // rect
     TLink<CFrame> layoutLink;
     Vec2 nativeKey{0.0f, 0.0f};   // {0, 0}: no cached native size
@@ -127,14 +143,9 @@ struct CFrame {
     int32_t scroll[2] = {0, 0};
 
     // relation
-    CFrame* parent = nullptr;
-    int32_t childCode = 0;
     TList<CFrame> childList{ListLinkOffset(&CFrame::childLink)};  // creation order
     // Ascending depth, equal depths in placing order.
     TList<CFrame> depthList{ListLinkOffset(&CFrame::depthLink)};
-    int32_t depth = 0;
-    TLink<CFrame> childLink;
-    TLink<CFrame> depthLink;
     THashNode<CFrame> codeNode;
     TLink<CFrame> popupLink;  // in the popup activation order
 
@@ -155,18 +166,13 @@ struct CFrame {
     TLink<CFrame> rebuildLink;  // the content rebuild queue
 
     // msg
-    FrameId id = 0;
-    CClassChain classes;
     TList<CBroadcastNode> registrations{ListLinkOffset(&CBroadcastNode::ownerLink)};
 
     // input
     uint32_t mouseButtons = 0;  // buttons that went down on the frame and are still held
     uint32_t mouseEnable = 0;   // FRAME_MOUSE_ENABLE_*
 
-    uint32_t state = FRAME_STATE_INITIAL;
     bool destroyRunning = false;  // its destroy has reached the destroy messages
-    uint32_t styles = 0;
-    void* userData = nullptr;
 
     using KeyArg = FrameCodeKey;
     static uint32_t KeyHash(FrameCodeKey key);

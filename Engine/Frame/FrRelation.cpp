@@ -1,6 +1,7 @@
 // The frame tree: parents, child codes, creation and depth order, popups.
 
 #include "Core/Platform/Common/Error.h"
+#include "Engine/Frame/FrChildren.h"
 #include "Engine/Frame/FrInputPart.h"
 #include "Engine/Frame/FrInternal.h"
 
@@ -25,15 +26,40 @@ TList<CFrame>& Popups() {
 
 CFrame* s_activePopup;
 
-void InsertByDepth(CFrame* parent, CFrame* frame) {
-    TList<CFrame>& list = parent->depthList;
-    CFrame* before = list.Head();
+// Puts the frame before the first sibling from "from" on (null: none) whose
+// depth is above the frame's, or last.
+void InsertBeforeDeeper(TList<CFrame>& list, CFrame* frame, CFrame* from) {
+    CFrame* before = from;
     while (before && before->depth <= frame->depth)
         before = list.Next(before);
     if (before)
         list.InsertBefore(frame, before);
     else
         list.InsertTail(frame);
+}
+
+void InsertByDepth(CFrame* parent, CFrame* frame) {
+    InsertBeforeDeeper(parent->depthList, frame, parent->depthList.Head());
+}
+
+// Moves a frame whose depth changed from oldDepth to its place among its
+// siblings, walking from where it stands: the list being in ascending depth,
+// that is the place a walk from the head finds (after every sibling whose
+// depth is not above the new one), reached past the siblings between the
+// two places only.
+void MoveByDepth(CFrame* parent, CFrame* frame, int32_t oldDepth) {
+    TList<CFrame>& list = parent->depthList;
+    if (frame->depth > oldDepth) {
+        InsertBeforeDeeper(list, frame, list.Next(frame));
+        return;
+    }
+    CFrame* after = list.Prev(frame);
+    while (after && after->depth > frame->depth)
+        after = list.Prev(after);
+    if (after)
+        list.InsertAfter(frame, after);
+    else
+        list.InsertHead(frame);
 }
 
 void PopupOrderChanged() {
@@ -229,6 +255,22 @@ FrameId FrameGetRelative(FrameId frameId, int32_t relation, FrameId relativeTo) 
     return found ? found->id : 0;
 }
 
+uint32_t FrameGetChildInfos(FrameId frameId, int32_t order, FrameChildInfo* out, uint32_t capacity) {
+    ASSERTMSG(frameId, "frameId");
+    ASSERTMSG(order == FRAME_REL_FIRST_CREATED || order == FRAME_REL_FIRST_DEPTH,
+              "order == FRAME_REL_FIRST_CREATED || order == FRAME_REL_FIRST_DEPTH");
+    if (!frameId)
+        return 0;
+    const CFrame* frame = FrFromId(frameId);
+    const bool depth = order == FRAME_REL_FIRST_DEPTH;
+    const TList<CFrame>& list = depth ? frame->depthList : frame->childList;
+    uint32_t count = 0;
+    for (const CFrame* child = list.Head(); child; child = list.Next(child), ++count)
+        if (count < capacity)
+            out[count] = {child->id, child->childCode, child->userData};
+    return count;
+}
+
 bool FrameIsAncestor(FrameId ancestorId, FrameId frameId) {
     ASSERTMSG(frameId, "frameId");
     if (!ancestorId || !frameId)
@@ -248,11 +290,10 @@ void FrameSetZOrder(FrameId frameId, int32_t depth) {
     CFrame* frame = FrFromId(frameId);
     if (frame->depth == depth)
         return;
+    const int32_t oldDepth = frame->depth;
     frame->depth = depth;
-    if (frame->parent) {
-        frame->depthLink.Unlink();
-        InsertByDepth(frame->parent, frame);
-    }
+    if (frame->parent)
+        MoveByDepth(frame->parent, frame, oldDepth);
     FrCacheDropFrames();
 }
 

@@ -1,7 +1,11 @@
+#include "Engine/Frame/FrChildren.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using FrTest::CHarness;
 using FrTest::CProcs;
@@ -86,6 +90,70 @@ TEST_F(FrameRelationTest, DepthOrderPlacesNewcomersAfterTheirEquals) {
     EXPECT_EQ(b, FrameGetRelative(parent, FRAME_REL_LAST_DEPTH, 0));
     EXPECT_EQ(c, FrameGetRelative(parent, FRAME_REL_PREV_DEPTH, a));
     EXPECT_EQ(0u, FrameGetRelative(parent, FRAME_REL_NEXT_DEPTH, b));
+}
+
+// One walk gives every child with its code and user data, in either order;
+// a list too short for them is filled as far as it goes and told how many
+// there are.
+TEST_F(FrameRelationTest, ChildInfosListTheChildrenInEitherOrder) {
+    const FrameId parent = Create(0, 1);
+    const FrameId a = Create(parent, 7);
+    const FrameId b = Create(parent, 8);
+    const FrameId c = Create(parent, 9);
+    int user = 0;
+    FrameSetUserData(b, &user);
+    FrameSetZOrder(a, 2);
+    FrameSetZOrder(c, 1);
+    FrameChildInfo infos[3] = {};
+    ASSERT_EQ(3u, FrameGetChildInfos(parent, FRAME_REL_FIRST_CREATED, infos, 3));
+    EXPECT_EQ(a, infos[0].id);
+    EXPECT_EQ(7, infos[0].childCode);
+    EXPECT_EQ(b, infos[1].id);
+    EXPECT_EQ(&user, infos[1].userData);
+    EXPECT_EQ(nullptr, infos[2].userData);
+    ASSERT_EQ(3u, FrameGetChildInfos(parent, FRAME_REL_FIRST_DEPTH, infos, 3));
+    EXPECT_EQ((std::vector<FrameId>{b, c, a}), (std::vector<FrameId>{infos[0].id, infos[1].id, infos[2].id}));
+    EXPECT_EQ((std::vector<FrameId>{b, c, a}), DepthOrder(parent));
+
+    FrameChildInfo one[2] = {{0, -1, nullptr}, {0, -1, nullptr}};
+    EXPECT_EQ(3u, FrameGetChildInfos(parent, FRAME_REL_FIRST_CREATED, one, 1));
+    EXPECT_EQ(a, one[0].id);
+    EXPECT_EQ(0u, one[1].id);
+    EXPECT_EQ(0u, FrameGetChildInfos(a, FRAME_REL_FIRST_DEPTH, nullptr, 0));
+}
+
+// Each move lands where a newcomer of its depth would: after every sibling
+// whose depth is not above it, whether the depth rose or fell, and among
+// many equal depths.
+TEST_F(FrameRelationTest, DepthMovesLandAfterEverySiblingNotAboveThem) {
+    const FrameId parent = Create(0, 1);
+    std::vector<std::pair<FrameId, int32_t>> model;  // expected order: frame, depth
+    for (int32_t code = 0; code < 12; ++code)
+        model.push_back({Create(parent, code), 0});
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    for (int step = 0; step < 300; ++step) {
+        const uint32_t pick = next(static_cast<uint32_t>(model.size()));
+        const auto moved = model[pick];
+        const int32_t depth = static_cast<int32_t>(next(5));
+        FrameSetZOrder(moved.first, depth);
+        if (depth != moved.second) {
+            model.erase(model.begin() + pick);
+            auto at = model.begin();
+            while (at != model.end() && at->second <= depth)
+                ++at;
+            model.insert(at, {moved.first, depth});
+        }
+        std::vector<FrameId> expected;
+        for (const auto& [id, d] : model)
+            expected.push_back(id);
+        ASSERT_EQ(expected, DepthOrder(parent)) << "step " << step << ": frame " << moved.first << " from "
+                                                << moved.second << " to " << depth;
+        ASSERT_EQ(depth, FrameGetZOrder(moved.first));
+    }
 }
 
 TEST_F(FrameRelationTest, PopupsActivateInOrderAndTipsStayOnTop) {

@@ -23,6 +23,7 @@ struct KeyState {
 constexpr uint32_t KEY_STATES = 4;
 KeyState s_keyStates[KEY_STATES];
 uint32_t s_keyStateCount = 0;
+uint32_t s_pointSerial = 1;
 }  // namespace
 
 bool FloaterKeyIsHeld(uint32_t keyId) {
@@ -37,6 +38,16 @@ bool FloaterKeyIsHeld(uint32_t keyId) {
 
 void FloaterKeysNewFrame() {
     s_keyStateCount = 0;
+}
+
+uint32_t FloaterPointSerial() {
+    return s_pointSerial;
+}
+
+void FloaterPointsExpire() {
+    // 0 is never current: a point kept with it is never used.
+    if (++s_pointSerial == 0)
+        s_pointSerial = 1;
 }
 
 bool CFloaterRange::InitRange(FrameId floaterManagerFrameId, uint32_t first, uint32_t term) {

@@ -96,6 +96,13 @@ void FloaterSetProjector(FloaterProjector projector);
 bool FloaterKeyIsHeld(uint32_t keyId);
 void FloaterKeysNewFrame();
 
+// The world points that floaters keep from their own per-frame step for the
+// manager's layout of the same frame are good while this serial stays: it
+// moves on with the manager's per-frame message and after each of its
+// layouts, so that a point kept before either is not used again.
+uint32_t FloaterPointSerial();
+void FloaterPointsExpire();
+
 // A point behind the view plane, or farther than 5 from the centre, becomes
 // its direction at length 5.
 Vec2 FloaterClampUnitPoint(Vec2 unitPoint, float depth);

@@ -38,6 +38,7 @@ void FloaterDepthSort(FloaterDepthEntry* entries, uint32_t count) {
 void CFloaterManager::Create(const FrameParam*) {
     const FrameId self = ThisFrame();
     m_scratchDepthSortArray.SetGrowStep(16);
+    m_scratchChildren.SetGrowStep(16);
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
     m_bangManager.Init(self, FLOATER_BANG_FIRST, FLOATER_BANG_TERM);
     m_combatEventManager.Init(self, FLOATER_COMBAT_EVENT_FIRST, FLOATER_COMBAT_EVENT_TERM);
@@ -48,6 +49,7 @@ void CFloaterManager::Create(const FrameParam*) {
 
 void CFloaterManager::Teardown() {
     m_scratchDepthSortArray.Free();
+    m_scratchChildren.Free();
     m_propBossTargetManager.Shutdown();
     m_infoBarManager.Shutdown();
     m_combatEventManager.Shutdown();
@@ -67,7 +69,9 @@ void CFloaterManager::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
             break;
         case FRAME_MSG_ADVANCE:
             FloaterKeysNewFrame();
+            FloaterPointsExpire();
             FrameInvalidateLayout(ThisFrame());
+            StepInfoBars(p1);
             break;
         default:
             break;
@@ -76,7 +80,10 @@ void CFloaterManager::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
 
 bool CFloaterManager::Classify(FrameId child, uint32_t* kind) {
     // One look-up of the child's code for every range.
-    const int32_t code = child ? FrameGetChildCode(child) : -1;
+    return ClassifyCode(child ? FrameGetChildCode(child) : -1, kind);
+}
+
+bool CFloaterManager::ClassifyCode(int32_t code, uint32_t* kind) {
     if (m_bangManager.OwnsCode(code))
         *kind = FLOATER_KIND_BANG;
     else if (m_combatEventManager.OwnsCode(code))
@@ -92,6 +99,16 @@ bool CFloaterManager::Classify(FrameId child, uint32_t* kind) {
     return true;
 }
 
+uint32_t CFloaterManager::GatherChildren(int32_t order) {
+    const FrameId self = ThisFrame();
+    uint32_t count = FrameGetChildInfos(self, order, m_scratchChildren.Ptr(), m_scratchChildren.Count());
+    if (count > m_scratchChildren.Count()) {
+        m_scratchChildren.SetCount(count);
+        count = FrameGetChildInfos(self, order, m_scratchChildren.Ptr(), count);
+    }
+    return count;
+}
+
 Vec3 CFloaterManager::ChildWorldPosition(FrameId child, uint32_t kind) {
     switch (kind) {
         case FLOATER_KIND_BANG:
@@ -102,6 +119,16 @@ Vec3 CFloaterManager::ChildWorldPosition(FrameId child, uint32_t kind) {
             return m_infoBarManager.GetChildWorldPosition(child);
         default:
             return m_propBossTargetManager.GetChildWorldPosition(child);
+    }
+}
+
+void CFloaterManager::StepInfoBars(FrameParam times) {
+    const uint32_t count = GatherChildren(FRAME_REL_FIRST_CREATED);
+    for (uint32_t i = 0; i < count; ++i) {
+        const FrameChildInfo child = m_scratchChildren[i];
+        // A bar gone since the walk is left out.
+        if (m_infoBarManager.OwnsCode(child.childCode) && child.userData && FrameIsValid(child.id))
+            static_cast<CInfoBarFloatingFrame*>(child.userData)->Step(times);
     }
 }
 
@@ -132,22 +159,25 @@ void CFloaterManager::LayoutChildren(const FrameLayoutRec& rec) {
         }
     }
     DepthSort();
+    FloaterPointsExpire();
 }
 
 void CFloaterManager::DepthSort() {
     ASSERTMSG(!m_scratchDepthSortArray.Count(), "!m_scratchDepthSortArray.Count()");
     m_scratchDepthSortArray.SetCount(0);
-    const FrameId self = ThisFrame();
-    for (FrameId child = FrameGetRelative(self, FRAME_REL_FIRST_DEPTH, 0); child;
-         child = FrameGetRelative(self, FRAME_REL_NEXT_DEPTH, child)) {
+    const uint32_t children = GatherChildren(FRAME_REL_FIRST_DEPTH);
+    for (uint32_t i = 0; i < children; ++i) {
+        const FrameChildInfo child = m_scratchChildren[i];
         uint32_t kind = 0;
-        if (!Classify(child, &kind))
+        if (!ClassifyCode(child.childCode, &kind))
             continue;
         Vec2 screen;
         float depth = 0.0f;
-        FloaterProjectToScreen(ChildWorldPosition(child, kind), &screen, &depth);
+        const Vec3 point = kind == FLOATER_KIND_INFO_BAR ? m_infoBarManager.ChildWorldPoint(child)
+                                                         : ChildWorldPosition(child.id, kind);
+        FloaterProjectToScreen(point, &screen, &depth);
         const uint32_t layer = kind == FLOATER_KIND_COMBAT_EVENT ? 1u : 0u;
-        m_scratchDepthSortArray.Add({depth, kind, layer, child});
+        m_scratchDepthSortArray.Add({depth, kind, layer, child.id});
     }
     const uint32_t count = m_scratchDepthSortArray.Count();
     if (count >= 2) {

@@ -68,9 +68,16 @@ public:
 
 private:
     void LayoutChildren(const FrameLayoutRec& rec);
+    // The info bars' per-frame steps, in the children's creation order, in
+    // place of a broadcast to each of them.
+    void StepInfoBars(FrameParam times);
     void DepthSort();
     // The sub-manager's kind for a child; false (logged) for none.
     bool Classify(FrameId child, uint32_t* kind);
+    bool ClassifyCode(int32_t code, uint32_t* kind);
+    // The manager's children in the order given (FrameGetChildInfos), in
+    // the scratch list; returns how many.
+    uint32_t GatherChildren(int32_t order);
     Vec3 ChildWorldPosition(FrameId child, uint32_t kind);
 
     CBangManager m_bangManager;
@@ -78,6 +85,8 @@ private:
     CInfoBarFloatingManager m_infoBarManager;
     CPropBossTargetManager m_propBossTargetManager;
     TFArray<FloaterDepthEntry> m_scratchDepthSortArray;
+    // Reused by every walk over the children; kept at its largest.
+    TFArray<FrameChildInfo> m_scratchChildren;
 };
 
 }  // namespace Ui::AgentStatus

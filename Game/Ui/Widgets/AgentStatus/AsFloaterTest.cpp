@@ -203,6 +203,26 @@ TEST_F(FloaterManagerTest, EveryFrameTheChildrenAreOrderedByDepth) {
     EXPECT_EQ(0, FrameGetZOrder(middleBar));
 }
 
+// The sort reads the point a bar kept in its own step of the frame; a bar
+// that did not step in this frame is sorted where its agent is now, not
+// where it stood when it last stepped.
+TEST_F(FloaterManagerTest, ABarThatDidNotStepIsSortedWhereItsAgentIsNow) {
+    CharTest::CFakeAgent steppingAgent(1, 0), stillAgent(2, 0);
+    steppingAgent.position.x = 1000.0f;
+    stillAgent.position.x = 3000.0f;
+    const FrameId steppingBar = Bar(steppingAgent);
+    const FrameId stillBar = Bar(stillAgent);
+    ui.Frame();
+    EXPECT_EQ(0, FrameGetZOrder(stillBar));
+    EXPECT_EQ(1, FrameGetZOrder(steppingBar));
+
+    FrameUnregisterMsg(stillBar, FRAME_MSG_ADVANCE);
+    stillAgent.position.x = 10.0f;
+    ui.Frame();
+    EXPECT_EQ(0, FrameGetZOrder(steppingBar));
+    EXPECT_EQ(1, FrameGetZOrder(stillBar));
+}
+
 TEST_F(FloaterManagerTest, ALoneChildKeepsItsOrderValue) {
     CharTest::CFakeAgent agent(1, 0);
     agent.position.x = 100.0f;
@@ -1352,6 +1372,33 @@ TEST_F(AgentBarsTest, ADamagedHostileNearbyShowsItsBarAtSevenTenthsOfNineTenths)
     for (int i = 0; i < 60; ++i)
         ui.Frame(0.05f);
     EXPECT_NEAR(0.0f, info->GetBarFade().m_value, 1e-3f);
+    FrameDestroy(manager);
+}
+
+// The manager steps its bars itself, once a frame each: a bar under it
+// fades in step with a bar of the same agent that steps by its own
+// registration.
+TEST_F(AgentBarsTest, ABarUnderTheManagerStepsOnceAFrameAsALoneBarDoes) {
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CProjector projector;
+    ASSERT_TRUE(monster->NotifyAttitude(1));
+    ASSERT_TRUE(monster->CreateHealth(50.0f, 100.0f, 0.0f));
+    monsterAgent.position.x = 1500.0f;
+    CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&monsterAgent);
+    const FrameId underManager = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    const FrameId lone = FrameCreate(0, 0, 77, InfoBarFloatingFrameProc, nullptr);
+    FrameSendMsg(lone, INFO_BAR_MSG_SET_AGENT, &monsterAgent, nullptr);
+    const CInfoBarFloatingFrame* a = CInfoBarFloatingFrame::FromFrameId(underManager);
+    const CInfoBarFloatingFrame* b = CInfoBarFloatingFrame::FromFrameId(lone);
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    for (int i = 0; i < 8; ++i) {
+        ui.Frame(0.01f);
+        EXPECT_NEAR(b->GetBarFade().m_value, a->GetBarFade().m_value, 1e-5f) << "frame " << i;
+        EXPECT_NEAR(b->GetBarFade().m_velocity, a->GetBarFade().m_velocity, 1e-3f) << "frame " << i;
+    }
+    EXPECT_GT(a->GetBarFade().m_value, 0.1f);
+    FrameDestroy(lone);
     FrameDestroy(manager);
 }
 

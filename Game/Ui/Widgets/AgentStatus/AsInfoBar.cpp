@@ -55,10 +55,11 @@ Vec3 Position(Agent::IAgent* agent) {
     return {p.x, p.y, p.z};
 }
 
-// A gadget stands where the gadget client places it.
-Vec3 FloaterPosition(Agent::IAgent* agent) {
+// A gadget stands where the gadget client places it; another agent at its
+// own position, given when known.
+Vec3 FloaterPosition(Agent::IAgent* agent, const Vec3* own = nullptr) {
     if (agent->GetAgentType() != AGENT_TYPE_GADGET)
-        return Position(agent);
+        return own ? *own : Position(agent);
     GadgetClient::IContext* gadgets = GadgetClientContext();
     GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
     if (!gadget)
@@ -220,9 +221,21 @@ bool CInfoBarFloatingManager::BarShouldBeShown(FrameId bar) {
 Vec3 CInfoBarFloatingManager::GetChildWorldPosition(FrameId childFrameId) {
     ASSERTMSG(childFrameId, "childFrameId");
     ASSERTMSG(OwnsChild(childFrameId), "OwnsChild(childFrameId)");
-    Agent::IAgent* agent = BarAgent(childFrameId);
+    const auto* object = static_cast<const CInfoBarFloatingFrame*>(FrameGetUserData(childFrameId));
+    Vec3 kept;
+    if (object && object->KeptWorldPoint(&kept))
+        return kept;
+    Agent::IAgent* agent = object ? object->GetAgent() : BarAgent(childFrameId);
     ASSERTMSG(agent, "agent");
     return agent ? FloaterPosition(agent) : Vec3{0.0f, 0.0f, 0.0f};
+}
+
+Vec3 CInfoBarFloatingManager::ChildWorldPoint(const FrameChildInfo& child) {
+    Vec3 kept;
+    if (const auto* object = static_cast<const CInfoBarFloatingFrame*>(child.userData);
+        object && object->KeptWorldPoint(&kept))
+        return kept;
+    return GetChildWorldPosition(child.id);
 }
 
 void CInfoBarFloatingManager::Layout(FrameId childFrameId, const RectF& screenRect, const RectF&) {
@@ -255,7 +268,12 @@ void CInfoBarFloatingFrame::Create(const FrameParam*) {
     const FrameId self = ThisFrame();
     const FrameId parent = FrameGetParent(self);
     m_underManager = parent && FrameHasClass(parent, FloaterManagerProc);
-    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+    // Under the floater manager, the manager's own per-frame message steps
+    // its bars (StepInfoBars); elsewhere the bar registers for it.
+    if (!m_underManager)
+        FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+    else if (!FrameGetUserData(self))
+        FrameSetUserData(self, this);
     m_health = FrameCreate(self, 0x30, CHILD_HEALTH, HealthFrameProc, nullptr);
     FrameSetZOrder(m_health, 0);
     m_name = FrameCreate(self, 0x930, CHILD_NAME, NameFrameProc, nullptr);
@@ -491,7 +509,7 @@ InfoBarGadgetState CInfoBarFloatingFrame::GadgetState(Agent::IAgent* agent, cons
     return g;
 }
 
-void CInfoBarFloatingFrame::SetTargets() {
+void CInfoBarFloatingFrame::SetTargets(const Vec3& agentPosition) {
     Agent::IAgent* agent = m_agent.Get();
     CharClient::CContext* context = CharClientContext();
     CharClient::CCharacter* controlled = context ? context->GetControlledCharacter() : nullptr;
@@ -500,7 +518,7 @@ void CInfoBarFloatingFrame::SetTargets() {
     Agent::IAgent* controlledAgent = controlled->GetAgent();
     InfoBarCharacterState s;
     if (controlledAgent) {
-        const Vec3 a = Position(agent);
+        const Vec3& a = agentPosition;
         const Vec3 b = Position(controlledAgent);
         s.hasDistance = true;
         s.distance = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
@@ -564,7 +582,14 @@ void CInfoBarFloatingFrame::Advance(FrameParam times) {
     const FrameId freeName = m_freeName;
     m_barFade.Update(dt);
     m_nameFade.Update(dt);
-    SetTargets();
+    // The agent's position serves the targets and, kept, the manager's
+    // depth sort of this frame.
+    if (Agent::IAgent* agent = m_agent.Get()) {
+        const Vec3 own = Position(agent);
+        m_worldPoint = FloaterPosition(agent, &own);
+        m_pointSerial = FloaterPointSerial();
+        SetTargets(own);
+    }
     // Only the bar sets its children's opacities: unchanged values are not
     // sent again.
     if (m_barFade.m_value != m_sentBarOpacity) {
@@ -659,6 +684,7 @@ void CInfoBarFloatingFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1
         case INFO_BAR_MSG_SET_AGENT:
             if (p1.As<Agent::IAgent>() != m_agent.Get()) {
                 m_agent.Set(p1.As<Agent::IAgent>());
+                m_pointSerial = 0;
                 for (const FrameId child : {m_freeName, m_health, m_name, m_selection})
                     if (child)
                         FrameSendMsg(child, MSG_CHILD_AGENT, m_agent.Get(), nullptr);

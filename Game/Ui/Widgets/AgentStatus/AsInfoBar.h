@@ -7,6 +7,7 @@
 #include "Core/Basics/SpringDamper.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrChildren.h"
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharNotify.h"
@@ -78,6 +79,9 @@ public:
         InitViews(floaterManagerFrameId, first, term);
     }
     Vec3 GetChildWorldPosition(FrameId childFrameId);
+    // The same for a child met in a walk over the manager's children: the
+    // point its bar kept in this frame's step when it is still good.
+    Vec3 ChildWorldPoint(const FrameChildInfo& child);
     void Layout(FrameId childFrameId, const RectF& screenRect, const RectF& managerRect);
 
     static bool AgentShouldHaveInfoBar(Agent::IAgent* agent);
@@ -121,7 +125,18 @@ public:
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 
     const CSpringDamper& GetBarFade() const { return m_barFade; }
+    // The per-frame step (message 61), which the floater manager gives its
+    // bars itself.
+    void Step(FrameParam times) { Advance(times); }
     Agent::IAgent* GetAgent() const { return m_agent.Get(); }
+    // The agent's floater point as this frame's step found it, while that
+    // is still good (FloaterPointSerial).
+    bool KeptWorldPoint(Vec3* point) const {
+        if (m_pointSerial != FloaterPointSerial())
+            return false;
+        *point = m_worldPoint;
+        return true;
+    }
     // Message 72's answer.
     bool AnswerShouldBeShown();
 
@@ -153,7 +168,7 @@ private:
     // to show it again, they catch up before the frame is drawn.
     void StepChildren(FrameParam times, FrameId freeName);
     void CatchUp();
-    void SetTargets();
+    void SetTargets(const Vec3& agentPosition);
     void ApplyTargets(const InfoBarTargets& t);
     void ChildDestroyed(FrameId child);
     static InfoBarGadgetState GadgetState(Agent::IAgent* agent, const InfoBarCharacterState& s);
@@ -165,6 +180,9 @@ private:
     CSpringDamper m_barFade{0.05f, 0.0f, 0.0f, 0.0f};
     CSpringDamper m_nameFade{0.025f, 0.0f, 0.0f, 0.0f};
     float m_bobPhase = 0.0f;
+    // The floater point kept by the step, and the serial it was kept under.
+    Vec3 m_worldPoint = {0.0f, 0.0f, 0.0f};
+    uint32_t m_pointSerial = 0;
     // The health bar, the name plate and the selection mark, made with the
     // bar and living as long as it does.
     FrameId m_health = 0;

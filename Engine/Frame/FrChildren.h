@@ -1,0 +1,17 @@
+#pragma once
+// Walks over a frame's children that give each child's code and user data
+// at once.
+
+#include "Engine/Frame/Frame.h"
+
+// A child as a walk over its parent's children meets it.
+struct FrameChildInfo {
+    FrameId id;
+    int32_t childCode;
+    void* userData;
+};
+// The children of a frame in creation order (FRAME_REL_FIRST_CREATED) or
+// depth order (FRAME_REL_FIRST_DEPTH), as many as fit into out; returns how
+// many there are. One walk in place of a relation, code and user data
+// look-up for each child.
+uint32_t FrameGetChildInfos(FrameId frameId, int32_t order, FrameChildInfo* out, uint32_t capacity);
