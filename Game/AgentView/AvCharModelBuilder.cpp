@@ -179,6 +179,10 @@ IAvAnimInstance* CAvEngineModel::PlayAnimation(uint32_t layer, const AvAnimPlayR
     play.flags = request.flags | (request.loop ? MODEL_ANIM_REQUEST_LOOP : 0u);
     play.easeIn = request.blendIn;
     play.easeOut = request.blendOut;
+    // The runtime loops a play of no length; a held play runs to its end
+    // once and stays there (a death lies on its last pose).
+    if ((request.flags & AV_PLAY_FLAG_HOLD) && !request.loop)
+        play.length = 0.0f;
     play.offset = request.start >= 0.0f ? request.start : request.startOffset;
     Mat34 root;
     const Quat& q = request.rotation;

@@ -8,6 +8,7 @@
 #include "Game/AgentView/AvCompositeTestSupport.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvTestCmd.h"
+#include "Game/AgentView/AvVisualizer.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharInventory.h"
@@ -507,6 +508,41 @@ TEST_F(AvEngineModelTest, ACompoundPlayAnswersThroughItsCompound) {
     EXPECT_FLOAT_NEAR(0.3f, at);
     m_engine->UpdateAnimation(0.5f);
     EXPECT_FLOAT_NEAR(0.25f, loop->GetCurrentTime());
+}
+
+TEST_F(AvEngineModelTest, AHeldPlayStaysOnItsLastPoseWhereALoopGoesRound) {
+    // The one-second animation advanced past its end, each on a model of
+    // its own: a held play (a death) stays on its end with its full weight,
+    // a looped one goes round.
+    struct Case {
+        bool hold;
+        float time;
+    } cases[] = {{true, 1.0f}, {false, 0.5f}};
+    for (const Case& c : cases) {
+        NModel::CModel* engine =
+            ModelCreate(u"walker.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+        ASSERT_TRUE(engine->IsReady());
+        CAvEngineModel* model = new CAvEngineModel(engine, nullptr);
+        AvAnimPlayRequest request;
+        request.token = m_walk;
+        request.loop = !c.hold;
+        if (c.hold) {
+            request.flags = AV_PLAY_FLAG_HOLD;
+            request.blendOut = -1.0f;
+        }
+        TRef<IAvAnimInstance> play;
+        play.Set(model->PlayAnimation(AV_ANIM_LAYER_BASE, request));
+        ASSERT_NE(nullptr, play.Get());
+        for (int frame = 0; frame < 3; ++frame)
+            engine->UpdateAnimation(0.5f);
+        ASSERT_NE(nullptr, play.Get()) << c.hold;
+        EXPECT_FLOAT_NEAR(c.time, play->GetCurrentTime()) << c.hold;
+        std::vector<AvActiveAnimation> active;
+        model->GetActiveAnimations(&active);
+        ASSERT_EQ(1u, active.size()) << c.hold;
+        EXPECT_FLOAT_NEAR(1.0f, active[0].weight) << c.hold;
+        model->Release();
+    }
 }
 
 TEST_F(AvEngineModelTest, TheSoundViewSwitchesTheModelsAudio) {
