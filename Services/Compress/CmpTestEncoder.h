@@ -7,6 +7,7 @@
 #include "Services/Compress/CmpFormat.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

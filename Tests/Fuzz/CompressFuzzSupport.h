@@ -105,6 +105,16 @@ inline std::vector<std::pair<std::string, FuzzBytes>> Samples() {
         noise.push_back(static_cast<uint8_t>(x >> 16));
     }
     samples.push_back({"noise", noise});
+    // Noise that repeats compresses, so its blocks carry near-flat literal
+    // codes instead of being stored whole.
+    FuzzBytes repeated;
+    for (uint32_t i = 0; i < 16384; ++i) {
+        x = x * 1103515245 + 12345;
+        repeated.push_back(static_cast<uint8_t>(x >> 16));
+    }
+    const FuzzBytes once = repeated;
+    repeated.insert(repeated.end(), once.begin(), once.end());
+    samples.push_back({"noise-repeated", repeated});
     return samples;
 }
 
