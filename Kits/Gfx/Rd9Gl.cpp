@@ -421,9 +421,14 @@ public:
             // object takes the frames, scaled into the window, until then.
             LeaveWindow();
             m_windowFits = false;
-        } else if (!m_direct && m_windowFits && ++m_usedObject > OBJECT_FRAMES) {
-            // Frames that no longer need the object draw into the window.
-            EnterWindow();
+        } else if (!m_direct && m_windowFits) {
+            // Frames that no longer need the object draw into the window;
+            // a target still set at the present may share the object's
+            // buffers, and a window of another size waits for the reset.
+            if (DrawsToTexture())
+                m_usedObject = 0;
+            else if (dw == w && dh == h && ++m_usedObject > OBJECT_FRAMES)
+                EnterWindow();
         }
         BindTarget();
         if (m_pace)
