@@ -814,6 +814,7 @@ public:
 
     // A texture going away while drawn into leaves the back buffer's
     // colour or depth in its place.
+    CGlPipeline* Pipeline() { return m_pipeline; }
     void Forget(const void* object) {
         m_pipeline->ForgetObject(object);
         bool colour = false;
@@ -1185,6 +1186,10 @@ void GlMakeCurrent(IDevice* device) {
 
 void GlForgetObject(IDevice* device, const void* object) {
     static_cast<CGlDevice*>(device)->Forget(object);
+}
+
+CGlAtlas* GlAtlasOf(IDevice* device) {
+    return static_cast<CGlDevice*>(device)->Pipeline()->Atlas();
 }
 
 namespace {

@@ -137,9 +137,10 @@ uint32_t FvfElements(uint32_t fvf, std::vector<VertexElement>* elements) {
 }  // namespace
 
 CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device), m_defaultVao(defaultVao) {
-    const uint32_t sizes[4] = {GlslBlockBytes(MAX_VS_CONSTANTS_F), GlslBlockBytes(MAX_PS_CONSTANTS_F), 144, 128};
-    glGenBuffers(4, m_blocks);
-    for (uint32_t b = 0; b < 4; ++b) {
+    const uint32_t sizes[BLOCKS] = {GlslBlockBytes(MAX_VS_CONSTANTS_F), GlslBlockBytes(MAX_PS_CONSTANTS_F), 144, 128,
+                                    sizeof(m_places)};
+    glGenBuffers(BLOCKS, m_blocks);
+    for (uint32_t b = 0; b < BLOCKS; ++b) {
         glBindBuffer(GL_UNIFORM_BUFFER, m_blocks[b]);
         glBufferData(GL_UNIFORM_BUFFER, sizes[b], nullptr, GL_DYNAMIC_DRAW);
         // Each block keeps its binding point for the pipeline's life: nothing
@@ -148,6 +149,8 @@ CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device
         glBindBufferBase(GL_UNIFORM_BUFFER, b, m_blocks[b]);
     }
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    for (uint32_t u = 0; u < MAX_PIXEL_SAMPLERS; ++u)
+        CGlAtlas::IdentityRows(&m_places[2 * u]);
     glGenSamplers(SAMPLER_UNITS, m_samplers);
     for (uint32_t u = 0; u < SAMPLER_UNITS; ++u) {
         glBindSampler(u, m_samplers[u]);
@@ -200,7 +203,7 @@ CGlPipeline::~CGlPipeline() {
             glDeleteProgram(program);
     for (const auto& [fvf, input] : m_fvfInputs)
         glDeleteVertexArrays(1, &input.vao);
-    glDeleteBuffers(4, m_blocks);
+    glDeleteBuffers(BLOCKS, m_blocks);
     glDeleteSamplers(SAMPLER_UNITS, m_samplers);
     glDeleteBuffers(1, &m_upVertices);
     glDeleteBuffers(1, &m_upIndices);
@@ -215,8 +218,15 @@ void CGlPipeline::ForgetObject(const void* object) {
             m_unitWanted[u] = {};
             m_texturesDirty = true;
         }
-        if (object && m_unitBound[u].texture == object)
+        if (object && m_unitBound[u].texture == object) {
+            // A shared page stays when the texture goes: the unit lets it go.
+            if (m_unitBound[u].name) {
+                glActiveTexture(GL_TEXTURE0 + u);
+                glBindTexture(m_unitBound[u].target, 0);
+                glActiveTexture(GL_TEXTURE0);
+            }
             m_unitBound[u] = {};
+        }
     }
     for (Stream& s : m_streams)
         if (s.buffer == object)
@@ -247,6 +257,10 @@ Result CGlPipeline::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t v
     if (m_samplerStates[unit][state] != value) {
         m_samplerStates[unit][state] = value;
         m_samplerDirty[unit] = true;
+        // Addressing and filtering decide whether a shared page may stand in.
+        if (unit < MAX_PIXEL_SAMPLERS && (state == SAMPLER_ADDRESSU || state == SAMPLER_ADDRESSV ||
+                                          state == SAMPLER_MINFILTER || state == SAMPLER_MAGFILTER))
+            m_texturesDirty = true;
     }
     return RESULT_OK;
 }
@@ -266,14 +280,32 @@ void CGlPipeline::SetTexture(uint32_t sampler, const ITexture* texture, GLenum t
     m_texturesDirty = true;
 }
 
+bool CGlPipeline::SharedPageStandsIn(uint32_t unit) const {
+    const uint32_t* s = m_samplerStates[unit];
+    return s[SAMPLER_ADDRESSU] == TADDRESS_CLAMP && s[SAMPLER_ADDRESSV] == TADDRESS_CLAMP &&
+           s[SAMPLER_MINFILTER] != TEXF_ANISOTROPIC && s[SAMPLER_MAGFILTER] != TEXF_ANISOTROPIC &&
+           !(m_shadowMask & (1u << unit));
+}
+
 void CGlPipeline::ApplyTextures() {
     if (!m_texturesDirty)
         return;
     m_texturesDirty = false;
     bool moved = false;
     for (uint32_t u = 0; u < SAMPLER_UNITS; ++u) {
-        const UnitTexture& want = m_unitWanted[u];
+        UnitTexture want = m_unitWanted[u];
         UnitTexture& bound = m_unitBound[u];
+        // A pixel unit that samples clamped reads a small texture from its
+        // shared page, which the draws before and after may share.
+        if (u < MAX_PIXEL_SAMPLERS) {
+            const GlAtlasPlace* place = want.texture && SharedPageStandsIn(u) ? GlTexturePlace(want.texture) : nullptr;
+            if (place) {
+                want.name = place->page;
+                CGlAtlas::Rows(*place, &m_places[2 * u]);
+            } else {
+                CGlAtlas::IdentityRows(&m_places[2 * u]);
+            }
+        }
         if (want.name == bound.name && (!want.name || want.target == bound.target)) {
             bound.texture = want.texture;
             continue;
@@ -295,8 +327,10 @@ void CGlPipeline::SetTextureBound(uint32_t sampler, bool bound, bool shadow) {
         return;
     m_textureBound[sampler] = bound;
     const uint32_t mask = (m_shadowMask & ~(1u << sampler)) | (bound && shadow ? 1u << sampler : 0u);
-    if (mask != m_shadowMask)
+    if (mask != m_shadowMask) {
         m_samplerDirty[sampler] = true;
+        m_texturesDirty = true;
+    }
     m_shadowMask = mask;
 }
 
@@ -615,6 +649,7 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
     ApplyRenderStates();
     ApplySamplers();
     ApplyTextures();
+    SendBlock(BLOCK_PLACES, m_places, m_placesSent, &m_placesValid);
     return true;
 }
 

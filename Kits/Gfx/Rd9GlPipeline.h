@@ -5,6 +5,7 @@
 // vertex streams. The device owns one and forwards to it with its context
 // current.
 
+#include "Kits/Gfx/Rd9GlAtlas.h"
 #include "Kits/Gfx/Rd9Internal.h"
 #include "Kits/Gfx/Rd9Shader.h"
 
@@ -76,8 +77,9 @@ public:
     // control).
     void SetTarget(const Viewport& viewport, uint32_t width, uint32_t height, bool upperLeft = false,
                    bool flipY = false);
-    // A buffer or declaration going away: what names it is unset.
+    // A buffer, declaration or texture going away: what names it is unset.
     void ForgetObject(const void* object);
+    CGlAtlas* Atlas() { return &m_atlas; }
     // The device set OpenGL's render states itself (a clear, a copy): the
     // next draw applies them all again.
     void ForgetAppliedStates() { m_applied.valid = false; }
@@ -98,6 +100,8 @@ private:
     struct Program {
         GLuint program;
     };
+    static constexpr uint32_t BLOCKS = 5;
+    static constexpr uint32_t BLOCK_PLACES = 4;
     // Binds the program, blocks, samplers, states and vertex input for a
     // draw; false (logged once) when it cannot be drawn.
     bool Prepare(GlStreamBinding* streams);
@@ -106,6 +110,9 @@ private:
     void ApplyRenderStates();
     void ApplySamplers();
     void ApplyTextures();
+    // Whether a pixel unit's sampler states let a shared page stand in for
+    // its texture.
+    bool SharedPageStandsIn(uint32_t unit) const;
     uint32_t FixedKey() const;
     // The elements of the draw's vertex input (its vertex array bound) and
     // the array's attribute cache, 0 when there is none.
@@ -128,8 +135,9 @@ private:
     GLuint m_usedProgram = 0;
     uint64_t m_nextSerial = 1;
     // Constant blocks: vertex, pixel, the device's (pixel offset, alpha
-    // test, clip planes) and the fixed-function pair's.
-    GLuint m_blocks[4] = {};
+    // test, clip planes), the fixed-function pair's and the pixel units'
+    // places in shared pages.
+    GLuint m_blocks[BLOCKS] = {};
     float m_vsBlock[MAX_VS_CONSTANTS_F + 32][4] = {};
     float m_psBlock[MAX_PS_CONSTANTS_F + 32][4] = {};
     // The registers of a block written since its last upload, [first, end).
@@ -153,6 +161,9 @@ private:
     // What the device's and the fixed pair's blocks hold, so that a draw
     // that leaves them as they were does not send them again.
     float m_deviceSent[9][4] = {};
+    float m_places[2 * MAX_PIXEL_SAMPLERS][4] = {};
+    float m_placesSent[2 * MAX_PIXEL_SAMPLERS][4] = {};
+    bool m_placesValid = false;
     float m_fixedSent[8][4] = {};
     bool m_deviceValid = false;
     bool m_fixedValid = false;
@@ -203,6 +214,7 @@ private:
     uint32_t m_upIndexUsed = 0;
     bool m_anisotropy = false;
     bool m_reported = false;
+    CGlAtlas m_atlas;
     // What the last draw gave OpenGL's render states from, so that a draw
     // with the same states sets none of them again.
     struct AppliedStates {

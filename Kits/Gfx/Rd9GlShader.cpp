@@ -116,7 +116,7 @@ ShaderGlsl FixedVertex(uint32_t key) {
 ShaderGlsl FixedPixel() {
     ShaderGlsl g;
     g.head = std::string("#version 330 core\n") + s_fixedBlock +
-             "uniform sampler2D s0;\n"
+             "uniform sampler2D s0;\n" GLSL_PLACES_BLOCK
              "layout(location = 0) out vec4 rd9_oC0;\n"
              "vec4 rd9_arg(float a, vec4 tex, vec4 diffuse) {\n"
              "    int k = int(a) & 15;\n"
@@ -139,7 +139,7 @@ ShaderGlsl FixedPixel() {
              "}\n";
     g.body =
         "void main() {\n"
-        "    vec4 tex = rd9_args.w != 0.0 ? texture(s0, rd9_v0.xy) : vec4(1.0);\n"
+        "    vec4 tex = rd9_args.w != 0.0 ? texture(s0, rd9_placed(0, rd9_v0).xy) : vec4(1.0);\n"
         "    vec4 diffuse = rd9_v8;\n"
         "    vec4 c = rd9_op(rd9_ops.x, rd9_arg(rd9_ops.y, tex, diffuse), rd9_arg(rd9_ops.z, tex, diffuse), diffuse);\n"
         "    vec4 a = rd9_op(rd9_ops.w, rd9_arg(rd9_args.x, tex, diffuse), rd9_arg(rd9_args.y, tex, diffuse), diffuse);\n"
@@ -267,8 +267,8 @@ GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKe
         m_programs[key] = 0;
         return 0;
     }
-    const char* blocks[] = {"Rd9VsConstants", "Rd9PsConstants", "Rd9Device", "Rd9Fixed"};
-    for (GLuint b = 0; b < 4; ++b) {
+    const char* blocks[BLOCKS] = {"Rd9VsConstants", "Rd9PsConstants", "Rd9Device", "Rd9Fixed", "Rd9Places"};
+    for (GLuint b = 0; b < BLOCKS; ++b) {
         const GLuint index = glGetUniformBlockIndex(program, blocks[b]);
         if (index != GL_INVALID_INDEX)
             glUniformBlockBinding(program, index, b);

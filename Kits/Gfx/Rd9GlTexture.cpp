@@ -4,6 +4,7 @@
 // is uploaded whole at its unlock from the copy in memory. Depth textures
 // are sampled as depth, the shadow-map format with depth comparison.
 
+#include "Kits/Gfx/Rd9GlAtlas.h"
 #include "Kits/Gfx/Rd9GlPipeline.h"
 #include "Kits/Gfx/Rd9Internal.h"
 
@@ -97,10 +98,23 @@ public:
         for (uint32_t face = 0; face < faces && !m_failed; ++face)
             for (uint32_t level = 0; level < m_desc.levels && !m_failed; ++level)
                 Define(face, level, nullptr);
+        // Small textures of one level in a plain format, which only their
+        // locks write (they have no surfaces to draw or copy into), get a
+        // place in a shared page as well.
+        if (!m_failed && desc.type == TEXTURE_2D && desc.levels == 1 && !desc.usage && desc.pool == POOL_MANAGED &&
+            m_format.type && m_format.format != GL_DEPTH_STENCIL && m_format.format != GL_DEPTH_COMPONENT &&
+            CGlAtlas::Fits(desc.width, desc.height)) {
+            const GlAtlasFormat key = {m_format.internalFormat, m_format.format, m_format.type,
+                                       {m_format.swizzle[0], m_format.swizzle[1], m_format.swizzle[2],
+                                        m_format.swizzle[3]}};
+            GlAtlasOf(m_device)->Take(key, desc.width, desc.height, &m_place);
+        }
     }
     ~CGlTexture() override {
         GlMakeCurrent(m_device);
         GlForgetObject(m_device, static_cast<ITexture*>(this));
+        if (m_place.page)
+            GlAtlasOf(m_device)->Give(m_place);
         if (m_texture)
             glDeleteTextures(1, &m_texture);
         m_device->Release();
@@ -109,6 +123,10 @@ public:
     bool m_failed = false;
     GLenum m_target;
     GLuint m_texture = 0;
+    // The texture's place in a shared page, and whether it holds the
+    // texels yet (from the first upload on).
+    GlAtlasPlace m_place;
+    bool m_placed = false;
 
 private:
     GLenum FaceTarget(uint32_t face) const {
@@ -143,6 +161,10 @@ private:
         glBindTexture(m_target, m_texture);
         Define(face, level, LevelData(face, level));
         glBindTexture(m_target, static_cast<GLuint>(previous));
+        if (m_place.page && !m_failed) {
+            GlAtlasOf(m_device)->Write(m_place, LevelData(face, level));
+            m_placed = true;
+        }
     }
 
 public:
@@ -208,6 +230,11 @@ void GlTextureBinding(ITexture* texture, unsigned* target, unsigned* name) {
     const CGlTexture* gl = static_cast<const CGlTexture*>(texture);
     *target = gl->m_target;
     *name = gl->m_texture;
+}
+
+const GlAtlasPlace* GlTexturePlace(const void* texture) {
+    const CGlTexture* gl = static_cast<const CGlTexture*>(static_cast<const ITexture*>(texture));
+    return gl->m_placed ? &gl->m_place : nullptr;
 }
 
 unsigned GlTextureName(ITexture* texture, unsigned* readFormat, unsigned* readType) {

@@ -213,6 +213,12 @@ Result GlCreateBuffer(IDevice* device, const BufferDesc& desc, IBuffer** buffer)
 Result GlCreateTexture(IDevice* device, const TextureDesc& desc, ITexture** texture);
 // The GL target and name a texture binds as.
 void GlTextureBinding(ITexture* texture, unsigned* target, unsigned* name);
+// The shared pages of a device's small textures.
+class CGlAtlas;
+struct GlAtlasPlace;
+CGlAtlas* GlAtlasOf(IDevice* device);
+// A texture's place in a shared page once it holds its texels, else null.
+const GlAtlasPlace* GlTexturePlace(const void* texture);
 // A texture's GL name (0 for a render target of the null format) and the
 // format and type that read its texels back.
 unsigned GlTextureName(ITexture* texture, unsigned* readFormat, unsigned* readType);

@@ -200,6 +200,18 @@ std::string ShaderDisassemble(const ShaderProgram& program);
 // varyings named by usage and index; the translation lists the ones it
 // writes (vertex) or reads (pixel) so that a pair can be linked.
 constexpr uint32_t SHADER_VARYINGS = 16;
+// The pixel units' places in shared pages (two rows a unit: the scale and
+// offset into the page, the clamp of the texture's own coordinates), and
+// the functions that move coordinates there.
+#define GLSL_PLACES_BLOCK                                                                       \
+    "layout(std140) uniform Rd9Places { vec4 rd9_places[32]; };\n"                              \
+    "vec4 rd9_placed(int u, vec4 c) {\n"                                                        \
+    "    vec2 t = clamp(c.xy, rd9_places[2 * u + 1].xy, rd9_places[2 * u + 1].zw);\n"          \
+    "    return vec4(t * rd9_places[2 * u].xy + rd9_places[2 * u].zw, c.zw);\n"                 \
+    "}\n"                                                                                      \
+    "vec4 rd9_placedstep(int u, vec4 d) { return vec4(d.xy * rd9_places[2 * u].xy, d.zw); }\n" \
+    "vec4 rd9_projected(vec4 c) { return vec4(c.xyz / c.w, 1.0); }\n"
+
 struct ShaderGlsl {
     // Text before and after the varying declarations.
     std::string head;

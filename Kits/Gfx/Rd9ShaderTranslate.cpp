@@ -176,10 +176,9 @@ private:
             h += line;
         }
         if (shadowable)
-            h += "vec4 rd9_tex(sampler2D s, vec4 c) { return texture(s, c.xy); }\n"
+            h += GLSL_PLACES_BLOCK
+                 "vec4 rd9_tex(sampler2D s, vec4 c) { return texture(s, c.xy); }\n"
                  "vec4 rd9_tex(sampler2DShadow s, vec4 c) { return vec4(texture(s, c.xyz)); }\n"
-                 "vec4 rd9_texproj(sampler2D s, vec4 c) { return textureProj(s, c); }\n"
-                 "vec4 rd9_texproj(sampler2DShadow s, vec4 c) { return vec4(textureProj(s, c)); }\n"
                  "vec4 rd9_texbias(sampler2D s, vec4 c) { return texture(s, c.xy, c.w); }\n"
                  "vec4 rd9_texbias(sampler2DShadow s, vec4 c) { return vec4(texture(s, c.xyz, c.w)); }\n"
                  "vec4 rd9_texlod(sampler2D s, vec4 c) { return textureLod(s, c.xy, c.w); }\n"
@@ -442,13 +441,17 @@ private:
         const char* xy = type == SAMPLER_TYPE_2D ? ".xy" : ".xyz";
         std::string r;
         if (!Vertex() && type == SAMPLER_TYPE_2D) {
-            const std::string c = "vec4(" + coord + ")";
+            // The coordinates move into the texture's place when a shared
+            // page stands in for it (projected ones after the divide).
+            const std::string unit = std::to_string(sampler);
+            const std::string c = in.controls == TEXLD_PROJECT && in.opcode != SIO_TEXLDL && in.opcode != SIO_TEXLDD
+                                      ? "rd9_placed(" + unit + ", rd9_projected(vec4(" + coord + ")))"
+                                      : "rd9_placed(" + unit + ", vec4(" + coord + "))";
             if (in.opcode == SIO_TEXLDL)
                 r = "rd9_texlod(" + s + ", " + c + ")";
             else if (in.opcode == SIO_TEXLDD)
-                r = "rd9_texgrad(" + s + ", " + c + ", vec4(" + Src(in.src[2]) + "), vec4(" + Src(in.src[3]) + "))";
-            else if (in.controls == TEXLD_PROJECT)
-                r = "rd9_texproj(" + s + ", " + c + ")";
+                r = "rd9_texgrad(" + s + ", " + c + ", rd9_placedstep(" + unit + ", vec4(" + Src(in.src[2]) +
+                    ")), rd9_placedstep(" + unit + ", vec4(" + Src(in.src[3]) + ")))";
             else if (in.controls == TEXLD_BIAS)
                 r = "rd9_texbias(" + s + ", " + c + ")";
             else
