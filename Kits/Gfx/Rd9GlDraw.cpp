@@ -584,6 +584,14 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
             continue;
         streams[s] = {GlBufferName(m_streams[s].buffer), m_streams[s].offset, m_streams[s].stride};
     }
+    // Whole vertices of stream 0's offset move the draw's first vertex
+    // instead of the attributes, so that draws from one buffer at other
+    // offsets point no attribute again.
+    m_firstVertexShift = 0;
+    if (streams[0].buffer && streams[0].stride && streams[0].offset >= streams[0].stride) {
+        m_firstVertexShift = static_cast<int32_t>(streams[0].offset / streams[0].stride);
+        streams[0].offset -= static_cast<uint32_t>(m_firstVertexShift) * streams[0].stride;
+    }
     if (!GlBindAttributes(elements, count, streams, cache, m_generation))
         return refuse("a stream the declaration reads is not set or lies in system memory");
     const uint32_t key = FixedKey();
@@ -685,7 +693,7 @@ Result CGlPipeline::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t 
     GlStreamBinding streams[MAX_STREAMS] = {};
     if (!Prepare(streams))
         return RESULT_INVALID_CALL;
-    glDrawArrays(GlMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+    glDrawArrays(GlMode(type), static_cast<GLint>(startVertex) + m_firstVertexShift, static_cast<GLsizei>(count));
     return RESULT_OK;
 }
 
@@ -725,7 +733,7 @@ Result CGlPipeline::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
     const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2);
     glDrawElementsInstancedBaseVertex(GlMode(type), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, offset,
-                                      static_cast<GLsizei>(Instances()), baseVertex);
+                                      static_cast<GLsizei>(Instances()), baseVertex + m_firstVertexShift);
     return RESULT_OK;
 }
 
@@ -739,7 +747,7 @@ Result CGlPipeline::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, cons
     m_streams[0] = {};
     if (!Prepare(streams))
         return RESULT_INVALID_CALL;
-    glDrawArrays(GlMode(type), 0, static_cast<GLsizei>(count));
+    glDrawArrays(GlMode(type), m_firstVertexShift, static_cast<GLsizei>(count));
     return RESULT_OK;
 }
 
@@ -768,7 +776,8 @@ Result CGlPipeline::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uin
     glDrawElementsInstancedBaseVertex(GlMode(type), static_cast<GLsizei>(count),
                                       indexBytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                       reinterpret_cast<const void*>(static_cast<uintptr_t>(indexAt)),
-                                      static_cast<GLsizei>(Instances()), -static_cast<GLint>(minIndex));
+                                      static_cast<GLsizei>(Instances()),
+                                      m_firstVertexShift - static_cast<GLint>(minIndex));
     return RESULT_OK;
 }
 

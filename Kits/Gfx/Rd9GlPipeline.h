@@ -192,6 +192,9 @@ private:
     bool m_upperLeft = false;
     bool m_flipY = false;
     Stream m_streams[MAX_STREAMS] = {};
+    // The whole vertices of stream 0's offset that the next draw adds to its
+    // first vertex (Prepare takes them off the attributes' offsets).
+    int32_t m_firstVertexShift = 0;
     uint32_t m_streamFreq[MAX_STREAMS] = {1, 1};
     IBuffer* m_indices = nullptr;
     IVertexDeclaration* m_declaration = nullptr;

@@ -6,6 +6,8 @@
 #include "Kits/Gfx/Rd9Shader.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <epoxy/gl.h>
 #include <string>
 #include <vector>
 
@@ -323,6 +325,69 @@ TEST_F(Rd9GlShaderTest, EachDrawReadsTheStreamsSetForIt) {
     m_device->SetStreamSource(0, nullptr, 0, 0);
     first->Release();
     third->Release();
+    ReleasePair();
+}
+
+// Offsets into one buffer, whole vertices or not, with and without
+// indices and base vertices, each draw their own vertices; draws at offsets
+// of whole vertices point the attributes nowhere new.
+TEST_F(Rd9GlShaderTest, DrawsAtOffsetsIntoOneBufferReadTheirOwnVertices) {
+    MakePair();
+    ASSERT_EQ(m_device->SetRenderState(rd9::RENDER_STATE_CULLMODE, rd9::CULL_NONE), rd9::RESULT_OK);
+    // Four bytes of padding, then one triangle per quarter of the width.
+    const uint32_t colours[4] = {0xFFFF0000, 0xFFFFFF00, 0xFFFF8000, 0xFFFF4000};
+    rd9::IBuffer* vb = nullptr;
+    const uint32_t bytes = 4 + 4 * 3 * sizeof(Vertex);
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_VERTEX, bytes, 0, rd9::POOL_DEFAULT, &vb), rd9::RESULT_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), rd9::RESULT_OK);
+    Vertex* vertices = reinterpret_cast<Vertex*>(static_cast<uint8_t*>(data) + 4);
+    for (uint32_t q = 0; q < 4; ++q) {
+        const float left = -1.0f + 0.5f * static_cast<float>(q);
+        vertices[3 * q] = {left, 1, 0, colours[q]};
+        vertices[3 * q + 1] = {left + 0.5f, 1, 0, colours[q]};
+        vertices[3 * q + 2] = {left, -3, 0, colours[q]};
+    }
+    vb->Unlock();
+    rd9::IBuffer* ib = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(rd9::BUFFER_INDEX16, 6, 0, rd9::POOL_DEFAULT, &ib), rd9::RESULT_OK);
+    ASSERT_EQ(ib->Lock(0, 0, &data, 0), rd9::RESULT_OK);
+    const uint16_t indices[3] = {0, 1, 2};
+    memcpy(data, indices, sizeof(indices));
+    ib->Unlock();
+    ASSERT_EQ(m_device->SetIndices(ib), rd9::RESULT_OK);
+    auto at = [this](uint32_t q) { return ReadBack()[2 * W + q * W / 4 + W / 8]; };
+    auto pointer = [] {
+        void* p = nullptr;
+        glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &p);
+        return reinterpret_cast<uintptr_t>(p);
+    };
+    constexpr uint32_t stride = sizeof(Vertex);
+    // Quarter 0: offset 4, not whole vertices; quarter 1: first vertex 3.
+    ASSERT_EQ(m_device->SetStreamSource(0, vb, 4, stride), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->DrawPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 0, 1), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->DrawPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 3, 1), rd9::RESULT_OK);
+    // Quarter 2: offset 4 + 6 vertices, indexed; quarter 3: the same offset,
+    // base vertex 3.
+    ASSERT_EQ(m_device->SetStreamSource(0, vb, 4 + 6 * stride, stride), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 0, 0, 3, 0, 1), rd9::RESULT_OK);
+    const uintptr_t before = pointer();
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 3, 0, 3, 0, 1), rd9::RESULT_OK);
+    for (uint32_t q = 0; q < 4; ++q)
+        EXPECT_EQ(at(q), colours[q]) << q;
+    // Whole vertices further on: the attributes keep their pointers.
+    ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET, 0xFF000000, 1.0f, 0), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->SetStreamSource(0, vb, 4 + 9 * stride, stride), rd9::RESULT_OK);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 0, 0, 3, 0, 1), rd9::RESULT_OK);
+    EXPECT_EQ(pointer(), before);
+    EXPECT_EQ(at(3), colours[3]);
+    EXPECT_EQ(at(0), 0xFF000000u);
+    // An index past the buffer's last vertex at that offset is refused.
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(rd9::PRIMITIVE_TRIANGLELIST, 1, 0, 3, 0, 1), rd9::RESULT_INVALID_CALL);
+    m_device->SetIndices(nullptr);
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    ib->Release();
+    vb->Release();
     ReleasePair();
 }
 
