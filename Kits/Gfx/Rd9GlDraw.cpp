@@ -308,8 +308,16 @@ void CGlPipeline::ApplyTextures() {
         }
         if (want.name == bound.name && (!want.name || want.target == bound.target)) {
             bound.texture = want.texture;
+            m_staleUnits &= ~(1u << u);
             continue;
         }
+        // Emptying a unit the program does not read waits until one does:
+        // unbinding costs the driver as much as binding.
+        if (!want.name && !(m_programUnitMask & (1u << u))) {
+            m_staleUnits |= 1u << u;
+            continue;
+        }
+        m_staleUnits &= ~(1u << u);
         glActiveTexture(GL_TEXTURE0 + u);
         moved = true;
         if (bound.name && (!want.name || bound.target != want.target))
@@ -601,6 +609,15 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
     if (program != m_usedProgram) {
         glUseProgram(program);
         m_usedProgram = program;
+    }
+    if (program != m_unitsProgram) {
+        const auto units = m_programUnits.find(program);
+        m_programUnitMask = units != m_programUnits.end() ? units->second : ~0u;
+        m_unitsProgram = program;
+        // A unit left holding a texture it no longer has is emptied once a
+        // program reads it.
+        if (m_staleUnits & m_programUnitMask)
+            m_texturesDirty = true;
     }
 
     // Only the registers written since the last upload go.

@@ -184,6 +184,13 @@ private:
     UnitTexture m_unitWanted[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS];
     UnitTexture m_unitBound[MAX_PIXEL_SAMPLERS + MAX_VERTEX_SAMPLERS];
     bool m_texturesDirty = false;
+    // The units each program's samplers read, those of the program in use,
+    // and the units still holding a texture the device no longer sets there
+    // (no program in use since read them).
+    std::map<GLuint, uint32_t> m_programUnits;
+    GLuint m_unitsProgram = 0;
+    uint32_t m_programUnitMask = ~0u;
+    uint32_t m_staleUnits = 0;
     uint32_t m_shadowMask = 0;
     Rect m_scissor = {};
     Viewport m_viewport = {};

@@ -195,6 +195,9 @@ void CGlPipeline::Forget(IShader* shader, uint64_t serial) {
         if (it->first.first == serial || (it->first.second & ~SHADOW_KEY_MASK) == serial) {
             if (it->second == m_usedProgram)
                 m_usedProgram = 0;
+            if (it->second == m_unitsProgram)
+                m_unitsProgram = 0;
+            m_programUnits.erase(it->second);
             glDeleteProgram(it->second);
             it = m_programs.erase(it);
         } else {
@@ -276,19 +279,25 @@ GLuint CGlPipeline::ProgramFor(IShader* vertex, IShader* pixel, uint32_t fixedKe
     glUseProgram(program);
     m_usedProgram = program;
     char name[16];
+    uint32_t units = 0;
     for (uint32_t s = 0; s < MAX_PIXEL_SAMPLERS; ++s) {
         snprintf(name, sizeof(name), "s%u", s);
         const GLint location = glGetUniformLocation(program, name);
-        if (location >= 0)
+        if (location >= 0) {
             glUniform1i(location, static_cast<GLint>(s));
+            units |= 1u << s;
+        }
     }
     for (uint32_t s = 0; s < MAX_VERTEX_SAMPLERS; ++s) {
         snprintf(name, sizeof(name), "vs_s%u", s);
         const GLint location = glGetUniformLocation(program, name);
-        if (location >= 0)
+        if (location >= 0) {
             glUniform1i(location, static_cast<GLint>(MAX_PIXEL_SAMPLERS + s));
+            units |= 1u << (MAX_PIXEL_SAMPLERS + s);
+        }
     }
     m_programs[key] = program;
+    m_programUnits[program] = units;
     return program;
 }
 

@@ -3,8 +3,11 @@
 #include "Kits/Gfx/Rd9.h"
 #include "Kits/Gfx/Rd9Internal.h"
 #include "Kits/Gfx/Rd9GlTestSupport.h"
+#include "Kits/Gfx/Rd9Shader.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <unistd.h>
 #include <epoxy/gl.h>
 
@@ -24,6 +27,35 @@ protected:
         const float point[4] = {1.0f, 1.0f, 0.5f, 1.0f};
         ASSERT_EQ(m_device->SetFVF(rd9::FVF_XYZRHW), rd9::RESULT_OK);
         ASSERT_EQ(m_device->DrawPrimitiveUP(rd9::PRIMITIVE_POINTLIST, 1, point, sizeof(point)), rd9::RESULT_OK);
+    }
+    // One point drawn by a translated pair whose pixel shader reads the
+    // sampler given.
+    void DrawPointReading(uint32_t sampler) {
+        std::vector<uint32_t> vs, ps;
+        std::string error;
+        ASSERT_TRUE(rd9::ShaderAssemble("vs_3_0\ndcl_position v0\ndcl_position o0\nmov o0, v0\n", &vs, &error));
+        const std::string pixel = "ps_3_0\ndcl_texcoord v0\ndcl_2d s" + std::to_string(sampler) + "\ntexld r0, v0, s" +
+                                  std::to_string(sampler) + "\nmov oC0, r0\n";
+        ASSERT_TRUE(rd9::ShaderAssemble(pixel.c_str(), &ps, &error)) << error;
+        rd9::IVertexShader* vertex = nullptr;
+        rd9::IPixelShader* fragment = nullptr;
+        rd9::IVertexDeclaration* declaration = nullptr;
+        const rd9::VertexElement elements[] = {{0, 0, rd9::DECLTYPE_FLOAT4, 0, rd9::DECLUSAGE_POSITION, 0},
+                                               rd9::DECL_END};
+        ASSERT_EQ(m_device->CreateVertexShader(vs.data(), static_cast<uint32_t>(vs.size()), &vertex), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->CreatePixelShader(ps.data(), static_cast<uint32_t>(ps.size()), &fragment), rd9::RESULT_OK);
+        ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), rd9::RESULT_OK);
+        m_device->SetVertexShader(vertex);
+        m_device->SetPixelShader(fragment);
+        m_device->SetVertexDeclaration(declaration);
+        const float point[4] = {0.0f, 0.0f, 0.5f, 1.0f};
+        EXPECT_EQ(m_device->DrawPrimitiveUP(rd9::PRIMITIVE_POINTLIST, 1, point, sizeof(point)), rd9::RESULT_OK);
+        m_device->SetVertexShader(nullptr);
+        m_device->SetPixelShader(nullptr);
+        m_device->SetVertexDeclaration(nullptr);
+        declaration->Release();
+        fragment->Release();
+        vertex->Release();
     }
     // The texture OpenGL holds on a unit for a target.
     static GLint BoundOn(GLenum unit, GLenum binding) {
@@ -195,7 +227,7 @@ TEST_F(Rd9GlTest, WritingATextureKeepsTheBoundOne) {
 
 // A draw finds on each unit the texture last set for its sampler: a unit
 // emptied and set again holds the texture, one emptied holds none on any
-// target, one moved from a cube to a 2-D texture holds no cube, and a
+// target once a program that reads it draws, one moved from a cube to a 2-D texture holds no cube, and a
 // texture that went away leaves its unit empty, and another made after it
 // (OpenGL may give it the same name) is bound as the new one.
 TEST_F(Rd9GlTest, DrawsFindTheTexturesLastSet) {
@@ -225,8 +257,11 @@ TEST_F(Rd9GlTest, DrawsFindTheTexturesLastSet) {
     EXPECT_EQ(BoundOn(GL_TEXTURE2, GL_TEXTURE_BINDING_2D), nameA);
     EXPECT_EQ(BoundOn(GL_TEXTURE2, GL_TEXTURE_BINDING_CUBE_MAP), 0);
 
+    // Emptied: the fixed pair reads unit 0 only, so unit 2 may keep its
+    // texture until a program that reads it draws.
     ASSERT_EQ(m_device->SetTexture(2, nullptr), rd9::RESULT_OK);
     DrawPoint();
+    DrawPointReading(2);
     EXPECT_EQ(BoundOn(GL_TEXTURE2, GL_TEXTURE_BINDING_2D), 0);
     EXPECT_EQ(BoundOn(GL_TEXTURE2, GL_TEXTURE_BINDING_CUBE_MAP), 0);
 
