@@ -420,6 +420,7 @@ CCompassFrame::CCompassFrame() {
     m_spring.m_smoothTime = COMPASS_RETURN_SMOOTH;
     // The renderer clears the target itself.
     m_picture.SetClearEachFrame(false);
+    m_picture.SetKeepPicture(true);
 }
 
 CCompassFrame::~CCompassFrame() {
