@@ -12,6 +12,7 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrText.h"
 #include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Services/WorldMapRenderer/WorldMapRenderer.h"
 #include "Services/File3/FileArchive.h"
 
 #include <cfloat>
@@ -137,16 +138,19 @@ void CGraphicsLayer::ReleaseDynaset(CIGrAppDynaset* dynaset) {
 
 void CGraphicsLayer::SetOpacity(CIGrModel* model, uint32_t opacity) {
     GrModelSetOpacity(model, opacity);
+    WorldMapNoteObjectLook();
 }
 
 void CGraphicsLayer::SetColor(CIGrModel* model, uint32_t argb) {
     uint8_t bgra[4];
     ToBgra(argb, bgra);
     GrModelSetColor(model, bgra);
+    WorldMapNoteObjectLook();
 }
 
 void CGraphicsLayer::Enable(CIGrModel* model, bool enable) {
     GrModelEnable(model, enable ? 1 : 0);
+    WorldMapNoteObjectLook();
 }
 
 void CGraphicsLayer::Release(CIGrModel* model) {

@@ -493,6 +493,7 @@ void CWorldMapStroke::Update(float elapsedSeconds) {
             WmmStrokeBuild(m_points.data(), n, w, vertices, indices, &lo, &hi);
         GrAppDynasetUnlockVertices(set.dynaset, lo, hi);
         GrAppDynasetUnlockIndices(set.dynaset);
+        WorldMapNoteObjectLook();
     }
 }
 

@@ -16,6 +16,7 @@ class CStubRenderer : public WorldMap::IWorldMapRenderer {
 public:
     void Advance(Vec2, float) override {}
     void Render() override {}
+    bool PictureChanged() override { return pictureChanged; }
     RectF GetCurrentBounds() const override { return {}; }
     RectF GetTargetBounds() const override { return {}; }
     float GetTargetZoom() const override { return zoom; }
@@ -68,6 +69,7 @@ public:
     void SetDrawnPart(const RectF&) override {}
 
     std::map<WorldMap::IWorldMapRendererObject*, uint32_t> objects;
+    bool pictureChanged = true;
     int32_t floorId = 0;
     int32_t requestedFloorId = 0;
     float floorFade = 0.5f;
@@ -80,7 +82,7 @@ class CStubRendererManager : public Ui::WorldMapManagers::IRendererManager {
 public:
     void Advance(float) override {}
     void Init(Vec2, int32_t, const WorldMap::ViewportSize&, const RectF&, float, float) override {}
-    void Render() override {}
+    void Render() override { ++renders; }
     uint32_t GetModelLayer(WorldMapModel::IWorldMapModel*) override { return 0; }
     void PanByFramePixels(Vec2) override {}
     void SetSectorState(const Ui::WorldMapManagers::SectorState&) override {}
@@ -146,6 +148,7 @@ public:
     void SetEdgeRectangle(const RectF&) override {}
 
     CStubRenderer renderer;
+    int renders = 0;
 };
 
 // A world map model context that hands out the test's models.

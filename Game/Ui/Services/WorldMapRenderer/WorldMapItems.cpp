@@ -6,6 +6,7 @@
 #include "Engine/Map/PagedImage/PagedImage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace WorldMap {
@@ -35,6 +36,24 @@ int32_t WorldMapItemSort(int32_t index, int32_t subsort) {
     ASSERTMSG(std::abs(subsort) < WORLD_MAP_ITEM_SUBSORT_MAX / 3,
               "MathAbs(subsort) < WORLD_MAP_ITEM_SUBSORT_MAX / 3");
     return index * WORLD_MAP_ITEM_SUBSORT_MAX + 8 + subsort;
+}
+
+void PictureKeyAdd(std::vector<uint32_t>* key, uint32_t value) {
+    key->push_back(value);
+}
+
+void PictureKeyAdd(std::vector<uint32_t>* key, int32_t value) {
+    key->push_back(static_cast<uint32_t>(value));
+}
+
+void PictureKeyAdd(std::vector<uint32_t>* key, float value) {
+    key->push_back(std::bit_cast<uint32_t>(value));
+}
+
+void PictureKeyAdd(std::vector<uint32_t>* key, const void* pointer) {
+    const auto bits = reinterpret_cast<uintptr_t>(pointer);
+    key->push_back(static_cast<uint32_t>(bits));
+    key->push_back(static_cast<uint32_t>(static_cast<uint64_t>(bits) >> 32));
 }
 
 //============================================================================
@@ -78,6 +97,7 @@ void CWorldMapItemImagePaged::ClearLayers() {
     for (auto& [key, chunk] : m_chunks)
         DeleteChunk(chunk);
     m_chunks.clear();
+    ++m_revision;
 }
 
 void CWorldMapItemImagePaged::SetImages(const ItemLayerDesc& desc0, const ItemLayerDesc& desc1,
@@ -333,6 +353,7 @@ void CWorldMapItemImagePaged::Update(float dt, const RectF& current, const RectF
                                              }();
                         chunk.fade = {0.3f, covered ? 1.0f : 0.0f, 1.0f, 0.0f};
                         m_chunks.emplace(key, std::move(chunk));
+                        ++m_revision;
                     } else if (found->second.replace) {
                         found->second.replace = false;
                         if (CIGrModel* model = CreateChunkModel(key, 2))
@@ -349,6 +370,9 @@ void CWorldMapItemImagePaged::Update(float dt, const RectF& current, const RectF
     IMapGraphics* graphics = WorldMapGraphics();
     std::vector<ChunkKey> leaving;
     for (auto& [key, chunk] : m_chunks) {
+        // Anything but a chunk at rest changes what its models show.
+        if (chunk.state != CHUNK_VISIBLE || !chunk.transitions.empty())
+            ++m_revision;
         if (!chunk.transitions.empty()) {
             ChunkTransition& transition = chunk.transitions[chunk.cursor];
             if (transition.state == 0) {
@@ -402,6 +426,7 @@ void CWorldMapItemImagePaged::Update(float dt, const RectF& current, const RectF
                         m_coverage->Mark(static_cast<uint32_t>(m_index), key, false);
                     chunk.fade.m_target = 0.0f;
                     chunk.state = CHUNK_FADING_OUT;
+                    ++m_revision;
                 }
             }
             break;
@@ -423,7 +448,22 @@ void CWorldMapItemImagePaged::Update(float dt, const RectF& current, const RectF
         auto found = m_chunks.find(key);
         DeleteChunk(found->second);
         m_chunks.erase(found);
+        ++m_revision;
     }
+}
+
+void CWorldMapItemImagePaged::AppendPictureKey(std::vector<uint32_t>* key) const {
+    PictureKeyAdd(key, m_revision);
+    PictureKeyAdd(key, static_cast<uint32_t>(m_chunks.size()));
+    PictureKeyAdd(key, m_playerFraction.x);
+    PictureKeyAdd(key, m_playerFraction.y);
+    PictureKeyAdd(key, m_pixelSize.x);
+    PictureKeyAdd(key, m_pixelSize.y);
+    PictureKeyAdd(key, m_floorId);
+    PictureKeyAdd(key, m_interiorFlag);
+    PictureKeyAdd(key, m_blend.m_value);
+    PictureKeyAdd(key, m_interior.m_value);
+    PictureKeyAdd(key, m_zoom);
 }
 
 void CWorldMapItemImagePaged::MarkChunksInRect(const RectF& rect) {
@@ -436,6 +476,7 @@ void CWorldMapItemImagePaged::MarkChunksInRect(const RectF& rect) {
             if (found != m_chunks.end()) {
                 found->second.replace = true;
                 m_visible = {};
+                ++m_revision;
             }
         }
 }
@@ -478,6 +519,7 @@ uint32_t CWorldMapItemImagePaged::AddOverlay(NMap::IPagedImage* texture, uint32_
     texture->AddRef();
     const uint32_t id = ++s_overlayCounter;
     m_overlays[id] = {texture, subImage, scale, scale, false};
+    ++m_revision;
     return id;
 }
 
@@ -488,6 +530,7 @@ void CWorldMapItemImagePaged::RemoveOverlay(uint32_t id) {
     MarkOverlay(found->second);
     found->second.texture->Release();
     m_overlays.erase(found);
+    ++m_revision;
 }
 
 void CWorldMapItemImagePaged::RemoveAllOverlays() {
@@ -551,6 +594,7 @@ void CWorldMapItemImageSimple::Setup(uint32_t argb, Vec2 size) {
     if (m_texture)
         graphics->ReleaseTexture(m_texture);
     m_model = nullptr;
+    m_opacity = 255;
     m_showing.Reset(nullptr, nullptr);
     m_width = size.x;
     m_height = size.y;
@@ -567,8 +611,14 @@ void CWorldMapItemImageSimple::Setup(uint32_t argb, Vec2 size) {
 void CWorldMapItemImageSimple::SetOpacity(uint32_t opacity) {
     if (!m_model)
         return;
+    m_opacity = opacity;
     WorldMapGraphics()->SetOpacity(m_model, opacity);
     m_showing.SetOpacity(opacity);
+}
+
+void CWorldMapItemImageSimple::AppendPictureKey(std::vector<uint32_t>* key) const {
+    PictureKeyAdd(key, static_cast<const void*>(m_model));
+    PictureKeyAdd(key, m_model ? m_opacity : 0u);
 }
 
 void CWorldMapItemImageSimple::Advance(float, const RectF&) {
@@ -615,6 +665,16 @@ void CWorldMapItemClouds::Setup(const wchar* first, const wchar* second, Vec2 si
         m_showing.Reset(m_model, m_scene);
         graphics->SetSort(m_model, WorldMapItemSort(m_index, 0));
         graphics->SetStereoAboveParam(m_model);
+    }
+}
+
+void CWorldMapItemClouds::AppendPictureKey(std::vector<uint32_t>* key) const {
+    PictureKeyAdd(key, static_cast<const void*>(m_model));
+    const uint32_t opacity = m_model ? m_opacity : 0u;
+    PictureKeyAdd(key, opacity);
+    if (opacity) {
+        PictureKeyAdd(key, m_offset[0]);
+        PictureKeyAdd(key, m_offset[1]);
     }
 }
 

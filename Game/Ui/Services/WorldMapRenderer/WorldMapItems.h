@@ -28,6 +28,12 @@ constexpr uint32_t CHUNK_TEXTURES = 7;
 // The sort value of an item's model.
 int32_t WorldMapItemSort(int32_t index, int32_t subsort);
 
+// A picture key's words: floats by their bits, pointers in two words.
+void PictureKeyAdd(std::vector<uint32_t>* key, uint32_t value);
+void PictureKeyAdd(std::vector<uint32_t>* key, int32_t value);
+void PictureKeyAdd(std::vector<uint32_t>* key, float value);
+void PictureKeyAdd(std::vector<uint32_t>* key, const void* pointer);
+
 class CWorldMapItem {
 public:
     CWorldMapItem(CIGrScene* scene, int32_t index) : m_index(index), m_scene(scene) {}
@@ -72,6 +78,9 @@ public:
     uint32_t AddOverlay(NMap::IPagedImage* texture, uint32_t subImage, float scale);
     void RemoveOverlay(uint32_t id);
     void RemoveAllOverlays();
+    // Appends what the item's models show (the chunks' revision and the
+    // values their shader reads): equal keys, the same drawn picture.
+    void AppendPictureKey(std::vector<uint32_t>* key) const;
 
     // What the owner and the tests read.
     uint32_t GetLayerCount() const { return static_cast<uint32_t>(m_layers.size()); }
@@ -155,6 +164,9 @@ private:
     int32_t m_floorId = 0;
     float m_zoom = 0.0f;
     RectF m_current{};
+    // Counts the changes of the chunks' models (made, loaded, moving,
+    // fading, replaced, gone).
+    uint32_t m_revision = 0;
 };
 
 // A model that is drawn only while its opacity is above zero: at zero it
@@ -179,9 +191,11 @@ public:
     void SetOpacity(uint32_t opacity);
     void Advance(float dt, const RectF& floorRect) override;
     CIGrModel* GetModel() const { return m_model; }
+    void AppendPictureKey(std::vector<uint32_t>* key) const;
 
 private:
     CIGrModel* m_model = nullptr;
+    uint32_t m_opacity = 255;
     CIGrTexture* m_texture = nullptr;
     CSceneShowing m_showing;
     float m_width = 0.0f;
@@ -197,6 +211,8 @@ public:
     void Advance(float dt, const RectF& floorRect) override;
     float GetOffset(uint32_t layer) const { return m_offset[layer]; }
     CIGrModel* GetModel() const { return m_model; }
+    // The drift only while the clouds show.
+    void AppendPictureKey(std::vector<uint32_t>* key) const;
 
 private:
     void Clear();

@@ -237,6 +237,7 @@ void CWorldMapManager::AddObject(IWorldMapRendererObject* object, uint32_t layer
     }
     SetObjectLayer(object, layer);
     m_objects.push_back(object);
+    ++m_objectRevision;
     WorldMapGraphics()->Attach(model, m_scene);
     // The objects are quads of the UI's materials drawn outside the frames,
     // which set the content's parameter vector that those materials read:
@@ -255,11 +256,13 @@ void CWorldMapManager::RemoveObject(IWorldMapRendererObject* object) {
         WorldMapGraphics()->Detach(model);
     *found = m_objects.back();
     m_objects.pop_back();
+    ++m_objectRevision;
 }
 
 void CWorldMapManager::SetObjectLayer(IWorldMapRendererObject* object, uint32_t layer) {
     if (CIGrModel* model = object->GetModel())
         WorldMapGraphics()->SetSort(model, static_cast<int32_t>(layer) + 4);
+    ++m_objectRevision;
 }
 
 //============================================================================
@@ -415,30 +418,80 @@ void CWorldMapManager::Advance(Vec2 playerWorld, float dt) {
     PagedImagePumpLoads();
 }
 
+bool CWorldMapManager::PlaceObject(IWorldMapRendererObject* object, int32_t floorId, Vec2* position,
+                                   bool report) const {
+    if (!object->IsOnFloor(floorId) || !object->GetModel())
+        return false;
+    *position = object->GetPosition();
+    const uint32_t mode = object->GetCoordMode();
+    if (mode == WORLD_MAP_OBJECT_CONTINENT) {
+        *position = FlipY(*position);
+        return true;
+    }
+    if (mode == WORLD_MAP_OBJECT_WORLD)
+        return WorldToMap(position, *position, nullptr);
+    if (report)
+        LogPrintf(LOG_ERROR, "WorldMap: No valid case for switch variable 'iter->mode' (%u)", mode);
+    return false;
+}
+
+void CWorldMapManager::BuildPictureKey(std::vector<uint32_t>* key) const {
+    key->clear();
+    const RectF& current = m_bounds.GetCurrent();
+    for (float v : {current.x0, current.y0, current.x1, current.y1, m_drawnPart.x0, m_drawnPart.y0, m_drawnPart.x1,
+                    m_drawnPart.y1})
+        PictureKeyAdd(key, v);
+    PictureKeyAdd(key, m_viewport.width);
+    PictureKeyAdd(key, m_viewport.height);
+    PictureKeyAdd(key, m_flags & RENDERER_FLAG_SECTOR_OUTLINES);
+    PictureKeyAdd(key, static_cast<const void*>(m_dataFloor));
+    if (m_dataFloor) {
+        auto mask = m_maskCache.find(m_dataFloor->floorId);
+        PictureKeyAdd(key, mask == m_maskCache.end() ? nullptr : static_cast<const void*>(mask->second.texture));
+    }
+    m_fade->AppendPictureKey(key);
+    m_clouds->AppendPictureKey(key);
+    m_base->AppendPictureKey(key);
+    for (const auto& level : m_levels)
+        level->AppendPictureKey(key);
+    PictureKeyAdd(key, WorldMapObjectLookCount());
+    PictureKeyAdd(key, m_objectRevision);
+    IMapGraphics* graphics = WorldMapGraphics();
+    const int32_t floorId = GetFloorId();
+    for (IWorldMapRendererObject* object : m_objects) {
+        Vec2 position;
+        if (!PlaceObject(object, floorId, &position, false))
+            continue;
+        CIGrModel* model = object->GetModel();
+        PictureKeyAdd(key, static_cast<const void*>(model));
+        PictureKeyAdd(key, position.x);
+        PictureKeyAdd(key, position.y);
+        PictureKeyAdd(key, object->GetRotation());
+        PictureKeyAdd(key, object->GetScale());
+        // A model drawn while its art still loads shows more once it is in.
+        PictureKeyAdd(key, graphics->IsLoaded(model) ? 1u : 0u);
+    }
+}
+
+bool CWorldMapManager::PictureChanged() {
+    if (!m_drawn)
+        return true;
+    BuildPictureKey(&m_nextKey);
+    return m_nextKey != m_drawnKey;
+}
+
 void CWorldMapManager::Render() {
+    BuildPictureKey(&m_drawnKey);
+    m_drawn = true;
     const RectF& current = m_bounds.GetCurrent();
     if (current.x0 == 0.0f && current.y0 == 0.0f && current.x1 == 0.0f && current.y1 == 0.0f)
         return;
     IMapGraphics* graphics = WorldMapGraphics();
     const int32_t floorId = GetFloorId();
     for (IWorldMapRendererObject* object : m_objects) {
-        if (!object->IsOnFloor(floorId))
-            continue;
-        CIGrModel* grModel = object->GetModel();
-        if (!grModel)
-            continue;
-        Vec2 position = object->GetPosition();
-        const uint32_t mode = object->GetCoordMode();
-        if (mode == WORLD_MAP_OBJECT_CONTINENT) {
-            position = FlipY(position);
-        } else if (mode == WORLD_MAP_OBJECT_WORLD) {
-            if (!WorldToMap(&position, position, nullptr))
-                continue;
-        } else {
-            LogPrintf(LOG_ERROR, "WorldMap: No valid case for switch variable 'iter->mode' (%u)", mode);
-            continue;
-        }
-        graphics->SetObjectTransform(grModel, position, object->GetRotation(), object->GetScale());
+        Vec2 position;
+        if (PlaceObject(object, floorId, &position, true))
+            graphics->SetObjectTransform(object->GetModel(), position, object->GetRotation(), object->GetScale());
     }
     // The drawn part of the view in map space (map y runs up, the part's down).
     const float w = current.x1 - current.x0, h = current.y1 - current.y0;
@@ -615,6 +668,20 @@ void CWorldMapManager::RemoveAllOverlays() {
 }
 
 }  // namespace WorldMap
+
+namespace {
+
+uint32_t s_objectLooks = 0;
+
+}  // namespace
+
+void WorldMapNoteObjectLook() {
+    ++s_objectLooks;
+}
+
+uint32_t WorldMapObjectLookCount() {
+    return s_objectLooks;
+}
 
 WorldMap::CWorldMapManager* WorldMapRendererCreate(const WorldMap::ViewportSize& viewport) {
     return new WorldMap::CWorldMapManager(viewport);

@@ -103,7 +103,12 @@ public:
     // right, y down), for a frame that never shows the rest (a mask hides
     // it): the rest of the target is only cleared. The whole view by default.
     virtual void SetDrawnPart(const RectF& part) = 0;
+    // Whether Render would now draw another picture than the one it drew
+    // last (true before the first). Asked after Advance: a frame that keeps
+    // its picture need not draw it again.
+    virtual bool PictureChanged() { return true; }
 };
+
 
 constexpr uint32_t RENDERER_FLAG_SCALE_STALE = 0x1;
 constexpr uint32_t RENDERER_FLAG_SECTOR_OUTLINES = 0x2;
@@ -151,7 +156,10 @@ public:
     Vec2 ViewFractionToMapAt(Vec2 fraction, Vec2 centre, float zoom) const override;
     void AddObject(IWorldMapRendererObject* object, uint32_t layer) override;
     void RemoveObject(IWorldMapRendererObject* object) override;
-    void ClearObjects() override { m_objects.clear(); }
+    void ClearObjects() override {
+        m_objects.clear();
+        ++m_objectRevision;
+    }
     void SetObjectLayer(IWorldMapRendererObject* object, uint32_t layer) override;
     void SetSectorState(const SectorState& state) override;
     void SetContinent(DataFloor* floors, uint32_t count, int32_t floorId) override;
@@ -162,6 +170,7 @@ public:
     void SetViewportHeight(float height) override;
     void EnableSectorOutlines(bool on) override { SetFlag(RENDERER_FLAG_SECTOR_OUTLINES, on); }
     void SetDrawnPart(const RectF& part) override;
+    bool PictureChanged() override;
 
     // The mask and overlay providers the items use.
     bool IsRevealedInRect(const RectI& rect) override;
@@ -198,6 +207,11 @@ private:
     RectF RectAt(Vec2 centre, float zoom) const;
     template <typename F>
     void ForEachPaged(F visit);
+    // Where an object's model goes in map space; false when it is not drawn.
+    bool PlaceObject(IWorldMapRendererObject* object, int32_t floorId, Vec2* position, bool report) const;
+    // Everything the picture shows, in words: view, drawn part, floor,
+    // fade, clouds, mask, items, objects and their models' state.
+    void BuildPictureKey(std::vector<uint32_t>* key) const;
 
     CIGrCamera* m_camera = nullptr;
     CGrDebugRender2d* m_debug = nullptr;
@@ -224,9 +238,19 @@ private:
     uint32_t m_floorState = FLOOR_IDLE;
     uint32_t m_cloudOpacity = 0;
     RectF m_drawnPart{0.0f, 0.0f, 1.0f, 1.0f};
+    std::vector<uint32_t> m_drawnKey;
+    std::vector<uint32_t> m_nextKey;
+    bool m_drawn = false;
+    // Counts the changes of the objects' set and layers.
+    uint32_t m_objectRevision = 0;
 };
 
 }  // namespace WorldMap
 
 WorldMap::CWorldMapManager* WorldMapRendererCreate(const WorldMap::ViewportSize& viewport);
 void WorldMapRendererDestroy(WorldMap::CWorldMapManager* renderer);
+
+// Tells the renderers that an object's model changed its look outside them
+// (opacity, colour, shown or not, geometry): their next pictures differ.
+void WorldMapNoteObjectLook();
+uint32_t WorldMapObjectLookCount();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace WorldMap;
 using Ui::WorldMapManagers::DataLayerImage;
@@ -335,4 +336,105 @@ TEST_F(WorldMapRendererTest, RevealingASectorCrossFadesTheChunksOverIt) {
             EXPECT_EQ(record.textures[6], newMask);
         }
     }
+}
+
+// The picture is drawn again when anything it shows changed, and only then:
+// a frame whose view, floor, items and objects stay as they were keeps it.
+class WorldMapPictureTest : public WorldMapRendererTest {
+protected:
+    void SetUp() override {
+        WorldMapRendererTest::SetUp();
+        renderer->SetContinent(floors, 2, 1);
+        renderer->SetSectorState({&revealed, &map});
+        renderer->EnableClouds(false);
+        renderer->SetZoom(0.0f, centre, true);
+        const CloudVertex quad[4] = {};
+        CIGrTexture* const none[2] = {};
+        icon.model = graphics.CreateCloudModel(quad, none);
+        other.model = graphics.CreateCloudModel(quad, none);
+        icon.position = {1000, 1000};
+        other.position = {1100, 1000};
+        renderer->AddObject(&icon, 1);
+        ASSERT_TRUE(Rests(true));
+    }
+    // One frame: the renderer draws when its picture changed; true then.
+    bool Frame(bool load) {
+        if (load)
+            graphics.LoadAll();
+        renderer->Advance({0, 0}, 0.05f);
+        if (!renderer->PictureChanged())
+            return false;
+        renderer->Render();
+        return true;
+    }
+    // Whether the picture comes to rest within a few seconds and then stays.
+    bool Rests(bool load) {
+        int quiet = 0;
+        for (int i = 0; i < 400 && quiet < 5; ++i)
+            quiet = Frame(load) ? 0 : quiet + 1;
+        return quiet == 5;
+    }
+
+    const Vec2 centre{1024, SIZE - 1024.0f};
+    CObject icon, other;
+};
+
+TEST_F(WorldMapPictureTest, EachChangeOfWhatThePictureShowsDrawsItAgain) {
+    const size_t drawn = graphics.rendered.size();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(Frame(true));
+    EXPECT_EQ(graphics.rendered.size(), drawn);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"pan", [&] { renderer->SetCenter({centre.x + 50.0f, centre.y}, true); }},
+        {"animated pan", [&] { renderer->SetCenter({centre.x - 300.0f, centre.y}, false); }},
+        {"zoom", [&] { renderer->SetZoom(0.5f, centre, true); }},
+        {"zoom back", [&] { renderer->SetZoom(0.0f, centre, false); }},
+        {"drawn part", [&] { renderer->SetDrawnPart({0.1f, 0.1f, 0.9f, 0.9f}); }},
+        {"viewport", [&] { renderer->SetViewportSize({512, 512}); }},
+        {"floor", [&] { renderer->RequestFloor(2); }},
+        {"floor back", [&] { renderer->RequestFloor(1); }},
+        {"revealed sector", [&] { Reveal({0x2}); }},
+        {"sector outlines", [&] { renderer->EnableSectorOutlines(true); }},
+        {"blend", [&] { renderer->SetBlendTarget(true); }},
+        {"object moves", [&] { icon.position.x += 10.0f; }},
+        {"object added", [&] { renderer->AddObject(&other, 2); }},
+        {"object's layer", [&] { renderer->SetObjectLayer(&other, 3); }},
+        {"object removed", [&] { renderer->RemoveObject(&other); }},
+        {"object leaves the floor", [&] { icon.floor = 2; }},
+        {"object's look", [] { WorldMapNoteObjectLook(); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        // A floor's fade shows from the second frame on.
+        const bool first = Frame(true);
+        EXPECT_TRUE(first || Frame(true)) << c.name;
+        EXPECT_TRUE(Rests(true)) << c.name;
+    }
+}
+
+TEST_F(WorldMapPictureTest, ArtStillLoadingAndDriftingCloudsKeepDrawing) {
+    // An object whose art is not in yet: drawn again once it is.
+    const CloudVertex quad[4] = {};
+    CIGrTexture* const none[2] = {};
+    other.model = graphics.CreateCloudModel(quad, none);
+    renderer->AddObject(&other, 2);
+    EXPECT_TRUE(Frame(false));
+    EXPECT_FALSE(Frame(false));
+    graphics.models[other.model].loaded = true;
+    EXPECT_TRUE(Frame(false));
+    // Far away the floor's chunks are made anew: drawn while they load and
+    // fade in, at rest after.
+    renderer->SetCenter({SIZE - 2048.0f, 2048.0f}, true);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(Frame(false)) << i;
+    EXPECT_TRUE(Rests(true));
+    // Clouds drift: each frame is another picture.
+    renderer->EnableClouds(true);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(Frame(true)) << i;
 }

@@ -420,6 +420,7 @@ CCompassFrame::CCompassFrame() {
     m_spring.m_smoothTime = COMPASS_RETURN_SMOOTH;
     // The renderer clears the target itself.
     m_picture.SetClearEachFrame(false);
+    m_picture.SetKeepPicture(true);
 }
 
 CCompassFrame::~CCompassFrame() {
@@ -645,8 +646,15 @@ void CCompassFrame::Step(float dt, const Vec3* player, const Vec2* look) {
         m_rendererManager->SetRotation(CompassRotation(*look));
     m_rendererManager->Advance(dt);
     m_picture.Render(m_rendererManager);
-    FrameInvalidateContent(ThisFrame());
-    FrameInvalidateContent(FrameGetChild(ThisFrame(), COMPASS_CHILD_BEZEL));
+    // The content shows the picture turned: built again when the turn
+    // changed (a new target and a resize build it anyway).
+    const float rotation = m_rendererManager->GetRotation();
+    if (!m_contentTurned || rotation != m_contentRotation) {
+        m_contentTurned = true;
+        m_contentRotation = rotation;
+        FrameInvalidateContent(ThisFrame());
+        FrameInvalidateContent(FrameGetChild(ThisFrame(), COMPASS_CHILD_BEZEL));
+    }
 }
 
 void CCompassFrame::PrepareTarget() {

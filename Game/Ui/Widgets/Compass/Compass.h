@@ -1,6 +1,7 @@
 #pragma once
 // The compass: the round mini-map of the game screen. It renders the map
-// around the player every frame into a target of its own, follows the
+// around the player into a target of its own on each frame that changes
+// it (a frame showing the same picture leaves the target), follows the
 // player unless dragged away (then springs back), turns with the camera
 // unless the player chose a north-up compass, zooms in four steps (its
 // zoom control sits on the rim) and takes the world map's clicks.
@@ -308,6 +309,9 @@ private:
     int32_t m_zoomLevel = 0;
     float m_zoomValue = 0.0f;
     bool m_dialogsBound = false;
+    // The map's turn the content was last built for.
+    float m_contentRotation = 0.0f;
+    bool m_contentTurned = false;
 };
 
 }  // namespace Ui::Compass

@@ -71,15 +71,21 @@ void CMapPicture::Release() {
     m_size = {};
 }
 
-void CMapPicture::Render(WorldMapManagers::IRendererManager* manager) {
+bool CMapPicture::Render(WorldMapManagers::IRendererManager* manager) {
     if (!m_texture || !manager)
-        return;
+        return false;
+    const uint32_t resets = GrGetDeviceResetCount();
+    ::WorldMap::IWorldMapRenderer* renderer = manager->GetRenderer();
+    if (m_keepPicture && !m_fresh && resets == m_resets && renderer && !renderer->PictureChanged())
+        return false;
+    m_resets = resets;
     GrSetRenderTarget(m_texture, 1);
     if (m_clearEachFrame || m_fresh)
         GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, CLEAR_COLOR);
     m_fresh = false;
     manager->Render();
     GrSetRenderTarget(nullptr, 1);
+    return true;
 }
 
 }  // namespace Ui::WorldMap

@@ -32,8 +32,12 @@ public:
     // Clears the target to white and lets the renderer draw into it. Without
     // the clear each frame the renderer's own clear is the only one, and a
     // new target is cleared once (for a renderer that has nothing to draw).
-    void Render(WorldMapManagers::IRendererManager* manager);
+    // With the picture kept, a target that holds what the renderer would
+    // draw again is left as it is (not after a device reset). True when
+    // the target was drawn.
+    bool Render(WorldMapManagers::IRendererManager* manager);
     void SetClearEachFrame(bool on) { m_clearEachFrame = on; }
+    void SetKeepPicture(bool on) { m_keepPicture = on; }
 
     CIGrTexture* Texture() const { return m_texture; }
     CIGrMaterial* Material() const { return m_material; }
@@ -46,7 +50,9 @@ private:
     CIGrMaterial* m_material = nullptr;
     ::WorldMap::ViewportSize m_size{};
     bool m_clearEachFrame = true;
+    bool m_keepPicture = false;
     bool m_fresh = false;
+    uint32_t m_resets = 0;
 };
 
 }  // namespace Ui::WorldMap

@@ -22,6 +22,7 @@
 #include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Game/WorldView/WvFakeView.h"
 #include "Tests/Support/FloatNear.h"
+#include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +308,33 @@ TEST(WorldMapPictureTargetTest, AMaskedPictureSamplesTheTargetThroughTheMask) {
         EXPECT_FALSE(picture.PrepareMasked({512, 512}, c.mask, c.shader));
     }
     RefCountPtrRelease(mask);
+}
+
+// A kept picture is drawn only when the renderer's picture changed, when
+// the target is new, or after a device reset; otherwise every frame.
+TEST(WorldMapPictureTargetTest, AKeptPictureIsDrawnOnlyWhenItWouldDiffer) {
+    CGrTestDevice device;
+    MmTest::CStubRendererManager manager;
+    CMapPicture picture;
+    picture.SetKeepPicture(true);
+    ASSERT_TRUE(picture.Prepare({256, 256}));
+    manager.renderer.pictureChanged = false;
+    EXPECT_TRUE(picture.Render(&manager));  // a new target
+    EXPECT_FALSE(picture.Render(&manager));
+    EXPECT_EQ(1, manager.renders);
+    manager.renderer.pictureChanged = true;
+    EXPECT_TRUE(picture.Render(&manager));
+    manager.renderer.pictureChanged = false;
+    EXPECT_FALSE(picture.Render(&manager));
+    GrNoteDeviceReset();
+    EXPECT_TRUE(picture.Render(&manager));
+    EXPECT_FALSE(picture.Render(&manager));
+    ASSERT_TRUE(picture.Prepare({512, 512}));
+    EXPECT_TRUE(picture.Render(&manager));
+    EXPECT_EQ(4, manager.renders);
+    picture.SetKeepPicture(false);
+    EXPECT_TRUE(picture.Render(&manager));
+    EXPECT_EQ(5, manager.renders);
 }
 
 TEST_F(WorldMapPictureWindowTest, TheMapDrawsIntoAPictureAndItsChildrenStandInTheirPlaces) {
