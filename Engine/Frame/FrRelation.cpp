@@ -267,7 +267,8 @@ uint32_t FrameGetChildInfos(FrameId frameId, int32_t order, FrameChildInfo* out,
     uint32_t count = 0;
     for (const CFrame* child = list.Head(); child; child = list.Next(child), ++count)
         if (count < capacity)
-            out[count] = {child->id, child->childCode, child->userData};
+            out[count] = {child->id, child->childCode, child->userData, child->depth,
+                          !(child->state & FRAME_STATE_HIDDEN)};
     return count;
 }
 

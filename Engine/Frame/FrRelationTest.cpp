@@ -92,8 +92,8 @@ TEST_F(FrameRelationTest, DepthOrderPlacesNewcomersAfterTheirEquals) {
     EXPECT_EQ(0u, FrameGetRelative(parent, FRAME_REL_NEXT_DEPTH, b));
 }
 
-// One walk gives every child with its code and user data, in either order;
-// a list too short for them is filled as far as it goes and told how many
+// One walk gives every child with its code, user data, order value and
+// shown state, in either order; a list too short for them is filled as far as it goes and told how many
 // there are.
 TEST_F(FrameRelationTest, ChildInfosListTheChildrenInEitherOrder) {
     const FrameId parent = Create(0, 1);
@@ -104,6 +104,7 @@ TEST_F(FrameRelationTest, ChildInfosListTheChildrenInEitherOrder) {
     FrameSetUserData(b, &user);
     FrameSetZOrder(a, 2);
     FrameSetZOrder(c, 1);
+    FrameShow(c, false);
     FrameChildInfo infos[3] = {};
     ASSERT_EQ(3u, FrameGetChildInfos(parent, FRAME_REL_FIRST_CREATED, infos, 3));
     EXPECT_EQ(a, infos[0].id);
@@ -111,11 +112,16 @@ TEST_F(FrameRelationTest, ChildInfosListTheChildrenInEitherOrder) {
     EXPECT_EQ(b, infos[1].id);
     EXPECT_EQ(&user, infos[1].userData);
     EXPECT_EQ(nullptr, infos[2].userData);
+    EXPECT_EQ((std::vector<int32_t>{2, 0, 1}), (std::vector<int32_t>{infos[0].zOrder, infos[1].zOrder, infos[2].zOrder}));
+    EXPECT_EQ((std::vector<bool>{true, true, false}), (std::vector<bool>{infos[0].shown, infos[1].shown, infos[2].shown}));
+    FrameShow(c, true);
+    FrameGetChildInfos(parent, FRAME_REL_FIRST_CREATED, infos, 3);
+    EXPECT_TRUE(infos[2].shown);
     ASSERT_EQ(3u, FrameGetChildInfos(parent, FRAME_REL_FIRST_DEPTH, infos, 3));
     EXPECT_EQ((std::vector<FrameId>{b, c, a}), (std::vector<FrameId>{infos[0].id, infos[1].id, infos[2].id}));
     EXPECT_EQ((std::vector<FrameId>{b, c, a}), DepthOrder(parent));
 
-    FrameChildInfo one[2] = {{0, -1, nullptr}, {0, -1, nullptr}};
+    FrameChildInfo one[2] = {{0, -1, nullptr, 0, false}, {0, -1, nullptr, 0, false}};
     EXPECT_EQ(3u, FrameGetChildInfos(parent, FRAME_REL_FIRST_CREATED, one, 1));
     EXPECT_EQ(a, one[0].id);
     EXPECT_EQ(0u, one[1].id);

@@ -122,13 +122,34 @@ Vec3 CFloaterManager::ChildWorldPosition(FrameId child, uint32_t kind) {
     }
 }
 
+CInfoBarFloatingFrame* CFloaterManager::ScratchBar(uint32_t i, uint32_t count) {
+    if (i >= count)
+        return nullptr;
+    const FrameChildInfo& child = m_scratchChildren[i];
+    return m_infoBarManager.OwnsCode(child.childCode) ? static_cast<CInfoBarFloatingFrame*>(child.userData) : nullptr;
+}
+
 void CFloaterManager::StepInfoBars(FrameParam times) {
     const uint32_t count = GatherChildren(FRAME_REL_FIRST_CREATED);
+    // The bars and what each step reads lie far apart in memory: while one
+    // bar steps, the record of the third one after it is asked for, the
+    // agent and character of the second and what that character points to
+    // of the next.
+    for (uint32_t i = 0; i < 3; ++i)
+        CInfoBarFloatingFrame::PrefetchRecord(ScratchBar(i, count));
+    for (uint32_t i = 0; i < 2; ++i)
+        if (const CInfoBarFloatingFrame* bar = ScratchBar(i, count))
+            bar->PrefetchWork();
     for (uint32_t i = 0; i < count; ++i) {
+        CInfoBarFloatingFrame::PrefetchRecord(ScratchBar(i + 3, count));
+        if (const CInfoBarFloatingFrame* bar = ScratchBar(i + 2, count))
+            bar->PrefetchWork();
+        if (const CInfoBarFloatingFrame* bar = ScratchBar(i + 1, count))
+            bar->PrefetchDeep();
         const FrameChildInfo child = m_scratchChildren[i];
         // A bar gone since the walk is left out.
-        if (m_infoBarManager.OwnsCode(child.childCode) && child.userData && FrameIsValid(child.id))
-            static_cast<CInfoBarFloatingFrame*>(child.userData)->Step(times);
+        if (CInfoBarFloatingFrame* bar = ScratchBar(i, count); bar && FrameIsValid(child.id))
+            bar->Step(times, child.shown);
     }
 }
 
@@ -138,23 +159,28 @@ void CFloaterManager::LayoutChildren(const FrameLayoutRec& rec) {
     const Vec2 origin = FrameScreenToClient(self, {0.0f, 0.0f});
     const RectF screenRect = {origin.x, origin.y, origin.x + root.x, origin.y + root.y};
     const RectF managerRect = {0.0f, 0.0f, rec.width, rec.height};
-    for (FrameId child = FrameGetRelative(self, FRAME_REL_FIRST_CREATED, 0); child;
-         child = FrameGetRelative(self, FRAME_REL_NEXT_CREATED, child)) {
+    const uint32_t count = GatherChildren(FRAME_REL_FIRST_CREATED);
+    for (uint32_t i = 0; i < 2; ++i)
+        CInfoBarFloatingFrame::PrefetchRecord(ScratchBar(i, count));
+    for (uint32_t i = 0; i < count; ++i) {
+        CInfoBarFloatingFrame::PrefetchRecord(ScratchBar(i + 2, count));
+        const FrameChildInfo child = m_scratchChildren[i];
         uint32_t kind = 0;
-        if (!Classify(child, &kind))
+        // A child gone since the walk is left out.
+        if (!FrameIsValid(child.id) || !ClassifyCode(child.childCode, &kind))
             continue;
         switch (kind) {
             case FLOATER_KIND_BANG:
-                m_bangManager.Layout(child, screenRect, managerRect);
+                m_bangManager.Layout(child.id, screenRect, managerRect);
                 break;
             case FLOATER_KIND_COMBAT_EVENT:
-                m_combatEventManager.Layout(child, screenRect, managerRect);
+                m_combatEventManager.Layout(child.id, screenRect, managerRect);
                 break;
             case FLOATER_KIND_INFO_BAR:
-                m_infoBarManager.Layout(child, screenRect, managerRect);
+                m_infoBarManager.LayoutChild(child, screenRect);
                 break;
             default:
-                m_propBossTargetManager.Layout(child, screenRect, managerRect);
+                m_propBossTargetManager.Layout(child.id, screenRect, managerRect);
                 break;
         }
     }
@@ -167,6 +193,8 @@ void CFloaterManager::DepthSort() {
     m_scratchDepthSortArray.SetCount(0);
     const uint32_t children = GatherChildren(FRAME_REL_FIRST_DEPTH);
     for (uint32_t i = 0; i < children; ++i) {
+        if (const CInfoBarFloatingFrame* bar = ScratchBar(i + 4, children))
+            bar->PrefetchPoint();
         const FrameChildInfo child = m_scratchChildren[i];
         uint32_t kind = 0;
         if (!ClassifyCode(child.childCode, &kind))
@@ -177,13 +205,15 @@ void CFloaterManager::DepthSort() {
                                                          : ChildWorldPosition(child.id, kind);
         FloaterProjectToScreen(point, &screen, &depth);
         const uint32_t layer = kind == FLOATER_KIND_COMBAT_EVENT ? 1u : 0u;
-        m_scratchDepthSortArray.Add({depth, kind, layer, child.id});
+        m_scratchDepthSortArray.Add({depth, kind, layer, child.id, child.zOrder});
     }
     const uint32_t count = m_scratchDepthSortArray.Count();
     if (count >= 2) {
         FloaterDepthSort(m_scratchDepthSortArray.Ptr(), count);
+        // A child already at its new order value is left as it is.
         for (uint32_t i = 0; i < count; ++i)
-            FrameSetZOrder(m_scratchDepthSortArray[i].frame, static_cast<int32_t>(i));
+            if (const FloaterDepthEntry& entry = m_scratchDepthSortArray[i]; entry.zOrder != static_cast<int32_t>(i))
+                FrameSetZOrder(entry.frame, static_cast<int32_t>(i));
     }
     m_scratchDepthSortArray.SetCount(0);
 }

@@ -41,6 +41,7 @@ struct FloaterDepthEntry {
     uint32_t kind;
     uint32_t layer;
     FrameId frame;
+    int32_t zOrder = -1;  // the frame's order value before the sort
 };
 
 // Whether a is drawn after (over) b: the higher layer, then the nearer by
@@ -78,6 +79,8 @@ private:
     // The manager's children in the order given (FrameGetChildInfos), in
     // the scratch list; returns how many.
     uint32_t GatherChildren(int32_t order);
+    // Entry i of the scratch list's count as a bar, or null.
+    CInfoBarFloatingFrame* ScratchBar(uint32_t i, uint32_t count);
     Vec3 ChildWorldPosition(FrameId child, uint32_t kind);
 
     CBangManager m_bangManager;
