@@ -17,3 +17,8 @@ struct FrameChildInfo {
 // many there are. One walk in place of a relation, code, user data, order
 // value and shown state look-up for each child.
 uint32_t FrameGetChildInfos(FrameId frameId, int32_t order, FrameChildInfo* out, uint32_t capacity);
+// A count that moves on whenever what such a walk gives changes: a child
+// comes or goes, the creation or depth order changes, or a child's order
+// value, shown state or user data changes. A walk kept with its serial
+// holds while the serial stays.
+uint32_t FrameGetChildSerial(FrameId frameId);

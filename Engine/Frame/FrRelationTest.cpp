@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -126,6 +127,40 @@ TEST_F(FrameRelationTest, ChildInfosListTheChildrenInEitherOrder) {
     EXPECT_EQ(a, one[0].id);
     EXPECT_EQ(0u, one[1].id);
     EXPECT_EQ(0u, FrameGetChildInfos(a, FRAME_REL_FIRST_DEPTH, nullptr, 0));
+}
+
+// The child serial moves on with every change a walk over the children
+// would show, and with nothing else.
+TEST_F(FrameRelationTest, TheChildSerialMovesOnWithWhatAWalkShows) {
+    const FrameId parent = Create(0, 1);
+    const FrameId a = Create(parent, 7);
+    const FrameId b = Create(parent, 8);
+    const FrameId grandchild = Create(a, 1);
+    int user = 0;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    } cases[] = {
+        {"a child comes", [&] { Create(parent, 9); }, true},
+        {"an order value changes", [&] { FrameSetZOrder(a, 3); }, true},
+        {"the same order value again", [&] { FrameSetZOrder(a, 3); }, false},
+        {"the creation order changes", [&] { FrameSetSiblingOrder(b, 0, 0); }, true},
+        {"a child is hidden", [&] { FrameShow(b, false); }, true},
+        {"a hidden child is hidden again", [&] { FrameShow(b, false); }, false},
+        {"a child is shown", [&] { FrameShow(b, true); }, true},
+        {"a child's user data changes", [&] { FrameSetUserData(b, &user); }, true},
+        {"the same user data again", [&] { FrameSetUserData(b, &user); }, false},
+        {"a child is disabled", [&] { FrameEnable(b, false); }, false},
+        {"a grandchild moves", [&] { FrameSetZOrder(grandchild, 5); }, false},
+        {"a grandchild is hidden", [&] { FrameShow(grandchild, false); }, false},
+        {"a child goes", [&] { FrameDestroy(b); }, true},
+    };
+    for (const auto& c : cases) {
+        const uint32_t before = FrameGetChildSerial(parent);
+        c.change();
+        EXPECT_EQ(c.moves, FrameGetChildSerial(parent) != before) << c.what;
+    }
 }
 
 // Each move lands where a newcomer of its depth would: after every sibling

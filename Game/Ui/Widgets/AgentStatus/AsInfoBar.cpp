@@ -247,18 +247,15 @@ void CInfoBarFloatingManager::Layout(FrameId childFrameId, const RectF& screenRe
         Place(childFrameId, BarAgent(childFrameId), screenRect);
 }
 
-void CInfoBarFloatingManager::LayoutChild(const FrameChildInfo& child, const RectF& screenRect) {
-    auto* object = static_cast<CInfoBarFloatingFrame*>(child.userData);
-    if (!object) {
-        Layout(child.id, screenRect, screenRect);
-        return;
-    }
-    const bool shown = object->AnswerShouldBeShown();
-    // Only the manager shows and hides its bars: the walk's state holds.
-    if (shown != child.shown)
-        FrameShow(child.id, shown);
-    if (shown)
-        Place(child.id, object->GetAgent(), screenRect);
+bool CInfoBarFloatingManager::ChildShouldBeShown(const FrameChildInfo& child) {
+    if (auto* object = static_cast<CInfoBarFloatingFrame*>(child.userData))
+        return object->AnswerShouldBeShown();
+    return BarShouldBeShown(child.id);
+}
+
+void CInfoBarFloatingManager::PlaceChild(const FrameChildInfo& child, const RectF& screenRect) {
+    const auto* object = static_cast<const CInfoBarFloatingFrame*>(child.userData);
+    Place(child.id, object ? object->GetAgent() : BarAgent(child.id), screenRect);
 }
 
 void CInfoBarFloatingManager::Place(FrameId bar, Agent::IAgent* agent, const RectF& screenRect) {

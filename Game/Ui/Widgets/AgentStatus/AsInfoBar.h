@@ -83,8 +83,10 @@ public:
     // point its bar kept in this frame's step when it is still good.
     Vec3 ChildWorldPoint(const FrameChildInfo& child);
     void Layout(FrameId childFrameId, const RectF& screenRect, const RectF& managerRect);
-    // The same for a child met in a walk over the manager's children.
-    void LayoutChild(const FrameChildInfo& child, const RectF& screenRect);
+    // Layout's steps for a child met in a walk over the manager's
+    // children: whether it is to be shown, and its placement when it is.
+    static bool ChildShouldBeShown(const FrameChildInfo& child);
+    void PlaceChild(const FrameChildInfo& child, const RectF& screenRect);
 
     static bool AgentShouldHaveInfoBar(Agent::IAgent* agent);
     void Create(Agent::IAgent* agent);
