@@ -624,8 +624,10 @@ FrameId FrameGetFocusFrame() {
 }
 
 void FrameSetUserData(FrameId frameId, void* userData) {
-    if (CFrame* frame = Required(frameId))
+    if (CFrame* frame = Required(frameId); frame && frame->userData != userData) {
         frame->userData = userData;
+        FrChildrenChanged(frame->parent);
+    }
 }
 
 void* FrameGetUserData(FrameId frameId) {

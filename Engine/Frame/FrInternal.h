@@ -148,6 +148,9 @@ struct CFrame {
     TList<CFrame> depthList{ListLinkOffset(&CFrame::depthLink)};
     THashNode<CFrame> codeNode;
     TLink<CFrame> popupLink;  // in the popup activation order
+    // Moves on with every change to the children's lists, order values,
+    // shown states and user data (FrameGetChildSerial).
+    uint32_t childSerial = 0;
 
     // cache
     int32_t drawOrder = 0;
@@ -184,6 +187,11 @@ struct CFrame {
 //============================================================================
 
 // The live record of an id; a stale or never issued id is fatal.
+// The parent's children changed as its child serial counts (null: none).
+inline void FrChildrenChanged(CFrame* parent) {
+    if (parent)
+        ++parent->childSerial;
+}
 CFrame* FrFromId(FrameId id);
 // The live record of an id, or null.
 CFrame* FrFind(FrameId id);

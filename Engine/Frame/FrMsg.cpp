@@ -557,6 +557,8 @@ void Frame::FrSetState(CFrame* frame, uint32_t set, uint32_t clear, uint32_t tog
     const uint32_t changed = old ^ now;
     if (!changed)
         return;
+    if (changed & FRAME_STATE_HIDDEN)
+        FrChildrenChanged(frame->parent);
     FrCacheStateChanged(frame, now, changed);
     FrContentStateChanged(frame, now, changed);
     FrInputStateChanged(frame, old, now);

@@ -114,6 +114,7 @@ void FrRelationEnter(CFrame* frame, CFrame* parent, int32_t childCode) {
     if (parent) {
         parent->childList.InsertTail(frame);
         InsertByDepth(parent, frame);
+        FrChildrenChanged(parent);
     }
     table.Add(frame, CFrame::KeyHash({parent, childCode}));
 }
@@ -127,6 +128,7 @@ void FrRelationLeave(CFrame* frame) {
     ASSERTMSG(!frame->popupLink.IsLinked(), "!s_popupTable.Find(this)");
     frame->childLink.Unlink();
     frame->depthLink.Unlink();
+    FrChildrenChanged(parent);
     CodeTable().Remove(frame);
     frame->childList.UnlinkAll();
     frame->depthList.UnlinkAll();
@@ -267,8 +269,14 @@ uint32_t FrameGetChildInfos(FrameId frameId, int32_t order, FrameChildInfo* out,
     uint32_t count = 0;
     for (const CFrame* child = list.Head(); child; child = list.Next(child), ++count)
         if (count < capacity)
-            out[count] = {child->id, child->childCode, child->userData};
+            out[count] = {child->id, child->childCode, child->userData, child->depth,
+                          !(child->state & FRAME_STATE_HIDDEN)};
     return count;
+}
+
+uint32_t FrameGetChildSerial(FrameId frameId) {
+    ASSERTMSG(frameId, "frameId");
+    return frameId ? FrFromId(frameId)->childSerial : 0;
 }
 
 bool FrameIsAncestor(FrameId ancestorId, FrameId frameId) {
@@ -294,6 +302,7 @@ void FrameSetZOrder(FrameId frameId, int32_t depth) {
     frame->depth = depth;
     if (frame->parent)
         MoveByDepth(frame->parent, frame, oldDepth);
+    FrChildrenChanged(frame->parent);
     FrCacheDropFrames();
 }
 
@@ -325,6 +334,7 @@ void FrameSetSiblingOrder(FrameId frameId, int32_t where, FrameId siblingId) {
         else
             parent->childList.InsertTail(frame);
     }
+    FrChildrenChanged(parent);
 }
 
 void FrameActivatePopup(FrameId frameId) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -92,8 +93,8 @@ TEST_F(FrameRelationTest, DepthOrderPlacesNewcomersAfterTheirEquals) {
     EXPECT_EQ(0u, FrameGetRelative(parent, FRAME_REL_NEXT_DEPTH, b));
 }
 
-// One walk gives every child with its code and user data, in either order;
-// a list too short for them is filled as far as it goes and told how many
+// One walk gives every child with its code, user data, order value and
+// shown state, in either order; a list too short for them is filled as far as it goes and told how many
 // there are.
 TEST_F(FrameRelationTest, ChildInfosListTheChildrenInEitherOrder) {
     const FrameId parent = Create(0, 1);
@@ -104,6 +105,7 @@ TEST_F(FrameRelationTest, ChildInfosListTheChildrenInEitherOrder) {
     FrameSetUserData(b, &user);
     FrameSetZOrder(a, 2);
     FrameSetZOrder(c, 1);
+    FrameShow(c, false);
     FrameChildInfo infos[3] = {};
     ASSERT_EQ(3u, FrameGetChildInfos(parent, FRAME_REL_FIRST_CREATED, infos, 3));
     EXPECT_EQ(a, infos[0].id);
@@ -111,15 +113,54 @@ TEST_F(FrameRelationTest, ChildInfosListTheChildrenInEitherOrder) {
     EXPECT_EQ(b, infos[1].id);
     EXPECT_EQ(&user, infos[1].userData);
     EXPECT_EQ(nullptr, infos[2].userData);
+    EXPECT_EQ((std::vector<int32_t>{2, 0, 1}), (std::vector<int32_t>{infos[0].zOrder, infos[1].zOrder, infos[2].zOrder}));
+    EXPECT_EQ((std::vector<bool>{true, true, false}), (std::vector<bool>{infos[0].shown, infos[1].shown, infos[2].shown}));
+    FrameShow(c, true);
+    FrameGetChildInfos(parent, FRAME_REL_FIRST_CREATED, infos, 3);
+    EXPECT_TRUE(infos[2].shown);
     ASSERT_EQ(3u, FrameGetChildInfos(parent, FRAME_REL_FIRST_DEPTH, infos, 3));
     EXPECT_EQ((std::vector<FrameId>{b, c, a}), (std::vector<FrameId>{infos[0].id, infos[1].id, infos[2].id}));
     EXPECT_EQ((std::vector<FrameId>{b, c, a}), DepthOrder(parent));
 
-    FrameChildInfo one[2] = {{0, -1, nullptr}, {0, -1, nullptr}};
+    FrameChildInfo one[2] = {{0, -1, nullptr, 0, false}, {0, -1, nullptr, 0, false}};
     EXPECT_EQ(3u, FrameGetChildInfos(parent, FRAME_REL_FIRST_CREATED, one, 1));
     EXPECT_EQ(a, one[0].id);
     EXPECT_EQ(0u, one[1].id);
     EXPECT_EQ(0u, FrameGetChildInfos(a, FRAME_REL_FIRST_DEPTH, nullptr, 0));
+}
+
+// The child serial moves on with every change a walk over the children
+// would show, and with nothing else.
+TEST_F(FrameRelationTest, TheChildSerialMovesOnWithWhatAWalkShows) {
+    const FrameId parent = Create(0, 1);
+    const FrameId a = Create(parent, 7);
+    const FrameId b = Create(parent, 8);
+    const FrameId grandchild = Create(a, 1);
+    int user = 0;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    } cases[] = {
+        {"a child comes", [&] { Create(parent, 9); }, true},
+        {"an order value changes", [&] { FrameSetZOrder(a, 3); }, true},
+        {"the same order value again", [&] { FrameSetZOrder(a, 3); }, false},
+        {"the creation order changes", [&] { FrameSetSiblingOrder(b, 0, 0); }, true},
+        {"a child is hidden", [&] { FrameShow(b, false); }, true},
+        {"a hidden child is hidden again", [&] { FrameShow(b, false); }, false},
+        {"a child is shown", [&] { FrameShow(b, true); }, true},
+        {"a child's user data changes", [&] { FrameSetUserData(b, &user); }, true},
+        {"the same user data again", [&] { FrameSetUserData(b, &user); }, false},
+        {"a child is disabled", [&] { FrameEnable(b, false); }, false},
+        {"a grandchild moves", [&] { FrameSetZOrder(grandchild, 5); }, false},
+        {"a grandchild is hidden", [&] { FrameShow(grandchild, false); }, false},
+        {"a child goes", [&] { FrameDestroy(b); }, true},
+    };
+    for (const auto& c : cases) {
+        const uint32_t before = FrameGetChildSerial(parent);
+        c.change();
+        EXPECT_EQ(c.moves, FrameGetChildSerial(parent) != before) << c.what;
+    }
 }
 
 // Each move lands where a newcomer of its depth would: after every sibling

@@ -218,6 +218,17 @@ public:
 
     uint32_t GetIdWord() const { return m_idWord; }
     bool IsFinalized() const { return (m_flags & FLAG_CREATE_FINALIZED) != 0; }
+    // Asks for the fields that per-frame readers of the character's state
+    // take (its ids, attitude, flags, life state and components), ahead of
+    // them.
+    void PrefetchState() const {
+        __builtin_prefetch(&m_idWord);
+        __builtin_prefetch(&m_attitudeTowardControlled);
+        __builtin_prefetch(&m_flags);
+        __builtin_prefetch(&m_lifeState);
+        __builtin_prefetch(&m_health);
+        __builtin_prefetch(&m_kennel);
+    }
     uint32_t GetFlags() const { return m_flags; }
     uint32_t GetMarkerKind() const { return m_markerKind; }
     uint32_t GetAttitudeTowardControlled() const { return m_attitudeTowardControlled; }

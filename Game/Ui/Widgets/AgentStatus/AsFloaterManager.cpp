@@ -4,6 +4,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Frame/FrRect.h"
 
+#include <algorithm>
+
 namespace Ui::AgentStatus {
 
 namespace {
@@ -39,6 +41,9 @@ void CFloaterManager::Create(const FrameParam*) {
     const FrameId self = ThisFrame();
     m_scratchDepthSortArray.SetGrowStep(16);
     m_scratchChildren.SetGrowStep(16);
+    m_depthOrder.SetGrowStep(16);
+    m_scratchDepthWalk.SetGrowStep(16);
+    m_scratchPlaces.SetGrowStep(16);
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
     m_bangManager.Init(self, FLOATER_BANG_FIRST, FLOATER_BANG_TERM);
     m_combatEventManager.Init(self, FLOATER_COMBAT_EVENT_FIRST, FLOATER_COMBAT_EVENT_TERM);
@@ -50,6 +55,11 @@ void CFloaterManager::Create(const FrameParam*) {
 void CFloaterManager::Teardown() {
     m_scratchDepthSortArray.Free();
     m_scratchChildren.Free();
+    m_depthOrder.Free();
+    m_scratchDepthWalk.Free();
+    m_scratchPlaces.Free();
+    m_childrenKept = false;
+    m_depthKept = false;
     m_propBossTargetManager.Shutdown();
     m_infoBarManager.Shutdown();
     m_combatEventManager.Shutdown();
@@ -99,14 +109,74 @@ bool CFloaterManager::ClassifyCode(int32_t code, uint32_t* kind) {
     return true;
 }
 
-uint32_t CFloaterManager::GatherChildren(int32_t order) {
+uint32_t CFloaterManager::GatherChildren() {
     const FrameId self = ThisFrame();
-    uint32_t count = FrameGetChildInfos(self, order, m_scratchChildren.Ptr(), m_scratchChildren.Count());
+    const uint32_t serial = FrameGetChildSerial(self);
+    if (m_childrenKept && serial == m_childrenSerial)
+        return m_scratchChildren.Count();
+    uint32_t count =
+        FrameGetChildInfos(self, FRAME_REL_FIRST_CREATED, m_scratchChildren.Ptr(), m_scratchChildren.Count());
     if (count > m_scratchChildren.Count()) {
         m_scratchChildren.SetCount(count);
-        count = FrameGetChildInfos(self, order, m_scratchChildren.Ptr(), count);
+        count = FrameGetChildInfos(self, FRAME_REL_FIRST_CREATED, m_scratchChildren.Ptr(), count);
     }
+    m_scratchChildren.SetCount(count);
+    m_childrenSerial = serial;
+    m_childrenKept = true;
+    m_depthKept = false;
     return count;
+}
+
+void CFloaterManager::GatherDepthOrder(uint32_t count) {
+    if (m_depthKept)
+        return;
+    m_scratchDepthWalk.SetCount(count);
+    const uint32_t walked = FrameGetChildInfos(ThisFrame(), FRAME_REL_FIRST_DEPTH, m_scratchDepthWalk.Ptr(), count);
+    ASSERTMSG(walked == count, "walked == count");
+    m_scratchPlaces.SetCount(count);
+    for (uint32_t i = 0; i < count; ++i)
+        m_scratchPlaces[i] = {m_scratchChildren[i].id, i};
+    std::sort(m_scratchPlaces.begin(), m_scratchPlaces.end(),
+              [](const ChildPlace& a, const ChildPlace& b) { return a.id < b.id; });
+    m_depthOrder.SetCount(0);
+    for (uint32_t i = 0; i < std::min(walked, count); ++i) {
+        const FrameId id = m_scratchDepthWalk[i].id;
+        const ChildPlace* place = std::lower_bound(m_scratchPlaces.begin(), m_scratchPlaces.end(), id,
+                                                   [](const ChildPlace& p, FrameId key) { return p.id < key; });
+        if (place != m_scratchPlaces.end() && place->id == id)
+            m_depthOrder.Add(place->index);
+    }
+    m_depthKept = m_depthOrder.Count() == count;
+}
+
+bool CFloaterManager::KeptHolds() {
+    return m_childrenKept && FrameGetChildSerial(ThisFrame()) == m_childrenSerial;
+}
+
+bool CFloaterManager::KeepAfterOwnChange(uint32_t before) {
+    const uint32_t after = FrameGetChildSerial(ThisFrame());
+    if (m_childrenKept && before == m_childrenSerial && after == before + 1) {
+        m_childrenSerial = after;
+        return true;
+    }
+    m_childrenKept = false;
+    return false;
+}
+
+void CFloaterManager::ShowKeptChild(uint32_t index, bool shown) {
+    FrameChildInfo& child = m_scratchChildren[index];
+    const uint32_t before = FrameGetChildSerial(ThisFrame());
+    FrameShow(child.id, shown);
+    if (KeepAfterOwnChange(before))
+        child.shown = shown;
+}
+
+void CFloaterManager::SetKeptChildZOrder(uint32_t index, int32_t zOrder) {
+    FrameChildInfo& child = m_scratchChildren[index];
+    const uint32_t before = FrameGetChildSerial(ThisFrame());
+    FrameSetZOrder(child.id, zOrder);
+    if (KeepAfterOwnChange(before))
+        child.zOrder = zOrder;
 }
 
 Vec3 CFloaterManager::ChildWorldPosition(FrameId child, uint32_t kind) {
@@ -122,13 +192,34 @@ Vec3 CFloaterManager::ChildWorldPosition(FrameId child, uint32_t kind) {
     }
 }
 
+CInfoBarFloatingFrame* CFloaterManager::ScratchBar(uint32_t i, uint32_t count) {
+    if (i >= count)
+        return nullptr;
+    const FrameChildInfo& child = m_scratchChildren[i];
+    return m_infoBarManager.OwnsCode(child.childCode) ? static_cast<CInfoBarFloatingFrame*>(child.userData) : nullptr;
+}
+
 void CFloaterManager::StepInfoBars(FrameParam times) {
-    const uint32_t count = GatherChildren(FRAME_REL_FIRST_CREATED);
+    const uint32_t count = GatherChildren();
+    // The bars and what each step reads lie far apart in memory: while one
+    // bar steps, the record of the third one after it is asked for, the
+    // agent and character of the second and what that character points to
+    // of the next.
+    for (uint32_t i = 0; i < 3; ++i)
+        CInfoBarFloatingFrame::PrefetchRecord(ScratchBar(i, count));
+    for (uint32_t i = 0; i < 2; ++i)
+        if (const CInfoBarFloatingFrame* bar = ScratchBar(i, count))
+            bar->PrefetchWork();
     for (uint32_t i = 0; i < count; ++i) {
+        CInfoBarFloatingFrame::PrefetchRecord(ScratchBar(i + 3, count));
+        if (const CInfoBarFloatingFrame* bar = ScratchBar(i + 2, count))
+            bar->PrefetchWork();
+        if (const CInfoBarFloatingFrame* bar = ScratchBar(i + 1, count))
+            bar->PrefetchDeep();
         const FrameChildInfo child = m_scratchChildren[i];
         // A bar gone since the walk is left out.
-        if (m_infoBarManager.OwnsCode(child.childCode) && child.userData && FrameIsValid(child.id))
-            static_cast<CInfoBarFloatingFrame*>(child.userData)->Step(times);
+        if (CInfoBarFloatingFrame* bar = ScratchBar(i, count); bar && FrameIsValid(child.id))
+            bar->Step(times, KeptHolds() ? child.shown : FrameIsShown(child.id));
     }
 }
 
@@ -138,23 +229,33 @@ void CFloaterManager::LayoutChildren(const FrameLayoutRec& rec) {
     const Vec2 origin = FrameScreenToClient(self, {0.0f, 0.0f});
     const RectF screenRect = {origin.x, origin.y, origin.x + root.x, origin.y + root.y};
     const RectF managerRect = {0.0f, 0.0f, rec.width, rec.height};
-    for (FrameId child = FrameGetRelative(self, FRAME_REL_FIRST_CREATED, 0); child;
-         child = FrameGetRelative(self, FRAME_REL_NEXT_CREATED, child)) {
+    const uint32_t count = GatherChildren();
+    for (uint32_t i = 0; i < 2; ++i)
+        CInfoBarFloatingFrame::PrefetchRecord(ScratchBar(i, count));
+    for (uint32_t i = 0; i < count; ++i) {
+        CInfoBarFloatingFrame::PrefetchRecord(ScratchBar(i + 2, count));
+        const FrameChildInfo child = m_scratchChildren[i];
         uint32_t kind = 0;
-        if (!Classify(child, &kind))
+        // A child gone since the walk is left out.
+        if (!FrameIsValid(child.id) || !ClassifyCode(child.childCode, &kind))
             continue;
         switch (kind) {
             case FLOATER_KIND_BANG:
-                m_bangManager.Layout(child, screenRect, managerRect);
+                m_bangManager.Layout(child.id, screenRect, managerRect);
                 break;
             case FLOATER_KIND_COMBAT_EVENT:
-                m_combatEventManager.Layout(child, screenRect, managerRect);
+                m_combatEventManager.Layout(child.id, screenRect, managerRect);
                 break;
-            case FLOATER_KIND_INFO_BAR:
-                m_infoBarManager.Layout(child, screenRect, managerRect);
+            case FLOATER_KIND_INFO_BAR: {
+                const bool shown = m_infoBarManager.ChildShouldBeShown(child);
+                if (shown != child.shown || !KeptHolds())
+                    ShowKeptChild(i, shown);
+                if (shown)
+                    m_infoBarManager.PlaceChild(child, screenRect);
                 break;
+            }
             default:
-                m_propBossTargetManager.Layout(child, screenRect, managerRect);
+                m_propBossTargetManager.Layout(child.id, screenRect, managerRect);
                 break;
         }
     }
@@ -165,9 +266,15 @@ void CFloaterManager::LayoutChildren(const FrameLayoutRec& rec) {
 void CFloaterManager::DepthSort() {
     ASSERTMSG(!m_scratchDepthSortArray.Count(), "!m_scratchDepthSortArray.Count()");
     m_scratchDepthSortArray.SetCount(0);
-    const uint32_t children = GatherChildren(FRAME_REL_FIRST_DEPTH);
-    for (uint32_t i = 0; i < children; ++i) {
-        const FrameChildInfo child = m_scratchChildren[i];
+    const uint32_t children = GatherChildren();
+    GatherDepthOrder(children);
+    const uint32_t places = m_depthOrder.Count();
+    for (uint32_t i = 0; i < places; ++i) {
+        if (i + 4 < places)
+            if (const CInfoBarFloatingFrame* bar = ScratchBar(m_depthOrder[i + 4], children))
+                bar->PrefetchPoint();
+        const uint32_t index = m_depthOrder[i];
+        const FrameChildInfo child = m_scratchChildren[index];
         uint32_t kind = 0;
         if (!ClassifyCode(child.childCode, &kind))
             continue;
@@ -177,13 +284,23 @@ void CFloaterManager::DepthSort() {
                                                          : ChildWorldPosition(child.id, kind);
         FloaterProjectToScreen(point, &screen, &depth);
         const uint32_t layer = kind == FLOATER_KIND_COMBAT_EVENT ? 1u : 0u;
-        m_scratchDepthSortArray.Add({depth, kind, layer, child.id});
+        m_scratchDepthSortArray.Add({depth, kind, layer, child.id, child.zOrder, index});
     }
     const uint32_t count = m_scratchDepthSortArray.Count();
     if (count >= 2) {
         FloaterDepthSort(m_scratchDepthSortArray.Ptr(), count);
-        for (uint32_t i = 0; i < count; ++i)
-            FrameSetZOrder(m_scratchDepthSortArray[i].frame, static_cast<int32_t>(i));
+        // A child already at its new order value is left as it is. With
+        // every child at its sorted place, the sort's order is the depth
+        // order from now on.
+        for (uint32_t i = 0; i < count; ++i) {
+            const FloaterDepthEntry& entry = m_scratchDepthSortArray[i];
+            if (entry.zOrder != static_cast<int32_t>(i) || !KeptHolds())
+                SetKeptChildZOrder(entry.index, static_cast<int32_t>(i));
+        }
+        m_depthKept = m_depthKept && m_childrenKept && count == places;
+        if (m_depthKept)
+            for (uint32_t i = 0; i < count; ++i)
+                m_depthOrder[i] = m_scratchDepthSortArray[i].index;
     }
     m_scratchDepthSortArray.SetCount(0);
 }

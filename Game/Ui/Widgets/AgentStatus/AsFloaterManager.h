@@ -41,6 +41,8 @@ struct FloaterDepthEntry {
     uint32_t kind;
     uint32_t layer;
     FrameId frame;
+    int32_t zOrder = -1;  // the frame's order value before the sort
+    uint32_t index = 0;   // the frame's place in the manager's kept walk
 };
 
 // Whether a is drawn after (over) b: the higher layer, then the nearer by
@@ -75,9 +77,23 @@ private:
     // The sub-manager's kind for a child; false (logged) for none.
     bool Classify(FrameId child, uint32_t* kind);
     bool ClassifyCode(int32_t code, uint32_t* kind);
-    // The manager's children in the order given (FrameGetChildInfos), in
-    // the scratch list; returns how many.
-    uint32_t GatherChildren(int32_t order);
+    // The manager's children in creation order (FrameGetChildInfos) in the
+    // kept list, walked again only when their serial moved on since the
+    // last walk; returns how many.
+    uint32_t GatherChildren();
+    // The kept children's places in depth order, walked again only when
+    // the kept list was.
+    void GatherDepthOrder(uint32_t count);
+    // Whether the kept list still gives the children as they are.
+    bool KeptHolds();
+    // After one change of the manager's own that moves the serial on once:
+    // whether the kept list, amended by the caller, still holds (it does
+    // when it held before and nothing else changed).
+    bool KeepAfterOwnChange(uint32_t before);
+    void ShowKeptChild(uint32_t index, bool shown);
+    void SetKeptChildZOrder(uint32_t index, int32_t zOrder);
+    // Entry i of the kept list's count as a bar, or null.
+    CInfoBarFloatingFrame* ScratchBar(uint32_t i, uint32_t count);
     Vec3 ChildWorldPosition(FrameId child, uint32_t kind);
 
     CBangManager m_bangManager;
@@ -85,8 +101,21 @@ private:
     CInfoBarFloatingManager m_infoBarManager;
     CPropBossTargetManager m_propBossTargetManager;
     TFArray<FloaterDepthEntry> m_scratchDepthSortArray;
-    // Reused by every walk over the children; kept at its largest.
+    // The children as the last walk gave them, amended by the manager's own
+    // changes, and the serial it holds for.
     TFArray<FrameChildInfo> m_scratchChildren;
+    uint32_t m_childrenSerial = 0;
+    bool m_childrenKept = false;
+    // Places in m_scratchChildren in depth order, while m_depthKept.
+    TFArray<uint32_t> m_depthOrder;
+    bool m_depthKept = false;
+    // The depth walk and the children by id, for GatherDepthOrder.
+    struct ChildPlace {
+        FrameId id;
+        uint32_t index;
+    };
+    TFArray<FrameChildInfo> m_scratchDepthWalk;
+    TFArray<ChildPlace> m_scratchPlaces;
 };
 
 }  // namespace Ui::AgentStatus

@@ -223,6 +223,40 @@ TEST_F(FloaterManagerTest, ABarThatDidNotStepIsSortedWhereItsAgentIsNow) {
     EXPECT_EQ(1, FrameGetZOrder(stillBar));
 }
 
+// The manager keeps its walk over the children from frame to frame; what
+// others change in between (an order value set, a bar made or destroyed)
+// is sorted as it is now.
+TEST_F(FloaterManagerTest, ChildrenChangedBetweenFramesAreSortedAsTheyAreNow) {
+    CharTest::CFakeAgent nearAgent(1, 0), farAgent(2, 0), middleAgent(3, 0), newAgent(4, 0);
+    nearAgent.position.x = 100.0f;
+    farAgent.position.x = 3000.0f;
+    middleAgent.position.x = 1000.0f;
+    newAgent.position.x = 50.0f;
+    const FrameId nearBar = Bar(nearAgent);
+    const FrameId farBar = Bar(farAgent);
+    const FrameId middleBar = Bar(middleAgent);
+    ui.Frame();
+    ui.Frame();
+    ASSERT_EQ(2, FrameGetZOrder(nearBar));
+
+    FrameSetZOrder(nearBar, 0);
+    ui.Frame();
+    EXPECT_EQ(0, FrameGetZOrder(farBar));
+    EXPECT_EQ(1, FrameGetZOrder(middleBar));
+    EXPECT_EQ(2, FrameGetZOrder(nearBar));
+
+    const FrameId newBar = Bar(newAgent);
+    ui.Frame();
+    EXPECT_EQ(2, FrameGetZOrder(nearBar));
+    EXPECT_EQ(3, FrameGetZOrder(newBar));
+
+    FrameDestroy(middleBar);
+    ui.Frame();
+    EXPECT_EQ(0, FrameGetZOrder(farBar));
+    EXPECT_EQ(1, FrameGetZOrder(nearBar));
+    EXPECT_EQ(2, FrameGetZOrder(newBar));
+}
+
 TEST_F(FloaterManagerTest, ALoneChildKeepsItsOrderValue) {
     CharTest::CFakeAgent agent(1, 0);
     agent.position.x = 100.0f;
@@ -1399,6 +1433,30 @@ TEST_F(AgentBarsTest, ABarUnderTheManagerStepsOnceAFrameAsALoneBarDoes) {
     }
     EXPECT_GT(a->GetBarFade().m_value, 0.1f);
     FrameDestroy(lone);
+    FrameDestroy(manager);
+}
+
+// A shown bar that another part hides is shown again by the next layout,
+// its plate up to date.
+TEST_F(AgentBarsTest, ABarHiddenByAnotherPartIsShownAgainByTheManager) {
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CProjector projector;
+    ASSERT_TRUE(monster->NotifyAttitude(1));
+    ASSERT_TRUE(monster->CreateHealth(50.0f, 100.0f, 0.0f));
+    monsterAgent.position.x = 1500.0f;
+    CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&monsterAgent);
+    const FrameId bar = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    const FrameId name = FrameGetChild(bar, 4);
+    for (int i = 0; i < 20; ++i)
+        ui.Frame(0.05f);
+    ASSERT_TRUE(FrameIsShown(bar));
+    ASSERT_NEAR(1500.0f, PlateTextDepths(name)[0], 1e-3f);
+
+    FrameShow(bar, false);
+    monsterAgent.position.x = 1600.0f;
+    ui.Frame(0.05f);
+    EXPECT_TRUE(FrameIsShown(bar));
+    EXPECT_NEAR(1600.0f, PlateTextDepths(name)[0], 1e-3f);
     FrameDestroy(manager);
 }
 

@@ -243,9 +243,22 @@ void CInfoBarFloatingManager::Layout(FrameId childFrameId, const RectF& screenRe
     ASSERTMSG(OwnsChild(childFrameId), "OwnsChild(childFrameId)");
     const bool shown = BarShouldBeShown(childFrameId);
     FrameShow(childFrameId, shown);
-    if (!shown)
-        return;
-    Agent::IAgent* agent = BarAgent(childFrameId);
+    if (shown)
+        Place(childFrameId, BarAgent(childFrameId), screenRect);
+}
+
+bool CInfoBarFloatingManager::ChildShouldBeShown(const FrameChildInfo& child) {
+    if (auto* object = static_cast<CInfoBarFloatingFrame*>(child.userData))
+        return object->AnswerShouldBeShown();
+    return BarShouldBeShown(child.id);
+}
+
+void CInfoBarFloatingManager::PlaceChild(const FrameChildInfo& child, const RectF& screenRect) {
+    const auto* object = static_cast<const CInfoBarFloatingFrame*>(child.userData);
+    Place(child.id, object ? object->GetAgent() : BarAgent(child.id), screenRect);
+}
+
+void CInfoBarFloatingManager::Place(FrameId bar, Agent::IAgent* agent, const RectF& screenRect) {
     AgentView::IAvBase* view = AvGetFromAgent(agent);
     if (!view)
         return;
@@ -255,9 +268,9 @@ void CInfoBarFloatingManager::Layout(FrameId childFrameId, const RectF& screenRe
     float depth = 0.0f;
     FloaterProjectToScreen(overhead, &unit, &depth);
     const Vec2 anchor = FloaterAnchor(FloaterClampUnitPoint(unit, depth), screenRect);
-    const Vec2 native = FrameMeasureNativeSize(childFrameId, {0.0f, 0.0f});
+    const Vec2 native = FrameMeasureNativeSize(bar, {0.0f, 0.0f});
     const Vec2 size = {native.x * PLACEMENT_SCALE, native.y * PLACEMENT_SCALE};
-    FrameSetPlacement(childFrameId, FrameRoundToPixel({anchor.x - size.x * 0.5f, anchor.y + 12.0f}), size);
+    FrameSetPlacement(bar, FrameRoundToPixel({anchor.x - size.x * 0.5f, anchor.y + 12.0f}), size);
 }
 
 //============================================================================
@@ -311,7 +324,7 @@ void CInfoBarFloatingFrame::FollowControlled() {
 void CInfoBarFloatingFrame::FollowSpeaker() {
     CharClient::CContext* context = CharClientContext();
     Agent::IAgent* agent = m_agent.Get();
-    CharClient::ICharacter* speaker =
+    CharClient::CCharacter* speaker =
         context && agent && agent->GetAgentType() == AGENT_TYPE_CHAR ? context->CharacterFindByAgent(agent) : nullptr;
     if (speaker == m_speaker)
         return;
@@ -571,7 +584,30 @@ void CInfoBarFloatingFrame::SetTargets(const Vec3& agentPosition) {
     ApplyTargets(InfoBarCharacterTargets(s));
 }
 
-void CInfoBarFloatingFrame::Advance(FrameParam times) {
+void CInfoBarFloatingFrame::PrefetchRecord(const CInfoBarFloatingFrame* bar) {
+    if (!bar)
+        return;
+    const char* record = reinterpret_cast<const char*>(bar);
+    for (size_t offset = 0; offset < sizeof(CInfoBarFloatingFrame); offset += 64)
+        __builtin_prefetch(record + offset);
+}
+
+void CInfoBarFloatingFrame::PrefetchWork() const {
+    if (const Agent::IAgent* agent = m_agent.Get()) {
+        __builtin_prefetch(agent);
+        __builtin_prefetch(reinterpret_cast<const char*>(agent) + 64);
+    }
+    if (m_speaker)
+        m_speaker->PrefetchState();
+}
+
+void CInfoBarFloatingFrame::PrefetchDeep() const {
+    if (m_speaker)
+        if (const CharClient::CHealth* health = m_speaker->GetHealth())
+            __builtin_prefetch(health);
+}
+
+void CInfoBarFloatingFrame::Advance(FrameParam times, bool shown) {
     const float* seconds = times.As<const float>();
     if (!seconds)
         return;
@@ -619,7 +655,7 @@ void CInfoBarFloatingFrame::Advance(FrameParam times) {
     } else if (std::fabs(m_nameFade.m_value - m_nameFade.m_target) > 0.06f) {
         FrameInvalidateLayout(self);
     }
-    if (FrameIsShown(self)) {
+    if (shown) {
         StepChildren(times, freeName);
     } else {
         m_childrenBehind = true;
@@ -660,7 +696,7 @@ int32_t CInfoBarFloatingFrame::NativeSize(FrameParam p1) {
 
 void CInfoBarFloatingFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
     if (msgId == FRAME_MSG_ADVANCE) {
-        Advance(p1);
+        Advance(p1, FrameIsShown(ThisFrame()));
     } else if (msgId == FRAME_MSG_LAYOUT) {
         if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
             LayoutChildren(*rec);

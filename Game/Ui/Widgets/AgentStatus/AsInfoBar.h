@@ -83,6 +83,10 @@ public:
     // point its bar kept in this frame's step when it is still good.
     Vec3 ChildWorldPoint(const FrameChildInfo& child);
     void Layout(FrameId childFrameId, const RectF& screenRect, const RectF& managerRect);
+    // Layout's steps for a child met in a walk over the manager's
+    // children: whether it is to be shown, and its placement when it is.
+    static bool ChildShouldBeShown(const FrameChildInfo& child);
+    void PlaceChild(const FrameChildInfo& child, const RectF& screenRect);
 
     static bool AgentShouldHaveInfoBar(Agent::IAgent* agent);
     void Create(Agent::IAgent* agent);
@@ -101,6 +105,8 @@ private:
     // asked of its object, which the manager keeps in the bar's user data.
     static Agent::IAgent* BarAgent(FrameId bar);
     static bool BarShouldBeShown(FrameId bar);
+    // Places a bar that is shown over its agent.
+    static void Place(FrameId bar, Agent::IAgent* agent, const RectF& screenRect);
 };
 
 enum : uint32_t {
@@ -126,8 +132,17 @@ public:
 
     const CSpringDamper& GetBarFade() const { return m_barFade; }
     // The per-frame step (message 61), which the floater manager gives its
-    // bars itself.
-    void Step(FrameParam times) { Advance(times); }
+    // bars itself, with whether the bar is shown (FrameIsShown).
+    void Step(FrameParam times, bool shown) { Advance(times, shown); }
+    // Ask for the memory that a step reads ahead of it: the bar's own record
+    // (nothing for none), then, with the record at hand, its agent's and
+    // its character's.
+    static void PrefetchRecord(const CInfoBarFloatingFrame* bar);
+    void PrefetchWork() const;
+    // Then, with the character at hand, what it points to.
+    void PrefetchDeep() const;
+    // The kept point alone, for the depth sort.
+    void PrefetchPoint() const { __builtin_prefetch(&m_worldPoint); }
     Agent::IAgent* GetAgent() const { return m_agent.Get(); }
     // The agent's floater point as this frame's step found it, while that
     // is still good (FloaterPointSerial).
@@ -162,7 +177,7 @@ private:
     void FollowSpeaker();
     void ReviveEnded(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill);
     void LayoutChildren(const FrameLayoutRec& rec);
-    void Advance(FrameParam times);
+    void Advance(FrameParam times, bool shown);
     // The children's per-frame steps, which the bar runs for them while it
     // is shown (hidden, nothing of them is seen); when the manager is told
     // to show it again, they catch up before the frame is drawn.
@@ -175,7 +190,7 @@ private:
 
     TRef<Agent::IAgent> m_agent;
     CharClient::ICharacter* m_controlledCharacter = nullptr;
-    CharClient::ICharacter* m_speaker = nullptr;
+    CharClient::CCharacter* m_speaker = nullptr;
     bool m_contextRegistered = false;
     CSpringDamper m_barFade{0.05f, 0.0f, 0.0f, 0.0f};
     CSpringDamper m_nameFade{0.025f, 0.0f, 0.0f, 0.0f};
