@@ -186,12 +186,12 @@ struct CFrame {
 // Messages and ids (FrMsg)
 //============================================================================
 
-// The live record of an id; a stale or never issued id is fatal.
 // The parent's children changed as its child serial counts (null: none).
 inline void FrChildrenChanged(CFrame* parent) {
     if (parent)
         ++parent->childSerial;
 }
+// The live record of an id; a stale or never issued id is fatal.
 CFrame* FrFromId(FrameId id);
 // The live record of an id, or null.
 CFrame* FrFind(FrameId id);

@@ -94,8 +94,8 @@ TEST_F(FrameRelationTest, DepthOrderPlacesNewcomersAfterTheirEquals) {
 }
 
 // One walk gives every child with its code, user data, order value and
-// shown state, in either order; a list too short for them is filled as far as it goes and told how many
-// there are.
+// shown state, in either order; a list too short for them is filled as far
+// as it goes and told how many there are.
 TEST_F(FrameRelationTest, ChildInfosListTheChildrenInEitherOrder) {
     const FrameId parent = Create(0, 1);
     const FrameId a = Create(parent, 7);

@@ -812,9 +812,9 @@ public:
                                                   vertices, stride);
     }
 
+    CGlPipeline* Pipeline() { return m_pipeline; }
     // A texture going away while drawn into leaves the back buffer's
     // colour or depth in its place.
-    CGlPipeline* Pipeline() { return m_pipeline; }
     void Forget(const void* object) {
         m_pipeline->ForgetObject(object);
         bool colour = false;

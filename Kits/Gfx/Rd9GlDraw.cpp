@@ -148,9 +148,10 @@ CGlPipeline::CGlPipeline(IDevice* device, unsigned defaultVao) : m_device(device
         // read by the draws after the write (see the queued-draws test).
         glBindBufferBase(GL_UNIFORM_BUFFER, b, m_blocks[b]);
     }
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
     for (uint32_t u = 0; u < MAX_PIXEL_SAMPLERS; ++u)
         CGlAtlas::IdentityRows(&m_places[2 * u]);
+    SendBlock(BLOCK_PLACES, m_places, m_placesSent, &m_placesValid);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
     glGenSamplers(SAMPLER_UNITS, m_samplers);
     for (uint32_t u = 0; u < SAMPLER_UNITS; ++u) {
         glBindSampler(u, m_samplers[u]);
@@ -328,6 +329,7 @@ void CGlPipeline::ApplyTextures() {
     }
     if (moved)
         glActiveTexture(GL_TEXTURE0);
+    SendBlock(BLOCK_PLACES, m_places, m_placesSent, &m_placesValid);
 }
 
 void CGlPipeline::SetTextureBound(uint32_t sampler, bool bound, bool shadow) {
@@ -674,7 +676,6 @@ bool CGlPipeline::Prepare(GlStreamBinding* streams) {
     ApplyRenderStates();
     ApplySamplers();
     ApplyTextures();
-    SendBlock(BLOCK_PLACES, m_places, m_placesSent, &m_placesValid);
     return true;
 }
 
