@@ -445,6 +445,10 @@ void LogFlushForCrash() {
     }
 }
 
+void LogWriteForCrash(int severity, const wchar* text) {
+    DeliverSummed(severity, text);
+}
+
 void LogReportRingAdd(int severity, const wchar* text) {
     (void)severity;
     CCritSectLock lock(&s_ringLock);

@@ -27,3 +27,8 @@ void LogRemoveFlushCallback(LogFlushCallback callback);
 void LogFlush();
 // The error path's flush before a report: the sinks only, no counts.
 void LogFlushForCrash();
+// The error path's line about the failure it reports: to the summed sinks
+// only (the files a person reads), past the repeat counts, the error notify
+// and the plain callbacks, so that it neither allocates nor asserts. Safe
+// where LogFlushForCrash is.
+void LogWriteForCrash(int severity, const wchar* text);

@@ -6,8 +6,10 @@
 
 #include "Core/Platform/Common/CrashReport.h"
 
+#include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/ErrorReport.h"
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/LogFlush.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
 #include "Core/Platform/Linux/CrashReportInternal.h"
@@ -29,6 +31,7 @@
 #include <netinet/in.h>
 #include <new>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -98,6 +101,69 @@ pthread_mutex_t s_notesLock = PTHREAD_MUTEX_INITIALIZER;
 ErrorCrashDialogFn volatile s_crashDialog = nullptr;
 ErrorHideMainWindowFn volatile s_hideMainWindow = nullptr;
 const char* volatile s_dumpName = "Crash.dmp";
+
+// While a report is under way the exit signals end the process: the main
+// loop, whose exit request they make otherwise, may be the thread that
+// shows the dialog, or may end the program under a report still running.
+constexpr int EXIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction s_exitPrevious[arrsize(EXIT_SIGNALS)];
+
+enum EReportState : int32_t {
+    REPORT_IDLE = 0,
+    REPORT_BUILDING = 1,   // not on disk yet
+    REPORT_SHOWN = 2,      // in the crash log; the dialog or the mail runs
+    REPORT_FINISHING = 3,  // the handler writes the dump
+    REPORT_ENDING = 4,     // an exit signal writes the dump and ends
+};
+volatile int32_t s_reportState = REPORT_IDLE;
+IErrorReportInfo* volatile s_reportRecord = nullptr;
+volatile int32_t s_reportExitSignal = 0;
+
+void ReportExitSignalHandler(int signal) {
+    if (AtomicCompareExchange(&s_reportState, REPORT_SHOWN, REPORT_ENDING)) {
+        // The report is on disk: what follows the dialog is written now.
+        ErrorWriteCrashDump(s_reportRecord, s_dumpName);
+        LogFlushForCrash();
+        ErrorPassToSystem(signal);
+    }
+    // Building or finishing: the handler ends the process when it is done.
+    AtomicCompareExchange(&s_reportExitSignal, 0, signal);
+}
+
+// True when this report owns the exit signals.
+bool ReportTakeExitSignals(IErrorReportInfo* info) {
+    if (!AtomicCompareExchange(&s_reportState, REPORT_IDLE, REPORT_BUILDING))
+        return false;
+    s_reportRecord = info;
+    s_reportExitSignal = 0;
+    struct sigaction action;
+    memset(&action, 0, sizeof(action));
+    action.sa_handler = ReportExitSignalHandler;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : EXIT_SIGNALS)
+        sigaddset(&action.sa_mask, signal);
+    for (uint32_t i = 0; i < arrsize(EXIT_SIGNALS); ++i)
+        sigaction(EXIT_SIGNALS[i], &action, &s_exitPrevious[i]);
+    return true;
+}
+
+// After the dialog: false when an exit signal took over, which ends the
+// process itself.
+bool ReportFinishing(bool owner) {
+    return !owner || AtomicCompareExchange(&s_reportState, REPORT_SHOWN, REPORT_FINISHING);
+}
+
+// Gives the exit signals back; one that came meanwhile ends the process.
+void ReportReleaseExitSignals(bool owner) {
+    if (!owner)
+        return;
+    for (uint32_t i = 0; i < arrsize(EXIT_SIGNALS); ++i)
+        sigaction(EXIT_SIGNALS[i], &s_exitPrevious[i], nullptr);
+    s_reportRecord = nullptr;
+    __atomic_store_n(&s_reportState, REPORT_IDLE, __ATOMIC_SEQ_CST);
+    if (const int32_t signal = AtomicExchange(&s_reportExitSignal, 0))
+        ErrorPassToSystem(signal);
+}
 
 }  // namespace
 
@@ -1117,18 +1183,32 @@ void ErrorSetCrashDumpName(const char* name) {
 
 uint32_t ErrorReportHandler(IErrorReportInfo* info) {
     ThreadMonitorStampReport();
+    const bool owner = ReportTakeExitSignals(info);
     uint32_t recentLength = 0;
     const char* recent = ErrorReportGetRecentLog(&recentLength);
     CErrorReport* report = ErrorReportCreate(info, recentLength ? recent : nullptr, nullptr);
-    if (!report)
+    if (!report) {
+        ReportReleaseExitSignals(owner);
         return 0;
+    }
     ErrorReportAppendToLog(report, "Holbrake.log");
-    ErrorHideMainWindow();
+    if (owner)
+        __atomic_store_n(&s_reportState, REPORT_SHOWN, __ATOMIC_SEQ_CST);
     uint32_t result = 0;
-    if (ErrorCrashDialogFn dialog = s_crashDialog)
-        result = dialog(report->GetAppName(), info, report);
+    // An exit signal while the report was made: no dialog.
+    if (!s_reportExitSignal) {
+        ErrorHideMainWindow();
+        if (ErrorCrashDialogFn dialog = s_crashDialog)
+            result = dialog(report->GetAppName(), info, report);
+    }
+    if (!ReportFinishing(owner)) {
+        // The signal's handler writes the dump and ends the process.
+        for (;;)
+            pause();
+    }
     ErrorWriteCrashDump(info, s_dumpName);
     ErrorReportFree(report);
+    ReportReleaseExitSignals(owner);
     return result;
 }
 

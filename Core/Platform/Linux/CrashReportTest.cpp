@@ -17,9 +17,14 @@
 #include <string>
 #include <thread>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include "Core/Platform/Common/LogFlush.h"
+#include "Tests/Support/Wait.h"
 
 using Error::Linux::CErrorReport;
 
@@ -776,6 +781,150 @@ TEST_F(CrashReportDeathTest, HangReportsWriteEveryThread) {
         }
         EXPECT_EQ(FindPattern(log.substr(thread + 22, trace - thread - 22), Rep(HEX, trace - thread - 22)), 0u);
         EXPECT_NE(log.find("*--> Thread registers <--*"), std::string::npos);
+    }
+}
+
+
+// The failure's line reaches the log's files before the report is made.
+
+std::string s_fileSinkPath;
+std::string s_fileSinkReport;
+
+// A summed sink like the log file's: one "Severity: text" line, written at
+// once, with whether the crash log existed when the line came.
+void FileSink(int severity, const wchar* text) {
+    char line[4096];
+    char narrow[3200];
+    ErrorNarrow(narrow, sizeof(narrow), text);
+    struct stat info;
+    const bool report = stat(s_fileSinkReport.c_str(), &info) == 0;
+    const int length = snprintf(line, sizeof(line), "%s: %s|report=%d\n", LogGetTypeName(severity), narrow, report);
+    const int fd = open(s_fileSinkPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    if (write(fd, line, static_cast<size_t>(length)) != length)
+        fprintf(stderr, "short write\n");
+    close(fd);
+}
+
+TEST_F(CrashReportDeathTest, FailureLineReachesTheLogBeforeTheReport) {
+    const struct {
+        const char* name;
+        void (*fail)();
+        const char* line;
+    } cases[] = {
+        {"assertion", [] { FailHere(); }, "Error: Crash: Assertion: x == 1, File: Foo.cpp(42)|report=0\n"},
+        {"fatal error on two lines", [] { ErrorFatalf("Bar.cpp", 9, "lost\nlink %d", 3); },
+         "Error: Crash: Fatal: lost link 3, File: Bar.cpp(9)|report=0\n"},
+        {"access violation", [] { WriteTo(16); },
+         "Error: Crash: Exception: signal 11 (SIGSEGV) at address 0x0000000000000010|report=0\n"},
+    };
+    for (const auto& c : cases) {
+        RemoveFiles();
+        std::filesystem::remove(m_dir + "/Vl.log");
+        EXPECT_EXIT(
+            {
+                PrepareChild("UTC0");
+                s_fileSinkPath = m_dir + "/Vl.log";
+                s_fileSinkReport = m_dir + "/Holbrake.log";
+                ErrorSetReportIds(1, 2, ERROR_REPORT_FLAG_NO_DIALOG);
+                ErrorInstallExceptionFilter();
+                ErrorReportInstall();
+                LogAddSummedCallback(FileSink);
+                LogPrintf(LOG_ERROR, "before");
+                c.fail();
+            },
+            ExitedWithCode(1), "")
+            << c.name;
+        const std::string log = TestSupport::ReadFileText(m_dir + "/Vl.log");
+        EXPECT_EQ("Error: before|report=0\n" + std::string(c.line), log) << c.name;
+        // The report follows, and its recent errors are the program's own.
+        const std::string report = Log();
+        EXPECT_NE(report.find("*--> Error Logs <--*\r\nbefore\r\n\r\n"), std::string::npos) << c.name;
+    }
+}
+
+// While the dialog is up, the exit signals end the process even though the
+// program turns them into an exit request that its stopped loop never reads.
+
+volatile sig_atomic_t s_exitRequests = 0;
+
+void RequestExit(int) {
+    s_exitRequests = s_exitRequests + 1;
+}
+
+std::string s_dialogUpPath;
+
+uint32_t DialogThatStays(const char*, IErrorReportInfo*, CErrorReport*) {
+    close(open(s_dialogUpPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    for (;;)
+        sleep(1);
+}
+
+// Runs this test alone in a new process that finds the folder and the
+// child's part in its environment.
+pid_t StartChild(const char* part) {
+    const std::string filter = std::string("--gtest_filter=") +
+                               testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
+                               testing::UnitTest::GetInstance()->current_test_info()->name();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("VL_CRASH_TEST_PART", part, 1);
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
+        execv(self, argv);
+        _exit(127);
+    }
+    return pid;
+}
+
+// The child's status once it has ended, or -1 after the limit (it is then
+// killed).
+int WaitChild(pid_t pid, std::chrono::milliseconds limit) {
+    int status = 0;
+    if (TestSupport::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit))
+        return status;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+TEST_F(CrashReportDeathTest, ExitSignalsEndTheProcessWhileTheDialogIsUp) {
+    if (const char* part = getenv("VL_CRASH_TEST_PART")) {
+        if (strcmp(part, "dialog"))
+            _exit(126);
+        PrepareChild("UTC0");
+        s_dialogUpPath = m_dir + "/dialog.up";
+        struct sigaction action;
+        memset(&action, 0, sizeof(action));
+        action.sa_handler = RequestExit;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaction(signal, &action, nullptr);
+        ErrorReportInstall();
+        ErrorSetCrashDialog(DialogThatStays);
+        FailHere();
+        _exit(125);
+    }
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        RemoveFiles();
+        std::filesystem::remove(m_dir + "/dialog.up");
+        const pid_t pid = StartChild("dialog");
+        ASSERT_GT(pid, 0);
+        const bool up = TestSupport::WaitUntil([&] { return std::filesystem::exists(m_dir + "/dialog.up"); },
+                                               std::chrono::seconds(30));
+        EXPECT_TRUE(up) << signal;
+        // The crash log holds the report before the dialog shows; the dump
+        // is written when the dialog ends, here by the signal.
+        EXPECT_NE(Log().find("Assertion: x == 1\r\n"), std::string::npos) << signal;
+        EXPECT_FALSE(std::filesystem::exists(m_dir + "/Crash.dmp")) << signal;
+        kill(pid, signal);
+        const int status = WaitChild(pid, std::chrono::seconds(10));
+        ASSERT_NE(-1, status) << "signal " << signal << " did not end the process";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << " status " << status;
+        const DumpSummary dump = ReadDump(m_dir + "/Crash.dmp");
+        EXPECT_TRUE(dump.valid) << signal;
+        EXPECT_EQ(dump.signal, SIGTRAP) << signal;
     }
 }
 

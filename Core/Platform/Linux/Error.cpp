@@ -5,6 +5,8 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/LogFlush.h"
 
+#include "Core/Basics/Str.h"
+
 #include "Core/Platform/Common/Atomic.h"
 #include "Core/Platform/Common/ErrorReport.h"
 #include "Core/Platform/Common/ExeFolders.h"
@@ -147,6 +149,37 @@ char s_reportFolders[2][PATH_MAX];
 volatile int32_t s_reportFolderIndex = -1;
 pthread_mutex_t s_reportFolderLock = PTHREAD_MUTEX_INITIALIZER;
 
+// The log's Error line about what is reported, so that the log alone tells
+// why the program ended: "Crash: Assertion: frameId, File: Foo.cpp(12)".
+// Control characters become blanks, keeping it one line. A thread log
+// (no hung thread) ends nothing and was logged by its caller.
+void ErrorLogFailure(IErrorReportInfo* info) {
+    const uint32_t type = info->GetType();
+    if (type == ERROR_TYPE_LOGGING_THREADS)
+        return;
+    char text[LOG_LINE_CHARS];
+    const char* message = info->GetErrorText();
+    const ErrorExceptionPointers* pointers = info->GetExceptionPointers();
+    if (type == ERROR_TYPE_EXCEPTION && pointers && pointers->info) {
+        const char* name = sigabbrev_np(pointers->info->si_signo);
+        ErrorFormat(text, sizeof(text), "Crash: %s: signal %d (SIG%s) at address 0x%p", ErrorTypeName(type),
+                    pointers->info->si_signo, name ? name : "?", pointers->info->si_addr);
+    } else if (type == ERROR_TYPE_DEADLOCK) {
+        ErrorFormat(text, sizeof(text), "Crash: %s", ErrorTypeName(type));
+    } else {
+        const char* file = info->GetFile();
+        ErrorFormat(text, sizeof(text), "Crash: %s: %s, File: %s(%u)", ErrorTypeName(type), message ? message : "",
+                    file ? file : "", info->GetLine());
+    }
+    for (char* c = text; *c; ++c) {
+        if (static_cast<unsigned char>(*c) < 32)
+            *c = ' ';
+    }
+    wchar line[LOG_LINE_CHARS];
+    StrUtf8ToUtf16(line, text, LOG_LINE_CHARS);
+    LogWriteForCrash(LOG_ERROR, line);
+}
+
 }  // namespace
 
 // Shared with the other files of the path.
@@ -194,7 +227,9 @@ uint32_t ErrorCallHandler(IErrorReportInfo* info) {
         _exit(1);
     }
     t_inHandler = 1;
-    // What the log holds reaches its files before the report.
+    // The log says what happened, and what it holds reaches its files,
+    // before the report.
+    ErrorLogFailure(info);
     LogFlushForCrash();
     const uint32_t result = s_errorHandler(info);
     t_inHandler = 0;

@@ -26,7 +26,8 @@ void OnExitSignal(int) {
 // Turns SIGINT, SIGTERM and SIGHUP into the client's exit request, as a
 // closed console or session does for a desktop program. The handler only
 // wakes this thread; the signal mask stays as it was, so that programs the
-// client starts get the usual one.
+// client starts get the usual one. While a crash report runs, the report
+// takes the three signals over and ends the process on them itself.
 void* ExitSignalThread(void*) {
     char byte = 0;
     for (;;) {
