@@ -5,16 +5,22 @@
 #include "Core/Platform/Common/ErrorReport.h"
 #include "Core/Platform/Common/ExeFolders.h"
 #include "Engine/Input/Input.h"
+#include "Kits/Window/WindowMsg.h"
 #include "Services/CrashDialog/CrashDialogWindow.h"
 #include "Services/CrashDialog/CrashMail.h"
+#include "Services/Log/LogFile.h"
 #include "Tests/Peers/SmtpSink/SmtpSink.h"
 #include "Tests/Support/RefusedPort.h"
 #include "Tests/Support/TempDir.h"
+#include "Tests/Support/Wait.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <netinet/in.h>
 #include <optional>
 #include <stdlib.h>
@@ -60,6 +66,10 @@ protected:
         CrashDialogSetNoticeNotify(CloseNotice);
         ErrorSetReportReplyAddress(u"player@home.test");
         ErrorSetReportMailTimeout(10000);
+        // Mail is set up unless a test says otherwise.
+        Configure(Loopback(TestSupport::RefusedPort()));
+        s_clockOffset = 0;
+        CrashDialogSetClockOffset(0);
         m_info.m_type = ERROR_TYPE_ASSERTION;
         m_info.m_text = "count < limit";
         m_info.m_file = "/src/Game/Ui/Widget.cpp";
@@ -70,6 +80,7 @@ protected:
     void TearDown() override {
         CrashDialogSetNoticeNotify(nullptr);
         CrashDialogSetOpenNotify(nullptr);
+        CrashDialogSetClockOffset(0);
         ErrorSetReportMail("", "localhost", "", "");
         ErrorSetReportMailTimeout(ERROR_MAIL_TIMEOUT_MS);
         ErrorSetReportReplyAddress(u"");
@@ -87,6 +98,25 @@ protected:
         for (int i = 0; i < 1000 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0; ++i)
             WindowPumpMessages(0);
         WindowPumpMessages(0);
+    }
+    // The window takes the focus and the time for held keys passes: what is
+    // typed from now on is the player's.
+    static void Ready(const CWindow& dlg) {
+        Focus(dlg, true);
+        Advance(CRASH_KEYS_SETTLE_MS);
+    }
+    static void Focus(const CWindow& dlg, bool gained) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        event.window.windowID = dlg.GetWindow();
+        SDL_PushEvent(&event);
+        Pump();
+    }
+    // Moves the dialog's clock on.
+    static void Advance(uint64_t ms) {
+        s_clockOffset += ms;
+        CrashDialogSetClockOffset(s_clockOffset);
     }
     // Pumps, waiting, until the condition holds or 10 s have passed.
     template <typename F>
@@ -144,6 +174,7 @@ protected:
     Platform::CErrorReportInfo m_info;
     CErrorReport* m_report = nullptr;
     std::string m_savedFlags;
+    static inline uint64_t s_clockOffset = 0;
 };
 
 }  // namespace
@@ -175,7 +206,7 @@ TEST_F(CrashDialogTest, OpensOnTheNotesWithSendAsDefault) {
 
 TEST_F(CrashDialogTest, TypingGoesIntoTheNotesUpToTheLimit) {
     CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
-    Pump();
+    Ready(dlg);
     Type(dlg, "Hello");
     Tap(dlg, SDL_SCANCODE_RETURN);  // a line break, not the send button
     Type(dlg, "w\xC3\xB6rld");
@@ -202,7 +233,7 @@ TEST_F(CrashDialogTest, TypingGoesIntoTheNotesUpToTheLimit) {
 
 TEST_F(CrashDialogTest, TabVisitsTheControlsInTemplateOrder) {
     CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
-    Pump();
+    Ready(dlg);
     struct Step {
         uint32_t focus;
         uint32_t defaultButton;
@@ -235,14 +266,14 @@ TEST_F(CrashDialogTest, DontSendEscapeAndClosingSendNothing) {
     Configure(Loopback(sink.GetPort()));
     {
         CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
-        Pump();
+        Ready(dlg);
         Click(dlg, CRASH_ID_DONT_SEND);
         EXPECT_TRUE(dlg.IsEnded());
         EXPECT_FALSE(dlg.IsSending());
     }
     {
         CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
-        Pump();
+        Ready(dlg);
         Tap(dlg, SDL_SCANCODE_ESCAPE);
         EXPECT_TRUE(dlg.IsEnded());
     }
@@ -268,7 +299,7 @@ TEST_F(CrashDialogTest, SendMailsTheNotesAndThanks) {
         CSmtpSink sink;
         Configure(Loopback(sink.GetPort()));
         CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
-        Pump();
+        Ready(dlg);
         Type(dlg, "boom");
         if (!reply)
             Click(dlg, CRASH_ID_REPLY_BOX);
@@ -305,7 +336,7 @@ TEST_F(CrashDialogTest, SendingCountsDownAndCanBeCancelled) {
     Configure(Loopback(sink.GetPort()));
     {
         CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
-        Pump();
+        Ready(dlg);
         Click(dlg, CRASH_ID_SEND);
         EXPECT_TRUE(dlg.IsSending());
         // The format is the application's text: only the first %u is filled.
@@ -330,25 +361,159 @@ TEST_F(CrashDialogTest, SendingCountsDownAndCanBeCancelled) {
 }
 
 TEST_F(CrashDialogTest, FailedSendingSaysSoAndStaysOpen) {
-    for (bool endpoint : {true, false}) {
-        Configure(endpoint ? Loopback(TestSupport::RefusedPort()) : "");
+    Configure(Loopback(TestSupport::RefusedPort()));
+    CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
+    Ready(dlg);
+    Click(dlg, CRASH_ID_SEND);
+    ASSERT_TRUE(PumpUntil([] { return !s_notices.empty(); }));
+    EXPECT_EQ("An error prevented your email from being sent to Holbrake!", s_notices[0]);
+    s_notices.clear();
+    Pump();
+    EXPECT_FALSE(dlg.IsEnded());
+    EXPECT_FALSE(dlg.FindId(CRASH_ID_SEND)->IsVisible());
+    Tap(dlg, SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(dlg.IsEnded());
+}
+
+constexpr uint32_t Letter(char c) {
+    return INPUT_KEY_A + static_cast<uint32_t>(c - 'A');
+}
+
+// Keys held or queued in the game when it failed: the dialog's own model,
+// fed input records as the window hands them over.
+TEST_F(CrashDialogTest, KeysFromBeforeTheFocusAreNotTheNotes) {
+    constexpr uint32_t REPEAT = static_cast<uint32_t>(WINDOW_KEY_WAS_DOWN) | 1u;
+    enum Step { FOCUS, BLUR, WAIT, DOWN, REPEAT_DOWN, UP, CHAR };
+    struct Input {
+        Step step;
+        uint32_t value;  // key, character or milliseconds
+    };
+    const struct {
+        const char* name;
+        std::vector<Input> inputs;
+        std::string notes;
+        bool ended;
+    } cases[] = {
+        {"queued before the focus", {{DOWN, Letter('Q')}, {CHAR, 'q'}, {UP, Letter('Q')}, {FOCUS, 0},
+                                     {WAIT, CRASH_KEYS_SETTLE_MS}, {CHAR, 'z'}}, "", false},
+        {"queued Enter and Escape", {{DOWN, INPUT_KEY_ESCAPE}, {FOCUS, 0}, {DOWN, INPUT_KEY_ENTER},
+                                     {WAIT, CRASH_KEYS_SETTLE_MS}, {UP, INPUT_KEY_ENTER}, {UP, INPUT_KEY_ESCAPE}},
+         "", false},
+        {"held W repeats after the focus",
+         {{FOCUS, 0}, {DOWN, Letter('W')}, {CHAR, 'w'}, {WAIT, CRASH_KEYS_SETTLE_MS}, {REPEAT_DOWN, Letter('W')},
+          {CHAR, 'w'}, {REPEAT_DOWN, Letter('W')}, {CHAR, 'w'}, {UP, Letter('W')}, {DOWN, Letter('A')}, {CHAR, 'a'},
+          {UP, Letter('A')}},
+         "a", false},
+        {"held key whose first repeat comes late",
+         {{FOCUS, 0}, {WAIT, CRASH_KEYS_SETTLE_MS}, {REPEAT_DOWN, Letter('S')}, {CHAR, 's'}, {DOWN, Letter('B')},
+          {CHAR, 'b'}, {REPEAT_DOWN, Letter('B')}, {CHAR, 'b'}},
+         "bb", false},
+        {"typed once settled", {{FOCUS, 0}, {WAIT, CRASH_KEYS_SETTLE_MS}, {DOWN, Letter('H')}, {CHAR, 'h'},
+                                {UP, Letter('H')}, {DOWN, Letter('I')}, {CHAR, 'i'}, {UP, Letter('I')}},
+         "hi", false},
+        {"focus lost and back", {{FOCUS, 0}, {WAIT, CRASH_KEYS_SETTLE_MS}, {BLUR, 0}, {DOWN, Letter('X')},
+                                 {CHAR, 'x'}, {FOCUS, 0}, {DOWN, Letter('Y')}, {CHAR, 'y'},
+                                 {WAIT, CRASH_KEYS_SETTLE_MS}, {DOWN, INPUT_KEY_ESCAPE}},
+         "", true},
+    };
+    for (const auto& c : cases) {
         CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
         Pump();
+        for (const Input& input : c.inputs) {
+            InputRecord record{};
+            switch (input.step) {
+                case FOCUS:
+                case BLUR:
+                    record.type = INPUT_EVENT_ACTIVATE_APP;
+                    record.a = input.step == FOCUS;
+                    break;
+                case WAIT:
+                    Advance(input.value);
+                    continue;
+                case DOWN:
+                case REPEAT_DOWN:
+                    record.type = INPUT_EVENT_KEY_DOWN;
+                    record.a = input.value;
+                    record.b = input.step == REPEAT_DOWN ? REPEAT : 1u;
+                    break;
+                case UP:
+                    record.type = INPUT_EVENT_KEY_UP;
+                    record.a = input.value;
+                    record.b = REPEAT | static_cast<uint32_t>(WINDOW_KEY_RELEASED);
+                    break;
+                case CHAR:
+                    record.type = INPUT_EVENT_CHAR;
+                    record.a = input.value;
+                    record.b = 1;
+                    break;
+            }
+            dlg.OnInput(record);
+        }
+        EXPECT_EQ(c.notes, Notes(dlg)) << c.name;
+        EXPECT_EQ(c.ended, dlg.IsEnded()) << c.name;
+        EXPECT_FALSE(dlg.IsSending()) << c.name;
+    }
+}
+
+// Without a mail endpoint the dialog offers to save the report where the
+// player can find it, and says where it went.
+TEST_F(CrashDialogTest, WithoutAnEndpointTheReportIsSaved) {
+    wchar logFolder[4096];
+    ExeGetLogFolder(logFolder, arrsize(logFolder));
+    TestSupport::CTempDir folder;
+    const std::u16string wide(folder.Path().begin(), folder.Path().end());
+    ExeSetLogFolder(wide.c_str());
+    Configure("");
+    {
+        CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
+        Ready(dlg);
+        EXPECT_TRUE(dlg.IsSaveMode());
+        EXPECT_STREQ("&Save report", dlg.FindId(CRASH_ID_SEND)->GetText());
+        EXPECT_STREQ("Don't save", dlg.FindId(CRASH_ID_DONT_SEND)->GetText());
+        EXPECT_EQ(std::string(dlg.FindId(CRASH_ID_EXPLAIN)->GetText()).find("Send"), std::string::npos);
+        EXPECT_EQ("The report will be saved in the folder " + folder.Path() + "/",
+                  dlg.FindId(CRASH_ID_ASSURE)->GetText());
+        EXPECT_FALSE(dlg.FindId(CRASH_ID_REPLY_BOX)->IsVisible());
+        Type(dlg, "it froze");
         Click(dlg, CRASH_ID_SEND);
-        ASSERT_TRUE(PumpUntil([] { return !s_notices.empty(); })) << endpoint;
-        EXPECT_EQ("An error prevented your email from being sent to Holbrake!", s_notices[0]);
+        EXPECT_TRUE(dlg.IsEnded());
+        EXPECT_FALSE(dlg.IsSending());
+        const std::string path = dlg.GetSavedPath();
+        ASSERT_EQ(1u, s_notices.size());
+        EXPECT_EQ("The error report has been saved as " + path, s_notices[0]);
         s_notices.clear();
+        EXPECT_EQ(0u, path.rfind(folder.Path() + "/CrashReport-", 0)) << path;
+        EXPECT_TRUE(path.ends_with(".txt")) << path;
+        const std::string saved = TestSupport::ReadFileText(path);
+        const std::string report(m_report->GetText(), m_report->GetLength());
+        EXPECT_EQ(report + "*--> User notes <--*\r\nit froze\r\n", saved);
+        struct stat info {};
+        ASSERT_EQ(0, stat(path.c_str(), &info));
+        EXPECT_EQ(0600u, info.st_mode & 0777u);
+    }
+    {
+        // A folder that cannot take the file: the dialog says so and stays.
+        const std::u16string gone = wide + u"/gone";
+        ExeSetLogFolder(gone.c_str());
+        ASSERT_TRUE(std::filesystem::remove(folder.File("gone")));
+        CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
+        Ready(dlg);
+        Click(dlg, CRASH_ID_SEND);
+        ASSERT_EQ(1u, s_notices.size());
+        EXPECT_EQ(0u, s_notices[0].rfind("The error report could not be saved as " + folder.Path() + "/gone/", 0))
+            << s_notices[0];
+        EXPECT_STREQ("", dlg.GetSavedPath());
         Pump();
         EXPECT_FALSE(dlg.IsEnded());
-        EXPECT_FALSE(dlg.FindId(CRASH_ID_SEND)->IsVisible());
         Tap(dlg, SDL_SCANCODE_ESCAPE);
         EXPECT_TRUE(dlg.IsEnded());
     }
+    ExeSetLogFolder(logFolder);
 }
 
 TEST_F(CrashDialogTest, DetailsEnlargeTheDialogAndShowTheReport) {
     CCrashDlg dlg("Velgrimmar.exe", &m_info, m_report);
-    Pump();
+    Ready(dlg);
     const uint32_t height = dlg.GetHeight();
     const auto* details = static_cast<CCrashEdit*>(dlg.FindId(CRASH_ID_DETAILS_EDIT));
     const int32_t grow = details->GetShownRect().bottom - dlg.FindId(CRASH_ID_NOTES)->GetShownRect().bottom;
@@ -424,4 +589,57 @@ TEST_F(CrashDialogDeathTest, AssertionMailsTheReport) {
     EXPECT_NE(sink->GetMessage().find("mail me"), std::string::npos);
     // The report went to the crash log as well.
     EXPECT_NE(TestSupport::ReadFileText(folder->File("Holbrake.log")).find("mail me"), std::string::npos);
+}
+
+// A failed assertion in a program with its log file and the real dialog:
+// the log names the assertion before the report is made, and SIGTERM ends
+// the process while the dialog waits for the player.
+TEST_F(CrashDialogDeathTest, TerminatedWhileTheDialogIsUp) {
+    if (const char* child = getenv("VL_CRASH_TEST_CHILD")) {
+        const std::string path = child;
+        StartupRun();
+        const std::u16string wide(path.begin(), path.end());
+        ExeSetLogFolder(wide.c_str());
+        const std::u16string log = wide + u"/Vl.log";
+        LogFileOpen(log.c_str());
+        static std::string s_dump, s_up;
+        s_dump = path + "/Crash.dmp";
+        s_up = path + "/dialog.up";
+        ErrorSetCrashDumpName(s_dump.c_str());
+        // The client's own handling, which only asks the stopped loop to end.
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        sigaction(SIGTERM, &action, nullptr);
+        CrashDialogSetOpenNotify([](CCrashDlg*) { close(open(s_up.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)); });
+        ASSERTMSG(false, "frameId");
+        _exit(125);
+    }
+    TestSupport::CTempDir folder;
+    const std::string filter = "--gtest_filter=CrashDialogDeathTest.TerminatedWhileTheDialogIsUp";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("VL_CRASH_TEST_CHILD", folder.Path().c_str(), 1);
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
+        execv(self, argv);
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(folder.File("dialog.up")); },
+                                       std::chrono::seconds(30)));
+    const std::string log = TestSupport::ReadFileText(folder.File("Vl.log"));
+    EXPECT_NE(log.find("Error: Crash: Assertion: frameId, File: "), std::string::npos) << log;
+    EXPECT_NE(log.find("CrashDialogTest.cpp("), std::string::npos) << log;
+    EXPECT_NE(TestSupport::ReadFileText(folder.File("Holbrake.log")).find("Assertion: frameId\r\n"),
+              std::string::npos);
+    kill(pid, SIGTERM);
+    int status = 0;
+    const bool ended = TestSupport::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "SIGTERM did not end the process";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(std::filesystem::exists(folder.File("Crash.dmp")));
 }

@@ -22,3 +22,27 @@ inline constexpr const char* ERROR_CRASH_DIALOG_DEFAULT_TEXTS[ERROR_CRASH_DIALOG
     "Cancel send:%u",
     "Sho&w details >>",
 };
+
+// The texts that take the place of the send texts when no mail endpoint is
+// set: the report is saved to a file, which the player can pass on. "%s"
+// stands for the folder or the file.
+enum ECrashSaveText : uint32_t {
+    CRASH_SAVE_TEXT_SAVE = 0,
+    CRASH_SAVE_TEXT_DONT_SAVE = 1,
+    CRASH_SAVE_TEXT_EXPLAIN = 2,
+    CRASH_SAVE_TEXT_WHERE = 3,
+    CRASH_SAVE_TEXT_SAVED = 4,
+    CRASH_SAVE_TEXT_NOT_SAVED = 5,
+    CRASH_SAVE_TEXTS = 6,
+};
+
+inline constexpr const char* ERROR_CRASH_SAVE_DEFAULT_TEXTS[CRASH_SAVE_TEXTS] = {
+    "&Save report",
+    "Don't save",
+    "A serious error has occurred that prevents the program from continuing to run. No address for error reports "
+    "is set up, so the report cannot be sent to Holbrake; please save it, with any notes, and pass the file on to "
+    "help prevent this error in the future.",
+    "The report will be saved in the folder %s",
+    "The error report has been saved as %s",
+    "The error report could not be saved as %s",
+};

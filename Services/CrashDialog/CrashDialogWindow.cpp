@@ -2,13 +2,20 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/CrashReport.h"
+#include "Core/Platform/Common/ErrorReport.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Kits/Window/InputRecord.h"
 #include "Kits/Window/WindowMsg.h"
 #include "Services/CrashDialog/CrashDialog.h"
 #include "Services/CrashDialog/CrashMail.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 using MessageBox::CCtl;
 using MessageBox::CDrawContext;
@@ -35,11 +42,53 @@ constexpr int32_t WHEEL_LINES = 3;
 
 void (*s_openNotify)(CCrashDlg* dlg) = nullptr;
 void (*s_noticeNotify)(MessageBox::CDlg* notice) = nullptr;
+uint64_t s_clockOffsetMs = 0;
 
 uint64_t NowMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u +
+           s_clockOffsetMs;
+}
+
+// The application's text with its first "%<spec>" replaced by value and
+// "%%" by '%': the text is not a printf format.
+void FillText(char* dst, uint32_t size, const char* format, char spec, const char* value) {
+    uint32_t n = 0;
+    bool filled = false;
+    for (const char* p = format; *p && n + 1 < size; ++p) {
+        if (p[0] == '%' && p[1] == '%') {
+            dst[n++] = '%';
+            ++p;
+        } else if (p[0] == '%' && p[1] == spec && !filled) {
+            for (const char* q = value; *q && n + 1 < size; ++q)
+                dst[n++] = *q;
+            filled = true;
+            ++p;
+        } else {
+            dst[n++] = *p;
+        }
+    }
+    dst[n] = 0;
+}
+
+bool IsKeyboardInput(uint32_t type) {
+    return type == INPUT_EVENT_KEY_DOWN || type == INPUT_EVENT_KEY_UP || type == INPUT_EVENT_CHAR ||
+           type == INPUT_EVENT_IME_CHAR;
+}
+
+// Writes all of the bytes; false when the file takes fewer.
+bool WriteAll(int fd, const char* bytes, uint32_t count) {
+    while (count) {
+        const ssize_t wrote = write(fd, bytes, count);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        bytes += wrote;
+        count -= static_cast<uint32_t>(wrote);
+    }
+    return true;
 }
 
 bool IsBlank(char ch) {
@@ -158,6 +207,10 @@ void CrashDialogSetOpenNotify(void (*notify)(CCrashDlg* dlg)) {
 
 void CrashDialogSetNoticeNotify(void (*notify)(MessageBox::CDlg* notice)) {
     s_noticeNotify = notify;
+}
+
+void CrashDialogSetClockOffset(uint64_t ms) {
+    s_clockOffsetMs = ms;
 }
 
 //============================================================================
@@ -665,6 +718,24 @@ CCrashDlg::CCrashDlg(const char* title, IErrorReportInfo* record, Error::Linux::
     details->Show(false);
     reply->SetChecked(true);
     FocusControl(notes);
+    if (!ErrorGetMailEndpointCount())
+        SetupSaveMode();
+}
+
+// Without an endpoint nothing can be sent: the buttons and texts offer to
+// save the report where the player can find it.
+void CCrashDlg::SetupSaveMode() {
+    m_saveMode = true;
+    FindId(CRASH_ID_SEND)->CtlSetText(ERROR_CRASH_SAVE_DEFAULT_TEXTS[CRASH_SAVE_TEXT_SAVE]);
+    FindId(CRASH_ID_DONT_SEND)->CtlSetText(ERROR_CRASH_SAVE_DEFAULT_TEXTS[CRASH_SAVE_TEXT_DONT_SAVE]);
+    FindId(CRASH_ID_EXPLAIN)->CtlSetText(ERROR_CRASH_SAVE_DEFAULT_TEXTS[CRASH_SAVE_TEXT_EXPLAIN]);
+    char folder[2048];
+    ErrorGetReportFolder(folder, arrsize(folder));
+    char where[ERROR_CRASH_DIALOG_TEXT_BYTES];
+    FillText(where, arrsize(where), ERROR_CRASH_SAVE_DEFAULT_TEXTS[CRASH_SAVE_TEXT_WHERE], 's', folder);
+    FindId(CRASH_ID_ASSURE)->CtlSetText(where);
+    // No mail, no reply address.
+    FindId(CRASH_ID_REPLY_BOX)->Show(false);
 }
 
 CCrashDlg::~CCrashDlg() {
@@ -717,6 +788,15 @@ void CCrashDlg::FocusControl(CCtl* control) {
 void CCrashDlg::OnInput(const InputRecord& record) {
     using namespace MessageBox;
     if (m_ended || m_notice)
+        return;
+    if (record.type == INPUT_EVENT_ACTIVATE_APP) {
+        // Keys held across a change of focus are not the dialog's.
+        m_focusedAtMs = record.a ? NowMs() : 0;
+        for (uint8_t& key : m_keys)
+            key = KEY_NONE;
+        return;
+    }
+    if (IsKeyboardInput(record.type) && !TakeKeyboard(record))
         return;
     CCtl* focus = Focused();
     CCrashEdit* edit = focus && (focus->GetId() == CRASH_ID_NOTES || focus->GetId() == CRASH_ID_DETAILS_EDIT)
@@ -813,6 +893,31 @@ void CCrashDlg::OnInput(const InputRecord& record) {
     }
 }
 
+bool CCrashDlg::TakeKeyboard(const InputRecord& record) {
+    const bool settled = m_focusedAtMs && NowMs() >= m_focusedAtMs + CRASH_KEYS_SETTLE_MS;
+    const uint32_t key = record.a < INPUT_KEYS ? record.a : INPUT_KEY_OTHER;
+    switch (record.type) {
+        case INPUT_EVENT_KEY_DOWN: {
+            const bool repeat = (record.b & static_cast<uint32_t>(WINDOW_KEY_WAS_DOWN)) != 0;
+            if (!settled || m_keys[key] == KEY_STALE || (repeat && m_keys[key] != KEY_TAKEN)) {
+                m_keys[key] = KEY_STALE;
+                m_dropChars = true;
+                return false;
+            }
+            m_keys[key] = KEY_TAKEN;
+            m_dropChars = false;
+            return true;
+        }
+        case INPUT_EVENT_KEY_UP: {
+            const bool taken = m_keys[key] == KEY_TAKEN;
+            m_keys[key] = KEY_NONE;
+            return taken && settled;
+        }
+        default:
+            return settled && !m_dropChars;
+    }
+}
+
 void CCrashDlg::OnCommand(uint32_t id) {
     if (m_ended || m_notice)
         return;
@@ -822,9 +927,11 @@ void CCrashDlg::OnCommand(uint32_t id) {
     switch (id) {
         case CRASH_ID_SEND:
             // The first press sends; during sending it cancels.
-            if (m_nextEndpoint == 0) {
+            if (m_saveMode) {
+                SaveReport();
+            } else if (m_nextEndpoint == 0) {
                 if (!StartSend())
-                    Finish(CRASH_TEXT_NOT_SENT);
+                    Finish(ErrorGetCrashDialogText(CRASH_TEXT_NOT_SENT));
             } else {
                 End(0);
             }
@@ -862,6 +969,47 @@ void CCrashDlg::ShowDetails() {
     SetDirty();
 }
 
+// The report and the notes to a new file of the player's own in the log
+// folder; the notice names it. A file that cannot be written keeps the
+// dialog open.
+void CCrashDlg::SaveReport() {
+    char folder[2048];
+    ErrorGetReportFolder(folder, arrsize(folder));
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    snprintf(m_savedPath, arrsize(m_savedPath), "%s", folder);
+    const uint32_t folderLength = StrLen(m_savedPath);
+    snprintf(m_savedPath + folderLength, arrsize(m_savedPath) - folderLength, CRASH_SAVE_FILE_FORMAT,
+             local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    char notes[ERROR_MAIL_NOTES_BYTES];
+    static_cast<CCrashEdit*>(FindId(CRASH_ID_NOTES))->GetEditText(notes, arrsize(notes));
+    bool saved = false;
+    const int fd = open(m_savedPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        // The report holds raw memory: the file is the player's alone.
+        fchmod(fd, 0600);
+        saved = !m_report || WriteAll(fd, m_report->GetText(), m_report->GetLength());
+        if (saved && notes[0]) {
+            static const char s_header[] = "*--> User notes <--*\r\n";
+            saved = WriteAll(fd, s_header, sizeof(s_header) - 1) && WriteAll(fd, notes, StrLen(notes)) &&
+                    WriteAll(fd, "\r\n", 2);
+        }
+        saved = close(fd) == 0 && saved;
+    }
+    const char* format = ERROR_CRASH_SAVE_DEFAULT_TEXTS[saved ? CRASH_SAVE_TEXT_SAVED : CRASH_SAVE_TEXT_NOT_SAVED];
+    char text[ERROR_CRASH_DIALOG_TEXT_BYTES];
+    FillText(text, arrsize(text), format, 's', m_savedPath);
+    if (!saved) {
+        const uint32_t length = StrLen(text);
+        snprintf(text + length, arrsize(text) - length, ": %s", strerror(fd < 0 ? errno : EIO));
+        m_savedPath[0] = 0;
+    }
+    Finish(text);
+    if (saved)
+        End(0);
+}
+
 int CCrashDlg::StartSend() {
     if (m_nextEndpoint >= ErrorGetMailEndpointCount())
         return 0;
@@ -897,27 +1045,10 @@ void CCrashDlg::Countdown() {
     if (seconds == m_secondsShown)
         return;
     m_secondsShown = seconds;
-    // Only "%u" is filled in: the text is the application's, not a format.
-    const char* format = ErrorGetCrashDialogText(CRASH_TEXT_CANCEL_SEND);
     char text[CRASH_COUNTDOWN_CHARS];
     char number[16];
     StrFromUnsigned(number, arrsize(number), seconds);
-    uint32_t n = 0;
-    bool filled = false;
-    for (const char* p = format; *p && n + 1 < arrsize(text); ++p) {
-        if (p[0] == '%' && p[1] == '%') {
-            text[n++] = '%';
-            ++p;
-        } else if (p[0] == '%' && p[1] == 'u' && !filled) {
-            for (const char* q = number; *q && n + 1 < arrsize(text); ++q)
-                text[n++] = *q;
-            filled = true;
-            ++p;
-        } else {
-            text[n++] = *p;
-        }
-    }
-    text[n] = 0;
+    FillText(text, arrsize(text), ErrorGetCrashDialogText(CRASH_TEXT_CANCEL_SEND), 'u', number);
     FindId(CRASH_ID_SEND)->CtlSetText(text);
     SetDirty();
 }
@@ -929,24 +1060,24 @@ void CCrashDlg::Tick() {
     uint32_t exitCode = 1;
     const bool done = m_thread && ErrorMailThreadDone(m_thread, &exitCode);
     if (done && exitCode == 0) {
-        Finish(CRASH_TEXT_SENT);
+        Finish(ErrorGetCrashDialogText(CRASH_TEXT_SENT));
         End(0);
         return;
     }
     if (!m_thread || done || NowMs() >= m_deadline) {
         if (!StartSend())
-            Finish(CRASH_TEXT_NOT_SENT);
+            Finish(ErrorGetCrashDialogText(CRASH_TEXT_NOT_SENT));
     }
 }
 
-void CCrashDlg::Finish(uint32_t textIndex) {
+void CCrashDlg::Finish(const char* text) {
     StopTimer();
     FindId(CRASH_ID_SEND)->Show(false);
     if (!Focused())
         DlgMoveFocus(0, false);
     SetDirty();
     Redraw();
-    auto* notice = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CNoticeDlg)(m_title, ErrorGetCrashDialogText(textIndex));
+    auto* notice = MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UI, CNoticeDlg)(m_title, text);
     m_notice = notice;
     if (s_noticeNotify)
         s_noticeNotify(notice);
@@ -965,6 +1096,8 @@ void CCrashDlg::End(uint32_t result) {
 }
 
 uint32_t CCrashDlg::Run() {
+    // Above the game and with the keys; what was typed before is not taken.
+    Focus();
     if (s_openNotify)
         s_openNotify(this);
     while (!m_ended) {

@@ -4,6 +4,7 @@
 // base units as dialog templates are.
 
 #include "Core/Collections/Array.h"
+#include "Kits/Window/InputRecord.h"
 #include "Services/MessageBox/MessageBox.h"
 
 class IErrorReportInfo;
@@ -34,6 +35,12 @@ constexpr uint32_t CRASH_NOTES_CHARS = 512;
 constexpr uint32_t CRASH_MAIL_POLL_MS = 50;
 constexpr uint32_t CRASH_COUNTDOWN_CHARS = 64;
 constexpr int32_t CRASH_SCROLL_BAR_WIDTH = 16;
+// Keys that come this soon after the dialog took the focus were held or
+// queued in the game (a held key repeats within the repeat delay): they and
+// their repeats count only once released and pressed again.
+constexpr uint32_t CRASH_KEYS_SETTLE_MS = 750;
+// The saved report's file name in the log folder, with the local time.
+constexpr const char CRASH_SAVE_FILE_FORMAT[] = "CrashReport-%04d%02d%02d-%02d%02d%02d.txt";
 
 class CCrashDlg;
 
@@ -147,6 +154,10 @@ public:
     uint32_t Run();
     bool IsEnded() const { return m_ended; }
     bool IsSending() const { return m_thread != nullptr || m_nextEndpoint != 0; }
+    // No mail endpoint: the first button saves the report to a file.
+    bool IsSaveMode() const { return m_saveMode; }
+    // The file the report went to ("" before).
+    const char* GetSavedPath() const { return m_savedPath; }
     CCrashCtl* FindId(uint32_t id) const;
     // Dialog units to pixels.
     int32_t DluX(int32_t x) const;
@@ -155,10 +166,17 @@ public:
     MessageBox::CDlg* GetNotice() const { return m_notice; }
 
 private:
+    enum EKeyState : uint8_t { KEY_NONE, KEY_TAKEN, KEY_STALE };
+
+    // False for keyboard input that was queued or held before the dialog
+    // had the focus and settled.
+    bool TakeKeyboard(const InputRecord& record);
+    void SetupSaveMode();
+    void SaveReport();
     int StartSend();
     void Tick();
     void Countdown();
-    void Finish(uint32_t textIndex);
+    void Finish(const char* text);
     void End(uint32_t result);
     void ShowDetails();
     void FocusControl(MessageBox::CCtl* control);
@@ -178,6 +196,13 @@ private:
     int32_t m_baseX;
     int32_t m_baseY;
     bool m_timerStarted = false;
+    bool m_saveMode = false;
+    char m_savedPath[4096] = {};
+    // When the window last took the focus (0: it has not); what each key
+    // has done since; whether typed characters belong to a key not taken.
+    uint64_t m_focusedAtMs = 0;
+    uint8_t m_keys[INPUT_KEYS] = {};
+    bool m_dropChars = false;
     bool m_ended = false;
     uint32_t m_result = 0;
     MessageBox::CDlg* m_notice = nullptr;
@@ -188,5 +213,7 @@ private:
 void CrashDialogSetOpenNotify(void (*notify)(CCrashDlg* dlg));
 // Test seam: called with each end-of-sending message box once it is built.
 void CrashDialogSetNoticeNotify(void (*notify)(MessageBox::CDlg* notice));
+// Test seam: moves the dialogs' clock ahead of the system's by this much.
+void CrashDialogSetClockOffset(uint64_t ms);
 
 }  // namespace CrashDialog
