@@ -545,7 +545,8 @@ namespace {
 // skill without one and the highlights drawn over them stay inside the
 // inner square, so that neighbouring slots do not cover each other.
 TEST(DemoArt, SkillPicturesStayInsideTheSlotTheyShowIn) {
-    for (uint32_t id : {24976u, 24977u, 24978u, 24979u, 24980u, 111790u, 111791u, 111798u, 111800u}) {
+    for (uint32_t id : {24976u, 24977u, 24978u, 24979u, 24980u, 24981u, 24982u, 24983u, 24984u, 24985u, 111790u,
+                        111791u, 111798u, 111800u}) {
         SCOPED_TRACE(id);
         const ArtRow* row = Find(id);
         ASSERT_NE(nullptr, row);

@@ -18,6 +18,12 @@ constexpr uint32_t SKILL_ROOT = 914;
 constexpr uint32_t SKILL_LEVEL_UP = 915;
 constexpr uint32_t SKILL_SMITING_BUFF = 916;
 constexpr uint32_t SKILL_SELF_SMITING_BUFF = 917;
+// The weapons' skills beside SKILL_STRIKE: the sword's second and third,
+// the shield's two.
+constexpr uint32_t SKILL_SLASH = 930;
+constexpr uint32_t SKILL_LUNGE = 931;
+constexpr uint32_t SKILL_BASH = 932;
+constexpr uint32_t SKILL_BLOCK = 933;
 
 // Items: weapons, armour, a consumable, loot and a craft material.
 constexpr uint32_t ITEM_SWORD = 1100;
@@ -39,8 +45,11 @@ constexpr uint32_t ItemValue(uint32_t defId) {
 // The items' icons: lettered tiles of the art table, one an item from
 // ITEM_SWORD on, in the items' order.
 constexpr uint32_t FILE_ICON_ITEM_FIRST = 0x6180;
-// The icons of the skills from SKILL_STRIKE to SKILL_ROOT, in that order.
+// The icons of the skills from SKILL_STRIKE to SKILL_ROOT, in that order,
+// then the road's heal skill's, then those from SKILL_SLASH to SKILL_BLOCK.
 constexpr uint32_t FILE_ICON_SKILL_FIRST = 0x6190;
+constexpr uint32_t FILE_ICON_SKILL_HEAL = FILE_ICON_SKILL_FIRST + 5;
+constexpr uint32_t FILE_ICON_WEAPON_SKILL_FIRST = FILE_ICON_SKILL_FIRST + 6;
 
 // Species: the hero's and the monster's.
 constexpr uint32_t SPECIES_HERO = 1200;
@@ -89,27 +98,35 @@ constexpr const char16_t* GUILD_NAME = u"Lantern Keepers";
 constexpr const char16_t* GUILD_TAG = u"LK";
 
 // The standard palettes that put the demo's skills in the skill bar's
-// slots 1 to 5 (the road's palette 901 has slot 0).
-constexpr uint32_t PALETTE_STRIKE = 920;
+// slots 1 to 4 (the road's palette 901 has slot 0).
 constexpr uint32_t PALETTE_FIREBOLT = 921;
 constexpr uint32_t PALETTE_SHIELD = 922;
 constexpr uint32_t PALETTE_SPRINT = 923;
 constexpr uint32_t PALETTE_ROOT = 924;
+// The weapons' palettes: the sword's fills the main-hand slots 5 to 7, the
+// shield's the off-hand slots 8 and 9, while they are in the active set.
+constexpr uint32_t PALETTE_SWORD = 925;
+constexpr uint32_t PALETTE_SHIELD_HAND = 926;
+// The weapon set the sword and shield are worn in (equipment slots 29 and
+// 30), active from the start.
+constexpr uint32_t HERO_WEAPON_SET = 4;
 // The wolves' agents (as many as WOLF_COUNT from WOLF_AGENT_FIRST on).
 constexpr uint32_t WOLF_AGENT_FIRST = 1400;
 constexpr uint32_t WOLF_COUNT = 3;
 
 // What the ids are in the demo world's content (Tests/Demo/DemoWorld*):
 // - SKILL_STRIKE .. SKILL_ROOT: SkillDef "Vlm.Common.Strike", "Firebolt",
-//   "Shield", "Sprint", "Root" (Type Ability, usable on land, under water
+//   "Shield", "Sprint", "Root"; SKILL_SLASH .. SKILL_BLOCK: "Slash",
+//   "Lunge", "Bash", "Block" (Type Ability, usable on land, under water
 //   and at the surface), by these data ids.
 // - SKILL_LEVEL_UP: "Vlm.Common.Skill.Common.Common Level Up" (Ability);
 //   SKILL_SMITING_BUFF, SKILL_SELF_SMITING_BUFF: "Vlm.Common.Skill.Zivozavi.
 //   Buff Zivozavi Common F1 Smiting" and "... Self Smiting" (Buff, a boon).
 // - ITEM_SWORD, ITEM_SHIELD: ItemDef "Vlm.Common.Item.Sword" and
 //   "Item.Shield" (Type Weapon, kinds Sword and Shield, each with its model
-//   file); ITEM_HELM, ITEM_COAT, ITEM_BOOTS: "Item.Helm", "Item.Coat",
-//   "Item.Boots" (Type Armor, heavy); ITEM_POTION: "Item.Potion"
+//   file and the palette PALETTE_SWORD or PALETTE_SHIELD_HAND); ITEM_HELM,
+//   ITEM_COAT, ITEM_BOOTS: "Item.Helm", "Item.Coat", "Item.Boots" (Type
+//   Armor, heavy); ITEM_POTION: "Item.Potion"
 //   (Consumable, PotionHealth); ITEM_FANG: "Item.Fang" (Trophy); ITEM_ORE:
 //   "Item.Ore" (CraftingMaterial); ITEM_BAG: "Item.Bag" (Bag).
 // - SPECIES_HERO: SpeciesDef "Vlm.Common.Species.Player", the players'

@@ -9,6 +9,7 @@
 #include "Services/File3/FileArchive.h"
 #include "Tests/Demo/DemoIds.h"
 
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -38,7 +39,15 @@ struct Species {
 struct Skill {
     uint32_t id;
     const wchar* name;
-    const wchar* slot;
+    uint32_t icon;
+};
+
+// A weapon's palette: its skills by the slot types of the hand's slots.
+struct WeaponPalette {
+    uint32_t id;
+    const wchar* name;
+    const wchar* skills[3];
+    const wchar* slotTypes[3];
 };
 
 struct Item {
@@ -221,15 +230,22 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
                                                {u"DataId", dataId.c_str()}});
     }
 
-    // The skills of the servers' skill bar beside the road's heal skill.
+    // The skills of the servers' skill bar beside the road's heal skill:
+    // the weapons' and the standard slots'.
     const Skill skills[] = {
-        {SKILL_STRIKE, u"Strike", u"Weapon1"}, {SKILL_FIREBOLT, u"Firebolt", u"Weapon2"},
-        {SKILL_SHIELD, u"Shield", u"Utility"}, {SKILL_SPRINT, u"Sprint", u"Utility"},
-        {SKILL_ROOT, u"Root", u"Elite"},
+        {SKILL_STRIKE, u"Strike", FILE_ICON_SKILL_FIRST},
+        {SKILL_FIREBOLT, u"Firebolt", FILE_ICON_SKILL_FIRST + 1},
+        {SKILL_SHIELD, u"Shield", FILE_ICON_SKILL_FIRST + 2},
+        {SKILL_SPRINT, u"Sprint", FILE_ICON_SKILL_FIRST + 3},
+        {SKILL_ROOT, u"Root", FILE_ICON_SKILL_FIRST + 4},
+        {SKILL_SLASH, u"Slash", FILE_ICON_WEAPON_SKILL_FIRST},
+        {SKILL_LUNGE, u"Lunge", FILE_ICON_WEAPON_SKILL_FIRST + 1},
+        {SKILL_BASH, u"Bash", FILE_ICON_WEAPON_SKILL_FIRST + 2},
+        {SKILL_BLOCK, u"Block", FILE_ICON_WEAPON_SKILL_FIRST + 3},
     };
     for (const Skill& s : skills) {
         const std::u16string dataId = Number(s.id);
-        const std::u16string icon = WorldFileIndex(fileNames, FILE_ICON_SKILL_FIRST + (s.id - SKILL_STRIKE));
+        const std::u16string icon = WorldFileIndex(fileNames, s.icon);
         Xml::CXmlNode* skill = CFileWriter::Add(root, u"SkillDef",
                                                 {{u"Type", u"Ability"},
                                                  {u"Name", s.name},
@@ -239,11 +255,30 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
         CFileWriter::Add(skill, u"Ability", {{u"Animation", SKILL_ANIMATION}});
     }
 
-    // The items: the weapons carry their models; the rest are shown by
-    // their icons.
+    // The weapons' palettes: the sword's skills in the main-hand slots, the
+    // shield's in the off-hand slots, for any profession and weapon.
+    const WeaponPalette palettes[] = {
+        {PALETTE_SWORD, u"Sword Skills", {u"Strike", u"Slash", u"Lunge"}, {u"Main1", u"Main2", u"Main3"}},
+        {PALETTE_SHIELD_HAND, u"Shield Skills", {u"Bash", u"Block", nullptr}, {u"Offhand1", u"Offhand2", nullptr}},
+    };
+    for (const WeaponPalette& p : palettes) {
+        const std::u16string dataId = Number(p.id);
+        Xml::CXmlNode* palette =
+            CFileWriter::Add(root, u"SkillPaletteDef", {{u"Name", p.name}, {u"DataId", dataId.c_str()}, {u"Type", u"Equipment"}});
+        for (size_t i = 0; i < std::size(p.skills) && p.skills[i]; ++i) {
+            Xml::CXmlNode* group =
+                CFileWriter::Add(palette, u"SkillGroup", {{u"Profession", u"None"}, {u"SlotType", p.slotTypes[i]}});
+            CFileWriter::Add(group, u"Skill", {{u"Name", p.skills[i]}, {u"Level", u"0"}});
+        }
+    }
+
+    // The items: the weapons carry their models and palettes; the rest are
+    // shown by their icons.
     const Item items[] = {
-        {ITEM_SWORD, u"Item.Sword", u"Weapon", u"Basic", {{u"Type", u"Sword"}, {u"DamageType", u"Physical"}}, u"Sword"},
-        {ITEM_SHIELD, u"Item.Shield", u"Weapon", u"Basic", {{u"Type", u"Shield"}, {u"DamageType", u"Physical"}}, u"Shield"},
+        {ITEM_SWORD, u"Item.Sword", u"Weapon", u"Basic",
+         {{u"Type", u"Sword"}, {u"DamageType", u"Physical"}, {u"SkillPalette", u"Vlm.Common.Sword Skills"}}, u"Sword"},
+        {ITEM_SHIELD, u"Item.Shield", u"Weapon", u"Basic",
+         {{u"Type", u"Shield"}, {u"DamageType", u"Physical"}, {u"SkillPalette", u"Vlm.Common.Shield Skills"}}, u"Shield"},
         {ITEM_HELM, u"Item.Helm", u"Armor", u"Rare", {{u"Type", u"Helm"}, {u"WeightClass", u"Heavy"}}, nullptr},
         {ITEM_COAT, u"Item.Coat", u"Armor", u"Basic", {{u"Type", u"Coat"}, {u"WeightClass", u"Heavy"}}, nullptr},
         {ITEM_BOOTS, u"Item.Boots", u"Armor", u"Basic", {{u"Type", u"Boots"}, {u"WeightClass", u"Heavy"}}, nullptr},

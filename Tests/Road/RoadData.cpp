@@ -116,12 +116,24 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
     const std::string mapText = std::to_string(ROAD_MAP_TEXT);
     const std::u16string mapTextId(mapText.begin(), mapText.end());
     CFileWriter::Add(mapDef, u"TextName", {{u"Id", mapTextId.c_str()}});
+    TFArray<uint8_t> derived;
+    CryptKeyHash20(sizeof(ROAD_CONTENT_KEY), ROAD_CONTENT_KEY, &derived);
+    ContentTest::PackBuilder packs;
+    packs.key.assign(derived.Ptr(), derived.Ptr() + derived.Count());
+    packs.manifest = manifest.Bytes();
+    // The content's file names: the client map file's id path first.
+    packs.fileNames = {mapFile};
     // A skill the character may use at any level on land, under water and
-    // at the surface, and the standard palette with it in the heal slot.
+    // at the surface, with its icon, and the standard palette with it in the
+    // heal slot.
     const std::string skillId = std::to_string(ROAD_SKILL_ID), paletteId = std::to_string(ROAD_PALETTE_ID);
     const std::u16string skillData(skillId.begin(), skillId.end()), paletteData(paletteId.begin(), paletteId.end());
-    Xml::CXmlNode* skill = common.Def(
-        u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Heal"}, {u"DataId", skillData.c_str()}, {u"Flags", u"Terrestrial Aquatic UsableWaterSurface"}});
+    const std::u16string healIcon = Demo::WorldFileIndex(&packs.fileNames, Demo::FILE_ICON_SKILL_HEAL);
+    Xml::CXmlNode* skill = common.Def(u"SkillDef", {{u"Type", u"Ability"},
+                                                    {u"Name", u"Heal"},
+                                                    {u"DataId", skillData.c_str()},
+                                                    {u"Flags", u"Terrestrial Aquatic UsableWaterSurface"},
+                                                    {u"FileIcon", healIcon.c_str()}});
     // Its ability animation: the models' cast, as the demo's skills.
     const std::u16string cast(Demo::WORLD_SKILL_ANIMATION, Demo::WORLD_SKILL_ANIMATION + std::strlen(Demo::WORLD_SKILL_ANIMATION));
     CFileWriter::Add(skill, u"Ability", {{u"Animation", cast.c_str()}});
@@ -129,18 +141,18 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
         common.Def(u"SkillPaletteDef", {{u"Name", u"Standard"}, {u"DataId", paletteData.c_str()}, {u"Type", u"Standard"}});
     Xml::CXmlNode* group = CFileWriter::Add(palette, u"SkillGroup", {{u"Profession", u"None"}, {u"SlotType", u"Heal"}});
     CFileWriter::Add(group, u"Skill", {{u"Name", u"Heal"}, {u"Level", u"0"}});
-    // The standard palettes of the demo's skills, in the bar's slots 1 to 5
-    // (the slot types those slots look up).
+    // The standard palettes of the demo's skills, in the bar's slots 1 to 4
+    // (the slot types those slots look up: three utility slots and the
+    // elite slot).
     const struct {
         uint32_t palette;
         const wchar* name;
         const wchar* skill;
         const wchar* slotType;
-    } demoPalettes[] = {{Demo::PALETTE_STRIKE, u"StandardStrike", u"Strike", u"Standard"},
-                        {Demo::PALETTE_FIREBOLT, u"StandardFirebolt", u"Firebolt", u"Standard"},
+    } demoPalettes[] = {{Demo::PALETTE_FIREBOLT, u"StandardFirebolt", u"Firebolt", u"Standard"},
                         {Demo::PALETTE_SHIELD, u"StandardShield", u"Shield", u"Standard"},
-                        {Demo::PALETTE_SPRINT, u"StandardSprint", u"Sprint", u"Elite"},
-                        {Demo::PALETTE_ROOT, u"StandardRoot", u"Root", u"Main1"}};
+                        {Demo::PALETTE_SPRINT, u"StandardSprint", u"Sprint", u"Standard"},
+                        {Demo::PALETTE_ROOT, u"StandardRoot", u"Root", u"Elite"}};
     for (const auto& entry : demoPalettes) {
         const std::string text = std::to_string(entry.palette);
         const std::u16string data(text.begin(), text.end());
@@ -152,13 +164,6 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
     }
     CFileWriter map(ROAD_MAP_NAMESPACE);
 
-    TFArray<uint8_t> derived;
-    CryptKeyHash20(sizeof(ROAD_CONTENT_KEY), ROAD_CONTENT_KEY, &derived);
-    ContentTest::PackBuilder packs;
-    packs.key.assign(derived.Ptr(), derived.Ptr() + derived.Count());
-    packs.manifest = manifest.Bytes();
-    // The content's file names: the client map file's id path first.
-    packs.fileNames = {mapFile};
     Demo::WorldContent(common.Root(), &packs.files, &packs.fileNames);
     Demo::WorldMapContent(common.Root(), &packs.fileNames, u"Vlm.Common.Harbour", ROAD_MAP_TEXT);
     packs.files[u"Vlm.Common"] = common.Bytes();

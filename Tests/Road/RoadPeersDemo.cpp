@@ -98,6 +98,7 @@ constexpr uint32_t MSG_INVENTORY_EQUIP = 0x62;
 constexpr uint32_t MSG_INVENTORY_COINS = 0x6b;
 constexpr uint32_t MSG_INVENTORY_SLOTS = 0x6d;
 constexpr uint32_t MSG_INVENTORY_BAG = 0x69;
+constexpr uint32_t MSG_ACTIVE_WEAPON_SET = 0x68;
 constexpr uint32_t MSG_ITEM_PLAIN = 0x140;
 constexpr uint32_t MSG_ITEM_ARMOR = 0x141;
 constexpr uint32_t MSG_ITEM_STACK = 0x149;
@@ -210,19 +211,30 @@ constexpr DemoItem HERO_ITEMS[] = {
     {Demo::ITEM_BOOTS, MSG_ITEM_ARMOR, 3, 1},     {Demo::ITEM_POTION, MSG_ITEM_STACK, IN_PACK, 5},
     {Demo::ITEM_ORE, MSG_ITEM_STACK, IN_PACK, 12}, {Demo::ITEM_BAG, MSG_ITEM_PLAIN, IN_PACK, 1},
 };
+// A skill of the hero's bar and the slot it shows in: a standard slot's
+// by its standard palette, a weapon slot's by its weapon's palette.
 struct DemoSkill {
     uint32_t skill;
     uint32_t palette;
     uint8_t slot;
 };
-// The last skill-bar slot a standard palette fills; a skill past it is
-// learned without a slot.
+// The last skill-bar slot a standard palette fills.
 constexpr uint8_t STANDARD_SLOT_LAST = 4;
 constexpr DemoSkill HERO_SKILLS[] = {
-    {Demo::SKILL_STRIKE, Demo::PALETTE_STRIKE, 1},   {Demo::SKILL_FIREBOLT, Demo::PALETTE_FIREBOLT, 2},
-    {Demo::SKILL_SHIELD, Demo::PALETTE_SHIELD, 3},   {Demo::SKILL_SPRINT, Demo::PALETTE_SPRINT, 4},
-    {Demo::SKILL_ROOT, Demo::PALETTE_ROOT, 5},
+    {Demo::SKILL_FIREBOLT, Demo::PALETTE_FIREBOLT, 1}, {Demo::SKILL_SHIELD, Demo::PALETTE_SHIELD, 2},
+    {Demo::SKILL_SPRINT, Demo::PALETTE_SPRINT, 3},     {Demo::SKILL_ROOT, Demo::PALETTE_ROOT, 4},
+    {Demo::SKILL_STRIKE, Demo::PALETTE_SWORD, 5},      {Demo::SKILL_SLASH, Demo::PALETTE_SWORD, 6},
+    {Demo::SKILL_LUNGE, Demo::PALETTE_SWORD, 7},       {Demo::SKILL_BASH, Demo::PALETTE_SHIELD_HAND, 8},
+    {Demo::SKILL_BLOCK, Demo::PALETTE_SHIELD_HAND, 9},
 };
+// A use of a slot is answered (its pending mark cleared) and its skill
+// recharges: a weapon's skill briefly, the heal and the standard slots'
+// skills for longer.
+constexpr uint32_t MSG_SLOT_ANSWERED = 0xda;
+constexpr uint32_t MSG_SKILL_RECHARGE = 0xdf;
+constexpr uint32_t WEAPON_SLOT_FIRST = 5;
+constexpr uint32_t WEAPON_RECHARGE_MS = 2000;
+constexpr uint32_t SLOT_RECHARGE_MS = 10000;
 // The vendor's goods: definition, price and the kind of item bought.
 struct Ware {
     uint32_t defId;
@@ -637,12 +649,17 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
         out.push_back(ItemCreate(itemId, item));
         out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_EQUIP).U32(hero).U32(itemId).U8(item.equipSlot).Bytes());
     }
+    // The sword and shield are in the hands: their skills fill the weapon
+    // slots.
+    out.push_back(Peers::CGcMsgBuilder(MSG_ACTIVE_WEAPON_SET).U32(hero).U8(Demo::HERO_WEAPON_SET).Bytes());
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_READY).U32(hero).Bytes());
-    for (const DemoSkill& skill : HERO_SKILLS) {
+    // Every skill is learned before a palette is set: a learned skill
+    // refreshes no slot, a palette refreshes them all.
+    for (const DemoSkill& skill : HERO_SKILLS)
         out.push_back(Peers::CGcMsgBuilder(MSG_SKILL_LEARNED).U32(skill.skill).Bytes());
+    for (const DemoSkill& skill : HERO_SKILLS)
         if (skill.slot <= STANDARD_SLOT_LAST)
             out.push_back(Peers::CGcMsgBuilder(MSG_SKILL_PALETTE).U32(skill.palette).U8(skill.slot).Bytes());
-    }
     // Cato, another player, a few steps away.
     PlayerCreateRecord other{static_cast<uint16_t>(MSG_PLAYER_CREATE), Demo::OTHER_PLAYER, Demo::OTHER_NAME, {}};
     memcpy(other.guid, OTHER_ID, sizeof(other.guid));
@@ -735,11 +752,29 @@ std::vector<std::vector<uint8_t>> HeroRises(DemoWorld* world, DemoState& state) 
     return {LifeSignal(ROAD_AGENT_ID, {SIGNAL_REVIVE, 0})};
 }
 
-// A skill used on a wolf hurts it; at no health it dies, leaves a fang in
-// the hero's pack and counts toward the objective.
-std::vector<std::vector<uint8_t>> DemoSkillUsed(DemoWorld* world, uint32_t target, DemoState& state) {
+// The skill the hero's bar shows in a slot; 0 for an empty slot.
+uint32_t HeroSlotSkill(uint32_t slot) {
+    if (slot == ROAD_SKILL_SLOT)
+        return ROAD_SKILL_ID;
+    for (const DemoSkill& skill : HERO_SKILLS)
+        if (skill.slot == slot)
+            return skill.skill;
+    return 0;
+}
+
+// A use of a slot is answered, and a skill the living hero uses
+// recharges. A skill used on a wolf hurts it; at no health it dies, leaves
+// a fang in the hero's pack and counts toward the objective.
+std::vector<std::vector<uint8_t>> DemoSkillUsed(DemoWorld* world, uint32_t target, uint32_t slot, DemoState& state) {
     std::vector<std::vector<uint8_t>> out;
-    if (world->heroDead || target < Demo::WOLF_AGENT_FIRST || target >= Demo::WOLF_AGENT_FIRST + Demo::WOLF_COUNT)
+    out.push_back(Peers::CGcMsgBuilder(MSG_SLOT_ANSWERED).U32(ROAD_AGENT_ID).U8(static_cast<uint8_t>(slot)).Bytes());
+    const uint32_t skill = HeroSlotSkill(slot);
+    if (world->heroDead || !skill)
+        return out;
+    const uint32_t recharge = slot >= WEAPON_SLOT_FIRST ? WEAPON_RECHARGE_MS : SLOT_RECHARGE_MS;
+    out.push_back(
+        Peers::CGcMsgBuilder(MSG_SKILL_RECHARGE).U32(ROAD_AGENT_ID).U32(skill).U32(recharge).U32(recharge).Bytes());
+    if (target < Demo::WOLF_AGENT_FIRST || target >= Demo::WOLF_AGENT_FIRST + Demo::WOLF_COUNT)
         return out;
     float& health = world->wolfHealth[target - Demo::WOLF_AGENT_FIRST];
     if (health <= 0.0f)
@@ -1142,7 +1177,8 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
                 uint32_t target = 0, slot = 0;
                 if (SkillUseTarget(msg, &target, &slot)) {
                     DemoLog(m_demo, "game: the skill in slot %u is used on agent %u", slot, target);
-                    answer = DemoSkillUsed(&world, target, m_demo);
+                    KeepSkillUse(msg);
+                    answer = DemoSkillUsed(&world, target, slot, m_demo);
                 } else if (InteractTarget(msg) == Demo::VENDOR_AGENT && !world.vendorOpen) {
                     world.vendorOpen = true;
                     DemoLog(m_demo, "game: the vendor's window opens");

@@ -51,6 +51,8 @@
 #include "Game/Ui/Widgets/Inventory/InvView.h"
 #include "Game/Ui/Widgets/Party/Party.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
+#include "Game/Ui/Widgets/Skill/SkillImage.h"
+#include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/Ui/Widgets/Vendor/VndTabs.h"
 #include "Game/View/View.h"
@@ -1041,6 +1043,93 @@ void ExpectTheHeroOnTheCreationScreen(CClient& client, const std::string& name) 
                                  << hero.y1 << "}: " << share << " of its pixels are unlike its surroundings";
     EXPECT_LE(missing, MISSING_ART_SHARE) << name << ": the hero shows missing art over " << missing
                                           << " of its place";
+}
+
+// The skill in a slot of the HUD's skill bars, as its image shows it with
+// its icon (0 for a slot without a skill, or one whose skill shows none).
+uint32_t HudSlotSkill(uint32_t slot) {
+    for (const int32_t bar : {Ui::Hud::HUD_CHILD_SKILLBAR, Ui::Hud::HUD_CHILD_SKILLBAR_2}) {
+        const FrameId root = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD), bar);
+        for (int32_t child = 1; root && child <= 10; ++child) {
+            const Ui::Skillbar::CSkillbarSlotFrame* frame =
+                Ui::Skillbar::CSkillbarSlotFrame::FromFrameId(FrameGetChild(root, child));
+            if (!frame || frame->GetSkillbarSlot() != slot)
+                continue;
+            const Ui::SkillImage::CSkillImage* image = frame->GetImage();
+            const Content::CSkillDef* skill = image ? image->GetSkill() : nullptr;
+            const wchar* icon = skill ? skill->GetFileIcon().str : nullptr;
+            return icon && icon[0] ? skill->m_DataId : 0;
+        }
+    }
+    return 0;
+}
+
+// In the demo world each number key uses its skill-bar slot: 1 to 5 the
+// skills of the sword and the shield in the hands, 6 the heal, 7 to 9 the
+// utility skills and 0 the elite skill. Each slot shows its skill's icon,
+// and the demo server hears of each use. A skill used again while it
+// recharges is refused with the recharge's line in the combat chat, and
+// nothing goes out.
+TEST_F(CRoadTest, TheDemoHerosNumberKeysUseTheirSlotsSkills) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    const struct {
+        int32_t key;
+        uint32_t slot;
+        uint32_t skill;
+    } keys[] = {
+        {SDLK_1, 5, Demo::SKILL_STRIKE}, {SDLK_2, 6, Demo::SKILL_SLASH},
+        {SDLK_3, 7, Demo::SKILL_LUNGE},  {SDLK_4, 8, Demo::SKILL_BASH},
+        {SDLK_5, 9, Demo::SKILL_BLOCK},  {SDLK_7, 1, Demo::SKILL_FIREBOLT},
+        {SDLK_8, 2, Demo::SKILL_SHIELD}, {SDLK_9, 3, Demo::SKILL_SPRINT},
+        {SDLK_0, 4, Demo::SKILL_ROOT},   {SDLK_6, Road::ROAD_SKILL_SLOT, Road::ROAD_SKILL_ID},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE("slot " + std::to_string(key.slot));
+        EXPECT_TRUE(m_client.Until([&] { return HudSlotSkill(key.slot) == key.skill; }))
+            << "the slot does not show its skill's icon";
+        const size_t before = m_peers->SkillsUsed().size();
+        m_client.Press(key.key);
+        ASSERT_TRUE(m_client.Until([&] { return m_peers->SkillsUsed().size() > before; }))
+            << "the key's skill use did not reach the server";
+        EXPECT_EQ(key.slot, m_peers->SkillsUsed()[before].slot);
+    }
+    Screen("demo-skills");
+
+    // The heal recharges once the server has answered its use; pressed
+    // again meanwhile, it is refused.
+    auto combatLines = [] {
+        ChatClient::IContext* chat = ChatClientContext();
+        ChatClient::IChannel* combat = chat ? chat->GetStaticChannel(CHAT_CHANNEL_COMBAT) : nullptr;
+        std::vector<std::u16string> lines;
+        for (uint32_t i = 0; combat && i < combat->GetLineCount(); ++i)
+            lines.push_back(combat->GetLine(i).text ? combat->GetLine(i).text : u"");
+        return lines;
+    };
+    auto healRecharging = [] {
+        const CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        const CharClient::CSkillbar* bar = hero ? hero->GetSkillbar() : nullptr;
+        return bar && bar->IsSlotRecharging(Road::ROAD_SKILL_SLOT) && !bar->IsSlotPending(Road::ROAD_SKILL_SLOT);
+    };
+    ASSERT_TRUE(m_client.Until(healRecharging)) << "the heal's use was not answered with its recharge";
+    std::vector<std::u16string> before;
+    std::u16string recharging;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        before = combatLines();
+        recharging = TextEncodeId(48175);
+    }));
+    const size_t used = m_peers->SkillsUsed().size();
+    m_client.Press(SDLK_6);
+    EXPECT_TRUE(m_client.Until([&] {
+        const std::vector<std::u16string> now = combatLines();
+        return now.size() > before.size() && now.back() == recharging;
+    })) << "no refusal in the combat chat for a recharging skill";
+    EXPECT_EQ(used, m_peers->SkillsUsed().size()) << "a recharging skill's use went out";
 }
 
 // The demo servers serve one log-in after another in one run of the
