@@ -128,7 +128,8 @@ void FrDialogResetFocus(CFrame* frame) {
     if (s_track) {
         FrameTrackElementMsg msg = {s_track, 0};
         s_track = 0;
-        FrSend(frame, FRAME_MSG_TRACK_ELEMENT, &msg, 0);
+        if (!(frame->state & FRAME_STATE_DESTROYING))
+            FrSend(frame, FRAME_MSG_TRACK_ELEMENT, &msg, 0);
     }
     s_focus = 0;
     s_track = 0;

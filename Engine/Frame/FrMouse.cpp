@@ -66,8 +66,16 @@ FrameMouseMsg MouseMsg(CFrame* frame, const EventMouseData& e, int32_t button, b
     return {button, e.zero & 1, p.x, p.y, inside ? 1u : 0u, frame->mouseButtons, e.modifiers};
 }
 
+// A frame whose destroy has begun loses its mouse roles in silence: its
+// children are already gone, so its handlers would reach frames that no
+// longer exist.
+CFrame* Receiver(FrameId frameId) {
+    CFrame* frame = frameId ? FrFind(frameId) : nullptr;
+    return frame && !(frame->state & FRAME_STATE_DESTROYING) ? frame : nullptr;
+}
+
 void SendMouse(FrameId frameId, uint32_t msgId, const EventMouseData& e, int32_t button, bool inside) {
-    if (CFrame* frame = FrFind(frameId)) {
+    if (CFrame* frame = Receiver(frameId)) {
         FrameMouseMsg msg = MouseMsg(frame, e, button, inside);
         FrSend(frame, msgId, &msg, 0);
     }
@@ -124,7 +132,7 @@ void MoveState(FrameId* slot, uint32_t bit, uint32_t msgId, FrameId frameId) {
     if (CFrame* frame = old ? FrFind(old) : nullptr) {
         FrDialogResetFocus(frame);
         FrSetState(frame, 0, bit, 0);
-        if ((frame = FrFind(old)))
+        if ((frame = Receiver(old)))
             FrSend(frame, msgId, 0, 0);
     }
     if ((frameId && !FrFind(frameId)) || *slot)
@@ -188,13 +196,13 @@ void DragEnd() {
     CloseTipFor(0);
     s_dirty = true;
     int32_t accept = drag.accept;
-    if (CFrame* frame = FrFind(source)) {
+    if (CFrame* frame = Receiver(source)) {
         FrameDragMsg msg = DragMsg(source, accept, nullptr);
         msg.data = drag.data;
         FrSend(frame, FRAME_MSG_DRAG_END, &msg, 0);
     }
     if (accept && target) {
-        if (CFrame* frame = FrFind(target)) {
+        if (CFrame* frame = Receiver(target)) {
             FrameDragMsg msg = DragMsg(target, accept, &accept);
             msg.data = drag.data;
             FrSend(frame, FRAME_MSG_DROP, &msg, 0);

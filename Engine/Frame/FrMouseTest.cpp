@@ -149,6 +149,54 @@ TEST_F(FrameMouseTest, FrameDisabledWhileAButtonIsHeldIsReleasedAtOnce) {
     EXPECT_EQ(0u, FrameGetMouseFocusFrame());
 }
 
+// A menu whose entry reaches its child from its mouse handlers, as menu
+// entries, list rows and slots do; each way of losing the menu while the
+// entry holds a mouse role must leave the entry silent once its child is gone.
+TEST_F(FrameMouseTest, AFrameBeingDestroyedGetsNoMouseMessagesOnceItsChildrenAreGone) {
+    enum Way { CHOICE_DESTROYS_MENU, DESTROYED_WITH_BUTTON_HELD, DESTROYED_DURING_DRAG };
+    for (const Way way : {CHOICE_DESTROYS_MENU, DESTROYED_WITH_BUTTON_HELD, DESTROYED_DURING_DRAG}) {
+        SCOPED_TRACE(way);
+        const FrameId menu = Place(container, 600, 300, 300, 200);
+        const FrameId entry = FrameCreate(menu, 0, 1, CProcs::Proc(1), 0);
+        FrameSetPlacement(entry, {10, 10}, {200, 40});
+        FrameMouseEnable(entry, FRAME_MOUSE_ENABLE_HOVER | FRAME_MOUSE_ENABLE_BUTTONS);
+        FrameCreate(entry, 0, 1, CProcs::Proc(2), 0);
+        ui.Advance();
+        uint32_t orphaned = 0;
+        const auto reachChild = [&](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+            orphaned += FrameGetChild(hdr.frameId, 1) == 0;
+            return 0;
+        };
+        procs.On(1, FRAME_MSG_MOUSE_OVER, reachChild);
+        procs.On(1, FRAME_MSG_DRAG_END, reachChild);
+        procs.On(1, FRAME_MSG_MOUSE_UP, [&](const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+            reachChild(hdr, p1, p2);
+            if (way == CHOICE_DESTROYS_MENU && p1.As<FrameMouseMsg>()->inside)
+                FrameDestroy(menu);
+            return 0;
+        });
+        Move(650, 330);
+        ASSERT_EQ(entry, FrameGetMouseFocusFrame());
+        Down(0, 650, 330);
+        if (way == DESTROYED_DURING_DRAG)
+            FrameDragStart(entry, 0, 0, 7, &orphaned, 0);
+        if (way == CHOICE_DESTROYS_MENU)
+            Up(0, 650, 330);
+        else
+            FrameDestroy(menu);
+        EXPECT_FALSE(FrameIsValid(menu));
+        EXPECT_EQ(0u, orphaned);
+        EXPECT_EQ(0u, FrameGetMouseFocusFrame());
+        EXPECT_EQ(0u, FrameDragGetType());
+        if (way != CHOICE_DESTROYS_MENU)
+            Up(0, 650, 330);
+        // The pointer still finds the frames that stay.
+        Move(150, 150);
+        EXPECT_EQ(box, FrameGetMouseFocusFrame());
+        Move(650, 330);
+    }
+}
+
 TEST_F(FrameMouseTest, SmallMovesAreRoutedWithoutTheInputBroadcast) {
     uint32_t broadcasts = 0;
     FrameRegisterBroadcast(FRAME_MSG_MOUSE_INPUT, CountBroadcast, &broadcasts);

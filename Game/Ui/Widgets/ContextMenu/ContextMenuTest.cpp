@@ -64,6 +64,30 @@ TEST_F(ContextMenu, ReportsEntryCodesAndClosesOnAChoice) {
     EXPECT_FALSE(FrameIsValid(menu));
 }
 
+// The real pointer: the entry under it holds the mouse focus and the button
+// when its release destroys the menu.
+TEST_F(ContextMenu, AClickedChoiceDestroysTheMenuUnderThePointer) {
+    constexpr uint32_t EVENT_MOUSE_DOWN = 24;
+    constexpr uint32_t EVENT_MOUSE_MOVE = 26;
+    constexpr uint32_t EVENT_MOUSE_UP = 27;
+    const FrameId menu = Menu({40, 12});
+    ContextMenuPlaceAt(menu, {200.0f, 300.0f});
+    ui.Advance();
+    const RectF entry = FrameGetRect(FrameGetChild(menu, 40));
+    const float x = (entry.x0 + entry.x1) / 2 / 1024.0f;
+    const float y = (entry.y0 + entry.y1) / 2 / 768.0f;
+    ui.PostMouse(EVENT_MOUSE_MOVE, 5, x, y, 0);
+    ASSERT_EQ(FrameGetChild(menu, 40), FrameGetMouseFocusFrame());
+    ui.PostMouse(EVENT_MOUSE_DOWN, 0, x, y, 1);
+    ui.PostMouse(EVENT_MOUSE_UP, 0, x, y, 0);
+    EXPECT_FALSE(FrameIsValid(menu));
+    EXPECT_EQ(0u, FrameGetMouseFocusFrame());
+    bool chosen = false;
+    for (const auto& notice : notices)
+        chosen = chosen || (notice.notifyId == Ui::CONTEXT_MENU_NOTIFY_CHOSEN && notice.value == 40);
+    EXPECT_TRUE(chosen);
+}
+
 TEST_F(ContextMenu, AFlaggedEntryIsDisabledUntilEnabledAgain) {
     const FrameId menu = Menu({3}, Ui::CONTEXT_MENU_FLAG_DISABLED);
     const FrameId entry = FrameGetChild(menu, 3);
