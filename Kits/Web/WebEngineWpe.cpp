@@ -368,13 +368,14 @@ CWpeWindow::CWpeWindow(CWpeApi* api, WebKitWebContext* context, WebKitWebView* r
     WebKitWebViewBackend* backend = webkit_web_view_backend_new(m_backend, DestroySink, m_sink);
 
     m_content = webkit_user_content_manager_new();
-    WebKitUserScript* page = webkit_user_script_new(WithLimits(PAGE_SCRIPT).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* page =
+        webkit_user_script_new(WithLimits(PAGE_SCRIPT).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content, page);
     webkit_user_script_unref(page);
     WebKitUserScript* bridge = webkit_user_script_new_for_world(
-        WithLimits(BRIDGE_SCRIPT).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BRIDGE_WORLD,
-        nullptr, nullptr);
+        WithLimits(BRIDGE_SCRIPT).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BRIDGE_WORLD, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content, bridge);
     webkit_user_script_unref(bridge);
     webkit_user_content_manager_register_script_message_handler_in_world(m_content, "client", BRIDGE_WORLD);

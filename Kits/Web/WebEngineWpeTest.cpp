@@ -510,7 +510,8 @@ TEST_F(WebEngine, TheHostsScriptsOpenNoWindow) {
 TEST_F(WebEngine, OnlyTheTopDocumentsConsoleLinesComeAndEachIsBounded) {
     s_pages["/consoletop"] = "<html><body><iframe src='" + Url("/consoleframe", "localhost") +
                              "'></iframe><script>"
-                             "addEventListener('message', e => { if (e.data === 'frame done') console.log('top done'); });"
+                             "addEventListener('message', e => {"
+                             "  if (e.data === 'frame done') console.log('top done'); });"
                              "console.log('x'.repeat(100000));</script></body></html>";
     CRecorder page;
     Open(&page, "/consoletop");
