@@ -165,10 +165,12 @@ public:
             m_host->OnNewBrowser(browser);
     }
     // Rights go by the document shown: an address the page is only on its
-    // way to changes nothing until its document commits.
+    // way to changes nothing until its document commits, and one within the
+    // shown document keeps its origin (another origin's is no such change).
     void OnAddressChanged(const char* url, bool committed) override {
-        if (committed)
-            m_documentUrl = url ? url : "";
+        std::string origin, shown;
+        if (committed && WebUrlOrigin(url, &origin) && WebUrlOrigin(m_documentUrl.c_str(), &shown) && origin == shown)
+            m_documentUrl = url;
     }
     // What the document that went had asked for goes with it.
     void OnDocumentCommitted(const char* url) override {

@@ -249,7 +249,9 @@ TEST_F(WebBridge, AServicePageLosesEveryFunctionWhenAnotherOriginsDocumentCommit
     // history) has no rights before the service's document replaces it.
     page->notify->OnAddressChanged("https://post.example/tp/list", false);
     EXPECT_TRUE(refused(ServiceFunctions()[0]));
+    // Nor does an address of another origin said to be within its document.
     page->notify->OnAddressChanged("https://post.example/tp/list", true);
+    EXPECT_TRUE(refused(ServiceFunctions()[0]));
     page->notify->OnDocumentCommitted("https://post.example/tp/list");
     EXPECT_FALSE(refused(ServiceFunctions()[0]));
 }
