@@ -219,6 +219,11 @@ void CChromeWebBrowser::OnAddressChanged(Web::IWindow*, const char* url, uint32_
         m_notify->OnAddressChanged(std::string(url, strnlen(url, bytes)).c_str(), committed);
 }
 
+void CChromeWebBrowser::OnDocumentCommitted(Web::IWindow*, const char* url, uint32_t bytes) {
+    if (m_notify && url)
+        m_notify->OnDocumentCommitted(std::string(url, strnlen(url, bytes)).c_str());
+}
+
 void CChromeWebBrowser::OnFocusRequest(Web::IWindow*) {
     if (m_notify)
         m_notify->OnFocusCycle();

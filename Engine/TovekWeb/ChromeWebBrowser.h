@@ -59,6 +59,7 @@ public:
     void OnPaint(Web::IWindow*, const uint8_t* pixels, const Web::Rect& sourceRect, uint32_t copyCount,
                  const Web::Rect* copyRects, int32_t dx, int32_t dy, const Web::Rect& scrollRect) override;
     void OnAddressChanged(Web::IWindow*, const char* url, uint32_t bytes, bool committed) override;
+    void OnDocumentCommitted(Web::IWindow*, const char* url, uint32_t bytes) override;
     void OnFocusRequest(Web::IWindow*) override;
     void OnFocusCycleA(Web::IWindow*) override;
     void OnFocusCycleB(Web::IWindow*) override;

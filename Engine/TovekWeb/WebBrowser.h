@@ -50,6 +50,9 @@ public:
     // 11: the page's address (UTF-8) changed: committed when the shown
     // document now comes from it, otherwise a load is on its way there.
     virtual void OnAddressChanged(const char* url, bool committed) { (void)url, (void)committed; }
+    // 12: a new document, from url, replaced the shown one (its address was
+    // reported committed just before).
+    virtual void OnDocumentCommitted(const char* url) { (void)url; }
 
     // Set by the context when the browser is made for this notify.
     IWebBrowser* m_browser = nullptr;

@@ -111,6 +111,7 @@ public:
     void OnAddressChanged(const char* url, bool committed) override {
         calls.push_back(std::string("address ") + url + (committed ? " committed" : ""));
     }
+    void OnDocumentCommitted(const char* url) override { calls.push_back(std::string("document ") + url); }
     Calls calls;
     IWebBrowser* adopted = nullptr;
 };
@@ -410,9 +411,10 @@ TEST_F(ChromeBrowserTest, CallbacksReachTheNotify) {
         // The address is cut to its length.
         d->OnAddressChanged(w, "https://a/b#c", 11, false);
         d->OnAddressChanged(w, "https://a/b", 11, true);
+        d->OnDocumentCommitted(w, "https://a/b#c", 11);
         EXPECT_EQ(notify.calls, (Calls{"started", "focus8", "finished", "console 42", "text[renderer instance has crashed ]",
                                        "message hi\xc3\xbc", "focus8", "focus7", "focus7", "address https://a/b",
-                                       "address https://a/b committed"}));
+                                       "address https://a/b committed", "document https://a/b"}));
         notify.calls.clear();
     }
     EXPECT_EQ(notify.calls, (Calls{"release"}));

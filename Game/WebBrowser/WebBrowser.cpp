@@ -18,6 +18,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/View/View.h"
 #include "Game/WebBrowser/WebBrowserMethods.h"
+#include "Game/WebBrowser/WebUrl.h"
 #include "Services/Guid/Guid.h"
 #include "Services/Json/JsonApi.h"
 #include "Services/Url/Url.h"
@@ -81,37 +82,32 @@ std::u16string Quoted(const wchar* text) {
     return out.Ptr() ? std::u16string(out.Ptr()) : std::u16string(u"\"\"");
 }
 
-// The address as text to check: a byte outside ASCII never matches a
-// service address, so it is kept as a mark.
-std::u16string AddressText(const char* url) {
-    std::u16string wide;
-    for (const char* p = url ? url : ""; *p; ++p)
-        wide.push_back(static_cast<unsigned char>(*p) < 0x80 ? static_cast<char16_t>(*p) : u'\xFFFD');
-    return wide;
-}
-
-// Whether url lies under base: the same text up to base's end, which ends a
-// path segment there.
-bool IsUnder(const std::u16string& url, const std::u16string& base) {
-    if (base.empty() || url.size() < base.size() || url.compare(0, base.size(), base) != 0)
-        return false;
-    if (url.size() == base.size() || base.back() == u'/')
-        return true;
-    const char16_t next = url[base.size()];
-    return next == u'/' || next == u'?' || next == u'#';
-}
-
-// Whether pages under base may be trusted with the player's data: https,
-// or http on this machine (loopback, for tests).
-bool IsTrustedBase(const std::u16string& base) {
-    if (base.rfind(u"https://", 0) == 0)
-        return true;
-    for (const char16_t* host : {u"http://127.0.0.1", u"http://[::1]", u"http://localhost"}) {
-        const std::u16string prefix = host;
-        if (base.rfind(prefix, 0) == 0 &&
-            (base.size() == prefix.size() || base[prefix.size()] == u':' || base[prefix.size()] == u'/'))
-            return true;
+// The origin of a service address whose pages may be trusted with the
+// player's data (https, or http on this machine: loopback, for tests);
+// empty for any other.
+std::string TrustedOrigin(const std::u16string& base) {
+    std::string origin;
+    if (!WebUrlOrigin(WebToUtf8(base.c_str()).c_str(), &origin))
+        return "";
+    if (origin.rfind("https://", 0) == 0)
+        return origin;
+    for (const char* host : {"http://127.0.0.1", "http://[::1]", "http://localhost"}) {
+        const std::string prefix = host;
+        if (origin.rfind(prefix, 0) == 0 && (origin.size() == prefix.size() || origin[prefix.size()] == ':'))
+            return origin;
     }
+    return "";
+}
+
+// Whether the address (UTF-8) is of a service's origin: the engine keeps
+// pages apart by origin, so a service's right is its whole origin's.
+bool IsServiceAddress(const char* url) {
+    std::string origin;
+    if (!WebUrlOrigin(url, &origin))
+        return false;
+    for (const std::u16string& base : s_serviceUrls)
+        if (!base.empty() && TrustedOrigin(base) == origin)
+            return true;
     return false;
 }
 
@@ -120,7 +116,7 @@ bool IsTrustedBase(const std::u16string& base) {
 // The notify object of a browser made by WebBrowserCreate.
 class CBrowserMessageHandler final : public IWebBrowserMessageNotify, public MailClient::IContextNotify {
 public:
-    CBrowserMessageHandler(IWebBrowserMessageNotify* host, const wchar* url) : m_host(host), m_url(url) {
+    explicit CBrowserMessageHandler(IWebBrowserMessageNotify* host) : m_host(host) {
         if (MailClient::IContext* mail = MailClientContext())
             mail->AddNotify(this);
     }
@@ -168,10 +164,20 @@ public:
         if (m_host)
             m_host->OnNewBrowser(browser);
     }
+    // Rights go by the document shown: an address the page is only on its
+    // way to changes nothing until its document commits, and one within the
+    // shown document keeps its origin (another origin's is no such change).
     void OnAddressChanged(const char* url, bool committed) override {
-        m_url = AddressText(url);
-        if (committed)
-            m_documentUrl = m_url;
+        std::string origin, shown;
+        if (committed && WebUrlOrigin(url, &origin) && WebUrlOrigin(m_documentUrl.c_str(), &shown) && origin == shown)
+            m_documentUrl = url;
+    }
+    // What the document that went had asked for goes with it.
+    void OnDocumentCommitted(const char* url) override {
+        m_documentUrl = url ? url : "";
+        m_sellBrowser = nullptr;
+        if (m_host)
+            m_host->OnDocumentCommitted(url);
     }
     bool OnPageMessage(IWebBrowser* browser, const char* message, const wchar* a, const wchar* b) override;
 
@@ -184,15 +190,8 @@ public:
     void MailResponse(uint32_t requestId, uint32_t response, uint32_t value) override;
 
     IWebBrowserMessageNotify* Host() const { return m_host; }
-    // The game loads an address: the page goes there, and until its document
-    // comes from there the old one stays the page.
-    void SetUrl(const std::u16string& url) { m_url = url; }
-    // Whether the page is one of the game's services: the document shown and
-    // the address it is on its way to (a redirect, a followed link) both lie
-    // under a service address.
-    bool IsServicePage() const {
-        return WebBrowserIsServiceUrl(m_url.c_str()) && WebBrowserIsServiceUrl(m_documentUrl.c_str());
-    }
+    // Whether the document shown is of a service's origin.
+    bool IsServicePage() const { return IsServiceAddress(m_documentUrl.c_str()); }
     void BeginSale(IWebBrowser* browser, const wchar* onSuccess, const wchar* onError, uint32_t requestId) {
         m_sellBrowser = browser;
         m_sellSuccess = onSuccess ? onSuccess : u"";
@@ -202,8 +201,7 @@ public:
 
 private:
     IWebBrowserMessageNotify* m_host;
-    std::u16string m_url;
-    std::u16string m_documentUrl;  // none committed yet
+    std::string m_documentUrl;  // none committed yet
     IWebBrowser* m_sellBrowser = nullptr;
     std::u16string m_sellSuccess;
     std::u16string m_sellError;
@@ -306,7 +304,7 @@ using namespace WebBrowser;
 
 IWebBrowser* WebBrowserCreate(const wchar* url, IWebBrowserMessageNotify* notify) {
     ASSERTMSG(url, "url");
-    auto* handler = MEM_NEW(MEM_ARENA_DEFAULT, 128, CBrowserMessageHandler)(notify, url ? url : u"");
+    auto* handler = MEM_NEW(MEM_ARENA_DEFAULT, 128, CBrowserMessageHandler)(notify);
     IWebBrowser* browser = WebContextGet()->CreateBrowser(handler);
     ASSERTMSG(browser, "browser");
     if (!browser) {
@@ -365,27 +363,18 @@ void WebBrowserSetServiceUrl(uint32_t service, const wchar* url) {
     if (service >= WEB_SERVICES)
         return;
     s_serviceUrls[service] = url ? url : u"";
-    if (!s_serviceUrls[service].empty() && !IsTrustedBase(s_serviceUrls[service]))
-        LogPrintf(LOG_ERROR, "Web browser: web service %u is not on https; its pages get no page functions", service);
+    if (!s_serviceUrls[service].empty() && TrustedOrigin(s_serviceUrls[service]).empty())
+        LogPrintf(LOG_ERROR, "Web browser: web service %u is not an https address; its pages get no page functions",
+                  service);
 }
 
 bool WebBrowserIsServiceUrl(const wchar* url) {
-    if (!url)
-        return false;
-    const std::u16string text = url;
-    for (const std::u16string& base : s_serviceUrls)
-        if (IsTrustedBase(base) && IsUnder(text, base))
-            return true;
-    return false;
+    return url && IsServiceAddress(WebToUtf8(url).c_str());
 }
 
 void WebBrowserLoadUrl(IWebBrowser* browser, const char* url) {
-    if (!browser || !url)
-        return;
-    for (const BrowserEntry& entry : Browsers())
-        if (entry.browser == browser)
-            entry.handler->SetUrl(AddressText(url));
-    browser->LoadUrl(url);
+    if (browser && url)
+        browser->LoadUrl(url);
 }
 
 bool WebBrowserIsFunctionName(const wchar* name) {
@@ -634,8 +623,16 @@ void WebMethodRequestOpenDefaultBrowser(const WebPageRequest& request) {
     if (!RequireParams(request))
         return;
     const wchar* url = Param(request, u"url");
-    if (RequireText(url, HasChild(request.params, u"url"), "url node required", "url node requires a string"))
-        UrlOpenText(WebToUtf8(url).c_str());
+    if (!RequireText(url, HasChild(request.params, u"url"), "url node required", "url node requires a string"))
+        return;
+    // The system's opener gets only a well-formed web address.
+    const std::string address = WebToUtf8(url);
+    std::string origin;
+    if (!WebUrlOrigin(address.c_str(), &origin)) {
+        LogPrintf(LOG_ERROR, "Web browser: a page's address for the default browser is no web address; not opened");
+        return;
+    }
+    UrlOpenText(address.c_str());
 }
 
 void WebMethodRegisterCurrencyNotify(const WebPageRequest& request) {

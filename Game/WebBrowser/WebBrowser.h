@@ -66,12 +66,14 @@ WebBrowser::IWebBrowser* WebBrowserCreate(const wchar* url, WebBrowser::IWebBrow
 void WebBrowserDestroy(WebBrowser::IWebBrowser* browser);
 void WebBrowserSetLanguage(WebBrowser::IWebBrowser* browser, uint32_t language);
 // The base address of a service; empty (logged once) when not configured.
+// A service's pages are those of its address's origin (scheme, host, port),
+// and only when that is https or http on this machine.
 void WebBrowserGetServiceUrl(TStrBuf<wchar>* out, uint32_t service);
 void WebBrowserSetServiceUrl(uint32_t service, const wchar* url);
-// Whether url lies under one of the configured service addresses.
+// Whether url is of the origin of one of the configured service addresses.
 bool WebBrowserIsServiceUrl(const wchar* url);
-// Loads url (UTF-8) and remembers it as the page's address, which decides
-// what the page may ask of the game.
+// Loads url (UTF-8). What the page may ask of the game goes by the origin of
+// the document it shows, once that document has committed.
 void WebBrowserLoadUrl(WebBrowser::IWebBrowser* browser, const char* url);
 // Runs "function && function(argument)" in the page. A function name that is
 // not a (dotted) identifier is logged and not called.

@@ -1,13 +1,15 @@
 // The bridge over the real page engine, with pages from a loopback server:
 // a service page's call reaches the game and its answer reaches the page,
-// a page elsewhere (also one a service page was redirected to) is refused,
-// and the page's pixels reach the browser's texture.
+// a page of another origin (also one a service page was redirected to, or
+// went back to the service from) is refused, what a page hands the system's
+// opener, and the page's pixels reach the browser's texture.
 
 #include "Engine/TovekWeb/WebBrowserContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/WebBrowser/WebBrowser.h"
 #include "Game/WebBrowser/WebPageFunctions.h"
 #include "Kits/Web/WebEngineWpe.h"
+#include "Kits/Window/ShellLaunch.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Peers/HttpServer/HttpServer.h"
 
@@ -45,8 +47,17 @@ public:
                 return true;
         return false;
     }
+    void OnDocumentCommitted(const char* url) override { documents.push_back(url); }
     std::vector<std::string> lines;
+    std::vector<std::string> documents;
 };
+
+std::vector<std::string> s_opened;
+
+int RecordOpen(const char* const* argv) {
+    s_opened.push_back(argv[1]);
+    return 1;
+}
 
 class WebBridgePages : public testing::Test {
 protected:
@@ -130,14 +141,63 @@ TEST_F(WebBridgePages, AServicePageGetsItsAnswerAndItsPixelsReachTheTexture) {
     EXPECT_TRUE(Until(red));
 }
 
-TEST_F(WebBridgePages, APageElsewhereAndOneRedirectedElsewhereAreRefused) {
+// Rights go to the service address's whole origin: a page of another host
+// (also one a service page was redirected to) is refused, one of the
+// service's origin outside its path is not.
+// A page of another origin goes back to the service page that linked to it
+// and asks for the player's data meanwhile, until it goes: the service's
+// rights come with the service's document, not with its address.
+TEST_F(WebBridgePages, APageGoingBackToAServicePageGetsNothingOnTheWay) {
+    const std::string away = Url("/away", "localhost");
+    m_pages["/tp/home"] = "<html><body><script>"
+                          "if (history.state) console.log('home again');"
+                          "else onload = () => setTimeout(() => { history.replaceState(1, ''); location.href = '" +
+                          away + "'; }, 0);</script></body></html>";
+    m_pages["/away"] = "<html><body><script>"
+                       "function leak(s) { console.log('leaked ' + s.earnedLevel); } function no() {}"
+                       "const ask = () => client.send("
+                       "'<m><name>GetStats</name><onsuccess>leak</onsuccess><onerror>no</onerror></m>');"
+                       "history.back(); ask(); setInterval(ask, 0);</script></body></html>";
+    CHost host;
+    Open(Url("/tp/home"), &host);
+    ASSERT_TRUE(Until([&] { return host.Heard("home again"); }));
+    EXPECT_FALSE(host.Heard("leaked"));
+    // Each document that replaced another was told of: the home page, the
+    // other origin's page, the home page again.
+    EXPECT_EQ(host.documents, (std::vector<std::string>{Url("/tp/home"), away, Url("/tp/home")}));
+}
+
+// The system's opener gets only well-formed web addresses.
+TEST_F(WebBridgePages, AServicePageOpensOnlyWebAddressesInTheDefaultBrowser) {
+    m_pages["/tp/open"] = "<html><body><script>"
+                          "for (const url of ['https://example.test/a?b=1#c', 'http://example.test/a b',"
+                          "    'http://example.test/\\x07bell', 'https://example.test/\\tx', 'http://', "
+                          "    'http://exa mple.test/', 'javascript:alert(1)', 'http://example.test\\\\@evil.test/',"
+                          "    'http://127.0.0.1:8/ok'])"
+                          "  client.send('<m><name>RequestOpenDefaultBrowser</name><params><url>' + url +"
+                          "    '</url></params></m>');"
+                          "console.log('asked');</script></body></html>";
+    s_opened.clear();
+    const WindowShellLauncher before = WindowSetShellLauncher(RecordOpen);
+    CHost host;
+    Open(Url("/tp/open"), &host);
+    ASSERT_TRUE(Until([&] { return host.Heard("asked"); }));
+    WindowSetShellLauncher(before);
+    EXPECT_EQ(s_opened, (std::vector<std::string>{"https://example.test/a?b=1#c", "http://127.0.0.1:8/ok"}));
+}
+
+TEST_F(WebBridgePages, APageOfAnotherOriginAndOneRedirectedThereAreRefused) {
     CHost elsewhere;
-    Open(Url("/other/stats"), &elsewhere);
+    Open(Url("/tp/stats", "localhost"), &elsewhere);
     CHost redirected;
     Open(Url("/tp/away"), &redirected);
-    ASSERT_TRUE(Until([&] { return !elsewhere.lines.empty() && !redirected.lines.empty(); }));
+    CHost sameOrigin;
+    Open(Url("/other/stats"), &sameOrigin);
+    ASSERT_TRUE(Until(
+        [&] { return !elsewhere.lines.empty() && !redirected.lines.empty() && !sameOrigin.lines.empty(); }));
     EXPECT_TRUE(elsewhere.Heard("refused")) << elsewhere.lines[0];
     EXPECT_TRUE(redirected.Heard("refused")) << redirected.lines[0];
+    EXPECT_TRUE(sameOrigin.Heard("stats 0")) << sameOrigin.lines[0];
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ TEST_F(WebBridge, AServicePageGetsItsStatsAndOthersAreRefused) {
     EXPECT_EQ(stats[0].rfind(u"f && f({\"earnedLevel\":", 0), 0u);
     EXPECT_EQ(stats[0].back(), u')');
 
-    for (const wchar* url : {u"https://evil.example/", u"https://post.example/tpx", u"http://post.example/tp"}) {
+    for (const wchar* url : {u"https://evil.example/", u"https://post.example:8443/tp", u"http://post.example/tp",
+                             u"https://tp.post.example/tp"}) {
         CRecordingBrowser* other = Open(url);
         const auto refused = Send(other, Msg("GetStats", "", "f"));
         ASSERT_EQ(refused.size(), 1u);
@@ -180,16 +181,23 @@ TEST_F(WebBridge, HostRequestsAndSalesThatCannotBe) {
               (std::vector<std::u16string>{u"onError && onError(\"params required\")"}));
 }
 
-TEST_F(WebBridge, OnlyAddressesUnderAServiceCountAsItsPages) {
+// The engine keeps pages apart by origin: a service's pages are all those
+// of its address's scheme, host and port.
+TEST_F(WebBridge, AServicesPagesAreThoseOfItsOrigin) {
     struct Case {
         const wchar* url;
         bool service;
     };
     for (const Case& c : {Case{u"https://post.example/tp", true}, Case{u"https://post.example/tp/sell?x=1", true},
-                          Case{u"https://post.example/tp#top", true}, Case{u"https://post.example/tpx", false},
-                          Case{u"https://post.example/t", false}, Case{u"https://post.example/tp.evil/", false},
-                          Case{u"https://post.example.evil/tp", false}, Case{u"http://post.example/tp", false},
-                          Case{u"", false}}) {
+                          Case{u"https://post.example/tp#top", true}, Case{u"https://post.example/tpx", true},
+                          Case{u"https://post.example", true}, Case{u"https://post.example/other/page", true},
+                          Case{u"HTTPS://Post.Example:443/x", true}, Case{u"https://post.example:8443/tp", false},
+                          Case{u"https://post.example.evil/tp", false}, Case{u"https://tp.post.example/", false},
+                          Case{u"http://post.example/tp", false}, Case{u"https://post.example@evil.example/tp", false},
+                          Case{u"https://evil.example@post.example/tp", false},
+                          Case{u"https://post.example\\@evil.example/", false}, Case{u"https://post.example:0/", false},
+                          Case{u"https://post.example:99999/", false}, Case{u"https:/post.example/tp", false},
+                          Case{u"about:blank", false}, Case{u"", false}}) {
         EXPECT_EQ(c.service, WebBrowserIsServiceUrl(c.url)) << WebBrowser::WebToUtf8(c.url);
     }
     EXPECT_FALSE(WebBrowserIsServiceUrl(nullptr));
@@ -217,7 +225,7 @@ std::vector<const WebPageFunction*> ServiceFunctions() {
     return out;
 }
 
-TEST_F(WebBridge, AServicePageThatLeavesForAnotherHostLosesEveryFunctionAtOnce) {
+TEST_F(WebBridge, AServicePageLosesEveryFunctionWhenAnotherOriginsDocumentCommits) {
     CRecordingBrowser* page = Open(u"https://post.example/tp");
     auto refused = [&](const WebPageFunction* function) {
         const auto scripts = Send(page, Msg(function->name, "", "ok", "no"));
@@ -228,19 +236,23 @@ TEST_F(WebBridge, AServicePageThatLeavesForAnotherHostLosesEveryFunctionAtOnce) 
         EXPECT_FALSE(refused(function)) << function->name;
 
     // A redirect (or a followed link) on its way elsewhere: the page still
-    // shows the service's document, but it goes where the game's rights do not.
+    // shows the service's document, which keeps what it had until the other
+    // document commits.
     page->notify->OnAddressChanged("https://evil.example/tp", false);
-    for (const WebPageFunction* function : ServiceFunctions())
-        EXPECT_TRUE(refused(function)) << function->name;
+    EXPECT_FALSE(refused(ServiceFunctions()[0]));
     page->notify->OnAddressChanged("https://evil.example/tp", true);
+    page->notify->OnDocumentCommitted("https://evil.example/tp");
     for (const WebPageFunction* function : ServiceFunctions())
         EXPECT_TRUE(refused(function)) << function->name;
 
-    // A foreign document on its way back to the service has no rights
-    // before the service's document replaces it.
+    // A foreign document on its way back to the service (going back in its
+    // history) has no rights before the service's document replaces it.
     page->notify->OnAddressChanged("https://post.example/tp/list", false);
     EXPECT_TRUE(refused(ServiceFunctions()[0]));
+    // Nor does an address of another origin said to be within its document.
     page->notify->OnAddressChanged("https://post.example/tp/list", true);
+    EXPECT_TRUE(refused(ServiceFunctions()[0]));
+    page->notify->OnDocumentCommitted("https://post.example/tp/list");
     EXPECT_FALSE(refused(ServiceFunctions()[0]));
 }
 

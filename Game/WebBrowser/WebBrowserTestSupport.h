@@ -19,8 +19,10 @@ public:
     // The page's document comes from the address at once.
     void LoadUrl(const char* url) override {
         loaded.push_back(url);
-        if (notify)
+        if (notify) {
             notify->OnAddressChanged(url, true);
+            notify->OnDocumentCommitted(url);
+        }
     }
     void Reload() override {}
     void Resize(int32_t width, int32_t height) override { size = {width, height}; }

@@ -59,4 +59,29 @@ TEST(WebUrl, LongTextIsEscapedWhole) {
     EXPECT_EQ(u"%C3%A9", result.substr(result.size() - 6));
 }
 
+// An origin as the engine gives a page's: lower case, the scheme's own
+// port left out; anything that is no well-formed web address has none.
+TEST(WebUrl, AnAddresssOriginIsItsSchemeHostAndPort) {
+    struct Case {
+        const char* url;
+        const char* origin;  // null: none
+    };
+    for (const Case& c : {Case{"https://Post.Example/tp?x#y", "https://post.example"},
+                          Case{"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+                          Case{"http://a.example:80/", "http://a.example"},
+                          Case{"https://a.example:/", "https://a.example"},
+                          Case{"https://a.example:080", "https://a.example:80"},
+                          Case{"http://[::1]:99/x", "http://[::1]:99"}, Case{"HTTP://[FE80::1]/", "http://[fe80::1]"},
+                          Case{"ftp://a.example/", nullptr}, Case{"https://", nullptr}, Case{"https:///x", nullptr},
+                          Case{"https://a.example:65536/", nullptr}, Case{"https://a.example:8a/", nullptr},
+                          Case{"https://u:p@a.example/", nullptr}, Case{"https://[::1/", nullptr},
+                          Case{"https://a.example/\x01", nullptr}, Case{"https://a.example/ x", nullptr},
+                          Case{"https://a.example\\b/", nullptr}, Case{"https://a.ex\xC3\xA9/", nullptr},
+                          Case{"https://./", nullptr}, Case{nullptr, nullptr}}) {
+        std::string origin = "left over";
+        EXPECT_EQ(c.origin != nullptr, WebUrlOrigin(c.url, &origin)) << (c.url ? c.url : "null");
+        EXPECT_EQ(c.origin ? c.origin : "", origin) << (c.url ? c.url : "null");
+    }
+}
+
 }  // namespace

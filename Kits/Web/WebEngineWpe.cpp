@@ -25,10 +25,29 @@ constexpr uint32_t MOD_ALT = 1;
 constexpr uint32_t MOD_CONTROL = 2;
 constexpr uint32_t MOD_SHIFT = 4;
 
+// The page's side, in its own world at the start of each top document. It
+// keeps what it needs of the engine's objects as they were then, so that
+// the page's own scripts cannot stand in for them:
+// - the page's calls (client.send) and console lines go to the bridge
+//   world as events;
+// - clientRun(origin, task) runs task in a task of its own, so outside any
+//   click of the player's (the host's scripts come in as clicks), and only
+//   while the document is of that origin;
+// - a window the page opened loses its opener, so that it cannot call the
+//   host through the page.
 const char PAGE_SCRIPT[] = R"JS((function () {
-  const post = (text, source, line) => {
-    try { window.webkit.messageHandlers.clientConsole.postMessage([String(text), String(source), line | 0]); }
-    catch (e) {}
+  const apply = Reflect.apply, dispatch = EventTarget.prototype.dispatchEvent, Custom = CustomEvent;
+  const stringify = JSON.stringify, doc = document, String_ = String;
+  const Channel = MessageChannel;
+  const port1 = Object.getOwnPropertyDescriptor(MessageChannel.prototype, 'port1').get;
+  const port2 = Object.getOwnPropertyDescriptor(MessageChannel.prototype, 'port2').get;
+  const onmessage = Object.getOwnPropertyDescriptor(MessagePort.prototype, 'onmessage').set;
+  const postPort = MessagePort.prototype.postMessage;
+  const emit = (name, value) => apply(dispatch, doc, [new Custom(name, {detail: stringify(value)})]);
+  const text = v => (v === undefined || v === null) ? '' : String_(v);
+  const cut = v => { const s = String_(v); return s.length > CONSOLE_CHARS ? s.slice(0, CONSOLE_CHARS) : s; };
+  const post = (message, source, line) => {
+    try { emit('client-console', [cut(message), cut(source), line | 0]); } catch (e) {}
   };
   for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
     const original = console[level];
@@ -37,29 +56,77 @@ const char PAGE_SCRIPT[] = R"JS((function () {
       const caller = (new Error().stack || '').split('\n')[1] || '';
       const where = /@(.*):(\d+):\d+$/.exec(caller);
       if (where) { source = where[1]; line = Number(where[2]); }
-      post(args.map(String).join(' '), source, line);
+      post(args.map(cut).join(' '), source, line);
       return original.apply(this, args);
     };
   }
   window.addEventListener('error', e => post(e.message, e.filename || location.href, e.lineno));
-  const send = (message, a, b) => {
-    const text = v => (v === undefined || v === null) ? '' : String(v);
-    document.dispatchEvent(new CustomEvent('client-message',
-      {detail: JSON.stringify([text(message), text(a), text(b)])}));
-  };
+  const send = (message, a, b) => emit('client-message', [text(message), text(a), text(b)]);
   Object.defineProperty(window, 'client', {value: Object.freeze({send}), enumerable: true});
+  const run = (origin, task) => {
+    const here = () => !origin || location.origin === origin;
+    if (!here()) return;
+    const channel = new Channel();
+    apply(onmessage, apply(port1, channel, []), [() => { if (here()) task(); }]);
+    apply(postPort, apply(port2, channel, []), [0]);
+  };
+  Object.defineProperty(window, 'clientRun', {value: run});
+  try { window.opener = null; } catch (e) {}
 })();)JS";
 
-// Runs in a world of its own, so that only the top document's calls (not a
-// frame's, which cannot reach this world) get to the host.
+// Runs in a world of its own, so that only the top document's calls and
+// console lines (not a frame's, which cannot reach this world) get to the
+// host. Each call goes with the origin of the document it came from.
 const char BRIDGE_WORLD[] = "client-bridge";
-const char BRIDGE_SCRIPT[] = R"JS(document.addEventListener('client-message', e => {
-  if (typeof e.detail !== 'string') return;
-  let v;
-  try { v = JSON.parse(e.detail); } catch (err) { return; }
-  if (Array.isArray(v) && v.length === 3 && v.every(x => typeof x === 'string'))
-    window.webkit.messageHandlers.client.postMessage(v);
-});)JS";
+const char BRIDGE_SCRIPT[] = R"JS((function () {
+  const read = (e, count) => {
+    if (typeof e.detail !== 'string' || e.detail.length > MESSAGE_CHARS) return null;
+    let v;
+    try { v = JSON.parse(e.detail); } catch (err) { return null; }
+    return Array.isArray(v) && v.length === count ? v : null;
+  };
+  document.addEventListener('client-message', e => {
+    const v = read(e, 3);
+    if (v && v.every(x => typeof x === 'string'))
+      window.webkit.messageHandlers.client.postMessage([v[0], v[1], v[2], location.origin]);
+  });
+  document.addEventListener('client-console', e => {
+    const v = read(e, 3);
+    if (v && typeof v[0] === 'string' && typeof v[1] === 'string' && typeof v[2] === 'number')
+      window.webkit.messageHandlers.clientConsole.postMessage(
+        [v[0].slice(0, CONSOLE_CHARS), v[1].slice(0, CONSOLE_CHARS), v[2] | 0]);
+  });
+})();)JS";
+
+// The longest console line and source the host hears, and the longest call
+// a page can make, in characters.
+constexpr int CONSOLE_CHARS = 1024;
+constexpr int MESSAGE_CHARS = 1 << 20;
+
+// A script of the page's side with its limits filled in.
+std::string WithLimits(const char* script) {
+    std::string out = script;
+    for (const auto& [name, value] : {std::pair{"CONSOLE_CHARS", CONSOLE_CHARS}, {"MESSAGE_CHARS", MESSAGE_CHARS}}) {
+        for (size_t at = out.find(name); at != std::string::npos; at = out.find(name, at))
+            out.replace(at, std::strlen(name), std::to_string(value));
+    }
+    return out;
+}
+
+// The origin of an address as the page's location.origin gives it; empty
+// for an address without one (about:blank, data:).
+std::string OriginOf(const char* uri) {
+    std::string out;
+    WebKitSecurityOrigin* origin = uri && *uri ? webkit_security_origin_new_for_uri(uri) : nullptr;
+    if (origin) {
+        gchar* text = webkit_security_origin_to_string(origin);
+        out = text && std::strcmp(text, "null") != 0 ? text : "";
+        g_free(text);
+    }
+    if (origin)
+        webkit_security_origin_unref(origin);
+    return out;
+}
 
 // UTF-8 of the engine to the host's UTF-16 and back, characters beyond the
 // 16-bit plane as surrogate pairs; what is not valid becomes U+FFFD.
@@ -224,7 +291,7 @@ public:
 private:
     bool IsShown() const { return m_width > 0 && m_height > 0; }
     void RunScript(const std::string& script);
-    void ReportAddress();
+    void ReportAddress(bool committed);
     void Paint(const uint8_t* pixels, int32_t width, int32_t height);
 
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
@@ -252,6 +319,9 @@ private:
     bool m_framePending = false;
     bool m_provisional = false;
     bool m_loadCommitted = false;
+    // The origin of the document shown, as of its load's commit: empty
+    // before the first and for a document without one.
+    std::string m_committedOrigin;
     std::vector<uint8_t> m_rows;
 };
 
@@ -298,17 +368,18 @@ CWpeWindow::CWpeWindow(CWpeApi* api, WebKitWebContext* context, WebKitWebView* r
     WebKitWebViewBackend* backend = webkit_web_view_backend_new(m_backend, DestroySink, m_sink);
 
     m_content = webkit_user_content_manager_new();
-    WebKitUserScript* page = webkit_user_script_new(PAGE_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* page =
+        webkit_user_script_new(WithLimits(PAGE_SCRIPT).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content, page);
     webkit_user_script_unref(page);
     WebKitUserScript* bridge = webkit_user_script_new_for_world(
-        BRIDGE_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BRIDGE_WORLD,
-        nullptr, nullptr);
+        WithLimits(BRIDGE_SCRIPT).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BRIDGE_WORLD, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content, bridge);
     webkit_user_script_unref(bridge);
     webkit_user_content_manager_register_script_message_handler_in_world(m_content, "client", BRIDGE_WORLD);
-    webkit_user_content_manager_register_script_message_handler(m_content, "clientConsole");
+    webkit_user_content_manager_register_script_message_handler_in_world(m_content, "clientConsole", BRIDGE_WORLD);
     g_signal_connect(m_content, "script-message-received::client", G_CALLBACK(OnPageMessage), this);
     g_signal_connect(m_content, "script-message-received::clientConsole", G_CALLBACK(OnConsole), this);
 
@@ -340,7 +411,7 @@ CWpeWindow::~CWpeWindow() {
     g_signal_handlers_disconnect_by_data(m_view, this);
     g_signal_handlers_disconnect_by_data(m_content, this);
     webkit_user_content_manager_unregister_script_message_handler_in_world(m_content, "client", BRIDGE_WORLD);
-    webkit_user_content_manager_unregister_script_message_handler(m_content, "clientConsole");
+    webkit_user_content_manager_unregister_script_message_handler_in_world(m_content, "clientConsole", BRIDGE_WORLD);
     webkit_web_view_try_close(m_view);
     g_object_unref(m_view);
     g_object_unref(m_content);
@@ -422,7 +493,12 @@ void CWpeWindow::Resize(int32_t width, int32_t height) {
 }
 
 void CWpeWindow::RunScript(const std::string& script) {
-    gchar* valid = g_utf8_make_valid(script.c_str(), (gssize)script.size());
+    // The engine runs a host's script as if the player had clicked: it only
+    // hands the page's side the task, which runs with no click and only in
+    // a document of the origin shown now (not in one that replaced it since).
+    const std::string task = "typeof clientRun === 'function' && clientRun(" + Literal(m_committedOrigin.c_str()) +
+                             ", function () {\n" + script + "\n})";
+    gchar* valid = g_utf8_make_valid(task.c_str(), (gssize)task.size());
     webkit_web_view_run_javascript(
         m_view, valid, m_cancel,
         [](GObject* view, GAsyncResult* result, gpointer) {
@@ -532,12 +608,12 @@ void CWpeWindow::OnFrame(wpe_fdo_shm_exported_buffer* buffer) {
     wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(m_sink->exportable, buffer);
 }
 
-void CWpeWindow::ReportAddress() {
+void CWpeWindow::ReportAddress(bool committed) {
     const char* uri = webkit_web_view_get_uri(m_view);
     const std::string address = uri ? uri : "";
     if (address.empty() || !m_delegate)
         return;
-    m_delegate->OnAddressChanged(this, address.c_str(), (uint32_t)address.size(), !m_provisional);
+    m_delegate->OnAddressChanged(this, address.c_str(), (uint32_t)address.size(), committed);
 }
 
 void CWpeWindow::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -546,22 +622,26 @@ void CWpeWindow::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
     case WEBKIT_LOAD_STARTED:
         self->m_provisional = true;
         self->m_loadCommitted = false;
-        self->ReportAddress();
+        self->ReportAddress(false);
         if (self->m_delegate)
             self->m_delegate->OnLoadingStarted(self);
         break;
     case WEBKIT_LOAD_REDIRECTED:
         break;  // the address change reports it
-    case WEBKIT_LOAD_COMMITTED:
+    case WEBKIT_LOAD_COMMITTED: {
         self->m_provisional = false;
         self->m_loadCommitted = true;
-        self->ReportAddress();
+        const char* uri = webkit_web_view_get_uri(self->m_view);
+        self->m_committedOrigin = OriginOf(uri);
+        self->ReportAddress(true);
+        if (self->m_delegate && uri)
+            self->m_delegate->OnDocumentCommitted(self, uri, (uint32_t)std::strlen(uri));
         break;
+    }
     case WEBKIT_LOAD_FINISHED:
         // A load that failed before it committed leaves the old document:
         // its address is where the view is, not where the document is from.
-        self->m_provisional = !self->m_loadCommitted;
-        self->ReportAddress();
+        self->ReportAddress(self->m_loadCommitted);
         self->m_provisional = false;
         if (self->m_delegate)
             self->m_delegate->OnLoad(self);
@@ -570,9 +650,13 @@ void CWpeWindow::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
 }
 
 void CWpeWindow::OnUri(GObject*, GParamSpec*, gpointer data) {
-    // Also an address within the shown document (a fragment, the history
-    // calls), which is committed at once.
-    static_cast<CWpeWindow*>(data)->ReportAddress();
+    // An address within the shown document (a fragment, the history calls)
+    // is committed at once; it keeps the document's origin. Any other change
+    // outside a load's commit is where the view goes (going back or forth
+    // takes the address before that load even starts).
+    CWpeWindow* self = static_cast<CWpeWindow*>(data);
+    const std::string origin = OriginOf(webkit_web_view_get_uri(self->m_view));
+    self->ReportAddress(!self->m_provisional && !origin.empty() && origin == self->m_committedOrigin);
 }
 
 gboolean CWpeWindow::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -623,6 +707,15 @@ void CWpeWindow::OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!self->m_delegate || !value || !jsc_value_is_array(value))
         return;
+    // A call of a document that has gone since (it comes after the next one
+    // committed) is not the shown document's.
+    std::string origin = StringAt(value, 3);
+    if (origin == "null")
+        origin.clear();
+    if (origin != self->m_committedOrigin) {
+        LogPrintf(LOG_ERROR, "Web engine: a call of a document no longer shown was dropped");
+        return;
+    }
     const std::string message8 = StringAt(value, 0);
     const std::u16string message = Wide(message8.c_str(), message8.size());
     const std::string a8 = StringAt(value, 1);

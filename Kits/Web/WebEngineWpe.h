@@ -10,7 +10,16 @@
 //   client.send(message, a, b)            -> IWindowDelegate::OnPageMessage
 //   document "client-strings" event       <- IWindow::SendStrings (detail [a, b])
 //   document "client-signal" event        <- IWindow::Signal
-// and their console lines (and uncaught errors) reach OnConsoleMessage.
+// and their console lines (and uncaught errors) reach OnConsoleMessage, cut
+// to a bounded length. A frame reaches none of these, and a window the page
+// opened loses its opener. A call that comes from a document other than the
+// one committed last (one that has gone since) is dropped. The host's
+// scripts (ExecuteScript, Signal, SendStrings) run in a task of their own,
+// so with no click of the player's, and only while the document is of the
+// origin committed when they were asked for.
+// A document's address is reported committed when its load commits, or when
+// it changes within the document; going back or forth in the history
+// reports the address it goes to as a load on its way there.
 // Only http, https, about, data and blob addresses are loaded.
 
 #include "Kits/Web/WebLibrary.h"

@@ -40,6 +40,7 @@ struct PageMessage {
 
 class CRecorder final : public Web::IWindowDelegate {
 public:
+    void OnLoadingStarted(Web::IWindow*) override { addresses.push_back("started"); }
     void OnLoad(Web::IWindow*) override { ++loads; }
     void OnConsoleMessage(Web::IWindow*, const wchar* message, uint32_t messageChars, const wchar* source,
                           uint32_t sourceChars, int32_t line) override {
@@ -49,6 +50,7 @@ public:
     void OnPageMessage(Web::IWindow*, const wchar* message, uint32_t messageChars, const wchar* a, uint32_t aChars,
                        const wchar* b, uint32_t bChars) override {
         messages.push_back({Narrow(message, messageChars), Narrow(a, aChars), Narrow(b, bChars)});
+        heardOn.push_back(address);
         wideMessages.push_back(std::u16string(message, messageChars));
     }
     void OnWindowCreated(Web::IWindow*, Web::IWindow* window) override {
@@ -73,12 +75,21 @@ public:
         if (committed)
             address = std::string(url, bytes);
     }
+    void OnDocumentCommitted(Web::IWindow*, const char* url, uint32_t bytes) override {
+        addresses.push_back("document " + std::string(url, bytes));
+    }
     // BGRA of the last frame at (x, y); 0 outside it.
     uint32_t Pixel(int32_t x, int32_t y) const {
         if (x < 0 || y < 0 || x >= width || y >= height)
             return 0;
         const uint8_t* p = frame.data() + (static_cast<size_t>(y) * width + x) * 4;
         return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    }
+    bool HasConsole(const std::string& text) const {
+        for (const PageMessage& m : console)
+            if (m.message == text)
+                return true;
+        return false;
     }
     bool HasMessage(const std::string& text) const {
         for (const PageMessage& m : messages)
@@ -95,6 +106,8 @@ public:
     std::vector<uint8_t> frame;
     std::vector<PageMessage> console;
     std::vector<PageMessage> messages;
+    // The committed address when each message came.
+    std::vector<std::string> heardOn;
     std::vector<std::u16string> wideMessages;
     std::vector<std::string> addresses;
     std::string address;
@@ -171,8 +184,8 @@ protected:
     }
     void TearDown() override { m_api->Shutdown(); }
 
-    static std::string Url(const std::string& path) {
-        return "http://127.0.0.1:" + std::to_string(s_server->GetPort()) + path;
+    static std::string Url(const std::string& path, const char* host = "127.0.0.1") {
+        return std::string("http://") + host + ":" + std::to_string(s_server->GetPort()) + path;
     }
     Web::IWindow* Open(CRecorder* recorder, const std::string& path, int32_t width = 64, int32_t height = 48) {
         Web::IWindow* window = m_api->CreateWindow();
@@ -241,6 +254,20 @@ std::map<std::string, std::string> WebEngine::s_pages = {
     {"/tall", "<html><body style='margin:0'><div style='height:5000px;width:5000px'></div><script>"
               "addEventListener('scroll', () => client.send(scrollY > 0 ? 'down' : 'top', String(scrollX > 0)));"
               "client.send('ready');</script></body></html>"},
+    {"/gesture", "<html><body><script>function openIt() { window.open('/second'); }"
+                 "document.addEventListener('client-signal', openIt);"
+                 "document.addEventListener('client-strings', () => { openIt(); client.send('strings'); });"
+                 "client.send('ready');</script></body></html>"},
+    {"/consoleframe", "<html><body><script>"
+                      "try { webkit.messageHandlers.clientConsole.postMessage(['forged', 'http://elsewhere/', 7]); }"
+                      "catch (e) {}"
+                      "parent.postMessage('frame done', '*');</script></body></html>"},
+    {"/openpopup", "<html><body style='margin:0'><a href='#' onclick='window.open(\"/popup\"); return false' "
+                   "style='display:block;width:100%;height:100%;background:#00f'>open</a><script>"
+                   "client.send('ready');</script></body></html>"},
+    {"/popup", "<html><body><script>"
+               "try { opener.client.send('through opener'); client.send('opener reached'); } catch (e) {}"
+               "client.send('popup ready');</script></body></html>"},
     {"/tofile", "<html><body><script>location.href = 'file:///etc/hostname';"
                 "setTimeout(() => client.send('still here'), 300);</script></body></html>"},
 };
@@ -425,6 +452,90 @@ TEST_F(WebEngine, OnlyWebAddressesAreLoaded) {
     EXPECT_EQ(leaving.address, Url("/tofile"));
     EXPECT_TRUE(page.addresses.empty());
     EXPECT_FALSE(page.HasMessage("ran"));
+}
+
+// A page that goes back in its history: the view takes the earlier
+// address before that document's load has even started. The document shown
+// until the earlier one commits is still the one that went back, and it is
+// the one whose messages come meanwhile.
+TEST_F(WebEngine, GoingBackCommitsTheEarlierDocumentOnlyWhenItsLoadCommits) {
+    const std::string away = Url("/away", "localhost");
+    s_pages["/home"] = "<html><body><script>"
+                       "if (history.state) client.send('home again');"
+                       "else onload = () => setTimeout(() => { history.replaceState(1, ''); location.href = '" +
+                       away + "'; }, 0);</script></body></html>";
+    s_pages["/away"] = "<html><body><script>history.back(); client.send('asked');</script></body></html>";
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/home");
+    ASSERT_TRUE(Until([&] { return page.HasMessage("home again"); }));
+    const auto left = std::find(page.addresses.begin(), page.addresses.end(), away);
+    ASSERT_NE(left, page.addresses.end());
+    const auto back = std::find(left, page.addresses.end(), Url("/home"));
+    ASSERT_NE(back, page.addresses.end());
+    EXPECT_NE(std::find(left, back, "started"), back) << "the earlier document was committed before its load started";
+    EXPECT_NE(std::find(back, page.addresses.end(), "document " + Url("/home")), page.addresses.end());
+    for (size_t i = 0; i < page.messages.size(); ++i) {
+        if (page.messages[i].message == "asked") {
+            EXPECT_EQ(page.heardOn[i], away);
+        }
+    }
+    // An address within the document is committed at once, and is no new
+    // document.
+    page.addresses.clear();
+    const std::u16string push = u"history.pushState(2, '', '/home/pushed'); client.send('pushed')";
+    window->ExecuteScript(push.c_str(), static_cast<uint32_t>(push.size()));
+    ASSERT_TRUE(Until([&] { return page.address == Url("/home/pushed"); }));
+    for (const std::string& entry : page.addresses)
+        EXPECT_EQ(entry.rfind("document", 0), std::string::npos) << entry;
+}
+
+// Scripts the host runs carry no click of the player's: a window the page
+// opens from them is not opened.
+TEST_F(WebEngine, TheHostsScriptsOpenNoWindow) {
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/gesture");
+    ASSERT_TRUE(Until([&] { return page.HasMessage("ready"); }));
+    for (const std::u16string& script : {std::u16string(u"openIt()"), std::u16string(u"setTimeout(openIt, 0)")})
+        window->ExecuteScript(script.c_str(), static_cast<uint32_t>(script.size()));
+    window->Signal();
+    window->SendStrings("a", "b");
+    const std::u16string probe = u"setTimeout(() => client.send('ran'), 10)";
+    window->ExecuteScript(probe.c_str(), static_cast<uint32_t>(probe.size()));
+    ASSERT_TRUE(Until([&] { return page.HasMessage("ran") && page.HasMessage("strings"); }));
+    EXPECT_EQ(page.windowsOffered, 0);
+}
+
+// Console lines come from the top document only, each cut to a bounded
+// size; a frame cannot post one.
+TEST_F(WebEngine, OnlyTheTopDocumentsConsoleLinesComeAndEachIsBounded) {
+    s_pages["/consoletop"] = "<html><body><iframe src='" + Url("/consoleframe", "localhost") +
+                             "'></iframe><script>"
+                             "addEventListener('message', e => {"
+                             "  if (e.data === 'frame done') console.log('top done'); });"
+                             "console.log('x'.repeat(100000));</script></body></html>";
+    CRecorder page;
+    Open(&page, "/consoletop");
+    ASSERT_TRUE(Until([&] { return page.HasConsole("top done"); }));
+    EXPECT_FALSE(page.HasConsole("forged"));
+    ASSERT_FALSE(page.console.empty());
+    EXPECT_GT(page.console[0].message.size(), 0u);
+    EXPECT_LE(page.console[0].message.size(), 4096u);
+    EXPECT_EQ(page.console[0].message, std::string(page.console[0].message.size(), 'x'));
+}
+
+// A window the page opened cannot reach the page that opened it.
+TEST_F(WebEngine, APopUpCannotCallTheHostThroughItsOpener) {
+    CRecorder page;
+    page.adoptPopups = true;
+    Web::IWindow* window = Open(&page, "/openpopup");
+    ASSERT_TRUE(Until([&] { return page.HasMessage("ready") && page.Pixel(5, 5) == 0xFF0000FF; }));
+    window->MouseMoved(20, 20);
+    window->MouseButton(0, true, 1);
+    window->MouseButton(0, false, 1);
+    ASSERT_TRUE(Until([&] { return page.popup && page.popup->HasMessage("popup ready"); }));
+    EXPECT_FALSE(page.HasMessage("through opener"));
+    EXPECT_FALSE(page.popup->HasMessage("opener reached"));
+    m_api->DestroyWindow(page.popupWindow);
 }
 
 TEST_F(WebEngine, ShutdownEndsTheEnginesProcesses) {

@@ -47,6 +47,9 @@ public:
     virtual void OnAddressChanged(IWindow*, const char* url, uint32_t bytes, bool committed) {
         (void)url, (void)bytes, (void)committed;
     }
+    // A new document, from url, replaced the shown one (after its address
+    // was reported committed); a change within a document is no new one.
+    virtual void OnDocumentCommitted(IWindow*, const char* url, uint32_t bytes) { (void)url, (void)bytes; }
     virtual void OnFocusRequest(IWindow*) {}
     virtual void OnFocusCycleA(IWindow*) {}
     virtual void OnFocusCycleB(IWindow*) {}

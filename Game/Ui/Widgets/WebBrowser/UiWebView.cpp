@@ -328,6 +328,12 @@ void CWebView::OnLoadingFinished() {
     FrameTimerKill(ThisFrame(), WEB_VIEW_LOADING_TIMER);
     DestroyChild(WEB_VIEW_CHILD_LOADING);
     DestroyChild(WEB_VIEW_CHILD_TOOLTIP);
+}
+
+void CWebView::OnDocumentCommitted(const char* url) {
+    (void)url;
+    // The functions a page registered are its document's: they go with it,
+    // and the next document (of any origin) starts with none.
     m_coinCallback.clear();
     m_gemCallback.clear();
     m_karmaCallback.clear();

@@ -70,6 +70,7 @@ public:
     bool OnPageMessage(WebBrowser::IWebBrowser* browser, const char* message, const wchar* a,
                        const wchar* b) override;
     void OnNewBrowser(WebBrowser::IWebBrowser* browser) override;
+    void OnDocumentCommitted(const char* url) override;
     // IWebBrowserMessageNotify
     void OnItemTooltipRequested(uint32_t itemId) override;
     void OnItemTooltipCancelled() override;

@@ -66,7 +66,10 @@ TEST_F(WebViewTest, AddressesBeforeTheFirstPageWaitAndOnlyTheNewestLoads) {
     EXPECT_EQ("https://post.example/tp/c", m_browser->loaded.back());
 }
 
-TEST_F(WebViewTest, RegisteredCoinFunctionHearsCoinsUntilThePageLoadsAgain) {
+// The page's functions are its document's: they go when another document
+// commits, before that one's load ends, and they outlive their own load's
+// end (a page registers while it loads).
+TEST_F(WebViewTest, RegisteredCoinFunctionHearsCoinsUntilAnotherDocumentCommits) {
     ServicePageWithCoins();
     m_inventory->SetCoins(1234);
     EXPECT_EQ((std::vector<std::u16string>{u"onCoins && onCoins(1234)"}), m_browser->scripts);
@@ -74,9 +77,23 @@ TEST_F(WebViewTest, RegisteredCoinFunctionHearsCoinsUntilThePageLoadsAgain) {
     m_browser->scripts.clear();
     m_character->GetCoreStats()->SetKarma(5);
     EXPECT_TRUE(m_browser->scripts.empty());
-    Handler()->OnLoadingFinished();
+    // A load on its way elsewhere leaves the shown document's functions.
+    Handler()->OnLoadingStarted();
+    Handler()->OnAddressChanged("https://elsewhere.example/", false);
+    m_inventory->SetCoins(8);
+    EXPECT_EQ((std::vector<std::u16string>{u"onCoins && onCoins(8)"}), m_browser->scripts);
+    m_browser->scripts.clear();
+    Handler()->OnAddressChanged("https://elsewhere.example/", true);
+    Handler()->OnDocumentCommitted("https://elsewhere.example/");
     m_inventory->SetCoins(7);
     EXPECT_TRUE(m_browser->scripts.empty());
+
+    LoadUrl(u"https://post.example/tp/list");
+    Page("RegisterCurrencyNotify", "<coinNotify>onCoins</coinNotify>");
+    Handler()->OnLoadingFinished();
+    m_browser->scripts.clear();
+    m_inventory->SetCoins(9);
+    EXPECT_EQ((std::vector<std::u16string>{u"onCoins && onCoins(9)"}), m_browser->scripts);
 }
 
 TEST_F(WebViewTest, InventoryFunctionHearsTheItemsAsJson) {
