@@ -217,6 +217,8 @@ public:
 
     IWindowDelegate* GetDelegate() const { return m_delegate; }
     WebKitWebView* GetView() const { return m_view; }
+    // The host let the window go: it tells its delegate nothing more.
+    void Detach() { m_delegate = nullptr; }
     // Lets the page render its next frame when it painted one and is shown.
     void CompleteFrame();
     void OnFrame(wpe_fdo_shm_exported_buffer* buffer);
@@ -268,8 +270,15 @@ public:
     void SetLanguage(const char* code);
 
 private:
+    void DeleteReleased();
+
     WebKitWebContext* m_context = nullptr;
     std::vector<CWpeWindow*> m_windows;
+    // Windows the host destroyed, deleted where no engine call is under way:
+    // a destroy can come from any engine callback (a page's window that opens
+    // one in its place goes while the engine reports the new one), and the
+    // engine still uses the view when the callback returns.
+    std::vector<CWpeWindow*> m_released;
 };
 
 //----------------------------------------------------------------------------
@@ -604,8 +613,8 @@ WebKitWebView* CWpeWindow::OnCreate(WebKitWebView* view, WebKitNavigationAction*
     created->Resize(self->m_width, self->m_height);
     self->m_delegate->OnWindowCreated(self, created);
     if (!created->GetDelegate()) {
-        // Nobody took the window: the page gets none.
-        delete created;
+        // Nobody took the window (or it went at once): the page gets none.
+        self->m_api->DestroyWindow(created);
         return nullptr;
     }
     // The window keeps the view's one reference: the engine takes none.
@@ -665,13 +674,23 @@ int32_t CWpeApi::Initialise(uint32_t, const wchar*, int32_t) {
 }
 
 void CWpeApi::Update() {
+    DeleteReleased();
     for (int i = 0; i < UPDATE_DISPATCHES && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
+    DeleteReleased();
     for (CWpeWindow* window : m_windows)
         window->CompleteFrame();
 }
 
+void CWpeApi::DeleteReleased() {
+    std::vector<CWpeWindow*> released;
+    released.swap(m_released);
+    for (CWpeWindow* window : released)
+        delete window;
+}
+
 void CWpeApi::Shutdown() {
+    DeleteReleased();
     while (!m_windows.empty())
         delete m_windows.back();
     if (!m_context)
@@ -697,8 +716,13 @@ CWpeWindow* CWpeApi::CreateRelated(WebKitWebView* related) {
 }
 
 void CWpeApi::DestroyWindow(IWindow* window) {
-    if (std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end())
-        delete static_cast<CWpeWindow*>(window);
+    const auto found = std::find(m_windows.begin(), m_windows.end(), window);
+    if (found == m_windows.end())
+        return;
+    CWpeWindow* released = *found;
+    m_windows.erase(found);
+    released->Detach();
+    m_released.push_back(released);
 }
 
 void CWpeApi::SetLanguage(const char* code) {

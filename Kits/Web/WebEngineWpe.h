@@ -12,6 +12,10 @@
 //   document "client-signal" event        <- IWindow::Signal
 // and their console lines (and uncaught errors) reach OnConsoleMessage.
 // Only http, https, about, data and blob addresses are loaded.
+//
+// A destroyed window calls its delegate no more; its engine objects go at
+// the next Update (or Shutdown), never inside one of the engine's calls,
+// since a destroy can come from any delegate callback.
 
 #include "Kits/Web/WebLibrary.h"
 
