@@ -368,6 +368,21 @@ TEST_F(EventClientTest, ResetEmptiesTheModuleAndLetsObserversLeave) {
     EXPECT_NE(Get(3), nullptr);
 }
 
+// An observer the reset forgot (it stayed) may still leave later, as it
+// thinks it is registered, and may come back and hear the events again.
+TEST_F(EventClientTest, AnObserverTheResetForgotMayLeaveLaterAndComeBack) {
+    CRecorder stubborn;
+    struct CStays final : IEventBroadcastNotify {
+    } stays;
+    Events()->AddNotify(&stays);
+    Events()->Reset();
+    Events()->RemoveNotify(&stays);
+    Events()->AddNotify(&stubborn);
+    Create(4);
+    EXPECT_EQ(stubborn.Take(), (std::vector<std::string>{"Added 4"}));
+    Events()->AddNotify(&recorder);
+}
+
 // The game reset takes events before objectives, and the module tables go in
 // either order: neither leaves an event registered with a freed objective.
 TEST_F(EventClientTest, GameResetInEitherOrderLeavesNoDanglingObserver) {
