@@ -238,6 +238,18 @@ std::map<std::string, std::string> WebEngine::s_pages = {
                     "client.send('ready');"
                     "</script></body></html>"},
     {"/redirect", "REDIRECT /second"},
+    // Pages that take 1.5 GB, half as much again as a page may hold: in
+    // steps, or in one go, holding their thread from then on.
+    {"/hungry", "<html><body style='margin:0;background:#ff0000'><script>"
+                "const kept = []; client.send('ready');"
+                "(function eat() { for (let i = 0; i < 8; ++i) kept.push(new Float64Array(1 << 20).fill(i + 1));"
+                " if (kept.length < 192) setTimeout(eat, 0); else client.send('full'); })();"
+                "</script></body></html>"},
+    {"/greedy", "<html><body style='margin:0;background:#ff0000'><script>"
+                "const kept = []; client.send('ready');"
+                "setTimeout(() => { while (kept.length < 192) kept.push(new Float64Array(1 << 20).fill(1));"
+                " for (;;) {} }, 50);"
+                "</script></body></html>"},
     {"/todownload", "<html><body><script>location.href = '/download';</script></body></html>"},
     {"/download", "BINARY"},
     {"/input", "<html><body style='margin:0'><input id=i style='width:100%;height:40px' "
@@ -482,6 +494,24 @@ TEST_F(WebEngine, AWindowDestroyedFromAnyOfItsCallbacksGoesQuietly) {
         ASSERT_TRUE(Until([&] { return !after.messages.empty() && after.paints > 0; })) << kind;
         m_api->DestroyWindow(window);
         EXPECT_EQ(doomed.callsAfter, 0) << kind;
+    }
+}
+
+// A page that takes memory without end loses its process, which its window
+// reports as a crash; the window loads pages again afterwards.
+TEST_F(WebEngine, APageThatTakesMemoryWithoutEndLosesItsProcess) {
+    for (const char* path : {"/hungry", "/greedy"}) {
+        CRecorder page;
+        Web::IWindow* window = Open(&page, path);
+        ASSERT_TRUE(Until([&] { return page.HasMessage("ready"); })) << path;
+        ASSERT_TRUE(Until([&] { return page.crashes > 0 || page.HasMessage("full"); }, 30000)) << path;
+        ASSERT_EQ(page.crashes, 1) << path << ": the page's process still runs";
+        const std::string red = Url("/red");
+        page.frame.clear();
+        window->Navigate(red.c_str(), static_cast<uint32_t>(red.size()));
+        ASSERT_TRUE(Until([&] { return page.address == red && page.Pixel(10, 10) == RED; })) << path;
+        EXPECT_EQ(page.crashes, 1) << path;
+        m_api->DestroyWindow(window);
     }
 }
 
