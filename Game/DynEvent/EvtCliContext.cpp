@@ -159,18 +159,24 @@ void CContext::Reset() {
     m_notifyList.ForEach(&IEventBroadcastNotify::OnEventsReset);
     if (!m_notifyList.IsEmpty()) {
         LogPrintf(LOG_ERROR, "Event: observers stayed after the reset and are forgotten (!m_notifyList.Front())");
-        while (!m_notifyList.IsEmpty())
+        while (!m_notifyList.IsEmpty()) {
+            m_forgotten.push_back(m_notifyList.Get(m_notifyList.Head()));
             m_notifyList.Erase(m_notifyList.Head());
+        }
     }
 }
 
 void CContext::AddNotify(IEventBroadcastNotify* notify) {
     ASSERTMSG(!m_notifyList.Find(notify).IsValid(), "!iterator.IsValid()");
+    std::erase(m_forgotten, notify);
     m_notifyList.InsertAfter(notify, nullptr);
 }
 
 void CContext::RemoveNotify(IEventBroadcastNotify* notify) {
     TagListIterator iterator = m_notifyList.Find(notify);
+    // One the reset forgot still thinks it is registered.
+    if (!iterator.IsValid() && std::erase(m_forgotten, notify))
+        return;
     ASSERTMSG(iterator.IsValid(), "iterator.IsValid()");
     m_notifyList.Erase(iterator);
 }

@@ -163,6 +163,8 @@ private:
     std::vector<std::pair<std::unique_ptr<CEvent>, uint32_t>> m_events;
     std::vector<std::pair<uint32_t, std::vector<IEvent*>>> m_dependents;
     TTagList<IEventBroadcastNotify> m_notifyList;
+    // Observers a reset dropped because they stayed; each may still leave.
+    std::vector<IEventBroadcastNotify*> m_forgotten;
     std::vector<float> m_pendingPoints;
 };
 

@@ -368,6 +368,24 @@ TEST_F(EventClientTest, ResetEmptiesTheModuleAndLetsObserversLeave) {
     EXPECT_NE(Get(3), nullptr);
 }
 
+// An observer the reset forgot (it stayed) may still leave later, as it
+// thinks it is registered, and may come back and hear the events again.
+TEST_F(EventClientTest, AnObserverTheResetForgotMayLeaveLaterAndComeBack) {
+    struct CStays final : IEventBroadcastNotify {
+        void OnEventAdded(uint32_t key) override { added.push_back(key); }
+        std::vector<uint32_t> added;
+    } stays;
+    Events()->AddNotify(&stays);
+    Events()->Reset();
+    Events()->RemoveNotify(&stays);
+    Events()->AddNotify(&stays);
+    Create(4);
+    EXPECT_EQ(stays.added, (std::vector<uint32_t>{4}));
+    // Forgotten once, it is known again: leaving twice is still a fault.
+    Events()->RemoveNotify(&stays);
+    EXPECT_DEATH(Events()->RemoveNotify(&stays), "iterator.IsValid");
+}
+
 // The game reset takes events before objectives, and the module tables go in
 // either order: neither leaves an event registered with a freed objective.
 TEST_F(EventClientTest, GameResetInEitherOrderLeavesNoDanglingObserver) {

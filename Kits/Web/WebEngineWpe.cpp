@@ -6,8 +6,12 @@
 #include <wpe/webkit.h>
 #include <wpe/wpe.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +25,15 @@ namespace {
 // Main-loop dispatches an Update runs at most: enough to drain what a frame
 // brings, bounded so that a busy engine cannot hold the frame.
 constexpr int UPDATE_DISPATCHES = 64;
+// A page's process is ended once it holds this much memory, measured at the
+// interval, and its window reports the crash: a page that allocates without
+// end cannot take the machine's memory. The engine measures on the page's
+// own thread, which a script that never yields holds, so the host measures
+// too.
+constexpr guint PAGE_MEMORY_LIMIT_MB = 1024;
+constexpr double PAGE_MEMORY_KILL_FRACTION = 1.0;
+constexpr double PAGE_MEMORY_POLL_SECONDS = 0.25;
+const char PAGE_PROCESS_NAME[] = "WPEWebProcess";
 constexpr uint32_t MOD_ALT = 1;
 constexpr uint32_t MOD_CONTROL = 2;
 constexpr uint32_t MOD_SHIFT = 4;
@@ -222,6 +235,51 @@ uint32_t WpeKey(uint32_t virtualKey) {
     }
 }
 
+// The text of a small file of /proc; empty when it cannot be read.
+std::string ProcText(const std::string& path) {
+    gchar* text = nullptr;
+    gsize bytes = 0;
+    std::string out;
+    if (g_file_get_contents(path.c_str(), &text, &bytes, nullptr))
+        out.assign(text, bytes);
+    g_free(text);
+    return out;
+}
+
+// This process's children that run pages (every thread's children).
+std::vector<int> PageProcesses() {
+    std::vector<int> out;
+    GDir* tasks = g_dir_open("/proc/self/task", 0, nullptr);
+    if (!tasks)
+        return out;
+    while (const gchar* task = g_dir_read_name(tasks)) {
+        const std::string children = ProcText(std::string("/proc/self/task/") + task + "/children");
+        for (const char* p = children.c_str(); *p;) {
+            char* end = nullptr;
+            const long pid = std::strtol(p, &end, 10);
+            if (end == p)
+                break;
+            p = end;
+            std::string name = ProcText("/proc/" + std::to_string(pid) + "/comm");
+            if (!name.empty() && name.back() == '\n')
+                name.pop_back();
+            if (pid > 0 && name == PAGE_PROCESS_NAME)
+                out.push_back((int)pid);
+        }
+    }
+    g_dir_close(tasks);
+    return out;
+}
+
+// Resident memory of a process in MB; 0 when it cannot be read.
+uint64_t ResidentMb(int pid) {
+    const std::string statm = ProcText("/proc/" + std::to_string(pid) + "/statm");
+    unsigned long long size = 0, resident = 0;
+    if (std::sscanf(statm.c_str(), "%llu %llu", &size, &resident) != 2)
+        return 0;
+    return resident * (uint64_t)sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
 uint32_t NowMs() {
     return (uint32_t)(g_get_monotonic_time() / 1000);
 }
@@ -284,6 +342,8 @@ public:
 
     IWindowDelegate* GetDelegate() const { return m_delegate; }
     WebKitWebView* GetView() const { return m_view; }
+    // The host let the window go: it tells its delegate nothing more.
+    void Detach() { m_delegate = nullptr; }
     // Lets the page render its next frame when it painted one and is shown.
     void CompleteFrame();
     void OnFrame(wpe_fdo_shm_exported_buffer* buffer);
@@ -338,8 +398,17 @@ public:
     void SetLanguage(const char* code);
 
 private:
+    void DeleteReleased();
+    void WatchPageMemory();
+
     WebKitWebContext* m_context = nullptr;
     std::vector<CWpeWindow*> m_windows;
+    // Windows the host destroyed, deleted where no engine call is under way:
+    // a destroy can come from any engine callback (a page's window that opens
+    // one in its place goes while the engine reports the new one), and the
+    // engine still uses the view when the callback returns.
+    std::vector<CWpeWindow*> m_released;
+    gint64 m_nextMemoryCheck = 0;
 };
 
 //----------------------------------------------------------------------------
@@ -688,8 +757,8 @@ WebKitWebView* CWpeWindow::OnCreate(WebKitWebView* view, WebKitNavigationAction*
     created->Resize(self->m_width, self->m_height);
     self->m_delegate->OnWindowCreated(self, created);
     if (!created->GetDelegate()) {
-        // Nobody took the window: the page gets none.
-        delete created;
+        // Nobody took the window (or it went at once): the page gets none.
+        self->m_api->DestroyWindow(created);
         return nullptr;
     }
     // The window keeps the view's one reference: the engine takes none.
@@ -752,19 +821,54 @@ int32_t CWpeApi::Initialise(uint32_t, const wchar*, int32_t) {
         return 0;
     }
     // Ephemeral: nothing of the pages is written to disk.
-    m_context = webkit_web_context_new_ephemeral();
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+    WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(memory, PAGE_MEMORY_LIMIT_MB);
+    webkit_memory_pressure_settings_set_kill_threshold(memory, PAGE_MEMORY_KILL_FRACTION);
+    webkit_memory_pressure_settings_set_poll_interval(memory, PAGE_MEMORY_POLL_SECONDS);
+    m_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                                "memory-pressure-settings", memory, nullptr));
+    webkit_memory_pressure_settings_free(memory);
+    g_object_unref(data);
     webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     return 1;
 }
 
 void CWpeApi::Update() {
+    DeleteReleased();
     for (int i = 0; i < UPDATE_DISPATCHES && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
+    DeleteReleased();
+    WatchPageMemory();
     for (CWpeWindow* window : m_windows)
         window->CompleteFrame();
 }
 
+void CWpeApi::WatchPageMemory() {
+    const gint64 now = g_get_monotonic_time();
+    if (m_windows.empty() || now < m_nextMemoryCheck)
+        return;
+    m_nextMemoryCheck = now + (gint64)(PAGE_MEMORY_POLL_SECONDS * G_USEC_PER_SEC);
+    for (const int pid : PageProcesses()) {
+        const uint64_t held = ResidentMb(pid);
+        if (held <= (uint64_t)(PAGE_MEMORY_LIMIT_MB * PAGE_MEMORY_KILL_FRACTION))
+            continue;
+        // The engine reports the lost process to its windows.
+        LogPrintf(LOG_ERROR, "Web engine: a page process held %llu MB, more than %u MB, and was ended",
+                  (unsigned long long)held, PAGE_MEMORY_LIMIT_MB);
+        kill(pid, SIGKILL);
+    }
+}
+
+void CWpeApi::DeleteReleased() {
+    std::vector<CWpeWindow*> released;
+    released.swap(m_released);
+    for (CWpeWindow* window : released)
+        delete window;
+}
+
 void CWpeApi::Shutdown() {
+    DeleteReleased();
     while (!m_windows.empty())
         delete m_windows.back();
     if (!m_context)
@@ -790,8 +894,13 @@ CWpeWindow* CWpeApi::CreateRelated(WebKitWebView* related) {
 }
 
 void CWpeApi::DestroyWindow(IWindow* window) {
-    if (std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end())
-        delete static_cast<CWpeWindow*>(window);
+    const auto found = std::find(m_windows.begin(), m_windows.end(), window);
+    if (found == m_windows.end())
+        return;
+    CWpeWindow* released = *found;
+    m_windows.erase(found);
+    released->Detach();
+    m_released.push_back(released);
 }
 
 void CWpeApi::SetLanguage(const char* code) {

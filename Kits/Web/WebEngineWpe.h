@@ -21,6 +21,10 @@
 // it changes within the document; going back or forth in the history
 // reports the address it goes to as a load on its way there.
 // Only http, https, about, data and blob addresses are loaded.
+//
+// A destroyed window calls its delegate no more; its engine objects go at
+// the next Update (or Shutdown), never inside one of the engine's calls,
+// since a destroy can come from any delegate callback.
 
 #include "Kits/Web/WebLibrary.h"
 

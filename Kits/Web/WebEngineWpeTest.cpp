@@ -53,10 +53,15 @@ public:
         heardOn.push_back(address);
         wideMessages.push_back(std::u16string(message, messageChars));
     }
-    void OnWindowCreated(Web::IWindow*, Web::IWindow* window) override {
+    void OnWindowCreated(Web::IWindow* opener, Web::IWindow* window) override {
         ++windowsOffered;
         if (!adoptPopups)
             return;
+        // As a pop-up's window that opens the next one in its place.
+        if (destroyOpener) {
+            destroyOpener->DestroyWindow(opener);
+            destroyOpener = nullptr;
+        }
         popup = std::make_unique<CRecorder>();
         popupWindow = window;
         window->SetDelegate(popup.get());
@@ -112,6 +117,7 @@ public:
     std::vector<std::string> addresses;
     std::string address;
     bool adoptPopups = false;
+    Web::IBrowserApi* destroyOpener = nullptr;
     int windowsOffered = 0;
     std::unique_ptr<CRecorder> popup;
     Web::IWindow* popupWindow = nullptr;
@@ -187,7 +193,7 @@ protected:
     static std::string Url(const std::string& path, const char* host = "127.0.0.1") {
         return std::string("http://") + host + ":" + std::to_string(s_server->GetPort()) + path;
     }
-    Web::IWindow* Open(CRecorder* recorder, const std::string& path, int32_t width = 64, int32_t height = 48) {
+    Web::IWindow* Open(Web::IWindowDelegate* recorder, const std::string& path, int32_t width = 64, int32_t height = 48) {
         Web::IWindow* window = m_api->CreateWindow();
         EXPECT_NE(window, nullptr);
         if (!window)
@@ -245,6 +251,18 @@ std::map<std::string, std::string> WebEngine::s_pages = {
                     "client.send('ready');"
                     "</script></body></html>"},
     {"/redirect", "REDIRECT /second"},
+    // Pages that take 1.5 GB, half as much again as a page may hold: in
+    // steps, or in one go, holding their thread from then on.
+    {"/hungry", "<html><body style='margin:0;background:#ff0000'><script>"
+                "const kept = []; client.send('ready');"
+                "(function eat() { for (let i = 0; i < 8; ++i) kept.push(new Float64Array(1 << 20).fill(i + 1));"
+                " if (kept.length < 192) setTimeout(eat, 0); else client.send('full'); })();"
+                "</script></body></html>"},
+    {"/greedy", "<html><body style='margin:0;background:#ff0000'><script>"
+                "const kept = []; client.send('ready');"
+                "setTimeout(() => { while (kept.length < 192) kept.push(new Float64Array(1 << 20).fill(1));"
+                " for (;;) {} }, 50);"
+                "</script></body></html>"},
     {"/todownload", "<html><body><script>location.href = '/download';</script></body></html>"},
     {"/download", "BINARY"},
     {"/input", "<html><body style='margin:0'><input id=i style='width:100%;height:40px' "
@@ -426,6 +444,102 @@ TEST_F(WebEngine, APopUpIsAWindowOfItsOwnOrNoneWhenNobodyTakesIt) {
     EXPECT_EQ(height, 48);
     ASSERT_TRUE(Until([&] { return page.popup->Pixel(5, 5) == 0x00FF00FF; }));
     m_api->DestroyWindow(page.popupWindow);
+}
+
+// The opener's window goes while the engine reports the window it opens:
+// the engine still works with the opener then, and the new window lives on.
+TEST_F(WebEngine, AnOpenerDestroyedAsItsPopUpOpensLeavesThePopUpWorking) {
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/opener");
+    ASSERT_TRUE(Until([&] { return page.HasMessage("ready") && page.Pixel(5, 5) == 0xFF0000FF; }));
+    page.adoptPopups = true;
+    page.destroyOpener = m_api;
+    window->MouseMoved(20, 20);
+    window->MouseButton(0, true, 1);
+    window->MouseButton(0, false, 1);
+    ASSERT_TRUE(Until([&] { return page.windowsOffered == 1; }));
+    ASSERT_TRUE(page.popup);
+    ASSERT_TRUE(Until([&] { return page.popup->address == Url("/second") && page.popup->Pixel(5, 5) == 0x00FF00FF; }));
+    // The opener's delegate hears nothing more.
+    const int loads = page.loads;
+    const int paints = page.paints;
+    page.popupWindow->Reload();
+    ASSERT_TRUE(Until([&] { return page.popup->loads >= 2; }));
+    EXPECT_EQ(page.loads, loads);
+    EXPECT_EQ(page.paints, paints);
+    m_api->DestroyWindow(page.popupWindow);
+}
+
+// A delegate that destroys its window from inside one kind of callback.
+class CSelfDestroyer final : public Web::IWindowDelegate {
+public:
+    enum Kind { ADDRESS, LOADING, LOAD, PAINT, MESSAGE, CONSOLE };
+    CSelfDestroyer(Web::IBrowserApi* api, Kind kind) : m_api(api), m_kind(kind) {}
+    void OnAddressChanged(Web::IWindow* w, const char*, uint32_t, bool) override { Hit(w, ADDRESS); }
+    void OnLoadingStarted(Web::IWindow* w) override { Hit(w, LOADING); }
+    void OnLoad(Web::IWindow* w) override { Hit(w, LOAD); }
+    void OnPaint(Web::IWindow* w, const uint8_t*, const Web::Rect&, uint32_t, const Web::Rect*, int32_t, int32_t,
+                 const Web::Rect&) override {
+        Hit(w, PAINT);
+    }
+    void OnPageMessage(Web::IWindow* w, const wchar*, uint32_t, const wchar*, uint32_t, const wchar*,
+                       uint32_t) override {
+        Hit(w, MESSAGE);
+    }
+    void OnConsoleMessage(Web::IWindow* w, const wchar*, uint32_t, const wchar*, uint32_t, int32_t) override {
+        Hit(w, CONSOLE);
+    }
+
+    bool destroyed = false;
+    int callsAfter = 0;
+
+private:
+    void Hit(Web::IWindow* window, Kind kind) {
+        if (destroyed) {
+            ++callsAfter;
+        } else if (kind == m_kind) {
+            destroyed = true;
+            m_api->DestroyWindow(window);
+        }
+    }
+    Web::IBrowserApi* m_api;
+    Kind m_kind;
+};
+
+// Whichever callback a window is destroyed from, the engine carries on and
+// the window's delegate hears nothing after.
+TEST_F(WebEngine, AWindowDestroyedFromAnyOfItsCallbacksGoesQuietly) {
+    for (const CSelfDestroyer::Kind kind : {CSelfDestroyer::ADDRESS, CSelfDestroyer::LOADING, CSelfDestroyer::LOAD,
+                                            CSelfDestroyer::PAINT, CSelfDestroyer::MESSAGE, CSelfDestroyer::CONSOLE}) {
+        CSelfDestroyer doomed(m_api, kind);
+        Open(&doomed, "/talk");
+        ASSERT_TRUE(Until([&] { return doomed.destroyed; })) << kind;
+        // A window opened after it loads and paints while the first one's
+        // page would still be talking.
+        CRecorder after;
+        Web::IWindow* window = Open(&after, "/talk");
+        ASSERT_TRUE(Until([&] { return !after.messages.empty() && after.paints > 0; })) << kind;
+        m_api->DestroyWindow(window);
+        EXPECT_EQ(doomed.callsAfter, 0) << kind;
+    }
+}
+
+// A page that takes memory without end loses its process, which its window
+// reports as a crash; the window loads pages again afterwards.
+TEST_F(WebEngine, APageThatTakesMemoryWithoutEndLosesItsProcess) {
+    for (const char* path : {"/hungry", "/greedy"}) {
+        CRecorder page;
+        Web::IWindow* window = Open(&page, path);
+        ASSERT_TRUE(Until([&] { return page.HasMessage("ready"); })) << path;
+        ASSERT_TRUE(Until([&] { return page.crashes > 0 || page.HasMessage("full"); }, 30000)) << path;
+        ASSERT_EQ(page.crashes, 1) << path << ": the page's process still runs";
+        const std::string red = Url("/red");
+        page.frame.clear();
+        window->Navigate(red.c_str(), static_cast<uint32_t>(red.size()));
+        ASSERT_TRUE(Until([&] { return page.address == red && page.Pixel(10, 10) == RED; })) << path;
+        EXPECT_EQ(page.crashes, 1) << path;
+        m_api->DestroyWindow(window);
+    }
 }
 
 TEST_F(WebEngine, AHiddenWindowsPageIsToldItIsHidden) {

@@ -604,7 +604,11 @@ void CWebDialog::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePara
 }
 
 void CWebDialog::OnEventsReset() {
-    FrameClose(FrameGetParent(ThisFrame()));
+    // The dialog goes at once, inside the reset: its teardown leaves the
+    // event client, which forgets whoever stays.
+    const FrameId self = ThisFrame();
+    const FrameId dialog = FrameGetParent(self);
+    FrameDestroy(dialog ? dialog : self);
 }
 
 //============================================================================

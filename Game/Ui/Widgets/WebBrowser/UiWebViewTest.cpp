@@ -8,6 +8,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/WebBrowser/UiWebTestSupport.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -240,7 +241,7 @@ TEST_F(WebDialogTest, AdoptsTheBrowserKeepsItsMinimumAndGoesWhenTheEventsReset) 
     ASSERT_EQ(1u, events.listeners.size());
     for (EventClient::IEventBroadcastNotify* listener : std::vector(events.listeners))
         listener->OnEventsReset();
-    // The dialog wipes itself out, then goes.
+    // The dialog goes.
     for (int i = 0; i < 200 && FrameIsValid(m_page); ++i)
         Frame();
     EXPECT_FALSE(FrameIsValid(m_page));
@@ -248,6 +249,27 @@ TEST_F(WebDialogTest, AdoptsTheBrowserKeepsItsMinimumAndGoesWhenTheEventsReset) 
         FrameDestroy(m_dialog);
     EXPECT_TRUE(events.listeners.empty());
     EXPECT_EQ(nullptr, opened->notify);
+    m_dialog = 0;
+}
+
+// The event client's reset (each disconnect) takes the dialog away at once,
+// with its browser, and the dialog leaves the client as it goes.
+TEST_F(WebDialogTest, TheEventResetDestroysTheDialogWhichLeavesTheEventClient) {
+    EventTest::CSlots slots;
+    auto opened = std::make_unique<CRecordingBrowser>();
+    WebBrowser::IWebBrowser* word = opened.get();
+    m_dialog = CtlDialogCreate(parent, 0xD04, 2, 0, &Ui::CWebDialog::Proc, &word);
+    ASSERT_NE(nullptr, dynamic_cast<Ui::CWebView*>(opened->notify));
+    TestSupport::CLogLines log;
+    slots.Events()->Reset();
+    EXPECT_FALSE(FrameIsValid(m_dialog));
+    EXPECT_EQ(nullptr, opened->notify);
+    EXPECT_EQ(0u, log.Count("", LOG_ERROR)) << log.Lines().front();
+    // A dialog opened after the reset hears the next one.
+    m_dialog = CtlDialogCreate(parent, 0xD04, 2, 0, &Ui::CWebDialog::Proc, &word);
+    ASSERT_TRUE(FrameIsValid(m_dialog));
+    slots.Events()->Reset();
+    EXPECT_FALSE(FrameIsValid(m_dialog));
     m_dialog = 0;
 }
 
