@@ -2,9 +2,13 @@
 // Test support: a material cache that records which art and shader each
 // request names and hands out no material, so that widgets drawn on the
 // frame harness's graphics ask for their art without a device of their own.
+// A request whose texture count is not its shader's fails the test, as the
+// program's cache would end the program.
 
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Services/File3/FileArchive.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -48,7 +52,10 @@ public:
     }
     CIGrMaterial* GetMaterial(const wchar* f0, uint32_t shader) override { return Record({f0}, shader); }
     CIGrTexture* GetTexture(const wchar* filename) override {
-        Record({filename}, MATERIAL_SHADERS);
+        Request r{{}, MATERIAL_SHADERS};
+        if (filename)
+            r.files.emplace_back(filename);
+        requests.push_back(std::move(r));
         return nullptr;
     }
     CIGrMaterial* GetSolidMaterial(const uint8_t* colour, uint32_t shader) override {
@@ -107,6 +114,12 @@ private:
         for (const wchar* f : files)
             if (f)
                 r.files.emplace_back(f);
+        // A solid colour is one texture.
+        const size_t textures = files.size() ? files.size() : 1;
+        if (r.files.size() != files.size())
+            ADD_FAILURE() << "a material request without a file name";
+        if (shader >= MATERIAL_SHADERS || textures != UiShaderTextureCount(shader))
+            ADD_FAILURE() << "a material of " << textures << " textures with shader " << shader;
         requests.push_back(std::move(r));
         return nullptr;
     }

@@ -76,6 +76,9 @@ struct TabBarQuad {
     Vec2 centre = {0.0f, 0.0f};
 };
 constexpr uint32_t TAB_BAR_QUADS = 7;
+// The selected tab's highlight: two textures, the picture's alpha scaled by
+// the mask's.
+constexpr uint32_t TAB_HIGHLIGHT_SHADER = 24;
 // The quads of a bar w × h placed at `at` in its parent, with the selected
 // tab spanning tab[0] to tab[1] (null: none shown); returns their count.
 uint32_t ChatTabBarQuads(float w, float h, Vec2 at, const float* tab, TabBarQuad (&out)[TAB_BAR_QUADS]);

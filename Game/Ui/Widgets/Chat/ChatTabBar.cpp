@@ -688,7 +688,7 @@ uint32_t ChatTabBarQuads(float w, float h, Vec2 at, const float* tab, TabBarQuad
         // at the same place in the parent, through the mask.
         out[n++] = {ART_BACKGROUND,
                     ART_MASK,
-                    UI_SHADER_MASKED,
+                    TAB_HIGHLIGHT_SHADER,
                     0,
                     {r, 0.0f, s, h},
                     {(at.x + r) / 512.0f, at.y / 512.0f, (at.x + s) / 512.0f, (at.y + h) / 512.0f},

@@ -672,7 +672,7 @@ TEST(ChatTabBarQuads, TheSelectedTabOpensTheBarOverTheWindowsBackground) {
     const auto highlight = OfArt(quads, count, 110334);
     ASSERT_EQ(1u, highlight.size());
     EXPECT_EQ(110341u, highlight[0]->file1);
-    EXPECT_EQ(UI_SHADER_MASKED, highlight[0]->shader);
+    EXPECT_EQ(TAB_HIGHLIGHT_SHADER, highlight[0]->shader);
     EXPECT_EQ(0u, highlight[0]->layer);
     ExpectRect({100.0f, 0.0f, 180.0f, 30.0f}, highlight[0]->rect, "highlight");
     ExpectRect({120.0f / 512.0f, 200.0f / 512.0f, 200.0f / 512.0f, 230.0f / 512.0f}, highlight[0]->tex0,
@@ -733,9 +733,9 @@ TEST_F(ChatTabBarArt, TheBarAsksForItsArtWithTheirShaders) {
     EXPECT_EQ(2u, materials.Count(110342, UI_SHADER_TEXTURED));
     EXPECT_EQ(2u, materials.Count(110864, UI_SHADER_TEXTURED));
     EXPECT_EQ(2u, materials.Count(110866, UI_SHADER_TEXTURED));
-    ASSERT_EQ(1u, materials.Count(110334, UI_SHADER_MASKED));
+    ASSERT_EQ(1u, materials.Count(110334, TAB_HIGHLIGHT_SHADER));
     for (const auto& r : materials.requests) {
-        if (r.shader == UI_SHADER_MASKED) {
+        if (r.shader == TAB_HIGHLIGHT_SHADER) {
             ASSERT_EQ(2u, r.files.size());
             EXPECT_EQ(McTest::CRecordingMaterialCache::IdPath(110341), r.files[1]);
         }

@@ -2,13 +2,16 @@
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Inventory/InvBagSlot.h"
+#include "Game/Ui/Widgets/Inventory/InvBagContainer.h"
 #include "Game/Ui/Widgets/Inventory/InvPage.h"
+#include "Game/Ui/Widgets/Inventory/InvView.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,50 @@ TEST_F(InvDialogTest, PageIsMeasuredAtLeast250Wide) {
     float wide[2] = {400, 600};
     FrameSendMsg(m_page, CTL_DIALOG_PAGE_MSG_SIZE_ADJUST, wide, nullptr);
     EXPECT_NEAR(FrameMeasureNativeSize(page, {400, wide[1]}).x, wide[0], 0.01f);
+}
+
+// A bag's section collapses to its header: on the way its view is measured
+// with less room than its margins, down to none.
+TEST_F(InvDialogTest, ABagCollapsesToItsHeader) {
+    FrameSetPlacement(m_dialog, {0.0f, 0.0f}, {500.0f, 600.0f});
+    Frame();
+    CInventoryPage* page = m_content->GetPage();
+    ASSERT_NE(nullptr, page);
+    ASSERT_NE(nullptr, page->GetContainer());
+    const FrameId section = FrameGetChild(page->GetContainer()->ThisFrame(), 0);
+    ASSERT_TRUE(CtlCollapsibleIsOpen(section));
+    const FrameId header = FrameGetChild(section, CTL_COLLAPSIBLE_CHILD_HEADER);
+    FrameMouseMsg click = {0, 0, 1, 1, 1, 0, 0};
+    Send(header, FRAME_MSG_MOUSE_DOWN, &click);
+    Send(header, FRAME_MSG_MOUSE_UP, &click);
+    EXPECT_FALSE(CtlCollapsibleIsOpen(section));
+    // Bounded: the spring settles well within simulated seconds.
+    for (int i = 0; i < 600 && CtlCollapsibleGetOpenFraction(section) > 0.0f; ++i)
+        Frame();
+    EXPECT_NEAR(0.0f, CtlCollapsibleGetOpenFraction(section), 1e-4f);
+    EXPECT_NEAR(FrameGetSize(header).y, FrameGetSize(section).y, 0.5f);
+}
+
+// The view's measure takes its margins off the room it is offered, never
+// past none.
+TEST_F(InvDialogTest, TheViewMeasuresTheGridInTheRoomLeftInsideItsMargins) {
+    CViewFrame* view = m_content->GetPage()->GetContainer()->GetBagView(0);
+    ASSERT_NE(nullptr, view);
+    const struct {
+        Vec2 available;
+        float width;  // columns of 54 with gaps of 5, plus margins of 5
+    } rows[] = {
+        {{300.0f, 600.0f}, 5.0f + 5 * 54.0f + 4 * 5.0f + 5.0f},
+        {{299.0f, 600.0f}, 5.0f + 4 * 54.0f + 3 * 5.0f + 5.0f},
+        {{69.0f, 600.0f}, 5.0f + 54.0f + 5.0f},
+        {{63.0f, 600.0f}, 10.0f},
+        {{8.0f, 3.0f}, 10.0f},
+        {{300.0f, 1.0f}, 300.0f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.available.x);
+        EXPECT_NEAR(row.width, FrameMeasureNativeSize(view->ThisFrame(), row.available).x, 0.01f);
+    }
 }
 
 TEST_F(InvDialogTest, SortButtonSortsTheInventory) {

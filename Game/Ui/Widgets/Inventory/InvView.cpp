@@ -225,8 +225,11 @@ int32_t CViewFrame::NativeSize(FrameParam p1) {
         return 0;
     Vec2 grid = {0.0f, 0.0f};
     if (m_first != 0xFFFFFFFFu) {
-        const RectF available = {0.0f, 0.0f, query->availableWidth - 2.0f * INVENTORY_VIEW_MARGIN,
-                                 query->availableHeight - 2.0f * INVENTORY_VIEW_MARGIN};
+        // The margins come off as the layout takes them: never past an
+        // empty rectangle (a collapsing section offers less than them).
+        RectF available = {0.0f, 0.0f, query->availableWidth, query->availableHeight};
+        UiMarginsInset(&available, INVENTORY_VIEW_MARGIN, INVENTORY_VIEW_MARGIN, INVENTORY_VIEW_MARGIN,
+                       INVENTORY_VIEW_MARGIN);
         grid = SizingMeasureGrid(ThisFrame(), 0, static_cast<int32_t>(m_last - m_first), CELL, available,
                                  INVENTORY_VIEW_GAP, INVENTORY_VIEW_GAP, true);
     }

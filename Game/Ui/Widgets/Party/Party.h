@@ -76,8 +76,14 @@ RectF PartyFrameQuadrant(uint32_t variant);
 // The texture rectangle (0 to 1, v growing upwards) of a region of the art
 // given in texels from its top left.
 RectF PartyArtUv(Vec2 art, const RectF& texels);
-// The name shown for a user: its character's name, else its account name
-// as literal text.
+// Other players' words shown as their own characters, one line: the quoted
+// text for a literal parameter, and the coded text of a template that shows
+// it unchanged. Text holding the coded text's control words is logged as an
+// Error and gives false and null.
+bool PartyQuoted(const wchar* text, TFArray<wchar>* quoted);
+const wchar* PartyQuotedCoded(const wchar* text);
+// The name shown for a user: its character's name, else its account name,
+// as text; null for none.
 const wchar* PartyUserName(const PortalClient::IUser* user);
 // The user's in-game character, or null.
 CharClient::ICharacter* PartyUserCharacter(const PortalClient::IUser* user);

@@ -3,7 +3,11 @@
 #include "Core/Common/PropContext.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Agent/AgentTestSupport.h"
+#include "Game/AgentView/AvContext.h"
+#include "Game/Chat/ChatTestSupport.h"
 #include "Game/Portal/PortalTestSupport.h"
 #include "Game/Pvp/PvpTestSupport.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
@@ -177,6 +181,178 @@ TEST_F(PartyTest, AnEventForAnUnlistedMemberIsLoggedAndIgnored) {
     party->OnUserCharacterAdd(Find(5));
     EXPECT_TRUE(m_log.Has("m_memberMap.Contains(key)"));
     EXPECT_TRUE(Codes(root).empty());
+}
+
+// Other players' words, wherever the party shows them, are their own
+// characters: markup stays text, and control words show nothing.
+TEST(PartyQuoted, APlayersTextIsQuotedAndControlWordsAreRefused) {
+    TestSupport::CLogLines log;
+    const struct {
+        const wchar* text;
+        bool shown;
+    } rows[] = {
+        {u"Ann", true},
+        {u"<c=#FF0000>red</c> [x] \\ <a=1>link</a>", true},
+        {u"two\nlines", true},
+        {u"", true},
+        {u"bad\x01word", false},
+        {u"bad\x09tab", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(&row - rows);
+        TFArray<wchar> quoted;
+        ASSERT_EQ(row.shown, PartyQuoted(row.text, &quoted));
+        const wchar* coded = PartyQuotedCoded(row.text);
+        if (!row.shown) {
+            EXPECT_EQ(nullptr, coded);
+            continue;
+        }
+        EXPECT_EQ(MarkupQuoted(row.text, MARKUP_QUOTE_ONE_LINE), Str(quoted.Ptr()));
+        ASSERT_NE(nullptr, coded);
+        EXPECT_TRUE(TextValidateCoded(coded));
+        EXPECT_EQ(Str(MarkupQuoteCoded(PARTY_TEXT_LITERAL, row.text, MARKUP_QUOTE_ONE_LINE)), Str(coded));
+    }
+    EXPECT_TRUE(log.Has("control words", LOG_ERROR));
+}
+
+TEST_F(PartyTest, AVoteNamesItsCallerAsTextAndPartyTalkWithControlWordsShowsNoBubble) {
+    const std::u16string caller = u"<c=#FF0000>bob</c>";
+    User(1, "self", ChannelXml(PARTY, 2, 4));
+    User(6, "&lt;c=#FF0000&gt;bob&lt;/c&gt;", ChannelXml(PARTY, 2, 3));
+    User(5, "ann", ChannelXml(PARTY, 2, 3, 6, 3));
+    const FrameId root = Root();
+    FrameId ann = 0;
+    for (int32_t code : Codes(root))
+        if (MemberUser(root, code) == Find(5))
+            ann = CtlFrameListGetItemFrameId(List(root), code);
+    ASSERT_NE(0u, ann);
+    const FrameId vote = FrameGetChild(ann, CMemberFrame::CHILD_VOTE);
+    ASSERT_NE(0u, vote);
+    const std::u16string quoted = MarkupQuoted(caller.c_str(), MARKUP_QUOTE_ONE_LINE);
+    EXPECT_EQ(Str(TextEncodeIdArgs(47929, {TextParamString(TEXT_PARAM_LITERAL_FIRST, quoted.c_str())})),
+              Coded(FrameGetChild(vote, CVote::CHILD_TITLE)));
+
+    const auto talk = [&](const std::string& text) {
+        const PortalTest::Bytes body = PortalTest::Talk(PARTY, 5, text);
+        m_portal->OnAppEvent(GC_PORTAL_EVENT_CHANNEL_TALK, body.data(), static_cast<uint32_t>(body.size()));
+    };
+    talk("hi&#1;there");
+    EXPECT_EQ(0u, FrameGetChild(ann, CMemberFrame::CHILD_BUBBLE));
+    EXPECT_TRUE(m_log.Has("control words", LOG_ERROR));
+    talk("&lt;c=#FF0000&gt;hi&lt;/c&gt;");
+    EXPECT_NE(0u, FrameGetChild(ann, CMemberFrame::CHILD_BUBBLE));
+}
+
+// The call of a target, through the character module's notification, the
+// agent world and the agent's view, to the party's chat line.
+class PartyCallOut : public PartyTest {
+protected:
+    // The chat scope's module table hides the world's: it takes the world too.
+    PartyCallOut() {
+        std::swap(PropContextGet()->slot[PROP_SLOT_AGENT], m_agentSlot);
+        m_av->Connect();
+    }
+    ~PartyCallOut() override {
+        m_av->Disconnect();
+        m_av->BeginLoadPhase();
+        std::swap(PropContextGet()->slot[PROP_SLOT_AGENT], m_agentSlot);
+    }
+    // The chat context follows the portal's channels, the party's among them.
+    void SetUp() override {
+        PartyTest::SetUp();
+        m_portal->AddNotify(m_chat.chat);
+    }
+    void TearDown() override {
+        for (CharClient::CCharacter* character : m_characters)
+            m_context->CharacterDestroy(character);
+        m_portal->RemoveNotify(m_chat.chat);
+        PartyTest::TearDown();
+    }
+    // A character on an agent of the world.
+    CharClient::CCharacter* NewCharacter(AgentId id, uint32_t creationWord) {
+        const Agent::AgentCreateParams params{id, creationWord, AGENT_TYPE_CHAR, AGENT_FLAG_CREATED, 1.0f, {}, nullptr};
+        const AgentBehavior behavior{};
+        m_world.World()->PrepareAgentSlot(id);
+        Agent::IAgent* agent = static_cast<AgentTest::CTestAgent*>(
+            Agent::AgentGetClassCreate(AGENT_CATEGORY_CHAR)(m_world.World(), params, behavior));
+        CharClient::CCharacter* character = m_context->CharacterCreate(agent);
+        EXPECT_NE(nullptr, character);
+        if (character)
+            m_characters.push_back(character);
+        return character;
+    }
+    // The party lines since the last call.
+    std::vector<std::u16string> TakeLines() {
+        std::vector<std::u16string> out;
+        for (const auto& line : m_chat.recorder.lines)
+            if (line.channel == CHAT_CHANNEL_PARTY)
+                out.push_back(line.text);
+        m_chat.recorder.lines.clear();
+        return out;
+    }
+    // A coded text as the string parameter of the code, without the line's terminator.
+    static std::u16string Param(uint32_t code, const wchar* coded) {
+        std::u16string param(1, static_cast<char16_t>(WORD_VALUE_BASE + code));
+        param += coded;
+        param += static_cast<char16_t>(TERM_INTERMEDIATE);
+        return param;
+    }
+
+    AgentTest::CWorldScope m_world;
+    void* m_agentSlot = PropContextGet()->slot[PROP_SLOT_AGENT];
+    ChatTest::CScope m_chat;
+    AgentView::CContext* m_av = AgentView::AvContextGet();
+    std::vector<CharClient::CCharacter*> m_characters;
+};
+
+TEST_F(PartyCallOut, TheLineGivesTheCallersAndTheTargetsNamesAsCodedText) {
+    User(1, "self", ChannelXml(PARTY, 2, 4));
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    const FrameId root = Root();
+    ASSERT_NE(0u, FrameGetChild(root, CPartyRoot::CHILD_PARTY));
+    const std::u16string caller = Str(m_context->PlayerFind(2)->GetDisplayName());
+    ASSERT_TRUE(TextValidateCoded(caller.c_str()));
+
+    const std::u16string wolf = Str(TextEncodeId(4242));
+    CharClient::CCharacter* monster = NewCharacter(40, CharTest::MonsterWord(4));
+    ASSERT_TRUE(monster && monster->SetNameText(wolf.c_str()));
+    // A player's name is the player's own words, markup and the coder's
+    // escapes included.
+    const std::u16string name = u"Cy <c=#FF0000>[red]</c> \\";
+    ASSERT_NE(nullptr, m_context->PlayerCreate(7, name.c_str(), Guid{7, 0, 0, {}}));
+    CharClient::CCharacter* player = NewCharacter(41, CharTest::PlayerWord(7));
+    // A monster's name from the server that is no coded text.
+    CharClient::CCharacter* odd = NewCharacter(42, CharTest::MonsterWord(4));
+    ASSERT_TRUE(player && odd && odd->SetNameText(u"plain"));
+    for (CharClient::CCharacter* character : {monster, player, odd}) {
+        ASSERT_TRUE(character->Finalize());
+        ASSERT_NE(nullptr, AvGetFromAgent(character->GetAgent()));
+    }
+
+    const struct {
+        CharClient::CCharacter* character;
+        std::u16string target;  // empty: no line
+    } rows[] = {
+        {monster, wolf},
+        {player, Str(MarkupQuoteCoded(PARTY_TEXT_LITERAL, name.c_str(), MARKUP_QUOTE_ONE_LINE))},
+        {odd, u""},
+    };
+    CharClient::CPlayer* self = m_context->PlayerFind(2);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.character->GetAgentId());
+        self->SetCalledTarget(2, row.character->GetAgentId());
+        const std::vector<std::u16string> lines = TakeLines();
+        if (row.target.empty()) {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_TRUE(m_log.Has("no line", LOG_ERROR));
+            continue;
+        }
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_TRUE(TextValidateCoded(lines[0].c_str()));
+        EXPECT_NE(std::u16string::npos,
+                  lines[0].find(Param(TEXT_PARAM_SEGMENT_FIRST, caller.c_str()) +
+                                Param(TEXT_PARAM_SEGMENT_FIRST + 1, row.target.c_str())));
+    }
 }
 
 //============================================================================

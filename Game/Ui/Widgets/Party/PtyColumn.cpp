@@ -42,6 +42,7 @@ constexpr uint32_t TEXT_INVITED_OWN = 49283;
 constexpr uint32_t TEXT_INVITED_OTHER = 46481;
 constexpr uint32_t TEXT_ASKED_OWN = 46648;
 constexpr uint32_t TEXT_ASKED_OTHER = 48079;
+constexpr uint32_t TEXT_EMPTY = 49789;
 const uint32_t ART_NEXT[4] = {111664, 111665, 111664, 111664};
 const uint32_t ART_PREVIOUS[4] = {111666, 111667, 111666, 111666};
 
@@ -105,6 +106,21 @@ bool CallOutKey(uint32_t* key) {
     return false;
 }
 
+// The coded text of the name the agent's view shows (the empty text for
+// none), or null when it cannot be shown: a player's name is the player's
+// own words, shown as text; any other name is coded text.
+const wchar* CalledAgentName(Agent::IAgent* agent, AgentView::IAvBase* view) {
+    const wchar* name = view->GetName();
+    if (!name || !name[0])
+        return TextEncodeId(TEXT_EMPTY);
+    CharClient::CContext* chars = CharClientContext();
+    const CharClient::CCharacter* character =
+        chars ? chars->CharacterFindByAgent(agent) : nullptr;
+    if (character && character->IsPlayer())
+        return PartyQuotedCoded(name);
+    return TextValidateCoded(name) ? name : nullptr;
+}
+
 }  // namespace
 
 const uint32_t PARTY_ART_ACCEPT[4] = {110167, 110169, 110168, 110167};
@@ -127,13 +143,30 @@ PortalClient::IChannel* PartyPvpTeamChannel() {
     return nullptr;
 }
 
+bool PartyQuoted(const wchar* text, TFArray<wchar>* quoted) {
+    if (!TextValidateLiteral(text ? text : u"")) {
+        LogPrintf(LOG_ERROR, "Party: a player's text holds control words; it is not shown");
+        quoted->SetCount(0);
+        return false;
+    }
+    MarkupQuote(text, quoted, MARKUP_QUOTE_ONE_LINE);
+    return true;
+}
+
+const wchar* PartyQuotedCoded(const wchar* text) {
+    TFArray<wchar> quoted;
+    if (!PartyQuoted(text, &quoted))
+        return nullptr;
+    return TextEncodeIdArgs(PARTY_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, quoted.Ptr())});
+}
+
 const wchar* PartyUserName(const PortalClient::IUser* user) {
     if (!user)
         return nullptr;
     if (user->GetPlayer() && user->GetCharacterName() && user->GetCharacterName()[0])
-        return MarkupQuoteCoded(PARTY_TEXT_LITERAL, user->GetCharacterName(), MARKUP_QUOTE_ONE_LINE);
+        return PartyQuotedCoded(user->GetCharacterName());
     if (user->GetName() && user->GetName()[0])
-        return MarkupQuoteCoded(PARTY_TEXT_LITERAL, user->GetName(), MARKUP_QUOTE_ONE_LINE);
+        return PartyQuotedCoded(user->GetName());
     return nullptr;
 }
 
@@ -406,10 +439,13 @@ void CPartyFrame::OnCalledTargetChanged(CharClient::CPlayer* player, uint32_t pl
     AgentView::IAvBase* view = agent ? AvGetFromAgent(agent) : nullptr;
     if (!caller || !view)
         return;
-    const wchar* playerName = caller->GetDisplayName();
-    const wchar* agentName = view->GetName();
-    const wchar* callerText = TextEncodeIdArgs(PARTY_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, playerName ? playerName : u"")});
-    const wchar* agentText = TextEncodeIdArgs(PARTY_TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, agentName ? agentName : u"")});
+    const wchar* callerText = caller->GetDisplayName();
+    const wchar* agentText = CalledAgentName(agent, view);
+    if (!callerText || !TextValidateCoded(callerText) || !agentText) {
+        LogPrintf(LOG_ERROR, "Party: the names of the call of agent %u by player %u cannot be shown; no line",
+                  target, playerId);
+        return;
+    }
     uint32_t key = 0;
     const wchar* line =
         CallOutKey(&key)

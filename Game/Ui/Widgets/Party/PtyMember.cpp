@@ -4,7 +4,6 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
-#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
@@ -53,11 +52,6 @@ void PlaceAt(FrameId parent, int32_t code, Vec2 at) {
         FrameSetPlacement(child, at, FrameGetNativeSize(child));
 }
 
-// A party member's words: one line of plain text.
-const wchar* Literal(const wchar* text) {
-    return MarkupQuoteCoded(PARTY_TEXT_LITERAL, text, MARKUP_QUOTE_ONE_LINE);
-}
-
 }  // namespace
 
 PartyVote PartyVoteOf(const PortalClient::ChannelVote& vote) {
@@ -76,9 +70,12 @@ void CVote::Setup(PortalClient::IChannel* channel, const PartyVote& vote) {
     const PortalClient::IUser* local = portal ? portal->GetClientUser() : nullptr;
     const bool mine = local && local == vote.subject;
     const bool called = local && local == vote.first;
-    const wchar* caller = vote.first ? vote.first->GetDisplayName() : nullptr;
-    const auto text = [caller](uint32_t id) {
-        return TextEncodeIdArgs(id, {TextParamString(TEXT_PARAM_LITERAL_FIRST, caller ? caller : u"")});
+    // The caller's name is a player's own words: shown as text, or not at all.
+    TFArray<wchar> caller;
+    if (!vote.first || !PartyQuoted(vote.first->GetDisplayName(), &caller))
+        PartyQuoted(u"", &caller);
+    const auto text = [&caller](uint32_t id) {
+        return TextEncodeIdArgs(id, {TextParamString(TEXT_PARAM_LITERAL_FIRST, caller.Ptr())});
     };
     FrameDestroyChildren(self);
     const FrameId title = FrameCreate(self, 0x10, CHILD_TITLE, CtlTextProc, nullptr);
@@ -259,12 +256,15 @@ void CMemberFrame::RefreshNameAndPortrait() {
 void CMemberFrame::OnChannelTalk(PortalClient::IChannel* channel, PortalClient::IUser* user, const wchar* text) {
     if (!channel || channel->GetType() != PARTY_CHANNEL_TYPE_PARTY || !channel->IsClientMember() || user != m_user)
         return;
+    const wchar* said = PartyQuotedCoded(text);
+    if (!said)
+        return;
     const FrameId self = ThisFrame();
     if (const FrameId old = FrameGetChild(self, CHILD_BUBBLE))
         FrameDestroy(old);
     const FrameId bubble = FrameCreate(self, 0x110, CHILD_BUBBLE, &AgentStatus::CChatBubbleFrame::Proc, nullptr);
     FrameSetZOrder(bubble, 4);
-    const AgentStatus::ChatBubbleShow show = {BUBBLE_SECONDS, Literal(text), BUBBLE_KIND_DEFAULT, nullptr};
+    const AgentStatus::ChatBubbleShow show = {BUBBLE_SECONDS, said, BUBBLE_KIND_DEFAULT, nullptr};
     FrameSendMsg(bubble, AgentStatus::CHAT_BUBBLE_MSG_SHOW, &show, nullptr);
     FrameInvalidateLayout(self);
 }
