@@ -605,12 +605,15 @@ void Markup(const CtlTextRenderState& base, float h, const RectF& rect, RectF* u
 namespace {
 
 // The characters of text that the decoder keeps, line feeds made spaces
-// when the text must stay on one line.
+// when the text must stay on one line. Outside text may hold the coder's
+// control words (a tab among them), which no literal may carry: they show
+// as spaces.
 void KeptChars(const wchar* text, const wchar* end, uint32_t flags, std::u16string* out) {
     for (const wchar* c = text; c < end; ++c) {
         if (*c == u'\r')
             continue;
-        out->push_back(*c == u'\n' && (flags & MARKUP_QUOTE_ONE_LINE) ? u' ' : *c);
+        const bool blank = *c < STRING_CHAR_FIRST || (*c == u'\n' && (flags & MARKUP_QUOTE_ONE_LINE));
+        out->push_back(blank ? u' ' : *c);
     }
 }
 

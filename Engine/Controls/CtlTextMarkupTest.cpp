@@ -180,6 +180,7 @@ TEST(CtlTextMarkupTest, QuotedOutsideTextShowsItsCharactersOnly) {
         {u"</c></a><pg><quote=0><img=1 size=(9,9)>", 0, u"</c></a><pg><quote=0><img=1 size=(9,9)>"},
         {u"one\r\ntwo\nthree", MARKUP_QUOTE_ONE_LINE, u"one two three"},
         {u"<", 0, u"<"},
+        {u"tab\there\x01\x02\x03\x05\x09!", 0, u"tab here     !"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::string(c.text, c.text + StrLen(c.text)));
@@ -201,6 +202,9 @@ TEST(CtlTextMarkupTest, QuotedOutsideTextShowsItsCharactersOnly) {
         EXPECT_EQ(0u, r.runs.back().state.textColor);
         EXPECT_FLOAT_NEAR(-20, r.pens.back().y);
     }
+    // Control words in outside text never reach a coded literal.
+    EXPECT_TRUE(TextValidateCoded(MarkupQuoteCoded(100, u"a\tb\x01c\x09")));
+    TextBuffersRecycle();
     TFArray<wchar> empty;
     MarkupQuote(u"", &empty);
     EXPECT_EQ(u"", std::u16string(empty.Ptr()));
