@@ -380,30 +380,60 @@ void CClient::Release(int32_t sdlKey) {
     PushKey(SDL_KEYUP, sdlKey);
 }
 
-void CClient::MoveTo(int32_t x, int32_t y) {
+namespace {
+
+void PushMotion(int32_t x, int32_t y, uint32_t buttons) {
     SDL_Event event = {};
     event.type = SDL_MOUSEMOTION;
     event.motion.windowID = s_windowId;
+    event.motion.state = buttons;
     event.motion.x = x;
     event.motion.y = y;
     SDL_PushEvent(&event);
 }
 
+void PushButton(uint32_t type, int32_t x, int32_t y, uint8_t button) {
+    SDL_Event event = {};
+    event.type = type;
+    event.button.windowID = s_windowId;
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
+}  // namespace
+
+void CClient::MoveTo(int32_t x, int32_t y) {
+    PushMotion(x, y, 0);
+}
+
 void CClient::Click(int32_t x, int32_t y) {
+    ClickButton(x, y, SDL_BUTTON_LEFT);
+}
+
+void CClient::ClickButton(int32_t x, int32_t y, uint8_t button) {
     MoveTo(x, y);
     for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
         // Each in a pass of its own, as a hand gives them.
         OnClient([] {});
-        SDL_Event event = {};
-        event.type = type;
-        event.button.windowID = s_windowId;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-        SDL_PushEvent(&event);
+        PushButton(type, x, y, button);
     }
+}
+
+void CClient::Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    MoveTo(x0, y0);
+    OnClient([] {});
+    PushButton(SDL_MOUSEBUTTONDOWN, x0, y0, SDL_BUTTON_LEFT);
+    constexpr int32_t STEPS = 6;
+    for (int32_t step = 1; step <= STEPS; ++step) {
+        OnClient([] {});
+        PushMotion(x0 + (x1 - x0) * step / STEPS, y0 + (y1 - y0) * step / STEPS, SDL_BUTTON_LMASK);
+    }
+    OnClient([] {});
+    PushButton(SDL_MOUSEBUTTONUP, x1, y1, SDL_BUTTON_LEFT);
 }
 
 bool CClient::Capture(Picture* picture) {

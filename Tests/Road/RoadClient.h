@@ -81,6 +81,11 @@ public:
     // The mouse moved to that window pixel (and its left button clicked).
     void MoveTo(int32_t x, int32_t y);
     void Click(int32_t x, int32_t y);
+    // An SDL mouse button (SDL_BUTTON_LEFT, ...) clicked there.
+    void ClickButton(int32_t x, int32_t y, uint8_t button);
+    // The left button pressed at one pixel, the pointer moved to the other
+    // in steps with the button held, and the button let go there.
+    void Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
     // The next frame as the device drew it.
     bool Capture(Picture* picture);

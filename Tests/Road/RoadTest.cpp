@@ -12,6 +12,7 @@
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlView.h"
+#include "Engine/Frame/FrChildren.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Map/MapWorld.h"
 #include "Game/AgentView/AgentSelectionContext.h"
@@ -55,6 +56,7 @@
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/Ui/Widgets/Vendor/VndTabs.h"
+#include "Game/Ui/Widgets/WindowButtons/WindowButtons.h"
 #include "Game/View/View.h"
 #include "Tests/Demo/DemoIds.h"
 #include "Tests/Road/RoadClient.h"
@@ -77,6 +79,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1998,4 +2001,194 @@ TEST_F(CRoadTest, CatoAnswersTheDemoHerosWhisper) {
         }
         return false;
     })) << "Cato did not answer the whisper";
+}
+
+// Random play: seeded input as a restless person gives it (the README's
+// keys, clicks and right-clicks on what the screen shows and anywhere,
+// drags, chat lines, now and then a log-out and a log-in again) for a while
+// in the demo world. No input ends the client: an assertion or a sanitizer
+// report ends this test's process. VL_ROAD_PLAY_SEED and
+// VL_ROAD_PLAY_SECONDS choose the seed (1) and the play's length (60 s).
+TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
+    if (m_parent)
+        return;
+    const char* seedText = getenv("VL_ROAD_PLAY_SEED");
+    const char* secondsText = getenv("VL_ROAD_PLAY_SECONDS");
+    const uint32_t seed = seedText ? static_cast<uint32_t>(strtoul(seedText, nullptr, 10)) : 1;
+    const int32_t seconds = secondsText ? atoi(secondsText) : 60;
+    fprintf(stderr, "Random play: seed %u, %d s\n", seed, seconds);
+    std::mt19937 random(seed);
+    const auto below = [&random](uint32_t n) { return n ? static_cast<uint32_t>(random() % n) : 0; };
+
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    Picture first;
+    ASSERT_TRUE(m_client.Capture(&first));
+    const int32_t width = static_cast<int32_t>(first.width), height = static_cast<int32_t>(first.height);
+
+    // What a hand can reach: the shown frames laid out on the window; and
+    // what it keeps away from, the buttons that end the program (the game
+    // menu's Exit, the window's own buttons).
+    std::vector<Road::PixelRect> avoid;
+    const auto reachable = [&] {
+        std::vector<Road::PixelRect> rects;
+        avoid.clear();
+        m_client.OnClient([&] {
+            Road::PixelRect exit;
+            if (Road::FramePixelRect(FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_EXIT), &exit))
+                avoid.push_back(exit);
+            std::vector<FrameId> open = {Road::RootFrame()};
+            FrameChildInfo children[256];
+            while (!open.empty()) {
+                const FrameId frame = open.back();
+                open.pop_back();
+                Road::PixelRect rect;
+                if (FrameHasClass(frame, WindowButtonsWidget) && Road::FramePixelRect(frame, &rect)) {
+                    avoid.push_back(rect);
+                    continue;
+                }
+                if (frame != Road::RootFrame() && FrameIsVisible(frame) && Road::FramePixelRect(frame, &rect) &&
+                    rect.x1 > 0 && rect.y1 > 0 && rect.x0 < width && rect.y0 < height)
+                    rects.push_back(rect);
+                const uint32_t count = FrameGetChildInfos(frame, FRAME_REL_FIRST_CREATED, children, 256);
+                for (uint32_t i = 0; i < std::min(count, 256u); ++i)
+                    if (children[i].shown)
+                        open.push_back(children[i].id);
+            }
+        });
+        return rects;
+    };
+    const auto pointIn = [&](const Road::PixelRect& r, int32_t* x, int32_t* y) {
+        const int32_t x0 = std::max(r.x0, 0), y0 = std::max(r.y0, 0);
+        const int32_t x1 = std::min(r.x1, width), y1 = std::min(r.y1, height);
+        *x = x0 + static_cast<int32_t>(below(static_cast<uint32_t>(std::max(1, x1 - x0))));
+        *y = y0 + static_cast<int32_t>(below(static_cast<uint32_t>(std::max(1, y1 - y0))));
+    };
+    const auto anyPoint = [&](int32_t* x, int32_t* y) {
+        const std::vector<Road::PixelRect> rects = reachable();
+        const auto avoided = [&] {
+            for (const Road::PixelRect& r : avoid)
+                if (*x >= r.x0 - 4 && *x < r.x1 + 4 && *y >= r.y0 - 4 && *y < r.y1 + 4)
+                    return true;
+            return false;
+        };
+        do {
+            if (rects.empty() || below(4) == 0) {
+                *x = static_cast<int32_t>(below(static_cast<uint32_t>(width)));
+                *y = static_cast<int32_t>(below(static_cast<uint32_t>(height)));
+            } else {
+                pointIn(rects[below(static_cast<uint32_t>(rects.size()))], x, y);
+            }
+        } while (avoided());
+    };
+    // From the login page or the character list back into the world; the
+    // screens on the way may be left as they are when a step fails.
+    const auto view = [&] {
+        uint32_t now = 0;
+        m_client.OnClient([&now] { now = Road::CurrentView(); });
+        return now;
+    };
+    const auto backIntoTheWorld = [&](uint32_t now) {
+        if (now == VIEW_LOGIN && Road::LoginPageShown(m_client)) {
+            // Over whatever the play typed into the fields before.
+            m_client.OnClient([] {
+                CtlEditSetText(Road::LoginField(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD), u"");
+                CtlEditSetText(Road::LoginField(Ui::ACCOUNT_LOGIN_CHILD_EMAIL), u"");
+                FrameSetFocus(Road::LoginField(Ui::ACCOUNT_LOGIN_CHILD_EMAIL));
+            });
+            Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD);
+        }
+        else if (now == VIEW_CHARACTER_SELECT && Road::PlayEnabled(m_client))
+            m_client.Press(SDLK_RETURN);
+    };
+    const int32_t keys[] = {SDLK_TAB, SDLK_1,      SDLK_2,        SDLK_3,      SDLK_4,      SDLK_5,
+                            SDLK_6,   SDLK_t,      SDLK_i,        SDLK_h,      SDLK_m,      SDLK_f,
+                            SDLK_ESCAPE, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_SPACE, SDLK_BACKSPACE};
+    const int32_t walks[] = {SDLK_w, SDLK_a, SDLK_s, SDLK_d};
+    const char* lines[] = {"hello", "/w Cato Reed hi", "<b>bold</b> [x] {y}", "%s%n\\", ""};
+    uint32_t actions = 0, logouts = 0, shown = VIEW_GAMEPLAY;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        ++actions;
+        int32_t x = 0, y = 0;
+        const uint32_t pick = below(100);
+        if (pick < 25) {
+            anyPoint(&x, &y);
+            fprintf(stderr, "play %u: click %d %d\n", actions, x, y);
+            m_client.Click(x, y);
+        } else if (pick < 37) {
+            anyPoint(&x, &y);
+            fprintf(stderr, "play %u: right-click %d %d\n", actions, x, y);
+            m_client.ClickButton(x, y, SDL_BUTTON_RIGHT);
+        } else if (pick < 45) {
+            int32_t x1 = 0, y1 = 0;
+            anyPoint(&x, &y);
+            anyPoint(&x1, &y1);
+            fprintf(stderr, "play %u: drag %d %d to %d %d\n", actions, x, y, x1, y1);
+            m_client.Drag(x, y, x1, y1);
+        } else if (pick < 50) {
+            anyPoint(&x, &y);
+            m_client.MoveTo(x, y);
+        } else if (pick < 80) {
+            const int32_t key = keys[below(sizeof(keys) / sizeof(keys[0]))];
+            fprintf(stderr, "play %u: key %s\n", actions, SDL_GetKeyName(key));
+            m_client.Press(key);
+        } else if (pick < 88) {
+            const int32_t key = walks[below(4)];
+            fprintf(stderr, "play %u: walk %s\n", actions, SDL_GetKeyName(key));
+            m_client.Hold(key);
+            for (uint32_t pass = below(20); pass > 0; --pass)
+                m_client.OnClient([] {});
+            m_client.Release(key);
+        } else if (pick < 92) {
+            const int32_t key = below(2) ? SDLK_t : SDLK_a;
+            fprintf(stderr, "play %u: ctrl+%s\n", actions, SDL_GetKeyName(key));
+            m_client.Hold(SDLK_LCTRL);
+            m_client.Press(key);
+            m_client.Release(SDLK_LCTRL);
+        } else if (pick < 97) {
+            m_client.Press(SDLK_RETURN);
+            m_client.OnClient([] {});
+            const char* line = lines[below(sizeof(lines) / sizeof(lines[0]))];
+            fprintf(stderr, "play %u: chat \"%s\"\n", actions, line);
+            m_client.Type(line);
+            m_client.Press(below(3) ? SDLK_RETURN : SDLK_ESCAPE);
+        } else if (pick < 99) {
+            // Log out through the game menu when it can be reached, and in.
+            fprintf(stderr, "play %u: log out\n", actions);
+            // Escape closes the window on top, and with none opens the menu.
+            for (int i = 0; i < 6 && !m_client.Until([] { return GameMenuPage() != 0; }, std::chrono::milliseconds(300));
+                 ++i)
+                m_client.Press(SDLK_ESCAPE);
+            int32_t bx = 0, by = 0;
+            if (m_client.Until(
+                    [&] {
+                        const FrameId button = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT);
+                        return button && FrameIsEnabled(button) && Road::FrameCenterPixel(button, &bx, &by);
+                    },
+                    std::chrono::seconds(2))) {
+                m_client.Click(bx, by);
+                const auto yes = BoxPart([] { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_LOG_OUT_BOX); },
+                                         CTL_MESSAGE_BOX_CHILD_BTN_1);
+                if (m_client.Until([&] { return yes() && Road::FrameCenterPixel(yes(), &bx, &by); },
+                                   std::chrono::seconds(5))) {
+                    m_client.Click(bx, by);
+                    ++logouts;
+                }
+            }
+        }
+        // Each action gets a pass of its own; off the world, the way back in.
+        ASSERT_TRUE(m_client.OnClient([] {})) << "the client stopped answering after " << actions << " actions";
+        const uint32_t now = view();
+        if (now != shown)
+            fprintf(stderr, "play %u: view %u\n", actions, now);
+        shown = now;
+        if (now != VIEW_GAMEPLAY && below(4) == 0)
+            backIntoTheWorld(now);
+    }
+    fprintf(stderr, "Random play: %u actions, %u log-outs\n", actions, logouts);
+    EXPECT_TRUE(m_client.OnClient([] {})) << "the client stopped answering";
 }

@@ -65,7 +65,10 @@ bool CharacterListShown(CClient& client) {
 }
 
 bool PlayEnabled(CClient& client) {
-    return client.Until([] { return FrameIsEnabled(FrameGetChild(SceneFrame(), CHAR_SELECT_CHILD_PLAY)); });
+    return client.Until([] {
+        const FrameId play = FrameGetChild(SceneFrame(), CHAR_SELECT_CHILD_PLAY);
+        return play && FrameIsEnabled(play);
+    });
 }
 
 bool WorldShown(CClient& client) {
