@@ -41,6 +41,7 @@
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
+#include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
@@ -2032,10 +2033,11 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
     // What a hand can reach: the shown frames laid out on the window; and
     // what it keeps away from, the buttons that end the program (the game
     // menu's Exit, the window's own buttons).
-    std::vector<Road::PixelRect> avoid;
+    std::vector<Road::PixelRect> avoid, entries;
     const auto reachable = [&] {
         std::vector<Road::PixelRect> rects;
         avoid.clear();
+        entries.clear();
         m_client.OnClient([&] {
             Road::PixelRect exit;
             if (Road::FramePixelRect(FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_EXIT), &exit))
@@ -2051,8 +2053,11 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
                     continue;
                 }
                 if (frame != Road::RootFrame() && FrameIsVisible(frame) && Road::FramePixelRect(frame, &rect) &&
-                    rect.x1 > 0 && rect.y1 > 0 && rect.x0 < width && rect.y0 < height)
+                    rect.x1 > 0 && rect.y1 > 0 && rect.x0 < width && rect.y0 < height) {
                     rects.push_back(rect);
+                    if (FrameHasClass(frame, UiContextMenuEntryProc))
+                        entries.push_back(rect);
+                }
                 const uint32_t count = FrameGetChildInfos(frame, FRAME_REL_FIRST_CREATED, children, 256);
                 for (uint32_t i = 0; i < std::min(count, 256u); ++i)
                     if (children[i].shown)
@@ -2076,7 +2081,11 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
             return false;
         };
         do {
-            if (rects.empty() || below(4) == 0) {
+            // An open menu is what a person chooses from next.
+            if (!entries.empty() && below(4) != 0) {
+                fprintf(stderr, "play: a menu of %zu entries\n", entries.size());
+                pointIn(entries[below(static_cast<uint32_t>(entries.size()))], x, y);
+            } else if (rects.empty() || below(4) == 0) {
                 *x = static_cast<int32_t>(below(static_cast<uint32_t>(width)));
                 *y = static_cast<int32_t>(below(static_cast<uint32_t>(height)));
             } else {
