@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "Core/Platform/Common/Log.h"
 #include "Tests/Peers/HttpServer/HttpServer.h"
 
 namespace {
@@ -650,6 +651,92 @@ TEST_F(WebEngine, APopUpCannotCallTheHostThroughItsOpener) {
     EXPECT_FALSE(page.HasMessage("through opener"));
     EXPECT_FALSE(page.popup->HasMessage("opener reached"));
     m_api->DestroyWindow(page.popupWindow);
+}
+
+std::vector<std::string> s_engineLog;
+
+void RecordEngineLog(int severity, const wchar* text) {
+    std::string line;
+    for (const wchar* p = text; p && *p; ++p)
+        line.push_back(*p < 0x80 ? static_cast<char>(*p) : '?');
+    if (severity == LOG_ERROR && line.find("Web engine:") != std::string::npos)
+        s_engineLog.push_back(line);
+}
+
+// A page that floods the host with calls and console lines, too long ones
+// among them, has an Update take no more than its share of them; the host
+// still hears the page, and the page the host, afterwards, and the log
+// counts what was dropped instead of telling of each.
+TEST_F(WebEngine, AFloodingPageIsTakenAFrameAtATimeAndStillWorksAfter) {
+    const std::string longest = std::to_string(Web::PAGE_MESSAGE_CHARS - 2);
+    s_pages["/flood"] = "<html><body><script>"
+                        "const longest = 'y'.repeat(" + longest + "), huge = 'x'.repeat(1 << 25);"
+                        "function flood() {"
+                        "  for (let i = 0; i < 200; ++i) client.send(longest, 'a', 'b');"
+                        "  for (let i = 0; i < 3; ++i) client.send(huge, huge, huge);"
+                        "  for (let i = 0; i < 300; ++i) console.log(huge.slice(0, 1 << 20));"
+                        "  for (let i = 0; i < 5000; ++i) { client.send('short ' + i); console.log('line ' + i); }"
+                        "}"
+                        "function press() {"
+                        "  client.send('alive'); console.log('alive'); client.send(longest, 'a', 'b');"
+                        "  for (let i = 0; i < 50; ++i) { client.send('more ' + i); console.log('more ' + i); }"
+                        "}"
+                        "document.addEventListener('client-signal', () => { flood(); setInterval(press, 20); });"
+                        "document.addEventListener('client-strings', e => client.send('echo', e.detail[0]));"
+                        "client.send('ready');</script></body></html>";
+    s_engineLog.clear();
+    LogAddCallback(RecordEngineLog);
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/flood");
+    ASSERT_TRUE(Until([&] { return page.HasMessage("ready"); }));
+    window->Signal();
+    double slowestMs = 0;
+    size_t mostMessages = 0, mostChars = 0, mostLines = 0, longestTaken = 0;
+    auto frames = [&](const std::function<bool()>& done) {
+        return Until([&] {
+            const size_t messages = page.wideMessages.size(), lines = page.console.size();
+            const auto start = std::chrono::steady_clock::now();
+            m_api->Update();
+            slowestMs = std::max(slowestMs, std::chrono::duration<double, std::milli>(
+                                                std::chrono::steady_clock::now() - start).count());
+            size_t chars = 0;
+            for (size_t i = messages; i < page.wideMessages.size(); ++i) {
+                const size_t one = page.wideMessages[i].size() + page.messages[i].a.size() + page.messages[i].b.size();
+                chars += one;
+                longestTaken = std::max(longestTaken, one);
+            }
+            mostMessages = std::max(mostMessages, page.wideMessages.size() - messages);
+            mostChars = std::max(mostChars, chars);
+            mostLines = std::max(mostLines, page.console.size() - lines);
+            return done();
+        });
+    };
+    ASSERT_TRUE(frames([&] { return page.HasMessage("alive") && page.HasConsole("alive"); }));
+    const std::string echo = "answered";
+    window->SendStrings(echo.c_str(), "");
+    ASSERT_TRUE(frames([&] { return page.HasMessage("echo"); }));
+    EXPECT_LE(mostMessages, Web::PAGE_MESSAGES_PER_UPDATE);
+    EXPECT_LE(mostChars, Web::PAGE_MESSAGE_CHARS_PER_UPDATE);
+    EXPECT_LE(mostLines, Web::CONSOLE_LINES_PER_UPDATE);
+    // The longest call a page may make is taken; a longer one never is.
+    EXPECT_EQ(longestTaken, Web::PAGE_MESSAGE_CHARS);
+    for (const PageMessage& line : page.console)
+        EXPECT_LE(line.message.size(), 1024u);
+    // Well within a frame in a build without checks; here a bound that
+    // only a flood taken whole would pass.
+    EXPECT_LT(slowestMs, 1000.0);
+
+    m_api->DestroyWindow(window);
+    m_api->Update();
+    LogRemoveCallback(RecordEngineLog);
+    EXPECT_LE(s_engineLog.size(), 6u);
+    for (const char* kind : {"more calls", "more console lines", "too long"}) {
+        const auto counted = std::find_if(s_engineLog.begin(), s_engineLog.end(), [&](const std::string& line) {
+            return line.find(kind) != std::string::npos && line.find(" dropped") != std::string::npos &&
+                   line.find("what is over") == std::string::npos;
+        });
+        EXPECT_NE(counted, s_engineLog.end()) << kind;
+    }
 }
 
 TEST_F(WebEngine, ShutdownEndsTheEnginesProcesses) {
