@@ -89,6 +89,66 @@ const char PAGE_SCRIPT[] = R"JS((function () {
   try { window.opener = null; } catch (e) {}
 })();)JS";
 
+// In every document, frames too, before the page's own scripts: the page's
+// timers (setTimeout, setInterval) go through it, so that while the
+// document is hidden each runs at most once a HIDDEN_TIMER_MS, those due
+// together at its start (one set or run since waits for the next); once
+// shown they run when they are due again.
+// The engine stops a hidden page's frames, not its timers.
+const char TIMER_SCRIPT[] = R"JS((function () {
+  const apply = Reflect.apply, win = window, doc = document;
+  const setNative = win.setTimeout, clearNative = win.clearTimeout;
+  const hiddenOf = Object.getOwnPropertyDescriptor(Document.prototype, 'hidden').get;
+  const perf = performance, nowOf = Performance.prototype.now;
+  const timers = new Map(), mapGet = Map.prototype.get, mapSet = Map.prototype.set, mapDelete = Map.prototype.delete;
+  const mapForEach = Map.prototype.forEach, addListener = EventTarget.prototype.addEventListener;
+  const hidden = () => apply(hiddenOf, doc, []), now = () => apply(nowOf, perf, []);
+  let last = 0, wake = 0, opened = 0;
+  const arm = (id, t, ms) => {
+    t.due = now() + ms;
+    t.native = apply(setNative, win, [() => fire(id), ms]);
+  };
+  const fire = id => {
+    const t = apply(mapGet, timers, [id]);
+    if (!t) return;
+    const at = now();
+    if (hidden()) {
+      if (at >= wake) { opened = at; wake = (Math.floor(at / HIDDEN_TIMER_MS) + 1) * HIDDEN_TIMER_MS; }
+      if (t.since >= opened) { t.held = true; arm(id, t, wake - at); return; }
+    }
+    t.held = false;
+    t.since = at;
+    if (t.repeat) arm(id, t, t.delay); else apply(mapDelete, timers, [id]);
+    if (typeof t.handler === 'function') apply(t.handler, win, t.args);
+    else apply(setNative, win, [t.handler, 0]);
+  };
+  const make = repeat => function (handler, delay, ...args) {
+    const id = ++last, t = {handler, args, repeat, delay: Math.max(Number(delay) || 0, 0), since: now()};
+    apply(mapSet, timers, [id, t]);
+    arm(id, t, t.delay);
+    return id;
+  };
+  const clear = function (id) {
+    const t = apply(mapGet, timers, [id]);
+    if (!t) return;
+    apply(clearNative, win, [t.native]);
+    apply(mapDelete, timers, [id]);
+  };
+  win.setTimeout = make(false);
+  win.setInterval = make(true);
+  win.clearTimeout = clear;
+  win.clearInterval = clear;
+  apply(addListener, doc, ['visibilitychange', () => {
+    if (hidden()) return;
+    wake = 0;
+    apply(mapForEach, timers, [(t, id) => {
+      if (!t.held) return;
+      apply(clearNative, win, [t.native]);
+      arm(id, t, 0);
+    }]);
+  }]);
+})();)JS";
+
 // Runs in a world of its own, so that only the top document's calls and
 // console lines (not a frame's, which cannot reach this world) get to the
 // host. Each call goes with the origin of the document it came from.
@@ -137,6 +197,7 @@ const char BRIDGE_SCRIPT[] = R"JS((function () {
 
 // The longest console line and source the host hears, in characters.
 constexpr int CONSOLE_CHARS = 1024;
+constexpr int HIDDEN_TIMER_MS = 1000;
 
 // What a page sent that was dropped, by kind.
 enum DropKind { DROP_MESSAGES, DROP_LINES, DROP_TOO_LONG, DROP_KINDS };
@@ -154,6 +215,7 @@ std::string WithLimits(const char* script) {
                                                        {"MESSAGES_PER_UPDATE", PAGE_MESSAGES_PER_UPDATE},
                                                        {"CONSOLE_LINES_PER_UPDATE", CONSOLE_LINES_PER_UPDATE},
                                                        {"CONSOLE_CHARS", CONSOLE_CHARS},
+                                                       {"HIDDEN_TIMER_MS", HIDDEN_TIMER_MS},
                                                        {"MESSAGE_CHARS", PAGE_MESSAGE_CHARS}};
     for (const auto& [name, value] : limits) {
         for (size_t at = out.find(name); at != std::string::npos; at = out.find(name, at))
@@ -498,6 +560,11 @@ CWpeWindow::CWpeWindow(CWpeApi* api, WebKitWebContext* context, WebKitWebView* r
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content, page);
     webkit_user_script_unref(page);
+    WebKitUserScript* timers =
+        webkit_user_script_new(WithLimits(TIMER_SCRIPT).c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content, timers);
+    webkit_user_script_unref(timers);
     WebKitUserScript* bridge = webkit_user_script_new_for_world(
         WithLimits(BRIDGE_SCRIPT).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BRIDGE_WORLD, nullptr, nullptr);

@@ -29,6 +29,8 @@
 // console lines an Update; the page's side holds back what is over, and
 // what is dropped is logged once a kind and counted when the document goes.
 // An Update also stops dispatching once its time is up.
+// A hidden window's page gets no frames, and its timers (setTimeout,
+// setInterval, in frames too) run about once a second until it is shown.
 //
 // A destroyed window calls its delegate no more; its engine objects go at
 // the next Update (or Shutdown), never inside one of the engine's calls,

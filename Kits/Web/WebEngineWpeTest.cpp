@@ -553,6 +553,56 @@ TEST_F(WebEngine, AHiddenWindowsPageIsToldItIsHidden) {
     ASSERT_TRUE(Until([&] { return page.HasMessage("visible"); }));
 }
 
+// A hidden page's busy timers (an interval and a chain of timeouts) run
+// about once a second until it is shown, and at their own pace again after.
+TEST_F(WebEngine, AHiddenPagesTimersRunRarelyUntilItIsShown) {
+    s_pages["/busy"] = "<html><body><script>"
+                       "let runs = 0, chain = 0, told = false, at = 0, runsAt = 0, chainAt = 0;"
+                       "const mark = () => { at = performance.now(); runsAt = runs; chainAt = chain; };"
+                       "const counts = () => [runs - runsAt, chain - chainAt, Math.round(performance.now() - at)];"
+                       "setInterval(() => {"
+                       "  ++runs;"
+                       "  if (document.hidden && !told && performance.now() - at > 3000) {"
+                       "    told = true; client.send('long hidden'); }"
+                       "}, 0);"
+                       "(function next() { ++chain; setTimeout(next, 0); })();"
+                       "const after = (ms, name) => { mark();"
+                       "  setTimeout(() => client.send(name, counts().join(' ')), ms); };"
+                       "document.addEventListener('visibilitychange', () => {"
+                       "  if (document.hidden) { mark(); client.send('hidden'); }"
+                       "  else { client.send('shown', counts().join(' ')); after(500, 'again'); } });"
+                       "after(1000, 'busy');"
+                       "</script></body></html>";
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/busy");
+    auto counts = [&](const char* name) {
+        for (const PageMessage& m : page.messages)
+            if (m.message == name) {
+                int runs = -1, chain = -1, ms = -1;
+                std::sscanf(m.a.c_str(), "%d %d %d", &runs, &chain, &ms);
+                return std::vector<int>{runs, chain, ms};
+            }
+        return std::vector<int>{};
+    };
+    ASSERT_TRUE(Until([&] { return page.HasMessage("busy"); }));
+    const std::vector<int> busy = counts("busy");
+    window->Resize(0, 0);
+    ASSERT_TRUE(Until([&] { return page.HasMessage("long hidden"); }));
+    window->Resize(64, 48);
+    ASSERT_TRUE(Until([&] { return page.HasMessage("again"); }));
+    const std::vector<int> hidden = counts("shown");
+    const std::vector<int> again = counts("again");
+    ASSERT_EQ(hidden.size(), 3u);
+    // Shown, each runs every few milliseconds.
+    for (const std::vector<int>& shown : {busy, again}) {
+        EXPECT_GT(shown[0] * 1000, 20 * shown[2]) << shown[0] << " runs in " << shown[2] << " ms";
+        EXPECT_GT(shown[1] * 1000, 20 * shown[2]) << shown[1] << " runs in " << shown[2] << " ms";
+    }
+    EXPECT_GE(hidden[2], 3000);
+    EXPECT_LE(hidden[0], hidden[2] / 1000 + 2) << hidden[0] << " runs in " << hidden[2] << " ms hidden";
+    EXPECT_LE(hidden[1], hidden[2] / 1000 + 2) << hidden[1] << " runs in " << hidden[2] << " ms hidden";
+}
+
 TEST_F(WebEngine, OnlyWebAddressesAreLoaded) {
     CRecorder page;
     Web::IWindow* window = m_api->CreateWindow();
