@@ -38,6 +38,8 @@ constexpr uint32_t CONTENT_TYPE_NUMBER = 119;
 constexpr int32_t LOG_SEVERITY_INFO = 0;
 
 const char* const LANGUAGE_CODES[WEB_LANGUAGES] = {"en", "ko", "fr", "de"};
+// The most of a page's message the log and the error it gets back quote.
+constexpr size_t QUOTED_CHARS = 128;
 
 std::u16string s_serviceUrls[WEB_SERVICES];
 
@@ -73,6 +75,25 @@ bool ReadFloat(const wchar* text, float* value) {
     char* end = nullptr;
     *value = std::strtof(narrow.c_str(), &end);
     return end != narrow.c_str() && std::isfinite(*value);
+}
+
+// The start of a page's message for the log and the page's error: at most
+// QUOTED_CHARS bytes, not cutting a character, and "..." when cut.
+std::string Excerpt(const std::string& text) {
+    if (text.size() <= QUOTED_CHARS)
+        return text;
+    size_t end = QUOTED_CHARS;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "...";
+}
+
+std::u16string Excerpt(const wchar* text) {
+    std::u16string out = text ? text : u"";
+    if (out.size() <= QUOTED_CHARS)
+        return out;
+    const size_t end = out[QUOTED_CHARS] >= 0xDC00 && out[QUOTED_CHARS] < 0xE000 ? QUOTED_CHARS - 1 : QUOTED_CHARS;
+    return out.substr(0, end) + u"...";
 }
 
 // A quoted string literal of the text.
@@ -242,17 +263,19 @@ bool CBrowserMessageHandler::OnPageMessage(IWebBrowser* browser, const char* mes
     text.push_back(0);
     Xml::CXmlNode* root = raw.empty() ? nullptr : XmlParse(static_cast<uint32_t>(raw.size()), text.data());
     TStrBuf<wchar> error;
+    const std::string quoted = Excerpt(raw);
     if (!root) {
-        LogPrintf(LOG_ERROR, "Web browser: malformed message from browser \"%s\"", raw.c_str());
-        error.Printf(u"malformed message from browser \"%S\"", raw.c_str());
+        LogPrintf(LOG_ERROR, "Web browser: malformed message from browser \"%s\"", quoted.c_str());
+        error.Printf(u"malformed message from browser \"%S\"", quoted.c_str());
         WebBrowserCallError(browser, error.Ptr(), nullptr);
         return true;
     }
     const wchar* name = ChildValue(root, u"name");
     if (!HasChild(root, u"name") || !name || !*name) {
         if (!HasChild(root, u"name"))
-            LogPrintf(LOG_ERROR, "Web browser: malformed message from browser, no message name \"%s\"", raw.c_str());
-        error.Printf(u"malformed message from browser, does not contain a message name \"%S\"", raw.c_str());
+            LogPrintf(LOG_ERROR, "Web browser: malformed message from browser, no message name \"%s\"",
+                      quoted.c_str());
+        error.Printf(u"malformed message from browser, does not contain a message name \"%S\"", quoted.c_str());
         WebBrowserCallError(browser, error.Ptr(), nullptr);
         XmlDestroy(root);
         return true;
@@ -264,8 +287,9 @@ bool CBrowserMessageHandler::OnPageMessage(IWebBrowser* browser, const char* mes
         narrowName.push_back(*p < 0x80 ? static_cast<char>(*p) : '?');
     const WebPageFunction* function = WebPageFunctionFind(narrowName.c_str());
     if (!function || !function->handler) {
-        LogPrintf(LOG_ERROR, u"Web browser: unknown message from browser \"%s\"", name);
-        error.Printf(u"unknown message from browser \"%s\"", name);
+        const std::u16string shown = Excerpt(name);
+        LogPrintf(LOG_ERROR, u"Web browser: unknown message from browser \"%s\"", shown.c_str());
+        error.Printf(u"unknown message from browser \"%s\"", shown.c_str());
         WebBrowserCallError(browser, error.Ptr(), onError);
     } else if (function->serviceOnly && !IsServicePage()) {
         LogPrintf(LOG_ERROR, u"Web browser: \"%s\" refused to a page outside the game's services", name);

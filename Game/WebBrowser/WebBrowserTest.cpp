@@ -164,6 +164,31 @@ TEST_F(WebBridge, ThePagesWordsNeverBecomeCode) {
               (std::vector<std::u16string>{u"onError && onError(\"unknown message from browser \\\"nosuch\\\"\\\"\")"}));
 }
 
+// A long message the bridge cannot read comes back to the page only as its
+// start, whole characters of it.
+TEST_F(WebBridge, AnUnreadableLongMessageIsQuotedBackOnlyInPart) {
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    const std::string filler(200000, 'x');
+    // 126 characters, then two of two bytes each: the 128th byte is in the second.
+    const std::string start = std::string(126, '<') + "\xC3\xA9\xC3\xA9";
+    const std::string cases[] = {
+        start + filler,                                  // not XML
+        "<m><onsuccess>" + filler + "</onsuccess></m>",  // no name
+        "<m><name>" + start + filler + "</name></m>",    // unknown name
+    };
+    for (const std::string& message : cases) {
+        const auto scripts = Send(page, message);
+        ASSERT_EQ(scripts.size(), 1u) << message.substr(0, 20);
+        EXPECT_LT(scripts[0].size(), 400u) << message.substr(0, 20);
+        const size_t cut = scripts[0].find(u"...\\\"\")");
+        ASSERT_NE(cut, std::u16string::npos) << message.substr(0, 20);
+        EXPECT_EQ(cut + 7, scripts[0].size()) << message.substr(0, 20);
+        // The cut is no broken character.
+        EXPECT_NE(scripts[0][cut - 1], u'\xC3') << message.substr(0, 20);
+        EXPECT_NE(scripts[0][cut - 1], u'\xFFFD') << message.substr(0, 20);
+    }
+}
+
 TEST_F(WebBridge, HostRequestsAndSalesThatCannotBe) {
     CRecordingBrowser* page = Open(u"https://post.example/tp");
     Send(page, Msg("SetUrlForTab", "<tabId>3</tabId><url>https://x/</url>"));

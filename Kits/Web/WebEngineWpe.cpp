@@ -25,6 +25,8 @@ namespace {
 // Main-loop dispatches an Update runs at most: enough to drain what a frame
 // brings, bounded so that a busy engine cannot hold the frame.
 constexpr int UPDATE_DISPATCHES = 64;
+// And the time it dispatches for, checked between dispatches.
+constexpr gint64 UPDATE_BUDGET_US = 6000;
 // A page's process is ended once it holds this much memory, measured at the
 // interval, and its window reports the crash: a page that allocates without
 // end cannot take the machine's memory. The engine measures on the page's
@@ -87,39 +89,135 @@ const char PAGE_SCRIPT[] = R"JS((function () {
   try { window.opener = null; } catch (e) {}
 })();)JS";
 
+// In every document, frames too, before the page's own scripts: the page's
+// timers (setTimeout, setInterval) go through it, so that while the
+// document is hidden each runs at most once a HIDDEN_TIMER_MS, those due
+// together at its start (one set or run since waits for the next); once
+// shown they run when they are due again.
+// The engine stops a hidden page's frames, not its timers.
+const char TIMER_SCRIPT[] = R"JS((function () {
+  const apply = Reflect.apply, win = window, doc = document;
+  const setNative = win.setTimeout, clearNative = win.clearTimeout;
+  const hiddenOf = Object.getOwnPropertyDescriptor(Document.prototype, 'hidden').get;
+  const perf = performance, nowOf = Performance.prototype.now;
+  const timers = new Map(), mapGet = Map.prototype.get, mapSet = Map.prototype.set, mapDelete = Map.prototype.delete;
+  const mapForEach = Map.prototype.forEach, addListener = EventTarget.prototype.addEventListener;
+  const hidden = () => apply(hiddenOf, doc, []), now = () => apply(nowOf, perf, []);
+  let last = 0, wake = 0, opened = 0;
+  const arm = (id, t, ms) => {
+    t.due = now() + ms;
+    t.native = apply(setNative, win, [() => fire(id), ms]);
+  };
+  const fire = id => {
+    const t = apply(mapGet, timers, [id]);
+    if (!t) return;
+    const at = now();
+    if (hidden()) {
+      if (at >= wake) { opened = at; wake = (Math.floor(at / HIDDEN_TIMER_MS) + 1) * HIDDEN_TIMER_MS; }
+      if (t.since >= opened) { t.held = true; arm(id, t, wake - at); return; }
+    }
+    t.held = false;
+    t.since = at;
+    if (t.repeat) arm(id, t, t.delay); else apply(mapDelete, timers, [id]);
+    if (typeof t.handler === 'function') apply(t.handler, win, t.args);
+    else apply(setNative, win, [t.handler, 0]);
+  };
+  const make = repeat => function (handler, delay, ...args) {
+    const id = ++last, t = {handler, args, repeat, delay: Math.max(Number(delay) || 0, 0), since: now()};
+    apply(mapSet, timers, [id, t]);
+    arm(id, t, t.delay);
+    return id;
+  };
+  const clear = function (id) {
+    const t = apply(mapGet, timers, [id]);
+    if (!t) return;
+    apply(clearNative, win, [t.native]);
+    apply(mapDelete, timers, [id]);
+  };
+  win.setTimeout = make(false);
+  win.setInterval = make(true);
+  win.clearTimeout = clear;
+  win.clearInterval = clear;
+  apply(addListener, doc, ['visibilitychange', () => {
+    if (hidden()) return;
+    wake = 0;
+    apply(mapForEach, timers, [(t, id) => {
+      if (!t.held) return;
+      apply(clearNative, win, [t.native]);
+      arm(id, t, 0);
+    }]);
+  }]);
+})();)JS";
+
 // Runs in a world of its own, so that only the top document's calls and
 // console lines (not a frame's, which cannot reach this world) get to the
 // host. Each call goes with the origin of the document it came from.
+// It passes on what the host takes an Update and drops the rest: the host
+// gives the allowance back (clientCredit) once it has heard from the page,
+// and hears the counts of what was dropped since. The first drop after
+// that is told at once (clientDrop), so that the host asks for them.
 const char BRIDGE_WORLD[] = "client-bridge";
 const char BRIDGE_SCRIPT[] = R"JS((function () {
-  const read = (e, count) => {
-    if (typeof e.detail !== 'string' || e.detail.length > MESSAGE_CHARS) return null;
+  const full = () => ({messages: MESSAGES_PER_UPDATE, chars: MESSAGE_CHARS_PER_UPDATE, lines: CONSOLE_LINES_PER_UPDATE});
+  let left = full(), dropped = [0, 0, 0], told = false;
+  const handlers = window.webkit.messageHandlers;
+  const drop = kind => {
+    ++dropped[kind];
+    if (!told) { told = true; handlers.clientDrop.postMessage(0); }
+  };
+  window.clientCredit = () => { const out = dropped; left = full(); dropped = [0, 0, 0]; told = false; return out; };
+  // JSON at most six characters for one of the text.
+  const read = (e, count, chars) => {
+    if (typeof e.detail !== 'string') return null;
+    if (e.detail.length > 6 * chars + 64) { drop(2); return null; }
     let v;
     try { v = JSON.parse(e.detail); } catch (err) { return null; }
     return Array.isArray(v) && v.length === count ? v : null;
   };
   document.addEventListener('client-message', e => {
-    const v = read(e, 3);
-    if (v && v.every(x => typeof x === 'string'))
-      window.webkit.messageHandlers.client.postMessage([v[0], v[1], v[2], location.origin]);
+    if (!left.messages) { drop(0); return; }
+    const v = read(e, 3, MESSAGE_CHARS);
+    if (!v || !v.every(x => typeof x === 'string')) return;
+    const chars = v[0].length + v[1].length + v[2].length;
+    if (chars > MESSAGE_CHARS) { drop(2); return; }
+    if (chars > left.chars) { drop(0); return; }
+    --left.messages;
+    left.chars -= chars;
+    handlers.client.postMessage([v[0], v[1], v[2], location.origin]);
   });
   document.addEventListener('client-console', e => {
-    const v = read(e, 3);
-    if (v && typeof v[0] === 'string' && typeof v[1] === 'string' && typeof v[2] === 'number')
-      window.webkit.messageHandlers.clientConsole.postMessage(
-        [v[0].slice(0, CONSOLE_CHARS), v[1].slice(0, CONSOLE_CHARS), v[2] | 0]);
+    if (!left.lines) { drop(1); return; }
+    const v = read(e, 3, 2 * CONSOLE_CHARS);
+    if (v && typeof v[0] === 'string' && typeof v[1] === 'string' && typeof v[2] === 'number') {
+      --left.lines;
+      handlers.clientConsole.postMessage([v[0].slice(0, CONSOLE_CHARS), v[1].slice(0, CONSOLE_CHARS), v[2] | 0]);
+    }
   });
 })();)JS";
 
-// The longest console line and source the host hears, and the longest call
-// a page can make, in characters.
+// The longest console line and source the host hears, in characters.
 constexpr int CONSOLE_CHARS = 1024;
-constexpr int MESSAGE_CHARS = 1 << 20;
+constexpr int HIDDEN_TIMER_MS = 1000;
+
+// What a page sent that was dropped, by kind.
+enum DropKind { DROP_MESSAGES, DROP_LINES, DROP_TOO_LONG, DROP_KINDS };
+const char* const DROP_TEXT[DROP_KINDS] = {
+    "a page sent more calls than a frame takes",
+    "a page wrote more console lines than a frame takes",
+    "a page sent calls or console lines too long",
+};
 
 // A script of the page's side with its limits filled in.
 std::string WithLimits(const char* script) {
     std::string out = script;
-    for (const auto& [name, value] : {std::pair{"CONSOLE_CHARS", CONSOLE_CHARS}, {"MESSAGE_CHARS", MESSAGE_CHARS}}) {
+    // Longer names first: one may hold another.
+    const std::pair<const char*, uint32_t> limits[] = {{"MESSAGE_CHARS_PER_UPDATE", PAGE_MESSAGE_CHARS_PER_UPDATE},
+                                                       {"MESSAGES_PER_UPDATE", PAGE_MESSAGES_PER_UPDATE},
+                                                       {"CONSOLE_LINES_PER_UPDATE", CONSOLE_LINES_PER_UPDATE},
+                                                       {"CONSOLE_CHARS", CONSOLE_CHARS},
+                                                       {"HIDDEN_TIMER_MS", HIDDEN_TIMER_MS},
+                                                       {"MESSAGE_CHARS", PAGE_MESSAGE_CHARS}};
+    for (const auto& [name, value] : limits) {
         for (size_t at = out.find(name); at != std::string::npos; at = out.find(name, at))
             out.replace(at, std::strlen(name), std::to_string(value));
     }
@@ -346,6 +444,10 @@ public:
     void Detach() { m_delegate = nullptr; }
     // Lets the page render its next frame when it painted one and is shown.
     void CompleteFrame();
+    // What the page sent is counted from here to the end of the Update.
+    void BeginUpdate() { m_taken = {}; }
+    // Gives the page's side its allowance back once the host heard from it.
+    void GiveCredit();
     void OnFrame(wpe_fdo_shm_exported_buffer* buffer);
 
 private:
@@ -353,6 +455,12 @@ private:
     void RunScript(const std::string& script);
     void ReportAddress(bool committed);
     void Paint(const uint8_t* pixels, int32_t width, int32_t height);
+    // Whether the Update takes a call of that many characters (or a console
+    // line, without them); one it does not take is counted as dropped.
+    bool Take(DropKind kind, size_t chars);
+    void NoteDropped(DropKind kind, uint64_t count);
+    // Logs the counts of what was dropped, and starts them again.
+    void LogDropped();
 
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
     static void OnUri(GObject* view, GParamSpec*, gpointer self);
@@ -363,6 +471,8 @@ private:
     static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer) { return TRUE; }
     static void OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
     static void OnConsole(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+    static void OnDrop(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+    static void OnCredit(GObject* view, GAsyncResult* result, gpointer self);
 
     CWpeApi* m_api;
     IWindowDelegate* m_delegate = nullptr;
@@ -383,6 +493,14 @@ private:
     // before the first and for a document without one.
     std::string m_committedOrigin;
     std::vector<uint8_t> m_rows;
+    struct Taken {
+        uint32_t messages, chars, lines;
+    } m_taken = {};
+    // The page's side posted since its allowance was last given back, and
+    // the host's ask to give it back has had no answer yet.
+    bool m_heard = false;
+    bool m_creditAsked = false;
+    uint64_t m_dropped[DROP_KINDS] = {};
 };
 
 class CWpeApi final : public IBrowserApi {
@@ -442,6 +560,11 @@ CWpeWindow::CWpeWindow(CWpeApi* api, WebKitWebContext* context, WebKitWebView* r
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content, page);
     webkit_user_script_unref(page);
+    WebKitUserScript* timers =
+        webkit_user_script_new(WithLimits(TIMER_SCRIPT).c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content, timers);
+    webkit_user_script_unref(timers);
     WebKitUserScript* bridge = webkit_user_script_new_for_world(
         WithLimits(BRIDGE_SCRIPT).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BRIDGE_WORLD, nullptr, nullptr);
@@ -449,8 +572,10 @@ CWpeWindow::CWpeWindow(CWpeApi* api, WebKitWebContext* context, WebKitWebView* r
     webkit_user_script_unref(bridge);
     webkit_user_content_manager_register_script_message_handler_in_world(m_content, "client", BRIDGE_WORLD);
     webkit_user_content_manager_register_script_message_handler_in_world(m_content, "clientConsole", BRIDGE_WORLD);
+    webkit_user_content_manager_register_script_message_handler_in_world(m_content, "clientDrop", BRIDGE_WORLD);
     g_signal_connect(m_content, "script-message-received::client", G_CALLBACK(OnPageMessage), this);
     g_signal_connect(m_content, "script-message-received::clientConsole", G_CALLBACK(OnConsole), this);
+    g_signal_connect(m_content, "script-message-received::clientDrop", G_CALLBACK(OnDrop), this);
 
     if (related) {
         m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", backend, "related-view", related,
@@ -473,6 +598,7 @@ CWpeWindow::CWpeWindow(CWpeApi* api, WebKitWebContext* context, WebKitWebView* r
 }
 
 CWpeWindow::~CWpeWindow() {
+    LogDropped();
     m_api->Forget(this);
     m_sink->window = nullptr;
     g_cancellable_cancel(m_cancel);
@@ -481,6 +607,7 @@ CWpeWindow::~CWpeWindow() {
     g_signal_handlers_disconnect_by_data(m_content, this);
     webkit_user_content_manager_unregister_script_message_handler_in_world(m_content, "client", BRIDGE_WORLD);
     webkit_user_content_manager_unregister_script_message_handler_in_world(m_content, "clientConsole", BRIDGE_WORLD);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(m_content, "clientDrop", BRIDGE_WORLD);
     webkit_web_view_try_close(m_view);
     g_object_unref(m_view);
     g_object_unref(m_content);
@@ -628,6 +755,72 @@ void CWpeWindow::SendStrings(const char* a, const char* b) {
               "]}))");
 }
 
+void CWpeWindow::GiveCredit() {
+    if (!m_heard || m_creditAsked)
+        return;
+    m_heard = false;
+    m_creditAsked = true;
+    webkit_web_view_run_javascript_in_world(m_view, "typeof clientCredit === 'function' ? clientCredit() : null",
+                                            BRIDGE_WORLD, m_cancel, OnCredit, this);
+}
+
+void CWpeWindow::OnCredit(GObject* view, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    WebKitJavascriptResult* value = webkit_web_view_run_javascript_in_world_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    // A destroyed window cancelled its asks: it is gone.
+    const bool gone = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (error)
+        g_error_free(error);
+    if (!gone) {
+        CWpeWindow* self = static_cast<CWpeWindow*>(data);
+        self->m_creditAsked = false;
+        JSCValue* counts = value ? webkit_javascript_result_get_js_value(value) : nullptr;
+        for (guint kind = 0; counts && jsc_value_is_array(counts) && kind < DROP_KINDS; ++kind) {
+            JSCValue* item = jsc_value_object_get_property_at_index(counts, kind);
+            const double count = item && jsc_value_is_number(item) ? jsc_value_to_double(item) : 0.0;
+            if (item)
+                g_object_unref(item);
+            if (count >= 1.0 && count < 1e15)
+                self->NoteDropped(static_cast<DropKind>(kind), static_cast<uint64_t>(count));
+        }
+    }
+    if (value)
+        webkit_javascript_result_unref(value);
+}
+
+bool CWpeWindow::Take(DropKind kind, size_t chars) {
+    bool taken = false;
+    if (kind == DROP_LINES) {
+        taken = m_taken.lines < CONSOLE_LINES_PER_UPDATE;
+        m_taken.lines += taken ? 1 : 0;
+    } else if (chars > PAGE_MESSAGE_CHARS) {
+        kind = DROP_TOO_LONG;
+    } else {
+        taken = m_taken.messages < PAGE_MESSAGES_PER_UPDATE && m_taken.chars + chars <= PAGE_MESSAGE_CHARS_PER_UPDATE;
+        if (taken) {
+            ++m_taken.messages;
+            m_taken.chars += (uint32_t)chars;
+        }
+    }
+    if (!taken)
+        NoteDropped(kind, 1);
+    return taken;
+}
+
+void CWpeWindow::NoteDropped(DropKind kind, uint64_t count) {
+    if (!m_dropped[kind])
+        LogPrintf(LOG_ERROR, "Web engine: %s; what is over is dropped", DROP_TEXT[kind]);
+    m_dropped[kind] += count;
+}
+
+void CWpeWindow::LogDropped() {
+    for (int kind = 0; kind < DROP_KINDS; ++kind) {
+        if (m_dropped[kind])
+            LogPrintf(LOG_ERROR, "Web engine: %s: %llu dropped", DROP_TEXT[kind], (unsigned long long)m_dropped[kind]);
+        m_dropped[kind] = 0;
+    }
+}
+
 void CWpeWindow::CompleteFrame() {
     if (!m_framePending || !IsShown())
         return;
@@ -698,6 +891,7 @@ void CWpeWindow::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
     case WEBKIT_LOAD_REDIRECTED:
         break;  // the address change reports it
     case WEBKIT_LOAD_COMMITTED: {
+        self->LogDropped();
         self->m_provisional = false;
         self->m_loadCommitted = true;
         const char* uri = webkit_web_view_get_uri(self->m_view);
@@ -773,6 +967,7 @@ void CWpeWindow::OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
 
 void CWpeWindow::OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     CWpeWindow* self = static_cast<CWpeWindow*>(data);
+    self->m_heard = true;
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!self->m_delegate || !value || !jsc_value_is_array(value))
         return;
@@ -791,14 +986,17 @@ void CWpeWindow::OnPageMessage(WebKitUserContentManager*, WebKitJavascriptResult
     const std::string b8 = StringAt(value, 2);
     const std::u16string a = Wide(a8.c_str(), a8.size());
     const std::u16string b = Wide(b8.c_str(), b8.size());
+    if (!self->Take(DROP_MESSAGES, message.size() + a.size() + b.size()))
+        return;
     self->m_delegate->OnPageMessage(self, message.c_str(), (uint32_t)message.size(), a.c_str(), (uint32_t)a.size(),
                                     b.c_str(), (uint32_t)b.size());
 }
 
 void CWpeWindow::OnConsole(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     CWpeWindow* self = static_cast<CWpeWindow*>(data);
+    self->m_heard = true;
     JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!self->m_delegate || !value || !jsc_value_is_array(value))
+    if (!self->m_delegate || !value || !jsc_value_is_array(value) || !self->Take(DROP_LINES, 0))
         return;
     const std::string text8 = StringAt(value, 0);
     const std::string source8 = StringAt(value, 1);
@@ -806,6 +1004,10 @@ void CWpeWindow::OnConsole(WebKitUserContentManager*, WebKitJavascriptResult* re
     const std::u16string source = Wide(source8.c_str(), source8.size());
     self->m_delegate->OnConsoleMessage(self, text.c_str(), (uint32_t)text.size(), source.c_str(),
                                        (uint32_t)source.size(), IntAt(value, 2));
+}
+
+void CWpeWindow::OnDrop(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+    static_cast<CWpeWindow*>(data)->m_heard = true;
 }
 
 //----------------------------------------------------------------------------
@@ -836,12 +1038,18 @@ int32_t CWpeApi::Initialise(uint32_t, const wchar*, int32_t) {
 
 void CWpeApi::Update() {
     DeleteReleased();
-    for (int i = 0; i < UPDATE_DISPATCHES && g_main_context_iteration(nullptr, FALSE); ++i) {
+    for (CWpeWindow* window : m_windows)
+        window->BeginUpdate();
+    const gint64 end = g_get_monotonic_time() + UPDATE_BUDGET_US;
+    for (int i = 0; i < UPDATE_DISPATCHES && g_get_monotonic_time() < end && g_main_context_iteration(nullptr, FALSE);
+         ++i) {
     }
     DeleteReleased();
     WatchPageMemory();
-    for (CWpeWindow* window : m_windows)
+    for (CWpeWindow* window : m_windows) {
         window->CompleteFrame();
+        window->GiveCredit();
+    }
 }
 
 void CWpeApi::WatchPageMemory() {

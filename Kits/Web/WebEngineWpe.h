@@ -22,6 +22,16 @@
 // reports the address it goes to as a load on its way there.
 // Only http, https, about, data and blob addresses are loaded.
 //
+// What a page sends is bounded, so that a page cannot hold the host's
+// frame: a call longer than PAGE_MESSAGE_CHARS (its three strings) is
+// dropped, and a window takes at most PAGE_MESSAGES_PER_UPDATE calls of at
+// most PAGE_MESSAGE_CHARS_PER_UPDATE characters and CONSOLE_LINES_PER_UPDATE
+// console lines an Update; the page's side holds back what is over, and
+// what is dropped is logged once a kind and counted when the document goes.
+// An Update also stops dispatching once its time is up.
+// A hidden window's page gets no frames, and its timers (setTimeout,
+// setInterval, in frames too) run about once a second until it is shown.
+//
 // A destroyed window calls its delegate no more; its engine objects go at
 // the next Update (or Shutdown), never inside one of the engine's calls,
 // since a destroy can come from any delegate callback.
@@ -29,6 +39,11 @@
 #include "Kits/Web/WebLibrary.h"
 
 namespace Web {
+
+constexpr uint32_t PAGE_MESSAGE_CHARS = 1 << 16;
+constexpr uint32_t PAGE_MESSAGES_PER_UPDATE = 16;
+constexpr uint32_t PAGE_MESSAGE_CHARS_PER_UPDATE = 1 << 17;
+constexpr uint32_t CONSOLE_LINES_PER_UPDATE = 16;
 
 // The loader the client installs (WebLibrarySetLoader): the engine is linked
 // in, so the library path is not used. The API object is the process's one;

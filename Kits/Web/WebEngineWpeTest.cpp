@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "Core/Platform/Common/Log.h"
 #include "Tests/Peers/HttpServer/HttpServer.h"
 
 namespace {
@@ -552,6 +553,56 @@ TEST_F(WebEngine, AHiddenWindowsPageIsToldItIsHidden) {
     ASSERT_TRUE(Until([&] { return page.HasMessage("visible"); }));
 }
 
+// A hidden page's busy timers (an interval and a chain of timeouts) run
+// about once a second until it is shown, and at their own pace again after.
+TEST_F(WebEngine, AHiddenPagesTimersRunRarelyUntilItIsShown) {
+    s_pages["/busy"] = "<html><body><script>"
+                       "let runs = 0, chain = 0, told = false, at = 0, runsAt = 0, chainAt = 0;"
+                       "const mark = () => { at = performance.now(); runsAt = runs; chainAt = chain; };"
+                       "const counts = () => [runs - runsAt, chain - chainAt, Math.round(performance.now() - at)];"
+                       "setInterval(() => {"
+                       "  ++runs;"
+                       "  if (document.hidden && !told && performance.now() - at > 3000) {"
+                       "    told = true; client.send('long hidden'); }"
+                       "}, 0);"
+                       "(function next() { ++chain; setTimeout(next, 0); })();"
+                       "const after = (ms, name) => { mark();"
+                       "  setTimeout(() => client.send(name, counts().join(' ')), ms); };"
+                       "document.addEventListener('visibilitychange', () => {"
+                       "  if (document.hidden) { mark(); client.send('hidden'); }"
+                       "  else { client.send('shown', counts().join(' ')); after(500, 'again'); } });"
+                       "after(1000, 'busy');"
+                       "</script></body></html>";
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/busy");
+    auto counts = [&](const char* name) {
+        for (const PageMessage& m : page.messages)
+            if (m.message == name) {
+                int runs = -1, chain = -1, ms = -1;
+                std::sscanf(m.a.c_str(), "%d %d %d", &runs, &chain, &ms);
+                return std::vector<int>{runs, chain, ms};
+            }
+        return std::vector<int>{};
+    };
+    ASSERT_TRUE(Until([&] { return page.HasMessage("busy"); }));
+    const std::vector<int> busy = counts("busy");
+    window->Resize(0, 0);
+    ASSERT_TRUE(Until([&] { return page.HasMessage("long hidden"); }));
+    window->Resize(64, 48);
+    ASSERT_TRUE(Until([&] { return page.HasMessage("again"); }));
+    const std::vector<int> hidden = counts("shown");
+    const std::vector<int> again = counts("again");
+    ASSERT_EQ(hidden.size(), 3u);
+    // Shown, each runs every few milliseconds.
+    for (const std::vector<int>& shown : {busy, again}) {
+        EXPECT_GT(shown[0] * 1000, 20 * shown[2]) << shown[0] << " runs in " << shown[2] << " ms";
+        EXPECT_GT(shown[1] * 1000, 20 * shown[2]) << shown[1] << " runs in " << shown[2] << " ms";
+    }
+    EXPECT_GE(hidden[2], 3000);
+    EXPECT_LE(hidden[0], hidden[2] / 1000 + 2) << hidden[0] << " runs in " << hidden[2] << " ms hidden";
+    EXPECT_LE(hidden[1], hidden[2] / 1000 + 2) << hidden[1] << " runs in " << hidden[2] << " ms hidden";
+}
+
 TEST_F(WebEngine, OnlyWebAddressesAreLoaded) {
     CRecorder page;
     Web::IWindow* window = m_api->CreateWindow();
@@ -650,6 +701,92 @@ TEST_F(WebEngine, APopUpCannotCallTheHostThroughItsOpener) {
     EXPECT_FALSE(page.HasMessage("through opener"));
     EXPECT_FALSE(page.popup->HasMessage("opener reached"));
     m_api->DestroyWindow(page.popupWindow);
+}
+
+std::vector<std::string> s_engineLog;
+
+void RecordEngineLog(int severity, const wchar* text) {
+    std::string line;
+    for (const wchar* p = text; p && *p; ++p)
+        line.push_back(*p < 0x80 ? static_cast<char>(*p) : '?');
+    if (severity == LOG_ERROR && line.find("Web engine:") != std::string::npos)
+        s_engineLog.push_back(line);
+}
+
+// A page that floods the host with calls and console lines, too long ones
+// among them, has an Update take no more than its share of them; the host
+// still hears the page, and the page the host, afterwards, and the log
+// counts what was dropped instead of telling of each.
+TEST_F(WebEngine, AFloodingPageIsTakenAFrameAtATimeAndStillWorksAfter) {
+    const std::string longest = std::to_string(Web::PAGE_MESSAGE_CHARS - 2);
+    s_pages["/flood"] = "<html><body><script>"
+                        "const longest = 'y'.repeat(" + longest + "), huge = 'x'.repeat(1 << 25);"
+                        "function flood() {"
+                        "  for (let i = 0; i < 200; ++i) client.send(longest, 'a', 'b');"
+                        "  for (let i = 0; i < 3; ++i) client.send(huge, huge, huge);"
+                        "  for (let i = 0; i < 300; ++i) console.log(huge.slice(0, 1 << 20));"
+                        "  for (let i = 0; i < 5000; ++i) { client.send('short ' + i); console.log('line ' + i); }"
+                        "}"
+                        "function press() {"
+                        "  client.send('alive'); console.log('alive'); client.send(longest, 'a', 'b');"
+                        "  for (let i = 0; i < 50; ++i) { client.send('more ' + i); console.log('more ' + i); }"
+                        "}"
+                        "document.addEventListener('client-signal', () => { flood(); setInterval(press, 20); });"
+                        "document.addEventListener('client-strings', e => client.send('echo', e.detail[0]));"
+                        "client.send('ready');</script></body></html>";
+    s_engineLog.clear();
+    LogAddCallback(RecordEngineLog);
+    CRecorder page;
+    Web::IWindow* window = Open(&page, "/flood");
+    ASSERT_TRUE(Until([&] { return page.HasMessage("ready"); }));
+    window->Signal();
+    double slowestMs = 0;
+    size_t mostMessages = 0, mostChars = 0, mostLines = 0, longestTaken = 0;
+    auto frames = [&](const std::function<bool()>& done) {
+        return Until([&] {
+            const size_t messages = page.wideMessages.size(), lines = page.console.size();
+            const auto start = std::chrono::steady_clock::now();
+            m_api->Update();
+            slowestMs = std::max(slowestMs, std::chrono::duration<double, std::milli>(
+                                                std::chrono::steady_clock::now() - start).count());
+            size_t chars = 0;
+            for (size_t i = messages; i < page.wideMessages.size(); ++i) {
+                const size_t one = page.wideMessages[i].size() + page.messages[i].a.size() + page.messages[i].b.size();
+                chars += one;
+                longestTaken = std::max(longestTaken, one);
+            }
+            mostMessages = std::max(mostMessages, page.wideMessages.size() - messages);
+            mostChars = std::max(mostChars, chars);
+            mostLines = std::max(mostLines, page.console.size() - lines);
+            return done();
+        });
+    };
+    ASSERT_TRUE(frames([&] { return page.HasMessage("alive") && page.HasConsole("alive"); }));
+    const std::string echo = "answered";
+    window->SendStrings(echo.c_str(), "");
+    ASSERT_TRUE(frames([&] { return page.HasMessage("echo"); }));
+    EXPECT_LE(mostMessages, Web::PAGE_MESSAGES_PER_UPDATE);
+    EXPECT_LE(mostChars, Web::PAGE_MESSAGE_CHARS_PER_UPDATE);
+    EXPECT_LE(mostLines, Web::CONSOLE_LINES_PER_UPDATE);
+    // The longest call a page may make is taken; a longer one never is.
+    EXPECT_EQ(longestTaken, Web::PAGE_MESSAGE_CHARS);
+    for (const PageMessage& line : page.console)
+        EXPECT_LE(line.message.size(), 1024u);
+    // Well within a frame in a build without checks; here a bound that
+    // only a flood taken whole would pass.
+    EXPECT_LT(slowestMs, 1000.0);
+
+    m_api->DestroyWindow(window);
+    m_api->Update();
+    LogRemoveCallback(RecordEngineLog);
+    EXPECT_LE(s_engineLog.size(), 6u);
+    for (const char* kind : {"more calls", "more console lines", "too long"}) {
+        const auto counted = std::find_if(s_engineLog.begin(), s_engineLog.end(), [&](const std::string& line) {
+            return line.find(kind) != std::string::npos && line.find(" dropped") != std::string::npos &&
+                   line.find("what is over") == std::string::npos;
+        });
+        EXPECT_NE(counted, s_engineLog.end()) << kind;
+    }
 }
 
 TEST_F(WebEngine, ShutdownEndsTheEnginesProcesses) {
