@@ -77,6 +77,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1615,11 +1616,25 @@ TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
     if (m_parent)
         return;
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
+    std::mutex lock;
+    std::vector<std::string> refusals;
+    m_peers->Portal().SetRefusalNotice([&](const std::string& line) {
+        std::lock_guard<std::mutex> hold(lock);
+        refusals.push_back(line);
+    });
     ASSERT_TRUE(m_client.Start(LaunchLine()));
     ASSERT_TRUE(Road::LoginPageShown(m_client));
     const std::string wrong = "wrong horse";
     ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, wrong));
     ASSERT_TRUE(LoginFailureShown());
+    {
+        // The portal tells the refusal plainly, once, without the password.
+        std::lock_guard<std::mutex> hold(lock);
+        ASSERT_EQ(1u, refusals.size());
+        EXPECT_NE(std::string::npos, refusals[0].find(std::string(ROAD_EMAIL) + " is refused: a wrong password"))
+            << refusals[0];
+        EXPECT_EQ(std::string::npos, refusals[0].find(wrong)) << refusals[0];
+    }
     BoxShown("login-wrong-password", SceneChild(LOGIN_SCENE_CHILD_ERROR));
     // Below the box the page's controls look disabled while it is open.
     ExpectNothingBeside("login-wrong-password", BoxOf(SceneChild(LOGIN_SCENE_CHILD_ERROR)), 0.3);
@@ -1644,6 +1659,7 @@ TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
     ASSERT_TRUE(Road::CharacterListShown(m_client)) << "the right password did not log in";
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
     EXPECT_EQ(1u, m_peers->Portal().Logins());
+    m_peers->Portal().SetRefusalNotice(nullptr);
 }
 
 // A portal that takes the connection and never answers: the portal
