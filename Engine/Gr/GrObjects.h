@@ -11,9 +11,6 @@
 
 // The performance counter that is nonzero while textures still load.
 constexpr uint32_t GR_PERF_COUNTER_LOADING = 31;
-// Counters of the last frame that the world state records (2 to 19).
-constexpr uint32_t GR_PERF_WORLD_STATE_FIRST = 2;
-constexpr uint32_t GR_PERF_WORLD_STATE_COUNT = 18;
 
 namespace Gr {
 
@@ -25,6 +22,10 @@ public:
     // A counter of the last frame.
     virtual uint32_t PerfCounterFrameDelta(uint32_t counter) {
         return counter < GR_COUNTERS ? GrPerfCounterGet(counter, GR_PERIOD_LAST_FRAME) : 0;
+    }
+    // A counter over the sample window (the last second).
+    virtual uint32_t PerfCounterWindow(uint32_t counter) {
+        return counter < GR_COUNTERS ? GrPerfCounterGet(counter, GR_PERIOD_WINDOW) : 0;
     }
     virtual void ModelCacheAdvance() {}
     virtual void ModelCacheEndFrame() {}
@@ -56,4 +57,7 @@ inline void GrPerfTaskEnd() {
 }
 inline uint32_t GrPerfCounterFrameDelta(uint32_t counter) {
     return GrObjects()->PerfCounterFrameDelta(counter);
+}
+inline uint32_t GrPerfCounterWindow(uint32_t counter) {
+    return GrObjects()->PerfCounterWindow(counter);
 }

@@ -519,29 +519,34 @@ void CContext::RecordWorldState(uint32_t mask) {
     if ((mask & 0x7F00000) == 0x7F00000)
         WorldStateSetMapId(MissionGetCurrentMap());
     if ((mask & 0xFFFFC) == 0xFFFFC) {
-        using Setter = void (*)(uint32_t);
-        static constexpr Setter SETTERS[GR_PERF_WORLD_STATE_COUNT] = {
-            WorldStateSetBufferCapacity,
-            WorldStateSetBufferUsed,
-            WorldStateSetDrawCalls,
-            WorldStateSetFps,
-            WorldStateSetEffectLights,
-            WorldStateSetImageMemory,
-            WorldStateSetLights,
-            WorldStateSetMaterials,
-            WorldStateSetOcclusionQueriesOccluded,
-            WorldStateSetOcclusionQueriesStalled,
-            WorldStateSetOcclusionQueriesUnoccluded,
-            WorldStateSetParticles,
-            WorldStateSetSubmodels,
-            WorldStateSetTextureLoadsPending,
-            WorldStateSetTextureMemory,
-            WorldStateSetTriangles,
-            WorldStateSetVerticesSoftwareTransformed,
-            WorldStateSetVideoMemoryTotal,
+        // Each figure from the graphics counter that counts it, over the last
+        // frame; the frame rate is the frames presented in the last second.
+        // No counter counts effect lights, so the record leaves them out.
+        struct Figure {
+            void (*set)(uint32_t);
+            uint32_t counter;
         };
-        for (uint32_t i = 0; i < GR_PERF_WORLD_STATE_COUNT; ++i)
-            SETTERS[i](GrPerfCounterFrameDelta(GR_PERF_WORLD_STATE_FIRST + i));
+        static constexpr Figure FIGURES[] = {
+            {WorldStateSetBufferCapacity, 5},
+            {WorldStateSetBufferUsed, 6},
+            {WorldStateSetDrawCalls, 2},
+            {WorldStateSetImageMemory, 9},
+            {WorldStateSetLights, 10},
+            {WorldStateSetMaterials, 11},
+            {WorldStateSetOcclusionQueriesOccluded, 14},
+            {WorldStateSetOcclusionQueriesStalled, 15},
+            {WorldStateSetOcclusionQueriesUnoccluded, 16},
+            {WorldStateSetParticles, 17},
+            {WorldStateSetSubmodels, 18},
+            {WorldStateSetTextureLoadsPending, 31},
+            {WorldStateSetTextureMemory, 33},
+            {WorldStateSetTriangles, 34},
+            {WorldStateSetVerticesSoftwareTransformed, 51},
+            {WorldStateSetVideoMemoryTotal, 53},
+        };
+        for (const Figure& figure : FIGURES)
+            figure.set(GrPerfCounterFrameDelta(figure.counter));
+        WorldStateSetFps(GrPerfCounterWindow(GR_COUNTER_FRAMES));
     }
 }
 

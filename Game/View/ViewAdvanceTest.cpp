@@ -5,6 +5,7 @@
 #include "Game/Pref/PrefContext.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Services/WorldState/WorldState.h"
 #include "Tests/Support/FloatNear.h"
 
 using namespace ViewTest;
@@ -79,6 +80,22 @@ TEST_F(ViewAdvanceTest, OneFrameRunsEveryModuleInOrderInsideItsZone) {
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(m_context->GetFrameCount(), 1u);
     EXPECT_EQ(m_world.text.m_ms, 16u);
+}
+
+// The frame's figures in the world state (which a disconnect logs) come
+// from the graphics counters that count them.
+TEST_F(ViewAdvanceTest, TheWorldStateFiguresAreTheCountersThatCountThem) {
+    m_world.objects.m_lastFrame = {{2, 120}, {4, 1}, {5, 32047104}, {6, 1048576}, {34, 5000}, {53, 7340032}};
+    m_world.objects.m_window = {{4, 60}};
+    ViewAdvanceFrame(16);
+    TFArray<wchar> text;
+    WorldStateWrite(~0u, &text);
+    const std::u16string state = text.Count() ? text.Ptr() : u"";
+    for (const char16_t* figure : {u"BufferCapacity=\"32047104\"", u"BufferUsed=\"1048576\"", u"DrawCalls=\"120\"",
+                                   u"Fps=\"60\"", u"Triangles=\"5000\"", u"VideoMemoryTotal=\"7340032\""})
+        EXPECT_NE(std::u16string::npos, state.find(figure)) << std::string(state.begin(), state.end());
+    // No counter counts effect lights.
+    EXPECT_EQ(std::u16string::npos, state.find(u"EffectLights")) << std::string(state.begin(), state.end());
 }
 
 TEST_F(ViewAdvanceTest, WithoutGameTimeTheWorldStandsStillButTheRestRuns) {

@@ -4,6 +4,7 @@
 // performance zone appends "+Name" when it opens and "-" when it closes.
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -449,13 +450,23 @@ public:
     void PerfTaskBegin(const char* zone) override { Log().push_back(std::string("+") + zone); }
     void PerfTaskEnd() override { Log().push_back("-"); }
     uint32_t PerfCounterFrameDelta(uint32_t counter) override {
-        return counter == GR_PERF_COUNTER_LOADING ? m_loading : 0;
+        if (counter == GR_PERF_COUNTER_LOADING)
+            return m_loading;
+        auto value = m_lastFrame.find(counter);
+        return value == m_lastFrame.end() ? 0 : value->second;
+    }
+    uint32_t PerfCounterWindow(uint32_t counter) override {
+        auto value = m_window.find(counter);
+        return value == m_window.end() ? 0 : value->second;
     }
     void ModelCacheAdvance() override { Rec("Gr", "ModelCacheAdvance"); }
     void ModelCacheEndFrame() override { Rec("Gr", "ModelCacheEndFrame"); }
     void FontListDestroy() override { Rec("Gr", "FontListDestroy"); }
     void SetSwitch(uint32_t value) override { Rec("Gr", value ? "SwitchOn" : "SwitchOff"); }
     uint32_t m_loading = 0;
+    // Counters of the last frame and of the last second, by index.
+    std::map<uint32_t, uint32_t> m_lastFrame;
+    std::map<uint32_t, uint32_t> m_window;
 };
 
 class CFakeText : public Text::IService {

@@ -63,6 +63,9 @@ Guid s_tokenId;
 Guid s_tokenSecret;
 bool s_hasToken;
 bool s_reloginRunning;
+// The client stops the socket manager: its connections end without a lost
+// line, so nothing logs in again.
+bool s_stopping;
 
 void Listeners(TFArray<IPortalCliEventNotify*>* out) {
     CCritSectLock hold(Lock());
@@ -435,6 +438,10 @@ void PortalCliDestroy() {
     for (uint32_t waited = 0; waited < DESTROY_WAIT_MS && __atomic_load_n(&s_liveTrans, __ATOMIC_ACQUIRE);
          waited += 10)
         ThreadSleep(10);
+    {
+        CCritSectLock hold(Lock());
+        s_stopping = true;
+    }
     manager->Stop();
     for (uint32_t waited = 0; !manager->QueryStopped(); waited += 10) {
         if (waited >= DESTROY_WAIT_MS) {
@@ -452,6 +459,10 @@ void PortalCliDestroy() {
         delete manager;
     PortalCli::ClearLoginState(false);
     PortalCli::SetReloginRunning(false);
+    {
+        CCritSectLock hold(Lock());
+        s_stopping = false;
+    }
     if (s_ownsSts) {
         StsAppShutdownConsole();
         s_ownsSts = false;
@@ -489,7 +500,7 @@ void PortalCliReauth(uint32_t flag) {
         CCritSectLock hold(Lock());
         if (flag && s_reloginRunning)
             return;
-        if (flag && !PhGuidIsZero(s_userId) && s_hasToken && s_socketManager) {
+        if (flag && !PhGuidIsZero(s_userId) && s_hasToken && s_socketManager && !s_stopping) {
             s_reloginRunning = true;
             userId = s_userId;
             tokenId = s_tokenId;

@@ -8,6 +8,7 @@
 #include "Services/Xml/RapidXml.h"
 #include "Tests/Peers/PortalServer/PortalServer.h"
 #include "Tests/Peers/PortalServer/StsEnvironment.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,23 @@ TEST_F(PortalCliTest, LostConnectionLogsInAgainWithTheToken) {
     EXPECT_NE(std::string::npos, start->body.find("<TokenId>"));
     EXPECT_EQ(std::string::npos, start->body.find("LoginName"));
     EXPECT_EQ(2u, m_server.Logins());
+}
+
+// The connection that ends with the client's own stop is no lost line:
+// no re-login is tried, and none fails.
+TEST_F(PortalCliTest, StoppingTriesNoReLogin) {
+    LogIn();
+    TestSupport::CLogLines log;
+    const size_t starts = m_server.CountRequests("LoginSrpStart");
+    PortalCliRemoveEventNotify(&m_events);
+    PortalCliDestroy();
+    EXPECT_EQ(0u, log.Count("re-login"));
+    EXPECT_EQ(starts, m_server.CountRequests("LoginSrpStart"));
+    // As TearDown expects.
+    NetAddress gate;
+    AddressSetIPv4(INADDR_LOOPBACK, m_server.GetPort(), &gate);
+    PortalCliInit(104, &gate, nullptr);
+    PortalCliAddEventNotify(&m_events);
 }
 
 TEST_F(PortalCliTest, PasswordChange) {

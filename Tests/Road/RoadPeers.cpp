@@ -216,52 +216,127 @@ std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name, const u
     return entry;
 }
 
+namespace {
+
+bool ReadOnto(const Peers::CGcServer::ByteReader& read, uint32_t bytes, std::vector<uint8_t>* out) {
+    if (!bytes)
+        return true;
+    std::vector<uint8_t> got;
+    if (!read(bytes, &got) || got.size() != bytes)
+        return false;
+    out->insert(out->end(), got.begin(), got.end());
+    return true;
+}
+
+// A count of one or two bytes, read onto out; false beyond maximum.
+bool ReadCount(const Peers::CGcServer::ByteReader& read, uint32_t width, uint32_t maximum, std::vector<uint8_t>* out,
+               uint32_t* count) {
+    if (!ReadOnto(read, width, out))
+        return false;
+    const uint8_t* bytes = out->data() + out->size() - width;
+    *count = width == 1 ? bytes[0] : bytes[0] | (bytes[1] << 8);
+    return *count <= maximum;
+}
+
+bool ReadRecords(const MsgFieldDef* def, const Peers::CGcServer::ByteReader& read, std::vector<uint8_t>* out);
+
+// One field's wire bytes onto out; a text keeps its terminator unless
+// dropTerminator.
+bool ReadField(const MsgFieldDef& def, const Peers::CGcServer::ByteReader& read, std::vector<uint8_t>* out,
+               bool dropTerminator) {
+    uint32_t count = 0;
+    switch (def.fieldType) {
+        case MP_MSGID:
+        case MP_BYTE:
+        case MP_WORD:
+        case MP_DWORD:
+        case MP_QWORD:
+        case MP_DATA4:
+        case MP_DATA8:
+        case MP_DATA12:
+        case MP_DATA16:
+        case MP_BYTES16:
+        case MP_ADDRESS:
+            return ReadOnto(read, MsgFieldStructBytes(def.fieldType), out);
+        case MP_BUFFER_FIXED:
+            return ReadOnto(read, def.param, out);
+        case MP_STRING:
+        case MP_CSTRING: {
+            // Units up to the terminator, at most param with it.
+            const uint32_t unit = def.fieldType == MP_STRING ? 2 : 1;
+            for (uint32_t units = 1;; ++units) {
+                if (units > def.param || !ReadOnto(read, unit, out))
+                    return false;
+                const uint8_t* last = out->data() + out->size() - unit;
+                if (!last[0] && (unit == 1 || !last[1]))
+                    break;
+            }
+            if (dropTerminator)
+                out->resize(out->size() - unit);
+            return true;
+        }
+        case MP_ARRAY_FIXED:
+        case MP_ARRAY_VAR_SMALL:
+        case MP_ARRAY_VAR_LARGE:
+            count = def.param;
+            if (def.fieldType != MP_ARRAY_FIXED &&
+                !ReadCount(read, def.fieldType == MP_ARRAY_VAR_SMALL ? 1 : 2, def.param, out, &count))
+                return false;
+            for (uint32_t i = 0; i < count; ++i)
+                if (!def.refTypeDef || !ReadRecords(def.refTypeDef, read, out))
+                    return false;
+            return true;
+        case MP_BUFFER_VAR_SMALL:
+        case MP_BUFFER_VAR_LARGE:
+            return ReadCount(read, def.fieldType == MP_BUFFER_VAR_SMALL ? 1 : 2, def.param, out, &count) &&
+                   ReadOnto(read, count, out);
+        default:
+            // Alignment goes into byte buffers only, never on a connection.
+            return false;
+    }
+}
+
+// The records of an item, up to its end.
+bool ReadRecords(const MsgFieldDef* def, const Peers::CGcServer::ByteReader& read, std::vector<uint8_t>* out) {
+    for (; def->fieldType != MP_END; ++def)
+        if (!ReadField(*def, read, out, false))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool ReadClientFields(const MsgFieldDef* def, const Peers::CGcServer::ByteReader& read, Peers::GcWireMsg* out) {
+    for (++def; def->fieldType != MP_END; ++def) {
+        out->fields.emplace_back();
+        if (!ReadField(*def, read, &out->fields.back(), true))
+            return false;
+    }
+    return true;
+}
+
 // The client's own definition of a message it sends on the game
-// connection, from the channel its modules registered: the field commands,
-// or the plain layout of the older definitions; false for an id it does not
-// send or a field the road does not read.
-bool ClientGameSchema(uint32_t id, std::vector<uint32_t>* schema, std::vector<int32_t>* layout) {
+// connection, from the channel its modules registered (the connection's own
+// table among them).
+bool ClientGameSchema(uint32_t id, std::vector<uint32_t>* schema, Peers::CGcServer::FieldsReader* reader) {
+    GcMsgRegisterGame();
     uint32_t maxRecv = 0;
     Msg::IMsgChannel* channel = MsgChannelFind(MSG_PROTOCOL_GAME, 0, &maxRecv);
     if (!channel)
         return false;
-    bool known = false;
+    bool known = true;
     if (const Msg::CmdSendEntry* cmds = channel->GetCmdSend(id); cmds && cmds->count) {
         schema->assign(cmds->cmds + 1, cmds->cmds + cmds->count);
-        known = true;
-    } else if (MsgFieldDef* def = channel->GetSend(id)) {
-        known = true;
-        for (++def; def->fieldType != MP_END && known; ++def) {
-            switch (def->fieldType) {
-                case MP_BYTE: layout->push_back(1); break;
-                case MP_WORD: layout->push_back(2); break;
-                case MP_DWORD: case MP_DATA4: layout->push_back(4); break;
-                case MP_QWORD: case MP_DATA8: layout->push_back(8); break;
-                case MP_DATA12: layout->push_back(12); break;
-                case MP_DATA16: case MP_BYTES16: layout->push_back(16); break;
-                case MP_STRING: layout->push_back(Peers::CGcServer::CLIENT_TEXT); break;
-                // An 8-bit count of bytes, then the bytes.
-                case MP_BUFFER_VAR_SMALL: layout->push_back(-1); break;
-                case MP_ARRAY_VAR_SMALL: {
-                    // Arrays of one plain field per item.
-                    const MsgFieldDef* item = def->refTypeDef;
-                    const int32_t bytes = !item                          ? 0
-                                          : item[0].fieldType == MP_BYTE  ? 1
-                                          : item[0].fieldType == MP_WORD  ? 2
-                                          : item[0].fieldType == MP_DWORD ? 4
-                                                                          : 0;
-                    known = bytes && item[1].fieldType == MP_END;
-                    layout->push_back(-bytes);
-                    break;
-                }
-                default: known = false; break;
-            }
-        }
+    } else if (const MsgFieldDef* def = channel->GetSend(id)) {
+        *reader = [def](const Peers::CGcServer::ByteReader& read, Peers::GcWireMsg* out) {
+            return ReadClientFields(def, read, out);
+        };
+    } else {
+        known = false;
     }
     MsgChannelRelease(channel);
     return known;
 }
-
 
 std::vector<std::vector<uint8_t>> ChatLine(const std::u16string& text, uint32_t channel, uint32_t type,
                                            const std::u16string& speaker, const uint8_t* speakerId) {

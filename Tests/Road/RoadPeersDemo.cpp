@@ -834,12 +834,19 @@ std::vector<std::vector<uint8_t>> DemoTick(DemoWorld* world, DemoState& state) {
 
 void DemoLog(DemoState& state, const char* format, ...) {
     FILE* out = state.log ? state.log : stderr;
+    // The servers' threads log at once: each line is made whole first and
+    // written in one piece.
+    char text[1024];
     va_list args;
     va_start(args, format);
-    fputs("demo: ", out);
-    vfprintf(out, format, args);
-    fputc('\n', out);
+    const int length = vsnprintf(text, sizeof(text), format, args);
     va_end(args);
+    if (length < 0)
+        return;
+    const std::string line = "demo: " + std::string(text) + "\n";
+    static std::mutex s_lock;
+    std::lock_guard<std::mutex> hold(s_lock);
+    fwrite(line.data(), 1, line.size(), out);
     fflush(out);
 }
 
@@ -865,6 +872,7 @@ void CPeers::ServeDemo(FILE* log) {
         m_demo.characters = {hero};
     }
     m_portal->UseFreshGameTokens();
+    m_portal->SetRefusalNotice([this](const std::string& line) { DemoLog(m_demo, "portal: %s", line.c_str()); });
     // Whispers the client sends are taken; Cato answers them.
     m_portal->SetReply("Whisper", "");
     // So are the lines said in the party, which go back to its members.

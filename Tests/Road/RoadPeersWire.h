@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Address.h"
 #include "Engine/Agent/Agent.h"
 #include "Game/Net/GcApi.h"
+#include "Services/Msg/MsgSchema.h"
 #include "Tests/Peers/GcServer/GcServer.h"
 
 #include <atomic>
@@ -91,8 +92,16 @@ std::vector<uint8_t> CharacterSummary();
 std::vector<std::vector<uint8_t>> WorldEntry(const std::u16string& name = u"Hero",
                                              const uint8_t* userId = CHARACTER_ID,
                                              const std::vector<std::vector<uint8_t>>& characterMessages = {});
-// The client's own definition of a message it sends on the game connection.
-bool ClientGameSchema(uint32_t id, std::vector<uint32_t>* schema, std::vector<int32_t>* layout);
+// The client's own definition of a message it sends on the game connection:
+// its field commands, or a reader by its field records; false for an id the
+// client does not send.
+bool ClientGameSchema(uint32_t id, std::vector<uint32_t>* schema, Peers::CGcServer::FieldsReader* reader);
+// Reads the fields of a message of the field records def (after the id),
+// one field each: a text's characters without the terminator, any other
+// field its wire bytes (a count with what it counts). False when read
+// fails, a count or a text goes beyond its maximum, or a record cannot go
+// on a connection.
+bool ReadClientFields(const MsgFieldDef* def, const Peers::CGcServer::ByteReader& read, Peers::GcWireMsg* out);
 // A line from the speaker: the text as a literal of coded text (never
 // markup), then the line on the channel with its type.
 std::vector<std::vector<uint8_t>> ChatLine(const std::u16string& text, uint32_t channel, uint32_t type,

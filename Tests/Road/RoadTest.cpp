@@ -80,6 +80,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -1619,11 +1620,25 @@ TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
     if (m_parent)
         return;
     m_peers->AcceptAccountLogin(AUTH_WAIT_MS);
+    std::mutex lock;
+    std::vector<std::string> refusals;
+    m_peers->Portal().SetRefusalNotice([&](const std::string& line) {
+        std::lock_guard<std::mutex> hold(lock);
+        refusals.push_back(line);
+    });
     ASSERT_TRUE(m_client.Start(LaunchLine()));
     ASSERT_TRUE(Road::LoginPageShown(m_client));
     const std::string wrong = "wrong horse";
     ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, wrong));
     ASSERT_TRUE(LoginFailureShown());
+    {
+        // The portal tells the refusal plainly, once, without the password.
+        std::lock_guard<std::mutex> hold(lock);
+        ASSERT_EQ(1u, refusals.size());
+        EXPECT_NE(std::string::npos, refusals[0].find(std::string(ROAD_EMAIL) + " is refused: a wrong password"))
+            << refusals[0];
+        EXPECT_EQ(std::string::npos, refusals[0].find(wrong)) << refusals[0];
+    }
     BoxShown("login-wrong-password", SceneChild(LOGIN_SCENE_CHILD_ERROR));
     // Below the box the page's controls look disabled while it is open.
     ExpectNothingBeside("login-wrong-password", BoxOf(SceneChild(LOGIN_SCENE_CHILD_ERROR)), 0.3);
@@ -1640,14 +1655,23 @@ TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
         const FrameId scene = Road::SceneFrame();
         return scene && !FrameGetChild(scene, LOGIN_SCENE_CHILD_ERROR);
     })) << "the error's box did not close";
-    for (size_t i = 0; i < wrong.size(); ++i)
-        m_client.Press(SDLK_BACKSPACE);
-    ASSERT_TRUE(m_client.Until([] { return Road::LoginFieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).empty(); }));
+    // The field took the focus with its text selected; End leaves the cursor
+    // at the end, then Ctrl+A selects the wrong password whole, and one
+    // Backspace takes it.
+    m_client.Press(SDLK_END);
+    SDL_SetModState(KMOD_LCTRL);
+    m_client.Press(SDLK_a);
+    m_client.Press(SDLK_BACKSPACE);
+    const bool emptied =
+        m_client.Until([] { return Road::LoginFieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).empty(); });
+    SDL_SetModState(KMOD_NONE);
+    ASSERT_TRUE(emptied) << "Ctrl+A did not select the password";
     m_client.Type(ROAD_PASSWORD);
     m_client.Press(SDLK_RETURN);
     ASSERT_TRUE(Road::CharacterListShown(m_client)) << "the right password did not log in";
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
     EXPECT_EQ(1u, m_peers->Portal().Logins());
+    m_peers->Portal().SetRefusalNotice(nullptr);
 }
 
 // A portal that takes the connection and never answers: the portal

@@ -102,8 +102,8 @@ void CGcServer::SetClientSchema(uint32_t id, const std::vector<uint32_t>& fields
     m_schemas[id] = fields;
 }
 
-void CGcServer::SetClientLayout(uint32_t id, const std::vector<int32_t>& fields) {
-    m_layouts[id] = fields;
+void CGcServer::SetClientReader(uint32_t id, FieldsReader reader) {
+    m_readers[id] = std::move(reader);
 }
 
 void CGcServer::SetSchemaResolver(SchemaResolver resolver) {
@@ -181,54 +181,28 @@ bool CGcServer::ReadField(uint32_t cmd, uint32_t* pendingCount, uint32_t pending
     return true;
 }
 
-bool CGcServer::ReadPlainField(int32_t field, GcWireMsg* out, uint32_t timeoutMs) {
-    std::vector<uint8_t> bytes;
-    if (field > 0) {
-        if (!m_server.ReadPlain(static_cast<uint32_t>(field), timeoutMs, &bytes))
-            return false;
-    } else if (field < 0) {
-        if (!m_server.ReadPlain(1, timeoutMs, &bytes))
-            return false;
-        std::vector<uint8_t> items;
-        if (bytes[0] && !m_server.ReadPlain(bytes[0] * static_cast<uint32_t>(-field), timeoutMs, &items))
-            return false;
-        bytes.insert(bytes.end(), items.begin(), items.end());
-    } else {
-        for (;;) {
-            std::vector<uint8_t> unit;
-            if (!m_server.ReadPlain(2, timeoutMs, &unit))
-                return false;
-            if (!unit[0] && !unit[1])
-                break;
-            bytes.insert(bytes.end(), unit.begin(), unit.end());
-        }
-    }
-    out->fields.push_back(bytes);
-    return true;
-}
-
 bool CGcServer::Read(GcWireMsg* out, uint32_t timeoutMs) {
     std::vector<uint8_t> id;
     if (!m_server.ReadPlain(2, timeoutMs, &id))
         return false;
     out->id = id[0] | (id[1] << 8);
     out->fields.clear();
-    if (m_resolver && !m_layouts.count(out->id) && !m_schemas.count(out->id)) {
+    if (m_resolver && !m_readers.count(out->id) && !m_schemas.count(out->id)) {
         std::vector<uint32_t> schema;
-        std::vector<int32_t> layout;
-        if (m_resolver(out->id, &schema, &layout)) {
-            if (layout.empty())
-                m_schemas[out->id] = schema;
+        FieldsReader reader;
+        if (m_resolver(out->id, &schema, &reader)) {
+            if (reader)
+                m_readers[out->id] = std::move(reader);
             else
-                m_layouts[out->id] = layout;
+                m_schemas[out->id] = schema;
         }
     }
-    if (auto layout = m_layouts.find(out->id); layout != m_layouts.end()) {
-        for (int32_t field : layout->second)
-            if (!ReadPlainField(field, out, timeoutMs))
-                return false;
-        return true;
-    }
+    if (auto reader = m_readers.find(out->id); reader != m_readers.end())
+        return reader->second(
+            [this, timeoutMs](uint32_t bytes, std::vector<uint8_t>* got) {
+                return m_server.ReadPlain(bytes, timeoutMs, got);
+            },
+            out);
     auto schema = m_schemas.find(out->id);
     if (schema == m_schemas.end()) {
         Fail("no schema for client message " + std::to_string(out->id));

@@ -67,17 +67,16 @@ public:
 
     // The schemas of what the client sends, by id (the words after the id).
     void SetClientSchema(uint32_t id, const std::vector<uint32_t>& fields);
-    // A client message of the layout that lists fields plainly: a count of
-    // n > 0 is n bytes, CLIENT_TEXT a 16-bit text that ends in a zero unit
-    // (which the field keeps out), -n an 8-bit count of items of n bytes
-    // each (the field keeps the count and the items).
-    static constexpr int32_t CLIENT_TEXT = 0;
-    void SetClientLayout(uint32_t id, const std::vector<int32_t>& fields);
-    // Asked for a client message of an id without a schema or a layout: it
+    // A client message read by a reader of its own: read gives the next
+    // bytes of the message (false on time-out or close), and the reader
+    // fills the fields after the id.
+    using ByteReader = std::function<bool(uint32_t bytes, std::vector<uint8_t>* out)>;
+    using FieldsReader = std::function<bool(const ByteReader& read, GcWireMsg* out)>;
+    void SetClientReader(uint32_t id, FieldsReader reader);
+    // Asked for a client message of an id without a schema or a reader: it
     // fills one of the two and answers true when it knows the id (called on
     // the script's thread; what it answers is kept).
-    using SchemaResolver =
-        std::function<bool(uint32_t id, std::vector<uint32_t>* schema, std::vector<int32_t>* layout)>;
+    using SchemaResolver = std::function<bool(uint32_t id, std::vector<uint32_t>* schema, FieldsReader* reader)>;
     void SetSchemaResolver(SchemaResolver resolver);
 
     // Accepts the connection and reads its opening record.
@@ -115,10 +114,9 @@ private:
     bool ReadField(uint32_t cmd, uint32_t* pendingCount, uint32_t pendingLog2, GcWireMsg* out, uint32_t timeoutMs);
 
     CMsgServer m_server;
-    bool ReadPlainField(int32_t field, GcWireMsg* out, uint32_t timeoutMs);
 
     std::map<uint32_t, std::vector<uint32_t>> m_schemas;
-    std::map<uint32_t, std::vector<int32_t>> m_layouts;
+    std::map<uint32_t, FieldsReader> m_readers;
     SchemaResolver m_resolver;
     std::thread m_thread;
     bool m_ok = false;

@@ -91,6 +91,17 @@ struct CPortalServer::Impl final : IStsInetSocketFactory, IListenerNotify {
     IStsInetSocketManager* manager = nullptr;
     IStsInetSocket* socket = nullptr;
     uint32_t logins = 0;
+    std::function<void(const std::string&)> refusalNotice;
+
+    void Refused(const std::string& line) {
+        std::function<void(const std::string&)> notice;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            notice = refusalNotice;
+        }
+        if (notice)
+            notice(line);
+    }
 };
 
 namespace {
@@ -201,9 +212,12 @@ private:
             }
         }
         if (!srp) {
+            m_impl->Refused(tokenId.empty() ? "the login of " + ChildText(body, "LoginName") + ", which it does not know, is refused"
+                                            : "a token login with a token it did not issue is refused");
             Fail(id, 11);
             return;
         }
+        m_login = tokenId.empty() ? ChildText(body, "LoginName") : "a token";
         m_srp = std::move(srp);
         Reply(id, "<Reply><KeyData>" + Base64(m_srp->SaltAndB()) + "</KeyData></Reply>");
     }
@@ -211,6 +225,8 @@ private:
     void KeyData(uint32_t id, const RapidXml::IXElem* body) {
         Bytes proof;
         if (!m_srp || !m_srp->VerifyClientReply(ChildBytes(body, "KeyData"), &proof)) {
+            m_impl->Refused(m_srp ? "the login of " + m_login + " is refused: a wrong password"
+                                  : "a login's key data without its start is refused");
             Fail(id, 11);
             return;
         }
@@ -299,6 +315,8 @@ private:
     CPortalServer::Impl* m_impl;
     IStsInetSocket* m_socket;
     std::unique_ptr<TestPeers::CSrpServer> m_srp;
+    // The login name of the login under way, for the refusal notice.
+    std::string m_login;
     uint8_t m_userId[16] = {};
     PortalAccount m_account;
 };
@@ -396,6 +414,11 @@ bool CPortalServer::HasToken() const {
 uint32_t CPortalServer::Logins() {
     std::lock_guard<std::mutex> hold(m_impl->mutex);
     return m_impl->logins;
+}
+
+void CPortalServer::SetRefusalNotice(std::function<void(const std::string& line)> notice) {
+    std::lock_guard<std::mutex> hold(m_impl->mutex);
+    m_impl->refusalNotice = std::move(notice);
 }
 
 void CPortalServer::UseFreshGameTokens() {

@@ -7,6 +7,7 @@
 // to the connected client. Its handlers run on the Sts threads.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,9 @@ public:
     // Ends the connection with the client.
     void DropClient();
     uint32_t Logins();
+    // Told, on an Sts thread, each login it refuses, in one plain line that
+    // names the login and the reason (never the password).
+    void SetRefusalNotice(std::function<void(const std::string& line)> notice);
 
     struct Impl;
 

@@ -23,6 +23,7 @@
 #include "Services/File3/FileArchive.h"
 
 #include <cstring>
+#include <string>
 
 // Profession icons by profession - 1.
 static const uint32_t s_professionIcons[8] = {111339, 111348, 111337, 111345, 111346, 111335, 111341, 111343};
@@ -123,6 +124,12 @@ FrameId CCharSelectList::TakeEntry(uint32_t n) {
 void CCharSelectList::Refresh() {
     GcCharacterRecord record;
     FrameId remembered = 0;
+    // The character selected so far: when another one comes to its entry (a
+    // deletion moved the others up), the owner is told again below.
+    std::u16string selectedName;
+    if (Grid() && m_selected >= 0)
+        if (const CCharSelectItem* item = CCharSelectItem::FromFrameId(Grid()->GetElement(static_cast<uint32_t>(m_selected))))
+            selectedName = item->GetName();
     uint32_t n = 0;
     for (uint32_t i = 0; GcApiGetCharacterInfo(i, &record); ++i) {
         if (!CharSelectIsLive(record))
@@ -139,6 +146,11 @@ void CCharSelectList::Refresh() {
     for (; n < slots; ++n) {
         if (CCharSelectItem* item = CCharSelectItem::FromFrameId(TakeEntry(n)))
             item->Clear();
+    }
+    if (m_selected >= 0 && Grid()) {
+        const CCharSelectItem* item = CCharSelectItem::FromFrameId(Grid()->GetElement(static_cast<uint32_t>(m_selected)));
+        if (!item || selectedName != item->GetName())
+            m_selected = -1;
     }
     if (remembered)
         SelectEntry(remembered);
@@ -301,6 +313,8 @@ void CCharSelectItem::SetSelected(bool selected) {
 
 void CCharSelectItem::Clear() {
     DropPreview();
+    // An empty slot is never shown selected.
+    SetSelected(false);
     if (const FrameId tooltip = FrameGetChild(ThisFrame(), ENTRY_CHILD_TOOLTIP))
         FrameDestroy(tooltip);
     FrameShow(FrameGetChild(ThisFrame(), ENTRY_CHILD_LEVEL), false);

@@ -120,6 +120,44 @@ TEST_F(CharSelectListTest, ADeletedCharacterLeavesAndTheOthersMoveUp) {
     EXPECT_EQ(5u, EntryCount());
 }
 
+// After a deletion the list shows exactly one selection, on a live
+// character, or none, and the owner is told the character now selected.
+TEST_F(CharSelectListTest, ADeletionLeavesOneSelectionOnALiveCharacterOrNone) {
+    const struct {
+        std::vector<std::u16string> names;
+        uint32_t clicked;
+        uint32_t deleted;
+        int32_t selected;
+        std::u16string told;
+    } cases[] = {
+        {{u"Ann", u"Bob"}, 1, 1, 0, u"Ann"},
+        {{u"Ann", u"Bob"}, 0, 0, 0, u"Bob"},
+        {{u"Ann", u"Bob", u"Cyd"}, 0, 0, 0, u"Bob"},
+        {{u"Ann"}, 0, 0, -1, u""},
+    };
+    for (const auto& c : cases) {
+        std::vector<GcCharacterRecord> records;
+        for (const std::u16string& name : c.names)
+            records.push_back(Record(name));
+        Open(records);
+        Click(c.clicked, false);
+        records[c.deleted] = Record(c.names[c.deleted], GC_CHARACTER_STATE_DELETED);
+        SetCharacters(records);
+        FrameBroadcastMsg(Ui::CHAR_SELECT_MSG_REFRESH, nullptr, nullptr);
+        const std::string which = "deleting " + std::to_string(c.deleted) + " of " + std::to_string(c.names.size());
+        EXPECT_EQ(c.selected, list->GetSelectedIndex()) << which;
+        EXPECT_EQ(c.told, owner.selections.back()) << which;
+        for (uint32_t i = 0; i < EntryCount(); ++i) {
+            const uint32_t wipe = Item(i)->GetSelectionWipeState();
+            EXPECT_EQ(static_cast<int32_t>(i) == c.selected, wipe == WIPE_STATE_IN || wipe == WIPE_STATE_SHOWN)
+                << which << ", entry " << i;
+        }
+        FrameDestroy(frame);
+        frame = 0;
+        owner.selections.clear();
+    }
+}
+
 TEST_F(CharSelectListTest, AnAccountWithoutCharactersSelectsNothingUntilItsSecondRefresh) {
     Open({});
     EXPECT_EQ(5u, EntryCount());
