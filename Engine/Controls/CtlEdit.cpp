@@ -399,14 +399,6 @@ void CCtlEdit::OnKeyDown(const FrameKeyMsg* key) {
                 m_selection = m_cursor;
             moved = true;
             break;
-        case INPUT_KEY_A:
-            // Ctrl+A selects the whole text, the cursor at its end.
-            if (!ctrl)
-                return;
-            m_selection = 0;
-            m_cursor = Length();
-            moved = true;
-            break;
         case 67:
             if (ctrl) {
                 bool copied = false;

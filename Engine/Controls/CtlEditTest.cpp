@@ -154,22 +154,6 @@ TEST_F(CtlEditTest, PasswordShowsStarsRefusesCopyAndCutAndPastes) {
     EXPECT_EQ(u"before" + longer, Text(id));
 }
 
-TEST_F(CtlEditTest, CtrlASelectsTheWholeTextAndTypingReplacesIt) {
-    for (const uint32_t styles : {0u, uint32_t(CTL_EDIT_STYLE_PASSWORD), uint32_t(CTL_EDIT_STYLE_MULTILINE)}) {
-        const FrameId id = Make(styles);
-        Type(id, u"hello world");
-        CtlEditSetSelection(id, 3, 3);
-        // A without Ctrl selects nothing: the next character goes in at the cursor.
-        Key(id, FRAME_MSG_KEY_DOWN, INPUT_KEY_A);
-        Type(id, u"-");
-        EXPECT_EQ(u"hel-lo world", Text(id)) << styles;
-        Key(id, FRAME_MSG_KEY_DOWN, INPUT_KEY_A, CTRL);
-        Type(id, u"x");
-        EXPECT_EQ(u"x", Text(id)) << styles;
-        FrameDestroy(id);
-    }
-}
-
 TEST_F(CtlEditTest, CopyAndCutUseTheSelectionAndNotifyOnlyOnChange) {
     const FrameId id = Make();
     Type(id, u"hello world");

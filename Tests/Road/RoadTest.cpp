@@ -1655,17 +1655,9 @@ TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
         const FrameId scene = Road::SceneFrame();
         return scene && !FrameGetChild(scene, LOGIN_SCENE_CHILD_ERROR);
     })) << "the error's box did not close";
-    // The field took the focus with its text selected; End leaves the cursor
-    // at the end, then Ctrl+A selects the wrong password whole, and one
-    // Backspace takes it.
-    m_client.Press(SDLK_END);
-    SDL_SetModState(KMOD_LCTRL);
-    m_client.Press(SDLK_a);
-    m_client.Press(SDLK_BACKSPACE);
-    const bool emptied =
-        m_client.Until([] { return Road::LoginFieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).empty(); });
-    SDL_SetModState(KMOD_NONE);
-    ASSERT_TRUE(emptied) << "Ctrl+A did not select the password";
+    for (size_t i = 0; i < wrong.size(); ++i)
+        m_client.Press(SDLK_BACKSPACE);
+    ASSERT_TRUE(m_client.Until([] { return Road::LoginFieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).empty(); }));
     m_client.Type(ROAD_PASSWORD);
     m_client.Press(SDLK_RETURN);
     ASSERT_TRUE(Road::CharacterListShown(m_client)) << "the right password did not log in";
