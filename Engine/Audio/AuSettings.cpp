@@ -13,6 +13,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Path.h"
 #include "Services/Asset/Asset.h"
+#include "Services/File3/FileArchive.h"
 #include "Services/FileUtil/FileTable.h"
 #include "Services/Packfile/PackChunkData.h"
 #include "Services/Packfile/PackFile.h"
@@ -82,6 +83,9 @@ void AudioResolvePath(const wchar* path, wchar* out, uint32_t capacity, const wc
         return;
     if (const wchar* name = FileTableResolvePath(path); name && name != path) {
         StrCopy(out, name, capacity);
+    } else if (FileConvertPathToId(path, nullptr)) {
+        // An archive file the table does not map is read from the archive.
+        StrCopy(out, path, capacity);
     } else if (PathIsRelative(path)) {
         if (!PathResolveRelative(out, root && root[0] ? root : ArtRoot(), path, capacity))
             out[0] = 0;

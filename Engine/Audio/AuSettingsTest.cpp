@@ -1,4 +1,5 @@
 #include "Engine/Audio/AuSettings.h"
+#include "Services/File3/FileArchive.h"
 
 #include "Engine/Audio/AuCategory.h"
 #include "Engine/Audio/AuDevice.h"
@@ -235,6 +236,16 @@ TEST(AudioResolve, RelativePathsJoinTheRoot) {
     EXPECT_EQ(std::u16string(out), u"/abs/b.amsp");
     AudioResolvePath(u"/a/very/long/path/name", out, 8, nullptr);
     EXPECT_EQ(std::u16string(out).size(), 7u);
+}
+
+// A file-id path that no local file name stands for is read from the
+// archive, so it is kept as it is, never joined to a root.
+TEST(AudioResolve, ArchiveFilePathsStayAsTheyAre) {
+    wchar id[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x0100EFAB, id));
+    wchar out[64];
+    AudioResolvePath(id, out, 64, u"/art/");
+    EXPECT_EQ(std::u16string(out), std::u16string(id));
 }
 
 namespace {

@@ -37,6 +37,11 @@ protected:
     ~IAuAgent() = default;
 };
 
+// The archive files of the game audio: the audio settings the view starts
+// the engine with, and the main persistent script, which plays the cues.
+constexpr uint32_t AU_SETTINGS_FILE_ID = 0x0100EFAB;
+constexpr uint32_t AU_MAIN_SCRIPT_FILE_ID = 0x0100EFAC;
+
 constexpr uint32_t AU_SNAPSHOTS = 9;
 constexpr uint32_t AU_CUES = 156;
 constexpr uint32_t AU_VOLUME_GROUPS = 6;
@@ -62,6 +67,21 @@ constexpr uint32_t AU_CUE_HEALTH_RESTORED = 61;
 constexpr uint32_t AU_CUE_RALLIED = 62;
 constexpr uint32_t AU_CUE_DEATH_STATE = 68;
 constexpr uint32_t AU_CUE_DEATH_STATE_END = 69;
+// UI sounds.
+constexpr uint32_t AU_CUE_COLOR_SWATCH = 12;
+constexpr uint32_t AU_CUE_BACK = 14;
+constexpr uint32_t AU_CUE_NEXT = 15;
+constexpr uint32_t AU_CUE_STEP_SHOWN = 16;
+constexpr uint32_t AU_CUE_CHAT_ALERT = 23;
+constexpr uint32_t AU_CUE_WHISPER_ALERT = 24;
+constexpr uint32_t AU_CUE_WINDOW_CLOSE = 43;
+constexpr uint32_t AU_CUE_WINDOW_OPEN = 45;
+constexpr uint32_t AU_CUE_TAB_CHANGE = 46;
+constexpr uint32_t AU_CUE_BUTTON_CLICK = 140;
+constexpr uint32_t AU_CUE_BUTTON_PUSHED = 141;
+constexpr uint32_t AU_CUE_TAB_DISABLED = 153;
+constexpr uint32_t AU_CUE_LIST_BACK = 154;
+constexpr uint32_t AU_CUE_LIST_CONFIRM = 155;
 
 // Health states.
 constexpr uint32_t AU_HEALTH_NORMAL = 0;

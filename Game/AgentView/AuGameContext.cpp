@@ -48,6 +48,19 @@ uint64_t CueKeyOf(uint32_t cue) {
         case AU_CUE_LOW_HEALTH: return 0x000268A04A4904AEull;
         case AU_CUE_HEALTH_RESTORED: return 0x0000A8A04A4904AEull;
         case AU_CUE_RALLIED: return 0x0000000000004CB2ull;
+        // The UI's sounds, by the names of the audio data's cues.
+        case AU_CUE_COLOR_SWATCH: return TokenFromStringA("uiswatch");
+        case AU_CUE_BACK: case AU_CUE_LIST_BACK: return TokenFromStringA("uiback");
+        case AU_CUE_NEXT: case AU_CUE_LIST_CONFIRM: return TokenFromStringA("uinext");
+        case AU_CUE_STEP_SHOWN: return TokenFromStringA("uistep");
+        case AU_CUE_CHAT_ALERT: return TokenFromStringA("uichat");
+        case AU_CUE_WHISPER_ALERT: return TokenFromStringA("uiwhisper");
+        case AU_CUE_WINDOW_CLOSE: return TokenFromStringA("uiclose");
+        case AU_CUE_WINDOW_OPEN: return TokenFromStringA("uiopen");
+        case AU_CUE_TAB_CHANGE: return TokenFromStringA("uitab");
+        case AU_CUE_BUTTON_CLICK: return TokenFromStringA("uiclick");
+        case AU_CUE_BUTTON_PUSHED: return TokenFromStringA("uipush");
+        case AU_CUE_TAB_DISABLED: return TokenFromStringA("uidisabled");
         default: return 0;
     }
 }
@@ -70,7 +83,6 @@ constexpr MusicGroup s_musicGroups[] = {
 };
 constexpr const wchar* s_playlistExtensions[] = {u".wpl", u".m3u", u".pls", u".asx", u".wax"};
 
-constexpr uint32_t SCRIPT_MAIN = 0x0100EFAC;
 constexpr uint32_t SCRIPT_SECOND = 0x0100EFAD;
 constexpr uint32_t SCRIPT_DOWNED = 0x0100EFBE;
 
@@ -130,13 +142,11 @@ bool CastMapRay(const Vec3& from, const Vec3& to, CollideRayHit* hit) {
     return scene && scene->RayCast(from, to, COLLIDE_MASK_STATIC, hit) != 0;
 }
 
-// A script of an archive file, named by its id in hexadecimal.
+// A script of an archive file, named by its file-id path.
 Audio::IScript* CreateScriptForFile(uint32_t fileId) {
-    wchar name[16];
-    static const char digits[] = "0123456789ABCDEF";
-    for (int i = 0; i < 8; ++i)
-        name[i] = static_cast<wchar>(digits[(fileId >> (28 - 4 * i)) & 0xF]);
-    name[8] = 0;
+    wchar name[FILE_ID_PATH_CHARS];
+    if (!FileMakeIdPath(fileId, name))
+        return nullptr;
     Audio::IScript* script = AudioContext()->CreateScript(name, nullptr);
     if (script)
         script->Start();
@@ -442,7 +452,7 @@ void CContext::Init() {
     audio->SetNotify(this);
     for (uint32_t group = 0; group < AU_VOLUME_GROUPS; ++group)
         m_volumes[group] = audio->CreateVolumeControl(s_groupKey[group]);
-    m_mainScript = CreateScriptForFile(SCRIPT_MAIN);
+    m_mainScript = CreateScriptForFile(AU_MAIN_SCRIPT_FILE_ID);
     m_secondScript = CreateScriptForFile(SCRIPT_SECOND);
     m_initialized = true;
 }

@@ -342,8 +342,11 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     EmoteContext()->Load();
 
     // 8. Audio.
-    if (!ParamGetFlag(PARAM_FLAG_NOSOUND))
-        AudioContext()->Initialize(ParamGetString(PARAM_STRING_AUDIO), nullptr, nullptr);
+    if (!ParamGetFlag(PARAM_FLAG_NOSOUND)) {
+        wchar settings[FILE_ID_PATH_CHARS];
+        const bool named = FileMakeIdPath(Au::AU_SETTINGS_FILE_ID, settings);
+        AudioContext()->Initialize(ParamGetString(PARAM_STRING_AUDIO), named ? settings : nullptr, nullptr);
+    }
     if (ParamGetFlag(PARAM_FLAG_NOMUSIC))
         AudioContext()->SetCategoryMute(1, Audio::IContext::MUSIC_CATEGORY);
     AuContext()->Init();

@@ -137,6 +137,12 @@ constexpr uint32_t WOLF_COUNT = 3;
 // - NPC_VENDOR, VENDOR_AGENT and OBJECTIVE_WOLVES have no definition in
 //   the world's content yet.
 
+// The demo's sounds (Tests/Demo/DemoSounds.cpp): the scripts the hero's and
+// the wolf's models name, and the waveforms the scripts and the music play.
+constexpr uint32_t FILE_SOUND_SCRIPT_HERO = 0x6C00;
+constexpr uint32_t FILE_SOUND_SCRIPT_WOLF = 0x6C01;
+constexpr uint32_t FILE_SOUND_WAVE_FIRST = 0x6C10;
+
 // The share of his health that the party member has when the hero meets
 // him: his bar in the party shows it.
 constexpr float PARTY_HEALTH_SHARE = 0.7f;

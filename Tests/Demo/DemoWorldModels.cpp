@@ -173,8 +173,11 @@ public:
         a.duration = motion.duration;
     }
 
-    std::vector<uint8_t> Write(const char* name, uint32_t texture) {
+    // soundScript (an archive file) is the script of the model's sounds.
+    std::vector<uint8_t> Write(const char* name, uint32_t texture, uint32_t soundScript = 0) {
         NModel::CModelFileWriter writer;
+        if (soundScript)
+            writer.SetSoundScript(IdPath(soundScript));
         std::deque<Kit::KitVertexData> vertexData;
         std::deque<Kit::KitTopology> topologies;
         std::deque<Kit::KitBoneBinding> bindings;
@@ -267,7 +270,7 @@ std::vector<Motion> Motions(const char* frontLeft, const char* frontRight, const
 // A humanoid rig; besides its limbs, the camera and aim points the
 // character previews frame it by (whole body, face and portrait), in front
 // of it (laid out facing +x).
-std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale) {
+std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale, uint32_t soundScript = 0) {
     const float s = scale;
     CModelBuilder model({{"root", -1, {0, 0, 0}},
                          {"pelvis", 0, {0, 0, -38 * s}},
@@ -296,7 +299,7 @@ std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale) {
     // The character previews' idle, unarmed ("e") and armed ("a") stance.
     for (const char* idle : {"ugmidle", "ugmidla"})
         model.AddMotion({idle, 3.0f, {{"torso", 0.03f, 0.0f, 0.6f}}});
-    return model.Write(name, texture);
+    return model.Write(name, texture, soundScript);
 }
 
 std::vector<uint8_t> Wolf() {
@@ -316,7 +319,7 @@ std::vector<uint8_t> Wolf() {
         model.AddBox({leg, {0, 0, 9}, {2.5f, 2.5f, 10}, 2});
     for (const Motion& motion : Motions("L:foreleg", "R:foreleg", "L:hindleg", "R:hindleg", "body"))
         model.AddMotion(motion);
-    return model.Write("wolf", FILE_TEXTURE_WOLF);
+    return model.Write("wolf", FILE_TEXTURE_WOLF, FILE_SOUND_SCRIPT_WOLF);
 }
 
 // A model of one bone made of boxes.
@@ -348,7 +351,7 @@ std::vector<WorldFile> WorldModels() {
     std::vector<WorldFile> files = {
         // The hero is of race 0, whose paper doll frames a figure up to 72
         // high standing on its frame's bottom edge.
-        {FILE_MODEL_HERO, Humanoid("hero", FILE_TEXTURE_HERO, 0.85f)},
+        {FILE_MODEL_HERO, Humanoid("hero", FILE_TEXTURE_HERO, 0.85f, FILE_SOUND_SCRIPT_HERO)},
         {FILE_MODEL_VENDOR, Humanoid("vendor", FILE_TEXTURE_VENDOR, 1.05f)},
         {FILE_MODEL_WOLF, Wolf()},
         {FILE_MODEL_CRATE, Still("crate", FILE_TEXTURE_WOOD, {{"root", {0, 0, -16}, {16, 16, 16}, 1}})},

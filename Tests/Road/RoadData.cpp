@@ -12,6 +12,7 @@
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Demo/DemoArt.h"
 #include "Tests/Demo/DemoIds.h"
+#include "Tests/Demo/DemoSounds.h"
 #include "Tests/Demo/DemoTexts.h"
 #include "Tests/Demo/DemoWorld.h"
 
@@ -172,6 +173,8 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
     packs.Write(files);
     bool ok = true;
     for (const Demo::WorldFile& file : Demo::WorldFiles())
+        ok = ok && Store(archive, file.id, file.bytes);
+    for (const Demo::WorldFile& file : Demo::SoundFiles())
         ok = ok && Store(archive, file.id, file.bytes);
     for (uint32_t n = 0; ok && n < Content::CONTENT_PACK_COUNT; ++n)
         ok = Store(archive, Content::CONTENT_PACK_FIRST_FILE_ID + n,

@@ -545,7 +545,7 @@ bool CPeers::WriteData(const std::string& folder) {
 }
 
 std::string CPeers::LaunchLine(int32_t portalPort) const {
-    std::string line = "-windowed -nosound -dat=" + m_folder + "/VlmDemoStream.dat" +
+    std::string line = "-dat=" + m_folder + "/VlmDemoStream.dat" +
                        " -authsrv=127.0.0.1:" + std::to_string(m_auth.GetPort());
     const int32_t port = portalPort < 0 ? m_portal->GetPort() : portalPort;
     if (port)

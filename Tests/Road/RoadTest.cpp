@@ -14,6 +14,9 @@
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrChildren.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Audio/AuDevice.h"
+#include "Engine/Audio/AudioDevice.h"
+#include "Game/Param/Param.h"
 #include "Engine/Map/MapWorld.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCharacter.h"
@@ -97,6 +100,8 @@ using Road::ROAD_EMAIL;
 using Road::ROAD_PASSWORD;
 
 constexpr const char* ROAD_CHILD = "VL_ROAD_CHILD";
+// What the road adds in front of the demo's launch line.
+const std::string ROAD_WINDOWED_SILENT = "-windowed -nosound ";
 constexpr int32_t LOGIN_SCENE_CHILD_ERROR = 0;
 constexpr int32_t LOGIN_SCENE_CHILD_LOGIN = 3;
 constexpr int32_t CHAR_SELECT_CHILD_LOG_OUT = 3;
@@ -719,7 +724,10 @@ protected:
         return true;
     }
 
-    std::u16string LaunchLine(int32_t portalPort = -1) const { return Wide(m_peers->LaunchLine(portalPort)); }
+    // The demo's launch line, in a window and silent: the road runs headless.
+    std::u16string LaunchLine(int32_t portalPort = -1) const {
+        return Wide(ROAD_WINDOWED_SILENT + m_peers->LaunchLine(portalPort));
+    }
 
     // Starts the client and logs the road's account in from the login page
     // up to the character list; false at the first step that fails.
@@ -2216,4 +2224,145 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
     }
     fprintf(stderr, "Random play: %u actions, %u log-outs\n", actions, logouts);
     EXPECT_TRUE(m_client.OnClient([] {})) << "the client stopped answering";
+
+// The sound the client mixes, read back from its WAV output: 16-bit
+// stereo frames after a 44-byte header.
+namespace {
+
+constexpr size_t WAV_HEADER_BYTES = 44;
+// Above what the mix's rounding gives when nothing plays.
+constexpr int32_t HEARD_LEVEL = 300;
+// A quarter of a second of stereo samples at the mix's 48 kHz.
+constexpr size_t QUIET_SAMPLES = 24000;
+
+std::vector<int16_t> WrittenSamples(const std::string& path) {
+    std::vector<int16_t> samples;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return samples;
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    for (size_t n; (n = fread(block, 1, sizeof(block), file)) > 0;)
+        bytes.insert(bytes.end(), block, block + n);
+    fclose(file);
+    for (size_t at = WAV_HEADER_BYTES; at + 1 < bytes.size(); at += 2)
+        samples.push_back(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
+    return samples;
+}
+
+bool HeardFrom(const std::vector<int16_t>& samples, size_t from) {
+    for (size_t i = from; i < samples.size(); ++i)
+        if (std::abs(static_cast<int32_t>(samples[i])) > HEARD_LEVEL)
+            return true;
+    return false;
+}
+
+class CRoadSoundTest : public CRoadTest {
+protected:
+    void SetUp() override {
+        CRoadTest::SetUp();
+        if (m_parent)
+            return;
+        m_wav = m_dir->File("mix.wav");
+        AudioDeviceSetOutput(Audio::DEVICE_OUTPUT_WAV, m_wav.c_str());
+    }
+    void TearDown() override {
+        CRoadTest::TearDown();
+        AudioDeviceSetOutput(Audio::DEVICE_OUTPUT_SDL);
+    }
+    // The client on the demo's own launch line (in a window, as the road's
+    // screens need, and with its sound) with the given switches before it.
+    bool StartHeard(const std::string& switches) {
+        return m_client.Start(Wide("-windowed " + switches + m_peers->LaunchLine())) && Road::LoginPageShown(m_client);
+    }
+    // Waits until the mix has been quiet for a quarter of a second; the
+    // count of samples written by then, or 0 when it never is.
+    size_t QuietNow() {
+        size_t mark = 0;
+        m_client.Until([&] {
+            const std::vector<int16_t> samples = WrittenSamples(m_wav);
+            if (samples.size() < QUIET_SAMPLES || HeardFrom(samples, samples.size() - QUIET_SAMPLES))
+                return false;
+            mark = samples.size();
+            return true;
+        });
+        return mark;
+    }
+    // Waits until something above silence is written after the mark.
+    bool HeardAfter(size_t mark) {
+        return m_client.Until([&] { return HeardFrom(WrittenSamples(m_wav), mark); });
+    }
+    std::string m_wav;
+};
+
+}  // namespace
+
+// The demo's servers hand the client a line that leaves window and sound
+// to the person; the road adds its own switches, and its client runs in a
+// window without sound.
+TEST_F(CRoadTest, TheDemosLaunchLineLeavesWindowAndSoundWhileTheRoadsClientIsSilentAndWindowed) {
+    if (m_parent)
+        return;
+    const std::string demo = m_peers->LaunchLine();
+    EXPECT_EQ(std::string::npos, demo.find("-windowed")) << demo;
+    EXPECT_EQ(std::string::npos, demo.find("-nosound")) << demo;
+    ASSERT_TRUE(m_client.Start(LaunchLine()));
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
+    uint32_t windowed = 0, silent = 0;
+    int audio = -1;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        windowed = ParamGetFlag(PARAM_FLAG_WINDOWED);
+        silent = ParamGetFlag(PARAM_FLAG_NOSOUND);
+        audio = AudioContext()->IsInitialized();
+    }));
+    EXPECT_EQ(1u, windowed);
+    EXPECT_EQ(1u, silent);
+    EXPECT_EQ(0, audio) << "the road's client started its sound";
+}
+
+// On the login page the menu music plays from the demo's data and reaches
+// the output.
+TEST_F(CRoadSoundTest, TheLoginPagePlaysTheMenuMusic) {
+    if (m_parent)
+        return;
+    ASSERT_TRUE(StartHeard(""));
+    EXPECT_TRUE(m_client.Until([] { return AudioContext()->IsInitialized() && AudioContext()->IsMusicPlaying(); }))
+        << "no music plays";
+    EXPECT_TRUE(HeardAfter(0)) << "nothing above silence reached the output";
+}
+
+// Without the music the login page falls quiet once it is filled in; a
+// click on its Log In button is heard.
+TEST_F(CRoadSoundTest, AButtonClickIsHeard) {
+    if (m_parent)
+        return;
+    ASSERT_TRUE(StartHeard("-nomusic "));
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(Road::LoginField(Ui::ACCOUNT_LOGIN_CHILD_EMAIL), &x, &y); }));
+    m_client.Click(x, y);
+    m_client.Type(ROAD_EMAIL);
+    m_client.Press(SDLK_TAB);
+    m_client.Type(ROAD_PASSWORD);
+    ASSERT_TRUE(m_client.Until([] { return !Road::LoginFieldText(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD).empty(); }));
+    const size_t quiet = QuietNow();
+    ASSERT_NE(0u, quiet) << "the login page never fell quiet";
+    ASSERT_TRUE(ClickOn(LoginPart(Ui::ACCOUNT_LOGIN_CHILD_LOGIN))) << "no Log In button to click";
+    EXPECT_TRUE(HeardAfter(quiet)) << "the click was not heard";
+}
+
+// In the world the hero's steps are heard while the person walks.
+TEST_F(CRoadSoundTest, TheHerosFootstepsAreHeard) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartHeard("-nomusic "));
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD) && Road::CharacterListShown(m_client));
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    const size_t quiet = QuietNow();
+    ASSERT_NE(0u, quiet) << "the world never fell quiet";
+    m_client.Hold(SDLK_w);
+    EXPECT_TRUE(HeardAfter(quiet)) << "no footsteps were heard";
+    m_client.Release(SDLK_w);
 }
