@@ -2179,9 +2179,11 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
         } else if (pick < 92) {
             const int32_t key = below(2) ? SDLK_t : SDLK_a;
             fprintf(stderr, "play %u: ctrl+%s\n", actions, SDL_GetKeyName(key));
-            m_client.Hold(SDLK_LCTRL);
+            // The key events carry the modifier state SDL keeps.
+            SDL_SetModState(KMOD_LCTRL);
             m_client.Press(key);
-            m_client.Release(SDLK_LCTRL);
+            m_client.OnClient([] {});
+            SDL_SetModState(KMOD_NONE);
         } else if (pick < 97) {
             m_client.Press(SDLK_RETURN);
             m_client.OnClient([] {});
@@ -2224,6 +2226,7 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
     }
     fprintf(stderr, "Random play: %u actions, %u log-outs\n", actions, logouts);
     EXPECT_TRUE(m_client.OnClient([] {})) << "the client stopped answering";
+}
 
 // The sound the client mixes, read back from its WAV output: 16-bit
 // stereo frames after a 44-byte header.
