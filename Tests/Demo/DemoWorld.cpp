@@ -325,7 +325,7 @@ struct Environment {
         water.patternTile = 400.0f;
         water.patternSpeed = 0.02f;
         water.patternEdge = 0.5f;
-        const uint8_t shallow[4] = {160, 150, 60, 255}, deep[4] = {110, 60, 20, 255}, patternColour[4] = {240, 235, 210, 255};
+        const uint8_t shallow[4] = {160, 150, 60, 255}, deep[4] = {110, 60, 20, 255}, patternColour[4] = {45, 40, 32, 255};
         memcpy(water.surfaceShallowColor, shallow, 4);
         memcpy(water.surfaceDeepColor, deep, 4);
         memcpy(water.patternColor, patternColour, 4);

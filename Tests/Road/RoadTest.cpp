@@ -13,6 +13,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrChildren.h"
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AudioDevice.h"
@@ -2368,4 +2369,71 @@ TEST_F(CRoadSoundTest, TheHerosFootstepsAreHeard) {
     m_client.Hold(SDLK_w);
     EXPECT_TRUE(HeardAfter(quiet)) << "no footsteps were heard";
     m_client.Release(SDLK_w);
+}
+
+// The hero walks off the plateau to the shore: from the dry beach the sea
+// shows in its water's colour and the HUD keeps its skill bar; swimming in
+// the sea, the HUD fades its controls away.
+TEST_F(CRoadTest, TheSeaShowsOffTheBeachWhereTheHudKeepsItsSkillBar) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    struct Hero {
+        float r = 0;
+        bool inWater = false;
+        float skillbarOpacity = 0;
+    };
+    auto hero = [] {
+        Hero h;
+        const CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter();
+        Point3f at{};
+        if (Agent::IAgent* agent = character ? character->GetAgent() : nullptr)
+            agent->GetPosition(&at);
+        h.r = std::hypot(at.x, at.y);
+        h.inWater = character && character->IsInWater();
+        const FrameId skillbar = HudPart(Ui::Hud::HUD_CHILD_SKILLBAR)();
+        h.skillbarOpacity = skillbar ? FrameGetOpacity(skillbar) : 0;
+        return h;
+    };
+    // The sea's colour: a bright blue-green, unlike the sky, the sand and
+    // the grass.
+    auto seaShare = [](const Picture& picture) {
+        size_t sea = 0;
+        for (const uint32_t p : picture.pixels) {
+            const int32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            sea += g > r + 60 && b > r + 60 && g >= 150;
+        }
+        return picture.pixels.empty() ? 0.0 : static_cast<double>(sea) / static_cast<double>(picture.pixels.size());
+    };
+    // The island's shore lies about 3500 units out; the beach before it.
+    m_client.Hold(SDLK_w);
+    const bool onTheBeach = m_client.Until([&] { return hero().r > 3000.0f; }, std::chrono::seconds(60));
+    m_client.Release(SDLK_w);
+    ASSERT_TRUE(onTheBeach) << "the hero did not walk to the beach";
+    Hero beach;
+    m_client.OnClient([&] { beach = hero(); });
+    EXPECT_FALSE(beach.inWater) << "the hero is in the water " << beach.r << " units out";
+    Picture picture;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        ASSERT_TRUE(m_client.Capture(&picture));
+    } while (seaShare(picture) < 0.15 && std::chrono::steady_clock::now() < end);
+    EXPECT_TRUE(Road::SaveScreen(picture, "demo-beach-sea"));
+    EXPECT_GE(seaShare(picture), 0.15) << "the sea does not show off the beach";
+    ExpectTheHud("demo-beach");
+    EXPECT_NEAR(beach.skillbarOpacity, 1.0f, 0.01f) << "the skill bar fades on the beach";
+
+    // Out into the sea: swimming, the skill bar fades away and the sea
+    // fills the view.
+    m_client.Hold(SDLK_w);
+    const bool swimming = m_client.Until([&] { return hero().inWater; }, std::chrono::seconds(30));
+    m_client.Release(SDLK_w);
+    ASSERT_TRUE(swimming) << "the hero did not reach the sea";
+    EXPECT_TRUE(m_client.Until([&] { return hero().skillbarOpacity < 0.05f; }))
+        << "the skill bar stays while the hero swims";
+    EXPECT_GE(seaShare(Screen("demo-swimming")), 0.3) << "the sea does not show around the swimming hero";
 }

@@ -182,7 +182,12 @@ IWaterGraphics* WaterGraphicsGet() {
 //----------------------------------------------------------------------------
 // The module.
 
-CWater::CWater(CMap* map) : m_map(map), m_field(new CWaveField()), m_lastAmplitude(3.4028235e38f) {}
+CWater::CWater(CMap* map) : m_map(map), m_field(new CWaveField()), m_lastAmplitude(3.4028235e38f) {
+    MapEnvWater defaults;
+    MapEnvWaterDefault(&defaults);
+    memcpy(m_standInColour, defaults.surfaceShallowColor, 3);
+    m_standInColour[3] = 255;
+}
 
 CWater::~CWater() {
     Wait();
@@ -291,6 +296,15 @@ void CWater::Update(float dt, const Vec3& eyePos, const Vec3& eyeDir, const MapE
     graphics->EnableModel(m_model, m_visible && m_enabled);
     if (!m_visible)
         return;
+    const uint8_t shallow[4] = {water.surfaceShallowColor[0], water.surfaceShallowColor[1],
+                                water.surfaceShallowColor[2], 255};
+    if (memcmp(shallow, m_standInColour, sizeof(shallow)) != 0) {
+        memcpy(m_standInColour, shallow, sizeof(shallow));
+        for (uint32_t surface : {1u, 0u}) {
+            if (m_requests[surface].standIn)
+                MakeMaterial(surface);
+        }
+    }
     m_dirty = water.animAmplitude != m_lastAmplitude;
     const bool detail = m_map && (m_map->GetParamsFlags() & 1);
     graphics->SetModelShaderKey(m_model, detail ? WATER_SHADER_KEY_DETAIL : WATER_SHADER_KEY);
@@ -489,11 +503,6 @@ void* CWater::WaveNormalMap() {
 void CWater::SetMaterial(const wchar* materialFile, const wchar* const* textureNames, uint32_t textureCount,
                          const uint32_t* tokens, const MaterialValue* values, uint32_t constantCount,
                          uint32_t surface) {
-    IWaterGraphics* graphics = WaterGraphicsGet();
-    void* scene = graphics->GetSceneTexture();
-    if (!scene)
-        return;
-    Wait();
     if (materialFile && textureCount == 0) {
         LogPrintf(LOG_ERROR,
                   u"Water: the material %s comes with no textures; the built-in water material is used "
@@ -501,29 +510,16 @@ void CWater::SetMaterial(const wchar* materialFile, const wchar* const* textureN
                   materialFile);
         materialFile = nullptr;
     }
-    std::vector<void*> textures{scene};
-    if (materialFile) {
-        for (uint32_t i = 1; i < textureCount; ++i)
-            textures.push_back(graphics->LoadTexture(textureNames ? textureNames[i] : nullptr));
-    } else {
-        const wchar* normalName = textureNames && textureCount > 1 ? textureNames[1] : nullptr;
-        textures.push_back(normalName ? graphics->LoadTexture(normalName) : WaveNormalMap());
-        textures.push_back(graphics->LoadTexture(textureNames && textureCount > 2 ? textureNames[2] : nullptr));
+    MaterialRequest& request = m_requests[surface ? 1 : 0];
+    request.hasFile = materialFile != nullptr;
+    request.file = materialFile ? materialFile : u"";
+    request.textures.assign(textureNames ? textureCount : 0, std::u16string());
+    request.named.assign(request.textures.size(), false);
+    for (size_t i = 0; i < request.textures.size(); ++i) {
+        request.named[i] = textureNames[i] != nullptr;
+        if (textureNames[i])
+            request.textures[i] = textureNames[i];
     }
-    void* material = graphics->CreateMaterial(materialFile, surface != 0, static_cast<uint32_t>(textures.size()),
-                                              textures.data());
-    for (size_t i = 1; i < textures.size(); ++i) {
-        if (textures[i])
-            graphics->Release(textures[i]);
-    }
-    if (!material) {
-        LogPrintf(LOG_ERROR, "Water: the %s material could not be made", surface ? "surface" : "underwater");
-        return;
-    }
-    void*& slot = surface ? m_surfaceMaterial : m_underwaterMaterial;
-    if (slot)
-        graphics->Release(slot);
-    slot = material;
     ConstantSet& set = surface ? m_surfaceConstants : m_underwaterConstants;
     set.tokens.assign(tokens ? tokens : nullptr, tokens ? tokens + constantCount : nullptr);
     set.values.assign(values ? values : nullptr, values ? values + constantCount : nullptr);
@@ -531,6 +527,45 @@ void CWater::SetMaterial(const wchar* materialFile, const wchar* const* textureN
         set.tokens.clear();
         set.values.clear();
     }
+    MakeMaterial(surface ? 1 : 0);
+}
+
+void CWater::MakeMaterial(uint32_t surface) {
+    IWaterGraphics* graphics = WaterGraphicsGet();
+    MaterialRequest& request = m_requests[surface];
+    void* scene = graphics->GetSceneTexture();
+    void* standIn = scene ? nullptr : graphics->CreateColourTexture(m_standInColour);
+    if (!scene && !standIn)
+        return;
+    Wait();
+    auto name = [&request](uint32_t i) -> const wchar* {
+        return i < request.textures.size() && request.named[i] ? request.textures[i].c_str() : nullptr;
+    };
+    const uint32_t textureCount = static_cast<uint32_t>(request.textures.size());
+    std::vector<void*> textures{scene ? scene : standIn};
+    if (request.hasFile) {
+        for (uint32_t i = 1; i < textureCount; ++i)
+            textures.push_back(graphics->LoadTexture(name(i)));
+    } else {
+        const wchar* normalName = name(1);
+        textures.push_back(normalName ? graphics->LoadTexture(normalName) : WaveNormalMap());
+        textures.push_back(graphics->LoadTexture(name(2)));
+    }
+    void* material = graphics->CreateMaterial(request.hasFile ? request.file.c_str() : nullptr, surface != 0,
+                                              static_cast<uint32_t>(textures.size()), textures.data());
+    for (size_t i = scene ? 1 : 0; i < textures.size(); ++i) {
+        if (textures[i])
+            graphics->Release(textures[i]);
+    }
+    if (!material) {
+        LogPrintf(LOG_ERROR, "Water: the %s material could not be made", surface ? "surface" : "underwater");
+        return;
+    }
+    request.standIn = scene == nullptr;
+    void*& slot = surface ? m_surfaceMaterial : m_underwaterMaterial;
+    if (slot)
+        graphics->Release(slot);
+    slot = material;
     const bool inUse = (m_mode == WATER_MODE_SURFACE && surface) || (m_mode == WATER_MODE_UNDERWATER && !surface) ||
                        m_mode == WATER_MODE_NONE;
     if (!inUse)
@@ -540,7 +575,7 @@ void CWater::SetMaterial(const wchar* materialFile, const wchar* const* textureN
     if (!m_model)
         return;
     graphics->SetModelMaterial(m_model, material);
-    ApplyConstants(set);
+    ApplyConstants(surface ? m_surfaceConstants : m_underwaterConstants);
 }
 
 void CWater::CreateMesh(void* material) {

@@ -12,6 +12,7 @@
 #include "Engine/Map/Water/WaveField.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CIGrScene;
@@ -73,6 +74,8 @@ public:
     virtual ~IWaterGraphics() = default;
     // Post-processing texture 4 (the scene behind the water), or null.
     virtual void* GetSceneTexture() = 0;
+    // A texture of one colour (bytes blue, green, red, alpha), or null.
+    virtual void* CreateColourTexture(const uint8_t colour[4]) = 0;
     // A texture by name, or a white 1 x 1 one when there is no name or it
     // cannot be made.
     virtual void* LoadTexture(const wchar* name) = 0;
@@ -143,12 +146,22 @@ public:
     const CWaveField& Field() const { return *m_field; }
     bool HasModel() const { return m_model != nullptr; }
     bool IsSimulationPending() const { return m_simulated; }
+    bool UsesStandIn(uint32_t surface) const { return m_requests[surface ? 1 : 0].standIn; }
     const Vec2& GetScroll0() const { return m_scroll0; }
 
 private:
     struct ConstantSet {
         std::vector<uint32_t> tokens;
         std::vector<MaterialValue> values;
+    };
+    // What the environment last asked of a view's material, kept to make it
+    // again over a new stand-in for the scene behind the water.
+    struct MaterialRequest {
+        bool standIn = false;  // made over the stand-in
+        bool hasFile = false;
+        std::u16string file;
+        std::vector<std::u16string> textures;
+        std::vector<bool> named;
     };
     struct Job {
         CWater* water;
@@ -163,6 +176,7 @@ private:
     void ApplyConstants(const ConstantSet& set);
     void* Material(uint32_t mode) const { return mode == WATER_MODE_UNDERWATER ? m_underwaterMaterial : m_surfaceMaterial; }
     void CreateMesh(void* material);
+    void MakeMaterial(uint32_t surface);
     void UpdateAttenuation();
     void* WaveNormalMap();
 
@@ -179,6 +193,10 @@ private:
     Vec2 m_patternScroll{0, 0};
     ConstantSet m_surfaceConstants;
     ConstantSet m_underwaterConstants;
+    MaterialRequest m_requests[2];  // by the surface flag: 0 underwater, 1 surface
+    // Without a scene texture (no post-processing surfaces) the water is
+    // made over a texture of its shallow colour in its place.
+    uint8_t m_standInColour[4];
     bool m_visible = false;
     bool m_enabled = true;
     void* m_surfaceMaterial = nullptr;

@@ -45,6 +45,7 @@ void OnComputeVisible(void* data) {
 class CGrWaterGraphics final : public IWaterGraphics {
 public:
     void* GetSceneTexture() override { return PostProcGetTexture(4); }
+    void* CreateColourTexture(const uint8_t colour[4]) override { return GrBuildColorTextureDefault(colour); }
     void* LoadTexture(const wchar* name) override {
         CIGrTexture* texture =
             name && name[0] ? GrFrameGraphics()->GrTex2dCreateFromFile(name, 0, WATER_TEXTURE_CATEGORY) : nullptr;

@@ -38,6 +38,7 @@ public:
         std::vector<void*> textures;
     };
     void* GetSceneTexture() override { return haveScene ? Token("scene") : nullptr; }
+    void* CreateColourTexture(const uint8_t c[4]) override { return Token(Colour(c)); }
     void* LoadTexture(const wchar* name) override { return Token(name ? "tex:" + Narrow(name) : "white"); }
     void* CreateNormalMap(const uint8_t*) override { return Token("normalmap"); }
     void* CreateMaterial(const wchar* file, bool surface, uint32_t count, void* const* textures) override {
@@ -81,6 +82,10 @@ public:
         if (it == m_tokens.end())
             it = m_tokens.emplace(name, std::make_unique<int>(0)).first;
         return it->second.get();
+    }
+    static std::string Colour(const uint8_t c[4]) {
+        return "colour:" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
+               std::to_string(c[3]);
     }
     static std::string Narrow(const wchar* s) {
         std::string out;
@@ -195,11 +200,47 @@ TEST_F(WaterTest, AMaterialFileWithoutTexturesFallsBackToTheBuiltInOne) {
     EXPECT_EQ(graphics.materials.back().file, u"Water/sea.amat");
     EXPECT_EQ(graphics.materials.back().textures,
               (std::vector<void*>{graphics.Token("scene"), graphics.Token("tex:Water/bump.dds")}));
-    // Without the scene texture nothing happens.
+}
+
+// Without post-processing surfaces there is no scene texture: the water is
+// made over a texture of its shallow colour in its place, and made again
+// when the record's shallow colour changes, so that the sea still draws.
+TEST_F(WaterTest, WithoutASceneTextureTheShallowColourStandsInForIt) {
     graphics.haveScene = false;
-    const size_t before = graphics.materials.size();
-    water->SetMaterial(nullptr, nullptr, 0, nullptr, nullptr, 0, 1);
-    EXPECT_EQ(graphics.materials.size(), before);
+    CWater dry(nullptr);
+    const wchar* names[] = {nullptr, nullptr, u"Water/pattern.dds"};
+    dry.SetMaterial(nullptr, names, 3, nullptr, nullptr, 0, 1);
+    dry.SetMaterial(nullptr, names, 3, nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(dry.HasModel());
+    EXPECT_TRUE(dry.UsesStandIn(1));
+    MapEnvWater record = Record();
+    const uint8_t first[4] = {record.surfaceShallowColor[0], record.surfaceShallowColor[1],
+                              record.surfaceShallowColor[2], 255};
+    ASSERT_GE(graphics.materials.size(), 2u);
+    EXPECT_EQ(graphics.materials.back().textures,
+              (std::vector<void*>{graphics.Token(CFakeWaterGraphics::Colour(first)), graphics.Token("normalmap"),
+                                  graphics.Token("tex:Water/pattern.dds")}));
+    // The default record's colour is already the stand-in's: nothing is made again.
+    size_t made = graphics.materials.size();
+    dry.Update(0.1f, {0, 0, -100}, {1, 0, 0}, record);
+    EXPECT_EQ(graphics.materials.size(), made);
+    record.surfaceShallowColor[0] = 200, record.surfaceShallowColor[1] = 150, record.surfaceShallowColor[2] = 60;
+    dry.Update(0.1f, {0, 0, -100}, {1, 0, 0}, record);
+    const uint8_t second[4] = {200, 150, 60, 255};
+    ASSERT_EQ(graphics.materials.size(), made + 2);
+    for (size_t i = made; i < made + 2; ++i)
+        EXPECT_EQ(graphics.materials[i].textures[0], graphics.Token(CFakeWaterGraphics::Colour(second))) << i;
+    EXPECT_EQ(dry.GetMode(), WATER_MODE_SURFACE);
+    EXPECT_EQ(graphics.modelMaterial, graphics.Token("material" + std::to_string(made + 1)));
+    EXPECT_TRUE(graphics.enabled);
+    made = graphics.materials.size();
+    dry.Update(0.1f, {0, 0, -100}, {1, 0, 0}, record);
+    EXPECT_EQ(graphics.materials.size(), made);
+    // With the scene texture back, the next material is made over it.
+    graphics.haveScene = true;
+    dry.SetMaterial(nullptr, names, 3, nullptr, nullptr, 0, 1);
+    EXPECT_EQ(graphics.materials.back().textures[0], graphics.Token("scene"));
+    EXPECT_FALSE(dry.UsesStandIn(1));
 }
 
 TEST_F(WaterTest, HiddenWaterIsNotSimulated) {
