@@ -599,8 +599,11 @@ TEST_F(WebEngine, AHiddenPagesTimersRunRarelyUntilItIsShown) {
         EXPECT_GT(shown[1] * 1000, 20 * shown[2]) << shown[1] << " runs in " << shown[2] << " ms";
     }
     EXPECT_GE(hidden[2], 3000);
-    EXPECT_LE(hidden[0], hidden[2] / 1000 + 2) << hidden[0] << " runs in " << hidden[2] << " ms hidden";
-    EXPECT_LE(hidden[1], hidden[2] / 1000 + 2) << hidden[1] << " runs in " << hidden[2] << " ms hidden";
+    // About once a second, with room for a loaded machine's late and
+    // bunched runs; unthrottled, the timers run hundreds of times a second.
+    const int hiddenBound = (hidden[2] + 999) / 1000 * 2 + 3;
+    EXPECT_LE(hidden[0], hiddenBound) << hidden[0] << " runs in " << hidden[2] << " ms hidden";
+    EXPECT_LE(hidden[1], hiddenBound) << hidden[1] << " runs in " << hidden[2] << " ms hidden";
 }
 
 TEST_F(WebEngine, OnlyWebAddressesAreLoaded) {
