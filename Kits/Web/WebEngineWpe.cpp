@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Core/Platform/Common/Log.h"
+#include "Kits/Web/WebSandbox.h"
 
 namespace Web {
 
@@ -1032,6 +1033,7 @@ int32_t CWpeApi::Initialise(uint32_t, const wchar*, int32_t) {
                                                 "memory-pressure-settings", memory, nullptr));
     webkit_memory_pressure_settings_free(memory);
     g_object_unref(data);
+    WebSandboxApply(m_context);
     webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     return 1;
 }
