@@ -154,9 +154,18 @@ bool IsWebProcess(const gchar* const* argv) {
     return std::strcmp(slash ? slash + 1 : *program, WEB_PROCESS) == 0;
 }
 
+// GLib's own definition of a call the client stands in for: the next one
+// after the client's, else the library's, wherever the client's code lies.
 template <typename Function>
-Function Next(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+Function Next(const char* name, const char* library, Function ours) {
+    Function next = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    if (!next || next == ours) {
+        void* handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+        next = handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
+        if (next == ours)
+            next = nullptr;
+    }
+    return next;
 }
 
 }  // namespace
@@ -177,38 +186,40 @@ void WebSandboxSetProbeForTest(const char* program, uint32_t waitMs) {
 }  // namespace Web
 
 // The engine starts its processes and tests its files through these GLib
-// calls; the client's definitions stand in for GLib's and hand on to them.
+// calls; the client's definitions stand in for GLib's and hand every call on
+// to them unchanged but for what they say.
 
-// The engine's processes are started here: a web process gets the kept part
-// of the environment only.
+// The engine's processes are started here: a web process's launcher loses
+// the client's variables that are not kept; what the engine set on it stays.
 extern "C" __attribute__((visibility("default"))) GSubprocess* g_subprocess_launcher_spawnv(
     GSubprocessLauncher* launcher, const gchar* const* argv, GError** error) {
     using Spawn = GSubprocess* (*)(GSubprocessLauncher*, const gchar* const*, GError**);
-    static const Spawn s_spawn = Web::Next<Spawn>("g_subprocess_launcher_spawnv");
+    static const Spawn s_spawn = Web::Next<Spawn>("g_subprocess_launcher_spawnv", "libgio-2.0.so.0",
+                                                  &g_subprocess_launcher_spawnv);
     if (!s_spawn) {
         g_set_error_literal(error, G_SPAWN_ERROR, G_SPAWN_ERROR_FAILED, "no process launcher");
         return nullptr;
     }
-    if (launcher && Web::IsWebProcess(argv)) {
+    if (G_IS_SUBPROCESS_LAUNCHER(launcher) && Web::IsWebProcess(argv)) {
         gchar** environment = g_get_environ();
-        GPtrArray* kept = g_ptr_array_new();
         for (gchar** entry = environment; entry && *entry; ++entry) {
             if (Web::KeptForWebProcess(*entry))
-                g_ptr_array_add(kept, *entry);
+                continue;
+            if (gchar* equals = std::strchr(*entry, '=')) {
+                *equals = 0;
+                g_subprocess_launcher_unsetenv(launcher, *entry);
+            }
         }
-        g_ptr_array_add(kept, nullptr);
-        g_subprocess_launcher_set_environ(launcher, reinterpret_cast<gchar**>(kept->pdata));
-        g_ptr_array_free(kept, TRUE);
         g_strfreev(environment);
     }
     return s_spawn(launcher, argv, error);
 }
 
 // Where bubblewrap is shown to work, the container's marker is not there
-// for the engine.
+// for the engine; every other test is GLib's.
 extern "C" __attribute__((visibility("default"))) gboolean g_file_test(const gchar* name, GFileTest test) {
     using Test = gboolean (*)(const gchar*, GFileTest);
-    static const Test s_test = Web::Next<Test>("g_file_test");
+    static const Test s_test = Web::Next<Test>("g_file_test", "libglib-2.0.so.0", &g_file_test);
     if (name && Web::s_hideContainer && std::strcmp(name, Web::CONTAINER_MARKER) == 0)
         return FALSE;
     return s_test ? s_test(name, test) : FALSE;

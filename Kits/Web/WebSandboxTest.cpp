@@ -7,6 +7,7 @@
 #include "Kits/Web/WebSandbox.h"
 
 #include <dirent.h>
+#include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,26 +46,40 @@ void Capture(int, const wchar* text) {
 }
 [[maybe_unused]] const bool s_capture = (LogAddCallback(Capture), true);
 
-// The lines saying the sandbox cannot run, of those that name what (empty:
-// all of them).
-std::vector<std::string> SandboxLines(const std::string& naming = "") {
+// The log lines that hold both texts.
+std::vector<std::string> LogLines(const std::string& text, const std::string& also = "") {
     std::lock_guard<std::mutex> hold(s_logLock);
     std::vector<std::string> out;
     for (const std::string& line : s_log) {
-        if (line.find("sandbox") != std::string::npos && line.find(naming) != std::string::npos)
+        if (line.find(text) != std::string::npos && line.find(also) != std::string::npos)
             out.push_back(line);
     }
     return out;
 }
 
+// The lines saying the sandbox cannot run, of those that name what (empty:
+// all of them).
+std::vector<std::string> SandboxLines(const std::string& naming = "") {
+    return LogLines("sandbox", naming);
+}
+
 class CPainted final : public Web::IWindowDelegate {
 public:
+    // Takes the window a page opens, painting into popup.
+    void OnWindowCreated(Web::IWindow*, Web::IWindow* created) override {
+        if (!popup)
+            return;
+        popupWindow = created;
+        created->SetDelegate(popup);
+    }
     void OnPaint(Web::IWindow*, const uint8_t* pixels, const Web::Rect& source, uint32_t, const Web::Rect*, int32_t,
                  int32_t, const Web::Rect&) override {
         if (source.width > 0 && source.height > 0)
             red = (static_cast<uint32_t>(pixels[0]) << 24 | pixels[1] << 16 | pixels[2] << 8 | pixels[3]) == RED;
     }
     bool red = false;
+    CPainted* popup = nullptr;
+    Web::IWindow* popupWindow = nullptr;
 };
 
 // The parent of each process.
@@ -133,8 +148,12 @@ bool Has(const std::vector<std::string>& environment, const std::string& name) {
 class WebSandbox : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_server = new Peers::CHttpServer([](const Peers::HttpServerRequest&) {
-            const std::string page = "<html><body style='margin:0;background:#ff0000'></body></html>";
+        s_server = new Peers::CHttpServer([](const Peers::HttpServerRequest& request) {
+            // A red page; at /opener one that is a red link opening it in a window of its own.
+            const std::string page = request.head.starts_with("GET /opener ")
+                                         ? "<html><body style='margin:0'><a href='/' target='_blank' style='display:"
+                                           "block;width:100%;height:100%;background:#ff0000'>open</a></body></html>"
+                                         : "<html><body style='margin:0;background:#ff0000'></body></html>";
             return Peers::HttpServerReply{"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                                           std::to_string(page.size()) + "\r\n\r\n" + page};
         });
@@ -154,14 +173,15 @@ protected:
 
     // Starts the engine, shows the red page and gives its web process (0
     // when none shows it in time).
-    int ShowPage(CPainted* page) {
+    int ShowPage(CPainted* page, const char* path = "/") {
         EXPECT_EQ(m_api->Initialise(0, u"", 0), 1);
         Web::IWindow* window = m_api->CreateWindow();
         if (!window)
             return 0;
+        m_window = window;
         window->SetDelegate(page);
         window->Resize(32, 32);
-        const std::string url = "http://127.0.0.1:" + std::to_string(s_server->GetPort()) + "/";
+        const std::string url = "http://127.0.0.1:" + std::to_string(s_server->GetPort()) + path;
         window->Navigate(url.c_str(), static_cast<uint32_t>(url.size()));
         std::vector<int> processes;
         const bool shown = Until([&] {
@@ -184,6 +204,7 @@ protected:
 
     static Peers::CHttpServer* s_server;
     Web::IBrowserApi* m_api = nullptr;
+    Web::IWindow* m_window = nullptr;
 };
 
 Peers::CHttpServer* WebSandbox::s_server = nullptr;
@@ -259,6 +280,110 @@ TEST_F(WebSandbox, WithoutAWorkingBubblewrapPagesRunAsBeforeAndOneLineSaysWhy) {
     Web::WebSandboxSetProbeForTest(nullptr, 0);
     std::remove(silent.c_str());
     rmdir(folder.c_str());
+}
+
+// When Shutdown returns none of the engine's processes runs, a sandboxed
+// network process that had a page open a window of its own among them, and
+// the engine starts again as often.
+TEST_F(WebSandbox, ShutdownReturnsWithTheEnginesProcessesEnded) {
+    const auto running = [] {
+        std::vector<std::string> out;
+        for (const auto& [pid, parent] : Parents()) {
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string name;
+            if (parent == getpid() && std::getline(comm, name) && name.starts_with("WPE"))
+                out.push_back(name + " " + std::to_string(pid));
+        }
+        for (const int pid : WebProcesses())
+            out.push_back("WPEWebProcess " + std::to_string(pid));
+        return out;
+    };
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        CPainted page, popup;
+        page.popup = &popup;
+        ASSERT_GT(ShowPage(&page, "/opener"), 0);
+        m_window->MouseMoved(10, 10);
+        m_window->MouseButton(0, true, 1);
+        m_window->MouseButton(0, false, 1);
+        ASSERT_TRUE(Until([&] { return popup.red; })) << "the link opened no window";
+        m_api->DestroyWindow(page.popupWindow);
+        m_api->Shutdown();
+        EXPECT_EQ(running(), std::vector<std::string>{});
+    }
+    // What Shutdown had to end is named.
+    for (const std::string& line : LogLines("after the engine shut down"))
+        EXPECT_NE(line.find("(WPE"), std::string::npos) << line;
+}
+
+// The launcher call the client stands in for: any other program's launch
+// is GLib's own, a web process's loses the client's variables but keeps
+// those kept and what the launcher was given.
+TEST(WebSandboxLaunch, OnlyAWebProcessLosesTheClientsVariables) {
+    std::string folder = "/tmp/vl-launch-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string web = folder + "/WPEWebProcess";
+    ASSERT_EQ(symlink("/usr/bin/env", web.c_str()), 0);
+    setenv(SECRET, "1", 1);
+    const auto launch = [](const std::string& program) {
+        GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
+        g_subprocess_launcher_setenv(launcher, "VL_GIVEN", "2", TRUE);
+        const gchar* const argv[] = {program.c_str(), nullptr};
+        GError* error = nullptr;
+        GSubprocess* process = g_subprocess_launcher_spawnv(launcher, argv, &error);
+        gchar* out = nullptr;
+        std::string text = error ? error->message : "";
+        if (process && g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, nullptr, nullptr))
+            text = out ? out : "";
+        g_free(out);
+        if (process)
+            g_object_unref(process);
+        g_clear_error(&error);
+        g_object_unref(launcher);
+        return "\n" + text;
+    };
+    const std::string other = launch("/usr/bin/env");
+    EXPECT_NE(other.find(std::string("\n") + SECRET + "=1\n"), std::string::npos) << other;
+    EXPECT_NE(other.find("\nVL_GIVEN=2\n"), std::string::npos) << other;
+    const std::string page = launch(web);
+    EXPECT_EQ(page.find(SECRET), std::string::npos) << page;
+    EXPECT_NE(page.find("\nVL_GIVEN=2\n"), std::string::npos) << page;
+    EXPECT_NE(page.find("\nPATH="), std::string::npos) << page;
+    // A launch that fails says why, as GLib's does.
+    EXPECT_NE(launch(folder + "/missing").find("No such file"), std::string::npos);
+    unsetenv(SECRET);
+    std::remove(web.c_str());
+    rmdir(folder.c_str());
+}
+
+// The file test answers as GLib's for every file, and for the container's
+// marker too unless bubblewrap was shown to work.
+TEST_F(WebSandbox, TheFileTestIsGlibsButForTheContainersMarker) {
+    const struct {
+        const char* name;
+        GFileTest test;
+        bool expected;
+    } cases[] = {
+        {"/", G_FILE_TEST_IS_DIR, true},
+        {"/", G_FILE_TEST_IS_REGULAR, false},
+        {"/bin/sh", G_FILE_TEST_IS_EXECUTABLE, true},
+        {"/proc/self/status", G_FILE_TEST_EXISTS, true},
+        {"/nowhere/.dockerenv", G_FILE_TEST_EXISTS, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(g_file_test(c.name, c.test) != FALSE, c.expected) << c.name;
+    const bool marker = access("/.dockerenv", F_OK) == 0;
+    Web::WebSandboxSetProbeForTest("/bin/false", 300);
+    CPainted refused;
+    ShowPage(&refused);
+    m_api->Shutdown();
+    EXPECT_EQ(g_file_test("/.dockerenv", G_FILE_TEST_EXISTS) != FALSE, marker);
+    Web::WebSandboxSetProbeForTest(nullptr, 0);
+    CPainted page;
+    ShowPage(&page);
+    if (SandboxLines("/usr/bin/").empty()) {
+        EXPECT_FALSE(g_file_test("/.dockerenv", G_FILE_TEST_EXISTS));
+    }
 }
 
 }  // namespace
