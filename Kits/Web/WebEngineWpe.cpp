@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Core/Platform/Common/Log.h"
+#include "Kits/Web/WebSandbox.h"
 
 namespace Web {
 
@@ -36,6 +37,17 @@ constexpr guint PAGE_MEMORY_LIMIT_MB = 1024;
 constexpr double PAGE_MEMORY_KILL_FRACTION = 1.0;
 constexpr double PAGE_MEMORY_POLL_SECONDS = 0.25;
 const char PAGE_PROCESS_NAME[] = "WPEWebProcess";
+const char NETWORK_PROCESS_NAME[] = "WPENetworkProcess";
+// The sandbox runs each process under bubblewrap and, in its namespaces,
+// bubblewrap's init.
+const char SANDBOX_PROCESS_NAME[] = "bwrap";
+constexpr int SANDBOX_DEPTH = 2;
+// The bytes of a process's name the kernel keeps.
+constexpr size_t PROCESS_NAME_BYTES = 15;
+// How long Shutdown waits for the engine's processes to end by themselves,
+// and then for those it ends.
+constexpr gint64 SHUTDOWN_WAIT_MS = 1000;
+constexpr gint64 END_WAIT_MS = 2000;
 constexpr uint32_t MOD_ALT = 1;
 constexpr uint32_t MOD_CONTROL = 2;
 constexpr uint32_t MOD_SHIFT = 4;
@@ -344,28 +356,61 @@ std::string ProcText(const std::string& path) {
     return out;
 }
 
-// This process's children that run pages (every thread's children).
-std::vector<int> PageProcesses() {
-    std::vector<int> out;
-    GDir* tasks = g_dir_open("/proc/self/task", 0, nullptr);
+// A process's name (as the kernel cuts it) and whether it still runs; an
+// empty name when it has gone.
+std::string RunningProcessName(long pid) {
+    const std::string stat = ProcText("/proc/" + std::to_string(pid) + "/stat");
+    // pid (name) state ...: the name may hold blanks and brackets.
+    const size_t open = stat.find('(');
+    const size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open || close + 2 >= stat.size())
+        return "";
+    const char state = stat[close + 2];
+    return state == 'Z' || state == 'X' ? "" : stat.substr(open + 1, close - open - 1);
+}
+
+bool IsProgram(const std::string& name, const char* program) {
+    return !name.empty() && name == std::string(program).substr(0, PROCESS_NAME_BYTES);
+}
+
+// The engine's page processes under a process (and its network process
+// when network is set): every thread's children, and inside a sandbox the
+// children of its bubblewrap.
+void FindEngineProcesses(const std::string& process, int depth, bool network, std::vector<int>* out) {
+    const std::string folder = "/proc/" + process + "/task";
+    GDir* tasks = g_dir_open(folder.c_str(), 0, nullptr);
     if (!tasks)
-        return out;
+        return;
     while (const gchar* task = g_dir_read_name(tasks)) {
-        const std::string children = ProcText(std::string("/proc/self/task/") + task + "/children");
+        const std::string children = ProcText(folder + "/" + task + "/children");
         for (const char* p = children.c_str(); *p;) {
             char* end = nullptr;
             const long pid = std::strtol(p, &end, 10);
             if (end == p)
                 break;
             p = end;
-            std::string name = ProcText("/proc/" + std::to_string(pid) + "/comm");
-            if (!name.empty() && name.back() == '\n')
-                name.pop_back();
-            if (pid > 0 && name == PAGE_PROCESS_NAME)
-                out.push_back((int)pid);
+            const std::string name = pid > 0 ? RunningProcessName(pid) : "";
+            if (IsProgram(name, PAGE_PROCESS_NAME) || (network && IsProgram(name, NETWORK_PROCESS_NAME)))
+                out->push_back((int)pid);
+            else if (depth < SANDBOX_DEPTH && IsProgram(name, SANDBOX_PROCESS_NAME))
+                FindEngineProcesses(std::to_string(pid), depth + 1, network, out);
         }
     }
     g_dir_close(tasks);
+}
+
+// This process's page processes, sandboxed or not.
+std::vector<int> PageProcesses() {
+    std::vector<int> out;
+    FindEngineProcesses("self", 0, false, &out);
+    return out;
+}
+
+// Every process the engine started under this one that still runs, but the
+// sandbox's bus proxy, which the engine keeps for the process's life.
+std::vector<int> EngineProcesses() {
+    std::vector<int> out;
+    FindEngineProcesses("self", 0, true, &out);
     return out;
 }
 
@@ -518,6 +563,10 @@ public:
 private:
     void DeleteReleased();
     void WatchPageMemory();
+    // Shutdown's end: the engine's processes end, by themselves or ended.
+    void EndEngineProcesses();
+    // False when some still run after ms.
+    bool WaitForEngineProcesses(gint64 ms);
 
     WebKitWebContext* m_context = nullptr;
     std::vector<CWpeWindow*> m_windows;
@@ -1032,6 +1081,7 @@ int32_t CWpeApi::Initialise(uint32_t, const wchar*, int32_t) {
                                                 "memory-pressure-settings", memory, nullptr));
     webkit_memory_pressure_settings_free(memory);
     g_object_unref(data);
+    WebSandboxApply(m_context);
     webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     return 1;
 }
@@ -1087,6 +1137,36 @@ void CWpeApi::Shutdown() {
     // connections) goes now.
     for (int i = 0; i < UPDATE_DISPATCHES && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
+    EndEngineProcesses();
+}
+
+void CWpeApi::EndEngineProcesses() {
+    if (WaitForEngineProcesses(SHUTDOWN_WAIT_MS))
+        return;
+    // The engine holds on to a process it no longer uses (in its sandbox, the
+    // network process of a context whose page opened a pop-up of its own):
+    // the next start must not find it.
+    for (const int pid : EngineProcesses()) {
+        const std::string name = RunningProcessName(pid);
+        LogPrintf(LOG_ERROR, "Web engine: its process %d (%s) still ran %lld ms after the engine shut down and was ended",
+                  pid, name.c_str(), (long long)SHUTDOWN_WAIT_MS);
+        kill(pid, SIGKILL);
+    }
+    if (!WaitForEngineProcesses(END_WAIT_MS))
+        LogPrintf(LOG_ERROR, "Web engine: %zu of its processes did not end", EngineProcesses().size());
+}
+
+bool CWpeApi::WaitForEngineProcesses(gint64 ms) {
+    const gint64 end = g_get_monotonic_time() + ms * 1000;
+    while (!EngineProcesses().empty()) {
+        if (g_get_monotonic_time() > end)
+            return false;
+        // The engine hears of its processes' ends on the loop.
+        for (int i = 0; i < UPDATE_DISPATCHES && g_main_context_iteration(nullptr, FALSE); ++i) {
+        }
+        g_usleep(2000);
+    }
+    return true;
 }
 
 IWindow* CWpeApi::CreateWindow() {

@@ -149,7 +149,16 @@ std::vector<int> LiveChildren() {
         const char* close = std::strrchr(line, ')');
         char state = 0;
         int parent = 0;
-        if (close && std::sscanf(close + 1, " %c %d", &state, &parent) == 2 && parent == getpid() && state != 'Z')
+        // The sandbox's bus proxy is the engine's one for the process's life.
+        std::snprintf(path, sizeof(path), "/proc/%d/cmdline", pid);
+        file = std::fopen(path, "r");
+        char command[512] = {};
+        const size_t commandBytes = file ? std::fread(command, 1, sizeof(command) - 1, file) : 0;
+        if (file)
+            std::fclose(file);
+        const bool proxy = memmem(command, commandBytes, "xdg-dbus-proxy", 14) != nullptr;
+        if (close && std::sscanf(close + 1, " %c %d", &state, &parent) == 2 && parent == getpid() && state != 'Z' &&
+            !proxy)
             out.push_back(pid);
     }
     closedir(dir);
