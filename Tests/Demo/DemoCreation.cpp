@@ -1,6 +1,7 @@
 // The scenes behind the character creation screen: one sequence holding the
-// hero, drawn in screen space by the default camera in the middle of the
-// picture, lit by two directional lights. The race and sex steps show the
+// island's backdrop and, in front of it, the hero, drawn in screen space by
+// the default camera in the middle of the picture, lit by two directional
+// lights. The race and sex steps show the
 // hero's model file; the profession scenes ask the screen for its preview
 // model and load it again whenever the screen says that the preview
 // changed.
@@ -11,6 +12,7 @@
 #include "Engine/Cinema/CinSceneFileTestSupport.h"
 #include "Game/Ui/Scenes/ScnCharCreate.h"
 #include "Services/File3/FileArchive.h"
+#include "Tests/Demo/DemoFrontEnd.h"
 
 namespace Demo {
 
@@ -28,6 +30,8 @@ constexpr uint16_t FUNCTION_RELOAD_MODEL = 15;
 
 // Long enough to stay on the screen for as long as anyone creates.
 constexpr float SEQUENCE_SECONDS = 86400.0f;
+// The backdrop's contents follow the hero's and its lights'.
+constexpr uint64_t CREATION_BACKDROP_CONTENT = 16;
 
 CinTest::Track Constant(uint8_t type, float value) {
     CinTest::Track track;
@@ -65,6 +69,9 @@ std::vector<uint8_t> Scene(bool preview) {
     scene.sequences[0].length = SEQUENCE_SECONDS;
     scene.sequences[0].groups = {model};
     scene.sequences[0].groups.insert(scene.sequences[0].groups.end(), lights.begin(), lights.end());
+    // The island behind the hero, drawn before it.
+    for (CinTest::Group& group : FrontEndBackdrop(CREATION_BACKDROP_CONTENT))
+        scene.sequences[0].groups.push_back(std::move(group));
     if (preview)
         scene.scripts = {{Ui::CHAR_CREATE_SCRIPT_MODEL_CHANGED,
                           CinTest::Code().Token(CREATION_MODEL_CONTENT).Call(FUNCTION_RELOAD_MODEL).End()}};

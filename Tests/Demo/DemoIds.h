@@ -147,4 +147,10 @@ constexpr uint32_t FILE_SOUND_WAVE_FIRST = 0x6C10;
 // him: his bar in the party shows it.
 constexpr float PARTY_HEALTH_SHARE = 0.7f;
 
+// The front end's files (Tests/Demo/DemoFrontEnd.cpp): the island backdrop's
+// model and its texture, and the loading screen's picture.
+constexpr uint32_t FILE_MODEL_ISLAND = 0x6C00;
+constexpr uint32_t FILE_TEXTURE_ISLAND = 0x6C01;
+constexpr uint32_t FILE_TEXTURE_LOADING = 0x6C02;
+
 }  // namespace Demo

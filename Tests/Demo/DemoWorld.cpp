@@ -24,6 +24,7 @@
 #include "Services/File3/FileArchive.h"
 #include "Services/Broadphase/Broadphase.h"
 #include "Services/Packfile/PackFile.h"
+#include "Tests/Demo/DemoFrontEnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -452,6 +453,8 @@ std::vector<WorldFile> WorldFiles() {
     files.push_back({EMOTE_FILE_ID, emotes});
     files.push_back({EMOTE_FILE_ID_INTERACTIVE, emotes});
     for (WorldFile& file : CreationSceneFiles())
+        files.push_back(std::move(file));
+    for (WorldFile& file : FrontEndFiles())
         files.push_back(std::move(file));
     return files;
 }

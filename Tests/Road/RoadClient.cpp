@@ -116,6 +116,18 @@ size_t Picture::CountUnlike() const {
     return count;
 }
 
+double Picture::ShareBrighterThan(double grey) const {
+    if (pixels.empty())
+        return 0.0;
+    const double limit = grey * 255.0;
+    size_t count = 0;
+    for (uint32_t p : pixels) {
+        const double r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        count += 0.299 * r + 0.587 * g + 0.114 * b > limit;
+    }
+    return static_cast<double>(count) / static_cast<double>(pixels.size());
+}
+
 namespace {
 
 constexpr int32_t SURROUND_BAND = 4;

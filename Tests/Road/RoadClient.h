@@ -30,6 +30,10 @@ struct Picture {
 
     // Pixels that differ from the first one, for "not a blank screen".
     size_t CountUnlike() const;
+    // The share (0 to 1) of the pixels brighter than the grey of that share
+    // of white (by their luminance): how much of the screen is drawn rather
+    // than left dark.
+    double ShareBrighterThan(double grey) const;
     // Pixels within tolerance of the colour in every channel.
     size_t CountNear(uint32_t argb, int32_t tolerance) const;
     // Pixels that differ from the other picture's at the same place (all of

@@ -103,27 +103,31 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
     Xml::CXmlNode* region = Namespace(world, u"Region", u"Road");
     Namespace(region, u"Map", u"Harbour");
 
-    CFileWriter common(u"Vlm.Common");
-    const std::string id = std::to_string(ROAD_MAP_ID);
-    const std::u16string dataId(id.begin(), id.end());
-    wchar mapFile[FILE_ID_PATH_CHARS];
-    if (!FileMakeIdPath(ROAD_MAP_FILE_ID, mapFile))
-        return false;
-    Xml::CXmlNode* mapDef = common.Def(u"MapDef", {{u"Name", u"Harbour"},
-                                                    {u"DataId", dataId.c_str()},
-                                                    {u"Namespace", ROAD_MAP_NAMESPACE},
-                                                    {u"MapName", u"Harbour"},
-                                                    {u"FileClient", u"0"}});
-    const std::string mapText = std::to_string(ROAD_MAP_TEXT);
-    const std::u16string mapTextId(mapText.begin(), mapText.end());
-    CFileWriter::Add(mapDef, u"TextName", {{u"Id", mapTextId.c_str()}});
     TFArray<uint8_t> derived;
     CryptKeyHash20(sizeof(ROAD_CONTENT_KEY), ROAD_CONTENT_KEY, &derived);
     ContentTest::PackBuilder packs;
     packs.key.assign(derived.Ptr(), derived.Ptr() + derived.Count());
     packs.manifest = manifest.Bytes();
     // The content's file names: the client map file's id path first.
+    wchar mapFile[FILE_ID_PATH_CHARS];
+    if (!FileMakeIdPath(ROAD_MAP_FILE_ID, mapFile))
+        return false;
     packs.fileNames = {mapFile};
+
+    CFileWriter common(u"Vlm.Common");
+    const std::string id = std::to_string(ROAD_MAP_ID);
+    const std::u16string dataId(id.begin(), id.end());
+    // The loading screen shows the map's picture.
+    const std::u16string loadingImage = Demo::WorldFileIndex(&packs.fileNames, Demo::FILE_TEXTURE_LOADING);
+    Xml::CXmlNode* mapDef = common.Def(u"MapDef", {{u"Name", u"Harbour"},
+                                                    {u"DataId", dataId.c_str()},
+                                                    {u"Namespace", ROAD_MAP_NAMESPACE},
+                                                    {u"MapName", u"Harbour"},
+                                                    {u"FileClient", u"0"},
+                                                    {u"FileLoadingImage", loadingImage.c_str()}});
+    const std::string mapText = std::to_string(ROAD_MAP_TEXT);
+    const std::u16string mapTextId(mapText.begin(), mapText.end());
+    CFileWriter::Add(mapDef, u"TextName", {{u"Id", mapTextId.c_str()}});
     // A skill the character may use at any level on land, under water and
     // at the surface, with its icon, and the standard palette with it in the
     // heal slot.

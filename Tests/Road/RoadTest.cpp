@@ -201,6 +201,14 @@ constexpr double BUTTON_SHARE = 0.3;
 // A region that shows its art shows the checker of missing art over no
 // more than this share of its pixels.
 constexpr double MISSING_ART_SHARE = 0.05;
+// The front end's screens show their scene behind their widgets: at least
+// this share of the picture is brighter than FRONT_END_GREY (a screen that
+// draws its dialogs on black shows far less).
+constexpr double FRONT_END_BRIGHT_SHARE = 0.25;
+constexpr double FRONT_END_GREY = 0.12;
+// How long a front-end scene may take to load and come up behind the
+// screen's widgets.
+constexpr auto FRONT_END_SCENE_WAIT = std::chrono::seconds(15);
 
 // The frames the road's pictures must show, for the client thread.
 std::function<FrameId()> SceneChild(int32_t code) {
@@ -405,7 +413,7 @@ protected:
         if (!StartAtTheCharacterList() || !PlayEnabled())
             return false;
         if (screen)
-            Screen(screen);
+            ScreenShows(screen, {}, FRONT_END_BRIGHT_SHARE);
         m_client.Press(SDLK_RETURN);
         return true;
     }
@@ -480,13 +488,17 @@ protected:
     };
     // The screen once every region shows, or the last picture after 5 s
     // (windows fade and wipe in), kept when pictures are asked for; each
-    // region that does not show is a failure.
-    Picture ScreenShows(const std::string& name, const std::vector<Region>& regions) {
+    // region that does not show is a failure. Given a bright share, the
+    // screen's scene must show behind it too: that share of the picture
+    // brighter than FRONT_END_GREY, within FRONT_END_SCENE_WAIT.
+    Picture ScreenShows(const std::string& name, const std::vector<Region>& regions, double brightShare = 0.0) {
         Picture picture;
         std::vector<double> shares(regions.size(), 0.0), missing(regions.size(), 1.0);
         std::vector<Road::PixelRect> rects(regions.size());
         std::vector<bool> found(regions.size(), false);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        double bright = 0.0;
+        const auto end =
+            std::chrono::steady_clock::now() + (brightShare > 0.0 ? FRONT_END_SCENE_WAIT : std::chrono::seconds(5));
         for (bool shown = false; !shown && std::chrono::steady_clock::now() < end;) {
             if (!m_client.Capture(&picture))
                 break;
@@ -503,8 +515,12 @@ protected:
                 missing[i] = found[i] ? picture.ShareMissingArt(rects[i]) : 1.0;
                 shown = shown && shares[i] >= region.share && missing[i] <= MISSING_ART_SHARE;
             }
+            bright = picture.ShareBrighterThan(FRONT_END_GREY);
+            shown = shown && bright >= brightShare;
         }
         EXPECT_TRUE(Road::SaveScreen(picture, name)) << name;
+        EXPECT_GE(bright, brightShare) << name << ": no scene behind the screen: " << bright
+                                       << " of the picture is brighter than " << FRONT_END_GREY << " grey";
         for (size_t i = 0; i < regions.size(); ++i) {
             const Road::PixelRect& r = rects[i];
             if (!found[i]) {
@@ -582,10 +598,51 @@ protected:
         EXPECT_LE(magenta / all, 0.01) << "the world map shows missing pages";
     }
 
-    // An error's box shows its text and its button.
+    // An error's box shows its text and its button, over the front end's
+    // scene.
     Picture BoxShown(const std::string& name, const std::function<FrameId()>& holder) {
-        return ScreenShows(name, {{"error's text", BoxPart(holder, CTL_MESSAGE_BOX_CHILD_TEXT), 0.05},
-                                  {"error's button", BoxPart(holder, CTL_MESSAGE_BOX_CHILD_BTN_1), BUTTON_SHARE}});
+        return ScreenShows(name,
+                           {{"error's text", BoxPart(holder, CTL_MESSAGE_BOX_CHILD_TEXT), 0.05},
+                            {"error's button", BoxPart(holder, CTL_MESSAGE_BOX_CHILD_BTN_1), BUTTON_SHARE}},
+                           FRONT_END_BRIGHT_SHARE);
+    }
+
+    // A window's background ends at its edges, over a screen whose scene
+    // moves and is shaded while the window is open: the bands just right of
+    // and below the window are, over no more than share of them, in the
+    // colour of the window's background (taken inside it, left of the
+    // middle of its right edge).
+    void ExpectNoBackgroundBeside(const std::string& name, const std::function<FrameId()>& window, double share) {
+        Picture with;
+        Road::PixelRect r;
+        bool found = false;
+        ASSERT_TRUE(m_client.Capture(&with));
+        m_client.OnClient([&] { found = Road::FramePixelRect(window(), &r); });
+        ASSERT_TRUE(found) << name << ": no window to look beside";
+        ASSERT_TRUE(r.x1 + 50 < static_cast<int32_t>(with.width) && r.y1 + 50 < static_cast<int32_t>(with.height))
+            << name << ": nothing beside the window";
+        const uint32_t background = with.pixels[static_cast<size_t>((r.y0 + r.y1) / 2) * with.width + r.x1 - 24];
+        const struct {
+            const char* where;
+            Road::PixelRect band;
+        } bands[] = {{"right of", {r.x1 + 2, r.y0 + 8, r.x1 + 50, r.y1 - 8}},
+                     {"below", {r.x0 + 8, r.y1 + 2, r.x1 - 8, r.y1 + 50}}};
+        for (const auto& b : bands) {
+            size_t near = 0, all = 0;
+            for (int32_t y = b.band.y0; y < b.band.y1; ++y)
+                for (int32_t x = b.band.x0; x < b.band.x1; ++x, ++all) {
+                    const uint32_t p = with.pixels[static_cast<size_t>(y) * with.width + x];
+                    bool close = true;
+                    for (int shift = 0; shift < 24; shift += 8)
+                        close = close && std::abs(static_cast<int32_t>((p >> shift) & 0xFF) -
+                                                  static_cast<int32_t>((background >> shift) & 0xFF)) <= 12;
+                    near += close;
+                }
+            const double inColour = all ? static_cast<double>(near) / static_cast<double>(all) : 1.0;
+            EXPECT_LE(inColour, share) << name << ": the window at {" << r.x0 << ", " << r.y0 << ", " << r.x1 << ", "
+                                       << r.y1 << "} draws its background " << b.where << " its edge: " << inColour
+                                       << " of the band is in its colour";
+        }
     }
 
     // A window's background ends at its edges: the bands just right of and
@@ -769,7 +826,8 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
     ScreenShows("login",
                 {{"e-mail field", LoginPart(Ui::ACCOUNT_LOGIN_CHILD_EMAIL), 0.5},
                  {"password field", LoginPart(Ui::ACCOUNT_LOGIN_CHILD_PASSWORD), 0.5},
-                 {"Log In button", LoginPart(Ui::ACCOUNT_LOGIN_CHILD_LOGIN), BUTTON_SHARE}});
+                 {"Log In button", LoginPart(Ui::ACCOUNT_LOGIN_CHILD_LOGIN), BUTTON_SHARE}},
+                FRONT_END_BRIGHT_SHARE);
 
     ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
     // What was typed is on the screen: the e-mail and the password's marks.
@@ -799,7 +857,8 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
                  {"Play button", SceneChild(CHAR_SELECT_CHILD_PLAY), BUTTON_SHARE},
                  {"Create button", SceneChild(CHAR_SELECT_CHILD_CREATE), BUTTON_SHARE},
                  {"Delete button", SceneChild(CHAR_SELECT_CHILD_DELETE), BUTTON_SHARE},
-                 {"Log Out button", SceneChild(CHAR_SELECT_CHILD_LOG_OUT), BUTTON_SHARE}});
+                 {"Log Out button", SceneChild(CHAR_SELECT_CHILD_LOG_OUT), BUTTON_SHARE}},
+                FRONT_END_BRIGHT_SHARE);
 }
 
 // Hero is picked and Play pressed (Enter): the client selects the
@@ -835,7 +894,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     })) << "no loading screen";
     const Picture loading = ScreenDrawn("loading", 0);
     EXPECT_GT(loading.CountUnlike(), 0u) << "the loading screen is blank";
-    ScreenShows("loading", {{"loading bar", SceneChild(GAME_LOAD_CHILD_PROGRESS), 0.5}});
+    ScreenShows("loading", {{"loading bar", SceneChild(GAME_LOAD_CHILD_PROGRESS), 0.5}}, FRONT_END_BRIGHT_SHARE);
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 
     // The travel: the client loads the map file and tells the server.
@@ -843,7 +902,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     bool created = false;
     ASSERT_TRUE(m_client.OnClient([&created] { created = MapWorld()->IsMapCreated(); }));
     EXPECT_TRUE(created) << "the map said loaded is not there";
-    Screen("loading-map");
+    ScreenShows("loading-map", {}, FRONT_END_BRIGHT_SHARE);
 
     // The server's player, its character at the start and the control of
     // it: the client enters the world, the game's scene with the HUD.
@@ -1007,7 +1066,7 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     // The game menu again, its Log Out and the box's yes: the game is left
     // for the login page.
     ASSERT_TRUE(LogOutOfTheWorld());
-    Screen("logged-out-of-the-world");
+    ScreenShows("logged-out-of-the-world", {}, FRONT_END_BRIGHT_SHARE);
     // The game's renderer went with the game: nothing draws the world
     // without its map.
     EXPECT_EQ(0u, log.Count("Invalid frustum")) << "the game's camera drew without a map";
@@ -1033,7 +1092,8 @@ TEST_F(CRoadTest, PlayAfterTheAccountSettingsAreSavedEntersTheWorld) {
 // about the middle third of the scene's height across, from near its top to
 // near its bottom, a figure unlike the background around it over a good
 // part of it (a black picture, or one without the model, shows none), not
-// in the colours of missing art. The picture once it shows, or after 5 s.
+// in the colours of missing art, in front of the screen's scene. The
+// picture once it shows, or after FRONT_END_SCENE_WAIT.
 void ExpectTheHeroOnTheCreationScreen(CClient& client, const std::string& name) {
     constexpr double HERO_SHARE = 0.25;
     Road::PixelRect scene;
@@ -1044,14 +1104,17 @@ void ExpectTheHeroOnTheCreationScreen(CClient& client, const std::string& name) 
     const Road::PixelRect hero = {x - h * 15 / 100, scene.y0 + h * 12 / 100, x + h * 15 / 100,
                                   scene.y0 + h * 86 / 100};
     Picture picture;
-    double share = 0.0, missing = 1.0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    double share = 0.0, missing = 1.0, bright = 0.0;
+    const auto end = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
     while (std::chrono::steady_clock::now() < end && client.Capture(&picture)) {
         share = picture.ShareUnlikeSurround(hero);
         missing = picture.ShareMissingArt(hero);
-        if (share >= HERO_SHARE && missing <= MISSING_ART_SHARE)
+        bright = picture.ShareBrighterThan(FRONT_END_GREY);
+        if (share >= HERO_SHARE && missing <= MISSING_ART_SHARE && bright >= FRONT_END_BRIGHT_SHARE)
             break;
     }
+    EXPECT_GE(bright, FRONT_END_BRIGHT_SHARE) << name << ": no scene behind the hero: " << bright
+                                              << " of the picture is brighter than " << FRONT_END_GREY << " grey";
     EXPECT_TRUE(Road::SaveScreen(picture, name)) << name;
     EXPECT_GE(share, HERO_SHARE) << name << ": no hero at {" << hero.x0 << ", " << hero.y0 << ", " << hero.x1 << ", "
                                  << hero.y1 << "}: " << share << " of its pixels are unlike its surroundings";
@@ -1504,13 +1567,14 @@ TEST_F(CRoadTest, ACharacterIsDeletedOnceItsNameIsTyped) {
     m_client.Type("Hero");
     ScreenShows("delete-prompt",
                 {{"delete prompt", SceneChild(CHAR_SELECT_CHILD_DELETE_PROMPT), 0.5, &without},
-                 {"delete prompt's name field", [] { return DeletePrompt(DELETE_PROMPT_CHILD_NAME); }, 0.5}});
+                 {"delete prompt's name field", [] { return DeletePrompt(DELETE_PROMPT_CHILD_NAME); }, 0.5}},
+                FRONT_END_BRIGHT_SHARE);
     ASSERT_TRUE(ClickOn([] { return DeletePrompt(DELETE_PROMPT_CHILD_DELETE); })) << "Delete stayed disabled";
     EXPECT_EQ(u"Hero", m_peers->Deleted(AUTH_WAIT_MS));
     ASSERT_TRUE(m_client.Until([] {
         return NoCharacterListed() && !FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE_PROMPT);
     })) << "the deleted character stayed on the list";
-    Screen("character-deleted");
+    ScreenShows("character-deleted", {}, FRONT_END_BRIGHT_SHARE);
 }
 
 // Create on the character list: the client asks for the creation game, joins
@@ -1576,7 +1640,7 @@ TEST_F(CRoadTest, AMapThatFailsToLoadIsToldToTheGameServer) {
     EXPECT_EQ(VIEW_GAME_LOAD, view);
     const Picture failed = ScreenDrawn("map-failed", 0);
     EXPECT_GT(failed.CountUnlike(), 0u) << "the loading screen is blank";
-    ScreenShows("map-failed", {{"loading bar", SceneChild(GAME_LOAD_CHILD_PROGRESS), 0.5}});
+    ScreenShows("map-failed", {{"loading bar", SceneChild(GAME_LOAD_CHILD_PROGRESS), 0.5}}, FRONT_END_BRIGHT_SHARE);
     EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
 }
 
@@ -1612,7 +1676,7 @@ TEST_F(CRoadTest, LogOutFromTheCharacterListShowsTheLoginPageAgain) {
     })) << "no Log Out button";
     m_client.Click(x, y);
     ASSERT_TRUE(Road::LoginPageShown(m_client)) << "Log Out did not lead to the login page";
-    Screen("logged-out");
+    ScreenShows("logged-out", {}, FRONT_END_BRIGHT_SHARE);
     // Nothing of the account is left in the fields (neither is remembered).
     std::u16string email, password;
     ASSERT_TRUE(m_client.OnClient([&email, &password] {
@@ -1650,7 +1714,7 @@ TEST_F(CRoadTest, AWrongPasswordIsToldAndTheRightOneThenLogsIn) {
     }
     BoxShown("login-wrong-password", SceneChild(LOGIN_SCENE_CHILD_ERROR));
     // Below the box the page's controls look disabled while it is open.
-    ExpectNothingBeside("login-wrong-password", BoxOf(SceneChild(LOGIN_SCENE_CHILD_ERROR)), 0.3);
+    ExpectNoBackgroundBeside("login-wrong-password", BoxOf(SceneChild(LOGIN_SCENE_CHILD_ERROR)), 0.3);
     EXPECT_EQ(0u, m_peers->Portal().Logins());
     EXPECT_EQ(0u, m_peers->PortalRequests("RequestGameToken"));
     bool kept = false;
