@@ -154,22 +154,28 @@ TEST_F(FrameMouseTest, FrameDisabledWhileAButtonIsHeldIsReleasedAtOnce) {
 // entry holds a mouse role must leave the entry silent once its child is gone.
 TEST_F(FrameMouseTest, AFrameBeingDestroyedGetsNoMouseMessagesOnceItsChildrenAreGone) {
     enum Way { CHOICE_DESTROYS_MENU, DESTROYED_WITH_BUTTON_HELD, DESTROYED_DURING_DRAG };
-    for (const Way way : {CHOICE_DESTROYS_MENU, DESTROYED_WITH_BUTTON_HELD, DESTROYED_DURING_DRAG}) {
-        SCOPED_TRACE(way);
-        const FrameId menu = Place(container, 600, 300, 300, 200);
+    // The hooks outlive a pass of the loop.
+    Way way = CHOICE_DESTROYS_MENU;
+    FrameId menu = 0;
+    uint32_t orphaned = 0;
+    for (const Way each : {CHOICE_DESTROYS_MENU, DESTROYED_WITH_BUTTON_HELD, DESTROYED_DURING_DRAG}) {
+        SCOPED_TRACE(each);
+        way = each;
+        orphaned = 0;
+        menu = Place(container, 600, 300, 300, 200);
         const FrameId entry = FrameCreate(menu, 0, 1, CProcs::Proc(1), 0);
         FrameSetPlacement(entry, {10, 10}, {200, 40});
         FrameMouseEnable(entry, FRAME_MOUSE_ENABLE_HOVER | FRAME_MOUSE_ENABLE_BUTTONS);
         FrameCreate(entry, 0, 1, CProcs::Proc(2), 0);
         ui.Advance();
-        uint32_t orphaned = 0;
+        orphaned = 0;
         const auto reachChild = [&](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
             orphaned += FrameGetChild(hdr.frameId, 1) == 0;
             return 0;
         };
         procs.On(1, FRAME_MSG_MOUSE_OVER, reachChild);
         procs.On(1, FRAME_MSG_DRAG_END, reachChild);
-        procs.On(1, FRAME_MSG_MOUSE_UP, [&](const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+        procs.On(1, FRAME_MSG_MOUSE_UP, [&, reachChild](const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             reachChild(hdr, p1, p2);
             if (way == CHOICE_DESTROYS_MENU && p1.As<FrameMouseMsg>()->inside)
                 FrameDestroy(menu);

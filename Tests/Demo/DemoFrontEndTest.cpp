@@ -10,6 +10,9 @@
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelTestSupport.h"
+#include "Services/File3/FileTestSupport.h"
 #include "Game/Ui/Scenes/ScnCharCreate.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackChunkData.h"
@@ -163,6 +166,20 @@ TEST(DemoFrontEnd, TheIslandsTextureAndTheLoadingPictureDecode) {
     const auto island = byId.find(Demo::FILE_MODEL_ISLAND);
     ASSERT_NE(island, byId.end());
     EXPECT_FALSE(island->second->bytes.empty());
+}
+
+// The island loads as a model through the program's own reader, as the
+// scenes load it.
+TEST(DemoFrontEnd, TheIslandIsAModelTheReaderTakes) {
+    FileTest::CDefaultArchive archive;
+    ASSERT_TRUE(archive.IsOpen());
+    ModelTest::CMemoryAssets assets;
+    for (const Demo::WorldFile& file : Demo::FrontEndFiles())
+        if (file.id == Demo::FILE_MODEL_ISLAND)
+            assets.Put(u"island.mdl", file.bytes);
+    NModel::CModel* island = ModelCreate(u"island.mdl", NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(island && island->IsReady());
+    island->Release();
 }
 
 }  // namespace

@@ -149,8 +149,8 @@ constexpr float PARTY_HEALTH_SHARE = 0.7f;
 
 // The front end's files (Tests/Demo/DemoFrontEnd.cpp): the island backdrop's
 // model and its texture, and the loading screen's picture.
-constexpr uint32_t FILE_MODEL_ISLAND = 0x6C00;
-constexpr uint32_t FILE_TEXTURE_ISLAND = 0x6C01;
-constexpr uint32_t FILE_TEXTURE_LOADING = 0x6C02;
+constexpr uint32_t FILE_MODEL_ISLAND = 0x6E00;
+constexpr uint32_t FILE_TEXTURE_ISLAND = 0x6E01;
+constexpr uint32_t FILE_TEXTURE_LOADING = 0x6E02;
 
 }  // namespace Demo

@@ -5,6 +5,7 @@
 #include "Tests/Demo/DemoWorld.h"
 
 #include "Tests/Demo/DemoIds.h"
+#include "Tests/Demo/DemoSounds.h"
 #include "Tests/Demo/DemoTexts.h"
 
 #include "Engine/Gr/GrAmat.h"
@@ -47,6 +48,8 @@
 #include "Tests/Road/RoadData.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <algorithm>
 #include <cstring>
@@ -576,6 +579,15 @@ TEST(DemoWorld, TheCharacterModelsFaceMinusYAndTheHeroFitsItsDoll) {
     EXPECT_NEAR(0.0f, high.z, 0.5f) << "the feet";
     hero->Release();
     wolf->Release();
+}
+
+// The archive keeps one file an id: a file of the world and one of its
+// sounds under one id would leave one of them unread.
+TEST(DemoWorld, EveryFileOfTheDemoHasAnIdOfItsOwn) {
+    std::map<uint32_t, int> seen;
+    for (const std::vector<Demo::WorldFile>& files : {Demo::WorldFiles(), Demo::SoundFiles()})
+        for (const Demo::WorldFile& file : files)
+            EXPECT_EQ(1, ++seen[file.id]) << "file id 0x" << std::hex << file.id << " is given twice";
 }
 
 }  // namespace
