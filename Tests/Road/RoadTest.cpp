@@ -7,6 +7,8 @@
 // a process of its own, as the program does.
 
 #include "Core/Common/Startup.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/MemStats.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlMessageBox.h"
@@ -2500,4 +2502,34 @@ TEST_F(CRoadTest, TheSeaShowsOffTheBeachWhereTheHudKeepsItsSkillBar) {
     EXPECT_TRUE(m_client.Until([&] { return hero().skillbarOpacity < 0.05f; }))
         << "the skill bar stays while the hero swims";
     EXPECT_GE(seaShare(Screen("demo-swimming")), 0.3) << "the sea does not show around the swimming hero";
+}
+
+// Entering the world again and again holds no more memory each time: back
+// on the character list after the third stay in the world, the default
+// arena holds (once what the log-in used has gone) no more than it held
+// after the first.
+TEST_F(CRoadTest, EachEntryIntoTheWorldLeavesTheLiveMemoryLevel) {
+    if (m_parent)
+        return;
+    constexpr uint64_t MARGIN_BYTES = 2u << 20;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    uint64_t first = 0, now = 0;
+    for (int entry = 0; entry < 3; ++entry) {
+        ASSERT_TRUE(PlayEnabled());
+        m_client.Press(SDLK_RETURN);
+        ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world, entry " << entry;
+        ASSERT_TRUE(LogOutOfTheWorld());
+        ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD) && Road::CharacterListShown(m_client))
+            << "no log-in after leaving the world, entry " << entry;
+        if (entry == 0) {
+            first = MemArenaGetStats(MEM_ARENA_DEFAULT).bytes;
+            continue;
+        }
+        EXPECT_TRUE(m_client.Until([&] {
+            now = MemArenaGetStats(MEM_ARENA_DEFAULT).bytes;
+            return now <= first + MARGIN_BYTES;
+        }, std::chrono::seconds(10)))
+            << "entry " << entry << " left " << (now - first) << " more bytes held than the first";
+    }
 }

@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/MemCategories.h"
 #include "Core/Platform/Common/MemDump.h"
+#include "Core/Platform/Common/MemStats.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/TrackingAllocator.h"
 
@@ -351,6 +352,22 @@ void MemArenaDump(uint32_t memArena, Platform::IMemDumpNotify* notify) {
     MemEnsureStarted();
     CMemLock lock;
     MemArenaAllocator(memArena)->Dump(notify);
+}
+
+MemArenaStats MemArenaGetStats(uint32_t memArena) {
+    MemArenaStats stats{0, 0};
+    if (memArena >= MAX_MEM_ARENA_COUNT)
+        return stats;
+    MemEnsureStarted();
+    CMemLock lock;
+    const MemArenaRecord& record = s_arenas[memArena];
+    if (!record.registered || !record.allocator)
+        return stats;
+    uint32_t blocks = 0, count2 = 0, bytes = 0, bytes2 = 0;
+    record.allocator->GetStats(&blocks, &count2, &bytes, &bytes2);
+    stats.blocks = blocks;
+    stats.bytes = bytes;
+    return stats;
 }
 
 void MemSetVramArena(uint32_t systemArena, uint32_t vramArena) {

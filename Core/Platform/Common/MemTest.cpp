@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/MemCategories.h"
 #include "Core/Platform/Common/MemDump.h"
+#include "Core/Platform/Common/MemStats.h"
 #include "Core/Platform/Common/SystemAllocator.h"
 #include "Tests/Support/Literal.h"
 #include "Tests/Support/LogLines.h"
@@ -206,6 +207,31 @@ TEST(MemArenas, CreateUseAndDestroy) {
     EXPECT_EQ(MemSize(s_video), 4096u);
     // Destroying it with a record left drops the record without a report.
     MemArenaDestroy(TEST_ARENA);
+}
+
+// The live totals follow the blocks held and come back when they are
+// freed; an arena that does not exist has none.
+TEST(MemArenas, LiveTotalsFollowTheBlocksHeld) {
+    MemArenaCreateTlsf(u"Probe", TEST_ARENA, MEM_ARENA_DEFAULT, 1 << 20);
+    const MemArenaStats empty = MemArenaGetStats(TEST_ARENA);
+    std::vector<void*> blocks;
+    for (uint32_t bytes : {16u, 1000u, 40000u})
+        blocks.push_back(MEM_ALLOC(TEST_ARENA, bytes, MEM_CATEGORY_UNCATEGORIZED));
+    const MemArenaStats held = MemArenaGetStats(TEST_ARENA);
+    EXPECT_EQ(empty.blocks + 3, held.blocks);
+    EXPECT_GE(held.bytes, empty.bytes + 41016);
+    for (void* block : blocks)
+        MemFree(block);
+    const MemArenaStats freed = MemArenaGetStats(TEST_ARENA);
+    EXPECT_EQ(empty.blocks, freed.blocks);
+    EXPECT_EQ(empty.bytes, freed.bytes);
+    MemArenaDestroy(TEST_ARENA);
+
+    for (uint32_t arena : {TEST_ARENA, MAX_MEM_ARENA_COUNT}) {
+        const MemArenaStats none = MemArenaGetStats(arena);
+        EXPECT_EQ(0u, none.blocks) << arena;
+        EXPECT_EQ(0u, none.bytes) << arena;
+    }
 }
 
 TEST(MemArenasDeathTest, Misuse) {
