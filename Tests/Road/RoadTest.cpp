@@ -680,6 +680,13 @@ protected:
         m_client.Until([end] { return std::chrono::steady_clock::now() >= end; }, std::chrono::seconds(10));
     }
 
+    // 1 while the game menu is open.
+    uint32_t GameMenuOpenNow() {
+        uint32_t open = 0;
+        m_client.OnClient([&open] { open = GameMenuPage() != 0; });
+        return open;
+    }
+
     bool PlayEnabled() {
         const bool enabled = Road::PlayEnabled(m_client);
         EXPECT_TRUE(enabled) << "Play is not enabled";
@@ -1364,6 +1371,83 @@ TEST_F(CRoadTest, EscOpensTheGameMenuWhoseLogOutLeadsToTheLoginPageForAnotherLog
     ASSERT_TRUE(PlayEnabled());
     m_client.Press(SDLK_RETURN);
     EXPECT_TRUE(Road::WorldShown(m_client)) << "the character did not enter the world again";
+}
+
+// Each window the HUD opens closes with Escape, the one on top first; with
+// none left Escape opens the game menu.
+TEST_F(CRoadTest, EscapeClosesTheHudsWindowsOnTopFirst) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    auto trayButton = [](int32_t code) {
+        return [code]() -> FrameId {
+            const FrameId remote = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD_REMOTE);
+            return FrameGetChild(FrameGetChild(remote, Ui::Hud::HUD_REMOTE_CHILD_TRAY), code);
+        };
+    };
+    auto dialogOpen = [](uint32_t dialog) {
+        return [dialog] { return UiGetDialogMgr()->IsDialogOpen(dialog) != 0; };
+    };
+    struct Window {
+        const char* name;
+        std::function<FrameId()> button;
+        std::function<bool()> open;
+    };
+    const auto partyButton = trayButton(Ui::QuickLaunch::QL_CHILD_PARTY);
+    const Window windows[] = {
+        {"hero sheet", trayButton(Ui::QuickLaunch::QL_CHILD_HERO), dialogOpen(DIALOG_HERO)},
+        {"inventory", trayButton(Ui::QuickLaunch::QL_CHILD_INVENTORY), dialogOpen(DIALOG_INVENTORY)},
+        {"mail", trayButton(Ui::QuickLaunch::QL_CHILD_MAIL), dialogOpen(DIALOG_MAIL)},
+        {"party popup", partyButton, [partyButton] { return FrameGetChild(partyButton(), 1) != 0; }},
+        {"commerce", trayButton(Ui::QuickLaunch::QL_CHILD_COMMERCE), dialogOpen(DIALOG_COMMERCE)},
+        {"trading post", trayButton(Ui::QuickLaunch::QL_CHILD_TRADING_POST), dialogOpen(DIALOG_TRADING_POST)},
+        {"world map",
+         []() -> FrameId {
+             const FrameId right =
+                 FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD), Ui::Hud::HUD_CHILD_RIGHT);
+             return FrameGetChild(FrameGetChild(right, Ui::Hud::HUD_RIGHT_CHILD_MAP_BUTTON), 0);
+         },
+         [] { return FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_WORLD_MAP) != 0; }},
+    };
+    auto isOpen = [this](const Window& window) {
+        bool open = false;
+        m_client.OnClient([&] { open = window.open(); });
+        return open;
+    };
+    for (const Window& window : windows) {
+        ASSERT_TRUE(ClickOn(window.button)) << "no button for the " << window.name;
+        ASSERT_TRUE(m_client.Until(window.open)) << "the " << window.name << " did not open";
+        m_client.Press(SDLK_ESCAPE);
+        EXPECT_TRUE(m_client.Until([&] { return !window.open(); })) << "Escape did not close the " << window.name;
+        if (isOpen(window)) {
+            ClickOn(window.button);
+            m_client.Until([&] { return !window.open(); });
+        }
+        EXPECT_EQ(0u, GameMenuOpenNow()) << "Escape opened the game menu over the " << window.name;
+        if (GameMenuOpenNow()) {
+            m_client.Press(SDLK_ESCAPE);
+            m_client.Until([] { return GameMenuPage() == 0; });
+        }
+    }
+    // Two at once: the one opened last is on top and closes first.
+    const Window& under = windows[1];
+    const Window& over = windows[0];
+    ASSERT_TRUE(ClickOn(under.button));
+    ASSERT_TRUE(m_client.Until(under.open));
+    ASSERT_TRUE(ClickOn(over.button));
+    ASSERT_TRUE(m_client.Until(over.open));
+    m_client.Press(SDLK_ESCAPE);
+    EXPECT_TRUE(m_client.Until([&] { return !over.open(); })) << "Escape did not close the window on top";
+    EXPECT_TRUE(isOpen(under)) << "Escape closed the window underneath too";
+    m_client.Press(SDLK_ESCAPE);
+    EXPECT_TRUE(m_client.Until([&] { return !under.open(); })) << "Escape did not close the last window";
+    EXPECT_EQ(0u, GameMenuOpenNow());
+    m_client.Press(SDLK_ESCAPE);
+    EXPECT_TRUE(m_client.Until([] { return GameMenuPage() != 0; })) << "Escape with no window did not open the game menu";
 }
 
 // The names the demo servers give a new character: letters and single
