@@ -50,6 +50,7 @@
 #include "Game/Ui/Widgets/Inventory/InvPage.h"
 #include "Game/Ui/Widgets/Inventory/InvView.h"
 #include "Game/Ui/Widgets/Party/Party.h"
+#include "Game/Ui/Widgets/PerfStats/PerfStats.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/Ui/Widgets/Vendor/VndTabs.h"
@@ -1448,6 +1449,39 @@ TEST_F(CRoadTest, EscapeClosesTheHudsWindowsOnTopFirst) {
     EXPECT_EQ(0u, GameMenuOpenNow());
     m_client.Press(SDLK_ESCAPE);
     EXPECT_TRUE(m_client.Until([] { return GameMenuPage() != 0; })) << "Escape with no window did not open the game menu";
+}
+
+// The performance overlay's traffic figures: what the game server sends and
+// what the client sends show as bytes per second.
+TEST_F(CRoadTest, ThePerformanceFiguresShowTheTraffic) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    auto figure = [](const char16_t* label) {
+        PerfStatsLine lines[PERF_STATS_LINES];
+        const uint32_t count = PerfStatsBuildLines(true, lines);
+        const std::u16string prefix = std::u16string(label) + u": ";
+        for (uint32_t i = 0; i < count; ++i) {
+            const std::u16string text = lines[i].text;
+            if (text.rfind(prefix, 0) == 0)
+                return static_cast<uint32_t>(std::stoul(std::string(text.begin() + prefix.size(), text.end())));
+        }
+        return 0u;
+    };
+    uint32_t in = 0, out = 0;
+    // The hero walks: its moves go out, the server's answers come in.
+    m_client.Hold(SDLK_w);
+    const bool flowed = m_client.Until([&] {
+        in = figure(u"BPS in");
+        out = figure(u"BPS out");
+        return in > 0 && out > 0;
+    });
+    m_client.Release(SDLK_w);
+    EXPECT_TRUE(flowed) << "BPS in " << in << ", BPS out " << out;
 }
 
 // The names the demo servers give a new character: letters and single
