@@ -55,10 +55,12 @@
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/Ui/Widgets/Vendor/VndTabs.h"
 #include "Game/View/View.h"
+#include "Kits/Window/ShellLaunch.h"
 #include "Tests/Demo/DemoIds.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
 #include "Tests/Road/RoadPeers.h"
+#include "Tests/Road/RoadPeersWeb.h"
 #include "Tests/Road/RoadWalk.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/LoopbackListener.h"
@@ -77,6 +79,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1482,6 +1487,70 @@ TEST_F(CRoadTest, ThePerformanceFiguresShowTheTraffic) {
     });
     m_client.Release(SDLK_w);
     EXPECT_TRUE(flowed) << "BPS in " << in << ", BPS out " << out;
+}
+
+// What the test's stand-in for the user's browser was asked to open.
+std::vector<std::string> s_browsed;
+int BrowseInTest(const char* const* argv) {
+    s_browsed.emplace_back(argv[1]);
+    return 1;
+}
+
+// The answer of the demo's page server to a GET of the address.
+std::string FetchPage(const std::string& address) {
+    const std::string prefix = "http://127.0.0.1:";
+    if (address.rfind(prefix, 0) != 0)
+        return std::string();
+    const size_t slash = address.find('/', prefix.size());
+    const int port = std::stoi(address.substr(prefix.size(), slash - prefix.size()));
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval limit{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    std::string reply;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof(at)) == 0) {
+        const std::string request = "GET " + address.substr(slash) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        if (send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            for (ssize_t got; (got = recv(fd, buffer, sizeof(buffer), 0)) > 0;)
+                reply.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    close(fd);
+    return reply;
+}
+
+// The game menu's Account opens the demo's account page in the user's
+// browser.
+TEST_F(CRoadTest, AccountInTheGameMenuOpensTheDemosAccountPage) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    const WindowShellLauncher before = WindowSetShellLauncher(BrowseInTest);
+    ASSERT_TRUE(OpenTheGameMenu());
+    ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_ACCOUNT); }))
+        << "no Account";
+    std::vector<std::string> browsed;
+    EXPECT_TRUE(m_client.Until([&] {
+        browsed = s_browsed;
+        return !browsed.empty();
+    })) << "nothing was opened";
+    bool told = true;
+    ASSERT_TRUE(m_client.OnClient([&told] { told = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_ACCOUNT_BOX) != 0; }));
+    WindowSetShellLauncher(before);
+    EXPECT_FALSE(told) << "the menu says the page did not open";
+    const std::u16string page = Road::WebAccountPage();
+    ASSERT_EQ(std::vector<std::string>{std::string(page.begin(), page.end())}, browsed);
+    const std::string reply = FetchPage(browsed.front());
+    EXPECT_EQ(0u, reply.rfind("HTTP/1.1 200", 0)) << reply.substr(0, 40);
+    EXPECT_NE(std::string::npos, reply.find("Your Account"));
 }
 
 // The names the demo servers give a new character: letters and single
