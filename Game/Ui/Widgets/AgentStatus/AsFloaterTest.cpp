@@ -1951,6 +1951,10 @@ TEST_F(TargetFrameTest, TheTargetsNameReadsOnItsHealthBar) {
     const CHealthFrame* bar = CHealthFrame::FromFrameId(FrameGetChild(inner, TARGET_CHILD_HEALTH));
     ASSERT_NE(nullptr, plate);
     ASSERT_NE(nullptr, bar);
+    // The name follows the fill the bar drew: a frame or two.
+    const uint32_t before = plate->GetNameColor();
+    for (int i = 0; i < 4 && plate->GetNameColor() == before; ++i)
+        ui.Frame();
     EXPECT_GE(Contrast(plate->GetNameColor(), bar->GetDrawnFill()), 3.0)
         << std::hex << plate->GetNameColor() << " on " << bar->GetDrawnFill();
     // Whatever the bar's fill, the name's grey reads on it.

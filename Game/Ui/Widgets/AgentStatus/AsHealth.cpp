@@ -125,17 +125,6 @@ bool CHealthFrame::Colors(Agent::IAgent* agent, uint32_t* base, uint32_t* fill) 
     return true;
 }
 
-bool CHealthFrame::GetFill(uint32_t* fill) const {
-    Agent::IAgent* agent = m_agent.Get();
-    uint32_t colors[2] = {};
-    if (!agent || !HasHealth(agent) || !Colors(agent, &colors[0], &colors[1]))
-        return false;
-    if (m_worldMode)
-        ApplyScreenEffect(colors, 2);
-    *fill = colors[1];
-    return true;
-}
-
 void CHealthFrame::Draw(const FrameBuildContentRec& rec) {
     Agent::IAgent* agent = m_agent.Get();
     if (!agent || !HasHealth(agent))

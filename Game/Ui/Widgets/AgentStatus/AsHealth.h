@@ -43,8 +43,6 @@ public:
     // The colours the last draw used (0 before one).
     uint32_t GetDrawnBase() const { return m_drawnBase; }
     uint32_t GetDrawnFill() const { return m_drawnFill; }
-    // The fill the bar draws now for its agent; false while it draws none.
-    bool GetFill(uint32_t* fill) const;
     // The art rect of the last draw.
     const RectF& GetDrawnArt() const { return m_drawnArt; }
     // A gadget, or an attack target, of a prop boss: the large bar.

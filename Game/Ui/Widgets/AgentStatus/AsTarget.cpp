@@ -37,13 +37,13 @@ constexpr uint32_t ART_CHARACTER = 111170;
 constexpr uint32_t TEXT_PLAYER_RANK = 48052;
 constexpr uint32_t COLOR_PLAYER_RANK = 0xFFE95050u;
 // The name over the health bar: the bar's own colour tells the attitude, and
-// a name in that colour would not read on it; it takes a grey that does.
+// a name in that colour would not read on it; it takes a grey that does,
+// from the fill the bar last drew.
 void NameOnBar(FrameId name, FrameId bar) {
     CNameFrame* plate = CNameFrame::FromFrameId(name);
     const CHealthFrame* health = CHealthFrame::FromFrameId(bar);
-    uint32_t fill = 0;
-    if (plate && health && health->GetFill(&fill))
-        plate->SetNameColorOverride(NameColorOnBar(fill));
+    if (plate && health && health->GetDrawnFill())
+        plate->SetNameColorOverride(NameColorOnBar(health->GetDrawnFill()));
 }
 constexpr uint32_t MOUSE_BUTTONS = 7;
 constexpr uint32_t ART_GADGET = 111171;
@@ -211,7 +211,6 @@ void CTargetCharacterFrame::Create(const FrameParam* createParam) {
         FrameSendMsg(profession, PROFESSION_ICON_MSG_SET_AGENT, agent, nullptr);
     }
     // Each frame the name follows the bar's colour.
-    NameOnBar(name, health);
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
 }
 
