@@ -743,7 +743,7 @@ const ArtRow ART_ROWS[] = {
     {111163, 256, 32, ArtLook::HEALTH_BACK, 0, ' ', 0, "health bar back (party, floaters)"},
     {111164, 256, 32, ArtLook::HEALTH_BAR, 0, ' ', 0, "health bar (party, floaters)"},
     {111165, 256, 32, ArtLook::HEALTH_RAMP, 0, ' ', 0, "health bar fill ramp (party, floaters)"},
-    {111170, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsTarget art character"},
+    {111170, 256, 128, ArtLook::BACKDROP_ACROSS, 0, ' ', 0, "AsTarget art character"},
     {111171, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsTarget art gadget"},
     {111180, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AsProfession necro background"},
     {111181, 256, 64, ArtLook::SOLID, 0xFF6FD08A, ' ', 0, "necromancer life force fill"},
