@@ -98,15 +98,15 @@ int AcctCliOpenAccountPage() {
         ContentContext()->FindByName(Content::CONTENT_TYPE_CONFIGURATION, name));
     if (!def) {
         LogPrintf(LOG_ERROR, u"Account: %s is missing from the content.", ACCT_CLI_PAGE_CONFIG);
-        return 0;
+        return ACCT_CLI_PAGE_NONE;
     }
     // The content chooses what is opened: only a web page is.
     const Content::NameKey address = ContentVariantGetString(def->GetValue());
     if (!address.str || !IsWebAddress(address.str)) {
         LogPrintf(LOG_ERROR, u"Account: %s holds no web address.", ACCT_CLI_PAGE_CONFIG);
-        return 0;
+        return ACCT_CLI_PAGE_NONE;
     }
-    return ShellOpen(address.str);
+    return ShellOpen(address.str) ? ACCT_CLI_PAGE_OPENED : ACCT_CLI_PAGE_NO_BROWSER;
 }
 
 int32_t AcctCliRecvValue(const void* received, void* user) {

@@ -50,8 +50,14 @@ void AcctCliClear();
 void AcctCliSetValue(uint32_t key, uint32_t value1, uint32_t value2);
 // The current thread's table in key order; null (count 0) without one.
 const AcctCliValue* AcctCliGetValues(uint32_t* count);
-// Opens the page the configuration record names. Only an http or https
-// address is opened; 0 (logged) when there is none or it is of another kind.
+// What opening the account page came to.
+enum EAcctCliPage : int {
+    ACCT_CLI_PAGE_NONE = 0,        // the content names no web address for it
+    ACCT_CLI_PAGE_OPENED = 1,
+    ACCT_CLI_PAGE_NO_BROWSER = 2,  // the address is there; no browser started
+};
+// Opens the page the configuration record names in the user's browser.
+// Only an http or https address is opened; every failure is logged.
 int AcctCliOpenAccountPage();
 
 // Handler of message 6: AcctCliSetValue with the received fields.

@@ -489,8 +489,10 @@ TEST_F(MsgConnTest, TrafficCountsOnlyInInteractiveContexts) {
     // Times of their own, later on every run.
     static uint32_t s_base = 0x40000000u;
     s_base += 0x100000u;
-    // Each read of 2 bytes and each flush of 6 counts 52 more.
-    EXPECT_EQ(traffic(PROP_CONTEXT_INTERACTIVE, s_base), (std::vector<uint32_t>{54 * 1000 / 1024, 58 * 1000 / 1024}));
+    // Each read of 2 bytes and each flush of 6 counts 52 more; two of each
+    // lie in the window of 3584 ms.
+    EXPECT_EQ(traffic(PROP_CONTEXT_INTERACTIVE, s_base),
+              (std::vector<uint32_t>{2 * 54 * 1000 / 3584, 2 * 58 * 1000 / 3584}));
     EXPECT_EQ(traffic(0, s_base + 0x80000u), (std::vector<uint32_t>{0, 0}));
     TimeSetTestClock(nullptr);
 }

@@ -64,10 +64,11 @@ void MsgPerfAdd(uint32_t table, uint32_t bytes) {
         CCritSectLock hold(PerfLock());
         current = &rate.buckets[rate.index];
         if (current->time != t) {
-            // A pause of more than one bucket still moves by one only.
+            // A pause of more than one bucket still moves by one only: the
+            // buckets in between had nothing.
             const uint32_t next = (rate.index + 1) % MSG_PERF_BUCKETS;
             RateBucket* bucket = &rate.buckets[next];
-            AtomicExchange(&bucket->bytes, current->bytes);
+            AtomicExchange(&bucket->bytes, 0u);
             bucket->time = t;
             rate.index = next;
             current = bucket;
@@ -81,26 +82,23 @@ uint32_t MsgPerfGetRate(uint32_t table) {
     if (table >= MSG_PERF_TABLES)
         return 0;
     RateTable& rate = s_tables[table];
-    const uint32_t t = BucketTime();
-    CCritSectLock hold(PerfLock());
-    const uint32_t currentIndex = rate.index;
-    for (uint32_t step = 1; step <= MSG_PERF_BUCKETS; ++step) {
-        const uint32_t index = (currentIndex + step) % MSG_PERF_BUCKETS;
-        if (index == currentIndex)
-            return 0;
-        const RateBucket& found = rate.buckets[index];
-        // Wrap-safe; a bucket that would lie ahead of now is as stale as an
-        // old one.
-        const int32_t age = static_cast<int32_t>(t - found.time);
-        if (age < 0 || age > static_cast<int32_t>(MSG_PERF_WINDOW_MS))
-            continue;
-        const uint32_t d = t - found.time;
-        if (!d)
-            return 0;
-        const uint64_t delta = rate.buckets[currentIndex].bytes - found.bytes;
-        return static_cast<uint32_t>(delta * 1000 / d);
+    // The window: the current bucket and the seven before it, up to now.
+    const uint32_t now = TimeGetMs();
+    const uint32_t t = now & ~(MSG_PERF_BUCKET_MS - 1);
+    constexpr uint32_t span = MSG_PERF_WINDOW_MS;
+    static_assert(span == MSG_PERF_BUCKET_MS * MSG_PERF_BUCKETS, "the window is the buckets' span");
+    uint64_t bytes = 0;
+    {
+        CCritSectLock hold(PerfLock());
+        for (const RateBucket& bucket : rate.buckets) {
+            // Wrap-safe; a bucket that would lie ahead of now is stale.
+            const int32_t age = static_cast<int32_t>(t - bucket.time);
+            if (age >= 0 && age < static_cast<int32_t>(span))
+                bytes += bucket.bytes;
+        }
     }
-    return 0;
+    const uint32_t elapsed = now - t + span - MSG_PERF_BUCKET_MS;
+    return static_cast<uint32_t>(bytes * 1000 / elapsed);
 }
 
 uint32_t MsgPerfGroupOf(uint32_t msgId) {

@@ -25,7 +25,9 @@ constexpr uint32_t MSG_PERF_PACKET_OVERHEAD = 52;
 extern const uint32_t EVENT_ID_GROUPS[MSG_PERF_GROUPS];
 
 void MsgPerfAdd(uint32_t table, uint32_t bytes);
-// Bytes per second over up to the last 4096 ms; 0 without history.
+// Bytes per second over the last 3584 to 4095 ms: every byte added in the
+// current 512 ms bucket and the seven before it, over the time from the
+// oldest one's start to now.
 uint32_t MsgPerfGetRate(uint32_t table);
 // The group of a message id (0 to 31).
 uint32_t MsgPerfGroupOf(uint32_t msgId);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 uint32_t s_now;
@@ -37,24 +39,29 @@ protected:
     PropContext* m_context = nullptr;
 };
 
+// Every byte of the current bucket and the seven before it counts, over the
+// time from the oldest one's start (3584 ms before the current one's) to now.
 TEST_F(MsgPerfTest, RateOverTheWindow) {
     const uint32_t t = FreshBase();
     s_now = t;
-    // Only the current bucket: no rate yet.
+    // A lone burst counts at once.
     MsgPerfAdd(MSG_PERF_RECV, 1000);
-    EXPECT_EQ(MsgPerfGetRate(MSG_PERF_RECV), 0u);
+    EXPECT_EQ(MsgPerfGetRate(MSG_PERF_RECV), 1000u * 1000u / 3584u);
     s_now = t + 1024;
     MsgPerfAdd(MSG_PERF_RECV, 1000);
-    EXPECT_EQ(MsgPerfGetRate(MSG_PERF_RECV), 976u);
-    // Inside one bucket the time does not move.
+    EXPECT_EQ(MsgPerfGetRate(MSG_PERF_RECV), 2000u * 1000u / 3584u);
+    // Within a bucket the bytes stay and the time grows.
     s_now = t + 1024 + 511;
-    EXPECT_EQ(MsgPerfGetRate(MSG_PERF_RECV), 976u);
+    EXPECT_EQ(MsgPerfGetRate(MSG_PERF_RECV), 2000u * 1000u / (3584u + 511u));
     // The tables are apart.
     EXPECT_EQ(MsgPerfGetRate(MSG_PERF_SENT), 0u);
-    // Once the bucket of t is more than 4096 ms old it no longer counts.
+    // Once the bucket of t is eight buckets old it no longer counts.
     s_now = t + 4096 + 512;
     MsgPerfAdd(MSG_PERF_RECV, 512);
-    EXPECT_EQ(MsgPerfGetRate(MSG_PERF_RECV), 512u * 1000u / (4096u + 512u - 1024u));
+    EXPECT_EQ(MsgPerfGetRate(MSG_PERF_RECV), 1512u * 1000u / 3584u);
+    // A quiet window reads 0.
+    s_now = t + 4096 + 512 + 4096;
+    EXPECT_EQ(MsgPerfGetRate(MSG_PERF_RECV), 0u);
 }
 
 TEST_F(MsgPerfTest, AdditionsWithinABucketAccumulate) {
@@ -65,8 +72,46 @@ TEST_F(MsgPerfTest, AdditionsWithinABucketAccumulate) {
     MsgPerfAdd(MSG_PERF_SENT, 300);
     s_now = t + 700;
     MsgPerfAdd(MSG_PERF_SENT, 212);
-    // 512 bytes since the bucket of t, over 512 ms.
-    EXPECT_EQ(MsgPerfGetRate(MSG_PERF_SENT), 1000u);
+    EXPECT_EQ(MsgPerfGetRate(MSG_PERF_SENT), 612u * 1000u / (3584u + 188u));
+}
+
+// What a steady or a sparse stream reads, against the bytes per second it
+// carries.
+TEST_F(MsgPerfTest, RateFollowsTheTraffic) {
+    struct Case {
+        const char* what;
+        uint32_t everyMs;
+        uint32_t bytes;
+        double perSecond;
+        // A sparse stream has one addition more or less in the window.
+        double low;
+        double high;
+    };
+    const Case cases[] = {
+        {"steady, 20 a second", 50, 100, 2000.0, 0.85, 1.15},
+        {"one a second", 1000, 500, 500.0, 0.7, 1.45},
+        {"one every three seconds", 3000, 1500, 500.0, 0.7, 1.7},
+    };
+    for (const Case& c : cases) {
+        const uint32_t t = FreshBase();
+        // Twenty seconds of traffic, read after each addition past the
+        // first window; every read stays near the stream's rate.
+        double low = 1e9, high = 0.0;
+        for (uint32_t at = 0; at <= 20000; at += c.everyMs) {
+            s_now = t + at;
+            MsgPerfAdd(MSG_PERF_RECV, c.bytes);
+            for (uint32_t later : {0u, c.everyMs / 2, c.everyMs - 1}) {
+                s_now = t + at + later;
+                if (at < MSG_PERF_WINDOW_MS)
+                    continue;
+                const double rate = MsgPerfGetRate(MSG_PERF_RECV);
+                low = std::min(low, rate);
+                high = std::max(high, rate);
+            }
+        }
+        EXPECT_GT(low, c.perSecond * c.low) << c.what;
+        EXPECT_LT(high, c.perSecond * c.high) << c.what;
+    }
 }
 
 TEST_F(MsgPerfTest, GroupsAndPerIdCounts) {

@@ -10,6 +10,7 @@
 #include "Services/Crypt/Crypt.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
+#include "Services/Xml/XmlDoc.h"
 #include "Tests/Demo/DemoArt.h"
 #include "Tests/Demo/DemoIds.h"
 #include "Tests/Demo/DemoSounds.h"
@@ -92,7 +93,21 @@ Xml::CXmlNode* NamespacePath(Xml::CXmlNode* parent, const std::u16string& path) 
 
 // The eight content packs: the manifest, the common file with the map's
 // definition and the map's own file.
-bool StoreContent(IArchive* archive, bool withMapFile) {
+// Adds a text value to a configuration file of the packs' files.
+bool AddConfigurationText(std::vector<uint8_t>* file, const wchar* name, const std::u16string& value) {
+    std::vector<uint8_t> copy = *file;
+    Xml::CXmlNode* root = XmlParse(static_cast<uint32_t>(copy.size()), copy.data());
+    if (!root)
+        return false;
+    CFileWriter::Add(root, u"ConfigurationDef", {{u"Name", name}, {u"Type", u"String"}, {u"Value", value.c_str()}});
+    TFArray<uint8_t> bytes;
+    root->WriteBinary(&bytes);
+    XmlDestroy(root);
+    file->assign(bytes.Ptr(), bytes.Ptr() + bytes.Count());
+    return true;
+}
+
+bool StoreContent(IArchive* archive, bool withMapFile, const std::u16string& accountPage) {
     CFileWriter manifest(nullptr, u"Manifest");
     Xml::CXmlNode* vlm = Namespace(manifest.Root(), u"Game", u"Vlm");
     Xml::CXmlNode* commonNamespace = Namespace(vlm, u"Common", u"Common");
@@ -170,6 +185,9 @@ bool StoreContent(IArchive* archive, bool withMapFile) {
     CFileWriter map(ROAD_MAP_NAMESPACE);
 
     Demo::WorldContent(common.Root(), &packs.files, &packs.fileNames);
+    if (!accountPage.empty() &&
+        !AddConfigurationText(&packs.files[u"Vlm.Common.Configuration"], u"Account Edit Url Demo", accountPage))
+        return false;
     Demo::WorldMapContent(common.Root(), &packs.fileNames, u"Vlm.Common.Harbour", ROAD_MAP_TEXT);
     packs.files[u"Vlm.Common"] = common.Bytes();
     packs.files[ROAD_MAP_NAMESPACE] = map.Bytes();
@@ -200,7 +218,7 @@ const uint8_t ROAD_CONTENT_KEY[32] = {0x52, 0x6F, 0x61, 0x64, 0x01, 0x02, 0x03, 
                                       0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12,
                                       0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C};
 
-bool WriteArchive(const std::string& path, bool withMapFile) {
+bool WriteArchive(const std::string& path, bool withMapFile, const std::u16string& accountPage) {
     remove(path.c_str());
     const std::u16string wide(path.begin(), path.end());
     uint32_t error = 0;
@@ -232,7 +250,7 @@ bool WriteArchive(const std::string& path, bool withMapFile) {
     // The UI's art, under the file ids the frames and controls name.
     for (const Demo::ArtRow& row : Demo::DemoArtTable())
         ok = ok && Store(archive, row.fileId, Demo::DemoArtFile(row));
-    ok = ok && StoreContent(archive, withMapFile);
+    ok = ok && StoreContent(archive, withMapFile, accountPage);
 
     for (int i = 0; i < 2000 && !archive->IsIdle(); ++i)
         ThreadSleep(5);

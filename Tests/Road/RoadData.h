@@ -46,6 +46,8 @@ constexpr const char16_t* ROAD_MAP_NAMESPACE = u"World.Road.Harbour";
 
 // Writes the archive file at path (made or replaced); false when it cannot.
 // Without the map file, the map's definition names a file that is not there.
-bool WriteArchive(const std::string& path, bool withMapFile = true);
+// The account page, when given, is the address the content names for the
+// game menu's Account.
+bool WriteArchive(const std::string& path, bool withMapFile = true, const std::u16string& accountPage = u"");
 
 }  // namespace Road

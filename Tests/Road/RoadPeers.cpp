@@ -541,7 +541,7 @@ bool CPeers::WriteData(const std::string& folder) {
         fprintf(file, "[Services.Msg]\nparams = %s\n%s%s", params, Demo::WorldSettings().c_str(), Road::WebPagesSettings().c_str()) > 0;
     if (fclose(file) != 0 || !written || chmod(settings.c_str(), 0600) != 0)
         return false;
-    return WriteArchive(folder + "/VlmDemoStream.dat");
+    return WriteArchive(folder + "/VlmDemoStream.dat", true, Road::WebAccountPage());
 }
 
 std::string CPeers::LaunchLine(int32_t portalPort) const {

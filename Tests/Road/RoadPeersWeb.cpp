@@ -73,6 +73,25 @@ if (window.client)
 </script></body></html>
 )HTML";
 
+const char ACCOUNT[] = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><title>Your Account</title><style>
+body { margin: 0; font: 15px sans-serif; background: #1d2420; color: #e4ecd8; }
+header { background: #3f5a34; padding: 10px 16px; font-size: 22px; }
+main { padding: 12px 16px; }
+td { padding: 3px 12px 3px 0; }
+.note { color: #a9b89a; }
+</style></head><body>
+<header>Your Account</header>
+<main>
+<table>
+<tr><td>E-mail</td><td>ann@example.test</td></tr>
+<tr><td>Characters</td><td>on the game's character list</td></tr>
+</table>
+<p class="note">The demo keeps one account; nothing about it can be changed here.</p>
+</main>
+</body></html>
+)HTML";
+
 Peers::HttpServerReply Page(const Peers::HttpServerRequest& request) {
     const size_t start = request.head.find(' ') + 1;
     std::string path = request.head.substr(start, request.head.find_first_of(" ?", start) - start);
@@ -81,6 +100,8 @@ Peers::HttpServerReply Page(const Peers::HttpServerRequest& request) {
         body = TRADING_POST;
     else if (path == "/store" || path == "/exchange")
         body = STORE;
+    else if (path == "/account")
+        body = ACCOUNT;
     Peers::HttpServerReply reply;
     if (!body) {
         reply.bytes = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
@@ -92,9 +113,7 @@ Peers::HttpServerReply Page(const Peers::HttpServerRequest& request) {
     return reply;
 }
 
-}  // namespace
-
-std::string WebPagesSettings() {
+Peers::CHttpServer* Server() {
     // One server for the process, never destroyed: its thread outlives every
     // client's memory start and end, so it and its blocks live in the C heap.
     static Peers::CHttpServer* s_server = [] {
@@ -103,11 +122,28 @@ std::string WebPagesSettings() {
         MemSetGlobalNewToSystem(previous);
         return server;
     }();
-    if (!s_server->IsListening())
+    return s_server->IsListening() ? s_server : nullptr;
+}
+
+std::string Base() {
+    const Peers::CHttpServer* server = Server();
+    return server ? "http://127.0.0.1:" + std::to_string(server->GetPort()) : std::string();
+}
+
+}  // namespace
+
+std::string WebPagesSettings() {
+    const std::string base = Base();
+    if (base.empty())
         return std::string();
-    const std::string base = "http://127.0.0.1:" + std::to_string(s_server->GetPort());
     return "[Game.WebBrowser]\ntradingPost = " + base + "/tp\ncashShop = " + base + "/store\nexchange = " + base +
            "/exchange\n";
+}
+
+std::u16string WebAccountPage() {
+    const std::string base = Base();
+    const std::string page = base.empty() ? std::string() : base + "/account";
+    return std::u16string(page.begin(), page.end());
 }
 
 }  // namespace Road

@@ -58,6 +58,7 @@
 #include "Game/Ui/Widgets/Inventory/InvPage.h"
 #include "Game/Ui/Widgets/Inventory/InvView.h"
 #include "Game/Ui/Widgets/Party/Party.h"
+#include "Game/Ui/Widgets/PerfStats/PerfStats.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/Ui/Widgets/Skill/SkillImage.h"
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
@@ -65,10 +66,12 @@
 #include "Game/Ui/Widgets/Vendor/VndTabs.h"
 #include "Game/Ui/Widgets/WindowButtons/WindowButtons.h"
 #include "Game/View/View.h"
+#include "Kits/Window/ShellLaunch.h"
 #include "Tests/Demo/DemoIds.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
 #include "Tests/Road/RoadPeers.h"
+#include "Tests/Road/RoadPeersWeb.h"
 #include "Tests/Road/RoadWalk.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/LoopbackListener.h"
@@ -89,6 +92,9 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -750,6 +756,13 @@ protected:
         EXPECT_TRUE(m_client.Until([this] { return m_peers->ConfigSaves() > 0; }, std::chrono::seconds(30)))
             << "the account's settings were not saved on the character list";
         m_client.Until([end] { return std::chrono::steady_clock::now() >= end; }, std::chrono::seconds(10));
+    }
+
+    // 1 while the game menu is open.
+    uint32_t GameMenuOpenNow() {
+        uint32_t open = 0;
+        m_client.OnClient([&open] { open = GameMenuPage() != 0; });
+        return open;
     }
 
     bool PlayEnabled() {
@@ -1532,6 +1545,180 @@ TEST_F(CRoadTest, EscOpensTheGameMenuWhoseLogOutLeadsToTheLoginPageForAnotherLog
     ASSERT_TRUE(PlayEnabled());
     m_client.Press(SDLK_RETURN);
     EXPECT_TRUE(Road::WorldShown(m_client)) << "the character did not enter the world again";
+}
+
+// Each window the HUD opens closes with Escape, the one on top first; with
+// none left Escape opens the game menu.
+TEST_F(CRoadTest, EscapeClosesTheHudsWindowsOnTopFirst) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    auto trayButton = [](int32_t code) {
+        return [code]() -> FrameId {
+            const FrameId remote = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD_REMOTE);
+            return FrameGetChild(FrameGetChild(remote, Ui::Hud::HUD_REMOTE_CHILD_TRAY), code);
+        };
+    };
+    auto dialogOpen = [](uint32_t dialog) {
+        return [dialog] { return UiGetDialogMgr()->IsDialogOpen(dialog) != 0; };
+    };
+    struct Window {
+        const char* name;
+        std::function<FrameId()> button;
+        std::function<bool()> open;
+    };
+    const auto partyButton = trayButton(Ui::QuickLaunch::QL_CHILD_PARTY);
+    const Window windows[] = {
+        {"hero sheet", trayButton(Ui::QuickLaunch::QL_CHILD_HERO), dialogOpen(DIALOG_HERO)},
+        {"inventory", trayButton(Ui::QuickLaunch::QL_CHILD_INVENTORY), dialogOpen(DIALOG_INVENTORY)},
+        {"mail", trayButton(Ui::QuickLaunch::QL_CHILD_MAIL), dialogOpen(DIALOG_MAIL)},
+        {"party popup", partyButton, [partyButton] { return FrameGetChild(partyButton(), 1) != 0; }},
+        {"commerce", trayButton(Ui::QuickLaunch::QL_CHILD_COMMERCE), dialogOpen(DIALOG_COMMERCE)},
+        {"trading post", trayButton(Ui::QuickLaunch::QL_CHILD_TRADING_POST), dialogOpen(DIALOG_TRADING_POST)},
+        {"world map",
+         []() -> FrameId {
+             const FrameId right =
+                 FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD), Ui::Hud::HUD_CHILD_RIGHT);
+             return FrameGetChild(FrameGetChild(right, Ui::Hud::HUD_RIGHT_CHILD_MAP_BUTTON), 0);
+         },
+         [] { return FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_WORLD_MAP) != 0; }},
+    };
+    auto isOpen = [this](const Window& window) {
+        bool open = false;
+        m_client.OnClient([&] { open = window.open(); });
+        return open;
+    };
+    for (const Window& window : windows) {
+        ASSERT_TRUE(ClickOn(window.button)) << "no button for the " << window.name;
+        ASSERT_TRUE(m_client.Until(window.open)) << "the " << window.name << " did not open";
+        m_client.Press(SDLK_ESCAPE);
+        EXPECT_TRUE(m_client.Until([&] { return !window.open(); })) << "Escape did not close the " << window.name;
+        if (isOpen(window)) {
+            ClickOn(window.button);
+            m_client.Until([&] { return !window.open(); });
+        }
+        EXPECT_EQ(0u, GameMenuOpenNow()) << "Escape opened the game menu over the " << window.name;
+        if (GameMenuOpenNow()) {
+            m_client.Press(SDLK_ESCAPE);
+            m_client.Until([] { return GameMenuPage() == 0; });
+        }
+    }
+    // Two at once: the one opened last is on top and closes first.
+    const Window& under = windows[1];
+    const Window& over = windows[0];
+    ASSERT_TRUE(ClickOn(under.button));
+    ASSERT_TRUE(m_client.Until(under.open));
+    ASSERT_TRUE(ClickOn(over.button));
+    ASSERT_TRUE(m_client.Until(over.open));
+    m_client.Press(SDLK_ESCAPE);
+    EXPECT_TRUE(m_client.Until([&] { return !over.open(); })) << "Escape did not close the window on top";
+    EXPECT_TRUE(isOpen(under)) << "Escape closed the window underneath too";
+    m_client.Press(SDLK_ESCAPE);
+    EXPECT_TRUE(m_client.Until([&] { return !under.open(); })) << "Escape did not close the last window";
+    EXPECT_EQ(0u, GameMenuOpenNow());
+    m_client.Press(SDLK_ESCAPE);
+    EXPECT_TRUE(m_client.Until([] { return GameMenuPage() != 0; })) << "Escape with no window did not open the game menu";
+}
+
+// The performance overlay's traffic figures: what the game server sends and
+// what the client sends show as bytes per second.
+TEST_F(CRoadTest, ThePerformanceFiguresShowTheTraffic) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    auto figure = [](const char16_t* label) {
+        PerfStatsLine lines[PERF_STATS_LINES];
+        const uint32_t count = PerfStatsBuildLines(true, lines);
+        const std::u16string prefix = std::u16string(label) + u": ";
+        for (uint32_t i = 0; i < count; ++i) {
+            const std::u16string text = lines[i].text;
+            if (text.rfind(prefix, 0) == 0)
+                return static_cast<uint32_t>(std::stoul(std::string(text.begin() + prefix.size(), text.end())));
+        }
+        return 0u;
+    };
+    uint32_t in = 0, out = 0;
+    // The hero walks: its moves go out, the server's answers come in.
+    m_client.Hold(SDLK_w);
+    const bool flowed = m_client.Until([&] {
+        in = figure(u"BPS in");
+        out = figure(u"BPS out");
+        return in > 0 && out > 0;
+    });
+    m_client.Release(SDLK_w);
+    EXPECT_TRUE(flowed) << "BPS in " << in << ", BPS out " << out;
+}
+
+// What the test's stand-in for the user's browser was asked to open.
+std::vector<std::string> s_browsed;
+int BrowseInTest(const char* const* argv) {
+    s_browsed.emplace_back(argv[1]);
+    return 1;
+}
+
+// The answer of the demo's page server to a GET of the address.
+std::string FetchPage(const std::string& address) {
+    const std::string prefix = "http://127.0.0.1:";
+    if (address.rfind(prefix, 0) != 0)
+        return std::string();
+    const size_t slash = address.find('/', prefix.size());
+    const int port = std::stoi(address.substr(prefix.size(), slash - prefix.size()));
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval limit{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    std::string reply;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof(at)) == 0) {
+        const std::string request = "GET " + address.substr(slash) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        if (send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            for (ssize_t got; (got = recv(fd, buffer, sizeof(buffer), 0)) > 0;)
+                reply.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    close(fd);
+    return reply;
+}
+
+// The game menu's Account opens the demo's account page in the user's
+// browser.
+TEST_F(CRoadTest, AccountInTheGameMenuOpensTheDemosAccountPage) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    const WindowShellLauncher before = WindowSetShellLauncher(BrowseInTest);
+    ASSERT_TRUE(OpenTheGameMenu());
+    ASSERT_TRUE(ClickOn([]() -> FrameId { return FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_ACCOUNT); }))
+        << "no Account";
+    std::vector<std::string> browsed;
+    EXPECT_TRUE(m_client.Until([&] {
+        browsed = s_browsed;
+        return !browsed.empty();
+    })) << "nothing was opened";
+    bool told = true;
+    ASSERT_TRUE(m_client.OnClient([&told] { told = FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_ACCOUNT_BOX) != 0; }));
+    WindowSetShellLauncher(before);
+    EXPECT_FALSE(told) << "the menu says the page did not open";
+    const std::u16string page = Road::WebAccountPage();
+    ASSERT_EQ(std::vector<std::string>{std::string(page.begin(), page.end())}, browsed);
+    const std::string reply = FetchPage(browsed.front());
+    EXPECT_EQ(0u, reply.rfind("HTTP/1.1 200", 0)) << reply.substr(0, 40);
+    EXPECT_NE(std::string::npos, reply.find("Your Account"));
 }
 
 // The names the demo servers give a new character: letters and single

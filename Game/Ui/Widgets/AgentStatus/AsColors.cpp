@@ -4,6 +4,8 @@
 #include "Engine/PostProc/PostProcManager.h"
 #include "Game/Ui/Services/Common/Common.h"
 
+#include <cmath>
+
 namespace Ui::AgentStatus {
 
 namespace {
@@ -24,6 +26,17 @@ constexpr uint32_t FILL_FRIENDLY_DEAD = 0xFF0F5A0Au;
 constexpr uint32_t FILL_LIFE_FORCE = 0xFF8B9A77u;
 constexpr uint32_t WARN_LOW = 0xFFE3A000u;
 constexpr uint32_t WARN_CRITICAL = 0xFFE63C00u;
+constexpr uint32_t NAME_LIGHT = 0xFFF0F0F0u;
+constexpr uint32_t NAME_DARK = 0xFF141414u;
+
+// Relative luminance of an opaque colour, 0 to 1.
+double Luminance(uint32_t argb) {
+    const auto channel = [](uint32_t v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((argb >> 16) & 0xFF) + 0.7152 * channel((argb >> 8) & 0xFF) + 0.0722 * channel(argb & 0xFF);
+}
 
 }  // namespace
 
@@ -34,6 +47,14 @@ bool NameAttitudeColor(uint32_t attitude, uint32_t* argb) {
     }
     *argb = NAME_COLORS[attitude];
     return true;
+}
+
+uint32_t NameColorOnBar(uint32_t fill) {
+    // Contrast ratios (L1 + 0.05) / (L2 + 0.05) against each grey.
+    const double f = Luminance(fill) + 0.05;
+    const double light = (Luminance(NAME_LIGHT) + 0.05) / f;
+    const double dark = f / (Luminance(NAME_DARK) + 0.05);
+    return light >= dark ? NAME_LIGHT : NAME_DARK;
 }
 
 bool HealthBarColors(uint32_t agent, bool controlled, bool self, uint32_t attitude, bool alive, bool lifeForce,

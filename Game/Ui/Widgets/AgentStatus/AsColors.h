@@ -26,6 +26,9 @@ struct HealthColors {
 // logged, for another) and lifeForce its profession state 5.
 bool HealthBarColors(uint32_t agent, bool controlled, bool self, uint32_t attitude, bool alive, bool lifeForce,
                      HealthColors* out);
+// The colour of a name drawn over a bar of that fill: a light or a dark
+// grey, whichever stands out more from the fill.
+uint32_t NameColorOnBar(uint32_t fill);
 // The controlled character's own fill: its base fill flashing toward the
 // warning colour of the health state (0 low, 1 none, 2 critical) with the
 // pulse p; false (logged) for another state.

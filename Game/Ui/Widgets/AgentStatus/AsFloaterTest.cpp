@@ -1925,6 +1925,57 @@ TEST_F(TargetFrameTest, TheFrameFollowsTheLockedTargetAndFallsBackToTheSkillTarg
     EXPECT_EQ(nullptr, selection.notify);
 }
 
+// The contrast ratio of two opaque colours (1 to 21).
+double Contrast(uint32_t a, uint32_t b) {
+    const auto luminance = [](uint32_t argb) {
+        const auto channel = [](uint32_t v) {
+            const double c = v / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel((argb >> 16) & 0xFF) + 0.7152 * channel((argb >> 8) & 0xFF) +
+               0.0722 * channel(argb & 0xFF);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The target's name lies on its health bar: it reads there whatever the
+// bar's colour, while a plate elsewhere keeps its classification's colour.
+TEST_F(TargetFrameTest, TheTargetsNameReadsOnItsHealthBar) {
+    const FrameId target = FrameCreate(0, 0x10, TARGET_FRAME_CHILD_CODE, TargetFrameProc, nullptr);
+    selection.skillTarget = &monsterAgent;
+    selection.notify->OnSkillTargetSelectionChanged(nullptr);
+    ui.Frame();
+    const FrameId inner = FrameGetChild(target, 0);
+    const CNameFrame* plate = CNameFrame::FromFrameId(FrameGetChild(inner, TARGET_CHILD_NAME));
+    const CHealthFrame* bar = CHealthFrame::FromFrameId(FrameGetChild(inner, TARGET_CHILD_HEALTH));
+    ASSERT_NE(nullptr, plate);
+    ASSERT_NE(nullptr, bar);
+    // The name follows the fill the bar drew: a frame or two.
+    const uint32_t before = plate->GetNameColor();
+    for (int i = 0; i < 4 && plate->GetNameColor() == before; ++i)
+        ui.Frame();
+    EXPECT_GE(Contrast(plate->GetNameColor(), bar->GetDrawnFill()), 3.0)
+        << std::hex << plate->GetNameColor() << " on " << bar->GetDrawnFill();
+    // Whatever the bar's fill, the name's grey reads on it.
+    for (uint32_t attitude = 0; attitude <= 3; ++attitude)
+        for (bool alive : {true, false}) {
+            HealthColors colors{};
+            ASSERT_TRUE(HealthBarColors(HEALTH_AGENT_CHARACTER, true, false, attitude, alive, false, &colors));
+            EXPECT_GE(Contrast(NameColorOnBar(colors.fill), colors.fill), 4.5) << std::hex << colors.fill;
+        }
+    const FrameId world = FrameCreate(0, 0x30, 7, NameFrameProc, nullptr);
+    FrameSendMsg(world, NAME_MSG_SET_AGENT, &monsterAgent, nullptr);
+    ui.Frame();
+    const CNameFrame* elsewhere = CNameFrame::FromFrameId(world);
+    ASSERT_NE(nullptr, elsewhere);
+    uint32_t classified = 0;
+    ASSERT_TRUE(NameAttitudeColor(elsewhere->GetNameAttitude(), &classified));
+    EXPECT_EQ(classified, elsewhere->GetNameColor());
+    FrameDestroy(world);
+    FrameDestroy(target);
+}
+
 TEST_F(TargetFrameTest, GadgetsAndPropBossesGetTheirOwnPanels) {
     CBossGadgets gadgets;
     CharTest::CFakeAgent gadgetAgent(20, 0, AGENT_CATEGORY_STATIC);

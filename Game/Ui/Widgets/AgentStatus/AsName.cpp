@@ -188,6 +188,14 @@ void CNameFrame::Detach() {
     m_gadget = nullptr;
 }
 
+void CNameFrame::SetNameColorOverride(uint32_t argb) {
+    if (m_nameColorOverride == argb)
+        return;
+    m_nameColorOverride = argb;
+    if (m_agent.Get())
+        Refresh();
+}
+
 void CNameFrame::SetAgent(Agent::IAgent* agent) {
     if (agent == m_agent.Get() && (agent || (!m_character && !m_gadget)))
         return;
@@ -293,6 +301,8 @@ void CNameFrame::Refresh() {
             levelColor = colors[1];
         }
     }
+    if (m_nameColorOverride)
+        nameColor = m_nameColorOverride;
     m_drawnNameColor = nameColor;
     m_drawnLevelColor = levelColor;
 

@@ -72,6 +72,10 @@ public:
     // The colours the last refresh gave the name and the level.
     uint32_t GetNameColor() const { return m_drawnNameColor; }
     uint32_t GetLevelColor() const { return m_drawnLevelColor; }
+    // A plate drawn over a bar of the classification's colour takes a
+    // colour of its own for the name, legible there; 0 restores the
+    // classification's.
+    void SetNameColorOverride(uint32_t argb);
 
     // ICharacterNotify
     void OnDestroy(CharClient::ICharacter* character) override;
@@ -106,6 +110,7 @@ private:
     uint32_t m_screenEffectHash = 0;
     uint32_t m_sidekickMode = 3;
     uint32_t m_drawnNameColor = 0;
+    uint32_t m_nameColorOverride = 0;
     uint32_t m_drawnLevelColor = 0;
     // The texts that take the agent's depth (name, second line, level,
     // title), made with the plate and living as long as it does.

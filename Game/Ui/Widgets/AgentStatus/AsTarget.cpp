@@ -20,6 +20,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/AgentStatus/AsBuffs.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterDraw.h"
+#include "Game/Ui/Widgets/AgentStatus/AsColors.h"
 #include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
 #include "Game/Ui/Widgets/AgentStatus/AsPortrait.h"
@@ -35,6 +36,15 @@ namespace {
 constexpr uint32_t ART_CHARACTER = 111170;
 constexpr uint32_t TEXT_PLAYER_RANK = 48052;
 constexpr uint32_t COLOR_PLAYER_RANK = 0xFFE95050u;
+// The name over the health bar: the bar's own colour tells the attitude, and
+// a name in that colour would not read on it; it takes a grey that does,
+// from the fill the bar last drew.
+void NameOnBar(FrameId name, FrameId bar) {
+    CNameFrame* plate = CNameFrame::FromFrameId(name);
+    const CHealthFrame* health = CHealthFrame::FromFrameId(bar);
+    if (plate && health && health->GetDrawnFill())
+        plate->SetNameColorOverride(NameColorOnBar(health->GetDrawnFill()));
+}
 constexpr uint32_t MOUSE_BUTTONS = 7;
 constexpr uint32_t ART_GADGET = 111171;
 constexpr uint32_t ART_PROP_BOSS = 111203;
@@ -200,6 +210,8 @@ void CTargetCharacterFrame::Create(const FrameParam* createParam) {
         FrameSetZOrder(profession, 6);
         FrameSendMsg(profession, PROFESSION_ICON_MSG_SET_AGENT, agent, nullptr);
     }
+    // Each frame the name follows the bar's colour.
+    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
 }
 
 bool TargetProfessionHidden(const CharClient::CCharacter* target) {
@@ -262,7 +274,9 @@ int32_t CTargetCharacterFrame::NativeSize(FrameParam p1) {
 }
 
 void CTargetCharacterFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
-    if (msgId == FRAME_MSG_LAYOUT) {
+    if (msgId == FRAME_MSG_ADVANCE) {
+        NameOnBar(FrameGetChild(ThisFrame(), TARGET_CHILD_NAME), FrameGetChild(ThisFrame(), TARGET_CHILD_HEALTH));
+    } else if (msgId == FRAME_MSG_LAYOUT) {
         Layout();
     } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
         if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
@@ -352,6 +366,7 @@ void CTargetPropBossFrame::Create(const FrameParam* createParam) {
               agent);
     MakeChild(self, 0x30, TARGET_BOSS_CHILD_HEALTH, HealthFrameProc, 1, HEALTH_MSG_SET_AGENT, agent);
     MakeChild(self, 0x30, TARGET_BOSS_CHILD_NAME, NameFrameProc, 2, NAME_MSG_SET_AGENT, agent);
+    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
     const FrameId level = MakeChild(self, 0x30, TARGET_BOSS_CHILD_LEVEL, CtlTextProc, 3, 0, nullptr);
     GadgetClient::IGadget* gadget = FloaterGadgetOf(agent);
     CtlTextSetText(level, TextEncodeIdArgs(TEXT_LEVEL, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST,
@@ -375,7 +390,9 @@ int32_t CTargetPropBossFrame::NativeSize(FrameParam p1) {
 
 void CTargetPropBossFrame::FrameMessage(uint32_t msgId, FrameParam, FrameParam) {
     const FrameId self = ThisFrame();
-    if (msgId == FRAME_MSG_LAYOUT) {
+    if (msgId == FRAME_MSG_ADVANCE) {
+        NameOnBar(FrameGetChild(self, TARGET_BOSS_CHILD_NAME), FrameGetChild(self, TARGET_BOSS_CHILD_HEALTH));
+    } else if (msgId == FRAME_MSG_LAYOUT) {
         const Vec2 frame = FrameGetSize(self);
         if (const FrameId portrait = FrameGetChild(self, TARGET_BOSS_CHILD_PORTRAIT))
             FrameSetPlacement(portrait, {0.0f, 0.0f}, {256.0f, 128.0f});

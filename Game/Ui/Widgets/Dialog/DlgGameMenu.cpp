@@ -76,6 +76,9 @@ constexpr uint32_t TEXT_LOG_OUT_YES = 47921;
 constexpr uint32_t TEXT_LOG_OUT_NO = 49370;
 constexpr uint32_t LOG_OUT_BOX_STYLES = 0x5000;
 constexpr uint32_t TEXT_DEMO_START = 46400;
+constexpr uint32_t TEXT_LITERAL = 49787;
+constexpr uint32_t TEXT_OK = 48058;
+constexpr uint32_t ACCOUNT_BOX_STYLES = 0x8000;
 
 // Scene 1 is character creation.
 constexpr uint32_t VIEW_CHARACTER_CREATE = 1;
@@ -325,7 +328,7 @@ private:
                     FrameClose(self);
                 break;
             case GAME_MENU_CHILD_ACCOUNT:
-                AcctCliOpenAccountPage();
+                OpenAccountPage();
                 break;
             case GAME_MENU_CHILD_COMMERCE:
                 UiGetDialogMgr()->OpenCommerce();
@@ -350,6 +353,19 @@ private:
             default:
                 break;
         }
+    }
+
+    // The page opens in the user's browser; when it cannot, a box says why.
+    void OpenAccountPage() {
+        const int result = AcctCliOpenAccountPage();
+        const FrameId self = ThisFrame();
+        if (result == ACCT_CLI_PAGE_OPENED || FrameGetChild(self, GAME_MENU_CHILD_ACCOUNT_BOX))
+            return;
+        const wchar* why = result == ACCT_CLI_PAGE_NO_BROWSER
+                               ? u"The account page could not be opened: no web browser started."
+                               : u"There is no account page to open: the game's data names none.";
+        CtlMessageBoxCreate1(self, ACCOUNT_BOX_STYLES, GAME_MENU_CHILD_ACCOUNT_BOX,
+                             TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(7, why)}), TextEncodeId(TEXT_OK));
     }
 
     Ui::CDialogBase m_dialog;

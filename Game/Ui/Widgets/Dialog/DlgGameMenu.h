@@ -15,6 +15,8 @@ enum : int32_t {
     GAME_MENU_CHILD_LOG_OUT = 6,
     GAME_MENU_CHILD_EXIT = 7,
     GAME_MENU_CHILD_LOG_OUT_BOX = 10,
+    // Says why the account page did not open.
+    GAME_MENU_CHILD_ACCOUNT_BOX = 11,
 };
 constexpr int32_t DEMO_WELCOME_CHILD_START = 0;
 constexpr uint32_t DEMO_WELCOME_NOTIFY_START = 3;

@@ -1,8 +1,12 @@
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 
 #include "Engine/Controls/CtlMessageBox.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Event/Event.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentLoader.h"
+#include "Game/Content/ContentTestSupport.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -11,6 +15,7 @@
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/View/ViewFakeContext.h"
+#include "Kits/Window/ShellLaunch.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +140,62 @@ TEST_F(DlgGameMenuTest, LogOutAsksFirstAndOnlyTheFirstAnswerLeaves) {
         EXPECT_FALSE(FrameIsValid(box));
     }
     EXPECT_EQ(std::vector<std::u16string>{u"log out"}, m_view.calls);
+}
+
+std::vector<std::string> s_launched;
+int s_launchResult = 1;
+int RecordLaunch(const char* const* argv) {
+    s_launched.emplace_back(argv[1]);
+    return s_launchResult;
+}
+
+// Account opens the page the content names in the browser; when there is
+// none, or no browser starts, a box tells the player so.
+TEST_F(DlgGameMenuTest, AccountOpensThePageOrSaysWhyNot) {
+    const WindowShellLauncher before = WindowSetShellLauncher(RecordLaunch);
+    auto configuration = [](const wchar* name) {
+        ContentTest::CFileWriter file(u"Vlm.Common.Configuration");
+        file.Def(u"ConfigurationDef", {{u"Name", name}, {u"Type", u"String"}, {u"Value", u"http://127.0.0.1:9/account"}});
+        const std::vector<uint8_t> bytes = file.Bytes();
+        const Content::ContentFile one = {u"Vlm.Common.Configuration", static_cast<uint32_t>(bytes.size()),
+                                          bytes.data()};
+        return ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, 1, &one, {0, nullptr});
+    };
+    struct Case {
+        bool page;
+        int launch;
+        size_t launched;
+        const char16_t* told;
+    };
+    const Case cases[] = {
+        {true, 1, 1, nullptr},
+        {true, 0, 1, u"no web browser started"},
+        {false, 1, 0, u"no account page"},
+    };
+    for (const Case& c : cases) {
+        ContentTest::CPoolContext content(configuration(c.page ? u"Account Edit Url Demo" : u"Another Url"));
+        ContentContextSet(&content);
+        s_launched.clear();
+        s_launchResult = c.launch;
+        Open();
+        Press(Entry(GAME_MENU_CHILD_ACCOUNT));
+        EXPECT_EQ(c.launched, s_launched.size()) << &c - cases;
+        const FrameId box = FrameGetChild(m_page, GAME_MENU_CHILD_ACCOUNT_BOX);
+        EXPECT_EQ(c.told != nullptr, box != 0) << &c - cases;
+        if (box && c.told) {
+            TFArray<wchar> coded;
+            FrameSendMsg(FrameGetChild(CtlDialogGetPageFrame(box), CTL_MESSAGE_BOX_CHILD_TEXT),
+                         CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+            const std::u16string shown = CtlTest::Str(coded);
+            EXPECT_NE(std::u16string::npos, shown.find(c.told)) << &c - cases << " shows " << std::string(shown.begin(), shown.end());
+        }
+        // A second click while the box shows makes no second box.
+        Press(Entry(GAME_MENU_CHILD_ACCOUNT));
+        FrameDestroy(m_dialog);
+        m_dialog = 0;
+        ContentContextSet(nullptr);
+    }
+    WindowSetShellLauncher(before);
 }
 
 TEST_F(DlgGameMenuTest, ResumeExitAndDemoEndDoTheirWork) {

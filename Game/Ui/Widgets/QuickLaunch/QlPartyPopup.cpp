@@ -5,11 +5,13 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTextMarkup.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharPlayer.h"
+#include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
@@ -45,6 +47,10 @@ constexpr float SQUAD_MIN_WIDTH = 160.0f;
 constexpr float SQUAD_PICTURES_WIDTH = 70.0f;
 
 constexpr float POPUP_MARGIN = 10.0f;
+// Escape closes the popup as it closes the dialogs (unless the player turned
+// that off), the one drawn on top first.
+constexpr uint32_t KEY_CLOSE = 9;
+constexpr uint32_t PREF_FLAG_CLOSE_KEY_OFF = 43;
 constexpr uint32_t PLACE_TOP_LEFT_HEIGHT =
     FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CONSUME_HEIGHT;
 constexpr uint32_t PLACE_BOTTOM_LEFT_HEIGHT =
@@ -228,6 +234,8 @@ void CPartyPopupFrame::Create(const FrameParam* createParam) {
     RefreshName();
     FrameCreate(self, 0x30, CHILD_SQUAD, &CPartySquadPanel::Proc, nullptr);
     UpdateSquad();
+    if (!PrefGetFlag(PREF_FLAG_CLOSE_KEY_OFF))
+        FrameKeyRegister(self, KEY_CLOSE, FRAME_KEY_PRIORITY);
 }
 
 INameEdit* CPartyPopupFrame::NameEdit() const {
@@ -313,6 +321,11 @@ void CPartyPopupFrame::Leave() {
 
 void CPartyPopupFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
+    if (msgId == FRAME_MSG_KEY_DOWN) {
+        if (const FrameKeyMsg* key = p1.As<const FrameKeyMsg>(); key && key->key == KEY_CLOSE)
+            FrameDestroy(ThisFrame());
+        return;
+    }
     WidgetRouteChildAndLayout(this, msgId, p1);
 }
 

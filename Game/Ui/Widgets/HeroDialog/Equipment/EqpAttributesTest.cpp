@@ -91,18 +91,66 @@ TEST_F(EqpAttributesTest, TheSecondAttributesEffectUsesItsOwnTextAndTheLevelRule
     EXPECT_EQ(Number(48610, ConstCharGetAttributeEffect(60, 40)), Coded(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
 }
 
-TEST_F(EqpAttributesTest, EffectsWithoutARuleShowNoNumbers) {
+// Attack, armor and health have their values: attack and armor add what the
+// equipment gives to the attribute, health is the profession's at the level.
+TEST_F(EqpAttributesTest, EveryShownEffectHasItsValue) {
     uint32_t effect = 0;
-    for (uint32_t a : {1u, 3u, 4u, 0u, 8u})
-        EXPECT_FALSE(EqpAttributeEffect(a, 100, 80, &effect)) << a;
-    for (uint32_t a : {5u, 6u, 7u}) {
-        ASSERT_TRUE(EqpAttributeEffect(a, 123, 80, &effect));
-        EXPECT_EQ(123u, effect);
+    const EqpEquipmentStats equipment = {30, 200};
+    struct Case {
+        uint32_t attribute;
+        uint32_t expected;
+    };
+    const Case cases[] = {{1, 130}, {3, 300}, {4, ConstCharGetHealth(1, 80, 100)}, {5, 100}, {6, 100}, {7, 100}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(EqpAttributeEffect(c.attribute, 100, 80, 1, equipment, &effect)) << c.attribute;
+        EXPECT_EQ(c.expected, effect) << c.attribute;
+    }
+    for (uint32_t a : {0u, 8u})
+        EXPECT_FALSE(EqpAttributeEffect(a, 100, 80, 1, equipment, &effect)) << a;
+    // No health without a profession's table or at a level past the tables.
+    EXPECT_FALSE(EqpAttributeEffect(4, 100, 80, CHAR_PROFESSIONS, equipment, &effect));
+    EXPECT_FALSE(EqpAttributeEffect(4, 100, 0, 1, equipment, &effect));
+    EXPECT_FALSE(EqpAttributeEffect(4, 100, 5000, 1, equipment, &effect));
+    // The rows show them: without equipment, attack is the attribute's total.
+    for (uint32_t a : {1u, 3u, 4u}) {
+        Make(EqpAttributeEffectProc, a);
+        EXPECT_TRUE(FrameIsShown(Child(EQP_ATTRIBUTE_CHILD_TOTAL))) << a;
+        FrameDestroy(m_widget);
     }
     Make(EqpAttributeEffectProc, 1);
     EXPECT_EQ(std::u16string(TextEncodeId(49132)), Coded(Child(EQP_ATTRIBUTE_CHILD_NAME)));
-    EXPECT_FALSE(FrameIsShown(Child(EQP_ATTRIBUTE_CHILD_TOTAL)));
+    EXPECT_EQ(Number(49780, 120), Coded(Child(EQP_ATTRIBUTE_CHILD_TOTAL)));
     EXPECT_FALSE(FrameIsShown(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
+    // With nothing equipped the equipment adds nothing.
+    const EqpEquipmentStats none = EqpEquipmentStatsOf(m_inventory);
+    EXPECT_EQ(0u, none.power);
+    EXPECT_EQ(0u, none.defense);
+    FrameDestroy(m_widget);
+
+    // The active hands' weapons average their power's upper end; armor and
+    // weapons add their defense; a weapon of the other set adds nothing.
+    // Type 4 is held in one hand.
+    auto weapon = [this](int32_t low, int32_t high, int32_t defense) {
+        Content::CItemDef* def = m_defs.Weapon(4);
+        auto* part = const_cast<Content::CItemWeapon*>(def->GetItemWeapon());
+        part->m_Power[0] = low;
+        part->m_Power[1] = high;
+        part->m_Defense = defense;
+        return def;
+    };
+    Content::CItemDef* armor = m_defs.Armor(1, 0);
+    const_cast<Content::CItemArmor*>(armor->GetItemArmor())->m_Defense = 100;
+    // Land set A (main hand 29, off hand 30) is active; 31 is set B's main.
+    ASSERT_TRUE(m_inventory->SetActiveWeaponSet(4));
+    ASSERT_TRUE(m_inventory->EquipItem(NewItem(700, weapon(10, 40, 5)), 29));
+    ASSERT_TRUE(m_inventory->EquipItem(NewItem(701, weapon(20, 60, 0)), 30));
+    ASSERT_TRUE(m_inventory->EquipItem(NewItem(702, armor), 1));
+    ASSERT_TRUE(m_inventory->EquipItem(NewItem(703, weapon(500, 900, 70)), 31));
+    const EqpEquipmentStats worn = EqpEquipmentStatsOf(m_inventory);
+    EXPECT_EQ(50u, worn.power);
+    EXPECT_EQ(105u, worn.defense);
+    Make(EqpAttributeEffectProc, 1);
+    EXPECT_EQ(Number(49780, 170), Coded(Child(EQP_ATTRIBUTE_CHILD_TOTAL)));
 }
 
 TEST_F(EqpAttributesTest, TheListNamesTheLevelAndShowsADifferentEffectiveLevel) {
