@@ -10,5 +10,8 @@ namespace Road {
 // Starts the page server on first use (it serves until the process ends)
 // and gives the settings lines of its addresses; empty when it cannot listen.
 std::string WebPagesSettings();
+// The page at the path, the item names of the demo filled in; empty for a
+// path without one.
+std::string WebPageBody(const std::string& path);
 
 }  // namespace Road

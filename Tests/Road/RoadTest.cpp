@@ -56,10 +56,13 @@
 #include "Game/Ui/Widgets/Vendor/VndDialog.h"
 #include "Game/Ui/Widgets/Vendor/VndTabs.h"
 #include "Game/View/View.h"
+#include "Engine/Text/TextCache.h"
 #include "Tests/Demo/DemoIds.h"
+#include "Tests/Demo/DemoTexts.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
 #include "Tests/Road/RoadPeers.h"
+#include "Tests/Road/RoadPeersWeb.h"
 #include "Tests/Road/RoadWalk.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/LoopbackListener.h"
@@ -77,6 +80,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -160,6 +165,38 @@ bool RanInChild() {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << name << " ended with status " << status << " in its process";
     return true;
+}
+
+// The texts the client asked for that the demo's data lacks, each logged
+// once as an Error line (those outside the string files the text cache logs
+// itself).
+void NoteTextRequest(uint32_t language, uint32_t textId) {
+    (void)language;
+    if (textId >= Demo::TEXT_ID_END || Demo::DemoTexts().count(textId))
+        return;
+    static std::mutex s_mutex;
+    static std::set<uint32_t> s_noted;
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        if (!s_noted.insert(textId).second)
+            return;
+    }
+    LogPrintf(LOG_ERROR, "Road: text %u is missing from the demo's texts", textId);
+}
+
+// The log's Error lines that say a text, a texture or a content record the
+// screens asked for is missing.
+std::vector<std::string> MissingDataLines(const TestSupport::CLogLines& log) {
+    static const char16_t* const SAYINGS[] = {u"is missing from the demo's texts", u"lies outside the string files",
+                                              u"could not be found", u"is missing from the content", u"has no text."};
+    std::vector<std::string> lines;
+    for (const std::u16string& text : log.Texts(LOG_ERROR))
+        for (const char16_t* saying : SAYINGS)
+            if (text.find(saying) != std::u16string::npos) {
+                lines.emplace_back(text.begin(), text.end());
+                break;
+            }
+    return lines;
 }
 
 // The game menu's page in the game's scene; 0 while it is not open.
@@ -324,6 +361,8 @@ protected:
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         StartupRun();
+        m_log = std::make_unique<TestSupport::CLogLines>();
+        TextCacheSetRequestObserver(NoteTextRequest);
         m_peers = std::make_unique<Road::CPeers>();
         ASSERT_TRUE(m_peers->WriteData(m_dir->Path()));
     }
@@ -339,6 +378,14 @@ protected:
             authFailure = m_peers->AuthFailure();
             m_peers.reset();
         }
+        TextCacheSetRequestObserver(nullptr);
+        if (m_log && !m_missingDataAllowed) {
+            std::string listed;
+            for (const std::string& line : MissingDataLines(*m_log))
+                listed += "\n  " + line;
+            EXPECT_TRUE(listed.empty()) << "the screens asked for data the demo does not give:" << listed;
+        }
+        m_log.reset();
         ReportFailure(requests, authFailure);
         bool failed = HasFailure();
         m_dir.reset();
@@ -731,6 +778,9 @@ protected:
     }
 
     bool m_parent = false;
+    // A road that damages the demo's data on purpose misses some of it.
+    bool m_missingDataAllowed = false;
+    std::unique_ptr<TestSupport::CLogLines> m_log;
     std::unique_ptr<TestSupport::CTempDir> m_dir;
     std::unique_ptr<Road::CPeers> m_peers;
     CClient m_client;
@@ -1299,6 +1349,14 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
         return offered && offered->GetAgentId() == Demo::VENDOR_AGENT;
     })) << "the vendor is not offered for interaction";
     ScreenShows("demo-interact", {{"interact button", SceneChild(GAMEPLAY_CHILD_INTERACT), 0.2}});
+    // Its label names the key the bindings give the interaction, F.
+    std::u16string label;
+    EXPECT_TRUE(m_client.Until([&label] {
+        TFArray<wchar> text;
+        CtlTextGetPlainText(FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_INTERACT), 0), &text);
+        label = text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+        return label.find(u"(F)") != std::u16string::npos;
+    })) << "the interact button reads \"" << std::string(label.begin(), label.end()) << "\"";
     m_client.Press(SDLK_f);
     EXPECT_TRUE(m_client.Until([] {
         VendorClient::IVendorInstance* vendor = VendorClientContext() ? VendorClientContext()->GetActiveVendor() : nullptr;
@@ -1469,6 +1527,18 @@ TEST(DemoServers, NewCharacterNames) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.valid, Road::DemoNameValid(c.name)) << std::string(c.name.begin(), c.name.end());
+}
+
+// The trading post's page lists the hero's items by their names, and each
+// tab has its page.
+TEST(DemoServers, TheTradingPostNamesTheItems) {
+    const std::string page = Road::WebPageBody("/tp/sell");
+    ASSERT_FALSE(page.empty());
+    for (const char* name : {"1105: 'Health Potion'", "1107: 'Iron Ore'", "1100: 'Sword'"})
+        EXPECT_NE(std::string::npos, page.find(name)) << name;
+    EXPECT_EQ(std::string::npos, page.find("'Item '"));
+    EXPECT_FALSE(Road::WebPageBody("/store").empty());
+    EXPECT_TRUE(Road::WebPageBody("/elsewhere").empty());
 }
 
 // Delete on the character list asks for the character's name; Delete is
@@ -1667,6 +1737,7 @@ TEST_F(CRoadTest, APortalThatDoesNotAnswerEndsTheLogInWithItsError) {
 TEST_F(CRoadTest, ADamagedArchiveLeavesTheClientUsable) {
     if (m_parent)
         return;
+    m_missingDataAllowed = true;
     const std::string path = m_dir->File("VlmDemoStream.dat");
     FILE* file = fopen(path.c_str(), "r+b");
     ASSERT_NE(nullptr, file);
