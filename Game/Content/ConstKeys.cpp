@@ -78,7 +78,7 @@ constexpr struct {
 } NAMED_ACTIONS[] = {
     {150, u"Move Down or Walk"},         {154, u"Open Commerce"},
     {155, u"Open Contacts"},             {156, u"Open Guild"},
-    {162, u"Show Scoreboard"},           {167, u"High-Resolution Screenshot"},
+    {162, u"Show Scoreboard"},           {167, u"High-Res Screenshot"},
     {169, u"Stereo Screenshot"},
 };
 

@@ -73,7 +73,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {46288, u"Unavailable"},
         {46289, u"Tip collapsed"},
         {46302, u"Hands two"},
-        {46307, u"Info"},
+        {46307, u"A guild gathers players under one name and tag. Found one below, or represent one you belong to."},
         {46308, u"Weapon Skills"},
         {46321, u"Pick up"},
         {46329, u"Town Boots"},
@@ -494,7 +494,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {49019, u"Result tip"},
         {49022, u"Cancel"},
         {49023, u"Leader"},
-        {49027, u"%str1% (%str2%)"},
+        {49027, u"%str1% %str2%"},
         {49036, u"Cost"},
         {49046, u"Commerce"},
         {49052, u"Hands off"},
@@ -679,7 +679,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {116486, u"Status"},
         {120423, u"Withdraw"},
         {122639, u"Under construction"},
-        {123526, u"Fight other players in arenas of their own. Your standing:"},
+        {123526, u"Fight other players in arenas of their own."},
         {131694, u"Awards"},
         {140390, u"Not online"},
         {141292, u"Filter"},
@@ -830,6 +830,11 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {123527, u"Travel to the lobby, where battles are joined."},
         // The potions' kind.
         {190480, u"Potion"},
+        // The options' controls tab, the guild window a hero without a guild
+        // opens, and the team scores' countdown and counters.
+        {46432, u"Controls"}, {48745, u"Guild"}, {49677, u"Next score in %str1%:%str2%"}, {49683, u"%num1%"},
+        // The contacts window's tabs.
+        {171393, u"Friends"}, {192868, u"Looking for Group"}, {171797, u"Blocked"}, {170196, u"Recent"},
         // The five peoples of character creation and the hero sheet: each
         // name and its description; and the eight professions' descriptions.
         {48155, u"Zorod"}, {48056, u"The Zorod people: one of the five peoples of the world."},

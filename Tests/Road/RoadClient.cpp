@@ -389,7 +389,7 @@ void CClient::MoveTo(int32_t x, int32_t y) {
     SDL_PushEvent(&event);
 }
 
-void CClient::Click(int32_t x, int32_t y) {
+void CClient::Click(int32_t x, int32_t y, uint8_t button) {
     MoveTo(x, y);
     for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
         // Each in a pass of its own, as a hand gives them.
@@ -397,7 +397,7 @@ void CClient::Click(int32_t x, int32_t y) {
         SDL_Event event = {};
         event.type = type;
         event.button.windowID = s_windowId;
-        event.button.button = SDL_BUTTON_LEFT;
+        event.button.button = button;
         event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.button.clicks = 1;
         event.button.x = x;

@@ -80,7 +80,8 @@ public:
     void Release(int32_t sdlKey);
     // The mouse moved to that window pixel (and its left button clicked).
     void MoveTo(int32_t x, int32_t y);
-    void Click(int32_t x, int32_t y);
+    // With the left button unless another is given (SDL button number).
+    void Click(int32_t x, int32_t y, uint8_t button = 1);
 
     // The next frame as the device drew it.
     bool Capture(Picture* picture);

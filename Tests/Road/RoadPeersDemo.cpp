@@ -866,7 +866,9 @@ void CPeers::ServeDemo(FILE* log) {
     }
     m_portal->UseFreshGameTokens();
     // Whispers the client sends are taken; Cato answers them.
-    m_portal->SetReply("Whisper", "");
+    // The portal's answer to a whisper names its receiver, Cato, so that
+    // the sent line says to whom it went.
+    m_portal->SetReply("Whisper", "<Reply><UserId>" + GuidText(OTHER_ID) + "</UserId></Reply>");
     // So are the lines said in the party, which go back to its members.
     m_portal->SetReply("Talk", "");
     m_auth.Run([this](Peers::CGcServer& s) { return ServeDemoAuth(s); });

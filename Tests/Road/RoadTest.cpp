@@ -24,6 +24,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Chat/ChatConst.h"
+#include "Game/DataLink/DlApi.h"
 #include "Game/Mail/MailClientContext.h"
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Portal/PortalModel.h"
@@ -48,7 +49,9 @@
 #include "Game/Ui/Widgets/Inventory/InvBagContainer.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/Inventory/InvPage.h"
+#include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
 #include "Game/Ui/Widgets/Inventory/InvView.h"
+#include "Game/Ui/Widgets/OptionDialog/OptionDialog.h"
 #include "Game/Ui/Widgets/Party/Party.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
 #include "Game/Ui/Widgets/Skill/SkillImage.h"
@@ -280,14 +283,22 @@ std::function<FrameId()> TitleOf(std::function<FrameId()> dialog) {
     return [dialog] { return FrameGetChild(dialog(), CTL_DIALOG_CHILD_TEXT_TITLE); };
 }
 
+// The view of a bag section of the open inventory window; null while
+// there is none.
+const Ui::Inventory::CViewFrame* InventoryBagView(uint32_t bag) {
+    const FrameId dialog = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_INVENTORY);
+    if (!dialog)
+        return nullptr;
+    const FrameId page = FrameGetChild(CtlDialogGetPageFrame(dialog), Ui::Inventory::INVENTORY_DIALOG_CHILD_PAGE);
+    const Ui::Inventory::CInventoryPage* inventory = Ui::Inventory::CInventoryPage::FromFrameId(page);
+    const Ui::Inventory::CBagContainerFrame* bags = inventory ? inventory->GetContainer() : nullptr;
+    return bags ? bags->GetBagView(bag) : nullptr;
+}
+
 // The slots of a bag section of the open inventory window.
 std::function<FrameId()> InventoryBag(uint32_t bag) {
     return [bag]() -> FrameId {
-        const FrameId dialog = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_INVENTORY);
-        const FrameId page = FrameGetChild(CtlDialogGetPageFrame(dialog), Ui::Inventory::INVENTORY_DIALOG_CHILD_PAGE);
-        const Ui::Inventory::CInventoryPage* inventory = Ui::Inventory::CInventoryPage::FromFrameId(page);
-        const Ui::Inventory::CBagContainerFrame* bags = inventory ? inventory->GetContainer() : nullptr;
-        const Ui::Inventory::CViewFrame* view = bags ? bags->GetBagView(bag) : nullptr;
+        const Ui::Inventory::CViewFrame* view = InventoryBagView(bag);
         return view ? view->ThisFrame() : 0;
     };
 }
@@ -1529,6 +1540,99 @@ TEST(DemoServers, NewCharacterNames) {
         EXPECT_EQ(c.valid, Road::DemoNameValid(c.name)) << std::string(c.name.begin(), c.name.end());
 }
 
+// The demo's windows as a person opens them one after another, each with
+// its words and art (the log check of every road fails on a text or texture
+// one asks for that the demo lacks): the inventory and an item's menu, the
+// hero sheet, the mail, the contacts, the guild, the battles, the commerce
+// window, the trading post, the options with their key list, and the game
+// menu.
+TEST_F(CRoadTest, EveryWindowOfTheDemoFindsItsWordsAndArt) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+
+    // An item's menu: a right-click on the first slot that holds an item.
+    m_client.Press(SDLK_i);
+    const auto slot = []() -> FrameId {
+        const Ui::Inventory::CViewFrame* view = InventoryBagView(0);
+        for (uint32_t i = 0; view && i < 20; ++i)
+            if (const Ui::Inventory::CItemSlotFrame* frame = view->GetSlot(i); frame && frame->GetItem())
+                return frame->ThisFrame();
+        return 0;
+    };
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(m_client.Until([&] { return slot() && Road::FrameCenterPixel(slot(), &x, &y); }))
+        << "no item in the pack to right-click";
+    m_client.Click(x, y, SDL_BUTTON_RIGHT);
+    EXPECT_TRUE(m_client.Until([&] { return FrameGetChild(slot(), Ui::Inventory::ITEM_SLOT_CHILD_MENU) != 0; }))
+        << "the item's menu did not open";
+    ScreenShows("demo-item-menu", {{"item's menu", [&] { return FrameGetChild(slot(), Ui::Inventory::ITEM_SLOT_CHILD_MENU); }, 0.2}});
+    m_client.Press(SDLK_ESCAPE);
+    m_client.Press(SDLK_ESCAPE);
+    ASSERT_TRUE(m_client.Until([] { return !UiGetDialogMgr()->IsDialogOpen(DIALOG_INVENTORY); }));
+
+    // Each window opens with its toggle, and closes again.
+    // The guild window is the join window for a hero whose character names
+    // no guild.
+    const struct {
+        const char* name;
+        uint32_t dialog;
+        void (Ui::CDialogMgr::*toggle)();
+        uint32_t otherDialog = DIALOG_GAME_MENU;
+    } windows[] = {
+        {"demo-hero-sheet", DIALOG_HERO, &Ui::CDialogMgr::ToggleHero},
+        {"demo-mail", DIALOG_MAIL, &Ui::CDialogMgr::ToggleMail},
+        {"demo-contacts", DIALOG_CONTACTS, &Ui::CDialogMgr::ToggleContacts},
+        {"demo-guild", DIALOG_GUILD, &Ui::CDialogMgr::ToggleGuildWindow, DIALOG_GUILD_JOIN},
+        {"demo-scores", DIALOG_TVT_GAME_SCORE, &Ui::CDialogMgr::ToggleTvtGameScore},
+        {"demo-battles", DIALOG_PVP_DIALOGUE, &Ui::CDialogMgr::TogglePvpDialogue},
+        {"demo-commerce", DIALOG_COMMERCE, &Ui::CDialogMgr::ToggleCommerce},
+        {"demo-trading-post", DIALOG_TRADING_POST, &Ui::CDialogMgr::ToggleTradingPost},
+        {"demo-options", DIALOG_OPTIONS, &Ui::CDialogMgr::ToggleOptions},
+        {"demo-game-menu", DIALOG_GAME_MENU, &Ui::CDialogMgr::ToggleGameMenu},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.name);
+        m_client.OnClient([&] { (UiGetDialogMgr()->*window.toggle)(); });
+        uint32_t dialog = window.dialog;
+        const bool open = m_client.Until([&] {
+            for (const uint32_t shown : {window.dialog, window.otherDialog})
+                if (UiGetDialogMgr()->IsDialogOpen(shown)) {
+                    dialog = shown;
+                    return true;
+                }
+            return false;
+        });
+        EXPECT_TRUE(open) << window.name << " did not open";
+        if (!open)
+            continue;
+        // The root holds the options, the scene every other window.
+        const auto frame = dialog == DIALOG_OPTIONS ? RootChild(UI_ROOT_CHILD_OPTIONS)
+                                                    : SceneChild(GAMEPLAY_CHILD_DIALOGS + static_cast<int32_t>(dialog));
+        if (window.dialog == DIALOG_OPTIONS) {
+            // The controls tab with its key list.
+            m_client.OnClient([&] {
+                if (const FrameId options = frame())
+                    CtlDialogSelectTab(options, OPTION_DIALOG_TAB_CONTROLS);
+            });
+            EXPECT_TRUE(m_client.Until([&] {
+                const FrameId options = frame();
+                const FrameId page =
+                    options ? FrameGetChild(CtlDialogGetPageFrame(options), OPTION_DIALOG_CHILD_PAGE) : 0;
+                return page && FrameHasClass(page, OptionControlsPageProc);
+            })) << "the options show no key list";
+        }
+        ScreenShows(window.name, {{"window", frame, 0.2}});
+        m_client.OnClient([&] { (UiGetDialogMgr()->*window.toggle)(); });
+        EXPECT_TRUE(m_client.Until([&] { return UiGetDialogMgr()->IsDialogOpen(dialog) == 0; }))
+            << window.name << " did not close";
+    }
+}
+
 // The trading post's page lists the hero's items by their names, and each
 // tab has its page.
 TEST(DemoServers, TheTradingPostNamesTheItems) {
@@ -2069,4 +2173,18 @@ TEST_F(CRoadTest, CatoAnswersTheDemoHerosWhisper) {
         }
         return false;
     })) << "Cato did not answer the whisper";
+    // The hero's own line says it went to Cato: it holds the link to him.
+    std::u16string sent, cato;
+    EXPECT_TRUE(m_client.OnClient([&sent, &cato] {
+        Guid id;
+        TStrBuf<wchar> link;
+        if (StrParseGuid("C3C2C1C0-C5C4-C7C6-C8C9-CACBCCCDCECF", &id) && DataLinkEncodeUser(&link, Demo::OTHER_NAME, id))
+            cato = link.Str();
+        ChatClient::IChannel* whisper = ChatClientContext()->GetLastWhisperChannel();
+        for (uint32_t i = 0; whisper && i < whisper->GetLineCount(); ++i)
+            if (const wchar* text = whisper->GetLine(i).text; text && std::u16string(text).find(u"Any wolves") != std::u16string::npos)
+                sent = text;
+    }));
+    ASSERT_FALSE(cato.empty());
+    EXPECT_NE(std::u16string::npos, sent.find(cato)) << "the sent whisper does not name Cato";
 }
