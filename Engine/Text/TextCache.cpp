@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/SharedFile.h"
 #include "Services/File3/File.h"
 
+#include <atomic>
 #include <cstring>
 #include <list>
 #include <string>
@@ -35,6 +36,8 @@ public:
 };
 
 CArchiveSource s_archive;
+
+std::atomic<TextRequestObserver> s_requestObserver{nullptr};
 
 struct CFileRecord {
     uint32_t pollMs = 0;
@@ -282,7 +285,13 @@ void TextCacheReset() {
     Text::CacheGet()->Clear();
 }
 
+void TextCacheSetRequestObserver(TextRequestObserver observer) {
+    Text::s_requestObserver.store(observer);
+}
+
 void TextCacheRequest(uint32_t language, uint32_t textId, Text::IStringWaiter* waiter) {
+    if (const TextRequestObserver observer = Text::s_requestObserver.load())
+        observer(language, textId);
     CCache* cache = Text::CacheGet();
     const uint64_t fileCount = language < LANGUAGES ? cache->m_fileArray[language].size() : 0;
     if (!cache->m_stringsPerFile || textId / cache->m_stringsPerFile >= fileCount) {

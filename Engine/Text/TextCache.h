@@ -49,6 +49,11 @@ bool TextCacheAddLanguage(uint32_t language, uint32_t stringsPerFile, const std:
 void TextCacheReset();
 
 void TextCacheRequest(uint32_t language, uint32_t textId, Text::IStringWaiter* waiter);
+// Called with every text a decode asks for, on the asking thread, for tests
+// and tools that check which texts the screens use (null: none); one for the
+// process.
+using TextRequestObserver = void (*)(uint32_t language, uint32_t textId);
+void TextCacheSetRequestObserver(TextRequestObserver observer);
 void TextAdvance(uint32_t ms);
 // The record decoded to text with the text's key (0: none); valid until the
 // next call on this thread.

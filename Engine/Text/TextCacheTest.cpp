@@ -63,6 +63,27 @@ TEST_F(TextCacheTest, FilesAreReadOnceAndCachedTextsCompleteInTheSameAdvance) {
     EXPECT_EQ(1, m_source.files[u"en0"].reads);
 }
 
+// The request observer sees every request, cached, loading or outside the
+// files, and none after it is taken away.
+std::vector<std::pair<uint32_t, uint32_t>> g_observed;
+void Observe(uint32_t language, uint32_t textId) {
+    g_observed.emplace_back(language, textId);
+}
+
+TEST_F(TextCacheTest, TheRequestObserverSeesEveryRequest) {
+    g_observed.clear();
+    TextCacheSetRequestObserver(Observe);
+    TextCacheRequest(0, 0, &m_waiter);
+    TextAdvance(0);
+    TextCacheRequest(0, 0, &m_waiter);
+    TextCacheRequest(0, 9, &m_waiter);
+    TextCacheSetRequestObserver(nullptr);
+    TextCacheRequest(0, 1, &m_waiter);
+    TextAdvance(0);
+    using Observed = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ((Observed{{0, 0}, {0, 0}, {0, 9}}), g_observed);
+}
+
 TEST_F(TextCacheTest, IdleEntriesGoAfterSixtyThousandAndOneMilliseconds) {
     TextCacheRequest(0, 0, &m_waiter);
     TextAdvance(0);

@@ -70,10 +70,25 @@ constexpr const char16_t* KEY_NAMES[CONST_KEYS] = {
     u"Button 4", u"Button 5", u"Kana", u"Kanji", u"Right Alt", u"Right Ctrl", u"",             // 110-116
 };
 
-// An action's name: its hotkey keyword (the keyword whose value indexes the
-// hint-key table at the action), split before each capital and each run of
-// digits; empty when no keyword names the action.
+// The names of the bindable actions that no hotkey keyword names, and of
+// those whose keyword does not read as words.
+constexpr struct {
+    uint32_t action;
+    const char16_t* name;
+} NAMED_ACTIONS[] = {
+    {150, u"Move Down or Walk"},         {154, u"Open Commerce"},
+    {155, u"Open Contacts"},             {156, u"Open Guild"},
+    {162, u"Show Scoreboard"},           {167, u"High-Res Screenshot"},
+    {169, u"Stereo Screenshot"},
+};
+
+// An action's name: its own name above, or its hotkey keyword (the keyword
+// whose value indexes the hint-key table at the action), split before each
+// capital and each run of digits; empty when no keyword names the action.
 std::u16string ActionName(uint32_t actionId) {
+    for (const auto& named : NAMED_ACTIONS)
+        if (named.action == actionId)
+            return named.name;
     for (const TokenPair& row : Content::TOKEN_ROWS_112) {
         if (row.value >= CONST_HINT_KEYS || HINT_KEYS[row.value] != actionId)
             continue;

@@ -89,17 +89,22 @@ TEST(ConstKeysTest, KeysAndActionsHaveTheirNames) {
         {95, u"Numpad 0"},    {104, u"Numpad 9"},    {105, u"Numpad Enter"}, {115, u"Right Ctrl"},
         {44, u"Key 44"},      {116, u"Key 116"},     {128, u"Auto Run"},   {201, u"Walk Forward"},
         {199, u"Walk Backward"}, {173, u"Strafe Left"}, {187, u"Skill Main 1"}, {161, u"Tvt Score"},
-        {133, u"Action 133"}, {300, u"Key is out of range."},
+        {133, u"Action 133"}, {300, u"Key is out of range."}, {150, u"Move Down or Walk"},
+        {154, u"Open Commerce"}, {162, u"Show Scoreboard"},
     };
     for (const auto& c : cases) {
         const std::u16string coded = ConstKeyGetText(c.id);
         EXPECT_NE(std::u16string::npos, coded.find(c.name)) << c.id;
         EXPECT_EQ(coded, std::u16string(ConstKeyGetDescription(c.id))) << c.id;
     }
-    // Every bindable action the options page lists has a name of its own.
+    // Every bindable action the options page lists has a name of its own,
+    // not its number.
     std::set<std::u16string> names;
-    for (uint32_t id = CONST_ACTION_FIRST; id <= CONST_ACTION_LAST; ++id)
-        if (ConstKeyIsBindable(id) && std::u16string(ConstKeyGetText(id)).find(u"Action ") == std::u16string::npos)
-            names.insert(ConstKeyGetText(id));
-    EXPECT_GE(names.size(), 50u);
+    for (uint32_t id = CONST_ACTION_FIRST; id <= CONST_ACTION_LAST; ++id) {
+        if (!ConstKeyIsBindable(id))
+            continue;
+        const std::u16string name = ConstKeyGetText(id);
+        EXPECT_EQ(std::u16string::npos, name.find(u"Action ")) << id;
+        EXPECT_TRUE(names.insert(name).second) << id << " shares its name";
+    }
 }

@@ -172,3 +172,36 @@ TEST(DemoTexts, CreationTitlesEveryStepAndStatesEachNameRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// The labels, titles and tooltips of the demo's windows say what they show,
+// not what they are ("Name label", "Score title", "Quick launch"), and the
+// texts that are given values show them: the chat line's channel, a guild
+// row's name and tag, the health tooltip's two numbers, the team scores'
+// countdown.
+TEST(DemoTexts, WindowWordsSayWhatTheyShowAndShowTheirValues) {
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t id : {46455u, 48877u, 47517u, 47759u, 154663u, 46983u, 46507u, 48385u, 47480u, 47655u, 46580u,
+                        49706u, 123526u, 177638u, 46578u, 46582u, 47883u, 48872u, 197048u, 19085u, 46432u, 48745u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(texts.count(id));
+        const std::u16string& words = texts.at(id);
+        EXPECT_FALSE(words.empty());
+        for (const char16_t* role : {u"label", u"title", u"tooltip", u"dialogue", u"Quick launch", u"hint"})
+            EXPECT_EQ(std::u16string::npos, words.find(role)) << "a stand-in";
+    }
+    const struct {
+        uint32_t id;
+        std::vector<const char16_t*> placeholders;
+    } filled[] = {{47701, {u"%str1%"}},           {49027, {u"%str1%", u"%str2%"}}, {48122, {u"%num1%", u"%num2%"}},
+                  {49677, {u"%str1%", u"%str2%"}}, {189989, {u"%str1%"}},          {49669, {u"%num1%"}}};
+    for (const auto& text : filled) {
+        SCOPED_TRACE(text.id);
+        ASSERT_TRUE(texts.count(text.id));
+        for (const char16_t* placeholder : text.placeholders)
+            EXPECT_NE(std::u16string::npos, texts.at(text.id).find(placeholder));
+    }
+}
+
+}  // namespace

@@ -874,7 +874,9 @@ void CPeers::ServeDemo(FILE* log) {
     m_portal->UseFreshGameTokens();
     m_portal->SetRefusalNotice([this](const std::string& line) { DemoLog(m_demo, "portal: %s", line.c_str()); });
     // Whispers the client sends are taken; Cato answers them.
-    m_portal->SetReply("Whisper", "");
+    // The portal's answer to a whisper names its receiver, Cato, so that
+    // the sent line says to whom it went.
+    m_portal->SetReply("Whisper", "<Reply><UserId>" + GuidText(OTHER_ID) + "</UserId></Reply>");
     // So are the lines said in the party, which go back to its members.
     m_portal->SetReply("Talk", "");
     m_auth.Run([this](Peers::CGcServer& s) { return ServeDemoAuth(s); });

@@ -2,9 +2,12 @@
 
 #include "Core/Platform/Common/Mem.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "Tests/Demo/DemoIds.h"
+#include "Tests/Demo/DemoTexts.h"
 #include "Tests/Peers/HttpServer/HttpServer.h"
 
 namespace Road {
@@ -29,6 +32,7 @@ li { padding: 3px 0; }
 <p class="note">No other traders are in the demo; what you list here stays yours.</p>
 </main>
 <script>
+const names = ITEM_NAMES;
 const tabs = {'/tp': 'Browse the listings', '/tp/sell': 'Sell an item', '/tp/me': 'My listings'};
 document.getElementById('tab').textContent = tabs[location.pathname] || 'Trading Post';
 function showItems(answer) {
@@ -38,7 +42,8 @@ function showItems(answer) {
   if (!items.length) list.innerHTML = '<li class="note">Your bags are empty.</li>';
   for (const item of items) {
     const row = document.createElement('li');
-    row.textContent = 'Item ' + item.dataId + ' \u00d7 ' + item.count;
+    const name = names[item.dataId] || 'Unknown item';
+    row.textContent = item.count > 1 ? name + ' \u00d7 ' + item.count : name;
     list.appendChild(row);
   }
 }
@@ -92,22 +97,30 @@ td { padding: 3px 12px 3px 0; }
 </body></html>
 )HTML";
 
+// The demo items' names by their data ids, as a script's object.
+std::string ItemNamesScript() {
+    std::string names = "{";
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t item = Demo::ITEM_SWORD; item <= Demo::ITEM_BAG; ++item) {
+        const auto found = texts.find(Demo::TEXT_ITEM_NAME_FIRST + (item - Demo::ITEM_SWORD));
+        if (found == texts.end())
+            continue;
+        names += (names.size() > 1 ? ", " : "") + std::to_string(item) + ": '";
+        for (const char16_t c : found->second)
+            names += c < 0x80 && c != u'\'' && c != u'\\' ? static_cast<char>(c) : ' ';
+        names += "'";
+    }
+    return names + "}";
+}
+
 Peers::HttpServerReply Page(const Peers::HttpServerRequest& request) {
     const size_t start = request.head.find(' ') + 1;
-    std::string path = request.head.substr(start, request.head.find_first_of(" ?", start) - start);
-    const char* body = nullptr;
-    if (path == "/tp" || path.rfind("/tp/", 0) == 0)
-        body = TRADING_POST;
-    else if (path == "/store" || path == "/exchange")
-        body = STORE;
-    else if (path == "/account")
-        body = ACCOUNT;
+    const std::string text = WebPageBody(request.head.substr(start, request.head.find_first_of(" ?", start) - start));
     Peers::HttpServerReply reply;
-    if (!body) {
+    if (text.empty()) {
         reply.bytes = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
         return reply;
     }
-    const std::string text = body;
     reply.bytes = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
                   "Content-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text;
     return reply;
@@ -131,6 +144,19 @@ std::string Base() {
 }
 
 }  // namespace
+
+std::string WebPageBody(const std::string& path) {
+    std::string text;
+    if (path == "/tp" || path.rfind("/tp/", 0) == 0)
+        text = TRADING_POST;
+    else if (path == "/store" || path == "/exchange")
+        text = STORE;
+    else if (path == "/account")
+        text = ACCOUNT;
+    if (const size_t at = text.find("ITEM_NAMES"); at != std::string::npos)
+        text.replace(at, strlen("ITEM_NAMES"), ItemNamesScript());
+    return text;
+}
 
 std::string WebPagesSettings() {
     const std::string base = Base();

@@ -13,5 +13,8 @@ std::string WebPagesSettings();
 // The account page's address (for the content), empty when the server
 // cannot listen.
 std::u16string WebAccountPage();
+// The page at the path, the item names of the demo filled in; empty for a
+// path without one.
+std::string WebPageBody(const std::string& path);
 
 }  // namespace Road

@@ -31,6 +31,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Chat/ChatConst.h"
+#include "Game/DataLink/DlApi.h"
 #include "Game/Mail/MailClientContext.h"
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Portal/PortalModel.h"
@@ -56,7 +57,9 @@
 #include "Game/Ui/Widgets/Inventory/InvBagContainer.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/Inventory/InvPage.h"
+#include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
 #include "Game/Ui/Widgets/Inventory/InvView.h"
+#include "Game/Ui/Widgets/OptionDialog/OptionDialog.h"
 #include "Game/Ui/Widgets/Party/Party.h"
 #include "Game/Ui/Widgets/PerfStats/PerfStats.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
@@ -67,7 +70,9 @@
 #include "Game/Ui/Widgets/WindowButtons/WindowButtons.h"
 #include "Game/View/View.h"
 #include "Kits/Window/ShellLaunch.h"
+#include "Engine/Text/TextCache.h"
 #include "Tests/Demo/DemoIds.h"
+#include "Tests/Demo/DemoTexts.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
 #include "Tests/Road/RoadPeers.h"
@@ -91,6 +96,7 @@
 #include <functional>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -179,6 +185,38 @@ bool RanInChild() {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << name << " ended with status " << status << " in its process";
     return true;
+}
+
+// The texts the client asked for that the demo's data lacks, each logged
+// once as an Error line (those outside the string files the text cache logs
+// itself).
+void NoteTextRequest(uint32_t language, uint32_t textId) {
+    (void)language;
+    if (textId >= Demo::TEXT_ID_END || Demo::DemoTexts().count(textId))
+        return;
+    static std::mutex s_mutex;
+    static std::set<uint32_t> s_noted;
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        if (!s_noted.insert(textId).second)
+            return;
+    }
+    LogPrintf(LOG_ERROR, "Road: text %u is missing from the demo's texts", textId);
+}
+
+// The log's Error lines that say a text, a texture or a content record the
+// screens asked for is missing.
+std::vector<std::string> MissingDataLines(const TestSupport::CLogLines& log) {
+    static const char16_t* const SAYINGS[] = {u"is missing from the demo's texts", u"lies outside the string files",
+                                              u"could not be found", u"is missing from the content", u"has no text."};
+    std::vector<std::string> lines;
+    for (const std::u16string& text : log.Texts(LOG_ERROR))
+        for (const char16_t* saying : SAYINGS)
+            if (text.find(saying) != std::u16string::npos) {
+                lines.emplace_back(text.begin(), text.end());
+                break;
+            }
+    return lines;
 }
 
 // The game menu's page in the game's scene; 0 while it is not open.
@@ -270,14 +308,22 @@ std::function<FrameId()> TitleOf(std::function<FrameId()> dialog) {
     return [dialog] { return FrameGetChild(dialog(), CTL_DIALOG_CHILD_TEXT_TITLE); };
 }
 
+// The view of a bag section of the open inventory window; null while
+// there is none.
+const Ui::Inventory::CViewFrame* InventoryBagView(uint32_t bag) {
+    const FrameId dialog = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_INVENTORY);
+    if (!dialog)
+        return nullptr;
+    const FrameId page = FrameGetChild(CtlDialogGetPageFrame(dialog), Ui::Inventory::INVENTORY_DIALOG_CHILD_PAGE);
+    const Ui::Inventory::CInventoryPage* inventory = Ui::Inventory::CInventoryPage::FromFrameId(page);
+    const Ui::Inventory::CBagContainerFrame* bags = inventory ? inventory->GetContainer() : nullptr;
+    return bags ? bags->GetBagView(bag) : nullptr;
+}
+
 // The slots of a bag section of the open inventory window.
 std::function<FrameId()> InventoryBag(uint32_t bag) {
     return [bag]() -> FrameId {
-        const FrameId dialog = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_INVENTORY);
-        const FrameId page = FrameGetChild(CtlDialogGetPageFrame(dialog), Ui::Inventory::INVENTORY_DIALOG_CHILD_PAGE);
-        const Ui::Inventory::CInventoryPage* inventory = Ui::Inventory::CInventoryPage::FromFrameId(page);
-        const Ui::Inventory::CBagContainerFrame* bags = inventory ? inventory->GetContainer() : nullptr;
-        const Ui::Inventory::CViewFrame* view = bags ? bags->GetBagView(bag) : nullptr;
+        const Ui::Inventory::CViewFrame* view = InventoryBagView(bag);
         return view ? view->ThisFrame() : 0;
     };
 }
@@ -351,6 +397,8 @@ protected:
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         StartupRun();
+        m_log = std::make_unique<TestSupport::CLogLines>();
+        TextCacheSetRequestObserver(NoteTextRequest);
         m_peers = std::make_unique<Road::CPeers>();
         ASSERT_TRUE(m_peers->WriteData(m_dir->Path()));
     }
@@ -366,6 +414,14 @@ protected:
             authFailure = m_peers->AuthFailure();
             m_peers.reset();
         }
+        TextCacheSetRequestObserver(nullptr);
+        if (m_log && !m_missingDataAllowed) {
+            std::string listed;
+            for (const std::string& line : MissingDataLines(*m_log))
+                listed += "\n  " + line;
+            EXPECT_TRUE(listed.empty()) << "the screens asked for data the demo does not give:" << listed;
+        }
+        m_log.reset();
         ReportFailure(requests, authFailure);
         bool failed = HasFailure();
         m_dir.reset();
@@ -817,6 +873,9 @@ protected:
     }
 
     bool m_parent = false;
+    // A road that damages the demo's data on purpose misses some of it.
+    bool m_missingDataAllowed = false;
+    std::unique_ptr<TestSupport::CLogLines> m_log;
     std::unique_ptr<TestSupport::CTempDir> m_dir;
     std::unique_ptr<Road::CPeers> m_peers;
     CClient m_client;
@@ -1391,6 +1450,14 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
         return offered && offered->GetAgentId() == Demo::VENDOR_AGENT;
     })) << "the vendor is not offered for interaction";
     ScreenShows("demo-interact", {{"interact button", SceneChild(GAMEPLAY_CHILD_INTERACT), 0.2}});
+    // Its label names the key the bindings give the interaction, F.
+    std::u16string label;
+    EXPECT_TRUE(m_client.Until([&label] {
+        TFArray<wchar> text;
+        CtlTextGetPlainText(FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_INTERACT), 0), &text);
+        label = text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+        return label.find(u"(F)") != std::u16string::npos;
+    })) << "the interact button reads \"" << std::string(label.begin(), label.end()) << "\"";
     m_client.Press(SDLK_f);
     EXPECT_TRUE(m_client.Until([] {
         VendorClient::IVendorInstance* vendor = VendorClientContext() ? VendorClientContext()->GetActiveVendor() : nullptr;
@@ -1737,6 +1804,111 @@ TEST(DemoServers, NewCharacterNames) {
         EXPECT_EQ(c.valid, Road::DemoNameValid(c.name)) << std::string(c.name.begin(), c.name.end());
 }
 
+// The demo's windows as a person opens them one after another, each with
+// its words and art (the log check of every road fails on a text or texture
+// one asks for that the demo lacks): the inventory and an item's menu, the
+// hero sheet, the mail, the contacts, the guild, the battles, the commerce
+// window, the trading post, the options with their key list, and the game
+// menu.
+TEST_F(CRoadTest, EveryWindowOfTheDemoFindsItsWordsAndArt) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+
+    // An item's menu: a right-click on the first slot that holds an item.
+    m_client.Press(SDLK_i);
+    const auto slot = []() -> FrameId {
+        const Ui::Inventory::CViewFrame* view = InventoryBagView(0);
+        for (uint32_t i = 0; view && i < 20; ++i)
+            if (const Ui::Inventory::CItemSlotFrame* frame = view->GetSlot(i); frame && frame->GetItem())
+                return frame->ThisFrame();
+        return 0;
+    };
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(m_client.Until([&] { return slot() && Road::FrameCenterPixel(slot(), &x, &y); }))
+        << "no item in the pack to right-click";
+    m_client.ClickButton(x, y, SDL_BUTTON_RIGHT);
+    EXPECT_TRUE(m_client.Until([&] { return FrameGetChild(slot(), Ui::Inventory::ITEM_SLOT_CHILD_MENU) != 0; }))
+        << "the item's menu did not open";
+    ScreenShows("demo-item-menu", {{"item's menu", [&] { return FrameGetChild(slot(), Ui::Inventory::ITEM_SLOT_CHILD_MENU); }, 0.2}});
+    m_client.Press(SDLK_ESCAPE);
+    m_client.Press(SDLK_ESCAPE);
+    ASSERT_TRUE(m_client.Until([] { return !UiGetDialogMgr()->IsDialogOpen(DIALOG_INVENTORY); }));
+
+    // Each window opens with its toggle, and closes again.
+    // The guild window is the join window for a hero whose character names
+    // no guild.
+    const struct {
+        const char* name;
+        uint32_t dialog;
+        void (Ui::CDialogMgr::*toggle)();
+        uint32_t otherDialog = DIALOG_GAME_MENU;
+    } windows[] = {
+        {"demo-hero-sheet", DIALOG_HERO, &Ui::CDialogMgr::ToggleHero},
+        {"demo-mail", DIALOG_MAIL, &Ui::CDialogMgr::ToggleMail},
+        {"demo-contacts", DIALOG_CONTACTS, &Ui::CDialogMgr::ToggleContacts},
+        {"demo-guild", DIALOG_GUILD, &Ui::CDialogMgr::ToggleGuildWindow, DIALOG_GUILD_JOIN},
+        {"demo-scores", DIALOG_TVT_GAME_SCORE, &Ui::CDialogMgr::ToggleTvtGameScore},
+        {"demo-battles", DIALOG_PVP_DIALOGUE, &Ui::CDialogMgr::TogglePvpDialogue},
+        {"demo-commerce", DIALOG_COMMERCE, &Ui::CDialogMgr::ToggleCommerce},
+        {"demo-trading-post", DIALOG_TRADING_POST, &Ui::CDialogMgr::ToggleTradingPost},
+        {"demo-options", DIALOG_OPTIONS, &Ui::CDialogMgr::ToggleOptions},
+        {"demo-game-menu", DIALOG_GAME_MENU, &Ui::CDialogMgr::ToggleGameMenu},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.name);
+        m_client.OnClient([&] { (UiGetDialogMgr()->*window.toggle)(); });
+        uint32_t dialog = window.dialog;
+        const bool open = m_client.Until([&] {
+            for (const uint32_t shown : {window.dialog, window.otherDialog})
+                if (UiGetDialogMgr()->IsDialogOpen(shown)) {
+                    dialog = shown;
+                    return true;
+                }
+            return false;
+        });
+        EXPECT_TRUE(open) << window.name << " did not open";
+        if (!open)
+            continue;
+        // The root holds the options, the scene every other window.
+        const auto frame = dialog == DIALOG_OPTIONS ? RootChild(UI_ROOT_CHILD_OPTIONS)
+                                                    : SceneChild(GAMEPLAY_CHILD_DIALOGS + static_cast<int32_t>(dialog));
+        if (window.dialog == DIALOG_OPTIONS) {
+            // The controls tab with its key list.
+            m_client.OnClient([&] {
+                if (const FrameId options = frame())
+                    CtlDialogSelectTab(options, OPTION_DIALOG_TAB_CONTROLS);
+            });
+            EXPECT_TRUE(m_client.Until([&] {
+                const FrameId options = frame();
+                const FrameId page =
+                    options ? FrameGetChild(CtlDialogGetPageFrame(options), OPTION_DIALOG_CHILD_PAGE) : 0;
+                return page && FrameHasClass(page, OptionControlsPageProc);
+            })) << "the options show no key list";
+        }
+        ScreenShows(window.name, {{"window", frame, 0.2}});
+        m_client.OnClient([&] { (UiGetDialogMgr()->*window.toggle)(); });
+        EXPECT_TRUE(m_client.Until([&] { return UiGetDialogMgr()->IsDialogOpen(dialog) == 0; }))
+            << window.name << " did not close";
+    }
+}
+
+// The trading post's page lists the hero's items by their names, and each
+// tab has its page.
+TEST(DemoServers, TheTradingPostNamesTheItems) {
+    const std::string page = Road::WebPageBody("/tp/sell");
+    ASSERT_FALSE(page.empty());
+    for (const char* name : {"1105: 'Health Potion'", "1107: 'Iron Ore'", "1100: 'Sword'"})
+        EXPECT_NE(std::string::npos, page.find(name)) << name;
+    EXPECT_EQ(std::string::npos, page.find("'Item '"));
+    EXPECT_FALSE(Road::WebPageBody("/store").empty());
+    EXPECT_TRUE(Road::WebPageBody("/elsewhere").empty());
+}
+
 // Delete on the character list asks for the character's name; Delete is
 // enabled once it is typed, and the character granted deleted leaves the
 // list, which then offers Create and no Play.
@@ -1949,6 +2121,7 @@ TEST_F(CRoadTest, APortalThatDoesNotAnswerEndsTheLogInWithItsError) {
 TEST_F(CRoadTest, ADamagedArchiveLeavesTheClientUsable) {
     if (m_parent)
         return;
+    m_missingDataAllowed = true;
     const std::string path = m_dir->File("VlmDemoStream.dat");
     FILE* file = fopen(path.c_str(), "r+b");
     ASSERT_NE(nullptr, file);
@@ -2280,6 +2453,20 @@ TEST_F(CRoadTest, CatoAnswersTheDemoHerosWhisper) {
         }
         return false;
     })) << "Cato did not answer the whisper";
+    // The hero's own line says it went to Cato: it holds the link to him.
+    std::u16string sent, cato;
+    EXPECT_TRUE(m_client.OnClient([&sent, &cato] {
+        Guid id;
+        TStrBuf<wchar> link;
+        if (StrParseGuid("C3C2C1C0-C5C4-C7C6-C8C9-CACBCCCDCECF", &id) && DataLinkEncodeUser(&link, Demo::OTHER_NAME, id))
+            cato = link.Str();
+        ChatClient::IChannel* whisper = ChatClientContext()->GetLastWhisperChannel();
+        for (uint32_t i = 0; whisper && i < whisper->GetLineCount(); ++i)
+            if (const wchar* text = whisper->GetLine(i).text; text && std::u16string(text).find(u"Any wolves") != std::u16string::npos)
+                sent = text;
+    }));
+    ASSERT_FALSE(cato.empty());
+    EXPECT_NE(std::u16string::npos, sent.find(cato)) << "the sent whisper does not name Cato";
 }
 
 // Random play: seeded input as a restless person gives it (the README's

@@ -4,6 +4,7 @@
 #include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlShared.h"
+#include "Engine/Controls/CtlView.h"
 #include "Engine/Controls/CtlTextSelectable.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
@@ -14,6 +15,7 @@
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Controls/CtlDropListSkin.h"
+#include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Controls/UiArt.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionDialog.h"
@@ -26,6 +28,9 @@ namespace {
 constexpr uint32_t STYLES_CHILD = FRAME_STYLE_PARENT_LAYOUT;
 constexpr uint32_t ENTRY_TEXT_STYLES = 0x4B0;
 constexpr uint32_t LIST_STYLES = 0x1000;
+// The actions' list scrolls in a view when it is taller than the page: the
+// bar on the right, the list as wide as the view.
+constexpr uint32_t LIST_VIEW_STYLES = CTL_VIEW_STYLE_SCROLL_ON_RIGHT | CTL_VIEW_STYLE_FILL_WIDTH;
 constexpr uint32_t BIND_STYLES = 0x210;
 constexpr uint32_t BOUND_STYLES = 0x1010;
 constexpr uint32_t ENTRY_STYLES = FRAME_STYLE_NOTIFY_PARAM;
@@ -290,8 +295,9 @@ public:
         memcpy(m_opening, m_keys, sizeof(m_keys));
 
         ColouredText(self, OPTION_CONTROLS_CHILD_TITLE, TextEncodeId(TEXT_TITLE));
-        const FrameId list = FrameCreate(self, LIST_STYLES | STYLES_CHILD, OPTION_CONTROLS_CHILD_ACTIONS,
-                                         CtlFrameListSelectProc, nullptr);
+        const FrameId view = FrameCreate(self, LIST_VIEW_STYLES | STYLES_CHILD, OPTION_CONTROLS_CHILD_ACTIONS,
+                                         CtlViewSkinProc, nullptr);
+        const FrameId list = CtlViewSetPage(view, LIST_STYLES, CtlFrameListSelectProc, nullptr);
         CtlFrameListSetSortHandler(list, SortByName);
         ColouredText(self, OPTION_CONTROLS_CHILD_KEY_LABEL, TextEncodeId(TEXT_KEY_LABEL));
         ColouredText(self, OPTION_CONTROLS_CHILD_KEY_BINDING, nullptr);
@@ -330,6 +336,7 @@ public:
 
 private:
     FrameId Child(int32_t code) const { return FrameGetChild(ThisFrame(), code); }
+    FrameId Actions() const { return OptionControlsActionList(ThisFrame()); }
     FrameId Button(uint32_t styles, int32_t code, uint32_t textId) {
         return FrameCreate(ThisFrame(), styles, code, CtlBtnStandardProc, TextEncodeId(textId));
     }
@@ -337,7 +344,7 @@ private:
 
     bool SelectedAction(uint32_t* action) const {
         int32_t code = 0;
-        if (!CtlFrameListGetSelection(Child(OPTION_CONTROLS_CHILD_ACTIONS), &code))
+        if (!CtlFrameListGetSelection(Actions(), &code))
             return false;
         *action = static_cast<uint32_t>(code);
         return true;
@@ -386,7 +393,7 @@ private:
     void Store() { PrefSetKeys(CONST_KEY_BINDINGS, m_keys); }
 
     void RefreshEntries() {
-        const FrameId list = Child(OPTION_CONTROLS_CHILD_ACTIONS);
+        const FrameId list = Actions();
         for (uint32_t id = CONST_ACTION_FIRST; id <= CONST_ACTION_LAST; ++id)
             if (CActionEntry* entry = CActionEntry::FromFrameId(CtlFrameListGetItemFrameId(list, static_cast<int32_t>(id))))
                 entry->Refresh();
@@ -405,7 +412,7 @@ private:
                 } else if (rec.notifyId == CTL_FRAME_LIST_NOTIFY_ITEM && rec.data) {
                     const FrameNotifyRec* item = static_cast<const FrameNotifyRec*>(rec.data);
                     if (item->notifyId == ACTION_ENTRY_NOTIFY_RESORT)
-                        FrameSendMsg(Child(OPTION_CONTROLS_CHILD_ACTIONS), CTL_FRAME_LIST_MSG_RESORT_ITEM,
+                        FrameSendMsg(Actions(), CTL_FRAME_LIST_MSG_RESORT_ITEM,
                                      item->childCode, nullptr);
                 }
                 break;
@@ -503,6 +510,10 @@ private:
 };
 
 }  // namespace
+
+FrameId OptionControlsActionList(FrameId page) {
+    return CtlViewGetPageFrameId(FrameGetChild(page, OPTION_CONTROLS_CHILD_ACTIONS));
+}
 
 int32_t OptionControlsPageProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return COptionControls::Proc(hdr, p1, p2);

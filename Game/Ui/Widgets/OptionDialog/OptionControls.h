@@ -33,6 +33,9 @@ int32_t OptionKeyCaptureProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p
 // The key the capture box shows; -1 when empty.
 int32_t OptionKeyCaptureGetKey(FrameId box);
 void OptionKeyCaptureClear(FrameId box);
+// The controls page's list of actions, which scrolls in the page's child
+// OPTION_CONTROLS_CHILD_ACTIONS.
+FrameId OptionControlsActionList(FrameId page);
 
 namespace Ui {
 namespace Control {

@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/OptionDialog/OptionDialog.h"
 
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Controls/CtlView.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlFrameList.h"
@@ -67,6 +68,7 @@ public:
 
 class OptionDialogTest : public CtlTest::CFixture {
 protected:
+    explicit OptionDialogTest(std::vector<std::u16string> texts = {}) : CFixture(std::move(texts)) {}
     void SetUp() override {
         CFixture::SetUp();
         PrefResetForTest();
@@ -250,6 +252,7 @@ TEST_F(OptionDialogTest, TheSoundCheckBoxWritesItsFlagEachTime) {
 
 class OptionControlsTest : public OptionDialogTest {
 protected:
+    explicit OptionControlsTest(std::vector<std::u16string> texts = {}) : OptionDialogTest(std::move(texts)) {}
     void SetUp() override {
         OptionDialogTest::SetUp();
         // A key that the defaults bind to one bindable action, and another
@@ -267,7 +270,7 @@ protected:
         OpenTab(OPTION_DIALOG_TAB_CONTROLS);
     }
     void SelectAction(uint32_t id) const {
-        CtlFrameListSetSelection(Child(OPTION_CONTROLS_CHILD_ACTIONS), static_cast<int32_t>(id));
+        CtlFrameListSetSelection(OptionControlsActionList(Page()), static_cast<int32_t>(id));
     }
     void Press(uint32_t key) const { Key(Child(OPTION_CONTROLS_CHILD_CAPTURE), FRAME_MSG_KEY_DOWN, key); }
     void Button(int32_t code) const { FrameNotifyParent(Child(code), CTL_BTN_NOTIFY_CLICKED, 0, nullptr); }
@@ -286,6 +289,38 @@ protected:
     uint32_t m_owner = 0;
     uint32_t m_other = 0;
 };
+
+// The controls page with its texts decoded: the names of the actions and
+// keys (literal texts) read as themselves.
+class OptionControlsTextTest : public OptionControlsTest {
+protected:
+    OptionControlsTextTest() : OptionControlsTest(LiteralTexts()) {}
+    static std::vector<std::u16string> LiteralTexts() {
+        constexpr uint32_t TEXT_LITERAL = 49787;
+        std::vector<std::u16string> texts(TEXT_LITERAL + 1, u"Word");
+        texts[TEXT_LITERAL] = u"%str1%";
+        return texts;
+    }
+};
+
+// The actions' list is taller than a page of a few hundred units: it
+// scrolls in a view that stays inside the page, with a bar.
+TEST_F(OptionControlsTextTest, TheActionListScrollsInsideThePage) {
+    FrameSetPlacement(m_dialog, {0, 0}, {800, 400});
+    for (int i = 0; i < 4; ++i) {
+        Decode();
+        Frame();
+    }
+    const FrameId view = Child(OPTION_CONTROLS_CHILD_ACTIONS);
+    const RectF page = FrameGetRect(Page()), shown = FrameGetRect(view);
+    ASSERT_GT(shown.y1 - shown.y0, 0.0f);
+    EXPECT_GE(shown.y0, page.y0 - 0.5f);
+    EXPECT_LE(shown.y1, page.y1 + 0.5f);
+    const FrameId list = OptionControlsActionList(Page());
+    ASSERT_NE(0u, list);
+    EXPECT_GT(FrameGetSize(list).y, shown.y1 - shown.y0);
+    EXPECT_EQ(1u, CtlViewGetScrollData(view).present);
+}
 
 TEST_F(OptionControlsTest, BindingAKeyOfAnotherActionMovesIt) {
     const std::vector<uint32_t> opening = Stored();
