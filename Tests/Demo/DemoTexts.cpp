@@ -821,6 +821,13 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {47759, u"Destroy"},
         {154663, u"Deposit in Collection"},
         {46983, u"Send by Mail"},
+        // A player's right-click menu and a contact's.
+        {49443, u"Kick from Party"}, {49288, u"Invite to Party"}, {48486, u"Join Party"},
+        {49160, u"Decline"}, {47916, u"Ask to Join"}, {48289, u"Accept into Party"}, {48639, u"Leave Party"},
+        {29863, u"Invite to Second Group"}, {49687, u"Add Friend"}, {47850, u"Ignore"}, {47134, u"Whisper"},
+        {48747, u"Send Mail"}, {47592, u"Invite to Guild"}, {47085, u"Remove from Guild"},
+        {46271, u"Stop Representing Guild"}, {19096, u"Add Friend"}, {19097, u"Whisper"},
+        {19098, u"Invite to Party"}, {19110, u"Send Mail"}, {19105, u"Remove Friend"}, {17983, u"Stop Ignoring"},
         // The tray's commerce button, the commerce window's store tab and the trading post's pick-up tab.
         {47883, u"Gem Store"},
         {48872, u"Gem Store"},

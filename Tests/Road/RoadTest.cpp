@@ -2483,6 +2483,9 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
     const uint32_t seed = seedText ? static_cast<uint32_t>(strtoul(seedText, nullptr, 10)) : 1;
     const int32_t seconds = secondsText ? atoi(secondsText) : 60;
     fprintf(stderr, "Random play: seed %u, %d s\n", seed, seconds);
+    // It looks for what ends the client; chance takes it to screens whose
+    // words the walks through the windows check.
+    m_missingDataAllowed = true;
     std::mt19937 random(seed);
     const auto below = [&random](uint32_t n) { return n ? static_cast<uint32_t>(random() % n) : 0; };
 
