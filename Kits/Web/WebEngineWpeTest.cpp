@@ -3,6 +3,7 @@
 // windows, refused addresses, and that its processes end with it.
 
 #include "Kits/Web/WebEngineWpe.h"
+#include "Kits/Web/WebTestSupport.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -216,16 +217,7 @@ protected:
     }
     // Runs the engine's updates, as frames would, until done says so or the
     // time is up; false on time-out.
-    bool Until(const std::function<bool()>& done, int ms = WAIT_MS) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            m_api->Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    bool Until(const std::function<bool()>& done, int ms = WAIT_MS) { return WebTest::RunUntil(m_api, done, ms); }
 
     static Peers::CHttpServer* s_server;
     static std::map<std::string, std::string> s_pages;

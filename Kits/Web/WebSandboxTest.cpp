@@ -4,6 +4,7 @@
 // client's own environment.
 
 #include "Kits/Web/WebEngineWpe.h"
+#include "Kits/Web/WebTestSupport.h"
 #include "Kits/Web/WebSandbox.h"
 
 #include <dirent.h>
@@ -191,16 +192,7 @@ protected:
         EXPECT_TRUE(shown) << "no red page (red " << page->red << ", web processes " << processes.size() << ")";
         return shown ? processes.back() : 0;
     }
-    bool Until(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            m_api->Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    bool Until(const std::function<bool()>& done) { return WebTest::RunUntil(m_api, done, WAIT_MS); }
 
     static Peers::CHttpServer* s_server;
     Web::IBrowserApi* m_api = nullptr;
