@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 #include <cstring>
 #include <deque>
 #include <string>
@@ -98,7 +101,7 @@ private:
 // Each message of the client's own game channel, packed by the client's
 // own packer at its smallest and at its largest, is read whole by the
 // servers' reader; a message of field commands has its commands.
-TEST(DemoServers, ReadEveryMessageTheClientSendsOnTheGameConnection) {
+void ExpectEveryClientGameMessageRead() {
     // The modules' channels, as the demo servers' program has them.
     StartupRun();
     GcMsgRegisterGame();
@@ -156,7 +159,20 @@ TEST(DemoServers, ReadEveryMessageTheClientSendsOnTheGameConnection) {
     // The client sends both kinds on this connection.
     EXPECT_GT(recordMessages, 0u);
     EXPECT_GT(commandMessages, 0u);
-    StartupExit();
+}
+
+// The start-up runs once a process and its exit takes the program's memory,
+// the test framework's with it: the check runs in a child of its own.
+TEST(DemoServersDeathTest, ReadEveryMessageTheClientSendsOnTheGameConnection) {
+    EXPECT_EXIT(
+        {
+            ExpectEveryClientGameMessageRead();
+            const bool failed = testing::Test::HasFailure();
+            StartupExit();
+            fflush(nullptr);
+            _exit(failed ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(DemoServers, LogLinesOfThreadsWritingAtOnceStayWhole) {
