@@ -51,16 +51,16 @@ uint64_t NowMs() {
            s_clockOffsetMs;
 }
 
-// The application's text with its first "%<spec>" replaced by value and
+// The application's text with its first "%<letter>" replaced by value and
 // "%%" by '%': the text is not a printf format.
-void FillText(char* dst, uint32_t size, const char* format, char spec, const char* value) {
+void FillText(char* dst, uint32_t size, const char* format, char letter, const char* value) {
     uint32_t n = 0;
     bool filled = false;
     for (const char* p = format; *p && n + 1 < size; ++p) {
         if (p[0] == '%' && p[1] == '%') {
             dst[n++] = '%';
             ++p;
-        } else if (p[0] == '%' && p[1] == spec && !filled) {
+        } else if (p[0] == '%' && p[1] == letter && !filled) {
             for (const char* q = value; *q && n + 1 < size; ++q)
                 dst[n++] = *q;
             filled = true;
