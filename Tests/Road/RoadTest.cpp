@@ -2797,8 +2797,9 @@ TEST_F(CRoadSoundTest, AButtonClickIsHeard) {
     EXPECT_TRUE(HeardAfter(quiet)) << "the click was not heard";
 }
 
-// In the world the hero's steps are heard while the person walks.
-TEST_F(CRoadSoundTest, TheHerosFootstepsAreHeard) {
+// In the world, once it has fallen quiet, the mix is heard again while the
+// person walks. What is heard is not told apart: a wolf's growl passes too.
+TEST_F(CRoadSoundTest, TheWorldIsHeardWhileTheHeroWalks) {
     if (m_parent)
         return;
     m_peers->ServeDemo(stderr);
@@ -2810,7 +2811,7 @@ TEST_F(CRoadSoundTest, TheHerosFootstepsAreHeard) {
     const size_t quiet = QuietNow();
     ASSERT_NE(0u, quiet) << "the world never fell quiet";
     m_client.Hold(SDLK_w);
-    EXPECT_TRUE(HeardAfter(quiet)) << "no footsteps were heard";
+    EXPECT_TRUE(HeardAfter(quiet)) << "nothing was heard while the hero walked";
     m_client.Release(SDLK_w);
 }
 
