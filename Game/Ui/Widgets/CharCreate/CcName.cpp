@@ -281,7 +281,13 @@ void CCharCreateName::OnNameChanged() {
     if (FrameIsShown(id))
         if (ICharCreateSceneNotify* scene = Scene())
             scene->EnableNext(FrameGetChildCode(id), valid);
-    if (valid && name[0])
+    if (valid)
+        StoreName(name);
+}
+
+// Only a valid name reaches the module; an invalid one leaves the last valid.
+void CCharCreateName::StoreName(const wchar* name) {
+    if (name[0])
         if (::CharCreate::IContext* module = CharCreateContext())
             module->SetName(name);
 }
@@ -309,10 +315,18 @@ void CCharCreateName::OnShown(bool shown) {
             scene->EnableNext(code, true);
         return;
     }
+    const bool valid = IsValid();
     if (scene)
-        scene->EnableNext(code, IsValid());
-    if (CCharCreateNameEdit* nameEdit = NameEdit())
+        scene->EnableNext(code, valid);
+    if (CCharCreateNameEdit* nameEdit = NameEdit()) {
+        // A name the edit started with (the launch name) is stored like a typed one.
+        if (valid) {
+            wchar name[CHAR_CREATE_NAME_CHARS];
+            nameEdit->GetName(name);
+            StoreName(name);
+        }
         FrameSetFocus(nameEdit->ThisFrame());
+    }
     m_fade = {m_fade.m_smoothTime, 0.0f, 1.0f, 0.0f};
     m_fadeInTime = 0.0f;
     for (int32_t child : {STEP_CHILD_RULES, STEP_CHILD_TEXT})

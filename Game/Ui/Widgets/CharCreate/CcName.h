@@ -109,6 +109,7 @@ private:
     CCharCreateNameEdit* NameEdit() const;
     CNameRules* Rules() const;
     bool IsValid() const;
+    static void StoreName(const wchar* name);
     void OnShown(bool shown);
     void Advance(float seconds);
     void Layout(const FrameLayoutRec& rec);

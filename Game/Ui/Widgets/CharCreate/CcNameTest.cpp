@@ -113,6 +113,7 @@ TEST_F(CcNameTest, TheLaunchNameStartsTheEditAndEnablesNextOnEntry) {
     } CASES[] = {{u"Tessaly", true}, {u"Te", false}, {u"", false}};
     for (const auto& c : CASES) {
         ParamSetString(PARAM_STRING_DEFAULTCHARNAME, c.name);
+        module.names.clear();
         const FrameId id = Make();
         scene.enabled.clear();
         FrameShow(id, true);
@@ -121,6 +122,8 @@ TEST_F(CcNameTest, TheLaunchNameStartsTheEditAndEnablesNextOnEntry) {
         wchar name[Ui::CharCreate::CHAR_CREATE_NAME_CHARS];
         Ui::CharCreate::CCharCreateNameEdit::FromFrameId(FrameGetChild(id, 0))->GetName(name);
         EXPECT_EQ(std::u16string(c.name), name);
+        // The name given is the name the character is created with.
+        EXPECT_EQ(c.valid ? std::vector<std::u16string>{c.name} : std::vector<std::u16string>{}, module.names);
         FrameDestroy(id);
     }
 }
