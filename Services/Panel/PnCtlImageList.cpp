@@ -35,15 +35,16 @@ void CImageList::OnScroll(void* user, const char* name, int argument) {
 }
 
 int CImageList::ItemAt(Point point) const {
-    if (point.x >= m_size.cx - LIST_SCROLL_WIDTH || point.x < 2)
+    if (point.x >= m_size.cx - LIST_SCROLL_WIDTH)
         return -1;
+    // Division truncates, so the 2-pixel gutter before the first cell is column and row 0.
     const int column = (point.x - 2) / (m_cell.cx + 2);
-    if (column >= m_columns)
+    if (column < 0 || column >= m_columns)
         return -1;
-    const int offset = m_scroll + point.y - 2;
-    if (offset < 0)
+    const int row = (m_scroll + point.y - 2) / (m_cell.cy + 2);
+    if (row < 0)
         return -1;
-    const int item = column + m_columns * (offset / (m_cell.cy + 2));
+    const int item = column + m_columns * row;
     return item < m_count ? item : -1;
 }
 

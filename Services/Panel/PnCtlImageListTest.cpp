@@ -32,8 +32,8 @@ public:
 };
 
 struct Fixture {
-    Fixture(int* index, TFArray<int>* selection, int count) {
-        root.SetSize(Size{100, 60});
+    Fixture(int* index, TFArray<int>* selection, int count, int width = 100) {
+        root.SetSize(Size{width, 60});
         list = static_cast<CImageList*>(PanelImageListCreate(Size{20, 20}, index, selection, 7));
         list->SetName("images");
         list->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
@@ -73,6 +73,68 @@ TEST(PanelImageListTest, CellsFlowInColumnsThatFitTheWidth) {
     f.source.calls.clear();
     f.root.Paint(picture.Painter());  // the thumbnails are kept
     EXPECT_TRUE(f.source.calls.empty());
+}
+
+TEST(PanelImageListTest, TheGuttersBeforeTheFirstCellCountAsItsColumnAndRow) {
+    Fixture f(nullptr, nullptr, 7);
+    const struct {
+        Point at;
+        int item;
+    } CASES[] = {{{0, 0}, 0}, {{1, 1}, 0}, {{0, 30}, 3}, {{23, 0}, 0}, {{24, 0}, 1}, {{67, 5}, 2},
+                 {{1, 47}, 6}, {{5, 24}, 3}, {{5, 23}, 0}, {{5, 45}, 3}, {{70, 5}, -1}, {{5, -30}, -1}};
+    for (const auto& c : CASES)
+        EXPECT_EQ(f.list->ItemAt(c.at), c.item) << c.at.x << "," << c.at.y;
+
+    // Where the cells reach the scroll strip, the strip wins.
+    Fixture narrow(nullptr, nullptr, 7, 80);
+    EXPECT_EQ(narrow.list->ItemAt(Point{65, 5}), 2);
+    EXPECT_EQ(narrow.list->ItemAt(Point{66, 5}), -1);
+}
+
+TEST(PanelImageListTest, TheColumnsAndRowsSetTheScrollRange) {
+    // The furthest the wheel scrolls is the rows' height less the 56-pixel view.
+    const struct {
+        int width, count, columns, furthest;
+    } CASES[] = {{100, 13, 3, 54}, {100, 12, 3, 32}, {80, 6, 3, 0}, {30, 3, 1, 10}};
+    for (const auto& c : CASES) {
+        Fixture f(nullptr, nullptr, c.count, c.width);
+        EXPECT_EQ(f.list->GetColumns(), c.columns) << c.width << " " << c.count;
+        f.list->OnMouseWheel(-100000, 0, Point{});
+        EXPECT_EQ(f.list->GetScrollPosition(), c.furthest) << c.width << " " << c.count;
+    }
+}
+
+TEST(PanelImageListTest, RelayingOutScrollsTheFirstSelectedItemIntoTheView) {
+    // 60 pixels high: a view of 56 over rows of 22.
+    int index = 0;
+    Fixture f(&index, nullptr, 15);
+    const struct {
+        int selected;
+        int scroll;
+    } CASES[] = {{0, 0}, {5, 0}, {8, 10}, {14, 54}, {3, 22}, {6, 22}, {0, 0}};
+    for (const auto& c : CASES) {
+        index = c.selected;
+        ImageListSetCount(f.list, 15, true);
+        EXPECT_EQ(f.list->GetScrollPosition(), c.scroll) << c.selected;
+    }
+    // The scroll bar moves on from where the list scrolled to.
+    index = 14;
+    ImageListSetCount(f.list, 15, true);
+    f.list->OnMouseWheel(44, 0, Point{});
+    EXPECT_EQ(f.list->GetScrollPosition(), 32);
+    // One pixel short of the last row's bottom: the view is 56 high, not 60.
+    f.list->OnMouseWheel(-100000, 0, Point{});
+    f.list->OnMouseWheel(2, 0, Point{});
+    ASSERT_EQ(f.list->GetScrollPosition(), 53);
+    ImageListSetCount(f.list, 15, true);
+    EXPECT_EQ(f.list->GetScrollPosition(), 54);
+
+    // With several selected, the first one is brought into view.
+    TFArray<int> selection;
+    for (const int i : {1, 14})
+        selection.Add(i);
+    Fixture several(nullptr, &selection, 15);
+    EXPECT_EQ(several.list->GetScrollPosition(), 0);
 }
 
 TEST(PanelImageListTest, CtrlTogglesInAMultipleSelectionOnly) {
