@@ -66,11 +66,13 @@ void CListBackground::Configure(const ListBackgroundConfig& config) {
     FrameInvalidateContent(ThisFrame());
 }
 
-ListBackgroundRects CListBackground::ContentRects(const RectF& rect) const {
+ListBackgroundContent CListBackground::Content(const RectF& rect) const {
     RectF drawn = rect;
     drawn.x1 = std::min(drawn.x1, drawn.x0 + m_artSize.x);
     drawn.y0 = std::max(drawn.y0, drawn.y1 - m_artSize.y);
-    return {drawn, {0.0f, 1.0f - m_revealTarget.y, m_revealTarget.x, 1.0f}};
+    return {drawn,
+            {0.0f, 1.0f - m_revealTarget.y, m_revealTarget.x, 1.0f},
+            {Clamp01(m_revealX.m_value), Clamp01(m_revealY.m_value), 0.0f, 0.0f}};
 }
 
 void CListBackground::BuildContent(const RectF& rect) const {
@@ -80,15 +82,14 @@ void CListBackground::BuildContent(const RectF& rect) const {
         m_textures[0].Ptr(), m_textures[1].Ptr(), m_textures[2].Count() ? m_textures[2].Ptr() : nullptr, SHADER_REVEAL);
     if (!material)
         return;
-    const ListBackgroundRects rects = ContentRects(rect);
-    const float params[4] = {Clamp01(m_revealX.m_value), Clamp01(m_revealY.m_value), 0.0f, 0.0f};
+    const ListBackgroundContent content = Content(rect);
     FrameContentParams item;
     item.Init();
     item.SetLayer(0);
     item.SetMaterial(material, m_artSize);
-    item.SetModelRect(rects.drawn);
-    item.SetParamVector(params);
-    item.SetTextureRect(rects.texture);
+    item.SetModelRect(content.drawn);
+    item.SetParamVector(content.params);
+    item.SetTextureRect(content.texture);
     FrameAddContent(ThisFrame(), item);
     RefCountPtrRelease(material);
 }

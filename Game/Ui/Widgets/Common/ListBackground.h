@@ -23,10 +23,12 @@ struct ListBackgroundConfig {
 };
 
 // What a content build draws: the art at its own scale from the rect's
-// upper-left corner, cut to the rect, and the part of the art it shows.
-struct ListBackgroundRects {
+// upper-left corner, cut to the rect, the part of the art it shows, and the
+// material's parameters (the springs' fractions).
+struct ListBackgroundContent {
     RectF drawn;
     RectF texture;
+    float params[4];
 };
 
 class CListBackground final : public TCtlInstance<CListBackground> {
@@ -43,7 +45,7 @@ public:
     // The frame's size sets the reveal targets.
     void Layout(float width, float height);
     void BuildContent(const RectF& rect) const;
-    ListBackgroundRects ContentRects(const RectF& rect) const;
+    ListBackgroundContent Content(const RectF& rect) const;
 
     Vec2 GetReveal() const { return {m_revealX.m_value, m_revealY.m_value}; }
     Vec2 GetRevealTarget() const { return m_revealTarget; }

@@ -16,8 +16,9 @@ using Ui::ListBackgroundConfig;
 
 class ListBackgroundTest : public CtlTest::CFixture {
 protected:
-    CListBackground* Create(float revealStart, Vec2 size, Vec2 art = {512.0f, 256.0f}) {
-        const ListBackgroundConfig config = {{u"a", u"b", u"c"}, art.x, art.y, revealStart};
+    CListBackground* Create(float revealStart, Vec2 size, Vec2 art = {512.0f, 256.0f},
+                            const char16_t* art1 = u"b") {
+        const ListBackgroundConfig config = {{u"a", art1, u"c"}, art.x, art.y, revealStart};
         m_id = FrameCreate(parent, 0x10, 1, Ui::ListBackground, &config);
         FrameSetPlacement(m_id, {0, 0}, size);
         return CListBackground::FromFrameId(m_id);
@@ -68,13 +69,60 @@ TEST_F(ListBackgroundTest, TheArtKeepsItsScaleFromTheUpperLeftCornerAndIsCutToTh
     ASSERT_NE(nullptr, back);
     for (const auto& c : cases) {
         back->Layout(c.rect.x1 - c.rect.x0, c.rect.y1 - c.rect.y0);
-        const Ui::ListBackgroundRects rects = back->ContentRects(c.rect);
+        const Ui::ListBackgroundContent rects = back->Content(c.rect);
         for (const auto& [want, got] : {std::pair{c.drawn, rects.drawn}, std::pair{c.texture, rects.texture}}) {
             EXPECT_FLOAT_NEAR(want.x0, got.x0);
             EXPECT_FLOAT_NEAR(want.y0, got.y0);
             EXPECT_FLOAT_NEAR(want.x1, got.x1);
             EXPECT_FLOAT_NEAR(want.y1, got.y1);
         }
+    }
+}
+
+TEST_F(ListBackgroundTest, TheTextureShowsTheLaidOutShareWhileTheParametersFollowTheSprings) {
+    // The springs start at 1.5 and move towards 0.6 and 0.8.
+    CListBackground* back = Create(1.5f, {10, 10}, {100, 50});
+    back->Layout(60, 40);
+    const Ui::ListBackgroundContent content = back->Content({0, 0, 60, 40});
+    EXPECT_FLOAT_NEAR(0.2f, content.texture.y0);
+    EXPECT_FLOAT_NEAR(0.6f, content.texture.x1);
+    const float params[4] = {1.0f, 1.0f, 0.0f, 0.0f};  // clamped
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_NEAR(params[i], content.params[i]) << i;
+    back->Update(0.1f);
+    const Ui::ListBackgroundContent moving = back->Content({0, 0, 60, 40});
+    EXPECT_LT(moving.params[0], 1.0f);
+    EXPECT_GT(moving.params[0], 0.6f);
+    EXPECT_FLOAT_NEAR(0.6f, moving.texture.x1);
+}
+
+TEST_F(ListBackgroundTest, TheContentIsBuiltWhileASpringMovesAndNotAtRest) {
+    Create(0.05f, {256, 128});
+    ui.Frame();
+    size_t builds = m_materials.requests.size();
+    for (int frame = 0; frame < 3; ++frame) {
+        ui.Frame(0.02f);
+        EXPECT_GT(m_materials.requests.size(), builds) << frame;
+        builds = m_materials.requests.size();
+    }
+    Run(2.0f);
+    builds = m_materials.requests.size();
+    for (int frame = 0; frame < 5; ++frame)
+        ui.Frame(0.02f);
+    EXPECT_EQ(builds, m_materials.requests.size());
+}
+
+TEST_F(ListBackgroundTest, WithoutTheFirstOrSecondArtNothingIsDrawn) {
+    const struct {
+        const char16_t* art1;
+        size_t requests;
+    } CASES[] = {{u"b", 1}, {u"", 0}, {nullptr, 0}};
+    for (const auto& c : CASES) {
+        m_materials.requests.clear();
+        Create(0.0f, {64, 64}, {512.0f, 256.0f}, c.art1);
+        ui.Frame();
+        EXPECT_EQ(c.requests, m_materials.requests.size()) << (c.art1 ? "set" : "none");
+        FrameDestroy(m_id);
     }
 }
 
@@ -87,6 +135,20 @@ TEST_F(ListBackgroundTest, ASpringCloseToItsTargetSnapsToIt) {
     EXPECT_EQ(back->GetRevealTarget().x, back->GetReveal().x);
     EXPECT_EQ(back->GetRevealTarget().y, back->GetReveal().y);
     EXPECT_FLOAT_NEAR(1.0f, back->GetReveal().x);
+}
+
+TEST_F(ListBackgroundTest, ASnappedSpringStartsItsNextRunFromRest) {
+    CListBackground* back = Create(0.05f, {10, 10}, {100, 50});
+    back->Layout(100, 50);
+    for (int step = 0; step < 1000 && back->GetReveal().x != back->GetRevealTarget().x; ++step)
+        back->Update(0.016f);
+    ASSERT_EQ(back->GetRevealTarget().x, back->GetReveal().x);
+    back->Layout(50, 25);
+    back->Update(0.016f);
+    CSpringDamper rest = {0.05f, 1.0f, 0.5f, 0.0f};
+    rest.Update(0.016f);
+    EXPECT_NEAR(rest.m_value, back->GetReveal().x, 1e-4f);
+    EXPECT_NEAR(rest.m_value, back->GetReveal().y, 1e-4f);
 }
 
 TEST_F(ListBackgroundTest, ASpringExactlyTheSnapDistanceAwayTakesAStep) {
