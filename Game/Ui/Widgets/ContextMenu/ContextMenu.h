@@ -120,9 +120,9 @@ struct CharacterMenuParams {
     PortalClient::IUser* user;
 };
 
-// The facts the entries are offered by. The character client does not yet
-// report a player's team, group state or guild record: they count as none,
-// so the team and guild entries are not offered.
+// The facts the entries are offered by: the target's party, group and team
+// from its player record and character, its friendship, and the guild facts
+// of the local user's represented guild.
 struct TargetFacts {
     bool self = false;
     bool inParty = false;
