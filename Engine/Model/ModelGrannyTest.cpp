@@ -265,6 +265,16 @@ TEST(ModelGranny, ControlsPlayTheirLengthAndLoops) {
         EXPECT_NEAR(KitGetControlEaseOutAt(control, 12.0f), 0.0f, 1e-4) << "clock " << e.clock;
         KitFreeControl(control);
     }
+    // Without the curve flag the kit eases the control out from its own
+    // clock and completes it there.
+    control = ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 0.0f, 0.0f, false, 1.0f,
+                                       1.0f, 0.0f, -1.0f, 0.0f);
+    KitSetControlClock(control, 0.25f);
+    EXPECT_FLOAT_NEAR(ModelGrannyEaseOutControl(control, false, 10.0f, 2.0f, false), 2.25f);
+    EXPECT_FLOAT_NEAR(KitGetControlCompletionClock(control), 2.25f);
+    EXPECT_NEAR(KitGetControlEaseOutAt(control, 0.25f), 0.25f, 1e-4);
+    EXPECT_FALSE(KitGetControlEaseIn(control));
+    KitFreeControl(control);
     // A duration below the least ease turns the ease off, unless the least
     // is asked for.
     control = ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 0.0f, 0.0f, false, 1.0f,
