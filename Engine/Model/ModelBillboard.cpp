@@ -37,9 +37,11 @@ void Billboard(float m[4][4], const Mat34& b) {
     float lengths[3];
     for (int j = 0; j < 3; ++j)
         lengths[j] = std::sqrt(m[0][j] * m[0][j] + m[1][j] * m[1][j] + m[2][j] * m[2][j]);
+    Mat34 turned = b;
+    ModelGrannyTranspose3x3(&turned);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            m[i][j] = b.m[4 * j + i] * lengths[j];
+            m[i][j] = turned.m[4 * i + j] * lengths[j];
 }
 
 void Rotation34(const float m[4][4], Mat34* out) {

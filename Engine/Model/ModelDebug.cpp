@@ -17,6 +17,8 @@
 #include "Engine/Model/ModelIk.h"
 #include "Engine/Model/ModelLink.h"
 #include "Engine/Model/ModelFileFormat.h"
+#include "Engine/Model/ModelGranny.h"
+#include "Engine/Model/ModelPackValues.h"
 #include "Kits/Model/ModelKit.h"
 #include "Services/Token/Token.h"
 
@@ -129,6 +131,21 @@ bool FindVector(const Kit::KitVertexData* vd, const char* name, uint32_t* offset
         return false;
     *stride = vd->VertexBytes / vd->VertexCount;
     return *offset + 3 * sizeof(float) <= *stride;
+}
+
+// The offset of a layout's packed tangent frame (three 32-bit words) that
+// lies within the vertex.
+bool FindPackedFrame(const Kit::KitVertexData* vd, uint32_t* offset) {
+    uint32_t at = 0;
+    const Kit::KitVertexMember* m = vd->VertexType;
+    for (uint32_t i = 0; m && i < MAX_GRANNY_VERTEX_ELEMENTS && m->Type != Kit::KIT_MEMBER_END; ++i, ++m) {
+        if (m->Name && !strcmp(m->Name, "TangentFrame") && m->Type == Kit::KIT_MEMBER_INT32 && m->ArrayWidth >= 3) {
+            *offset = at;
+            return at + 3 * sizeof(uint32_t) <= vd->VertexBytes / vd->VertexCount;
+        }
+        at += Kit::KitMemberBytes(*m);
+    }
+    return false;
 }
 
 Vec3 VectorAt(const Kit::KitVertexData* vd, uint32_t stride, uint32_t offset, uint32_t vertex) {
@@ -512,14 +529,30 @@ void CModelDebugVis::DrawNormals() {
         uint32_t offset, stride;
         if (!FindVector(vd, "Position", &offset, &stride))
             continue;
-        for (const Member& member : MEMBERS) {
-            uint32_t at;
-            if (!FindVector(vd, member.name, &at, &stride))
+        // Tangent and binormal lines come with a whole tangent frame: two
+        // float members, or the three packed words of a "TangentFrame"
+        // (normal, tangent, binormal).
+        const bool frame = ModelGrannyHasTangentFrame(vd->VertexType) != 0;
+        uint32_t packed = 0;
+        const bool isPacked = frame && FindPackedFrame(vd, &packed);
+        for (uint32_t m = 0; m < 3; ++m) {
+            if (m && !frame)
+                break;
+            uint32_t at = 0;
+            if (!isPacked && !FindVector(vd, MEMBERS[m].name, &at, &stride))
                 continue;
             for (uint32_t v = 0; v < vd->VertexCount; ++v) {
                 const Vec3 p = MathTransformPoint(m_model->m_transform, VectorAt(vd, stride, offset, v));
-                const Vec3 d = Turn(m_model->m_transform, VectorAt(vd, stride, at, v));
-                AddLine(SKELETON_LIST, p, Plus(p, d, length), member.color, &m_bounds);
+                Vec3 d;
+                if (isPacked) {
+                    uint32_t word;
+                    memcpy(&word, vd->Vertices + static_cast<size_t>(v) * stride + packed + 4 * m, sizeof(word));
+                    d = ModelUnpackNormal(word);
+                } else {
+                    d = VectorAt(vd, stride, at, v);
+                }
+                AddLine(SKELETON_LIST, p, Plus(p, Turn(m_model->m_transform, d), length), MEMBERS[m].color,
+                        &m_bounds);
             }
         }
     }
@@ -664,9 +697,8 @@ void CModelDebugVis::DrawPose(Kit::KitWorldPose* pose, uint32_t index) {
         const float (*m)[4] = world[point.bone];
         const Vec3 offset = {point.translation.x + point.adjustment.x, point.translation.y + point.adjustment.y,
                              point.translation.z + point.adjustment.z};
-        const Vec3 p = {m[3][0] + offset.x * m[0][0] + offset.y * m[1][0] + offset.z * m[2][0],
-                        m[3][1] + offset.x * m[0][1] + offset.y * m[1][1] + offset.z * m[2][1],
-                        m[3][2] + offset.x * m[0][2] + offset.y * m[1][2] + offset.z * m[2][2]};
+        Vec3 p;
+        ModelGrannyTransformPoint(&p, m, offset);
         for (uint32_t axis = 0; axis < 3; ++axis) {
             const Vec3 end = {p.x + length * m[axis][0], p.y + length * m[axis][1], p.z + length * m[axis][2]};
             AddLine(SKELETON_LIST, p, end, AXIS_COLORS[axis], &m_bounds);

@@ -32,6 +32,18 @@ using namespace ModelTest;
 
 namespace {
 
+// A model file of the mesh on two bones, with one material.
+std::vector<uint8_t> TwoBoneFile(const CQuadMesh& quad, const char* name) {
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton(name, "skeleton", TwoBones());
+    writer.AddPermutation(0, {CModelFileWriter::Material{}});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
 class ModelDebugTest : public testing::Test {
 protected:
     void TearDown() override {
@@ -182,14 +194,7 @@ TEST_F(ModelDebugTest, BoneBindingBoxesFollowTheirBones) {
     quad.bindings[1].OBBMin[0] = -0.5f;
     quad.bindings[1].OBBMax[0] = 0.5f;
     quad.bindings[1].OBBMax[1] = 2.0f;
-    CModelFileWriter writer;
-    const float zero[3] = {0, 0, 0};
-    writer.AddMesh(quad.mesh, zero, zero);
-    writer.SetSkeleton("boxed", "skeleton", TwoBones());
-    writer.AddPermutation(0, {CModelFileWriter::Material{}});
-    TFArray<uint8_t> out;
-    writer.Write(&out);
-    m_assets.Put(u"boxed.mdl", Bytes(out));
+    m_assets.Put(u"boxed.mdl", TwoBoneFile(quad, "boxed"));
     CModel* model = ModelCreate(u"boxed.mdl", MODEL_LOAD_NOW | MODEL_LOAD_NO_AUTO_PLAY, 0, nullptr,
                                 MODEL_MEM_CATEGORY, 2);
     ASSERT_TRUE(model->IsReady());
@@ -400,6 +405,54 @@ TEST_F(ModelDebugShapesTest, EachSwitchDrawsOnlyItsOwnItems) {
 // and outlined in mode 0, filled alone in other modes; a shape named by the
 // playing animation's collision animation follows its key; a triangle past
 // its mesh's vertices is left out.
+// Tangent and binormal lines need a whole tangent frame; a frame packed
+// into three words draws its normal, tangent and binormal.
+TEST_F(ModelDebugTest, NormalsDrawTheTangentFrameOnlyWhenTheLayoutHasAWholeOne) {
+    const auto quadFile = [](const Kit::KitVertexMember& second, const uint32_t* frame) {
+        CQuadMesh quad;
+        quad.layout[1] = second;
+        if (frame)
+            for (auto& vertex : quad.vertices)
+                memcpy(&vertex[3], frame, 3 * sizeof(uint32_t));
+        return TwoBoneFile(quad, "framed");
+    };
+    // Normal +z, tangent +x, binormal +y.
+    const uint32_t frame[3] = {MathVec3ToPackedNormal({0, 0, 1}), MathVec3ToPackedNormal({1, 0, 0}),
+                               MathVec3ToPackedNormal({0, 1, 0})};
+    const struct {
+        const char16_t* name;
+        Kit::KitVertexMember second;
+        bool packed;
+        uint32_t lines;
+    } cases[] = {
+        {u"packed.mdl", {Kit::KIT_MEMBER_INT32, "TangentFrame", nullptr, 3, {}}, true, 4 * 3},
+        {u"tangent.mdl", {Kit::KIT_MEMBER_REAL32, "Tangent", nullptr, 3, {}}, false, 0},
+        {u"normal.mdl", {Kit::KIT_MEMBER_REAL32, "Normal", nullptr, 3, {}}, false, 4},
+    };
+    const float length = 0.01f * std::sqrt(2.0f * 2 + 3 * 3 + 4 * 4);
+    for (const auto& c : cases) {
+        CModel* model = LoadNow(c.name, quadFile(c.second, c.packed ? frame : nullptr));
+        ASSERT_TRUE(model->IsReady());
+        model->SetDebugVis(MODEL_DEBUG_NORMALS);
+        const TFArray<ModelDebugVertex>& lines = ModelDebugLines(0);
+        ASSERT_EQ(lines.Count(), 2 * c.lines) << "lines of " << static_cast<char>(c.name[0]);
+        if (c.packed) {
+            // The last vertex (2, 3, 4): its normal, tangent and binormal.
+            const Vec3 ends[3] = {{2, 3, 4 + length}, {2 + length, 3, 4}, {2, 3 + length, 4}};
+            const uint8_t reds[3] = {0xFF, 0xFF, 0x00};
+            for (uint32_t m = 0; m < 3; ++m) {
+                const ModelDebugVertex& tip = lines[2 * (m * 4 + 3) + 1];
+                EXPECT_NEAR(tip.position[0], ends[m].x, 1e-3) << m;
+                EXPECT_NEAR(tip.position[1], ends[m].y, 1e-3) << m;
+                EXPECT_NEAR(tip.position[2], ends[m].z, 1e-3) << m;
+                EXPECT_EQ(tip.color[0], reds[m]) << m;
+            }
+        }
+        model->SetDebugVis(0);
+        model->Release();
+    }
+}
+
 TEST_F(ModelDebugShapesTest, CollisionShapesFollowTheirAnimation) {
     CCollisionFixture collision;
     CModel* model = Load(u"coll.mdl", BoundQuadFile());

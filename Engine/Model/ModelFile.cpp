@@ -318,17 +318,11 @@ bool CModelFile::FixMeshes() {
             d2 += d * d;
         }
         const uint32_t stride = GrFvfCalcStride(fvf);
-        if (d2 < 0.0001f && vd->VertexCount && stride >= 12) {
-            const float inf = std::numeric_limits<float>::infinity();
-            float lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
-            for (uint32_t v = 0; v < vd->VertexCount; ++v)
-                for (int a = 0; a < 3; ++a) {
-                    const float p = KitLoadFloat(vd->Vertices + v * stride + 4 * a);
-                    lo[a] = std::fmin(lo[a], p);
-                    hi[a] = std::fmax(hi[a], p);
-                }
-            memcpy(meshData->minBound, lo, sizeof(lo));
-            memcpy(meshData->maxBound, hi, sizeof(hi));
+        if (d2 < 0.0001f && vd->VertexCount && vd->Vertices && stride >= 12) {
+            float box[2][4];
+            ModelGrannyBoundsFromPositions4(vd->Vertices, fvf, box, vd->VertexCount);
+            memcpy(meshData->minBound, box[0], sizeof(meshData->minBound));
+            memcpy(meshData->maxBound, box[1], sizeof(meshData->maxBound));
         }
     }
     return true;

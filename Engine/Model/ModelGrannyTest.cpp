@@ -87,15 +87,20 @@ TEST(ModelGranny, MaterialSettingsConvert) {
     ModelMaterialData material{};
     material.materialFlags = 0x10 | 0x1 | 0x2 | 0x80 | 0x4;
     EXPECT_EQ(ModelGrannyMaterialFlags(&material), 0x8u | 0x8000u | 0x4000u | 0x100000u);
-    uint32_t sort = 0;
-    material.sortOrder = 16;
-    ASSERT_TRUE(ModelGrannySortOrder(&material, &sort));
-    EXPECT_EQ(sort, 14u);
-    material.sortOrder = 4;
-    ASSERT_TRUE(ModelGrannySortOrder(&material, &sort));
-    EXPECT_EQ(sort, 6u);
-    material.sortOrder = 17;
-    EXPECT_FALSE(ModelGrannySortOrder(&material, &sort));
+    // Every sort order of a file to its graphics sort group.
+    const uint32_t groups[17] = {0, 2, 2, 3, 6, 8, 8, 9, 9, 9, 5, 12, 12, 12, 12, 13, 14};
+    for (uint32_t order = 0; order < 17; ++order) {
+        uint32_t sort = 99;
+        material.sortOrder = order;
+        ASSERT_TRUE(ModelGrannySortOrder(&material, &sort)) << order;
+        EXPECT_EQ(sort, groups[order]) << "sort order " << order;
+    }
+    uint32_t sort = 99;
+    for (uint32_t order : {17u, 0xFFFFFFFFu}) {
+        material.sortOrder = order;
+        EXPECT_FALSE(ModelGrannySortOrder(&material, &sort)) << order;
+    }
+    EXPECT_EQ(sort, 99u);
 }
 
 TEST(ModelGranny, BonesAreFoundByTheirShortNames) {
@@ -181,6 +186,7 @@ TEST(ModelGranny, KeysSampleLinearlyAndClampAtTheEnds) {
     const float times[2] = {0.0f, 1.0f};
     const Vec3 values[2] = {{0, 0, 0}, {2, 4, 6}};
     Vec3 out{};
+    Quat q{};
     ModelGrannySampleVec3Keys(&out, 2, times, values, 0.25f);
     EXPECT_FLOAT_NEAR(out.x, 0.5f);
     EXPECT_FLOAT_NEAR(out.y, 1.0f);
@@ -193,8 +199,23 @@ TEST(ModelGranny, KeysSampleLinearlyAndClampAtTheEnds) {
     const Vec3 three[3] = {{0, 0, 0}, {1, 1, 1}, {9, 9, 9}};
     ModelGrannySampleVec3Keys(&out, 3, same, three, 0.5f);
     EXPECT_FLOAT_NEAR(out.x, 0.5f);
+    // A key time given twice is a jump: at that time the value is the one
+    // the track arrived with, just past it the one it left with.
+    const float jump[4] = {0.0f, 1.0f, 1.0f, 2.0f};
+    const Vec3 steps[4] = {{0, 0, 0}, {1, 1, 1}, {5, 5, 5}, {7, 7, 7}};
+    const struct {
+        float t, x;
+    } cases[] = {{0.5f, 0.5f}, {1.0f, 1.0f}, {1.5f, 6.0f}, {2.0f, 7.0f}};
+    for (const auto& c : cases) {
+        ModelGrannySampleVec3Keys(&out, 4, jump, steps, c.t);
+        EXPECT_FLOAT_NEAR(out.x, c.x) << "t " << c.t;
+    }
+    const Quat turns[4] = {{0, 0, 0, 1}, {0, 0, 1, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}};
+    ModelGrannySampleQuatKeys(&q, 4, jump, turns, 1.0f);
+    EXPECT_NEAR(q.z, 1.0f, 1e-5);
+    ModelGrannySampleQuatKeys(&q, 4, jump, turns, 1.5f);
+    EXPECT_NEAR(q.x, 1.0f, 1e-5);
     const Quat quats[2] = {{0, 0, 0, 1}, {0, 0, 1, 0}};
-    Quat q{};
     ModelGrannySampleQuatKeys(&q, 2, times, quats, 0.5f);
     EXPECT_NEAR(q.z, std::sqrt(0.5f), 1e-5);
     EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-5);
@@ -219,6 +240,50 @@ TEST(ModelGranny, ControlsPlayTheirLengthAndLoops) {
     EXPECT_FLOAT_NEAR(KitGetControlEaseOutAt(control, 4.25f), 0.5f);
     EXPECT_FLOAT_NEAR(ModelGrannyEaseOutControl(control, true, 2.0f, 1.0f, false), 3.0f);
     EXPECT_FALSE(KitGetControlEaseIn(control));
+    KitFreeControl(control);
+
+    // An ease-out starts from the weight the control has now: the smaller
+    // of its ease-in and ease-out weights at its clock.
+    const struct {
+        float easeIn, easeOut, clock, weight;
+    } eases[] = {
+        {1.0f, 0.0f, 0.25f, 0.25f},   // half way up the ease-in: its weight
+        {-1.0f, 1.0f, 2.5f, 0.5f},    // half way down the ease-out: its weight
+        {1.0f, 1.0f, 0.5f, 0.5f},     // ease-in the lower
+        {0.25f, 1.0f, 2.75f, 0.25f},  // ease-out the lower
+        {-1.0f, 0.0f, 1.0f, 1.0f},    // no ease at all: full weight
+    };
+    for (const auto& e : eases) {
+        control = ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 0.0f, 0.0f, false,
+                                           1.0f, e.easeIn, e.easeOut, 3.0f, 0.0f);
+        KitSetControlClock(control, e.clock);
+        EXPECT_FLOAT_NEAR(ModelGrannyEaseOutControl(control, true, 10.0f, 2.0f, false), 12.0f);
+        EXPECT_TRUE(KitGetControlEaseOut(control));
+        EXPECT_FALSE(KitGetControlEaseIn(control));
+        EXPECT_NEAR(KitGetControlEaseOutAt(control, 10.0f), e.weight, 1e-4) << "clock " << e.clock;
+        EXPECT_NEAR(KitGetControlEaseOutAt(control, 11.0f), e.weight * 0.5f, 1e-4) << "clock " << e.clock;
+        EXPECT_NEAR(KitGetControlEaseOutAt(control, 12.0f), 0.0f, 1e-4) << "clock " << e.clock;
+        KitFreeControl(control);
+    }
+    // Without the curve flag the kit eases the control out from its own
+    // clock and completes it there.
+    control = ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 0.0f, 0.0f, false, 1.0f,
+                                       1.0f, 0.0f, -1.0f, 0.0f);
+    KitSetControlClock(control, 0.25f);
+    EXPECT_FLOAT_NEAR(ModelGrannyEaseOutControl(control, false, 10.0f, 2.0f, false), 2.25f);
+    EXPECT_FLOAT_NEAR(KitGetControlCompletionClock(control), 2.25f);
+    EXPECT_NEAR(KitGetControlEaseOutAt(control, 0.25f), 0.25f, 1e-4);
+    EXPECT_FALSE(KitGetControlEaseIn(control));
+    KitFreeControl(control);
+    // A duration below the least ease turns the ease off, unless the least
+    // is asked for.
+    control = ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 0.0f, 0.0f, false, 1.0f,
+                                       1.0f, 1.0f, 3.0f, 0.0f);
+    EXPECT_NEAR(ModelGrannyEaseOutControl(control, true, 1.0f, 0.0f, false), 1.0f, 1e-6);
+    EXPECT_FALSE(KitGetControlEaseOut(control));
+    EXPECT_FALSE(KitGetControlEaseIn(control));
+    EXPECT_GT(ModelGrannyEaseOutControl(control, true, 1.0f, 0.0f, true), 1.0f);
+    EXPECT_TRUE(KitGetControlEaseOut(control));
     KitFreeControl(control);
 
     control = ModelGrannyCreateControl(nullptr, &animation, nullptr, nullptr, nullptr, 0, 0.0f, 0.0f, false, 1.0f,

@@ -39,8 +39,7 @@ uint64_t CModel::GetBoneTokenByName(const char* name) const {
 
 uint64_t CModel::GetBoneTokenByIndex(uint32_t index) const {
     ASSERTMSG(m_skeleton && index < m_skeleton->BoneCount, "m_skeleton && index < (unsigned)m_skeleton->BoneCount");
-    const char* name = m_skeleton->Bones[index].Name;
-    return name ? ModelGrannyNameToken(name) : 0;
+    return ModelGrannyBoneToken(m_skeleton, index);
 }
 
 void CModel::GetBoneChildren(uint32_t index, TFArray<uint32_t>* out) const {

@@ -52,7 +52,10 @@
 #include <map>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -579,6 +582,23 @@ TEST(DemoWorld, TheCharacterModelsFaceMinusYAndTheHeroFitsItsDoll) {
     EXPECT_NEAR(0.0f, high.z, 0.5f) << "the feet";
     hero->Release();
     wolf->Release();
+}
+
+// The map file's fuzz target replays the demo's map as one of its inputs:
+// the corpus file is the map the demo writes now. VL_WRITE_DEMO_INPUTS=1
+// writes it afresh.
+TEST(DemoWorld, TheMapFuzzTargetsCorpusHoldsTheDemosMap) {
+    const std::vector<uint8_t> map = Demo::WorldMapFile();
+    ASSERT_FALSE(map.empty());
+    const char* path = VL_MAP_FUZZ_DEMO_INPUT;
+    if (const char* write = getenv("VL_WRITE_DEMO_INPUTS"); write && !strcmp(write, "1")) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(map.data()), static_cast<std::streamsize>(map.size()));
+        ASSERT_TRUE(out.good()) << path;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(stored == map) << path << " is not the demo's map: run this test with VL_WRITE_DEMO_INPUTS=1";
 }
 
 // The archive keeps one file an id: a file of the world and one of its

@@ -1,9 +1,13 @@
 // The map loader over a map file from outside: the type code, the packfile,
 // the conversion of its chunks by the map type's table, the modules' chunk
-// readers, and one frame of the finished map.
+// readers, and one frame of the finished map. The program always has a
+// default archive, where the materials and textures a map names are looked
+// up; here it is an empty one, so they are not found. The corpus holds the
+// demo's own map ("demo-island", written by the demo's tests).
 
 #include "Tests/Fuzz/FuzzTarget.h"
 
+#include "Tests/Fuzz/ArchiveFuzzSupport.h"
 #include "Tests/Fuzz/AssetFuzzSupport.h"
 
 #include "Core/Platform/Common/Mem.h"
@@ -26,6 +30,7 @@
 #include "Engine/Gr/GrFvf.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Broadphase/Broadphase.h"
+#include "Services/JobManager/JobManager.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <cstring>
@@ -53,6 +58,9 @@ FuzzBytes Write(uint32_t fileType, uint32_t chunkId, uint32_t version, const Pac
 }  // namespace
 
 void FuzzInit() {
+    // The client's job threads simulate the water.
+    JmStartup(nullptr);
+    FuzzArchive::Open("map");
     FuzzAssets::Install();
     MapCollideSetup();
 }
