@@ -6,7 +6,6 @@
 #include "Engine/Gr/GrTexTestSupport.h"
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Tests/Support/LogLines.h"
-#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -215,29 +214,26 @@ TEST(GrImageFaces, ACompressedVolumeIsRefusedWithItsReason) {
     EXPECT_TRUE(log.Has("compressed volume images are not supported")) << testing::PrintToString(log.Texts());
 }
 
-TEST(GrImageFaces, ACubeFileIsReadWholeByItsPath) {
-    TestSupport::CTempDir dir;
-    const Bytes cube = CubeFile(ImageFile(u"a.dds", {16, 16}, 5));
-    const std::string path = dir.File("sky.dds");
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, file);
-    ASSERT_EQ(cube.size(), fwrite(cube.data(), 1, cube.size(), file));
-    fclose(file);
-    const std::u16string widePath(path.begin(), path.end());
+TEST(GrImageFaces, ACubeFileIsReadWholeByItsName) {
+    GrTest::CMemoryAssets assets;
+    assets.Put(u"Cube/sky.dds", CubeFile(ImageFile(u"a.dds", {16, 16}, 5)));
     ImgBits* faces = nullptr;
     uint32_t format = 0, levels = 0;
     Coord2u dims;
-    ASSERT_EQ(1u, GrImageLoadCubeFile(widePath.c_str(), &faces, &format, &dims, &levels));
+    ASSERT_EQ(1u, GrImageLoadCubeFile(u"Cube/sky.dds", &faces, &format, &dims, &levels));
     EXPECT_EQ(Coord2u(16, 16), dims);
     EXPECT_EQ(5u, levels);
     EXPECT_EQ(1u, ImgMemValidateCube(faces, format, dims, levels));
     EXPECT_EQ(Bytes(16 * 16 * 4, 1), Bytes(faces[5][0], faces[5][0] + 16 * 16 * 4));
     ImgMemFree(faces);
     TestSupport::CLogLines log;
-    const std::u16string missing = widePath + u".gone";
-    EXPECT_EQ(0u, GrImageLoadCubeFile(missing.c_str(), &faces, &format, &dims, &levels));
+    EXPECT_EQ(0u, GrImageLoadCubeFile(u"Cube/gone.dds", &faces, &format, &dims, &levels));
     EXPECT_EQ(nullptr, faces);
-    EXPECT_TRUE(log.Has(u"cannot be opened")) << testing::PrintToString(log.Texts());
+    EXPECT_TRUE(log.Has(u"Cube file 'Cube/gone.dds' is not there.")) << testing::PrintToString(log.Texts());
+    // A 2-D image is no cube: nothing decoded, and no message of its own.
+    assets.Put(u"Cube/flat.dds", ImageFile(u"flat.dds", {16, 16}, 1));
+    EXPECT_EQ(0u, GrImageLoadCubeFile(u"Cube/flat.dds", &faces, &format, &dims, &levels));
+    EXPECT_EQ(nullptr, faces);
 }
 
 }  // namespace
