@@ -158,37 +158,44 @@ TEST(FntColorRamp, ThresholdsShapeAlphaAndColourFromDarkToBright) {
     // A 200, red 60, green 120, blue 30; bright (red 140, green 220, blue 90).
     const uint32_t colour = 0xC83C781E;
     struct Row {
+        uint32_t colour;
         uint32_t t0, t1, t2, t3;
         uint32_t coverage;
         uint32_t argb;
     };
     const Row rows[] = {
         // t0 40, t1 100, t2 160, t3 220: dark is the colour x 100 / 160.
-        {40, 100, 160, 220, 10, 0x00254B12},   // clear, dark
-        {40, 100, 160, 220, 40, 0x00254B12},   // t0 is still clear
-        {40, 100, 160, 220, 70, 0x64254B12},   // alpha 200 x 30 / 60, dark
-        {40, 100, 160, 220, 100, 0xC8254B12},  // full alpha at t1
-        {40, 100, 160, 220, 130, 0xC8306118},  // half way from dark to colour
-        {40, 100, 160, 220, 160, 0xC83C781E},  // the colour at t2
-        {40, 100, 160, 220, 190, 0xC864AA3C},  // half way to bright
-        {40, 100, 160, 220, 220, 0xC88CDC5A},  // bright from t3 on
-        {40, 100, 160, 220, 255, 0xC88CDC5A},
+        {colour, 40, 100, 160, 220, 10, 0x00254B12},   // clear, dark
+        {colour, 40, 100, 160, 220, 40, 0x00254B12},   // t0 is still clear
+        {colour, 40, 100, 160, 220, 70, 0x64254B12},   // alpha 200 x 30 / 60, dark
+        {colour, 40, 100, 160, 220, 100, 0xC8254B12},  // full alpha at t1
+        {colour, 40, 100, 160, 220, 130, 0xC8306118},  // half way from dark to colour
+        {colour, 40, 100, 160, 220, 160, 0xC83C781E},  // the colour at t2
+        {colour, 40, 100, 160, 220, 190, 0xC864AA3C},  // half way to bright
+        {colour, 40, 100, 160, 220, 220, 0xC88CDC5A},  // bright from t3 on
+        {colour, 40, 100, 160, 220, 255, 0xC88CDC5A},
         // t1 above t2: the dark colour is the colour itself, alpha = coverage
         // below t1, and above t2 the colour brightens over t2 .. t3.
-        {0, 200, 100, 255, 50, 0x323C781E},
-        {0, 200, 100, 255, 100, 0x643C781E},
-        {0, 200, 100, 255, 150, 0x96559831},
-        {0, 200, 100, 255, 210, 0xC874BE48},
-        {0, 200, 100, 255, 255, 0xC88CDC5A},
+        {colour, 0, 200, 100, 255, 50, 0x323C781E},
+        {colour, 0, 200, 100, 255, 100, 0x643C781E},
+        {colour, 0, 200, 100, 255, 150, 0x96559831},
+        {colour, 0, 200, 100, 255, 210, 0xC874BE48},
+        {colour, 0, 200, 100, 255, 255, 0xC88CDC5A},
+        // A light colour brightens no further than 255: (5 x 200 + 200) / 3.
+        {0xFFC8C8C8, 40, 100, 160, 220, 230, 0xFFFFFFFF},
+        {0xFFC8C8C8, 40, 100, 160, 220, 190, 0xFFE3E3E3},
+        // t2 0: no dark colour to scale, black under the clear coverage 0.
+        {colour, 0, 0, 0, 100, 0, 0x00000000},
+        {colour, 0, 0, 0, 100, 50, 0xC864AA3C},
     };
     for (const Row& r : rows) {
-        const uint32_t* ramp = FontColorRampGet(GR_FORMAT_ARGB_8888, colour, uint16_t(r.t0 | r.t1 << 8),
+        const uint32_t* ramp = FontColorRampGet(GR_FORMAT_ARGB_8888, r.colour, uint16_t(r.t0 | r.t1 << 8),
                                                 uint16_t(r.t2 | r.t3 << 8));
         EXPECT_EQ(ramp[FONT_RAMP_NORMAL + r.coverage], r.argb)
-            << std::hex << "thresholds " << r.t0 << " " << r.t1 << " " << r.t2 << " " << r.t3 << " coverage "
-            << r.coverage;
+            << std::hex << r.colour << " thresholds " << r.t0 << " " << r.t1 << " " << r.t2 << " " << r.t3
+            << " coverage " << r.coverage;
     }
-    EXPECT_EQ(FontColorRampCount(), 2u);
+    EXPECT_EQ(FontColorRampCount(), 4u);
     FontColorRampsRelease(1);
 }
 
