@@ -124,6 +124,23 @@ TEST(ImgBlt, FloatSourcesAreNormalisedOrClamped) {
                              Coord2u(2, 1), 1, 0));
     EXPECT_EQ(0xFF007F00u, out[0]);
     EXPECT_EQ(0xFFFF0000u, out[1]);
+    // Half floats in the order red, green, blue, alpha, each clamped to
+    // 0..1 (not a number as 1) and scaled down to a byte.
+    const uint16_t halves[8] = {MathFloatToHalf(0.5f), MathFloatToHalf(2.0f),  MathFloatToHalf(-1.0f),
+                                MathFloatToHalf(1.0f), 0x7E00,                  MathFloatToHalf(0.25f),
+                                MathFloatToHalf(1.0f), MathFloatToHalf(0.0f)};
+    source = reinterpret_cast<const uint8_t*>(halves);
+    ASSERT_TRUE(ImgBltLevels(&dest, GR_FORMAT_ARGB_8888, nullptr, &source, GR_FORMAT_ARGB_16161616F, nullptr,
+                             Coord2u(2, 1), 1, 0));
+    EXPECT_EQ(0xFF7FFF00u, out[0]);
+    EXPECT_EQ(0x00FF3FFFu, out[1]);
+    // Into R 32F: red over 255, the other channels left out.
+    for (const uint32_t argb : {0xFF800000u, 0x0080FFFFu}) {
+        const uint32_t bits = Convert(GR_FORMAT_R_32F, GR_FORMAT_ARGB_8888, argb);
+        float red;
+        std::memcpy(&red, &bits, 4);
+        EXPECT_NEAR(128.0f / 255.0f, red, 1e-6f) << std::hex << argb;
+    }
     // One red half float: clamped to 0..1 and shown as grey, no longer
     // always black.
     EXPECT_EQ(0xFF7F7F7Fu, Convert(GR_FORMAT_ARGB_8888, GR_FORMAT_R_16F, MathFloatToHalf(0.5f)));
