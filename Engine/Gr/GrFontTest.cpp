@@ -150,6 +150,83 @@ TEST(FntColorRamp, DefaultThresholdsGiveColourWithScaledAlphaAndBlackBlockZeroEq
     EXPECT_EQ(FontColorRampCount(), 0u);
 }
 
+// Ramps of one colour under thresholds away from the default: coverage
+// below t0 is clear, alpha climbs to A at t1; the colour goes from the dark
+// colour (up to t1) to the text colour (at t2) to the bright colour (t3).
+TEST(FntColorRamp, ThresholdsShapeAlphaAndColourFromDarkToBright) {
+    FontPackColorSet(FontPackColorImg);
+    // A 200, red 60, green 120, blue 30; bright (red 140, green 220, blue 90).
+    const uint32_t colour = 0xC83C781E;
+    struct Row {
+        uint32_t colour;
+        uint32_t t0, t1, t2, t3;
+        uint32_t coverage;
+        uint32_t argb;
+    };
+    const Row rows[] = {
+        // t0 40, t1 100, t2 160, t3 220: dark is the colour x 100 / 160.
+        {colour, 40, 100, 160, 220, 10, 0x00254B12},   // clear, dark
+        {colour, 40, 100, 160, 220, 40, 0x00254B12},   // t0 is still clear
+        {colour, 40, 100, 160, 220, 70, 0x64254B12},   // alpha 200 x 30 / 60, dark
+        {colour, 40, 100, 160, 220, 100, 0xC8254B12},  // full alpha at t1
+        {colour, 40, 100, 160, 220, 130, 0xC8306118},  // half way from dark to colour
+        {colour, 40, 100, 160, 220, 160, 0xC83C781E},  // the colour at t2
+        {colour, 40, 100, 160, 220, 190, 0xC864AA3C},  // half way to bright
+        {colour, 40, 100, 160, 220, 220, 0xC88CDC5A},  // bright from t3 on
+        {colour, 40, 100, 160, 220, 255, 0xC88CDC5A},
+        // t1 above t2: the dark colour is the colour itself, alpha = coverage
+        // below t1, and above t2 the colour brightens over t2 .. t3.
+        {colour, 0, 200, 100, 255, 50, 0x323C781E},
+        {colour, 0, 200, 100, 255, 100, 0x643C781E},
+        {colour, 0, 200, 100, 255, 150, 0x96559831},
+        {colour, 0, 200, 100, 255, 210, 0xC874BE48},
+        {colour, 0, 200, 100, 255, 255, 0xC88CDC5A},
+        // A light colour brightens no further than 255: (5 x 200 + 200) / 3.
+        {0xFFC8C8C8, 40, 100, 160, 220, 230, 0xFFFFFFFF},
+        {0xFFC8C8C8, 40, 100, 160, 220, 190, 0xFFE3E3E3},
+        // t2 0: no dark colour to scale, black under the clear coverage 0.
+        {colour, 0, 0, 0, 100, 0, 0x00000000},
+        {colour, 0, 0, 0, 100, 50, 0xC864AA3C},
+    };
+    for (const Row& r : rows) {
+        const uint32_t* ramp = FontColorRampGet(GR_FORMAT_ARGB_8888, r.colour, uint16_t(r.t0 | r.t1 << 8),
+                                                uint16_t(r.t2 | r.t3 << 8));
+        EXPECT_EQ(ramp[FONT_RAMP_NORMAL + r.coverage], r.argb)
+            << std::hex << r.colour << " thresholds " << r.t0 << " " << r.t1 << " " << r.t2 << " " << r.t3
+            << " coverage " << r.coverage;
+    }
+    EXPECT_EQ(FontColorRampCount(), 4u);
+    FontColorRampsRelease(1);
+}
+
+// A blended-black entry lays the coverage's colour over black of the
+// level's alpha (the alpha of coverage 16 k for block k + 1).
+TEST(FntColorRamp, BlendedBlackBlocksLayTheColourOverTheLevelsBlack) {
+    FontPackColorSet(FontPackColorImg);
+    const uint32_t* ramp = FontColorRampGet(GR_FORMAT_ARGB_8888, 0xC83C781E, 40 | 100 << 8, 160 | 220 << 8);
+    struct Row {
+        uint32_t k, coverage, argb;
+    };
+    const Row rows[] = {
+        // Black alpha 0 and a clear pixel: the dark colour stays, still clear.
+        {0, 10, 0x00254B12},
+        // k = 3: black alpha 200 x 8 / 60 = 26 under a clear pixel.
+        {3, 10, 0x1A000000},
+        // Under alpha 200: out alpha 255 - 229 x 55 / 255 = 206, each
+        // channel x 200 / 206.
+        {3, 130, 0xCE2E5E17},
+        // k = 15: coverage 240 is past t1, black of the full alpha 200.
+        {15, 10, 0xC8000000},
+        // Bright over it: out alpha 255 - 55 x 55 / 255 = 244.
+        {15, 255, 0xF472B449},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(ramp[(r.k + 1) * 256 + r.coverage], r.argb) << std::hex << "k " << r.k << " coverage " << r.coverage;
+    for (uint32_t c = 0; c < 256; ++c)
+        EXPECT_EQ(ramp[FONT_RAMP_BLENDED_BLACK + c], ramp[FONT_RAMP_NORMAL + c]) << c;
+    FontColorRampsRelease(1);
+}
+
 TEST(FntColorRamp, IdleRampsAreFreedAfterTheLimit) {
     FontColorRampGet(GR_FORMAT_ARGB_8888, 0xFFFFFFFF, 0xFF00, 0xFFFF);
     for (uint32_t i = 0; i < FONT_RAMP_IDLE_LIMIT; ++i)
@@ -185,6 +262,130 @@ TEST(FntConvert, EffectsSelectTheirConverterAndUnknownOnesFallBackWithAWarning) 
     EXPECT_EQ(inverse[5], uint16_t(ramp[0]));
     EXPECT_EQ(inverse[0], uint16_t(ramp[255]));
     FontColorRampsRelease(1);
+}
+
+namespace {
+
+// A coverage image with empty runs, faint and full pixels and a full block
+// (so the neighbourhood sums pass 255 x 2 and 255 x 12).
+std::vector<uint8_t> Coverage(uint32_t w, uint32_t h, uint32_t seed) {
+    std::vector<uint8_t> image(size_t(w) * h);
+    for (uint32_t i = 0; i < image.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t r = (seed >> 16) % 8;
+        image[i] = r < 3 ? 0 : r == 3 ? 255 : uint8_t(seed >> 8);
+    }
+    for (uint32_t y = 0; y < std::min(h, 3u); ++y)
+        for (uint32_t x = 0; x < std::min(w, 3u); ++x)
+            image[y * w + x] = 255;
+    return image;
+}
+
+// The converters' pixel rules, as the effect table gives them: the ramp
+// index of the destination pixel at (x, y).
+uint32_t ExpectedIndex(uint32_t effects, const std::vector<uint8_t>& src, uint32_t w, uint32_t h, uint32_t x,
+                       uint32_t y) {
+    auto at = [&](uint32_t xx, uint32_t yy) { return uint32_t(src[yy * w + xx]); };
+    auto level = [&](uint32_t s) { return ((s >> 4) + 1) * 256 + at(x, y); };
+    auto boxSum = [&](uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {  // inclusive
+        uint32_t sum = 0;
+        for (uint32_t yy = y0; yy <= y1; ++yy)
+            for (uint32_t xx = x0; xx <= x1; ++xx)
+                sum += at(xx, yy);
+        return sum;
+    };
+    const uint32_t c = at(x, y);
+    switch (effects) {
+    case 0:
+        return c;
+    case FONT_EFFECT_BOLD:
+        return x > 0 && at(x - 1, y) != 0 ? std::max(at(x - 1, y), c) : c;
+    case FONT_EFFECT_INVERSE:
+        return 255 - c;
+    case FONT_EFFECT_OUTLINE: {
+        const uint32_t s = std::min(255u, boxSum(x ? x - 1 : 0, std::min(w - 1, x + 1), y ? y - 1 : 0,
+                                                 std::min(h - 1, y + 1)) /
+                                              2);
+        return s ? level(s) : c;
+    }
+    case FONT_EFFECT_SHADOW:
+        return x > 0 && y > 0 && at(x - 1, y - 1) ? level(at(x - 1, y - 1)) : c;
+    case FONT_EFFECT_SHADOW_INV:
+        return x + 1 < w && y + 1 < h && at(x + 1, y + 1) ? level(at(x + 1, y + 1)) : c;
+    case FONT_EFFECT_SHADOW_SOFT: {
+        const uint32_t s = std::min(255u, boxSum(x >= 2 ? x - 2 : 0, std::min(w, x + 3) - 1,
+                                                 y >= 2 ? y - 2 : 0, std::min(h, y + 3) - 1) /
+                                              12);
+        return s ? level(s) : c;
+    }
+    }
+    ADD_FAILURE() << "no rule for effects " << effects;
+    return 0;
+}
+
+}  // namespace
+
+// Every registered converter, on two levels of a band placed inside a wider
+// page, against its rule; the page outside the band stays as it was.
+TEST(FntConvert, EachConverterPicksTheRampEntryOfItsRuleOnEveryLevel) {
+    // Entries that differ in every byte, so a 1-byte pixel still tells most
+    // of them apart.
+    std::vector<uint32_t> ramp(FONT_RAMP_ENTRIES);
+    for (uint32_t i = 0; i < FONT_RAMP_ENTRIES; ++i) {
+        uint32_t v = (i + 1) * 0x9E3779B1u;
+        v ^= v >> 15;
+        v *= 0x85EBCA77u;
+        ramp[i] = v ^ (v >> 13);
+    }
+    struct Converter {
+        uint32_t bytes, effects;
+    };
+    const Converter converters[] = {
+        {1, 0}, {2, 0}, {4, 0}, {2, FONT_EFFECT_BOLD}, {1, FONT_EFFECT_INVERSE}, {2, FONT_EFFECT_INVERSE},
+        {4, FONT_EFFECT_INVERSE}, {2, FONT_EFFECT_OUTLINE}, {1, FONT_EFFECT_SHADOW}, {2, FONT_EFFECT_SHADOW},
+        {4, FONT_EFFECT_SHADOW}, {2, FONT_EFFECT_SHADOW_INV}, {2, FONT_EFFECT_SHADOW_SOFT},
+    };
+    const FontConvPoint sizes[] = {{1, 1}, {1, 5}, {6, 1}, {7, 5}, {9, 6}};
+    const FontConvPoint offset{2, 1};
+    CGrLogCapture log;
+    for (const Converter& conv : converters) {
+        ASSERT_NE(FontConvFind(conv.bytes, conv.effects), nullptr) << conv.bytes << " " << conv.effects;
+        for (const FontConvPoint band : sizes) {
+            const uint32_t destWidth = band.x + 3, destHeight = band.y + 2;
+            std::vector<uint8_t> src[2], dest[2];
+            const uint8_t* srcLevels[2];
+            uint8_t* destLevels[2];
+            for (uint32_t i = 0; i < 2; ++i) {
+                src[i] = Coverage(std::max(1u, band.x >> i), std::max(1u, band.y >> i), band.x * 31 + band.y + i);
+                dest[i].assign(size_t(std::max(1u, destWidth >> i)) * std::max(1u, destHeight >> i) * conv.bytes,
+                               0xEE);
+                srcLevels[i] = src[i].data();
+                destLevels[i] = dest[i].data();
+            }
+            FontConvert(destLevels, offset, destWidth, srcLevels, band, 2, conv.effects | FONT_FLAG_MNEMONIC,
+                        ramp.data(), conv.bytes);
+            for (uint32_t i = 0; i < 2; ++i) {
+                const uint32_t w = std::max(1u, band.x >> i), h = std::max(1u, band.y >> i);
+                const uint32_t pitch = std::max(1u, destWidth >> i), rows = std::max(1u, destHeight >> i);
+                for (uint32_t y = 0; y < rows; ++y) {
+                    for (uint32_t x = 0; x < pitch; ++x) {
+                        uint32_t got = 0;
+                        std::memcpy(&got, &dest[i][(size_t(y) * pitch + x) * conv.bytes], conv.bytes);
+                        const uint32_t bx = x - (offset.x >> i), by = y - (offset.y >> i);
+                        uint32_t want = 0xEEEEEEEE;
+                        if (x >= (offset.x >> i) && bx < w && y >= (offset.y >> i) && by < h)
+                            want = ramp[ExpectedIndex(conv.effects, src[i], w, h, bx, by)];
+                        if (conv.bytes < 4)
+                            want &= (1u << (8 * conv.bytes)) - 1;
+                        ASSERT_EQ(got, want) << "bytes " << conv.bytes << " effects " << conv.effects << " band "
+                                             << band.x << "x" << band.y << " level " << i << " at " << x << ","
+                                             << y;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST(FntPen, SpacesAdvanceByTheWidthPastEveryEdge) {

@@ -13,6 +13,7 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrFontMgr.h"
 #include "Engine/Gr/GrGeo.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrRender.h"
@@ -303,27 +304,21 @@ void CFrameGraphics::GrImageFree(void* image) {
 }
 
 int CFrameGraphics::GrImageBlt(void* dest, uint32_t destFormat, const void* source, uint32_t sourceFormat,
-                                    uint32_t width, uint32_t height, uint32_t, uint32_t) {
+                                    uint32_t width, uint32_t height, uint32_t, uint32_t flags) {
     ASSERTMSG(dest, "dest");
     ASSERTMSG(source, "source");
-    const uint32_t destBytes = GrImageFormatBytes(destFormat);
-    const uint32_t sourceBytes = GrImageFormatBytes(sourceFormat);
-    if (!destBytes || !sourceBytes) {
+    if (!GrImageFormatBytes(destFormat) || !GrImageFormatBytes(sourceFormat)) {
         LogPrintf(LOG_ERROR, "GrImageBlt: no conversion from format %u to %u", sourceFormat, destFormat);
         return 0;
     }
+    // The top level of both images, by the image library's converters.
     uint8_t* to = static_cast<uint8_t*>(dest);
     const uint8_t* from = static_cast<const uint8_t*>(source);
-    const size_t pixels = static_cast<size_t>(width) * height;
-    for (size_t i = 0; i < pixels; ++i) {
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-        if (destBytes == 4)
-            to[3] = sourceBytes == 4 ? from[3] : 0xFF;
-        to += destBytes;
-        from += sourceBytes;
-    }
+    uint32_t passes = 0;
+    if (!ImgBltLevels(&to, destFormat, nullptr, &from, sourceFormat, nullptr, Coord2u(width, height), 1, flags,
+                      &passes))
+        return 0;
+    GR_WARN_IF_INDIRECT_BLIT(passes, u"GrImageBlt()", destFormat, sourceFormat, flags);
     return 1;
 }
 

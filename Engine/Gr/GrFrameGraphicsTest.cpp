@@ -68,6 +68,11 @@ TEST(GrFrameGraphics, ConvertsAndWritesBitmapsOnly) {
     void* rgb = gr->GrImageAlloc(GR_FORMAT_RGB_888, 2, 1, 1);
     ASSERT_EQ(1, gr->GrImageBlt(rgb, GR_FORMAT_RGB_888, argb, GR_FORMAT_ARGB_8888, 2, 1, 1, 0));
     EXPECT_EQ(0, memcmp("\x01\x02\x03\x05\x06\x07", rgb, 6));
+    // Back to 32 bits, opaque.
+    void* back = gr->GrImageAlloc(GR_FORMAT_ARGB_8888, 2, 1, 1);
+    ASSERT_EQ(1, gr->GrImageBlt(back, GR_FORMAT_ARGB_8888, rgb, GR_FORMAT_RGB_888, 2, 1, 1, 0));
+    EXPECT_EQ(0, memcmp("\x01\x02\x03\xFF\x05\x06\x07\xFF", back, 8));
+    gr->GrImageFree(back);
     std::u16string name;
     for (char c : dir.File("one.bmp"))
         name += static_cast<char16_t>(c);

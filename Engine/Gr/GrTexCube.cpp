@@ -8,13 +8,14 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/Time.h"
+#include "Core/Platform/Common/Thread.h"
 #include "Engine/Gr/GrTexFile.h"
 #include "Engine/Gr/GrTexInternal.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Services/Asset/Asset.h"
-#include "Services/File3/File.h"
 
 #include <algorithm>
 #include <cstring>
@@ -127,23 +128,44 @@ uint32_t GrImageDecodeVolume(uint32_t size, const void* data, ImgBits** slicesOu
     return DecodeFaces(IMG_TYPE_SLICES, size, data, slicesOut, formatOut, dimsOut, depthOut, levelsOut, category);
 }
 
+namespace {
+
+constexpr uint64_t CUBE_IMAGE_MAX_BYTES = 64u << 20;
+constexpr uint32_t CUBE_IMAGE_READ_WAIT_MS = 10000;
+
+}  // namespace
+
 uint32_t GrImageLoadCubeFile(const wchar* path, ImgBits** facesOut, uint32_t* formatOut, Coord2u* dimsOut,
                              uint32_t* levelsOut) {
     *facesOut = nullptr;
     *formatOut = GR_FORMATS;
     *dimsOut = Coord2u(0, 0);
     *levelsOut = 0;
-    uint32_t error = 0;
-    File::CFileHandle* file = FileOpen(path, FILE_OPEN_READ, &error);
-    if (!file) {
-        LogPrintf(LOG_ERROR, u"Cube file '%s' cannot be opened (error %u).", path, error);
+    // The whole file through the asset layer, as every texture file is read.
+    AssetInfo info{};
+    if (!AssetGetInfo(path, &info)) {
+        LogPrintf(LOG_ERROR, u"Cube file '%s' is not there.", path);
         return 0;
     }
-    uint32_t bytes = 0;
-    const void* data = FileReadAll(file, &bytes);
-    const uint32_t ok = GrImageDecodeCube(bytes, data, facesOut, formatOut, dimsOut, levelsOut, GR_TEX_CUBE_CATEGORY);
-    FileReleaseData(file, data);
-    HandleRelease(file);
+    if (info.bytes > CUBE_IMAGE_MAX_BYTES) {
+        LogPrintf(LOG_ERROR, u"Cube file '%s' is too large.", path);
+        return 0;
+    }
+    auto* read = new CAssetRead(static_cast<uint32_t>(info.bytes), 2, GR_TEX_CUBE_CATEGORY);
+    AssetLoad(path, static_cast<uint32_t>(info.bytes), read->GetData(), read, nullptr);
+    const uint32_t start = TimeGetMs();
+    while (!read->IsDone() && TimeGetMs() - start < CUBE_IMAGE_READ_WAIT_MS) {
+        AssetPumpNotifications();
+        if (!read->IsDone())
+            ThreadSleep(1);
+    }
+    uint32_t ok = 0;
+    if (!read->IsDone() || !read->Succeeded())
+        LogPrintf(LOG_ERROR, u"Cube file '%s' could not be read.", path);
+    else
+        ok = GrImageDecodeCube(read->GetSize(), read->GetData(), facesOut, formatOut, dimsOut, levelsOut,
+                               GR_TEX_CUBE_CATEGORY);
+    read->Release();
     return ok;
 }
 

@@ -44,7 +44,8 @@ uint32_t GrImageDecodeCube(uint32_t size, const void* data, ImgBits** facesOut, 
 // fails without a message.
 uint32_t GrImageDecodeVolume(uint32_t size, const void* data, ImgBits** slicesOut, uint32_t* formatOut,
                              Coord2u* dimsOut, uint32_t* depthOut, uint32_t* levelsOut, uint32_t category);
-// Reads a whole cube image file by path and decodes it (category 39); 0
-// with an Error line when it cannot be opened or decoded.
+// Reads a whole cube image file through the asset layer, waiting for it
+// (bounded), and decodes it (category 39); 0 with an Error line when it is
+// not there, cannot be read or is corrupt.
 uint32_t GrImageLoadCubeFile(const wchar* path, ImgBits** facesOut, uint32_t* formatOut, Coord2u* dimsOut,
                              uint32_t* levelsOut);

@@ -6,7 +6,6 @@
 #include "Engine/Gr/GrTexTestSupport.h"
 #include "Engine/Gr/Img/ImgMip.h"
 #include "Tests/Support/LogLines.h"
-#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -215,29 +214,98 @@ TEST(GrImageFaces, ACompressedVolumeIsRefusedWithItsReason) {
     EXPECT_TRUE(log.Has("compressed volume images are not supported")) << testing::PrintToString(log.Texts());
 }
 
-TEST(GrImageFaces, ACubeFileIsReadWholeByItsPath) {
-    TestSupport::CTempDir dir;
-    const Bytes cube = CubeFile(ImageFile(u"a.dds", {16, 16}, 5));
-    const std::string path = dir.File("sky.dds");
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, file);
-    ASSERT_EQ(cube.size(), fwrite(cube.data(), 1, cube.size(), file));
-    fclose(file);
-    const std::u16string widePath(path.begin(), path.end());
+TEST(GrImageFaces, ACubeFileIsReadWholeByItsName) {
+    GrTest::CMemoryAssets assets;
+    assets.Put(u"Cube/sky.dds", CubeFile(ImageFile(u"a.dds", {16, 16}, 5)));
     ImgBits* faces = nullptr;
     uint32_t format = 0, levels = 0;
     Coord2u dims;
-    ASSERT_EQ(1u, GrImageLoadCubeFile(widePath.c_str(), &faces, &format, &dims, &levels));
+    ASSERT_EQ(1u, GrImageLoadCubeFile(u"Cube/sky.dds", &faces, &format, &dims, &levels));
     EXPECT_EQ(Coord2u(16, 16), dims);
     EXPECT_EQ(5u, levels);
     EXPECT_EQ(1u, ImgMemValidateCube(faces, format, dims, levels));
     EXPECT_EQ(Bytes(16 * 16 * 4, 1), Bytes(faces[5][0], faces[5][0] + 16 * 16 * 4));
     ImgMemFree(faces);
-    TestSupport::CLogLines log;
-    const std::u16string missing = widePath + u".gone";
-    EXPECT_EQ(0u, GrImageLoadCubeFile(missing.c_str(), &faces, &format, &dims, &levels));
-    EXPECT_EQ(nullptr, faces);
-    EXPECT_TRUE(log.Has(u"cannot be opened")) << testing::PrintToString(log.Texts());
+}
+
+// Each way a read fails: one Error line that says why, and outputs cleared.
+TEST(GrImageFaces, ACubeFileThatCannotBeReadLeavesNothing) {
+    GrTest::CMemoryAssets assets;
+    assets.Put(u"Cube/sky.dds", CubeFile(ImageFile(u"a.dds", {16, 16}, 5)));
+    assets.Put(u"Cube/flat.dds", ImageFile(u"flat.dds", {16, 16}, 1));
+    struct Case {
+        const wchar* name;
+        bool failReads;
+        uint32_t reads;     // reads started
+        const char* error;  // null: no message of its own
+    };
+    const Case cases[] = {
+        {u"Cube/gone.dds", false, 0, "Cube file 'Cube/gone.dds' is not there."},
+        {u"Cube/sky.dds", true, 1, "Cube file 'Cube/sky.dds' could not be read."},
+        {u"Cube/flat.dds", false, 1, nullptr},  // a 2-D image is no cube
+    };
+    for (const Case& c : cases) {
+        assets.failReads = c.failReads;
+        ImgBits* faces = reinterpret_cast<ImgBits*>(&assets);
+        uint32_t format = 1, levels = 1;
+        Coord2u dims(1, 1);
+        TestSupport::CLogLines log;
+        const uint32_t reads = assets.Reads();
+        EXPECT_EQ(0u, GrImageLoadCubeFile(c.name, &faces, &format, &dims, &levels)) << testing::PrintToString(c.name);
+        EXPECT_EQ(c.reads, assets.Reads() - reads);
+        EXPECT_EQ(nullptr, faces);
+        EXPECT_EQ(static_cast<uint32_t>(GR_FORMATS), format);
+        EXPECT_EQ(Coord2u(0, 0), dims);
+        EXPECT_EQ(0u, levels);
+        EXPECT_EQ(c.error ? 1u : 0u, log.Texts(LOG_ERROR).size()) << testing::PrintToString(log.Texts());
+        if (c.error) {
+            EXPECT_TRUE(log.Has(c.error)) << testing::PrintToString(log.Texts());
+        }
+    }
+}
+
+namespace {
+
+uint64_t s_reportedBytes;
+uint32_t s_loads;
+
+bool ReportedInfo(const wchar*, AssetInfo* info) {
+    info->bytes = s_reportedBytes;
+    return true;
+}
+// A read that breaks off.
+void FailingLoad(const wchar*, uint32_t, void* buffer, IAssetLoadNotify* notify, IAssetHandle**) {
+    ++s_loads;
+    notify->OnAssetLoaded(buffer, 0, false);
+}
+
+}  // namespace
+
+// Up to 64 MiB a file is read; one byte more and it is refused unread.
+TEST(GrImageFaces, ACubeFileAboveSixtyFourMebibytesIsNotRead) {
+    GrTest::CMemoryAssets assets;
+    AssetShutdown();
+    AssetSetBackend(ReportedInfo, FailingLoad, nullptr);
+    struct Case {
+        uint64_t bytes;
+        uint32_t loads;
+        const char* error;
+    };
+    const Case cases[] = {
+        {64u << 20, 1, "Cube file 'Cube/huge.dds' could not be read."},
+        {(64u << 20) + 1, 0, "Cube file 'Cube/huge.dds' is too large."},
+    };
+    for (const Case& c : cases) {
+        s_reportedBytes = c.bytes;
+        s_loads = 0;
+        ImgBits* faces = nullptr;
+        uint32_t format = 0, levels = 0;
+        Coord2u dims;
+        TestSupport::CLogLines log;
+        EXPECT_EQ(0u, GrImageLoadCubeFile(u"Cube/huge.dds", &faces, &format, &dims, &levels));
+        EXPECT_EQ(c.loads, s_loads) << c.bytes;
+        EXPECT_TRUE(log.Has(c.error)) << testing::PrintToString(log.Texts());
+    }
 }
 
 }  // namespace

@@ -769,10 +769,6 @@ const CBltInterface* ImgBltFind(uint32_t destFormat, uint32_t sourceFormat, uint
     return Converters().Find({destFormat, sourceFormat, bltFlags});
 }
 
-uint32_t ImgBltConverterCount() {
-    return Converters().Count();
-}
-
 bool ImgBltFindPasses(uint32_t destFormat, uint32_t sourceFormat, uint32_t bltFlags, const CBltInterface** passOne,
                       const CBltInterface** passTwo) {
     return FindPassesChecked(destFormat, sourceFormat, bltFlags, passOne, passTwo);

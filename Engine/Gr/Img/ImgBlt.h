@@ -40,7 +40,6 @@ public:
 
 // The converter registered under the key, or null.
 const CBltInterface* ImgBltFind(uint32_t destFormat, uint32_t sourceFormat, uint32_t bltFlags);
-uint32_t ImgBltConverterCount();
 
 // The direct converter (passTwo null), or the two passes through ARGB 8888;
 // false, with both null, when the pair cannot be converted.

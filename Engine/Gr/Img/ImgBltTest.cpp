@@ -57,6 +57,14 @@ TEST(ImgBlt, PixelRulesOfTheUncompressedFormats) {
         {GR_FORMAT_ARGB_4444, GR_FORMAT_A_8, 0x80, 0x8FFF},
         {GR_FORMAT_AL_88, GR_FORMAT_ARGB_8888, 0x80FFFFFF, 0x80FF},
         {GR_FORMAT_ARGB_8888, GR_FORMAT_AL_44, 0x5A, 0x55AAAAAA},
+        // Luminance of coloured pixels: each weight moved by one changes one
+        // of these (14443 x 245 + 46649 x 45 + 4701 x 153 = 97.9 x 65536).
+        {GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, 0xFFF52D99, 97},
+        {GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, 0xFF7794E5, 147},
+        {GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, 0xFF0000ED, 17},  // 4701 x 237 = 17 x 65536 + 25
+        {GR_FORMAT_AL_8, GR_FORMAT_ARGB_8888, 0x12F52D99, 97},
+        {GR_FORMAT_AL_88, GR_FORMAT_ARGB_8888, 0x40F52D99, 0x4061},
+        {GR_FORMAT_AL_88, GR_FORMAT_ARGB_8888, 0xC07794E5, 0xC093},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Convert(c.dest, c.source, c.value)) << c.dest << " from " << c.source;
@@ -109,6 +117,30 @@ TEST(ImgBlt, FloatSourcesAreNormalisedOrClamped) {
     ASSERT_TRUE(ImgBltLevels(&dest, GR_FORMAT_ARGB_8888, nullptr, &source, GR_FORMAT_R_32F, nullptr, Coord2u(2, 1),
                              1, 0));
     EXPECT_EQ(0xFF000000u, out[0]);
+    // Red and green pairs share one range; blue stays 0.
+    const float pairs[4] = {1.0f, 2.0f, 3.0f, 1.0f};
+    source = reinterpret_cast<const uint8_t*>(pairs);
+    ASSERT_TRUE(ImgBltLevels(&dest, GR_FORMAT_ARGB_8888, nullptr, &source, GR_FORMAT_RG_3232F, nullptr,
+                             Coord2u(2, 1), 1, 0));
+    EXPECT_EQ(0xFF007F00u, out[0]);
+    EXPECT_EQ(0xFFFF0000u, out[1]);
+    // Half floats in the order red, green, blue, alpha, each clamped to
+    // 0..1 (not a number as 1) and scaled down to a byte.
+    const uint16_t halves[8] = {MathFloatToHalf(0.5f), MathFloatToHalf(2.0f),  MathFloatToHalf(-1.0f),
+                                MathFloatToHalf(1.0f), 0x7E00,                  MathFloatToHalf(0.25f),
+                                MathFloatToHalf(1.0f), MathFloatToHalf(0.0f)};
+    source = reinterpret_cast<const uint8_t*>(halves);
+    ASSERT_TRUE(ImgBltLevels(&dest, GR_FORMAT_ARGB_8888, nullptr, &source, GR_FORMAT_ARGB_16161616F, nullptr,
+                             Coord2u(2, 1), 1, 0));
+    EXPECT_EQ(0xFF7FFF00u, out[0]);
+    EXPECT_EQ(0x00FF3FFFu, out[1]);
+    // Into R 32F: red over 255, the other channels left out.
+    for (const uint32_t argb : {0xFF800000u, 0x0080FFFFu}) {
+        const uint32_t bits = Convert(GR_FORMAT_R_32F, GR_FORMAT_ARGB_8888, argb);
+        float red;
+        std::memcpy(&red, &bits, 4);
+        EXPECT_NEAR(128.0f / 255.0f, red, 1e-6f) << std::hex << argb;
+    }
     // One red half float: clamped to 0..1 and shown as grey, no longer
     // always black.
     EXPECT_EQ(0xFF7F7F7Fu, Convert(GR_FORMAT_ARGB_8888, GR_FORMAT_R_16F, MathFloatToHalf(0.5f)));
@@ -128,6 +160,34 @@ TEST(ImgBlt, ASameFormatCopyLeavesThePaddingOfWiderRows) {
     EXPECT_EQ(0, std::memcmp(source[1], dest[1], 4));
     EXPECT_EQ(0x77, dest[0][4]);
     EXPECT_EQ(0x77, dest[1][5]);
+}
+
+// With one pitch tight and the other wide the rows are still copied one by
+// one: the region is one block only when both are tight.
+TEST(ImgBlt, ASameFormatCopyWithOneTightPitchCopiesRowByRow) {
+    struct Case {
+        uint32_t destPitch, sourcePitch;
+    };
+    for (const Case c : {Case{4, 6}, Case{6, 4}, Case{4, 4}}) {
+        uint8_t source[12], dest[12];
+        for (uint32_t i = 0; i < sizeof source; ++i)
+            source[i] = uint8_t(i + 1);
+        std::memset(dest, 0x77, sizeof dest);
+        const uint8_t* s = source;
+        uint8_t* d = dest;
+        ASSERT_TRUE(ImgBltLevels(&d, GR_FORMAT_RGB_565, &c.destPitch, &s, GR_FORMAT_RGB_565, &c.sourcePitch,
+                                 Coord2u(2, 2), 1, 0));
+        for (uint32_t row = 0; row < 2; ++row) {
+            EXPECT_EQ(0, std::memcmp(dest + row * c.destPitch, source + row * c.sourcePitch, 4))
+                << c.destPitch << " " << c.sourcePitch << " row " << row;
+        }
+        for (uint32_t i = 2 * c.destPitch; i < sizeof dest; ++i)
+            EXPECT_EQ(0x77, dest[i]) << c.destPitch << " " << c.sourcePitch << " byte " << i;
+        if (c.destPitch > 4) {
+            EXPECT_EQ(0x77, dest[4]);
+            EXPECT_EQ(0x77, dest[5]);
+        }
+    }
 }
 
 // One DXT block decoded into 16 ARGB pixels.

@@ -163,11 +163,6 @@ Coord2u ImgFmtGetBlockDims(uint32_t format) {
     return (ImgFmtClassify(format) & IMG_FMT_COMPRESSED) ? Coord2u(DXT_BLOCK_CX, DXT_BLOCK_CY) : Coord2u(1, 1);
 }
 
-uint32_t ImgFmtGetChannelBits(uint32_t format, uint32_t channel) {
-    IMG_FMT_CHECK(format);
-    return format < GR_FORMATS && channel < 4 ? FORMATS[format].channel[channel] : 0;
-}
-
 ImgFmtMasks ImgFmtGetMasks(uint32_t format) {
     IMG_FMT_CHECK(format);
     return format < GR_FORMATS ? CalcMasks(format) : ImgFmtMasks{};

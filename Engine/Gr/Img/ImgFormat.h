@@ -80,8 +80,6 @@ uint32_t ImgFmtGetLuminanceBits(uint32_t format);
 const wchar* ImgFmtGetName(uint32_t format);
 // (4, 4) for the block formats, else (1, 1).
 Coord2u ImgFmtGetBlockDims(uint32_t format);
-// The bits of channel c (0 blue, 1 green, 2 red, 3 alpha).
-uint32_t ImgFmtGetChannelBits(uint32_t format, uint32_t channel);
 // All zero for ids 0, 11 and 13, whose fields do not fit 32-bit masks.
 ImgFmtMasks ImgFmtGetMasks(uint32_t format);
 // The first packed colour format (luminance != 0: packed luminance) whose

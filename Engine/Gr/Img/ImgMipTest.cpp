@@ -270,6 +270,43 @@ TEST_F(ImgMip, JobsOnTheCallersGroupCountWhenTheyFinish) {
     ImgMemFree(large);
 }
 
+// The split starts when the last provided level has 4,096 pixels: the jobs
+// queued are the ones the count promised, on both sides of the line.
+TEST_F(ImgMip, TheDxtSplitStartsAtFourThousandAndNinetySixPixels) {
+    struct Case {
+        uint32_t format;
+        Coord2u dims;
+        uint32_t provided, requested, jobs;
+    };
+    const Case cases[] = {
+        {GR_FORMAT_DXT1, Coord2u(64, 64), 1, 5, 5},    // exactly 4,096
+        {GR_FORMAT_DXT1, Coord2u(64, 32), 1, 5, 1},    // 2,048
+        {GR_FORMAT_DXT5, Coord2u(128, 128), 2, 6, 5},  // level 1 is 64 x 64
+        {GR_FORMAT_DXT5, Coord2u(128, 128), 3, 6, 1},  // level 2 is 32 x 32
+        {GR_FORMAT_DXTL, Coord2u(64, 64), 1, 5, 5},
+        {GR_FORMAT_DXTN, Coord2u(64, 64), 1, 2, 2},
+        {GR_FORMAT_DXT3, Coord2u(64, 64), 1, 5, 1},  // not split
+    };
+    JmGroup* group = JmGroupCreate();
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.jobs, ImgMipJobCount(c.format, c.provided, c.dims.x, c.dims.y, c.requested))
+            << c.format << " " << c.dims.x << "x" << c.dims.y << " from level " << c.provided;
+        ASSERT_LE(c.requested, ImgCalcFmtLevels(c.format, c.dims));
+        ImgBits bits = NoiseBlocks(c.format, c.dims, c.dims.x + c.provided);
+        JmJob* jobs[16] = {};
+        uint32_t count = 0;
+        volatile int32_t finished = 0;
+        ImgMipGenerateJobs(bits, c.format, c.dims, nullptr, c.provided, c.requested, group, jobs, &count, &finished);
+        EXPECT_EQ(c.jobs, count) << c.format << " " << c.dims.x << "x" << c.dims.y << " from level " << c.provided;
+        JmGroupWait(group);
+        EXPECT_EQ(static_cast<int32_t>(count), finished);
+        for (uint32_t i = 0; i < count && i < 16; ++i)
+            JmJobFree(jobs[i]);
+        ImgMemFree(bits);
+    }
+    JmGroupDestroy(group);
+}
+
 TEST_F(ImgMip, ThreeDcChannelsKeepTheirOrder) {
     ImgBits bits = ImgMemAlloc(GR_FORMAT_3DC, Coord2u(8, 8), 0, IMG_MEM_CATEGORY);
     for (uint32_t b = 0; b < 4; ++b) {

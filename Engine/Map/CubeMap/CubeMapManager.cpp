@@ -14,8 +14,6 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapShape.h"
-#include "Services/Asset/Asset.h"
-#include "Services/Asset/AssetRead.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
@@ -28,50 +26,15 @@ namespace {
 
 uint32_t s_cubeMapIdCounter;
 
-constexpr uint32_t CUBE_MAP_FILE_MAX_BYTES = 64u << 20;
-constexpr uint32_t CUBE_MAP_LOAD_WAIT_MS = 10000;
-
-// Reads a whole asset, waiting for it (bounded); null when it cannot.
-CAssetRead* ReadAssetNow(const wchar* name) {
-    AssetInfo info{};
-    if (!AssetGetInfo(name, &info)) {
-        LogPrintf(LOG_ERROR, u"Cube map: the file %s is not there", name);
-        return nullptr;
-    }
-    if (info.bytes > CUBE_MAP_FILE_MAX_BYTES) {
-        LogPrintf(LOG_ERROR, u"Cube map: the file %s is too large", name);
-        return nullptr;
-    }
-    auto* read = new CAssetRead(static_cast<uint32_t>(info.bytes), 2, GR_TEX_CUBE_CATEGORY);
-    AssetLoad(name, static_cast<uint32_t>(info.bytes), read->GetData(), read, nullptr);
-    for (uint32_t waited = 0; !read->IsDone() && waited < CUBE_MAP_LOAD_WAIT_MS; ++waited) {
-        AssetPumpNotifications();
-        if (!read->IsDone())
-            ThreadSleep(1);
-    }
-    if (!read->IsDone() || !read->Succeeded()) {
-        LogPrintf(LOG_ERROR, u"Cube map: the file %s could not be read", name);
-        read->Release();
-        return nullptr;
-    }
-    return read;
-}
-
 // The graphics layer's own.
 class CGrCubeMapGraphics final : public ICubeMapGraphics {
 public:
     bool LoadCubeImage(const wchar* name, CCubeMapSample* sample, uint32_t* width, uint32_t* height) override {
-        CAssetRead* read = ReadAssetNow(name);
-        if (!read)
-            return false;
         ImgBits* faces = nullptr;
         uint32_t format = 0, levels = 0;
         Coord2u dims;
-        const bool decoded =
-            GrImageDecodeCube(read->GetSize(), read->GetData(), &faces, &format, &dims, &levels, GR_TEX_CUBE_CATEGORY);
-        read->Release();
-        if (!decoded) {
-            LogPrintf(LOG_ERROR, u"Cube map: the file %s is not a cube image", name);
+        if (!GrImageLoadCubeFile(name, &faces, &format, &dims, &levels)) {
+            LogPrintf(LOG_ERROR, u"Cube map: the file %s gave no cube image", name);
             return false;
         }
         *width = dims.x;
