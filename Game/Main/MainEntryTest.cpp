@@ -119,7 +119,12 @@ TEST(MainEntryProcess, Child) {
         WriteMark(std::string(folder) + "/restarted");
         _exit(0);
     }
-    WriteMark(first);
+    // Only the copy that makes the first mark goes on: a copy started after
+    // the folder went (its parent gave up) restarts nothing.
+    const int mark = open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (mark < 0)
+        _exit(3);
+    close(mark);
     s_lockFolder = folder;
     std::vector<std::string> args = TestSupport::OwnArguments();
     std::vector<char*> argv;
