@@ -177,8 +177,13 @@ TEST_F(ListTest, UnlinkAllLeavesEveryNodeLone) {
     Fill(m_list, {0, 1, 2, 3});
     m_list.UnlinkAll();
     EXPECT_EQ(Ids(m_list), std::vector<int>{});
-    for (const Node& n : m_nodes)
-        EXPECT_FALSE(m_list.IsLinked(&n));
+    // A lone link leads nowhere: no walk from a former node reaches its old
+    // neighbours.
+    for (const Node& n : m_nodes) {
+        EXPECT_FALSE(m_list.IsLinked(&n)) << n.id;
+        EXPECT_EQ(m_list.Next(&n), nullptr) << n.id;
+        EXPECT_EQ(m_list.Prev(&n), nullptr) << n.id;
+    }
     Fill(m_list, {3, 1});
     Fill(m_other, {0, 2});
     EXPECT_EQ(Ids(m_list), (std::vector<int>{3, 1}));
@@ -192,6 +197,8 @@ TEST_F(ListTest, UnlinkAllLeavesEveryNodeLone) {
     EXPECT_TRUE(lists[1].IsEmpty());
     EXPECT_FALSE(m_nodes[4].second.IsLinked());
     EXPECT_FALSE(m_nodes[5].second.IsLinked());
+    EXPECT_EQ(m_nodes[4].second.Next(), nullptr);
+    EXPECT_EQ(m_nodes[5].second.Next(), nullptr);
 }
 
 TEST_F(ListTest, InsertRangeMovesTheWholeList) {

@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Effects/GrCloud.h"
 #include "Engine/Effects/GrEffectsMath.h"
+#include "Services/Hermite/Hermite.h"
 
 namespace {
 
@@ -317,12 +318,6 @@ void TrackEmitter(GrCloudEmitter& emitter, float dt) {
     a.prevVelocity = a.velocity;
 }
 
-Vec3 Hermite(const Vec3& p0, const Vec3& p1, const Vec3& t0, const Vec3& t1, float t) {
-    const Vec3 c2 = Sub(Sub(Mul(Sub(p1, p0), 3), Mul(t0, 2)), t1);
-    const Vec3 c3 = Add(Add(Mul(Sub(p0, p1), 2), t0), t1);
-    return Add(Add(p0, Mul(t0, t)), Add(Mul(c2, t * t), Mul(c3, t * t * t)));
-}
-
 // The radial term of a distance range; nothing at the origin.
 Vec3 Radial(const Vec3& position, const RandSpread& range, const RandSpread& speed) {
     const float d = std::sqrt(LengthSq(position));
@@ -388,7 +383,9 @@ void Spawn(Step& step, GrCloudEmitter& emitter, float dt) {
             a.spawnTimer = a.spawnPeriod;
             emitter.state &= ~GR_CLOUD_STATE_REARMED;
         }
-        const Vec3 t0 = Mul(a.prevVelocity, dt), t1 = Mul(a.velocity, dt);
+        // The emitter's path this step, from where it was to where it is.
+        HermiteSegment path;
+        HermiteSegmentInit(&path, a.prevPosition, a.position, Mul(a.prevVelocity, dt), Mul(a.velocity, dt));
         const GrCloudBoneBuffer& bones = in.boneBuffer;
         const bool radiusSet = IsSet(a.spawnRadius);
         // No more events than particles can ever fit: a huge emission
@@ -426,9 +423,12 @@ void Spawn(Step& step, GrCloudEmitter& emitter, float dt) {
                 cloud->state->maxRemainingLife = std::fmax(cloud->state->maxRemainingLife, p.life);
                 p.flags = emitter.flags;
                 p.random = static_cast<uint8_t>(RandNext(rand));
-                const Vec3 o = onPath ? Rotate(emitter.inverseTransform,
-                                               Sub(Hermite(a.prevPosition, a.position, t0, t1, frac), a.position))
-                                      : Vec3{0, 0, 0};
+                Vec3 o = {0, 0, 0};
+                if (onPath) {
+                    Vec3 onCurve;
+                    HermiteSegmentEval(path, frac, &onCurve);
+                    o = Rotate(emitter.inverseTransform, Sub(onCurve, a.position));
+                }
                 Vec3 pos = o;
                 switch (a.shape) {
                 case GR_CLOUD_SHAPE_TUBE:

@@ -11,6 +11,7 @@
 #include "Engine/Effects/GrEffectsMath.h"
 #include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Services/Hermite/Hermite.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ Vec3 Project(const Vec3& a, const Vec3& b) {
     const float aa = Dot(a, a);
     return aa < 1e-12f ? Vec3{0, 0, 0} : Mul(a, Dot(a, b) / aa);
 }
-
-struct Hermite {
-    Vec3 p0, t0, p1, t1;
-    Vec3 At(float t) const {
-        const Vec3 c2 = Sub(Sub(Mul(Sub(p1, p0), 3), Mul(t0, 2)), t1);
-        const Vec3 c3 = Add(Add(Mul(Sub(p0, p1), 2), t0), t1);
-        return Add(Add(p0, Mul(t0, t)), Add(Mul(c2, t * t), Mul(c3, t * t * t)));
-    }
-};
 
 class CGrStreak final : public IGrStreak, public CIGrDynaset {
 public:
@@ -402,11 +394,11 @@ void CGrStreak::Advance(float dt, const Vec3& windVector, float scale) {
         drift = Mul(Lerp(Normalized(m_velocity), p, m_noise), dt * Length(m_velocity));
     }
     // Curves and travelled distance.
-    std::vector<Hermite> curves(n);
+    std::vector<HermiteSegment> curves(n);
     float D = 0;
     for (uint32_t i = 0; i < n; ++i) {
         const GrStreakAnchor& a = c.anchors[i];
-        curves[i] = {Add(a.previous, drift), a.previousTangent, a.point.position, a.tangent};
+        HermiteSegmentInit(&curves[i], Add(a.previous, drift), a.point.position, a.previousTangent, a.tangent);
         if (a.state & ANCHOR_VISIBLE)
             D = std::fmax(D, Length(Sub(a.point.position, a.previous)));
     }
@@ -475,7 +467,7 @@ void CGrStreak::Advance(float dt, const Vec3& windVector, float scale) {
                     s.position = a.point.position;
                     s.flags |= GR_STREAK_SEGMENT_STRIP_START;
                 } else {
-                    s.position = curves[i].At(1 - t);
+                    HermiteSegmentEval(curves[i], 1 - t, &s.position);
                 }
                 if ((c.flags & GR_STREAK_CONTRACT) && s.subStreak < centres.size() && a.point.lifetime != 0)
                     s.velocity = Add(s.velocity, Mul(Sub(centres[s.subStreak], a.point.position), 1 / a.point.lifetime));

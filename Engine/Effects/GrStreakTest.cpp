@@ -1,5 +1,6 @@
 #include "Engine/Effects/GrStreak.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -109,6 +110,31 @@ TEST(GrStreak, RingDoublesAndUnrollsToTheStart) {
     ASSERT_GE(capacities.size(), 3u);
     for (size_t i = 1; i < capacities.size(); ++i)
         EXPECT_EQ(capacities[i], capacities[i - 1] * 2);
+}
+
+// Rows between two anchor positions lie on the path the anchors took: on a
+// straight run, on the line between where each anchor was and where it is.
+TEST(GrStreak, RowsOfALongStepLieOnTheAnchorsPath) {
+    Trail trail;
+    for (float x : {10.0f, 11.0f, 12.0f})
+        trail.Move(x);
+    const uint32_t before = trail.common->segmentCount;
+    trail.Move(15);
+    const uint32_t rows = (trail.common->segmentCount - before) / 2;
+    ASSERT_GE(rows, 2u);
+    for (uint32_t row = 0; row < rows; ++row) {
+        for (uint32_t anchor = 0; anchor < 2; ++anchor) {
+            const Vec3& p = trail.Segment(before + 2 * row + anchor).position;
+            EXPECT_GE(p.x, 12.0f - 1e-3f) << row;
+            EXPECT_LE(p.x, 15.0f + 1e-3f) << row;
+            EXPECT_NEAR(p.y, static_cast<float>(anchor), 1e-3f) << row;
+            EXPECT_NEAR(p.z, 0.0f, 1e-3f) << row;
+        }
+    }
+    // Spread along the step, not heaped at one end.
+    const float first = trail.Segment(before).position.x;
+    const float last = trail.Segment(before + 2 * (rows - 1)).position.x;
+    EXPECT_GT(std::fabs(last - first), 1.0f);
 }
 
 TEST(GrStreak, AJumpEndsTheStripAndStartsANewOne) {

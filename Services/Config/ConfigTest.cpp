@@ -57,6 +57,8 @@ TEST_F(ConfigTest, ValueSyntax) {
         {u"k=\"a\r\"b", {u"\"a"}},  // the carriage return cuts the value before its closing quote
         {u"  k  =v", {u"v"}},
         {u"k=a\r", {u"a"}},
+        {u"k=\"\"", {u""}},
+        {u"\n   \n; note\n\t\nk=a", {u"a"}},  // blank lines and comments are no errors
     };
     for (const Case& c : cases) {
         m_log.Clear();

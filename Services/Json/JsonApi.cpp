@@ -93,16 +93,6 @@ void CJsonApi::WriteUInt(const Name& name, uint32_t value) {
     m_state.Top() = static_cast<uint8_t>(m_state.Top() | (1u << STATE_HAS_ENTRY));
 }
 
-void CJsonApi::WriteString(const Name& name, const wchar* value) {
-    ASSERTMSG(!name.IsEmpty(), "!name.IsNullOrEmpty()");
-    Validate(true, false, name);
-    if (TestBit(m_state.Top(), STATE_HAS_ENTRY))
-        m_buffer.PrintfAppend(u",");
-    WriteName(name);
-    JsonAppendString(&m_buffer, value);
-    m_state.Top() = static_cast<uint8_t>(m_state.Top() | (1u << STATE_HAS_ENTRY));
-}
-
 void JsonAppendString(TStrBuf<wchar>* out, const wchar* text) {
     out->PrintfAppend(u"\"");
     for (const wchar* p = text ? text : u""; *p; ++p) {

@@ -36,8 +36,6 @@ public:
     void BeginDict(const Name& name);
     void BeginList(const Name& name);
     void WriteUInt(const Name& name, uint32_t value);
-    // A string member, escaped (JsonAppendString).
-    void WriteString(const Name& name, const wchar* value);
     // Closes the innermost container.
     void End();
 

@@ -56,6 +56,28 @@ TEST(JsonApiTest, NamesAreBoundedByTheirView) {
     EXPECT_EQ(Text(json), u"{\"ab\":1,\"xyz\":2}");
 }
 
+// A quoted string stands as a JSON and a JavaScript string literal,
+// whatever the text holds.
+TEST(JsonApiTest, AppendedStringsAreQuotedAndEscaped) {
+    const struct {
+        const char16_t* text;
+        const char16_t* quoted;
+    } cases[] = {
+        {nullptr, u"\"\""},
+        {u"", u"\"\""},
+        {u"plain \u00e9", u"\"plain \u00e9\""},
+        {u"a\"b\\c", u"\"a\\\"b\\\\c\""},
+        {u"tab\tline\n\x01", u"\"tab\\u0009line\\u000a\\u0001\""},
+        {u"\x1f \x7f", u"\"\\u001f \x7f\""},
+        {u"\u2028\u2029", u"\"\\u2028\\u2029\""},
+    };
+    for (const auto& c : cases) {
+        TStrBuf<wchar> out;
+        JsonAppendString(&out, c.text);
+        EXPECT_EQ(std::u16string(out.Str()), c.quoted) << (&c - cases);
+    }
+}
+
 TEST(JsonApiDeathTest, MisuseStops) {
     const auto begun = [](CJsonApi& json) {
         json.Begin();

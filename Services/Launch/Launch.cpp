@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,8 @@ namespace {
 wchar s_atExitExecutable[LAUNCH_MAX_CHARS];
 wchar s_atExitCommandLine[LAUNCH_MAX_CHARS];
 std::once_flag s_atExitOnce;
+// Set while a launch at exit waits to be started.
+std::atomic<bool> s_atExitPending = false;
 // The memory file holding the secrets for the program launched at exit.
 int s_atExitSecrets = -1;
 // Above the descriptors a launch hands over, so that moving it into place
@@ -125,6 +128,8 @@ int Launch(const wchar* executable, const wchar* commandLine, bool reap, int sec
 // At exit the started program outlives this process, which has no time
 // left to collect it.
 void LaunchAtExit() {
+    if (!s_atExitPending.exchange(false))
+        return;
     Launch(s_atExitExecutable, s_atExitCommandLine, false, s_atExitSecrets);
     MemWipe(s_atExitCommandLine, sizeof(s_atExitCommandLine));
     if (s_atExitSecrets >= 0)
@@ -160,8 +165,13 @@ int LaunchApplicationAtExit(const wchar* executable, const wchar* commandLine) {
     ASSERTMSG(executable, "executable");
     StrCopy(s_atExitExecutable, executable, LAUNCH_MAX_CHARS);
     StrCopy(s_atExitCommandLine, commandLine ? commandLine : u"", LAUNCH_MAX_CHARS);
+    s_atExitPending = true;
     std::call_once(s_atExitOnce, [] { atexit(LaunchAtExit); });
     return 1;
+}
+
+void LaunchAtExitNow() {
+    LaunchAtExit();
 }
 
 void LaunchSelfAtExit() {

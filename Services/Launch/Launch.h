@@ -17,6 +17,11 @@ int LaunchApplication(const wchar* executable, const wchar* commandLine);
 int LaunchApplicationAtExit(const wchar* executable, const wchar* commandLine);
 // Restarts this program with its current arguments when the process exits.
 void LaunchSelfAtExit();
+// Starts now the program registered to start at exit, if any, for a
+// process about to leave without running its exit handlers (or after
+// which they could no longer start it); it is started once, so the exit
+// handler then starts nothing.
+void LaunchAtExitNow();
 
 // Secrets for the program launched at exit travel through an inherited
 // descriptor, never its arguments (which any user's process list shows):

@@ -28,6 +28,8 @@ namespace {
 //   --launch-helper OUT ARGS...  writes the descriptors it inherited above
 //                                stderr ("fds=N") and ARGS to OUT
 //   --launch-at-exit OUT         launches itself as the helper at exit
+//   --launch-now OUT             the same, started before it leaves
+//                                through _exit
 //   --launch-self OUT ARGS...    restarts itself at exit; the restarted
 //                                copy writes ARGS to OUT
 constexpr const char* LAUNCH_SELF_ENV = "VL_LAUNCH_SELF_RESTARTED";
@@ -83,6 +85,15 @@ struct CHelperMode {
             LaunchApplicationAtExit(program, line.c_str());
             exit(0);
         }
+        if (mode == "--launch-now") {
+            wchar program[LAUNCH_MAX_CHARS];
+            ExeGetModulePath(LAUNCH_MAX_CHARS, program);
+            const std::u16string line = u"helper --launch-helper " + Widen(out) + u" now";
+            LaunchApplicationAtExit(program, line.c_str());
+            LaunchAtExitNow();
+            // Leaves without the exit handlers.
+            _exit(0);
+        }
         if (mode == "--launch-self") {
             if (getenv(LAUNCH_SELF_ENV)) {
                 WriteResult(out, args, 3);
@@ -135,12 +146,23 @@ TEST(Launch, FailureIsLoggedAndReported) {
               std::vector<std::u16string>{u"LaunchApplication failed for /nonexistent/program with error 2 (program a)"});
 }
 
+// From the exit handler, or started at once by a process that then leaves
+// without its exit handlers.
 TEST(Launch, AtExitLaunchRunsWhenTheProcessEnds) {
-    TestSupport::CTempDir dir;
-    const std::string out = dir.File("args");
-    const std::u16string line = u"x --launch-at-exit " + Widen(out);
-    ASSERT_EQ(LaunchApplication(Program().c_str(), line.c_str()), 1);
-    EXPECT_EQ(WaitForResult(out), (F{"fds=0", "at exit", "two"}));
+    const struct {
+        const char* mode;
+        F expected;
+    } cases[] = {
+        {"--launch-at-exit", {"fds=0", "at exit", "two"}},
+        {"--launch-now", {"fds=0", "now"}},
+    };
+    for (const auto& c : cases) {
+        TestSupport::CTempDir dir;
+        const std::string out = dir.File("args");
+        const std::u16string line = u"x " + Widen(c.mode) + u" " + Widen(out);
+        ASSERT_EQ(LaunchApplication(Program().c_str(), line.c_str()), 1);
+        EXPECT_EQ(WaitForResult(out), c.expected) << c.mode;
+    }
 }
 
 TEST(Launch, SelfRestartKeepsTheArguments) {

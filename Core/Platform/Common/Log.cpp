@@ -4,6 +4,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Collections/Array.h"
 #include "Core/Collections/List.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
@@ -83,6 +84,18 @@ constinit std::atomic<LogCallback> s_summedCallbacks[LOG_MAX_CALLBACKS] = {};
 constinit CriticalSection s_ringLock = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
 constinit LogReportRing s_ring;
 constinit uint32_t s_ringIndex = 0;
+
+// At the program's exit, after the modules above the core have gone: the
+// report ring's lines again as Error lines (asserting when there were any),
+// then the repeat list freed.
+void LogExit() {
+    LogReportRingFlush();
+    LogShutdown();
+}
+StartupExitFn LogStart() {
+    return LogExit;
+}
+STARTUP_INIT(STARTUP_CORE_LOG, "Core.Log", LogStart);
 
 void CheckSeverity(int severity) {
     ASSERTMSG(severity >= 0 && severity < LOG_NUM_LOGTYPES, "severity >= 0 && severity < LOG_NUM_LOGTYPES");

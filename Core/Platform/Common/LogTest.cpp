@@ -1,4 +1,6 @@
 #include "Core/Platform/Common/Log.h"
+
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/LogFlush.h"
 
 #include "Core/Basics/Str.h"
@@ -375,6 +377,29 @@ TEST_F(LogDeathTest, ErrorLinesGoToTheErrorNotify) {
             _exit(0);
         },
         testing::ExitedWithCode(0), "^notify-ok\n$");
+}
+
+// The program's exit flushes the ring; without Report lines it ends quietly.
+TEST_F(LogDeathTest, TheProgramsExitFlushesTheReportRing) {
+    EXPECT_DEATH(
+        {
+            StartupRun();
+            LogAddCallback(PrintLine);
+            LogPrintf(LOG_REPORT, "late");
+            StartupExit();
+        },
+        // The start-up's crash report takes the assertion's text.
+        "<Report:late>\n<Error:late>\n");
+    EXPECT_EXIT(
+        {
+            StartupRun();
+            LogPrintfAt(LOG_DEBUG, __FILE__, __LINE__, "a place");
+            StartupExit();
+            fprintf(stderr, "exited\n");
+            fflush(stderr);
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "exited\n$");
 }
 
 TEST_F(LogDeathTest, ReportRingFlushesTheLastTenAtExit) {
