@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,6 +127,59 @@ TEST(CrcTest, HardwareAndTableCrc32cAgree) {
             << offset << " " << n;
     }
     EXPECT_EQ(Crc32cCompute(0, data.data(), 150000), Crc32cComputeTable(0, data.data(), 150000));
+}
+
+// Each path the processor has, forced in turn, against zlib and the table.
+class CrcPathTest : public ::testing::TestWithParam<CrcPath> {
+protected:
+    void SetUp() override {
+        if (!CrcForcePath(GetParam()))
+            GTEST_SKIP() << "the processor lacks this path";
+    }
+    void TearDown() override { CrcForcePath(CRC_PATH_AUTO); }
+};
+
+TEST_P(CrcPathTest, AgreesWithZlibAndTheTableAtEveryLengthAndAlignment) {
+    const Bytes data = RandomBytes(4096 + 64, 5);
+    for (size_t offset = 0; offset < 64; offset += (offset < 16 ? 1 : 7)) {
+        for (uint32_t n = 0; n <= 1300; ++n) {
+            const uint8_t* p = data.data() + offset;
+            ASSERT_EQ(CrcCompute(0x9E3779B9u, p, n), Zlib(0x9E3779B9u, p, n)) << "offset " << offset << " bytes " << n;
+            ASSERT_EQ(Crc32cCompute(0x9E3779B9u, p, n), Crc32cComputeTable(0x9E3779B9u, p, n))
+                << "offset " << offset << " bytes " << n;
+        }
+    }
+    // Long buffers cross every stream width and fold loop many times.
+    std::mt19937 rng(13);
+    for (int i = 0; i < 30; ++i) {
+        const uint32_t n = rng() % (1 << 19);
+        const Bytes big = RandomBytes(n + 64, rng());
+        const uint32_t previous = rng();
+        const uint8_t* p = big.data() + rng() % 64;
+        ASSERT_EQ(CrcCompute(previous, p, n), Zlib(previous, p, n)) << n;
+        ASSERT_EQ(Crc32cCompute(previous, p, n), Crc32cComputeTable(previous, p, n)) << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CrcPathTest, ::testing::Values(CRC_PATH_TABLE, CRC_PATH_HW, CRC_PATH_WIDE),
+                         [](const ::testing::TestParamInfo<CrcPath>& info) {
+                             switch (info.param) {
+                                 case CRC_PATH_TABLE: return std::string("Table");
+                                 case CRC_PATH_HW: return std::string("Hardware");
+                                 case CRC_PATH_WIDE: return std::string("Wide");
+                                 default: return std::string("Auto");
+                             }
+                         });
+
+TEST(CrcTest, AnAbsentPathIsRefusedAndChangesNothing) {
+    const Bytes data = RandomBytes(1000, 9);
+    const uint32_t expected = Zlib(0, data.data(), data.size());
+    ASSERT_TRUE(CrcForcePath(CRC_PATH_TABLE));
+    if (!CrcPathAvailable(CRC_PATH_WIDE))
+        EXPECT_FALSE(CrcForcePath(CRC_PATH_WIDE));
+    EXPECT_EQ(CrcCompute(0, data.data(), 1000), expected);
+    ASSERT_TRUE(CrcForcePath(CRC_PATH_AUTO));
+    EXPECT_EQ(CrcCompute(0, data.data(), 1000), expected);
 }
 
 TEST(CrcDeathTest, NullDataWithBytesAsserts) {
