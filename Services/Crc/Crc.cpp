@@ -336,6 +336,8 @@ const CpuCrcFeatures& Features() {
 
 // The features the dispatch below uses; CrcForcePath narrows them.
 CpuCrcFeatures s_use = Features();
+// The path the thread's last check took.
+thread_local CrcPath s_lastPath = CRC_PATH_TABLE;
 
 }  // namespace
 
@@ -350,6 +352,10 @@ bool CrcPathAvailable(CrcPath path) {
             return Features().wide;
     }
     return false;
+}
+
+CrcPath CrcLastPath() {
+    return s_lastPath;
 }
 
 bool CrcForcePath(CrcPath path) {
@@ -374,20 +380,30 @@ bool CrcForcePath(CrcPath path) {
 uint32_t CrcCompute(uint32_t previousCrc, const void* data, uint32_t bytes) {
     ASSERTMSG(data || !bytes, "data || !bytes");
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    if (bytes >= CRC_WIDE_MIN_BYTES && s_use.wide)
+    if (bytes >= CRC_WIDE_MIN_BYTES && s_use.wide) {
+        s_lastPath = CRC_PATH_WIDE;
         return ~Crc32Wide(~previousCrc, p, bytes);
-    if (bytes >= CRC_FOLD_MIN_BYTES && s_use.clmul)
+    }
+    if (bytes >= CRC_FOLD_MIN_BYTES && s_use.clmul) {
+        s_lastPath = CRC_PATH_HW;
         return ~Crc32Clmul(~previousCrc, p, bytes);
+    }
+    s_lastPath = CRC_PATH_TABLE;
     return ~TableUpdate(s_crc32Tables, ~previousCrc, p, bytes);
 }
 
 uint32_t Crc32cCompute(uint32_t previousCrc, const void* data, uint32_t bytes) {
     ASSERTMSG(data || !bytes, "data || !bytes");
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    if (bytes >= CRC_WIDE_MIN_BYTES && s_use.wide)
+    if (bytes >= CRC_WIDE_MIN_BYTES && s_use.wide) {
+        s_lastPath = CRC_PATH_WIDE;
         return ~Crc32cWide(~previousCrc, p, bytes);
-    if (s_use.sse42)
+    }
+    if (s_use.sse42) {
+        s_lastPath = CRC_PATH_HW;
         return ~Crc32cHwUpdate(~previousCrc, p, bytes);
+    }
+    s_lastPath = CRC_PATH_TABLE;
     return ~TableUpdate(s_crc32cTables, ~previousCrc, p, bytes);
 }
 

@@ -35,3 +35,5 @@ enum CrcPath {
 };
 bool CrcPathAvailable(CrcPath path);
 bool CrcForcePath(CrcPath path);
+// The path the calling thread's last CrcCompute or Crc32cCompute took.
+CrcPath CrcLastPath();

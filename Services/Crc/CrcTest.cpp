@@ -161,6 +161,31 @@ TEST_P(CrcPathTest, AgreesWithZlibAndTheTableAtEveryLengthAndAlignment) {
     }
 }
 
+// Each length takes the path the forced one allows: the folds from their
+// least lengths on (CRC-32 16-byte folding from 128 bytes, 64-byte folding
+// from 256), the CRC32 instruction at any length.
+TEST_P(CrcPathTest, EachLengthTakesThePathItIsForcedOnto) {
+    const CrcPath path = GetParam();
+    const Bytes data = RandomBytes(600, 6);
+    for (uint32_t n : {0u, 1u, 127u, 128u, 255u, 256u, 600u}) {
+        // Each call names its own path, whatever the one before took.
+        CrcForcePath(CRC_PATH_TABLE);
+        CrcCompute(0, data.data(), 0);
+        ASSERT_EQ(CRC_PATH_TABLE, CrcLastPath());
+        CrcForcePath(path);
+        CrcCompute(0, data.data(), n);
+        const CrcPath crc32 = path == CRC_PATH_TABLE || n < 128 ? CRC_PATH_TABLE
+                              : path == CRC_PATH_WIDE && n >= 256 ? CRC_PATH_WIDE
+                                                                  : CRC_PATH_HW;
+        EXPECT_EQ(crc32, CrcLastPath()) << "CRC-32, " << n << " bytes";
+        Crc32cCompute(0, data.data(), n);
+        const CrcPath crc32c = path == CRC_PATH_TABLE              ? CRC_PATH_TABLE
+                               : path == CRC_PATH_WIDE && n >= 256 ? CRC_PATH_WIDE
+                                                                   : CRC_PATH_HW;
+        EXPECT_EQ(crc32c, CrcLastPath()) << "CRC-32C, " << n << " bytes";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, CrcPathTest, ::testing::Values(CRC_PATH_TABLE, CRC_PATH_HW, CRC_PATH_WIDE),
                          [](const ::testing::TestParamInfo<CrcPath>& info) {
                              switch (info.param) {
@@ -175,11 +200,31 @@ TEST(CrcTest, AnAbsentPathIsRefusedAndChangesNothing) {
     const Bytes data = RandomBytes(1000, 9);
     const uint32_t expected = Zlib(0, data.data(), data.size());
     ASSERT_TRUE(CrcForcePath(CRC_PATH_TABLE));
-    if (!CrcPathAvailable(CRC_PATH_WIDE))
+    if (!CrcPathAvailable(CRC_PATH_WIDE)) {
         EXPECT_FALSE(CrcForcePath(CRC_PATH_WIDE));
+    }
     EXPECT_EQ(CrcCompute(0, data.data(), 1000), expected);
+    EXPECT_EQ(CRC_PATH_TABLE, CrcLastPath());
     ASSERT_TRUE(CrcForcePath(CRC_PATH_AUTO));
     EXPECT_EQ(CrcCompute(0, data.data(), 1000), expected);
+    // Back to the fastest path the processor has.
+    const CrcPath fastest = CrcPathAvailable(CRC_PATH_WIDE) ? CRC_PATH_WIDE
+                            : CrcPathAvailable(CRC_PATH_HW) ? CRC_PATH_HW
+                                                            : CRC_PATH_TABLE;
+    EXPECT_EQ(fastest, CrcLastPath());
+}
+
+// The paths offered are those the processor has, so that no path it has is
+// skipped.
+TEST(CrcTest, ThePathsOfferedAreThoseTheProcessorHas) {
+    __builtin_cpu_init();
+    const bool hw = __builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("pclmul");
+    const bool wide = hw && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                      __builtin_cpu_supports("vpclmulqdq");
+    EXPECT_TRUE(CrcPathAvailable(CRC_PATH_AUTO));
+    EXPECT_TRUE(CrcPathAvailable(CRC_PATH_TABLE));
+    EXPECT_EQ(hw, CrcPathAvailable(CRC_PATH_HW));
+    EXPECT_EQ(wide, CrcPathAvailable(CRC_PATH_WIDE));
 }
 
 TEST(CrcDeathTest, NullDataWithBytesAsserts) {

@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Services/Msg/MsgPerf.h"
 #include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -580,8 +581,11 @@ TEST_F(MsgPackTest, FailedHandlerByProtocol) {
         Put32(one, 5);
         Bytes twice = one;
         twice.insert(twice.end(), one.begin(), one.end());
+        TestSupport::CLogLines log;
         const MsgResult result = conn.Feed(twice);
         EXPECT_TRUE(result.IsSuccess());
+        EXPECT_TRUE(log.Has(std::string_view("MsgConnDispatch: protocol 0 message 1: dispatch failed")))
+            << testing::PrintToString(log.Lines());
         EXPECT_EQ(conn.mc->errorState, MSG_ERROR_DISPATCH_FAILED);
         EXPECT_FALSE(MsgConnIsOpen(conn.mc));
         EXPECT_EQ(s_recv.calls, 1);
