@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using CtlTest::Str;
 
@@ -122,6 +123,185 @@ TEST_F(CtlFrameListTest, ItemsStackTopDownAndHiddenOnesTakeNoSpace) {
     CtlFrameListGetRelatedItem(list, CTL_FRAME_LIST_NEXT, 3, &found, &code);
     EXPECT_EQ(0u, found);
     EXPECT_EQ(0, code);
+}
+
+// Items sort by their entry codes, which they have from their creation on;
+// the calls are counted.
+uint32_t s_sortCalls;
+int32_t CodeAfter(FrameId a, FrameId b) {
+    ++s_sortCalls;
+    return FrameGetChildCode(a) > FrameGetChildCode(b) ? 1 : 0;
+}
+
+std::vector<int32_t> Codes(FrameId list) {
+    std::vector<int32_t> out;
+    for (FrameId c = FrameGetRelative(list, FRAME_REL_FIRST_CREATED, 0); c;
+         c = FrameGetRelative(list, FRAME_REL_NEXT_CREATED, c))
+        out.push_back(FrameGetChildCode(c));
+    return out;
+}
+
+// A new item of a sorted list goes first or last with one comparison when
+// it sorts there, and to its place among the others otherwise.
+TEST_F(CtlFrameListTest, ANewItemOfASortedListTakesItsPlace) {
+    struct Case {
+        std::vector<int32_t> before;
+        int32_t added;
+        std::vector<int32_t> after;
+        uint32_t maxCalls;  // comparisons the placing may take
+    };
+    const Case cases[] = {
+        {{}, 5, {5}, 0},
+        {{5}, 3, {3, 5}, 1},
+        {{5}, 7, {5, 7}, 2},
+        {{3, 5, 7}, 1, {1, 3, 5, 7}, 1},
+        {{3, 5, 7}, 9, {3, 5, 7, 9}, 2},
+        {{3, 5, 7}, 6, {3, 5, 6, 7}, 8},
+        {{3, 5, 7}, 4, {3, 4, 5, 7}, 8},
+    };
+    for (const Case& c : cases) {
+        const FrameId list = MakeList(0, CtlFrameListProc);
+        for (int32_t code : c.before)
+            CtlFrameListAddItem(list, 0, code, CtlTextSelectableProc, 0);
+        CtlFrameListSetSortHandler(list, CodeAfter);
+        s_sortCalls = 0;
+        CtlFrameListAddItem(list, 0, c.added, CtlTextSelectableProc, 0);
+        EXPECT_EQ(c.after, Codes(list)) << "adding " << c.added;
+        EXPECT_LE(s_sortCalls, c.maxCalls) << "adding " << c.added;
+        // Laid out in that order.
+        Frame();
+        float top = 1e9f;
+        for (int32_t code : c.after) {
+            RectF r;
+            CtlFrameListGetItemRect(&r, list, code);
+            EXPECT_LE(r.y0, top) << "adding " << c.added << ": item " << code;
+            top = r.y0;
+        }
+        FrameDestroy(list);
+    }
+}
+
+// The same sort handler set again sorts nothing; message 81 sorts.
+TEST_F(CtlFrameListTest, SettingTheSameSortHandlerAgainDoesNotSort) {
+    const FrameId list = MakeList(0, CtlFrameListProc);
+    for (int32_t code : {3, 1, 2})
+        CtlFrameListAddItem(list, 0, code, CtlTextSelectableProc, 0);
+    CtlFrameListSetSortHandler(list, CodeAfter);
+    ASSERT_EQ((std::vector<int32_t>{1, 2, 3}), Codes(list));
+    CtlFrameListMoveRec move = {1, CTL_FRAME_LIST_LAST, 0};
+    FrameSendMsg(list, CTL_FRAME_LIST_MSG_MOVE_ITEM, &move, 0);
+    s_sortCalls = 0;
+    CtlFrameListSetSortHandler(list, CodeAfter);
+    EXPECT_EQ(0u, s_sortCalls);
+    EXPECT_EQ((std::vector<int32_t>{2, 3, 1}), Codes(list));
+    CtlFrameListSort(list);
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), Codes(list));
+    // Taking the handler away sorts nothing either.
+    FrameSendMsg(list, CTL_FRAME_LIST_MSG_MOVE_ITEM, &move, 0);
+    s_sortCalls = 0;
+    CtlFrameListSetSortHandler(list, nullptr);
+    EXPECT_EQ(0u, s_sortCalls);
+    EXPECT_EQ((std::vector<int32_t>{2, 3, 1}), Codes(list));
+}
+
+void PlaceAllAtFive(const TFArray<FrameId>& items, const FrameLayoutRec*) {
+    for (FrameId item : items)
+        FrameSetPlacement(item, {5, 5}, {10, 10});
+}
+
+void FixedNativeSize(const TFArray<FrameId>& items, const FrameNativeSizeRec* query) {
+    if (query->nativeSize)
+        *query->nativeSize = {11, 7.0f * static_cast<float>(items.Count())};
+}
+
+// Handlers replace the built-in layout and native size whole; without items
+// the native width of style 0x200 is 0.
+TEST_F(CtlFrameListTest, HandlersReplaceTheBuiltInLayoutAndNativeSize) {
+    const FrameId list = MakeList(CTL_FRAME_LIST_STYLE_NATIVE_WIDTH, CtlFrameListProc);
+    EXPECT_FLOAT_NEAR(0, FrameMeasureNativeSize(list, {150, 0}).x);
+    Add(list, 1, u"abc");
+    Add(list, 2, u"abcdef");
+    CtlSetMsg83(list, reinterpret_cast<void*>(PlaceAllAtFive));
+    CtlFrameListSetSizeHandler(list, FixedNativeSize);
+    Frame();
+    RectF r;
+    CtlFrameListGetItemRect(&r, list, 2);
+    EXPECT_FLOAT_NEAR(5, r.x0);
+    EXPECT_FLOAT_NEAR(5, r.y0);
+    EXPECT_FLOAT_NEAR(10, r.x1 - r.x0);
+    const Vec2 native = FrameMeasureNativeSize(list, {150, 0});
+    EXPECT_FLOAT_NEAR(11, native.x);
+    EXPECT_FLOAT_NEAR(14, native.y);
+}
+
+uint32_t s_layoutPasses;
+void CountingPasses(const TFArray<FrameId>&, const FrameLayoutRec*) {
+    ++s_layoutPasses;
+}
+
+// With style 0x100 a hidden item keeps its place in the layout and the
+// native size, and showing or hiding an item lays nothing out again.
+TEST_F(CtlFrameListTest, HiddenItemsKeepTheirPlaceUnderStyle0x100) {
+    const FrameId list = MakeList(CTL_FRAME_LIST_STYLE_KEEP_HIDDEN, CtlFrameListProc);
+    Add(list, 1, u"a", CTL_TEXT_SELECTABLE_STYLE_SINGLE_LINE);
+    Add(list, 2, u"b", CTL_TEXT_SELECTABLE_STYLE_SINGLE_LINE);
+    Add(list, 3, u"c", CTL_TEXT_SELECTABLE_STYLE_SINGLE_LINE);
+    CtlFrameListShowItem(list, 2, false);
+    Frame();
+    RectF r3;
+    CtlFrameListGetItemRect(&r3, list, 3);
+    EXPECT_FLOAT_NEAR(0, r3.x0);
+    EXPECT_FLOAT_NEAR(300 - 66, r3.y0);
+    EXPECT_FLOAT_NEAR(66, FrameMeasureNativeSize(list, {150, 0}).y);
+    // Without the style a hidden item leaves the native size at once.
+    const FrameId plain = MakeList(0, CtlFrameListProc);
+    Add(plain, 1, u"a", CTL_TEXT_SELECTABLE_STYLE_SINGLE_LINE);
+    Add(plain, 2, u"b", CTL_TEXT_SELECTABLE_STYLE_SINGLE_LINE);
+    EXPECT_FLOAT_NEAR(44, FrameMeasureNativeSize(plain, {150, 0}).y);
+    CtlFrameListShowItem(plain, 2, false);
+    EXPECT_FLOAT_NEAR(22, FrameMeasureNativeSize(plain, {150, 0}).y);
+    FrameDestroy(plain);
+
+    struct Case {
+        uint32_t styles;
+        uint32_t passes;  // layout passes after hiding and showing an item
+    };
+    for (const Case& c : {Case{CTL_FRAME_LIST_STYLE_KEEP_HIDDEN, 0}, Case{0, 1}}) {
+        const FrameId counted = MakeList(c.styles, CtlFrameListProc);
+        Add(counted, 1, u"a", CTL_TEXT_SELECTABLE_STYLE_SINGLE_LINE);
+        Add(counted, 2, u"b", CTL_TEXT_SELECTABLE_STYLE_SINGLE_LINE);
+        CtlSetMsg83(counted, reinterpret_cast<void*>(CountingPasses));
+        Frame();
+        s_layoutPasses = 0;
+        CtlFrameListShowItem(counted, 2, false);
+        Frame();
+        EXPECT_EQ(c.passes, s_layoutPasses) << "styles " << c.styles << ", hiding";
+        s_layoutPasses = 0;
+        CtlFrameListShowItem(counted, 2, true);
+        Frame();
+        EXPECT_EQ(c.passes, s_layoutPasses) << "styles " << c.styles << ", showing";
+        FrameDestroy(counted);
+    }
+}
+
+// Style 0x800 selects an item only when it is the list's one item: a second
+// item selects nothing, even with the selection cleared.
+TEST_F(CtlFrameListTest, OnlyTheOneItemOfAList0x800IsSelectedOnAdding) {
+    const FrameId list = MakeList(CTL_FRAME_LIST_STYLE_SELECT_ONLY);
+    const FrameId a = Add(list, 1, u"a");
+    int32_t code = 0;
+    EXPECT_EQ(1u, CtlFrameListGetSelection(list, &code));
+    EXPECT_EQ(1, code);
+    CtlFrameListClearSelection(list);
+    EXPECT_EQ(0u, Selected(a));
+    const FrameId b = Add(list, 2, u"b");
+    EXPECT_EQ(0u, CtlFrameListGetSelection(list, &code));
+    EXPECT_EQ(0u, Selected(a));
+    EXPECT_EQ(0u, Selected(b));
+    // Without the style the one item is not selected either.
+    const FrameId plain = MakeList(0);
+    Add(plain, 1, u"a");
+    EXPECT_EQ(0u, CtlFrameListGetSelection(plain, &code));
 }
 
 uint32_t s_layoutCalls;

@@ -70,12 +70,13 @@ MsgQueue* GcGetPollGroup() {
 void GcApiUpdateLoggedIn() {
     uint8_t userId[16];
     GcApiGetPortalUserId(userId);
-    const uint32_t loggedIn = (!GcIdIsZero(userId) && GcAuthIsLoggedIn()) ? 1 : 0;
+    // A login that ended without the account's configuration data (a time-
+    // out, a server that never sent them) is no login.
+    const uint32_t loggedIn =
+        (!GcIdIsZero(userId) && GcAuthIsLoggedIn() && GcAccountGetConfigDataError() != CLIENT_ERR_PENDING) ? 1 : 0;
     if (loggedIn == s_loggedIn)
         return;
     s_loggedIn = loggedIn;
-    if (loggedIn && GcAccountGetConfigDataError() == CLIENT_ERR_PENDING)
-        LogPrintf(LOG_ERROR, "GcApi: logged in before the account's configuration data arrived");
     GcPostEvent(GC_API_EVENT_LOGGED_IN, &loggedIn, sizeof(loggedIn));
 }
 

@@ -214,10 +214,17 @@ int32_t GcGameConnProc(uint32_t code, IoSocket* socket, uint32_t bytes, const vo
                 return 0;
             MsgResult result{};
             MsgConnDispatch(&result, s_gameConn, data, bytes, nullptr);
-            if (!result.IsSuccess())
-                LogPrintf(LOG_ERROR, "GcGame: %s (message %d)", result.error ? result.error : "dispatch failed",
-                          result.msgId);
-            return result.IsSuccess() ? 1 : 0;
+            if (result.IsSuccess())
+                return 1;
+            const char* error = result.error ? result.error : "dispatch failed";
+            LogPrintf(LOG_ERROR, "GcGame: %s (message %d)", error, result.msgId);
+            // The disconnect report names the message the client could not
+            // take, unless the server's own report came first.
+            if (!s_disconnectCode && !s_disconnectText[0] && result.msgId > 0) {
+                s_disconnectCode = static_cast<uint32_t>(result.msgId);
+                StrCopyFromAscii(s_disconnectText, error, GC_DISCONNECT_TEXT_CHARS);
+            }
+            return 0;
         }
         default:
             DEFAULT_FATAL(code);

@@ -106,6 +106,19 @@ TEST_F(GcGameTest, DisconnectSaysGoodbyeAndTheNextJoinWaits) {
     ASSERT_TRUE(m_events.PumpUntil([] { return GcApiGetGameConn() == nullptr && GcTransCount() == 0; }));
 }
 
+// A message the client cannot read ends the connection, and the report
+// names that message's id, which the disconnect line logs.
+TEST_F(GcGameTest, AnUnreadableMessageIsNamedInTheDisconnectReport) {
+    Join([](CGcServer& s) { return s.Send(CGcMsgBuilder(4).U32(40)) && s.Send(CGcMsgBuilder(32382).U32(7)); });
+    ASSERT_TRUE(Finish(m_game)) << m_game.Failure();
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_GAME_CLOSED) != nullptr; }));
+    const GcDisconnectReport report = FindPosted(GC_API_EVENT_GAME_CLOSED)->As<GcDisconnectReport>();
+    EXPECT_EQ(CLIENT_ERR_DISCONNECTED, report.errInfo.error);
+    EXPECT_EQ(32382u, report.code);
+    EXPECT_EQ(std::u16string(u"ERR_NO_HANDLER"), std::u16string(report.text));
+    ASSERT_TRUE(m_events.PumpUntil([] { return GcApiGetGameConn() == nullptr; }));
+}
+
 // A game server that cannot be reached: two retries, then the join ends
 // with ErrGameConnectFailed.
 TEST_F(GcGameTest, UnreachableGameServer) {

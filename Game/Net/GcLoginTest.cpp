@@ -1,12 +1,15 @@
 #include "Core/Common/PropContext.h"
 #include "Game/Content/ConstProgram.h"
+#include "Core/Platform/Common/Time.h"
 #include "Game/Net/GcClient.h"
+#include "Game/Net/GcInternal.h"
 #include "Game/Net/GcLoopbackSupport.h"
 #include "Game/Net/GcTrans.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -310,6 +313,47 @@ TEST_F(GcLoginTest, TheLoginCountsAsLoggedInOnlyWhenItEnds) {
     ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     EXPECT_EQ(1u, FindPosted(GC_API_EVENT_LOGGED_IN)->As<uint32_t>());
     EXPECT_EQ(1u, GcApiIsLoggedIn());
+    EXPECT_FALSE(log.Has(std::string_view("before the account's configuration data"))) << testing::PrintToString(log.Lines());
+}
+
+// The system's clock, moved on by the test.
+uint32_t s_clockAheadMs;
+uint32_t ClockAhead() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + s_clockAheadMs;
+}
+
+// A login that the server accepts (17) but never ends (no 22, no 27): its
+// time-out makes it a failed login, told by its error, and the client
+// never counts as logged in without the account's configuration data.
+TEST_F(GcLoginTest, ALoginThatNeverEndsFailsAtItsTimeOutWithoutLoggingIn) {
+    TestSupport::CLogLines log;
+    s_clockAheadMs = 0;
+    TimeSetTestClock(ClockAhead);
+    m_auth.Run([](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        std::vector<GcWireMsg> seen;
+        GcWireMsg login;
+        GcWireMsg sysInfo;
+        if (!OpenSession(s, &opening, &seen) || !s.ReadUntil(5, &login))
+            return false;
+        return s.SendAll({LoginReplies(login.U32(0), {1}).front()}) && s.ReadUntil(15, &sysInfo);
+    });
+    GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Alias", 0);
+    const bool accepted = m_events.PumpUntil([] { return GcAuthIsLoggedIn(); }) && Finish(m_auth);
+    // Well short of the time-out the login still waits.
+    s_clockAheadMs = Gc::GC_TRANS_TIMEOUT_MS / 2;
+    m_events.Pump();
+    const bool waitedBefore = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) == nullptr;
+    s_clockAheadMs = Gc::GC_TRANS_TIMEOUT_MS;
+    const bool ended = m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; });
+    TimeSetTestClock(nullptr);
+    ASSERT_TRUE(accepted) << m_auth.Failure();
+    EXPECT_TRUE(waitedBefore);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(CLIENT_ERR_TIMEOUT, FindPosted(GC_API_EVENT_ACCOUNT_LOGIN)->As<GcLoginResult>().errInfo.error);
+    EXPECT_EQ(0u, GcApiIsLoggedIn());
+    EXPECT_EQ(0u, CountPosted(GC_API_EVENT_LOGGED_IN));
     EXPECT_FALSE(log.Has(std::string_view("before the account's configuration data"))) << testing::PrintToString(log.Lines());
 }
 

@@ -390,16 +390,20 @@ TEST_F(ViewStateTest, TheMissionsResultsReachTheViewThroughItsHost) {
     m_context->SetView(VIEW_GAMEPLAY);
     GcDisconnectReport* left = new GcDisconnectReport();
     left->errInfo = ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, 4, 182);
-    left->code = 3;
     StrCopy(left->text, u"gone", GC_DISCONNECT_TEXT_CHARS);
+    left->code = 32382;
+    TestSupport::CLogLines lines;
     mission.OnGameLeft(*left);
     delete left;
+    // The line names the message the report names.
+    EXPECT_TRUE(lines.Has(std::string_view("Disconnect - bad message id = 32382 'gone'")))
+        << testing::PrintToString(lines.Lines());
     EXPECT_FALSE(m_context->m_flags & View::FLAG_CONNECTED);
     EXPECT_FALSE(MissionIsPlayerConnected());
     EXPECT_EQ(m_context->GetView(), VIEW_LOGIN);
     const ViewDisconnectRecord& record = LastDisconnect();
     EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, 4, 182), record.reason));
-    EXPECT_EQ(3u, record.code);
+    EXPECT_EQ(32382u, record.code);
     EXPECT_EQ(std::u16string(u"gone"), std::u16string(record.text));
 
     Log().clear();

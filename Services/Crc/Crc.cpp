@@ -334,25 +334,76 @@ const CpuCrcFeatures& Features() {
     return s_features;
 }
 
+// The features the dispatch below uses; CrcForcePath narrows them.
+CpuCrcFeatures s_use = Features();
+// The path the thread's last check took.
+thread_local CrcPath s_lastPath = CRC_PATH_TABLE;
+
 }  // namespace
+
+bool CrcPathAvailable(CrcPath path) {
+    switch (path) {
+        case CRC_PATH_AUTO:
+        case CRC_PATH_TABLE:
+            return true;
+        case CRC_PATH_HW:
+            return Features().clmul;
+        case CRC_PATH_WIDE:
+            return Features().wide;
+    }
+    return false;
+}
+
+CrcPath CrcLastPath() {
+    return s_lastPath;
+}
+
+bool CrcForcePath(CrcPath path) {
+    if (!CrcPathAvailable(path))
+        return false;
+    const CpuCrcFeatures& f = Features();
+    switch (path) {
+        case CRC_PATH_AUTO:
+        case CRC_PATH_WIDE:
+            s_use = f;
+            break;
+        case CRC_PATH_TABLE:
+            s_use = {false, false, false};
+            break;
+        case CRC_PATH_HW:
+            s_use = {f.sse42, f.clmul, false};
+            break;
+    }
+    return true;
+}
 
 uint32_t CrcCompute(uint32_t previousCrc, const void* data, uint32_t bytes) {
     ASSERTMSG(data || !bytes, "data || !bytes");
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    if (bytes >= CRC_WIDE_MIN_BYTES && Features().wide)
+    if (bytes >= CRC_WIDE_MIN_BYTES && s_use.wide) {
+        s_lastPath = CRC_PATH_WIDE;
         return ~Crc32Wide(~previousCrc, p, bytes);
-    if (bytes >= CRC_FOLD_MIN_BYTES && Features().clmul)
+    }
+    if (bytes >= CRC_FOLD_MIN_BYTES && s_use.clmul) {
+        s_lastPath = CRC_PATH_HW;
         return ~Crc32Clmul(~previousCrc, p, bytes);
+    }
+    s_lastPath = CRC_PATH_TABLE;
     return ~TableUpdate(s_crc32Tables, ~previousCrc, p, bytes);
 }
 
 uint32_t Crc32cCompute(uint32_t previousCrc, const void* data, uint32_t bytes) {
     ASSERTMSG(data || !bytes, "data || !bytes");
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    if (bytes >= CRC_WIDE_MIN_BYTES && Features().wide)
+    if (bytes >= CRC_WIDE_MIN_BYTES && s_use.wide) {
+        s_lastPath = CRC_PATH_WIDE;
         return ~Crc32cWide(~previousCrc, p, bytes);
-    if (Features().sse42)
+    }
+    if (s_use.sse42) {
+        s_lastPath = CRC_PATH_HW;
         return ~Crc32cHwUpdate(~previousCrc, p, bytes);
+    }
+    s_lastPath = CRC_PATH_TABLE;
     return ~TableUpdate(s_crc32cTables, ~previousCrc, p, bytes);
 }
 

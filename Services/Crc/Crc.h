@@ -22,3 +22,18 @@ uint32_t Crc32cCompute(uint32_t previousCrc, const void* data, uint32_t bytes);
 bool Crc32cHasHardware();
 uint32_t Crc32cComputeHw(uint32_t previousCrc, const void* data, uint32_t bytes);
 uint32_t Crc32cComputeTable(uint32_t previousCrc, const void* data, uint32_t bytes);
+
+// The paths the two checks can take. CrcForcePath makes both take one path
+// (where it applies to the call's length) until it is called again with
+// CRC_PATH_AUTO; it returns false, changing nothing, for a path the
+// processor lacks. For tests, which check every path a machine has.
+enum CrcPath {
+    CRC_PATH_AUTO,   // the fastest the processor has
+    CRC_PATH_TABLE,  // tables alone
+    CRC_PATH_HW,     // 16-byte carry-less folding for CRC-32, the CRC32 instruction for CRC-32C
+    CRC_PATH_WIDE,   // 64-byte folding (AVX-512 VPCLMULQDQ) from 256 bytes on, CRC_PATH_HW below
+};
+bool CrcPathAvailable(CrcPath path);
+bool CrcForcePath(CrcPath path);
+// The path the calling thread's last CrcCompute or Crc32cCompute took.
+CrcPath CrcLastPath();

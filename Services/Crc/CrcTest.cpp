@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,6 +127,104 @@ TEST(CrcTest, HardwareAndTableCrc32cAgree) {
             << offset << " " << n;
     }
     EXPECT_EQ(Crc32cCompute(0, data.data(), 150000), Crc32cComputeTable(0, data.data(), 150000));
+}
+
+// Each path the processor has, forced in turn, against zlib and the table.
+class CrcPathTest : public ::testing::TestWithParam<CrcPath> {
+protected:
+    void SetUp() override {
+        if (!CrcForcePath(GetParam()))
+            GTEST_SKIP() << "the processor lacks this path";
+    }
+    void TearDown() override { CrcForcePath(CRC_PATH_AUTO); }
+};
+
+TEST_P(CrcPathTest, AgreesWithZlibAndTheTableAtEveryLengthAndAlignment) {
+    const Bytes data = RandomBytes(4096 + 64, 5);
+    for (size_t offset = 0; offset < 64; offset += (offset < 16 ? 1 : 7)) {
+        for (uint32_t n = 0; n <= 1300; ++n) {
+            const uint8_t* p = data.data() + offset;
+            ASSERT_EQ(CrcCompute(0x9E3779B9u, p, n), Zlib(0x9E3779B9u, p, n)) << "offset " << offset << " bytes " << n;
+            ASSERT_EQ(Crc32cCompute(0x9E3779B9u, p, n), Crc32cComputeTable(0x9E3779B9u, p, n))
+                << "offset " << offset << " bytes " << n;
+        }
+    }
+    // Long buffers cross every stream width and fold loop many times.
+    std::mt19937 rng(13);
+    for (int i = 0; i < 30; ++i) {
+        const uint32_t n = rng() % (1 << 19);
+        const Bytes big = RandomBytes(n + 64, rng());
+        const uint32_t previous = rng();
+        const uint8_t* p = big.data() + rng() % 64;
+        ASSERT_EQ(CrcCompute(previous, p, n), Zlib(previous, p, n)) << n;
+        ASSERT_EQ(Crc32cCompute(previous, p, n), Crc32cComputeTable(previous, p, n)) << n;
+    }
+}
+
+// Each length takes the path the forced one allows: the folds from their
+// least lengths on (CRC-32 16-byte folding from 128 bytes, 64-byte folding
+// from 256), the CRC32 instruction at any length.
+TEST_P(CrcPathTest, EachLengthTakesThePathItIsForcedOnto) {
+    const CrcPath path = GetParam();
+    const Bytes data = RandomBytes(600, 6);
+    for (uint32_t n : {0u, 1u, 127u, 128u, 255u, 256u, 600u}) {
+        // Each call names its own path, whatever the one before took.
+        CrcForcePath(CRC_PATH_TABLE);
+        CrcCompute(0, data.data(), 0);
+        ASSERT_EQ(CRC_PATH_TABLE, CrcLastPath());
+        CrcForcePath(path);
+        CrcCompute(0, data.data(), n);
+        const CrcPath crc32 = path == CRC_PATH_TABLE || n < 128 ? CRC_PATH_TABLE
+                              : path == CRC_PATH_WIDE && n >= 256 ? CRC_PATH_WIDE
+                                                                  : CRC_PATH_HW;
+        EXPECT_EQ(crc32, CrcLastPath()) << "CRC-32, " << n << " bytes";
+        Crc32cCompute(0, data.data(), n);
+        const CrcPath crc32c = path == CRC_PATH_TABLE              ? CRC_PATH_TABLE
+                               : path == CRC_PATH_WIDE && n >= 256 ? CRC_PATH_WIDE
+                                                                   : CRC_PATH_HW;
+        EXPECT_EQ(crc32c, CrcLastPath()) << "CRC-32C, " << n << " bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CrcPathTest, ::testing::Values(CRC_PATH_TABLE, CRC_PATH_HW, CRC_PATH_WIDE),
+                         [](const ::testing::TestParamInfo<CrcPath>& info) {
+                             switch (info.param) {
+                                 case CRC_PATH_TABLE: return std::string("Table");
+                                 case CRC_PATH_HW: return std::string("Hardware");
+                                 case CRC_PATH_WIDE: return std::string("Wide");
+                                 default: return std::string("Auto");
+                             }
+                         });
+
+TEST(CrcTest, AnAbsentPathIsRefusedAndChangesNothing) {
+    const Bytes data = RandomBytes(1000, 9);
+    const uint32_t expected = Zlib(0, data.data(), data.size());
+    ASSERT_TRUE(CrcForcePath(CRC_PATH_TABLE));
+    if (!CrcPathAvailable(CRC_PATH_WIDE)) {
+        EXPECT_FALSE(CrcForcePath(CRC_PATH_WIDE));
+    }
+    EXPECT_EQ(CrcCompute(0, data.data(), 1000), expected);
+    EXPECT_EQ(CRC_PATH_TABLE, CrcLastPath());
+    ASSERT_TRUE(CrcForcePath(CRC_PATH_AUTO));
+    EXPECT_EQ(CrcCompute(0, data.data(), 1000), expected);
+    // Back to the fastest path the processor has.
+    const CrcPath fastest = CrcPathAvailable(CRC_PATH_WIDE) ? CRC_PATH_WIDE
+                            : CrcPathAvailable(CRC_PATH_HW) ? CRC_PATH_HW
+                                                            : CRC_PATH_TABLE;
+    EXPECT_EQ(fastest, CrcLastPath());
+}
+
+// The paths offered are those the processor has, so that no path it has is
+// skipped.
+TEST(CrcTest, ThePathsOfferedAreThoseTheProcessorHas) {
+    __builtin_cpu_init();
+    const bool hw = __builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("pclmul");
+    const bool wide = hw && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                      __builtin_cpu_supports("vpclmulqdq");
+    EXPECT_TRUE(CrcPathAvailable(CRC_PATH_AUTO));
+    EXPECT_TRUE(CrcPathAvailable(CRC_PATH_TABLE));
+    EXPECT_EQ(hw, CrcPathAvailable(CRC_PATH_HW));
+    EXPECT_EQ(wide, CrcPathAvailable(CRC_PATH_WIDE));
 }
 
 TEST(CrcDeathTest, NullDataWithBytesAsserts) {

@@ -422,10 +422,13 @@ void MsgConnDispatch(MsgResult* result, MsgConn* mc, const void* bytes, uint32_t
     mc->recvCipher.Process(plain, count, data);
 
     Msg::DispatchStream(result, mc, userData);
-    if (!result->IsSuccess()) {
+    // A failed message closes the connection even where the stream reports
+    // it as success (message 1 of protocol 0, the end of a session): what
+    // follows it is never read.
+    if (!result->IsSuccess() || mc->errorState != MSG_ERROR_NONE) {
         mc->open = 0;
-        LogPrintf(LOG_ERROR, "MsgConnDispatch: protocol %u message %d: %s (%s)", mc->protocolId, result->msgId,
-                  result->error, result->function ? result->function : "");
+        LogPrintf(LOG_ERROR, "MsgConnDispatch: protocol %u message %d: %s (%s)", mc->protocolId, mc->msgId,
+                  result->error ? result->error : "dispatch failed", result->function ? result->function : "");
         // Callers of these protocols take success here and learn of the
         // closed connection from the next dispatch.
         if (mc->protocolId != 0 || mc->msgId == 1)

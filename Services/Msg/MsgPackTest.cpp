@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Services/Msg/MsgPerf.h"
 #include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -571,8 +572,8 @@ TEST_F(MsgPackTest, FailedHandlerByProtocol) {
         EXPECT_STREQ(conn.Feed(msg).error, "msgConn already closed");
     }
     {
-        // Message 1 of the game server: taken as success; the connection
-        // stays open, the rest of the read waits for the next one.
+        // Message 1 of the game server: taken as success, but the
+        // connection is closed and the rest of the read is never handled.
         CConn conn(MSG_PROTOCOL_GAME);
         s_recv.calls = 0;
         Bytes one;
@@ -580,18 +581,31 @@ TEST_F(MsgPackTest, FailedHandlerByProtocol) {
         Put32(one, 5);
         Bytes twice = one;
         twice.insert(twice.end(), one.begin(), one.end());
+        TestSupport::CLogLines log;
         const MsgResult result = conn.Feed(twice);
         EXPECT_TRUE(result.IsSuccess());
-        EXPECT_TRUE(MsgConnIsOpen(conn.mc));
+        EXPECT_TRUE(log.Has(std::string_view("MsgConnDispatch: protocol 0 message 1: dispatch failed")))
+            << testing::PrintToString(log.Lines());
+        EXPECT_EQ(conn.mc->errorState, MSG_ERROR_DISPATCH_FAILED);
+        EXPECT_FALSE(MsgConnIsOpen(conn.mc));
         EXPECT_EQ(s_recv.calls, 1);
         s_recv.answer = 1;
-        // The rest waits for the next read.
-        EXPECT_TRUE(conn.Feed(Bytes()).IsSuccess());
-        EXPECT_EQ(s_recv.calls, 1);
         Bytes ints;
         Put16(ints, 14);
-        EXPECT_TRUE(conn.Feed(ints).IsSuccess());
-        EXPECT_EQ(s_recv.calls, 3);
+        EXPECT_STREQ(conn.Feed(ints).error, "msgConn already closed");
+        EXPECT_EQ(s_recv.calls, 1);
+    }
+    {
+        // Message 1 of the game server handled: the connection stays open.
+        CConn conn(MSG_PROTOCOL_GAME);
+        s_recv.calls = 0;
+        s_recv.answer = 1;
+        Bytes one;
+        Put16(one, 1);
+        Put32(one, 5);
+        EXPECT_TRUE(conn.Feed(one).IsSuccess());
+        EXPECT_TRUE(MsgConnIsOpen(conn.mc));
+        EXPECT_EQ(s_recv.calls, 1);
     }
 }
 

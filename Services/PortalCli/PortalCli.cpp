@@ -354,6 +354,11 @@ void SetReloginRunning(bool running) {
     s_reloginRunning = running;
 }
 
+bool Stopping() {
+    CCritSectLock hold(Lock());
+    return s_stopping;
+}
+
 }  // namespace PortalCli
 
 namespace {
@@ -363,7 +368,11 @@ class CPortalReauthNotify final : public IPortalCliLoginNotify {
 public:
     void OnRequestEnded() override { delete this; }
     void OnError(const ClientErrInfo& error) override {
-        LogPrintf(LOG_ERROR, "PortalCli: re-login failed (%u)", error.error);
+        // The client's own stop ends a re-login still on its way: no failure.
+        if (PortalCli::Stopping())
+            LogPrintf(LOG_DEBUG, "PortalCli: re-login ended by the stop (%u)", error.error);
+        else
+            LogPrintf(LOG_ERROR, "PortalCli: re-login failed (%u)", error.error);
         PortalCli::SetReloginRunning(false);
         PortalCliReauth(0);
     }

@@ -62,6 +62,8 @@ void ClearLoginState(bool notifyLogout);
 void NotifyLogin(const Guid& userId);
 void NotifyRelogin();
 void SetReloginRunning(bool running);
+// Whether PortalCliDestroy is stopping the socket manager.
+bool Stopping();
 // Whether the gate has an address or a host name to look up.
 bool GateConfigured();
 

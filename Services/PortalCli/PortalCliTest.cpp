@@ -259,6 +259,26 @@ TEST_F(PortalCliTest, StoppingTriesNoReLogin) {
     PortalCliAddEventNotify(&m_events);
 }
 
+// A re-login still waiting for the portal when the client stops is ended by
+// that stop, which is no failure of the re-login.
+TEST_F(PortalCliTest, AReLoginCutShortByTheStopIsNoFailure) {
+    LogIn();
+    m_server.SetSilent("LoginSrpStart");
+    const size_t starts = m_server.CountRequests("LoginSrpStart");
+    m_server.DropClient();
+    ASSERT_TRUE(WaitUntil([&] { return m_server.CountRequests("LoginSrpStart") > starts; }));
+    TestSupport::CLogLines log;
+    PortalCliRemoveEventNotify(&m_events);
+    PortalCliDestroy();
+    EXPECT_EQ(0u, log.Count("re-login failed")) << testing::PrintToString(log.Lines());
+    m_server.ClearReply("LoginSrpStart");
+    // As TearDown expects.
+    NetAddress gate;
+    AddressSetIPv4(INADDR_LOOPBACK, m_server.GetPort(), &gate);
+    PortalCliInit(104, &gate, nullptr);
+    PortalCliAddEventNotify(&m_events);
+}
+
 TEST_F(PortalCliTest, PasswordChange) {
     LogIn();
     // More than 15 bytes would be cut by the server: refused before sending.

@@ -557,6 +557,32 @@ void CPeers::AcceptAccountLogin(uint32_t waitMs, bool play) {
     m_auth.Run([this, waitMs, play](Peers::CGcServer& s) { return LogIn(s, waitMs) && (!play || Play(s, waitMs)); });
 }
 
+void CPeers::AcceptLoginThenFallSilent(uint32_t waitMs) {
+    m_auth.Run([this, waitMs](Peers::CGcServer& s) {
+        std::vector<uint8_t> opening;
+        bool accepted = false;
+        for (uint32_t waited = 0; !accepted && waited < waitMs && !m_stopping; waited += ACCEPT_SLICE_MS)
+            accepted = s.Accept(16, &opening, ACCEPT_SLICE_MS);
+        if (!accepted || !s.Handshake({Peers::CGcMsgBuilder(1).U32(0x5E55).Bytes()})) {
+            s.Fail("no connection");
+            return false;
+        }
+        Peers::GcWireMsg login;
+        if (!s.ReadUntil(MSG_LOGIN, &login, nullptr, 30000)) {
+            s.Fail("login request");
+            return false;
+        }
+        if (!s.SendAll({LoginReplies(login.U32(0)).front()}))
+            return false;
+        m_loginAccepted = true;
+        // Silent from here on: whatever the client sends is read and left.
+        Peers::GcWireMsg any;
+        while (!m_stopping)
+            s.Read(&any, ACCEPT_SLICE_MS);
+        return true;
+    });
+}
+
 void CPeers::AcceptLogInThenLogouts(uint32_t waitMs) {
     m_auth.Run([this, waitMs](Peers::CGcServer& s) {
         if (!LogIn(s, waitMs))

@@ -44,6 +44,10 @@ public:
     // for its connection up to waitMs. With play it then takes the
     // character select and the game redirect, which names the game server.
     void AcceptAccountLogin(uint32_t waitMs, bool play = false);
+    // The authentication server takes the login (its reply 17) and then
+    // says nothing more until the peers stop; LoginAccepted tells when.
+    void AcceptLoginThenFallSilent(uint32_t waitMs);
+    bool LoginAccepted() const { return m_loginAccepted; }
     // How far the game server takes the client: its join (the opening
     // record and the handshake, which admits it); then the travel to
     // ROAD_START and the client's word that the map is loaded or that it
@@ -172,6 +176,7 @@ private:
     std::vector<SkillUse> m_skillsUsed;
     bool m_stopped = false;
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_loginAccepted{false};
     std::atomic<bool> m_dropGame{false};
     std::atomic<bool> m_demoDefeat{false};
     std::atomic<uint32_t> m_demoSaves{0};

@@ -11,6 +11,7 @@
 #include "Core/Platform/Common/MemStats.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlFrameList.h"
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlView.h"
@@ -37,6 +38,7 @@
 #include "Game/Portal/PortalModel.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/Net/GcApi.h"
+#include "Game/Net/GcTrans.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlSelectionGrid.h"
 #include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
@@ -82,6 +84,7 @@
 #include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
 
+#include <chrono>
 #include <SDL.h>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -2112,6 +2115,35 @@ TEST_F(CRoadTest, APortalThatDoesNotAnswerEndsTheLogInWithItsError) {
     ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
     ASSERT_TRUE(LoginFailureShown(std::chrono::seconds(120))) << "no error for a portal that does not answer";
     BoxShown("login-no-answer", SceneChild(LOGIN_SCENE_CHILD_ERROR));
+}
+
+// The clock of the client's time-outs, moved on by a test.
+uint32_t s_clockAheadMs;
+uint32_t ClockAhead() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + s_clockAheadMs;
+}
+
+// An authentication server that takes the login (17) and never ends it (no
+// 22, no 27): at the login's time-out the login page shows its error and
+// the character list never comes.
+TEST_F(CRoadTest, ALoginThatNeverEndsIsToldOnTheLoginPage) {
+    if (m_parent)
+        return;
+    m_peers->AcceptLoginThenFallSilent(AUTH_WAIT_MS);
+    s_clockAheadMs = 0;
+    TimeSetTestClock(ClockAhead);
+    ASSERT_TRUE(m_client.Start(LaunchLine()));
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD));
+    ASSERT_TRUE(m_client.Until([this] { return m_peers->LoginAccepted(); })) << "the login was not accepted";
+    s_clockAheadMs = Gc::GC_TRANS_TIMEOUT_MS + 1000;
+    const bool told = LoginFailureShown();
+    const uint32_t view = Road::CurrentView();
+    TimeSetTestClock(nullptr);
+    EXPECT_TRUE(told) << "no error for a login that never ends";
+    EXPECT_EQ(VIEW_LOGIN, view);
+    BoxShown("login-never-ends", SceneChild(LOGIN_SCENE_CHILD_ERROR));
 }
 
 // A damaged archive (a byte changed in every other 4 KiB): the client

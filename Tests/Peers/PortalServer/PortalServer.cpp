@@ -20,6 +20,7 @@
 #include <sys/random.h>
 
 #include <cstring>
+#include <set>
 
 namespace Peers {
 
@@ -81,6 +82,7 @@ struct CPortalServer::Impl final : IStsInetSocketFactory, IListenerNotify {
     std::map<std::string, PortalAccount> accounts;
     std::map<std::string, std::string> replies;
     std::map<std::string, uint32_t> errors;
+    std::set<std::string> silent;
     std::vector<PortalRequest> requests;
     std::map<std::string, Token> tokens;
     // The last game token issued to each user (by its id's text).
@@ -144,6 +146,8 @@ public:
         bool canned = false;
         {
             std::lock_guard<std::mutex> hold(m_impl->mutex);
+            if (m_impl->silent.count(name))
+                return;
             canned = m_impl->replies.count(name) || m_impl->errors.count(name);
         }
         if (canned)
@@ -387,8 +391,14 @@ void CPortalServer::SetErrorReply(const std::string& name, uint32_t code) {
     m_impl->errors[name] = code;
 }
 
+void CPortalServer::SetSilent(const std::string& name) {
+    std::lock_guard<std::mutex> hold(m_impl->mutex);
+    m_impl->silent.insert(name);
+}
+
 void CPortalServer::ClearReply(const std::string& name) {
     std::lock_guard<std::mutex> hold(m_impl->mutex);
+    m_impl->silent.erase(name);
     m_impl->replies.erase(name);
     m_impl->errors.erase(name);
 }

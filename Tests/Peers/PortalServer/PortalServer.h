@@ -52,6 +52,8 @@ public:
     // success without body; no entry is an error reply 50.
     void SetReply(const std::string& name, const std::string& body);
     void SetErrorReply(const std::string& name, uint32_t code);
+    // The request name gets no answer at all.
+    void SetSilent(const std::string& name);
     // The request name is answered as it was before its canned reply.
     void ClearReply(const std::string& name);
 
