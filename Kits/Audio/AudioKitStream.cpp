@@ -298,7 +298,7 @@ IStreamDecoder* KitOpenDecoder(const uint8_t* data, size_t size) {
 }
 
 IStreamDecoder* KitOpenFileDecoder(const char* path) {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = KitOpenFile(path);
     if (!file)
         return nullptr;
     CByteSource* source = NewIn<CByteSource>(file);
@@ -350,11 +350,13 @@ void Stream::SeekFrame(uint64_t frame) {
     ended = false;
     seekPending = true;
     seekTo = frame;
+    seekSkip = false;
 }
 
-void Stream::SetLoop(bool on, uint32_t start, uint32_t end, int count) {
+void Stream::SetLoop(bool on, bool backAndForth, uint32_t start, uint32_t end, int count) {
     std::lock_guard<std::mutex> held(lock);
     loops = on;
+    bidi = backAndForth;
     loopStart = start;
     loopEnd = end;
     loopsLeft = count;
@@ -526,14 +528,16 @@ bool CStreamer::Service(Stream& s) {
     bool worked = false;
     for (;;) {
         uint32_t epoch, writeAt, room;
-        bool seek, loops;
+        bool seek, skip, loops, bidi;
         uint64_t seekTo;
         uint32_t loopStart, loopEnd;
         {
             std::lock_guard<std::mutex> held(s.lock);
             seek = s.seekPending;
             seekTo = s.seekTo;
+            skip = s.seekSkip;
             s.seekPending = false;
+            s.seekSkip = false;
             if (s.ended && !seek)
                 return worked;
             s.ended = false;
@@ -541,22 +545,34 @@ bool CStreamer::Service(Stream& s) {
             writeAt = (s.readAt + s.fill) % KIT_STREAM_RING_FRAMES;
             room = std::min({KIT_STREAM_RING_FRAMES - s.fill, KIT_STREAM_RING_FRAMES - writeAt, KIT_STREAM_BLOCK_FRAMES});
             loops = s.loops;
+            bidi = s.bidi;
             loopStart = s.loopStart;
             loopEnd = s.loopEnd;
         }
         if (seek) {
+            s.backward = false;
             if (!s.decoder->Seek(seekTo)) {
                 LogPrintf(LOG_ERROR, "Sound: a stream cannot seek to frame %llu", (unsigned long long)seekTo);
                 s.state.store(STREAM_FAILED, std::memory_order_release);
                 return true;
             }
             s.decodeAt = seekTo;
+            if (skip) {
+                int16_t dropped[2];  // one frame of at most two channels
+                s.decodeAt += uint64_t(std::max(0L, s.decoder->Read(dropped, 1)));
+            }
             worked = true;
         }
         if (room < KIT_STREAM_BLOCK_FRAMES / 4 && room < KIT_STREAM_RING_FRAMES - writeAt)
             return worked;  // wait for the mixer to free a worthwhile block
         if (!room)
             return worked;
+        if (s.backward) {
+            if (!FillBackward(s, epoch, writeAt, room, loops && bidi, loopStart))
+                return true;
+            worked = true;
+            continue;
+        }
         if (loops && loopEnd != KIT_STREAM_NO_END)
             room = uint32_t(std::min<uint64_t>(room, loopEnd >= s.decodeAt ? loopEnd + 1 - s.decodeAt : 0));
         const long got = room ? s.decoder->Read(s.ring + size_t(writeAt) * s.channels, room) : 0;
@@ -576,6 +592,17 @@ bool CStreamer::Service(Stream& s) {
         if (!atEnd)
             continue;
         if (loops && s.loopsLeft != 0 && !(got == 0 && s.decodeAt == loopStart)) {
+            if (bidi) {
+                // Back from the frame before the last one given down to the
+                // loop's start; a loop of one frame has no way back.
+                if (s.decodeAt > uint64_t(loopStart) + 1) {
+                    s.backward = true;
+                    s.backFrom = s.decodeAt - 1;
+                } else {
+                    s.ended = true;
+                }
+                continue;
+            }
             if (s.loopsLeft > 0)
                 --s.loopsLeft;
             s.seekPending = true;
@@ -584,6 +611,56 @@ bool CStreamer::Service(Stream& s) {
             s.ended = true;
         }
     }
+}
+
+// One block of a back-and-forth loop's way back: the frames just below
+// backFrom, decoded forwards and put into the ring last first. At the loop's
+// start the stream turns forwards again from the frame after it. False when
+// the stream failed.
+bool CStreamer::FillBackward(Stream& s, uint32_t epoch, uint32_t writeAt, uint32_t room, bool bidi,
+                             uint32_t loopStart) {
+    if (!bidi) {
+        // The loop changed meanwhile: on forwards from here.
+        std::lock_guard<std::mutex> held(s.lock);
+        s.backward = false;
+        if (s.epoch == epoch) {
+            s.seekPending = true;
+            s.seekTo = s.backFrom;
+        }
+        return true;
+    }
+    const uint64_t start = std::min<uint64_t>(loopStart, s.backFrom);
+    const uint32_t n = uint32_t(std::min<uint64_t>(room, s.backFrom - start));
+    const uint64_t from = s.backFrom - n;
+    int16_t* at = s.ring + size_t(writeAt) * s.channels;
+    const long got = n && s.decoder->Seek(from) ? s.decoder->Read(at, n) : n ? -1 : 0;
+    for (long i = 0, j = got - 1; i < j; ++i, --j) {
+        for (uint32_t c = 0; c < s.channels; ++c)
+            std::swap(at[size_t(i) * s.channels + c], at[size_t(j) * s.channels + c]);
+    }
+    std::lock_guard<std::mutex> held(s.lock);
+    if (s.epoch != epoch)
+        return true;  // the mixer sought meanwhile
+    if (got < 0) {
+        LogPrintf(LOG_ERROR, "Sound: a damaged stream stopped at frame %llu", (unsigned long long)from);
+        s.ended = true;
+        s.state.store(STREAM_FAILED, std::memory_order_release);
+        return false;
+    }
+    s.fill += uint32_t(got);
+    s.decodeAt = from + uint64_t(got);
+    s.backFrom = got ? from : start;
+    if (s.backFrom <= start) {
+        // Sought to the start itself, which a restart decodes exactly, and
+        // on from the frame after it.
+        s.backward = false;
+        if (s.loopsLeft > 0)
+            --s.loopsLeft;
+        s.seekPending = true;
+        s.seekTo = start;
+        s.seekSkip = true;
+    }
+    return true;
 }
 
 }  // namespace AudioKit
