@@ -622,8 +622,10 @@ IEmitter* CContext::CreateEmitter(IEmitterNotify* notify) {
 
 void CContext::CreateExternalPlaylist(const wchar* path, uint64_t token) {
     {
+        // Before the start (or without sound) nothing is kept: no cue would
+        // open it, and its token would refuse a later registration.
         CCritSectLock lock(m_lock);
-        if (!ExternalPlaylistRegister(path, token))
+        if (!m_initialized || !ExternalPlaylistRegister(path, token))
             return;
     }
     PostCue(CUE_OPEN_PLAYLISTS, 0);
