@@ -243,6 +243,36 @@ TEST(PolygonRasterizer, ExpandPaintsOnlyCoveredPixels) {
     EXPECT_EQ(painted, 8u);
 }
 
+// Every block row and column of a wider raster, the last of each too, is
+// expanded as the coverage says.
+TEST(PolygonRasterizer, ExpandMatchesTheCoverageOverTheWholeRaster) {
+    CPolygonRasterizer r({96, 128});
+    AddPolygon(&r, {{5, 3}, {95, 60}, {20, 127}});
+    r.Resolve();
+    std::vector<uint8_t> image(96 * 128, 7);
+    r.ExpandToBytes(image.data());
+    uint32_t painted = 0, wrong = 0;
+    for (uint32_t y = 0; y < 128; ++y)
+        for (uint32_t x = 0; x < 96; ++x) {
+            painted += image[y * 96 + x] == 255;
+            if (image[y * 96 + x] != (r.IsCovered(x, y) ? 255 : 7) && wrong++ < 4)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(painted, CountCovered(r));
+    EXPECT_TRUE(r.IsCovered(23, 119)) << "the last block row has coverage";
+    EXPECT_TRUE(r.IsCovered(87, 58)) << "the last block column has coverage";
+}
+
+// A raster of no pixels takes edges and resolves to nothing.
+TEST(PolygonRasterizer, AnEmptyRasterResolvesToNothing) {
+    CPolygonRasterizer r({0, 64});
+    AddPolygon(&r, {{-5, 4}, {10, 4}, {10, 12}, {-5, 12}});
+    r.Resolve();
+    EXPECT_EQ(r.GetPendingPointCount(), 0u);
+    r.ExpandToBytes(nullptr);
+}
+
 TEST(PolygonRasterizer, SetDimsResetsAndResizes) {
     CPolygonRasterizer r({32, 64});
     AddPolygon(&r, {{0, 0}, {8, 0}, {8, 8}, {0, 8}});
