@@ -779,6 +779,11 @@ TEST_F(KitStreamTest, StreamsLoopAndSeek) {
     }
 }
 
+std::vector<float> operator+(std::vector<float> a, const std::vector<float>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // The reference's frames from first to last, each included, in that order
 // (backwards when last < first).
 std::vector<float> ExpectedRun(const KitTestPcm& pcm, size_t first, size_t last) {
@@ -834,6 +839,74 @@ TEST_F(KitStreamTest, StreamsLoopBackAndForth) {
             EXPECT_FALSE(m_system->IsChannelValid(channel));
             m_system->ReleaseSound(sound);
         }
+    }
+}
+
+// The edges of a back-and-forth loop: a loop of two frames bounces between
+// them; one that starts on the stream's last frame has no way back and ends
+// with the stream; a change of mode on the way back plays forwards from
+// where the way back got to; a seek there plays forwards from the seek.
+TEST_F(KitStreamTest, BackAndForthLoopsAtTheirEdges) {
+    for (const StreamCase& c : StreamCases()) {
+        SCOPED_TRACE(c.name);
+        const size_t frames = c.pcm.samples.size() / size_t(c.pcm.channels);
+        const float tolerance = c.name[0] == 'm' ? 8.0f : 1e-3f;
+        Sound* sound = Create(c.bytes, FROM_MEMORY_COPY, "");
+        auto start = [&](uint32_t loopStart, uint32_t loopEnd, int count) {
+            ChannelHandle channel = 0;
+            EXPECT_EQ(m_system->PlaySound(sound, true, &channel), KIT_OK);
+            EXPECT_EQ(m_system->SetMode(channel, KIT_MODE_LOOP_BIDI), KIT_OK);
+            if (loopEnd) {
+                EXPECT_EQ(m_system->SetLoopPoints(channel, loopStart, loopEnd), KIT_OK);
+            }
+            EXPECT_EQ(m_system->SetLoopCount(channel, count), KIT_OK);
+            EXPECT_EQ(m_system->SetPaused(channel, false), KIT_OK);
+            return channel;
+        };
+        auto ends = [&](ChannelHandle channel) {
+            m_system->MixFrames(256);
+            return !m_system->IsChannelValid(channel);
+        };
+
+        ChannelHandle channel = start(3000, 3001, 2);
+        std::vector<float> want = ExpectedRun(c.pcm, 0, 3001);
+        for (int turn = 0; turn < 2; ++turn)
+            for (size_t f : {3000, 3001})
+                for (const float v : ExpectedRun(c.pcm, f, f))
+                    want.push_back(v);
+        ExpectSamePcm(Play(channel, want.size() / 2 + 4096), want, "a loop of two frames", tolerance);
+        EXPECT_TRUE(ends(channel)) << "a loop of two frames";
+
+        channel = start(uint32_t(frames - 1), uint32_t(frames + 1000), -1);
+        ExpectSamePcm(Play(channel, 2 * frames), ExpectedRun(c.pcm, 0, frames - 1), "a loop from the last frame",
+                      tolerance);
+        EXPECT_TRUE(ends(channel)) << "a loop from the last frame";
+
+        // Forwards to the end, 100 frames back, then a forward loop run out:
+        // what the ring held of the way back plays, then forwards from the
+        // frame the way back had reached.
+        channel = start(0, 0, -1);
+        ExpectSamePcm(Play(channel, frames + 100),
+                      ExpectedRun(c.pcm, 0, frames - 1) + ExpectedRun(c.pcm, frames - 2, frames - 101),
+                      "before the change", tolerance);
+        ASSERT_EQ(m_system->SetLoopCount(channel, 0), KIT_OK);
+        ASSERT_EQ(m_system->SetMode(channel, KIT_MODE_LOOP_NORMAL), KIT_OK);
+        const std::vector<float> rest = Play(channel, 3 * frames);
+        EXPECT_TRUE(ends(channel)) << "the change of mode";
+        // rest = frames - 102 down to p, then p up to frames - 1.
+        const size_t restFrames = rest.size() / 2;
+        ASSERT_EQ((2 * frames - 101 - restFrames) % 2, 0u) << restFrames;
+        const size_t turn = (2 * frames - 101 - restFrames) / 2;
+        // No further back than the ring held when the mode changed.
+        ASSERT_GE(turn + KIT_STREAM_RING_FRAMES + 102, frames) << "the way back went on after the change";
+        ExpectSamePcm(rest, ExpectedRun(c.pcm, frames - 102, turn) + ExpectedRun(c.pcm, turn, frames - 1),
+                      "after the change", tolerance);
+
+        channel = start(0, 0, -1);
+        Play(channel, frames + 100);
+        ASSERT_EQ(m_system->SetPositionMs(channel, 0), KIT_OK);
+        ExpectSamePcm(Play(channel, 6000), Expected(c.pcm, 0, 6000), "a seek on the way back");
+        m_system->ReleaseSound(sound);
     }
 }
 
