@@ -230,6 +230,8 @@ public:
         }
         return long(got / frameBytes);
     }
+    // Two frames of the longest layer.
+    uint32_t SettleFrames() const override { return 2 * 1152; }
     bool Seek(uint64_t frame) override {
         m_pendingBytes = m_pendingAt = 0;
         m_done = false;
@@ -273,6 +275,24 @@ IStreamDecoder* OpenOver(CByteSource* source) {
         return nullptr;
     }
     return decoder;
+}
+
+// Seeks to frame through the decoder's settling frames before it (from the
+// start when that is nearer, which decodes exactly), dropping them.
+bool SeekSettled(IStreamDecoder* decoder, uint64_t frame) {
+    const uint64_t before = std::min<uint64_t>(frame, decoder->SettleFrames());
+    if (!decoder->Seek(frame - before))
+        return false;
+    int16_t dropped[512 * 2];  // 512 frames of at most two channels
+    for (uint64_t left = before; left;) {
+        const long got = decoder->Read(dropped, uint32_t(std::min<uint64_t>(left, 512)));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        left -= uint64_t(got);
+    }
+    return true;
 }
 
 IStreamDecoder* OpenSource(CByteSource* source) {
@@ -350,7 +370,7 @@ void Stream::SeekFrame(uint64_t frame) {
     ended = false;
     seekPending = true;
     seekTo = frame;
-    seekSkip = false;
+    seekSettled = false;
 }
 
 void Stream::SetLoop(bool on, bool backAndForth, uint32_t start, uint32_t end, int count) {
@@ -528,16 +548,16 @@ bool CStreamer::Service(Stream& s) {
     bool worked = false;
     for (;;) {
         uint32_t epoch, writeAt, room;
-        bool seek, skip, loops, bidi;
+        bool seek, settled, loops, bidi;
         uint64_t seekTo;
         uint32_t loopStart, loopEnd;
         {
             std::lock_guard<std::mutex> held(s.lock);
             seek = s.seekPending;
             seekTo = s.seekTo;
-            skip = s.seekSkip;
+            settled = s.seekSettled;
             s.seekPending = false;
-            s.seekSkip = false;
+            s.seekSettled = false;
             if (s.ended && !seek)
                 return worked;
             s.ended = false;
@@ -551,16 +571,12 @@ bool CStreamer::Service(Stream& s) {
         }
         if (seek) {
             s.backward = false;
-            if (!s.decoder->Seek(seekTo)) {
+            if (!(settled ? SeekSettled(s.decoder, seekTo) : s.decoder->Seek(seekTo))) {
                 LogPrintf(LOG_ERROR, "Sound: a stream cannot seek to frame %llu", (unsigned long long)seekTo);
                 s.state.store(STREAM_FAILED, std::memory_order_release);
                 return true;
             }
             s.decodeAt = seekTo;
-            if (skip) {
-                int16_t dropped[2];  // one frame of at most two channels
-                s.decodeAt += uint64_t(std::max(0L, s.decoder->Read(dropped, 1)));
-            }
             worked = true;
         }
         if (room < KIT_STREAM_BLOCK_FRAMES / 4 && room < KIT_STREAM_RING_FRAMES - writeAt)
@@ -607,6 +623,7 @@ bool CStreamer::Service(Stream& s) {
                 --s.loopsLeft;
             s.seekPending = true;
             s.seekTo = loopStart;
+            s.seekSettled = true;
         } else {
             s.ended = true;
         }
@@ -614,9 +631,9 @@ bool CStreamer::Service(Stream& s) {
 }
 
 // One block of a back-and-forth loop's way back: the frames just below
-// backFrom, decoded forwards and put into the ring last first. At the loop's
-// start the stream turns forwards again from the frame after it. False when
-// the stream failed.
+// backFrom, decoded forwards (settled, see SettleFrames) and put into the
+// ring last first. At the loop's start the stream turns forwards again from
+// the frame after it. False when the stream failed.
 bool CStreamer::FillBackward(Stream& s, uint32_t epoch, uint32_t writeAt, uint32_t room, bool bidi,
                              uint32_t loopStart) {
     if (!bidi) {
@@ -626,6 +643,7 @@ bool CStreamer::FillBackward(Stream& s, uint32_t epoch, uint32_t writeAt, uint32
         if (s.epoch == epoch) {
             s.seekPending = true;
             s.seekTo = s.backFrom;
+            s.seekSettled = true;
         }
         return true;
     }
@@ -633,7 +651,7 @@ bool CStreamer::FillBackward(Stream& s, uint32_t epoch, uint32_t writeAt, uint32
     const uint32_t n = uint32_t(std::min<uint64_t>(room, s.backFrom - start));
     const uint64_t from = s.backFrom - n;
     int16_t* at = s.ring + size_t(writeAt) * s.channels;
-    const long got = n && s.decoder->Seek(from) ? s.decoder->Read(at, n) : n ? -1 : 0;
+    const long got = n && SeekSettled(s.decoder, from) ? s.decoder->Read(at, n) : n ? -1 : 0;
     for (long i = 0, j = got - 1; i < j; ++i, --j) {
         for (uint32_t c = 0; c < s.channels; ++c)
             std::swap(at[size_t(i) * s.channels + c], at[size_t(j) * s.channels + c]);
@@ -651,14 +669,12 @@ bool CStreamer::FillBackward(Stream& s, uint32_t epoch, uint32_t writeAt, uint32
     s.decodeAt = from + uint64_t(got);
     s.backFrom = got ? from : start;
     if (s.backFrom <= start) {
-        // Sought to the start itself, which a restart decodes exactly, and
-        // on from the frame after it.
         s.backward = false;
         if (s.loopsLeft > 0)
             --s.loopsLeft;
         s.seekPending = true;
-        s.seekTo = start;
-        s.seekSkip = true;
+        s.seekTo = start + 1;
+        s.seekSettled = true;
     }
     return true;
 }

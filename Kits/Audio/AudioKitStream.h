@@ -28,6 +28,10 @@ public:
     // end of the stream, -1 when the stream is damaged past reading.
     virtual long Read(int16_t* out, uint32_t frames) = 0;
     virtual bool Seek(uint64_t frame) = 0;
+    // Frames decoded before a frame sought to, so that a decoder whose seeks
+    // land on a frame boundary with fresh filter history (MPEG) has settled
+    // by then; 0 for a decoder whose seeks are exact.
+    virtual uint32_t SettleFrames() const { return 0; }
 };
 
 // A decoder over size bytes at data (kept, not copied) or, with a path, over
@@ -65,7 +69,7 @@ struct Stream {
     uint32_t epoch = 0;  // counts the mixer's seeks; blocks of an older epoch are dropped
     bool seekPending = false;
     uint64_t seekTo = 0;
-    bool seekSkip = false;  // the frame sought to is dropped (a loop turning forwards)
+    bool seekSettled = false;  // a loop's own seek: decoded from a little before (SettleFrames)
     bool ended = false;  // the decoder has given everything for this epoch
     bool loops = false;
     bool bidi = false;  // the loop runs back and forth

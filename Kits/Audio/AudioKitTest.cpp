@@ -800,13 +800,15 @@ std::vector<float> ExpectedRun(const KitTestPcm& pcm, size_t first, size_t last)
 // A back-and-forth loop of a stream plays to its end, back to its start and
 // forwards again, each turn without repeating the frame it turns on; the
 // loop count counts the ways back. The way back over more than a ring's
-// frames is given block by block.
+// frames is given block by block; the loop's own seeks decode MPEG from a
+// little before the frame sought, so that its filter has settled.
 TEST_F(KitStreamTest, StreamsLoopBackAndForth) {
     for (const StreamCase& c : StreamCases()) {
         SCOPED_TRACE(c.name);
         const size_t frames = c.pcm.samples.size() / size_t(c.pcm.channels);
-        // MPEG seeks by the decoder's frame index (see above).
-        const float tolerance = c.name[0] == 'm' ? 8.0f : 1e-3f;
+        // MPEG's filter, settled before each of the loop's seeks, comes
+        // within a unit of the plain decode.
+        const float tolerance = c.name[0] == 'm' ? 1.0f : 1e-3f;
         for (EFrom from : {FROM_MEMORY_COPY, FROM_FILE}) {
             SCOPED_TRACE(from);
             Sound* sound = Create(c.bytes, from, "bidi.snd");
@@ -826,7 +828,10 @@ TEST_F(KitStreamTest, StreamsLoopBackAndForth) {
             m_system->MixFrames(256);
             EXPECT_FALSE(m_system->IsChannelValid(channel));
 
-            // The whole sound.
+            // The whole sound, a file sound again still being read as it
+            // starts.
+            m_system->ReleaseSound(sound);
+            sound = Create(c.bytes, from, "bidi.snd");
             ASSERT_EQ(m_system->PlaySound(sound, true, &channel), KIT_OK);
             ASSERT_EQ(m_system->SetMode(channel, KIT_MODE_LOOP_BIDI), KIT_OK);
             ASSERT_EQ(m_system->SetLoopCount(channel, 1), KIT_OK);
@@ -850,7 +855,9 @@ TEST_F(KitStreamTest, BackAndForthLoopsAtTheirEdges) {
     for (const StreamCase& c : StreamCases()) {
         SCOPED_TRACE(c.name);
         const size_t frames = c.pcm.samples.size() / size_t(c.pcm.channels);
-        const float tolerance = c.name[0] == 'm' ? 8.0f : 1e-3f;
+        // MPEG's filter, settled before each of the loop's seeks, comes
+        // within a unit of the plain decode.
+        const float tolerance = c.name[0] == 'm' ? 1.0f : 1e-3f;
         Sound* sound = Create(c.bytes, FROM_MEMORY_COPY, "");
         auto start = [&](uint32_t loopStart, uint32_t loopEnd, int count) {
             ChannelHandle channel = 0;
@@ -1052,6 +1059,7 @@ TEST_F(KitStreamTest, FilesAreOpenedOnTheKitsThreadsOnly) {
     m_system->MixFrames(256);
     EXPECT_FLOAT_NEAR(LastOutput(0), 0.25f);
     m_system->Stop(channel);
+    EXPECT_EQ(m_system->GetSoundMemory(streamed), 0u) << "the file streams: nothing is held decoded";
     ASSERT_EQ(m_system->PlaySound(streamed, false, &channel), KIT_OK);
     const KitTestPcm pcm = KitTestDecodeVorbisWhole(ogg);
     ExpectSamePcm(Play(channel, 8000), Expected(pcm, 0, 8000), "the file stream");
