@@ -765,6 +765,15 @@ TEST_F(KitStreamTest, StreamsLoopAndSeek) {
         m_system->MixFrames(256);
         EXPECT_FALSE(m_system->IsChannelValid(channel));
 
+        // A loop that starts where the stream ends has nothing to repeat.
+        ASSERT_EQ(m_system->PlaySound(sound, true, &channel), KIT_OK);
+        m_system->SetMode(channel, KIT_MODE_LOOP_NORMAL);
+        ASSERT_EQ(m_system->SetLoopPoints(channel, uint32_t(frames), uint32_t(frames + 10)), KIT_OK);
+        m_system->SetPaused(channel, false);
+        ExpectSamePcm(Play(channel, 2 * frames), Expected(c.pcm, 0, frames), "a loop from the end");
+        m_system->MixFrames(256);
+        EXPECT_FALSE(m_system->IsChannelValid(channel));
+
         // A restart and a seek mid-play go on from exactly there.
         ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
         Play(channel, 5000);
