@@ -29,6 +29,7 @@ namespace {
 constexpr uint32_t AUDIO_MEM_CATEGORY = 29;
 constexpr uint32_t UPDATE_WAIT_MS = 33;
 constexpr uint32_t VOICE_SCAN_MS = 5000;
+constexpr float PLAYLIST_RETRY_SECONDS = 0.02f;  // a playlist file still being read
 constexpr uint32_t LOG_FLAGS = AUDIO_LOG_TO_DEBUGGER | AUDIO_LOG_TO_MEMORY;
 constexpr float BYTES_PER_MIB = 1048576.0f;
 
@@ -621,8 +622,10 @@ IEmitter* CContext::CreateEmitter(IEmitterNotify* notify) {
 
 void CContext::CreateExternalPlaylist(const wchar* path, uint64_t token) {
     {
+        // Before the start (or without sound) nothing is kept: no cue would
+        // open it, and its token would refuse a later registration.
         CCritSectLock lock(m_lock);
-        if (!ExternalPlaylistRegister(path, token))
+        if (!m_initialized || !ExternalPlaylistRegister(path, token))
             return;
     }
     PostCue(CUE_OPEN_PLAYLISTS, 0);
@@ -680,7 +683,9 @@ void CContext::HandleCue(int type, uint32_t a, uint32_t b) {
     const uint64_t token = TokenOf(a, b);
     switch (type) {
         case CUE_OPEN_PLAYLISTS:
-            ExternalPlaylistsOpen();
+            // A playlist file still being read is looked at again shortly.
+            if (ExternalPlaylistsOpen())
+                PostCueDelayed(CUE_OPEN_PLAYLISTS, 0, PLAYLIST_RETRY_SECONDS);
             break;
         case CUE_RELEASE_CACHE:
             AudioCacheRelease();

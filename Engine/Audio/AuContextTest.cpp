@@ -1,6 +1,7 @@
 #include "Engine/Audio/AuContext.h"
 
 #include "Engine/Audio/AuDevice.h"
+#include "Engine/Audio/AuExternalPlaylist.h"
 #include "Engine/Audio/AuLog.h"
 
 #include "Core/Platform/Common/ExeFolders.h"
@@ -263,4 +264,23 @@ TEST(CueQueue, DueTimeOrderAcrossTheClockWrapWithPostingOrderForTies) {
     queue.Flush(1);
     EXPECT_EQ(queue.Count(), 0u);
     TimeSetTestClock(nullptr);
+}
+
+// Playlist files are read off the update thread: the context's cue looks at
+// them again on later passes until each is read, and only then drops the
+// ones that failed.
+TEST_F(ContextTest, PlaylistsAreLookedAtAgainUntilTheirFilesAreRead) {
+    // Registered before the start: not kept, so the same token is taken
+    // again once the context runs.
+    m_context.CreateExternalPlaylist(u"/nonexistent/au_context.pls", 0x52);
+    EXPECT_EQ(ExternalPlaylistCount(), 0u);
+    m_context.Initialize(u"log", nullptr, nullptr);
+    ASSERT_EQ(m_context.IsInitialized(), 1);
+    const std::string empty = testing::TempDir() + "au_context_empty.m3u";
+    std::ofstream(empty) << "#EXTM3U\n# nothing\n";
+    m_context.CreateExternalPlaylist(Wide(empty).c_str(), 0x51);
+    m_context.CreateExternalPlaylist(u"/nonexistent/au_context.pls", 0x52);
+    EXPECT_TRUE(WaitForLog(u"Playlist " + Wide(empty) + u" had no files."));
+    EXPECT_TRUE(WaitForLog(u"Can't initialize playlist /nonexistent/au_context.pls.  Could not open file."));
+    std::remove(empty.c_str());
 }

@@ -162,6 +162,12 @@ TEST_F(DeviceTest, PlaylistEntriesDropHighBytes) {
     std::u16string wide(path.begin(), path.end());
     HSound list = nullptr;
     ASSERT_EQ(m_device->OpenSoundFile(wide.c_str(), &list), 1);
+    // The file is read on the kit's thread; its entries come once it is.
+    int state = OPEN_OPENING;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((state = m_device->GetSoundOpenState(list)) == OPEN_OPENING && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(state, OPEN_READY);
     ASSERT_EQ(m_device->GetPlaylistEntryCount(list), 2);
     wchar name[8];
     m_device->GetPlaylistEntry(list, 1, name, 8);

@@ -43,10 +43,18 @@ void CExternalPlaylist::Folder(wchar* out, uint32_t chars) const {
 }
 
 int CExternalPlaylist::Open() {
-    if (m_sound)
+    if (m_count)
         return 1;
     IDevice* device = AudioDevice();
-    if (!device->OpenSoundFile(m_path, &m_sound) || !m_sound) {
+    if (!m_sound && (!device->OpenSoundFile(m_path, &m_sound) || !m_sound))
+        m_sound = nullptr;
+    // The device reads the file on its own thread: until it has, the
+    // playlist waits for a later pass.
+    const int state = m_sound ? device->GetSoundOpenState(m_sound) : OPEN_FAILED;
+    if (state == OPEN_OPENING)
+        return -1;
+    if (state != OPEN_READY) {
+        device->CloseSoundFile(m_sound);
         m_sound = nullptr;
         wchar display[EXTERNAL_NAME_CHARS];
         FileMakeIdName(m_path, display, EXTERNAL_NAME_CHARS);
@@ -90,16 +98,20 @@ bool ExternalPlaylistRegister(const wchar* path, uint64_t token) {
     return true;
 }
 
-void ExternalPlaylistsOpen() {
+bool ExternalPlaylistsOpen() {
     TFArray<CExternalPlaylist*>& table = Table();
+    bool waiting = false;
     for (uint32_t i = 0; i < table.Count();) {
-        if (table[i]->Open()) {
+        const int opened = table[i]->Open();
+        if (opened) {
+            waiting |= opened < 0;
             ++i;
             continue;
         }
         MemDelete(table[i]);
         table.RemoveAt(i);
     }
+    return waiting;
 }
 
 CExternalPlaylist* FindExternalPlaylist(uint64_t token) {
@@ -108,6 +120,11 @@ CExternalPlaylist* FindExternalPlaylist(uint64_t token) {
             return playlist;
     }
     return nullptr;
+}
+
+const CExternalPlaylist* FindOpenExternalPlaylist(uint64_t token) {
+    const CExternalPlaylist* playlist = token ? FindExternalPlaylist(token) : nullptr;
+    return playlist && playlist->GetEntryCount() ? playlist : nullptr;
 }
 
 void ExternalPlaylistsShutdown() {

@@ -17,7 +17,8 @@ class CExternalPlaylist {
 public:
     ~CExternalPlaylist();
     void SetPathAndToken(const wchar* path, uint64_t token);
-    // 1 when open (also when it already was); 0 (logged) on failure.
+    // 1 when open (also when it already was); 0 (logged) on failure; -1
+    // while the device still reads the file (asked again on a later pass).
     int Open();
     uint32_t GetEntryCount() const { return m_count; }
     const FileNameData* GetEntries() const { return m_entries; }
@@ -37,9 +38,13 @@ private:
 // The context's table (context lock held). A second registration of a token
 // is refused (logged) and the first one stays.
 bool ExternalPlaylistRegister(const wchar* path, uint64_t token);
-// Cue 1: opens every playlist; one that fails is dropped.
-void ExternalPlaylistsOpen();
+// Cue 1: opens every playlist; one that fails is dropped. True while some
+// playlist's file is still being read.
+bool ExternalPlaylistsOpen();
 CExternalPlaylist* FindExternalPlaylist(uint64_t token);
+// The playlist of the token once it is open (its users' lookup: until then
+// they play their own entries); null for token 0.
+const CExternalPlaylist* FindOpenExternalPlaylist(uint64_t token);
 void ExternalPlaylistsShutdown();
 uint32_t ExternalPlaylistCount();
 

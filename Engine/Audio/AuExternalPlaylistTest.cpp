@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 using namespace Audio;
@@ -45,6 +47,12 @@ protected:
         m_files.push_back(path);
         return std::u16string(path.begin(), path.end());
     }
+    // Cue 1 until no playlist's file is still being read (at most 10 s).
+    void OpenAll() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ExternalPlaylistsOpen() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     std::u16string Log() {
         TStrArray16 text;
         AudioLogTakeText(&text);
@@ -62,9 +70,12 @@ TEST_F(ExternalPlaylistTest, OpenedPlaylistListsItsFilesAsExternalEntries) {
     EXPECT_TRUE(ExternalPlaylistRegister(m3u.c_str(), 0x77));
     EXPECT_FALSE(ExternalPlaylistRegister(pls.c_str(), 0x77));  // the first registration stays
     EXPECT_NE(Log().find(u"not created.  Token"), std::u16string::npos);
-    ExternalPlaylistsOpen();
+    // Registered but not yet open: its users play their own entries.
+    EXPECT_EQ(FindOpenExternalPlaylist(0x77), nullptr);
+    OpenAll();
     CExternalPlaylist* playlist = FindExternalPlaylist(0x77);
     ASSERT_NE(playlist, nullptr);
+    EXPECT_EQ(FindOpenExternalPlaylist(0x77), playlist);
     ASSERT_EQ(playlist->GetEntryCount(), 3u);
     const char16_t* names[3] = {u"one.mp3", u"sub/two.ogg", u"three.wav"};
     for (uint32_t i = 0; i < 3; ++i) {
@@ -79,7 +90,7 @@ TEST_F(ExternalPlaylistTest, OpenedPlaylistListsItsFilesAsExternalEntries) {
     wchar folder[EXTERNAL_NAME_CHARS];
     playlist->Folder(folder, EXTERNAL_NAME_CHARS);
     EXPECT_EQ(std::u16string(folder), std::u16string(m_folder.begin(), m_folder.end()) + u"/");
-    ExternalPlaylistsOpen();  // open already: not read again
+    EXPECT_FALSE(ExternalPlaylistsOpen());  // open already: not read again
     EXPECT_EQ(FindExternalPlaylist(0x77), playlist);
 }
 
@@ -89,7 +100,7 @@ TEST_F(ExternalPlaylistTest, EmptyOrMissingPlaylistsAreDropped) {
     ExternalPlaylistRegister(u"/nonexistent/theme.wpl", 2);
     std::u16string longPath(300, u'a');
     ExternalPlaylistRegister(longPath.c_str(), 3);
-    ExternalPlaylistsOpen();
+    OpenAll();
     EXPECT_EQ(ExternalPlaylistCount(), 0u);
     EXPECT_EQ(FindExternalPlaylist(1), nullptr);
     const std::u16string log = Log();

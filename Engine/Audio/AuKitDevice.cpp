@@ -363,7 +363,8 @@ public:
         return 0;
     }
 
-    // The kit opens at creation: a sound that exists is ready.
+    // The kit reads files and decodes on its own threads: a sound is opening
+    // until they are done with it.
     int GetSoundOpenState(HSound sound) override {
         AudioKit::EOpenState state = KIT_OPEN_READY;
         if (!sound)

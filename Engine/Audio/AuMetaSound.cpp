@@ -55,7 +55,7 @@ bool CMetaSound::Init(const MetaSoundData* definition, IMetaSoundScript* script)
     if (!m_category)
         AudioLogPrint(AUDIO_LOG_ERROR, u"Category %s not found!", TokenText(definition->category));
     if (definition->playbackMode != PLAYBACK_MODE_DSP_STREAM && !m_bank) {
-        const CExternalPlaylist* external = definition->playlistId ? FindExternalPlaylist(definition->playlistId) : nullptr;
+        const CExternalPlaylist* external = FindOpenExternalPlaylist(definition->playlistId);
         m_external = external != nullptr;
         const FileNameData* entries = external ? external->GetEntries() : definition->fileName.data;
         const uint32_t count = external ? external->GetEntryCount() : definition->fileName.count;

@@ -219,10 +219,9 @@ void CMusicPlaylist::Init(const MusicPlaylistData* record) {
         AudioLogPrint(AUDIO_LOG_ERROR, u"Category %s not found!", TokenText(record->category));
         return;
     }
-    const CExternalPlaylist* external =
-        record->primaryPlaylistId ? FindExternalPlaylist(record->primaryPlaylistId) : nullptr;
-    if (!external && record->secondaryPlaylistId)
-        external = FindExternalPlaylist(record->secondaryPlaylistId);
+    const CExternalPlaylist* external = FindOpenExternalPlaylist(record->primaryPlaylistId);
+    if (!external)
+        external = FindOpenExternalPlaylist(record->secondaryPlaylistId);
     if (external) {
         m_external = true;
         external->Folder(m_externalFolder, SOUND_DATA_NAME_CHARS);

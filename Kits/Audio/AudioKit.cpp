@@ -533,14 +533,14 @@ void CSystem::Impl::EndChannel(Channel& c) {
     ResetChannel(c);
 }
 
-// A stream loops on its own thread, whole or between the loop points; both
-// kinds of loop run forwards there.
+// A stream loops on its own thread, whole or between the loop points,
+// forwards or back and forth.
 void CSystem::Impl::SyncStreamLoop(Channel& c) {
     if (!c.stream)
         return;
     const uint32_t loopBits = c.mode & KIT_MODE_LOOP_MASK;
-    c.stream->SetLoop(loopBits == KIT_MODE_LOOP_NORMAL || loopBits == KIT_MODE_LOOP_BIDI, c.loopStart, c.loopEnd,
-                      c.loopCount);
+    c.stream->SetLoop(loopBits == KIT_MODE_LOOP_NORMAL || loopBits == KIT_MODE_LOOP_BIDI,
+                      loopBits == KIT_MODE_LOOP_BIDI, c.loopStart, c.loopEnd, c.loopCount);
 }
 
 bool CSystem::IsChannelValid(ChannelHandle channel) {
@@ -743,6 +743,7 @@ EResult CSystem::SetLoopPoints(ChannelHandle channel, uint32_t start, uint32_t e
         return KIT_ERR_INVALID_PARAM;
     c->loopStart = start;
     c->loopEnd = end;
+    c->loopSet = true;
     m_impl->SyncStreamLoop(*c);
     return KIT_OK;
 }
@@ -837,6 +838,11 @@ EResult CSystem::GetStreamBuffered(ChannelHandle channel, uint32_t* frames, bool
     if (!frames || !ended)
         return KIT_ERR_INVALID_PARAM;
     *frames = 0;
+    // A sound whose load ended meanwhile starts its stream now.
+    if ((c->sound->load || (c->sound->streamed && !c->stream)) && !m_impl->ReadyChannel(*c) && !c->inUse) {
+        *ended = true;
+        return KIT_OK;
+    }
     *ended = !c->sound->load;  // a sound still loading has all to come
     if (c->stream) {
         const int state = c->stream->state.load(std::memory_order_acquire);

@@ -123,6 +123,11 @@ using KitXmlReaderFn = bool (*)(uint8_t* document, size_t bytes, const char* ele
 // Installs the reader (null: none).
 void KitSetXmlReader(KitXmlReaderFn reader);
 
+// Told the path of every file the kit opens, on the thread that opens it
+// (tests: no file is opened on the caller's thread). Null: none.
+using KitFileOpenFn = void (*)(const char* path);
+void KitSetFileOpenObserver(KitFileOpenFn observer);
+
 // Fills a generated stream: 16-bit samples, channels interleaved.
 using StreamReadFn = void (*)(void* user, uint32_t channels, int16_t* buffer, uint32_t bytes);
 // Processes a program DSP unit: frames of interleaved float samples.
@@ -197,7 +202,8 @@ public:
     uint32_t GetSoundMemory(Sound* sound);
     // Whether a sound's creation work is done: KIT_OPEN_LOADING while its
     // file is read or it is decoded, then ready or failed. A file stream is
-    // ready at once; it opens when played.
+    // ready once its first bytes were looked at; it opens when played. A
+    // playlist's entries are its tags once it is ready.
     EResult GetSoundOpenState(Sound* sound, EOpenState* state);
     // Tags: name, index of tags of that name; 8-bit text.
     EResult GetSoundTag(Sound* sound, const char* name, int index, const char** text);
@@ -301,7 +307,6 @@ public:
 
 private:
     CSystem();
-    EResult CreateFileSound(const char* path, uint32_t mode, bool stream, Sound** out);
     struct Impl;
     Impl* m_impl;
 };

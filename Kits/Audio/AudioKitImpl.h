@@ -101,6 +101,7 @@ struct Channel {
     int priority;
     int loopCount;
     uint32_t loopStart, loopEnd;  // frames, end inclusive
+    bool loopSet;                 // the caller set the loop points
     double cursor;
     int direction;
     uint32_t endDelay;  // frames of silence after the end

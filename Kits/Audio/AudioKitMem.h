@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace AudioKit {
 
@@ -53,6 +54,11 @@ public:
         return false;
     }
     void Clear() { m_count = 0; }
+    void Swap(TKitArray& other) {
+        std::swap(m_items, other.m_items);
+        std::swap(m_count, other.m_count);
+        std::swap(m_capacity, other.m_capacity);
+    }
 
 private:
     T* m_items = nullptr;

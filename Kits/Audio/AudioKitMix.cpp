@@ -13,6 +13,7 @@
 #include "Core/Platform/Common/Time.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -240,7 +241,8 @@ void CSystem::Impl::RenderChannel(Channel& c, uint32_t frames) {
         args.frames = s.frames;
         args.loops = loopBits == KIT_MODE_LOOP_NORMAL || loopBits == KIT_MODE_LOOP_BIDI;
         args.bidi = loopBits == KIT_MODE_LOOP_BIDI;
-        playing = SelectRender(s.format, s.channels)(c, args, target, count);
+        // A sound of no frames (a playlist, an empty file) plays nothing.
+        playing = s.frames && s.channels && SelectRender(s.format, s.channels)(c, args, target, count);
     }
     if (separate) {
         for (uint32_t i = 0; i < c.chainCount; ++i)
@@ -490,6 +492,98 @@ EResult SetStreamed(Sound* sound, const uint8_t* data, size_t bytes, bool copy) 
     return KIT_OK;
 }
 
+bool AddTag(Sound* sound, const char* text, size_t length) {
+    while (length && (text[length - 1] == '\r' || text[length - 1] == ' ' || text[length - 1] == '\t'))
+        --length;
+    while (length && (*text == ' ' || *text == '\t')) {
+        ++text;
+        --length;
+    }
+    if (!length || sound->tags.Count() >= KIT_MAX_TAGS)
+        return true;
+    Tag tag = {};
+    std::memcpy(tag.name, "FILE", 5);
+    std::memcpy(tag.text, text, std::min(length, size_t(KIT_TAG_TEXT - 1)));
+    return sound->tags.Add(tag);
+}
+
+enum EPlaylist { PLAYLIST_NONE, PLAYLIST_M3U, PLAYLIST_PLS, PLAYLIST_WPL, PLAYLIST_ASX };
+
+// Text playlists: M3U (one file a line, '#' lines are comments) and PLS
+// ("FileN=path" lines).
+bool ParseTextPlaylist(Sound* sound, const char* text, size_t size, bool pls) {
+    size_t at = 0;
+    while (at < size) {
+        size_t end = at;
+        while (end < size && text[end] != '\n')
+            ++end;
+        const char* line = text + at;
+        const size_t length = end - at;
+        if (pls) {
+            if (length > 4 && std::memcmp(line, "File", 4) == 0) {
+                const char* eq = static_cast<const char*>(std::memchr(line, '=', length));
+                if (eq && !AddTag(sound, eq + 1, length - size_t(eq + 1 - line)))
+                    return false;
+            }
+        } else if (length && line[0] != '#' && !AddTag(sound, line, length)) {
+            return false;
+        }
+        at = end + 1;
+    }
+    return true;
+}
+
+std::atomic<KitXmlReaderFn> s_xmlReader;
+
+bool AddXmlValue(void* sound, const char* text, size_t length) {
+    return AddTag(static_cast<Sound*>(sound), text, length);
+}
+
+bool StartsWithI(const uint8_t* data, size_t size, const char* text) {
+    const size_t n = std::strlen(text);
+    if (size < n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower(data[i]) != text[i])
+            return false;
+    }
+    return true;
+}
+
+// WPL lists <media src="..."/> elements, ASX and WAX <ref href="..."/>.
+bool ParsePlaylist(Sound* sound, uint8_t* data, size_t size, EPlaylist kind) {
+    if (kind == PLAYLIST_M3U || kind == PLAYLIST_PLS)
+        return ParseTextPlaylist(sound, reinterpret_cast<const char*>(data), size, kind == PLAYLIST_PLS);
+    const KitXmlReaderFn reader = s_xmlReader;
+    if (!reader)
+        return true;
+    return kind == PLAYLIST_WPL ? reader(data, size, "media", "src", AddXmlValue, sound)
+                                : reader(data, size, "ref", "href", AddXmlValue, sound);
+}
+
+EPlaylist PlaylistKind(const char* path, const uint8_t* data, size_t size) {
+    const size_t length = std::strlen(path);
+    auto endsWith = [&](const char* ext) {
+        const size_t n = std::strlen(ext);
+        if (length < n)
+            return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (std::tolower(static_cast<unsigned char>(path[length - n + i])) != ext[i])
+                return false;
+        }
+        return true;
+    };
+    if (endsWith(".wpl") || StartsWithI(data, size, "<?wpl"))
+        return PLAYLIST_WPL;
+    if (endsWith(".asx") || endsWith(".wax") || StartsWithI(data, size, "<asx"))
+        return PLAYLIST_ASX;
+    if (endsWith(".pls") || (size >= 10 && std::memcmp(data, "[playlist]", 10) == 0))
+        return PLAYLIST_PLS;
+    if (endsWith(".m3u") || (size >= 7 && std::memcmp(data, "#EXTM3U", 7) == 0))
+        return PLAYLIST_M3U;
+    return PLAYLIST_NONE;
+}
+
 // A sound's bytes (the kit's copy, or read here from its file) decoded
 // whole, or set to stream when too long to hold whole, on the streaming
 // thread. result is the job's own sound; the system moves it over.
@@ -498,12 +592,15 @@ struct SoundLoad : LoadJob {
     size_t size = 0;
     char* path = nullptr;
     uint32_t mode = 0;
+    bool stream = false;  // a compressed file asked to stream is left to its stream
     Sound result;
     EResult outcome = KIT_ERR_INTERNAL;
 };
 
+std::atomic<KitFileOpenFn> s_fileOpenObserver;
+
 uint8_t* ReadWholeFile(const char* path, size_t* size) {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = KitOpenFile(path);
     if (!file)
         return nullptr;
     uint8_t* data = nullptr;
@@ -519,9 +616,37 @@ uint8_t* ReadWholeFile(const char* path, size_t* size) {
     return data;
 }
 
+// The first bytes of a file, which tell a playlist or a compressed stream.
+bool ReadHead(const char* path, uint8_t (&head)[16], size_t* size) {
+    FILE* file = KitOpenFile(path);
+    if (!file)
+        return false;
+    *size = std::fread(head, 1, sizeof(head), file);
+    std::fclose(file);
+    return true;
+}
+
 void RunSoundLoad(LoadJob* job) {
     auto& load = *static_cast<SoundLoad*>(job);
     if (load.path) {
+        uint8_t head[16];
+        size_t n = 0;
+        if (!ReadHead(load.path, head, &n)) {
+            load.outcome = KIT_ERR_FILE;
+            return;
+        }
+        if (const EPlaylist kind = PlaylistKind(load.path, head, n); kind != PLAYLIST_NONE) {
+            load.data = ReadWholeFile(load.path, &load.size);
+            load.outcome = !load.data                                              ? KIT_ERR_FILE
+                           : ParsePlaylist(&load.result, load.data, load.size, kind) ? KIT_OK
+                                                                                   : KIT_ERR_MEMORY;
+            return;
+        }
+        if (load.stream && KitDetectCodec(head, n) != CODEC_NONE) {
+            load.result.streamed = true;
+            load.outcome = KIT_OK;
+            return;
+        }
         load.data = ReadWholeFile(load.path, &load.size);
         if (!load.data) {
             load.outcome = KIT_ERR_FILE;
@@ -575,101 +700,20 @@ char* CopyText(const char* text) {
     return copy;
 }
 
-bool AddTag(Sound* sound, const char* text, size_t length) {
-    while (length && (text[length - 1] == '\r' || text[length - 1] == ' ' || text[length - 1] == '\t'))
-        --length;
-    while (length && (*text == ' ' || *text == '\t')) {
-        ++text;
-        --length;
-    }
-    if (!length || sound->tags.Count() >= KIT_MAX_TAGS)
-        return true;
-    Tag tag = {};
-    std::memcpy(tag.name, "FILE", 5);
-    std::memcpy(tag.text, text, std::min(length, size_t(KIT_TAG_TEXT - 1)));
-    return sound->tags.Add(tag);
-}
-
-enum EPlaylist { PLAYLIST_NONE, PLAYLIST_M3U, PLAYLIST_PLS, PLAYLIST_WPL, PLAYLIST_ASX };
-
-// Text playlists: M3U (one file a line, '#' lines are comments) and PLS
-// ("FileN=path" lines).
-bool ParseTextPlaylist(Sound* sound, const char* text, size_t size, bool pls) {
-    size_t at = 0;
-    while (at < size) {
-        size_t end = at;
-        while (end < size && text[end] != '\n')
-            ++end;
-        const char* line = text + at;
-        const size_t length = end - at;
-        if (pls) {
-            if (length > 4 && std::memcmp(line, "File", 4) == 0) {
-                const char* eq = static_cast<const char*>(std::memchr(line, '=', length));
-                if (eq && !AddTag(sound, eq + 1, length - size_t(eq + 1 - line)))
-                    return false;
-            }
-        } else if (length && line[0] != '#' && !AddTag(sound, line, length)) {
-            return false;
-        }
-        at = end + 1;
-    }
-    return true;
-}
-
-KitXmlReaderFn s_xmlReader;
-
-bool AddXmlValue(void* sound, const char* text, size_t length) {
-    return AddTag(static_cast<Sound*>(sound), text, length);
-}
-
-bool StartsWithI(const uint8_t* data, size_t size, const char* text) {
-    const size_t n = std::strlen(text);
-    if (size < n)
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (std::tolower(data[i]) != text[i])
-            return false;
-    }
-    return true;
-}
-
-// WPL lists <media src="..."/> elements, ASX and WAX <ref href="..."/>.
-bool ParsePlaylist(Sound* sound, uint8_t* data, size_t size, EPlaylist kind) {
-    if (kind == PLAYLIST_M3U || kind == PLAYLIST_PLS)
-        return ParseTextPlaylist(sound, reinterpret_cast<const char*>(data), size, kind == PLAYLIST_PLS);
-    if (!s_xmlReader)
-        return true;
-    return kind == PLAYLIST_WPL ? s_xmlReader(data, size, "media", "src", AddXmlValue, sound)
-                                : s_xmlReader(data, size, "ref", "href", AddXmlValue, sound);
-}
-
-EPlaylist PlaylistKind(const char* path, const uint8_t* data, size_t size) {
-    const size_t length = std::strlen(path);
-    auto endsWith = [&](const char* ext) {
-        const size_t n = std::strlen(ext);
-        if (length < n)
-            return false;
-        for (size_t i = 0; i < n; ++i) {
-            if (std::tolower(static_cast<unsigned char>(path[length - n + i])) != ext[i])
-                return false;
-        }
-        return true;
-    };
-    if (endsWith(".wpl") || StartsWithI(data, size, "<?wpl"))
-        return PLAYLIST_WPL;
-    if (endsWith(".asx") || endsWith(".wax") || StartsWithI(data, size, "<asx"))
-        return PLAYLIST_ASX;
-    if (endsWith(".pls") || (size >= 10 && std::memcmp(data, "[playlist]", 10) == 0))
-        return PLAYLIST_PLS;
-    if (endsWith(".m3u") || (size >= 7 && std::memcmp(data, "#EXTM3U", 7) == 0))
-        return PLAYLIST_M3U;
-    return PLAYLIST_NONE;
-}
-
 }  // namespace
 
 void KitSetXmlReader(KitXmlReaderFn reader) {
     s_xmlReader = reader;
+}
+
+void KitSetFileOpenObserver(KitFileOpenFn observer) {
+    s_fileOpenObserver = observer;
+}
+
+FILE* KitOpenFile(const char* path) {
+    if (KitFileOpenFn observer = s_fileOpenObserver)
+        observer(path);
+    return std::fopen(path, "rb");
 }
 
 EResult CSystem::CreateSound(const void* data, size_t bytes, const SoundCreateInfo& info, Sound** out) {
@@ -732,58 +776,22 @@ EResult CSystem::CreateSoundFromFile(const char* path, uint32_t mode, Sound** ou
     if (!out || !path)
         return KIT_ERR_INVALID_PARAM;
     *out = nullptr;
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return KIT_ERR_FILE;
-    // Sounds are read (and streams opened) by the streaming thread; only the
-    // first bytes are looked at here, for a playlist, which is read at once
-    // (its entries are asked for as soon as it is made).
-    uint8_t head[16];
-    const size_t n = std::fread(head, 1, sizeof(head), file);
-    std::fclose(file);
-    const EPlaylist kind = PlaylistKind(path, head, n);
-    if (kind == PLAYLIST_NONE)
-        return CreateFileSound(path, mode, (mode & KIT_MODE_STREAM) && KitDetectCodec(head, n) != CODEC_NONE, out);
-    size_t size = 0;
-    uint8_t* data = ReadWholeFile(path, &size);
-    if (!data)
-        return KIT_ERR_FILE;
-    CCritSectLock lock(m_impl->lock);
-    Sound* sound = NewSound();
-    EResult result = !sound ? KIT_ERR_MEMORY : KIT_OK;
-    if (sound && !ParsePlaylist(sound, data, size, kind)) {
-        KitDeleteSound(sound);
-        result = KIT_ERR_MEMORY;
-    } else if (sound && !m_impl->sounds.Add(sound)) {
-        KitDeleteSound(sound);
-        result = KIT_ERR_MEMORY;
-    } else if (sound) {
-        sound->mode = mode;
-        *out = sound;
-    }
-    KitFree(data);
-    return result;
-}
-
-EResult CSystem::CreateFileSound(const char* path, uint32_t mode, bool stream, Sound** out) {
     CCritSectLock lock(m_impl->lock);
     if (!m_impl->initialized)
         return KIT_ERR_NOT_INITIALIZED;
+    // Nothing of the file is read here: the load job looks at its first
+    // bytes, then reads a playlist's entries, leaves a compressed file asked
+    // to stream to its stream, or reads and decodes the sound whole.
     Sound* sound = NewSound();
     if (!sound)
         return KIT_ERR_MEMORY;
     sound->mode = mode;
     sound->path = CopyText(path);
-    bool made = sound->path != nullptr;
-    if (stream) {
-        sound->streamed = true;
-    } else if (made) {
-        SoundLoad* load = NewSoundLoad();
-        made = load && (load->path = CopyText(path)) != nullptr;
-        if (made)
-            sound->load = load;
-        else if (load)
-            FreeSoundLoad(load);
+    SoundLoad* load = sound->path ? NewSoundLoad() : nullptr;
+    bool made = load && (load->path = CopyText(path)) != nullptr;
+    if (load) {
+        load->stream = (mode & KIT_MODE_STREAM) != 0;
+        sound->load = load;
     }
     if (!made || !m_impl->sounds.Add(sound)) {
         if (sound->load)
@@ -791,7 +799,7 @@ EResult CSystem::CreateFileSound(const char* path, uint32_t mode, bool stream, S
         KitDeleteSound(sound);
         return KIT_ERR_MEMORY;
     }
-    if (sound->load && !m_impl->streamer.AddJob(sound->load)) {
+    if (!m_impl->streamer.AddJob(sound->load)) {
         m_impl->sounds.Remove(sound);
         FreeSoundLoad(sound->load);
         KitDeleteSound(sound);
@@ -818,6 +826,7 @@ void CSystem::Impl::AdoptLoad(Sound& s) {
         s.streamed = r.streamed;
         s.encoded = r.encoded;
         s.encodedBytes = r.encodedBytes;
+        s.tags.Swap(r.tags);
         r.owned = nullptr;
     } else {
         LogPrintf(LOG_ERROR, "Sound: %s%s cannot be loaded", load->path ? "the file " : "a sound in memory",
@@ -840,8 +849,10 @@ bool CSystem::Impl::ReadyChannel(Channel& c) {
         return false;
     }
     if (s.streamed && !c.stream) {
-        // A sound that turned out to stream while this channel waited.
-        c.loopEnd = KIT_STREAM_NO_END;
+        // A sound that turned out to stream while this channel waited; loop
+        // points set meanwhile hold.
+        if (!c.loopSet)
+            c.loopEnd = KIT_STREAM_NO_END;
         c.stream = streamer.Add(s.encoded, s.encodedBytes, s.path);
         if (!c.stream) {
             EndChannel(c);
@@ -936,6 +947,7 @@ EResult CSystem::GetSoundTag(Sound* sound, const char* name, int index, const ch
     CCritSectLock lock(m_impl->lock);
     if (!sound || !name || !text || index < 0)
         return KIT_ERR_INVALID_PARAM;
+    m_impl->AdoptLoad(*sound);
     int seen = 0;
     for (uint32_t i = 0; i < sound->tags.Count(); ++i) {
         if (std::strcmp(sound->tags[i].name, name) != 0)

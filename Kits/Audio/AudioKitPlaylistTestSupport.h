@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -25,6 +27,14 @@ inline std::vector<std::string> KitTestPlaylistEntries(AudioKit::CSystem* system
     std::vector<std::string> entries;
     if (system->CreateSoundFromFile(path.c_str(), 0, &sound) != AudioKit::KIT_OK)
         entries.push_back("(not opened)");
+    // The file is read on the kit's thread: its entries come once it is.
+    AudioKit::EOpenState state = AudioKit::KIT_OPEN_LOADING;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sound && system->GetSoundOpenState(sound, &state) == AudioKit::KIT_OK &&
+           state == AudioKit::KIT_OPEN_LOADING && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (state != AudioKit::KIT_OPEN_READY)
+        entries.push_back("(not read)");
     const char* entry = nullptr;
     for (int i = 0; sound && system->GetSoundTag(sound, "FILE", i, &entry) == AudioKit::KIT_OK; ++i)
         entries.push_back(entry);

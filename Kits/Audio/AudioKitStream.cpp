@@ -230,6 +230,8 @@ public:
         }
         return long(got / frameBytes);
     }
+    // Two frames of the longest layer.
+    uint32_t SettleFrames() const override { return 2 * 1152; }
     bool Seek(uint64_t frame) override {
         m_pendingBytes = m_pendingAt = 0;
         m_done = false;
@@ -275,6 +277,24 @@ IStreamDecoder* OpenOver(CByteSource* source) {
     return decoder;
 }
 
+// Seeks to frame through the decoder's settling frames before it (from the
+// start when that is nearer, which decodes exactly), dropping them.
+bool SeekSettled(IStreamDecoder* decoder, uint64_t frame) {
+    const uint64_t before = std::min<uint64_t>(frame, decoder->SettleFrames());
+    if (!decoder->Seek(frame - before))
+        return false;
+    int16_t dropped[512 * 2];  // 512 frames of at most two channels
+    for (uint64_t left = before; left;) {
+        const long got = decoder->Read(dropped, uint32_t(std::min<uint64_t>(left, 512)));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        left -= uint64_t(got);
+    }
+    return true;
+}
+
 IStreamDecoder* OpenSource(CByteSource* source) {
     if (!source)
         return nullptr;
@@ -298,7 +318,7 @@ IStreamDecoder* KitOpenDecoder(const uint8_t* data, size_t size) {
 }
 
 IStreamDecoder* KitOpenFileDecoder(const char* path) {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = KitOpenFile(path);
     if (!file)
         return nullptr;
     CByteSource* source = NewIn<CByteSource>(file);
@@ -350,11 +370,13 @@ void Stream::SeekFrame(uint64_t frame) {
     ended = false;
     seekPending = true;
     seekTo = frame;
+    seekSettled = false;
 }
 
-void Stream::SetLoop(bool on, uint32_t start, uint32_t end, int count) {
+void Stream::SetLoop(bool on, bool backAndForth, uint32_t start, uint32_t end, int count) {
     std::lock_guard<std::mutex> held(lock);
     loops = on;
+    bidi = backAndForth;
     loopStart = start;
     loopEnd = end;
     loopsLeft = count;
@@ -526,14 +548,16 @@ bool CStreamer::Service(Stream& s) {
     bool worked = false;
     for (;;) {
         uint32_t epoch, writeAt, room;
-        bool seek, loops;
+        bool seek, settled, loops, bidi;
         uint64_t seekTo;
         uint32_t loopStart, loopEnd;
         {
             std::lock_guard<std::mutex> held(s.lock);
             seek = s.seekPending;
             seekTo = s.seekTo;
+            settled = s.seekSettled;
             s.seekPending = false;
+            s.seekSettled = false;
             if (s.ended && !seek)
                 return worked;
             s.ended = false;
@@ -541,11 +565,13 @@ bool CStreamer::Service(Stream& s) {
             writeAt = (s.readAt + s.fill) % KIT_STREAM_RING_FRAMES;
             room = std::min({KIT_STREAM_RING_FRAMES - s.fill, KIT_STREAM_RING_FRAMES - writeAt, KIT_STREAM_BLOCK_FRAMES});
             loops = s.loops;
+            bidi = s.bidi;
             loopStart = s.loopStart;
             loopEnd = s.loopEnd;
         }
         if (seek) {
-            if (!s.decoder->Seek(seekTo)) {
+            s.backward = false;
+            if (!(settled ? SeekSettled(s.decoder, seekTo) : s.decoder->Seek(seekTo))) {
                 LogPrintf(LOG_ERROR, "Sound: a stream cannot seek to frame %llu", (unsigned long long)seekTo);
                 s.state.store(STREAM_FAILED, std::memory_order_release);
                 return true;
@@ -557,6 +583,12 @@ bool CStreamer::Service(Stream& s) {
             return worked;  // wait for the mixer to free a worthwhile block
         if (!room)
             return worked;
+        if (s.backward) {
+            if (!FillBackward(s, epoch, writeAt, room, loops && bidi, loopStart))
+                return true;
+            worked = true;
+            continue;
+        }
         if (loops && loopEnd != KIT_STREAM_NO_END)
             room = uint32_t(std::min<uint64_t>(room, loopEnd >= s.decodeAt ? loopEnd + 1 - s.decodeAt : 0));
         const long got = room ? s.decoder->Read(s.ring + size_t(writeAt) * s.channels, room) : 0;
@@ -576,14 +608,75 @@ bool CStreamer::Service(Stream& s) {
         if (!atEnd)
             continue;
         if (loops && s.loopsLeft != 0 && !(got == 0 && s.decodeAt == loopStart)) {
+            if (bidi) {
+                // Back from the frame before the last one given down to the
+                // loop's start; a loop of one frame has no way back.
+                if (s.decodeAt > uint64_t(loopStart) + 1) {
+                    s.backward = true;
+                    s.backFrom = s.decodeAt - 1;
+                } else {
+                    s.ended = true;
+                }
+                continue;
+            }
             if (s.loopsLeft > 0)
                 --s.loopsLeft;
             s.seekPending = true;
             s.seekTo = loopStart;
+            s.seekSettled = true;
         } else {
             s.ended = true;
         }
     }
+}
+
+// One block of a back-and-forth loop's way back: the frames just below
+// backFrom, decoded forwards (settled, see SettleFrames) and put into the
+// ring last first. At the loop's start the stream turns forwards again from
+// the frame after it. False when the stream failed.
+bool CStreamer::FillBackward(Stream& s, uint32_t epoch, uint32_t writeAt, uint32_t room, bool bidi,
+                             uint32_t loopStart) {
+    if (!bidi) {
+        // The loop changed meanwhile: on forwards from here.
+        std::lock_guard<std::mutex> held(s.lock);
+        s.backward = false;
+        if (s.epoch == epoch) {
+            s.seekPending = true;
+            s.seekTo = s.backFrom;
+            s.seekSettled = true;
+        }
+        return true;
+    }
+    const uint64_t start = std::min<uint64_t>(loopStart, s.backFrom);
+    const uint32_t n = uint32_t(std::min<uint64_t>(room, s.backFrom - start));
+    const uint64_t from = s.backFrom - n;
+    int16_t* at = s.ring + size_t(writeAt) * s.channels;
+    const long got = n && SeekSettled(s.decoder, from) ? s.decoder->Read(at, n) : n ? -1 : 0;
+    for (long i = 0, j = got - 1; i < j; ++i, --j) {
+        for (uint32_t c = 0; c < s.channels; ++c)
+            std::swap(at[size_t(i) * s.channels + c], at[size_t(j) * s.channels + c]);
+    }
+    std::lock_guard<std::mutex> held(s.lock);
+    if (s.epoch != epoch)
+        return true;  // the mixer sought meanwhile
+    if (got < 0) {
+        LogPrintf(LOG_ERROR, "Sound: a damaged stream stopped at frame %llu", (unsigned long long)from);
+        s.ended = true;
+        s.state.store(STREAM_FAILED, std::memory_order_release);
+        return false;
+    }
+    s.fill += uint32_t(got);
+    s.decodeAt = from + uint64_t(got);
+    s.backFrom = got ? from : start;
+    if (s.backFrom <= start) {
+        s.backward = false;
+        if (s.loopsLeft > 0)
+            --s.loopsLeft;
+        s.seekPending = true;
+        s.seekTo = start + 1;
+        s.seekSettled = true;
+    }
+    return true;
 }
 
 }  // namespace AudioKit

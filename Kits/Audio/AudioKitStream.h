@@ -8,6 +8,7 @@
 #include "Kits/Audio/AudioKitMem.h"
 
 #include <atomic>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -27,12 +28,18 @@ public:
     // end of the stream, -1 when the stream is damaged past reading.
     virtual long Read(int16_t* out, uint32_t frames) = 0;
     virtual bool Seek(uint64_t frame) = 0;
+    // Frames decoded before a frame sought to, so that a decoder whose seeks
+    // land on a frame boundary with fresh filter history (MPEG) has settled
+    // by then; 0 for a decoder whose seeks are exact.
+    virtual uint32_t SettleFrames() const { return 0; }
 };
 
 // A decoder over size bytes at data (kept, not copied) or, with a path, over
 // that file (opened here, read as decoding goes). Null when the bytes are not
 // a stream of one or two channels at 1,000 to 192,000 Hz the kit plays.
 IStreamDecoder* KitOpenDecoder(const uint8_t* data, size_t size);
+// Opens a file for reading (on the kit's streaming threads only).
+FILE* KitOpenFile(const char* path);
 IStreamDecoder* KitOpenFileDecoder(const char* path);
 void KitCloseDecoder(IStreamDecoder* decoder);
 
@@ -50,6 +57,10 @@ struct Stream {
     // Streaming thread only.
     IStreamDecoder* decoder = nullptr;
     uint64_t decodeAt = 0;
+    // A back-and-forth loop's way back: the frames from loopStart up to
+    // backFrom (exclusive) are still to be given, last first.
+    bool backward = false;
+    uint64_t backFrom = 0;
 
     // Shared under lock.
     std::mutex lock;
@@ -58,8 +69,10 @@ struct Stream {
     uint32_t epoch = 0;  // counts the mixer's seeks; blocks of an older epoch are dropped
     bool seekPending = false;
     uint64_t seekTo = 0;
+    bool seekSettled = false;  // a loop's own seek: decoded from a little before (SettleFrames)
     bool ended = false;  // the decoder has given everything for this epoch
     bool loops = false;
+    bool bidi = false;  // the loop runs back and forth
     uint32_t loopStart = 0, loopEnd = KIT_STREAM_NO_END;
     int loopsLeft = -1;
 
@@ -69,7 +82,7 @@ struct Stream {
     void Consume(uint32_t frames);
     bool Finished();
     void SeekFrame(uint64_t frame);
-    void SetLoop(bool on, uint32_t start, uint32_t end, int count);
+    void SetLoop(bool on, bool bidi, uint32_t start, uint32_t end, int count);
 };
 
 // Work a sound's creation leaves to the streaming thread (reading its file,
@@ -108,6 +121,8 @@ private:
     void Run();
     void RunJobs();
     bool Service(Stream& stream);
+    static bool FillBackward(Stream& stream, uint32_t epoch, uint32_t writeAt, uint32_t room, bool bidi,
+                             uint32_t loopStart);
     static void Free(Stream* stream);
 
     std::mutex m_lock;

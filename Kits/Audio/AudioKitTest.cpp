@@ -543,8 +543,11 @@ TEST(KitOcclusion, LowPassFiltersOccludedSoundWhenAskedAtInit) {
 
 #include "Kits/Audio/AudioKitTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 TEST_F(KitTest, VorbisStreamsDecodeAndPlay) {
     const std::vector<uint8_t> ogg = KitTestEncodeVorbis(2, 48000, 24000);
@@ -608,8 +611,11 @@ TEST_F(KitTest, DamagedCompressedSoundsAreRefused) {
 
 #include "Core/Platform/Common/Log.h"
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 class KitStreamTest : public KitTest {
 protected:
@@ -759,6 +765,15 @@ TEST_F(KitStreamTest, StreamsLoopAndSeek) {
         m_system->MixFrames(256);
         EXPECT_FALSE(m_system->IsChannelValid(channel));
 
+        // A loop that starts where the stream ends has nothing to repeat.
+        ASSERT_EQ(m_system->PlaySound(sound, true, &channel), KIT_OK);
+        m_system->SetMode(channel, KIT_MODE_LOOP_NORMAL);
+        ASSERT_EQ(m_system->SetLoopPoints(channel, uint32_t(frames), uint32_t(frames + 10)), KIT_OK);
+        m_system->SetPaused(channel, false);
+        ExpectSamePcm(Play(channel, 2 * frames), Expected(c.pcm, 0, frames), "a loop from the end");
+        m_system->MixFrames(256);
+        EXPECT_FALSE(m_system->IsChannelValid(channel));
+
         // A restart and a seek mid-play go on from exactly there.
         ASSERT_EQ(m_system->PlaySound(sound, false, &channel), KIT_OK);
         Play(channel, 5000);
@@ -769,6 +784,144 @@ TEST_F(KitStreamTest, StreamsLoopAndSeek) {
         // from other history there, which moves a sample by a unit or two.
         ExpectSamePcm(Play(channel, 6000), Expected(c.pcm, 12000, 6000), "sought to 250 ms",
                       c.name[0] == 'm' ? 8.0f : 1e-3f);
+        m_system->ReleaseSound(sound);
+    }
+}
+
+std::vector<float> operator+(std::vector<float> a, const std::vector<float>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The reference's frames from first to last, each included, in that order
+// (backwards when last < first).
+std::vector<float> ExpectedRun(const KitTestPcm& pcm, size_t first, size_t last) {
+    std::vector<float> out;
+    for (size_t f = first;; f = last < first ? f - 1 : f + 1) {
+        out.push_back(float(pcm.samples[f * pcm.channels]));
+        out.push_back(float(pcm.samples[f * pcm.channels + pcm.channels - 1]));
+        if (f == last)
+            break;
+    }
+    return out;
+}
+
+// A back-and-forth loop of a stream plays to its end, back to its start and
+// forwards again, each turn without repeating the frame it turns on; the
+// loop count counts the ways back. The way back over more than a ring's
+// frames is given block by block; the loop's own seeks decode MPEG from a
+// little before the frame sought, so that its filter has settled.
+TEST_F(KitStreamTest, StreamsLoopBackAndForth) {
+    for (const StreamCase& c : StreamCases()) {
+        SCOPED_TRACE(c.name);
+        const size_t frames = c.pcm.samples.size() / size_t(c.pcm.channels);
+        // MPEG's filter, settled before each of the loop's seeks, comes
+        // within a unit of the plain decode.
+        const float tolerance = c.name[0] == 'm' ? 1.0f : 1e-3f;
+        for (EFrom from : {FROM_MEMORY_COPY, FROM_FILE}) {
+            SCOPED_TRACE(from);
+            Sound* sound = Create(c.bytes, from, "bidi.snd");
+            // Between loop points, twice; a file sound is still being read as
+            // they are set.
+            ChannelHandle channel = 0;
+            ASSERT_EQ(m_system->PlaySound(sound, true, &channel), KIT_OK);
+            ASSERT_EQ(m_system->SetMode(channel, KIT_MODE_LOOP_BIDI), KIT_OK);
+            ASSERT_EQ(m_system->SetLoopPoints(channel, 3000, 9000), KIT_OK);
+            ASSERT_EQ(m_system->SetLoopCount(channel, 2), KIT_OK);
+            ASSERT_EQ(m_system->SetPaused(channel, false), KIT_OK);
+            std::vector<float> want = ExpectedRun(c.pcm, 0, 9000);
+            for (int turn = 0; turn < 2; ++turn)
+                for (const std::vector<float>& run : {ExpectedRun(c.pcm, 8999, 3000), ExpectedRun(c.pcm, 3001, 9000)})
+                    want.insert(want.end(), run.begin(), run.end());
+            ExpectSamePcm(Play(channel, want.size() / 2 + 4096), want, "between loop points, twice", tolerance);
+            m_system->MixFrames(256);
+            EXPECT_FALSE(m_system->IsChannelValid(channel));
+
+            // The whole sound, a file sound again still being read as it
+            // starts.
+            m_system->ReleaseSound(sound);
+            sound = Create(c.bytes, from, "bidi.snd");
+            ASSERT_EQ(m_system->PlaySound(sound, true, &channel), KIT_OK);
+            ASSERT_EQ(m_system->SetMode(channel, KIT_MODE_LOOP_BIDI), KIT_OK);
+            ASSERT_EQ(m_system->SetLoopCount(channel, 1), KIT_OK);
+            ASSERT_EQ(m_system->SetPaused(channel, false), KIT_OK);
+            want = ExpectedRun(c.pcm, 0, frames - 1);
+            for (const std::vector<float>& run : {ExpectedRun(c.pcm, frames - 2, 0), ExpectedRun(c.pcm, 1, frames - 1)})
+                want.insert(want.end(), run.begin(), run.end());
+            ExpectSamePcm(Play(channel, 4 * frames), want, "whole, back and forth once", tolerance);
+            m_system->MixFrames(256);
+            EXPECT_FALSE(m_system->IsChannelValid(channel));
+            m_system->ReleaseSound(sound);
+        }
+    }
+}
+
+// The edges of a back-and-forth loop: a loop of two frames bounces between
+// them; one that starts on the stream's last frame has no way back and ends
+// with the stream; a change of mode on the way back plays forwards from
+// where the way back got to; a seek there plays forwards from the seek.
+TEST_F(KitStreamTest, BackAndForthLoopsAtTheirEdges) {
+    for (const StreamCase& c : StreamCases()) {
+        SCOPED_TRACE(c.name);
+        const size_t frames = c.pcm.samples.size() / size_t(c.pcm.channels);
+        // MPEG's filter, settled before each of the loop's seeks, comes
+        // within a unit of the plain decode.
+        const float tolerance = c.name[0] == 'm' ? 1.0f : 1e-3f;
+        Sound* sound = Create(c.bytes, FROM_MEMORY_COPY, "");
+        auto start = [&](uint32_t loopStart, uint32_t loopEnd, int count) {
+            ChannelHandle channel = 0;
+            EXPECT_EQ(m_system->PlaySound(sound, true, &channel), KIT_OK);
+            EXPECT_EQ(m_system->SetMode(channel, KIT_MODE_LOOP_BIDI), KIT_OK);
+            if (loopEnd) {
+                EXPECT_EQ(m_system->SetLoopPoints(channel, loopStart, loopEnd), KIT_OK);
+            }
+            EXPECT_EQ(m_system->SetLoopCount(channel, count), KIT_OK);
+            EXPECT_EQ(m_system->SetPaused(channel, false), KIT_OK);
+            return channel;
+        };
+        auto ends = [&](ChannelHandle channel) {
+            m_system->MixFrames(256);
+            return !m_system->IsChannelValid(channel);
+        };
+
+        ChannelHandle channel = start(3000, 3001, 2);
+        std::vector<float> want = ExpectedRun(c.pcm, 0, 3001);
+        for (int turn = 0; turn < 2; ++turn)
+            for (size_t f : {3000, 3001})
+                for (const float v : ExpectedRun(c.pcm, f, f))
+                    want.push_back(v);
+        ExpectSamePcm(Play(channel, want.size() / 2 + 4096), want, "a loop of two frames", tolerance);
+        EXPECT_TRUE(ends(channel)) << "a loop of two frames";
+
+        channel = start(uint32_t(frames - 1), uint32_t(frames + 1000), -1);
+        ExpectSamePcm(Play(channel, 2 * frames), ExpectedRun(c.pcm, 0, frames - 1), "a loop from the last frame",
+                      tolerance);
+        EXPECT_TRUE(ends(channel)) << "a loop from the last frame";
+
+        // Forwards to the end, 100 frames back, then a forward loop run out:
+        // what the ring held of the way back plays, then forwards from the
+        // frame the way back had reached.
+        channel = start(0, 0, -1);
+        ExpectSamePcm(Play(channel, frames + 100),
+                      ExpectedRun(c.pcm, 0, frames - 1) + ExpectedRun(c.pcm, frames - 2, frames - 101),
+                      "before the change", tolerance);
+        ASSERT_EQ(m_system->SetLoopCount(channel, 0), KIT_OK);
+        ASSERT_EQ(m_system->SetMode(channel, KIT_MODE_LOOP_NORMAL), KIT_OK);
+        const std::vector<float> rest = Play(channel, 3 * frames);
+        EXPECT_TRUE(ends(channel)) << "the change of mode";
+        // rest = frames - 102 down to p, then p up to frames - 1.
+        const size_t restFrames = rest.size() / 2;
+        ASSERT_EQ((2 * frames - 101 - restFrames) % 2, 0u) << restFrames;
+        const size_t turn = (2 * frames - 101 - restFrames) / 2;
+        // No further back than the ring held when the mode changed.
+        ASSERT_GE(turn + KIT_STREAM_RING_FRAMES + 102, frames) << "the way back went on after the change";
+        ExpectSamePcm(rest, ExpectedRun(c.pcm, frames - 102, turn) + ExpectedRun(c.pcm, turn, frames - 1),
+                      "after the change", tolerance);
+
+        channel = start(0, 0, -1);
+        Play(channel, frames + 100);
+        ASSERT_EQ(m_system->SetPositionMs(channel, 0), KIT_OK);
+        ExpectSamePcm(Play(channel, 6000), Expected(c.pcm, 0, 6000), "a seek on the way back");
         m_system->ReleaseSound(sound);
     }
 }
@@ -868,6 +1021,70 @@ TEST_F(KitTest, PlaylistFilesListTheirEntriesInOrder) {
     KitTestExpectPlaylists(m_system,
                            {{"a.m3u", "#EXTM3U\n#EXTINF:3,One\none.mp3\r\n two.ogg \n", {"one.mp3", "two.ogg"}},
                             {"b.pls", "[playlist]\nFile1=x.wav\nTitle1=X\nFile2=y.wav\n", {"x.wav", "y.wav"}}});
+}
+
+// Every file is opened on the kit's threads, never on the caller's (the
+// audio update thread, which must not wait for the disk): a sound read
+// whole, a stream, a playlist and a file that is missing.
+std::mutex s_openedLock;
+std::vector<std::pair<std::string, std::thread::id>> s_opened;
+void RecordOpen(const char* path) {
+    std::lock_guard<std::mutex> held(s_openedLock);
+    s_opened.emplace_back(path, std::this_thread::get_id());
+}
+
+TEST_F(KitStreamTest, FilesAreOpenedOnTheKitsThreadsOnly) {
+    const std::string wav = WriteFile(MakeWav(1, KIT_RATE, 4800, 8192), "whole.wav");
+    const std::vector<uint8_t> ogg = KitTestEncodeVorbis(1, 48000, 20000);
+    const std::string stream = WriteFile(ogg, "stream.ogg");
+    const std::string m3u = WriteFile(std::vector<uint8_t>({'a', '.', 'o', 'g', 'g', '\n', 'b', '\n'}), "list.m3u");
+    const std::string missing = m_folder + "/missing.wav";
+    s_opened.clear();
+    KitSetFileOpenObserver(RecordOpen);
+    Sound* whole = nullptr;
+    Sound* streamed = nullptr;
+    Sound* playlist = nullptr;
+    Sound* none = nullptr;
+    ASSERT_EQ(m_system->CreateSoundFromFile(wav.c_str(), 0, &whole), KIT_OK);
+    ASSERT_EQ(m_system->CreateSoundFromFile(stream.c_str(), KIT_MODE_STREAM, &streamed), KIT_OK);
+    ASSERT_EQ(m_system->CreateSoundFromFile(m3u.c_str(), 0, &playlist), KIT_OK);
+    ASSERT_EQ(m_system->CreateSoundFromFile(missing.c_str(), 0, &none), KIT_OK);
+    EXPECT_EQ(OpenStateOnceLoaded(whole), KIT_OPEN_READY);
+    EXPECT_EQ(OpenStateOnceLoaded(streamed), KIT_OPEN_READY);
+    EXPECT_EQ(OpenStateOnceLoaded(playlist), KIT_OPEN_READY);
+    EXPECT_EQ(OpenStateOnceLoaded(none), KIT_OPEN_FAILED);
+    // The playlist lists its entries; played, it gives nothing and ends.
+    std::vector<std::string> entries;
+    const char* entry = nullptr;
+    for (int i = 0; m_system->GetSoundTag(playlist, "FILE", i, &entry) == KIT_OK; ++i)
+        entries.push_back(entry);
+    EXPECT_EQ(entries, (std::vector<std::string>{"a.ogg", "b"}));
+    ChannelHandle channel = 0;
+    ASSERT_EQ(m_system->PlaySound(playlist, false, &channel), KIT_OK);
+    m_system->MixFrames(256);
+    EXPECT_FALSE(m_system->IsChannelValid(channel));
+    // The sounds play: the one held whole at once, the stream as decoded.
+    ASSERT_EQ(m_system->PlaySound(whole, false, &channel), KIT_OK);
+    m_system->MixFrames(256);
+    EXPECT_FLOAT_NEAR(LastOutput(0), 0.25f);
+    m_system->Stop(channel);
+    EXPECT_EQ(m_system->GetSoundMemory(streamed), 0u) << "the file streams: nothing is held decoded";
+    ASSERT_EQ(m_system->PlaySound(streamed, false, &channel), KIT_OK);
+    const KitTestPcm pcm = KitTestDecodeVorbisWhole(ogg);
+    ExpectSamePcm(Play(channel, 8000), Expected(pcm, 0, 8000), "the file stream");
+    KitSetFileOpenObserver(nullptr);
+    std::vector<std::string> paths;
+    for (const auto& [path, thread] : s_opened) {
+        EXPECT_NE(thread, std::this_thread::get_id()) << path << " was opened on the caller's thread";
+        if (std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(path);
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> want = {wav, stream, m3u, missing};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(paths, want);
+    for (Sound* sound : {whole, streamed, playlist, none})
+        m_system->ReleaseSound(sound);
 }
 
 // XML playlists go to the caller's reader, asked for the elements and the
