@@ -337,6 +337,28 @@ TEST_F(Mail, TheTradingPostBoxKeepsItsItemsAndCoins) {
     EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Post 2", "Post 3"}));
 }
 
+// A template whose flags hold bit 2 offers no second amount, whatever the
+// server sent.
+TEST_F(Mail, ATemplatesFlagsCanWithholdTheSecondAmount) {
+    struct Case {
+        uint32_t templateFlags;
+        uint32_t secondAmount;
+    };
+    const Case cases[] = {{0, 30}, {4, 0}, {3, 30}, {7, 0}, {0xFFFFFFFBu, 30}};
+    std::vector<Content::CMailDef> defs(std::size(cases));
+    uint32_t parcelId = 1;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        defs[i].m_header.m_contentType = Content::CMailDef::TYPE;
+        defs[i].m_Flags = cases[i].templateFlags;
+        m_items.content.Add(Content::CMailDef::TYPE, 100 + static_cast<uint32_t>(i), &defs[i].m_header);
+        Feed(Wire(0x267, {U32(parcelId), U32(100 + static_cast<uint32_t>(i)), U32(5), U32(30), U32(0), U32(0)}));
+        MailClient::IParcel* parcel = MailClientContext()->GetParcel(parcelId++);
+        ASSERT_TRUE(parcel);
+        EXPECT_EQ(cases[i].secondAmount, parcel->GetSecondAmount()) << cases[i].templateFlags;
+        EXPECT_EQ(5u, parcel->GetCoins());
+    }
+}
+
 // A template mail's body names its reader: the name goes in as coded text,
 // as the template's parameter takes it, and quoted like every name.
 TEST_F(Mail, ATemplateMailNamesItsReaderInTheBody) {
