@@ -209,6 +209,9 @@ TEST(WorldMapCanvas, TheServersPingsAndStrokesReachTheModelThroughTheRelay) {
     chars->NotifyPing(three, 3, 2, 0);
     chars->NotifyPingStroke(9, 3, stroke, 2, 4);
     chars->NotifyPing(three, 0, 2, 0);  // none
+    chars->NotifyPing(one, 0, 5, 1);
+    chars->NotifyPing(nullptr, 3, 5, 0);
+    chars->NotifyPingStroke(9, 3, nullptr, 2, 4);
     struct Ping {
         uint32_t coordinates;  // 1 world, 0 continent pixels
         Vec2 point;
