@@ -142,6 +142,29 @@ TEST(WorldMapCanvas, ASixteenPixelMoveDrawsAStroke) {
         EXPECT_EQ(point.strokeId, 0u);
 }
 
+TEST(WorldMapCanvas, AStrokeTakesAPointEveryTwentiethOfASecondOnly) {
+    CTestCanvas canvas;
+    canvas.BeginStroke({0, 0}, {0, 0}, 0);
+    canvas.MoveStroke({20, 0}, {20, 0});
+    const size_t after[] = {2, 2, 3, 3, 3, 4};  // after each 0.02 s
+    for (size_t expected : after) {
+        canvas.Advance(0.02f);
+        EXPECT_EQ(canvas.model.strokePoints.size(), expected);
+    }
+    // Every 0.1 s what gathered goes out in one message.
+    CTestCanvas batches;
+    batches.BeginStroke({0, 0}, {0, 0}, 0);
+    batches.MoveStroke({20, 0}, {20, 0});
+    const struct {
+        size_t points, messages;
+    } steps[] = {{2, 0}, {3, 0}, {3, 0}, {4, 1}, {4, 1}, {5, 1}, {5, 1}, {6, 2}};  // after each 0.03 s
+    for (const auto& step : steps) {
+        batches.Advance(0.03f);
+        EXPECT_EQ(batches.model.strokePoints.size(), step.points);
+        EXPECT_EQ(batches.sent.size(), step.messages);
+    }
+}
+
 TEST(WorldMapCanvas, PointsWaitForACharacterAndGoInMessagesTheyFit) {
     CTestCanvas canvas;
     canvas.character = false;
