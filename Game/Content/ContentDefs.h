@@ -820,6 +820,7 @@ struct CMailDef {
     int32_t m_Coins;
     int32_t m_Experience;
     uint32_t m_DataId;
+    uint32_t m_Flags;
     int32_t m_Level;
     ContentRef m_Quest;
     NameKey m_QuestStep;
@@ -830,6 +831,7 @@ struct CMailDef {
     int32_t GetCoins() const { return m_Coins; }
     int32_t GetExperience() const { return m_Experience; }
     uint32_t GetDataId() const { return m_DataId; }
+    uint32_t GetFlags() const { return m_Flags; }
     int32_t GetLevel() const { return m_Level; }
     const IContentDef* GetQuest() const { return static_cast<const IContentDef*>(m_Quest.ptr); }
     NameKey GetQuestStep() const { return m_QuestStep; }

@@ -162,6 +162,21 @@ TEST_F(ContentLoader, KeywordFieldsReadTheirTables) {
     EXPECT_EQ(2u, pool->Count(14));
 }
 
+TEST_F(ContentLoader, MailTemplatesReadTheirFlags) {
+    CFileWriter file(u"Vlm.Common.Mail");
+    file.Def(u"MailDef", {{u"Name", u"Renown"}, {u"DataId", u"1"}, {u"Flags", u"RenownReward,HideBirds"}});
+    file.Def(u"MailDef", {{u"Name", u"Plain"}, {u"DataId", u"2"}});
+    Set set;
+    set.Add(u"Vlm.Common.Mail", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    const auto* renown = ContentDefCast<CMailDef>(pool->FindByDataId(CMailDef::TYPE, 1));
+    ASSERT_NE(nullptr, renown);
+    EXPECT_EQ(5u, renown->GetFlags());
+    const auto* plain = ContentDefCast<CMailDef>(pool->FindByDataId(CMailDef::TYPE, 2));
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(0u, plain->GetFlags());
+}
+
 TEST_F(ContentLoader, ItemKeywordsInTheDefinitionAndItsPart) {
     CFileWriter file(u"Vlm.Common.Items");
     Xml::CXmlNode* helm = file.Def(u"ItemDef", {{u"Name", u"Helm"}, {u"Type", u"Armor"}, {u"DataId", u"1"},

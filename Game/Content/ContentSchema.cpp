@@ -765,6 +765,7 @@ const TypeRecord RECORD_CLimitedCinematicDef = {18, u"LimitedCinematicDef", 0, s
 
 const RefDesc DESC_CMailDef_Quest = {&RECORD_CQuestDef, REF_OPTIONAL};
 const StructDesc DESC_CMailDef_RewardTable = {&RECORD_CMailRewardTable};
+const FlagsDesc DESC_CMailDef_Flags = {146};
 const FieldRecord FIELDS_CMailDef[] = {
     {u"Name", 24, offsetof(CMailDef, m_header) + offsetof(IContentDef, m_name), nullptr, nullptr},
     {u"Guid", 16, offsetof(CMailDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
@@ -772,6 +773,7 @@ const FieldRecord FIELDS_CMailDef[] = {
     {u"Coins", 17, offsetof(CMailDef, m_Coins), nullptr, nullptr},
     {u"Experience", 17, offsetof(CMailDef, m_Experience), nullptr, nullptr},
     {u"DataId", 9, offsetof(CMailDef, m_DataId), nullptr, nullptr},
+    {u"Flags", 14, offsetof(CMailDef, m_Flags), &DESC_CMailDef_Flags, nullptr},
     {u"Level", 17, offsetof(CMailDef, m_Level), nullptr, nullptr},
     {u"Quest", 25, offsetof(CMailDef, m_Quest), &DESC_CMailDef_Quest, nullptr},
     {u"QuestStep", 38, offsetof(CMailDef, m_QuestStep), nullptr, nullptr},

@@ -75,6 +75,24 @@ protected:
         Put(m, quantity, 2);
         Feed(m);
     }
+    // An officer's bank: bag 0 open to all, bag 1 guarded by the deposit
+    // (6) and withdraw (7) permissions; item 70 in bag 0's slot 0.
+    void OfficersBank() {
+    Knights("officer");
+    guilds->Init();
+    ControlPlayer(30);
+    Content::CGuildUpgradeDef* open = defs.Upgrade(60, GuildClient::GUILD_UPGRADE_TYPE_BANK_BAG, 1000, 1);
+    defs.BankBag(open, 500);
+    Content::CGuildUpgradeDef* guarded = defs.Upgrade(61, GuildClient::GUILD_UPGRADE_TYPE_BANK_BAG, 1000, 1);
+    Content::CGuildUpgradeBankBag* guardedBag = defs.BankBag(guarded, 500);
+    guardedBag->m_DepositPermission.ptr = &defs.Permission(6, GuildClient::GUILD_PERMISSION_DEPOSIT_TROVE)->m_header;
+    guardedBag->m_WithdrawPermission.ptr = &defs.Permission(7, GuildClient::GUILD_PERMISSION_WITHDRAW_TROVE)->m_header;
+    defs.Item(70);
+    Feed(Msg(0x239));
+    Bag(0, 60);
+    Bag(1, 61);
+    BagItem(0, 0, 70, 1);
+    }
     void Coins(uint8_t bag, uint64_t coins) {
         Bytes m = Msg(0x23b);
         Put(m, bag, 1);
@@ -225,21 +243,45 @@ TEST_F(GuildMsgs, CoinChecksHoldTheWalletLimitAnd32Bits) {
     EXPECT_TRUE(Sent().empty());
 }
 
+// A swap moves what each slot holds the other way: an occupied destination
+// is withdrawn from its bag and deposited into the source's.
+TEST_F(GuildMsgs, ASwapNeedsThePermissionsOfWhatEachSlotHolds) {
+    OfficersBank();
+    BagItem(1, 0, 70, 1);
+    Feed(Msg(0x23d));
+    IBankSession* session = guilds->GetBankSession();
+    ASSERT_NE(nullptr, session);
+
+    // The officer's permissions on the guarded bag: none, deposit (bit 6),
+    // withdraw (bit 7), both.
+    const char* const grants[] = {"AA==", "QA==", "gA==", "wA=="};
+    struct Case {
+        uint32_t sourceBag, sourceSlot, destinationBag, destinationSlot;
+        bool allowed[4];
+    };
+    const Case cases[] = {
+        {0, 0, 1, 5, {false, true, false, true}},   // into the guarded bag's free slot
+        {0, 5, 1, 0, {false, false, true, true}},   // the guarded bag's item comes out
+        {0, 0, 1, 0, {false, false, false, true}},  // both ways
+        {1, 0, 0, 5, {false, false, true, true}},   // out of the guarded bag
+        {1, 5, 0, 0, {false, true, false, true}},   // the open bag's item goes in
+        {0, 5, 0, 6, {true, true, true, true}},     // nothing moves
+        {0, 0, 2, 0, {false, false, false, false}}, // no such bag
+        {0, 5, 2, 6, {false, false, false, false}},
+        {2, 5, 0, 6, {false, false, false, false}},
+    };
+    for (uint32_t grant = 0; grant < 4; ++grant) {
+        RoleAppData(u"officer", std::string("<permissions scope=\"vlm\">") + grants[grant] + "</permissions>");
+        for (const Case& c : cases)
+            EXPECT_EQ(c.allowed[grant],
+                      session->CanSwapItems(c.sourceBag, c.sourceSlot, c.destinationBag, c.destinationSlot))
+                << "grant " << grants[grant] << ", bag " << c.sourceBag << " slot " << c.sourceSlot << " to bag "
+                << c.destinationBag << " slot " << c.destinationSlot;
+    }
+}
+
 TEST_F(GuildMsgs, BagPermissionsGuardDepositsWithdrawalsAndSwaps) {
-    Knights("officer");
-    guilds->Init();
-    ControlPlayer(30);
-    Content::CGuildUpgradeDef* open = defs.Upgrade(60, GuildClient::GUILD_UPGRADE_TYPE_BANK_BAG, 1000, 1);
-    defs.BankBag(open, 500);
-    Content::CGuildUpgradeDef* guarded = defs.Upgrade(61, GuildClient::GUILD_UPGRADE_TYPE_BANK_BAG, 1000, 1);
-    Content::CGuildUpgradeBankBag* guardedBag = defs.BankBag(guarded, 500);
-    guardedBag->m_DepositPermission.ptr = &defs.Permission(6, GuildClient::GUILD_PERMISSION_DEPOSIT_TROVE)->m_header;
-    guardedBag->m_WithdrawPermission.ptr = &defs.Permission(7, GuildClient::GUILD_PERMISSION_WITHDRAW_TROVE)->m_header;
-    defs.Item(70);
-    Feed(Msg(0x239));
-    Bag(0, 60);
-    Bag(1, 61);
-    BagItem(0, 0, 70, 1);
+    OfficersBank();
     Feed(Msg(0x23d));
     IBankSession* session = guilds->GetBankSession();
     ASSERT_NE(nullptr, session);

@@ -34,6 +34,8 @@ constexpr uint32_t TEXT_NOTICE_BODY = 46670;
 constexpr uint32_t TEXT_STORE_SENDER = 46260;
 constexpr uint32_t TEXT_STORE_SUBJECT = 48530;
 constexpr uint32_t TEXT_STORE_BODY = 46963;
+// A template with this flag (a renown reward) offers no second amount.
+constexpr uint32_t MAIL_DEF_FLAG_NO_SECOND_AMOUNT = 0x04;
 constexpr uint32_t TEXT_PARAM_PLAYER_NAME = 13;
 constexpr uint32_t ITEMS_CAPACITY = 8;
 
@@ -183,7 +185,9 @@ public:
     }
 
     uint32_t GetCoins() const override { return m_coins & ~MAIL_COD_FLAG; }
-    uint32_t GetSecondAmount() const override { return m_secondAmount; }
+    uint32_t GetSecondAmount() const override {
+        return m_mailDef && (m_mailDef->GetFlags() & MAIL_DEF_FLAG_NO_SECOND_AMOUNT) ? 0 : m_secondAmount;
+    }
     const MailItem* GetItem(uint32_t index) const override;
     uint32_t GetItemId(uint32_t index) const override {
         ASSERTMSG(index < m_itemIds.Count(), "index < m_itemIds.Count()");

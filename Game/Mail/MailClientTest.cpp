@@ -58,8 +58,14 @@ public:
     void ParcelAdded(MailClient::IParcel* parcel) override {
         log.push_back("Added " + std::to_string(parcel->GetParcelId()));
     }
-    void ParcelRemoved(MailClient::IParcel*, uint32_t index) override {
-        log.push_back("Removed at " + std::to_string(index));
+    // The parcel is out of the list and still readable.
+    void ParcelRemoved(MailClient::IParcel* parcel, uint32_t index) override {
+        const uint32_t parcelId = parcel->GetParcelId();
+        log.push_back("Removed " + std::to_string(parcelId) + " at " + std::to_string(index) +
+                      (MailClientContext()->FindParcelIndex(parcelId) < 0 ? "" : ", still listed"));
+    }
+    void TradingPostChanged() override {
+        log.push_back("Post " + std::to_string(MailClientContext()->GetTradingPostItemCount()));
     }
     void ParcelAmountsChanged(MailClient::IParcel*) override { log.push_back("Amounts"); }
     void ParcelItemTaken(MailClient::IParcel*, uint32_t itemId) override {
@@ -170,7 +176,44 @@ TEST_F(Mail, AParcelIsAssembledFromItsItemsBodyAndHeader) {
     Feed(Wire(0x15d, {U32(99)}));
     Feed(Wire(0x15d, {U32(6)}));
     EXPECT_EQ(MailClientContext()->FindParcelIndex(7), 0);
-    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Added 6", "Added 7", "Removed at 0"}));
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Added 6", "Added 7", "Removed 6 at 0"}));
+}
+
+// A removed parcel is told with the place it had; those behind it move up.
+TEST_F(Mail, ARemovedParcelIsToldWithItsFormerPlace) {
+    for (uint32_t parcelId : {1u, 2u, 3u})
+        Feed(Header(parcelId, 0, 0, u"Bob", u"Hi"));
+    m_recorder.log.clear();
+    Feed(Wire(0x15d, {U32(2)}));
+    Feed(Wire(0x15d, {U32(3)}));
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Removed 2 at 1", "Removed 3 at 1"}));
+    EXPECT_EQ(MailClientContext()->GetParcelCount(), 1u);
+    EXPECT_EQ(MailClientContext()->FindParcelIndex(1), 0);
+    EXPECT_EQ(MailClientContext()->FindParcelIndex(0), -1);
+}
+
+// The game's own letters show its texts whatever the server put in them.
+TEST_F(Mail, TheGamesOwnLettersShowItsTexts) {
+    struct Case {
+        uint32_t flags;
+        uint32_t sender, subject, body;
+    };
+    const Case cases[] = {
+        {MailClient::PARCEL_FLAG_SYSTEM_NOTICE, 46602, 47897, 46670},
+        {MailClient::PARCEL_FLAG_STORE_DELIVERY, 46260, 48530, 46963},
+        {MailClient::PARCEL_FLAG_SYSTEM_NOTICE | MailClient::PARCEL_FLAG_STORE_DELIVERY, 46602, 47897, 46670},
+    };
+    uint32_t parcelId = 1;
+    for (const Case& c : cases) {
+        Feed(Body(parcelId, u"from the server"));
+        Feed(Header(parcelId, 0, c.flags, u"Bob", u"Hi"));
+        MailClient::IParcel* parcel = MailClientContext()->GetParcel(parcelId++);
+        ASSERT_TRUE(parcel);
+        EXPECT_EQ(std::u16string(TextEncodeId(c.sender)), std::u16string(parcel->GetSenderText())) << c.flags;
+        EXPECT_EQ(std::u16string(TextEncodeId(c.subject)), std::u16string(parcel->GetSubjectText())) << c.flags;
+        EXPECT_EQ(std::u16string(TextEncodeId(c.body)), std::u16string(parcel->GetBodyText())) << c.flags;
+    }
+    TextBuffersRecycle();
 }
 
 TEST_F(Mail, EmptyingAParcelForbidsReturningIt) {
@@ -206,6 +249,27 @@ TEST_F(Mail, SendingAttachesEachItemThenTheBodyThenTheLetter) {
     EXPECT_NE(requestId, 0u);
     EXPECT_EQ(SentIds(), (std::vector<uint32_t>{0x64, 0x64, 0x65, 0x66}));
 
+    // The coins go with the cash-on-delivery bit in their top bit.
+    struct Coins {
+        uint32_t coins;
+        bool cashOnDelivery;
+        uint32_t sent;
+    };
+    const Coins coinCases[] = {
+        {4, false, 4}, {4, true, 0x80000004u}, {0x80000004u, false, 4}, {0xFFFFFFFFu, true, 0xFFFFFFFFu}};
+    for (const Coins& c : coinCases) {
+        MailClient::Mail note = {};
+        note.recipientName = u"Ann";
+        note.coins = c.coins;
+        note.cashOnDelivery = c.cashOnDelivery;
+        MailClientContext()->SendMail(note);
+        const std::vector<uint8_t> sent = m_conn->Sent();
+        ASSERT_GE(sent.size(), 4u);
+        const uint8_t* last = sent.data() + sent.size() - 4;
+        EXPECT_EQ(c.sent, last[0] | last[1] << 8 | last[2] << 16 | static_cast<uint32_t>(last[3]) << 24)
+            << c.coins << (c.cashOnDelivery ? " cod" : "");
+    }
+
     // An equipped item cannot go; nothing is sent.
     letter.items[1] = Potion(3, ConstItem::LOCATION_EQUIPMENT);
     EXPECT_EQ(MailClientContext()->SendMail(letter), 0u);
@@ -220,11 +284,17 @@ TEST_F(Mail, SellingNeedsAnItemOfTheCharactersInventory) {
     uint32_t requestId = 77;
     EXPECT_FALSE(MailClientContext()->SellItem(elsewhere, 1, 10, &requestId));
     EXPECT_EQ(requestId, 0u);
-    EXPECT_FALSE(MailClientContext()->SellItem(mine, 70000, 10, &requestId));
+    // Nothing, too many or nothing asked for: nothing is sent.
+    for (auto [count, unitPrice] : {std::pair{70000u, 10u}, {0u, 10u}, {2u, 0u}}) {
+        requestId = 77;
+        EXPECT_FALSE(MailClientContext()->SellItem(mine, count, unitPrice, &requestId)) << count << " at " << unitPrice;
+        EXPECT_EQ(requestId, 0u);
+    }
     EXPECT_TRUE(SentIds().empty());
     EXPECT_TRUE(MailClientContext()->SellItem(mine, 2, 10, &requestId));
     EXPECT_NE(requestId, 0u);
-    EXPECT_EQ(SentIds(), (std::vector<uint32_t>{0x63}));
+    EXPECT_TRUE(MailClientContext()->SellItem(mine, 65535, 10, &requestId));
+    EXPECT_EQ(SentIds(), (std::vector<uint32_t>{0x63, 0x63}));
 }
 
 TEST_F(Mail, ReadingAndResponses) {
@@ -251,6 +321,42 @@ TEST_F(Mail, TheTradingPostBoxKeepsItsItemsAndCoins) {
     EXPECT_EQ(mail->GetTradingPostItem(0)->count, 9u);
     EXPECT_EQ(mail->GetTradingPostCoins(), 1234u);
     EXPECT_FALSE(mail->GetTradingPostItem(1));
+
+    // A picked-up item's place goes to the last one waiting, and its record
+    // goes with it: the id may come again.
+    Feed(Wire(0x269, {U32(82), U32(POTION_DEF), U32(0), U16(2)}));
+    Feed(Wire(0x269, {U32(83), U32(POTION_DEF), U32(0), U16(3)}));
+    m_recorder.log.clear();
+    Feed(Wire(0x26b, {U32(81)}));
+    ASSERT_EQ(mail->GetTradingPostItemCount(), 2u);
+    EXPECT_EQ(mail->GetTradingPostItem(0)->count, 3u);
+    EXPECT_EQ(mail->GetTradingPostItem(1)->count, 2u);
+    Feed(Wire(0x269, {U32(81), U32(POTION_DEF), U32(0), U16(7)}));
+    ASSERT_EQ(mail->GetTradingPostItemCount(), 3u);
+    EXPECT_EQ(mail->GetTradingPostItem(2)->count, 7u);
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Post 2", "Post 3"}));
+}
+
+// A template whose flags hold bit 2 offers no second amount, whatever the
+// server sent.
+TEST_F(Mail, ATemplatesFlagsCanWithholdTheSecondAmount) {
+    struct Case {
+        uint32_t templateFlags;
+        uint32_t secondAmount;
+    };
+    const Case cases[] = {{0, 30}, {4, 0}, {3, 30}, {7, 0}, {0xFFFFFFFBu, 30}};
+    std::vector<Content::CMailDef> defs(std::size(cases));
+    uint32_t parcelId = 1;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        defs[i].m_header.m_contentType = Content::CMailDef::TYPE;
+        defs[i].m_Flags = cases[i].templateFlags;
+        m_items.content.Add(Content::CMailDef::TYPE, 100 + static_cast<uint32_t>(i), &defs[i].m_header);
+        Feed(Wire(0x267, {U32(parcelId), U32(100 + static_cast<uint32_t>(i)), U32(5), U32(30), U32(0), U32(0)}));
+        MailClient::IParcel* parcel = MailClientContext()->GetParcel(parcelId++);
+        ASSERT_TRUE(parcel);
+        EXPECT_EQ(cases[i].secondAmount, parcel->GetSecondAmount()) << cases[i].templateFlags;
+        EXPECT_EQ(5u, parcel->GetCoins());
+    }
 }
 
 // A template mail's body names its reader: the name goes in as coded text,

@@ -46,6 +46,17 @@ public:
     std::vector<std::string> log;
 };
 
+class CInstanceRecorder final : public VendorClient::IVendorInstanceNotify {
+public:
+    void VendorInventoryChanged(VendorClient::IVendorInstance* vendor) override {
+        log.push_back("Goods " + std::to_string(vendor->GetInventoryEntryCount()));
+    }
+    void VendorTransactionFinished(VendorClient::IVendorInstance* vendor, uint32_t result) override {
+        log.push_back("Finished " + std::to_string(result) + (vendor->IsTransactionPending() ? ", pending" : ""));
+    }
+    std::vector<std::string> log;
+};
+
 class Vendor : public testing::Test {
 protected:
     void SetUp() override {
@@ -145,6 +156,46 @@ TEST_F(Vendor, OneTransactionAtATimeEndedByItsOwnResult) {
     EXPECT_EQ(total, 4 * ConstItem::GetItemValue(potion));
 }
 
+// The window hears the goods of the tab it shows and the end of each
+// transaction; buying back and selling wait for the one under way.
+TEST_F(Vendor, TheWindowHearsItsTabsGoodsAndEachTransactionsEnd) {
+    Open();
+    CInstanceRecorder window;
+    Active()->AddNotify(&window);
+    Feed(Wire(0x1ef, {U32(NPC), U32(0), U32(1)}));
+    Feed(Wire(0x1e8, {U32(NPC), U32(POTION_DEF), U32(5), U32(30)}));
+    Feed(Wire(0x1ed, {U32(NPC), U32(0), U32(0)}));  // another tab's end
+    Feed(Wire(0x1ed, {U32(NPC), U32(1), U32(1)}));
+    EXPECT_TRUE(window.log.empty());
+    Feed(Wire(0x1ed, {U32(NPC), U32(0), U32(1)}));
+    // A tab past the service's is not shown; another one clears the goods.
+    Feed(Wire(0x1ef, {U32(NPC), U32(0), U32(2)}));
+    EXPECT_EQ(Active()->GetCurrentTabIndex(), 1u);
+    EXPECT_EQ(Active()->GetInventoryEntryCount(), 1u);
+    Active()->SelectTab(0, 0);
+    EXPECT_EQ(SentIds(), (std::vector<uint32_t>{0x8a}));
+    Feed(Wire(0x1ef, {U32(NPC), U32(0), U32(0)}));
+    EXPECT_EQ(Active()->GetInventoryEntryCount(), 0u);
+    EXPECT_EQ(Active()->GetCurrentTabIndex(), 0u);
+
+    Feed(Wire(0x149, {U32(3), U32(POTION_DEF), U8(0), U32(4)}));
+    ItemClient::IItem* stack = m_items.Item(3);
+    Active()->BuyBack(stack);
+    Active()->BuyBack(stack);
+    Active()->Sell(stack);
+    EXPECT_EQ(SentIds(), (std::vector<uint32_t>{0x87}));
+    Feed(Wire(0x1f1, {U32(NPC), U32(1), U8(7)}));
+    Active()->Sell(stack);
+    Active()->Buy(m_items.context->GetItemDef(POTION_DEF), 30, 5);
+    const std::vector<uint8_t> sell = m_conn->Sent();
+    ASSERT_EQ(sell.size(), 22u);
+    EXPECT_EQ(0x89u, sell[0] | (sell[1] << 8));
+    EXPECT_EQ(2u, sell[6] | (sell[7] << 8) | (sell[8] << 16) | (sell[9] << 24));  // the next transaction
+    Feed(Wire(0x1f1, {U32(NPC), U32(2), U8(0)}));
+    EXPECT_EQ(window.log, (std::vector<std::string>{"Goods 1", "Finished 7", "Finished 0"}));
+    Active()->RemoveNotify(&window);
+}
+
 TEST_F(Vendor, SaleNeedsAValuedSellableItemInTheInventory) {
     Open();
     CItemDef* noSell = m_items.Def(ConstItem::ITEM_TYPE_CONSUMABLE, 60);
@@ -170,6 +221,8 @@ TEST_F(Vendor, SaleNeedsAValuedSellableItemInTheInventory) {
     }
     Feed(Wire(0x1ea, {U32(NPC), U32(ConstItem::ITEM_TYPE_TROPHY)}));
     EXPECT_FALSE(Active()->CanSellItem(m_items.Item(10)));
+    Feed(Wire(0x1ea, {U32(NPC), U32(ConstItem::ITEM_TYPE_CONSUMABLE)}));
+    EXPECT_TRUE(Active()->CanSellItem(m_items.Item(10)));
 }
 
 TEST_F(Vendor, BadServiceTypesAndSequencesAreDropped) {

@@ -271,6 +271,7 @@ private:
     CGroundTargeting m_groundTargeting;
     CharClient::CSkillbar* m_skillbarListened = nullptr;
     GuildClient::IContext* m_guildsListened = nullptr;
+    WorldMapCanvas::CServerRelay m_relayedPings{UiGetWorldMapCanvas()};
     CDialogManager m_dialogs;
     CDownedManager m_downed;
     CMouse m_mouse;
@@ -297,6 +298,8 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     m_debugBugz.Init(id);
     m_debugProp.Init(id);
     m_dialogs.Init(id, FIRST_DIALOG_CHILD, TERM_DIALOG_CHILD, LEAVE_BUTTON_ORDER);
+    // What the game state asked for before this scene could show it.
+    UiGetDialogMgr()->RestoreDialogs();
     m_downed.Init(id, 300030, 400030, 300018, 400018, 100001, 110001);
     m_mouse.Init(id, 0, 100000, 500032, 600032);
     m_pvp.Init(id, 600033, 700033, 500026, 600026);
@@ -312,6 +315,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     FrameRegisterMsg(id, UI_MSG_WORLD_MAP);
     if ((m_guildsListened = GuildClientContext()))
         m_guildsListened->AddNotify(this);
+    m_relayedPings.Listen(CharClientContext());
     if (CharClient::CContext* chars = CharClientContext()) {
         CharClient::CCharacter* controlled = chars->GetControlledCharacter();
         if (CharClient::CSkillbar* skillbar = controlled ? controlled->GetSkillbar() : nullptr) {

@@ -13,6 +13,9 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/UiServices.h"
+#include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -303,6 +306,43 @@ TEST_F(GpSceneTest, EscStopsAnAutoRunElseTogglesTheGameMenu) {
     EXPECT_EQ(movement.stops, 1);
     RestoreIdentityBindings();
     MovementContextSet(nullptr);
+}
+
+// A leave button asked for while no scene could show it (during loading)
+// appears when the gameplay scene is made, and only while asked for.
+TEST_F(GpSceneTest, TheSceneShowsALeaveButtonAskedForBeforeIt) {
+    constexpr int32_t LEAVE_BUTTON = 200029 + 24;
+    Ui::CDialogMgr* mgr = UiGetDialogMgr();
+    mgr->OpenInstanceLeaveButton();
+    ASSERT_EQ(1u, mgr->IsInstanceLeaveButtonRequested());
+    Start({});
+    EXPECT_NE(FrameGetChild(m_scene, LEAVE_BUTTON), 0u);
+    FrameDestroy(m_scene);
+    mgr->OnViewChanged(VIEW_GAMEPLAY, VIEW_LOADING_A);
+    ASSERT_EQ(0u, mgr->IsInstanceLeaveButtonRequested());
+    Start({});
+    EXPECT_EQ(FrameGetChild(m_scene, LEAVE_BUTTON), 0u);
+}
+
+// Others' pings, as the server relays them, show on the world map while
+// the scene is up.
+TEST_F(GpSceneTest, ThePingsTheServerRelaysReachTheWorldMap) {
+    struct CPingModel final : MmTest::CStubModelContext {
+        bool AddPing(const float[2], uint32_t, uint32_t) override { return ++pings, true; }
+        int pings = 0;
+    } model;
+    WorldMapModel::IWorldMapModelContext* before = UiGetWorldMapModel();
+    UiSetWorldMapModel(&model);
+    CharTest::CContextScope chars;
+    Start({});
+    const CharClient::CharPing ping[1] = {{7, 8}};
+    chars->NotifyPing(ping, 1, 1, 1);
+    EXPECT_EQ(model.pings, 1);
+    FrameDestroy(m_scene);
+    m_scene = 0;
+    chars->NotifyPing(ping, 1, 1, 1);
+    EXPECT_EQ(model.pings, 1);
+    UiSetWorldMapModel(before);
 }
 
 TEST_F(GpSceneTest, AReadyBankSessionOpensTheGuildBankDialog) {

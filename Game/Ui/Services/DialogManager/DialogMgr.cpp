@@ -291,6 +291,8 @@ void CDialogMgr::RestoreDialogs() {
         OpenInstanceKick();
     if (m_flags & DIALOG_MGR_FLAG_LEAVE_BUTTON)
         OpenInstanceLeaveButton();
+    if (m_quest)
+        OfferGuestCompletion(m_quest);
     // The mission's countdown prompt is the redirect queue: an id while the
     // player waits, a running countdown once the redirect is ready.
     if (MissionGetPromptId() && MissionGetPromptDuration())

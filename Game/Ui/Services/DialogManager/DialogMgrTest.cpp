@@ -440,8 +440,13 @@ TEST_F(DialogMgrGameF, TheActiveQuestOffersGuestCompletionWhenItBecomesAvailable
     CharClient::CQuest* quest = StartQuest();
     ASSERT_NE(nullptr, quest);
     EXPECT_TRUE(Take().empty());
+    mgr->RestoreDialogs();
+    EXPECT_TRUE(Take().empty());
     CharClient::CQuestMgr* quests = player->GetQuestMgrForServer();
     ASSERT_TRUE(quests->SetGuestCompletion(true, nullptr));
+    EXPECT_EQ(std::vector<std::string>{"OpenQuestGuestCompletion"}, Take());
+    // A scene made while it is available offers it again.
+    mgr->RestoreDialogs();
     EXPECT_EQ(std::vector<std::string>{"OpenQuestGuestCompletion"}, Take());
     // Still available with another successor: not offered again.
     ASSERT_TRUE(quests->SetGuestCompletion(true, &content.defs.plainQuest));

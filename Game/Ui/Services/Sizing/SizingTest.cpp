@@ -133,6 +133,16 @@ TEST_F(SizingF, AGridFillsTheWidthInWholeCells) {
     // A rectangle of a billion cells holds at most 65536 columns.
     EXPECT_FLOAT_NEAR(65536.0f, SizingMeasureGrid(m_parent, 10, 19, {1, 1}, {0, 0, 1e9f, 10}, 0, 0, true).x);
 
+    // Exactly one cell wide: one column.
+    size = SizingMeasureGrid(m_parent, 10, 19, cell, {0, 0, 40, 300}, 10, 4, true);
+    EXPECT_FLOAT_NEAR(40.0f, size.x);
+    EXPECT_FLOAT_NEAR(9 * (20 + 4) - 4.0f, size.y);
+
+    // Cells that take no room across hold no column.
+    size = SizingMeasureGrid(m_parent, 10, 19, {0, 20}, {0, 0, 40, 300}, 0, 4, true);
+    EXPECT_FLOAT_NEAR(0.0f, size.x);
+    EXPECT_FLOAT_NEAR(0.0f, size.y);
+
     // Narrower than a cell: nothing.
     const Vec2 none = SizingPlaceGrid(m_parent, 10, 19, cell, {0, 0, 30, 300}, 10, 4, true, false);
     EXPECT_FLOAT_NEAR(0.0f, none.x);

@@ -192,6 +192,41 @@ void CWorldMapCanvas::AddStrokePoints(uint8_t owner, uint32_t strokeId, const Ve
     }
 }
 
+void CServerRelay::Listen(CharClient::CContext* context) {
+    if (context == m_context)
+        return;
+    if (m_context)
+        m_context->RemoveNotify(this);
+    m_context = context;
+    if (m_context)
+        m_context->AddNotify(this);
+}
+
+void CServerRelay::OnPingsReceived(const CharClient::CharPing* pings, uint32_t count, uint32_t floorId,
+                                   uint32_t single) {
+    if (!pings || !count)
+        return;
+    if (single) {
+        m_canvas->AddPing({pings[0].x, pings[0].y}, static_cast<int32_t>(floorId));
+        return;
+    }
+    std::vector<Vec2> points(count);
+    for (uint32_t i = 0; i < count; ++i)
+        points[i] = {pings[i].x, pings[i].y};
+    m_canvas->AddPings(points.data(), count, static_cast<int32_t>(floorId));
+}
+
+void CServerRelay::OnPingsCleared(uint32_t strokeId, uint32_t owner, const CharClient::CharStrokePoint* points,
+                                  uint32_t count, uint32_t floorId) {
+    if (!points || !count)
+        return;
+    std::vector<Vec2> mapPoints(count);
+    for (uint32_t i = 0; i < count; ++i)
+        mapPoints[i] = {points[i].x, points[i].y};
+    m_canvas->AddStrokePoints(static_cast<uint8_t>(owner), strokeId, mapPoints.data(), count,
+                              static_cast<int32_t>(floorId));
+}
+
 }  // namespace WorldMapCanvas
 }  // namespace Ui
 

@@ -6,6 +6,7 @@
 
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
+#include "Game/Char/CharClient.h"
 
 #include <vector>
 
@@ -80,6 +81,30 @@ private:
     Vec2 m_lastContinentPoint{};
     Vec2 m_lastMapPoint{};
     float m_strokePointTimer = CANVAS_STROKE_POINT_INTERVAL;
+};
+
+// Hands the pings and drawn strokes of others, as the character client hears
+// them from the server, to a canvas, while registered with the client.
+class CServerRelay final : public CharClient::IContextNotify {
+public:
+    explicit CServerRelay(IWorldMapCanvas* canvas) : m_canvas(canvas) {}
+    ~CServerRelay() { Listen(nullptr); }
+    CServerRelay(const CServerRelay&) = delete;
+    CServerRelay& operator=(const CServerRelay&) = delete;
+
+    // Registers with the given client (null: none), leaving the one before.
+    void Listen(CharClient::CContext* context);
+
+    // One ping in world coordinates, or several in continent pixels.
+    void OnPingsReceived(const CharClient::CharPing* pings, uint32_t count, uint32_t floorId,
+                         uint32_t single) override;
+    // A drawn stroke: its id, its owner, its points and its floor.
+    void OnPingsCleared(uint32_t strokeId, uint32_t owner, const CharClient::CharStrokePoint* points, uint32_t count,
+                        uint32_t floorId) override;
+
+private:
+    IWorldMapCanvas* m_canvas;
+    CharClient::CContext* m_context = nullptr;
 };
 
 }  // namespace WorldMapCanvas

@@ -1,4 +1,5 @@
 #include "Game/Ui/Services/PlayerPath/PlayerPath.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
 #include "Game/WorldMapModel/WmmKinds.h"
@@ -141,6 +142,29 @@ TEST(WorldMapCanvas, ASixteenPixelMoveDrawsAStroke) {
         EXPECT_EQ(point.strokeId, 0u);
 }
 
+TEST(WorldMapCanvas, AStrokeTakesAPointEveryTwentiethOfASecondOnly) {
+    CTestCanvas canvas;
+    canvas.BeginStroke({0, 0}, {0, 0}, 0);
+    canvas.MoveStroke({20, 0}, {20, 0});
+    const size_t after[] = {2, 2, 3, 3, 3, 4};  // after each 0.02 s
+    for (size_t expected : after) {
+        canvas.Advance(0.02f);
+        EXPECT_EQ(canvas.model.strokePoints.size(), expected);
+    }
+    // Every 0.1 s what gathered goes out in one message.
+    CTestCanvas batches;
+    batches.BeginStroke({0, 0}, {0, 0}, 0);
+    batches.MoveStroke({20, 0}, {20, 0});
+    const struct {
+        size_t points, messages;
+    } steps[] = {{2, 0}, {3, 0}, {3, 0}, {4, 1}, {4, 1}, {5, 1}, {5, 1}, {6, 2}};  // after each 0.03 s
+    for (const auto& step : steps) {
+        batches.Advance(0.03f);
+        EXPECT_EQ(batches.model.strokePoints.size(), step.points);
+        EXPECT_EQ(batches.sent.size(), step.messages);
+    }
+}
+
 TEST(WorldMapCanvas, PointsWaitForACharacterAndGoInMessagesTheyFit) {
     CTestCanvas canvas;
     canvas.character = false;
@@ -192,6 +216,48 @@ TEST(WorldMapCanvas, IncomingPointsReachTheModel) {
     EXPECT_EQ(canvas.model.pings[2].owner, 1u);  // world coordinates
     EXPECT_EQ(canvas.model.pings[2].floor, 5u);
     EXPECT_TRUE(canvas.sent.empty());
+}
+
+// What the server relays of others' pings and strokes, as the character
+// client tells it, reaches the model while the relay listens.
+TEST(WorldMapCanvas, TheServersPingsAndStrokesReachTheModelThroughTheRelay) {
+    CharTest::CContextScope chars;
+    CTestCanvas canvas;
+    Ui::WorldMapCanvas::CServerRelay relay(&canvas);
+    relay.Listen(chars.Get());
+    const CharClient::CharPing one[1] = {{7, 8}};
+    const CharClient::CharPing three[3] = {{1, 2}, {3, 4}, {5, 6}};
+    const CharClient::CharStrokePoint stroke[2] = {{10, 11}, {12, 13}};
+    chars->NotifyPing(one, 1, 5, 1);
+    chars->NotifyPing(three, 3, 2, 0);
+    chars->NotifyPingStroke(9, 3, stroke, 2, 4);
+    chars->NotifyPing(three, 0, 2, 0);  // none
+    chars->NotifyPing(one, 0, 5, 1);
+    chars->NotifyPing(nullptr, 3, 5, 0);
+    chars->NotifyPingStroke(9, 3, nullptr, 2, 4);
+    struct Ping {
+        uint32_t coordinates;  // 1 world, 0 continent pixels
+        Vec2 point;
+        uint32_t floor;
+    };
+    const Ping pings[] = {{1, {7, 8}, 5}, {0, {1, 2}, 2}, {0, {3, 4}, 2}, {0, {5, 6}, 2}};
+    ASSERT_EQ(canvas.model.pings.size(), std::size(pings));
+    for (size_t i = 0; i < std::size(pings); ++i) {
+        EXPECT_EQ(canvas.model.pings[i].owner, pings[i].coordinates) << i;
+        ExpectPoint(canvas.model.pings[i].point, pings[i].point.x, pings[i].point.y);
+        EXPECT_EQ(canvas.model.pings[i].floor, pings[i].floor) << i;
+    }
+    ASSERT_EQ(canvas.model.strokePoints.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(canvas.model.strokePoints[i].owner, 3u);
+        EXPECT_EQ(canvas.model.strokePoints[i].strokeId, 9u);
+        EXPECT_EQ(canvas.model.strokePoints[i].floor, 4u);
+        ExpectPoint(canvas.model.strokePoints[i].point, stroke[i].x, stroke[i].y);
+    }
+    EXPECT_TRUE(canvas.sent.empty());
+    relay.Listen(nullptr);
+    chars->NotifyPing(one, 1, 5, 1);
+    EXPECT_EQ(canvas.model.pings.size(), std::size(pings));
 }
 
 namespace {

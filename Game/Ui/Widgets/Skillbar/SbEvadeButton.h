@@ -1,7 +1,6 @@
 #pragma once
 // The evade button beside the skill bar, enabled while the character has
-// the endurance a dodge costs. The movement module has no dodge to start
-// yet, so a click does nothing.
+// the endurance a dodge costs; a click asks the movement module for a dodge.
 
 #include "Core/Basics/Types.h"
 #include "Engine/Controls/CtlInstance.h"
