@@ -1001,6 +1001,11 @@ IAvCharacter* AvCharGetFromAgent(Agent::IAgent* agent) {
     return view ? view->AsCharacter() : nullptr;
 }
 
+CAvCharacter* AvCharViewFromAgent(Agent::IAgent* agent) {
+    IAvBase* view = agent ? AvGetFromAgent(agent) : nullptr;
+    return view ? dynamic_cast<CAvCharacter*>(view) : nullptr;
+}
+
 CAvCharacter* AvCharGetFromCharacter(const CharClient::ICharacter* character) {
     if (!character)
         return nullptr;

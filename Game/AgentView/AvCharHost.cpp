@@ -100,8 +100,7 @@ const Content::CLurkDef* FindLurkDef(uint32_t lurk) {
 }
 
 CAvCharacter* CharacterViewOf(Agent::IAgent* agent) {
-    IAvBase* base = agent ? AvGetFromAgent(agent) : nullptr;
-    return base ? dynamic_cast<CAvCharacter*>(base) : nullptr;
+    return AvCharViewFromAgent(agent);
 }
 
 }  // namespace
