@@ -134,6 +134,11 @@ bool IsLoadScreen(uint32_t view) {
            view == VIEW_GAME_LOAD || view == VIEW_LOADING_VARIANT;
 }
 
+// The views that wait for the agents' models (AdvanceLoad).
+bool IsGameLoad(uint32_t view) {
+    return view == VIEW_GAME_LOAD || view == VIEW_LOADING_VARIANT;
+}
+
 bool IsDemoOnly() {
     return ParamGetFlag(PARAM_FLAG_DEMO) && !ParamGetFlag(PARAM_FLAG_PRESSDEMO);
 }
@@ -672,6 +677,14 @@ void CContext::SetView(uint32_t view) {
         m_loadWaitStart = 0;
         m_clientReadySent = false;
         m_flags &= ~(FLAG_READY_SECOND | FLAG_AGENTS_STARTED | FLAG_MAP_ENTERED);
+    }
+    // The agent views count the models they load while a game load lasts:
+    // the views built after it ends count nothing.
+    if (oldView < VIEWS && IsGameLoad(oldView))
+        AgentViewContext()->EndLoadPhase();
+    if (IsGameLoad(view)) {
+        AgentViewContext()->BeginLoadPhase();
+        AgentViewContext()->ResetLoadProgress();
     }
     ASSERTMSG(!((m_view == VIEW_GAMEPLAY) && !CharModuleContext()->HasControlledCharacter()),
               "!((m_view == VIEW_GAMEPLAY) && !CharClientContext()->GetControlledCharacter())");
