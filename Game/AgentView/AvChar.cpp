@@ -742,9 +742,9 @@ void CAvCharacter::OnProfessionStateChanged(CharClient::ICharacter* character, u
     if (previousState == 5) {
         if (controlled)
             m_sound->PlayCue(69);
-        m_equipment->EquipmentShowAll();
+        m_equipment->EquipmentShowOnRequest();
     } else if (IsInLifeForceState()) {
-        m_equipment->EquipmentHideAll();
+        m_equipment->EquipmentHideOnRequest();
         if (controlled)
             m_sound->PlayCue(68);
     }

@@ -11,6 +11,7 @@
 #include "Game/Chat/ChatNullContext.h"
 #include "Services/Token/Token.h"
 #include "Game/AgentView/AgentViewConst.h"
+#include "Game/AgentView/AvCharEquipmentEngine.h"
 #include "Game/AgentView/AvCharHost.h"
 #include "Game/Content/ContentContext.h"
 
@@ -359,6 +360,47 @@ TEST_F(AvCharTest, TheEquipmentHidesForDeathAndStowingAndShowsAgain) {
     ASSERT_TRUE(client->CreateInventory());
     ASSERT_TRUE(client->NotifyInventoryReady());
     EXPECT_EQ(client->GetInventory(), equipment->GetInventory());
+}
+
+// The life-force state hides the equipment on request: an ended skill does
+// not show it again, leaving the state does.
+TEST_F(AvCharTest, TheLifeForceStateHidesTheEquipmentUntilItEnds) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    CAvCharEquipment* equipment = view->GetEquipment();
+    auto* profession = new CharClient::CProfessionNecro(client);
+    ASSERT_TRUE(client->CreateProfession(profession));
+    profession->SetState(5);
+    EXPECT_TRUE(equipment->IsHiddenOnRequest());
+    EXPECT_FLOAT_NEAR(AV_SOCKET_HIDDEN, equipment->GetSocketHidden(4));
+    view->OnSkillEnd(client, nullptr, nullptr, 0, nullptr);
+    EXPECT_FLOAT_NEAR(AV_SOCKET_HIDDEN, equipment->GetSocketHidden(4));
+    profession->SetState(0);
+    EXPECT_FALSE(equipment->IsHiddenOnRequest());
+    EXPECT_FLOAT_NEAR(0.0f, equipment->GetSocketHidden(4));
+}
+
+// An effect's model put on the counted socket's attach point hides the
+// socket until the last such model goes; other points hide nothing.
+TEST_F(AvCharTest, AnEffectModelOnTheCountedSocketHidesItUntilTheLastGoes) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharEquipment* equipment = view->GetEquipment();
+    CAvCharHost* host = view->GetHost();
+    const uint64_t counted = AV_SOCKET_TOKENS[AV_SOCKET_HIDE_COUNTED];
+    host->AttachEquipmentModel(nullptr, counted, true);
+    host->AttachEquipmentModel(nullptr, counted, true);
+    host->AttachEquipmentModel(nullptr, AV_SOCKET_TOKENS[3], true);
+    host->AttachEquipmentModel(nullptr, 12345, true);
+    EXPECT_FLOAT_NEAR(AV_SOCKET_HIDDEN, equipment->GetSocketHidden(AV_SOCKET_HIDE_COUNTED));
+    EXPECT_FLOAT_NEAR(0.0f, equipment->GetSocketHidden(3));
+    host->AttachEquipmentModel(nullptr, counted, false);
+    EXPECT_FLOAT_NEAR(AV_SOCKET_HIDDEN, equipment->GetSocketHidden(AV_SOCKET_HIDE_COUNTED));
+    host->AttachEquipmentModel(nullptr, counted, false);
+    EXPECT_FLOAT_NEAR(0.0f, equipment->GetSocketHidden(AV_SOCKET_HIDE_COUNTED));
 }
 
 TEST_F(AvCharTest, SkillStateIsKeptUntilResetAndDeathForgetsThePreviousSkill) {
@@ -1216,6 +1258,30 @@ TEST_F(AvCharTest, ABowActionPlaysOnTheBowInPlaceOfWhatTheBowPlays) {
     EXPECT_EQ(std::make_pair(draw, false), plays[1]);
     ASSERT_TRUE(client->GetInventory()->UnequipItem(&bow));
     characters->CharacterDestroy(client);
+}
+
+// The running game's item models: the item's model file from the model
+// runtime, its visibility the model's fade; an item without a file has none.
+TEST_F(AvCharTest, TheEngineEquipmentHostLoadsTheItemsModelFile) {
+    ModelTest::CMemoryAssets assets;
+    assets.Put(u"sword.mdl", AnimatedFile({TokenFromStringA("idle")}));
+    CAvEngineEquipmentHost host;
+    CharTest::CItemDefs defs;
+    CharTest::CFakeItem sword(1, defs.Weapon(6));
+    sword.modelFile = u"sword.mdl";
+    IAvEquipmentModel* model = host.LoadItemModel(&sword, NModel::MODEL_LOAD_NOW);
+    ASSERT_NE(nullptr, model);
+    auto* engine = dynamic_cast<NModel::CModel*>(model->GetEngineModel());
+    ASSERT_NE(nullptr, engine);
+    EXPECT_TRUE(engine->IsReady());
+    EXPECT_EQ(std::u16string(u"sword.mdl"), std::u16string(engine->GetName()));
+    model->SetVisibility(0.25f);
+    EXPECT_FLOAT_NEAR(0.25f, engine->GetFade());
+    model->Release();
+    CharTest::CFakeItem bare(2, defs.Weapon(6));
+    EXPECT_EQ(nullptr, host.LoadItemModel(&bare, 0));
+    bare.modelFile = u"";
+    EXPECT_EQ(nullptr, host.LoadItemModel(&bare, 0));
 }
 
 TEST_F(AvCharTest, TheStanceLettersFollowTheActiveWeaponsWieldCodes) {

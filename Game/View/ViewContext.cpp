@@ -28,6 +28,7 @@
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/AgentView/CinematicClientContext.h"
+#include "Game/AgentView/AvCharEquipmentEngine.h"
 #include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/AgentView/AvGadgetEngine.h"
 #include "Game/Account/AccountContext.h"
@@ -235,6 +236,7 @@ CContext::~CContext() {
         AgentView::AvSetSelectionHost(nullptr);
         AgentView::AvCharRemoveEngineModels();
         AgentView::AvGadgetRemoveEngineHost();
+        AgentView::AvEquipmentRemoveEngineHost();
         AgentSelectionContext()->SetContextModeNull();
     }
     MemWipe(&m_login, sizeof(m_login));
@@ -293,6 +295,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     AgentView::AvSetSelectionHost(ViewAvSelectionHost());
     AgentView::AvCharInstallEngineModels();
     AgentView::AvGadgetInstallEngineHost();
+    AgentView::AvEquipmentInstallEngineHost();
     AgentSelectionContextSet(AgentSelectionInt::AgentSelectionGlobal());
     TvtClient::TvtSetHost(ViewTvtHost());
     PvpClient::PvpSetHost(&s_pvpHost);
@@ -416,6 +419,7 @@ void CContext::Shutdown() {
     // The views are gone with the connection.
     AgentView::AvCharRemoveEngineModels();
     AgentView::AvGadgetRemoveEngineHost();
+    AgentView::AvEquipmentRemoveEngineHost();
     EmblemContext()->Shutdown();
     if (GuildClient::IContext* guilds = GuildClientContext())
         guilds->Shutdown();
