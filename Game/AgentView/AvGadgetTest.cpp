@@ -248,6 +248,32 @@ TEST_F(AvGadgetViewTest, AHitsListEntriesStartByTheirAttachModeAndTargetAndTheAt
         EXPECT_EQ(weapon, swing[0]->model);
     }
 
+    // The attacker's list is its own: without a hit list the gadget falls
+    // back to the prop hit, placed toward the source (the ray aims at it),
+    // made by the gadget, for no time, never the controlled one's, on no bone.
+    m_host.lists.erase(AV_GADGET_EFFECT_LIST_HIT);
+    m_effects.effects.clear();
+    source.position = {500.0f, 200.0f, 0.0f, 0};
+    m_host.rays.clear();
+    view->OnGadgetDamage(&gadget, 10.0f, skill, &source, 2, 0, 0);
+    EXPECT_EQ(1u, m_effects.Of(u"Swing").size());
+    auto fire = m_effects.Of(u"Vlm.Common.Effect.Common Prop Fire HitT");
+    ASSERT_EQ(1u, fire.size());
+    EXPECT_EQ(0, fire[0]->duration);
+    EXPECT_FALSE(fire[0]->controlled);
+    EXPECT_EQ(0u, fire[0]->attachToken);
+    ASSERT_EQ(1u, m_host.rays.size());
+    EXPECT_FLOAT_NEAR(500.0f, m_host.rays[0].second.x);
+
+    // A list entry without a definition makes nothing; one with a
+    // definition lasts no time.
+    m_host.lists[AV_GADGET_EFFECT_LIST_HIT] = {{nullptr, 3, 0, 0, 0}, {Def(u"Entry"), 3, 0, 0, 0}};
+    m_effects.effects.clear();
+    view->OnGadgetDamage(&gadget, 10.0f, skill, &source, 2, 0, 0);
+    EXPECT_EQ(2u, m_effects.effects.size());  // the entry and the attacker's swing
+    ASSERT_EQ(1u, m_effects.Of(u"Entry").size());
+    EXPECT_EQ(0, m_effects.Of(u"Entry")[0]->duration);
+
     // Without a model of its own the gadget shows nothing, but the attacker
     // still plays its list.
     m_host.hasModel = false;
