@@ -11,6 +11,7 @@
 #include "Game/Chat/ChatNullContext.h"
 #include "Services/Token/Token.h"
 #include "Game/AgentView/AgentViewConst.h"
+#include "Game/AgentView/AuContextTestSupport.h"
 #include "Game/AgentView/AvCharEquipmentEngine.h"
 #include "Game/AgentView/AvCharHost.h"
 #include "Game/Content/ContentContext.h"
@@ -380,6 +381,39 @@ TEST_F(AvCharTest, TheLifeForceStateHidesTheEquipmentUntilItEnds) {
     profession->SetState(0);
     EXPECT_FALSE(equipment->IsHiddenOnRequest());
     EXPECT_FLOAT_NEAR(0.0f, equipment->GetSocketHidden(4));
+}
+
+// The controlled character hears the life-force state begin and end.
+TEST_F(AvCharTest, TheControlledCharacterHearsTheLifeForceStateBeginAndEnd) {
+    AuTest::CCues audio;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    auto* profession = new CharClient::CProfessionNecro(client);
+    ASSERT_TRUE(client->CreateProfession(profession));
+    profession->SetState(5);
+    profession->SetState(0);
+    EXPECT_TRUE(audio.cues.empty()) << "another character's state is not heard";
+    ASSERT_TRUE(client->CreateSkillbar());
+    client->SetControlled(1);
+    audio.cues.clear();
+    // The state itself changes only for a player; the view's reaction is
+    // told directly with the state it reads.
+    const struct {
+        uint32_t state, previous;
+        std::vector<uint32_t> cues;
+    } steps[] = {{5, 0, {AU_CUE_LIFE_FORCE_ENTERED}}, {0, 5, {AU_CUE_LIFE_FORCE_LEFT}}, {3, 0, {}}};
+    for (const auto& step : steps) {
+        audio.cues.clear();
+        client->SetControlled(0);
+        profession->SetState(step.state);
+        client->SetControlled(1);
+        audio.cues.clear();
+        view->OnProfessionStateChanged(client, step.previous);
+        EXPECT_EQ(step.cues, audio.cues) << step.state << " from " << step.previous;
+    }
+    client->SetControlled(0);
 }
 
 // An effect's model put on the counted socket's attach point hides the
