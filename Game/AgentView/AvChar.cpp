@@ -742,9 +742,9 @@ void CAvCharacter::OnProfessionStateChanged(CharClient::ICharacter* character, u
     if (previousState == 5) {
         if (controlled)
             m_sound->PlayCue(69);
-        m_equipment->EquipmentShowAll();
+        m_equipment->EquipmentShowOnRequest();
     } else if (IsInLifeForceState()) {
-        m_equipment->EquipmentHideAll();
+        m_equipment->EquipmentHideOnRequest();
         if (controlled)
             m_sound->PlayCue(68);
     }
@@ -999,6 +999,11 @@ void CAvCharacter::OnLootItemRemoved(LootClient::ILootable* lootable, LootClient
 IAvCharacter* AvCharGetFromAgent(Agent::IAgent* agent) {
     IAvBase* view = AvGetFromAgent(agent);
     return view ? view->AsCharacter() : nullptr;
+}
+
+CAvCharacter* AvCharViewFromAgent(Agent::IAgent* agent) {
+    IAvBase* view = agent ? AvGetFromAgent(agent) : nullptr;
+    return view ? dynamic_cast<CAvCharacter*>(view) : nullptr;
 }
 
 CAvCharacter* AvCharGetFromCharacter(const CharClient::ICharacter* character) {

@@ -372,6 +372,8 @@ private:
 // The character view of an engine agent; null when the agent has no view
 // or its view is not a character.
 IAvCharacter* AvCharGetFromAgent(Agent::IAgent* agent);
+// The same as the character view class (effects, model and the rest).
+CAvCharacter* AvCharViewFromAgent(Agent::IAgent* agent);
 // The view of a character's agent, or null.
 CAvCharacter* AvCharGetFromCharacter(const CharClient::ICharacter* character);
 

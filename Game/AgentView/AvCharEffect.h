@@ -156,6 +156,13 @@ struct AvEffectListEntry {
 // The entries of a skill's effect list (appended; none without a skill).
 void AvSkillEffectList(const Content::CSkillDef* skill, uint32_t list, std::vector<AvEffectListEntry>* out);
 
+// Starts a list entry's effect on a host by the entry's attach mode: mode 2
+// leaves it placed; mode 0 sets both start flags, mode 1 the first only,
+// any other mode the second only. target is the model the entry's attach
+// target names (null for none).
+void AvStartListEntry(EffectClient::IEffect* effect, EffectClient::IEffectHost* host, NModel::IModel* attachment,
+                      NModel::IModel* target, const AvEffectListEntry& entry);
+
 // An emote's, lurk's or armour's effect: bit 0 of the flags makes it last
 // and loop.
 struct AvTimedEffect {

@@ -162,7 +162,13 @@ void CAvCharEffect::AttachToCharacter(IEffect* effect, NModel::IModel* attachmen
         target = m_host->GetModel();
     else if (entry.attachTarget == 2 && source)
         target = m_host->GetModelOf(source);
-    effect->SetHost(this, attachment, target, entry.boneToken, entry.attachMode <= 1, entry.attachMode != 1);
+    AvStartListEntry(effect, this, attachment, target, entry);
+}
+
+void AvStartListEntry(IEffect* effect, EffectClient::IEffectHost* host, NModel::IModel* attachment,
+                      NModel::IModel* target, const AvEffectListEntry& entry) {
+    if (effect && entry.attachMode != 2)
+        effect->SetHost(host, attachment, target, entry.boneToken, entry.attachMode <= 1, entry.attachMode != 1);
 }
 
 void CAvCharEffect::AttachToWeapon(IEffect* effect, const AvEffectListEntry& entry, Agent::IAgent* source,

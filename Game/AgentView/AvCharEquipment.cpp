@@ -480,14 +480,20 @@ void CAvCharEquipment::EquipmentCollectModels(std::vector<NModel::IModel*>* mode
 }
 
 void CAvCharEquipment::OnItemEquipped(CharClient::ICharacter* character, uint32_t equipSlot) {
-    if (IsOwner(character))
-        Add(equipSlot, true);
+    if (!IsOwner(character))
+        return;
+    Add(equipSlot, true);
+    if (m_effects)
+        m_effects->OnEquippedItemsChanged();
 }
 
 void CAvCharEquipment::OnItemUnequipped(CharClient::ICharacter* character, ItemClient::IItem* item,
                                         uint32_t equipSlot) {
-    if (IsOwner(character))
-        Remove(equipSlot, item, false);
+    if (!IsOwner(character))
+        return;
+    Remove(equipSlot, item, false);
+    if (m_effects)
+        m_effects->OnEquippedItemsChanged();
 }
 
 void CAvCharEquipment::OnEquipmentHiddenChanged(CharClient::ICharacter* character, uint32_t equipSlot, bool hidden) {
@@ -506,6 +512,8 @@ void CAvCharEquipment::OnActiveWeaponSetChanged(CharClient::ICharacter* characte
     PlaceSlot(oldMainHandSlot);
     PlaceSlot(oldOffHandSlot);
     PlaceWeaponsAndBack();
+    if (m_effects)
+        m_effects->OnEquippedItemsChanged();
 }
 
 void CAvCharEquipment::OnEquipSlotAppearanceChanged(CharClient::ICharacter* character, uint32_t equipSlot) {

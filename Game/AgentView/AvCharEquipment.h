@@ -77,6 +77,8 @@ public:
     // A transformation shows another species in place of the character's
     // own look (and its items' effects).
     virtual bool IsAppearanceReplaced() = 0;
+    // An equipped item came, went or changed its place.
+    virtual void OnEquippedItemsChanged() = 0;
 
 protected:
     ~IAvEquipmentEffects() = default;

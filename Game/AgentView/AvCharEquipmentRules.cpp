@@ -40,6 +40,13 @@ EHandRule RuleOf(uint32_t index) {
 
 }  // namespace
 
+uint32_t EquipmentSocketOfToken(uint64_t token) {
+    for (uint32_t socket = 0; socket < AV_EQUIPMENT_SOCKETS; ++socket)
+        if (token && AV_SOCKET_TOKENS[socket] == token)
+            return socket;
+    return AV_EQUIPMENT_NONE;
+}
+
 uint32_t EquipmentIndexFromSlot(uint32_t slot) {
     for (const SlotEntry& e : s_slots)
         if (e.slot == slot)

@@ -4,6 +4,7 @@
 // kind letter of its animation keys, and the fade and hide bookkeeping.
 
 #include "Core/Basics/Types.h"
+#include "Services/Token/Token.h"
 
 namespace AgentView {
 
@@ -20,6 +21,16 @@ constexpr uint32_t AV_LETTER_SLOT_DRAWN_IDLE = 5;
 constexpr uint32_t AV_LETTER_SLOT_SHEATHED_IDLE = 6;
 constexpr uint32_t AV_LETTER_SLOT_DRAW = 7;
 constexpr float AV_EQUIPMENT_FADE_RATE = 4.0f;
+
+// The attach tokens that name the sockets, by socket index. The game
+// data's socket names are not known: these are the project's own.
+constexpr uint64_t AV_SOCKET_TOKENS[AV_EQUIPMENT_SOCKETS] = {
+    TokenFromStringA("back"),    TokenFromStringA("sheathpole"), TokenFromStringA("sheathbig"),
+    TokenFromStringA("handoff"), TokenFromStringA("handmain"),   TokenFromStringA("handshield"),
+    TokenFromStringA("sheathmain"), TokenFromStringA("sheathoff"),
+};
+// The socket an attach token names, or AV_EQUIPMENT_NONE.
+uint32_t EquipmentSocketOfToken(uint64_t token);
 
 // The equipment index of an inventory slot, or AV_EQUIPMENT_NONE.
 uint32_t EquipmentIndexFromSlot(uint32_t slot);

@@ -153,6 +153,31 @@ TEST_F(AvCharEquipmentTest, AShieldSheathedOnTheBackSocketPushesTheBackItemAway)
     EXPECT_EQ(0, host.SocketOf(cape));
 }
 
+// The view hears of every change of what is equipped and where: the sound
+// reads the weapons again.
+class CChanges final : public IAvEquipmentEffects {
+public:
+    void AddItemEffects(ItemClient::IItem*) override {}
+    void RemoveItemEffects(ItemClient::IItem*) override {}
+    bool IsAppearanceReplaced() override { return false; }
+    void OnEquippedItemsChanged() override { ++changes; }
+    int changes = 0;
+};
+
+TEST_F(AvCharEquipmentTest, EquippingUnequippingAndSwappingWeaponSetsAreTold) {
+    CChanges changes;
+    equipment.EquipmentSetEffects(&changes);
+    equipment.EquipmentAttach(inventory, false, false);
+    EXPECT_EQ(0, changes.changes);
+    CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
+    EXPECT_EQ(1, changes.changes);
+    inventory->SetActiveWeaponSet(6);
+    EXPECT_EQ(2, changes.changes);
+    ASSERT_TRUE(inventory->UnequipItem(sword));
+    EXPECT_EQ(3, changes.changes);
+    equipment.EquipmentSetEffects(nullptr);
+}
+
 TEST_F(AvCharEquipmentTest, ANewAttachmentFadesInAndHiddenSocketsStayHiddenUntilTheLastShow) {
     CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
     equipment.EquipmentAttach(inventory, false, false);

@@ -100,8 +100,7 @@ const Content::CLurkDef* FindLurkDef(uint32_t lurk) {
 }
 
 CAvCharacter* CharacterViewOf(Agent::IAgent* agent) {
-    IAvBase* base = agent ? AvGetFromAgent(agent) : nullptr;
-    return base ? dynamic_cast<CAvCharacter*>(base) : nullptr;
+    return AvCharViewFromAgent(agent);
 }
 
 }  // namespace
@@ -795,10 +794,18 @@ void CAvCharHost::ShakeCamera(uint32_t preset) {
 void CAvCharHost::PlaySoundEvent(uint64_t token) {
     m_view->m_sound->PlayScriptEvent(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
 }
-// The effect has put its model on the target at the attach token itself; the
-// equipment's sockets are not matched to attach tokens, so nothing more
-// happens.
-void CAvCharHost::AttachEquipmentModel(EffectClient::IEffect*, uint64_t, bool) {}
+// The effect has put its model on the target at the attach token itself;
+// the socket the token names hides its item while the effect's model is
+// there.
+void CAvCharHost::AttachEquipmentModel(EffectClient::IEffect*, uint64_t token, bool attach) {
+    const uint32_t socket = EquipmentSocketOfToken(token);
+    if (socket == AV_EQUIPMENT_NONE)
+        return;
+    if (attach)
+        m_view->m_equipment->EquipmentHideSocket(socket);
+    else
+        m_view->m_equipment->EquipmentShowSocket(socket);
+}
 uint32_t CAvCharHost::GetMachineState() { return m_view->m_machine->GetCurrentState(); }
 void CAvCharHost::SetAnimationTimeScale(float scale) {
     if (auto* model = dynamic_cast<NModel::CModel*>(m_view->GetModel()))
@@ -939,6 +946,8 @@ void CAvCharHost::AddItemEffects(ItemClient::IItem* item) { m_view->m_effect->On
 void CAvCharHost::RemoveItemEffects(ItemClient::IItem* item) { m_view->m_effect->OnArmorRemoved(item); }
 // A transformation's species is shown in place of the character's look.
 bool CAvCharHost::IsAppearanceReplaced() { return m_view->m_transformSpecies != nullptr; }
+// The sound view reads the model's and the weapons' parameters again.
+void CAvCharHost::OnEquippedItemsChanged() { m_view->m_sound->InvalidateParameters(); }
 
 // IAvCharOrientationHost
 Agent::IAgent* CAvCharHost::GetOrientationAgent() { return m_view->m_agent; }

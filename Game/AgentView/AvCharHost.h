@@ -191,6 +191,7 @@ public:
     void AddItemEffects(ItemClient::IItem* item) override;
     void RemoveItemEffects(ItemClient::IItem* item) override;
     bool IsAppearanceReplaced() override;
+    void OnEquippedItemsChanged() override;
     // IAvCharOrientationHost
     Agent::IAgent* GetOrientationAgent() override;
     bool IsLocallyControlled() override;

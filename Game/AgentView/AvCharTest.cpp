@@ -11,6 +11,8 @@
 #include "Game/Chat/ChatNullContext.h"
 #include "Services/Token/Token.h"
 #include "Game/AgentView/AgentViewConst.h"
+#include "Game/AgentView/AuContextTestSupport.h"
+#include "Game/AgentView/AvCharEquipmentEngine.h"
 #include "Game/AgentView/AvCharHost.h"
 #include "Game/Content/ContentContext.h"
 
@@ -359,6 +361,80 @@ TEST_F(AvCharTest, TheEquipmentHidesForDeathAndStowingAndShowsAgain) {
     ASSERT_TRUE(client->CreateInventory());
     ASSERT_TRUE(client->NotifyInventoryReady());
     EXPECT_EQ(client->GetInventory(), equipment->GetInventory());
+}
+
+// The life-force state hides the equipment on request: an ended skill does
+// not show it again, leaving the state does.
+TEST_F(AvCharTest, TheLifeForceStateHidesTheEquipmentUntilItEnds) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    CAvCharEquipment* equipment = view->GetEquipment();
+    auto* profession = new CharClient::CProfessionNecro(client);
+    ASSERT_TRUE(client->CreateProfession(profession));
+    profession->SetState(5);
+    EXPECT_TRUE(equipment->IsHiddenOnRequest());
+    EXPECT_FLOAT_NEAR(AV_SOCKET_HIDDEN, equipment->GetSocketHidden(4));
+    view->OnSkillEnd(client, nullptr, nullptr, 0, nullptr);
+    EXPECT_FLOAT_NEAR(AV_SOCKET_HIDDEN, equipment->GetSocketHidden(4));
+    profession->SetState(0);
+    EXPECT_FALSE(equipment->IsHiddenOnRequest());
+    EXPECT_FLOAT_NEAR(0.0f, equipment->GetSocketHidden(4));
+}
+
+// The controlled character hears the life-force state begin and end.
+TEST_F(AvCharTest, TheControlledCharacterHearsTheLifeForceStateBeginAndEnd) {
+    AuTest::CCues audio;
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::CCharacter* client = view->GetClientCharacter();
+    auto* profession = new CharClient::CProfessionNecro(client);
+    ASSERT_TRUE(client->CreateProfession(profession));
+    profession->SetState(5);
+    profession->SetState(0);
+    EXPECT_TRUE(audio.cues.empty()) << "another character's state is not heard";
+    ASSERT_TRUE(client->CreateSkillbar());
+    client->SetControlled(1);
+    audio.cues.clear();
+    // The state itself changes only for a player; the view's reaction is
+    // told directly with the state it reads.
+    const struct {
+        uint32_t state, previous;
+        std::vector<uint32_t> cues;
+    } steps[] = {{5, 0, {AU_CUE_LIFE_FORCE_ENTERED}}, {0, 5, {AU_CUE_LIFE_FORCE_LEFT}}, {3, 0, {}}};
+    for (const auto& step : steps) {
+        audio.cues.clear();
+        client->SetControlled(0);
+        profession->SetState(step.state);
+        client->SetControlled(1);
+        audio.cues.clear();
+        view->OnProfessionStateChanged(client, step.previous);
+        EXPECT_EQ(step.cues, audio.cues) << step.state << " from " << step.previous;
+    }
+    client->SetControlled(0);
+}
+
+// An effect's model put on the counted socket's attach point hides the
+// socket until the last such model goes; other points hide nothing.
+TEST_F(AvCharTest, AnEffectModelOnTheCountedSocketHidesItUntilTheLastGoes) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CAvCharEquipment* equipment = view->GetEquipment();
+    CAvCharHost* host = view->GetHost();
+    const uint64_t counted = AV_SOCKET_TOKENS[AV_SOCKET_HIDE_COUNTED];
+    host->AttachEquipmentModel(nullptr, counted, true);
+    host->AttachEquipmentModel(nullptr, counted, true);
+    host->AttachEquipmentModel(nullptr, AV_SOCKET_TOKENS[3], true);
+    host->AttachEquipmentModel(nullptr, 12345, true);
+    EXPECT_FLOAT_NEAR(AV_SOCKET_HIDDEN, equipment->GetSocketHidden(AV_SOCKET_HIDE_COUNTED));
+    EXPECT_FLOAT_NEAR(0.0f, equipment->GetSocketHidden(3));
+    host->AttachEquipmentModel(nullptr, counted, false);
+    EXPECT_FLOAT_NEAR(AV_SOCKET_HIDDEN, equipment->GetSocketHidden(AV_SOCKET_HIDE_COUNTED));
+    host->AttachEquipmentModel(nullptr, counted, false);
+    EXPECT_FLOAT_NEAR(0.0f, equipment->GetSocketHidden(AV_SOCKET_HIDE_COUNTED));
 }
 
 TEST_F(AvCharTest, SkillStateIsKeptUntilResetAndDeathForgetsThePreviousSkill) {
@@ -1216,6 +1292,30 @@ TEST_F(AvCharTest, ABowActionPlaysOnTheBowInPlaceOfWhatTheBowPlays) {
     EXPECT_EQ(std::make_pair(draw, false), plays[1]);
     ASSERT_TRUE(client->GetInventory()->UnequipItem(&bow));
     characters->CharacterDestroy(client);
+}
+
+// The running game's item models: the item's model file from the model
+// runtime, its visibility the model's fade; an item without a file has none.
+TEST_F(AvCharTest, TheEngineEquipmentHostLoadsTheItemsModelFile) {
+    ModelTest::CMemoryAssets assets;
+    assets.Put(u"sword.mdl", AnimatedFile({TokenFromStringA("idle")}));
+    CAvEngineEquipmentHost host;
+    CharTest::CItemDefs defs;
+    CharTest::CFakeItem sword(1, defs.Weapon(6));
+    sword.modelFile = u"sword.mdl";
+    IAvEquipmentModel* model = host.LoadItemModel(&sword, NModel::MODEL_LOAD_NOW);
+    ASSERT_NE(nullptr, model);
+    auto* engine = dynamic_cast<NModel::CModel*>(model->GetEngineModel());
+    ASSERT_NE(nullptr, engine);
+    EXPECT_TRUE(engine->IsReady());
+    EXPECT_EQ(std::u16string(u"sword.mdl"), std::u16string(engine->GetName()));
+    model->SetVisibility(0.25f);
+    EXPECT_FLOAT_NEAR(0.25f, engine->GetFade());
+    model->Release();
+    CharTest::CFakeItem bare(2, defs.Weapon(6));
+    EXPECT_EQ(nullptr, host.LoadItemModel(&bare, 0));
+    bare.modelFile = u"";
+    EXPECT_EQ(nullptr, host.LoadItemModel(&bare, 0));
 }
 
 TEST_F(AvCharTest, TheStanceLettersFollowTheActiveWeaponsWieldCodes) {

@@ -49,6 +49,16 @@ const wchar* AvGadgetHitEffectName(uint32_t damageType) {
     return damageType < AV_GADGET_DAMAGE_TYPES ? s_hitNames[damageType] : nullptr;
 }
 
+CAvCharEffect* IAvGadgetHost::GetCharacterEffects(Agent::IAgent* agent) {
+    CAvCharacter* view = AvCharViewFromAgent(agent);
+    return view ? view->GetEffects() : nullptr;
+}
+
+NModel::IModel* IAvGadgetHost::GetCharacterModel(Agent::IAgent* agent) {
+    CAvCharacter* view = AvCharViewFromAgent(agent);
+    return view ? view->GetModel() : nullptr;
+}
+
 bool IAvGadgetHost::GetAgentPlacement(Agent::IAgent* agent, AvPlacement* out, Vec3* angles) {
     *out = AvPlacement{Vec3{0.0f, 0.0f, 0.0f}, Quat{0.0f, 0.0f, 0.0f, 1.0f}};
     *angles = Vec3{0.0f, 0.0f, 0.0f};
@@ -407,16 +417,21 @@ void CAvGadget::OnGadgetDamage(GadgetClient::IGadget* gadget, float damage, cons
                   damageType, AV_GADGET_DAMAGE_TYPES);
         return;
     }
+    IAvGadgetHost* host = AvGadgetHost();
+    std::vector<AvEffectListEntry> entries;
+    if (CAvCharEffect* attacker = skillDef ? host->GetCharacterEffects(sourceAgent) : nullptr) {
+        host->GetSkillEffects(skillDef, AV_GADGET_EFFECT_LIST_ATTACKER, &entries);
+        for (const AvEffectListEntry& entry : entries)
+            attacker->StartListEffect(entry, AV_GADGET_EFFECT_LIST_ATTACKER, sourceAgent);
+        entries.clear();
+    }
     if (!m_model)
         return;
-    IAvGadgetHost* host = AvGadgetHost();
     const bool critical = (damageFlags & 1) != 0;
-    std::vector<AvEffectListEntry> entries;
     if (skillDef)
         host->GetSkillEffects(skillDef, critical ? AV_GADGET_EFFECT_LIST_CRITICAL : AV_GADGET_EFFECT_LIST_HIT,
                               &entries);
     EffectClient::IContext* effects = EffectClientContext();
-    const bool controlled = host->IsControlledAgent(sourceAgent);
     Vec3 sourcePosition = AvUnsetVector();
     if (sourceAgent) {
         Point3f p{};
@@ -429,12 +444,16 @@ void CAvGadget::OnGadgetDamage(GadgetClient::IGadget* gadget, float damage, cons
     for (const AvEffectListEntry& entry : entries) {
         if (!entry.definition)
             continue;
-        EffectClient::IEffect* effect = effects->CreateEffect(entry.definition, 0, true, controlled, sourceAgent);
+        EffectClient::IEffect* effect = effects->CreateEffect(entry.definition, 0, true, false, sourceAgent);
         if (!effect)
             continue;
         PlaceEffect(effect, entry.attachKind, sourcePosition, position);
-        if (entry.attachMode != 2)
-            effect->SetHost(this, model, nullptr, entry.boneToken, true, true);
+        NModel::IModel* target = nullptr;
+        if (entry.attachTarget == 1)
+            target = model;
+        else if (entry.attachTarget == 2)
+            target = host->GetCharacterModel(sourceAgent);
+        AvStartListEntry(effect, this, model, target, entry);
     }
     if (entries.empty()) {
         const wchar* name = AvGadgetHitEffectName(damageType);

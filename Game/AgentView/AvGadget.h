@@ -44,6 +44,8 @@ constexpr uint32_t AV_GADGET_RAY_FLAGS = 7696;
 constexpr uint32_t AV_GADGET_DAMAGE_TYPES = 9;
 constexpr uint32_t AV_GADGET_EFFECT_LIST_HIT = 7;
 constexpr uint32_t AV_GADGET_EFFECT_LIST_CRITICAL = 8;
+// The attacker's list, played by the source's character effects.
+constexpr uint32_t AV_GADGET_EFFECT_LIST_ATTACKER = 9;
 constexpr uint32_t AV_GADGET_PREF_SELECTION_RING = 30;
 constexpr const wchar* AV_GADGET_SPARKLE_EFFECT = u"Vlm.Common.Effect.Common Ground Sparkle On";
 // The turret's rotating bone. The game data's own value is not known to
@@ -191,6 +193,10 @@ public:
         (void)agent;
         return false;
     }
+    // The effects and the model of the agent's character view; null when
+    // the agent has none.
+    virtual CAvCharEffect* GetCharacterEffects(Agent::IAgent* agent);
+    virtual NModel::IModel* GetCharacterModel(Agent::IAgent* agent);
 };
 
 // The installed gadget host (the built-in one loads no model and reads no

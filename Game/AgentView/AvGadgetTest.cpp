@@ -198,6 +198,93 @@ TEST_F(AvGadgetViewTest, AHitPlaysTheSkillsListOrTheDamageTypesPropHitAndDrivesT
     m_host.rayHits = false;
 }
 
+TEST_F(AvGadgetViewTest, AHitsListEntriesStartByTheirAttachModeAndTargetAndTheAttackerPlaysItsList) {
+    FakeGadget gadget(45, GadgetClient::GADGET_TYPE_LEVER);
+    CharTest::CFakeAgent source(46, 0);
+    AvEffectTest::Host attackerHost;
+    attackerHost.weaponState = 4;  // first weapon drawn
+    auto* weapon = reinterpret_cast<NModel::IModel*>(uintptr_t{0x7100});
+    attackerHost.weapons[0] = weapon;
+    CAvCharEffect attacker(&attackerHost);
+    auto* sourceModel = reinterpret_cast<NModel::IModel*>(uintptr_t{0x7000});
+    m_host.characterEffects[&source] = &attacker;
+    m_host.characterModels[&source] = sourceModel;
+    m_host.controlledAgent = &source;
+    CAvGadget* view = Make(&gadget);
+    const auto* skill = reinterpret_cast<const Content::IContentDef*>(uintptr_t{0x5000});
+
+    const struct {
+        uint32_t mode, target;
+        bool started, flag1, flag2;
+        NModel::IModel* targetModel;
+    } cases[] = {
+        {0, 0, true, true, true, nullptr},
+        {0, 1, true, true, true, view->GetModel()},
+        {1, 2, true, true, false, sourceModel},
+        {3, 2, true, false, true, sourceModel},
+        {2, 1, false, false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        m_effects.effects.clear();
+        m_host.lists[AV_GADGET_EFFECT_LIST_HIT] = {{Def(u"Entry"), 3, c.mode, c.target, 5}};
+        m_host.lists[AV_GADGET_EFFECT_LIST_ATTACKER] = {{Def(u"Swing"), 3, 0, 0, 0}};
+        view->OnGadgetDamage(&gadget, 10.0f, skill, &source, 2, 0, 0);
+        auto entry = m_effects.Of(u"Entry");
+        ASSERT_EQ(1u, entry.size()) << c.mode << " " << c.target;
+        EXPECT_FALSE(entry[0]->controlled) << "a hit on a gadget is never the controlled one's";
+        EXPECT_EQ(&source, entry[0]->source);
+        EXPECT_EQ(c.started, entry[0]->started) << c.mode << " " << c.target;
+        EXPECT_EQ(c.flag1, entry[0]->flag1) << c.mode << " " << c.target;
+        EXPECT_EQ(c.flag2, entry[0]->flag2) << c.mode << " " << c.target;
+        EXPECT_EQ(c.targetModel, entry[0]->targetModel) << c.mode << " " << c.target;
+        if (c.started) {
+            EXPECT_EQ(view->GetModel(), entry[0]->model);
+            EXPECT_EQ(5u, entry[0]->attachToken);
+        }
+        // The attacker's own list, on its drawn weapon.
+        auto swing = m_effects.Of(u"Swing");
+        ASSERT_EQ(1u, swing.size()) << c.mode << " " << c.target;
+        EXPECT_EQ(attackerHost.agent, swing[0]->source);
+        EXPECT_EQ(weapon, swing[0]->model);
+    }
+
+    // The attacker's list is its own: without a hit list the gadget falls
+    // back to the prop hit, placed toward the source (the ray aims at it),
+    // made by the gadget, for no time, never the controlled one's, on no bone.
+    m_host.lists.erase(AV_GADGET_EFFECT_LIST_HIT);
+    m_effects.effects.clear();
+    source.position = {500.0f, 200.0f, 0.0f, 0};
+    m_host.rays.clear();
+    view->OnGadgetDamage(&gadget, 10.0f, skill, &source, 2, 0, 0);
+    EXPECT_EQ(1u, m_effects.Of(u"Swing").size());
+    auto fire = m_effects.Of(u"Vlm.Common.Effect.Common Prop Fire HitT");
+    ASSERT_EQ(1u, fire.size());
+    EXPECT_EQ(0, fire[0]->duration);
+    EXPECT_FALSE(fire[0]->controlled);
+    EXPECT_EQ(0u, fire[0]->attachToken);
+    ASSERT_EQ(1u, m_host.rays.size());
+    EXPECT_FLOAT_NEAR(500.0f, m_host.rays[0].second.x);
+
+    // A list entry without a definition makes nothing; one with a
+    // definition lasts no time.
+    m_host.lists[AV_GADGET_EFFECT_LIST_HIT] = {{nullptr, 3, 0, 0, 0}, {Def(u"Entry"), 3, 0, 0, 0}};
+    m_effects.effects.clear();
+    view->OnGadgetDamage(&gadget, 10.0f, skill, &source, 2, 0, 0);
+    EXPECT_EQ(2u, m_effects.effects.size());  // the entry and the attacker's swing
+    ASSERT_EQ(1u, m_effects.Of(u"Entry").size());
+    EXPECT_EQ(0, m_effects.Of(u"Entry")[0]->duration);
+
+    // Without a model of its own the gadget shows nothing, but the attacker
+    // still plays its list.
+    m_host.hasModel = false;
+    FakeGadget bare(47, GadgetClient::GADGET_TYPE_LEVER);
+    CAvGadget* bareView = Make(&bare);
+    m_effects.effects.clear();
+    bareView->OnGadgetDamage(&bare, 10.0f, skill, &source, 2, 0, 0);
+    EXPECT_TRUE(m_effects.Of(u"Entry").empty());
+    EXPECT_EQ(1u, m_effects.Of(u"Swing").size());
+}
+
 TEST_F(AvGadgetViewTest, TheHitNameTableCoversEveryDamageType) {
     const struct {
         uint32_t type;

@@ -233,6 +233,15 @@ public:
             *out = it->second;
     }
     uint64_t GetSkillWeaponToken(const Content::IContentDef*) override { return 0x0000000300000007ull; }
+    bool IsControlledAgent(Agent::IAgent* agent) override { return agent && agent == controlledAgent; }
+    CAvCharEffect* GetCharacterEffects(Agent::IAgent* agent) override {
+        auto it = characterEffects.find(agent);
+        return it == characterEffects.end() ? nullptr : it->second;
+    }
+    NModel::IModel* GetCharacterModel(Agent::IAgent* agent) override {
+        auto it = characterModels.find(agent);
+        return it == characterModels.end() ? nullptr : it->second;
+    }
     bool PrefFlag(uint32_t flag) override { return prefs.count(flag) != 0; }
     bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) override {
         rays.push_back({from, to});
@@ -257,6 +266,9 @@ public:
     int bandMaterialLoads = 0, bandMaterialReleases = 0;
     std::set<uint32_t> prefs;
     std::map<uint32_t, std::vector<AvEffectListEntry>> lists;
+    Agent::IAgent* controlledAgent = nullptr;
+    std::map<Agent::IAgent*, CAvCharEffect*> characterEffects;
+    std::map<Agent::IAgent*, NModel::IModel*> characterModels;
     std::vector<std::pair<Vec3, Vec3>> rays;
     std::vector<uint32_t> rayMasks;
 };

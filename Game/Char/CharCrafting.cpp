@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Char/CharMsgSend.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 
@@ -260,8 +261,7 @@ uint32_t CCraftingMgr::GetMaxCraftCount(const Content::CCraftingRecipeDef* recip
 void CCraftingMgr::CancelCrafting() {
     if (!IsCurrentlyCrafting())
         return;
-    const uint16_t msgId = CRAFT_MSG_CANCEL;
-    m_owner->SendGameMessage(&msgId, sizeof(msgId));
+    CharSendCraftStop();
 }
 
 bool CCraftingMgr::Craft(const Content::CCraftingRecipeDef* recipe, uint32_t quantity) {
@@ -274,8 +274,7 @@ bool CCraftingMgr::Craft(const Content::CCraftingRecipeDef* recipe, uint32_t qua
         m_owner->PostInventoryFull();
         return false;
     }
-    const CraftMsg message = {CRAFT_MSG_CRAFT, recipe->GetDataId(), quantity};
-    m_owner->SendGameMessage(&message, sizeof(message));
+    CharSendCraftStart(recipe->GetDataId(), quantity);
     Schedule(ConstCharCraftTime(recipe, 0));
     m_remaining = m_total = quantity;
     m_recipe = recipe;

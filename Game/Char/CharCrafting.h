@@ -34,16 +34,6 @@ constexpr uint32_t CRAFT_REASON_RATING = 1u << 2;
 constexpr uint32_t CRAFTING_KNOWN_RECIPE_WORDS_MAX = 65536 / 32;
 constexpr uint32_t CRAFTING_RECIPE_WORDS_PER_MSG = 64;
 
-// The game-server messages of crafting: cancel (the id alone) and craft.
-constexpr uint16_t CRAFT_MSG_CANCEL = 23;
-constexpr uint16_t CRAFT_MSG_CRAFT = 24;
-#pragma pack(push, 1)
-struct CraftMsg {
-    uint16_t msgId;
-    uint32_t recipeDataId;
-    uint32_t quantity;
-};
-#pragma pack(pop)
 
 class ICraftingMgrNotify {
 public:
@@ -69,7 +59,7 @@ protected:
 };
 
 // What the manager asks of its player: its character's inventory, the
-// station at hand, the game connection and the player's notices.
+// station at hand and the player's notices.
 class ICraftingOwner {
 public:
     virtual bool HasCharacter() const = 0;
@@ -81,7 +71,6 @@ public:
     // The discipline of the selected crafting station; CRAFTING_DISCIPLINE_NONE
     // when the selected agent is none.
     virtual uint32_t SelectedStationDiscipline() const = 0;
-    virtual void SendGameMessage(const void* message, uint32_t bytes) = 0;
     // The inventory-full notice (to chat channel 4) and the recipe-learned
     // notice of the controlled player (channel 7).
     virtual void PostInventoryFull() = 0;

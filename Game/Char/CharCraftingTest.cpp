@@ -30,27 +30,17 @@ public:
     bool CanHold(const Content::IContentDef*, uint32_t count) const override { return count <= room; }
     bool IsControlledPlayer() const override { return controlled; }
     uint32_t SelectedStationDiscipline() const override { return station; }
-    void SendGameMessage(const void* message, uint32_t bytes) override {
-        if (conn) {
-            MsgSendRaw(conn, bytes, message);
-            return;
-        }
-        const uint8_t* p = static_cast<const uint8_t*>(message);
-        sent.emplace_back(p, p + bytes);
-    }
     void PostInventoryFull() override { ++inventoryFull; }
     void PostRecipeLearned(const Content::CCraftingRecipeDef* recipe) override { learned.push_back(recipe); }
     uint32_t ShownDiscipline() const override { return shown; }
     void SetShownDiscipline(uint32_t discipline) override { shown = discipline; }
 
-    MsgConn* conn = nullptr;
     std::map<const Content::IContentDef*, uint32_t> held;
     uint32_t room = 100;
     bool controlled = true;
     uint32_t station = 2;
     uint32_t shown = 9;
     uint32_t inventoryFull = 0;
-    std::vector<std::vector<uint8_t>> sent;
     std::vector<const Content::CCraftingRecipeDef*> learned;
 };
 
@@ -104,6 +94,8 @@ protected:
     ~CraftingTest() override { ContentContextSet(nullptr); }
 
     TestSupport::CLogLines m_log;  // the crafting configuration uses its built-in values
+    MsgTest::CScope m_scope;
+    CharTest::CHost m_host;
     AgentTest::CWorldScope m_world;
     CRecipes m_content;
     Content::CCraftingRecipeDef m_recipe{};
@@ -114,14 +106,7 @@ protected:
 
 TEST_F(CraftingTest, ARunSendsTheRequestAndTimesEachItemFaster) {
     ASSERT_TRUE(m_mgr.Craft(&m_recipe, 3));
-    ASSERT_EQ(1u, m_owner.sent.size());
-    CraftMsg sent;
-    ASSERT_EQ(sizeof(sent), m_owner.sent[0].size());
-    std::memcpy(&sent, m_owner.sent[0].data(), sizeof(sent));
-    const uint32_t msgId = sent.msgId, recipeDataId = sent.recipeDataId, quantity = sent.quantity;
-    EXPECT_EQ(24u, msgId);
-    EXPECT_EQ(70u, recipeDataId);
-    EXPECT_EQ(3u, quantity);
+    EXPECT_EQ((std::vector<std::vector<uint8_t>>{{24, 0, 70, 0, 0, 0, 3, 0, 0, 0}}), m_host.sent);
     EXPECT_FALSE(m_mgr.Craft(&m_recipe, 1));  // one run at a time
     // Built-in rules: each item takes half the time of the one before, at
     // least 12.5%: 1000, 500 and 250 ms, with 40 ms steps.
@@ -155,7 +140,7 @@ TEST_F(CraftingTest, CraftabilityReasonsAndAFullInventory) {
     m_mgr.SetActiveDisciplines(1u << 2);
     m_owner.room = 0;
     EXPECT_FALSE(m_mgr.Craft(&m_recipe, 1));
-    EXPECT_TRUE(m_owner.sent.empty());
+    EXPECT_TRUE(m_host.sent.empty());
     // Ingredients bound the count; without ingredients there is no bound.
     EXPECT_EQ(UINT32_MAX, m_mgr.GetMaxCraftCount(&m_recipe));
 }
@@ -197,7 +182,7 @@ protected:
         recipe.m_OutputItemCount = 1;
         content.recipes[70] = &recipe;
         ContentContextSet(&content);
-        owner.conn = conn.mc;
+        host.conn = conn.mc;
         player = context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
         player->GetCraftingMgr()->AddNotify(&recorder);
     }

@@ -333,8 +333,4 @@ uint32_t CPlayer::SelectedStationDiscipline() const {
     return CharHost()->SelectedCraftingStation();
 }
 
-void CPlayer::SendGameMessage(const void* message, uint32_t bytes) {
-    CharHost()->SendGameMessage(message, bytes);
-}
-
 }  // namespace CharClient

@@ -202,7 +202,6 @@ public:
     bool CanHold(const Content::IContentDef* item, uint32_t count) const override;
     bool IsControlledPlayer() const override { return IsControlled(); }
     uint32_t SelectedStationDiscipline() const override;
-    void SendGameMessage(const void* message, uint32_t bytes) override;
     void PostInventoryFull() override {}
     void PostRecipeLearned(const Content::CCraftingRecipeDef* recipe) override { (void)recipe; }
     uint32_t ShownDiscipline() const override { return m_shownDiscipline; }

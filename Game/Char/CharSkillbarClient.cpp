@@ -465,7 +465,11 @@ bool CSkillbar::FindRefusal(const Content::CSkillDef* skill, Agent::IAgent* targ
         return true;
     }
     if (!CanAffordProfessionCost(skill)) {
-        *textId = ConstCharProfessionShortageText(GetProfessionValue()), *reason = REASON_PROFESSION;
+        // Before the server names the profession there is no shortage text:
+        // the press is refused without a line.
+        const uint32_t professionValue = GetProfessionValue();
+        const bool named = professionValue != CHAR_PROFESSION_NONE && professionValue != CHAR_PROFESSIONS;
+        *textId = named ? ConstCharProfessionShortageText(professionValue) : 0, *reason = REASON_PROFESSION;
         return true;
     }
     if (!CanAffordEnduranceCost(skill)) {
@@ -497,7 +501,8 @@ void CSkillbar::ActivateSlot(uint32_t slot, Agent::IAgent* target) {
     const Content::CSkillDef* skill = m_slotSkillDefs[slot];
     uint32_t textId = 0, reason = 0;
     if (skill && FindRefusal(skill, target, &textId, &reason)) {
-        CharHost()->AddChatLine(REFUSAL_CHANNEL, REFUSAL_KIND, TextEncodeId(textId));
+        if (textId)
+            CharHost()->AddChatLine(REFUSAL_CHANNEL, REFUSAL_KIND, TextEncodeId(textId));
         m_ownerCharacter->Notify(&ICharacterNotify::OnSkillbarEvent, &skill->m_header, reason);
         return;
     }

@@ -429,6 +429,17 @@ TEST_F(SkillbarTest, RefusedPressesPostTheirLineAndReasonInTheTablesOrder) {
     *flags = base;
     bar->StartSkillRecharge(skill, 0, 0);
     refused(47016, 2, &foe, "the profession's shortage");
+    // Before the server names the profession the press is refused without a line.
+    owner->GetCoreStats()->SetProfessionValue(0);
+    host.chatLines.clear();
+    heard.Take();
+    TakeSignals();
+    bar->ActivateSlot(10, &foe);
+    EXPECT_TRUE(host.chatLines.empty());
+    EXPECT_EQ(std::vector<std::string>{"refused " + std::to_string(skill->m_DataId) + " 2"}, heard.Take());
+    EXPECT_TRUE(TakeSignals().empty());
+    EXPECT_FALSE(bar->IsActivationInputPressed(10));
+    owner->GetCoreStats()->SetProfessionValue(2);
     profession->SetResource(20, 20);
     refused(48813, 1, &foe, "endurance");
     owner->GetEndurance()->SetPoints(50);

@@ -474,6 +474,119 @@ TEST_F(HintTimerTest, LifeForceShowsWhenTheMeterStaysFullForTwoMinutes) {
     EXPECT_EQ(1u, m_charHost.sent.size());
 }
 
+// Full when the first poll comes, then closed by hand while the two-minute
+// wait runs: the poll that the close starts keeps the wait as it was.
+TEST_F(HintTimerTest, LifeForceKeepsItsTwoMinuteWaitThroughAClose) {
+    m_content.Add(80, u"Vlm.Common.Hint.Necromancer Life Force");
+    CharClient::CCharacter* character = Controlled();
+    auto* necro = new CharClient::CProfessionNecro(character);
+    ASSERT_TRUE(character->CreateProfession(necro));
+    necro->SetLifeForce(100.0f, 100.0f);
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    Step(60000);
+    context.CloseHint(80, true);
+    heard.events.clear();
+    Step(61080);
+    EXPECT_EQ((std::vector<std::string>{"show 80"}), heard.events);
+}
+
+// Adrenaline: the rage state raises the tip after 30 s; another state hides
+// it and drops the wait; the profession slot completes it.
+TEST_F(HintTimerTest, WarriorAdrenalineShowsInTheRageStateAndAnotherStateHidesIt) {
+    m_content.Add(81, u"Vlm.Common.Hint.Warrior Adrenaline");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateSkillbar());
+    auto* warrior = new CharClient::CProfessionWarrior(character);
+    ASSERT_TRUE(character->CreateProfession(warrior));
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    // The state reaches the kind through the character and the profession.
+    auto only = [&](const std::string& event) {
+        return !heard.events.empty() &&
+               std::all_of(heard.events.begin(), heard.events.end(), [&](const std::string& e) { return e == event; });
+    };
+    warrior->SetState(HINT_ADRENALINE_STATE);
+    Step(20000);
+    warrior->SetState(3);
+    EXPECT_TRUE(only("close 81"));
+    Step(30000);
+    EXPECT_TRUE(only("close 81")) << "the wait went with the state";
+    heard.events.clear();
+    warrior->SetState(HINT_ADRENALINE_STATE);
+    Step(29960);
+    EXPECT_TRUE(heard.events.empty());
+    Step(80);
+    EXPECT_EQ((std::vector<std::string>{"show 81"}), heard.events);
+    character->Notify(&CharClient::ICharacterNotify::OnSkillBegin, nullptr, nullptr, 12u, nullptr);
+    EXPECT_EQ(1u, m_charHost.sent.size());
+    heard.events.clear();
+    warrior->SetState(HINT_ADRENALINE_STATE);
+    Step(30040);
+    EXPECT_TRUE(heard.events.empty()) << "complete: no more tips";
+}
+
+// Adrenaline waits for nothing it may not show, and lets go of a
+// profession that goes away.
+TEST_F(HintTimerTest, WarriorAdrenalineNeedsItsPrerequisitesAndLetsGoOfItsProfession) {
+    Content::CHintDef* def = m_content.Add(81, u"Vlm.Common.Hint.Warrior Adrenaline");
+    def->m_PrereqLevel = 20;
+    CharClient::CCharacter* character = Controlled();
+    character->GetCoreStats()->SetLevel(5);
+    ASSERT_TRUE(character->CreateSkillbar());
+    auto* warrior = new CharClient::CProfessionWarrior(character);
+    ASSERT_TRUE(character->CreateProfession(warrior));
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    warrior->SetState(HINT_ADRENALINE_STATE);
+    Step(30040);
+    EXPECT_TRUE(heard.events.empty()) << "below the hint's level";
+    warrior->SetState(3);
+    EXPECT_TRUE(heard.events.empty());
+    // The profession goes while the kind follows it; the kind's end must
+    // not reach it.
+    ASSERT_TRUE(character->DestroyProfession());
+}
+
+// A fight of over five minutes that ends while the tips are paused raises
+// the tip ten seconds later, paused or not.
+TEST_F(HintTimerTest, AttunementsPausedTipComesTenSecondsLaterWithoutASecondPauseTest) {
+    m_content.Add(40, u"Vlm.Common.Hint.Raravaderudu Attunement");
+    CharClient::CCharacter* character = Controlled();
+    ASSERT_TRUE(character->CreateSkillbar());
+    ASSERT_TRUE(character->CreateProfession(new CharClient::CProfessionElemental(character)));
+    CRecorder heard;
+    CContext context;
+    heard.context = &context;
+    context.AddNotify(&heard);
+    context.RefreshHints();
+    CHintAttunement* kind = context.GetAttunement();
+    ASSERT_NE(nullptr, kind);
+    kind->OnSlotSkillChanged(character, 13, nullptr);
+    character->Notify(&CharClient::ICharacterNotify::OnInCombatChanged, 1u);
+    context.Advance(301.0f);
+    context.PauseHints();
+    ASSERT_TRUE(context.IsHintPaused());
+    character->Notify(&CharClient::ICharacterNotify::OnInCombatChanged, 0u);
+    EXPECT_TRUE(heard.events.empty());
+    Step(9960);
+    EXPECT_TRUE(heard.events.empty());
+    Step(80);
+    EXPECT_EQ((std::vector<std::string>{"show 40"}), heard.events);
+    EXPECT_EQ(0u, kind->GetCombatTime());
+    Step(20000);
+    EXPECT_EQ((std::vector<std::string>{"show 40"}), heard.events);
+}
+
 }  // namespace
 
 namespace {

@@ -293,12 +293,9 @@ void CHintAttunement::OnInCombatChanged(CharClient::ICharacter* character, uint3
 }
 
 void CHintAttunement::OnQueuedTimer(uint32_t, IParam*) {
-    if (m_context->IsHintPaused()) {
-        HintSchedule(this, 0, HINT_ATTUNEMENT_PAUSE_RETRY_MS);
-        return;
-    }
     Show();
     m_combatTime = 0;
+    CancelAll();
 }
 
 void CHintAttunement::Advance(float seconds) {

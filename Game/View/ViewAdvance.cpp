@@ -399,7 +399,9 @@ void CContext::AdvanceLoad() {
         m_loadTiming.agentLoads = a;
         Stamp(LOAD_STAMP_AGENT_COUNT);
     }
-    const float fraction = a ? static_cast<float>(b) / static_cast<float>(a) : 1.0f;
+    // A view still loading when the counts were reset completes beyond the
+    // requests: the load is then done.
+    const float fraction = a && b < a ? static_cast<float>(b) / static_cast<float>(a) : 1.0f;
     if (m_view == VIEW_GAME_LOAD ? fraction != 1.0f : fraction < 0.25f)
         return;
     if (!m_loadWaitStart)

@@ -19,6 +19,7 @@
 #include "Game/Marker/MarkerClient.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Portal/PortalModel.h"
+#include "Game/Preload/PreloadContext.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentDefs.h"
@@ -334,6 +335,26 @@ bool CCharHost::ForgeAccepts(const Content::IContentDef* entry, const Content::I
             return false;
     }
     return ArcaneForge::EntryMatches(entryDef, defs, ArcaneForge::ENTRY_INGREDIENTS);
+}
+
+void CCharHost::PreloadComposite(const uint64_t values[3], bool add) {
+    if (add)
+        PreloadContext()->PreloadCompositeAdd(values[0], values[1], values[2]);
+    else
+        PreloadContext()->PreloadCompositeRemove(values[0], values[1], values[2]);
+}
+
+void CCharHost::PreloadModel(const Content::IContentDef* species, bool add) {
+    const auto* speciesDef = Content::ContentDefCast<Content::CSpeciesDef>(species);
+    const wchar* file = speciesDef ? speciesDef->GetFileModel().str : nullptr;
+    if (!file || !*file) {
+        LogPrintf(LOG_ERROR, u"View: a preload names a species without a model file; nothing is preloaded.");
+        return;
+    }
+    if (add)
+        PreloadContext()->PreloadModelAdd(file, PRELOAD_SPECIES_MODEL_FLAGS);
+    else
+        PreloadContext()->PreloadModelRemove(file);
 }
 
 void CCharHost::CPrefs::PrefLoad(uint32_t location, NPackFile::CPackFile* packFile) {

@@ -74,6 +74,12 @@ public:
     // The forge module's rules: the four items fill the entry's ingredients.
     bool ForgeAccepts(const Content::IContentDef* entry, const Content::IContentDef* const* items) override;
 
+    // The server's preloads go to the preload module; a species' model file
+    // loads with these flags.
+    void PreloadComposite(const uint64_t values[3], bool add) override;
+    void PreloadModel(const Content::IContentDef* species, bool add) override;
+    static constexpr uint32_t PRELOAD_SPECIES_MODEL_FLAGS = 0x8D;
+
     bool IsPrefRegistered() const { return m_prefs.context != nullptr; }
 
 private:

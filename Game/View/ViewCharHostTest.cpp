@@ -20,6 +20,7 @@
 #include "Game/Portal/PortalTestSupport.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
+#include "Game/Preload/PreloadContext.h"
 #include "Game/View/ViewTestSupport.h"
 #include "Game/WorldView/WvTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
@@ -358,6 +359,48 @@ TEST(ViewCharHostHints, TheHintStatusAndTheServersTipReachTheHintContext) {
     ViewCharHost()->NotifyHint(7);
     HintClientContextSet(nullptr);
     EXPECT_EQ((std::vector<std::string>{"status", "show 7"}), hints.calls);
+}
+
+// The preloads the server asks for, as the preload module hears them.
+class CPreloadCalls final : public IPreloadContext {
+public:
+    void PreloadClear() override { calls.push_back("clear"); }
+    void PreloadCompositeAdd(uint64_t a, uint64_t b, uint64_t c) override { calls.push_back("add " + Tokens(a, b, c)); }
+    void PreloadCompositeRemove(uint64_t a, uint64_t b, uint64_t c) override {
+        calls.push_back("remove " + Tokens(a, b, c));
+    }
+    void PreloadModelAdd(const wchar* path, uint32_t flags) override {
+        calls.push_back("add " + Narrow(path) + " " + std::to_string(flags));
+    }
+    void PreloadModelRemove(const wchar* path) override { calls.push_back("remove " + Narrow(path)); }
+    static std::string Tokens(uint64_t a, uint64_t b, uint64_t c) {
+        return std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c);
+    }
+    static std::string Narrow(const wchar* text) { return std::string(text, text + StrLen(text)); }
+    std::vector<std::string> calls;
+};
+
+TEST(ViewCharHostPreload, TheServersPreloadsReachThePreloadModule) {
+    CPreloadCalls preload;
+    PreloadContextSet(&preload);
+    const uint64_t composite[3] = {0x100000001ull, 2, 3};
+    ViewCharHost()->PreloadComposite(composite, true);
+    ViewCharHost()->PreloadComposite(composite, false);
+    Content::CSpeciesDef bear{};
+    bear.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+    bear.m_FileModel = {u"bear.mdl", 0};
+    ViewCharHost()->PreloadModel(&bear.m_header, true);
+    ViewCharHost()->PreloadModel(&bear.m_header, false);
+    // A species without a model file preloads nothing.
+    TestSupport::CLogLines log;
+    Content::CSpeciesDef ghost{};
+    ghost.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+    ViewCharHost()->PreloadModel(&ghost.m_header, true);
+    PreloadContextSet(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"add 4294967297 2 3", "remove 4294967297 2 3", "add bear.mdl 141",
+                                        "remove bear.mdl"}),
+              preload.calls);
+    EXPECT_TRUE(log.Has("without a model file", LOG_ERROR));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/AgentView/CinematicClientContext.h"
+#include "Game/AgentView/AvCharEquipmentEngine.h"
 #include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/AgentView/AvGadgetEngine.h"
 #include "Game/Account/AccountContext.h"
@@ -134,6 +135,11 @@ bool IsLoadScreen(uint32_t view) {
            view == VIEW_GAME_LOAD || view == VIEW_LOADING_VARIANT;
 }
 
+// The views that wait for the agents' models (AdvanceLoad).
+bool IsGameLoad(uint32_t view) {
+    return view == VIEW_GAME_LOAD || view == VIEW_LOADING_VARIANT;
+}
+
 bool IsDemoOnly() {
     return ParamGetFlag(PARAM_FLAG_DEMO) && !ParamGetFlag(PARAM_FLAG_PRESSDEMO);
 }
@@ -230,6 +236,7 @@ CContext::~CContext() {
         AgentView::AvSetSelectionHost(nullptr);
         AgentView::AvCharRemoveEngineModels();
         AgentView::AvGadgetRemoveEngineHost();
+        AgentView::AvEquipmentRemoveEngineHost();
         AgentSelectionContext()->SetContextModeNull();
     }
     MemWipe(&m_login, sizeof(m_login));
@@ -288,6 +295,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     AgentView::AvSetSelectionHost(ViewAvSelectionHost());
     AgentView::AvCharInstallEngineModels();
     AgentView::AvGadgetInstallEngineHost();
+    AgentView::AvEquipmentInstallEngineHost();
     AgentSelectionContextSet(AgentSelectionInt::AgentSelectionGlobal());
     TvtClient::TvtSetHost(ViewTvtHost());
     PvpClient::PvpSetHost(&s_pvpHost);
@@ -411,6 +419,7 @@ void CContext::Shutdown() {
     // The views are gone with the connection.
     AgentView::AvCharRemoveEngineModels();
     AgentView::AvGadgetRemoveEngineHost();
+    AgentView::AvEquipmentRemoveEngineHost();
     EmblemContext()->Shutdown();
     if (GuildClient::IContext* guilds = GuildClientContext())
         guilds->Shutdown();
@@ -672,6 +681,14 @@ void CContext::SetView(uint32_t view) {
         m_loadWaitStart = 0;
         m_clientReadySent = false;
         m_flags &= ~(FLAG_READY_SECOND | FLAG_AGENTS_STARTED | FLAG_MAP_ENTERED);
+    }
+    // The agent views count the models they load while a game load lasts:
+    // the views built after it ends count nothing.
+    if (oldView < VIEWS && IsGameLoad(oldView))
+        AgentViewContext()->EndLoadPhase();
+    if (IsGameLoad(view)) {
+        AgentViewContext()->BeginLoadPhase();
+        AgentViewContext()->ResetLoadProgress();
     }
     ASSERTMSG(!((m_view == VIEW_GAMEPLAY) && !CharModuleContext()->HasControlledCharacter()),
               "!((m_view == VIEW_GAMEPLAY) && !CharClientContext()->GetControlledCharacter())");

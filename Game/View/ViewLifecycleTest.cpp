@@ -21,6 +21,7 @@
 #include "Game/View/ViewAvHost.h"
 #include "Game/View/ViewCharHost.h"
 #include "Game/View/ViewInternal.h"
+#include "Game/AgentView/AvCharEquipmentEngine.h"
 #include "Game/View/ViewTestSupport.h"
 #include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
@@ -118,6 +119,8 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
     // The character module's preferences and the world map's characters.
     EXPECT_EQ(CharClient::CharHost(), ViewCharHost());
     EXPECT_EQ(AgentView::AvSelectionHost(), ViewAvSelectionHost());
+    // The equipped items' models come from the model runtime.
+    EXPECT_NE(dynamic_cast<AgentView::CAvEngineEquipmentHost*>(AgentView::AvEquipmentHost()), nullptr);
     EXPECT_TRUE(ViewCharHost()->IsPrefRegistered());
     EXPECT_EQ(Alert::AlertHost(), ViewAlertHost());
     EXPECT_EQ(TvtClient::TvtHost(), ViewTvtHost());
@@ -164,6 +167,7 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     MapPortalLoaderDestroy();
     EXPECT_FALSE(CharClientContext()->IsRegistered(m_context));
     EXPECT_NE(CharClient::CharHost(), ViewCharHost());
+    EXPECT_EQ(dynamic_cast<AgentView::CAvEngineEquipmentHost*>(AgentView::AvEquipmentHost()), nullptr);
     EXPECT_FALSE(ViewCharHost()->IsPrefRegistered());
     EXPECT_NE(Alert::AlertHost(), ViewAlertHost());
     EXPECT_NE(TvtClient::TvtHost(), ViewTvtHost());

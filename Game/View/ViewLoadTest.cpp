@@ -166,6 +166,46 @@ TEST_F(ViewLoadTest, TheVariantLoadNeedsAQuarterOfItsLoads) {
     EXPECT_TRUE(Entered());
 }
 
+// A game load opens the agent views' load phase from zero counts, and
+// leaving it ends the phase; the other load screens leave it alone.
+TEST_F(ViewLoadTest, AGameLoadBracketsTheAgentViewsLoadPhase) {
+    const std::string begin = "AgentView.BeginLoadPhase", reset = "AgentView.ResetLoadProgress",
+                      end = "AgentView.EndLoadPhase";
+    const struct {
+        uint32_t view;
+        std::vector<std::string> calls;
+    } steps[] = {
+        {VIEW_CHARACTER_SELECT, {}},
+        {VIEW_GAME_LOAD, {begin, reset}},
+        {VIEW_GAMEPLAY, {end}},
+        {VIEW_LOADING_VARIANT, {begin, reset}},
+        {VIEW_GAME_LOAD, {end, begin, reset}},
+        {VIEW_GAME_LOAD, {end, begin, reset}},  // entered again: a new load
+        {VIEW_GAME_CINEMATIC, {end}},
+        {VIEW_GAMEPLAY, {}},
+    };
+    auto phaseCalls = [&] {
+        std::vector<std::string> out;
+        for (const std::string& entry : Filter("AgentView."))
+            if (entry == begin || entry == reset || entry == end)
+                out.push_back(entry);
+        return out;
+    };
+    for (const auto& step : steps) {
+        Log().clear();
+        m_context->SetView(step.view);
+        EXPECT_EQ(step.calls, phaseCalls()) << step.view;
+    }
+}
+
+TEST_F(ViewLoadTest, ModelsCompletedBeyondTheRequestsCountAsDone) {
+    AgentsIn(VIEW_GAME_LOAD);
+    m_world.agentView.m_requested = 2;
+    m_world.agentView.m_done = 3;
+    m_context->AdvanceLoad();
+    EXPECT_TRUE(Entered());
+}
+
 TEST_F(ViewLoadTest, AgentsStartOnceTheMapIsInAndTheConnectDeadlinePassed) {
     m_context->SetView(VIEW_GAME_LOAD);
     m_context->AdvanceLoad();

@@ -3,7 +3,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
-#include "Game/AgentView/AuContext.h"
+#include "Game/AgentView/AuContextTestSupport.h"
 #include "Game/Item/ItemTestSupport.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Services/File3/FileArchive.h"
@@ -201,13 +201,7 @@ TEST_F(UiCommonDrawF, EdgeBandsStraddleTheEdgesFromAStartOfTheFrame) {
 // Item sounds, icons, placement, coins, margins
 //============================================================================
 
-class CCues final : public Au::IAuContext {
-public:
-    CCues() { AuContextSet(this); }
-    ~CCues() override { AuContextSet(nullptr); }
-    void PlayCue(uint32_t cue) override { cues.push_back(cue); }
-    std::vector<uint32_t> cues;
-};
+using AuTest::CCues;
 
 TEST(UiPlayItemSound, TheTypeChoosesTheTripleAndLegendaryAddsItsOwn) {
     using namespace ConstItem;

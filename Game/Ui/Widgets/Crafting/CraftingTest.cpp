@@ -10,6 +10,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -485,14 +486,15 @@ protected:
     }
     std::vector<uint32_t> CraftQuantities() const {
         std::vector<uint32_t> out;
+        // The craft request on the wire: id, recipe and quantity.
         for (const auto& wire : m_host.sent) {
-            CharClient::CraftMsg msg;
-            if (wire.size() != sizeof(msg))
+            uint16_t id = 0;
+            uint32_t quantity = 0;
+            if (wire.size() != sizeof(id) + 2 * sizeof(quantity))
                 continue;
-            std::memcpy(&msg, wire.data(), sizeof(msg));
-            const uint16_t id = msg.msgId;
-            const uint32_t quantity = msg.quantity;
-            if (id == CharClient::CRAFT_MSG_CRAFT)
+            std::memcpy(&id, wire.data(), sizeof(id));
+            std::memcpy(&quantity, wire.data() + sizeof(id) + sizeof(quantity), sizeof(quantity));
+            if (id == CharClient::CHAR_CMSG_CRAFT_START)
                 out.push_back(quantity);
         }
         return out;
@@ -674,7 +676,7 @@ TEST_F(CraftingDialogTest, ClosingTheDialogWhileCraftingCancelsTheCraft) {
     m_dialog = 0;
     ASSERT_EQ(1u, m_host.sent.size());
     ASSERT_EQ(2u, m_host.sent[0].size());
-    EXPECT_EQ(CharClient::CRAFT_MSG_CANCEL, m_host.sent[0][0] | (m_host.sent[0][1] << 8));
+    EXPECT_EQ(CharClient::CHAR_CMSG_CRAFT_STOP, m_host.sent[0][0] | (m_host.sent[0][1] << 8));
 }
 
 TEST_F(CraftingDialogTest, WithoutAStationNothingIsFollowed) {

@@ -1,0 +1,51 @@
+#include "Game/AgentView/AvCharEquipmentEngine.h"
+
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Model/Model.h"
+#include "Engine/Model/ModelFileManager.h"
+#include "Game/AgentView/AvCharModelBuilder.h"
+#include "Game/Content/ContentPool.h"
+#include "Services/FileUtil/FileTable.h"
+
+namespace AgentView {
+
+namespace {
+
+CAvEngineEquipmentHost s_engineHost;
+
+}  // namespace
+
+void CAvEngineEquipmentModel::Release() {
+    m_model->Release();
+    delete this;
+}
+
+void CAvEngineEquipmentModel::SetVisibility(float visibility) {
+    m_model->SetFade(visibility, 0);
+}
+
+NModel::IModel* CAvEngineEquipmentModel::GetEngineModel() {
+    return m_model;
+}
+
+IAvEquipmentModel* CAvEngineEquipmentHost::LoadItemModel(ItemClient::IItem* item, uint32_t loadFlags) {
+    const Content::NameKey file = item ? item->GetModelFile() : Content::NameKey{};
+    if (!file.str || !*file.str)
+        return nullptr;
+    ModelFileTracePush(__FILE__, __LINE__);
+    NModel::CModel* model = ModelCreate(FileTableResolvePath(file.str), loadFlags, 0, nullptr,
+                                        AV_CHAR_MODEL_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    ModelFileTracePop();
+    return model ? new CAvEngineEquipmentModel(model) : nullptr;
+}
+
+void AvEquipmentInstallEngineHost() {
+    AvSetEquipmentHost(&s_engineHost);
+}
+
+void AvEquipmentRemoveEngineHost() {
+    if (AvEquipmentHost() == &s_engineHost)
+        AvSetEquipmentHost(nullptr);
+}
+
+}  // namespace AgentView

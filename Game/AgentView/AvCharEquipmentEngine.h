@@ -1,0 +1,45 @@
+#pragma once
+// The equipped items' models in the running game: each item's model file
+// loaded by the model runtime. The sockets of the character's model that
+// would carry them are not known, so the models are not placed on the
+// character; their animations, bones and attached effects run.
+
+#include "Game/AgentView/AvCharEquipment.h"
+
+namespace NModel {
+class CModel;
+}
+
+namespace AgentView {
+
+// An engine model as the equipment view drives it; it holds one reference
+// on the model.
+class CAvEngineEquipmentModel final : public IAvEquipmentModel {
+public:
+    // Takes over one reference of model.
+    explicit CAvEngineEquipmentModel(NModel::CModel* model) : m_model(model) {}
+    CAvEngineEquipmentModel(const CAvEngineEquipmentModel&) = delete;
+    CAvEngineEquipmentModel& operator=(const CAvEngineEquipmentModel&) = delete;
+
+    void Release() override;
+    void SetVisibility(float visibility) override;
+    NModel::IModel* GetEngineModel() override;
+
+private:
+    ~CAvEngineEquipmentModel() = default;
+    NModel::CModel* m_model;
+};
+
+class CAvEngineEquipmentHost final : public IAvEquipmentHost {
+public:
+    // The item's model file (a file-id path resolved by the file table);
+    // null for an item without one.
+    IAvEquipmentModel* LoadItemModel(ItemClient::IItem* item, uint32_t loadFlags) override;
+};
+
+// The running game's host, installed at start-up by the client view and
+// removed at its end (the built-in host again, unless another is installed).
+void AvEquipmentInstallEngineHost();
+void AvEquipmentRemoveEngineHost();
+
+}  // namespace AgentView
