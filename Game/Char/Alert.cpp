@@ -6,6 +6,8 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/CfgTableRows.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -249,10 +251,13 @@ void CContext::RegisterPlayer(CharClient::CPlayer* player) {
     player->RegisterNotify(static_cast<CharClient::IPlayerNotify*>(this));
     player->GetAchievementMgr()->RegisterNotify(this);
     player->GetSkillMgr()->AddNotify(this);
-    m_flags |= ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR;
+    player->GetTraitMgr()->AddNotify(this);
+    m_flags |= ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR | ALERT_REG_TRAIT_MGR;
 }
 
 void CContext::UnregisterPlayer() {
+    if (m_flags & ALERT_REG_TRAIT_MGR)
+        m_player->GetTraitMgr()->RemoveNotify(this);
     if (m_flags & ALERT_REG_SKILL_MGR)
         m_player->GetSkillMgr()->RemoveNotify(this);
     if (m_flags & ALERT_REG_ACHIEVEMENT_MGR)
@@ -260,7 +265,7 @@ void CContext::UnregisterPlayer() {
     if (m_flags & ALERT_REG_PLAYER)
         m_player->UnregisterNotify(static_cast<CharClient::IPlayerNotify*>(this));
     m_player = nullptr;
-    m_flags &= ~(ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR);
+    m_flags &= ~(ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR | ALERT_REG_TRAIT_MGR);
 }
 
 void CContext::OnControlledCharacterChanged(CharClient::CCharacter*) {
@@ -299,6 +304,28 @@ void CContext::OnSkillMgrDestroy(CharClient::CSkillMgr*) {
     if ((m_flags & ALERT_REG_SKILL_MGR) && m_player)
         m_player->GetSkillMgr()->RemoveNotify(this);
     m_flags &= ~ALERT_REG_SKILL_MGR;
+}
+
+void CContext::OnTraitMgrDestroy(CharClient::CTraitMgr*) {
+    if ((m_flags & ALERT_REG_TRAIT_MGR) && m_player)
+        m_player->GetTraitMgr()->RemoveNotify(this);
+    m_flags &= ~ALERT_REG_TRAIT_MGR;
+}
+
+void CContext::OnTraitPointsChanged(CharClient::CTraitMgr* mgr, uint32_t previousUnspent) {
+    if (mgr)
+        OnTraitReport(mgr->GetUnspentTraitPoints(), previousUnspent);
+}
+
+void CContext::OnAchievementCompleted(uint32_t achievementId) {
+    Content::IContext* content = ContentContext();
+    if (const Content::IContentDef* achievement = content ? content->GetAchievementDef(achievementId) : nullptr)
+        OnAchievementProgress(achievement);
+}
+
+void CContext::OnSkillAdded(CharClient::CSkillMgr*, const Content::CSkillDef* skill, bool, uint32_t flag) {
+    if (skill)
+        OnSkillUnlocked(TextEncodeId(skill->m_TextName), flag);
 }
 
 void CContext::OnCoreStatsDestroyed(CharClient::ICharacter* character) {

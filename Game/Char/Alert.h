@@ -11,6 +11,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Char/CharTraitMgr.h"
 #include "Game/Tvt/TvtClient.h"
 #include "Services/TagList/TagList.h"
 
@@ -236,6 +237,7 @@ class CContext final : public IContext,
                        public CharClient::IContextNotify,
                        public CharClient::ICoreStatsNotify,
                        public CharClient::ISkillMgrNotify,
+                       public CharClient::ITraitMgrNotify,
                        public TvtClient::ITvtContextNotify {
 public:
     ~CContext() override;
@@ -296,8 +298,15 @@ public:
     // ICoreStatsNotify
     void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
     void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
+    // IAchievementMgrNotify
+    void OnAchievementCompleted(uint32_t achievementId) override;
     // ISkillMgrNotify
+    void OnSkillAdded(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill, bool wasInProgress,
+                      uint32_t flag) override;
     void OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) override;
+    // ITraitMgrNotify
+    void OnTraitPointsChanged(CharClient::CTraitMgr* mgr, uint32_t previousUnspent) override;
+    void OnTraitMgrDestroy(CharClient::CTraitMgr* mgr) override;
 
 private:
     void RegisterCharacter(CharClient::CCharacter* character);

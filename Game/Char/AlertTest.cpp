@@ -3,6 +3,8 @@
 #include "Core/Common/PropContext.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Services/Msg/MsgTestConn.h"
 
 #include "Tests/Support/LogLines.h"
@@ -138,7 +140,7 @@ TEST(AlertRegistrations, FollowTheControlledCharacterAndPlayer) {
     alerts.AddNotify(&recorder);
     alerts.Attach();
     const uint32_t followed = ALERT_REG_CHARACTER | ALERT_REG_CORE_STATS | ALERT_REG_PLAYER |
-                              ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR;
+                              ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR | ALERT_REG_TRAIT_MGR;
     EXPECT_EQ(ALERT_FLAG_ATTACHED | ALERT_FLAG_INITIALIZED | followed, alerts.GetFlags());
     EXPECT_TRUE(context->IsRegistered(&alerts));
     character->GetCoreStats()->SetLevel(10);
@@ -161,6 +163,74 @@ TEST(AlertRegistrations, FollowTheControlledCharacterAndPlayer) {
     EXPECT_FALSE(context->IsRegistered(&alerts));
     alerts.RemoveNotify(&recorder);
     alerts.Shutdown();
+}
+
+// The controlled player's managers report to the attached store: a
+// completed achievement, a skill learned (the server's own additions, flag
+// 1, are not news) and the trait points; the managers of another player
+// reach nothing.
+TEST(AlertRegistrations, ThePlayersManagersReportAchievementsSkillsAndTraitPoints) {
+    TestSupport::CLogLines log;
+    CharTest::CHost host;
+    struct CContent final : Content::IContext {
+        const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+            return type == Content::CAchievementDef::TYPE && dataId == 20 ? &achievement.m_header : nullptr;
+        }
+        Content::CAchievementDef achievement{};
+    } content;
+    content.achievement.m_header.m_contentType = Content::CAchievementDef::TYPE;
+    content.achievement.m_DataId = 20;
+    ContentContextSet(&content);
+    CharTest::CContextScope context;
+    CharClient::CPlayer* player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CharClient::CPlayer* other = context->PlayerCreate(2, u"Bob", Guid{2, 0, 0, {}});
+    CharTest::CFakeAgent agent(3, CharTest::PlayerWord(1));
+    CharClient::CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_TRUE(character->Finalize());
+    player->TakeControl(character);
+
+    CContext alerts;
+    CRecorder recorder;
+    alerts.Initialize();
+    alerts.AddNotify(&recorder);
+    alerts.Attach();
+    player->GetAchievementMgr()->CompleteAchievement(&content.achievement, 20, 1);
+    other->GetAchievementMgr()->CompleteAchievement(&content.achievement, 20, 1);
+    ASSERT_EQ(1u, alerts.GetAlertCount(0));
+    EXPECT_EQ(&content.achievement.m_header,
+              static_cast<const CAlertAchievementGeneric*>(alerts.GetAlert(0, 0))->Achievement());
+
+    Content::CSkillDef skills[2]{};
+    for (uint32_t i = 0; i < 2; ++i) {
+        skills[i].m_header.m_contentType = Content::CSkillDef::TYPE;
+        skills[i].m_DataId = 40 + i;
+        skills[i].m_TextName = 9000 + i;
+    }
+    player->GetSkillMgr()->AddSkill(&skills[0], 0);
+    player->GetSkillMgr()->AddSkill(&skills[1], 1);
+    other->GetSkillMgr()->AddSkill(&skills[1], 0);
+    ASSERT_EQ(1u, alerts.GetAlertCount(5));
+    EXPECT_EQ(std::u16string(TextEncodeId(9000)), static_cast<const CAlertSkillUnlock*>(alerts.GetAlert(5, 0))->Text());
+
+    // A pending level alert goes when the trait manager reports points not
+    // below what they were.
+    alerts.OnLevelChanged(1, 2, 2);
+    CharClient::ITraitMgrNotify& traits = alerts;
+    recorder.events.clear();
+    const uint32_t unspent = player->GetTraitMgr()->GetUnspentTraitPoints();
+    traits.OnTraitPointsChanged(player->GetTraitMgr(), unspent + 1);  // a point spent
+    EXPECT_TRUE(recorder.events.empty());
+    traits.OnTraitPointsChanged(player->GetTraitMgr(), unspent);
+    EXPECT_EQ((std::vector<std::string>{"-8"}), recorder.events);
+
+    // The player goes: the store leaves its managers first.
+    context->CharacterDestroy(character);
+    context->PlayerDestroy(player);
+    EXPECT_EQ(0u, alerts.GetFlags() & (ALERT_REG_TRAIT_MGR | ALERT_REG_SKILL_MGR | ALERT_REG_ACHIEVEMENT_MGR));
+    alerts.Detach();
+    alerts.RemoveNotify(&recorder);
+    alerts.Shutdown();
+    ContentContextSet(nullptr);
 }
 
 TEST(AlertRegistrations, TheHostRegistersTheOutsideModulesAndUndoesExactlyThose) {
