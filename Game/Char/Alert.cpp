@@ -483,6 +483,27 @@ void CContext::OnVendorTransaction(uint32_t result, bool flagged, const wchar* i
         Add(CAlertError(inventoryFullText ? inventoryFullText : u""));
 }
 
+void CContext::OnSectorDiscovered(const Content::CSectorDef* sector) {
+    if (!sector)
+        return;
+    OnSectorDiscovered(TextEncodeIdArgs(ALERT_TEXT_SECTOR_DISCOVERED,
+                                        {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(sector->m_TextName))}));
+}
+
+void CContext::OnPoiRevealed(const Content::CPointOfInterestDef* poi, uint8_t flag) {
+    if (!poi || !flag)
+        return;
+    CharClient::CContext* characters = m_charContext ? m_charContext : CharClientContext();
+    const CharClient::CPlayer* player = characters ? characters->GetControlledPlayer() : nullptr;
+    const wchar* name = player && player->GetName() ? player->GetName() : u"Player";
+    const std::u16string quoted = MarkupQuoted(name, MARKUP_QUOTE_ONE_LINE);
+    OnPoiRevealed(TextEncodeIdArgs(poi->m_TextName, {TextParamString(TEXT_PARAM_LITERAL_FIRST, quoted.c_str())}));
+}
+
+void CContext::OnVendorTransaction(uint32_t result) {
+    OnVendorTransaction(result, false, TextEncodeId(ALERT_TEXT_INVENTORY_FULL));
+}
+
 void CContext::OnBanner(uint32_t key, uint32_t order, const wchar* text, uint32_t value) {
     Add(CAlertVoicedBanner(text ? text : u"", key, order, value));
 }

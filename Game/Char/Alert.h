@@ -181,6 +181,10 @@ constexpr uint32_t ALERT_REG_OUTSIDE = ALERT_REG_CHAT | ALERT_REG_EVENT | ALERT_
 constexpr uint32_t ALERT_CONTACT_STATUS_CHANNEL = 7;
 constexpr uint32_t ALERT_CONTACT_STATUS_KIND = 10;
 constexpr uint32_t ALERT_TEXT_CONTACT_STATUS = 0;
+// The text packs' numbers of the sector-discovered line (the sector's name
+// as parameter) and of the inventory-full notice, not known here either.
+constexpr uint32_t ALERT_TEXT_SECTOR_DISCOVERED = 0;
+constexpr uint32_t ALERT_TEXT_INVENTORY_FULL = 0;
 // Contacts of a relation above this one hear of the status.
 constexpr uint32_t ALERT_CONTACT_STATUS_MIN_RELATION = 4;
 
@@ -267,6 +271,12 @@ public:
     void OnPoiRevealed(const wchar* text);
     void OnSkillUnlocked(const wchar* name, uint32_t last);
     void OnVendorTransaction(uint32_t result, bool flagged, const wchar* inventoryFullText);
+    // The same reports as the modules give them: a sector discovered, a
+    // point of interest revealed (the flag set), an open vendor's
+    // transaction result.
+    void OnSectorDiscovered(const Content::CSectorDef* sector);
+    void OnPoiRevealed(const Content::CPointOfInterestDef* poi, uint8_t flag);
+    void OnVendorTransaction(uint32_t result);
     // A known contact's status changed (the relation of the contact, its
     // display name and the coded status text).
     void OnContactStatusChanged(uint32_t relation, const wchar* name, const wchar* statusText);
