@@ -6,9 +6,12 @@
 #include "Core/Platform/Common/Error.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/MapLayout/MlConst.h"
+#include "Game/Marker/MkrCliFilter.h"
 #include "Game/Mission/MissionContext.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/WorldMapModel/WmmContext.h"
 
 #include <algorithm>
@@ -148,6 +151,39 @@ void CCharWorld::EnumCharacters(std::vector<uint32_t>* agentIds) {
 
 bool CCharWorld::IsDemo() {
     return CharClient::CharHost()->IsDemo();
+}
+
+bool CCharWorld::IsPvp() {
+    const PvpClient::IContext* pvp = PvpClientContext();
+    if (pvp && pvp->IsInGame())
+        return true;
+    return MissionGetMapDef() && MissionIsTvtMap();
+}
+
+bool CCharWorld::GetInstanceBoundary(std::vector<Vec2>* outline) {
+    outline->clear();
+    const InstanceClient::IContext* instance = InstanceClientContext();
+    if (!instance || !instance->HasInstanceBoundary())
+        return false;
+    for (const InstanceClient::InstanceBoundaryPoint& point : instance->GetInstanceBoundary())
+        outline->push_back({point.x, point.y});
+    return true;
+}
+
+bool CCharWorld::IsMarkerFiltered(uint32_t markerId, uint32_t disciplines) {
+    const CharClient::CCharacter* controlled = m_characters->GetControlledCharacter();
+    MarkerClient::IMarker* marker = controlled ? FindMarker(markerId) : nullptr;
+    if (!marker)
+        return false;
+    const CharClient::CCoreStats* stats = controlled->GetCoreStats();
+    const auto* map = ContentDefCast<Content::CMapDef>(MissionGetMapDef());
+    ASSERTMSG(stats, "coreStats");
+    ASSERTMSG(m_characters->GetControlledPlayer(), "player");
+    ASSERTMSG(map, "mapDef");
+    if (!stats || !map)
+        return false;
+    return MarkerIsFiltered(marker->GetMarkerDef(), marker->GetMarkerType(), disciplines, stats->GetProfessionValue(),
+                            controlled->GetServerValue(), map, MissionHasPlayerFlag10());
 }
 
 void CCharWorld::OnCharacterCreated(CharClient::CCharacter* character) {
@@ -533,6 +569,26 @@ bool CCharWorld::MapToContinentOf(uint32_t mapId, Vec2 position, Vec2* out) {
     MapLayoutWorldToContinentIn(continent, world, map->m_MapRect, map->m_ContinentRectColor);
     *out = {continent[0], continent[1]};
     return true;
+}
+
+Vec2 CCharWorld::MapToContinent(Vec2 position) {
+    Vec2 continent = position;
+    MapToContinentOf(GetCurrentMapId(), position, &continent);
+    return continent;
+}
+
+bool CCharWorld::IsAnySectorDiscovered(uint32_t mapId) {
+    FollowLayoutModules();
+    const Content::CMapLayoutMap* map = m_sectors ? MapLayoutFindLayoutMap(mapId, nullptr) : nullptr;
+    if (!map)
+        return false;
+    for (uint32_t i = 0; i < map->m_Sector.count; ++i) {
+        const Content::CMapLayoutSector* sector = map->m_Sector.Get(i);
+        const auto* def = sector ? ContentDefCast<Content::CSectorDef>(sector->GetName()) : nullptr;
+        if (def && m_sectors->IsSectorRevealed(SectorClient::SectorIndexOf(*def)))
+            return true;
+    }
+    return false;
 }
 
 const WmmContinentLayout* CCharWorld::GetCurrentContinent() {
