@@ -620,6 +620,11 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {49784, u"%num1%"},
         {49785, u" - "},
         {49787, u"%str1%"},
+        {50101, u"%num1%.%num2%.%num3%"},
+        {50102, u"%str1%:%str2%"},
+        {50103, u"%str1%:%str2% %str3%"},
+        {50104, u"AM"},
+        {50105, u"PM"},
         {49789, u""},
         // Marks a name plate appends to a character's name by its sex: in
         // English nothing.
