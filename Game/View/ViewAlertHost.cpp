@@ -3,128 +3,71 @@
 #include "Game/Portal/PortalConst.h"
 #include "Game/Portal/PortalModel.h"
 
-#include <iterator>
-
 namespace View {
 
+namespace {
+
+// Registers a module's observer for the store, once.
+template <typename Follower, typename Context>
+bool Follow(Follower* follower, Context* context, Alert::CContext* alerts) {
+    if (follower->alerts || !context)
+        return false;
+    context->AddNotify(follower);
+    follower->context = context;
+    follower->alerts = alerts;
+    return true;
+}
+
+// Ends the store's registration with a module; a context that left its
+// slot went with its observers.
+template <typename Follower, typename Context>
+void Leave(Follower* follower, Context* current, Alert::CContext* alerts) {
+    if (follower->alerts != alerts)
+        return;
+    if (follower->context && follower->context == current)
+        follower->context->RemoveNotify(follower);
+    *follower = Follower{};
+}
+
+}  // namespace
+
 CAlertHost::~CAlertHost() {
-    constexpr uint32_t REGISTRATIONS[] = {Alert::ALERT_REG_PORTAL, Alert::ALERT_REG_CHAT, Alert::ALERT_REG_SECTOR,
-                                          Alert::ALERT_REG_POINT_OF_INTEREST, Alert::ALERT_REG_VENDOR};
-    Alert::CContext* const stores[] = {m_portal.alerts, m_chat.alerts, m_sector.alerts, m_poi.alerts,
-                                             m_vendor.alerts};
-    for (uint32_t i = 0; i < std::size(REGISTRATIONS); ++i)
-        if (stores[i])
-            Unregister(REGISTRATIONS[i], stores[i]);
+    for (uint32_t registration : {Alert::ALERT_REG_PORTAL, Alert::ALERT_REG_CHAT, Alert::ALERT_REG_SECTOR,
+                                  Alert::ALERT_REG_POINT_OF_INTEREST, Alert::ALERT_REG_VENDOR, Alert::ALERT_REG_PVP})
+        Unregister(registration, nullptr);
 }
 
 bool CAlertHost::Register(uint32_t registration, Alert::CContext* alerts) {
     switch (registration) {
-        case Alert::ALERT_REG_CHAT: return RegisterChat(alerts);
-        case Alert::ALERT_REG_SECTOR: return RegisterSectors(alerts);
-        case Alert::ALERT_REG_POINT_OF_INTEREST: return RegisterPoints(alerts);
-        case Alert::ALERT_REG_VENDOR: return RegisterVendors(alerts);
-        case Alert::ALERT_REG_PORTAL: break;
+        case Alert::ALERT_REG_PORTAL: return Follow(&m_portal, PortalModelContext(), alerts);
+        case Alert::ALERT_REG_CHAT: return Follow(&m_chat, ChatClientContext(), alerts);
+        case Alert::ALERT_REG_SECTOR: return Follow(&m_sector, SectorClientContext(), alerts);
+        case Alert::ALERT_REG_POINT_OF_INTEREST: return Follow(&m_poi, PointOfInterestClientContext(), alerts);
+        case Alert::ALERT_REG_VENDOR: return Follow(&m_vendor, VendorClientContext(), alerts);
+        case Alert::ALERT_REG_PVP: return Follow(&m_pvp, PvpClientContext(), alerts);
         default: return false;
     }
-    if (m_portal.alerts)
-        return false;
-    PortalClient::IContext* portal = PortalModelContext();
-    if (!portal)
-        return false;
-    portal->AddNotify(&m_portal);
-    m_portal.portal = portal;
-    m_portal.alerts = alerts;
-    return true;
 }
 
-bool CAlertHost::RegisterChat(Alert::CContext* alerts) {
-    ChatClient::IContext* chat = m_chat.alerts ? nullptr : ChatClientContext();
-    if (!chat)
-        return false;
-    chat->AddNotify(&m_chat);
-    m_chat.chat = chat;
-    m_chat.alerts = alerts;
-    return true;
-}
-
-bool CAlertHost::RegisterSectors(Alert::CContext* alerts) {
-    SectorClient::IContext* sectors = m_sector.alerts ? nullptr : SectorClientContext();
-    if (!sectors)
-        return false;
-    sectors->AddNotify(&m_sector);
-    m_sector.sectors = sectors;
-    m_sector.alerts = alerts;
-    return true;
-}
-
-bool CAlertHost::RegisterPoints(Alert::CContext* alerts) {
-    PointOfInterestClient::IContext* points = m_poi.alerts ? nullptr : PointOfInterestClientContext();
-    if (!points)
-        return false;
-    points->AddNotify(&m_poi);
-    m_poi.points = points;
-    m_poi.alerts = alerts;
-    return true;
-}
-
-bool CAlertHost::RegisterVendors(Alert::CContext* alerts) {
-    VendorClient::IContext* vendors = m_vendor.alerts ? nullptr : VendorClientContext();
-    if (!vendors)
-        return false;
-    vendors->AddNotify(&m_vendor);
-    m_vendor.vendors = vendors;
-    m_vendor.alerts = alerts;
-    return true;
-}
-
+// Null alerts: whatever store is registered (the host's destruction).
 void CAlertHost::Unregister(uint32_t registration, Alert::CContext* alerts) {
-    // A context that left its slot went with its observers.
     switch (registration) {
-        case Alert::ALERT_REG_PORTAL:
-            if (m_portal.alerts != alerts)
-                return;
-            if (PortalModelContext() == m_portal.portal)
-                m_portal.portal->RemoveNotify(&m_portal);
-            m_portal = CPortal{};
-            break;
-        case Alert::ALERT_REG_CHAT:
-            if (m_chat.alerts != alerts)
-                return;
-            if (ChatClientContext() == m_chat.chat)
-                m_chat.chat->RemoveNotify(&m_chat);
-            m_chat = CChat{};
-            break;
-        case Alert::ALERT_REG_SECTOR:
-            if (m_sector.alerts != alerts)
-                return;
-            if (m_sector.sectors && SectorClientContext() == m_sector.sectors)
-                m_sector.sectors->RemoveNotify(&m_sector);
-            m_sector = CSector{};
-            break;
+        case Alert::ALERT_REG_PORTAL: Leave(&m_portal, PortalModelContext(), alerts ? alerts : m_portal.alerts); break;
+        case Alert::ALERT_REG_CHAT: Leave(&m_chat, ChatClientContext(), alerts ? alerts : m_chat.alerts); break;
+        case Alert::ALERT_REG_SECTOR: Leave(&m_sector, SectorClientContext(), alerts ? alerts : m_sector.alerts); break;
         case Alert::ALERT_REG_POINT_OF_INTEREST:
-            if (m_poi.alerts != alerts)
-                return;
-            if (PointOfInterestClientContext() == m_poi.points)
-                m_poi.points->RemoveNotify(&m_poi);
-            m_poi = CPoi{};
+            Leave(&m_poi, PointOfInterestClientContext(), alerts ? alerts : m_poi.alerts);
             break;
+        case Alert::ALERT_REG_PVP: Leave(&m_pvp, PvpClientContext(), alerts ? alerts : m_pvp.alerts); break;
         case Alert::ALERT_REG_VENDOR:
-            if (m_vendor.alerts == alerts)
-                UnregisterVendors();
+            if (!alerts)
+                alerts = m_vendor.alerts;
+            if (m_vendor.alerts == alerts && m_vendor.instance && VendorClientContext() == m_vendor.context)
+                m_vendor.instance->RemoveNotify(&m_vendor);
+            Leave(&m_vendor, VendorClientContext(), alerts);
             break;
         default: break;
     }
-}
-
-void CAlertHost::UnregisterVendors() {
-    if (VendorClientContext() == m_vendor.vendors) {
-        if (m_vendor.instance)
-            m_vendor.instance->RemoveNotify(&m_vendor);
-        m_vendor.vendors->RemoveNotify(&m_vendor);
-    }
-    m_vendor.vendors = nullptr;
-    m_vendor.instance = nullptr;
-    m_vendor.alerts = nullptr;
 }
 
 void CAlertHost::PostChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {
@@ -133,7 +76,7 @@ void CAlertHost::PostChatLine(uint32_t channel, uint32_t kind, const wchar* code
 }
 
 void CAlertHost::CPortal::OnUserStatusChange(PortalClient::IUser* user) {
-    const PortalClient::IContact* contact = user ? portal->FindContact(user->GetUserId()) : nullptr;
+    const PortalClient::IContact* contact = user ? context->FindContact(user->GetUserId()) : nullptr;
     if (!contact || user->GetStatus() > PORTAL_STATUS_LOOKING_FOR_GROUP)
         return;
     alerts->OnContactStatusChanged(contact->GetKind(), contact->GetDisplayName(), PortalStatusText(user->GetStatus()));
@@ -148,11 +91,15 @@ void CAlertHost::CSector::OnSectorRevealed(const Content::CSectorDef* sectorDef,
 }
 
 void CAlertHost::CSector::OnSectorContextDestroyed() {
-    sectors = nullptr;
+    context = nullptr;
 }
 
 void CAlertHost::CPoi::OnPointOfInterestRevealed(const Content::CPointOfInterestDef* def, uint8_t flag) {
     alerts->OnPoiRevealed(def, flag);
+}
+
+void CAlertHost::CPvp::OnGameEvent(uint32_t key, uint32_t order, const wchar* text, uint32_t value) {
+    alerts->OnBanner(key, order, text, value);
 }
 
 void CAlertHost::CVendor::VendorOpened(VendorClient::IVendorInstance* opened) {

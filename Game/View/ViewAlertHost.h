@@ -1,13 +1,14 @@
 #pragma once
 // The alert store's host in the running game: the store hears of the
 // portal context's contacts, the chat's new lines, the sectors discovered,
-// the points of interest revealed and the open vendor's transactions, and
-// its chat lines go to the chat module.
+// the points of interest revealed, the PvP module's banners and the open
+// vendor's transactions, and its chat lines go to the chat module.
 
 #include "Game/Char/Alert.h"
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Poi/PoiCliContext.h"
 #include "Game/Portal/PortalNotify.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/Vendor/VendorClientContext.h"
 
@@ -35,7 +36,7 @@ private:
         void OnUserStatusChange(PortalClient::IUser* user) override;
 
         Alert::CContext* alerts = nullptr;
-        PortalClient::IContext* portal = nullptr;
+        PortalClient::IContext* context = nullptr;
     };
 
     class CChat final : public ChatClient::IContextNotify {
@@ -43,7 +44,7 @@ private:
         void ChannelLineAdded(ChatClient::IChannel* channel, ChatClient::Line line) override;
 
         Alert::CContext* alerts = nullptr;
-        ChatClient::IContext* chat = nullptr;
+        ChatClient::IContext* context = nullptr;
     };
     class CSector final : public SectorClient::ISectorNotify {
     public:
@@ -51,14 +52,21 @@ private:
         void OnSectorContextDestroyed() override;
 
         Alert::CContext* alerts = nullptr;
-        SectorClient::IContext* sectors = nullptr;
+        SectorClient::IContext* context = nullptr;
     };
     class CPoi final : public PointOfInterestClient::IPointOfInterestNotify {
     public:
         void OnPointOfInterestRevealed(const Content::CPointOfInterestDef* def, uint8_t flag) override;
 
         Alert::CContext* alerts = nullptr;
-        PointOfInterestClient::IContext* points = nullptr;
+        PointOfInterestClient::IContext* context = nullptr;
+    };
+    class CPvp final : public PvpClient::IPvpContextNotify {
+    public:
+        void OnGameEvent(uint32_t key, uint32_t order, const wchar* text, uint32_t value) override;
+
+        Alert::CContext* alerts = nullptr;
+        PvpClient::IContext* context = nullptr;
     };
     // The vendor context, and the open vendor while one is open.
     class CVendor final : public VendorClient::IVendorContextNotify, public VendorClient::IVendorInstanceNotify {
@@ -68,20 +76,16 @@ private:
         void VendorTransactionFinished(VendorClient::IVendorInstance* instance, uint32_t result) override;
 
         Alert::CContext* alerts = nullptr;
-        VendorClient::IContext* vendors = nullptr;
+        VendorClient::IContext* context = nullptr;
         VendorClient::IVendorInstance* instance = nullptr;
     };
 
-    bool RegisterChat(Alert::CContext* alerts);
-    bool RegisterSectors(Alert::CContext* alerts);
-    bool RegisterPoints(Alert::CContext* alerts);
-    bool RegisterVendors(Alert::CContext* alerts);
-    void UnregisterVendors();
 
     CPortal m_portal;
     CChat m_chat;
     CSector m_sector;
     CPoi m_poi;
+    CPvp m_pvp;
     CVendor m_vendor;
 };
 

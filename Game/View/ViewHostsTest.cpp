@@ -9,6 +9,8 @@
 #include "Game/Item/ItemTestSupport.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Poi/PoiCliContext.h"
+#include "Game/Pvp/PvpCliContext.h"
+#include "Game/Pvp/PvpTestSupport.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/Vendor/VendorCliMsgs.h"
 #include "Game/Vendor/VendorClientContext.h"
@@ -113,6 +115,7 @@ protected:
         PropContextGet()->slot[PROP_SLOT_VENDOR_CLIENT] = VendorClientContextCreate();
         SectorClientContextSet(&sectors);
         PointOfInterestClientContextSet(&points);
+        PvpClientContextSet(&pvp);
         potion = items.Def(ConstItem::ITEM_TYPE_CONSUMABLE, 50);
         sector.m_header.m_contentType = Content::CSectorDef::TYPE;
         sector.m_DataId = 3;
@@ -125,6 +128,7 @@ protected:
     }
     void TearDown() override {
         alerts.Stop();
+        PvpClientContextSet(nullptr);
         PointOfInterestClientContextSet(nullptr);
         SectorClientContextSet(nullptr);
         void* vendor = PropContextGet()->slot[PROP_SLOT_VENDOR_CLIENT];
@@ -175,6 +179,8 @@ protected:
     CharTest::CContextScope characters;
     SectorClient::CContext sectors;
     PointOfInterestClient::CContext points;
+    PvpTest::CHost pvpHost;
+    PvpClient::CContext pvp;
     Content::CSectorDef sector{};
     Content::CPointOfInterestDef poi{};
     const Content::CItemDef* potion = nullptr;
@@ -184,8 +190,8 @@ protected:
 
 TEST_F(ViewAlertHostModules, TheGamesModulesReportThroughTheHost) {
     alerts.Attach();
-    constexpr uint32_t outside = Alert::ALERT_REG_CHAT | Alert::ALERT_REG_SECTOR |
-                                 Alert::ALERT_REG_POINT_OF_INTEREST | Alert::ALERT_REG_VENDOR;
+    constexpr uint32_t outside = Alert::ALERT_REG_CHAT | Alert::ALERT_REG_SECTOR | Alert::ALERT_REG_POINT_OF_INTEREST |
+                                 Alert::ALERT_REG_VENDOR | Alert::ALERT_REG_PVP;
     EXPECT_EQ(outside, alerts.GetFlags() & outside);
 
     const wchar* error = TextEncodeId(6001);
@@ -217,13 +223,24 @@ TEST_F(ViewAlertHostModules, TheGamesModulesReportThroughTheHost) {
     EXPECT_EQ(4u, alerts.GetAlertCount(2));
     VendorClientContext()->CloseVendor();
 
+    // The PvP module's game events are voiced banners.
+    pvp.NotifyGameEvent(3, 20, u"Capture the keep", 9);
+    ASSERT_EQ(1u, alerts.GetAlertCount(1));
+    const auto* banner = static_cast<const Alert::CAlertVoicedBanner*>(alerts.GetAlert(1, 0));
+    EXPECT_EQ(3u, banner->Key());
+    EXPECT_EQ(20u, banner->Order());
+    EXPECT_EQ(9u, banner->Value());
+    EXPECT_EQ(u"Capture the keep", banner->Text());
+
     alerts.Detach();
     EXPECT_EQ(0u, alerts.GetFlags() & outside);
     chat.chat->AddChannelLine(4, 6, error, nullptr, Guid{});
     sectors.RevealSector(&sector, 0);
     EXPECT_TRUE(points.Reveal(4, 1));
+    pvp.NotifyGameEvent(4, 20, u"late", 0);
     EXPECT_EQ(4u, alerts.GetAlertCount(2));
     EXPECT_EQ(3u, alerts.GetAlertCount(5));
+    EXPECT_EQ(1u, alerts.GetAlertCount(1));
 }
 
 //============================================================================
