@@ -514,7 +514,7 @@ void CContext::OnContactStatusChanged(uint32_t relation, const wchar* name, cons
     const std::u16string quoted = MarkupQuoted(name, MARKUP_QUOTE_ONE_LINE);
     const wchar* line = TextEncodeIdArgs(ALERT_TEXT_CONTACT_STATUS,
                                          {TextParamString(TEXT_PARAM_LITERAL_FIRST, quoted.c_str()),
-                                          TextParamString(TEXT_PARAM_SEGMENT_FIRST, statusText)});
+                                          TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, statusText)});
     s_host->PostChatLine(ALERT_CONTACT_STATUS_CHANNEL, ALERT_CONTACT_STATUS_KIND, line);
 }
 

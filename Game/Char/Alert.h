@@ -177,14 +177,14 @@ constexpr uint32_t ALERT_REG_OUTSIDE = ALERT_REG_CHAT | ALERT_REG_EVENT | ALERT_
 
 // The chat line of a contact's new status: channel, line kind and the
 // text packs' number of its coded text (the contact's name and the status
-// text as parameters), which is not known here.
+// text as parameters).
 constexpr uint32_t ALERT_CONTACT_STATUS_CHANNEL = 7;
 constexpr uint32_t ALERT_CONTACT_STATUS_KIND = 10;
-constexpr uint32_t ALERT_TEXT_CONTACT_STATUS = 0;
+constexpr uint32_t ALERT_TEXT_CONTACT_STATUS = 50108;
 // The text packs' numbers of the sector-discovered line (the sector's name
-// as parameter) and of the inventory-full notice, not known here either.
-constexpr uint32_t ALERT_TEXT_SECTOR_DISCOVERED = 0;
-constexpr uint32_t ALERT_TEXT_INVENTORY_FULL = 0;
+// as parameter) and of the inventory-full notice.
+constexpr uint32_t ALERT_TEXT_SECTOR_DISCOVERED = 50106;
+constexpr uint32_t ALERT_TEXT_INVENTORY_FULL = 50107;
 // Contacts of a relation above this one hear of the status.
 constexpr uint32_t ALERT_CONTACT_STATUS_MIN_RELATION = 4;
 

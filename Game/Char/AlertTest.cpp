@@ -1,6 +1,7 @@
 #include "Game/Char/Alert.h"
 
 #include "Core/Common/PropContext.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
@@ -322,6 +323,13 @@ TEST(AlertContactStatus, ReachesTheChatForContactsAboveRelationFour) {
         EXPECT_NE(std::u16string::npos, line.text.find(statusText.substr(0, statusText.size() - 1)));
     }
     EXPECT_TRUE(recorder.events.empty());
+    // The name and the status fill two placeholders of their own (the
+    // first and the second text), so that both show.
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(ALERT_TEXT_CONTACT_STATUS,
+                                              {TextParamString(TEXT_PARAM_LITERAL_FIRST,
+                                                               MarkupQuoted(u"Ann", MARKUP_QUOTE_ONE_LINE).c_str()),
+                                               TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, status)})),
+              host.lines[0].text);
     alerts.RemoveNotify(&recorder);
     AlertSetHost(nullptr);
     alerts.Shutdown();

@@ -196,6 +196,7 @@ TEST(ConstTimeTest, ATimeOfDayIsItsHourAndMinuteWithAmOrPmWhenAsked) {
         {11, 59, CONST_TIME_SHOW_AM_PM, u"11", u"59", CONST_TEXT_AM},
         {12, 5, CONST_TIME_SHOW_AM_PM, u"12", u"05", CONST_TEXT_PM},
         {21, 0, CONST_TIME_SHOW_AM_PM | CONST_TIME_PAD_HOURS, u"09", u"00", CONST_TEXT_PM},
+        {23, 59, CONST_TIME_SHOW_AM_PM, u"11", u"59", CONST_TEXT_PM},
         {9, 3, 0, u"9", u"03", 0},
         {0, 30, 0, u"12", u"30", 0},
         {9, 3, CONST_TIME_PAD_HOURS, u"09", u"03", 0},
@@ -207,6 +208,11 @@ TEST(ConstTimeTest, ATimeOfDayIsItsHourAndMinuteWithAmOrPmWhenAsked) {
         EXPECT_EQ(TimeOfDay(c.hourText, c.minuteText, c.amPm), std::u16string(ConstTimeFormatTimeOfDay(time, c.flags)))
             << c.hour << ":" << c.minute << " flags " << c.flags;
     }
+}
+
+TEST(ConstTimeDeathTest, AmAndPmGoWithTwelveHoursOnly) {
+    const TimeDesc time = {2026, 12, 31, 4, 9, 30, 0};
+    EXPECT_DEATH(ConstTimeFormatTimeOfDay(time, CONST_TIME_SHOW_AM_PM | CONST_TIME_USE24), "!showAmPm \\|\\| !use24");
 }
 
 // A file time shows in local time: two hours east of UTC, half past eleven

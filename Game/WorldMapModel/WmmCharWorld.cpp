@@ -11,6 +11,7 @@
 #include "Game/MapLayout/MlConst.h"
 #include "Game/Marker/MkrCliFilter.h"
 #include "Game/Mission/MissionContext.h"
+#include "Game/Objective/ObjectiveClient.h"
 #include "Game/Pvp/PvpClientContext.h"
 #include "Game/WorldMapModel/WmmContext.h"
 
@@ -452,6 +453,24 @@ void CCharWorld::EnumEventMarkers(uint32_t eventId, std::vector<uint32_t>* marke
     context->GetEventMarkers(eventId, &markers);
     for (MarkerClient::IMarker* marker : markers)
         markerIds->push_back(MarkerId(marker, true));
+}
+
+void CCharWorld::EnumLinkedEvents(uint32_t eventId, std::vector<uint32_t>* eventIds) {
+    eventIds->clear();
+    EventClient::IContext* events = EventClientContext();
+    EventClient::IEvent* event = events ? events->GetEvent(eventId) : nullptr;
+    ObjectiveClient::IContext* objectives = ObjectiveClientContext();
+    if (!event || !objectives)
+        return;
+    for (uint32_t i = 0; i < event->GetObjectiveCount(); ++i) {
+        ObjectiveClient::IObjective* objective = objectives->GetObjective(event->GetObjective(i));
+        const ObjectiveClient::IObjectiveEventStatus* status =
+            objective && objective->GetType() == ObjectiveClient::OBJECTIVE_TYPE_EVENT_STATUS
+                ? objective->GetEventStatus()
+                : nullptr;
+        for (uint32_t entry = 0; status && entry < status->GetEntryCount(); ++entry)
+            eventIds->push_back(status->GetEntryKey(entry));
+    }
 }
 
 void CCharWorld::OnEventStateChanged(EventClient::IEvent* event, uint32_t oldState, uint32_t newState) {

@@ -72,6 +72,8 @@ public:
     bool IsEventActive(uint32_t eventId) override;
     bool GetEventState(uint32_t eventId, uint32_t* state) override;
     void EnumEventMarkers(uint32_t eventId, std::vector<uint32_t>* markerIds) override;
+    // The events that the event's event-status objectives list.
+    void EnumLinkedEvents(uint32_t eventId, std::vector<uint32_t>* eventIds) override;
 
     // The mission's current map and the map layout's continent that holds
     // it; a continent once built is kept while the world lives, since

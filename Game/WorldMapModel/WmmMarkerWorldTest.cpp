@@ -4,6 +4,7 @@
 #include "Game/Marker/MarkerTestSupport.h"
 #include "Game/Marker/MkrCliFilter.h"
 #include "Game/Mission/MissionTestSupport.h"
+#include "Game/Objective/ObjectiveClient.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Services/File3/FileArchive.h"
@@ -176,6 +177,33 @@ TEST_F(MarkerWorldTest, AnIconThatNamesNoFileGivesNoIcon) {
 }  // namespace
 
 namespace {
+
+// An event's event-status objectives name the events linked to it, in the
+// order of its objectives and their entries.
+TEST_F(MarkerWorldTest, AnEventsStatusObjectivesNameItsLinkedEvents) {
+    EventTest::CContext events;
+    ObjectiveClient::CContext objectives;
+    struct CInstalled {
+        explicit CInstalled(ObjectiveClient::IContext* context) { ObjectiveClientContextSet(context); }
+        ~CInstalled() { ObjectiveClientContextSet(nullptr); }
+    } installed{&objectives};
+    for (const auto& [id, keys] : {std::pair<uint32_t, std::vector<uint32_t>>{31, {8, 9}}, {32, {12}}}) {
+        auto* status = MEM_NEW(MEM_ARENA_DEFAULT, 0, ObjectiveClient::CObjectiveEventStatus)(id, 0, u"");
+        for (uint32_t key : keys)
+            ASSERT_TRUE(status->SetEntry(key, 1));
+        ASSERT_TRUE(status->Finalize());
+        ASSERT_TRUE(objectives.Register(status));
+    }
+    events.Add(7).objectives = {99, 32, 31};  // 99 is no objective
+    events.Add(8);
+    std::vector<uint32_t> linked = {1};
+    world.EnumLinkedEvents(7, &linked);
+    EXPECT_EQ((std::vector<uint32_t>{12, 8, 9}), linked);
+    world.EnumLinkedEvents(8, &linked);
+    EXPECT_TRUE(linked.empty());
+    world.EnumLinkedEvents(5, &linked);
+    EXPECT_TRUE(linked.empty());
+}
 
 TEST_F(MarkerWorldTest, EventStatesComeFromTheEventContext) {
     EventTest::CContext events;
