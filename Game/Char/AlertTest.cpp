@@ -166,6 +166,88 @@ TEST(AlertRegistrations, FollowTheControlledCharacterAndPlayer) {
     alerts.Shutdown();
 }
 
+// The modules' own reports: a sector's name in an update line, a point of
+// interest's name with the controlled player's (or "Player") only when the
+// reveal is flagged, and the vendor's failed results as the inventory-full
+// error.
+TEST_F(AlertTest, TheModulesReportsBecomeTheirAlerts) {
+    Content::CSectorDef sector{};
+    sector.m_TextName = 7001;
+    m_alerts.OnSectorDiscovered(static_cast<const Content::CSectorDef*>(nullptr));
+    m_alerts.OnSectorDiscovered(&sector);
+    ASSERT_EQ(1u, m_alerts.GetAlertCount(5));
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(ALERT_TEXT_SECTOR_DISCOVERED,
+                                              {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(7001))})),
+              static_cast<const CAlertGenericUpdate*>(m_alerts.GetAlert(5, 0))->Text());
+
+    Content::CPointOfInterestDef poi{};
+    poi.m_TextName = 7002;
+    m_alerts.OnPoiRevealed(&poi, 0);
+    m_alerts.OnPoiRevealed(static_cast<const Content::CPointOfInterestDef*>(nullptr), 1);
+    EXPECT_EQ(1u, m_alerts.GetAlertCount(5));
+    m_alerts.OnPoiRevealed(&poi, 1);
+    ASSERT_EQ(2u, m_alerts.GetAlertCount(5));
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(7002, {TextParamString(TEXT_PARAM_LITERAL_FIRST,
+                                                                    MarkupQuoted(u"Player", MARKUP_QUOTE_ONE_LINE).c_str())})),
+              static_cast<const CAlertRevealPoi*>(m_alerts.GetAlert(5, 1))->Text());
+    {
+        CharTest::CContextScope context;
+        CharClient::CPlayer* player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+        context->SetControlledPlayer(player);
+        m_alerts.OnPoiRevealed(&poi, 2);
+        ASSERT_EQ(3u, m_alerts.GetAlertCount(5));
+        EXPECT_NE(std::u16string::npos,
+                  static_cast<const CAlertRevealPoi*>(m_alerts.GetAlert(5, 2))->Text().find(u"Ann"));
+        context->SetControlledPlayer(nullptr);
+    }
+
+    for (uint32_t result = 0; result <= 5; ++result)
+        m_alerts.OnVendorTransaction(result);
+    ASSERT_EQ(3u, m_alerts.GetAlertCount(2));
+    EXPECT_EQ(std::u16string(TextEncodeId(ALERT_TEXT_INVENTORY_FULL)),
+              static_cast<const CAlertError*>(m_alerts.GetAlert(2, 0))->Text());
+}
+
+// One trait report takes one pending level alert away; a trait manager that
+// goes away is no longer followed.
+TEST_F(AlertTest, ATraitReportTakesOnePendingLevelAlertAndAGoneManagerIsLeft) {
+    m_alerts.OnLevelChanged(7, 8, 2);
+    m_alerts.OnLevelChanged(8, 9, 2);
+    m_recorder.events.clear();
+    m_alerts.OnTraitReport(3, 3);
+    EXPECT_EQ((std::vector<std::string>{"-8"}), m_recorder.events);
+    m_alerts.FlushDismissed();
+    ASSERT_EQ(1u, m_alerts.GetAlertCount(1));
+    EXPECT_EQ(9u, static_cast<const CAlertLevel*>(m_alerts.GetAlert(1, 0))->Level());
+}
+
+// A trait manager that reports going away is left at once: the store may go
+// before the manager's player does.
+TEST(AlertRegistrations, ATraitManagerThatGoesIsNoLongerFollowed) {
+    TestSupport::CLogLines log;
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CharClient::CPlayer* player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CharTest::CFakeAgent agent(3, CharTest::PlayerWord(1));
+    CharClient::CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_TRUE(character->Finalize());
+    player->TakeControl(character);
+    {
+        CContext alerts;
+        alerts.Initialize();
+        alerts.Attach();
+        ASSERT_NE(0u, alerts.GetFlags() & ALERT_REG_TRAIT_MGR);
+        static_cast<CharClient::ITraitMgrNotify&>(alerts).OnTraitMgrDestroy(player->GetTraitMgr());
+        EXPECT_EQ(0u, alerts.GetFlags() & ALERT_REG_TRAIT_MGR);
+        EXPECT_NE(0u, alerts.GetFlags() & ALERT_REG_SKILL_MGR);
+        alerts.Detach();
+        alerts.Shutdown();
+    }
+    // The manager tells no freed store of its end.
+    context->CharacterDestroy(character);
+    context->PlayerDestroy(player);
+}
+
 // The controlled player's managers report to the attached store: a
 // completed achievement, a skill learned (the server's own additions, flag
 // 1, are not news) and the trait points; the managers of another player

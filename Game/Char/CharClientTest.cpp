@@ -816,6 +816,7 @@ TEST_F(CharAgentEvents, TheAgentsLandingsReachTheCharacterAndAHardOneSplats) {
         {true, {2000, 900.0f, 300, 100.0f}, {"fall", "splat"}},
         {true, {1900, 899.0f, 0, 0.0f}, {"fall"}},
         {true, {2500, 1200.0f, 1800, 900.0f}, {"fall"}},
+        {true, {3000, 1500.0f, 200, 950.0f}, {"fall"}},
     };
     Agent::IAgentCharNotify& observer = *character;
     for (const Case& c : cases) {

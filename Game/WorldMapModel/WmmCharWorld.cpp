@@ -61,6 +61,8 @@ CCharWorld::~CCharWorld() {
         m_sectors->RemoveNotify(&m_sectorFollower);
     if (m_points && PointOfInterestClientContext() == m_points)
         m_points->RemoveNotify(&m_poiFollower);
+    if (m_instance && InstanceClientContext() == m_instance)
+        m_instance->RemoveNotify(&m_instanceFollower);
     if (m_crafting)
         m_crafting->RemoveNotify(this);
     while (!m_watched.empty())
@@ -163,6 +165,7 @@ bool CCharWorld::IsPvp() {
 
 bool CCharWorld::GetInstanceBoundary(std::vector<Vec2>* outline) {
     outline->clear();
+    FollowLayoutModules();
     const InstanceClient::IContext* instance = InstanceClientContext();
     if (!instance || !instance->HasInstanceBoundary())
         return false;
@@ -533,6 +536,17 @@ void CCharWorld::FollowLayoutModules() {
         if (m_points)
             m_points->AddNotify(&m_poiFollower);
     }
+    InstanceClient::IContext* instance = InstanceClientContext();
+    if (instance != m_instance) {
+        m_instance = instance;
+        if (m_instance)
+            m_instance->AddNotify(&m_instanceFollower);
+    }
+}
+
+void CCharWorld::CInstanceFollower::OnInstanceBoundaryChanged() {
+    if (m_world->m_model && m_world->m_model->IsOpen())
+        m_world->m_model->RebuildInstanceBoundary();
 }
 
 void CCharWorld::CSectorFollower::OnRevealBitsReplaced() {

@@ -14,6 +14,7 @@
 #include "Game/Char/CharCrafting.h"
 #include "Game/DynEvent/EventClient.h"
 #include "Game/Gadget/GadgetClient.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/Poi/PoiCliContext.h"
 #include "Game/Sector/SectorClient.h"
@@ -145,8 +146,8 @@ private:
     void FollowEvents();
     // Follows the crafting manager of the controlled player.
     void FollowCrafting();
-    // Registers with the thread's sector and point-of-interest contexts when
-    // not following them.
+    // Registers with the thread's sector, point-of-interest and instance
+    // contexts when not following them.
     void FollowLayoutModules();
 
     class CSectorFollower final : public SectorClient::ISectorNotify {
@@ -155,6 +156,15 @@ private:
         void OnRevealBitsReplaced() override;
         void OnSectorRevealed(const Content::CSectorDef* sectorDef, uint8_t flag) override;
         void OnSectorContextDestroyed() override { m_world->m_sectors = nullptr; }
+
+    private:
+        CCharWorld* m_world;
+    };
+    // The instance module's boundary changes rebuild the open model's mask.
+    class CInstanceFollower final : public InstanceClient::IContextNotify {
+    public:
+        explicit CInstanceFollower(CCharWorld* world) : m_world(world) {}
+        void OnInstanceBoundaryChanged() override;
 
     private:
         CCharWorld* m_world;
@@ -187,6 +197,8 @@ private:
     PointOfInterestClient::IContext* m_points = nullptr;
     CSectorFollower m_sectorFollower{this};
     CPoiFollower m_poiFollower{this};
+    InstanceClient::IContext* m_instance = nullptr;
+    CInstanceFollower m_instanceFollower{this};
     // The continents built, by the content's continent.
     std::vector<std::pair<const void*, std::unique_ptr<WmmContentContinent>>> m_continents;
 };

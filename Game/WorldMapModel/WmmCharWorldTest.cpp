@@ -170,6 +170,21 @@ TEST_F(CharWorldTest, PvpPlayAndTheInstanceOutlineComeFromTheirModules) {
     EXPECT_FLOAT_NEAR(3.0f, outline[1].x);
     EXPECT_FLOAT_NEAR(-4.0f, outline[1].y);
     EXPECT_FLOAT_NEAR(6.0f, outline[2].y);
+
+    // The open model follows the instance module's boundary.
+    auto boundaries = [&] {
+        uint32_t count = 0, index = 0;
+        while (IWorldMapModel* m = context->GetNextModel(&index))
+            count += m->GetType() == WORLD_MAP_MODEL_TYPE_INSTANCE_BOUNDARY;
+        return count;
+    };
+    context->Open();
+    EXPECT_EQ(1u, boundaries());
+    instance.boundary.SetCount(0);
+    for (InstanceClient::IContextNotify* listener : std::vector(instance.notifies))
+        listener->OnInstanceBoundaryChanged();
+    EXPECT_EQ(0u, boundaries());
+    context->Close();
 }
 
 // Outside every region of the map layout a character stands on the current

@@ -194,7 +194,7 @@ TEST_F(MarkerWorldTest, AnEventsStatusObjectivesNameItsLinkedEvents) {
         ASSERT_TRUE(status->Finalize());
         ASSERT_TRUE(objectives.Register(status));
     }
-    events.Add(7).objectives = {99, 32, 31};  // 99 is no objective
+    events.Add(7).objectives = {32, 99, 31};  // 99 is no objective
     events.Add(8);
     std::vector<uint32_t> linked = {1};
     world.EnumLinkedEvents(7, &linked);
