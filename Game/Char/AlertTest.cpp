@@ -30,6 +30,24 @@ public:
     std::vector<std::string> events;
 };
 
+// Player 1, Ann, controls its character (agent 3), with core stats at level
+// 9 when asked.
+struct CControlledAnn {
+    CControlledAnn(CharClient::CContext* context, bool coreStats)
+        : player(context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}})), character(context->CharacterCreate(&agent)) {
+        if (coreStats) {
+            EXPECT_TRUE(character->CreateCoreStats());
+            character->GetCoreStats()->SetLevel(9);
+        }
+        EXPECT_TRUE(character->Finalize());
+        player->TakeControl(character);
+    }
+
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(1)};
+    CharClient::CPlayer* player;
+    CharClient::CCharacter* character;
+};
+
 class AlertTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -127,13 +145,9 @@ TEST(AlertRegistrations, FollowTheControlledCharacterAndPlayer) {
     TestSupport::CLogLines log;
     CharTest::CHost host;
     CharTest::CContextScope context;
-    CharClient::CPlayer* player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
-    CharTest::CFakeAgent agent(3, CharTest::PlayerWord(1));
-    CharClient::CCharacter* character = context->CharacterCreate(&agent);
-    ASSERT_TRUE(character->CreateCoreStats());
-    character->GetCoreStats()->SetLevel(9);
-    ASSERT_TRUE(character->Finalize());
-    player->TakeControl(character);
+    CControlledAnn ann(context.Get(), true);
+    CharClient::CPlayer* player = ann.player;
+    CharClient::CCharacter* character = ann.character;
 
     CContext alerts;
     CRecorder recorder;
@@ -227,11 +241,9 @@ TEST(AlertRegistrations, ATraitManagerThatGoesIsNoLongerFollowed) {
     TestSupport::CLogLines log;
     CharTest::CHost host;
     CharTest::CContextScope context;
-    CharClient::CPlayer* player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
-    CharTest::CFakeAgent agent(3, CharTest::PlayerWord(1));
-    CharClient::CCharacter* character = context->CharacterCreate(&agent);
-    ASSERT_TRUE(character->Finalize());
-    player->TakeControl(character);
+    CControlledAnn ann(context.Get(), false);
+    CharClient::CPlayer* player = ann.player;
+    CharClient::CCharacter* character = ann.character;
     {
         CContext alerts;
         alerts.Initialize();
@@ -265,12 +277,10 @@ TEST(AlertRegistrations, ThePlayersManagersReportAchievementsSkillsAndTraitPoint
     content.achievement.m_DataId = 20;
     ContentContextSet(&content);
     CharTest::CContextScope context;
-    CharClient::CPlayer* player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CControlledAnn ann(context.Get(), false);
+    CharClient::CPlayer* player = ann.player;
+    CharClient::CCharacter* character = ann.character;
     CharClient::CPlayer* other = context->PlayerCreate(2, u"Bob", Guid{2, 0, 0, {}});
-    CharTest::CFakeAgent agent(3, CharTest::PlayerWord(1));
-    CharClient::CCharacter* character = context->CharacterCreate(&agent);
-    ASSERT_TRUE(character->Finalize());
-    player->TakeControl(character);
 
     CContext alerts;
     CRecorder recorder;
