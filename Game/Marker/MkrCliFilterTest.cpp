@@ -18,6 +18,10 @@ TEST(MarkerFilter, ProfessionFlagsAndInstanceOnlyDefinitions) {
             EXPECT_EQ(other == profession, MarkerIsFiltered(&def, 0, 0, other, 0, nullptr, false))
                 << "flag of " << profession << ", profession " << other;
     }
+    // No profession, or a monster's: no flag excludes it.
+    def.m_Flags = ~0u;
+    for (uint32_t other : {0u, 9u})
+        EXPECT_FALSE(MarkerIsFiltered(&def, 0, 0, other, 0, nullptr, false)) << other;
     Content::CMapDef map{};
     def.m_Flags = MARKER_DEF_FLAG_INSTANCE_ONLY;
     const struct {
