@@ -6,6 +6,8 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/CfgTableRows.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -249,10 +251,13 @@ void CContext::RegisterPlayer(CharClient::CPlayer* player) {
     player->RegisterNotify(static_cast<CharClient::IPlayerNotify*>(this));
     player->GetAchievementMgr()->RegisterNotify(this);
     player->GetSkillMgr()->AddNotify(this);
-    m_flags |= ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR;
+    player->GetTraitMgr()->AddNotify(this);
+    m_flags |= ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR | ALERT_REG_TRAIT_MGR;
 }
 
 void CContext::UnregisterPlayer() {
+    if (m_flags & ALERT_REG_TRAIT_MGR)
+        m_player->GetTraitMgr()->RemoveNotify(this);
     if (m_flags & ALERT_REG_SKILL_MGR)
         m_player->GetSkillMgr()->RemoveNotify(this);
     if (m_flags & ALERT_REG_ACHIEVEMENT_MGR)
@@ -260,7 +265,7 @@ void CContext::UnregisterPlayer() {
     if (m_flags & ALERT_REG_PLAYER)
         m_player->UnregisterNotify(static_cast<CharClient::IPlayerNotify*>(this));
     m_player = nullptr;
-    m_flags &= ~(ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR);
+    m_flags &= ~(ALERT_REG_PLAYER | ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR | ALERT_REG_TRAIT_MGR);
 }
 
 void CContext::OnControlledCharacterChanged(CharClient::CCharacter*) {
@@ -299,6 +304,28 @@ void CContext::OnSkillMgrDestroy(CharClient::CSkillMgr*) {
     if ((m_flags & ALERT_REG_SKILL_MGR) && m_player)
         m_player->GetSkillMgr()->RemoveNotify(this);
     m_flags &= ~ALERT_REG_SKILL_MGR;
+}
+
+void CContext::OnTraitMgrDestroy(CharClient::CTraitMgr*) {
+    if ((m_flags & ALERT_REG_TRAIT_MGR) && m_player)
+        m_player->GetTraitMgr()->RemoveNotify(this);
+    m_flags &= ~ALERT_REG_TRAIT_MGR;
+}
+
+void CContext::OnTraitPointsChanged(CharClient::CTraitMgr* mgr, uint32_t previousUnspent) {
+    if (mgr)
+        OnTraitReport(mgr->GetUnspentTraitPoints(), previousUnspent);
+}
+
+void CContext::OnAchievementCompleted(uint32_t achievementId) {
+    Content::IContext* content = ContentContext();
+    if (const Content::IContentDef* achievement = content ? content->GetAchievementDef(achievementId) : nullptr)
+        OnAchievementProgress(achievement);
+}
+
+void CContext::OnSkillAdded(CharClient::CSkillMgr*, const Content::CSkillDef* skill, bool, uint32_t flag) {
+    if (skill)
+        OnSkillUnlocked(TextEncodeId(skill->m_TextName), flag);
 }
 
 void CContext::OnCoreStatsDestroyed(CharClient::ICharacter* character) {
@@ -456,6 +483,27 @@ void CContext::OnVendorTransaction(uint32_t result, bool flagged, const wchar* i
         Add(CAlertError(inventoryFullText ? inventoryFullText : u""));
 }
 
+void CContext::OnSectorDiscovered(const Content::CSectorDef* sector) {
+    if (!sector)
+        return;
+    OnSectorDiscovered(TextEncodeIdArgs(ALERT_TEXT_SECTOR_DISCOVERED,
+                                        {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(sector->m_TextName))}));
+}
+
+void CContext::OnPoiRevealed(const Content::CPointOfInterestDef* poi, uint8_t flag) {
+    if (!poi || !flag)
+        return;
+    CharClient::CContext* characters = m_charContext ? m_charContext : CharClientContext();
+    const CharClient::CPlayer* player = characters ? characters->GetControlledPlayer() : nullptr;
+    const wchar* name = player && player->GetName() ? player->GetName() : u"Player";
+    const std::u16string quoted = MarkupQuoted(name, MARKUP_QUOTE_ONE_LINE);
+    OnPoiRevealed(TextEncodeIdArgs(poi->m_TextName, {TextParamString(TEXT_PARAM_LITERAL_FIRST, quoted.c_str())}));
+}
+
+void CContext::OnVendorTransaction(uint32_t result) {
+    OnVendorTransaction(result, false, TextEncodeId(ALERT_TEXT_INVENTORY_FULL));
+}
+
 void CContext::OnBanner(uint32_t key, uint32_t order, const wchar* text, uint32_t value) {
     Add(CAlertVoicedBanner(text ? text : u"", key, order, value));
 }
@@ -466,7 +514,7 @@ void CContext::OnContactStatusChanged(uint32_t relation, const wchar* name, cons
     const std::u16string quoted = MarkupQuoted(name, MARKUP_QUOTE_ONE_LINE);
     const wchar* line = TextEncodeIdArgs(ALERT_TEXT_CONTACT_STATUS,
                                          {TextParamString(TEXT_PARAM_LITERAL_FIRST, quoted.c_str()),
-                                          TextParamString(TEXT_PARAM_SEGMENT_FIRST, statusText)});
+                                          TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, statusText)});
     s_host->PostChatLine(ALERT_CONTACT_STATUS_CHANNEL, ALERT_CONTACT_STATUS_KIND, line);
 }
 

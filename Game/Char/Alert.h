@@ -11,6 +11,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharNotify.h"
+#include "Game/Char/CharTraitMgr.h"
 #include "Game/Tvt/TvtClient.h"
 #include "Services/TagList/TagList.h"
 
@@ -176,10 +177,14 @@ constexpr uint32_t ALERT_REG_OUTSIDE = ALERT_REG_CHAT | ALERT_REG_EVENT | ALERT_
 
 // The chat line of a contact's new status: channel, line kind and the
 // text packs' number of its coded text (the contact's name and the status
-// text as parameters), which is not known here.
+// text as parameters).
 constexpr uint32_t ALERT_CONTACT_STATUS_CHANNEL = 7;
 constexpr uint32_t ALERT_CONTACT_STATUS_KIND = 10;
-constexpr uint32_t ALERT_TEXT_CONTACT_STATUS = 0;
+constexpr uint32_t ALERT_TEXT_CONTACT_STATUS = 50108;
+// The text packs' numbers of the sector-discovered line (the sector's name
+// as parameter) and of the inventory-full notice.
+constexpr uint32_t ALERT_TEXT_SECTOR_DISCOVERED = 50106;
+constexpr uint32_t ALERT_TEXT_INVENTORY_FULL = 50107;
 // Contacts of a relation above this one hear of the status.
 constexpr uint32_t ALERT_CONTACT_STATUS_MIN_RELATION = 4;
 
@@ -236,6 +241,7 @@ class CContext final : public IContext,
                        public CharClient::IContextNotify,
                        public CharClient::ICoreStatsNotify,
                        public CharClient::ISkillMgrNotify,
+                       public CharClient::ITraitMgrNotify,
                        public TvtClient::ITvtContextNotify {
 public:
     ~CContext() override;
@@ -265,6 +271,12 @@ public:
     void OnPoiRevealed(const wchar* text);
     void OnSkillUnlocked(const wchar* name, uint32_t last);
     void OnVendorTransaction(uint32_t result, bool flagged, const wchar* inventoryFullText);
+    // The same reports as the modules give them: a sector discovered, a
+    // point of interest revealed (the flag set), an open vendor's
+    // transaction result.
+    void OnSectorDiscovered(const Content::CSectorDef* sector);
+    void OnPoiRevealed(const Content::CPointOfInterestDef* poi, uint8_t flag);
+    void OnVendorTransaction(uint32_t result);
     // A known contact's status changed (the relation of the contact, its
     // display name and the coded status text).
     void OnContactStatusChanged(uint32_t relation, const wchar* name, const wchar* statusText);
@@ -296,8 +308,15 @@ public:
     // ICoreStatsNotify
     void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
     void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
+    // IAchievementMgrNotify
+    void OnAchievementCompleted(uint32_t achievementId) override;
     // ISkillMgrNotify
+    void OnSkillAdded(CharClient::CSkillMgr* mgr, const Content::CSkillDef* skill, bool wasInProgress,
+                      uint32_t flag) override;
     void OnSkillMgrDestroy(CharClient::CSkillMgr* mgr) override;
+    // ITraitMgrNotify
+    void OnTraitPointsChanged(CharClient::CTraitMgr* mgr, uint32_t previousUnspent) override;
+    void OnTraitMgrDestroy(CharClient::CTraitMgr* mgr) override;
 
 private:
     void RegisterCharacter(CharClient::CCharacter* character);

@@ -1,8 +1,11 @@
 #include "Game/Char/Alert.h"
 
 #include "Core/Common/PropContext.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Services/Msg/MsgTestConn.h"
 
 #include "Tests/Support/LogLines.h"
@@ -25,6 +28,24 @@ public:
     }
     void OnAlertContextShutdown() override { events.push_back("shutdown"); }
     std::vector<std::string> events;
+};
+
+// Player 1, Ann, controls its character (agent 3), with core stats at level
+// 9 when asked.
+struct CControlledAnn {
+    CControlledAnn(CharClient::CContext* context, bool coreStats)
+        : player(context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}})), character(context->CharacterCreate(&agent)) {
+        if (coreStats) {
+            EXPECT_TRUE(character->CreateCoreStats());
+            character->GetCoreStats()->SetLevel(9);
+        }
+        EXPECT_TRUE(character->Finalize());
+        player->TakeControl(character);
+    }
+
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(1)};
+    CharClient::CPlayer* player;
+    CharClient::CCharacter* character;
 };
 
 class AlertTest : public ::testing::Test {
@@ -124,13 +145,9 @@ TEST(AlertRegistrations, FollowTheControlledCharacterAndPlayer) {
     TestSupport::CLogLines log;
     CharTest::CHost host;
     CharTest::CContextScope context;
-    CharClient::CPlayer* player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
-    CharTest::CFakeAgent agent(3, CharTest::PlayerWord(1));
-    CharClient::CCharacter* character = context->CharacterCreate(&agent);
-    ASSERT_TRUE(character->CreateCoreStats());
-    character->GetCoreStats()->SetLevel(9);
-    ASSERT_TRUE(character->Finalize());
-    player->TakeControl(character);
+    CControlledAnn ann(context.Get(), true);
+    CharClient::CPlayer* player = ann.player;
+    CharClient::CCharacter* character = ann.character;
 
     CContext alerts;
     CRecorder recorder;
@@ -138,7 +155,7 @@ TEST(AlertRegistrations, FollowTheControlledCharacterAndPlayer) {
     alerts.AddNotify(&recorder);
     alerts.Attach();
     const uint32_t followed = ALERT_REG_CHARACTER | ALERT_REG_CORE_STATS | ALERT_REG_PLAYER |
-                              ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR;
+                              ALERT_REG_ACHIEVEMENT_MGR | ALERT_REG_SKILL_MGR | ALERT_REG_TRAIT_MGR;
     EXPECT_EQ(ALERT_FLAG_ATTACHED | ALERT_FLAG_INITIALIZED | followed, alerts.GetFlags());
     EXPECT_TRUE(context->IsRegistered(&alerts));
     character->GetCoreStats()->SetLevel(10);
@@ -161,6 +178,152 @@ TEST(AlertRegistrations, FollowTheControlledCharacterAndPlayer) {
     EXPECT_FALSE(context->IsRegistered(&alerts));
     alerts.RemoveNotify(&recorder);
     alerts.Shutdown();
+}
+
+// The modules' own reports: a sector's name in an update line, a point of
+// interest's name with the controlled player's (or "Player") only when the
+// reveal is flagged, and the vendor's failed results as the inventory-full
+// error.
+TEST_F(AlertTest, TheModulesReportsBecomeTheirAlerts) {
+    Content::CSectorDef sector{};
+    sector.m_TextName = 7001;
+    m_alerts.OnSectorDiscovered(static_cast<const Content::CSectorDef*>(nullptr));
+    m_alerts.OnSectorDiscovered(&sector);
+    ASSERT_EQ(1u, m_alerts.GetAlertCount(5));
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(ALERT_TEXT_SECTOR_DISCOVERED,
+                                              {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(7001))})),
+              static_cast<const CAlertGenericUpdate*>(m_alerts.GetAlert(5, 0))->Text());
+
+    Content::CPointOfInterestDef poi{};
+    poi.m_TextName = 7002;
+    m_alerts.OnPoiRevealed(&poi, 0);
+    m_alerts.OnPoiRevealed(static_cast<const Content::CPointOfInterestDef*>(nullptr), 1);
+    EXPECT_EQ(1u, m_alerts.GetAlertCount(5));
+    m_alerts.OnPoiRevealed(&poi, 1);
+    ASSERT_EQ(2u, m_alerts.GetAlertCount(5));
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(7002, {TextParamString(TEXT_PARAM_LITERAL_FIRST,
+                                                                    MarkupQuoted(u"Player", MARKUP_QUOTE_ONE_LINE).c_str())})),
+              static_cast<const CAlertRevealPoi*>(m_alerts.GetAlert(5, 1))->Text());
+    {
+        CharTest::CContextScope context;
+        CharClient::CPlayer* player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+        context->SetControlledPlayer(player);
+        m_alerts.OnPoiRevealed(&poi, 2);
+        ASSERT_EQ(3u, m_alerts.GetAlertCount(5));
+        EXPECT_NE(std::u16string::npos,
+                  static_cast<const CAlertRevealPoi*>(m_alerts.GetAlert(5, 2))->Text().find(u"Ann"));
+        context->SetControlledPlayer(nullptr);
+    }
+
+    for (uint32_t result = 0; result <= 5; ++result)
+        m_alerts.OnVendorTransaction(result);
+    ASSERT_EQ(3u, m_alerts.GetAlertCount(2));
+    EXPECT_EQ(std::u16string(TextEncodeId(ALERT_TEXT_INVENTORY_FULL)),
+              static_cast<const CAlertError*>(m_alerts.GetAlert(2, 0))->Text());
+}
+
+// One trait report takes one pending level alert away; a trait manager that
+// goes away is no longer followed.
+TEST_F(AlertTest, ATraitReportTakesOnePendingLevelAlertAndAGoneManagerIsLeft) {
+    m_alerts.OnLevelChanged(7, 8, 2);
+    m_alerts.OnLevelChanged(8, 9, 2);
+    m_recorder.events.clear();
+    m_alerts.OnTraitReport(3, 3);
+    EXPECT_EQ((std::vector<std::string>{"-8"}), m_recorder.events);
+    m_alerts.FlushDismissed();
+    ASSERT_EQ(1u, m_alerts.GetAlertCount(1));
+    EXPECT_EQ(9u, static_cast<const CAlertLevel*>(m_alerts.GetAlert(1, 0))->Level());
+}
+
+// A trait manager that reports going away is left at once: the store may go
+// before the manager's player does.
+TEST(AlertRegistrations, ATraitManagerThatGoesIsNoLongerFollowed) {
+    TestSupport::CLogLines log;
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    CControlledAnn ann(context.Get(), false);
+    CharClient::CPlayer* player = ann.player;
+    CharClient::CCharacter* character = ann.character;
+    {
+        CContext alerts;
+        alerts.Initialize();
+        alerts.Attach();
+        ASSERT_NE(0u, alerts.GetFlags() & ALERT_REG_TRAIT_MGR);
+        static_cast<CharClient::ITraitMgrNotify&>(alerts).OnTraitMgrDestroy(player->GetTraitMgr());
+        EXPECT_EQ(0u, alerts.GetFlags() & ALERT_REG_TRAIT_MGR);
+        EXPECT_NE(0u, alerts.GetFlags() & ALERT_REG_SKILL_MGR);
+        alerts.Detach();
+        alerts.Shutdown();
+    }
+    // The manager tells no freed store of its end.
+    context->CharacterDestroy(character);
+    context->PlayerDestroy(player);
+}
+
+// The controlled player's managers report to the attached store: a
+// completed achievement, a skill learned (the server's own additions, flag
+// 1, are not news) and the trait points; the managers of another player
+// reach nothing.
+TEST(AlertRegistrations, ThePlayersManagersReportAchievementsSkillsAndTraitPoints) {
+    TestSupport::CLogLines log;
+    CharTest::CHost host;
+    struct CContent final : Content::IContext {
+        const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+            return type == Content::CAchievementDef::TYPE && dataId == 20 ? &achievement.m_header : nullptr;
+        }
+        Content::CAchievementDef achievement{};
+    } content;
+    content.achievement.m_header.m_contentType = Content::CAchievementDef::TYPE;
+    content.achievement.m_DataId = 20;
+    ContentContextSet(&content);
+    CharTest::CContextScope context;
+    CControlledAnn ann(context.Get(), false);
+    CharClient::CPlayer* player = ann.player;
+    CharClient::CCharacter* character = ann.character;
+    CharClient::CPlayer* other = context->PlayerCreate(2, u"Bob", Guid{2, 0, 0, {}});
+
+    CContext alerts;
+    CRecorder recorder;
+    alerts.Initialize();
+    alerts.AddNotify(&recorder);
+    alerts.Attach();
+    player->GetAchievementMgr()->CompleteAchievement(&content.achievement, 20, 1);
+    other->GetAchievementMgr()->CompleteAchievement(&content.achievement, 20, 1);
+    ASSERT_EQ(1u, alerts.GetAlertCount(0));
+    EXPECT_EQ(&content.achievement.m_header,
+              static_cast<const CAlertAchievementGeneric*>(alerts.GetAlert(0, 0))->Achievement());
+
+    Content::CSkillDef skills[2]{};
+    for (uint32_t i = 0; i < 2; ++i) {
+        skills[i].m_header.m_contentType = Content::CSkillDef::TYPE;
+        skills[i].m_DataId = 40 + i;
+        skills[i].m_TextName = 9000 + i;
+    }
+    player->GetSkillMgr()->AddSkill(&skills[0], 0);
+    player->GetSkillMgr()->AddSkill(&skills[1], 1);
+    other->GetSkillMgr()->AddSkill(&skills[1], 0);
+    ASSERT_EQ(1u, alerts.GetAlertCount(5));
+    EXPECT_EQ(std::u16string(TextEncodeId(9000)), static_cast<const CAlertSkillUnlock*>(alerts.GetAlert(5, 0))->Text());
+
+    // A pending level alert goes when the trait manager reports points not
+    // below what they were.
+    alerts.OnLevelChanged(1, 2, 2);
+    CharClient::ITraitMgrNotify& traits = alerts;
+    recorder.events.clear();
+    const uint32_t unspent = player->GetTraitMgr()->GetUnspentTraitPoints();
+    traits.OnTraitPointsChanged(player->GetTraitMgr(), unspent + 1);  // a point spent
+    EXPECT_TRUE(recorder.events.empty());
+    traits.OnTraitPointsChanged(player->GetTraitMgr(), unspent);
+    EXPECT_EQ((std::vector<std::string>{"-8"}), recorder.events);
+
+    // The player goes: the store leaves its managers first.
+    context->CharacterDestroy(character);
+    context->PlayerDestroy(player);
+    EXPECT_EQ(0u, alerts.GetFlags() & (ALERT_REG_TRAIT_MGR | ALERT_REG_SKILL_MGR | ALERT_REG_ACHIEVEMENT_MGR));
+    alerts.Detach();
+    alerts.RemoveNotify(&recorder);
+    alerts.Shutdown();
+    ContentContextSet(nullptr);
 }
 
 TEST(AlertRegistrations, TheHostRegistersTheOutsideModulesAndUndoesExactlyThose) {
@@ -252,6 +415,13 @@ TEST(AlertContactStatus, ReachesTheChatForContactsAboveRelationFour) {
         EXPECT_NE(std::u16string::npos, line.text.find(statusText.substr(0, statusText.size() - 1)));
     }
     EXPECT_TRUE(recorder.events.empty());
+    // The name and the status fill two placeholders of their own (the
+    // first and the second text), so that both show.
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(ALERT_TEXT_CONTACT_STATUS,
+                                              {TextParamString(TEXT_PARAM_LITERAL_FIRST,
+                                                               MarkupQuoted(u"Ann", MARKUP_QUOTE_ONE_LINE).c_str()),
+                                               TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, status)})),
+              host.lines[0].text);
     alerts.RemoveNotify(&recorder);
     AlertSetHost(nullptr);
     alerts.Shutdown();

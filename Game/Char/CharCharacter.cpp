@@ -1170,6 +1170,12 @@ void CCharacter::OnFall(const CharFallRecord* record, bool ignored) {
     }
 }
 
+void CCharacter::OnLanded(const Agent::AgentFallRecord& fall) {
+    const CharFallRecord record = {{static_cast<float>(fall.durationMs), fall.drop,
+                                    static_cast<float>(fall.firstDurationMs), fall.firstDrop}};
+    OnFall(&record, false);
+}
+
 bool CCharacter::OnMovementState(const Agent::AgentStateRecord* record) {
     uint32_t group = 0;
     if (!record || !CharAgentStateGroup(record->newState, m_agentStateGroup, &group)) {

@@ -333,6 +333,8 @@ public:
     void OnCharSetFacing(const Vec3& facing, uint32_t flags, const AgentBehavior* behavior) override;
     void OnCharTeleport(const Point3f& position, const Vec3& facing, uint32_t longRunning, uint32_t flags,
                         const AgentBehavior* behavior) override;
+    // IAgentCharNotify: a tracked fall ended on the ground or in water.
+    void OnLanded(const Agent::AgentFallRecord& fall) override;
     // IAgentCharNotify: the agent's state changed; OnMovementState is false
     // (logged) for a state outside every group.
     void OnStateChanged(const Agent::AgentStateRecord& state) override;

@@ -801,6 +801,33 @@ TEST_F(CharAgentEvents, TheAgentsStateChangesReachTheCharacter) {
     EXPECT_EQ((std::vector<std::string>{"group from 0", "transition", "group from 1", "transition"}), heard.events);
 }
 
+// The agent reports each landing to its observer, the character: every
+// landing is heard, and the controlled character splats when the drop
+// reaches the configured splat distance (900) unless its first part did.
+TEST_F(CharAgentEvents, TheAgentsLandingsReachTheCharacterAndAHardOneSplats) {
+    struct Case {
+        bool controlled;
+        Agent::AgentFallRecord fall;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {false, {2000, 950.0f, 0, 0.0f}, {"fall"}},
+        {true, {2000, 950.0f, 0, 0.0f}, {"fall", "splat"}},
+        {true, {2000, 900.0f, 300, 100.0f}, {"fall", "splat"}},
+        {true, {1900, 899.0f, 0, 0.0f}, {"fall"}},
+        {true, {2500, 1200.0f, 1800, 900.0f}, {"fall"}},
+        {true, {3000, 1500.0f, 200, 950.0f}, {"fall"}},
+    };
+    Agent::IAgentCharNotify& observer = *character;
+    for (const Case& c : cases) {
+        if (c.controlled && !character->IsControlled())
+            context->PlayerFind(1)->TakeControl(character);
+        heard.events.clear();
+        observer.OnLanded(c.fall);
+        EXPECT_EQ(c.heard, heard.events) << "drop " << c.fall.drop << ", first drop " << c.fall.firstDrop;
+    }
+}
+
 TEST_F(CharAgentEvents, MovementFallsAndFacingReachTheObserversAndTheCamera) {
     const Agent::AgentStateRecord swim = {0, 0, 7, 2}, land = {7, 2, 3, 1}, bad = {3, 1, 9, 0};
     EXPECT_TRUE(character->OnMovementState(&swim));

@@ -1,5 +1,7 @@
 #include "Game/Char/CharTraitMgr.h"
 
+#include "Game/Char/Alert.h"
+
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
@@ -136,6 +138,43 @@ TEST_F(PlayerTraitMgrTest, UnspentPointsFollowTheOwnedCharacterLevelUntilItsCore
     EXPECT_EQ(0u, mgr->GetUnspentTraitPoints());
     EXPECT_EQ(0u, log.Count(LOG_ERROR));
     mgr->RemoveNotify(&recorder);
+}
+
+}  // namespace
+
+namespace {
+
+// The trait manager's report reaches the attached alert store: a level
+// that brings trait points leaves no level alert pending once the report
+// of the new points is heard.
+TEST_F(PlayerTraitMgrTest, TheAlertsHearTheTraitPointsOfANewLevel) {
+    CharTest::CHost host;
+    MsgTest::CScope scope;
+    AgentTest::CWorldScope world;
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(4)};
+    CharTest::CContextScope context;
+    CPlayer* player = context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+    CCharacter* character = context->CharacterCreate(&agent);
+    ASSERT_TRUE(character->CreateCoreStats());
+    character->GetCoreStats()->SetLevel(10);
+    ASSERT_TRUE(character->Finalize());
+    player->TakeControl(character);
+    Alert::CContext alerts;
+    alerts.Initialize();
+    alerts.Attach();
+    ASSERT_NE(0u, alerts.GetFlags() & Alert::ALERT_REG_TRAIT_MGR);
+    alerts.OnLevelChanged(9, 10, 2);
+    ASSERT_EQ(1u, alerts.GetAlertCount(1));
+    // The new level's alert comes; the report of its points (0 -> 2)
+    // takes the earlier one away.
+    character->GetCoreStats()->SetLevel(12);
+    alerts.FlushDismissed();
+    ASSERT_EQ(1u, alerts.GetAlertCount(1));
+    EXPECT_EQ(12u, static_cast<const Alert::CAlertLevel*>(alerts.GetAlert(1, 0))->Level());
+    context->CharacterDestroy(character);
+    context->PlayerDestroy(player);
+    alerts.Detach();
+    alerts.Shutdown();
 }
 
 }  // namespace

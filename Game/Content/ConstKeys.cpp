@@ -107,6 +107,84 @@ std::u16string ActionName(uint32_t actionId) {
     return {};
 }
 
+// What each action does, in a few words, actions 128..201 in order.
+constexpr const char16_t* ACTION_DESCRIPTIONS[CONST_ACTIONS] = {
+    u"Run forward until another move key is pressed.",  // 128
+    u"Turn the camera freely without turning the hero.",  // 129
+    u"Bring the camera closer.",  // 130
+    u"Move the camera farther away.",  // 131
+    u"Open the chat line with a command slash.",  // 132
+    u"Kept for the game; not bound by players.",  // 133
+    u"Kept for the game; not bound by players.",  // 134
+    u"Kept for the game; not bound by players.",  // 135
+    u"Kept for the game; not bound by players.",  // 136
+    u"Kept for the game; not bound by players.",  // 137
+    u"Kept for the game; not bound by players.",  // 138
+    u"Kept for the game; not bound by players.",  // 139
+    u"Kept for the game; not bound by players.",  // 140
+    u"Kept for the game; not bound by players.",  // 141
+    u"Kept for the game; not bound by players.",  // 142
+    u"Kept for the game; not bound by players.",  // 143
+    u"Kept for the game; not bound by players.",  // 144
+    u"Switch to the other weapon set.",  // 145
+    u"Drink an energy potion.",  // 146
+    u"Keep the current target while the key is held.",  // 147
+    u"Talk to, use or pick up what is in front of the hero.",  // 148
+    u"Leave the world.",  // 149
+    u"Swim down, or walk instead of running.",  // 150
+    u"Swim up.",  // 151
+    u"Open the game menu.",  // 152
+    u"Open the chat line.",  // 153
+    u"Open the trading window.",  // 154
+    u"Open the contacts list.",  // 155
+    u"Open the guild window.",  // 156
+    u"Open the hero sheet.",  // 157
+    u"Open the inventory.",  // 158
+    u"Open the options.",  // 159
+    u"Open the party window.",  // 160
+    u"Show the team scores.",  // 161
+    u"Show the scoreboard.",  // 162
+    u"Open the quest journal.",  // 163
+    u"Open the world map.",  // 164
+    u"Reply to the last whisper.",  // 165
+    u"Look behind the hero.",  // 166
+    u"Take a screenshot at a high resolution.",  // 167
+    u"Take a screenshot.",  // 168
+    u"Take a screenshot for both eyes.",  // 169
+    u"Show the names of foes.",  // 170
+    u"Show the names of allies.",  // 171
+    u"Open the pet kennel.",  // 172
+    u"Step to the left.",  // 173
+    u"Step to the right.",  // 174
+    u"Target the nearest foe.",  // 175
+    u"Target the nearest ally.",  // 176
+    u"Target the next foe.",  // 177
+    u"Target the next ally.",  // 178
+    u"Kept for the game; not bound by players.",  // 179
+    u"Show or hide the chat.",  // 180
+    u"Draw or put away the weapons.",  // 181
+    u"Switch the input language.",  // 182
+    u"Turn to the left.",  // 183
+    u"Turn to the right.",  // 184
+    u"Use the elite skill.",  // 185
+    u"Use the healing skill.",  // 186
+    u"Use the first weapon skill.",  // 187
+    u"Use the second weapon skill.",  // 188
+    u"Use the third weapon skill.",  // 189
+    u"Use the first off-hand skill.",  // 190
+    u"Use the second off-hand skill.",  // 191
+    u"Use the first profession skill.",  // 192
+    u"Use the second profession skill.",  // 193
+    u"Use the third profession skill.",  // 194
+    u"Use the fourth profession skill.",  // 195
+    u"Use the first utility skill.",  // 196
+    u"Use the second utility skill.",  // 197
+    u"Use the third utility skill.",  // 198
+    u"Walk backward.",  // 199
+    u"Turn around.",  // 200
+    u"Walk forward.",  // 201
+};
+
 constexpr uint32_t N = CONST_GAMEPAD_NO_MODIFIER;
 constexpr ConstGamepadBinding GAMEPAD_BINDINGS[CONST_GAMEPAD_BINDINGS] = {
     {128, 27, N}, {129, 34, N}, {131, 9, N}, {133, 2, N}, {134, 5, N}, {137, 6, N},
@@ -178,7 +256,14 @@ const wchar* ConstKeyGetText(uint32_t keyId) {
 }
 
 const wchar* ConstKeyGetDescription(uint32_t keyId) {
-    return ConstKeyGetText(keyId);
+    const wchar* description = u"";
+    if (keyId < CONST_KEYS)
+        AssertFail("System keys do not have descriptions.", __FILE__, __LINE__);
+    else if (!IsAction(keyId))
+        AssertFail("Key is out of range.", __FILE__, __LINE__);
+    else
+        description = ACTION_DESCRIPTIONS[keyId - CONST_ACTION_FIRST];
+    return TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST, description)});
 }
 
 const uint32_t* ConstKeyGetDefaultBindings() {

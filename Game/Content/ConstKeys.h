@@ -30,8 +30,11 @@ uint32_t ConstKeyGetActionFlags(uint32_t keyId);
 // "Key is out of range." for any other id. Keys have their English names
 // ("W", "F5", "Numpad 0"), actions the words of their hotkey keyword
 // ("Walk Forward"); codes without a key and actions without a keyword give
-// their id ("Key 44", "Action 133"). Descriptions repeat the names.
+// their id ("Key 44", "Action 133").
 const wchar* ConstKeyGetText(uint32_t keyId);
+// The coded description of an action: what it does, in a few words. An
+// engine key fails "System keys do not have descriptions.", any other id
+// "Key is out of range.".
 const wchar* ConstKeyGetDescription(uint32_t keyId);
 // The default key bindings: CONST_KEY_BINDINGS key ids, one per engine key.
 const uint32_t* ConstKeyGetDefaultBindings();

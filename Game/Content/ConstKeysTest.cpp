@@ -1,5 +1,7 @@
 #include "Game/Content/ConstKeys.h"
 
+#include "Engine/Text/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -72,6 +74,32 @@ TEST(ConstKeysTest, HintKeysGamepadStylesAndMapTypes) {
     EXPECT_EQ(ConstMapTypeGetName(13), nullptr);
 }
 
+// Every action says in words of its own what it does; the bindable ones
+// each differently, and none repeats its name.
+TEST(ConstKeysTest, EachActionHasADescriptionOfItsOwn) {
+    const std::pair<uint32_t, const char16_t*> cases[] = {
+        {128, u"Run forward"}, {148, u"pick up"}, {164, u"world map"}, {186, u"healing skill"},
+        {199, u"Walk backward."}, {201, u"Walk forward."}, {133, u"not bound by players"},
+    };
+    for (const auto& [id, words] : cases)
+        EXPECT_NE(std::u16string::npos, std::u16string(ConstKeyGetDescription(id)).find(words)) << id;
+    std::set<std::u16string> descriptions;
+    for (uint32_t id = CONST_ACTION_FIRST; id <= CONST_ACTION_LAST; ++id) {
+        const std::u16string description = ConstKeyGetDescription(id);
+        EXPECT_TRUE(TextValidateCoded(description.c_str())) << id;
+        EXPECT_NE(std::u16string(ConstKeyGetText(id)), description) << id;
+        if (ConstKeyIsBindable(id)) {
+            EXPECT_TRUE(descriptions.insert(description).second) << id << " shares its description";
+        }
+    }
+}
+
+TEST(ConstKeysDeathTest, DescriptionsAreForActionsOnly) {
+    EXPECT_DEATH(ConstKeyGetDescription(21), "System keys do not have descriptions.");
+    EXPECT_DEATH(ConstKeyGetDescription(117), "Key is out of range.");
+    EXPECT_DEATH(ConstKeyGetDescription(202), "Key is out of range.");
+}
+
 TEST(ConstKeysDeathTest, StylePastTheTableAsserts) {
     EXPECT_DEATH(ConstTextStyleGet(CONST_TEXT_STYLES), "index < arrsize");
 }
@@ -95,7 +123,6 @@ TEST(ConstKeysTest, KeysAndActionsHaveTheirNames) {
     for (const auto& c : cases) {
         const std::u16string coded = ConstKeyGetText(c.id);
         EXPECT_NE(std::u16string::npos, coded.find(c.name)) << c.id;
-        EXPECT_EQ(coded, std::u16string(ConstKeyGetDescription(c.id))) << c.id;
     }
     // Every bindable action the options page lists has a name of its own,
     // not its number.

@@ -300,3 +300,41 @@ void ConstTimeOfDayParts(uint32_t hour, uint32_t minute, uint32_t flags, char ho
     if (pm)
         *pm = hour % 24 >= 12;
 }
+
+namespace {
+
+TimeDesc LocalTimeOf(uint64_t fileTime) {
+    TimeDesc desc{};
+    TimeFileTimeToDesc(&desc, TimeFileTimeToLocal(fileTime));
+    return desc;
+}
+
+}  // namespace
+
+const wchar* ConstTimeFormatDate(uint64_t fileTime) {
+    const TimeDesc date = LocalTimeOf(fileTime);
+    return TextEncodeIdArgs(CONST_TEXT_DATE, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, static_cast<uint32_t>(date.day)),
+                                              TextParamNumber(TEXT_PARAM_NUMERIC_FIRST + 1, static_cast<uint32_t>(date.month)),
+                                              TextParamNumber(TEXT_PARAM_NUMERIC_FIRST + 2, static_cast<uint32_t>(date.year))});
+}
+
+const wchar* ConstTimeFormatTimeOfDay(const TimeDesc& time, uint32_t flags) {
+    char hourText[4], minuteText[4];
+    bool pm = false;
+    ConstTimeOfDayParts(static_cast<uint32_t>(time.hour), static_cast<uint32_t>(time.minute), flags, hourText,
+                        minuteText, &pm);
+    wchar hour[4], minute[4];
+    Widen(hourText, hour, 4);
+    Widen(minuteText, minute, 4);
+    const TextParam hourParam = TextParamString(TEXT_PARAM_LITERAL_FIRST, hour);
+    const TextParam minuteParam = TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, minute);
+    if (!(flags & CONST_TIME_SHOW_AM_PM))
+        return TextEncodeIdArgs(CONST_TEXT_TIME_OF_DAY, {hourParam, minuteParam});
+    const wchar* amPm = TextEncodeId(pm ? CONST_TEXT_PM : CONST_TEXT_AM);
+    return TextEncodeIdArgs(CONST_TEXT_TIME_OF_DAY_AM_PM,
+                            {hourParam, minuteParam, TextParamString(TEXT_PARAM_SEGMENT_FIRST + 2, amPm)});
+}
+
+const wchar* ConstTimeFormatFileTimeOfDay(uint64_t fileTime, uint32_t flags) {
+    return ConstTimeFormatTimeOfDay(LocalTimeOf(fileTime), flags);
+}

@@ -4,6 +4,7 @@
 // 0..100, and the arithmetic of the UI's clocks, durations and times of day.
 
 #include "Core/Basics/Types.h"
+#include "Core/Platform/Common/Time.h"
 
 constexpr uint32_t CONST_PROFESSION_NONE = 0;
 constexpr uint32_t CONST_PROFESSION_MONSTER = 9;
@@ -73,3 +74,18 @@ constexpr uint32_t CONST_TIME_PAD_HOURS = 0x4;
 // PM text applies (hour 12 and later).
 void ConstTimeOfDayParts(uint32_t hour, uint32_t minute, uint32_t flags, char hourText[4], char minuteText[4],
                          bool* pm);
+
+// The text packs' numbers of the date (day, month and year as numbers 1 to
+// 3), the time of day (hour and minute as texts 1 and 2; with the AM or PM
+// text as text 3) and the AM and PM texts.
+constexpr uint32_t CONST_TEXT_DATE = 50101;
+constexpr uint32_t CONST_TEXT_TIME_OF_DAY = 50102;
+constexpr uint32_t CONST_TEXT_TIME_OF_DAY_AM_PM = 50103;
+constexpr uint32_t CONST_TEXT_AM = 50104;
+constexpr uint32_t CONST_TEXT_PM = 50105;
+// The local date of a file time.
+const wchar* ConstTimeFormatDate(uint64_t fileTime);
+// The time of day of a split time, by the time-of-day flags (showing AM and
+// PM asserts that the hours are not of 24); the local time of a file time.
+const wchar* ConstTimeFormatTimeOfDay(const TimeDesc& time, uint32_t flags);
+const wchar* ConstTimeFormatFileTimeOfDay(uint64_t fileTime, uint32_t flags);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 TEST(ConstTablesTest, Proficiency) {
@@ -147,3 +148,86 @@ TEST(ConstTablesDeathTest, MonthOutsideOneToTwelveAsserts) {
     EXPECT_DEATH(ConstTimeGetMonthName(0, 0), "month");
     EXPECT_DEATH(ConstTimeGetMonthName(13, 0), "month < arrsize");
 }
+
+namespace {
+
+// A time zone for the length of a test.
+class CTimeZone {
+public:
+    explicit CTimeZone(const char* zone) {
+        if (const char* old = getenv("TZ"))
+            m_old = old, m_had = true;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~CTimeZone() {
+        if (m_had)
+            setenv("TZ", m_old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    CTimeZone(const CTimeZone&) = delete;
+    CTimeZone& operator=(const CTimeZone&) = delete;
+
+private:
+    std::string m_old;
+    bool m_had = false;
+};
+
+std::u16string TimeOfDay(const wchar* hour, const wchar* minute, uint32_t amPm) {
+    if (!amPm)
+        return TextEncodeIdArgs(CONST_TEXT_TIME_OF_DAY, {TextParamString(7, hour), TextParamString(8, minute)});
+    return TextEncodeIdArgs(CONST_TEXT_TIME_OF_DAY_AM_PM,
+                            {TextParamString(7, hour), TextParamString(8, minute), TextParamString(15, TextEncodeId(amPm))});
+}
+
+// The hour shows by the flags (of 24, or of 12 with 0 shown as 12, padded
+// or not), the minute always with two digits, and AM before noon.
+TEST(ConstTimeTest, ATimeOfDayIsItsHourAndMinuteWithAmOrPmWhenAsked) {
+    struct Case {
+        int32_t hour, minute;
+        uint32_t flags;
+        const wchar *hourText, *minuteText;
+        uint32_t amPm;
+    };
+    const Case cases[] = {
+        {0, 5, CONST_TIME_SHOW_AM_PM, u"12", u"05", CONST_TEXT_AM},
+        {11, 59, CONST_TIME_SHOW_AM_PM, u"11", u"59", CONST_TEXT_AM},
+        {12, 5, CONST_TIME_SHOW_AM_PM, u"12", u"05", CONST_TEXT_PM},
+        {21, 0, CONST_TIME_SHOW_AM_PM | CONST_TIME_PAD_HOURS, u"09", u"00", CONST_TEXT_PM},
+        {23, 59, CONST_TIME_SHOW_AM_PM, u"11", u"59", CONST_TEXT_PM},
+        {9, 3, 0, u"9", u"03", 0},
+        {0, 30, 0, u"12", u"30", 0},
+        {9, 3, CONST_TIME_PAD_HOURS, u"09", u"03", 0},
+        {21, 7, CONST_TIME_USE24, u"21", u"07", 0},
+        {0, 0, CONST_TIME_USE24, u"0", u"00", 0},
+    };
+    for (const Case& c : cases) {
+        const TimeDesc time = {2026, 12, 31, 4, c.hour, c.minute, 0};
+        EXPECT_EQ(TimeOfDay(c.hourText, c.minuteText, c.amPm), std::u16string(ConstTimeFormatTimeOfDay(time, c.flags)))
+            << c.hour << ":" << c.minute << " flags " << c.flags;
+    }
+}
+
+TEST(ConstTimeDeathTest, AmAndPmGoWithTwelveHoursOnly) {
+    const TimeDesc time = {2026, 12, 31, 4, 9, 30, 0};
+    EXPECT_DEATH(ConstTimeFormatTimeOfDay(time, CONST_TIME_SHOW_AM_PM | CONST_TIME_USE24), "!showAmPm \\|\\| !use24");
+}
+
+// A file time shows in local time: two hours east of UTC, half past eleven
+// at night on the last day of a year is the next year's first day.
+TEST(ConstTimeTest, ADateAndATimeOfDayOfAFileTimeAreLocal) {
+    CTimeZone zone("XST-2");
+    const uint64_t fileTime = TimeDescToFileTime({2026, 12, 31, 4, 23, 30, 0});
+    ASSERT_NE(0u, fileTime);
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(CONST_TEXT_DATE,
+                                              {TextParamNumber(1, 1), TextParamNumber(2, 1), TextParamNumber(3, 2027)})),
+              std::u16string(ConstTimeFormatDate(fileTime)));
+    EXPECT_EQ(TimeOfDay(u"01", u"30", 0),
+              std::u16string(ConstTimeFormatFileTimeOfDay(fileTime, CONST_TIME_USE24 | CONST_TIME_PAD_HOURS)));
+    EXPECT_EQ(TimeOfDay(u"1", u"30", CONST_TEXT_AM),
+              std::u16string(ConstTimeFormatFileTimeOfDay(fileTime, CONST_TIME_SHOW_AM_PM)));
+}
+
+}  // namespace

@@ -6,9 +6,13 @@
 #include "Core/Platform/Common/Error.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/MapLayout/MlConst.h"
+#include "Game/Marker/MkrCliFilter.h"
 #include "Game/Mission/MissionContext.h"
+#include "Game/Objective/ObjectiveClient.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/WorldMapModel/WmmContext.h"
 
 #include <algorithm>
@@ -57,6 +61,8 @@ CCharWorld::~CCharWorld() {
         m_sectors->RemoveNotify(&m_sectorFollower);
     if (m_points && PointOfInterestClientContext() == m_points)
         m_points->RemoveNotify(&m_poiFollower);
+    if (m_instance && InstanceClientContext() == m_instance)
+        m_instance->RemoveNotify(&m_instanceFollower);
     if (m_crafting)
         m_crafting->RemoveNotify(this);
     while (!m_watched.empty())
@@ -148,6 +154,40 @@ void CCharWorld::EnumCharacters(std::vector<uint32_t>* agentIds) {
 
 bool CCharWorld::IsDemo() {
     return CharClient::CharHost()->IsDemo();
+}
+
+bool CCharWorld::IsPvp() {
+    const PvpClient::IContext* pvp = PvpClientContext();
+    if (pvp && pvp->IsInGame())
+        return true;
+    return MissionGetMapDef() && MissionIsTvtMap();
+}
+
+bool CCharWorld::GetInstanceBoundary(std::vector<Vec2>* outline) {
+    outline->clear();
+    FollowLayoutModules();
+    const InstanceClient::IContext* instance = InstanceClientContext();
+    if (!instance || !instance->HasInstanceBoundary())
+        return false;
+    for (const InstanceClient::InstanceBoundaryPoint& point : instance->GetInstanceBoundary())
+        outline->push_back({point.x, point.y});
+    return true;
+}
+
+bool CCharWorld::IsMarkerFiltered(uint32_t markerId, uint32_t disciplines) {
+    const CharClient::CCharacter* controlled = m_characters->GetControlledCharacter();
+    MarkerClient::IMarker* marker = controlled ? FindMarker(markerId) : nullptr;
+    if (!marker)
+        return false;
+    const CharClient::CCoreStats* stats = controlled->GetCoreStats();
+    const auto* map = ContentDefCast<Content::CMapDef>(MissionGetMapDef());
+    ASSERTMSG(stats, "coreStats");
+    ASSERTMSG(m_characters->GetControlledPlayer(), "player");
+    ASSERTMSG(map, "mapDef");
+    if (!stats || !map)
+        return false;
+    return MarkerIsFiltered(marker->GetMarkerDef(), marker->GetMarkerType(), disciplines, stats->GetProfessionValue(),
+                            controlled->GetServerValue(), map, MissionHasPlayerFlag10());
 }
 
 void CCharWorld::OnCharacterCreated(CharClient::CCharacter* character) {
@@ -418,6 +458,24 @@ void CCharWorld::EnumEventMarkers(uint32_t eventId, std::vector<uint32_t>* marke
         markerIds->push_back(MarkerId(marker, true));
 }
 
+void CCharWorld::EnumLinkedEvents(uint32_t eventId, std::vector<uint32_t>* eventIds) {
+    eventIds->clear();
+    EventClient::IContext* events = EventClientContext();
+    EventClient::IEvent* event = events ? events->GetEvent(eventId) : nullptr;
+    ObjectiveClient::IContext* objectives = ObjectiveClientContext();
+    if (!event || !objectives)
+        return;
+    for (uint32_t i = 0; i < event->GetObjectiveCount(); ++i) {
+        ObjectiveClient::IObjective* objective = objectives->GetObjective(event->GetObjective(i));
+        const ObjectiveClient::IObjectiveEventStatus* status =
+            objective && objective->GetType() == ObjectiveClient::OBJECTIVE_TYPE_EVENT_STATUS
+                ? objective->GetEventStatus()
+                : nullptr;
+        for (uint32_t entry = 0; status && entry < status->GetEntryCount(); ++entry)
+            eventIds->push_back(status->GetEntryKey(entry));
+    }
+}
+
 void CCharWorld::OnEventStateChanged(EventClient::IEvent* event, uint32_t oldState, uint32_t newState) {
     (void)oldState, (void)newState;
     if (event && m_model)
@@ -478,6 +536,17 @@ void CCharWorld::FollowLayoutModules() {
         if (m_points)
             m_points->AddNotify(&m_poiFollower);
     }
+    InstanceClient::IContext* instance = InstanceClientContext();
+    if (instance != m_instance) {
+        m_instance = instance;
+        if (m_instance)
+            m_instance->AddNotify(&m_instanceFollower);
+    }
+}
+
+void CCharWorld::CInstanceFollower::OnInstanceBoundaryChanged() {
+    if (m_world->m_model && m_world->m_model->IsOpen())
+        m_world->m_model->RebuildInstanceBoundary();
 }
 
 void CCharWorld::CSectorFollower::OnRevealBitsReplaced() {
@@ -533,6 +602,26 @@ bool CCharWorld::MapToContinentOf(uint32_t mapId, Vec2 position, Vec2* out) {
     MapLayoutWorldToContinentIn(continent, world, map->m_MapRect, map->m_ContinentRectColor);
     *out = {continent[0], continent[1]};
     return true;
+}
+
+Vec2 CCharWorld::MapToContinent(Vec2 position) {
+    Vec2 continent = position;
+    MapToContinentOf(GetCurrentMapId(), position, &continent);
+    return continent;
+}
+
+bool CCharWorld::IsAnySectorDiscovered(uint32_t mapId) {
+    FollowLayoutModules();
+    const Content::CMapLayoutMap* map = m_sectors ? MapLayoutFindLayoutMap(mapId, nullptr) : nullptr;
+    if (!map)
+        return false;
+    for (uint32_t i = 0; i < map->m_Sector.count; ++i) {
+        const Content::CMapLayoutSector* sector = map->m_Sector.Get(i);
+        const auto* def = sector ? ContentDefCast<Content::CSectorDef>(sector->GetName()) : nullptr;
+        if (def && m_sectors->IsSectorRevealed(SectorClient::SectorIndexOf(*def)))
+            return true;
+    }
+    return false;
 }
 
 const WmmContinentLayout* CCharWorld::GetCurrentContinent() {

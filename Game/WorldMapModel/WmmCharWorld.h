@@ -3,8 +3,9 @@
 // character, the characters by agent id and their attitude come from the
 // character context; the current map and its continent from the mission and
 // the map layout, discovered sectors and known points of interest from
-// their modules; zones, floors, PvP and the instance stay the built-in
-// answers. The adaptor follows the character context and
+// their modules, PvP play from the PvP module and the mission, the instance
+// outline from the instance module, and the marker filter from the marker
+// module. The adaptor follows the character context and
 // every character it knows, and reports creations, destructions, attitude
 // and control changes to a world map model context while that is open (an
 // opening model reads the characters itself).
@@ -13,6 +14,7 @@
 #include "Game/Char/CharCrafting.h"
 #include "Game/DynEvent/EventClient.h"
 #include "Game/Gadget/GadgetClient.h"
+#include "Game/Instance/InsCliContext.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/Poi/PoiCliContext.h"
 #include "Game/Sector/SectorClient.h"
@@ -51,8 +53,15 @@ public:
     CharacterFacts GetCharacter(uint32_t agentId) override;
     void EnumCharacters(std::vector<uint32_t>* agentIds) override;
     bool IsDemo() override;
+    // The PvP module's play, or a map of types 9 to 12.
+    bool IsPvp() override;
+    // The instance module's boundary; false without one.
+    bool GetInstanceBoundary(std::vector<Vec2>* outline) override;
     bool GetControlledLevel(uint32_t* level) override;
     uint32_t GetActiveDisciplines() override;
+    // The marker module's filter for the controlled character; false
+    // without one (or without its core stats, player or map).
+    bool IsMarkerFiltered(uint32_t markerId, uint32_t disciplines) override;
     bool EnumPartyMembers(std::vector<PartyMemberId>* members) override { return m_party.EnumMembers(members); }
     PartyMemberFacts GetPartyMember(const PartyMemberId& member) override { return m_party.GetMember(member); }
     // The marker context's shown markers, by ids the adaptor hands out.
@@ -64,6 +73,8 @@ public:
     bool IsEventActive(uint32_t eventId) override;
     bool GetEventState(uint32_t eventId, uint32_t* state) override;
     void EnumEventMarkers(uint32_t eventId, std::vector<uint32_t>* markerIds) override;
+    // The events that the event's event-status objectives list.
+    void EnumLinkedEvents(uint32_t eventId, std::vector<uint32_t>* eventIds) override;
 
     // The mission's current map and the map layout's continent that holds
     // it; a continent once built is kept while the world lives, since
@@ -75,6 +86,10 @@ public:
     uint64_t GetZoneKey(const Vec3& position) override;
     uint32_t GetFloor(uint64_t zoneKey) override;
     bool MapToContinentOf(uint32_t mapId, Vec2 position, Vec2* out) override;
+    // A position of the current map; unchanged without a layout of it.
+    Vec2 MapToContinent(Vec2 position) override;
+    // Whether any sector the map's layout lists is revealed.
+    bool IsAnySectorDiscovered(uint32_t mapId) override;
     const WmmContinentLayout* GetCurrentContinent() override;
     // The sector module's revealed sectors and the point-of-interest
     // module's known points; their reports reach the model context.
@@ -131,8 +146,8 @@ private:
     void FollowEvents();
     // Follows the crafting manager of the controlled player.
     void FollowCrafting();
-    // Registers with the thread's sector and point-of-interest contexts when
-    // not following them.
+    // Registers with the thread's sector, point-of-interest and instance
+    // contexts when not following them.
     void FollowLayoutModules();
 
     class CSectorFollower final : public SectorClient::ISectorNotify {
@@ -141,6 +156,15 @@ private:
         void OnRevealBitsReplaced() override;
         void OnSectorRevealed(const Content::CSectorDef* sectorDef, uint8_t flag) override;
         void OnSectorContextDestroyed() override { m_world->m_sectors = nullptr; }
+
+    private:
+        CCharWorld* m_world;
+    };
+    // The instance module's boundary changes rebuild the open model's mask.
+    class CInstanceFollower final : public InstanceClient::IContextNotify {
+    public:
+        explicit CInstanceFollower(CCharWorld* world) : m_world(world) {}
+        void OnInstanceBoundaryChanged() override;
 
     private:
         CCharWorld* m_world;
@@ -173,6 +197,8 @@ private:
     PointOfInterestClient::IContext* m_points = nullptr;
     CSectorFollower m_sectorFollower{this};
     CPoiFollower m_poiFollower{this};
+    InstanceClient::IContext* m_instance = nullptr;
+    CInstanceFollower m_instanceFollower{this};
     // The continents built, by the content's continent.
     std::vector<std::pair<const void*, std::unique_ptr<WmmContentContinent>>> m_continents;
 };

@@ -1,7 +1,10 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Instance/InsTestSupport.h"
 #include "Game/Mission/MissionTestSupport.h"
+#include "Game/Pvp/PvpCliContext.h"
+#include "Game/Pvp/PvpTestSupport.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -123,6 +126,65 @@ TEST_F(CharWorldTest, AnswersComeFromTheCharacterContext) {
     // The followed crafting manager goes with its player.
     characters->PlayerDestroy(characters->PlayerFind(1));
     EXPECT_EQ(nullptr, world.GetFollowedCraftingMgr());
+}
+
+// PvP play is the PvP module's game or a map of types 9 to 12; the
+// instance's outline is the instance module's boundary.
+TEST_F(CharWorldTest, PvpPlayAndTheInstanceOutlineComeFromTheirModules) {
+    struct CMapTypes final : Content::IContext {
+        CMapTypes() { ContentContextSet(this); }
+        ~CMapTypes() override { ContentContextSet(nullptr); }
+        uint32_t GetMapContentType(uint32_t mapId) override { return mapId == 5 ? type : 0; }
+        uint32_t type = 0;
+    } content;
+    MissionTest::CSlot mission;
+    PvpTest::CHost pvpHost;
+    struct CPvp final : PvpClient::CContext {
+        CPvp() { PvpClientContextSet(this); }
+        ~CPvp() override { PvpClientContextSet(nullptr); }
+    } pvp;
+    EXPECT_FALSE(world.IsPvp());  // no map, no game
+    pvp.StartGame(3, 0, 0, 0);
+    EXPECT_TRUE(world.IsPvp());
+    pvp.ClearGame();
+    Content::CMapDef map = {};
+    map.m_header.m_contentType = Content::CMapDef::TYPE;
+    mission.m_context.m_mapDef = &map.m_header;
+    mission.SetMap(5);
+    const std::pair<uint32_t, bool> types[] = {{4, false}, {8, false}, {9, true}, {12, true}, {13, false}};
+    for (auto [type, pvpPlay] : types) {
+        content.type = type;
+        EXPECT_EQ(pvpPlay, world.IsPvp()) << type;
+    }
+
+    std::vector<Vec2> outline = {{9, 9}};
+    EXPECT_FALSE(world.GetInstanceBoundary(&outline));  // no instance module
+    InstanceTest::CFake instance;
+    EXPECT_FALSE(world.GetInstanceBoundary(&outline));
+    EXPECT_TRUE(outline.empty());
+    instance.boundary.Add({1.0f, 2.0f});
+    instance.boundary.Add({3.0f, -4.0f});
+    instance.boundary.Add({-5.0f, 6.0f});
+    ASSERT_TRUE(world.GetInstanceBoundary(&outline));
+    ASSERT_EQ(3u, outline.size());
+    EXPECT_FLOAT_NEAR(3.0f, outline[1].x);
+    EXPECT_FLOAT_NEAR(-4.0f, outline[1].y);
+    EXPECT_FLOAT_NEAR(6.0f, outline[2].y);
+
+    // The open model follows the instance module's boundary.
+    auto boundaries = [&] {
+        uint32_t count = 0, index = 0;
+        while (IWorldMapModel* m = context->GetNextModel(&index))
+            count += m->GetType() == WORLD_MAP_MODEL_TYPE_INSTANCE_BOUNDARY;
+        return count;
+    };
+    context->Open();
+    EXPECT_EQ(1u, boundaries());
+    instance.boundary.SetCount(0);
+    for (InstanceClient::IContextNotify* listener : std::vector(instance.notifies))
+        listener->OnInstanceBoundaryChanged();
+    EXPECT_EQ(0u, boundaries());
+    context->Close();
 }
 
 // Outside every region of the map layout a character stands on the current

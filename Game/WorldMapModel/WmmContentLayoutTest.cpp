@@ -8,6 +8,7 @@
 #include "Game/Poi/PoiTestSupport.h"
 #include "Game/Sector/SectorClient.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
+#include "Game/WorldMapModel/WmmLabel.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -243,6 +244,42 @@ TEST_F(CharWorldLayoutTest, TheCurrentContinentIsBuiltOnceAndRevealsReachTheLabe
     EXPECT_TRUE(world.IsSectorDiscovered(SECTOR_ID));
     EXPECT_TRUE(labelled(301));
     model->Close();
+    model->CancelAll();
+    WmmWorldSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A map is discovered once any sector its layout lists is revealed, and its
+// label says so when it is built; positions of the current map convert
+// with its layout's rectangles.
+TEST_F(CharWorldLayoutTest, AMapIsDiscoveredWithAnyOfItsSectorsAndItsPositionsConvert) {
+    WorldMapModel::CContext* model = WmmContext();
+    CCharWorld world{characters.Get(), model};
+    WmmWorldSet(&world);
+    const Vec2 at = world.MapToContinent({500.0f, 250.0f});
+    EXPECT_FLOAT_NEAR(150.0f, at.x);
+    EXPECT_FLOAT_NEAR(175.0f, at.y);
+
+    auto mapLabelDiscovered = [&] {
+        model->Open();
+        bool discovered = false;
+        uint32_t index = 0;
+        while (IWorldMapModel* m = model->GetNextModel(&index)) {
+            if (IWorldMapLabel* label = m->GetLabel(); label && label->GetNameTextId() == 501)
+                discovered = static_cast<CWorldMapLabel*>(label)->IsSectorDiscovered();
+        }
+        model->Close();
+        return discovered;
+    };
+    EXPECT_FALSE(world.IsAnySectorDiscovered(MAP_CURRENT));
+    EXPECT_FALSE(mapLabelDiscovered());
+    sectors.RevealSector(&content.sectorDef, 1);
+    EXPECT_TRUE(world.IsAnySectorDiscovered(MAP_CURRENT));
+    EXPECT_FALSE(world.IsAnySectorDiscovered(99));
+    EXPECT_TRUE(mapLabelDiscovered());
     model->CancelAll();
     WmmWorldSet(nullptr);
 }

@@ -2,6 +2,9 @@
 #include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/Gadget/GadgetStub.h"
 #include "Game/Marker/MarkerTestSupport.h"
+#include "Game/Marker/MkrCliFilter.h"
+#include "Game/Mission/MissionTestSupport.h"
+#include "Game/Objective/ObjectiveClient.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Services/File3/FileArchive.h"
@@ -88,6 +91,56 @@ TEST_F(MarkerWorldTest, MarkersReachTheModelWithTheirIconFileAndLeaveIt) {
 
 // A task region's marker belongs to the region, and its object leads back
 // to the marker module's marker.
+// The marker module's filter decides for the controlled character: a
+// definition that excludes its profession, or an instance-only one on an
+// instance map the mission has not opened, gives no object; without a
+// controlled character nothing is filtered.
+TEST_F(MarkerWorldTest, TheFilterKeepsMarkersTheControlledCharacterMustNotSee) {
+    MissionTest::CSlot mission;
+    Content::CMapDef map = {};
+    map.m_header.m_contentType = Content::CMapDef::TYPE;
+    map.m_Type = MARKER_MAP_TYPE_INSTANCE;
+    mission.m_context.m_mapDef = &map.m_header;
+    const uint32_t flags[] = {0, MarkerProfessionExclusionFlag(3), MarkerProfessionExclusionFlag(1),
+                              MARKER_DEF_FLAG_INSTANCE_ONLY};
+    wchar icon[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x12345, icon));
+    for (uint32_t i = 0; i < std::size(flags); ++i) {
+        Content::CMarkerDef& def = content.Add(20 + i, u"", flags[i]);
+        def.m_FileIcon = {icon, 0};
+        const float position[3] = {10.0f * i, 0.0f, 0.0f};
+        ASSERT_NE(nullptr, markers.Context()->AddClientMarker(position, &def, 1, 3));
+    }
+    std::vector<uint32_t> ids;
+    world.EnumMarkers(&ids);
+    ASSERT_EQ(4u, ids.size());
+    auto shown = [&] {
+        std::vector<bool> out;
+        for (uint32_t id : ids)
+            out.push_back(context->HasMarker(id));
+        return out;
+    };
+    context->Open();
+    EXPECT_EQ((std::vector<bool>{true, true, true, true}), shown());
+    context->Close();
+
+    CharTest::CFakeAgent agent(1, CharTest::PlayerWord(1));
+    characters->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CharClient::CCharacter* me = characters->CharacterCreate(&agent);
+    ASSERT_TRUE(me->CreateCoreStats());
+    me->GetCoreStats()->SetProfessionValue(3);
+    ASSERT_TRUE(me->Finalize());
+    characters->PlayerFind(1)->TakeControl(me);
+    context->Open();
+    EXPECT_EQ((std::vector<bool>{true, false, true, false}), shown());
+    context->Close();
+    mission.m_context.m_playerFlags |= 0x10;
+    map.m_Type = 5;
+    context->Open();
+    EXPECT_EQ((std::vector<bool>{true, false, true, true}), shown());
+    context->Close();
+}
+
 TEST_F(MarkerWorldTest, ATaskRegionsMarkersAreOwnedByTheRegion) {
     wchar path[FILE_ID_PATH_CHARS];
     ASSERT_TRUE(FileMakeIdPath(0x12345, path));
@@ -124,6 +177,33 @@ TEST_F(MarkerWorldTest, AnIconThatNamesNoFileGivesNoIcon) {
 }  // namespace
 
 namespace {
+
+// An event's event-status objectives name the events linked to it, in the
+// order of its objectives and their entries.
+TEST_F(MarkerWorldTest, AnEventsStatusObjectivesNameItsLinkedEvents) {
+    EventTest::CContext events;
+    ObjectiveClient::CContext objectives;
+    struct CInstalled {
+        explicit CInstalled(ObjectiveClient::IContext* context) { ObjectiveClientContextSet(context); }
+        ~CInstalled() { ObjectiveClientContextSet(nullptr); }
+    } installed{&objectives};
+    for (const auto& [id, keys] : {std::pair<uint32_t, std::vector<uint32_t>>{31, {8, 9}}, {32, {12}}}) {
+        auto* status = MEM_NEW(MEM_ARENA_DEFAULT, 0, ObjectiveClient::CObjectiveEventStatus)(id, 0, u"");
+        for (uint32_t key : keys)
+            ASSERT_TRUE(status->SetEntry(key, 1));
+        ASSERT_TRUE(status->Finalize());
+        ASSERT_TRUE(objectives.Register(status));
+    }
+    events.Add(7).objectives = {32, 99, 31};  // 99 is no objective
+    events.Add(8);
+    std::vector<uint32_t> linked = {1};
+    world.EnumLinkedEvents(7, &linked);
+    EXPECT_EQ((std::vector<uint32_t>{12, 8, 9}), linked);
+    world.EnumLinkedEvents(8, &linked);
+    EXPECT_TRUE(linked.empty());
+    world.EnumLinkedEvents(5, &linked);
+    EXPECT_TRUE(linked.empty());
+}
 
 TEST_F(MarkerWorldTest, EventStatesComeFromTheEventContext) {
     EventTest::CContext events;

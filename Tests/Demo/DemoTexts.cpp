@@ -620,6 +620,14 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {49784, u"%num1%"},
         {49785, u" - "},
         {49787, u"%str1%"},
+        {50101, u"%num1%.%num2%.%num3%"},
+        {50102, u"%str1%:%str2%"},
+        {50103, u"%str1%:%str2% %str3%"},
+        {50104, u"AM"},
+        {50105, u"PM"},
+        {50106, u"Discovered: %str1%"},
+        {50107, u"Your inventory is full."},
+        {50108, u"%str1% is now %str2%."},
         {49789, u""},
         // Marks a name plate appends to a character's name by its sex: in
         // English nothing.

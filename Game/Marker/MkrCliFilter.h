@@ -1,0 +1,24 @@
+#pragma once
+// Whether a marker is hidden for the controlled character: markers of an
+// instance-only definition on instance maps the mission has not opened,
+// and markers whose definition excludes the character's profession.
+
+#include "Core/Basics/Types.h"
+
+namespace Content {
+struct CMarkerDef;
+struct CMapDef;
+}  // namespace Content
+
+// A definition flag that hides the marker on maps of type 4 unless the
+// mission's player flag 0x10 is set.
+constexpr uint32_t MARKER_DEF_FLAG_INSTANCE_ONLY = 1u << 11;
+constexpr uint32_t MARKER_MAP_TYPE_INSTANCE = 4;
+
+// The definition flag that excludes a profession (1 to 8); 0 for another.
+uint32_t MarkerProfessionExclusionFlag(uint32_t profession);
+
+// True when the marker is hidden. The disciplines mask and the side value
+// take part in tests no known definition asks for.
+bool MarkerIsFiltered(const Content::CMarkerDef* markerDef, uint32_t markerKind, uint32_t disciplines,
+                      uint32_t profession, uint32_t sideValue, const Content::CMapDef* mapDef, bool missionFlag10);
