@@ -385,6 +385,12 @@ int32_t DescriptionPanelAnswerNativeSize(FrameId panel, FrameParam p1) {
     return 0;
 }
 
+RectF StepAtlasCell(uint32_t cell) {
+    const float columns = ICON_ATLAS.x / ICON_CELL, rows = ICON_ATLAS.y / ICON_CELL;
+    const float column = static_cast<float>(cell % ICON_ATLAS_COLUMNS), row = static_cast<float>(cell / ICON_ATLAS_COLUMNS);
+    return {column / columns, 1.0f - (row + 1.0f) / rows, (column + 1.0f) / columns, 1.0f - row / rows};
+}
+
 bool StepAddAtlasIcon(FrameId frame, uint32_t layer, uint32_t fileId, uint32_t cell, const RectF& model, float darken,
                       float grey) {
     Ui::IMaterialCache* cache = UiGetMaterialCache();
@@ -394,8 +400,6 @@ bool StepAddAtlasIcon(FrameId frame, uint32_t layer, uint32_t fileId, uint32_t c
     CIGrMaterial* material = cache->GetMaterial(path, UI_SHADER_STATE);
     if (!material)
         return false;
-    const float u0 = static_cast<float>(cell % ICON_ATLAS_COLUMNS) * ICON_CELL;
-    const float v1 = ICON_ATLAS.y - static_cast<float>(cell / ICON_ATLAS_COLUMNS) * ICON_CELL;
     // The state shader: colour x c0.x + c0.y, then toward its grey by c0.z.
     const float params[4] = {1.0f - darken, 0.0f, grey, 0.0f};
     FrameContentParams content;
@@ -403,8 +407,9 @@ bool StepAddAtlasIcon(FrameId frame, uint32_t layer, uint32_t fileId, uint32_t c
     content.SetLayer(layer);
     content.SetMaterial(material, ICON_ATLAS);
     content.SetModelRect(model);
-    content.SetTextureRectAt(0, {u0, v1 - ICON_CELL, u0 + ICON_CELL, v1}, ICON_ATLAS);
+    content.SetTextureRectAt(0, StepAtlasCell(cell), ICON_ATLAS);
     content.SetParamVector(params);
+    content.SetColor(0xFFFFFFFF);
     FrameAddContent(frame, content);
     RefCountPtrRelease(material);
     return true;
