@@ -2912,6 +2912,45 @@ TEST_F(CRoadTest, EachEntryIntoTheWorldLeavesTheLiveMemoryLevel) {
     }
 }
 
+// The world map's key pressed while the world loads, after a log-out from
+// the world and a log-in again: the load ends in the world all the same.
+// The key goes in again and again from Play on: each press is a window
+// message that ends the loading screen's frame wait early, which once left
+// its passes no time to advance and draw (EventContext's advance test holds
+// that every time; this road met it about once in six runs).
+TEST_F(CRoadTest, TheMapKeyDuringALoadAfterALogOutStillEntersTheWorld) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    ASSERT_TRUE(LogOutOfTheWorld());
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD) && Road::CharacterListShown(m_client))
+        << "no log-in after leaving the world";
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    // M again and again until the load has ended (or it stalls).
+    const auto inTheWorld = [] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_GAMEPLAY && scene && FrameHasClass(scene, UiSceneGameplayProc);
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool entered = false;
+    uint32_t presses = 0;
+    while (!entered && std::chrono::steady_clock::now() < end) {
+        m_client.Press(SDLK_m);
+        ++presses;
+        entered = m_client.Until(inTheWorld, std::chrono::milliseconds(100));
+    }
+    uint32_t view = 0;
+    m_client.OnClient([&view] { view = Road::CurrentView(); });
+    EXPECT_TRUE(entered) << "the load after the log-out did not end in the world (" << presses
+                         << " presses of M; view " << view << ")";
+    Screen("map-key-during-the-load");
+}
+
 // The share of a rect's pixels that are light in every channel: the
 // white marks and words the creation's choices carry.
 double LightShare(const Picture& picture, const Road::PixelRect& rect) {
