@@ -13,6 +13,7 @@
 #include "Services/TimeEvent/TimeEvent.h"
 #include "Services/WorldState/WorldState.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 using namespace Event;
@@ -90,13 +91,17 @@ void ProcessEvent(CContext* context, uint32_t id, uint32_t bytes, const void* da
             MemCopy(&tick, data, sizeof(tick));
             if (context->m_flags & CONTEXT_FLAG_INTERACTIVE) {
                 if (s_framePeriod && tick < s_framePeriod) {
-                    // The wait is counted here as part of the full period, so
-                    // the next pass's elapsed time starts after it.
+                    // The time waited belongs to this pass (a message may end
+                    // the wait early), so the next pass's elapsed time starts
+                    // after it.
+                    const uint32_t before = TimeGetMs();
                     EventWaitOrMessage(s_framePeriod - tick);
-                    context->m_lastPassMs += s_framePeriod - tick;
-                    tick = s_framePeriod;
+                    const uint32_t waited = std::min(TimeGetMs() - before, s_framePeriod - tick);
+                    context->m_lastPassMs += waited;
+                    tick += waited;
                 }
                 context->m_gameTime = TimeEventAdvance(tick);
+                context->m_passElapsedMs = tick;
             }
             data = &tick;
             break;
@@ -267,7 +272,10 @@ int EventContextFrame(uint32_t now, CContext* context) {
         EventQueuePost(&context->m_queue, EVENT_QUIT, 0, nullptr);
         ProcessEvent(context, EVENT_QUIT, 0, nullptr, false, true);
     } else if (context->m_flags & CONTEXT_FLAG_STARTED) {
+        context->m_passElapsedMs = elapsed;
         ProcessEvent(context, EVENT_TICK, sizeof(elapsed), &elapsed, false, true);
+        // The advance sees the pass's time as the tick counted it.
+        elapsed = context->m_passElapsedMs;
         DrainQueue(context);
         if (!(context->m_flags & CONTEXT_FLAG_QUITTING)) {
             RunTimers(context);

@@ -49,6 +49,8 @@ public:
     CITimer m_timers;
     uint32_t m_advance[3] = {0, 0, 600000};
     uint32_t m_lastPassMs = 0;
+    // The current pass's elapsed time, the frame period's wait included.
+    uint32_t m_passElapsedMs = 0;
     uint32_t m_createMs = 0;
     uint32_t m_gameTime = 0;
     uint32_t m_gameTimeStart = 0;

@@ -241,6 +241,39 @@ TEST(EventContext, TheFramePeriodsWaitIsCountedOnce) {
     EventResetForTest();
 }
 
+// With a frame period, each pass's advance is told the time the pass took,
+// its wait included, as the game clock counts it: the advances add up to
+// real time, also when the passes themselves do nothing (a loading screen
+// whose frames take no time).
+TEST(EventContext, TheAdvancesAddUpToRealTimeUnderAFramePeriod) {
+    PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
+    PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
+    EventResetForTest();
+    EventSetFrameRate(20);
+    PropContext* previous = PropContextGet();
+    Event::CContext* context = EventContextCreate(nullptr, 0, nullptr);
+    EventContextFrame(TimeGetMs(), context);
+    static uint64_t s_advanced;
+    s_advanced = 0;
+    EventRegister(EVENT_ADVANCE, [](const EventInfo*, const void* data) {
+        uint32_t ms = 0;
+        memcpy(&ms, data, sizeof(ms));
+        s_advanced += ms;
+    }, 0);
+    const uint32_t realStart = TimeGetMs();
+    while (TimeGetMs() - realStart < 1000)
+        EventContextFrame(TimeGetMs(), context);
+    const double real = TimeGetMs() - realStart;
+    const double advanced = static_cast<double>(s_advanced);
+    EXPECT_NEAR(real, advanced, 0.1 * real + 50) << "real " << real << " ms, advanced " << advanced << " ms";
+    PropContext* prop = context->m_prop;
+    PropContextSet(nullptr);
+    PropContextDestroy(prop);
+    PropContextSet(previous);
+    EventSetFrameRate(0);
+    EventResetForTest();
+}
+
 // A report handler that prints the record's custom sections.
 uint32_t PrintCustomSections(IErrorReportInfo* info) {
     CFakeReport report;

@@ -161,6 +161,19 @@ void KeyAtlas(CArtCanvas& c) {
     }
 }
 
+// The creation's profession icons: 4 x 2 cells of 128 x 128 from the top
+// left, each a tile of its profession's colour with the profession's first
+// letters; the selected atlas rings each tile in gold.
+void ProfessionAtlas(CArtCanvas& c, bool selected) {
+    constexpr int32_t CELL = 128;
+    for (uint32_t cell = 0; cell < 8; ++cell) {
+        const int32_t x = static_cast<int32_t>(cell % 4) * CELL, y = static_cast<int32_t>(cell / 4) * CELL;
+        c.Fill(x + 12, y + 12, x + CELL - 12, y + CELL - 12, TILES[cell % (sizeof(TILES) / sizeof(TILES[0]))]);
+        c.Border(x + 12, y + 12, x + CELL - 12, y + CELL - 12, selected ? 6 : 3, selected ? ACCENT : ArtAlpha(WHITE, 0xC0));
+        c.Text(DemoArtProfessionMark(cell), x + 28, y + 36, x + CELL - 28, y + CELL - 36, WHITE);
+    }
+}
+
 // A light stroke with a dark rim.
 void Stroke(CArtCanvas& c, float x0, float y0, float x1, float y1) {
     c.Line(x0, y0, x1, y1, 5.0f, INK);
@@ -455,6 +468,9 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
     case ArtLook::KEY_ATLAS:
         KeyAtlas(c);
         break;
+    case ArtLook::PROFESSION_ATLAS:
+        ProfessionAtlas(c, row.mark == 'S');
+        break;
     case ArtLook::ACTIVATION_ATLAS:
         for (int32_t cell = 0; cell < 8; ++cell) {
             const int32_t x = cell % 4 * 64, y = cell / 4 * 64;
@@ -520,14 +536,21 @@ const ArtRow ART_ROWS[] = {
     {53507, 16, 16, ArtLook::OUTLINE, 0x00000000, ' ', 0, "entry highlight hovered"},
     {53508, 16, 16, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "entry highlight selected"},
     {53509, 16, 16, ArtLook::OUTLINE, 0xFFF0D890, ' ', 0, "entry highlight selected hovered"},
-    {53700, 64, 64, ArtLook::ICON, 0, 'I', 0, "CcProfession art icons"},
-    {53701, 64, 64, ArtLook::ICON, 0, 'S', 0, "CcProfession art icons selected"},
-    {53702, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CcMadlib art button frame"},
-    {53703, 64, 64, ArtLook::ICON, 0, 'P', 0, "QpStoryEntry profession icons"},
-    {53704, 64, 64, ArtLook::ICON, 0, 'P', 0, "QpStoryEntry profession icons"},
-    {53705, 64, 64, ArtLook::ICON, 0, 'P', 0, "QpStoryEntry profession icons"},
-    {53706, 64, 64, ArtLook::ICON, 0, 'R', 0, "QpStoryEntry race icons"},
-    {53707, 64, 64, ArtLook::ICON, 0, 'R', 0, "QpStoryEntry race icons"},
+    {53700, 512, 256, ArtLook::PROFESSION_ATLAS, 0, ' ', 128, "CcProfession art icons"},
+    {53701, 512, 256, ArtLook::PROFESSION_ATLAS, 0, 'S', 128, "CcProfession art icons selected"},
+    {53702, 128, 128, ArtLook::PANEL, 0, ' ', 0, "CcMadlib art button frame"},
+    {53703, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: profession answers"},
+    {53704, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: profession answers"},
+    {53705, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: profession answers"},
+    {53706, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: race answers"},
+    {53707, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: race answers"},
+    {53708, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
+    {53709, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
+    {53710, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
+    {53711, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
+    {53712, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
+    {53713, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
+    {53714, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: every race answers"},
     {53933, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ScnCharCreate art skip"},
     {53934, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "ScnCharCreate art skip hover"},
     {53938, 1024, 64, ArtLook::PANEL, 0, ' ', 0, "character screens' navigation bar"},
@@ -597,7 +620,10 @@ const ArtRow ART_ROWS[] = {
     {110341, 64, 64, ArtLook::MASK, 0, ' ', 0, "ChatTabBar art mask"},
     {110342, 64, 16, ArtLook::BAR, 0, ' ', 0, "ChatTabBar art bar"},
     {110349, 64, 64, ArtLook::SHADE, 0x00000000, ' ', 0, "chat view when passive"},
-    {110365, 64, 64, ArtLook::ICON, 0, 'R', 0, "QpStoryEntry race icons"},
+    {110365, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: race answers"},
+    {110366, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
+    {110367, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
+    {110368, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
     {110742, 512, 16, ArtLook::EDGE, 0x00000000, ' ', 0, "edge band"},
     {110743, 512, 16, ArtLook::EDGE, 0x00000000, ' ', 0, "column divider"},
     {110744, 64, 64, ArtLook::ICON, 0, 'I', 0, "GuildRoster art invite"},
@@ -997,8 +1023,9 @@ const ArtRow ART_ROWS[] = {
     {156749, 64, 64, ArtLook::ICON, 0, 'E', 0, "DlgGameMenu art icon exit"},
     {156750, 64, 64, ArtLook::ICON, 0, 'L', 0, "DlgGameMenu art icon language"},
     {156751, 64, 64, ArtLook::ICON, 0, 'S', 0, "DlgGameMenu art icon start"},
-    {157043, 64, 64, ArtLook::ICON, 0, 'P', 0, "QpStoryEntry profession icons"},
-    {157044, 64, 64, ArtLook::ICON, 0, 'P', 0, "QpStoryEntry profession icons"},
+    {157043, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: profession answers"},
+    {157044, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: profession answers"},
+    {157045, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: profession answers"},
     {157133, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlCollapsible ctl collapsible art arrow"},
     {157134, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "CtlCollapsible ctl collapsible art flash"},
     {157135, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "CtlCollapsible ctl collapsible art hover"},
@@ -1070,8 +1097,14 @@ const ArtRow ART_ROWS[] = {
     {193587, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art back hover"},
     {193588, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art forward"},
     {193589, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art forward hover"},
-    {193610, 64, 64, ArtLook::ICON, 0, 'R', 0, "QpStoryEntry race icons"},
-    {193611, 64, 64, ArtLook::ICON, 0, 'R', 0, "QpStoryEntry race icons"},
+    {193610, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: race answers"},
+    {193611, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: race answers"},
+    {193612, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
+    {193613, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
+    {193614, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
+    {193615, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
+    {193616, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
+    {193617, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},
     {193721, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CrRecipe page background"},
     {193737, 64, 64, ArtLook::ARROW, 0xFFB8C4D4, ' ', 0, "evade button: a dodge arrow"},
     {193738, 64, 64, ArtLook::ARROW, 0xFFFFEAB8, ' ', 0, "evade button: a dodge arrow, hovered"},
@@ -1176,6 +1209,7 @@ const ArtRow ART_ROWS[] = {
     {464653, 512, 16, ArtLook::EDGE, 0, ' ', 0, "GuildRanks art drop edge"},
     {464664, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art unlock back"},
     {464665, 64, 64, ArtLook::PANEL, 0, ' ', 0, "AlContents art unlock image"},
+    {464705, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: profession answers"},
     {465037, 256, 256, ArtLook::COMPASS_RIM, 0, ' ', 0, "HUD corner image: the compass's rim"},
     {465051, 64, 64, ArtLook::ICON, 0, 'L', 0, "UsrGridCells art lfg"},
     {465101, 64, 64, ArtLook::ICON, 0, 'R', 0, "DwnRally downed rally art"},
@@ -1319,6 +1353,12 @@ const char* DemoArtKeyLabel(uint32_t cell) {
                                            "8",  "9",  "",   "",   "", "", "", "",  //
                                            "0",  "1",  "2",  "3",  "4", "5", "6", "7"};
     return cell < 32 ? LABELS[cell] : "";
+}
+
+const char* DemoArtProfessionMark(uint32_t cell) {
+    // By cell: the professions 2, 8, 6, 4, 1, 5, 3 and 7.
+    static constexpr const char* MARKS[8] = {"Wa", "Ne", "Ra", "De", "Zi", "Th", "Ze", "Di"};
+    return cell < 8 ? MARKS[cell] : "";
 }
 
 const std::vector<ArtRow>& DemoArtTable() {

@@ -99,6 +99,10 @@ enum class ArtLook : uint8_t {
     // a gold ring round the inner square of the skill image's art with a
     // bright run that travels once round it over the eight cells.
     ACTIVATION_ATLAS,
+    // The creation's profession icons: 4 x 2 cells of 128 x 128 (from the
+    // top-left), a tile with the profession's mark each; mark 'S' the
+    // selected version, ringed in gold.
+    PROFESSION_ATLAS,
 };
 
 // Where the HUD's corner image has the compass's centre (texels from its
@@ -143,6 +147,10 @@ ArtPart DemoArtPart(const ArtRow& row);
 // The label of a cell of the input icon atlas (cells numbered row by row
 // from the top row of the image, 8 a row); empty for a cell without one.
 const char* DemoArtKeyLabel(uint32_t cell);
+
+// The mark of a cell of the profession icons (the profession's first
+// letters); empty past the eighth.
+const char* DemoArtProfessionMark(uint32_t cell);
 
 // Every row, one per file id, ascending.
 const std::vector<ArtRow>& DemoArtTable();

@@ -2943,3 +2943,119 @@ TEST_F(CRoadTest, EachEntryIntoTheWorldLeavesTheLiveMemoryLevel) {
             << "entry " << entry << " left " << (now - first) << " more bytes held than the first";
     }
 }
+
+// The world map's key pressed while the world loads, after a log-out from
+// the world and a log-in again: the load ends in the world all the same.
+// The key goes in again and again from Play on: each press is a window
+// message that ends the loading screen's frame wait early, which once left
+// its passes no time to advance and draw (EventContext's advance test holds
+// that every time; this road met it about once in six runs).
+TEST_F(CRoadTest, TheMapKeyDuringALoadAfterALogOutStillEntersTheWorld) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    ASSERT_TRUE(LogOutOfTheWorld());
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD) && Road::CharacterListShown(m_client))
+        << "no log-in after leaving the world";
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    // M again and again until the load has ended (or it stalls).
+    const auto inTheWorld = [] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_GAMEPLAY && scene && FrameHasClass(scene, UiSceneGameplayProc);
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool entered = false;
+    uint32_t presses = 0;
+    while (!entered && std::chrono::steady_clock::now() < end) {
+        m_client.Press(SDLK_m);
+        ++presses;
+        entered = m_client.Until(inTheWorld, std::chrono::milliseconds(100));
+    }
+    uint32_t view = 0;
+    m_client.OnClient([&view] { view = Road::CurrentView(); });
+    EXPECT_TRUE(entered) << "the load after the log-out did not end in the world (" << presses
+                         << " presses of M; view " << view << ")";
+    Screen("map-key-during-the-load");
+}
+
+// The share of a rect's pixels that are light in every channel: the
+// white marks and words the creation's choices carry.
+double LightShare(const Picture& picture, const Road::PixelRect& rect) {
+    size_t light = 0, all = 0;
+    for (int32_t y = std::max(0, rect.y0); y < std::min<int32_t>(rect.y1, picture.height); ++y)
+        for (int32_t x = std::max(0, rect.x0); x < std::min<int32_t>(rect.x1, picture.width); ++x) {
+            const uint32_t argb = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+            ++all;
+            light += ((argb >> 16) & 0xFF) > 150 && ((argb >> 8) & 0xFF) > 150 && (argb & 0xFF) > 150;
+        }
+    return all ? static_cast<double>(light) / static_cast<double>(all) : 0.0;
+}
+
+// Creation walked with Next: the profession step shows its eight icons and
+// each biography question its answers, every one a tile drawn over the
+// scene with a light mark on it (neither an empty square nor nothing), all
+// below the step's title; no step asks for art or words the demo lacks.
+TEST_F(CRoadTest, CreationsChoicesShowTheirArtUnderTheTitle) {
+    if (m_parent)
+        return;
+    constexpr double TILE_SHARE = 0.05, MARK_SHARE = 0.005;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE); })) << "no Create";
+    ASSERT_TRUE(m_client.Until([] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_FRONT_END_READY && scene && FrameHasClass(scene, UiSceneCharCreateProc);
+    })) << "no creation screen";
+    // The choices of a step: the profession icons, or a question's answers.
+    const auto choices = [](int32_t step) {
+        std::vector<FrameId> found;
+        const FrameId holder = FrameGetChild(FrameGetChild(Road::SceneFrame(), step), 0);
+        for (int32_t code = 1; code <= 8; ++code)
+            if (const FrameId choice = FrameGetChild(holder, code))
+                found.push_back(choice);
+        return found;
+    };
+    for (int32_t step = 0; step <= 8; ++step) {
+        ASSERT_TRUE(m_client.Until([step] { return FrameIsShown(FrameGetChild(Road::SceneFrame(), step)); }))
+            << "step " << step << " not shown";
+        if (step >= 2 && step != 3) {
+            const std::string name = "creation-step-" + std::to_string(step);
+            std::vector<Road::PixelRect> rects;
+            Road::PixelRect scene{};
+            ASSERT_TRUE(m_client.OnClient([&] {
+                for (const FrameId choice : choices(step)) {
+                    Road::PixelRect rect{};
+                    if (Road::FramePixelRect(choice, &rect))
+                        rects.push_back(rect);
+                }
+                Road::FramePixelRect(Road::SceneFrame(), &scene);
+            }));
+            EXPECT_EQ(step == 2 ? 8u : 3u, rects.size()) << name << ": choices";
+            Picture picture;
+            std::string failing;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (m_client.Capture(&picture)) {
+                failing.clear();
+                for (size_t i = 0; i < rects.size(); ++i) {
+                    const double tile = picture.ShareUnlikeSurround(rects[i]), mark = LightShare(picture, rects[i]);
+                    if (tile < TILE_SHARE || mark < MARK_SHARE || picture.ShareMissingArt(rects[i]) > MISSING_ART_SHARE)
+                        failing += " " + std::to_string(i + 1) + " (unlike " + std::to_string(tile) + ", light " +
+                                   std::to_string(mark) + ")";
+                    // The step's title stands in the top 40 of the scene.
+                    if (rects[i].y0 < scene.y0 + (scene.y1 - scene.y0) * 40 / 768)
+                        failing += " " + std::to_string(i + 1) + " over the title";
+                }
+                if (failing.empty() || std::chrono::steady_clock::now() >= end)
+                    break;
+            }
+            EXPECT_TRUE(Road::SaveScreen(picture, name)) << name;
+            EXPECT_TRUE(failing.empty()) << name << ": choices without their art:" << failing;
+        }
+        ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NEXT); })) << step;
+    }
+}

@@ -50,6 +50,8 @@ constexpr float BUTTON_SIZE = 128.0f;
 constexpr uint32_t ART_BUTTON_FRAME = 53702;
 constexpr float BUTTON_BASE_SCALE = 0.8f;
 constexpr float BUTTON_HIGHLIGHT_SCALE = 0.2f;
+constexpr float ICON_GREY = 0.75f;
+constexpr float ICON_DARKEN = 0.25f;
 
 constexpr int32_t DESC_CHILD_TITLE = 0;
 constexpr int32_t DESC_CHILD_TEXT = 1;
@@ -80,6 +82,34 @@ const Content::CMadLibDef* CharCreateMadlibDef() {
     return def;
 }
 
+uint32_t CharCreateMadlibIconArt(uint32_t questionIndex, uint32_t race, uint32_t profession) {
+    constexpr uint32_t PROFESSION_ICONS[CHAR_PROFESSIONS] = {0, 157043, 53703, 157045, 0, 157044, 53704, 464705, 53705, 0};
+    constexpr uint32_t RACE_ICONS[CHAR_RACES] = {193610, 53707, 53706, 110365, 193611};
+    constexpr uint32_t STORY_ICON = 53714;
+    constexpr uint32_t RACE_STORY_ICONS[CHAR_RACES][3] = {{193612, 193613, 193614},
+                                                         {53708, 53709, 53710},
+                                                         {53711, 53712, 53713},
+                                                         {110366, 110367, 110368},
+                                                         {193615, 193616, 193617}};
+    constexpr uint32_t PROFESSION_WITH_RACE_ICONS = 4;
+    if (race >= CHAR_RACES)
+        return 0;
+    switch (questionIndex) {
+        case 0:
+            if (profession == PROFESSION_WITH_RACE_ICONS)
+                return RACE_ICONS[race];
+            return profession < CHAR_PROFESSIONS ? PROFESSION_ICONS[profession] : 0;
+        case 1:
+            return STORY_ICON;
+        case 2:
+        case 3:
+        case 4:
+            return RACE_STORY_ICONS[race][questionIndex - 2];
+        default:
+            return 0;
+    }
+}
+
 bool CharCreateMadlibApplies(uint32_t mask, uint32_t race, uint32_t profession) {
     return race < CHAR_RACES && ConstCharProfessionIsValid(profession) &&
            !ConstCharMadlibMaskExcludes(mask, race, profession);
@@ -107,24 +137,37 @@ void CMadlibBtn::SetSelected(const CMadLibAnswer* answer) {
 }
 
 void CMadlibBtn::Draw(const FrameBuildContentRec& rec) {
-    Ui::IMaterialCache* cache = UiGetMaterialCache();
-    wchar path[FILE_ID_PATH_CHARS];
-    if (!cache || !FileMakeIdPath(ART_BUTTON_FRAME, path))
-        return;
-    CIGrMaterial* material = cache->GetMaterial(path, UI_SHADER_TEXTURED);
-    if (!material)
-        return;
+    const FrameId id = ThisFrame();
     const float scale = BUTTON_BASE_SCALE + BUTTON_HIGHLIGHT_SCALE * m_highlight.m_value;
     const float cx = rec.width * 0.5f;
     const float cy = rec.height * 0.5f;
     const float half = BUTTON_SIZE * 0.5f * scale;
-    FrameContentParams content;
-    content.Init();
-    content.SetLayer(0);
-    content.SetMaterial(material, {BUTTON_SIZE, BUTTON_SIZE});
-    content.SetModelRect({cx - half, cy - half, cx + half, cy + half});
-    FrameAddContent(ThisFrame(), content);
-    RefCountPtrRelease(material);
+    const RectF rect = {cx - half, cy - half, cx + half, cy + half};
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    wchar path[FILE_ID_PATH_CHARS];
+    if (CIGrMaterial* material =
+            cache && FileMakeIdPath(ART_BUTTON_FRAME, path) ? cache->GetMaterial(path, UI_SHADER_TEXTURED) : nullptr) {
+        FrameContentParams content;
+        content.Init();
+        content.SetLayer(0);
+        content.SetMaterial(material, {BUTTON_SIZE, BUTTON_SIZE});
+        content.SetModelRect(rect);
+        FrameAddContent(id, content);
+        RefCountPtrRelease(material);
+    }
+    // The answer's icon over it: grey and dark until chosen, only dark
+    // while the pointer is over it.
+    ::CharCreate::IContext* module = Module();
+    if (!module || !m_answer)
+        return;
+    const uint32_t art = CharCreateMadlibIconArt(m_questionIndex, module->GetRace(), module->GetProfession());
+    if (!art) {
+        LogPrintf(LOG_ERROR, "Ui: a biography answer has no icon art (iconPath)");
+        return;
+    }
+    const float unchosen = 1.0f - m_highlight.m_value;
+    const float grey = FrameIsMouseOver(id) ? 0.0f : ICON_GREY * unchosen;
+    StepAddAtlasIcon(id, 1, art, m_buttonIndex, rect, ICON_DARKEN * unchosen, grey);
 }
 
 void CMadlibBtn::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -390,8 +433,8 @@ void CCharCreateMadlib::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p
         FramePlaceInMargins(FrameGetChild(id, STEP_CHILD_DESC),
                             FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_PLACE_CONSUME_HEIGHT,
                             &area, nullptr);
-        area.y0 += STEP_TOP_MARGIN;
-        area.x0 += (rec->content.x1 - rec->content.x0) * STEP_LEFT_SHARE;
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &area, STEP_TOP_MARGIN);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &area, (rec->content.x1 - rec->content.x0) * STEP_LEFT_SHARE);
         FramePlaceInMargins(FrameGetChild(id, STEP_CHILD_QUESTION), FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER,
                             &area, nullptr);
     }

@@ -24,6 +24,9 @@ const Content::CMadLibDef* CharCreateMadlibDef();
 // Whether a question or an answer's restriction mask admits the race and
 // profession.
 bool CharCreateMadlibApplies(uint32_t mask, uint32_t race, uint32_t profession);
+// The icon atlas of the answers of a question (by its index) for a
+// character; 0 when it has none.
+uint32_t CharCreateMadlibIconArt(uint32_t questionIndex, uint32_t race, uint32_t profession);
 
 class IMadlibBtnNotify {
 public:

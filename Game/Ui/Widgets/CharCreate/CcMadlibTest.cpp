@@ -25,7 +25,7 @@ using CFakeContent = CcTest::CBiographyContent;
 class CFakeModule final : public CharCreate::IContext {
 public:
     uint32_t GetRace() override { return race; }
-    uint32_t GetProfession() override { return 3; }
+    uint32_t GetProfession() override { return profession; }
     const CMadLibAnswer* GetMadlibAnswer(uint32_t question) override {
         const auto found = stored.find(question);
         return found != stored.end() ? found->second : nullptr;
@@ -36,6 +36,7 @@ public:
     }
 
     uint32_t race = 0;
+    uint32_t profession = 3;
     std::map<uint32_t, const CMadLibAnswer*> stored;
     uint32_t sets = 0;
 };
@@ -132,6 +133,41 @@ TEST_F(CcMadlibTest, ADoubleClickStoresTheAnswerAndMovesOn) {
     EXPECT_EQ(&content.answers[4], module.stored[1]);
     EXPECT_EQ(std::vector<int32_t>{5}, scene.nexts);
     EXPECT_TRUE(CMadlibBtn::FromFrameId(FrameGetChild(QuestionFrame(id), 3))->IsSelected());
+}
+
+// The question stands under the screen's top band (150 units, where the
+// step's title is), right of the first third; the description at the bottom.
+TEST_F(CcMadlibTest, TheQuestionStandsUnderTheTopBandRightOfTheFirstThird) {
+    const FrameId id = Make(1);
+    FrameSetRect(id, {0.0f, 0.0f, 1024.0f, 768.0f});
+    Frame();
+    const RectF question = FrameGetRect(QuestionFrame(id));
+    EXPECT_FLOAT_NEAR(768.0f - 150.0f, question.y1);  // y grows upward
+    EXPECT_GE(question.x0, 1024.0f / 3.0f - 0.5f);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetRect(FrameGetChild(id, 1)).y0);
+}
+
+// Each answer button draws its question's icon atlas for the character
+// over its frame, in the state shader.
+TEST_F(CcMadlibTest, AnAnswerDrawsItsQuestionsIconForTheCharacter) {
+    const struct {
+        uint32_t question, race, profession, art;
+    } CASES[] = {
+        {0, 0, 1, 157043}, {0, 2, 3, 157045}, {0, 1, 4, 53707}, {0, 4, 4, 193611}, {0, 0, 7, 464705},
+        {0, 0, 8, 53705},  {1, 3, 2, 53714},  {2, 0, 1, 193612}, {3, 2, 1, 53712}, {4, 4, 1, 193617},
+    };
+    for (const auto& c : CASES) {
+        EXPECT_EQ(c.art, Ui::CharCreate::CharCreateMadlibIconArt(c.question, c.race, c.profession))
+            << c.question << " " << c.race << " " << c.profession;
+    }
+    EXPECT_EQ(0u, Ui::CharCreate::CharCreateMadlibIconArt(0, 5, 1));
+    module.race = 2;
+    const FrameId id = Make(0);
+    ASSERT_FALSE(Buttons(id).empty());
+    FrameSetRect(id, {0.0f, 0.0f, 1024.0f, 768.0f});
+    Frame();
+    EXPECT_GT(materials.Count(53702, UI_SHADER_TEXTURED), 0u);
+    EXPECT_GT(materials.Count(157045, UI_SHADER_STATE), 0u);
 }
 
 }  // namespace

@@ -41,9 +41,7 @@ constexpr Vec2 GRID_NATIVE_SIZE = {574.0f, 470.0f};
 
 constexpr uint32_t ART_ICONS_SELECTED = 53701;
 constexpr uint32_t ART_ICONS = 53700;
-constexpr Vec2 ICON_ATLAS = {512.0f, 256.0f};
-constexpr float ICON_CELL = 128.0f;
-constexpr uint32_t ICON_ATLAS_COLUMNS = 4;
+constexpr float ICON_SIZE = 128.0f;
 constexpr uint32_t ICON_LAYER = 1;
 constexpr float ICON_BASE_SCALE = 0.8f;
 constexpr float ICON_HIGHLIGHT_SCALE = 0.2f;
@@ -111,33 +109,16 @@ void CProfSelectionFrame::OpenTooltip() {
 
 void CProfSelectionFrame::Draw(const FrameBuildContentRec& rec) {
     const FrameId id = ThisFrame();
-    Ui::IMaterialCache* cache = UiGetMaterialCache();
-    wchar path[FILE_ID_PATH_CHARS];
-    if (!cache || !IsIconProfession(m_profession) ||
-        !FileMakeIdPath(m_selected ? ART_ICONS_SELECTED : ART_ICONS, path))
-        return;
-    CIGrMaterial* material = cache->GetMaterial(path, UI_SHADER_TEXTURED);
-    if (!material)
+    if (!IsIconProfession(m_profession))
         return;
     const float scale = ICON_BASE_SCALE + ICON_HIGHLIGHT_SCALE * m_highlight.m_value;
     const float cx = rec.width * 0.5f;
     const float cy = rec.height * 0.5f;
     const float hw = rec.width * 0.5f * scale;
     const float hh = rec.height * 0.5f * scale;
-    const uint32_t cell = ICON_CELLS[m_profession];
-    const float u0 = static_cast<float>(cell % ICON_ATLAS_COLUMNS) * ICON_CELL;
-    const float v0 = static_cast<float>(cell / ICON_ATLAS_COLUMNS) * ICON_CELL;
     const float shade = !FrameIsEnabled(id) ? SHADE_DISABLED : FrameIsMouseOver(id) ? SHADE_HOVERED : SHADE_NORMAL;
-    const uint32_t green = static_cast<uint32_t>(shade * 255.0f + 0.5f);
-    FrameContentParams content;
-    content.Init();
-    content.SetLayer(ICON_LAYER);
-    content.SetMaterial(material, ICON_ATLAS);
-    content.SetModelRect({cx - hw, cy - hh, cx + hw, cy + hh});
-    content.SetTextureRectAt(0, {u0, v0, u0 + ICON_CELL, v0 + ICON_CELL}, ICON_ATLAS);
-    content.SetColor(0xFF000000u | (green << 8));
-    FrameAddContent(id, content);
-    RefCountPtrRelease(material);
+    StepAddAtlasIcon(id, ICON_LAYER, m_selected ? ART_ICONS_SELECTED : ART_ICONS, ICON_CELLS[m_profession],
+                     {cx - hw, cy - hh, cx + hw, cy + hh}, shade, 0.0f);
 }
 
 void CProfSelectionFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -174,7 +155,7 @@ void CProfSelectionFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
 }
 
 int32_t CProfSelectionFrame::NativeSize(FrameParam p1) {
-    return StepAnswerNativeSize(p1, {ICON_CELL, ICON_CELL});
+    return StepAnswerNativeSize(p1, {ICON_SIZE, ICON_SIZE});
 }
 
 //============================================================================
@@ -362,8 +343,8 @@ void CCharCreateProfession::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
         FramePlaceInMargins(FrameGetChild(id, STEP_CHILD_DESCRIPTION),
                             FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_CENTER, &area, nullptr);
         area = rec->content;
-        area.y0 += STEP_TOP_MARGIN;
-        area.x0 += (rec->content.x1 - rec->content.x0) * STEP_LEFT_SHARE;
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &area, STEP_TOP_MARGIN);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &area, (rec->content.x1 - rec->content.x0) * STEP_LEFT_SHARE);
         FramePlaceInMargins(FrameGetChild(id, STEP_CHILD_SELECTOR), FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER,
                             &area, nullptr);
     }

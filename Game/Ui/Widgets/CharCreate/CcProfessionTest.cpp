@@ -133,4 +133,19 @@ TEST_F(CcProfessionTest, IconsStandInFourColumnsOfTwoInTheirOrder) {
     }
 }
 
+// The icons stand under the screen's top band (150 units, where the step's
+// title is), right of the first third, each drawn from the atlas of its
+// state in the state shader.
+TEST_F(CcProfessionTest, TheIconsStandUnderTheTopBandRightOfTheFirstThird) {
+    Click(3, 0);
+    FrameSetRect(step, {0.0f, 0.0f, 1024.0f, 768.0f});
+    Frame();
+    const RectF selector = FrameGetRect(FrameGetChild(step, 0));
+    EXPECT_FLOAT_NEAR(768.0f - 150.0f, selector.y1);  // y grows upward
+    EXPECT_GE(selector.x0, 1024.0f / 3.0f - 0.5f);
+    EXPECT_GT(materials.Count(53700, UI_SHADER_STATE), 0u);
+    EXPECT_GT(materials.Count(53701, UI_SHADER_STATE), 0u);
+}
+
 }  // namespace
+

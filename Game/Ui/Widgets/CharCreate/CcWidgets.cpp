@@ -4,6 +4,7 @@
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrText.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -37,6 +38,10 @@ constexpr float TITLE_TEXT_RISE = 15.0f;
 constexpr uint32_t SOUND_SELECT = 17;
 
 constexpr float DESCRIPTION_WIDTH = 500.0f;
+
+constexpr Vec2 ICON_ATLAS = {512.0f, 256.0f};
+constexpr float ICON_CELL = 128.0f;
+constexpr uint32_t ICON_ATLAS_COLUMNS = 4;
 constexpr float DESCRIPTION_FADE_SNAP = 0.1f;
 
 constexpr uint64_t STAGE_ACTOR_VARIABLE = 0x000005685CB18654;
@@ -378,6 +383,36 @@ int32_t DescriptionPanelAnswerNativeSize(FrameId panel, FrameParam p1) {
     if (query && query->nativeSize)
         *query->nativeSize = DescriptionPanelNativeSize(panel);
     return 0;
+}
+
+RectF StepAtlasCell(uint32_t cell) {
+    const float columns = ICON_ATLAS.x / ICON_CELL, rows = ICON_ATLAS.y / ICON_CELL;
+    const float column = static_cast<float>(cell % ICON_ATLAS_COLUMNS), row = static_cast<float>(cell / ICON_ATLAS_COLUMNS);
+    return {column / columns, 1.0f - (row + 1.0f) / rows, (column + 1.0f) / columns, 1.0f - row / rows};
+}
+
+bool StepAddAtlasIcon(FrameId frame, uint32_t layer, uint32_t fileId, uint32_t cell, const RectF& model, float darken,
+                      float grey) {
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    wchar path[FILE_ID_PATH_CHARS];
+    if (!cache || !FileMakeIdPath(fileId, path))
+        return false;
+    CIGrMaterial* material = cache->GetMaterial(path, UI_SHADER_STATE);
+    if (!material)
+        return false;
+    // The state shader: colour x c0.x + c0.y, then toward its grey by c0.z.
+    const float params[4] = {1.0f - darken, 0.0f, grey, 0.0f};
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(layer);
+    content.SetMaterial(material, ICON_ATLAS);
+    content.SetModelRect(model);
+    content.SetTextureRectAt(0, StepAtlasCell(cell), ICON_ATLAS);
+    content.SetParamVector(params);
+    content.SetColor(0xFFFFFFFF);
+    FrameAddContent(frame, content);
+    RefCountPtrRelease(material);
+    return true;
 }
 
 }  // namespace Ui::CharCreate

@@ -184,6 +184,16 @@ void DescriptionFadeRestart(CSpringDamper& fade);
 void DescriptionPanelMessage(FrameId panel, CSpringDamper& fade, uint32_t msgId, FrameParam p1);
 int32_t DescriptionPanelAnswerNativeSize(FrameId panel, FrameParam p1);
 
+// The icons of the profession and biography steps: cell `cell` of a 512 x
+// 256 atlas of 128 x 128 cells, four to a row, cell 0 at the top
+// left, drawn over `model` in the state shader, which takes `darken` of its
+// brightness away and draws it `grey` of the way to its own grey (both 0:
+// as painted). False when the art has no path or material.
+// The texture rect of such a cell (0 to 1, y up).
+RectF StepAtlasCell(uint32_t cell);
+bool StepAddAtlasIcon(FrameId frame, uint32_t layer, uint32_t fileId, uint32_t cell, const RectF& model, float darken,
+                      float grey);
+
 }  // namespace CharCreate
 }  // namespace Ui
 

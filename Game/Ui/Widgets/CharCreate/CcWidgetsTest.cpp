@@ -30,6 +30,24 @@ TEST(CcWidgetsTest, RaceSexTokenIsRaceNameSexLetterAndFlag) {
         EXPECT_EQ(TokenFromStringA(c.text), CharCreateRaceSexToken(c.race, c.sex, c.s, c.h)) << c.text;
 }
 
+// The icon atlases' cells as texture rects (0 to 1, y up): four to a row,
+// cell 0 at the top left.
+TEST(CcWidgetsTest, AnAtlasCellIsItsQuarterOfARowFromTheTop) {
+    const struct {
+        uint32_t cell;
+        RectF rect;
+    } CASES[] = {
+        {0, {0.0f, 0.5f, 0.25f, 1.0f}},  {3, {0.75f, 0.5f, 1.0f, 1.0f}},
+        {4, {0.0f, 0.0f, 0.25f, 0.5f}},  {6, {0.5f, 0.0f, 0.75f, 0.5f}},
+    };
+    for (const auto& c : CASES) {
+        const RectF r = Ui::CharCreate::StepAtlasCell(c.cell);
+        EXPECT_FLOAT_NEAR((std::vector<float>{c.rect.x0, c.rect.y0, c.rect.x1, c.rect.y1}),
+                          (std::vector<float>{r.x0, r.y0, r.x1, r.y1}))
+            << c.cell;
+    }
+}
+
 TEST(CcWidgetsTest, AnchorCentresTheTemplateOnTheActorOnlyWhenTheStageAnswers) {
     constexpr uint64_t ACTOR = 0x1234567890ull;
     const RectF tpl = {10.0f, -20.0f, 110.0f, 30.0f};  // 100 x 50, offset (10, -20)
