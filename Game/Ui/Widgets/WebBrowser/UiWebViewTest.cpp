@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -316,6 +317,12 @@ TEST_F(WebDialogTest, PageHostTakesTheMarginsOffItsViewAndPassesAddressesOn) {
     const Vec2 host = FrameGetNativeSize(m_page);
     EXPECT_NEAR(inner.x - 16.0f, host.x, 0.01f);
     EXPECT_NEAR(inner.y - 20.0f, host.y, 0.01f);
+    // The view fills the host.
+    const RectF hostRect = FrameGetRect(m_page), viewRect = FrameGetRect(view);
+    EXPECT_GT(hostRect.x1 - hostRect.x0, 100.0f);
+    for (const auto& [want, got] : {std::pair{hostRect.x0, viewRect.x0}, std::pair{hostRect.y0, viewRect.y0},
+                                    std::pair{hostRect.x1, viewRect.x1}, std::pair{hostRect.y1, viewRect.y1}})
+        EXPECT_NEAR(want, got, 0.01f);
 
     ASSERT_FALSE(m_web.browsers.empty());
     CRecordingBrowser* browser = m_web.browsers.back().get();
