@@ -218,6 +218,24 @@ TEST_F(ChatWindow, ALogKeepsTheNewestTwoHundredLines) {
     EXPECT_NE(0u, CtlFrameListGetItemFrameId(List(CONTAINER_CHILD_ACTIVE_LOG), 2));
 }
 
+TEST_F(ChatWindow, ThePassiveLinesStartAtTheOwnersIndentButAtLeast20In) {
+    struct COwner final : ILogNotify {
+        float GetLogIndent(int32_t) override { return indent; }
+        float indent = 0.0f;
+    } owner;
+    const FrameId log = FrameCreate(parent, LOG_STYLE_PASSIVE | FRAME_STYLE_NOTIFY_PARAM, CONTAINER_CHILD_PASSIVE_LOG,
+                                    UiChatLogProc, FrameParam(static_cast<ILogNotify*>(&owner)));
+    FrameSetPlacement(log, {0.0f, 0.0f}, {300.0f, 200.0f});
+    for (const auto& [given, used] : {std::pair{5.0f, 20.0f}, std::pair{19.5f, 20.0f}, std::pair{35.0f, 35.0f}}) {
+        owner.indent = given;
+        FrameInvalidateLayout(log);
+        ui.Advance();
+        const float indent = (FrameGetRect(FrameGetChild(log, 0)).x0 - FrameGetRect(log).x0) / FrameGetPixelSize();
+        EXPECT_NEAR(used, indent, 0.01f) << given;
+    }
+    FrameDestroy(log);
+}
+
 TEST_F(ChatWindow, ARebuildTakesTheTabsLinesInTimeOrder) {
     Say()->AddText(Coded(u"one"), CHAT_MSG_TYPE_SAY);
     Chat()->GetStaticChannel(CHAT_CHANNEL_EMOTE)->AddText(Coded(u"two"), CHAT_MSG_TYPE_EMOTE);
@@ -275,6 +293,29 @@ TEST_F(ChatWindow, LineTextsCarryTheirPrefixes) {
     const std::u16string separator = Str(TextEncodeId(49785));
     const std::u16string body = Str(TextEncodeIdArgs(49804, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, Coded(u"hi"))}));
     TFArray<wchar> out;
+    // The separator follows the channel name, or else the time stamp.
+    const auto joined = [](std::initializer_list<std::u16string> parts) {
+        std::u16string text;
+        for (const std::u16string& part : parts)
+            text += (text.empty() ? u"" : u"\x2") + part;  // an appended text's joint
+        return text;
+    };
+    const struct {
+        bool timestamps, names, tagged;
+        std::u16string expected;
+    } CASES[] = {
+        {true, true, true, joined({start, time, tag, separator, body})},
+        {true, true, false, joined({start, time, separator, body})},
+        {true, false, true, joined({start, time, separator, body})},
+        {false, true, true, joined({start, tag, separator, body})},
+        {false, true, false, joined({start, body})},
+        {false, false, true, joined({start, body})},
+    };
+    for (const auto& c : CASES) {
+        ASSERT_TRUE(ChatLogLineText(c.tagged ? guild : custom, c.timestamps, c.names, &out));
+        EXPECT_EQ(c.expected, Str(out.Ptr())) << c.timestamps << c.names << c.tagged;
+    }
+
     ASSERT_TRUE(ChatLogLineText(guild, true, true, &out));
     const std::u16string both = Str(out.Ptr());
     EXPECT_EQ(0u, both.find(start));

@@ -11,12 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 class ErrorResponseTest : public CtlTest::CFixture {
 protected:
+    ErrorResponseTest() = default;
+    explicit ErrorResponseTest(std::vector<std::u16string> texts) : CFixture(std::move(texts)) {}
     void SetUp() override {
         CFixture::SetUp();
         CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
@@ -48,6 +53,55 @@ TEST_F(ErrorResponseTest, ASecondBoxReplacesTheFirstAndKeepsItsStyles) {
     const FrameId plain = FrameGetChild(CtlDialogGetPageFrame(second), ERROR_RESPONSE_CHILD_BUTTON);
     EXPECT_FALSE(FrameTestStyles(plain, 0x200));
     EXPECT_FLOAT_NEAR(FrameGetNativeSize(CtlDialogGetPageFrame(second)).x, 250.0f);
+}
+
+TEST_F(ErrorResponseTest, TheBoxIsSetOnceAndStandsTheIconBesideTheTextAboveTheButton) {
+    const FrameId box = ErrorResponseFrameCreate(parent, 5, false, TextEncodeId(1001));
+    const FrameId page = CtlDialogGetPageFrame(box);
+    const FrameId text = FrameGetChild(page, ERROR_RESPONSE_CHILD_TEXT);
+    const FrameId icon = FrameGetChild(page, ERROR_RESPONSE_CHILD_ICON);
+    const FrameId button = FrameGetChild(page, ERROR_RESPONSE_CHILD_BUTTON);
+    ASSERT_TRUE(text && icon && button);
+    const Ui::ErrorResponseParam again = {true, TextEncodeId(1002)};
+    FrameSendMsg(page, ERROR_RESPONSE_MSG_SET, &again, nullptr);
+    EXPECT_EQ(text, FrameGetChild(page, ERROR_RESPONSE_CHILD_TEXT));
+    EXPECT_EQ(icon, FrameGetChild(page, ERROR_RESPONSE_CHILD_ICON));
+    EXPECT_EQ(button, FrameGetChild(page, ERROR_RESPONSE_CHILD_BUTTON));
+    uint32_t children = 0;
+    for (FrameId child = FrameGetRelative(page, FRAME_REL_FIRST_CREATED, 0); child;
+         child = FrameGetRelative(page, FRAME_REL_NEXT_CREATED, child))
+        ++children;
+    EXPECT_EQ(3u, children);
+    TFArray<wchar> coded;
+    FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+    EXPECT_EQ(std::u16string(TextEncodeId(1001)), std::u16string(coded.Ptr()));
+
+    const Vec2 iconSize = FrameGetNativeSize(icon);
+    EXPECT_FLOAT_NEAR(32.0f, iconSize.x);
+    EXPECT_FLOAT_NEAR(32.0f, iconSize.y);
+    // Beside a short text the icon sets the height.
+    const float buttonHeight = FrameGetNativeSize(button).y;
+    EXPECT_GT(buttonHeight, 0.0f);
+    EXPECT_FLOAT_NEAR(buttonHeight + 32.0f, FrameGetNativeSize(page).y);
+    EXPECT_FLOAT_NEAR(250.0f, FrameGetNativeSize(page).x);
+}
+
+// Text 1 shows its parameter.
+class ErrorResponseTextTest : public ErrorResponseTest {
+protected:
+    ErrorResponseTextTest() : ErrorResponseTest({u"", u"%str1%"}) {}
+};
+
+TEST_F(ErrorResponseTextTest, ALongMessageWrapsBesideTheIconAndMakesTheBoxTaller) {
+    const std::u16string words(60, u'w');  // 600 units of text: three lines in 218
+    const FrameId box = ErrorResponseFrameCreate(
+        parent, 5, false, TextEncodeIdArgs(1, {TextParamString(TEXT_PARAM_LITERAL_FIRST, words.c_str())}));
+    Decode();
+    const FrameId page = CtlDialogGetPageFrame(box);
+    const FrameId text = FrameGetChild(page, ERROR_RESPONSE_CHILD_TEXT);
+    const float buttonHeight = FrameGetNativeSize(FrameGetChild(page, ERROR_RESPONSE_CHILD_BUTTON)).y;
+    EXPECT_FLOAT_NEAR(60.0f, FrameMeasureNativeSize(text, {250.0f - 32.0f, 0.0f}).y);
+    EXPECT_FLOAT_NEAR(buttonHeight + 60.0f, FrameGetNativeSize(page).y);
 }
 
 TEST_F(ErrorResponseTest, TheButtonClosesTheBox) {

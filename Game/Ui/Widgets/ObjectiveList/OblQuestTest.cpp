@@ -8,11 +8,14 @@
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
+#include "Game/Ui/Widgets/ObjectiveList/OblTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,36 @@ TEST_F(OblQuestTest, TheTwoLatestCompletedStepsStayDimmedAboveTheOpenOnes) {
     EXPECT_EQ(ANCHOR_POINT_FLAG_SHOWN, AnchorPointGetFlags(9));
     FrameDestroy(entry);
     EXPECT_EQ(0u, AnchorPointGetFlags(9));
+}
+
+TEST_F(OblQuestTest, AStepThatAppearsIsAnnouncedInGoldUnlessItIsQuiet) {
+    struct CAnnounced {
+        static void On(uint32_t, const void* param, void* user) {
+            const auto* rec = static_cast<const Ui::AnnouncementRequestRec*>(param);
+            static_cast<CAnnounced*>(user)->seen.push_back({rec->bannerAnchor, rec->queueAnchor, OblTest::AnnouncedRgba(param)});
+        }
+        struct Seen {
+            uint32_t kind, area;
+            std::array<uint8_t, 4> rgba;
+        };
+        std::vector<Seen> seen;
+    } announced;
+    FrameRegisterBroadcast(Ui::UI_MSG_ANNOUNCEMENT_REQUEST, &CAnnounced::On, &announced);
+    CStoryQuest content;
+    content.steps[6].m_Flags = 1u << 3;  // no announcement
+    CharClient::CQuest quest(nullptr, &content.def, false);
+    CreateEntry(quest);
+    ASSERT_TRUE(quest.SetStepHidden(105, true));
+    ASSERT_TRUE(quest.SetStepHidden(106, true));
+    announced.seen.clear();
+    ASSERT_TRUE(quest.SetStepHidden(105, false));
+    ASSERT_EQ(1u, announced.seen.size());
+    EXPECT_EQ(9u, announced.seen[0].kind);
+    EXPECT_EQ(55u, announced.seen[0].area);
+    EXPECT_EQ(OblTest::ANNOUNCED_GOLD, announced.seen[0].rgba);
+    ASSERT_TRUE(quest.SetStepHidden(106, false));
+    EXPECT_EQ(1u, announced.seen.size());
+    FrameUnregisterBroadcast(Ui::UI_MSG_ANNOUNCEMENT_REQUEST, &CAnnounced::On, &announced);
 }
 
 TEST_F(OblQuestTest, TheDemoQuestKeepsNoCompletedRow) {

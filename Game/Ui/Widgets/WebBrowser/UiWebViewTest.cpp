@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -270,6 +271,69 @@ TEST_F(WebDialogTest, TheEventResetDestroysTheDialogWhichLeavesTheEventClient) {
     ASSERT_TRUE(FrameIsValid(m_dialog));
     slots.Events()->Reset();
     EXPECT_FALSE(FrameIsValid(m_dialog));
+    m_dialog = 0;
+}
+
+// The dialog a page opened: the page fills it below a top margin of 10,
+// it asks for 700 x 600 and cannot shrink below 400 x 300.
+TEST_F(WebDialogTest, TheDialogsMarginsAndSizesAreItsOwn) {
+    EventTest::CContext events;
+    auto opened = std::make_unique<CRecordingBrowser>();
+    WebBrowser::IWebBrowser* word = opened.get();
+    m_dialog = CtlDialogCreate(parent, 0xD04, 2, 0, &Ui::CWebDialog::Proc, &word);
+    m_page = CtlDialogGetPageFrame(m_dialog);
+    const CtlDialogMargins margins = CtlDialogGetMargins(m_dialog);
+    EXPECT_NEAR(0.0f, margins.left, 0.01f);
+    EXPECT_NEAR(0.0f, margins.bottom, 0.01f);
+    EXPECT_NEAR(0.0f, margins.right, 0.01f);
+    EXPECT_NEAR(10.0f, margins.top, 0.01f);
+    const Vec2 native = FrameGetNativeSize(m_page);
+    EXPECT_NEAR(700.0f, native.x, 0.01f);
+    EXPECT_NEAR(600.0f, native.y, 0.01f);
+    const struct {
+        float w, h, wantW, wantH;
+    } CASES[] = {{100, 100, 400, 300}, {500, 299, 500, 300}, {399, 800, 400, 800}, {400, 300, 400, 300}};
+    for (const auto& c : CASES) {
+        float size[2] = {c.w, c.h};
+        FrameSendMsg(m_page, CTL_DIALOG_PAGE_MSG_SIZE_ADJUST, size, nullptr);
+        EXPECT_NEAR(c.wantW, size[0], 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(c.wantH, size[1], 0.01f) << c.w << "x" << c.h;
+    }
+    FrameDestroy(m_dialog);
+    m_dialog = 0;
+}
+
+// Inside a dialog the host asks for its view's size less the dialog's
+// margins, and an address a child hands up reaches the view.
+TEST_F(WebDialogTest, PageHostTakesTheMarginsOffItsViewAndPassesAddressesOn) {
+    m_dialog = CtlDialogCreate(parent, 0xD04, 2, 0, Ui::UiWebPageHostProc, nullptr);
+    m_page = CtlDialogGetPageFrame(m_dialog);
+    CtlDialogSetMargins(m_dialog, 5.0f, 7.0f, 11.0f, 13.0f);
+    const FrameId view = FrameGetChild(m_page, Ui::WEB_PAGE_HOST_CHILD_VIEW);
+    ASSERT_NE(0u, view);
+    FrameSetPlacement(m_dialog, {0.0f, 0.0f}, {500.0f, 400.0f});
+    Frame();
+    const Vec2 inner = FrameGetNativeSize(view);
+    const Vec2 host = FrameGetNativeSize(m_page);
+    EXPECT_NEAR(inner.x - 16.0f, host.x, 0.01f);
+    EXPECT_NEAR(inner.y - 20.0f, host.y, 0.01f);
+    // The view fills the host.
+    const RectF hostRect = FrameGetRect(m_page), viewRect = FrameGetRect(view);
+    EXPECT_GT(hostRect.x1 - hostRect.x0, 100.0f);
+    for (const auto& [want, got] : {std::pair{hostRect.x0, viewRect.x0}, std::pair{hostRect.y0, viewRect.y0},
+                                    std::pair{hostRect.x1, viewRect.x1}, std::pair{hostRect.y1, viewRect.y1}})
+        EXPECT_NEAR(want, got, 0.01f);
+
+    ASSERT_FALSE(m_web.browsers.empty());
+    CRecordingBrowser* browser = m_web.browsers.back().get();
+    Ready(browser);
+    const wchar* url = u"https://post.example/tp/notified";
+    FrameNotifyParent(view, 3, 0, const_cast<wchar*>(url));
+    ASSERT_FALSE(browser->loaded.empty());
+    EXPECT_EQ("https://post.example/tp/notified", browser->loaded.back());
+    FrameNotifyParent(view, 4, 0, const_cast<wchar*>(u"https://post.example/tp/other"));
+    EXPECT_EQ("https://post.example/tp/notified", browser->loaded.back());
+    FrameDestroy(m_dialog);
     m_dialog = 0;
 }
 
