@@ -419,7 +419,7 @@ void CMap::Advance(float frameTime, const Vec3& position, const Vec3& focus, con
     }
     MapEnvWaterParams waterParams{};
     if (env)
-        env->GetWaterParams(&waterParams);
+        env->GetCurrentWater(&waterParams);
     {
         CZone step("MapWaterAdvance");
         if (water)

@@ -38,7 +38,19 @@ public:
         s_calls.push_back({"env", frameTime, 0});
     }
     void Reset() override { s_calls.push_back({"env reset", 0, 0}); }
+    void GetCurrentWater(MapEnvWaterParams* out) const override {
+        for (uint32_t i = 0; i < MAP_ENV_WATER_PARAM_BYTES; ++i)
+            out->bytes[i] = static_cast<uint8_t>(i + 1);
+    }
     float visibility = 1000.0f;
+};
+// Keeps the water record of its last advance.
+class CWaterAdvance final : public IWater {
+public:
+    void Advance(float, const Vec3&, const Vec3&, const MapEnvWaterParams* params) override {
+        record.assign(params->bytes, params->bytes + MAP_ENV_WATER_PARAM_BYTES);
+    }
+    std::vector<uint8_t> record;
 };
 class CTerrainClient final : public ITerrainClient {
 public:
@@ -179,6 +191,17 @@ TEST_F(MapTest, EachStepRunsInItsOwnZoneAndOptionalStepsOnlyWhenTheyApply) {
     expected.push_back("MapMorphRegion");
     expected.insert(expected.end(), tail.begin() + 5, tail.end());
     EXPECT_EQ(s_zones, expected);
+    DeleteModules(map);
+}
+
+TEST_F(MapTest, TheWaterAdvancesWithTheEnvironmentsWaterRecordOfTheFrame) {
+    CMap* map = MakeMap();
+    auto* water = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CWaterAdvance)();
+    map->SetModule(MAP_MODULE_WATER, water);
+    Frame(map, 0.1f);
+    ASSERT_EQ(water->record.size(), MAP_ENV_WATER_PARAM_BYTES);
+    for (uint32_t i : {0u, 4u, MAP_ENV_WATER_PARAM_BYTES - 1})
+        EXPECT_EQ(water->record[i], i + 1) << i;
     DeleteModules(map);
 }
 
