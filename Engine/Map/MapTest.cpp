@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrObjects.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapParams.h"
+#include "Engine/Model/ModelBillboard.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,7 @@ protected:
     }
     void TearDown() override {
         GrObjectsSet(nullptr);
+        ModelResetView();
         MapThunkDestroyMap();
         PropContextSet(m_previous);
         PropContextDestroy(m_context);
@@ -191,6 +193,28 @@ TEST_F(MapTest, EachStepRunsInItsOwnZoneAndOptionalStepsOnlyWhenTheyApply) {
     expected.push_back("MapMorphRegion");
     expected.insert(expected.end(), tail.begin() + 5, tail.end());
     EXPECT_EQ(s_zones, expected);
+    DeleteModules(map);
+}
+
+TEST_F(MapTest, EachFrameAimsTheModelsViewFromTheCameraTowardsItsFocus) {
+    CMap* map = MakeMap();
+    const struct {
+        Vec3 position, focus, direction;
+    } cases[] = {
+        {{0, 0, -100}, {100, 0, -100}, {1, 0, 0}},
+        {{10, 20, -5}, {10, -30, -5}, {0, -1, 0}},
+        {{0, 0, 0}, {0, 3, 4}, {0, 0.6f, 0.8f}},
+    };
+    for (const auto& c : cases) {
+        map->Update(0.1f, c.position, c.focus, Vec3{0, 0, -1});
+        Vec3 position, direction;
+        ModelGetViewPosition(&position);
+        ModelGetViewVector(&direction);
+        EXPECT_FLOAT_NEAR(std::vector<float>({position.x, position.y, position.z}),
+                          std::vector<float>({c.position.x, c.position.y, c.position.z}));
+        EXPECT_FLOAT_NEAR(std::vector<float>({direction.x, direction.y, direction.z}),
+                          std::vector<float>({c.direction.x, c.direction.y, c.direction.z}));
+    }
     DeleteModules(map);
 }
 
