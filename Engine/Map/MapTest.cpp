@@ -81,7 +81,16 @@ class CMorph final : public IMorphRegion {};
 class CArea final : public IAreaContext {};
 class CTerrain final : public ITerrain {
 public:
-    float GetHeight(const Vec2& point) override { return point.x * 1000.0f + point.y; }
+    float GetHeight(const Vec2& point) override {
+        asked = point;
+        return point.x * 1000.0f + point.y;
+    }
+    // Below the limit on the surface chosen by the option.
+    float GetHeightAt(const Vec3& point, uint32_t option) override {
+        asked = {point.x, point.y};
+        return point.z - 1.0f - static_cast<float>(option);
+    }
+    Vec2 asked{};
 };
 
 class MapTest : public testing::Test {
@@ -241,8 +250,24 @@ TEST_F(MapTest, DetailLevelsAreClampedAndHeightsAreTakenInsideTheMap) {
                                           {"prop detail", 0, 9},
                                           {"zone detail", 0, 9}}));
     // Rectangle (-3072, -3072, 6144, 3072): a point outside is moved 1 inside the nearest edge.
-    EXPECT_FLOAT_NEAR(map->GetTerrainHeightClamped(Vec2{9000, -5000}, 0.0f), 6143.0f * 1000.0f - 3071.0f);
-    EXPECT_FLOAT_NEAR(map->GetTerrainHeightClamped(Vec2{10, 20}, 0.0f), 10.0f * 1000.0f + 20.0f);
+    const struct {
+        Vec2 point, clamped;
+    } points[] = {
+        {{9000, -5000}, {6143, -3071}},
+        {{-9000, 5000}, {-3071, 3071}},
+        {{-3072, -3072}, {-3071, -3071}},
+        {{10, 20}, {10, 20}},
+    };
+    auto* terrain = static_cast<CTerrain*>(map->GetModule(MAP_MODULE_TERRAIN));
+    for (const auto& p : points) {
+        EXPECT_FLOAT_NEAR(map->GetTerrainHeightClamped(p.point, 0.0f), p.clamped.x * 1000.0f + p.clamped.y);
+        EXPECT_FLOAT_NEAR(std::vector<float>({terrain->asked.x, terrain->asked.y}),
+                          std::vector<float>({p.clamped.x, p.clamped.y}))
+            << p.point.x << ", " << p.point.y;
+    }
+    // With a height limit the terrain picks the surface below it, with option 0.
+    EXPECT_FLOAT_NEAR(map->GetTerrainHeightClamped(Vec2{9000, 20}, -50.0f), -51.0f);
+    EXPECT_FLOAT_NEAR(terrain->asked.x, 6143.0f);
     EXPECT_FALSE(map->HasModule(MODULE_COUNT_MAX));
     EXPECT_FALSE(map->HasModule(MAP_MODULE_WATER));
     EXPECT_DEATH(map->GetModule(MODULE_COUNT_MAX), "index < m_count");
