@@ -45,6 +45,22 @@ TEST(AgentPath, WalksItsPointsAndIsSharedByCount) {
     path->Release();
 }
 
+TEST(AgentPath, RefusesPointsPastItsEndAndAReleaseBelowZero) {
+    CAgentPath* path = MakePath(2);
+    EXPECT_DEATH(path->SetPoint(2, Point3f{}), "index < m_path.points.Count");
+    path->SetPoint(1, Point3f{5, 6, 7, 8});
+    EXPECT_FLOAT_NEAR(path->GetPoint(1).y, 6.0f);
+    Point3f p;
+    path->NextPoint(&p);
+    EXPECT_EQ(path->GetCurrentIndex(), 1u);
+    path->Clear();
+    EXPECT_EQ(path->GetCurrentIndex(), 0u);
+    path->Release();
+    TFArray<Point3f> none;
+    CAgentPath unowned(&none);
+    EXPECT_DEATH(unowned.Release(), "m_refCount.count");
+}
+
 TEST(AgentPath, OnePointPathIsAtItsLastPoint) {
     CAgentPath* path = MakePath(1);
     EXPECT_TRUE(path->IsAtLastPoint());

@@ -13,6 +13,7 @@
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/Map/MapTools.h"
+#include "Engine/Model/ModelBillboard.h"
 #include "Engine/PostProc/PostProcContext.h"
 #include "Services/WorldState/WorldState.h"
 
@@ -343,6 +344,7 @@ void CMap::Advance(float frameTime, const Vec3& position, const Vec3& focus, con
     const float lengthSq = view.x * view.x + view.y * view.y + view.z * view.z;
     const float scale = lengthSq > 0.0f ? 1.0f / std::sqrt(lengthSq) : 0.0f;
     const Vec3 direction{view.x * scale, view.y * scale, view.z * scale};
+    ModelSetView(position, direction);
     WorldStateSetCameraPos(position.x, position.y, position.z);
     WorldStateSetCameraFwd(direction.x, direction.y, direction.z);
 
@@ -419,7 +421,7 @@ void CMap::Advance(float frameTime, const Vec3& position, const Vec3& focus, con
     }
     MapEnvWaterParams waterParams{};
     if (env)
-        env->GetWaterParams(&waterParams);
+        env->GetCurrentWater(&waterParams);
     {
         CZone step("MapWaterAdvance");
         if (water)

@@ -163,7 +163,8 @@ public:
         (void)index;
         color[0] = color[1] = color[2] = color[3] = 0;
     }
-    virtual void GetWaterParams(MapEnvWaterParams* out) { *out = {}; }
+    // The frame's resolved water record.
+    virtual void GetCurrentWater(MapEnvWaterParams* out) const { *out = {}; }
     // The sun's light direction (a unit vector; straight down without one).
     virtual Vec3 GetSunDirection() const { return {0, 0, 1}; }
     virtual void Update(float frameTime, const Vec3& position, const Vec3& direction, const Vec3& focus,

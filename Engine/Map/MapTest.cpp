@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrObjects.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapParams.h"
+#include "Engine/Model/ModelBillboard.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,19 @@ public:
         s_calls.push_back({"env", frameTime, 0});
     }
     void Reset() override { s_calls.push_back({"env reset", 0, 0}); }
+    void GetCurrentWater(MapEnvWaterParams* out) const override {
+        for (uint32_t i = 0; i < MAP_ENV_WATER_PARAM_BYTES; ++i)
+            out->bytes[i] = static_cast<uint8_t>(i + 1);
+    }
     float visibility = 1000.0f;
+};
+// Keeps the water record of its last advance.
+class CWaterAdvance final : public IWater {
+public:
+    void Advance(float, const Vec3&, const Vec3&, const MapEnvWaterParams* params) override {
+        record.assign(params->bytes, params->bytes + MAP_ENV_WATER_PARAM_BYTES);
+    }
+    std::vector<uint8_t> record;
 };
 class CTerrainClient final : public ITerrainClient {
 public:
@@ -68,7 +81,16 @@ class CMorph final : public IMorphRegion {};
 class CArea final : public IAreaContext {};
 class CTerrain final : public ITerrain {
 public:
-    float GetHeight(const Vec2& point) override { return point.x * 1000.0f + point.y; }
+    float GetHeight(const Vec2& point) override {
+        asked = point;
+        return point.x * 1000.0f + point.y;
+    }
+    // Below the limit on the surface chosen by the option.
+    float GetHeightAt(const Vec3& point, uint32_t option) override {
+        asked = {point.x, point.y};
+        return point.z - 1.0f - static_cast<float>(option);
+    }
+    Vec2 asked{};
 };
 
 class MapTest : public testing::Test {
@@ -83,6 +105,7 @@ protected:
     }
     void TearDown() override {
         GrObjectsSet(nullptr);
+        ModelResetView();
         MapThunkDestroyMap();
         PropContextSet(m_previous);
         PropContextDestroy(m_context);
@@ -182,6 +205,39 @@ TEST_F(MapTest, EachStepRunsInItsOwnZoneAndOptionalStepsOnlyWhenTheyApply) {
     DeleteModules(map);
 }
 
+TEST_F(MapTest, EachFrameAimsTheModelsViewFromTheCameraTowardsItsFocus) {
+    CMap* map = MakeMap();
+    const struct {
+        Vec3 position, focus, direction;
+    } cases[] = {
+        {{0, 0, -100}, {100, 0, -100}, {1, 0, 0}},
+        {{10, 20, -5}, {10, -30, -5}, {0, -1, 0}},
+        {{0, 0, 0}, {0, 3, 4}, {0, 0.6f, 0.8f}},
+    };
+    for (const auto& c : cases) {
+        map->Update(0.1f, c.position, c.focus, Vec3{0, 0, -1});
+        Vec3 position, direction;
+        ModelGetViewPosition(&position);
+        ModelGetViewVector(&direction);
+        EXPECT_FLOAT_NEAR(std::vector<float>({position.x, position.y, position.z}),
+                          std::vector<float>({c.position.x, c.position.y, c.position.z}));
+        EXPECT_FLOAT_NEAR(std::vector<float>({direction.x, direction.y, direction.z}),
+                          std::vector<float>({c.direction.x, c.direction.y, c.direction.z}));
+    }
+    DeleteModules(map);
+}
+
+TEST_F(MapTest, TheWaterAdvancesWithTheEnvironmentsWaterRecordOfTheFrame) {
+    CMap* map = MakeMap();
+    auto* water = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CWaterAdvance)();
+    map->SetModule(MAP_MODULE_WATER, water);
+    Frame(map, 0.1f);
+    ASSERT_EQ(water->record.size(), MAP_ENV_WATER_PARAM_BYTES);
+    for (uint32_t i : {0u, 4u, MAP_ENV_WATER_PARAM_BYTES - 1})
+        EXPECT_EQ(water->record[i], i + 1) << i;
+    DeleteModules(map);
+}
+
 TEST_F(MapTest, DetailLevelsAreClampedAndHeightsAreTakenInsideTheMap) {
     CMap* map = MakeMap();
     map->SetDetailLevel(2);
@@ -194,8 +250,24 @@ TEST_F(MapTest, DetailLevelsAreClampedAndHeightsAreTakenInsideTheMap) {
                                           {"prop detail", 0, 9},
                                           {"zone detail", 0, 9}}));
     // Rectangle (-3072, -3072, 6144, 3072): a point outside is moved 1 inside the nearest edge.
-    EXPECT_FLOAT_NEAR(map->GetTerrainHeightClamped(Vec2{9000, -5000}, 0.0f), 6143.0f * 1000.0f - 3071.0f);
-    EXPECT_FLOAT_NEAR(map->GetTerrainHeightClamped(Vec2{10, 20}, 0.0f), 10.0f * 1000.0f + 20.0f);
+    const struct {
+        Vec2 point, clamped;
+    } points[] = {
+        {{9000, -5000}, {6143, -3071}},
+        {{-9000, 5000}, {-3071, 3071}},
+        {{-3072, -3072}, {-3071, -3071}},
+        {{10, 20}, {10, 20}},
+    };
+    auto* terrain = static_cast<CTerrain*>(map->GetModule(MAP_MODULE_TERRAIN));
+    for (const auto& p : points) {
+        EXPECT_FLOAT_NEAR(map->GetTerrainHeightClamped(p.point, 0.0f), p.clamped.x * 1000.0f + p.clamped.y);
+        EXPECT_FLOAT_NEAR(std::vector<float>({terrain->asked.x, terrain->asked.y}),
+                          std::vector<float>({p.clamped.x, p.clamped.y}))
+            << p.point.x << ", " << p.point.y;
+    }
+    // With a height limit the terrain picks the surface below it, with option 0.
+    EXPECT_FLOAT_NEAR(map->GetTerrainHeightClamped(Vec2{9000, 20}, -50.0f), -51.0f);
+    EXPECT_FLOAT_NEAR(terrain->asked.x, 6143.0f);
     EXPECT_FALSE(map->HasModule(MODULE_COUNT_MAX));
     EXPECT_FALSE(map->HasModule(MAP_MODULE_WATER));
     EXPECT_DEATH(map->GetModule(MODULE_COUNT_MAX), "index < m_count");

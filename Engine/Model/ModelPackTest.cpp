@@ -42,6 +42,23 @@ uint32_t FileOffset(const PackTypeDef* def, const char* member, uint32_t nth = 0
     return ~0u;
 }
 
+// A "SKEL" chunk that holds its skeleton in the file.
+struct CInlineSkeleton {
+    explicit CInlineSkeleton(std::vector<Kit::KitBone> boneList) : bones(std::move(boneList)) {
+        skeleton = {"s", static_cast<uint32_t>(bones.size()), bones.data(), 0, {}};
+        model.Name = "m";
+        model.Skeleton = &skeleton;
+        skeletonData.grannyModel = &model;
+    }
+    CPackRecord Record() { return CPackRecord(MODEL_FILE_SKELETON_DEF, &fileSkeleton); }
+
+    std::vector<Kit::KitBone> bones;
+    Kit::KitSkeleton skeleton{};
+    Kit::KitModel model{};
+    ModelSkeletonData skeletonData{};
+    ModelFileSkeleton fileSkeleton{&skeletonData, nullptr};
+};
+
 }  // namespace
 
 TEST(ModelPackLayouts, NewestLayoutsHaveTheirFileSizesAndMatchTheirRecords) {
@@ -337,16 +354,8 @@ TEST(ModelPackFilter, VisibilityTracksTakeBoneTokensAndOutOfRangeOnesAreDropped)
     keys[0] = 0.25f;
     keys[1] = 0.75f;
 
-    const std::vector<Kit::KitBone> bones = ModelTest::TwoBones();
-    Kit::KitSkeleton skeleton{"s", 2, const_cast<Kit::KitBone*>(bones.data()), 0, {}};
-    Kit::KitModel model{};
-    model.Name = "m";
-    model.Skeleton = &skeleton;
-    ModelSkeletonData skeletonData{};
-    skeletonData.grannyModel = &model;
-    ModelFileSkeleton fileSkeleton{&skeletonData, nullptr};
-    NPackFile::CPackFile* pack = Loaded(
-        {{MODEL_CHUNK_ANIM, 13, bank}, {MODEL_CHUNK_SKEL, 0, CPackRecord(MODEL_FILE_SKELETON_DEF, &fileSkeleton)}});
+    CInlineSkeleton skeleton(ModelTest::TwoBones());
+    NPackFile::CPackFile* pack = Loaded({{MODEL_CHUNK_ANIM, 13, bank}, {MODEL_CHUNK_SKEL, 0, skeleton.Record()}});
     ASSERT_NE(ModelPackfileFilter(pack), 0u);
     const ModelFileAnimationBank* out =
         static_cast<const ModelFileAnimationBank*>(pack->LockChunk(MODEL_CHUNK_ANIM, 23, nullptr));
@@ -360,6 +369,26 @@ TEST(ModelPackFilter, VisibilityTracksTakeBoneTokensAndOutOfRangeOnesAreDropped)
     EXPECT_FLOAT_NEAR(kept[1], 0.75f);
     pack->UnlockChunk(MODEL_CHUNK_ANIM);
     pack->Release();
+}
+
+// A bone without a name cannot give a token: the skeleton is refused and the
+// load fails with its reason instead of reading the missing name.
+TEST(ModelPackFilter, VisibilityTracksOfASkeletonWithANamelessBoneFailTheLoad) {
+    for (uint32_t boneIndex : {0u, 1u}) {
+        SCOPED_TRACE(boneIndex);
+        TestSupport::CLogLines log;
+        CBuilder b;
+        CPackRecord bank = b.New(Root(MODEL_CHUNK_ANIM, 13));
+        CPackRecord tracks = b.Array(b.Pointers(bank, "animations", 1)[0], "visTrackData", 1);
+        tracks.Set<uint32_t>("boneIndex", boneIndex);
+        CInlineSkeleton skeleton(ModelTest::NamedBones({"root", nullptr}));
+        NPackFile::CPackFile* pack =
+            Loaded({{MODEL_CHUNK_ANIM, 13, bank}, {MODEL_CHUNK_SKEL, 0, skeleton.Record()}});
+        EXPECT_EQ(ModelPackfileFilter(pack), 0u);
+        EXPECT_TRUE(log.Has(u"bone without name", LOG_ERROR));
+        EXPECT_EQ(pack->GetChunkVersion(MODEL_CHUNK_ANIM), -1);
+        pack->Release();
+    }
 }
 
 TEST(ModelPackFilter, ToolPropertiesFollowThoseOfThePropertiesChunk) {

@@ -1062,7 +1062,7 @@ void Anim14(Upgrade& u) {
             if (!skeleton || index >= skeleton->BoneCount)
                 continue;
             CRec out = d.At("visTrackData", kept++);
-            out.Set<uint64_t>("boneToken", ModelGrannyNameToken(skeleton->Bones[index].Name));
+            out.Set<uint64_t>("boneToken", ModelGrannyBoneToken(skeleton, index));
             memcpy(out.Address("keys"), old.Address("keys"), 4 + P);
         }
         memcpy(d.Address("visTrackData"), &kept, 4);

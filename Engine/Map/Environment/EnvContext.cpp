@@ -363,7 +363,7 @@ void CEnvContext::SetEffectEnabled(bool on) {
     m_effect.SetEnabled(on, glow ? 1 : 0);
 }
 
-void CEnvContext::GetWaterParams(MapEnvWaterParams* out) {
+void CEnvContext::GetCurrentWater(MapEnvWaterParams* out) const {
     static_assert(sizeof(MapEnvWaterParams) == MAP_ENV_WATER_PARAM_SIZE);
     memcpy(out->bytes, &m_water.Resolved().flags, MAP_ENV_WATER_PARAM_SIZE);
 }

@@ -65,7 +65,6 @@ public:
     float GetTime() const { return m_time; }
     void SetTime(float time);
     float GetHazeFarDistance(float height) const;
-    void GetCurrentWater(MapEnvWater* out) const { *out = m_water.Resolved(); }
     void ResetEnvironments();
     // The blended coloured light rings (their ramp texture belongs to the
     // rings renderer).
@@ -119,7 +118,7 @@ public:
     float GetCurrentValue() override { return m_time; }
     float GetVisibilityDistance(float z) override { return GetHazeFarDistance(z); }
     void GetHazeColor(uint8_t color[4], uint32_t index) override { GetHazeColorBytes(color, index); }
-    void GetWaterParams(MapEnvWaterParams* out) override;
+    void GetCurrentWater(MapEnvWaterParams* out) const override;
     void Update(float frameTime, const Vec3& position, const Vec3& direction, const Vec3& focus,
                 IWater* water) override;
     void Reset() override { ResetEnvironments(); }

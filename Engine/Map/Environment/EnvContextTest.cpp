@@ -275,7 +275,7 @@ TEST_F(EnvContextTest, TheWaterMaterialIsSentOncePerView) {
     EXPECT_EQ(water.sent[1].second, 0u);
     EXPECT_EQ(water.sent[1].first, FileTableIntern(u"Water/sea.mat"));
     MapEnvWaterParams params;
-    m_context->GetWaterParams(&params);
+    m_context->GetCurrentWater(&params);
     uint32_t flags;
     memcpy(&flags, params.bytes, 4);
     EXPECT_EQ(flags, 1u);
