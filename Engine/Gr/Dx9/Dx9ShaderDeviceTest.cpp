@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/GrAmatTestSupport.h"
@@ -222,6 +223,13 @@ TEST_F(Dx9ShaderDeviceF, TheShaderSettingsOfTheModeReachTheShadersAlreadyMade) {
         ASSERT_NE(nullptr, shaders);
         EXPECT_EQ(Dx9ShaderGetBinary(shaders, 1)->GetTechnique(), c.technique) << c.quality;
     }
+    // Draws keep a shader layer through each start; a setting set again as
+    // it is keeps the shaders made.
+    EXPECT_NE(nullptr, Dx9DrawGetShaders());
+    const CDxShaderBinary* made = Dx9ShaderGetBinary(ServingShaders(), 1);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY, 3);
+    ASSERT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(Dx9ShaderGetBinary(ServingShaders(), 1), made);
     const struct {
         uint32_t value;
         bool forced;
@@ -229,7 +237,22 @@ TEST_F(Dx9ShaderDeviceF, TheShaderSettingsOfTheModeReachTheShadersAlreadyMade) {
     for (const auto& c : filterings) {
         GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_FORCED_FILTERING, c.value);
         ASSERT_EQ(GrFlushState(), 1);
+        EXPECT_NE(nullptr, Dx9DrawGetShaders()) << c.value;
         EXPECT_EQ(Dx9ShaderContextGet(s_dxContext)->forcedAnisotropy, c.forced) << c.value;
     }
     StopServing(source);
+}
+
+// Without a context, or before the first application of the metrics made
+// the device, the shader command has no device to ask.
+TEST(Dx9ShaderCommand, WithoutADeviceThereIsNoShaderToAsk) {
+    CGrTestDevice setup(false);
+    ASSERT_EQ(nullptr, s_dxContext);
+    EXPECT_EQ(RunShaderCommand(1), GR_RESULT_NO_DEVICE);
+    CIGrDevice* device = GrDeviceCreate(0, 0);
+    ASSERT_NE(nullptr, device);
+    ASSERT_NE(nullptr, s_dxContext);
+    ASSERT_EQ(nullptr, s_dxContext->device);
+    EXPECT_EQ(RunShaderCommand(1), GR_RESULT_NO_DEVICE);
+    device->Release();
 }
