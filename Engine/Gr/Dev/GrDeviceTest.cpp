@@ -9,13 +9,17 @@
 #include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTexFile.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Kits/Window/WindowMsg.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <cmath>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -119,6 +123,134 @@ TEST_F(GrDeviceTest, EachMetricOfTheCurrentModeSetsItsOwnDirtyBits) {
     EXPECT_EQ(GrFlushState(), 1);
     EXPECT_EQ(rd9::RecordWindow().title, "T");
     EXPECT_EQ(rd9::RecordWindow().className, "Holbrake_Dx_Window_Class");
+}
+
+// State changed while a sub-frame is open waits for the next sub-frame to
+// open; the one opening first applies it.
+TEST_F(GrDeviceTest, ASubFrameAppliesTheDirtyStateWhenItOpensAndNotInside) {
+    CIGrDevice* device = GrGetActiveDevice();
+    ASSERT_EQ(device->m_dirty, 0u);
+    GrSetWindowTitle(u"Before");
+    GrClear(GR_CLEAR_COLOR, 0);
+    EXPECT_TRUE(device->InSubFrame());
+    EXPECT_EQ(device->m_dirty, 0u);
+    EXPECT_EQ(rd9::RecordWindow().title, "Before");
+
+    GrSetWindowTitle(u"Inside");
+    GrClear(GR_CLEAR_COLOR, 0);
+    EXPECT_EQ(device->m_dirty, GR_DIRTY_TITLE);
+    GrPresent();
+    EXPECT_EQ(device->m_dirty, GR_DIRTY_TITLE);
+    EXPECT_EQ(rd9::RecordWindow().title, "Before");
+
+    GrFlush();
+    EXPECT_EQ(device->m_dirty, 0u);
+    EXPECT_EQ(rd9::RecordWindow().title, "Inside");
+}
+
+// Reading a metric applies waiting state first, and with nothing waiting it
+// leaves the queued records where they are.
+TEST_F(GrDeviceTest, ReadingAMetricOutsideAFrameAppliesOnlyWaitingState) {
+    CIGrDevice* device = GrGetActiveDevice();
+    ASSERT_FALSE(device->InFrame());
+    ASSERT_EQ(device->m_dirty, 0u);
+    GrSetTexture(nullptr, 2);
+    const uint32_t queued = QueueBytes(GR_QUEUE_MAIN);
+    ASSERT_NE(queued, 0u);
+    GrGetMetric(GR_METRIC_WIDTH);
+    GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT);
+    GrGetMode();
+    EXPECT_EQ(QueueBytes(GR_QUEUE_MAIN), queued);
+
+    GrSetWindowTitle(u"Read");
+    GrGetMetric(GR_METRIC_WIDTH);
+    EXPECT_EQ(device->m_dirty, 0u);
+    EXPECT_EQ(QueueBytes(GR_QUEUE_MAIN), 0u);
+    EXPECT_EQ(rd9::RecordWindow().title, "Read");
+}
+
+// Draws nothing: the timeline only has to be enabled.
+class CNoTimelineDrawing final : public IGrPerfTimelineRenderer {
+public:
+    float LineHeight() override { return 1.0f; }
+    float Width() override { return 100.0f; }
+    void FillRect(float, float, float, float, const uint8_t*) override {}
+    void OutlineRect(float, float, float, float, const uint8_t*) override {}
+    float TextWidth(const wchar*) override { return 1.0f; }
+    void Text(float, float, const wchar*) override {}
+    void Flush() override {}
+};
+
+// The present times its submission and the pending loads as two tasks of
+// the frame it closes.
+TEST_F(GrDeviceTest, ThePresentTimesItsSubmissionAndThePendingLoads) {
+    CNoTimelineDrawing drawing;
+    GrPerfDrawTimeline(&drawing);
+    ASSERT_TRUE(GrPerfTimelineEnabled());
+    GrClear(GR_CLEAR_COLOR, 0);
+    GrPresent();
+    uint32_t count = 0;
+    uint64_t start = 0, end = 0;
+    const GrPerfTaskRecord* records = GrPerfTaskGetFinished(&count, &start, &end);
+    std::vector<std::string> tasks;
+    for (uint32_t i = 0; i < count; ++i) {
+        tasks.push_back(std::to_string(records[i].level) + " " + records[i].name);
+        // A task left open would keep no end.
+        EXPECT_GT(records[i].end, records[i].start) << records[i].name;
+    }
+    const std::vector<std::string> want = {"0 GrPresent", "0 GrCheckPending"};
+    EXPECT_EQ(tasks, want);
+    GrPerfResetForTest();
+}
+
+// The texture detail of the current mode takes effect at once; another
+// mode's waits for that mode.
+TEST_F(GrDeviceTest, TextureDetailOfTheCurrentModeSetsTheLevelOfDetailAtOnce) {
+    const uint32_t before = GrTextureGetLod();
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_TEXTURE_DETAIL, before + 1);
+    EXPECT_EQ(GrTextureGetLod(), before);
+    GrSetModeMetricEx(GR_MODE_WINDOWED, GR_METRIC_TEXTURE_DETAIL, before + 2, 0);
+    EXPECT_EQ(GrTextureGetLod(), before);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_TEXTURE_DETAIL, before + 2);
+    EXPECT_EQ(GrTextureGetLod(), before + 2);
+    GrTextureSetLod(before);
+}
+
+// A colour target sets the render size until the back buffer is the
+// target again.
+TEST_F(GrDeviceTest, TheRenderSizeIsTheTargetsUntilTheBackBufferIsSetAgain) {
+    uint32_t width = 0, height = 0;
+    GrGetRenderSize(&width, &height);
+    const uint32_t backWidth = width, backHeight = height;
+    ASSERT_NE(backWidth, 256u);
+    CIGrTexture* target = GrTex2dCreateColorTarget({256, 128}, true);
+    ASSERT_NE(target, nullptr);
+    GrSetRenderTarget(target, 0);
+    GrGetRenderSize(&width, &height);
+    EXPECT_EQ(width, 256u);
+    EXPECT_EQ(height, 128u);
+    EXPECT_FLOAT_NEAR(GrGetAspectRatio(), 2.0f);
+    GrClear(GR_CLEAR_COLOR, 0);
+    GrFlush();
+    GrGetRenderSize(&width, &height);
+    EXPECT_EQ(width, 256u);
+    GrSetRenderTarget(nullptr, 1);
+    GrGetRenderSize(&width, &height);
+    EXPECT_EQ(width, backWidth);
+    EXPECT_EQ(height, backHeight);
+    // Depth alone keeps the size of the display.
+    GrSetRenderTarget(target, 0);
+    GrFlush();
+    CIGrTexture* depth = GrTex2dCreateDepth(GR_FORMAT_ARGB_8888, {64, 64}, 46);
+    ASSERT_NE(depth, nullptr);
+    GrSetRenderTargets(0, nullptr, depth);
+    GrGetRenderSize(&width, &height);
+    EXPECT_EQ(width, backWidth);
+    EXPECT_EQ(height, backHeight);
+    GrFlush();
+    GrSetRenderTarget(nullptr, 1);
+    depth->Release();
+    target->Release();
 }
 
 TEST(GrDx9Context, TheTimeValueIsTheSecondsWithinEightHours) {

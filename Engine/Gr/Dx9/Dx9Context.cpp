@@ -360,6 +360,13 @@ int Dx9Apply(Dx9Context* context, uint32_t mask) {
     if (mask & 0x14000)
         context->trilinearWanted =
             MetricOr(context, GR_METRIC_TRILINEAR, 0) && (context->desc.devCaps & GR_DEVCAP_TRILINEAR);
+    // Shaders chose their techniques and sampler programs with the settings
+    // the layer started with: new settings start it again (a lost device
+    // starts it with its reset).
+    if ((mask & 0x4800) && !context->devLost && Dx9ShaderSettingsChanged(context)) {
+        Dx9ShaderDeviceDestroy(context);
+        InstallShaders(context);
+    }
     s_updating = false;
     return 1;
 }

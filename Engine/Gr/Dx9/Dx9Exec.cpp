@@ -2,6 +2,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Input/InputWindow.h"
 
 #include <unistd.h>
@@ -170,7 +171,7 @@ uint32_t Dx9ExecuteCommand(const void* record, uint32_t available, uint32_t* siz
                 return GR_RESULT_NO_DEVICE;
             if (context->devLost)
                 return GR_RESULT_LOST;
-            return GR_RESULT_NOT_EXECUTED;
+            return Dx9ShaderValidate(Dx9ShaderContextGet(context), As<GrCmdWord>(record).value);
         default: return GR_RESULT_NOT_EXECUTED;
     }
 }

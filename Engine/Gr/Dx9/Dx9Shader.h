@@ -49,6 +49,9 @@ uint32_t Dx9ShaderDeviceLiveShaders(const Dx9Context* context);
 // and shut down with the adapter; null without a device.
 struct DxShaderContext;
 DxShaderContext* Dx9ShaderContextGet(Dx9Context* context);
+// Whether the running shader layer was started with other quality or
+// filtering settings than the device's mode now has.
+bool Dx9ShaderSettingsChanged(const Dx9Context* context);
 void Dx9ShaderDeviceDestroy(Dx9Context* context);
 // A released shader id: its binary goes, when the shader layer runs.
 void Dx9ShaderDeviceReleaseShader(Dx9Context* context, uint32_t shaderId);

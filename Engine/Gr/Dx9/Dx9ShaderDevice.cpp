@@ -169,6 +169,19 @@ const DxShaderFileData* MaterialChunk(uint32_t shaderId, uint32_t* shaderFlags) 
     return GrShaderGetDx9Chunk(shaderId, shaderFlags);
 }
 
+// The shader settings of the device's mode: the quality tier (-1 unset)
+// and forced anisotropic filtering.
+int32_t QualitySetting(const Dx9Context* context) {
+    uint32_t value = 0;
+    return GrGetModeMetricIfPresent(context->devMode, GR_METRIC_SHADER_QUALITY, &value) ? static_cast<int32_t>(value)
+                                                                                          : -1;
+}
+
+bool ForcedFilteringSetting(const Dx9Context* context) {
+    uint32_t value = 0;
+    return GrGetModeMetricIfPresent(context->devMode, GR_METRIC_FORCED_FILTERING, &value) && value == 1;
+}
+
 }  // namespace
 
 DxShaderContext* Dx9ShaderContextGet(Dx9Context* context) {
@@ -189,10 +202,19 @@ DxShaderContext* Dx9ShaderContextGet(Dx9Context* context) {
     if (Dx9TexDetectFormats(context, context->backBufferFormat, context->depthFormat, &formats))
         shaders->depthTextureFormat = formats.depthTexture;
     shaders->chunkSource = MaterialChunk;
+    shaders->quality = QualitySetting(context);
+    shaders->forcedAnisotropy = ForcedFilteringSetting(context);
     shaders->cache = new CDxShaderCache(device);
     shaders->cache->SetGenerator(Dx9GenerateVertexShader);
     Dx9ShaderInit(shaders);
     return shaders;
+}
+
+bool Dx9ShaderSettingsChanged(const Dx9Context* context) {
+    if (!context->shaderDevice || !context->shaderDevice->m_shaders.device)
+        return false;
+    const DxShaderContext& shaders = context->shaderDevice->m_shaders;
+    return shaders.quality != QualitySetting(context) || shaders.forcedAnisotropy != ForcedFilteringSetting(context);
 }
 
 uint32_t Dx9ShaderDeviceLiveShaders(const Dx9Context* context) {

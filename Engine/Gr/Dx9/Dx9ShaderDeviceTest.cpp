@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Gr/Dx9/Dx9Draw.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Shader.h"
+#include "Engine/Gr/GrAmatTestSupport.h"
+#include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Kits/Gfx/Rd9Record.h"
 #include "Kits/Gfx/Rd9Shader.h"
@@ -119,3 +122,137 @@ TEST_F(Dx9ShaderDeviceF, TheContextsShaderLayerStartsOnceWithItsBuiltIns) {
 }
 
 }  // namespace
+
+// One material's shader chunk, served as shader id 1 in place of the
+// materials' own.
+namespace {
+
+NPackFile::CPackFile* s_servedPack;
+const DxShaderFileData* s_servedData;
+
+const DxShaderFileData* ServedChunk(uint32_t shaderId, uint32_t* flags) {
+    *flags = 0;
+    return shaderId == 1 ? s_servedData : nullptr;
+}
+
+bool Serve(AmatTest::Material& m) {
+    const std::vector<uint8_t> bytes = AmatTest::Write(m);
+    s_servedPack = bytes.empty() ? nullptr : AmatLoadFromMemory(static_cast<uint32_t>(bytes.size()), bytes.data());
+    if (!s_servedPack)
+        return false;
+    s_servedData =
+        static_cast<const DxShaderFileData*>(s_servedPack->LockChunk(AMAT_CHUNK_DX9S, AMAT_DX9S_VERSION, nullptr));
+    return s_servedData != nullptr;
+}
+
+// The device's shader layer, reading its chunks from the served one.
+DxShaderContext* ServingShaders() {
+    DxShaderContext* shaders = Dx9ShaderContextGet(s_dxContext);
+    if (shaders)
+        shaders->chunkSource = ServedChunk;
+    return shaders;
+}
+
+void StopServing(DxShaderChunkSource source) {
+    if (DxShaderContext* shaders = Dx9ShaderContextGet(s_dxContext)) {
+        for (uint32_t id : {1u, 2u})
+            Dx9ShaderReleaseBinary(shaders, id);
+        shaders->chunkSource = source;
+    }
+    if (s_servedPack) {
+        s_servedPack->UnlockChunk(AMAT_CHUNK_DX9S);
+        s_servedPack->Release();
+    }
+    s_servedPack = nullptr;
+    s_servedData = nullptr;
+}
+
+uint32_t RunShaderCommand(uint32_t shaderId) {
+    GrCmdWord cmd;
+    cmd.size = sizeof(cmd);
+    cmd.type = GR_CMD_SHADER;
+    cmd.value = shaderId;
+    uint32_t size = 0;
+    const uint32_t result = Dx9ExecuteCommand(&cmd, sizeof(cmd), &size);
+    EXPECT_EQ(size, sizeof(cmd));
+    return result;
+}
+
+}  // namespace
+
+// The shader command answers whether a shader is usable on the device.
+TEST_F(Dx9ShaderDeviceF, TheShaderCommandAnswersWhetherAShaderIsUsable) {
+    AmatTest::Material m;
+    m.shaders.push_back({{DX_VS_3_0, 0x0000FFFFu}, {}, {}, 0});
+    m.techniques[0].passes[0][0].vertexShader = 1;
+    ASSERT_TRUE(Serve(m));
+    const DxShaderChunkSource source = Dx9ShaderContextGet(s_dxContext)->chunkSource;
+    ASSERT_NE(nullptr, ServingShaders());
+
+    EXPECT_EQ(RunShaderCommand(1), GR_RESULT_OK);
+    {
+        CGrLogCapture log;
+        EXPECT_EQ(RunShaderCommand(2), GR_RESULT_INVALID);
+    }
+    s_dxContext->devLost = true;
+    EXPECT_EQ(RunShaderCommand(1), GR_RESULT_LOST);
+    s_dxContext->devLost = false;
+    StopServing(source);
+}
+
+// The shader quality setting chooses the technique and forced filtering
+// reaches the sampler programs: shaders already made start again.
+TEST_F(Dx9ShaderDeviceF, TheShaderSettingsOfTheModeReachTheShadersAlreadyMade) {
+    AmatTest::Material m;
+    AmatTest::Technique medium, low;
+    medium.name = "m";
+    low.name = "l";
+    m.techniques.push_back(medium);
+    m.techniques.push_back(low);
+    ASSERT_TRUE(Serve(m));
+    const DxShaderChunkSource source = Dx9ShaderContextGet(s_dxContext)->chunkSource;
+
+    const struct {
+        uint32_t quality;
+        uint32_t technique;
+    } qualities[] = {{3, 0}, {1, 2}, {2, 1}, {0, 2}, {3, 0}};
+    for (const auto& c : qualities) {
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY, c.quality);
+        ASSERT_EQ(GrFlushState(), 1);
+        DxShaderContext* shaders = ServingShaders();
+        ASSERT_NE(nullptr, shaders);
+        EXPECT_EQ(Dx9ShaderGetBinary(shaders, 1)->GetTechnique(), c.technique) << c.quality;
+    }
+    // Draws keep a shader layer through each start; a setting set again as
+    // it is keeps the shaders made.
+    EXPECT_NE(nullptr, Dx9DrawGetShaders());
+    const CDxShaderBinary* made = Dx9ShaderGetBinary(ServingShaders(), 1);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY, 3);
+    ASSERT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(Dx9ShaderGetBinary(ServingShaders(), 1), made);
+    const struct {
+        uint32_t value;
+        bool forced;
+    } filterings[] = {{1, true}, {2, false}, {1, true}, {0, false}};
+    for (const auto& c : filterings) {
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_FORCED_FILTERING, c.value);
+        ASSERT_EQ(GrFlushState(), 1);
+        EXPECT_NE(nullptr, Dx9DrawGetShaders()) << c.value;
+        EXPECT_EQ(Dx9ShaderContextGet(s_dxContext)->forcedAnisotropy, c.forced) << c.value;
+    }
+    StopServing(source);
+}
+
+// Without a context, or before the first application of the metrics made
+// the device, the shader command has no device to ask.
+TEST(Dx9ShaderCommand, WithoutADeviceThereIsNoShaderToAsk) {
+    CGrTestDevice setup(false);
+    ASSERT_EQ(nullptr, s_dxContext);
+    EXPECT_EQ(RunShaderCommand(1), GR_RESULT_NO_DEVICE);
+    CIGrDevice* device = GrDeviceCreate(0, 0);
+    ASSERT_NE(nullptr, device);
+    ASSERT_NE(nullptr, s_dxContext);
+    ASSERT_EQ(nullptr, s_dxContext->device);
+    EXPECT_EQ(RunShaderCommand(1), GR_RESULT_NO_DEVICE);
+    device->Release();
+}
