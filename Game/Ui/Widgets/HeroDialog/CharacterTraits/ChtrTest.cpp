@@ -94,6 +94,9 @@ TEST_F(ChtrTest, SlotsStandInTheOrderThePointsReachThem) {
     EXPECT_EQ(5u, Ui::ChtrSlotUnlockPoint(false, 0));
     EXPECT_EQ(25u, Ui::ChtrSlotUnlockPoint(false, 2));
     EXPECT_EQ(30u, Ui::ChtrSlotUnlockPoint(true, 2));
+    // No point of the top tier opens a fourth slot.
+    EXPECT_EQ(0u, Ui::ChtrSlotUnlockPoint(false, 3));
+    EXPECT_EQ(0u, Ui::ChtrSlotUnlockPoint(true, 3));
 }
 
 TEST_F(ChtrTest, EachSlotsTraitImageShowsThePointsThatOpenIt) {
