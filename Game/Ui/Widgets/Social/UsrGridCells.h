@@ -377,8 +377,4 @@ struct UserGridColumn {
 constexpr uint32_t USER_ROSTER_COLUMNS = 10;
 extern const UserGridColumn USER_ROSTER_COLUMN_TABLE[USER_ROSTER_COLUMNS];
 
-// The name text of a user: text 90551 with the display name and the
-// account name, or 49787 with the display name alone.
-const wchar* UserNameText(const PortalClient::IUser* user);
-
 }  // namespace Ui::User

@@ -90,9 +90,6 @@ private:
     bool m_registered = false;
 };
 
-// The location text of a user: the name of the user's map, or text 49789.
-const wchar* UserLocationText(const PortalClient::IUser* user);
-
 }  // namespace Ui::User
 
 int32_t UiUserStatusProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

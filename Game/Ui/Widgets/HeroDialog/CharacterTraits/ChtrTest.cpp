@@ -13,6 +13,7 @@
 #include "Game/Ui/Widgets/HeroDialog/CharacterTraits/ChtrTraitSlot.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkTestSupport.h"
+#include "Game/Ui/Widgets/Trait/TraitImage.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -93,6 +94,33 @@ TEST_F(ChtrTest, SlotsStandInTheOrderThePointsReachThem) {
     EXPECT_EQ(5u, Ui::ChtrSlotUnlockPoint(false, 0));
     EXPECT_EQ(25u, Ui::ChtrSlotUnlockPoint(false, 2));
     EXPECT_EQ(30u, Ui::ChtrSlotUnlockPoint(true, 2));
+    // No point of the top tier opens a fourth slot.
+    EXPECT_EQ(0u, Ui::ChtrSlotUnlockPoint(false, 3));
+    EXPECT_EQ(0u, Ui::ChtrSlotUnlockPoint(true, 3));
+}
+
+TEST_F(ChtrTest, EachSlotsTraitImageShowsThePointsThatOpenIt) {
+    MakeLine();
+    struct Case {
+        int32_t code, image;
+        uint32_t points;
+    };
+    const Case cases[] = {{TRAIT_LINE_CHILD_MINOR, Ui::TRAIT_SLOT_MINOR_CHILD_IMAGE, 5},
+                          {TRAIT_LINE_CHILD_MINOR + 1, Ui::TRAIT_SLOT_MINOR_CHILD_IMAGE, 15},
+                          {TRAIT_LINE_CHILD_MINOR + 2, Ui::TRAIT_SLOT_MINOR_CHILD_IMAGE, 25},
+                          {TRAIT_LINE_CHILD_MAJOR, Ui::TRAIT_SLOT_MAJOR_CHILD_IMAGE, 10},
+                          {TRAIT_LINE_CHILD_MAJOR + 1, Ui::TRAIT_SLOT_MAJOR_CHILD_IMAGE, 20},
+                          {TRAIT_LINE_CHILD_MAJOR + 2, Ui::TRAIT_SLOT_MAJOR_CHILD_IMAGE, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const FrameId image = FrameGetChild(FrameGetChild(m_line, c.code), c.image);
+        ASSERT_TRUE(image);
+        const FrameId number = FrameGetChild(image, 0);
+        ASSERT_TRUE(number);
+        EXPECT_EQ(std::u16string(TextEncodeIdArgs(Ui::TRAIT_IMAGE_NUMBER_TEXT,
+                                                  {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, c.points)})),
+                  Coded(number));
+    }
 }
 
 TEST_F(ChtrTest, ALineWithTwoMinorTraitsGetsNoThirdMinorSlot) {

@@ -131,8 +131,10 @@ void CTraitSlotMinor::SetTrait(const Content::CProfessionTraitLine* traitLine, i
         m_traitMgr->AddNotify(this);
         FrameCreate(ThisFrame(), 0x30, TRAIT_SLOT_MINOR_CHILD_IMAGE, &CTraitImage::Proc, nullptr);
         UpdateState();
-        if (CTraitImage* image = CTraitImage::FromFrameId(FrameGetChild(ThisFrame(), TRAIT_SLOT_MINOR_CHILD_IMAGE)))
+        if (CTraitImage* image = CTraitImage::FromFrameId(FrameGetChild(ThisFrame(), TRAIT_SLOT_MINOR_CHILD_IMAGE))) {
             image->SetTrait(TraitOf(traitLine->GetMinorTrait(static_cast<uint32_t>(minorTraitIndex))));
+            image->SetNumber(ChtrSlotUnlockPoint(false, static_cast<uint32_t>(minorTraitIndex)));
+        }
     }
     UpdateTooltip();
     FrameInvalidateContent(ThisFrame());
@@ -268,8 +270,10 @@ void CTraitSlotMajor::ShowChosenTrait() {
         return;
     const Content::CTraitDef* chosen =
         m_traitMgr->GetLineTrait(m_traitLine->GetLineType(), static_cast<uint32_t>(m_majorTraitIndex));
-    if (CTraitImage* image = CTraitImage::FromFrameId(FrameGetChild(ThisFrame(), TRAIT_SLOT_MAJOR_CHILD_IMAGE)))
+    if (CTraitImage* image = CTraitImage::FromFrameId(FrameGetChild(ThisFrame(), TRAIT_SLOT_MAJOR_CHILD_IMAGE))) {
         image->SetTrait(chosen);
+        image->SetNumber(ChtrSlotUnlockPoint(true, static_cast<uint32_t>(m_majorTraitIndex)));
+    }
     UpdateTooltip();
 }
 

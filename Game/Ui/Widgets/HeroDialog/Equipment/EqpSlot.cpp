@@ -78,7 +78,6 @@ enum : uint32_t {
     FLAG_ANCHOR_SETTLED = 0x20,
 };
 
-constexpr uint32_t ANCHOR_NONE = 54;
 constexpr uint32_t TIMER_ANCHOR = 1;
 constexpr float ANCHOR_SETTLE_SECONDS = 1.5f;
 constexpr float DYE_TRAY_FADE_SECONDS = 0.25f;
@@ -208,7 +207,7 @@ public:
         if (m_flags & FLAG_DYE_MGR_REGD)
             if (CManager* dyes = UiGetDyeManager())
                 dyes->RemoveNotify(this);
-        if (m_anchorPoint < ANCHOR_NONE)
+        if (m_anchorPoint < EQP_SLOT_ANCHOR_NONE)
             AnchorPointSetFlags(m_anchorPoint, 0);
     }
     CSlotFrame(const CSlotFrame&) = delete;
@@ -314,7 +313,7 @@ public:
                 break;
             case FRAME_MSG_RECT_CHANGED:
                 // Once the page has settled, a moved slot lets its anchor go.
-                if ((m_flags & FLAG_ANCHOR_SETTLED) && m_anchorPoint < ANCHOR_NONE)
+                if ((m_flags & FLAG_ANCHOR_SETTLED) && m_anchorPoint < EQP_SLOT_ANCHOR_NONE)
                     AnchorPointSetFlags(m_anchorPoint, 0);
                 break;
             case FRAME_MSG_ADVANCE:
@@ -533,15 +532,15 @@ private:
     }
 
     void SetAnchorPoint(uint32_t id) {
-        if (id > ANCHOR_NONE) {
+        if (id > EQP_SLOT_ANCHOR_NONE) {
             LogPrintf(LOG_ERROR, "Ui: an equipment slot was given anchor point %u", id);
             return;
         }
         if (id == m_anchorPoint)
             return;
-        if (m_anchorPoint < ANCHOR_NONE)
+        if (m_anchorPoint < EQP_SLOT_ANCHOR_NONE)
             AnchorPointSetFlags(m_anchorPoint, 0);
-        if (id < ANCHOR_NONE)
+        if (id < EQP_SLOT_ANCHOR_NONE)
             AnchorPointSetFlags(id, 1);
         m_anchorPoint = id;
         FrameInvalidateLayout(ThisFrame());
@@ -571,7 +570,7 @@ private:
 
     void Layout(const FrameLayoutRec& rec) {
         const float w = rec.width, h = rec.height;
-        if (m_anchorPoint < ANCHOR_NONE)
+        if (m_anchorPoint < EQP_SLOT_ANCHOR_NONE)
             AnchorPointSetFromFrame(ThisFrame(), m_anchorPoint, {w / 2.0f, h / 2.0f});
         if (const FrameId charges = Child(EQP_SLOT_CHILD_CHARGES)) {
             const Vec2 size = FrameMeasureNativeSize(charges, {w, h});
@@ -768,7 +767,7 @@ private:
     uint32_t m_flags = 0;
     uint32_t m_borderArt = 0;
     uint32_t m_lifetimeColor = EQP_SLOT_COLOR_NORMAL;
-    uint32_t m_anchorPoint = ANCHOR_NONE;
+    uint32_t m_anchorPoint = EQP_SLOT_ANCHOR_NONE;
 };
 
 }  // namespace Ui::Equipment
@@ -803,7 +802,7 @@ uint32_t EqpSlotGetBorderArt(FrameId slot) {
 
 uint32_t EqpSlotGetAnchorPoint(FrameId slot) {
     const auto* object = SlotOf(slot);
-    return object ? object->GetAnchorPoint() : ANCHOR_NONE;
+    return object ? object->GetAnchorPoint() : EQP_SLOT_ANCHOR_NONE;
 }
 
 uint32_t EqpSlotGetLifetimeColor(FrameId slot) {

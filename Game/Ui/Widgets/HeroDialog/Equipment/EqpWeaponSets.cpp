@@ -69,15 +69,10 @@ bool IsAquaticSet(uint32_t set) {
     return In(set, {0, 1, 7, 8});
 }
 
-// Set B by profession; the level lock is the slots' own.
+// Set B by the equipment rules; the PvP set has no level gate, so a young
+// character sees the land set's slots locked.
 bool HasSetB(const CharClient::CInventory* inventory) {
-    const CharClient::ICharacter* owner = inventory->GetOwnerCharacter();
-    const CharClient::ICoreStats* stats = owner ? owner->GetCoreStats() : nullptr;
-    if (!stats || !ConstCharProfessionIsValid(stats->GetProfessionValue()))
-        return false;
-    const uint32_t profession = stats->GetProfessionValue();
-    return ConstCharWeaponSetUnlocked(profession, CharClient::CHAR_MAX_LEVEL_PLAYER, SET_B) ||
-           ConstCharWeaponSetUnlocked(profession, CharClient::CHAR_MAX_LEVEL_PLAYER, SET_PVP_B);
+    return inventory->IsWeaponSetUnlocked(SET_B) || inventory->IsWeaponSetUnlocked(SET_PVP_B);
 }
 
 bool Holds(const CharClient::CInventory* inventory, uint32_t slot) {

@@ -66,11 +66,22 @@ TEST_F(EqpWeaponSetsTest, TheLandSetsFollowTheActiveSetAndTheAquaticSetsTheMap) 
 }
 
 TEST_F(EqpWeaponSetsTest, AProfessionWithoutSetBShowsNoSetBAndNoSwap) {
-    for (uint32_t profession : {PROFESSION_WITH_B, PROFESSION_WITHOUT_B}) {
-        SCOPED_TRACE(profession);
-        m_character->GetCoreStats()->SetProfessionValue(profession);
+    struct Case {
+        uint32_t profession, level;
+        bool b;
+    };
+    // Below the land set's unlock level the PvP set still counts: the slots
+    // show, locked.
+    const Case cases[] = {{PROFESSION_WITH_B, 20, true},
+                          {PROFESSION_WITH_B, 1, true},
+                          {PROFESSION_WITHOUT_B, 20, false},
+                          {PROFESSION_WITHOUT_B, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "profession " << c.profession << " level " << c.level);
+        m_character->GetCoreStats()->SetProfessionValue(c.profession);
+        ASSERT_TRUE(m_character->GetCoreStats()->SetLevel(c.level));
         Make();
-        const bool b = profession == PROFESSION_WITH_B;
+        const bool b = c.b;
         for (int32_t code : {EQP_WEAPONS_CHILD_B_MAIN, EQP_WEAPONS_CHILD_B_OFF, EQP_WEAPONS_CHILD_SWAP,
                              EQP_WEAPONS_CHILD_B_LABEL})
             EXPECT_EQ(b, FrameIsShown(FrameGetChild(m_land, code)));
