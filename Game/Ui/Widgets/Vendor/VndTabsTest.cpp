@@ -744,11 +744,17 @@ TEST_F(VndTabsTest, DetailShowsTheSelectedWareAndFollowsThePlayersAmount) {
     } texts[] = {{VENDOR_DETAIL_CHILD_NAME, 4, 0x100},
                  {VENDOR_DETAIL_CHILD_DESCRIPTION, 3, 0},
                  {VENDOR_DETAIL_CHILD_REQUIREMENTS, 3, 0}};
+    // Formats are compared with a plain text control's.
+    const FrameId plain = FrameCreate(parent, 0x30, 99, CtlTextProc, nullptr);
+    const uint32_t plainFormat = CtlText::CCtlText::FromFrameId(plain)->GetTextFormat();
+    FrameDestroy(plain);
     for (const auto& t : texts) {
-        CtlText::CCtlText* text = CtlText::CCtlText::FromFrameId(FrameGetChild(detailFrame, t.code));
+        const FrameId frame = FrameGetChild(detailFrame, t.code);
+        CtlText::CCtlText* text = CtlText::CCtlText::FromFrameId(frame);
         ASSERT_NE(nullptr, text) << t.code;
+        EXPECT_TRUE(FrameIsShown(frame)) << t.code;
         EXPECT_EQ(t.style, text->TextStyle()) << t.code;
-        EXPECT_EQ(t.format, text->GetTextFormat() & 0x100u) << t.code;
+        EXPECT_EQ(t.format, text->GetTextFormat() ^ plainFormat) << t.code;
     }
 
     // Clearing the selection empties the item part and keeps both meters.
