@@ -7,10 +7,13 @@
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 #include "Engine/Controls/CtlText.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/Marker/MarkerStub.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Widgets/ToolTip/TtWaypoint.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +172,11 @@ protected:
         Ui::WorldMapManagers::RendererObjectParam param{model, &manager};
         return FrameCreate(parent, 0, 6, &CMarkerFrame::Proc, &param);
     }
+    // The pointer enters the icon; returns its tooltip dialog.
+    FrameId Hover(FrameId icon) {
+        CMarkerFrame::FromFrameId(icon)->FrameMessage(FRAME_MSG_MOUSE_OVER, 1u, nullptr);
+        return FrameGetChild(icon, CP_MARKER_CHILD_TOOLTIP);
+    }
     void OnEdge(FrameId icon, uint32_t value) {
         FrameSendMsg(icon, Ui::WorldMapManagers::RENDERER_OBJECT_MSG_ON_EDGE, value, 0u);
     }
@@ -231,12 +239,44 @@ TEST_F(CompassMarkerIconTest, AnEventMarkersTooltipShowsItsEvent) {
         marker.AddRenderer(&manager, 0, 0.0f);
         const FrameId icon = Make(&marker);
         ASSERT_NE(nullptr, CMarkerFrame::FromFrameId(icon));
-        CMarkerFrame::FromFrameId(icon)->FrameMessage(FRAME_MSG_MOUSE_OVER, 1u, nullptr);
-        const FrameId dialog = FrameGetChild(icon, CP_MARKER_CHILD_TOOLTIP);
+        const FrameId dialog = Hover(icon);
         EXPECT_EQ(c.tooltip, dialog != 0);
         if (dialog) {
             // The page hosts a text with the event's name.
             EXPECT_TRUE(FrameHasClass(FrameGetChild(CtlDialogGetPageFrame(dialog), 0), CtlTextProc));
+        }
+        FrameDestroy(icon);
+        marker.RemoveRenderer(&manager);
+    }
+    world.markerObjects.clear();
+}
+
+// A shrine marker's tooltip is the waypoint tooltip given the marker; a
+// shrine marker without its point of interest shows none.
+TEST_F(CompassMarkerIconTest, AShrineMarkersTooltipIsTheWaypointOfItsPoint) {
+    struct CShrineMarker final : MarkerTest::CMarkerStub {
+        const Content::IContentDef* GetResShrineDef() const override { return point ? &point->m_header : nullptr; }
+        bool IsResShrineMarker() const override { return true; }
+        const Content::CPointOfInterestDef* point = nullptr;
+    } object;
+    Content::CPointOfInterestDef point;
+    point.m_header.m_contentType = Content::CPointOfInterestDef::TYPE;
+    point.m_DataId = 5;
+    world.markerObjects[7] = &object;
+    for (const bool known : {true, false}) {
+        SCOPED_TRACE(known);
+        object.point = known ? &point : nullptr;
+        world.markers[7].kind = CP_MARKER_TYPE_RES_SHRINE;
+        CWorldMapMarker marker(7);
+        marker.AddRenderer(&manager, 0, 0.0f);
+        const FrameId icon = Make(&marker);
+        ASSERT_NE(nullptr, CMarkerFrame::FromFrameId(icon));
+        const FrameId dialog = Hover(icon);
+        EXPECT_EQ(known, dialog != 0);
+        if (dialog) {
+            const FrameId page = CtlTooltipGetContent(dialog);
+            ASSERT_TRUE(FrameHasClass(page, &Ui::ToolTip::CWaypoint::Proc));
+            EXPECT_NE(0u, FrameGetChild(page, Ui::ToolTip::WAYPOINT_CHILD_NAME));
         }
         FrameDestroy(icon);
         marker.RemoveRenderer(&manager);

@@ -243,14 +243,12 @@ void CMarkerFrame::ShowTooltip() {
         return;
     }
     if (marker.kind == CP_MARKER_TYPE_RES_SHRINE) {
-        const auto* shrine =
-            object ? Content::ContentDefCast<Content::CPointOfInterestDef>(object->GetResShrineDef()) : nullptr;
-        if (!shrine)
+        if (!object || !Content::ContentDefCast<Content::CPointOfInterestDef>(object->GetResShrineDef()))
             return;
         const FrameId dialog = CtlDialogCreateDefault(self, CP_MARKER_CHILD_TOOLTIP, WAYPOINT_PAGE_STYLES,
                                                       &ToolTip::CWaypoint::Proc, nullptr);
         if (ToolTip::CWaypoint* page = ToolTip::CWaypoint::FromFrameId(CtlTooltipGetContent(dialog)))
-            page->SetPointOfInterest(shrine);
+            page->SetMarker(object);
         return;
     }
     if (marker.hasText && object) {

@@ -34,12 +34,15 @@ Vec2 CSupplyMeter::IconSize() const {
     return {side, side};
 }
 
+// The text control takes its colour and style by address.
 void CSupplyMeter::SetColor(uint32_t argb) {
-    FrameSendMsg(FrameGetChild(ThisFrame(), SUPPLY_METER_CHILD_TEXT), CTL_TEXT_MSG_SET_TEXT_COLOR, argb, nullptr);
+    FrameSendMsg(FrameGetChild(ThisFrame(), SUPPLY_METER_CHILD_TEXT), CTL_TEXT_MSG_SET_TEXT_COLOR, &argb, nullptr);
 }
 
 void CSupplyMeter::SetTextStyle(uint32_t style) {
-    FrameSendMsg(FrameGetChild(ThisFrame(), SUPPLY_METER_CHILD_TEXT), CTL_TEXT_MSG_SET_TEXT_STYLE, style, nullptr);
+    const int32_t textStyle = static_cast<int32_t>(style);
+    FrameSendMsg(FrameGetChild(ThisFrame(), SUPPLY_METER_CHILD_TEXT), CTL_TEXT_MSG_SET_TEXT_STYLE, &textStyle,
+                 nullptr);
 }
 
 void CSupplyMeter::SetTooltip(const wchar* coded) {

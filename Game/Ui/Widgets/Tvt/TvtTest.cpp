@@ -15,7 +15,9 @@
 #include "Game/Hint/HintCliContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Widgets/Common/Meter.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
+#include "Game/Ui/Widgets/Money/SupplyMeter.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Services/File3/FileArchive.h"
@@ -593,6 +595,23 @@ TEST_F(TvtUpgradeTest, BuyIsOfferedOnlyWhenEverythingIsMetAndSendsTheLinesId) {
     EXPECT_FALSE(Tile(dialog, 1, 1, 1)->GetTile().detail.supplyEnough);
     EXPECT_TRUE(Tile(dialog, 2, 1, 1)->GetTile().detail.supplyEnough);
     EXPECT_FALSE(FrameIsEnabled(buy)) << "the refresh shows the picked upgrade again";
+}
+
+TEST_F(TvtUpgradeTest, TheDetailsShowTheSupplyCostBesideTheCoinsAndKarma) {
+    Offer(0, 0, 0);
+    const FrameId dialog = Open();
+    Tile(dialog, 1, 1, 1)->Select();
+    const FrameId details = FrameGetChild(dialog, TvT::CTvtObjectiveUpgradeDlg::CHILD_DETAILS);
+    const FrameId supply = FrameGetChild(details, TvT::CDetailsFrame::CHILD_SUPPLY);
+    ASSERT_NE(0u, supply);
+    EXPECT_TRUE(FrameIsShown(supply));
+    TFArray<wchar> coded;
+    auto* text = CtlText::CCtlText::FromFrameId(FrameGetChild(supply, SUPPLY_METER_CHILD_TEXT));
+    ASSERT_NE(nullptr, text);
+    text->GetCodedText(&coded);
+    ASSERT_TRUE(coded.Count());
+    EXPECT_EQ(TextEncodeIdArgs(METER_TEXT_NUMBER, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, 50)}),
+              std::u16string(coded.Ptr()));
 }
 
 TEST_F(TvtUpgradeTest, ClosingEndsTheUpgradingAndARefreshWithoutAnObjectiveChangesNothing) {

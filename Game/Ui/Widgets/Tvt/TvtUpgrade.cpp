@@ -481,8 +481,14 @@ void CDetailsFrame::Show(const TvtUpgradeDetail& detail) {
         if (!frame)
             continue;
         const uint32_t colour = meter.enough ? WHITE : CANNOT_PAY;
-        FrameSendMsg(frame, METER_MSG_SET_VALUE, meter.value, nullptr);
-        FrameSendMsg(frame, METER_MSG_SET_COLOR, &colour, nullptr);
+        // The supply meter takes no control messages: it is set through its interface.
+        if (ISupplyMeter* supply = meter.code == CHILD_SUPPLY ? CSupplyMeter::FromFrameId(frame) : nullptr) {
+            supply->SetValue(meter.value);
+            supply->SetColor(colour);
+        } else {
+            FrameSendMsg(frame, METER_MSG_SET_VALUE, meter.value, nullptr);
+            FrameSendMsg(frame, METER_MSG_SET_COLOR, &colour, nullptr);
+        }
         FrameShow(frame, true);
     }
     if (const FrameId buy = FrameGetChild(self, CHILD_BUY))

@@ -28,6 +28,18 @@ constexpr float GAP = 5.0f;
 constexpr float ICON_SIZE = 64.0f;
 constexpr uint32_t ICON_MSG_SETUP = 72;
 constexpr uint32_t ICON_MSG_AFFORDABLE = 74;
+constexpr int32_t NAME_TEXT_STYLE = 4;
+constexpr uint32_t NAME_TEXT_FORMAT = 0x100;
+constexpr int32_t BODY_TEXT_STYLE = 3;
+
+void CreateText(FrameId parent, int32_t code, const wchar* coded, int32_t style, uint32_t format = 0) {
+    const FrameId text = FrameCreate(parent, 0x30, code, CtlTextProc, coded);
+    if (!text)
+        return;
+    FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_STYLE, &style, nullptr);
+    if (format)
+        FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, format, nullptr);
+}
 
 }  // namespace
 
@@ -88,12 +100,13 @@ void CVndItemDetailFrame::ShowParts(const Content::CItemDef* def, const Content:
     const FrameId icon = FrameCreate(self, 0x30, VENDOR_DETAIL_CHILD_ICON, &VndItemIconProc, nullptr);
     CVndItemIconFrame::Setup setup = {def, ICON_SIZE, ICON_SIZE};
     VndSendIf(icon, ICON_MSG_SETUP, &setup, nullptr);
-    FrameCreate(self, 0x30, VENDOR_DETAIL_CHILD_NAME, CtlTextProc,
-                IsTextEncodeItemName(def, artDef, std::max(1u, count)));
+    CreateText(self, VENDOR_DETAIL_CHILD_NAME, IsTextEncodeItemName(def, artDef, std::max(1u, count)),
+               NAME_TEXT_STYLE, NAME_TEXT_FORMAT);
     uint32_t descriptionId = 0;
     def->GetTextDescription(&descriptionId);
-    FrameCreate(self, 0x30, VENDOR_DETAIL_CHILD_DESCRIPTION, CtlTextProc,
-                descriptionId ? ContentTextToString(descriptionId) : TextEncodeId(TEXT_NO_DESCRIPTION));
+    CreateText(self, VENDOR_DETAIL_CHILD_DESCRIPTION,
+               descriptionId ? ContentTextToString(descriptionId) : TextEncodeId(TEXT_NO_DESCRIPTION),
+               BODY_TEXT_STYLE);
 }
 
 void CVndItemDetailFrame::SetPriceColor(uint32_t color) {
@@ -138,8 +151,9 @@ void CVndItemDetailFrame::Show(int32_t key) {
     m_price = entry->GetCost();
     ShowParts(def, entry->GetItem() ? entry->GetItem()->GetArtDef() : nullptr, entry->GetQuantity());
     if (m_registeredInventory && m_registeredCoreStats)
-        FrameCreate(ThisFrame(), 0x30, VENDOR_DETAIL_CHILD_REQUIREMENTS, CtlTextProc,
-                    IsTextEncodeItemRequirements(def, m_registeredInventory, m_registeredCoreStats));
+        CreateText(ThisFrame(), VENDOR_DETAIL_CHILD_REQUIREMENTS,
+                   IsTextEncodeItemRequirements(def, m_registeredInventory, m_registeredCoreStats),
+                   BODY_TEXT_STYLE);
     else
         LogPrintf(LOG_ERROR, "Vendor: item detail without a controlled character (inventory)");
     VndSendIf(Child(VENDOR_DETAIL_CHILD_PRICE), METER_MSG_SET_VALUE, m_price, nullptr);

@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Vendor/VndTabs.h"
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Frame/FrInput.h"
 #include "Game/AgentView/AuContext.h"
@@ -735,6 +736,26 @@ TEST_F(VndTabsTest, DetailShowsTheSelectedWareAndFollowsThePlayersAmount) {
     EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
     const FrameId requirements = FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_REQUIREMENTS);
     EXPECT_NE(0u, requirements) << "a ware shows its requirements";
+    // The name stands out over the description and the requirements.
+    const struct {
+        int32_t code;
+        int32_t style;
+        uint32_t format;
+    } texts[] = {{VENDOR_DETAIL_CHILD_NAME, 4, 0x100},
+                 {VENDOR_DETAIL_CHILD_DESCRIPTION, 3, 0},
+                 {VENDOR_DETAIL_CHILD_REQUIREMENTS, 3, 0}};
+    // Formats are compared with a plain text control's.
+    const FrameId plain = FrameCreate(parent, 0x30, 99, CtlTextProc, nullptr);
+    const uint32_t plainFormat = CtlText::CCtlText::FromFrameId(plain)->GetTextFormat();
+    FrameDestroy(plain);
+    for (const auto& t : texts) {
+        const FrameId frame = FrameGetChild(detailFrame, t.code);
+        CtlText::CCtlText* text = CtlText::CCtlText::FromFrameId(frame);
+        ASSERT_NE(nullptr, text) << t.code;
+        EXPECT_TRUE(FrameIsShown(frame)) << t.code;
+        EXPECT_EQ(t.style, text->TextStyle()) << t.code;
+        EXPECT_EQ(t.format, text->GetTextFormat() ^ plainFormat) << t.code;
+    }
 
     // Clearing the selection empties the item part and keeps both meters.
     FrameNotifyParent(m_list, VENDOR_LIST_NOTIFY_SELECTION, 0, nullptr);
