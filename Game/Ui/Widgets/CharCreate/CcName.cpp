@@ -369,7 +369,7 @@ void CCharCreateName::Layout(const FrameLayoutRec& rec) {
 
     RectF right = rec.content;
     right.x0 += Width(rec.content) * LEFT_SHARE;
-    right.y0 += TOP_MARGIN;
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &right, TOP_MARGIN);  // y grows upward
     FrameMarginsParams story = {};
     FramePlaceInMargins(FrameGetChild(id, STEP_CHILD_STORY),
                         FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_PLACE_CONSUME_HEIGHT, &right,

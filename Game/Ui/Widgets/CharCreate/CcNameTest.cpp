@@ -128,6 +128,18 @@ TEST_F(CcNameTest, TheLaunchNameStartsTheEditAndEnablesNextOnEntry) {
     }
 }
 
+TEST_F(CcNameTest, TheStoryAndTheEditStandUnderTheTopBandRightOfTheFirstThird) {
+    const FrameId id = Make();
+    FrameShow(id, true);
+    FrameSetRect(id, {0.0f, 0.0f, 1024.0f, 768.0f});
+    ui.Frame();
+    const RectF story = FrameGetRect(FrameGetChild(id, 3));
+    const RectF edit = FrameGetRect(FrameGetChild(id, 0));
+    EXPECT_NEAR(768.0f - 100.0f, story.y1, 0.01f);  // y grows upward
+    EXPECT_LE(edit.y1, story.y0 + 0.01f);
+    EXPECT_GE(story.x0, 1024.0f / 3.0f - 0.5f);
+}
+
 TEST_F(CcNameTest, TheStoryTellsEachApplyingAnswerOrItsFallback) {
     CcTest::CBiographyContent content;
     module.answers[0] = &content.answers[2];
