@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -114,6 +116,7 @@ TEST_F(MarkerWorldTest, TheFilterKeepsMarkersTheControlledCharacterMustNotSee) {
     std::vector<uint32_t> ids;
     world.EnumMarkers(&ids);
     ASSERT_EQ(4u, ids.size());
+    std::sort(ids.begin(), ids.end());  // made in this order; the enumeration's order is the table's
     auto shown = [&] {
         std::vector<bool> out;
         for (uint32_t id : ids)
