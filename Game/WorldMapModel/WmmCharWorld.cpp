@@ -4,6 +4,7 @@
 #include "Services/File3/FileArchive.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Instance/InsCliContext.h"
@@ -181,11 +182,13 @@ bool CCharWorld::IsMarkerFiltered(uint32_t markerId, uint32_t disciplines) {
         return false;
     const CharClient::CCoreStats* stats = controlled->GetCoreStats();
     const auto* map = ContentDefCast<Content::CMapDef>(MissionGetMapDef());
-    ASSERTMSG(stats, "coreStats");
-    ASSERTMSG(m_characters->GetControlledPlayer(), "player");
-    ASSERTMSG(map, "mapDef");
-    if (!stats || !map)
+    // The stats, the player and the map come with the server's messages: one
+    // not there yet filters nothing.
+    if (!stats || !m_characters->GetControlledPlayer() || !map) {
+        LogPrintf(LOG_ERROR, "World map: marker %u shown unfiltered without the controlled character's %s", markerId,
+                  !stats ? "stats" : !map ? "map" : "player");
         return false;
+    }
     return MarkerIsFiltered(marker->GetMarkerDef(), marker->GetMarkerType(), disciplines, stats->GetProfessionValue(),
                             controlled->GetServerValue(), map, MissionHasPlayerFlag10());
 }

@@ -9,6 +9,7 @@
 #include "Game/WorldMapModel/WmmTestSupport.h"
 #include "Services/File3/FileArchive.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,27 @@ TEST_F(MarkerWorldTest, TheFilterKeepsMarkersTheControlledCharacterMustNotSee) {
     context->Open();
     EXPECT_EQ((std::vector<bool>{true, false, true, true}), shown());
     context->Close();
+}
+
+// Before the server has named the map, a marker is shown as it is.
+TEST_F(MarkerWorldTest, WithoutAMapTheFilterKeepsNothingBack) {
+    MissionTest::CSlot mission;
+    Content::CMarkerDef& def = content.Add(20, u"", MarkerProfessionExclusionFlag(3));
+    const float position[3] = {0.0f, 0.0f, 0.0f};
+    ASSERT_NE(nullptr, markers.Context()->AddClientMarker(position, &def, 1, 3));
+    std::vector<uint32_t> ids;
+    world.EnumMarkers(&ids);
+    ASSERT_EQ(1u, ids.size());
+    CharTest::CFakeAgent agent(1, CharTest::PlayerWord(1));
+    characters->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CharClient::CCharacter* me = characters->CharacterCreate(&agent);
+    ASSERT_TRUE(me->CreateCoreStats());
+    me->GetCoreStats()->SetProfessionValue(3);
+    ASSERT_TRUE(me->Finalize());
+    characters->PlayerFind(1)->TakeControl(me);
+    TestSupport::CLogLines log;
+    EXPECT_FALSE(world.IsMarkerFiltered(ids[0], 0));
+    EXPECT_EQ(1u, log.Count("World map", LOG_ERROR));
 }
 
 TEST_F(MarkerWorldTest, ATaskRegionsMarkersAreOwnedByTheRegion) {
