@@ -216,16 +216,33 @@ TEST(EventContext, FrameRatePeriodAndPostToNull) {
     EXPECT_EQ(0, EventPostToContext(nullptr, 0, 1, 0, nullptr));
 }
 
+// A context run at 20 frames a second, with its first pass made.
+struct CFramedContext {
+    CFramedContext() {
+        PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
+        PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
+        EventResetForTest();
+        EventSetFrameRate(20);
+        context = EventContextCreate(nullptr, 0, nullptr);
+        EventContextFrame(TimeGetMs(), context);
+    }
+    ~CFramedContext() {
+        PropContext* prop = context->m_prop;
+        PropContextSet(nullptr);
+        PropContextDestroy(prop);
+        PropContextSet(previous);
+        EventSetFrameRate(0);
+        EventResetForTest();
+    }
+    PropContext* previous = PropContextGet();
+    Event::CContext* context = nullptr;
+};
+
 // With a frame period, the time waited for it is counted once: the game
 // clock keeps up with real time, not ahead of it.
 TEST(EventContext, TheFramePeriodsWaitIsCountedOnce) {
-    PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
-    PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
-    EventResetForTest();
-    EventSetFrameRate(20);
-    PropContext* previous = PropContextGet();
-    Event::CContext* context = EventContextCreate(nullptr, 0, nullptr);
-    EventContextFrame(TimeGetMs(), context);
+    CFramedContext framed;
+    Event::CContext* context = framed.context;
     const uint32_t realStart = TimeGetMs();
     const uint32_t gameStart = context->m_gameTime;
     while (TimeGetMs() - realStart < 1000)
@@ -233,12 +250,6 @@ TEST(EventContext, TheFramePeriodsWaitIsCountedOnce) {
     const double real = TimeGetMs() - realStart;
     const double game = context->m_gameTime - gameStart;
     EXPECT_NEAR(real, game, 0.1 * real + 50) << "real " << real << " ms, game " << game << " ms";
-    PropContext* prop = context->m_prop;
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
-    PropContextSet(previous);
-    EventSetFrameRate(0);
-    EventResetForTest();
 }
 
 // With a frame period, each pass's advance is told the time the pass took,
@@ -246,13 +257,8 @@ TEST(EventContext, TheFramePeriodsWaitIsCountedOnce) {
 // real time, also when the passes themselves do nothing (a loading screen
 // whose frames take no time).
 TEST(EventContext, TheAdvancesAddUpToRealTimeUnderAFramePeriod) {
-    PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
-    PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
-    EventResetForTest();
-    EventSetFrameRate(20);
-    PropContext* previous = PropContextGet();
-    Event::CContext* context = EventContextCreate(nullptr, 0, nullptr);
-    EventContextFrame(TimeGetMs(), context);
+    CFramedContext framed;
+    Event::CContext* context = framed.context;
     static uint64_t s_advanced;
     s_advanced = 0;
     EventRegister(EVENT_ADVANCE, [](const EventInfo*, const void* data) {
@@ -266,12 +272,6 @@ TEST(EventContext, TheAdvancesAddUpToRealTimeUnderAFramePeriod) {
     const double real = TimeGetMs() - realStart;
     const double advanced = static_cast<double>(s_advanced);
     EXPECT_NEAR(real, advanced, 0.1 * real + 50) << "real " << real << " ms, advanced " << advanced << " ms";
-    PropContext* prop = context->m_prop;
-    PropContextSet(nullptr);
-    PropContextDestroy(prop);
-    PropContextSet(previous);
-    EventSetFrameRate(0);
-    EventResetForTest();
 }
 
 // A report handler that prints the record's custom sections.
