@@ -458,6 +458,17 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         c.Border(i, i, w - i, h - i, std::max(1, (w - 2 * i) / 24), Or(row.color, BORDER));
         break;
     }
+    case ArtLook::BRACKET: {
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        Field(
+            c,
+            [fw, fh](float x, float y) {
+                const bool top = y * fh < 3.0f, left = x * fw < 3.0f;
+                return top ? 1.0f - x * 1.25f : left ? 1.0f - y * 1.25f : 0.0f;
+            },
+            [](uint32_t v) { return ArtAlpha(BORDER, v * 0xE0 / 255); });
+        break;
+    }
     case ArtLook::BADGE: {
         const float r = static_cast<float>(std::min(w, h)) / 2.0f;
         const float cx = static_cast<float>(w) / 2.0f, cy = static_cast<float>(h) / 2.0f;
@@ -1092,7 +1103,7 @@ const ArtRow ART_ROWS[] = {
     {193580, 128, 128, ArtLook::MASK, 0, ' ', 0, "character list slot hover wipe mask"},
     {193581, 128, 128, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "character list slot selected"},
     {193582, 128, 128, ArtLook::MASK, 0, ' ', 0, "character list slot selection wipe mask"},
-    {193585, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlSelectionGrid art background"},
+    {193585, 128, 128, ArtLook::BRACKET, 0, ' ', 0, "CtlSelectionGrid art background"},
     {193586, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art back"},
     {193587, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art back hover"},
     {193588, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art forward"},

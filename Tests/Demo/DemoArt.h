@@ -90,6 +90,11 @@ enum class ArtLook : uint8_t {
     // clear by the canvas height's distance from it.
     CORNER_BACKDROP,
     BORDER,        // a light border inset by the cell size, clear inside and around: frames of icons
+    // A corner bracket: light lines along the top rows and the left
+    // columns that fade out away from the top-left corner, clear elsewhere.
+    // The selection grid draws it at its top-left and, turned half round,
+    // at its bottom-right, so the two frame its row between them.
+    BRACKET,
     BADGE,         // a round red badge with a light rim, for a number or mark drawn over it
     KEY_ATLAS,     // the skill images' input icons: key labels and badges in 32 x 32 cells
     // The HUD corner's image: the compass's rim, a dark ring with light

@@ -127,8 +127,11 @@ constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
 constexpr int32_t CHAR_SELECT_CHILD_CREATE = 1;
 constexpr int32_t CHAR_SELECT_CHILD_DELETE = 2;
 constexpr int32_t CHAR_SELECT_CHILD_DELETE_PROMPT = 8;
+constexpr int32_t CHAR_SELECT_CHILD_INFO = 6;
 constexpr int32_t CHAR_SELECT_CHILD_LIST = 7;
 constexpr int32_t CHAR_SELECT_LIST_CHILD_GRID = 0;
+// The demo account's character slots: the five every account has.
+constexpr uint32_t CHAR_LIST_SLOTS = 5;
 constexpr int32_t GAME_LOAD_CHILD_PROGRESS = 1;
 constexpr int32_t GAMEPLAY_CHILD_INTERACT = 7;
 constexpr int32_t GAMEPLAY_CHILD_CHAT = 8;
@@ -944,6 +947,75 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
 // travel order then loads the map's client map file, and with the player's
 // character in control the client enters the world; the game menu's Log Out
 // leaves it for the login page.
+// The demo's character list: the hero's card shows its portrait, level and
+// profession, the panel beside it the name, level and profession,
+// completion and place, and the grid's background frames the row of cards
+// without covering the scene above it.
+TEST_F(CRoadTest, TheDemoCharacterListShowsTheHerosCardAndFramesItsRow) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    const auto infoLines = [] {
+        std::vector<std::u16string> lines;
+        const FrameId info = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_INFO);
+        for (int32_t child = 0; child < 4; ++child) {
+            const FrameId text = FrameGetChild(info, child);
+            TFArray<wchar> plain;
+            if (text && FrameIsShown(text))
+                CtlTextGetPlainText(text, &plain);
+            lines.emplace_back(plain.Ptr() ? plain.Ptr() : u"");
+        }
+        return lines;
+    };
+    std::vector<std::u16string> lines;
+    EXPECT_TRUE(m_client.Until([&] {
+        lines = infoLines();
+        return !lines[3].empty() && !lines[1].empty();
+    })) << "the info panel shows no level or place";
+    EXPECT_EQ(u"Hero", lines[0]);
+    EXPECT_NE(std::u16string::npos, lines[3].find(u"12")) << "the info panel's level line is not the hero's level";
+
+    // The strip just above the row against one as high further up: both
+    // show the scene when nothing of the grid's background covers it.
+    Picture picture;
+    double covered = 1.0;
+    Road::PixelRect first, last;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (covered > 0.1 && std::chrono::steady_clock::now() < until && m_client.Capture(&picture)) {
+        bool found = false;
+        m_client.OnClient([&] {
+            const FrameId list = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_LIST);
+            Ui::CCtlSelectionGrid* grid =
+                Ui::CCtlSelectionGrid::FromFrameId(FrameGetChild(list, CHAR_SELECT_LIST_CHILD_GRID));
+            found = grid && Road::FramePixelRect(grid->GetElement(0), &first) &&
+                    Road::FramePixelRect(grid->GetElement(CHAR_LIST_SLOTS - 1), &last);
+        });
+        if (!found)
+            break;
+        const int32_t gap = std::max(3, (first.y1 - first.y0) * 10 / 105), depth = gap / 2;
+        size_t differing = 0, seen = 0;
+        for (int32_t y = first.y0 - gap + 1; y < first.y0 - gap + 1 + depth; ++y)
+            for (int32_t x = first.x0; x < last.x1; ++x) {
+                const int32_t far = y - 4 * gap;
+                if (far < 0 || y >= static_cast<int32_t>(picture.height) || x < 0 ||
+                    x >= static_cast<int32_t>(picture.width))
+                    continue;
+                ++seen;
+                const uint32_t near = picture.pixels[static_cast<size_t>(y) * picture.width + x],
+                               away = picture.pixels[static_cast<size_t>(far) * picture.width + x];
+                bool differs = false;
+                for (int shift = 0; shift < 24; shift += 8)
+                    differs = differs || std::abs(static_cast<int32_t>(near >> shift & 0xFF) -
+                                                  static_cast<int32_t>(away >> shift & 0xFF)) > 40;
+                differing += differs;
+            }
+        covered = seen ? static_cast<double>(differing) / static_cast<double>(seen) : 1.0;
+    }
+    EXPECT_TRUE(Road::SaveScreen(picture, "demo-character-list"));
+    EXPECT_LE(covered, 0.1) << covered << " of the strip above the row of cards is covered";
+}
+
 TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     if (m_parent)
         return;
