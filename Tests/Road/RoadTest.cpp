@@ -37,6 +37,7 @@
 #include "Game/Objective/ObjectiveClient.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Vendor/VendorClientContext.h"
+#include "Game/Content/ConstKeys.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -61,6 +62,7 @@
 #include "Game/Ui/Widgets/Inventory/InvPage.h"
 #include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
 #include "Game/Ui/Widgets/Inventory/InvView.h"
+#include "Game/Ui/Widgets/OptionDialog/OptionControls.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionDialog.h"
 #include "Game/Ui/Widgets/Party/Party.h"
 #include "Game/Ui/Widgets/PerfStats/PerfStats.h"
@@ -1964,6 +1966,23 @@ TEST_F(CRoadTest, EveryWindowOfTheDemoFindsItsWordsAndArt) {
                     options ? FrameGetChild(CtlDialogGetPageFrame(options), OPTION_DIALOG_CHILD_PAGE) : 0;
                 return page && FrameHasClass(page, OptionControlsPageProc);
             })) << "the options show no key list";
+            // Every action's name fits its entry: none is cut off.
+            std::vector<std::string> cut;
+            m_client.OnClient([&] {
+                const FrameId page = FrameGetChild(CtlDialogGetPageFrame(frame()), OPTION_DIALOG_CHILD_PAGE);
+                const FrameId list = CtlViewGetPageFrameId(FrameGetChild(page, OPTION_CONTROLS_CHILD_ACTIONS));
+                for (uint32_t id = CONST_ACTION_FIRST; id <= CONST_ACTION_LAST; ++id) {
+                    const FrameId name = FrameGetChild(CtlFrameListGetItemFrameId(list, static_cast<int32_t>(id)), 0);
+                    if (!name)
+                        continue;
+                    const float needed = FrameMeasureNativeSize(name, {10000.0f, 10000.0f}).x;
+                    if (needed > FrameGetSize(name).x + 0.5f)
+                        cut.push_back(std::to_string(id) + " needs " + std::to_string(needed) + " of " +
+                                      std::to_string(FrameGetSize(name).x));
+                }
+            });
+            for (const std::string& action : cut)
+                ADD_FAILURE() << "the key list cuts the name of action " << action;
         }
         ScreenShows(window.name, {{"window", frame, 0.2}});
         m_client.OnClient([&] { (UiGetDialogMgr()->*window.toggle)(); });

@@ -64,7 +64,10 @@ constexpr int32_t NO_KEY = -1;
 
 constexpr float ENTRY_KEY_WIDTH = 100.0f;
 constexpr float ENTRY_GAP = 5.0f;
-constexpr float COLUMN_WIDTH = 200.0f;
+// The right-hand column of the key's label, capture, buttons and bound
+// keys: narrow enough that the list beside it shows the longest action name
+// whole in the dialog's native width.
+constexpr float COLUMN_WIDTH = 150.0f;
 constexpr float ROW_GAP = 10.0f;
 constexpr float PAGE_SIZE = 100.0f;
 constexpr int32_t ENTRY_CHILD_NAME = 0;
