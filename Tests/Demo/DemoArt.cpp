@@ -458,6 +458,40 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         c.Border(i, i, w - i, h - i, std::max(1, (w - 2 * i) / 24), Or(row.color, BORDER));
         break;
     }
+    case ArtLook::SCROLL_DOWN:
+    case ArtLook::SCROLL_UP: {
+        // The chevron in the cut-out 12 x 11 texels, scaled to the canvas.
+        const float sx = static_cast<float>(w) / 32.0f, sy = static_cast<float>(h) / 32.0f;
+        const bool down = row.look == ArtLook::SCROLL_DOWN;
+        const float tip = down ? 29.0f : 3.0f, base = down ? 23.0f : 9.0f;
+        c.Line(11.5f * sx, base * sy, 16.0f * sx, tip * sy, 2.0f * sx, Or(row.color, BORDER));
+        c.Line(16.0f * sx, tip * sy, 20.5f * sx, base * sy, 2.0f * sx, Or(row.color, BORDER));
+        break;
+    }
+    case ArtLook::SCROLL_TRACK:
+        c.Fill(0, h * 6 / 16, w, h * 10 / 16, ArtAlpha(INK, 0xC0));
+        c.Fill(0, h * 6 / 16, w, h * 6 / 16 + 1, ArtAlpha(BORDER_DIM, 0xE0));
+        break;
+    case ArtLook::SCROLL_THUMB:
+    case ArtLook::SCROLL_THUMB_CAP:
+    case ArtLook::SCROLL_THUMB_GRIP: {
+        const auto x = [w](int32_t v) { return v * w / 32; };
+        const auto y = [h](int32_t v) { return v * h / 32; };
+        c.Fill(x(11), 0, x(21), h, FACE_BOTTOM);
+        c.Fill(x(11), 0, x(12), h, BORDER_DIM);
+        c.Fill(x(20), 0, x(21), h, BORDER_DIM);
+        if (row.look == ArtLook::SCROLL_THUMB_CAP) {
+            c.Fill(x(11), 0, x(21), y(1), BORDER_DIM);
+            c.Fill(x(11), y(31), x(21), h, BORDER_DIM);
+            for (int32_t edge : {y(1), y(31) - 1})
+                for (int32_t col : {x(11), x(20)})
+                    c.Set(col, edge, 0);
+        } else if (row.look == ArtLook::SCROLL_THUMB_GRIP) {
+            for (int32_t line : {10, 15, 20})
+                c.Fill(x(13), y(line), x(19), y(line) + std::max(1, h / 32), BORDER_DIM);
+        }
+        break;
+    }
     case ArtLook::BRACKET: {
         const float fw = static_cast<float>(w), fh = static_cast<float>(h);
         Field(
@@ -595,14 +629,14 @@ const ArtRow ART_ROWS[] = {
     {54507, 256, 64, ArtLook::PANEL, 0x00000000, ' ', 0, "loading bar border"},
     {55046, 64, 64, ArtLook::RING, 0, ' ', 0, "GtrWidgets art circle"},
     {55047, 64, 64, ArtLook::SWEEP, 0, ' ', 0, "GtrWidgets art circle fill sweep"},
-    {110156, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlScrollSkin art low arrow"},
-    {110157, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlScrollSkin art high arrow"},
-    {110158, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlScrollSkin art track"},
-    {110159, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlScrollSkin art thumb low cap"},
-    {110160, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlScrollSkin art thumb low"},
-    {110161, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlScrollSkin art thumb centre"},
-    {110163, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlScrollSkin art thumb high cap"},
-    {110164, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlScrollSkin art thumb high"},
+    {110156, 32, 32, ArtLook::SCROLL_DOWN, 0, ' ', 0, "CtlScrollSkin art low arrow"},
+    {110157, 32, 32, ArtLook::SCROLL_UP, 0, ' ', 0, "CtlScrollSkin art high arrow"},
+    {110158, 128, 16, ArtLook::SCROLL_TRACK, 0, ' ', 0, "CtlScrollSkin art track"},
+    {110159, 32, 32, ArtLook::SCROLL_THUMB_CAP, 0, ' ', 0, "CtlScrollSkin art thumb low cap"},
+    {110160, 32, 32, ArtLook::SCROLL_THUMB, 0, ' ', 0, "CtlScrollSkin art thumb low"},
+    {110161, 32, 32, ArtLook::SCROLL_THUMB_GRIP, 0, ' ', 0, "CtlScrollSkin art thumb centre"},
+    {110163, 32, 32, ArtLook::SCROLL_THUMB_CAP, 0, ' ', 0, "CtlScrollSkin art thumb high cap"},
+    {110164, 32, 32, ArtLook::SCROLL_THUMB, 0, ' ', 0, "CtlScrollSkin art thumb high"},
     {110166, 64, 64, ArtLook::PANEL, 0, ' ', 0, "CtlSliderSkin ctl slider art thumb"},
     {110167, 64, 64, ArtLook::ICON, 0, 'P', 0, "NameCreator art passed"},
     {110170, 64, 64, ArtLook::ICON, 0, 'F', 0, "NameCreator art failed"},

@@ -90,6 +90,19 @@ enum class ArtLook : uint8_t {
     // clear by the canvas height's distance from it.
     CORNER_BACKDROP,
     BORDER,        // a light border inset by the cell size, clear inside and around: frames of icons
+    // The scroll bar's pieces, 32 x 32 unless said, as the bar cuts them:
+    // its arrows (a chevron pointing down in columns 10 to 22 of the bottom
+    // rows 21 to 32, and one pointing up in the top rows 0 to 11), its
+    // track (128 x 16 along the bar: a dark groove in the middle rows), and
+    // its thumb (a light column 11 to 21, the same in every row so that its
+    // stretched pieces join; its caps rounded off in the top and bottom two
+    // rows, its centre with grip lines).
+    SCROLL_DOWN,
+    SCROLL_UP,
+    SCROLL_TRACK,
+    SCROLL_THUMB,
+    SCROLL_THUMB_CAP,
+    SCROLL_THUMB_GRIP,
     // A corner bracket: light lines along the top rows and the left
     // columns that fade out away from the top-left corner, clear elsewhere.
     // The selection grid draws it at its top-left and, turned half round,

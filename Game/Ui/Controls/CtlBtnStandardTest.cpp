@@ -134,4 +134,29 @@ TEST_F(CtlScrollSkinTest, ContentThatFitsLeavesNoArrowsNoThumbAndSettlesInactive
     EXPECT_NEAR(0.0f, state[3], 0.01f);
 }
 
+// The track art is turned to lie along the bar: down a stretch of the bar u
+// runs over that stretch of the 512-unit art, across it v runs over the
+// art's 16 rows (its top row on the right).
+TEST(CtlScrollSkinTrack, TheArtRunsAlongTheBar) {
+    // A bar centred at height 200; the stretch from 120 up to 300.
+    float m[12];
+    CtlScrollSkinTrackTransform(m, 200.0f, 120.0f, 300.0f);
+    const auto at = [&m](float s, float t) {
+        return Vec2{m[0] * s + m[1] * t + m[3], m[4] * s + m[5] * t + m[7]};
+    };
+    const struct {
+        float s, t, u, v;
+    } CASES[] = {
+        {0.0f, 0.0f, 156.0f / 512.0f, 1.0f},  // top left: the stretch's top
+        {1.0f, 0.0f, 156.0f / 512.0f, 0.0f},  // top right: the art's top row
+        {0.0f, 1.0f, 336.0f / 512.0f, 1.0f},  // bottom left
+        {0.5f, 0.5f, 246.0f / 512.0f, 0.5f},
+    };
+    for (const auto& c : CASES) {
+        const Vec2 uv = at(c.s, c.t);
+        EXPECT_NEAR(c.u, uv.x, 1e-5f) << c.s << ", " << c.t;
+        EXPECT_NEAR(c.v, uv.y, 1e-5f) << c.s << ", " << c.t;
+    }
+}
+
 }  // namespace

@@ -197,13 +197,13 @@ private:
     }
 
     void Piece(uint32_t layer, uint32_t art, uint32_t element, const RectF& model, const RectF& texture,
-               Vec2 dims) {
+               Vec2 dims, const float* matrix = nullptr) {
         float params[4];
         const float inactive = art == ART_TRACK ? 0.0f : m_inactive.m_value;
         UiGetMaterialCache()->GetStateParams(params, m_elements[element][0].m_value, m_elements[element][1].m_value,
                                              inactive, m_glow);
         CtlDialogAddArt(ThisFrame(),
-                        {layer, {art}, 1, UI_SHADER_STATE, dims, model, 0xFFFFFFFF, {texture}, params, nullptr});
+                        {layer, {art}, 1, UI_SHADER_STATE, dims, model, 0xFFFFFFFF, {texture}, params, matrix});
     }
 
     // A region {x0, y0, x1, y1} of 32 x 32 art (y down) as a texture rectangle.
@@ -226,8 +226,9 @@ private:
         auto trackPiece = [&](uint32_t element, float y0, float y1) {
             if (y0 >= y1)
                 return;
-            Piece(0, ART_TRACK, element, {track.x0, y0, track.x1, y1},
-                  {(c.y + 256.0f - y1) / 512.0f, 0.0f, (c.y + 256.0f - y0) / 512.0f, 1.0f}, {512.0f, 16.0f});
+            float turned[12];
+            Piece(0, ART_TRACK, element, {track.x0, y0, track.x1, y1}, {}, {512.0f, 16.0f},
+                  CtlScrollSkinTrackTransform(turned, c.y, y0, y1));
         };
         const float thumbLow = IsEmpty(t) ? (t.y0 + t.y1) / 2.0f : t.y0;
         const float thumbHigh = IsEmpty(t) ? (t.y0 + t.y1) / 2.0f : t.y1;
@@ -265,6 +266,14 @@ private:
 };
 
 }  // namespace
+
+float* CtlScrollSkinTrackTransform(float out[12], float centreY, float y0, float y1) {
+    // Rows of the 3 x 4 transform from the quad's (s, t), t growing down.
+    const float top = (centreY + 256.0f - y1) / 512.0f, bottom = (centreY + 256.0f - y0) / 512.0f;
+    const float rows[12] = {0.0f, bottom - top, 0.0f, top, -1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    std::copy(std::begin(rows), std::end(rows), out);
+    return out;
+}
 
 int32_t CtlScrollSkinProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     switch (hdr.msgId) {
