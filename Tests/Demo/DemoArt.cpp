@@ -458,6 +458,18 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         c.Border(i, i, w - i, h - i, std::max(1, (w - 2 * i) / 24), Or(row.color, BORDER));
         break;
     }
+    case ArtLook::HEADING_STRIP: {
+        const int32_t used = w * 414 / 512;
+        c.Fill(0, 0, used, h, ArtAlpha(INK, 0x90));
+        c.Fill(0, 0, used, std::max(1, h / 32), ArtAlpha(BORDER, 0xC0));
+        break;
+    }
+    case ArtLook::TEAM_BANNER: {
+        const int32_t x1 = w * 210 / 256, y1 = h * 80 / 128;
+        c.Fill(0, 0, x1, y1, Or(row.color, 0xC0505868));
+        c.Fill(0, y1 - std::max(1, h / 64), x1, y1, ArtAlpha(INK, 0xC0));
+        break;
+    }
     case ArtLook::SCROLL_DOWN:
     case ArtLook::SCROLL_UP: {
         // The chevron in the cut-out 12 x 11 texels, scaled to the canvas.
@@ -1310,7 +1322,7 @@ const ArtRow ART_ROWS[] = {
     {17102304, 64, 64, ArtLook::ICON, 0xFF3F6FB0, 'B', 0, "team scores: objective kind 1, first team"},
     {17102305, 64, 64, ArtLook::ICON, 0xFF3F9A6A, 'B', 0, "team scores: objective kind 1, second team"},
     {17102306, 64, 64, ArtLook::ICON, 0xFFB03F3F, 'B', 0, "team scores: objective kind 1, third team"},
-    {17133708, 512, 32, ArtLook::SHADE, 0, ' ', 0, "team windows: section heading strip"},
+    {17133708, 512, 32, ArtLook::HEADING_STRIP, 0, ' ', 0, "team windows: section heading strip"},
     {17135932, 64, 64, ArtLook::ICON, 0xFF3F6FB0, 'A', 0, "team scores: objective kind 0, first team"},
     {17135933, 64, 64, ArtLook::ICON, 0xFF3F9A6A, 'A', 0, "team scores: objective kind 0, second team"},
     {17135934, 64, 64, ArtLook::ICON, 0xFFB03F3F, 'A', 0, "team scores: objective kind 0, third team"},
@@ -1324,10 +1336,10 @@ const ArtRow ART_ROWS[] = {
     {17135945, 64, 64, ArtLook::ICON, 0xFF3F6FB0, 'C', 0, "team scores: objective kind 2, first team"},
     {17135946, 64, 64, ArtLook::ICON, 0xFF3F9A6A, 'C', 0, "team scores: objective kind 2, second team"},
     {17135947, 64, 64, ArtLook::ICON, 0xFFB03F3F, 'C', 0, "team scores: objective kind 2, third team"},
-    {17135949, 256, 64, ArtLook::SOLID, 0xC0505868, ' ', 0, "team scores: banner of no team"},
-    {17135950, 256, 64, ArtLook::SOLID, 0xC03F9A6A, ' ', 0, "team scores: banner of the second team"},
-    {17135951, 256, 64, ArtLook::SOLID, 0xC0B03F3F, ' ', 0, "team scores: banner of the third team"},
-    {17135952, 256, 64, ArtLook::SOLID, 0xC03F6FB0, ' ', 0, "team scores: banner of the first team"},
+    {17135949, 256, 128, ArtLook::TEAM_BANNER, 0xC0505868, ' ', 0, "team scores: banner of no team"},
+    {17135950, 256, 128, ArtLook::TEAM_BANNER, 0xC03F9A6A, ' ', 0, "team scores: banner of the second team"},
+    {17135951, 256, 128, ArtLook::TEAM_BANNER, 0xC0B03F3F, ' ', 0, "team scores: banner of the third team"},
+    {17135952, 256, 128, ArtLook::TEAM_BANNER, 0xC03F6FB0, ' ', 0, "team scores: banner of the first team"},
     {17135953, 64, 64, ArtLook::ICON, 0xFF3F6FB0, 'D', 0, "team scores: objective kind 4, first team"},
     {17135954, 64, 64, ArtLook::ICON, 0xFF3F9A6A, 'D', 0, "team scores: objective kind 4, second team"},
     {17135955, 64, 64, ArtLook::ICON, 0xFFB03F3F, 'D', 0, "team scores: objective kind 4, third team"},

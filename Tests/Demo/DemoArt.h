@@ -103,6 +103,14 @@ enum class ArtLook : uint8_t {
     SCROLL_THUMB,
     SCROLL_THUMB_CAP,
     SCROLL_THUMB_GRIP,
+    // The team windows' section heading: SHADE over columns 0 to 414 of
+    // 512, clear beyond, where the heading stretches that part over itself
+    // and the rest hangs past its right edge.
+    HEADING_STRIP,
+    // A team's banner, 256 x 128 hung from its box's top-left corner: the
+    // colour over the box's 210 x 80 (columns 0 to 210, rows 0 to 80), clear
+    // where the picture reaches past the box.
+    TEAM_BANNER,
     // A corner bracket: light lines along the top rows and the left
     // columns that fade out away from the top-left corner, clear elsewhere.
     // The selection grid draws it at its top-left and, turned half round,

@@ -184,6 +184,35 @@ TEST(DemoArt, CheckBoxesDrawTheirBoxWhereTheControlLooksAndShowTheirMark) {
 // background onto itself, and so do the item icon frames of the tooltips
 // and dye trays: the art draws inside it and is clear around it, so that it
 // does not spill over its neighbours.
+// Art that a widget hangs from its corner or stretches by a part of it is
+// clear beyond that part, which lies past the widget's edges: the team
+// windows' heading strip (columns 0 to 414 of 512 over the heading) and the
+// team banners (210 x 80 of 256 x 128 over their box).
+TEST(DemoArt, HungArtIsClearBeyondThePartOverItsWidget) {
+    const struct {
+        uint32_t id;
+        uint32_t usedWidth, usedHeight;  // of a 512- or 256-wide picture
+    } CASES[] = {
+        {17133708, 414, 32}, {17135949, 210, 80}, {17135950, 210, 80}, {17135951, 210, 80}, {17135952, 210, 80},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.id);
+        const ArtRow* row = Find(c.id);
+        ASSERT_NE(nullptr, row);
+        const uint32_t full = c.id == 17133708 ? 512 : 256, tall = c.id == 17133708 ? 32 : 128;
+        const uint32_t x1 = row->width * c.usedWidth / full, y1 = row->height * c.usedHeight / tall;
+        const std::vector<uint32_t> pixels = Demo::DemoArtPixels(*row);
+        size_t beyond = 0, used = 0;
+        for (uint32_t y = 0; y < row->height; ++y)
+            for (uint32_t x = 0; x < row->width; ++x) {
+                const bool shown = (pixels[static_cast<size_t>(y) * row->width + x] >> 24) != 0;
+                (x < x1 && y < y1 ? used : beyond) += shown;
+            }
+        EXPECT_EQ(0u, beyond);
+        EXPECT_GT(used, size_t{x1} * y1 / 2);
+    }
+}
+
 TEST(DemoArt, EquipmentSlotArtStaysInsideTheAreaTheSlotShows) {
     const uint32_t ids[] = {54228, 54225, 54226, 54230, 54231, 54232, 54233, 54234, 54235, 54236, 54237,
                             54238, 54239, 54240, 54241, 54242, 54243, 54244, 54245, 54246, 111067,
