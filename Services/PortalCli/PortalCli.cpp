@@ -476,6 +476,19 @@ void PortalCliDestroy() {
     }
 }
 
+void PortalCliResetManager(bool stopping) {
+    IStsInetSocketManager* manager = nullptr;
+    {
+        CCritSectLock hold(Lock());
+        manager = s_socketManager;
+        // PortalCliDestroy follows and clears it.
+        if (manager && stopping)
+            s_stopping = true;
+    }
+    if (manager)
+        manager->DropQueued();
+}
+
 bool PortalCliIsStarted() {
     CCritSectLock hold(Lock());
     return s_socketManager != nullptr;
