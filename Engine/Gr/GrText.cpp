@@ -43,7 +43,7 @@ CIGrTexture* CIGrFontCache::AllocRegion(Coord2u regionDims, const ImgBits image,
                                         RectSheetRect* outRect) {
     *outRect = {};
     // Text built while there is no device has nothing to be drawn on.
-    if (regionDims.x > FONT_MAX_CX || regionDims.y > FONT_MAX_CY || !GrGetActiveDevice())
+    if (!GrGetActiveDevice())
         return nullptr;
     for (CIGrTextureSheet* sheet : m_sheets) {
         if (CIGrTexture* region =
