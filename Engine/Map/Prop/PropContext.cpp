@@ -185,7 +185,8 @@ void CProp::UpdateDistance(const Vec3& viewer) {
     const float d3 = d2 + dz * dz;
     const float reach = m_lod2 * m_scale;
     const float v = reach * reach;
-    const bool own = (m_flags & 0x10010u) == 0x10010u;
+    const uint32_t ownReach = PROP_FLAG_OWN_REACH | PROP_FLAG_OWN_LODS;
+    const bool own = (m_flags & ownReach) == ownReach;
     if (m_fade != 1.0f && ((own && v < FADE_IN_DIST2) ? v >= d3 : d2 <= FADE_IN_DIST2))
         m_flags = (m_flags | PROP_FLAG_FADING_IN | PROP_FLAG_DIRTY) & ~PROP_FLAG_FADING_OUT;
     if (m_fade == 0.0f)

@@ -388,14 +388,19 @@ TEST_F(PropContextTest, AnActivatedPropsModelTakesItsColourConstantsPlacementScr
         uint32_t flags;
         uint32_t reflections;
         uint32_t renderFlags;
+        float lod1, lod2;
         bool ownLods;
     };
     const Case cases[] = {
-        {0, 0, 2, false},
-        {0x800, 0, 0, false},
-        {0, 2, 3, false},
-        {0x1000, 2, 2, false},
-        {0x800 | 0x10000, 2, 1, true},
+        {0, 0, 2, 700, 1400, false},
+        {0x800, 0, 0, 700, 1400, false},
+        {0, 1, 2, 700, 1400, false},
+        {0, 2, 3, 700, 1400, false},
+        {0x1000, 2, 2, 700, 1400, false},
+        {0x800 | 0x10000, 2, 1, 700, 1400, true},
+        {0x10000, 0, 2, 0, 1400, true},
+        {0x10000, 0, 2, 700, 0, true},
+        {0x10000, 0, 2, 0, 0, false},
     };
     const uint32_t reflections = MapGetPref(MAP_PREF_REFLECTIONS);
     for (const Case& c : cases) {
@@ -407,8 +412,8 @@ TEST_F(PropContextTest, AnActivatedPropsModelTakesItsColourConstantsPlacementScr
         one.record.color[0] = 200;
         one.record.color[3] = 40;
         one.record.byte = 51;
-        one.record.lod1 = 700;
-        one.record.lod2 = 1400;
+        one.record.lod1 = c.lod1;
+        one.record.lod2 = c.lod2;
         one.record.scale = 2.0f;
         one.record.rotation = {0, 0, 1.5f};
         CPropContext* context = Load(one.chunk);
@@ -428,7 +433,11 @@ TEST_F(PropContextTest, AnActivatedPropsModelTakesItsColourConstantsPlacementScr
             EXPECT_NEAR(model.transform.m[i], placement.m[i], 1e-4f);
         EXPECT_NEAR(model.scriptValue, 0.2f, 1e-6f);
         EXPECT_EQ(model.renderFlags, c.renderFlags);
-        EXPECT_EQ(model.lods, c.ownLods ? (std::vector<float>{700, 1400}) : std::vector<float>{});
+        ASSERT_EQ(model.lods.size(), c.ownLods ? 2u : 0u);
+        if (c.ownLods) {
+            EXPECT_FLOAT_NEAR(model.lods[0], c.lod1);
+            EXPECT_FLOAT_NEAR(model.lods[1], c.lod2);
+        }
         MemDelete(m_context);
         m_context = nullptr;
         m_pf->Release();
@@ -441,6 +450,8 @@ TEST_F(PropContextTest, AnActivatedPropsModelTakesItsColourConstantsPlacementScr
 }
 
 TEST_F(PropContextTest, AnimatedPropsPlayTheirSequenceOnActivationAndAgainOnResetOthersTheDefaultQuietly) {
+    const uint32_t reflections = MapGetPref(MAP_PREF_REFLECTIONS);
+    MapSetPref(MAP_PREF_REFLECTIONS, 0);
     MapPropObjAnimData animated{Record(200, {100, 0, 0}, 2), 0x1234567890ull};
     MapPropObjData plain = Record(100, {0, 0, 0}, 1);
     std::vector<uint8_t> bytes = BroadphaseBytes({{1, Around(plain.position)}, {2, Around(animated.base.position)}});
@@ -463,8 +474,9 @@ TEST_F(PropContextTest, AnimatedPropsPlayTheirSequenceOnActivationAndAgainOnRese
     EXPECT_EQ(animatedModel->played[0].token, 0x1234567890ull);
     EXPECT_EQ(animatedModel->played[0].flags, 0u);
     // An animated prop's model gets render flag 4.
-    EXPECT_EQ(animatedModel->renderFlags & 4, 4u);
-    EXPECT_EQ(plainModel->renderFlags & 4, 0u);
+    EXPECT_EQ(animatedModel->renderFlags, 6u);
+    EXPECT_EQ(plainModel->renderFlags, 2u);
+    MapSetPref(MAP_PREF_REFLECTIONS, reflections);
 
     context->Reset();
     EXPECT_EQ(plainModel->played.size(), 1u);
