@@ -14,6 +14,7 @@
 #include "Engine/Patch/Patch.h"
 #include "Game/AgentView/AvCapturePoint.h"
 #include "Game/AgentView/AvCharEffect.h"
+#include "Game/AgentView/AvShadowEngine.h"
 #include "Game/Content/ConstProgram.h"
 #include "Game/Download/Download.h"
 #include "Game/ExtDevice/ExtDeviceContext.h"
@@ -85,6 +86,8 @@ enum ESettingsKey : uint32_t {
     KEY_FOOTPRINT_TEXTURES,
     KEY_CAPTURE_BAND_MATERIAL,
     KEY_CAPTURE_BAND_TEXTURES,
+    KEY_SHADOW_BLOB_MATERIAL,
+    KEY_SHADOW_BLOB_TEXTURE,
     KEY_COUNT,
 };
 
@@ -131,6 +134,8 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.Footprints", "raceTextures"},
     {"Game.CapturePoint", "material"},
     {"Game.CapturePoint", "textures"},
+    {"Game.Shadows", "material"},
+    {"Game.Shadows", "texture"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -661,6 +666,17 @@ void ApplyCaptureBand(CReader& reader) {
     AgentView::AvSetCaptureBandFiles(material[0], files);
 }
 
+// The characters' blob shadow: its material and texture, archive file ids;
+// a bad value leaves that file unset (logged), and blobs are drawn only
+// with both.
+void ApplyShadowBlob(CReader& reader) {
+    wchar material[1][FILE_ID_PATH_CHARS] = {};
+    wchar texture[1][FILE_ID_PATH_CHARS] = {};
+    FindIdPaths(reader, KEY_SHADOW_BLOB_MATERIAL, 1, material, "not an archive file id");
+    FindIdPaths(reader, KEY_SHADOW_BLOB_TEXTURE, 1, texture, "not an archive file id");
+    AgentView::AvSetShadowBlobFiles(material[0], texture[0]);
+}
+
 void ApplyBugTracker(CReader& reader) {
     char address[WorldMapModel::WMM_BUG_URL_CHARS] = {};
     if (FindText(reader, KEY_WMM_BUG_TRACKER, address, sizeof(address)))
@@ -803,6 +819,7 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyQaToolFolder(reader);
     ApplyFootprints(reader);
     ApplyCaptureBand(reader);
+    ApplyShadowBlob(reader);
     ApplyFileClient(reader);
     ApplyProgramSigning(reader);
     ApplyFontFiles(reader);

@@ -4,6 +4,7 @@
 #include "Engine/Map/MapModules.h"
 #include "Game/AgentView/AvCapturePoint.h"
 #include "Game/AgentView/AvCharEffect.h"
+#include "Game/AgentView/AvShadowEngine.h"
 #include "Services/File3/FileArchive.h"
 
 #include "Engine/Gr/GrHudText.h"
@@ -375,6 +376,42 @@ TEST_F(SettingsTest, TheCaptureBandFilesAreArchiveFileIds) {
     SettingsLoadFiles(nullptr, Widen(path).c_str());
     EXPECT_FALSE(AgentView::AvGetCaptureBandFiles(&material, textures));
     EXPECT_EQ(LinesWith({"CapturePoint"}), 0u);
+}
+
+// The blob shadow's material and texture are one archive file id each; a
+// bad one is refused with its line and leaves the blob without files.
+TEST_F(SettingsTest, TheShadowBlobFilesAreArchiveFileIds) {
+    const std::string path = m_dir.File("Settings.ini");
+    Write(path, "[Game.Shadows]\nmaterial = 0x6030\ntexture = 402\n", 0644);
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    const wchar* material = nullptr;
+    const wchar* texture = nullptr;
+    ASSERT_TRUE(AgentView::AvGetShadowBlobFiles(&material, &texture));
+    wchar expected[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x6030, expected));
+    EXPECT_EQ(std::u16string(expected), std::u16string(material));
+    ASSERT_TRUE(FileMakeIdPath(402, expected));
+    EXPECT_EQ(std::u16string(expected), std::u16string(texture));
+
+    static const struct {
+        const char* material;
+        const char* texture;
+        const char* refused;
+    } BAD[] = {
+        {"0x6030", "402, 403", "Settings.ini:3: [Game.Shadows] texture: not an archive file id"},
+        {"blob.amat", "402", "Settings.ini:2: [Game.Shadows] material: not an archive file id"},
+    };
+    for (const auto& bad : BAD) {
+        m_log.Clear();
+        Write(path, std::string("[Game.Shadows]\nmaterial = ") + bad.material + "\ntexture = " + bad.texture + "\n",
+              0644);
+        SettingsLoadFiles(nullptr, Widen(path).c_str());
+        EXPECT_FALSE(AgentView::AvGetShadowBlobFiles(&material, &texture)) << bad.material << " " << bad.texture;
+        EXPECT_EQ(LinesWith({bad.refused}), 1u) << bad.material << " " << bad.texture;
+    }
+    Write(path, "", 0644);
+    SettingsLoadFiles(nullptr, Widen(path).c_str());
+    EXPECT_FALSE(AgentView::AvGetShadowBlobFiles(&material, &texture));
 }
 
 TEST_F(SettingsTest, FontFilesReachTheHudAndTheDebugText) {
