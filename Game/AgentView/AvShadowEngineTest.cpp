@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace AgentView;
@@ -23,11 +25,11 @@ using namespace AgentView;
 constexpr FileId BLOB_MATERIAL_FILE = 0x6110;
 constexpr FileId BLOB_TEXTURE_FILE = 0x6111;
 
-void SetBlobFiles(bool set) {
+void SetFiles(CAvFlatMaterial* flat, bool set) {
     wchar material[FILE_ID_PATH_CHARS], texture[FILE_ID_PATH_CHARS];
     ASSERT_TRUE(FileMakeIdPath(BLOB_MATERIAL_FILE, material));
     ASSERT_TRUE(FileMakeIdPath(BLOB_TEXTURE_FILE, texture));
-    AvSetShadowBlobFiles(set ? material : nullptr, set ? texture : nullptr);
+    flat->SetFiles(set ? material : nullptr, set ? texture : nullptr);
 }
 
 class COwner final : public IAvShadowOwner {
@@ -58,14 +60,15 @@ protected:
     }
     ~AvShadowEngineTest() override {
         m_manager.Clear();
-        // The material's read must end before its archive goes.
-        if (CIGrMaterial* material = AvShadowEngineHost()->GetBlobMaterial()) {
-            const CIGrMaterialFile* file = material->m_shader->m_data->m_file;
+        // The materials' reads must end before their archive goes.
+        for (CAvFlatMaterial* flat : {AvBlobMaterial(), AvRingMaterial()}) {
+            const CIGrMaterial* material = flat->GetMaterial();
+            const CIGrMaterialFile* file = material ? material->m_shader->m_data->m_file : nullptr;
             for (int i = 0; i < 2000 && file && !file->IsLoaded(); ++i)
                 ThreadSleep(5);
+            SetFiles(flat, false);
         }
         AvShadowRemoveEngineHost();
-        SetBlobFiles(false);
         MapSetPref(MAP_PREF_SHADOW_QUALITY, m_mode);
         MapThunkDestroyMap();
         m_scene->Release();
@@ -89,13 +92,13 @@ protected:
 };
 
 TEST_F(AvShadowEngineTest, AnOwnersBlobIsAWhiteSquareOfTheMapsSceneThatFadesInWhereItIsPlaced) {
-    SetBlobFiles(true);
+    SetFiles(AvBlobMaterial(), true);
     COwner owner;
     m_manager.Register(&owner);
     m_manager.Advance(0.016f);
-    auto* blob = dynamic_cast<CAvEngineShadowModel*>(owner.model);
+    auto* blob = dynamic_cast<CAvEngineFlatModel*>(owner.model);
     ASSERT_NE(nullptr, blob);
-    ASSERT_NE(nullptr, AvShadowEngineHost()->GetBlobMaterial());
+    ASSERT_NE(nullptr, AvBlobMaterial()->GetMaterial());
     CIGrModel* model = blob->GetModel();
     EXPECT_EQ(m_scene, model->m_scene);
     EXPECT_TRUE(Enabled(model));
@@ -131,8 +134,8 @@ TEST_F(AvShadowEngineTest, WithoutBothBlobFilesNoOwnerHasABlobAndThatIsSaidOnce)
     wchar material[FILE_ID_PATH_CHARS];
     ASSERT_TRUE(FileMakeIdPath(BLOB_MATERIAL_FILE, material));
     for (const wchar* only : {static_cast<const wchar*>(nullptr), static_cast<const wchar*>(material)}) {
-        AvSetShadowBlobFiles(only, nullptr);
-        AvShadowEngineHost()->ReleaseBlobMaterial();
+        AvBlobMaterial()->SetFiles(only, nullptr);
+        AvBlobMaterial()->Release();
         TestSupport::CLogLines log;
         COwner first, second;
         m_manager.Register(&first);
@@ -141,9 +144,45 @@ TEST_F(AvShadowEngineTest, WithoutBothBlobFilesNoOwnerHasABlobAndThatIsSaidOnce)
         m_manager.Advance(0.016f);
         EXPECT_EQ(nullptr, first.model);
         EXPECT_EQ(nullptr, second.model);
-        EXPECT_EQ(1u, log.Count("characters show no blob shadow", LOG_ERROR)) << (only != nullptr);
+        EXPECT_EQ(1u, log.Count("no blob shadow is drawn: [Game.Shadows]", LOG_ERROR)) << (only != nullptr);
         m_manager.Clear();
     }
+}
+
+// The target ring: a square of side 2 (its scale is its radius) in the map's
+// scene, hidden until the selection shows it, turned about the vertical.
+TEST_F(AvShadowEngineTest, TheTargetRingIsASquareOfTheMapsSceneTurnedAndColouredAsTheSelectionAsks) {
+    IAvRingModel* made = AvEngineCreateRingModel();
+    EXPECT_EQ(nullptr, made) << "no ring files";
+    SetFiles(AvRingMaterial(), true);
+    AvRingMaterial()->Release();
+    made = AvEngineCreateRingModel();
+    auto* ring = dynamic_cast<CAvEngineFlatModel*>(made);
+    ASSERT_NE(nullptr, ring);
+    CIGrModel* model = ring->GetModel();
+    EXPECT_EQ(m_scene, model->m_scene);
+    EXPECT_FALSE(Enabled(model));
+    ring->Enable(true);
+    EXPECT_TRUE(Enabled(model));
+
+    const float hostile[4] = {0.9f, 0.15f, 0.15f, 1.0f};
+    ring->SetColor(hostile);
+    EXPECT_EQ(230u, Colour(model, 0));
+    EXPECT_EQ(38u, Colour(model, 1));
+    EXPECT_EQ(255u, Colour(model, 3));
+
+    ring->SetTransform(Vec3{10.0f, 20.0f, -5.0f}, 3.14159265f / 2.0f, 40.0f);
+    const Mat34* transforms = nullptr;
+    ASSERT_EQ(1u, GrModelGetWorldTransforms(model, &transforms));
+    const Mat34& m = transforms[0];
+    // A quarter turn: x goes to y; the scale is kept.
+    EXPECT_FLOAT_NEAR(0.0f, m.m[0]);
+    EXPECT_FLOAT_NEAR(40.0f, std::fabs(m.m[1]));
+    EXPECT_FLOAT_NEAR(40.0f, std::fabs(m.m[4]));
+    EXPECT_FLOAT_NEAR(40.0f, m.m[10]);
+    EXPECT_FLOAT_NEAR(10.0f, m.m[3]);
+    EXPECT_FLOAT_NEAR(-5.0f, m.m[11]);
+    made->Release();
 }
 
 TEST_F(AvShadowEngineTest, TheShadowModeAndRangeAreTheMapsAndTheSunNeedsAnEnvironment) {

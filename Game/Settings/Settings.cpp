@@ -88,6 +88,8 @@ enum ESettingsKey : uint32_t {
     KEY_CAPTURE_BAND_TEXTURES,
     KEY_SHADOW_BLOB_MATERIAL,
     KEY_SHADOW_BLOB_TEXTURE,
+    KEY_TARGET_RING_MATERIAL,
+    KEY_TARGET_RING_TEXTURE,
     KEY_COUNT,
 };
 
@@ -136,6 +138,8 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.CapturePoint", "textures"},
     {"Game.Shadows", "material"},
     {"Game.Shadows", "texture"},
+    {"Game.TargetRing", "material"},
+    {"Game.TargetRing", "texture"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -666,15 +670,14 @@ void ApplyCaptureBand(CReader& reader) {
     AgentView::AvSetCaptureBandFiles(material[0], files);
 }
 
-// The characters' blob shadow: its material and texture, archive file ids;
-// a bad value leaves that file unset (logged), and blobs are drawn only
-// with both.
-void ApplyShadowBlob(CReader& reader) {
+// A flat model's material and texture, archive file ids; a bad value leaves
+// that file unset (logged), and the model is drawn only with both.
+void ApplyFlatMaterial(CReader& reader, uint32_t materialKey, uint32_t textureKey, AgentView::CAvFlatMaterial* out) {
     wchar material[1][FILE_ID_PATH_CHARS] = {};
     wchar texture[1][FILE_ID_PATH_CHARS] = {};
-    FindIdPaths(reader, KEY_SHADOW_BLOB_MATERIAL, 1, material, "not an archive file id");
-    FindIdPaths(reader, KEY_SHADOW_BLOB_TEXTURE, 1, texture, "not an archive file id");
-    AgentView::AvSetShadowBlobFiles(material[0], texture[0]);
+    FindIdPaths(reader, materialKey, 1, material, "not an archive file id");
+    FindIdPaths(reader, textureKey, 1, texture, "not an archive file id");
+    out->SetFiles(material[0], texture[0]);
 }
 
 void ApplyBugTracker(CReader& reader) {
@@ -819,7 +822,9 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyQaToolFolder(reader);
     ApplyFootprints(reader);
     ApplyCaptureBand(reader);
-    ApplyShadowBlob(reader);
+    // The characters' blob shadows and the ring under the target.
+    ApplyFlatMaterial(reader, KEY_SHADOW_BLOB_MATERIAL, KEY_SHADOW_BLOB_TEXTURE, AgentView::AvBlobMaterial());
+    ApplyFlatMaterial(reader, KEY_TARGET_RING_MATERIAL, KEY_TARGET_RING_TEXTURE, AgentView::AvRingMaterial());
     ApplyFileClient(reader);
     ApplyProgramSigning(reader);
     ApplyFontFiles(reader);
