@@ -274,10 +274,12 @@ void CAvCharacter::UpdateSurface() {
         m_surfaceToken = AV_SURFACE_DEEP_WATER;
     else if (depth > 0.0f)
         m_surfaceToken = AV_SURFACE_SHALLOW_WATER;
-    else
-        // No map material query is wired to the view: the ground reads as
-        // no particular surface.
-        m_surfaceToken = 0;
+    else {
+        m_surfaceToken = AvHost()->GetSurfaceToken(position);
+        // Ground that the map marks as water: wading.
+        if (m_surfaceToken == AV_SURFACE_SHALLOW_WATER)
+            m_viewFlags |= AV_CHAR_FLAG_WADING;
+    }
 }
 
 void CAvCharacter::GetPlacement(AvPlacement* out) {

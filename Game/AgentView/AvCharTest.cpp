@@ -268,7 +268,21 @@ TEST_F(AvCharTest, AfterTheLoadPhaseAViewNeverWaitsAndWithoutABuilderNoneDoes) {
     EXPECT_EQ(av->GetLoadRequestCount(), av->GetLoadCompleteCount());
 }
 
+// The map's material query, as the host answers it.
+struct CGround final : IAvHost {
+    CGround() { AvSetHost(this); }
+    ~CGround() override { AvSetHost(nullptr); }
+    uint64_t GetSurfaceToken(const Vec3& at) override {
+        asked = at;
+        return token;
+    }
+    uint64_t token = 0;
+    Vec3 asked{};
+};
+
 TEST_F(AvCharTest, TheSurfaceFollowsTheDepthBelowTheWaterLevel) {
+    CGround ground;
+    ground.token = 0x5151;
     av->EndLoadPhase();
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
@@ -283,19 +297,29 @@ TEST_F(AvCharTest, TheSurfaceFollowsTheDepthBelowTheWaterLevel) {
         {deep + 0.01f, AV_SURFACE_DEEP_WATER},
         {deep, AV_SURFACE_SHALLOW_WATER},  // exactly the depth counts as shallow
         {0.01f, AV_SURFACE_SHALLOW_WATER},
-        {0.0f, 0},  // the ground: the map answers
-        {-3.0f, 0},
+        {0.0f, 0x5151},  // the ground: the map answers
+        {-3.0f, 0x5151},
     };
     for (const Case& c : cases) {
         a.position = Point3f{0.0f, 0.0f, c.depth, 0};
         av->Advance(0.016f);
         EXPECT_EQ(c.token, view->GetSurfaceToken()) << c.depth;
+        EXPECT_FALSE(view->GetViewFlags() & AV_CHAR_FLAG_WADING) << c.depth;
     }
+    EXPECT_FLOAT_NEAR(-3.0f, ground.asked.z) << "asked where the character stands";
+    // Ground the map marks as water: wading, until the character leaves it.
+    ground.token = AV_SURFACE_SHALLOW_WATER;
+    av->Advance(0.016f);
+    EXPECT_EQ(AV_SURFACE_SHALLOW_WATER, view->GetSurfaceToken());
+    EXPECT_TRUE(view->GetViewFlags() & AV_CHAR_FLAG_WADING);
+    ground.token = 0x5151;
+    av->Advance(0.016f);
+    EXPECT_FALSE(view->GetViewFlags() & AV_CHAR_FLAG_WADING);
     // A resting state leaves the surface as it is.
     a.position = Point3f{0.0f, 0.0f, 5.0f, 0};
     SetState(view, 0);
     av->Advance(0.016f);
-    EXPECT_EQ(0u, view->GetSurfaceToken());
+    EXPECT_EQ(0x5151u, view->GetSurfaceToken());
 }
 
 TEST_F(AvCharTest, EventPairsSetAndClearTheViewFlags) {
