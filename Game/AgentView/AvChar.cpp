@@ -525,10 +525,15 @@ void CAvCharacter::OnControlledChanged(CharClient::ICharacter* character, uint32
 
 void CAvCharacter::OnDamage(CharClient::ICharacter* character, const CharClient::CharDamage& damage) {
     CheckCharacter(character);
-    uint32_t skill = SkillIdOf(damage.skill);
-    m_machine->PlayHit(skill, 0, nullptr, 0, 0);
-    m_effect->OnDamage(skill, nullptr, 0, 0);
-    m_sound->PlayHit(skill, nullptr, 0, 0);
+    const uint32_t skill = SkillIdOf(damage.skill);
+    // The result bytes: the damage type, the flags (bit 0 critical) and a
+    // third value no part reads.
+    const uint32_t damageType = damage.bytes[0];
+    const uint32_t flags = damage.bytes[1];
+    IAvAgent* source = ViewOf(damage.source);
+    m_machine->PlayHit(skill, static_cast<uint32_t>(damage.syncId), source, damageType, flags);
+    m_effect->OnDamage(skill, damage.source, damageType, flags);
+    m_sound->PlayHit(skill, source, damageType, flags);
 }
 
 void CAvCharacter::OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) {

@@ -888,6 +888,28 @@ TEST_F(AvCharTest, AnIdleStateQueuesAFidgetOnTheWorldClockAndADeathCancelsIt) {
     characters->CharacterDestroy(view->GetClientCharacter());
 }
 
+// A hit pauses its attacker's animation and, unless its flags say it needs
+// no reaction, has the target react.
+TEST_F(AvCharTest, AHitReachesThePartsWithItsAttackerAndItsFlags) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1));
+    CAvCharacter* target = Make(a);
+    CAvCharacter* attacker = Make(b);
+    SetState(target, 0);
+    for (uint8_t flags : {uint8_t{2}, uint8_t{4}, uint8_t{0}}) {
+        attacker->GetChannels()->ClearTimedSpeed();
+        CharClient::CharDamage damage{};
+        damage.amount = 10.0f;
+        damage.syncId = -1;
+        damage.source = &b;
+        damage.bytes[0] = 3;
+        damage.bytes[1] = flags;
+        target->OnDamage(target->GetClientCharacter(), damage);
+        EXPECT_TRUE(attacker->GetChannels()->IsTimedSpeedRunning()) << int(flags);
+        EXPECT_EQ(flags == 0, target->GetMachine()->GetRequestedState() == CHAR_STATE_GROUND_HIT_LARGE) << int(flags);
+    }
+}
+
 TEST_F(AvCharTest, TheMachineReadsTheCharactersWeaponsAndTheConfiguredHardLanding) {
     av->EndLoadPhase();
     CFakeAgent a(1, CharTest::MonsterWord(1));
