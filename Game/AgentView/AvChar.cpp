@@ -13,6 +13,7 @@
 #include "Game/Char/CombatBuff.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
+#include "Game/Item/ItemClientInt.h"
 
 #include <cmath>
 
@@ -731,6 +732,22 @@ void CAvCharacter::OnEvadeBegin(CharClient::ICharacter* character, uint32_t evad
 
 void CAvCharacter::OnEvadeEnd(CharClient::ICharacter* character) {
     CheckCharacter(character);
+}
+
+void CAvCharacter::OnLand(CharClient::ICharacter* character, const void* fallRecord) {
+    CheckCharacter(character);
+    // The fall's record: its time, its drop, and the first fall's two.
+    if (const auto* fall = static_cast<const CharClient::CharFallRecord*>(fallRecord))
+        m_machine->OnLand(fall->values[1]);
+}
+
+void CAvCharacter::OnPickupBegin(CharClient::ICharacter* character, Agent::IAgent* item) {
+    CheckCharacter(character);
+    ItemClient::IContext* items = item ? ItemClientContext() : nullptr;
+    ItemClient::CItemAgent* itemAgent = items ? items->GetItemAgentByAgentId(item->GetAgentId()) : nullptr;
+    const ItemClient::IItem* picked = itemAgent ? itemAgent->GetItem() : nullptr;
+    const Content::CItemDef* def = picked ? picked->GetDef() : nullptr;
+    m_machine->BeginPickup(def ? def->GetType() : 0);
 }
 
 void CAvCharacter::OnPlaySoundEvent(CharClient::ICharacter* character, uint32_t first, uint32_t second) {

@@ -910,6 +910,27 @@ TEST_F(AvCharTest, AHitReachesThePartsWithItsAttackerAndItsFlags) {
     }
 }
 
+// A landing after a fall and a pickup reach the machine from the character's
+// notifications.
+TEST_F(AvCharTest, TheCharactersLandingAndPickupPlayTheirStates) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), item(2, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::ICharacter* character = view->GetClientCharacter();
+    // The drop is the record's second value; 32 and less is no landing.
+    CharClient::CharFallRecord fall{{900.0f, 20.0f, 900.0f, 20.0f}};
+    view->OnLand(character, &fall);
+    EXPECT_EQ(CHAR_TRANSITION_NONE, view->GetMachine()->GetPendingTransition());
+    fall.values[1] = 400.0f;
+    view->OnLand(character, &fall);
+    EXPECT_NE(CHAR_TRANSITION_NONE, view->GetMachine()->GetPendingTransition());
+    view->OnLand(character, nullptr);  // no record: nothing
+
+    // An agent the item module does not know picks up as a large item.
+    view->OnPickupBegin(character, &item);
+    EXPECT_EQ(uint32_t{CHAR_STATE_GROUND_PICKUP_LARGE}, view->GetMachine()->GetRequestedState());
+}
+
 TEST_F(AvCharTest, TheMachineReadsTheCharactersWeaponsAndTheConfiguredHardLanding) {
     av->EndLoadPhase();
     CFakeAgent a(1, CharTest::MonsterWord(1));
