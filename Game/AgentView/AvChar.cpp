@@ -13,6 +13,7 @@
 #include "Game/Char/CombatBuff.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
+#include "Game/Item/ItemClientInt.h"
 
 #include <cmath>
 
@@ -274,10 +275,12 @@ void CAvCharacter::UpdateSurface() {
         m_surfaceToken = AV_SURFACE_DEEP_WATER;
     else if (depth > 0.0f)
         m_surfaceToken = AV_SURFACE_SHALLOW_WATER;
-    else
-        // No map material query is wired to the view: the ground reads as
-        // no particular surface.
-        m_surfaceToken = 0;
+    else {
+        m_surfaceToken = AvHost()->GetSurfaceToken(position);
+        // Ground that the map marks as water: wading.
+        if (m_surfaceToken == AV_SURFACE_SHALLOW_WATER)
+            m_viewFlags |= AV_CHAR_FLAG_WADING;
+    }
 }
 
 void CAvCharacter::GetPlacement(AvPlacement* out) {
@@ -523,10 +526,15 @@ void CAvCharacter::OnControlledChanged(CharClient::ICharacter* character, uint32
 
 void CAvCharacter::OnDamage(CharClient::ICharacter* character, const CharClient::CharDamage& damage) {
     CheckCharacter(character);
-    uint32_t skill = SkillIdOf(damage.skill);
-    m_machine->PlayHit(skill, 0, nullptr, 0, 0);
-    m_effect->OnDamage(skill, nullptr, 0, 0);
-    m_sound->PlayHit(skill, nullptr, 0, 0);
+    const uint32_t skill = SkillIdOf(damage.skill);
+    // The result bytes: the damage type, the flags (bit 0 critical) and a
+    // third value no part reads.
+    const uint32_t damageType = damage.bytes[0];
+    const uint32_t flags = damage.bytes[1];
+    IAvAgent* source = ViewOf(damage.source);
+    m_machine->PlayHit(skill, static_cast<uint32_t>(damage.syncId), source, damageType, flags);
+    m_effect->OnDamage(skill, damage.source, damageType, flags);
+    m_sound->PlayHit(skill, source, damageType, flags);
 }
 
 void CAvCharacter::OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) {
@@ -724,6 +732,22 @@ void CAvCharacter::OnEvadeBegin(CharClient::ICharacter* character, uint32_t evad
 
 void CAvCharacter::OnEvadeEnd(CharClient::ICharacter* character) {
     CheckCharacter(character);
+}
+
+void CAvCharacter::OnLand(CharClient::ICharacter* character, const void* fallRecord) {
+    CheckCharacter(character);
+    // The fall's record: its time, its drop, and the first fall's two.
+    if (const auto* fall = static_cast<const CharClient::CharFallRecord*>(fallRecord))
+        m_machine->OnLand(fall->values[1]);
+}
+
+void CAvCharacter::OnPickupBegin(CharClient::ICharacter* character, Agent::IAgent* item) {
+    CheckCharacter(character);
+    ItemClient::IContext* items = item ? ItemClientContext() : nullptr;
+    ItemClient::CItemAgent* itemAgent = items ? items->GetItemAgentByAgentId(item->GetAgentId()) : nullptr;
+    const ItemClient::IItem* picked = itemAgent ? itemAgent->GetItem() : nullptr;
+    const Content::CItemDef* def = picked ? picked->GetDef() : nullptr;
+    m_machine->BeginPickup(def ? def->GetType() : 0);
 }
 
 void CAvCharacter::OnPlaySoundEvent(CharClient::ICharacter* character, uint32_t first, uint32_t second) {

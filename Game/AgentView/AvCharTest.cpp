@@ -268,7 +268,21 @@ TEST_F(AvCharTest, AfterTheLoadPhaseAViewNeverWaitsAndWithoutABuilderNoneDoes) {
     EXPECT_EQ(av->GetLoadRequestCount(), av->GetLoadCompleteCount());
 }
 
+// The map's material query, as the host answers it.
+struct CGround final : IAvHost {
+    CGround() { AvSetHost(this); }
+    ~CGround() override { AvSetHost(nullptr); }
+    uint64_t GetSurfaceToken(const Vec3& at) override {
+        asked = at;
+        return token;
+    }
+    uint64_t token = 0;
+    Vec3 asked{};
+};
+
 TEST_F(AvCharTest, TheSurfaceFollowsTheDepthBelowTheWaterLevel) {
+    CGround ground;
+    ground.token = 0x5151;
     av->EndLoadPhase();
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
@@ -283,19 +297,29 @@ TEST_F(AvCharTest, TheSurfaceFollowsTheDepthBelowTheWaterLevel) {
         {deep + 0.01f, AV_SURFACE_DEEP_WATER},
         {deep, AV_SURFACE_SHALLOW_WATER},  // exactly the depth counts as shallow
         {0.01f, AV_SURFACE_SHALLOW_WATER},
-        {0.0f, 0},  // the ground: the map answers
-        {-3.0f, 0},
+        {0.0f, 0x5151},  // the ground: the map answers
+        {-3.0f, 0x5151},
     };
     for (const Case& c : cases) {
         a.position = Point3f{0.0f, 0.0f, c.depth, 0};
         av->Advance(0.016f);
         EXPECT_EQ(c.token, view->GetSurfaceToken()) << c.depth;
+        EXPECT_FALSE(view->GetViewFlags() & AV_CHAR_FLAG_WADING) << c.depth;
     }
+    EXPECT_FLOAT_NEAR(-3.0f, ground.asked.z) << "asked where the character stands";
+    // Ground the map marks as water: wading, until the character leaves it.
+    ground.token = AV_SURFACE_SHALLOW_WATER;
+    av->Advance(0.016f);
+    EXPECT_EQ(AV_SURFACE_SHALLOW_WATER, view->GetSurfaceToken());
+    EXPECT_TRUE(view->GetViewFlags() & AV_CHAR_FLAG_WADING);
+    ground.token = 0x5151;
+    av->Advance(0.016f);
+    EXPECT_FALSE(view->GetViewFlags() & AV_CHAR_FLAG_WADING);
     // A resting state leaves the surface as it is.
     a.position = Point3f{0.0f, 0.0f, 5.0f, 0};
     SetState(view, 0);
     av->Advance(0.016f);
-    EXPECT_EQ(0u, view->GetSurfaceToken());
+    EXPECT_EQ(0x5151u, view->GetSurfaceToken());
 }
 
 TEST_F(AvCharTest, EventPairsSetAndClearTheViewFlags) {
@@ -862,6 +886,49 @@ TEST_F(AvCharTest, AnIdleStateQueuesAFidgetOnTheWorldClockAndADeathCancelsIt) {
     view->GetMachine()->PlayDeath(0, 5, 0);
     EXPECT_FALSE(host->HasTimer(0));
     characters->CharacterDestroy(view->GetClientCharacter());
+}
+
+// A hit pauses its attacker's animation and, unless its flags say it needs
+// no reaction, has the target react.
+TEST_F(AvCharTest, AHitReachesThePartsWithItsAttackerAndItsFlags) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1));
+    CAvCharacter* target = Make(a);
+    CAvCharacter* attacker = Make(b);
+    SetState(target, 0);
+    for (uint8_t flags : {uint8_t{2}, uint8_t{4}, uint8_t{0}}) {
+        attacker->GetChannels()->ClearTimedSpeed();
+        CharClient::CharDamage damage{};
+        damage.amount = 10.0f;
+        damage.syncId = -1;
+        damage.source = &b;
+        damage.bytes[0] = 3;
+        damage.bytes[1] = flags;
+        target->OnDamage(target->GetClientCharacter(), damage);
+        EXPECT_TRUE(attacker->GetChannels()->IsTimedSpeedRunning()) << int(flags);
+        EXPECT_EQ(flags == 0, target->GetMachine()->GetRequestedState() == CHAR_STATE_GROUND_HIT_LARGE) << int(flags);
+    }
+}
+
+// A landing after a fall and a pickup reach the machine from the character's
+// notifications.
+TEST_F(AvCharTest, TheCharactersLandingAndPickupPlayTheirStates) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), item(2, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::ICharacter* character = view->GetClientCharacter();
+    // The drop is the record's second value; 32 and less is no landing.
+    CharClient::CharFallRecord fall{{900.0f, 20.0f, 900.0f, 20.0f}};
+    view->OnLand(character, &fall);
+    EXPECT_EQ(CHAR_TRANSITION_NONE, view->GetMachine()->GetPendingTransition());
+    fall.values[1] = 400.0f;
+    view->OnLand(character, &fall);
+    EXPECT_NE(CHAR_TRANSITION_NONE, view->GetMachine()->GetPendingTransition());
+    view->OnLand(character, nullptr);  // no record: nothing
+
+    // An agent the item module does not know picks up as a large item.
+    view->OnPickupBegin(character, &item);
+    EXPECT_EQ(uint32_t{CHAR_STATE_GROUND_PICKUP_LARGE}, view->GetMachine()->GetRequestedState());
 }
 
 TEST_F(AvCharTest, TheMachineReadsTheCharactersWeaponsAndTheConfiguredHardLanding) {
