@@ -16,6 +16,7 @@
 #include "Game/Content/ConstKeys.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Gadget/GadgetClient.h"
+#include "Game/Item/ItemClientInt.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Pref/Pref.h"
@@ -92,6 +93,13 @@ const LootClient::ILootable* LootOf(Agent::IAgent* agent) {
     LootClient::IContext* loot = LootClientContext();
     const LootClient::ILootable* lootable = loot && agent ? loot->FindLootableByAgent(agent->GetAgentId()) : nullptr;
     return lootable && (lootable->GetItemCount() || lootable->GetCoins()) ? lootable : nullptr;
+}
+
+// The item of an item agent lying in the world, or null.
+ItemClient::IItem* ItemOf(Agent::IAgent* agent) {
+    ItemClient::IContext* items = ItemClientContext();
+    ItemClient::CItemAgent* itemAgent = items ? items->GetItemAgentByAgentId(agent->GetAgentId()) : nullptr;
+    return itemAgent ? itemAgent->GetItem() : nullptr;
 }
 
 }  // namespace
@@ -208,8 +216,18 @@ void CInteractButtonFrame::SetReactionMode(bool on) {
     FrameInvalidateNativeSize(ThisFrame());
 }
 
+bool CInteractButtonFrame::CanTake(Agent::IAgent* agent) const {
+    if (!agent || agent->GetAgentType() != AGENT_TYPE_ITEM)
+        return true;
+    ItemClient::IItem* item = ItemOf(agent);
+    CharClient::CInventory* inventory = m_character ? m_character->GetInventory() : nullptr;
+    // An item goes into a bag, a bundle into the bundle slot.
+    return item && inventory && (inventory->CanReceiveItem(item) || inventory->CanPickUpBundle(item));
+}
+
 void CInteractButtonFrame::SetTarget(Agent::IAgent* agent) {
-    m_target.Set(agent);
+    // An item the inventory cannot take is not offered.
+    m_target.Set(CanTake(agent) ? agent : nullptr);
     SetReactionMode(false);
     SelectIcon();
     SetText();
@@ -245,6 +263,8 @@ void CInteractButtonFrame::Look(Agent::IAgent* target, InteractTargetLook* look)
         }
         case AGENT_TYPE_ITEM:
             look->look = InteractLookOfItem();
+            if (const ItemClient::IItem* item = ItemOf(target))
+                look->textParam = item->GetName();
             return;
         default:
             break;

@@ -107,6 +107,7 @@ public:
 
 private:
     bool IsLateInWipeOut() const;
+    bool CanTake(Agent::IAgent* agent) const;
     void Observe(CharClient::CCharacter* character);
     void UpdateMouseInput();
     void UpdateLabelOpacity();

@@ -7,6 +7,7 @@
 #include "Engine/Text/TextTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Gadget/GadgetTestSupport.h"
 #include "Game/Item/ItemTestSupport.h"
 #include "Game/Loot/LootStub.h"
@@ -207,7 +208,8 @@ protected:
     void SetUp() override {
         InteractButtonTest::SetUp();
         std::vector<TextStringSource> strings(STRINGS, TextStringSource{u"", 0, false});
-        strings[46321] = {u"Pick up", 0, false};
+        strings[46321] = {u"Pick up %str1%", 0, false};
+        strings[45001] = {u"Fang", 0, false};
         strings[48103] = {u"Use", 0, false};
         strings[46000] = {u"Brass Key", 0, false};
         strings[45000] = {u"Old Gate", 0, false};
@@ -259,7 +261,7 @@ TEST_F(InteractLabelTest, TheLabelReadsTheTargetAndTheKey) {
     const struct {
         EAgentType type;
         const char16_t* label;
-    } cases[] = {{AGENT_TYPE_ITEM, u"Pick up (F)"}, {AGENT_TYPE_GADGET, u"Use (F)"}};
+    } cases[] = {{AGENT_TYPE_GADGET, u"Use (F)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         CharTest::CFakeAgent target(9, 0);
@@ -357,6 +359,60 @@ TEST_F(InteractLabelTest, AGadgetShowsItsKindAndItsKeyOrItsOwnName) {
         EXPECT_EQ(std::u16string(c.label), Label());
         m_button->SetTarget(nullptr);
     }
+}
+
+// The item module's items by the agent that lies in the world with each.
+class CItemAgents final : public ItemClient::IContext {
+public:
+    CItemAgents() { ItemClientContextSet(this); }
+    ~CItemAgents() override { ItemClientContextSet(nullptr); }
+    const Content::CColorDef* GetDyeColorDef(uint32_t) override { return nullptr; }
+    uint32_t GetDyeIndex(uint32_t) override { return 0; }
+    bool CanItemsStack(const ItemClient::IItem*, const ItemClient::IItem*) override { return false; }
+    ItemClient::CItemAgent* GetItemAgentByAgentId(AgentId id) override { return id == agentId ? agent : nullptr; }
+    ItemClient::IItem* GetItem(uint32_t) override { return nullptr; }
+    void Reset() override {}
+    void DestroyAllItems() override {}
+    void AddNotify(ItemClient::IContextNotify*) override {}
+    void RemoveNotify(ItemClient::IContextNotify*) override {}
+    AgentId agentId = 0;
+    ItemClient::CItemAgent* agent = nullptr;
+};
+
+// A fang on the ground: offered, with its name, only while a bag has room.
+TEST_F(InteractLabelTest, AnItemOnTheGroundIsOfferedWhenTheInventoryCanTakeIt) {
+    ItemTest::CScope items(false);
+    items.Def(ConstItem::ITEM_TYPE_CRAFTING_MATERIAL, 30)->m_TextName = 45001;
+    ASSERT_TRUE(items.Feed(ItemTest::Wire(0x140, {ItemTest::U32(9), ItemTest::U32(30), ItemTest::U8(0)})));
+    ASSERT_TRUE(items.Feed(ItemTest::Wire(0x13e, {ItemTest::U32(9), ItemTest::U32(1)})));  // one of them
+    CharTest::CFakeAgent ground(12, 9, AGENT_CATEGORY_STATIC);
+    ground.agentType = AGENT_TYPE_ITEM;
+    AgentBehavior behavior{};
+    behavior.byteCount = 4;
+    CItemAgents agents;
+    agents.agentId = 12;
+    agents.agent = ItemClient::CItemAgent::Create(items.context, &ground, &behavior);
+    ASSERT_NE(nullptr, agents.agent);
+    agents.agent->OnAgentEnterWorld();
+    ASSERT_TRUE(m_character->CreateInventory());
+    CharClient::CInventory* inventory = m_character->GetInventory();
+
+    // No bag: nowhere to put it.
+    m_button->SetTarget(&ground);
+    EXPECT_EQ(0u, m_button->GetArt());
+    EXPECT_EQ(static_cast<uint32_t>(WIPE_STATE_HIDDEN), m_button->GetWipe().GetState());
+    // A bag with room.
+    CharTest::CItemDefs defs;
+    CharTest::CFakeItem bag(500, defs.Bag(20));
+    ASSERT_TRUE(inventory->SetInventorySlotCount(CharClient::CHAR_INVENTORY_BAG_MAX_SIZE));
+    ASSERT_TRUE(inventory->SetBag(0, &bag));
+    m_button->SetTarget(&ground);
+    EXPECT_EQ(157240u, m_button->GetArt());
+    EXPECT_EQ(static_cast<uint32_t>(WIPE_STATE_IN), m_button->GetWipe().GetState());
+    EXPECT_EQ(std::u16string(u"Pick up Fang (F)"), Label());
+    m_button->SetTarget(nullptr);
+    ASSERT_TRUE(inventory->SetBag(0, nullptr));
+    agents.agent->OnAgentDestroy();
 }
 
 }  // namespace
