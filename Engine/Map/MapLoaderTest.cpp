@@ -152,16 +152,21 @@ TEST_F(MapLoaderTest, AClientMapIsBuiltModuleByModuleInDependencyOrderAndTornDow
     EXPECT_EQ(Events("destroy"), reversed);
 }
 
+// A frame's budget that the steps of these small maps never use up, however
+// slow the machine.
+constexpr uint32_t AMPLE_BUDGET_MS = 60000;
+
 TEST_F(MapLoaderTest, EachFrameStepsAsFarAsTheBudgetAllowsAndAChangeOfStateEndsTheCall) {
     IMapLoader* loader = Start(u"maps/client.map");
-    // A spent budget does nothing.
+    // A spent budget does nothing. A call returns at its change of state,
+    // so a budget no step can use up shows where each call stops.
     EXPECT_EQ(loader->Update(0), 0u);
-    loader->Update(100);  // the read finishes: parsed
+    loader->Update(AMPLE_BUDGET_MS);  // the read finishes: parsed
     EXPECT_EQ(loader->GetState(), MAP_LOADER_PARSED);
-    loader->Update(100);
+    loader->Update(AMPLE_BUDGET_MS);
     EXPECT_EQ(loader->GetState(), MAP_LOADER_CREATING);
     EXPECT_TRUE(s_events.empty());
-    loader->Update(100);  // all modules within one budget, then done
+    loader->Update(AMPLE_BUDGET_MS);  // all modules within one budget, then done
     EXPECT_EQ(loader->GetState(), MAP_LOADER_DONE);
     EXPECT_EQ(Events("create").size(), CLIENT_ORDER.size());
     loader->Release();  // deletes the map that was not taken

@@ -14,6 +14,7 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/Content/ConstKeys.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
+#include "Game/Mission/MissionTestSupport.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -218,6 +219,20 @@ TEST_F(OptionDialogTest, SoundSlidersShowTheVolumesAndWriteEachMove) {
     EXPECT_NEAR(0.3f, AudioContext()->GetVolumeScale(), 1e-5f);
     MoveSlider(18, 4);
     EXPECT_EQ(4u, PrefGetValue(36));
+}
+
+// In a game each volume move is reported with the slider's category, and
+// a move of the other sliders is not.
+TEST_F(OptionDialogTest, AVolumeMovedInAGameIsReportedToTheServer) {
+    MissionTest::CSlot mission;
+    mission.SetConnected(true);
+    OpenTab(OPTION_DIALOG_TAB_SOUND);
+    MoveSlider(5, 30);
+    MoveSlider(13, 70);
+    MoveSlider(11, 20);
+    MoveSlider(18, 2);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{0xCCEBB3F3u, 3, 30}, {0xCCEBB3F3u, 0, 70}}), m_debug.sent);
+    EXPECT_EQ(30u, PrefGetValue(43));
 }
 
 TEST_F(OptionDialogTest, SoundResetStoresTheDefaultsAndShowsThem) {
