@@ -182,6 +182,7 @@ TEST(TStringConstPtr, ViewsAndFind) {
     EXPECT_FALSE(view.IsEmpty());
     EXPECT_EQ(view[2], u'c');
     EXPECT_EQ(view.At(6), 0);
+    EXPECT_EQ(view.Find(u"ab"), 0);
     EXPECT_EQ(view.Find(u"bc"), 1);
     EXPECT_EQ(view.Find(u"bc", 2), 4);
     EXPECT_EQ(view.Find(u"bc", 5), -1);
