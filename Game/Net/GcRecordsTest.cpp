@@ -139,6 +139,27 @@ TEST_F(GcRecordsTest, DatacenterRecordAges) {
         EXPECT_EQ(c.datacenter, datacenter);
         EXPECT_EQ(c.address, !AddressIsEmpty(&address)) << c.age;
     }
+    // 86399 seconds old still keeps the address: read within the second it
+    // was written in (tried again when the clock moved on meanwhile).
+    bool sameSecond = false;
+    for (int attempt = 0; attempt < 5 && !sameSecond; ++attempt) {
+        DatacenterRecord record = {};
+        record.datacenter = 1;
+        AddressSetIPv4(0x0A000001, 6112, &record.address);
+        const uint32_t written = NowSeconds();
+        record.seconds = written - 86399;
+        m_archive.Write(2, 2, BytesOf(record));
+        GcAccountForgetLocalRecordsForTest();
+        uint32_t datacenter = 0;
+        NetAddress address;
+        ASSERT_TRUE(GcAccountGetDatacenterRecordForTest(&datacenter, &address));
+        sameSecond = NowSeconds() == written;
+        if (sameSecond) {
+            EXPECT_EQ(1u, datacenter);
+            EXPECT_FALSE(AddressIsEmpty(&address));
+        }
+    }
+    EXPECT_TRUE(sameSecond);
     // Another size is no record.
     m_archive.Write(2, 2, Bytes(35, 1));
     GcAccountForgetLocalRecordsForTest();
