@@ -342,6 +342,9 @@ TEST_F(PortalCliTest, ARefusedLogoutDropsTheConnection) {
         EXPECT_EQ(logins + 1, m_server.Logins()) << c.error;
         m_server.ClearReply("LogoutMyClient");
     }
+    // The client is not stopping: a connection lost now still logs in again.
+    m_server.DropClient();
+    EXPECT_TRUE(m_events.Wait("listener relogin"));
 }
 
 TEST_F(PortalCliTest, PasswordChange) {
