@@ -12,6 +12,7 @@
 #include "Services/Crc/Crc.h"
 #include "Services/File3/File.h"
 #include "Services/File3/FileArchive.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -275,10 +276,13 @@ TEST_F(GcServerDataTest, TransfersReplaceOrDeleteTheFileOnlyWhenTheyCheck) {
     for (size_t at = 0; at < oversized.size(); at += 4000)
         overflow.push_back(CGcMsgBuilder(23).Buffer(oversized.data() + at, 4000).Bytes());
     overflow.push_back(CGcMsgBuilder(23).U16(0).Bytes());
+    const Bytes seven = {1, 0, 0, 0, 0, 0, 0};
     Serve({
         Transfer(file, false),                            // bad CRC: unchanged
         {CGcMsgBuilder(23).U16(0).Bytes()},               // nothing collected
         overflow,                                         // too much: dropped
+        {CGcMsgBuilder(23).Buffer(seven.data(), seven.size()).Bytes(),
+         CGcMsgBuilder(23).U16(0).Bytes()},               // no whole head
     });
     EXPECT_EQ((Bytes{9, 9, 9}), m_archive.Read(10, 0));
 }
@@ -300,3 +304,32 @@ TEST_F(GcServerDataTest, SizeZeroWithItsCrcDeletesTheFile) {
 }
 
 }  // namespace
+
+// The largest file is 0x8000 bytes; one byte more is refused. The
+// transfer may collect 8 + 2 * 0x8000 bytes; one more drops it whole.
+TEST_F(GcServerDataTest, TheLargestFileAndTheLargestTransferAreTaken) {
+    Bytes largest(0x8000);
+    for (size_t i = 0; i < largest.size(); ++i)
+        largest[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
+    Bytes tooLarge = largest;
+    tooLarge.push_back(1);
+    TestSupport::CLogLines log;
+    // A head naming 0x8000 bytes, then bytes that do not unpack.
+    auto collected = [](size_t bytes) {
+        Bytes all(bytes, 0xA5);
+        const uint32_t size = 0x8000;
+        memcpy(all.data(), &size, 4);
+        std::vector<Bytes> msgs;
+        for (size_t at = 0; at < all.size(); at += 4096) {
+            const size_t n = all.size() - at < 4096 ? all.size() - at : 4096;
+            msgs.push_back(CGcMsgBuilder(23).Buffer(all.data() + at, n).Bytes());
+        }
+        msgs.push_back(CGcMsgBuilder(23).U16(0).Bytes());
+        return msgs;
+    };
+    Serve({Transfer(tooLarge, true), collected(8 + 2 * 0x8000), collected(8 + 2 * 0x8000 + 1), Transfer(largest, true)});
+    EXPECT_EQ(largest, m_archive.Read(10, 0));
+    EXPECT_EQ(1u, log.Count("of 32769 bytes is too large"));
+    EXPECT_EQ(1u, log.Count("of 32768 bytes was refused"));
+    EXPECT_EQ(1u, log.Count("transfer over 65544 bytes was dropped"));
+}
