@@ -331,13 +331,20 @@ TEST_F(PortalCliTest, ARefusedLogoutDropsTheConnection) {
         EXPECT_TRUE(WaitUntil([&] { return m_events.Count("listener logout") == logouts + 1; })) << c.error;
         Guid id, secret;
         EXPECT_FALSE(PortalCliGetTokenForTest(&id, &secret)) << c.error;
-        // The next login goes out on a new connection only after a drop
-        // (LogIn waits for its new token).
+        // After a drop the manager connects again; the next login goes out
+        // on that new connection, or else on the same one (LogIn waits for
+        // its new token).
+        if (c.dropped) {
+            ASSERT_TRUE(WaitUntil([&] { return m_server.Connections() == connections + 1; }));
+        }
         LogIn();
         EXPECT_EQ(connections + (c.dropped ? 1 : 0), m_server.Connections()) << c.error;
         EXPECT_EQ(logins + 1, m_server.Logins()) << c.error;
         m_server.ClearReply("LogoutMyClient");
     }
+    // The client is not stopping: a connection lost now still logs in again.
+    m_server.DropClient();
+    EXPECT_TRUE(m_events.Wait("listener relogin"));
 }
 
 TEST_F(PortalCliTest, PasswordChange) {
