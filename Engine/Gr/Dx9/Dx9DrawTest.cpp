@@ -294,7 +294,13 @@ TEST_F(Dx9DrawF, TheDevicesClipPlanesAreCarriedIntoClipSpaceByTheDrawsFrustum) {
     const float plane[4] = {0, 0, 1, -10};  // z = 10, kept above
     GrSetClipPlanes(1, plane);
     const std::vector<std::string> log = Draw();
+    EXPECT_EQ(GrTransGetCurrentFrustum()->GetId(), Dx9GetFrustumId());
+    // The device's frustum stays: the next frame sends the plane no more.
+    EXPECT_EQ(0u, Count(Draw(), "SetClipPlane("));
     GrSetClipPlanes(0, nullptr);
+    Draw();
+    // Without planes draws send no clip state.
+    EXPECT_EQ(0u, Count(Draw(), "SetRenderState(1, "));
     // The plane in force when the cube is drawn.
     std::vector<std::array<float, 4>> set(1);
     bool found = false, drawn = false;
@@ -325,7 +331,6 @@ TEST_F(Dx9DrawF, TheDevicesClipPlanesAreCarriedIntoClipSpaceByTheDrawsFrustum) {
     const float inside[4] = {0, 0, 50, 1}, outside[4] = {3, -2, 5, 1};
     EXPECT_NEAR(40.0f, clip(inside), 1e-2f);
     EXPECT_NEAR(-5.0f, clip(outside), 1e-2f);
-    EXPECT_EQ(GrTransGetCurrentFrustum()->GetId(), Dx9GetFrustumId());
 }
 
 TEST_F(Dx9DrawF, DynasetSubmodelsDrawFromTheFramesDynamicBuffers) {
