@@ -472,4 +472,6 @@ void GrFontFrameUpdate() {
     }
     c.stamp = now;
     GrFontSetFrameTime(now);
+    // Ranges idle for five minutes give their glyph data back.
+    GrFontPurgeRanges();
 }

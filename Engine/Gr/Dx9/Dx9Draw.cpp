@@ -518,8 +518,14 @@ void SetPixelConstants(Dx9Context* context, const Dx9DrawEntry& entry, const Dx9
             break;
         }
         case TOKEN_INVERSE_WVP: {
+            // The world of the submodel's first group.
             Mat world, m;
-            WorldMatrix(entry, world);
+            Identity(world);
+            if (!entry.worldMode) {
+                Mat44 group;
+                GrModelGetGroupTransform4x4ById(&group, entry.item->modelId, entry.item->submodelIndex, 0);
+                FromMat44(world, group);
+            }
             Multiply(m, world, s_draw.viewProjection);
             Dx9DrawMatInverseGuarded(v, m);
             rows = 4;

@@ -294,7 +294,13 @@ TEST_F(Dx9DrawF, TheDevicesClipPlanesAreCarriedIntoClipSpaceByTheDrawsFrustum) {
     const float plane[4] = {0, 0, 1, -10};  // z = 10, kept above
     GrSetClipPlanes(1, plane);
     const std::vector<std::string> log = Draw();
+    EXPECT_EQ(GrTransGetCurrentFrustum()->GetId(), Dx9GetFrustumId());
+    // The device's frustum stays: the next frame sends the plane no more.
+    EXPECT_EQ(0u, Count(Draw(), "SetClipPlane("));
     GrSetClipPlanes(0, nullptr);
+    Draw();
+    // Without planes draws send no clip state.
+    EXPECT_EQ(0u, Count(Draw(), "SetRenderState(1, "));
     // The plane in force when the cube is drawn.
     std::vector<std::array<float, 4>> set(1);
     bool found = false, drawn = false;
@@ -325,7 +331,39 @@ TEST_F(Dx9DrawF, TheDevicesClipPlanesAreCarriedIntoClipSpaceByTheDrawsFrustum) {
     const float inside[4] = {0, 0, 50, 1}, outside[4] = {3, -2, 5, 1};
     EXPECT_NEAR(40.0f, clip(inside), 1e-2f);
     EXPECT_NEAR(-5.0f, clip(outside), 1e-2f);
-    EXPECT_EQ(GrTransGetCurrentFrustum()->GetId(), Dx9GetFrustumId());
+}
+
+TEST_F(Dx9DrawF, TheInverseWorldViewProjectionUndoesTheSubmodelsWorldAndTheView) {
+    Model();  // at z = 50
+    m_shaders.pixelTokens = {6, 3};
+    Draw();
+    // The four rows as the device holds them.
+    float sent[16];
+    for (uint32_t r = 0; r < 4; ++r) {
+        const float* row = rd9::RecordPixelConstant(3 + r);
+        ASSERT_NE(nullptr, row);
+        std::memcpy(sent + 4 * r, row, sizeof(float) * 4);
+    }
+    // world x view-projection, the world a move by (0, 0, 50).
+    Mat44 view, projection;
+    Vec3 eye;
+    float range[2];
+    GrFrustumGetDrawData(GrTransGetCurrentFrustum()->GetId(), &view, &projection, &eye, range, nullptr);
+    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 50, 1}, wv[16], wvp[16];
+    auto multiply = [](const float* a, const float* b, float* out) {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                out[r * 4 + c] = 0;
+                for (int k = 0; k < 4; ++k)
+                    out[r * 4 + c] += a[r * 4 + k] * b[k * 4 + c];
+            }
+    };
+    multiply(world, view.m, wv);
+    multiply(wv, projection.m, wvp);
+    float product[16];
+    multiply(sent, wvp, product);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(i % 5 == 0 ? 1.0f : 0.0f, product[i], 1e-3f) << i;
 }
 
 TEST_F(Dx9DrawF, DynasetSubmodelsDrawFromTheFramesDynamicBuffers) {
