@@ -386,3 +386,19 @@ TEST_F(ModelIkTest, ClearingTheProbeClearsItEverywhere) {
     model->AimIKEnable(false, 0, true);
     EXPECT_EQ(model->m_ikc->modelIKData, nullptr);
 }
+
+TEST_F(ModelIkTest, AnInvalidPlacementBecomesTheIdentityEveryTimeAndIsReportedOnce) {
+    TestSupport::CLogLines log;
+    CModel* model = m_models.Make(u"nan.mdl", kLegs);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        model->m_transform.m[3] = std::nanf("");
+        model->m_transform.m[0] = 5.0f;
+        ModelIKTerrainOrientPass(model, 0.1f);
+        EXPECT_TRUE(MathMat34IsValid(model->m_transform));
+        EXPECT_FLOAT_NEAR(model->m_transform.m[0], 1.0f);
+        EXPECT_FLOAT_NEAR(model->m_transform.m[3], 0.0f);
+    }
+    // Once per run at most, whatever earlier tests have reported.
+    EXPECT_LE(log.Count(std::string_view("Pre Terrain Orient xform")), 1u);
+}
