@@ -12,6 +12,7 @@ namespace NMap {
 
 namespace {
 constexpr uint32_t PROP_MODEL_ARENA = 2;
+constexpr uint32_t PROP_RENDER_FLAGS_MASK = 0xFF;
 }
 
 CPropModelObject::CPropModelObject(NModel::CModel* model) : m_model(model) {
@@ -47,7 +48,10 @@ void CPropModelObject::SetConstant(uint32_t token, const float value[4], int32_t
 }
 
 void CPropModelObject::SetRenderFlags(uint32_t flags) {
-    m_model->SetRenderFlags(flags, false);
+    // The prop's flags are the low byte; the bits above (the materials')
+    // stay as they are.
+    m_model->ClearRenderFlags(PROP_RENDER_FLAGS_MASK & ~flags, false);
+    m_model->AddRenderFlags(flags & PROP_RENDER_FLAGS_MASK, false);
 }
 
 void CPropModelObject::SetLodDistances(float nearDistance, float farDistance) {
