@@ -139,9 +139,6 @@ public:
 private:
     void Watch(CharClient::ICharacter* character);
     void Unwatch(CharClient::ICharacter* character);
-    // Gives a shown character its object and takes it from one that is no
-    // longer shown.
-    void Refresh(uint32_t agentId);
     // Registers with the thread's event context when not following it.
     void FollowEvents();
     // Follows the crafting manager of the controlled player.
