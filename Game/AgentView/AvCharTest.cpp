@@ -1641,7 +1641,13 @@ TEST_F(AvCharTest, AHitPlaysTheSkillsHitListOnTheViewItStrikes) {
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
 
-    view->GetEffects()->OnDamage(31, nullptr, 1, 0);
+    // The character's hit: damage type 1; flags that would be no damage type.
+    CharClient::CharDamage damage{};
+    damage.skill = &content.skill.m_header;
+    damage.syncId = -1;
+    damage.bytes[0] = 1;
+    damage.bytes[1] = 0xC8;
+    view->OnDamage(view->GetClientCharacter(), damage);
     const AvEffectTest::FakeEffect* played = nullptr;
     for (const auto& effect : effects.effects)
         if (effect->definition == &burn)
