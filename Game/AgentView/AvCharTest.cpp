@@ -48,6 +48,8 @@
 
 #include "Game/AgentView/AvVisualizer.h"
 
+#include "Game/Guild/GuildClientContext.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,7 +130,12 @@ public:
     void SelectAimDefinition(uint32_t, uint32_t) override {}
     void SetOnGround(bool) override {}
     void SetGroundQuery(AvGroundQueryFn, void*) override {}
-    void ApplyEmblem(const uint8_t*) override {}
+    void ApplyEmblem(const uint8_t* guild) override {
+        ++emblems;
+        emblem = guild ? guild[0] : 0xFF;
+    }
+    int emblems = 0;
+    uint8_t emblem = 0;
     void SetDebugDraw(uint32_t) override {}
     void SetFootIk(bool) override {}
     void SetRayDisplay(bool) override {}
@@ -929,6 +936,60 @@ TEST_F(AvCharTest, TheCharactersLandingAndPickupPlayTheirStates) {
     // An agent the item module does not know picks up as a large item.
     view->OnPickupBegin(character, &item);
     EXPECT_EQ(uint32_t{CHAR_STATE_GROUND_PICKUP_LARGE}, view->GetMachine()->GetRequestedState());
+}
+
+// The guild module as the view reads it: the player's guild, observed.
+struct CGuild final : GuildClient::IGuild {
+    const Guid& GetGroupId() const override { return id; }
+    void AddNotify(GuildClient::IGuildNotify* notify) override { notifies.push_back(notify); }
+    void RemoveNotify(GuildClient::IGuildNotify* notify) override { std::erase(notifies, notify); }
+    Guid id{};
+    std::vector<GuildClient::IGuildNotify*> notifies;
+};
+struct CGuilds final : GuildClient::IContext {
+    CGuilds() { GuildClientContextSet(this); }
+    ~CGuilds() override { GuildClientContextSet(nullptr); }
+    GuildClient::IGuild* GetGuildOfPlayer(const CharClient::CPlayer*) override { return guild; }
+    GuildClient::IGuild* guild = nullptr;
+};
+
+// A player's character shows its guild's emblem, follows its changes and
+// the player's change of guild, and the default one without a guild.
+TEST_F(AvCharTest, APlayersCharacterWearsItsGuildsEmblem) {
+    av->EndLoadPhase();
+    CGuild first, second;
+    first.id.data1 = 0x11;
+    second.id.data1 = 0x22;
+    CGuilds guilds;
+    guilds.guild = &first;
+    CharClient::CPlayer* player = characters->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CFakeAgent a(3, CharTest::PlayerWord(1));
+    CAvCharacter* view = Make(a);
+    ASSERT_EQ(player, view->GetRegisteredPlayer());
+    CFakeModel* model = builder.models[view];
+    ASSERT_NE(nullptr, model);
+    EXPECT_EQ(0x11, model->emblem);
+    ASSERT_EQ(1u, first.notifies.size());
+
+    first.id.data1 = 0x12;
+    first.notifies[0]->OnGuildEmblemChanged(&first);
+    EXPECT_EQ(0x12, model->emblem);
+
+    guilds.guild = &second;
+    player->SetGuildGuid(Guid{2, 0, 0, {}});
+    EXPECT_EQ(0x22, model->emblem);
+    EXPECT_TRUE(first.notifies.empty());
+    ASSERT_EQ(1u, second.notifies.size());
+
+    second.notifies[0]->OnGuildDestroyed(&second);
+    EXPECT_EQ(0, model->emblem) << "no guild: the default emblem";
+    EXPECT_TRUE(second.notifies.empty());
+    EXPECT_EQ(nullptr, view->GetGuild());
+
+    guilds.guild = &first;
+    player->SetGuildGuid(Guid{3, 0, 0, {}});
+    characters->CharacterDestroy(view->GetClientCharacter());
+    EXPECT_TRUE(first.notifies.empty()) << "the view lets go of the guild";
 }
 
 TEST_F(AvCharTest, TheMachineReadsTheCharactersWeaponsAndTheConfiguredHardLanding) {
