@@ -830,6 +830,12 @@ void CAvCharacter::OnSkillStepEffect(CharClient::ICharacter* character, const Co
     m_effect->OnSkillStepEffect(SkillIdOf(def));
 }
 
+void CAvCharacter::OnSkillStepEffectEnd(CharClient::ICharacter* character, const Content::IContentDef*) {
+    CheckCharacter(character);
+    // The step's lasting effects end their own way, as at the skill's end.
+    m_effect->OnSkillEnd();
+}
+
 void CAvCharacter::OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef*,
                               uint32_t, const CharCommon::ISkillAnimationData*) {
     CheckCharacter(character);

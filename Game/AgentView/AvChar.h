@@ -249,6 +249,7 @@ public:
     void OnEvadeBegin(CharClient::ICharacter* character, uint32_t evadeType) override;
     void OnEvadeEnd(CharClient::ICharacter* character) override;
     void OnLand(CharClient::ICharacter* character, const void* fallRecord) override;
+    void OnSkillStepEffectEnd(CharClient::ICharacter* character, const Content::IContentDef* def) override;
     void OnPickupBegin(CharClient::ICharacter* character, Agent::IAgent* item) override;
     void OnPlaySoundEvent(CharClient::ICharacter* character, uint32_t first, uint32_t second) override;
     void OnModelRefresh(CharClient::ICharacter* character) override;

@@ -1602,6 +1602,29 @@ Content::CSkillEffect SkillEffect(const Content::CEffectDef& effect, uint32_t li
     return entry;
 }
 
+// A skill step's lasting effects end with the step's effect end.
+TEST_F(AvCharTest, ASkillStepsEffectEndEndsTheSkillsLastingEffects) {
+    av->EndLoadPhase();
+    CEffectContent content;
+    AvEffectTest::FakeEffects effects;
+    Content::CEffectDef glow{};
+    glow.m_header.m_contentType = Content::CEffectDef::TYPE;
+    content.skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    content.skill.m_header.m_uid = 31;
+    const Content::CSkillEffect step = SkillEffect(glow, 3, 3, 1, 0x77);  // list 3: the step's lasting effects
+    const Content::CSkillEffect* list[] = {&step};
+    content.skill.m_Effect.data = list;
+    content.skill.m_Effect.count = 1;
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::ICharacter* character = view->GetClientCharacter();
+    view->OnSkillStepEffect(character, &content.skill.m_header);
+    ASSERT_EQ(1u, view->GetEffects()->GetSkillEffectCount());
+    view->OnSkillStepEffectEnd(character, &content.skill.m_header);
+    EXPECT_EQ(0u, view->GetEffects()->GetSkillEffectCount());
+    characters->CharacterDestroy(view->GetClientCharacter());
+}
+
 TEST_F(AvCharTest, SkillListsLurksAndArmourPiecesGiveTheEffectsTheContentNamesForThem) {
     av->EndLoadPhase();
     CEffectContent content;
