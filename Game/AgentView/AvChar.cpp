@@ -952,6 +952,13 @@ void CAvCharacter::OnSlotSkillChanged(CharClient::ICharacter* character, uint32_
     m_effect->OnSlotSkillChanged(slot, previous ? previous->m_header.GetUid() : 0);
 }
 
+void CAvCharacter::OnSkillbarDestroyed(CharClient::ICharacter* character) {
+    CheckCharacter(character);
+    ASSERTMSG(m_skillbar, "m_skillbar");
+    m_skillbar->UnregisterNotify(this);
+    m_skillbar = nullptr;
+}
+
 void AvCharSetModelBuilder(IAvCharModelBuilder* builder) {
     s_modelBuilder = builder;
 }

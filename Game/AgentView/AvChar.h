@@ -301,6 +301,7 @@ public:
     // CharClient::ISkillbarNotify
     void OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
                             const Content::CSkillDef* previous) override;
+    void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
 
     // CharClient::ITransformationMgrNotify
     void OnTransformationChanged(CharClient::CTransformationMgr* transformationMgr,

@@ -551,6 +551,14 @@ TEST_F(AvCharTest, AControlledViewObservesItsSkillbarAndLooksAtTheTargetSelectio
     character->SetControlled(0);
     EXPECT_EQ(nullptr, view->GetRegisteredSkillbar());
     EXPECT_EQ(nullptr, view->GetLookAtTarget());
+
+    // The server takes the controlled character's skill bar away: the view
+    // lets go of it (the bar ends with no observer left).
+    character->SetControlled(1);
+    ASSERT_NE(nullptr, view->GetRegisteredSkillbar());
+    ASSERT_TRUE(character->DestroySkillbar());
+    EXPECT_EQ(nullptr, view->GetRegisteredSkillbar());
+    character->SetControlled(0);
 }
 
 TEST_F(AvCharTest, ATransformationSetsTheSizeAndRebuildsOnlyForANewSpecies) {
