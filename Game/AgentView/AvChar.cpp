@@ -76,8 +76,10 @@ CAvCharacter::CAvCharacter(CContext* context, CharClient::CCharacter* character)
         m_lootContext->AddNotify(this);
     CharClient::ICharacter* owner = m_character->GetOwner();
     m_registeredPlayer = (owner ? owner : m_character)->GetPlayer();
-    if (m_registeredPlayer)
+    if (m_registeredPlayer) {
         m_registeredPlayer->RegisterNotify(this);
+        AttachGuild();
+    }
     FinishConstruction();
 }
 
@@ -116,6 +118,8 @@ void CAvCharacter::FinishConstruction() {
     m_effect->Initialize();
     m_sound->ReadScript();
     m_machine->LoadStateMachine();
+    if (m_guild)
+        ApplyGuildEmblem();
     if ((m_viewFlags & AV_CHAR_FLAG_MODEL_PENDING) && IsModelReady())
         CompleteModelLoad();
 }
@@ -138,6 +142,9 @@ CAvCharacter::~CAvCharacter() {
     if (m_registeredPlayer)
         m_registeredPlayer->UnregisterNotify(this);
     m_registeredPlayer = nullptr;
+    if (m_guild)
+        m_guild->RemoveNotify(this);
+    m_guild = nullptr;
     if (m_skillbar)
         m_skillbar->UnregisterNotify(this);
     m_skillbar = nullptr;
@@ -823,6 +830,12 @@ void CAvCharacter::OnSkillStepEffect(CharClient::ICharacter* character, const Co
     m_effect->OnSkillStepEffect(SkillIdOf(def));
 }
 
+void CAvCharacter::OnSkillStepEffectEnd(CharClient::ICharacter* character, const Content::IContentDef*) {
+    CheckCharacter(character);
+    // The step's lasting effects end their own way, as at the skill's end.
+    m_effect->OnSkillEnd();
+}
+
 void CAvCharacter::OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef*,
                               uint32_t, const CharCommon::ISkillAnimationData*) {
     CheckCharacter(character);
@@ -939,6 +952,13 @@ void CAvCharacter::OnSlotSkillChanged(CharClient::ICharacter* character, uint32_
     m_effect->OnSlotSkillChanged(slot, previous ? previous->m_header.GetUid() : 0);
 }
 
+void CAvCharacter::OnSkillbarDestroyed(CharClient::ICharacter* character) {
+    CheckCharacter(character);
+    ASSERTMSG(m_skillbar, "m_skillbar");
+    m_skillbar->UnregisterNotify(this);
+    m_skillbar = nullptr;
+}
+
 void AvCharSetModelBuilder(IAvCharModelBuilder* builder) {
     s_modelBuilder = builder;
 }
@@ -969,6 +989,38 @@ void CAvCharacter::OnPlayerDestroyed(CharClient::CPlayer* player) {
     ASSERTMSG(player == m_registeredPlayer, "m_registeredPlayer == player");
     m_registeredPlayer->UnregisterNotify(this);
     m_registeredPlayer = nullptr;
+}
+
+void CAvCharacter::AttachGuild() {
+    GuildClient::IContext* guilds = GuildClientContext();
+    m_guild = guilds ? guilds->GetGuildOfPlayer(m_registeredPlayer) : nullptr;
+    if (m_guild)
+        m_guild->AddNotify(this);
+}
+
+void CAvCharacter::ApplyGuildEmblem() {
+    // The emblem is the guild's, by its group id; none shows the default.
+    m_model->ApplyEmblem(m_guild ? reinterpret_cast<const uint8_t*>(&m_guild->GetGroupId()) : nullptr);
+}
+
+void CAvCharacter::OnGuildChanged(CharClient::CPlayer* player, const Guid*) {
+    ASSERTMSG(player == m_registeredPlayer, "m_registeredPlayer == player");
+    if (m_guild)
+        m_guild->RemoveNotify(this);
+    AttachGuild();
+    ApplyGuildEmblem();
+}
+
+void CAvCharacter::OnGuildEmblemChanged(GuildClient::IGuild* guild) {
+    ASSERTMSG(guild == m_guild, "guild == m_guild");
+    ApplyGuildEmblem();
+}
+
+void CAvCharacter::OnGuildDestroyed(GuildClient::IGuild* guild) {
+    ASSERTMSG(guild == m_guild, "guild == m_guild");
+    m_guild->RemoveNotify(this);
+    m_guild = nullptr;
+    ApplyGuildEmblem();
 }
 
 void CAvCharacter::OnPlayEffect(Agent::IAgent* source, const Content::CEffectDef* definition, Agent::IAgent* target,

@@ -139,12 +139,14 @@ TEST_F(AvShadowEngineTest, WithoutBothBlobFilesNoOwnerHasABlobAndThatIsSaidOnce)
         TestSupport::CLogLines log;
         COwner first, second;
         m_manager.Register(&first);
+        m_manager.Advance(0.016f);
+        EXPECT_EQ(1u, log.Count("no blob shadow is drawn: [Game.Shadows]", LOG_ERROR)) << (only != nullptr);
         m_manager.Register(&second);
         m_manager.Advance(0.016f);
         m_manager.Advance(0.016f);
         EXPECT_EQ(nullptr, first.model);
         EXPECT_EQ(nullptr, second.model);
-        EXPECT_EQ(1u, log.Count("no blob shadow is drawn: [Game.Shadows]", LOG_ERROR)) << (only != nullptr);
+        EXPECT_EQ(1u, log.Count("no blob shadow is drawn: [Game.Shadows]", LOG_ERROR)) << "said once";
         m_manager.Clear();
     }
 }
@@ -191,6 +193,14 @@ TEST_F(AvShadowEngineTest, TheShadowModeAndRangeAreTheMapsAndTheSunNeedsAnEnviro
         MapSetPref(MAP_PREF_SHADOW_QUALITY, mode);
         EXPECT_EQ(mode, host->GetShadowPref(AV_SHADOW_PREF_MODE));
     }
+    // The map's other preferences, first and last, as they are.
+    const uint32_t reflections = MapGetPref(MAP_PREF_REFLECTIONS), props = MapGetPref(MAP_PREF_PROP_DETAIL);
+    MapSetPref(MAP_PREF_REFLECTIONS, 2);
+    MapSetPref(MAP_PREF_PROP_DETAIL, 3);
+    EXPECT_EQ(2u, host->GetShadowPref(MAP_PREF_REFLECTIONS));
+    EXPECT_EQ(3u, host->GetShadowPref(MAP_PREF_PROP_DETAIL));
+    MapSetPref(MAP_PREF_REFLECTIONS, reflections);
+    MapSetPref(MAP_PREF_PROP_DETAIL, props);
     // No such preference: none (and the game goes on).
     EXPECT_EQ(0u, host->GetShadowPref(MAP_PREF_NONE));
     EXPECT_EQ(0u, host->GetShadowPref(9));
