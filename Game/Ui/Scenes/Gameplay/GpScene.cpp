@@ -69,11 +69,11 @@
 namespace {
 
 enum : int32_t {
-    CHILD_ALERT_ACHIEVEMENT = 0,
-    CHILD_ALERT_BANNER = 1,
-    CHILD_ALERT_UPDATE = 2,
-    CHILD_ALERT_FEEDBACK = 3,
-    CHILD_ALERT_PROMPT = 4,
+    CHILD_ALERT_ACHIEVEMENT = Ui::Alert::ALERT_TRAY_ACHIEVEMENT,
+    CHILD_ALERT_BANNER = Ui::Alert::ALERT_TRAY_BANNER,
+    CHILD_ALERT_UPDATE = Ui::Alert::ALERT_TRAY_UPDATE,
+    CHILD_ALERT_FEEDBACK = Ui::Alert::ALERT_TRAY_FEEDBACK,
+    CHILD_ALERT_PROMPT = Ui::Alert::ALERT_TRAY_PROMPT,
     CHILD_QUICK_LAUNCH_ANNOUNCER = 5,
     CHILD_FULL_SCREEN = 6,
     CHILD_INTERACT = 7,
@@ -103,11 +103,16 @@ struct SceneChild {
     int32_t order;
 };
 constexpr SceneChild SCENE_CHILDREN[] = {
-    {CHILD_ALERT_ACHIEVEMENT, 0x10, &Ui::Alert::CTrayAchievementFrame::Proc, 800032},
-    {CHILD_ALERT_BANNER, 0x10, &Ui::Alert::CAlertTrayBannerFrame::Proc, 800033},
-    {CHILD_ALERT_UPDATE, 0x10, &Ui::Alert::CTrayUpdateFrame::Proc, 800034},
-    {CHILD_ALERT_FEEDBACK, 0x10, &Ui::Alert::CTrayFeedbackFrame::Proc, 800035},
-    {CHILD_ALERT_PROMPT, 0x10, &Ui::Alert::CTrayPromptFrame::Proc, 800036},
+    {CHILD_ALERT_ACHIEVEMENT, Ui::Alert::ALERT_TRAY_STYLE, &Ui::Alert::CTrayAchievementFrame::Proc,
+     Ui::Alert::ALERT_TRAY_ORDER_FIRST + Ui::Alert::ALERT_TRAY_ACHIEVEMENT},
+    {CHILD_ALERT_BANNER, Ui::Alert::ALERT_TRAY_STYLE, &Ui::Alert::CAlertTrayBannerFrame::Proc,
+     Ui::Alert::ALERT_TRAY_ORDER_FIRST + Ui::Alert::ALERT_TRAY_BANNER},
+    {CHILD_ALERT_UPDATE, Ui::Alert::ALERT_TRAY_STYLE, &Ui::Alert::CTrayUpdateFrame::Proc,
+     Ui::Alert::ALERT_TRAY_ORDER_FIRST + Ui::Alert::ALERT_TRAY_UPDATE},
+    {CHILD_ALERT_FEEDBACK, Ui::Alert::ALERT_TRAY_STYLE, &Ui::Alert::CTrayFeedbackFrame::Proc,
+     Ui::Alert::ALERT_TRAY_ORDER_FIRST + Ui::Alert::ALERT_TRAY_FEEDBACK},
+    {CHILD_ALERT_PROMPT, Ui::Alert::ALERT_TRAY_STYLE, &Ui::Alert::CTrayPromptFrame::Proc,
+     Ui::Alert::ALERT_TRAY_ORDER_FIRST + Ui::Alert::ALERT_TRAY_PROMPT},
     {CHILD_QUICK_LAUNCH_ANNOUNCER, 0x10, UiQuickLaunchAnnouncerProc, 800031},
     {CHILD_INTERACT, 0x10, &Ui::InteractButton::CInteractButtonFrame::Proc, 500023}, {CHILD_CHAT, 0x30, UiChatContainerProc, 300009},
     {CHILD_AGENT_STATUS, 0, FloaterManagerProc, 100001},         {CHILD_HINTS, Ui::Hint::HINT_TRAY_STYLE, &Ui::Hint::CHintTrayFrame::Proc, Ui::Hint::HINT_TRAY_ORDER},
