@@ -251,6 +251,12 @@ TEST_F(BuffBarTest, AFightingGadgetShowsItsBuffs) {
     EXPECT_EQ(1u, Count());
     ASSERT_TRUE(buffs->AddBuff(&selfAgent, &b.def, 2, 60000, 0, 1));
     EXPECT_EQ(2u, Count());
+    // An agent that is no gadget of the module (an item on the ground) has
+    // no buffs.
+    CharTest::CFakeAgent item{21, 0, AGENT_CATEGORY_STATIC};
+    item.agentType = AGENT_TYPE_ITEM;
+    FrameSendMsg(bar, BUFF_MSG_SET_AGENT, &item, nullptr);
+    EXPECT_EQ(0u, Count());
     FrameSendMsg(bar, BUFF_MSG_SET_AGENT, nullptr, nullptr);
 }
 
