@@ -40,17 +40,20 @@
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/PlayerPath/PlayerPath.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Widgets/Alert/AlTray.h"
 #include "Game/Ui/Widgets/MinipetDeck/MiniBattle.h"
 #include "Game/Ui/Widgets/PerfStats/PerfStats.h"
+#include "Game/Ui/Widgets/WindowButtons/WindowButtons.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
 #include "Game/Ui/Widgets/Chat/ChatWidgets.h"
 #include "Game/Ui/Widgets/Hint/HintTray.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
+#include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
@@ -94,6 +97,7 @@ enum : int32_t {
     CHILD_WORLD_MAP = 26,
 };
 constexpr int32_t PERF_STATS_ORDER = 300014;
+constexpr int32_t WINDOW_BUTTONS_ORDER = 500024;
 
 // The children the scene makes: child code, frame styles, widget, order.
 struct SceneChild {
@@ -218,7 +222,9 @@ namespace Ui::Gameplay {
 
 class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame>,
                             public CharClient::ISkillbarNotify,
-                            public GuildClient::IContextNotify {
+                            public GuildClient::IContextNotify,
+                            public Ui::IDialogMgrNotify,
+                            public Ui::IAnimControllerNotify {
 public:
     CGameplaySceneFrame() = default;
     ~CGameplaySceneFrame();
@@ -235,6 +241,14 @@ public:
     void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
     // GuildClient::IContextNotify: a finalised bank session opens its dialog.
     void OnBankSessionReady(GuildClient::IBankSession* session) override { m_dialogs.OpenGuildBank(session); }
+    // Ui::IDialogMgrNotify: the game menu brings the window buttons; the
+    // world map holds the chat back while it is open.
+    void OnDialogOpened(uint32_t dialog) override;
+    void OnDialogClosed(uint32_t dialog) override;
+    // Ui::IAnimControllerNotify: the HUD and the objective tracker fade.
+    void OnCharacterChanged() override { ApplyFades(); }
+    void OnLifeTweensChanged(const float*, const float*, const float*) override { ApplyFades(); }
+    void OnMinipetBattleTweenChanged(const float*) override { ApplyFades(); }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
@@ -264,6 +278,7 @@ private:
     void DrawDockGuides(const FrameBuildContentRec& rec);
     // Creates or removes the performance statistics (child 20).
     void ShowPerfStats(bool show);
+    void ApplyFades();
 
     CAgentDebug m_agentDebug;
     CAnnouncement m_announcements;
@@ -287,6 +302,7 @@ private:
     CTournament m_tournament;
     CWorldTrimming m_worldTrimming;
     CTvt m_tvt;
+    bool m_listening = false;
 };
 
 void CGameplaySceneFrame::Create(const FrameParam* createParam) {
@@ -339,6 +355,10 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     }
     if (ParamGetFlag(PARAM_FLAG_PERF))
         ShowPerfStats(true);
+    UiGetDialogMgr()->AddNotify(this);
+    UiGetAnimController()->AddNotify(this);
+    m_listening = true;
+    ApplyFades();
     if (const FrameId progress = Child(CHILD_SKILL_PROGRESS)) {
         CharClient::CContext* chars = CharClientContext();
         CharClient::ICharacter* controlled = chars ? chars->GetControlledCharacter() : nullptr;
@@ -677,6 +697,10 @@ void CGameplaySceneFrame::Advance(float gameSeconds, float realSeconds) {
 }
 
 CGameplaySceneFrame::~CGameplaySceneFrame() {
+    if (m_listening) {
+        UiGetDialogMgr()->RemoveNotify(this);
+        UiGetAnimController()->RemoveNotify(this);
+    }
     if (m_skillbarListened)
         m_skillbarListened->UnregisterNotify(this);
     if (m_guildsListened)
@@ -714,6 +738,40 @@ void CGameplaySceneFrame::OnSkillbarDestroyed(CharClient::ICharacter* character)
     m_skillbarListened = nullptr;
     if (m_groundTargeting.IsActive())
         m_groundTargeting.End();
+}
+
+void CGameplaySceneFrame::OnDialogOpened(uint32_t dialog) {
+    if (dialog == DIALOG_GAME_MENU && !Child(CHILD_WINDOW_BUTTONS)) {
+        if (const FrameId buttons = FrameCreate(ThisFrame(), 0x10, CHILD_WINDOW_BUTTONS, WindowButtonsWidget, nullptr))
+            FrameSetZOrder(buttons, WINDOW_BUTTONS_ORDER);
+    } else if (dialog == DIALOG_WORLD_MAP) {
+        FrameEnable(Child(CHILD_CHAT), false);
+    }
+}
+
+void CGameplaySceneFrame::OnDialogClosed(uint32_t dialog) {
+    if (dialog == DIALOG_GAME_MENU) {
+        if (const FrameId buttons = Child(CHILD_WINDOW_BUTTONS))
+            FrameDestroy(buttons);
+    } else if (dialog == DIALOG_WORLD_MAP) {
+        FrameEnable(Child(CHILD_CHAT), true);
+    }
+}
+
+// The objective tracker fades as the HUD's right panel does, and with the
+// HUD during a minipet battle.
+static float ObjectivesOpacity(float minipetBattle, float notAlive, float dead) {
+    return std::min(Ui::Hud::HudRightFade(notAlive, dead), 1.0f - minipetBattle);
+}
+
+void CGameplaySceneFrame::ApplyFades() {
+    const Ui::CController* controller = UiGetAnimController();
+    const float battle = controller->GetMinipetBattleTween();
+    if (const FrameId objectives = Child(CHILD_OBJECTIVES))
+        FrameSetOpacity(objectives,
+                        ObjectivesOpacity(battle, controller->GetNotAliveTween(), controller->GetDeadTween()));
+    if (const FrameId hud = Child(CHILD_HUD))
+        FrameSetOpacity(hud, 1.0f - battle);
 }
 
 void CGameplaySceneFrame::ShowPerfStats(bool show) {
