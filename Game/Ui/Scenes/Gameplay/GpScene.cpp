@@ -224,7 +224,8 @@ class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame>,
                             public CharClient::ISkillbarNotify,
                             public GuildClient::IContextNotify,
                             public Ui::IDialogMgrNotify,
-                            public Ui::IAnimControllerNotify {
+                            public Ui::IAnimControllerNotify,
+                            public CharClient::IContextNotify {
 public:
     CGameplaySceneFrame() = default;
     ~CGameplaySceneFrame();
@@ -249,6 +250,14 @@ public:
     void OnCharacterChanged() override { ApplyFades(); }
     void OnLifeTweensChanged(const float*, const float*, const float*) override { ApplyFades(); }
     void OnMinipetBattleTweenChanged(const float*) override { ApplyFades(); }
+    // CharClient::IContextNotify: the server opens the windows of its
+    // services (account storage, commerce, guild join, forge, trading
+    // post) unless they are open.
+    void OnOpenPanelA() override { OpenUnlessOpen(1, &Ui::CDialogMgr::OpenAccountStorage); }
+    void OnOpenPanelB() override { OpenUnlessOpen(4, &Ui::CDialogMgr::OpenCommerce); }
+    void OnOpenPanelD() override { OpenUnlessOpen(14, &Ui::CDialogMgr::OpenGuildJoin); }
+    void OnOpenPanelE() override { OpenUnlessOpen(35, &Ui::CDialogMgr::OpenArcaneForge); }
+    void OnOpenPanelF() override { OpenUnlessOpen(47, &Ui::CDialogMgr::OpenTradingPost); }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
@@ -279,6 +288,7 @@ private:
     // Creates or removes the performance statistics (child 20).
     void ShowPerfStats(bool show);
     void ApplyFades();
+    void OpenUnlessOpen(uint32_t dialog, void (Ui::CDialogMgr::*open)());
 
     CAgentDebug m_agentDebug;
     CAnnouncement m_announcements;
@@ -303,6 +313,7 @@ private:
     CWorldTrimming m_worldTrimming;
     CTvt m_tvt;
     bool m_listening = false;
+    CharClient::CContext* m_charsListened = nullptr;
 };
 
 void CGameplaySceneFrame::Create(const FrameParam* createParam) {
@@ -358,6 +369,8 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     UiGetDialogMgr()->AddNotify(this);
     UiGetAnimController()->AddNotify(this);
     m_listening = true;
+    if ((m_charsListened = CharClientContext()))
+        m_charsListened->AddNotify(this);
     ApplyFades();
     if (const FrameId progress = Child(CHILD_SKILL_PROGRESS)) {
         CharClient::CContext* chars = CharClientContext();
@@ -701,6 +714,8 @@ CGameplaySceneFrame::~CGameplaySceneFrame() {
         UiGetDialogMgr()->RemoveNotify(this);
         UiGetAnimController()->RemoveNotify(this);
     }
+    if (m_charsListened && m_charsListened == CharClientContext())
+        m_charsListened->RemoveNotify(this);
     if (m_skillbarListened)
         m_skillbarListened->UnregisterNotify(this);
     if (m_guildsListened)
@@ -762,6 +777,12 @@ void CGameplaySceneFrame::OnDialogClosed(uint32_t dialog) {
 // HUD during a minipet battle.
 static float ObjectivesOpacity(float minipetBattle, float notAlive, float dead) {
     return std::min(Ui::Hud::HudRightFade(notAlive, dead), 1.0f - minipetBattle);
+}
+
+void CGameplaySceneFrame::OpenUnlessOpen(uint32_t dialog, void (Ui::CDialogMgr::*open)()) {
+    Ui::CDialogMgr* dialogs = UiGetDialogMgr();
+    if (!dialogs->IsDialogOpen(dialog))
+        (dialogs->*open)();
 }
 
 void CGameplaySceneFrame::ApplyFades() {

@@ -349,6 +349,31 @@ TEST_F(GpSceneTest, TheWorldMapHoldsTheChatBack) {
     EXPECT_TRUE(FrameIsEnabled(chat));
 }
 
+// The server's requests to open its services' windows open them, once.
+TEST_F(GpSceneTest, TheServerOpensItsServicesWindows) {
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    Start({});
+    Ui::CDialogMgr* mgr = UiGetDialogMgr();
+    const struct {
+        uint32_t window, dialog;
+    } cases[] = {{1, 1}, {2, 4}, {4, 14}, {5, 35}, {6, 47}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(mgr->IsDialogOpen(c.dialog), 0u) << c.window;
+        context->NotifyOpenWindow(c.window);
+        m_ui.Frame();
+        EXPECT_NE(mgr->IsDialogOpen(c.dialog), 0u) << c.window;
+        // A second request leaves the open window as it is.
+        const FrameId before = FrameGetFocusFrame();
+        context->NotifyOpenWindow(c.window);
+        m_ui.Frame();
+        EXPECT_NE(mgr->IsDialogOpen(c.dialog), 0u) << c.window;
+        EXPECT_EQ(FrameGetFocusFrame(), before) << c.window;
+    }
+    FrameDestroy(m_scene);
+    m_scene = 0;
+}
+
 // While the controlled character is downed the objective tracker fades out
 // (as the HUD's compass does); the HUD itself stays.
 TEST_F(GpSceneTest, TheObjectiveTrackerFadesWhileTheCharacterIsDowned) {
