@@ -89,7 +89,6 @@ public:
     uint32_t GetArt() const { return m_art; }
     float GetReactionTime() const { return m_reactionTime; }
     const CWipeTransition& GetWipe() const { return m_wipeTransition; }
-    float GetOpacityTarget() const { return m_opacity.m_target; }
 
     // AgentSelection::IAgentSelectionNotify
     void OnInteractionSelectionChanged(Agent::IAgent* previous) override;

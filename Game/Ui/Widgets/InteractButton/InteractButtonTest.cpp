@@ -8,7 +8,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharInventoryTestSupport.h"
-#include "Game/Gadget/GadgetTestSupport.h"
+#include "Game/Ui/Widgets/Common/GadgetsTestSupport.h"
 #include "Game/Item/ItemTestSupport.h"
 #include "Game/Loot/LootStub.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
@@ -293,39 +293,10 @@ TEST_F(InteractLabelTest, APlayersNameIsShownAsItsCharacters) {
     m_button->SetTarget(nullptr);
 }
 
-// The gadget module in the thread's module table, its agents made as the
-// static creation command makes them.
-class CGadgets {
-public:
-    CGadgets() {
-        GadgetClientRegisterMsgs();
-        Agent::AgentSetClassCreate(AGENT_CATEGORY_STATIC, GadgetTest::CreateStaticAgent);
-        PropContextGet()->slot[PROP_SLOT_GADGET_CLIENT] = GadgetClientContextCreate();
-        AgentWorldStart();
-    }
-    ~CGadgets() {
-        AgentWorldStop();
-        void*& slot = PropContextGet()->slot[PROP_SLOT_GADGET_CLIENT];
-        GadgetClientContextDestroy(std::exchange(slot, nullptr));
-        Agent::AgentSetClassCreate(AGENT_CATEGORY_STATIC, nullptr);
-    }
-    GadgetTest::CStaticAgent* Make(AgentId id, uint32_t gadgetType, const GadgetTest::Bytes& record) {
-        const Agent::AgentCreateParams params{id, gadgetType, AGENT_TYPE_GADGET, AGENT_FLAG_CREATED, 1.0f,
-                                              Point3f{10, 20, 30, 0}, nullptr};
-        AgentBehavior behavior{};
-        AgentBehaviorSetData(&behavior, static_cast<uint32_t>(record.size()), record.data());
-        AgentWorldGet()->PrepareAgentSlot(id);
-        auto* agent = static_cast<GadgetTest::CStaticAgent*>(
-            GadgetTest::CreateStaticAgent(AgentWorldGet(), params, behavior));
-        AgentBehaviorFree(&behavior);
-        return agent;
-    }
-};
-
 // Gadgets under the button: a resource node, a container whose key the
 // character lacks, and one with a name of its own.
 TEST_F(InteractLabelTest, AGadgetShowsItsKindAndItsKeyOrItsOwnName) {
-    CGadgets gadgets;
+    WidgetTest::CGadgets gadgets;
     ItemTest::CContent content;
     ItemTest::CItems items;
     Content::CItemDef* key = items.Item(ConstItem::ITEM_TYPE_CONSUMABLE, nullptr);
