@@ -269,7 +269,12 @@ TEST_F(ChatLogLines, WhileOlderLinesAreReadTheViewStaysPutWhenTheOldestLineGoes)
     CtlViewScrollToY(view, 100, true);
     Settle();
     ASSERT_EQ(100, CtlViewGetScrollData(view).position);
+    const FrameId read = CtlFrameListGetItemFrameId(List(CONTAINER_CHILD_ACTIVE_LOG), 4);  // on screen
+    const float readTop = FrameGetRect(read).y1;
     Say()->AddText(Coded(text.c_str()), CHAT_MSG_TYPE_SAY);
+    ui.Advance();
+    // The next picture shows the line being read where it was.
+    EXPECT_NEAR(readTop, FrameGetRect(read).y1, 0.01f);
     Settle();
     EXPECT_EQ(0u, CtlFrameListGetItemFrameId(List(CONTAINER_CHILD_ACTIVE_LOG), 1));
     EXPECT_EQ(100 - 40, CtlViewGetScrollData(view).position);
