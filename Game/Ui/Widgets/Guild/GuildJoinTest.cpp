@@ -70,6 +70,15 @@ TEST_F(GuildJoinTest, RolesSortMembershipsFromPendingOnes) {
     EXPECT_FALSE(GuildRoleIsMember(nullptr));
 }
 
+TEST_F(GuildJoinTest, TheDialogKeepsItsMarginsWideAtTheBottom) {
+    Open();
+    const CtlDialogMargins margins = CtlDialogGetMargins(m_dialog);
+    EXPECT_NEAR(15.0f, margins.left, 1e-3f);
+    EXPECT_NEAR(17.0f, margins.top, 1e-3f);
+    EXPECT_NEAR(15.0f, margins.right, 1e-3f);
+    EXPECT_NEAR(30.0f, margins.bottom, 1e-3f);
+}
+
 TEST_F(GuildJoinTest, TwoGuildsOneRepresentedAreListedWithTheirLabelsAndNoCreation) {
     CharTest::CCombatTexts texts;
     texts.Add(46755, u"Represented");
