@@ -217,12 +217,7 @@ TEST_F(ContactsTest, OnlineContactsSortBeforeAwayAndOffline) {
 
 TEST_F(ContactsTest, TheWindowKeepsItsNativeAndLeastSizes) {
     Open();
-    // The dialog's margins: left 25, top 17, right 0, bottom 20.
-    const CtlDialogMargins margins = CtlDialogGetMargins(dialog);
-    EXPECT_NEAR(25.0f, margins.left, 1e-3f);
-    EXPECT_NEAR(17.0f, margins.top, 1e-3f);
-    EXPECT_NEAR(0.0f, margins.right, 1e-3f);
-    EXPECT_NEAR(20.0f, margins.bottom, 1e-3f);
+    DlgTest::ExpectMargins(dialog, 25.0f, 17.0f, 0.0f, 20.0f);
     const Vec2 native = FrameMeasureNativeSize(page, {1000, 1000});
     EXPECT_NEAR(325.0f, native.x, 1e-3f);
     EXPECT_NEAR(537.0f, native.y, 1e-3f);

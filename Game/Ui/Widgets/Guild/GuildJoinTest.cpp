@@ -72,11 +72,7 @@ TEST_F(GuildJoinTest, RolesSortMembershipsFromPendingOnes) {
 
 TEST_F(GuildJoinTest, TheDialogKeepsItsMarginsWideAtTheBottom) {
     Open();
-    const CtlDialogMargins margins = CtlDialogGetMargins(m_dialog);
-    EXPECT_NEAR(15.0f, margins.left, 1e-3f);
-    EXPECT_NEAR(17.0f, margins.top, 1e-3f);
-    EXPECT_NEAR(15.0f, margins.right, 1e-3f);
-    EXPECT_NEAR(30.0f, margins.bottom, 1e-3f);
+    DlgTest::ExpectMargins(m_dialog, 15.0f, 17.0f, 15.0f, 30.0f);
 }
 
 TEST_F(GuildJoinTest, TwoGuildsOneRepresentedAreListedWithTheirLabelsAndNoCreation) {
