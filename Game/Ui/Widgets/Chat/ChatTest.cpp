@@ -234,7 +234,7 @@ protected:
     ChatLogLines() : ChatWindow(LineTexts()) {}
     void SetUp() override {
         ChatWindow::SetUp();
-        FrameTextStyleSet(6, 0, 0, {1, 0}, 0xFFFFFFFF);  // the small chat text
+        Chat()->SetTextSize(1);  // text style 3, which the fixture's font draws
         // The chat module's scope has a text cache of its own.
         TextCacheSetFileSource(&m_source);
         Reload();
