@@ -234,7 +234,7 @@ protected:
     ChatLogLines() : ChatWindow(LineTexts()) {}
     void SetUp() override {
         ChatWindow::SetUp();
-        FrameTextStyleSet(6, 0, 0, {1, 0}, 0xFFFFFFFF);  // the small chat text
+        Chat()->SetTextSize(1);  // text style 3, which the fixture's font draws
         // The chat module's scope has a text cache of its own.
         TextCacheSetFileSource(&m_source);
         Reload();
@@ -269,7 +269,12 @@ TEST_F(ChatLogLines, WhileOlderLinesAreReadTheViewStaysPutWhenTheOldestLineGoes)
     CtlViewScrollToY(view, 100, true);
     Settle();
     ASSERT_EQ(100, CtlViewGetScrollData(view).position);
+    const FrameId read = CtlFrameListGetItemFrameId(List(CONTAINER_CHILD_ACTIVE_LOG), 4);  // on screen
+    const float readTop = FrameGetRect(read).y1;
     Say()->AddText(Coded(text.c_str()), CHAT_MSG_TYPE_SAY);
+    ui.Advance();
+    // The next picture shows the line being read where it was.
+    EXPECT_NEAR(readTop, FrameGetRect(read).y1, 0.01f);
     Settle();
     EXPECT_EQ(0u, CtlFrameListGetItemFrameId(List(CONTAINER_CHILD_ACTIVE_LOG), 1));
     EXPECT_EQ(100 - 40, CtlViewGetScrollData(view).position);
