@@ -102,6 +102,9 @@ public:
     void OnMarkerDestroyed(WorldMapModel::IWorldMapMarker* marker) override;
 
     bool IsOnEdge() const { return m_onEdge; }
+    // What the rim shows for the marker where the icon now stands: the
+    // direction art turned from the compass's centre towards the icon.
+    MarkerRimArt RimArt() const;
 
 private:
     WorldMapModel::MarkerFacts Facts() const;

@@ -14,6 +14,7 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/ToolTip/TtWaypoint.h"
+#include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,38 @@ TEST_F(CompassMarkerIconTest, EdgeStateSetsTheClickOfOwnIconMarkersAndAttentionA
 
 // An event marker's tooltip shows its event; one whose event the event
 // module does not know shows none; the escort-location marker is no event's.
+// A direction marker's rim arrow points from the compass's centre towards
+// the icon, both read in the compass's frame wherever the compass stands on
+// the screen.
+TEST_F(CompassMarkerIconTest, TheRimArrowPointsFromTheCompasssCentreTowardsTheIcon) {
+    class CCompassSized final : public MmTest::CStubRendererManager {
+    public:
+        Vec2 GetParentRectSize() override { return {190.0f, 190.0f}; }
+    } compass;
+    const FrameId compassFrame = FrameCreate(parent, 0, 9, FrTest::CProcs::Proc(0), nullptr);
+    FrameSetPlacement(compassFrame, {800.0f, 30.0f}, {190.0f, 190.0f});
+    world.markers[7].offersDirection = true;
+    CWorldMapMarker marker(7);
+    Ui::WorldMapManagers::RendererObjectParam param{&marker, &compass};
+    const FrameId icon = FrameCreate(compassFrame, 0, 6, &CMarkerFrame::Proc, &param);
+    const struct {
+        Vec2 centre;
+        float rotation;
+    } CASES[] = {
+        {{95.0f, 170.0f}, 0.0f},                                      // above the centre
+        {{170.0f, 95.0f}, -std::numbers::pi_v<float> * 0.5f},        // right of it
+        {{20.0f, 95.0f}, std::numbers::pi_v<float> * 0.5f},          // left of it
+    };
+    for (const auto& c : CASES) {
+        FrameSetPlacement(icon, {c.centre.x - 16.0f, c.centre.y - 16.0f}, {32.0f, 32.0f});
+        ui.Frame();
+        const MarkerRimArt art = CMarkerFrame::FromFrameId(icon)->RimArt();
+        EXPECT_TRUE(art.direction);
+        EXPECT_NEAR(c.rotation, art.rotation, 1e-4f) << c.centre.x << ", " << c.centre.y;
+    }
+    FrameDestroy(compassFrame);
+}
+
 TEST_F(CompassMarkerIconTest, AnEventMarkersTooltipShowsItsEvent) {
     struct CEventMarker final : MarkerTest::CMarkerStub {
         uint32_t GetEventId() const override { return eventId; }

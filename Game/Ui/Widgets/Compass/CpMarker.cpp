@@ -202,15 +202,23 @@ void CMarkerFrame::SetOnEdge(bool onEdge) {
     }
 }
 
+MarkerRimArt CMarkerFrame::RimArt() const {
+    if (!m_marker || !m_renderManager)
+        return {};
+    Vec2 player{};
+    const bool hasPlayer = PlayerPosition(&player);
+    // Both centres in the compass's own frame, where the manager places the
+    // icon.
+    const Vec2 parent = m_renderManager->GetParentRectSize();
+    const Vec2 at = FrameGetPosition(ThisFrame()), size = FrameGetSize(ThisFrame());
+    const Vec2 iconCentre{at.x + size.x * 0.5f, at.y + size.y * 0.5f};
+    return CpMarkerRimArt(Facts(), hasPlayer, player, iconCentre, {parent.x * 0.5f, parent.y * 0.5f});
+}
+
 void CMarkerFrame::BuildContent(const FrameBuildContentRec& rec) {
     if (!m_onEdge || !m_marker || !m_renderManager)
         return;
-    Vec2 player{};
-    const bool hasPlayer = PlayerPosition(&player);
-    const Vec2 parent = m_renderManager->GetParentRectSize();
-    const RectF rect = FrameGetRect(ThisFrame());
-    const Vec2 iconCentre{(rect.x0 + rect.x1) * 0.5f, (rect.y0 + rect.y1) * 0.5f};
-    const MarkerRimArt art = CpMarkerRimArt(Facts(), hasPlayer, player, iconCentre, {parent.x * 0.5f, parent.y * 0.5f});
+    const MarkerRimArt art = RimArt();
     if (!art.draw)
         return;
     const Vec2 centre{(rec.content.x0 + rec.content.x1) * 0.5f, (rec.content.y0 + rec.content.y1) * 0.5f};

@@ -5,6 +5,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Game/Content/ConstKeys.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
@@ -44,14 +45,24 @@ void CWmCloseButton::BuildContent(const FrameBuildContentRec& rec) {
     WidgetDrawSolid(ThisFrame(), art, rec.content);
 }
 
+const wchar* WmCloseButtonTooltip() {
+    const TextParam name = TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(WM_CLOSE_BUTTON_TEXT_NAME));
+    uint32_t index = 0, osKey = CONST_KEYS;
+    const wchar* key = FrameKeyGetOsKey(WM_CLOSE_BUTTON_KEY, &index, &osKey) && osKey != CONST_KEYS
+                           ? ConstKeyGetText(osKey)
+                           : nullptr;
+    if (key && TextValidateCoded(key))
+        return TextEncodeIdArgs(WM_CLOSE_BUTTON_TEXT_KEYED, {name, TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, key)});
+    if (key && TextValidateLiteral(key))
+        return TextEncodeIdArgs(WM_CLOSE_BUTTON_TEXT_KEYED, {name, TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, key)});
+    return TextEncodeIdArgs(WM_CLOSE_BUTTON_TEXT_UNKEYED, {name});
+}
+
 void CWmCloseButton::OnMouseOver(bool entering) {
     m_over = entering;
     if (entering) {
-        if (!FrameGetChild(ThisFrame(), CLOSE_TOOLTIP_CHILD)) {
-            const wchar* text = TextEncodeIdArgs(
-                WM_CLOSE_BUTTON_TEXT_UNKEYED, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(WM_CLOSE_BUTTON_TEXT_NAME))});
-            CtlDialogCreateDefault(ThisFrame(), CLOSE_TOOLTIP_CHILD, 0, CtlTextProc, text);
-        }
+        if (!FrameGetChild(ThisFrame(), CLOSE_TOOLTIP_CHILD))
+            CtlDialogCreateDefault(ThisFrame(), CLOSE_TOOLTIP_CHILD, 0, CtlTextProc, WmCloseButtonTooltip());
     } else {
         m_pressed = false;
     }

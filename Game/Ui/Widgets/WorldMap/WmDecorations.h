@@ -18,6 +18,11 @@ constexpr uint32_t WM_CLOSE_BUTTON_NOTIFY_CLOSE = 4;
 constexpr uint32_t WM_CLOSE_BUTTON_TEXT_KEYED = 47635;
 constexpr uint32_t WM_CLOSE_BUTTON_TEXT_UNKEYED = 46378;
 constexpr uint32_t WM_CLOSE_BUTTON_TEXT_NAME = 49510;
+// The control whose key the tooltip names: the world map's own.
+constexpr uint32_t WM_CLOSE_BUTTON_KEY = 164;
+// The close button's tooltip: the map's name with the key bound to it, or
+// the name alone when no key is bound.
+const wchar* WmCloseButtonTooltip();
 // How far each trim strip reaches over the map.
 constexpr float WM_TRIM_OVERLAP = 10.0f;
 constexpr uint32_t WM_TRIM_PIECES = 4;
