@@ -68,8 +68,12 @@ TEST_F(ContextFixture, AMovementControlBreaksOffAChaseAndItsAction) {
     host.chasing = true;
     context.ControlDown(12, &consumed);  // not a movement control
     EXPECT_EQ(1u, host.releases.size());
+    context.ControlDown(CONTROL_AUTO_RUN, &consumed);  // a movement control too
+    EXPECT_TRUE(context.IsAutoRunning());
+    host.chasing = true;
     context.StopAutoRun();
-    EXPECT_EQ((std::vector<bool>{true, false}), host.releases);
+    EXPECT_FALSE(context.IsAutoRunning());
+    EXPECT_EQ((std::vector<bool>{true, true, false}), host.releases);
 }
 
 TEST_F(ContextFixture, UpdateSendsOrdersAndFacingComesFromTheAgent) {
