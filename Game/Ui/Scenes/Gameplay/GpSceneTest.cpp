@@ -315,8 +315,11 @@ TEST_F(GpSceneTest, EscStopsAnAutoRunElseTogglesTheGameMenu) {
 // The game menu brings the window buttons while it is open.
 TEST_F(GpSceneTest, TheGameMenuBringsTheWindowButtons) {
     constexpr int32_t CHILD_WINDOW_BUTTONS = 25;
+    constexpr int32_t CHILD_OBJECTIVES = 18;
     Start({});
     EXPECT_EQ(FrameGetChild(m_scene, CHILD_WINDOW_BUTTONS), 0u);
+    // Nothing fades the objective tracker.
+    EXPECT_NEAR(FrameGetOpacity(FrameGetChild(m_scene, CHILD_OBJECTIVES)), 1.0f, 1e-3f);
     Ui::CDialogMgr* mgr = UiGetDialogMgr();
     mgr->ToggleGameMenu();
     m_ui.Frame();
