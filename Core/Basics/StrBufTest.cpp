@@ -24,7 +24,7 @@ TEST(TStrBuf, CalcAllocGrowthRule) {
     const Case wideCases[] = {
         {0, 11, 11},     {10, 11, 32},    {200, 201, 256}, {200, 300, 384}, {100, 300, 300},
         {64, 65, 128},   {100, 127, 256}, {300, 450, 512}, {256, 257, 384}, {384, 385, 512},
-        {1000, 1025, 1536},
+        {1000, 1025, 1536}, {100, 128, 192},
     };
     for (const Case& c : wideCases) {
         TStrBuf<wchar> buffer;
@@ -110,6 +110,27 @@ TEST(TStrBuf, Substrings) {
     EXPECT_EQ(wide.Pop(), 0);
     EXPECT_EQ(wide.Pop(), u'f');
     EXPECT_EQ(wide.Count(), 3u);
+
+    // An empty buffer stays empty when nothing is appended: no terminator
+    // alone, whether the offset is at the end, past it, or the source null.
+    TStrBuf<char> empty;
+    empty.AppendSubstring("ab", 5, 2);
+    empty.AppendSubstring("ab", 5, 7);
+    empty.AppendSubstring(nullptr, 5, 0);
+    EXPECT_EQ(empty.Count(), 0u);
+    EXPECT_EQ(empty.Alloc(), 0u);
+}
+
+// Room that fits the first offer exactly is kept; an empty text is a text.
+TEST(TStrBuf, PrintfKeepsRoomThatFits) {
+    TStrBuf<wchar> buffer;
+    EXPECT_EQ(buffer.Printf(u"%d", 1), 1);
+    ASSERT_EQ(buffer.Alloc(), 128u);
+    EXPECT_EQ(buffer.Printf(u"%d", 2), 1);
+    EXPECT_EQ(buffer.Alloc(), 128u);
+    EXPECT_EQ(buffer.Printf(u"%s", u""), 0);
+    EXPECT_EQ(buffer.Count(), 1u);
+    EXPECT_EQ(buffer.Str()[0], 0);
 }
 
 TEST(TStrBuf, AppendCharsFromItsOwnText) {
@@ -161,6 +182,7 @@ TEST(TStringConstPtr, ViewsAndFind) {
     EXPECT_FALSE(view.IsEmpty());
     EXPECT_EQ(view[2], u'c');
     EXPECT_EQ(view.At(6), 0);
+    EXPECT_EQ(view.Find(u"ab"), 0);
     EXPECT_EQ(view.Find(u"bc"), 1);
     EXPECT_EQ(view.Find(u"bc", 2), 4);
     EXPECT_EQ(view.Find(u"bc", 5), -1);

@@ -32,6 +32,11 @@ TEST(ArrayGrow, CapacityRule) {
         {70, 10, 64, 70, 64},         // at or above the step when the step is the limit
         {100, 10, 200, 100, 200},     // below a large step: the larger of need and twice
         {15, 10, 200, 20, 200},
+        {200, 100, 64, 200, 64},      // exactly twice the capacity, not a multiple of the step
+        {64, 5, 64, 64, 64},          // exactly the step when the step is the limit
+        {64, 40, 64, 104, 64},        // exactly the step below twice the capacity: plus a step
+        {1089, 1024, 64, 1152, 64},   // one past a multiple rounds up to the next
+        {1024, 1000, 64, 1128, 128},  // exactly 16 steps doubles the step
     };
     for (const auto& c : cases) {
         uint32_t step = c.step;
@@ -428,6 +433,22 @@ TEST(ArrayBits, SetAndFind) {
     EXPECT_EQ(BitArrayFindNextSet(bits, 1, 0xFFFFFFFFu), 70u);
     EXPECT_EQ(BitArrayFindNextSet(bits, 2, ~0x7Fu), 0xFFFFFFFFu);
     EXPECT_EQ(BitArrayFindNextSet(bits, 3, 0xFFFFFFFFu), 0xFFFFFFFFu);
+}
+
+// A bit one word past the end grows the array by that word; a bit in a later
+// word is found whole, its lowest bit included.
+TEST(ArrayBits, SetGrowsByTheWordsItNeeds) {
+    CBitArray bits;
+    EXPECT_EQ(BitArraySetBit(bits, 127), 1u << 31);  // an exact block of four words
+    EXPECT_EQ(bits.Count(), 4u);
+    EXPECT_EQ(BitArraySetBit(bits, 128), 1u);  // the word just past the end
+    ASSERT_EQ(bits.Count(), 5u);
+    EXPECT_EQ(bits[4], 1u);
+    EXPECT_EQ(BitArraySetBit(bits, 64), 1u);
+    EXPECT_EQ(bits[2], 1u);
+    EXPECT_EQ(bits[1], 0u);
+    EXPECT_EQ(BitArrayFindNextSet(bits, 0, 0), 64u);
+    EXPECT_EQ(BitArrayFindNextSet(bits, 3, 0), 128u);
 }
 
 TEST(ArrayBits, FromBytes) {

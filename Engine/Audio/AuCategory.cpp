@@ -89,8 +89,10 @@ class CCategory final : public ICategory {
 public:
     CCategory(const CategoryData* record, HSoundGroup soundGroup, VolumeGroup* group)
         : m_record(record), m_soundGroup(soundGroup), m_group(group) {
-        for (AuRamp& ramp : m_values)
-            ramp.Init(1.0f);
+        // Until the mixer sets them, the values leave the category's sounds
+        // alone: full volume and non-focus gain, no filters, no reverb send.
+        for (uint32_t i = 0; i <= CATEGORY_PARAMS; ++i)
+            m_values[i].Init(i <= 1 ? 1.0f : 0.0f);
     }
     HSoundGroup GetSoundGroup() override { return m_soundGroup; }
     const CategoryData* GetSettings() override { return m_record; }

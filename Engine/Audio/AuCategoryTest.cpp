@@ -185,3 +185,19 @@ TEST_F(CategoryTest, MuteReachesTheSoundGroupAndVolumeRampsThroughTheGroup) {
     DestroyCategories();
     EXPECT_EQ(m_device.m_released, 3);
 }
+
+// Until the mixer gives a category its values, its sounds play unfiltered
+// and at full gain: no low-pass, high-pass or reverb send of its own.
+TEST_F(CategoryTest, ACategoryStartsWithValuesThatLeaveItsSoundsAlone) {
+    CreateCategories(&m_settings);
+    Pass(33);
+    ICategory* category = FindCategory(0x1000);
+    ASSERT_NE(category, nullptr);
+    EXPECT_FLOAT_NEAR(category->GetVolume(), 1.0f);
+    EXPECT_FLOAT_NEAR(category->GetParam1(), 1.0f);
+    EXPECT_FLOAT_NEAR(category->GetParam2(), 0.0f);
+    EXPECT_FLOAT_NEAR(category->GetParam3(), 0.0f);
+    EXPECT_FLOAT_NEAR(category->GetParam4(), 0.0f);
+    EXPECT_FLOAT_NEAR(category->GetParam5(), 0.0f);
+    DestroyCategories();
+}

@@ -225,7 +225,9 @@ void AuDynamicParam::Setup(IDynamicParamProvider* source, const DynamicParamData
     if (data->type == 0) {
         value = data->value;
     } else if (data->type == 1 && data->randomParamData) {
-        ramp.Init(AudioRandomRange(data->randomParamData->value));
+        // A jump: the ramp's run is over at once, so the first pass starts
+        // the next one.
+        ramp.Start(AudioRandomRange(data->randomParamData->value), 0.0f);
         value = ramp.current;
     } else if (data->type == 2 && data->envelopeData) {
         value = AudioEnvelopeEval(*data->envelopeData, ReadInput(true));

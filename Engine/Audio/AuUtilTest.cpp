@@ -220,3 +220,49 @@ TEST(AuObjectMemory, CountsAPropertySetAndItsEntriesWhileTheyLive) {
     }
     EXPECT_EQ(Audio::AudioObjectMemory(), before);
 }
+
+namespace {
+
+struct NoInputs final : IDynamicParamProvider {
+    float GetDistance() override { return 0.0f; }
+    const float* GetGlobalProperty(uint64_t) override { return nullptr; }
+    float GetScriptValue() override { return 0.0f; }
+    const float* GetScriptProperty(uint64_t) override { return nullptr; }
+    float GetAngle() override { return 0.0f; }
+    float GetPlayTime() override { return 0.0f; }
+};
+
+}  // namespace
+
+// A random parameter with a time range wanders: after its first value it
+// ramps to new random values over random times; without a time range it
+// keeps its first value.
+TEST(AuDynamicParam, ARandomParameterWandersOverItsTimeRange) {
+    NoInputs inputs;
+    RandomParamData random = {};
+    random.value = {10.0f, 0.0f, 0};
+    random.time = {0.05f, 0.05f, 0};
+    DynamicParamData data = {};
+    data.type = 1;
+    data.randomParamData = &random;
+
+    AuDynamicParam param;
+    param.Setup(&inputs, &data, 0.0f, 10.0f, 0.0f);
+    const float first = param.value;
+    bool changed = false;
+    for (int pass = 0; pass < 40 && !changed; ++pass) {
+        param.Advance(0.1f);
+        EXPECT_GE(param.value, 0.0f);
+        EXPECT_LE(param.value, 10.0f);
+        changed = std::fabs(param.value - first) > 1e-4f;
+    }
+    EXPECT_TRUE(changed);
+
+    random.time = {0.0f, 0.0f, 0};
+    AuDynamicParam still;
+    still.Setup(&inputs, &data, 0.0f, 10.0f, 0.0f);
+    const float kept = still.value;
+    for (int pass = 0; pass < 5; ++pass)
+        still.Advance(0.1f);
+    EXPECT_FLOAT_NEAR(still.value, kept);
+}

@@ -239,7 +239,7 @@ CIGrTexture* GrBuildSolidTexture(const uint8_t* colour, uint32_t textureFlags, u
     const uint32_t format = GrBuildSolidBlock(colour, block, &bytes);
     // One block serves as every level (4 x 4, 2 x 2, 1 x 1); the texture copies it.
     uint8_t* levels[3] = {block, block, block};
-    return GrTextureCreate(levels, format, {Coord2u(4, 4), 3, textureFlags, category});
+    return IGrTextureCreate(levels, format, {Coord2u(4, 4), 3, textureFlags, category});
 }
 
 CIGrTexture* GrBuildColorTexture(const uint8_t* colour, uint32_t textureFlags, uint32_t category) {

@@ -356,6 +356,5 @@ void GrFontPurgeRanges() {
                 range.state = FONT_RANGE_PURGED;
             }
         }
-        font->m_recent[0] = font->m_recent[1] = -1;
     }
 }

@@ -2,6 +2,7 @@
 #include "Engine/Gr/GrGlyph.h"
 #include "Engine/Gr/GrGlyphColor.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrText.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 
 #include "Tests/Support/FloatNear.h"
@@ -507,6 +508,35 @@ TEST_F(GrFontTest, RangeFilesLoadOnUseArePurgedWhenIdleAndMalformedOnesFail) {
     FntGlyphRef ref;
     EXPECT_TRUE(m_font->FindGlyph(0x401, &ref));
     EXPECT_EQ(m_font->m_ranges[2].state, FONT_RANGE_LOADED);
+}
+
+TEST_F(GrFontTest, TheFrameUpdateDropsRangesIdleForFiveMinutes) {
+    TestSupport::CTempDir dir;
+    const std::vector<uint8_t> good = Glyphs({Block(3, 3, 255), Block(3, 3, 0x66)}, 3, 3, 2);
+    const std::string path = dir.File("range");
+    TestSupport::WriteFileText(path, std::string(good.begin(), good.end()));
+    const std::u16string wide(path.begin(), path.end());
+    GrFontAddRange(m_font, 0x400, 0x402, reinterpret_cast<const wchar*>(wide.c_str()));
+    static uint32_t s_now;
+    FontFrameClockSet([] { return s_now; });
+    s_now = 1000;
+    GrFontFrameUpdate();
+    FntGlyphRef ref;
+    ASSERT_TRUE(m_font->FindGlyph(0x401, &ref));
+    FntRange& range = m_font->m_ranges.back();
+    ASSERT_EQ(range.state, FONT_RANGE_LOADED);
+    s_now = 1000 + FONT_RANGE_IDLE_MS;
+    GrFontFrameUpdate();
+    EXPECT_EQ(range.state, FONT_RANGE_LOADED);
+    s_now = 1000 + FONT_RANGE_IDLE_MS + 1;
+    GrFontFrameUpdate();
+    EXPECT_EQ(range.state, FONT_RANGE_PURGED);
+    EXPECT_EQ(m_font->m_ranges[0].state, FONT_RANGE_MEMORY);
+    // The next use loads it again, even through the most recent range.
+    EXPECT_TRUE(m_font->FindGlyph(0x401, &ref));
+    EXPECT_EQ(range.state, FONT_RANGE_LOADED);
+    FontFrameClockSet(nullptr);
+    *FontFrameCountersGet() = {};
 }
 
 TEST(GrFontBuiltIn, HoldsTheNinetyFourPrintableGlyphsInItsCell) {

@@ -114,7 +114,7 @@ uint32_t GrLightsGather(IGrDdi* consumer, CIGrCamera* camera, uint32_t renderFla
         }
     }
 
-    CFadeSelection& shadows = camera->m_shadowSet;
+    CFadeSelection& shadows = *GrCameraGetShadowSet(camera);
     shadows.Update(GR_LIGHT_GATHER_STEP);
     shadows.Select(s_shadow.Count(), reinterpret_cast<void* const*>(s_shadow.Ptr()), s_shadowPriority.Ptr(), nullptr);
     void* item;
@@ -123,7 +123,7 @@ uint32_t GrLightsGather(IGrDdi* consumer, CIGrCamera* camera, uint32_t renderFla
          slot = shadows.GetNext(slot, &item, &weight))
         static_cast<CGrLight*>(item)->m_shadowWeight = weight;
 
-    CFadeSelection& lights = camera->m_lightSet;
+    CFadeSelection& lights = *GrCameraGetLightSet(camera);
     lights.Update(GR_LIGHT_GATHER_STEP);
     lights.Select(count, reinterpret_cast<void* const*>(s_collected.Ptr()), s_priority.Ptr(), nullptr);
     lights.Sort(CompareSlots);

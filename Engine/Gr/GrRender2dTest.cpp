@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrFont.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTexTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -53,6 +54,10 @@ public:
 class GrRender2dTest : public testing::Test {
 protected:
     void SetUp() override {
+        // Glyph pages live on a device.
+        ASSERT_NE(nullptr, m_grDevice.Get());
+        m_texDevice = GrTexGetDevice();
+        GrTexSetDevice(Dx9GetTexDevice());
         GrRender2dSetDdi(&m_ddi);
         m_texture = GrTest::NewReadyTexture(&m_device);
         AmatTest::Material m;
@@ -65,10 +70,13 @@ protected:
         m_material->Release();
         m_texture->Release();
         GrRender2dSetDdi(nullptr);
+        GrTexSetDevice(m_texDevice);
     }
     const Render2dVertex* Vertex(size_t draw, size_t i) const {
         return reinterpret_cast<const Render2dVertex*>(m_ddi.draws[draw].vertices.data()) + i;
     }
+    CGrTestDevice m_grDevice;
+    IGrTexDevice* m_texDevice = nullptr;
     CRecordingDdi m_ddi;
     int m_device = 0;
     CIGrTexture* m_texture = nullptr;

@@ -6,8 +6,6 @@
 #include "Engine/Gr/GrTex.h"
 #include "Services/RectSheet/RectSheet.h"
 
-constexpr uint32_t GR_TEXTURE_SHEET_CATEGORY = 46;
-
 class CIGrTextureSheet;
 
 // A sheet of that size and format; the texture is made on the first image,

@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTexSheet.h"
 
 #include <algorithm>
 #include <bit>
@@ -27,29 +28,6 @@ uint32_t NextPow2(uint32_t v) {
     return v <= 1 ? 1 : std::bit_ceil(v);
 }
 
-// Sheet space held by region handles. A slot keeps its rectangle sheet alive
-// so that a region released after the cache is gone still gives space back.
-struct RegionSlot {
-    IRectSheet* rects = nullptr;
-    NRectSheet::Node* node = nullptr;
-    const uint16_t* pixels = nullptr;
-};
-std::vector<RegionSlot> s_regions;
-std::vector<uint32_t> s_freeRegions;
-
-void RegionRelease(CIGrTexture*, uint32_t slot) {
-    if (slot >= s_regions.size())
-        return;
-    RegionSlot& r = s_regions[slot];
-    if (r.rects) {
-        r.rects->Free(r.node);
-        r.rects->Release();
-    }
-    r = {};
-    s_freeRegions.push_back(slot);
-}
-
-
 }  // namespace
 
 //============================================================================
@@ -57,81 +35,31 @@ void RegionRelease(CIGrTexture*, uint32_t slot) {
 //============================================================================
 
 CIGrFontCache::~CIGrFontCache() {
-    for (Sheet& sheet : m_sheets) {
-        sheet.rects->Release();
-        sheet.texture->Release();
-        if (sheet.device)
-            sheet.device->Release();
-    }
+    for (CIGrTextureSheet* sheet : m_sheets)
+        GrTextureSheetRelease(sheet);
 }
 
-const uint16_t* CIGrFontCache::RegionPixels(const CIGrTexture* region) {
-    const uint32_t slot = region ? region->m_callbackArg : UINT32_MAX;
-    return slot < s_regions.size() ? s_regions[slot].pixels : nullptr;
-}
-
-CIGrTexture* CIGrFontCache::AllocRegion(uint32_t regionW, uint32_t regionH, const uint16_t* image, uint32_t imageW,
+CIGrTexture* CIGrFontCache::AllocRegion(Coord2u regionDims, const ImgBits image, uint32_t format, Coord2u imageDims,
                                         RectSheetRect* outRect) {
-    if (regionW > FONT_MAX_CX || regionH > FONT_MAX_CY)
+    *outRect = {};
+    // Text built while there is no device has nothing to be drawn on.
+    if (!GrGetActiveDevice())
         return nullptr;
-    NRectSheet::Node* node = nullptr;
-    Sheet* sheet = nullptr;
-    for (Sheet& s : m_sheets) {
-        if ((node = s.rects->Alloc({regionW, regionH}, outRect)) != nullptr) {
-            sheet = &s;
-            break;
-        }
+    for (CIGrTextureSheet* sheet : m_sheets) {
+        if (CIGrTexture* region =
+                GrTextureSheetAdd(sheet, regionDims, image, format, imageDims, outRect, FONT_IMAGE_CATEGORY))
+            return region;
     }
-    if (!sheet) {
-        CIGrTexture* texture =
-            GrTex2dCreateCpu(FONT_PAGE_FORMAT, Coord2u(FONT_MAX_CX, FONT_MAX_CY), 1, FONT_SHEET_FLAGS,
-                             FONT_IMAGE_CATEGORY);
-        if (!texture)
-            return nullptr;
-        m_sheets.push_back({RectSheetCreate({FONT_MAX_CX, FONT_MAX_CY}), texture});
-        sheet = &m_sheets.back();
-        node = sheet->rects->Alloc({regionW, regionH}, outRect);
-        if (!node)
-            return nullptr;
-    }
-    ImgBits bits = GrTex2dGetBits(sheet->texture);
-    uint16_t* pixels = bits ? reinterpret_cast<uint16_t*>(bits[0]) : nullptr;
-    if (pixels) {
-        for (uint32_t y = 0; y < regionH; ++y)
-            std::memcpy(pixels + (outRect->y0 + y) * FONT_MAX_CX + outRect->x0, image + y * imageW,
-                        regionW * sizeof(uint16_t));
-    }
-    UpdateDeviceCopy(sheet);
-    uint32_t slot;
-    if (!s_freeRegions.empty()) {
-        slot = s_freeRegions.back();
-        s_freeRegions.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(s_regions.size());
-        s_regions.emplace_back();
-    }
-    sheet->rects->AddRef();
-    s_regions[slot] = {sheet->rects, node, pixels};
-    CIGrTexture* region = GrTextureNewHandle((sheet->device ? sheet->device : sheet->texture)->m_data, false);
-    region->AddRef();
-    GrTextureSetReleaseCallback(region, RegionRelease, slot);
+    CIGrTextureSheet* sheet =
+        GrTextureSheetCreate(Coord2u(FONT_MAX_CX, FONT_MAX_CY), FONT_PAGE_FORMAT, FONT_SHEET_FLAGS);
+    CIGrTexture* region = GrTextureSheetAdd(sheet, regionDims, image, format, imageDims, outRect, FONT_IMAGE_CATEGORY);
+    // A sheet that cannot hold even its first region (its texture was
+    // refused, logged) is not kept: every later text would add another.
+    if (region)
+        m_sheets.push_back(sheet);
+    else
+        GrTextureSheetRelease(sheet);
     return region;
-}
-
-void CIGrFontCache::UpdateDeviceCopy(Sheet* sheet) {
-    IGrTexDevice* device = GrTexGetDevice();
-    if (!device || !GrGetActiveDevice())
-        return;
-    if (!sheet->device) {
-        sheet->device = GrTex2dCreate(FONT_PAGE_FORMAT, Coord2u(FONT_MAX_CX, FONT_MAX_CY), 1,
-                                      FONT_SHEET_FLAGS & ~GR_TEXTURE_CPU_ONLY, FONT_IMAGE_CATEGORY);
-        if (!sheet->device)
-            return;
-    }
-    ImgBits bits = GrTex2dGetBits(sheet->texture);
-    void* texture = GrTextureGetDeviceTexture(sheet->device);
-    if (bits && texture && !device->WriteLevel(texture, 0, FONT_PAGE_FORMAT, bits[0]))
-        LogPrintf(LOG_ERROR, "Font: a glyph page could not be written to the device");
 }
 
 CIGrFontCache* FontCacheAcquire() {
@@ -401,7 +329,10 @@ void BuildPages(CIGrFont* font, const wchar* text, uint32_t count, float height,
             regionH = std::clamp((uint32_t(rows) + 4) & ~3u, 4u, pageH);
         }
         FontPage& page = out->pages[p];
-        page.region = cache ? cache->AllocRegion(pageW, regionH, images[p].data(), pageW, &page.rect) : nullptr;
+        uint8_t* level = reinterpret_cast<uint8_t*>(images[p].data());
+        page.region = cache ? cache->AllocRegion(Coord2u(pageW, regionH), &level, FONT_PAGE_FORMAT,
+                                                 Coord2u(pageW, pageH), &page.rect)
+                            : nullptr;
     }
     // Quads.
     const float s = height / float(h ? h : 1);
@@ -541,4 +472,6 @@ void GrFontFrameUpdate() {
     }
     c.stamp = now;
     GrFontSetFrameTime(now);
+    // Ranges idle for five minutes give their glyph data back.
+    GrFontPurgeRanges();
 }

@@ -8,6 +8,7 @@
 #include "Core/Basics/Ref.h"
 #include "Core/Basics/Types.h"
 #include "Core/Basics/Vector.h"
+#include "Engine/Gr/Img/ImgMem.h"
 #include "Services/RectSheet/RectSheet.h"
 
 #include <vector>
@@ -15,6 +16,7 @@
 class CIGrFont;
 class CIGrModel;
 class CIGrTexture;
+class CIGrTextureSheet;
 
 constexpr uint32_t FONT_MAX_CX = 256;
 constexpr uint32_t FONT_MAX_CY = 256;
@@ -45,29 +47,21 @@ struct FontPage {
 // Releases the pages' regions and empties the list.
 void FontPagesRelease(std::vector<FontPage>* pages);
 
-// The glyph page cache, one per process while fonts exist.
+// The glyph page cache, one per process while fonts exist: 256 x 256 texture
+// sheets of ARGB 4444 on the graphics device.
 class CIGrFontCache : public CRefObject {
 public:
     ~CIGrFontCache() override;
-    // Places the top-left regionDims of an image (imageDims, 16-bit pixels)
-    // in a sheet, adding a sheet when none has room: a region handle with one
-    // reference for the caller, or null when the region cannot fit a sheet.
-    CIGrTexture* AllocRegion(uint32_t regionW, uint32_t regionH, const uint16_t* image, uint32_t imageW,
+    // Places the top-left regionDims of an image (imageDims, pixels of
+    // format) in the first sheet with room, adding a sheet when none has:
+    // a region handle with one reference for the caller, or null when the
+    // region cannot fit a sheet or there is no graphics device to hold it.
+    CIGrTexture* AllocRegion(Coord2u regionDims, const ImgBits image, uint32_t format, Coord2u imageDims,
                              RectSheetRect* outRect);
     uint32_t SheetCount() const { return static_cast<uint32_t>(m_sheets.size()); }
-    // The sheet texture's pixels behind a region (for tests and uploads).
-    static const uint16_t* RegionPixels(const CIGrTexture* region);
 
-    // The sheet's pixels are kept in memory (texture); device holds their
-    // copy on the graphics device, made once there is one and written again
-    // whenever a region is placed. Regions draw from the device copy.
-    struct Sheet {
-        IRectSheet* rects;
-        CIGrTexture* texture;
-        CIGrTexture* device = nullptr;
-    };
-    static void UpdateDeviceCopy(Sheet* sheet);
-    std::vector<Sheet> m_sheets;
+private:
+    std::vector<CIGrTextureSheet*> m_sheets;
 };
 CIGrFontCache* FontCacheAcquire();
 void FontCacheRelease(CIGrFontCache* cache);

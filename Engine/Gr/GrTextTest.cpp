@@ -1,6 +1,9 @@
 #include "Engine/Gr/GrFont.h"
 #include "Engine/Gr/GrGlyphColor.h"
+#include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Engine/Gr/GrTexTestSupport.h"
 #include "Engine/Gr/GrText.h"
 #include "Engine/Gr/GrTex.h"
 #include "Tests/Support/FloatNear.h"
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 TEST(FntBand, ASixHundredPixelTextGetsThreeBandsOnOnePage) {
     FntBandLayout layout;
@@ -62,13 +66,36 @@ TEST(FntBand, ClippingAndEmptyTexts) {
     EXPECT_EQ(pages.bandsOnLast, 2u);
 }
 
+// Texts built on the recording device, their glyph sheets read back from it.
 class GrTextTest : public testing::Test {
 protected:
-    void SetUp() override { m_font = GrFontCreateBuiltIn(); }
+    void SetUp() override {
+        ASSERT_NE(nullptr, m_device.Get());
+        m_texDevice = GrTexGetDevice();
+        GrTexSetDevice(Dx9GetTexDevice());
+        m_font = GrFontCreateBuiltIn();
+    }
     void TearDown() override {
         m_font->Release();
         EXPECT_EQ(FontCacheGet(), nullptr);
+        GrTexSetDevice(m_texDevice);
     }
+    // The pixels of the sheet behind a region, as the device holds them.
+    static std::vector<uint16_t> SheetPixels(const CIGrTexture* region) {
+        std::vector<uint16_t> pixels(size_t(FONT_MAX_CX) * FONT_MAX_CY);
+        void* texture = region ? GrTextureGetDeviceTexture(region) : nullptr;
+        if (!texture ||
+            !Dx9GetTexDevice()->ReadLevel(texture, 0, FONT_PAGE_FORMAT, reinterpret_cast<uint8_t*>(pixels.data())))
+            pixels.clear();
+        return pixels;
+    }
+    void Build(const char16_t* text, uint32_t flags, std::vector<FontPage>* pages) {
+        const std::u16string s = text;
+        GrFontBuildQuadLists(m_font, reinterpret_cast<const wchar*>(s.c_str()), uint32_t(s.size()), 21.0f,
+                             {0, 0, 0}, {-1e6f, -1e6f, 1e6f, 1e6f}, 0xFFFFFFFF, flags, pages);
+    }
+    CGrTestDevice m_device;
+    IGrTexDevice* m_texDevice = nullptr;
     CIGrFont* m_font = nullptr;
 };
 
@@ -91,8 +118,8 @@ TEST_F(GrTextTest, QuadListsHoldOneQuadPerBandInASheetRegionWithTheTextsPixels) 
     EXPECT_FLOAT_NEAR(page.vertices[0].u, float(page.rect.x0) / 256.0f + 1.0f / 512.0f);
     EXPECT_FLOAT_NEAR(page.vertices[1].v, float(page.rect.y0) / 256.0f + 1.0f / 512.0f);
     // The region holds ink.
-    const uint16_t* sheet = CIGrFontCache::RegionPixels(page.region);
-    ASSERT_NE(sheet, nullptr);
+    const std::vector<uint16_t> sheet = SheetPixels(page.region);
+    ASSERT_FALSE(sheet.empty());
     uint32_t ink = 0;
     for (uint32_t y = page.rect.y0; y < page.rect.y1; ++y)
         for (uint32_t x = page.rect.x0; x < page.rect.x1; ++x)
@@ -113,7 +140,8 @@ TEST_F(GrTextTest, RegionsGoBackToTheirSheetAndUnderlineDrawsTheLastRow) {
     GrFontBuildQuadLists(m_font, reinterpret_cast<const wchar*>(text.c_str()), 2, 21.0f, {0, 0, 0}, clip,
                          0xFFFFFFFF, FONT_FLAG_UNDERLINE, &under);
     ASSERT_EQ(FontCacheGet()->SheetCount(), 1u);
-    const uint16_t* sheet = CIGrFontCache::RegionPixels(under[0].region);
+    const std::vector<uint16_t> sheet = SheetPixels(under[0].region);
+    ASSERT_FALSE(sheet.empty());
     // Row 20 of the cell (the last visible one) is full across the band.
     const uint32_t row = under[0].rect.y0 + 20;
     for (uint32_t x = 0; x + 1 < 2; ++x)
@@ -173,11 +201,81 @@ TEST_F(GrTextTest, ALeftClippedTextStartsItsQuadAtTheClipAndStrikeAndUnderlineBo
     GrFontBuildQuadLists(m_font, u" ", 1, 21.0f, {0, 0, 0}, {-1e6f, -1e6f, 1e6f, 1e6f}, 0xFFFFFFFF,
                          FONT_FLAG_UNDERLINE | FONT_FLAG_STRIKE, &pages);
     ASSERT_EQ(pages.size(), 1u);
-    const uint16_t* sheet = CIGrFontCache::RegionPixels(pages[0].region);
+    const std::vector<uint16_t> sheet = SheetPixels(pages[0].region);
+    ASSERT_FALSE(sheet.empty());
     const RectSheetRect& r = pages[0].rect;
     auto inked = [&](uint32_t row) { return (sheet[(r.y0 + row) * 256 + r.x0 + 1] >> 12) != 0; };
     EXPECT_TRUE(inked(20));
     EXPECT_TRUE(inked(10));
     EXPECT_FALSE(inked(5));
     FontPagesRelease(&pages);
+}
+
+TEST_F(GrTextTest, AFullSheetAddsAnotherAndFreedSpaceIsTakenFromTheFirstSheetAgain) {
+    std::vector<std::vector<FontPage>> texts;
+    for (uint32_t i = 0; i < 64 && (!FontCacheGet() || FontCacheGet()->SheetCount() < 2); ++i) {
+        texts.emplace_back();
+        Build(u"The quick brown fox jumps", 0, &texts.back());
+        ASSERT_EQ(texts.back().size(), 1u);
+        ASSERT_NE(texts.back()[0].region, nullptr);
+    }
+    ASSERT_EQ(FontCacheGet()->SheetCount(), 2u);
+    const FontPage& first = texts.front()[0];
+    const FontPage& last = texts.back()[0];
+    EXPECT_NE(GrTextureGetDeviceTexture(first.region), GrTextureGetDeviceTexture(last.region));
+    EXPECT_EQ(GrTextureGetDeviceTexture(first.region), GrTextureGetDeviceTexture(texts[texts.size() - 2][0].region));
+    // Each sheet holds the pixels placed on it.
+    for (const FontPage* page : {&first, &last}) {
+        const std::vector<uint16_t> sheet = SheetPixels(page->region);
+        ASSERT_FALSE(sheet.empty());
+        uint32_t ink = 0;
+        for (uint32_t y = page->rect.y0; y < page->rect.y1; ++y)
+            for (uint32_t x = page->rect.x0; x < page->rect.x1; ++x)
+                ink += (sheet[y * 256 + x] >> 12) != 0;
+        EXPECT_GT(ink, 100u);
+    }
+    const RectSheetRect freed = first.rect;
+    void* firstSheet = GrTextureGetDeviceTexture(first.region);
+    FontPagesRelease(&texts.front());
+    std::vector<FontPage> again;
+    Build(u"The quick brown fox jumps", 0, &again);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(GrTextureGetDeviceTexture(again[0].region), firstSheet);
+    EXPECT_EQ(again[0].rect.x0, freed.x0);
+    EXPECT_EQ(again[0].rect.y0, freed.y0);
+    EXPECT_EQ(FontCacheGet()->SheetCount(), 2u);
+    FontPagesRelease(&again);
+    for (std::vector<FontPage>& text : texts)
+        FontPagesRelease(&text);
+}
+
+TEST_F(GrTextTest, ASheetWhoseTextureIsRefusedIsNotKept) {
+    GrTest::CFakeTexDevice refusing;
+    refusing.refuseCreate = true;
+    GrTexSetDevice(&refusing);
+    CGrLogCapture log;
+    std::vector<FontPage> pages;
+    for (uint32_t i = 0; i < 3; ++i) {
+        Build(u"ab", 0, &pages);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].region, nullptr);
+        EXPECT_EQ(FontCacheGet()->SheetCount(), 0u);
+    }
+    EXPECT_FALSE(log.Errors().empty());
+    FontPagesRelease(&pages);
+    GrTexSetDevice(Dx9GetTexDevice());
+}
+
+TEST(GrTextNoDevice, TextBuiltWithoutADeviceGetsNoRegionAndLogsNothing) {
+    ASSERT_EQ(nullptr, GrGetActiveDevice());
+    CIGrFont* font = GrFontCreateBuiltIn();
+    CGrLogCapture log;
+    std::vector<FontPage> pages;
+    GrFontBuildQuadLists(font, u"ab", 2, 21.0f, {0, 0, 0}, {-1e6f, -1e6f, 1e6f, 1e6f}, 0xFFFFFFFF, 0, &pages);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].region, nullptr);
+    EXPECT_EQ(FontCacheGet()->SheetCount(), 0u);
+    EXPECT_TRUE(log.Errors().empty());
+    FontPagesRelease(&pages);
+    font->Release();
 }

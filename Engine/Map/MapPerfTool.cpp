@@ -574,7 +574,8 @@ void CMapPerfTool::EndPlayback(bool summary) {
         char text[128];
         snprintf(text, sizeof(text), "Avg: %f, Min: %f, Max: %f", m_fpsCount / m_fpsElapsed, m_fpsMin, m_fpsMax);
         m_summary = text;
-        LogPrintf(LOG_REPORT, "Fps Summary: %s", text);
+        // A Perf line: a Report line would make the program's exit fail.
+        LogPrintf(LOG_PERF, "Fps Summary: %s", text);
         const std::u16string wide(m_summary.begin(), m_summary.end());
         PanelMessageBox(m_form ? m_form->GetPanel() : nullptr, u"Fps Summary", wide.c_str(), false);
     }

@@ -10,6 +10,7 @@
 #include "Services/Panel/PnFormTestSupport.h"
 #include "Services/Panel/PnTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +288,25 @@ TEST_F(MapPerfToolTest, ButtonsPlayAndTheSummaryShowsInAMessageBox) {
     while (tool.GetMode() == PERF_MODE_PLAYBACK)
         tool.Update({}, {}, 0.25f);
     EXPECT_EQ(dialogs.size(), 1u);
+}
+
+// A played run's summary goes to the log as a Perf line; no Report line is
+// left for the program's exit, which then ends as it should.
+TEST_F(MapPerfToolTest, ASummaryLeavesTheProgramsExitQuiet) {
+    TestSupport::CLogLines log;
+    Fly(31);
+    Press(u"<Play>");
+    while (tool.GetMode() == PERF_MODE_PLAYBACK)
+        tool.Update({}, {}, 0.25f);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(log.Count(LOG_REPORT), 0u);
+    EXPECT_EQ(log.Count(u"Fps Summary: Avg: 4.000000", LOG_PERF), 1u);
+    EXPECT_EXIT(
+        {
+            LogReportRingFlush();
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // The file buttons save and load through the path their dialog gives; a

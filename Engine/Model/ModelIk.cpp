@@ -155,10 +155,12 @@ void ModelIKTerrainOrient(ModelIKTerrainOrientData* t, float dt, CModel* model) 
     t->orientation = q;
 }
 
+// An invalid placement is replaced every time; it is reported once a run.
 void CheckPlacement(CModel* model, bool* reported, const char* text) {
-    if (*reported || MathMat34IsValid(model->m_transform))
+    if (MathMat34IsValid(model->m_transform))
         return;
-    ModelLog(model, LOG_ERROR, text, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(model)));
+    if (!*reported)
+        ModelLog(model, LOG_ERROR, text, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(model)));
     MathMat34Identity(&model->m_transform);
     *reported = true;
 }

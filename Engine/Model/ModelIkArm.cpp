@@ -57,6 +57,8 @@ void ResolveArm(CModel* model, ModelIKArm* arm) {
 
 void ModelIKArmSolve(ModelIKArmData* data, float root[4][4], float dt) {
     CModel* model = data->model;
+    // The fade-out spends the frame's own time; the blends take at least 0.0001 s.
+    const float frameTime = dt;
     if (dt < 0.0001f)
         dt = 0.0001f;
     for (uint32_t index = 0; index < data->arms.Count(); ++index) {
@@ -73,7 +75,7 @@ void ModelIKArmSolve(ModelIKArmData* data, float root[4][4], float dt) {
             Mat34 m;
             if (model->GetWorldBoneMatrix(arm->endEffector, &m))
                 arm->goalDirection = RotateDirection(m, arm->handAxis);
-            arm->fadeOutRemaining -= dt;
+            arm->fadeOutRemaining -= frameTime;
             if (arm->fadeOutRemaining <= 0.0f) {
                 arm->fadeOutRemaining = 0.0f;
                 model->ArmIKEnable(index, false, 0.0f, true);

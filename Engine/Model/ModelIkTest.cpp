@@ -306,12 +306,45 @@ TEST_F(ModelIkTest, ArmsReachTheirGoalAndFadeBackToTheAnimation) {
     EXPECT_NEAR(arm.fadeOutRemaining, 0.4f, 1e-6f);
     EXPECT_NEAR(arm.currentPosition.x, f * goal.x + (1 - f) * hand.x, 1e-4f);
     EXPECT_NEAR(arm.currentPosition.y, f * goal.y + (1 - f) * hand.y, 1e-4f);
+    // A frame without time spends none of the fade.
+    ModelIKAnimate(model, 0.0f, false);
+    EXPECT_NEAR(arm.fadeOutRemaining, 0.4f, 1e-6f);
     for (int i = 0; i < 6; ++i)
         ModelIKAnimate(model, 0.1f, true);
     EXPECT_FALSE(model->ArmIKIsFadingOut());
     EXPECT_FALSE(model->ArmIKIsActive());
+    EXPECT_EQ(arm.enabled, 0u) << "the fade's end switches the arm off";
+    EXPECT_NEAR(arm.fadeOutRemaining, 0.0f, 1e-6f);
     model->ArmIKEnableAll(false, 0.0f);
     EXPECT_EQ(model->m_ikc->armData, nullptr);
+}
+
+TEST_F(ModelIkTest, ArmsBlendTowardTheirGoalEvenInAFrameWithoutTimeAndArmsWithoutTheirHandWait) {
+    CModel* model = m_models.Make(u"armblend.mdl", kArm);
+    model->ArmIKSetArm(0, Tok("missing"), Vec3{1, 0, 0}, 0.0f);
+    model->ArmIKSetArm(1, Tok("hand"), Vec3{1, 0, 0}, 0.0f);
+    const Vec3 goal = {4, 2, -10};
+    model->ArmIKSetTarget(0, goal);
+    model->ArmIKSetTarget(1, goal);
+    model->ArmIKEnable(0, true, 0.0f, false);
+    model->ArmIKEnable(1, true, 0.5f, false);
+    const Vec3 start = m_models.BoneAt(model, "hand");
+    ModelIKAnimate(model, 0.1f, true);
+    const ModelIKArm& waiting = model->m_ikc->armData->arms[0];
+    EXPECT_EQ(waiting.handBone, -1);
+    EXPECT_FLOAT_NEAR(waiting.currentPosition.x, 0.0f);
+    EXPECT_FLOAT_NEAR(waiting.currentPosition.z, 0.0f);
+    const ModelIKArm& arm = model->m_ikc->armData->arms[1];
+    const float f = std::pow(0.1f, 0.1f / 0.5f);
+    const Vec3 first = {f * start.x + (1 - f) * goal.x, f * start.y + (1 - f) * goal.y, f * start.z + (1 - f) * goal.z};
+    EXPECT_NEAR(arm.currentPosition.x, first.x, 1e-4f);
+    EXPECT_NEAR(arm.currentPosition.y, first.y, 1e-4f);
+    ASSERT_GT(std::fabs(first.x - goal.x) + std::fabs(first.y - goal.y), 0.5f);
+    // A frame without time blends as 0.0001 s.
+    ModelIKAnimate(model, 0.0f, false);
+    const float g = std::pow(0.1f, 0.0001f / 0.5f);
+    EXPECT_NEAR(arm.currentPosition.x, g * first.x + (1 - g) * goal.x, 1e-5f);
+    EXPECT_NEAR(arm.currentPosition.y, g * first.y + (1 - g) * goal.y, 1e-5f);
 }
 
 TEST_F(ModelIkTest, TerrainTiltFollowsTheSlopeWithinItsClamps) {
@@ -385,4 +418,20 @@ TEST_F(ModelIkTest, ClearingTheProbeClearsItEverywhere) {
     model->AimIKEnable(true, 0, true);
     model->AimIKEnable(false, 0, true);
     EXPECT_EQ(model->m_ikc->modelIKData, nullptr);
+}
+
+TEST_F(ModelIkTest, AnInvalidPlacementBecomesTheIdentityEveryTimeAndIsReportedOnce) {
+    TestSupport::CLogLines log;
+    CModel* model = m_models.Make(u"nan.mdl", kLegs);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        model->m_transform.m[3] = std::nanf("");
+        model->m_transform.m[0] = 5.0f;
+        ModelIKTerrainOrientPass(model, 0.1f);
+        EXPECT_TRUE(MathMat34IsValid(model->m_transform));
+        EXPECT_FLOAT_NEAR(model->m_transform.m[0], 1.0f);
+        EXPECT_FLOAT_NEAR(model->m_transform.m[3], 0.0f);
+    }
+    // Once per run at most, whatever earlier tests have reported.
+    EXPECT_LE(log.Count(std::string_view("Pre Terrain Orient xform")), 1u);
 }

@@ -122,6 +122,9 @@ public:
     virtual void ShakeCamera(float magnitude, float holdSeconds, float fadeSeconds) {
         (void)magnitude, (void)holdSeconds, (void)fadeSeconds;
     }
+    // The 64-bit surface token of the current map's ground at a position (its
+    // material query); 0 without a map or a surface there.
+    virtual uint64_t GetSurfaceToken(const Vec3& position);
 };
 
 IAvHost* AvHost();

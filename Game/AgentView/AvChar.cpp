@@ -13,6 +13,7 @@
 #include "Game/Char/CombatBuff.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
+#include "Game/Item/ItemClientInt.h"
 
 #include <cmath>
 
@@ -75,8 +76,10 @@ CAvCharacter::CAvCharacter(CContext* context, CharClient::CCharacter* character)
         m_lootContext->AddNotify(this);
     CharClient::ICharacter* owner = m_character->GetOwner();
     m_registeredPlayer = (owner ? owner : m_character)->GetPlayer();
-    if (m_registeredPlayer)
+    if (m_registeredPlayer) {
         m_registeredPlayer->RegisterNotify(this);
+        AttachGuild();
+    }
     FinishConstruction();
 }
 
@@ -115,6 +118,8 @@ void CAvCharacter::FinishConstruction() {
     m_effect->Initialize();
     m_sound->ReadScript();
     m_machine->LoadStateMachine();
+    if (m_guild)
+        ApplyGuildEmblem();
     if ((m_viewFlags & AV_CHAR_FLAG_MODEL_PENDING) && IsModelReady())
         CompleteModelLoad();
 }
@@ -137,6 +142,9 @@ CAvCharacter::~CAvCharacter() {
     if (m_registeredPlayer)
         m_registeredPlayer->UnregisterNotify(this);
     m_registeredPlayer = nullptr;
+    if (m_guild)
+        m_guild->RemoveNotify(this);
+    m_guild = nullptr;
     if (m_skillbar)
         m_skillbar->UnregisterNotify(this);
     m_skillbar = nullptr;
@@ -274,10 +282,12 @@ void CAvCharacter::UpdateSurface() {
         m_surfaceToken = AV_SURFACE_DEEP_WATER;
     else if (depth > 0.0f)
         m_surfaceToken = AV_SURFACE_SHALLOW_WATER;
-    else
-        // No map material query is wired to the view: the ground reads as
-        // no particular surface.
-        m_surfaceToken = 0;
+    else {
+        m_surfaceToken = AvHost()->GetSurfaceToken(position);
+        // Ground that the map marks as water: wading.
+        if (m_surfaceToken == AV_SURFACE_SHALLOW_WATER)
+            m_viewFlags |= AV_CHAR_FLAG_WADING;
+    }
 }
 
 void CAvCharacter::GetPlacement(AvPlacement* out) {
@@ -523,10 +533,15 @@ void CAvCharacter::OnControlledChanged(CharClient::ICharacter* character, uint32
 
 void CAvCharacter::OnDamage(CharClient::ICharacter* character, const CharClient::CharDamage& damage) {
     CheckCharacter(character);
-    uint32_t skill = SkillIdOf(damage.skill);
-    m_machine->PlayHit(skill, 0, nullptr, 0, 0);
-    m_effect->OnDamage(skill, nullptr, 0, 0);
-    m_sound->PlayHit(skill, nullptr, 0, 0);
+    const uint32_t skill = SkillIdOf(damage.skill);
+    // The result bytes: the damage type, the flags (bit 0 critical) and a
+    // third value no part reads.
+    const uint32_t damageType = damage.bytes[0];
+    const uint32_t flags = damage.bytes[1];
+    IAvAgent* source = ViewOf(damage.source);
+    m_machine->PlayHit(skill, static_cast<uint32_t>(damage.syncId), source, damageType, flags);
+    m_effect->OnDamage(skill, damage.source, damageType, flags);
+    m_sound->PlayHit(skill, source, damageType, flags);
 }
 
 void CAvCharacter::OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) {
@@ -726,6 +741,22 @@ void CAvCharacter::OnEvadeEnd(CharClient::ICharacter* character) {
     CheckCharacter(character);
 }
 
+void CAvCharacter::OnLand(CharClient::ICharacter* character, const void* fallRecord) {
+    CheckCharacter(character);
+    // The fall's record: its time, its drop, and the first fall's two.
+    if (const auto* fall = static_cast<const CharClient::CharFallRecord*>(fallRecord))
+        m_machine->OnLand(fall->values[1]);
+}
+
+void CAvCharacter::OnPickupBegin(CharClient::ICharacter* character, Agent::IAgent* item) {
+    CheckCharacter(character);
+    ItemClient::IContext* items = item ? ItemClientContext() : nullptr;
+    ItemClient::CItemAgent* itemAgent = items ? items->GetItemAgentByAgentId(item->GetAgentId()) : nullptr;
+    const ItemClient::IItem* picked = itemAgent ? itemAgent->GetItem() : nullptr;
+    const Content::CItemDef* def = picked ? picked->GetDef() : nullptr;
+    m_machine->BeginPickup(def ? def->GetType() : 0);
+}
+
 void CAvCharacter::OnPlaySoundEvent(CharClient::ICharacter* character, uint32_t first, uint32_t second) {
     CheckCharacter(character);
     m_sound->PlayScriptEvent(first, second);
@@ -797,6 +828,12 @@ void CAvCharacter::OnSkillBegin(CharClient::ICharacter* character, Agent::IAgent
 void CAvCharacter::OnSkillStepEffect(CharClient::ICharacter* character, const Content::IContentDef* def) {
     CheckCharacter(character);
     m_effect->OnSkillStepEffect(SkillIdOf(def));
+}
+
+void CAvCharacter::OnSkillStepEffectEnd(CharClient::ICharacter* character, const Content::IContentDef*) {
+    CheckCharacter(character);
+    // The step's lasting effects end their own way, as at the skill's end.
+    m_effect->OnSkillEnd();
 }
 
 void CAvCharacter::OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef*,
@@ -915,6 +952,13 @@ void CAvCharacter::OnSlotSkillChanged(CharClient::ICharacter* character, uint32_
     m_effect->OnSlotSkillChanged(slot, previous ? previous->m_header.GetUid() : 0);
 }
 
+void CAvCharacter::OnSkillbarDestroyed(CharClient::ICharacter* character) {
+    CheckCharacter(character);
+    ASSERTMSG(m_skillbar, "m_skillbar");
+    m_skillbar->UnregisterNotify(this);
+    m_skillbar = nullptr;
+}
+
 void AvCharSetModelBuilder(IAvCharModelBuilder* builder) {
     s_modelBuilder = builder;
 }
@@ -945,6 +989,38 @@ void CAvCharacter::OnPlayerDestroyed(CharClient::CPlayer* player) {
     ASSERTMSG(player == m_registeredPlayer, "m_registeredPlayer == player");
     m_registeredPlayer->UnregisterNotify(this);
     m_registeredPlayer = nullptr;
+}
+
+void CAvCharacter::AttachGuild() {
+    GuildClient::IContext* guilds = GuildClientContext();
+    m_guild = guilds ? guilds->GetGuildOfPlayer(m_registeredPlayer) : nullptr;
+    if (m_guild)
+        m_guild->AddNotify(this);
+}
+
+void CAvCharacter::ApplyGuildEmblem() {
+    // The emblem is the guild's, by its group id; none shows the default.
+    m_model->ApplyEmblem(m_guild ? reinterpret_cast<const uint8_t*>(&m_guild->GetGroupId()) : nullptr);
+}
+
+void CAvCharacter::OnGuildChanged(CharClient::CPlayer* player, const Guid*) {
+    ASSERTMSG(player == m_registeredPlayer, "m_registeredPlayer == player");
+    if (m_guild)
+        m_guild->RemoveNotify(this);
+    AttachGuild();
+    ApplyGuildEmblem();
+}
+
+void CAvCharacter::OnGuildEmblemChanged(GuildClient::IGuild* guild) {
+    ASSERTMSG(guild == m_guild, "guild == m_guild");
+    ApplyGuildEmblem();
+}
+
+void CAvCharacter::OnGuildDestroyed(GuildClient::IGuild* guild) {
+    ASSERTMSG(guild == m_guild, "guild == m_guild");
+    m_guild->RemoveNotify(this);
+    m_guild = nullptr;
+    ApplyGuildEmblem();
 }
 
 void CAvCharacter::OnPlayEffect(Agent::IAgent* source, const Content::CEffectDef* definition, Agent::IAgent* target,

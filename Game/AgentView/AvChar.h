@@ -8,6 +8,7 @@
 #include "Game/AgentView/AvAgent.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Effect/EffectClientHost.h"
+#include "Game/Guild/GuildClientContext.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Char/CharCombatant.h"
 #include "Game/Char/CharCoreStats.h"
@@ -111,7 +112,8 @@ class CAvCharacter : public IAvBase,
                      public EffectClient::IEffectContextNotify,
                      public AgentSelection::IAgentSelectionNotify,
                      public LootClient::IContextNotify,
-                     public CombatClient::ICombatantNotify {
+                     public CombatClient::ICombatantNotify,
+                     public GuildClient::IGuildNotify {
 public:
     CAvCharacter(CContext* context, CharClient::CCharacter* character);
     ~CAvCharacter() override;
@@ -246,6 +248,9 @@ public:
     void OnUnlurkBegin(CharClient::ICharacter* character, const Content::IContentDef* def) override;
     void OnEvadeBegin(CharClient::ICharacter* character, uint32_t evadeType) override;
     void OnEvadeEnd(CharClient::ICharacter* character) override;
+    void OnLand(CharClient::ICharacter* character, const void* fallRecord) override;
+    void OnSkillStepEffectEnd(CharClient::ICharacter* character, const Content::IContentDef* def) override;
+    void OnPickupBegin(CharClient::ICharacter* character, Agent::IAgent* item) override;
     void OnPlaySoundEvent(CharClient::ICharacter* character, uint32_t first, uint32_t second) override;
     void OnModelRefresh(CharClient::ICharacter* character) override;
     void OnProfessionStateChanged(CharClient::ICharacter* character, uint32_t previousState) override;
@@ -296,6 +301,7 @@ public:
     // CharClient::ISkillbarNotify
     void OnSlotSkillChanged(CharClient::ICharacter* character, uint32_t slot,
                             const Content::CSkillDef* previous) override;
+    void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
 
     // CharClient::ITransformationMgrNotify
     void OnTransformationChanged(CharClient::CTransformationMgr* transformationMgr,
@@ -304,6 +310,12 @@ public:
 
     // CharClient::IPlayerNotify
     void OnPlayerDestroyed(CharClient::CPlayer* player) override;
+    void OnGuildChanged(CharClient::CPlayer* player, const Guid* previous) override;
+
+    // GuildClient::IGuildNotify: the represented guild's emblem
+    void OnGuildEmblemChanged(GuildClient::IGuild* guild) override;
+    void OnGuildDestroyed(GuildClient::IGuild* guild) override;
+    GuildClient::IGuild* GetGuild() const { return m_guild; }
 
     // EffectClient::IEffectContextNotify
     void OnPlayEffect(Agent::IAgent* source, const Content::CEffectDef* definition, Agent::IAgent* target,
@@ -326,6 +338,9 @@ private:
 
     void CheckCharacter(const CharClient::ICharacter* character) const;
     void FinishConstruction();
+    // The registered player's represented guild becomes m_guild, observed.
+    void AttachGuild();
+    void ApplyGuildEmblem();
     void AttachTransformationMgr();
     void ReloadModel();
     void SetFlag(uint32_t bit, bool on);
@@ -357,6 +372,8 @@ private:
     CharClient::CCoreStats* m_coreStats = nullptr;
     CombatClient::ICombatant* m_combatant = nullptr;
     CharClient::CPlayer* m_registeredPlayer = nullptr;
+    // The player's represented guild, whose emblem the model shows.
+    GuildClient::IGuild* m_guild = nullptr;
     EffectClient::IContext* m_effectContext = nullptr;
     AgentSelection::IAgentSelection* m_agentSelection = nullptr;
     LootClient::IContext* m_lootContext = nullptr;

@@ -428,7 +428,6 @@ protected:
     void ForEachSkillEffect(uint32_t skill, bool preload);
     // Starts the entries of the lists; keep: into the skill effects.
     void StartSkillLists(uint32_t skill, std::initializer_list<uint32_t> lists, Agent::IAgent* source, bool keep);
-    void EndSkillEffects(bool immediately);
     void StopAll(std::vector<std::unique_ptr<TRef<EffectClient::IEffect>>>& effects, bool immediately);
 
     IAvCharEffectHost* m_host;

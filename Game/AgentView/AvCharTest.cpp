@@ -48,6 +48,8 @@
 
 #include "Game/AgentView/AvVisualizer.h"
 
+#include "Game/Guild/GuildClientContext.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,7 +130,12 @@ public:
     void SelectAimDefinition(uint32_t, uint32_t) override {}
     void SetOnGround(bool) override {}
     void SetGroundQuery(AvGroundQueryFn, void*) override {}
-    void ApplyEmblem(const uint8_t*) override {}
+    void ApplyEmblem(const uint8_t* guild) override {
+        ++emblems;
+        emblem = guild ? guild[0] : 0xFF;
+    }
+    int emblems = 0;
+    uint8_t emblem = 0;
     void SetDebugDraw(uint32_t) override {}
     void SetFootIk(bool) override {}
     void SetRayDisplay(bool) override {}
@@ -268,7 +275,21 @@ TEST_F(AvCharTest, AfterTheLoadPhaseAViewNeverWaitsAndWithoutABuilderNoneDoes) {
     EXPECT_EQ(av->GetLoadRequestCount(), av->GetLoadCompleteCount());
 }
 
+// The map's material query, as the host answers it.
+struct CGround final : IAvHost {
+    CGround() { AvSetHost(this); }
+    ~CGround() override { AvSetHost(nullptr); }
+    uint64_t GetSurfaceToken(const Vec3& at) override {
+        asked = at;
+        return token;
+    }
+    uint64_t token = 0;
+    Vec3 asked{};
+};
+
 TEST_F(AvCharTest, TheSurfaceFollowsTheDepthBelowTheWaterLevel) {
+    CGround ground;
+    ground.token = 0x5151;
     av->EndLoadPhase();
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
@@ -283,19 +304,29 @@ TEST_F(AvCharTest, TheSurfaceFollowsTheDepthBelowTheWaterLevel) {
         {deep + 0.01f, AV_SURFACE_DEEP_WATER},
         {deep, AV_SURFACE_SHALLOW_WATER},  // exactly the depth counts as shallow
         {0.01f, AV_SURFACE_SHALLOW_WATER},
-        {0.0f, 0},  // the ground: the map answers
-        {-3.0f, 0},
+        {0.0f, 0x5151},  // the ground: the map answers
+        {-3.0f, 0x5151},
     };
     for (const Case& c : cases) {
         a.position = Point3f{0.0f, 0.0f, c.depth, 0};
         av->Advance(0.016f);
         EXPECT_EQ(c.token, view->GetSurfaceToken()) << c.depth;
+        EXPECT_FALSE(view->GetViewFlags() & AV_CHAR_FLAG_WADING) << c.depth;
     }
+    EXPECT_FLOAT_NEAR(-3.0f, ground.asked.z) << "asked where the character stands";
+    // Ground the map marks as water: wading, until the character leaves it.
+    ground.token = AV_SURFACE_SHALLOW_WATER;
+    av->Advance(0.016f);
+    EXPECT_EQ(AV_SURFACE_SHALLOW_WATER, view->GetSurfaceToken());
+    EXPECT_TRUE(view->GetViewFlags() & AV_CHAR_FLAG_WADING);
+    ground.token = 0x5151;
+    av->Advance(0.016f);
+    EXPECT_FALSE(view->GetViewFlags() & AV_CHAR_FLAG_WADING);
     // A resting state leaves the surface as it is.
     a.position = Point3f{0.0f, 0.0f, 5.0f, 0};
     SetState(view, 0);
     av->Advance(0.016f);
-    EXPECT_EQ(0u, view->GetSurfaceToken());
+    EXPECT_EQ(0x5151u, view->GetSurfaceToken());
 }
 
 TEST_F(AvCharTest, EventPairsSetAndClearTheViewFlags) {
@@ -520,6 +551,14 @@ TEST_F(AvCharTest, AControlledViewObservesItsSkillbarAndLooksAtTheTargetSelectio
     character->SetControlled(0);
     EXPECT_EQ(nullptr, view->GetRegisteredSkillbar());
     EXPECT_EQ(nullptr, view->GetLookAtTarget());
+
+    // The server takes the controlled character's skill bar away: the view
+    // lets go of it (the bar ends with no observer left).
+    character->SetControlled(1);
+    ASSERT_NE(nullptr, view->GetRegisteredSkillbar());
+    ASSERT_TRUE(character->DestroySkillbar());
+    EXPECT_EQ(nullptr, view->GetRegisteredSkillbar());
+    character->SetControlled(0);
 }
 
 TEST_F(AvCharTest, ATransformationSetsTheSizeAndRebuildsOnlyForANewSpecies) {
@@ -862,6 +901,103 @@ TEST_F(AvCharTest, AnIdleStateQueuesAFidgetOnTheWorldClockAndADeathCancelsIt) {
     view->GetMachine()->PlayDeath(0, 5, 0);
     EXPECT_FALSE(host->HasTimer(0));
     characters->CharacterDestroy(view->GetClientCharacter());
+}
+
+// A hit pauses its attacker's animation and, unless its flags say it needs
+// no reaction, has the target react.
+TEST_F(AvCharTest, AHitReachesThePartsWithItsAttackerAndItsFlags) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), b(2, CharTest::MonsterWord(1));
+    CAvCharacter* target = Make(a);
+    CAvCharacter* attacker = Make(b);
+    SetState(target, 0);
+    for (uint8_t flags : {uint8_t{2}, uint8_t{4}, uint8_t{0}}) {
+        attacker->GetChannels()->ClearTimedSpeed();
+        CharClient::CharDamage damage{};
+        damage.amount = 10.0f;
+        damage.syncId = -1;
+        damage.source = &b;
+        damage.bytes[0] = 3;
+        damage.bytes[1] = flags;
+        target->OnDamage(target->GetClientCharacter(), damage);
+        EXPECT_TRUE(attacker->GetChannels()->IsTimedSpeedRunning()) << int(flags);
+        EXPECT_EQ(flags == 0, target->GetMachine()->GetRequestedState() == CHAR_STATE_GROUND_HIT_LARGE) << int(flags);
+    }
+}
+
+// A landing after a fall and a pickup reach the machine from the character's
+// notifications.
+TEST_F(AvCharTest, TheCharactersLandingAndPickupPlayTheirStates) {
+    av->EndLoadPhase();
+    CFakeAgent a(1, CharTest::MonsterWord(1)), item(2, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::ICharacter* character = view->GetClientCharacter();
+    // The drop is the record's second value; 32 and less is no landing.
+    CharClient::CharFallRecord fall{{900.0f, 20.0f, 900.0f, 20.0f}};
+    view->OnLand(character, &fall);
+    EXPECT_EQ(CHAR_TRANSITION_NONE, view->GetMachine()->GetPendingTransition());
+    fall.values[1] = 400.0f;
+    view->OnLand(character, &fall);
+    EXPECT_NE(CHAR_TRANSITION_NONE, view->GetMachine()->GetPendingTransition());
+    view->OnLand(character, nullptr);  // no record: nothing
+
+    // An agent the item module does not know picks up as a large item.
+    view->OnPickupBegin(character, &item);
+    EXPECT_EQ(uint32_t{CHAR_STATE_GROUND_PICKUP_LARGE}, view->GetMachine()->GetRequestedState());
+}
+
+// The guild module as the view reads it: the player's guild, observed.
+struct CGuild final : GuildClient::IGuild {
+    const Guid& GetGroupId() const override { return id; }
+    void AddNotify(GuildClient::IGuildNotify* notify) override { notifies.push_back(notify); }
+    void RemoveNotify(GuildClient::IGuildNotify* notify) override { std::erase(notifies, notify); }
+    Guid id{};
+    std::vector<GuildClient::IGuildNotify*> notifies;
+};
+struct CGuilds final : GuildClient::IContext {
+    CGuilds() { GuildClientContextSet(this); }
+    ~CGuilds() override { GuildClientContextSet(nullptr); }
+    GuildClient::IGuild* GetGuildOfPlayer(const CharClient::CPlayer*) override { return guild; }
+    GuildClient::IGuild* guild = nullptr;
+};
+
+// A player's character shows its guild's emblem, follows its changes and
+// the player's change of guild, and the default one without a guild.
+TEST_F(AvCharTest, APlayersCharacterWearsItsGuildsEmblem) {
+    av->EndLoadPhase();
+    CGuild first, second;
+    first.id.data1 = 0x11;
+    second.id.data1 = 0x22;
+    CGuilds guilds;
+    guilds.guild = &first;
+    CharClient::CPlayer* player = characters->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CFakeAgent a(3, CharTest::PlayerWord(1));
+    CAvCharacter* view = Make(a);
+    ASSERT_EQ(player, view->GetRegisteredPlayer());
+    CFakeModel* model = builder.models[view];
+    ASSERT_NE(nullptr, model);
+    EXPECT_EQ(0x11, model->emblem);
+    ASSERT_EQ(1u, first.notifies.size());
+
+    first.id.data1 = 0x12;
+    first.notifies[0]->OnGuildEmblemChanged(&first);
+    EXPECT_EQ(0x12, model->emblem);
+
+    guilds.guild = &second;
+    player->SetGuildGuid(Guid{2, 0, 0, {}});
+    EXPECT_EQ(0x22, model->emblem);
+    EXPECT_TRUE(first.notifies.empty());
+    ASSERT_EQ(1u, second.notifies.size());
+
+    second.notifies[0]->OnGuildDestroyed(&second);
+    EXPECT_EQ(0, model->emblem) << "no guild: the default emblem";
+    EXPECT_TRUE(second.notifies.empty());
+    EXPECT_EQ(nullptr, view->GetGuild());
+
+    guilds.guild = &first;
+    player->SetGuildGuid(Guid{3, 0, 0, {}});
+    characters->CharacterDestroy(view->GetClientCharacter());
+    EXPECT_TRUE(first.notifies.empty()) << "the view lets go of the guild";
 }
 
 TEST_F(AvCharTest, TheMachineReadsTheCharactersWeaponsAndTheConfiguredHardLanding) {
@@ -1474,6 +1610,29 @@ Content::CSkillEffect SkillEffect(const Content::CEffectDef& effect, uint32_t li
     return entry;
 }
 
+// A skill step's lasting effects end with the step's effect end.
+TEST_F(AvCharTest, ASkillStepsEffectEndEndsTheSkillsLastingEffects) {
+    av->EndLoadPhase();
+    CEffectContent content;
+    AvEffectTest::FakeEffects effects;
+    Content::CEffectDef glow{};
+    glow.m_header.m_contentType = Content::CEffectDef::TYPE;
+    content.skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    content.skill.m_header.m_uid = 31;
+    const Content::CSkillEffect step = SkillEffect(glow, 3, 3, 1, 0x77);  // list 3: the step's lasting effects
+    const Content::CSkillEffect* list[] = {&step};
+    content.skill.m_Effect.data = list;
+    content.skill.m_Effect.count = 1;
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CharClient::ICharacter* character = view->GetClientCharacter();
+    view->OnSkillStepEffect(character, &content.skill.m_header);
+    ASSERT_EQ(1u, view->GetEffects()->GetSkillEffectCount());
+    view->OnSkillStepEffectEnd(character, &content.skill.m_header);
+    EXPECT_EQ(0u, view->GetEffects()->GetSkillEffectCount());
+    characters->CharacterDestroy(view->GetClientCharacter());
+}
+
 TEST_F(AvCharTest, SkillListsLurksAndArmourPiecesGiveTheEffectsTheContentNamesForThem) {
     av->EndLoadPhase();
     CEffectContent content;
@@ -1574,7 +1733,13 @@ TEST_F(AvCharTest, AHitPlaysTheSkillsHitListOnTheViewItStrikes) {
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
 
-    view->GetEffects()->OnDamage(31, nullptr, 1, 0);
+    // The character's hit: damage type 1; flags that would be no damage type.
+    CharClient::CharDamage damage{};
+    damage.skill = &content.skill.m_header;
+    damage.syncId = -1;
+    damage.bytes[0] = 1;
+    damage.bytes[1] = 0xC8;
+    view->OnDamage(view->GetClientCharacter(), damage);
     const AvEffectTest::FakeEffect* played = nullptr;
     for (const auto& effect : effects.effects)
         if (effect->definition == &burn)

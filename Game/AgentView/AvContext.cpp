@@ -3,6 +3,8 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/Surface/MapSurface.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvGadget.h"
 #include "Game/AgentView/AvItem.h"
@@ -451,6 +453,10 @@ CContext* AvContextGet() {
 
 IAvHost* AvHost() {
     return s_host;
+}
+
+uint64_t IAvHost::GetSurfaceToken(const Vec3& position) {
+    return NMap::MapSurfaceQuery(MapThunkGetMap(), position);
 }
 
 void AvSetHost(IAvHost* host) {

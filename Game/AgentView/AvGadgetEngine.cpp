@@ -208,24 +208,13 @@ void CAvEngineGadgetModel::ApplyEmblem(const uint8_t guild[16]) {
 //============================================================================
 
 CAvEngineBandModel* CAvEngineBandModel::Create(CIGrMaterial* material, CIGrScene* scene) {
-    CIGrAppDynaset* dynaset = GrAppDynasetCreate(BAND_FVF, 0);
-    if (!dynaset)
-        return nullptr;
-    CIGrIdObject* geometry = dynaset;
-    CIGrModel* model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
-    if (!model) {
-        dynaset->Release();
-        return nullptr;
-    }
-    GrModelResetTransform(model, 0);
-    GrModelSetScene(model, scene);
-    return new CAvEngineBandModel(dynaset, model);
+    CIGrAppDynaset* dynaset = nullptr;
+    CIGrModel* model = AvCreateDynasetModel(BAND_FVF, material, scene, &dynaset);
+    return model ? new CAvEngineBandModel(dynaset, model) : nullptr;
 }
 
 void CAvEngineBandModel::Release() {
-    GrModelSetScene(m_model, nullptr);
-    m_model->Release();
-    m_dynaset->Release();
+    AvReleaseDynasetModel(m_model, m_dynaset);
     delete this;
 }
 

@@ -5,10 +5,34 @@
 #include "Game/Content/ContentDefs.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+#include "Engine/Gr/GrModel.h"
 
 #include <cmath>
 
 namespace AgentView {
+
+CIGrModel* AvCreateDynasetModel(uint32_t fvf, CIGrMaterial* material, CIGrScene* scene, CIGrAppDynaset** dynaset) {
+    *dynaset = GrAppDynasetCreate(fvf, 0);
+    if (!*dynaset)
+        return nullptr;
+    CIGrIdObject* geometry = *dynaset;
+    CIGrModel* model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
+    if (!model) {
+        (*dynaset)->Release();
+        *dynaset = nullptr;
+        return nullptr;
+    }
+    GrModelResetTransform(model, 0);
+    GrModelSetScene(model, scene);
+    return model;
+}
+
+void AvReleaseDynasetModel(CIGrModel* model, CIGrAppDynaset* dynaset) {
+    GrModelSetScene(model, nullptr);
+    model->Release();
+    dynaset->Release();
+}
 
 const Content::CEffectDef* AvFindEffectDef(const wchar* name) {
     Content::IContext* content = ContentContext();

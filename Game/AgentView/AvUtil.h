@@ -6,6 +6,11 @@
 
 #include <string>
 
+class CIGrAppDynaset;
+class CIGrMaterial;
+class CIGrModel;
+class CIGrScene;
+
 namespace Content {
 struct CEffectDef;
 }
@@ -26,6 +31,12 @@ struct AvMaterialFiles {
             textures[i] = textureFiles && textureFiles[i] ? textureFiles[i] : u"";
     }
 };
+
+// A graphics model of one submodel over a new application dynaset of the
+// vertex format, drawn with the material in the scene; null (nothing kept)
+// when the graphics layer made none. AvReleaseDynasetModel undoes it.
+CIGrModel* AvCreateDynasetModel(uint32_t fvf, CIGrMaterial* material, CIGrScene* scene, CIGrAppDynaset** dynaset);
+void AvReleaseDynasetModel(CIGrModel* model, CIGrAppDynaset* dynaset);
 
 // The effect definition of a full content name, or null.
 const Content::CEffectDef* AvFindEffectDef(const wchar* name);

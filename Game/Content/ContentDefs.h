@@ -1012,6 +1012,7 @@ struct CQuestDef {
     int32_t m_KarmaHelper;
     TContentArray<const CQuestItemReward*> m_ItemReward;
     TContentArray<ContentRef> m_SuccessorQuest;
+    Guid m_MadLibAnswer;
     TContentArray<const CQuestGoal*> m_Goal;
     uint32_t m_TextGuestChoice;
     uint32_t GetDataId() const { return m_DataId; }
@@ -1027,6 +1028,7 @@ struct CQuestDef {
     const auto& GetItemReward(uint32_t index) const { return m_ItemReward.Get(index); }
     uint32_t GetSuccessorQuestCount() const { return m_SuccessorQuest.count; }
     const IContentDef* GetSuccessorQuest(uint32_t index) const { return static_cast<const IContentDef*>(m_SuccessorQuest.Get(index).ptr); }
+    const Guid* GetMadLibAnswer() const { return &m_MadLibAnswer; }
     uint32_t GetGoalCount() const { return m_Goal.count; }
     const auto& GetGoal(uint32_t index) const { return m_Goal.Get(index); }
     void GetTextGuestChoice(uint32_t* textId) const { *textId = m_TextGuestChoice; }

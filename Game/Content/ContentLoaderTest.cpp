@@ -711,3 +711,24 @@ TEST_F(ContentLoader, ANameTextIsReadFromADefinitionOfAnyType) {
     }
     EXPECT_EQ(0u, ContentDefTextName(nullptr));
 }
+
+TEST_F(ContentLoader, AQuestKeepsItsOwnGuidBesideItsMadLibAnswer) {
+    CFileWriter file(u"Vlm.Common.Quests");
+    file.Def(u"QuestDef", {{u"Name", u"Plain"}, {u"DataId", u"1"}, {u"Guid", u"11111111-2222-3333-4444-555555555555"}});
+    file.Def(u"QuestDef", {{u"Name", u"Biography"}, {u"DataId", u"2"}, {u"Guid", u"66666666-2222-3333-4444-555555555555"},
+                           {u"MadLibAnswer", u"77777777-2222-3333-4444-555555555555"}});
+    Set set;
+    set.Add(u"Vlm.Common.Quests", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+
+    const auto* plain = ContentDefCast<CQuestDef>(pool->FindByDataId(CQuestDef::TYPE, 1));
+    const auto* biography = ContentDefCast<CQuestDef>(pool->FindByDataId(CQuestDef::TYPE, 2));
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, biography);
+    EXPECT_EQ(0x11111111u, plain->m_header.GetGuid()->data1);
+    EXPECT_EQ(0x66666666u, biography->m_header.GetGuid()->data1);
+    EXPECT_EQ(&plain->m_header, pool->FindByGuid(*plain->m_header.GetGuid()));
+    EXPECT_EQ(&biography->m_header, pool->FindByGuid(*biography->m_header.GetGuid()));
+    EXPECT_EQ(0u, plain->GetMadLibAnswer()->data1);
+    EXPECT_EQ(0x77777777u, biography->GetMadLibAnswer()->data1);
+}

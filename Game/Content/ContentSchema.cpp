@@ -945,7 +945,7 @@ const FieldRecord FIELDS_CQuestDef[] = {
     {u"KarmaHelper", 17, offsetof(CQuestDef, m_KarmaHelper), nullptr, nullptr},
     {u"ItemReward", 0, offsetof(CQuestDef, m_ItemReward), &DESC_CQuestDef_ItemReward, nullptr},
     {u"SuccessorQuest", 1, offsetof(CQuestDef, m_SuccessorQuest), &DESC_CQuestDef_SuccessorQuest, nullptr},
-    {u"MadLibAnswer", 16, offsetof(CQuestDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
+    {u"MadLibAnswer", 16, offsetof(CQuestDef, m_MadLibAnswer), nullptr, nullptr},
     {u"Goal", 0, offsetof(CQuestDef, m_Goal), &DESC_CQuestDef_Goal, nullptr},
     {u"TextGuestChoice", 48, offsetof(CQuestDef, m_TextGuestChoice), nullptr, nullptr},
 };

@@ -1,6 +1,7 @@
 #include "Game/Content/ContentTypes.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
@@ -150,3 +151,16 @@ bool ContentCheckFieldSpecs() {
     }
     return true;
 }
+
+namespace {
+
+// Before the client runs: the field specifications are checked in place and
+// the type dictionary is built (a type named twice stops here).
+StartupExitFn ContentTypesStartup() {
+    ContentCheckFieldSpecs();
+    std::call_once(s_tableBuilt, BuildTypeTable);
+    return nullptr;
+}
+STARTUP_INIT(STARTUP_GAME_CONTENT, "Game.ContentTypes", ContentTypesStartup);
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "Game/Content/ContentPool.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,16 @@ TEST(ContentTypes, TypeTable) {
     EXPECT_EQ(128u, ContentTypeTableFind(u"AnimationToneCode")->type);
     EXPECT_EQ(ContentHashName(u"TvtTeamId"), ContentTypeTableFind(u"TvtTeamId")->hash);
     EXPECT_NE(nullptr, ContentTypeTableFind(u"WeaponType")->valueTokenTable);
+}
+
+// The field specifications are checked and the type dictionary built before
+// the client runs.
+TEST(ContentTypesStartupDeathTest, CheckedAndBuiltAtStartUp) {
+    TestSupport::ExpectStartUpBuilds([] { return TestSupport::StartUpEntryWaits("Game.ContentTypes"); },
+                                     [] {
+                                         return TestSupport::StartUpEntryRan("Game.ContentTypes") &&
+                                                ContentTypeTableCount() == 182u;
+                                     });
 }
 
 TEST(ContentTypes, FieldSpecsInPlace) {

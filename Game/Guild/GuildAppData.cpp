@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Game/Guild/GuildDefaults.h"
 #include "Services/Msg/MsgPack.h"
+#include "Services/PortalHelpers/PortalHelpers.h"
 #include "Services/TokenTable/TokenTable.h"
 #include "Services/Xml/RapidXml.h"
 
@@ -293,10 +294,6 @@ bool GuildHistoryListKey(uint32_t historyListId, uint32_t shardId, const char** 
     const GuildHistoryListDef& keyDef = GUILD_HISTORY_LIST_DEFS[historyListId];
     *outTagName = keyDef.tagName;
     *limit = keyDef.limit;
-    const uint32_t scopeShard = (keyDef.flags & EVENT_DATA_FLAG_SHARDED) ? shardId : 0;
-    if (scopeShard)
-        snprintf(outScope, outScopeChars, "%s.%u", SCOPE_PREFIX, scopeShard);
-    else
-        snprintf(outScope, outScopeChars, "%s", SCOPE_PREFIX);
+    PhFormatScope(outScope, outScopeChars, (keyDef.flags & EVENT_DATA_FLAG_SHARDED) ? shardId : 0);
     return true;
 }

@@ -101,6 +101,7 @@ void CContext::RemoveNotify(IMovementNotify* notify) {
 
 void CContext::StopAutoRun() {
     m_update.Input().ClearAutoRun();
+    Host()->ReleaseChase(false);
 }
 
 bool CContext::TeleportToPick(const PickRecord& pick) {
@@ -176,6 +177,8 @@ void CContext::ControlDown(uint32_t control, bool* consumed) {
             m_update.SetWalkFlipTime(host->NowMs());
         }
     }
+    // A movement control breaks off a chase and the action behind it.
+    host->ReleaseChase(true);
     RefreshIdle();
 }
 

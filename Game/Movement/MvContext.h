@@ -35,6 +35,9 @@ public:
     virtual bool ScreenRay(const Vec2& point, Vec3* origin, Vec3* direction) = 0;
     // The collision scene's ray cast; true with a hit.
     virtual bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit) = 0;
+    // Lets go of the chase target, if any; clearAction: the controlled
+    // character's skill bar also drops the action that chased it.
+    virtual void ReleaseChase(bool clearAction) = 0;
 
 protected:
     ~IContextHost() = default;
@@ -133,6 +136,7 @@ private:
         bool IsUnderWater() override { return false; }
         bool HasQueuedOrder() override { return false; }
         void SetCameraTargetToSelection() override {}
+        void ReleaseChase(bool) override {}
         bool OffsetToAgent(Agent::IAgent*, Vec3*) override { return false; }
         bool Teleport(const Vec3&) override { return false; }
         bool MapLocation(uint32_t, Vec3*, Vec3*) override { return false; }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -49,6 +51,29 @@ TEST_F(ContextFixture, ControlsAreConsumedAndIdleIsReported) {
     host.canMove = false;
     context.RefreshIdle();
     EXPECT_TRUE(context.IsIdle()) << "a character that cannot move is idle";
+}
+
+// A movement control breaks off a chase (and the action behind it); the
+// run stopping lets go of the chase alone.
+TEST_F(ContextFixture, AMovementControlBreaksOffAChaseAndItsAction) {
+    host.chasing = true;
+    bool consumed = false;
+    context.ControlDown(CONTROL_STRAFE_LEFT, &consumed);
+    EXPECT_EQ(std::vector<bool>{true}, host.releases);
+    context.Update(0.016f);
+    ASSERT_FALSE(host.moves.empty());
+    EXPECT_GT(std::fabs(host.moves.back().x) + std::fabs(host.moves.back().y), 0.0f) << "the keys steer again";
+    context.ControlUp(CONTROL_STRAFE_LEFT);
+
+    host.chasing = true;
+    context.ControlDown(12, &consumed);  // not a movement control
+    EXPECT_EQ(1u, host.releases.size());
+    context.ControlDown(CONTROL_AUTO_RUN, &consumed);  // a movement control too
+    EXPECT_TRUE(context.IsAutoRunning());
+    host.chasing = true;
+    context.StopAutoRun();
+    EXPECT_FALSE(context.IsAutoRunning());
+    EXPECT_EQ((std::vector<bool>{true, true, false}), host.releases);
 }
 
 TEST_F(ContextFixture, UpdateSendsOrdersAndFacingComesFromTheAgent) {

@@ -81,6 +81,12 @@ public:
         *v = toChased;
         return chasing;
     }
+    void ReleaseChase(bool clearAction) override {
+        if (chasing)
+            releases.push_back(clearAction);
+        chasing = false;
+    }
+    std::vector<bool> releases;
     void MoveDir(const Vec3& move, const Vec3&) override {
         orders.push_back("MoveDir");
         moves.push_back(move);

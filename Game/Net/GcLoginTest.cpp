@@ -212,9 +212,40 @@ TEST_F(GcLoginTest, FailedLoginsTryOtherDatacentersThroughNewTokens) {
     }
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
     ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
-    EXPECT_EQ(2u, Tokens().bits.size());
+    ASSERT_EQ(2u, Tokens().bits.size());
+    // The first is the datacenter of the server given.
+    EXPECT_EQ(2u, Tokens().bits[0]);
+    EXPECT_EQ(2u, Tokens().bits[1] & Tokens().bits[0]);
     const GcLoginResult result = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN)->As<GcLoginResult>();
     EXPECT_TRUE(ClientErrEqual(ClientErr(42, 2, 3, 4), result.errInfo));
+}
+
+// A re-login (made while a character is remembered) that fails logs out of
+// the server and of the portal and tells nothing: no event, no new token.
+TEST_F(GcLoginTest, AFailedReLoginLogsOutAndTellsNothing) {
+    LogIn({});
+    ASSERT_NE(0, GcApiGetLastCharacterName()[0]);
+    const uint32_t told = CountPosted(GC_API_EVENT_ACCOUNT_LOGIN);
+    m_auth.Run([](CGcServer& s) {
+        GcWireMsg login;
+        if (!s.ReadUntil(5, &login)) {
+            s.Fail("re-login");
+            return false;
+        }
+        if (!s.Send(CGcMsgBuilder(3).U32(login.U32(0)).Err(40, 2, 3, 4)))
+            return false;
+        GcWireMsg logout;
+        if (!s.ReadUntil(12, &logout)) {
+            s.Fail("logout");
+            return false;
+        }
+        return true;
+    });
+    GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Main Alias", 0);
+    ASSERT_TRUE(m_events.PumpUntil([] { return Tokens().logouts == 1; }));
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    EXPECT_EQ(told, CountPosted(GC_API_EVENT_ACCOUNT_LOGIN));
+    EXPECT_TRUE(Tokens().bits.empty());
 }
 
 TEST_F(GcLoginTest, CharacterDeleteAndSelect) {

@@ -335,6 +335,7 @@ void GcPortalShutdown() {
         PortalCliRemoveEventNotify(&s_listener);
     s_listening = false;
     PortalCliStopResolver();
+    PortalCliResetManager(true);
     PortalCliDestroy();
     SetUserId(nullptr);
     SetAlias(nullptr);

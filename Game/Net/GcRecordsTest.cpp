@@ -12,6 +12,7 @@
 #include "Services/Crc/Crc.h"
 #include "Services/File3/File.h"
 #include "Services/File3/FileArchive.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,27 @@ TEST_F(GcRecordsTest, DatacenterRecordAges) {
         EXPECT_EQ(c.datacenter, datacenter);
         EXPECT_EQ(c.address, !AddressIsEmpty(&address)) << c.age;
     }
+    // 86399 seconds old still keeps the address: read within the second it
+    // was written in (tried again when the clock moved on meanwhile).
+    bool sameSecond = false;
+    for (int attempt = 0; attempt < 5 && !sameSecond; ++attempt) {
+        DatacenterRecord record = {};
+        record.datacenter = 1;
+        AddressSetIPv4(0x0A000001, 6112, &record.address);
+        const uint32_t written = NowSeconds();
+        record.seconds = written - 86399;
+        m_archive.Write(2, 2, BytesOf(record));
+        GcAccountForgetLocalRecordsForTest();
+        uint32_t datacenter = 0;
+        NetAddress address;
+        ASSERT_TRUE(GcAccountGetDatacenterRecordForTest(&datacenter, &address));
+        sameSecond = NowSeconds() == written;
+        if (sameSecond) {
+            EXPECT_EQ(1u, datacenter);
+            EXPECT_FALSE(AddressIsEmpty(&address));
+        }
+    }
+    EXPECT_TRUE(sameSecond);
     // Another size is no record.
     m_archive.Write(2, 2, Bytes(35, 1));
     GcAccountForgetLocalRecordsForTest();
@@ -254,10 +276,13 @@ TEST_F(GcServerDataTest, TransfersReplaceOrDeleteTheFileOnlyWhenTheyCheck) {
     for (size_t at = 0; at < oversized.size(); at += 4000)
         overflow.push_back(CGcMsgBuilder(23).Buffer(oversized.data() + at, 4000).Bytes());
     overflow.push_back(CGcMsgBuilder(23).U16(0).Bytes());
+    const Bytes seven = {1, 0, 0, 0, 0, 0, 0};
     Serve({
         Transfer(file, false),                            // bad CRC: unchanged
         {CGcMsgBuilder(23).U16(0).Bytes()},               // nothing collected
         overflow,                                         // too much: dropped
+        {CGcMsgBuilder(23).Buffer(seven.data(), seven.size()).Bytes(),
+         CGcMsgBuilder(23).U16(0).Bytes()},               // no whole head
     });
     EXPECT_EQ((Bytes{9, 9, 9}), m_archive.Read(10, 0));
 }
@@ -279,3 +304,32 @@ TEST_F(GcServerDataTest, SizeZeroWithItsCrcDeletesTheFile) {
 }
 
 }  // namespace
+
+// The largest file is 0x8000 bytes; one byte more is refused. The
+// transfer may collect 8 + 2 * 0x8000 bytes; one more drops it whole.
+TEST_F(GcServerDataTest, TheLargestFileAndTheLargestTransferAreTaken) {
+    Bytes largest(0x8000);
+    for (size_t i = 0; i < largest.size(); ++i)
+        largest[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
+    Bytes tooLarge = largest;
+    tooLarge.push_back(1);
+    TestSupport::CLogLines log;
+    // A head naming 0x8000 bytes, then bytes that do not unpack.
+    auto collected = [](size_t bytes) {
+        Bytes all(bytes, 0xA5);
+        const uint32_t size = 0x8000;
+        memcpy(all.data(), &size, 4);
+        std::vector<Bytes> msgs;
+        for (size_t at = 0; at < all.size(); at += 4096) {
+            const size_t n = all.size() - at < 4096 ? all.size() - at : 4096;
+            msgs.push_back(CGcMsgBuilder(23).Buffer(all.data() + at, n).Bytes());
+        }
+        msgs.push_back(CGcMsgBuilder(23).U16(0).Bytes());
+        return msgs;
+    };
+    Serve({Transfer(tooLarge, true), collected(8 + 2 * 0x8000), collected(8 + 2 * 0x8000 + 1), Transfer(largest, true)});
+    EXPECT_EQ(largest, m_archive.Read(10, 0));
+    EXPECT_EQ(1u, log.Count("of 32769 bytes is too large"));
+    EXPECT_EQ(1u, log.Count("of 32768 bytes was refused"));
+    EXPECT_EQ(1u, log.Count("transfer over 65544 bytes was dropped"));
+}

@@ -14,6 +14,7 @@
 #include "Game/Pvp/PvpUtConfig.h"
 #include "Services/Guid/Guid.h"
 #include "Services/PortalCli/PortalCli.h"
+#include "Services/PortalHelpers/PortalHelpers.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -101,17 +102,17 @@ uint32_t CHashKeyGuid::KeyHash(const Guid& key) {
 }
 
 uint32_t PortalContactKind(uint32_t relation) {
-    if (relation & PORTAL_RELATION_BLOCK)
+    if (relation & PH_RELATION_BLOCK)
         return PORTAL_CONTACT_BLOCKED;
-    if (relation & PORTAL_RELATION_IGNORE)
+    if (relation & PH_RELATION_IGNORE)
         return PORTAL_CONTACT_IGNORED;
-    if ((relation & PORTAL_RELATION_FOLLOW) && (relation & PORTAL_RELATION_FOLLOWER))
+    if ((relation & PH_RELATION_FOLLOW) && (relation & PH_RELATION_FOLLOWER))
         return PORTAL_CONTACT_MUTUAL;
-    if (relation & PORTAL_RELATION_FOLLOW)
+    if (relation & PH_RELATION_FOLLOW)
         return PORTAL_CONTACT_FOLLOWING;
-    if (relation & PORTAL_RELATION_FOLLOWER)
+    if (relation & PH_RELATION_FOLLOWER)
         return PORTAL_CONTACT_FOLLOWER;
-    if (relation & PORTAL_RELATION_KEEP)
+    if (relation & PH_RELATION_KEEP)
         return PORTAL_CONTACT_KEPT;
     return PORTAL_CONTACT_NONE;
 }
@@ -586,11 +587,11 @@ uint32_t CContext::SetRelation(const Guid& userId, const wchar* userName, uint32
 }
 
 uint32_t CContext::AddFriendByName(const wchar* userName) {
-    return SetRelation(Guid{}, userName ? userName : u"", PORTAL_RELATION_FOLLOW);
+    return SetRelation(Guid{}, userName ? userName : u"", PH_RELATION_FOLLOW);
 }
 
 uint32_t CContext::AddFriendById(const Guid& userId) {
-    return SetRelation(userId, nullptr, PORTAL_RELATION_FOLLOW);
+    return SetRelation(userId, nullptr, PH_RELATION_FOLLOW);
 }
 
 uint32_t CContext::RemoveContact(const Guid& userId) {
@@ -598,7 +599,7 @@ uint32_t CContext::RemoveContact(const Guid& userId) {
 }
 
 uint32_t CContext::BlockUser(const Guid& userId) {
-    return SetRelation(userId, nullptr, PORTAL_RELATION_BLOCK);
+    return SetRelation(userId, nullptr, PH_RELATION_BLOCK);
 }
 
 void CContext::RequestResult(uint32_t requestId, const ClientErrInfo& error) {

@@ -54,13 +54,6 @@ enum EPortalContactKind : uint32_t {
     PORTAL_CONTACT_MUTUAL = 6,
 };
 
-// Contact relation bits of the service.
-constexpr uint32_t PORTAL_RELATION_KEEP = 0x01;
-constexpr uint32_t PORTAL_RELATION_IGNORE = 0x02;
-constexpr uint32_t PORTAL_RELATION_BLOCK = 0x04;
-constexpr uint32_t PORTAL_RELATION_FOLLOW = 0x08;
-constexpr uint32_t PORTAL_RELATION_FOLLOWER = 0x20;
-
 // Parts of RequestGroupInfo.
 constexpr uint32_t PORTAL_GROUP_PART_APP_DATA = 0x1;
 constexpr uint32_t PORTAL_GROUP_PART_MEMBERS = 0x2;

@@ -14,6 +14,7 @@
 #include "Engine/Patch/Patch.h"
 #include "Game/AgentView/AvCapturePoint.h"
 #include "Game/AgentView/AvCharEffect.h"
+#include "Game/AgentView/AvShadowEngine.h"
 #include "Game/Content/ConstProgram.h"
 #include "Game/Download/Download.h"
 #include "Game/ExtDevice/ExtDeviceContext.h"
@@ -85,6 +86,10 @@ enum ESettingsKey : uint32_t {
     KEY_FOOTPRINT_TEXTURES,
     KEY_CAPTURE_BAND_MATERIAL,
     KEY_CAPTURE_BAND_TEXTURES,
+    KEY_SHADOW_BLOB_MATERIAL,
+    KEY_SHADOW_BLOB_TEXTURE,
+    KEY_TARGET_RING_MATERIAL,
+    KEY_TARGET_RING_TEXTURE,
     KEY_COUNT,
 };
 
@@ -131,6 +136,10 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.Footprints", "raceTextures"},
     {"Game.CapturePoint", "material"},
     {"Game.CapturePoint", "textures"},
+    {"Game.Shadows", "material"},
+    {"Game.Shadows", "texture"},
+    {"Game.TargetRing", "material"},
+    {"Game.TargetRing", "texture"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -661,6 +670,16 @@ void ApplyCaptureBand(CReader& reader) {
     AgentView::AvSetCaptureBandFiles(material[0], files);
 }
 
+// A flat model's material and texture, archive file ids; a bad value leaves
+// that file unset (logged), and the model is drawn only with both.
+void ApplyFlatMaterial(CReader& reader, uint32_t materialKey, uint32_t textureKey, AgentView::CAvFlatMaterial* out) {
+    wchar material[1][FILE_ID_PATH_CHARS] = {};
+    wchar texture[1][FILE_ID_PATH_CHARS] = {};
+    FindIdPaths(reader, materialKey, 1, material, "not an archive file id");
+    FindIdPaths(reader, textureKey, 1, texture, "not an archive file id");
+    out->SetFiles(material[0], texture[0]);
+}
+
 void ApplyBugTracker(CReader& reader) {
     char address[WorldMapModel::WMM_BUG_URL_CHARS] = {};
     if (FindText(reader, KEY_WMM_BUG_TRACKER, address, sizeof(address)))
@@ -803,6 +822,9 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyQaToolFolder(reader);
     ApplyFootprints(reader);
     ApplyCaptureBand(reader);
+    // The characters' blob shadows and the ring under the target.
+    ApplyFlatMaterial(reader, KEY_SHADOW_BLOB_MATERIAL, KEY_SHADOW_BLOB_TEXTURE, AgentView::AvBlobMaterial());
+    ApplyFlatMaterial(reader, KEY_TARGET_RING_MATERIAL, KEY_TARGET_RING_TEXTURE, AgentView::AvRingMaterial());
     ApplyFileClient(reader);
     ApplyProgramSigning(reader);
     ApplyFontFiles(reader);

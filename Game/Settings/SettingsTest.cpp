@@ -4,6 +4,7 @@
 #include "Engine/Map/MapModules.h"
 #include "Game/AgentView/AvCapturePoint.h"
 #include "Game/AgentView/AvCharEffect.h"
+#include "Game/AgentView/AvShadowEngine.h"
 #include "Services/File3/FileArchive.h"
 
 #include "Engine/Gr/GrHudText.h"
@@ -375,6 +376,51 @@ TEST_F(SettingsTest, TheCaptureBandFilesAreArchiveFileIds) {
     SettingsLoadFiles(nullptr, Widen(path).c_str());
     EXPECT_FALSE(AgentView::AvGetCaptureBandFiles(&material, textures));
     EXPECT_EQ(LinesWith({"CapturePoint"}), 0u);
+}
+
+// The blob shadow's and the target ring's material and texture are one
+// archive file id each; a bad one is refused with its line and leaves the
+// model without files.
+TEST_F(SettingsTest, TheFlatModelsFilesAreArchiveFileIds) {
+    const std::string path = m_dir.File("Settings.ini");
+    const struct {
+        const char* section;
+        AgentView::CAvFlatMaterial* material;
+    } FLAT[] = {{"Game.Shadows", AgentView::AvBlobMaterial()}, {"Game.TargetRing", AgentView::AvRingMaterial()}};
+    for (const auto& flat : FLAT) {
+        const std::string section = std::string("[") + flat.section + "]";
+        Write(path, section + "\nmaterial = 0x6030\ntexture = 402\n", 0644);
+        SettingsLoadFiles(nullptr, Widen(path).c_str());
+        const wchar* material = nullptr;
+        const wchar* texture = nullptr;
+        ASSERT_TRUE(flat.material->GetFiles(&material, &texture)) << flat.section;
+        wchar expected[FILE_ID_PATH_CHARS];
+        ASSERT_TRUE(FileMakeIdPath(0x6030, expected));
+        EXPECT_EQ(std::u16string(expected), std::u16string(material));
+        ASSERT_TRUE(FileMakeIdPath(402, expected));
+        EXPECT_EQ(std::u16string(expected), std::u16string(texture));
+
+        static const struct {
+            const char* material;
+            const char* texture;
+            const char* refused;
+        } BAD[] = {
+            {"0x6030", "402, 403", "Settings.ini:3: %s texture: not an archive file id"},
+            {"blob.amat", "402", "Settings.ini:2: %s material: not an archive file id"},
+        };
+        for (const auto& bad : BAD) {
+            m_log.Clear();
+            Write(path, section + "\nmaterial = " + bad.material + "\ntexture = " + bad.texture + "\n", 0644);
+            SettingsLoadFiles(nullptr, Widen(path).c_str());
+            EXPECT_FALSE(flat.material->GetFiles(&material, &texture)) << bad.material << " " << bad.texture;
+            char refused[128];
+            snprintf(refused, sizeof(refused), bad.refused, section.c_str());
+            EXPECT_EQ(LinesWith({refused}), 1u) << refused;
+        }
+        Write(path, "", 0644);
+        SettingsLoadFiles(nullptr, Widen(path).c_str());
+        EXPECT_FALSE(flat.material->GetFiles(&material, &texture)) << flat.section;
+    }
 }
 
 TEST_F(SettingsTest, FontFilesReachTheHudAndTheDebugText) {

@@ -1,5 +1,7 @@
 #include "Game/View/ViewAvHost.h"
 
+#include "Game/AgentView/AvShadowEngine.h"
+
 #include "Game/Pref/Pref.h"
 #include "Game/WorldView/WorldViewContext.h"
 #include "Game/WorldView/WvContext.h"
@@ -78,6 +80,10 @@ static_assert(AgentView::AV_PREF_SELECTION_EFFECTS == PREF_FLAG_SHOW_SELECTION_E
 
 bool CAvSelectionHost::PrefFlag(uint32_t flag) {
     return PrefGetFlag(flag) != 0;
+}
+
+AgentView::IAvRingModel* CAvSelectionHost::CreateRingModel() {
+    return AgentView::AvEngineCreateRingModel();
 }
 
 }  // namespace View

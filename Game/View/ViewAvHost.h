@@ -1,7 +1,7 @@
 #pragma once
 // The agent presentation's hosts in the running game: the world view's
 // camera, its projection and its shakes; the selection effects' display
-// preference.
+// preference and their ring.
 
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AvSelectionEffect.h"
@@ -21,6 +21,7 @@ public:
 class CAvSelectionHost final : public AgentView::IAvSelectionHost {
 public:
     bool PrefFlag(uint32_t flag) override;
+    AgentView::IAvRingModel* CreateRingModel() override;
 };
 
 }  // namespace View

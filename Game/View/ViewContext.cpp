@@ -29,6 +29,7 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/AgentView/CinematicClientContext.h"
 #include "Game/AgentView/AvCharEquipmentEngine.h"
+#include "Game/AgentView/AvShadowEngine.h"
 #include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/AgentView/AvGadgetEngine.h"
 #include "Game/Account/AccountContext.h"
@@ -237,6 +238,7 @@ CContext::~CContext() {
         AgentView::AvCharRemoveEngineModels();
         AgentView::AvGadgetRemoveEngineHost();
         AgentView::AvEquipmentRemoveEngineHost();
+        AgentView::AvShadowRemoveEngineHost();
         AgentSelectionContext()->SetContextModeNull();
     }
     MemWipe(&m_login, sizeof(m_login));
@@ -296,6 +298,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     AgentView::AvCharInstallEngineModels();
     AgentView::AvGadgetInstallEngineHost();
     AgentView::AvEquipmentInstallEngineHost();
+    AgentView::AvShadowInstallEngineHost();
     AgentSelectionContextSet(AgentSelectionInt::AgentSelectionGlobal());
     TvtClient::TvtSetHost(ViewTvtHost());
     PvpClient::PvpSetHost(&s_pvpHost);
@@ -420,6 +423,7 @@ void CContext::Shutdown() {
     AgentView::AvCharRemoveEngineModels();
     AgentView::AvGadgetRemoveEngineHost();
     AgentView::AvEquipmentRemoveEngineHost();
+    AgentView::AvShadowRemoveEngineHost();
     EmblemContext()->Shutdown();
     if (GuildClient::IContext* guilds = GuildClientContext())
         guilds->Shutdown();

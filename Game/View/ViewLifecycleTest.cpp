@@ -22,6 +22,7 @@
 #include "Game/View/ViewCharHost.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/AgentView/AvCharEquipmentEngine.h"
+#include "Game/AgentView/AvShadowEngine.h"
 #include "Game/View/ViewTestSupport.h"
 #include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
@@ -121,6 +122,8 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
     EXPECT_EQ(AgentView::AvSelectionHost(), ViewAvSelectionHost());
     // The equipped items' models come from the model runtime.
     EXPECT_NE(dynamic_cast<AgentView::CAvEngineEquipmentHost*>(AgentView::AvEquipmentHost()), nullptr);
+    // The characters' shadows are the map's.
+    EXPECT_EQ(AgentView::AvShadowHost(), AgentView::AvShadowEngineHost());
     EXPECT_TRUE(ViewCharHost()->IsPrefRegistered());
     EXPECT_EQ(Alert::AlertHost(), ViewAlertHost());
     EXPECT_EQ(TvtClient::TvtHost(), ViewTvtHost());
@@ -168,6 +171,7 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     EXPECT_FALSE(CharClientContext()->IsRegistered(m_context));
     EXPECT_NE(CharClient::CharHost(), ViewCharHost());
     EXPECT_EQ(dynamic_cast<AgentView::CAvEngineEquipmentHost*>(AgentView::AvEquipmentHost()), nullptr);
+    EXPECT_NE(AgentView::AvShadowHost(), AgentView::AvShadowEngineHost());
     EXPECT_FALSE(ViewCharHost()->IsPrefRegistered());
     EXPECT_NE(Alert::AlertHost(), ViewAlertHost());
     EXPECT_NE(TvtClient::TvtHost(), ViewTvtHost());

@@ -11,6 +11,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharOrderMgr.h"
 #include "Game/Char/CharSkillAnimation.h"
+#include "Game/Char/CharSkillbarClient.h"
 #include "Engine/Map/Collide/CollideApi.h"
 #include "Engine/Map/Map.h"
 #include "Game/MinipetBattle/MinipetBattleContext.h"
@@ -287,6 +288,17 @@ bool CMovementHost::CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec
         return false;
     *hit = result.hitPosition;
     return true;
+}
+
+void CMovementHost::ReleaseChase(bool clearAction) {
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    if (!selection || !selection->GetActionChaseSelection())
+        return;
+    // The skill used out of range is what the character chased.
+    CharClient::CCharacter* character = ControlledCharacter();
+    if (clearAction && character && character->GetSkillbar())
+        character->GetSkillbar()->ClearOutOfRangeActivation();
+    selection->SetActionChaseSelection(nullptr);
 }
 
 //============================================================================

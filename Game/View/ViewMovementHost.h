@@ -73,6 +73,7 @@ public:
     void SetCameraYawPitch(float yaw, float pitch) override;
     bool ScreenRay(const Vec2& point, Vec3* origin, Vec3* direction) override;
     bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit) override;
+    void ReleaseChase(bool clearAction) override;
 
     // CharClient::ICharacterNotify
     void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;

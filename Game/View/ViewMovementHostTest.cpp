@@ -1,6 +1,8 @@
 #include "Game/View/ViewMovementHost.h"
 
 #include "Game/Char/CharCharacter.h"
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharSkillbarClient.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Movement/MvContext.h"
 #include "Game/Pref/PrefTestSupport.h"
@@ -230,6 +232,30 @@ TEST_F(ViewMovementHostTest, FacingAnAgentSendsALevelFaceOrderAndTeleportsAreRef
     EXPECT_FALSE(movement->TeleportToMapLocation(0)) << "no map";
     EXPECT_EQ(Count("face"), 1u);
     EXPECT_EQ(agent.commands.size(), 1u);
+}
+
+// The chase of a skill used out of range ends at a movement key: the
+// selection's chase target goes, and so does the skill bar's action.
+struct CChaseSelection final : AgentSelection::IAgentSelection {
+    CChaseSelection() { AgentSelectionContextSet(this); }
+    ~CChaseSelection() override { AgentSelectionContextSet(nullptr); }
+    Agent::IAgent* GetActionChaseSelection() override { return chased; }
+    void SetActionChaseSelection(Agent::IAgent* agent) override { chased = agent, ++sets; }
+    Agent::IAgent* chased = nullptr;
+    int sets = 0;
+};
+
+TEST_F(ViewMovementHostTest, AMovementKeyBreaksOffTheChaseOfASkillUsedOutOfRange) {
+    ASSERT_TRUE(character->CreateSkillbar());
+    CChaseSelection selection;
+    CharTest::CCharAgent wolf{9};
+    ViewMovementHost()->ReleaseChase(true);
+    EXPECT_EQ(0, selection.sets) << "nothing chased: nothing to let go";
+    selection.chased = &wolf;
+    Press(CONTROL_STRAFE_LEFT);
+    EXPECT_EQ(nullptr, selection.chased);
+    movement->ControlUp(CONTROL_STRAFE_LEFT);
+    ASSERT_TRUE(character->DestroySkillbar());
 }
 
 }  // namespace

@@ -45,8 +45,12 @@ CCharWorld::CCharWorld(CharClient::CContext* characters, CContext* model, Portal
         m_markers->AddNotify(this);
     FollowEvents();
     m_gadgets = GadgetClientContext();
-    if (m_gadgets)
+    if (m_gadgets) {
         m_gadgets->AddNotify(this);
+        uint32_t index = 0;
+        while (GadgetClient::IGadget* gadget = m_gadgets->GetNextGadget(index))
+            FollowGadget(gadget);
+    }
     FollowLayoutModules();
 }
 
@@ -56,8 +60,11 @@ CCharWorld::~CCharWorld() {
         m_markers->RemoveNotify(this);
     if (m_events && EventClientContext() == m_events)
         m_events->RemoveNotify(this);
-    if (m_gadgets && GadgetClientContext() == m_gadgets)
+    if (m_gadgets && GadgetClientContext() == m_gadgets) {
         m_gadgets->RemoveNotify(this);
+        while (!m_followedGadgets.empty())
+            LeaveGadget(m_followedGadgets.back());
+    }
     if (m_sectors && SectorClientContext() == m_sectors)
         m_sectors->RemoveNotify(&m_sectorFollower);
     if (m_points && PointOfInterestClientContext() == m_points)
@@ -412,13 +419,41 @@ GadgetFacts CCharWorld::GetGadget(uint32_t agentId) {
 }
 
 void CCharWorld::OnGadgetCreated(GadgetClient::IGadget* gadget) {
+    FollowGadget(gadget);
     if (const uint32_t id = GadgetAgentId(gadget); id && m_model)
         m_model->OnGadgetAdded(id);
 }
 
 void CCharWorld::OnGadgetDeleted(GadgetClient::IGadget* gadget) {
+    LeaveGadget(gadget);
     if (const uint32_t id = GadgetAgentId(gadget); id && m_model)
         m_model->OnGadgetRemoved(id);
+}
+
+void CCharWorld::FollowGadget(GadgetClient::IGadget* gadget) {
+    if (!gadget || !gadget->AsResourceNode())
+        return;
+    if (std::find(m_followedGadgets.begin(), m_followedGadgets.end(), gadget) != m_followedGadgets.end())
+        return;
+    gadget->AddNotify(&m_gadgetFollower);
+    m_followedGadgets.push_back(gadget);
+}
+
+void CCharWorld::LeaveGadget(GadgetClient::IGadget* gadget) {
+    const auto found = std::find(m_followedGadgets.begin(), m_followedGadgets.end(), gadget);
+    if (found == m_followedGadgets.end())
+        return;
+    gadget->RemoveNotify(&m_gadgetFollower);
+    m_followedGadgets.erase(found);
+}
+
+void CCharWorld::CGadgetFollower::OnGadgetUpdated(GadgetClient::IGadget* gadget) {
+    if (const uint32_t id = GadgetAgentId(gadget); id && m_world->m_model)
+        m_world->m_model->OnGadgetChanged(id);
+}
+
+void CCharWorld::CGadgetFollower::OnGadgetDestroyed(GadgetClient::IGadget* gadget) {
+    m_world->LeaveGadget(gadget);
 }
 
 void CCharWorld::FollowEvents() {

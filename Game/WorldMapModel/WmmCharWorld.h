@@ -139,9 +139,6 @@ public:
 private:
     void Watch(CharClient::ICharacter* character);
     void Unwatch(CharClient::ICharacter* character);
-    // Gives a shown character its object and takes it from one that is no
-    // longer shown.
-    void Refresh(uint32_t agentId);
     // Registers with the thread's event context when not following it.
     void FollowEvents();
     // Follows the crafting manager of the controlled player.
@@ -169,6 +166,19 @@ private:
     private:
         CCharWorld* m_world;
     };
+    // Each resource-node gadget's changes reach the model's node object.
+    class CGadgetFollower final : public GadgetClient::IGadgetNotify {
+    public:
+        explicit CGadgetFollower(CCharWorld* world) : m_world(world) {}
+        void OnGadgetUpdated(GadgetClient::IGadget* gadget) override;
+        void OnGadgetDestroyed(GadgetClient::IGadget* gadget) override;
+
+    private:
+        CCharWorld* m_world;
+    };
+    void FollowGadget(GadgetClient::IGadget* gadget);
+    void LeaveGadget(GadgetClient::IGadget* gadget);
+
     class CPoiFollower final : public PointOfInterestClient::IPointOfInterestNotify {
     public:
         explicit CPoiFollower(CCharWorld* world) : m_world(world) {}
@@ -187,6 +197,8 @@ private:
     MarkerClient::IContext* m_markers = nullptr;
     EventClient::IContext* m_events = nullptr;
     GadgetClient::IContext* m_gadgets = nullptr;
+    std::vector<GadgetClient::IGadget*> m_followedGadgets;
+    CGadgetFollower m_gadgetFollower{this};
     std::vector<std::pair<MarkerClient::IMarker*, uint32_t>> m_markerIds;
     uint32_t m_nextMarkerId = 1;
     CContext* m_model;

@@ -331,3 +331,73 @@ TEST_F(MarkerWorldTest, MarkersFreedByAResetAreNoLongerRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resource node with an agent that keeps the observer it is given.
+class CFollowedNode final : public GadgetTest::CGadgetStub, public GadgetClient::IGadgetResourceNode {
+public:
+    bool CanInteract() override { return interactive; }
+    Agent::IAgent* GetAgent() const override { return const_cast<CharTest::CFakeAgent*>(&agent); }
+    uint32_t GetType() const override { return WorldMapModel::WMM_GADGET_TYPE_RESOURCE_NODE; }
+    GadgetClient::IGadgetResourceNode* AsResourceNode() override { return this; }
+    uint32_t GetGatherType() const override { return 2; }
+    bool IsNodeFlag3Set() const override { return false; }
+    void SetNodeFlag1(bool) override {}
+    void AddNotify(GadgetClient::IGadgetNotify* notify) override { observers.push_back(notify); }
+    void RemoveNotify(GadgetClient::IGadgetNotify* notify) override { std::erase(observers, notify); }
+
+    CharTest::CFakeAgent agent{40, 0, AGENT_CATEGORY_STATIC};
+    std::vector<GadgetClient::IGadgetNotify*> observers;
+    bool interactive = true;
+};
+
+// A context that hands out its one gadget when enumerated, too.
+class CListingGadgets final : public GadgetTest::CContextStub {
+public:
+    GadgetClient::IGadget* GetNextGadget(uint32_t& index) override { return index++ == 0 ? GetGadget(40) : nullptr; }
+};
+
+// The gadget's own change reports (its active state) reach the resource
+// node's object, for a gadget there when the world is made and for one
+// made later; the world lets the gadget go when it goes.
+TEST_F(MarkerWorldTest, AResourceNodesGadgetReportsItsChangesToItsObject) {
+    CListingGadgets gadgets;
+    CFollowedNode node;
+    gadgets.Set(40, &node);
+    GadgetClientContextSet(&gadgets);
+    {
+        CCharWorld gadgetWorld{characters.Get(), context};
+        WmmWorldSet(&gadgetWorld);
+        ASSERT_EQ(1u, node.observers.size());
+        context->Open();
+        CWorldMapResourceNode* object = context->FindResourceNodeModel(40);
+        ASSERT_NE(nullptr, object);
+        CRenderer renderer;
+        object->AddRenderer(&renderer, 2, 0.0f);
+        CIGrModel* icon = object->Show(&renderer);
+        ASSERT_NE(nullptr, icon);
+        EXPECT_TRUE(graphics.Get(icon).enabled);
+
+        node.interactive = false;
+        node.observers[0]->OnGadgetUpdated(&node);
+        EXPECT_FALSE(graphics.Get(icon).enabled);
+        node.interactive = true;
+        node.observers[0]->OnGadgetUpdated(&node);
+        EXPECT_TRUE(graphics.Get(icon).enabled);
+        object->Hide(&renderer);
+        object->RemoveRenderer(&renderer);
+
+        gadgetWorld.OnGadgetDeleted(&node);
+        EXPECT_TRUE(node.observers.empty());
+        gadgetWorld.OnGadgetCreated(&node);
+        gadgetWorld.OnGadgetCreated(&node);  // followed once
+        EXPECT_EQ(1u, node.observers.size());
+        context->Close();
+        WmmWorldSet(&world);
+    }
+    EXPECT_TRUE(node.observers.empty());
+    GadgetClientContextSet(nullptr);
+}
+
+}  // namespace

@@ -97,9 +97,6 @@ private:
         uint32_t offset;
         uint32_t stride;
     };
-    struct Program {
-        GLuint program;
-    };
     static constexpr uint32_t BLOCKS = 5;
     static constexpr uint32_t BLOCK_PLACES = 4;
     // Binds the program, blocks, samplers, states and vertex input for a

@@ -234,10 +234,6 @@ std::string ShaderVaryingDecls(bool pixel, uint32_t varyings, uint32_t present, 
 // samples sampler n as a depth comparison (a shadow map).
 #define GLSL_SHADOW_DEFINE "RD9_SHADOW"
 
-// Uniform blocks and texture units the translation uses.
-constexpr uint32_t GLSL_VS_BLOCK = 0;
-constexpr uint32_t GLSL_PS_BLOCK = 1;
-constexpr uint32_t GLSL_RD9_BLOCK = 2;
 // Bytes of a stage's block: float registers, then 16 integer registers,
 // then 16 booleans (one per 16 bytes).
 constexpr uint32_t GlslBlockBytes(uint32_t floatRegisters) {

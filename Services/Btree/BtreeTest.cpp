@@ -158,6 +158,18 @@ TEST_F(BtreeTest, DeleteBorrowsFromARichSiblingElseMerges) {
     EXPECT_EQ(Keys(m_tree.root->child[1]), Range(9, 16));
 }
 
+// A full sibling lends its end item and keeps fifteen.
+TEST_F(BtreeTest, DeleteBorrowsFromAFullSibling) {
+    for (uint32_t k = 1; k <= 25; ++k)
+        Insert(&m_tree, k);  // 1..8 | 9 | 10..25
+    ASSERT_EQ(Keys(m_tree.root->child[1]), Range(10, 25));
+    EXPECT_TRUE(Delete(&m_tree, 1));
+    EXPECT_EQ(Keys(m_tree.root), std::vector<uint32_t>{10});
+    EXPECT_EQ(Keys(m_tree.root->child[0]), Range(2, 9));
+    EXPECT_EQ(Keys(m_tree.root->child[1]), Range(11, 25));
+    EXPECT_EQ(CheckTree(m_tree), Range(2, 25));
+}
+
 TEST_F(BtreeTest, DeletingAnInnerItemTakesItsSuccessor) {
     for (uint32_t k = 1; k <= 17; ++k)
         Insert(&m_tree, k);

@@ -133,6 +133,90 @@ TEST_F(FadeSelectionTest, TheHeapKeepsABoundedShareOfTheCandidates) {
     ExpectSlot(set, 0, C(), FADE_STATE_FULL, 1.0f);
 }
 
+// The items the set holds, in slot order (empty slots left out).
+std::vector<void*> Held(const CFadeSelection& set) {
+    std::vector<void*> held;
+    for (const FadeSlot& slot : set.GetSlots()) {
+        if (slot.item)
+            held.push_back(slot.item);
+    }
+    return held;
+}
+
+// The heap's bound follows the largest key taken while it fills, so a
+// later candidate with a key the heap already holds still gets in.
+TEST_F(FadeSelectionTest, TheHeapsBoundIsTheLargestKeyTaken) {
+    CFadeSelection set(3, 16, 0.25f, 0.1f);
+    Select(set, {7, 9, 1, 7});
+    std::vector<void*> held = Held(set);
+    std::sort(held.begin(), held.end());
+    std::vector<void*> best = {A(), C(), D()};
+    std::sort(best.begin(), best.end());
+    EXPECT_EQ(held, best);
+}
+
+// The worst occupant is the first slot with the largest key above 0; keys
+// below 1 count, keys at or below 0 never do, and a waiting candidate must be
+// strictly better by the hysteresis.
+TEST_F(FadeSelectionTest, TheWorstOccupantIsTheFirstOfTheLargestKeysAboveZero) {
+    {
+        CFadeSelection set(2, 16, 0.25f, 0.1f);
+        Select(set, {3, 3});
+        ExpectSlot(set, 0, B(), FADE_STATE_FULL, 1.0f);
+        ExpectSlot(set, 1, A(), FADE_STATE_FULL, 1.0f);
+        Select(set, {3, 3, 1});
+        ExpectSlot(set, 0, B(), FADE_STATE_OUT, 1.0f);
+        ExpectSlot(set, 1, A(), FADE_STATE_FULL, 1.0f);
+    }
+    {
+        CFadeSelection set(2, 16, 0.25f, 0.1f);
+        Select(set, {0.5f, 0.8f});
+        Select(set, {0.5f, 0.8f, 0.1f});
+        ExpectSlot(set, 0, B(), FADE_STATE_OUT, 1.0f);
+        ExpectSlot(set, 1, A(), FADE_STATE_FULL, 1.0f);
+    }
+    {
+        CFadeSelection set(2, 16, 0.25f, 0.1f);
+        Select(set, {-1, -1});
+        Select(set, {-1, -1, -5});
+        ExpectSlot(set, 0, B(), FADE_STATE_FULL, 1.0f);
+        ExpectSlot(set, 1, A(), FADE_STATE_FULL, 1.0f);
+    }
+    {
+        // Without hysteresis an equal key is no gain.
+        CFadeSelection set(2, 16, 0.25f, 0.0f);
+        Select(set, {1, 3});
+        void* items[] = {C(), A(), B()};
+        const float keys[] = {3, 1, 3};
+        set.Select(3, items, keys, nullptr);
+        ExpectSlot(set, 0, B(), FADE_STATE_FULL, 1.0f);
+        ExpectSlot(set, 1, A(), FADE_STATE_FULL, 1.0f);
+    }
+}
+
+// Occupants are known by their candidate's index however far down the
+// list it stands: one at index 40 keeps its one slot and the freed slot goes
+// to the next best.
+TEST(FadeSelectionIndexTest, AnOccupantFarDownTheListIsNotPlacedTwice) {
+    std::vector<Item> items(42);
+    std::vector<void*> list(41);
+    std::vector<float> keys(41, 10.0f);
+    for (uint32_t i = 0; i < 41; ++i)
+        list[i] = &items[i];
+    keys[40] = 1;
+    keys[8] = 2;
+    CFadeSelection set(8, 252, 0.25f, 0.1f);
+    set.Select(41, list.data(), keys.data(), nullptr);
+    std::vector<void*> held = Held(set);
+    ASSERT_EQ(std::count(held.begin(), held.end(), list[8]), 1);
+    list[8] = &items[41];  // the old item 8 has gone; a new one takes its place
+    set.Select(41, list.data(), keys.data(), nullptr);
+    held = Held(set);
+    EXPECT_EQ(std::count(held.begin(), held.end(), list[40]), 1);
+    EXPECT_EQ(std::count(held.begin(), held.end(), list[8]), 1);
+    EXPECT_EQ(held.size(), 8u);
+}
+
 TEST_F(FadeSelectionTest, AtMostOneSlotStartsToFadeOutPerCall) {
     CFadeSelection set(3, 16, 0.25f, 0.1f);
     Select(set, {9, 9, 9});  // A, C, B in slots 2, 1, 0

@@ -158,6 +158,27 @@ TEST(GmNameTest, KoreanDigitsAndSpacesByRule) {
     });
 }
 
+// Each script's masks for letters: under mixed case (kind 3) a name may
+// start with either case and an upper-case letter may follow a lower-case
+// one; without it (kind 0) a lower-case letter may not begin a word, and
+// the middle dot follows letters but never begins a name.
+TEST(GmNameTest, LetterMasksByScript) {
+    RunCases({
+        {3, NAME_MODE_ENGLISH, u"Ab", u"Ab", 0},
+        {3, NAME_MODE_KOR, u"Ab", u"Ab", 0},
+        {3, NAME_MODE_KOR, u"aB", u"aB", 0},
+        {3, NAME_MODE_KOR, u"ab", u"ab", 0},
+        {3, NAME_MODE_CHT, u"Ab", u"Ab", 0},
+        {3, NAME_MODE_CHT, u"aB", u"aB", 0},
+        {3, NAME_MODE_JPN, u"Ab", u"Ab", 0},
+        {3, NAME_MODE_JPN, u"aB", u"aB", 0},
+        {3, NAME_MODE_JPN, u"ab", u"ab", 0},
+        {3, NAME_MODE_JPN, u"\u30FB\u30AB", u"#\u30AB", 0x10},
+        {0, NAME_MODE_KOR, u"Ab cd", u"Ab##d", 0x50},
+        {0, NAME_MODE_JPN, u"Ab\u30FB\u30AB", u"Ab\u30FB\u30AB", 0},
+    });
+}
+
 TEST(GmNameTest, ValidatorsRequireNativeCharactersWhenAsked) {
     struct Case {
         void (*validate)(wchar*, const wchar*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t*,

@@ -250,8 +250,8 @@ NPackFile::CPackFile* PackFileLoadDefault(const wchar* path, uint32_t flags, uin
 NPackFile::CPackFile* PackFileLoadAsync(const wchar* path, uint32_t flags, uint32_t memArena, uint32_t memCategory,
                                         NPackFile::IPackFileNotify* notify);
 
-// Until the asset system serves packfiles, loads may be answered by this
-// hook; null removes it.
+// Tests may answer loads with this hook in place of the asset system; null
+// removes it.
 using PackFileLoadAsyncHook = NPackFile::CPackFile* (*)(const wchar* path, uint32_t flags, uint32_t memArena,
                                                         uint32_t memCategory);
 void PackFileSetLoadAsyncHook(PackFileLoadAsyncHook hook);

@@ -27,8 +27,6 @@ using PortalCli::CPortalTrans;
 
 constexpr uint32_t DESTROY_WAIT_MS = 15000;
 constexpr uint32_t DNS_NAME_CHARS = 128;
-constexpr uint32_t MANAGER_FLAGS = 1025;
-constexpr uint32_t MANAGER_PARSER_BYTES = 100000;
 constexpr uint32_t MANAGER_BUILD = 1002;
 constexpr uint32_t REQUEST_ID_LIMIT = 0x1FFFFFFF;
 
@@ -406,8 +404,8 @@ void PortalCliInit(uint32_t programId, const NetAddress* gateAddress, const wcha
     // log-in fails at once rather than after the transaction's time-out.
     const bool gateNamed = DnsNameGetBase(DNS_NAME_BASE_PORTAL)[0] != 0;
     IStsInetSocketManager* manager =
-        StsInetSocketManagerCreate(u"Cli2PortalAuth", &s_factory, STS_INET_PORTAL_CONNTYPE, 0, 0, MANAGER_FLAGS,
-                                   MANAGER_PARSER_BYTES, MANAGER_BUILD, programId, 0);
+        StsInetSocketManagerCreate(u"Cli2PortalAuth", &s_factory, STS_INET_PORTAL_CONNTYPE, 0, 0,
+                                   STS_INET_PORTAL_MANAGER_FLAGS, STS_INET_PORTAL_PARSER_BLOCK_BYTES, MANAGER_BUILD, programId, 0);
     {
         CCritSectLock hold(Lock());
         s_socketManager = manager;
@@ -476,6 +474,19 @@ void PortalCliDestroy() {
         StsAppShutdownConsole();
         s_ownsSts = false;
     }
+}
+
+void PortalCliResetManager(bool stopping) {
+    IStsInetSocketManager* manager = nullptr;
+    {
+        CCritSectLock hold(Lock());
+        manager = s_socketManager;
+        // PortalCliDestroy follows and clears it.
+        if (manager && stopping)
+            s_stopping = true;
+    }
+    if (manager)
+        manager->DropQueued();
 }
 
 bool PortalCliIsStarted() {

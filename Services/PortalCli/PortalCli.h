@@ -97,6 +97,10 @@ void PortalCliDestroy();
 bool PortalCliIsStarted();
 // Stops the gate lookup.
 void PortalCliStopResolver();
+// Drops the queued requests, ends every outstanding one at once and drops
+// the connection, which the manager then makes again. With stopping (the
+// client's exit) the lost connection starts no re-login.
+void PortalCliResetManager(bool stopping);
 void PortalCliAddEventNotify(IPortalCliEventNotify* notify);
 void PortalCliRemoveEventNotify(IPortalCliEventNotify* notify);
 // With flag set and a re-login token: a token login (once at a time);

@@ -440,7 +440,12 @@ public:
 
 private:
     void Done(const ClientErrInfo& result) {
+        // A refused logout leaves the portal's session open: dropping the
+        // connection ends it. The login state goes first, so that the lost
+        // connection starts no re-login.
         ClearLoginState(true);
+        if (result.error && result.error != CLIENT_ERR_USER_NOT_ONLINE)
+            PortalCliResetManager(false);
         if (m_notify)
             m_notify->OnError(result);
     }

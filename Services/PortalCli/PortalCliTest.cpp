@@ -96,6 +96,13 @@ public:
         }
         return false;
     }
+    size_t Count(const std::string& line) {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        size_t count = 0;
+        for (const std::string& l : m_lines)
+            count += l == line;
+        return count;
+    }
     std::vector<std::string> Lines() {
         std::lock_guard<std::mutex> hold(m_mutex);
         return m_lines;
@@ -277,6 +284,67 @@ TEST_F(PortalCliTest, AReLoginCutShortByTheStopIsNoFailure) {
     AddressSetIPv4(INADDR_LOOPBACK, m_server.GetPort(), &gate);
     PortalCliInit(104, &gate, nullptr);
     PortalCliAddEventNotify(&m_events);
+}
+
+// The client's exit first ends what is outstanding: a re-login still
+// waiting for the portal ends at once, and the lost connection starts none.
+TEST_F(PortalCliTest, ResettingForTheStopEndsAnOutstandingReLoginAtOnce) {
+    LogIn();
+    m_server.SetSilent("LoginSrpStart");
+    const size_t starts = m_server.CountRequests("LoginSrpStart");
+    m_server.DropClient();
+    ASSERT_TRUE(WaitUntil([&] { return m_server.CountRequests("LoginSrpStart") > starts; }));
+    TestSupport::CLogLines log;
+    PortalCliRemoveEventNotify(&m_events);
+    PortalCliResetManager(true);
+    EXPECT_TRUE(WaitUntil([&] { return log.Count("re-login ended by the stop") == 1; }))
+        << testing::PrintToString(log.Lines());
+    PortalCliDestroy();
+    EXPECT_EQ(0u, log.Count("re-login failed"));
+    EXPECT_EQ(starts + 1, m_server.CountRequests("LoginSrpStart"));
+    m_server.ClearReply("LoginSrpStart");
+    // As TearDown expects.
+    NetAddress gate;
+    AddressSetIPv4(INADDR_LOOPBACK, m_server.GetPort(), &gate);
+    PortalCliInit(104, &gate, nullptr);
+    PortalCliAddEventNotify(&m_events);
+}
+
+// A logout the portal refuses drops the connection, which ends the portal's
+// session with it; the client is logged out either way and does not log in
+// again by itself. A refusal because the user is not online keeps it.
+TEST_F(PortalCliTest, ARefusedLogoutDropsTheConnection) {
+    struct Case {
+        uint32_t error;
+        bool dropped;
+    };
+    LogIn();
+    for (const Case c : {Case{50, true}, Case{3007, false}}) {
+        m_server.SetErrorReply("LogoutMyClient", c.error);
+        const uint32_t connections = m_server.Connections();
+        const uint32_t logins = m_server.Logins();
+        const size_t logouts = m_events.Count("listener logout");
+        CRecorder logout;
+        PortalCliLogout(static_cast<IPortalCliLoginNotify*>(&logout));
+        ASSERT_TRUE(logout.Wait("ended")) << c.error;
+        EXPECT_EQ(0u, logout.Lines()[0].find("error " + std::to_string(c.error) + "/")) << c.error;
+        EXPECT_TRUE(WaitUntil([&] { return m_events.Count("listener logout") == logouts + 1; })) << c.error;
+        Guid id, secret;
+        EXPECT_FALSE(PortalCliGetTokenForTest(&id, &secret)) << c.error;
+        // After a drop the manager connects again; the next login goes out
+        // on that new connection, or else on the same one (LogIn waits for
+        // its new token).
+        if (c.dropped) {
+            ASSERT_TRUE(WaitUntil([&] { return m_server.Connections() == connections + 1; }));
+        }
+        LogIn();
+        EXPECT_EQ(connections + (c.dropped ? 1 : 0), m_server.Connections()) << c.error;
+        EXPECT_EQ(logins + 1, m_server.Logins()) << c.error;
+        m_server.ClearReply("LogoutMyClient");
+    }
+    // The client is not stopping: a connection lost now still logs in again.
+    m_server.DropClient();
+    EXPECT_TRUE(m_events.Wait("listener relogin"));
 }
 
 TEST_F(PortalCliTest, PasswordChange) {

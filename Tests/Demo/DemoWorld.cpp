@@ -146,6 +146,29 @@ std::vector<uint8_t> Footprint(uint32_t race) {
     });
 }
 
+// A blob shadow: a dark disc on a clear ground, darkest at its centre and
+// fading out to its rim.
+std::vector<uint8_t> Shadow() {
+    return Texture(32, 32, [](uint32_t x, uint32_t y) {
+        const float u = (static_cast<float>(x) + 0.5f) / 32 - 0.5f, v = (static_cast<float>(y) + 0.5f) / 32 - 0.5f;
+        const float r = std::sqrt(u * u + v * v) / 0.5f;
+        const float a = r < 1.0f ? 150.0f * (1.0f - r * r) : 0.0f;
+        return Argb(20, 20, 25, static_cast<uint32_t>(a));
+    });
+}
+
+// The target ring: a bright band near the rim, broken into four arcs so
+// that its turn shows.
+std::vector<uint8_t> TargetRing() {
+    return Texture(64, 64, [](uint32_t x, uint32_t y) {
+        const float u = (static_cast<float>(x) + 0.5f) / 64 - 0.5f, v = (static_cast<float>(y) + 0.5f) / 64 - 0.5f;
+        const float r = std::sqrt(u * u + v * v) / 0.5f;
+        const float arc = std::fmod(std::atan2(v, u) + 7.0f * 3.14159265f / 4.0f, 3.14159265f / 2.0f);
+        const bool band = r > 0.8f && r < 0.95f && arc > 0.15f;
+        return Argb(255, 255, 255, band ? 220 : 0);
+    });
+}
+
 //============================================================================
 // Materials
 //============================================================================
@@ -440,6 +463,8 @@ std::vector<WorldFile> WorldFiles() {
     };
     for (uint32_t race = 0; race < 5; ++race)
         files.push_back({FILE_TEXTURE_FOOTPRINT_FIRST + race, Footprint(race)});
+    files.push_back({FILE_TEXTURE_SHADOW, Shadow()});
+    files.push_back({FILE_TEXTURE_TARGET_RING, TargetRing()});
     for (WorldFile& model : WorldModels())
         files.push_back(std::move(model));
     files.push_back({COMPOSITE_DATA_FILE_ID, WorldCompositeData()});
@@ -463,6 +488,10 @@ std::string WorldSettings() {
     std::string text = "[Game.Footprints]\nmaterial = " + std::to_string(FILE_FOOTPRINT_MATERIAL) + "\nraceTextures = ";
     for (uint32_t race = 0; race < 5; ++race)
         text += std::to_string(FILE_TEXTURE_FOOTPRINT_FIRST + race) + (race < 4 ? ", " : "\n");
+    text += "[Game.Shadows]\nmaterial = " + std::to_string(FILE_FOOTPRINT_MATERIAL) +
+            "\ntexture = " + std::to_string(FILE_TEXTURE_SHADOW) + "\n";
+    text += "[Game.TargetRing]\nmaterial = " + std::to_string(FILE_FOOTPRINT_MATERIAL) +
+            "\ntexture = " + std::to_string(FILE_TEXTURE_TARGET_RING) + "\n";
     return text;
 }
 

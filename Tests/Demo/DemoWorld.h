@@ -49,6 +49,10 @@ enum EWorldFile : uint32_t {
     FILE_FOOTPRINT_MATERIAL,
     // One footprint texture a race (0 to 4).
     FILE_TEXTURE_FOOTPRINT_FIRST,
+    // The characters' blob shadow (drawn with the footprints' material).
+    FILE_TEXTURE_SHADOW = FILE_TEXTURE_FOOTPRINT_FIRST + 5,
+    // The ring under the target (drawn with the footprints' material too).
+    FILE_TEXTURE_TARGET_RING,
     FILE_MODEL_HERO = 0x6100,
     FILE_MODEL_WOLF,
     FILE_MODEL_VENDOR,
@@ -160,7 +164,8 @@ std::vector<WorldFile> CreationSceneFiles();
 std::vector<WorldFile> WorldFiles();
 // The client map file; empty when a chunk could not be written.
 std::vector<uint8_t> WorldMapFile();
-// The settings lines of the world: its footprint files.
+// The settings lines of the world: its footprint, blob shadow and target ring
+// files.
 std::string WorldSettings();
 
 // The content definitions of the world (species, items, the skills beside

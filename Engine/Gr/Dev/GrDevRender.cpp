@@ -65,11 +65,6 @@ uint64_t Key64(const uint32_t key[2]) {
     return static_cast<uint64_t>(key[1]) << 32 | key[0];
 }
 
-void SetKey(uint32_t key[2], uint64_t value) {
-    key[0] = static_cast<uint32_t>(value);
-    key[1] = static_cast<uint32_t>(value >> 32);
-}
-
 // The queue a main-queue record goes to (the next one while it executes).
 TFArray<uint8_t>& MainQueue(CIGrDevice* device) {
     uint32_t queue = GR_QUEUE_MAIN;
@@ -456,8 +451,10 @@ void GrDevBuildDrawBatch(const GrDevChain& chain, uint32_t flags, CIGrDevice* de
                                ? GrLightGetMask(sub->worldBound.m_center, sub->worldBound.m_sphereRadius)
                                : sharedLightKey;
             }
-            SetKey(data->lightKey, lightKey);
-            SetKey(data->windKey, (data->renderFlags & GR_RENDER_FLAG_WIND) ? GrWindKeyForBound(&sub->worldBound) : 0);
+            const uint64_t windKey =
+                (data->renderFlags & GR_RENDER_FLAG_WIND) ? GrWindKeyForBound(&sub->worldBound) : 0;
+            GrSubmodelRenderDataSetLightKey(data, static_cast<uint32_t>(lightKey), static_cast<uint32_t>(lightKey >> 32));
+            GrSubmodelRenderDataSetWindKey(data, static_cast<uint32_t>(windKey), static_cast<uint32_t>(windKey >> 32));
             uint32_t type;
             switch (sub->type) {
             case GR_SUBMODEL_TYPE_DYNASET: type = GR_CMD_BATCH_DRAW; break;
@@ -475,10 +472,8 @@ void GrDevBuildDrawBatch(const GrDevChain& chain, uint32_t flags, CIGrDevice* de
             record->renderFlags = data->renderFlags;
             std::memcpy(record->color, data->colour, 4);
             record->segment = segment;
-            record->lightKey[0] = data->lightKey[0];
-            record->lightKey[1] = data->lightKey[1];
-            record->windKey[0] = data->windKey[0];
-            record->windKey[1] = data->windKey[1];
+            GrSubmodelRenderDataGetLightKey(data, &record->lightKey[0], &record->lightKey[1]);
+            GrSubmodelRenderDataGetWindKey(data, &record->windKey[0], &record->windKey[1]);
             GrDevPassKey(flags, data->shaderKey, record->shaderKey);
             record->textureTransformCount = data->textureTransformCount;
             record->stencilFlags = sub->drawBits;
@@ -490,9 +485,11 @@ void GrDevBuildDrawBatch(const GrDevChain& chain, uint32_t flags, CIGrDevice* de
                 record->firstPass = 0;
                 record->endPass = ~0u;
             }
-            record->constantIds.Set(data->tokens.Ptr());
-            record->constantValues.Set(data->values.Ptr());
-            record->constantCount = data->tokens.Count();
+            const uint32_t* constantIds;
+            const GrConstValue* constantValues;
+            GrSubmodelRenderDataGetConstants(data, &record->constantCount, &constantIds, &constantValues);
+            record->constantIds.Set(constantIds);
+            record->constantValues.Set(constantValues);
             record->renderData.Set(data);
         }
     }

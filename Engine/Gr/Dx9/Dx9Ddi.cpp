@@ -386,14 +386,6 @@ void* Dx9AllocBufferMemory(uint32_t size, void* memory, uint32_t category, int32
     return MemAlloc(from, size, 0, 0, __FILE__, __LINE__, category, 0);
 }
 
-void Dx9CollageCreateHook(const void* platformData) {
-    ASSERTMSG(!platformData, "collage == NULL");
-}
-
-void Dx9ShaderDataCreateHook(const void* platformData) {
-    ASSERTMSG(!platformData, "shaderData == NULL");
-}
-
 uint32_t Dx9ReleaseId(const GrCmdReleaseId& cmd) {
     switch (cmd.kind) {
         case DDI_ID_GEOSET:

@@ -269,6 +269,15 @@ void UpdateFrustum(Dx9Context* context, uint32_t frustumId) {
         Multiply(s_draw.projection, s_draw.projection, oblique);
     }
     Multiply(s_draw.viewProjection, s_draw.view, s_draw.projection);
+    // The device's own clip planes act in clip space: they go there by the
+    // inverse transpose of this frustum's view-projection.
+    if (context->clipPlaneCount && !(context->desc.compatFlags & COMPAT_DISABLE_CLIP_PLANES) &&
+        frustumId != Dx9GetFrustumId()) {
+        Mat inverse, it;
+        Dx9DrawMatInverse(inverse, s_draw.viewProjection);
+        Transpose(it, inverse);
+        Dx9SetFrustum(frustumId, it);
+    }
 }
 
 // The collage's layers to the samplers of the pass.
@@ -509,8 +518,14 @@ void SetPixelConstants(Dx9Context* context, const Dx9DrawEntry& entry, const Dx9
             break;
         }
         case TOKEN_INVERSE_WVP: {
+            // The world of the submodel's first group.
             Mat world, m;
-            WorldMatrix(entry, world);
+            Identity(world);
+            if (!entry.worldMode) {
+                Mat44 group;
+                GrModelGetGroupTransform4x4ById(&group, entry.item->modelId, entry.item->submodelIndex, 0);
+                FromMat44(world, group);
+            }
             Multiply(m, world, s_draw.viewProjection);
             Dx9DrawMatInverseGuarded(v, m);
             rows = 4;

@@ -7,6 +7,8 @@
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/GrDrawTestSupport.h"
 #include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/Dx9/Dx9Internal.h"
+#include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterial.h"
@@ -19,6 +21,8 @@
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <cstdio>
 #include <cstring>
@@ -283,6 +287,83 @@ TEST_F(Dx9DrawF, ObliqueProjectionMeasuresDepthFromTheClipPlane) {
     EXPECT_NEAR(0.0f, depth[1], 1e-3f);
     EXPECT_NEAR(1.0f, depth[2], 1e-3f);
     EXPECT_NEAR(40.0f, depth[3], 1e-2f);
+}
+
+TEST_F(Dx9DrawF, TheDevicesClipPlanesAreCarriedIntoClipSpaceByTheDrawsFrustum) {
+    Model();  // at z = 50
+    const float plane[4] = {0, 0, 1, -10};  // z = 10, kept above
+    GrSetClipPlanes(1, plane);
+    const std::vector<std::string> log = Draw();
+    EXPECT_EQ(GrTransGetCurrentFrustum()->GetId(), Dx9GetFrustumId());
+    // The device's frustum stays: the next frame sends the plane no more.
+    EXPECT_EQ(0u, Count(Draw(), "SetClipPlane("));
+    GrSetClipPlanes(0, nullptr);
+    Draw();
+    // Without planes draws send no clip state.
+    EXPECT_EQ(0u, Count(Draw(), "SetRenderState(1, "));
+    // The plane in force when the cube is drawn.
+    std::vector<std::array<float, 4>> set(1);
+    bool found = false, drawn = false;
+    for (const std::string& line : log) {
+        std::array<float, 4> p{};
+        drawn = drawn || line.rfind("DrawIndexedPrimitive(", 0) == 0;
+        if (!drawn && std::sscanf(line.c_str(), "SetClipPlane(0, %g, %g, %g, %g)", &p[0], &p[1], &p[2], &p[3]) == 4) {
+            set[0] = p;
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found && drawn);
+    // The plane in clip space measures a point's clip-space position as the
+    // world plane measures the point.
+    Mat44 view, projection;
+    Vec3 eye;
+    float range[2];
+    GrFrustumGetDrawData(GrTransGetCurrentFrustum()->GetId(), &view, &projection, &eye, range, nullptr);
+    auto clip = [&](const float p[4]) {
+        float v[4], c[4];
+        for (int j = 0; j < 4; ++j)
+            v[j] = p[0] * view.m[j] + p[1] * view.m[4 + j] + p[2] * view.m[8 + j] + p[3] * view.m[12 + j];
+        for (int j = 0; j < 4; ++j)
+            c[j] = v[0] * projection.m[j] + v[1] * projection.m[4 + j] + v[2] * projection.m[8 + j] +
+                   v[3] * projection.m[12 + j];
+        return set[0][0] * c[0] + set[0][1] * c[1] + set[0][2] * c[2] + set[0][3] * c[3];
+    };
+    const float inside[4] = {0, 0, 50, 1}, outside[4] = {3, -2, 5, 1};
+    EXPECT_NEAR(40.0f, clip(inside), 1e-2f);
+    EXPECT_NEAR(-5.0f, clip(outside), 1e-2f);
+}
+
+TEST_F(Dx9DrawF, TheInverseWorldViewProjectionUndoesTheSubmodelsWorldAndTheView) {
+    Model();  // at z = 50
+    m_shaders.pixelTokens = {6, 3};
+    Draw();
+    // The four rows as the device holds them.
+    float sent[16];
+    for (uint32_t r = 0; r < 4; ++r) {
+        const float* row = rd9::RecordPixelConstant(3 + r);
+        ASSERT_NE(nullptr, row);
+        std::memcpy(sent + 4 * r, row, sizeof(float) * 4);
+    }
+    // world x view-projection, the world a move by (0, 0, 50).
+    Mat44 view, projection;
+    Vec3 eye;
+    float range[2];
+    GrFrustumGetDrawData(GrTransGetCurrentFrustum()->GetId(), &view, &projection, &eye, range, nullptr);
+    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 50, 1}, wv[16], wvp[16];
+    auto multiply = [](const float* a, const float* b, float* out) {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                out[r * 4 + c] = 0;
+                for (int k = 0; k < 4; ++k)
+                    out[r * 4 + c] += a[r * 4 + k] * b[k * 4 + c];
+            }
+    };
+    multiply(world, view.m, wv);
+    multiply(wv, projection.m, wvp);
+    float product[16];
+    multiply(sent, wvp, product);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(i % 5 == 0 ? 1.0f : 0.0f, product[i], 1e-3f) << i;
 }
 
 TEST_F(Dx9DrawF, DynasetSubmodelsDrawFromTheFramesDynamicBuffers) {

@@ -378,8 +378,5 @@ void Dx9DdiSetQueryWaitLimitForTest(double seconds);
 // (-1: arena 2) with the category.
 void* Dx9AllocGeosetMemory(uint32_t size, void* memory, uint32_t category);
 void* Dx9AllocBufferMemory(uint32_t size, void* memory, uint32_t category, int32_t arena);
-// Collages and shader data have no device data on this device.
-void Dx9CollageCreateHook(const void* platformData);
-void Dx9ShaderDataCreateHook(const void* platformData);
 // Command 41: releases the device object made for an id.
 uint32_t Dx9ReleaseId(const GrCmdReleaseId& cmd);

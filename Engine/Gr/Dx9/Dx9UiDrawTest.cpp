@@ -121,7 +121,6 @@ TEST_F(Dx9UiDrawF, TextPagesHaveDeviceTexturesAndTextModelsAMaterial) {
     ASSERT_FALSE(pages.empty());
     ASSERT_NE(nullptr, pages[0].region);
     EXPECT_NE(nullptr, GrTextureGetDeviceTexture(pages[0].region));
-    EXPECT_NE(nullptr, CIGrFontCache::RegionPixels(pages[0].region));
     FontPagesRelease(&pages);
     CIGrModel* model = GrFontBuildModelPlain(font, text, 8, 20, {0, 0, 0}, {0, 0, 640, 480}, 0xFFFFFFFF, 0);
     EXPECT_NE(nullptr, model);

@@ -440,9 +440,12 @@ void CEnvContext::UpdateFrame(float dt, const Vec3& eye, const Vec3& eyeDirectio
         m_haze.AccumulateEnvironment(*m_global, *env, w, eye.z, m_time);
         m_water.AccumulateEnvironment(*m_global, *env, w, eye.z, m_time);
         m_wind.AccumulateEnvironment(*m_global, *env, w, eye.z, m_time);
-        MapEnvColoredLightRings rings;
-        env->EvaluateRings(*m_global, eye.z > 0, m_time, &rings);
-        m_rings.Accumulate(rings, eye.z > 0 ? env->GetNightMod(NIGHT_WATER_MOD_HAZE_DATA) / 255.0f : 1.0f, w);
+        // An environment without rings of its own adds nothing to them.
+        if (env->Has(MAP_ENV_DATA_COLORED_LIGHT_RINGS)) {
+            MapEnvColoredLightRings rings;
+            env->EvaluateRings(*m_global, eye.z > 0, m_time, &rings);
+            m_rings.Accumulate(rings, eye.z > 0 ? env->GetNightMod(NIGHT_WATER_MOD_HAZE_DATA) / 255.0f : 1.0f, w);
+        }
         m_light.AccumulateEnvironment(*m_global, *env, w, eye.z, m_time, env->GetId());
         MapEnvSky sky;
         float presence;
@@ -477,8 +480,10 @@ void CEnvContext::UpdateFrame(float dt, const Vec3& eye, const Vec3& eyeDirectio
         if (m_rings.TotalWeight() < 1.0f)
             m_rings.Accumulate(fill, underwater ? m_global->GetNightMod(NIGHT_WATER_MOD_HAZE_DATA) / 255.0f : 1.0f,
                                1.0f - m_rings.TotalWeight());
+        // The last record stands in for what rounding leaves below full weight.
+        const MapEnvColoredLightRings previous = m_ringsApplier.Previous();
         float modifier;
-        m_rings.ResolveWithFill(fill, &m_ringsResolved, &modifier);
+        m_rings.ResolveWithFill(previous, &m_ringsResolved, &modifier);
         m_ringsApplier.Apply(&m_ringsResolved, modifier, underwater, m_time);
     }
 

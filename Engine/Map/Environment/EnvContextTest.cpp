@@ -365,3 +365,18 @@ TEST(EnvModuleTest, TheModuleMadeByItsRecordReachesTheRenderers) {
 }
 
 }  // namespace
+
+TEST_F(EnvContextTest, AnEnvironmentWithoutRingsAddsNothingToTheRings) {
+    MapEnvColoredLightRings rings;
+    MapEnvColoredLightRingsDefault(&rings);
+    rings.lightColors[1][2] = 100;
+    CIEnvironment* ringed = Sphere(5, {0, 0, 0}, 50, 60);
+    ringed->SetFlags(ringed->GetFlags() | MAP_ENV_DATA_COLORED_LIGHT_RINGS);
+    for (uint32_t g = 0; g < MAP_ENV_GROUP_TYPES; ++g)
+        ringed->SetColoredLightRings(g, rings);
+    Sphere(6, {0, 0, 0}, 50, 60);
+    // Both at full weight: the ringed one alone makes the rings; the other
+    // neither adds the global's rings nor leaves room for them.
+    Frame({0, 0, 0});
+    EXPECT_EQ(m_context->GetRings().lightColors[1][2], 100);
+}

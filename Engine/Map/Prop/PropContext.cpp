@@ -7,7 +7,9 @@
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapPref.h"
 #include "Engine/Map/Prop/PropExport.h"
+#include "Engine/Model/ModelAnimState.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
@@ -98,35 +100,78 @@ uint32_t CProp::PoolKey() const {
     return HashRun(h, &m_permutation, sizeof(m_permutation));
 }
 
+uint32_t CProp::RenderFlags() const {
+    uint32_t flags = m_animSequence ? 4u : 0u;
+    if (!(m_flags & PROP_FLAG_LOAD_10))
+        flags |= 2u;
+    if (MapGetPref(MAP_PREF_REFLECTIONS) > 1 && !(m_flags & PROP_FLAG_NO_REFLECTION))
+        flags |= 1u;
+    return flags;
+}
+
 void CProp::Activate(const Vec3& viewer, uint16_t displayMode, uint32_t loadFlag) {
     ASSERTMSG(!m_model, "!m_model");
     if (!IsInstance() && PropGetDetailPref() != 1 && (m_flags & PROP_FLAG_NEEDS_DETAIL))
         return;
-    const uint32_t loadFlags =
-        ((m_flags & 0x800) ? 0x10u : 0u) | ((m_flags & 0x80) ? 8u : 0u) | (loadFlag ? 0x200u : 0u);
+    const uint32_t loadFlags = ((m_flags & PROP_FLAG_LOAD_10) ? 0x10u : 0u) |
+                               ((m_flags & PROP_FLAG_LOAD_8) ? 8u : 0u) | (loadFlag ? 0x200u : 0u);
     m_model = m_context->AcquireModel(this, loadFlags);
     if (!m_model)
         return;
+    m_model->SetVisible(1);
+    m_model->SetRenderFlags(RenderFlags());
     // Drawn with the map's scene; a model without one is never drawn.
     CMap* map = m_context->GetMap();
     m_model->SetScene(map ? map->GetScene() : nullptr);
-    m_model->SetVisible(1);
+    if ((m_flags & PROP_FLAG_OWN_LODS) && (m_lod1 != 0.0f || m_lod2 != 0.0f))
+        m_model->SetLodDistances(m_lod1, m_lod2);
+    if (!IsInstance()) {
+        m_model->SetLoadNotify(this);
+        if (m_flags & PROP_FLAG_ALWAYS_SHOWN) {
+            m_fade = 1.0f;
+            m_model->SetFade(1.0f, 0);
+        }
+        StartAnimation();
+    }
+    ApplyAppearance();
+    m_flags |= PROP_FLAG_ACTIVE | PROP_FLAG_DIRTY;
+    m_displayMode = displayMode;
+    UpdateDistance(viewer);
+}
+
+void CProp::StartAnimation() {
+    if (!m_model)
+        return;
+    if (m_animSequence)
+        m_model->PlayAnimation(m_animSequence, 0);
+    else
+        m_model->PlayAnimation(NModel::MODEL_DEFAULT_ANIMATION, NModel::REQUEST_FLAG_QUIET);
+}
+
+void CProp::SetAnimSequence(uint64_t sequence) {
+    m_animSequence = sequence;
+    StartAnimation();
+}
+
+void CProp::ApplyAppearance() {
+    if (!m_model)
+        return;
+    m_model->SetColor(m_color);
     if (IsInstance()) {
         // A group's model stands at its first placement and draws them all.
         static_cast<CPropInstance*>(this)->ApplyInstances();
     } else {
+        for (const MapPropConstantData& stored : m_constants) {
+            const MapPropConstantData constant = stored;
+            float value[4];
+            memcpy(value, constant.constant, sizeof(value));
+            m_model->SetConstant(constant.token, value, static_cast<int32_t>(constant.submodel));
+        }
         Mat34 placement;
         MathMat34FromEulerScale(&placement, m_position, m_scale, m_rotation);
         m_model->SetTransform(placement);
-        m_model->SetLoadNotify(this);
     }
-    if (!IsInstance() && (m_flags & PROP_FLAG_ALWAYS_SHOWN)) {
-        m_fade = 1.0f;
-        m_model->SetFade(1.0f, 0);
-    }
-    m_flags |= PROP_FLAG_ACTIVE | PROP_FLAG_DIRTY;
-    m_displayMode = displayMode;
-    UpdateDistance(viewer);
+    m_model->SetScriptValue(static_cast<float>(m_byte) / 255.0f);
 }
 
 void CProp::UpdateDistance(const Vec3& viewer) {
@@ -140,7 +185,8 @@ void CProp::UpdateDistance(const Vec3& viewer) {
     const float d3 = d2 + dz * dz;
     const float reach = m_lod2 * m_scale;
     const float v = reach * reach;
-    const bool own = (m_flags & 0x10010u) == 0x10010u;
+    const uint32_t ownReach = PROP_FLAG_OWN_REACH | PROP_FLAG_OWN_LODS;
+    const bool own = (m_flags & ownReach) == ownReach;
     if (m_fade != 1.0f && ((own && v < FADE_IN_DIST2) ? v >= d3 : d2 <= FADE_IN_DIST2))
         m_flags = (m_flags | PROP_FLAG_FADING_IN | PROP_FLAG_DIRTY) & ~PROP_FLAG_FADING_OUT;
     if (m_fade == 0.0f)
@@ -223,6 +269,8 @@ void CProp::OnPropModelLoaded(IPropModel* model) {
         map->GetCamera(&camera, &focus, &up);
     }
     model->UpdateLod(camera, 1.0f);
+    if (m_sortLayer)
+        model->SetSortOrder(m_sortLayer);
 }
 
 void CProp::Deactivate(uint32_t release) {
@@ -405,7 +453,7 @@ bool CPropContext::Import(const MapPropChunkData* data, uint32_t bytes) {
         memcpy(&record, &data->propAnimArray.data[i], sizeof(record));
         CProp* prop = MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, CProp)();
         prop->Import(this, record.base);
-        prop->m_animSequence = record.animSequence;
+        prop->SetAnimSequence(record.animSequence);
         const uint64_t guid = record.base.guid, sequence = record.animSequence;
         m_animTable.Set(guid, sequence);
         Store(prop, record.base.broadId);
@@ -511,6 +559,21 @@ void CPropContext::Advance(float frameTime, const Vec3& position, const MapParam
         prop->Update(frameTime, position);
     }
     AgePool();
+}
+
+void CPropContext::Reset() {
+    for (auto it = m_animTable.begin(); it != m_animTable.end(); ++it)
+        if (CProp* prop = FindProp(it.Key()))
+            prop->SetAnimSequence(it.Value());
+}
+
+void CPropContext::ReloadModels() {
+    for (CProp* prop : m_visible)
+        if (IPropModel* model = prop->GetModelRaw())
+            model->SetRenderFlags(prop->RenderFlags());
+    for (CProp* prop : m_unpacked)
+        if (IPropModel* model = prop->GetModelRaw())
+            model->SetRenderFlags(prop->RenderFlags());
 }
 
 CProp* CPropContext::GetNextProp(const CProp* prop) const {

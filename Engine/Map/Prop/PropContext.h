@@ -39,6 +39,18 @@ public:
     virtual void AddRef() = 0;
     virtual void Release() = 0;
     virtual void SetVisible(uint32_t visible) = 0;
+    virtual void SetColor(const uint8_t rgba[4]) = 0;
+    // A shader constant of the materials that declare it (of one submodel,
+    // or of every one for -1).
+    virtual void SetConstant(uint32_t token, const float value[4], int32_t submodel) = 0;
+    virtual void SetRenderFlags(uint32_t flags) = 0;
+    virtual void SetLodDistances(float nearDistance, float farDistance) = 0;
+    // Plays the animation of the token on the model's first layer.
+    virtual void PlayAnimation(uint64_t token, uint32_t requestFlags) = 0;
+    // The value of the model's audio script, at once; nothing without one.
+    virtual void SetScriptValue(float value) = 0;
+    // The draw order of every graphics model of the model.
+    virtual void SetSortOrder(uint32_t layer) = 0;
     // The scene the model is drawn in (the map's).
     virtual void SetScene(CIGrScene* scene) = 0;
     virtual void UpdateLod(const Vec3& viewer, float scale) = 0;
@@ -75,6 +87,11 @@ constexpr uint32_t PROP_POOL_RELEASES_PER_PASS = 10;
 enum EPropFlags : uint32_t {
     PROP_FLAG_STORED_MASK = 0xFFFFFu & ~0x20u,
     PROP_FLAG_FLOATS = 0x4u,  // follows the water surface
+    PROP_FLAG_OWN_REACH = 0x10u,
+    PROP_FLAG_LOAD_8 = 0x80u,
+    PROP_FLAG_LOAD_10 = 0x800u,  // else the model gets render flag 2
+    PROP_FLAG_NO_REFLECTION = 0x1000u,
+    PROP_FLAG_OWN_LODS = 0x10000u,
     PROP_FLAG_POOL_KEY_MASK = 0x11814u,
     PROP_FLAG_ALWAYS_SHOWN = 0x2000u,
     PROP_FLAG_ACTIVE = 0x100000u,
@@ -111,6 +128,12 @@ public:
     // Applies visibility, moves the fade and floats on the water, with a
     // model only.
     void Update(float elapsed, const Vec3& viewer);
+    // Colour, constants, placement and the audio script's value to the model.
+    void ApplyAppearance();
+    // Stores the sequence and starts it again on the model.
+    void SetAnimSequence(uint64_t sequence);
+    // The render flags of the prop's model.
+    uint32_t RenderFlags() const;
     float GetFade() const { return m_fade; }
     // The 32-bit description key of the model pool.
     uint32_t PoolKey() const;
@@ -128,6 +151,9 @@ protected:
     // and tilted by its normal at position's x, y.
     static Mat34 OnWater(IWater* water, const Vec3& position, const Vec3& rotation, float scale);
     IWater* VisibleWater() const;
+    // The prop's animation from its start, or the model's default one
+    // (quietly when the model has none) without a sequence.
+    void StartAnimation();
 
     CPropContext* m_context = nullptr;
     uint64_t m_guid = 0;
@@ -188,8 +214,10 @@ public:
     void Advance(float frameTime, const Vec3& position, const MapParamsRecord* params, float viewDistance,
                  uint32_t flags) override;
     void SetDetailLevel(uint32_t level) override { m_maxViewRadius = static_cast<float>(level) * 3072.0f; }
-    void Reset() override {}
-    void ReloadModels() override {}
+    // Starts every animated prop's sequence again.
+    void Reset() override;
+    // The active props' models take the render flags of the preferences.
+    void ReloadModels() override;
 
     CMap* GetMap() const { return m_map; }
     uint32_t GetPropCount() const { return m_propCount; }

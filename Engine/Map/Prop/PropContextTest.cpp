@@ -6,6 +6,7 @@
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
+#include "Engine/Map/MapPref.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -380,4 +381,126 @@ TEST_F(PropContextTest, AGroupDrawsEveryPlacementAndAFloatingGroupLiesOnTheWater
     MemDelete(m_context);
     m_context = nullptr;
     map.SetModule(MAP_MODULE_WATER, nullptr);
+}
+
+TEST_F(PropContextTest, AnActivatedPropsModelTakesItsColourConstantsPlacementScriptValueAndRenderFlags) {
+    struct Case {
+        uint32_t flags;
+        uint32_t reflections;
+        uint32_t renderFlags;
+        float lod1, lod2;
+        bool ownLods;
+    };
+    const Case cases[] = {
+        {0, 0, 2, 700, 1400, false},
+        {0x800, 0, 0, 700, 1400, false},
+        {0, 1, 2, 700, 1400, false},
+        {0, 2, 3, 700, 1400, false},
+        {0x1000, 2, 2, 700, 1400, false},
+        {0x800 | 0x10000, 2, 1, 700, 1400, true},
+        {0x10000, 0, 2, 0, 1400, true},
+        {0x10000, 0, 2, 700, 0, true},
+        {0x10000, 0, 2, 0, 0, false},
+    };
+    const uint32_t reflections = MapGetPref(MAP_PREF_REFLECTIONS);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " reflections " << c.reflections);
+        MapSetPref(MAP_PREF_REFLECTIONS, c.reflections);
+        OnePropChunk one(Record(100, {10, 20, 30}, 1, c.flags));
+        MapPropConstantData constant{0xABCD, {0.5f, 0.25f, 1.0f, 2.0f}, 3};
+        one.record.constants = {1, &constant};
+        one.record.color[0] = 200;
+        one.record.color[3] = 40;
+        one.record.byte = 51;
+        one.record.lod1 = c.lod1;
+        one.record.lod2 = c.lod2;
+        one.record.scale = 2.0f;
+        one.record.rotation = {0, 0, 1.5f};
+        CPropContext* context = Load(one.chunk);
+        ASSERT_TRUE(context);
+        context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+        ASSERT_EQ(s_models.size(), 1u);
+        const CFakeModel& model = *s_models[0];
+        EXPECT_EQ(model.color, (std::vector<uint8_t>{200, 128, 128, 40}));
+        ASSERT_EQ(model.constants.size(), 1u);
+        EXPECT_EQ(model.constants[0].token, 0xABCDu);
+        EXPECT_EQ(model.constants[0].submodel, 3);
+        EXPECT_FLOAT_NEAR(model.constants[0].value[1], 0.25f);
+        EXPECT_FLOAT_NEAR(model.constants[0].value[3], 2.0f);
+        Mat34 placement;
+        MathMat34FromEulerScale(&placement, Vec3{10, 20, 30}, 2.0f, Vec3{0, 0, 1.5f});
+        for (uint32_t i = 0; i < 12; ++i)
+            EXPECT_NEAR(model.transform.m[i], placement.m[i], 1e-4f);
+        EXPECT_NEAR(model.scriptValue, 0.2f, 1e-6f);
+        EXPECT_EQ(model.renderFlags, c.renderFlags);
+        ASSERT_EQ(model.lods.size(), c.ownLods ? 2u : 0u);
+        if (c.ownLods) {
+            EXPECT_FLOAT_NEAR(model.lods[0], c.lod1);
+            EXPECT_FLOAT_NEAR(model.lods[1], c.lod2);
+        }
+        MemDelete(m_context);
+        m_context = nullptr;
+        m_pf->Release();
+        m_pf = nullptr;
+        for (CFakeModel* made : s_models)
+            delete made;
+        s_models.clear();
+    }
+    MapSetPref(MAP_PREF_REFLECTIONS, reflections);
+}
+
+TEST_F(PropContextTest, AnimatedPropsPlayTheirSequenceOnActivationAndAgainOnResetOthersTheDefaultQuietly) {
+    const uint32_t reflections = MapGetPref(MAP_PREF_REFLECTIONS);
+    MapSetPref(MAP_PREF_REFLECTIONS, 0);
+    MapPropObjAnimData animated{Record(200, {100, 0, 0}, 2), 0x1234567890ull};
+    MapPropObjData plain = Record(100, {0, 0, 0}, 1);
+    std::vector<uint8_t> bytes = BroadphaseBytes({{1, Around(plain.position)}, {2, Around(animated.base.position)}});
+    MapPropChunkData chunk{};
+    chunk.propArray = {1, &plain};
+    chunk.propAnimArray = {1, &animated};
+    chunk.broadPhase.broadphaseData = {static_cast<uint32_t>(bytes.size()), bytes.data()};
+    chunk.nextBroadId = 3;
+    CPropContext* context = Load(chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_EQ(s_models.size(), 2u);
+    const CFakeModel* plainModel = static_cast<CFakeModel*>(context->FindProp(100)->GetModelRaw());
+    const CFakeModel* animatedModel = static_cast<CFakeModel*>(context->FindProp(200)->GetModelRaw());
+    ASSERT_TRUE(plainModel && animatedModel);
+    ASSERT_EQ(plainModel->played.size(), 1u);
+    EXPECT_EQ(plainModel->played[0].token, 0x0000002CDF07C8BAull);
+    EXPECT_EQ(plainModel->played[0].flags, 0x10u);
+    ASSERT_EQ(animatedModel->played.size(), 1u);
+    EXPECT_EQ(animatedModel->played[0].token, 0x1234567890ull);
+    EXPECT_EQ(animatedModel->played[0].flags, 0u);
+    // An animated prop's model gets render flag 4.
+    EXPECT_EQ(animatedModel->renderFlags, 6u);
+    EXPECT_EQ(plainModel->renderFlags, 2u);
+    MapSetPref(MAP_PREF_REFLECTIONS, reflections);
+
+    context->Reset();
+    EXPECT_EQ(plainModel->played.size(), 1u);
+    ASSERT_EQ(animatedModel->played.size(), 2u);
+    EXPECT_EQ(animatedModel->played[1].token, 0x1234567890ull);
+}
+
+TEST_F(PropContextTest, ALoadedModelTakesThePropsSortLayerAndAPreferenceChangeItsRenderFlags) {
+    const uint32_t reflections = MapGetPref(MAP_PREF_REFLECTIONS);
+    MapSetPref(MAP_PREF_REFLECTIONS, 0);
+    OnePropChunk one(Record(100, {0, 0, 0}, 1));
+    one.record.sortLayer = 7;
+    CPropContext* context = Load(one.chunk);
+    ASSERT_TRUE(context);
+    context->Advance(0.1f, {0, 0, 0}, &PARAMS, 1000.0f, 0);
+    ASSERT_EQ(s_models.size(), 1u);
+    CFakeModel& model = *s_models[0];
+    EXPECT_EQ(model.sortOrder, 0u);
+    model.FinishLoading();
+    EXPECT_EQ(model.sortOrder, 7u);
+
+    EXPECT_EQ(model.renderFlags, 2u);
+    MapSetPref(MAP_PREF_REFLECTIONS, 2);
+    context->ReloadModels();
+    EXPECT_EQ(model.renderFlags, 3u);
+    MapSetPref(MAP_PREF_REFLECTIONS, reflections);
 }

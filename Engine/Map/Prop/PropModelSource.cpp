@@ -2,13 +2,17 @@
 
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Audio/AuScript.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Map/MapTypes.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimState.h"
 
 namespace NMap {
 
 namespace {
 constexpr uint32_t PROP_MODEL_ARENA = 2;
+constexpr uint32_t PROP_RENDER_FLAGS_MASK = 0xFF;
 }
 
 CPropModelObject::CPropModelObject(NModel::CModel* model) : m_model(model) {
@@ -33,6 +37,47 @@ void CPropModelObject::Release() {
 
 void CPropModelObject::SetVisible(uint32_t visible) {
     m_model->SetVisible(visible != 0);
+}
+
+void CPropModelObject::SetColor(const uint8_t rgba[4]) {
+    m_model->SetColor(rgba, false);
+}
+
+void CPropModelObject::SetConstant(uint32_t token, const float value[4], int32_t submodel) {
+    m_model->SetConstant(token, value, true, submodel);
+}
+
+void CPropModelObject::SetRenderFlags(uint32_t flags) {
+    // The prop's flags are the low byte; the bits above (the materials')
+    // stay as they are.
+    m_model->ClearRenderFlags(PROP_RENDER_FLAGS_MASK & ~flags, false);
+    m_model->AddRenderFlags(flags & PROP_RENDER_FLAGS_MASK, false);
+}
+
+void CPropModelObject::SetLodDistances(float nearDistance, float farDistance) {
+    m_model->SetLodDistances(nearDistance, farDistance);
+}
+
+void CPropModelObject::PlayAnimation(uint64_t token, uint32_t requestFlags) {
+    NModel::CModelAnimRequest request;
+    request.Init();
+    request.token = token;
+    request.flags = requestFlags;
+    m_model->PlayAnimation(0, &request);
+}
+
+void CPropModelObject::SetScriptValue(float value) {
+    if (Audio::IScript* script = m_model->GetAudioScript()) {
+        script->SetScriptParameter(value);
+        script->Release();
+    }
+}
+
+void CPropModelObject::SetSortOrder(uint32_t layer) {
+    TFArray<CIGrModel*> models;
+    m_model->CollectDrawModels(&models);
+    for (CIGrModel* model : models)
+        GrModelSetSortOrder(model, layer);
 }
 
 void CPropModelObject::SetScene(CIGrScene* scene) {

@@ -98,6 +98,11 @@ TEST_F(PropModelSourceTest, APropNearTheViewerGetsAModelObjectAtItsTransformAndR
     MathMat34FromEulerScale(&expected, Vec3{300, -200, 50}, 2.0f, Vec3{0.0f, 0.0f, 1.5f});
     ExpectSameMatrix(TransformOf(model), expected);
     EXPECT_TRUE(model->IsVisible());
+    // The prop's render flags take the low byte and leave the bits above.
+    EXPECT_EQ(model->GetRenderFlags(), 2u);
+    model->AddRenderFlags(0x100000, false);
+    prop->GetModelRaw()->SetRenderFlags(5);
+    EXPECT_EQ(model->GetRenderFlags(), 0x100005u);
 
     // The file loads with the model updates; then the prop's model says so.
     EXPECT_FALSE(prop->GetModelRaw()->IsLoaded());

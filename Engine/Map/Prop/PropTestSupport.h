@@ -17,6 +17,15 @@ public:
     }
     void SetVisible(uint32_t v) override { visible = v; }
     void SetScene(CIGrScene* s) override { scene = s; }
+    void SetColor(const uint8_t rgba[4]) override { color.assign(rgba, rgba + 4); }
+    void SetConstant(uint32_t token, const float value[4], int32_t submodel) override {
+        constants.push_back({token, {value[0], value[1], value[2], value[3]}, submodel});
+    }
+    void SetRenderFlags(uint32_t flags) override { renderFlags = flags; }
+    void SetLodDistances(float nearDistance, float farDistance) override { lods = {nearDistance, farDistance}; }
+    void PlayAnimation(uint64_t token, uint32_t requestFlags) override { played.push_back({token, requestFlags}); }
+    void SetScriptValue(float value) override { scriptValue = value; }
+    void SetSortOrder(uint32_t layer) override { sortOrder = layer; }
     void UpdateLod(const Vec3&, float) override {}
     void SetFade(float f, uint32_t) override { fade = f; }
     void SetTransform(const Mat34& m) override { transform = m; }
@@ -45,8 +54,24 @@ public:
         return static_cast<uint32_t>(faces.size() / 3);
     }
 
+    struct Constant {
+        uint32_t token;
+        float value[4];
+        int32_t submodel;
+    };
+    struct Played {
+        uint64_t token;
+        uint32_t flags;
+    };
     int refs = 1;
     uint32_t visible = 0;
+    std::vector<uint8_t> color;
+    std::vector<Constant> constants;
+    uint32_t renderFlags = 0;
+    std::vector<float> lods;
+    std::vector<Played> played;
+    float scriptValue = -1.0f;
+    uint32_t sortOrder = 0;
     CIGrScene* scene = nullptr;
     float fade = -1.0f;
     Mat34 transform{};

@@ -93,6 +93,7 @@ struct CPortalServer::Impl final : IStsInetSocketFactory, IListenerNotify {
     IStsInetSocketManager* manager = nullptr;
     IStsInetSocket* socket = nullptr;
     uint32_t logins = 0;
+    uint32_t connections = 0;
     std::function<void(const std::string&)> refusalNotice;
 
     void Refused(const std::string& line) {
@@ -118,6 +119,7 @@ public:
         if (m_impl->socket)
             m_impl->socket->Release();
         m_impl->socket = m_socket;
+        ++m_impl->connections;
         return 1;
     }
 
@@ -424,6 +426,11 @@ bool CPortalServer::HasToken() const {
 uint32_t CPortalServer::Logins() {
     std::lock_guard<std::mutex> hold(m_impl->mutex);
     return m_impl->logins;
+}
+
+uint32_t CPortalServer::Connections() {
+    std::lock_guard<std::mutex> hold(m_impl->mutex);
+    return m_impl->connections;
 }
 
 void CPortalServer::SetRefusalNotice(std::function<void(const std::string& line)> notice) {

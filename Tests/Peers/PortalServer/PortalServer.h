@@ -70,6 +70,8 @@ public:
     // Ends the connection with the client.
     void DropClient();
     uint32_t Logins();
+    // The client connections accepted so far.
+    uint32_t Connections();
     // Told, on an Sts thread, each login it refuses, in one plain line that
     // names the login and the reason (never the password).
     void SetRefusalNotice(std::function<void(const std::string& line)> notice);

@@ -40,17 +40,20 @@
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/PlayerPath/PlayerPath.h"
 #include "Game/Ui/Services/WorldMapCanvas/WorldMapCanvas.h"
 #include "Game/Ui/Widgets/Alert/AlTray.h"
 #include "Game/Ui/Widgets/MinipetDeck/MiniBattle.h"
 #include "Game/Ui/Widgets/PerfStats/PerfStats.h"
+#include "Game/Ui/Widgets/WindowButtons/WindowButtons.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
 #include "Game/Ui/Widgets/Chat/ChatWidgets.h"
 #include "Game/Ui/Widgets/Hint/HintTray.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
+#include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblCatalog.h"
@@ -69,11 +72,11 @@
 namespace {
 
 enum : int32_t {
-    CHILD_ALERT_ACHIEVEMENT = 0,
-    CHILD_ALERT_BANNER = 1,
-    CHILD_ALERT_UPDATE = 2,
-    CHILD_ALERT_FEEDBACK = 3,
-    CHILD_ALERT_PROMPT = 4,
+    CHILD_ALERT_ACHIEVEMENT = Ui::Alert::ALERT_TRAY_ACHIEVEMENT,
+    CHILD_ALERT_BANNER = Ui::Alert::ALERT_TRAY_BANNER,
+    CHILD_ALERT_UPDATE = Ui::Alert::ALERT_TRAY_UPDATE,
+    CHILD_ALERT_FEEDBACK = Ui::Alert::ALERT_TRAY_FEEDBACK,
+    CHILD_ALERT_PROMPT = Ui::Alert::ALERT_TRAY_PROMPT,
     CHILD_QUICK_LAUNCH_ANNOUNCER = 5,
     CHILD_FULL_SCREEN = 6,
     CHILD_INTERACT = 7,
@@ -94,6 +97,7 @@ enum : int32_t {
     CHILD_WORLD_MAP = 26,
 };
 constexpr int32_t PERF_STATS_ORDER = 300014;
+constexpr int32_t WINDOW_BUTTONS_ORDER = 500024;
 
 // The children the scene makes: child code, frame styles, widget, order.
 struct SceneChild {
@@ -103,11 +107,16 @@ struct SceneChild {
     int32_t order;
 };
 constexpr SceneChild SCENE_CHILDREN[] = {
-    {CHILD_ALERT_ACHIEVEMENT, 0x10, &Ui::Alert::CTrayAchievementFrame::Proc, 800032},
-    {CHILD_ALERT_BANNER, 0x10, &Ui::Alert::CAlertTrayBannerFrame::Proc, 800033},
-    {CHILD_ALERT_UPDATE, 0x10, &Ui::Alert::CTrayUpdateFrame::Proc, 800034},
-    {CHILD_ALERT_FEEDBACK, 0x10, &Ui::Alert::CTrayFeedbackFrame::Proc, 800035},
-    {CHILD_ALERT_PROMPT, 0x10, &Ui::Alert::CTrayPromptFrame::Proc, 800036},
+    {CHILD_ALERT_ACHIEVEMENT, Ui::Alert::ALERT_TRAY_STYLE, &Ui::Alert::CTrayAchievementFrame::Proc,
+     Ui::Alert::ALERT_TRAY_ORDER_FIRST + Ui::Alert::ALERT_TRAY_ACHIEVEMENT},
+    {CHILD_ALERT_BANNER, Ui::Alert::ALERT_TRAY_STYLE, &Ui::Alert::CAlertTrayBannerFrame::Proc,
+     Ui::Alert::ALERT_TRAY_ORDER_FIRST + Ui::Alert::ALERT_TRAY_BANNER},
+    {CHILD_ALERT_UPDATE, Ui::Alert::ALERT_TRAY_STYLE, &Ui::Alert::CTrayUpdateFrame::Proc,
+     Ui::Alert::ALERT_TRAY_ORDER_FIRST + Ui::Alert::ALERT_TRAY_UPDATE},
+    {CHILD_ALERT_FEEDBACK, Ui::Alert::ALERT_TRAY_STYLE, &Ui::Alert::CTrayFeedbackFrame::Proc,
+     Ui::Alert::ALERT_TRAY_ORDER_FIRST + Ui::Alert::ALERT_TRAY_FEEDBACK},
+    {CHILD_ALERT_PROMPT, Ui::Alert::ALERT_TRAY_STYLE, &Ui::Alert::CTrayPromptFrame::Proc,
+     Ui::Alert::ALERT_TRAY_ORDER_FIRST + Ui::Alert::ALERT_TRAY_PROMPT},
     {CHILD_QUICK_LAUNCH_ANNOUNCER, 0x10, UiQuickLaunchAnnouncerProc, 800031},
     {CHILD_INTERACT, 0x10, &Ui::InteractButton::CInteractButtonFrame::Proc, 500023}, {CHILD_CHAT, 0x30, UiChatContainerProc, 300009},
     {CHILD_AGENT_STATUS, 0, FloaterManagerProc, 100001},         {CHILD_HINTS, Ui::Hint::HINT_TRAY_STYLE, &Ui::Hint::CHintTrayFrame::Proc, Ui::Hint::HINT_TRAY_ORDER},
@@ -213,7 +222,10 @@ namespace Ui::Gameplay {
 
 class CGameplaySceneFrame : public TCtlInstance<CGameplaySceneFrame>,
                             public CharClient::ISkillbarNotify,
-                            public GuildClient::IContextNotify {
+                            public GuildClient::IContextNotify,
+                            public Ui::IDialogMgrNotify,
+                            public Ui::IAnimControllerNotify,
+                            public CharClient::IContextNotify {
 public:
     CGameplaySceneFrame() = default;
     ~CGameplaySceneFrame();
@@ -230,6 +242,22 @@ public:
     void OnSkillbarDestroyed(CharClient::ICharacter* character) override;
     // GuildClient::IContextNotify: a finalised bank session opens its dialog.
     void OnBankSessionReady(GuildClient::IBankSession* session) override { m_dialogs.OpenGuildBank(session); }
+    // Ui::IDialogMgrNotify: the game menu brings the window buttons; the
+    // world map holds the chat back while it is open.
+    void OnDialogOpened(uint32_t dialog) override;
+    void OnDialogClosed(uint32_t dialog) override;
+    // Ui::IAnimControllerNotify: the HUD and the objective tracker fade.
+    void OnCharacterChanged() override { ApplyFades(); }
+    void OnLifeTweensChanged(const float*, const float*, const float*) override { ApplyFades(); }
+    void OnMinipetBattleTweenChanged(const float*) override { ApplyFades(); }
+    // CharClient::IContextNotify: the server opens the windows of its
+    // services (account storage, commerce, guild join, forge, trading
+    // post) unless they are open.
+    void OnOpenPanelA() override { OpenUnlessOpen(1, &Ui::CDialogMgr::OpenAccountStorage); }
+    void OnOpenPanelB() override { OpenUnlessOpen(4, &Ui::CDialogMgr::OpenCommerce); }
+    void OnOpenPanelD() override { OpenUnlessOpen(14, &Ui::CDialogMgr::OpenGuildJoin); }
+    void OnOpenPanelE() override { OpenUnlessOpen(35, &Ui::CDialogMgr::OpenArcaneForge); }
+    void OnOpenPanelF() override { OpenUnlessOpen(47, &Ui::CDialogMgr::OpenTradingPost); }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
@@ -259,6 +287,8 @@ private:
     void DrawDockGuides(const FrameBuildContentRec& rec);
     // Creates or removes the performance statistics (child 20).
     void ShowPerfStats(bool show);
+    void ApplyFades();
+    void OpenUnlessOpen(uint32_t dialog, void (Ui::CDialogMgr::*open)());
 
     CAgentDebug m_agentDebug;
     CAnnouncement m_announcements;
@@ -282,6 +312,8 @@ private:
     CTournament m_tournament;
     CWorldTrimming m_worldTrimming;
     CTvt m_tvt;
+    bool m_listening = false;
+    CharClient::CContext* m_charsListened = nullptr;
 };
 
 void CGameplaySceneFrame::Create(const FrameParam* createParam) {
@@ -334,6 +366,12 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     }
     if (ParamGetFlag(PARAM_FLAG_PERF))
         ShowPerfStats(true);
+    UiGetDialogMgr()->AddNotify(this);
+    UiGetAnimController()->AddNotify(this);
+    m_listening = true;
+    if ((m_charsListened = CharClientContext()))
+        m_charsListened->AddNotify(this);
+    ApplyFades();
     if (const FrameId progress = Child(CHILD_SKILL_PROGRESS)) {
         CharClient::CContext* chars = CharClientContext();
         CharClient::ICharacter* controlled = chars ? chars->GetControlledCharacter() : nullptr;
@@ -672,6 +710,12 @@ void CGameplaySceneFrame::Advance(float gameSeconds, float realSeconds) {
 }
 
 CGameplaySceneFrame::~CGameplaySceneFrame() {
+    if (m_listening) {
+        UiGetDialogMgr()->RemoveNotify(this);
+        UiGetAnimController()->RemoveNotify(this);
+    }
+    if (m_charsListened && m_charsListened == CharClientContext())
+        m_charsListened->RemoveNotify(this);
     if (m_skillbarListened)
         m_skillbarListened->UnregisterNotify(this);
     if (m_guildsListened)
@@ -709,6 +753,46 @@ void CGameplaySceneFrame::OnSkillbarDestroyed(CharClient::ICharacter* character)
     m_skillbarListened = nullptr;
     if (m_groundTargeting.IsActive())
         m_groundTargeting.End();
+}
+
+void CGameplaySceneFrame::OnDialogOpened(uint32_t dialog) {
+    if (dialog == DIALOG_GAME_MENU && !Child(CHILD_WINDOW_BUTTONS)) {
+        if (const FrameId buttons = FrameCreate(ThisFrame(), 0x10, CHILD_WINDOW_BUTTONS, WindowButtonsWidget, nullptr))
+            FrameSetZOrder(buttons, WINDOW_BUTTONS_ORDER);
+    } else if (dialog == DIALOG_WORLD_MAP) {
+        FrameEnable(Child(CHILD_CHAT), false);
+    }
+}
+
+void CGameplaySceneFrame::OnDialogClosed(uint32_t dialog) {
+    if (dialog == DIALOG_GAME_MENU) {
+        if (const FrameId buttons = Child(CHILD_WINDOW_BUTTONS))
+            FrameDestroy(buttons);
+    } else if (dialog == DIALOG_WORLD_MAP) {
+        FrameEnable(Child(CHILD_CHAT), true);
+    }
+}
+
+// The objective tracker fades as the HUD's right panel does, and with the
+// HUD during a minipet battle.
+static float ObjectivesOpacity(float minipetBattle, float notAlive, float dead) {
+    return std::min(Ui::Hud::HudRightFade(notAlive, dead), 1.0f - minipetBattle);
+}
+
+void CGameplaySceneFrame::OpenUnlessOpen(uint32_t dialog, void (Ui::CDialogMgr::*open)()) {
+    Ui::CDialogMgr* dialogs = UiGetDialogMgr();
+    if (!dialogs->IsDialogOpen(dialog))
+        (dialogs->*open)();
+}
+
+void CGameplaySceneFrame::ApplyFades() {
+    const Ui::CController* controller = UiGetAnimController();
+    const float battle = controller->GetMinipetBattleTween();
+    if (const FrameId objectives = Child(CHILD_OBJECTIVES))
+        FrameSetOpacity(objectives,
+                        ObjectivesOpacity(battle, controller->GetNotAliveTween(), controller->GetDeadTween()));
+    if (const FrameId hud = Child(CHILD_HUD))
+        FrameSetOpacity(hud, 1.0f - battle);
 }
 
 void CGameplaySceneFrame::ShowPerfStats(bool show) {

@@ -12,7 +12,10 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
 #include "Game/Char/CharTestSupport.h"
@@ -20,6 +23,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/GuildBank/GuildBankTestSupport.h"
+#include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Tests/Support/LogLines.h"
 
 #include "Game/Ui/Widgets/Alert/AlAnnouncement.h"
@@ -306,6 +310,99 @@ TEST_F(GpSceneTest, EscStopsAnAutoRunElseTogglesTheGameMenu) {
     EXPECT_EQ(movement.stops, 1);
     RestoreIdentityBindings();
     MovementContextSet(nullptr);
+}
+
+// The game menu brings the window buttons while it is open.
+TEST_F(GpSceneTest, TheGameMenuBringsTheWindowButtons) {
+    constexpr int32_t CHILD_WINDOW_BUTTONS = 25;
+    constexpr int32_t CHILD_OBJECTIVES = 18;
+    Start({});
+    EXPECT_EQ(FrameGetChild(m_scene, CHILD_WINDOW_BUTTONS), 0u);
+    // Nothing fades the objective tracker.
+    EXPECT_NEAR(FrameGetOpacity(FrameGetChild(m_scene, CHILD_OBJECTIVES)), 1.0f, 1e-3f);
+    Ui::CDialogMgr* mgr = UiGetDialogMgr();
+    mgr->ToggleGameMenu();
+    m_ui.Frame();
+    ASSERT_NE(mgr->IsDialogOpen(0), 0u);
+    const FrameId buttons = FrameGetChild(m_scene, CHILD_WINDOW_BUTTONS);
+    ASSERT_NE(buttons, 0u);
+    EXPECT_EQ(FrameGetZOrder(buttons), 500024);
+    mgr->ToggleGameMenu();
+    for (int second = 0; second < 5 && mgr->IsDialogOpen(0); ++second)
+        m_ui.Frame(1.0f);
+    ASSERT_EQ(mgr->IsDialogOpen(0), 0u);
+    EXPECT_EQ(FrameGetChild(m_scene, CHILD_WINDOW_BUTTONS), 0u);
+}
+
+// The world map holds the chat back while it is open.
+TEST_F(GpSceneTest, TheWorldMapHoldsTheChatBack) {
+    constexpr int32_t CHILD_WORLD_MAP = 26;
+    Start({});
+    const FrameId chat = FrameGetChild(m_scene, CHILD_CHAT);
+    ASSERT_NE(chat, 0u);
+    EXPECT_TRUE(FrameIsEnabled(chat));
+    uint32_t open = 1;
+    FrameBroadcastMsg(0x1000005C, &open, nullptr);
+    m_ui.Frame();
+    const FrameId map = FrameGetChild(m_scene, CHILD_WORLD_MAP);
+    ASSERT_NE(map, 0u);
+    ASSERT_NE(UiGetDialogMgr()->IsDialogOpen(50), 0u);
+    EXPECT_FALSE(FrameIsEnabled(chat));
+    FrameDestroy(map);
+    EXPECT_TRUE(FrameIsEnabled(chat));
+}
+
+// The server's requests to open its services' windows open them, once.
+TEST_F(GpSceneTest, TheServerOpensItsServicesWindows) {
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    Start({});
+    Ui::CDialogMgr* mgr = UiGetDialogMgr();
+    const struct {
+        uint32_t window, dialog;
+    } cases[] = {{1, 1}, {2, 4}, {4, 14}, {5, 35}, {6, 47}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(mgr->IsDialogOpen(c.dialog), 0u) << c.window;
+        context->NotifyOpenWindow(c.window);
+        m_ui.Frame();
+        EXPECT_NE(mgr->IsDialogOpen(c.dialog), 0u) << c.window;
+        // A second request leaves the open window as it is.
+        const FrameId before = FrameGetFocusFrame();
+        context->NotifyOpenWindow(c.window);
+        m_ui.Frame();
+        EXPECT_NE(mgr->IsDialogOpen(c.dialog), 0u) << c.window;
+        EXPECT_EQ(FrameGetFocusFrame(), before) << c.window;
+    }
+    FrameDestroy(m_scene);
+    m_scene = 0;
+}
+
+// While the controlled character is downed the objective tracker fades out
+// (as the HUD's compass does); the HUD itself stays.
+TEST_F(GpSceneTest, TheObjectiveTrackerFadesWhileTheCharacterIsDowned) {
+    constexpr int32_t CHILD_HUD = 15;
+    constexpr int32_t CHILD_OBJECTIVES = 18;
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    HudWidgetTest::CFakeTracker tracker;
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(1)};
+    CharClient::CPlayer* player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CharClient::CCharacter* character = context->CharacterCreate(&agent);
+    character->SetInitialLifeState(CharClient::CHAR_LIFE_DOWNED);
+    ASSERT_TRUE(character->CreateCoreStats());
+    ASSERT_TRUE(character->CreateHealth(100.0f, 100.0f, 0.0f));
+    ASSERT_TRUE(character->Finalize());
+    player->TakeControl(character);
+    Ui::CController* controller = UiGetAnimController();
+    controller->Stop();
+    controller->Start();
+    Start({});
+    ASSERT_NE(FrameGetChild(m_scene, CHILD_OBJECTIVES), 0u);
+    EXPECT_NEAR(FrameGetOpacity(FrameGetChild(m_scene, CHILD_OBJECTIVES)), 0.0f, 1e-3f);
+    EXPECT_NEAR(FrameGetOpacity(FrameGetChild(m_scene, CHILD_HUD)), 1.0f, 1e-3f);
+    FrameDestroy(m_scene);
+    m_scene = 0;
+    controller->Stop();
 }
 
 // A leave button asked for while no scene could show it (during loading)

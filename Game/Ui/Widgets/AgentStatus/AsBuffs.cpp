@@ -1,5 +1,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsBuffs.h"
 
+#include "Game/Gadget/GadgetClient.h"
+
 #include "Core/Basics/Ref.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
@@ -72,8 +74,13 @@ uint32_t KeyOf(const Content::CSkillDef* skill) {
     return skill->m_header.GetUid();
 }
 
-// The combatant of an agent: a character's; gadgets have none yet.
+// The combatant of an agent: a character's, or a gadget's that fights.
 CombatClient::ICombatant* AgentToCombatant(Agent::IAgent* agent) {
+    if (agent && agent->GetAgentType() != AGENT_TYPE_CHAR) {
+        GadgetClient::IContext* gadgets = GadgetClientContext();
+        GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
+        return gadget && gadget->IsCombatant() ? gadget->GetCombatant() : nullptr;
+    }
     CharClient::CContext* context = CharClientContext();
     CharClient::CCharacter* character = context && agent ? context->CharacterFindByAgent(agent) : nullptr;
     return character ? character->GetCombatant() : nullptr;

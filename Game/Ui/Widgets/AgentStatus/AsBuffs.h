@@ -110,7 +110,6 @@ private:
     void RefreshTooltip();
     void BuildContent(const FrameBuildContentRec& rec);
     void DrawSlot(const Slot& slot, const RectF& cell, uint32_t now);
-    void Click(const FrameParam& p1);
 
     std::vector<Stack> m_stacks;  // by key
     std::vector<Slot> m_slots;    // by order key: the newest first

@@ -16,6 +16,8 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
+#include "Game/Ui/Widgets/Common/GadgetsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -233,6 +235,29 @@ TEST_F(BuffBarTest, AnotherAgentRebuildsFromItsBuffsAndSkillsWithoutIconsStayOut
     object->OnBuffRemoved(target, &stranger);
     EXPECT_EQ(2u, Count());
     stranger.source.Set(nullptr);
+}
+
+// A gadget that fights (one with health) is a combatant with buffs too.
+TEST_F(BuffBarTest, AFightingGadgetShowsItsBuffs) {
+    WidgetTest::CGadgets gadgets;
+    gadgets.Make(20, 0, GadgetTest::Record({.healthCurr = 50, .healthMax = 100}));
+    GadgetClient::IGadget* gadget = gadgets.Get(20);
+    ASSERT_TRUE(gadget && gadget->IsCombatant());
+    auto* buffs = static_cast<CombatClient::CBuffMgr*>(gadget->GetCombatant()->GetBuffMgr());
+    ASSERT_NE(nullptr, buffs);
+    CBuffSkill a(10, 0), b(11, 0);
+    ASSERT_TRUE(buffs->AddBuff(&selfAgent, &a.def, 1, 60000, 0, 1));
+    FrameSendMsg(bar, BUFF_MSG_SET_AGENT, gadget->GetAgent(), nullptr);
+    EXPECT_EQ(1u, Count());
+    ASSERT_TRUE(buffs->AddBuff(&selfAgent, &b.def, 2, 60000, 0, 1));
+    EXPECT_EQ(2u, Count());
+    // An agent that is no gadget of the module (an item on the ground) has
+    // no buffs.
+    CharTest::CFakeAgent item{21, 0, AGENT_CATEGORY_STATIC};
+    item.agentType = AGENT_TYPE_ITEM;
+    FrameSendMsg(bar, BUFF_MSG_SET_AGENT, &item, nullptr);
+    EXPECT_EQ(0u, Count());
+    FrameSendMsg(bar, BUFF_MSG_SET_AGENT, nullptr, nullptr);
 }
 
 TEST_F(BuffBarTest, TheBarEmptiesWhenItsCombatantGoes) {

@@ -224,7 +224,3 @@ void CChatBubbleFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Fra
 }
 
 }  // namespace Ui::AgentStatus
-
-int32_t ChatBubbleProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return Ui::AgentStatus::CChatBubbleFrame::Proc(hdr, p1, p2);
-}

@@ -61,5 +61,3 @@ private:
 };
 
 }  // namespace Ui::AgentStatus
-
-int32_t ChatBubbleProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

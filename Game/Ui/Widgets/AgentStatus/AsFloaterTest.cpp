@@ -1809,7 +1809,7 @@ TEST(SelectionStatusArtTest, RingAndOverlayBySelectionAttitudeAndRange) {
 class ChatBubbleTest : public ::testing::Test {
 protected:
     FrameId Show(float seconds, uint32_t type) {
-        const FrameId bubble = FrameCreate(0, 0x30, 3, ChatBubbleProc, nullptr);
+        const FrameId bubble = FrameCreate(0, 0x30, 3, &CChatBubbleFrame::Proc, nullptr);
         const ChatBubbleShow show = {seconds, TextEncodeId(5), type, nullptr};
         FrameSendMsg(bubble, CHAT_BUBBLE_MSG_SHOW, &show, nullptr);
         return bubble;

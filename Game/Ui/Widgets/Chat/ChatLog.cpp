@@ -229,7 +229,9 @@ void CLog::AddEntry(const ChatClient::Line& line) {
         const FrameId view = View();
         const CtlViewScrollData data = CtlViewGetScrollData(view);
         if (data.position < data.max - static_cast<int32_t>(data.page)) {
-            const float height = FrameGetNativeSize(item).y;
+            // The entry's height as the list lays it out, at the list's width.
+            const RectF page = FrameGetRect(list);
+            const float height = FrameMeasureNativeSize(item, {page.x1 - page.x0, 0.0f}).y;
             CtlViewScrollToY(view, data.position - static_cast<int32_t>(std::lround(height)), true);
         }
     }

@@ -23,6 +23,7 @@
 #include "Core/Common/PropContext.h"
 #include "Kits/Window/InputRecord.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ const Guid BOB = {0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 class ChatWindow : public CtlTest::CFixture {
 protected:
+    explicit ChatWindow(std::vector<std::u16string> texts = {}) : CFixture(std::move(texts)) {}
     void SetUp() override {
         CFixture::SetUp();
         m_scope = ChatWindowTest::ScopeCreate();
@@ -216,6 +218,74 @@ TEST_F(ChatWindow, ALogKeepsTheNewestTwoHundredLines) {
     // The first line's entry (key 1) is the one that went.
     EXPECT_EQ(0u, CtlFrameListGetItemFrameId(List(CONTAINER_CHILD_ACTIVE_LOG), 1));
     EXPECT_NE(0u, CtlFrameListGetItemFrameId(List(CONTAINER_CHILD_ACTIVE_LOG), 2));
+}
+
+// The texts a chat line is made of, so that lines lay out at their length.
+std::vector<std::u16string> LineTexts() {
+    std::vector<std::u16string> texts(49805);
+    texts[49785] = u" - ";
+    texts[49787] = u"%str1%";
+    texts[49804] = u"%str1%";
+    return texts;
+}
+
+class ChatLogLines : public ChatWindow {
+protected:
+    ChatLogLines() : ChatWindow(LineTexts()) {}
+    void SetUp() override {
+        ChatWindow::SetUp();
+        Chat()->SetTextSize(1);  // text style 3, which the fixture's font draws
+        // The chat module's scope has a text cache of its own.
+        TextCacheSetFileSource(&m_source);
+        Reload();
+        m_source.files[u"s"].notReady = 0;
+    }
+    void TearDown() override {
+        TextCacheReset();
+        TextCacheSetFileSource(nullptr);
+        ChatWindow::TearDown();
+    }
+    // Lets every pending decode finish and lays the frames out.
+    void Settle() {
+        TestSupport::WaitUntil([&] {
+            TextAdvance(0);
+            ui.Advance();
+            return FrameTextPendingCount() == 0;
+        });
+    }
+};
+
+TEST_F(ChatLogLines, WhileOlderLinesAreReadTheViewStaysPutWhenTheOldestLineGoes) {
+    Open();
+    const FrameId view = FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 0);
+    // 64 characters: two lines in the log's width, one at any width.
+    const std::u16string text = u"line line line line line line line line line line line line line";
+    for (int i = 0; i < 200; ++i)
+        Say()->AddText(Coded(text.c_str()), CHAT_MSG_TYPE_SAY);
+    Settle();
+    const FrameId first = CtlFrameListGetItemFrameId(List(CONTAINER_CHILD_ACTIVE_LOG), 1);
+    const float lineHeight = FrameGetRect(first).y1 - FrameGetRect(first).y0;
+    ASSERT_NEAR(40.0f, lineHeight, 0.01f);
+    CtlViewScrollToY(view, 100, true);
+    Settle();
+    ASSERT_EQ(100, CtlViewGetScrollData(view).position);
+    const FrameId read = CtlFrameListGetItemFrameId(List(CONTAINER_CHILD_ACTIVE_LOG), 4);  // on screen
+    const float readTop = FrameGetRect(read).y1;
+    Say()->AddText(Coded(text.c_str()), CHAT_MSG_TYPE_SAY);
+    ui.Advance();
+    // The next picture shows the line being read where it was.
+    EXPECT_NEAR(readTop, FrameGetRect(read).y1, 0.01f);
+    Settle();
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(List(CONTAINER_CHILD_ACTIVE_LOG), 1));
+    EXPECT_EQ(100 - 40, CtlViewGetScrollData(view).position);
+
+    // At its end the view follows the new lines.
+    CtlViewScrollToY(view, CtlViewGetScrollData(view).max, true);
+    Settle();
+    Say()->AddText(Coded(text.c_str()), CHAT_MSG_TYPE_SAY);
+    Settle();
+    const CtlViewScrollData end = CtlViewGetScrollData(view);
+    EXPECT_EQ(end.max - static_cast<int32_t>(end.page), end.position);
 }
 
 TEST_F(ChatWindow, ThePassiveLinesStartAtTheOwnersIndentButAtLeast20In) {
@@ -811,3 +881,4 @@ TEST_F(ChatTabBar, TheMainOptionsStandInTwoColumnsOfRows) {
 }
 
 }  // namespace
+

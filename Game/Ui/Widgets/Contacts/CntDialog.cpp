@@ -31,7 +31,8 @@ constexpr uint32_t TEXT_SEARCH_HINT = 19085;
 constexpr uint32_t TEXT_TITLE = 18135;
 constexpr uint32_t TITLE_KEY = 155;
 constexpr uint32_t ART_ADD[4] = {110744, 110746, 110744, 110745};
-constexpr RectF MARGINS = {25, 17, 0, 20};
+// Rect order (left, bottom, right, top): 17 above the content, 20 below.
+constexpr RectF MARGINS = {25, 20, 0, 17};
 constexpr Vec2 CONTENT = {300, 500};
 constexpr float MIN_CONTENT_HEIGHT = 300;
 constexpr float GAP = 5;

@@ -217,6 +217,7 @@ TEST_F(ContactsTest, OnlineContactsSortBeforeAwayAndOffline) {
 
 TEST_F(ContactsTest, TheWindowKeepsItsNativeAndLeastSizes) {
     Open();
+    DlgTest::ExpectMargins(dialog, 25.0f, 17.0f, 0.0f, 20.0f);
     const Vec2 native = FrameMeasureNativeSize(page, {1000, 1000});
     EXPECT_NEAR(325.0f, native.x, 1e-3f);
     EXPECT_NEAR(537.0f, native.y, 1e-3f);

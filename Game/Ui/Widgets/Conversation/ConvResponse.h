@@ -48,7 +48,6 @@ enum : uint32_t {
 };
 // Notifications of the list to the window and of an entry to the list.
 enum : uint32_t {
-    CONV_NOTIFY_CHOSEN = 3,
     CONV_NOTIFY_LIST_CHOICE = 4,
     CONV_NOTIFY_LIST_FLIGHT = 5,
 };

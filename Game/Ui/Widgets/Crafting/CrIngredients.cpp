@@ -475,7 +475,7 @@ int32_t CCraftingIngredientGrid::NativeSize(FrameParam p1) {
 
 void CCraftingIngredients::Create(const FrameParam*) {
     const FrameId dialog = CtlDialogCreate(ThisFrame(), 0x200, 0, 0x15030, CtlViewSkinProc, nullptr);
-    CtlDialogSetMargins(dialog, 0, 0, 0, 2);
+    CtlDialogSetMargins(dialog, 0, 2, 0, 0);  // 2 below
     if (const FrameId view = CtlDialogGetPageFrame(dialog))
         CtlViewSetPage(view, 0, &CCraftingIngredientGrid::Proc, nullptr);
 }

@@ -297,7 +297,7 @@ CCraftingRecipes::~CCraftingRecipes() {
 
 void CCraftingRecipes::Create(const FrameParam*) {
     const FrameId dialog = CtlDialogCreate(ThisFrame(), 0x230, RECIPES_CHILD_VIEW, 0x5000, CtlViewSkinProc, nullptr);
-    CtlDialogSetMargins(dialog, 0, 0, -10, 2);
+    CtlDialogSetMargins(dialog, 0, 2, -10, 0);  // 2 below
     if (const FrameId view = CtlDialogGetPageFrame(dialog))
         CtlViewSetPage(view, 0x30, CtlFrameListProc, nullptr);
     BuildDropList();

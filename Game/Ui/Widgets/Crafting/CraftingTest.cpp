@@ -305,6 +305,10 @@ TEST_F(CraftingDialogTest, TheGridListsUsefulItemsAndDimsThoseThatFitNoRecipeWit
     ASSERT_NE(nullptr, panel);
     CCraftingIngredientGrid* grid = panel->Grid();
     ASSERT_NE(nullptr, grid);
+    // The grid's scrolling view keeps 2 free below it.
+    const CtlDialogMargins margins = CtlDialogGetMargins(FrameGetChild(panel->ThisFrame(), 0));
+    EXPECT_NEAR(2.0f, margins.bottom, 1e-3f);
+    EXPECT_NEAR(0.0f, margins.top, 1e-3f);
     EXPECT_EQ(a, grid->Cell(0)->GetItem());
     EXPECT_EQ(b, grid->Cell(1)->GetItem());  // C takes part in no recipe
     EXPECT_EQ(d, grid->Cell(2)->GetItem());
@@ -339,6 +343,11 @@ TEST_F(CraftingDialogTest, TheRecipeListShowsKnownAndNearlyReachedRecipesAndOpen
     m_window->SelectPage(1);
     auto* recipes = CCraftingRecipes::FromFrameId(FrameGetChild(m_page, DIALOG_CHILD_RECIPES));
     ASSERT_NE(nullptr, recipes);
+    // The list's scrolling view: 2 free below it, 10 over its right edge.
+    const CtlDialogMargins margins = CtlDialogGetMargins(FrameGetChild(recipes->ThisFrame(), 0));
+    EXPECT_NEAR(2.0f, margins.bottom, 1e-3f);
+    EXPECT_NEAR(0.0f, margins.top, 1e-3f);
+    EXPECT_NEAR(-10.0f, margins.right, 1e-3f);
     CCraftingRecipeGroup* group = recipes->Group(0);
     ASSERT_NE(nullptr, group);
     const FrameId entries = group->GetEntries();

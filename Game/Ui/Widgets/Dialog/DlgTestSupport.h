@@ -33,4 +33,13 @@ protected:
     CPrefScope m_prefs;
 };
 
+// A dialog's margins, given left, top, right, bottom as one reads them.
+inline void ExpectMargins(FrameId dialog, float left, float top, float right, float bottom) {
+    const CtlDialogMargins margins = CtlDialogGetMargins(dialog);
+    EXPECT_NEAR(left, margins.left, 1e-3f);
+    EXPECT_NEAR(top, margins.top, 1e-3f);
+    EXPECT_NEAR(right, margins.right, 1e-3f);
+    EXPECT_NEAR(bottom, margins.bottom, 1e-3f);
+}
+
 }  // namespace DlgTest

@@ -620,7 +620,7 @@ public:
         const FrameId dialog = FrameGetParent(ThisFrame());
         CtlDialogSetBackgroundBase(dialog, 15);
         CtlDialogSetCornerIcon(dialog, 5);
-        CtlDialogSetMargins(dialog, 15.0f, 17.0f, 15.0f, 30.0f);
+        CtlDialogSetMargins(dialog, 15.0f, 30.0f, 15.0f, 17.0f);  // 30 below, 17 above
         const FrameId inner = CtlDialogCreate(ThisFrame(), 0x210, 0, 0x11000, CtlViewSkinProc, nullptr);
         if (!inner)
             return;

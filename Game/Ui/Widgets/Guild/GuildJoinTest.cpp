@@ -70,6 +70,11 @@ TEST_F(GuildJoinTest, RolesSortMembershipsFromPendingOnes) {
     EXPECT_FALSE(GuildRoleIsMember(nullptr));
 }
 
+TEST_F(GuildJoinTest, TheDialogKeepsItsMarginsWideAtTheBottom) {
+    Open();
+    DlgTest::ExpectMargins(m_dialog, 15.0f, 17.0f, 15.0f, 30.0f);
+}
+
 TEST_F(GuildJoinTest, TwoGuildsOneRepresentedAreListedWithTheirLabelsAndNoCreation) {
     CharTest::CCombatTexts texts;
     texts.Add(46755, u"Represented");

@@ -33,7 +33,6 @@ enum : int32_t {
     HUD_CHILD_SKILLBAR_2 = 12,
     HUD_CHILD_RIGHT = 13,
     HUD_CHILD_OVERLAY = 14,
-    HUD_CHILDREN = 15,
 };
 
 constexpr float HUD_WIDTH_MAX = 1024.0f;
@@ -61,9 +60,6 @@ public:
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
-
-    CharClient::ICharacter* GetCharacter() const { return m_character; }
-    const CSpringDamper& GetCentreWipe() const { return m_wipe; }
 
     // CharClient::ICharacterNotify
     void OnDestroy(CharClient::ICharacter* character) override;

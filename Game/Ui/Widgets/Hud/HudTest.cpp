@@ -217,6 +217,17 @@ TEST_F(HudTest, ExperienceBarIsHiddenOnPvpMapsAndInTheLobby) {
     }
 }
 
+TEST_F(HudTest, ALevelChangeLooksAgainWhetherTheMapShowsTheExperienceBar) {
+    const FrameId hud = CreateHud();
+    ASSERT_TRUE(FrameIsShown(FrameGetChild(hud, HUD_CHILD_EXPERIENCE)));
+    // The map turns out to be a PvP one; the character's (effective) level
+    // changes.
+    map.m_PvpGameType = MISSION_PVP_GAME_TYPE_LOBBY;
+    ASSERT_TRUE(character->GetCoreStats()->SetEffectiveLevel(2));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(hud, HUD_CHILD_EXPERIENCE)));
+    FrameDestroy(hud);
+}
+
 TEST_F(HudTest, FollowsTheControlledCharacterAndDropsADestroyedOne) {
     const FrameId hud = CreateHud();
     const FrameId levelText = FrameGetChild(FrameGetChild(hud, HUD_CHILD_EXPERIENCE), 2);

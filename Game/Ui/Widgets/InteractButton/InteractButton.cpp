@@ -15,6 +15,8 @@
 #include "Game/Char/CharKennel.h"
 #include "Game/Content/ConstKeys.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Gadget/GadgetClient.h"
+#include "Game/Item/ItemClientInt.h"
 #include "Game/Loot/LootClientContext.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Pref/Pref.h"
@@ -45,6 +47,15 @@ constexpr uint32_t TEXT_LOOT = 48703;
 constexpr uint32_t TEXT_TALK_GADGET = 47087;
 constexpr uint32_t TEXT_GADGET = 48103;
 constexpr uint32_t TEXT_PICK_UP = 46321;
+constexpr uint32_t TEXT_REVIVE = 48220;
+constexpr uint32_t TEXT_TAME = 47476;
+constexpr uint32_t TEXT_GATHER = 46686;
+constexpr uint32_t TEXT_KEY_HELD = 48071;
+constexpr uint32_t TEXT_KEY_MISSING = 47738;
+constexpr uint32_t ATTITUDE_FRIENDLY = 0;
+constexpr uint32_t ATTITUDE_HOSTILE = 1;
+constexpr uint32_t ATTITUDE_INDIFFERENT = 2;
+constexpr uint32_t ATTITUDE_NEUTRAL = 3;
 constexpr uint32_t TEXT_KEY_HINT = 48388;
 constexpr uint32_t TEXT_REACTION_GAP = 49787;
 constexpr uint32_t TEXT_LITERAL = 49787;
@@ -84,6 +95,13 @@ const LootClient::ILootable* LootOf(Agent::IAgent* agent) {
     return lootable && (lootable->GetItemCount() || lootable->GetCoins()) ? lootable : nullptr;
 }
 
+// The item of an item agent lying in the world, or null.
+ItemClient::IItem* ItemOf(Agent::IAgent* agent) {
+    ItemClient::IContext* items = ItemClientContext();
+    ItemClient::CItemAgent* itemAgent = items ? items->GetItemAgentByAgentId(agent->GetAgentId()) : nullptr;
+    return itemAgent ? itemAgent->GetItem() : nullptr;
+}
+
 }  // namespace
 
 InteractLook InteractLookOfLoot(uint32_t lootType) {
@@ -91,9 +109,14 @@ InteractLook InteractLookOfLoot(uint32_t lootType) {
     return {157232, 157231, lootType < sizeof(TEXTS) / sizeof(TEXTS[0]) ? TEXTS[lootType] : TEXT_LOOT};
 }
 
-InteractLook InteractLookOfCharacter(bool downed, uint32_t attitude) {
-    if (downed && (attitude == 1 || attitude == 2))
+InteractLook InteractLookOfCharacter(const InteractCharacter& target) {
+    const uint32_t attitude = target.attitude;
+    if (target.downed && (attitude == ATTITUDE_HOSTILE || attitude == ATTITUDE_INDIFFERENT))
         return {157228, 157227, TEXT_FINISH};
+    if (target.revivable && (attitude == ATTITUDE_FRIENDLY || attitude == ATTITUDE_NEUTRAL))
+        return {157243, 157242, TEXT_REVIVE};
+    if (target.tameable)
+        return {157224, 157223, TEXT_TAME};
     return {157247, 157246, 0};
 }
 
@@ -101,11 +124,29 @@ InteractLook InteractLookOfItem() {
     return {157241, 157240, TEXT_PICK_UP};
 }
 
-InteractLook InteractLookOfGadget(bool kennelAgent) {
-    if (kennelAgent)
+InteractLook InteractLookOfGadget(const InteractGadget& target) {
+    if (target.kennelAgent)
         return {157230, 157229, TEXT_TALK_GADGET};
+    if (target.gadgetType == GadgetClient::GADGET_TYPE_RESOURCE_NODE) {
+        static constexpr InteractLook NODES[] = {
+            {157235, 157234, TEXT_GATHER}, {157237, 157236, TEXT_GATHER}, {157239, 157238, TEXT_GATHER}};
+        if (target.nodeType < sizeof(NODES) / sizeof(NODES[0]))
+            return NODES[target.nodeType];
+    } else if (target.gadgetType == GadgetClient::GADGET_TYPE_CONTAINER && target.key != InteractKey::NONE) {
+        return {157232, 157231, target.key == InteractKey::HELD ? TEXT_KEY_HELD : TEXT_KEY_MISSING};
+    }
     return {157232, 157231, TEXT_GADGET};
 }
+
+// What the button shows for a target: its look, and the name that stands
+// for the text (a character's or gadget's) or goes into it (an item's).
+struct InteractTargetLook {
+    InteractLook look = {};
+    const wchar* name = nullptr;
+    bool playerName = false;
+    const wchar* textParam = nullptr;
+    wchar gadgetName[GadgetClient::GADGET_NAME_CHARS] = {};
+};
 
 int32_t CInteractButtonFrame::Proc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return WidgetObjectProc<TCtlInstance<CInteractButtonFrame>>(hdr, p1, p2);
@@ -175,42 +216,91 @@ void CInteractButtonFrame::SetReactionMode(bool on) {
     FrameInvalidateNativeSize(ThisFrame());
 }
 
+bool CInteractButtonFrame::CanTake(Agent::IAgent* agent) const {
+    if (!agent || agent->GetAgentType() != AGENT_TYPE_ITEM)
+        return true;
+    ItemClient::IItem* item = ItemOf(agent);
+    CharClient::CInventory* inventory = m_character ? m_character->GetInventory() : nullptr;
+    // An item goes into a bag, a bundle into the bundle slot.
+    return item && inventory && (inventory->CanReceiveItem(item) || inventory->CanPickUpBundle(item));
+}
+
 void CInteractButtonFrame::SetTarget(Agent::IAgent* agent) {
-    m_target.Set(agent);
+    // An item the inventory cannot take is not offered.
+    m_target.Set(CanTake(agent) ? agent : nullptr);
     SetReactionMode(false);
     SelectIcon();
     SetText();
     FrameInvalidateContent(ThisFrame());
-    m_wipeTransition.SetState(agent ? WIPE_STATE_IN : WIPE_STATE_OUT);
+    m_wipeTransition.SetState(m_target.Get() ? WIPE_STATE_IN : WIPE_STATE_OUT);
     UpdateMouseInput();
+}
+
+void CInteractButtonFrame::Look(Agent::IAgent* target, InteractTargetLook* look) const {
+    if (const LootClient::ILootable* lootable = LootOf(target)) {
+        if (lootable->GetLootType() > 5)
+            LogPrintf(LOG_ERROR, "Ui: interact button: No valid case for switch variable 'lootType' (%u)",
+                      lootable->GetLootType());
+        look->look = InteractLookOfLoot(lootable->GetLootType());
+        return;
+    }
+    switch (target->GetAgentType()) {
+        case AGENT_TYPE_CHAR: {
+            CharClient::CContext* chars = CharClientContext();
+            const CharClient::CCharacter* other = chars ? chars->CharacterFindByAgent(target) : nullptr;
+            InteractCharacter facts = {false, false, false, m_character->GetAttitudeTowardAgent(target)};
+            if (other) {
+                facts.downed = other->IsDowned();
+                facts.revivable = !other->IsAlive() && other->IsRevivable();
+                facts.tameable = m_character->CanCharmPet(other);
+            }
+            look->look = InteractLookOfCharacter(facts);
+            if (!look->look.text && other) {
+                look->name = other->GetName();
+                look->playerName = other->IsPlayer();
+            }
+            return;
+        }
+        case AGENT_TYPE_ITEM:
+            look->look = InteractLookOfItem();
+            if (const ItemClient::IItem* item = ItemOf(target))
+                look->textParam = item->GetName();
+            return;
+        default:
+            break;
+    }
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(target->GetAgentId()) : nullptr;
+    const CharClient::CKennel* kennel = m_character->GetKennel();
+    InteractGadget facts = {kennel && kennel->OwnsAgent(target->GetAgentId()), 0, 0, InteractKey::NONE};
+    if (gadget && !facts.kennelAgent) {
+        facts.gadgetType = gadget->GetType();
+        if (GadgetClient::IGadgetResourceNode* node = gadget->AsResourceNode())
+            facts.nodeType = node->GetGatherType();
+        const GadgetClient::IGadgetContainer* container = gadget->AsContainer();
+        const Content::IContentDef* key = container ? container->GetKeyItemDef() : nullptr;
+        if (key && key->GetContentType() == Content::CItemDef::TYPE) {
+            const auto* keyItem = reinterpret_cast<const Content::CItemDef*>(key);
+            const CharClient::CInventory* inventory = m_character->GetInventory();
+            facts.key = inventory && inventory->HasItemCount(keyItem, 1) ? InteractKey::HELD : InteractKey::MISSING;
+            uint32_t nameId = 0;
+            keyItem->GetTextName(&nameId);
+            look->textParam = nameId ? TextEncodeId(nameId) : nullptr;
+        }
+        // A gadget with a name of its own shows it in place of the text.
+        if (gadget->GetName(look->gadgetName) && look->gadgetName[0])
+            look->name = look->gadgetName;
+    }
+    look->look = InteractLookOfGadget(facts);
 }
 
 void CInteractButtonFrame::SelectIcon() {
     Agent::IAgent* target = m_target.Get();
     if (!target || !m_character || m_reactionMode)
         return;
-    InteractLook look = InteractLookOfGadget(false);
-    const LootClient::ILootable* lootable = LootOf(target);
-    switch (lootable ? AGENT_TYPE_COUNT : target->GetAgentType()) {
-        case AGENT_TYPE_COUNT:
-            look = InteractLookOfLoot(lootable->GetLootType());
-            break;
-        case AGENT_TYPE_CHAR: {
-            CharClient::CContext* chars = CharClientContext();
-            const CharClient::CCharacter* other = chars ? chars->CharacterFindByAgent(target) : nullptr;
-            look = InteractLookOfCharacter(other && other->IsDowned(), m_character->GetAttitudeTowardAgent(target));
-            break;
-        }
-        case AGENT_TYPE_ITEM:
-            look = InteractLookOfItem();
-            break;
-        default: {
-            const CharClient::CKennel* kennel = m_character->GetKennel();
-            look = InteractLookOfGadget(kennel && kennel->GetPetAgent() && kennel->GetPetAgent() == target->GetAgentId());
-            break;
-        }
-    }
-    const uint32_t art = m_hovering ? look.iconHover : look.icon;
+    InteractTargetLook look;
+    Look(target, &look);
+    const uint32_t art = m_hovering ? look.look.iconHover : look.look.icon;
     if (art != m_art) {
         m_art = art;
         FrameInvalidateContent(ThisFrame());
@@ -238,33 +328,15 @@ void CInteractButtonFrame::SetText() {
     const FrameId label = FrameGetChild(ThisFrame(), 0);
     if (!target || !m_character || !label || m_reactionMode)
         return;
+    InteractTargetLook look;
+    Look(target, &look);
     TextBuffer text;
-    uint32_t textId = TEXT_GADGET;
-    const wchar* name = nullptr;
-    bool playerName = false;
-    if (const LootClient::ILootable* lootable = LootOf(target)) {
-        if (lootable->GetLootType() > 5)
-            LogPrintf(LOG_ERROR, "Ui: interact button: No valid case for switch variable 'lootType' (%u)",
-                      lootable->GetLootType());
-        textId = InteractLookOfLoot(lootable->GetLootType()).text;
-    } else if (target->GetAgentType() == AGENT_TYPE_CHAR) {
-        CharClient::CContext* chars = CharClientContext();
-        const CharClient::CCharacter* other = chars ? chars->CharacterFindByAgent(target) : nullptr;
-        textId = InteractLookOfCharacter(other && other->IsDowned(), m_character->GetAttitudeTowardAgent(target)).text;
-        if (!textId && other) {
-            name = other->GetName();
-            playerName = other->IsPlayer();
-        }
-    } else if (target->GetAgentType() == AGENT_TYPE_ITEM) {
-        textId = TEXT_PICK_UP;
-    } else {
-        const CharClient::CKennel* kennel = m_character->GetKennel();
-        textId = InteractLookOfGadget(kennel && kennel->GetPetAgent() && kennel->GetPetAgent() == target->GetAgentId()).text;
-    }
-    if (name)
-        AppendName(&text, name, playerName);
-    else if (textId)
-        TextEncodeIdTo(&text, textId);
+    if (look.name)
+        AppendName(&text, look.name, look.playerName);
+    else if (look.textParam && TextValidateCoded(look.textParam))
+        TextEncodeIdArgsTo(&text, look.look.text, {TextParamString(TEXT_PARAM_CODED, look.textParam)});
+    else if (look.look.text)
+        TextEncodeIdTo(&text, look.look.text);
     AppendKeyHint(&text);
     CtlTextSetText(label, text.Count() ? text.Ptr() : u"");
 }

@@ -41,10 +41,28 @@ struct InteractLook {
 // An agent whose loot container holds loot, by the container's loot type
 // (a type above 5 is logged and reads as the plain loot text).
 InteractLook InteractLookOfLoot(uint32_t lootType);
-// A character target: finish a downed foe, else talk by name.
-InteractLook InteractLookOfCharacter(bool downed, uint32_t attitude);
+// A character target: finish a downed foe, revive a fallen friend that can
+// be revived, tame what the character can tame, else talk by name.
+struct InteractCharacter {
+    bool downed;
+    bool revivable;  // not alive and revivable
+    bool tameable;
+    uint32_t attitude;
+};
+InteractLook InteractLookOfCharacter(const InteractCharacter& target);
 InteractLook InteractLookOfItem();
-InteractLook InteractLookOfGadget(bool kennelAgent);
+// A gadget target: the kennel's agent, a resource node by its node type, a
+// container by its key item, else the plain use.
+enum class InteractKey : uint8_t { NONE, HELD, MISSING };
+struct InteractGadget {
+    bool kennelAgent;
+    uint32_t gadgetType;
+    uint32_t nodeType;
+    InteractKey key;
+};
+InteractLook InteractLookOfGadget(const InteractGadget& target);
+
+struct InteractTargetLook;
 
 class CInteractButtonFrame final : public TCtlInstance<CInteractButtonFrame>,
                                    public AgentSelection::IAgentSelectionNotify,
@@ -71,7 +89,6 @@ public:
     uint32_t GetArt() const { return m_art; }
     float GetReactionTime() const { return m_reactionTime; }
     const CWipeTransition& GetWipe() const { return m_wipeTransition; }
-    float GetOpacityTarget() const { return m_opacity.m_target; }
 
     // AgentSelection::IAgentSelectionNotify
     void OnInteractionSelectionChanged(Agent::IAgent* previous) override;
@@ -89,11 +106,13 @@ public:
 
 private:
     bool IsLateInWipeOut() const;
+    bool CanTake(Agent::IAgent* agent) const;
     void Observe(CharClient::CCharacter* character);
     void UpdateMouseInput();
     void UpdateLabelOpacity();
     void SelectIcon();
     void SetText();
+    void Look(Agent::IAgent* target, InteractTargetLook* look) const;
     void AppendKeyHint(TextBuffer* text) const;
     void SetReactionMode(bool on);
     void Layout(const FrameLayoutRec& rec);

@@ -7,6 +7,9 @@
 #include "Engine/Text/TextTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Ui/Widgets/Common/GadgetsTestSupport.h"
+#include "Game/Item/ItemTestSupport.h"
 #include "Game/Loot/LootStub.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -15,21 +18,65 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using namespace Ui::InteractButton;
 
-TEST(InteractLook, IconsAndTextsByTarget) {
-    // A downed foe (hostile or indifferent) is finished; others are named.
-    EXPECT_EQ(48691u, InteractLookOfCharacter(true, 1).text);
-    EXPECT_EQ(157227u, InteractLookOfCharacter(true, 2).icon);
-    EXPECT_EQ(0u, InteractLookOfCharacter(true, 0).text);
-    EXPECT_EQ(157246u, InteractLookOfCharacter(false, 1).icon);
+TEST(InteractLook, ACharactersLookFollowsWhatCanBeDoneToIt) {
+    const struct {
+        InteractCharacter target;
+        InteractLook want;
+    } cases[] = {
+        // A downed foe (hostile or indifferent) is finished.
+        {{true, false, false, 1}, {157228, 157227, 48691}},
+        {{true, true, true, 2}, {157228, 157227, 48691}},
+        // A fallen friend (friendly or neutral) that can be revived.
+        {{false, true, false, 0}, {157243, 157242, 48220}},
+        {{true, true, false, 3}, {157243, 157242, 48220}},
+        {{false, true, false, 1}, {157247, 157246, 0}},
+        // What the character can tame.
+        {{false, false, true, 1}, {157224, 157223, 47476}},
+        {{true, false, true, 0}, {157224, 157223, 47476}},
+        // Anyone else is named.
+        {{true, false, false, 0}, {157247, 157246, 0}},
+        {{false, false, false, 2}, {157247, 157246, 0}},
+    };
+    for (const auto& c : cases) {
+        const InteractLook got = InteractLookOfCharacter(c.target);
+        EXPECT_EQ(c.want.iconHover, got.iconHover) << c.want.text;
+        EXPECT_EQ(c.want.icon, got.icon) << c.want.text;
+        EXPECT_EQ(c.want.text, got.text) << c.want.text;
+    }
     EXPECT_EQ(157241u, InteractLookOfItem().iconHover);
-    EXPECT_EQ(47087u, InteractLookOfGadget(true).text);
-    EXPECT_EQ(48103u, InteractLookOfGadget(false).text);
+}
+
+TEST(InteractLook, AGadgetsLookFollowsItsKind) {
+    const struct {
+        InteractGadget target;
+        InteractLook want;
+    } cases[] = {
+        {{true, 12, 1, InteractKey::MISSING}, {157230, 157229, 47087}},
+        {{false, 12, 0, InteractKey::NONE}, {157235, 157234, 46686}},
+        {{false, 12, 1, InteractKey::NONE}, {157237, 157236, 46686}},
+        {{false, 12, 2, InteractKey::NONE}, {157239, 157238, 46686}},
+        {{false, 12, 3, InteractKey::NONE}, {157232, 157231, 48103}},
+        {{false, 3, 0, InteractKey::HELD}, {157232, 157231, 48071}},
+        {{false, 3, 0, InteractKey::MISSING}, {157232, 157231, 47738}},
+        {{false, 3, 0, InteractKey::NONE}, {157232, 157231, 48103}},
+        // Only a container asks for its key.
+        {{false, 5, 0, InteractKey::MISSING}, {157232, 157231, 48103}},
+        {{false, 0, 0, InteractKey::NONE}, {157232, 157231, 48103}},
+    };
+    for (const auto& c : cases) {
+        const InteractLook got = InteractLookOfGadget(c.target);
+        SCOPED_TRACE(testing::Message() << c.target.gadgetType << " " << c.target.nodeType);
+        EXPECT_EQ(c.want.iconHover, got.iconHover);
+        EXPECT_EQ(c.want.icon, got.icon);
+        EXPECT_EQ(c.want.text, got.text);
+    }
 }
 
 // A controlled player character with its skill bar, and the button.
@@ -161,8 +208,13 @@ protected:
     void SetUp() override {
         InteractButtonTest::SetUp();
         std::vector<TextStringSource> strings(STRINGS, TextStringSource{u"", 0, false});
-        strings[46321] = {u"Pick up", 0, false};
+        strings[46321] = {u"Pick up %str1%", 0, false};
+        strings[45001] = {u"Fang", 0, false};
         strings[48103] = {u"Use", 0, false};
+        strings[46000] = {u"Brass Key", 0, false};
+        strings[45000] = {u"Old Gate", 0, false};
+        strings[46686] = {u"Gather", 0, false};
+        strings[47738] = {u"Needs %str1%", 0, false};
         strings[48388] = {u" (%str1%)", 0, false};
         strings[49787] = {u"%str1%", 0, false};
         TextCacheReset();
@@ -209,7 +261,7 @@ TEST_F(InteractLabelTest, TheLabelReadsTheTargetAndTheKey) {
     const struct {
         EAgentType type;
         const char16_t* label;
-    } cases[] = {{AGENT_TYPE_ITEM, u"Pick up (F)"}, {AGENT_TYPE_GADGET, u"Use (F)"}};
+    } cases[] = {{AGENT_TYPE_GADGET, u"Use (F)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         CharTest::CFakeAgent target(9, 0);
@@ -239,6 +291,99 @@ TEST_F(InteractLabelTest, APlayersNameIsShownAsItsCharacters) {
     m_button->SetTarget(&m_other);
     EXPECT_EQ(name + u" (F)", Label());
     m_button->SetTarget(nullptr);
+}
+
+// Gadgets under the button: a resource node, a container whose key the
+// character lacks, and one with a name of its own.
+TEST_F(InteractLabelTest, AGadgetShowsItsKindAndItsKeyOrItsOwnName) {
+    WidgetTest::CGadgets gadgets;
+    ItemTest::CContent content;
+    ItemTest::CItems items;
+    Content::CItemDef* key = items.Item(ConstItem::ITEM_TYPE_CONSUMABLE, nullptr);
+    key->m_TextName = 46000;
+    content.Add(Content::CItemDef::TYPE, 77, &key->m_header);
+    ASSERT_TRUE(m_character->CreateInventory());
+
+    GadgetTest::Bytes node = GadgetTest::Record();
+    node.push_back(1);  // gather type
+    node.push_back(0);
+    gadgets.Make(20, GadgetClient::GADGET_TYPE_RESOURCE_NODE, node);
+    GadgetTest::Bytes chest = GadgetTest::Record();
+    chest.push_back(0);
+    GadgetTest::Put(&chest, 77, 4);
+    gadgets.Make(21, GadgetClient::GADGET_TYPE_CONTAINER, chest);
+    GadgetTest::Bytes gate = GadgetTest::Record();
+    GadgetTest::Put(&gate, 0, 5);
+    gadgets.Make(22, GadgetClient::GADGET_TYPE_CONTAINER, gate)->name = TextEncodeId(45000);
+
+    const struct {
+        AgentId id;
+        uint32_t art;
+        const char16_t* label;
+    } cases[] = {{20, 157236, u"Gather (F)"}, {21, 157231, u"Needs Brass Key (F)"}, {22, 157231, u"Old Gate (F)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        GadgetClient::IGadget* gadget = GadgetClientContext()->GetGadget(c.id);
+        ASSERT_NE(nullptr, gadget);
+        m_button->SetTarget(gadget->GetAgent());
+        EXPECT_EQ(c.art, m_button->GetArt());
+        EXPECT_EQ(std::u16string(c.label), Label());
+        m_button->SetTarget(nullptr);
+    }
+}
+
+// The item module's items by the agent that lies in the world with each.
+class CItemAgents final : public ItemClient::IContext {
+public:
+    CItemAgents() { ItemClientContextSet(this); }
+    ~CItemAgents() override { ItemClientContextSet(nullptr); }
+    const Content::CColorDef* GetDyeColorDef(uint32_t) override { return nullptr; }
+    uint32_t GetDyeIndex(uint32_t) override { return 0; }
+    bool CanItemsStack(const ItemClient::IItem*, const ItemClient::IItem*) override { return false; }
+    ItemClient::CItemAgent* GetItemAgentByAgentId(AgentId id) override { return id == agentId ? agent : nullptr; }
+    ItemClient::IItem* GetItem(uint32_t) override { return nullptr; }
+    void Reset() override {}
+    void DestroyAllItems() override {}
+    void AddNotify(ItemClient::IContextNotify*) override {}
+    void RemoveNotify(ItemClient::IContextNotify*) override {}
+    AgentId agentId = 0;
+    ItemClient::CItemAgent* agent = nullptr;
+};
+
+// A fang on the ground: offered, with its name, only while a bag has room.
+TEST_F(InteractLabelTest, AnItemOnTheGroundIsOfferedWhenTheInventoryCanTakeIt) {
+    ItemTest::CScope items(false);
+    items.Def(ConstItem::ITEM_TYPE_CRAFTING_MATERIAL, 30)->m_TextName = 45001;
+    ASSERT_TRUE(items.Feed(ItemTest::Wire(0x140, {ItemTest::U32(9), ItemTest::U32(30), ItemTest::U8(0)})));
+    ASSERT_TRUE(items.Feed(ItemTest::Wire(0x13e, {ItemTest::U32(9), ItemTest::U32(1)})));  // one of them
+    CharTest::CFakeAgent ground(12, 9, AGENT_CATEGORY_STATIC);
+    ground.agentType = AGENT_TYPE_ITEM;
+    AgentBehavior behavior{};
+    behavior.byteCount = 4;
+    CItemAgents agents;
+    agents.agentId = 12;
+    agents.agent = ItemClient::CItemAgent::Create(items.context, &ground, &behavior);
+    ASSERT_NE(nullptr, agents.agent);
+    agents.agent->OnAgentEnterWorld();
+    ASSERT_TRUE(m_character->CreateInventory());
+    CharClient::CInventory* inventory = m_character->GetInventory();
+
+    // No bag: nowhere to put it.
+    m_button->SetTarget(&ground);
+    EXPECT_EQ(0u, m_button->GetArt());
+    EXPECT_EQ(static_cast<uint32_t>(WIPE_STATE_HIDDEN), m_button->GetWipe().GetState());
+    // A bag with room.
+    CharTest::CItemDefs defs;
+    CharTest::CFakeItem bag(500, defs.Bag(20));
+    ASSERT_TRUE(inventory->SetInventorySlotCount(CharClient::CHAR_INVENTORY_BAG_MAX_SIZE));
+    ASSERT_TRUE(inventory->SetBag(0, &bag));
+    m_button->SetTarget(&ground);
+    EXPECT_EQ(157240u, m_button->GetArt());
+    EXPECT_EQ(static_cast<uint32_t>(WIPE_STATE_IN), m_button->GetWipe().GetState());
+    EXPECT_EQ(std::u16string(u"Pick up Fang (F)"), Label());
+    m_button->SetTarget(nullptr);
+    ASSERT_TRUE(inventory->SetBag(0, nullptr));
+    agents.agent->OnAgentDestroy();
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ namespace KennelLayout {
 enum : uint32_t {
     TOP = 0x10,
     LEFT = 4,
-    RIGHT = 8,
     BOTTOM = 1,
     PLACE_TOP_LEFT = 0x14,
     PLACE_TOP_RIGHT = 0x18,

@@ -431,6 +431,12 @@ void CComposePageFrame::ChildNotify(const FrameNotifyRec& rec) {
     }
 }
 
+RectF CComposePageFrame::GetCoinMarkerRect() const {
+    // The coin input's rect in the page's own coordinates, where content is drawn.
+    const RectF input = FrameRectToClient(ThisFrame(), FrameGetRect(FrameGetChild(ThisFrame(), COMPOSE_CHILD_COINS)));
+    return {input.x1, input.y1 - COIN_MARKER_SIZE, input.x1 + COIN_MARKER_SIZE, input.y1};
+}
+
 void CComposePageFrame::DrawCoinMarker() const {
     const FrameId self = ThisFrame();
     const FrameId coins = FrameGetChild(self, COMPOSE_CHILD_COINS);
@@ -440,12 +446,11 @@ void CComposePageFrame::DrawCoinMarker() const {
     CIGrMaterial* material = UiGetMaterialCache()->GetMaterial(path, UI_SHADER_TEXTURED);
     if (!material)
         return;
-    const RectF input = FrameGetRect(coins);
     FrameContentParams params;
     params.Init();
     params.SetLayer(0);
     params.SetMaterial(material, {64.0f, 64.0f});
-    params.SetModelRect({input.x1, input.y1 - COIN_MARKER_SIZE, input.x1 + COIN_MARKER_SIZE, input.y1});
+    params.SetModelRect(GetCoinMarkerRect());
     if (m_codToggle == 1) {
         params.SetColor(0xFF00FF00);
         params.SetTextureRect({0.0f, 1.0f, 1.0f, 0.0f});

@@ -346,6 +346,9 @@ public:
     void Clear();
     void ChildNotify(const FrameNotifyRec& rec);
     void Layout(const FrameLayoutRec& rec);
+    // The coin marker's quad in the page's content: 48 square, beside the
+    // coin input's right edge, level with its top.
+    RectF GetCoinMarkerRect() const;
 
     void Shutdown() override;
     void MailResponse(uint32_t requestId, uint32_t response, uint32_t value) override;

@@ -8,6 +8,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -47,7 +48,7 @@ public:
     const wchar* GetBodyRaw() const override { return u"body"; }
     const wchar* GetBodyText() const override { return TextEncodeId(9000 + id); }
     uint32_t GetParcelId() const override { return id; }
-    const Content::CMailDef* GetMailDef() const override { return nullptr; }
+    const Content::CMailDef* GetMailDef() const override { return mailDef; }
     const wchar* GetSenderRaw() const override { return u"Zed"; }
     const wchar* GetSenderText() const override { return TextEncodeId(8000 + id); }
     const wchar* GetSubjectRaw() const override { return u"subject"; }
@@ -74,6 +75,7 @@ public:
     bool cod = false;
     uint32_t flags = 0;
     uint32_t time = 0;
+    const Content::CMailDef* mailDef = nullptr;
     std::vector<MailClient::MailItem> items;
 };
 
@@ -453,6 +455,23 @@ TEST_F(MailDialogTest, SteppingWrapsAndRemovingTheShownParcelMovesOnOrCloses) {
     EXPECT_TRUE(ComposeShown());
 }
 
+// The marker stands beside the coin input wherever the window is.
+TEST_F(MailDialogTest, TheCoinMarkerStandsBesideTheCoinInput) {
+    Open();
+    for (const Vec2 at : {Vec2{0.0f, 0.0f}, Vec2{130.0f, 70.0f}}) {
+        FrameSetPlacement(m_dialog, at, {760.0f, 600.0f});
+        ui.Advance();
+        const FrameId page = FrameGetChild(m_page, MAIL_CHILD_COMPOSE);
+        const RectF coins = FrameRectToClient(page, FrameGetRect(ComposeChild(COMPOSE_CHILD_COINS)));
+        ASSERT_LT(coins.x0, coins.x1);
+        const RectF marker = m_compose->GetCoinMarkerRect();
+        EXPECT_NEAR(coins.x1, marker.x0, 0.01f) << at.x;
+        EXPECT_NEAR(coins.x1 + 48.0f, marker.x1, 0.01f) << at.x;
+        EXPECT_NEAR(coins.y1, marker.y1, 0.01f) << at.x;
+        EXPECT_NEAR(coins.y1 - 48.0f, marker.y0, 0.01f) << at.x;
+    }
+}
+
 TEST_F(MailDialogTest, ReplyFillsTheRecipientFromTheSender) {
     CParcel* parcel = m_box.Add(1, m_now);
     Open();
@@ -515,6 +534,35 @@ TEST_F(MailInboxTest, PressingARowOpensItsParcelAndReadingFadesTheEnvelope) {
     EXPECT_EQ(MAIL_ICON_READ, InboxEnvelopeIcon(parcel));
     EXPECT_FLOAT_NEAR(MAIL_READ_OPACITY, FrameGetOpacity(icon));
     EXPECT_EQ((std::vector<int32_t>{1}), Codes());
+}
+
+// A parcel from a template shows the template's envelope, read or not; the
+// template's flag 0x4 picks the other one.
+TEST_F(MailInboxTest, TheEnvelopeFollowsTheTemplateAndItsFlag) {
+    Content::CMailDef plain = {};
+    Content::CMailDef flagged = {};
+    flagged.m_Flags = 0x4 | 0x1;
+    Content::CMailDef other = {};
+    other.m_Flags = 0x8 | 0x3;
+    CParcel* parcel = m_box.Add(1, m_now);
+    const struct {
+        const Content::CMailDef* def;
+        uint32_t flags;
+        uint32_t icon;
+    } CASES[] = {
+        {&plain, 0, MAIL_ICON_TEMPLATE},
+        {&plain, MailClient::PARCEL_FLAG_READ, MAIL_ICON_TEMPLATE},
+        {&flagged, 0, MAIL_ICON_TEMPLATE_FLAGGED},
+        {&flagged, MailClient::PARCEL_FLAG_READ, MAIL_ICON_TEMPLATE_FLAGGED},
+        {&other, 0, MAIL_ICON_TEMPLATE},
+        {nullptr, 0, MAIL_ICON_UNREAD},
+        {nullptr, MailClient::PARCEL_FLAG_READ, MAIL_ICON_READ},
+    };
+    for (const auto& c : CASES) {
+        parcel->mailDef = c.def;
+        parcel->flags = c.flags;
+        EXPECT_EQ(c.icon, InboxEnvelopeIcon(parcel)) << (c.def ? c.def->m_Flags : 99u) << " " << c.flags;
+    }
 }
 
 TEST_F(MailInboxTest, TheRowsStandOnAStripedPage) {

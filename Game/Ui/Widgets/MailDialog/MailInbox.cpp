@@ -8,6 +8,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
@@ -30,6 +31,8 @@ constexpr uint32_t ROW_COLOR = 0x00C0C0C0;
 constexpr uint32_t AGE_COLOR = 0xFF808080;
 constexpr float ICON_SIZE = 32.0f;
 constexpr float UNLIMITED = 1.0e9f;
+// The template flag that picks the other envelope.
+constexpr uint32_t MAIL_TEMPLATE_FLAG_ENVELOPE = 0x4;
 
 MailClient::IParcel* RowParcel(FrameId row) {
     MailClient::IParcel* parcel = nullptr;
@@ -47,10 +50,8 @@ int32_t OlderSortsAfter(FrameId a, FrameId b) {
 }  // namespace
 
 uint32_t InboxEnvelopeIcon(const MailClient::IParcel* parcel) {
-    // A template in our content carries no flag word, so templates share
-    // the plain template envelope.
-    if (parcel->GetMailDef())
-        return MAIL_ICON_TEMPLATE;
+    if (const Content::CMailDef* mailDef = parcel->GetMailDef())
+        return (mailDef->GetFlags() & MAIL_TEMPLATE_FLAG_ENVELOPE) ? MAIL_ICON_TEMPLATE_FLAGGED : MAIL_ICON_TEMPLATE;
     return (parcel->GetFlags() & MailClient::PARCEL_FLAG_READ) ? MAIL_ICON_READ : MAIL_ICON_UNREAD;
 }
 

@@ -29,9 +29,14 @@ void CSupplyMeter::Create(const FrameParam* createParam) {
         FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, TEXT_FORMAT, nullptr);
 }
 
+RectF SupplyMeterIconRect(float meterWidth, bool large) {
+    const float side = large ? 32.0f : 16.0f;
+    return {meterWidth - side, 0.0f, meterWidth, side};
+}
+
 Vec2 CSupplyMeter::IconSize() const {
-    const float side = FrameTestStyles(ThisFrame(), STYLE_LARGE) ? 32.0f : 16.0f;
-    return {side, side};
+    const RectF icon = SupplyMeterIconRect(0.0f, FrameTestStyles(ThisFrame(), STYLE_LARGE));
+    return {icon.x1 - icon.x0, icon.y1 - icon.y0};
 }
 
 // The text control takes its colour and style by address.
@@ -62,10 +67,8 @@ void CSupplyMeter::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         const FrameBuildContentRec* content = p1.As<const FrameBuildContentRec>();
         if (!content)
             return;
-        const Vec2 icon = IconSize();
-        const float right = content->content.x1;
         WidgetDrawFileArt(self, ICON_FILE, ICON_ART, {0.0f, 0.0f, ICON_ART, ICON_ART},
-                          {right - icon.x, 0.0f, right, icon.y});
+                          SupplyMeterIconRect(content->width, FrameTestStyles(self, STYLE_LARGE)));
     } else if (msgId == FRAME_MSG_MOUSE_OVER && p1.Value()) {
         MeterOpenTooltip(self, SUPPLY_METER_CHILD_TOOLTIP, m_tooltip);
     } else if (msgId == FRAME_MSG_LAYOUT) {

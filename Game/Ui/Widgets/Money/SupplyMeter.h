@@ -12,6 +12,10 @@ enum : int32_t {
 
 namespace Ui {
 
+// Where the supply icon stands in a meter of the width: at the right edge and
+// the bottom, 32 units square when large, else 16.
+RectF SupplyMeterIconRect(float meterWidth, bool large);
+
 class ISupplyMeter {
 public:
     virtual void SetColor(uint32_t argb) = 0;

@@ -62,7 +62,6 @@ public:
 
     bool IsTracked() const { return m_skillIsTracked; }
     int32_t GetChargeStageIndex() const { return m_chargeStageIndex; }
-    const SkillTiming& GetTiming() const { return m_timing; }
 
     // The order's events, by their place in the character's notify interface:
     // finished, started, charge changed, interrupted, executed, step reached.

@@ -626,20 +626,13 @@ void CVndItemListFrame::MoveSelectionOn(int32_t group, const VndSelectionLost& l
 }
 
 void CVndItemListFrame::MakeVisible(FrameId pageItem, RectF rect) {
-    if (!pageItem)
+    // A row reports its root rect, in a group or straight on the page; the
+    // view shows rects of its page's coordinates.
+    const FrameId page = GetPage();
+    if (!pageItem || !page)
         return;
-    // On the sell side the page holds groups, whose rows report their rect
-    // in the group's entry list.
-    const CVndItemListEntryHeaderedListFrame* group =
-        SellSideNow() ? CVndItemListEntryHeaderedListFrame::FromFrameId(pageItem) : nullptr;
-    if (group && group->GetEntries()) {
-        const RectF entries = FrameGetRect(group->GetEntries());
-        const RectF at = FrameGetRect(pageItem);
-        const float dx = entries.x0 + at.x0, dy = entries.y0 + at.y0;
-        rect = {rect.x0 + dx, rect.y0 + dy, rect.x1 + dx, rect.y1 + dy};
-    }
     if (const FrameId view = FrameGetChild(ThisFrame(), 0))
-        CtlViewScrollToRect(view, rect);
+        CtlViewScrollToRect(view, FrameRectToClient(page, rect));
 }
 
 void CVndItemListFrame::GroupSelection(int32_t group, const int32_t* key) {

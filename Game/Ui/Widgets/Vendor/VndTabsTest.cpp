@@ -20,7 +20,13 @@
 #include "Game/Ui/Widgets/Vendor/VndList.h"
 #include "Game/Ui/Widgets/Vendor/VndTestSupport.h"
 
+#include "Engine/Controls/CtlView.h"
+#include "Tests/Support/Wait.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
 
 #include <set>
 #include <utility>
@@ -179,6 +185,22 @@ protected:
         CharTest::CFakeItem* item = NewItem(id, def);
         EXPECT_TRUE(m_inventory->AddInventoryItem(item, slot, 0));
         return item;
+    }
+    // After the list's view has slid to its new position, the row stands in it.
+    void ExpectInView(FrameId view, FrameId rows, FrameId row) {
+        ASSERT_NE(0u, row);
+        const auto settled = [&] {
+            const float top = FrameGetRect(view).y1 + static_cast<float>(CtlViewGetScrollData(view).position);
+            return std::abs(FrameGetRect(rows).y1 - top) < 0.5f;
+        };
+        TestSupport::WaitUntil([&] {
+            ui.Advance();
+            return settled();
+        }, std::chrono::seconds(5));
+        ASSERT_TRUE(settled());
+        const RectF shown = FrameGetRect(view), at = FrameGetRect(row);
+        EXPECT_GE(at.y0, shown.y0 - 0.5f);
+        EXPECT_LE(at.y1, shown.y1 + 0.5f);
     }
     std::vector<int32_t> SelectKeysSent() const {
         std::vector<int32_t> keys;
@@ -538,6 +560,31 @@ TEST_F(VndTabsTest, ReturningToATabReselectsItsWare) {
     EXPECT_EQ(1, CVndBuyTabFrame::FromFrameId(buyTab)->GetSelected());
 }
 
+// A ware selected below the list's visible part scrolls into view, wherever
+// the window stands.
+TEST_F(VndTabsTest, ASelectedWareOutOfSightScrollsIntoView) {
+    McTest::CRecordingMaterialCache materials;  // the frame pass draws
+    std::vector<std::unique_ptr<CEntry>> wares;
+    for (int i = 0; i < 30; ++i)
+        wares.push_back(std::make_unique<CEntry>(m_defs.Material(), 10, 0));
+    for (const auto& ware : wares)
+        m_instance.entries.push_back(ware.get());
+    m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
+    FrameSetPlacement(m_dialog, {240.0f, 130.0f}, {500.0f, 450.0f});
+    m_instance.Loaded(0, 0);
+    ui.Advance();
+    const FrameId window = CtlDialogGetPageFrame(m_dialog);
+    const FrameId listDialog = FrameGetChild(FrameGetChild(window, VENDOR_DIALOG_CHILD_PAGE), 2);
+    const FrameId view = FrameGetChild(CtlDialogGetPageFrame(listDialog), 0);
+    const FrameId rows = CtlViewGetPageFrameId(view);
+    ASSERT_NE(0u, rows);
+    for (const int32_t key : {29, 0, 17}) {
+        SCOPED_TRACE(key);
+        FrameSendMsg(listDialog, VENDOR_LIST_MSG_SELECT_KEY, &key, nullptr);
+        ExpectInView(view, rows, CtlFrameListGetItemFrameId(rows, key));
+    }
+}
+
 TEST_F(VndTabsTest, SellTabRowsAreNotMarkedRed) {
     CEntry dear(m_defs.Material(), 60, 0);
     m_instance.entries = {&dear};
@@ -592,6 +639,23 @@ protected:
     FrameId m_listDialog = 0;
     CVndItemListFrame* m_list = nullptr;
 };
+
+// On the sell side the rows stand in their bags' groups.
+TEST_F(VndSellListTest, ASelectedItemOutOfSightScrollsIntoView) {
+    McTest::CRecordingMaterialCache materials;  // the frame pass draws
+    GiveBags({20, 20, 20});
+    for (uint32_t slot = 0; slot < 60; ++slot)
+        m_instance.sellable.push_back(Valued(100 + slot, 10, slot));
+    OpenSell();
+    FrameSetPlacement(m_dialog, {240.0f, 130.0f}, {500.0f, 450.0f});
+    ui.Advance();
+    const FrameId view = FrameGetChild(m_list->ThisFrame(), 0);
+    for (const int32_t slot : {45, 2, 30}) {
+        SCOPED_TRACE(slot);
+        SelectSlot(slot);
+        ExpectInView(view, m_list->GetPage(), Row(slot / 20, slot)->ThisFrame());
+    }
+}
 
 TEST_F(VndSellListTest, OneGroupPerBagWithTheItemsTheVendorTakes) {
     GiveBags({20, 20, 20});
