@@ -283,6 +283,28 @@ TEST(CameraShakeTest, SplineShakeShiftsItsPointsEachPeriod) {
     ShakeSetRandom(nullptr);
 }
 
+// A period of 0, or one so short that a frame spans millions of periods,
+// once counted its periods one by one for ever.
+TEST(CameraShakeTest, SplineShakeOfNoPeriodEndsItsStep) {
+    s_counter = 0;
+    ShakeSetRandom(CountingRandom);
+    const struct {
+        float period, dt, phase;
+    } cases[] = {{0.0f, 0.1f, 0.0f}, {1e-9f, 0.1f, 0.0f}, {-1.0f, 0.1f, 0.0f}, {0.01f, 0.0425f, 0.25f}};
+    for (const auto& c : cases) {
+        CSplineShake shake;
+        shake.Start(10.0f, c.period, 5.0f);
+        const uint32_t drawn = s_counter;
+        ASSERT_TRUE(shake.Update(c.dt)) << c.period;
+        EXPECT_NEAR(c.phase, shake.GetPhase(), 1e-3f) << c.period;
+        // Every point is new, drawn three times (two numbers each).
+        EXPECT_EQ(drawn + 6, s_counter) << c.period;
+        const Vec2 offset = shake.GetOffset();
+        EXPECT_TRUE(std::fabs(offset.x) <= 5.0f && std::fabs(offset.y) <= 5.0f) << c.period;
+    }
+    ShakeSetRandom(nullptr);
+}
+
 TEST(CameraShakeTest, SpringStepsAreAtMostASixtiethOfASecond) {
     CCameraSpring spring;
     EXPECT_EQ(0u, spring.Advance(0.04f));
