@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 namespace {
 
 using namespace Cinema;
@@ -26,6 +29,18 @@ TEST(CinCurve, EndsAndMissingKeys) {
     // On a key past the first four: that key's value starts its segment.
     EXPECT_FLOAT_NEAR(CinEvalCurve(keys, 6, 5.0f, 42), 7);
     EXPECT_FLOAT_NEAR(CinEvalCurve(keys, 6, 5.5f, 42), 7.5f);
+}
+
+// Scene files are outside data: a key time that is not a number once made
+// the search read the key before the first.
+TEST(CinCurve, TimesThatAreNotNumbersGiveTheFirstKey) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<CurveKey> badFirst = {{nan, 3, 0, 0}, {1, 4, 0, 0}};
+    EXPECT_FLOAT_NEAR(CinEvalCurve(badFirst.data(), 2, 0.5f, 42), 3);
+    const std::vector<CurveKey> keys = {{0, 3, 0, 0}, {1, 4, 0, 0}};
+    EXPECT_FLOAT_NEAR(CinEvalCurve(keys.data(), 2, nan, 42), 3);
+    const std::vector<FlagKey> steps = {{nan, 5}, {1, 7}};
+    EXPECT_FLOAT_NEAR(CinEvalStep(steps.data(), 2, 0.5f, -1), 5);
 }
 
 TEST(CinStep, HoldsTheLastKeyReached) {
