@@ -283,7 +283,8 @@ TEST(CameraShakeTest, SplineShakeShiftsItsPointsEachPeriod) {
     EXPECT_FLOAT_NEAR(p2.x, shake.GetPoints()[0].x);
     EXPECT_EQ(10u, s_counter);
     // Its time used up, it ends and rests at no offset.
-    EXPECT_FALSE(shake.Update(4.5f));
+    EXPECT_TRUE(shake.Update(4.0f));
+    EXPECT_FALSE(shake.Update(0.5f));
     EXPECT_FALSE(shake.Update(0.1f));
     EXPECT_FLOAT_NEAR(0.0f, shake.GetOffset().x);
     EXPECT_FLOAT_NEAR(0.0f, shake.GetPhase());
@@ -300,7 +301,8 @@ TEST(CameraShakeTest, SplineShakeOfNoPeriodEndsItsStep) {
         float period, dt, phase;
         uint32_t draws;
     } cases[] = {{0.0f, 0.1f, 0.0f, 6},    {1e-9f, 0.1f, 0.0f, 6}, {-1.0f, 0.1f, 0.0f, 6}, {0.01f, 0.0425f, 0.25f, 6},
-                 {0.25f, 1.0f, 0.0f, 6},   {0.1f, 0.35f, 0.5f, 6}, {1.0f, 0.25f, 0.25f, 0}, {1.0f, 0.0f, 0.0f, 0}};
+                 {0.25f, 1.0f, 0.0f, 6},   {0.1f, 0.35f, 0.5f, 6}, {1.0f, 0.25f, 0.25f, 0}, {1.0f, 0.0f, 0.0f, 0},
+                 {0.25f, 0.25f, 0.0f, 2}};
     for (const auto& c : cases) {
         CSplineShake shake;
         shake.Start(10.0f, c.period, 5.0f);
