@@ -43,6 +43,24 @@ TEST(CinCurve, TimesThatAreNotNumbersGiveTheFirstKey) {
     EXPECT_FLOAT_NEAR(CinEvalStep(steps.data(), 2, 0.5f, -1), 5);
 }
 
+// The search jumps four keys at a time: it must neither read past the last
+// key nor jump over the segment's end.
+TEST(CinCurve, SearchFindsTheSegmentWhateverTheKeyCount) {
+    for (uint32_t count = 2; count <= 13; ++count) {
+        std::vector<CurveKey> keys;
+        for (uint32_t k = 0; k < count; ++k)
+            keys.push_back({static_cast<float>(k), static_cast<float>(k), 1, 1});
+        // With both slopes 1 on a unit rise the curve is the straight line.
+        for (uint32_t k = 0; k + 1 < count; ++k) {
+            const float t = static_cast<float>(k) + 0.5f;
+            EXPECT_FLOAT_NEAR(CinEvalCurve(keys.data(), count, t, -1), t) << count << " " << t;
+        }
+        const float last = static_cast<float>(count - 1);
+        EXPECT_FLOAT_NEAR(CinEvalCurve(keys.data(), count, last, -1), last) << count;
+        EXPECT_FLOAT_NEAR(CinEvalCurve(keys.data(), count, 0.0f, -1), 0.0f) << count;
+    }
+}
+
 TEST(CinStep, HoldsTheLastKeyReached) {
     const FlagKey keys[] = {{1, 5}, {2, 7}};
     const struct {
