@@ -21,7 +21,9 @@ uint32_t FirstAfter(const Key* keys, uint32_t count, float t) {
 float CinEvalCurve(const CurveKey* keys, uint32_t count, float t, float defaultValue) {
     if (count == 0)
         return defaultValue;
-    if (count == 1 || t <= keys[0].time)
+    // Also for a time, or a first key's time, that is not a number: no key
+    // before the first is read.
+    if (count == 1 || !(t > keys[0].time))
         return keys[0].value;
     if (t >= keys[count - 1].time)
         return keys[count - 1].value;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 namespace {
 
 using namespace Cinema;
@@ -26,6 +29,36 @@ TEST(CinCurve, EndsAndMissingKeys) {
     // On a key past the first four: that key's value starts its segment.
     EXPECT_FLOAT_NEAR(CinEvalCurve(keys, 6, 5.0f, 42), 7);
     EXPECT_FLOAT_NEAR(CinEvalCurve(keys, 6, 5.5f, 42), 7.5f);
+}
+
+// Scene files are outside data: a key time that is not a number once made
+// the search read the key before the first.
+TEST(CinCurve, TimesThatAreNotNumbersGiveTheFirstKey) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<CurveKey> badFirst = {{nan, 3, 0, 0}, {1, 4, 0, 0}};
+    EXPECT_FLOAT_NEAR(CinEvalCurve(badFirst.data(), 2, 0.5f, 42), 3);
+    const std::vector<CurveKey> keys = {{0, 3, 0, 0}, {1, 4, 0, 0}};
+    EXPECT_FLOAT_NEAR(CinEvalCurve(keys.data(), 2, nan, 42), 3);
+    const std::vector<FlagKey> steps = {{nan, 5}, {1, 7}};
+    EXPECT_FLOAT_NEAR(CinEvalStep(steps.data(), 2, 0.5f, -1), 5);
+}
+
+// The search jumps four keys at a time: it must neither read past the last
+// key nor jump over the segment's end.
+TEST(CinCurve, SearchFindsTheSegmentWhateverTheKeyCount) {
+    for (uint32_t count = 2; count <= 13; ++count) {
+        std::vector<CurveKey> keys;
+        for (uint32_t k = 0; k < count; ++k)
+            keys.push_back({static_cast<float>(k), static_cast<float>(k), 1, 1});
+        // With both slopes 1 on a unit rise the curve is the straight line.
+        for (uint32_t k = 0; k + 1 < count; ++k) {
+            const float t = static_cast<float>(k) + 0.5f;
+            EXPECT_FLOAT_NEAR(CinEvalCurve(keys.data(), count, t, -1), t) << count << " " << t;
+        }
+        const float last = static_cast<float>(count - 1);
+        EXPECT_FLOAT_NEAR(CinEvalCurve(keys.data(), count, last, -1), last) << count;
+        EXPECT_FLOAT_NEAR(CinEvalCurve(keys.data(), count, 0.0f, -1), 0.0f) << count;
+    }
 }
 
 TEST(CinStep, HoldsTheLastKeyReached) {

@@ -128,6 +128,7 @@ TEST(WmmLabel, LinesBreakOnlyAtBrTags) {
         {u"A<br B", {u"A<br B"}},
         {u"A<x<br>B", {u"A<x<br>B"}},  // the tag runs from the first '<'
         {u"", {u""}},
+        {u"<br>A", {u"", u"A"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.lines, WmmLabelSplitLines(c.text));

@@ -253,9 +253,11 @@ TEST(CameraShakeTest, SimpleShakeHoldsThenFadesWithTheSquare) {
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(shake.Update(0.25f));
         EXPECT_FLOAT_NEAR(1.0f, shake.GetOffset().x) << i;  // (0.75 - 0.5) * 4
+        EXPECT_FLOAT_NEAR(1.0f, shake.GetOffset().y) << i;
     }
     ASSERT_TRUE(shake.Update(0.25f));
     EXPECT_FLOAT_NEAR(0.25f, shake.GetOffset().x);  // (0.25 / 0.5)^2
+    EXPECT_FLOAT_NEAR(0.25f, shake.GetOffset().y);
     EXPECT_FALSE(shake.Update(0.25f));
     EXPECT_FALSE(shake.Update(0.25f));
     EXPECT_FLOAT_NEAR(0.0f, shake.GetOffset().x);
@@ -280,6 +282,37 @@ TEST(CameraShakeTest, SplineShakeShiftsItsPointsEachPeriod) {
     // Two shifts: the old p2 is now p0.
     EXPECT_FLOAT_NEAR(p2.x, shake.GetPoints()[0].x);
     EXPECT_EQ(10u, s_counter);
+    // Its time used up, it ends and rests at no offset.
+    EXPECT_TRUE(shake.Update(4.0f));
+    EXPECT_FALSE(shake.Update(0.5f));
+    EXPECT_FALSE(shake.Update(0.1f));
+    EXPECT_FLOAT_NEAR(0.0f, shake.GetOffset().x);
+    EXPECT_FLOAT_NEAR(0.0f, shake.GetPhase());
+    ShakeSetRandom(nullptr);
+}
+
+// A period of 0, or one so short that a frame spans millions of periods,
+// once counted its periods one by one for ever.
+TEST(CameraShakeTest, SplineShakeOfNoPeriodEndsItsStep) {
+    s_counter = 0;
+    ShakeSetRandom(CountingRandom);
+    // Each shift draws two numbers; three shifts renew every point.
+    const struct {
+        float period, dt, phase;
+        uint32_t draws;
+    } cases[] = {{0.0f, 0.1f, 0.0f, 6},    {1e-9f, 0.1f, 0.0f, 6}, {-1.0f, 0.1f, 0.0f, 6}, {0.01f, 0.0425f, 0.25f, 6},
+                 {0.25f, 1.0f, 0.0f, 6},   {0.1f, 0.35f, 0.5f, 6}, {1.0f, 0.25f, 0.25f, 0}, {1.0f, 0.0f, 0.0f, 0},
+                 {0.25f, 0.25f, 0.0f, 2}};
+    for (const auto& c : cases) {
+        CSplineShake shake;
+        shake.Start(10.0f, c.period, 5.0f);
+        const uint32_t drawn = s_counter;
+        ASSERT_TRUE(shake.Update(c.dt)) << c.period;
+        EXPECT_NEAR(c.phase, shake.GetPhase(), 1e-3f) << c.period;
+        EXPECT_EQ(drawn + c.draws, s_counter) << c.period << " " << c.dt;
+        const Vec2 offset = shake.GetOffset();
+        EXPECT_TRUE(std::fabs(offset.x) <= 5.0f && std::fabs(offset.y) <= 5.0f) << c.period;
+    }
     ShakeSetRandom(nullptr);
 }
 

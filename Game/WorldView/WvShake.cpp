@@ -78,6 +78,13 @@ bool CSplineShake::Update(float dt) {
         return false;
     }
     m_phase += dt / m_period;
+    if (!(m_phase >= 0.0f && m_phase < 4.0f)) {
+        // Many periods in one step, or a period not above 0: three shifts
+        // renew every point, and counting the rest one by one never ends.
+        for (int i = 0; i < 3; ++i)
+            Shift();
+        m_phase = m_phase >= 4.0f && std::isfinite(m_phase) ? m_phase - std::floor(m_phase) : 0.0f;
+    }
     while (m_phase >= 1.0f) {
         Shift();
         m_phase -= 1.0f;
