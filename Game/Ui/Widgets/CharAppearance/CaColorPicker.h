@@ -54,7 +54,6 @@ public:
     void OnColorSelected(ICtlColorSwatch* swatch) override;
     void OnGridScrolled(int32_t) override {}
 
-    const Content::CColorDef* GetSelectedColor() const { return m_selected; }
 
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);

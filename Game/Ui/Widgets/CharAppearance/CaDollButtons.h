@@ -87,7 +87,6 @@ public:
     uint32_t GetValue() const { return m_value; }
     uint32_t GetVariant() const { return m_variant; }
     bool IsSelected() const { return m_selected; }
-    bool IsRenderDue() const { return m_renderDue; }
     // How often the picture was drawn (for tests).
     uint32_t GetRenderCount() const { return m_renders; }
     Composite::IComposite* GetComposite() const { return m_composite; }

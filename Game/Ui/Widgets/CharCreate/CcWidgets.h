@@ -131,7 +131,6 @@ protected:
 class CCharCreateTitle final : public TFrame<CCharCreateTitle, ICharCreateTitle> {
 public:
     void SetTitle(uint32_t textId) override;
-    uint32_t GetTitle() const { return m_textId; }
 
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);

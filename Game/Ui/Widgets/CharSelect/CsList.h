@@ -130,7 +130,6 @@ public:
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
 
     const wchar* GetName() const { return m_name; }
-    bool HasPreview() const { return m_preview != nullptr; }
     uint32_t GetSelectionWipeState() const { return m_selectionWipe.GetState(); }
     // Portraits rendered since creation.
     uint32_t GetRenderCount() const { return m_renders; }

@@ -37,7 +37,6 @@ static_assert(offsetof(CharSummary, race) == 33 && offsetof(CharSummary, equipme
 constexpr uint32_t CHAR_SUMMARY_MAX_LEVEL = 80;
 constexpr uint32_t CHAR_SUMMARY_MAX_VALUE34 = 15;
 constexpr uint32_t CHAR_SUMMARY_PROFESSIONS = 8;
-constexpr uint32_t CHAR_SUMMARY_EQUIPMENT = 6;
 
 // 0 (out untouched) when the record's summary is not 152 bytes; else the
 // copy is in out and 1 only when level, race, sex, profession and the value

@@ -271,7 +271,6 @@ public:
     bool IsDragging() const { return (m_flags & FLAG_DRAGGING) != 0; }
     bool InArea() const { return (m_flags & FLAG_AREA) != 0; }
     WorldMapManagers::CRendererManager* RendererManager() const { return m_rendererManager; }
-    CIGrTexture* RenderTarget() const { return m_picture.Texture(); }
 
     // One frame's step (broadcast 61) with the player's position, when there
     // is one, and the camera's look vector.

@@ -19,8 +19,6 @@ enum : int32_t {
 };
 constexpr uint32_t EULA_NOTIFY_ACCEPTED = 3;
 constexpr uint32_t EULA_NOTIFY_DECLINED = 4;
-// The agreement version this client asks the account to accept.
-constexpr uint8_t EULA_VERSION = 1;
 
 namespace Ui {
 

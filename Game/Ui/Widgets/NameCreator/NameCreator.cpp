@@ -348,7 +348,7 @@ void CNameEdit::Create(const FrameParam* createParam) {
         type == NAME_CREATOR_OTHER || type == NAME_CREATOR_GUILD_TAG ? EDIT_STYLES_PLAIN : EDIT_STYLES_WORDS;
     const FrameId edit = FrameCreate(id, styles, EDIT_CHILD_EDIT, CtlEditBoxProc, nullptr);
     // The control counts its terminator.
-    FrameSendMsg(edit, CTL_EDIT_MSG_SET_MAX_CHARS, EDIT_LIMITS[type] + 1, nullptr);
+    FrameSendMsg(edit, CTL_EDIT_MSG_SET_MAX_CHARS, NameCreatorEditLimit(type) + 1, nullptr);
     const FrameId label = MakeText(id, EDIT_CHILD_LABEL);
     CtlTextSetText(label, TextEncodeId(TEXT_MODE_LABEL));
 

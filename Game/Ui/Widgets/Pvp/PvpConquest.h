@@ -69,7 +69,6 @@ public:
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
 
-    uint32_t GetIconCount() const { return m_count; }
 
     // MarkerClient::IMarkerNotify
     void OnMarkerContextDestroyed() override;

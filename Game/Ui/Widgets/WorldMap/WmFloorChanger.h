@@ -23,7 +23,6 @@ constexpr float FLOOR_BUTTON_X = 59.0f;
 constexpr float FLOOR_BUTTON_STEP = 17.0f;
 constexpr float FLOOR_PLAYER_ICON_X = 41.0f;
 constexpr float FLOOR_PLAYER_ICON_SIZE = 32.0f;
-constexpr int32_t FLOOR_CHANGER_CHILD_BACKGROUND = 0;
 constexpr int32_t FLOOR_CHANGER_CHILD_PLAYER = 7;
 // The player icon's code when more floors than 6 take codes 1 up to 7.
 constexpr int32_t FLOOR_CHANGER_CHILD_PLAYER_MANY = 0x100;
@@ -66,7 +65,6 @@ public:
     void SetOwner(IFloorChangerNotify* owner) { m_owner = owner; }
 
     int32_t GetSelectedFloor() const { return m_selected; }
-    int32_t GetPlayerFloor() const { return m_player; }
     int32_t PlayerIconCode() const;
 
 private:
