@@ -154,12 +154,18 @@ TEST_F(SharedFileTest, AFileAnotherProcessKeepsFromWritingOpensReadOnly) {
     // The other process reads and lets others only read.
     FileTest::CFileHolder holder(path, FILE_OPEN_READ);
     ASSERT_TRUE(holder.Holds()) << holder.OpenError();
-    IFile* reader = nullptr;
+    // A writer that comes first gets the error, not a read-only record.
+    IFile* writer = reinterpret_cast<IFile*>(1);
     uint32_t error = 0xDEAD;
+    EXPECT_EQ(Open(path, FILE_OPEN_WRITE, FILE_MODE_OPEN_EXISTING, &writer, &error), 0);
+    EXPECT_EQ(writer, nullptr);
+    EXPECT_EQ(error, FILE_ERROR_SHARING);
+    IFile* reader = nullptr;
+    error = 0xDEAD;
     ASSERT_EQ(Open(path, FILE_OPEN_READ, FILE_MODE_OPEN_EXISTING, &reader, &error), 1);
     EXPECT_EQ(error, 0u);
     EXPECT_EQ(Content(reader), "theirs");
-    IFile* writer = reinterpret_cast<IFile*>(1);
+    writer = reinterpret_cast<IFile*>(1);
     EXPECT_EQ(Open(path, FILE_OPEN_READ | FILE_OPEN_WRITE, FILE_MODE_OPEN_EXISTING, &writer, &error), 0);
     EXPECT_EQ(writer, nullptr);
     EXPECT_EQ(error, FILE_ERROR_SHARING);
