@@ -168,7 +168,8 @@ TEST_F(CtlBtnTest, AcceleratorComesFromTheLabelAndMovesWithIt) {
     const Case cases[] = {{u"_Save", 'S'}, {u"_save", 'S'}, {u"Item _1", '1'}, {u"End_", 0},
                           {u"a_-b", 0},    {u"none", 0},    {u"_\u00e9t\u00e9", 0x00e9},
                           {u"_a", 'A'},    {u"_z", 'Z'},    {u"_0", '0'},     {u"_9", '9'},
-                          {u"_`", 0},      {u"_{", 0},      {u"_/", 0},       {u"_:", 0}};
+                          {u"_`", 0},      {u"_{", 0},      {u"_/", 0},       {u"_:", 0},
+                          {u"_-_b", 0}};  // only the first '_' counts
     for (const Case& c : cases)
         EXPECT_EQ(c.key, CtlBtnAcceleratorOf(c.label)) << std::u16string(c.label).size();
     EXPECT_EQ(0u, CtlBtnAcceleratorOf(nullptr));
