@@ -118,10 +118,7 @@ uint32_t CScrollBar::PartAt(Vec2 p) const {
         return CTL_SCROLL_ACTION_LOW_ARROW;
     if (Inside(Part(CTL_SCROLL_MSG_HIGH_ARROW_RECT), p))
         return CTL_SCROLL_ACTION_HIGH_ARROW;
-    // The track answers across the bar's whole width.
-    const RectF track = Part(CTL_SCROLL_MSG_TRACK_RECT);
-    const RectF axis = AxisRect();
-    if (Inside({axis.x0, track.y0, axis.x1, track.y1}, p))
+    if (Inside(Part(CTL_SCROLL_MSG_TRACK_RECT), p))
         return p.y < 0.5f * (thumb.y0 + thumb.y1) ? CTL_SCROLL_ACTION_LOW_TRACK : CTL_SCROLL_ACTION_HIGH_TRACK;
     return CTL_SCROLL_ACTION_NONE;
 }

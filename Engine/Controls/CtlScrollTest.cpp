@@ -170,6 +170,39 @@ TEST_F(CtlScrollTest, ShowRangeMovesOnlyWhenTheTargetIsOutOfView) {
     EXPECT_EQ(220u, notices.back().value);
 }
 
+TEST_F(CtlScrollTest, TheTrackAnswersOnlyOverItsMiddleHalf) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 100);
+    auto hit = [&](float x, float y) {
+        int32_t result = -1;
+        FrameHitTestRec rec = {x, y, 20, 400, &result};
+        Send(id, FRAME_MSG_HIT_TEST, &rec, 0);
+        return result;
+    };
+    // The track {5, 15}, the thumb {316, 380} across the whole width.
+    EXPECT_EQ(1, hit(10, 200));
+    EXPECT_EQ(0, hit(2, 200));
+    EXPECT_EQ(0, hit(17, 200));
+    EXPECT_EQ(1, hit(2, 350));
+    EXPECT_EQ(1, hit(2, 5));
+    notices.clear();
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 2, 200);
+    EXPECT_EQ(CTL_SCROLL_ACTION_NONE, Get(id, CTL_SCROLL_MSG_GET_PRESSED));
+    EXPECT_TRUE(Taken().empty());
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10, 200);
+    EXPECT_EQ(CTL_SCROLL_ACTION_LOW_TRACK, Get(id, CTL_SCROLL_MSG_GET_PRESSED));
+    EXPECT_EQ((std::vector<uint32_t>{5}), Taken());
+}
+
+TEST_F(CtlScrollTest, TheThumbStaysOnTheTrackForARangeThatDoesNotStartAtZero) {
+    const FrameId id = Make();
+    SetRange(id, 500, 1500, 100);
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 1400, 0);
+    EXPECT_FLOAT_NEAR(20, PartRect(id, CTL_SCROLL_MSG_THUMB_RECT).y0);
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 500, 0);
+    EXPECT_FLOAT_NEAR(380, PartRect(id, CTL_SCROLL_MSG_THUMB_RECT).y1);
+}
+
 TEST_F(CtlScrollTest, DefaultLookColoursThePressedArrowAndTurnsForHorizontalBars) {
     const FrameId id = Make();
     SetRange(id, 0, 1000, 100);
