@@ -112,4 +112,69 @@ TEST_F(GrCameraF, PassFlagsAndFadingSets) {
     camera->Release();
 }
 
+TEST_F(GrCameraF, TheKitCameraTakesTheNearFaceTheDepthsAndTheCameraToCellMatrix) {
+    // An off-centre projection: each of the four near-face values differs.
+    GrTransIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransPerspective(GR_TRANSFORM_PROJECTION, {-100, -50, 300, 200}, 2, 1000);
+    CIGrCamera* camera = GrCameraCreate();
+    Look(camera, {5, 6, 7}, 0);
+    const GrOcclusionCamera* kit = camera->m_kitCamera;
+    const float frustum[7] = {-100 * 0.002f, 300 * 0.002f, 200 * 0.002f, -50 * 0.002f, 2, 1000, 0};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR(frustum[i], kit->frustum[i], 1e-4f) << i;
+    // Looking along +x with z up: the camera's x axis is +y, its y axis +z,
+    // its view direction +x; the rows of the row-vector matrix are those axes.
+    const float cameraToCell[4][4] = {{0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {5, 6, 7, 1}};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_NEAR(cameraToCell[row][column], kit->cameraToCell[row][column], 1e-5f) << row << column;
+
+    // An orthographic view hands 1 as its last value.
+    GrTransIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransOrtho(GR_TRANSFORM_PROJECTION, {-10, -5, 10, 5}, 1, 50);
+    Look(camera, {5, 6, 7}, 0);
+    EXPECT_FLOAT_NEAR(1.0f, kit->frustum[6]);
+    EXPECT_NEAR(-10.0f, kit->frustum[0], 1e-4f);
+    camera->Release();
+}
+
+TEST_F(GrCameraF, ANewFrustumGivesTheOldOneBackAndTheLastReleaseReturnsItToThePool) {
+    CIGrCamera* camera = GrCameraCreateEx(0);
+    Look(camera, {0, 0, 0}, 0);
+    CIGrFrustum* first = camera->m_frustum;
+    EXPECT_EQ(2u, first->GetRefCount());  // the camera's and the cache's
+    Look(camera, {1, 0, 0}, 0);
+    // The view changed: the cache let go of the first, and so did the camera.
+    EXPECT_NE(first, camera->m_frustum);
+    EXPECT_EQ(DDI_INVALID_ID, first->GetId());
+    const uint32_t pooled = GrFrustumPoolCount();
+    CIGrFrustum* second = camera->m_frustum;
+    GrTransTranslate(GR_TRANSFORM_VIEW, {0, 1, 0});
+    EXPECT_NE(DDI_INVALID_ID, second->GetId());
+    camera->Release();
+    EXPECT_EQ(DDI_INVALID_ID, second->GetId());
+    EXPECT_EQ(pooled + 1, GrFrustumPoolCount());
+}
+
+TEST_F(GrCameraF, TheFirstFrustumMeasuresTheEyeFromTheOriginOnEveryAxis) {
+    for (const Vec3& eye : {Vec3{0, 120, 0}, Vec3{0, 0, 120}, Vec3{-120, 0, 0}}) {
+        CIGrCamera* camera = GrCameraCreateEx(0);
+        Look(camera, eye, 0);
+        EXPECT_EQ(1u, camera->m_jump) << eye.x << " " << eye.y << " " << eye.z;
+        camera->Release();
+    }
+}
+
+TEST_F(GrCameraF, TheLastDirectionIsTheViewDirection) {
+    CIGrCamera* camera = GrCameraCreateEx(0);
+    const float n = std::sqrt(14.0f);
+    GrTransIdentity(GR_TRANSFORM_VIEW);
+    GrTransLookAt(GR_TRANSFORM_VIEW, {4, 5, 6}, {5, 7, 9}, {0, 0, 1});
+    GrCameraSetCurrentFrustum(camera);
+    EXPECT_NEAR(1 / n, camera->m_lastDirection.x, 1e-5f);
+    EXPECT_NEAR(2 / n, camera->m_lastDirection.y, 1e-5f);
+    EXPECT_NEAR(3 / n, camera->m_lastDirection.z, 1e-5f);
+    camera->Release();
+}
+
 }  // namespace
