@@ -4,6 +4,8 @@
 #include "Engine/Agent/AgentCommandKinds.h"
 #include "Engine/Agent/AgentWorld.h"
 
+#include <cmath>
+
 namespace Agent {
 
 namespace {
@@ -266,6 +268,14 @@ void AgentCollectVisible(CAgentBase* agent, TFArray<IAgent*>* out) {
         if (other && other->IsVisible())
             out->Add(other->m_agent);
     }
+}
+
+float AgentFacingAngle(const Vec3& facing) {
+    if (facing.x == 0.0f && facing.y == 0.0f && facing.z == 0.0f)
+        return INFINITY;
+    if (facing.x * facing.x + facing.y * facing.y < 1e-12f)
+        return 0.0f;
+    return atan2f(facing.y, facing.x);
 }
 
 void AgentIssueDestroy(CAgentBase* agent) {

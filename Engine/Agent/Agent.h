@@ -287,6 +287,9 @@ void AgentIssueAction(CAgentBase* agent, uint32_t durationMs, uint32_t flags, co
 void AgentIssueEffect(CAgentBase* agent, uint32_t flags, const AgentBehavior* behavior);
 void AgentIssueSignal(CAgentBase* agent, uint32_t flags, const AgentBehavior* behavior);
 void AgentCollectVisible(CAgentBase* agent, TFArray<IAgent*>* out);
+// The heading of a facing: +infinity for the zero vector, else the angle of
+// its horizontal part (0 when that part is shorter than 1e-6).
+float AgentFacingAngle(const Vec3& facing);
 
 template <typename I>
 void TAgent<I>::Destroy() {

@@ -233,9 +233,7 @@ void CAgentChar::GetFacing(Vec3* out) {
 float CAgentChar::GetFacingAngle() {
     Vec3 f;
     GetFacing(&f);
-    if (f.x == 0.0f && f.y == 0.0f)
-        return INFINITY;
-    return atan2f(f.y, f.x);
+    return AgentFacingAngle(f);
 }
 
 void CAgentChar::GetVelocity(Vec3* out) {

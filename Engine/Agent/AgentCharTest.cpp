@@ -200,6 +200,35 @@ TEST_F(AgentCharTest, ATurnSpeedChangeScalesATurnInProgress) {
     base->EndCommand(param, nullptr);
 }
 
+TEST_F(AgentCharTest, TheHeadingIsTheAngleOfTheFacingsHorizontalPartAndAnUpwardFacingTurnsFromZero) {
+    IAgentChar* c = Create(10, Point3f{1000, 1000, 0, 0});
+    const float pi = 3.14159265f;
+    const struct {
+        Vec3 facing;
+        float heading;
+    } cases[] = {
+        {{0, 1, 0}, pi / 2}, {{-1, 0, 0}, pi}, {{0.6f, -0.8f, 0}, atan2f(-0.8f, 0.6f)}, {{0, 0.6f, 0.8f}, pi / 2},
+        // Straight up or down, or a horizontal part under 1e-6: heading 0.
+        {{0, 0, 1}, 0}, {{0, 0, -1}, 0}, {{5e-7f, 5e-7f, 1}, 0},
+    };
+    for (const auto& k : cases) {
+        ColliderOf(c)->SetFacing(k.facing);
+        EXPECT_NEAR(c->GetFacingAngle(), k.heading, 1e-5f) << k.facing.x << " " << k.facing.y << " " << k.facing.z;
+    }
+    // No facing at all: no heading.
+    EXPECT_TRUE(std::isinf(AgentFacingAngle(Vec3{0, 0, 0})));
+    // A turn in progress lays an upward facing down and turns it from 0.
+    CAgentBase* base = AgentBaseFromAgent(c);
+    ColliderOf(c)->SetFacing(Vec3{0, 0, 1});
+    base->ExecuteCommand(new CCommandMoveRotate(World(), base, 0.5f, Vec3{1, 0, 0}, 0, nullptr));
+    Steps(1);
+    Vec3 facing;
+    c->GetFacing(&facing);
+    EXPECT_NEAR(facing.z, 0.0f, 1e-5f);
+    EXPECT_GT(facing.x, 0.9f);
+    EXPECT_GT(facing.y, 0.0f);
+}
+
 TEST_F(AgentCharTest, AFallSoonAfterALandingIsReportedWithThePartBeforeIt) {
     IAgentChar* c = Create(11, Point3f{1000, 1000, 0, 0});
     Steps(3);

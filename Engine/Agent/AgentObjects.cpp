@@ -61,7 +61,7 @@ public:
     float GetFacingAngle() override {
         Vec3 f;
         GetFacing(&f);
-        return atan2f(f.y, f.x);
+        return AgentFacingAngle(f);
     }
     float GetHeight() override { return 2.0f * m_radius; }
     void GetVelocity(Vec3* out) override {

@@ -225,7 +225,9 @@ void CColliderDynamic::Step(double time) {
         const float a = STEP * m_desiredSpeed;
         const Vec3 c = VHorizontal(VSub(TargetWorld(), p));
         const float distance = VLen(c);
-        if (2.0f * a <= distance) {
+        // On the target itself (at any speed, even 0) there is no way to
+        // step along: the body goes on straight.
+        if (distance > 0.0f && 2.0f * a <= distance) {
             const Vec3 e = VMad(p, c, a / distance);
             CCollideScene::FastRayHit hit;
             Vec3 next;

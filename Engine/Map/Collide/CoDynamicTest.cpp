@@ -94,10 +94,35 @@ TEST_F(CollideDynamic, GroundFollowingSinksWithoutGroundAndFliesStraightNearTheT
     EXPECT_EQ(c->GetMode(), DYNAMIC_MODE_GROUND);
     EXPECT_GT(p1.x, p0.x);
     EXPECT_GT(p1.z, p0.z);  // sank (map z grows downward)
+    // Two and a half steps away (a = 2.56 map units) it still follows the
+    // ground; within two steps it flies straight.
+    c->GlideTo(Point3f{p1.x + 6.4f, 1000, p1.z, 0}, 64.0f);
+    scene->Advance(0.04f);
+    EXPECT_EQ(c->GetMode(), DYNAMIC_MODE_GROUND);
+    c->GetPosition(&p1);
     c->GlideTo(Point3f{p1.x + 4.0f, 1000, p1.z, 0}, 64.0f);
     scene->Advance(0.04f);
     EXPECT_EQ(c->GetMode(), DYNAMIC_MODE_STRAIGHT);
     scene->Advance(0.04f);
+    EXPECT_EQ(c->GetMode(), DYNAMIC_MODE_STRAIGHT);
+    c->Destroy();
+}
+
+TEST_F(CollideDynamic, GroundFollowingWithoutSpeedOntoItsOwnPlaceStopsInsteadOfMovingNowhere) {
+    // A server's motion record may hold anything: gliding at speed 0 to
+    // where the body already is.
+    CColliderDynamic* c = Make(Point3f{1000, 1000, -96, 0});
+    CollideMotionState state{};
+    state.position = state.target = Point3f{1000, 1000, -96, 0};
+    state.mode = DYNAMIC_MODE_GROUND;
+    c->SetMotionState(state);
+    scene->Advance(0.04f);
+    Point3f p;
+    c->GetPosition(&p);
+    Vec3 v;
+    c->GetBodyVelocity(&v);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << p.x << " " << p.z;
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << v.x << " " << v.z;
     EXPECT_EQ(c->GetMode(), DYNAMIC_MODE_STRAIGHT);
     c->Destroy();
 }

@@ -47,6 +47,50 @@ TEST(WaveField, TheSpectrumFollowsTheWindAndVanishesAtZero) {
     EXPECT_FLOAT_NEAR(WaveNumber(0), -3.14159265f);
 }
 
+TEST(WaveField, TheSpectrumsValuesFollowTheWindLengthAndTheDirectionTermToTheFourth) {
+    // amplitude x exp(-1 / (k^2 L^2)) / k^4 x ((k.w) / 2 + 1 / 2)^4, L = |w|^2 / 9.81.
+    struct Case {
+        Vec2 k, wind;
+        float amplitude, expected;
+    };
+    const Case cases[] = {
+        {{1, 0}, {3, 0}, 1, 0.30479983f},
+        {{2, 0}, {3, 0}, 2, 0.09287818f},
+        {{0.5f, 0.5f}, {0, 3}, 1, 0.19724782f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(WaveSpectrum(c.k, c.wind, c.amplitude), c.expected, c.expected * 1e-4f) << c.k.x << " " << c.k.y;
+}
+
+TEST(WaveField, TheDisplacementSpectraTurnTheHeightsAlongTheWaveVector) {
+    CWaveField field;
+    // A frame first, so that no entry is still zero from construction.
+    field.Simulate(0.5f, {8, 3}, 2, 1);
+    field.InitSpectrum({8, 3}, 2);
+    field.Evolve(1.5f, 0, WAVE_N / 2 + 1);
+    const WaveComplex* h = field.Array(0);
+    const WaveComplex* dx = field.Array(1);
+    const WaveComplex* dy = field.Array(2);
+    float most = 0;
+    // Row and column 0 (k = -pi) are their own mirrors, where k and -k
+    // meet; every other entry, computed or mirrored, holds the relation.
+    for (uint32_t r = 1; r < WAVE_N; ++r) {
+        for (uint32_t j = 1; j < WAVE_N; ++j) {
+            const uint32_t at = r * WAVE_N + j;
+            const float kx = WaveNumber(j), ky = WaveNumber(r);
+            const float len = std::sqrt(kx * kx + ky * ky);
+            // i (-k / |k|) h; nothing at k = 0.
+            const float sx = len > 0 ? -kx / len : 0, sy = len > 0 ? -ky / len : 0;
+            ASSERT_NEAR(dx[at].re, -sx * h[at].im, 1e-5f) << r << " " << j;
+            ASSERT_NEAR(dx[at].im, sx * h[at].re, 1e-5f) << r << " " << j;
+            ASSERT_NEAR(dy[at].re, -sy * h[at].im, 1e-5f) << r << " " << j;
+            ASSERT_NEAR(dy[at].im, sy * h[at].re, 1e-5f) << r << " " << j;
+            most = std::max(most, std::fabs(dx[at].re) + std::fabs(dx[at].im));
+        }
+    }
+    EXPECT_GT(most, 1e-3f);
+}
+
 TEST(WaveField, ZeroWindOrZeroAmplitudeGivesAFlatPatch) {
     for (auto [wind, amplitude] : {std::pair<Vec2, float>{{0, 0}, 1.0f}, {{8, 3}, 0.0f}}) {
         auto field = Simulated(wind, amplitude, 1, 2.5f);
