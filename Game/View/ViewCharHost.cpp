@@ -26,6 +26,7 @@
 #include "Game/View/View.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Game/WorldView/WvContext.h"
+#include "Game/WorldView/WvTweaker.h"
 
 namespace View {
 
@@ -219,6 +220,24 @@ bool CCharHost::GetCameraDirection(Vec3* direction) {
     WorldView()->GetCameraPose(0, &eye, &lookAt, &fov);
     *direction = Vec3{lookAt.x - eye.x, lookAt.y - eye.y, lookAt.z - eye.z};
     return true;
+}
+
+// The camera's distance is the tweaker's distance range (near, far).
+bool CCharHost::GetCameraDistance(float distance[2]) {
+    const ICameraTweaker* tweaker = CameraSettings();
+    if (!tweaker)
+        return false;
+    const Vec2 range = tweaker->GetDistanceRange();
+    distance[0] = range.x;
+    distance[1] = range.y;
+    return true;
+}
+
+void CCharHost::SetCameraDistance(const float distance[2]) {
+    if (ICameraTweaker* tweaker = CameraSettings()) {
+        const Vec2 range{distance[0], distance[1]};
+        tweaker->SetDistanceRange(&range);
+    }
 }
 
 void CCharHost::AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) {

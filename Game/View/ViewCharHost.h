@@ -51,6 +51,8 @@ public:
     static constexpr uint32_t QUEST_REDIRECTOR_NO_ROUTE = 0x10;
     void SetCameraHeading(float yaw) override;
     bool GetCameraDirection(Vec3* direction) override;
+    bool GetCameraDistance(float distance[2]) override;
+    void SetCameraDistance(const float distance[2]) override;
     void AddChatLine(uint32_t channel, uint32_t kind, const wchar* codedText) override;
     uint32_t GetPrefValue(uint32_t value) override;
     void SetPrefValue(uint32_t value, uint32_t bits) override;

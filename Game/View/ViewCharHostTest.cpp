@@ -23,6 +23,7 @@
 #include "Game/Preload/PreloadContext.h"
 #include "Game/View/ViewTestSupport.h"
 #include "Game/WorldView/WvTestSupport.h"
+#include "Game/WorldView/WvTweaker.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/Support/FloatNear.h"
@@ -338,6 +339,28 @@ TEST_F(ViewCharHostCameraTest, TheCameraDirectionLooksAlongItsHeading) {
     WorldView()->GetCameraHeading(&heading);
     EXPECT_NEAR(heading.x, direction.x / level, 1e-3f);
     EXPECT_NEAR(heading.y, direction.y / level, 1e-3f);
+}
+
+// A transformation's camera sets the tweaker's distance range; the saved
+// pair brings it back.
+TEST_F(ViewCharHostCameraTest, TheCameraDistanceIsTheTweakersDistanceRange) {
+    float saved[2] = {};
+    ASSERT_TRUE(ViewCharHost()->GetCameraDistance(saved));
+    const Vec2 before = CameraSettings()->GetDistanceRange();
+    EXPECT_FLOAT_NEAR(before.x, saved[0]);
+    EXPECT_FLOAT_NEAR(before.y, saved[1]);
+    const float near[2] = {120.0f, 240.0f};
+    ViewCharHost()->SetCameraDistance(near);
+    EXPECT_FLOAT_NEAR(120.0f, CameraSettings()->GetDistanceRange().x);
+    EXPECT_FLOAT_NEAR(240.0f, CameraSettings()->GetDistanceRange().y);
+    float now[2] = {};
+    ASSERT_TRUE(ViewCharHost()->GetCameraDistance(now));
+    EXPECT_FLOAT_NEAR(240.0f, now[1]);
+    ViewCharHost()->SetCameraDistance(saved);
+    EXPECT_FLOAT_NEAR(before.x, CameraSettings()->GetDistanceRange().x);
+    WorldViewDestroy();  // no tweaker: no camera, nothing set
+    EXPECT_FALSE(ViewCharHost()->GetCameraDistance(now));
+    ViewCharHost()->SetCameraDistance(near);
 }
 
 }  // namespace
