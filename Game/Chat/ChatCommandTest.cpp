@@ -11,10 +11,15 @@
 #include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextTestSupport.h"
 #include "Services/Directory/Directory.h"
+#include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharPlayer.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Chat/ChatTestSupport.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Net/GcApi.h"
+#include "Game/Portal/PortalInternal.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
+#include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/Wait.h"
 
@@ -112,6 +117,62 @@ TEST_F(Comm, TheBugCommandOpensTheReportOnlyWithoutACurrentMap) {
     mission.SetMap(15);
     EXPECT_EQ(1, CommProcessText(u"/.BUG", 0));
     EXPECT_EQ(1u, reports.opened);
+    EXPECT_TRUE(Sent().empty());
+}
+
+// A portal client in its module slot that writes down the party requests.
+class CPartyPortal final : public CmTest::CFakePortal {
+public:
+    CPartyPortal() { PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = static_cast<PortalClient::IContext*>(this); }
+    ~CPartyPortal() { PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = nullptr; }
+    uint32_t InviteToPartyByName(const wchar* name) override { return Add("invite " + Str16(name)); }
+    uint32_t InviteToPartyById(const Guid& id) override { return Add("invite #" + std::to_string(id.data1)); }
+    uint32_t JoinPartyOfName(const wchar* name) override { return Add("join " + Str16(name)); }
+    uint32_t JoinPartyOfUser(const Guid& id) override { return Add("join #" + std::to_string(id.data1)); }
+    uint32_t Add(const std::string& line) {
+        requests.push_back(line);
+        return 1;
+    }
+    std::vector<std::string> requests;
+};
+
+class CLockedSelection final : public AgentSelection::IAgentSelection {
+public:
+    CLockedSelection() { AgentSelectionContextSet(this); }
+    ~CLockedSelection() override { AgentSelectionContextSet(nullptr); }
+    Agent::IAgent* GetLockedSelection() override { return locked; }
+    Agent::IAgent* locked = nullptr;
+};
+
+// "/invite" and "/join" take a name when one follows, else the user of the
+// player whose character is selected; a monster, an agent without a
+// character or no selection asks for nothing.
+TEST_F(Comm, InviteAndJoinTakeANameOrTheSelectedPlayersUser) {
+    CharTest::CContextScope characters;
+    CLockedSelection selection;
+    EXPECT_EQ(1, CommProcessText(u"/invite Brin", 0));  // no portal client: nothing to ask
+    CPartyPortal portal;
+    characters->PlayerCreate(2, u"Cato", Guid{77, 0, 0, {}});
+    CharTest::CFakeAgent cato{3, CharTest::PlayerWord(2)};
+    CharTest::CFakeAgent wolf{5, CharTest::MonsterWord(1)};
+    for (CharTest::CFakeAgent* agent : {&cato, &wolf}) {
+        CharClient::CCharacter* character = characters->CharacterCreate(agent);
+        ASSERT_TRUE(character && character->Finalize());
+    }
+
+    EXPECT_EQ(1, CommProcessText(u"/invite", 0));
+    selection.locked = &wolf;
+    EXPECT_EQ(1, CommProcessText(u"/join", 0));
+    CharTest::CFakeAgent stranger{9, CharTest::PlayerWord(4)};  // no character made for it
+    selection.locked = &stranger;
+    EXPECT_EQ(1, CommProcessText(u"/invite", 0));
+    EXPECT_TRUE(portal.requests.empty());
+    selection.locked = &cato;
+    EXPECT_EQ(1, CommProcessText(u"/invite", 0));
+    EXPECT_EQ(1, CommProcessText(u"/join  ", 0));
+    EXPECT_EQ(1, CommProcessText(u"/invite Brin", 0));
+    EXPECT_EQ(1, CommProcessText(u"/join Brin", 0));
+    EXPECT_EQ((std::vector<std::string>{"invite #77", "join #77", "invite Brin", "join Brin"}), portal.requests);
     EXPECT_TRUE(Sent().empty());
 }
 

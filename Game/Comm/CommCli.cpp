@@ -10,6 +10,9 @@
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
 #include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Content/ConstIndex.h"
 #include "Game/Mission/MissionContext.h"
@@ -213,13 +216,33 @@ void OpenWiki(const wchar* argument) {
         UrlOpenText(url);
 }
 
-void PartyByName(uint32_t type, const wchar* argument) {
+// The user of the player whose character is selected; none for a
+// character of no player or a player of no user.
+const Guid* SelectedPlayerUser() {
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    Agent::IAgent* agent = selection ? selection->GetLockedSelection() : nullptr;
+    CharClient::CContext* chars = CharClientContext();
+    if (!agent || agent->IsDestroying() || !chars)
+        return nullptr;
+    const CharClient::CCharacter* character = chars->CharacterFindByAgent(agent);
+    const CharClient::CPlayer* player = character && character->IsPlayer() ? character->GetPlayer() : nullptr;
+    if (!player || !GuidNotEqual(*player->GetUserGuid(), Guid{}))
+        return nullptr;
+    return player->GetUserGuid();
+}
+
+void PartyCommand(uint32_t type, const wchar* argument) {
     PortalClient::IContext* portal = PortalModelContext();
     if (!portal)
         return;
     if (!*argument) {
-        // The selected character's user is not looked up here.
-        LogPrintf(LOG_DEBUG, u"Comm: a party command needs a name");
+        const Guid* user = SelectedPlayerUser();
+        if (!user)
+            return;
+        if (type == COMMAND_INVITE)
+            portal->InviteToPartyById(*user);
+        else
+            portal->JoinPartyOfUser(*user);
         return;
     }
     if (type == COMMAND_INVITE)
@@ -266,7 +289,7 @@ int32_t RunCommand(uint32_t type, const wchar* text, const wchar* argument, uint
     switch (type) {
         case COMMAND_INVITE:
         case COMMAND_JOIN:
-            PartyByName(type, argument);
+            PartyCommand(type, argument);
             break;
         case COMMAND_KICK:
             if (MissionIsPvpMap() && !MissionIsPvpLobbyMap())

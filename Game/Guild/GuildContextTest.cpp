@@ -132,6 +132,43 @@ TEST_F(GuildContext, EditingRolesNeedsRankAndThePermissionItself) {
     EXPECT_TRUE(Sent().empty());
 }
 
+// Setting a permission needs a player role that outranks the role (the
+// leader outranks all), a role of full membership, a flag the role may
+// change (the leader's starting-role flag may not), the rank-editing
+// permission and, but for the starting role, the permission itself.
+TEST_F(GuildContext, SettingAPermissionNeedsEachOfItsConditions) {
+    struct Case {
+        const char* client;
+        const char16_t* role;
+        uint32_t permission;
+        bool can;
+    };
+    const Case cases[] = {
+        {"officer", u"member", GuildClient::GUILD_PERMISSION_EDIT_MOTD, true},
+        {"officer", u"leader", GuildClient::GUILD_PERMISSION_EDIT_MOTD, false},
+        {"officer", u"officer", GuildClient::GUILD_PERMISSION_EDIT_MOTD, false},
+        {"officer", u"invited", GuildClient::GUILD_PERMISSION_EDIT_MOTD, false},
+        {"member", u"recruit", GuildClient::GUILD_PERMISSION_STARTING_ROLE, false},
+        {"leader", u"leader", GuildClient::GUILD_PERMISSION_ADMIN, true},
+        {"leader", u"leader", GuildClient::GUILD_PERMISSION_STARTING_ROLE, false},
+        {"leader", u"member", GuildClient::GUILD_PERMISSION_STARTING_ROLE, true},
+    };
+    defs.Permission(5, GuildClient::GUILD_PERMISSION_EDIT_MOTD);
+    for (const Case& c : cases) {
+        Group(Rules(Role("leader", 1, "<Admin/><Design/>") + Role("officer", 2, "<Design/>") + Role("member", 3) +
+                    Role("recruit", 4) + Role("invited", 5)) +
+              "<Members>" + Member(1, "self", c.client) + "</Members>");
+        guilds->Init();
+        ControlPlayer(30);
+        RoleAppData(u"officer", "<permissions scope=\"vlm\">IA==</permissions>");  // bit 5
+        RoleAppData(u"member", "<permissions scope=\"vlm\">IA==</permissions>");
+        const GuildClient::IRole* role = Guild30()->GetRoster()->FindRole(PortalRole(c.role));
+        ASSERT_NE(nullptr, role) << c.client;
+        EXPECT_EQ(c.can, role->CanSetPermission(c.permission)) << c.client << " " << c.permission;
+        ReleasePlayer();
+    }
+}
+
 TEST_F(GuildContext, MovingAndDeletingRolesRenumbersTheOthersDensely) {
     Group(Rules(Role("leader", 1) + Role("a", 2) + Role("b", 3) + Role("c", 3) + Role("d", 4)) + "<Members>" +
           Member(1, "self", "leader") + "</Members>");
@@ -149,6 +186,12 @@ TEST_F(GuildContext, MovingAndDeletingRolesRenumbersTheOthersDensely) {
     // b is removed; a keeps 2 (the portal sends no unchanged rank) and c gets 3.
     const std::vector<std::string> deleted = {"SetRoleData 5 30 b '' 0 0", "SetRoleData 6 30 c null 3 0"};
     EXPECT_EQ(deleted, sent.lines);
+
+    Group(Rules(Role("leader", 1) + Role("a", 2) + Role("b", 3) + Role("c", 3) + Role("d", 4)));
+    sent.lines.clear();
+    Guild30()->GetRoster()->FindRole(PortalRole(u"d"))->Move(3, false);
+    // Without the shift d joins b and c at 3; nobody moves down.
+    EXPECT_EQ(std::vector<std::string>{"SetRoleData 7 30 d null 3 0"}, sent.lines);
 }
 
 TEST_F(GuildContext, CreationMakesRoleNamesDistinctSendsOnceAndForgetsTheRecord) {
