@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/ToolTip/ItemComparisonToolTip.h"
 
 #include "Engine/Frame/FrRect.h"
+#include "Game/Item/ItemTestSupport.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Common/ItemImage.h"
@@ -8,10 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using CharTest::CFakeItem;
 using Ui::ToolTip::CItemComparisonToolTipFrame;
+using Ui::ToolTip::CItemToolTipFrame;
+using Defs = std::vector<const Content::CItemDef*>;
+
+constexpr uint32_t SWORD = 0, AXE = 4, GREATSWORD = 6, SHIELD = 16, HARPOON = 19;
+constexpr uint32_t ACCESSORY = 0, AMULET = 1;
 
 class ItemComparisonToolTipTest : public DlgTest::CInventoryFixture {
 protected:
@@ -26,7 +34,47 @@ protected:
         return CItemComparisonToolTipFrame::FromFrameId(FrameGetChild(id, 0));
     }
 
+    CItemComparisonToolTipFrame* OpenDef(const Content::CItemDef* def) {
+        ItemToolTipCreateParams params;
+        params.itemDef = def;
+        const FrameId id = CtlDialogCreatePage(parent, 9, 0, &CItemComparisonToolTipFrame::Proc, &params);
+        return CItemComparisonToolTipFrame::FromFrameId(FrameGetChild(id, 0));
+    }
+    // The definitions of the equipped items the rules pick for a hovered one.
+    static Defs Compared(const Content::CItemDef* def) {
+        TFArray<ItemClient::IItem*> items;
+        Ui::ToolTip::ItemComparableItems(def, &items);
+        Defs defs;
+        for (ItemClient::IItem* item : items)
+            defs.push_back(item->GetDef());
+        return defs;
+    }
+    // What the item tooltip in dialog `code` compares itself with.
+    static Defs ComparedIn(const CItemComparisonToolTipFrame* host, int32_t code) {
+        const CItemToolTipFrame* tip =
+            CItemToolTipFrame::FromFrameId(CtlDialogGetPageFrame(FrameGetChild(host->ThisFrame(), code)));
+        if (!tip)
+            return {nullptr};
+        const TFArray<const Content::CItemDef*>& list = tip->GetComparisonDefs();
+        return Defs(list.Ptr(), list.Ptr() + list.Count());
+    }
+    // A fighter of level 10 with a sword and an axe in the first land set and
+    // a harpoon in the first water set.
+    void Arm() {
+        m_character->GetCoreStats()->SetProfessionValue(2);
+        ASSERT_TRUE(m_character->GetCoreStats()->SetLevel(10));
+        ASSERT_TRUE(m_inventory->SetSelectedWeaponSet(0, 4));
+        ASSERT_TRUE(m_inventory->SetSelectedWeaponSet(1, 0));
+        ASSERT_TRUE(m_inventory->EquipItem(NewItem(700, m_main), 29));
+        ASSERT_TRUE(m_inventory->EquipItem(NewItem(701, m_off), 30));
+        ASSERT_TRUE(m_inventory->EquipItem(NewItem(702, m_water), 24));
+    }
+
     McTest::CRecordingMaterialCache m_cache;
+    ItemTest::CItems m_kinds;
+    const Content::CItemDef* m_main = m_kinds.Weapon(SWORD);
+    const Content::CItemDef* m_off = m_kinds.Weapon(AXE);
+    const Content::CItemDef* m_water = m_kinds.Weapon(HARPOON);
 };
 
 // A worn item is compared with itself: its own tooltip and the equipped one.
@@ -54,6 +102,69 @@ TEST_F(ItemComparisonToolTipTest, ItemImageOpensTheComparisonOnRequest) {
     ASSERT_TRUE(FrameIsValid(host));
     ASSERT_NE(0u, FrameGetChild(host, 0));
     EXPECT_NE(nullptr, CItemComparisonToolTipFrame::FromFrameId(FrameGetChild(host, 0)));
+}
+
+TEST_F(ItemComparisonToolTipTest, AWeaponIsComparedWithWhatHoldsTheHandsItWouldTake) {
+    Arm();
+    Content::CItemDef* late = m_kinds.Weapon(SWORD);
+    late->m_Level = 80;
+    struct Case {
+        const char* what;
+        const Content::CItemDef* hovered;
+        Defs compared;
+    };
+    const Case cases[] = {
+        {"two-handed: both hands", m_kinds.Weapon(GREATSWORD), {m_main, m_off}},
+        {"either hand", m_kinds.Weapon(SWORD), {m_main, m_off}},
+        {"off hand only", m_kinds.Weapon(SHIELD), {m_off}},
+        {"under water", m_kinds.Weapon(HARPOON), {m_water}},
+        {"wanting only the level", late, {m_main, m_off}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.compared, Compared(c.hovered));
+    }
+    // With the main hand empty an either-hand weapon would go there: the off
+    // hand's weapon is not what it replaces.
+    ASSERT_TRUE(m_inventory->UnequipItem(m_inventory->GetEquipmentSlotItem(29)));
+    EXPECT_EQ(Defs{}, Compared(m_kinds.Weapon(SWORD)));
+    EXPECT_EQ(Defs{m_off}, Compared(m_kinds.Weapon(SHIELD)));
+}
+
+// A weapon for either hand, or a trinket of a pair of slots, is set against
+// each equipped item in their own tooltips; otherwise the hovered tooltip
+// weighs itself against all of them.
+TEST_F(ItemComparisonToolTipTest, EachEquippedTooltipComparesWithTheHoveredItemOnlyWhereEitherSlotFits) {
+    Arm();
+    const Content::CItemDef* sword = m_kinds.Weapon(SWORD);
+    CItemComparisonToolTipFrame* tip = OpenDef(sword);
+    ASSERT_NE(nullptr, tip);
+    ASSERT_EQ(2u, tip->GetComparisonCount());
+    EXPECT_EQ(Defs{}, ComparedIn(tip, 0));
+    EXPECT_EQ(Defs{sword}, ComparedIn(tip, 1));
+    EXPECT_EQ(Defs{sword}, ComparedIn(tip, 2));
+
+    tip = OpenDef(m_kinds.Weapon(GREATSWORD));
+    ASSERT_EQ(2u, tip->GetComparisonCount());
+    EXPECT_EQ((Defs{m_main, m_off}), ComparedIn(tip, 0));
+    EXPECT_EQ(Defs{}, ComparedIn(tip, 1));
+
+    const Content::CItemDef* left = m_kinds.Trinket(ACCESSORY);
+    const Content::CItemDef* right = m_kinds.Trinket(ACCESSORY);
+    ASSERT_TRUE(m_inventory->EquipItem(NewItem(703, left), 19));
+    ASSERT_TRUE(m_inventory->EquipItem(NewItem(704, right), 20));
+    const Content::CItemDef* accessory = m_kinds.Trinket(ACCESSORY);
+    tip = OpenDef(accessory);
+    ASSERT_EQ(2u, tip->GetComparisonCount());
+    EXPECT_EQ(Defs{}, ComparedIn(tip, 0));
+    EXPECT_EQ(Defs{accessory}, ComparedIn(tip, 2));
+
+    const Content::CItemDef* worn = m_kinds.Trinket(AMULET);
+    ASSERT_TRUE(m_inventory->EquipItem(NewItem(705, worn), 23));
+    tip = OpenDef(m_kinds.Trinket(AMULET));
+    ASSERT_EQ(1u, tip->GetComparisonCount());
+    EXPECT_EQ(Defs{worn}, ComparedIn(tip, 0));
+    EXPECT_EQ(Defs{}, ComparedIn(tip, 1));
 }
 
 }  // namespace

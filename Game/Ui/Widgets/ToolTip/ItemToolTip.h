@@ -103,6 +103,7 @@ public:
     const Content::CItemDef* GetItemDef() const { return m_itemDef; }
     uint32_t GetCount() const { return m_count; }
     float GetWidestLine() const { return m_widestLine; }
+    const TFArray<const Content::CItemDef*>& GetComparisonDefs() const { return m_comparisonDefs; }
 
     // IItemNotify
     void OnItemChanged(ItemClient::IItem* item) override;
