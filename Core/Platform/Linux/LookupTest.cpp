@@ -215,3 +215,32 @@ TEST_F(AddressLookupTest, ShutdownAnswersPendingLookups) {
     EXPECT_TRUE(results[0].addrs.empty());
     EXPECT_TRUE(results[1].addrs.empty());
 }
+
+// A text too long for a request or a port beyond 16 bits is answered at
+// once; the texts at the bounds wait for the lookup thread.
+TEST_F(AddressLookupTest, TextsPastTheBoundsAreRefusedWithoutTheLookupThread) {
+    const std::u16string longest(ADDRESS_LOOKUP_NAME_CHARS - 1, u'a');
+    const std::u16string tooLong(ADDRESS_LOOKUP_NAME_CHARS, u'a');
+    CLookupRecorder refused;
+    CLookupRecorder waiting;
+    AddressLookupHoldForTest(1);
+    uint32_t id = 0;
+    AddressLookupAsync(&id, tooLong.c_str(), 80, &refused);
+    AddressLookupAsync(&id, u"localhost:65536", 80, &refused);
+    AddressLookupAsync(&id, longest.c_str(), 80, &waiting);
+    AddressLookupAsync(&id, u"localhost:65535", 80, &waiting);
+    ASSERT_TRUE(refused.WaitFor(2));
+    for (const CLookupRecorder::Result& result : refused.Results())
+        EXPECT_TRUE(result.addrs.empty());
+    EXPECT_TRUE(waiting.Results().empty());
+
+    AddressLookupHoldForTest(0);
+    ASSERT_TRUE(waiting.WaitFor(2));
+    bool portKept = false;
+    for (const CLookupRecorder::Result& result : waiting.Results()) {
+        if (result.name == u"localhost:65535")
+            portKept = Contains(result.addrs, "127.0.0.1:65535") || Contains(result.addrs, "[::1]:65535");
+    }
+    EXPECT_TRUE(portKept);
+    EXPECT_EQ(2u, refused.Results().size());
+}
