@@ -69,7 +69,7 @@ TEST_F(CtlScrollTest, PositionIsClampedToTheRangeLessThePage) {
     EXPECT_FLOAT_NEAR(0, PartRect(id, CTL_SCROLL_MSG_LOW_ARROW_RECT).y1);
     const RectF thumb = PartRect(id, CTL_SCROLL_MSG_THUMB_RECT);
     EXPECT_FLOAT_NEAR(thumb.y0, thumb.y1);
-    EXPECT_FLOAT_NEAR(200, thumb.y1);  // in the middle of the bar
+    EXPECT_NEAR(200.0f, thumb.y1, 0.01f);  // in the middle of the bar
     Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, true, 0, 10, 200);
     EXPECT_EQ(CTL_SCROLL_ACTION_NONE, Get(id, CTL_SCROLL_MSG_GET_HOVERED));
     // Not scrollable with a range above 0: position 0 all the same.
@@ -171,13 +171,15 @@ TEST_F(CtlScrollTest, DraggingTheThumbReportsPositionsBetweenTheEnds) {
         if (n.notifyId == CTL_SCROLL_NOTIFY_POSITION)
             values.push_back(n.value);
     };
+    // Held 2 above its centre; the centre moved to the middle of its travel {52, 348}.
+    Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, true, 1, 10, 202);
     Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, false, 1, 10, -500);
     Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, false, 1, 10, 900);
     FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION, 900, 0);
     // A held thumb is not eased: the shown position follows at once.
     EXPECT_EQ(900u, Get(id, CTL_SCROLL_MSG_GET_DISPLAYED_POSITION));
     Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, false, 1, 10, 900);
-    EXPECT_EQ((std::vector<uint32_t>{900, 0, 0}), values);
+    EXPECT_EQ((std::vector<uint32_t>{450, 900, 0, 0}), values);
 }
 
 TEST_F(CtlScrollTest, AnimatedPositionEasesAndReportsTheShownPosition) {
