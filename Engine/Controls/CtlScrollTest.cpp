@@ -171,15 +171,15 @@ TEST_F(CtlScrollTest, DraggingTheThumbReportsPositionsBetweenTheEnds) {
         if (n.notifyId == CTL_SCROLL_NOTIFY_POSITION)
             values.push_back(n.value);
     };
-    // Held 2 above its centre; the centre moved to the middle of its travel {52, 348}.
-    Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, true, 1, 10, 202);
+    // Held 2 above its centre; the centre moved a quarter up its travel {52, 348}.
+    Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, true, 1, 10, 128);
     Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, false, 1, 10, -500);
     Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, false, 1, 10, 900);
     FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION, 900, 0);
     // A held thumb is not eased: the shown position follows at once.
     EXPECT_EQ(900u, Get(id, CTL_SCROLL_MSG_GET_DISPLAYED_POSITION));
     Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, false, 1, 10, 900);
-    EXPECT_EQ((std::vector<uint32_t>{450, 900, 0, 0}), values);
+    EXPECT_EQ((std::vector<uint32_t>{675, 900, 0, 0}), values);
 }
 
 TEST_F(CtlScrollTest, AnimatedPositionEasesAndReportsTheShownPosition) {
