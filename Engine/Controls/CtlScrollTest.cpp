@@ -1,5 +1,6 @@
 #include "Engine/Controls/CtlScroll.h"
 
+#include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -7,11 +8,26 @@
 
 namespace {
 
+// A look over the default one that records, at each message 85, the old
+// position it carries and the position the bar reports then.
+std::vector<std::pair<uint32_t, uint32_t>> s_positionChanges;
+
+int32_t RecordingLookProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_CLASS_INFO)
+        return Ctl::AnswerBase(p1, CtlScrollLookProc);
+    if (hdr.msgId == CTL_SCROLL_MSG_POSITION_CHANGED) {
+        uint32_t now = 0;
+        FrameSendMsg(hdr.frameId, CTL_SCROLL_MSG_GET_POSITION, 0, &now);
+        s_positionChanges.emplace_back(p1.U32(), now);
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+
 class CtlScrollTest : public CtlTest::CFixture {
 protected:
     // A vertical bar 20 x 400: arrows of 20 at each end, a track of 360.
-    FrameId Make(uint32_t styles = 0, Vec2 size = {20, 400}) {
-        const FrameId id = FrameCreate(parent, styles, 4, CtlScrollLookProc, 0);
+    FrameId Make(uint32_t styles = 0, Vec2 size = {20, 400}, FrameProc proc = CtlScrollLookProc) {
+        const FrameId id = FrameCreate(parent, styles, 4, proc, 0);
         FrameSetPlacement(id, {0, 0}, size);
         Frame();
         return id;
@@ -53,8 +69,38 @@ TEST_F(CtlScrollTest, PositionIsClampedToTheRangeLessThePage) {
     EXPECT_FLOAT_NEAR(0, PartRect(id, CTL_SCROLL_MSG_LOW_ARROW_RECT).y1);
     const RectF thumb = PartRect(id, CTL_SCROLL_MSG_THUMB_RECT);
     EXPECT_FLOAT_NEAR(thumb.y0, thumb.y1);
+    EXPECT_NEAR(200.0f, thumb.y1, 0.01f);  // in the middle of the bar
     Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, true, 0, 10, 200);
     EXPECT_EQ(CTL_SCROLL_ACTION_NONE, Get(id, CTL_SCROLL_MSG_GET_HOVERED));
+    // Not scrollable with a range above 0: position 0 all the same.
+    SetRange(id, 100, 200, 500);
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 150, 0);
+    EXPECT_EQ(0u, Get(id, CTL_SCROLL_MSG_GET_POSITION));
+}
+
+TEST_F(CtlScrollTest, APressIsReleasedWhenTheBarStopsScrolling) {
+    const FrameId id = Make();
+    SetRange(id, 0, 1000, 100);
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10, 5);
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_PAGE, 200, 0);  // still scrollable
+    EXPECT_EQ(CTL_SCROLL_ACTION_LOW_ARROW, Get(id, CTL_SCROLL_MSG_GET_PRESSED));
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_PAGE, 1000, 0);
+    EXPECT_EQ(CTL_SCROLL_ACTION_NONE, Get(id, CTL_SCROLL_MSG_GET_PRESSED));
+    EXPECT_EQ(CTL_SCROLL_ACTION_NONE, Get(id, CTL_SCROLL_MSG_GET_HOVERED));
+    // Scrollable again: a new press is taken.
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_PAGE, 100, 0);
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 10, 5);
+    EXPECT_EQ(CTL_SCROLL_ACTION_LOW_ARROW, Get(id, CTL_SCROLL_MSG_GET_PRESSED));
+}
+
+TEST_F(CtlScrollTest, ALookHearsEachPositionChangeAfterItIsStored) {
+    const FrameId id = Make(0, {20, 400}, RecordingLookProc);
+    SetRange(id, 0, 1000, 100);
+    s_positionChanges.clear();
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION, 300, 0);
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 300, 0);  // no change
+    FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION_NOW, 2000, 0);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{0, 300}, {300, 900}}), s_positionChanges);
 }
 
 TEST_F(CtlScrollTest, ThumbLengthFollowsThePageButNeverBelow64) {
@@ -92,6 +138,7 @@ TEST_F(CtlScrollTest, HeldArrowRepeatsAfterHalfASecondThenEveryTenth) {
     EXPECT_NEAR(80, at[3], 1);
     // Off the arrow the repeats stop without a release.
     Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, true, 1, 10, 200);
+    EXPECT_EQ(CTL_SCROLL_ACTION_NONE, Get(id, CTL_SCROLL_MSG_GET_HOVERED));
     for (int step = 0; step < 30; ++step)
         ui.Advance(0.01f);
     EXPECT_TRUE(Taken().empty());
@@ -124,11 +171,15 @@ TEST_F(CtlScrollTest, DraggingTheThumbReportsPositionsBetweenTheEnds) {
         if (n.notifyId == CTL_SCROLL_NOTIFY_POSITION)
             values.push_back(n.value);
     };
+    // Held 2 above its centre; the centre moved a quarter up its travel {52, 348}.
+    Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, true, 1, 10, 128);
     Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, false, 1, 10, -500);
     Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, false, 1, 10, 900);
     FrameSendMsg(id, CTL_SCROLL_MSG_SET_POSITION, 900, 0);
+    // A held thumb is not eased: the shown position follows at once.
+    EXPECT_EQ(900u, Get(id, CTL_SCROLL_MSG_GET_DISPLAYED_POSITION));
     Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, false, 1, 10, 900);
-    EXPECT_EQ((std::vector<uint32_t>{900, 0, 0}), values);
+    EXPECT_EQ((std::vector<uint32_t>{675, 900, 0, 0}), values);
 }
 
 TEST_F(CtlScrollTest, AnimatedPositionEasesAndReportsTheShownPosition) {
@@ -181,8 +232,10 @@ TEST_F(CtlScrollTest, TheTrackAnswersOnlyOverItsMiddleHalf) {
     };
     // The track {5, 15}, the thumb {316, 380} across the whole width.
     EXPECT_EQ(1, hit(10, 200));
-    EXPECT_EQ(0, hit(2, 200));
-    EXPECT_EQ(0, hit(17, 200));
+    EXPECT_EQ(1, hit(5.1f, 200));
+    EXPECT_EQ(1, hit(14.9f, 200));
+    EXPECT_EQ(0, hit(4.9f, 200));
+    EXPECT_EQ(0, hit(15.1f, 200));
     EXPECT_EQ(1, hit(2, 350));
     EXPECT_EQ(1, hit(2, 5));
     notices.clear();
