@@ -179,10 +179,11 @@ TEST(GrLight, APortalsBoundIsItsGroupBoxMovedAndScaledAndItsRangesAreReciprocals
     EXPECT_NEAR(26.0f, bound.m_center.y, 1e-3f);
     EXPECT_NEAR(36.0f, bound.m_center.z, 1e-3f);
     EXPECT_NEAR(3 * std::sqrt(14.0f), bound.m_sphereRadius, 1e-3f);
-    // Setting the transform after the geoset moves the bound as well.
-    portal->SetTransform({{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}});
-    EXPECT_NEAR(3.0f, bound.m_center.z, 1e-3f);
-    EXPECT_NEAR(std::sqrt(14.0f), bound.m_sphereRadius, 1e-3f);
+    // Setting the transform after the geoset moves the bound as well; here
+    // the z axis stretches most.
+    portal->SetTransform({{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 4, 0}});
+    EXPECT_NEAR(12.0f, bound.m_center.z, 1e-3f);
+    EXPECT_NEAR(4 * std::sqrt(14.0f), bound.m_sphereRadius, 1e-3f);
 
     GrLightPortalParams params;
     portal->SetRange(0, 0);
