@@ -2,7 +2,10 @@
 
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrDeviceObjects.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +130,72 @@ TEST(GrLight, SpotBoundHoldsTheConeAndItsFarDisc) {
     EXPECT_DEATH(spot->SetDirection({0, 0, 2}), "MathIsUnitVector");
     EXPECT_DEATH(spot->SetPosition({2e6f, 0, 0}), "HUGE_EXTENT");
     spot->Release();
+}
+
+TEST(GrLight, SpotBoundsAlongEachAxisSpanTheFarDisc) {
+    struct Case {
+        Vec3 direction;
+        Vec3 centre;  // of the box, for a spot at (1, 2, 3) reaching 10
+        Vec3 extent;  // r stands for the far disc's radius
+    };
+    const float r = std::tan(0.5f) * 10 * GR_SPOT_BOUND_FACTOR;
+    const Case cases[] = {
+        {{1, 0, 0}, {6, 2, 3}, {5, r, r}},
+        {{0, 1, 0}, {1, 7, 3}, {r, 5, r}},
+        {{0, 0, -1}, {1, 2, -2}, {r, r, 5}},
+        {{-1, 0, 0}, {-4, 2, 3}, {5, r, r}},
+        // Off the axes: the disc's axes are (0, 0, -1) and (0.8, -0.6, 0).
+        {{0.6f, 0.8f, 0}, {7, 6 + 0.3f * r, 3}, {0.8f * r, 4 + 0.3f * r, r}},
+    };
+    for (const Case& c : cases) {
+        IGrLightSpot* spot = GrLightSpotCreate();
+        spot->SetPosition({1, 2, 3});
+        spot->SetDirection(c.direction);
+        spot->SetCone(0.2f, 0.5f, 1, 10);
+        const GrBound& bound = GrLightFrom(spot)->m_bound;
+        const float got[6] = {bound.m_center.x,    bound.m_center.y,    bound.m_center.z,
+                              bound.m_boxExtent.x, bound.m_boxExtent.y, bound.m_boxExtent.z};
+        const float want[6] = {c.centre.x, c.centre.y, c.centre.z, c.extent.x, c.extent.y, c.extent.z};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(want[i], got[i], 1e-4f) << c.direction.x << " " << c.direction.y << " " << c.direction.z
+                                                << " [" << i << "]";
+        spot->Release();
+    }
+}
+
+TEST(GrLight, APortalsBoundIsItsGroupBoxMovedAndScaledAndItsRangesAreReciprocals) {
+    CGrTestDevice device;
+    const float vertices[3][3] = {{0, 0, 0}, {4, 2, 6}, {0, 2, 6}};
+    const uint16_t indices[3] = {0, 1, 2};
+    CIGrGeoset* geoset = GrGeosetCreate(3, GR_FVF_POSITION, vertices, 3, indices, 66);
+    ASSERT_NE(nullptr, geoset);
+    IGrLightPortal* portal = GrLightPortalCreate();
+    // Turns x into y, stretches x by 3 and z by 2, then moves.
+    portal->SetTransform({{0, -1, 0, 10, 3, 0, 0, 20, 0, 0, 2, 30}});
+    portal->SetGeoset(geoset);
+    const GrBound& bound = GrLightFrom(portal)->m_bound;
+    // The group box: centre (2, 1, 3), half extent (2, 1, 3).
+    EXPECT_NEAR(9.0f, bound.m_center.x, 1e-3f);
+    EXPECT_NEAR(26.0f, bound.m_center.y, 1e-3f);
+    EXPECT_NEAR(36.0f, bound.m_center.z, 1e-3f);
+    EXPECT_NEAR(3 * std::sqrt(14.0f), bound.m_sphereRadius, 1e-3f);
+    // Setting the transform after the geoset moves the bound as well; here
+    // the z axis stretches most.
+    portal->SetTransform({{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 4, 0}});
+    EXPECT_NEAR(12.0f, bound.m_center.z, 1e-3f);
+    EXPECT_NEAR(4 * std::sqrt(14.0f), bound.m_sphereRadius, 1e-3f);
+
+    GrLightPortalParams params;
+    portal->SetRange(0, 0);
+    ASSERT_TRUE(GrLightGetPortal(GrLightFrom(portal), &params));
+    EXPECT_NEAR(1000.0f, params.invNear, 1e-2f);
+    EXPECT_NEAR(1000.0f, params.invFar, 1e-2f);
+    portal->SetRange(4, 0.5f);
+    GrLightGetPortal(GrLightFrom(portal), &params);
+    EXPECT_FLOAT_NEAR(0.25f, params.invNear);
+    EXPECT_FLOAT_NEAR(2.0f, params.invFar);
+    portal->Release();
+    geoset->Release();
 }
 
 }  // namespace
