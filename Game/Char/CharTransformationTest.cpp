@@ -104,6 +104,7 @@ TEST_F(TransformationTest, TheFirstTypeSetIsInForceAndTheCameraComesBack) {
     EXPECT_FLOAT_NEAR(600.0f, host.distance[1]);
     EXPECT_FALSE(mgr->SetTransformation(2, &defs[0]));  // the debug species has its own message
     EXPECT_FALSE(mgr->SetTransformation(3, &defs[0]));
+    EXPECT_EQ(2u, log.Count("refused", LOG_ERROR));
     EXPECT_FALSE(mgr->IsTransformed());
     mgr->UnregisterNotify(&recorder);
 }
