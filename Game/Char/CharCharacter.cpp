@@ -186,9 +186,10 @@ bool CCharacter::DestroyEndurance() {
     return Destroy(&m_endurance, u"endurance", GetAgentId());
 }
 bool CCharacter::CreateHealth(float current, float maximum, float rate) {
-    if (!CHealth::IsValid(current, maximum)) {
-        LogPrintf(LOG_ERROR, "CharClient: character %u health %f of %f refused.", GetAgentId(),
-                  static_cast<double>(current), static_cast<double>(maximum));
+    // A rate that is not a number would make every later value one.
+    if (!CHealth::IsValid(current, maximum) || !std::isfinite(rate)) {
+        LogPrintf(LOG_ERROR, "CharClient: character %u health %f of %f at %f a second refused.", GetAgentId(),
+                  static_cast<double>(current), static_cast<double>(maximum), static_cast<double>(rate));
         return false;
     }
     if (!Create(&m_health, u"health", GetAgentId(), this, current, maximum, rate))

@@ -88,10 +88,10 @@ protected:
             MsgTest::Put32(out, v);
         return out;
     }
-    // The 0x52 fields: life state, then current, maximum and rate (0).
-    static std::vector<uint8_t> Health(uint8_t lifeState, uint32_t current, uint32_t maximum) {
+    // The 0x52 fields: life state, then current, maximum and rate.
+    static std::vector<uint8_t> Health(uint8_t lifeState, uint32_t current, uint32_t maximum, uint32_t rate = 0) {
         std::vector<uint8_t> out = {lifeState};
-        for (uint32_t v : {current, maximum, 0u})
+        for (uint32_t v : {current, maximum, rate})
             MsgTest::Put32(out, v);
         return out;
     }
@@ -141,12 +141,14 @@ TEST_F(CharMsgsTest, HealthAndEnduranceThatBreakTheirRulesAreRefused) {
     TestSupport::CLogLines log;
     Feed(0x52, 1, Health(0, 0x40400000, 0x40000000));  // 3 of 2
     Feed(0x52, 1, Health(0, 0xBF800000, 0x40000000));  // -1 of 2
-    Feed(0x52, 1, Health(0, 0x7FC00000, 0x40000000));  // NaN
+    Feed(0x52, 1, Health(0, 0x7FC00000, 0x40000000));              // NaN
+    Feed(0x52, 1, Health(0, 0x3F800000, 0x40000000, 0x7FC00000));  // a NaN rate
+    Feed(0x52, 1, Health(0, 0x3F800000, 0x40000000, 0xFF800000));  // an endless drain
     EXPECT_EQ(nullptr, monster->GetHealth());
     Feed(0x4b, 1, U32({30, 10, 20}));  // points above the effective maximum
     Feed(0x4b, 1, U32({5, 30, 20}));   // base above the effective maximum
     EXPECT_EQ(nullptr, monster->GetEndurance());
-    EXPECT_EQ(5u, log.Count("refused", LOG_ERROR));
+    EXPECT_EQ(7u, log.Count("refused", LOG_ERROR));
     Feed(0x4b, 1, U32({5, 10, 20}));
     ASSERT_NE(nullptr, monster->GetEndurance());
     EXPECT_EQ(5u, monster->GetEndurance()->GetPoints());

@@ -19,9 +19,12 @@ class CRecorder final : public ITransformationMgrNotify, public IDeathPenaltyNot
 public:
     void OnTransformationChanged(CTransformationMgr*, const Content::CTransformationDef* previous) override {
         previousDefs.push_back(previous);
+        // A species' adapter lives only during the call.
+        previousSpecies.push_back(previous && previous->GetModel() ? previous->GetModel()->m_Species.ptr : nullptr);
     }
     void OnDeathPenaltyChanged(IDeathPenalty*, uint32_t previous) override { penalties.push_back(previous); }
     std::vector<const Content::CTransformationDef*> previousDefs;
+    std::vector<const void*> previousSpecies;
     std::vector<uint32_t> penalties;
 };
 
@@ -101,6 +104,7 @@ TEST_F(TransformationTest, TheFirstTypeSetIsInForceAndTheCameraComesBack) {
     EXPECT_FLOAT_NEAR(600.0f, host.distance[1]);
     EXPECT_FALSE(mgr->SetTransformation(2, &defs[0]));  // the debug species has its own message
     EXPECT_FALSE(mgr->SetTransformation(3, &defs[0]));
+    EXPECT_EQ(2u, log.Count("refused", LOG_ERROR));
     EXPECT_FALSE(mgr->IsTransformed());
     mgr->UnregisterNotify(&recorder);
 }
@@ -126,9 +130,15 @@ TEST_F(TransformationTest, ADebugSpeciesLooksLikeATransformationWithoutAName) {
     EXPECT_FLOAT_NEAR(0.75f, adapter->GetModel()->m_AnimationScale);
     EXPECT_EQ(&species, adapter->GetModel()->m_Species.ptr);
     EXPECT_EQ(nullptr, adapter->GetCamera());
+    Content::CSpeciesDef other{};
+    mgr->SetDebugSpecies(&other);  // the previous is the first species' adapter
     mgr->SetDebugSpecies(nullptr);
     EXPECT_FALSE(mgr->IsTransformed());
-    EXPECT_EQ(3u, recorder.previousDefs.size());
+    mgr->SetDebugSpecies(&species);  // nothing in force: told
+    EXPECT_TRUE(mgr->IsTransformed());
+    mgr->SetDebugSpecies(nullptr);
+    EXPECT_EQ((std::vector<const void*>{nullptr, nullptr, &species, &other, nullptr, &species}),
+              recorder.previousSpecies);
     mgr->UnregisterNotify(&recorder);
 }
 
