@@ -481,6 +481,12 @@ TEST_F(CraftingDialogTest, TitleBarShowsRatingAgainstItsNextCap) {
     const std::vector<uint32_t> glyphs = {13, 0, 5, 11, 0, 7};
     const TFArray<uint32_t>& shown = gain->GetGlyphs();
     EXPECT_EQ(glyphs, std::vector<uint32_t>(shown.Ptr(), shown.Ptr() + shown.Count()));
+    // Experience the server takes back floats no gain.
+    m_mgr->SetDisciplineRating(DISCIPLINE, static_cast<uint32_t>(xp), 0);
+    const CExperienceText* loss = CExperienceText::FromFrameId(FrameGetChild(bar, TITLEBAR_CHILD_TEXT_FIRST + 2));
+    ASSERT_NE(nullptr, loss);
+    ASSERT_EQ(2u, loss->GetGlyphs().Count());
+    EXPECT_EQ(0u, loss->GetGlyphs()[1]);
 }
 
 class RecipePageTest : public CraftingDialogTest {
