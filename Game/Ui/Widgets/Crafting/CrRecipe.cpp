@@ -594,8 +594,9 @@ void CCraftingTitlebar::Refresh() {
     FrameInvalidateLayout(self);
 }
 
+// The server's fourth value is the part of the gain that came as a bonus.
 void CCraftingTitlebar::OnDisciplineRatingChanged(CharClient::CCraftingMgr* mgr, uint32_t discipline,
-                                                  uint32_t oldRating, uint32_t) {
+                                                  uint32_t oldRating, uint32_t bonus) {
     ASSERTMSG(mgr == m_craftingMgr, "m_craftingMgr == craftingMgr");
     if (discipline == m_discipline) {
         const FrameId self = ThisFrame();
@@ -605,7 +606,7 @@ void CCraftingTitlebar::OnDisciplineRatingChanged(CharClient::CCraftingMgr* mgr,
         FrameSetZOrder(text, 1);
         const uint32_t now = mgr->GetDisciplineRating(discipline);
         if (CExperienceText* object = CExperienceText::FromFrameId(text))
-            object->SetValue(now >= oldRating ? now - oldRating : 0, 0);
+            object->SetValue(now >= oldRating ? now - oldRating : 0, bonus);
         m_nextFloater = m_nextFloater >= TITLEBAR_CHILD_TEXT_LAST ? TITLEBAR_CHILD_TEXT_FIRST : m_nextFloater + 1;
     }
     Refresh();

@@ -474,6 +474,19 @@ TEST_F(CraftingDialogTest, TitleBarShowsRatingAgainstItsNextCap) {
     // The experience gain floats a text.
     EXPECT_NE(0u, FrameGetChild(bar, TITLEBAR_CHILD_TEXT_FIRST));
     EXPECT_EQ(TITLEBAR_CHILD_TEXT_FIRST + 1, CCraftingTitlebar::FromFrameId(bar)->GetNextFloaterCode());
+    // A gain of 120 of which 50 came as a bonus reads 70, the plus and 50.
+    m_mgr->SetDisciplineRating(DISCIPLINE, static_cast<uint32_t>(xp) + 120, 50);
+    const CExperienceText* gain = CExperienceText::FromFrameId(FrameGetChild(bar, TITLEBAR_CHILD_TEXT_FIRST + 1));
+    ASSERT_NE(nullptr, gain);
+    const std::vector<uint32_t> glyphs = {13, 0, 5, 11, 0, 7};
+    const TFArray<uint32_t>& shown = gain->GetGlyphs();
+    EXPECT_EQ(glyphs, std::vector<uint32_t>(shown.Ptr(), shown.Ptr() + shown.Count()));
+    // Experience the server takes back floats no gain.
+    m_mgr->SetDisciplineRating(DISCIPLINE, static_cast<uint32_t>(xp), 0);
+    const CExperienceText* loss = CExperienceText::FromFrameId(FrameGetChild(bar, TITLEBAR_CHILD_TEXT_FIRST + 2));
+    ASSERT_NE(nullptr, loss);
+    ASSERT_EQ(2u, loss->GetGlyphs().Count());
+    EXPECT_EQ(0u, loss->GetGlyphs()[1]);
 }
 
 class RecipePageTest : public CraftingDialogTest {

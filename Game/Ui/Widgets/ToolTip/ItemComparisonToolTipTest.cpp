@@ -152,8 +152,13 @@ TEST_F(ItemComparisonToolTipTest, EachEquippedTooltipComparesWithTheHoveredItemO
     const Content::CItemDef* left = m_kinds.Trinket(ACCESSORY);
     const Content::CItemDef* right = m_kinds.Trinket(ACCESSORY);
     ASSERT_TRUE(m_inventory->EquipItem(NewItem(703, left), 19));
-    ASSERT_TRUE(m_inventory->EquipItem(NewItem(704, right), 20));
     const Content::CItemDef* accessory = m_kinds.Trinket(ACCESSORY);
+    // One equipped accessory is weighed in the hovered tooltip.
+    tip = OpenDef(accessory);
+    ASSERT_EQ(1u, tip->GetComparisonCount());
+    EXPECT_EQ(Defs{left}, ComparedIn(tip, 0));
+    EXPECT_EQ(Defs{}, ComparedIn(tip, 1));
+    ASSERT_TRUE(m_inventory->EquipItem(NewItem(704, right), 20));
     tip = OpenDef(accessory);
     ASSERT_EQ(2u, tip->GetComparisonCount());
     EXPECT_EQ(Defs{}, ComparedIn(tip, 0));
