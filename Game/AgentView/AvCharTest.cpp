@@ -1586,8 +1586,18 @@ namespace {
 // Skills and lurks by uid.
 class CEffectContent final : public Content::IContext {
 public:
-    CEffectContent() { ContentContextSet(this); }
+    // Skill 31, whose effect list the test gives it.
+    CEffectContent() {
+        skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+        skill.m_header.m_uid = 31;
+        ContentContextSet(this);
+    }
     ~CEffectContent() override { ContentContextSet(nullptr); }
+    template <size_t N>
+    void SetSkillEffects(const Content::CSkillEffect* (&list)[N]) {
+        skill.m_Effect.data = list;
+        skill.m_Effect.count = N;
+    }
     const Content::IContentDef* FindByUid(uint32_t type, uint32_t uid) override {
         if (type == Content::CSkillDef::TYPE && uid == skill.m_header.m_uid)
             return &skill.m_header;
@@ -1617,12 +1627,9 @@ TEST_F(AvCharTest, ASkillStepsEffectEndEndsTheSkillsLastingEffects) {
     AvEffectTest::FakeEffects effects;
     Content::CEffectDef glow{};
     glow.m_header.m_contentType = Content::CEffectDef::TYPE;
-    content.skill.m_header.m_contentType = Content::CSkillDef::TYPE;
-    content.skill.m_header.m_uid = 31;
     const Content::CSkillEffect step = SkillEffect(glow, 3, 3, 1, 0x77);  // list 3: the step's lasting effects
     const Content::CSkillEffect* list[] = {&step};
-    content.skill.m_Effect.data = list;
-    content.skill.m_Effect.count = 1;
+    content.SetSkillEffects(list);
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
     CharClient::ICharacter* character = view->GetClientCharacter();
@@ -1638,14 +1645,11 @@ TEST_F(AvCharTest, SkillListsLurksAndArmourPiecesGiveTheEffectsTheContentNamesFo
     CEffectContent content;
     Content::CEffectDef burn{}, spark{};
     burn.m_header.m_contentType = spark.m_header.m_contentType = Content::CEffectDef::TYPE;
-    content.skill.m_header.m_contentType = Content::CSkillDef::TYPE;
-    content.skill.m_header.m_uid = 31;
     // One list of the skill holds the entries of every numbered list.
     const Content::CSkillEffect entries[] = {SkillEffect(burn, 7, 5, 2, 0x1234), SkillEffect(spark, 8, 1, 1, 0),
                                              SkillEffect(spark, 7, 6, 0, 0x99)};
     const Content::CSkillEffect* list[] = {&entries[0], nullptr, &entries[1], &entries[2]};
-    content.skill.m_Effect.data = list;
-    content.skill.m_Effect.count = 4;
+    content.SetSkillEffects(list);
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharHost* host = Make(a)->GetHost();
 
@@ -1724,12 +1728,9 @@ TEST_F(AvCharTest, AHitPlaysTheSkillsHitListOnTheViewItStrikes) {
     AvEffectTest::FakeEffects effects;
     Content::CEffectDef burn{};
     burn.m_header.m_contentType = Content::CEffectDef::TYPE;
-    content.skill.m_header.m_contentType = Content::CSkillDef::TYPE;
-    content.skill.m_header.m_uid = 31;
     const Content::CSkillEffect hit = SkillEffect(burn, 7, 3, 1, 0x77);
     const Content::CSkillEffect* list[] = {&hit};
-    content.skill.m_Effect.data = list;
-    content.skill.m_Effect.count = 1;
+    content.SetSkillEffects(list);
     CFakeAgent a(1, CharTest::MonsterWord(1));
     CAvCharacter* view = Make(a);
 
