@@ -481,9 +481,8 @@ void CEnvContext::UpdateFrame(float dt, const Vec3& eye, const Vec3& eyeDirectio
             m_rings.Accumulate(fill, underwater ? m_global->GetNightMod(NIGHT_WATER_MOD_HAZE_DATA) / 255.0f : 1.0f,
                                1.0f - m_rings.TotalWeight());
         // The last record stands in for what rounding leaves below full weight.
-        const MapEnvColoredLightRings previous = m_ringsApplier.Previous();
         float modifier;
-        m_rings.ResolveWithFill(previous, &m_ringsResolved, &modifier);
+        m_rings.ResolveWithFill(m_ringsApplier.Previous(), &m_ringsResolved, &modifier);
         m_ringsApplier.Apply(&m_ringsResolved, modifier, underwater, m_time);
     }
 

@@ -161,8 +161,7 @@ void CProp::ApplyAppearance() {
         // A group's model stands at its first placement and draws them all.
         static_cast<CPropInstance*>(this)->ApplyInstances();
     } else {
-        for (const MapPropConstantData& stored : m_constants) {
-            const MapPropConstantData constant = stored;
+        for (const MapPropConstantData& constant : m_constants) {
             float value[4];
             memcpy(value, constant.constant, sizeof(value));
             m_model->SetConstant(constant.token, value, static_cast<int32_t>(constant.submodel));
