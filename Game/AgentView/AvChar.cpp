@@ -535,7 +535,7 @@ void CAvCharacter::OnDamage(CharClient::ICharacter* character, const CharClient:
     CheckCharacter(character);
     const uint32_t skill = SkillIdOf(damage.skill);
     // The result bytes: the damage type, the flags (bit 0 critical) and a
-    // third value no part reads.
+    // third value nothing here reads.
     const uint32_t damageType = damage.bytes[0];
     const uint32_t flags = damage.bytes[1];
     IAvAgent* source = ViewOf(damage.source);
