@@ -252,12 +252,12 @@ public:
     void OnMinipetBattleTweenChanged(const float*) override { ApplyFades(); }
     // CharClient::IContextNotify: the server opens the windows of its
     // services (account storage, commerce, guild join, forge, trading
-    // post) unless they are open.
-    void OnOpenPanelA() override { OpenUnlessOpen(1, &Ui::CDialogMgr::OpenAccountStorage); }
-    void OnOpenPanelB() override { OpenUnlessOpen(4, &Ui::CDialogMgr::OpenCommerce); }
-    void OnOpenPanelD() override { OpenUnlessOpen(14, &Ui::CDialogMgr::OpenGuildJoin); }
-    void OnOpenPanelE() override { OpenUnlessOpen(35, &Ui::CDialogMgr::OpenArcaneForge); }
-    void OnOpenPanelF() override { OpenUnlessOpen(47, &Ui::CDialogMgr::OpenTradingPost); }
+    // post); the manager refuses each while it is open.
+    void OnOpenPanelA() override { UiGetDialogMgr()->OpenAccountStorage(); }
+    void OnOpenPanelB() override { UiGetDialogMgr()->OpenCommerce(); }
+    void OnOpenPanelD() override { UiGetDialogMgr()->OpenGuildJoin(); }
+    void OnOpenPanelE() override { UiGetDialogMgr()->OpenArcaneForge(); }
+    void OnOpenPanelF() override { UiGetDialogMgr()->OpenTradingPost(); }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
     void OnMouse(uint32_t msgId, const FrameMouseMsg& msg);
@@ -288,7 +288,6 @@ private:
     // Creates or removes the performance statistics (child 20).
     void ShowPerfStats(bool show);
     void ApplyFades();
-    void OpenUnlessOpen(uint32_t dialog, void (Ui::CDialogMgr::*open)());
 
     CAgentDebug m_agentDebug;
     CAnnouncement m_announcements;
@@ -777,12 +776,6 @@ void CGameplaySceneFrame::OnDialogClosed(uint32_t dialog) {
 // HUD during a minipet battle.
 static float ObjectivesOpacity(float minipetBattle, float notAlive, float dead) {
     return std::min(Ui::Hud::HudRightFade(notAlive, dead), 1.0f - minipetBattle);
-}
-
-void CGameplaySceneFrame::OpenUnlessOpen(uint32_t dialog, void (Ui::CDialogMgr::*open)()) {
-    Ui::CDialogMgr* dialogs = UiGetDialogMgr();
-    if (!dialogs->IsDialogOpen(dialog))
-        (dialogs->*open)();
 }
 
 void CGameplaySceneFrame::ApplyFades() {

@@ -278,9 +278,8 @@ void CInteractButtonFrame::Look(Agent::IAgent* target, InteractTargetLook* look)
         if (GadgetClient::IGadgetResourceNode* node = gadget->AsResourceNode())
             facts.nodeType = node->GetGatherType();
         const GadgetClient::IGadgetContainer* container = gadget->AsContainer();
-        const Content::IContentDef* key = container ? container->GetKeyItemDef() : nullptr;
-        if (key && key->GetContentType() == Content::CItemDef::TYPE) {
-            const auto* keyItem = reinterpret_cast<const Content::CItemDef*>(key);
+        if (const Content::CItemDef* keyItem =
+                container ? Content::ContentDefCast<Content::CItemDef>(container->GetKeyItemDef()) : nullptr) {
             const CharClient::CInventory* inventory = m_character->GetInventory();
             facts.key = inventory && inventory->HasItemCount(keyItem, 1) ? InteractKey::HELD : InteractKey::MISSING;
             uint32_t nameId = 0;
