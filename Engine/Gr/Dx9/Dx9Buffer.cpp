@@ -24,6 +24,8 @@
 namespace {
 
 constexpr uint32_t DX9_BUFFER_MEMORY_CATEGORY = 33;
+// The category the device's buffers are recorded under in the video-memory arena.
+constexpr uint32_t DX9_GEO_BUFFER_CATEGORY = 69;
 
 // An allocation with its links (the record the spare list hands out).
 struct DxAllocNode {
@@ -37,6 +39,8 @@ struct DxAllocNode {
 
 struct DxBuffer {
     rd9::IBuffer* object;
+    // The object's record in the video-memory arena.
+    void* trackKey;
     uint32_t pool;
     bool dynamic;
     bool index;
@@ -128,6 +132,7 @@ void DestroyBuffer(Dx9BufferAllocator* allocator, DxBuffer* buffer) {
     while (DxAllocNode* node = buffer->allocs.Head())
         DropPlace(node);
     allocator->totalBytes -= buffer->size;
+    Dx9UntrackVideoMemory(buffer->trackKey);
     buffer->object->Release();
     MemDelete(buffer);
 }
@@ -184,6 +189,7 @@ DxBuffer* CreateBuffer(Dx9Context* context, Dx9BufferAllocator* allocator, uint3
     buffer->allocs.SetLinkOffset(ListLinkOffset(&DxAllocNode::bufferLink));
     allocator->pools[index][pool].InsertTail(buffer);
     allocator->all.InsertTail(buffer);
+    buffer->trackKey = Dx9TrackVideoMemory(size, DX9_GEO_BUFFER_CATEGORY, __FILE__, __LINE__);
     allocator->totalBytes += size;
     return buffer;
 }

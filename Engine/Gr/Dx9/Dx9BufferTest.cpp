@@ -6,6 +6,8 @@
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/MemStats.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <cmath>
@@ -99,6 +101,30 @@ TEST_F(Dx9BufferF, ALargeAllocationHasItsOwnBufferUntilItIsFreed) {
     EXPECT_EQ(0u, stats.buffers);
     EXPECT_EQ(0u, stats.bufferBytes);
     EXPECT_EQ(0u, stats.allocatedBytes);
+}
+
+// The video-memory arena holds each buffer the device made, by its size,
+// until the buffer goes: a dedicated one when its allocation is freed, the
+// pooled ones with the allocator.
+TEST_F(Dx9BufferF, TheVideoMemoryArenaCountsEachBufferWhileItLives) {
+    const MemArenaStats base = MemArenaGetStats(MEM_ARENA_DIRECTX);
+    auto held = [&](uint32_t blocks, uint64_t bytes) {
+        const MemArenaStats now = MemArenaGetStats(MEM_ARENA_DIRECTX);
+        EXPECT_EQ(base.blocks + blocks, now.blocks);
+        EXPECT_EQ(base.bytes + bytes, now.bytes);
+    };
+    DxBufferAlloc* small = Static(100);
+    ASSERT_NE(nullptr, small);
+    held(1, 2048);
+    DxBufferAlloc* big = Static(600000);
+    ASSERT_NE(nullptr, big);
+    held(2, 2048 + 600000);
+    Dx9BufferFree(m_context, big);
+    held(1, 2048);
+    Dx9BufferFree(m_context, small);
+    held(1, 2048);
+    Dx9BufferDestroyAll(m_context);
+    held(0, 0);
 }
 
 TEST_F(Dx9BufferF, DynamicBuffersAreDiscardedOncePerFrame) {

@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 Dx9Context* s_dxContext;
 bool s_updating;
@@ -549,6 +550,23 @@ void Dx9EndScene(Dx9Context* context) {
 
 void Dx9RequestReset(Dx9Context* context) {
     context->resetRequested = true;
+}
+
+// The device's objects live in the program's own arenas, which would claim
+// their addresses when the record is forgotten, so each record is keyed by a
+// byte of the C library's heap that no arena owns.
+void* Dx9TrackVideoMemory(uint32_t bytes, uint32_t category, const char* file, unsigned line) {
+    void* key = std::calloc(1, 1);
+    if (key)
+        MemTrack(key, MEM_ARENA_DIRECTX, bytes, file, line, category);
+    return key;
+}
+
+void Dx9UntrackVideoMemory(void* key) {
+    if (!key)
+        return;
+    MemUntrack(key);
+    std::free(key);
 }
 
 //============================================================================

@@ -227,6 +227,10 @@ int Dx9Apply(Dx9Context* context, uint32_t mask);
 uint32_t Dx9BeginScene(Dx9Context* context);
 void Dx9EndScene(Dx9Context* context);
 void Dx9RequestReset(Dx9Context* context);
+// Records a device object's bytes in the video-memory arena; the result is
+// the record's key (null when none could be made) for Dx9UntrackVideoMemory.
+void* Dx9TrackVideoMemory(uint32_t bytes, uint32_t category, const char* file, unsigned line);
+void Dx9UntrackVideoMemory(void* key);
 void Dx9ReadDesktopMode(Dx9Context* context);
 uint32_t Dx9CmdClear(const GrCmdClear& cmd);
 uint32_t Dx9CmdClipPlanes(const GrCmdClipPlanes& cmd);

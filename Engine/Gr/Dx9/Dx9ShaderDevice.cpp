@@ -14,6 +14,12 @@
 
 #include <vector>
 
+namespace {
+
+constexpr uint32_t DX9_SHADER_MEMORY_CATEGORY = 50;
+
+}  // namespace
+
 class CDx9ShaderDevice final : public IDxShaderDevice {
 public:
     explicit CDx9ShaderDevice(rd9::IDevice* device) : m_device(device) { m_device->AddRef(); }
@@ -24,8 +30,10 @@ public:
         m_device->SetVertexShader(nullptr);
         m_device->SetPixelShader(nullptr);
         for (Slot& slot : m_slots)
-            if (slot.shader)
+            if (slot.shader) {
+                Dx9UntrackVideoMemory(slot.trackKey);
                 slot.shader->Release();
+            }
         m_device->Release();
     }
     CDx9ShaderDevice(const CDx9ShaderDevice&) = delete;
@@ -50,8 +58,10 @@ public:
             m_device->SetVertexShader(nullptr);
             m_vertex = 0;
         }
+        Dx9UntrackVideoMemory(slot->trackKey);
         slot->shader->Release();
         slot->shader = nullptr;
+        slot->trackKey = nullptr;
         m_free.push_back(handle - 1);
     }
     bool SetPixelShader(uint32_t handle) override {
@@ -113,20 +123,22 @@ private:
                       static_cast<uint32_t>(result));
             return 0;
         }
-        return Add(shader, pixel);
+        // The video-memory arena counts a shader by its tokens.
+        return Add(shader, pixel, Dx9TrackVideoMemory(count * 4, DX9_SHADER_MEMORY_CATEGORY, __FILE__, __LINE__));
     }
     struct Slot {
         rd9::IShader* shader;
         bool pixel;
+        void* trackKey;
     };
-    uint32_t Add(rd9::IShader* shader, bool pixel) {
+    uint32_t Add(rd9::IShader* shader, bool pixel, void* trackKey) {
         if (!m_free.empty()) {
             const uint32_t index = m_free.back();
             m_free.pop_back();
-            m_slots[index] = {shader, pixel};
+            m_slots[index] = {shader, pixel, trackKey};
             return index + 1;
         }
-        m_slots.push_back({shader, pixel});
+        m_slots.push_back({shader, pixel, trackKey});
         return static_cast<uint32_t>(m_slots.size());
     }
     Slot* Find(uint32_t handle) {

@@ -6,6 +6,8 @@
 #include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/MemStats.h"
 #include "Kits/Gfx/Rd9Record.h"
 #include "Kits/Gfx/Rd9Shader.h"
 #include "Tests/Support/FloatNear.h"
@@ -68,6 +70,40 @@ TEST_F(Dx9ShaderDeviceF, HandlesNameTheDevicesShadersByKind) {
     EXPECT_EQ(vs, m_shaders->CreateVertexShader(m_vs.data(), static_cast<uint32_t>(m_vs.size())));
     EXPECT_TRUE(m_shaders->SetPixelShader(0));
     EXPECT_EQ(nullptr, rd9::RecordPixelShader());
+}
+
+// The video-memory arena holds each shader the device made, by its tokens'
+// bytes, until the shader is released or the shader layer goes; a refused
+// shader is not counted.
+TEST_F(Dx9ShaderDeviceF, TheVideoMemoryArenaCountsEachShaderWhileItLives) {
+    Dx9ShaderDeviceDestroy(s_dxContext);
+    const MemArenaStats none = MemArenaGetStats(MEM_ARENA_DIRECTX);
+    m_shaders = Dx9ShaderDeviceGet(s_dxContext);
+    ASSERT_NE(nullptr, m_shaders);
+    // The built-in shaders of the layer are counted as it starts.
+    ASSERT_NE(nullptr, Dx9ShaderContextGet(s_dxContext));
+    const MemArenaStats base = MemArenaGetStats(MEM_ARENA_DIRECTX);
+    EXPECT_GT(base.blocks, none.blocks);
+    EXPECT_GT(base.bytes, none.bytes);
+    auto held = [&](uint32_t blocks, uint64_t bytes) {
+        const MemArenaStats now = MemArenaGetStats(MEM_ARENA_DIRECTX);
+        EXPECT_EQ(base.blocks + blocks, now.blocks);
+        EXPECT_EQ(base.bytes + bytes, now.bytes);
+    };
+    const uint32_t vs = m_shaders->CreateVertexShader(m_vs.data(), static_cast<uint32_t>(m_vs.size()));
+    const uint32_t ps = m_shaders->CreatePixelShader(m_ps.data(), static_cast<uint32_t>(m_ps.size()));
+    ASSERT_NE(0u, vs);
+    ASSERT_NE(0u, ps);
+    held(2, 4 * (m_vs.size() + m_ps.size()));
+    m_shaders->ReleaseShader(vs);
+    held(1, 4 * m_ps.size());
+    rd9::RecordGetScript().failShaders = 1;
+    EXPECT_EQ(0u, m_shaders->CreateVertexShader(m_vs.data(), static_cast<uint32_t>(m_vs.size())));
+    held(1, 4 * m_ps.size());
+    Dx9ShaderDeviceDestroy(s_dxContext);
+    const MemArenaStats after = MemArenaGetStats(MEM_ARENA_DIRECTX);
+    EXPECT_EQ(none.blocks, after.blocks);
+    EXPECT_EQ(none.bytes, after.bytes);
 }
 
 // A shader the device refuses, or tokens of the wrong kind, give no handle.
