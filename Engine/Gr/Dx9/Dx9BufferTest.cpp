@@ -215,6 +215,96 @@ TEST_F(Dx9BufferF, StaticRequestsTakeThePlaceOfOldAllocationsWhenPoolsAreFull) {
     EXPECT_NE(shared, Dx9BufferGetObject(e));
 }
 
+// A static request that finds no room takes over the place of an old static
+// allocation of its kind: one unused for more than 30 frames, not waiting to
+// be freed, in a pooled buffer at most two pools above the request's, large
+// enough for the request and a stride, and bigger than the request by less
+// than the larger of the request and 1024 bytes.
+TEST_F(Dx9BufferF, AStealTakesOnlyAnOldPlaceOfItsKindThatFitsClosely) {
+    struct Case {
+        const char* what;
+        uint32_t victimBytes;
+        bool victimIndex;
+        uint32_t frames;
+        bool freeLater;
+        uint32_t request;
+        uint32_t stride;
+        bool steals;
+    };
+    const Case cases[] = {
+        {"bigger by 1023 bytes", 1088, false, 31, false, 65, 1, true},
+        {"bigger by 1024 bytes", 1088, false, 31, false, 64, 1, false},
+        {"bigger by less than the request itself", 3072, false, 31, false, 2000, 1, true},
+        {"unused for only 30 frames", 1088, false, 30, false, 65, 1, false},
+        {"an index place for vertices", 1088, true, 31, false, 65, 1, false},
+        {"waiting to be freed", 1088, false, 31, true, 65, 1, false},
+        {"exactly the request and a stride", 1088, false, 31, false, 1084, 4, true},
+        {"short of the request and a stride", 1088, false, 31, false, 1088, 4, false},
+        {"a place two pools above the request's", 2100, false, 31, false, 2000, 1, true},
+        {"a dedicated buffer", 600000, false, 31, false, 524288, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dx9BufferDestroyAll(m_context);
+        // The victim's buffer is left full, so only a steal finds room.
+        DxBufferAlloc* keep = nullptr;
+        if (c.victimBytes == 2100)
+            keep = Static(5888, 1);  // a pool-2 buffer with 9 slots left
+        DxBufferAlloc* victim = c.victimIndex ? Dx9BufferAlloc(m_context, true, 2, c.victimBytes / 2, false)
+                                              : Static(c.victimBytes, 1);
+        ASSERT_NE(nullptr, victim);
+        const int32_t pool = Dx9BufferGetPool(victim);
+        ASSERT_GE(pool, 0);
+        if (pool < static_cast<int32_t>(BUFFER_POOLS) && !keep) {
+            const uint32_t rest = s_bufferSize[pool] - victim->size;
+            if (rest)
+                keep = c.victimIndex ? Dx9BufferAlloc(m_context, true, 2, rest / 2, false) : Static(rest, 1);
+        }
+        if (keep) {
+            ASSERT_EQ(Dx9BufferGetObject(victim), Dx9BufferGetObject(keep));
+        }
+        rd9::IBuffer* place = Dx9BufferGetObject(victim);
+        Frames(c.frames);
+        if (keep)
+            Dx9BufferTouch(m_context, keep);
+        if (c.freeLater)
+            Dx9BufferFreeLater(m_context, victim);
+        DxBufferAlloc* request = Static(c.request, c.stride);
+        ASSERT_NE(nullptr, request);
+        if (c.steals) {
+            EXPECT_EQ(place, Dx9BufferGetObject(request));
+            EXPECT_EQ(nullptr, victim->buffer);
+        } else {
+            EXPECT_NE(place, Dx9BufferGetObject(request));
+            EXPECT_EQ(place, Dx9BufferGetObject(victim));
+        }
+    }
+}
+
+// Among the places a steal may take, the one bigger than the request by the
+// least wins, and the first of two equal ones.
+TEST_F(Dx9BufferF, AStealTakesTheClosestPlaceAndTheFirstOfTwoEqualOnes) {
+    DxBufferAlloc* victims[3] = {};
+    DxBufferAlloc* fillers[3] = {};
+    const uint32_t sizes[3] = {1088, 1024, 1024};
+    for (uint32_t i = 0; i < 3; ++i) {
+        victims[i] = Static(sizes[i], 1);
+        fillers[i] = Static(2048 - sizes[i], 1);
+        ASSERT_EQ(Dx9BufferGetObject(victims[i]), Dx9BufferGetObject(fillers[i]));
+    }
+    ASSERT_EQ(3u, Dx9BufferGetStats(m_context).buffers);
+    rd9::IBuffer* second = Dx9BufferGetObject(victims[1]);
+    Frames(31);
+    for (DxBufferAlloc* filler : fillers)
+        Dx9BufferTouch(m_context, filler);
+    DxBufferAlloc* request = Static(65, 1);
+    ASSERT_NE(nullptr, request);
+    EXPECT_EQ(second, Dx9BufferGetObject(request));
+    EXPECT_EQ(nullptr, victims[1]->buffer);
+    EXPECT_NE(nullptr, victims[0]->buffer);
+    EXPECT_NE(nullptr, victims[2]->buffer);
+}
+
 TEST_F(Dx9BufferF, FailedCreationsEvictThenFallBackToSystemMemory) {
     rd9::RecordGetScript().failBuffers = 1;
     ASSERT_NE(nullptr, Static(64));

@@ -220,6 +220,8 @@ void Dx9TexSortForRestore(Dx9TexRestoreEntry* entries, uint32_t count) {
 #include <vector>
 
 constexpr uint32_t DX9_TEXTURE_MEMORY_CATEGORY = 51;
+// The frame statistics' count of device textures.
+constexpr uint32_t DX9_TEXTURE_COUNTER = 32;
 constexpr uint32_t DX9_BUILTINS = 3;
 
 struct Dx9Texture {
@@ -240,6 +242,9 @@ struct Dx9Texture {
     uint32_t m_type;
     uint64_t byteSize;
     bool counted;  // in the context's texture bytes
+    bool inTextureCount;  // in the frame statistics' count of textures
+    uint32_t category;
+    void* trackKey;  // the device object's record in the video-memory arena
 };
 
 struct Dx9TexState {
@@ -274,6 +279,8 @@ void DropDevice(Dx9Texture* t) {
         t->context->textureBytes -= static_cast<uint32_t>(t->byteSize);
         t->counted = false;
     }
+    Dx9UntrackVideoMemory(t->trackKey);
+    t->trackKey = nullptr;
     if (t->m_buffer) {
         t->m_buffer->Release();
         t->m_buffer = nullptr;
@@ -347,7 +354,17 @@ bool CreateDevice(Dx9Texture* t) {
         context->textureBytes += static_cast<uint32_t>(t->byteSize);
         t->counted = true;
     }
+    t->trackKey = Dx9TrackVideoMemory(static_cast<uint32_t>(std::min<uint64_t>(t->byteSize, UINT32_MAX)), t->category,
+                                      __FILE__, __LINE__);
     return true;
+}
+
+// The record leaves the frame statistics' count of textures.
+void LeaveTextureCount(Dx9Texture* t) {
+    if (!t->inTextureCount)
+        return;
+    t->inTextureCount = false;
+    GrPerfCounterAdd(DX9_TEXTURE_COUNTER, UINT32_MAX);  // one less, modulo 2^32
 }
 
 void FillBuiltin(Dx9Texture* t, uint32_t index) {
@@ -375,7 +392,6 @@ uint32_t LevelsOfSide(uint32_t side) {
 
 Dx9Texture* Dx9TextureCreate(Dx9Context* context, uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
                              uint32_t format, uint32_t type, uint32_t flags, uint32_t category, int32_t arena) {
-    (void)category;
     (void)arena;
     Dx9TexState* state = State(context);
     Dx9Texture* t = MEM_NEW(MEM_ARENA_DEFAULT, DX9_TEXTURE_MEMORY_CATEGORY, Dx9Texture)();
@@ -388,6 +404,7 @@ Dx9Texture* Dx9TextureCreate(Dx9Context* context, uint32_t width, uint32_t heigh
     t->m_flags = flags;
     t->m_levels = levels;
     t->m_type = type;
+    t->category = category;
     // The first bind, even in this frame, counts.
     t->lastBound = context->frameCount - 1;
     if (flags & DDI_TEXTURE_BACKBUFFER_SIZE) {
@@ -414,7 +431,8 @@ Dx9Texture* Dx9TextureCreate(Dx9Context* context, uint32_t width, uint32_t heigh
         t->m_levels = LevelsOfSide(std::max({t->width, t->height, t->m_type == DDI_TEXTURE_3D ? t->depth : 1u}));
     if (flags & (DDI_TEXTURE_RENDER_TARGET | DDI_TEXTURE_DEPTH))
         t->m_devicePool = POOL_DEFAULT;
-    GrPerfCounterAdd(32, 1);
+    GrPerfCounterAdd(DX9_TEXTURE_COUNTER, 1);
+    t->inTextureCount = true;
     if (!CreateDevice(t) && !(flags & DDI_TEXTURE_BUILTIN))
         Borrow(t, 1);
     return t;
@@ -439,6 +457,7 @@ void Dx9TextureFree(Dx9Texture* t) {
         if (slot == t)
             slot = nullptr;
     DropDevice(t);
+    LeaveTextureCount(t);
     state->textures.Unlink(t);
     MemDelete(t);
 }
@@ -519,6 +538,7 @@ void Dx9TexDestroyAll(Dx9Context* context) {
     // detached from the context, so that a later free or bind is safe.
     while (Dx9Texture* t = state->textures.Head()) {
         DropDevice(t);
+        LeaveTextureCount(t);
         state->textures.Unlink(t);
         t->context = nullptr;
     }

@@ -3,6 +3,9 @@
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/MemStats.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -215,6 +218,34 @@ TEST_F(Dx9TexRecordF, TheBuiltInCheckersStandInForTexturesThatCannotExist) {
     // Built-ins are not freed by their users.
     Dx9TextureFree(Dx9TexGetBuiltin(m_context, 2));
     EXPECT_NE(nullptr, Dx9TextureGetInfo(Dx9TexGetBuiltin(m_context, 2)).device);
+}
+
+// The video-memory arena holds each device texture by its bytes while it
+// exists (a render target's also across a reset, which makes it again), and
+// the frame statistics count every texture record until it is freed.
+TEST_F(Dx9TexRecordF, TheArenaAndTheTextureCountFollowTheDeviceTextures) {
+    const MemArenaStats base = MemArenaGetStats(MEM_ARENA_DIRECTX);
+    const uint64_t textures = GrPerfCounterGetTotal(32);
+    auto held = [&](uint32_t records, uint32_t blocks, uint64_t bytes) {
+        const MemArenaStats now = MemArenaGetStats(MEM_ARENA_DIRECTX);
+        EXPECT_EQ(base.blocks + blocks, now.blocks);
+        EXPECT_EQ(base.bytes + bytes, now.bytes);
+        EXPECT_EQ(textures + records, GrPerfCounterGetTotal(32));
+    };
+    Make(64, 64, GR_FORMAT_ARGB_8888, 0);
+    held(1, 1, 64 * 64 * 4);
+    Make(32, 32, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    held(2, 2, 64 * 64 * 4 + 32 * 32 * 4);
+    Reset();
+    held(2, 2, 64 * 64 * 4 + 32 * 32 * 4);
+    // A texture the device refuses stands in with a checker of its own.
+    RecordGetScript().failTextures = 1;
+    Make(16, 16, GR_FORMAT_ARGB_8888, 0);
+    held(3, 2, 64 * 64 * 4 + 32 * 32 * 4);
+    for (Dx9Texture* t : m_made)
+        Dx9TextureFree(t);
+    m_made.clear();
+    held(0, 0, 0);
 }
 
 TEST_F(Dx9TexRecordF, DepthTexturesComeBackFirstAndLargestFirstAfterAReset) {
