@@ -130,3 +130,104 @@ TEST(FontMgr, FilesThatAreNotFontTablesLeaveTheManagerAsItWas) {
     Get(m.ctx, 1, &g);
     EXPECT_FLOAT_NEAR(g.height, 14.0f);
 }
+
+// The scale of a negative step is a tenth per step below 1; otherwise the
+// current list's first height over the base list's (language 0, step 0),
+// and 1 when either list is missing or the base has no first height.
+TEST(FontMgr, TheScaleComesFromTheStepOrTheFirstHeightsOfTheLists) {
+    const FontMgr::TableRecord records[] = {
+        Record(0, 0, 1, 12, 0, FILE_A), Record(0, 2, 1, 18, 0, FILE_A),
+        Record(1, 0, 1, 15, 0, FILE_A), Record(2, 1, 1, 20, 0, FILE_A),
+    };
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(FontMgr::WriteTable(records, 4, &bytes));
+    Manager m;
+    ASSERT_TRUE(FontMgr::LoadTableBytes(m.ctx, bytes.data(), uint32_t(bytes.size())));
+    struct Case {
+        uint32_t language;
+        int32_t step;
+        float scale;
+    };
+    const Case cases[] = {
+        {0, -3, 0.7f}, {0, -9, 0.1f}, {1, -1, 0.9f},
+        {0, 0, 1.0f},        // the base itself
+        {1, 0, 1.25f},       // 15 over 12 at step 0
+        {0, 2, 1.5f},        // 18 over 12
+        {0, 1, 1.0f},        // no list at step 1
+        {2, 0, 1.0f},        // language 2 has no step 0 list
+        {3, 0, 1.0f},        // a language past the table is language 0
+    };
+    for (const Case& c : cases) {
+        m.ctx->SetLanguage(c.language);
+        m.ctx->SetScaleStep(c.step);
+        EXPECT_FLOAT_NEAR(m.ctx->GetScale(), c.scale) << c.language << " " << c.step;
+    }
+}
+
+// Without a list at language 0, step 0 there is no base to scale from.
+TEST(FontMgr, WithoutABaseListTheScaleIsOne) {
+    const FontMgr::TableRecord records[] = {Record(0, 1, 1, 18, 0, FILE_A)};
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(FontMgr::WriteTable(records, 1, &bytes));
+    Manager m;
+    ASSERT_TRUE(FontMgr::LoadTableBytes(m.ctx, bytes.data(), uint32_t(bytes.size())));
+    m.ctx->SetScaleStep(1);
+    EXPECT_FLOAT_NEAR(m.ctx->GetScale(), 1.0f);
+}
+
+// A base list whose first entry is empty gives no scale either, and a table
+// without language 0 leaves language 0 with the built-in font.
+TEST(FontMgr, AnEmptyBaseEntryOrAMissingLanguageZeroScalesByOne) {
+    const FontMgr::TableRecord records[] = {Record(0, 1, 1, 18, 0, FILE_A), Record(0, 0, 2, 12, 0, FILE_A)};
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(FontMgr::WriteTable(records, 2, &bytes));
+    Manager m;
+    ASSERT_TRUE(FontMgr::LoadTableBytes(m.ctx, bytes.data(), uint32_t(bytes.size())));
+    m.ctx->SetScaleStep(1);
+    EXPECT_FLOAT_NEAR(m.ctx->GetScale(), 1.0f);
+
+    const FontMgr::TableRecord other[] = {Record(1, 0, 1, 18, 0, FILE_A)};
+    ASSERT_TRUE(FontMgr::WriteTable(other, 1, &bytes));
+    Manager n;
+    ASSERT_TRUE(FontMgr::LoadTableBytes(n.ctx, bytes.data(), uint32_t(bytes.size())));
+    Got g;
+    Get(n.ctx, 1, &g);
+    EXPECT_FLOAT_NEAR(g.height, 14.0f);
+    EXPECT_FLOAT_NEAR(n.ctx->GetScale(), 1.0f);
+    n.ctx->SetLanguage(1);
+    Get(n.ctx, 1, &g);
+    EXPECT_FLOAT_NEAR(g.height, 18.0f);
+}
+
+// A request whose entry is empty moves down the list to the nearest entry
+// with a height; with none down to the first, the built-in font answers. A
+// record's files each give the range of their position.
+TEST(FontMgr, EmptyEntriesMoveDownTheListAndEachFileGivesItsRange) {
+    FontMgr::TableRecord records[] = {
+        Record(0, 0, 1, 12, 0x10, FILE_A),  // id 0
+        Record(0, 1, 2, 18, 0x20, FILE_A),  // id 1, only at step 1
+        Record(0, 0, 3, 16, 0x30, FILE_A),  // id 2
+    };
+    records[0].files[1] = FILE_B;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(FontMgr::WriteTable(records, 3, &bytes));
+    Manager m;
+    ASSERT_TRUE(FontMgr::LoadTableBytes(m.ctx, bytes.data(), uint32_t(bytes.size())));
+    Got g;
+    Get(m.ctx, 2, &g);
+    EXPECT_FLOAT_NEAR(g.height, 12.0f);
+    ASSERT_EQ(g.font->m_ranges.size(), 2u);
+    EXPECT_EQ(g.font->m_ranges[1].fileName, u"b.fnt");
+    EXPECT_EQ(g.font->m_ranges[1].first, 0xA1);
+    EXPECT_EQ(g.value, 0u);
+    Got third;
+    Get(m.ctx, 3, &third);
+    EXPECT_FLOAT_NEAR(third.height, 16.0f);
+    // At step 1 the first entry is empty and nothing lies below it.
+    m.ctx->SetScaleStep(1);
+    CGrLogCapture log;
+    Got first;
+    Get(m.ctx, 1, &first);
+    EXPECT_FLOAT_NEAR(first.height, 14.0f);
+    EXPECT_EQ(log.Errors().size(), 1u);
+}
