@@ -173,6 +173,12 @@ TEST(FontMgr, WithoutABaseListTheScaleIsOne) {
     ASSERT_TRUE(FontMgr::LoadTableBytes(m.ctx, bytes.data(), uint32_t(bytes.size())));
     m.ctx->SetScaleStep(1);
     EXPECT_FLOAT_NEAR(m.ctx->GetScale(), 1.0f);
+    // The table holds language 0 alone: language 1 is language 0.
+    m.ctx->SetLanguage(1);
+    EXPECT_FLOAT_NEAR(m.ctx->GetScale(), 1.0f);
+    Got g;
+    Get(m.ctx, 1, &g);
+    EXPECT_FLOAT_NEAR(g.height, 18.0f);
 }
 
 // A base list whose first entry is empty gives no scale either, and a table
