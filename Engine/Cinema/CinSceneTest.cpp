@@ -270,6 +270,10 @@ TEST_F(CinSceneTest, PlayWhilePlayingStartsTheSequencesNotRunning) {
     EXPECT_FLOAT_NEAR(second->GetTime(), 3.0f);
     EXPECT_FLOAT_NEAR(third->GetTime(), 0.0f);
 
+    // One sequence to start: it takes the time, and the time is used up.
+    third->Stop();
+    scene->Play(5.0f);
+    EXPECT_FLOAT_NEAR(third->GetTime(), 5.0f);
     second->Stop();
     scene->PlaySequence(2, 3, false);
     EXPECT_FLOAT_NEAR(second->GetTime(), 0.0f);
