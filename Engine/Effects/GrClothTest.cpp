@@ -72,8 +72,8 @@ TEST(GrClothOutput, ConvertersInterleaveByKeyAndNegateTheBackNormal) {
 
     float front[2 * 18] = {};
     float back[2 * 18] = {};
-    GrClothOutputFind(3, 0, 1)(front, p, n, t, b, uv, 2);
-    GrClothOutputFind(3, 1, 1)(back, p, n, t, b, uv, 2);
+    GrClothOutputFind(3, 0, 1)->Convert(front, p, n, t, b, uv, 2);
+    GrClothOutputFind(3, 1, 1)->Convert(back, p, n, t, b, uv, 2);
     // Position, normal, tangent, bitangent, then three pairs read at 24-byte steps.
     const float want1[18] = {4, 5, 6, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f, 1.6f};
     for (int i = 0; i < 18; ++i)
