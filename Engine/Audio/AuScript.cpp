@@ -850,10 +850,10 @@ uint64_t CScript::GetPropertyName(int index) {
 }
 
 int CScript::IsPlaying() {
-    if (!AudioEngineInitialized() || m_stopped)
+    if (!AudioEngineInitialized() || m_stopped || m_status <= STATUS_FAILED)
         return 0;
     if (m_status < STATUS_LOADED)
-        return 1;
+        return 1;  // loading
     return IsMetaSoundActive(0, true);
 }
 

@@ -917,17 +917,21 @@ TEST_F(ScriptTest, FailuresEndTheScript) {
     CScript* none = ScriptCreateFromFile(nullptr, nullptr);
     EXPECT_EQ(none->Status(), STATUS_FAILED);
     EXPECT_NE(Log().find(u"No filename given"), std::u16string::npos);
-    none->Release();
     CScript* voice = ScriptCreateVoice(0, nullptr, 0);
     EXPECT_EQ(voice->Status(), STATUS_FAILED);
     EXPECT_NE(Log().find(u"Invalid voice id: 0"), std::u16string::npos);
     voice->Release();
     s_files[u"bad.amsp"] = std::vector<uint8_t>(300, 0x42);
     CScript* bad = ScriptCreateFromFile(u"scripts/bad.amsp", nullptr);
+    EXPECT_EQ(bad->IsPlaying(), 1);  // loading
     Passes(2);
     EXPECT_EQ(bad->Status(), STATUS_FAILED);
     EXPECT_NE(Log().find(u"Invalid pack file signature."), std::u16string::npos);
+    // A failed script plays nothing: owners that wait for its end go on.
+    EXPECT_EQ(bad->IsPlaying(), 0);
+    EXPECT_EQ(none->IsPlaying(), 0);
     bad->Release();
+    none->Release();
     Passes(1);
     EXPECT_EQ(ScriptCount(), 0u);  // failed and only listed: dropped
 

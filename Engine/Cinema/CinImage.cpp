@@ -100,8 +100,7 @@ public:
         GrModelSetConstant(model, CIN_CONST_IMAGE_INTENSITY, intensity);
         GrPerfTaskBegin("CinRenderModels");
         if (pass == 0) {
-            PostProcRenderTargets()->SetTarget(POST_SURFACE_SCENE, true);
-            GrDrawModels(1, &model, nullptr, 0);
+            PostProcDrawModelsToSurface(POST_SURFACE_SCENE, &model, 1);
             PostProcRenderTargets()->ResetTarget();
         } else {
             GrDrawModels(1, &model, nullptr, 0);

@@ -37,6 +37,8 @@ void Tick(double seconds) {
 struct Observer : INotify {
     std::vector<std::string> calls;
     uint32_t acceptMap = 1;
+    float mapProgress = 1.0f;
+    float CinemaMapProgress() override { return mapProgress; }
     void CinemaWorldView() override { calls.push_back("world view"); }
     void CinemaFinished() override { calls.push_back("finished"); }
     void CinemaLoadStarted() override { calls.push_back("started"); }
@@ -216,6 +218,65 @@ TEST_F(CinSceneTest, AClientMapNeedsAnObserverThatAcceptsIt) {
     scene->UpdateState();
     EXPECT_EQ(scene->GetState(), SCENE_EMPTY);
     EXPECT_EQ(observer.calls, (std::vector<std::string>{"started", "map", "failed"}));
+}
+
+// Only a scene played in the world view waits for the map it loads.
+TEST_F(CinSceneTest, AWorldViewSceneWaitsForItsMapAndNoOtherDoes) {
+    const struct {
+        bool worldView;
+        float progress;
+        ESceneState after;
+    } cases[] = {
+        {true, 0.5f, SCENE_WAIT_MAP},
+        {true, 0.98f, SCENE_READY},
+        {false, 0.5f, SCENE_READY},
+    };
+    for (const auto& c : cases) {
+        host.worldView = c.worldView;
+        observer.mapProgress = c.progress;
+        CinTest::Scene s = TwoSecondScene();
+        Load(s);
+        scene->UpdateState();
+        scene->UpdateState();
+        EXPECT_EQ(scene->GetState(), c.after) << c.worldView << " " << c.progress;
+    }
+}
+
+// Play while playing starts every sequence that is not running, also those
+// never played, the first at the start time and the rest from 0; the time
+// is used once.
+TEST_F(CinSceneTest, PlayWhilePlayingStartsTheSequencesNotRunning) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences.resize(3);
+    for (uint32_t i = 0; i < 3; ++i) {
+        s.sequences[i].name = i + 1;
+        s.sequences[i].length = 10.0f;
+    }
+    Load(s);
+    StartPlaying();
+    Step(0.2);
+    CSequence* first = scene->FindSequence(1);
+    CSequence* second = scene->FindSequence(2);
+    CSequence* third = scene->FindSequence(3);
+    ASSERT_TRUE(first && second && third);
+    ASSERT_EQ(scene->Playing().size(), 1u);
+    EXPECT_FALSE(second->IsRunning());
+
+    scene->Play(3.0f);
+    EXPECT_EQ(scene->Playing().size(), 3u);
+    EXPECT_TRUE(second->IsRunning());
+    EXPECT_TRUE(third->IsRunning());
+    EXPECT_FLOAT_NEAR(first->GetTime(), 0.2f);  // running: not started again
+    EXPECT_FLOAT_NEAR(second->GetTime(), 3.0f);
+    EXPECT_FLOAT_NEAR(third->GetTime(), 0.0f);
+
+    // One sequence to start: it takes the time, and the time is used up.
+    third->Stop();
+    scene->Play(5.0f);
+    EXPECT_FLOAT_NEAR(third->GetTime(), 5.0f);
+    second->Stop();
+    scene->PlaySequence(2, 3, false);
+    EXPECT_FLOAT_NEAR(second->GetTime(), 0.0f);
 }
 
 TEST_F(CinSceneTest, StopWhileLoadingEndsWithoutFinishingAndWhilePlayingAtTheNextUpdate) {

@@ -875,19 +875,20 @@ void CIGrCloth::Output(uint32_t, void* vertices, uint32_t destFvf, uint32_t inde
     }
 
     const uint32_t hasFrames = frames ? 1 : 0;
-    GrClothOutputFn front = GrClothOutputFind(m_numTexSets, 0, hasFrames);
+    const CClothOutputInterface* front = GrClothOutputFind(m_numTexSets, 0, hasFrames);
     ASSERTMSG(front, "output");
     if (!front)
         return;
-    front(vertices, sc.positions.data(), sc.normals.data(), sc.tangents.data(), sc.bitangents.data(),
-          m_texCoords.data(), verts);
+    front->Convert(vertices, sc.positions.data(), sc.normals.data(), sc.tangents.data(), sc.bitangents.data(),
+                   m_texCoords.data(), verts);
     if (m_doubleSided) {
-        GrClothOutputFn back = GrClothOutputFind(m_numTexSets, 1, hasFrames);
+        const CClothOutputInterface* back = GrClothOutputFind(m_numTexSets, 1, hasFrames);
         ASSERTMSG(back, "output");
         if (!back)
             return;
-        back(static_cast<uint8_t*>(vertices) + static_cast<size_t>(verts) * m_vertexStride, sc.positions.data(),
-             sc.normals.data(), sc.tangents.data(), sc.bitangents.data(), m_texCoords.data(), verts);
+        back->Convert(static_cast<uint8_t*>(vertices) + static_cast<size_t>(verts) * m_vertexStride,
+                      sc.positions.data(), sc.normals.data(), sc.tangents.data(), sc.bitangents.data(),
+                      m_texCoords.data(), verts);
     }
     std::copy(m_ib[m_lodLevel].begin(), m_ib[m_lodLevel].end(), indices);
 }

@@ -12,6 +12,7 @@
 
 #include "Core/Basics/Vector.h"
 #include "Engine/Gr/GrDyn.h"
+#include "Engine/Gr/Img/ImgRegistry.h"
 
 class CGrDebugModel;
 class CIGrCloth;
@@ -116,10 +117,16 @@ uint32_t GrClothGetLevel(const CIGrCloth* cloth);
 uint32_t GrClothGetPositions(const CIGrCloth* cloth, const Vec3** current, const Vec3** previous);
 float GrClothGetRestLength(const CIGrCloth* cloth, uint32_t level, uint32_t constraint);
 
-// The converter that interleaves a cloth's output arrays into its vertex
+// A converter that interleaves a cloth's output arrays into its vertex
 // format: position, normal (negated on the back side), tangent and
-// bitangent with frames, then the texture-coordinate pairs. Null for a key
-// without a converter.
-using GrClothOutputFn = void (*)(void* destination, const Vec3* positions, const Vec3* normals, const Vec3* tangents,
-                                 const Vec3* bitangents, const float* texCoords, uint32_t count);
-GrClothOutputFn GrClothOutputFind(uint32_t numTexSets, uint32_t backSide, uint32_t frames);
+// bitangent with frames, then the texture-coordinate pairs. One for each
+// texture-set count (0 to 4), side and tangent frame, found in the image
+// registry's cloth table.
+class CClothOutputInterface : public CClothOutput {
+public:
+    using CClothOutput::CClothOutput;
+    virtual void Convert(void* destination, const Vec3* positions, const Vec3* normals, const Vec3* tangents,
+                         const Vec3* bitangents, const float* texCoords, uint32_t count) const = 0;
+};
+// Null for a key without a converter.
+const CClothOutputInterface* GrClothOutputFind(uint32_t numTexSets, uint32_t backSide, uint32_t frames);

@@ -31,19 +31,53 @@ void ClothOutput(void* destination, const Vec3* positions, const Vec3* normals, 
     }
 }
 
-template <uint32_t TEX_SETS>
-constexpr GrClothOutputFn ROW[2][2] = {
-    {ClothOutput<TEX_SETS, 0, 0>, ClothOutput<TEX_SETS, 0, 1>},
-    {ClothOutput<TEX_SETS, 1, 0>, ClothOutput<TEX_SETS, 1, 1>},
+// The twenty converters, objects of the registry's cloth family.
+template <uint32_t TEX_SETS, uint32_t BACK_SIDE, uint32_t FRAMES>
+class TClothOutput final : public CClothOutputInterface {
+public:
+    TClothOutput() : CClothOutputInterface({TEX_SETS, BACK_SIDE, FRAMES}) {}
+    void Convert(void* destination, const Vec3* positions, const Vec3* normals, const Vec3* tangents,
+                 const Vec3* bitangents, const float* texCoords, uint32_t count) const override {
+        ClothOutput<TEX_SETS, BACK_SIDE, FRAMES>(destination, positions, normals, tangents, bitangents, texCoords,
+                                                 count);
+    }
 };
 
-// Indexed by [numTexSets][backSide][frames].
-constexpr const GrClothOutputFn (*TABLE[GR_CLOTH_MAX_TEX_SETS + 1])[2] = {ROW<0>, ROW<1>, ROW<2>, ROW<3>, ROW<4>};
+// One row of four, registered in key order.
+template <uint32_t TEX_SETS>
+struct Row {
+    TClothOutput<TEX_SETS, 0, 0> front;
+    TClothOutput<TEX_SETS, 0, 1> frontFramed;
+    TClothOutput<TEX_SETS, 1, 0> back;
+    TClothOutput<TEX_SETS, 1, 1> backFramed;
+    void Register() {
+        for (CClothOutput* output : {static_cast<CClothOutput*>(&front), static_cast<CClothOutput*>(&frontFramed),
+                                     static_cast<CClothOutput*>(&back), static_cast<CClothOutput*>(&backFramed)})
+            ImgClothOutputRegister(output);
+    }
+};
+
+// Built at the first lookup, so they leave the registry's table (each node
+// unlinks itself) before the table goes at exit.
+struct Converters {
+    Row<0> r0;
+    Row<1> r1;
+    Row<2> r2;
+    Row<3> r3;
+    Row<4> r4;
+    Converters() {
+        r0.Register();
+        r1.Register();
+        r2.Register();
+        r3.Register();
+        r4.Register();
+    }
+};
 
 }  // namespace
 
-GrClothOutputFn GrClothOutputFind(uint32_t numTexSets, uint32_t backSide, uint32_t frames) {
-    if (numTexSets > GR_CLOTH_MAX_TEX_SETS || backSide > 1 || frames > 1)
-        return nullptr;
-    return TABLE[numTexSets][backSide][frames];
+const CClothOutputInterface* GrClothOutputFind(uint32_t numTexSets, uint32_t backSide, uint32_t frames) {
+    static const Converters s_converters;
+    (void)s_converters;
+    return static_cast<const CClothOutputInterface*>(ImgClothOutputFind(numTexSets, backSide, frames));
 }

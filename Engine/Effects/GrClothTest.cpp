@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,8 +72,8 @@ TEST(GrClothOutput, ConvertersInterleaveByKeyAndNegateTheBackNormal) {
 
     float front[2 * 18] = {};
     float back[2 * 18] = {};
-    GrClothOutputFind(3, 0, 1)(front, p, n, t, b, uv, 2);
-    GrClothOutputFind(3, 1, 1)(back, p, n, t, b, uv, 2);
+    GrClothOutputFind(3, 0, 1)->Convert(front, p, n, t, b, uv, 2);
+    GrClothOutputFind(3, 1, 1)->Convert(back, p, n, t, b, uv, 2);
     // Position, normal, tangent, bitangent, then three pairs read at 24-byte steps.
     const float want1[18] = {4, 5, 6, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f, 1.6f};
     for (int i = 0; i < 18; ++i)
@@ -248,8 +249,13 @@ TEST(GrSoftBody, CopiesItsBuffersOutInModelSpace) {
     const float vertices[] = {-1, 2, 3, 4, 5, -6};
     const uint16_t indices[] = {0, 1, 1};
     const uint32_t bones[] = {2};
+    TestSupport::CLogLines log;
     IGrSoftBody* body = GrSoftBodyCreate(2, GR_FVF_POSITION, vertices, 3, indices, 1, bones, 0);
     ASSERT_NE(body, nullptr);
+    // The log names the format by its short text form.
+    char name[17];
+    GrFvfGetName(name, sizeof(name), GR_FVF_POSITION);
+    EXPECT_EQ(log.Count(std::string("Softbody vertex format: ") + name), 1u);
     CIGrDynaset* dynaset = body->GetDynaset();
     EXPECT_EQ(dynaset->GetVertexCount(), 2u);
     EXPECT_EQ(dynaset->GetIndexCount(), 3u);

@@ -4,7 +4,6 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrFvf.h"
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -105,7 +104,7 @@ IGrSoftBody* GrSoftBodyCreate(uint32_t vertexCount, uint32_t vertexFormat, const
         body->m_worldSpace = 0;
     }
     char text[17];
-    snprintf(text, sizeof(text), "0x%08x", vertexFormat);
+    GrFvfGetName(text, sizeof(text), vertexFormat);
     LogPrintf(LOG_PERF, "Softbody vertex format: %s", text);
     return body;
 }

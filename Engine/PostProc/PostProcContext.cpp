@@ -9,12 +9,12 @@ namespace {
 // The view's and the environment's calls on the program's manager.
 class CBuiltInContext final : public PostProc::IContext {
 public:
-    void Start() override { PostProcManager()->Create(m_compute); }
-    void Stop() override { PostProcManager()->Destroy(); }
+    void Start() override { PostProcCreate(m_compute); }
+    void Stop() override { PostProcDestroy(); }
     void SetCompute(bool enabled) override { m_compute = enabled; }
-    void SetLevel(uint32_t level) override { PostProcManager()->SetLevel(level); }
-    void EnableFlags(uint32_t flags) override { PostProcManager()->EnableFlags(flags); }
-    void DisableFlags(uint32_t flags) override { PostProcManager()->DisableFlags(flags); }
+    void SetLevel(uint32_t level) override { PostProcSetLevel(level); }
+    void EnableFlags(uint32_t flags) override { PostProcEnableFlags(flags); }
+    void DisableFlags(uint32_t flags) override { PostProcDisableFlags(flags); }
     // The view's slot holds a 32-bit word, which cannot carry a texture:
     // it gets none, and the surface stays reachable by PostProcGetTexture.
     uint32_t GetTexture(uint32_t index) override {
@@ -32,7 +32,7 @@ public:
     }
     void End() override { PostProcManager()->End(); }
     void ResetTarget() override { PostProcRenderTargets()->ResetTarget(); }
-    void SetViewDistance(float distance) override { PostProcManager()->SetDofDepthScale(distance); }
+    void SetViewDistance(float distance) override { PostProcSetDofDepthScale(distance); }
     void SetBloom(const float color[4], const float level[4], float amplify, uint32_t flag, uint32_t enable) override {
         PostProcManager()->SetBloom(color, level, amplify, flag, enable);
     }
@@ -49,9 +49,9 @@ public:
     uint32_t GetFloatSurfaces() override { return PostProcRenderTargets()->GetFloatSurfaces(); }
     bool HasLightBuffer() override { return PostProcManager()->GetLightBuffer() != nullptr; }
     void SetRampTexture(CIGrTexture* texture, const float range[2]) override {
-        PostProcManager()->SetRampTexture(texture, range);
+        PostProcSetRampTexture(texture, range);
     }
-    void SetRampLighting(uint32_t mode) override { PostProcManager()->SetRampLighting(mode); }
+    void SetRampLighting(uint32_t mode) override { PostProcSetRampLighting(mode); }
 
 private:
     bool m_compute = false;

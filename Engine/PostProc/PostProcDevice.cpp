@@ -6,12 +6,12 @@
 #include "Engine/Gr/GrRender.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/Img/ImgMem.h"
+#include "Engine/PostProc/PostProcTargets.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr uint32_t SURFACE_CATEGORY = 0x2B;
 
 // The device layer. Render-with-targets takes the colour target already
 // bound; its screen-copy pair is (colour, scene copy) and the two depth
@@ -24,26 +24,26 @@ public:
     uint32_t GetDebugMode() override { return GrGetDebugMode(); }
     void SetDebugMode(uint32_t mode) override { GrSetDebugMode(mode); }
     CIGrTexture* CreateTarget(Coord2u dims, uint32_t format, uint32_t flags) override {
-        return GrTex2dCreateTarget(dims, SURFACE_CATEGORY, format, flags & GR_TEXTURE_AUTOGEN_MIPMAPS, 0);
+        return GrTex2dCreateTarget(dims, POST_SURFACE_CATEGORY, format, flags & GR_TEXTURE_AUTOGEN_MIPMAPS, 0);
     }
     CIGrTexture* CreateDepthTarget(uint32_t format, Coord2u dims) override {
-        return GrTex2dCreateDepth(format, dims, SURFACE_CATEGORY);
+        return GrTex2dCreateDepth(format, dims, POST_SURFACE_CATEGORY);
     }
     void ResizeTarget(CIGrTexture* texture, Coord2u dims, uint32_t format) override {
-        GrTex2dResizeTarget(texture, dims, format, SURFACE_CATEGORY);
+        GrTex2dResizeTarget(texture, dims, format, POST_SURFACE_CATEGORY);
     }
     void ReleaseTexture(CIGrTexture* texture) override {
         if (texture)
             texture->Release();
     }
     CIGrTexture* CreateTexture(const uint32_t* pixels, Coord2u dims) override {
-        ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, dims, 1, SURFACE_CATEGORY);
+        ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, dims, 1, POST_SURFACE_CATEGORY);
         if (!bits)
             return nullptr;
         std::memcpy(bits[0], pixels, size_t{dims.x} * dims.y * 4);
         return GrTextureCreate(bits, GR_FORMAT_ARGB_8888,
                                {dims, 1, GR_TEXTURE_TRANSFER_OWNERSHIP | GR_TEXTURE_DISABLE_MIP_MAPPING,
-                                SURFACE_CATEGORY});
+                                POST_SURFACE_CATEGORY});
     }
     void GetCameraProjection(CIGrCamera* camera, Mat44* projection, float depthRange[2]) override {
         GrCameraGetProjMatrix(camera, projection);

@@ -84,6 +84,18 @@ public:
 
     const CModeEntry* Find(const DisplayModeKey& key) const { return m_table.Find(key); }
 
+    // The largest mode of the colour depth, none when there is none.
+    const CModeEntry* Largest(uint32_t bits) const {
+        const CModeEntry* best = nullptr;
+        for (const CModeEntry* entry = m_table.Head(); entry; entry = m_table.Next(entry)) {
+            const DisplayModeKey& key = entry->m_key;
+            if (key.bits == bits &&
+                (!best || uint64_t(key.width) * key.height > uint64_t(best->m_key.width) * best->m_key.height))
+                best = entry;
+        }
+        return best;
+    }
+
 private:
     THash<CModeEntry> m_table;
 };
@@ -175,6 +187,14 @@ int RenderStart(CRenderer* renderer, uint32_t safeMode) {
         width = 800;
         height = 600;
         refresh = 0;
+        // A display that does not offer 800 x 600 either (a panel or a
+        // virtual screen of one mode) is filled by the largest mode it has.
+        if (!RenderHasMode(renderer, {width, height, FULLSCREEN_BITS}, 0)) {
+            if (const CModeEntry* largest = renderer->m_modes->Largest(FULLSCREEN_BITS)) {
+                width = largest->m_key.width;
+                height = largest->m_key.height;
+            }
+        }
     } else if (!RenderHasMode(renderer, {width, height, FULLSCREEN_BITS}, refresh)) {
         refresh = 0;
     }

@@ -63,10 +63,13 @@ TEST_F(ViewRenderTest, TheStoredFullScreenModeIsUsedOnlyWhenOffered) {
     const Case cases[] = {
         {"offered", {{1280, 1024, 24, 60}, {1280, 1024, 24, 75}}, 0, 1280, 1024, 75},
         {"refresh not offered", {{1280, 1024, 24, 60}}, 0, 1280, 1024, 0},
-        {"size not offered", {{1024, 768, 24, 75}}, 0, 800, 600, 0},
+        {"size not offered", {{1024, 768, 24, 75}, {800, 600, 24, 60}}, 0, 800, 600, 0},
         // The device reports its 32-bit modes as 24 bits and leaves others out.
         {"offered only at 16 bits", {{1280, 1024, 16, 75}}, 0, 800, 600, 0},
-        {"Alt, Ctrl and Shift held", {{1280, 1024, 24, 75}}, 1, 800, 600, 0},
+        {"Alt, Ctrl and Shift held", {{1280, 1024, 24, 75}, {800, 600, 24, 60}}, 1, 800, 600, 0},
+        // A display of one mode (or none of the two) is filled by its largest.
+        {"neither offered", {{1024, 768, 24, 60}, {1280, 800, 24, 60}, {1280, 720, 24, 60}}, 0, 1280, 800, 0},
+        {"held, 800 x 600 not offered", {{1280, 800, 24, 60}, {1920, 1080, 16, 60}}, 1, 1280, 800, 0},
     };
     for (const Case& c : cases) {
         m_world.driver.m_modes = c.modes;
@@ -242,7 +245,7 @@ TEST_F(ViewRenderTest, ADeviceWithoutDisplayModesLetsTheClientRun) {
 }
 
 TEST_F(ViewRenderTest, TheSafeModeWordGivenToTheRendererStartWins) {
-    m_world.driver.m_modes = {{1280, 1024, 24, 75}};
+    m_world.driver.m_modes = {{1280, 1024, 24, 75}, {800, 600, 24, 60}};
     m_world.driver.Apply();
     ViewCreate(VIEW_CONTEXT_DEFAULT);
     ASSERT_EQ(ViewGetContext()->StartRenderer(1), 1);
