@@ -123,6 +123,16 @@ constexpr CtlDialogArtSource NO_ART = {[](const wchar* const*, uint32_t, uint32_
                                        [](CIGrMaterial*) {}};
 const CtlDialogArtSource* s_art = &CACHE_ART;
 
+
+// Last among the siblings of its order value, and a popup on top of the
+// popups: drawn over the windows opened after it.
+void BringToFront(FrameId id) {
+    const int32_t order = FrameGetZOrder(id);
+    FrameSetZOrder(id, order == INT32_MAX ? order - 1 : order + 1);
+    FrameSetZOrder(id, order);
+    if (FrameTestStyles(id, FRAME_STYLE_POPUP))
+        FrameActivatePopup(id);
+}
 }  // namespace
 
 CIGrMaterial* CtlDialogArtMaterialOf(const uint32_t* files, uint32_t count, uint32_t shader) {
@@ -790,7 +800,7 @@ void CDialogFrame::OnWipeStateChanged(uint32_t previousState) {
     const uint32_t state = m_wipe.GetState();
     if (state == WIPE_STATE_IN) {
         if (previousState != WIPE_STATE_HIDDEN)
-            FrameSetSiblingOrder(id, 0, 0);
+            BringToFront(id);
         FrameMouseEnable(id, MOUSE_BUTTONS);
         if (Titled())
             AuPlayUiSound(SOUND_WIPE_IN);

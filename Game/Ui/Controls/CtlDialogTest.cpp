@@ -2,6 +2,7 @@
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrCache.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrTestHarness.h"
@@ -18,6 +19,8 @@
 #include "Services/File3/FileArchive.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -232,6 +235,29 @@ TEST_F(CtlDialogTest, CloseWipesOutThenDestroysAndToggleBringsItBack) {
     FrameKeyMsg key = {9, 0, 0, 0};
     Frame::FrSend(Frame::FrFind(dialog), FRAME_MSG_KEY_DOWN, &key, 0);
     EXPECT_TRUE(AdvanceUntilGone(dialog));
+}
+
+// A window toggled back while it wipes out comes in front of the windows
+// opened after it, among plain frames and among popups alike.
+TEST_F(CtlDialogTest, AWindowToggledBackComesToTheFront) {
+    for (const uint32_t popup : {0u, static_cast<uint32_t>(FRAME_STYLE_POPUP)}) {
+        const uint32_t styles = CTL_DIALOG_STYLE_TITLE | popup;
+        const FrameId first = Dialog(styles, 2);
+        const FrameId second = Dialog(styles, 3);
+        const auto drawnAt = [](FrameId frame) {
+            std::vector<FrameId> drawn(256);
+            drawn.resize(FrameCacheGetFrames(drawn.data(), static_cast<uint32_t>(drawn.size())));
+            return std::find(drawn.begin(), drawn.end(), frame) - drawn.begin();
+        };
+        ASSERT_LT(drawnAt(first), drawnAt(second)) << popup;
+        FrameClose(first);
+        CtlDialogCreateOrToggle(m_parent, styles, 2, 0, PageProc, nullptr);
+        m_ui.Frame();
+        EXPECT_GT(drawnAt(first), drawnAt(second)) << popup;
+        EXPECT_GT(drawnAt(CtlDialogGetPageFrame(first)), drawnAt(CtlDialogGetPageFrame(second))) << popup;
+        FrameDestroy(first);
+        FrameDestroy(second);
+    }
 }
 
 TEST_F(CtlDialogTest, CloseKeyFollowsPreferenceFlag43) {
