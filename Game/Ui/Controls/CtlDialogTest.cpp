@@ -568,6 +568,27 @@ CtlDialogTab Tab(int32_t id, const std::u16string& label) {
     return {id, 1001, 1002, 1003, 1004, label.c_str()};
 }
 
+// The selected tab opens onto the page: the column's backdrop and divider
+// leave out its band, where the window's background shows.
+TEST_F(CtlDialogTest, TheSelectedTabsBandShowsTheBackgroundThroughTheColumn) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    CtlDialogSetBackgroundBase(dialog, 0);
+    CtlDialogSetBackgroundMask(dialog, 0);
+    CtlDialogSetBackgroundWipe(dialog, 0);
+    const std::u16string label = Coded(u"label");
+    for (int32_t id : {0, 1, 2})
+        CtlDialogAddTab(dialog, Tab(id, label));
+    CtlDialogSelectTab(dialog, 1);
+    s_art.clear();
+    m_ui.Frame();
+    const auto requests = [](uint32_t file) {
+        return std::count_if(s_art.begin(), s_art.end(), [&file](const ArtRequest& r) { return r.file == Path(file); });
+    };
+    EXPECT_EQ(2, requests(110855)) << "the backdrop above and below the selected tab";
+    EXPECT_EQ(2, requests(110743)) << "the divider above and below the selected tab";
+    EXPECT_EQ(2, requests(110795)) << "the background, and again behind the selected tab";
+}
+
 TEST_F(CtlDialogTest, TabsStackByIdAndTheFirstIsSelectedSilently) {
     m_procs.Watch({FRAME_MSG_CHILD_NOTIFY});
     const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
