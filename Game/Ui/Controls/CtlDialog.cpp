@@ -133,6 +133,7 @@ void BringToFront(FrameId id) {
     if (FrameTestStyles(id, FRAME_STYLE_POPUP))
         FrameActivatePopup(id);
 }
+
 }  // namespace
 
 CIGrMaterial* CtlDialogArtMaterialOf(const uint32_t* files, uint32_t count, uint32_t shader) {
