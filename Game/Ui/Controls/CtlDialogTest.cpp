@@ -255,6 +255,8 @@ TEST_F(CtlDialogTest, AWindowToggledBackComesToTheFront) {
         m_ui.Frame();
         EXPECT_GT(drawnAt(first), drawnAt(second)) << popup;
         EXPECT_GT(drawnAt(CtlDialogGetPageFrame(first)), drawnAt(CtlDialogGetPageFrame(second))) << popup;
+        // It keeps its order value: later windows still come over it.
+        EXPECT_EQ(0, FrameGetZOrder(first)) << popup;
         FrameDestroy(first);
         FrameDestroy(second);
     }
