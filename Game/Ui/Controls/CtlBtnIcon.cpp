@@ -30,7 +30,6 @@ constexpr float PUSHED_SMOOTH = 0.03f;
 constexpr float DISABLED_SMOOTH = 0.15f;
 constexpr float SNAP = 0.001f;
 constexpr uint32_t KEY_FLAGS = 4;
-constexpr uint32_t TOOLTIP_PAGE_STYLES = 0x30;
 constexpr uint32_t PARAM_TOOLTIP = 13;
 constexpr uint32_t PARAM_KEY = 14;
 
@@ -232,10 +231,10 @@ private:
         }
         const wchar* coded = TooltipCoded();
         if (!tip) {
-            CtlTooltipCreateText(self, CTL_BTN_ICON_CHILD_TOOLTIP, nullptr, coded, TOOLTIP_PAGE_STYLES);
+            CtlDialogCreateDefault(self, CTL_BTN_ICON_CHILD_TOOLTIP, 0, CtlTextProc, coded);
             return;
         }
-        if (const FrameId text = CtlTooltipGetTextBody(tip)) {
+        if (const FrameId text = CtlTooltipGetContent(tip); text && FrameHasClass(text, CtlTextProc)) {
             CtlTextSetText(text, coded);
             return;
         }
@@ -244,7 +243,7 @@ private:
         LogPrintf(LOG_ERROR, "Ui: icon button %d's tooltip child is no text tooltip (ctlTextFrameId); replaced",
                   FrameGetChildCode(self));
         FrameClose(tip);
-        CtlTooltipCreateText(self, CTL_BTN_ICON_CHILD_TOOLTIP, nullptr, coded, TOOLTIP_PAGE_STYLES);
+        CtlDialogCreateDefault(self, CTL_BTN_ICON_CHILD_TOOLTIP, 0, CtlTextProc, coded);
     }
 
     void BuildContent(const FrameBuildContentRec& rec) {

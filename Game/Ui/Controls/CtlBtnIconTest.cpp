@@ -4,6 +4,7 @@
 #include "Game/Ui/Controls/CtlBtnIcon.h"
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
@@ -154,6 +155,9 @@ TEST_F(CtlBtnIconTintTest, TheTooltipShowsWhileTheMouseIsOverAndGoesWithAnEmptyT
     Send(button, FRAME_MSG_MOUSE_OVER, 1);
     const FrameId tip = FrameGetChild(button, CTL_BTN_ICON_CHILD_TOOLTIP);
     ASSERT_NE(0u, tip);
+    // One text page, the tooltip's body text, without a title line above.
+    const FrameId page = CtlTooltipGetContent(tip);
+    EXPECT_TRUE(page && FrameHasClass(page, CtlTextProc));
     // The same text again keeps the tooltip as it is.
     FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, coded.c_str(), nullptr);
     EXPECT_EQ(tip, FrameGetChild(button, CTL_BTN_ICON_CHILD_TOOLTIP));
@@ -163,7 +167,7 @@ TEST_F(CtlBtnIconTintTest, TheTooltipShowsWhileTheMouseIsOverAndGoesWithAnEmptyT
         const std::u16string other = TextEncodeId(6);
         FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, other.c_str(), nullptr);
         EXPECT_EQ(tip, FrameGetChild(button, CTL_BTN_ICON_CHILD_TOOLTIP));
-        EXPECT_NE(0u, CtlTooltipGetTextBody(tip));
+        EXPECT_EQ(page, CtlTooltipGetContent(tip));
         EXPECT_EQ(0u, log.Count(u"tooltip child", LOG_ERROR));
     }
     FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, nullptr, nullptr);

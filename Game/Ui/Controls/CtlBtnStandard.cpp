@@ -205,14 +205,9 @@ private:
             const float y = (r.y0 + r.y1) / 2.0f - BOX / 2.0f;
             Image(0, {art}, UI_SHADER_TEXTURED, {r.x0 - 8.0f, y - 9.0f, r.x0 + 24.0f, y + 23.0f},
                   {{0, 0, 1, 1}}, 0xFFFFFFFF, nullptr);
-            if (hasLabel) {
-                uint32_t colour = LABEL_BOX[column];
-                if (!disabled && !checked && (styles & CTL_BTN_STYLE_CHECK_BOX) &&
-                    (styles & CTL_BTN_STANDARD_STYLE_DIM_UNCHECKED))
-                    colour = LABEL_BOX_DIM;
-                Ctl::AddText(id, label.Ptr(), -1, {r.x0 + BOX + BOX_GAP, r.y0, r.x1, r.y1}, 4, -1, 0x42, colour, 1,
-                             nullptr);
-            }
+            if (hasLabel)
+                Ctl::AddText(id, label.Ptr(), -1, {r.x0 + BOX + BOX_GAP, r.y0, r.x1, r.y1}, 4, -1, 0x42,
+                             CtlBtnStandardBoxLabelColor(styles, disabled, over, checked != 0), 1, nullptr);
             return;
         }
 
@@ -296,6 +291,17 @@ int32_t CtlBtnStandardProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2)
         default:
             return TCtlInstance<CStandardButton>::Proc(hdr, p1, p2);
     }
+}
+
+uint32_t CtlBtnStandardBoxLabelColor(uint32_t styles, bool disabled, bool hovered, bool checked) {
+    if (disabled)
+        return LABEL_BOX[0];
+    if (hovered)
+        return LABEL_BOX[1];
+    // An unchecked check box of the dimmed style reads dimmed at rest.
+    if (!checked && (styles & CTL_BTN_STYLE_CHECK_BOX) && (styles & CTL_BTN_STANDARD_STYLE_DIM_UNCHECKED))
+        return LABEL_BOX_DIM;
+    return LABEL_BOX[2];
 }
 
 void CtlBtnStandardGetGlows(FrameId button, float out[4]) {

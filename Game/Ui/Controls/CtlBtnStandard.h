@@ -19,3 +19,7 @@ int32_t CtlBtnStandardProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2)
 // The glows' progress {hoverIn, hoverOut, pressIn, pressOut}, each 1 when
 // at rest; for tests.
 void CtlBtnStandardGetGlows(FrameId button, float out[4]);
+
+// The ARGB of a check box's or radio button's label: disabled, hovered,
+// else at rest (dimmed for an unchecked check box of the dimmed style).
+uint32_t CtlBtnStandardBoxLabelColor(uint32_t styles, bool disabled, bool hovered, bool checked);

@@ -75,6 +75,26 @@ TEST_F(CtlSkinTest, CheckBoxAndRadioPlayNoClickSound) {
     }
 }
 
+// The dimmed label of an unchecked check box is its look at rest only: the
+// pointer over it lights it as any other.
+TEST(CtlBtnStandard, BoxLabelsTakeTheDisabledHoveredOrRestingColour) {
+    constexpr uint32_t CHECK = CTL_BTN_STYLE_CHECK_BOX;
+    constexpr uint32_t DIM = CTL_BTN_STANDARD_STYLE_DIM_UNCHECKED;
+    const struct {
+        uint32_t styles;
+        bool disabled, hovered, checked;
+        uint32_t argb;
+    } CASES[] = {
+        {CHECK, false, false, false, 0xFFF0F0F0}, {CHECK | DIM, false, false, false, 0xFFA0A0A0},
+        {CHECK | DIM, false, false, true, 0xFFF0F0F0}, {CHECK | DIM, false, true, false, 0xFFDFF5FF},
+        {CHECK | DIM, true, true, false, 0xFFA0A0A0}, {CHECK, false, true, true, 0xFFDFF5FF},
+        {CTL_BTN_STYLE_RADIO | DIM, false, false, false, 0xFFF0F0F0},
+    };
+    for (const auto& c : CASES)
+        EXPECT_EQ(c.argb, CtlBtnStandardBoxLabelColor(c.styles, c.disabled, c.hovered, c.checked))
+            << std::hex << c.styles << " " << c.disabled << c.hovered << c.checked;
+}
+
 TEST_F(CtlSkinTest, NativeSizeAddsTheInsetsToTheSmallestLabel) {
     const FrameId button = Button(0);
     const Vec2 push = FrameMeasureNativeSize(button, {500.0f, 500.0f});

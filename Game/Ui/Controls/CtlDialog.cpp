@@ -123,6 +123,17 @@ constexpr CtlDialogArtSource NO_ART = {[](const wchar* const*, uint32_t, uint32_
                                        [](CIGrMaterial*) {}};
 const CtlDialogArtSource* s_art = &CACHE_ART;
 
+
+// Last among the siblings of its order value, and a popup on top of the
+// popups: drawn over the windows opened after it.
+void BringToFront(FrameId id) {
+    const int32_t order = FrameGetZOrder(id);
+    FrameSetZOrder(id, order == INT32_MAX ? order - 1 : order + 1);
+    FrameSetZOrder(id, order);
+    if (FrameTestStyles(id, FRAME_STYLE_POPUP))
+        FrameActivatePopup(id);
+}
+
 }  // namespace
 
 CIGrMaterial* CtlDialogArtMaterialOf(const uint32_t* files, uint32_t count, uint32_t shader) {
@@ -591,14 +602,55 @@ void CDialogFrame::BuildContent(const FrameBuildContentRec& rec) {
         const RectF c = Column(r, columnFrame);
         float turned[12];
         UiUvRotateQuarter(turned, 3);
-        CtlDialogAddArt(id, {5, {ART_COLUMN}, 1, UI_SHADER_TEXTURED, {512.0f, 64.0f}, c, white, {}, nullptr, turned});
+        // The selected tab's band, which the backdrop and the divider leave
+        // out so that the tab opens onto the page.
+        RectF band = {0.0f, 0.0f, 0.0f, 0.0f};
+        if (tabs)
+            FrameSendMsg(tabs, CTL_TABS_MSG_GET_SELECTED_RECT, nullptr, &band);
+        const bool gap = band.y1 > band.y0;
+        const float gapY0 = std::clamp(c.y0 + band.y0, c.y0, c.y1);
+        const float gapY1 = std::clamp(c.y0 + band.y1, c.y0, c.y1);
+        // A piece of a column-long art from y0 to y1, its texture cut in
+        // proportion.
+        const auto piece = [&](uint32_t layer, uint32_t file, Vec2 dims, const RectF& whole, const float* uv,
+                               float y0, float y1) {
+            if (y1 <= y0)
+                return;
+            const float h = whole.y1 - whole.y0;
+            const float from = h > 0.0f ? (y0 - whole.y0) / h : 0.0f;
+            const float span = h > 0.0f ? (y1 - y0) / h : 1.0f;
+            float cut[12];
+            for (uint32_t i = 0; i < 12; ++i)
+                cut[i] = uv[i];
+            for (uint32_t row = 0; row < 3; ++row) {
+                cut[row * 4 + 3] += uv[row * 4 + 1] * from;
+                cut[row * 4 + 1] *= span;
+            }
+            CtlDialogAddArt(id, {layer, {file}, 1, UI_SHADER_TEXTURED, dims, {whole.x0, y0, whole.x1, y1}, white, {},
+                                 nullptr, cut});
+        };
+        piece(5, ART_COLUMN, {512.0f, 64.0f}, c, turned, gap ? gapY1 : c.y0, c.y1);
+        if (gap)
+            piece(5, ART_COLUMN, {512.0f, 64.0f}, c, turned, c.y0, gapY0);
         if (c.y0 > b.y0)
             CtlDialogAddArt(id, {5, {ART_COLUMN_FILLER}, 1, UI_SHADER_TEXTURED, {512.0f, 64.0f},
                            {c.x0, b.y0, c.x1, c.y0}, white, {}, nullptr, turned});
+        if (gap && m_backgroundBase) {
+            // Behind the selected tab the window's background, moved left by
+            // its inset.
+            const float inset = 40.0f * m_tabBackdropFactor;
+            const RectF placed = {b.x0 - 40.0f - inset, b.y1 + 24.0f - 1024.0f, b.x0 - 40.0f - inset + 1024.0f,
+                                  b.y1 + 24.0f};
+            const RectF behind = {c.x0, gapY0, c.x1, gapY1};
+            CtlDialogAddArt(id, {6, {m_backgroundBase}, 1, UI_SHADER_TEXTURED, {1024.0f, 1024.0f}, behind, white,
+                                 {TextureOf(placed, behind)}, nullptr, nullptr});
+        }
         float quarter[12];
         UiUvRotateQuarter(quarter, 1);
-        CtlDialogAddArt(id, {6, {ART_COLUMN_DIVIDER}, 1, UI_SHADER_TEXTURED, {512.0f, 16.0f},
-                       {c.x1 - 8.0f, b.y0, c.x1 + 8.0f, b.y1}, white, {}, nullptr, quarter});
+        const RectF divider = {c.x1 - 8.0f, b.y0, c.x1 + 8.0f, b.y1};
+        piece(6, ART_COLUMN_DIVIDER, {512.0f, 16.0f}, divider, quarter, gap ? gapY1 : b.y0, b.y1);
+        if (gap)
+            piece(6, ART_COLUMN_DIVIDER, {512.0f, 16.0f}, divider, quarter, b.y0, gapY0);
     }
 
     if (styles & CTL_DIALOG_STYLE_TITLE) {
@@ -790,7 +842,7 @@ void CDialogFrame::OnWipeStateChanged(uint32_t previousState) {
     const uint32_t state = m_wipe.GetState();
     if (state == WIPE_STATE_IN) {
         if (previousState != WIPE_STATE_HIDDEN)
-            FrameSetSiblingOrder(id, 0, 0);
+            BringToFront(id);
         FrameMouseEnable(id, MOUSE_BUTTONS);
         if (Titled())
             AuPlayUiSound(SOUND_WIPE_IN);

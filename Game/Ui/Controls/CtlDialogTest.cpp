@@ -2,6 +2,7 @@
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrCache.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrTestHarness.h"
@@ -18,6 +19,8 @@
 #include "Services/File3/FileArchive.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -232,6 +235,31 @@ TEST_F(CtlDialogTest, CloseWipesOutThenDestroysAndToggleBringsItBack) {
     FrameKeyMsg key = {9, 0, 0, 0};
     Frame::FrSend(Frame::FrFind(dialog), FRAME_MSG_KEY_DOWN, &key, 0);
     EXPECT_TRUE(AdvanceUntilGone(dialog));
+}
+
+// A window toggled back while it wipes out comes in front of the windows
+// opened after it, among plain frames and among popups alike.
+TEST_F(CtlDialogTest, AWindowToggledBackComesToTheFront) {
+    for (const uint32_t popup : {0u, static_cast<uint32_t>(FRAME_STYLE_POPUP)}) {
+        const uint32_t styles = CTL_DIALOG_STYLE_TITLE | popup;
+        const FrameId first = Dialog(styles, 2);
+        const FrameId second = Dialog(styles, 3);
+        const auto drawnAt = [](FrameId frame) {
+            std::vector<FrameId> drawn(256);
+            drawn.resize(FrameCacheGetFrames(drawn.data(), static_cast<uint32_t>(drawn.size())));
+            return std::find(drawn.begin(), drawn.end(), frame) - drawn.begin();
+        };
+        ASSERT_LT(drawnAt(first), drawnAt(second)) << popup;
+        FrameClose(first);
+        CtlDialogCreateOrToggle(m_parent, styles, 2, 0, PageProc, nullptr);
+        m_ui.Frame();
+        EXPECT_GT(drawnAt(first), drawnAt(second)) << popup;
+        EXPECT_GT(drawnAt(CtlDialogGetPageFrame(first)), drawnAt(CtlDialogGetPageFrame(second))) << popup;
+        // It keeps its order value: later windows still come over it.
+        EXPECT_EQ(0, FrameGetZOrder(first)) << popup;
+        FrameDestroy(first);
+        FrameDestroy(second);
+    }
 }
 
 TEST_F(CtlDialogTest, CloseKeyFollowsPreferenceFlag43) {
@@ -540,6 +568,27 @@ std::u16string Coded(const wchar* literal) {
 
 CtlDialogTab Tab(int32_t id, const std::u16string& label) {
     return {id, 1001, 1002, 1003, 1004, label.c_str()};
+}
+
+// The selected tab opens onto the page: the column's backdrop and divider
+// leave out its band, where the window's background shows.
+TEST_F(CtlDialogTest, TheSelectedTabsBandShowsTheBackgroundThroughTheColumn) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    CtlDialogSetBackgroundBase(dialog, 0);
+    CtlDialogSetBackgroundMask(dialog, 0);
+    CtlDialogSetBackgroundWipe(dialog, 0);
+    const std::u16string label = Coded(u"label");
+    for (int32_t id : {0, 1, 2})
+        CtlDialogAddTab(dialog, Tab(id, label));
+    CtlDialogSelectTab(dialog, 1);
+    s_art.clear();
+    m_ui.Frame();
+    const auto requests = [](uint32_t file) {
+        return std::count_if(s_art.begin(), s_art.end(), [&file](const ArtRequest& r) { return r.file == Path(file); });
+    };
+    EXPECT_EQ(2, requests(110855)) << "the backdrop above and below the selected tab";
+    EXPECT_EQ(2, requests(110743)) << "the divider above and below the selected tab";
+    EXPECT_EQ(2, requests(110795)) << "the background, and again behind the selected tab";
 }
 
 TEST_F(CtlDialogTest, TabsStackByIdAndTheFirstIsSelectedSilently) {

@@ -13,6 +13,7 @@
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
+#include "Game/Ui/Services/Language/Language.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
@@ -110,6 +111,10 @@ void CLoginSceneFrame::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
     const wchar* email = ParamGetString(PARAM_STRING_EMAIL);
+    if (ParamGetFlag(PARAM_FLAG_DEMO)) {
+        LanguageTrySet(UiGetDemoLanguage(), LANGUAGE_USE_TEXT, nullptr);
+        LanguageTrySet(UiGetDemoLanguage(), LANGUAGE_USE_VOICE, nullptr);
+    }
     const bool demo = ParamGetFlag(PARAM_FLAG_DEMO) && email && *email && !ParamGetFlag(PARAM_FLAG_PRESSDEMO);
     if (demo) {
         const FrameId dialog = CtlDialogCreate(id, CHILD_STYLES, CHILD_DEMO, 0, DlgDemoWelcomeProc, nullptr);

@@ -6,7 +6,10 @@
 #include "Kits/Gfx/Rd9Record.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefInternal.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/Language/Language.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +36,8 @@ protected:
         if (m_scene && FrameIsValid(m_scene))
             FrameDestroy(m_scene);
         ParamResetForTest(nullptr, 0, nullptr);
+        LanguageResetForTest();
+        PrefResetForTest();
     }
     void Start(std::u16string line) {
         m_line = std::move(line);
@@ -41,6 +46,9 @@ protected:
         if (!m_device.Get()) {
             ASSERT_TRUE(m_device.Create());
         }
+        // The demo sets its languages, which the preferences keep.
+        PrefResetForTest();
+        PrefInit();
         m_scene = FrameCreate(0, 0x8, 8, UiSceneLoginProc, nullptr);
         m_ui.Frame();
     }
@@ -72,6 +80,30 @@ TEST_F(UiLoginSceneTest, DemoDialogOnlyWithDemoEmailAndNoPressDemo) {
         Start(c.line);
         EXPECT_NE(0u, FrameGetChild(m_scene, c.shown)) << std::string(c.line, c.line + 8);
         EXPECT_EQ(0u, FrameGetChild(m_scene, c.absent));
+        FrameDestroy(m_scene);
+        m_scene = 0;
+    }
+}
+
+// The demo's screens speak the demo's language, its text and its voice;
+// outside the demo the languages chosen stay. (The demo's language is read
+// once for the run: French's 2 when this is the first reading.)
+TEST_F(UiLoginSceneTest, TheDemoTakesTheDemoLanguageForTextAndVoice) {
+    const struct {
+        const char16_t* line;
+        bool demo;
+    } CASES[] = {{u"vl -demo -demoLang french", true}, {u"vl -demoLang french", false}};
+    for (const auto& c : CASES) {
+        LanguageResetForTest();
+        PrefResetForTest();
+        PrefInit();
+        ASSERT_TRUE(LanguageTrySet(1, LANGUAGE_USE_TEXT, nullptr));
+        ASSERT_TRUE(LanguageTrySet(1, LANGUAGE_USE_VOICE, nullptr));
+        Start(c.line);
+        const uint32_t want = c.demo ? UiGetDemoLanguage() : 1u;
+        EXPECT_NE(1u, UiGetDemoLanguage());
+        EXPECT_EQ(want, LanguageGet(LANGUAGE_USE_TEXT)) << c.demo;
+        EXPECT_EQ(want, LanguageGet(LANGUAGE_USE_VOICE)) << c.demo;
         FrameDestroy(m_scene);
         m_scene = 0;
     }

@@ -1,6 +1,7 @@
 #include "Game/Ui/Scenes/UiScenes.h"
 
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrCache.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Content/ConstKeys.h"
@@ -458,6 +459,66 @@ TEST_F(GpSceneTest, AReadyBankSessionOpensTheGuildBankDialog) {
     EXPECT_TRUE(guilds.observers.empty());
     EXPECT_EQ(session.calls, std::vector<std::string>{"End"});
     GuildClientContextSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The frames of a subtree, the frame first.
+std::vector<FrameId> Subtree(FrameId frame) {
+    std::vector<FrameId> frames{frame};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        for (FrameId child = FrameGetRelative(frames[i], 1, 0); child; child = FrameGetRelative(frames[i], 5, child))
+            frames.push_back(child);
+    }
+    return frames;
+}
+
+// The windows a player opens in the world come down over the HUD's band
+// (the vendor's, centred at its native size, reaches from y 58 to 709 of
+// 768) and are drawn over every frame of the HUD.
+TEST_F(GpSceneTest, TheWindowsAPlayerOpensAreDrawnOverTheHud) {
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    Start({});
+    Ui::CDialogMgr* mgr = UiGetDialogMgr();
+    const FrameId hud = FrameGetChild(m_scene, 15);
+    const RectF band = FrameGetRect(hud);
+    ASSERT_GT(band.y1 - band.y0, 100.0f);
+    const struct {
+        uint32_t dialog;
+        void (Ui::CDialogMgr::*open)();
+    } CASES[] = {{49, &Ui::CDialogMgr::OpenVendor},
+                 {26, &Ui::CDialogMgr::OpenInventory},
+                 {31, &Ui::CDialogMgr::OpenMail}};
+    for (const auto& c : CASES) {
+        (mgr->*c.open)();
+        m_ui.Frame();
+        const FrameId window = FrameGetChild(m_scene, 200029 + static_cast<int32_t>(c.dialog));
+        ASSERT_NE(0u, window) << c.dialog;
+        if (c.dialog == 49) {
+            EXPECT_LT(FrameGetRect(window).y0, band.y1) << "the vendor's window is clear of the HUD";
+        }
+        std::vector<FrameId> drawn(4096);
+        drawn.resize(FrameCacheGetFrames(drawn.data(), static_cast<uint32_t>(drawn.size())));
+        const auto at = [&drawn](FrameId frame) { return std::find(drawn.begin(), drawn.end(), frame) - drawn.begin(); };
+        ptrdiff_t lastOfHud = -1;
+        for (FrameId frame : Subtree(hud))
+            lastOfHud = std::max(lastOfHud, at(frame));
+        ASSERT_GE(lastOfHud, 0);
+        const ptrdiff_t end = static_cast<ptrdiff_t>(drawn.size());
+        for (FrameId frame : Subtree(window)) {
+            const ptrdiff_t position = at(frame);
+            if (position < end) {
+                EXPECT_GT(position, lastOfHud) << "dialog " << c.dialog << ": frame " << frame << " under the HUD";
+            }
+        }
+        EXPECT_LT(at(window), end) << c.dialog;
+        FrameDestroy(window);
+    }
+    FrameDestroy(m_scene);
+    m_scene = 0;
 }
 
 }  // namespace
