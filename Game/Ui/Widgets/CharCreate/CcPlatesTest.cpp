@@ -1,3 +1,4 @@
+#include "Game/Ui/Widgets/CharCreate/CcMadlib.h"
 #include "Game/Ui/Widgets/CharCreate/CcProfession.h"
 #include "Game/Ui/Widgets/CharCreate/CcRaceSex.h"
 #include "Game/Ui/Widgets/CharCreate/CcWidgets.h"
@@ -129,7 +130,7 @@ TEST_F(CcPlatesTest, AnArtThatCannotBeReadGivesNoMaterialAndAnErrorLine) {
 // The race and sex steps tint the plate art by race, the profession step
 // by profession; the race panel's backdrops come from their own art.
 TEST_F(CcPlatesTest, TheStepsTintTheirPlatesByRaceAndByProfession) {
-    PutArt(53674, 0xFFFF0000);
+    PutArt(53674, 0xFF804020);
     PutArt(53676, 0xFF0000FF);
     const FrameParam notify(static_cast<Ui::ICharCreateSceneNotify*>(&scene));
     const FrameId race = FrameCreate(parent, FRAME_STYLE_NOTIFY_PARAM, 0, Ui::CharCreate::CCharCreateRace::Proc, notify);
@@ -150,19 +151,21 @@ TEST_F(CcPlatesTest, TheStepsTintTheirPlatesByRaceAndByProfession) {
     for (uint32_t i = 0; i < CHAR_PROFESSIONS; ++i)
         EXPECT_NE(nullptr, profDesc->GetPlates().Get(i)) << i;
 
-    // Each plate is the art turned by its entry's shift: the last
-    // profession's (-2.85599) and the third race's (0.724558) differ from
-    // the plain art the second race's (0) keeps.
+    // Each plate is the art turned by its entry's shift and otherwise as
+    // painted: the second race's (0) keeps the art's colour, the first
+    // race's (-1.1424) turns it.
     CStepPlates plates;
     wchar path[FILE_ID_PATH_CHARS];
     ASSERT_TRUE(FileMakeIdPath(53674, path));
     plates.Build(path, CharCreateRacePlateShift, 2);
     const Pixel plain = LastPixel();
-    EXPECT_GT(plain.r, 200);
-    EXPECT_LT(plain.g + plain.b, 40);
+    EXPECT_NEAR(0x80, plain.r, 3);
+    EXPECT_NEAR(0x40, plain.g, 3);
+    EXPECT_NEAR(0x20, plain.b, 3);
+    EXPECT_EQ(255, plain.a);
     plates.Build(path, CharCreateRacePlateShift, 1);
     const Pixel zorod = LastPixel();
-    EXPECT_GT(std::abs(zorod.r - plain.r) + std::abs(zorod.b - plain.b), 60);
+    EXPECT_GT(std::abs(zorod.r - plain.r) + std::abs(zorod.b - plain.b), 40);
     for (FrameId id : {race, sex, profession})
         FrameDestroy(id);
 }
@@ -188,6 +191,24 @@ TEST_F(CcPlatesTest, TheButtonsTintFollowsItsState) {
     EXPECT_LE(std::abs(disabled.r - disabled.b), 2);
     EXPECT_GT(normal.r - normal.b, 60);
     FrameDestroy(id);
+}
+
+// The biography steps' descriptions share one table of profession plates,
+// built by the first and released with the last.
+TEST_F(CcPlatesTest, TheBiographyDescriptionsShareTheirPlatesUntilTheLastGoes) {
+    PutArt(53674, 0xFF804020);
+    const FrameParam notify(static_cast<Ui::ICharCreateSceneNotify*>(&scene));
+    const FrameId first = FrameCreate(parent, FRAME_STYLE_NOTIFY_PARAM, 4, Ui::CharCreate::CCharCreateMadlib::Proc, notify);
+    const size_t textures = device.textures.size();
+    const FrameId second = FrameCreate(parent, FRAME_STYLE_NOTIFY_PARAM, 5, Ui::CharCreate::CCharCreateMadlib::Proc, notify);
+    EXPECT_EQ(textures, device.textures.size());
+    const CStepPlates& plates = Ui::CharCreate::CMadlibDesc::SharedPlates();
+    for (uint32_t i = 0; i < CHAR_PROFESSIONS; ++i)
+        EXPECT_NE(nullptr, plates.Get(i)) << i;
+    FrameDestroy(first);
+    EXPECT_NE(nullptr, plates.Get(3));
+    FrameDestroy(second);
+    EXPECT_EQ(nullptr, plates.Get(3));
 }
 
 }  // namespace

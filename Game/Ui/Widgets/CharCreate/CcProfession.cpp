@@ -45,6 +45,8 @@ constexpr uint32_t ART_ICONS = 53700;
 constexpr uint32_t ART_PLATE = 53674;
 constexpr Vec2 PLATE_DIMS = {512.0f, 128.0f};
 constexpr uint32_t PLATE_LAYER = 1;
+// The wipe behind the panel reaches this far past its bottom and top.
+constexpr float WIPE_MARGIN = 32.0f;
 constexpr float ICON_SIZE = 128.0f;
 constexpr uint32_t ICON_LAYER = 1;
 constexpr float ICON_BASE_SCALE = 0.8f;
@@ -280,6 +282,10 @@ void CDescription::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
     const FrameId id = ThisFrame();
     if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>()) {
+            const RectF& panel = rec->content;
+            StepAddWipe(id, StepWipeBand(panel, WIPE_MARGIN, panel.y1 - panel.y0 + WIPE_MARGIN), m_fade.m_value);
+        }
         StepAddPlate(id, PLATE_LAYER, m_plates.Get(ModuleProfession()), PLATE_DIMS,
                      StepPlateBehind(FrameGetRect(FrameGetChild(id, DESC_CHILD_NAME))), m_fade.m_value);
         return;

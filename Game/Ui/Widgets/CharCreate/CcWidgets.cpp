@@ -59,6 +59,11 @@ constexpr float PROFESSION_PLATE_SHIFTS[PROFESSION_PLATES] = {-2.85599f, -2.8559
                                                              0.2f,      -0.72f,     -2.85599f, 1.41f, -2.85599f};
 constexpr float PROFESSION_PLATE_SHIFT_OTHER = -2.85599f;
 
+// The creation wipe's two arts.
+constexpr uint32_t ART_WIPE_FIRST = 53676;
+constexpr uint32_t ART_WIPE_SECOND = 53677;
+constexpr Vec2 WIPE_DIMS = {1024.0f, 512.0f};
+
 // The adjusted art: read into main memory, copied, adjusted there and
 // copied to the device.
 constexpr uint32_t ADJUST_SOURCE_FLAGS = 98;
@@ -515,6 +520,30 @@ void StepAddPlate(FrameId frame, uint32_t layer, CIGrMaterial* plate, Vec2 dims,
     content.SetTextureRect(textureRect);
     content.SetColor((static_cast<uint32_t>(std::lround(clamped * 255.0f)) << 24) | 0x00FFFFFF);
     FrameAddContent(frame, content);
+}
+
+void StepAddWipe(FrameId frame, const RectF& band, float fade) {
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    wchar first[FILE_ID_PATH_CHARS], second[FILE_ID_PATH_CHARS];
+    if (!cache || !FileMakeIdPath(ART_WIPE_FIRST, first) || !FileMakeIdPath(ART_WIPE_SECOND, second))
+        return;
+    CIGrMaterial* material = cache->GetMaterial(first, second, UI_SHADER_WIPE);
+    if (!material)
+        return;
+    float params[4];
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(0);
+    content.SetMaterial(material, WIPE_DIMS);
+    content.SetModelRect(band);
+    content.SetParamVector(cache->GetWipeParams(params, fade, 0.0f));
+    FrameAddContent(frame, content);
+    RefCountPtrRelease(material);
+}
+
+RectF StepWipeBand(const RectF& rect, float below, float above) {
+    const float centre = (rect.x0 + rect.x1) * 0.5f;
+    return {centre - WIPE_DIMS.x * 0.5f, rect.y0 - below, centre + WIPE_DIMS.x * 0.5f, rect.y0 + above};
 }
 
 RectF StepPlateBehind(const RectF& text) {

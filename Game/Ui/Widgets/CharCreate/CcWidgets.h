@@ -233,6 +233,13 @@ private:
 // rect (0 to 1) defaults to the whole art.
 void StepAddPlate(FrameId frame, uint32_t layer, CIGrMaterial* plate, Vec2 dims, const RectF& rect, float alpha,
                   const RectF& textureRect = {0.0f, 0.0f, 1.0f, 1.0f});
+// The creation wipe (two arts in the wipe shader, art size 1024 x 512) on
+// layer 0 over band, the fade (0 to 1) as its wipe parameter.
+void StepAddWipe(FrameId frame, const RectF& band, float fade);
+// The band of the wipe behind a step or panel: 1024 units wide, centred on
+// the rect, from `below` under its bottom edge to `above` over it.
+RectF StepWipeBand(const RectF& rect, float below, float above);
+
 // The rect of a name plate behind a text: twice the text's height, four
 // times that wide, from half a height left of the text, centred on it.
 RectF StepPlateBehind(const RectF& text);
