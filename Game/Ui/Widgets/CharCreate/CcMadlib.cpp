@@ -49,7 +49,8 @@ constexpr float QUESTION_TEXT_WIDTH = 500.0f;
 constexpr float BUTTON_SIZE = 128.0f;
 constexpr uint32_t ART_BUTTON_FRAME = 53702;
 // The description's wipe band and its profession plate (art 512 x 128,
-// as wide as the panel, centred 115 in from its left and 18 under its top).
+// as wide as the panel and a quarter as tall, centred 115 in from its left
+// and 18 under its top: behind the title).
 constexpr float DESC_WIPE_BELOW = 32.0f;
 constexpr float DESC_WIPE_ABOVE = 142.0f;
 constexpr uint32_t ART_PLATE = 53674;
@@ -375,7 +376,7 @@ void CMadlibDesc::Draw(const RectF& content) {
     const FrameId id = ThisFrame();
     StepAddWipe(id, StepWipeBand(content, DESC_WIPE_BELOW, DESC_WIPE_ABOVE), m_fade.m_value);
     ::CharCreate::IContext* module = CharCreateContext();
-    const float width = content.x1 - content.x0, height = width * 0.25f;
+    const float width = content.x1 - content.x0, height = (content.y1 - content.y0) * 0.25f;
     const float cx = content.x0 + DESC_PLATE_X, cy = content.y1 - DESC_PLATE_BELOW_TOP;  // y grows upward
     StepAddPlate(id, DESC_PLATE_LAYER, SharedPlates().Get(module ? module->GetProfession() : CHAR_PROFESSIONS),
                  DESC_PLATE_DIMS, {cx - width * 0.5f, cy - height * 0.5f, cx + width * 0.5f, cy + height * 0.5f},

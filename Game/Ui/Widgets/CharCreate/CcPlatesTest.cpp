@@ -13,6 +13,7 @@
 #include "Game/Char/CharCreateContext.h"
 #include "Game/Ui/Widgets/CharCreate/CcTestSupport.h"
 #include "Services/File3/FileArchive.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,19 @@ TEST_F(CcPlatesTest, TheBiographyDescriptionsShareTheirPlatesUntilTheLastGoes) {
     EXPECT_NE(nullptr, plates.Get(3));
     FrameDestroy(second);
     EXPECT_EQ(nullptr, plates.Get(3));
+}
+
+// A plate stands behind its name in the panel's own coordinates, where the
+// panel's content is drawn, wherever the panel stands on the screen.
+TEST_F(CcPlatesTest, APlateStandsBehindItsNameInThePanelsOwnCoordinates) {
+    const FrameId panel = FrameCreate(parent, 0, 6, FrTest::CProcs::Proc(0), 0);
+    const FrameId name = FrameCreate(panel, 0, 0, FrTest::CProcs::Proc(0), 0);
+    FrameSetRect(panel, {262.0f, 10.0f, 762.0f, 110.0f});
+    FrameSetRect(name, {0.0f, 50.0f, 100.0f, 70.0f});  // in the panel
+    Frame();
+    const RectF plate = Ui::CharCreate::StepPlateBehind(panel, 0);
+    EXPECT_FLOAT_NEAR((std::vector<float>{-10.0f, 40.0f, 150.0f, 80.0f}),
+                      (std::vector<float>{plate.x0, plate.y0, plate.x1, plate.y1}));
 }
 
 }  // namespace

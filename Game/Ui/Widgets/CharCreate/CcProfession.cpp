@@ -287,7 +287,7 @@ void CDescription::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             StepAddWipe(id, StepWipeBand(panel, WIPE_MARGIN, panel.y1 - panel.y0 + WIPE_MARGIN), m_fade.m_value);
         }
         StepAddPlate(id, PLATE_LAYER, m_plates.Get(ModuleProfession()), PLATE_DIMS,
-                     StepPlateBehind(FrameGetRect(FrameGetChild(id, DESC_CHILD_NAME))), m_fade.m_value);
+                     StepPlateBehind(id, DESC_CHILD_NAME), m_fade.m_value);
         return;
     }
     DescriptionPanelMessage(id, m_fade, msgId, p1);

@@ -129,7 +129,7 @@ void CRaceDesc::Draw(const FrameBuildContentRec& rec) {
     const float shown = std::min(1.0f, (area.y1 - area.y0) / BACKDROP_DIMS.y);
     StepAddPlate(id, LAYER_BACKDROP, m_backdrops.Get(race), BACKDROP_DIMS, area, alpha, {0.0f, 1.0f - shown, 1.0f, 1.0f});
     StepAddPlate(id, LAYER_PLATE, m_plates.Get(race), PLATE_DIMS,
-                 StepPlateBehind(FrameGetRect(FrameGetChild(id, DESC_CHILD_NAME))), alpha);
+                 StepPlateBehind(id, DESC_CHILD_NAME), alpha);
 }
 
 void CRaceDesc::Refresh() {
@@ -350,7 +350,7 @@ void CCharCreateSex::Draw() {
     const uint32_t race = ModuleRace();
     if (race >= CHAR_RACES || !FrameIsShown(name))
         return;
-    StepAddPlate(id, LAYER_PLATE, m_plates.Get(race), PLATE_DIMS, StepPlateBehind(FrameGetRect(name)), m_fade.m_value);
+    StepAddPlate(id, LAYER_PLATE, m_plates.Get(race), PLATE_DIMS, StepPlateBehind(id, SEX_CHILD_NAME), m_fade.m_value);
 }
 
 void CCharCreateSex::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

@@ -546,7 +546,8 @@ RectF StepWipeBand(const RectF& rect, float below, float above) {
     return {centre - WIPE_DIMS.x * 0.5f, rect.y0 - below, centre + WIPE_DIMS.x * 0.5f, rect.y0 + above};
 }
 
-RectF StepPlateBehind(const RectF& text) {
+RectF StepPlateBehind(FrameId frame, int32_t textChild) {
+    const RectF text = FrameRectToClient(frame, FrameGetRect(FrameGetChild(frame, textChild)));
     const float height = 2.0f * (text.y1 - text.y0);
     const float middle = (text.y0 + text.y1) * 0.5f;
     const float x0 = text.x0 - height * 0.25f;

@@ -240,9 +240,10 @@ void StepAddWipe(FrameId frame, const RectF& band, float fade);
 // the rect, from `below` under its bottom edge to `above` over it.
 RectF StepWipeBand(const RectF& rect, float below, float above);
 
-// The rect of a name plate behind a text: twice the text's height, four
-// times that wide, from half a height left of the text, centred on it.
-RectF StepPlateBehind(const RectF& text);
+// The rect of a name plate behind a child text of frame, in the frame's own
+// coordinates (where its content is drawn): twice the text's height, four
+// times that wide, from half the text's height left of it, centred on it.
+RectF StepPlateBehind(FrameId frame, int32_t textChild);
 
 }  // namespace CharCreate
 }  // namespace Ui
