@@ -113,6 +113,9 @@ void CRaceDesc::Create(const FrameParam* createParam) {
     FrameSetZOrder(StepMakeText(id, DESC_CHILD_TEXT, DESC_TEXT_STYLE, 0), 1);
     m_backdrops.Build(ART_BACKDROP, CharCreateRacePlateShift, CHAR_RACES);
     m_plates.Build(ART_PLATE, CharCreateRacePlateShift, CHAR_RACES);
+    // The first step is shown from the start, so the panel hears no show
+    // before its first visit: it fades in from its creation.
+    DescriptionFadeRestart(m_fade);
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
     Refresh();
 }
