@@ -593,6 +593,12 @@ const ArtRow ART_ROWS[] = {
     {53507, 16, 16, ArtLook::OUTLINE, 0x00000000, ' ', 0, "entry highlight hovered"},
     {53508, 16, 16, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "entry highlight selected"},
     {53509, 16, 16, ArtLook::OUTLINE, 0xFFF0D890, ' ', 0, "entry highlight selected hovered"},
+    // Tinted by race and by profession into the creation steps' name
+    // plates and the race panel's backdrops; the backdrop is also the
+    // picture of the wipe behind the creation panels.
+    {53674, 512, 128, ArtLook::PANEL, 0xC0A8503C, ' ', 0, "creation name plate"},
+    {53676, 1024, 512, ArtLook::PANEL, 0x80406080, ' ', 0, "creation backdrop: race panel and wipe picture"},
+    {53677, 64, 64, ArtLook::MASK, 0, ' ', 0, "creation wipe mask"},
     {53700, 512, 256, ArtLook::PROFESSION_ATLAS, 0, ' ', 128, "CcProfession art icons"},
     {53701, 512, 256, ArtLook::PROFESSION_ATLAS, 0, 'S', 128, "CcProfession art icons selected"},
     {53702, 128, 128, ArtLook::PANEL, 0, ' ', 0, "CcMadlib art button frame"},

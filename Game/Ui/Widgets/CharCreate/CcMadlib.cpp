@@ -48,6 +48,16 @@ constexpr float QUESTION_TEXT_WIDTH = 500.0f;
 
 constexpr float BUTTON_SIZE = 128.0f;
 constexpr uint32_t ART_BUTTON_FRAME = 53702;
+// The description's wipe band and its profession plate (art 512 x 128,
+// as wide as the panel and a quarter as tall, centred 115 in from its left
+// and 18 under its top: behind the title).
+constexpr float DESC_WIPE_BELOW = 32.0f;
+constexpr float DESC_WIPE_ABOVE = 142.0f;
+constexpr uint32_t ART_PLATE = 53674;
+constexpr Vec2 DESC_PLATE_DIMS = {512.0f, 128.0f};
+constexpr uint32_t DESC_PLATE_LAYER = 1;
+constexpr float DESC_PLATE_X = 115.0f;
+constexpr float DESC_PLATE_BELOW_TOP = 18.0f;
 constexpr float BUTTON_BASE_SCALE = 0.8f;
 constexpr float BUTTON_HIGHLIGHT_SCALE = 0.2f;
 constexpr float ICON_GREY = 0.75f;
@@ -324,13 +334,53 @@ int32_t CMadlibQuestion::NativeSize(FrameParam p1) {
 // Answer description
 //============================================================================
 
+namespace {
+
+// The plates the five descriptions share: built by the first, released
+// with the last.
+struct SharedPlateTable {
+    CStepPlates plates;
+    uint32_t holders = 0;
+};
+SharedPlateTable& PlateTable() {
+    static SharedPlateTable s_table;
+    return s_table;
+}
+
+}  // namespace
+
+const CStepPlates& CMadlibDesc::SharedPlates() {
+    return PlateTable().plates;
+}
+
+CMadlibDesc::~CMadlibDesc() {
+    SharedPlateTable& table = PlateTable();
+    if (m_holdsPlates && --table.holders == 0)
+        table.plates.Release();
+}
+
 void CMadlibDesc::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
     for (const FrameId text : {StepMakeText(id, DESC_CHILD_TITLE, DESC_TITLE_STYLE, DESC_TITLE_FORMAT),
                                StepMakeText(id, DESC_CHILD_TEXT, DESC_TEXT_STYLE, 0)})
         FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &DESC_TEXT_COLOR, nullptr);
+    SharedPlateTable& table = PlateTable();
+    if (table.holders++ == 0)
+        table.plates.Build(ART_PLATE, CharCreateProfessionPlateShift, CHAR_PROFESSIONS);
+    m_holdsPlates = true;
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
+}
+
+void CMadlibDesc::Draw(const RectF& content) {
+    const FrameId id = ThisFrame();
+    StepAddWipe(id, StepWipeBand(content, DESC_WIPE_BELOW, DESC_WIPE_ABOVE), m_fade.m_value);
+    ::CharCreate::IContext* module = CharCreateContext();
+    const float width = content.x1 - content.x0, height = (content.y1 - content.y0) * 0.25f;
+    const float cx = content.x0 + DESC_PLATE_X, cy = content.y1 - DESC_PLATE_BELOW_TOP;  // y grows upward
+    StepAddPlate(id, DESC_PLATE_LAYER, SharedPlates().Get(module ? module->GetProfession() : CHAR_PROFESSIONS),
+                 DESC_PLATE_DIMS, {cx - width * 0.5f, cy - height * 0.5f, cx + width * 0.5f, cy + height * 0.5f},
+                 m_fade.m_value);
 }
 
 void CMadlibDesc::SetAnswer(uint32_t questionIndex, const CMadLibAnswer* answer) {
@@ -351,6 +401,9 @@ void CMadlibDesc::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
         m_fade.m_target = FrameIsShown(id) ? 1.0f : 0.0f;
         if (const float* times = p1.As<const float>(); times && DescriptionFadeStep(m_fade, times[1]))
             FrameInvalidateContent(id);
+    } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            Draw(rec->content);
     } else if (msgId == FRAME_MSG_LAYOUT) {
         const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>();
         if (!rec)

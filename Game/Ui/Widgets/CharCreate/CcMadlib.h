@@ -118,15 +118,25 @@ protected:
 // The chosen answer's title above its description.
 class CMadlibDesc final : public TFrame<CMadlibDesc, IMadlibDesc> {
 public:
+    CMadlibDesc() = default;
+    ~CMadlibDesc();
+    CMadlibDesc(const CMadlibDesc&) = delete;
+    CMadlibDesc& operator=(const CMadlibDesc&) = delete;
+
     void SetAnswer(uint32_t questionIndex, const Content::CMadLibAnswer* answer) override;
+    // The profession plates every description shares, by profession.
+    static const CStepPlates& SharedPlates();
 
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
 
 private:
+    void Draw(const RectF& content);
+
     uint32_t m_questionIndex = CHAR_MADLIB_QUESTION_COUNT;
     CSpringDamper m_fade{0.25f, 0.0f, 0.0f, 0.0f};
+    bool m_holdsPlates = false;
 };
 
 class ICharCreateMadlib {

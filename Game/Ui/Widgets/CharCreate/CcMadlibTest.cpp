@@ -170,4 +170,13 @@ TEST_F(CcMadlibTest, AnAnswerDrawsItsQuestionsIconForTheCharacter) {
     EXPECT_GT(materials.Count(157045, UI_SHADER_STATE), 0u);
 }
 
+// The answer's description stands on the creation wipe.
+TEST_F(CcMadlibTest, TheDescriptionDrawsTheWipeBehindItself) {
+    const FrameId id = Make(1);
+    FrameSetRect(id, {0.0f, 0.0f, 1024.0f, 768.0f});
+    materials.requests.clear();
+    Frame();
+    EXPECT_GT(CcTest::WipeRequests(materials), 0u);
+}
+
 }  // namespace

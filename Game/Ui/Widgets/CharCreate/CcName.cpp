@@ -37,6 +37,8 @@ constexpr float TOP_MARGIN = 100.0f;
 constexpr float LEFT_SHARE = 0.3333f;
 constexpr float FADE_SNAP = 0.01f;
 constexpr float FADE_IN_SECONDS = 0.25f;
+constexpr float WIPE_BELOW = 32.0f;
+constexpr float WIPE_ABOVE = 280.0f;
 
 // The name edit widget's children.
 constexpr int32_t EDIT_CHILD_LABEL = 0;
@@ -392,6 +394,10 @@ void CCharCreateName::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2)
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
                 Layout(*rec);
+            break;
+        case FRAME_MSG_BUILD_CONTENT:
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                StepAddWipe(ThisFrame(), StepWipeBand(rec->content, WIPE_BELOW, WIPE_ABOVE), m_fade.m_value);
             break;
         default:
             break;

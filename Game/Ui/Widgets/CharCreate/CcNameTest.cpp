@@ -160,4 +160,14 @@ TEST_F(CcNameTest, TheStoryTellsEachApplyingAnswerOrItsFallback) {
     EXPECT_EQ(expected, std::u16string(coded.Ptr()));
 }
 
+// The step stands on the creation wipe, faded in with the step.
+TEST_F(CcNameTest, TheStepDrawsTheWipeBehindItself) {
+    const FrameId id = Make();
+    FrameSetRect(id, {0.0f, 0.0f, 1024.0f, 768.0f});
+    FrameShow(id, true);
+    materials.requests.clear();
+    Frame();
+    EXPECT_GT(CcTest::WipeRequests(materials), 0u);
+}
+
 }  // namespace

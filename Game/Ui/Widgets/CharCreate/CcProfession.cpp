@@ -41,6 +41,12 @@ constexpr Vec2 GRID_NATIVE_SIZE = {574.0f, 470.0f};
 
 constexpr uint32_t ART_ICONS_SELECTED = 53701;
 constexpr uint32_t ART_ICONS = 53700;
+// The name plate, tinted by profession.
+constexpr uint32_t ART_PLATE = 53674;
+constexpr Vec2 PLATE_DIMS = {512.0f, 128.0f};
+constexpr uint32_t PLATE_LAYER = 1;
+// The wipe behind the panel reaches this far past its bottom and top.
+constexpr float WIPE_MARGIN = 32.0f;
 constexpr float ICON_SIZE = 128.0f;
 constexpr uint32_t ICON_LAYER = 1;
 constexpr float ICON_BASE_SCALE = 0.8f;
@@ -250,6 +256,7 @@ void CDescription::Create(const FrameParam* createParam) {
         FrameMouseEnable(child, 0);
         FrameSendMsg(child, CTL_TEXT_MSG_SET_TEXT_COLOR, &DESC_TEXT_COLOR, nullptr);
     }
+    m_plates.Build(ART_PLATE, CharCreateProfessionPlateShift, CHAR_PROFESSIONS);
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
     Refresh();
 }
@@ -273,7 +280,17 @@ void CDescription::Refresh() {
 
 void CDescription::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
-    DescriptionPanelMessage(ThisFrame(), m_fade, msgId, p1);
+    const FrameId id = ThisFrame();
+    if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>()) {
+            const RectF& panel = rec->content;
+            StepAddWipe(id, StepWipeBand(panel, WIPE_MARGIN, panel.y1 - panel.y0 + WIPE_MARGIN), m_fade.m_value);
+        }
+        StepAddPlate(id, PLATE_LAYER, m_plates.Get(ModuleProfession()), PLATE_DIMS,
+                     StepPlateBehind(id, DESC_CHILD_NAME), m_fade.m_value);
+        return;
+    }
+    DescriptionPanelMessage(id, m_fade, msgId, p1);
 }
 
 int32_t CDescription::NativeSize(FrameParam p1) {

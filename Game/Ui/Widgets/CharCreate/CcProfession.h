@@ -91,6 +91,8 @@ protected:
 class CDescription final : public TFrame<CDescription, IDescription> {
 public:
     void Refresh() override;
+    // By profession: the plate behind the name.
+    const CStepPlates& GetPlates() const { return m_plates; }
 
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
@@ -98,6 +100,7 @@ public:
 
 private:
     CSpringDamper m_fade{0.1f, 0.0f, 0.0f, 0.0f};
+    CStepPlates m_plates;
 };
 
 class ICharCreateProfession {

@@ -147,5 +147,17 @@ TEST_F(CcProfessionTest, TheIconsStandUnderTheTopBandRightOfTheFirstThird) {
     EXPECT_GT(materials.Count(53701, UI_SHADER_STATE), 0u);
 }
 
-}  // namespace
+// The description stands on the creation wipe (the panel given a size: the
+// test has no texts to measure).
+TEST_F(CcProfessionTest, TheDescriptionDrawsTheWipeBehindItself) {
+    FrameSetRect(step, {0.0f, 0.0f, 1024.0f, 768.0f});
+    Frame();
+    const FrameId description = FrameGetChild(step, 1);
+    FrameSetRect(description, {262.0f, 0.0f, 762.0f, 100.0f});
+    FrameInvalidateContent(description);
+    materials.requests.clear();
+    Frame();
+    EXPECT_GT(CcTest::WipeRequests(materials), 0u);
+}
 
+}  // namespace

@@ -56,6 +56,17 @@ constexpr int32_t NAME_TEXT_STYLE = 9;
 constexpr uint32_t NAME_TEXT_FORMAT = 0x40;
 constexpr int32_t DESC_TEXT_STYLE = 5;
 
+// The plates: the name plate art tinted by race, and the backdrop art of
+// the race panel, tinted alike.
+constexpr uint32_t ART_PLATE = 53674;
+constexpr Vec2 PLATE_DIMS = {512.0f, 128.0f};
+constexpr uint32_t ART_BACKDROP = 53676;
+constexpr Vec2 BACKDROP_DIMS = {1024.0f, 512.0f};
+constexpr float BACKDROP_MARGIN_X = 40.0f;
+constexpr float BACKDROP_MARGIN_Y = 20.0f;
+constexpr uint32_t LAYER_BACKDROP = 0;
+constexpr uint32_t LAYER_PLATE = 1;
+
 const wchar* const STAGE_HOVERED = u"RaceGenderH";
 const wchar* const STAGE_CHOSEN = u"RaceGenderS";
 
@@ -100,8 +111,28 @@ void CRaceDesc::Create(const FrameParam* createParam) {
     const FrameId id = ThisFrame();
     FrameSetZOrder(StepMakeText(id, DESC_CHILD_NAME, NAME_TEXT_STYLE, NAME_TEXT_FORMAT), 0);
     FrameSetZOrder(StepMakeText(id, DESC_CHILD_TEXT, DESC_TEXT_STYLE, 0), 1);
+    m_backdrops.Build(ART_BACKDROP, CharCreateRacePlateShift, CHAR_RACES);
+    m_plates.Build(ART_PLATE, CharCreateRacePlateShift, CHAR_RACES);
+    // The first step is shown from the start, so the panel hears no show
+    // before its first visit: it fades in from its creation.
+    DescriptionFadeRestart(m_fade);
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
     Refresh();
+}
+
+void CRaceDesc::Draw(const FrameBuildContentRec& rec) {
+    const uint32_t race = ModuleRace();
+    if (race >= CHAR_RACES)
+        return;
+    const FrameId id = ThisFrame();
+    const float alpha = m_fade.m_value;
+    const RectF area = {rec.content.x0 - BACKDROP_MARGIN_X, rec.content.y0 - BACKDROP_MARGIN_Y,
+                        rec.content.x1 + BACKDROP_MARGIN_X, rec.content.y1 + BACKDROP_MARGIN_Y};
+    // As much of the backdrop's height as the panel takes, from its top.
+    const float shown = std::min(1.0f, (area.y1 - area.y0) / BACKDROP_DIMS.y);
+    StepAddPlate(id, LAYER_BACKDROP, m_backdrops.Get(race), BACKDROP_DIMS, area, alpha, {0.0f, 1.0f - shown, 1.0f, 1.0f});
+    StepAddPlate(id, LAYER_PLATE, m_plates.Get(race), PLATE_DIMS,
+                 StepPlateBehind(id, DESC_CHILD_NAME), alpha);
 }
 
 void CRaceDesc::Refresh() {
@@ -119,6 +150,11 @@ void CRaceDesc::Refresh() {
 
 void CRaceDesc::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
+    if (msgId == FRAME_MSG_BUILD_CONTENT) {
+        if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+            Draw(*rec);
+        return;
+    }
     DescriptionPanelMessage(ThisFrame(), m_fade, msgId, p1);
 }
 
@@ -232,6 +268,7 @@ int32_t CCharCreateRace::NativeSize(FrameParam p1) {
 void CCharCreateSex::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
+    m_plates.Build(ART_PLATE, CharCreateRacePlateShift, CHAR_RACES);
     const FrameParam notify(static_cast<ISelectionFrameNotify*>(this));
     for (int32_t sex = 0; sex < 2; ++sex) {
         const FrameId area = FrameCreate(id, HIT_AREA_STYLES, sex, CSelectionFrame::Proc, notify);
@@ -310,10 +347,22 @@ void CCharCreateSex::Advance(float seconds) {
                      CharCreateRaceSexToken(race, sex, false, false));
 }
 
+void CCharCreateSex::Draw() {
+    const FrameId id = ThisFrame();
+    const FrameId name = FrameGetChild(id, SEX_CHILD_NAME);
+    const uint32_t race = ModuleRace();
+    if (race >= CHAR_RACES || !FrameIsShown(name))
+        return;
+    StepAddPlate(id, LAYER_PLATE, m_plates.Get(race), PLATE_DIMS, StepPlateBehind(id, SEX_CHILD_NAME), m_fade.m_value);
+}
+
 void CCharCreateSex::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
     const FrameId id = ThisFrame();
     switch (msgId) {
+        case FRAME_MSG_BUILD_CONTENT:
+            Draw();
+            break;
         case FRAME_MSG_ADVANCE:
             if (const float* times = p1.As<const float>())
                 Advance(times[1]);

@@ -25,13 +25,20 @@ class CRaceDesc final : public TFrame<CRaceDesc, IRaceDesc> {
 public:
     void Refresh() override;
     const CSpringDamper& GetFade() const { return m_fade; }
+    // By race: the backdrop behind the panel and the plate behind the name.
+    const CStepPlates& GetBackdrops() const { return m_backdrops; }
+    const CStepPlates& GetPlates() const { return m_plates; }
 
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
 
 private:
+    void Draw(const FrameBuildContentRec& rec);
+
     CSpringDamper m_fade{0.1f, 0.0f, 0.0f, 0.0f};
+    CStepPlates m_backdrops;
+    CStepPlates m_plates;
 };
 
 class ICharCreateRace {
@@ -67,6 +74,8 @@ public:
     void OnSelect(int32_t childCode, bool doubleClick) override;
 
     const CSpringDamper& GetFade() const { return m_fade; }
+    // By race: the plate behind the sex's name.
+    const CStepPlates& GetPlates() const { return m_plates; }
 
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
@@ -77,9 +86,11 @@ private:
     Cinema::IScene* Stage() const;
     void RefreshText();
     void Advance(float seconds);
+    void Draw();
 
     bool m_chosen = true;
     CSpringDamper m_fade{0.1f, 0.0f, 0.0f, 0.0f};
+    CStepPlates m_plates;
 };
 
 }  // namespace Ui::CharCreate

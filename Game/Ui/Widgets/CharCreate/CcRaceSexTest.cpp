@@ -143,4 +143,17 @@ TEST_F(CcRaceSexTest, TheSexStepUsesTheRaceSexTokens) {
     EXPECT_EQ(std::u16string(TextEncodeId(47741)), Coded(name));
 }
 
+// The first step is shown from the start: its race panel fades in without
+// a show of its own (its backdrop and plate are drawn at the fade's alpha).
+TEST_F(CcRaceSexTest, TheRacePanelFadesInOnItsFirstShowing) {
+    module.race = 2;
+    const FrameId id = Make<CCharCreateRace>(0);
+    const auto* panel = Ui::CharCreate::CRaceDesc::FromFrameId(FrameGetChild(id, 6));
+    ASSERT_NE(nullptr, panel);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        return panel->GetFade().m_value > 0.99f;
+    }));
+}
+
 }  // namespace

@@ -5,11 +5,23 @@
 
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/CharCreate/CcWidgets.h"
 
 #include <vector>
 
 namespace CcTest {
+
+// Requests of the creation wipe: its picture and its mask in the wipe
+// shader.
+inline size_t WipeRequests(const McTest::CRecordingMaterialCache& materials) {
+    const std::vector<std::u16string> files = {McTest::CRecordingMaterialCache::IdPath(53676),
+                                               McTest::CRecordingMaterialCache::IdPath(53677)};
+    size_t n = 0;
+    for (const McTest::CRecordingMaterialCache::Request& r : materials.requests)
+        n += r.files == files && r.shader == UI_SHADER_WIPE;
+    return n;
+}
 
 class CRecordingSceneNotify : public Ui::ICharCreateSceneNotify {
 public:

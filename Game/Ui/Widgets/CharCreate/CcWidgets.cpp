@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/CharCreate/CcWidgets.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
@@ -8,6 +9,8 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrText.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTex.h"
+#include "Engine/Gr/GrTexFile.h"
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharConst.h"
@@ -29,6 +32,7 @@ constexpr int32_t BUTTON_TEXT_STYLE = 4;
 constexpr uint32_t BUTTON_TEXT_DISABLED = 0xA0A0A0A0;
 constexpr uint32_t BUTTON_TEXT_HOVERED = 0xFFFFFFFF;
 constexpr uint32_t BUTTON_TEXT_NORMAL = 0xF0F0F0F0;
+constexpr float TINT_HOVER_BRIGHTEN = 0.25f;
 constexpr uint32_t KEY_FLAGS_ACCEL = FRAME_KEY_PRIORITY | FRAME_KEY_ALT;
 
 constexpr uint32_t TITLE_TEXT_COLOR = 0xFFF0F0F0;
@@ -54,6 +58,18 @@ constexpr uint32_t PROFESSION_PLATES = 10;
 constexpr float PROFESSION_PLATE_SHIFTS[PROFESSION_PLATES] = {-2.85599f, -2.85599f, 0.66f,  -2.85599f, 1.12f,
                                                              0.2f,      -0.72f,     -2.85599f, 1.41f, -2.85599f};
 constexpr float PROFESSION_PLATE_SHIFT_OTHER = -2.85599f;
+
+// The creation wipe's two arts.
+constexpr uint32_t ART_WIPE_FIRST = 53676;
+constexpr uint32_t ART_WIPE_SECOND = 53677;
+constexpr Vec2 WIPE_DIMS = {1024.0f, 512.0f};
+
+// The adjusted art: read into main memory, copied, adjusted there and
+// copied to the device.
+constexpr uint32_t ADJUST_SOURCE_FLAGS = 98;
+constexpr uint32_t ADJUST_COPY_FLAGS = 96 | GR_TEXTURE_CPU_ONLY;
+constexpr uint32_t ADJUST_DEVICE_FLAGS = 96;
+constexpr uint32_t ADJUST_CATEGORY = 72;
 
 // The material of a texture file through the UI material cache (a
 // reference for the caller), or null.
@@ -128,9 +144,39 @@ void CCharCreateBtn::SetMinSize(float x, float y) {
     FrameInvalidateLayout(ThisFrame());
 }
 
+CCharCreateBtn::~CCharCreateBtn() {
+    DropTint();
+}
+
+void CCharCreateBtn::DropTint() {
+    RefCountPtrRelease(m_tinted);
+    m_tintedState = -1;
+}
+
+CIGrMaterial* CCharCreateBtn::TintedMaterial() {
+    if (!m_tintSet || m_texture.empty())
+        return nullptr;
+    const FrameId id = ThisFrame();
+    const bool hover = FrameIsMouseOver(id), enabled = FrameIsEnabled(id);
+    const int32_t state = (hover ? 1 : 0) | (enabled ? 2 : 0);
+    if (state != m_tintedState) {
+        DropTint();
+        float values[5];
+        std::copy(m_tint, m_tint + 5, values);
+        if (hover)
+            values[0] += TINT_HOVER_BRIGHTEN;
+        if (!enabled)
+            values[3] = 0.0f;
+        m_tinted = StepAdjustedMaterial(m_texture.c_str(), values);
+        m_tintedState = state;
+    }
+    return m_tinted;
+}
+
 void CCharCreateBtn::SetTint(const float values[5]) {
     std::copy(values, values + 5, m_tint);
     m_tintSet = true;
+    DropTint();
     FrameInvalidateContent(ThisFrame());
 }
 
@@ -157,6 +203,7 @@ void CCharCreateBtn::SetText(const wchar* codedText) {
 void CCharCreateBtn::SetTexture(const wchar* file) {
     ASSERTMSG(file, "textureFile");
     m_texture = file ? file : u"";
+    DropTint();
     FrameInvalidateContent(ThisFrame());
 }
 
@@ -167,12 +214,16 @@ void CCharCreateBtn::SetHoverTexture(const wchar* file) {
 
 void CCharCreateBtn::Draw(const FrameBuildContentRec& rec) {
     const FrameId id = ThisFrame();
+    const float x0 = m_mirrored ? rec.content.x0 : rec.content.x1 - m_artSize.x;
+    const RectF rect = {x0, rec.content.y0, x0 + m_artSize.x, rec.content.y0 + m_artSize.y};
+    if (CIGrMaterial* tinted = TintedMaterial()) {
+        AddImage(id, tinted, rect, m_artSize, m_mirrored);
+        return;
+    }
     const bool hover = FrameIsMouseOver(id) && !m_hoverTexture.empty() && !m_texture.empty();
     CIGrMaterial* material = TextureMaterial(hover ? m_hoverTexture : m_texture);
     if (!material)
         return;
-    const float x0 = m_mirrored ? rec.content.x0 : rec.content.x1 - m_artSize.x;
-    const RectF rect = {x0, rec.content.y0, x0 + m_artSize.x, rec.content.y0 + m_artSize.y};
     AddImage(id, material, rect, m_artSize, m_mirrored);
     RefCountPtrRelease(material);
 }
@@ -413,6 +464,94 @@ bool StepAddAtlasIcon(FrameId frame, uint32_t layer, uint32_t fileId, uint32_t c
     FrameAddContent(frame, content);
     RefCountPtrRelease(material);
     return true;
+}
+
+CIGrMaterial* StepAdjustedMaterial(const wchar* file, const float adjust[5]) {
+    if (!file || !*file)
+        return nullptr;
+    CIGrTexture* source = GrTex2dCreateFromFile(file, ADJUST_SOURCE_FLAGS, ADJUST_CATEGORY);
+    CIGrTexture* copy = source ? GrTextureDuplicate(source, ADJUST_COPY_FLAGS, ADJUST_CATEGORY) : nullptr;
+    const bool read = copy && !GrTex2dLoadFailed(source);
+    CIGrTexture* device = nullptr;
+    if (read && GrTextureAdjustColors(copy, adjust[0], adjust[1], adjust[2], adjust[3], adjust[4]))
+        device = GrTextureDuplicate(copy, ADJUST_DEVICE_FLAGS, ADJUST_CATEGORY);
+    CIGrMaterial* material = device ? GrMaterialCreateTextured(device, 1, FRAME_MATERIAL_FLAGS, 0) : nullptr;
+    if (!material)
+        LogPrintf(LOG_ERROR, u"CharCreate: the art \"%s\" could not be %s; its plate shows nothing", file,
+                  read ? u"adjusted" : u"read");
+    RefCountPtrRelease(device);
+    RefCountPtrRelease(copy);
+    RefCountPtrRelease(source);
+    return material;
+}
+
+void CStepPlates::Build(const wchar* file, float (*shift)(uint32_t entry), uint32_t count) {
+    Release();
+    for (uint32_t entry = 0; entry < count; ++entry) {
+        const float adjust[5] = {0.0f, 1.0f, shift(entry), 1.0f, 1.0f};
+        m_materials.push_back(StepAdjustedMaterial(file, adjust));
+    }
+}
+
+void CStepPlates::Build(uint32_t fileId, float (*shift)(uint32_t entry), uint32_t count) {
+    wchar path[FILE_ID_PATH_CHARS];
+    if (FileMakeIdPath(fileId, path))
+        Build(path, shift, count);
+    else
+        Release();
+}
+
+void CStepPlates::Release() {
+    for (CIGrMaterial*& material : m_materials)
+        RefCountPtrRelease(material);
+    m_materials.clear();
+}
+
+void StepAddPlate(FrameId frame, uint32_t layer, CIGrMaterial* plate, Vec2 dims, const RectF& rect, float alpha,
+                  const RectF& textureRect) {
+    if (!plate)
+        return;
+    const float clamped = std::clamp(alpha, 0.0f, 1.0f);
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(layer);
+    content.SetMaterial(plate, dims);
+    content.SetModelRect(rect);
+    content.SetTextureRect(textureRect);
+    content.SetColor((static_cast<uint32_t>(std::lround(clamped * 255.0f)) << 24) | 0x00FFFFFF);
+    FrameAddContent(frame, content);
+}
+
+void StepAddWipe(FrameId frame, const RectF& band, float fade) {
+    Ui::IMaterialCache* cache = UiGetMaterialCache();
+    wchar first[FILE_ID_PATH_CHARS], second[FILE_ID_PATH_CHARS];
+    if (!cache || !FileMakeIdPath(ART_WIPE_FIRST, first) || !FileMakeIdPath(ART_WIPE_SECOND, second))
+        return;
+    CIGrMaterial* material = cache->GetMaterial(first, second, UI_SHADER_WIPE);
+    if (!material)
+        return;
+    float params[4];
+    FrameContentParams content;
+    content.Init();
+    content.SetLayer(0);
+    content.SetMaterial(material, WIPE_DIMS);
+    content.SetModelRect(band);
+    content.SetParamVector(cache->GetWipeParams(params, fade, 0.0f));
+    FrameAddContent(frame, content);
+    RefCountPtrRelease(material);
+}
+
+RectF StepWipeBand(const RectF& rect, float below, float above) {
+    const float centre = (rect.x0 + rect.x1) * 0.5f;
+    return {centre - WIPE_DIMS.x * 0.5f, rect.y0 - below, centre + WIPE_DIMS.x * 0.5f, rect.y0 + above};
+}
+
+RectF StepPlateBehind(FrameId frame, int32_t textChild) {
+    const RectF text = FrameRectToClient(frame, FrameGetRect(FrameGetChild(frame, textChild)));
+    const float height = 2.0f * (text.y1 - text.y0);
+    const float middle = (text.y0 + text.y1) * 0.5f;
+    const float x0 = text.x0 - height * 0.25f;
+    return {x0, middle - height * 0.5f, x0 + 4.0f * height, middle + height * 0.5f};
 }
 
 }  // namespace Ui::CharCreate

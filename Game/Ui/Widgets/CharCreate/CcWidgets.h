@@ -11,6 +11,9 @@
 #include "Engine/Frame/FrRect.h"
 
 #include <string>
+#include <vector>
+
+class CIGrMaterial;
 
 namespace Cinema {
 class IScene;
@@ -80,6 +83,7 @@ protected:
 class CCharCreateBtn final : public TFrame<CCharCreateBtn, ICharCreateBtn> {
 public:
     CCharCreateBtn() = default;
+    ~CCharCreateBtn();
     CCharCreateBtn(const CCharCreateBtn&) = delete;
     CCharCreateBtn& operator=(const CCharCreateBtn&) = delete;
 
@@ -98,6 +102,10 @@ public:
     // The text colour of the button's state: 160 grey disabled, 255 under
     // the mouse, 240 otherwise (all channels).
     uint32_t TextColor() const;
+    // The art adjusted by the tint for the button's state (brighter under
+    // the mouse, grey while disabled), made again when the state changes;
+    // null until both a texture and a tint are set.
+    CIGrMaterial* TintedMaterial();
 
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
@@ -108,11 +116,14 @@ private:
     void RegisterKey(const wchar* text);
     void Draw(const FrameBuildContentRec& rec);
     void Layout(const FrameLayoutRec& rec);
+    void DropTint();
 
     Vec2 m_artSize = {0.0f, 0.0f};
     Vec2 m_minSize = {0.0f, 0.0f};
     float m_tint[5] = {};
     bool m_tintSet = false;
+    CIGrMaterial* m_tinted = nullptr;
+    int32_t m_tintedState = -1;
     bool m_mirrored = false;
     std::u16string m_texture;
     std::u16string m_hoverTexture;
@@ -192,6 +203,47 @@ int32_t DescriptionPanelAnswerNativeSize(FrameId panel, FrameParam p1);
 RectF StepAtlasCell(uint32_t cell);
 bool StepAddAtlasIcon(FrameId frame, uint32_t layer, uint32_t fileId, uint32_t cell, const RectF& model, float darken,
                       float grey);
+
+// An art's picture changed by the image adjustment (brightness, contrast,
+// hue, saturation, value; neutral 0, 1, 0, 1, 1) into a material of its own,
+// one reference for the caller; null, with an Error line, when the art
+// cannot be read or adjusted.
+CIGrMaterial* StepAdjustedMaterial(const wchar* file, const float adjust[5]);
+
+// A step's name plates: one art, its hue turned by each entry's shift.
+class CStepPlates {
+public:
+    CStepPlates() = default;
+    CStepPlates(const CStepPlates&) = delete;
+    CStepPlates& operator=(const CStepPlates&) = delete;
+    ~CStepPlates() { Release(); }
+
+    void Build(const wchar* file, float (*shift)(uint32_t entry), uint32_t count);
+    // The art file of an archive file id; nothing when it has no path.
+    void Build(uint32_t fileId, float (*shift)(uint32_t entry), uint32_t count);
+    void Release();
+    // Null past the end or where the plate could not be made.
+    CIGrMaterial* Get(uint32_t entry) const { return entry < m_materials.size() ? m_materials[entry] : nullptr; }
+
+private:
+    std::vector<CIGrMaterial*> m_materials;
+};
+
+// A plate of art size dims on a layer, alpha (0 to 1) on white; the texture
+// rect (0 to 1) defaults to the whole art.
+void StepAddPlate(FrameId frame, uint32_t layer, CIGrMaterial* plate, Vec2 dims, const RectF& rect, float alpha,
+                  const RectF& textureRect = {0.0f, 0.0f, 1.0f, 1.0f});
+// The creation wipe (two arts in the wipe shader, art size 1024 x 512) on
+// layer 0 over band, the fade (0 to 1) as its wipe parameter.
+void StepAddWipe(FrameId frame, const RectF& band, float fade);
+// The band of the wipe behind a step or panel: 1024 units wide, centred on
+// the rect, from `below` under its bottom edge to `above` over it.
+RectF StepWipeBand(const RectF& rect, float below, float above);
+
+// The rect of a name plate behind a child text of frame, in the frame's own
+// coordinates (where its content is drawn): twice the text's height, four
+// times that wide, from half the text's height left of it, centred on it.
+RectF StepPlateBehind(FrameId frame, int32_t textChild);
 
 }  // namespace CharCreate
 }  // namespace Ui
