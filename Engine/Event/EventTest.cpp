@@ -274,6 +274,24 @@ TEST(EventContext, TheAdvancesAddUpToRealTimeUnderAFramePeriod) {
     EXPECT_NEAR(real, advanced, 0.1 * real + 50) << "real " << real << " ms, advanced " << advanced << " ms";
 }
 
+// A timer made for now by a timer's handler runs in the same run, before
+// the pass's advance; each timer fires once.
+TEST(EventContext, ATimerMadeByATimerForNowRunsBeforeTheSameAdvance) {
+    CFramedContext framed;
+    Event::CContext* context = framed.context;
+    static std::vector<std::string> s_runs;
+    s_runs.clear();
+    EventRegister(EVENT_ADVANCE, [](const EventInfo*, const void*) { s_runs.push_back("adv"); }, 0);
+    EventTimerCreate([](const EventInfo*, const void*) {
+        s_runs.push_back("first");
+        EventTimerCreate([](const EventInfo*, const void*) { s_runs.push_back("second"); }, 2, 0.0f);
+    }, 1, 0.0f);
+    EventContextFrame(TimeGetMs(), context);
+    EXPECT_EQ((std::vector<std::string>{"first", "second", "adv"}), s_runs);
+    EventContextFrame(TimeGetMs(), context);
+    EXPECT_EQ((std::vector<std::string>{"first", "second", "adv", "adv"}), s_runs);
+}
+
 // A report handler that prints the record's custom sections.
 uint32_t PrintCustomSections(IErrorReportInfo* info) {
     CFakeReport report;
