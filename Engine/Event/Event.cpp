@@ -277,10 +277,9 @@ int EventContextFrame(uint32_t now, CContext* context) {
         // The advance sees the pass's time as the tick counted it.
         elapsed = context->m_passElapsedMs;
         DrainQueue(context);
-        if (!(context->m_flags & CONTEXT_FLAG_QUITTING)) {
-            RunTimers(context);
+        // The advance's processing runs the due timers first.
+        if (!(context->m_flags & CONTEXT_FLAG_QUITTING))
             ProcessEvent(context, EVENT_ADVANCE, sizeof(elapsed), &elapsed, false, true);
-        }
     } else {
         DrainQueue(context);
     }

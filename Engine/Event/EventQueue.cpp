@@ -1,6 +1,7 @@
 #include "Engine/Event/EventQueue.h"
 
 #include "Core/Platform/Common/Error.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 
 // clang-format off
@@ -89,6 +90,14 @@ void ReturnToSpare(CIQueue* queue, CIQueueNode* node) {
     ListPush(&queue->spare, node);
 }
 
+// A record's byte count has 16 bits. Posts carry data of other threads and
+// of the servers, so a bigger record is refused and told, never fatal.
+int RefuseOversize(uint32_t id, uint64_t bytes) {
+    LogPrintf(LOG_ERROR, "EventQueue: a record of %llu bytes for event %u exceeds %u bytes; dropped",
+              static_cast<unsigned long long>(bytes), id, RECORD_MAX_BYTES);
+    return 0;
+}
+
 void ReaderDetach(CIQueueReader* reader) {
     CIQueue* queue = reader->queue;
     if (!queue)
@@ -131,7 +140,8 @@ int EventQueuePost(CIQueue* queue, uint32_t id, uint32_t bytes, const void* data
     ASSERTMSG(!bytes2 || data2, "!bytes2 || data2");
     ASSERTMSG(id < SOURCE_FLAG, "hdr.id < SOURCE_FLAG");
     const uint32_t total = bytes + bytes2;
-    ASSERTMSG(total >= bytes && total <= RECORD_MAX_BYTES, "total <= RECORD_MAX_BYTES");
+    if (total < bytes || total > RECORD_MAX_BYTES)
+        return RefuseOversize(id, bytes + static_cast<uint64_t>(bytes2));
     CriticalSectionEnter(&queue->lock);
     if (queue->flags & QUEUE_FLAG_CLOSED) {
         CriticalSectionLeave(&queue->lock);
@@ -171,13 +181,13 @@ int EventQueuePost(CIQueue* queue, uint32_t id, uint32_t bytes, const void* data
 
 int EventQueuePostMessage(CIQueue* queue, uint32_t word, uint32_t code, uint32_t count, const void* const* pieces,
                           const uint32_t* sizes) {
-    uint32_t payload = 0;
+    uint64_t payload = 0;
     for (uint32_t i = 0; i < count; ++i) {
         ASSERTMSG(!sizes[i] || pieces[i], "!bytes || data");
         payload += sizes[i];
-        ASSERTMSG(payload >= sizes[i] && payload <= RECORD_MAX_BYTES - sizeof(EventMessageHead),
-                  "payload <= RECORD_MAX_BYTES");
     }
+    if (payload > RECORD_MAX_BYTES - sizeof(EventMessageHead))
+        return RefuseOversize(EVENT_MESSAGE, payload + sizeof(EventMessageHead));
     CriticalSectionEnter(&queue->lock);
     if (queue->flags & QUEUE_FLAG_CLOSED) {
         CriticalSectionLeave(&queue->lock);
@@ -220,7 +230,7 @@ int EventQueuePostMessage(CIQueue* queue, uint32_t word, uint32_t code, uint32_t
         MemCopy(node->term, pieces[i], bytes);
         node->term += bytes;
     }
-    reinterpret_cast<EventMessageHead*>(record + HDR_BYTES)->bytes = payload;
+    reinterpret_cast<EventMessageHead*>(record + HDR_BYTES)->bytes = static_cast<uint32_t>(payload);
     hdr.bytes = static_cast<uint16_t>(payload + sizeof(EventMessageHead));
     MemCopy(record, &hdr, HDR_BYTES);
     node->term = AlignTerm(node, node->term);

@@ -120,6 +120,8 @@ struct CIQueue {
 }  // namespace Event
 
 // Any thread. Returns 0 when the queue is closed; posting EVENT_QUIT closes it.
+// A record of more than 65,535 bytes (a message's 12-byte head included) is
+// refused with an Error line: the post returns 0 and the queue goes on.
 int EventQueuePost(Event::CIQueue* queue, uint32_t id, uint32_t bytes, const void* data, uint32_t bytes2,
                    const void* data2, bool local);
 int EventQueuePost(Event::CIQueue* queue, uint32_t id, uint32_t bytes, const void* data);

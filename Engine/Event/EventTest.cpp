@@ -1,4 +1,6 @@
 #include "Engine/Event/Event.h"
+#include "Engine/Event/EventOs.h"
+#include "Engine/Event/EventQueue.h"
 
 #include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/CrashReport.h"
@@ -216,13 +218,13 @@ TEST(EventContext, FrameRatePeriodAndPostToNull) {
     EXPECT_EQ(0, EventPostToContext(nullptr, 0, 1, 0, nullptr));
 }
 
-// A context run at 20 frames a second, with its first pass made.
+// A context run at 20 frames a second (or as given), with its first pass made.
 struct CFramedContext {
-    CFramedContext() {
+    explicit CFramedContext(uint32_t fps = 20) {
         PropSetCreateFunc(PROP_SLOT_TIME_EVENT, TimeEventContextCreate);
         PropSetDestroyFunc(PROP_SLOT_TIME_EVENT, TimeEventContextDestroy);
         EventResetForTest();
-        EventSetFrameRate(20);
+        EventSetFrameRate(fps);
         context = EventContextCreate(nullptr, 0, nullptr);
         EventContextFrame(TimeGetMs(), context);
     }
@@ -272,6 +274,68 @@ TEST(EventContext, TheAdvancesAddUpToRealTimeUnderAFramePeriod) {
     const double real = TimeGetMs() - realStart;
     const double advanced = static_cast<double>(s_advanced);
     EXPECT_NEAR(real, advanced, 0.1 * real + 50) << "real " << real << " ms, advanced " << advanced << " ms";
+}
+
+// A timer made for now by a timer's handler runs in the same run, before
+// the pass's advance; each timer fires once.
+TEST(EventContext, ATimerMadeByATimerForNowRunsBeforeTheSameAdvance) {
+    CFramedContext framed;
+    Event::CContext* context = framed.context;
+    static std::vector<std::string> s_runs;
+    s_runs.clear();
+    EventRegister(EVENT_ADVANCE, [](const EventInfo*, const void*) { s_runs.push_back("adv"); }, 0);
+    EventTimerCreate([](const EventInfo*, const void*) {
+        s_runs.push_back("first");
+        EventTimerCreate([](const EventInfo*, const void*) { s_runs.push_back("second"); }, 2, 0.0f);
+    }, 1, 0.0f);
+    EventContextFrame(TimeGetMs(), context);
+    EXPECT_EQ((std::vector<std::string>{"first", "second", "adv"}), s_runs);
+    EventContextFrame(TimeGetMs(), context);
+    EXPECT_EQ((std::vector<std::string>{"first", "second", "adv", "adv"}), s_runs);
+}
+
+// Each pass's elapsed time: 0 for a clock that stood still or went back,
+// cut to 600,000 ms past 599,999; the tick and the advance carry it, the
+// game clock moves by it, and the input mirror sees a key before the key's
+// handlers do.
+TEST(EventContext, APassesElapsedTimeIsClampedAndCarriedByTheTickAndTheAdvance) {
+    EventOsResetForTest();
+    CFramedContext framed(0);
+    Event::CContext* context = framed.context;
+    static std::vector<uint32_t> s_ticks, s_advances;
+    static int s_keySeen;
+    s_ticks.clear();
+    s_advances.clear();
+    s_keySeen = -1;
+    auto word = [](const void* data) {
+        uint32_t ms = 0;
+        memcpy(&ms, data, sizeof(ms));
+        return ms;
+    };
+    static uint32_t (*s_word)(const void*) = word;
+    // Every event the pass makes itself counts as posted locally.
+    EventRegister(EVENT_TICK, [](const EventInfo* info, const void* data) {
+        s_ticks.push_back(info->flags == EVENT_INFO_FLAG_LOCAL ? s_word(data) : ~0u);
+    }, 0);
+    EventRegister(EVENT_ADVANCE, [](const EventInfo* info, const void* data) {
+        s_advances.push_back(info->flags == EVENT_INFO_FLAG_LOCAL ? s_word(data) : ~0u);
+    }, 0);
+    EventRegister(EVENT_KEY_DOWN, [](const EventInfo*, const void*) { s_keySeen = EventIsKeyDown(INPUT_KEY_SHIFT); },
+                  0);
+    const uint32_t base = context->m_lastPassMs;
+    const uint32_t gameStart = context->m_gameTime;
+    const uint32_t passes[] = {base, base - 5, base - 4, base - 4 + 599999, base - 4 + 599999 + 600001,
+                               base + 1200051};
+    const EventKeyData key = {INPUT_KEY_SHIFT, 0, 0, 0};
+    ASSERT_EQ(1, EventQueuePost(&context->m_queue, EVENT_KEY_DOWN, sizeof(key), &key));
+    for (uint32_t now : passes)
+        EventContextFrame(now, context);
+    const std::vector<uint32_t> expected = {0, 0, 1, 599999, 600000, 55};
+    EXPECT_EQ(expected, s_ticks);
+    EXPECT_EQ(expected, s_advances);
+    EXPECT_EQ(1u + 599999u + 600000u + 55u, context->m_gameTime - gameStart);
+    EXPECT_EQ(1, s_keySeen);
+    EventOsResetForTest();
 }
 
 // A report handler that prints the record's custom sections.

@@ -38,7 +38,7 @@ protected:
     }
     static std::u16string Read(uint32_t root, const char16_t* name) {
         wchar value[64] = {};
-        RegistryReadString(root, u"Software\\Holbrake\\Velgrimmar 2 Demo", name, 64, value);
+        RegistryReadString(root, u"Software\\Holbrake\\VlmDemo", name, 64, value);
         return value;
     }
 
@@ -60,7 +60,7 @@ TEST_F(InCmdTest, FailedWriteRollsBackTheFolderMadeBeforeIt) {
 }
 
 TEST_F(InCmdTest, FailedMachineWriteSwitchesTheRunToPerUser) {
-    const std::u16string key = u"Software\\Holbrake\\Velgrimmar 2 Demo";
+    const std::u16string key = u"Software\\Holbrake\\VlmDemo";
     CInstallCmdList list;
     // A name the store refuses stands for a root this user may not write.
     list.push_back(std::make_unique<CInstallRegString>(INSTALL_CMD_MACHINE, REGISTRY_ROOT_MACHINE, key, u"Pa=th",
@@ -80,7 +80,7 @@ TEST_F(InCmdTest, FailedMachineWriteSwitchesTheRunToPerUser) {
 TEST_F(InCmdTest, UninstallUndoesInReverse) {
     const std::string folder = m_dir.File("game");
     const std::string program = folder + "/VlmDemo";
-    const std::u16string key = u"Software\\Holbrake\\Velgrimmar 2 Demo";
+    const std::u16string key = u"Software\\Holbrake\\VlmDemo";
     const char data[] = "program";
     auto build = [&](CInstallCmdList* list) {
         list->push_back(std::make_unique<CInstallDir>(0, folder));
@@ -134,7 +134,7 @@ class InProgramTest : public InCmdTest {
 protected:
     void SetUp() override {
         InCmdTest::SetUp();
-        InstallInit(InstallTest::TEXTS, Guid{});
+        InstallInit(InstallTest::TEXTS, Guid{}, u"VlmDemo");
     }
 };
 

@@ -38,7 +38,7 @@ void RecordMessage(void*, const char* text, const char* caption) {
 class InFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallInit(TEXTS, Guid{});
+        InstallInit(TEXTS, Guid{}, u"VlmDemo");
         IInStrInit(TEXTS);
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
         s_messages.clear();

@@ -14,10 +14,10 @@ Guid s_gameGuid;
 
 }  // namespace
 
-void InstallInit(const char* const* texts, const Guid& gameGuid) {
+void InstallInit(const char* const* texts, const Guid& gameGuid, const wchar* programName) {
     if (s_registryFolder[0])
         return;
-    StrCopy(s_registryFolder, u"Software\\Holbrake\\Velgrimmar 2 Demo", arrsize(s_registryFolder));
+    StrPrintf(s_registryFolder, arrsize(s_registryFolder), u"Software\\Holbrake\\%s", programName);
     IInStrInit(texts);
     s_gameGuid = gameGuid;
 }

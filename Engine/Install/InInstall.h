@@ -4,9 +4,9 @@
 #include "Core/Basics/Types.h"
 
 // Once at start-up: sets the registry folder ("Software\Holbrake\" and the
-// program title), stores the 15 installer texts and the game's GUID. Does
+// program name), stores the 15 installer texts and the game's GUID. Does
 // nothing when the folder is already set.
-void InstallInit(const char* const* texts, const Guid& gameGuid);
+void InstallInit(const char* const* texts, const Guid& gameGuid, const wchar* programName);
 // The registry folder; empty before InstallInit.
 const wchar* InstallGetRegistryFolder();
 // The full path of the installed program file ("Path" of the per-user root,

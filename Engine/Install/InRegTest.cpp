@@ -76,7 +76,7 @@ TEST_F(InRegTest, DeletingAKeyRemovesItAndItsSubkeysOnly) {
 }
 
 TEST_F(InRegTest, TerritoryIsKeptAsDecimalAndUninstallDeletesTheInstallersKey) {
-    InstallInit(InstallTest::TEXTS, Guid{});
+    InstallInit(InstallTest::TEXTS, Guid{}, u"VlmDemo");
     EXPECT_EQ(InstallSetTerritory(5), 1u);
     EXPECT_EQ(InstallGetTerritory(), 5u);
     EXPECT_EQ(Read(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), u"Territory"), u"5");

@@ -272,10 +272,7 @@ void MainInit() {
     // 4, 5: job manager, ring, installer.
     JmStartup(nullptr);
     RingInit(nullptr);
-    static const char* s_installTexts[TEXTEMB_INSTALL_COUNT];
-    for (uint32_t i = 0; i < TEXTEMB_INSTALL_COUNT; ++i)
-        s_installTexts[i] = ConstGetTextEmb(TEXTEMB_INSTALL_FIRST + i);
-    InstallInit(s_installTexts, INSTALL_GUID);
+    MainInitInstaller();
 
     // The front end's dialogs.
     DlgInstallFrontEnd();
@@ -336,6 +333,13 @@ void MainInit() {
     EventContextStart(MainOnCreate, sizeof(login), &login, MainOnClientStart, MainOnClientExit);
     if (login.password[0])
         MemWipe(login.password, sizeof(login.password));
+}
+
+void MainInitInstaller() {
+    static const char* s_installTexts[TEXTEMB_INSTALL_COUNT];
+    for (uint32_t i = 0; i < TEXTEMB_INSTALL_COUNT; ++i)
+        s_installTexts[i] = ConstGetTextEmb(TEXTEMB_INSTALL_FIRST + i);
+    InstallInit(s_installTexts, INSTALL_GUID, ConstGetProgramName());
 }
 
 uint32_t MainGetArchiveFlags() {

@@ -47,6 +47,9 @@ IArchive* MainArchiveOpen(uint32_t flags, const wchar* archivePath);
 uint32_t MainArchiveGetPath(uint32_t flags, const wchar* archivePath, wchar* path, uint32_t chars);
 void MainArchiveProgress(uint32_t numerator, uint32_t denominator);
 
+// The installer's texts (embedded texts 27 to 41), its registry folder
+// ("Software\Holbrake\" and the program name) and its identifier.
+void MainInitInstaller();
 // 1 to go on starting the game, 0 to stop.
 uint32_t MainInstCheck();
 uint32_t MainIsInstalledCopy();

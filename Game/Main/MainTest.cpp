@@ -6,6 +6,8 @@
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Install/InInstall.h"
+#include "Engine/Install/InStr.h"
+#include "Game/Content/Const.h"
 #include "Game/Net/GcApi.h"
 #include "Kits/Registry/Registry.h"
 #include "Game/Param/Param.h"
@@ -289,6 +291,13 @@ TEST_F(CMainLoginTest, CreationTakesThePasswordOutOfTheQueuedDataAndRefusesAShor
 // A copy started away from the registered install, with no display to ask
 // on: it goes on as this copy; an uninstall request is not carried out
 // unasked.
+TEST(CMainInstallerTest, TheInstallerKeepsItsKeysUnderTheProgramNameAndGetsItsTexts) {
+    MainInitInstaller();
+    EXPECT_EQ(std::u16string(InstallGetRegistryFolder()), u"Software\\Holbrake\\VlmDemo");
+    EXPECT_STREQ(IInStrGet(0), ConstGetTextEmb(27));
+    EXPECT_STREQ(IInStrGet(14), ConstGetTextEmb(41));
+}
+
 TEST_F(CMainLoginTest, InstallCheckWithoutADisplayGoesOnAndUninstallsNothing) {
     TestSupport::CTempDir dir;
     const char* config = getenv("XDG_CONFIG_HOME");
@@ -301,8 +310,7 @@ TEST_F(CMainLoginTest, InstallCheckWithoutADisplayGoesOnAndUninstallsNothing) {
     const char* driver = getenv("SDL_VIDEODRIVER");
     const std::string savedDriver = driver ? driver : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    static const char* const texts[15] = {"Velgrimmar"};
-    InstallInit(texts, Guid{});
+    MainInitInstaller();
     ASSERT_EQ(RegistryWriteString(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), u"Path", u"/opt/elsewhere/VlmDemo"),
               1u);
 

@@ -43,7 +43,7 @@ public:
         m_dir = std::make_unique<TestSupport::CTempDir>();
         setenv("XDG_CONFIG_HOME", m_dir->Path().c_str(), 1);
         static const char* const texts[15] = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
-        InstallInit(texts, Guid{});
+        InstallInit(texts, Guid{}, u"VlmDemo");
     }
     void TearDown() override {
         unsetenv("XDG_CONFIG_HOME");

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <queue>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -682,6 +684,9 @@ TEST(CmpHuffman, LengthsCodesAndTables) {
         {"five equal", {3, 3, 3, 3, 3}, {2, 2, 2, 3, 3}},
         {"sixteen equal", std::vector<uint32_t>(16, 7), std::vector<uint8_t>(16, 4)},
         {"skewed", {1, 0, 100, 3, 50, 0, 7, 0}, {4, 0, 1, 4, 2, 0, 3}},
+        // The two oldest waiting nodes differ (1 and 4): their sum 5, not
+        // twice the first, is what the next leaf 4 is weighed against.
+        {"1, 4, 4, 4", {1, 4, 4, 4}, {2, 2, 2, 2}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -742,6 +747,47 @@ TEST(CmpHuffman, RunsHoldAtMostEightLengths) {
     }
 }
 
+// For counts whose tree stays within 31 bits the code is a Huffman code:
+// complete, and no code of other lengths spends fewer bits on the counts.
+TEST(CmpHuffman, CodesAreOptimalAndComplete) {
+    std::mt19937 random(20270101);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const uint32_t symbols = 2 + random() % 40;
+        std::vector<uint32_t> counts(symbols);
+        for (uint32_t& count : counts)
+            count = random() % 3 == 0 ? 0 : 1 + random() % (round % 2 ? 1000 : 8);
+        std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<uint64_t>> heap;
+        for (uint32_t count : counts)
+            if (count)
+                heap.push(count);
+        if (heap.size() < 2)
+            continue;
+        uint64_t optimal = 0;
+        while (heap.size() > 1) {
+            const uint64_t a = heap.top();
+            heap.pop();
+            const uint64_t b = heap.top();
+            heap.pop();
+            optimal += a + b;
+            heap.push(a + b);
+        }
+        TFArray<HuffCode> codes;
+        HuffBuildCodes(&codes, symbols, counts.data(), nullptr);
+        uint64_t cost = 0;
+        long double kraft = 0;
+        for (uint32_t s = 0; s < codes.Count(); ++s) {
+            if (!counts[s])
+                continue;
+            ASSERT_GT(codes[s].bitCount, 0u) << s;
+            cost += static_cast<uint64_t>(counts[s]) * codes[s].bitCount;
+            kraft += std::ldexp(1.0L, -static_cast<int>(codes[s].bitCount));
+        }
+        EXPECT_EQ(cost, optimal);
+        EXPECT_FLOAT_NEAR(kraft, 1.0L);
+    }
+}
+
 // Fibonacci counts make a tree 39 deep; the code is cut to 31 bits, stays
 // complete and keeps shorter codes for more frequent symbols, and a stream
 // that uses it decodes.
@@ -780,6 +826,19 @@ TEST(CmpHuffman, CodesAreLimitedTo31Bits) {
     }
     EXPECT_EQ(longest, 31u);
     EXPECT_FLOAT_NEAR(kraft, 1.0L);
+    // The limiting moves the deepest pairs up next to the deepest length
+    // that still has codes: twelve codes of 31 bits, then 29, 27 and one
+    // code a length from 26 bits down to 2, and the match takes 1 bit.
+    std::vector<uint32_t> lengths;
+    for (uint32_t s = 0; s < 39; ++s)
+        lengths.push_back(litLen[s].bitCount);
+    std::vector<uint32_t> expectLengths(12, 31);
+    expectLengths.push_back(29);
+    expectLengths.push_back(27);
+    for (uint32_t length = 26; length >= 2; --length)
+        expectLengths.push_back(length);
+    EXPECT_EQ(lengths, expectLengths);
+    EXPECT_EQ(litLen[matchSymbol].bitCount, 1u);
     for (uint32_t x : used)
         for (uint32_t y : used)
             if (counts[x] > counts[y]) {
