@@ -435,6 +435,8 @@ public:
     void ResolveDeferredLinks();
     void FreeDeferredLinks();
     void SetLinkTransform(const Mat34& linkTransform);
+    // Stores the world transform and poses a static model there.
+    void PlaceAt(const Mat34& transform);
     void PropagateLinkSuppression(bool value);
     // Places every linked child at its parent bone.
     void UpdateLinkedChildren();

@@ -165,7 +165,7 @@ void ApplyLink(const Mat34& parentBone, const ModelLinkRecord& record) {
         MathMat34Multiply(&step, rest, placed);
         placed = step;
     }
-    child->SetTransform(&placed);
+    child->PlaceAt(placed);
 }
 
 void ModelQueueChanged(CModel* model) {
