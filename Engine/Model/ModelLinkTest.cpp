@@ -179,10 +179,18 @@ TEST_F(ModelLinkTest, TransformsOfALinkedTreeGoToTheLinkAndTheRootsBox) {
 TEST_F(ModelLinkTest, CategoriesReachTheGraphicsModel) {
     COverrideGraphics& graphics = m_models.graphics;
     ASSERT_TRUE(m_parent->m_model);
-    m_parent->SetCategory(4);
-    EXPECT_EQ(graphics.kind, 4u);
-    m_parent->SetCategory(3);
-    EXPECT_EQ(graphics.kind, 3u);
-    m_parent->SetCategory(11);
-    EXPECT_EQ(graphics.kind, 11u);
+    const uint64_t all = MODEL_FLAG_CATEGORY_1 | MODEL_FLAG_CATEGORY_4 | MODEL_FLAG_CATEGORY_6 | MODEL_FLAG_CATEGORY_11;
+    const struct {
+        uint32_t category;
+        uint64_t bit;
+        uint32_t builtKind;
+    } cases[] = {{1, MODEL_FLAG_CATEGORY_1, 1},   {4, MODEL_FLAG_CATEGORY_4, 4}, {6, MODEL_FLAG_CATEGORY_6, 6},
+                 {11, MODEL_FLAG_CATEGORY_11, 11}, {3, 0, 0},                     {0, 0, 0}};
+    for (const auto& c : cases) {
+        m_parent->SetCategory(c.category);
+        EXPECT_EQ(graphics.kind, c.category);
+        EXPECT_EQ(m_parent->m_flags & all, c.bit) << c.category;
+        EXPECT_EQ(m_parent->GetGraphicsKind(), c.builtKind) << c.category;
+    }
+    EXPECT_DEATH(m_parent->SetCategory(5), "No valid case for switch variable 'category'");
 }
