@@ -440,6 +440,11 @@ public:
     void PropagateLinkSuppression(bool value);
     // Places every linked child at its parent bone.
     void UpdateLinkedChildren();
+    // Advances the linked models by dt, or by the scaled time of this one.
+    void UpdateLinkedModels(float dt, float scaled);
+    // Animates each linked model, hidden while the bone it hangs on is.
+    void AnimateLinkedModels();
+    bool AnyLinkedModelAnimating() const;
     void SetRenderData(uint32_t value);
     ModelLinkComponent* EnsureLinks();
 

@@ -4,6 +4,7 @@
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
@@ -37,6 +38,7 @@ struct SlideOptions {
     std::vector<uint64_t> triggerTokens;
     bool slide = true;
     bool still = false;
+    bool drawn = false;  // a material, so that a graphics model is built
 };
 
 std::vector<uint8_t> SlideFile(const SlideOptions& options) {
@@ -52,6 +54,11 @@ std::vector<uint8_t> SlideFile(const SlideOptions& options) {
     const float zero[3] = {0, 0, 0};
     writer.AddMesh(quad.mesh, zero, zero);
     writer.SetSkeleton("sliding", "skeleton", TwoBones());
+    if (options.drawn) {
+        CModelFileWriter::Material material;
+        material.filename = u"slide.mat";
+        writer.AddPermutation(0, {material});
+    }
     std::vector<float> triggerTimes = options.triggerTimes;
     std::vector<uint64_t> triggerTokens = options.triggerTokens;
     if (options.slide) {
@@ -568,4 +575,45 @@ TEST_F(ModelAnimateTest, AStopAskedOfAWaitingPlayReachesTheCompoundItBindsAs) {
         model->UpdateAnimation(0.1f);
     EXPECT_FALSE(model->FindAnimationControl(id)) << "stopped while it waited: gone once bound";
     model->Release();
+}
+
+// A model hung on a bone leaves the animated list to its parent, which
+// advances and poses it; a child on a hidden bone is hidden while it animates.
+TEST_F(ModelAnimateTest, ALinkedChildPlaysThroughItsParentsUpdate) {
+    CRecordingGraphics graphics;
+    SlideOptions still;
+    still.slide = false;
+    still.still = true;
+    still.drawn = true;
+    SlideOptions sliding;
+    sliding.drawn = true;
+    CModel* parent = Ready(u"parent.mdl", still);
+    CModel* child = Ready(u"child.mdl", sliding);
+    CModelAnimRequest request = Request(m_slide);
+    IAnimationControl* control = nullptr;
+    child->PlayAnimationGetControl(0, &request, &control);
+    ASSERT_TRUE(control);
+    ASSERT_TRUE(parent->m_model && child->m_model);
+    parent->LinkModel(TokenFromStringA("hand"), child, 0, 0, nullptr);
+    ASSERT_TRUE(child->m_flags & MODEL_FLAG_LINKED);
+    EXPECT_TRUE(parent->IsAnimating()) << "its child plays";
+    const float startX = child->GetWorldBonePosition(1).x;
+    // Each frame draws the parent, whose callback keeps it animating.
+    for (int frame = 0; frame < 5 && child->GetWorldBonePosition(1).x < startX + 0.5f; ++frame) {
+        parent->AnimateCallback();
+        ModelUpdate(false, 0.1f, 1.0f);
+    }
+    EXPECT_GT(static_cast<CModelAnimControl*>(control)->GetTime(), 0.25f);
+    EXPECT_GT(child->GetWorldBonePosition(1).x, startX + 0.5f);
+
+    // The parent's drawing callback animates its children even when it
+    // needs no animating itself.
+    ASSERT_FALSE(parent->AnimateIsNeeded());
+    const float before = child->GetWorldBonePosition(1).x;
+    child->UpdateAnimation(0.2f);
+    parent->AnimateCallback();
+    EXPECT_GT(child->GetWorldBonePosition(1).x, before + 0.1f);
+    parent->UnlinkModel(child);
+    child->Release();
+    parent->Release();
 }

@@ -554,6 +554,52 @@ void CModel::UpdateLinkedChildren() {
     }
 }
 
+void CModel::UpdateLinkedModels(float dt, float scaled) {
+    if (!m_linkc)
+        return;
+    for (ModelLinkGroup* group = m_linkc->groups.Head(); group;) {
+        ModelLinkGroup* next = m_linkc->groups.Next(group);
+        for (uint32_t i = group->links.Count(); i-- > 0;) {
+            const ModelLinkRecord& record = group->links[i];
+            record.child->UpdateAnimation((record.flags & MODEL_LINK_UNSCALED_TIME) ? dt : scaled);
+        }
+        group = next;
+    }
+}
+
+void CModel::AnimateLinkedModels() {
+    if (!m_linkc)
+        return;
+    for (ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group)) {
+        const uint32_t bone = static_cast<uint32_t>(group->bone);
+        const bool shown = bone / 32 < m_boneBits.Count() && ((m_boneBits[bone / 32] >> (bone % 32)) & 1u);
+        for (uint32_t i = group->links.Count(); i-- > 0;) {
+            CModel* child = group->links[i].child;
+            child->AddRef();
+            const uint64_t hidden = child->m_flags & MODEL_FLAG_HIDDEN;
+            if (shown)
+                child->m_flags &= ~MODEL_FLAG_HIDDEN;
+            else
+                child->m_flags |= MODEL_FLAG_HIDDEN;
+            child->Animate();
+            child->m_flags = (child->m_flags & ~MODEL_FLAG_HIDDEN) | hidden;
+            child->Release();
+        }
+    }
+}
+
+bool CModel::AnyLinkedModelAnimating() const {
+    if (!m_linkc)
+        return false;
+    if (m_linkc->deferredLinks)
+        return true;
+    for (const ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group))
+        for (const ModelLinkRecord& record : group->links)
+            if (record.child->IsAnimating())
+                return true;
+    return false;
+}
+
 void CModel::SetRenderData(uint32_t value) {
     m_renderData = value;
     if (!m_linkc)
