@@ -4,6 +4,7 @@
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelLink.h"
 #include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
@@ -613,6 +614,18 @@ TEST_F(ModelAnimateTest, ALinkedChildPlaysThroughItsParentsUpdate) {
     child->UpdateAnimation(0.2f);
     parent->AnimateCallback();
     EXPECT_GT(child->GetWorldBonePosition(1).x, before + 0.1f);
+
+    // The child runs on its parent's clock unless its link asks for the frame's.
+    const CModelAnimControl* played = static_cast<CModelAnimControl*>(control);
+    parent->SetAnimationSpeed(2.0f);
+    float at = played->GetTime();
+    parent->UpdateAnimation(0.1f);
+    EXPECT_NEAR(played->GetTime() - at, 0.2f, 1e-4f);
+    parent->UnlinkModel(child);
+    parent->LinkModel(TokenFromStringA("hand"), child, 0, MODEL_LINK_UNSCALED_TIME, nullptr);
+    at = played->GetTime();
+    parent->UpdateAnimation(0.1f);
+    EXPECT_NEAR(played->GetTime() - at, 0.1f, 1e-4f);
     parent->UnlinkModel(child);
     child->Release();
     parent->Release();
