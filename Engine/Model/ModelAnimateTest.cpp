@@ -75,6 +75,16 @@ std::vector<uint8_t> SlideFile(const SlideOptions& options) {
     return Bytes(out);
 }
 
+// Options of a file with a material (so a graphics model is built): the
+// sliding animation, or only the still one.
+SlideOptions Drawn(bool slide) {
+    SlideOptions options;
+    options.drawn = true;
+    options.slide = slide;
+    options.still = !slide;
+    return options;
+}
+
 CModelAnimRequest Request(uint64_t token, float length = -1.0f) {
     CModelAnimRequest request;
     request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
@@ -582,12 +592,8 @@ TEST_F(ModelAnimateTest, AStopAskedOfAWaitingPlayReachesTheCompoundItBindsAs) {
 // advances and poses it; a child on a hidden bone is hidden while it animates.
 TEST_F(ModelAnimateTest, ALinkedChildPlaysThroughItsParentsUpdate) {
     CRecordingGraphics graphics;
-    SlideOptions still;
-    still.slide = false;
-    still.still = true;
-    still.drawn = true;
-    SlideOptions sliding;
-    sliding.drawn = true;
+    const SlideOptions still = Drawn(false);
+    SlideOptions sliding = Drawn(true);
     CModel* parent = Ready(u"parent.mdl", still);
     CModel* child = Ready(u"child.mdl", sliding);
     CModelAnimRequest request = Request(m_slide);
@@ -628,5 +634,45 @@ TEST_F(ModelAnimateTest, ALinkedChildPlaysThroughItsParentsUpdate) {
     EXPECT_NEAR(played->GetTime() - at, 0.1f, 1e-4f);
     parent->UnlinkModel(child);
     child->Release();
+    parent->Release();
+}
+
+// An event of one child that detaches every child of the bone, mid-update.
+TEST_F(ModelAnimateTest, ChildrenThatUnlinkDuringTheirParentsUpdateAreUpdatedSafely) {
+    CRecordingGraphics graphics;
+    const SlideOptions still = Drawn(false);
+    SlideOptions sliding = Drawn(true);
+    const uint64_t cue = TokenFromStringA("cue");
+    sliding.triggerTimes = {0.05f};
+    sliding.triggerTokens = {cue};
+    CModel* parent = Ready(u"parent.mdl", still);
+    CModel* first = Ready(u"first.mdl", sliding);
+    CModel* second = Ready(u"second.mdl", sliding);
+    struct Detacher : IModelNotify {
+        void OnModelLoaded(IModel*) override {}
+        void OnModelDestroyed(IModel*) override {}
+        void OnAnimationEvent(IModel*, uint64_t) override {
+            for (CModel* child : children)
+                if (child->IsLinked())
+                    parent->UnlinkModel(child);
+        }
+        CModel* parent = nullptr;
+        std::vector<CModel*> children;
+    } detacher;
+    detacher.parent = parent;
+    detacher.children = {first, second};
+    CModelAnimRequest request = Request(m_slide);
+    first->PlayAnimation(0, &request);
+    second->PlayAnimation(0, &request);
+    second->RegisterNotifier(&detacher);
+    parent->LinkModel(TokenFromStringA("hand"), first, 0, 0, nullptr);
+    parent->LinkModel(TokenFromStringA("hand"), second, 0, 0, nullptr);
+    parent->UpdateAnimation(0.1f);
+    EXPECT_FALSE(first->IsLinked());
+    EXPECT_FALSE(second->IsLinked());
+    EXPECT_FALSE(parent->IsAnimating());
+    second->UnregisterNotifier(&detacher);
+    second->Release();
+    first->Release();
     parent->Release();
 }

@@ -554,37 +554,54 @@ void CModel::UpdateLinkedChildren() {
     }
 }
 
-void CModel::UpdateLinkedModels(float dt, float scaled) {
-    if (!m_linkc)
+namespace {
+
+struct LinkedChild {
+    CModel* child;
+    uint32_t flags;
+    bool shown;
+};
+
+// The children of every bone, last to first, each with a reference: what
+// they run may unlink them from this model.
+void TakeLinkedChildren(const CModel* model, TFArray<LinkedChild>* out) {
+    if (!model->m_linkc)
         return;
-    for (ModelLinkGroup* group = m_linkc->groups.Head(); group;) {
-        ModelLinkGroup* next = m_linkc->groups.Next(group);
+    for (ModelLinkGroup* group = model->m_linkc->groups.Head(); group; group = model->m_linkc->groups.Next(group)) {
+        const uint32_t bone = static_cast<uint32_t>(group->bone);
+        const bool shown =
+            bone / 32 < model->m_boneBits.Count() && ((model->m_boneBits[bone / 32] >> (bone % 32)) & 1u);
         for (uint32_t i = group->links.Count(); i-- > 0;) {
-            const ModelLinkRecord& record = group->links[i];
-            record.child->UpdateAnimation((record.flags & MODEL_LINK_UNSCALED_TIME) ? dt : scaled);
+            group->links[i].child->AddRef();
+            out->Add({group->links[i].child, group->links[i].flags, shown});
         }
-        group = next;
+    }
+}
+
+}  // namespace
+
+void CModel::UpdateLinkedModels(float dt, float scaled) {
+    TFArray<LinkedChild> children;
+    TakeLinkedChildren(this, &children);
+    for (const LinkedChild& linked : children) {
+        linked.child->UpdateAnimation((linked.flags & MODEL_LINK_UNSCALED_TIME) ? dt : scaled);
+        linked.child->Release();
     }
 }
 
 void CModel::AnimateLinkedModels() {
-    if (!m_linkc)
-        return;
-    for (ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group)) {
-        const uint32_t bone = static_cast<uint32_t>(group->bone);
-        const bool shown = bone / 32 < m_boneBits.Count() && ((m_boneBits[bone / 32] >> (bone % 32)) & 1u);
-        for (uint32_t i = group->links.Count(); i-- > 0;) {
-            CModel* child = group->links[i].child;
-            child->AddRef();
-            const uint64_t hidden = child->m_flags & MODEL_FLAG_HIDDEN;
-            if (shown)
-                child->m_flags &= ~MODEL_FLAG_HIDDEN;
-            else
-                child->m_flags |= MODEL_FLAG_HIDDEN;
-            child->Animate();
-            child->m_flags = (child->m_flags & ~MODEL_FLAG_HIDDEN) | hidden;
-            child->Release();
-        }
+    TFArray<LinkedChild> children;
+    TakeLinkedChildren(this, &children);
+    for (const LinkedChild& linked : children) {
+        CModel* child = linked.child;
+        const uint64_t hidden = child->m_flags & MODEL_FLAG_HIDDEN;
+        if (linked.shown)
+            child->m_flags &= ~MODEL_FLAG_HIDDEN;
+        else
+            child->m_flags |= MODEL_FLAG_HIDDEN;
+        child->Animate();
+        child->m_flags = (child->m_flags & ~MODEL_FLAG_HIDDEN) | hidden;
+        child->Release();
     }
 }
 
