@@ -597,16 +597,17 @@ void ModelPumpFiles(bool blocking, float dt) {
 void ModelUpdate(bool blocking, float dt, float timeScale) {
     ModelPumpFiles(blocking, dt);
     ModelResolvePendingLinks();
+    // The effects run on the game's time: they stand still while it does.
+    const float d = dt * timeScale;
+    if (!(d > 0.0f))
+        return;
     Vec3 viewVector, viewPosition;
     ModelGetViewVector(&viewVector);
     ModelGetViewPosition(&viewPosition);
     ModelEffectLightInit();
     ModelEffectWindInit();
-    ModelEffectLightUpdate(viewVector, viewPosition, dt);
-    ModelEffectWindUpdate(viewVector, viewPosition, dt);
-    const float d = dt * timeScale;
-    if (!(d > 0.0f))
-        return;
+    ModelEffectLightUpdate(viewVector, viewPosition, d);
+    ModelEffectWindUpdate(viewVector, viewPosition, d);
     for (CModel* model = s_updateList.Head(); model;) {
         CModel* next = s_updateList.Next(model);
         if (!model->Update(d))
