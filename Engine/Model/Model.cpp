@@ -255,6 +255,8 @@ void CModel::SetCategory(uint32_t category) {
     default:
         ASSERTMSG(false, "No valid case for switch variable 'category'");
     }
+    if (m_model)
+        ModelGraphics()->SetKind(m_model, category);
 }
 
 void CModel::SeedRandom(uint32_t seed) {
@@ -286,7 +288,15 @@ void CModel::SetTransform(Mat34* matrix) {
                      "Input", "SetTransform, \n");
         }
     }
-    m_transform = *matrix;
+    // A linked model's transform is its offset from the bone it hangs on.
+    if (IsLinked())
+        SetLinkTransform(*matrix);
+    else
+        PlaceAt(*matrix);
+}
+
+void CModel::PlaceAt(const Mat34& transform) {
+    m_transform = transform;
     m_flags |= MODEL_FLAG_TRANSFORM_DIRTY;
     // Nothing else would pose a static model at its new place.
     if (IsReady() && !AnimateIsNeeded())
@@ -587,16 +597,17 @@ void ModelPumpFiles(bool blocking, float dt) {
 void ModelUpdate(bool blocking, float dt, float timeScale) {
     ModelPumpFiles(blocking, dt);
     ModelResolvePendingLinks();
+    // The effects run on the game's time: they stand still while it does.
+    const float d = dt * timeScale;
+    if (!(d > 0.0f))
+        return;
     Vec3 viewVector, viewPosition;
     ModelGetViewVector(&viewVector);
     ModelGetViewPosition(&viewPosition);
     ModelEffectLightInit();
     ModelEffectWindInit();
-    ModelEffectLightUpdate(viewVector, viewPosition, dt);
-    ModelEffectWindUpdate(viewVector, viewPosition, dt);
-    const float d = dt * timeScale;
-    if (!(d > 0.0f))
-        return;
+    ModelEffectLightUpdate(viewVector, viewPosition, d);
+    ModelEffectWindUpdate(viewVector, viewPosition, d);
     for (CModel* model = s_updateList.Head(); model;) {
         CModel* next = s_updateList.Next(model);
         if (!model->Update(d))

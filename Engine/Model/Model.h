@@ -435,9 +435,16 @@ public:
     void ResolveDeferredLinks();
     void FreeDeferredLinks();
     void SetLinkTransform(const Mat34& linkTransform);
+    // Stores the world transform and poses a static model there.
+    void PlaceAt(const Mat34& transform);
     void PropagateLinkSuppression(bool value);
     // Places every linked child at its parent bone.
     void UpdateLinkedChildren();
+    // Advances the linked models by dt, or by the scaled time of this one.
+    void UpdateLinkedModels(float dt, float scaled);
+    // Animates each linked model, hidden while the bone it hangs on is.
+    void AnimateLinkedModels();
+    bool AnyLinkedModelAnimating() const;
     void SetRenderData(uint32_t value);
     ModelLinkComponent* EnsureLinks();
 

@@ -3,6 +3,7 @@
 // the effects that follow the bones).
 
 #include "Engine/Model/ModelAnimate.h"
+#include "Engine/Model/ModelLink.h"
 #include "Engine/Model/ModelAnimProperties.h"
 #include "Engine/Model/ModelIk.h"
 
@@ -455,18 +456,18 @@ void CModel::UpdateAnimation(float dt) {
             bank->FileLoaded(bank->bankModelFile);
         bank = next;
     }
+    UpdateLinkedModels(dt, s);
     if (!IsLinked() && IsAnimating())
         ModelAnimatedListAdd(this);
     Release();
 }
 
 bool CModel::IsAnimating() const {
-    if (!m_animState)
-        return false;
-    for (const CModelAnimLayer* layer : m_animState->m_layers)
-        if (layer->HasControls())
-            return true;
-    return false;
+    if (m_animState)
+        for (const CModelAnimLayer* layer : m_animState->m_layers)
+            if (layer->HasControls())
+                return true;
+    return AnyLinkedModelAnimating();
 }
 
 bool CModel::AnimateIsNeeded() {
@@ -506,6 +507,7 @@ void CModel::AnimateCallback() {
         Animate();
         return;
     }
+    AnimateLinkedModels();
     if (!IsLinked())
         ModelAnimatedListAdd(this);
 }
@@ -601,6 +603,7 @@ void CModel::Animate() {
         ModelAnimatedListAdd(this);
     if (!m_updateLink.IsLinked())
         Update(0.0f);
+    AnimateLinkedModels();
 
     if (kept) {
         Kit::KitCopyLocalPose(m_localPose, kept);

@@ -4,6 +4,8 @@
 #include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelFileManager.h"
+#include "Engine/Model/ModelLink.h"
+#include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
@@ -37,6 +39,7 @@ struct SlideOptions {
     std::vector<uint64_t> triggerTokens;
     bool slide = true;
     bool still = false;
+    bool drawn = false;  // a material, so that a graphics model is built
 };
 
 std::vector<uint8_t> SlideFile(const SlideOptions& options) {
@@ -52,6 +55,11 @@ std::vector<uint8_t> SlideFile(const SlideOptions& options) {
     const float zero[3] = {0, 0, 0};
     writer.AddMesh(quad.mesh, zero, zero);
     writer.SetSkeleton("sliding", "skeleton", TwoBones());
+    if (options.drawn) {
+        CModelFileWriter::Material material;
+        material.filename = u"slide.mat";
+        writer.AddPermutation(0, {material});
+    }
     std::vector<float> triggerTimes = options.triggerTimes;
     std::vector<uint64_t> triggerTokens = options.triggerTokens;
     if (options.slide) {
@@ -65,6 +73,16 @@ std::vector<uint8_t> SlideFile(const SlideOptions& options) {
     TFArray<uint8_t> out;
     writer.Write(&out);
     return Bytes(out);
+}
+
+// Options of a file with a material (so a graphics model is built): the
+// sliding animation, or only the still one.
+SlideOptions Drawn(bool slide) {
+    SlideOptions options;
+    options.drawn = true;
+    options.slide = slide;
+    options.still = !slide;
+    return options;
 }
 
 CModelAnimRequest Request(uint64_t token, float length = -1.0f) {
@@ -568,4 +586,93 @@ TEST_F(ModelAnimateTest, AStopAskedOfAWaitingPlayReachesTheCompoundItBindsAs) {
         model->UpdateAnimation(0.1f);
     EXPECT_FALSE(model->FindAnimationControl(id)) << "stopped while it waited: gone once bound";
     model->Release();
+}
+
+// A model hung on a bone leaves the animated list to its parent, which
+// advances and poses it; a child on a hidden bone is hidden while it animates.
+TEST_F(ModelAnimateTest, ALinkedChildPlaysThroughItsParentsUpdate) {
+    CRecordingGraphics graphics;
+    const SlideOptions still = Drawn(false);
+    SlideOptions sliding = Drawn(true);
+    CModel* parent = Ready(u"parent.mdl", still);
+    CModel* child = Ready(u"child.mdl", sliding);
+    CModelAnimRequest request = Request(m_slide);
+    IAnimationControl* control = nullptr;
+    child->PlayAnimationGetControl(0, &request, &control);
+    ASSERT_TRUE(control);
+    ASSERT_TRUE(parent->m_model && child->m_model);
+    parent->LinkModel(TokenFromStringA("hand"), child, 0, 0, nullptr);
+    ASSERT_TRUE(child->m_flags & MODEL_FLAG_LINKED);
+    EXPECT_TRUE(parent->IsAnimating()) << "its child plays";
+    const float startX = child->GetWorldBonePosition(1).x;
+    // Each frame draws the parent, whose callback keeps it animating.
+    for (int frame = 0; frame < 5 && child->GetWorldBonePosition(1).x < startX + 0.5f; ++frame) {
+        parent->AnimateCallback();
+        ModelUpdate(false, 0.1f, 1.0f);
+    }
+    EXPECT_GT(static_cast<CModelAnimControl*>(control)->GetTime(), 0.25f);
+    EXPECT_GT(child->GetWorldBonePosition(1).x, startX + 0.5f);
+
+    // The parent's drawing callback animates its children even when it
+    // needs no animating itself.
+    ASSERT_FALSE(parent->AnimateIsNeeded());
+    const float before = child->GetWorldBonePosition(1).x;
+    child->UpdateAnimation(0.2f);
+    parent->AnimateCallback();
+    EXPECT_GT(child->GetWorldBonePosition(1).x, before + 0.1f);
+
+    // The child runs on its parent's clock unless its link asks for the frame's.
+    const CModelAnimControl* played = static_cast<CModelAnimControl*>(control);
+    parent->SetAnimationSpeed(2.0f);
+    float at = played->GetTime();
+    parent->UpdateAnimation(0.1f);
+    EXPECT_NEAR(played->GetTime() - at, 0.2f, 1e-4f);
+    parent->UnlinkModel(child);
+    parent->LinkModel(TokenFromStringA("hand"), child, 0, MODEL_LINK_UNSCALED_TIME, nullptr);
+    at = played->GetTime();
+    parent->UpdateAnimation(0.1f);
+    EXPECT_NEAR(played->GetTime() - at, 0.1f, 1e-4f);
+    parent->UnlinkModel(child);
+    child->Release();
+    parent->Release();
+}
+
+// An event of one child that detaches every child of the bone, mid-update.
+TEST_F(ModelAnimateTest, ChildrenThatUnlinkDuringTheirParentsUpdateAreUpdatedSafely) {
+    CRecordingGraphics graphics;
+    const SlideOptions still = Drawn(false);
+    SlideOptions sliding = Drawn(true);
+    const uint64_t cue = TokenFromStringA("cue");
+    sliding.triggerTimes = {0.05f};
+    sliding.triggerTokens = {cue};
+    CModel* parent = Ready(u"parent.mdl", still);
+    CModel* first = Ready(u"first.mdl", sliding);
+    CModel* second = Ready(u"second.mdl", sliding);
+    struct Detacher : IModelNotify {
+        void OnModelLoaded(IModel*) override {}
+        void OnModelDestroyed(IModel*) override {}
+        void OnAnimationEvent(IModel*, uint64_t) override {
+            for (CModel* child : children)
+                if (child->IsLinked())
+                    parent->UnlinkModel(child);
+        }
+        CModel* parent = nullptr;
+        std::vector<CModel*> children;
+    } detacher;
+    detacher.parent = parent;
+    detacher.children = {first, second};
+    CModelAnimRequest request = Request(m_slide);
+    first->PlayAnimation(0, &request);
+    second->PlayAnimation(0, &request);
+    second->RegisterNotifier(&detacher);
+    parent->LinkModel(TokenFromStringA("hand"), first, 0, 0, nullptr);
+    parent->LinkModel(TokenFromStringA("hand"), second, 0, 0, nullptr);
+    parent->UpdateAnimation(0.1f);
+    EXPECT_FALSE(first->IsLinked());
+    EXPECT_FALSE(second->IsLinked());
+    EXPECT_FALSE(parent->IsAnimating());
+    second->UnregisterNotifier(&detacher);
+    second->Release();
+    first->Release();
+    parent->Release();
 }

@@ -172,7 +172,10 @@ TEST_F(ModelEffectCloudsTest, BoneShapedEmittersSpawnOnTheEmitterSegments) {
         CModel* child = nullptr;
         if (c.child) {
             child = ModelCreate(u"child.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+            // Both posed where they stand before the first pass emits from them.
+            model->AnimateNow();
             model->LinkModel(TokenFromStringA("root"), child, 0, 0, nullptr);
+            child->AnimateNow();
         }
         uint32_t childPair[1] = {1u | (0u << 16)};
         std::unique_ptr<CEmitterSegments> childSegments;

@@ -1,5 +1,6 @@
 #include "Engine/Model/ModelEffectLights.h"
 
+#include "Engine/Model/Model.h"
 #include "Engine/Model/ModelTestGraphics.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -175,4 +176,23 @@ TEST_F(ModelEffectLightsTest, LightColourBytesTurnIntoTheColourVectorWithTheFade
     ModelEffectLightRelease(light);
     ModelEffectLightUpdate(FORWARD, ORIGIN, 0.1f);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"light#0 SetColor(1,1,0,2)"}));
+}
+
+// The model runtime's frame hands the managers the game's time: nothing
+// fades while the game stands still, and a slowed game fades slower.
+TEST_F(ModelEffectLightsTest, TheFrameFadesLightsAndWindsByTheScaledTime) {
+    ModelEffectLightData* light = ModelEffectLightAcquire();
+    ASSERT_TRUE(light);
+    *light = {{0, 0, 255}, 500, 4, 100, {5, 6, 7}, nullptr};
+    Wind(0, 16000, 2, {32000, 0, 0});
+    m_graphics.level = 2;
+    ModelUpdate(false, 0.016f, 1.0f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"create light", "create wind"}));
+    ModelUpdate(false, 0.1f, 0.0f);
+    EXPECT_TRUE(Calls().empty());
+    ModelUpdate(false, 0.1f, 0.25f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"light#0 SetDistances(100,500)", "light#0 SetPosition(5,6,7)",
+                                                 "light#0 SetColor(1,0,0,1)", "wind#1 SetDistances(0,16000)",
+                                                 "wind#1 SetPosition(32000,0,0)", "wind#1 SetStrength(0.5)"}));
+    ModelEffectLightRelease(light);
 }

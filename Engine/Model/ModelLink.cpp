@@ -165,7 +165,7 @@ void ApplyLink(const Mat34& parentBone, const ModelLinkRecord& record) {
         MathMat34Multiply(&step, rest, placed);
         placed = step;
     }
-    child->SetTransform(&placed);
+    child->PlaceAt(placed);
 }
 
 void ModelQueueChanged(CModel* model) {
@@ -552,6 +552,69 @@ void CModel::UpdateLinkedChildren() {
         for (const ModelLinkRecord& record : group->links)
             ApplyLink(bone, record);
     }
+}
+
+namespace {
+
+struct LinkedChild {
+    CModel* child;
+    uint32_t flags;
+    bool shown;
+};
+
+// The children of every bone, last to first, each with a reference: what
+// they run may unlink them from this model.
+void TakeLinkedChildren(const CModel* model, TFArray<LinkedChild>* out) {
+    if (!model->m_linkc)
+        return;
+    for (ModelLinkGroup* group = model->m_linkc->groups.Head(); group; group = model->m_linkc->groups.Next(group)) {
+        const uint32_t bone = static_cast<uint32_t>(group->bone);
+        const bool shown =
+            bone / 32 < model->m_boneBits.Count() && ((model->m_boneBits[bone / 32] >> (bone % 32)) & 1u);
+        for (uint32_t i = group->links.Count(); i-- > 0;) {
+            group->links[i].child->AddRef();
+            out->Add({group->links[i].child, group->links[i].flags, shown});
+        }
+    }
+}
+
+}  // namespace
+
+void CModel::UpdateLinkedModels(float dt, float scaled) {
+    TFArray<LinkedChild> children;
+    TakeLinkedChildren(this, &children);
+    for (const LinkedChild& linked : children) {
+        linked.child->UpdateAnimation((linked.flags & MODEL_LINK_UNSCALED_TIME) ? dt : scaled);
+        linked.child->Release();
+    }
+}
+
+void CModel::AnimateLinkedModels() {
+    TFArray<LinkedChild> children;
+    TakeLinkedChildren(this, &children);
+    for (const LinkedChild& linked : children) {
+        CModel* child = linked.child;
+        const uint64_t hidden = child->m_flags & MODEL_FLAG_HIDDEN;
+        if (linked.shown)
+            child->m_flags &= ~MODEL_FLAG_HIDDEN;
+        else
+            child->m_flags |= MODEL_FLAG_HIDDEN;
+        child->Animate();
+        child->m_flags = (child->m_flags & ~MODEL_FLAG_HIDDEN) | hidden;
+        child->Release();
+    }
+}
+
+bool CModel::AnyLinkedModelAnimating() const {
+    if (!m_linkc)
+        return false;
+    if (m_linkc->deferredLinks)
+        return true;
+    for (const ModelLinkGroup* group = m_linkc->groups.Head(); group; group = m_linkc->groups.Next(group))
+        for (const ModelLinkRecord& record : group->links)
+            if (record.child->IsAnimating())
+                return true;
+    return false;
 }
 
 void CModel::SetRenderData(uint32_t value) {

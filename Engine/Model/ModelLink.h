@@ -16,6 +16,7 @@ class CModel;
 constexpr uint32_t MODEL_LINK_SCALE_INVERSE_REST = 0x1;  // the child bone's inverse-rest offset is unscaled
 constexpr uint32_t MODEL_LINK_NO_ROTATION = 0x2;        // alone: the bone's scale and translation
 constexpr uint32_t MODEL_LINK_NO_SCALE = 0x4;           // alone: rotation and translation; both: translation
+constexpr uint32_t MODEL_LINK_UNSCALED_TIME = 0x8;     // the child is advanced by the frame's time, not the parent's
 constexpr uint32_t MODEL_LINK_RENDER_DATA = 0x10;
 constexpr uint32_t MODEL_LINK_EFFECT_CONSTANT = 0x20;
 constexpr uint32_t MODEL_LINK_MATERIAL_OVERRIDES = 0x40;

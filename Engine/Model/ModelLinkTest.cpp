@@ -149,3 +149,48 @@ TEST_F(ModelLinkTest, TheRootOfATreeAnimatesItThroughItsDrawCallback) {
     EXPECT_FALSE(m_parent->m_flags & MODEL_FLAG_COMPUTE);
     EXPECT_FALSE(graphics.drawCallback);
 }
+
+// Placing a linked child moves it relative to its bone; moving the root
+// moves the box its draw callback is culled by.
+TEST_F(ModelLinkTest, TransformsOfALinkedTreeGoToTheLinkAndTheRootsBox) {
+    COverrideGraphics& graphics = m_models.graphics;
+    m_parent->LinkModel(Tok("hand"), m_child, 0, 0, nullptr);
+    Mat34 offset;
+    MathMat34Identity(&offset);
+    offset.m[7] = 2.0f;
+    m_child->SetTransform(&offset);
+    EXPECT_NEAR(Origin(m_child).x, 3.0f, 1e-5f);
+    EXPECT_NEAR(Origin(m_child).y, 2.0f, 1e-5f);
+    m_parent->AnimateNow();
+    EXPECT_NEAR(Origin(m_child).x, 3.0f, 1e-5f);
+    EXPECT_NEAR(Origin(m_child).y, 2.0f, 1e-5f);
+
+    Mat34 far;
+    MathMat34Identity(&far);
+    far.m[3] = 500.0f;
+    m_parent->SetTransform(&far);
+    EXPECT_LE(graphics.drawBoxMin.x, 500.0f);
+    EXPECT_GE(graphics.drawBoxMax.x, 503.0f);
+    m_parent->UnlinkModel(m_child);
+}
+
+// The category reaches a graphics model that exists; one built later takes
+// its kind from the category's bit.
+TEST_F(ModelLinkTest, CategoriesReachTheGraphicsModel) {
+    COverrideGraphics& graphics = m_models.graphics;
+    ASSERT_TRUE(m_parent->m_model);
+    const uint64_t all = MODEL_FLAG_CATEGORY_1 | MODEL_FLAG_CATEGORY_4 | MODEL_FLAG_CATEGORY_6 | MODEL_FLAG_CATEGORY_11;
+    const struct {
+        uint32_t category;
+        uint64_t bit;
+        uint32_t builtKind;
+    } cases[] = {{1, MODEL_FLAG_CATEGORY_1, 1},   {4, MODEL_FLAG_CATEGORY_4, 4}, {6, MODEL_FLAG_CATEGORY_6, 6},
+                 {11, MODEL_FLAG_CATEGORY_11, 11}, {3, 0, 0},                     {0, 0, 0}};
+    for (const auto& c : cases) {
+        m_parent->SetCategory(c.category);
+        EXPECT_EQ(graphics.kind, c.category);
+        EXPECT_EQ(m_parent->m_flags & all, c.bit) << c.category;
+        EXPECT_EQ(m_parent->GetGraphicsKind(), c.builtKind) << c.category;
+    }
+    EXPECT_DEATH(m_parent->SetCategory(5), "No valid case for switch variable 'category'");
+}

@@ -238,7 +238,8 @@ void CChunkModel::Build(const ZoneLayerList& list, const ZoneLayer* layer, CIGrS
     m_shown = shown;
     m_debugMode = debugMode;
     m_fadeOutDist2 = list.fadeFar * list.fadeFar;
-    const float inner = std::max(list.fadeFar - 500.0f, 0.0f);
+    // A far fade under 500 squares to a fade-in radius of 500 minus it.
+    const float inner = list.fadeFar - 500.0f;
     m_fadeInDist2 = inner * inner;
     m_material = list.material;
     m_scaleJitter = layer ? layer->instanceScaleJitter : 0.0f;

@@ -602,6 +602,19 @@ protected:
     CZoneModelManager m_manager;
 };
 
+// A layer that fades out closer than 500 fades in within 500 minus that.
+TEST_F(ChunkModelTest, ALayerWithAShortFadeFadesInNearTheViewer) {
+    CChunkIModels chunk(&m_manager);
+    ZoneLayer layer;
+    ZoneLayerList list = List(1);
+    list.fadeFar = 300.0f;
+    chunk.Build(list, &layer, nullptr, 1, ZONE_MODEL_LOAD_SYNCHRONOUS, 0, 0);
+    chunk.SetStartFade(1);
+    EXPECT_NEAR(chunk.GetFadeInDist2(), 200.0f * 200.0f, 1.0f);
+    chunk.UpdateDistance(Vec3{}, 100.0f * 100.0f, 1e9f, true);
+    EXPECT_EQ(chunk.GetState() & CChunkModel::FADING_IN, CChunkModel::FADING_IN);
+}
+
 TEST_F(ChunkModelTest, BetweenTheFadeDistancesTheFadeKeepsItsDirectionAndAFadedOutModelShowsAsItReturns) {
     CChunkIModels chunk(&m_manager);
     ZoneLayer layer;
