@@ -89,6 +89,18 @@ TEST_F(UpdateFixture, TurningInPlaceRotatesThenStops) {
     EXPECT_EQ(1u, Count("MoveStop"));
 }
 
+TEST_F(UpdateFixture, WalkingWhileTurningTurnsTheWalkLevelByTheTurnRate) {
+    Down(CONTROL_WALK_FORWARD);
+    Down(CONTROL_TURN_LEFT);
+    Frame(100);
+    ASSERT_EQ(1u, Count("MoveDir"));
+    // 120 degrees a second, slowed to 0.425 for the first half second, for
+    // a tenth of a second.
+    const float yaw = 2.0943952f * 0.425f * 0.1f;
+    EXPECT_FLOAT_NEAR(Arr({std::cos(yaw), std::sin(yaw), 0}), Arr(host.moves[0]));
+    EXPECT_FLOAT_NEAR(Arr({std::cos(yaw), std::sin(yaw), 0}), Arr(update.Facing()));
+}
+
 TEST_F(UpdateFixture, EvadesFollowInputAndState) {
     update.SetFlags(FLAG_EVADE);
     Frame();
