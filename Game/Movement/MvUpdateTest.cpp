@@ -101,6 +101,65 @@ TEST_F(UpdateFixture, WalkingWhileTurningTurnsTheWalkLevelByTheTurnRate) {
     EXPECT_FLOAT_NEAR(Arr({std::cos(yaw), std::sin(yaw), 0}), Arr(update.Facing()));
 }
 
+TEST_F(UpdateFixture, TheDuelingCameraWalksAtTheTargetUnlessTheRightButtonSteers) {
+    host.hasTarget = true;
+    host.toTarget = Vec3{0, 500, 0};  // far outside the stop band
+    host.radii = 40;
+    update.SetFlags(FLAG_DUELING);
+    update.Input().MouseButtons(MOUSE_RIGHT);
+    Down(CONTROL_WALK_FORWARD);
+    Frame();
+    ASSERT_EQ(1u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moves[0])) << "the camera's way";
+    update.Input().MouseButtons(0);
+    Frame(200);
+    ASSERT_EQ(2u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(host.moves.back())) << "the target's way";
+}
+
+TEST_F(UpdateFixture, AWalkOnTheKeysKeepsItsWayWhileTheCameraSwingsAround) {
+    Down(CONTROL_WALK_FORWARD);
+    Frame();
+    ASSERT_EQ(1u, Count("MoveDir"));
+    host.cameraForward = Vec3{0, 1, 0};
+    Frame(200);
+    EXPECT_EQ(1u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(update.Facing()));
+}
+
+TEST_F(UpdateFixture, InTheWaterTheCamerasPitchSteersUpAndDown) {
+    struct Case {
+        const char* what;
+        uint32_t group;
+        float pitchDown;  // degrees
+        uint32_t control;
+        std::array<float, 3> facing;
+    };
+    const float d = 20 * 0.017453292f, h = 45 * 0.017453292f;
+    const Case cases[] = {
+        {"under water a walk follows the pitch", STATE_GROUP_UNDER_WATER, 20, CONTROL_WALK_FORWARD,
+         {std::cos(d), 0, std::sin(d)}},
+        {"under water a pure ascend levels the facing", STATE_GROUP_UNDER_WATER, 20, CONTROL_MOVE_UP, {1, 0, 0}},
+        {"at the surface a steep dive follows the pitch", STATE_GROUP_SURFACE, 45, CONTROL_WALK_FORWARD,
+         {std::cos(h), 0, std::sin(h)}},
+        {"at the surface a shallow pitch stays level", STATE_GROUP_SURFACE, 20, CONTROL_WALK_FORWARD, {1, 0, 0}},
+        {"on land the pitch is ignored", STATE_GROUP_LAND, 45, CONTROL_WALK_FORWARD, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CFakeHost h2;
+        CUpdate water{&h2};
+        h2.group = c.group;
+        const float r = c.pitchDown * 0.017453292f;
+        h2.cameraForward = Vec3{std::cos(r), 0, std::sin(r)};
+        water.Input().MouseButtons(MOUSE_RIGHT);
+        uint32_t requests = 0;
+        water.Input().ControlDown(c.control, h2.now, false, &requests);
+        h2.now += 16;
+        water.Update(0.016f, false);
+        EXPECT_FLOAT_NEAR(c.facing, Arr(water.Facing())) << c.what;
+    }
+}
+
 TEST_F(UpdateFixture, EvadesFollowInputAndState) {
     update.SetFlags(FLAG_EVADE);
     Frame();
