@@ -124,6 +124,7 @@ TEST_F(UpdateFixture, AWalkOnTheKeysKeepsItsWayWhileTheCameraSwingsAround) {
     host.cameraForward = Vec3{0, 1, 0};
     Frame(200);
     EXPECT_EQ(1u, Count("MoveDir"));
+    EXPECT_EQ(0u, Count("MoveStop"));
     EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(update.Facing()));
 }
 
@@ -132,31 +133,38 @@ TEST_F(UpdateFixture, InTheWaterTheCamerasPitchSteersUpAndDown) {
         const char* what;
         uint32_t group;
         float pitchDown;  // degrees
-        uint32_t control;
-        std::array<float, 3> facing;
+        std::vector<uint32_t> controls;
+        bool level;
     };
-    const float d = 20 * 0.017453292f, h = 45 * 0.017453292f;
     const Case cases[] = {
-        {"under water a walk follows the pitch", STATE_GROUP_UNDER_WATER, 20, CONTROL_WALK_FORWARD,
-         {std::cos(d), 0, std::sin(d)}},
-        {"under water a pure ascend levels the facing", STATE_GROUP_UNDER_WATER, 20, CONTROL_MOVE_UP, {1, 0, 0}},
-        {"at the surface a steep dive follows the pitch", STATE_GROUP_SURFACE, 45, CONTROL_WALK_FORWARD,
-         {std::cos(h), 0, std::sin(h)}},
-        {"at the surface a shallow pitch stays level", STATE_GROUP_SURFACE, 20, CONTROL_WALK_FORWARD, {1, 0, 0}},
-        {"on land the pitch is ignored", STATE_GROUP_LAND, 45, CONTROL_WALK_FORWARD, {1, 0, 0}},
+        {"under water a walk follows the pitch", STATE_GROUP_UNDER_WATER, 20, {CONTROL_WALK_FORWARD}, false},
+        {"under water a walk and a rise follow the pitch", STATE_GROUP_UNDER_WATER, 20,
+         {CONTROL_WALK_FORWARD, CONTROL_MOVE_UP}, false},
+        {"under water a pure rise levels the facing", STATE_GROUP_UNDER_WATER, 20, {CONTROL_MOVE_UP}, true},
+        {"under water a pure dive levels the facing", STATE_GROUP_UNDER_WATER, 20, {CONTROL_MOVE_DOWN_WALK}, true},
+        {"at the surface a dive steeper than 30 degrees follows the pitch", STATE_GROUP_SURFACE, 30.5f,
+         {CONTROL_WALK_FORWARD}, false},
+        {"at the surface a pitch under 30 degrees stays level", STATE_GROUP_SURFACE, 29.5f, {CONTROL_WALK_FORWARD},
+         true},
+        {"at the surface a rise stays level", STATE_GROUP_SURFACE, 45, {CONTROL_WALK_FORWARD, CONTROL_MOVE_UP}, true},
+        {"on land the pitch is ignored", STATE_GROUP_LAND, 45, {CONTROL_WALK_FORWARD}, true},
     };
     for (const Case& c : cases) {
-        CFakeHost h2;
-        CUpdate water{&h2};
-        h2.group = c.group;
+        CFakeHost h;
+        CUpdate water{&h};
+        h.group = c.group;
         const float r = c.pitchDown * 0.017453292f;
-        h2.cameraForward = Vec3{std::cos(r), 0, std::sin(r)};
+        h.cameraForward = Vec3{std::cos(r), 0, std::sin(r)};
         water.Input().MouseButtons(MOUSE_RIGHT);
-        uint32_t requests = 0;
-        water.Input().ControlDown(c.control, h2.now, false, &requests);
-        h2.now += 16;
+        for (uint32_t control : c.controls) {
+            uint32_t requests = 0;
+            water.Input().ControlDown(control, h.now, false, &requests);
+        }
+        h.now += 16;
         water.Update(0.016f, false);
-        EXPECT_FLOAT_NEAR(c.facing, Arr(water.Facing())) << c.what;
+        const std::array<float, 3> facing =
+            c.level ? std::array<float, 3>{1, 0, 0} : std::array<float, 3>{std::cos(r), 0, std::sin(r)};
+        EXPECT_FLOAT_NEAR(facing, Arr(water.Facing())) << c.what;
     }
 }
 
