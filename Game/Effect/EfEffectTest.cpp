@@ -82,6 +82,7 @@ protected:
     EffectKinds() { context.SetOutputs(&outputs); }
     ~EffectKinds() override { context.DestroyAll(); }
     void Frame(float seconds = 0.05f) { context.Update(seconds); }
+    float LastShake() const { return outputs.shakes.empty() ? -1.0f : outputs.shakes.back(); }
 
     EffectTest::CModelLayer layer;
     EffectTest::CAtlasDevice device;
@@ -412,6 +413,38 @@ TEST_F(EffectKinds, ATeamEffectPlaysTheEnemyListOnlyForAnEnemySource) {
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->ChildCount(), c.children) << c.enemy << " " << (c.source != nullptr);
     }
+    context.DestroyAll();  // before the test's definitions go
+}
+
+TEST_F(EffectKinds, AnEffectMadeByTheLastEffectOfTheFrameWaitsForTheNextFrame) {
+    MsgTest::CScope randomness;  // the thread's random numbers
+    CDef<Content::CEffectShake> child(EFFECT_TYPE_SHAKE, u"Shake");
+    child.part.m_Radius = 100;
+    child.part.m_MagnitudeSustain = 1.5f;
+    child.part.m_TimeSustain = 100000;
+    CDef<Content::CEffectShake> steady(EFFECT_TYPE_SHAKE, u"Shake");
+    steady.part.m_Radius = 100;
+    steady.part.m_MagnitudeSustain = 0.25f;
+    steady.part.m_TimeSustain = 100000;
+    CDef<Content::CEffectEmitter> emitter(EFFECT_TYPE_EMITTER, u"Emitter");
+    emitter.part.m_TimeEmit = 100;
+    emitter.part.m_Effect.ptr = &child.def;
+
+    // The emitter is the last effect: its child is first stepped next frame.
+    context.CreateEffect(&emitter.def, -1, false, true, nullptr);
+    Frame(0.1f);
+    EXPECT_EQ(context.EffectCount(), 2u);
+    EXPECT_FLOAT_NEAR(LastShake(), 0.0f);
+    Frame(0.0f);
+    EXPECT_FLOAT_NEAR(LastShake(), 1.5f);
+    context.DestroyAll();
+
+    // With an effect after the emitter the walk reaches the child this frame.
+    context.CreateEffect(&emitter.def, -1, false, true, nullptr);
+    context.CreateEffect(&steady.def, -1, false, true, nullptr);
+    Frame(0.1f);
+    EXPECT_EQ(context.EffectCount(), 3u);
+    EXPECT_FLOAT_NEAR(LastShake(), 1.75f);
     context.DestroyAll();  // before the test's definitions go
 }
 
