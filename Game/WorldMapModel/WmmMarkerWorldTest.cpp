@@ -388,6 +388,12 @@ TEST_F(MarkerWorldTest, AResourceNodesGadgetReportsItsChangesToItsObject) {
         object->Hide(&renderer);
         object->RemoveRenderer(&renderer);
 
+        // A node hidden from the player leaves the map until it shows again.
+        gadgetWorld.OnGadgetConcealed(&node);
+        EXPECT_EQ(nullptr, context->FindResourceNodeModel(40));
+        gadgetWorld.OnGadgetRevealed(&node);
+        EXPECT_NE(nullptr, context->FindResourceNodeModel(40));
+
         gadgetWorld.OnGadgetDeleted(&node);
         EXPECT_TRUE(node.observers.empty());
         gadgetWorld.OnGadgetCreated(&node);
