@@ -59,7 +59,12 @@ TEST(MarkerFilter, DisciplinesAndTeamsHideMarkersFromOtherCharacters) {
     const struct {
         uint32_t disciplines;
         bool filtered;
-    } disciplineCases[] = {{0, true}, {1u << 0, true}, {1u << 1, false}, {(1u << 0) | (1u << 3), false}};
+    } disciplineCases[] = {{0, true},
+                           {1u << 0, true},
+                           {1u << 1, false},
+                           {(1u << 0) | (1u << 3), false},
+                           {1u << 7, false},  // the last discipline
+                           {1u << 8, true}};  // no discipline at all
     for (const auto& c : disciplineCases)
         EXPECT_EQ(c.filtered, MarkerIsFiltered(&def, 0, c.disciplines, 1, 0, nullptr, false)) << c.disciplines;
 
