@@ -31,7 +31,7 @@
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharOrderMgr.h"
 #include "Game/Composite/Data/CpsData.h"
-#include "Game/Emote/EmoteManager.h"
+#include "Game/Emote/EmoteContext.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Loot/LootClientContext.h"
@@ -274,7 +274,11 @@ bool CAvCharHost::GetEmoteAnimation(uint32_t emoteId, AvEmoteAnimation* out) {
     // The emote table times the animation for the model's file.
     const wchar* modelName = m_view->m_model->GetModelName();
     const uint32_t fileId = modelName ? FileConvertPathToId(modelName, nullptr) : 0;
-    if (const PackEmoteTimingV2* timing = fileId ? EmoteTableFind(out->token, fileId) : nullptr) {
+    Emote::IContext* emotes = fileId ? EmoteContext() : nullptr;
+    if (const Emote::EmoteRecord* timing =
+            emotes ? emotes->FindEmoteRecord(static_cast<uint32_t>(out->token),
+                                             static_cast<uint32_t>(out->token >> 32), fileId)
+                   : nullptr) {
         out->hasTiming = true;
         out->blendIn = timing->BlendIn;
         out->blendOut = timing->BlendOut;

@@ -5,6 +5,7 @@
 #include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/AgentView/AvCharAnimChannels.h"
+#include "Game/Emote/EmoteContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -386,8 +387,8 @@ void CAvCharMachine::PlayEmote(uint32_t emoteId, uint32_t startOffsetMs) {
         LogPrintf(LOG_ERROR, "Emote %u dropped: no emote definition", emoteId);
         return;
     }
-    const float blendIn = emote.hasTiming ? emote.blendIn : 0.25f;
-    const float blendOut = emote.hasTiming ? emote.blendOut : 0.25f;
+    const float blendIn = emote.hasTiming ? emote.blendIn : EMOTE_DEFAULT_TIMING;
+    const float blendOut = emote.hasTiming ? emote.blendOut : EMOTE_DEFAULT_TIMING;
     const float start = startOffsetMs ? static_cast<float>(startOffsetMs) / 1000.0f : -1.0f;
     PlayAction(__LINE__, 0, emote.token, start, blendIn, blendOut, 0);
 }

@@ -15,6 +15,7 @@
 #include "Game/AgentView/AvCharEquipmentEngine.h"
 #include "Game/AgentView/AvCharHost.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Emote/EmoteContext.h"
 
 #include "Game/AgentView/AvCharAnimChannels.h"
 #include "Game/AgentView/AvCharEffect.h"
@@ -40,6 +41,8 @@
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Char/CombatBuff.h"
+
+#include <array>
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentPool.h"
 #include "Tests/Support/FloatNear.h"
@@ -1537,6 +1540,65 @@ public:
 
 }  // namespace
 
+namespace {
+
+// A transformation that gives a character the model of one file.
+struct CModelOfFile {
+    explicit CModelOfFile(const wchar* path) {
+        species.m_FileModel = {path, 0};
+        transformation.m_Model = &model;
+    }
+    Content::CSpeciesDef species{};
+    Content::CTransformationModel model{nullptr, 1.0f, 1.0f, {&species, 0}};
+    Content::CTransformationDef transformation{};
+};
+
+// The emote module's timings, one record for one token and model file.
+class CEmoteTimings final : public Emote::IContext {
+public:
+    CEmoteTimings() { EmoteContextSet(this); }
+    ~CEmoteTimings() override { EmoteContextSet(nullptr); }
+    bool Load() override { return true; }
+    const Emote::EmoteRecord* FindEmoteRecord(uint32_t low, uint32_t high, uint32_t modelFileId) override {
+        asked.push_back({low, high, modelFileId});
+        return (uint64_t(high) << 32 | low) == token && modelFileId == fileId ? &record : nullptr;
+    }
+    uint32_t Query(uint32_t, uint32_t) override { return 0; }
+    uint64_t token = 0;
+    uint32_t fileId = 0;
+    Emote::EmoteRecord record{};
+    std::vector<std::array<uint32_t, 3>> asked;
+};
+
+}  // namespace
+
+TEST_F(AvCharTest, AnEmoteTakesTheEmoteModulesTimingForTheModelsFile) {
+    builder.loadedAtOnce = true;
+    av->EndLoadPhase();
+    CNamedContent content;
+    content.emote.m_header.m_contentType = Content::CEmoteDef::TYPE;
+    content.emote.m_AnimationToken = 0x1234567890ull;
+    CEmoteTimings timings;
+    timings.token = 0x1234567890ull;
+    timings.fileId = FileConvertPathToId(u"\u2721\u0101", nullptr);
+    timings.record.BlendIn = 0.4f;
+    timings.record.BlendOut = 0.6f;
+
+    CFakeAgent a(1, CharTest::MonsterWord(1));
+    CAvCharacter* view = Make(a);
+    CModelOfFile file(u"\u2721\u0101");
+    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, &file.transformation));
+    AvEmoteAnimation emote;
+    ASSERT_TRUE(view->GetHost()->GetEmoteAnimation(7, &emote));
+    ASSERT_EQ(1u, timings.asked.size());
+    EXPECT_EQ((std::array<uint32_t, 3>{0x34567890u, 0x12u, timings.fileId}), timings.asked[0]);
+    EXPECT_TRUE(emote.hasTiming);
+    EXPECT_FLOAT_NEAR(0.4f, emote.blendIn);
+    EXPECT_FLOAT_NEAR(0.6f, emote.blendOut);
+    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, nullptr));
+    characters->CharacterDestroy(view->GetClientCharacter());
+}
+
 TEST_F(AvCharTest, ALurkPlaysWithTheTimingOfTheModelsFile) {
     builder.loadedAtOnce = true;
     av->EndLoadPhase();
@@ -1565,12 +1627,8 @@ TEST_F(AvCharTest, ALurkPlaysWithTheTimingOfTheModelsFile) {
     EXPECT_EQ(0x1234567890ull, lurk.token);
     EXPECT_FALSE(lurk.hasTiming) << "a model without a file";
 
-    Content::CSpeciesDef seal{};
-    seal.m_FileModel = {u"\u2721\u0101", 0};
-    Content::CTransformationModel model{nullptr, 1.0f, 1.0f, {&seal, 0}};
-    Content::CTransformationDef transformation{};
-    transformation.m_Model = &model;
-    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, &transformation));
+    CModelOfFile file(u"\u2721\u0101");
+    ASSERT_TRUE(view->GetClientCharacter()->GetTransformationMgr()->SetTransformation(0, &file.transformation));
     view->GetMachine()->PlayLurk(9);
     const AnimChannel& pending = view->GetChannels()->GetPendingAction();
     EXPECT_EQ(0x1234567890ull, pending.token);

@@ -82,6 +82,7 @@ protected:
     EffectKinds() { context.SetOutputs(&outputs); }
     ~EffectKinds() override { context.DestroyAll(); }
     void Frame(float seconds = 0.05f) { context.Update(seconds); }
+    float LastShake() const { return outputs.shakes.empty() ? -1.0f : outputs.shakes.back(); }
 
     EffectTest::CModelLayer layer;
     EffectTest::CAtlasDevice device;
@@ -333,13 +334,46 @@ public:
     bool IsActiveMaterial(IEffect*) override { return false; }
     bool IsReady() override { return true; }
     void PlaceEffect(IEffect*, uint32_t, const Vec3&, const Vec3&) override {}
-    void PlaySound(uint32_t low, uint32_t high) override { sounds.push_back((uint64_t(high) << 32) | low); }
+    void PlaySound(uint32_t low, uint32_t high) override {
+        sounds.push_back((uint64_t(high) << 32) | low);
+        if (destroyOnSound)
+            context->DestroyEffect(destroyOnSound, true);
+        destroyOnSound = nullptr;
+    }
     void RemoveMaterial(IEffect*) override {}
     void AddMaterial(IEffect*) override {}
     void AttachModel(IEffect*, uint32_t, uint32_t) override {}
     void DetachModel(IEffect*, uint32_t, uint32_t) override {}
     std::vector<uint64_t> sounds;
+    // An effect the host takes away at once when it plays a sound.
+    CContext* context = nullptr;
+    IEffect* destroyOnSound = nullptr;
 };
+
+TEST_F(EffectKinds, AnEffectTakenAwayDuringTheFramesWalkLeavesTheOthersToBeStepped) {
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    shake.part.m_Radius = 100;
+    shake.part.m_MagnitudeSustain = 1.5f;
+    shake.part.m_TimeSustain = 100000;
+    CDef<Content::CEffectAudio> audio(EFFECT_TYPE_AUDIO, u"Compound");
+    audio.part.m_AudioToken = 7;
+    CHost host;
+    IEffect* first = context.CreateEffect(&shake.def, -1, false, true, nullptr);
+    IEffect* sound = context.CreateEffect(&audio.def, 0, false, true, nullptr);
+    sound->SetHost(&host, nullptr, nullptr, 0, false, false);
+    context.CreateEffect(&shake.def, -1, false, true, nullptr);
+    // The sound's host takes the first shake away after that was stepped.
+    host.context = &context;
+    host.destroyOnSound = first;
+    Frame();
+    EXPECT_EQ(host.sounds.size(), 1u);
+    EXPECT_FLOAT_NEAR(LastShake(), 3.0f) << "both shakes stepped";
+    Frame();
+    Frame();
+    EXPECT_EQ(context.EffectCount(), 1u);
+    EXPECT_FLOAT_NEAR(LastShake(), 1.5f);
+    context.DestroyAll();  // before the test's definitions go
+}
 
 TEST_F(EffectKinds, AnAudioEffectHasItsHostPlayTheSoundOnceAndEnds) {
     CDef<Content::CEffectAudio> audio(EFFECT_TYPE_AUDIO, u"Compound");
@@ -412,6 +446,38 @@ TEST_F(EffectKinds, ATeamEffectPlaysTheEnemyListOnlyForAnEnemySource) {
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->ChildCount(), c.children) << c.enemy << " " << (c.source != nullptr);
     }
+    context.DestroyAll();  // before the test's definitions go
+}
+
+TEST_F(EffectKinds, AnEffectMadeByTheLastEffectOfTheFrameWaitsForTheNextFrame) {
+    MsgTest::CScope randomness;  // the thread's random numbers
+    CDef<Content::CEffectShake> child(EFFECT_TYPE_SHAKE, u"Shake");
+    child.part.m_Radius = 100;
+    child.part.m_MagnitudeSustain = 1.5f;
+    child.part.m_TimeSustain = 100000;
+    CDef<Content::CEffectShake> steady(EFFECT_TYPE_SHAKE, u"Shake");
+    steady.part.m_Radius = 100;
+    steady.part.m_MagnitudeSustain = 0.25f;
+    steady.part.m_TimeSustain = 100000;
+    CDef<Content::CEffectEmitter> emitter(EFFECT_TYPE_EMITTER, u"Emitter");
+    emitter.part.m_TimeEmit = 100;
+    emitter.part.m_Effect.ptr = &child.def;
+
+    // The emitter is the last effect: its child is first stepped next frame.
+    context.CreateEffect(&emitter.def, -1, false, true, nullptr);
+    Frame(0.1f);
+    EXPECT_EQ(context.EffectCount(), 2u);
+    EXPECT_FLOAT_NEAR(LastShake(), 0.0f);
+    Frame(0.0f);
+    EXPECT_FLOAT_NEAR(LastShake(), 1.5f);
+    context.DestroyAll();
+
+    // With an effect after the emitter the walk reaches the child this frame.
+    context.CreateEffect(&emitter.def, -1, false, true, nullptr);
+    context.CreateEffect(&steady.def, -1, false, true, nullptr);
+    Frame(0.1f);
+    EXPECT_EQ(context.EffectCount(), 3u);
+    EXPECT_FLOAT_NEAR(LastShake(), 1.75f);
     context.DestroyAll();  // before the test's definitions go
 }
 

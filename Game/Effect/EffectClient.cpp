@@ -388,14 +388,19 @@ void CContext::Update(float dt) {
 
     if (m_renderTargets)
         m_renderTargets->BeginFrame();
-    // Effects made during the walk are appended and stepped in this frame.
+    // The walk takes the next effect before it steps one: effects made
+    // during the walk are stepped in this frame, except those the last
+    // effect made.
     m_walking = true;
     for (size_t i = 0; i < m_effects.size(); ++i) {
+        const bool last = i + 1 == m_effects.size();
         CEffect* effect = m_effects[i];
         if (effect && effect->Step(dt, camera)) {
             m_effects[i] = nullptr;
             MemDelete(effect);
         }
+        if (last)
+            break;
     }
     m_walking = false;
     m_effects.erase(std::remove(m_effects.begin(), m_effects.end(), nullptr), m_effects.end());

@@ -3,6 +3,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Marker/MarkerClient.h"
+#include "Game/Marker/MkrCliFilter.h"
 
 namespace MarkerClient {
 
@@ -10,10 +11,6 @@ namespace {
 
 constexpr uint32_t DEF_CATEGORY_SHIFT = 2;
 constexpr uint32_t DEF_CATEGORY_MASK = 0xFFu << DEF_CATEGORY_SHIFT;
-constexpr uint32_t DEF_INSTANCE_RULE = 1u << 11;
-constexpr uint32_t MAP_TYPE_INSTANCE = 4;
-// The definition flag that hides a marker from displays 1..8.
-constexpr uint32_t DISPLAY_HIDE_BITS[] = {14, 19, 13, 17, 18, 12, 15, 16};
 
 }  // namespace
 
@@ -31,12 +28,13 @@ bool MarkerIsHidden(const Content::CMarkerDef* markerDef, uint32_t markerType, u
         if (!shown)
             return true;
     }
-    if ((flags & DEF_INSTANCE_RULE) && !playerFlag) {
+    if ((flags & MARKER_DEF_FLAG_INSTANCE_ONLY) && !playerFlag) {
         const auto* map = Content::ContentDefCast<Content::CMapDef>(mapDef);
-        if (map && ContentGetMapType(map->GetDataId()) == MAP_TYPE_INSTANCE)
+        Content::IContext* content = ContentContext();
+        if (map && content && content->GetMapContentType(map->GetDataId()) == MARKER_MAP_TYPE_INSTANCE)
             return true;
     }
-    if (display >= 1 && display <= 8 && (flags & (1u << DISPLAY_HIDE_BITS[display - 1])))
+    if (flags & MarkerProfessionExclusionFlag(display))
         return true;
     if (markerType != MarkerCommon::MARKER_TYPE_TEAM_ANY) {
         if (const Content::IContentDef* teamDef = markerDef->GetTeam())

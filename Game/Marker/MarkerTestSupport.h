@@ -9,6 +9,7 @@
 #include "Services/Msg/MsgTestConn.h"
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ public:
         def.m_TextTag = tag ? 7 : 0;
         return def;
     }
+    // The map types by map id; 13 (none) for a map not listed.
+    uint32_t GetMapContentType(uint32_t mapId) override {
+        auto found = mapTypes.find(mapId);
+        return found == mapTypes.end() ? 13 : found->second;
+    }
     const Content::IContentDef* FindByUid(uint32_t type, uint32_t uid) override {
         if (type == Content::CMarkerDef::TYPE)
             for (const Content::CMarkerDef& def : markers)
@@ -50,6 +56,8 @@ public:
     }
 
     std::deque<Content::CMarkerDef> markers;
+
+    std::map<uint32_t, uint32_t> mapTypes;
 };
 
 // The thread's module table with a marker context in slot 34.

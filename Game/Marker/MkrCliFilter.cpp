@@ -1,6 +1,7 @@
 #include "Game/Marker/MkrCliFilter.h"
 
 #include "Game/Content/ContentDefs.h"
+#include "Game/Marker/MarkerConst.h"
 
 #include <iterator>
 
@@ -11,12 +12,8 @@ uint32_t MarkerProfessionExclusionFlag(uint32_t profession) {
 
 bool MarkerIsFiltered(const Content::CMarkerDef* markerDef, uint32_t markerKind, uint32_t disciplines,
                       uint32_t profession, uint32_t sideValue, const Content::CMapDef* mapDef, bool missionFlag10) {
-    (void)markerKind, (void)disciplines, (void)sideValue;
-    if (!markerDef)
-        return false;
-    const uint32_t flags = markerDef->GetFlags();
-    if ((flags & MARKER_DEF_FLAG_INSTANCE_ONLY) && mapDef && mapDef->m_Type == MARKER_MAP_TYPE_INSTANCE &&
-        !missionFlag10)
-        return true;
-    return (flags & MarkerProfessionExclusionFlag(profession)) != 0;
+    // The crafting disciplines are the viewer's categories, the profession
+    // its display and the side its team.
+    return MarkerClient::MarkerIsHidden(markerDef, markerKind, disciplines, profession, sideValue,
+                                        mapDef ? &mapDef->m_header : nullptr, missionFlag10);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Whether a marker is hidden for the controlled character: markers of an
-// instance-only definition on instance maps the mission has not opened,
-// and markers whose definition excludes the character's profession.
+// Whether a marker is hidden for the controlled character, by the marker
+// rule (MarkerClient::MarkerIsHidden): its crafting disciplines, instance
+// maps the mission has not opened, its profession and its side.
 
 #include "Core/Basics/Types.h"
 
@@ -18,7 +18,6 @@ constexpr uint32_t MARKER_MAP_TYPE_INSTANCE = 4;
 // The definition flag that excludes a profession (1 to 8); 0 for another.
 uint32_t MarkerProfessionExclusionFlag(uint32_t profession);
 
-// True when the marker is hidden. The disciplines mask and the side value
-// take part in tests no known definition asks for.
+// True when the marker is hidden.
 bool MarkerIsFiltered(const Content::CMarkerDef* markerDef, uint32_t markerKind, uint32_t disciplines,
                       uint32_t profession, uint32_t sideValue, const Content::CMapDef* mapDef, bool missionFlag10);

@@ -94,7 +94,7 @@ void CUpdate::FacingAndMove(float dt, const Vec3& camera, Vec3* facing, Vec3* mo
 
     const InputReading& in = m_reading;
     const uint32_t group = m_host->StateGroup();
-    Vec3 f;
+    Vec3 f{};
     if (in.turn != 0 && !m_chasing) {
         const float yaw = std::atan2(m_facing.y, m_facing.x) + in.turn * dt * kDefaultRate;
         f = Vec3{std::cos(yaw), std::sin(yaw), 0};

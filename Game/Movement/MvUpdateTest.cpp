@@ -89,6 +89,85 @@ TEST_F(UpdateFixture, TurningInPlaceRotatesThenStops) {
     EXPECT_EQ(1u, Count("MoveStop"));
 }
 
+TEST_F(UpdateFixture, WalkingWhileTurningTurnsTheWalkLevelByTheTurnRate) {
+    Down(CONTROL_WALK_FORWARD);
+    Down(CONTROL_TURN_LEFT);
+    Frame(100);
+    ASSERT_EQ(1u, Count("MoveDir"));
+    // 120 degrees a second, slowed to 0.425 for the first half second, for
+    // a tenth of a second.
+    const float yaw = 2.0943952f * 0.425f * 0.1f;
+    EXPECT_FLOAT_NEAR(Arr({std::cos(yaw), std::sin(yaw), 0}), Arr(host.moves[0]));
+    EXPECT_FLOAT_NEAR(Arr({std::cos(yaw), std::sin(yaw), 0}), Arr(update.Facing()));
+}
+
+TEST_F(UpdateFixture, TheDuelingCameraWalksAtTheTargetUnlessTheRightButtonSteers) {
+    host.hasTarget = true;
+    host.toTarget = Vec3{0, 500, 0};  // far outside the stop band
+    host.radii = 40;
+    update.SetFlags(FLAG_DUELING);
+    update.Input().MouseButtons(MOUSE_RIGHT);
+    Down(CONTROL_WALK_FORWARD);
+    Frame();
+    ASSERT_EQ(1u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moves[0])) << "the camera's way";
+    update.Input().MouseButtons(0);
+    Frame(200);
+    ASSERT_EQ(2u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(host.moves.back())) << "the target's way";
+}
+
+TEST_F(UpdateFixture, AWalkOnTheKeysKeepsItsWayWhileTheCameraSwingsAround) {
+    Down(CONTROL_WALK_FORWARD);
+    Frame();
+    ASSERT_EQ(1u, Count("MoveDir"));
+    host.cameraForward = Vec3{0, 1, 0};
+    Frame(200);
+    EXPECT_EQ(1u, Count("MoveDir"));
+    EXPECT_EQ(0u, Count("MoveStop"));
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(update.Facing()));
+}
+
+TEST_F(UpdateFixture, InTheWaterTheCamerasPitchSteersUpAndDown) {
+    struct Case {
+        const char* what;
+        uint32_t group;
+        float pitchDown;  // degrees
+        std::vector<uint32_t> controls;
+        bool level;
+    };
+    const Case cases[] = {
+        {"under water a walk follows the pitch", STATE_GROUP_UNDER_WATER, 20, {CONTROL_WALK_FORWARD}, false},
+        {"under water a walk and a rise follow the pitch", STATE_GROUP_UNDER_WATER, 20,
+         {CONTROL_WALK_FORWARD, CONTROL_MOVE_UP}, false},
+        {"under water a pure rise levels the facing", STATE_GROUP_UNDER_WATER, 20, {CONTROL_MOVE_UP}, true},
+        {"under water a pure dive levels the facing", STATE_GROUP_UNDER_WATER, 20, {CONTROL_MOVE_DOWN_WALK}, true},
+        {"at the surface a dive steeper than 30 degrees follows the pitch", STATE_GROUP_SURFACE, 30.5f,
+         {CONTROL_WALK_FORWARD}, false},
+        {"at the surface a pitch under 30 degrees stays level", STATE_GROUP_SURFACE, 29.5f, {CONTROL_WALK_FORWARD},
+         true},
+        {"at the surface a rise stays level", STATE_GROUP_SURFACE, 45, {CONTROL_WALK_FORWARD, CONTROL_MOVE_UP}, true},
+        {"on land the pitch is ignored", STATE_GROUP_LAND, 45, {CONTROL_WALK_FORWARD}, true},
+    };
+    for (const Case& c : cases) {
+        CFakeHost h;
+        CUpdate water{&h};
+        h.group = c.group;
+        const float r = c.pitchDown * 0.017453292f;
+        h.cameraForward = Vec3{std::cos(r), 0, std::sin(r)};
+        water.Input().MouseButtons(MOUSE_RIGHT);
+        for (uint32_t control : c.controls) {
+            uint32_t requests = 0;
+            water.Input().ControlDown(control, h.now, false, &requests);
+        }
+        h.now += 16;
+        water.Update(0.016f, false);
+        const std::array<float, 3> facing =
+            c.level ? std::array<float, 3>{1, 0, 0} : std::array<float, 3>{std::cos(r), 0, std::sin(r)};
+        EXPECT_FLOAT_NEAR(facing, Arr(water.Facing())) << c.what;
+    }
+}
+
 TEST_F(UpdateFixture, EvadesFollowInputAndState) {
     update.SetFlags(FLAG_EVADE);
     Frame();

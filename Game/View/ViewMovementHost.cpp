@@ -95,8 +95,10 @@ uint32_t CMovementHost::StateGroup() {
 }
 
 bool CMovementHost::IsAirborne() {
+    // Falling and rising; a slide keeps the feet on the ground.
     Agent::IAgentChar* agent = ControlledAgent();
-    return agent && agent->IsFalling();
+    return agent && (agent->GetAgentState() == Agent::CHAR_STATE_FALLING ||
+                     agent->GetAgentState() == Agent::CHAR_STATE_RISING);
 }
 
 bool CMovementHost::CanJump() {

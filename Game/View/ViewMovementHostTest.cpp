@@ -144,6 +144,15 @@ TEST_F(ViewMovementHostTest, ADoubleTapEvadesOnlyWithThePreference) {
     }
 }
 
+TEST_F(ViewMovementHostTest, TheCharacterIsInTheAirWhileFallingOrRising) {
+    // Sliding and walking keep the feet on land; swimming is not in the air.
+    const bool airborne[] = {false, false, false, true, true, false, false, false, false};
+    for (uint32_t state = 0; state < 9; ++state) {
+        agent.state = state;
+        EXPECT_EQ(ViewMovementHost()->IsAirborne(), airborne[state]) << "agent state " << state;
+    }
+}
+
 TEST_F(ViewMovementHostTest, TheCharactersNoticesReachTheMovementUntilItIsDeactivated) {
     // The agent's set-facing command and its teleport both set the facing.
     character->OnCharSetFacing(Vec3{0, 2, 0}, 0, nullptr);  // server data: not of unit length

@@ -430,6 +430,17 @@ void CCharWorld::OnGadgetDeleted(GadgetClient::IGadget* gadget) {
         m_model->OnGadgetRemoved(id);
 }
 
+// A resource node hidden from the player leaves the map until it shows again.
+void CCharWorld::OnGadgetConcealed(GadgetClient::IGadget* gadget) {
+    if (const uint32_t id = GadgetAgentId(gadget); id && m_model)
+        m_model->OnGadgetRemoved(id);
+}
+
+void CCharWorld::OnGadgetRevealed(GadgetClient::IGadget* gadget) {
+    if (const uint32_t id = GadgetAgentId(gadget); id && m_model)
+        m_model->OnGadgetAdded(id);
+}
+
 void CCharWorld::FollowGadget(GadgetClient::IGadget* gadget) {
     if (!gadget || !gadget->AsResourceNode())
         return;

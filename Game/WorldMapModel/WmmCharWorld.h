@@ -104,6 +104,8 @@ public:
     // GadgetClient::IContextNotify
     void OnGadgetCreated(GadgetClient::IGadget* gadget) override;
     void OnGadgetDeleted(GadgetClient::IGadget* gadget) override;
+    void OnGadgetConcealed(GadgetClient::IGadget* gadget) override;
+    void OnGadgetRevealed(GadgetClient::IGadget* gadget) override;
 
     // EventClient::IEventBroadcastNotify
     void OnEventStateChanged(EventClient::IEvent* event, uint32_t oldState, uint32_t newState) override;

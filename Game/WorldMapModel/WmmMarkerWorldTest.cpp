@@ -102,7 +102,8 @@ TEST_F(MarkerWorldTest, TheFilterKeepsMarkersTheControlledCharacterMustNotSee) {
     MissionTest::CSlot mission;
     Content::CMapDef map = {};
     map.m_header.m_contentType = Content::CMapDef::TYPE;
-    map.m_Type = MARKER_MAP_TYPE_INSTANCE;
+    map.m_DataId = 30;
+    content.mapTypes[30] = MARKER_MAP_TYPE_INSTANCE;
     mission.m_context.m_mapDef = &map.m_header;
     const uint32_t flags[] = {0, MarkerProfessionExclusionFlag(3), MarkerProfessionExclusionFlag(1),
                               MARKER_DEF_FLAG_INSTANCE_ONLY};
@@ -139,7 +140,7 @@ TEST_F(MarkerWorldTest, TheFilterKeepsMarkersTheControlledCharacterMustNotSee) {
     EXPECT_EQ((std::vector<bool>{true, false, true, false}), shown());
     context->Close();
     mission.m_context.m_playerFlags |= 0x10;
-    map.m_Type = 5;
+    content.mapTypes[30] = 5;
     context->Open();
     EXPECT_EQ((std::vector<bool>{true, false, true, true}), shown());
     context->Close();
@@ -387,6 +388,12 @@ TEST_F(MarkerWorldTest, AResourceNodesGadgetReportsItsChangesToItsObject) {
         EXPECT_TRUE(graphics.Get(icon).enabled);
         object->Hide(&renderer);
         object->RemoveRenderer(&renderer);
+
+        // A node hidden from the player leaves the map until it shows again.
+        gadgetWorld.OnGadgetConcealed(&node);
+        EXPECT_EQ(nullptr, context->FindResourceNodeModel(40));
+        gadgetWorld.OnGadgetRevealed(&node);
+        EXPECT_NE(nullptr, context->FindResourceNodeModel(40));
 
         gadgetWorld.OnGadgetDeleted(&node);
         EXPECT_TRUE(node.observers.empty());
