@@ -1,3 +1,4 @@
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using FrTest::CHarness;
@@ -204,6 +206,48 @@ TEST_F(FrameDialogTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
     Mouse(EVENT_MOUSE_DOWN, 0, 480, 380, 1);
     Mouse(EVENT_MOUSE_UP, 0, 480, 380, 0);
     EXPECT_FALSE(FrameIsValid(dialog));
+}
+
+TEST_F(FrameDialogTest, TheContentIsBuiltWithThePressedAndTrackedElements) {
+    std::vector<std::pair<uint32_t, uint32_t>> built;
+    procs.On(0, FRAME_MSG_BUILD_CONTENT, [&built, this](const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+        if (hdr.frameId == dialog) {
+            const FrameBuildContentRec* rec = p1.As<FrameBuildContentRec>();
+            built.emplace_back(rec->clickElement, rec->trackElement);
+        }
+        return 0;
+    });
+    auto rebuild = [&] {
+        built.clear();
+        FrameInvalidateContent(dialog);
+        ui.Frame();
+        return built;
+    };
+    using Seen = std::vector<std::pair<uint32_t, uint32_t>>;
+    element = FRAME_ELEMENT_CLOSE;
+    Mouse(EVENT_MOUSE_MOVE, 5, 480, 380, 0);
+    EXPECT_EQ((Seen{{0u, FRAME_ELEMENT_CLOSE}}), rebuild()) << "hovered";
+    Mouse(EVENT_MOUSE_DOWN, 0, 480, 380, 1);
+    EXPECT_EQ((Seen{{FRAME_ELEMENT_CLOSE, FRAME_ELEMENT_CLOSE}}), rebuild()) << "pressed";
+    element = FRAME_ELEMENT_CLIENT;
+    Mouse(EVENT_MOUSE_MOVE, 5, 470, 370, 1);
+    EXPECT_EQ((Seen{{FRAME_ELEMENT_CLOSE, FRAME_ELEMENT_CLIENT}}), rebuild()) << "pressed, moved off";
+    Mouse(EVENT_MOUSE_UP, 0, 470, 370, 0);
+    EXPECT_EQ((Seen{{0u, FRAME_ELEMENT_CLIENT}}), rebuild()) << "released";
+    // Another frame's content knows nothing of the dialog's elements.
+    const FrameId other = FrameCreate(container, 0, 2, CProcs::Proc(1), 0);
+    uint32_t otherClick = 7;
+    procs.On(1, FRAME_MSG_BUILD_CONTENT, [&otherClick](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        otherClick = p1.As<FrameBuildContentRec>()->clickElement + p1.As<FrameBuildContentRec>()->trackElement;
+        return 0;
+    });
+    element = FRAME_ELEMENT_CLOSE;
+    Mouse(EVENT_MOUSE_MOVE, 5, 480, 380, 0);
+    Mouse(EVENT_MOUSE_DOWN, 0, 480, 380, 1);
+    FrameSetPlacement(other, {0, 0}, {50, 50});
+    FrameInvalidateContent(other);
+    ui.Frame();
+    EXPECT_EQ(0u, otherClick);
 }
 
 TEST_F(FrameTimerTest, PendingAnswersTheNewestTimerUntilItFiresOrIsKilled) {
