@@ -162,6 +162,33 @@ TEST_F(FrameDialogTest, ResizeStartsPastTheDeadZoneAndTakesTheSizeQueryAnswer) {
     EXPECT_FALSE(FrameGetState(dialog) & FRAME_STATE_SIZING);
 }
 
+TEST_F(FrameDialogTest, EachHandleMovesItsOwnEdges) {
+    // The 400 x 300 dialog with its bottom-left corner at (100, 100); the
+    // pointer moves 50 right and 40 up.
+    const struct {
+        int32_t element;
+        float x, y, width, height;
+    } CASES[] = {
+        {FRAME_ELEMENT_SIZE_TOP_LEFT, 150, 100, 350, 340},  {FRAME_ELEMENT_SIZE_TOP_RIGHT, 100, 100, 450, 340},
+        {FRAME_ELEMENT_SIZE_BOTTOM_RIGHT, 100, 140, 450, 260}, {FRAME_ELEMENT_SIZE_BOTTOM_LEFT, 150, 140, 350, 260},
+        {FRAME_ELEMENT_SIZE_TOP, 100, 100, 400, 340},       {FRAME_ELEMENT_SIZE_RIGHT, 100, 100, 450, 300},
+        {FRAME_ELEMENT_SIZE_BOTTOM, 100, 140, 400, 260},    {FRAME_ELEMENT_SIZE_LEFT, 150, 100, 350, 300},
+    };
+    for (const auto& c : CASES) {
+        FrameSetPlacement(dialog, {100, 100}, {400, 300});
+        ui.Advance();
+        element = c.element;
+        Mouse(EVENT_MOUSE_MOVE, 5, 300, 250, 0);
+        Mouse(EVENT_MOUSE_DOWN, 0, 300, 250, 1);
+        Mouse(EVENT_MOUSE_MOVE, 5, 350, 290, 1);
+        Mouse(EVENT_MOUSE_UP, 0, 350, 290, 0);
+        EXPECT_NEAR(c.x, FrameGetPosition(dialog).x, 0.01f) << "element " << c.element;
+        EXPECT_NEAR(c.y, FrameGetPosition(dialog).y, 0.01f) << "element " << c.element;
+        EXPECT_NEAR(c.width, FrameGetSize(dialog).x, 0.01f) << "element " << c.element;
+        EXPECT_NEAR(c.height, FrameGetSize(dialog).y, 0.01f) << "element " << c.element;
+    }
+}
+
 TEST_F(FrameDialogTest, LeftEdgeKeepsTheMinimumWidthAndMovesByTheWidthChange) {
     element = FRAME_ELEMENT_SIZE_LEFT;
     Mouse(EVENT_MOUSE_MOVE, 5, 100, 200, 0);
