@@ -7,10 +7,13 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrImgList.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -164,6 +167,34 @@ TEST_F(CtlMessageBoxTest, ImageListControlDrawsItsImageOverTheFrame) {
     FrameDestroy(id);
     Frame();
     EXPECT_EQ(0u, ArtAlive());
+}
+
+TEST_F(CtlMessageBoxTest, ImageListControlTellsItsParentTheDragsAcceptValue) {
+    const uint32_t img[2] = {32, 32}, art[2] = {64, 64};
+    IFrame::CImgList* list = FrameImgListCreate(0, img, art, u"grid.tga", 4);
+    CtlImageListImage image = {list, 1};
+    const FrameId id = FrameCreate(parent, 0, 14, CtlImageListProc, &image);
+    list->Release();
+    FrameSetPlacement(id, {0, 0}, {32, 32});
+    Frame();
+    auto drags = [this] {
+        std::vector<uint32_t> values;
+        for (const CtlTest::Notice& n : notices)
+            if (n.notifyId == 5)
+                values.push_back(n.value);
+        notices.clear();
+        return values;
+    };
+    notices.clear();
+    FrameDragMsg end = {};
+    end.accept = 9;
+    Send(id, FRAME_MSG_DRAG_END, &end);
+    EXPECT_EQ((std::vector<uint32_t>{9}), drags());
+    // A drag from the control that the player cancels ends refused.
+    FrameDragStart(id, 0, 0, 7, nullptr, 0);
+    FrameDragCancel();
+    EXPECT_EQ((std::vector<uint32_t>{0}), drags());
+    FrameDestroy(id);
 }
 
 }  // namespace
