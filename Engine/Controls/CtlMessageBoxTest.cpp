@@ -25,6 +25,18 @@ protected:
         Frame();
         return page;
     }
+    // An image list control showing image index of a 64 x 64 art cut into
+    // four 32 x 32 images.
+    FrameId MakeImageList(int32_t index, int32_t code, Vec2 size) {
+        const uint32_t img[2] = {32, 32}, art[2] = {64, 64};
+        IFrame::CImgList* list = FrameImgListCreate(0, img, art, u"grid.tga", 4);
+        CtlImageListImage image = {list, index};
+        const FrameId id = FrameCreate(parent, 0, code, CtlImageListProc, &image);
+        list->Release();
+        FrameSetPlacement(id, {0, 0}, size);
+        Frame();
+        return id;
+    }
     // Live textures loaded from files (the art of the image lists).
     uint32_t ArtAlive() const {
         uint32_t n = 0;
@@ -147,13 +159,7 @@ TEST_F(CtlMessageBoxTest, ImageFitKeepsTheAspectAndFillShowsTheMiddle) {
 }
 
 TEST_F(CtlMessageBoxTest, ImageListControlDrawsItsImageOverTheFrame) {
-    const uint32_t img[2] = {32, 32}, art[2] = {64, 64};
-    IFrame::CImgList* list = FrameImgListCreate(0, img, art, u"grid.tga", 4);
-    CtlImageListImage image = {list, 3};
-    const FrameId id = FrameCreate(parent, 0, 13, CtlImageListProc, &image);
-    list->Release();
-    FrameSetPlacement(id, {0, 0}, {100, 50});
-    Frame();
+    const FrameId id = MakeImageList(3, 13, {100, 50});
     EXPECT_FLOAT_NEAR(32, FrameMeasureNativeSize(id, {500, 500}).x);
     EXPECT_EQ(0u, FrameMouseGetEnable(id));
     FrameSendMsg(id, CTL_IMAGE_LIST_MSG_SET_INDEX, -1, 0);
@@ -170,13 +176,7 @@ TEST_F(CtlMessageBoxTest, ImageListControlDrawsItsImageOverTheFrame) {
 }
 
 TEST_F(CtlMessageBoxTest, ImageListControlTellsItsParentTheDragsAcceptValue) {
-    const uint32_t img[2] = {32, 32}, art[2] = {64, 64};
-    IFrame::CImgList* list = FrameImgListCreate(0, img, art, u"grid.tga", 4);
-    CtlImageListImage image = {list, 1};
-    const FrameId id = FrameCreate(parent, 0, 14, CtlImageListProc, &image);
-    list->Release();
-    FrameSetPlacement(id, {0, 0}, {32, 32});
-    Frame();
+    const FrameId id = MakeImageList(1, 14, {32, 32});
     auto drags = [this] {
         std::vector<uint32_t> values;
         for (const CtlTest::Notice& n : notices)
