@@ -218,7 +218,7 @@ void CCtlMultilineEdit::BuildContent(const FrameBuildContentRec* area) {
             u0 = maxFirst;
         }
         if (bar)
-            FrameSendMsg(bar, CTL_SCROLL_MSG_SET_POSITION_NOW, u0, 0);
+            FrameSendMsg(bar, CTL_SCROLL_MSG_SET_POSITION, u0, 0);
         u1 = u0;
         while (u1 < n && bottom(u1) - top(u0) <= boxHeight)
             ++u1;

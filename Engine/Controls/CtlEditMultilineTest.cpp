@@ -81,6 +81,28 @@ TEST_F(CtlEditMultilineTest, LongTextScrollsByLinesAndAJumpPastTheEndShowsTheLas
     EXPECT_EQ(2u, Caret(id));
 }
 
+TEST_F(CtlEditMultilineTest, TheScrollBarGlidesToTheFirstShownLine) {
+    const FrameId id = Make();
+    CtlEditSetText(id, u"1\n2\n3\n4\n5\n6\n7\n8");
+    Frame();
+    auto position = [&](uint32_t msgId) {
+        uint32_t value = 99;
+        FrameSendMsg(Bar(id), msgId, 0, &value);
+        return value;
+    };
+    // A jump to line 4: the bar's position is the first shown line at once,
+    // its thumb follows over the next frames.
+    FrameNotifyRec jump = {Bar(id), 0, CTL_SCROLL_NOTIFY_POSITION, 4, nullptr};
+    Send(id, FRAME_MSG_CHILD_NOTIFY, &jump);
+    Frame();
+    EXPECT_EQ(4u, position(CTL_SCROLL_MSG_GET_POSITION));
+    EXPECT_LT(position(CTL_SCROLL_MSG_GET_DISPLAYED_POSITION), 4u);
+    for (int i = 0; i < 600 && position(CTL_SCROLL_MSG_GET_DISPLAYED_POSITION) != 4u; ++i)
+        Frame();
+    EXPECT_EQ(4u, position(CTL_SCROLL_MSG_GET_DISPLAYED_POSITION));
+    EXPECT_EQ(4u, position(CTL_SCROLL_MSG_GET_POSITION));
+}
+
 TEST_F(CtlEditMultilineTest, EnterTypesALineFeedUnlessRefusedAndAlwaysNotifies) {
     const FrameId id = Make();
     Type(id, u"ab");
