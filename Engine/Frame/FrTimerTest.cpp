@@ -237,10 +237,12 @@ TEST_F(FrameDialogTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
 
 TEST_F(FrameDialogTest, TheContentIsBuiltWithThePressedAndTrackedElements) {
     std::vector<std::pair<uint32_t, uint32_t>> built;
-    procs.On(0, FRAME_MSG_BUILD_CONTENT, [&built, this](const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+    RectF content = {-1, -1, -1, -1};
+    procs.On(0, FRAME_MSG_BUILD_CONTENT, [&built, &content, this](const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
         if (hdr.frameId == dialog) {
             const FrameBuildContentRec* rec = p1.As<FrameBuildContentRec>();
             built.emplace_back(rec->clickElement, rec->trackElement);
+            content = rec->content;
         }
         return 0;
     });
@@ -254,6 +256,11 @@ TEST_F(FrameDialogTest, TheContentIsBuiltWithThePressedAndTrackedElements) {
     element = FRAME_ELEMENT_CLOSE;
     Mouse(EVENT_MOUSE_MOVE, 5, 480, 380, 0);
     EXPECT_EQ((Seen{{0u, FRAME_ELEMENT_CLOSE}}), rebuild()) << "hovered";
+    // The content rect is the frame's own, from its origin.
+    EXPECT_NEAR(0.0f, content.x0, 0.01f);
+    EXPECT_NEAR(0.0f, content.y0, 0.01f);
+    EXPECT_NEAR(400.0f, content.x1, 0.01f);
+    EXPECT_NEAR(300.0f, content.y1, 0.01f);
     Mouse(EVENT_MOUSE_DOWN, 0, 480, 380, 1);
     EXPECT_EQ((Seen{{FRAME_ELEMENT_CLOSE, FRAME_ELEMENT_CLOSE}}), rebuild()) << "pressed";
     element = FRAME_ELEMENT_CLIENT;
