@@ -116,6 +116,7 @@ TEST(GmChatTextTest, FilterCopiesMarksAndCuts) {
     const Case cases[] = {
         {u"hello", 6, u"hello", 0},
         {u"hello", 5, u"hell", CHAT_TEXT_FAIL_TRUNCATED},
+        {u"hello", 3, u"he", CHAT_TEXT_FAIL_TRUNCATED},
         {u"a", 1, u"", CHAT_TEXT_FAIL_TRUNCATED},
         {u"", 1, u"", 0},
         {u"hi\x01", 16, u"hi#", CHAT_TEXT_FAIL_NO_CLASS},

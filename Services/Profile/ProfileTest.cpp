@@ -67,6 +67,8 @@ TEST_F(ProfileTest, ParseRulesThroughTheWrittenText) {
         {u"[ A b ]\r\nk=1\r\n", u"[ A b ]\r\nk=1\r\n\r\n"},
         {u"[Open\r\nk=1", u"[Open]\r\nk=1\r\n\r\n"},
         {u"[End", u"[End]\r\n\r\n"},
+        {u"[A]\r\n[B]\r\nk=1\r\n", u"[A]\r\n\r\n[B]\r\nk=1\r\n\r\n"},
+        {u"[S]\r\nkey\r\n[T", u"[S]\r\nkey=\r\n\r\n[T]\r\n\r\n"},
         {u"\t[S]\r\n\t k\t=\t1\t\r\n", u"[S]\r\nk=1\r\n\r\n"},
         {u"", u""},
     };

@@ -92,6 +92,22 @@ TEST_F(TempHeapTest, AlignedAllocationsStayInTheBlockWhenTheyFit) {
     EXPECT_EQ(TempHeapAlloc(&m_heap, 1), b + 10);
 }
 
+TEST_F(TempHeapTest, AnAlignedRequestThatFillsTheBlockExactlyStaysInIt) {
+    TempHeap heap;
+    TempHeapInitBlock(&heap, 64, MEM_ARENA_DEFAULT, MEM_CATEGORY_SERVICES);
+    uint8_t* a = static_cast<uint8_t*>(TempHeapAlloc(&heap, 3));
+    uint8_t* aligned = reinterpret_cast<uint8_t*>((Addr(a + 3) + 15) & ~uintptr_t{15});
+    const uint32_t rest = 64 - static_cast<uint32_t>(aligned - a);
+    EXPECT_EQ(TempHeapAllocAligned(&heap, rest, 16), aligned);
+    EXPECT_EQ(BlockCount(heap), 1u);
+    // Alignment 0 is taken as 1: the next byte.
+    TempHeapReset(&heap);
+    uint8_t* c = static_cast<uint8_t*>(TempHeapAlloc(&heap, 5));
+    EXPECT_EQ(TempHeapAllocAligned(&heap, 7, 0), c + 5);
+    EXPECT_EQ(BlockCount(heap), 1u);
+    TempHeapReset(&heap);
+}
+
 TEST_F(TempHeapTest, AlignedAllocationsOfEverySizeAndAlignmentHold) {
     std::mt19937 rng(7);
     struct Range {

@@ -129,6 +129,8 @@ TEST(UrlEncodeTest, EncodingsAreWrittenWholeOrNotAtAll) {
     const Case cases[] = {
         {"a b&c", 64, "a+b%26c"},
         {"Az09_", 64, "Az09_"},
+        // The ends of each kept range, and the bytes just outside them.
+        {"AZaz09_@[`{/:", 64, "AZaz09_%40%5B%60%7B%2F%3A"},
         {"-.~/\x7f\x80\xff", 64, "%2D%2E%7E%2F%7F%80%FF"},
         {"abc", 4, "abc"},
         {"abc", 3, "ab"},

@@ -370,6 +370,22 @@ TEST_F(FileAsyncTest, WritesBehindASizeChangeWaitForItAndReadsDoNot) {
     EXPECT_EQ(ReadFileText(path), std::string(10, 'a') + std::string(40, '\0') + "X");
 }
 
+// Once the size changes ahead of them have run, writes start at once again.
+TEST_F(FileAsyncTest, WritesAfterTheSizeChangesRanStartAtOnce) {
+    const std::string path = m_dir.File("h.bin");
+    IFileAsync* file = Open(path, FILE_OPEN_WRITE, FILE_MODE_CREATE_ALWAYS);
+    ASSERT_NE(file, nullptr);
+    CRecorder recorder;
+    file->SetSize(4, &recorder, nullptr);
+    file->Barrier(&recorder, nullptr);
+    ASSERT_TRUE(recorder.WaitCount(2));
+    file->WriteAsync(0, 2, "ab", &recorder, nullptr);
+    ASSERT_TRUE(recorder.WaitCount(3));
+    EXPECT_EQ(recorder.Kinds(), "SSW");
+    file->CloseKeepSize();
+    EXPECT_EQ(ReadFileText(path), std::string("ab") + std::string(2, '\0'));
+}
+
 TEST_F(FileAsyncTest, SizeChangesAndCloseSetTheEnd) {
     const std::string path = m_dir.File("f.bin");
     WriteFileText(path, "0123456789");

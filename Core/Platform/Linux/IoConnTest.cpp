@@ -121,6 +121,23 @@ TEST_F(IoConnTest, ReadsCompletingBackwardsRetireInIssueOrderWhenTheFirstEnds) {
     EXPECT_TRUE(m_idle);
 }
 
+// A timed wait that ran out gives its event back before the operation ends;
+// the retire must not touch the event after its own release frees it.
+TEST_F(IoConnTest, AWaiterThatGaveUpLeavesTheRetireTheLastReference) {
+    CFakeConn* conn = NewConn();
+    FakeOp* a = conn->Issue('A');
+    conn->Lock();
+    Platform::CIoDoneEvent* done = IoOpAcquireDoneEvent(&a->op);
+    conn->Unlock();
+    EXPECT_EQ(done->Wait(0), 0);
+    done->Release();
+    conn->DispatchCompletion(&a->op, 0);
+    EXPECT_EQ(conn->FirstOp(), nullptr);
+    EXPECT_TRUE(conn->IsIoIdRetired(1));
+    conn->ReleaseIoRef();
+    EXPECT_TRUE(m_idle);
+}
+
 TEST_F(IoConnTest, ABarrierBehindTwoWritesRunsOnceRightAfterTheSecondRetires) {
     CFakeConn* conn = NewConn();
     FakeOp* w1 = conn->Issue('1');
