@@ -1592,6 +1592,38 @@ TEST_F(AgentBarsTest, TheBarsCharacterSpeaksInABubble) {
     FrameDestroy(manager);
 }
 
+// The bubble stands over the bar, 30 units right of centre, at 0.7 of the
+// bar's height plus 7 and the free name's lift.
+TEST_F(AgentBarsTest, TheBubbleStandsOverTheBarRightOfCentre) {
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CProjector projector;
+    CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&monsterAgent);
+    const FrameId bar = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    CInfoBarFloatingFrame* info = CInfoBarFloatingFrame::FromFrameId(bar);
+    ASSERT_NE(nullptr, info);
+    monster->Say(u"Halt!", 5.0f, 0);
+    const FrameId bubble = FrameGetChild(bar, 0);
+    ASSERT_NE(0u, bubble);
+    // The bar's own layout, at a size of its own (the manager needs the
+    // agent's view to place it).
+    FrameSetPlacement(bar, {10.0f, 10.0f}, {160.0f, 30.0f});
+    ui.Frame(0.05f);
+    const Vec2 barSize = FrameGetSize(bar);
+    ASSERT_GT(barSize.x, 0.0f);
+    const Vec2 size = FrameGetSize(bubble);
+    const Vec2 native = FrameMeasureNativeSize(bubble, {0.0f, 0.0f});
+    ASSERT_GT(native.x, 0.0f);
+    EXPECT_FLOAT_NEAR(native.x, size.x);
+    EXPECT_FLOAT_NEAR(native.y, size.y);
+    float lift = 0.0f;
+    if (const FrameId freeName = FrameGetChild(bar, 3))
+        lift = (FrameMeasureNativeSize(freeName, {0.0f, 0.0f}).y + 5.0f) * info->GetNameFade().m_value;
+    const Vec2 at = FrameGetPosition(bubble);
+    EXPECT_NEAR(barSize.x * 0.5f - size.x * 0.5f + 30.0f, at.x, 0.01f);
+    EXPECT_NEAR(0.7f * barSize.y + 7.0f + lift, at.y, 0.01f);
+    FrameDestroy(manager);
+}
+
 // The bar keeps its passing children (bubble, free name) and the opacities
 // it gave: a child that goes by itself or by the bar's hand must take the
 // bar's visibility with it, and a new one must get the current opacity.
