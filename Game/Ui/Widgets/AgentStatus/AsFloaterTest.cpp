@@ -1297,6 +1297,12 @@ protected:
         ParamResetForTest(nullptr, 0, nullptr);
     }
 
+    // The monster's info bar under a floater manager frame.
+    FrameId MonsterBar(FrameId manager) {
+        CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&monsterAgent);
+        return FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    }
+
     std::u16string m_line = u"vl";
     HudWidgetTest::CFakeTracker tracker;
 };
@@ -1597,8 +1603,7 @@ TEST_F(AgentBarsTest, TheBarsCharacterSpeaksInABubble) {
 TEST_F(AgentBarsTest, TheBubbleStandsOverTheBarRightOfCentre) {
     const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
     CProjector projector;
-    CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&monsterAgent);
-    const FrameId bar = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    const FrameId bar = MonsterBar(manager);
     CInfoBarFloatingFrame* info = CInfoBarFloatingFrame::FromFrameId(bar);
     ASSERT_NE(nullptr, info);
     monster->Say(u"Halt!", 5.0f, 0);
@@ -1632,8 +1637,7 @@ TEST_F(AgentBarsTest, ABarFollowsItsPassingChildrenThroughTheirComingAndGoing) {
     monsterAgent.position.x = 5000.0f;
     const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
     CProjector projector;
-    CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&monsterAgent);
-    const FrameId bar = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    const FrameId bar = MonsterBar(manager);
     CInfoBarFloatingFrame* info = CInfoBarFloatingFrame::FromFrameId(bar);
     ASSERT_NE(nullptr, info);
     const FrameId health = FrameGetChild(bar, 2);
