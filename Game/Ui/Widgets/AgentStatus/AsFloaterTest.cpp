@@ -708,6 +708,31 @@ TEST_F(BangTest, MarkersThatExistAtStartAndLaterOnesGetOneBangPerAgent) {
     markers.SetBang(20000, nullptr);
 }
 
+// A bang stands over its agent: the agent's position raised by its height
+// (heights grow toward -z), as an agent that far up with no height.
+TEST_F(BangTest, ABangStandsItsAgentsHeightAboveItsPosition) {
+    GadgetTest::CStaticAgent* carrier = world.Create(5, AGENT_TYPE_ITEM, 0, {});
+    ASSERT_NE(nullptr, carrier);
+    CBangMarker marker(5, &withBang);
+    markers.bangs[5] = &marker;
+    Start();
+    FrameSetPlacement(manager, {0.0f, 0.0f}, {800.0f, 600.0f});
+    const FrameId bang = BangOf(5);
+    ASSERT_NE(0u, bang);
+    const auto placed = [&](float z, float height) {
+        carrier->position.z = z;
+        carrier->height = height;
+        ui.Frame(0.05f);
+        return FrameGetPosition(bang);
+    };
+    const Vec2 ground = placed(30.0f, 0.0f);
+    const Vec2 up = placed(-70.0f, 0.0f);
+    ASSERT_GT(std::fabs(up.y - ground.y), 1.0f) << "the bang follows its agent's height on the screen";
+    const Vec2 tall = placed(30.0f, 100.0f);
+    EXPECT_FLOAT_NEAR(up.x, tall.x);
+    EXPECT_FLOAT_NEAR(up.y, tall.y);
+}
+
 TEST_F(BangTest, ABangFadesInWithinTheMarkersRangeAndOutBeyondIt) {
     controlled.Control();
     CBangMarker marker(5, &withBang);
