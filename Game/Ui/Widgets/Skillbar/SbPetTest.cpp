@@ -84,7 +84,13 @@ TEST_F(SkillbarPetTest, ThePetsSpecialSkillShowsItsTooltipUnderThePointer) {
     Mouse(specialFrame, FRAME_MSG_MOUSE_OVER, 0, true);
     const FrameId tip = FrameGetChild(specialFrame, 1);
     ASSERT_NE(0u, tip);
-    EXPECT_NE(nullptr, Ui::Tooltip::CSkillTipFrame::FromFrameId(CtlTooltipGetContent(tip)));
+    const Ui::Tooltip::CSkillTipFrame* page = Ui::Tooltip::CSkillTipFrame::FromFrameId(CtlTooltipGetContent(tip));
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(special, page->GetSkill());
+    EXPECT_EQ(static_cast<CharClient::ICharacter*>(m_character), page->GetCharacter());
+    // Entering again keeps the open tooltip.
+    Mouse(specialFrame, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_EQ(tip, FrameGetChild(specialFrame, 1));
     Mouse(specialFrame, FRAME_MSG_MOUSE_OVER, 0, false);
     EXPECT_TRUE(TestSupport::WaitUntil([&] {
         Frame();
