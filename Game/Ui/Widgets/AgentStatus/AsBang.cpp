@@ -156,7 +156,8 @@ void CBangManager::Layout(FrameId childFrameId, const RectF& screenRect, const R
         agent->GetPosition(&p);
         base = {p.x, p.y, p.z};
     }
-    base.z += heightFactor * agent->GetHeight();
+    // Heights grow toward -z.
+    base.z -= heightFactor * agent->GetHeight();
     Vec2 unit;
     float depth = 0.0f;
     FloaterProjectToScreen(base, &unit, &depth);

@@ -708,6 +708,31 @@ TEST_F(BangTest, MarkersThatExistAtStartAndLaterOnesGetOneBangPerAgent) {
     markers.SetBang(20000, nullptr);
 }
 
+// A bang stands over its agent: the agent's position raised by its height
+// (heights grow toward -z), as an agent that far up with no height.
+TEST_F(BangTest, ABangStandsItsAgentsHeightAboveItsPosition) {
+    GadgetTest::CStaticAgent* carrier = world.Create(5, AGENT_TYPE_ITEM, 0, {});
+    ASSERT_NE(nullptr, carrier);
+    CBangMarker marker(5, &withBang);
+    markers.bangs[5] = &marker;
+    Start();
+    FrameSetPlacement(manager, {0.0f, 0.0f}, {800.0f, 600.0f});
+    const FrameId bang = BangOf(5);
+    ASSERT_NE(0u, bang);
+    const auto placed = [&](float z, float height) {
+        carrier->position.z = z;
+        carrier->height = height;
+        ui.Frame(0.05f);
+        return FrameGetPosition(bang);
+    };
+    const Vec2 ground = placed(30.0f, 0.0f);
+    const Vec2 up = placed(-70.0f, 0.0f);
+    ASSERT_GT(std::fabs(up.y - ground.y), 1.0f) << "the bang follows its agent's height on the screen";
+    const Vec2 tall = placed(30.0f, 100.0f);
+    EXPECT_FLOAT_NEAR(up.x, tall.x);
+    EXPECT_FLOAT_NEAR(up.y, tall.y);
+}
+
 TEST_F(BangTest, ABangFadesInWithinTheMarkersRangeAndOutBeyondIt) {
     controlled.Control();
     CBangMarker marker(5, &withBang);
@@ -1297,6 +1322,12 @@ protected:
         ParamResetForTest(nullptr, 0, nullptr);
     }
 
+    // The monster's info bar under a floater manager frame.
+    FrameId MonsterBar(FrameId manager) {
+        CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&monsterAgent);
+        return FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    }
+
     std::u16string m_line = u"vl";
     HudWidgetTest::CFakeTracker tracker;
 };
@@ -1592,6 +1623,37 @@ TEST_F(AgentBarsTest, TheBarsCharacterSpeaksInABubble) {
     FrameDestroy(manager);
 }
 
+// The bubble stands over the bar, 30 units right of centre, at 0.7 of the
+// bar's height plus 7 and the free name's lift.
+TEST_F(AgentBarsTest, TheBubbleStandsOverTheBarRightOfCentre) {
+    const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
+    CProjector projector;
+    const FrameId bar = MonsterBar(manager);
+    CInfoBarFloatingFrame* info = CInfoBarFloatingFrame::FromFrameId(bar);
+    ASSERT_NE(nullptr, info);
+    monster->Say(u"Halt!", 5.0f, 0);
+    const FrameId bubble = FrameGetChild(bar, 0);
+    ASSERT_NE(0u, bubble);
+    // The bar's own layout, at a size of its own (the manager needs the
+    // agent's view to place it).
+    FrameSetPlacement(bar, {10.0f, 10.0f}, {160.0f, 30.0f});
+    ui.Frame(0.05f);
+    const Vec2 barSize = FrameGetSize(bar);
+    ASSERT_GT(barSize.x, 0.0f);
+    const Vec2 size = FrameGetSize(bubble);
+    const Vec2 native = FrameMeasureNativeSize(bubble, {0.0f, 0.0f});
+    ASSERT_GT(native.x, 0.0f);
+    EXPECT_FLOAT_NEAR(native.x, size.x);
+    EXPECT_FLOAT_NEAR(native.y, size.y);
+    float lift = 0.0f;
+    if (const FrameId freeName = FrameGetChild(bar, 3))
+        lift = (FrameMeasureNativeSize(freeName, {0.0f, 0.0f}).y + 5.0f) * info->GetNameFade().m_value;
+    const Vec2 at = FrameGetPosition(bubble);
+    EXPECT_NEAR(barSize.x * 0.5f - size.x * 0.5f + 30.0f, at.x, 0.01f);
+    EXPECT_NEAR(0.7f * barSize.y + 7.0f + lift, at.y, 0.01f);
+    FrameDestroy(manager);
+}
+
 // The bar keeps its passing children (bubble, free name) and the opacities
 // it gave: a child that goes by itself or by the bar's hand must take the
 // bar's visibility with it, and a new one must get the current opacity.
@@ -1600,8 +1662,7 @@ TEST_F(AgentBarsTest, ABarFollowsItsPassingChildrenThroughTheirComingAndGoing) {
     monsterAgent.position.x = 5000.0f;
     const FrameId manager = FrameCreate(0, 0, FLOATER_MANAGER_CHILD_CODE, FloaterManagerProc, nullptr);
     CProjector projector;
-    CFloaterManager::FromFrameId(manager)->GetInfoBarManager().Create(&monsterAgent);
-    const FrameId bar = FrameGetChild(manager, static_cast<int32_t>(FLOATER_INFO_BAR_FIRST + 9));
+    const FrameId bar = MonsterBar(manager);
     CInfoBarFloatingFrame* info = CInfoBarFloatingFrame::FromFrameId(bar);
     ASSERT_NE(nullptr, info);
     const FrameId health = FrameGetChild(bar, 2);

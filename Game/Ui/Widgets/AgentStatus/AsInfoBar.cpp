@@ -11,6 +11,7 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Gadget/GadgetClient.h"
+#include "Game/Marker/MarkerClient.h"
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Pref/Pref.h"
@@ -36,6 +37,8 @@ constexpr uint32_t PREF_SHOW_FRIENDLY = 38;
 constexpr uint32_t KEY_SHOW_HOSTILE = 170;
 constexpr uint32_t KEY_SHOW_OTHERS = 171;
 constexpr int32_t CHILD_BUBBLE = 0;
+constexpr float BUBBLE_OFFSET_X = 30.0f;
+constexpr float BUBBLE_MARKER_LIFT = 26.0f;
 constexpr int32_t CHILD_DOWNED = 1;
 // Speech kinds: 1 shows no bubble; 5 is the last.
 constexpr uint32_t CHAT_BUBBLE_SPEECH_KIND_HIDDEN = 1;
@@ -428,11 +431,19 @@ void CInfoBarFloatingFrame::LayoutChildren(const FrameLayoutRec& rec) {
         FrameSetPlacement(free, {(w - size.x) * 0.5f, h - 1.0f}, size);
         lift = (size.y + 5.0f) * m_nameFade.m_value;
     }
+    Agent::IAgent* agent = m_agent.Get();
+    if (const FrameId bubble = m_bubble) {
+        // The bubble stands right of centre over the bar, above a marker's bang.
+        MarkerClient::IContext* markers = MarkerClientContext();
+        if (agent && markers && markers->GetAgentMarker(agent->GetAgentId()))
+            lift = std::max(BUBBLE_MARKER_LIFT, lift);
+        const Vec2 size = FrameMeasureNativeSize(bubble, {0.0f, 0.0f});
+        FrameSetPlacement(bubble, {w * 0.5f - size.x * 0.5f + BUBBLE_OFFSET_X, 0.7f * h + 7.0f + lift}, size);
+    }
     const Vec2 native = FrameMeasureNativeSize(self, {0.0f, 0.0f});
     float shrink = native.x > 0.0f ? w / native.x : 1.0f;
     if (shrink < 1.0f)
         shrink = (shrink - 1.0f) * 0.5f + 1.0f;
-    Agent::IAgent* agent = m_agent.Get();
     const float bob = IsLockedOrSkillTarget(agent) && !IsControlledPlayerAgent(agent)
                           ? std::fabs(std::sin(m_bobPhase)) * 10.0f
                           : 0.0f;

@@ -21,6 +21,7 @@
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/ItemText/IsTextEncode.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/Common/ItemImage.h"
 #include "Services/File3/FileArchive.h"
@@ -104,11 +105,16 @@ public:
         FrameCreate(self, 0x88, ITEM_CHILD_IMAGE, &Ui::ItemImage::CItemDefImage::Proc, nullptr);
         FrameMouseEnable(self, 0x10);
     }
-    // The label is the item's name; the count is handed to the image.
+    // The label is the item's coloured name with the count; the image
+    // shows the definition and the count too.
     void SetItem(ItemClient::IItem* item, uint32_t count) override {
-        if (!item)
+        if (!item || !item->GetDef())
             return;
-        CtlTextSetText(FrameGetChild(ThisFrame(), ITEM_CHILD_LABEL), item->GetName());
+        const ItemClient::IItemUpgradeable* upgradeable = item->GetItemUpgradeable();
+        const Content::CItemDef* upgrade = upgradeable ? upgradeable->GetSuffixUpgrade() : nullptr;
+        CtlTextSetText(FrameGetChild(ThisFrame(), ITEM_CHILD_LABEL),
+                       IsTextEncodeItemNameEx(item->GetDef(), item->GetArtDef(), upgrade, std::max(count, 1u),
+                                              IS_TEXT_COLOR_FORM_NORMAL));
         if (auto* image = Ui::ItemImage::CItemDefImage::FromFrameId(FrameGetChild(ThisFrame(), ITEM_CHILD_IMAGE))) {
             image->SetItemDef(item->GetDef(), item->GetArtDef());
             image->SetCount(count);

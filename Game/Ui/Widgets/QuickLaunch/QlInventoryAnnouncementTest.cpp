@@ -4,6 +4,9 @@
 #include "Game/Ui/Widgets/QuickLaunch/QlInventoryAnnouncement.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
+#include "Game/Item/ItemRarity.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestProcs.h"
@@ -189,6 +192,34 @@ TEST_F(AnnouncerTest, RewardsOfTheCompletedQuestAreNotAnnounced) {
     inventory->NotifyItemAcquired(&other, 2);
     EXPECT_EQ(2u, announcer->GetEntries().size());
     quests->Reset();
+}
+
+// The label of an announced item is its coloured name with the count, not
+// the bare name.
+TEST_F(AnnouncerTest, AnItemsLabelIsItsNameWithTheCount) {
+    PrefSetFlag(3, 1);
+    CharTest::CItemDefs defs;
+    Content::CItemDef* fangDef = defs.Material();
+    fangDef->m_TextName = 5002;
+    CharTest::CFakeItem fang(40, fangDef);
+    fang.name = u"bare name";
+    CharClient::CInventory* inventory = controlled.character->GetInventory();
+    for (const uint32_t count : {3u, 1u}) {
+        inventory->NotifyItemAcquired(&fang, count);
+        const FrameId entry = FrameGetChild(frame, announcer->GetEntries().back().childCode);
+        ASSERT_NE(0u, entry);
+        CtlText::CCtlText* label = CtlText::CCtlText::FromFrameId(FrameGetChild(entry, 1));
+        ASSERT_NE(nullptr, label);
+        TFArray<wchar> coded;
+        label->GetCodedText(&coded);
+        ASSERT_TRUE(coded.Count());
+        const wchar* color = ConstItem::GetItemNameColorText(fangDef, fang.GetArtDef(), false);
+        const std::u16string expected =
+            count > 1 ? TextEncodeIdArgs(48954, {TextParamString(7, color), TextParamNumber(1, count),
+                                                 TextParamString(14, TextEncodeId(5002))})
+                      : TextEncodeIdArgs(49467, {TextParamString(7, color), TextParamString(14, TextEncodeId(5002))});
+        EXPECT_EQ(expected, std::u16string(coded.Ptr())) << count;
+    }
 }
 
 TEST_F(AnnouncerTest, HoveringAMoneyEntryShowsTheAmountInAMeter) {

@@ -8,9 +8,13 @@
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharClient.h"
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
+#include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Widgets/ToolTip/SkillTip.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Skillbar/SbWeaponSwap.h"
 
@@ -27,6 +31,7 @@ constexpr uint32_t TEXT_SUMMON = 46236;
 constexpr uint32_t MODE_TEXTS[PET_MODES] = {49224, 49287};
 constexpr uint32_t MODE_ART[PET_MODES][4] = {{111450, 111449, 111451, 111451}, {111460, 111459, 111461, 111461}};
 constexpr uint32_t SPECIAL_KEY = 193;
+constexpr int32_t SPECIAL_CHILD_TOOLTIP = 1;
 
 struct ButtonDef {
     int32_t code;
@@ -357,6 +362,26 @@ void CSkillbarPetSpecialSkillFrame::Press(bool down) {
         m_kennel->SendPetTargetCommand(PET_COMMAND_SPECIAL, AgentSelectionContext()->GetTargetSelection());
 }
 
+// Over a shown skill the image lights and the skill's tooltip opens; else
+// the tooltip closes.
+void CSkillbarPetSpecialSkillFrame::Hover(bool inside) {
+    const FrameId id = ThisFrame();
+    if (m_skillDef)
+        if (SkillImage::CSkillImage* image = Image())
+            image->SetInputIsHovering(inside);
+    if (!inside || !m_skillDef) {
+        if (const FrameId tip = FrameGetChild(id, SPECIAL_CHILD_TOOLTIP))
+            FrameClose(tip);
+        return;
+    }
+    if (FrameGetChild(id, SPECIAL_CHILD_TOOLTIP))
+        return;
+    const FrameId dialog = CtlDialogCreateDefault(id, SPECIAL_CHILD_TOOLTIP, 0, &Tooltip::CSkillTipFrame::Proc, nullptr);
+    CharClient::CContext* chars = CharClientContext();
+    if (auto* tip = Tooltip::CSkillTipFrame::FromFrameId(CtlTooltipGetContent(dialog)))
+        tip->SetSkill(chars ? chars->GetControlledCharacter() : nullptr, m_skillDef);
+}
+
 void CSkillbarPetSpecialSkillFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
     switch (msgId) {
@@ -378,9 +403,8 @@ void CSkillbarPetSpecialSkillFrame::FrameMessage(uint32_t msgId, FrameParam p1, 
                 Press(false);
             break;
         case FRAME_MSG_MOUSE_OVER:
-            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1); msg && m_skillDef)
-                if (SkillImage::CSkillImage* image = Image())
-                    image->SetInputIsHovering(msg->inside != 0);
+            if (const FrameMouseMsg* msg = FrameMouseOverRecord(p1))
+                Hover(msg->inside != 0);
             break;
         case FRAME_MSG_LAYOUT:
             WidgetFitFirstChild(ThisFrame(), p1.As<const FrameLayoutRec>());

@@ -87,6 +87,7 @@ public:
 private:
     SkillImage::CSkillImage* Image() const;
     void Press(bool down);
+    void Hover(bool inside);
 
     CharClient::ICharacter* m_character = nullptr;
     CharClient::IKennel* m_kennel = nullptr;

@@ -1,8 +1,13 @@
 #include "Game/Ui/Widgets/Skillbar/SbPet.h"
 
+#include "Game/Char/CharKennel.h"
+#include "Game/Char/CharSkillbarTestSupport.h"
 #include "Game/Ui/Controls/CtlBtnIcon.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Widgets/ToolTip/SkillTip.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +56,50 @@ TEST_F(SkillbarPetTest, KennelGoingAwayLeavesTheBarEmpty) {
     ASSERT_TRUE(m_character->DestroyKennel());
     Frame();
     EXPECT_FALSE(Shown(PET_BAR_CHILD_SUMMON));
+}
+
+// The pet's special skill shows its skill's tooltip while the pointer is
+// over it, and closes it when the pointer leaves.
+TEST_F(SkillbarPetTest, ThePetsSpecialSkillShowsItsTooltipUnderThePointer) {
+    CharTest::CSkills skills;
+    const Content::CSkillDef* special = skills.Ability(1);
+    Content::CCompanionDef companion{};
+    companion.m_header.m_contentType = Content::CCompanionDef::TYPE;
+    companion.m_DederaPetSpecialSkill.ptr = &skills.EverySlot(special)->m_header;
+    CharTest::CFakeAgent petAgent{7, CharTest::MonsterWord(1)};
+    CharClient::CCharacter* pet = m_context->CharacterCreate(&petAgent);
+    ASSERT_TRUE(pet);
+    pet->SetOwner(m_self.GetAgentId());
+    ASSERT_TRUE(pet->Finalize() && pet->CreateSkillbar());
+    ASSERT_TRUE(m_character->CreateKennel(1, 0));
+    CharClient::CKennel* kennel = m_character->GetKennel();
+    ASSERT_TRUE(kennel->SetPetSlot(0, u"Rex", &companion, nullptr));
+    ASSERT_TRUE(kennel->ActivatePet(0, 7));
+    FrameSendMsg(m_id, PET_BAR_MSG_SET_CHARACTER, static_cast<CharClient::ICharacter*>(m_character), nullptr);
+    Frame();
+    const FrameId specialFrame = FrameGetChild(m_id, PET_BAR_CHILD_SPECIAL);
+    ASSERT_EQ(special, CSkillbarPetSpecialSkillFrame::FromFrameId(specialFrame)->GetSkill());
+    EXPECT_EQ(0u, FrameGetChild(specialFrame, 1));
+
+    Mouse(specialFrame, FRAME_MSG_MOUSE_OVER, 0, true);
+    const FrameId tip = FrameGetChild(specialFrame, 1);
+    ASSERT_NE(0u, tip);
+    const Ui::Tooltip::CSkillTipFrame* page = Ui::Tooltip::CSkillTipFrame::FromFrameId(CtlTooltipGetContent(tip));
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(special, page->GetSkill());
+    EXPECT_EQ(static_cast<CharClient::ICharacter*>(m_character), page->GetCharacter());
+    // Entering again keeps the open tooltip.
+    Mouse(specialFrame, FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_EQ(tip, FrameGetChild(specialFrame, 1));
+    Mouse(specialFrame, FRAME_MSG_MOUSE_OVER, 0, false);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        return FrameGetChild(specialFrame, 1) == 0;
+    }));
+
+    ASSERT_TRUE(kennel->ActivatePet(CharClient::CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS, 0));
+    FrameDestroy(m_id);
+    m_context->CharacterDestroy(pet);
 }
 
 }  // namespace
