@@ -426,8 +426,13 @@ TEST_F(CharMsgsTest, ACombatEventReachesTheCharacterOrTheGadgetItNames) {
     EXPECT_EQ(1u, owner.events.size());
     EXPECT_EQ(1u, log.Count("no character, gadget or attack target", LOG_ERROR));
 
-    context->SetControlledCharacter(nullptr);
+    // Without a gadget module an agent that is no character is logged.
     GadgetClientContextSet(nullptr);
+    Feed(0x89, 20, {1});
+    EXPECT_EQ(1u, gadget.events.size());
+    EXPECT_EQ(2u, log.Count("no character, gadget or attack target", LOG_ERROR));
+
+    context->SetControlledCharacter(nullptr);
     monster->RemoveNotify(&tracker);
 }
 
