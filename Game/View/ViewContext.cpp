@@ -33,6 +33,7 @@
 #include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/AgentView/AvGadgetEngine.h"
 #include "Game/AgentView/AvItemEngine.h"
+#include "Game/AgentView/AvMissileEngine.h"
 #include "Game/Account/AccountContext.h"
 #include "Game/Char/AlertContext.h"
 #include "Game/Char/CharCreateContext.h"
@@ -240,6 +241,7 @@ CContext::~CContext() {
         AgentView::AvGadgetRemoveEngineHost();
         AgentView::AvEquipmentRemoveEngineHost();
         AgentView::AvItemRemoveEngineHost();
+        AgentView::AvMissileRemoveEngineHost();
         AgentView::AvShadowRemoveEngineHost();
         AgentSelectionContext()->SetContextModeNull();
     }
@@ -301,6 +303,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     AgentView::AvGadgetInstallEngineHost();
     AgentView::AvEquipmentInstallEngineHost();
     AgentView::AvItemInstallEngineHost();
+    AgentView::AvMissileInstallEngineHost();
     AgentView::AvShadowInstallEngineHost();
     AgentSelectionContextSet(AgentSelectionInt::AgentSelectionGlobal());
     TvtClient::TvtSetHost(ViewTvtHost());
@@ -427,6 +430,7 @@ void CContext::Shutdown() {
     AgentView::AvGadgetRemoveEngineHost();
     AgentView::AvEquipmentRemoveEngineHost();
     AgentView::AvItemRemoveEngineHost();
+    AgentView::AvMissileRemoveEngineHost();
     AgentView::AvShadowRemoveEngineHost();
     EmblemContext()->Shutdown();
     if (GuildClient::IContext* guilds = GuildClientContext())
