@@ -12,6 +12,8 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharMsgSend.h"
+#include "Game/Char/CharSkillbar.h"
+#include "Game/Char/CharSkillbarClient.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Item/ItemConst.h"
 
@@ -212,11 +214,20 @@ uint32_t CInventory::FindEquipSlotFor(IItem* item) {
     return CHAR_EQUIP_SLOT_NONE;
 }
 
+// The content's weapon records carry no map-permission or owner marks, so a
+// bundle that grants an item needs room for it and any other one needs the
+// owner's skill bar to take it in the current water state.
 bool CInventory::CanPickUpBundle(IItem* item) {
     ASSERTMSG(item, "bundleItem");
-    if (!item || item->GetLocationType() != ConstItem::LOCATION_AGENT)
+    if (!item || item->GetLocationType() != ConstItem::LOCATION_AGENT ||
+        !CanEquipItemDef(item->GetDef(), CHAR_EQUIP_SLOT_BUNDLE))
         return false;
-    return CanEquipItemDef(item->GetDef(), CHAR_EQUIP_SLOT_BUNDLE);
+    const CItemDef* def = item->GetDef();
+    const Content::CItemWeapon* weapon = def->GetType() == ConstItem::ITEM_TYPE_WEAPON ? def->GetItemWeapon() : nullptr;
+    if (const CItemDef* granted = weapon ? ContentDefCast<CItemDef>(weapon->GetItemPickup()) : nullptr)
+        return CanAddItemDef(granted, StackQuantity(item));
+    const CSkillbar* skillbar = m_ownerCharacter ? m_ownerCharacter->GetSkillbar() : nullptr;
+    return skillbar && CharCommon::WeaponFitsLocale(skillbar, def);
 }
 
 //============================================================================

@@ -111,6 +111,36 @@ protected:
     CRecorder recorder;
 };
 
+// A bundle lying in the world is picked up when the owner could carry it:
+// one that grants an item needs room for that item, another a skill bar
+// whose water state its skills suit.
+TEST_F(InventoryTest, ABundleNeedsRoomForWhatItGrantsOrASkillBarThatTakesIt) {
+    // A warrior of level 80 may carry bundles.
+    ASSERT_TRUE(character->CreateCoreStats());
+    character->GetCoreStats()->SetLevel(80);
+    character->GetCoreStats()->SetProfessionValue(2);
+    Content::CItemDef* granted = defs.Material();
+    Content::CItemDef* chest = defs.Weapon(17);
+    const_cast<Content::CItemWeapon*>(chest->GetItemWeapon())->m_ItemPickup.ptr = &granted->m_header;
+    CFakeItem* lying = NewItem(40, chest);
+    lying->SetLocationAgent(nullptr);
+    EXPECT_FALSE(inventory->CanPickUpBundle(lying)) << "no free slot for the granted item";
+    GiveBags(1);
+    EXPECT_TRUE(inventory->CanPickUpBundle(lying));
+
+    CFakeItem* torch = NewItem(41, defs.Weapon(18));
+    torch->SetLocationAgent(nullptr);
+    EXPECT_FALSE(inventory->CanPickUpBundle(torch)) << "no skill bar";
+    ASSERT_TRUE(character->CreateSkillbar());
+    EXPECT_TRUE(inventory->CanPickUpBundle(torch)) << "on land a bundle without skills fits";
+    // Only what lies in the world, and only what the bundle slot takes.
+    torch->ClearLocation();
+    EXPECT_FALSE(inventory->CanPickUpBundle(torch));
+    CFakeItem* sword = NewItem(42, defs.Weapon(0));
+    sword->SetLocationAgent(nullptr);
+    EXPECT_FALSE(inventory->CanPickUpBundle(sword));
+}
+
 TEST_F(InventoryTest, ActiveHandsFollowTheOtherSetAndTwoHandedWeapons) {
     const Content::CItemDef* sword = defs.Weapon(0);
     const Content::CItemDef* greatsword = defs.Weapon(6);
