@@ -95,8 +95,13 @@ bool CInventory::CanEquipItemDef(const CItemDef* itemDef, uint32_t equipSlot, ui
         const uint32_t level = stats ? stats->GetLevel() : 0;
         const uint32_t profession = stats ? stats->GetProfessionValue() : 0;
         ConstCharCanEquipWeapon(itemDef, equipSlot, level, profession, &bits);
-        ConstCharItemWearerAllowed(itemDef, level, profession, stats ? stats->GetRace() : CHAR_RACES,
-                                   stats ? stats->GetSex() : CHAR_SEXES, &bits);
+        // The developer trait lifts the wearer rules of armour.
+        const CPlayer* player = m_ownerCharacter->GetPlayer();
+        const bool devArmor = itemDef->GetType() == ConstItem::ITEM_TYPE_ARMOR && player &&
+                              player->GetTraitMgr()->IsDevAllGearEquipped();
+        if (!devArmor)
+            ConstCharItemWearerAllowed(itemDef, level, profession, stats ? stats->GetRace() : CHAR_RACES,
+                                       stats ? stats->GetSex() : CHAR_SEXES, &bits);
     } else {
         ASSERTMSG(m_ownerCharacter && m_ownerCharacter->IsMonster(), "m_ownerCharacter->IsMonster()");
     }

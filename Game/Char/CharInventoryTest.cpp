@@ -141,6 +141,29 @@ TEST_F(InventoryTest, ABundleNeedsRoomForWhatItGrantsOrASkillBarThatTakesIt) {
     EXPECT_FALSE(inventory->CanPickUpBundle(sword));
 }
 
+// The developer trait lets armour above the character's level on, and
+// nothing else.
+TEST_F(InventoryTest, TheDeveloperGearTraitLiftsTheWearerRulesOfArmourOnly) {
+    ASSERT_TRUE(character->CreateCoreStats());
+    character->GetCoreStats()->SetLevel(10);
+    character->GetCoreStats()->SetProfessionValue(2);
+    Content::CItemDef* armour = defs.Armor(0, 3);
+    armour->m_Level = 80;
+    Content::CItemDef* sword = defs.Weapon(0);
+    sword->m_Level = 80;
+    uint32_t bits = 0;
+    EXPECT_FALSE(inventory->CanEquipItemDef(armour, 2, &bits));
+    EXPECT_NE(0u, bits & 0x10u);
+    EXPECT_FALSE(inventory->CanEquipItemDef(sword, 29));
+
+    Content::CTraitDef dev{};
+    dev.m_header.m_name.full = u"Vlm.Common.Trait.Dev All Gear";
+    ASSERT_TRUE(player->GetTraitMgr()->EquipTrait(&dev));
+    ASSERT_TRUE(player->GetTraitMgr()->IsDevAllGearEquipped());
+    EXPECT_TRUE(inventory->CanEquipItemDef(armour, 2, &bits)) << bits;
+    EXPECT_FALSE(inventory->CanEquipItemDef(sword, 29));
+}
+
 TEST_F(InventoryTest, ActiveHandsFollowTheOtherSetAndTwoHandedWeapons) {
     const Content::CItemDef* sword = defs.Weapon(0);
     const Content::CItemDef* greatsword = defs.Weapon(6);
