@@ -718,6 +718,13 @@ uint32_t EffectTimeMs(uint64_t duration) {
 
 }  // namespace
 
+NMap::IMapMorpher* AvCreateMapMorpher() {
+    return new CAvMorpher;
+}
+void AvDestroyMapMorpher(NMap::IMapMorpher* morpher) {
+    delete static_cast<CAvMorpher*>(morpher);
+}
+
 // IAvCharEffectHost
 Agent::IAgent* CAvCharHost::GetAgent() { return m_view->m_agent; }
 NModel::IModel* CAvCharHost::GetModel() { return m_view->GetModel(); }
@@ -743,8 +750,8 @@ Vec3 CAvCharHost::GetBonePosition(uint64_t token) {
     return m_view->GetBonePosition(&position, token);
 }
 const Content::CEffectDef* CAvCharHost::FindEffectDef(const wchar* name) { return AvFindEffectDef(name); }
-NMap::IMapMorpher* CAvCharHost::CreateMorpher() { return new CAvMorpher; }
-void CAvCharHost::DestroyMorpher(NMap::IMapMorpher* morpher) { delete static_cast<CAvMorpher*>(morpher); }
+NMap::IMapMorpher* CAvCharHost::CreateMorpher() { return AvCreateMapMorpher(); }
+void CAvCharHost::DestroyMorpher(NMap::IMapMorpher* morpher) { AvDestroyMapMorpher(morpher); }
 float CAvCharHost::GetViewScale() { return m_view->GetSize(); }
 // The footprint goes to the map's decal module under the agent's key,
 // once its files are set.

@@ -22,6 +22,11 @@ namespace AgentView {
 
 class CAvCharacter;
 
+// A morpher of the current map's morph region, taken again when the map
+// changes; the character and missile views' morphers.
+NMap::IMapMorpher* AvCreateMapMorpher();
+void AvDestroyMapMorpher(NMap::IMapMorpher* morpher);
+
 class CAvCharHost final : public IAvCharAnimHost,
                           public IAvCharMachineHost,
                           public IAvCharModelHost,

@@ -24,6 +24,7 @@
 #include "Engine/Model/ModelTestGraphics.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/AgentView/AvGadgetTestSupport.h"
+#include "Game/AgentView/AvItemEngine.h"
 #include "Game/AgentView/AvUtil.h"
 #include "Game/Effect/EfTestSupport.h"
 #include "Services/Token/Token.h"
@@ -58,6 +59,7 @@ struct CStaticGadget : AvGadgetTest::FakeGadget {
 constexpr FileId DOOR_FILE = 0x6103;
 // The runtime keeps a file it read: another test's model takes another file.
 constexpr FileId GATE_FILE = 0x6104;
+constexpr FileId ITEM_FILE = 0x6120;
 
 // The quad model with one material under the model token 0.
 std::vector<uint8_t> DoorModelFile() {
@@ -219,6 +221,43 @@ TEST_F(AvGadgetEngineTest, TheEngineModelPlaysTheStateAnimationAnswersItsBonesAn
     view->OnGadgetAnimLoopBreak(&door);
     EXPECT_TRUE(standard->IsStopping());
     delete view;
+}
+
+// An item lying in the world takes its model from the same runtime and
+// the same map scene.
+TEST_F(AvGadgetEngineTest, AnItemsModelFileShowsInTheMapsSceneWhereItsViewSetsItAndPlays) {
+    const uint32_t before = ModelGetCount();
+    wchar file[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(ITEM_FILE, file));
+    m_assets.Put(file, ModelTest::HandHoldFile({{"idle", 4.0f, 2.0f}}));
+    IAvItemModel* item = AvItemEngineHost()->LoadModel(file);
+    ASSERT_NE(nullptr, item);
+    auto* model = static_cast<NModel::CModel*>(item->GetEngineModel());
+    ASSERT_NE(nullptr, model);
+    EXPECT_EQ(std::u16string(file), std::u16string(model->GetName()));
+    EXPECT_EQ(m_scene, model->GetSharedRenderObject());
+    ASSERT_TRUE(Loaded(model));
+
+    Mat34 at;
+    MathMat34FromQuatScaleTranslation(&at, 1.0f, Vec3{30.0f, -4.0f, -2.0f}, Quat{0.0f, 0.0f, 0.0f, 1.0f});
+    item->SetMatrix(at, 1.0f);
+    float rows[3][4];
+    model->GetTransformRows(rows[0], rows[1], rows[2]);
+    EXPECT_FLOAT_NEAR(30.0f, rows[0][3]);
+    EXPECT_FLOAT_NEAR(-4.0f, rows[1][3]);
+    EXPECT_FLOAT_NEAR(-2.0f, rows[2][3]);
+
+    const uint64_t idle = TokenFromStringA("idle");
+    item->PlayAnimation(idle, 0.5f);
+    ModelUpdate(true, 0.016f, 1.0f);
+    TFArray<NModel::IAnimationControl*> controls;
+    model->GetAnimationControls(&controls);
+    EXPECT_TRUE(std::any_of(controls.begin(), controls.end(),
+                            [idle](NModel::IAnimationControl* c) { return c->GetName() == idle; }));
+
+    item->Release();
+    EXPECT_EQ(before, ModelGetCount());
+    EXPECT_EQ(nullptr, AvItemEngineHost()->LoadModel(u""));
 }
 
 TEST_F(AvGadgetEngineTest, AHitPlaysTheSkillsHitOrCriticalListOfTheContent) {

@@ -2,6 +2,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/AgentView/AvGadgetTestSupport.h"
 #include "Game/AgentView/AvMissile.h"
+#include "Game/AgentView/AvMissileEngine.h"
 #include "Game/AgentView/AvMissileManager.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -301,6 +302,53 @@ TEST_F(AvMissileTest, TheManagerKeepsOneViewPerMissileIdWhateverTheIdsSize) {
     manager.Clear();
     EXPECT_EQ(0u, manager.Count());
     EXPECT_TRUE(far.notifies.empty());
+}
+
+// The running game's host reads the skill content: the first effect of a
+// list, the skill's name and its launch point.
+TEST(AvMissileEngineHostTest, TheSkillsListsNameAndLaunchPointComeFromItsContent) {
+    Content::CEffectDef flight{}, splash{}, later{};
+    flight.m_header.m_contentType = splash.m_header.m_contentType = later.m_header.m_contentType =
+        Content::CEffectDef::TYPE;
+    static constexpr Content::TypeRecord EFFECT = {0, u"SkillEffect", 0, 0, nullptr, 0, nullptr};
+    Content::CSkillEffect projectile{}, impact{}, second{};
+    projectile.m_record = impact.m_record = second.m_record = &EFFECT;
+    projectile.m_Type = AV_MISSILE_EFFECT_LIST_PROJECTILE;
+    projectile.m_Name.ptr = &flight.m_header;
+    impact.m_Type = AV_MISSILE_EFFECT_LIST_IMPACT;
+    impact.m_Name.ptr = &splash.m_header;
+    second.m_Type = AV_MISSILE_EFFECT_LIST_PROJECTILE;
+    second.m_Name.ptr = &later.m_header;
+    const Content::CSkillEffect* list[] = {&projectile, &impact, &second};
+    Content::CSkillLaunchPoint point{nullptr, 0x0000001200000034ull, 2};
+    static constexpr Content::TypeRecord ABILITY = {0, u"SkillAbility", 0, 0, nullptr, 0, nullptr};
+    Content::CSkillAbility ability{};
+    ability.m_record = &ABILITY;
+    ability.m_LaunchPoint = &point;
+    Content::CSkillDef skill{};
+    skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    skill.m_header.m_name.full = u"Vlm.Common.Skill.Fireball";
+    skill.m_Effect.data = list;
+    skill.m_Effect.count = 3;
+    skill.m_TypePart = &ability;
+
+    CAvEngineMissileHost* host = AvMissileEngineHost();
+    EXPECT_EQ(&flight, host->GetSkillEffect(&skill.m_header, AV_MISSILE_EFFECT_LIST_PROJECTILE));
+    EXPECT_EQ(&splash, host->GetSkillEffect(&skill.m_header, AV_MISSILE_EFFECT_LIST_IMPACT));
+    EXPECT_EQ(nullptr, host->GetSkillEffect(&skill.m_header, 9));
+    EXPECT_EQ(std::u16string(u"Vlm.Common.Skill.Fireball"), std::u16string(host->GetSkillName(&skill.m_header)));
+    AvLaunchPoint launch;
+    ASSERT_TRUE(host->GetSkillLaunchPoint(&skill.m_header, &launch));
+    EXPECT_EQ(0x0000001200000034ull, launch.bone);
+    EXPECT_EQ(2u, launch.kind);
+    ability.m_LaunchPoint = nullptr;
+    EXPECT_FALSE(host->GetSkillLaunchPoint(&skill.m_header, &launch));
+
+    // Without a map the morpher is there and does nothing.
+    NMap::IMapMorpher* morpher = host->CreateMorpher();
+    ASSERT_NE(nullptr, morpher);
+    morpher->Set(Vec3{}, Vec3{1.0f, 0.0f, 0.0f}, 20.0f, 5.0f);
+    host->DestroyMorpher(morpher);
 }
 
 }  // namespace

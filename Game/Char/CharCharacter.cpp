@@ -845,8 +845,11 @@ bool CCharacter::SetCompositeData(const uint32_t* values) {
         LogPrintf(LOG_ERROR, u"CharClient: composite data for finalized character %u.", GetAgentId());
         return false;
     }
-    if (!m_compositeData)
-        m_compositeData = new uint32_t[6];
+    if (m_compositeData) {
+        LogPrintf(LOG_ERROR, u"CharClient: character %u has its composite data already.", GetAgentId());
+        return false;
+    }
+    m_compositeData = new uint32_t[6];
     memcpy(m_compositeData, values, 6 * sizeof(uint32_t));
     return true;
 }

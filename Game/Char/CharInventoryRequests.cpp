@@ -12,6 +12,8 @@
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharMsgSend.h"
+#include "Game/Char/CharSkillbar.h"
+#include "Game/Char/CharSkillbarClient.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Item/ItemConst.h"
 
@@ -93,8 +95,13 @@ bool CInventory::CanEquipItemDef(const CItemDef* itemDef, uint32_t equipSlot, ui
         const uint32_t level = stats ? stats->GetLevel() : 0;
         const uint32_t profession = stats ? stats->GetProfessionValue() : 0;
         ConstCharCanEquipWeapon(itemDef, equipSlot, level, profession, &bits);
-        ConstCharItemWearerAllowed(itemDef, level, profession, stats ? stats->GetRace() : CHAR_RACES,
-                                   stats ? stats->GetSex() : CHAR_SEXES, &bits);
+        // The developer trait lifts the wearer rules of armour.
+        const CPlayer* player = m_ownerCharacter->GetPlayer();
+        const bool devArmor = itemDef->GetType() == ConstItem::ITEM_TYPE_ARMOR && player &&
+                              player->GetTraitMgr()->IsDevAllGearEquipped();
+        if (!devArmor)
+            ConstCharItemWearerAllowed(itemDef, level, profession, stats ? stats->GetRace() : CHAR_RACES,
+                                       stats ? stats->GetSex() : CHAR_SEXES, &bits);
     } else {
         ASSERTMSG(m_ownerCharacter && m_ownerCharacter->IsMonster(), "m_ownerCharacter->IsMonster()");
     }
@@ -212,11 +219,20 @@ uint32_t CInventory::FindEquipSlotFor(IItem* item) {
     return CHAR_EQUIP_SLOT_NONE;
 }
 
+// The content's weapon records carry no map-permission or owner marks, so a
+// bundle that grants an item needs room for it and any other one needs the
+// owner's skill bar to take it in the current water state.
 bool CInventory::CanPickUpBundle(IItem* item) {
     ASSERTMSG(item, "bundleItem");
-    if (!item || item->GetLocationType() != ConstItem::LOCATION_AGENT)
+    if (!item || item->GetLocationType() != ConstItem::LOCATION_AGENT ||
+        !CanEquipItemDef(item->GetDef(), CHAR_EQUIP_SLOT_BUNDLE))
         return false;
-    return CanEquipItemDef(item->GetDef(), CHAR_EQUIP_SLOT_BUNDLE);
+    const CItemDef* def = item->GetDef();
+    const Content::CItemWeapon* weapon = def->GetType() == ConstItem::ITEM_TYPE_WEAPON ? def->GetItemWeapon() : nullptr;
+    if (const CItemDef* granted = weapon ? ContentDefCast<CItemDef>(weapon->GetItemPickup()) : nullptr)
+        return CanAddItemDef(granted, StackQuantity(item));
+    const CSkillbar* skillbar = m_ownerCharacter ? m_ownerCharacter->GetSkillbar() : nullptr;
+    return skillbar && CharCommon::WeaponFitsLocale(skillbar, def);
 }
 
 //============================================================================

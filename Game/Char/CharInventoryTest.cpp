@@ -111,6 +111,59 @@ protected:
     CRecorder recorder;
 };
 
+// A bundle lying in the world is picked up when the owner could carry it:
+// one that grants an item needs room for that item, another a skill bar
+// whose water state its skills suit.
+TEST_F(InventoryTest, ABundleNeedsRoomForWhatItGrantsOrASkillBarThatTakesIt) {
+    // A warrior of level 80 may carry bundles.
+    ASSERT_TRUE(character->CreateCoreStats());
+    character->GetCoreStats()->SetLevel(80);
+    character->GetCoreStats()->SetProfessionValue(2);
+    Content::CItemDef* granted = defs.Material();
+    Content::CItemDef* chest = defs.Weapon(17);
+    const_cast<Content::CItemWeapon*>(chest->GetItemWeapon())->m_ItemPickup.ptr = &granted->m_header;
+    CFakeItem* lying = NewItem(40, chest);
+    lying->SetLocationAgent(nullptr);
+    EXPECT_FALSE(inventory->CanPickUpBundle(lying)) << "no free slot for the granted item";
+    GiveBags(1);
+    EXPECT_TRUE(inventory->CanPickUpBundle(lying));
+
+    CFakeItem* torch = NewItem(41, defs.Weapon(18));
+    torch->SetLocationAgent(nullptr);
+    EXPECT_FALSE(inventory->CanPickUpBundle(torch)) << "no skill bar";
+    ASSERT_TRUE(character->CreateSkillbar());
+    EXPECT_TRUE(inventory->CanPickUpBundle(torch)) << "on land a bundle without skills fits";
+    // Only what lies in the world, and only what the bundle slot takes.
+    torch->ClearLocation();
+    EXPECT_FALSE(inventory->CanPickUpBundle(torch));
+    CFakeItem* sword = NewItem(42, defs.Weapon(0));
+    sword->SetLocationAgent(nullptr);
+    EXPECT_FALSE(inventory->CanPickUpBundle(sword));
+}
+
+// The developer trait lets armour above the character's level on, and
+// nothing else.
+TEST_F(InventoryTest, TheDeveloperGearTraitLiftsTheWearerRulesOfArmourOnly) {
+    ASSERT_TRUE(character->CreateCoreStats());
+    character->GetCoreStats()->SetLevel(10);
+    character->GetCoreStats()->SetProfessionValue(2);
+    Content::CItemDef* armour = defs.Armor(0, 3);
+    armour->m_Level = 80;
+    Content::CItemDef* sword = defs.Weapon(0);
+    sword->m_Level = 80;
+    uint32_t bits = 0;
+    EXPECT_FALSE(inventory->CanEquipItemDef(armour, 2, &bits));
+    EXPECT_NE(0u, bits & 0x10u);
+    EXPECT_FALSE(inventory->CanEquipItemDef(sword, 29));
+
+    Content::CTraitDef dev{};
+    dev.m_header.m_name.full = u"Vlm.Common.Trait.Dev All Gear";
+    ASSERT_TRUE(player->GetTraitMgr()->EquipTrait(&dev));
+    ASSERT_TRUE(player->GetTraitMgr()->IsDevAllGearEquipped());
+    EXPECT_TRUE(inventory->CanEquipItemDef(armour, 2, &bits)) << bits;
+    EXPECT_FALSE(inventory->CanEquipItemDef(sword, 29));
+}
+
 TEST_F(InventoryTest, ActiveHandsFollowTheOtherSetAndTwoHandedWeapons) {
     const Content::CItemDef* sword = defs.Weapon(0);
     const Content::CItemDef* greatsword = defs.Weapon(6);

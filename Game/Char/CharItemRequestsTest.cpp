@@ -182,6 +182,9 @@ TEST_F(CharItemRequestsTest, ABundleInTheWorldIsAskedOfTheControlledInventory) {
     ASSERT_TRUE(character->CreateCoreStats());
     character->GetCoreStats()->SetProfessionValue(1);
     ASSERT_TRUE(character->GetCoreStats()->SetLevel(80));
+    // The skill bar says whether the bundle suits the character's water state.
+    EXPECT_FALSE(CharItemAcceptsBundle(&bundle));
+    ASSERT_TRUE(character->CreateSkillbar());
     EXPECT_TRUE(CharItemAcceptsBundle(&bundle));
 }
 

@@ -10,6 +10,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Services/Msg/MsgSchema.h"
 
 #include <cmath>
@@ -747,12 +748,33 @@ int32_t RecvModelDef(uintptr_t, void* msg) {
         c->SetModelDef(def);
     });
 }
+// A combat event of a character, gadget or attack target against the
+// controlled character; an attack target's goes to the gadget it is part of.
 int32_t RecvControlledAgentEvent(uintptr_t, void* msg) {
-    return OnChar<MsgControlledAgentEvent>(msg, false, [](CCharacter* c, const MsgControlledAgentEvent& m) {
-        (void)m;
-        if (Agent::IAgent* controlled = CharClientContext()->GetControlledAgent())
-            c->NotifyControlledAgentEvent(controlled, m.value);
-    });
+    const auto& m = *static_cast<const MsgControlledAgentEvent*>(msg);
+    Agent::IAgent* controlled = CharClientContext()->GetControlledAgent();
+    if (!controlled)
+        return 1;
+    if (CCharacter* c = CharClientContext()->CharacterFindAny(m.agentId)) {
+        c->NotifyControlledAgentEvent(controlled, m.value);
+        return 1;
+    }
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(m.agentId) : nullptr;
+    if (!gadget && gadgets) {
+        if (GadgetClient::IGadgetAttackTarget* attackTarget = gadgets->GetAttackTarget(m.agentId)) {
+            gadget = attackTarget->GetOwner();
+            if (!gadget)
+                return 1;
+        }
+    }
+    if (!gadget) {
+        LogPrintf(LOG_ERROR, u"CharClient: message %#x names agent %u, which is no character, gadget or attack target.",
+                  m.msgId, m.agentId);
+        return 1;
+    }
+    gadget->NotifyCombatEvent(m.value, controlled->GetAgentId());
+    return 1;
 }
 // Requests to the view and the world modules, through the host.
 int32_t RecvCameraClear(uintptr_t, void*) {

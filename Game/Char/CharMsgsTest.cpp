@@ -5,6 +5,7 @@
 #include "Game/Char/CharTransformation.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Game/Tvt/TvtClient.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/FloatNear.h"
@@ -350,6 +351,89 @@ TEST_F(CharMsgsTest, NamesAreForMonstersAndCompositeDataOnlyBeforeFinalizing) {
     EXPECT_EQ(nullptr, monster->GetCompositeData());
     EXPECT_EQ(2u, log.Count("CharClient:", LOG_ERROR));
     EXPECT_EQ((std::vector<std::string>{"name"}), heard.events);
+}
+
+TEST_F(CharMsgsTest, CompositeDataIsTakenOnceBeforeFinalizing) {
+    TestSupport::CLogLines log;
+    CharTest::CFakeAgent newAgent{3, CharTest::MonsterWord(3)};
+    CCharacter* fresh = context->CharacterCreate(&newAgent);
+    Feed(0x8b, 3, U32({1, 2, 3, 4, 5, 6}));
+    Feed(0x8b, 3, U32({7, 8, 9, 10, 11, 12}));
+    ASSERT_NE(nullptr, fresh->GetCompositeData());
+    EXPECT_EQ(1u, fresh->GetCompositeData()[0]);
+    EXPECT_EQ(6u, fresh->GetCompositeData()[5]);
+    EXPECT_EQ(1u, log.Count("composite data already", LOG_ERROR));
+    context->CharacterDestroy(fresh);
+}
+
+// A combat event against the controlled character reaches the character,
+// gadget or attack target's gadget its agent id names.
+class CEventGadget final : public GadgetTest::CGadgetStub {
+public:
+    void NotifyCombatEvent(uint32_t event, uint32_t value) override { events.push_back({event, value}); }
+    std::vector<std::pair<uint32_t, uint32_t>> events;
+};
+class CEventAttackTarget final : public GadgetClient::IGadgetAttackTarget {
+public:
+    Agent::IAgent* GetAgent() const override { return nullptr; }
+    uint64_t GetAttachBone() const override { return 0; }
+    GadgetClient::IGadget* GetOwner() const override { return owner; }
+    Vec3& GetPosition(Vec3& out) const override { return out = Vec3{}; }
+    bool IsActive() const override { return true; }
+    void AddNotify(GadgetClient::IHealthNotify*) override {}
+    void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+    GadgetClient::IGadget* owner = nullptr;
+};
+class CTrackerHeard final : public ICharacterNotify {
+public:
+    void OnCombatTrackerEvent(ICharacter*, Agent::IAgent* controlledAgent, uint32_t value) override {
+        events.push_back({controlledAgent, value});
+    }
+    std::vector<std::pair<Agent::IAgent*, uint32_t>> events;
+};
+
+TEST_F(CharMsgsTest, ACombatEventReachesTheCharacterOrTheGadgetItNames) {
+    TestSupport::CLogLines log;
+    CTrackerHeard tracker;
+    monster->AddNotify(&tracker);
+    CEventGadget gadget, owner;
+    CEventAttackTarget part;
+    part.owner = &owner;
+    GadgetTest::CContextStub gadgets;
+    gadgets.Set(20, &gadget);
+    gadgets.SetAttackTarget(21, &part);
+    GadgetClientContextSet(&gadgets);
+
+    // Without a controlled character nothing is told.
+    Feed(0x89, 1, {2});
+    Feed(0x89, 20, {2});
+    EXPECT_TRUE(tracker.events.empty());
+    EXPECT_TRUE(gadget.events.empty());
+
+    context->SetControlledCharacter(player);
+    Feed(0x89, 1, {1});
+    Feed(0x89, 20, {2});
+    Feed(0x89, 21, {0});
+    EXPECT_EQ((std::vector<std::pair<Agent::IAgent*, uint32_t>>{{&playerAgent, 1u}}), tracker.events);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{2u, 2u}}), gadget.events);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{0u, 2u}}), owner.events);
+    EXPECT_EQ(0u, log.Count("CharClient:", LOG_ERROR));
+
+    // An attack target whose gadget went tells nobody; an unknown agent is logged.
+    part.owner = nullptr;
+    Feed(0x89, 21, {1});
+    Feed(0x89, 22, {1});
+    EXPECT_EQ(1u, owner.events.size());
+    EXPECT_EQ(1u, log.Count("no character, gadget or attack target", LOG_ERROR));
+
+    // Without a gadget module an agent that is no character is logged.
+    GadgetClientContextSet(nullptr);
+    Feed(0x89, 20, {1});
+    EXPECT_EQ(1u, gadget.events.size());
+    EXPECT_EQ(2u, log.Count("no character, gadget or attack target", LOG_ERROR));
+
+    context->SetControlledCharacter(nullptr);
+    monster->RemoveNotify(&tracker);
 }
 
 TEST_F(CharMsgsTest, ModuleMessagesReachTheContextObservers) {

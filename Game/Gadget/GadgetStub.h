@@ -60,7 +60,9 @@ class CContextStub : public GadgetClient::IContext {
 public:
     GadgetClient::IGadget* GetNextGadget(uint32_t&) override { return nullptr; }
     GadgetClient::IGadget* GetGadget(AgentId agentId) override { return agentId == m_agentId ? m_gadget : nullptr; }
-    GadgetClient::IGadgetAttackTarget* GetAttackTarget(AgentId) override { return nullptr; }
+    GadgetClient::IGadgetAttackTarget* GetAttackTarget(AgentId agentId) override {
+        return agentId == m_attackTargetId ? m_attackTarget : nullptr;
+    }
     void Reset() override {}
     void AddNotify(GadgetClient::IContextNotify*) override {}
     void RemoveNotify(GadgetClient::IContextNotify*) override {}
@@ -68,10 +70,16 @@ public:
         m_agentId = agentId;
         m_gadget = gadget;
     }
+    void SetAttackTarget(AgentId agentId, GadgetClient::IGadgetAttackTarget* target) {
+        m_attackTargetId = agentId;
+        m_attackTarget = target;
+    }
 
 private:
     AgentId m_agentId = 0;
     GadgetClient::IGadget* m_gadget = nullptr;
+    AgentId m_attackTargetId = 0;
+    GadgetClient::IGadgetAttackTarget* m_attackTarget = nullptr;
 };
 
 }  // namespace GadgetTest

@@ -32,6 +32,8 @@
 #include "Game/AgentView/AvShadowEngine.h"
 #include "Game/AgentView/AvCharModelBuilder.h"
 #include "Game/AgentView/AvGadgetEngine.h"
+#include "Game/AgentView/AvItemEngine.h"
+#include "Game/AgentView/AvMissileEngine.h"
 #include "Game/Account/AccountContext.h"
 #include "Game/Char/AlertContext.h"
 #include "Game/Char/CharCreateContext.h"
@@ -238,6 +240,8 @@ CContext::~CContext() {
         AgentView::AvCharRemoveEngineModels();
         AgentView::AvGadgetRemoveEngineHost();
         AgentView::AvEquipmentRemoveEngineHost();
+        AgentView::AvItemRemoveEngineHost();
+        AgentView::AvMissileRemoveEngineHost();
         AgentView::AvShadowRemoveEngineHost();
         AgentSelectionContext()->SetContextModeNull();
     }
@@ -298,6 +302,8 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     AgentView::AvCharInstallEngineModels();
     AgentView::AvGadgetInstallEngineHost();
     AgentView::AvEquipmentInstallEngineHost();
+    AgentView::AvItemInstallEngineHost();
+    AgentView::AvMissileInstallEngineHost();
     AgentView::AvShadowInstallEngineHost();
     AgentSelectionContextSet(AgentSelectionInt::AgentSelectionGlobal());
     TvtClient::TvtSetHost(ViewTvtHost());
@@ -423,6 +429,8 @@ void CContext::Shutdown() {
     AgentView::AvCharRemoveEngineModels();
     AgentView::AvGadgetRemoveEngineHost();
     AgentView::AvEquipmentRemoveEngineHost();
+    AgentView::AvItemRemoveEngineHost();
+    AgentView::AvMissileRemoveEngineHost();
     AgentView::AvShadowRemoveEngineHost();
     EmblemContext()->Shutdown();
     if (GuildClient::IContext* guilds = GuildClientContext())

@@ -23,6 +23,8 @@
 #include "Game/View/ViewInternal.h"
 #include "Game/AgentView/AvCharEquipmentEngine.h"
 #include "Game/AgentView/AvShadowEngine.h"
+#include "Game/AgentView/AvItemEngine.h"
+#include "Game/AgentView/AvMissileEngine.h"
 #include "Game/View/ViewTestSupport.h"
 #include "Game/View/ViewTvtHost.h"
 #include "Game/WorldMapModel/WmmCharWorld.h"
@@ -124,6 +126,10 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheModulesInOrderAndEndsOnTheLoginScre
     EXPECT_NE(dynamic_cast<AgentView::CAvEngineEquipmentHost*>(AgentView::AvEquipmentHost()), nullptr);
     // The characters' shadows are the map's.
     EXPECT_EQ(AgentView::AvShadowHost(), AgentView::AvShadowEngineHost());
+    // Items lying in the world show their models.
+    EXPECT_EQ(AgentView::AvItemHost(), AgentView::AvItemEngineHost());
+    // Missiles take their effects and launch points from the skills.
+    EXPECT_EQ(AgentView::AvMissileHost(), AgentView::AvMissileEngineHost());
     EXPECT_TRUE(ViewCharHost()->IsPrefRegistered());
     EXPECT_EQ(Alert::AlertHost(), ViewAlertHost());
     EXPECT_EQ(TvtClient::TvtHost(), ViewTvtHost());
@@ -172,6 +178,8 @@ TEST_F(ViewLifecycleTest, ShutdownStopsInOrderAndWipesTheLoginData) {
     EXPECT_NE(CharClient::CharHost(), ViewCharHost());
     EXPECT_EQ(dynamic_cast<AgentView::CAvEngineEquipmentHost*>(AgentView::AvEquipmentHost()), nullptr);
     EXPECT_NE(AgentView::AvShadowHost(), AgentView::AvShadowEngineHost());
+    EXPECT_NE(AgentView::AvItemHost(), AgentView::AvItemEngineHost());
+    EXPECT_NE(AgentView::AvMissileHost(), AgentView::AvMissileEngineHost());
     EXPECT_FALSE(ViewCharHost()->IsPrefRegistered());
     EXPECT_NE(Alert::AlertHost(), ViewAlertHost());
     EXPECT_NE(TvtClient::TvtHost(), ViewTvtHost());
