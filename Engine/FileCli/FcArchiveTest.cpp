@@ -34,6 +34,25 @@ TEST_F(FcArchiveTest, DeltaAgainstTheKeptVersionVerifiedByIeeeCrcIsStoredAndLink
     EXPECT_EQ(high, BASE);
 }
 
+TEST_F(FcArchiveTest, ADeltaThatDoesNotVerifyIsAskedForAgainWhole) {
+    const std::vector<uint8_t> oldData = FileTest::Pattern(3000, 7);
+    std::vector<uint8_t> newData = oldData;
+    newData[10] ^= 0x33;
+    StoreVersion(100, oldData);
+    Connect({{BASE, 200}});
+    FcRequest(&BASE, 1, 1);
+    Peers::FilePacket request;
+    ASSERT_TRUE(ReadRequest(&request));
+    EXPECT_EQ(request.U32(4), 100u);
+    Serve(200, newData, &oldData, false, true);
+    ASSERT_TRUE(ReadRequest(&request));
+    EXPECT_EQ(request.U32(0), 200u);
+    EXPECT_EQ(request.U32(4), 0u) << "asked for whole, without the delta base";
+    Serve(200, newData);
+    ASSERT_TRUE(Held(200));
+    EXPECT_EQ(ReadStream(200), newData);
+}
+
 TEST_F(FcArchiveTest, AskingForAnOlderVersionDropsTheNewerOnes) {
     const std::vector<uint8_t> newer = FileTest::Pattern(500, 2);
     const std::vector<uint8_t> wanted = FileTest::Pattern(600, 3);
