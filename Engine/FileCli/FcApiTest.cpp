@@ -133,6 +133,13 @@ TEST_F(FcApiTest, ServerNamingAFileDropsTheRequestsAfterItAndAsksAgain) {
     ASSERT_TRUE(m_server.Send(m_seq, 15, Peers::CFileServer::Words({FIRST_FILE + 1})));
     EXPECT_EQ(NextRequest(), (std::vector<uint32_t>{FIRST_FILE + 2, FIRST_FILE + 3}));
     EXPECT_EQ(FcGetRequestedCountForTest(), 4u);
+    // A file that is not outstanding drops every request.
+    ASSERT_TRUE(m_server.Send(m_seq, 15, Peers::CFileServer::Words({FIRST_FILE + 50})));
+    EXPECT_EQ(NextRequest(), (std::vector<uint32_t>{FIRST_FILE, FIRST_FILE + 1, FIRST_FILE + 2, FIRST_FILE + 3}));
+    EXPECT_EQ(FcGetRequestedCountForTest(), 4u);
+    // The first outstanding file keeps only itself.
+    ASSERT_TRUE(m_server.Send(m_seq, 15, Peers::CFileServer::Words({FIRST_FILE})));
+    EXPECT_EQ(NextRequest(), (std::vector<uint32_t>{FIRST_FILE + 1, FIRST_FILE + 2, FIRST_FILE + 3}));
 }
 
 }  // namespace

@@ -8,18 +8,25 @@ namespace {
 
 constexpr uint32_t BASE = 5000;
 
-using FcArchiveTest = CMasterTableFixture;
+class FcArchiveTest : public CMasterTableFixture {
+protected:
+    // Version 100 of the base held, version 200 asked for: the request.
+    Peers::FilePacket RequestOverVersion100(const std::vector<uint8_t>& oldData) {
+        StoreVersion(100, oldData);
+        Connect({{BASE, 200}});
+        FcRequest(&BASE, 1, 1);
+        Peers::FilePacket request;
+        EXPECT_TRUE(ReadRequest(&request));
+        return request;
+    }
+};
 
 TEST_F(FcArchiveTest, DeltaAgainstTheKeptVersionVerifiedByIeeeCrcIsStoredAndLinked) {
     const std::vector<uint8_t> oldData = FileTest::Pattern(4000, 1);
     std::vector<uint8_t> newData = oldData;
     for (size_t i = 100; i < 200; ++i)
         newData[i] ^= 0x5A;
-    StoreVersion(100, oldData);
-    Connect({{BASE, 200}});
-    FcRequest(&BASE, 1, 1);
-    Peers::FilePacket request;
-    ASSERT_TRUE(ReadRequest(&request));
+    const Peers::FilePacket request = RequestOverVersion100(oldData);
     EXPECT_EQ(request.U32(0), 200u);
     EXPECT_EQ(request.U32(4), 100u);  // the held version is the delta base
     // The old version moved to the kept ids.
@@ -32,6 +39,21 @@ TEST_F(FcArchiveTest, DeltaAgainstTheKeptVersionVerifiedByIeeeCrcIsStoredAndLink
     ASSERT_TRUE(m_archive->GetIdRange(BASE, &low, &high));
     EXPECT_EQ(low, 200u);
     EXPECT_EQ(high, BASE);
+}
+
+TEST_F(FcArchiveTest, ADeltaThatDoesNotVerifyIsAskedForAgainWhole) {
+    const std::vector<uint8_t> oldData = FileTest::Pattern(3000, 7);
+    std::vector<uint8_t> newData = oldData;
+    newData[10] ^= 0x33;
+    Peers::FilePacket request = RequestOverVersion100(oldData);
+    EXPECT_EQ(request.U32(4), 100u);
+    Serve(200, newData, &oldData, false, true);
+    ASSERT_TRUE(ReadRequest(&request));
+    EXPECT_EQ(request.U32(0), 200u);
+    EXPECT_EQ(request.U32(4), 0u) << "asked for whole, without the delta base";
+    Serve(200, newData);
+    ASSERT_TRUE(Held(200));
+    EXPECT_EQ(ReadStream(200), newData);
 }
 
 TEST_F(FcArchiveTest, AskingForAnOlderVersionDropsTheNewerOnes) {

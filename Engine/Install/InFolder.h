@@ -102,12 +102,6 @@ class CDialog {
 public:
     CDialog(void* ownerWindow, const wchar* initialPath);
 
-    void* Owner() const {
-        return m_owner;
-    }
-    const wchar* InitialPath() const {
-        return m_initialPath;
-    }
     const wchar* EditText() const {
         return m_editText;
     }

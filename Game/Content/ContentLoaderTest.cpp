@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -111,6 +112,67 @@ TEST_F(ContentLoader, NamesAndLookups) {
     EXPECT_EQ(nullptr, pool->IterateFrom(58, &iterator));
     iterator = 0;
     EXPECT_EQ(nullptr, pool->IterateFrom(31, &iterator));
+}
+
+TEST_F(ContentLoader, BooleansReadTheirFirstCharacterAndColoursAreStoredBlueFirst) {
+    const struct {
+        const wchar* name;
+        const wchar* text;  // null: absent
+        uint32_t value;
+    } bools[] = {
+        {u"One", u"1", 1},     {u"True", u"True", 1}, {u"Lower", u"true", 1}, {u"Zero", u"0", 0},
+        {u"False", u"False", 0}, {u"Yes", u"yes", 0}, {u"Empty", u"", 0},     {u"Absent", nullptr, 0},
+    };
+    CFileWriter file(u"Vlm.Common.Test");
+    for (const auto& b : bools) {
+        if (b.text)
+            file.Def(u"TaskRegionDef", {{u"Name", b.name}, {u"Hidden", b.text}});
+        else
+            file.Def(u"TaskRegionDef", {{u"Name", b.name}});
+    }
+    file.Def(u"ColorPaletteDef", {{u"Name", u"Commas"}, {u"BaseRGB", u"10,20,30"}});
+    file.Def(u"ColorPaletteDef", {{u"Name", u"Spaces"}, {u"BaseRGB", u"40 50 60"}});
+    file.Def(u"ColorPaletteDef", {{u"Name", u"Two"}, {u"BaseRGB", u"70,80"}});
+    file.Def(u"ColorPaletteDef", {{u"Name", u"Four"}, {u"BaseRGB", u"1,2,3,4"}});
+    // With alpha: four bytes, the fourth last.
+    file.Def(u"EffectDef", {{u"Name", u"Alpha"}, {u"Type", u"Material"}, {u"Operation", u"Add"}, {u"Color", u"1,2,3,4"}});
+    file.Def(u"EffectDef", {{u"Name", u"NoAlpha"}, {u"Type", u"Material"}, {u"Operation", u"Add"}, {u"Color", u"5 6 7"}});
+    Set set;
+    set.Add(u"Vlm.Common.Test", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    for (uint32_t i = 0; i < std::size(bools); ++i) {
+        const std::u16string name = std::u16string(u"Vlm.Common.Test.") + bools[i].name;
+        const auto* region = ContentDefCast<CTaskRegionDef>(Find(*pool, 106, name.c_str()));
+        ASSERT_NE(nullptr, region) << i;
+        EXPECT_EQ(bools[i].value, region->GetHidden()) << i;
+    }
+    const struct {
+        const wchar* name;
+        uint8_t blue, green, red;
+    } colours[] = {{u"Commas", 30, 20, 10}, {u"Spaces", 60, 50, 40}, {u"Two", 0, 80, 70}, {u"Four", 3, 2, 1}};
+    for (uint32_t i = 0; i < std::size(colours); ++i) {
+        const std::u16string name = std::u16string(u"Vlm.Common.Test.") + colours[i].name;
+        const auto* palette = ContentDefCast<CColorPaletteDef>(Find(*pool, 56, name.c_str()));
+        ASSERT_NE(nullptr, palette) << i;
+        const uint8_t* rgb = palette->GetBaseRGB();
+        EXPECT_EQ(colours[i].blue, rgb[0]) << i;
+        EXPECT_EQ(colours[i].green, rgb[1]) << i;
+        EXPECT_EQ(colours[i].red, rgb[2]) << i;
+        EXPECT_EQ(0, rgb[3]) << i << ": a colour without alpha leaves its fourth byte";
+    }
+    const struct {
+        const wchar* name;
+        uint8_t bytes[4];
+    } alphas[] = {{u"Alpha", {3, 2, 1, 4}}, {u"NoAlpha", {7, 6, 5, 0}}};
+    for (uint32_t i = 0; i < std::size(alphas); ++i) {
+        const std::u16string name = std::u16string(u"Vlm.Common.Test.") + alphas[i].name;
+        const auto* effect = ContentDefCast<CEffectDef>(Find(*pool, 64, name.c_str()));
+        ASSERT_NE(nullptr, effect) << i;
+        ASSERT_NE(nullptr, effect->GetEffectMaterial()) << i;
+        const uint8_t* bgra = effect->GetEffectMaterial()->GetColor();
+        for (uint32_t k = 0; k < 4; ++k)
+            EXPECT_EQ(alphas[i].bytes[k], bgra[k]) << i << " byte " << k;
+    }
 }
 
 TEST_F(ContentLoader, MissingDataIdNamesTheField) {

@@ -1,8 +1,10 @@
 #include "Game/Download/DownloadDisc.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Path.h"
 #include "Core/Platform/Common/SharedFile.h"
 #include "Core/Platform/Common/Time.h"
+#include "Engine/Install/InProgram.h"
 #include "Engine/Patch/Patch.h"
 #include "Game/Download/Download.h"
 #include "Services/File3/FileArchive.h"
@@ -13,9 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::u16string s_source;
-uint32_t s_chapter = 0;
 
 bool ReadFile(const std::u16string& path, std::vector<uint8_t>* out) {
     FILE* file = fopen(PatchPathToUtf8(path.c_str()).c_str(), "rb");
@@ -77,14 +76,6 @@ uint32_t DownloadDiscPercent(uint64_t done, uint64_t total, uint64_t sectionByte
     return percent >= 100.0 ? 100u : static_cast<uint32_t>(percent);
 }
 
-void DownloadSetDiscSource(const wchar* folder) {
-    s_source = folder ? folder : u"";
-}
-
-uint32_t DownloadGetInstalledChapter() {
-    return s_chapter;
-}
-
 namespace {
 
 // The update dialog of the disc install, or none.
@@ -116,7 +107,9 @@ int DiscProgress(void*, uint64_t done, uint64_t total) {
     return 1;
 }
 
-uint32_t InstallFromDisc(IArchive* target) {
+// Merges the discs in folder into target; 0 when cancelled, else 1 and
+// the chapter the discs hold.
+uint32_t InstallFromDisc(const std::u16string& folder, IArchive* target, uint32_t* installedChapter) {
     s_sectionStart = 0;
     s_seriesBytes = 0;
     s_progressShown = false;
@@ -126,7 +119,7 @@ uint32_t InstallFromDisc(IArchive* target) {
         DownloadDiscIni ini{};
         IArchive* source = nullptr;
         for (;;) {
-            if (!LoadIni(s_source, &ini)) {
+            if (!LoadIni(folder, &ini)) {
                 if (!AskForDisc(disc))
                     return 0;
                 continue;
@@ -141,7 +134,7 @@ uint32_t InstallFromDisc(IArchive* target) {
                     return 0;
                 continue;
             }
-            const std::u16string name = DownloadDiscArchiveName(s_source, disc);
+            const std::u16string name = DownloadDiscArchiveName(folder, disc);
             uint32_t error = 0;
             source = FileArchiveOpen(name.c_str(), 104, FILE_OPEN_READ, &error, nullptr, nullptr, 1);
             if (source)
@@ -168,19 +161,24 @@ uint32_t InstallFromDisc(IArchive* target) {
             break;
         s_sectionStart += ini.sectionBytes;
     }
-    s_chapter = chapter;
+    *installedChapter = chapter;
     return 1;
 }
 
 }  // namespace
 
 uint32_t DownloadArchiveInstallFromDisc() {
-    if (s_source.empty())
+    wchar folder[PATH_MAX_CHARS] = {};
+    InstallGetSourceDisc(folder, PATH_MAX_CHARS);
+    if (!folder[0])
         return 1;
     IArchive* target = DownloadArchiveGet();
     s_updateDlg = DownloadCreateProgressDialog(DOWNLOAD_PROGRESS_UPDATE, 100);
-    const uint32_t result = InstallFromDisc(target);
+    uint32_t chapter = 0;
+    const uint32_t result = InstallFromDisc(folder, target, &chapter);
     delete s_updateDlg;
     s_updateDlg = nullptr;
+    if (result)
+        InstallSetChapter(chapter);
     return result;
 }

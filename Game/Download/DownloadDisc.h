@@ -23,9 +23,7 @@ std::u16string DownloadDiscArchiveName(const std::u16string& source, uint32_t di
 // Percent of the series done, clamped to 100; 0 while a total is unknown.
 uint32_t DownloadDiscPercent(uint64_t done, uint64_t total, uint64_t sectionBytes, uint64_t sectionStart,
                              uint64_t seriesBytes);
-// 1 unless cancelled; nothing to do (1) without a source disc.
+// Merges the discs of the installer's "CD" folder into the local archive
+// and records their chapter as installed: 1 unless cancelled; nothing to
+// do (1) without a source disc.
 uint32_t DownloadArchiveInstallFromDisc();
-// The source disc folder (the installer's "CD" value); test seam.
-void DownloadSetDiscSource(const wchar* folder);
-// The chapter installed from the last disc install.
-uint32_t DownloadGetInstalledChapter();

@@ -1,10 +1,14 @@
 #include "Game/Download/DownloadDisc.h"
 
 #include "Game/Download/Download.h"
+#include "Engine/Install/InInstall.h"
+#include "Engine/Install/InReg.h"
+#include "Engine/Install/InstallTestSupport.h"
 #include "Services/File3/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <unistd.h>
 #include <vector>
@@ -44,25 +48,56 @@ TEST(DownloadDiscTest, ArchiveNamesAndPercent) {
     EXPECT_EQ(DownloadDiscPercent(5, 10, 1000, 0, 0), 0u);
 }
 
+// The installer's settings live in a folder of the test's own.
 class DownloadDiscInstallTest : public FileTest::CArchiveFixture {
 protected:
+    void SetUp() override {
+        FileTest::CArchiveFixture::SetUp();
+        const char* old = getenv("XDG_CONFIG_HOME");
+        m_hadConfig = old != nullptr;
+        m_oldConfig = old ? old : "";
+        setenv("XDG_CONFIG_HOME", m_dir.File("config").c_str(), 1);
+        InstallInit(InstallTest::TEXTS, Guid{}, u"VlmDemo");
+    }
     void TearDown() override {
-        DownloadSetDiscSource(nullptr);
         while (DownloadArchiveRefCount())
             DownloadArchiveRelease();
+        if (m_hadConfig)
+            setenv("XDG_CONFIG_HOME", m_oldConfig.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
         FileTest::CArchiveFixture::TearDown();
     }
+    // The per-user install: its program path and its disc folder (none
+    // when empty).
+    void SetInstall(const std::string& discFolder) {
+        InRegKey* key = InRegCreateKey(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), 0);
+        InRegWriteString(key, u"Path", FileTest::Widen(m_dir.File("game/VlmDemo")).c_str());
+        InRegWriteString(key, u"CD", FileTest::Widen(discFolder).c_str());
+        InRegCloseKey(key);
+    }
+    static std::u16string UserValue(const wchar* name) {
+        InRegKey* key = InRegOpenKey(REGISTRY_ROOT_USER, InstallGetRegistryFolder(), 0);
+        wchar value[64] = {};
+        InRegReadString(key, name, 64, value);
+        InRegCloseKey(key);
+        return value;
+    }
+
+    bool m_hadConfig = false;
+    std::string m_oldConfig;
 };
 
 TEST_F(DownloadDiscInstallTest, DiscWithTheWrongNumberIsNotMerged) {
     const std::string disc = m_dir.File("disc");
     mkdir(disc.c_str(), 0755);
     TestSupport::WriteFileText(disc + "/CDROM.ini", "[CDROM]\nDisc=2,2\n");
-    DownloadSetDiscSource(FileTest::Widen(disc).c_str());
+    SetInstall(disc);
     const std::u16string local = FileTest::Widen(m_dir.File("local/VlmDemoStream.dat"));
     ASSERT_EQ(DownloadArchiveOpen(local.c_str(), DOWNLOAD_ARCHIVE_OPEN), 1u);
     EXPECT_EQ(DownloadArchiveInstallFromDisc(), 0u);
-    DownloadSetDiscSource(nullptr);
+    EXPECT_EQ(UserValue(u"Chapter 0"), u"") << "a cancelled install records no chapter";
+    SetInstall("");
     EXPECT_EQ(DownloadArchiveInstallFromDisc(), 1u);
 }
 
@@ -107,10 +142,10 @@ TEST_F(DownloadDiscInstallTest, AWrongDiscIsAskedForAgainUntilTheRightOneIsMerge
     CPromptingDialog::percents.clear();
     CPromptingDialog::giveUp = false;
     CPromptingDialog::insert = [&] {
-        TestSupport::WriteFileText(disc + "/CDROM.ini", "[CDROM]\nDisc=1,1\nBytes=100,100\nChapter=0\n");
+        TestSupport::WriteFileText(disc + "/CDROM.ini", "[CDROM]\nDisc=1,1\nBytes=100,100\nChapter=3\n");
     };
     DownloadSetProgressFactory(MakePromptingDialog);
-    DownloadSetDiscSource(FileTest::Widen(disc).c_str());
+    SetInstall(disc);
     const std::u16string local = FileTest::Widen(m_dir.File("local/VlmDemoStream.dat"));
     ASSERT_EQ(DownloadArchiveOpen(local.c_str(), DOWNLOAD_ARCHIVE_OPEN), 1u);
     EXPECT_EQ(DownloadArchiveInstallFromDisc(), 1u);
@@ -120,6 +155,8 @@ TEST_F(DownloadDiscInstallTest, AWrongDiscIsAskedForAgainUntilTheRightOneIsMerge
     EXPECT_EQ(size, 5000u);
     ASSERT_FALSE(CPromptingDialog::percents.empty());
     EXPECT_LE(CPromptingDialog::percents.back(), 100u);
+    // The discs' chapter is recorded beside the install.
+    EXPECT_EQ(UserValue(u"Chapter 3"), u"1");
 
     // A user who gives up cancels the install.
     TestSupport::WriteFileText(disc + "/CDROM.ini", "[CDROM]\nDisc=3,1\n");

@@ -199,10 +199,27 @@ TEST_F(DownloadRequestTest, DisabledRequestOnlyClearsTheCancelBit) {
     TrackEnd();
 }
 
-TEST_F(DownloadRequestTest, LowPriorityAloneIsAFailedAssertion) {
+TEST_F(DownloadRequestTest, RequestsTheRulesForbidAreFailedAssertions) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const uint32_t id = 5;
-    EXPECT_DEATH(DownloadRequest(&id, 1, DOWNLOAD_FLAG_LOW_PRIORITY), "DOWNLOAD_FLAG_LOW_PRIORITY");
+    EXPECT_DEATH(DownloadRequest(&id, 1, DOWNLOAD_FLAG_LOW_PRIORITY), "DOWNLOAD_FLAG_CANCELABLE_EXTRA");
+    EXPECT_DEATH(DownloadRequest(&id, 0, 0), "count && DownloadIsEnabled");
+    EXPECT_DEATH(
+        {
+            DownloadEnable(0);
+            DownloadRequest(&id, 1, 0);
+        },
+        "count && DownloadIsEnabled");
+    // Low priority while a loading screen is tracked; other requests go out.
+    TrackBegin(0, 1);
+    EXPECT_NE(DownloadRequest(&id, 1, DOWNLOAD_FLAG_CANCELABLE), 0u);
+    TrackEnd();
+    EXPECT_DEATH(
+        {
+            TrackBegin(0, 1);
+            DownloadRequest(&id, 1, DOWNLOAD_FLAG_LOW_PRIORITY | DOWNLOAD_FLAG_CANCELABLE);
+        },
+        "ITrackIsLoadingScreenActive");
 }
 
 }  // namespace

@@ -92,6 +92,28 @@ TEST_F(DaSplashDlgTest, PercentNeverMovesBackwardsAndBytesBeforeAnyCountLeaveThe
     EXPECT_EQ(dlg.Update(0, -1), 0u);
 }
 
+TEST_F(DaSplashDlgTest, TheRateMovesAHundredthOfTheWayTowardsEachMeasurement) {
+    CSplashDlg dlg;
+    dlg.Update(0, -1);
+    dlg.StartDownloading();
+    dlg.SetProgress(1024, 4);
+    EXPECT_STREQ(dlg.GetStatusText(), "Downloading 1KB (0KB/sec)") << "the first report only starts the clock";
+    // 100,000 KB in a second: a hundredth of it.
+    s_now += 1000;
+    dlg.SetProgress(1024 + 102400000, 4);
+    EXPECT_STREQ(dlg.GetStatusText(), "Downloading 97.6MB (1000KB/sec)");
+    // One byte in half a second: the rate keeps 99 hundredths of itself.
+    s_now += 500;
+    dlg.SetProgress(1025 + 102400000, 4);
+    EXPECT_STREQ(dlg.GetStatusText(), "Downloading 97.6MB (990KB/sec)");
+    // Bytes within the same millisecond leave the rate as it is.
+    dlg.SetProgress(1026 + 102400000, 4);
+    EXPECT_STREQ(dlg.GetStatusText(), "Downloading 97.6MB (990KB/sec)");
+    s_now += 1000;
+    dlg.SetProgress(1027 + 102400000, 4);
+    EXPECT_STREQ(dlg.GetStatusText(), "Downloading 97.6MB (980KB/sec)");
+}
+
 // The steps against a fake asset server, without a splash.
 class DaStepsTest : public CStreamingFixture {
 protected:

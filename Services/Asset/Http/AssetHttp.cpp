@@ -557,18 +557,6 @@ uint32_t AssetHttpGetLatestExeFileId() {
     return __atomic_load_n(&s_latestExeFileId, __ATOMIC_ACQUIRE);
 }
 
-void AssetHttpLoad(const wchar* path, Asset::CLoadRecord* record) {
-    const FileId fileId = FileConvertPathToId(path, nullptr);
-    if (!fileId) {
-        LogPrintf(LOG_ERROR, u"Asset server: %s is no file-id path", path);
-        record->OnLoadFailed(path);
-        return;
-    }
-    uint32_t current = fileId;
-    AssetManifestResolve(fileId, &current);
-    AssetHttpLoadId(current, record);
-}
-
 void AssetHttpLoadId(uint32_t fileId, Asset::CLoadRecord* record) {
     (new CHttpLoader(fileId, record))->Start();
 }

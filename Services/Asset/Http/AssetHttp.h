@@ -89,9 +89,8 @@ void AssetHttpRequestFile(uint32_t fileId, void* buffer, uint32_t size, IAssetHt
 // appended.
 void AssetHttpRequestSignature(uint32_t fileId, IAssetHttpNotify* notify, IAssetHttpRequest** outRequest);
 
-// Fetches the file of the id path (resolved through the manifest) into the
-// record: up to 5 attempts, then the record's OnLoadFailed.
-void AssetHttpLoad(const wchar* path, Asset::CLoadRecord* record);
+// Fetches file fileId (a current version) into the record: up to 5
+// attempts, then the record's OnLoadFailed.
 void AssetHttpLoadId(uint32_t fileId, Asset::CLoadRecord* record);
 
 // Asks the server for its latest build and waits for the answer: 0 when it

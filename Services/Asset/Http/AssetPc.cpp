@@ -145,10 +145,6 @@ void AssetPcSetArchive(IArchive* archive, uint32_t boundary) {
     s_boundary = boundary;
 }
 
-uint32_t AssetPcGetBoundary() {
-    return s_boundary;
-}
-
 void AssetPcMarkArchived() {
     TFArray<ArchiveFileListRecord> entries;
     AssetArchiveEnumerate(&entries);

@@ -20,7 +20,6 @@ constexpr uint32_t ASSET_PC_BOUNDARY = 0xFFF;
 void AssetPcInitialize(const wchar* host, uint32_t buildId, uint32_t programId);
 // Hands the archive to the loaders and sets the streaming boundary.
 void AssetPcSetArchive(IArchive* archive, uint32_t boundary);
-uint32_t AssetPcGetBoundary();
 // Marks every file whose stream 0 the archive holds downloaded in the
 // manifest.
 void AssetPcMarkArchived();

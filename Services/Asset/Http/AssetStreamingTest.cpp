@@ -26,14 +26,15 @@ TEST_F(AssetStreamingTest, LowIdsAndSideStreamsComeFromTheArchiveStreamedFilesFr
     const Bytes low = FileTest::Pattern(40, 1);
     const Bytes side = FileTest::Pattern(30, 2);
     const Bytes remote = FileTest::Pattern(90000, 3);
-    WriteStream(100, low);
+    // 0xFFF is the last id the archive alone serves.
+    WriteStream(0xFFF, low);
     WriteStream(9000, FileTest::Pattern(10, 4));
     WriteStream(9000, side, 1);
-    LoadManifest({{100, 100, 40}, {9000, 9000, 10}, {20000, 20005, static_cast<uint32_t>(remote.size())}});
+    LoadManifest({{0xFFF, 0xFFF, 40}, {9000, 9000, 10}, {20000, 20005, static_cast<uint32_t>(remote.size())}});
     m_server.Set(FilePath(20005), {Str(remote), 200, "", 7});
 
     Bytes got;
-    EXPECT_TRUE(Load(100, 0, &got).succeeded);
+    EXPECT_TRUE(Load(0xFFF, 0, &got).succeeded);
     EXPECT_EQ(got, low);
     EXPECT_TRUE(Load(9000, 1, &got).succeeded);
     EXPECT_EQ(got, side);
@@ -97,6 +98,11 @@ TEST_F(AssetStreamingTest, AStreamedFileDamagedInTheArchiveIsFetchedAgain) {
     EXPECT_EQ(got, remote);
     EXPECT_EQ(m_server.Count(FilePath(40000)), 1u);
     EXPECT_TRUE(m_log.Has("File size mismatch from archive for 0x00009c40[0]", LOG_ERROR));
+    // The fetched copy took the damaged one's place: the next load reads it.
+    EXPECT_EQ(ReadStream(40000), remote);
+    EXPECT_TRUE(Load(40000, 0, &got).succeeded);
+    EXPECT_EQ(got, remote);
+    EXPECT_EQ(m_server.Count(FilePath(40000)), 1u);
 }
 
 TEST_F(AssetStreamingTest, ASideStreamMissingFromTheArchiveIsNotAskedOfTheServer) {
