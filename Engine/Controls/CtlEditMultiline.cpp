@@ -197,8 +197,11 @@ void CCtlMultilineEdit::BuildContent(const FrameBuildContentRec* area) {
         const uint32_t maxFirst = std::min(topmost + 1, n - 1);
         const uint32_t P = lines[maxFirst].start;
         if (bar) {
+            // One bar position per first line 0..maxFirst: the bar keeps its
+            // positions below its maximum less its page, so with a page of
+            // one line the maximum is one above the last first line.
             FrameSendMsg(bar, CTL_SCROLL_MSG_SET_PAGE, 1, 0);
-            CtlScrollRange range = {0, static_cast<int32_t>(maxFirst)};
+            CtlScrollRange range = {0, static_cast<int32_t>(maxFirst) + 1};
             FrameSendMsg(bar, CTL_SCROLL_MSG_SET_RANGE, &range, 0);
         }
         uint32_t min;
@@ -218,7 +221,7 @@ void CCtlMultilineEdit::BuildContent(const FrameBuildContentRec* area) {
             u0 = maxFirst;
         }
         if (bar)
-            FrameSendMsg(bar, CTL_SCROLL_MSG_SET_POSITION_NOW, u0, 0);
+            FrameSendMsg(bar, CTL_SCROLL_MSG_SET_POSITION, u0, 0);
         u1 = u0;
         while (u1 < n && bottom(u1) - top(u0) <= boxHeight)
             ++u1;

@@ -60,8 +60,9 @@ TEST_F(CtlEditMultilineTest, LongTextScrollsByLinesAndAJumpPastTheEndShowsTheLas
     auto [page, range] = BarState(id);
     EXPECT_EQ(1u, page);
     // Eight lines, three on a page: the last page starts at line 5, and one
-    // fewer when the box is a whole number of lines high.
-    EXPECT_EQ(6, range.max);
+    // fewer when the box is a whole number of lines high; the bar has one
+    // position per first line, 0 to 6.
+    EXPECT_EQ(7, range.max);
     FrameNotifyRec jump = {Bar(id), 0, CTL_SCROLL_NOTIFY_POSITION, 50, nullptr};
     Send(id, FRAME_MSG_CHILD_NOTIFY, &jump);
     Frame();
@@ -79,6 +80,51 @@ TEST_F(CtlEditMultilineTest, LongTextScrollsByLinesAndAJumpPastTheEndShowsTheLas
     Frame();
     EXPECT_EQ((std::vector<uint32_t>{CTL_EDIT_NOTIFY_DOWN}), NoticeIds());
     EXPECT_EQ(2u, Caret(id));
+}
+
+TEST_F(CtlEditMultilineTest, TheScrollBarGlidesToTheFirstShownLine) {
+    const FrameId id = Make();
+    CtlEditSetText(id, u"1\n2\n3\n4\n5\n6\n7\n8");
+    Frame();
+    auto position = [&](uint32_t msgId) {
+        uint32_t value = 99;
+        FrameSendMsg(Bar(id), msgId, 0, &value);
+        return value;
+    };
+    // A jump to line 4: the bar's position is the first shown line at once,
+    // its thumb follows over the next frames.
+    FrameNotifyRec jump = {Bar(id), 0, CTL_SCROLL_NOTIFY_POSITION, 4, nullptr};
+    Send(id, FRAME_MSG_CHILD_NOTIFY, &jump);
+    Frame();
+    EXPECT_EQ(4u, position(CTL_SCROLL_MSG_GET_POSITION));
+    EXPECT_LT(position(CTL_SCROLL_MSG_GET_DISPLAYED_POSITION), 4u);
+    for (int i = 0; i < 600 && position(CTL_SCROLL_MSG_GET_DISPLAYED_POSITION) != 4u; ++i)
+        Frame();
+    EXPECT_EQ(4u, position(CTL_SCROLL_MSG_GET_DISPLAYED_POSITION));
+    EXPECT_EQ(4u, position(CTL_SCROLL_MSG_GET_POSITION));
+}
+
+TEST_F(CtlEditMultilineTest, TheLastPageStaysShownOnceTheThumbHasSettled) {
+    const FrameId id = Make();
+    CtlEditSetText(id, u"1\n2\n3\n4\n5\n6\n7\n8");
+    Frame();
+    auto settled = [&] {
+        uint32_t position = 0, displayed = 99;
+        FrameSendMsg(Bar(id), CTL_SCROLL_MSG_GET_POSITION, 0, &position);
+        FrameSendMsg(Bar(id), CTL_SCROLL_MSG_GET_DISPLAYED_POSITION, 0, &displayed);
+        return position == displayed;
+    };
+    // A jump past the end shows the last page, the bar's thumb glides to its
+    // end, and the view stays there: the top shown line is line 6 ("7" at 12).
+    FrameNotifyRec jump = {Bar(id), 0, CTL_SCROLL_NOTIFY_POSITION, 50, nullptr};
+    Send(id, FRAME_MSG_CHILD_NOTIFY, &jump);
+    Frame();
+    for (int i = 0; i < 600 && !settled(); ++i)
+        Frame();
+    ASSERT_TRUE(settled());
+    Frame();
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 1, 55);
+    EXPECT_EQ(12u, Caret(id));
 }
 
 TEST_F(CtlEditMultilineTest, EnterTypesALineFeedUnlessRefusedAndAlwaysNotifies) {

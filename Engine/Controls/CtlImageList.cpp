@@ -65,7 +65,8 @@ int32_t CtlImageListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
             FrameNotifyParent(id, 3, p1.U32(), nullptr);
             break;
         case FRAME_MSG_DRAG_END:
-            FrameNotifyParent(id, 5, p1.U32(), nullptr);
+            if (const FrameDragMsg* drag = p1.As<const FrameDragMsg>())
+                FrameNotifyParent(id, 5, static_cast<uint32_t>(drag->accept), nullptr);
             break;
         case FRAME_MSG_NATIVE_SIZE:
             if (!rec)

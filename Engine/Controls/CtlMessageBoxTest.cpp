@@ -7,10 +7,13 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrImgList.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,18 @@ protected:
         FrameSetPlacement(page, {0, 0}, {500, 300});
         Frame();
         return page;
+    }
+    // An image list control showing image index of a 64 x 64 art cut into
+    // four 32 x 32 images.
+    FrameId MakeImageList(int32_t index, int32_t code, Vec2 size) {
+        const uint32_t img[2] = {32, 32}, art[2] = {64, 64};
+        IFrame::CImgList* list = FrameImgListCreate(0, img, art, u"grid.tga", 4);
+        CtlImageListImage image = {list, index};
+        const FrameId id = FrameCreate(parent, 0, code, CtlImageListProc, &image);
+        list->Release();
+        FrameSetPlacement(id, {0, 0}, size);
+        Frame();
+        return id;
     }
     // Live textures loaded from files (the art of the image lists).
     uint32_t ArtAlive() const {
@@ -144,13 +159,7 @@ TEST_F(CtlMessageBoxTest, ImageFitKeepsTheAspectAndFillShowsTheMiddle) {
 }
 
 TEST_F(CtlMessageBoxTest, ImageListControlDrawsItsImageOverTheFrame) {
-    const uint32_t img[2] = {32, 32}, art[2] = {64, 64};
-    IFrame::CImgList* list = FrameImgListCreate(0, img, art, u"grid.tga", 4);
-    CtlImageListImage image = {list, 3};
-    const FrameId id = FrameCreate(parent, 0, 13, CtlImageListProc, &image);
-    list->Release();
-    FrameSetPlacement(id, {0, 0}, {100, 50});
-    Frame();
+    const FrameId id = MakeImageList(3, 13, {100, 50});
     EXPECT_FLOAT_NEAR(32, FrameMeasureNativeSize(id, {500, 500}).x);
     EXPECT_EQ(0u, FrameMouseGetEnable(id));
     FrameSendMsg(id, CTL_IMAGE_LIST_MSG_SET_INDEX, -1, 0);
@@ -164,6 +173,28 @@ TEST_F(CtlMessageBoxTest, ImageListControlDrawsItsImageOverTheFrame) {
     FrameDestroy(id);
     Frame();
     EXPECT_EQ(0u, ArtAlive());
+}
+
+TEST_F(CtlMessageBoxTest, ImageListControlTellsItsParentTheDragsAcceptValue) {
+    const FrameId id = MakeImageList(1, 14, {32, 32});
+    auto drags = [this] {
+        std::vector<uint32_t> values;
+        for (const CtlTest::Notice& n : notices)
+            if (n.notifyId == 5)
+                values.push_back(n.value);
+        notices.clear();
+        return values;
+    };
+    notices.clear();
+    FrameDragMsg end = {};
+    end.accept = 9;
+    Send(id, FRAME_MSG_DRAG_END, &end);
+    EXPECT_EQ((std::vector<uint32_t>{9}), drags());
+    // A drag from the control that the player cancels ends refused.
+    FrameDragStart(id, 0, 0, 7, nullptr, 0);
+    FrameDragCancel();
+    EXPECT_EQ((std::vector<uint32_t>{0}), drags());
+    FrameDestroy(id);
 }
 
 }  // namespace

@@ -77,6 +77,53 @@ TEST_F(CtlSliderTest, DragSetsWholeUnitsAndAPressOnTheThumbDoesNotMoveIt) {
     EXPECT_EQ((Got{{CTL_SLIDER_NOTIFY_CHANGED, 4}, {CTL_SLIDER_NOTIFY_RELEASED, 5}}), Taken());
 }
 
+TEST_F(CtlSliderTest, TheThumbsCentreFollowsThePointerAlongItsTrack) {
+    // Range {0, 100}: one unit per 0.92 along the 92 of track, so the half
+    // thumb taken off the pointer shows in the value.
+    const FrameId flat = Make(0, 100);
+    Mouse(flat, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 4, 8);  // the thumb's centre
+    Mouse(flat, FRAME_MSG_MOUSE_MOVE, 0, true, 1, 50, 8);
+    EXPECT_EQ(50, Value(flat));
+    Mouse(flat, FRAME_MSG_MOUSE_MOVE, 0, true, 1, 27, 8);
+    EXPECT_EQ(25, Value(flat));
+    Mouse(flat, FRAME_MSG_MOUSE_UP, 0, true, 0, 27, 8);
+
+    // Upright: 16 x 100, the 16-high thumb at the bottom, 84 of track.
+    CtlSliderRange range = {0, 100};
+    const FrameId upright = FrameCreate(parent, CTL_SLIDER_STYLE_VERTICAL, 6, CtlSliderProc, &range);
+    FrameSetPlacement(upright, {0, 0}, {16, 100});
+    Frame();
+    Mouse(upright, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 8, 8);
+    Mouse(upright, FRAME_MSG_MOUSE_MOVE, 0, true, 1, 8, 50);
+    EXPECT_EQ(50, Value(upright));
+    Mouse(upright, FRAME_MSG_MOUSE_UP, 0, true, 0, 8, 50);
+
+    // A slider no wider than its thumb has no track: it stays at its minimum.
+    range = {3, 9};
+    const FrameId narrow = FrameCreate(parent, 0, 7, CtlSliderProc, &range);
+    FrameSetPlacement(narrow, {0, 0}, {8, 16});
+    Frame();
+    Mouse(narrow, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 4, 8);
+    Mouse(narrow, FRAME_MSG_MOUSE_MOVE, 0, true, 1, 40, 8);
+    EXPECT_EQ(3, Value(narrow));
+    Mouse(narrow, FRAME_MSG_MOUSE_UP, 0, true, 0, 40, 8);
+    EXPECT_EQ(3, Value(narrow));
+}
+
+TEST_F(CtlSliderTest, APressPastTheEndStepsToTheEndAndStops) {
+    const FrameId id = Make(0, 2);
+    Mouse(id, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 99, 8);
+    EXPECT_EQ(1, Value(id));
+    Mouse(id, FRAME_MSG_MOUSE_MOVE, 0, false, 1, 300, 8);  // the held pointer goes on past the end
+    for (int i = 0; i < 5 && FrameTimerGetPending(id, 0) >= 0; ++i) {
+        FrameTimerKill(id, 0);
+        Timer(id);
+    }
+    EXPECT_EQ(2, Value(id));
+    EXPECT_LT(FrameTimerGetPending(id, 0), 0.0f) << "no timer once the thumb is at the end";
+    Mouse(id, FRAME_MSG_MOUSE_UP, 0, false, 0, 300, 8);
+}
+
 TEST_F(CtlSliderTest, KeysStepOneUnitAndStopAtTheEnds) {
     const FrameId id = Make(0, 2);
     notices.clear();

@@ -104,6 +104,13 @@ TEST(CtlTextMarkupTest, LinksAndColourSpansSetTheRunState) {
     EXPECT_EQ(0xFF404040u, r.runs[0].state.linkColor);
     EXPECT_EQ(0xFF5E5E5Eu, r.runs[0].state.linkHoverColor);
     EXPECT_EQ(0xFFFFFFFFu, r.runs[1].state.linkHoverColor);
+    // Each channel is raised on its own; a hover colour given wins.
+    r = Run_(u"<a color=#413F7A>k</a><a color=#413F7A hoverColor=#102030>l</a>");
+    ASSERT_EQ(2u, r.runs.size());
+    EXPECT_EQ(0xFF413F7Au, r.runs[0].state.linkColor);
+    EXPECT_EQ(0xFF5F5D98u, r.runs[0].state.linkHoverColor);
+    EXPECT_EQ(0xFF413F7Au, r.runs[1].state.linkColor);
+    EXPECT_EQ(0xFF102030u, r.runs[1].state.linkHoverColor);
 
     r = Run_(u"<c=@Quest>q</c><c=#FF0000>r</c><c>s</c>t");
     EXPECT_EQ(0xFF00FF00u, r.runs[0].state.textColor);

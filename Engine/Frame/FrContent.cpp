@@ -237,7 +237,11 @@ void Rebuild(CFrame* frame) {
     FrSend(frame, FRAME_MSG_CONTENT_PIECE, &piece, 0);
     if (!FrFind(id))
         return;
-    FrameBuildContentRec build = {w, h, {0.0f, 0.0f, w, h}, 0, 0};
+    int32_t clickElement = 0;
+    int32_t trackElement = 0;
+    FrameDialogGetElements(id, &clickElement, &trackElement);
+    FrameBuildContentRec build = {w, h, {0.0f, 0.0f, w, h}, static_cast<uint32_t>(clickElement),
+                                  static_cast<uint32_t>(trackElement)};
     FrSend(frame, FRAME_MSG_BUILD_CONTENT, &build, 0);
     if (!FrFind(id))
         return;

@@ -359,12 +359,13 @@ void Frame::FrAttachProc(CFrame* frame, FrameProc proc, FrameParam createParam) 
     for (uint32_t i = 0; i < count; ++i)
         frame->classes[i] = order[count - 1 - i];
 
-    // The other parts attach: content (the modal dim overlay), the parent's
-    // layout and native size, the popup table.
+    // The other parts attach: content (the modal dim overlay), key and mouse
+    // (the modal stack, the ephemeral frame it replaces), the parent's layout
+    // and native size, the popup table.
     FrContentAttach(frame);
+    FrInputAttach(frame);
     FrRectParentReact(frame);
     FrPopupAttach(frame);
-    FrInputAttach(frame);
 
     for (uint32_t i = 0; i < count; ++i) {
         ClassEntry& entry = frame->classes[i];

@@ -152,6 +152,42 @@ TEST_F(FrameRectTest, NativeSizesFillOpenDimensions) {
     EXPECT_FALSE(FrameIsValid(doomed));
 }
 
+TEST_F(FrameRectTest, AChildComingOrGoingTellsItsParentByItsStyles) {
+    const FrameId parent = Placed(Create(0), {0, 0, 200, 200}, 1);
+    native[parent] = {30, 40};
+    ui.Advance();
+    FrameGetNativeSize(parent);
+    int queries = nativeQueries;
+    FrameGetNativeSize(parent);
+    EXPECT_EQ(queries, nativeQueries) << "cached";
+
+    // A child sizing its parent drops the parent's native size when it comes
+    // and when it goes.
+    const FrameId sizing = Create(parent, 0, FRAME_STYLE_PARENT_SIZE, 2);
+    FrameGetNativeSize(parent);
+    EXPECT_EQ(queries + 1, nativeQueries);
+    queries = nativeQueries;
+    FrameDestroy(sizing);
+    FrameGetNativeSize(parent);
+    EXPECT_EQ(queries + 1, nativeQueries);
+
+    // A child laid out by its parent has the parent lay out again, though
+    // the parent's size stays.
+    procs.Watch({FRAME_MSG_LAYOUT});
+    const FrameId laid = Create(parent, 0, FRAME_STYLE_PARENT_LAYOUT, 3);
+    ui.Advance();
+    EXPECT_EQ(1u, procs.CountFor(parent, FRAME_MSG_LAYOUT));
+    procs.Watch({FRAME_MSG_LAYOUT});
+    FrameDestroy(laid);
+    ui.Advance();
+    EXPECT_EQ(1u, procs.CountFor(parent, FRAME_MSG_LAYOUT));
+    // A plain child asks nothing of its parent.
+    procs.Watch({FRAME_MSG_LAYOUT});
+    Create(parent, 0, 0, 4);
+    ui.Advance();
+    EXPECT_EQ(0u, procs.CountFor(parent, FRAME_MSG_LAYOUT));
+}
+
 TEST_F(FrameRectTest, PopupsAndTipsStayInsideTheRoot) {
     const FrameId top = Create(0);
     const FrameId anchor = Placed(top, {300, 300, 400, 350});

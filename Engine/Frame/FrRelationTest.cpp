@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -246,4 +247,21 @@ TEST(FrameRelationDeathTest, UnknownRelationCodeIsFatal) {
             FrameGetRelative(id, 8, 0);
         },
         "No valid case for switch variable 'relation'");
+}
+
+TEST_F(FrameRelationTest, AnEphemeralPopupReplacesTheOldOneBeforeItIsActivated) {
+    // The old ephemeral popup goes first, which hands the activation back to
+    // the popup below it; the new one then takes it over from that popup.
+    const FrameId below = Create(0, 1, FRAME_STYLE_POPUP);
+    const FrameId old = Create(0, 2, FRAME_STYLE_POPUP | FRAME_STYLE_EPHEMERAL);
+    procs.Watch({FRAME_MSG_POPUP_ACTIVE, FRAME_MSG_DESTROY});
+    const FrameId fresh = Create(0, 3, FRAME_STYLE_POPUP | FRAME_STYLE_EPHEMERAL);
+    EXPECT_FALSE(FrameIsValid(old));
+    EXPECT_TRUE(FrameIsValid(fresh));
+    const std::string b = std::to_string(below);
+    const std::string o = std::to_string(old);
+    EXPECT_EQ((std::vector<std::string>{"0:" + o + ":12", "0:" + b + ":2", "0:" + b + ":2"}), procs.Lines());
+    ASSERT_EQ(3u, procs.m_log.size());
+    EXPECT_EQ(1u, procs.m_log[1].p1);
+    EXPECT_EQ(0u, procs.m_log[2].p1);
 }

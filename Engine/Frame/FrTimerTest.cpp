@@ -1,3 +1,4 @@
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using FrTest::CHarness;
@@ -160,6 +162,33 @@ TEST_F(FrameDialogTest, ResizeStartsPastTheDeadZoneAndTakesTheSizeQueryAnswer) {
     EXPECT_FALSE(FrameGetState(dialog) & FRAME_STATE_SIZING);
 }
 
+TEST_F(FrameDialogTest, EachHandleMovesItsOwnEdges) {
+    // The 400 x 300 dialog with its bottom-left corner at (100, 100); the
+    // pointer moves 50 right and 40 up.
+    const struct {
+        int32_t element;
+        float x, y, width, height;
+    } CASES[] = {
+        {FRAME_ELEMENT_SIZE_TOP_LEFT, 150, 100, 350, 340},  {FRAME_ELEMENT_SIZE_TOP_RIGHT, 100, 100, 450, 340},
+        {FRAME_ELEMENT_SIZE_BOTTOM_RIGHT, 100, 140, 450, 260}, {FRAME_ELEMENT_SIZE_BOTTOM_LEFT, 150, 140, 350, 260},
+        {FRAME_ELEMENT_SIZE_TOP, 100, 100, 400, 340},       {FRAME_ELEMENT_SIZE_RIGHT, 100, 100, 450, 300},
+        {FRAME_ELEMENT_SIZE_BOTTOM, 100, 140, 400, 260},    {FRAME_ELEMENT_SIZE_LEFT, 150, 100, 350, 300},
+    };
+    for (const auto& c : CASES) {
+        FrameSetPlacement(dialog, {100, 100}, {400, 300});
+        ui.Advance();
+        element = c.element;
+        Mouse(EVENT_MOUSE_MOVE, 5, 300, 250, 0);
+        Mouse(EVENT_MOUSE_DOWN, 0, 300, 250, 1);
+        Mouse(EVENT_MOUSE_MOVE, 5, 350, 290, 1);
+        Mouse(EVENT_MOUSE_UP, 0, 350, 290, 0);
+        EXPECT_NEAR(c.x, FrameGetPosition(dialog).x, 0.01f) << "element " << c.element;
+        EXPECT_NEAR(c.y, FrameGetPosition(dialog).y, 0.01f) << "element " << c.element;
+        EXPECT_NEAR(c.width, FrameGetSize(dialog).x, 0.01f) << "element " << c.element;
+        EXPECT_NEAR(c.height, FrameGetSize(dialog).y, 0.01f) << "element " << c.element;
+    }
+}
+
 TEST_F(FrameDialogTest, LeftEdgeKeepsTheMinimumWidthAndMovesByTheWidthChange) {
     element = FRAME_ELEMENT_SIZE_LEFT;
     Mouse(EVENT_MOUSE_MOVE, 5, 100, 200, 0);
@@ -204,6 +233,55 @@ TEST_F(FrameDialogTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
     Mouse(EVENT_MOUSE_DOWN, 0, 480, 380, 1);
     Mouse(EVENT_MOUSE_UP, 0, 480, 380, 0);
     EXPECT_FALSE(FrameIsValid(dialog));
+}
+
+TEST_F(FrameDialogTest, TheContentIsBuiltWithThePressedAndTrackedElements) {
+    std::vector<std::pair<uint32_t, uint32_t>> built;
+    RectF content = {-1, -1, -1, -1};
+    procs.On(0, FRAME_MSG_BUILD_CONTENT, [&built, &content, this](const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+        if (hdr.frameId == dialog) {
+            const FrameBuildContentRec* rec = p1.As<FrameBuildContentRec>();
+            built.emplace_back(rec->clickElement, rec->trackElement);
+            content = rec->content;
+        }
+        return 0;
+    });
+    auto rebuild = [&] {
+        built.clear();
+        FrameInvalidateContent(dialog);
+        ui.Frame();
+        return built;
+    };
+    using Seen = std::vector<std::pair<uint32_t, uint32_t>>;
+    element = FRAME_ELEMENT_CLOSE;
+    Mouse(EVENT_MOUSE_MOVE, 5, 480, 380, 0);
+    EXPECT_EQ((Seen{{0u, FRAME_ELEMENT_CLOSE}}), rebuild()) << "hovered";
+    // The content rect is the frame's own, from its origin.
+    EXPECT_NEAR(0.0f, content.x0, 0.01f);
+    EXPECT_NEAR(0.0f, content.y0, 0.01f);
+    EXPECT_NEAR(400.0f, content.x1, 0.01f);
+    EXPECT_NEAR(300.0f, content.y1, 0.01f);
+    Mouse(EVENT_MOUSE_DOWN, 0, 480, 380, 1);
+    EXPECT_EQ((Seen{{FRAME_ELEMENT_CLOSE, FRAME_ELEMENT_CLOSE}}), rebuild()) << "pressed";
+    element = FRAME_ELEMENT_CLIENT;
+    Mouse(EVENT_MOUSE_MOVE, 5, 470, 370, 1);
+    EXPECT_EQ((Seen{{FRAME_ELEMENT_CLOSE, FRAME_ELEMENT_CLIENT}}), rebuild()) << "pressed, moved off";
+    Mouse(EVENT_MOUSE_UP, 0, 470, 370, 0);
+    EXPECT_EQ((Seen{{0u, FRAME_ELEMENT_CLIENT}}), rebuild()) << "released";
+    // Another frame's content knows nothing of the dialog's elements.
+    const FrameId other = FrameCreate(container, 0, 2, CProcs::Proc(1), 0);
+    uint32_t otherClick = 7;
+    procs.On(1, FRAME_MSG_BUILD_CONTENT, [&otherClick](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        otherClick = p1.As<FrameBuildContentRec>()->clickElement + p1.As<FrameBuildContentRec>()->trackElement;
+        return 0;
+    });
+    element = FRAME_ELEMENT_CLOSE;
+    Mouse(EVENT_MOUSE_MOVE, 5, 480, 380, 0);
+    Mouse(EVENT_MOUSE_DOWN, 0, 480, 380, 1);
+    FrameSetPlacement(other, {0, 0}, {50, 50});
+    FrameInvalidateContent(other);
+    ui.Frame();
+    EXPECT_EQ(0u, otherClick);
 }
 
 TEST_F(FrameTimerTest, PendingAnswersTheNewestTimerUntilItFiresOrIsKilled) {

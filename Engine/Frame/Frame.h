@@ -93,9 +93,6 @@ enum EFrameMsg : uint32_t {
     FRAME_MSG_EX = 71,
 };
 
-// Kept for the key-map broadcast's existing receivers.
-constexpr uint32_t FRAME_MSG_KEY_MAP_CHANGED = FRAME_MSG_KEY_REMAP;
-
 // Notification ids: the frame system's own, then the first control id.
 constexpr uint32_t FRAME_NOTIFY_CLOSE = 1;
 constexpr uint32_t FRAME_NOTIFY_DESTROYED = 2;

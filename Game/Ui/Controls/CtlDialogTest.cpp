@@ -342,6 +342,18 @@ TEST_F(CtlDialogTest, ChromeOfATitledDialogAndItsHoveredArt) {
     // corner ornament, title bar and cap, and the close box.
     const std::vector<std::u16string> want = {Path(110795), Path(110832), Path(110859), Path(110861), Path(54096)};
     EXPECT_EQ(want, files());
+
+    // The mouse over the close box (x 458..490, y 376..400 of the root) shows
+    // its hovered art; off it, the plain art again.
+    constexpr uint32_t EVENT_MOUSE_MOVE = 26;
+    s_art.clear();
+    m_ui.PostMouse(EVENT_MOUSE_MOVE, 5, 470.0f / 1024.0f, 388.0f / 768.0f);
+    m_ui.Frame();
+    EXPECT_EQ(Path(54095), files().empty() ? std::u16string() : files().back());
+    s_art.clear();
+    m_ui.PostMouse(EVENT_MOUSE_MOVE, 5, 300.0f / 1024.0f, 200.0f / 768.0f);
+    m_ui.Frame();
+    EXPECT_EQ(Path(54096), files().empty() ? std::u16string() : files().back());
     ASSERT_FALSE(s_art.empty());
     EXPECT_EQ(2u, s_art[0].count);
     EXPECT_EQ(UI_SHADER_WIPE, s_art[0].shader);
