@@ -304,17 +304,19 @@ void CComposePageFrame::AddItem(ItemClient::IItem* item) {
     ASSERTMSG(item, "item");
     if (!item)
         return;
+    // An item attached in any slot, also behind an empty one, stays where it is.
+    FrameId empty = 0;
     for (uint32_t i = 0; i < MailClient::MAIL_ITEM_SLOTS; ++i) {
         const FrameId slot = FrameGetChild(ThisFrame(), COMPOSE_CHILD_SLOT_FIRST + static_cast<int32_t>(i));
         ItemClient::IItem* held = nullptr;
         FrameSendMsg(slot, SEND_SLOT_MSG_GET_ITEM, nullptr, &held);
         if (held == item)
             return;
-        if (!held) {
-            FrameSendMsg(slot, SEND_SLOT_MSG_SET_ITEM, item, nullptr);
-            return;
-        }
+        if (!held && !empty)
+            empty = slot;
     }
+    if (empty)
+        FrameSendMsg(empty, SEND_SLOT_MSG_SET_ITEM, item, nullptr);
 }
 
 void CComposePageFrame::Reply(MailClient::IParcel* parcel) {

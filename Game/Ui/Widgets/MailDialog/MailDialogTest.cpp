@@ -331,6 +331,21 @@ TEST_F(MailDialogTest, DroppingAnAttachedItemOnAnotherSlotMovesIt) {
     EXPECT_EQ(item, SlotItem(slot12));
 }
 
+// An item already attached behind an empty slot is not attached twice.
+TEST_F(MailDialogTest, AnItemAttachedBehindAnEmptySlotIsNotAttachedAgain) {
+    Open();
+    CharTest::CFakeItem* item = InventoryItem(1, 0);
+    const int32_t first = COMPOSE_CHILD_SLOT_FIRST, third = COMPOSE_CHILD_SLOT_FIRST + 2;
+    FrameSendMsg(ComposeChild(third), SEND_SLOT_MSG_SET_ITEM, static_cast<ItemClient::IItem*>(item), nullptr);
+    m_window->AddItem(item);
+    EXPECT_EQ(nullptr, SlotItem(first));
+    EXPECT_EQ(item, SlotItem(third));
+    // Another item still takes the first empty slot.
+    CharTest::CFakeItem* other = InventoryItem(2, 1);
+    m_window->AddItem(other);
+    EXPECT_EQ(other, SlotItem(first));
+}
+
 TEST_F(MailDialogTest, RecipientIdLastsUntilTheNameIsEditedAndCallsShowTheComposePage) {
     CParcel* parcel = m_box.Add(1, m_now);
     Open();
