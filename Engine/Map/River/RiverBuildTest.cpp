@@ -372,7 +372,7 @@ TEST_F(RiverBuild, BuiltReachModelsJoinTheMapsScene) {
     {
         CMap map(u"test.map", MAP_TYPE_CLIENT, 1);
         CMapParams params;
-        map.SetModuleCount(MAP_MODULE_PARAMS + 1);
+        map.SetModuleCount(MODULE_COUNT_MAX - 1);
         map.SetModule(MAP_MODULE_PARAMS, &params);
         map.SetScene(scene);
         {

@@ -375,6 +375,7 @@ TEST(ShoreModule, ChunkModelsJoinTheMapsSceneWhileTheirSquareIsInTheWindow) {
     ASSERT_TRUE(scene);
     {
         CMap map(u"test.map", MAP_TYPE_CLIENT, 1);
+        map.SetModuleCount(MODULE_COUNT_MAX - 1);
         map.SetScene(scene);
         CShoreChunkManager module(&map);
         const Vec2 line[] = {{100, 100}, {900, 100}};
