@@ -187,6 +187,16 @@ TEST(MapAudioRegion, OverridesOfTheHighestPriorityShareTheAmbience) {
     EXPECT_FLOAT_NEAR(MapAudioResolveOverrides({{r1.get(), 0.5f, 0, 0.4f, false, true}}, false), 1);
     EXPECT_FLOAT_NEAR(r1->GetVolumeSlot(1), 0);
     EXPECT_FLOAT_NEAR(MapAudioResolveOverrides({}, true), 1);
+    // Beside an ambient-only region the interior share is the interior
+    // region's alone; the exterior volume is the interiors' mean.
+    EXPECT_FLOAT_NEAR(MapAudioResolveOverrides({{r1.get(), 0.5f, 0, 0.4f, false, true},
+                                                {r2.get(), 0.5f, 0, 0.9f, true, false}},
+                                               true),
+                      0.4f * (1 - 0.5f));
+    EXPECT_FLOAT_NEAR(r1->GetVolumeSlot(1), 0.25f);
+    EXPECT_FLOAT_NEAR(r1->GetVolumeSlot(2), 0);
+    EXPECT_FLOAT_NEAR(r2->GetVolumeSlot(1), 0);
+    EXPECT_FLOAT_NEAR(r2->GetVolumeSlot(2), 0.5f * (0.5f * 0.4f));
 }
 
 }  // namespace

@@ -71,6 +71,28 @@ TEST(CubeMapLerp, TimeAndFourImageBlendsUseTheirWeights) {
     EXPECT_EQ(result.At(2), static_cast<uint8_t>((0.25f * 255 / 255 + 0.25f * 100 / 255) * 0.5f * 255));
 }
 
+// Each two-image blend takes the pair its fixed weight picks: by night the
+// night images, by day the day ones, from the source at weight 1 and from
+// the target at weight 0.
+TEST(CubeMapLerp, TwoImageBlendsTakeThePairTheirFixedWeightPicks) {
+    struct Case {
+        float s, t;
+        uint8_t expected;
+    };
+    // Source day 40, source night 80, target day 120, target night 160.
+    const Case cases[] = {
+        {0.5f, 1, (40 * 128 + 120 * 128) >> 8},  {0.5f, 0, (80 * 128 + 160 * 128) >> 8},
+        {1, 0.25f, (40 * 64 + 80 * 192) >> 8},    {0, 0.25f, (120 * 64 + 160 * 192) >> 8},
+    };
+    for (const Case& c : cases) {
+        CubeMapLerpResetFaceCounter();
+        CCube result(0), sd(40), sn(80), td(120), tn(160);
+        EXPECT_EQ(CubeMapLerp(&result.Image(), sd.Image(), sn.Image(), td.Image(), tn.Image(), c.s, c.t), 1u << 1);
+        EXPECT_EQ(result.At(1), c.expected) << c.s << " " << c.t;
+        EXPECT_EQ(result.At(1, 1), c.expected) << c.s << " " << c.t;
+    }
+}
+
 TEST(CubeMapLerp, MismatchedImagesUseTheCommonPartOrNothing) {
     CGrLogCapture log;
     CCube result(0, 4, 2), sd(10, 2, 1), sn(10), td(10), tn(10);

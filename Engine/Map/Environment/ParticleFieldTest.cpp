@@ -96,6 +96,7 @@ TEST(ParticleField, VisibilityByHeightTimeAndWater) {
     EXPECT_FLOAT_NEAR(ParticleFieldHeightFactor(0, {0, 0, -5}), 0.25f);
     EXPECT_FLOAT_NEAR(ParticleFieldHeightFactor(PFIELD_NO_WATER_FADE, {0, 0, -5}), 1);
     EXPECT_FLOAT_NEAR(ParticleFieldHeightFactor(0, {0, 0, -50}), 1);
+    EXPECT_FLOAT_NEAR(ParticleFieldHeightFactor(0, {0, 0, -15}), 1);
     MapEnvParticleField f = Field();
     f.flags = PFIELD_BY_DAY | 0x40;
     EXPECT_FLOAT_NEAR(ParticleFieldVisibility(f, 1, {0, 0, -100}, 0), 0);  // day only, at night
@@ -104,6 +105,16 @@ TEST(ParticleField, VisibilityByHeightTimeAndWater) {
     f.flags |= PFIELD_UNDER_WATER;
     EXPECT_FLOAT_NEAR(ParticleFieldVisibility(f, 0.8f, {0, 0, 2}, 0), 0.04f);  // capped by the height factor
     EXPECT_FLOAT_NEAR(ParticleFieldVisibility(f, 0.8f, {0, 0, 20}, 0), 0.8f);
+    // The water plane itself counts as under water.
+    MapEnvParticleField plain = Field();
+    plain.flags = PFIELD_BY_DAY | PFIELD_NO_WATER_FADE | 0x40;
+    EXPECT_FLOAT_NEAR(ParticleFieldVisibility(plain, 1, {0, 0, 0}, 1), 0);
+    EXPECT_FLOAT_NEAR(ParticleFieldVisibility(plain, 1, {0, 0, 0.5f}, 1), 0);
+    EXPECT_FLOAT_NEAR(ParticleFieldVisibility(plain, 1, {0, 0, -0.5f}, 1), 1);
+    // By night the field fades in as the time of day falls.
+    plain.flags = PFIELD_BY_NIGHT | PFIELD_NO_WATER_FADE | 0x40;
+    EXPECT_FLOAT_NEAR(ParticleFieldVisibility(plain, 1, {0, 0, -100}, 0.25f), 0.75f);
+    EXPECT_FLOAT_NEAR(ParticleFieldVisibility(plain, 1, {0, 0, -100}, 1), 0);
     uint32_t low = 0, high = 0;
     ParticleFieldShaderKey(0x20 | 0x40, &low, &high);
     EXPECT_EQ(low, 0x1081u);

@@ -1,3 +1,5 @@
+#include "Core/Basics/Math.h"
+#include "Core/Basics/Noise.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/Light/LightTestSupport.h"
@@ -165,6 +167,39 @@ TEST_F(LightContextTest, AZeroPhaseCurveStaysFinite) {
     ASSERT_TRUE(Load(b));
     Frame(1);
     EXPECT_TRUE(std::isfinite(graphics.points[0]->intensity));
+}
+
+// The intensity handed over by each mode: a static point light takes its
+// blended intensity plus one, whatever its curve; an animated one (and a
+// spot light, static flag or not) the curve's value scaled by the
+// amplitude; a random flicker the noise's value scaled by the amplitude.
+TEST_F(LightContextTest, EachIntensityModeHandsOverItsOwnValue) {
+    CLightChunkBuilder b;
+    const MapLightCurveData curve{0, 0, 0, 4.0f, 0.5f, 3.0f, 1u << 2};
+    const MapLightData plain = CLightChunkBuilder::Light({0, 0, 0}, 255, 2, 10, 100);
+    const MapLightData fixed = CLightChunkBuilder::Light({0, 0, 0}, 255, 2, 10, 100, STATIC);
+    b.AddPoint(1, 1, fixed, fixed, curve);
+    b.AddPoint(2, 2, plain, plain, curve);
+    const MapSpotLightData spot{fixed, {1, 0, 0}, 0, 1, nullptr};
+    b.AddSpot(3, 3, spot, spot, curve);
+    const MapLightCurveData flicker{5.0f, 0, 0, 0.25f, 0, 2.0f, 0x40000};
+    b.AddPoint(4, 4, plain, plain, flicker);
+    ASSERT_TRUE(Load(b));
+    ASSERT_EQ(graphics.points.size(), 3u);
+    ASSERT_EQ(graphics.spots.size(), 1u);
+    NoiseState noise;
+    NoiseInit(&noise);
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame(1, {0, 0, 0}, 0.25f);
+        const float d = std::fmod(0.5f + LightClockGet(), 4.0f) / 4.0f;
+        const float animated = (2 + MathCurve(2, d)) * 3;
+        NoiseSetFrequency(&noise, 0.25f);
+        NoiseAdvance(&noise, 5.0f * 0.25f);
+        EXPECT_FLOAT_NEAR(graphics.points[0]->intensity, 3) << frame;
+        EXPECT_FLOAT_NEAR(graphics.points[1]->intensity, animated) << frame;
+        EXPECT_FLOAT_NEAR(graphics.spots[0]->intensity, animated) << frame;
+        EXPECT_FLOAT_NEAR(graphics.points[2]->intensity, 2 + NoiseGetValue(&noise) * 2) << frame;
+    }
 }
 
 TEST_F(LightContextTest, AHugeFlickerRateStillEndsTheFrame) {

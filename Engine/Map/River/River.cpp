@@ -162,8 +162,10 @@ bool RiReach::Release(bool force) {
 
 void RiReach::ReleaseBuilt() {
     Gr::IFrameGraphics* gr = GrFrameGraphics();
-    if (m_model)
+    if (m_model) {
+        GrModelSetScene(m_model, nullptr);
         gr->HandleRelease(m_model);
+    }
     if (m_materialObject)
         gr->HandleRelease(m_materialObject);
     m_model = nullptr;
@@ -421,8 +423,10 @@ void RiReach::FinishBuild(RiverBuilder* builder) {
         geoset = gr->GrGeosetCreateMulti(1, &m_fvf, m_vertexCount, m_vertices.data(), m_indexCount, m_indices.data(),
                                          RIVER_GEO_CATEGORY);
     // A new geoset or material gives a new model.
-    if (m_model)
+    if (m_model) {
+        GrModelSetScene(m_model, nullptr);
         gr->HandleRelease(m_model);
+    }
     m_model = geoset && m_materialObject ? gr->GrModelCreate(1, &geoset, &m_materialObject) : nullptr;
     if (geoset)
         gr->HandleRelease(geoset);
@@ -431,6 +435,8 @@ void RiReach::FinishBuild(RiverBuilder* builder) {
         m_depthTexture.Reset();
     }
     if (m_model) {
+        if (CIGrScene* scene = m_river->Host() ? m_river->Host()->RiverScene() : nullptr)
+            GrModelSetScene(m_model, scene);
         gr->GrModelSetKind(m_model, RIVER_MODEL_KIND);
         gr->GrTransIdentity(GR_TRANSFORM_WORLD);
         gr->GrTransTranslate(GR_TRANSFORM_WORLD, m_origin);

@@ -18,6 +18,7 @@
 class CIGrCompute;
 class CIGrMaterial;
 class CIGrModel;
+class CIGrScene;
 
 namespace NMap {
 
@@ -32,6 +33,8 @@ public:
     virtual ~IRiverHost() = default;
     virtual RectF RiverMapBounds() const = 0;
     virtual float RiverGroundHeight(float x, float y) const = 0;
+    // The map's scene, which draws the reaches' models; none draws nothing.
+    virtual CIGrScene* RiverScene() const { return nullptr; }
 };
 
 // The vertex format a reach starts with, and the one it holds while it is

@@ -4,13 +4,17 @@
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/FileTable.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/MapParams.h"
 #include "Engine/Map/River/RiverTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -357,6 +361,56 @@ TEST_F(RiverBuild, ReachesBuildTheirModelsThroughTheJobs) {
     EXPECT_LT(first->IndexCount(), indexCount);
     EXPECT_TRUE(first->Model());
     (void)model;
+}
+
+// The reaches are drawn with the map: a built model joins the map's scene
+// and leaves it when the reach lets its model go.
+TEST_F(RiverBuild, BuiltReachModelsJoinTheMapsScene) {
+    CGrTestDevice device;
+    CIGrScene* scene = GrSceneCreate();
+    ASSERT_TRUE(scene);
+    {
+        CMap map(u"test.map", MAP_TYPE_CLIENT, 1);
+        CMapParams params;
+        map.SetModuleCount(MODULE_COUNT_MAX - 1);
+        map.SetModule(MAP_MODULE_PARAMS, &params);
+        map.SetScene(scene);
+        {
+            RiverTest::CRiverChunkBuilder b;
+            b.rivers.push_back(Bent(7, 1));
+            CRiverContext context(&map);
+            context.SetGroundForTest([](float, float) { return 10.0f; });
+            ASSERT_TRUE(Load(&context, b.Write()));
+            ASSERT_GT(BuildAll(&context, {300, 0, 0}), 0u);
+            TFArray<CIGrModelBase*> models;
+            GrSceneGetModels(scene, &models);
+            CRiver* river = context.FindRiver(7);
+            for (uint32_t k = 0; k < 2; ++k) {
+                CIGrModel* model = river->Reach(k)->Model();
+                ASSERT_TRUE(model);
+                EXPECT_EQ(std::count(models.begin(), models.end(), static_cast<CIGrModelBase*>(model)), 1);
+            }
+            // A rebuilt reach's old model leaves the scene, even while
+            // something else still holds it.
+            RiReach* first = river->Reach(0);
+            CIGrModel* old = first->Model();
+            old->AddRef();
+            first->SetLodForTest(1);
+            first->SetFlags(RIVER_REACH_LOD_CHANGED);
+            ASSERT_GT(BuildAll(&context, {300, 0, 0}), 0u);
+            ASSERT_NE(first->Model(), old);
+            models.SetCount(0);
+            GrSceneGetModels(scene, &models);
+            EXPECT_EQ(std::count(models.begin(), models.end(), static_cast<CIGrModelBase*>(old)), 0);
+            EXPECT_EQ(std::count(models.begin(), models.end(), static_cast<CIGrModelBase*>(first->Model())), 1);
+            old->Release();
+        }
+        TFArray<CIGrModelBase*> left;
+        GrSceneGetModels(scene, &left);
+        EXPECT_EQ(left.Count(), 0u);
+        map.SetModule(MAP_MODULE_PARAMS, nullptr);
+    }
+    scene->Release();
 }
 
 TEST_F(RiverBuild, AboveTheGroundTheWaterHasNoAlphaAndWithoutColourNoDepth) {

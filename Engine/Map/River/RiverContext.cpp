@@ -190,6 +190,10 @@ float CRiverContext::RiverGroundHeight(float x, float y) const {
     return m_map->GetTerrainHeight(point, 0);
 }
 
+CIGrScene* CRiverContext::RiverScene() const {
+    return m_map ? m_map->GetScene() : nullptr;
+}
+
 CRiver* CRiverContext::FindRiver(uint64_t guid) const {
     auto it = m_rivers.find(guid);
     return it == m_rivers.end() ? nullptr : it->second.get();

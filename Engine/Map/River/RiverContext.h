@@ -48,6 +48,7 @@ public:
 
     RectF RiverMapBounds() const override { return m_mapBounds; }
     float RiverGroundHeight(float x, float y) const override;
+    CIGrScene* RiverScene() const override;
     // For tests without a map: the ground under the rivers.
     void SetGroundForTest(std::function<float(float, float)> ground) { m_ground = std::move(ground); }
 

@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTransform.h"
 #include "Engine/Map/Format/MapFormat.h"
+#include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/Shore2/ShoreLayouts.h"
 #include "Services/Packfile/PackFile.h"
@@ -247,6 +248,9 @@ void CShoreChunkManager::BuildChunk(ShoreChunk* chunk, const std::vector<const C
         if (model) {
             gr->GrTransIdentity(GR_TRANSFORM_WORLD);
             gr->GrModelSetWorldTransform(model, 0);
+            // The map's scene draws the waves.
+            if (CIGrScene* scene = m_map ? m_map->GetScene() : nullptr)
+                GrModelSetScene(model, scene);
             GrModelSetSubmodelSortOrder(model, 0, layer);
             static const float tint[4] = {0, 0.2f, 0, 0.5f};
             for (uint32_t i = 0; i < kept.size() && i < GrModelGetSubmodelCount(model); ++i) {
@@ -276,8 +280,10 @@ void CShoreChunkManager::BuildChunk(ShoreChunk* chunk, const std::vector<const C
 
 void CShoreChunkManager::DestroyChunk(ShoreChunk* chunk) {
     for (CIGrModel*& model : chunk->models) {
-        if (model)
+        if (model) {
+            GrModelSetScene(model, nullptr);
             GrFrameGraphics()->HandleRelease(model);
+        }
         model = nullptr;
     }
     chunk->waves.clear();

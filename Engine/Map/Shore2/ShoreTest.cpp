@@ -4,9 +4,11 @@
 #include "Engine/Gr/GrFrameGraphics.h"
 #include "Core/Basics/Math.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/Model/GrSubmodelRenderData.h"
 #include "Engine/Map/FileTable.h"
+#include "Engine/Map/Map.h"
 #include "Engine/Map/Shore2/ShoreTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -349,4 +351,49 @@ TEST(ShoreModule, HighlightedChainsAreTintedInBothLayers) {
     chunk = module.FindChunk(0, 0);
     ASSERT_TRUE(chunk && chunk->models[0]);
     EXPECT_NE(chunk->models[0]->Sub(1).drawBits, SHORE_HIGHLIGHT_DRAW_BITS);
+}
+
+namespace {
+
+uint32_t ModelsInScene(const CIGrScene* scene, const CIGrModel* model) {
+    TFArray<CIGrModelBase*> models;
+    GrSceneGetModels(scene, &models);
+    uint32_t found = 0;
+    for (CIGrModelBase* m : models)
+        found += m == model ? 1 : 0;
+    return found;
+}
+
+}  // namespace
+
+// The wave models are drawn with the map: they join its scene when a chunk
+// is built and leave it when the chunk goes.
+TEST(ShoreModule, ChunkModelsJoinTheMapsSceneWhileTheirSquareIsInTheWindow) {
+    CGrTestDevice device;
+    CCounter counter;
+    CIGrScene* scene = GrSceneCreate();
+    ASSERT_TRUE(scene);
+    {
+        CMap map(u"test.map", MAP_TYPE_CLIENT, 1);
+        map.SetModuleCount(MODULE_COUNT_MAX - 1);
+        map.SetScene(scene);
+        CShoreChunkManager module(&map);
+        const Vec2 line[] = {{100, 100}, {900, 100}};
+        module.AddChain(line, 2, false, {}, ~0u);
+        module.Update({0, 0, 0}, 0.1f);
+        const ShoreChunk* chunk = module.FindChunk(0, 0);
+        ASSERT_TRUE(chunk && chunk->models[0] && chunk->models[1]);
+        CIGrModel* layers[2] = {chunk->models[0], chunk->models[1]};
+        for (CIGrModel* model : layers)
+            EXPECT_EQ(ModelsInScene(scene, model), 1u);
+        for (CIGrModel* model : layers)
+            model->AddRef();
+        module.Update({100000, 0, 0}, 0);
+        ASSERT_EQ(module.ChunkCount(), 0u);
+        for (CIGrModel* model : layers) {
+            EXPECT_EQ(ModelsInScene(scene, model), 0u);
+            model->Release();
+        }
+    }
+    scene->Release();
 }
