@@ -62,7 +62,9 @@ TEST_F(Manager, CapabilitiesDecideTheSupportedAndDefaultFlags) {
 
 TEST_F(Manager, CapabilitiesReportedAfterTheStartAreEvaluatedOnTheNextFrameWithTheFlagsAskedMeanwhile) {
     // Started before the display mode is picked: the device reports nothing.
+    // What was asked before the start is not kept.
     device.SetBackBuffer(64, 32);
+    manager.EnableFlags(0x80);
     manager.Create(false);
     EXPECT_TRUE(manager.IsInitialised());
     EXPECT_EQ(manager.Supported(), 0u);
@@ -82,11 +84,26 @@ TEST_F(Manager, CapabilitiesReportedAfterTheStartAreEvaluatedOnTheNextFrameWithT
     EXPECT_EQ(manager.GetLevel(), 2u);
     EXPECT_EQ(targets.Requested() & (0x27E | 0x400 | 0x800), 0x27Eu | 0x400 | 0x800) << std::hex << targets.Requested();
 
-    // Once evaluated, a request is no longer held for later.
-    manager.InitCaps();
+    // Once evaluated, requests are no longer held: when the device loses
+    // its mode and the capabilities are read again, its next frame with them
+    // starts from the defaults.
     manager.EnableFlags(0x40);
+    device.metrics[21] = 0;
+    manager.InitCaps();
+    EXPECT_EQ(manager.Supported(), 0u);
+    Caps(CAPS_FULL | 0x8);
     Frame();
-    EXPECT_EQ(manager.Enabled(), ~0x50CCu | 0x40);
+    EXPECT_EQ(manager.Supported(), 0xFFFFFFFFu);
+    EXPECT_EQ(manager.Enabled(), ~0x50CCu);
+}
+
+TEST_F(Manager, LateCapabilitiesRequestTheSurfacesOfTheDefaultEffects) {
+    device.SetBackBuffer(64, 32);
+    manager.Create(false);
+    EXPECT_EQ(targets.Requested(), 0u);
+    Caps(CAPS_FULL | 0x8 | 0x400000);
+    Frame();
+    EXPECT_EQ(targets.Requested(), 0x27Eu | 0x400 | 0x280000) << std::hex << targets.Requested();
 }
 
 TEST_F(Manager, LevelTwoWithoutReadableDepthLeavesLevelOne) {
