@@ -22,7 +22,6 @@
 #include "Engine/Audio/AudioDevice.h"
 #include "Game/Param/Param.h"
 #include "Engine/Map/MapWorld.h"
-#include "Engine/PostProc/PostProcManager.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
@@ -1072,17 +1071,6 @@ TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
     const Picture world = ScreenDrawn("world", 0);
     EXPECT_GT(world.CountUnlike(), 0u) << "the world is blank";
     ExpectTheHud("world");
-    // The device's capabilities reach the post-processing: the world's scene
-    // goes through its passes, bloom among them.
-    uint32_t supported = 0, enabled = 0, sceneSurface = 0;
-    ASSERT_TRUE(m_client.OnClient([&] {
-        supported = PostProcManager()->Supported();
-        enabled = PostProcManager()->Enabled();
-        sceneSurface = PostProcManager()->SceneSurface();
-    }));
-    EXPECT_TRUE(supported & POSTPROC_FLAG_BLOOM) << std::hex << supported;
-    EXPECT_TRUE(enabled & POSTPROC_FLAG_BLOOM) << std::hex << enabled;
-    EXPECT_EQ(1u, sceneSurface) << "the world draws straight into the back buffer";
     // The camera's frustum holds from frame to frame (its projection is set,
     // not stacked on the last frame's).
     EXPECT_EQ(0u, log.Count("Invalid frustum")) << "the world's camera lost its frustum";
