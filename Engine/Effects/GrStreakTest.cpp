@@ -287,7 +287,8 @@ TEST(GrStreakGeometry, TheHeadFadesInOverTwoSpawnDistances) {
     };
     // texU 0, texScaleInv 1, spawnDist 1: full strength at u = 2.
     const Case cases[] = {
-        {0, 2.0f, 0xFF, 0}, {0, 1.0f, 127, 0}, {0, 4.0f, 0xFF, 0}, {GR_STREAK_U_BY_AGE, 1.0f, 0xFF, 0xFF}};
+        {0, 2.0f, 0xFF, 0}, {0, 1.0f, 127, 0}, {0, 4.0f, 0xFF, 0}, {0, -1.0f, 0, 0},
+        {GR_STREAK_U_BY_AGE, 1.0f, 0xFF, 0xFF}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.segmentU);
         Rows rows(2);
@@ -328,6 +329,11 @@ TEST(GrStreakGeometry, GradientMixesEndToStartByRemainingLife) {
     EXPECT_EQ(v[0].color, 0x00804020u);  // strip start: end colour, no alpha
     EXPECT_EQ(v[3].color, 0xFF7E7E7Eu);  // t = 127: 255 * 127 / 256
     rows.anchors[0].point.life = rows.anchors[1].point.life = 1;
+    EXPECT_EQ(rows.Build(&indices)[3].color, 0xFFFFFFFFu);
+    // A life past its end counts as none left, one above its lifetime as all.
+    rows.anchors[0].point.life = rows.anchors[1].point.life = -0.5f;
+    EXPECT_EQ(rows.Build(&indices)[3].color, 0xFF000000u);
+    rows.anchors[0].point.life = rows.anchors[1].point.life = 1.5f;
     EXPECT_EQ(rows.Build(&indices)[3].color, 0xFFFFFFFFu);
 }
 

@@ -123,14 +123,41 @@ void CManager::Create(bool useCompute) {
     m_useCompute = useCompute;
     if (!m_capsEvaluated)
         InitCaps();
-    if (m_supported) {
-        Targets()->Request(m_requestedSurfaces);
-        if (useCompute && !m_mlaaModule)
-            LoadMlaa();
-    }
+    if (m_supported)
+        PrepareSupported();
     if (!m_lightBuffer)
         m_lightBuffer = Device()->CreateLightBuffer();
     m_initialised = true;
+}
+
+void CManager::PrepareSupported() {
+    Targets()->Request(m_requestedSurfaces);
+    if (m_useCompute && !m_mlaaModule)
+        LoadMlaa();
+}
+
+// The view starts the manager before it picks the display mode, when the
+// device has no capabilities to report yet: the first frame after it has
+// them evaluates them and applies the level and flags asked for meanwhile.
+void CManager::EvaluateLateCaps() {
+    if (!m_initialised || m_capsEvaluated)
+        return;
+    InitCaps();
+    if (!m_capsEvaluated)
+        return;
+    if (m_supported)
+        PrepareSupported();
+    const uint32_t enable = m_lateEnable, disable = m_lateDisable;
+    m_lateEnable = m_lateDisable = 0;
+    EnableFlags(enable);
+    DisableFlags(disable);
+}
+
+void CManager::RememberLate(uint32_t enable, uint32_t disable) {
+    if (!m_initialised || m_capsEvaluated)
+        return;
+    m_lateEnable = (m_lateEnable | enable) & ~disable;
+    m_lateDisable = (m_lateDisable | disable) & ~enable;
 }
 
 // The anti-aliasing kernels and their stream, on a context shared with
@@ -172,6 +199,10 @@ void CManager::InitCaps() {
     IDevice* device = Device();
     const uint32_t caps = device->GetMetric(GR_METRIC_DEVICE_CAPS);
     const uint32_t memory = device->GetMetric(GR_METRIC_VIDEO_MEMORY);
+    if (!(caps & GR_DEVCAP_VALID)) {
+        m_capsEvaluated = false;
+        return;
+    }
     if ((caps & CAP_FULL_A) && (caps & CAP_FULL_B) && memory >= FULL_VIDEO_MEMORY)
         m_supported = 0xFFFFFFFF;
     if (!(caps & CAP_DEPTH_TEXTURE))
@@ -204,6 +235,7 @@ void CManager::Destroy() {
     m_supported = 0;
     m_initialised = false;
     m_capsEvaluated = false;
+    m_lateEnable = m_lateDisable = 0;
     if (IGrLightBuffer* buffer = m_lightBuffer) {
         m_lightBuffer = nullptr;
         buffer->Release();
@@ -225,6 +257,7 @@ void CManager::SetShadowConstants(float value) {
 }
 
 void CManager::EnableFlags(uint32_t flags) {
+    RememberLate(flags, 0);
     m_enabled = (m_enabled | flags) & m_supported;
     // The occlusion and the histogram draw into surfaces of their own.
     uint32_t surfaces = 0;
@@ -242,6 +275,7 @@ void CManager::EnableFlags(uint32_t flags) {
 }
 
 void CManager::DisableFlags(uint32_t flags) {
+    RememberLate(0, flags);
     m_enabled &= ~flags;
     // Infinite lookups make every shadow test pass.
     if (flags & POSTPROC_FLAG_SHADOWS)
@@ -253,6 +287,7 @@ void CManager::SetLevel(uint32_t level) {
         EnableFlags(POSTPROC_FLAG_DOF_LEVEL1);
         DisableFlags(POSTPROC_FLAG_DOF_LEVEL2);
     } else if (level == 2) {
+        RememberLate(POSTPROC_FLAG_DOF_LEVEL1 | POSTPROC_FLAG_DOF_LEVEL2, 0);
         m_enabled = m_supported & ((m_supported & (m_enabled | POSTPROC_FLAG_DOF_LEVEL2)) | POSTPROC_FLAG_DOF_LEVEL1);
     } else {
         DisableFlags(POSTPROC_FLAG_DOF_LEVEL1 | POSTPROC_FLAG_DOF_LEVEL2);
@@ -426,6 +461,7 @@ void CManager::ResetScreenEffects() {
 }
 
 void CManager::Update(float dt) {
+    EvaluateLateCaps();
     m_active = 0;
     m_fade.Update(dt);
     m_current = m_base;
@@ -486,6 +522,7 @@ void CManager::Update(float dt) {
 }
 
 void CManager::BeginScene(uint32_t clearFlags, uint32_t colour) {
+    EvaluateLateCaps();
     IDevice* device = Device();
     CRenderTargets* targets = Targets();
     uint32_t effects = m_enabled & m_active;

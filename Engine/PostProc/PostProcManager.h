@@ -138,6 +138,9 @@ private:
     IPasses* Passes() const;
     CRenderTargets* Targets() const;
     void SetShadowConstants(float value);
+    void PrepareSupported();
+    void EvaluateLateCaps();
+    void RememberLate(uint32_t enable, uint32_t disable);
     void LoadMlaa();
     void ReleaseMlaa();
     void AmbientOcclusion();
@@ -156,6 +159,9 @@ private:
     bool m_initialised = false;
     bool m_capsEvaluated = false;
     bool m_useCompute = false;
+    // Flags asked on and off while the capabilities wait for the device.
+    uint32_t m_lateEnable = 0;
+    uint32_t m_lateDisable = 0;
     uint32_t m_requestedSurfaces = 0;
     uint32_t m_sceneSurface = 0;
     // enabled and active as the frame's scene began (0 when its passes

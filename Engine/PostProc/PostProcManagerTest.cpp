@@ -25,8 +25,9 @@ struct Manager : ::testing::Test {
     PostProc::CRenderTargets targets{&device};
     PostProc::CManager manager{&device, &passes, &targets};
 
+    // As the device reports them once it has a display mode.
     void Caps(uint32_t caps, uint32_t memory = MIB_32) {
-        device.metrics[21] = caps;
+        device.metrics[21] = caps | 0x80000000;
         device.metrics[27] = memory;
         device.SetBackBuffer(64, 32);
     }
@@ -57,6 +58,52 @@ TEST_F(Manager, CapabilitiesDecideTheSupportedAndDefaultFlags) {
         EXPECT_EQ(fresh.Enabled(), c.enabled) << std::hex << c.caps;
         EXPECT_EQ(fresh.RequestedSurfaces(), c.surfaces) << std::hex << c.caps;
     }
+}
+
+TEST_F(Manager, CapabilitiesReportedAfterTheStartAreEvaluatedOnTheNextFrameWithTheFlagsAskedMeanwhile) {
+    // Started before the display mode is picked: the device reports nothing.
+    // What was asked before the start is not kept.
+    device.SetBackBuffer(64, 32);
+    manager.EnableFlags(0x80);
+    manager.Create(false);
+    EXPECT_TRUE(manager.IsInitialised());
+    EXPECT_EQ(manager.Supported(), 0u);
+    manager.SetLevel(2);
+    manager.EnableFlags(0x40);
+    manager.DisableFlags(0x40);
+    manager.EnableFlags(0x1000);
+    manager.DisableFlags(0x2);
+    Frame();
+    EXPECT_EQ(manager.Supported(), 0u);
+    EXPECT_EQ(manager.SceneSurface(), 0u);
+
+    Caps(CAPS_FULL | 0x8);
+    Frame();
+    EXPECT_EQ(manager.Supported(), 0xFFFFFFFFu);
+    EXPECT_EQ(manager.Enabled(), (~0x50CCu | 0xC | 0x1000) & ~0x2u) << std::hex << manager.Enabled();
+    EXPECT_EQ(manager.GetLevel(), 2u);
+    EXPECT_EQ(targets.Requested() & (0x27E | 0x400 | 0x800), 0x27Eu | 0x400 | 0x800) << std::hex << targets.Requested();
+
+    // Once evaluated, requests are no longer held: when the device loses
+    // its mode and the capabilities are read again, its next frame with them
+    // starts from the defaults.
+    manager.EnableFlags(0x40);
+    device.metrics[21] = 0;
+    manager.InitCaps();
+    EXPECT_EQ(manager.Supported(), 0u);
+    Caps(CAPS_FULL | 0x8);
+    Frame();
+    EXPECT_EQ(manager.Supported(), 0xFFFFFFFFu);
+    EXPECT_EQ(manager.Enabled(), ~0x50CCu);
+}
+
+TEST_F(Manager, LateCapabilitiesRequestTheSurfacesOfTheDefaultEffects) {
+    device.SetBackBuffer(64, 32);
+    manager.Create(false);
+    EXPECT_EQ(targets.Requested(), 0u);
+    Caps(CAPS_FULL | 0x8 | 0x400000);
+    Frame();
+    EXPECT_EQ(targets.Requested(), 0x27Eu | 0x400 | 0x280000) << std::hex << targets.Requested();
 }
 
 TEST_F(Manager, LevelTwoWithoutReadableDepthLeavesLevelOne) {

@@ -77,8 +77,12 @@ PostProcDims CShaderPasses::SourceDims(uint32_t surface) const {
     return Targets()->GetDims(surface);
 }
 
+// None is offered yet: on the GL layer the frame through the passes comes
+// out darker with a stepped diagonal seam across it, the light pre-pass
+// streaks it with dark dashes and the HUD's windows lose their contrast.
 uint32_t CShaderPasses::DrawableEffects() {
-    return DRAWABLE;
+    constexpr uint32_t NOT_YET_RIGHT = DRAWABLE;
+    return DRAWABLE & ~NOT_YET_RIGHT;
 }
 
 uint32_t CShaderPasses::CachedMaterials() const {
