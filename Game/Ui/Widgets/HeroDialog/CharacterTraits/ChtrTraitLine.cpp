@@ -240,7 +240,6 @@ void CTraitLine::Build() {
             ++majors;
         }
     }
-    m_shownTier = Tier();
     UpdateBonusLines();
     UpdatePlus();
     UpdatePoints();
@@ -373,9 +372,8 @@ void CTraitLine::OnLinePointsChanged(CharClient::CTraitMgr* mgr, uint32_t lineKe
 
 void CTraitLine::OnProgressChanged(const CharClient::CProgress* progress) {
     (void)progress;
-    if (!m_traitLine || Tier() == m_shownTier)
+    if (!m_traitLine)
         return;
-    m_shownTier = Tier();
     UpdatePlus();
     UpdateTooltip();
     FrameInvalidateContent(ThisFrame());

@@ -94,8 +94,6 @@ private:
     const Content::CProfessionTraitLine* m_traitLine = nullptr;
     CharClient::CTraitMgr* m_traitMgr = nullptr;
     CharClient::CProgressMgr* m_progressMgr = nullptr;
-    // The tier the banner, the "+" and the tooltip were made for.
-    uint32_t m_shownTier = 0;
     bool m_mouseOver = false;
 };
 

@@ -143,6 +143,9 @@ TEST_F(EqpBrokenOverlayTest, ThePiecesAreTheActiveOutfitsArmourSlots) {
     EXPECT_TRUE(FrameIsShown(m_dialog));
     ASSERT_TRUE(m_inventory->SetActiveOutfit(0));
     EXPECT_FALSE(FrameIsShown(m_dialog));
+    // The back (piece 0) counts too, though the figure draws no back.
+    SetState(static_cast<CharTest::CFakeItem*>(m_inventory->GetEquipmentSlotItem(1)), EQP_DURABILITY_DAMAGED);
+    EXPECT_TRUE(FrameIsShown(m_dialog));
 }
 
 }  // namespace
