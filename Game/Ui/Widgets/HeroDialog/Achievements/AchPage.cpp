@@ -18,6 +18,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlDropListSkin.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
+#include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/HeroDialog/Achievements/AchEntry.h"
 #include "Game/Ui/Widgets/HeroDialog/Achievements/AchList.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr uint32_t TEXT_HEADING = 46653;
 constexpr uint32_t TEXT_NO_TITLE = 59787;
 constexpr uint32_t TEXT_SEARCH_HINT = 59788;
+constexpr uint32_t TEXT_CATEGORIES = 167400;
 constexpr float COLUMN_WIDTH = 250.0f;
 constexpr float LIST_LEFT = 265.0f;
 
@@ -152,9 +154,8 @@ public:
         FrameSetZOrder(FrameGetChild(self, ACH_PAGE_CHILD_SUMMARY), 1);
         FrameCreate(self, 0x30, ACH_PAGE_CHILD_LIST, AchListProc, nullptr);
         FrameSetZOrder(FrameGetChild(self, ACH_PAGE_CHILD_LIST), 1);
-        CtlViewCreate page = {0x30, CtlFrameListProc, 0};
-        CtlDialogCreate(self, 0x200, ACH_PAGE_CHILD_CATEGORIES, 0x5000, CtlViewBaseProc, &page);
-        const FrameId list = AchPageGetCategoryList(self);
+        const FrameId inset = FrameCreate(self, 0x30, ACH_PAGE_CHILD_CATEGORIES, &CInsetView::Proc, nullptr);
+        const FrameId list = inset ? SetUpCategoryPanel(inset) : 0;
         uint32_t iterator = 0;
         while (list) {
             const Content::IContentDef* def = ContentContext()->Iterate(Content::CAchievementCategoryDef::TYPE, &iterator);
@@ -178,6 +179,15 @@ public:
     void Teardown() {
         if (CharClient::CAchievementMgr* mgr = AchManager())
             mgr->ClearAchievementRecords();
+    }
+
+    // The titled panel scrolling the category list; the list.
+    static FrameId SetUpCategoryPanel(FrameId inset) {
+        CInsetView* view = CInsetView::FromFrameId(inset);
+        if (!view)
+            return 0;
+        view->SetTitle(TextEncodeId(TEXT_CATEGORIES));
+        return view->SetPage(0x30, 0x5000, CtlFrameListProc, 0);
     }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -211,7 +221,7 @@ int32_t AchPageProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
 }
 
 FrameId AchPageGetCategoryList(FrameId page) {
-    const FrameId dialog = FrameGetChild(page, ACH_PAGE_CHILD_CATEGORIES);
-    const FrameId view = dialog ? CtlDialogGetPageFrame(dialog) : 0;
-    return view ? CtlViewGetPageFrameId(view) : 0;
+    const FrameId inset = FrameGetChild(page, ACH_PAGE_CHILD_CATEGORIES);
+    const Ui::CInsetView* view = FrameHasClass(inset, &Ui::CInsetView::Proc) ? Ui::CInsetView::FromFrameId(inset) : nullptr;
+    return view ? view->GetPage() : 0;
 }

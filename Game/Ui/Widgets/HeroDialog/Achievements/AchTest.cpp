@@ -17,6 +17,8 @@
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
+#include "Game/Ui/Widgets/Common/InsetView.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -151,6 +153,12 @@ TEST_F(AchTest, OpeningThePageSelectsTheDailyCategoryOnceAndListsTheSelectedCate
     FrameId page = FrameCreate(parent, 0x30, 7, AchPageProc, nullptr);
     EXPECT_EQ(70, Achievements()->GetTrackedCategory());
     EXPECT_TRUE(FrameGetChild(AchPageGetCategoryList(page), 8));
+    // The categories sit in a titled inset panel.
+    const FrameId inset = FrameGetChild(page, ACH_PAGE_CHILD_CATEGORIES);
+    ASSERT_TRUE(FrameHasClass(inset, &Ui::CInsetView::Proc));
+    const FrameId title = FrameGetChild(inset, Ui::INSET_VIEW_CHILD_TITLE);
+    ASSERT_NE(0u, title);
+    EXPECT_EQ(std::u16string(TextEncodeId(167400)), Coded(title));
 
     // A click on a row selects its category; the list follows.
     Mouse(FrameGetChild(AchPageGetCategoryList(page), 8), FRAME_MSG_MOUSE_DOWN, 0, true, 1);

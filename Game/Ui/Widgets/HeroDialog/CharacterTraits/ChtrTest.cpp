@@ -13,6 +13,8 @@
 #include "Game/Ui/Widgets/HeroDialog/CharacterTraits/ChtrTraitSlot.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkTestSupport.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Services/Trait/TraitWrapper.h"
 #include "Game/Ui/Widgets/Trait/TraitImage.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -74,6 +76,7 @@ protected:
     std::vector<Content::CTraitDef*> minors, majors;
     Content::CProfessionTraitLine* line = nullptr;
     FrameId m_line = 0;
+    Content::CProgressDef m_tiers = {};
 };
 
 TEST_F(ChtrTest, SlotsStandInTheOrderThePointsReachThem) {
@@ -160,6 +163,36 @@ TEST_F(ChtrTest, AFullTierNamesTheNextTier) {
     EXPECT_FALSE(FrameIsEnabled(Plus()));
     const std::u16string tier1 = ConstCharTraitTierText(1);
     EXPECT_EQ(std::u16string(TextEncodeIdArgs(192444, {TextParamString(13, tier1.c_str())})), PlusText());
+}
+
+TEST_F(ChtrTest, ReachingATierOpensThePlusWithoutARebuild) {
+    Content::CProgressDef& tiers = m_tiers;
+    tiers.m_header.m_contentType = Content::CProgressDef::TYPE;
+    tiers.m_DataId = 7;
+    tiers.m_DataType = Content::PROGRESS_DATA_TYPE_COUNTER;
+    tiers.m_Lifetime = 0x08;
+    content.SetNamed(152, &tiers.m_header);
+    McTest::CRecordingMaterialCache materials;
+    MakeLine();
+    EXPECT_FALSE(FrameIsEnabled(Plus()));
+    ui.Frame();
+    EXPECT_EQ(3u, materials.Count(465302, 1));  // every tier shaded
+    // The mouse over tier 1 shows why it is shut.
+    Mouse(m_line, FRAME_MSG_MOUSE_OVER, 0, true);
+    Mouse(m_line, FRAME_MSG_MOUSE_MOVE, 0, true, 0, 50.0f, 50.0f);
+    ASSERT_EQ(1u, CTraitLine::FromFrameId(m_line)->GetHoveredTier());
+    EXPECT_NE(0u, FrameGetChild(m_line, TRAIT_LINE_CHILD_TOOLTIP));
+    materials.requests.clear();
+    // The tier is the fourth counter of the progress.
+    const uint32_t tier = 1;
+    ASSERT_TRUE(m_character->GetPlayer()->GetProgressMgr()->SetProgressCounts(&tiers, &tier, 1));
+    ASSERT_EQ(1u, Ui::TraitGetUnlockedTier(m_character));
+    EXPECT_TRUE(FrameIsEnabled(Plus()));
+    EXPECT_EQ(0u, FrameGetChild(m_line, TRAIT_LINE_CHILD_TOOLTIP));
+    ui.Frame();
+    EXPECT_EQ(2u, materials.Count(465302, 1));
+    const std::u16string tier1 = ConstCharTraitTierText(1);
+    EXPECT_NE(std::u16string(TextEncodeIdArgs(192444, {TextParamString(13, tier1.c_str())})), PlusText());
 }
 
 TEST_F(ChtrTest, ThePlusSpendsAPointAndEachReportedPointPlaysAGlow) {

@@ -142,7 +142,10 @@ void CTraitLine::SetLine(const Content::CProfessionTraitLine* traitLine, CharCli
         FrameDestroyChildren(ThisFrame());
         if (m_traitMgr)
             m_traitMgr->RemoveNotify(this);
+        if (m_progressMgr)
+            m_progressMgr->UnregisterNotify(this);
         m_traitMgr = nullptr;
+        m_progressMgr = nullptr;
         m_character = nullptr;
         m_traitLine = nullptr;
     }
@@ -157,6 +160,8 @@ void CTraitLine::SetLine(const Content::CProfessionTraitLine* traitLine, CharCli
     m_character = character;
     m_traitMgr = player->GetTraitMgr();
     m_traitMgr->AddNotify(this);
+    m_progressMgr = player->GetProgressMgr();
+    m_progressMgr->RegisterNotify(this);
     Build();
 }
 
@@ -363,6 +368,15 @@ void CTraitLine::OnLinePointsChanged(CharClient::CTraitMgr* mgr, uint32_t lineKe
     PlayEffect();
     UpdateBonusLines();
     UpdatePlus();
+}
+
+void CTraitLine::OnProgressChanged(const CharClient::CProgress* progress) {
+    (void)progress;
+    if (!m_traitLine)
+        return;
+    UpdatePlus();
+    UpdateTooltip();
+    FrameInvalidateContent(ThisFrame());
 }
 
 void CTraitLine::OnTraitMgrDestroy(CharClient::CTraitMgr* mgr) {

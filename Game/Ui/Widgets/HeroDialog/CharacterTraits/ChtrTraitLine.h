@@ -5,6 +5,7 @@
 // in the order the points reach them, and a glow for every point spent.
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Game/Char/CharProgress.h"
 #include "Game/Char/CharTraitMgr.h"
 
 struct FrameLayoutRec;
@@ -48,7 +49,9 @@ protected:
     ~ITraitLine() = default;
 };
 
-class CTraitLine final : public TFrame<CTraitLine, ITraitLine>, public CharClient::ITraitMgrNotify {
+class CTraitLine final : public TFrame<CTraitLine, ITraitLine>,
+                         public CharClient::IProgressNotify,
+                         public CharClient::ITraitMgrNotify {
 public:
     void SetShowTierHeaders(bool flag) override;
     void SetLine(const Content::CProfessionTraitLine* traitLine, CharClient::CCharacter* character) override;
@@ -63,6 +66,8 @@ public:
     // The art rect of the line's rect.
     static RectF ArtRect(const RectF& rect);
 
+    // IProgressNotify: the tier the player has reached is a progress.
+    void OnProgressChanged(const CharClient::CProgress* progress) override;
     // ITraitMgrNotify
     void OnLinePointsChanged(CharClient::CTraitMgr* mgr, uint32_t lineKey) override;
     void OnTraitMgrDestroy(CharClient::CTraitMgr* mgr) override;
@@ -88,6 +93,7 @@ private:
     uint32_t m_effectCounter = 0;
     const Content::CProfessionTraitLine* m_traitLine = nullptr;
     CharClient::CTraitMgr* m_traitMgr = nullptr;
+    CharClient::CProgressMgr* m_progressMgr = nullptr;
     bool m_mouseOver = false;
 };
 

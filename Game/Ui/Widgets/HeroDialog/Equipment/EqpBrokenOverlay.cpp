@@ -78,7 +78,7 @@ CIGrMaterial* FileMaterial(uint32_t fileId) {
 }  // namespace
 
 uint32_t EqpArmorState(const CharClient::IInventory* inventory, uint32_t piece) {
-    const ItemClient::IItem* item = inventory ? inventory->GetEquipmentSlotItem(piece) : nullptr;
+    const ItemClient::IItem* item = inventory ? inventory->GetOutfitItem(piece) : nullptr;
     // The server's durability state rides on the item's rental state.
     return item ? std::min<uint32_t>(item->GetRentalState(), EQP_DURABILITY_BROKEN) : EQP_DURABILITY_EMPTY;
 }
@@ -361,6 +361,12 @@ void CBrokenOverlay::OnInventoryDestroyed(CharClient::ICharacter* character) {
     ASSERTMSG(character == m_character, "character == m_character");
     Leave();
     FrameDestroy(ThisFrame());
+}
+
+void CBrokenOverlay::OnOutfitChanged(CharClient::ICharacter* character, uint32_t oldOutfit) {
+    (void)oldOutfit;
+    if (character == m_character)
+        Update();
 }
 
 void CBrokenOverlay::OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) {

@@ -59,6 +59,8 @@ public:
     void OnItemBrokenStateChanged(CharClient::ICharacter* character, ItemClient::IItem* item, uint32_t oldState,
                                   uint32_t newState) override;
     void OnInventoryDestroyed(CharClient::ICharacter* character) override;
+    // Another outfit wears other armour.
+    void OnOutfitChanged(CharClient::ICharacter* character, uint32_t oldOutfit) override;
     void OnInCombatChanged(CharClient::ICharacter* character, uint32_t value) override;
     void OnDestroy(CharClient::ICharacter* character) override;
 

@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(EqpBrokenOverlayTest, IntactArmourHidesTheWarningAndEmptySlotsCountAsEmpty) {
-    ASSERT_TRUE(m_inventory->EquipItem(NewItem(80, m_defs.Armor(1, 0)), 1));
+    ASSERT_TRUE(m_inventory->EquipItem(NewItem(80, m_defs.Armor(1, 0)), 2));
     EXPECT_EQ(EQP_DURABILITY_INTACT, EqpArmorState(m_inventory, 1));
     EXPECT_EQ(EQP_DURABILITY_EMPTY, EqpArmorState(m_inventory, 2));
     EXPECT_FALSE(EqpAnyArmorIn(m_inventory, EQP_DURABILITY_DAMAGED));
@@ -116,6 +116,36 @@ TEST_F(EqpBrokenOverlayTest, DamagedAndBrokenPiecesShowTheirArtTextsAndChatLines
         EXPECT_EQ(m_chat.lines[0].first, 7u);
         EXPECT_EQ(m_chat.lines[0].second, TextEncodeIdArgs(step.chatText, {TextParamString(13, name.c_str())}));
     }
+}
+
+// Each armour piece is read from the slot the active outfit wears it in:
+// pieces 0 to 6 are slots 1 to 7 in outfit 0 and 41 to 47 in outfit 2.
+TEST_F(EqpBrokenOverlayTest, ThePiecesAreTheActiveOutfitsArmourSlots) {
+    const struct {
+        uint32_t piece, slot0, slot2;
+    } pieces[] = {{0, 1, 41}, {1, 2, 42}, {4, 5, 45}, {6, 7, 47}};
+    uint32_t id = 90;
+    for (const auto& c : pieces) {
+        CharTest::CFakeItem* worn = NewItem(id++, m_defs.Armor(2, 0));
+        CharTest::CFakeItem* spare = NewItem(id++, m_defs.Armor(2, 0));
+        ASSERT_TRUE(m_inventory->EquipItem(worn, c.slot0)) << c.piece;
+        ASSERT_TRUE(m_inventory->EquipItem(spare, c.slot2)) << c.piece;
+        SetState(spare, EQP_DURABILITY_BROKEN);
+    }
+    m_dialog = FrameCreate(parent, 0x10, 9, &Ui::Equipment::CBrokenOverlay::Proc, nullptr);
+    for (const auto& c : pieces)
+        EXPECT_EQ(EQP_DURABILITY_INTACT, EqpArmorState(m_inventory, c.piece)) << c.piece;
+    EXPECT_FALSE(FrameIsShown(m_dialog));
+    // Outfit 2 wears the broken pieces: the warning shows at once.
+    ASSERT_TRUE(m_inventory->SetActiveOutfit(2));
+    for (const auto& c : pieces)
+        EXPECT_EQ(EQP_DURABILITY_BROKEN, EqpArmorState(m_inventory, c.piece)) << c.piece;
+    EXPECT_TRUE(FrameIsShown(m_dialog));
+    ASSERT_TRUE(m_inventory->SetActiveOutfit(0));
+    EXPECT_FALSE(FrameIsShown(m_dialog));
+    // The back (piece 0) counts too, though the figure draws no back.
+    SetState(static_cast<CharTest::CFakeItem*>(m_inventory->GetEquipmentSlotItem(1)), EQP_DURABILITY_DAMAGED);
+    EXPECT_TRUE(FrameIsShown(m_dialog));
 }
 
 }  // namespace

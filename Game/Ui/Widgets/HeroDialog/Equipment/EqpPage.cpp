@@ -25,6 +25,7 @@
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPageParts.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/Sizing/Sizing.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
 #include "Services/File3/FileArchive.h"
@@ -113,13 +114,15 @@ constexpr BankDef Bank(int32_t child, uint32_t styles, int32_t z, const uint32_t
     return {child, styles, z, slots, static_cast<uint32_t>(N)};
 }
 
-// In creation order.
+// In creation order: the small-slot banks come before the separators, the
+// others after them.
 constexpr BankDef BANKS[] = {
     Bank(11, 0x130, 1, SLOTS_11),       Bank(12, 0x130, 1, SLOTS_12),       Bank(13, 0x130, 1, SLOTS_13),
     Bank(14, 0x130, 1, SLOTS_14),       Bank(21, 0x130, 1, SLOTS_21),       Bank(19, 0x30, 2, SLOTS_ARMOR),
     Bank(17, 0x30, 2, SLOTS_ARMOR),     Bank(20, 0x30, 2, SLOTS_ARMOR_2),   Bank(18, 0x30, 2, SLOTS_ARMOR_2),
     Bank(15, 0x30, 2, SLOTS_OUTFIT_1),  Bank(16, 0x30, 2, SLOTS_OUTFIT_1),  Bank(22, 0x30, 3, SLOTS_22),
 };
+constexpr size_t BANKS_BEFORE_SEPARATORS = 5;
 static_assert(BANKS[5].child == EQP_PAGE_CHILD_BANK_ARMOR && BANKS[5].slots == SLOTS_ARMOR, "the armour bank");
 
 struct WeaponSetsDef {
@@ -135,6 +138,8 @@ constexpr WeaponSetsDef WEAPON_SETS[] = {
 };
 
 constexpr float ROW_SPACING = 5.0f;
+// The aquatic row and its outfit-2 copy, in one band.
+constexpr int32_t AQUATIC_ROWS[2][2] = {{11, 24}, {12, 26}};
 constexpr float RIGHT_COLUMN = 200.0f;
 constexpr float BANK_COLUMN = 150.0f;
 constexpr float AQUATIC_BAND = 50.0f;
@@ -259,9 +264,12 @@ public:
         m_fades[FADE_P].duration = FADE_OUTFIT_SECONDS;
         m_fades[FADE_Q].duration = FADE_OUTFIT_SECONDS;
         m_fades[FADE_D].duration = FADE_DYE_SECONDS;
-        for (const BankDef& bank : BANKS)
-            if (const FrameId frame = FrameCreate(self, bank.styles, bank.child, EqpBankProc, nullptr))
-                FrameSetZOrder(frame, bank.z);
+        const auto createBanks = [self](size_t first, size_t end) {
+            for (size_t i = first; i < end; ++i)
+                if (const FrameId frame = FrameCreate(self, BANKS[i].styles, BANKS[i].child, EqpBankProc, nullptr))
+                    FrameSetZOrder(frame, BANKS[i].z);
+        };
+        createBanks(0, BANKS_BEFORE_SEPARATORS);
         wchar separatorPath[FILE_ID_PATH_CHARS] = {};
         if (!FileMakeIdPath(SEPARATOR_FILE, separatorPath))
             separatorPath[0] = 0;
@@ -272,6 +280,7 @@ public:
                 image->SetColor(SEPARATOR_COLOR);
             }
         }
+        createBanks(BANKS_BEFORE_SEPARATORS, std::size(BANKS));
         for (const WeaponSetsDef& sets : WEAPON_SETS)
             if (const FrameId frame = FrameCreate(self, 0x30, sets.child, sets.proc, nullptr))
                 FrameSetZOrder(frame, sets.z);
@@ -281,9 +290,6 @@ public:
         if (const FrameId dyePage = FrameCreate(self, 0x10, CHILD_DYE_PAGE, Ui::DyeUi::PageProc, nullptr))
             FrameSetZOrder(dyePage, Z_DYE);
         FrameCreate(self, 0x10, CHILD_EQUIPMENT_LIST, EqpEquipmentListProc, nullptr);
-        if (!HasVisualTransformation())
-            if (const FrameId mode = FrameCreate(self, MODE_STYLES, CHILD_DYE_MODE, Ui::DyeUi::ToggleModeProc, nullptr))
-                FrameSetZOrder(mode, Z_DYE);
         MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_0, ART_OUTFIT_0, OUTFIT_BUTTON_SIZE, Z_OUTFIT);
         MakeIconButton(self, EQP_PAGE_CHILD_OUTFIT_1, ART_OUTFIT_1, OUTFIT_BUTTON_SIZE, Z_OUTFIT);
         FrameMouseEnable(self, MOUSE_BUTTON_BITS);
@@ -305,6 +311,9 @@ public:
         }
         if (!m_player)
             LogPrintf(LOG_ERROR, "Ui: the equipment page has no controlled player (m_playerRegd)");
+        if (!HasVisualTransformation())
+            if (const FrameId mode = FrameCreate(self, MODE_STYLES, CHILD_DYE_MODE, Ui::DyeUi::ToggleModeProc, nullptr))
+                FrameSetZOrder(mode, Z_DYE);
 
         if (const FrameId toggle = FrameCreate(self, TOGGLE_STYLES, EQP_PAGE_CHILD_ERASER, Ui::DyeUi::ToggleBtnProc,
                                                static_cast<Ui::DyeUi::IToggleBtnNotify*>(this))) {
@@ -583,23 +592,6 @@ public:
         WidgetDrawPictureOf(self, picture);
     }
 
-    // Two children side by side at their native sizes, centred both ways.
-    void PlaceRow(int32_t left, int32_t right, const RectF& band) const {
-        const FrameId a = FrameGetChild(ThisFrame(), left);
-        const FrameId b = FrameGetChild(ThisFrame(), right);
-        const Vec2 room = {band.x1 - band.x0, band.y1 - band.y0};
-        const Vec2 sa = a ? FrameMeasureNativeSize(a, room) : Vec2{0.0f, 0.0f};
-        const Vec2 sb = b ? FrameMeasureNativeSize(b, room) : Vec2{0.0f, 0.0f};
-        float x = (band.x0 + band.x1 - sa.x - sb.x - (a && b ? ROW_SPACING : 0.0f)) / 2.0f;
-        const float middle = (band.y0 + band.y1) / 2.0f;
-        if (a) {
-            FrameSetPlacement(a, {x, middle - sa.y / 2.0f}, sa);
-            x += sa.x + ROW_SPACING;
-        }
-        if (b)
-            FrameSetPlacement(b, {x, middle - sb.y / 2.0f}, sb);
-    }
-
     void LayoutBanks(const FrameLayoutRec& rec) const {
         RectF m = {rec.width - RIGHT_COLUMN, 0.0f, rec.width, rec.height};
         if (const FrameId list = FrameGetChild(ThisFrame(), CHILD_ATTRIBUTES)) {
@@ -617,8 +609,9 @@ public:
         PlaceTop(21, &m, true);
         PlaceSeparator(CHILD_SEPARATOR_A, &m);
         const RectF band = {m.x0, m.y1 - AQUATIC_BAND, m.x1, m.y1};
-        PlaceRow(11, 24, band);
-        PlaceRow(12, 26, band);
+        for (const int32_t(&row)[2] : AQUATIC_ROWS)
+            SizingPlaceRow(ThisFrame(), band, row, 2, FRAME_MARGINS_PLACE_CENTER, FRAME_MARGINS_PLACE_CENTER,
+                           ROW_SPACING, false, nullptr);
 
         RectF r = {0.0f, 0.0f, rec.width, rec.height};
         FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &r, LIST_COLUMN);
@@ -670,13 +663,9 @@ public:
         FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &r, WEAPON_COLUMN);
         r.x0 -= DOLL_WIDEN;
         r.x1 += DOLL_WIDEN;
-        // The two outfit buttons side by side, centred at the top.
-        const float rowLeft = (r.x0 + r.x1) / 2.0f - OUTFIT_BUTTON_SIZE;
-        const Vec2 size = {OUTFIT_BUTTON_SIZE, OUTFIT_BUTTON_SIZE};
-        if (const FrameId b1 = FrameGetChild(self, EQP_PAGE_CHILD_OUTFIT_0))
-            FrameSetPlacement(b1, {rowLeft, r.y1 - OUTFIT_BUTTON_SIZE}, size);
-        if (const FrameId b2 = FrameGetChild(self, EQP_PAGE_CHILD_OUTFIT_1))
-            FrameSetPlacement(b2, {rowLeft + OUTFIT_BUTTON_SIZE, r.y1 - OUTFIT_BUTTON_SIZE}, size);
+        constexpr int32_t OUTFIT_ROW[] = {EQP_PAGE_CHILD_OUTFIT_0, EQP_PAGE_CHILD_OUTFIT_1};
+        SizingPlaceRow(self, r, OUTFIT_ROW, 2, FRAME_MARGINS_PLACE_TOP, FRAME_MARGINS_PLACE_CENTER, 0.0f, false,
+                       nullptr);
         if (const FrameId doll = FrameGetChild(self, CHILD_PAPER_DOLL))
             FrameSetPlacement(doll, {r.x0, r.y0}, {std::max(r.x1 - r.x0, 0.0f), std::max(r.y1 - r.y0, 0.0f)});
     }

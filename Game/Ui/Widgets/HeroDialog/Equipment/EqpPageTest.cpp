@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -261,6 +262,39 @@ TEST_F(EqpPageTest, TheEquipmentListSaysSoExactlyWhileItHasNothingToShow) {
     ASSERT_TRUE(view);
     EXPECT_EQ(1u, view->GetVisibleCount());
     EXPECT_FALSE(FrameIsShown(note));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EqpPageTest, TheAquaticRowSitsCentredUnderTheLastSeparatorAndTheOutfitButtonsTopTheDoll) {
+    Open();
+    FrameSetPlacement(m_page, {0.0f, 0.0f}, {900.0f, 650.0f});
+    ui.Frame();
+    // The band: 50 high under separator 5, across the 150 wide bank column
+    // centred on the right column (700 to 900).
+    const float bandMiddle = FrameGetRect(Child(5)).y0 - 25.0f;
+    for (const auto& [left, right] : {std::pair{11, 24}, std::pair{12, 26}}) {
+        const RectF a = FrameGetRect(Child(left));
+        const RectF b = FrameGetRect(Child(right));
+        ASSERT_GT(a.x1 - a.x0, 1.0f) << left;
+        ASSERT_GT(b.x1 - b.x0, 1.0f) << right;
+        EXPECT_NEAR(a.x1 + 5.0f, b.x0, 0.01f) << left;
+        EXPECT_NEAR(800.0f, (a.x0 + b.x1) / 2.0f, 0.01f) << left;
+        EXPECT_NEAR(bandMiddle, (a.y0 + a.y1) / 2.0f, 0.01f) << left;
+        EXPECT_NEAR(bandMiddle, (b.y0 + b.y1) / 2.0f, 0.01f) << right;
+    }
+    // The outfit buttons: side by side without a gap, centred over the doll,
+    // at the page's top.
+    const RectF doll = FrameGetRect(Child(10));
+    const RectF one = FrameGetRect(Child(EQP_PAGE_CHILD_OUTFIT_0));
+    const RectF two = FrameGetRect(Child(EQP_PAGE_CHILD_OUTFIT_1));
+    EXPECT_NEAR(64.0f, one.x1 - one.x0, 0.01f);
+    EXPECT_NEAR(one.x1, two.x0, 0.01f);
+    EXPECT_NEAR((doll.x0 + doll.x1) / 2.0f, (one.x0 + two.x1) / 2.0f, 0.01f);
+    EXPECT_NEAR(650.0f, one.y1, 0.01f);
+    EXPECT_NEAR(650.0f, two.y1, 0.01f);
 }
 
 }  // namespace

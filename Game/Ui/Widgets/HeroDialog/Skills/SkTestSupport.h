@@ -132,7 +132,9 @@ public:
         def.m_Value = ContentVariantMakeU32(Content::CONTENT_TYPE_INTEGER, value);
     }
     // The palette a configuration key names.
-    void SetPalette(uint32_t key, const Content::CSkillPaletteDef* palette) { m_named[CfgTableGetName(key)] = &palette->m_header; }
+    void SetPalette(uint32_t key, const Content::CSkillPaletteDef* palette) { SetNamed(key, &palette->m_header); }
+    // The definition a configuration key names.
+    void SetNamed(uint32_t key, const Content::IContentDef* def) { m_named[CfgTableGetName(key)] = def; }
 
     // A definition listed under its type, in the order added, and found by
     // its full name.
