@@ -76,7 +76,7 @@ constexpr float PIXELS_PER_UNIT = 2.85f / 768.0f;
 // The figures: the race row's spacing, height and scale, the sex step's
 // pair; the pair waits this far to the side until it is called; the
 // chosen figure stands a little larger.
-constexpr float RACE_SPACING = 78.0f, RACE_HEIGHT = -85.0f, RACE_SCALE = 2.0f;
+constexpr float RACE_SPACING = 66.0f, RACE_HEIGHT = -85.0f, RACE_SCALE = 1.6f;
 constexpr float PAIR_SPACING = 55.0f, PAIR_HEIGHT = -95.0f, PAIR_SCALE = 2.3f;
 constexpr float ASIDE = 4000.0f, CHOSEN_SCALE = 1.08f;
 // Hero model units from the feet to the top of the head of a body.
@@ -151,7 +151,21 @@ std::vector<uint8_t> UpdateScript() {
         Variable(code, STAGE_STEP).Float(InPair(figure) ? 1.0f : 0.0f).Op(Script::SCRIPT_OP_EQUAL);
         const size_t otherStep = code.Jump(Script::SCRIPT_OP_JUMP_ZERO);
         std::vector<size_t> front;
-        if (InPair(figure)) {
+        if (InPair(figure) && figure.race == 0) {
+            // Without a race chosen the first race's pair stands in front,
+            // as the doll takes the first race's looks.
+            for (uint32_t race = 1; race < WORLD_BODY_RACES; ++race)
+                for (uint32_t sex = 0; sex < WORLD_BODY_SEXES; ++sex) {
+                    Variable(code, chosen).Token(RaceSexChosen(race, sex)).Op(Script::SCRIPT_OP_EQUAL);
+                    front.push_back(code.Jump(Script::SCRIPT_OP_JUMP_NOT_ZERO));
+                }
+            const size_t first = code.Jump(Script::SCRIPT_OP_JUMP);
+            // Another race's token: this pair waits aside.
+            for (const size_t at : front)
+                code.Land(at);
+            front = {first};
+            code.Float(0).Float(0).Float(0).Token(figure.actor).Call(FUNCTION_SET_POSITION);
+        } else if (InPair(figure)) {
             for (uint32_t sex = 0; sex < WORLD_BODY_SEXES; ++sex) {
                 Variable(code, chosen).Token(RaceSexChosen(figure.race, sex)).Op(Script::SCRIPT_OP_EQUAL);
                 front.push_back(code.Jump(Script::SCRIPT_OP_JUMP_NOT_ZERO));

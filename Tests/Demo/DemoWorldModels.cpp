@@ -343,7 +343,7 @@ WorldBodyShape WorldBody(uint32_t race, uint32_t sex) {
     // with a big head and a slender one; a woman stands a little lower
     // and narrower than a man of her race and wears her hair long.
     static constexpr WorldBodyShape MALE[WORLD_BODY_RACES] = {
-        {1.3f, 1.5f, 0.9f, false},
+        {1.2f, 1.35f, 0.9f, false},
         {1.15f, 0.75f, 0.9f, false},
         {1.0f, 1.0f, 1.0f, false},
         {0.7f, 1.1f, 1.6f, false},
