@@ -33,13 +33,13 @@ constexpr uint8_t TRACK_X = 24, TRACK_HEIGHT = 25, TRACK_YAW = 29, TRACK_SCALE =
 // degrees); their colour is white by default.
 constexpr uint8_t KIND_DIRECTIONAL_LIGHT = 6;
 constexpr uint8_t TRACK_LIGHT_ELEVATION = 27, TRACK_LIGHT_YAW = 29;
-// Script functions: set a content's position and scale overrides, read and
+// Script functions: set a content's scale override, read and
 // set a scene variable, a content's screen point, load a model again.
-constexpr uint16_t FUNCTION_SET_POSITION = 8, FUNCTION_SET_SCALE = 10, FUNCTION_GET_VARIABLE = 11;
+constexpr uint16_t FUNCTION_SET_SCALE = 10, FUNCTION_GET_VARIABLE = 11;
 constexpr uint16_t FUNCTION_SET_VARIABLE = 12, FUNCTION_SCREEN_X = 13, FUNCTION_SCREEN_Y = 14;
 constexpr uint16_t FUNCTION_RELOAD_MODEL = 15;
-// Overrides add to the tracks' position and multiply their scale.
-constexpr uint8_t STATIC_POSITION_MODE = 54, STATIC_SCALE_MODE = 56, MODE_ADD = 1;
+// The scale override multiplies the track's scale.
+constexpr uint8_t STATIC_SCALE_MODE = 56, MODE_ADD = 1;
 
 // Long enough to stay on the screen for as long as anyone creates.
 constexpr float SEQUENCE_SECONDS = 86400.0f;
@@ -74,11 +74,11 @@ constexpr float WINDOW_WIDTH = 1024.0f, WINDOW_HEIGHT = 768.0f, AREA_REFERENCE_W
 // the figures' depth.
 constexpr float PIXELS_PER_UNIT = 2.85f / 768.0f;
 // The figures: the race row's spacing, height and scale, the sex step's
-// pair; the pair waits this far to the side until it is called; the
-// chosen figure stands a little larger.
-constexpr float RACE_SPACING = 66.0f, RACE_HEIGHT = -85.0f, RACE_SCALE = 1.6f;
-constexpr float PAIR_SPACING = 55.0f, PAIR_HEIGHT = -95.0f, PAIR_SCALE = 2.3f;
-constexpr float ASIDE = 4000.0f, CHOSEN_SCALE = 1.08f;
+// pair; the figures a step does not show shrink out of sight in their
+// places; the chosen figure stands a little larger.
+constexpr float RACE_SPACING = 72.0f, RACE_HEIGHT = -85.0f, RACE_SCALE = 1.85f;
+constexpr float PAIR_SPACING = 50.0f, PAIR_HEIGHT = -90.0f, PAIR_SCALE = 1.9f;
+constexpr float HIDDEN_SCALE = 0.001f, CHOSEN_SCALE = 1.08f;
 // Hero model units from the feet to the top of the head of a body.
 float BodyHeight(const WorldBodyShape& shape) {
     return (68.0f + 11.0f * shape.head) * 0.85f * shape.height;
@@ -107,7 +107,7 @@ std::vector<Figure> Figures() {
     for (uint32_t race = 0; race < WORLD_BODY_RACES; ++race)
         for (uint32_t sex = 0; sex < WORLD_BODY_SEXES; ++sex)
             figures.push_back({RaceSexActor(race, sex), race, sex,
-                               ASIDE + PAIR_SPACING * (sex ? 1.0f : -1.0f), PAIR_HEIGHT, PAIR_SCALE,
+                               PAIR_SPACING * (sex ? 1.0f : -1.0f), PAIR_HEIGHT, PAIR_SCALE,
                                SEX_AREA_OFFSETS[race][sex]});
     return figures;
 }
@@ -164,7 +164,6 @@ std::vector<uint8_t> UpdateScript() {
             for (const size_t at : front)
                 code.Land(at);
             front = {first};
-            code.Float(0).Float(0).Float(0).Token(figure.actor).Call(FUNCTION_SET_POSITION);
         } else if (InPair(figure)) {
             for (uint32_t sex = 0; sex < WORLD_BODY_SEXES; ++sex) {
                 Variable(code, chosen).Token(RaceSexChosen(figure.race, sex)).Op(Script::SCRIPT_OP_EQUAL);
@@ -173,22 +172,20 @@ std::vector<uint8_t> UpdateScript() {
         } else {
             front.push_back(code.Jump(Script::SCRIPT_OP_JUMP));
         }
-        // Aside: the pairs wait aside on their tracks, the row is sent there.
+        // Aside: too small to see.
         code.Land(otherStep);
-        code.Float(0).Float(0).Float(InPair(figure) ? 0.0f : ASIDE).Token(figure.actor).Call(FUNCTION_SET_POSITION);
+        code.Float(HIDDEN_SCALE).Float(HIDDEN_SCALE).Token(figure.actor).Call(FUNCTION_SET_SCALE);
         const size_t placed = code.Jump(Script::SCRIPT_OP_JUMP);
         for (const size_t at : front)
             code.Land(at);
-        code.Float(0).Float(0).Float(InPair(figure) ? -ASIDE : 0.0f).Token(figure.actor).Call(FUNCTION_SET_POSITION);
-        code.Land(placed);
-        // Larger when chosen.
+        // In front; larger when chosen.
         const uint64_t own = InPair(figure) ? RaceSexChosen(figure.race, figure.sex) : figure.actor;
         Variable(code, chosen).Token(own).Op(Script::SCRIPT_OP_EQUAL);
         const size_t plain = code.Jump(Script::SCRIPT_OP_JUMP_ZERO);
         code.Float(CHOSEN_SCALE).Float(CHOSEN_SCALE).Token(figure.actor).Call(FUNCTION_SET_SCALE);
         const size_t done = code.Jump(Script::SCRIPT_OP_JUMP);
         code.Land(plain).Float(1).Float(1).Token(figure.actor).Call(FUNCTION_SET_SCALE);
-        code.Land(done);
+        code.Land(done).Land(placed);
     }
     code.Land(unchanged);
     return code.End();
@@ -258,7 +255,6 @@ std::vector<uint8_t> Scene(bool shared) {
             CinTest::Group model =
                 Model(figure.actor, IdPathOf(FILE_MODEL_BODY_FIRST + figure.race * WORLD_BODY_SEXES + figure.sex),
                       figure.x, figure.height, figure.scale, lights);
-            model.props.push_back({STATIC_POSITION_MODE, MODE_ADD, u""});
             model.props.push_back({STATIC_SCALE_MODE, MODE_ADD, u""});
             sequence.groups.push_back(std::move(model));
         }

@@ -148,7 +148,7 @@ uint64_t Now() {
 }
 
 // The shared scene played: the chosen token brings figures forward and
-// sends the others aside; the projection names each actor's point.
+// sends the others out of sight; the projection names each actor's point.
 class DemoCreationStage : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -168,6 +168,10 @@ protected:
         scene->UpdateState();
         scene->Play(0);
         Frame();
+        // The models' first five draws settle their anchors (at their base
+        // scale); from then on their scale is the tracks' and the scripts'.
+        for (int draw = 0; draw < 5; ++draw)
+            scene->RenderPass(1);
         Step(u"StartRace");
     }
     void Step(const wchar* event) {
@@ -196,14 +200,16 @@ protected:
         Cinema::CContent* c = scene->Current()->FindContent(actor);
         return c && c->GetKind() == Cinema::CIN_KIND_MODEL ? static_cast<Cinema::CModelContent*>(c) : nullptr;
     }
-    // In front: near the middle of the picture, not aside.
-    bool InFront(uint64_t actor) {
-        float at[3] = {};
+    // The scale the figure is drawn at.
+    float DrawnScale(uint64_t actor) {
         Cinema::CModelContent* figure = Figure(actor);
-        if (!figure)
-            return false;
-        figure->Position(at);
-        return std::fabs(at[0]) < 500.0f;
+        return figure ? figure->Scale() : -1.0f;
+    }
+    // In front: at no less than a tenth of its size.
+    bool InFront(uint64_t actor) {
+        const float scale = DrawnScale(actor);
+        EXPECT_GE(scale, 0.0f) << "no figure " << std::hex << actor;
+        return scale > 0.1f;
     }
     CinTest::ScreenHost host;
     CinTest::ModelsStub models;
