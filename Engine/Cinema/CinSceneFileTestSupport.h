@@ -228,6 +228,21 @@ struct Code {
         bytes.push_back(static_cast<uint8_t>(n >> 8));
         return *this;
     }
+    Code& Op(uint8_t op) {
+        bytes.push_back(op);
+        return *this;
+    }
+    // A jump whose target Land sets later; its operand's place.
+    size_t Jump(uint8_t op) {
+        bytes.insert(bytes.end(), {op, 0, 0});
+        return bytes.size() - 2;
+    }
+    // The jump at the place lands here.
+    Code& Land(size_t at) {
+        bytes[at] = static_cast<uint8_t>(bytes.size());
+        bytes[at + 1] = static_cast<uint8_t>(bytes.size() >> 8);
+        return *this;
+    }
     std::vector<uint8_t> End() {
         bytes.push_back(Script::SCRIPT_OP_END);
         return bytes;

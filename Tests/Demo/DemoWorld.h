@@ -53,11 +53,16 @@ enum EWorldFile : uint32_t {
     FILE_TEXTURE_SHADOW = FILE_TEXTURE_FOOTPRINT_FIRST + 5,
     // The ring under the target (drawn with the footprints' material too).
     FILE_TEXTURE_TARGET_RING,
+    // One texture a body of the creation screen: race (0 to 4) times two
+    // plus sex (0 male, 1 female).
+    FILE_TEXTURE_BODY_FIRST,
     FILE_MODEL_HERO = 0x6100,
     FILE_MODEL_WOLF,
     FILE_MODEL_VENDOR,
     FILE_MODEL_CRATE,
     FILE_MODEL_STONE,
+    // The creation screen's bodies, numbered as their textures.
+    FILE_MODEL_BODY_FIRST,
     // Item models follow, one per item of DemoIds.h in its order.
     FILE_MODEL_ITEM_FIRST = 0x6140,
     // The world map's page tables and page textures (DemoWorldMap.cpp).
@@ -108,6 +113,17 @@ struct WorldBiographyQuestion {
     WorldBiographyAnswer answers[BIOGRAPHY_ANSWERS];
 };
 const WorldBiographyQuestion* WorldBiography();
+// The bodies the creation screen stands side by side: per race and sex,
+// the proportions (height, breadth of the shoulders and hips, size of the
+// head, against the hero's) and whether hair falls from the head.
+constexpr uint32_t WORLD_BODY_RACES = 5, WORLD_BODY_SEXES = 2;
+struct WorldBodyShape {
+    float height;
+    float breadth;
+    float head;
+    bool hair;
+};
+WorldBodyShape WorldBody(uint32_t race, uint32_t sex);
 // The model files: characters, props and items.
 std::vector<WorldFile> WorldModels();
 

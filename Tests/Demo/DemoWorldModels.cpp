@@ -269,31 +269,37 @@ std::vector<Motion> Motions(const char* frontLeft, const char* frontRight, const
 
 // A humanoid rig; besides its limbs, the camera and aim points the
 // character previews frame it by (whole body, face and portrait), in front
-// of it (laid out facing +x).
-std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale, uint32_t soundScript = 0) {
-    const float s = scale;
+// of it (laid out facing +x). The shape stretches it: its height all
+// along, its breadth across the shoulders and hips, its head alone; hair
+// hangs down the back of the head.
+constexpr WorldBodyShape HERO_SHAPE = {1.0f, 1.0f, 1.0f, false};
+std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale, uint32_t soundScript = 0,
+                              const WorldBodyShape& shape = HERO_SHAPE) {
+    const float s = scale * shape.height, b = shape.breadth, h = shape.head;
     CModelBuilder model({{"root", -1, {0, 0, 0}},
                          {"pelvis", 0, {0, 0, -38 * s}},
                          {"torso", 1, {0, 0, -4 * s}},
                          {"head", 2, {0, 0, -26 * s}},
-                         {"L:arm", 2, {0, -11 * s, -24 * s}},
-                         {"R:arm", 2, {0, 11 * s, -24 * s}},
-                         {"L:leg", 1, {0, -5 * s, 0}},
-                         {"R:leg", 1, {0, 5 * s, 0}},
+                         {"L:arm", 2, {0, -11 * s * b, -24 * s}},
+                         {"R:arm", 2, {0, 11 * s * b, -24 * s}},
+                         {"L:leg", 1, {0, -5 * s * b, 0}},
+                         {"R:leg", 1, {0, 5 * s * b, 0}},
                          {"bodycam", 0, {190 * s, 0, -44 * s}},
                          {"bodyaim", 0, {0, 0, -40 * s}},
                          {"facecam", 0, {60 * s, 0, -72 * s}},
                          {"faceaim", 0, {0, 0, -70 * s}},
                          {"portraitcaml", 0, {90 * s, 0, -68 * s}},
                          {"portraitaiml", 0, {0, 0, -66 * s}}});
-    model.AddBox({"torso", {0, 0, -12 * s}, {5 * s, 9 * s, 13 * s}, 1});
-    model.AddBox({"head", {0, 0, -5 * s}, {5 * s, 5 * s, 6 * s}, 0});
+    model.AddBox({"torso", {0, 0, -12 * s}, {5 * s * b, 9 * s * b, 13 * s}, 1});
+    model.AddBox({"head", {0, 0, -5 * s * h}, {5 * s * h, 5 * s * h, 6 * s * h}, 0});
+    if (shape.hair)
+        model.AddBox({"head", {-4 * s * h, 0, 0}, {2 * s * h, 5.5f * s * h, 9 * s * h}, 3});
     model.AddBox({"L:arm", {0, 0, 11 * s}, {2.5f * s, 2.5f * s, 11 * s}, 1});
     model.AddBox({"R:arm", {0, 0, 11 * s}, {2.5f * s, 2.5f * s, 11 * s}, 1});
-    model.AddBox({"L:leg", {0, 0, 19 * s}, {3 * s, 3 * s, 19 * s}, 2});
-    model.AddBox({"R:leg", {0, 0, 19 * s}, {3 * s, 3 * s, 19 * s}, 2});
+    model.AddBox({"L:leg", {0, 0, 19 * s}, {3 * s * b, 3 * s * b, 19 * s}, 2});
+    model.AddBox({"R:leg", {0, 0, 19 * s}, {3 * s * b, 3 * s * b, 19 * s}, 2});
     // A belt and boots in the trim band.
-    model.AddBox({"pelvis", {0, 0, -1 * s}, {5.5f * s, 9.5f * s, 2 * s}, 3});
+    model.AddBox({"pelvis", {0, 0, -1 * s}, {5.5f * s * b, 9.5f * s * b, 2 * s}, 3});
     for (const Motion& motion : Motions("L:arm", "R:arm", "R:leg", "L:leg", "torso"))
         model.AddMotion(motion);
     // The character previews' idle, unarmed ("e") and armed ("a") stance.
@@ -332,6 +338,26 @@ std::vector<uint8_t> Still(const char* name, uint32_t texture, const std::vector
 
 }  // namespace
 
+WorldBodyShape WorldBody(uint32_t race, uint32_t sex) {
+    // Race by race: a broad giant, a tall thin one, a man, a small one
+    // with a big head and a slender one; a woman stands a little lower
+    // and narrower than a man of her race and wears her hair long.
+    static constexpr WorldBodyShape MALE[WORLD_BODY_RACES] = {
+        {1.2f, 1.35f, 0.9f, false},
+        {1.15f, 0.75f, 0.9f, false},
+        {1.0f, 1.0f, 1.0f, false},
+        {0.7f, 1.1f, 1.6f, false},
+        {1.05f, 0.85f, 1.0f, false},
+    };
+    WorldBodyShape shape = MALE[race < WORLD_BODY_RACES ? race : 2];
+    if (sex == 1) {
+        shape.height *= 0.93f;
+        shape.breadth *= 0.8f;
+        shape.hair = true;
+    }
+    return shape;
+}
+
 const std::vector<WorldItemModel>& WorldItemModels() {
     static const std::vector<WorldItemModel> s_items = {
         {ITEM_SWORD, "sword", FILE_TEXTURE_METAL, {{"root", {0, 0, -18}, {1, 2.5f, 18}, 1}, {"root", {0, 0, 0}, {1.5f, 6, 1}, 3}}},
@@ -358,6 +384,12 @@ std::vector<WorldFile> WorldModels() {
         {FILE_MODEL_STONE, Still("standing stone", FILE_TEXTURE_STONE,
                                  {{"root", {0, 0, -60}, {12, 18, 60}, 1}, {"root", {0, 0, -3}, {16, 22, 3}, 3}})},
     };
+    for (uint32_t body = 0; body < WORLD_BODY_RACES * WORLD_BODY_SEXES; ++body) {
+        const std::string name = "body " + std::to_string(body);
+        files.push_back({FILE_MODEL_BODY_FIRST + body,
+                         Humanoid(name.c_str(), FILE_TEXTURE_BODY_FIRST + body, 0.85f, 0,
+                                  WorldBody(body / WORLD_BODY_SEXES, body % WORLD_BODY_SEXES))});
+    }
     uint32_t id = FILE_MODEL_ITEM_FIRST;
     for (const WorldItemModel& item : WorldItemModels())
         files.push_back({id++, Still(item.name, item.texture, item.boxes)});

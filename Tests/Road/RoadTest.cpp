@@ -20,6 +20,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Game/Char/CharCreateContext.h"
 #include "Game/Param/Param.h"
 #include "Engine/Map/MapWorld.h"
 #include "Game/AgentView/AgentSelectionContext.h"
@@ -1660,6 +1661,97 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     EXPECT_TRUE(Road::WorldShown(m_client)) << "the created character did not enter the world";
     Screen("demo-created-in-the-world");
     ReportFailure({}, "");
+}
+
+// The creation's race step stands the five races apart, a figure under
+// each race's hit area, left to right, in a lit picture; its sex step
+// stands the chosen race's man and woman under theirs, and choosing the
+// other sex changes the body the picture shows.
+TEST_F(CRoadTest, CreationsRaceAndSexStepsShowTheirBodiesUnderTheirHitAreas) {
+    if (m_parent)
+        return;
+    constexpr double FIGURE_SHARE = 0.22, CHANGED_RATIO = 1.05;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE); })) << "no Create";
+    ASSERT_TRUE(m_client.Until([] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_FRONT_END_READY && scene && FrameHasClass(scene, UiSceneCharCreateProc);
+    })) << "no creation screen";
+    const auto area = [](int32_t step, int32_t choice) {
+        return FrameGetChild(FrameGetChild(Road::SceneFrame(), step), choice);
+    };
+    // The step's areas once each shows a figure, or the faults at the end
+    // of the wait; the picture in the end.
+    const auto figures = [&](int32_t step, size_t count, const std::string& name, Picture* picture) {
+        std::string failing;
+        std::vector<Road::PixelRect> rects;
+        const auto end = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
+        while (m_client.Capture(picture)) {
+            rects.clear();
+            m_client.OnClient([&] {
+                for (size_t i = 0; i < count; ++i) {
+                    Road::PixelRect rect{};
+                    const FrameId frame = area(step, static_cast<int32_t>(i));
+                    if (frame && FrameIsShown(frame) && Road::FramePixelRect(frame, &rect))
+                        rects.push_back(rect);
+                }
+            });
+            failing = rects.size() == count ? "" : " " + std::to_string(rects.size()) + " areas shown";
+            for (size_t i = 0; i < rects.size(); ++i) {
+                const double share = picture->ShareUnlikeSurround(rects[i]);
+                if (share < FIGURE_SHARE)
+                    failing += " " + std::to_string(i) + " (unlike " + std::to_string(share) + ")";
+                if (i && rects[i].x0 + rects[i].x1 <= rects[i - 1].x0 + rects[i - 1].x1)
+                    failing += " " + std::to_string(i) + " not right of the one before";
+            }
+            if (picture->ShareBrighterThan(FRONT_END_GREY) < FRONT_END_BRIGHT_SHARE)
+                failing += " a dark picture";
+            if (failing.empty() || std::chrono::steady_clock::now() >= end)
+                break;
+        }
+        EXPECT_TRUE(Road::SaveScreen(*picture, name)) << name;
+        EXPECT_TRUE(failing.empty()) << name << ": no figures under the areas:" << failing;
+        return rects;
+    };
+    Picture picture;
+    figures(0, 5, "creation-races", &picture);
+    // The fourth race, then its pair.
+    ASSERT_TRUE(ClickOn([&] { return area(0, 3); })) << "no area of the fourth race";
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NEXT); }));
+    ASSERT_TRUE(m_client.Until([] { return FrameIsShown(FrameGetChild(Road::SceneFrame(), 1)); })) << "no sex step";
+    const std::vector<Road::PixelRect> pair = figures(1, 2, "creation-sexes", &picture);
+    ASSERT_EQ(2u, pair.size());
+    // The chosen body stands larger: how much more of the woman's area than
+    // of the man's the figures cover.
+    const auto womanToMan = [&pair](const Picture& shown) {
+        const double man = shown.ShareUnlikeSurround(pair[0]);
+        return man > 0.0 ? shown.ShareUnlikeSurround(pair[1]) / man : 0.0;
+    };
+    const auto choose = [&](uint32_t sex) {
+        return ClickOn([&] { return area(1, static_cast<int32_t>(sex)); }) && m_client.Until([sex] {
+                   return CharCreateContext() && CharCreateContext()->GetSex() == sex;
+               });
+    };
+    ASSERT_TRUE(choose(0)) << "the man could not be chosen";
+    // The man's picture once two in a row agree.
+    double man = 0.0, last = -1.0;
+    for (const auto until = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
+         std::fabs(man - last) > 0.01 * man && std::chrono::steady_clock::now() < until;) {
+        last = man;
+        ASSERT_TRUE(m_client.Capture(&picture));
+        man = womanToMan(picture);
+    }
+    ASSERT_TRUE(choose(1)) << "the woman could not be chosen";
+    double woman = 0.0;
+    for (const auto until = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
+         woman < man * CHANGED_RATIO && std::chrono::steady_clock::now() < until;) {
+        ASSERT_TRUE(m_client.Capture(&picture));
+        woman = womanToMan(picture);
+    }
+    EXPECT_TRUE(Road::SaveScreen(picture, "creation-sex-chosen"));
+    EXPECT_GE(woman, man * CHANGED_RATIO) << "choosing the woman left the bodies as they were: " << man << " then "
+                                          << woman;
 }
 
 // Esc in the world opens the game menu and closes it again; its Log Out
