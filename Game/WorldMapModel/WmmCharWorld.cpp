@@ -420,14 +420,12 @@ GadgetFacts CCharWorld::GetGadget(uint32_t agentId) {
 
 void CCharWorld::OnGadgetCreated(GadgetClient::IGadget* gadget) {
     FollowGadget(gadget);
-    if (const uint32_t id = GadgetAgentId(gadget); id && m_model)
-        m_model->OnGadgetAdded(id);
+    OnGadgetRevealed(gadget);
 }
 
 void CCharWorld::OnGadgetDeleted(GadgetClient::IGadget* gadget) {
     LeaveGadget(gadget);
-    if (const uint32_t id = GadgetAgentId(gadget); id && m_model)
-        m_model->OnGadgetRemoved(id);
+    OnGadgetConcealed(gadget);
 }
 
 // A resource node hidden from the player leaves the map until it shows again.
