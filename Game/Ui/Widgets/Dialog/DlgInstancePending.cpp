@@ -42,7 +42,7 @@ constexpr int32_t TITLE_STYLE = 11;
 constexpr int32_t BODY_STYLE = 4;
 constexpr int32_t NAME_STYLE = 3;
 // Opaque black; red 234, green 153, blue 12; the default; as the second.
-constexpr CtlProgressColors BAR_COLORS = {0xFF000000, 0xFFEA990C, 0xFF00FFFF, 0xFFFFFFFF};
+constexpr CtlProgressColors BAR_COLORS = {0xFF000000, 0xFFEA990C, 0xFF00FFFF, 0xFFEA990C};
 constexpr Vec2 SMALL_PICTURE = {64.0f, 64.0f};
 constexpr Vec2 LARGE_PICTURE = {128.0f, 128.0f};
 constexpr Vec2 ICON_ANSWERED = {32.0f, 32.0f};
@@ -135,8 +135,11 @@ public:
         FrameId icon = FrameGetChild(ThisFrame(), PENDING_MEMBER_CHILD_ICON);
         if (!icon)
             icon = Picture(ThisFrame(), PENDING_MEMBER_CHILD_ICON, ICON_WAITING);
-        if (auto* image = Ui::SimpleImage::CSimpleImageFrame::FromFrameId(icon))
-            image->SetArtworkDims(answered ? ICON_ANSWERED : ICON_WAITING);
+        if (auto* image = Ui::SimpleImage::CSimpleImageFrame::FromFrameId(icon)) {
+            const Vec2 size = answered ? ICON_ANSWERED : ICON_WAITING;
+            image->SetArtworkDims(size);
+            image->SetContentRect({0.0f, 0.0f, size.x, size.y});
+        }
         m_answer = accepted ? 1 : declined ? 2 : 0;
     }
     // 0 no answer yet, 1 accepted, 2 declined.
@@ -166,6 +169,16 @@ public:
         return 0;
     }
 
+    void OnPlayerAccepted(uint32_t inviteId, uint32_t playerId) override {
+        (void)inviteId;
+        if (m_player && m_player->GetPlayerId() == playerId)
+            RefreshIcon();
+    }
+    void OnPlayerDeclined(uint32_t inviteId, uint32_t playerId) override {
+        (void)inviteId;
+        if (m_player && m_player->GetPlayerId() == playerId)
+            RefreshIcon();
+    }
     void OnInvitePlayerLeft(uint32_t inviteId, uint32_t playerId) override {
         (void)inviteId;
         if (m_player && m_player->GetPlayerId() == playerId)
@@ -395,12 +408,6 @@ private:
         }
         CtlProgressSetValue(Child(PENDING_CHILD_BAR), remaining, PENDING_ANSWER_MS);
         CtlTextSetText(Child(PENDING_CHILD_SECONDS), Seconds(remaining));
-        // The module has no per-member answer notifications: the lines
-        // read the answers each frame.
-        const FrameId list = Child(PENDING_CHILD_MEMBERS);
-        for (uint32_t i = 0; i < m_lines; ++i)
-            if (auto* line = CInstancePlayerFrame::FromFrameId(CtlFrameListGetItemFrameId(list, static_cast<int32_t>(i))))
-                line->RefreshIcon();
     }
 
     Ui::CDialogBase m_dialog;
