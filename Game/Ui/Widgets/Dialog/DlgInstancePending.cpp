@@ -21,6 +21,7 @@
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/Dialog/DlgLayout.h"
 
 #include <algorithm>
 
@@ -41,8 +42,6 @@ constexpr uint32_t TEXT_DECLINE = 49370;
 constexpr int32_t TITLE_STYLE = 11;
 constexpr int32_t BODY_STYLE = 4;
 constexpr int32_t NAME_STYLE = 3;
-// Opaque black; red 234, green 153, blue 12; the default; as the second.
-constexpr CtlProgressColors BAR_COLORS = {0xFF000000, 0xFFEA990C, 0xFF00FFFF, 0xFFEA990C};
 constexpr Vec2 SMALL_PICTURE = {64.0f, 64.0f};
 constexpr Vec2 LARGE_PICTURE = {128.0f, 128.0f};
 constexpr Vec2 ICON_ANSWERED = {32.0f, 32.0f};
@@ -270,7 +269,7 @@ public:
         CtlTextSetStyle(FrameCreate(self, CHILD_STYLES, PENDING_CHILD_SECONDS, CtlTextProc, Seconds(remaining)),
                         BODY_STYLE);
         const FrameId bar = FrameCreate(self, CHILD_STYLES, PENDING_CHILD_BAR, CtlProgressProc, nullptr);
-        CtlProgressSetColors(bar, BAR_COLORS);
+        CtlProgressSetColors(bar, DLG_TIMER_BAR_COLORS);
         CtlProgressSetValue(bar, remaining, PENDING_ANSWER_MS);
         if (owner) {
             Button(PENDING_CHILD_CANCEL, TEXT_CANCEL);
