@@ -3,7 +3,9 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Controls/CtlText.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/Wait.h"
@@ -100,6 +102,9 @@ TEST_F(CaGroupBarTest, ASubButtonHintsItsDescriptionWhileTheMouseIsOverIt) {
     const FrameId sub = FrameGetChild(bar, 257);
     Send(sub, FRAME_MSG_MOUSE_OVER, 1);
     EXPECT_NE(0u, FrameGetChild(sub, 1));
+    const auto* page = CtlText::CCtlText::FromFrameId(CtlTooltipGetContent(FrameGetChild(sub, 1)));
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(22, page->TextStyle());
     EXPECT_EQ(WIPE_STATE_IN, Button(257)->Look().Hover().GetState());
     Send(sub, FRAME_MSG_MOUSE_OVER, 0);
     EXPECT_EQ(0u, FrameGetChild(sub, 1));

@@ -21,6 +21,7 @@
 #include "Game/Poi/PoiCliContext.h"
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 
 #include <algorithm>
@@ -333,6 +334,9 @@ int32_t DlgInstanceKickProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2
 namespace {
 
 constexpr uint32_t TEXT_LEAVE_TOOLTIP = 46795;
+constexpr uint32_t LEAVE_ATTENTION_STYLES =
+    Ui::AttentionAnimation::STYLE_FLAG_SIZE_128 | Ui::AttentionAnimation::STYLE_FLAG_DURATION_60;
+constexpr int32_t LEAVE_ATTENTION_ORDER = 1;
 
 class CInstanceLeaveButton final : public TCtlInstance<CInstanceLeaveButton> {
 public:
@@ -344,6 +348,8 @@ public:
             FrameCreate(ThisFrame(), BUTTON_STYLES, INSTANCE_LEAVE_CHILD_BUTTON, CtlBtnStandardProc, nullptr);
         FrameMouseEnable(button, BUTTON_MOUSE);
         FrameSendMsg(button, CTL_BTN_STANDARD_MSG_SET_TOOLTIP, TextEncodeId(TEXT_LEAVE_TOOLTIP), nullptr);
+        AttentionAnimationCreate(ThisFrame(), INSTANCE_LEAVE_CHILD_ATTENTION, LEAVE_ATTENTION_STYLES,
+                                 LEAVE_ATTENTION_ORDER);
     }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -366,7 +372,7 @@ public:
             LogPrintf(LOG_ERROR, "Ui: the content has no hint %S (hint)", INSTANCE_LEAVE_HINT);
         else if (const auto* def = Content::ContentDefCast<Content::CHintDef>(hint))
             if (HintClient::IContext* hints = HintClientContext(); hints && !hints->IsHintComplete(def->GetDataId()))
-                hints->CompleteHint(def->GetDataId());
+                hints->ShowHint(def->GetDataId());
         // The widget goes first; the leave needs nothing of it.
         FrameDestroy(ThisFrame());
         if (InstanceClient::IContext* instance = InstanceClientContext())
@@ -377,6 +383,8 @@ public:
         RectF m = rec.content;
         FramePlaceInMargins(FrameGetChild(ThisFrame(), INSTANCE_LEAVE_CHILD_BUTTON), FRAME_MARGINS_PLACE_CENTER, &m,
                             nullptr);
+        AttentionAnimationSetCenter(ThisFrame(), INSTANCE_LEAVE_CHILD_ATTENTION,
+                                    {(rec.content.x0 + rec.content.x1) / 2.0f, (rec.content.y0 + rec.content.y1) / 2.0f});
     }
 
 private:

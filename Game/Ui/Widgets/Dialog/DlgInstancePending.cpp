@@ -21,6 +21,7 @@
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/Dialog/DlgLayout.h"
 
 #include <algorithm>
 
@@ -41,8 +42,6 @@ constexpr uint32_t TEXT_DECLINE = 49370;
 constexpr int32_t TITLE_STYLE = 11;
 constexpr int32_t BODY_STYLE = 4;
 constexpr int32_t NAME_STYLE = 3;
-// Opaque black; red 234, green 153, blue 12; the default; as the second.
-constexpr CtlProgressColors BAR_COLORS = {0xFF000000, 0xFFEA990C, 0xFF00FFFF, 0xFFFFFFFF};
 constexpr Vec2 SMALL_PICTURE = {64.0f, 64.0f};
 constexpr Vec2 LARGE_PICTURE = {128.0f, 128.0f};
 constexpr Vec2 ICON_ANSWERED = {32.0f, 32.0f};
@@ -135,8 +134,11 @@ public:
         FrameId icon = FrameGetChild(ThisFrame(), PENDING_MEMBER_CHILD_ICON);
         if (!icon)
             icon = Picture(ThisFrame(), PENDING_MEMBER_CHILD_ICON, ICON_WAITING);
-        if (auto* image = Ui::SimpleImage::CSimpleImageFrame::FromFrameId(icon))
-            image->SetArtworkDims(answered ? ICON_ANSWERED : ICON_WAITING);
+        if (auto* image = Ui::SimpleImage::CSimpleImageFrame::FromFrameId(icon)) {
+            const Vec2 size = answered ? ICON_ANSWERED : ICON_WAITING;
+            image->SetArtworkDims(size);
+            image->SetContentRect({0.0f, 0.0f, size.x, size.y});
+        }
         m_answer = accepted ? 1 : declined ? 2 : 0;
     }
     // 0 no answer yet, 1 accepted, 2 declined.
@@ -166,6 +168,16 @@ public:
         return 0;
     }
 
+    void OnPlayerAccepted(uint32_t inviteId, uint32_t playerId) override {
+        (void)inviteId;
+        if (m_player && m_player->GetPlayerId() == playerId)
+            RefreshIcon();
+    }
+    void OnPlayerDeclined(uint32_t inviteId, uint32_t playerId) override {
+        (void)inviteId;
+        if (m_player && m_player->GetPlayerId() == playerId)
+            RefreshIcon();
+    }
     void OnInvitePlayerLeft(uint32_t inviteId, uint32_t playerId) override {
         (void)inviteId;
         if (m_player && m_player->GetPlayerId() == playerId)
@@ -257,7 +269,7 @@ public:
         CtlTextSetStyle(FrameCreate(self, CHILD_STYLES, PENDING_CHILD_SECONDS, CtlTextProc, Seconds(remaining)),
                         BODY_STYLE);
         const FrameId bar = FrameCreate(self, CHILD_STYLES, PENDING_CHILD_BAR, CtlProgressProc, nullptr);
-        CtlProgressSetColors(bar, BAR_COLORS);
+        CtlProgressSetColors(bar, DLG_TIMER_BAR_COLORS);
         CtlProgressSetValue(bar, remaining, PENDING_ANSWER_MS);
         if (owner) {
             Button(PENDING_CHILD_CANCEL, TEXT_CANCEL);
@@ -395,12 +407,6 @@ private:
         }
         CtlProgressSetValue(Child(PENDING_CHILD_BAR), remaining, PENDING_ANSWER_MS);
         CtlTextSetText(Child(PENDING_CHILD_SECONDS), Seconds(remaining));
-        // The module has no per-member answer notifications: the lines
-        // read the answers each frame.
-        const FrameId list = Child(PENDING_CHILD_MEMBERS);
-        for (uint32_t i = 0; i < m_lines; ++i)
-            if (auto* line = CInstancePlayerFrame::FromFrameId(CtlFrameListGetItemFrameId(list, static_cast<int32_t>(i))))
-                line->RefreshIcon();
     }
 
     Ui::CDialogBase m_dialog;

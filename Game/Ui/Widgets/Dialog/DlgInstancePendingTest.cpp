@@ -161,6 +161,24 @@ TEST_F(DlgInstancePendingTest, NoTimeLeftOrTheOwnerLeavingClosesTheDialog) {
     EXPECT_TRUE(Closing());
 }
 
+TEST_F(DlgInstancePendingTest, AMembersAnswerTurnsOnlyThatMembersIconAtOnce) {
+    m_instance.owner = m_other;
+    Open();
+    const FrameId list = FrameGetChild(m_page, PENDING_CHILD_MEMBERS);
+    auto iconWidth = [list](int32_t entry) {
+        return FrameGetNativeSize(FrameGetChild(CtlFrameListGetItemFrameId(list, entry), PENDING_MEMBER_CHILD_ICON)).x;
+    };
+    EXPECT_NEAR(16.0f, iconWidth(0), 0.01f);
+    EXPECT_NEAR(16.0f, iconWidth(1), 0.01f);
+    m_instance.accepted = {5};
+    m_instance.Tell([](InstanceClient::IContextNotify* notify) { notify->OnPlayerAccepted(1, 5); });
+    EXPECT_NEAR(16.0f, iconWidth(0), 0.01f);
+    EXPECT_NEAR(32.0f, iconWidth(1), 0.01f);
+    m_instance.declined = {2};
+    m_instance.Tell([](InstanceClient::IContextNotify* notify) { notify->OnPlayerDeclined(1, 2); });
+    EXPECT_NEAR(32.0f, iconWidth(0), 0.01f);
+}
+
 TEST_F(DlgInstancePendingTest, ARequestWithoutItsMapIsLoggedAndLeftOut) {
     m_instance.owner = m_other;
     m_instance.map = nullptr;

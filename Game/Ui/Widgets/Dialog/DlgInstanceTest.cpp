@@ -221,16 +221,18 @@ TEST_F(DlgInstanceKickTest, TheWorldMapFadesTheDialogOutAndInWithoutClosingIt) {
     EXPECT_FALSE(Closing());
 }
 
-// Completions are recorded and make the hint complete.
+// A shown hint is recorded and counts as complete from then on.
 class CHints final : public HintClient::CContext {
 public:
     bool IsHintComplete(uint32_t hintId) override { return hintId == completed; }
-    void CompleteHint(uint32_t hintId) override {
+    void ShowHint(uint32_t hintId) override {
         completed = hintId;
         ++shows;
     }
+    void CompleteHint(uint32_t hintId) override { closed.push_back(hintId); }
     uint32_t completed = 0;
     int shows = 0;
+    std::vector<uint32_t> closed;
 };
 
 TEST_F(DlgInstanceKickTest, TheLeaveButtonShowsItsHintOnceThenGoesAndLeaves) {
@@ -240,11 +242,13 @@ TEST_F(DlgInstanceKickTest, TheLeaveButtonShowsItsHintOnceThenGoesAndLeaves) {
     for (int use = 0; use < 2; ++use) {
         const FrameId button = FrameCreate(parent, 0x10, 24, DlgInstanceLeaveButtonProc, nullptr);
         EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(DIALOG_INSTANCE_LEAVE_BUTTON));
+        EXPECT_NE(0u, FrameGetChild(button, INSTANCE_LEAVE_CHILD_ATTENTION));
         FrameNotifyParent(FrameGetChild(button, INSTANCE_LEAVE_CHILD_BUTTON), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
         EXPECT_FALSE(FrameIsValid(button));
         EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(DIALOG_INSTANCE_LEAVE_BUTTON));
     }
     EXPECT_EQ(1, hints.shows);
+    EXPECT_TRUE(hints.closed.empty());
     EXPECT_EQ((std::vector<std::string>{"Leave", "Leave"}), m_instance.calls);
     // Content without the hint: logged, and the button still leaves.
     m_content.withHint = false;

@@ -4,10 +4,15 @@
 
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/Frame.h"
+#include "Game/Ui/Controls/CtlProgress.h"
 
 #include <algorithm>
 
 constexpr float DLG_GAP = 5.0f;
+
+// The answer-time bars: opaque black; the fill and the text red 234,
+// green 153, blue 12; the extra bar at the control's default.
+constexpr CtlProgressColors DLG_TIMER_BAR_COLORS = {0xFF000000, 0xFFEA990C, 0xFF00FFFF, 0xFFEA990C};
 
 // With centred set, the buttons stand in the middle of the width left.
 inline void DlgPlaceTextOverButtons(FrameId self, RectF m, int32_t textCode, int32_t rightCode, int32_t leftCode,

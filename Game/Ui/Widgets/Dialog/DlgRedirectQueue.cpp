@@ -13,6 +13,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
+#include "Game/Ui/Widgets/Dialog/DlgLayout.h"
 
 #include <algorithm>
 
@@ -24,8 +25,6 @@ constexpr uint32_t BACKGROUND_BASE = 1;
 constexpr uint32_t TEXT_CHOICES[REDIRECT_CHOICES] = {18355, 18356, 18357};
 constexpr uint32_t TEXT_QUEUED = 18353;
 constexpr uint32_t TEXT_READY = 18354;
-// Opaque black; red 234, green 153, blue 12; the default; as the second.
-constexpr CtlProgressColors BAR_COLORS = {0xFF000000, 0xFFEA990C, 0xFF00FFFF, 0xFFFFFFFF};
 
 // The queued map's name as the first coded text of the text id. The map id
 // comes from the server: one without a definition is logged and left
@@ -126,7 +125,7 @@ void CRedirectQueueReadyFrame::Create(const FrameParam* createParam) {
     CreateButtons(self, REDIRECT_READY_FIRST_BUTTON, MissionGetPromptFlag() ? REDIRECT_CHOICES : REDIRECT_CHOICES - 1);
     FrameCreate(self, STYLES_CHILD, REDIRECT_READY_CHILD_TEXT, CtlTextProc, MapText(TEXT_READY));
     const FrameId bar = FrameCreate(self, STYLES_CHILD, REDIRECT_READY_CHILD_BAR, CtlProgressProc, nullptr);
-    CtlProgressSetColors(bar, BAR_COLORS);
+    CtlProgressSetColors(bar, DLG_TIMER_BAR_COLORS);
     CtlProgressSetValue(bar, remaining, MissionGetPromptDuration());
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
 }
