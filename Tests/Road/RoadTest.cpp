@@ -147,6 +147,7 @@ constexpr int32_t DELETE_PROMPT_CHILD_DELETE = 2;
 // The creation screen's pages are its children 0 to 9; the name page's
 // field is the name of its entry.
 constexpr int32_t CHAR_CREATE_CHILD_NAME_PAGE = 9;
+constexpr int32_t CHAR_CREATE_CHILD_BACK = 13;
 constexpr int32_t CHAR_CREATE_CHILD_NEXT = 14;
 constexpr int32_t CHAR_CREATE_CHILD_SKIP = 15;
 constexpr int32_t CHAR_CREATE_CHILD_ERROR = 16;
@@ -3489,4 +3490,55 @@ TEST_F(CRoadTest, TheReadmesControlsAnswerInTheDemoWorld) {
     m_client.ClickButton(ax, ay, SDL_BUTTON_RIGHT);
     EXPECT_TRUE(m_client.Until([] { return !MenuEntriesShown().empty(); }))
         << "a right-click on the armour opened no menu";
+}
+
+// Creation walked with Next from its first step to the name and with Back
+// all the way again: each button shows the step after or before the one
+// shown, one step at a time, and Back on the first step leaves creation for
+// the character list.
+TEST_F(CRoadTest, CreationsNextAndBackWalkEveryStepBothWays) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE); })) << "no Create";
+    const auto onCreation = [] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_FRONT_END_READY && scene && FrameHasClass(scene, UiSceneCharCreateProc) &&
+               FrameIsEnabled(scene);
+    };
+    ASSERT_TRUE(m_client.Until(onCreation)) << "no creation screen";
+    // The step pages shown (one at a time when all is well).
+    const auto shownSteps = [this] {
+        std::vector<int32_t> shown;
+        m_client.OnClient([&shown] {
+            for (int32_t step = 0; step <= CHAR_CREATE_CHILD_NAME_PAGE; ++step)
+                if (FrameIsShown(FrameGetChild(Road::SceneFrame(), step)))
+                    shown.push_back(step);
+        });
+        return shown;
+    };
+    const auto stepShown = [](int32_t step) {
+        for (int32_t other = 0; other <= CHAR_CREATE_CHILD_NAME_PAGE; ++other)
+            if (FrameIsShown(FrameGetChild(Road::SceneFrame(), other)) != (other == step))
+                return false;
+        return true;
+    };
+    const auto button = [](int32_t code) { return [code] { return FrameGetChild(Road::SceneFrame(), code); }; };
+    ASSERT_TRUE(m_client.Until([&] { return stepShown(0); })) << "creation does not begin at its first step";
+    for (int32_t step = 1; step <= CHAR_CREATE_CHILD_NAME_PAGE; ++step) {
+        ASSERT_TRUE(ClickOn(button(CHAR_CREATE_CHILD_NEXT))) << "no Next on step " << step - 1;
+        ASSERT_TRUE(m_client.Until([&] { return stepShown(step); }))
+            << "Next on step " << step - 1 << " did not show step " << step << "; shown: " << shownSteps().size();
+    }
+    Screen("creation-name-step");
+    for (int32_t step = CHAR_CREATE_CHILD_NAME_PAGE - 1; step >= 0; --step) {
+        ASSERT_TRUE(ClickOn(button(CHAR_CREATE_CHILD_BACK))) << "no Back on step " << step + 1;
+        ASSERT_TRUE(m_client.Until([&] { return stepShown(step); }))
+            << "Back on step " << step + 1 << " did not show step " << step << "; shown: " << shownSteps().size();
+    }
+    ExpectTheHeroOnTheCreationScreen(m_client, "creation-back-at-the-first-step");
+    ASSERT_TRUE(ClickOn(button(CHAR_CREATE_CHILD_BACK))) << "no Back on the first step";
+    EXPECT_TRUE(Road::CharacterListShown(m_client)) << "Back on the first step did not lead to the character list";
+    EXPECT_TRUE(Road::PlayEnabled(m_client)) << "the character list lost its character";
 }
