@@ -52,6 +52,7 @@
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
@@ -159,6 +160,7 @@ constexpr int32_t GAMEPLAY_CHILD_HUD_REMOTE = 16;
 constexpr int32_t GAMEPLAY_CHILD_DIALOGS = 200029;
 constexpr int32_t GAMEPLAY_CHILD_GAME_MENU = GAMEPLAY_CHILD_DIALOGS;
 constexpr int32_t GAMEPLAY_CHILD_WORLD_MAP = 26;
+constexpr int32_t GAMEPLAY_CHILD_TARGET = 24;
 // The authentication server waits this long for the client that a person
 // drives through the login page.
 constexpr uint32_t AUTH_WAIT_MS = 60000;
@@ -882,6 +884,43 @@ protected:
             return false;
         }
         return true;
+    }
+
+    // Puts the pointer over the agent in the world (from its feet upwards on
+    // the screen until the agent is under it); the pixel goes to x, y.
+    // False when the agent is nowhere under the pointer.
+    bool PointAt(uint32_t agentId, int32_t* x, int32_t* y) {
+        for (int32_t rise = 0; rise <= 160; rise += 8) {
+            bool placed = false;
+            m_client.OnClient([&] {
+                CharClient::CCharacter* character = CharClientContext()->CharacterFind(agentId);
+                Agent::IAgent* agent = character ? character->GetAgent() : nullptr;
+                IWorldView* view = WorldViewFind();
+                Road::PixelRect scene;
+                if (!agent || !view || !Road::FramePixelRect(Road::SceneFrame(), &scene))
+                    return;
+                Point3f feet{};
+                agent->GetPosition(&feet);
+                Vec2 ndc{};
+                float depth = 0.0f;
+                view->ProjectToScreen(Vec3{feet.x, feet.y, feet.z}, &ndc, &depth);
+                *x = scene.x0 + static_cast<int32_t>((ndc.x + 1.0f) * 0.5f * static_cast<float>(scene.x1 - scene.x0));
+                *y = scene.y0 + static_cast<int32_t>((1.0f - ndc.y) * 0.5f * static_cast<float>(scene.y1 - scene.y0)) -
+                     rise;
+                placed = depth > 0.0f;
+            });
+            if (!placed)
+                continue;
+            m_client.MoveTo(*x, *y);
+            if (m_client.Until(
+                    [agentId] {
+                        Agent::IAgent* hover = AgentSelectionContext()->GetHoverSelection();
+                        return hover && hover->GetAgentId() == agentId;
+                    },
+                    std::chrono::seconds(1)))
+                return true;
+        }
+        return false;
     }
 
     bool m_parent = false;
@@ -3205,9 +3244,9 @@ std::vector<MenuEntry> MenuEntriesShown() {
 FrameId FirstOfClass(FrameId frame, FrameProc proc) {
     if (!frame || FrameHasClass(frame, proc))
         return frame;
-    FrameChildInfo children[64];
-    const uint32_t count = FrameGetChildInfos(frame, FRAME_REL_FIRST_CREATED, children, 64);
-    for (uint32_t i = 0; i < std::min(count, 64u); ++i)
+    FrameChildInfo children[256];
+    const uint32_t count = FrameGetChildInfos(frame, FRAME_REL_FIRST_CREATED, children, 256);
+    for (uint32_t i = 0; i < std::min(count, 256u); ++i)
         if (const FrameId found = FirstOfClass(children[i].id, proc))
             return found;
     return 0;
@@ -3391,39 +3430,10 @@ TEST_F(CRoadTest, TheReadmesControlsAnswerInTheDemoWorld) {
     m_client.Press(SDLK_ESCAPE);
     EXPECT_TRUE(m_client.Until([&] { return !pvpOpen(); })) << "Escape did not close the PvP window";
 
-    // A right-click on Mara opens her wares: the pointer is put over her
-    // (from her feet upwards on the screen until she is under it).
+    // A right-click on Mara opens her wares.
     const auto vendorOpen = [] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR) != 0; };
     int32_t vx = 0, vy = 0;
-    bool hovered = false;
-    for (int32_t rise = 0; rise <= 160 && !hovered; rise += 8) {
-        bool placed = false;
-        m_client.OnClient([&] {
-            CharClient::CCharacter* mara = CharClientContext()->CharacterFind(Demo::VENDOR_AGENT);
-            Agent::IAgent* agent = mara ? mara->GetAgent() : nullptr;
-            IWorldView* view = WorldViewFind();
-            Road::PixelRect scene;
-            if (!agent || !view || !Road::FramePixelRect(Road::SceneFrame(), &scene))
-                return;
-            Point3f feet{};
-            agent->GetPosition(&feet);
-            Vec2 ndc{};
-            float depth = 0.0f;
-            view->ProjectToScreen(Vec3{feet.x, feet.y, feet.z}, &ndc, &depth);
-            vx = scene.x0 + static_cast<int32_t>((ndc.x + 1.0f) * 0.5f * static_cast<float>(scene.x1 - scene.x0));
-            vy = scene.y0 + static_cast<int32_t>((1.0f - ndc.y) * 0.5f * static_cast<float>(scene.y1 - scene.y0)) - rise;
-            placed = depth > 0.0f;
-        });
-        if (!placed)
-            continue;
-        m_client.MoveTo(vx, vy);
-        hovered = m_client.Until(
-            [] {
-                Agent::IAgent* hover = AgentSelectionContext()->GetHoverSelection();
-                return hover && hover->GetAgentId() == Demo::VENDOR_AGENT;
-            },
-            std::chrono::seconds(1));
-    }
+    const bool hovered = PointAt(Demo::VENDOR_AGENT, &vx, &vy);
     ASSERT_TRUE(hovered) << "the pointer finds Mara nowhere on the screen";
     m_client.ClickButton(vx, vy, SDL_BUTTON_RIGHT);
     ASSERT_TRUE(m_client.Until(vendorOpen)) << "a right-click on Mara did not open her wares";
@@ -3490,6 +3500,34 @@ TEST_F(CRoadTest, TheReadmesControlsAnswerInTheDemoWorld) {
     m_client.ClickButton(ax, ay, SDL_BUTTON_RIGHT);
     EXPECT_TRUE(m_client.Until([] { return !MenuEntriesShown().empty(); }))
         << "a right-click on the armour opened no menu";
+    m_client.Press(SDLK_ESCAPE);
+    EXPECT_TRUE(m_client.Until([] { return MenuEntriesShown().empty(); })) << "Escape left the armour's menu open";
+    for (int press = 0; press < 2 && !m_client.Until([] { return !UiGetDialogMgr()->IsDialogOpen(DIALOG_HERO); },
+                                                     std::chrono::seconds(2));
+         ++press)
+        m_client.Press(SDLK_ESCAPE);
+    ASSERT_TRUE(m_client.Until([] { return !UiGetDialogMgr()->IsDialogOpen(DIALOG_HERO); }))
+        << "Escape did not close the hero sheet";
+
+    // Cato clicked in the world becomes the target, whose frame shows him;
+    // a right-click on that frame opens his menu.
+    int32_t cx = 0, cy = 0;
+    ASSERT_TRUE(PointAt(Demo::OTHER_AGENT, &cx, &cy)) << "the pointer finds Cato nowhere on the screen";
+    m_client.Click(cx, cy);
+    ASSERT_TRUE(m_client.Until([] {
+        Agent::IAgent* locked = AgentSelectionContext()->GetLockedSelection();
+        return locked && locked->GetAgentId() == Demo::OTHER_AGENT;
+    })) << "a click on Cato did not target him";
+    const auto targetFrame = [] {
+        const FrameId frame = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_TARGET), 0);
+        return frame && FrameHasClass(frame, TargetCharacterFrameProc) ? frame : 0;
+    };
+    int32_t tx = 0, ty = 0;
+    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(targetFrame(), &tx, &ty); }))
+        << "no target frame shows Cato";
+    m_client.ClickButton(tx, ty, SDL_BUTTON_RIGHT);
+    EXPECT_TRUE(m_client.Until([] { return !MenuEntriesShown().empty(); }))
+        << "a right-click on the target frame opened no menu";
 }
 
 // Creation walked with Next from its first step to the name and with Back
