@@ -260,6 +260,14 @@ TEST_F(EqpSlotTest, TheMenuOffersFittingBagItemsAndUnequipOnlyWithRoom) {
     FrameMouseMsg press = {2, 0, 10, 10, 1, 4, 0};
     Send(m_slot, FRAME_MSG_MOUSE_DOWN, &press);
     EXPECT_EQ(0u, FrameGetChild(m_slot, EQP_SLOT_CHILD_MENU));
+    // Nor does it let go outside the slot, let go with the left button still
+    // held, or the left button let go.
+    for (FrameMouseMsg other : {FrameMouseMsg{2, 0, 10, 10, 0, 0, 0}, FrameMouseMsg{2, 0, 10, 10, 1, 1, 0},
+                                FrameMouseMsg{0, 0, 10, 10, 1, 0, 0}}) {
+        Send(m_slot, FRAME_MSG_MOUSE_UP, &other);
+        EXPECT_EQ(0u, FrameGetChild(m_slot, EQP_SLOT_CHILD_MENU))
+            << "button " << other.button << ", inside " << other.inside << ", held " << other.buttonState;
+    }
     FrameMouseMsg right = {2, 0, 10, 10, 1, 0, 0};
     Send(m_slot, FRAME_MSG_MOUSE_UP, &right);
     FrameId menu = FrameGetChild(m_slot, EQP_SLOT_CHILD_MENU);
