@@ -17,6 +17,7 @@
 #include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrChildren.h"
 #include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AudioDevice.h"
@@ -52,9 +53,11 @@
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Account/ActLogin.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
+#include "Game/Ui/Widgets/HeroDialog/Equipment/EqpSlot.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Game/Ui/Widgets/Hud/HudRemote.h"
@@ -74,6 +77,7 @@
 #include "Game/Ui/Widgets/Vendor/VndTabs.h"
 #include "Game/Ui/Widgets/WindowButtons/WindowButtons.h"
 #include "Game/View/View.h"
+#include "Game/WorldView/WvContext.h"
 #include "Kits/Window/ShellLaunch.h"
 #include "Engine/Text/TextCache.h"
 #include "Tests/Demo/DemoIds.h"
@@ -145,6 +149,7 @@ constexpr int32_t DELETE_PROMPT_CHILD_DELETE = 2;
 // The creation screen's pages are its children 0 to 9; the name page's
 // field is the name of its entry.
 constexpr int32_t CHAR_CREATE_CHILD_NAME_PAGE = 9;
+constexpr int32_t CHAR_CREATE_CHILD_BACK = 13;
 constexpr int32_t CHAR_CREATE_CHILD_NEXT = 14;
 constexpr int32_t CHAR_CREATE_CHILD_SKIP = 15;
 constexpr int32_t CHAR_CREATE_CHILD_ERROR = 16;
@@ -156,6 +161,7 @@ constexpr int32_t GAMEPLAY_CHILD_HUD_REMOTE = 16;
 constexpr int32_t GAMEPLAY_CHILD_DIALOGS = 200029;
 constexpr int32_t GAMEPLAY_CHILD_GAME_MENU = GAMEPLAY_CHILD_DIALOGS;
 constexpr int32_t GAMEPLAY_CHILD_WORLD_MAP = 26;
+constexpr int32_t GAMEPLAY_CHILD_TARGET = 24;
 // The authentication server waits this long for the client that a person
 // drives through the login page.
 constexpr uint32_t AUTH_WAIT_MS = 60000;
@@ -879,6 +885,43 @@ protected:
             return false;
         }
         return true;
+    }
+
+    // Puts the pointer over the agent in the world (from its feet upwards on
+    // the screen until the agent is under it); the pixel goes to x, y.
+    // False when the agent is nowhere under the pointer.
+    bool PointAt(uint32_t agentId, int32_t* x, int32_t* y) {
+        for (int32_t rise = 0; rise <= 160; rise += 8) {
+            bool placed = false;
+            m_client.OnClient([&] {
+                CharClient::CCharacter* character = CharClientContext()->CharacterFind(agentId);
+                Agent::IAgent* agent = character ? character->GetAgent() : nullptr;
+                IWorldView* view = WorldViewFind();
+                Road::PixelRect scene;
+                if (!agent || !view || !Road::FramePixelRect(Road::SceneFrame(), &scene))
+                    return;
+                Point3f feet{};
+                agent->GetPosition(&feet);
+                Vec2 ndc{};
+                float depth = 0.0f;
+                view->ProjectToScreen(Vec3{feet.x, feet.y, feet.z}, &ndc, &depth);
+                *x = scene.x0 + static_cast<int32_t>((ndc.x + 1.0f) * 0.5f * static_cast<float>(scene.x1 - scene.x0));
+                *y = scene.y0 + static_cast<int32_t>((1.0f - ndc.y) * 0.5f * static_cast<float>(scene.y1 - scene.y0)) -
+                     rise;
+                placed = depth > 0.0f;
+            });
+            if (!placed)
+                continue;
+            m_client.MoveTo(*x, *y);
+            if (m_client.Until(
+                    [agentId] {
+                        Agent::IAgent* hover = AgentSelectionContext()->GetHoverSelection();
+                        return hover && hover->GetAgentId() == agentId;
+                    },
+                    std::chrono::seconds(1)))
+                return true;
+        }
+        return false;
     }
 
     bool m_parent = false;
@@ -3241,4 +3284,391 @@ TEST_F(CRoadTest, CreationsChoicesShowTheirArtUnderTheTitle) {
         }
         ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NEXT); })) << step;
     }
+}
+
+namespace {
+
+// An entry of a right-click menu the screen shows: its frame and its words.
+struct MenuEntry {
+    FrameId frame = 0;
+    std::u16string text;
+};
+
+// The words a frame's text controls show, the frame's and its children's.
+std::u16string ShownText(FrameId frame) {
+    std::u16string text;
+    if (FrameHasClass(frame, CtlTextProc)) {
+        TFArray<wchar> plain;
+        CtlTextGetPlainText(frame, &plain);
+        text.assign(plain.Ptr(), plain.Count());
+        while (!text.empty() && text.back() == 0)
+            text.pop_back();
+    }
+    FrameChildInfo children[64];
+    const uint32_t count = FrameGetChildInfos(frame, FRAME_REL_FIRST_CREATED, children, 64);
+    for (uint32_t i = 0; i < std::min(count, 64u); ++i)
+        text += ShownText(children[i].id);
+    return text;
+}
+
+// The entries of the right-click menus shown anywhere, for the client thread.
+std::vector<MenuEntry> MenuEntriesShown() {
+    std::vector<MenuEntry> entries;
+    std::vector<FrameId> open = {Road::RootFrame()};
+    FrameChildInfo children[256];
+    while (!open.empty()) {
+        const FrameId frame = open.back();
+        open.pop_back();
+        if (FrameHasClass(frame, UiContextMenuEntryProc)) {
+            if (FrameIsVisible(frame))
+                entries.push_back({frame, ShownText(frame)});
+            continue;
+        }
+        const uint32_t count = FrameGetChildInfos(frame, FRAME_REL_FIRST_CREATED, children, 256);
+        for (uint32_t i = 0; i < std::min(count, 256u); ++i)
+            if (children[i].shown)
+                open.push_back(children[i].id);
+    }
+    return entries;
+}
+
+// The first frame of that class among the frame and what it holds.
+FrameId FirstOfClass(FrameId frame, FrameProc proc) {
+    if (!frame || FrameHasClass(frame, proc))
+        return frame;
+    FrameChildInfo children[256];
+    const uint32_t count = FrameGetChildInfos(frame, FRAME_REL_FIRST_CREATED, children, 256);
+    for (uint32_t i = 0; i < std::min(count, 256u); ++i)
+        if (const FrameId found = FirstOfClass(children[i].id, proc))
+            return found;
+    return 0;
+}
+
+// The menu entry whose words hold the saying; 0 while none does.
+FrameId MenuEntryReading(const char16_t* saying) {
+    for (const MenuEntry& entry : MenuEntriesShown())
+        if (entry.text.find(saying) != std::u16string::npos)
+            return entry.frame;
+    return 0;
+}
+
+// The slot of the open inventory that shows the first item of that
+// definition; 0 while there is none.
+FrameId InventorySlotOf(uint32_t defId) {
+    for (uint32_t bag = 0; bag < 4; ++bag) {
+        const Ui::Inventory::CViewFrame* view = InventoryBagView(bag);
+        for (uint32_t slot = 0; view && slot < view->GetVisibleCount(); ++slot) {
+            const Ui::Inventory::CItemSlotFrame* frame = view->GetSlot(slot);
+            const ItemClient::IItem* item = frame ? frame->GetItem() : nullptr;
+            if (item && item->GetDef() && item->GetDef()->GetDataId() == defId)
+                return frame->ThisFrame();
+        }
+    }
+    return 0;
+}
+
+// The controlled hero's agent, for the client thread.
+Agent::IAgent* HeroAgent() {
+    const CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+    return hero ? hero->GetAgent() : nullptr;
+}
+
+// The distance from the camera's eye to what it looks at.
+float CameraDistance() {
+    IWorldView* view = WorldViewFind();
+    if (!view || !view->IsCameraAvailable())
+        return -1.0f;
+    Vec3 eye{}, center{};
+    float fov = 0.0f;
+    view->GetCameraPose(0, &eye, &center, &fov);
+    return std::sqrt((eye.x - center.x) * (eye.x - center.x) + (eye.y - center.y) * (eye.y - center.y) +
+                     (eye.z - center.z) * (eye.z - center.z));
+}
+
+}  // namespace
+
+// The controls the README lists, each as a person uses it in the demo world:
+// Page Up and Page Down zoom the camera in and out; A and D turn the hero
+// either way and S walks it back; M opens the world map and M closes it;
+// Tab selects a wolf, Ctrl+T calls it, and T selects the called one again
+// after another was selected; the HUD's PvP tray button opens its window; a
+// right-click on Mara opens her wares, and a right-click on the ore in the
+// inventory then offers Sell, whose choice sells it; a right-click on Brin
+// in the party and on an equipment slot of the hero sheet opens their menus.
+TEST_F(CRoadTest, TheReadmesControlsAnswerInTheDemoWorld) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    ASSERT_TRUE(m_client.Until([] { return CameraDistance() > 0.0f; })) << "the world has no camera";
+
+    // The camera zooms in and out.
+    auto distance = [this] {
+        float d = -1.0f;
+        m_client.OnClient([&d] { d = CameraDistance(); });
+        return d;
+    };
+    const float far = distance();
+    m_client.Press(SDLK_PAGEUP);
+    EXPECT_TRUE(m_client.Until([far] { return CameraDistance() < far * 0.97f; }))
+        << "Page Up did not zoom in from " << far << ": " << distance();
+    const float near = distance();
+    m_client.Press(SDLK_PAGEDOWN);
+    m_client.Press(SDLK_PAGEDOWN);
+    EXPECT_TRUE(m_client.Until([near] { return CameraDistance() > near * 1.03f; }))
+        << "Page Down did not zoom out from " << near << ": " << distance();
+
+    // A and D turn the hero, each its own way; S walks it back.
+    auto facing = [this] {
+        float angle = 0.0f;
+        m_client.OnClient([&angle] {
+            if (Agent::IAgent* hero = HeroAgent())
+                angle = hero->GetFacingAngle();
+        });
+        return angle;
+    };
+    auto turnedBy = [](float from, float to) {
+        float d = std::fmod(to - from, 6.2831853f);
+        if (d > 3.14159265f)
+            d -= 6.2831853f;
+        if (d < -3.14159265f)
+            d += 6.2831853f;
+        return d;
+    };
+    auto turn = [&](int32_t key) {
+        const float from = facing();
+        float turned = 0.0f;
+        m_client.Hold(key);
+        m_client.Until([&] {
+            if (Agent::IAgent* hero = HeroAgent())
+                turned = turnedBy(from, hero->GetFacingAngle());
+            return std::fabs(turned) > 0.3f;
+        });
+        m_client.Release(key);
+        return turned;
+    };
+    const float left = turn(SDLK_a);
+    EXPECT_GT(std::fabs(left), 0.3f) << "A did not turn the hero";
+    const float right = turn(SDLK_d);
+    EXPECT_GT(std::fabs(right), 0.3f) << "D did not turn the hero";
+    EXPECT_LT(left * right, 0.0f) << "A and D turn the hero the same way";
+    Point3f start{};
+    Vec3 ahead{};
+    ASSERT_TRUE(m_client.OnClient([&] {
+        if (Agent::IAgent* hero = HeroAgent()) {
+            hero->GetPosition(&start);
+            hero->GetFacing(&ahead);
+        }
+    }));
+    Point3f at = start;
+    m_client.Hold(SDLK_s);
+    const bool walked = m_client.Until([&] {
+        if (Agent::IAgent* hero = HeroAgent())
+            hero->GetPosition(&at);
+        return std::hypot(at.x - start.x, at.y - start.y) > 50.0f;
+    });
+    m_client.Release(SDLK_s);
+    EXPECT_TRUE(walked) << "S did not walk the hero: " << std::hypot(at.x - start.x, at.y - start.y);
+    EXPECT_LT((at.x - start.x) * ahead.x + (at.y - start.y) * ahead.y, 0.0f) << "S walked the hero forward";
+
+    // M opens the world map and closes it.
+    const auto worldMap = [] { return FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_WORLD_MAP) != 0; };
+    m_client.Press(SDLK_m);
+    EXPECT_TRUE(m_client.Until(worldMap)) << "M did not open the world map";
+    m_client.Press(SDLK_m);
+    EXPECT_TRUE(m_client.Until([&] { return !worldMap(); })) << "M did not close the world map";
+
+    // Tab, Ctrl+T and T.
+    auto selected = [] {
+        Agent::IAgent* agent = AgentSelectionContext()->GetLockedSelection();
+        return agent ? agent->GetAgentId() : 0u;
+    };
+    auto called = [] {
+        const CharClient::CPlayer* player = CharClientContext()->GetControlledPlayer();
+        Agent::IAgent* agent = player ? player->GetCalledTarget() : nullptr;
+        return agent ? agent->GetAgentId() : 0u;
+    };
+    auto isWolf = [](uint32_t agent) {
+        return agent >= Demo::WOLF_AGENT_FIRST && agent < Demo::WOLF_AGENT_FIRST + Demo::WOLF_COUNT;
+    };
+    uint32_t wolf = 0;
+    m_client.Press(SDLK_TAB);
+    EXPECT_TRUE(m_client.Until([&] { return isWolf(wolf = selected()); })) << "Tab selected no wolf: " << wolf;
+    SDL_SetModState(KMOD_LCTRL);
+    m_client.Press(SDLK_t);
+    const bool calledIt = m_client.Until([&] { return called() == wolf; });
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_TRUE(calledIt) << "Ctrl+T did not call the selected wolf";
+    // Tab again selects another wolf; T goes back to the called one.
+    uint32_t other = wolf;
+    for (int press = 0; press < 5 && (other == wolf || !isWolf(other)); ++press) {
+        m_client.Press(SDLK_TAB);
+        m_client.Until([&] { return (other = selected()) != wolf; }, std::chrono::seconds(2));
+    }
+    ASSERT_TRUE(isWolf(other) && other != wolf) << "Tab selected no other wolf: " << other;
+    m_client.Press(SDLK_t);
+    EXPECT_TRUE(m_client.Until([&] { return wolf && selected() == wolf; })) << "T did not select the called wolf";
+
+    // The PvP tray button opens its window; Escape closes it.
+    const auto pvpOpen = [] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_PVP_DIALOGUE) != 0; };
+    ASSERT_TRUE(ClickOn([]() -> FrameId {
+        const FrameId remote = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_HUD_REMOTE);
+        return FrameGetChild(FrameGetChild(remote, Ui::Hud::HUD_REMOTE_CHILD_TRAY), Ui::QuickLaunch::QL_CHILD_PVP);
+    })) << "no PvP button in the tray";
+    EXPECT_TRUE(m_client.Until(pvpOpen)) << "the PvP button opened no window";
+    m_client.Press(SDLK_ESCAPE);
+    EXPECT_TRUE(m_client.Until([&] { return !pvpOpen(); })) << "Escape did not close the PvP window";
+
+    // A right-click on Mara opens her wares.
+    const auto vendorOpen = [] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR) != 0; };
+    int32_t vx = 0, vy = 0;
+    const bool hovered = PointAt(Demo::VENDOR_AGENT, &vx, &vy);
+    ASSERT_TRUE(hovered) << "the pointer finds Mara nowhere on the screen";
+    m_client.ClickButton(vx, vy, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(m_client.Until(vendorOpen)) << "a right-click on Mara did not open her wares";
+
+    // The ore's right-click menu in the inventory offers Sell while her
+    // window is open; chosen, the ore leaves the pack for its worth.
+    m_client.Press(SDLK_i);
+    ASSERT_TRUE(m_client.Until([] { return InventorySlotOf(Demo::ITEM_ORE) != 0; })) << "the inventory shows no ore";
+    const Purse purse = PurseOf();
+    ASSERT_EQ(1u, purse.ore) << "the hero carries no ore";
+    uint32_t ores = 0;
+    ASSERT_TRUE(m_client.OnClient([&ores] {
+        ItemClient::IItem* ore = HeroItem(Demo::ITEM_ORE);
+        ores = ore && ore->GetItemStackable() ? ore->GetItemStackable()->GetQuantity() : 1;
+    }));
+    int32_t sx = 0, sy = 0;
+    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(InventorySlotOf(Demo::ITEM_ORE), &sx, &sy); }));
+    m_client.ClickButton(sx, sy, SDL_BUTTON_RIGHT);
+    std::u16string offered;
+    EXPECT_TRUE(m_client.Until([&] {
+        offered.clear();
+        for (const MenuEntry& entry : MenuEntriesShown())
+            offered += u" [" + entry.text + u"]";
+        return MenuEntryReading(u"Sell") != 0;
+    })) << "the ore's menu offers no Sell:" << std::string(offered.begin(), offered.end());
+    ScreenShows("demo-item-menu", {{"item's menu", [] { return MenuEntryReading(u"Sell"); }, 0.05}});
+    ASSERT_TRUE(ClickOn([] { return MenuEntryReading(u"Sell"); })) << "no Sell to choose";
+    EXPECT_TRUE(m_client.Until([&] {
+        const Purse now = PurseNow();
+        return !now.pending && now.ore == 0 && now.coins == purse.coins + ores * Demo::ItemValue(Demo::ITEM_ORE);
+    })) << "Sell did not sell the ore for its worth";
+    EXPECT_TRUE(m_client.Until([] { return MenuEntriesShown().empty(); })) << "the menu stayed after its choice";
+
+    // Escape closes the inventory and Mara's window, which lie over the
+    // party column.
+    const auto windowsOpen = [] {
+        return UiGetDialogMgr()->IsDialogOpen(DIALOG_INVENTORY) || UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR);
+    };
+    for (int press = 0; press < 2 && !m_client.Until([&] { return !windowsOpen(); }, std::chrono::seconds(2)); ++press)
+        m_client.Press(SDLK_ESCAPE);
+    ASSERT_TRUE(m_client.Until([&] { return !windowsOpen(); })) << "Escape did not close the windows";
+    EXPECT_EQ(0u, GameMenuOpenNow());
+
+    // A right-click on Brin's portrait in the party column opens his menu.
+    const auto portrait = [] {
+        return FrameGetChild(PartyEntryFrame(Demo::PARTY_AGENT), Ui::Party::CMemberFrame::CHILD_PORTRAIT);
+    };
+    int32_t px = 0, py = 0;
+    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(portrait(), &px, &py); })) << "no Brin in the party";
+    m_client.ClickButton(px, py, SDL_BUTTON_RIGHT);
+    EXPECT_TRUE(m_client.Until([] { return !MenuEntriesShown().empty(); })) << "a right-click on Brin opened no menu";
+    m_client.Press(SDLK_ESCAPE);
+    EXPECT_TRUE(m_client.Until([] { return MenuEntriesShown().empty(); })) << "Escape left Brin's menu open";
+
+    // A right-click on the hero sheet's armour slots opens a slot's menu.
+    m_client.Press(SDLK_h);
+    const auto armour = [] {
+        const FrameId dialog = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO);
+        return dialog ? FirstOfClass(HeroPagePart(EQP_PAGE_CHILD_BANK_ARMOR)(), EqpSlotProc) : 0;
+    };
+    ASSERT_TRUE(m_client.Until([&] { return armour() != 0; })) << "the hero sheet shows no armour";
+    int32_t ax = 0, ay = 0;
+    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(armour(), &ax, &ay); }));
+    m_client.ClickButton(ax, ay, SDL_BUTTON_RIGHT);
+    EXPECT_TRUE(m_client.Until([] { return !MenuEntriesShown().empty(); }))
+        << "a right-click on the armour opened no menu";
+    m_client.Press(SDLK_ESCAPE);
+    EXPECT_TRUE(m_client.Until([] { return MenuEntriesShown().empty(); })) << "Escape left the armour's menu open";
+    for (int press = 0; press < 2 && !m_client.Until([] { return !UiGetDialogMgr()->IsDialogOpen(DIALOG_HERO); },
+                                                     std::chrono::seconds(2));
+         ++press)
+        m_client.Press(SDLK_ESCAPE);
+    ASSERT_TRUE(m_client.Until([] { return !UiGetDialogMgr()->IsDialogOpen(DIALOG_HERO); }))
+        << "Escape did not close the hero sheet";
+
+    // Cato clicked in the world becomes the target, whose frame shows him;
+    // a right-click on that frame opens his menu.
+    int32_t cx = 0, cy = 0;
+    ASSERT_TRUE(PointAt(Demo::OTHER_AGENT, &cx, &cy)) << "the pointer finds Cato nowhere on the screen";
+    m_client.Click(cx, cy);
+    ASSERT_TRUE(m_client.Until([] {
+        Agent::IAgent* locked = AgentSelectionContext()->GetLockedSelection();
+        return locked && locked->GetAgentId() == Demo::OTHER_AGENT;
+    })) << "a click on Cato did not target him";
+    const auto targetFrame = [] {
+        const FrameId frame = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_TARGET), 0);
+        return frame && FrameHasClass(frame, TargetCharacterFrameProc) ? frame : 0;
+    };
+    int32_t tx = 0, ty = 0;
+    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(targetFrame(), &tx, &ty); }))
+        << "no target frame shows Cato";
+    m_client.ClickButton(tx, ty, SDL_BUTTON_RIGHT);
+    EXPECT_TRUE(m_client.Until([] { return !MenuEntriesShown().empty(); }))
+        << "a right-click on the target frame opened no menu";
+}
+
+// Creation walked with Next from its first step to the name and with Back
+// all the way again: each button shows the step after or before the one
+// shown, one step at a time, and Back on the first step leaves creation for
+// the character list.
+TEST_F(CRoadTest, CreationsNextAndBackWalkEveryStepBothWays) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE); })) << "no Create";
+    const auto onCreation = [] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_FRONT_END_READY && scene && FrameHasClass(scene, UiSceneCharCreateProc) &&
+               FrameIsEnabled(scene);
+    };
+    ASSERT_TRUE(m_client.Until(onCreation)) << "no creation screen";
+    // The step pages shown (one at a time when all is well).
+    const auto shownSteps = [this] {
+        std::vector<int32_t> shown;
+        m_client.OnClient([&shown] {
+            for (int32_t step = 0; step <= CHAR_CREATE_CHILD_NAME_PAGE; ++step)
+                if (FrameIsShown(FrameGetChild(Road::SceneFrame(), step)))
+                    shown.push_back(step);
+        });
+        return shown;
+    };
+    const auto stepShown = [](int32_t step) {
+        for (int32_t other = 0; other <= CHAR_CREATE_CHILD_NAME_PAGE; ++other)
+            if (FrameIsShown(FrameGetChild(Road::SceneFrame(), other)) != (other == step))
+                return false;
+        return true;
+    };
+    const auto button = [](int32_t code) { return [code] { return FrameGetChild(Road::SceneFrame(), code); }; };
+    ASSERT_TRUE(m_client.Until([&] { return stepShown(0); })) << "creation does not begin at its first step";
+    for (int32_t step = 1; step <= CHAR_CREATE_CHILD_NAME_PAGE; ++step) {
+        ASSERT_TRUE(ClickOn(button(CHAR_CREATE_CHILD_NEXT))) << "no Next on step " << step - 1;
+        ASSERT_TRUE(m_client.Until([&] { return stepShown(step); }))
+            << "Next on step " << step - 1 << " did not show step " << step << "; shown: " << shownSteps().size();
+    }
+    Screen("creation-name-step");
+    for (int32_t step = CHAR_CREATE_CHILD_NAME_PAGE - 1; step >= 0; --step) {
+        ASSERT_TRUE(ClickOn(button(CHAR_CREATE_CHILD_BACK))) << "no Back on step " << step + 1;
+        ASSERT_TRUE(m_client.Until([&] { return stepShown(step); }))
+            << "Back on step " << step + 1 << " did not show step " << step << "; shown: " << shownSteps().size();
+    }
+    ExpectTheHeroOnTheCreationScreen(m_client, "creation-back-at-the-first-step");
+    ASSERT_TRUE(ClickOn(button(CHAR_CREATE_CHILD_BACK))) << "no Back on the first step";
+    EXPECT_TRUE(Road::CharacterListShown(m_client)) << "Back on the first step did not lead to the character list";
+    EXPECT_TRUE(Road::PlayEnabled(m_client)) << "the character list lost its character";
 }

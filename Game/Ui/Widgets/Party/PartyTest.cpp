@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Party/Party.h"
 
 #include "Core/Common/PropContext.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTextMarkup.h"
@@ -116,6 +117,9 @@ TEST_F(PartyTest, MembersKeepTheirJoiningOrderAndNeverReuseAnEntryCode) {
     const auto* portrait = CPortraitFrame::FromFrameId(FrameGetChild(bob, CMemberFrame::CHILD_PORTRAIT));
     ASSERT_NE(nullptr, portrait);
     EXPECT_EQ(0u, portrait->GetVariant());
+    // Its clicks (target, menu) and its hover (tooltip) reach it.
+    constexpr uint32_t TAKEN = FRAME_MOUSE_ENABLE_LEFT | FRAME_MOUSE_ENABLE_RIGHT | FRAME_MOUSE_ENABLE_HOVER;
+    EXPECT_EQ(TAKEN, FrameMouseGetEnable(portrait->ThisFrame()) & TAKEN);
 
     // The simple layout rebuilds the list with new codes in the channel's order.
     PrefSetFlag(PARTY_PREF_SIMPLE_UI, 1);

@@ -122,6 +122,9 @@ CPortraitFrame::~CPortraitFrame() {
 void CPortraitFrame::Create(const FrameParam* createParam) {
     m_tooltipUser = createParam ? createParam->As<PortalClient::IUser>() : nullptr;
     FrameCreate(ThisFrame(), 0x4508, CHILD_IMAGE, AgentStatusPortraitProc, nullptr);
+    // Its clicks target the member or open the member's menu; its hover
+    // shows the tooltip.
+    FrameMouseEnable(ThisFrame(), FRAME_MOUSE_ENABLE_LEFT | FRAME_MOUSE_ENABLE_RIGHT | FRAME_MOUSE_ENABLE_HOVER);
 }
 
 void CPortraitFrame::Observe(CharClient::ICharacter* character) {

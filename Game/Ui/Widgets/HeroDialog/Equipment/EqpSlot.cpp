@@ -295,6 +295,10 @@ public:
                 break;
             case FRAME_MSG_MOUSE_UP:
                 m_flags &= ~FLAG_ARMED;
+                // The right button let go over the slot opens its menu.
+                if (const FrameMouseMsg* msg = p1.As<const FrameMouseMsg>();
+                    msg && msg->button == 2 && msg->inside && !msg->buttonState)
+                    OpenMenu();
                 break;
             case FRAME_MSG_CHILD_NOTIFY:
                 if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
@@ -610,11 +614,6 @@ private:
     const wchar* TooltipText() const { return EqpSlotTooltipText(m_equipSlot, ControlledLevel()); }
 
     void OnMouseButton(const FrameMouseMsg& msg) {
-        if (msg.button == 2 && !msg.buttonState) {
-            m_flags &= ~FLAG_ARMED;
-            OpenMenu();
-            return;
-        }
         if (msg.button != 0 || !msg.buttonState || !m_item)
             return;
         const Content::CItemDef* def = m_item->GetDef();

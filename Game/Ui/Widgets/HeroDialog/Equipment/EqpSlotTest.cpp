@@ -255,8 +255,21 @@ TEST_F(EqpSlotTest, TheMenuOffersFittingBagItemsAndUnequipOnlyWithRoom) {
     ASSERT_TRUE(m_inventory->AddInventoryItem(spare, 0, 0));
     ASSERT_TRUE(m_inventory->AddInventoryItem(NewItem(711, m_defs.Armor(1, 1)), 1, 0));
     MakeSlot(MAIN_HAND_A);
+    // The right button pressed opens nothing yet; let go over the slot, the
+    // menu.
+    FrameMouseMsg press = {2, 0, 10, 10, 1, 4, 0};
+    Send(m_slot, FRAME_MSG_MOUSE_DOWN, &press);
+    EXPECT_EQ(0u, FrameGetChild(m_slot, EQP_SLOT_CHILD_MENU));
+    // Nor does it let go outside the slot, let go with the left button still
+    // held, or the left button let go.
+    for (FrameMouseMsg other : {FrameMouseMsg{2, 0, 10, 10, 0, 0, 0}, FrameMouseMsg{2, 0, 10, 10, 1, 1, 0},
+                                FrameMouseMsg{0, 0, 10, 10, 1, 0, 0}}) {
+        Send(m_slot, FRAME_MSG_MOUSE_UP, &other);
+        EXPECT_EQ(0u, FrameGetChild(m_slot, EQP_SLOT_CHILD_MENU))
+            << "button " << other.button << ", inside " << other.inside << ", held " << other.buttonState;
+    }
     FrameMouseMsg right = {2, 0, 10, 10, 1, 0, 0};
-    Send(m_slot, FRAME_MSG_MOUSE_DOWN, &right);
+    Send(m_slot, FRAME_MSG_MOUSE_UP, &right);
     FrameId menu = FrameGetChild(m_slot, EQP_SLOT_CHILD_MENU);
     ASSERT_NE(0u, menu);
     EXPECT_NE(0u, FrameGetChild(menu, EQP_SLOT_MENU_EQUIP_FIRST + 0));
@@ -269,7 +282,7 @@ TEST_F(EqpSlotTest, TheMenuOffersFittingBagItemsAndUnequipOnlyWithRoom) {
 
     // Full bags: a filled slot offers no unequip.
     ASSERT_TRUE(m_inventory->EquipItem(Weapon(712), MAIN_HAND_A));
-    Send(m_slot, FRAME_MSG_MOUSE_DOWN, &right);
+    Send(m_slot, FRAME_MSG_MOUSE_UP, &right);
     menu = FrameGetChild(m_slot, EQP_SLOT_CHILD_MENU);
     ASSERT_NE(0u, menu);
     ASSERT_EQ(0u, m_inventory->GetFreeInventorySlotCount());
