@@ -1,8 +1,8 @@
 #include "Engine/Event/EventQueue.h"
 
-#include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -124,18 +124,10 @@ TEST(EventQueue, MessageGathersPiecesAndMovesWholeAcrossBlocks) {
     EXPECT_EQ(a + b, got[1].data.substr(12));
 }
 
-static std::vector<std::string> s_errors;
-
-static void RecordErrors(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        s_errors.push_back(std::string(text, text + StrLen(text)));
-}
-
 // A record's byte count has 16 bits: the largest record goes through whole,
 // one byte more is refused with an Error line and leaves the queue as it was.
 TEST(EventQueue, ARecordOverItsSixteenBitCountIsRefusedAndToldNotFatal) {
-    s_errors.clear();
-    LogAddCallback(RecordErrors);
+    TestSupport::CLogLines log;
     CIQueue queue;
     const std::string largest(0xffff, 'r');
     EXPECT_EQ(1, EventQueuePost(&queue, 4, 0xfff0, largest.data(), 0xf, largest.data()));
@@ -150,7 +142,7 @@ TEST(EventQueue, ARecordOverItsSixteenBitCountIsRefusedAndToldNotFatal) {
     const uint32_t wraps[] = {0xffffffffu, 2};
     EXPECT_EQ(0, EventQueuePostMessage(&queue, 0, 9, 2, pieces, wraps));
     EXPECT_EQ(1, EventQueuePost(&queue, 2, 4, "next"));
-    LogRemoveCallback(RecordErrors);
+    const std::vector<std::string> errors = log.NarrowTexts(LOG_ERROR);
     const std::vector<Rec> got = Drain(&queue);
     ASSERT_EQ(3u, got.size());
     EXPECT_EQ(0xffffu, got[0].bytes);
@@ -158,9 +150,9 @@ TEST(EventQueue, ARecordOverItsSixteenBitCountIsRefusedAndToldNotFatal) {
     EXPECT_EQ(EVENT_MESSAGE, got[1].id);
     EXPECT_EQ(0xffffu, got[1].bytes);
     EXPECT_EQ("next", got[2].data);
-    ASSERT_EQ(4u, s_errors.size());
-    EXPECT_NE(std::string::npos, s_errors[0].find("65536 bytes for event 4"));
-    EXPECT_NE(std::string::npos, s_errors[2].find("65536 bytes for event 30"));
+    ASSERT_EQ(4u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("65536 bytes for event 4"));
+    EXPECT_NE(std::string::npos, errors[2].find("65536 bytes for event 30"));
 }
 
 TEST(EventQueue, MessageStartingABlockThatMovesLeavesTheBlockSpare) {

@@ -568,9 +568,7 @@ void TakeLinkedChildren(const CModel* model, TFArray<LinkedChild>* out) {
     if (!model->m_linkc)
         return;
     for (ModelLinkGroup* group = model->m_linkc->groups.Head(); group; group = model->m_linkc->groups.Next(group)) {
-        const uint32_t bone = static_cast<uint32_t>(group->bone);
-        const bool shown =
-            bone / 32 < model->m_boneBits.Count() && ((model->m_boneBits[bone / 32] >> (bone % 32)) & 1u);
+        const bool shown = model->IsBoneShown(group->bone);
         for (uint32_t i = group->links.Count(); i-- > 0;) {
             group->links[i].child->AddRef();
             out->Add({group->links[i].child, group->links[i].flags, shown});
