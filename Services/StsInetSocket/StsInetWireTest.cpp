@@ -200,6 +200,19 @@ TEST(StsInetWireTest, FragmentBodyRefusesPiecesThatDoNotFit) {
               CStsInetFragmentBody::FRAGMENT_INCOMPLETE);
 }
 
+TEST(StsInetWireTest, FragmentBodyHoldsOnlyWhatArrived) {
+    // A peer naming the largest total and sending little must not make the
+    // receiver hold the whole total while the rest is awaited.
+    const std::string data(4948, 'y');
+    CStsInetFragmentBody body;
+    ASSERT_EQ(body.Add(4948, 9895, STS_INET_FRAGMENT_MAX_TOTAL, data.data(), 4948),
+              CStsInetFragmentBody::FRAGMENT_INCOMPLETE);
+    EXPECT_LT(body.HeldBytes(), 4u * 4948u);
+    ASSERT_EQ(body.Add(0, 4947, STS_INET_FRAGMENT_MAX_TOTAL, data.data(), 4948),
+              CStsInetFragmentBody::FRAGMENT_INCOMPLETE);
+    EXPECT_LT(body.HeldBytes(), 8u * 4948u);
+}
+
 StsInetConnInfo ClientRecord() {
     StsInetConnInfo info;
     memset(&info, 0, sizeof(info));
