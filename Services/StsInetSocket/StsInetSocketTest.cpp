@@ -259,6 +259,7 @@ public:
     IStsInetSocketNotify* CreateNotify(IStsInetSocket* socket) override;
     std::atomic<int> connected{0};
     std::atomic<int> unmatched{0};
+    std::atomic<int> requests{0};
 };
 
 class CClientConn final : public IStsInetSocketNotify {
@@ -272,6 +273,7 @@ public:
         if (StrCmp(msg->GetRequest(), "Ping"))
             ++m_client->unmatched;
     }
+    void OnMessage(IInetMsg*) override { ++m_client->requests; }
     void OnClosed() override { delete this; }
 
 private:
@@ -700,6 +702,32 @@ TEST_F(StsInetLoopbackTest, LargeBodiesTravelInFragmentsBothWays) {
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].code, 0u);
     EXPECT_TRUE(replies[0].body == body);
+}
+
+TEST_F(StsInetLoopbackTest, MessageToAllConnectionsIsWarnedNearTheLimitAndDroppedAboveIt) {
+    StartServer();
+    StartClient();
+    Connect();
+    CTrans trans;
+    Request("Echo", &trans);
+    ASSERT_TRUE(WaitUntil([&] { return trans.done == 1; }));
+    auto sendAll = [&](const char* name, uint32_t bodyBytes) {
+        const std::string body(bodyBytes, 'b');
+        CInetMsgOut msg;
+        msg.StartRequest(name, "Test");
+        msg.Append(body.data(), bodyBytes);
+        m_server->SendAll(&msg);
+    };
+    sendAll("Fits", 58981);
+    ASSERT_TRUE(WaitUntil([&] { return m_clientFactory.requests == 1; }));
+    EXPECT_FALSE(m_log.Has("large message warning"));
+    sendAll("Near", 58982);
+    ASSERT_TRUE(WaitUntil([&] { return m_clientFactory.requests == 2; }));
+    EXPECT_TRUE(m_log.Has("StsInetSocket: TestService, large message warning (") && m_log.Has("58982 body), P /Test/Near"));
+    sendAll("Over", 65536);
+    EXPECT_TRUE(m_log.Has("dropped overly large message"));
+    sendAll("After", 10);
+    ASSERT_TRUE(WaitUntil([&] { return m_clientFactory.requests == 3; }));
 }
 
 // A reply that reaches the client while its time-out passes is handled to
