@@ -371,7 +371,6 @@ CStsInetFragmentBody::EResult CStsInetFragmentBody::Add(uint32_t first, uint32_t
         for (const Piece& piece : m_pieces)
             memcpy(joined.Ptr() + piece.first, m_body.Ptr() + piece.at, piece.bytes);
         m_body.Swap(joined);
-        m_pieces.SetCount(0);
         return FRAGMENT_COMPLETE;
     }
     return FRAGMENT_BAD;
