@@ -260,6 +260,8 @@ public:
     std::atomic<int> connected{0};
     std::atomic<int> unmatched{0};
     std::atomic<int> requests{0};
+    std::mutex mutex;
+    std::vector<std::string> requestNames;
 };
 
 class CClientConn final : public IStsInetSocketNotify {
@@ -273,7 +275,13 @@ public:
         if (StrCmp(msg->GetRequest(), "Ping"))
             ++m_client->unmatched;
     }
-    void OnMessage(IInetMsg*) override { ++m_client->requests; }
+    void OnMessage(IInetMsg* msg) override {
+        {
+            std::lock_guard<std::mutex> lock(m_client->mutex);
+            m_client->requestNames.push_back(msg->GetRequest());
+        }
+        ++m_client->requests;
+    }
     void OnClosed() override { delete this; }
 
 private:
@@ -728,6 +736,8 @@ TEST_F(StsInetLoopbackTest, MessageToAllConnectionsIsWarnedNearTheLimitAndDroppe
     EXPECT_TRUE(m_log.Has("dropped overly large message"));
     sendAll("After", 10);
     ASSERT_TRUE(WaitUntil([&] { return m_clientFactory.requests == 3; }));
+    std::lock_guard<std::mutex> lock(m_clientFactory.mutex);
+    EXPECT_EQ(m_clientFactory.requestNames, (std::vector<std::string>{"Fits", "Near", "After"}));
 }
 
 // A reply that reaches the client while its time-out passes is handled to
