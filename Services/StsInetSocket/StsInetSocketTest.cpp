@@ -731,7 +731,8 @@ TEST_F(StsInetLoopbackTest, MessageToAllConnectionsIsWarnedNearTheLimitAndDroppe
     EXPECT_FALSE(m_log.Has("large message warning"));
     sendAll("Near", 58982);
     ASSERT_TRUE(WaitUntil([&] { return m_clientFactory.requests == 2; }));
-    EXPECT_TRUE(m_log.Has("StsInetSocket: TestService, large message warning (") && m_log.Has("58982 body), P /Test/Near"));
+    EXPECT_TRUE(m_log.Has("StsInetSocket: TestService, large message warning ("));
+    EXPECT_TRUE(m_log.Has("58982 body), P /Test/Near"));
     sendAll("Over", 65536);
     EXPECT_TRUE(m_log.Has("dropped overly large message"));
     sendAll("After", 10);
@@ -960,7 +961,8 @@ TEST_F(StsInetLoopbackTest, ListenerChecksTheClaimedAddressAndRequiredFields) {
         EXPECT_EQ(raw.TxnCodes(), std::vector<std::string>{"17R"});
     }
     EXPECT_TRUE(m_log.Has("StsInetListen: peer claims address 10.9.9.9 but connects from 127.0.0.1"));
-    EXPECT_TRUE(m_log.Has("StsInetListen: StsInetListen: no registered service, connType 401, program 104"));
+    EXPECT_TRUE(
+        m_log.Has("10 (0:9005:0): StsInetListen: StsInetListen: no registered service, connType 401, program 104"));
     std::lock_guard<std::mutex> lock(m_service.mutex);
     EXPECT_EQ(m_service.accepts.size(), 1u);
 }
