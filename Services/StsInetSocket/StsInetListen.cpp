@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Services/StsLib/StsServerConfig.h"
 
+#include <cstdarg>
 #include <cstring>
 
 namespace StsInet {
@@ -13,6 +14,13 @@ namespace StsInet {
 namespace {
 
 constexpr uint32_t LISTEN_PARSER_FIRST_BLOCK = 4000;
+
+void ReportListenError(IInetMsg* msg, const NetErrInfo& error, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    ReportProtocolError(msg, error, format, args);
+    va_end(args);
+}
 constexpr uint32_t TEXT_CONN_TYPES[] = {'G', 'P', 'D'};
 
 // One accepted text connection until the service takes it over.
@@ -67,9 +75,13 @@ public:
         ITovekSocketNotify* target = TovekListenerDispatch(&result, socket, &handOver);
         SetCurrentDispatch(nullptr);
         if (!target) {
-            LogPrintf(LOG_ERROR, "StsInetListen: StsInetListen: no registered service, connType %d, program %d, build %d",
-                      static_cast<int>(m_info.connType), static_cast<int>(m_info.programId),
-                      static_cast<int>(m_info.buildId));
+            NetErrInfo error;
+            NetErrInfoInit(&error, NET_ERR_BAD_PARAM);
+            error.module = STS_INET_MODULE_LISTEN;
+            ReportListenError(m_parser, error,
+                              "StsInetListen: StsInetListen: no registered service, connType %d, program %d, build %d",
+                              static_cast<int>(m_info.connType), static_cast<int>(m_info.programId),
+                              static_cast<int>(m_info.buildId));
             return 0;
         }
         if (!dispatch.parser) {

@@ -569,7 +569,9 @@ void CStsInetSocketManager::SendAll(CInetMsgOut* msg) {
     if (!(msg->GetFlags() & HEADER_END_MARK))
         msg->EndHead();
     int near = 0;
-    if (!msg->FitsLimits(&near)) {
+    const int fits = msg->FitsLimits(&near);
+    // A head near the limit is warned about by each socket's write.
+    if (!fits || (near && msg->HeaderBytes() <= STS_INET_LARGE_HEAD_BYTES)) {
         char firstLine[200];
         TFArray<uint8_t> text;
         text.SetCount(msg->HeaderBytes());
@@ -579,9 +581,11 @@ void CStsInetSocketManager::SendAll(CInetMsgOut* msg) {
             ++n;
         memcpy(firstLine, text.Ptr(), n);
         firstLine[n] = 0;
-        LogPrintf(LOG_ERROR, "StsInetSocket: %S, %s (%u head + %u body), %.*s", m_name, "dropped overly large message",
-                  msg->HeaderBytes(), msg->TotalBytes() - msg->HeaderBytes(), static_cast<int>(n), firstLine);
-        return;
+        LogPrintf(LOG_ERROR, "StsInetSocket: %S, %s (%u head + %u body), %.*s", m_name,
+                  fits ? "large message warning" : "dropped overly large message", msg->HeaderBytes(),
+                  msg->TotalBytes() - msg->HeaderBytes(), static_cast<int>(n), firstLine);
+        if (!fits)
+            return;
     }
     Lock();
     for (CStsSocket* socket = m_socketsConnected.Head(); socket; socket = m_socketsConnected.Next(socket)) {

@@ -259,6 +259,9 @@ public:
     IStsInetSocketNotify* CreateNotify(IStsInetSocket* socket) override;
     std::atomic<int> connected{0};
     std::atomic<int> unmatched{0};
+    std::atomic<int> requests{0};
+    std::mutex mutex;
+    std::vector<std::string> requestNames;
 };
 
 class CClientConn final : public IStsInetSocketNotify {
@@ -271,6 +274,13 @@ public:
     void OnUnmatched(IInetMsg* msg) override {
         if (StrCmp(msg->GetRequest(), "Ping"))
             ++m_client->unmatched;
+    }
+    void OnMessage(IInetMsg* msg) override {
+        {
+            std::lock_guard<std::mutex> lock(m_client->mutex);
+            m_client->requestNames.push_back(msg->GetRequest());
+        }
+        ++m_client->requests;
     }
     void OnClosed() override { delete this; }
 
@@ -702,6 +712,35 @@ TEST_F(StsInetLoopbackTest, LargeBodiesTravelInFragmentsBothWays) {
     EXPECT_TRUE(replies[0].body == body);
 }
 
+TEST_F(StsInetLoopbackTest, MessageToAllConnectionsIsWarnedNearTheLimitAndDroppedAboveIt) {
+    StartServer();
+    StartClient();
+    Connect();
+    CTrans trans;
+    Request("Echo", &trans);
+    ASSERT_TRUE(WaitUntil([&] { return trans.done == 1; }));
+    auto sendAll = [&](const char* name, uint32_t bodyBytes) {
+        const std::string body(bodyBytes, 'b');
+        CInetMsgOut msg;
+        msg.StartRequest(name, "Test");
+        msg.Append(body.data(), bodyBytes);
+        m_server->SendAll(&msg);
+    };
+    sendAll("Fits", 58981);
+    ASSERT_TRUE(WaitUntil([&] { return m_clientFactory.requests == 1; }));
+    EXPECT_FALSE(m_log.Has("large message warning"));
+    sendAll("Near", 58982);
+    ASSERT_TRUE(WaitUntil([&] { return m_clientFactory.requests == 2; }));
+    EXPECT_TRUE(m_log.Has("StsInetSocket: TestService, large message warning ("));
+    EXPECT_TRUE(m_log.Has("58982 body), P /Test/Near"));
+    sendAll("Over", 65536);
+    EXPECT_TRUE(m_log.Has("dropped overly large message"));
+    sendAll("After", 10);
+    ASSERT_TRUE(WaitUntil([&] { return m_clientFactory.requests == 3; }));
+    std::lock_guard<std::mutex> lock(m_clientFactory.mutex);
+    EXPECT_EQ(m_clientFactory.requestNames, (std::vector<std::string>{"Fits", "Near", "After"}));
+}
+
 // A reply that reaches the client while its time-out passes is handled to
 // its end before the time-out is delivered; the time-out is not lost.
 std::atomic<CTrans*> s_stallFor{nullptr};
@@ -922,7 +961,8 @@ TEST_F(StsInetLoopbackTest, ListenerChecksTheClaimedAddressAndRequiredFields) {
         EXPECT_EQ(raw.TxnCodes(), std::vector<std::string>{"17R"});
     }
     EXPECT_TRUE(m_log.Has("StsInetListen: peer claims address 10.9.9.9 but connects from 127.0.0.1"));
-    EXPECT_TRUE(m_log.Has("StsInetListen: StsInetListen: no registered service, connType 401, program 104"));
+    EXPECT_TRUE(
+        m_log.Has("10 (0:9005:0): StsInetListen: StsInetListen: no registered service, connType 401, program 104"));
     std::lock_guard<std::mutex> lock(m_service.mutex);
     EXPECT_EQ(m_service.accepts.size(), 1u);
 }

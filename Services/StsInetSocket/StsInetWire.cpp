@@ -341,10 +341,10 @@ CStsInetFragmentBody::EResult CStsInetFragmentBody::Add(uint32_t first, uint32_t
         last - first + 1 != bytes)
         return FRAGMENT_BAD;
     if (!m_started) {
-        m_body.SetCount(total);
+        m_total = total;
         m_missing.Add(Range{0, total});
         m_started = true;
-    } else if (total != m_body.Count()) {
+    } else if (total != m_total) {
         return FRAGMENT_BAD;
     }
     const uint32_t end = last + 1;
@@ -352,7 +352,8 @@ CStsInetFragmentBody::EResult CStsInetFragmentBody::Add(uint32_t first, uint32_t
         const Range range = m_missing[i];
         if (first < range.first || end > range.end)
             continue;
-        memcpy(m_body.Ptr() + first, data, bytes);
+        m_pieces.Add(Piece{first, bytes, m_body.Count()});
+        m_body.AddArray(static_cast<const uint8_t*>(data), bytes);
         if (first == range.first && end == range.end) {
             m_missing.RemoveAt(i);
         } else if (first == range.first) {
@@ -363,7 +364,14 @@ CStsInetFragmentBody::EResult CStsInetFragmentBody::Add(uint32_t first, uint32_t
             m_missing[i].end = first;
             m_missing.InsertAt(Range{end, range.end}, i + 1);
         }
-        return m_missing.Count() ? FRAGMENT_INCOMPLETE : FRAGMENT_COMPLETE;
+        if (m_missing.Count())
+            return FRAGMENT_INCOMPLETE;
+        TFArray<uint8_t> joined;
+        joined.SetCount(m_total);
+        for (const Piece& piece : m_pieces)
+            memcpy(joined.Ptr() + piece.first, m_body.Ptr() + piece.at, piece.bytes);
+        m_body.Swap(joined);
+        return FRAGMENT_COMPLETE;
     }
     return FRAGMENT_BAD;
 }

@@ -54,18 +54,29 @@ public:
     };
     // A piece covering [first, last] of total bytes. Refuses totals over the
     // limit, a total that differs from the first piece's, and pieces that do
-    // not lie inside one missing range; nothing changes then.
+    // not lie inside one missing range; nothing changes then. The pieces are
+    // kept as they arrive and joined when the last gap closes, so a body
+    // holds what was received, not the total the peer named.
     EResult Add(uint32_t first, uint32_t last, uint32_t total, const void* data, uint32_t bytes);
+    // The joined body, once Add has answered FRAGMENT_COMPLETE.
     const uint8_t* Data() const { return m_body.Ptr(); }
-    uint32_t Total() const { return m_body.Count(); }
+    uint32_t Total() const { return m_total; }
+    uint32_t HeldBytes() const { return m_body.Capacity(); }
 
 private:
     struct Range {
         uint32_t first;
         uint32_t end;  // one past the last byte
     };
+    struct Piece {
+        uint32_t first;
+        uint32_t bytes;
+        uint32_t at;  // offset in m_body while pieces are gathered
+    };
     TFArray<uint8_t> m_body;
+    TFArray<Piece> m_pieces;
     TFArray<Range> m_missing;
+    uint32_t m_total = 0;
     bool m_started = false;
 };
 

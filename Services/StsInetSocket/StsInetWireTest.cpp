@@ -187,6 +187,7 @@ TEST(StsInetWireTest, FragmentBodyRefusesPiecesThatDoNotFit) {
         {"length differs from the range", 10, 19, 30, 9},
         {"past the end", 25, 34, 30, 10},
         {"reversed range", 19, 10, 30, 10},
+        {"empty reversed range", 10, 9, 30, 0},
     };
     for (const Case& c : refused)
         EXPECT_EQ(body.Add(c.first, c.last, c.total, data.data(), c.bytes), CStsInetFragmentBody::FRAGMENT_BAD)
@@ -194,10 +195,28 @@ TEST(StsInetWireTest, FragmentBodyRefusesPiecesThatDoNotFit) {
     // The refusals changed nothing: the gap still completes the body.
     EXPECT_EQ(body.Add(10, 19, 30, data.data(), 10), CStsInetFragmentBody::FRAGMENT_COMPLETE);
 
+    CStsInetFragmentBody single;
+    EXPECT_EQ(single.Add(0, 0, 1, "z", 1), CStsInetFragmentBody::FRAGMENT_COMPLETE);
+    ASSERT_EQ(single.Total(), 1u);
+    EXPECT_EQ(single.Data()[0], 'z');
+
     CStsInetFragmentBody huge;
     EXPECT_EQ(huge.Add(0, 9, STS_INET_FRAGMENT_MAX_TOTAL + 1, data.data(), 10), CStsInetFragmentBody::FRAGMENT_BAD);
     EXPECT_EQ(huge.Add(0, 9, STS_INET_FRAGMENT_MAX_TOTAL, data.data(), 10),
               CStsInetFragmentBody::FRAGMENT_INCOMPLETE);
+}
+
+TEST(StsInetWireTest, FragmentBodyHoldsOnlyWhatArrived) {
+    // A peer naming the largest total and sending little must not make the
+    // receiver hold the whole total while the rest is awaited.
+    const std::string data(4948, 'y');
+    CStsInetFragmentBody body;
+    ASSERT_EQ(body.Add(4948, 9895, STS_INET_FRAGMENT_MAX_TOTAL, data.data(), 4948),
+              CStsInetFragmentBody::FRAGMENT_INCOMPLETE);
+    EXPECT_LT(body.HeldBytes(), 4u * 4948u);
+    ASSERT_EQ(body.Add(0, 4947, STS_INET_FRAGMENT_MAX_TOTAL, data.data(), 4948),
+              CStsInetFragmentBody::FRAGMENT_INCOMPLETE);
+    EXPECT_LT(body.HeldBytes(), 8u * 4948u);
 }
 
 StsInetConnInfo ClientRecord() {
