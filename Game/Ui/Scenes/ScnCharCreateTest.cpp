@@ -33,6 +33,7 @@ constexpr int32_t CHILD_BACK = 13;
 constexpr int32_t CHILD_NEXT = 14;
 constexpr int32_t CHILD_SKIP = 15;
 constexpr int32_t CHILD_ERROR = 16;
+constexpr int32_t CHILD_DOLL_YAW = 17;
 constexpr int32_t CHILD_RACE_WARNING = 22;
 constexpr uint64_t MODEL_EVENT = (uint64_t{99619} << 32) | 0xDB9916B1;
 constexpr uint64_t QUERY_PET = (uint64_t{5164} << 32) | 0x2453B832;
@@ -148,6 +149,32 @@ TEST_F(ScnCharCreateTest, StepsFollowTheDefaultAndPvpDemoTables) {
         // Only the current step's page is shown.
         for (int32_t page = 0; page < 10; ++page)
             EXPECT_EQ(page == static_cast<int32_t>(c.step), FrameIsShown(FrameGetChild(m_scene, page))) << page;
+        FrameDestroy(m_scene);
+        m_scene = 0;
+    }
+}
+
+TEST_F(ScnCharCreateTest, TheTurningControlSkipAndBackButtonsShowByStep) {
+    // Per step 0 to 9: turning control, skip button, back button.
+    const struct {
+        const char16_t* line;
+        const char* shown[3];
+    } CASES[] = {
+        {u"vl", {"0011111111", "1111111110", "1111111111"}},
+        {u"vl -demo", {"0011111111", "0111111110", "0111111111"}},
+    };
+    for (const auto& c : CASES) {
+        m_module.race = 2;
+        Start(c.line);
+        for (uint32_t step = 0; step < 10; ++step) {
+            ASSERT_EQ(step, Step());
+            const int32_t children[3] = {CHILD_DOLL_YAW, CHILD_SKIP, CHILD_BACK};
+            for (int32_t i = 0; i < 3; ++i)
+                EXPECT_EQ(c.shown[i][step] == '1', FrameIsShown(FrameGetChild(m_scene, children[i])))
+                    << std::string(c.line, c.line + 3) << " step " << step << " child " << children[i];
+            if (step < 9)
+                Scene()->AdvanceStep(static_cast<int32_t>(step));
+        }
         FrameDestroy(m_scene);
         m_scene = 0;
     }

@@ -2,6 +2,7 @@
 
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/AgentView/CinematicClientContext.h"
@@ -136,6 +137,25 @@ TEST_F(ScnCinemaTest, TheGoOnButtonComesAndGoesWithTheCinematicWaiting) {
     EXPECT_EQ(0u, Child(CHILD_GO_ON));
 }
 
+TEST_F(ScnCinemaTest, SkipSitsInTheTopRightCornerAndTheOthersCentredBelowTheTop) {
+    m_cinematic.kind4 = true;
+    Start();
+    m_cinematic.listener->OnPaused();
+    m_ui.Frame();
+    const RectF area = FrameGetRect(m_scene);
+    ASSERT_GT(area.x1 - area.x0, 100.0f);
+    const RectF skip = FrameGetRect(Child(CHILD_SKIP));
+    EXPECT_GT(skip.x1 - skip.x0, 1.0f);
+    EXPECT_NEAR(area.x1 - 15.0f, skip.x1, 0.5f);
+    EXPECT_NEAR(area.y1 - 15.0f, skip.y1, 0.5f);
+    for (int32_t code : {CHILD_KIND_BUTTON, CHILD_GO_ON}) {
+        const RectF button = FrameGetRect(Child(code));
+        EXPECT_GT(button.x1 - button.x0, 1.0f) << code;
+        EXPECT_NEAR((area.x0 + area.x1) / 2.0f, (button.x0 + button.x1) / 2.0f, 0.5f) << code;
+        EXPECT_NEAR(area.y1 - 15.0f, button.y1, 0.5f) << code;
+    }
+}
+
 TEST_F(ScnCinemaTest, ALeftClickGoesOnUntilTheCinematicHasGone) {
     Start();
     Click(1);
@@ -166,11 +186,16 @@ TEST_F(ScnCinemaTest, FourIdleSecondsFadeTheButtonsAndHideTheCursorOnce) {
     }));
     EXPECT_NEAR(1.0f, FrameGetOpacity(Child(CHILD_SKIP)), 0.01f);
     EXPECT_TRUE(FrameIsCursorShown());
-    // Then both fade out over about a second, and the cursor hides once.
+    // Then both fade out over about a second (a one-second spring is below
+    // 0.05 after about 2.4 s), and the cursor hides once.
+    float fading = 0.0f;
     ASSERT_TRUE(TestSupport::WaitUntil([&] {
         m_ui.Advance(0.1f);
+        fading += 0.1f;
         return FrameGetOpacity(Child(CHILD_SKIP)) < 0.05f;
     }));
+    EXPECT_GT(fading, 1.9f);
+    EXPECT_LT(fading, 3.2f);
     EXPECT_NEAR(FrameGetOpacity(Child(CHILD_SKIP)), FrameGetOpacity(Child(CHILD_KIND_BUTTON)), 0.01f);
     EXPECT_FALSE(FrameIsCursorShown());
     // Mouse activity shows both at once; one raise undoes the one lowering.
