@@ -334,29 +334,8 @@ int32_t CMadlibQuestion::NativeSize(FrameParam p1) {
 // Answer description
 //============================================================================
 
-namespace {
-
-// The plates the five descriptions share: built by the first, released
-// with the last.
-struct SharedPlateTable {
-    CStepPlates plates;
-    uint32_t holders = 0;
-};
-SharedPlateTable& PlateTable() {
-    static SharedPlateTable s_table;
-    return s_table;
-}
-
-}  // namespace
-
 const CStepPlates& CMadlibDesc::SharedPlates() {
-    return PlateTable().plates;
-}
-
-CMadlibDesc::~CMadlibDesc() {
-    SharedPlateTable& table = PlateTable();
-    if (m_holdsPlates && --table.holders == 0)
-        table.plates.Release();
+    return CSharedStepPlates::Of(ART_PLATE, CharCreateProfessionPlateShift, CHAR_PROFESSIONS);
 }
 
 void CMadlibDesc::Create(const FrameParam* createParam) {
@@ -365,10 +344,7 @@ void CMadlibDesc::Create(const FrameParam* createParam) {
     for (const FrameId text : {StepMakeText(id, DESC_CHILD_TITLE, DESC_TITLE_STYLE, DESC_TITLE_FORMAT),
                                StepMakeText(id, DESC_CHILD_TEXT, DESC_TEXT_STYLE, 0)})
         FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &DESC_TEXT_COLOR, nullptr);
-    SharedPlateTable& table = PlateTable();
-    if (table.holders++ == 0)
-        table.plates.Build(ART_PLATE, CharCreateProfessionPlateShift, CHAR_PROFESSIONS);
-    m_holdsPlates = true;
+    m_plates.Hold(ART_PLATE, CharCreateProfessionPlateShift, CHAR_PROFESSIONS);
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
 }
 

@@ -118,13 +118,9 @@ protected:
 // The chosen answer's title above its description.
 class CMadlibDesc final : public TFrame<CMadlibDesc, IMadlibDesc> {
 public:
-    CMadlibDesc() = default;
-    ~CMadlibDesc();
-    CMadlibDesc(const CMadlibDesc&) = delete;
-    CMadlibDesc& operator=(const CMadlibDesc&) = delete;
-
     void SetAnswer(uint32_t questionIndex, const Content::CMadLibAnswer* answer) override;
-    // The profession plates every description shares, by profession.
+    // The profession plates every description and the profession panel
+    // share, by profession.
     static const CStepPlates& SharedPlates();
 
     void Create(const FrameParam* createParam);
@@ -136,7 +132,7 @@ private:
 
     uint32_t m_questionIndex = CHAR_MADLIB_QUESTION_COUNT;
     CSpringDamper m_fade{0.25f, 0.0f, 0.0f, 0.0f};
-    bool m_holdsPlates = false;
+    CSharedStepPlates m_plates;
 };
 
 class ICharCreateMadlib {

@@ -145,12 +145,15 @@ TEST_F(CcPlatesTest, TheStepsTintTheirPlatesByRaceAndByProfession) {
         EXPECT_NE(nullptr, desc->GetPlates().Get(i)) << i;
         EXPECT_NE(nullptr, desc->GetBackdrops().Get(i)) << i;
         EXPECT_NE(nullptr, sexStep->GetPlates().Get(i)) << i;
+        EXPECT_EQ(desc->GetPlates().Get(i), sexStep->GetPlates().Get(i)) << "one plate per race for both steps";
     }
     EXPECT_EQ(nullptr, desc->GetPlates().Get(CHAR_RACES));
     const auto* profDesc = Ui::CharCreate::CDescription::FromFrameId(FrameGetChild(profession, 1));
     ASSERT_NE(nullptr, profDesc);
     for (uint32_t i = 0; i < CHAR_PROFESSIONS; ++i)
         EXPECT_NE(nullptr, profDesc->GetPlates().Get(i)) << i;
+    EXPECT_EQ(&Ui::CharCreate::CMadlibDesc::SharedPlates(), &profDesc->GetPlates())
+        << "the profession plates are the ones the biography shares";
 
     // Each plate is the art turned by its entry's shift and otherwise as
     // painted: the second race's (0) keeps the art's colour, the first

@@ -256,7 +256,7 @@ void CDescription::Create(const FrameParam* createParam) {
         FrameMouseEnable(child, 0);
         FrameSendMsg(child, CTL_TEXT_MSG_SET_TEXT_COLOR, &DESC_TEXT_COLOR, nullptr);
     }
-    m_plates.Build(ART_PLATE, CharCreateProfessionPlateShift, CHAR_PROFESSIONS);
+    m_plates.Hold(ART_PLATE, CharCreateProfessionPlateShift, CHAR_PROFESSIONS);
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
     Refresh();
 }
@@ -286,7 +286,7 @@ void CDescription::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             const RectF& panel = rec->content;
             StepAddWipe(id, StepWipeBand(panel, WIPE_MARGIN, panel.y1 - panel.y0 + WIPE_MARGIN), m_fade.m_value);
         }
-        StepAddPlate(id, PLATE_LAYER, m_plates.Get(ModuleProfession()), PLATE_DIMS,
+        StepAddPlate(id, PLATE_LAYER, m_plates.Get().Get(ModuleProfession()), PLATE_DIMS,
                      StepPlateBehind(id, DESC_CHILD_NAME), m_fade.m_value);
         return;
     }

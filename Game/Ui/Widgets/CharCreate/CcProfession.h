@@ -92,7 +92,7 @@ class CDescription final : public TFrame<CDescription, IDescription> {
 public:
     void Refresh() override;
     // By profession: the plate behind the name.
-    const CStepPlates& GetPlates() const { return m_plates; }
+    const CStepPlates& GetPlates() const { return m_plates.Get(); }
 
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
@@ -100,7 +100,7 @@ public:
 
 private:
     CSpringDamper m_fade{0.1f, 0.0f, 0.0f, 0.0f};
-    CStepPlates m_plates;
+    CSharedStepPlates m_plates;
 };
 
 class ICharCreateProfession {

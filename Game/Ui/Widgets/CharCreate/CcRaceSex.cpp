@@ -112,7 +112,7 @@ void CRaceDesc::Create(const FrameParam* createParam) {
     FrameSetZOrder(StepMakeText(id, DESC_CHILD_NAME, NAME_TEXT_STYLE, NAME_TEXT_FORMAT), 0);
     FrameSetZOrder(StepMakeText(id, DESC_CHILD_TEXT, DESC_TEXT_STYLE, 0), 1);
     m_backdrops.Build(ART_BACKDROP, CharCreateRacePlateShift, CHAR_RACES);
-    m_plates.Build(ART_PLATE, CharCreateRacePlateShift, CHAR_RACES);
+    m_plates.Hold(ART_PLATE, CharCreateRacePlateShift, CHAR_RACES);
     // The first step is shown from the start, so the panel hears no show
     // before its first visit: it fades in from its creation.
     DescriptionFadeRestart(m_fade);
@@ -131,7 +131,7 @@ void CRaceDesc::Draw(const FrameBuildContentRec& rec) {
     // As much of the backdrop's height as the panel takes, from its top.
     const float shown = std::min(1.0f, (area.y1 - area.y0) / BACKDROP_DIMS.y);
     StepAddPlate(id, LAYER_BACKDROP, m_backdrops.Get(race), BACKDROP_DIMS, area, alpha, {0.0f, 1.0f - shown, 1.0f, 1.0f});
-    StepAddPlate(id, LAYER_PLATE, m_plates.Get(race), PLATE_DIMS,
+    StepAddPlate(id, LAYER_PLATE, m_plates.Get().Get(race), PLATE_DIMS,
                  StepPlateBehind(id, DESC_CHILD_NAME), alpha);
 }
 
@@ -268,7 +268,7 @@ int32_t CCharCreateRace::NativeSize(FrameParam p1) {
 void CCharCreateSex::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId id = ThisFrame();
-    m_plates.Build(ART_PLATE, CharCreateRacePlateShift, CHAR_RACES);
+    m_plates.Hold(ART_PLATE, CharCreateRacePlateShift, CHAR_RACES);
     const FrameParam notify(static_cast<ISelectionFrameNotify*>(this));
     for (int32_t sex = 0; sex < 2; ++sex) {
         const FrameId area = FrameCreate(id, HIT_AREA_STYLES, sex, CSelectionFrame::Proc, notify);
@@ -353,7 +353,7 @@ void CCharCreateSex::Draw() {
     const uint32_t race = ModuleRace();
     if (race >= CHAR_RACES || !FrameIsShown(name))
         return;
-    StepAddPlate(id, LAYER_PLATE, m_plates.Get(race), PLATE_DIMS, StepPlateBehind(id, SEX_CHILD_NAME), m_fade.m_value);
+    StepAddPlate(id, LAYER_PLATE, m_plates.Get().Get(race), PLATE_DIMS, StepPlateBehind(id, SEX_CHILD_NAME), m_fade.m_value);
 }
 
 void CCharCreateSex::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

@@ -27,7 +27,7 @@ public:
     const CSpringDamper& GetFade() const { return m_fade; }
     // By race: the backdrop behind the panel and the plate behind the name.
     const CStepPlates& GetBackdrops() const { return m_backdrops; }
-    const CStepPlates& GetPlates() const { return m_plates; }
+    const CStepPlates& GetPlates() const { return m_plates.Get(); }
 
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
@@ -38,7 +38,7 @@ private:
 
     CSpringDamper m_fade{0.1f, 0.0f, 0.0f, 0.0f};
     CStepPlates m_backdrops;
-    CStepPlates m_plates;
+    CSharedStepPlates m_plates;
 };
 
 class ICharCreateRace {
@@ -75,7 +75,7 @@ public:
 
     const CSpringDamper& GetFade() const { return m_fade; }
     // By race: the plate behind the sex's name.
-    const CStepPlates& GetPlates() const { return m_plates; }
+    const CStepPlates& GetPlates() const { return m_plates.Get(); }
 
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
@@ -90,7 +90,7 @@ private:
 
     bool m_chosen = true;
     CSpringDamper m_fade{0.1f, 0.0f, 0.0f, 0.0f};
-    CStepPlates m_plates;
+    CSharedStepPlates m_plates;
 };
 
 }  // namespace Ui::CharCreate

@@ -19,6 +19,7 @@
 #include "Services/Token/Token.h"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <cstdio>
 
@@ -505,6 +506,48 @@ void CStepPlates::Release() {
     for (CIGrMaterial*& material : m_materials)
         RefCountPtrRelease(material);
     m_materials.clear();
+}
+
+struct CSharedStepPlates::CEntry {
+    CEntry(uint32_t fileId, float (*shift)(uint32_t entry), uint32_t count)
+        : fileId(fileId), shift(shift), count(count) {}
+
+    const uint32_t fileId;
+    float (*const shift)(uint32_t entry);
+    const uint32_t count;
+    CStepPlates plates;
+    uint32_t holders = 0;
+};
+
+CSharedStepPlates::CEntry& CSharedStepPlates::EntryOf(uint32_t fileId, float (*shift)(uint32_t entry),
+                                                      uint32_t count) {
+    static std::deque<CEntry> s_entries;
+    for (CEntry& entry : s_entries)
+        if (entry.fileId == fileId && entry.shift == shift && entry.count == count)
+            return entry;
+    return s_entries.emplace_back(fileId, shift, count);
+}
+
+void CSharedStepPlates::Hold(uint32_t fileId, float (*shift)(uint32_t entry), uint32_t count) {
+    Drop();
+    m_entry = &EntryOf(fileId, shift, count);
+    if (m_entry->holders++ == 0)
+        m_entry->plates.Build(fileId, shift, count);
+}
+
+void CSharedStepPlates::Drop() {
+    if (m_entry && --m_entry->holders == 0)
+        m_entry->plates.Release();
+    m_entry = nullptr;
+}
+
+const CStepPlates& CSharedStepPlates::Get() const {
+    static const CStepPlates s_none;
+    return m_entry ? m_entry->plates : s_none;
+}
+
+const CStepPlates& CSharedStepPlates::Of(uint32_t fileId, float (*shift)(uint32_t entry), uint32_t count) {
+    return EntryOf(fileId, shift, count).plates;
 }
 
 void StepAddPlate(FrameId frame, uint32_t layer, CIGrMaterial* plate, Vec2 dims, const RectF& rect, float alpha,

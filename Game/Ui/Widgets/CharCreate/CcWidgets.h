@@ -229,6 +229,29 @@ private:
     std::vector<CIGrMaterial*> m_materials;
 };
 
+// A hold on the plates of one art and shift that every holder shares: built
+// by the first hold, released when the last goes.
+class CSharedStepPlates {
+public:
+    CSharedStepPlates() = default;
+    CSharedStepPlates(const CSharedStepPlates&) = delete;
+    CSharedStepPlates& operator=(const CSharedStepPlates&) = delete;
+    ~CSharedStepPlates() { Drop(); }
+
+    void Hold(uint32_t fileId, float (*shift)(uint32_t entry), uint32_t count);
+    void Drop();
+    // The held plates; none while nothing is held.
+    const CStepPlates& Get() const;
+    // The plates the holders of the art and shift share, held or not.
+    static const CStepPlates& Of(uint32_t fileId, float (*shift)(uint32_t entry), uint32_t count);
+
+private:
+    struct CEntry;
+    static CEntry& EntryOf(uint32_t fileId, float (*shift)(uint32_t entry), uint32_t count);
+
+    CEntry* m_entry = nullptr;
+};
+
 // A plate of art size dims on a layer, alpha (0 to 1) on white; the texture
 // rect (0 to 1) defaults to the whole art.
 void StepAddPlate(FrameId frame, uint32_t layer, CIGrMaterial* plate, Vec2 dims, const RectF& rect, float alpha,

@@ -154,8 +154,13 @@ public:
         FrameSetZOrder(FrameGetChild(self, ACH_PAGE_CHILD_SUMMARY), 1);
         FrameCreate(self, 0x30, ACH_PAGE_CHILD_LIST, AchListProc, nullptr);
         FrameSetZOrder(FrameGetChild(self, ACH_PAGE_CHILD_LIST), 1);
-        const FrameId inset = FrameCreate(self, 0x30, ACH_PAGE_CHILD_CATEGORIES, &CInsetView::Proc, nullptr);
-        const FrameId list = inset ? SetUpCategoryPanel(inset) : 0;
+        // The titled panel scrolling the category list.
+        if (CInsetView* view =
+                CInsetView::FromFrameId(FrameCreate(self, 0x30, ACH_PAGE_CHILD_CATEGORIES, &CInsetView::Proc, nullptr))) {
+            view->SetTitle(TextEncodeId(TEXT_CATEGORIES));
+            view->SetPage(0x30, 0x5000, CtlFrameListProc, 0);
+        }
+        const FrameId list = AchPageGetCategoryList(self);
         uint32_t iterator = 0;
         while (list) {
             const Content::IContentDef* def = ContentContext()->Iterate(Content::CAchievementCategoryDef::TYPE, &iterator);
@@ -179,15 +184,6 @@ public:
     void Teardown() {
         if (CharClient::CAchievementMgr* mgr = AchManager())
             mgr->ClearAchievementRecords();
-    }
-
-    // The titled panel scrolling the category list; the list.
-    static FrameId SetUpCategoryPanel(FrameId inset) {
-        CInsetView* view = CInsetView::FromFrameId(inset);
-        if (!view)
-            return 0;
-        view->SetTitle(TextEncodeId(TEXT_CATEGORIES));
-        return view->SetPage(0x30, 0x5000, CtlFrameListProc, 0);
     }
 
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
