@@ -453,6 +453,12 @@ TEST_F(ChatWindow, UserLinksOpenTheUserMenuOnTheRightAndWhisperOnTheLeftButton) 
     ASSERT_NE(0u, menu);
     EXPECT_TRUE(FrameHasClass(menu, UiUserMenuProc));
     EXPECT_NE(0u, FrameGetChild(menu, 6));
+    // At the line: the item's place on the screen, in the log's coordinates.
+    const FrameId log = Child(CONTAINER_CHILD_ACTIVE_LOG);
+    const Vec2 line = FrameClientToScreen(List(CONTAINER_CHILD_ACTIVE_LOG), FrameGetPosition(item));
+    const RectF expected = FrameRectToClient(log, {line.x, line.y, line.x + 1.0f, line.y + 1.0f});
+    EXPECT_FLOAT_NEAR(expected.x0, FrameGetPosition(menu).x);
+    EXPECT_FLOAT_NEAR(expected.y0, FrameGetPosition(menu).y);
     FrameDestroy(menu);
     PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = nullptr;
     // The left button targets a whisper to the user.
