@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,14 @@ TEST_F(ItemRulesContent, DefaultColorsByRaceAndSex) {
     GetDefaultColors(2, 1, human);
     EXPECT_FLOAT_NEAR(9.0f, human[0].hue);
     EXPECT_FLOAT_NEAR(0.5f, human[1].hue);
+
+    // A race or sex without a row (the server's values) changes nothing.
+    for (const auto& [race, sex] : {std::pair{5u, 0u}, std::pair{1u, 2u}, std::pair{200u, 7u}}) {
+        ColorMaterial none[DEFAULT_COLORS] = {untouched, untouched, untouched, untouched};
+        GetDefaultColors(race, sex, none);
+        for (uint32_t k = 0; k < DEFAULT_COLORS; ++k)
+            EXPECT_FLOAT_NEAR(9.0f, none[k].hue) << race << " " << sex << " " << k;
+    }
 }
 
 }  // namespace
