@@ -6,6 +6,7 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -379,10 +380,13 @@ TEST_F(ItemAgent, EmblemDataReachesTheModelInItsOwnFormOnly) {
         uint8_t first;
         uint32_t bytes;
         bool told;
+        bool logged;
     };
-    for (const Case& c : {Case{"an emblem", 0, 17, true}, Case{"another kind of data", 1, 17, false},
-                          Case{"a short emblem", 0, 5, false}, Case{"no data", 0, 0, false}}) {
+    for (const Case& c : {Case{"an emblem", 0, 17, true, false}, Case{"another kind of data", 1, 17, false, false},
+                          Case{"a short emblem", 0, 5, false, true}, Case{"eight bytes held in place", 0, 8, false, true},
+                          Case{"no data", 0, 0, false, false}}) {
         recorder.received.clear();
+        TestSupport::CLogLines log;
         std::vector<uint8_t> data{c.first};
         data.insert(data.end(), emblem.begin(), emblem.end());
         AgentBehavior behavior{};
@@ -394,6 +398,7 @@ TEST_F(ItemAgent, EmblemDataReachesTheModelInItsOwnFormOnly) {
             EXPECT_EQ(recorder.received, (std::vector<std::vector<uint8_t>>{emblem, emblem})) << c.what;
         else
             EXPECT_TRUE(recorder.received.empty()) << c.what;
+        EXPECT_EQ(log.Has("agent data of", LOG_ERROR), c.logged) << c.what;
     }
 
     recorder.received.clear();
