@@ -181,6 +181,18 @@ TEST_F(WebBridge, AKarmaPurchaseIsSentAndItsAnswerReachesThePage) {
         EXPECT_TRUE(page->scripts.empty()) << c.result;
     }
 
+    // The amount goes out as 32 bits: one more is refused.
+    host.sent.clear();
+    EXPECT_TRUE(Send(page, Msg("BuyKarmaItem", "<amount>4294967295</amount><itemDataId>61</itemDataId>")).empty());
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(std::vector<uint8_t>(host.sent[0].begin() + 7, host.sent[0].end()),
+              (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+    chars->NotifyKarmaPurchaseResult(1);
+    host.sent.clear();
+    EXPECT_EQ(Send(page, Msg("BuyKarmaItem", "<amount>4294967296</amount><itemDataId>61</itemDataId>", "ok", "no")),
+              (std::vector<std::u16string>{u"no && no(\"failed to buy item with karma\")"}));
+    EXPECT_TRUE(host.sent.empty());
+
     // The purchase of a document that went is answered to no one.
     EXPECT_TRUE(Send(page, buy).empty());
     page->notify->OnDocumentCommitted("https://post.example/tp/other");
