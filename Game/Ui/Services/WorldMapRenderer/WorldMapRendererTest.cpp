@@ -203,6 +203,7 @@ TEST_F(WorldMapRendererTest, CloudsFollowTheZoomAndStayOnFloorTwo) {
 }
 
 TEST_F(WorldMapRendererTest, RevealedSectorsFillTheMask) {
+    TestSupport::CLogLines log;
     renderer->SetContinent(floors, 2, 1);
     const Vec2 inWest{-500, 0}, inEast{500, 0}, between{0, 0};
     renderer->GetMaskTexture();
@@ -224,6 +225,8 @@ TEST_F(WorldMapRendererTest, RevealedSectorsFillTheMask) {
     Reveal({});
     EXPECT_EQ(MaskAt(inEast), 0);
     EXPECT_FALSE(renderer->IsRevealedInRect({0, 0, 1024, 1024}));
+    // Sectors within their map are drawn without a word.
+    EXPECT_FALSE(log.Has("lies off its map", LOG_ERROR));
 }
 
 // Sector outlines are the content's: a point that is no number or lies far
