@@ -16,6 +16,7 @@
 #include "Core/Platform/Common/ThreadPool.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Event/EventOs.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InProgram.h"
@@ -281,6 +282,7 @@ void MainInit() {
     MainOpenLog();
     RecentLogLinesStart();
     s_recentLinesHooked = 1;
+    ThreadSetMonitorKeyChord(EventThreadReportChordHeld);
     ThreadSetMonitorFlags(MAIN_THREAD_MONITOR_FLAGS);
     ParamInit();
     ParamProtectPassword();
