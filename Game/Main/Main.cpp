@@ -542,13 +542,13 @@ void MainOnQuit(const EventInfo*, const void*) {
 }
 
 void MainOnClientStart(Event::CContext* context) {
-    TlsResourceThreadStart(1);
+    TlsResourceStartup(1);
     if (s_clientStartHook)
         s_clientStartHook(context);
 }
 
 void MainOnClientExit(Event::CContext*) {
-    TlsResourceThreadStop(1);
+    TlsResourceShutdown(1);
 }
 
 //============================================================================
