@@ -44,6 +44,14 @@ TEST(GrDynaset, BoundsAreClampedAndRefusedOutsideTheWorld) {
     }
     EXPECT_FLOAT_NEAR(0.0f, dynaset->m_center.x);
     EXPECT_FLOAT_NEAR(1.0f, dynaset->m_extent.x);
+    // The limits themselves are inside.
+    for (const float limit : {1000000.0f, -1000000.0f}) {
+        CGrLogCapture log;
+        GrDynasetSetBounds(dynaset, {limit, limit, limit, 0}, {1000000.0f, 1000000.0f, 1000000.0f, 0}, 0);
+        EXPECT_FALSE(log.Logged("Invalid dynaset")) << limit;
+        EXPECT_FLOAT_NEAR(limit, dynaset->m_center.z);
+        EXPECT_FLOAT_NEAR(1000000.0f, dynaset->m_extent.x);
+    }
     // NaN is out of range too.
     GrDynasetSetBounds(dynaset, {0, 0, 0, 0}, {std::nanf(""), 5, 5, 0}, 0);
     EXPECT_FLOAT_NEAR(1.0f, dynaset->m_extent.y);
@@ -69,9 +77,19 @@ TEST(GrDynaset, GroupsAndTransformCount) {
     EXPECT_EQ(GR_DYNASET_TYPE_APP, a->GetDynasetType());
     const uint32_t counts[2] = {2, 3};
     CIGrAppDynaset* b = GrAppDynasetCreateGroups(FVF, 2, counts, 0, nullptr, GR_APP_DYNASET_CATEGORY);
+    EXPECT_EQ(2u, b->m_groupTransformCount[0]);
     EXPECT_EQ(3u, b->m_groupTransformCount[1]);
     EXPECT_EQ(2u, b->m_transformIndex.Count());
     EXPECT_EQ(1u, b->m_transformCount);
+    // More groups than given indices: the rest of the table is 0.
+    const uint32_t one[1] = {4};
+    CIGrAppDynaset* f = GrAppDynasetCreateGroups(FVF, 3, nullptr, 1, one, GR_APP_DYNASET_CATEGORY);
+    ASSERT_EQ(3u, f->m_transformIndex.Count());
+    EXPECT_EQ(4u, f->m_transformIndex[0]);
+    EXPECT_EQ(0u, f->m_transformIndex[1]);
+    EXPECT_EQ(0u, f->m_transformIndex[2]);
+    EXPECT_EQ(5u, f->m_transformCount);
+    f->Release();
     CIGrAppDynaset* c = GrAppDynasetCreate(FVF, 6);
     EXPECT_EQ(7u, c->m_transformCount);
     // Ids are reused last freed first.
@@ -87,6 +105,12 @@ TEST(GrDynaset, GroupsAndTransformCount) {
     c->Release();
     d->Release();
     e->Release();
+}
+
+TEST(GrDynasetDeathTest, AGroupWithoutTransformsStops) {
+    const uint32_t counts[2] = {2, 0};
+    EXPECT_DEATH(GrAppDynasetCreateGroups(FVF, 2, counts, 0, nullptr, GR_APP_DYNASET_CATEGORY),
+                 "m_groupTransformCount\\[group\\]");
 }
 
 TEST(GrDynaset, LockKeepsTheFirstVerticesAndOutputCopies) {
