@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -150,6 +151,50 @@ TEST(GrDynaset, LockKeepsTheFirstVerticesAndOutputCopies) {
     EXPECT_EQ(nullptr, dynaset->m_data->indices);
     GrAppDynasetSetVertices(dynaset, 0, {0, 0, 0}, {0, 0, 0}, nullptr);
     EXPECT_EQ(0u, dynaset->GetVertexCount());
+    dynaset->Release();
+}
+
+// Output into another format converts; from a grouped format into one
+// without a group it applies the group's transform and says so.
+TEST(GrDynaset, OutputConvertsAndReportsAppliedTransforms) {
+    constexpr uint32_t GROUPED = FVF | GR_FVF_GROUP;
+    CIGrAppDynaset* dynaset = GrAppDynasetCreate(GROUPED, 0);
+    struct Vertex {
+        float x, y, z;
+        uint8_t group[4];
+    };
+    static_assert(sizeof(Vertex) == 16, "Vertex");
+    ASSERT_EQ(sizeof(Vertex), GrFvfCalcStride(GROUPED));
+    const Vertex source[2] = {{1, 2, 3, {1, 0, 0, 0}}, {4, 5, 6, {0, 0, 0, 0}}};
+    GrAppDynasetSetVertices(dynaset, 2, {0, 0, 0}, {6, 6, 6}, source);
+    Mat34 matrices[2] = {};
+    for (Mat34& m : matrices)
+        m.m[0] = m.m[5] = m.m[10] = 1.0f;
+    matrices[1].m[3] = 10.0f;
+    matrices[1].m[7] = 20.0f;
+    matrices[1].m[11] = 30.0f;
+    const uint32_t table[2] = {0, 1};
+    const GrDynasetConvertArgs args = {nullptr, table, matrices, 0};
+
+    float moved[6] = {};
+    uint32_t converted = 7;
+    dynaset->Output(2, moved, FVF, 0, nullptr, args, &converted);
+    EXPECT_EQ(1u, converted);
+    const float expected[6] = {11, 22, 33, 4, 5, 6};
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_FLOAT_NEAR(expected[i], moved[i]) << i;
+
+    // Into another format that keeps the group: converted, not transformed.
+    constexpr uint32_t WITH_NORMAL = GROUPED | GR_FVF_NORMAL;
+    std::vector<uint8_t> kept(2 * GrFvfCalcStride(WITH_NORMAL));
+    converted = 7;
+    dynaset->Output(2, kept.data(), WITH_NORMAL, 0, nullptr, args, &converted);
+    EXPECT_EQ(0u, converted);
+    float first[3];
+    memcpy(first, kept.data(), sizeof(first));
+    EXPECT_FLOAT_NEAR(1.0f, first[0]);
+    EXPECT_FLOAT_NEAR(3.0f, first[2]);
+    EXPECT_EQ(0u, dynaset->m_data->flags);
     dynaset->Release();
 }
 
