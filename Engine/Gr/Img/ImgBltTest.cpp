@@ -397,6 +397,56 @@ TEST_F(ImgBltRectTest, PixelsInPhaseOnBothSidesAreBlittedAtEveryLevel) {
     EXPECT_NE(0xFF000000u, corner);
 }
 
+// Two levels in the given format: level 0 blue, level 1 red but for green
+// pixels in [from, to) on both axes.
+Image TwoLevels(uint32_t format, uint32_t from, uint32_t to) {
+    Image argb(GR_FORMAT_ARGB_8888, Coord2u(32, 32), 2, 0xFF0000FFu);
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+            ImgStoreU32(argb.bits[1] + 4 * (y * 16 + x),
+                        x >= from && x < to && y >= from && y < to ? 0xFF00FF00u : 0xFFFF0000u);
+    if (format == GR_FORMAT_ARGB_8888)
+        return argb;
+    Image out(format, argb.dims, 2);
+    EXPECT_TRUE(ImgBltLevels(out.bits, format, nullptr, argb.bits, argb.format, nullptr, argb.dims, 2, 0));
+    return out;
+}
+
+// Sides of different block sizes meet at the same pixel when one starts
+// inside a block; sides whose blocks no longer line up are rebuilt.
+TEST_F(ImgBltRectTest, EachSideStartsAtTheSamePixelAcrossBlockSizes) {
+    const Image green(GR_FORMAT_DXT1, Coord2u(4, 4), 1, 0xFF00FF00u);
+    {
+        // Pixels into blocks: level 1 starts half a destination block in;
+        // the first whole block takes source pixels 4 to 7.
+        const Image source = TwoLevels(GR_FORMAT_ARGB_8888, 4, 8);
+        Image dest(GR_FORMAT_DXT1, Coord2u(32, 32), 2, 0xFF000000u);
+        ASSERT_TRUE(ImgBltRect(dest.bits, dest.format, Coord2u(4, 4), dest.dims, nullptr, source.bits,
+                               source.format, {4, 4, 20, 20}, source.dims, nullptr, 2, 0));
+        EXPECT_EQ(0, std::memcmp(green.bits[0], dest.bits[1] + (1 * 4 + 1) * 8, 8));
+    }
+    {
+        // Blocks into pixels: the destination starts at the pixel of the
+        // source's first whole block.
+        const Image source = TwoLevels(GR_FORMAT_DXT1, 4, 8);
+        Image dest(GR_FORMAT_ARGB_8888, Coord2u(32, 32), 2, 0xFF000000u);
+        ASSERT_TRUE(ImgBltRect(dest.bits, dest.format, Coord2u(4, 4), dest.dims, nullptr, source.bits,
+                               source.format, {4, 4, 20, 20}, source.dims, nullptr, 2, 0));
+        for (const uint32_t at : {4u, 6u, 7u})
+            EXPECT_EQ(0xFF00FF00u, ImgLoadU32(dest.bits[1] + 4 * (at * 16 + at))) << at;
+        EXPECT_EQ(0xFFFF0000u, ImgLoadU32(dest.bits[1] + 4 * (8 * 16 + 8)));
+    }
+    {
+        // Blocks into blocks half a block apart: level 1 is rebuilt from
+        // the destination's level 0, not blitted across block edges.
+        const Image source = TwoLevels(GR_FORMAT_DXT1, 0, 16);
+        Image dest(GR_FORMAT_DXT1, Coord2u(32, 32), 2, 0xFF000000u);
+        ASSERT_TRUE(ImgBltRect(dest.bits, dest.format, Coord2u(4, 4), dest.dims, nullptr, source.bits,
+                               source.format, {0, 0, 16, 16}, source.dims, nullptr, 2, 0));
+        EXPECT_EQ(Shrunk(dest, 1), dest.storage[1]);
+    }
+}
+
 TEST_F(ImgBltRectTest, RefusedRectanglesAndPairsLeaveTheDestinationUntouched) {
     CLogLines log;
     Image source(GR_FORMAT_ARGB_8888, Coord2u(8, 8), 1, 0xFFFF0000u);
