@@ -842,6 +842,28 @@ bool ImgBltCheckRect(Coord2u destPos, Coord2u destDims, const Rect2u& sourceRect
     return true;
 }
 
+bool ImgBltCheckBlocks(Coord2u destPos, Coord2u destDims, const Rect2u& sourceRect, Coord2u sourceDims,
+                       Coord2u destBlock, Coord2u sourceBlock, Rect2u* destRect) {
+    const uint32_t dmx = destBlock.x - 1, dmy = destBlock.y - 1, smx = sourceBlock.x - 1, smy = sourceBlock.y - 1;
+    if (!AllInWholeBlocks({{destDims.x & dmx, "!(destDims.x & destBlockMaskX)"},
+                           {destDims.y & dmy, "!(destDims.y & destBlockMaskY)"},
+                           {sourceDims.x & smx, "!(sourceDims.x & sourceBlockMaskX)"},
+                           {sourceDims.y & smy, "!(sourceDims.y & sourceBlockMaskY)"}}))
+        return false;
+    const uint32_t width = std::min(destDims.x - destPos.x, sourceRect.x1 - sourceRect.x0);
+    const uint32_t height = std::min(destDims.y - destPos.y, sourceRect.y1 - sourceRect.y0);
+    const Rect2u r = {destPos.x, destPos.y, destPos.x + width, destPos.y + height};
+    *destRect = r;
+    return AllInWholeBlocks({{r.x0 & dmx, "!(destRect.x0 & destBlockMaskX)"},
+                             {r.y0 & dmy, "!(destRect.y0 & destBlockMaskY)"},
+                             {r.x1 & dmx, "!(destRect.x1 & destBlockMaskX)"},
+                             {r.y1 & dmy, "!(destRect.y1 & destBlockMaskY)"},
+                             {sourceRect.x0 & smx, "!(sourceRect.x0 & sourceBlockMaskX)"},
+                             {sourceRect.y0 & smy, "!(sourceRect.y0 & sourceBlockMaskY)"},
+                             {sourceRect.x1 & smx, "!(sourceRect.x1 & sourceBlockMaskX)"},
+                             {sourceRect.y1 & smy, "!(sourceRect.y1 & sourceBlockMaskY)"}});
+}
+
 bool ImgBltRect(uint8_t* const* destBits, uint32_t destFormat, Coord2u destPos, Coord2u destDims,
                 const uint32_t* destPitches, const uint8_t* const* sourceBits, uint32_t sourceFormat,
                 const Rect2u& sourceRect, Coord2u sourceDims, const uint32_t* sourcePitches, uint32_t levels,
@@ -860,26 +882,12 @@ bool ImgBltRect(uint8_t* const* destBits, uint32_t destFormat, Coord2u destPos, 
     const Coord2u db = ImgFmtGetBlockDims(destFormat), sb = ImgFmtGetBlockDims(sourceFormat);
     const uint32_t destBlockBytes = ImgFmtGetBitCount(destFormat) * db.x * db.y / 8;
     const uint32_t sourceBlockBytes = ImgFmtGetBitCount(sourceFormat) * sb.x * sb.y / 8;
-    const uint32_t dmx = db.x - 1, dmy = db.y - 1, smx = sb.x - 1, smy = sb.y - 1;
-    if (!AllInWholeBlocks({{destDims.x & dmx, "!(destDims.x & destBlockMaskX)"},
-                           {destDims.y & dmy, "!(destDims.y & destBlockMaskY)"},
-                           {sourceDims.x & smx, "!(sourceDims.x & sourceBlockMaskX)"},
-                           {sourceDims.y & smy, "!(sourceDims.y & sourceBlockMaskY)"}}))
-        return false;
-    const uint32_t width = std::min(destDims.x - destPos.x, sourceRect.x1 - sourceRect.x0);
-    const uint32_t height = std::min(destDims.y - destPos.y, sourceRect.y1 - sourceRect.y0);
-    const Rect2u destRect = {destPos.x, destPos.y, destPos.x + width, destPos.y + height};
     if (!levels)
         return Fail("levels");
-    if (!AllInWholeBlocks({{destRect.x0 & dmx, "!(destRect.x0 & destBlockMaskX)"},
-                           {destRect.y0 & dmy, "!(destRect.y0 & destBlockMaskY)"},
-                           {destRect.x1 & dmx, "!(destRect.x1 & destBlockMaskX)"},
-                           {destRect.y1 & dmy, "!(destRect.y1 & destBlockMaskY)"},
-                           {sourceRect.x0 & smx, "!(sourceRect.x0 & sourceBlockMaskX)"},
-                           {sourceRect.y0 & smy, "!(sourceRect.y0 & sourceBlockMaskY)"},
-                           {sourceRect.x1 & smx, "!(sourceRect.x1 & sourceBlockMaskX)"},
-                           {sourceRect.y1 & smy, "!(sourceRect.y1 & sourceBlockMaskY)"}}))
+    Rect2u destRect;
+    if (!ImgBltCheckBlocks(destPos, destDims, sourceRect, sourceDims, db, sb, &destRect))
         return false;
+    const uint32_t width = destRect.x1 - destRect.x0, height = destRect.y1 - destRect.y0;
     if (!width || !height)
         return Fail("level");
     const CBltInterface *one, *two;

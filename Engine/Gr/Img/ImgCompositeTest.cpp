@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/Img/ImgDxt.h"
 #include "Services/JobManager/JobManager.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,28 @@ TEST(ImgComposite, BadRequestsAreRefusedAndLargeOnesRunAsJobs) {
     EXPECT_FALSE(ImgComposite(f.request));
     f.request.layerCount = 6;
     EXPECT_FALSE(ImgComposite(f.request));
+    f.request.layerCount = 2;
+    // Rectangles off the block edges, each named by its check.
+    TestSupport::CLogLines log;
+    struct Case {
+        uint16_t destX;
+        Rect2u sourceRect;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, {0, 0, 4, 4}, "!(destRect.x0 & destBlockMaskX)"},
+        {4, {0, 0, 2, 4}, "!(destRect.x1 & destBlockMaskX)"},
+        {0, {0, 2, 4, 6}, "!(sourceRect.y0 & sourceBlockMaskY)"},
+        // Clipped to the destination, and still off its own block.
+        {4, {0, 0, 6, 4}, "!(sourceRect.x1 & sourceBlockMaskX)"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        f.request.destX = c.destX;
+        f.request.sourceRect = c.sourceRect;
+        EXPECT_FALSE(ImgComposite(f.request)) << c.text;
+        EXPECT_TRUE(log.Has(c.text)) << c.text;
+    }
     EXPECT_EQ(before, f.dest);
 
     EXPECT_FALSE(ImgJobWanted(false, {0, 0, 64, 64}));
