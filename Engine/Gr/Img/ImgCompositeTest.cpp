@@ -105,7 +105,10 @@ TEST(ImgComposite, AlphaLayersMergeTheAlphas) {
     struct Case {
         uint8_t source, dest, merged;
     };
-    for (const Case& c : {Case{200, 10, 200}, Case{64, 200, 200}, Case{64, 64, 111}}) {
+    // Both sides of each threshold: a source above 127 wins, then a
+    // destination of 128 or more, else the destination grows toward 255.
+    for (const Case& c : {Case{200, 10, 200}, Case{64, 200, 200}, Case{64, 64, 111}, Case{128, 64, 128},
+                          Case{127, 64, 159}, Case{64, 128, 128}, Case{64, 127, 159}}) {
         Fixture f(1);
         f.request.modes[0] = IMG_COMPOSITE_MODE_ALPHA;
         f.SetMask(0, Fixture::Mask(255, 0, 0));
