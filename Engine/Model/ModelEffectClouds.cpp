@@ -201,7 +201,9 @@ uint32_t AppendSegments(const CModel* model, GrCloudBoneSegment* out, uint32_t c
     return count;
 }
 
-uint32_t BoneSegments(void* userData, bool withLinked, GrCloudBoneSegment* out, uint32_t capacity) {
+}  // namespace
+
+uint32_t ModelCloudBoneSegments(void* userData, bool withLinked, GrCloudBoneSegment* out, uint32_t capacity) {
     const CModel* model = static_cast<const CModel*>(userData);
     uint32_t count = AppendSegments(model, out, 0, capacity);
     if (withLinked && model->m_linkc)
@@ -214,8 +216,6 @@ uint32_t BoneSegments(void* userData, bool withLinked, GrCloudBoneSegment* out, 
     }
     return count;
 }
-
-}  // namespace
 
 uint32_t ModelCloudsBuild(CModel* model, const ModelFileData* data, uint32_t materialCount,
                           const ModelMaterialData* const* materials, const ModelEffectBuildOut& out) {
@@ -291,7 +291,7 @@ void ModelCloudsUpdate(CModel* model, float t, const Vec3& windForce) {
             for (const ModelEffectObstacle& o : entry.obstacles)
                 ModelEffectPlaceObstacle(model, o, model->IsBoneShown(o.bone) && !hidden);
         }
-        GrCloudAdvance(model->m_scene, entry.cloud, t, windDirection, windSpeed, external.Count(), external.Ptr(), BoneSegments,
+        GrCloudAdvance(model->m_scene, entry.cloud, t, windDirection, windSpeed, external.Count(), external.Ptr(), ModelCloudBoneSegments,
                        owner);
     }
 }
