@@ -199,10 +199,6 @@ uint32_t InputScancodeFromKey(uint32_t key) {
     return key < INPUT_KEYS ? static_cast<uint32_t>(REVERSE.scancode[key]) : 0;
 }
 
-uint32_t InputScancodeTableSize() {
-    return SCANCODES;
-}
-
 uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint32_t max) {
     uint32_t n = 0;
     auto add = [&](const InputRecord& record) {
