@@ -18,25 +18,34 @@ uint32_t Probe(const Bytes& f) {
     return ImgGifProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels);
 }
 
-// Codes of the given widths packed least significant bit first into one
-// sub-block.
-Bytes Codes(std::initializer_list<std::pair<uint32_t, uint32_t>> codes) {
-    Bytes out;
+// Codes packed least significant bit first into sub-blocks of 255 bytes.
+Bytes SubBlocks(const std::vector<std::pair<uint32_t, uint32_t>>& codes) {
+    Bytes packed;
     uint32_t buffer = 0, bits = 0;
     for (const auto& [code, width] : codes) {
         buffer |= code << bits;
         bits += width;
         while (bits >= 8) {
-            out.push_back(static_cast<uint8_t>(buffer));
+            packed.push_back(static_cast<uint8_t>(buffer));
             buffer >>= 8;
             bits -= 8;
         }
     }
     if (bits)
-        out.push_back(static_cast<uint8_t>(buffer));
-    out.insert(out.begin(), static_cast<uint8_t>(out.size()));
+        packed.push_back(static_cast<uint8_t>(buffer));
+    Bytes out;
+    for (size_t at = 0; at < packed.size(); at += 255) {
+        const size_t n = std::min<size_t>(255, packed.size() - at);
+        out.push_back(static_cast<uint8_t>(n));
+        out.insert(out.end(), packed.begin() + static_cast<ptrdiff_t>(at), packed.begin() + static_cast<ptrdiff_t>(at + n));
+    }
     out.push_back(0);
     return out;
+}
+
+// Codes of the given widths in one sub-block (up to 255 bytes).
+Bytes Codes(std::initializer_list<std::pair<uint32_t, uint32_t>> codes) {
+    return SubBlocks({codes.begin(), codes.end()});
 }
 
 // A 2 x 2 image of indices 0, 1, 2, 3 with code size 2.
@@ -172,31 +181,6 @@ TEST(ImgGif, ProbeRefusesBrokenStructure) {
     EXPECT_EQ(0u, Probe(noImage));
     for (size_t n = 0; n < good.size(); ++n)
         EXPECT_EQ(0u, Probe(Bytes(good.begin(), good.begin() + static_cast<long>(n)))) << n;
-}
-
-// Codes packed least significant bit first into sub-blocks of 255 bytes.
-Bytes SubBlocks(const std::vector<std::pair<uint32_t, uint32_t>>& codes) {
-    Bytes packed;
-    uint32_t buffer = 0, bits = 0;
-    for (const auto& [code, width] : codes) {
-        buffer |= code << bits;
-        bits += width;
-        while (bits >= 8) {
-            packed.push_back(static_cast<uint8_t>(buffer));
-            buffer >>= 8;
-            bits -= 8;
-        }
-    }
-    if (bits)
-        packed.push_back(static_cast<uint8_t>(buffer));
-    Bytes out;
-    for (size_t at = 0; at < packed.size(); at += 255) {
-        const size_t n = std::min<size_t>(255, packed.size() - at);
-        out.push_back(static_cast<uint8_t>(n));
-        out.insert(out.end(), packed.begin() + static_cast<ptrdiff_t>(at), packed.begin() + static_cast<ptrdiff_t>(at + n));
-    }
-    out.push_back(0);
-    return out;
 }
 
 TEST(ImgGif, AFullCodeTableReadsTwelveBitCodesWithoutNewEntries) {
