@@ -33,10 +33,6 @@ public:
         *at = nullptr;
         return nullptr;
     }
-    bool Has(const char* name) const {
-        uint8_t* at;
-        return m_data && Member(name, &at);
-    }
     template <typename T>
     T Get(const char* name) const {
         T value{};
@@ -96,7 +92,6 @@ public:
         const PackTypeDef* m = m_data ? Member(name, &at) : nullptr;
         return m ? CPackRecord(m->referenceType, at) : CPackRecord();
     }
-    uint32_t Size() const { return PackDefSize(m_def, PACK_MEM_POINTER_BYTES); }
 
     static uint32_t Load32(const uint8_t* at) {
         uint32_t v;
