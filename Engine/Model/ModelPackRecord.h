@@ -33,6 +33,10 @@ public:
         *at = nullptr;
         return nullptr;
     }
+    bool Has(const char* name) const {
+        uint8_t* at;
+        return m_data && Member(name, &at);
+    }
     template <typename T>
     T Get(const char* name) const {
         T value{};
