@@ -728,8 +728,7 @@ CModelAnimPlayWindow ModelAnimPlayWindow(const CModelAnimRequest& request, float
         return {request.length, request.offset};
     // To the end once: from the offset, or the last moment of the animation.
     const float offset = std::fmin(request.offset, partLength - MODEL_ANIM_LAST_MOMENT);
-    const float length = partLength - offset;
-    return length < 0.0f ? CModelAnimPlayWindow{0.0f, partLength} : CModelAnimPlayWindow{length, offset};
+    return {partLength - offset, offset};
 }
 
 CModelAnimControl* CModelAnimLayer::CreateDeferredControl(float clock, uint64_t resolvedToken, CModelFile* bankFile,
