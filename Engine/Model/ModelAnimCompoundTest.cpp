@@ -279,3 +279,17 @@ TEST_F(ModelAnimCompound, ANewPlayFadesOutTheOlderPlaysOfItsLayer) {
     EXPECT_NEAR(from, 1.0f, 1e-4);
     EXPECT_NEAR(to, 1.2f, 1e-4);
 }
+
+// Parts without animation data give a compound that plays nothing: it has
+// no weight, is not active and counts as complete, so the layer lets it go.
+TEST_F(ModelAnimCompound, ACompoundOfPartsWithoutDataHasNoWeightAndIsDone) {
+    ModelAnimationData empty[3];
+    memset(empty, 0, sizeof(empty));
+    CModelAnimCompound c(1, 0, 0.0f, Request(-1.0f), &empty[0], &empty[1], &empty[2], nullptr);
+    for (Part part : {START, LOOP, END, PENDING})
+        EXPECT_EQ(c.GetKitControl(part), nullptr) << part;
+    EXPECT_FLOAT_NEAR(c.GetWeight(), 0.0f);
+    EXPECT_FALSE(c.GetActive());
+    EXPECT_FALSE(c.IsActive());
+    EXPECT_TRUE(c.IsComplete());
+}

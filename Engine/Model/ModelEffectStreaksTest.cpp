@@ -82,6 +82,7 @@ TEST_F(ModelEffectStreaksTest, AStreakWithoutUsableAnchorsStaysEmpty) {
 // the other model goes away; then it follows its own bones again.
 TEST_F(ModelEffectStreaksTest, AStreakAnchoredToAnotherModelFollowsItsBones) {
     StreakRecords records;
+    records.anchors[1].bone = TokenFromStringA("L:hand");  // three slots, two of them given
     CModel* model = Create(u"tether.mdl", records);
     CModel* other = Create(u"post.mdl", records);
     ASSERT_TRUE(model->m_streakc);
@@ -111,6 +112,10 @@ TEST_F(ModelEffectStreaksTest, AStreakAnchoredToAnotherModelFollowsItsBones) {
     Mat34 otherHand, ownHand;
     ASSERT_TRUE(other->GetWorldBoneMatrix(other->GetBoneIndex(hand), &otherHand));
     EXPECT_NEAR(newestX(), otherHand.m[3], 0.01f);
+    ASSERT_EQ(entry.anchors.size(), 3u);
+    const GrStreakCommonData* common = GrStreakGetCommonData(entry.streak->GetDynaset());
+    EXPECT_NEAR(common->anchors[entry.anchors[2].anchor].point.position.x, otherHand.m[3], 0.01f)
+        << "a slot beyond the given anchors waits at the last of them";
 
     other->Release();
     for (int i = 0; i < 4; ++i)
