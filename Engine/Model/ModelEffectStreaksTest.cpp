@@ -114,8 +114,10 @@ TEST_F(ModelEffectStreaksTest, AStreakAnchoredToAnotherModelFollowsItsBones) {
     EXPECT_NEAR(newestX(), otherHand.m[3], 0.01f);
     ASSERT_EQ(entry.anchors.size(), 3u);
     const GrStreakCommonData* common = GrStreakGetCommonData(entry.streak->GetDynaset());
-    EXPECT_NEAR(common->anchors[entry.anchors[2].anchor].point.position.x, otherHand.m[3], 0.01f)
-        << "a slot beyond the given anchors waits at the last of them";
+    // Every slot is on the other model: the given ones at its bones, the one
+    // beyond them at the last of those.
+    for (uint32_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(common->anchors[entry.anchors[k].anchor].point.position.x, otherHand.m[3], 0.01f) << k;
 
     other->Release();
     for (int i = 0; i < 4; ++i)
