@@ -90,6 +90,11 @@ void AddEmitter(CModel* model, const ModelParticleEmitter& record, ModelCloudEnt
         ModelEffectLogInvalidBone(model, "Emitter");
         return;
     }
+    for (const ModelParticleCurve* c : {record.opacityCurve, record.scaleCurve})
+        if (c && ModelFileCurveToEngine(ModelLoadRecord(c).curveType) == MODEL_FILE_CODE_INVALID) {
+            ModelLog(model, LOG_ERROR, "Emitter with curve type %u is skipped", ModelLoadRecord(c).curveType);
+            return;
+        }
     GrCloudEmitterData data;
     if (!Convert(record, &data)) {
         ModelLog(model, LOG_ERROR, "Emitter with shape %u or alignment %u is skipped", record.spawnShape,
@@ -124,7 +129,7 @@ void AddEmitter(CModel* model, const ModelParticleEmitter& record, ModelCloudEnt
     if (const ModelParticleCurve* c = record.opacityCurve) {
         const ModelParticleCurve curve = ModelLoadRecord(c);
         const std::vector<GrCloudCurveKey> keys = CurveKeys(curve);
-        GrCloudSetEmitterOpacityCurve(entry->cloud, emitter.emitter, curve.curveType,
+        GrCloudSetEmitterOpacityCurve(entry->cloud, emitter.emitter, ModelFileCurveToEngine(curve.curveType),
                                       static_cast<uint32_t>(keys.size()), keys.data());
     } else {
         GrCloudSetEmitterOpacityPreset(entry->cloud, emitter.emitter, record.opacityCurvePreset);
@@ -132,7 +137,7 @@ void AddEmitter(CModel* model, const ModelParticleEmitter& record, ModelCloudEnt
     if (const ModelParticleCurve* c = record.scaleCurve) {
         const ModelParticleCurve curve = ModelLoadRecord(c);
         const std::vector<GrCloudCurveKey> keys = CurveKeys(curve);
-        GrCloudSetEmitterScaleCurve(entry->cloud, emitter.emitter, curve.curveType,
+        GrCloudSetEmitterScaleCurve(entry->cloud, emitter.emitter, ModelFileCurveToEngine(curve.curveType),
                                     static_cast<uint32_t>(keys.size()), keys.data());
     } else {
         GrCloudSetEmitterScalePreset(entry->cloud, emitter.emitter, record.scaleCurvePreset);

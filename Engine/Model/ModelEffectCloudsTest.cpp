@@ -265,3 +265,32 @@ TEST_F(ModelEffectCloudsTest, StoredCodesGoThroughTheFileMaps) {
               static_cast<uint32_t>(GR_OBSTACLE_PLANE));
     model->Release();
 }
+
+// A curve of a type the file format does not have skips its emitter; the
+// stored types reach the cloud as they are.
+TEST_F(ModelEffectCloudsTest, AnEmittersCurveOfAnUnknownTypeSkipsIt) {
+    struct Case {
+        uint8_t opacityType;
+        uint8_t scaleType;
+        bool kept;
+    };
+    const Case cases[] = {{0, 2, true}, {1, 1, true}, {3, 0, false}, {2, 200, false}};
+    const char16_t* paths[] = {u"curve0.mdl", u"curve1.mdl", u"curve2.mdl", u"curve3.mdl"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        CloudRecords records;
+        records.emitters[1].bone = records.emitters[0].bone;
+        const float keys[4] = {0.0f, 1.0f, 1.0f, 0.5f};
+        ModelParticleCurve opacity{c.opacityType, {2, const_cast<float*>(keys)}};
+        ModelParticleCurve scale{c.scaleType, {2, const_cast<float*>(keys)}};
+        records.emitters[0].opacityCurve = &opacity;
+        records.emitters[0].scaleCurve = &scale;
+        m_log.Clear();
+        CModel* model = Create(paths[i], records);
+        ASSERT_TRUE(model->m_cloudc) << i;
+        const ModelCloudEntry& entry = model->m_cloudc->clouds[0];
+        EXPECT_EQ(entry.emitters.size(), c.kept ? 2u : 1u) << i;
+        EXPECT_EQ(m_log.Count("Emitter with curve type", LOG_ERROR), c.kept ? 0u : 1u) << i;
+        model->Release();
+    }
+}
