@@ -611,6 +611,14 @@ TEST_F(CharContextTest, GadgetsAndAttackTargetsCarryTheirGadgetsAttitudeAndRelat
         EXPECT_EQ(me->GetAttitudeTowardAgent(&gadgetAgent), c.attitude) << c.attitude << " " << c.gatherable;
         EXPECT_EQ(me->GetRelationOfAgent(&gadgetAgent), c.relation) << c.attitude << " " << c.gatherable;
     }
+    // An attitude the server has no meaning for counts as neutral.
+    {
+        TestSupport::CLogLines log;
+        host.gadgets[20] = {20, 4, false};
+        EXPECT_EQ(me->GetAttitudeTowardAgent(&gadgetAgent), 3u);
+        EXPECT_EQ(me->GetRelationOfAgent(&gadgetAgent), 6u);
+        EXPECT_EQ(log.Count("No valid case", LOG_ERROR), 1u);
+    }
     // An attack target answers for its gadget; without one it is neutral.
     CFakeAgent target(21, 0, AGENT_CATEGORY_STATIC);
     target.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
