@@ -60,6 +60,8 @@ public:
     bool IsInPvpGame() override;
     bool GetPrefFlag(uint32_t flag) override;
     uint32_t GetMapType() override;
+    // The gadget module's gadget behind a gadget or attack-target agent.
+    bool DescribeGadget(Agent::IAgent* agent, CharClient::CharGadgetFacts* out) override;
     const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) override;
     void EnterViewState(const float position[3], float value) override;
     void LeaveViewState() override;
