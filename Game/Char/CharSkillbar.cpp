@@ -161,7 +161,7 @@ bool CandidateMatches(const Content::CSkillPaletteSkill* candidate, const ISkill
         candidate->GetProfessionState() != skillbar->GetProfessionState())
         return false;
     if (candidate->GetGameType() != CHAR_PVP_FLAG_ANY &&
-        candidate->GetGameType() != static_cast<uint32_t>(skillbar->IsPvp()))
+        candidate->GetGameType() != skillbar->IsPvp())
         return false;
     if (static_cast<int64_t>(skillbar->GetLevel()) < candidate->GetLevel())
         return false;

@@ -38,7 +38,9 @@ public:
     virtual uint32_t GetCharLocale() const = 0;
     virtual uint32_t GetLevel() const = 0;
     virtual uint32_t GetEffectiveLevel() const = 0;
-    virtual bool IsPvp() const = 0;
+    // The game type: 0 or 1 on a real skill bar; CHAR_PVP_FLAG_ANY matches
+    // only candidates for any game type.
+    virtual uint32_t IsPvp() const = 0;
     virtual const Content::CSkillPaletteDef* GetGatherToolPalette() const = 0;
     virtual const Content::CSkillPaletteDef* GetMainHandPalette() const = 0;
     // 23 for an empty hand.
@@ -80,7 +82,7 @@ public:
     uint32_t GetCharLocale() const override { return m_wrapped->GetCharLocale(); }
     uint32_t GetLevel() const override { return m_wrapped->GetLevel(); }
     uint32_t GetEffectiveLevel() const override { return m_wrapped->GetEffectiveLevel(); }
-    bool IsPvp() const override { return m_wrapped->IsPvp(); }
+    uint32_t IsPvp() const override { return m_wrapped->IsPvp(); }
     const Content::CSkillPaletteDef* GetGatherToolPalette() const override { return m_wrapped->GetGatherToolPalette(); }
     const Content::CSkillPaletteDef* GetMainHandPalette() const override { return m_wrapped->GetMainHandPalette(); }
     uint32_t GetMainHandWeaponType() const override { return m_wrapped->GetMainHandWeaponType(); }

@@ -36,7 +36,7 @@ public:
     uint32_t GetCharLocale() const override { return locale; }
     uint32_t GetLevel() const override { return level; }
     uint32_t GetEffectiveLevel() const override { return effectiveLevel; }
-    bool IsPvp() const override { return pvp; }
+    uint32_t IsPvp() const override { return pvp; }
     const Content::CSkillPaletteDef* GetGatherToolPalette() const override { return gather; }
     const Content::CSkillPaletteDef* GetMainHandPalette() const override { return mainHand; }
     uint32_t GetMainHandWeaponType() const override { return mainHandType; }
