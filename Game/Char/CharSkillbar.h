@@ -20,7 +20,6 @@ namespace CharCommon {
 
 constexpr uint32_t CHAR_SKILLBAR_SLOT_COUNT = 17;
 constexpr uint32_t CHAR_WEAPON_TYPE_NONE = 23;
-constexpr uint32_t CHAR_WEAPON_TYPE_ANY_OR_NONE = 24;
 constexpr uint32_t CHAR_PROFESSION_STATE_ANY = 9;
 constexpr uint32_t CHAR_PVP_FLAG_ANY = 2;
 constexpr uint32_t CHAR_PREVIEW_LEVEL = 80;
@@ -164,8 +163,6 @@ private:
 const Content::CSkillPaletteDef* GetItemSkillPalette(const Content::CItemDef* itemDef);
 // A weapon's weapon type; 23 for another item or none.
 uint32_t GetItemWeaponType(const Content::CItemDef* itemDef);
-// r 23 matches anything, 24 matches 23 and 24, another only itself.
-bool WeaponTypeMatches(uint32_t required, uint32_t actual);
 bool CandidateMatches(const Content::CSkillPaletteSkill* candidate, const ISkillbarCommon* skillbar);
 
 // The palette that supplies a slot: 0..4 the standard slot palettes, 5..7

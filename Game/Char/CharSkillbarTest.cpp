@@ -93,7 +93,7 @@ TEST(SkillPalette, WeaponTypesMatchAnyForTwentyThreeAndAnEmptyHandForTwentyFour)
     } cases[] = {{23, 23, true}, {23, 5, true},  {24, 23, true}, {24, 24, true},
                  {24, 5, false}, {5, 5, true},   {5, 23, false}, {5, 6, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(c.matches, WeaponTypeMatches(c.required, c.actual)) << c.required << " " << c.actual;
+        EXPECT_EQ(c.matches, WeaponTypeRequirementMet(c.required, c.actual)) << c.required << " " << c.actual;
 }
 
 // Each condition of a candidate, alone, breaks the match of a candidate
