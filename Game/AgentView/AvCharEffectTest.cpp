@@ -1,5 +1,6 @@
 #include "Game/AgentView/AvCharEffect.h"
 
+#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AvAgent.h"
 #include "Game/AgentView/AvCharEffectTestSupport.h"
 #include "Engine/Map/FileTable.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include <cmath>
 
@@ -420,6 +422,50 @@ TEST_F(CharEffectTest, MorpherFollowsTheMovingCharacter) {
     EXPECT_EQ(host.morpher.clears, 2);
     view = nullptr;
     EXPECT_EQ(host.morphersDestroyed, 1);
+}
+
+// The selection outline of a hovered character, as the renderer's flags
+// would get it.
+class OutlineHost final : public IAvSelectionHost {
+public:
+    OutlineHost() { AvSetSelectionHost(this); }
+    ~OutlineHost() override { AvSetSelectionHost(nullptr); }
+    bool PrefFlag(uint32_t flag) override { return flag == AV_PREF_SELECTION_EFFECTS; }
+    uint32_t GetRelation(Agent::IAgent*) override { return 7; }
+    void SetModelFlags(NModel::IModel* model, uint32_t, uint32_t set) override {
+        if (set)
+            outlined.insert(model);
+    }
+    void SetOutlineColors(uint32_t, const float*, const float*) override {}
+    std::set<NModel::IModel*> outlined;
+};
+
+class Hovering final : public AgentSelection::IAgentSelection {
+public:
+    explicit Hovering(Agent::IAgent* agent) : hover(agent) { AgentSelectionContextSet(this); }
+    ~Hovering() override { AgentSelectionContextSet(nullptr); }
+    Agent::IAgent* GetHoverSelection() override { return hover; }
+    Agent::IAgent* hover;
+};
+
+TEST_F(CharEffectTest, TheOutlineCoversTheEquipmentAndGoesOntoNewlyEquippedModels) {
+    OutlineHost outline;
+    Hovering hovering(host.agent);
+    NModel::IModel* sword = reinterpret_cast<NModel::IModel*>(uintptr_t{0x6100});
+    NModel::IModel* shield = reinterpret_cast<NModel::IModel*>(uintptr_t{0x6200});
+    host.equipmentModels = {sword};
+    view->Update(0.016f);
+    EXPECT_EQ((std::set<NModel::IModel*>{host.model, sword}), outline.outlined);
+    host.equipmentModels = {sword, shield};
+    view->OnEquipmentChanged();
+    view->Update(0.016f);
+    EXPECT_EQ(1u, outline.outlined.count(shield));
+    // Without a model of its own the character shows no outline.
+    outline.outlined.clear();
+    host.model = nullptr;
+    view->OnEquipmentChanged();
+    view->Update(0.016f);
+    EXPECT_TRUE(outline.outlined.empty());
 }
 
 TEST_F(CharEffectTest, HostCallsAndTeardown) {
