@@ -1,8 +1,8 @@
 #include "Game/AgentView/AvCharEffect.h"
 
-#include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AvAgent.h"
 #include "Game/AgentView/AvCharEffectTestSupport.h"
+#include "Game/AgentView/AvSelectionTestSupport.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapModules.h"
 #include "Tests/Support/FloatNear.h"
@@ -424,33 +424,9 @@ TEST_F(CharEffectTest, MorpherFollowsTheMovingCharacter) {
     EXPECT_EQ(host.morphersDestroyed, 1);
 }
 
-// The selection outline of a hovered character, as the renderer's flags
-// would get it.
-class OutlineHost final : public IAvSelectionHost {
-public:
-    OutlineHost() { AvSetSelectionHost(this); }
-    ~OutlineHost() override { AvSetSelectionHost(nullptr); }
-    bool PrefFlag(uint32_t flag) override { return flag == AV_PREF_SELECTION_EFFECTS; }
-    uint32_t GetRelation(Agent::IAgent*) override { return 7; }
-    void SetModelFlags(NModel::IModel* model, uint32_t, uint32_t set) override {
-        if (set)
-            outlined.insert(model);
-    }
-    void SetOutlineColors(uint32_t, const float*, const float*) override {}
-    std::set<NModel::IModel*> outlined;
-};
-
-class Hovering final : public AgentSelection::IAgentSelection {
-public:
-    explicit Hovering(Agent::IAgent* agent) : hover(agent) { AgentSelectionContextSet(this); }
-    ~Hovering() override { AgentSelectionContextSet(nullptr); }
-    Agent::IAgent* GetHoverSelection() override { return hover; }
-    Agent::IAgent* hover;
-};
-
 TEST_F(CharEffectTest, TheOutlineCoversTheEquipmentAndGoesOntoNewlyEquippedModels) {
-    OutlineHost outline;
-    Hovering hovering(host.agent);
+    AvSelectionTest::COutlineFlags outline;
+    AvSelectionTest::CHoverOnly hovering(host.agent);
     NModel::IModel* sword = reinterpret_cast<NModel::IModel*>(uintptr_t{0x6100});
     NModel::IModel* shield = reinterpret_cast<NModel::IModel*>(uintptr_t{0x6200});
     host.equipmentModels = {sword};
