@@ -22,6 +22,7 @@
 #include "Game/Char/CharTransformation.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Emblem/EmblemContext.h"
 #include "Game/Net/GcApi.h"
 #include "Services/Msg/MsgPack.h"
 #include "Services/Msg/MsgSchema.h"
@@ -147,6 +148,12 @@ NModel::CModel* ICinematicHost::CopyCharacterModel(uint32_t agentId, uint8_t gui
         *inGuild = true;
     }
     return model;
+}
+
+uint32_t ICinematicHost::GetControlledAgentId() {
+    CharClient::CContext* characters = CharClientContext();
+    const CharClient::CCharacter* controlled = characters ? characters->GetControlledCharacter() : nullptr;
+    return controlled ? controlled->GetAgentId() : 0;
 }
 
 bool ICinematicHost::GetTransformedRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex) {
@@ -384,7 +391,11 @@ void CCinemaScene::CinemaPaused() {
 
 void CCinemaScene::CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB,
                                        NModel::CModel** model, float* scale, uint64_t* actorKey) {
-    (void)variant, (void)tokenA, (void)tokenB, (void)model, (void)scale;
+    (void)variant, (void)tokenA, (void)tokenB, (void)scale;
+    if (actor == CINEMATIC_KEY_PLAYER_MODEL || actor == CINEMATIC_KEY_PLAYER_ANIMATION_SET) {
+        PlayerActor(actor == CINEMATIC_KEY_PLAYER_MODEL ? model : nullptr, actorKey);
+        return;
+    }
     if (!m_driver)
         return;
     for (const ActorSlotKey& slot : s_actorSlotKeys) {
@@ -402,6 +413,28 @@ void CCinemaScene::CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_
         }
         return;
     }
+}
+
+// The controlled character's animation-set key and, when asked, a copy of
+// its model wearing its guild's emblem; nothing without a controlled
+// character.
+void CCinemaScene::PlayerActor(NModel::CModel** model, uint64_t* actorKey) {
+    const uint32_t agentId = s_host->GetControlledAgentId();
+    uint32_t race = 0, sex = 0;
+    if (!agentId || !s_host->GetPlayerRaceSex(agentId, &race, &sex))
+        return;
+    if (actorKey)
+        *actorKey = LcRaceSexKey(static_cast<int32_t>(race), static_cast<int32_t>(sex));
+    if (!model)
+        return;
+    uint8_t guildId[16] = {};
+    bool inGuild = false;
+    NModel::CModel* copy = s_host->CopyCharacterModel(agentId, guildId, &inGuild);
+    if (!copy)
+        return;
+    if (inGuild)
+        EmblemLoaderCreate(guildId, copy);
+    *model = copy;
 }
 
 void CCinemaScene::CinemaGetToken(uint64_t name, uint64_t* value) {
