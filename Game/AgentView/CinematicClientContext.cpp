@@ -392,11 +392,7 @@ void CCinemaScene::CinemaPaused() {
 void CCinemaScene::CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB,
                                        NModel::CModel** model, float* scale, uint64_t* actorKey) {
     (void)variant, (void)tokenA, (void)tokenB, (void)scale;
-    if (actor == CINEMATIC_KEY_PLAYER_MODEL || actor == CINEMATIC_KEY_PLAYER_ANIMATION_SET) {
-        PlayerActor(actor == CINEMATIC_KEY_PLAYER_MODEL ? model : nullptr, actorKey);
-        return;
-    }
-    if (!m_driver)
+    if (CinematicPlayerActor(actor, model, actorKey) || !m_driver)
         return;
     for (const ActorSlotKey& slot : s_actorSlotKeys) {
         if (slot.key != actor)
@@ -415,26 +411,26 @@ void CCinemaScene::CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_
     }
 }
 
-// The controlled character's animation-set key and, when asked, a copy of
-// its model wearing its guild's emblem; nothing without a controlled
-// character.
-void CCinemaScene::PlayerActor(NModel::CModel** model, uint64_t* actorKey) {
+bool CinematicPlayerActor(uint64_t actor, NModel::CModel** model, uint64_t* actorKey) {
+    if (actor != CINEMATIC_KEY_PLAYER_MODEL && actor != CINEMATIC_KEY_PLAYER_ANIMATION_SET)
+        return false;
     const uint32_t agentId = s_host->GetControlledAgentId();
     uint32_t race = 0, sex = 0;
     if (!agentId || !s_host->GetPlayerRaceSex(agentId, &race, &sex))
-        return;
+        return true;
     if (actorKey)
         *actorKey = LcRaceSexKey(static_cast<int32_t>(race), static_cast<int32_t>(sex));
-    if (!model)
-        return;
+    if (!model || actor != CINEMATIC_KEY_PLAYER_MODEL)
+        return true;
     uint8_t guildId[16] = {};
     bool inGuild = false;
     NModel::CModel* copy = s_host->CopyCharacterModel(agentId, guildId, &inGuild);
     if (!copy)
-        return;
+        return true;
     if (inGuild)
         EmblemLoaderCreate(guildId, copy);
     *model = copy;
+    return true;
 }
 
 void CCinemaScene::CinemaGetToken(uint64_t name, uint64_t* value) {

@@ -59,6 +59,10 @@ bool CinematicBiographyToken(uint64_t questionKey, const wchar* answerKey, uint6
 // inserted cinematics answer alike.
 void CinematicPlayerToken(uint32_t agentId, uint64_t name, uint64_t* value);
 void CinematicPlayerText(uint32_t agentId, const wchar** text);
+// The actor model query for the player's slots: the controlled character's
+// animation-set key and, for the model slot, a copy of its model wearing its
+// guild's emblem (one reference for the scene). False for another slot.
+bool CinematicPlayerActor(uint64_t actor, NModel::CModel** model, uint64_t* actorKey);
 
 // A listener of a playing cinematic (the cinema UI scene).
 class ICinematicNotify {
@@ -243,7 +247,6 @@ public:
 private:
     void End(bool skipped);
     void SendEnd(bool skipped);
-    void PlayerActor(NModel::CModel** model, uint64_t* actorKey);
 
     CContext* m_context;
     const Content::CCinematicDef* m_def;
