@@ -386,7 +386,8 @@ TEST_F(CharOrderTest, OnlyAPlayerWithServerFlag0Teleports) {
     // goes when the track's order finishes.
     playerAgent.commands.clear();
     playerAgent.layers[0] = false;
-    EXPECT_TRUE(orders->MoveTeleport(Point3f{4.0f, 5.0f, 6.0f, 0}));
+    EXPECT_TRUE(orders->MoveTeleport(Point3f{1.0f, 9.0f, 6.0f, 0}));
+    EXPECT_TRUE(orders->MoveTeleport(Point3f{4.0f, 5.0f, 6.0f, 0}));  // takes the waiting one's place
     EXPECT_TRUE(playerAgent.commands.empty());
     EXPECT_NE(nullptr, orders->GetQueued());
     CBehavior emote(1, Emote(3));
