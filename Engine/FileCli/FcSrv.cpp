@@ -329,8 +329,9 @@ void StartAttemptLocked(Server* server) {
     }
     list.push_back(server);
     server->attemptMs = TimeGetMs();
+    // After a failure: 80 after 6112, 6112 after 80, 80 after any other port.
     if (server->flags & SERVER_LAST_FAILED)
-        server->port = server->port == FCSRV_PORT_PRIMARY ? FCSRV_PORT_SECONDARY : FCSRV_PORT_PRIMARY;
+        server->port = server->port == FCSRV_PORT_SECONDARY ? FCSRV_PORT_PRIMARY : FCSRV_PORT_SECONDARY;
     ++s_groupAttempts[server->group];
     ++s_attempts;
     ++server->attempts;

@@ -196,22 +196,33 @@ TEST_F(FcSrvTest, TheWorkingPortIsSavedAndReadAtTheNextStart) {
     EXPECT_EQ(FcGetClientPort(), server.GetPort());
 }
 
+// A failed attempt switches the next one to the other of 6112 and 80; a
+// server named with any other port goes on with 80.
 TEST_F(FcSrvTest, FailedAttemptSwitchesBetweenTheTwoPorts) {
     if (PortInUse(FCSRV_PORT_PRIMARY) || PortInUse(FCSRV_PORT_SECONDARY))
         GTEST_SKIP() << "something listens on port 6112 or 80 of this machine";
-    Start("127.0.0.1");
-    NetAddress address;
-    ASSERT_TRUE(IoAddressParse(&address, u"127.0.0.1", 0));
-    const uint16_t expected[] = {6112, 80, 6112};
-    for (uint32_t attempt = 0; attempt < 3; ++attempt) {
-        ASSERT_TRUE(WaitFor([&] {
-            if (FcSrvGetAttemptCountForTest(&address) > attempt)
-                return true;
-            Advance(10001);
-            FcSrvTimerTick();
-            return false;
-        })) << attempt;
-        EXPECT_EQ(FcSrvGetAttemptPortForTest(&address), expected[attempt]) << attempt;
+    const struct {
+        const char* host;
+        uint16_t ports[3];
+    } cases[] = {
+        {"127.0.0.1", {6112, 80, 6112}},
+        {"127.0.0.1:1", {1, 80, 6112}},
+    };
+    for (const auto& c : cases) {
+        Start(c.host);
+        NetAddress address;
+        ASSERT_TRUE(IoAddressParse(&address, u"127.0.0.1", 0));
+        for (uint32_t attempt = 0; attempt < 3; ++attempt) {
+            ASSERT_TRUE(WaitFor([&] {
+                if (FcSrvGetAttemptCountForTest(&address) > attempt)
+                    return true;
+                Advance(10001);
+                FcSrvTimerTick();
+                return false;
+            })) << c.host << " " << attempt;
+            EXPECT_EQ(FcSrvGetAttemptPortForTest(&address), c.ports[attempt]) << c.host << " " << attempt;
+        }
+        FcShutdown();
     }
 }
 
