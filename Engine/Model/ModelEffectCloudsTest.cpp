@@ -38,7 +38,7 @@ TEST_F(ModelEffectCloudsTest, ACloudRecordBecomesASubmodelWhoseEmittersSpawnOnTh
     ASSERT_EQ(model->m_cloudc->clouds.size(), 1u);
     const ModelCloudEntry& entry = model->m_cloudc->clouds[0];
     // The emitter on the missing bone is left out; the obstacle is kept.
-    EXPECT_EQ(m_log.Count("Emitter using invalid bone"), 1u);
+    EXPECT_EQ(m_log.Count("Emitter using invalid bone in file \"smoke.mdl\"", LOG_ERROR), 1u);
     ASSERT_EQ(entry.emitters.size(), 1u);
     EXPECT_EQ(entry.obstacles.size(), 1u);
     ASSERT_EQ(model->GetSubmodelCount(), 2u);
@@ -63,6 +63,29 @@ TEST_F(ModelEffectCloudsTest, ACloudRecordBecomesASubmodelWhoseEmittersSpawnOnTh
 }
 
 // Records that cannot make a cloud leave the model without it, logged.
+TEST_F(ModelEffectCloudsTest, AnEmitterWithoutParticlesIsNamedWithItsFile) {
+    struct Case {
+        const char16_t* file;
+        float rates[2], lifetime;
+        size_t logged;
+    };
+    for (const Case& c : {Case{u"none.mdl", {0, 0}, 2, 1}, Case{u"some.mdl", {0, 1}, 2, 0},
+                          Case{u"brief.mdl", {1, 1}, 0, 1}}) {
+        CloudRecords records;
+        records.emitters[0].spawnGroupSize[0] = c.rates[0];
+        records.emitters[0].spawnGroupSize[1] = c.rates[1];
+        records.emitters[0].lifetime[0] = records.emitters[0].lifetime[1] = c.lifetime;
+        m_log.Clear();
+        CModel* model = Create(c.file, records);
+        EXPECT_EQ(m_log.Count("\" has zero particle emission", LOG_PERF), c.logged);
+        EXPECT_EQ(m_log.Count(u"Emitter \"l hand\" from file \"" + std::u16string(c.file) + u"\" has zero", LOG_PERF),
+                  c.logged)
+            << c.rates[0] << " " << c.rates[1] << " " << c.lifetime;
+        model->Release();
+        ModelUpdate(true, 0.016f, 1.0f);
+    }
+}
+
 TEST_F(ModelEffectCloudsTest, CloudsThatDoNotFitTheFileAreLeftOut) {
     struct Case {
         const char* name;

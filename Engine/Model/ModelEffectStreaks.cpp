@@ -39,7 +39,7 @@ bool CreateStreak(CModel* model, const ModelStreakData* streaks, uint32_t index,
         const ModelStreakAnchor anchor = ModelLoadRecord(streaks->anchors.data + a);
         const int32_t bone = model->GetBoneIndex(anchor.bone);
         if (bone < 0) {
-            ModelLog(model, LOG_ERROR, "Anchor using invalid bone");
+            ModelEffectLogInvalidBone(model, "Anchor");
             continue;
         }
         kept.push_back(anchor);

@@ -22,7 +22,7 @@ TEST_F(ModelEffectStreaksTest, AStreakRecordBecomesASubmodelWhoseAnchorsFollowTh
     ASSERT_EQ(model->m_streakc->streaks.size(), 1u);
     const ModelStreakEntry& entry = model->m_streakc->streaks[0];
     // The anchor on the missing bone is left out.
-    EXPECT_EQ(m_log.Count("Anchor using invalid bone"), 1u);
+    EXPECT_EQ(m_log.Count("Anchor using invalid bone in file \"", LOG_ERROR), 1u);
     ASSERT_EQ(entry.anchors.size(), 2u);
     ASSERT_EQ(model->GetSubmodelCount(), 2u);
     EXPECT_EQ(entry.submodel, 1u);
