@@ -131,7 +131,7 @@ protected:
         GcApiInit(m_game.GetPort());
         GcMsgRegisterPortal();
         const std::u16string address = u"127.0.0.1:" + Widen(std::to_string(m_auth.GetPort()));
-        ASSERT_EQ(1, GcApiSetAuthServer(address.c_str()));
+        ASSERT_EQ(1, GcConnSetAuthServer(address.c_str()));
     }
     void TearDown() override {
         GcApiDestroy();
