@@ -139,6 +139,8 @@ TEST_F(GcLoginTest, AccountLoginOverLoopback) {
     ASSERT_NE(nullptr, loggedIn);
     EXPECT_EQ(1u, loggedIn->As<uint32_t>());
     EXPECT_EQ(1u, GcApiIsLoggedIn());
+    // The session's connection sends without coalescing.
+    EXPECT_EQ(1, GcTest::ClientNoDelay(m_auth.GetPort()));
 }
 
 TEST_F(GcLoginTest, ConfigDataGoInChunksAndEqualDataStayHome) {
