@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/MemStats.h"
+#include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Tests/Support/FloatNear.h"
@@ -491,3 +492,19 @@ TEST_F(Dx9TexRecordF, TheDepthCopyDrawsIntoItsTargetAndGivesTheTargetsBack) {
 }
 
 }  // namespace
+
+// The frame memory a present adds to counter 53 counts surfaces by the bits
+// of the device format table: a 32-bit display and back buffer count four
+// bytes a pixel each, and a depth format the table does not list counts
+// nothing.
+TEST_F(Dx9TexRecordF, ThePresentCountsTheFrameSurfacesByTheFormatTable) {
+    GrPresent();
+    const uint64_t before = GrPerfCounterGetTotal(53);
+    GrPresent();
+    const uint64_t added = GrPerfCounterGetTotal(53) - before;
+    const uint64_t pixels = uint64_t{m_context->backBufferDesc.width} * m_context->backBufferDesc.height;
+    ASSERT_NE(0u, pixels);
+    ASSERT_EQ(32u, Dx9FormatBits(m_context->backBufferDesc.format));
+    ASSERT_EQ(0u, Dx9FormatBits(m_context->depthFormat));
+    EXPECT_EQ(pixels * 8, added);
+}
