@@ -508,3 +508,27 @@ TEST_F(Dx9TexRecordF, ThePresentCountsTheFrameSurfacesByTheFormatTable) {
     ASSERT_EQ(0u, Dx9FormatBits(m_context->depthFormat));
     EXPECT_EQ(pixels * 8, added);
 }
+
+// A frame that ends drawing into a depth texture, or with no depth buffer,
+// gives the device its own depth surface back at the present.
+TEST_F(Dx9TexRecordF, ThePresentGivesTheDeviceItsDepthSurfaceBack) {
+    Dx9Texture* colour = Make(64, 32, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* depth = Make(64, 32, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    for (const bool withTexture : {true, false}) {
+        GrCmdTargets cmd = {};
+        cmd.count = 1;
+        cmd.texture[0].Set(colour);
+        if (withTexture)
+            cmd.depth.Set(depth);
+        cmd.useDepthBuffer = withTexture ? 1u : 0u;
+        ASSERT_EQ(GR_RESULT_OK, Dx9CmdSetTargets(cmd));
+        std::vector<std::string> depths = RecordLines("SetDepthStencilSurface(");
+        ASSERT_FALSE(depths.empty());
+        ASSERT_EQ(withTexture ? "SetDepthStencilSurface(texture)" : "SetDepthStencilSurface(none)", depths.back());
+        RecordClearLog();
+        GrPresent();
+        depths = RecordLines("SetDepthStencilSurface(");
+        ASSERT_FALSE(depths.empty()) << withTexture;
+        EXPECT_EQ("SetDepthStencilSurface(surface)", depths.back()) << withTexture;
+    }
+}
