@@ -113,6 +113,28 @@ TEST_F(KennelTest, SlotChangesAndModesAreToldOnlyWhenTheyDiffer) {
     EXPECT_EQ(3u, host.sent.size());
 }
 
+TEST_F(KennelTest, MinionsAreTheCharactersWhoseMasterChainLeadsToTheOwner) {
+    CharTest::CFakeAgent minionAgent{11, CharTest::MonsterWord(7)}, strangerAgent{12, CharTest::MonsterWord(7)},
+        loopA{13, CharTest::MonsterWord(7)}, loopB{14, CharTest::MonsterWord(7)};
+    CCharacter* minion = context->CharacterCreate(&minionAgent);
+    CCharacter* stranger = context->CharacterCreate(&strangerAgent);
+    CCharacter* a = context->CharacterCreate(&loopA);
+    CCharacter* b = context->CharacterCreate(&loopB);
+    for (CCharacter* c : {minion, stranger, a, b})
+        ASSERT_TRUE(c->Finalize());
+    EXPECT_TRUE(kennel->IsMinion(&ownerAgent));
+    EXPECT_FALSE(kennel->IsMinion(&petAgent));  // no master yet
+    pet->SetOwner(3);
+    minion->SetOwner(9);  // the pet's own minion
+    EXPECT_TRUE(kennel->IsMinion(&petAgent));
+    EXPECT_TRUE(kennel->IsMinion(&minionAgent));
+    EXPECT_FALSE(kennel->IsMinion(&strangerAgent));
+    // Masters that name each other end the walk.
+    a->SetOwner(14);
+    b->SetOwner(13);
+    EXPECT_FALSE(kennel->IsMinion(&loopA));
+}
+
 TEST_F(KennelTest, CompanionsUnlockByTheirIdOrOnPvpMaps) {
     EXPECT_FALSE(kennel->IsCompanionUnlocked(&companions[1]));
     ASSERT_TRUE(kennel->UnlockCompanion(&companions[1]));
