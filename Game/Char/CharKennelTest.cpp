@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <string>
 #include <vector>
 
@@ -133,6 +136,23 @@ TEST_F(KennelTest, MinionsAreTheCharactersWhoseMasterChainLeadsToTheOwner) {
     a->SetOwner(14);
     b->SetOwner(13);
     EXPECT_FALSE(kennel->IsMinion(&loopA));
+}
+
+// The walk visits at most KENNEL_MASTER_CHAIN_MAX characters, the owner at
+// the top included, and gives up on a longer chain.
+TEST_F(KennelTest, TheMasterChainWalkStopsAtItsLimit) {
+    std::vector<std::unique_ptr<CharTest::CFakeAgent>> agents;
+    AgentId master = 3;
+    for (uint32_t i = 0; i <= KENNEL_MASTER_CHAIN_MAX; ++i) {
+        agents.push_back(std::make_unique<CharTest::CFakeAgent>(AgentId(100 + i), CharTest::MonsterWord(7)));
+        CCharacter* link = context->CharacterCreate(agents.back().get());
+        ASSERT_TRUE(link->Finalize());
+        link->SetOwner(master);
+        master = agents.back()->GetAgentId();
+    }
+    // Link k and the k links above it, then the owner: k + 2 characters.
+    EXPECT_TRUE(kennel->IsMinion(agents[KENNEL_MASTER_CHAIN_MAX - 2].get()));
+    EXPECT_FALSE(kennel->IsMinion(agents[KENNEL_MASTER_CHAIN_MAX - 1].get()));
 }
 
 TEST_F(KennelTest, CompanionsUnlockByTheirIdOrOnPvpMaps) {
