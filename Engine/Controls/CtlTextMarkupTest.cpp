@@ -183,7 +183,17 @@ TEST(CtlTextMarkupTest, NamedColoursAndInsertionsAreWholeWordsOfAnyCase) {
     }
     EXPECT_EQ((Strings{u"\u2026", u"\u2014", u"\u266A", u"\u2026"}),
               Texts(Run_(u"<ins=ellipsis><ins=EmDash><ins=music><ins=ELLIPSIS>")));
+    // A name of the longest length looked up, and one past it.
+    for (const size_t length : {size_t{80}, size_t{81}}) {
+        const std::u16string name = u"@" + std::u16string(length, u'Q') + u">";
+        uint32_t value = 0;
+        EXPECT_EQ(nullptr, ConvertParamUnsigned(name.c_str(), &value, false)) << length;
+        EXPECT_EQ(0xFFFFFFFFu, value) << length;
+    }
+    CLogCapture log;
     EXPECT_EQ((Strings{u"a"}), Texts(Run_(u"<ins=ellips><ins=musics>a")));
+    EXPECT_TRUE(Logged(u"CtlText::MarkupTagInsertion() ERROR: The name of what text to insert was not recognized. "
+                       u"Example: \"<ins=ellipsis>\". Context: \"<ins=ellips>\"."));
 }
 
 TEST(CtlTextMarkupTest, LineFeedRunsMoveThePenDown) {
