@@ -223,7 +223,7 @@ const wchar* ConvertParamUnsigned(const wchar* text, uint32_t* value, bool separ
     }
     if (*p == u'@') {
         const wchar* end = p + 1;
-        while (*end && *end != u' ' && *end != u'>' && end - p <= 80)
+        while (*end && *end != u' ' && *end != u'>' && end - p <= static_cast<ptrdiff_t>(NAMED_COLOR_CHARS))
             ++end;
         if (!NamedColor(p + 1, static_cast<uint32_t>(end - p - 1), value)) {
             *value = 0xFFFFFFFFu;
