@@ -91,9 +91,9 @@ struct LastAdvance {
 
 // A recording fake of one generated module context.
 template <typename I>
-class TFake : public I {
+class TFakeSeconds : public I {
 public:
-    explicit TFake(const char* name) : m_name(name) {}
+    explicit TFakeSeconds(const char* name) : m_name(name) {}
     void Start() override { Rec(m_name, "Start"); }
     void Stop() override { Rec(m_name, "Stop"); }
     void OnConnect() override { Rec(m_name, "OnConnect"); }
@@ -103,15 +103,22 @@ public:
         m_last.seconds = seconds;
         m_last.unscaled = unscaled;
     }
-    void AdvanceMs(uint32_t ms) override {
-        Rec(m_name, "AdvanceMs");
-        m_last.ms = ms;
-    }
     void OnEnterWorld() override { Rec(m_name, "OnEnterWorld"); }
     void OnLeaveGame() override { Rec(m_name, "OnLeaveGame"); }
 
     std::string m_name;
     LastAdvance m_last;
+};
+
+// The same for a context that also advances in milliseconds.
+template <typename I>
+class TFake : public TFakeSeconds<I> {
+public:
+    using TFakeSeconds<I>::TFakeSeconds;
+    void AdvanceMs(uint32_t ms) override {
+        Rec(this->m_name, "AdvanceMs");
+        this->m_last.ms = ms;
+    }
 };
 
 // A recording fake of the map portal loader's frame and map changes.
@@ -913,7 +920,7 @@ struct CFakeWorld {
     TFake<CharCreate::IContext> charCreate{"CharCreate"};
     TFake<Alert::IContext> alert{"Alert"};
     TFake<CombatBuff::IContext> combatBuff{"CombatBuff"};
-    TFake<Account::IContext> account{"Account"};
+    TFakeSeconds<Account::IContext> account{"Account"};
     CFakeAgentView agentView;
     CFakeAgentSelection agentSelection;
     CFakeAnimation animation;
