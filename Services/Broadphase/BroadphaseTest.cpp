@@ -176,6 +176,14 @@ TEST_P(BroadphaseBoth, MovingAcrossABoxEntersThenLeaves) {
     // A jump that lands on it enters once.
     query->SetRect({11, 1, 13, 3});
     EXPECT_EQ(rec.Take(), (Events{"+7"}));
+    // Across it along the second axis only, from the first search on.
+    Recorder upward;
+    IBroadphaseQuery* climbing = bp->CreateQuery(&upward);
+    climbing->SetRect({10.5f, -3, 11.5f, -2});
+    for (float y = -2.5f; y < 6; y += 0.5f)
+        climbing->SetRect({10.5f, y, 11.5f, y + 1});
+    EXPECT_EQ(upward.Take(), (Events{"+7", "-7"}));
+    climbing->Release();
     query->Release();
     bp->Release();
 }
