@@ -567,6 +567,10 @@ void GrCloudSetEnabled(bool enabled) {
     s_cloudsEnabled = enabled;
 }
 
+const void* CIGrCloud::GetRenderData() {
+    return GrCloudGetRenderData(this);
+}
+
 GrCloudData* GrCloudGetRenderData(CIGrDynaset* dynaset) {
     ASSERTMSG(dynaset, "dynaset");
     ASSERTMSG(dynaset->GetDynasetType() == GR_DYNASET_TYPE_CLOUD,

@@ -292,6 +292,7 @@ public:
 
     uint32_t GetVertexFormat() const override;
     uint32_t NeedsConversion(uint32_t requestedFvf) const override;
+    const void* GetRenderData() override;
     void Output(uint32_t vertexCount, void* vertices, uint32_t destFvf, uint32_t indexCount, uint16_t* indices,
                 const GrDynasetConvertArgs& args, uint32_t* converted) override;
     uint32_t GetIndexCount() const override;

@@ -99,6 +99,7 @@ public:
 
     uint32_t GetVertexFormat() const override { return m_fvf; }
     uint32_t NeedsConversion(uint32_t requestedFvf) const override { return requestedFvf != m_fvf; }
+    const void* GetRenderData() override { return GrLightningGetData(this); }
     void Output(uint32_t vertexCount, void* vertices, uint32_t destFvf, uint32_t indexCount, uint16_t* indices,
                 const GrDynasetConvertArgs& args, uint32_t* converted) override;
     uint32_t GetIndexCount() const override { return m_data.indexCount; }

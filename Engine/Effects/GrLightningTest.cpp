@@ -1,4 +1,7 @@
 #include "Engine/Effects/GrLightning.h"
+#include "Engine/Effects/GrStreak.h"
+#include "Engine/Gr/GrDrawTestSupport.h"
+#include "Engine/Gr/GrModel.h"
 
 #include <cmath>
 #include <vector>
@@ -157,6 +160,26 @@ TEST(GrLightning, FlipbookQuartersFollowTheFlickerAge) {
         EXPECT_NEAR(v[1].v, cell + 0.25f, 1e-6f);
         arc.system->Advance(0.125f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Effect dynasets go into a model as submodels of their own.
+TEST(GrEffectDynasets, StreaksAndLightningBecomeSubmodelsOfAModel) {
+    Arc arc;
+    IGrStreak* streak = GrStreakCreate(1, {0, 0, 0}, 1, 1, 0, 0, 0, {0, 0, 0}, 0, 2);
+    CIGrMaterial* material = GrTest::NewPlainMaterial(1);
+    CIGrIdObject* geometries[2] = {arc.system->GetDynaset(), streak->GetDynaset()};
+    CIGrMaterial* materials[2] = {material, material};
+    CIGrModel* model = GrModelCreate(2, geometries, materials, 0, nullptr, nullptr);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(GrModelGetSubmodelCount(model), 2u);
+    model->Release();
+    GrModelProcessPendingFrees();
+    material->Release();
+    streak->Release();
 }
 
 }  // namespace

@@ -171,6 +171,7 @@ public:
 
     uint32_t GetVertexFormat() const override { return m_common.fvf; }
     uint32_t NeedsConversion(uint32_t requestedFvf) const override { return requestedFvf != m_common.fvf; }
+    const void* GetRenderData() override { return GrStreakGetCommonData(this); }
     void Output(uint32_t vertexCount, void* vertices, uint32_t destFvf, uint32_t indexCount, uint16_t* indices,
                 const GrDynasetConvertArgs& args, uint32_t* converted) override {
         if (converted)

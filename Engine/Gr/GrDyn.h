@@ -47,6 +47,9 @@ public:
     ~CIGrDynaset() override = default;
 
     virtual void* GetAssociatedObject() { return nullptr; }
+    // The effect's record that a submodel drawing this dynaset binds
+    // (clouds, streaks and lightning); null for the others.
+    virtual const void* GetRenderData() { return nullptr; }
     virtual uint32_t GetVertexFormat() const = 0;
     virtual uint32_t NeedsConversion(uint32_t requestedFvf) const = 0;
     virtual void Output(uint32_t vertexCount, void* vertices, uint32_t destFvf, uint32_t indexCount,

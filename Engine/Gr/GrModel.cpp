@@ -138,9 +138,11 @@ void BindGeometry(GrSubmodel& sub, CIGrIdObject* geometry) {
         case GR_DYNASET_TYPE_APP:
             GrSubmodelRenderDataAppDynasetHook(sub.renderData, GrAppDynasetGetData(dynaset));
             break;
-        case GR_DYNASET_TYPE_CLOUD: GrSubmodelRenderDataCloudHook(sub.renderData, nullptr); break;
-        case GR_DYNASET_TYPE_LIGHTNING: GrSubmodelRenderDataLightningHook(sub.renderData, nullptr); break;
-        case GR_DYNASET_TYPE_STREAK: GrSubmodelRenderDataStreakHook(sub.renderData, nullptr); break;
+        case GR_DYNASET_TYPE_CLOUD: GrSubmodelRenderDataCloudHook(sub.renderData, dynaset->GetRenderData()); break;
+        case GR_DYNASET_TYPE_LIGHTNING:
+            GrSubmodelRenderDataLightningHook(sub.renderData, dynaset->GetRenderData());
+            break;
+        case GR_DYNASET_TYPE_STREAK: GrSubmodelRenderDataStreakHook(sub.renderData, dynaset->GetRenderData()); break;
         default: break;
         }
         return;

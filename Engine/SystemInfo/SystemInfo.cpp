@@ -214,11 +214,13 @@ void SystemInfoFill(SystemInfoRecord* record, const SystemInfoFacts& facts) {
     record->size = sizeof(SystemInfoRecord);
     record->processors = static_cast<uint8_t>(facts.processors);
     if (facts.hasCpuId) {
-        memcpy(record->vendor, &facts.leaf0.ebx, 4);
-        memcpy(record->vendor + 4, &facts.leaf0.edx, 4);
-        memcpy(record->vendor + 8, &facts.leaf0.ecx, 4);
-        record->signature = static_cast<uint16_t>(facts.leaf1.eax & 0xFFF);
-        record->features = Features(facts);
+        char vendor[13];
+        uint32_t signature = 0;
+        uint16_t features = 0;
+        CpuGetSignatureFromFacts(facts, vendor, &signature, &features);
+        memcpy(record->vendor, vendor, sizeof(record->vendor));
+        record->signature = static_cast<uint16_t>(signature);
+        record->features = features;
         if ((record->features & SYSTEM_INFO_CPU_TSC) && facts.measureClockMhz)
             record->clockMhz = static_cast<uint16_t>(facts.measureClockMhz());
     }

@@ -342,13 +342,30 @@ AgentId CCharacter::GetAgentId() const {
     return m_agentId;
 }
 
+namespace {
+
+// The gadget behind a gadget's or an attack target's agent.
+bool FindGadget(Agent::IAgent* agent, CharGadgetFacts* out) {
+    const EAgentType type = agent->GetAgentType();
+    return (type == AGENT_TYPE_GADGET || type == AGENT_TYPE_GADGET_ATTACK_TARGET) &&
+           CharHost()->DescribeGadget(agent, out);
+}
+
+}  // namespace
+
 uint32_t CCharacter::GetAttitudeTowardAgent(Agent::IAgent* agent) const {
     ASSERTMSG(agent, "agent");
     if (!agent)
         return 3;
     if (IsControlled()) {
-        if (agent->GetCategory() != AGENT_CATEGORY_CHAR)
+        if (agent->GetCategory() != AGENT_CATEGORY_CHAR) {
+            // A gadget, or an attack target through its gadget, carries the
+            // server's attitude; anything else is neutral.
+            CharGadgetFacts gadget{};
+            if (FindGadget(agent, &gadget) && gadget.attitude < 4)
+                return gadget.attitude;
             return 3;
+        }
         const CCharacter* character = m_context->CharacterFind(agent->GetAgentId());
         if (!character)
             return 3;
@@ -528,7 +545,28 @@ uint32_t CCharacter::GetRelationOfAgent(Agent::IAgent* agent) const {
         const CCharacter* character = m_context->CharacterFind(agent->GetAgentId());
         return character ? character->GetRelationToControlled() : 6;
     }
-    return 6;
+    CharGadgetFacts gadget{};
+    if (!FindGadget(agent, &gadget))
+        return 6;
+    if (m_kennel && m_kennel->OwnsAgent(gadget.agentId))
+        return 3;
+    if (gadget.gatherableResource && gadget.attitude == 3)
+        return 8;
+    switch (gadget.attitude) {
+        case 0:
+            return 5;
+        case 1:
+            return 7;
+        case 2:
+            return 8;
+        case 3:
+            return 6;
+        default:
+            LogPrintf(LOG_ERROR, u"CharClient: gadget %u has attitude %u (No valid case for switch variable "
+                                 u"'gadget->GetAttitude()').",
+                      gadget.agentId, gadget.attitude);
+            return 6;
+    }
 }
 
 bool CCharacter::HasOwner() const {

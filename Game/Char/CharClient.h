@@ -116,6 +116,14 @@ protected:
     ~ISyncProvider() = default;
 };
 
+// What the module reads of the gadget behind a gadget's or an attack
+// target's agent.
+struct CharGadgetFacts {
+    AgentId agentId;          // the gadget's own agent
+    uint32_t attitude;        // toward the controlled character, 0 to 3
+    bool gatherableResource;  // a resource node of a gather type below 3
+};
+
 // What the module needs of modules above it (preferences, the game
 // connection, markers, the camera, the portal's party information, the crash
 // report). The built-in host sends on the game connection and does nothing
@@ -172,6 +180,12 @@ public:
     // The direction the camera looks in; false without a camera.
     virtual bool GetCameraDirection(Vec3* direction) {
         (void)direction;
+        return false;
+    }
+    // The gadget behind a gadget agent or an attack target's agent; false
+    // when there is none.
+    virtual bool DescribeGadget(Agent::IAgent* agent, CharGadgetFacts* out) {
+        (void)agent, (void)out;
         return false;
     }
     // One line for the crash report.

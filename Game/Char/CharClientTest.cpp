@@ -595,6 +595,47 @@ TEST_F(CharContextTest, MarkersFollowTheLifeStateAndTheRelation) {
     EXPECT_FALSE(host.HasMarker(2, 1));
 }
 
+TEST_F(CharContextTest, GadgetsAndAttackTargetsCarryTheirGadgetsAttitudeAndRelation) {
+    CFakeAgent meAgent(1, PlayerWord(1));
+    CCharacter* me = Make(meAgent);
+    context->PlayerFind(1)->TakeControl(me);
+    CFakeAgent gadgetAgent(20, 0, AGENT_CATEGORY_STATIC);
+    gadgetAgent.agentType = AGENT_TYPE_GADGET;
+    struct Case {
+        uint32_t attitude;
+        bool gatherable;
+        uint32_t relation;
+    } cases[] = {{0, false, 5}, {1, false, 7}, {2, false, 8}, {3, false, 6}, {3, true, 8}, {1, true, 7}};
+    for (const Case& c : cases) {
+        host.gadgets[20] = {20, c.attitude, c.gatherable};
+        EXPECT_EQ(me->GetAttitudeTowardAgent(&gadgetAgent), c.attitude) << c.attitude << " " << c.gatherable;
+        EXPECT_EQ(me->GetRelationOfAgent(&gadgetAgent), c.relation) << c.attitude << " " << c.gatherable;
+    }
+    // An attitude the server has no meaning for counts as neutral.
+    {
+        TestSupport::CLogLines log;
+        host.gadgets[20] = {20, 4, false};
+        EXPECT_EQ(me->GetAttitudeTowardAgent(&gadgetAgent), 3u);
+        EXPECT_EQ(me->GetRelationOfAgent(&gadgetAgent), 6u);
+        EXPECT_EQ(log.Count("No valid case", LOG_ERROR), 1u);
+    }
+    // An attack target answers for its gadget; without one it is neutral.
+    CFakeAgent target(21, 0, AGENT_CATEGORY_STATIC);
+    target.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+    host.gadgets[21] = {20, 0, false};
+    EXPECT_EQ(me->GetAttitudeTowardAgent(&target), 0u);
+    EXPECT_EQ(me->GetRelationOfAgent(&target), 5u);
+    host.gadgets.erase(21);
+    EXPECT_EQ(me->GetAttitudeTowardAgent(&target), 3u);
+    EXPECT_EQ(me->GetRelationOfAgent(&target), 6u);
+    // Agents of other types stay neutral whatever stands behind them.
+    CFakeAgent other(22, 0, AGENT_CATEGORY_STATIC);
+    other.agentType = 7;
+    host.gadgets[22] = {22, 0, false};
+    EXPECT_EQ(me->GetAttitudeTowardAgent(&other), 3u);
+    EXPECT_EQ(me->GetRelationOfAgent(&other), 6u);
+}
+
 TEST_F(CharContextTest, RequestsAreSentOnlyInTheirStateAndWithinTheirLimits) {
     CFakeAgent agent(3, PlayerWord(1));
     CCharacter* character = Make(agent);

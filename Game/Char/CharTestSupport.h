@@ -307,6 +307,15 @@ public:
     void SaveAccountPrefs(uint32_t delayMs) override { saves.push_back(delayMs); }
     bool IsDemo() override { return false; }
     const wchar* CombatLogName() override { return logName; }
+    bool DescribeGadget(Agent::IAgent* agent, CharClient::CharGadgetFacts* out) override {
+        auto found = gadgets.find(agent->GetAgentId());
+        if (found == gadgets.end())
+            return false;
+        *out = found->second;
+        return true;
+    }
+    // The gadgets behind agents, by agent id.
+    std::map<AgentId, CharClient::CharGadgetFacts> gadgets;
     bool HasMarker(AgentId agentId, uint32_t kind) override { return markers.count({agentId, kind}) != 0; }
     void AddMarker(AgentId agentId, uint32_t kind, uint32_t) override { markers.insert({agentId, kind}); }
     void RemoveMarker(AgentId agentId, uint32_t kind) override { markers.erase({agentId, kind}); }

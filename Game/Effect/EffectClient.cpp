@@ -308,7 +308,8 @@ void CContext::PreloadNested(const Content::CEffectDef* definition, uint32_t dep
     const Content::NameKey file = EffectModelFile(definition, &sequence);
     if (!file.str || !*file.str)
         return;
-    PreloadEntry& entry = m_preloads[file.hash];
+    const EffectPreloadRecord lookup{definition};
+    PreloadEntry& entry = m_preloads[PreloadModelKey(&lookup)];
     if (!entry.definition)
         entry.definition = definition;
     if (!entry.model) {
@@ -331,7 +332,8 @@ void CContext::Unpreload(const Content::CEffectDef* definition) {
     const Content::NameKey file = EffectModelFile(definition, &sequence);
     if (!file.str || !*file.str)
         return;
-    auto it = m_preloads.find(file.hash);
+    const EffectPreloadRecord lookup{definition};
+    auto it = m_preloads.find(PreloadModelKey(&lookup));
     if (it == m_preloads.end() || it->second.refCount == 0)
         return;  // released with every other preload already
     if (--it->second.refCount == 0) {
@@ -348,9 +350,9 @@ void CContext::ReleasePreloads() {
 }
 
 size_t CContext::PreloadCount(const Content::CEffectDef* definition) const {
-    uint64_t sequence = 0;
-    const Content::NameKey file = EffectModelFile(definition, &sequence);
-    auto it = file.str ? m_preloads.find(file.hash) : m_preloads.end();
+    const EffectPreloadRecord lookup{definition};
+    const uint32_t key = PreloadModelKey(&lookup);
+    auto it = key ? m_preloads.find(key) : m_preloads.end();
     return it == m_preloads.end() ? 0 : it->second.refCount;
 }
 

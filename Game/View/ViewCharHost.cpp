@@ -23,6 +23,7 @@
 #include "Game/Pref/PrefContext.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/View/View.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Game/WorldView/WvContext.h"
@@ -257,6 +258,12 @@ bool CCharHost::IsPvpMap() {
     return MissionIsPvpMap();
 }
 
+// The match's setting that holds equipment while its match phase runs.
+bool CCharHost::IsPvpEquipmentLocked() {
+    const PvpClient::IContext* pvp = PvpClientContext();
+    return pvp && pvp->IsSetting5Active();
+}
+
 bool CCharHost::IsInPvpGame() {
     const PvpClient::IContext* pvp = PvpClientContext();
     return pvp && pvp->IsInGame();
@@ -264,6 +271,29 @@ bool CCharHost::IsInPvpGame() {
 
 bool CCharHost::GetPrefFlag(uint32_t flag) {
     return PrefGetFlag(flag) != 0;
+}
+
+bool CCharHost::DescribeGadget(Agent::IAgent* agent, CharClient::CharGadgetFacts* out) {
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    if (!gadgets || !agent)
+        return false;
+    GadgetClient::IGadget* gadget = nullptr;
+    if (agent->GetAgentType() == AGENT_TYPE_GADGET) {
+        gadget = gadgets->GetGadget(agent->GetAgentId());
+    } else if (agent->GetAgentType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
+        GadgetClient::IGadgetAttackTarget* target = gadgets->GetAttackTarget(agent->GetAgentId());
+        gadget = target ? target->GetOwner() : nullptr;
+    }
+    if (!gadget)
+        return false;
+    Agent::IAgent* own = gadget->GetAgent();
+    out->agentId = own ? own->GetAgentId() : 0;
+    out->attitude = gadget->GetAttitude();
+    // Gather types run 0 to 2.
+    GadgetClient::IGadgetResourceNode* node =
+        gadget->GetType() == GadgetClient::GADGET_TYPE_RESOURCE_NODE ? gadget->AsResourceNode() : nullptr;
+    out->gatherableResource = node && node->GetGatherType() < 3;
+    return true;
 }
 
 uint32_t CCharHost::GetMapType() {

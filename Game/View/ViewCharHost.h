@@ -57,9 +57,12 @@ public:
     uint32_t GetPrefValue(uint32_t value) override;
     void SetPrefValue(uint32_t value, uint32_t bits) override;
     bool IsPvpMap() override;
+    bool IsPvpEquipmentLocked() override;
     bool IsInPvpGame() override;
     bool GetPrefFlag(uint32_t flag) override;
     uint32_t GetMapType() override;
+    // The gadget module's gadget behind a gadget or attack-target agent.
+    bool DescribeGadget(Agent::IAgent* agent, CharClient::CharGadgetFacts* out) override;
     const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) override;
     void EnterViewState(const float position[3], float value) override;
     void LeaveViewState() override;

@@ -264,6 +264,40 @@ TEST_F(CollideFixedProps, APropTakenOverKeepsItsPlacementAndReturnsWhenDestroyed
     delete missing;
 }
 
+TEST_F(CollideFixedProps, ContactsWithAFixedColliderNameItsOwnerAndOnAPlatformLieInItsFrame) {
+    for (const bool onPlatform : {false, true}) {
+        if (onPlatform)
+            scene->RegisterPlatformSection(0x10, 0, 11);
+        const float inf = INFINITY;
+        auto* plate = new CColliderFixed(scene, &owner);
+        ASSERT_TRUE(plate->CreateFromProp(0x10, 0, false, Point3f{inf, inf, inf, 0}, Vec3{inf, inf, inf}));
+        plate->EnterScene();
+        ASSERT_EQ(plate->IsMovingPlatform(), onPlatform);
+        Point3f centre;
+        plate->GetPosition(&centre);
+        CRecordingOwner dropped;
+        auto* d = new CTestCollider(scene, &dropped, Vec3{1010, 1010, -140}, 8.0f, COLLIDE_LAYER_DYNAMIC);
+        d->EnterScene();
+        d->GetBody()->SetLinearVelocity(Vec3{0, 0, -5});
+        for (int i = 0; i < 100 && dropped.contacts.empty(); ++i)
+            scene->Advance(0.04f);
+        ASSERT_FALSE(dropped.contacts.empty()) << onPlatform;
+        const CollideHit& hit = dropped.contacts[0];
+        EXPECT_EQ(hit.kind, COLLIDE_LAYER_FIXED_MODEL) << onPlatform;
+        EXPECT_EQ(hit.ownerId, 0x10u) << onPlatform;
+        const uint32_t section = onPlatform ? plate->GetSectionWord() : 0u;
+        EXPECT_EQ(hit.hitPosition.section, section) << onPlatform;
+        EXPECT_EQ(hit.secondPosition.section, section) << onPlatform;
+        // In the platform's frame the contact lies 10 units off its centre.
+        const float x = onPlatform ? 10.0f : 1010.0f;
+        EXPECT_NEAR(hit.hitPosition.x, x, 1.0f) << onPlatform;
+        EXPECT_NEAR(hit.secondPosition.x, x, 1.0f) << onPlatform;
+        d->Destroy();
+        plate->Destroy();
+        scene->Advance(0.04f);
+    }
+}
+
 TEST_F(CollideFixedProps, AHitOnAMovingPlatformIsInThePlatformsFrameWithItsSectionWord) {
     // The prop's plate lies at map z -64, one kit unit about its centre.
     scene->RegisterPlatformSection(0x10, 0, 5);

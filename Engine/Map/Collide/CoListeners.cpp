@@ -35,8 +35,21 @@ void CListenerContact::OnContactPoint(Physics::ContactEvent* event) {
     const Vec3 n = secondIsDynamic ? Vec3{-event->normal.x, -event->normal.y, -event->normal.z} : event->normal;
     hit.normal = CollideFlipZ(n);
     hit.collider = o->GetCollider();
-    if (CModelProp* prop = o->AsProp())
+    CColliderBase* fixed = o->AsColliderBase();
+    if (fixed && fixed->GetType() == COLLIDER_TYPE_FIXED_BODY) {
+        // A fixed collider answers for its owner; on a moving platform the
+        // contact is given in the platform's frame.
+        hit.ownerId = fixed->GetRegistryPropId();
+        CColliderBase* platform = m_scene->GetPlatformBase(m_scene->GetPropSection(hit.ownerId));
+        if (platform && platform->IsMovingPlatform()) {
+            hit.hitPosition =
+                CollideToMapPoint(platform->WorldToSection(dBody->GetPosition(), 0), platform->GetSectionWord());
+            hit.secondPosition =
+                CollideToMapPoint(platform->WorldToSection(event->position, 0), platform->GetSectionWord());
+        }
+    } else if (CModelProp* prop = o->AsProp()) {
         hit.ownerId = prop->GetPropId();
+    }
     if (CColliderBase* collider = d->AsColliderBase())
         collider->OnContact(hit);
     const uint32_t kind = o->GetCollisionLayer();

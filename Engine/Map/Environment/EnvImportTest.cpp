@@ -270,6 +270,88 @@ TEST_F(EnvImportTest, LocalRecordsInheritTheGlobalOnesTheyLack) {
     EXPECT_FLOAT_NEAR(out.nearColor[0], 1);
 }
 
+TEST_F(EnvImportTest, ParticleFieldsGetADrawBitByTypeAndALoneHiddenFieldIsDropped) {
+    struct Case {
+        uint8_t type;
+        uint16_t flags;
+        uint16_t expected;
+    } cases[] = {
+        {0, 0x02, 0x42}, {1, 0x02, 0x42}, {2, 0x02, 0x22}, {3, 0x02, 0x22},
+        {0, 0x03, 0x43}, {2, 0x82, 0x82}, {0, 0x22, 0x22}, {3, 0x44, 0x44},
+    };
+    for (const Case& c : cases) {
+        delete m_context;
+        m_context = new CEnvContext(nullptr, 20000, true, 0);
+        CEnvChunkBuilder b;
+        MapEnvPFieldData field{};
+        field.type = c.type;
+        field.flags = c.flags;
+        MapEnvPFieldData other{};
+        other.flags = 0x2;
+        b.SetParticleFields(b.Global(), {field, other});
+        ASSERT_TRUE(Import(b));
+        const TFArray<MapEnvParticleField>& fields = m_context->Global()->GetParticleFields();
+        ASSERT_EQ(fields.Count(), 2u) << int(c.type) << " " << c.flags;
+        EXPECT_EQ(fields[0].flags, c.expected) << int(c.type) << " " << c.flags;
+    }
+    // Only a single field without any of bits 1 to 3 is dropped.
+    struct Lone {
+        std::vector<uint16_t> flags;
+        uint32_t kept;
+    } lones[] = {{{0x01}, 0}, {{0x10}, 0}, {{0x02}, 1}, {{0x08}, 1}, {{0x01, 0x01}, 2}};
+    for (const Lone& c : lones) {
+        delete m_context;
+        m_context = new CEnvContext(nullptr, 20000, true, 0);
+        CEnvChunkBuilder b;
+        std::vector<MapEnvPFieldData> fields;
+        for (uint16_t flags : c.flags) {
+            MapEnvPFieldData field{};
+            field.flags = flags;
+            fields.push_back(field);
+        }
+        b.SetParticleFields(b.Global(), fields);
+        ASSERT_TRUE(Import(b));
+        EXPECT_EQ(m_context->Global()->GetParticleFields().Count(), c.kept) << c.flags.size() << " " << c.flags[0];
+    }
+}
+
+TEST_F(EnvImportTest, CharacterLightingTakesTheFirstEntryOfTwoGroupsOfFour) {
+    const MapEnvLightingCharData first{2, 0.5f, 3, 4, 5, 0x3};
+    const MapEnvLightingCharData rest{9, 9, 9, 9, 9, 0};
+    CEnvChunkBuilder b;
+    b.SetLightingChar(b.Global(), {{first, rest, rest, rest}, {rest, first, first, first}});
+    ASSERT_TRUE(Import(b));
+    const MapEnvLightingChar& day = m_context->Global()->GetLightingChar(0);
+    EXPECT_EQ(day.enabled, 1u);
+    EXPECT_FLOAT_NEAR(day.sunScale, 2);
+    EXPECT_FLOAT_NEAR(day.saturation, 0.5f);
+    EXPECT_FLOAT_NEAR(day.ambFill, 5);
+    const MapEnvLightingChar& night = m_context->Global()->GetLightingChar(1);
+    EXPECT_EQ(night.enabled, 0u);
+    EXPECT_FLOAT_NEAR(night.sunScale, 9);
+
+    const std::vector<MapEnvLightingCharData> four{first, first, first, first};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<MapEnvLightingCharData>> groups;
+        const char* logged;
+    } cases[] = {
+        {"one group", {four}, "not two groups"},
+        {"three groups", {four, four, four}, "not two groups"},
+        {"three entries", {four, {first, first, first}}, "not four entries"},
+        {"five entries", {{first, first, first, first, first}, four}, "not four entries"},
+    };
+    for (const Case& c : cases) {
+        TestSupport::CLogLines log;
+        delete m_context;
+        m_context = new CEnvContext(nullptr, 20000, true, 0);
+        CEnvChunkBuilder bad;
+        bad.SetLightingChar(bad.Global(), c.groups);
+        EXPECT_FALSE(Import(bad)) << c.name;
+        EXPECT_EQ(log.Count(c.logged, LOG_ERROR), 1u) << c.name;
+    }
+}
+
 TEST_F(EnvImportTest, StripDropsTheNamesAndKeepsTheRest) {
     CEnvChunkBuilder b;
     b.Global().name = u"Global";

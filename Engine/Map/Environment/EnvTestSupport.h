@@ -90,6 +90,15 @@ public:
             table.push_back(&m_fields.emplace_back(field));
         base.particleFields = {static_cast<uint32_t>(table.size()), table.data()};
     }
+    // Character-lighting groups, each of the given entries.
+    void SetLightingChar(NMap::MapEnvBaseData& base, const std::vector<std::vector<NMap::MapEnvLightingCharData>>& groups) {
+        std::vector<NMap::MapEnvLightingCharGroupData>& records = m_charGroups.emplace_back();
+        for (const std::vector<NMap::MapEnvLightingCharData>& entries : groups) {
+            std::vector<NMap::MapEnvLightingCharData>& stored = m_charEntries.emplace_back(entries);
+            records.push_back({{static_cast<uint32_t>(stored.size()), stored.data()}});
+        }
+        base.lightingCharGroups = {static_cast<uint32_t>(records.size()), records.data()};
+    }
     // Spawn groups (one list of records each) and their targets.
     void SetSpawns(NMap::MapEnvBaseData& base, const std::vector<std::vector<NMap::MapEnvSpawnModelData>>& groups,
                    std::vector<uint64_t> targets = {}) {
@@ -143,6 +152,8 @@ private:
     std::deque<NMap::MapEnvSkyData> m_skies;
     std::deque<NMap::MapEnvPFieldData> m_fields;
     std::deque<std::vector<NMap::MapEnvPFieldData*>> m_fieldTables;
+    std::deque<std::vector<NMap::MapEnvLightingCharData>> m_charEntries;
+    std::deque<std::vector<NMap::MapEnvLightingCharGroupData>> m_charGroups;
     std::deque<std::vector<NMap::MapEnvSpawnModelData>> m_spawnRecords;
     std::deque<std::vector<NMap::MapEnvSpawnListData>> m_spawnLists;
     std::deque<std::vector<uint64_t>> m_spawnTargets;

@@ -283,6 +283,43 @@ TEST_F(RiverImport, QueriesFindTheReachesNearTheViewer) {
     EXPECT_FALSE(context.FindRiver(1)->Reach(0)->Model());
 }
 
+TEST_F(RiverImport, TheViewerCountsUpToTheMarginAndTheQueryMovesBeyondTheThreshold) {
+    RiverTest::CRiverChunkBuilder b;
+    b.rivers.push_back(Straight(1, 2, 1));
+    const RiverTest::Bytes bytes = b.Write();
+    // The map's bounds grown by 15360: from -35360 (inside) to 35360 (outside).
+    struct Edge {
+        Vec3 viewer;
+        size_t inView;  // 0: the query moved there; 2: the frame was skipped
+    } edges[] = {
+        {{-35360, 0, 0}, 0}, {{35360, 0, 0}, 2}, {{500, -35360, 0}, 0}, {{500, 35360, 0}, 2},
+    };
+    for (const Edge& e : edges) {
+        CRiverContext context(nullptr);
+        ASSERT_TRUE(Load(&context, bytes));
+        context.Update(0.1f, {500, 0, 0}, MAP, 2000);
+        ASSERT_EQ(context.InView().size(), 2u);
+        EXPECT_FALSE(context.Update(0.1f, e.viewer, MAP, 2000)) << e.viewer.x << " " << e.viewer.y;
+        EXPECT_EQ(context.InView().size(), e.inView) << e.viewer.x << " " << e.viewer.y;
+    }
+    // The first reach's box starts at x = -30; a query from x = -2100 with
+    // radius 2000 misses it. A move or a radius change of 111 keeps the old
+    // query, 112 renews it.
+    struct Move {
+        float x;
+        float radius;
+        size_t inView;
+    } moves[] = {{-1989, 2000, 0}, {-1988, 2000, 1}, {-2100, 2111, 0}, {-2100, 2112, 1}};
+    for (const Move& m : moves) {
+        CRiverContext context(nullptr);
+        ASSERT_TRUE(Load(&context, bytes));
+        context.Update(0.1f, {-2100, 0, 0}, MAP, 2000);
+        ASSERT_EQ(context.InView().size(), 0u);
+        context.Update(0.1f, {m.x, 0, 0}, MAP, m.radius);
+        EXPECT_EQ(context.InView().size(), m.inView) << m.x << " " << m.radius;
+    }
+}
+
 TEST_F(RiverImport, RayCastSearchesOnlyNearTheOrigin) {
     RiverTest::CRiverChunkBuilder b;
     b.rivers.push_back(Straight(1, 1, 1));
