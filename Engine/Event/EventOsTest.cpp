@@ -1,4 +1,5 @@
 #include "Engine/Event/EventOs.h"
+#include "Engine/Input/InputApi.h"
 
 #include "Tests/Support/FloatNear.h"
 
@@ -122,6 +123,38 @@ TEST_F(EventOsTest, MousePositionsButtonsAndCapture) {
     got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{24, 24, 27, 27}), Ids(got));
     EXPECT_EQ(0u, EventGetButtonState());
+}
+
+// The capture holds the mouse through the input layer's lock, and each way
+// the capture ends (the last captured button let go, the capture lost, the
+// release asked) ends that lock, so the cursor comes back.
+TEST_F(EventOsTest, EveryEndOfTheCaptureEndsTheInputLayersMouseLock) {
+    using EndFn = void (*)(CIQueue* queue);
+    const struct {
+        const char* name;
+        EndFn end;
+    } cases[] = {
+        {"button up",
+         [](CIQueue* queue) { EventTranslateInput(Rec(INPUT_EVENT_MOUSE_UP, 0, 0, INPUT_BUTTON_LEFT), queue); }},
+        {"capture lost", [](CIQueue* queue) { EventTranslateInput(Rec(INPUT_EVENT_CAPTURE_LOST), queue); }},
+        {"release", [](CIQueue*) { EventReleaseCapture(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 10, 10, INPUT_BUTTON_LEFT), &m_queue);
+        EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 10, 10, INPUT_BUTTON_RIGHT), &m_queue);
+        EventCaptureMouse(INPUT_BUTTON_LEFT);
+        EventCaptureMouse(INPUT_BUTTON_RIGHT);
+        InputMouseSetLockedForTest(true);  // the window had the mouse
+        // Letting go of one of two captured buttons keeps the lock.
+        EventTranslateInput(Rec(INPUT_EVENT_MOUSE_UP, 0, 0, INPUT_BUTTON_RIGHT), &m_queue);
+        EXPECT_TRUE(InputMouseIsLocked());
+        c.end(&m_queue);
+        EXPECT_FALSE(InputMouseIsLocked());
+        EventTranslateInput(Rec(INPUT_EVENT_CAPTURE_LOST), &m_queue);
+        Drain(&m_queue);
+        InputMouseSetLockedForTest(false);
+    }
 }
 
 TEST_F(EventOsTest, PadAxisCrossingAndHats) {

@@ -525,6 +525,8 @@ void InputMouseLockEnd() {
     if (!s_locked)
         return;
     s_locked = false;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
     SDL_SetRelativeMouseMode(SDL_FALSE);
     if (SDL_Window* window = SDL_GetMouseFocus())
         SDL_WarpMouseInWindow(window, s_savedX, s_savedY);
