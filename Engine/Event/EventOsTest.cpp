@@ -157,6 +157,39 @@ TEST_F(EventOsTest, EveryEndOfTheCaptureEndsTheInputLayersMouseLock) {
     }
 }
 
+// Only a held button can be captured; the release ends the capture at once,
+// so the next move is an absolute one again.
+TEST_F(EventOsTest, OnlyAHeldButtonIsCapturedAndTheReleaseEndsTheCapture) {
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 10, 10, INPUT_BUTTON_LEFT), &m_queue);
+    Drain(&m_queue);
+    EventCaptureMouse(INPUT_BUTTON_RIGHT);  // not held
+    EventCaptureMouse(EVENT_MOUSE_BUTTONS);  // no such button
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 50, 25, 5, 5), &m_queue);
+    EXPECT_EQ((std::vector<uint32_t>{26}), Ids(Drain(&m_queue)));
+
+    EventCaptureMouse(INPUT_BUTTON_LEFT);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 0, 0, 5, 5), &m_queue);
+    std::vector<Posted> got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{5, 23}), Ids(got));
+    EXPECT_EQ(0u, got[0].As<uint32_t>());
+
+    EventReleaseCapture();
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 100, 50, 5, 5), &m_queue);
+    got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{5, 26}), Ids(got));
+    EXPECT_EQ(1u, got[0].As<uint32_t>());
+    EXPECT_FLOAT_NEAR(0.5f, got[1].As<EventMouseData>().x);
+
+    // A capture lost ends it the same way before the held button goes up.
+    EventCaptureMouse(INPUT_BUTTON_LEFT);
+    Drain(&m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_CAPTURE_LOST), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 50, 25, 5, 5), &m_queue);
+    got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{5, 27, 26}), Ids(got));
+    EXPECT_EQ(1u, got[0].As<uint32_t>());
+}
+
 TEST_F(EventOsTest, PadAxisCrossingAndHats) {
     // Far positive presses button 60; far negative then releases it and presses 61.
     EventTranslateInput(Rec(INPUT_EVENT_PAD_AXIS, 30000, 0, 0, 0), &m_queue);
