@@ -272,6 +272,8 @@ TEST_F(InputApiTest, ARaiseAskedFromAnotherThreadReachesThePump) {
     InputSetRaiseHookForTest(nullptr);
     EXPECT_FALSE(quit);
     EXPECT_EQ((std::vector<uint32_t>{SDL_GetWindowID(window)}), raised);
+    SDL_Event left;
+    EXPECT_EQ(0, SDL_PeepEvents(&left, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT));
     InputRecord record;
     EXPECT_EQ(0, InputGetNextRecord(&record));
     SDL_DestroyWindow(window);
