@@ -363,9 +363,9 @@ TEST_F(CPrefContextTest, LocalFileIsFileId3OfTheLocalArchive) {
     close(archive);
 }
 
-// The context is built at start-up and its exit destroys it: the next use
-// finds a fresh one.
-TEST(PrefContextLife, TheStartUpBuildsTheContextAndItsExitDestroysIt) {
+// The start-up initialiser returns the exit that destroys the context: the
+// next use finds a fresh one.
+TEST(PrefContextLife, TheStartUpReturnsTheExitThatDestroysTheContext) {
     const CStartupEntry* entry = StartupTable()->Find("Game.Pref.Context");
     ASSERT_NE(nullptr, entry);
     PrefContextDestroy();
