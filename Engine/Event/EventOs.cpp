@@ -292,12 +292,9 @@ void EventTranslateInput(const InputRecord& record, Event::CIQueue* queue) {
                 break;
             if (s_state.captureMask & (1u << b)) {
                 s_state.captureMask &= ~(1u << b);
-                if (!s_state.captureMask) {
-                    SDL_SetRelativeMouseMode(SDL_FALSE);
-                    PostCapture(queue, 1);
-                } else {
-                    PostCapture(queue, 1);
-                }
+                if (!s_state.captureMask)
+                    InputMouseLockEnd();
+                PostCapture(queue, 1);
             }
             if (!s_state.captureMask)
                 AbsolutePos(record.x, record.y, &s_state.x, &s_state.y);
@@ -308,7 +305,7 @@ void EventTranslateInput(const InputRecord& record, Event::CIQueue* queue) {
         case INPUT_EVENT_CAPTURE_LOST:
             if (s_state.captureMask) {
                 s_state.captureMask = 0;
-                SDL_SetRelativeMouseMode(SDL_FALSE);
+                InputMouseLockEnd();
                 PostCapture(queue, 1);
             }
             for (uint32_t b = 0; b < EVENT_MOUSE_BUTTONS; ++b) {
@@ -429,15 +426,13 @@ void EventWaitOrMessage(uint32_t ms) {
 void EventCaptureMouse(uint32_t button) {
     if (button >= EVENT_MOUSE_BUTTONS || !(s_state.buttonState & (1u << button)))
         return;
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_SetRelativeMouseMode(SDL_TRUE);
+    InputMouseLockBegin();
     s_state.captureMask |= 1u << button;
     PostCapture(ContextQueue(), 0);
 }
 
 void EventReleaseCapture() {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_SetRelativeMouseMode(SDL_FALSE);
+    InputMouseLockEnd();
     s_state.captureMask = 0;
     PostCapture(ContextQueue(), 1);
 }

@@ -1,4 +1,5 @@
 #include "Engine/Event/EventOs.h"
+#include "Engine/Input/InputApi.h"
 
 #include "Tests/Support/FloatNear.h"
 
@@ -122,6 +123,71 @@ TEST_F(EventOsTest, MousePositionsButtonsAndCapture) {
     got = Drain(&m_queue);
     ASSERT_EQ((std::vector<uint32_t>{24, 24, 27, 27}), Ids(got));
     EXPECT_EQ(0u, EventGetButtonState());
+}
+
+// The capture holds the mouse through the input layer's lock, and each way
+// the capture ends (the last captured button let go, the capture lost, the
+// release asked) ends that lock, so the cursor comes back.
+TEST_F(EventOsTest, EveryEndOfTheCaptureEndsTheInputLayersMouseLock) {
+    using EndFn = void (*)(CIQueue* queue);
+    const struct {
+        const char* name;
+        EndFn end;
+    } cases[] = {
+        {"button up",
+         [](CIQueue* queue) { EventTranslateInput(Rec(INPUT_EVENT_MOUSE_UP, 0, 0, INPUT_BUTTON_LEFT), queue); }},
+        {"capture lost", [](CIQueue* queue) { EventTranslateInput(Rec(INPUT_EVENT_CAPTURE_LOST), queue); }},
+        {"release", [](CIQueue*) { EventReleaseCapture(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 10, 10, INPUT_BUTTON_LEFT), &m_queue);
+        EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 10, 10, INPUT_BUTTON_RIGHT), &m_queue);
+        EventCaptureMouse(INPUT_BUTTON_LEFT);
+        EventCaptureMouse(INPUT_BUTTON_RIGHT);
+        InputMouseSetLockedForTest(true);  // the window had the mouse
+        // Letting go of one of two captured buttons keeps the lock.
+        EventTranslateInput(Rec(INPUT_EVENT_MOUSE_UP, 0, 0, INPUT_BUTTON_RIGHT), &m_queue);
+        EXPECT_TRUE(InputMouseIsLocked());
+        c.end(&m_queue);
+        EXPECT_FALSE(InputMouseIsLocked());
+        EventTranslateInput(Rec(INPUT_EVENT_CAPTURE_LOST), &m_queue);
+        Drain(&m_queue);
+        InputMouseSetLockedForTest(false);
+    }
+}
+
+// Only a held button can be captured; the release ends the capture at once,
+// so the next move is an absolute one again.
+TEST_F(EventOsTest, OnlyAHeldButtonIsCapturedAndTheReleaseEndsTheCapture) {
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_DOWN, 10, 10, INPUT_BUTTON_LEFT), &m_queue);
+    Drain(&m_queue);
+    EventCaptureMouse(INPUT_BUTTON_RIGHT);  // not held
+    EventCaptureMouse(EVENT_MOUSE_BUTTONS);  // no such button
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 50, 25, 5, 5), &m_queue);
+    EXPECT_EQ((std::vector<uint32_t>{26}), Ids(Drain(&m_queue)));
+
+    EventCaptureMouse(INPUT_BUTTON_LEFT);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 0, 0, 5, 5), &m_queue);
+    std::vector<Posted> got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{5, 23}), Ids(got));
+    EXPECT_EQ(0u, got[0].As<uint32_t>());
+
+    EventReleaseCapture();
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 100, 50, 5, 5), &m_queue);
+    got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{5, 26}), Ids(got));
+    EXPECT_EQ(1u, got[0].As<uint32_t>());
+    EXPECT_FLOAT_NEAR(0.5f, got[1].As<EventMouseData>().x);
+
+    // A capture lost ends it the same way before the held button goes up.
+    EventCaptureMouse(INPUT_BUTTON_LEFT);
+    Drain(&m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_CAPTURE_LOST), &m_queue);
+    EventTranslateInput(Rec(INPUT_EVENT_MOUSE_MOVE, 50, 25, 5, 5), &m_queue);
+    got = Drain(&m_queue);
+    ASSERT_EQ((std::vector<uint32_t>{5, 27, 26}), Ids(got));
+    EXPECT_EQ(1u, got[0].As<uint32_t>());
 }
 
 TEST_F(EventOsTest, PadAxisCrossingAndHats) {

@@ -14,6 +14,23 @@
 
 namespace {
 
+// The client's window, for a raise asked from another thread, and the SDL
+// event type that carries the request to the pump.
+std::atomic<uint32_t> s_clientWindowId{0};
+std::atomic<uint32_t> s_raiseEvent{0};
+void (*s_raiseHook)(uint32_t windowId) = nullptr;
+
+uint32_t RaiseEventType() {
+    uint32_t type = s_raiseEvent.load(std::memory_order_acquire);
+    if (type)
+        return type;
+    const uint32_t got = SDL_RegisterEvents(1);
+    if (got == static_cast<uint32_t>(-1))
+        return 0;
+    // A racing caller's type wins; the spare one is never seen.
+    return s_raiseEvent.compare_exchange_strong(type, got, std::memory_order_acq_rel) ? got : type;
+}
+
 struct ScancodeKey {
     SDL_Scancode scancode;
     uint32_t key;
@@ -335,6 +352,7 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
                     add(Make(INPUT_EVENT_SIZE, event.window.data1, event.window.data2));
                     break;
                 case SDL_WINDOWEVENT_SHOWN: {
+                    s_clientWindowId.store(event.window.windowID, std::memory_order_release);
                     // A window shown at the size it was made with reports no
                     // size change; the mouse positions are scaled by it.
                     int32_t width = 0, height = 0;
@@ -345,6 +363,7 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
                     break;
                 }
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    s_clientWindowId.store(event.window.windowID, std::memory_order_release);
                     add(Make(INPUT_EVENT_ACTIVATE_APP, 0, 0, 1));
                     add(Make(INPUT_EVENT_ACTIVATE, 0, 0, 1));
                     add(Make(INPUT_EVENT_SET_FOCUS));
@@ -376,11 +395,32 @@ int InputPumpMessage(bool* quit) {
             *quit = true;
         return 1;
     }
+    if (const uint32_t raise = s_raiseEvent.load(std::memory_order_acquire); raise && event.type == raise) {
+        if (s_raiseHook)
+            s_raiseHook(event.user.windowID);
+        else if (SDL_Window* window = SDL_GetWindowFromID(event.user.windowID)) {
+            if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED)
+                SDL_RestoreWindow(window);
+            SDL_RaiseWindow(window);
+        }
+        return 1;
+    }
     InputRecord records[8];
     const uint32_t n = InputRecordsFromSdl(event, records, 8);
     for (uint32_t i = 0; i < n; ++i)
         InputQueueRecord(records[i]);
     return 1;
+}
+
+int InputRaiseClientWindow(const char* title) {
+    (void)title;
+    const uint32_t id = s_clientWindowId.load(std::memory_order_acquire);
+    if (!id || !SDL_WasInit(SDL_INIT_EVENTS))
+        return 0;
+    SDL_Event event = {};
+    event.type = RaiseEventType();
+    event.user.windowID = id;
+    return event.type && SDL_PushEvent(&event) == 1 ? 1 : 0;
 }
 
 void InputQueueRecord(const InputRecord& record) {
@@ -485,6 +525,8 @@ void InputMouseLockEnd() {
     if (!s_locked)
         return;
     s_locked = false;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
     SDL_SetRelativeMouseMode(SDL_FALSE);
     if (SDL_Window* window = SDL_GetMouseFocus())
         SDL_WarpMouseInWindow(window, s_savedX, s_savedY);
@@ -510,6 +552,10 @@ bool InputIsMouseSwapped() {
     return s_mouseSwapped.load(std::memory_order_relaxed);
 }
 
+void InputSetRaiseHookForTest(void (*hook)(uint32_t windowId)) {
+    s_raiseHook = hook;
+}
+
 void InputResetForTest() {
     for (auto& device : s_padAxis)
         for (int32_t& axis : device)
@@ -517,6 +563,7 @@ void InputResetForTest() {
     s_padHatInit = false;
     PadHatInit();
     s_locked = false;
+    s_clientWindowId.store(0);
 }
 
 void InputMouseSetLockedForTest(bool locked) {

@@ -24,6 +24,11 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
 // Pumping takes one SDL event (quit set for SDL_QUIT) and queues its
 // records; 1 when an event was taken.
 int InputPumpMessage(bool* quit);
+// Asks the pump to bring the client's window (the last one whose showing or
+// focus it read) to the front; callable from any thread (the single-instance
+// guard's, when another copy of the client starts). Nonzero when asked; 0
+// while no window has been shown (the title is the guard's, already matched).
+int InputRaiseClientWindow(const char* title);
 // Queues a finished record (the device's private messages).
 void InputQueueRecord(const InputRecord& record);
 // The next queued record, else the joystick layer's; 0 when there is none.
@@ -65,6 +70,9 @@ bool InputIsMouseSwapped();
 // Test seams: forget the previous game-pad values and the lock; set the lock
 // flag without a window.
 void InputResetForTest();
+// Test seam: while set, the pump hands a raise request's window id to the
+// hook instead of raising the window (null: raise it).
+void InputSetRaiseHookForTest(void (*hook)(uint32_t windowId));
 // Drops every queued record and frees the queue (program exit, tests).
 void InputQueueRelease();
 void InputMouseSetLockedForTest(bool locked);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,14 @@ TEST_F(InputApiTest, LockedMouseMovesCarryTheMotionAndClicksMarkDoubleClicks) {
     EXPECT_EQ(0u, got[0].b);
 }
 
+static SDL_Event ShownEvent(SDL_Window* window) {
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SHOWN;
+    event.window.windowID = SDL_GetWindowID(window);
+    return event;
+}
+
 // A window shown reports its size, which the mouse positions are scaled
 // by; a window that is gone reports nothing.
 TEST_F(InputApiTest, AShownWindowReportsItsSize) {
@@ -136,10 +145,7 @@ TEST_F(InputApiTest, AShownWindowReportsItsSize) {
     ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("input", 0, 0, 320, 200, SDL_WINDOW_HIDDEN);
     ASSERT_NE(nullptr, window) << SDL_GetError();
-    SDL_Event event = {};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = SDL_WINDOWEVENT_SHOWN;
-    event.window.windowID = SDL_GetWindowID(window);
+    const SDL_Event event = ShownEvent(window);
     std::vector<InputRecord> got = Records(event);
     ASSERT_EQ(1u, got.size());
     EXPECT_EQ(uint32_t{INPUT_EVENT_SIZE}, got[0].type);
@@ -230,4 +236,46 @@ TEST_F(InputApiTest, UnreadRecordsLiveUntilTheSecondFrameEndAndTheirBlocksAreFre
     EXPECT_EQ(uint32_t{INPUT_EVENT_REDRAW}, got.type);
     EXPECT_EQ(0, InputGetNextRecord(&got));
     InputQueueRelease();
+}
+
+// Another copy of the client asks, on the single-instance guard's thread, for
+// this one's window: the request goes to the pump, which raises the window.
+TEST_F(InputApiTest, ARaiseAskedFromAnotherThreadReachesThePump) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    // No window shown yet: nothing to raise.
+    EXPECT_EQ(0, InputRaiseClientWindow("Velgrimmar 2"));
+    SDL_Window* window = SDL_CreateWindow("Velgrimmar 2", 0, 0, 320, 200, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(nullptr, window) << SDL_GetError();
+    Records(ShownEvent(window));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    int asked = 0;
+    std::thread guard([&asked] { asked = InputRaiseClientWindow("Velgrimmar 2"); });
+    guard.join();
+    EXPECT_EQ(1, asked);
+    SDL_Event request = {};
+    ASSERT_EQ(1, SDL_PeepEvents(&request, 1, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT));
+    EXPECT_EQ(SDL_GetWindowID(window), request.user.windowID);
+    // The pump takes it, raises that window and queues no record for it;
+    // another event raises nothing.
+    static std::vector<uint32_t> raised;
+    raised.clear();
+    InputSetRaiseHookForTest([](uint32_t windowId) { raised.push_back(windowId); });
+    SDL_Event other = {};
+    other.type = SDL_RegisterEvents(1);  // another module's own event
+    other.user.windowID = 777;
+    SDL_PushEvent(&other);
+    bool quit = false;
+    while (InputPumpMessage(&quit)) {
+    }
+    InputSetRaiseHookForTest(nullptr);
+    EXPECT_FALSE(quit);
+    EXPECT_EQ((std::vector<uint32_t>{SDL_GetWindowID(window)}), raised);
+    SDL_Event left;
+    EXPECT_EQ(0, SDL_PeepEvents(&left, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT));
+    InputRecord record;
+    EXPECT_EQ(0, InputGetNextRecord(&record));
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -4,13 +4,18 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Text/TextDecode.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharComponents.h"
+#include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharOrderMgr.h"
 #include "Game/Content/ContentPool.h"
+#include "Game/DynEvent/EventClient.h"
 #include "Game/ExtDevice/ExtDeviceRecords.h"
 #include "Game/Marker/MarkerClient.h"
+#include "Game/Marker/MkrCliFilter.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Portal/PortalModel.h"
@@ -96,6 +101,30 @@ constexpr uint32_t SKILL_ALTERNATE = 10;
 // The context
 //============================================================================
 
+// The markers of the world that the device hears of: each one shown is sent
+// once its name is decoded; removals are not sent.
+class CMarkerAndPOIDispatcher final : public MarkerClient::IMarkerNotify {
+public:
+    void Start();
+    void Stop();
+
+    void OnMarkerContextDestroyed() override;
+    void OnMarkerAdded(MarkerClient::IMarker* marker) override { Dispatch(marker); }
+    void OnMarkerTagAdded(MarkerClient::IMarker* marker) override { Dispatch(marker); }
+
+private:
+    struct PendingMarker {
+        CMarkerAndPOIDispatcher* owner;
+        DeviceWorldMarkerRecord record;
+    };
+    void Dispatch(MarkerClient::IMarker* marker);
+    static bool IsShown(MarkerClient::IMarker* marker);
+    static void OnMarkerName(void* user, const wchar* text);
+
+    MarkerClient::IContext* m_markers = nullptr;
+    std::vector<PendingMarker*> m_pending;
+};
+
 class CContext final : public IExternalDeviceContext,
                        public CharClient::ICharacterNotify,
                        public CharClient::IContextNotify,
@@ -168,6 +197,9 @@ private:
     bool m_held = false;
     int32_t m_lastSlot = -1;
     bool m_droppedLogged = false;
+    CMarkerAndPOIDispatcher m_dispatcher;
+
+    friend class CMarkerAndPOIDispatcher;
 };
 
 CContext s_context;
@@ -219,6 +251,7 @@ void CContext::Start() {
     FollowAll();
     if ((m_portal = PortalModelContext()) != nullptr)
         m_portal->AddPartyNotify(this);
+    m_dispatcher.Start();
     EventTimerCreate(OnTimer, 0, DEVICE_PUSH_SECONDS);
     EventRegister(EVENT_MESSAGE, OnEventMessage, 0);
 }
@@ -238,6 +271,7 @@ void CContext::Stop() {
     if (m_characters)
         m_characters->RemoveNotify(this);
     m_characters = nullptr;
+    m_dispatcher.Stop();
     m_markers.clear();
     if (m_portal)
         m_portal->RemovePartyNotify(this);
@@ -546,6 +580,84 @@ void CContext::OnPartyMemberRemove(PortalClient::IChannel*, PortalClient::IUser*
     const Guid id = user->GetUserId();
     m_party.erase(std::remove_if(m_party.begin(), m_party.end(), [&](const Guid& g) { return !GuidNotEqual(g, id); }),
                   m_party.end());
+}
+
+//============================================================================
+// The markers of the world
+//============================================================================
+
+void CMarkerAndPOIDispatcher::Start() {
+    if ((m_markers = MarkerClientContext()) != nullptr)
+        m_markers->AddNotify(this);
+}
+
+void CMarkerAndPOIDispatcher::Stop() {
+    if (m_markers)
+        m_markers->RemoveNotify(this);
+    m_markers = nullptr;
+    for (PendingMarker* pending : m_pending) {
+        TextDecodeCancel(OnMarkerName, pending);
+        delete pending;
+    }
+    m_pending.clear();
+}
+
+void CMarkerAndPOIDispatcher::OnMarkerContextDestroyed() {
+    m_markers = nullptr;
+}
+
+bool CMarkerAndPOIDispatcher::IsShown(MarkerClient::IMarker* marker) {
+    if (marker->IsEventMarker()) {
+        EventClient::IContext* events = EventClientContext();
+        const EventClient::IEvent* event = events ? events->GetEvent(marker->GetEventId()) : nullptr;
+        if (!event || event->GetState() != EventClient::EVENT_STATE_ACTIVE)
+            return false;
+    }
+    CharClient::CContext* characters = CharClientContext();
+    if (const CharClient::CCharacter* controlled = characters ? characters->GetControlledCharacter() : nullptr) {
+        const CharClient::CCoreStats* stats = controlled->GetCoreStats();
+        CharClient::CPlayer* player = characters->GetControlledPlayer();
+        const auto* map = ContentDefCast<Content::CMapDef>(MissionGetMapDef());
+        // The stats, the player and the map come with the server's messages:
+        // one not there yet hides nothing.
+        if (!stats || !player || !map)
+            LogPrintf(LOG_ERROR, "ExtDevice: a marker is sent unfiltered without the controlled character's %s",
+                      !stats ? "stats" : !map ? "map" : "player");
+        else if (MarkerIsFiltered(marker->GetMarkerDef(), marker->GetMarkerType(),
+                                  player->GetCraftingMgr()->GetActiveDisciplines(), stats->GetProfessionValue(),
+                                  controlled->GetServerValue(), map, MissionHasPlayerFlag10()))
+            return false;
+    }
+    return !marker->IsHidden() && marker->GetName();
+}
+
+void CMarkerAndPOIDispatcher::Dispatch(MarkerClient::IMarker* marker) {
+    if (!marker || !IsShown(marker))
+        return;
+    auto* pending = new PendingMarker{this, {}};
+    DeviceWorldMarkerRecord& record = pending->record;
+    record.type = DEVICE_RECORD_MARKER;
+    const Content::CMarkerDef* def = marker->GetMarkerDef();
+    record.defUid = def ? def->m_header.GetUid() : 0;
+    record.flags = marker->GetFlags();
+    float position[3];
+    marker->GetPosition(position);
+    record.x = position[0];
+    record.y = position[1];
+    DeviceCopyText(record.defName, def ? def->m_header.m_name.full : nullptr);
+    m_pending.push_back(pending);
+    TextDecodeCoded(marker->GetName(), OnMarkerName, pending);
+}
+
+void CMarkerAndPOIDispatcher::OnMarkerName(void* user, const wchar* text) {
+    PendingMarker* pending = static_cast<PendingMarker*>(user);
+    CMarkerAndPOIDispatcher* self = pending->owner;
+    auto it = std::find(self->m_pending.begin(), self->m_pending.end(), pending);
+    if (it != self->m_pending.end())
+        self->m_pending.erase(it);
+    DeviceCopyText(pending->record.name, text);
+    s_context.Send(&pending->record, sizeof(pending->record));
+    delete pending;
 }
 
 IExternalDeviceContext* s_override = nullptr;

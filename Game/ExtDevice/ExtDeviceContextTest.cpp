@@ -3,8 +3,15 @@
 #include "Core/Common/PropContext.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Text/Text.h"
+#include "Engine/Text/TextCache.h"
+#include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/ExtDevice/ExtDeviceRecords.h"
+#include "Game/Mission/MissionTestSupport.h"
+#include "Game/Marker/MarkerStub.h"
 #include "Services/TimeEvent/TimeEvent.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/Wait.h"
@@ -18,6 +25,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <list>
+#include <memory>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -254,6 +263,244 @@ TEST_F(ExtDeviceTest, CharactersThatComeAndGoAreAnnounced) {
     DeviceCharacterGoneRecord gone;
     memcpy(&gone, device.Records(DEVICE_RECORD_CHARACTER_GONE)[0].data(), sizeof(gone));
     EXPECT_EQ(12, gone.agent);
+}
+
+// A marker context that keeps its one listener.
+class CMarkers final : public MarkerTest::CContextStub {
+public:
+    void AddNotify(MarkerClient::IMarkerNotify* added) override { notify = added; }
+    void RemoveNotify(MarkerClient::IMarkerNotify* removed) override {
+        ++removes;
+        if (notify == removed)
+            notify = nullptr;
+    }
+    MarkerClient::IMarkerNotify* notify = nullptr;
+    int removes = 0;
+};
+
+class CWorldMarker final : public MarkerTest::CMarkerStub {
+public:
+    const wchar* GetName() const override { return name; }
+    uint32_t GetFlags() const override { return flags; }
+    bool IsHidden() const override { return hidden; }
+    bool IsEventMarker() const override { return eventId != 0; }
+    uint32_t GetEventId() const override { return eventId; }
+    const Content::CMarkerDef* GetMarkerDef() const override { return def; }
+    void GetPosition(float out[3]) const override {
+        out[0] = x;
+        out[1] = -x;
+        out[2] = 9.0f;
+    }
+    const wchar* name = nullptr;
+    uint32_t flags = 0;
+    bool hidden = false;
+    uint32_t eventId = 0;
+    float x = 0;
+    const Content::CMarkerDef* def = nullptr;
+};
+
+// A string table of one text, "%str1%" (id 1): a name of id 1 decodes to
+// its literal parameter.
+class CNames {
+public:
+    CNames() {
+        TextCacheReset();
+        TextCacheSetFileSource(&m_files);
+        m_files.files[u"texts"].bytes = TextTest::StringFile({{u"", 0, false}, {u"%str1%", 0, false}});
+        TextCacheAddLanguage(0, 2, {u"texts"});
+        TextSetLanguage(0);
+    }
+    ~CNames() {
+        TextBuffersRecycle();
+        TextCacheReset();
+        TextCacheSetFileSource(nullptr);
+    }
+    // The table's file answers "not ready" this many times.
+    void Hold(int times) { m_files.files[u"texts"].notReady = times; }
+    const wchar* Name(const char16_t* text) {
+        m_buffers.emplace_back();
+        return TextEncodeIdArgsTo(&m_buffers.back(), 1, {TextParamString(TEXT_PARAM_LITERAL_FIRST, text)});
+    }
+
+private:
+    TextTest::CMemorySource m_files;
+    std::list<TextBuffer> m_buffers;
+};
+
+// The server restarted with a marker context and a device connected; the
+// markers' names decode through a one-text table.
+class ExtDeviceMarkersTest : public ExtDeviceTest {
+protected:
+    ExtDeviceMarkersTest() {
+        MarkerClientContextSet(&m_markers);
+        Restart();
+    }
+    // Starts the server again with a new device connected.
+    void Restart() {
+        ExtDeviceContext()->Stop();
+        ExtDeviceContext()->Start();
+        m_device.emplace(ExtDeviceGetPort());
+        // A first answer: the server has taken the device into its list.
+        m_device->Send(Marker(-1, 1.0f, 3));
+        EXPECT_TRUE(PumpUntil([&] { return !m_device->Records(DEVICE_RECORD_DEVICE_MARKER).empty(); }, &*m_device));
+    }
+    ~ExtDeviceMarkersTest() override {
+        ExtDeviceContext()->Stop();
+        MarkerClientContextSet(nullptr);
+    }
+    CWorldMarker* Make(const char16_t* name) {
+        m_made.push_back(std::make_unique<CWorldMarker>());
+        m_made.back()->name = name ? m_names.Name(name) : nullptr;
+        return m_made.back().get();
+    }
+    // The world markers sent, once one named "Last" (added now) has come:
+    // whatever was sent before it has arrived by then.
+    std::vector<DeviceWorldMarkerRecord> Sent() {
+        m_markers.notify->OnMarkerAdded(Make(u"Last"));
+        std::vector<DeviceWorldMarkerRecord> out;
+        const auto read = [&] {
+            TextAdvance(0);
+            out.clear();
+            for (const auto& bytes : m_device->Records(DEVICE_RECORD_MARKER)) {
+                out.emplace_back();
+                memcpy(&out.back(), bytes.data(), sizeof(out.back()));
+            }
+            return !out.empty() && std::string(out.back().name) == "Last";
+        };
+        EXPECT_TRUE(PumpUntil(read, &*m_device));
+        if (!out.empty())
+            out.pop_back();
+        m_device->received.clear();
+        return out;
+    }
+    static std::vector<std::string> Names(const std::vector<DeviceWorldMarkerRecord>& records) {
+        std::vector<std::string> names;
+        for (const DeviceWorldMarkerRecord& record : records)
+            names.push_back(record.name);
+        return names;
+    }
+
+    CMarkers m_markers;
+    EventTest::CContext m_events;
+    CNames m_names;
+    std::optional<CDevice> m_device;
+    std::vector<std::unique_ptr<CWorldMarker>> m_made;
+};
+
+// The markers the marker context reports (added or tagged) reach the device
+// with their decoded names, unless hidden, nameless or of an event that is
+// not running; removals send nothing.
+TEST_F(ExtDeviceMarkersTest, TheWorldsShownMarkersReachTheDeviceByName) {
+    ASSERT_NE(nullptr, m_markers.notify);
+    m_events.events.push_back(std::make_unique<EventTest::CEvent>(40));
+    m_events.events.push_back(std::make_unique<EventTest::CEvent>(41));
+    m_events.events.back()->state = EventClient::EVENT_STATE_ACTIVE + 1;
+    Content::CMarkerDef campDef{};
+    campDef.m_header.m_uid = 77;
+    campDef.m_header.m_name.full = u"Vlm.Marker.Camp";
+    const struct {
+        const char16_t* name;
+        bool hidden;
+        uint32_t eventId;
+        bool tag;
+    } cases[] = {
+        {u"Camp", false, 0, false},  {u"Hidden", true, 0, false},       {nullptr, false, 0, false},
+        {u"Fair", false, 40, false}, {u"Not running", false, 41, false}, {u"No event", false, 99, false},
+        {u"Tag", false, 0, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CWorldMarker* marker = Make(cases[i].name);
+        marker->hidden = cases[i].hidden;
+        marker->eventId = cases[i].eventId;
+        marker->flags = 0x100 + static_cast<uint32_t>(i);
+        marker->x = static_cast<float>(i);
+        marker->def = i == 0 ? &campDef : nullptr;
+        if (cases[i].tag)
+            m_markers.notify->OnMarkerTagAdded(marker);
+        else
+            m_markers.notify->OnMarkerAdded(marker);
+    }
+    m_markers.notify->OnMarkerRemoved(m_made[0].get());
+    const std::vector<DeviceWorldMarkerRecord> sent = Sent();
+    ASSERT_EQ((std::vector<std::string>{"Camp", "Fair", "Tag"}), Names(sent));
+    EXPECT_EQ(0x100u, sent[0].flags);
+    EXPECT_EQ(0.0f, sent[0].x);
+    EXPECT_EQ(77u, sent[0].defUid);
+    EXPECT_STREQ("Vlm.Marker.Camp", sent[0].defName);
+    EXPECT_EQ(0x106u, sent[2].flags);
+    EXPECT_EQ(6.0f, sent[2].x);
+    EXPECT_EQ(-6.0f, sent[2].y);
+    EXPECT_EQ(0u, sent[2].defUid);
+    EXPECT_STREQ("", sent[2].defName);
+
+    // Stopping leaves the marker context; a context that went away is not
+    // left again.
+    ExtDeviceContext()->Stop();
+    EXPECT_EQ(nullptr, m_markers.notify);
+    EXPECT_EQ(1, m_markers.removes);
+    ExtDeviceContext()->Start();
+    m_markers.notify->OnMarkerContextDestroyed();
+    ExtDeviceContext()->Stop();
+    EXPECT_EQ(1, m_markers.removes);
+}
+
+// A marker the controlled player may not see (its definition asks for a
+// crafting discipline the player has none of) is not sent; before the map
+// is known nothing is hidden and the log says so.
+TEST_F(ExtDeviceMarkersTest, AMarkerHiddenFromThePlayerIsNotSent) {
+    Content::CMarkerDef craftersOnly{};
+    craftersOnly.m_Flags = 1u << 2;  // the first discipline's viewers
+    Content::CMapDef map{};
+    map.m_header.m_contentType = Content::CMapDef::TYPE;
+    CharClient::CCharacter* controlled = m_characters->Get()->GetControlledCharacter();
+    ASSERT_TRUE(controlled->CreateCoreStats());
+    const struct {
+        const char* name;
+        bool mapKnown;
+        bool playerKnown;
+        const char* logged;
+    } cases[] = {
+        {"map and player known", true, true, nullptr},
+        {"no map", false, true, "a marker is sent unfiltered without the controlled character's map"},
+        {"no player", true, false, "a marker is sent unfiltered without the controlled character's player"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool filtered = c.mapKnown && c.playerKnown;
+        TestSupport::CLogLines log;
+        MissionTest::CSlot mission;
+        mission.m_context.m_mapDef = c.mapKnown ? &map.m_header : nullptr;
+        m_characters->Get()->SetControlledPlayer(c.playerKnown ? controlled->GetPlayer() : nullptr);
+        CWorldMarker* hidden = Make(u"Crafters");
+        hidden->def = &craftersOnly;
+        m_markers.notify->OnMarkerAdded(hidden);
+        m_markers.notify->OnMarkerAdded(Make(u"Everyone"));
+        const std::vector<std::string> expected =
+            filtered ? std::vector<std::string>{"Everyone"} : std::vector<std::string>{"Crafters", "Everyone"};
+        EXPECT_EQ(expected, Names(Sent()));
+        EXPECT_EQ(c.logged != nullptr, log.Has("a marker is sent unfiltered"));
+        if (c.logged) {
+            EXPECT_TRUE(log.Has(c.logged));
+        }
+    }
+}
+
+// A name still being decoded when the server stops is never sent, and the
+// server can start again.
+TEST_F(ExtDeviceMarkersTest, ANameStillDecodingWhenTheServerStopsIsDropped) {
+    const uint32_t before = TextDecodeActiveCount();
+    m_names.Hold(1 << 30);
+    m_markers.notify->OnMarkerAdded(Make(u"Slow"));
+    ASSERT_EQ(before + 1, TextDecodeActiveCount());
+    // The decode ends without calling back into the server, stopped and
+    // started again with a new device, which hears nothing of it.
+    Restart();
+    m_names.Hold(0);
+    EXPECT_TRUE(PumpUntil([&] {
+        TextAdvance(0);
+        return TextDecodeActiveCount() == before;
+    }));
+    EXPECT_TRUE(Sent().empty());
 }
 
 // A device that sends faster than the client thread serves it loses the

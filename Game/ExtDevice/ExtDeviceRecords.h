@@ -72,6 +72,16 @@ struct DeviceSkillRecord {
     uint32_t ignored;
     uint32_t skill;
 };
+// A marker of the world (type 3).
+struct DeviceWorldMarkerRecord {
+    uint32_t type;
+    uint32_t defUid;
+    uint32_t flags;
+    float x;
+    float y;
+    char name[DEVICE_TEXT_BYTES];
+    char defName[DEVICE_TEXT_BYTES];
+};
 struct DeviceMarkerRecord {
     uint32_t type;
     int32_t handle;
@@ -86,6 +96,7 @@ static_assert(sizeof(DeviceCharacterGoneRecord) == 8);
 static_assert(sizeof(DeviceMoveRecord) == 12);
 static_assert(sizeof(DeviceSkillRecord) == 12);
 static_assert(sizeof(DeviceMarkerRecord) == 20);
+static_assert(sizeof(DeviceWorldMarkerRecord) == 276);
 
 // The size of a record the device sends, 0 for a type it may not send.
 uint32_t DeviceRequestSize(uint32_t type);

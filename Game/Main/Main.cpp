@@ -18,6 +18,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Event/EventOs.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputApi.h"
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InProgram.h"
 #include "Engine/Install/InShell.h"
@@ -283,6 +284,8 @@ void MainInit() {
     RecentLogLinesStart();
     s_recentLinesHooked = 1;
     ThreadSetMonitorKeyChord(EventThreadReportChordHeld);
+    // Another copy started with this one running brings this window forward.
+    InstanceGuardSetRaiseHandler(InputRaiseClientWindow);
     ThreadSetMonitorFlags(MAIN_THREAD_MONITOR_FLAGS);
     ParamInit();
     ParamProtectPassword();

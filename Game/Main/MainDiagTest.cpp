@@ -9,6 +9,8 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Event/EventOs.h"
+#include "Engine/Input/InputApi.h"
+#include "Services/SingleInstance/SingleInstance.h"
 #include "Engine/DiagLib/DiagLib.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
@@ -118,8 +120,9 @@ TEST(CMainStartTest, DiagRunsTheDiagnosticIntoTheUserDataFolderAndStops) {
 }
 
 // The start arms the thread monitor's all-threads report with the input
-// layer's key chord (D, L, Alt, Shift and Ctrl held together).
-TEST(CMainStartTest, TheStartArmsTheThreadReportChord) {
+// layer's key chord (D, L, Alt, Shift and Ctrl held together), and lets
+// another copy of the client bring this one's window forward.
+TEST(CMainStartTest, TheStartArmsTheThreadReportChordAndTheWindowRaise) {
     TestSupport::CTempDir dir;
     CEnvScope env;
     env.Set("HOME", dir.Path().c_str());
@@ -128,18 +131,23 @@ TEST(CMainStartTest, TheStartArmsTheThreadReportChord) {
     env.Set("XDG_CONFIG_DIRS", dir.File("system").c_str());
     const ThreadKeyChordFn saved = ThreadGetMonitorKeyChord();
     ThreadSetMonitorKeyChord(nullptr);
+    const InstanceGuardRaiseFn savedRaise = InstanceGuardGetRaiseHandler();
+    InstanceGuardSetRaiseHandler(nullptr);
 
     std::u16string line = u"vl -exit";
     ParamResetForTest(line.data(), 0, nullptr);
     MainInit();
     const ThreadKeyChordFn armed = ThreadGetMonitorKeyChord();
     const uint32_t flags = ThreadGetMonitorFlags();
+    const InstanceGuardRaiseFn raise = InstanceGuardGetRaiseHandler();
     MainShutdown();
     ParamResetForTest(nullptr, 0, nullptr);
     ThreadSetMonitorKeyChord(saved);
+    InstanceGuardSetRaiseHandler(savedRaise);
 
     EXPECT_EQ(armed, &EventThreadReportChordHeld);
     EXPECT_NE(0u, flags & THREAD_MONITOR_REPORT_KEYS);
+    EXPECT_EQ(raise, &InputRaiseClientWindow);
 }
 
 }  // namespace

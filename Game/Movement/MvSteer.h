@@ -29,7 +29,6 @@ enum EEvadeDirection : uint32_t {
     EVADE_LEFT,
     EVADE_RIGHT,
 };
-constexpr uint32_t CHAR_EVADE_DIRECTIONS = 8;
 
 // The evade direction for lateral and forward input bent by the turn keys.
 // False when there is no direction and the evade is not forced.

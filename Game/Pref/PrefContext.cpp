@@ -1,5 +1,6 @@
 #include "Game/Pref/PrefContext.h"
 
+#include "Core/Common/Startup.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/SharedFile.h"
@@ -328,6 +329,13 @@ IPref::CContext* Context() {
         s_context = new IPref::CContext;
     return s_context;
 }
+
+// The context is built before the client runs and destroyed as it ends.
+StartupExitFn Startup() {
+    Context();
+    return PrefContextDestroy;
+}
+STARTUP_INIT(STARTUP_GAME_PREF, "Game.Pref.Context", Startup);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "Game/Pref/PrefContext.h"
 
+#include "Core/Common/Startup.h"
 #include "Engine/Event/EventQueue.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharPref.h"
@@ -360,4 +361,21 @@ TEST_F(CPrefContextTest, LocalFileIsFileId3OfTheLocalArchive) {
     EXPECT_EQ(1366u, PrefGetValue(PREF_VALUE_WINDOW_SIZE_X));
     PrefContext()->Start();
     close(archive);
+}
+
+// The start-up initialiser returns the exit that destroys the context: the
+// next use finds a fresh one.
+TEST(PrefContextLife, TheStartUpReturnsTheExitThatDestroysTheContext) {
+    const CStartupEntry* entry = StartupTable()->Find("Game.Pref.Context");
+    ASSERT_NE(nullptr, entry);
+    PrefContextDestroy();
+    const StartupExitFn exit = entry->Init()();
+    ASSERT_EQ(&PrefContextDestroy, exit);
+    PrefContextSetTimerHooks([](uint32_t, float) {}, [](uint32_t) {});
+    PrefContext()->SetDirty(PREF_LOCATION_LOCAL, 5000);
+    EXPECT_NE(0u, PrefContextGetDueTime(PREF_LOCATION_LOCAL));
+    exit();
+    EXPECT_EQ(0u, PrefContextGetDueTime(PREF_LOCATION_LOCAL));
+    PrefContextDestroy();
+    PrefContextSetTimerHooks(nullptr, nullptr);
 }

@@ -335,6 +335,10 @@ void InstanceGuardSetRaiseHandler(InstanceGuardRaiseFn handler) {
     __atomic_store_n(&s_raiseHandler, handler, __ATOMIC_RELEASE);
 }
 
+InstanceGuardRaiseFn InstanceGuardGetRaiseHandler() {
+    return __atomic_load_n(&s_raiseHandler, __ATOMIC_ACQUIRE);
+}
+
 void InstanceGuardSetWaitForTest(uint32_t ms) {
     __atomic_store_n(&s_waitMs, ms, __ATOMIC_RELAXED);
 }

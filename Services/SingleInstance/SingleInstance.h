@@ -25,6 +25,7 @@ bool InstanceGetPrivateFolder(char* folder, uint32_t chars);
 // asks; without a handler no window is found.
 using InstanceGuardRaiseFn = int (*)(const char* title);
 void InstanceGuardSetRaiseHandler(InstanceGuardRaiseFn handler);
+InstanceGuardRaiseFn InstanceGuardGetRaiseHandler();
 
 // Opens a file or an address with the user's default program; nonzero when
 // the opener was started. A target beginning with '-' is refused.
