@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Controls/CtlTextTokens.h"
 #include "Engine/Frame/FrRect.h"
 
 #include <cmath>
@@ -33,16 +34,6 @@ struct Token {
     uint32_t value;
 };
 
-const Token TAGS[] = {
-    {"<brx", 1},          {"<br", 0},           {"<img", 2},          {"<ins", 7},          {"<onoma", 3},
-    {"</onoma", 4},       {"<pg", 5},           {"<p", 6},            {"<quote", 8},        {"<a", 0x40000009},
-    {"</a", 0xC0000009},  {"<c", 0x4000000A},   {"</c", 0xC000000A},
-};
-const Token PARAM_NAMES[] = {
-    {"halign=", 0}, {"valign=", 1}, {"artSize=", 2}, {"color=", 3}, {"size=", 4},
-    {"hoverColor=", 5}, {"viewPos=", 6}, {"viewSize=", 7}, {"=", 8},
-};
-const Token ALIGNMENTS[] = {{"bottom", 0}, {"center", 1}, {"left", 2}, {"right", 3}, {"top", 4}};
 const Token NAMED_COLORS[] = {{"AbilityType", 0xFFF8C56E}, {"Flavor", 0xFF9BE8E4}, {"Reminder", 0xFFB0B0B0},
                               {"Quest", 0xFF00FF00},       {"Task", 0xFFFFC957},   {"Warning", 0xFFED0002}};
 const Token INSERTIONS[] = {{"ellipsis", 0x2026}, {"emdash", 0x2014}, {"music", 0x266A}};
@@ -51,19 +42,14 @@ wchar Lower(wchar c) {
     return c >= u'A' && c <= u'Z' ? static_cast<wchar>(c - u'A' + u'a') : c;
 }
 
-// The first entry whose text is a prefix of text; its length in *length.
-template <size_t N>
-const Token* MatchPrefix(const Token (&table)[N], const wchar* text, uint32_t* length) {
-    for (const Token& token : table) {
-        uint32_t i = 0;
-        while (token.text[i] && Lower(text[i]) == Lower(static_cast<wchar>(token.text[i])))
-            ++i;
-        if (!token.text[i]) {
-            *length = i;
-            return &token;
-        }
-    }
-    return nullptr;
+// The value of the table's keyword that text begins with (the first row
+// wins), and the keyword's length; false when none does.
+bool MatchPrefix(const TokenTable* table, const wchar* text, uint32_t* value, uint32_t* length) {
+    const wchar* cursor = text;
+    if (!TokenTableMatch(table, &cursor, value))
+        return false;
+    *length = static_cast<uint32_t>(cursor - text);
+    return true;
 }
 
 template <size_t N>
@@ -377,14 +363,13 @@ const wchar* ConvertParamSeries(const wchar* paramSeries, CtlTextTagParams* para
             ++p;
             continue;
         }
+        uint32_t param = 0;
         uint32_t length = 0;
-        const Token* name = MatchPrefix(PARAM_NAMES, p, &length);
-        if (!name) {
+        if (!MatchPrefix(CtlTextGetAttrTable(), p, &param, &length)) {
             LogContext("CtlText::ConvertParamSeries() ERROR: Invalid parameter name detected. Context: \"%s\".", p);
             p = SkipToBlankOrClose(p);
             continue;
         }
-        const uint32_t param = name->value;
         ASSERTMSG(param < TAG_PARAMS, "tagParam < TAG_PARAMS");
         const wchar* value = p + length;
         if (params->Has(param)) {
@@ -408,19 +393,19 @@ const wchar* ConvertParamSeries(const wchar* paramSeries, CtlTextTagParams* para
             break;
         case TAG_PARAM_HALIGN:
         case TAG_PARAM_VALIGN: {
+            uint32_t align = 0;
             uint32_t alignLength = 0;
-            const Token* align = MatchPrefix(ALIGNMENTS, value, &alignLength);
-            if (!align) {
+            if (!MatchPrefix(CtlTextGetAlignTable(), value, &align, &alignLength)) {
                 failure = "CtlText::ConvertParamSeries() ERROR: Unknown alignment name detected. Context: \"%s\".";
-            } else if (param == TAG_PARAM_HALIGN && (align->value == CTL_ALIGN_BOTTOM || align->value == CTL_ALIGN_TOP)) {
+            } else if (param == TAG_PARAM_HALIGN && (align == CTL_ALIGN_BOTTOM || align == CTL_ALIGN_TOP)) {
                 failure = "CtlText::ConvertParamSeries() ERROR: A vertical alignment was detected where a horizontal "
                           "alignment was expected. Context: \"%s\".";
             } else if (param == TAG_PARAM_VALIGN &&
-                       (align->value == CTL_ALIGN_LEFT || align->value == CTL_ALIGN_RIGHT)) {
+                       (align == CTL_ALIGN_LEFT || align == CTL_ALIGN_RIGHT)) {
                 failure = "CtlText::ConvertParamSeries() ERROR: A horizontal alignment was detected where a vertical "
                           "alignment was expected. Context: \"%s\".";
             } else {
-                (param == TAG_PARAM_HALIGN ? params->halign : params->valign) = align->value;
+                (param == TAG_PARAM_HALIGN ? params->halign : params->valign) = align;
                 next = value + alignLength;
             }
             break;
@@ -504,10 +489,11 @@ void Markup(const CtlTextRenderState& base, float h, const RectF& rect, RectF* u
             if (consumed < n)
                 ended = true;
         } else {
+            uint32_t tag = TAG_UNKNOWN;
             uint32_t length = 0;
-            const Token* tag = MatchPrefix(TAGS, p, &length);
+            const bool known = MatchPrefix(CtlTextGetTagTable(), p, &tag, &length);
             const wchar* context = p;
-            if (!tag || tag->value == TAG_UNKNOWN) {
+            if (!known || tag == TAG_UNKNOWN) {
                 LogContext("CtlText::Markup() ERROR: Invalid tag name detected. Context: \"%s\".", context);
                 while (*p && *p != u'>')
                     ++p;
@@ -521,11 +507,11 @@ void Markup(const CtlTextRenderState& base, float h, const RectF& rect, RectF* u
                 ASSERTMSG(*p == u'>', "L'>' == *text");
                 ++p;
             }
-            const uint32_t id = tag->value & TAG_ID_MASK;
-            if ((tag->value & TAG_SCOPED) && !(tag->value & TAG_CLOSING)) {
+            const uint32_t id = tag & TAG_ID_MASK;
+            if ((tag & TAG_SCOPED) && !(tag & TAG_CLOSING)) {
                 s_tagStack.Add(StackEntry{id, std::move(params)});
                 stackChanged = true;
-            } else if (tag->value & TAG_CLOSING) {
+            } else if (tag & TAG_CLOSING) {
                 for (uint32_t i = s_tagStack.Count(); i-- > 0;) {
                     if (s_tagStack[i].tagId == id) {
                         s_tagStack.RemoveAt(i);

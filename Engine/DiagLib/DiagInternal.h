@@ -21,7 +21,6 @@ public:
 
     bool Create(bool manualReset);
     void Destroy();
-    bool IsCreated() const { return m_fd >= 0; }
     void Set();
     void Reset();
     bool IsSet() const;

@@ -132,6 +132,36 @@ TEST_F(GrCloudF, SpawnGroupTruncatesAndProbabilityGates) {
     EXPECT_NEAR(GrCloudGetMaxRemainingLife(cloud), 10.0f, 1e-4f);
 }
 
+// A moving emitter spreads a step's particles along its path from where it
+// was to where it is, each at its event's time f: the cubic Hermite segment
+// whose tangents are the velocities times the step (here 0 at the start,
+// since the emitter stood still the step before, and 10 at the end), so
+// x = 10 (3f^2 - 2f^3) + 10 (f^3 - f^2) = 10 (2f^2 - f^3).
+TEST_F(GrCloudF, AMovingEmitterSpreadsItsParticlesAlongItsPath) {
+    CIGrCloud* cloud = Make(GR_FVF_POSITION);
+    GrCloudEmitterData d = QuietEmitter();
+    d.spawnProbability = 100;
+    d.spawnPeriod = 0.1f;
+    const uint32_t emitter = GrCloudAddEmitter(cloud, d);
+    Mat34 at = Identity();
+    GrCloudSetEmitterTransform(cloud, emitter, at, kShown);
+    Advance(cloud, 1.0f);
+    const GrCloudEmitter& e = cloud->m_cloudData->emitters[emitter];
+    const uint32_t first = e.particleCount;
+    at.m[3] = 10;  // ten units along x in one step
+    GrCloudSetEmitterTransform(cloud, emitter, at, kShown);
+    Advance(cloud, 1.0f);
+    ASSERT_GE(e.particleCount, first + 9);
+    for (uint32_t i = first; i < e.particleCount; ++i) {
+        const GrCloudParticle& p = e.particles[i];
+        // Lifetime 10, born at f of this one-unit step.
+        const float f = p.life - 9.0f;
+        EXPECT_NEAR(p.position.x, 10 * (2 * f * f - f * f * f), 1e-3f) << i;
+        EXPECT_NEAR(p.position.y, 0.0f, 1e-4f) << i;
+        EXPECT_NEAR(p.position.z, 0.0f, 1e-4f) << i;
+    }
+}
+
 TEST_F(GrCloudF, OneShotFiresOncePerActivation) {
     CIGrCloud* cloud = Make();
     GrCloudEmitterData d = QuietEmitter();

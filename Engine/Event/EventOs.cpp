@@ -452,6 +452,18 @@ int EventIsKeyDownNow(uint32_t key) {
     return key < KEYS && BitGet(s_state.keys, key) ? 1 : 0;
 }
 
+int EventThreadReportChordHeld() {
+    static constexpr uint32_t CHORD[] = {INPUT_KEY_A + ('D' - 'A'), INPUT_KEY_A + ('L' - 'A'), INPUT_KEY_ALT,
+                                         INPUT_KEY_SHIFT, INPUT_KEY_CTRL};
+    for (uint32_t key : CHORD) {
+        // The event thread writes the words; a stale bit only delays the report.
+        const uint32_t word = __atomic_load_n(&s_state.keys[key >> 5], __ATOMIC_RELAXED);
+        if (!((word >> (key & 31)) & 1))
+            return 0;
+    }
+    return 1;
+}
+
 void EventGetLayout(uint32_t* first, uint32_t* second) {
     *first = s_mirror.layout[0];
     *second = s_mirror.layout[1];

@@ -62,6 +62,9 @@ void EventReleaseCapture();
 // The mirror.
 int EventIsKeyDown(uint32_t key);
 int EventIsKeyDownNow(uint32_t key);
+// Nonzero while D, L, Alt, Shift and Ctrl are all held: the thread monitor's
+// chord for a report of every thread; read on the monitor's own thread.
+int EventThreadReportChordHeld();
 void EventGetLayout(uint32_t* first, uint32_t* second);
 void EventSetLayout(uint32_t first, uint32_t second);
 // The input-method state {open, mode} an edit control publishes: the pair

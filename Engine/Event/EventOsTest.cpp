@@ -301,3 +301,26 @@ TEST_F(EventOsTest, InputMethodStateIsThePairTheLayoutGettersReturn) {
     EXPECT_EQ(1u, open);
     EXPECT_EQ(4u, mode);
 }
+
+namespace {
+
+// The thread monitor's chord holds only while all five keys are down.
+TEST_F(EventOsTest, TheThreadReportChordNeedsAllFiveKeys) {
+    const uint32_t chord[] = {INPUT_KEY_A + ('D' - 'A'), INPUT_KEY_A + ('L' - 'A'), INPUT_KEY_ALT, INPUT_KEY_SHIFT,
+                              INPUT_KEY_CTRL};
+    for (uint32_t key : chord)
+        EventTranslateInput(Rec(INPUT_EVENT_KEY_DOWN, 0, 0, key, 1), &m_queue);
+    EXPECT_EQ(1, EventThreadReportChordHeld());
+    // Each key let go alone breaks it.
+    for (uint32_t released : chord) {
+        EventTranslateInput(Rec(INPUT_EVENT_KEY_UP, 0, 0, released, 0xC0000001u), &m_queue);
+        EXPECT_EQ(0, EventThreadReportChordHeld()) << released;
+        EventTranslateInput(Rec(INPUT_EVENT_KEY_DOWN, 0, 0, released, 1), &m_queue);
+        EXPECT_EQ(1, EventThreadReportChordHeld()) << released;
+    }
+    EventTranslateInput(Rec(INPUT_EVENT_ACTIVATE, 0, 0, 0), &m_queue);
+    EXPECT_EQ(0, EventThreadReportChordHeld());
+    Drain(&m_queue);
+}
+
+}  // namespace

@@ -199,10 +199,6 @@ uint32_t InputScancodeFromKey(uint32_t key) {
     return key < INPUT_KEYS ? static_cast<uint32_t>(REVERSE.scancode[key]) : 0;
 }
 
-uint32_t InputScancodeTableSize() {
-    return SCANCODES;
-}
-
 uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint32_t max) {
     uint32_t n = 0;
     auto add = [&](const InputRecord& record) {
@@ -212,10 +208,15 @@ uint32_t InputRecordsFromSdl(const SDL_Event& event, InputRecord* records, uint3
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            const uint32_t key = InputKeyFromScancode(event.key.keysym.scancode);
+            // Alt+Enter (the device's full-screen switch) and Alt+F4 stay
+            // with the system.
+            if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT) &&
+                (key == INPUT_KEY_ENTER || key == INPUT_KEY_F1 + 3))
+                break;
             const uint32_t keyData = 1u | (event.key.repeat ? (1u << 30) : 0u) |
                                      (event.type == SDL_KEYUP ? (3u << 30) : 0u);
-            add(Make(event.type == SDL_KEYDOWN ? INPUT_EVENT_KEY_DOWN : INPUT_EVENT_KEY_UP, 0, 0,
-                     InputKeyFromScancode(event.key.keysym.scancode), keyData));
+            add(Make(event.type == SDL_KEYDOWN ? INPUT_EVENT_KEY_DOWN : INPUT_EVENT_KEY_UP, 0, 0, key, keyData));
             break;
         }
         case SDL_TEXTINPUT: {

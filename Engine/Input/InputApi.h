@@ -15,8 +15,6 @@ union SDL_Event;
 uint32_t InputKeyFromScancode(uint32_t scancode);
 // The scan code at the key's position, 0 (SDL_SCANCODE_UNKNOWN) for none.
 uint32_t InputScancodeFromKey(uint32_t key);
-// Entries of the scan-code table.
-uint32_t InputScancodeTableSize();
 
 // Turns one SDL event into input records; returns how many were written (at
 // most max). Input-method records own their blocks.

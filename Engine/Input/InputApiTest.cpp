@@ -58,6 +58,28 @@ TEST_F(InputApiTest, ScanCodesGiveTheCodeOfTheUsKeyAtThatPosition) {
     EXPECT_EQ(117u - 4u - 7u - 5u - 1u, keys.size());
 }
 
+TEST_F(InputApiTest, AltEnterAndAltF4PressesStayWithTheSystem) {
+    struct Case {
+        SDL_Scancode scancode;
+        uint16_t mod;
+        uint32_t type;
+        size_t records;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_RETURN, KMOD_LALT, SDL_KEYDOWN, 0}, {SDL_SCANCODE_F4, KMOD_RALT, SDL_KEYDOWN, 0},
+        {SDL_SCANCODE_RETURN, KMOD_LALT, SDL_KEYUP, 1},   {SDL_SCANCODE_RETURN, KMOD_NONE, SDL_KEYDOWN, 1},
+        {SDL_SCANCODE_F4, KMOD_LCTRL, SDL_KEYDOWN, 1},    {SDL_SCANCODE_KP_ENTER, KMOD_LALT, SDL_KEYDOWN, 1},
+        {SDL_SCANCODE_A, KMOD_LALT, SDL_KEYDOWN, 1},
+    };
+    for (const Case& c : cases) {
+        SDL_Event event = {};
+        event.type = c.type;
+        event.key.keysym.scancode = c.scancode;
+        event.key.keysym.mod = c.mod;
+        EXPECT_EQ(c.records, Records(event).size()) << c.scancode << " " << c.mod << " " << c.type;
+    }
+}
+
 TEST_F(InputApiTest, TextInputDropsControlCharactersAndSplitsSurrogates) {
     SDL_Event event = {};
     event.type = SDL_TEXTINPUT;

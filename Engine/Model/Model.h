@@ -306,13 +306,6 @@ struct ModelPropertyRecord {
     const wchar* strVal;
 };
 
-struct ModelBoneSegment {
-    float from[3];
-    float to[3];
-};
-constexpr uint32_t MODEL_BONE_SEGMENT_MAX = 256;
-constexpr uint32_t MODEL_BONE_SEGMENT_BLOCK_BYTES = MODEL_BONE_SEGMENT_MAX * sizeof(float) * 6;
-static_assert(MODEL_BONE_SEGMENT_BLOCK_BYTES == 6144);
 
 // A light or wind of the model file on a bone, and the manager's request
 // block while the model holds one.
@@ -634,10 +627,6 @@ public:
     bool GetSubmodelTextureNames(uint32_t submodel, TFArray<const wchar*>* out) const;
     bool GetSubmodelTextureFlags(uint32_t submodel, TFArray<uint32_t>* out) const;
     bool GetSubmodelTextureTokens(uint32_t submodel, TFArray<uint64_t>* out) const;
-    // The emitter segments of the skeleton data: both bones' world
-    // positions, at most capacity; one segment from the model's position
-    // to itself when there is none.
-    uint32_t GetBoneSegments(ModelBoneSegment* out, uint32_t capacity) const;
     // Appends, three corners each and in world space, the triangles of the
     // drawn full-detail meshes that reach into the box worldToBox maps onto
     // [-1, 1]^3, once per placement (each instance, else the transform);

@@ -23,6 +23,7 @@
 #include "Engine/Model/ModelMirror.h"
 #include "Services/Token/Token.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -577,6 +578,8 @@ void CModel::BindDeferredControls() {
                 CModelAnimRequest request = control->m_request;
                 const float now = control->GetTime();
                 request.delay = control->m_startTime > now ? control->m_startTime - now : 0.0f;
+                if (request.replace)
+                    layer->FadeOutOlder(now + request.delay, request.easeIn, control->GetOrdinal(), control);
                 const Kit::KitMirrorMap mirror =
                     m_mirrorPairs ? ModelMirrorKitMap(*m_mirrorPairs) : Kit::KitMirrorMap{0, nullptr};
                 const bool mirrored = m_mirrorPairs && (request.flags & REQUEST_FLAG_MIRRORED);
@@ -592,6 +595,10 @@ void CModel::BindDeferredControls() {
                 control->MarkReleased();
                 continue;
             }
+            // What the play replaces eases out as it eases in, now that it plays.
+            if (control->m_request.replace && prepared.animations[0])
+                layer->FadeOutOlder(std::fmax(control->m_startTime, control->GetTime()), control->m_request.easeIn,
+                                    control->GetOrdinal(), control);
             control->Bind(prepared.animations[0], length);
             control->SetSkeletonRef(AnimSkeletonRef());
             // From now on it plays like a control made by the request, and
@@ -604,9 +611,10 @@ void CModel::BindDeferredControls() {
                 const Kit::KitMirrorMap mirror =
                     m_mirrorPairs ? ModelMirrorKitMap(*m_mirrorPairs) : Kit::KitMirrorMap{0, nullptr};
                 const bool mirrored = m_mirrorPairs && (request.flags & REQUEST_FLAG_MIRRORED);
+                const CModelAnimPlayWindow window = ModelAnimPlayWindow(request, kit->Duration);
                 control->AttachKitControl(ModelGrannyCreateControl(
                     nullptr, kit, nullptr, layer->GetTrackMask(), mirrored ? &mirror : nullptr, 0, control->GetClock(),
-                    delay, false, 1.0f, request.easeIn, request.easeOut, request.length, request.offset));
+                    delay, false, 1.0f, request.easeIn, request.easeOut, window.length, window.offset));
                 control->ReplayCommands();
             }
         }

@@ -105,9 +105,11 @@ CModelAnimCompound::CModelAnimCompound(uint32_t id, uint32_t serial, float clock
     if (endAlone || endFollows) {
         CreatePart(PART_END, end, delay, easeIn, request.easeOut, duration >= e ? e : duration, offset);
     } else if (end) {
-        Kit::KitControl* pending = CreatePart(PART_PENDING_END, end, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-        Kit::KitCompleteControlAt(pending, -1.0f);
-        Kit::KitSetControlActive(pending, false);
+        // An end part without animation data leaves no pending end.
+        if (Kit::KitControl* pending = CreatePart(PART_PENDING_END, end, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)) {
+            Kit::KitCompleteControlAt(pending, -1.0f);
+            Kit::KitSetControlActive(pending, false);
+        }
     }
 }
 
@@ -176,7 +178,7 @@ float CModelAnimCompound::GetWeight() const {
     for (Kit::KitControl* kit : m_kit)
         if (kit)
             return Kit::KitGetControlWeight(kit);
-    ASSERTMSG(false, "0 && \"Compound Control invalid in GetWeight\"");
+    // Parts without animation data (outside data) play nothing.
     return 0.0f;
 }
 
@@ -198,7 +200,6 @@ bool CModelAnimCompound::GetActive() const {
     for (Kit::KitControl* kit : m_kit)
         if (kit)
             return Kit::KitGetControlActive(kit);
-    ASSERTMSG(false, "0 && \"Compound Control invalid in GetActive\"");
     return false;
 }
 

@@ -252,3 +252,44 @@ TEST_F(ModelAnimCompound, AMirroredPlaysPartsSampleThroughTheMirrorMap) {
         EXPECT_EQ(Kit::KitGetControlMirrorMap(plain->GetKitControl(part)), nullptr) << part;
     }
 }
+
+// A new play fades every older play of its layer out over its ease-in,
+// compounds as well as single plays, and no older play lasts longer for it
+// than it was going to.
+TEST_F(ModelAnimCompound, ANewPlayFadesOutTheOlderPlaysOfItsLayer) {
+    CModelAnimLayer layer(0, nullptr);
+    CModelAnimRequest older[2] = {Request(-1.0f), Request(1.2f)};
+    older[0].replace = older[1].replace = 0;
+    const CModelAnimPrepared olderParts[2] = {{5, 1, nullptr, {start, loop, end}}, {6, 0, nullptr, {loop, nullptr, nullptr}}};
+    IAnimationControl* out[2] = {};
+    layer.CreateControls(0.0f, 2, older, olderParts, out);
+    auto* compound = dynamic_cast<CModelAnimCompound*>(out[0]);
+    auto* single = dynamic_cast<CModelAnimControl*>(out[1]);
+    ASSERT_TRUE(compound && single);
+    EXPECT_FLOAT_NEAR(compound->GetCompletionTime(), -1.0f) << "loops until told";
+
+    CModelAnimRequest newer = Request(-1.0f);
+    newer.easeIn = 0.5f;
+    const CModelAnimPrepared newerParts = {7, 0, nullptr, {loop, nullptr, nullptr}};
+    layer.CreateControls(1.0f, 1, &newer, &newerParts, nullptr);
+    EXPECT_NEAR(compound->GetCompletionTime(), 1.5f, 1e-4);
+    EXPECT_NEAR(single->GetCompletionTime(), 1.2f, 1e-4) << "ends when it was going to";
+    float from, to;
+    Kit::KitGetControlEaseCurve(single->GetKitControl(), true, &from, &to);
+    EXPECT_NEAR(from, 1.0f, 1e-4);
+    EXPECT_NEAR(to, 1.2f, 1e-4);
+}
+
+// Parts without animation data give a compound that plays nothing: it has
+// no weight, is not active and counts as complete, so the layer lets it go.
+TEST_F(ModelAnimCompound, ACompoundOfPartsWithoutDataHasNoWeightAndIsDone) {
+    ModelAnimationData empty[3];
+    memset(empty, 0, sizeof(empty));
+    CModelAnimCompound c(1, 0, 0.0f, Request(-1.0f), &empty[0], &empty[1], &empty[2], nullptr);
+    for (Part part : {START, LOOP, END, PENDING})
+        EXPECT_EQ(c.GetKitControl(part), nullptr) << part;
+    EXPECT_FLOAT_NEAR(c.GetWeight(), 0.0f);
+    EXPECT_FALSE(c.GetActive());
+    EXPECT_FALSE(c.IsActive());
+    EXPECT_TRUE(c.IsComplete());
+}

@@ -302,3 +302,31 @@ TEST(ModelAnimControl, AWaitingControlKeepsItsEventsByToken) {
     EXPECT_TRUE(fromEnd);
     EXPECT_EQ(c.GetCommandBytes(), 0u) << "events live on the control itself";
 }
+
+// A play to the end of the animation starts at its offset; from an offset at
+// or beyond the end it shows the animation's last moment, for a moment.
+TEST(ModelAnimLayer, APlayToTheEndFromItsOffsetEndsWithTheAnimation) {
+    Kit::KitAnimation kit = {"anim", 1.0f, 1.0f / 30, 0, nullptr};
+    ModelAnimationData animation;
+    memset(&animation, 0, sizeof(animation));
+    animation.data = {static_cast<uint32_t>(sizeof(kit)), reinterpret_cast<uint8_t*>(&kit)};
+    struct Case {
+        float offset;
+        float local;
+        float completion;
+    };
+    const Case cases[] = {{0.25f, 0.25f, 2.75f}, {1.0f, 0.9999f, 2.0001f}, {1.5f, 0.9999f, 2.0001f}};
+    for (const Case& c : cases) {
+        CModelAnimLayer layer(0, nullptr);
+        CModelAnimRequest request = Request();
+        request.length = 0.0f;
+        request.offset = c.offset;
+        const CModelAnimPrepared prepared = {3, 0, nullptr, {&animation, nullptr, nullptr}};
+        IAnimationControl* out = nullptr;
+        layer.CreateControls(2.0f, 1, &request, &prepared, &out);
+        auto* control = dynamic_cast<CModelAnimControl*>(out);
+        ASSERT_TRUE(control && control->GetKitControl()) << c.offset;
+        EXPECT_NEAR(Kit::KitGetControlClampedLocalClock(control->GetKitControl()), c.local, 1e-4) << c.offset;
+        EXPECT_NEAR(control->GetCompletionTime(), c.completion, 1e-4) << c.offset;
+    }
+}

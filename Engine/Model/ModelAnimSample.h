@@ -87,10 +87,8 @@ public:
     // Carves the block (8-byte aligned, the caller's, outliving the state).
     void Build(uint32_t bytes, void* memory);
     void Destroy();
-    bool IsBuilt() const { return m_built != 0; }
 
     uint32_t GetBoneCount() const { return m_boneCount; }
-    uint32_t GetLayerIndex() const { return m_layerIndex; }
     uint32_t GetBufferCount() const { return m_layerCount; }
     uint32_t GetCurrentBuffer() const { return m_layerIndex & 1u; }
     void CountSampledControl() { ++m_sampledControls; }

@@ -670,14 +670,8 @@ void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAn
         if (!prepared[i].controlId)
             continue;
         const CModelAnimRequest& request = requests[i];
-        if (request.replace) {
-            // What the new control replaces eases out as it eases in.
-            for (CModelAnimControl* other : m_controls) {
-                if (other->IsStopping())
-                    continue;
-                other->StopAt(other->MapClock(clock + request.delay), request.easeIn);
-            }
-        }
+        if (request.replace)
+            FadeOutOlder(clock + request.delay, request.easeIn, m_nextSerial, nullptr);
         const ModelAnimationData* const* parts = prepared[i].animations;
         if (prepared[i].built && parts[1] && (parts[0] || parts[2])) {
             auto* compound =
@@ -691,14 +685,50 @@ void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAn
         auto* control = new CModelAnimControl(prepared[i].controlId, m_nextSerial++, clock, request);
         const ModelAnimationData* animation = prepared[i].animations[0];
         control->Bind(animation, ModelAnimationDuration(animation));
-        if (const Kit::KitAnimation* kitAnimation = ModelAnimationKit(animation))
+        if (const Kit::KitAnimation* kitAnimation = ModelAnimationKit(animation)) {
+            const CModelAnimPlayWindow window = ModelAnimPlayWindow(request, kitAnimation->Duration);
             control->AttachKitControl(ModelGrannyCreateControl(
                 nullptr, kitAnimation, nullptr, GetTrackMask(), (request.flags & REQUEST_FLAG_MIRRORED) ? mirror : nullptr,
-                0, clock, request.delay, false, 1.0f, request.easeIn, request.easeOut, request.length, request.offset));
+                0, clock, request.delay, false, 1.0f, request.easeIn, request.easeOut, window.length, window.offset));
+        }
         m_controls.Add(control);
         if (out)
             out[i] = control;
     }
+}
+
+namespace {
+
+// An older play eases out over the new play's ease-in from the clock the new
+// one starts at, but ends no later than it was going to.
+template <typename Control>
+void FadeOut(Control* other, float time, float easeIn) {
+    if (other->IsReleased() || (other->IsComplete() && !(other->GetStateFlags() & ANIM_STATE_KEEP)))
+        return;
+    const float clock = other->MapClock(time);
+    float duration = easeIn;
+    if (other->HasCompletion() && clock + duration > other->GetCompletionTime())
+        duration = other->GetCompletionTime() - clock;
+    other->StopAt(clock, duration);
+}
+
+}  // namespace
+
+void CModelAnimLayer::FadeOutOlder(float time, float easeIn, uint32_t ordinal, const void* leaveOut) {
+    for (CModelAnimControl* other : m_controls)
+        if (other != leaveOut && other->GetOrdinal() <= ordinal && !other->IsStopping())
+            FadeOut(other, time, easeIn);
+    for (CModelAnimCompound* other : m_compounds)
+        if (other != leaveOut && other->GetOrdinal() <= ordinal)
+            FadeOut(other, time, easeIn);
+}
+
+CModelAnimPlayWindow ModelAnimPlayWindow(const CModelAnimRequest& request, float partLength) {
+    if (request.length != 0.0f)
+        return {request.length, request.offset};
+    // To the end once: from the offset, or the last moment of the animation.
+    const float offset = std::fmin(request.offset, partLength - MODEL_ANIM_LAST_MOMENT);
+    return {partLength - offset, offset};
 }
 
 CModelAnimControl* CModelAnimLayer::CreateDeferredControl(float clock, uint64_t resolvedToken, CModelFile* bankFile,

@@ -62,6 +62,16 @@ struct CModelAnimRequest {
     }
 };
 
+// The play length and start offset a single play gives its kit control: a
+// play to the end (length 0) runs from its offset to the end of the
+// animation, from no later than the animation's last moment.
+constexpr float MODEL_ANIM_LAST_MOMENT = 0.0001f;
+struct CModelAnimPlayWindow {
+    float length;
+    float offset;
+};
+CModelAnimPlayWindow ModelAnimPlayWindow(const CModelAnimRequest& request, float partLength);
+
 // The scratch record of one request of a play call.
 struct CModelAnimPrepared {
     uint32_t controlId;
@@ -161,7 +171,6 @@ struct CModelAnimAdvance {
 
 // State flags of a control.
 constexpr uint32_t ANIM_STATE_RELEASED = 1;
-constexpr uint32_t ANIM_STATE_QUIET = 2;
 constexpr uint32_t ANIM_STATE_ENDING = 4;
 constexpr uint32_t ANIM_STATE_KEEP = 8;
 
@@ -398,6 +407,10 @@ public:
     // the model's skeleton exists).
     CModelAnimControl* CreateDeferredControl(float clock, uint64_t resolvedToken, CModelFile* bankFile,
                                              const CModelAnimRequest& request, uint32_t controlId);
+    // Every play of the layer made before the new play of the ordinal
+    // (single or compound, leaveOut excepted) eases out from the time the new
+    // play starts over the new play's ease-in.
+    void FadeOutOlder(float time, float easeIn, uint32_t ordinal, const void* leaveOut);
     void SetWeight(float weight);
     float GetWeight() const { return m_weight; }
     void SetSpeedAll(float speed);

@@ -82,7 +82,6 @@ public:
     // its kind's count, a track index past the animation's, an empty list)
     // are logged and skipped. Once only.
     void Build(CModel* model, const ModelAnimationData* part, float partStart, float totalLength);
-    bool IsBuilt() const { return m_built; }
     // The slot already holding the track, or (without one) a constant slot
     // of exactly that value; else a new slot.
     uint32_t AddSampleSlot(const Kit::KitVectorTrack* track, const float initial[4]);

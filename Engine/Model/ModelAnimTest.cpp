@@ -182,6 +182,28 @@ TEST_F(ModelAnimTest, PlaysBeforeTheSkeletonExistsBindWhenTheFilesAreReady) {
     model->Release();
 }
 
+// Plays that waited for the files cross-fade when they bind: the later one
+// fades the earlier out over its ease-in, and is not faded by it.
+TEST_F(ModelAnimTest, WaitingPlaysFadeOutTheOlderPlaysWhenTheyBind) {
+    m_assets.Put(u"fade.mdl", AnimatedFile({m_walk, m_run}));
+    CModel* model = ModelCreate(u"fade.mdl", 0, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_FALSE(model->HasSkeleton());
+    CModelAnimRequest requests[2] = {Request(m_walk), Request(m_run)};
+    requests[1].easeIn = 0.25f;
+    IAnimationControl* controls[2] = {};
+    model->PlayAnimations(0, 1, &requests[0], &controls[0]);
+    model->PlayAnimations(0, 1, &requests[1], &controls[1]);
+    ASSERT_TRUE(controls[0] && controls[1]);
+    ModelUpdate(true, 0.016f, 1.0f);
+    ASSERT_TRUE(model->IsReady());
+    auto* walk = static_cast<CModelAnimControl*>(controls[0]);
+    auto* run = static_cast<CModelAnimControl*>(controls[1]);
+    ASSERT_TRUE(walk->GetKitControl() && run->GetKitControl());
+    EXPECT_NEAR(walk->GetCompletionTime(), run->GetClock() + 0.25f, 0.02f);
+    EXPECT_TRUE(std::isinf(run->GetCompletionTime())) << "the newer play loops on";
+    model->Release();
+}
+
 TEST_F(ModelAnimTest, DefaultAnimationPlaysQuietlyOnLayerZero) {
     CModel* withDefault = ReadyModel(u"idle.mdl", {MODEL_DEFAULT_ANIMATION});
     TFArray<IAnimationControl*> controls;

@@ -1,6 +1,8 @@
 #include "Engine/Model/ModelEffectBuild.h"
 
 #include "Core/Basics/Math.h"
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Effects/GrObstacle.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelGraphics.h"
@@ -15,6 +17,13 @@ const ModelMaterialData* ModelEffectMaterialAt(uint32_t index, uint32_t count,
     const ModelMaterialData* material;
     memcpy(&material, reinterpret_cast<const uint8_t*>(materials) + sizeof(material) * index, sizeof(material));
     return material;
+}
+
+void ModelEffectLogInvalidBone(const CModel* model, const char* what) {
+    char name[256] = "";
+    if (const wchar* n = model->GetName())
+        StrUtf16ToUtf8(name, n, sizeof(name));
+    ModelLog(model, LOG_ERROR, "%s using invalid bone in file \"%s\"", what, name);
 }
 
 void ModelEffectAddSubmodel(CModel* model, const ModelMaterialData* material, CIGrIdObject* geometry, int32_t bone,

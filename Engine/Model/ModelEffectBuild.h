@@ -58,6 +58,8 @@ struct ModelEffectObstacle {
     Mat34 local;  // applied before the bone's world transform
 };
 bool ModelEffectCreateObstacle(CModel* model, const ModelObstacleData& record, ModelEffectObstacle* out);
+// Logs "<what> using invalid bone in file "<model name>"".
+void ModelEffectLogInvalidBone(const CModel* model, const char* what);
 // The obstacle at the bone's world transform (after its local one), told
 // whether it is enabled; false when a transform is not valid.
 bool ModelEffectPlaceObstacle(CModel* model, const ModelEffectObstacle& obstacle, bool enabled);

@@ -87,9 +87,14 @@ void ReleaseEntry(ModelCloudEntry& entry) {
 void AddEmitter(CModel* model, const ModelParticleEmitter& record, ModelCloudEntry* entry) {
     const int32_t bone = model->GetBoneIndex(record.bone);
     if (bone < 0) {
-        ModelLog(model, LOG_ERROR, "Emitter using invalid bone");
+        ModelEffectLogInvalidBone(model, "Emitter");
         return;
     }
+    for (const ModelParticleCurve* c : {record.opacityCurve, record.scaleCurve})
+        if (c && ModelFileCurveToEngine(ModelLoadRecord(c).curveType) == MODEL_FILE_CODE_INVALID) {
+            ModelLog(model, LOG_ERROR, "Emitter with curve type %u is skipped", ModelLoadRecord(c).curveType);
+            return;
+        }
     GrCloudEmitterData data;
     if (!Convert(record, &data)) {
         ModelLog(model, LOG_ERROR, "Emitter with shape %u or alignment %u is skipped", record.spawnShape,
@@ -102,9 +107,11 @@ void AddEmitter(CModel* model, const ModelParticleEmitter& record, ModelCloudEnt
         return;
     }
     if ((!(data.spawnGroupSize[0] > 0) && !(data.spawnGroupSize[1] > 0)) || !(data.lifetime[1] > 0)) {
-        char token[32];
+        char token[32], name[256] = "";
         TokenToString(record.bone, token, sizeof(token));
-        ModelLog(model, LOG_DEBUG, "Emitter \"%s\" has zero particle emission", token);
+        if (const wchar* n = model->GetName())
+            StrUtf16ToUtf8(name, n, sizeof(name));
+        ModelLog(model, LOG_PERF, "Emitter \"%s\" from file \"%s\" has zero particle emission", token, name);
     }
     ModelCloudEmitter emitter = {
         bone, GrCloudAddEmitter(entry->cloud, data), false, {}, 0.0f, data.spawnPeriod,
@@ -122,7 +129,7 @@ void AddEmitter(CModel* model, const ModelParticleEmitter& record, ModelCloudEnt
     if (const ModelParticleCurve* c = record.opacityCurve) {
         const ModelParticleCurve curve = ModelLoadRecord(c);
         const std::vector<GrCloudCurveKey> keys = CurveKeys(curve);
-        GrCloudSetEmitterOpacityCurve(entry->cloud, emitter.emitter, curve.curveType,
+        GrCloudSetEmitterOpacityCurve(entry->cloud, emitter.emitter, ModelFileCurveToEngine(curve.curveType),
                                       static_cast<uint32_t>(keys.size()), keys.data());
     } else {
         GrCloudSetEmitterOpacityPreset(entry->cloud, emitter.emitter, record.opacityCurvePreset);
@@ -130,7 +137,7 @@ void AddEmitter(CModel* model, const ModelParticleEmitter& record, ModelCloudEnt
     if (const ModelParticleCurve* c = record.scaleCurve) {
         const ModelParticleCurve curve = ModelLoadRecord(c);
         const std::vector<GrCloudCurveKey> keys = CurveKeys(curve);
-        GrCloudSetEmitterScaleCurve(entry->cloud, emitter.emitter, curve.curveType,
+        GrCloudSetEmitterScaleCurve(entry->cloud, emitter.emitter, ModelFileCurveToEngine(curve.curveType),
                                     static_cast<uint32_t>(keys.size()), keys.data());
     } else {
         GrCloudSetEmitterScalePreset(entry->cloud, emitter.emitter, record.scaleCurvePreset);
@@ -170,7 +177,7 @@ bool CreateCloud(CModel* model, const ModelFileData* data, uint32_t index, const
         ModelEffectObstacle obstacle;
         if (!ModelEffectCreateObstacle(model, file, &obstacle)) {
             if (obstacle.bone < 0)
-                ModelLog(model, LOG_ERROR, "Obstacle using invalid bone");
+                ModelEffectLogInvalidBone(model, "Obstacle");
             else
                 ModelLog(model, LOG_ERROR, "Cloud %u: obstacle %u is unusable", index, o);
             if (obstacle.obstacle)
@@ -201,7 +208,9 @@ uint32_t AppendSegments(const CModel* model, GrCloudBoneSegment* out, uint32_t c
     return count;
 }
 
-uint32_t BoneSegments(void* userData, bool withLinked, GrCloudBoneSegment* out, uint32_t capacity) {
+}  // namespace
+
+uint32_t ModelCloudBoneSegments(void* userData, bool withLinked, GrCloudBoneSegment* out, uint32_t capacity) {
     const CModel* model = static_cast<const CModel*>(userData);
     uint32_t count = AppendSegments(model, out, 0, capacity);
     if (withLinked && model->m_linkc)
@@ -214,8 +223,6 @@ uint32_t BoneSegments(void* userData, bool withLinked, GrCloudBoneSegment* out, 
     }
     return count;
 }
-
-}  // namespace
 
 uint32_t ModelCloudsBuild(CModel* model, const ModelFileData* data, uint32_t materialCount,
                           const ModelMaterialData* const* materials, const ModelEffectBuildOut& out) {
@@ -291,7 +298,7 @@ void ModelCloudsUpdate(CModel* model, float t, const Vec3& windForce) {
             for (const ModelEffectObstacle& o : entry.obstacles)
                 ModelEffectPlaceObstacle(model, o, model->IsBoneShown(o.bone) && !hidden);
         }
-        GrCloudAdvance(model->m_scene, entry.cloud, t, windDirection, windSpeed, external.Count(), external.Ptr(), BoneSegments,
+        GrCloudAdvance(model->m_scene, entry.cloud, t, windDirection, windSpeed, external.Count(), external.Ptr(), ModelCloudBoneSegments,
                        owner);
     }
 }

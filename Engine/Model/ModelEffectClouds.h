@@ -16,6 +16,7 @@
 #include <vector>
 
 class CIGrCloud;
+struct GrCloudBoneSegment;
 
 namespace NModel {
 
@@ -48,6 +49,11 @@ struct ModelCloudComponent {
 // of submodels added.
 uint32_t ModelCloudsBuild(CModel* model, const ModelFileData* data, uint32_t materialCount,
                           const ModelMaterialData* const* materials, const ModelEffectBuildOut& out);
+// The cloud step's bone callback: the emitter segments of the model's
+// skeleton data (both bones' world positions), with withLinked those of
+// its linked children too, at most capacity; one segment from the model's
+// position to itself when there is none.
+uint32_t ModelCloudBoneSegments(void* model, bool withLinked, GrCloudBoneSegment* out, uint32_t capacity);
 void ModelCloudsRelease(CModel* model);
 // Every emitter back to the file's values: factors of 1, the file's frame
 // rate, spawn period and spawn radii.

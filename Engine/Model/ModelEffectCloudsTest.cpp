@@ -38,7 +38,7 @@ TEST_F(ModelEffectCloudsTest, ACloudRecordBecomesASubmodelWhoseEmittersSpawnOnTh
     ASSERT_EQ(model->m_cloudc->clouds.size(), 1u);
     const ModelCloudEntry& entry = model->m_cloudc->clouds[0];
     // The emitter on the missing bone is left out; the obstacle is kept.
-    EXPECT_EQ(m_log.Count("Emitter using invalid bone"), 1u);
+    EXPECT_EQ(m_log.Count("Emitter using invalid bone in file \"smoke.mdl\"", LOG_ERROR), 1u);
     ASSERT_EQ(entry.emitters.size(), 1u);
     EXPECT_EQ(entry.obstacles.size(), 1u);
     ASSERT_EQ(model->GetSubmodelCount(), 2u);
@@ -63,6 +63,29 @@ TEST_F(ModelEffectCloudsTest, ACloudRecordBecomesASubmodelWhoseEmittersSpawnOnTh
 }
 
 // Records that cannot make a cloud leave the model without it, logged.
+TEST_F(ModelEffectCloudsTest, AnEmitterWithoutParticlesIsNamedWithItsFile) {
+    struct Case {
+        const char16_t* file;
+        float rates[2], lifetime;
+        size_t logged;
+    };
+    for (const Case& c : {Case{u"none.mdl", {0, 0}, 2, 1}, Case{u"some.mdl", {0, 1}, 2, 0},
+                          Case{u"brief.mdl", {1, 1}, 0, 1}}) {
+        CloudRecords records;
+        records.emitters[0].spawnGroupSize[0] = c.rates[0];
+        records.emitters[0].spawnGroupSize[1] = c.rates[1];
+        records.emitters[0].lifetime[0] = records.emitters[0].lifetime[1] = c.lifetime;
+        m_log.Clear();
+        CModel* model = Create(c.file, records);
+        EXPECT_EQ(m_log.Count("\" has zero particle emission", LOG_PERF), c.logged);
+        EXPECT_EQ(m_log.Count(u"Emitter \"l hand\" from file \"" + std::u16string(c.file) + u"\" has zero", LOG_PERF),
+                  c.logged)
+            << c.rates[0] << " " << c.rates[1] << " " << c.lifetime;
+        model->Release();
+        ModelUpdate(true, 0.016f, 1.0f);
+    }
+}
+
 TEST_F(ModelEffectCloudsTest, CloudsThatDoNotFitTheFileAreLeftOut) {
     struct Case {
         const char* name;
@@ -241,4 +264,33 @@ TEST_F(ModelEffectCloudsTest, StoredCodesGoThroughTheFileMaps) {
     EXPECT_EQ(GrObstacleGetData(model->m_obstaclec->free[0].obstacle.obstacle)->type,
               static_cast<uint32_t>(GR_OBSTACLE_PLANE));
     model->Release();
+}
+
+// A curve of a type the file format does not have skips its emitter; the
+// stored types reach the cloud as they are.
+TEST_F(ModelEffectCloudsTest, AnEmittersCurveOfAnUnknownTypeSkipsIt) {
+    struct Case {
+        uint8_t opacityType;
+        uint8_t scaleType;
+        bool kept;
+    };
+    const Case cases[] = {{0, 2, true}, {1, 1, true}, {3, 0, false}, {2, 200, false}};
+    const char16_t* paths[] = {u"curve0.mdl", u"curve1.mdl", u"curve2.mdl", u"curve3.mdl"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        CloudRecords records;
+        records.emitters[1].bone = records.emitters[0].bone;
+        const float keys[4] = {0.0f, 1.0f, 1.0f, 0.5f};
+        ModelParticleCurve opacity{c.opacityType, {2, const_cast<float*>(keys)}};
+        ModelParticleCurve scale{c.scaleType, {2, const_cast<float*>(keys)}};
+        records.emitters[0].opacityCurve = &opacity;
+        records.emitters[0].scaleCurve = &scale;
+        m_log.Clear();
+        CModel* model = Create(paths[i], records);
+        ASSERT_TRUE(model->m_cloudc) << i;
+        const ModelCloudEntry& entry = model->m_cloudc->clouds[0];
+        EXPECT_EQ(entry.emitters.size(), c.kept ? 2u : 1u) << i;
+        EXPECT_EQ(m_log.Count("Emitter with curve type", LOG_ERROR), c.kept ? 0u : 1u) << i;
+        model->Release();
+    }
 }

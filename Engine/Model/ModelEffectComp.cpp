@@ -81,6 +81,19 @@ ModelEffectStreak* CEffectComponent::AddStreak(uint64_t token, void* object, uin
     return &streak;
 }
 
+const ModelEffectStreak* CEffectComponent::FindStreak(const void* object) const {
+    for (const ModelEffectStreak& streak : m_streaks)
+        if (streak.object == object)
+            return &streak;
+    return nullptr;
+}
+
+void CEffectComponent::RemoveStreak(const void* object) {
+    for (uint32_t i = m_streaks.Count(); i-- > 0;)
+        if (m_streaks[i].object == object)
+            m_streaks.DeleteUnordered(i);
+}
+
 void CEffectComponent::StoreOverride(ModelMaterialOverride entry) {
     TFArray<ModelMaterialOverride> dropped;
     ModelMaterialOverride old = {};

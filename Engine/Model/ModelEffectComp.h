@@ -109,6 +109,8 @@ public:
     // Effect items of the model file.
     ModelEffectLightning* AddLightning(uint64_t token, void* object);
     ModelEffectStreak* AddStreak(uint64_t token, void* object, uint32_t slotCount);
+    const ModelEffectStreak* FindStreak(const void* object) const;
+    void RemoveStreak(const void* object);
 
     CModel* m_owner;
     uint32_t m_flags = 0;  // bit 0: pass the effect constant on to linked children

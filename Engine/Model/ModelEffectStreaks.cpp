@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Effects/GrStreak.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelEffectComp.h"
 
 #include <algorithm>
 
@@ -38,7 +39,7 @@ bool CreateStreak(CModel* model, const ModelStreakData* streaks, uint32_t index,
         const ModelStreakAnchor anchor = ModelLoadRecord(streaks->anchors.data + a);
         const int32_t bone = model->GetBoneIndex(anchor.bone);
         if (bone < 0) {
-            ModelLog(model, LOG_ERROR, "Anchor using invalid bone");
+            ModelEffectLogInvalidBone(model, "Anchor");
             continue;
         }
         kept.push_back(anchor);
@@ -58,6 +59,27 @@ bool CreateStreak(CModel* model, const ModelStreakData* streaks, uint32_t index,
         entry->anchors.push_back({bones[i], id, a.colorStart, a.colorEnd});
     }
     return true;
+}
+
+// The anchors follow, in world space, the bones the game named on another
+// model; slots beyond them are hidden at the last of those bones.
+void PlaceOnOtherModel(const ModelStreakEntry& entry, const ModelEffectStreak& anchored) {
+    const CModel* target = anchored.attachedTo;
+    Mat34 last;
+    bool placed = false;
+    for (uint32_t i = 0; i < entry.anchors.size(); ++i) {
+        const bool own = i < anchored.anchors.Count();
+        if (own) {
+            Mat34 world;
+            if (!target->GetWorldBoneMatrix(anchored.anchors[i].bone, &world) || !MathMat34IsValid(world))
+                continue;
+            last = world;
+            placed = true;
+        }
+        if (placed)
+            entry.streak->SetAnchorTransform(entry.anchors[i].anchor, last,
+                                             own && target->IsBoneShown(anchored.anchors[i].bone));
+    }
 }
 
 }  // namespace
@@ -82,6 +104,10 @@ uint32_t ModelStreaksBuild(CModel* model, const ModelFileData* data, uint32_t ma
         entry.submodel = model->m_submodelData.Count();
         entry.bone = record.bone ? model->GetBoneIndex(record.bone) : -1;
         ModelEffectAddSubmodel(model, material, entry.streak->GetDynaset(), entry.bone, out);
+        // Known to the effect component by its token, so that the game can
+        // anchor it to another model.
+        model->EnsureEffectComponent()->AddStreak(record.bone, entry.streak,
+                                                  static_cast<uint32_t>(entry.anchors.size()));
         component->streaks.push_back(std::move(entry));
     }
     if (component->streaks.empty()) {
@@ -97,8 +123,11 @@ void ModelStreaksRelease(CModel* model) {
     if (!component)
         return;
     model->m_streakc = nullptr;
-    for (ModelStreakEntry& entry : component->streaks)
+    for (ModelStreakEntry& entry : component->streaks) {
+        if (model->m_effectc)
+            model->m_effectc->RemoveStreak(entry.streak);
         ReleaseEntry(entry);
+    }
     delete component;
 }
 
@@ -110,7 +139,12 @@ void ModelStreaksUpdate(CModel* model, float t, const Vec3& windForce) {
     const bool stopping = (model->m_flags & MODEL_FLAG_EFFECTS_STOPPING) != 0;
     const float scale = model->GetScale();
     for (ModelStreakEntry& entry : component->streaks) {
-        if (t > 0.000001f) {
+        const ModelEffectStreak* anchored = model->m_effectc ? model->m_effectc->FindStreak(entry.streak) : nullptr;
+        if (anchored && !anchored->attachedTo)
+            anchored = nullptr;
+        if (t > 0.000001f && anchored) {
+            PlaceOnOtherModel(entry, *anchored);
+        } else if (t > 0.000001f) {
             for (const ModelStreakAnchorEntry& a : entry.anchors) {
                 Mat34 transform;
                 const bool placed = entry.local ? model->GetLocalBoneMatrix(a.bone, &transform)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 
 using namespace NModel;
@@ -21,7 +22,7 @@ TEST_F(ModelEffectStreaksTest, AStreakRecordBecomesASubmodelWhoseAnchorsFollowTh
     ASSERT_EQ(model->m_streakc->streaks.size(), 1u);
     const ModelStreakEntry& entry = model->m_streakc->streaks[0];
     // The anchor on the missing bone is left out.
-    EXPECT_EQ(m_log.Count("Anchor using invalid bone"), 1u);
+    EXPECT_EQ(m_log.Count("Anchor using invalid bone in file \"", LOG_ERROR), 1u);
     ASSERT_EQ(entry.anchors.size(), 2u);
     ASSERT_EQ(model->GetSubmodelCount(), 2u);
     EXPECT_EQ(entry.submodel, 1u);
@@ -74,5 +75,54 @@ TEST_F(ModelEffectStreaksTest, AStreakWithoutUsableAnchorsStaysEmpty) {
         Pass(model, 0.05f);
     EXPECT_EQ(GrStreakGetCommonData(entry.streak->GetDynaset())->segmentCount, 0u);
     EXPECT_FLOAT_NEAR(model->GetEffectTimeLeft(), 0.0f);
+    model->Release();
+}
+
+// A streak given anchors on another model follows that model's bones until
+// the other model goes away; then it follows its own bones again.
+TEST_F(ModelEffectStreaksTest, AStreakAnchoredToAnotherModelFollowsItsBones) {
+    StreakRecords records;
+    records.anchors[1].bone = TokenFromStringA("L:hand");  // three slots, two of them given
+    CModel* model = Create(u"tether.mdl", records);
+    CModel* other = Create(u"post.mdl", records);
+    ASSERT_TRUE(model->m_streakc);
+    const uint64_t hand = TokenFromStringA("L:hand");
+    const uint64_t anchors[2] = {hand, hand};
+    model->StreakSetAnchors(records.streak.bone, other, 2, anchors);
+    const ModelStreakEntry& entry = model->m_streakc->streaks[0];
+    auto newestX = [&] {
+        const GrStreakCommonData* common = GrStreakGetCommonData(entry.streak->GetDynaset());
+        return common->segmentCount
+                   ? common->segments[(common->segmentStart + common->segmentCount - 1) % common->segmentCapacity]
+                         .position.x
+                   : NAN;
+    };
+    // Each pass moves the model that carries the anchors, so that the streak
+    // lays segments.
+    auto moveAndPass = [&](CModel* moved, float x) {
+        Mat34 at;
+        MathMat34Identity(&at);
+        at.m[3] = x;
+        Pass(moved, 0.05f, &at);
+        if (moved != model)
+            Pass(model, 0.05f);
+    };
+    for (int i = 0; i < 4; ++i)
+        moveAndPass(other, 50.0f + i);
+    Mat34 otherHand, ownHand;
+    ASSERT_TRUE(other->GetWorldBoneMatrix(other->GetBoneIndex(hand), &otherHand));
+    EXPECT_NEAR(newestX(), otherHand.m[3], 0.01f);
+    ASSERT_EQ(entry.anchors.size(), 3u);
+    const GrStreakCommonData* common = GrStreakGetCommonData(entry.streak->GetDynaset());
+    // Every slot is on the other model: the given ones at its bones, the one
+    // beyond them at the last of those.
+    for (uint32_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(common->anchors[entry.anchors[k].anchor].point.position.x, otherHand.m[3], 0.01f) << k;
+
+    other->Release();
+    for (int i = 0; i < 4; ++i)
+        moveAndPass(model, static_cast<float>(i));
+    ASSERT_TRUE(model->GetWorldBoneMatrix(entry.anchors[0].bone, &ownHand));
+    EXPECT_NEAR(newestX(), ownHand.m[3], 0.01f) << "back on its own hand, not the other's";
     model->Release();
 }

@@ -238,7 +238,8 @@ void CModelFile::ReadPackFile(const void* data, uint32_t size) {
 }
 
 bool CModelFile::ParseChunks() {
-    ModelFileApplyFilters(m_packFile);
+    // A failed filter removes the model's chunks: the locks below find none.
+    ModelPackfileFilter(m_packFile);
     m_packFile->RemoveChunk(MODEL_CHUNK_GR2S);
     auto lock = [this](uint32_t id, uint32_t version) { return m_packFile->LockChunk(id, version, nullptr); };
     m_data = static_cast<ModelFileData*>(lock(MODEL_CHUNK_MODL, MODEL_VERSION_MODL));

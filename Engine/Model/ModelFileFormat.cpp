@@ -83,10 +83,6 @@ uint32_t ModelPackfileFilterAt(NPackFile::IPackFile* packfile, uint32_t depth) {
     return 0;
 }
 
-bool ModelFileApplyFilters(NPackFile::IPackFile* packfile) {
-    return ModelPackfileFilter(packfile) != 0;
-}
-
 //============================================================================
 // Vertex layouts per vertex format
 //============================================================================

@@ -796,7 +796,6 @@ const PackFilterRow* ModelFileFilterRows(uint32_t* count);
 // its data unsound (logged): the model's chunks are then removed, so the
 // load fails and nothing half converted is read.
 uint32_t ModelPackfileFilter(NPackFile::IPackFile* packfile);
-bool ModelFileApplyFilters(NPackFile::IPackFile* packfile);
 
 // The kit vertex layout of a vertex format, built on first request and kept
 // (the result lives until exit); null for bits no layout member stands for.

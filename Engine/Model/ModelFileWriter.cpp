@@ -116,6 +116,8 @@ bool CModelFileWriter::Write(TFArray<uint8_t>* out) {
         data.cloudData = m_cloudData;
         data.streakData = m_streakData;
         data.lightningData = m_lightningData;
+        data.lightData = m_lightData;
+        data.windData = m_windData;
         data.soundScript = m_soundScript;
         ok = ok && pack->WriteChunk(MODEL_CHUNK_MODL, MODEL_VERSION_MODL, MODEL_FILE_DATA_DEF, &data);
     }

@@ -53,6 +53,9 @@ public:
     void SetStreakData(ModelStreakData* streaks) { m_streakData = streaks; }
     // The lightning systems with their bolts and nodes (kept alive by the caller).
     void SetLightningData(ModelLightningData* lightning) { m_lightningData = lightning; }
+    // The lights and winds on bones (kept alive by the caller).
+    void SetLightData(ModelLightData* lights) { m_lightData = lights; }
+    void SetWindData(ModelWindData* winds) { m_windData = winds; }
     // Attachment points and properties of the file's property chunk.
     void AddFixedOffset(const ModelFixedOffsetData& offset) { m_fixedOffsets.push_back(offset); }
     void AddProperty(const ModelPropertyData& property) { m_properties.push_back(property); }
@@ -94,6 +97,8 @@ private:
     ModelCloudData* m_cloudData = nullptr;
     ModelStreakData* m_streakData = nullptr;
     ModelLightningData* m_lightningData = nullptr;
+    ModelLightData* m_lightData = nullptr;
+    ModelWindData* m_windData = nullptr;
     const wchar* m_skeletonReference = nullptr;
     const wchar* m_soundScript = nullptr;
     bool m_hasSkeleton = false;

@@ -472,6 +472,11 @@ void CModel::BuildGraphicsModel() {
         }
         if (m_ownerFlags & MODEL_OWNER_FLAGS_DRAWN)
             graphics->SetDrawBits(m_model, m_ownerFlags & MODEL_OWNER_FLAGS_DRAWN);
+        // The animation places lights and winds on their bones.
+        if (data && data->lightData)
+            BuildLights(data->lightData->effectLights.count, data->lightData->effectLights.data);
+        if (data && data->windData)
+            BuildWinds(data->windData->effectWind.count, data->windData->effectWind.data);
         ApplyMeshConstants();
         SetupTextureAnimations();
         if (m_fileTag && m_fileTag != -1)
@@ -618,31 +623,6 @@ bool CModel::GetSubmodelTextureFlags(uint32_t submodel, TFArray<uint32_t>* out) 
 
 bool CModel::GetSubmodelTextureTokens(uint32_t submodel, TFArray<uint64_t>* out) const {
     return TextureValues(this, submodel, out, [](const ModelTextureData& t) { return t.token; });
-}
-
-uint32_t CModel::GetBoneSegments(ModelBoneSegment* out, uint32_t capacity) const {
-    if (capacity > MODEL_BONE_SEGMENT_MAX)
-        capacity = MODEL_BONE_SEGMENT_MAX;
-    uint32_t count = 0;
-    const ModelSkeletonData* data =
-        m_animationBanks && m_animationBanks->bankModelFile->IsReady() ? m_animationBanks->bankModelFile->GetSkeletonData()
-                                                                        : nullptr;
-    if (data && m_skeleton && m_worldPose) {
-        for (uint32_t i = 0; i < data->emitterBones.count && count < capacity; ++i) {
-            uint32_t pair;
-            memcpy(&pair, &data->emitterBones.data[i], sizeof(pair));
-            const uint32_t a = pair & 0xFFFF, b = pair >> 16;
-            if (a >= m_skeleton->BoneCount || b >= m_skeleton->BoneCount)
-                continue;
-            const Vec3 from = GetBoneWorldPosition(a), to = GetBoneWorldPosition(b);
-            out[count++] = {{from.x, from.y, from.z}, {to.x, to.y, to.z}};
-        }
-    }
-    if (!count && capacity) {
-        const float at[3] = {m_transform.m[3], m_transform.m[7], m_transform.m[11]};
-        out[count++] = {{at[0], at[1], at[2]}, {at[0], at[1], at[2]}};
-    }
-    return count;
 }
 
 }  // namespace NModel

@@ -1,10 +1,14 @@
 #include "Engine/Model/Model.h"
 
+#include "Engine/Effects/GrCloud.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelBillboard.h"
 #include "Engine/Model/ModelCollisionAnim.h"
+#include "Engine/Model/ModelEffectClouds.h"
+#include "Engine/Model/ModelEffectLights.h"
+#include "Engine/Model/ModelEffectTestSupport.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestGraphics.h"
@@ -307,15 +311,15 @@ TEST_F(ModelGeometryTest, BoneSegmentsJoinEmitterBonesOrMarkTheModelPosition) {
     Mat34 placed;
     MathMat34FromTranslation(&placed, {5, 6, 7});
     CModel* model = ModelCreate(u"emitter.mdl", MODEL_LOAD_NOW, 0, &placed, MODEL_MEM_CATEGORY, 2);
-    ModelBoneSegment segments[MODEL_BONE_SEGMENT_MAX];
-    ASSERT_EQ(model->GetBoneSegments(segments, MODEL_BONE_SEGMENT_MAX), 1u);
-    EXPECT_FLOAT_NEAR(segments[0].from[0], 5.0f);
-    EXPECT_FLOAT_NEAR(segments[0].to[2], 7.0f);
+    GrCloudBoneSegment segments[GR_CLOUD_MAX_BONE_SEGMENTS];
+    ASSERT_EQ(ModelCloudBoneSegments(model, false, segments, GR_CLOUD_MAX_BONE_SEGMENTS), 1u);
+    EXPECT_FLOAT_NEAR(segments[0].start.x, 5.0f);
+    EXPECT_FLOAT_NEAR(segments[0].end.z, 7.0f);
     ModelSkeletonData* data = model->m_animationBanks->bankModelFile->GetSkeletonData();
     const PackArray<uint32_t> kept = data->emitterBones;
     uint32_t pairs[2] = {0u | (1u << 16), 0u | (9u << 16)};  // the second names no bone
     data->emitterBones = {2, pairs};
-    EXPECT_EQ(model->GetBoneSegments(segments, MODEL_BONE_SEGMENT_MAX), 1u);
+    EXPECT_EQ(ModelCloudBoneSegments(model, false, segments, GR_CLOUD_MAX_BONE_SEGMENTS), 1u);
     data->emitterBones = kept;
     model->Release();
 }
@@ -384,6 +388,33 @@ TEST_F(ModelGeometryTest, CategoryGivesTheGraphicsModelItsKind) {
         EXPECT_EQ(m_graphics.tagType, 0u);  // untagged
         model->Release();
     }
+}
+
+TEST_F(ModelGeometryTest, TheFilesLightsAndWindsBecomeEntriesThatTheAnimatePassPlaces) {
+    ModelEffectLight lights[2] = {{TokenFromStringA("L:hand"), {0, 0, 255}, 300, 2, 10},
+                                  {TokenFromStringA("nowhere"), {255, 0, 0}, 100, 1, 0}};
+    ModelEffectWind wind = {TokenFromStringA("root"), 500, 3, 50};
+    ModelLightData lightData = {{2, lights}};
+    ModelWindData windData = {{1, &wind}};
+    m_assets.Put(u"torch.mdl", EffectModelFile("torch", [&](CModelFileWriter& writer) {
+                     writer.SetLightData(&lightData);
+                     writer.SetWindData(&windData);
+                 }));
+    const uint32_t lightsBefore = ModelEffectLightRecordsInUse();
+    CModel* model = Create(u"torch.mdl");
+    ASSERT_EQ(model->m_lightEntries.Count(), 2u);
+    ASSERT_EQ(model->m_windEntries.Count(), 1u);
+    EXPECT_EQ(model->m_lightEntries[0].bone, model->GetBoneIndex(TokenFromStringA("L:hand")));
+    EXPECT_EQ(model->m_lightEntries[1].bone, -1);
+    EXPECT_EQ(model->m_windEntries[0].bone, model->GetBoneIndex(TokenFromStringA("root")));
+    EXPECT_FLOAT_NEAR(model->m_lightEntries[0].record.farDistance, 300.0f);
+    EXPECT_FLOAT_NEAR(model->m_windEntries[0].record.intensity, 3.0f);
+    model->AnimateNow();
+    EXPECT_EQ(ModelEffectLightRecordsInUse(), lightsBefore + 2);
+    EXPECT_EQ(ModelEffectWindRecordsInUse(), 1u);
+    ASSERT_TRUE(model->m_lightEntries[0].data);
+    EXPECT_EQ(model->m_lightEntries[0].data->color[2], 255);
+    model->Release();
 }
 
 TEST_F(ModelGeometryTest, LightsAndWindsHoldRequestsWhileOnAndFollowTheirBones) {

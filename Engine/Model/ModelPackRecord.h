@@ -96,7 +96,6 @@ public:
         const PackTypeDef* m = m_data ? Member(name, &at) : nullptr;
         return m ? CPackRecord(m->referenceType, at) : CPackRecord();
     }
-    uint32_t Size() const { return PackDefSize(m_def, PACK_MEM_POINTER_BYTES); }
 
     static uint32_t Load32(const uint8_t* at) {
         uint32_t v;

@@ -2,6 +2,7 @@
 #include "Engine/Text/TextTestSupport.h"
 
 #include "Services/Crypt/Crypt.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -104,6 +105,71 @@ TEST_F(TextCacheTest, InvalidFileLogsStoresWhatCameBeforeAndKeepsItsWaiters) {
     EXPECT_EQ(1u, TextCacheEntryCount() - 1);  // text 3 stored, 5 still waiting
     // A waiting entry is never evicted.
     TextAdvance(100000);
+    EXPECT_EQ(2u, TextCacheEntryCount());
+}
+
+TEST_F(TextCacheTest, AFileIsPolledInBlocksOf32MillisecondsUpTo256) {
+    m_source.files[u"en1"].notReady = 2;
+    TextCacheRequest(0, 4, &m_waiter);
+    TextAdvance(0);
+    TextAdvance(256);
+    EXPECT_TRUE(m_waiter.loaded.empty());
+    // At 256 ms the 32 ms blocks still hold: 288 begins the next one.
+    TextAdvance(32);
+    ASSERT_EQ(1u, m_waiter.loaded.size());
+    EXPECT_EQ(u"four", m_waiter.loaded[0].second);
+}
+
+TEST_F(TextCacheTest, EachBrokenRecordFailsItsFileAndAWaitingStoredTextStays) {
+    // The second record of en1 (text 4) starts at byte 16.
+    struct Case {
+        uint32_t at;
+        uint8_t value;
+    };
+    for (const Case& c : {Case{16, 3}, Case{16, 250}, Case{20, 17}}) {
+        TextCacheReset();
+        ASSERT_TRUE(TextCacheAddLanguage(0, 3, {u"en0", u"en1"}));
+        std::vector<uint8_t> bytes = StringFile({{u"three", 0, false}, {u"four", 0, false}, {u"five", 0, false}}, false);
+        bytes[c.at] = c.value;
+        m_source.files[u"en1"].bytes = bytes;
+        m_waiter.loaded.clear();
+        TestSupport::CLogLines log;
+        TextCacheRequest(0, 3, &m_waiter);
+        TextAdvance(0);
+        EXPECT_EQ(1u, log.Count("Invalid text string file data at language 0 string 4", LOG_ERROR)) << c.at;
+        EXPECT_TRUE(m_waiter.loaded.empty()) << c.at;
+        // Text 3 holds its record and a waiter: however old, it stays.
+        TextAdvance(100000);
+        EXPECT_EQ(1u, TextCacheEntryCount()) << c.at;
+    }
+}
+
+TEST_F(TextCacheTest, AnAdvanceEvictsAtMost128Entries) {
+    TextCacheReset();
+    std::vector<TextStringSource> strings(130, TextStringSource{u"x", 0, false});
+    m_source.files[u"big"].bytes = StringFile(strings);
+    ASSERT_TRUE(TextCacheAddLanguage(0, 130, {u"big"}));
+    TextCacheRequest(0, 0, &m_waiter);
+    TextAdvance(0);
+    ASSERT_EQ(130u, TextCacheEntryCount());
+    TextAdvance(60001);
+    EXPECT_EQ(2u, TextCacheEntryCount());
+    TextAdvance(0);
+    EXPECT_EQ(0u, TextCacheEntryCount());
+}
+
+TEST_F(TextCacheTest, AnUnrequestedTextIsKeptOnlyWhenItHoldsCharacters) {
+    // Record sizes 6 (empty) and 7 (one payload byte) in the unrequested texts 1 and 2.
+    TextCacheReset();
+    std::vector<uint8_t> file = StringFile({{u"zero", 0, false}}, false);
+    for (const uint8_t size : {6, 7}) {
+        const std::vector<uint8_t> record = {size, 0, 0, 0, 8, 0, 'a'};
+        file.insert(file.end(), record.begin(), record.begin() + size);
+    }
+    m_source.files[u"en0"].bytes = file;
+    ASSERT_TRUE(TextCacheAddLanguage(0, 3, {u"en0"}));
+    TextCacheRequest(0, 0, &m_waiter);
+    TextAdvance(0);
     EXPECT_EQ(2u, TextCacheEntryCount());
 }
 

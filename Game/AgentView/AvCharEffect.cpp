@@ -360,10 +360,14 @@ void CAvCharEffect::Update(float dt) {
 
 void CAvCharEffect::UpdateSelection() {
     Agent::IAgent* agent = m_host->GetAgent();
-    if (!agent)
-        return;
     NModel::IModel* model = m_host->GetModel();
-    m_selection.Update(agent, m_host->GetPosition(), &model, model ? 1 : 0);
+    if (!agent || !model)
+        return;
+    // The ring and outline take the character's model and its equipment's.
+    m_selectionModels.assign(1, model);
+    m_host->GetEquipmentModels(&m_selectionModels);
+    m_selection.Update(agent, m_host->GetPosition(), m_selectionModels.data(),
+                       static_cast<uint32_t>(m_selectionModels.size()));
 }
 
 void CAvCharEffect::UpdateMorpher(float dt) {

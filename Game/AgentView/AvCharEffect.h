@@ -258,6 +258,8 @@ public:
     // missing).
     virtual uint32_t GetWeaponState() = 0;
     virtual NModel::IModel* GetWeaponModel(uint32_t index) = 0;
+    // Appends the models of the shown equipment.
+    virtual void GetEquipmentModels(std::vector<NModel::IModel*>* out) = 0;
     virtual bool AreWeaponsDrawn() = 0;
     // The combatant's buffs: how many instances of a skill's buff, and all
     // of them in the buff manager's order.
@@ -298,6 +300,8 @@ public:
     void UpdateBreath();
 
     void OnModelReloaded();
+    // The equipment's models changed: the outline goes onto the new ones.
+    void OnEquipmentChanged() { m_selection.ResetApplied(); }
 
     // The common road of event effects; controlled false passes no
     // controlled-character flag.
@@ -453,6 +457,7 @@ protected:
     Vec3 m_lastFootprintPos[2] = {};
     uint32_t m_flags = 0;
     AvSelectionEffect m_selection;
+    std::vector<NModel::IModel*> m_selectionModels;
 };
 
 // A transform at a position with its x axis along forward and z along up.

@@ -2,6 +2,7 @@
 
 #include "Game/AgentView/AvAgent.h"
 #include "Game/AgentView/AvCharEffectTestSupport.h"
+#include "Game/AgentView/AvSelectionTestSupport.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapModules.h"
 #include "Tests/Support/FloatNear.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include <cmath>
 
@@ -420,6 +422,26 @@ TEST_F(CharEffectTest, MorpherFollowsTheMovingCharacter) {
     EXPECT_EQ(host.morpher.clears, 2);
     view = nullptr;
     EXPECT_EQ(host.morphersDestroyed, 1);
+}
+
+TEST_F(CharEffectTest, TheOutlineCoversTheEquipmentAndGoesOntoNewlyEquippedModels) {
+    AvSelectionTest::COutlineFlags outline;
+    AvSelectionTest::CHoverOnly hovering(host.agent);
+    NModel::IModel* sword = reinterpret_cast<NModel::IModel*>(uintptr_t{0x6100});
+    NModel::IModel* shield = reinterpret_cast<NModel::IModel*>(uintptr_t{0x6200});
+    host.equipmentModels = {sword};
+    view->Update(0.016f);
+    EXPECT_EQ((std::set<NModel::IModel*>{host.model, sword}), outline.outlined);
+    host.equipmentModels = {sword, shield};
+    view->OnEquipmentChanged();
+    view->Update(0.016f);
+    EXPECT_EQ(1u, outline.outlined.count(shield));
+    // Without a model of its own the character shows no outline.
+    outline.outlined.clear();
+    host.model = nullptr;
+    view->OnEquipmentChanged();
+    view->Update(0.016f);
+    EXPECT_TRUE(outline.outlined.empty());
 }
 
 TEST_F(CharEffectTest, HostCallsAndTeardown) {

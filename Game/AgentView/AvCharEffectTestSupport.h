@@ -318,6 +318,10 @@ public:
     }
     uint32_t GetWeaponState() override { return weaponState; }
     NModel::IModel* GetWeaponModel(uint32_t index) override { return weapons[index]; }
+    void GetEquipmentModels(std::vector<NModel::IModel*>* out) override {
+        out->insert(out->end(), equipmentModels.begin(), equipmentModels.end());
+    }
+    std::vector<NModel::IModel*> equipmentModels;
     bool AreWeaponsDrawn() override { return weaponsDrawn; }
     uint32_t CountBuffs(uint32_t skill) override { return buffCounts[skill]; }
     void GetBuffs(std::vector<AvBuff>* out) override { *out = buffs; }

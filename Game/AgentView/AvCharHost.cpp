@@ -923,6 +923,7 @@ bool CAvCharHost::GetTargetHost(Agent::IAgent* agent, EffectClient::IEffectHost*
 // No state of the view says which weapon an effect goes on: none does.
 uint32_t CAvCharHost::GetWeaponState() { return 0; }
 NModel::IModel* CAvCharHost::GetWeaponModel(uint32_t index) { return m_view->m_equipment->GetWeaponModel(index); }
+void CAvCharHost::GetEquipmentModels(std::vector<NModel::IModel*>* out) { m_view->m_equipment->EquipmentCollectModels(out); }
 uint32_t CAvCharHost::CountBuffs(uint32_t skill) {
     const CombatClient::IBuffMgr* buffs = m_view->m_character->GetBuffMgr();
     Content::IContext* content = ContentContext();
@@ -958,7 +959,11 @@ void CAvCharHost::RemoveItemEffects(ItemClient::IItem* item) { m_view->m_effect-
 // A transformation's species is shown in place of the character's look.
 bool CAvCharHost::IsAppearanceReplaced() { return m_view->m_transformSpecies != nullptr; }
 // The sound view reads the model's and the weapons' parameters again.
-void CAvCharHost::OnEquippedItemsChanged() { m_view->m_sound->InvalidateParameters(); }
+void CAvCharHost::OnEquippedItemsChanged() {
+    m_view->m_sound->InvalidateParameters();
+    if (m_view->m_effect)
+        m_view->m_effect->OnEquipmentChanged();
+}
 
 // IAvCharOrientationHost
 Agent::IAgent* CAvCharHost::GetOrientationAgent() { return m_view->m_agent; }

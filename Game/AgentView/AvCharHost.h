@@ -187,6 +187,7 @@ public:
     bool GetTargetHost(Agent::IAgent* agent, EffectClient::IEffectHost** host, NModel::IModel** model) override;
     uint32_t GetWeaponState() override;
     NModel::IModel* GetWeaponModel(uint32_t index) override;
+    void GetEquipmentModels(std::vector<NModel::IModel*>* out) override;
     uint32_t CountBuffs(uint32_t skill) override;
     void GetBuffs(std::vector<AvBuff>* out) override;
     uint32_t GetSkillbarSkill(uint32_t slot) override;

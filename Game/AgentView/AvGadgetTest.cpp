@@ -1,5 +1,6 @@
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AvGadgetTestSupport.h"
+#include "Game/AgentView/AvSelectionTestSupport.h"
 #include "Game/Effect/EfTestSupport.h"
 #include "Game/Gadget/GadgetTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -345,35 +346,15 @@ TEST_F(AvGadgetViewTest, APropGadgetTakesTheMapsModelWhenReadyAndLosesItWithTheP
     EXPECT_EQ(view, AvContextGet()->GetManager()->Get(46));  // the view stays
 }
 
-class HoverOnly final : public AgentSelection::IAgentSelection {
-public:
-    explicit HoverOnly(Agent::IAgent* agent) : hover(agent) { AgentSelectionContextSet(this); }
-    ~HoverOnly() override { AgentSelectionContextSet(nullptr); }
-    Agent::IAgent* GetHoverSelection() override { return hover; }
-    Agent::IAgent* hover;
-};
-
-class OutlineFlags final : public IAvSelectionHost {
-public:
-    OutlineFlags() { AvSetSelectionHost(this); }
-    ~OutlineFlags() override { AvSetSelectionHost(nullptr); }
-    bool PrefFlag(uint32_t) override { return true; }
-    uint32_t GetRelation(Agent::IAgent*) override { return 5; }
-    void SetModelFlags(NModel::IModel* m, uint32_t clear, uint32_t set) override {
-        model = m;
-        flags = (flags & ~clear) | set;
-    }
-    void SetOutlineColors(uint32_t, const float*, const float*) override {}
-    NModel::IModel* model = nullptr;
-    uint32_t flags = 0;
-};
+using AvSelectionTest::CHoverOnly;
+using AvSelectionTest::COutlineFlags;
 
 TEST_F(AvGadgetViewTest, AHoveredGadgetIsOutlinedWhileThePreferenceIsOnAndLosesItWithItsModel) {
     FakeGadget gadget(48, GadgetClient::GADGET_TYPE_LEVER);
     gadget.prop = true;
     m_host.propLoaded = true;
-    OutlineFlags outline;
-    HoverOnly selection(gadget.GetAgent());
+    COutlineFlags outline;
+    CHoverOnly selection(gadget.GetAgent());
     CAvGadget* view = Make(&gadget);
     view->Advance(0.016f, Vec3{});
     EXPECT_EQ(0u, outline.flags);  // the preference is off

@@ -529,6 +529,12 @@ void CPlayInsertedCinematic::CinemaGetToken(uint64_t name, uint64_t* value) {
     CinematicPlayerToken(m_data, name, value);
 }
 
+void CPlayInsertedCinematic::CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB,
+                                                 NModel::CModel** model, float* scale, uint64_t* actorKey) {
+    (void)variant, (void)tokenA, (void)tokenB, (void)scale;
+    CinematicPlayerActor(actor, model, actorKey);
+}
+
 void CPlayInsertedCinematic::CinemaGetText(uint64_t name, const wchar** text) {
     (void)name;
     CinematicPlayerText(m_data, text);

@@ -27,7 +27,6 @@ constexpr float CINEMA_SETUP_SECONDS = 0.7f;
 constexpr float CINEMA_END_WAIT_SECONDS = 2.0f;
 constexpr float CINEMA_LINE_LEAD_IN = 0.1f;
 constexpr float CINEMA_LINE_DEFAULT_SECONDS = 7.0f;
-constexpr uint32_t CINEMA_MOOD_NONE = 12;
 constexpr uint64_t CINEMA_MAIN_SEQUENCE = 0x0001630CA8C291EDull;
 constexpr uint64_t CINEMA_KEY_TRANSITION_OUT = 0x0A55F22B5341860Full;
 constexpr uint64_t CINEMA_KEY_TRANSITION_IN = 0x0039322B5341860Full;
@@ -276,6 +275,8 @@ public:
     // Cinema::INotify
     void CinemaGetToken(uint64_t name, uint64_t* value) override;
     void CinemaGetText(uint64_t name, const wchar** text) override;
+    void CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB,
+                             NModel::CModel** model, float* scale, uint64_t* actorKey) override;
 
     Cinema::IScene* GetScene() const { return m_scene; }
 

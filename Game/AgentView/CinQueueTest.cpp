@@ -252,6 +252,7 @@ public:
         *sex = 1;
         return true;
     }
+    uint32_t GetControlledAgentId() override { return 9; }
     uint32_t asked = 0;
 };
 
@@ -271,6 +272,11 @@ TEST(CinemaQueue, AnInsertedCinematicIsDoneOnceItPlaysAndAnswersForTheAgent) {
         scene->notify->CinemaGetToken(CINEMATIC_KEY_RACE, &race);
         EXPECT_EQ(race, 0x0000000001290503ull);
         EXPECT_EQ(host.asked, 42u);
+        // The player's animation set is the controlled character's.
+        uint64_t key = 0;
+        scene->notify->CinemaGetActorModel(CINEMATIC_KEY_PLAYER_ANIMATION_SET, 0, 0, 0, nullptr, nullptr, &key);
+        EXPECT_EQ(key, 0x001581694D290503ull);  // race 1, sex 1
+        EXPECT_EQ(host.asked, 9u);
     }
     EXPECT_EQ(cinema.scenes[0]->refs, 0);
     CPlayInsertedCinematic none(u"", 1);

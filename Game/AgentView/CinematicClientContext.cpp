@@ -22,6 +22,7 @@
 #include "Game/Char/CharTransformation.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Emblem/EmblemContext.h"
 #include "Game/Net/GcApi.h"
 #include "Services/Msg/MsgPack.h"
 #include "Services/Msg/MsgSchema.h"
@@ -147,6 +148,12 @@ NModel::CModel* ICinematicHost::CopyCharacterModel(uint32_t agentId, uint8_t gui
         *inGuild = true;
     }
     return model;
+}
+
+uint32_t ICinematicHost::GetControlledAgentId() {
+    CharClient::CContext* characters = CharClientContext();
+    const CharClient::CCharacter* controlled = characters ? characters->GetControlledCharacter() : nullptr;
+    return controlled ? controlled->GetAgentId() : 0;
 }
 
 bool ICinematicHost::GetTransformedRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex) {
@@ -384,8 +391,8 @@ void CCinemaScene::CinemaPaused() {
 
 void CCinemaScene::CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_t tokenA, uint64_t tokenB,
                                        NModel::CModel** model, float* scale, uint64_t* actorKey) {
-    (void)variant, (void)tokenA, (void)tokenB, (void)model, (void)scale;
-    if (!m_driver)
+    (void)variant, (void)tokenA, (void)tokenB, (void)scale;
+    if (CinematicPlayerActor(actor, model, actorKey) || !m_driver)
         return;
     for (const ActorSlotKey& slot : s_actorSlotKeys) {
         if (slot.key != actor)
@@ -402,6 +409,28 @@ void CCinemaScene::CinemaGetActorModel(uint64_t actor, uint32_t variant, uint64_
         }
         return;
     }
+}
+
+bool CinematicPlayerActor(uint64_t actor, NModel::CModel** model, uint64_t* actorKey) {
+    if (actor != CINEMATIC_KEY_PLAYER_MODEL && actor != CINEMATIC_KEY_PLAYER_ANIMATION_SET)
+        return false;
+    const uint32_t agentId = s_host->GetControlledAgentId();
+    uint32_t race = 0, sex = 0;
+    if (!agentId || !s_host->GetPlayerRaceSex(agentId, &race, &sex))
+        return true;
+    if (actorKey)
+        *actorKey = LcRaceSexKey(static_cast<int32_t>(race), static_cast<int32_t>(sex));
+    if (!model || actor != CINEMATIC_KEY_PLAYER_MODEL)
+        return true;
+    uint8_t guildId[16] = {};
+    bool inGuild = false;
+    NModel::CModel* copy = s_host->CopyCharacterModel(agentId, guildId, &inGuild);
+    if (!copy)
+        return true;
+    if (inGuild)
+        EmblemLoaderCreate(guildId, copy);
+    *model = copy;
+    return true;
 }
 
 void CCinemaScene::CinemaGetToken(uint64_t name, uint64_t* value) {

@@ -48,6 +48,8 @@ constexpr uint64_t CINEMATIC_KEY_PARTY_COUNT = 0x00028EABC79A4830ull;
 constexpr uint64_t CINEMATIC_KEY_LINE_ENTRY = 0x0005A5724651A5F6ull;
 constexpr uint64_t CINEMATIC_KEY_SEX = 0x0000182CE45C8590ull;
 constexpr uint64_t CINEMATIC_KEY_RACE = 0x0000A30CA45C8590ull;
+constexpr uint64_t CINEMATIC_KEY_PLAYER_MODEL = 0x0030237B245C8590ull;
+constexpr uint64_t CINEMATIC_KEY_PLAYER_ANIMATION_SET = 0x0000062CA45C8590ull;
 
 // The scene's token for the player's answer to a biography question: the
 // answer's own token, the question's fallback for any other answer; false
@@ -57,6 +59,10 @@ bool CinematicBiographyToken(uint64_t questionKey, const wchar* answerKey, uint6
 // inserted cinematics answer alike.
 void CinematicPlayerToken(uint32_t agentId, uint64_t name, uint64_t* value);
 void CinematicPlayerText(uint32_t agentId, const wchar** text);
+// The actor model query for the player's slots: the controlled character's
+// animation-set key and, for the model slot, a copy of its model wearing its
+// guild's emblem (one reference for the scene). False for another slot.
+bool CinematicPlayerActor(uint64_t actor, NModel::CModel** model, uint64_t* actorKey);
 
 // A listener of a playing cinematic (the cinema UI scene).
 class ICinematicNotify {
@@ -154,6 +160,8 @@ public:
     // player in a guild (else left alone); null when the character has no
     // view or the copy fails.
     virtual NModel::CModel* CopyCharacterModel(uint32_t agentId, uint8_t guildId[16], bool* inGuild);
+    // The agent id of the controlled character, 0 without one.
+    virtual uint32_t GetControlledAgentId();
     // The race and sex of the animation set of a transformed character:
     // those of its transformation species' race/sex key (the species'
     // animation role). False when the character is not transformed or the

@@ -2,10 +2,12 @@
 
 #include "Engine/Cinema/CinTestSupport.h"
 #include "Engine/Model/Model.h"
+#include "Services/File3/FileArchive.h"
 #include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextFileSet.h"
 #include "Engine/Text/TextPacks.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/AgentView/CinLimited.h"
 #include "Game/AgentView/CinLimitedCinematic.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -229,6 +231,59 @@ TEST_F(CinematicClientTest, ALimitedCinematicPlaysForTheMessagesAgentFromItsStar
     m_context.Clear();
     m_content.limited.m_Role = {};
     m_content.limited.m_LineBlock = {};
+}
+
+// The controlled character, agent 9, a player of race 3 and sex 1 whose
+// model copies into a model of its own.
+class CPlayerModelHost final : public ICinematicHost {
+public:
+    uint32_t GetControlledAgentId() override { return controlled; }
+    bool GetPlayerRaceSex(uint32_t agentId, uint32_t* race, uint32_t* sex) override {
+        if (agentId != 9)
+            return false;
+        *race = 3;
+        *sex = 1;
+        return true;
+    }
+    NModel::CModel* CopyCharacterModel(uint32_t agentId, uint8_t*, bool* inGuild) override {
+        copied.push_back(agentId);
+        *inGuild = false;
+        wchar path[FILE_ID_PATH_CHARS];
+        return agentId == 9 && FileMakeIdPath(LC_DEFAULT_ACTOR_MODEL_FILE, path)
+                   ? ModelCreate(path, 0, 0, nullptr, 141, 2)
+                   : nullptr;
+    }
+    uint32_t controlled = 9;
+    std::vector<uint32_t> copied;
+};
+
+TEST_F(CinematicClientTest, ThePlayersSlotsGetACopyOfTheControlledCharactersModelAndItsAnimationSet) {
+    CPlayerModelHost host;
+    CinematicClientSetHost(&host);
+    CCinemaScene* holder = PlayTwoLines();
+    ASSERT_NE(holder, nullptr);
+    const uint64_t raceSexKey = 0x0000AC0B4A6749EEull;  // race 3, sex 1
+    uint64_t key = 0;
+    NModel::CModel* model = nullptr;
+    holder->CinemaGetActorModel(CINEMATIC_KEY_PLAYER_ANIMATION_SET, 0, 0, 0, &model, nullptr, &key);
+    EXPECT_EQ(key, raceSexKey);
+    EXPECT_EQ(model, nullptr);  // the key alone
+    EXPECT_TRUE(host.copied.empty());
+    key = 0;
+    holder->CinemaGetActorModel(CINEMATIC_KEY_PLAYER_MODEL, 0, 0, 0, &model, nullptr, &key);
+    EXPECT_EQ(key, raceSexKey);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(host.copied, (std::vector<uint32_t>{9}));
+    model->Release();
+    // Without a controlled character the scene keeps its defaults.
+    host.controlled = 0;
+    key = 5;
+    model = nullptr;
+    holder->CinemaGetActorModel(CINEMATIC_KEY_PLAYER_MODEL, 0, 0, 0, &model, nullptr, &key);
+    EXPECT_EQ(key, 5u);
+    EXPECT_EQ(model, nullptr);
+    m_context.Clear();
+    CinematicClientSetHost(&m_host);
 }
 
 TEST_F(CinematicClientTest, LineTextsComeFromTheDefinitionsLinesCountedFromOne) {

@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Text/Text.h"
+#include "Game/Char/CharCommon.h"
 #include "Game/Composite/CpsComposite.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/CfgTableRows.h"
@@ -892,7 +893,7 @@ bool ConstCharBackFitsEquipSlot(uint32_t slot, bool hasBackRecord) {
 bool ConstCharGatherToolFitsEquipSlot(uint32_t slot, uint32_t gatheringType) {
     if (gatheringType >= GATHERING_TYPES)
         return false;
-    return slot == ConstCharGatheringSlot(gatheringType) || slot == 37 + gatheringType;
+    return slot == ConstCharGatheringSlot(gatheringType) || slot == CharGatherTypeToDefaultEquipSlot(gatheringType);
 }
 
 bool ConstCharTrinketFitsEquipSlot(uint32_t slot, const Content::CItemTrinket* trinket) {

@@ -89,45 +89,40 @@ const Content::IContentDef* CKennel::GetSectorDef(uint32_t slot) const {
 
 namespace {
 
-// A dedera pet's skill bar as it would be: the owner's effective level, the
-// species' weapon in the main hand, on land, every skill ready, affordable
-// and available.
+// A dedera pet's skill bar as it would be, answering constants: the owner's
+// effective level, nothing in either hand, every skill ready, affordable and
+// available, and values for the game type and the profession that only
+// candidates accepting any value match.
 class CHypotheticalSkillbarForDederaPet final : public CharCommon::ISkillbarCommon {
 public:
-    CHypotheticalSkillbarForDederaPet(uint32_t level, const Content::CItemDef* weapon)
-        : m_level(level), m_weapon(weapon) {}
+    explicit CHypotheticalSkillbarForDederaPet(uint32_t level) : m_level(level) {}
     bool CanAffordEnduranceCost(const Content::CSkillDef*) const override { return true; }
-    bool CanAffordProfessionCost(const Content::CSkillDef*) const override { return true; }
-    bool HasSlot10Skill() const override { return false; }
+    bool CanAffordProfessionCost(const Content::CSkillDef*) const override { return false; }
+    bool HasSlot10Skill() const override { return true; }
     bool IsSkillReady(const Content::CSkillDef*) const override { return true; }
     uint32_t GetCharLocale() const override { return 0; }
     uint32_t GetLevel() const override { return m_level; }
     uint32_t GetEffectiveLevel() const override { return m_level; }
-    bool IsPvp() const override { return false; }
+    uint32_t IsPvp() const override { return CharCommon::CHAR_PVP_FLAG_ANY; }
     const Content::CSkillPaletteDef* GetGatherToolPalette() const override { return nullptr; }
-    const Content::CSkillPaletteDef* GetMainHandPalette() const override {
-        return m_weapon ? CharCommon::GetItemSkillPalette(m_weapon) : nullptr;
-    }
-    uint32_t GetMainHandWeaponType() const override {
-        return m_weapon ? CharCommon::GetItemWeaponType(m_weapon) : CharCommon::CHAR_WEAPON_TYPE_NONE;
-    }
+    const Content::CSkillPaletteDef* GetMainHandPalette() const override { return nullptr; }
+    uint32_t GetMainHandWeaponType() const override { return CharCommon::CHAR_WEAPON_TYPE_NONE; }
     const Content::CSkillPaletteDef* GetOffHandPalette() const override { return nullptr; }
     uint32_t GetOffHandWeaponType() const override { return CharCommon::CHAR_WEAPON_TYPE_NONE; }
-    uint32_t GetProfessionValue() const override { return 0; }
-    uint32_t GetProfessionState() const override { return 0; }
+    uint32_t GetProfessionValue() const override { return CharCommon::CHAR_PROFESSION_STATE_ANY; }
+    uint32_t GetProfessionState() const override { return CharCommon::CHAR_PROFESSION_STATE_ANY; }
     uint32_t GetConditionValue() const override { return 0; }
     const Content::CSkillDef* GetConditionSkill() const override { return nullptr; }
     const Content::CSkillDef* GetSlotSkillDef(uint32_t) const override { return nullptr; }
     const Content::CSkillPaletteDef* GetStandardSlotPalette(uint32_t) const override { return nullptr; }
     bool HasBuffOfSkill(const Content::CSkillDef*) const override { return false; }
-    bool IsPreviewMode() const override { return false; }
+    bool IsPreviewMode() const override { return true; }
     bool IsSkillAvailable(const Content::CSkillDef*) const override { return true; }
     bool IsTraitActive(const Content::CTraitDef*) const override { return false; }
     bool IsTraitEquipped(const Content::CTraitDef*) const override { return false; }
 
 private:
     uint32_t m_level;
-    const Content::CItemDef* m_weapon;
 };
 
 // The main-hand slots whose skills a pet's weapon gives.
@@ -155,13 +150,13 @@ void CKennel::GetCompanionSkills(const Content::CCompanionDef* companion, const 
         weapon = nullptr;
     }
     const CCoreStats* stats = m_ownerCharacter ? m_ownerCharacter->GetCoreStats() : nullptr;
-    const CHypotheticalSkillbarForDederaPet skillbar(stats ? stats->GetEffectiveLevel() : 0, weapon);
+    const CHypotheticalSkillbarForDederaPet skillbar(stats ? stats->GetEffectiveLevel() : 0);
     if (special) {
         const auto* palette = Content::ContentDefCast<Content::CSkillPaletteDef>(companion->GetDederaPetSpecialSkill());
         *special = palette ? CharCommon::ResolvePaletteSkill(palette, CHAR_SKILLBAR_SLOT_PET_SPECIAL, &skillbar)
                            : nullptr;
     }
-    const Content::CSkillPaletteDef* weaponPalette = skillbar.GetMainHandPalette();
+    const Content::CSkillPaletteDef* weaponPalette = weapon ? CharCommon::GetItemSkillPalette(weapon) : nullptr;
     for (uint32_t i = 0; i < 3; ++i)
         if (outputs[i + 1] && weaponPalette)
             *outputs[i + 1] = CharCommon::ResolvePaletteSkill(weaponPalette, PET_WEAPON_SLOTS[i], &skillbar);

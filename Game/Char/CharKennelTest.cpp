@@ -182,6 +182,38 @@ TEST_F(KennelTest, CompanionSkillsAreTheSpecialThenTheSpeciesWeaponsAtTheOwnersL
         EXPECT_EQ(nullptr, skill);
 }
 
+TEST_F(KennelTest, PetSkillsTakeTheCandidatesThatAcceptAnyGameTypeProfessionAndHand) {
+    CharTest::CSkills skills;
+    const Content::CSkillDef* wanted = skills.Ability(1);
+    // Each candidate before the last names one value the pet's skill bar
+    // does not have (a game type, a profession state, a weapon, a buff).
+    Content::CSkillPaletteSkill* pve = skills.Candidate(skills.Ability(2));
+    pve->m_GameType = 0;
+    Content::CSkillPaletteSkill* pvp = skills.Candidate(skills.Ability(3));
+    pvp->m_GameType = 1;
+    Content::CSkillPaletteSkill* state = skills.Candidate(skills.Ability(4));
+    state->m_ProfessionState = 0;
+    Content::CSkillPaletteSkill* sword = skills.Candidate(skills.Ability(5));
+    sword->m_WeaponMainhand = 3;
+    Content::CSkillPaletteSkill* buffed = skills.Candidate(skills.Ability(7));
+    buffed->m_BuffSkill.ptr = &skills.Ability(8)->m_header;
+    const uint32_t key = ConstCharSkillbarSlotKey(CHAR_SKILLBAR_SLOT_PET_SPECIAL);
+    // A group for profession 0 is passed over; the one for any profession
+    // is tried, and the palette is one for previews only.
+    Content::CSkillPaletteDef* palette =
+        skills.Palette({skills.Entry(key, {skills.Candidate(skills.Ability(6))}, 1),
+                        skills.Entry(key, {pve, pvp, state, sword, buffed, skills.Candidate(wanted)},
+                                     CharCommon::CHAR_PROFESSION_STATE_ANY)},
+                       0, CharCommon::CHAR_SKILL_PALETTE_FLAG_PREVIEW);
+    Content::CSpeciesDef species{};
+    species.m_header.m_contentType = Content::CSpeciesDef::TYPE;
+    companions[0].m_Species.ptr = &species.m_header;
+    companions[0].m_DederaPetSpecialSkill.ptr = &palette->m_header;
+    const Content::CSkillDef* special = nullptr;
+    kennel->GetCompanionSkills(&companions[0], &special, nullptr, nullptr, nullptr);
+    EXPECT_EQ(wanted, special);
+}
+
 }  // namespace
 
 namespace {

@@ -1445,7 +1445,11 @@ bool COrderMgr::MoveTeleport(const Point3f& position) {
     const CPlayer* player = m_character->IsPlayer() ? m_character->GetPlayer() : nullptr;
     if (!player || !player->IsServerFlag0Set())
         return false;
-    Request(new COrderMoveTeleport(m_character, position));
+    // A teleport that cannot start now waits in the queue for a track to
+    // finish.
+    CancelQueued();
+    m_queued = new COrderMoveTeleport(m_character, position);
+    StartQueued();
     return true;
 }
 

@@ -381,6 +381,22 @@ TEST_F(CharOrderTest, OnlyAPlayerWithServerFlag0Teleports) {
         EXPECT_EQ((std::vector<uint8_t>{ORDER_MOVE_TELEPORT, ORDER_BASE_FLAG_INSTANT}), playerAgent.last) << c.what;
     }
     EXPECT_EQ(nullptr, orders->GetQueued());
+
+    // Refused while track 0 is not the client's, the teleport waits and
+    // goes when the track's order finishes.
+    playerAgent.commands.clear();
+    playerAgent.layers[0] = false;
+    EXPECT_TRUE(orders->MoveTeleport(Point3f{1.0f, 9.0f, 6.0f, 0}));
+    EXPECT_TRUE(orders->MoveTeleport(Point3f{4.0f, 5.0f, 6.0f, 0}));  // takes the waiting one's place
+    EXPECT_TRUE(playerAgent.commands.empty());
+    EXPECT_NE(nullptr, orders->GetQueued());
+    CBehavior emote(1, Emote(3));
+    bo->OnCommandBegin(0, &emote);
+    playerAgent.layers[0] = true;
+    bo->OnCommandEnd(0, &emote);
+    EXPECT_EQ((std::vector<std::string>{"teleport 1"}), playerAgent.commands);
+    EXPECT_FLOAT_NEAR(5.0f, playerAgent.teleportedTo.y);
+    EXPECT_EQ(nullptr, orders->GetQueued());
     context->CharacterDestroy(bo);
 }
 

@@ -336,6 +336,9 @@ bool CSkillMgr::IsSkillAvailable(const Content::CSkillDef* skill) const {
             if (ItemGrants(inventory->GetEquipmentSlotItem(slot), skill, true))
                 return true;
     }
+    const CProfession* profession = character ? character->GetProfession() : nullptr;
+    if (skill && profession && profession->IsProfessionBarSkill(skill->m_DataId))
+        return true;
     if (skill && character && character->GetTransformationMgr()->IsSkillOfTransformation(skill))
         return true;
     return IsSkillUnlocked(skill);

@@ -140,14 +140,6 @@ const Content::CSkillPaletteDef* CCommonSkillPalettes::Get(uint32_t commonSkillP
 // Resolution
 //============================================================================
 
-bool WeaponTypeMatches(uint32_t required, uint32_t actual) {
-    if (required == CHAR_WEAPON_TYPE_NONE)
-        return true;
-    if (required == CHAR_WEAPON_TYPE_ANY_OR_NONE)
-        return actual == CHAR_WEAPON_TYPE_NONE || actual == CHAR_WEAPON_TYPE_ANY_OR_NONE;
-    return actual == required;
-}
-
 bool CandidateMatches(const Content::CSkillPaletteSkill* candidate, const ISkillbarCommon* skillbar) {
     if (!candidate)
         return false;
@@ -161,7 +153,7 @@ bool CandidateMatches(const Content::CSkillPaletteSkill* candidate, const ISkill
         candidate->GetProfessionState() != skillbar->GetProfessionState())
         return false;
     if (candidate->GetGameType() != CHAR_PVP_FLAG_ANY &&
-        candidate->GetGameType() != static_cast<uint32_t>(skillbar->IsPvp()))
+        candidate->GetGameType() != skillbar->IsPvp())
         return false;
     if (static_cast<int64_t>(skillbar->GetLevel()) < candidate->GetLevel())
         return false;
@@ -181,8 +173,8 @@ bool CandidateMatches(const Content::CSkillPaletteSkill* candidate, const ISkill
         if (!trait || !skillbar->IsTraitActive(trait))
             return false;
     }
-    return WeaponTypeMatches(candidate->GetWeaponMainhand(), skillbar->GetMainHandWeaponType()) &&
-           WeaponTypeMatches(candidate->GetWeaponOffhand(), skillbar->GetOffHandWeaponType());
+    return WeaponTypeRequirementMet(candidate->GetWeaponMainhand(), skillbar->GetMainHandWeaponType()) &&
+           WeaponTypeRequirementMet(candidate->GetWeaponOffhand(), skillbar->GetOffHandWeaponType());
 }
 
 const Content::CSkillPaletteDef* GetSlotPalette(uint32_t slot, const ISkillbarCommon* skillbar) {

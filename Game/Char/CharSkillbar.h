@@ -20,7 +20,6 @@ namespace CharCommon {
 
 constexpr uint32_t CHAR_SKILLBAR_SLOT_COUNT = 17;
 constexpr uint32_t CHAR_WEAPON_TYPE_NONE = 23;
-constexpr uint32_t CHAR_WEAPON_TYPE_ANY_OR_NONE = 24;
 constexpr uint32_t CHAR_PROFESSION_STATE_ANY = 9;
 constexpr uint32_t CHAR_PVP_FLAG_ANY = 2;
 constexpr uint32_t CHAR_PREVIEW_LEVEL = 80;
@@ -38,7 +37,9 @@ public:
     virtual uint32_t GetCharLocale() const = 0;
     virtual uint32_t GetLevel() const = 0;
     virtual uint32_t GetEffectiveLevel() const = 0;
-    virtual bool IsPvp() const = 0;
+    // The game type: 0 or 1 on a real skill bar; CHAR_PVP_FLAG_ANY matches
+    // only candidates for any game type.
+    virtual uint32_t IsPvp() const = 0;
     virtual const Content::CSkillPaletteDef* GetGatherToolPalette() const = 0;
     virtual const Content::CSkillPaletteDef* GetMainHandPalette() const = 0;
     // 23 for an empty hand.
@@ -80,7 +81,7 @@ public:
     uint32_t GetCharLocale() const override { return m_wrapped->GetCharLocale(); }
     uint32_t GetLevel() const override { return m_wrapped->GetLevel(); }
     uint32_t GetEffectiveLevel() const override { return m_wrapped->GetEffectiveLevel(); }
-    bool IsPvp() const override { return m_wrapped->IsPvp(); }
+    uint32_t IsPvp() const override { return m_wrapped->IsPvp(); }
     const Content::CSkillPaletteDef* GetGatherToolPalette() const override { return m_wrapped->GetGatherToolPalette(); }
     const Content::CSkillPaletteDef* GetMainHandPalette() const override { return m_wrapped->GetMainHandPalette(); }
     uint32_t GetMainHandWeaponType() const override { return m_wrapped->GetMainHandWeaponType(); }
@@ -162,8 +163,6 @@ private:
 const Content::CSkillPaletteDef* GetItemSkillPalette(const Content::CItemDef* itemDef);
 // A weapon's weapon type; 23 for another item or none.
 uint32_t GetItemWeaponType(const Content::CItemDef* itemDef);
-// r 23 matches anything, 24 matches 23 and 24, another only itself.
-bool WeaponTypeMatches(uint32_t required, uint32_t actual);
 bool CandidateMatches(const Content::CSkillPaletteSkill* candidate, const ISkillbarCommon* skillbar);
 
 // The palette that supplies a slot: 0..4 the standard slot palettes, 5..7

@@ -317,7 +317,7 @@ uint32_t CSkillbar::GetEffectiveLevel() const {
     return stats ? stats->GetEffectiveLevel() : 0;
 }
 
-bool CSkillbar::IsPvp() const {
+uint32_t CSkillbar::IsPvp() const {
     return CharHost()->IsInPvpGame();
 }
 

@@ -183,7 +183,7 @@ public:
     uint32_t GetCharLocale() const override;
     uint32_t GetLevel() const override;
     uint32_t GetEffectiveLevel() const override;
-    bool IsPvp() const override;
+    uint32_t IsPvp() const override;
     const Content::CSkillPaletteDef* GetGatherToolPalette() const override;
     const Content::CSkillPaletteDef* GetMainHandPalette() const override;
     uint32_t GetMainHandWeaponType() const override;

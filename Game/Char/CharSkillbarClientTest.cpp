@@ -331,6 +331,18 @@ TEST_F(SkillbarTest, AnActiveDederaPetsBarTakesItsCompanionsSpecialInSlotEleven)
     EXPECT_EQ(nullptr, petChar->GetSkillbar()->GetSlotSkillDef(11));
 }
 
+TEST_F(SkillbarTest, AThiefsProfessionBarGrantsItsSkillsUnlearned) {
+    const Content::CSkillDef* fromBar = skills.Ability(7);
+    const Content::CSkillDef* elsewhere = skills.Ability(8);
+    EXPECT_FALSE(mgr->IsSkillAvailable(fromBar));
+    ASSERT_TRUE(owner->DestroyProfession());
+    auto* thief = new CProfessionThief(owner);
+    ASSERT_TRUE(owner->CreateProfession(thief));
+    thief->SetProfessionBarOverride(&skills.EverySlot(fromBar)->m_header);
+    EXPECT_TRUE(mgr->IsSkillAvailable(fromBar));
+    EXPECT_FALSE(mgr->IsSkillAvailable(elsewhere));
+}
+
 TEST_F(SkillbarTest, ProfessionBarTransformationAndDownedPalettesTakeOverInTheirOrder) {
     const Content::CSkillDef* standard = skills.Ability(1);
     const Content::CSkillDef* fromBar = skills.Ability(2);

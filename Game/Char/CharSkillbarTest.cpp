@@ -36,7 +36,7 @@ public:
     uint32_t GetCharLocale() const override { return locale; }
     uint32_t GetLevel() const override { return level; }
     uint32_t GetEffectiveLevel() const override { return effectiveLevel; }
-    bool IsPvp() const override { return pvp; }
+    uint32_t IsPvp() const override { return pvp; }
     const Content::CSkillPaletteDef* GetGatherToolPalette() const override { return gather; }
     const Content::CSkillPaletteDef* GetMainHandPalette() const override { return mainHand; }
     uint32_t GetMainHandWeaponType() const override { return mainHandType; }
@@ -93,7 +93,7 @@ TEST(SkillPalette, WeaponTypesMatchAnyForTwentyThreeAndAnEmptyHandForTwentyFour)
     } cases[] = {{23, 23, true}, {23, 5, true},  {24, 23, true}, {24, 24, true},
                  {24, 5, false}, {5, 5, true},   {5, 23, false}, {5, 6, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(c.matches, WeaponTypeMatches(c.required, c.actual)) << c.required << " " << c.actual;
+        EXPECT_EQ(c.matches, WeaponTypeRequirementMet(c.required, c.actual)) << c.required << " " << c.actual;
 }
 
 // Each condition of a candidate, alone, breaks the match of a candidate

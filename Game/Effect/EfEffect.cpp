@@ -549,6 +549,12 @@ void CEffectCompound::SetTransform(const Mat34& transform) {
             effect->SetTransform(transform);
 }
 
+void CEffectCompound::Reapply() {
+    for (auto& child : m_children)
+        if (IEffect* effect = child->Get())
+            effect->Reapply();
+}
+
 void CEffectCompound::OnUpdate(float dt, const Vec3&) {
     if (Unlimited())
         return;

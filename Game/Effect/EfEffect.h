@@ -195,6 +195,7 @@ public:
     void SetHost(IEffectHost* host, NModel::IModel* model, NModel::IModel* targetModel, uint64_t attachToken,
                  bool flag1, bool flag2) override;
     void SetTransform(const Mat34& transform) override;
+    void Reapply() override;
     size_t ChildCount() const { return m_children.size(); }
 
 private:

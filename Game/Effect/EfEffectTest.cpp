@@ -77,6 +77,23 @@ public:
 
 using EffectTest::CDef;
 
+// A shake heard within 100 units: its envelope's times (ms) and magnitudes.
+struct ShakeEnvelope {
+    uint32_t delay = 0, attack = 0, decay = 0, sustain = 0, release = 0;
+    float attackMagnitude = 0.0f, sustainMagnitude = 0.0f;
+};
+
+void SetEnvelope(CDef<Content::CEffectShake>& shake, const ShakeEnvelope& e) {
+    shake.part.m_Radius = 100;
+    shake.part.m_TimeDelay = e.delay;
+    shake.part.m_TimeAttack = e.attack;
+    shake.part.m_TimeDecay = e.decay;
+    shake.part.m_TimeSustain = e.sustain;
+    shake.part.m_TimeRelease = e.release;
+    shake.part.m_MagnitudeAttack = e.attackMagnitude;
+    shake.part.m_MagnitudeSustain = e.sustainMagnitude;
+}
+
 class EffectKinds : public testing::Test {
 protected:
     EffectKinds() { context.SetOutputs(&outputs); }
@@ -99,10 +116,19 @@ TEST_F(EffectKinds, APostProcessEffectRisesHoldsFallsAndStopsAtItsEnd) {
     pp.part.m_TintAmount = 1.0f;
     pp.part.m_MotionBlurAmount = 4.0f;
     pp.part.m_MotionBlurScale = 0.5f;
+    pp.part.m_DistortionAmplitude = 3.0f;
     const uint8_t argb[4] = {200, 100, 50, 255};
     memcpy(pp.part.m_TintColor, argb, 4);
     ASSERT_NE(context.CreateEffect(&pp.def, 0, false, true, nullptr), nullptr);
-    for (int i = 0; i < 9; ++i)
+    Frame();
+    // Half weight: the tint's bytes halved and rounded.
+    ASSERT_EQ(outputs.tint.size(), 1u);
+    EXPECT_FLOAT_NEAR(outputs.tint[0], 0.5f);
+    EXPECT_EQ((std::vector<int>{outputs.tintColor.b, outputs.tintColor.g, outputs.tintColor.r}),
+              (std::vector<int>{100, 50, 25}));
+    ASSERT_EQ(outputs.distortion.size(), 1u);
+    EXPECT_FLOAT_NEAR(outputs.distortion[0], 1.5f);
+    for (int i = 1; i < 9; ++i)
         Frame();
     // Weights at 50 ms steps: 0.5, 1, 1, 1, 1, 1, 0.5, then the end at 400 ms.
     const std::vector<float> expected = {1.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 1.0f, 0.0f, 0.0f};
@@ -134,11 +160,7 @@ TEST_F(EffectKinds, APostProcessEffectForAnotherPlayerStopsAtOnceAndAddsNothing)
 
 TEST_F(EffectKinds, AShakeWithoutRampsReachesItsSustainInTheFirstFrameWithinItsRadiusOnly) {
     CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
-    shake.part.m_Radius = 100;
-    shake.part.m_MagnitudeAttack = 3.0f;
-    shake.part.m_MagnitudeSustain = 1.5f;
-    shake.part.m_TimeSustain = 1000;
-    shake.part.m_TimeRelease = 100;
+    SetEnvelope(shake, {.sustain = 1000, .release = 100, .attackMagnitude = 3.0f, .sustainMagnitude = 1.5f});
     auto* effect = static_cast<CEffectShake*>(context.CreateEffect(&shake.def, 0, false, true, nullptr));
     ASSERT_NE(effect, nullptr);
     Frame();
@@ -169,6 +191,59 @@ TEST_F(EffectKinds, AnUnlimitedShakeSustainsUntilStoppedAndThenReleases) {
     EXPECT_EQ(context.EffectCount(), 1u);  // fading out
     Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
+    context.DestroyAll();  // before the test's definitions go
+}
+
+TEST_F(EffectKinds, ALimitedShakeStopsAtTheEndOfItsSustainAndFadesOverItsRelease) {
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    SetEnvelope(shake, {.sustain = 100, .release = 100, .sustainMagnitude = 1.0f});
+    auto* effect = static_cast<CEffectShake*>(context.CreateEffect(&shake.def, 0, false, true, nullptr));
+    ASSERT_NE(effect, nullptr);
+    Frame();  // 50 ms into the sustain
+    EXPECT_FALSE(effect->IsStopped());
+    Frame();  // the sustain's 100 ms are up
+    EXPECT_TRUE(effect->IsStopped());
+    EXPECT_EQ(effect->GetPhase(), 4u);
+    Frame();
+    EXPECT_EQ(context.EffectCount(), 1u);
+    Frame();
+    EXPECT_EQ(context.EffectCount(), 0u);
+    // The release is heard, falling from the sustain toward nothing.
+    ASSERT_EQ(outputs.shakes.size(), 4u);
+    EXPECT_FLOAT_NEAR(outputs.shakes[1], 1.0f);
+    EXPECT_LT(outputs.shakes[2], 0.95f);
+    EXPECT_GT(outputs.shakes[2], 0.05f);
+    EXPECT_LT(outputs.shakes[3], outputs.shakes[2]);
+    context.DestroyAll();  // before the test's definitions go
+}
+
+TEST_F(EffectKinds, AShakeWaitsOutItsDelayThenRampsUpDecaysAndHoldsItsSustain) {
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    SetEnvelope(shake, {100, 100, 100, 100, 100, 2.0f, 1.0f});
+    auto* effect = static_cast<CEffectShake*>(context.CreateEffect(&shake.def, 0, false, true, nullptr));
+    ASSERT_NE(effect, nullptr);
+    std::vector<uint32_t> phases;
+    for (int i = 0; i < 8; ++i) {
+        Frame();
+        phases.push_back(effect->GetPhase());
+    }
+    // Each phase takes two frames of 50 ms; the sustain's end stops it.
+    EXPECT_EQ(phases, (std::vector<uint32_t>{0, 1, 1, 2, 2, 3, 3, 4}));
+    ASSERT_EQ(outputs.shakes.size(), 8u);
+    EXPECT_FLOAT_NEAR(outputs.shakes[0], 0.0f);
+    EXPECT_FLOAT_NEAR(outputs.shakes[1], 0.0f);
+    // The attack rises from nothing toward its magnitude...
+    EXPECT_GT(outputs.shakes[2], 0.05f);
+    EXPECT_LT(outputs.shakes[2], 1.95f);
+    // ...the decay starts at it and falls toward the sustain.
+    EXPECT_FLOAT_NEAR(outputs.shakes[3], 2.0f);
+    EXPECT_LT(outputs.shakes[4], 1.95f);
+    EXPECT_GT(outputs.shakes[4], 1.05f);
+    EXPECT_FLOAT_NEAR(outputs.shakes[5], 1.0f);
+    // Without a controlled character the fading shake is heard by no one.
+    outputs.hasListener = false;
+    Frame();
+    EXPECT_FLOAT_NEAR(outputs.shakes.back(), 0.0f);
     context.DestroyAll();  // before the test's definitions go
 }
 
@@ -655,6 +730,25 @@ TEST_F(EffectKinds, OnlyTheHostsFirstMaterialSetsItsConstant) {
     // A host that goes takes its effects with it.
     context.DestroyEffectsOfHost(&host);
     EXPECT_TRUE(host.materials.empty());
+    context.DestroyAll();  // before the test's definitions go
+}
+
+TEST_F(EffectKinds, ACompoundPassesARefreshOnToItsChildren) {
+    CDef<Content::CEffectMaterial> material(EFFECT_TYPE_MATERIAL, u"Material");
+    material.part.m_Operation = 1;  // Blend
+    Content::ContentRef refs[1] = {};
+    refs[0].ptr = &material.def;
+    CDef<Content::CEffectCompound> compound(EFFECT_TYPE_COMPOUND, u"Compound");
+    compound.part.m_Effect = {refs, 1};
+    CMaterialHost host;
+    IEffect* effect = context.CreateEffect(&compound.def, -1, false, true, nullptr);
+    effect->SetHost(&host, SomeModel(), nullptr, 0, false, false);
+    ASSERT_EQ(host.materials.size(), 1u);
+    outputs.constants.clear();
+    // The host's model was built again: its buffs put their materials back.
+    effect->Reapply();
+    ASSERT_EQ(outputs.constants.size(), 1u);
+    EXPECT_EQ(outputs.constants[0].first, 0x471582u);
     context.DestroyAll();  // before the test's definitions go
 }
 

@@ -226,8 +226,6 @@ static_assert(sizeof(AgentOrderFloat) == 5);
 static_assert(sizeof(AgentOrderHealthRate) == 9);
 static_assert(sizeof(AgentOrderSetFlags) == 5);
 
-// The byte size of an order record, 0 for an order the client has none of.
-uint32_t AgentOrderBytes(uint8_t order);
 
 class IGadget;
 class IGadgetAttackTarget;

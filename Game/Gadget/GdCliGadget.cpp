@@ -13,12 +13,6 @@
 
 namespace GadgetClient {
 
-uint32_t AgentOrderBytes(uint8_t order) {
-    static constexpr uint8_t BYTES[AGENT_ORDER_COUNT] = {1, 5, 1, 1, 2, 2, 16, 2, 17, 17, 5,
-                                                         5, 9, 1, 2, 5, 0,  2, 2, 2,  5};
-    return order < AGENT_ORDER_COUNT ? BYTES[order] : 0;
-}
-
 namespace {
 
 // Copies a server text into a buffer of `chars`, cut and terminated.

@@ -35,8 +35,6 @@ bool GadgetReadRecord(const void* data, uint32_t bytes, T* out, const char* what
 
 // The gadget type of a gadget agent: its creation word.
 uint32_t GadgetTypeOfAgent(Agent::IAgent* agent);
-// The creation record size a gadget type needs.
-uint32_t GadgetRecordBytes(uint32_t gadgetType);
 // The agent's base position: its position with half its height taken from z.
 Vec3 GadgetAgentBasePosition(Agent::IAgent* agent);
 Vec3 GadgetAgentBodyPosition(Agent::IAgent* agent);

@@ -519,30 +519,6 @@ CGadget* Make(CContext* context, Agent::IAgentStatic* agent, const uint8_t* data
 
 }  // namespace
 
-uint32_t GadgetRecordBytes(uint32_t gadgetType) {
-    switch (gadgetType) {
-    case GADGET_TYPE_CAPTURE_POINT:
-        return sizeof(ReportCapturePointBehaviorData);
-    case GADGET_TYPE_CONTAINER:
-        return sizeof(ReportContainerBehaviorData);
-    case GADGET_TYPE_CRAFTING_STATION:
-        return sizeof(ReportCraftingStationBehaviorData);
-    case GADGET_TYPE_GATE:
-        return sizeof(ReportGateBehaviorData);
-    case GADGET_TYPE_LEVER:
-    case GADGET_TYPE_ON_OFF:
-        return sizeof(ReportOnOffBehaviorData);
-    case GADGET_TYPE_METER:
-        return sizeof(ReportMeterBehaviorData);
-    case GADGET_TYPE_RESOURCE_NODE:
-        return sizeof(ReportResourceNodeBehaviorData);
-    case GADGET_TYPE_TURRET:
-        return sizeof(ReportTurretBehaviorData);
-    default:
-        return sizeof(ReportBehaviorData);
-    }
-}
-
 CGadget* GadgetCreate(CContext* context, Agent::IAgentStatic* agent, uint32_t gadgetType, const uint8_t* data,
                       uint32_t bytes) {
     switch (gadgetType) {

@@ -87,6 +87,7 @@ TEST(GuildAppData, KeysThatAreNotTheGuildsOrBreakTheRulesPackNothing) {
         "<motd>a</motd>",
         "<motd scope=\"xyz\">a</motd>",
         "<inf_available scope=\"vlm.0\">1</inf_available>",
+        "<motd scope=\"vlm.0\">a</motd>",  // shard 0 is no shard, even for an unsharded key
         "<inf_available scope=\"vlm.65536\">1</inf_available>",
         "<inf_available scope=\"vlm.12x\">1</inf_available>",
         "<inf_available scope=\"vlm:12\">1</inf_available>",

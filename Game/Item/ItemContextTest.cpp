@@ -6,6 +6,7 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,80 @@ TEST_F(ItemAgent, TheAgentLinksItsItemAndRemovesItWhenItGoes) {
     agent->DestroyAgent();
     EXPECT_FALSE(m_scope.Item(9));
     EXPECT_EQ(log, (std::vector<std::string>{"Destroyed"}));
+}
+
+// What the item's model is told of its emblem: the agent's data in its own
+// form (a 0 byte, then 16 bytes), or the server's message for the agent.
+class CEmblemRecorder final : public ItemClient::IItemAgentNotify {
+public:
+    void OnItemAgentData(const uint8_t* data) override { received.emplace_back(data, data + 16); }
+    std::vector<std::vector<uint8_t>> received;
+};
+
+TEST_F(ItemAgent, EmblemDataReachesTheModelInItsOwnFormOnly) {
+    m_scope.Register(m_scope.items.Weapon(0), WEAPON_DEF);
+    ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(9), U32(WEAPON_DEF), U8(0)})));
+    MakeAgent(3, 9, 0)->EnterWorld(0.0f);
+    ItemClient::CItemAgent* itemAgent = m_scope.context->GetItemAgentByAgentId(3);
+    ASSERT_TRUE(itemAgent);
+    CEmblemRecorder recorder;
+    itemAgent->AddNotify(&recorder);
+
+    std::vector<uint8_t> emblem(16);
+    for (uint32_t i = 0; i < 16; ++i)
+        emblem[i] = static_cast<uint8_t>(0x40 + i);
+    struct Case {
+        const char* what;
+        uint8_t first;
+        uint32_t bytes;
+        bool told;
+        bool logged;
+    };
+    for (const Case& c : {Case{"an emblem", 0, 17, true, false}, Case{"another kind of data", 1, 17, false, false},
+                          Case{"a short emblem", 0, 5, false, true}, Case{"eight bytes held in place", 0, 8, false, true},
+                          Case{"no data", 0, 0, false, false}}) {
+        recorder.received.clear();
+        TestSupport::CLogLines log;
+        std::vector<uint8_t> data{c.first};
+        data.insert(data.end(), emblem.begin(), emblem.end());
+        AgentBehavior behavior{};
+        AgentBehaviorSetData(&behavior, c.bytes, data.data());
+        itemAgent->OnSignal(0, &behavior);
+        itemAgent->OnEffect(0, &behavior);
+        AgentBehaviorFree(&behavior);
+        if (c.told)
+            EXPECT_EQ(recorder.received, (std::vector<std::vector<uint8_t>>{emblem, emblem})) << c.what;
+        else
+            EXPECT_TRUE(recorder.received.empty()) << c.what;
+        EXPECT_EQ(log.Has("agent data of", LOG_ERROR), c.logged) << c.what;
+    }
+
+    recorder.received.clear();
+    std::vector<uint8_t> wire = Wire(0x254, {U32(3)});
+    wire.insert(wire.end(), emblem.begin(), emblem.end());
+    ASSERT_TRUE(m_scope.Feed(wire));
+    EXPECT_EQ(recorder.received, (std::vector<std::vector<uint8_t>>{emblem}));
+    itemAgent->RemoveNotify(&recorder);
+}
+
+TEST_F(ItemAgent, OnlyAWeaponThatIsNotTheMonstersCanBePickedUp) {
+    CItemDef* sword = m_scope.Register(m_scope.items.Weapon(0), WEAPON_DEF);
+    CItemDef* claw = m_scope.Register(m_scope.items.Weapon(0), WEAPON_DEF + 1);
+    claw->m_Flags = ITEM_FLAG_MONSTER_ONLY;
+    m_scope.Register(m_scope.items.Trinket(0), RING_DEF);
+    struct Case {
+        uint32_t defId;
+        bool canPickUp;
+    };
+    uint32_t id = 20;
+    for (const Case& c : {Case{sword->m_DataId, true}, Case{claw->m_DataId, false}, Case{RING_DEF, false}}) {
+        ++id;
+        ASSERT_TRUE(m_scope.Feed(Wire(0x140, {U32(id), U32(c.defId), U8(0)})));
+        MakeAgent(id, id, 0)->EnterWorld(0.0f);
+        ItemClient::CItemAgent* itemAgent = m_scope.context->GetItemAgentByAgentId(id);
+        ASSERT_TRUE(itemAgent) << c.defId;
+        EXPECT_EQ(itemAgent->CanPickUp(), c.canPickUp) << c.defId;
+    }
 }
 
 TEST_F(ItemAgent, TimersRunOnWorldTime) {

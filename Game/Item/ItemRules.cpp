@@ -466,8 +466,13 @@ const wchar* FormatCoins(uint32_t amount) {
 }
 
 void GetDefaultColors(uint32_t race, uint32_t sex, ColorMaterial out[DEFAULT_COLORS]) {
+    // Race and sex come from the server: a pair without a row is logged and
+    // leaves the records as they are.
+    if (race >= 5 || sex >= 2) {
+        LogPrintf(LOG_ERROR, u"ConstItem: no default colours for race %u and sex %u.", race, sex);
+        return;
+    }
     const uint32_t row = race + 5 * sex;
-    ASSERTMSG(race < 5 && sex < 2, "race < 5 && sex < 2");
     for (uint32_t k = 0; k < DEFAULT_COLORS; ++k) {
         const wchar* name = DEFAULT_COLOR_NAMES[row][k];
         if (!name)

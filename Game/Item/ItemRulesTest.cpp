@@ -4,10 +4,12 @@
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentContext.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,16 @@ TEST_F(ItemRulesContent, DefaultColorsByRaceAndSex) {
     GetDefaultColors(2, 1, human);
     EXPECT_FLOAT_NEAR(9.0f, human[0].hue);
     EXPECT_FLOAT_NEAR(0.5f, human[1].hue);
+
+    // A race or sex without a row (the server's values) changes nothing.
+    for (const auto& [race, sex] : {std::pair{5u, 0u}, std::pair{1u, 2u}, std::pair{200u, 7u}}) {
+        TestSupport::CLogLines log;
+        ColorMaterial none[DEFAULT_COLORS] = {untouched, untouched, untouched, untouched};
+        GetDefaultColors(race, sex, none);
+        for (uint32_t k = 0; k < DEFAULT_COLORS; ++k)
+            EXPECT_FLOAT_NEAR(9.0f, none[k].hue) << race << " " << sex << " " << k;
+        EXPECT_TRUE(log.Has("no default colours", LOG_ERROR)) << race << " " << sex;
+    }
 }
 
 }  // namespace

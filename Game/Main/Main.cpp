@@ -16,6 +16,7 @@
 #include "Core/Platform/Common/ThreadPool.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Event/EventOs.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InProgram.h"
@@ -281,6 +282,7 @@ void MainInit() {
     MainOpenLog();
     RecentLogLinesStart();
     s_recentLinesHooked = 1;
+    ThreadSetMonitorKeyChord(EventThreadReportChordHeld);
     ThreadSetMonitorFlags(MAIN_THREAD_MONITOR_FLAGS);
     ParamInit();
     ParamProtectPassword();
@@ -540,13 +542,13 @@ void MainOnQuit(const EventInfo*, const void*) {
 }
 
 void MainOnClientStart(Event::CContext* context) {
-    TlsResourceThreadStart(1);
+    TlsResourceStartup(1);
     if (s_clientStartHook)
         s_clientStartHook(context);
 }
 
 void MainOnClientExit(Event::CContext*) {
-    TlsResourceThreadStop(1);
+    TlsResourceShutdown(1);
 }
 
 //============================================================================

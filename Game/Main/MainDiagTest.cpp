@@ -1,11 +1,14 @@
-// Start-up with the diag flag, in process: the diagnostic runs against
+// Start-up in process: with the diag flag the diagnostic runs against
 // loopback only, as the user's settings file says, writes its report into
 // the user-data folder and the start stops before the install check, the
-// archive and the view.
+// archive and the view; with the exit flag the start stops after the basic
+// services.
 
 #include "Game/Main/Main.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Thread.h"
+#include "Engine/Event/EventOs.h"
 #include "Engine/DiagLib/DiagLib.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
@@ -112,6 +115,31 @@ TEST(CMainStartTest, DiagRunsTheDiagnosticIntoTheUserDataFolderAndStops) {
     EXPECT_EQ(FileGetDefaultArchive(), nullptr);
     const std::string log = TestSupport::ReadFileText(dir.File("data/VlmDemo/Vl.log"));
     EXPECT_NE(log.find("Shutdown: closing the log"), std::string::npos) << log;
+}
+
+// The start arms the thread monitor's all-threads report with the input
+// layer's key chord (D, L, Alt, Shift and Ctrl held together).
+TEST(CMainStartTest, TheStartArmsTheThreadReportChord) {
+    TestSupport::CTempDir dir;
+    CEnvScope env;
+    env.Set("HOME", dir.Path().c_str());
+    env.Set("XDG_DATA_HOME", dir.File("data").c_str());
+    env.Set("XDG_CONFIG_HOME", dir.File("config").c_str());
+    env.Set("XDG_CONFIG_DIRS", dir.File("system").c_str());
+    const ThreadKeyChordFn saved = ThreadGetMonitorKeyChord();
+    ThreadSetMonitorKeyChord(nullptr);
+
+    std::u16string line = u"vl -exit";
+    ParamResetForTest(line.data(), 0, nullptr);
+    MainInit();
+    const ThreadKeyChordFn armed = ThreadGetMonitorKeyChord();
+    const uint32_t flags = ThreadGetMonitorFlags();
+    MainShutdown();
+    ParamResetForTest(nullptr, 0, nullptr);
+    ThreadSetMonitorKeyChord(saved);
+
+    EXPECT_EQ(armed, &EventThreadReportChordHeld);
+    EXPECT_NE(0u, flags & THREAD_MONITOR_REPORT_KEYS);
 }
 
 }  // namespace

@@ -93,11 +93,14 @@ public:
     void OnBattlePlayerCharacterChanged(IMinipetBattle*, uint32_t playerId, CharClient::ICharacter* c) override {
         log.push_back("character " + std::to_string(playerId) + (c ? " set" : " none"));
     }
-    void OnBattleHandMinipetChanged(IMinipetBattle*, uint32_t slot, const Content::CMinipetDef* d) override {
-        log.push_back("minipet " + std::to_string(slot) + (d ? " set" : " none"));
+    // A hand change is heard once the battle holds it.
+    void OnBattleHandMinipetChanged(IMinipetBattle* b, uint32_t slot, const Content::CMinipetDef* d) override {
+        log.push_back("minipet " + std::to_string(slot) + (d ? " set" : " none") +
+                      (b->GetHandMinipet(slot) == d ? "" : " before it is held"));
     }
-    void OnBattleHandOrderChanged(IMinipetBattle*, uint32_t slot, const Content::CMinipetBattleOrderDef* d) override {
-        log.push_back("order " + std::to_string(slot) + (d ? " set" : " none"));
+    void OnBattleHandOrderChanged(IMinipetBattle* b, uint32_t slot, const Content::CMinipetBattleOrderDef* d) override {
+        log.push_back("order " + std::to_string(slot) + (d ? " set" : " none") +
+                      (b->GetHandOrder(slot) == d ? "" : " before it is held"));
     }
     std::vector<std::string> log;
 };
@@ -240,6 +243,7 @@ TEST_F(MinipetBattle, AnOrderIsPlayableOnlyInTheStatesItsFlagsAllow) {
         {2, 0, MINIPET_BATTLE_STATE_FIGHT_PREP, true},  {2, 0, MINIPET_BATTLE_STATE_FIGHT, false},
         {1, 0, MINIPET_BATTLE_STATE_FIGHT, true},       {1, 0, MINIPET_BATTLE_STATE_FIGHT_HYPE, false},
         {1, 2, MINIPET_BATTLE_STATE_FIGHT_HYPE, true},  {3, 2, MINIPET_BATTLE_STATE_PREGAME, false},
+        {1, 0, MINIPET_BATTLE_STATE_FIGHT_PREP, false},
     };
     for (const Case& c : cases) {
         order.m_Flags = c.flags;

@@ -233,7 +233,8 @@ void ViewGetLoginPassword(wchar* password);
 // Wipes the stored login password: it reads back as zeros from then on.
 void ViewWipeLoginPassword();
 
-// The modal message of a failure (title and text of embedded texts), by
-// default the window layer's message box. Test seam.
-using ViewModalMessageProc = void (*)(const char* title, const char* text);
+// The modal message of a failure (title, text and button of embedded texts,
+// the support page's URL id), by default the message-box toolkit's error
+// dialog. Test seam.
+using ViewModalMessageProc = void (*)(const char* title, const char* text, const char* button, uint32_t urlId);
 void ViewSetModalMessageProc(ViewModalMessageProc proc);

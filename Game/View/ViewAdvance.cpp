@@ -68,6 +68,7 @@
 #include "Services/File3/FileArchive.h"
 #include "Services/PortalCli/PortalClient.h"
 #include "Services/Stress/Stress.h"
+#include "Services/Url/Url.h"
 #include "Services/WorldState/WorldState.h"
 
 namespace View {
@@ -772,7 +773,7 @@ void OnAdvance(const EventInfo* info, const void* data) {
 }
 
 void OnDriverError(const EventInfo*, const void*) {
-    ShowModalMessage(52, 58, 55);
+    ShowModalMessage(52, 58, 55, URL_ID_GRAPHICS_DRIVER_FAILURE);
     LogPrintf(LOG_ERROR, "Driver internal error encountered.");
     PostQuit();
 }

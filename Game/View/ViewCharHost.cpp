@@ -258,6 +258,12 @@ bool CCharHost::IsPvpMap() {
     return MissionIsPvpMap();
 }
 
+// The match's setting that holds equipment while its match phase runs.
+bool CCharHost::IsPvpEquipmentLocked() {
+    const PvpClient::IContext* pvp = PvpClientContext();
+    return pvp && pvp->IsSetting5Active();
+}
+
 bool CCharHost::IsInPvpGame() {
     const PvpClient::IContext* pvp = PvpClientContext();
     return pvp && pvp->IsInGame();

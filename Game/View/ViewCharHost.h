@@ -57,6 +57,7 @@ public:
     uint32_t GetPrefValue(uint32_t value) override;
     void SetPrefValue(uint32_t value, uint32_t bits) override;
     bool IsPvpMap() override;
+    bool IsPvpEquipmentLocked() override;
     bool IsInPvpGame() override;
     bool GetPrefFlag(uint32_t flag) override;
     uint32_t GetMapType() override;

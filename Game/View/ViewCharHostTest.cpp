@@ -19,6 +19,7 @@
 #include "Game/Net/GcApi.h"
 #include "Game/Portal/PortalTestSupport.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Pvp/PvpCliContext.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/Preload/PreloadContext.h"
 #include "Game/View/ViewTestSupport.h"
@@ -746,3 +747,21 @@ TEST(ViewCharHostMapLayout, TheTaskCountsReadTheMapLayoutModulesContinents) {
 }
 
 }  // namespace
+
+TEST(ViewCharHostPvp, AMatchWhoseSettingHoldsEquipmentLocksItOnlyDuringItsMatchPhase) {
+    PvpClient::CContext pvp;
+    PvpClientContextSet(&pvp);
+    CharClient::CharSetHost(ViewCharHost());
+    EXPECT_FALSE(CharClient::CharHost()->IsPvpEquipmentLocked());
+    {
+        TestSupport::CLogLines log;  // no controlled character to follow
+        pvp.StartGame(3, 0, 0, 1u << 5);
+    }
+    EXPECT_FALSE(CharClient::CharHost()->IsPvpEquipmentLocked());
+    pvp.StartMatchPhase();
+    EXPECT_TRUE(CharClient::CharHost()->IsPvpEquipmentLocked());
+    pvp.SetTeam(0);  // a new team ends the match phase
+    EXPECT_FALSE(CharClient::CharHost()->IsPvpEquipmentLocked());
+    CharClient::CharSetHost(nullptr);
+    PvpClientContextSet(nullptr);
+}

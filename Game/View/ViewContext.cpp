@@ -97,10 +97,10 @@
 #include "Services/File3/FileArchive.h"
 #include "Services/GameLib/GmName.h"
 #include "Services/NetErr/NetErrInfo.h"
+#include "Services/MessageBox/MessageBox.h"
 #include "Services/PortalCli/PortalClient.h"
 #include "Services/Stress/Stress.h"
 #include "Services/WorldState/WorldState.h"
-#include "Kits/Window/ShellLaunch.h"
 
 namespace View {
 namespace {
@@ -185,15 +185,15 @@ CContext* ViewGetDefaultContext() {
     return s_default;
 }
 
-void ShowModalMessage(uint32_t titleText, uint32_t text, uint32_t footerText) {
+void ShowModalMessage(uint32_t titleText, uint32_t text, uint32_t buttonText, uint32_t urlId) {
     const char* title = ConstGetTextEmb(titleText);
-    char body[1024];
-    StrPrintf(body, sizeof(body), "%s\n\n%s", ConstGetTextEmb(text), ConstGetTextEmb(footerText));
-    LogPrintf(LOG_ERROR, "%s: %s", title, body);
+    const char* message = ConstGetTextEmb(text);
+    const char* button = ConstGetTextEmb(buttonText);
+    LogPrintf(LOG_ERROR, "%s: %s", title, message);
     if (s_modalProc)
-        s_modalProc(title, body);
+        s_modalProc(title, message, button, urlId);
     else
-        WindowShowSystemMessageBox(title, body);
+        MessageBoxShowError(title, message, button, urlId);
 }
 
 void PostQuit() {

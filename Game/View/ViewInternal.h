@@ -269,7 +269,8 @@ void WipeDemoPassword();
 // nothing to end, which is logged.
 void PostQuit();
 
-// The modal failure message from three embedded texts.
-void ShowModalMessage(uint32_t titleText, uint32_t text, uint32_t footerText);
+// The modal failure message from three embedded texts (title, message,
+// button) with a link to the support page of urlId.
+void ShowModalMessage(uint32_t titleText, uint32_t text, uint32_t buttonText, uint32_t urlId);
 
 }  // namespace View

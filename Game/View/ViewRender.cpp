@@ -16,6 +16,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/WorldView/WorldViewContext.h"
+#include "Services/Url/Url.h"
 
 namespace View {
 namespace {
@@ -143,7 +144,7 @@ bool TryMode(uint32_t mode) {
 
 int FailStart(CRenderer* renderer) {
     RenderReleaseDevice(renderer);
-    ShowModalMessage(52, 59, 55);
+    ShowModalMessage(52, 59, 55, URL_ID_3D_INIT_FAILURE);
     PostQuit();
     return 0;
 }
@@ -248,7 +249,7 @@ int RenderStart(CRenderer* renderer, uint32_t safeMode) {
     const uint32_t caps = GrGetMetric(GR_METRIC_DEVICE_CAPS);
     if (!(caps & GR_DEVCAP_PS_2_0) || !(caps & GR_DEVCAP_VS_2_0)) {
         GrMinimizeWindow();
-        ShowModalMessage(52, 57, 55);
+        ShowModalMessage(52, 57, 55, URL_ID_UNSUPPORTED_HARDWARE);
         RenderReleaseDevice(renderer);
         PostQuit();
         return 0;

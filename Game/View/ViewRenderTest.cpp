@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Event/Event.h"
+#include "Game/Content/Const.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Services/Url/Url.h"
 #include "Tests/Support/FloatNear.h"
 
 using namespace ViewTest;
@@ -12,8 +14,8 @@ using namespace ViewTest;
 namespace {
 
 std::vector<std::string> s_messages;
-void RecordModal(const char* title, const char* text) {
-    s_messages.push_back(std::string(title) + "|" + text);
+void RecordModal(const char* title, const char* text, const char* button, uint32_t urlId) {
+    s_messages.push_back(std::string(title) + "|" + text + "|" + button + "|" + std::to_string(urlId));
 }
 
 std::vector<std::vector<uint32_t>> s_calls;
@@ -145,6 +147,17 @@ TEST_F(ViewRenderTest, AnAdapterBelowShaderModelThreeOrNoLibraryFailWithTheNoDev
     EXPECT_TRUE(m_world.driver.m_attempts.empty());
     ASSERT_EQ(s_messages.size(), 2u);
     EXPECT_EQ(s_messages[0], s_messages[1]);
+}
+
+// The failed start's message box names the failure and links the support
+// page of a failed graphics start; its button reads OK.
+TEST_F(ViewRenderTest, TheNoDeviceMessageLinksTheGraphicsStartSupportPage) {
+    m_world.driver.m_createObject = 0;
+    EXPECT_EQ(Start(&m_renderer, 0), 0);
+    ASSERT_EQ(s_messages.size(), 1u);
+    EXPECT_EQ(s_messages[0], std::string(ConstGetTextEmb(TEXTEMB_ERROR_TITLE)) + "|" +
+                                 ConstGetTextEmb(TEXTEMB_3D_INIT_FAILURE) + "|" + ConstGetTextEmb(TEXTEMB_OK) +
+                                 "|" + std::to_string(URL_ID_3D_INIT_FAILURE));
 }
 
 TEST_F(ViewRenderTest, ATiledRenderCallsBackOncePerTileInRowOrder) {

@@ -10,6 +10,7 @@
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharInventory.h"
+#include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentContext.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr uint32_t CFG_LISTING_FEE = 43;
 constexpr uint32_t CONTENT_TYPE_NUMBER = 119;
 constexpr int32_t LOG_SEVERITY_INFO = 0;
+constexpr uint8_t CURRENCY_KARMA = 4;
 
 const char* const LANGUAGE_CODES[WEB_LANGUAGES] = {"en", "ko", "fr", "de"};
 // The most of a page's message the log and the error it gets back quote.
@@ -135,7 +137,9 @@ bool IsServiceAddress(const char* url) {
 }  // namespace
 
 // The notify object of a browser made by WebBrowserCreate.
-class CBrowserMessageHandler final : public IWebBrowserMessageNotify, public MailClient::IContextNotify {
+class CBrowserMessageHandler final : public IWebBrowserMessageNotify,
+                                     public MailClient::IContextNotify,
+                                     public CharClient::IContextNotify {
 public:
     explicit CBrowserMessageHandler(IWebBrowserMessageNotify* host) : m_host(host) {
         if (MailClient::IContext* mail = MailClientContext())
@@ -144,6 +148,7 @@ public:
     ~CBrowserMessageHandler() override {
         if (MailClient::IContext* mail = MailClientContext())
             mail->RemoveNotify(this);
+        EndKarmaPurchase();
     }
     CBrowserMessageHandler(const CBrowserMessageHandler&) = delete;
     CBrowserMessageHandler& operator=(const CBrowserMessageHandler&) = delete;
@@ -197,6 +202,7 @@ public:
     void OnDocumentCommitted(const char* url) override {
         m_documentUrl = url ? url : "";
         m_sellBrowser = nullptr;
+        EndKarmaPurchase();
         if (m_host)
             m_host->OnDocumentCommitted(url);
     }
@@ -210,6 +216,9 @@ public:
     }
     void MailResponse(uint32_t requestId, uint32_t response, uint32_t value) override;
 
+    // The character module's answer to a karma purchase.
+    void OnServerResult(uint32_t success) override;
+
     IWebBrowserMessageNotify* Host() const { return m_host; }
     // Whether the document shown is of a service's origin.
     bool IsServicePage() const { return IsServiceAddress(m_documentUrl.c_str()); }
@@ -220,6 +229,24 @@ public:
         m_sellRequestId = requestId;
     }
 
+    // The handler hears the character module only while a purchase waits
+    // for its answer.
+    void BeginKarmaPurchase(IWebBrowser* browser, const wchar* onSuccess, const wchar* onError,
+                            CharClient::CContext* chars) {
+        EndKarmaPurchase();
+        m_karmaBrowser = browser;
+        m_karmaSuccess = onSuccess ? onSuccess : u"";
+        m_karmaError = onError ? onError : u"";
+        m_karmaChars = chars;
+        chars->AddNotify(this);
+    }
+    void EndKarmaPurchase() {
+        if (m_karmaChars && CharClientContext() == m_karmaChars)
+            m_karmaChars->RemoveNotify(this);
+        m_karmaChars = nullptr;
+        m_karmaBrowser = nullptr;
+    }
+
 private:
     IWebBrowserMessageNotify* m_host;
     std::string m_documentUrl;  // none committed yet
@@ -227,6 +254,10 @@ private:
     std::u16string m_sellSuccess;
     std::u16string m_sellError;
     uint32_t m_sellRequestId = 0;
+    IWebBrowser* m_karmaBrowser = nullptr;
+    std::u16string m_karmaSuccess;
+    std::u16string m_karmaError;
+    CharClient::CContext* m_karmaChars = nullptr;
     bool m_loadedOnce = false;
 };
 
@@ -316,6 +347,21 @@ void CBrowserMessageHandler::MailResponse(uint32_t requestId, uint32_t response,
     }
     const std::u16string answer = u"\"" + Wide(std::to_string(static_cast<int32_t>(value)).c_str()) + u"\"";
     WebBrowserCallJs(browser, m_sellSuccess.c_str(), answer.c_str());
+}
+
+void CBrowserMessageHandler::OnServerResult(uint32_t success) {
+    if (!m_karmaBrowser)
+        return;
+    IWebBrowser* browser = m_karmaBrowser;
+    const std::u16string onSuccess = m_karmaSuccess;
+    const std::u16string onError = m_karmaError;
+    EndKarmaPurchase();
+    if (success) {
+        if (!onSuccess.empty())
+            WebBrowserCallJs(browser, onSuccess.c_str(), u"{}");
+    } else if (!onError.empty()) {
+        WebBrowserCallJs(browser, onError.c_str(), Quoted(u"failed to buy item with karma").c_str());
+    }
 }
 
 }  // namespace WebBrowser
@@ -560,6 +606,7 @@ void WebMethodGetStats(const WebPageRequest& request) {
     uint32_t experience = 0;
     uint32_t karma = 0;
     uint32_t profession = 0;
+    uint32_t coins = 0;
     std::u16string characterId;
     CharClient::CContext* chars = CharClientContext();
     if (CharClient::CCharacter* character = chars ? chars->GetControlledCharacter() : nullptr) {
@@ -571,17 +618,19 @@ void WebMethodGetStats(const WebPageRequest& request) {
             karma = stats->GetKarma();
             profession = stats->GetProfessionValue();
         }
+        if (const CharClient::IInventory* inventory = character->GetInventory())
+            coins = inventory->GetCoins();
     }
     if (CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr) {
         wchar text[GUID_TEXT_CHARS + 1];
         GuidToString(text, arrsize(text), *player->GetUserGuid());
         characterId = text;
     }
-    // The character client keeps no wallet or gems yet: they are given as 0.
+    // The client keeps no count of the account's gems: they are given as 0.
     TStrBuf<wchar> stats;
     stats.Printf(u"{\"earnedLevel\":%u, \"effectiveLevel\":%u, \"experience\":%u, \"karma\":%u, \"coins\":%u, "
                  u"\"gems\":%u, \"profession\":%u, \"characterId\":\"%s\"}",
-                 level, effectiveLevel, experience, karma, 0u, 0u, profession, characterId.c_str());
+                 level, effectiveLevel, experience, karma, coins, 0u, profession, characterId.c_str());
     WebBrowserCallJs(request.browser, request.onSuccess, stats.Ptr());
 }
 
@@ -729,14 +778,23 @@ void WebMethodBuyKarmaItem(const WebPageRequest& request) {
         LogPrintf(LOG_SEVERITY_INFO, "Web browser: Invalid Params: requires {amount, itemDataId}");
         return;
     }
-    if (!ContentContext()->GetItemDef(static_cast<uint32_t>(itemDataId))) {
+    Content::IContext* content = ContentContext();
+    const Content::IContentDef* def =
+        content && itemDataId <= 0xFFFFFFFF ? content->GetItemDef(static_cast<uint32_t>(itemDataId)) : nullptr;
+    if (!def) {
         WebBrowserCallJs(request.browser, request.onError, Quoted(u"cannot find item for specified id").c_str());
         return;
     }
-    // The character client has no karma purchase request yet: nothing is
-    // bought.
-    LogPrintf(LOG_ERROR, "Web browser: karma purchases are not available");
-    WebBrowserCallJs(request.browser, request.onError, Quoted(u"failed to buy item with karma").c_str());
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CPlayer* player = chars ? chars->GetControlledPlayer() : nullptr;
+    if (!player || amount > 0xFFFFFFFF) {
+        LogPrintf(LOG_ERROR, "Web browser: a karma purchase without a player or of %lld items is not sent",
+                  static_cast<long long>(amount));
+        WebBrowserCallJs(request.browser, request.onError, Quoted(u"failed to buy item with karma").c_str());
+        return;
+    }
+    request.handler->BeginKarmaPurchase(request.browser, request.onSuccess, request.onError, chars);
+    player->BuyItem(def, CURRENCY_KARMA, static_cast<uint32_t>(amount));
 }
 
 void WebMethodSetUrlForTab(const WebPageRequest& request) {

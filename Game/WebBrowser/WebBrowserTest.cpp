@@ -7,6 +7,8 @@
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Pref/Pref.h"
 #include "Game/WebBrowser/WebPageFunctions.h"
 #include "Services/Msg/MsgTestConn.h"
@@ -108,15 +110,95 @@ TEST_F(WebBridge, TheStatsAreTheControlledCharactersCoreStatisticsAndItsPlayersG
     stats->SetExperience(12345, 0);
     ASSERT_TRUE(stats->SetKarma(77));
     stats->SetProfessionValue(6);
+    character->GetInventory()->SetCoins(250);
     chars->SetControlledCharacter(character);
     chars->SetControlledPlayer(player);
 
     CRecordingBrowser* page = Open(u"https://post.example/tp");
     EXPECT_EQ(Send(page, Msg("GetStats", "", "f")),
               (std::vector<std::u16string>{u"f && f({\"earnedLevel\":20, \"effectiveLevel\":15, \"experience\":12345, "
-                                           u"\"karma\":77, \"coins\":0, \"gems\":0, \"profession\":6, "
+                                           u"\"karma\":77, \"coins\":250, \"gems\":0, \"profession\":6, "
                                            u"\"characterId\":\"01020304-0506-0708-090A-0B0C0D0E0F10\"})"}));
     chars->SetControlledCharacter(nullptr);
+    chars->SetControlledPlayer(nullptr);
+}
+
+// A content context that knows one item definition.
+class CItemContent final : public Content::IContext {
+public:
+    explicit CItemContent(uint32_t dataId) : m_dataId(dataId) {
+        m_def.m_header.m_contentType = Content::CItemDef::TYPE;
+        m_def.m_DataId = dataId;
+        ContentContextSet(this);
+    }
+    ~CItemContent() override { ContentContextSet(nullptr); }
+    CItemContent(const CItemContent&) = delete;
+    CItemContent& operator=(const CItemContent&) = delete;
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        return type == Content::CItemDef::TYPE && dataId == m_dataId ? &m_def.m_header : nullptr;
+    }
+
+private:
+    uint32_t m_dataId;
+    Content::CItemDef m_def{};
+};
+
+// A karma purchase goes to the server for the controlled player, and the
+// character module's answer reaches the page that asked, once.
+TEST_F(WebBridge, AKarmaPurchaseIsSentAndItsAnswerReachesThePage) {
+    CharTest::CHost host;
+    AgentTest::CWorldScope world;
+    CharTest::CContextScope chars;
+    CItemContent content(61);
+    CRecordingBrowser* page = Open(u"https://post.example/tp");
+    const std::string buy = Msg("BuyKarmaItem", "<amount>3</amount><itemDataId>61</itemDataId>", "ok", "no");
+
+    // Without a player nothing is sent.
+    EXPECT_EQ(Send(page, buy), (std::vector<std::u16string>{u"no && no(\"failed to buy item with karma\")"}));
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_EQ(Send(page, Msg("BuyKarmaItem", "<amount>3</amount><itemDataId>62</itemDataId>", "ok", "no")),
+              (std::vector<std::u16string>{u"no && no(\"cannot find item for specified id\")"}));
+
+    CharClient::CPlayer* player = chars->PlayerCreate(4, u"Ann", Guid{});
+    ASSERT_NE(nullptr, player);
+    chars->SetControlledPlayer(player);
+    struct Case {
+        uint32_t result;
+        std::u16string answer;
+    };
+    for (const Case& c : {Case{1, u"ok && ok({})"}, Case{0, u"no && no(\"failed to buy item with karma\")"}}) {
+        host.sent.clear();
+        EXPECT_TRUE(Send(page, buy).empty());
+        ASSERT_EQ(host.sent.size(), 1u);
+        const std::vector<uint8_t> expected = {0x92, 0, 61, 0, 0, 0, 4, 3, 0, 0, 0};
+        EXPECT_EQ(host.sent[0], expected);
+        page->scripts.clear();
+        chars->NotifyKarmaPurchaseResult(c.result);
+        EXPECT_EQ(page->scripts, (std::vector<std::u16string>{c.answer})) << c.result;
+        // One answer per purchase.
+        page->scripts.clear();
+        chars->NotifyKarmaPurchaseResult(c.result);
+        EXPECT_TRUE(page->scripts.empty()) << c.result;
+    }
+
+    // The amount goes out as 32 bits: one more is refused.
+    host.sent.clear();
+    EXPECT_TRUE(Send(page, Msg("BuyKarmaItem", "<amount>4294967295</amount><itemDataId>61</itemDataId>")).empty());
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(std::vector<uint8_t>(host.sent[0].begin() + 7, host.sent[0].end()),
+              (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+    chars->NotifyKarmaPurchaseResult(1);
+    host.sent.clear();
+    EXPECT_EQ(Send(page, Msg("BuyKarmaItem", "<amount>4294967296</amount><itemDataId>61</itemDataId>", "ok", "no")),
+              (std::vector<std::u16string>{u"no && no(\"failed to buy item with karma\")"}));
+    EXPECT_TRUE(host.sent.empty());
+
+    // The purchase of a document that went is answered to no one.
+    EXPECT_TRUE(Send(page, buy).empty());
+    page->notify->OnDocumentCommitted("https://post.example/tp/other");
+    page->scripts.clear();
+    chars->NotifyKarmaPurchaseResult(1);
+    EXPECT_TRUE(page->scripts.empty());
     chars->SetControlledPlayer(nullptr);
 }
 

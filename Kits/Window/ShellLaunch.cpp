@@ -52,7 +52,9 @@ int SpawnOpener(const char* const* argv) {
 
 WindowShellLauncher s_launcher = SpawnOpener;
 
-bool HasDisplay() {
+}  // namespace
+
+bool WindowHasDisplay() {
     const char* driver = getenv("SDL_VIDEODRIVER");
     if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")))
         return false;
@@ -60,8 +62,6 @@ bool HasDisplay() {
     const char* wayland = getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
 }
-
-}  // namespace
 
 int WindowShellOpen(const char* target) {
     if (!target || !target[0] || target[0] == '-') {
@@ -81,6 +81,6 @@ void WindowShowSystemMessageBox(const char* caption, const char* text) {
     text = text ? text : "";
     fprintf(stderr, "%s: %s\n", caption, text);
     fflush(stderr);
-    if (HasDisplay())
+    if (WindowHasDisplay())
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }

@@ -17,6 +17,10 @@ int WindowShellOpen(const char* target);
 using WindowShellLauncher = int (*)(const char* const* argv);
 WindowShellLauncher WindowSetShellLauncher(WindowShellLauncher launcher);
 
+// True when a person can see windows: DISPLAY or WAYLAND_DISPLAY is set and
+// the video driver is not the offscreen or dummy one.
+bool WindowHasDisplay();
+
 // A modal error box with one button. The caption and text always go to
 // stderr as well; without a display (no DISPLAY or WAYLAND_DISPLAY, or the
 // offscreen or dummy video driver) stderr is all there is.

@@ -551,6 +551,33 @@ TEST(ArchiveEngine, ReadsArchivesLaidOutFromTheFormat) {
     EXPECT_EQ(p.files.at(300).at(3), Text("alpha-3"));
 }
 
+TEST(ArchiveEngine, OpensEveryBlockSizeOfTheFormat) {
+    // Powers of two from 1 to 65,536 bytes; the invalid ones are in
+    // InvalidHeadersFailTheOpen.
+    for (const uint32_t blockSize : {1u, 4096u, BLOCK_SIZE_MAX}) {
+        CImage img;
+        img.blockSize = blockSize;
+        img.AddFile(7, Pattern(3000, 2));
+        img.Commit();
+        CMemHost host(img.bytes);
+        TestSupport::CLogLines log;
+        ASSERT_TRUE(host.Open(true)) << blockSize;
+        EXPECT_FALSE(log.Has("Corruption Detected", LOG_ERROR)) << blockSize;
+        EXPECT_EQ(host.engine->m_space.m_blockSize, blockSize);
+        EXPECT_EQ(host.ReadStream(7), Pattern(3000, 2)) << blockSize;
+        host.WriteStream(8, Text("eight"));
+        host.Drain();
+        const ParsedImage p = ParseImage(host.durable);
+        ASSERT_TRUE(p.ok) << blockSize;
+        for (const ArchiveEntry& e : p.entries) {
+            if (&e != &p.entries[0] && e.alloc.size) {
+                EXPECT_EQ(e.alloc.offset % blockSize, 0u) << blockSize;
+            }
+        }
+        EXPECT_EQ(p.files.at(8).at(0), Text("eight")) << blockSize;
+    }
+}
+
 TEST(ArchiveEngine, DirectoryAndMftAreCrossChecked) {
     CImage img;
     const uint32_t kept = img.AddFile(1, Text("kept"));
@@ -933,22 +960,56 @@ TEST(ArchiveEngine, AnUnreadableEntryIsRefusedWhenRead) {
 //============================================================================
 
 TEST(ArchiveEngine, ScanTakesTheNewestGeneration) {
-    for (const bool newerFirst : {false, true}) {
+    // Two MFTs, the first one written lower in the file: the scan keeps the
+    // one whose generation is ahead as a signed 32-bit difference, and the
+    // first found when both are equal.
+    struct Case {
+        uint32_t first;
+        uint32_t second;
+        bool secondWins;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFEu, 1, true},  // 1 follows 0xFFFFFFFE
+        {1, 0xFFFFFFFEu, false},
+        {5, 6, true},
+        {6, 5, false},
+        {6, 6, false},
+        {0x90000000u, 0x8FFFFFFFu, false},  // a first find is kept whatever its generation
+    };
+    for (const Case& c : cases) {
         CImage img;
         const uint32_t a = img.AddFile(1, Text("older"));
-        img.generation = newerFirst ? 1 : 0xFFFFFFFEu;
+        img.generation = c.first;
         img.Commit();
         img.entries[a].alloc = img.Place(Text("newer"), FLAGS_RESERVED_ENTRY, 0);
-        img.generation = newerFirst ? 0xFFFFFFFEu : 1;
+        img.generation = c.second;
         img.Commit();
         img.WriteHeader(0, 0, 0);  // no MFT named
         CMemHost host(img.bytes);
         TestSupport::CLogLines log;
-        ASSERT_TRUE(host.Open(false));
+        ASSERT_TRUE(host.Open(false)) << c.first << " " << c.second;
         EXPECT_TRUE(log.Has("Repairing corrupt archive", LOG_PERF));
-        EXPECT_EQ(host.ReadStream(1), Text(newerFirst ? "older" : "newer"))
-            << "generation 1 follows 0xFFFFFFFE";
-        EXPECT_EQ(+host.engine->m_entryArray[0].descriptor.generation, 1u);
+        EXPECT_EQ(host.ReadStream(1), Text(c.secondWins ? "newer" : "older")) << c.first << " " << c.second;
+        EXPECT_EQ(+host.engine->m_entryArray[0].descriptor.generation, c.secondWins ? c.second : c.first);
+    }
+}
+
+TEST(ArchiveEngine, CommitsCountGenerationsPastTheWrap) {
+    // After 0xFFFFFFFF comes 1: a written MFT never has generation 0.
+    const uint32_t generations[][2] = {{0xFFFFFFFEu, 0xFFFFFFFFu}, {0xFFFFFFFFu, 1}, {1, 2}};
+    for (const auto& g : generations) {
+        CImage img;
+        img.AddFile(1, Text("data"));
+        img.generation = g[0];
+        img.Commit();
+        CMemHost host(img.bytes);
+        ASSERT_TRUE(host.Open(true)) << g[0];
+        host.WriteStream(2, Text("more"));
+        host.Drain();
+        EXPECT_EQ(+host.engine->m_entryArray[0].descriptor.generation, g[1]) << g[0];
+        const ParsedImage parsed = ParseImage(host.durable);
+        ASSERT_TRUE(parsed.ok) << g[0];
+        EXPECT_EQ(+parsed.entries[0].descriptor.generation, g[1]) << g[0];
     }
 }
 

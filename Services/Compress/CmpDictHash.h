@@ -52,12 +52,6 @@ public:
     uint32_t Hash(uint32_t count) const {
         return m_sum[(m_offset + count) & (CMP_DICT_RING - 1)] - m_sum[m_offset & (CMP_DICT_RING - 1)];
     }
-    // The hash of the count bytes ahead bytes on (count + ahead up to 7);
-    // near the end of the data it may be stale, good only for a prefetch.
-    uint32_t HashAhead(uint32_t count, uint32_t ahead) const {
-        return m_sum[(m_offset + ahead + count) & (CMP_DICT_RING - 1)] -
-               m_sum[(m_offset + ahead) & (CMP_DICT_RING - 1)];
-    }
     // Moves past the current offset; S(i + 8) is only known while i + 7 < n.
     void Advance(const uint8_t* data, uint32_t n) {
         const uint32_t i = m_offset;

@@ -1,5 +1,6 @@
 #include "Services/Archive3/ArchiveFormat.h"
 #include "Services/Archive3/ArchiveTestSupport.h"
+#include "Services/Compress/CmpCompress.h"
 #include "Services/Compress/CmpTestEncoder.h"
 #include "Services/File3/ArchiveFileInternal.h"
 #include "Services/File3/File.h"
@@ -88,6 +89,23 @@ TEST(FileIdPath, MakeAndConvertBack) {
 //============================================================================
 
 using ArchiveFile = CArchiveFixture;
+
+// A stream's stored size and extra-byte count as the engine holds them.
+struct StoredInfo {
+    uint32_t stored = 0;
+    uint32_t extraBytes = 0;
+};
+
+StoredInfo StreamStoredInfo(IArchive* archive, FileId fileId) {
+    StoredInfo info;
+    uint32_t mftIndex = 0;
+    uint64_t offset = 0;
+    File::CArchiveLockScope lock;
+    EXPECT_TRUE(Archive3::ArchiveGetStreamInfo(static_cast<File::CArchive*>(archive)->m_engine, fileId, 0, &mftIndex,
+                                               &info.stored, &info.extraBytes, &offset))
+        << fileId;
+    return info;
+}
 
 TEST_F(ArchiveFile, WrittenStreamsReadBackAfterReopen) {
     const Bytes text = CmpTest::TextBytes(200 * 1024, 7);
@@ -199,18 +217,64 @@ TEST_F(ArchiveFile, CompressedStreamsDecompressWhileTheyStream) {
 TEST_F(ArchiveFile, IncompressibleDataIsStoredWithoutExtraBytes) {
     const Bytes data = Pattern(5000, 9);
     WriteStream(30, data);
-    uint32_t mftIndex = 0;
-    uint32_t stored = 0;
-    uint32_t extraBytes = 1;
-    uint64_t offset = 0;
-    {
-        File::CArchiveLockScope lock;
-        ASSERT_TRUE(Archive3::ArchiveGetStreamInfo(static_cast<File::CArchive*>(m_archive)->m_engine, 30, 0,
-                                                   &mftIndex, &stored, &extraBytes, &offset));
-    }
-    EXPECT_EQ(extraBytes, 0u);
-    EXPECT_EQ(stored, Archive3::ArchiveStoredSize(data.size()));
+    EXPECT_EQ(StreamStoredInfo(m_archive, 30).extraBytes, 0u);
+    EXPECT_EQ(StreamStoredInfo(m_archive, 30).stored, Archive3::ArchiveStoredSize(data.size()));
     EXPECT_EQ(ReadStream(30), data);
+}
+
+// The compressed form, behind its 8-byte header, is kept when header and data
+// together take no more than the source; the write flags can ask for the
+// source as it is; data handed over compressed gets the header only when it
+// is shorter than its decompressed size.
+TEST_F(ArchiveFile, WritesChooseTheirStoredForm) {
+    const Bytes text = CmpTest::TextBytes(20000, 3);
+    // Source bytes whose compressed form is exactly 8 bytes shorter.
+    Bytes exact;
+    for (uint32_t zeros = 0; zeros < 4000 && exact.empty(); ++zeros) {
+        Bytes candidate(zeros, 0);
+        const Bytes tail = CmpTest::RandomBytes(600, 7);
+        candidate.insert(candidate.end(), tail.begin(), tail.end());
+        Bytes out(candidate.size());
+        uint32_t outBytes = static_cast<uint32_t>(out.size());
+        CmpCompress(out.data(), &outBytes, candidate.data(), static_cast<uint32_t>(candidate.size()), nullptr, 0, 0,
+                    nullptr);
+        if (outBytes + 8 == candidate.size())
+            exact = candidate;
+    }
+    ASSERT_FALSE(exact.empty()) << "no source compresses to 8 bytes less";
+
+    struct Case {
+        const char* name;
+        FileId fileId;
+        const Bytes& data;
+        uint32_t writeFlags;
+        uint32_t extraBytes;
+    };
+    const Case cases[] = {
+        {"compressible", 40, text, 0, 8},
+        {"compressible, stored as it is", 41, text, FILE_WRITE_UNCOMPRESSED, 0},
+        {"compressed form 8 bytes shorter", 42, exact, 0, 8},
+    };
+    for (const Case& c : cases) {
+        uint32_t openState = 0;
+        m_archive->Write(c.fileId, 0, static_cast<uint32_t>(c.data.size()), c.data.data(), c.writeFlags, &openState);
+        m_archive->CloseStream(c.fileId, 0, &openState);
+        EXPECT_EQ(StreamStoredInfo(m_archive, c.fileId).extraBytes, c.extraBytes) << c.name;
+        if (!c.extraBytes) {
+            EXPECT_EQ(StreamStoredInfo(m_archive, c.fileId).stored, Archive3::ArchiveStoredSize(c.data.size())) << c.name;
+        }
+        EXPECT_EQ(ReadStream(c.fileId), c.data) << c.name;
+    }
+
+    // Already compressed, but no shorter than its decompressed size: the
+    // bytes are the file as they are.
+    const Bytes plain = Pattern(3000, 4);
+    uint32_t openState = 0;
+    m_archive->WriteCompressed(43, 0, static_cast<uint32_t>(plain.size()), plain.data(),
+                               static_cast<uint32_t>(plain.size()), 0, &openState);
+    m_archive->CloseStream(43, 0, &openState);
+    EXPECT_EQ(StreamStoredInfo(m_archive, 43).extraBytes, 0u);
+    EXPECT_EQ(ReadStream(43), plain);
 }
 
 // Uncompressed streams are read several chunks at a time; every chunk's CRC

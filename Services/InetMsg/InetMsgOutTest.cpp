@@ -58,8 +58,12 @@ TEST(InetMsgOut, StartLines) {
         uint32_t code;
         const char* line;
     } replies[] = {
-        {100, "STS/1.0 100 Informational\r\n"}, {204, "STS/1.0 204 OK\r\n"},
-        {302, "STS/1.0 302 Redirection\r\n"},    {404, "STS/1.0 404 Bad Request\r\n"},
+        {100, "STS/1.0 100 Informational\r\n"}, {199, "STS/1.0 199 Informational\r\n"},
+        {200, "STS/1.0 200 OK\r\n"},            {204, "STS/1.0 204 OK\r\n"},
+        {299, "STS/1.0 299 OK\r\n"},            {300, "STS/1.0 300 Redirection\r\n"},
+        {302, "STS/1.0 302 Redirection\r\n"},   {399, "STS/1.0 399 Redirection\r\n"},
+        {400, "STS/1.0 400 Bad Request\r\n"},   {404, "STS/1.0 404 Bad Request\r\n"},
+        {499, "STS/1.0 499 Bad Request\r\n"},   {500, "STS/1.0 500 Server Error\r\n"},
         {503, "STS/1.0 503 Server Error\r\n"},
     };
     for (const Reply& r : replies) {
@@ -195,7 +199,9 @@ TEST(InetMsgOut, ContentLengthAndLimits) {
         uint32_t head, body;
         int fits, nearLimit;
     } cases[] = {
-        {30000, 10, 1, 1}, {100, 58982, 1, 1}, {100, 58981, 1, 0}, {32768, 0, 0, 0}, {100, 65536, 0, 0},
+        {30000, 10, 1, 1},  {29491, 10, 1, 1}, {29490, 10, 1, 0},  {100, 58982, 1, 1},
+        {100, 58981, 1, 0}, {32767, 0, 1, 1},  {32768, 0, 0, 0},   {100, 65535, 1, 1},
+        {100, 65536, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head * 100000 + c.body);

@@ -168,6 +168,12 @@ TEST(InetMsg, FailedChecksAndErrorText) {
     MsgPtr msg = NewMsg();
     EXPECT_EQ(ParseAll(msg.get(), "HTTP/2.0 200 OK\r\n\r\n"), 0);
     EXPECT_STREQ(msg->GetError(), "InetMsg {char 4}: parsing error, line 1426, last char of {HTTP/}");
+    // A body too long for a message fails at the head's last character.
+    MsgPtr longBody = NewMsg();
+    EXPECT_EQ(ParseAll(longBody.get(), "P /a STS/1.0\r\nl:65537\r\n\r\n"), 0);
+    EXPECT_EQ(std::string(longBody->GetError()).rfind("InetMsg {char 24}: parsing error, line 949, last char of {", 0),
+              0u)
+        << longBody->GetError();
     // Context is at most 50 characters.
     MsgPtr deep = NewMsg();
     EXPECT_EQ(ParseAll(deep.get(), "P /a STS/1.0\r\nX-Long: " + std::string(80, 'v') + "\x02\r\n\r\n"), 0);

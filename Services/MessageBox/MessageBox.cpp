@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Kits/Window/InputRecord.h"
+#include "Kits/Window/ShellLaunch.h"
 #include "Services/Url/Url.h"
 
 namespace {
@@ -466,6 +467,12 @@ void MessageBoxSetOpenNotify(void (*notify)(MessageBox::CErrorDlg* dlg)) {
 }
 
 void MessageBoxShowError(const char* title, const char* message, const char* buttonText, uint32_t urlId) {
+    // Without a display nobody could close the dialog: the message goes to
+    // stderr alone.
+    if (!s_openNotify && !WindowHasDisplay()) {
+        WindowShowSystemMessageBox(title, message);
+        return;
+    }
     MessageBox::CErrorDlg dlg(title, message, buttonText, urlId);
     if (s_openNotify)
         s_openNotify(&dlg);

@@ -213,7 +213,8 @@ constexpr uint32_t ERROR_DLG_URL_CHARS = 260;
 }  // namespace MessageBox
 
 // Shows the error dialog and returns once it has been closed (or when no
-// window is left).
+// window is left). Without a display (WindowHasDisplay) the title and
+// message go to stderr and no dialog opens.
 void MessageBoxShowError(const char* title, const char* message, const char* buttonText, uint32_t urlId);
 // Test seam: called with each error dialog once it is built, before its
 // loop runs (null: none).

@@ -8,6 +8,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <stdlib.h>
 #include <string>
 #include <vector>
@@ -336,6 +342,49 @@ TEST_F(MessageBoxTest, ShowErrorReturnsWhenClosed) {
     MessageBoxShowError("Velgrimmar", MESSAGE, "OK", URL_ID_GRAPHICS_DRIVER_FAILURE);
     EXPECT_EQ(0, WindowPumpMessages(0));
     EXPECT_TRUE(s_opened.empty());
+}
+
+// Without a display nobody could close the dialog: the message goes to
+// stderr and the call returns. Run in a child, which must end by itself.
+TEST(MessageBoxHeadless, ShowErrorWithoutADisplayWritesTheMessageAndReturns) {
+    int out[2];
+    ASSERT_EQ(0, pipe(out));
+    const pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) {
+        close(out[0]);
+        dup2(out[1], 2);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        UrlSetLanguage(0);
+        MessageBoxShowError("Velgrimmar", MESSAGE, "OK", URL_ID_UNSUPPORTED_HARDWARE);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    pid_t done = 0;
+    while (done != child && std::chrono::steady_clock::now() < deadline) {
+        pollfd readable = {out[0], POLLIN, 0};
+        if (poll(&readable, 1, 100) > 0) {
+            char buffer[256];
+            const ssize_t got = read(out[0], buffer, sizeof(buffer));
+            if (got > 0)
+                text.append(buffer, static_cast<size_t>(got));
+        }
+        done = waitpid(child, &status, WNOHANG);
+    }
+    if (done != child) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    char buffer[256];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof(buffer))) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    close(out[0]);
+    ASSERT_EQ(child, done) << "the call did not return";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(std::string::npos, text.find(std::string("Velgrimmar: ") + MESSAGE)) << text;
 }
 
 using MessageBoxDeathTest = MessageBoxTest;

@@ -4,16 +4,10 @@
 
 namespace {
 
-RandState s_serviceRand;
-
 StartupExitFn RandomServiceStartup() {
-    RandSeed(&s_serviceRand, RANDOM_SERVICE_SEED);
+    RandSeed(RandEffectsGenerator(), RANDOM_SERVICE_SEED);
     return nullptr;
 }
 STARTUP_INIT(STARTUP_SERVICES_RANDOM, "Services.Random", RandomServiceStartup);
 
 }  // namespace
-
-RandState* RandomServiceGet() {
-    return &s_serviceRand;
-}

@@ -127,6 +127,42 @@ TEST_F(ScriptTest, TokensAppendAndCompare) {
     EXPECT_EQ(m_context->PopToken(), TokenFromStringA("run"));
 }
 
+// Equality goes by the second operand's type: numbers as floats (0 equals
+// -0, whose bits differ), tokens by all 64 bits.
+TEST_F(ScriptTest, EqualityComparesNumbersAsFloatsAndTokensWhole) {
+    struct Case {
+        const char* name;
+        CProgram program;
+        float equal;
+    };
+    CProgram zeros;
+    zeros.Num(0.0f).Num(-0.0f);
+    CProgram highWord;  // the same low word, another high word
+    highWord.Op(SCRIPT_OP_PUSH8).Op(SCRIPT_TYPE_TOKEN).U32(0x1234).U32(1);
+    highWord.Op(SCRIPT_OP_PUSH8).Op(SCRIPT_TYPE_TOKEN).U32(0x1234).U32(2);
+    const Case cases[] = {{"0 and -0", zeros, 1.0f}, {"tokens", highWord, 0.0f}};
+    for (const Case& c : cases) {
+        for (uint8_t opcode : {SCRIPT_OP_EQUAL, SCRIPT_OP_NOT_EQUAL}) {
+            CProgram program = c.program;
+            program.Op(opcode);
+            ASSERT_EQ(Run(program), 1u) << c.name;
+            EXPECT_FLOAT_NEAR(m_context->PopFloat(), opcode == SCRIPT_OP_EQUAL ? c.equal : 1.0f - c.equal) << c.name;
+            EXPECT_EQ(m_context->GetStackBytes(), 0u) << c.name;
+        }
+    }
+}
+
+// An operator short of operands fails without pushing a result.
+TEST_F(ScriptTest, AnOperatorShortOfOperandsLeavesNoResult) {
+    for (uint8_t opcode : {SCRIPT_OP_ADD, SCRIPT_OP_LESS, SCRIPT_OP_EQUAL, SCRIPT_OP_AND}) {
+        CProgram program;
+        program.Num(4).Op(opcode);
+        EXPECT_EQ(Run(program), 0u) << int(opcode);
+        EXPECT_EQ(ErrorText(m_context), u"Stack underflow") << int(opcode);
+        EXPECT_EQ(m_context->GetStackBytes(), 0u) << int(opcode);
+    }
+}
+
 TEST_F(ScriptTest, LoopWithVariablesComputesAFactorial) {
     // slot 0 = 5; slot 1 = 1; do { slot 1 *= slot 0; slot 0 -= 1; } while (slot 0); push slot 1
     CProgram program;

@@ -167,6 +167,21 @@ TEST_F(StressTest, ATotalThatWouldOverflowRestartsBothFromTheLatestCall) {
     EXPECT_EQ(State().totalSteps, 3u);
 }
 
+// The totals restart only when a sum would not fit in 32 bits: a sum of
+// exactly 0xFFFFFFFF is kept, one of 2^32 restarts both.
+TEST_F(StressTest, ATotalThatJustFitsIsKept) {
+    s_clockValues = {0, 0xFFFFFFF0u};
+    StressRun(5);
+    s_clockValues = {0, 0x0F};
+    StressRun(5);
+    EXPECT_EQ(State().totalSteps, 2u);
+    EXPECT_EQ(State().totalMs, 0xFFFFFFFFu);
+    s_clockValues = {0, 1};
+    StressRun(5);
+    EXPECT_EQ(State().totalSteps, 1u);
+    EXPECT_EQ(State().totalMs, 1u);
+}
+
 // Stands in for the opener: shows what it would have started.
 int PrintingLauncher(const char* const* argv) {
     fprintf(stderr, "launch[%s %s]\n", argv[0], argv[1]);

@@ -268,6 +268,9 @@ TEST_F(StsServerConfigTest, ProgramIdFromHashIsTheSameOnEveryMachine) {
     const uint32_t id100 = programId(hash100, {"10.1.2.12"});
     EXPECT_EQ(STS_PROGRAM_ID_BAKED % 100, id100 % 100);
     EXPECT_GE(id100, 1000000u);
+    // Both forms come from one hash h: "Hash" is h mod 9000000 + 1000000,
+    // "Hash100" keeps h mod 90000 in its hundreds.
+    EXPECT_EQ((here - 1000000u) % 90000u, (id100 - 1000000u) / 100u);
 
     struct Case {
         const char* source;

@@ -58,7 +58,7 @@ uint32_t TlsResourceRegister(ITlsResourceNotify* notify) {
     return i;
 }
 
-void TlsResourceThreadStart(uint32_t flags) {
+void TlsResourceStartup(uint32_t flags) {
     CCritSectLock lock(&s_lock);
     for (ITlsResourceNotify* notify : s_notifyArray) {
         if (!notify)
@@ -68,7 +68,7 @@ void TlsResourceThreadStart(uint32_t flags) {
     RunOnEveryComputeThread(ThreadStartStep, flags);
 }
 
-void TlsResourceThreadStop(uint32_t flags) {
+void TlsResourceShutdown(uint32_t flags) {
     CCritSectLock lock(&s_lock);
     RunOnEveryComputeThread(ThreadStopStep, flags);
     for (ITlsResourceNotify* notify : s_notifyArray) {

@@ -29,10 +29,10 @@ uint32_t TlsResourceRegister(ITlsResourceNotify* notify);
 // Process start-up of every notify in registration order, then the thread
 // start-up of every notify on every Compute thread; returns when every
 // Compute thread has run it.
-void TlsResourceThreadStart(uint32_t flags);
+void TlsResourceStartup(uint32_t flags);
 // The thread shutdown on every Compute thread (waited for), then the
 // process shutdown of every notify in registration order.
-void TlsResourceThreadStop(uint32_t flags);
+void TlsResourceShutdown(uint32_t flags);
 
 // Test seam: forgets every registration.
 void TlsResourceResetForTest();

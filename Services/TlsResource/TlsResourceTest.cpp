@@ -87,7 +87,7 @@ TEST_F(TlsResourceTest, StartAndStopReachEveryNotifyAndEveryComputeThreadInOrder
     EXPECT_EQ(TlsResourceRegister(&a), 0u);
     EXPECT_EQ(TlsResourceRegister(&b), 1u);
 
-    TlsResourceThreadStart(1);
+    TlsResourceStartup(1);
     // Everything has run by the time the call returns.
     std::vector<Event> events = TakeEvents();
     ASSERT_EQ(events.size(), 2 + 2 * COMPUTE_THREADS);
@@ -99,7 +99,7 @@ TEST_F(TlsResourceTest, StartAndStopReachEveryNotifyAndEveryComputeThreadInOrder
     }
     ExpectPerThread(events, 2, "thread-start", 1);
 
-    TlsResourceThreadStop(7);
+    TlsResourceShutdown(7);
     events = TakeEvents();
     ASSERT_EQ(events.size(), 2 * COMPUTE_THREADS + 2);
     ExpectPerThread(events, 0, "thread-stop", 7);
@@ -110,9 +110,9 @@ TEST_F(TlsResourceTest, StartAndStopReachEveryNotifyAndEveryComputeThreadInOrder
 }
 
 TEST_F(TlsResourceTest, WithoutNotifiesTheStepStillRunsOnEveryComputeThread) {
-    TlsResourceThreadStart(1);
+    TlsResourceStartup(1);
     EXPECT_EQ(ThreadPoolGetRunOnComputeRecordCount(), 0u);
-    TlsResourceThreadStop(1);
+    TlsResourceShutdown(1);
     EXPECT_EQ(ThreadPoolGetRunOnComputeRecordCount(), 0u);
     EXPECT_TRUE(TakeEvents().empty());
 }

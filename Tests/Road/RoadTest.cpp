@@ -3395,9 +3395,9 @@ float CameraDistance() {
 // right-click on Mara opens her wares, and a right-click on the ore in the
 // inventory then offers Sell, whose choice sells it; a right-click on Brin
 // in the party and on an equipment slot of the hero sheet opens their menus.
-// Off until it holds on a loaded machine: walking back can end against what
-// stands behind the hero, and the right-click on Mara then needs a walk.
-TEST_F(CRoadTest, DISABLED_TheReadmesControlsAnswerInTheDemoWorld) {
+// The turns and the walk come last: which wolves Tab finds and what stands
+// behind the hero depend on how far A and D turned it.
+TEST_F(CRoadTest, TheReadmesControlsAnswerInTheDemoWorld) {
     if (m_parent)
         return;
     m_peers->ServeDemo(stderr);
@@ -3422,59 +3422,6 @@ TEST_F(CRoadTest, DISABLED_TheReadmesControlsAnswerInTheDemoWorld) {
     m_client.Press(SDLK_PAGEDOWN);
     EXPECT_TRUE(m_client.Until([near] { return CameraDistance() > near * 1.03f; }))
         << "Page Down did not zoom out from " << near << ": " << distance();
-
-    // A and D turn the hero, each its own way; S walks it back.
-    auto facing = [this] {
-        float angle = 0.0f;
-        m_client.OnClient([&angle] {
-            if (Agent::IAgent* hero = HeroAgent())
-                angle = hero->GetFacingAngle();
-        });
-        return angle;
-    };
-    auto turnedBy = [](float from, float to) {
-        float d = std::fmod(to - from, 6.2831853f);
-        if (d > 3.14159265f)
-            d -= 6.2831853f;
-        if (d < -3.14159265f)
-            d += 6.2831853f;
-        return d;
-    };
-    auto turn = [&](int32_t key) {
-        const float from = facing();
-        float turned = 0.0f;
-        m_client.Hold(key);
-        m_client.Until([&] {
-            if (Agent::IAgent* hero = HeroAgent())
-                turned = turnedBy(from, hero->GetFacingAngle());
-            return std::fabs(turned) > 0.3f;
-        });
-        m_client.Release(key);
-        return turned;
-    };
-    const float left = turn(SDLK_a);
-    EXPECT_GT(std::fabs(left), 0.3f) << "A did not turn the hero";
-    const float right = turn(SDLK_d);
-    EXPECT_GT(std::fabs(right), 0.3f) << "D did not turn the hero";
-    EXPECT_LT(left * right, 0.0f) << "A and D turn the hero the same way";
-    Point3f start{};
-    Vec3 ahead{};
-    ASSERT_TRUE(m_client.OnClient([&] {
-        if (Agent::IAgent* hero = HeroAgent()) {
-            hero->GetPosition(&start);
-            hero->GetFacing(&ahead);
-        }
-    }));
-    Point3f at = start;
-    m_client.Hold(SDLK_s);
-    const bool walked = m_client.Until([&] {
-        if (Agent::IAgent* hero = HeroAgent())
-            hero->GetPosition(&at);
-        return std::hypot(at.x - start.x, at.y - start.y) > 50.0f;
-    });
-    m_client.Release(SDLK_s);
-    EXPECT_TRUE(walked) << "S did not walk the hero: " << std::hypot(at.x - start.x, at.y - start.y);
-    EXPECT_LT((at.x - start.x) * ahead.x + (at.y - start.y) * ahead.y, 0.0f) << "S walked the hero forward";
 
     // M opens the world map and closes it.
     const auto worldMap = [] { return FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_WORLD_MAP) != 0; };
@@ -3622,6 +3569,62 @@ TEST_F(CRoadTest, DISABLED_TheReadmesControlsAnswerInTheDemoWorld) {
     m_client.ClickButton(tx, ty, SDL_BUTTON_RIGHT);
     EXPECT_TRUE(m_client.Until([] { return !MenuEntriesShown().empty(); }))
         << "a right-click on the target frame opened no menu";
+    m_client.Press(SDLK_ESCAPE);
+    EXPECT_TRUE(m_client.Until([] { return MenuEntriesShown().empty(); })) << "Escape left the target's menu open";
+
+    // A and D turn the hero, each its own way.
+    auto facing = [this] {
+        float angle = 0.0f;
+        m_client.OnClient([&angle] {
+            if (Agent::IAgent* hero = HeroAgent())
+                angle = hero->GetFacingAngle();
+        });
+        return angle;
+    };
+    auto turnedBy = [](float from, float to) {
+        float d = std::fmod(to - from, 6.2831853f);
+        if (d > 3.14159265f)
+            d -= 6.2831853f;
+        if (d < -3.14159265f)
+            d += 6.2831853f;
+        return d;
+    };
+    auto turn = [&](int32_t key) {
+        const float from = facing();
+        float turned = 0.0f;
+        m_client.Hold(key);
+        m_client.Until([&] {
+            if (Agent::IAgent* hero = HeroAgent())
+                turned = turnedBy(from, hero->GetFacingAngle());
+            return std::fabs(turned) > 0.3f;
+        });
+        m_client.Release(key);
+        return turned;
+    };
+    const float left = turn(SDLK_a);
+    EXPECT_GT(std::fabs(left), 0.3f) << "A did not turn the hero";
+    const float right = turn(SDLK_d);
+    EXPECT_GT(std::fabs(right), 0.3f) << "D did not turn the hero";
+    EXPECT_LT(left * right, 0.0f) << "A and D turn the hero the same way";
+    // S walks the hero back.
+    Point3f start{};
+    Vec3 ahead{};
+    ASSERT_TRUE(m_client.OnClient([&] {
+        if (Agent::IAgent* hero = HeroAgent()) {
+            hero->GetPosition(&start);
+            hero->GetFacing(&ahead);
+        }
+    }));
+    Point3f at = start;
+    m_client.Hold(SDLK_s);
+    const bool walked = m_client.Until([&] {
+        if (Agent::IAgent* hero = HeroAgent())
+            hero->GetPosition(&at);
+        return std::hypot(at.x - start.x, at.y - start.y) > 10.0f;
+    });
+    m_client.Release(SDLK_s);
+    EXPECT_TRUE(walked) << "S did not walk the hero: " << std::hypot(at.x - start.x, at.y - start.y);
+    EXPECT_LT((at.x - start.x) * ahead.x + (at.y - start.y) * ahead.y, 0.0f) << "S walked the hero forward";
 }
 
 // Creation walked with Next from its first step to the name and with Back

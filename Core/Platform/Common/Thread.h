@@ -190,9 +190,10 @@ Platform::CThread* ThreadFindHung();
 // Ends the monitor thread (platform shutdown); a later ThreadSetMonitorFlags
 // starts it again.
 void ThreadMonitorStop();
-// Nonzero while D, L, Alt, Shift and Ctrl are all held; set by the input
-// layer. Without it the manual report never fires.
+// Nonzero while D, L, Alt, Shift and Ctrl are all held; the client's start
+// sets the input layer's. Without it the manual report never fires.
 using ThreadKeyChordFn = int (*)();
 void ThreadSetMonitorKeyChord(ThreadKeyChordFn chord);
+ThreadKeyChordFn ThreadGetMonitorKeyChord();
 // Test seam: the monitor's poll interval (THREAD_MONITOR_POLL_MS).
 void ThreadMonitorSetPollMs(uint32_t ms);

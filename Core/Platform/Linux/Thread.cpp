@@ -463,6 +463,10 @@ void ThreadSetMonitorKeyChord(ThreadKeyChordFn chord) {
     s_keyChord = chord;
 }
 
+ThreadKeyChordFn ThreadGetMonitorKeyChord() {
+    return s_keyChord;
+}
+
 void ThreadMonitorSetPollMs(uint32_t ms) {
     s_monitorPollMs = ms;
 }

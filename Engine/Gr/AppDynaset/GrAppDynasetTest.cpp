@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,14 @@ TEST(GrDynaset, BoundsAreClampedAndRefusedOutsideTheWorld) {
     }
     EXPECT_FLOAT_NEAR(0.0f, dynaset->m_center.x);
     EXPECT_FLOAT_NEAR(1.0f, dynaset->m_extent.x);
+    // The limits themselves are inside.
+    for (const float limit : {1000000.0f, -1000000.0f}) {
+        CGrLogCapture log;
+        GrDynasetSetBounds(dynaset, {limit, limit, limit, 0}, {1000000.0f, 1000000.0f, 1000000.0f, 0}, 0);
+        EXPECT_FALSE(log.Logged("Invalid dynaset")) << limit;
+        EXPECT_FLOAT_NEAR(limit, dynaset->m_center.z);
+        EXPECT_FLOAT_NEAR(1000000.0f, dynaset->m_extent.x);
+    }
     // NaN is out of range too.
     GrDynasetSetBounds(dynaset, {0, 0, 0, 0}, {std::nanf(""), 5, 5, 0}, 0);
     EXPECT_FLOAT_NEAR(1.0f, dynaset->m_extent.y);
@@ -69,9 +78,19 @@ TEST(GrDynaset, GroupsAndTransformCount) {
     EXPECT_EQ(GR_DYNASET_TYPE_APP, a->GetDynasetType());
     const uint32_t counts[2] = {2, 3};
     CIGrAppDynaset* b = GrAppDynasetCreateGroups(FVF, 2, counts, 0, nullptr, GR_APP_DYNASET_CATEGORY);
+    EXPECT_EQ(2u, b->m_groupTransformCount[0]);
     EXPECT_EQ(3u, b->m_groupTransformCount[1]);
     EXPECT_EQ(2u, b->m_transformIndex.Count());
     EXPECT_EQ(1u, b->m_transformCount);
+    // More groups than given indices: the rest of the table is 0.
+    const uint32_t one[1] = {4};
+    CIGrAppDynaset* f = GrAppDynasetCreateGroups(FVF, 3, nullptr, 1, one, GR_APP_DYNASET_CATEGORY);
+    ASSERT_EQ(3u, f->m_transformIndex.Count());
+    EXPECT_EQ(4u, f->m_transformIndex[0]);
+    EXPECT_EQ(0u, f->m_transformIndex[1]);
+    EXPECT_EQ(0u, f->m_transformIndex[2]);
+    EXPECT_EQ(5u, f->m_transformCount);
+    f->Release();
     CIGrAppDynaset* c = GrAppDynasetCreate(FVF, 6);
     EXPECT_EQ(7u, c->m_transformCount);
     // Ids are reused last freed first.
@@ -87,6 +106,12 @@ TEST(GrDynaset, GroupsAndTransformCount) {
     c->Release();
     d->Release();
     e->Release();
+}
+
+TEST(GrDynasetDeathTest, AGroupWithoutTransformsStops) {
+    const uint32_t counts[2] = {2, 0};
+    EXPECT_DEATH(GrAppDynasetCreateGroups(FVF, 2, counts, 0, nullptr, GR_APP_DYNASET_CATEGORY),
+                 "m_groupTransformCount\\[group\\]");
 }
 
 TEST(GrDynaset, LockKeepsTheFirstVerticesAndOutputCopies) {
@@ -126,6 +151,50 @@ TEST(GrDynaset, LockKeepsTheFirstVerticesAndOutputCopies) {
     EXPECT_EQ(nullptr, dynaset->m_data->indices);
     GrAppDynasetSetVertices(dynaset, 0, {0, 0, 0}, {0, 0, 0}, nullptr);
     EXPECT_EQ(0u, dynaset->GetVertexCount());
+    dynaset->Release();
+}
+
+// Output into another format converts; from a grouped format into one
+// without a group it applies the group's transform and says so.
+TEST(GrDynaset, OutputConvertsAndReportsAppliedTransforms) {
+    constexpr uint32_t GROUPED = FVF | GR_FVF_GROUP;
+    CIGrAppDynaset* dynaset = GrAppDynasetCreate(GROUPED, 0);
+    struct Vertex {
+        float x, y, z;
+        uint8_t group[4];
+    };
+    static_assert(sizeof(Vertex) == 16, "Vertex");
+    ASSERT_EQ(sizeof(Vertex), GrFvfCalcStride(GROUPED));
+    const Vertex source[2] = {{1, 2, 3, {1, 0, 0, 0}}, {4, 5, 6, {0, 0, 0, 0}}};
+    GrAppDynasetSetVertices(dynaset, 2, {0, 0, 0}, {6, 6, 6}, source);
+    Mat34 matrices[2] = {};
+    for (Mat34& m : matrices)
+        m.m[0] = m.m[5] = m.m[10] = 1.0f;
+    matrices[1].m[3] = 10.0f;
+    matrices[1].m[7] = 20.0f;
+    matrices[1].m[11] = 30.0f;
+    const uint32_t table[2] = {0, 1};
+    const GrDynasetConvertArgs args = {nullptr, table, matrices, 0};
+
+    float moved[6] = {};
+    uint32_t converted = 7;
+    dynaset->Output(2, moved, FVF, 0, nullptr, args, &converted);
+    EXPECT_EQ(1u, converted);
+    const float expected[6] = {11, 22, 33, 4, 5, 6};
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_FLOAT_NEAR(expected[i], moved[i]) << i;
+
+    // Into another format that keeps the group: converted, not transformed.
+    constexpr uint32_t WITH_NORMAL = GROUPED | GR_FVF_NORMAL;
+    std::vector<uint8_t> kept(2 * GrFvfCalcStride(WITH_NORMAL));
+    converted = 7;
+    dynaset->Output(2, kept.data(), WITH_NORMAL, 0, nullptr, args, &converted);
+    EXPECT_EQ(0u, converted);
+    float first[3];
+    memcpy(first, kept.data(), sizeof(first));
+    EXPECT_FLOAT_NEAR(1.0f, first[0]);
+    EXPECT_FLOAT_NEAR(3.0f, first[2]);
+    EXPECT_EQ(0u, dynaset->m_data->flags);
     dynaset->Release();
 }
 

@@ -106,6 +106,22 @@ TEST_F(Dx9EnumTest, AShaderModelThreeAdapterGetsEveryBitItImplies) {
     EXPECT_FALSE(desc.devCaps & GR_DEVCAP_STEREO);
 }
 
+TEST_F(Dx9EnumTest, VertexConstantsAreClampedToTheUsableRange) {
+    const uint32_t cases[][2] = {{0, 96},    {95, 96},   {96, 96},   {97, 97},
+                                 {255, 255}, {256, 256}, {257, 256}, {1000, 256}};
+    for (const auto& c : cases) {
+        Adapter().caps.maxVertexShaderConst = c[0];
+        const Dx9DeviceDesc desc = Describe();
+        EXPECT_EQ(desc.vertexConstants, c[1]) << c[0];
+        EXPECT_EQ(desc.secondConstantLimit, 128u) << c[0];
+    }
+    // Without vertex shader 1.1 neither limit is given.
+    Adapter().caps.vertexShaderVersion = 0;
+    const Dx9DeviceDesc none = Describe();
+    EXPECT_EQ(none.vertexConstants, 0u);
+    EXPECT_EQ(none.secondConstantLimit, 0u);
+}
+
 TEST_F(Dx9EnumTest, OldSystemsLoseTheFirstShaderModels) {
     for (uint32_t os : {DX9_OS_95, DX9_OS_98, DX9_OS_ME}) {
         const Dx9DeviceDesc desc = Describe(os);

@@ -92,6 +92,58 @@ TEST(ImgAdjust, DxtEndPointsMoveAndKeepTheBlocksMode) {
                 << i << " " << c;
 }
 
+// Decoded pixels of one 4x4 block.
+std::vector<uint32_t> DecodeBlock(uint32_t format, const std::vector<uint8_t>& block) {
+    std::vector<uint32_t> px(16);
+    const uint8_t* s = block.data();
+    uint8_t* d = reinterpret_cast<uint8_t*>(px.data());
+    EXPECT_TRUE(ImgBltLevels(&d, GR_FORMAT_ARGB_8888, nullptr, &s, format, nullptr, Coord2u(4, 4), 1, 0));
+    return px;
+}
+
+// Every block whose end points change order decodes to the inverted
+// colours (transparent pixels stay transparent); end points that come out
+// equal keep a three-colour block's indices and zero a colour half's.
+TEST(ImgAdjust, EveryDxtBlockKindDecodesToTheAdjustedColours) {
+    const ImgColorMatrix invert = {{{-1, 0, 0, 255}, {0, -1, 0, 255}, {0, 0, -1, 255}}};
+    struct Case {
+        uint32_t format;
+        std::vector<uint8_t> block;
+    };
+    const Case cases[] = {
+        // Three colours, blue below red: inverted, yellow above cyan.
+        {GR_FORMAT_DXT1, {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0x1B, 0x4E, 0x93}},
+        // The colour half of a four-colour DXT3 block and of a DXT5 block.
+        {GR_FORMAT_DXT3, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x1B, 0x4E, 0x93}},
+        {GR_FORMAT_DXT5, {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x1B, 0x4E, 0x93}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> block = c.block;
+        const std::vector<uint32_t> before = DecodeBlock(c.format, block);
+        ASSERT_TRUE(AdjustOne(c.format, &block, Coord2u(4, 4), invert));
+        const std::vector<uint32_t> after = DecodeBlock(c.format, block);
+        for (uint32_t i = 0; i < 16; ++i) {
+            EXPECT_EQ(before[i] >> 24, after[i] >> 24) << c.format << " " << i;
+            if (!(before[i] >> 24))
+                continue;
+            for (uint32_t ch = 0; ch < 3; ++ch)
+                EXPECT_NEAR(255 - static_cast<int>((before[i] >> (8 * ch)) & 0xFF),
+                            static_cast<int>((after[i] >> (8 * ch)) & 0xFF), 9)
+                    << c.format << " " << i << " " << ch;
+        }
+    }
+
+    // Equal end points: DXT1 keeps its three-colour indices (index 3 stays
+    // transparent); a colour half that collapses gets index 0 everywhere.
+    std::vector<uint8_t> equal = {0x10, 0x84, 0x10, 0x84, 0xE4, 0x1B, 0x4E, 0x93};
+    ASSERT_TRUE(AdjustOne(GR_FORMAT_DXT1, &equal, Coord2u(4, 4), Matrix(0.1f, 1, 0, 1, 1)));
+    EXPECT_EQ(equal[0] | equal[1] << 8, equal[2] | equal[3] << 8);
+    EXPECT_EQ(0x934E1BE4u, static_cast<uint32_t>(equal[4] | equal[5] << 8 | equal[6] << 16 | equal[7] << 24));
+    std::vector<uint8_t> half = cases[1].block;
+    ASSERT_TRUE(AdjustOne(GR_FORMAT_DXT3, &half, Coord2u(4, 4), Matrix(0, 0, 0, 1, 1)));
+    EXPECT_EQ(0u, static_cast<uint32_t>(half[12] | half[13] << 8 | half[14] << 16 | half[15] << 24));
+}
+
 TEST(ImgAdjust, FormatsWithoutAnAdjusterAreRefusedUnchanged) {
     TestSupport::CLogLines log;
     for (uint32_t format : {GR_FORMAT_A_8, GR_FORMAT_DXTA, GR_FORMAT_P_8}) {

@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -627,6 +629,14 @@ bool Fail(const char* text) {
     return false;
 }
 
+// Each entry: the bits of a value below its block size, and the check's text.
+bool AllInWholeBlocks(std::initializer_list<std::pair<uint32_t, const char*>> checks) {
+    for (const auto& [offBlock, text] : checks)
+        if (offBlock)
+            return Fail(text);
+    return true;
+}
+
 bool IsPow2(uint32_t v) { return v && !(v & (v - 1)); }
 
 uint32_t Log2(uint32_t v) { return 31u - static_cast<uint32_t>(__builtin_clz(v)); }
@@ -832,6 +842,28 @@ bool ImgBltCheckRect(Coord2u destPos, Coord2u destDims, const Rect2u& sourceRect
     return true;
 }
 
+bool ImgBltCheckBlocks(Coord2u destPos, Coord2u destDims, const Rect2u& sourceRect, Coord2u sourceDims,
+                       Coord2u destBlock, Coord2u sourceBlock, Rect2u* destRect) {
+    const uint32_t dmx = destBlock.x - 1, dmy = destBlock.y - 1, smx = sourceBlock.x - 1, smy = sourceBlock.y - 1;
+    if (!AllInWholeBlocks({{destDims.x & dmx, "!(destDims.x & destBlockMaskX)"},
+                           {destDims.y & dmy, "!(destDims.y & destBlockMaskY)"},
+                           {sourceDims.x & smx, "!(sourceDims.x & sourceBlockMaskX)"},
+                           {sourceDims.y & smy, "!(sourceDims.y & sourceBlockMaskY)"}}))
+        return false;
+    const uint32_t width = std::min(destDims.x - destPos.x, sourceRect.x1 - sourceRect.x0);
+    const uint32_t height = std::min(destDims.y - destPos.y, sourceRect.y1 - sourceRect.y0);
+    const Rect2u r = {destPos.x, destPos.y, destPos.x + width, destPos.y + height};
+    *destRect = r;
+    return AllInWholeBlocks({{r.x0 & dmx, "!(destRect.x0 & destBlockMaskX)"},
+                             {r.y0 & dmy, "!(destRect.y0 & destBlockMaskY)"},
+                             {r.x1 & dmx, "!(destRect.x1 & destBlockMaskX)"},
+                             {r.y1 & dmy, "!(destRect.y1 & destBlockMaskY)"},
+                             {sourceRect.x0 & smx, "!(sourceRect.x0 & sourceBlockMaskX)"},
+                             {sourceRect.y0 & smy, "!(sourceRect.y0 & sourceBlockMaskY)"},
+                             {sourceRect.x1 & smx, "!(sourceRect.x1 & sourceBlockMaskX)"},
+                             {sourceRect.y1 & smy, "!(sourceRect.y1 & sourceBlockMaskY)"}});
+}
+
 bool ImgBltRect(uint8_t* const* destBits, uint32_t destFormat, Coord2u destPos, Coord2u destDims,
                 const uint32_t* destPitches, const uint8_t* const* sourceBits, uint32_t sourceFormat,
                 const Rect2u& sourceRect, Coord2u sourceDims, const uint32_t* sourcePitches, uint32_t levels,
@@ -850,28 +882,20 @@ bool ImgBltRect(uint8_t* const* destBits, uint32_t destFormat, Coord2u destPos, 
     const Coord2u db = ImgFmtGetBlockDims(destFormat), sb = ImgFmtGetBlockDims(sourceFormat);
     const uint32_t destBlockBytes = ImgFmtGetBitCount(destFormat) * db.x * db.y / 8;
     const uint32_t sourceBlockBytes = ImgFmtGetBitCount(sourceFormat) * sb.x * sb.y / 8;
-    if ((destDims.x & (db.x - 1)) || (destDims.y & (db.y - 1)) || (sourceDims.x & (sb.x - 1)) ||
-        (sourceDims.y & (sb.y - 1)))
-        return Fail("image sizes in whole blocks");
-    const uint32_t width = std::min(destDims.x - destPos.x, sourceRect.x1 - sourceRect.x0);
-    const uint32_t height = std::min(destDims.y - destPos.y, sourceRect.y1 - sourceRect.y0);
-    const Rect2u destRect = {destPos.x, destPos.y, destPos.x + width, destPos.y + height};
     if (!levels)
         return Fail("levels");
-    if (levels >= MAX_MIP_LEVEL_COUNT)
-        return Fail("levels < MAX_MIP_LEVEL_COUNT");
-    if ((destRect.x0 & (db.x - 1)) || (destRect.y0 & (db.y - 1)) || (destRect.x1 & (db.x - 1)) ||
-        (destRect.y1 & (db.y - 1)))
-        return Fail("destination rectangle in whole blocks");
-    if ((sourceRect.x0 & (sb.x - 1)) || (sourceRect.y0 & (sb.y - 1)) || (sourceRect.x1 & (sb.x - 1)) ||
-        (sourceRect.y1 & (sb.y - 1)))
-        return Fail("source rectangle in whole blocks");
+    Rect2u destRect;
+    if (!ImgBltCheckBlocks(destPos, destDims, sourceRect, sourceDims, db, sb, &destRect))
+        return false;
+    const uint32_t width = destRect.x1 - destRect.x0, height = destRect.y1 - destRect.y0;
     if (!width || !height)
         return Fail("level");
-    if (!CheckLevelPointers(destBits, sourceBits, levels))
-        return false;
     const CBltInterface *one, *two;
     if (!FindPassesChecked(destFormat, sourceFormat, bltFlags, &one, &two))
+        return false;
+    if (levels >= MAX_MIP_LEVEL_COUNT)
+        return Fail("levels < MAX_MIP_LEVEL_COUNT");
+    if (!CheckLevelPointers(destBits, sourceBits, levels))
         return false;
 
     uint32_t destLocal[MAX_MIP_LEVEL_COUNT], sourceLocal[MAX_MIP_LEVEL_COUNT];

@@ -67,6 +67,13 @@ bool ImgBltRect(uint8_t* const* destBits, uint32_t destFormat, Coord2u destPos, 
 // the whole source rectangle inside their images); logs the failed check.
 bool ImgBltCheckRect(Coord2u destPos, Coord2u destDims, const Rect2u& sourceRect, Coord2u sourceDims);
 
+// The block checks of rectangle blits and composites: both images in whole
+// blocks of their sides (destBlock, sourceBlock in pixels), the rectangle
+// clipped to the destination (destRect) and both rectangles' corners on
+// block edges; logs the failed check.
+bool ImgBltCheckBlocks(Coord2u destPos, Coord2u destDims, const Rect2u& sourceRect, Coord2u sourceDims,
+                       Coord2u destBlock, Coord2u sourceBlock, Rect2u* destRect);
+
 // One level of one region converted between two formats with explicit
 // pitches: the common case of a single-level blit.
 inline bool ImgBltRegion(uint32_t destFormat, void* dest, uint32_t destPitch, uint32_t sourceFormat,

@@ -375,6 +375,78 @@ TEST_F(ImgBltRectTest, ADxtDestinationRebuildsTheLevelsThatNoLongerHoldWholeBloc
         EXPECT_EQ(Shrunk(dest, level), dest.storage[level]) << level;
 }
 
+// Levels that are not the shrunk level above show which pixels were blitted
+// and which rebuilt: a blitted pixel has its source level's colour.
+TEST_F(ImgBltRectTest, PixelsInPhaseOnBothSidesAreBlittedAtEveryLevel) {
+    const uint32_t colours[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    Image source(GR_FORMAT_ARGB_8888, Coord2u(16, 16), 3);
+    for (uint32_t level = 0; level < 3; ++level)
+        for (uint32_t i = 0; i < source.LevelBytes(level) / 4; ++i)
+            ImgStoreU32(source.bits[level] + 4 * i, colours[level]);
+    Image dest(GR_FORMAT_ARGB_8888, Coord2u(16, 16), 3, 0xFF000000u);
+    // Both sides start at 2: half a pixel into pixel 0 of level 2, where
+    // pixel 1 is still whole on both sides.
+    ASSERT_TRUE(ImgBltRect(dest.bits, dest.format, Coord2u(2, 2), dest.dims, nullptr, source.bits, source.format,
+                           {2, 2, 10, 10}, source.dims, nullptr, 3, 0));
+    EXPECT_EQ(colours[0], ImgLoadU32(dest.bits[0] + 4 * (2 * 16 + 2)));
+    EXPECT_EQ(colours[1], ImgLoadU32(dest.bits[1] + 4 * (1 * 8 + 1)));
+    EXPECT_EQ(colours[2], ImgLoadU32(dest.bits[2] + 4 * (1 * 4 + 1)));
+    // Its border is rebuilt from level 1: neither the source's blue nor black.
+    const uint32_t corner = ImgLoadU32(dest.bits[2]);
+    EXPECT_NE(colours[2], corner);
+    EXPECT_NE(0xFF000000u, corner);
+}
+
+// Two levels in the given format: level 0 blue, level 1 red but for green
+// pixels in [from, to) on both axes.
+Image TwoLevels(uint32_t format, uint32_t from, uint32_t to) {
+    Image argb(GR_FORMAT_ARGB_8888, Coord2u(32, 32), 2, 0xFF0000FFu);
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+            ImgStoreU32(argb.bits[1] + 4 * (y * 16 + x),
+                        x >= from && x < to && y >= from && y < to ? 0xFF00FF00u : 0xFFFF0000u);
+    if (format == GR_FORMAT_ARGB_8888)
+        return argb;
+    Image out(format, argb.dims, 2);
+    EXPECT_TRUE(ImgBltLevels(out.bits, format, nullptr, argb.bits, argb.format, nullptr, argb.dims, 2, 0));
+    return out;
+}
+
+// Sides of different block sizes meet at the same pixel when one starts
+// inside a block; sides whose blocks no longer line up are rebuilt.
+TEST_F(ImgBltRectTest, EachSideStartsAtTheSamePixelAcrossBlockSizes) {
+    const Image green(GR_FORMAT_DXT1, Coord2u(4, 4), 1, 0xFF00FF00u);
+    {
+        // Pixels into blocks: level 1 starts half a destination block in;
+        // the first whole block takes source pixels 4 to 7.
+        const Image source = TwoLevels(GR_FORMAT_ARGB_8888, 4, 8);
+        Image dest(GR_FORMAT_DXT1, Coord2u(32, 32), 2, 0xFF000000u);
+        ASSERT_TRUE(ImgBltRect(dest.bits, dest.format, Coord2u(4, 4), dest.dims, nullptr, source.bits,
+                               source.format, {4, 4, 20, 20}, source.dims, nullptr, 2, 0));
+        EXPECT_EQ(0, std::memcmp(green.bits[0], dest.bits[1] + (1 * 4 + 1) * 8, 8));
+    }
+    {
+        // Blocks into pixels: the destination starts at the pixel of the
+        // source's first whole block.
+        const Image source = TwoLevels(GR_FORMAT_DXT1, 4, 8);
+        Image dest(GR_FORMAT_ARGB_8888, Coord2u(32, 32), 2, 0xFF000000u);
+        ASSERT_TRUE(ImgBltRect(dest.bits, dest.format, Coord2u(4, 4), dest.dims, nullptr, source.bits,
+                               source.format, {4, 4, 20, 20}, source.dims, nullptr, 2, 0));
+        for (const uint32_t at : {4u, 6u, 7u})
+            EXPECT_EQ(0xFF00FF00u, ImgLoadU32(dest.bits[1] + 4 * (at * 16 + at))) << at;
+        EXPECT_EQ(0xFFFF0000u, ImgLoadU32(dest.bits[1] + 4 * (8 * 16 + 8)));
+    }
+    {
+        // Blocks into blocks half a block apart: level 1 is rebuilt from
+        // the destination's level 0, not blitted across block edges.
+        const Image source = TwoLevels(GR_FORMAT_DXT1, 0, 16);
+        Image dest(GR_FORMAT_DXT1, Coord2u(32, 32), 2, 0xFF000000u);
+        ASSERT_TRUE(ImgBltRect(dest.bits, dest.format, Coord2u(4, 4), dest.dims, nullptr, source.bits,
+                               source.format, {0, 0, 16, 16}, source.dims, nullptr, 2, 0));
+        EXPECT_EQ(Shrunk(dest, 1), dest.storage[1]);
+    }
+}
+
 TEST_F(ImgBltRectTest, RefusedRectanglesAndPairsLeaveTheDestinationUntouched) {
     CLogLines log;
     Image source(GR_FORMAT_ARGB_8888, Coord2u(8, 8), 1, 0xFFFF0000u);
@@ -417,6 +489,40 @@ TEST_F(ImgBltRectTest, RefusedRectanglesAndPairsLeaveTheDestinationUntouched) {
     EXPECT_FALSE(ImgBltRect(dest.bits, GR_FORMAT_RG_1616, Coord2u(0, 0), dest.dims, nullptr, source.bits,
                             source.format, {0, 0, 8, 8}, source.dims, nullptr, 1, 0));
     EXPECT_TRUE(log.Has("*passTwo"));
+    EXPECT_EQ(before, dest.storage[0]);
+
+    // Block sides: each corner off its block is named by its own check.
+    Image dxt(GR_FORMAT_DXT1, Coord2u(8, 8), 1, 0xFF0000FFu);
+    Image dxtSource(GR_FORMAT_DXT1, Coord2u(8, 8), 1, 0xFFFF0000u);
+    const std::vector<uint8_t> dxtBefore = dxt.storage[0];
+    const Case blockCases[] = {
+        {Coord2u(2, 0), {0, 0, 4, 4}, 0, "!(destRect.x0 & destBlockMaskX)"},
+        {Coord2u(0, 6), {0, 0, 4, 4}, 0, "!(destRect.y0 & destBlockMaskY)"},
+        // 8 - 4 clipped to a width of 2 ends off the block.
+        {Coord2u(4, 0), {0, 0, 2, 4}, 0, "!(destRect.x1 & destBlockMaskX)"},
+    };
+    const Rect2u sourceCorners[] = {{2, 0, 6, 4}, {0, 2, 4, 6}, {0, 0, 6, 4}, {0, 0, 4, 6}};
+    const char* sourceTexts[] = {"!(sourceRect.x0 & sourceBlockMaskX)", "!(sourceRect.y0 & sourceBlockMaskY)",
+                                 "!(sourceRect.x1 & sourceBlockMaskX)", "!(sourceRect.y1 & sourceBlockMaskY)"};
+    for (const Case& c : blockCases) {
+        log.Clear();
+        EXPECT_FALSE(ImgBltRect(dxt.bits, dxt.format, c.destPos, dxt.dims, nullptr, source.bits, source.format,
+                                c.sourceRect, source.dims, nullptr, 1, 0))
+            << c.text;
+        EXPECT_TRUE(log.Has(c.text)) << c.text;
+    }
+    for (uint32_t i = 0; i < 4; ++i) {
+        log.Clear();
+        EXPECT_FALSE(ImgBltRect(dest.bits, dest.format, Coord2u(0, 0), dest.dims, nullptr, dxtSource.bits,
+                                dxtSource.format, sourceCorners[i], dxtSource.dims, nullptr, 1, 0));
+        EXPECT_TRUE(log.Has(sourceTexts[i])) << sourceTexts[i];
+    }
+    Image dxtOdd(GR_FORMAT_DXT1, Coord2u(2, 8), 1, 0xFF0000FFu);
+    log.Clear();
+    EXPECT_FALSE(ImgBltRect(dxtOdd.bits, dxtOdd.format, Coord2u(0, 0), dxtOdd.dims, nullptr, source.bits,
+                            source.format, {0, 0, 4, 4}, source.dims, nullptr, 1, 0));
+    EXPECT_TRUE(log.Has("!(destDims.x & destBlockMaskX)"));
+    EXPECT_EQ(dxtBefore, dxt.storage[0]);
     EXPECT_EQ(before, dest.storage[0]);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 using namespace ImgBltPx;
 
-constexpr uint32_t BLOCK_MASK = 3;
+constexpr uint32_t BLOCK_SIZE = 4;
 constexpr uint32_t PIXELS = BLOCK_PIXELS;
 
 struct Rgb {
@@ -277,14 +277,11 @@ bool ImgComposite(const ImgCompositeRequest& request) {
         return Fail("passCount <= IMG_COMPOSITE_MAX_PASS_COUNT");
     if (!ImgBltCheckRect(destPos, destDims, sr, sourceDims))
         return false;
-    if ((destDims.x & BLOCK_MASK) || (destDims.y & BLOCK_MASK) || (sourceDims.x & BLOCK_MASK) ||
-        (sourceDims.y & BLOCK_MASK))
-        return Fail("image sizes in whole blocks");
-    const uint32_t rows = std::min(sr.y1 - sr.y0, destDims.y - destPos.y);
-    const uint32_t columns = std::min(sr.x1 - sr.x0, destDims.x - destPos.x);
-    if ((destPos.x & BLOCK_MASK) || (destPos.y & BLOCK_MASK) || (columns & BLOCK_MASK) || (rows & BLOCK_MASK) ||
-        (sr.x0 & BLOCK_MASK) || (sr.y0 & BLOCK_MASK) || (sr.x1 & BLOCK_MASK) || (sr.y1 & BLOCK_MASK))
-        return Fail("rectangles in whole blocks");
+    Rect2u destRect;
+    if (!ImgBltCheckBlocks(destPos, destDims, sr, sourceDims, Coord2u(BLOCK_SIZE, BLOCK_SIZE),
+                           Coord2u(BLOCK_SIZE, BLOCK_SIZE), &destRect))
+        return false;
+    const uint32_t rows = destRect.y1 - destRect.y0, columns = destRect.x1 - destRect.x0;
     for (uint32_t i = 0; i < request.layerCount; ++i) {
         const bool maskOptional = i == 0 && (request.modes[0] == IMG_COMPOSITE_MODE_BASE ||
                                              request.modes[0] == IMG_COMPOSITE_MODE_MULTIPLY);

@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/Img/ImgDxt.h"
 #include "Services/JobManager/JobManager.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,10 @@ TEST(ImgComposite, AlphaLayersMergeTheAlphas) {
     struct Case {
         uint8_t source, dest, merged;
     };
-    for (const Case& c : {Case{200, 10, 200}, Case{64, 200, 200}, Case{64, 64, 111}}) {
+    // Both sides of each threshold: a source above 127 wins, then a
+    // destination of 128 or more, else the destination grows toward 255.
+    for (const Case& c : {Case{200, 10, 200}, Case{64, 200, 200}, Case{64, 64, 111}, Case{128, 64, 128},
+                          Case{127, 64, 159}, Case{64, 128, 128}, Case{64, 127, 159}}) {
         Fixture f(1);
         f.request.modes[0] = IMG_COMPOSITE_MODE_ALPHA;
         f.SetMask(0, Fixture::Mask(255, 0, 0));
@@ -134,6 +138,28 @@ TEST(ImgComposite, BadRequestsAreRefusedAndLargeOnesRunAsJobs) {
     EXPECT_FALSE(ImgComposite(f.request));
     f.request.layerCount = 6;
     EXPECT_FALSE(ImgComposite(f.request));
+    f.request.layerCount = 2;
+    // Rectangles off the block edges, each named by its check.
+    TestSupport::CLogLines log;
+    struct Case {
+        uint16_t destX;
+        Rect2u sourceRect;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, {0, 0, 4, 4}, "!(destRect.x0 & destBlockMaskX)"},
+        {4, {0, 0, 2, 4}, "!(destRect.x1 & destBlockMaskX)"},
+        {0, {0, 2, 4, 6}, "!(sourceRect.y0 & sourceBlockMaskY)"},
+        // Clipped to the destination, and still off its own block.
+        {4, {0, 0, 6, 4}, "!(sourceRect.x1 & sourceBlockMaskX)"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        f.request.destX = c.destX;
+        f.request.sourceRect = c.sourceRect;
+        EXPECT_FALSE(ImgComposite(f.request)) << c.text;
+        EXPECT_TRUE(log.Has(c.text)) << c.text;
+    }
     EXPECT_EQ(before, f.dest);
 
     EXPECT_FALSE(ImgJobWanted(false, {0, 0, 64, 64}));

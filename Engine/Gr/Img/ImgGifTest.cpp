@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -17,25 +18,34 @@ uint32_t Probe(const Bytes& f) {
     return ImgGifProbe(f.data(), static_cast<uint32_t>(f.size()), &format, &dims, &levels);
 }
 
-// Codes of the given widths packed least significant bit first into one
-// sub-block.
-Bytes Codes(std::initializer_list<std::pair<uint32_t, uint32_t>> codes) {
-    Bytes out;
+// Codes packed least significant bit first into sub-blocks of 255 bytes.
+Bytes SubBlocks(const std::vector<std::pair<uint32_t, uint32_t>>& codes) {
+    Bytes packed;
     uint32_t buffer = 0, bits = 0;
     for (const auto& [code, width] : codes) {
         buffer |= code << bits;
         bits += width;
         while (bits >= 8) {
-            out.push_back(static_cast<uint8_t>(buffer));
+            packed.push_back(static_cast<uint8_t>(buffer));
             buffer >>= 8;
             bits -= 8;
         }
     }
     if (bits)
-        out.push_back(static_cast<uint8_t>(buffer));
-    out.insert(out.begin(), static_cast<uint8_t>(out.size()));
+        packed.push_back(static_cast<uint8_t>(buffer));
+    Bytes out;
+    for (size_t at = 0; at < packed.size(); at += 255) {
+        const size_t n = std::min<size_t>(255, packed.size() - at);
+        out.push_back(static_cast<uint8_t>(n));
+        out.insert(out.end(), packed.begin() + static_cast<ptrdiff_t>(at), packed.begin() + static_cast<ptrdiff_t>(at + n));
+    }
     out.push_back(0);
     return out;
+}
+
+// Codes of the given widths in one sub-block (up to 255 bytes).
+Bytes Codes(std::initializer_list<std::pair<uint32_t, uint32_t>> codes) {
+    return SubBlocks({codes.begin(), codes.end()});
 }
 
 // A 2 x 2 image of indices 0, 1, 2, 3 with code size 2.
@@ -173,6 +183,87 @@ TEST(ImgGif, ProbeRefusesBrokenStructure) {
         EXPECT_EQ(0u, Probe(Bytes(good.begin(), good.begin() + static_cast<long>(n)))) << n;
 }
 
+TEST(ImgGif, AFullCodeTableReadsTwelveBitCodesWithoutNewEntries) {
+    // Code size 2: clear 4, end 5, entries from 6. Each code 0 after the
+    // first adds an entry; the table is full (4096) after 4091 of them.
+    std::vector<std::pair<uint32_t, uint32_t>> codes = {{4, 3}};
+    uint32_t width = 3, next = 6;
+    const uint32_t zeros = 4100;
+    for (uint32_t i = 0; i < zeros; ++i) {
+        codes.emplace_back(0, width);
+        if (i && next < 4096 && ++next == (1u << width) && width < 12)
+            ++width;
+    }
+    ASSERT_EQ(4096u, next);
+    ASSERT_EQ(12u, width);
+    for (int i = 0; i < 3; ++i)
+        codes.emplace_back(1, 12);
+    codes.emplace_back(5, 12);
+    Bytes f = Header();
+    Append(&f, Descriptor(0, 0, 0));
+    f[f.size() - 5] = static_cast<uint8_t>((zeros + 3) & 0xFF);
+    f[f.size() - 4] = static_cast<uint8_t>((zeros + 3) >> 8);
+    f[f.size() - 3] = 1;
+    f.push_back(2);
+    Append(&f, SubBlocks(codes));
+    f.push_back(0x3B);
+    Decoded d;
+    Decode(f, &d);
+    ASSERT_EQ(1u, d.ok);
+    ASSERT_EQ(Coord2u(zeros + 3, 1), d.dims);
+    const Bytes level = d.Level0();
+    const Bytes black = {0, 0, 0}, one = {30, 20, 10};
+    EXPECT_EQ(black, Bytes(level.begin() + 3 * (zeros - 1), level.begin() + 3 * zeros));
+    for (uint32_t i = zeros; i < zeros + 3; ++i)
+        EXPECT_EQ(one, Bytes(level.begin() + 3 * i, level.begin() + 3 * i + 3)) << i;
+}
+
+TEST(ImgGif, TheWriterClearsTheTableWhenItsNextCodeWouldBe4095) {
+    // Noise misses the table at nearly every byte: the first clear, 3838
+    // codes (3837 entries, 258 to 4094), then the second clear.
+    const Coord2u dims(64, 128);
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_RGB_888, dims, 1, IMG_MEM_CATEGORY);
+    uint32_t seed = 7;
+    for (uint32_t i = 0; i < dims.x * dims.y * 3; ++i)
+        bits[0][i] = static_cast<uint8_t>(ImgTestNext(&seed));
+    ImgByteArray out;
+    ASSERT_EQ(1u, GrImageEncodeByExtension(u"n.gif", &out, bits, GR_FORMAT_RGB_888, dims, 1, TARGET_PLATFORM_WIN32, 0));
+    ImgMemFree(bits);
+    Bytes data;
+    for (uint32_t at = IMG_GIF_DATA_OFFSET + 1; at < out.Count() && out.Ptr()[at]; at += 1 + out.Ptr()[at])
+        data.insert(data.end(), out.Ptr() + at + 1, out.Ptr() + at + 1 + out.Ptr()[at]);
+    uint64_t buffer = 0;
+    uint32_t held = 0, pos = 0, width = 9, next = 258;
+    bool first = true;
+    std::vector<uint32_t> clears;  // codes read before each clear
+    uint32_t read = 0;
+    while (clears.size() < 2) {
+        while (held < width && pos < data.size()) {
+            buffer |= static_cast<uint64_t>(data[pos++]) << held;
+            held += 8;
+        }
+        ASSERT_GE(held, width) << "the stream ended before the second clear";
+        const uint32_t code = static_cast<uint32_t>(buffer & ((1u << width) - 1));
+        buffer >>= width;
+        held -= width;
+        if (code == 256) {
+            clears.push_back(read);
+            read = 0;
+            width = 9;
+            next = 258;
+            first = true;
+            continue;
+        }
+        ASSERT_NE(257u, code);
+        ++read;
+        if (!first && next < 4096 && ++next == (1u << width) && width < 12)
+            ++width;
+        first = false;
+    }
+    EXPECT_EQ(0u, clears[0]);
+    EXPECT_EQ(3838u, clears[1]);
+}
+
 TEST(ImgGif, CorruptCodesStopTheImageInsideItsPixels) {
     // A code beyond the table, then one more than the pixels need.
     for (const Bytes& codes : {Codes({{4, 3}, {1, 3}, {7, 3}, {2, 3}}), Codes({{1, 3}, {2, 3}, {3, 4}, {1, 4},
@@ -187,6 +278,17 @@ TEST(ImgGif, CorruptCodesStopTheImageInsideItsPixels) {
         ASSERT_EQ(1u, d.ok);
         EXPECT_EQ(Coord2u(2, 2), d.dims);
     }
+    // The code beyond the table ends the image after its first pixel: the
+    // rest stays index 0.
+    Bytes f = Header();
+    Append(&f, Descriptor(2, 2, 0));
+    f.push_back(2);
+    Append(&f, Codes({{4, 3}, {1, 3}, {7, 3}, {2, 3}}));
+    f.push_back(0x3B);
+    Decoded d;
+    Decode(f, &d);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ((Bytes{30, 20, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0}), d.Level0());
 }
 
 }  // namespace

@@ -71,10 +71,8 @@ public:
         return box == 0 || (m_data[1 + (box - 1) / 8] >> ((box - 1) % 8) & 1);
     }
     bool IsSplit(uint32_t box) const { return box < TRN_SPLIT_BOXES && IsPresent(4 * box + 1); }
-    bool IsLeaf(uint32_t box) const { return IsPresent(box) && !IsSplit(box); }
     void Split(uint32_t box);
     uint32_t Count() const { return m_count; }
-    uint32_t Signature() const { return m_signature; }
     bool SameAs(const CTrnBoxMap& other) const {
         return m_count == other.m_count && m_signature == other.m_signature;
     }
@@ -116,7 +114,6 @@ public:
     // Three canonical vertex numbers per triangle; returns the index count.
     uint32_t Emit(uint16_t* out) const;
     uint32_t TriangleCount() const;
-    uint32_t LeafCount() const { return m_leafCount; }
 
 private:
     void Require(uint32_t x, uint32_t y);

@@ -158,7 +158,6 @@ constexpr int32_t FIRST_DIALOG_CHILD = 200029;
 constexpr int32_t TERM_DIALOG_CHILD = 300029;
 constexpr int32_t LEAVE_BUTTON_ORDER = 300008;
 constexpr uint32_t PREF_WINDOW_CHAT = 0;
-constexpr uint32_t PREF_WINDOW_FLAGS = 18;
 constexpr uint32_t ANCHOR_BOTTOM_LEFT = 20;
 constexpr uint32_t ART_EDGE_BAND = 110742;
 constexpr uint32_t SHADER_EDGE_BAND = 5;
@@ -845,12 +844,14 @@ void CGameplaySceneFrame::DockChat(const RectF& a) {
     const FrameId chat = Child(CHILD_CHAT);
     if (!chat)
         return;
-    PrefWindow stored = {};
-    PrefGetWindow(PREF_WINDOW_CHAT, &stored);
-    float x = stored.left;
-    float y = stored.bottom;
-    float w = stored.right - stored.left;
-    float h = stored.top - stored.bottom;
+    // The record holds the rectangle by its nearest screen edges.
+    Vec2 storedPosition = {0.0f, 0.0f};
+    Vec2 storedSize = {0.0f, 0.0f};
+    UiWindowPlacementLoad(PREF_WINDOW_CHAT, &storedPosition, &storedSize);
+    float x = storedPosition.x;
+    float y = storedPosition.y;
+    float w = storedSize.x;
+    float h = storedSize.y;
     // A record that the preference file holds broken counts as none.
     if (!(std::fabs(x) <= SIZE_LIMIT && std::fabs(y) <= SIZE_LIMIT && w >= 0.0f && w <= SIZE_LIMIT && h >= 0.0f &&
           h <= SIZE_LIMIT)) {
@@ -868,7 +869,9 @@ void CGameplaySceneFrame::DockChat(const RectF& a) {
     x = a.x0;
     h = std::min(h, upper - lower);
     y = (y - lower) > (upper - top) ? upper - h : lower;
-    PrefSetWindow(PREF_WINDOW_CHAT, {PREF_WINDOW_FLAGS, x, y + h, x + w, y});
+    PrefWindow placement = {};
+    UiWindowPlacementFromRect(&placement, {x, y}, {w, h}, true);
+    PrefSetWindow(PREF_WINDOW_CHAT, placement);
     FrameSetPlacement(chat, {x, y}, {w, h});
 }
 

@@ -14,6 +14,7 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharPlayer.h"
@@ -85,14 +86,16 @@ TEST_F(GpSceneTest, TheChatDocksAtTheLeftToTheNearerLimitAndThePartyTakesTheOthe
         PrefWindow stored;
         RectF docked;
         float partyY;
+        uint32_t storedFlags;  // the caller's 1 and the nearest edges: 2 left, 4 top
     } CASES[] = {
         // Nearer the top: under the remote HUD; the party goes on the HUD.
-        {{18, 300.0f, 700.0f, 700.0f, 500.0f}, {0.0f, 548.0f, 400.0f, 748.0f}, 217.0f},
+        {{18, 300.0f, 700.0f, 700.0f, 500.0f}, {0.0f, 548.0f, 400.0f, 748.0f}, 217.0f, 7},
         // Nearer the bottom: at the bottom; the party (32 high while empty)
-        // goes to the top left.
-        {{18, 300.0f, 300.0f, 700.0f, 100.0f}, {0.0f, 148.0f, 400.0f, 348.0f}, 736.0f},
+        // goes to the top left. Its middle is nearer the screen's middle
+        // than the bottom: kept centred vertically.
+        {{18, 300.0f, 300.0f, 700.0f, 100.0f}, {0.0f, 148.0f, 400.0f, 348.0f}, 736.0f, 3},
         // Taller than the room between the limits: cut to exactly that room.
-        {{18, 0.0f, 1100.0f, 400.0f, 100.0f}, {0.0f, 148.0f, 400.0f, 748.0f}, 736.0f},
+        {{18, 0.0f, 1100.0f, 400.0f, 100.0f}, {0.0f, 148.0f, 400.0f, 748.0f}, 736.0f, 7},
     };
     for (const auto& c : CASES) {
         Start(c.stored);
@@ -102,11 +105,15 @@ TEST_F(GpSceneTest, TheChatDocksAtTheLeftToTheNearerLimitAndThePartyTakesTheOthe
         EXPECT_NEAR(c.docked.x1, chat.x1, 0.01f);
         EXPECT_NEAR(c.docked.y1, chat.y1, 0.01f);
         EXPECT_NEAR(c.partyY, FrameGetPosition(FrameGetChild(m_scene, CHILD_PARTY)).y, 0.01f);
-        // The docked rectangle is stored back.
+        // The docked rectangle is stored back, by its nearest screen edges.
         PrefWindow stored = {};
         PrefGetWindow(PREF_WINDOW_CHAT, &stored);
-        EXPECT_NEAR(chat.y0, stored.bottom, 0.01f);
-        EXPECT_NEAR(chat.y1, stored.top, 0.01f);
+        EXPECT_EQ(c.storedFlags, stored.flags);
+        Vec2 position = {0.0f, 0.0f};
+        Vec2 size = {0.0f, 0.0f};
+        UiWindowPlacementLoad(PREF_WINDOW_CHAT, &position, &size);
+        EXPECT_NEAR(chat.y0, position.y, 0.01f);
+        EXPECT_NEAR(chat.y1, position.y + size.y, 0.01f);
         FrameDestroy(m_scene);
         m_scene = 0;
     }

@@ -5,6 +5,7 @@
 #include "Engine/Agent/AgentTypes.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharComponents.h"
+#include "Game/Gadget/GadgetClient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,11 +104,19 @@ uint32_t CDamageLog::SourceIndexFor(Agent::IAgent* source) {
         m_sources.resize(index + 1);
     auto record = std::make_unique<Source>();
     record->agentId = id;
-    // A character's name; a gadget's name once the gadget module tells it.
-    if (CharClient::CContext* context = CharClientContext())
+    // A character's name, or the name the gadget module gives a gadget.
+    if (source->GetAgentType() == AGENT_TYPE_GADGET) {
+        GadgetClient::IContext* gadgets = GadgetClientContext();
+        if (const GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(id) : nullptr) {
+            wchar name[GadgetClient::GADGET_NAME_CHARS] = {};
+            if (gadget->GetName(name))
+                record->name = name;
+        }
+    } else if (CharClient::CContext* context = CharClientContext()) {
         if (const CharClient::CCharacter* character = context->CharacterFindByAgent(source))
             if (const wchar* name = character->GetName())
                 record->name = name;
+    }
     m_sources[index] = std::move(record);
     return index;
 }

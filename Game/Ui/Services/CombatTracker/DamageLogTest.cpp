@@ -4,6 +4,7 @@
 #include "Game/Char/CharComponents.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Gadget/GadgetTestSupport.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -71,7 +72,7 @@ protected:
     }
     ~DamageLogTest() override { log.Stop(); }
 
-    void Hit(CharTest::CFakeAgent* source, float amount) {
+    void Hit(Agent::IAgent* source, float amount) {
         log.OnCombatEvent(&Events().emplace_back(-amount, source, &selfAgent));
     }
     std::vector<CHealthEvent>& Events() {
@@ -109,6 +110,25 @@ TEST_F(DamageLogTest, HitsOfOneSourceShareItsIndexAndName) {
     // Damage to someone else is not the log's.
     log.OnCombatEvent(&Events().emplace_back(-3.0f, &wolfAgent, &bearAgent));
     EXPECT_EQ(3u, log.GetEntryCount());
+}
+
+// A gadget that hits is named as the gadget module names it; a source of
+// another kind is not logged.
+TEST_F(DamageLogTest, AGadgetSourceKeepsTheGadgetsName) {
+    GadgetTest::CScope gadgets;
+    GadgetTest::CStaticAgent* turret = gadgets.Gadget(9, 0, GadgetTest::Record());
+    ASSERT_TRUE(turret && gadgets.Get(9));
+    turret->name = u"Turret";
+    Hit(turret, 7.0f);
+    ASSERT_EQ(1u, log.GetEntryCount());
+    ASSERT_NE(nullptr, log.GetSourceName(1));
+    EXPECT_EQ(std::u16string(u"Turret"), log.GetSourceName(1));
+
+    CharTest::CFakeAgent item{11, 0, AGENT_CATEGORY_STATIC};
+    item.agentType = AGENT_TYPE_ITEM;
+    log.OnCombatEvent(&Events().emplace_back(-2.0f, &item, &selfAgent));
+    EXPECT_EQ(1u, log.GetEntryCount());
+    log.Clear();
 }
 
 TEST_F(DamageLogTest, OnlyHealingToFullHealthClearsTheLog) {

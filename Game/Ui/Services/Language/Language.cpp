@@ -10,6 +10,7 @@
 #include "Engine/Text/TextPacks.h"
 #include "Game/Content/ConstLang.h"
 #include "Game/Lang/Lang.h"
+#include "Game/Lang/LangTable.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Param/Param.h"
@@ -81,15 +82,6 @@ void SpreadAudio(uint32_t language) {
 uint32_t LocaleTextLanguage() {
     const uint32_t locale = ConstGetDefaultLanguage();
     return LanguageIsAvailable(locale, LANGUAGE_USE_TEXT, nullptr) ? locale : 0;
-}
-
-// The audio language for a text language: itself when valid for audio,
-// else the locale's when valid, else 0.
-uint32_t DefaultAudioLanguage(uint32_t language) {
-    if (LangIsValidLanguage(language))
-        return language;
-    const uint32_t locale = ConstGetDefaultLanguage();
-    return LangIsValidLanguage(locale) ? locale : 0;
 }
 
 int DefaultOpen(const char* address) {
@@ -173,7 +165,8 @@ void LanguageSelectDefaults() {
         s_alternate[0] = LANGUAGE_NONE;
         SpreadText(text);
     }
-    const uint32_t audio = DefaultAudioLanguage(s_language[0]);
+    // The audio language: the text language when valid, else the locale's.
+    const uint32_t audio = LangValidateLanguage(s_language[0]);
     if (audio != s_language[1]) {
         s_language[1] = audio;
         s_alternate[1] = LANGUAGE_NONE;

@@ -145,19 +145,6 @@ void CWorldMapResShrineManager::AddShrine(const ShrinePoint& point) {
     m_shown[point.id / 32] |= 1u << (point.id % 32);
 }
 
-void CWorldMapResShrineManager::OnPointOfInterestAvailable(const ShrinePoint& point) {
-    if (point.type != RES_SHRINE_POI_TYPE || IsShrinelessMap() || !m_rendererManager)
-        return;
-    std::vector<ShrinePoint> points;
-    ContinentPoints(false, &points);
-    for (const ShrinePoint& candidate : points) {
-        if (candidate.pointOfInterest == point.pointOfInterest) {
-            AddShrine(candidate);
-            return;
-        }
-    }
-}
-
 template <typename F>
 void CWorldMapResShrineManager::ForEachShrineFrame(F visit) {
     if (!m_rendererManager)

@@ -48,8 +48,6 @@ public:
     void SetMode(uint32_t mode);
     void SetOpacity(float factor);
     void AddShrine(const ShrinePoint& point);
-    // A point of interest became available.
-    void OnPointOfInterestAvailable(const ShrinePoint& point);
 
     void OnViewMoved(IRendererManager* manager, Vec2 centre) override;
     void OnZoomChanged(IRendererManager* manager, float previousZoom) override;
@@ -66,9 +64,10 @@ protected:
     virtual bool IsShrinelessMap();
     // The PvP state lets shrines be travelled to (states 7 and 12).
     virtual bool PvpAllowsShrines();
+    // A point of interest became available: a shrine of the continent is added.
+    void OnPointOfInterestRevealed(const Content::CPointOfInterestDef* def, uint8_t flag) override;
 
 private:
-    void OnPointOfInterestRevealed(const Content::CPointOfInterestDef* def, uint8_t flag) override;
 
     template <typename F>
     void ForEachShrineFrame(F visit);

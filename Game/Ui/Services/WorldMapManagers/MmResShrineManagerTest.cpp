@@ -34,6 +34,7 @@ public:
     std::vector<ShrinePoint> points;
     std::vector<uint32_t> unlocked;
     bool pvpAllows = true;
+    void Reveal(const Content::CPointOfInterestDef* def) { OnPointOfInterestRevealed(def, 0); }
 
 protected:
     void ContinentPoints(bool, std::vector<ShrinePoint>* out) override { *out = points; }
@@ -65,6 +66,14 @@ protected:
     }
     void TearDown() override { FrameDestroy(manager.parent); }
     void Init(uint32_t mode) { shrines.Init(&manager, 100, 103, 500, 600, FrTest::CProcs::Proc(1), mode); }
+    // The point-of-interest context tells that a shrine became available.
+    void Reveal(uint32_t id) {
+        Content::CPointOfInterestDef def{};
+        def.m_header.m_contentType = Content::CPointOfInterestDef::TYPE;
+        def.m_DataId = id;
+        def.m_Type = 1;
+        shrines.Reveal(&def);
+    }
     FrameId Shrine(int32_t code) const { return FrameGetChild(manager.parent, code); }
 
     FrTest::CProcs procs;
@@ -86,7 +95,7 @@ TEST_F(ResShrineTest, UnlockedShrinesTakeCodesInTurnAndTheFourthReusesTheFirst) 
     EXPECT_EQ(501, FrameGetZOrder(Shrine(101)));
 
     // The same point of interest told again makes no second frame.
-    shrines.OnPointOfInterestAvailable(shrines.points[1]);
+    Reveal(shrines.points[1].id);
     EXPECT_EQ(4u, created.size());
 }
 
@@ -116,7 +125,7 @@ TEST_F(ResShrineTest, ThePvpRuleHoldsBackTravelShrinesButNotRespawnOnes) {
     EXPECT_TRUE(created.empty());
     // Not remembered: once the mode allows it the shrine is added.
     shrines.SetMode(0);
-    shrines.OnPointOfInterestAvailable(shrines.points[0]);
+    Reveal(shrines.points[0].id);
     ASSERT_EQ(1u, created.size());
     EXPECT_EQ(0u, created[0].mode);
 }

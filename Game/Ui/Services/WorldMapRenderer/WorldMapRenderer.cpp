@@ -218,8 +218,20 @@ bool CWorldMapManager::WorldToMask(int32_t out[2], Vec2 world, const DataMap& ma
     if (!m_dataFloor || !m_dataFloor->width || !m_dataFloor->height)
         return false;
     const Vec2 c = FlipY(WorldToMapInRects(world, map.worldRect, map.continentRect));
-    out[0] = MathRoundToInt(c.x / static_cast<float>(m_dataFloor->width) * WORLD_MAP_MASK_SIZE);
-    out[1] = MathRoundToInt(c.y / static_cast<float>(m_dataFloor->height) * WORLD_MAP_MASK_SIZE);
+    float px[2] = {c.x / static_cast<float>(m_dataFloor->width) * WORLD_MAP_MASK_SIZE,
+                   c.y / static_cast<float>(m_dataFloor->height) * WORLD_MAP_MASK_SIZE};
+    // The point comes from the content: one that is no number or lies far
+    // off the map is held within the rounding's reach.
+    constexpr float REACH = 1048576.0f;
+    for (float& v : px) {
+        if (std::isfinite(v) && std::fabs(v) <= REACH)
+            continue;
+        LogPrintf(LOG_ERROR, "WorldMap: a sector point of map %u lies off its map (%g); held at its edge", map.mapId,
+                  static_cast<double>(v));
+        v = std::isfinite(v) ? std::clamp(v, -REACH, REACH) : 0.0f;
+    }
+    out[0] = MathRoundToInt(px[0]);
+    out[1] = MathRoundToInt(px[1]);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace WorldMap;
@@ -202,6 +203,7 @@ TEST_F(WorldMapRendererTest, CloudsFollowTheZoomAndStayOnFloorTwo) {
 }
 
 TEST_F(WorldMapRendererTest, RevealedSectorsFillTheMask) {
+    TestSupport::CLogLines log;
     renderer->SetContinent(floors, 2, 1);
     const Vec2 inWest{-500, 0}, inEast{500, 0}, between{0, 0};
     renderer->GetMaskTexture();
@@ -223,6 +225,24 @@ TEST_F(WorldMapRendererTest, RevealedSectorsFillTheMask) {
     Reveal({});
     EXPECT_EQ(MaskAt(inEast), 0);
     EXPECT_FALSE(renderer->IsRevealedInRect({0, 0, 1024, 1024}));
+    // Sectors within their map are drawn without a word.
+    EXPECT_FALSE(log.Has("lies off its map", LOG_ERROR));
+}
+
+// Sector outlines are the content's: a point that is no number or lies far
+// off its map is logged and held at the mask's reach, and the other
+// sectors still fill.
+TEST_F(WorldMapRendererTest, ASectorPointOffTheMapOrNoNumberIsHeldInReach) {
+    TestSupport::CLogLines log;
+    const float nan = std::nanf("");
+    Content::Float2 broken[4] = {{{-900, -900}}, {{nan, -900}}, {{1e9f, 1e9f}}, {{-900, 900}}};
+    sectors[0].points = broken;
+    renderer->SetContinent(floors, 2, 1);
+    Reveal({0x6});
+    renderer->GetMaskTexture();
+    ASSERT_NE(renderer->GetMaskPixels(), nullptr);
+    EXPECT_EQ(MaskAt({500, 0}), 255);
+    EXPECT_TRUE(log.Has("sector", LOG_ERROR));
 }
 
 TEST_F(WorldMapRendererTest, ObjectsSortByLayerAndArePlacedInMapSpace) {

@@ -22,6 +22,7 @@
 #include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Ui/Widgets/Common/EntryHighlight.h"
+#include "Game/Ui/Widgets/Common/ItemImage.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
@@ -36,7 +37,6 @@ namespace Ui::Collection {
 namespace {
 
 constexpr uint32_t TEXT_NUMBER = 49780;
-constexpr uint32_t COUNT_COLOR = 0xFFFAEBA5;
 constexpr uint32_t ICON_FULL = 0xFFFFFFFF;
 constexpr uint32_t ART_CELL = 157254;
 constexpr RectF CELL_INNER = {5.0f, 5.0f, 59.0f, 59.0f};
@@ -197,9 +197,14 @@ void CCollectionSlotFrame::Create(const FrameParam* createParam) {
     m_itemDef = entry ? Content::ContentDefCast<Content::CItemDef>(entry->GetItem()) : nullptr;
     const FrameId icon = FrameCreate(self, 0x30, COLLECTION_SLOT_CHILD_ICON, &SimpleImage::CSimpleImageFrame::Proc, nullptr);
     SetIcon(icon, m_itemDef);
+    FrameSetZOrder(icon, 0);
+    // The quantity reads as an item's count: its colour, format and style.
     const FrameId count = FrameCreate(self, 0x30, COLLECTION_SLOT_CHILD_COUNT, CtlTextProc, nullptr);
-    CtlTextSetStyle(count, 3);
-    FrameCreate(self, 0x20, COLLECTION_SLOT_CHILD_OVERLAY, &SimpleImage::CSimpleImageFrame::Proc, nullptr);
+    ItemImageInitCountText(count);
+    FrameSetZOrder(count, 1);
+    const FrameId overlay =
+        FrameCreate(self, 0x20, COLLECTION_SLOT_CHILD_OVERLAY, &SimpleImage::CSimpleImageFrame::Proc, nullptr);
+    FrameSetZOrder(overlay, 2);
     FrameMouseEnable(self, CELL_MOUSE);
     m_quantity = mgr ? mgr->GetQuantity(m_collectionId, code) : 0;
     Refresh();

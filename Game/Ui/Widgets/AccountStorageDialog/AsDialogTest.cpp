@@ -12,6 +12,7 @@
 #include "Game/Ui/Widgets/AccountStorageDialog/AsCollection.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,21 @@ TEST_F(CollectionTest, ThreeEntriesLayOutFiveColumnsWide) {
     const Vec2 size = FrameMeasureNativeSize(m_grid->ThisFrame(), {1000.0f, 600.0f});
     EXPECT_NEAR(40.0f + 4 * 10.0f + 5 * 54.0f, size.x, 0.01f);
     EXPECT_NEAR(40.0f + 54.0f, size.y, 0.01f);
+}
+
+TEST_F(CollectionTest, ACellsQuantityIsTheItemCountTextAboveItsIconAndOverlayBetween) {
+    const FrameId cell = m_grid->GetSlot(0)->ThisFrame();
+    const FrameId count = FrameGetChild(cell, Ui::Collection::COLLECTION_SLOT_CHILD_COUNT);
+    const CtlText::CCtlText* text = CtlText::CCtlText::FromFrameId(count);
+    ASSERT_NE(nullptr, text);
+    EXPECT_TRUE(FrameIsShown(count));  // 200 stored
+    EXPECT_EQ(3, text->TextStyle());
+    EXPECT_EQ(0xFFFAEBA5u, text->BaseState().textColor);
+    EXPECT_EQ(0x10u, text->GetTextFormat() & 0x10u);
+    const std::vector<int32_t> orders = {
+        FrameGetZOrder(FrameGetChild(cell, Ui::Collection::COLLECTION_SLOT_CHILD_ICON)), FrameGetZOrder(count),
+        FrameGetZOrder(FrameGetChild(cell, Ui::Collection::COLLECTION_SLOT_CHILD_OVERLAY))};
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), orders);
 }
 
 TEST_F(CollectionTest, DoubleClickWithdrawsTheStackOrOneItem) {

@@ -34,7 +34,6 @@ constexpr float WIDTH_MAX = 500.0f;
 constexpr float HEIGHT_MIN = 190.0f;
 constexpr float HEIGHT_MAX = 480.0f;
 constexpr uint32_t PREF_WINDOW_CHAT = 0;
-constexpr uint32_t PREF_WINDOW_FLAGS = 18;
 constexpr uint32_t MOUSE_ACTIVE = 17;
 constexpr float PASSIVE_INPUT_OPACITY = 0.4f;
 constexpr int32_t NOTICE_STYLE = 6;
@@ -243,7 +242,10 @@ int32_t CContainer::HitCode(float x, float y, float w, float h) const {
 void CContainer::StorePlacement() {
     const Vec2 pos = FrameGetPosition(ThisFrame());
     const Vec2 size = FrameGetSize(ThisFrame());
-    PrefSetWindow(PREF_WINDOW_CHAT, {PREF_WINDOW_FLAGS, pos.x, pos.y + size.y, pos.x + size.x, pos.y});
+    // Kept by the nearest screen edges, as the gameplay scene reads it.
+    PrefWindow placement = {};
+    UiWindowPlacementFromRect(&placement, pos, size, true);
+    PrefSetWindow(PREF_WINDOW_CHAT, placement);
     FrameNotifyParent(ThisFrame(), FRAME_NOTIFY_EX, 0, nullptr);
     FrameInvalidateContent(ThisFrame());
 }

@@ -307,7 +307,8 @@ void CLog::ItemNotify(const FrameNotifyRec& item) {
                                          static_cast<Ui::IUserMenuNotify*>(this));
         RectF rect = {};
         CtlFrameListGetItemRect(&rect, List(), item.childCode);
-        const RectF local = FrameRectToClient(ThisFrame(), FrameRectToScreen(List(), rect));
+        // The item's rect is on the screen.
+        const RectF local = FrameRectToClient(ThisFrame(), rect);
         FrameSetPlacement(menu, {local.x0, local.y0}, {1.0f, 1.0f});
         if (Ui::IUserMenu* target = static_cast<Ui::IUserMenu*>(FrameGetObject(menu)))
             target->SetTarget(user->GetUserId(), user->GetUserName());

@@ -16,6 +16,8 @@
 #include "Game/Chat/ChatConst.h"
 #include "Game/Content/ConstKeys.h"
 #include "Game/DataLink/DlApi.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
@@ -181,6 +183,25 @@ TEST_F(ChatWindow, TheResizeCornerFollowsTheWindowAcrossTheScreen) {
     ui.Advance();
     EXPECT_EQ(FRAME_ELEMENT_SIZE_BOTTOM_RIGHT, hit(405.0f, -5.0f));
     EXPECT_EQ(FRAME_ELEMENT_MOVE, hit(395.0f, 295.0f));
+}
+
+// The window's rectangle is kept by its nearest screen edges, so that it
+// keeps its distance to them when the screen's size changes.
+TEST_F(ChatWindow, AMovedWindowIsStoredByItsNearestEdges) {
+    Open();
+    const Vec2 root = FrameGetRootSize();
+    FrameSetPlacement(m_window, {0.0f, root.y - 300.0f}, {400.0f, 300.0f});
+    Send(m_window, FRAME_MSG_MOVE_END, nullptr);
+    PrefWindow stored = {};
+    PrefGetWindow(0, &stored);
+    EXPECT_EQ(1u | 2u | 4u, stored.flags);  // the caller's flag, left and top
+    EXPECT_FLOAT_NEAR(0.0f, stored.top);       // no distance to the top edge
+    Vec2 position = {0.0f, 0.0f};
+    Vec2 size = {0.0f, 0.0f};
+    UiWindowPlacementLoad(0, &position, &size);
+    EXPECT_FLOAT_NEAR(root.y - 300.0f, position.y);
+    EXPECT_FLOAT_NEAR(300.0f, size.y);
+    EXPECT_FLOAT_NEAR(400.0f, size.x);
 }
 
 TEST_F(ChatWindow, TheViewButtonBlinksForLinesTheSelectedTabDoesNotShow) {
@@ -453,6 +474,12 @@ TEST_F(ChatWindow, UserLinksOpenTheUserMenuOnTheRightAndWhisperOnTheLeftButton) 
     ASSERT_NE(0u, menu);
     EXPECT_TRUE(FrameHasClass(menu, UiUserMenuProc));
     EXPECT_NE(0u, FrameGetChild(menu, 6));
+    // At the line: the item's place on the screen, in the log's coordinates.
+    const FrameId log = Child(CONTAINER_CHILD_ACTIVE_LOG);
+    const Vec2 line = FrameClientToScreen(List(CONTAINER_CHILD_ACTIVE_LOG), FrameGetPosition(item));
+    const RectF expected = FrameRectToClient(log, {line.x, line.y, line.x + 1.0f, line.y + 1.0f});
+    EXPECT_FLOAT_NEAR(expected.x0, FrameGetPosition(menu).x);
+    EXPECT_FLOAT_NEAR(expected.y0, FrameGetPosition(menu).y);
     FrameDestroy(menu);
     PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = nullptr;
     // The left button targets a whisper to the user.

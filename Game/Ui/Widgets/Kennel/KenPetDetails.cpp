@@ -268,10 +268,8 @@ void CSkillDisplayFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam 
                     break;
                 const FrameId dialog =
                     CtlDialogCreateDefault(self, SKILL_CHILD_TOOLTIP, 0, &Tooltip::CSkillTipFrame::Proc, nullptr);
-                const FrameId host = dialog ? CtlDialogGetPageFrame(dialog) : 0;
-                if (auto* tip = Tooltip::CSkillTipFrame::FromFrameId(host ? FrameGetChild(host, 0) : 0)) {
+                if (auto* tip = Tooltip::CSkillTipFrame::FromFrameId(CtlTooltipGetContent(dialog)))
                     tip->SetSkill(KennelControlledCharacter(), m_skill);
-                }
             } else if (const FrameId tip = FrameGetChild(self, SKILL_CHILD_TOOLTIP)) {
                 FrameClose(tip);
             }

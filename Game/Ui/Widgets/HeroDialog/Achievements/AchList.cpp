@@ -271,14 +271,21 @@ void CListFrame::ScrollToSelected() {
         m_flags &= ~1u;
         return;
     }
-    RectF rect = {};
-    CtlFrameListGetItemRect(&rect, list, static_cast<int32_t>(selected));
-    if (rect.y1 - rect.y0 <= 0.0f) {
+    // The entry's rect in the list, the view's page (the frame list's item
+    // rect is on the screen).
+    const Vec2 at = FrameGetPosition(entry), size = FrameGetSize(entry);
+    const RectF rect = {at.x, at.y, at.x + size.x, at.y + size.y};
+    if (size.y <= 0.0f) {
         m_flags |= 1u;
         return;
     }
     m_flags &= ~1u;
-    CtlViewScrollToRect(view, rect);
+    // A page of the view ending at the entry's top edge: the entry's top
+    // comes to the view's top.
+    const float page = static_cast<float>(CtlViewGetScrollData(view).page);
+    const RectF band = {rect.x0, rect.y1 - page, rect.x1, rect.y1};
+    if (MathRectIsValid(band))
+        CtlViewScrollToRect(view, band);
 }
 
 void CListFrame::OnTrackedAchievementChanged(uint32_t newId, uint32_t oldId) {

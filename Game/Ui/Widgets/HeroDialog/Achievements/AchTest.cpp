@@ -3,6 +3,7 @@
 #include "Game/Ui/Controls/CtlEditBox.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Core/Platform/Common/Time.h"
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <vector>
 
@@ -235,6 +238,50 @@ TEST_F(AchTest, AnEntryNotLaidOutYetIsScrolledToOnTheNextFrame) {
 }  // namespace
 
 namespace {
+
+// The selected achievement's entry comes to the view's top edge, not just
+// into the view.
+TEST_F(AchTest, SelectingAnAchievementBringsItsEntrysTopToTheViewsTop) {
+    std::vector<Content::CAchievementDef*> achievements;
+    for (uint32_t id = 40; id < 70; ++id)
+        achievements.push_back(Achievement(id, {{5, 10}}));
+    Category(8, achievements);
+    Achievements()->SetTrackedCategory(8);
+    const FrameId page = FrameCreate(parent, 0x30, 7, AchPageProc, nullptr);
+    FrameSetPlacement(page, {0.0f, 0.0f}, {900.0f, 600.0f});
+    auto* list = CListFrame::FromFrameId(FrameGetChild(page, ACH_PAGE_CHILD_LIST));
+    ASSERT_NE(nullptr, list);
+    const FrameId view = CtlDialogGetPageFrame(FrameGetChild(FrameGetChild(page, ACH_PAGE_CHILD_LIST), ACH_LIST_CHILD_VIEW));
+    const FrameId entries = list->EntryList();
+    ASSERT_TRUE(view && entries);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    const CtlViewScrollData before = CtlViewGetScrollData(view);
+    const float height = FrameGetSize(CtlViewGetPageFrameId(view)).y;
+    // An entry a page or more below the view's top and far from the end, so
+    // that neither end of the scroll range holds the view.
+    uint32_t chosen = 0;
+    float top = 0.0f;
+    for (uint32_t id = 40; id < 70 && !chosen; ++id) {
+        const FrameId entry = CtlFrameListGetItemFrameId(entries, static_cast<int32_t>(id));
+        top = height - (FrameGetPosition(entry).y + FrameGetSize(entry).y);
+        if (top >= 1.5f * static_cast<float>(before.page) && top + 2.0f * static_cast<float>(before.page) <= height)
+            chosen = id;
+    }
+    ASSERT_NE(0u, chosen) << "no entry far enough inside the list (height " << height << ", page " << before.page << ")";
+
+    Achievements()->SetTrackedAchievement(chosen);
+    int32_t position = CtlViewGetScrollData(view).position;
+    for (int i = 0; i < 200; ++i) {
+        Frame();
+        const int32_t now = CtlViewGetScrollData(view).position;
+        if (now == position && i > 2 && !list->IsScrollPending())
+            break;
+        position = now;
+    }
+    EXPECT_NEAR(top, static_cast<float>(CtlViewGetScrollData(view).position), 1.0f)
+        << "the entry's top does not stand at the view's top";
+}
 
 TEST_F(AchTest, ASelectedCategoryTheContentLacksShowsAnEmptyList) {
     Category(8, {Achievement(40, {{5, 10}})});
