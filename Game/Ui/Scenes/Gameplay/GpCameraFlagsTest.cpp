@@ -91,6 +91,7 @@ TEST_F(GpCameraFlagsTest, TheModesFollowANewControlledCharacterAndNeedTheCamera)
     // The character no longer controlled is no longer heard.
     m_view.modes.clear();
     Signal(m_character, DOWNED);
+    flags.OnDeath(m_character, nullptr);
     EXPECT_TRUE(m_view.modes.empty());
     // Without a camera the modes are left alone.
     m_view.camera = 0;
