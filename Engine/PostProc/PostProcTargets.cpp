@@ -295,7 +295,6 @@ void CRenderTargets::SetTargets(uint32_t colourSurface, uint32_t depthSurface) {
     IDevice* device = Device();
     device->Flush();
     device->SetRenderTargets(colour, depth);
-    device->Flush();
     m_activeColour = colour;
     m_activeDepth = depth;
     m_activeSet = true;
