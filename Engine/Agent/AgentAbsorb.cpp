@@ -1,14 +1,14 @@
 #include "Engine/Agent/AgentAbsorb.h"
 
-// The agent world does not track absorb values: every agent reads 0, as a
-// missing agent does.
+#include "Engine/Agent/AgentWorld.h"
+
+// What the world absorbs of the connection's lag: the delay the client puts
+// on its commands and the delay the server reports, in milliseconds.
 
 float AgentGetClientAbsorb(uint32_t agentIndex) {
-    (void)agentIndex;
-    return 0.0f;
+    return static_cast<float>(AgentWorldGetCommandDelay(agentIndex));
 }
 
 float AgentGetServerAbsorb(uint32_t agentIndex) {
-    (void)agentIndex;
-    return 0.0f;
+    return static_cast<float>(AgentWorldGetServerDelay(agentIndex));
 }

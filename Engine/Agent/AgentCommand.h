@@ -104,11 +104,8 @@ public:
     void SetFlags(uint32_t flags) { m_flags |= flags; }
     void ClearFlags(uint32_t flags) { m_flags &= ~flags; }
     CAgentBase* GetAgent() const { return m_agent; }
-    CWorld* GetWorld() const { return m_world; }
     AgentBehavior& Behavior() { return m_behavior; }
     const AgentBehavior& Behavior() const { return m_behavior; }
-    uint32_t GetEndTime() const { return m_endTimeMs; }
-    bool IsInAgentList() const { return m_agentLink.IsLinked(); }
     // The message id, agent id, tick and (when the kind has one) flags byte.
     void WriteHeader(CFieldIo& io, uint32_t msgId);
 

@@ -1,5 +1,6 @@
 #include "Engine/Agent/AgentTestSupport.h"
 
+#include "Engine/Agent/AgentAbsorb.h"
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Msg/MsgPack.h"
@@ -189,6 +190,7 @@ TEST_F(AgentMsgFeed, ControlMessagesSetTheirValues) {
     Put16(delay, 300);
     Feed(delay);
     EXPECT_EQ(AgentWorldGetServerDelay(0), 300u);
+    EXPECT_NEAR(AgentGetServerAbsorb(0), 300.0f, 1e-3f);
     CCommandCreateChar create;
         CharAt(create, 12);
     FeedCommand(create);

@@ -58,9 +58,6 @@ constexpr uint32_t CMD_FLAG_SUPERSEDABLE = 0x200000;
 constexpr uint32_t CMD_FLAG_SUPERSEDED = 0x400000;
 constexpr uint32_t CMD_FLAG_INTERRUPT = 0x800000;
 
-// The character's controlled mark (bit 0x4 of the character flags).
-constexpr uint32_t AGENT_CHAR_FLAG_CONTROLLED = 0x4;
-
 constexpr uint32_t AGENT_BEHAVIOR_MAX_BYTES = 64;
 constexpr uint32_t AGENT_BEHAVIOR_INLINE_BYTES = 8;
 

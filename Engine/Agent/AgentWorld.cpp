@@ -82,10 +82,6 @@ bool CWorld::IsServer() const {
     return IsActive() && m_context && m_context->type == CONTEXT_TYPE_SERVER;
 }
 
-uint32_t CWorld::GetContextType() const {
-    return m_context ? m_context->type : CONTEXT_TYPE_STANDALONE;
-}
-
 uint32_t CWorld::TypeCount(EAgentType type) const {
     const uint32_t* count = m_typeCounts.Find(type);
     return count ? *count : 0;

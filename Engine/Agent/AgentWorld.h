@@ -72,7 +72,6 @@ public:
     bool IsActive() const { return (m_flags & AGENT_WORLD_FLAG_ACTIVE) != 0; }
     bool IsClient() const;
     bool IsServer() const;
-    uint32_t GetContextType() const;
     bool IsAdvancing() const { return (m_flags & AGENT_WORLD_FLAG_ADVANCING) != 0; }
     uint32_t GetTick() const { return m_tick; }
     uint32_t GetTime() const { return m_timeMs; }
@@ -82,7 +81,6 @@ public:
     uint32_t TypeCount(EAgentType type) const;
     uint32_t AgentSlots() const { return m_agents.Count(); }
     uint32_t TimerCount() const { return m_timers.Count(); }
-    AgentContext* GetContext() const { return m_context; }
     ICollideScene* GetScene() const { return m_scene; }
 
     // ICollideSceneNotify.

@@ -1,5 +1,6 @@
 #include "Engine/Agent/AgentTestSupport.h"
 
+#include "Engine/Agent/AgentAbsorb.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,7 @@ TEST(AgentWorld, FirstServerCommandGetsThreeTicksAndReportsTheDelay) {
     EXPECT_EQ(scope.World()->Delay().delayMs, 120u);
     EXPECT_EQ(conn.Sent(), (std::vector<uint8_t>{0x8E, 0x00, 0x78, 0x00}));
     EXPECT_EQ(AgentWorldGetCommandDelay(0), 120u);
+    EXPECT_NEAR(AgentGetClientAbsorb(0), 120.0f, 1e-3f);
     MsgPropRemoveConn(0, conn.mc);
 }
 

@@ -477,4 +477,43 @@ TEST(GrStreakGeometry, AdvancedStreaksWriteExactlyTheirCounts) {
     }
 }
 
+// Rows die from the oldest; of the rows that expired in one advance, one
+// stays as the tail until it is the last row left.
+TEST(GrStreak, ExpiredRowsGoFromTheOldestAndOneStaysAsTheTail) {
+    IGrStreak* streak = GrStreakCreate(1, {0, 0, 0}, 1, 1, 0, 0, 0, {0, 0, 0}, 0, 2);
+    for (uint32_t i = 0; i < 2; ++i) {
+        streak->AddAnchor(0.35f, 1, 0, 0, i == 1);
+        streak->SetAnchorColors(i, 0xFFFFFFFF, 0xFFFFFFFF);
+    }
+    const GrStreakCommonData* common = GrStreakGetCommonData(streak->GetDynaset());
+    auto step = [&](float x, bool emit) {
+        for (uint32_t i = 0; i < 2; ++i)
+            streak->SetAnchorTransform(i, At(x, static_cast<float>(i), 0), true);
+        streak->SetEmitting(emit);
+        streak->Advance(0.1f, {0, 0, 0}, 1);
+    };
+    std::vector<uint32_t> rows;
+    for (int i = 0; i < 4; ++i) {
+        step(static_cast<float>(i) * 2.5f, true);
+        rows.push_back(common->segmentCount / 2);
+    }
+    for (int i = 0; i < 8; ++i) {
+        step(7.5f, false);
+        rows.push_back(common->segmentCount / 2);
+    }
+    // Moves of 2.5 drop 3, 2, 3 rows (one a unit); rows live 0.35 s. Once
+    // the streak stops, each advance keeps one of the rows that expired in
+    // it, and the last row goes only when it is alone.
+    EXPECT_EQ(rows, (std::vector<uint32_t>{0, 3, 5, 8, 7, 5, 2, 1, 0, 0, 0, 0}));
+    // A steady move of one unit drops a row an advance; a lone expired row
+    // among live ones stays as the tail.
+    rows.clear();
+    for (int i = 0; i < 10; ++i) {
+        step(10.0f + static_cast<float>(i), true);
+        rows.push_back(common->segmentCount / 2);
+    }
+    EXPECT_EQ(rows, (std::vector<uint32_t>{0, 1, 2, 3, 4, 4, 4, 4, 4, 4}));
+    streak->Release();
+}
+
 }  // namespace

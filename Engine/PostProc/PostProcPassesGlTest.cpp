@@ -97,6 +97,16 @@ protected:
                 stripes[y * W + x] = (x & 1) ? 0xFFC8C8C8u : 0xFF000000u;
         return stripes;
     }
+    // Opaque pixels of pseudo-random colours.
+    static std::vector<uint32_t> Noise() {
+        std::vector<uint32_t> pattern(W * H);
+        uint32_t seed = 12345;
+        for (uint32_t& p : pattern) {
+            seed = seed * 1664525u + 1013904223u;
+            p = seed | 0xFF000000u;
+        }
+        return pattern;
+    }
     static float Channel(uint32_t pixel, uint32_t shift) { return static_cast<float>((pixel >> shift) & 0xFF); }
 
     CGrTestDevice m_setup{false};
@@ -108,12 +118,7 @@ protected:
 };
 
 TEST_F(PostProcPassesGl, CopyThroughTheShaderReproducesEveryTexel) {
-    std::vector<uint32_t> pattern(W * H);
-    uint32_t seed = 12345;
-    for (uint32_t& p : pattern) {
-        seed = seed * 1664525u + 1013904223u;
-        p = seed | 0xFF000000u;
-    }
+    const std::vector<uint32_t> pattern = Noise();
     Source(POST_SURFACE_WORK, pattern, W, H);
     for (const bool bilinear : {false, true}) {
         m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, bilinear);
@@ -124,6 +129,30 @@ TEST_F(PostProcPassesGl, CopyThroughTheShaderReproducesEveryTexel) {
             if ((back[i] | 0xFF000000u) != pattern[i] && wrong++ < 3)
                 fprintf(stderr, "at %zu: %08X want %08X\n", i, back[i], pattern[i]);
         EXPECT_EQ(wrong, 0u) << (bilinear ? "bilinear" : "point");
+    }
+}
+
+// Once the surfaces are made, a pass drawn into one right after a pass into
+// the back buffer lands in that surface: the device applies the queued
+// switch of targets before the pass draws (the 2-D renderer draws at once).
+TEST_F(PostProcPassesGl, APassDrawnIntoASurfaceAfterTheBackBufferLandsThere) {
+    const std::vector<uint32_t> pattern = Noise();
+    Source(POST_SURFACE_WORK, pattern, W, H);
+    m_targets.Release();
+    m_targets.Request(SURFACES);
+    ASSERT_TRUE(m_targets.Update());
+    ASSERT_TRUE(m_passes.BeginFrame());
+    for (int frame = 0; frame < 2; ++frame) {
+        m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_BACK_BUFFER, false);
+        m_passes.Copy(POST_SURFACE_WORK, POST_SURFACE_LIGHT, false);
+        m_targets.SetTarget(POST_SURFACE_LIGHT, false);
+        std::vector<uint32_t> light(W * H);
+        ASSERT_EQ(GrReadPixels(GR_FORMAT_ARGB_8888, W, H, light.data()), 1);
+        uint32_t wrong = 0;
+        for (size_t i = 0; i < light.size(); ++i)
+            wrong += (light[i] | 0xFF000000u) != pattern[i];
+        EXPECT_EQ(wrong, 0u) << frame;
+        m_targets.ResetTarget();
     }
 }
 

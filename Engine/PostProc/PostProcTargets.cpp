@@ -279,6 +279,9 @@ void CRenderTargets::SetColourTarget(CIGrTexture* texture, bool withDepth) {
         device->SetRenderTargets(texture, depth);
     else
         device->SetRenderTarget(texture, withDepth ? 1 : 0);
+    // The switch waits in the device's queue; the passes draw through the
+    // 2-D renderer at once, so it must be applied before they draw.
+    device->Flush();
     m_activeColour = texture;
     m_activeDepth = depth;
     m_activeSet = true;

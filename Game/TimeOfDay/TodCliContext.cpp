@@ -46,10 +46,6 @@ void ITodHost::SetDaylight(float level) {
         environment->SetTime(level);
 }
 
-ITodHost* TodCliHost() {
-    return s_host;
-}
-
 void TodCliSetHost(ITodHost* host) {
     s_host = host ? host : &s_builtInHost;
 }

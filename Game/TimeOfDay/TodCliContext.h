@@ -39,7 +39,6 @@ protected:
     ~ITodHost() = default;
 };
 
-ITodHost* TodCliHost();
 // Installs a host (null: the built-in one again).
 void TodCliSetHost(ITodHost* host);
 

@@ -78,14 +78,12 @@ public:
     // refused and the collider stays in world coordinates.
     void SetParentPlatformBySection(uint32_t sectionId);
     void SetParentPlatformFromWord(uint32_t sectionWord);
-    CColliderBase* GetParentPlatform() const { return m_parentMovingPlatform; }
     // Whether the platform is this collider or rides it (directly or not).
     bool IsCarriedBy(const CColliderBase* platform) const;
     // A world kit position as a point relative to the parent platform.
     Vec3 ToPlatformPoint(const Vec3& world, uint32_t* section) const;
 
     uint32_t GetType() const { return m_type; }
-    uint32_t GetFlags() const { return m_flags; }
     bool TestFlags(uint32_t flags) const { return (m_flags & flags) != 0; }
     IColliderNotify* GetOwner() const { return m_owner; }
     // A half-built collider is destroyed without telling the owner.

@@ -53,7 +53,6 @@ public:
     void SetMotionState(const CollideMotionState& state) override;
 
     uint32_t GetMode() const { return m_mode; }
-    float GetDesiredSpeed() const { return m_desiredSpeed; }
 
 private:
     void SetTargetPoint(const Point3f& target);

@@ -29,8 +29,6 @@ public:
     virtual ICollider* GetCollider() { return nullptr; }
     virtual CModelObstacle* AsObstacle() { return nullptr; }
     virtual CModelProp* AsProp() { return nullptr; }
-    virtual CModelTerrain* AsTerrain() { return nullptr; }
-    virtual CModelZone* AsZone() { return nullptr; }
     virtual CColliderBase* AsColliderBase() { return nullptr; }
     virtual ~IEntity() = default;
 };
@@ -48,9 +46,6 @@ inline Vec3 CollideToKit(const Vec3& map) {
 }
 inline Vec3 CollideToKit(const Point3f& map) {
     return Vec3{map.x / 32.0f, map.y / 32.0f, -map.z / 32.0f};
-}
-inline Vec3 CollideToMap(const Vec3& kit) {
-    return Vec3{kit.x * 32.0f, kit.y * 32.0f, -kit.z * 32.0f};
 }
 inline Point3f CollideToMapPoint(const Vec3& kit, uint32_t section) {
     return Point3f{kit.x * 32.0f, kit.y * 32.0f, -kit.z * 32.0f, section};

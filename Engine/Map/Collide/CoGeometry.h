@@ -202,7 +202,6 @@ public:
     // The same from a packfile; takes the packfile's reference when it loads.
     uint32_t LoadPackfile(NPackFile::CPackFile* packfile);
     void Unload();
-    bool IsLoaded() const { return m_packfile != nullptr; }
     const Model* Find(const wchar* key) const;
     // The collision file of a model file id, or 0.
     uint32_t CollisionFileOf(uint32_t modelFileId) const;

@@ -55,8 +55,6 @@ public:
     void SetCamera(const Vec3& from, const Vec3& to, const Vec3& up);
     void SetTimers(bool on);
     void Step(float seconds);
-    bool IsCapturing() const { return m_flags & FLAG_CAPTURE; }
-    double GetTotalTime() const { return m_totalTime; }
 
 private:
     static constexpr uint32_t FLAG_CAPTURE = 0x1;

@@ -41,14 +41,6 @@ struct TerrainBlockSampler {
 // The terrain height in map units at sample (x, z) of the block.
 float TerrainHeightAt(const TerrainBlockSampler& sampler, int32_t x, int32_t z);
 
-// The collision module's entry in the map's module table.
-struct CollideModuleDescriptor {
-    uint32_t moduleId;
-    const wchar* name;
-    uint32_t mapTypeMask;
-    uint32_t dependencyMasks[3];
-};
 constexpr uint32_t MAP_MODULE_COLLIDE = 2;
-const CollideModuleDescriptor& CollideModuleDescriptorGet();
 
 }  // namespace MapCollide

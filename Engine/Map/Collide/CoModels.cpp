@@ -42,12 +42,6 @@ float TerrainHeightAt(const TerrainBlockSampler& sampler, int32_t x, int32_t z) 
     return sampler.terrain->GetTerrainHeight(sampler.sampleX + x, sampler.sampleY + z);
 }
 
-const CollideModuleDescriptor& CollideModuleDescriptorGet() {
-    static const CollideModuleDescriptor s_descriptor = {MAP_MODULE_COLLIDE, u"Collide", 7,
-                                                         {0x104000, 0x104000, 0x104000}};
-    return s_descriptor;
-}
-
 CModelRigidBody* CollideBuildModelBody(Physics::CShape* shape, uint32_t layer, const Vec3& position,
                                        const Quat& rotation, bool keyframed, IEntity* entity) {
     Physics::BodyInfo info;
@@ -181,30 +175,6 @@ void CModelZone::OnLeftWorldBounds() {
     LogPrintf(LOG_ERROR, u"Zone crossed broadphase border");
 }
 
-// Section transforms ----------------------------------------------------------
-
-void CollideSectionTransformToWorld(const CollideSectionTransform& section, CollideSectionTransform* inOut) {
-    ASSERTMSG(inOut->GetSectionId() == section.GetSectionId(), "transformInOut->GetSectionId() == GetSectionId()");
-    inOut->position = Physics::QuatRotate(section.rotation, inOut->position);
-    inOut->position = Vec3{inOut->position.x + section.position.x, inOut->position.y + section.position.y,
-                           inOut->position.z + section.position.z};
-    inOut->rotation = Physics::QuatMultiply(section.rotation, inOut->rotation);
-    inOut->section &= ~SECTION_BIT_RELATIVE;
-}
-
-void CollideSectionPointToWorld(const CollideSectionTransform& section, Vec3* point, uint32_t* word) {
-    ASSERTMSG((*word & 0xFFFFFFu) == section.GetSectionId(), "pointInOut->GetSectionId() == GetSectionId()");
-    const Vec3 r = Physics::QuatRotate(section.rotation, *point);
-    *point = Vec3{r.x + section.position.x, r.y + section.position.y, r.z + section.position.z};
-    *word &= ~SECTION_BIT_RELATIVE;
-}
-
-Vec3 CollideSectionPointFromWorld(const CollideSectionTransform& section, const Vec3& world, uint32_t* word) {
-    const Vec3 d{world.x - section.position.x, world.y - section.position.y, world.z - section.position.z};
-    *word = SECTION_BIT_HAS | SECTION_BIT_RELATIVE | section.GetSectionId();
-    return Physics::QuatRotate(Physics::QuatConjugate(section.rotation), d);
-}
-
 // The scene's side of the models ------------------------------------------------
 
 void CCollideScene::AddModelBody(CModelRigidBody* body) {
@@ -227,7 +197,7 @@ void CCollideScene::AddObstacle(CModelObstacle* obstacle, const Vec3& kitPositio
     Physics::CShape* shape = obstacle->m_geometry ? obstacle->m_geometry->GetShape(obstacle->m_token, 1.0f) : nullptr;
     if (!shape)
         shape = GetFallbackShape();
-    obstacle->m_body = CollideBuildModelBody(shape, 12, kitPosition, Quat{0, 0, 0, 1}, false, obstacle);
+    obstacle->m_body = CollideBuildModelBody(shape, COLLIDE_LAYER_OBSTACLE, kitPosition, Quat{0, 0, 0, 1}, false, obstacle);
     shape->Release();
     obstacle->SetDebugColour(NextDebugColourIndex());
     AddModelBody(obstacle->m_body);
@@ -235,7 +205,7 @@ void CCollideScene::AddObstacle(CModelObstacle* obstacle, const Vec3& kitPositio
 }
 
 void CCollideScene::AddProp(CModelProp* prop) {
-    prop->BuildBody(this, 9, false, prop);
+    prop->BuildBody(this, COLLIDE_LAYER_PROP, false, prop);
     prop->SetDebugColour(NextDebugColourIndex());
     AddModelBody(prop->m_body);
     m_props.Set(prop->GetPropId(), prop);
@@ -261,7 +231,7 @@ void CCollideScene::AddZone(CModelZone* zone, const Vec3& kitPosition, const Qua
     Physics::CShape* shape = zone->m_geometry ? zone->m_geometry->GetShape(COLLIDE_TOKEN_ZONE, scale) : nullptr;
     if (!shape)
         shape = GetFallbackShape();
-    zone->m_body = CollideBuildModelBody(shape, 11, kitPosition, rotation, false, zone);
+    zone->m_body = CollideBuildModelBody(shape, COLLIDE_LAYER_ZONE, kitPosition, rotation, false, zone);
     shape->Release();
     AddModelBody(zone->m_body);
     m_zones.Add(zone);

@@ -31,7 +31,6 @@ public:
     ~CModelTerrain() override;
     uint32_t GetCollisionLayer() override { return 10; }
     void OnLeftWorldBounds() override;
-    CModelTerrain* AsTerrain() override { return this; }
     CModelRigidBody* GetModelRigidBody() const { return m_body; }
 
 private:
@@ -80,7 +79,6 @@ public:
         m_position = position;
         m_rotation = rotation;
     }
-    float GetScale() const { return m_scale; }
 
     // (Re)builds the body; a body in the world is replaced there at once.
     void BuildBody(CCollideScene* scene, uint32_t kind, bool keyframed, IEntity* userEntity);
@@ -110,9 +108,7 @@ public:
     ~CModelZone() override;
     uint32_t GetCollisionLayer() override { return 11; }
     void OnLeftWorldBounds() override;
-    CModelZone* AsZone() override { return this; }
     CModelRigidBody* GetModelRigidBody() const { return m_body; }
-    float GetScale() const { return m_scale; }
 
 private:
     friend class CCollideScene;
@@ -120,22 +116,5 @@ private:
     CModelRigidBody* m_body = nullptr;
     float m_scale = 1.0f;
 };
-
-// Platform-section transforms: a kit transform with a section word (bit 31
-// has a section, bit 30 relative to it, low 24 bits the section id).
-struct CollideSectionTransform {
-    Vec3 position;
-    Quat rotation;
-    uint32_t section;
-    uint32_t GetSectionId() const { return section & 0xFFFFFFu; }
-};
-constexpr uint32_t SECTION_BIT_HAS = 0x80000000u;
-constexpr uint32_t SECTION_BIT_RELATIVE = 0x40000000u;
-// Composes a section-relative transform into world space in place.
-void CollideSectionTransformToWorld(const CollideSectionTransform& section, CollideSectionTransform* inOut);
-// A section-relative point to world in place (kit space).
-void CollideSectionPointToWorld(const CollideSectionTransform& section, Vec3* point, uint32_t* word);
-// A world point relative to the section, with the section's word.
-Vec3 CollideSectionPointFromWorld(const CollideSectionTransform& section, const Vec3& world, uint32_t* word);
 
 }  // namespace MapCollide

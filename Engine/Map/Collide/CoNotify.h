@@ -47,7 +47,6 @@ public:
     // Nothing without an owner; queued while deferring, else delivered.
     void Post(uint32_t event, IColliderNotify* notify, const CollideEventPayload* payload = nullptr);
     void BeginDefer() { m_flags |= FLAG_DEFER; }
-    bool IsDeferring() const { return m_flags & FLAG_DEFER; }
     // Stops deferring and delivers every queued event in order.
     void Flush();
     // Delivers at once every queued event of the owner.

@@ -8,6 +8,7 @@
 #include "Engine/Map/Collide/CoHelper.h"
 #include "Engine/Map/Collide/CoListeners.h"
 #include "Engine/Map/Collide/CoModels.h"
+#include "Engine/Map/Collide/CoVec.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <cmath>
@@ -534,8 +535,7 @@ bool CCollideScene::BroadphaseContainsBox(const Vec3& min, const Vec3& max) cons
 }
 
 Vec3 CCollideScene::ClampToInner(const Vec3& kit) const {
-    return Vec3{fminf(fmaxf(kit.x, m_innerMin.x), m_innerMax.x), fminf(fmaxf(kit.y, m_innerMin.y), m_innerMax.y),
-                fminf(fmaxf(kit.z, m_innerMin.z), m_innerMax.z)};
+    return VClamp(kit, m_innerMin, m_innerMax);
 }
 
 Vec3 CCollideScene::ToKitWorld(const Vec3& kit, uint32_t section, uint32_t frame) {

@@ -27,6 +27,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
 #include "Game/Ui/Scenes/Gameplay/GpDebug.h"
+#include "Game/Ui/Scenes/Gameplay/GpCameraFlags.h"
 #include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
@@ -290,6 +291,7 @@ private:
 
     CAgentDebug m_agentDebug;
     CAnnouncement m_announcements;
+    CCameraFlags m_cameraFlags;
     CConversation m_conversation;
     CCursor m_cursor;
     CDebugArrowTime m_debugArrowTime;
@@ -331,6 +333,7 @@ void CGameplaySceneFrame::Create(const FrameParam* createParam) {
     // What the game state asked for before this scene could show it.
     UiGetDialogMgr()->RestoreDialogs();
     m_downed.Init(id, 300030, 400030, 300018, 400018, 100001, 110001);
+    m_cameraFlags.Init();
     m_mouse.Init(id, 0, 100000, 500032, 600032);
     m_pvp.Init(id, 600033, 700033, 500026, 600026);
     m_rewards.Init(id, 21, 600027);

@@ -21,6 +21,7 @@
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/WorldView/WvFakeView.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpToolTip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -51,6 +52,19 @@ constexpr int32_t CHILD_PARTY = 19;
 // 10 and the panel's 64); the remote HUD hangs from the top at 768: the
 // chat's limits are 748 (upper) and 148 (lower), or 25 above the HUD's
 // bottom before the HUD's first layout.
+// Player 1's character on this agent, downed, with health, controlled.
+CharClient::CCharacter* ControlDownedCharacter(CharClient::CContext& context, CharTest::CFakeAgent* agent) {
+    CharClient::CPlayer* player = context.PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
+    CharClient::CCharacter* character = context.CharacterCreate(agent);
+    if (!player || !character)
+        return nullptr;
+    character->SetInitialLifeState(CharClient::CHAR_LIFE_DOWNED);
+    if (!character->CreateCoreStats() || !character->CreateHealth(100.0f, 100.0f, 0.0f) || !character->Finalize())
+        return nullptr;
+    player->TakeControl(character);
+    return character;
+}
+
 class GpSceneTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -394,13 +408,8 @@ TEST_F(GpSceneTest, TheObjectiveTrackerFadesWhileTheCharacterIsDowned) {
     CharTest::CContextScope context;
     HudWidgetTest::CFakeTracker tracker;
     CharTest::CFakeAgent agent{3, CharTest::PlayerWord(1)};
-    CharClient::CPlayer* player = context->PlayerCreate(1, u"Ann", Guid{1, 0, 0, {}});
-    CharClient::CCharacter* character = context->CharacterCreate(&agent);
-    character->SetInitialLifeState(CharClient::CHAR_LIFE_DOWNED);
-    ASSERT_TRUE(character->CreateCoreStats());
-    ASSERT_TRUE(character->CreateHealth(100.0f, 100.0f, 0.0f));
-    ASSERT_TRUE(character->Finalize());
-    player->TakeControl(character);
+    CharClient::CCharacter* character = ControlDownedCharacter(*context.Get(), &agent);
+    ASSERT_NE(character, nullptr);
     Ui::CController* controller = UiGetAnimController();
     controller->Stop();
     controller->Start();
@@ -524,6 +533,31 @@ TEST_F(GpSceneTest, TheWindowsAPlayerOpensAreDrawnOverTheHud) {
         EXPECT_LT(at(window), end) << c.dialog;
         FrameDestroy(window);
     }
+    FrameDestroy(m_scene);
+    m_scene = 0;
+}
+
+// The camera takes the situation modes of the controlled character: the
+// downed camera from the start, and off again on its revival.
+TEST_F(GpSceneTest, TheCameraFollowsTheControlledCharactersLifeState) {
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    HudWidgetTest::CFakeTracker tracker;
+    WorldViewTest::CFakeWorldView view;
+    view.camera = 1;
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(1)};
+    CharClient::CCharacter* character = ControlDownedCharacter(*context.Get(), &agent);
+    ASSERT_NE(character, nullptr);
+    Start({});
+    EXPECT_EQ((std::vector<std::string>{"3 on", "1 off"}), view.modes);
+    view.modes.clear();
+    const uint8_t revive[2] = {20, 0};
+    AgentBehavior record;
+    AgentBehaviorInit(&record);
+    AgentBehaviorSetData(&record, sizeof revive, revive);
+    character->OnSignal(0, &record);
+    AgentBehaviorFree(&record);
+    EXPECT_EQ((std::vector<std::string>{"3 off", "1 off"}), view.modes);
     FrameDestroy(m_scene);
     m_scene = 0;
 }
