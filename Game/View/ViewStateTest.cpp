@@ -7,6 +7,7 @@
 #include "Engine/Frame/Frame.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
+#include "Game/View/ViewCinematicHosts.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTestSupport.h"
@@ -338,6 +339,16 @@ TEST_F(ViewStateTest, CinematicsReturnToTheViewBeforeThem) {
     EXPECT_EQ(m_context->GetView(), VIEW_FRONT_END_CINEMATIC);
     m_context->EndCinematic();
     EXPECT_EQ(m_context->GetView(), VIEW_AFTER_FRONT_END_CINEMATIC);
+}
+
+TEST_F(ViewStateTest, TheEndOfAGameCinematicBringsTheCinematicHostBackToGameplay) {
+    View::CCinematicHost* host = ViewCinematicHost();
+    m_context->SetView(VIEW_GAMEPLAY);
+    host->EnterCinematicView();
+    EXPECT_EQ(m_context->GetView(), VIEW_GAME_CINEMATIC);
+    host->LeaveCinematicView();
+    EXPECT_EQ(m_context->GetView(), VIEW_GAMEPLAY);
+    EXPECT_EQ(m_context->m_preCinematicView, VIEW_NONE);
 }
 
 TEST(ViewLoginSeal, ThePasswordIsSealedAtRestAndUnsealsOnRequest) {
