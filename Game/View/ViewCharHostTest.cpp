@@ -23,6 +23,10 @@
 #include "Game/Pref/PrefContext.h"
 #include "Game/Preload/PreloadContext.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Engine/Text/Text.h"
+#include "Game/View/ViewTvtHost.h"
+#include "Game/Tvt/TvtClient.h"
+#include "Engine/Agent/AgentTestSupport.h"
 #include "Game/WorldView/WvTestSupport.h"
 #include "Game/WorldView/WvTweaker.h"
 #include "Services/Msg/MsgTestConn.h"
@@ -764,4 +768,74 @@ TEST(ViewCharHostPvp, AMatchWhoseSettingHoldsEquipmentLocksItOnlyDuringItsMatchP
     EXPECT_FALSE(CharClient::CharHost()->IsPvpEquipmentLocked());
     CharClient::CharSetHost(nullptr);
     PvpClientContextSet(nullptr);
+}
+
+namespace {
+
+// The four teams of the large-scale PvP maps by their content names, and
+// the map type every map has.
+class CTvtContent final : public Content::IContext {
+public:
+    CTvtContent() {
+        for (uint32_t i = 0; i < 4; ++i)
+            teams[i].m_uid = 501 + i;
+        ContentContextSet(this);
+    }
+    ~CTvtContent() override { ContentContextSet(nullptr); }
+    uint32_t GetMapContentType(uint32_t) override { return mapType; }
+    const Content::IContentDef* FindByNameAnyType(const Content::NameKey& name) override {
+        static const char16_t* const NAMES[4] = {u"Vlm.Common.Team.PvP Red Team", u"Vlm.Common.Team.PvP Blue Team",
+                                                 u"Vlm.Common.Team.PvP Green Team",
+                                                 u"Vlm.Common.Team.PvP Neutral Team"};
+        for (uint32_t i = 0; i < 4; ++i)
+            if (name.str && std::u16string(name.str) == NAMES[i])
+                return &teams[i];
+        return nullptr;
+    }
+    Content::IContentDef teams[4] = {};
+    uint32_t mapType = 0;
+};
+
+}  // namespace
+
+// A player whose name the server has not sent is named by its character's
+// team on the large-scale PvP maps (the home side's own name on its home
+// map), elsewhere by the unnamed text.
+TEST(ViewCharHostTvt, ANamelessPlayerOnALargeScalePvpMapBearsItsTeamsName) {
+    AgentTest::CWorldScope world;
+    CTvtContent content;
+    MissionTest::CSlot mission;
+    mission.SetMap(40);
+    TvtClient::CContext tvt;
+    PropSetSlot(PROP_SLOT_TVT_CLIENT, &tvt);
+    TvtClient::TvtSetHost(ViewTvtHost());
+    CharClient::CharSetHost(ViewCharHost());
+    {
+        CharTest::CContextScope chars;
+        CharClient::CPlayer* player = chars->PlayerCreate(6, u"", Guid{6, 0, 0, {}});
+        CharTest::CFakeAgent agent(7, CharTest::PlayerWord(6));
+        CharClient::CCharacter* character = chars->CharacterCreate(&agent);
+        character->CreateInventory();
+        character->Finalize();
+        ASSERT_NE(player->GetOwnedCharacter(), nullptr);
+        character->NotifyServerDef(nullptr, 502);  // the blue team
+        struct Case {
+            uint32_t mapType;
+            uint32_t text;
+        };
+        for (const Case& c : {Case{10, 49359}, Case{9, 47046}, Case{12, 47046},
+                              Case{5, CharClient::PLAYER_TEXT_UNNAMED}}) {
+            content.mapType = c.mapType;
+            EXPECT_EQ(std::u16string(TextEncodeId(c.text)), std::u16string(player->GetDisplayName()))
+                << "map type " << c.mapType;
+        }
+        // A character of no team keeps the unnamed text.
+        content.mapType = 10;
+        character->NotifyServerDef(nullptr, 77);
+        EXPECT_EQ(std::u16string(TextEncodeId(CharClient::PLAYER_TEXT_UNNAMED)),
+                  std::u16string(player->GetDisplayName()));
+    }
+    CharClient::CharSetHost(nullptr);
+    TvtClient::TvtSetHost(nullptr);
+    PropSetSlot(PROP_SLOT_TVT_CLIENT, nullptr);
 }
