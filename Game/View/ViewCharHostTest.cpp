@@ -818,22 +818,30 @@ TEST(ViewCharHostTvt, ANamelessPlayerOnALargeScalePvpMapBearsItsTeamsName) {
         character->CreateInventory();
         character->Finalize();
         ASSERT_NE(player->GetOwnedCharacter(), nullptr);
-        character->NotifyServerDef(nullptr, 502);  // the blue team
+        // Each team away from home and on its home map (10 blue, 11 green,
+        // 12 red); the neutral team and a character of no team keep the
+        // unnamed text, and so does everyone off the large-scale PvP maps.
+        constexpr uint32_t UNNAMED = CharClient::PLAYER_TEXT_UNNAMED;
         struct Case {
-            uint32_t mapType;
-            uint32_t text;
+            uint32_t teamUid;
+            uint32_t texts[6];  // map types 9, 10, 11, 12, 8, 13
         };
-        for (const Case& c : {Case{10, 49359}, Case{9, 47046}, Case{12, 47046},
-                              Case{5, CharClient::PLAYER_TEXT_UNNAMED}}) {
-            content.mapType = c.mapType;
-            EXPECT_EQ(std::u16string(TextEncodeId(c.text)), std::u16string(player->GetDisplayName()))
-                << "map type " << c.mapType;
+        const Case cases[] = {
+            {501, {47136, 47136, 47136, 49347, UNNAMED, UNNAMED}},  // red
+            {502, {47046, 49359, 47046, 47046, UNNAMED, UNNAMED}},  // blue
+            {503, {47907, 47907, 48073, 47907, UNNAMED, UNNAMED}},  // green
+            {504, {UNNAMED, UNNAMED, UNNAMED, UNNAMED, UNNAMED, UNNAMED}},  // neutral
+            {77, {UNNAMED, UNNAMED, UNNAMED, UNNAMED, UNNAMED, UNNAMED}},  // no team
+        };
+        constexpr uint32_t MAP_TYPES[6] = {9, 10, 11, 12, 8, 13};
+        for (const Case& c : cases) {
+            character->NotifyServerDef(nullptr, c.teamUid);
+            for (uint32_t m = 0; m < 6; ++m) {
+                content.mapType = MAP_TYPES[m];
+                EXPECT_EQ(std::u16string(TextEncodeId(c.texts[m])), std::u16string(player->GetDisplayName()))
+                    << "team " << c.teamUid << ", map type " << MAP_TYPES[m];
+            }
         }
-        // A character of no team keeps the unnamed text.
-        content.mapType = 10;
-        character->NotifyServerDef(nullptr, 77);
-        EXPECT_EQ(std::u16string(TextEncodeId(CharClient::PLAYER_TEXT_UNNAMED)),
-                  std::u16string(player->GetDisplayName()));
     }
     CharClient::CharSetHost(nullptr);
     TvtClient::TvtSetHost(nullptr);
