@@ -82,7 +82,6 @@ public:
     virtual uint32_t ObjectBytes() const { return sizeof(CCtlEdit); }
 
 protected:
-    uint32_t Styles() const { return m_styles; }
     bool Has(uint32_t style) const { return (m_styles & style) != 0; }
     bool ReadOnly() const { return (m_flags & FLAG_READ_ONLY) != 0; }
     bool Composing() const { return (m_flags & FLAG_COMPOSING) != 0; }

@@ -54,8 +54,6 @@ enum : int32_t {
     CTL_TEXT_CHILD_LINK_IMAGE = 1,
     CTL_TEXT_CHILD_LINK_PIECE = 2,
 };
-// The button of a link piece activated by its control message.
-constexpr uint32_t CTL_TEXT_LINK_BY_MESSAGE = 5;
 
 struct CtlTextLinkActivated {
     int32_t linkId;

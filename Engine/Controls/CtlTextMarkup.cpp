@@ -6,7 +6,9 @@
 #include "Engine/Controls/CtlTextTokens.h"
 #include "Engine/Frame/FrRect.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -29,14 +31,10 @@ enum : uint32_t {
     TAG_C = 10,
 };
 
-struct Token {
-    const char* text;
-    uint32_t value;
-};
-
-const Token NAMED_COLORS[] = {{"AbilityType", 0xFFF8C56E}, {"Flavor", 0xFF9BE8E4}, {"Reminder", 0xFFB0B0B0},
-                              {"Quest", 0xFF00FF00},       {"Task", 0xFFFFC957},   {"Warning", 0xFFED0002}};
-const Token INSERTIONS[] = {{"ellipsis", 0x2026}, {"emdash", 0x2014}, {"music", 0x266A}};
+// The characters of the inserted symbols, by their value in the symbol table.
+constexpr wchar INSERTED_SYMBOLS[] = {0x2026, 0x2014, 0x266A};
+// The longest colour name looked up after '@'.
+constexpr uint32_t NAMED_COLOR_CHARS = 80;
 
 wchar Lower(wchar c) {
     return c >= u'A' && c <= u'Z' ? static_cast<wchar>(c - u'A' + u'a') : c;
@@ -52,16 +50,14 @@ bool MatchPrefix(const TokenTable* table, const wchar* text, uint32_t* value, ui
     return true;
 }
 
-template <size_t N>
-const Token* MatchWord(const Token (&table)[N], const wchar* word, uint32_t count) {
-    for (const Token& token : table) {
-        uint32_t i = 0;
-        while (i < count && token.text[i] && Lower(word[i]) == Lower(static_cast<wchar>(token.text[i])))
-            ++i;
-        if (i == count && !token.text[i])
-            return &token;
-    }
-    return nullptr;
+// The colour of a text class named by count characters (whole word, any case).
+bool NamedColor(const wchar* word, uint32_t count, uint32_t* color) {
+    if (count > NAMED_COLOR_CHARS)
+        return false;
+    wchar name[NAMED_COLOR_CHARS + 1];
+    std::copy(word, word + count, name);
+    name[count] = 0;
+    return TokenTableFind(CtlTextGetClassTable(), name, color);
 }
 
 bool IsBlank(wchar c) {
@@ -227,14 +223,12 @@ const wchar* ConvertParamUnsigned(const wchar* text, uint32_t* value, bool separ
     }
     if (*p == u'@') {
         const wchar* end = p + 1;
-        while (*end && *end != u' ' && *end != u'>' && end - p <= 80)
+        while (*end && *end != u' ' && *end != u'>' && end - p <= static_cast<ptrdiff_t>(NAMED_COLOR_CHARS))
             ++end;
-        const Token* color = MatchWord(NAMED_COLORS, p + 1, static_cast<uint32_t>(end - p - 1));
-        if (!color) {
+        if (!NamedColor(p + 1, static_cast<uint32_t>(end - p - 1), value)) {
             *value = 0xFFFFFFFFu;
             return nullptr;
         }
-        *value = color->value;
         return end;
     }
     if (*p >= u'0' && *p <= u'9') {
@@ -553,15 +547,15 @@ void Markup(const CtlTextRenderState& base, float h, const RectF& rect, RectF* u
                         break;
                     }
                     ASSERTMSG(params.unnamedAsString.Count(), "baseParams.unnamedAsString.Count()");
-                    const Token* insertion = MatchWord(INSERTIONS, params.unnamedAsString.Ptr(),
-                                                       params.unnamedAsString.Count() - 1);
-                    if (!insertion) {
+                    uint32_t insertion = 0;
+                    if (!TokenTableFind(CtlTextGetSymbolTable(), params.unnamedAsString.Ptr(), &insertion) ||
+                        insertion >= std::size(INSERTED_SYMBOLS)) {
                         LogContext("CtlText::MarkupTagInsertion() ERROR: The name of what text to insert was not "
                                    "recognized. Example: \"<ins=ellipsis>\". Context: \"%s\".",
                                    context);
                         break;
                     }
-                    const wchar symbol[2] = {static_cast<wchar>(insertion->value), 0};
+                    const wchar symbol[2] = {INSERTED_SYMBOLS[insertion], 0};
                     Snippet(symbol, 1, rect, &pen, &bounds, h, snippetFunc, userData, &consumed);
                     break;
                 }

@@ -166,6 +166,36 @@ TEST(CtlTextMarkupTest, ParameterSeries) {
     EXPECT_EQ(nullptr, ConvertParamString(u">", &string));
 }
 
+TEST(CtlTextMarkupTest, NamedColoursAndInsertionsAreWholeWordsOfAnyCase) {
+    const struct {
+        const wchar* text;
+        uint32_t color;  // 0: not a colour
+    } colours[] = {
+        {u"@AbilityType>", 0xFFF8C56E}, {u"@flavor>", 0xFF9BE8E4}, {u"@REMINDER>", 0xFFB0B0B0},
+        {u"@Quest ", 0xFF00FF00},       {u"@task>", 0xFFFFC957},   {u"@Warning", 0xFFED0002},
+        {u"@Ques>", 0},                 {u"@Quests>", 0},          {u"@>", 0},
+    };
+    for (size_t i = 0; i < std::size(colours); ++i) {
+        uint32_t value = 0;
+        const wchar* end = ConvertParamUnsigned(colours[i].text, &value, false);
+        EXPECT_EQ(colours[i].color != 0, end != nullptr) << i;
+        EXPECT_EQ(colours[i].color ? colours[i].color : 0xFFFFFFFFu, value) << i;
+    }
+    EXPECT_EQ((Strings{u"\u2026", u"\u2014", u"\u266A", u"\u2026"}),
+              Texts(Run_(u"<ins=ellipsis><ins=EmDash><ins=music><ins=ELLIPSIS>")));
+    // A name of the longest length looked up, and one past it.
+    for (const size_t length : {size_t{80}, size_t{81}}) {
+        const std::u16string name = u"@" + std::u16string(length, u'Q') + u">";
+        uint32_t value = 0;
+        EXPECT_EQ(nullptr, ConvertParamUnsigned(name.c_str(), &value, false)) << length;
+        EXPECT_EQ(0xFFFFFFFFu, value) << length;
+    }
+    CLogCapture log;
+    EXPECT_EQ((Strings{u"a"}), Texts(Run_(u"<ins=ellips><ins=musics>a")));
+    EXPECT_TRUE(Logged(u"CtlText::MarkupTagInsertion() ERROR: The name of what text to insert was not recognized. "
+                       u"Example: \"<ins=ellipsis>\". Context: \"<ins=ellips>\"."));
+}
+
 TEST(CtlTextMarkupTest, LineFeedRunsMoveThePenDown) {
     Recorder r = Run_(u"a\n<br>b");
     ASSERT_EQ(2u, r.pens.size());

@@ -130,7 +130,7 @@ TEST_F(CtlTextTest, WrappedLinkBecomesPiecesThatReportClicksAndHover) {
     FrameSendMsg(pieces[0], CTL_TEXT_BTN_MSG_CLICK, 0, 0);
     ASSERT_EQ(1u, clicks.size());
     EXPECT_EQ(9, clicks[0].linkId);
-    EXPECT_EQ(CTL_TEXT_LINK_BY_MESSAGE, clicks[0].button);
+    EXPECT_EQ(CTL_TEXT_BTN_KEY_CLICK, clicks[0].button);
 
     std::vector<CtlTextLinkHover> hovers;
     onNotice = [&](const CtlTest::Notice& n) {

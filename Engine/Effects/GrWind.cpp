@@ -88,7 +88,7 @@ uint32_t GrWindCollect(void* drawData, GrWindWriteFn write, CIGrCamera* camera) 
         const float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) - Radius(winds[i]);
         keys[i] = dist > 0 ? dist : 0;
     }
-    CFadeSelection& set = camera->m_windSet;
+    CFadeSelection& set = *GrCameraGetWindSet(camera);
     set.Update(WIND_FADE_STEP);
     set.Select(winds.Count(), reinterpret_cast<void* const*>(winds.Ptr()), keys.Ptr(), nullptr);
     set.Sort(CompareWinds);

@@ -329,8 +329,9 @@ void StartAttemptLocked(Server* server) {
     }
     list.push_back(server);
     server->attemptMs = TimeGetMs();
+    // After a failure: 80 after 6112, 6112 after 80, 80 after any other port.
     if (server->flags & SERVER_LAST_FAILED)
-        server->port = server->port == FCSRV_PORT_PRIMARY ? FCSRV_PORT_SECONDARY : FCSRV_PORT_PRIMARY;
+        server->port = server->port == FCSRV_PORT_SECONDARY ? FCSRV_PORT_PRIMARY : FCSRV_PORT_SECONDARY;
     ++s_groupAttempts[server->group];
     ++s_attempts;
     ++server->attempts;
@@ -439,34 +440,13 @@ void SelectLocked() {
 }
 
 void JudgeProbeLocked(Server* server) {
-    const uint32_t elapsed = TimeGetMs() - server->probeMs;
-    const uint32_t threshold = THRESHOLD_MS[s_mode];
-    uint32_t& window = server->modeWindow[s_mode];
-    const uint32_t before = window;
-    if (elapsed <= threshold) {
-        if (server->slow) {
-            server->slow = 0;
-            server->fast = 0;
-        } else if (++server->fast >= SAME_ROUND_TRIPS) {
-            window = window * 2 > FCSRV_WINDOW_MAX ? FCSRV_WINDOW_MAX : window * 2;
-            server->fast = 0;
-        }
-    } else if (elapsed < 2 * threshold) {
-        server->fast = 0;
-        server->slow = 0;
-    } else {
-        if (server->fast) {
-            server->slow = 0;
-            server->fast = 0;
-        } else if (++server->slow >= SAME_ROUND_TRIPS) {
-            window = window / 2 < FCSRV_WINDOW_MIN ? FCSRV_WINDOW_MIN : window / 2;
-            server->slow = 0;
-        }
-    }
-    if (window != before) {
-        server->window = window;
-        server->fast = 0;
-        server->slow = 0;
+    FcSrvRoundTrips trips = {server->fast, server->slow, server->modeWindow[s_mode]};
+    const bool changed = FcSrvJudgeRoundTrip(&trips, TimeGetMs() - server->probeMs, THRESHOLD_MS[s_mode]);
+    server->fast = trips.fast;
+    server->slow = trips.slow;
+    server->modeWindow[s_mode] = trips.window;
+    if (changed) {
+        server->window = trips.window;
         SendWindowLocked(server);
     }
 }
@@ -671,6 +651,35 @@ int32_t FcSrvFindBest(const FcSrvCandidate* servers, uint32_t n) {
             best = static_cast<int32_t>(i);
     }
     return best;
+}
+
+bool FcSrvJudgeRoundTrip(FcSrvRoundTrips* trips, uint32_t elapsedMs, uint32_t thresholdMs) {
+    const uint32_t before = trips->window;
+    if (elapsedMs <= thresholdMs) {
+        if (trips->slow) {
+            trips->slow = 0;
+            trips->fast = 0;
+        } else if (++trips->fast >= SAME_ROUND_TRIPS) {
+            trips->window = trips->window * 2 > FCSRV_WINDOW_MAX ? FCSRV_WINDOW_MAX : trips->window * 2;
+            trips->fast = 0;
+        }
+    } else if (elapsedMs < 2 * thresholdMs) {
+        trips->fast = 0;
+        trips->slow = 0;
+    } else {
+        if (trips->fast) {
+            trips->slow = 0;
+            trips->fast = 0;
+        } else if (++trips->slow >= SAME_ROUND_TRIPS) {
+            trips->window = trips->window / 2 < FCSRV_WINDOW_MIN ? FCSRV_WINDOW_MIN : trips->window / 2;
+            trips->slow = 0;
+        }
+    }
+    if (trips->window == before)
+        return false;
+    trips->fast = 0;
+    trips->slow = 0;
+    return true;
 }
 
 bool FcSrvShouldReplace(const FcSrvCandidate* servers, uint32_t n, int32_t current, int32_t best) {

@@ -68,6 +68,16 @@ int32_t FcSrvFindBest(const FcSrvCandidate* servers, uint32_t n);
 // Whether the current server (index) gives way to best.
 bool FcSrvShouldReplace(const FcSrvCandidate* servers, uint32_t n, int32_t current, int32_t best);
 
+// The acknowledgement window's adaptation to one round trip of elapsed ms
+// against the mode's threshold (pure; for the connection and its tests).
+struct FcSrvRoundTrips {
+    uint32_t fast;
+    uint32_t slow;
+    uint32_t window;
+};
+// Judges the round trip; true when the window changed.
+bool FcSrvJudgeRoundTrip(FcSrvRoundTrips* trips, uint32_t elapsedMs, uint32_t thresholdMs);
+
 // Test seams.
 void FcSrvTimerTick();
 void FcSrvAddAddressForTest(const NetAddress* address, uint32_t group);

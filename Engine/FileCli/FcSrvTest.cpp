@@ -196,22 +196,33 @@ TEST_F(FcSrvTest, TheWorkingPortIsSavedAndReadAtTheNextStart) {
     EXPECT_EQ(FcGetClientPort(), server.GetPort());
 }
 
+// A failed attempt switches the next one to the other of 6112 and 80; a
+// server named with any other port goes on with 80.
 TEST_F(FcSrvTest, FailedAttemptSwitchesBetweenTheTwoPorts) {
     if (PortInUse(FCSRV_PORT_PRIMARY) || PortInUse(FCSRV_PORT_SECONDARY))
         GTEST_SKIP() << "something listens on port 6112 or 80 of this machine";
-    Start("127.0.0.1");
-    NetAddress address;
-    ASSERT_TRUE(IoAddressParse(&address, u"127.0.0.1", 0));
-    const uint16_t expected[] = {6112, 80, 6112};
-    for (uint32_t attempt = 0; attempt < 3; ++attempt) {
-        ASSERT_TRUE(WaitFor([&] {
-            if (FcSrvGetAttemptCountForTest(&address) > attempt)
-                return true;
-            Advance(10001);
-            FcSrvTimerTick();
-            return false;
-        })) << attempt;
-        EXPECT_EQ(FcSrvGetAttemptPortForTest(&address), expected[attempt]) << attempt;
+    const struct {
+        const char* host;
+        uint16_t ports[3];
+    } cases[] = {
+        {"127.0.0.1", {6112, 80, 6112}},
+        {"127.0.0.1:1", {1, 80, 6112}},
+    };
+    for (const auto& c : cases) {
+        Start(c.host);
+        NetAddress address;
+        ASSERT_TRUE(IoAddressParse(&address, u"127.0.0.1", 0));
+        for (uint32_t attempt = 0; attempt < 3; ++attempt) {
+            ASSERT_TRUE(WaitFor([&] {
+                if (FcSrvGetAttemptCountForTest(&address) > attempt)
+                    return true;
+                Advance(10001);
+                FcSrvTimerTick();
+                return false;
+            })) << c.host << " " << attempt;
+            EXPECT_EQ(FcSrvGetAttemptPortForTest(&address), c.ports[attempt]) << c.host << " " << attempt;
+        }
+        FcShutdown();
     }
 }
 
@@ -238,6 +249,46 @@ TEST(FcSrvSelectTest, FasterServerReplacesTheCurrentOnlyByFiftyMilliseconds) {
         };
         ASSERT_EQ(FcSrvFindBest(servers, 3), 1) << c.what;
         EXPECT_EQ(FcSrvShouldReplace(servers, 3, 0, 1), c.replace) << c.what;
+    }
+}
+
+// Round trips against a threshold of 500 ms: at most 500 is fast, from 1000
+// slow, between them neutral. Four fast in a row double the window, four
+// slow halve it, within 512 to 32768; a result of the other kind, or a
+// neutral one, starts the count again.
+TEST(FcSrvWindowTest, FourLikeRoundTripsInARowDoubleOrHalveTheWindow) {
+    const struct {
+        const char* what;
+        uint32_t window;
+        std::vector<uint32_t> elapsed;
+        uint32_t expected;
+        uint32_t changes;
+    } cases[] = {
+        {"three fast", 1024, {100, 200, 300}, 1024, 0},
+        {"four fast, the last at the threshold", 1024, {100, 200, 300, 500}, 2048, 1},
+        {"eight fast", 512, {0, 0, 0, 0, 0, 0, 0, 0}, 2048, 2},
+        {"a neutral one between", 1024, {0, 0, 0, 501, 0, 0, 0}, 1024, 0},
+        {"neutral just under twice", 1024, {999, 999, 999, 999}, 1024, 0},
+        {"four slow, the first at twice", 4096, {1000, 1500, 5000, 1000}, 2048, 1},
+        {"a slow one between fast ones", 1024, {0, 0, 0, 1000, 0, 0, 0}, 1024, 0},
+        {"fast again after the slow one", 1024, {0, 0, 0, 1000, 0, 0, 0, 0}, 2048, 1},
+        {"slow after fast starts over", 1024, {0, 1000, 1000, 1000, 1000}, 1024, 0},
+        {"then one more slow", 1024, {0, 1000, 1000, 1000, 1000, 1000}, 512, 1},
+        {"fast after slow starts over", 1024, {1000, 0, 0, 0, 0}, 1024, 0},
+        {"then one more fast", 1024, {1000, 0, 0, 0, 0, 0}, 2048, 1},
+        {"the largest window stays", 32768, {0, 0, 0, 0}, 32768, 0},
+        {"four fast at the largest count as done", 32768, {0, 0, 0, 0, 1000, 1000, 1000, 1000}, 16384, 1},
+        {"up to the largest", 16384, {0, 0, 0, 0}, 32768, 1},
+        {"the smallest window stays", 512, {1000, 1000, 1000, 1000}, 512, 0},
+        {"down to the smallest", 1024, {1000, 1000, 1000, 1000}, 512, 1},
+    };
+    for (const auto& c : cases) {
+        FcSrvRoundTrips trips = {0, 0, c.window};
+        uint32_t changes = 0;
+        for (uint32_t elapsed : c.elapsed)
+            changes += FcSrvJudgeRoundTrip(&trips, elapsed, 500) ? 1 : 0;
+        EXPECT_EQ(trips.window, c.expected) << c.what;
+        EXPECT_EQ(changes, c.changes) << c.what;
     }
 }
 

@@ -173,6 +173,8 @@ protected:
         if (!loaded)
             FcDumpForTest();
         ASSERT_TRUE(loaded);
+        // The table's own task is reported after the table is in place.
+        ASSERT_TRUE(WaitFor([] { return !Done().empty(); }));
     }
     bool ReadRequest(Peers::FilePacket* request) {
         std::vector<Peers::FilePacket> skipped;

@@ -19,7 +19,6 @@ class CIGrModel;
 class CIGrTexture;
 
 constexpr uint32_t GR_DEBUG_FVF = 0x111;  // position, colour, one texture pair
-constexpr uint32_t GR_DEBUG_CATEGORY = 33;
 constexpr uint32_t GR_DEBUG_FONT_WIDTH = 256;
 constexpr uint32_t GR_DEBUG_FONT_HEIGHT = 128;
 constexpr uint32_t GR_DEBUG_FONT_FIRST = 32;

@@ -429,10 +429,6 @@ STARTUP_INIT(STARTUP_ENGINE_GR_CONVERTERS, "Engine.GrFvfConverters", FvfConverte
 
 }  // namespace
 
-bool GrFvfIsConvertible(uint32_t fvf) {
-    return !FvfRefusal(fvf);
-}
-
 void FvfConvertGeneric(uint8_t* dest, uint32_t destFvf, const uint8_t* source, uint32_t sourceFvf, uint32_t count,
                        const uint32_t* indexTable, const Mat34* matrices, uint32_t transform, uint32_t options) {
     const FvfRuntime f{destFvf, sourceFvf, transform != 0, FvfLayoutOf(destFvf), FvfLayoutOf(sourceFvf)};

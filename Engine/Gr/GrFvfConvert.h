@@ -33,11 +33,6 @@ bool ConvertFvf(void* dest, uint32_t destFvf, const void* source, uint32_t sourc
                 const uint32_t* indexTable, const Mat34* matrices, uint32_t options);
 bool ConvertFvf(void* dest, uint32_t destFvf, const void* source, uint32_t sourceFvf, uint32_t count);
 
-// True when a format may be converted (the checks above); transform adds
-// the rules of the transformed path for a source (weights need a group) or
-// a destination (neither weights nor group).
-bool GrFvfIsConvertible(uint32_t fvf);
-
 // For each vertex (a format with a full position), the dot product of its
 // position and w = 1 with a row: the blend of the rows of its four blend
 // indices by weight / 255, the row of its group index, or the first row.

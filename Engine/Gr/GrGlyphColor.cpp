@@ -87,7 +87,7 @@ void BuildRamp(FntColorRamp* ramp, const RampKey& key) {
                 for (int i = 0; i < 3; ++i)
                     out.c[i] = shade[c].c[i] * alpha[c] / outAlpha;
             }
-            const uint32_t index = uint32_t(k + 1) * 256 + uint32_t(c);
+            const uint32_t index = FONT_RAMP_BLENDED_BLACK + uint32_t(k) * 256 + uint32_t(c);
             ASSERT(index + FONT_RAMP_NORMAL < FONT_RAMP_ENTRIES);
             ramp->ramp[index] = Pack(key.format, uint32_t(outAlpha), out);
         }

@@ -39,7 +39,6 @@ public:
     // The font manager: its table read from the file at the path, and
     // its fonts let go.
     virtual void FontMgrSetPath(const wchar* path) { (void)path; }
-    virtual void FontMgrStart() {}
     virtual void FontMgrStop() {}
 };
 

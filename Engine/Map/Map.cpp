@@ -13,6 +13,7 @@
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapPref.h"
 #include "Engine/Map/MapTools.h"
+#include "Engine/Model/ModelAnimate.h"
 #include "Engine/Model/ModelBillboard.h"
 #include "Engine/PostProc/PostProcContext.h"
 #include "Services/WorldState/WorldState.h"
@@ -447,6 +448,10 @@ void CMap::Advance(float frameTime, const Vec3& position, const Vec3& focus, con
         m_flags |= FLAG_DEVICE_NOTIFIED;
     }
     m_flags |= FLAG_UPDATED;
+    // The models advanced and animated since the last map frame (the model
+    // step and the last frame's drawing) go to the performance figures.
+    MapPerfSetModelCounts(ModelGetAnimationUpdateCount(), ModelGetAnimateCount());
+    ModelResetAnimateCounts();
     MapPerfUpdate(position, direction, frameTime);
 }
 

@@ -1,6 +1,7 @@
 #include "Engine/Map/MapShape.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Map/Polygon.h"
 
 #include <cfloat>
 #include <cmath>
@@ -71,22 +72,6 @@ float SegmentDistance2(const Vec2& p, const Vec2& a, const Vec2& b) {
 
 }  // namespace
 
-bool MapShapePointInPolygon(const Vec2& point, const Vec2* vertices, uint32_t count) {
-    if (count < 3)
-        return false;
-    bool inside = false;
-    for (uint32_t i = 0, j = count - 1; i < count; j = i++) {
-        const Vec2& a = vertices[i];
-        const Vec2& b = vertices[j];
-        if ((a.y > point.y) != (b.y > point.y)) {
-            const float x = a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (point.x < x)
-                inside = !inside;
-        }
-    }
-    return inside;
-}
-
 //----------------------------------------------------------------------------
 
 bool CMapSphere::GetWeight(const Vec3& point, float* weight) const {
@@ -154,7 +139,7 @@ bool CMapPoly::GetWeight(const Vec3& point, float* weight) const {
         return false;
     const uint32_t count = m_vertices.Count();
     const Vec2 p{point.x, point.y};
-    if (!MapShapePointInPolygon(p, m_vertices.Ptr(), count))
+    if (PolygonContainsPoint2d(p, m_vertices.Ptr(), count) == 0)
         return false;
     if (m_horizontalFade == 0 && point.z != m_minZ && point.z != m_maxZ) {
         *weight = 1;

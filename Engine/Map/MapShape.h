@@ -140,7 +140,4 @@ CMapCompound* AsCompound(IMapShape* shape);
 // Destroys a shape made by this module (null allowed).
 void MapShapeDestroy(IMapShape* shape);
 
-// Whether (x, y) lies inside the closed outline (even-odd rule).
-bool MapShapePointInPolygon(const Vec2& point, const Vec2* vertices, uint32_t count);
-
 }  // namespace NMap

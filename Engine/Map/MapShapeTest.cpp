@@ -1,6 +1,7 @@
 #include "Engine/Map/MapShape.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Map/MapTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,21 @@ TEST(MapShape, PolygonFadesTowardsItsEdgesAndFaces) {
     soft.GetCenter(&centre);
     EXPECT_FLOAT_NEAR(centre.x, 5);
     EXPECT_FLOAT_NEAR(centre.z, 0);
+}
+
+// The inside test counts windings: the centre of a star drawn in one stroke
+// lies inside (wound twice), a point between two of its tips outside.
+TEST(MapShape, APolygonWhoseOutlineCrossesItselfHoldsWhatItWindsAround) {
+    const std::vector<Vec2> star = MapTest::StarOutline(10);
+    const CMapPoly poly(star.data(), 5, 0, 0, {-5, 5});
+    bool inside = false;
+    EXPECT_FLOAT_NEAR(WeightAt(poly, {0, 0, 0}, &inside), 1);
+    EXPECT_TRUE(inside);
+    EXPECT_FLOAT_NEAR(WeightAt(poly, {0, 8, 0}, &inside), 1);  // in the top tip
+    EXPECT_TRUE(inside);
+    const float a = 2.1991148f;  // 126 degrees: between two tips
+    WeightAt(poly, {6 * std::cos(a), 6 * std::sin(a), 0}, &inside);
+    EXPECT_FALSE(inside);
 }
 
 TEST(MapShape, CompoundTakesTheLargestWeightAndKeepsItsBox) {

@@ -4,7 +4,10 @@
 #include "Engine/Gr/GrObjects.h"
 #include "Engine/Map/FileTable.h"
 #include "Engine/Map/MapParams.h"
+#include "Engine/Map/MapTools.h"
+#include "Engine/Model/ModelAnimate.h"
 #include "Engine/Model/ModelBillboard.h"
+#include "Engine/Model/ModelTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +239,32 @@ TEST_F(MapTest, TheWaterAdvancesWithTheEnvironmentsWaterRecordOfTheFrame) {
     for (uint32_t i : {0u, 4u, MAP_ENV_WATER_PARAM_BYTES - 1})
         EXPECT_EQ(water->record[i], i + 1) << i;
     DeleteModules(map);
+}
+
+TEST_F(MapTest, EachFrameHandsTheModelsAdvancedAndAnimatedSinceTheLastFrameToThePerformanceFigures) {
+    ModelTest::CMemoryAssets assets;
+    assets.Put(u"counted.mdl", ModelTest::QuadModelFile());
+    NModel::CModel* model = ModelCreate(u"counted.mdl", NModel::MODEL_LOAD_NOW | NModel::MODEL_LOAD_NO_AUTO_PLAY, 0,
+                                        nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model && model->IsReady());
+    CMap* map = MakeMap();
+    model->UpdateAnimation(0.1f);  // its first update poses it
+    Frame(map, 0.1f);              // whatever came before the map's first frame
+    const struct {
+        uint32_t advances, animates;
+    } frames[] = {{3, 1}, {1, 2}, {0, 0}};
+    for (const auto& f : frames) {
+        for (uint32_t i = 0; i < f.advances; ++i)
+            model->UpdateAnimation(0.1f);
+        for (uint32_t i = 0; i < f.animates; ++i)
+            model->AnimateNow();
+        Frame(map, 0.1f);
+        EXPECT_EQ(MapPerfGetModelsAdvanced(), f.advances);
+        EXPECT_EQ(MapPerfGetModelsAnimated(), f.animates);
+    }
+    DeleteModules(map);
+    model->Release();
+    MapPerfSetModelCounts(0, 0);
 }
 
 TEST_F(MapTest, DetailLevelsAreClampedAndHeightsAreTakenInsideTheMap) {

@@ -3,6 +3,7 @@
 // an asset loader serving them from memory whose reads finish on the next
 // pump.
 
+#include "Core/Basics/Vector.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/Format/MapLayouts.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -125,5 +127,17 @@ private:
     std::map<std::u16string, Bytes> m_files;
     std::vector<Read> m_reads;
 };
+
+// A five-pointed star drawn in one stroke (each corner joined to the one
+// after next) around the origin: its outline crosses itself, and its centre
+// is wound twice.
+inline std::vector<Vec2> StarOutline(float radius) {
+    std::vector<Vec2> points;
+    for (int i = 0; i < 5; ++i) {
+        const float a = 1.5707964f + static_cast<float>(i) * 2.5132742f;  // 90 + 144 i degrees
+        points.push_back(Vec2{radius * std::cos(a), radius * std::sin(a)});
+    }
+    return points;
+}
 
 }  // namespace MapTest

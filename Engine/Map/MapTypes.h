@@ -104,10 +104,5 @@ inline void MapModuleDestroyDefault(IMapModule* module) {
 inline uint32_t MapModuleExportNone(NPackFile::CPackFile*, NPackFile::CPackFile*) {
     return 1;
 }
-// The create operation of a module that starts empty and reads nothing.
-template <typename T>
-IMapModule* MapModuleCreateEmpty(CMap*, const MapCreateParams*, NPackFile::CPackFile*) {
-    return MEM_NEW(MEM_ARENA_DEFAULT, MAP_MEM_CATEGORY, T)();
-}
 
 }  // namespace NMap

@@ -103,7 +103,6 @@ constexpr uint32_t MODEL_LOAD_IMMEDIATE = 0x100;
 constexpr uint32_t MODEL_LOAD_NOW = 0x200;
 constexpr uint32_t MODEL_LOAD_QUIET_PERMUTATION = 0x400;
 
-constexpr uint32_t MODEL_GLOBAL_RANDOM_SEED = 80085;
 constexpr float MODEL_LOD_NEAR_DEFAULT = 3500.0f;
 constexpr float MODEL_LOD_FAR_DEFAULT = 7500.0f;
 constexpr float MODEL_LOD_NEAR_REPLACED = 800.0f;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 
@@ -292,4 +293,29 @@ TEST_F(ModelAnimCompound, ACompoundOfPartsWithoutDataHasNoWeightAndIsDone) {
     EXPECT_FALSE(c.GetActive());
     EXPECT_FALSE(c.IsActive());
     EXPECT_TRUE(c.IsComplete());
+}
+
+// A play that binds late fades out only the plays made before it, single or
+// compound, and never itself.
+TEST_F(ModelAnimCompound, ALatePlayFadesOutOnlyThePlaysMadeBeforeIt) {
+    CModelAnimLayer layer(0, nullptr);
+    CModelAnimRequest requests[4] = {Request(-1.0f), Request(-1.0f), Request(-1.0f), Request(-1.0f)};
+    for (CModelAnimRequest& r : requests)
+        r.replace = 0;
+    const CModelAnimPrepared parts[4] = {{5, 1, nullptr, {start, loop, end}},
+                                         {6, 0, nullptr, {loop, nullptr, nullptr}},
+                                         {7, 1, nullptr, {start, loop, end}},
+                                         {8, 0, nullptr, {loop, nullptr, nullptr}}};
+    IAnimationControl* out[4] = {};
+    layer.CreateControls(0.0f, 4, requests, parts, out);
+    auto* olderCompound = dynamic_cast<CModelAnimCompound*>(out[0]);
+    auto* binding = dynamic_cast<CModelAnimControl*>(out[1]);
+    auto* newerCompound = dynamic_cast<CModelAnimCompound*>(out[2]);
+    auto* newerSingle = dynamic_cast<CModelAnimControl*>(out[3]);
+    ASSERT_TRUE(olderCompound && binding && newerCompound && newerSingle);
+    layer.FadeOutOlder(1.0f, 0.5f, binding->GetOrdinal(), binding);
+    EXPECT_NEAR(olderCompound->GetCompletionTime(), 1.5f, 1e-4);
+    EXPECT_FLOAT_NEAR(newerCompound->GetCompletionTime(), -1.0f);
+    EXPECT_TRUE(std::isinf(binding->GetCompletionTime()));
+    EXPECT_TRUE(std::isinf(newerSingle->GetCompletionTime()));
 }

@@ -553,8 +553,7 @@ void CModel::Animate() {
     } else {
         if (m_skeleton && !(m_flags & MODEL_FLAG_POSE_SAMPLED))
             ModelSetAllBoneBits(this, true);
-        PlaceLights();
-        PlaceWinds();
+        PlaceLightsAndWinds();
     }
 
     // Bone scaling changes the local pose without new samples: keep the

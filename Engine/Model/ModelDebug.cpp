@@ -292,6 +292,8 @@ void CModelDebugVis::CreateGraphics() {
 void CModelDebugVis::SetScene(CIGrScene* scene) {
     if (m_graphicsModel)
         ModelGraphics()->SetScene(m_graphicsModel, scene);
+    if (m_drawingPlaced)
+        ModelGraphics()->SetScene(m_drawingPlaced, scene);
 }
 
 void CModelDebugVis::ReleaseGraphics() {
@@ -399,6 +401,14 @@ void CModelDebugVis::Rebuild() {
     if (GrDeviceIsAvailable()) {
         m_drawing->Commit();
         m_drawingCommitted = true;
+        // Its graphics model, made by the first commit, draws in the
+        // model's scene like the line model.
+        CIGrModel* drawn = m_drawing->GetModel();
+        if (drawn && drawn != m_drawingPlaced) {
+            m_drawingPlaced = drawn;
+            if (CIGrScene* scene = m_model->GetSharedRenderObject())
+                ModelGraphics()->SetScene(drawn, scene);
+        }
     }
 }
 

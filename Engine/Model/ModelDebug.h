@@ -134,6 +134,8 @@ private:
     CIGrModel* m_graphicsModel = nullptr;
     CGrDebugModel* m_drawing = nullptr;
     bool m_drawingCommitted = false;
+    // The drawing object's graphics model once it is in the model's scene.
+    CIGrModel* m_drawingPlaced = nullptr;
 };
 
 }  // namespace NModel

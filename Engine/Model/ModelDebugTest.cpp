@@ -712,3 +712,39 @@ TEST_F(ModelDebugTest, TheDebugModelDrawsInTheModelsScene) {
     first->Release();
     second->Release();
 }
+
+// The drawing of shapes and IK markers has a graphics model of its own once
+// a device is up; it draws in the model's scene, and follows a new one.
+TEST_F(ModelDebugTest, TheDrawingOfShapesAndMarkersDrawsInTheModelsScene) {
+    CRecordingGraphics graphics;
+    CModel* model = LoadNow(u"marked.mdl", HandHoldFile({{"hold", 1.0f}}));
+    CIGrScene* first = GrSceneCreate();
+    CIGrScene* second = GrSceneCreate();
+    model->SetSharedRenderObject(first);
+    model->AimIKEnable(true, 1.0f, false);
+    model->AimIKSetTargetPoint({5, 6, 7});
+
+    IGrTexDevice* texDevice = GrTexGetDevice();
+    {
+        CGrTestDevice device;
+        ImgShrinkRegisterAll();
+        ASSERT_EQ(GrFlushState(), 1);
+        GrTexSetDevice(Dx9GetTexDevice());
+        model->SetDebugVis(MODEL_DEBUG_AIM_IK);
+        TFArray<CIGrModel*> collected;
+        model->CollectDebugGraphics(&collected);
+        ASSERT_EQ(collected.Count(), 2u) << "the drawing's model and the line model";
+        CIGrModel* drawn = collected[0];
+        ASSERT_NE(drawn, model->m_debugVis->GetGraphicsModel());
+        EXPECT_EQ(graphics.sceneOf[drawn], first);
+        model->SetSharedRenderObject(second);
+        EXPECT_EQ(graphics.sceneOf[drawn], second);
+        model->SetDebugVis(0);
+        device.Release();
+        GrTexSetDevice(texDevice);
+    }
+    model->SetSharedRenderObject(nullptr);
+    model->Release();
+    first->Release();
+    second->Release();
+}

@@ -158,7 +158,7 @@ CModelFile* CModelFileManager::CreateMerged(CModelFile* skeletonFile, uint32_t c
         files[i]->AddRef();
         file->m_sourceFiles.Add(files[i]);
     }
-    file->SetStage(LOAD_STAGE_MERGING);
+    file->BeginMerge();
     skeletonFile->AddRef();
     file->m_skeletonFile = skeletonFile;
     file->m_skeletonData = skeletonFile->m_skeletonData;

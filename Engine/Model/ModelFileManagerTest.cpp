@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace NModel;
 using namespace ModelTest;
@@ -53,6 +54,8 @@ TEST_F(ModelFileManagerTest, ReleasedFilesLiveThirtySecondsOnceReady) {
     EXPECT_TRUE(again->IsReady());
     again->AddRef();
     again->Release();
+    // No time and negative time age nothing.
+    Manager()->AgeUnused(-5.0f);
     Manager()->AgeUnused(29.0f);
     EXPECT_TRUE(Manager()->Find(u"kept"));
     Manager()->AgeUnused(1.0f);
@@ -69,8 +72,40 @@ TEST_F(ModelFileManagerTest, UnreadyFileOutlivesItsTimeUntilReady) {
     Manager()->AgeUnused(60.0f);
     EXPECT_EQ(Manager()->Find(u"slow"), file);
     Manager()->Update(true);
+    Manager()->AgeUnused(0.0f);
+    EXPECT_EQ(Manager()->Find(u"slow"), file) << "an aging of no time destroys nothing";
     Manager()->AgeUnused(0.1f);
     EXPECT_FALSE(Manager()->Find(u"slow"));
+}
+
+// Models whose files are ready are finished six a pass; flushing finishes
+// them all.
+TEST_F(ModelFileManagerTest, AnUpdateFinishesSixWaitingModels) {
+    m_assets.Put(u"waited", QuadModelFile());
+    CModelFile* file = Manager()->Open(u"waited", true, MODEL_MEM_CATEGORY, 2);
+    file->AddRef();
+    Manager()->Update(true);
+    ASSERT_TRUE(file->IsReady());
+    for (bool flush : {false, true}) {
+        SCOPED_TRACE(flush);
+        std::vector<CModel*> models;
+        for (int i = 0; i < 8; ++i)
+            models.push_back(ModelCreate(u"waited", 0, 0, nullptr, MODEL_MEM_CATEGORY, 2));
+        auto ready = [&] {
+            uint32_t n = 0;
+            for (CModel* model : models)
+                n += model->IsReady();
+            return n;
+        };
+        EXPECT_EQ(ready(), 0u);
+        Manager()->Update(flush);
+        EXPECT_EQ(ready(), flush ? 8u : 6u);
+        Manager()->Update(false);
+        EXPECT_EQ(ready(), 8u);
+        for (CModel* model : models)
+            model->Release();
+    }
+    file->Release();
 }
 
 TEST_F(ModelFileManagerTest, AnUpdateTakesSixPendingStepsAndAPrioritisedFileAllOfItsOwn) {

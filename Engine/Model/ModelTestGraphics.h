@@ -71,7 +71,10 @@ public:
         tag = value;
         tagType = tagKind;
     }
-    void SetScene(CIGrModel*, CIGrScene* value) override { scenes.push_back(value); }
+    void SetScene(CIGrModel* model, CIGrScene* value) override {
+        scenes.push_back(value);
+        sceneOf[model] = value;
+    }
     void Enable(CIGrModel*, bool on) override { enabled[-1] = on; }
     void EnableSubmodel(CIGrModel*, uint32_t submodel, bool on) override { enabled[static_cast<int>(submodel)] = on; }
     void SetSubmodelTechnique(CIGrModel*, uint32_t submodel, uint32_t technique, uint32_t parameter) override {
@@ -133,6 +136,7 @@ public:
     uintptr_t tag = 0;
     uint32_t tagType = 0;
     std::vector<CIGrScene*> scenes;  // every scene handed to a graphics model
+    std::map<CIGrModel*, CIGrScene*> sceneOf;  // the last one of each model
     int liveModels = 0;
     void (*drawCallback)(void* data) = nullptr;
     void* drawCallbackData = nullptr;

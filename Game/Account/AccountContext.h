@@ -19,8 +19,6 @@ public:
         (void)seconds;
         (void)unscaledSeconds;
     }
-    // Per-frame advance in milliseconds.
-    virtual void AdvanceMs(uint32_t ms) { (void)ms; }
     virtual void OnEnterWorld() {}
     virtual void OnLeaveGame() {}
 };

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr uint32_t MSG_RECV_00[] = {0x6, 0x204, 0x204, 0x204};
-constexpr uint32_t MSG_RECV_01[] = {0x7, 0x7A17};
+constexpr uint32_t MSG_RECV_00[] = {ACCT_CLI_MSG_VALUE, 0x204, 0x204, 0x204};
+constexpr uint32_t MSG_RECV_01[] = {ACCT_CLI_MSG_TEXT, 0x7A17};
 
 const MsgCmdRecvDef MSG_RECV[] = {
     MsgCmdRecv(MSG_RECV_00, AcctCliRecvValue),

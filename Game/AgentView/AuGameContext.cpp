@@ -7,6 +7,7 @@
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/Services/AuSvContext.h"
 #include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Install/InShell.h"
 #include "Engine/Map/Collide/CollideApi.h"
@@ -253,7 +254,15 @@ uint64_t IAuHost::GetSurfaceKey(const Vec3& position) {
 }
 
 CGrDebugModel* IAuHost::CreateDebugModel() {
-    return GrDebugModelCreate();
+    CGrDebugModel* model = GrDebugModelCreate();
+    // The empty commit makes its graphics model, hidden until a line is in
+    // it; that draws in the current map's scene.
+    model->Commit();
+    NMap::CMap* map = MapThunkGetMap();
+    CIGrScene* scene = map ? map->GetScene() : nullptr;
+    if (CIGrModel* drawn = scene ? model->GetModel() : nullptr)
+        GrModelSetScene(drawn, scene);
+    return model;
 }
 
 void IAuHost::PrintText(const wchar* text) {

@@ -53,6 +53,7 @@ public:
     uint32_t GetColor() const { return m_color; }
     const Vec3& GetFrom() const { return m_from; }
     const Vec3& GetTo() const { return m_to; }
+    CGrDebugModel* GetModel() const { return m_model; }
 
 private:
     float m_life = AU_LINE_LIFE_SECONDS;

@@ -4,6 +4,10 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/Map.h"
 #include "Game/AgentView/AvCollideTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -496,6 +500,46 @@ TEST(AuHost, TheCameraIsUnderWaterBelowTheVisibleSurfaceOfTheMap) {
     MapThunkDestroyMap();
     PropContextSet(previous);
     PropContextDestroy(context);
+}
+
+// A visualised ray's line model, made by the built-in host, draws in the
+// current map's scene.
+TEST(AuHost, AVisualizedRaysLineDrawsInTheMapsScene) {
+    CGrTestDevice device;
+    CEngine engine;
+    AudioContextSet(&engine);
+    PropContext* previous = PropContextGet();
+    PropContext* context = PropContextCreate(PROP_CONTEXT_BARE);
+    PropContextSet(context);
+    NMap::CMap* map =
+        MEM_NEW(MEM_ARENA_DEFAULT, MEM_CATEGORY_UNCATEGORIZED, NMap::CMap)(u"lines.map", NMap::MAP_TYPE_CLIENT, 1);
+    CIGrScene* scene = GrSceneCreate();
+    map->SetScene(scene);
+    MapThunkSetMap(map);
+    CScriptedScene collide;
+    IAuHost host;
+    CContext audio;
+    audio.SetHost(&host);
+    audio.RunTestCommand(u"visualize");
+    const float from[3] = {0, 0, 0};
+    const float to[3] = {100, 0, 0};
+    float first = 0.0f;
+    int second = 0;
+    float hit[3] = {};
+    uint64_t environment = 0;
+    ASSERT_EQ(audio.RayQuery(from, to, &first, &second, hit, &environment), 1);
+    audio.Update(0.0f);
+    ASSERT_EQ(audio.GetLineElements().size(), 1u);
+    CGrDebugModel* line = audio.GetLineElements()[0]->GetModel();
+    ASSERT_NE(nullptr, line);
+    ASSERT_NE(nullptr, line->GetModel());
+    EXPECT_EQ(scene, line->GetModel()->m_scene);
+    audio.Shutdown();
+    MapThunkDestroyMap();
+    scene->Release();
+    PropContextSet(previous);
+    PropContextDestroy(context);
+    AudioContextSet(nullptr);
 }
 
 }  // namespace

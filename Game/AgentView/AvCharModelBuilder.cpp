@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Model/ModelAnimBank.h"
 #include "Engine/Model/ModelAnimCompound.h"
@@ -324,6 +325,9 @@ void CAvEngineModel::ShowAimPoint(const Vec3* point) {
     m_aimSphere->AddWireSphere(*point, AIM_SPHERE_RADIUS, AIM_SPHERE_COLOR, AIM_SPHERE_RINGS);
     m_aimSphere->Commit();
     m_aimSphere->SetVisible(true);
+    // Drawn in the character model's scene, following it to another.
+    if (CIGrModel* drawn = m_aimSphere->GetModel())
+        GrModelSetScene(drawn, m_model->GetSharedRenderObject());
 }
 
 void CAvEngineModel::SetDebugDraw(uint32_t flags) {

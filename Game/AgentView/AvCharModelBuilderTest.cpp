@@ -1,6 +1,8 @@
 #include "Game/AgentView/AvCharModelBuilder.h"
 
 #include "Engine/Gr/GrDebug.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Model/ModelFileWriter.h"
 #include "Engine/Model/ModelTestSupport.h"
@@ -571,4 +573,25 @@ TEST_F(AvEngineModelTest, TheAimSphereIsMadeWhenFirstShownAndHiddenAfter) {
     m_model->ShowAimPoint(nullptr);
     EXPECT_EQ(sphere, m_model->GetAimSphere());
     EXPECT_FALSE(sphere->Visible());
+}
+
+// The sphere's graphics model draws in the character model's scene, and
+// follows it when the model goes to another.
+TEST_F(AvEngineModelTest, TheAimSphereDrawsInTheModelsScene) {
+    CIGrScene* first = GrSceneCreate();
+    CIGrScene* second = GrSceneCreate();
+    m_engine->SetSharedRenderObject(first);
+    const Vec3 at{10.0f, 20.0f, -30.0f};
+    m_model->ShowAimPoint(&at);
+    CIGrModel* drawn = m_model->GetAimSphere()->GetModel();
+    ASSERT_NE(nullptr, drawn);
+    EXPECT_EQ(first, drawn->m_scene);
+    m_engine->SetSharedRenderObject(second);
+    m_model->ShowAimPoint(&at);
+    EXPECT_EQ(second, drawn->m_scene);
+    m_engine->SetSharedRenderObject(nullptr);
+    m_model->Release();
+    m_model = nullptr;
+    first->Release();
+    second->Release();
 }

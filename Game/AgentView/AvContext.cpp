@@ -434,10 +434,6 @@ void CContext::OnItemRemoved(ItemClient::IItem* item) {
     delete view;
 }
 
-CAvShadowManager* AvShadowManager() {
-    return AvContextGet()->GetShadowManager();
-}
-
 namespace {
 
 CContext s_context;

@@ -132,7 +132,4 @@ private:
     Vec3 m_lastCamera{};
 };
 
-// The agent views' shadow manager.
-CAvShadowManager* AvShadowManager();
-
 }  // namespace AgentView

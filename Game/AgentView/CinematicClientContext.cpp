@@ -277,7 +277,7 @@ void CCinemaScene::BeginPlayback() {
     if (m_flags & FLAG_LOADED) {
         s_host->ShowCinematicPlaying();
         if (!(m_flags & (FLAG_NO_HINTS | FLAG_KEEP_AUDIO)))
-            AuContext()->PushSnapshot(CINEMATIC_AUDIO_SNAPSHOT);
+            AuContext()->PushSnapshot(Au::AU_SNAPSHOT_CINEMATIC);
     }
     if (m_scene)
         m_scene->Play(m_startTime);
@@ -339,7 +339,7 @@ void CCinemaScene::End(bool skipped) {
         m_flags &= ~FLAG_WORLD_HIDDEN;
     }
     s_host->LeaveCinematicView();
-    AuContext()->PopSnapshot(CINEMATIC_AUDIO_SNAPSHOT);
+    AuContext()->PopSnapshot(Au::AU_SNAPSHOT_CINEMATIC);
     if (m_flags & FLAG_REPORT_END)
         SendEnd(skipped);
     m_flags &= ~FLAG_REPORT_END;
@@ -381,7 +381,7 @@ void CCinemaScene::CinemaReady() {
     if ((m_flags & FLAG_PLAY) && !(m_flags & FLAG_PENDING)) {
         s_host->ShowCinematicPlaying();
         if (!(m_flags & (FLAG_NO_HINTS | FLAG_KEEP_AUDIO)))
-            AuContext()->PushSnapshot(CINEMATIC_AUDIO_SNAPSHOT);
+            AuContext()->PushSnapshot(Au::AU_SNAPSHOT_CINEMATIC);
     }
 }
 

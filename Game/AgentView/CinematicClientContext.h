@@ -43,7 +43,6 @@ constexpr uint32_t FLAG_LIMITED = 0x080;
 constexpr uint32_t FLAG_WORLD_HIDDEN = 0x100;
 constexpr uint32_t FLAG_ALT_HINT = 0x200;
 
-constexpr uint32_t CINEMATIC_AUDIO_SNAPSHOT = 1;
 constexpr uint64_t CINEMATIC_KEY_PARTY_COUNT = 0x00028EABC79A4830ull;
 constexpr uint64_t CINEMATIC_KEY_LINE_ENTRY = 0x0005A5724651A5F6ull;
 constexpr uint64_t CINEMATIC_KEY_SEX = 0x0000182CE45C8590ull;

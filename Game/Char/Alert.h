@@ -170,10 +170,6 @@ constexpr uint32_t ALERT_REG_TRAIT_MGR = 0x2000;
 constexpr uint32_t ALERT_REG_VENDOR = 0x4000;
 constexpr uint32_t ALERT_REG_VENDOR_INSTANCE = 0x8000;
 constexpr uint32_t ALERT_REG_TVT = 0x10000;
-// The registrations with modules above the character module, which the
-// host makes.
-constexpr uint32_t ALERT_REG_OUTSIDE = ALERT_REG_CHAT | ALERT_REG_EVENT | ALERT_REG_POINT_OF_INTEREST |
-                                       ALERT_REG_PORTAL | ALERT_REG_PVP | ALERT_REG_SECTOR | ALERT_REG_VENDOR;
 
 // The chat line of a contact's new status: channel, line kind and the
 // text packs' number of its coded text (the contact's name and the status

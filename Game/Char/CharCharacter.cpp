@@ -33,7 +33,7 @@ constexpr const wchar* PLAYER_SPECIES = u"Vlm.Common.Species.Player";
 constexpr uint32_t SIGNAL_ANY = 0;
 constexpr uint32_t SIGNAL_IGNORED = 0xFFFFFFFFu;
 constexpr uint32_t SIGNAL_SIZES[24] = {
-    9,  2,          26, 58,         11,         11,         9,          SIGNAL_ANY, 9,          2,  SIGNAL_ANY, SIGNAL_ANY,
+    9,  2,          CHAR_DAMAGE_BYTES_ONE, CHAR_DAMAGE_BYTES, 11,         11,         9,          SIGNAL_ANY, 9,          2,  SIGNAL_ANY, SIGNAL_ANY,
     SIGNAL_ANY, 9,  9,  SIGNAL_ANY, SIGNAL_ANY, SIGNAL_ANY, SIGNAL_ANY, 6,          2,          5,  SIGNAL_IGNORED, 2,
 };
 

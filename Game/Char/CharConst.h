@@ -32,7 +32,6 @@ constexpr uint32_t CHAR_EQUIP_SLOTS = 59;
 constexpr uint32_t CHAR_EQUIP_SLOT_NONE = 59;
 constexpr uint32_t CHAR_WEAPON_SET_NONE = 11;
 constexpr uint32_t CHAR_CRAFTING_DISCIPLINES = 8;
-constexpr uint32_t CHAR_CRAFTING_RECIPE_TYPES = 43;
 constexpr uint32_t CHAR_CRAFTING_LEVEL_MAX = 400;
 constexpr uint32_t CHAR_ADJUSTMENT_TYPES = 38;
 
@@ -198,7 +197,6 @@ constexpr uint32_t CHAR_ITEM_TYPE_BACK = 1;
 constexpr uint32_t CHAR_ITEM_TYPE_GATHERING = 6;
 constexpr uint32_t CHAR_ITEM_TYPE_TRINKET = 15;
 constexpr uint32_t CHAR_ITEM_TYPE_WEAPON = 18;
-constexpr uint32_t CHAR_ITEM_TYPES = 19;
 
 // Which slots take which item: armour by its type and weight class, a back
 // item, a gathering tool by its gathering type (its tool slot or default

@@ -266,6 +266,13 @@ TEST_F(CraftingWireTest, APlayerCraftsAtTheSelectedStationOnly) {
 TEST_F(CraftingWireTest, TheServersCraftingMessagesReachThePlayersManager) {
     Feed(0x44, 4, {(1u << 2) | (1u << 6)});
     EXPECT_EQ((1u << 2) | (1u << 6), Mgr()->GetActiveDisciplines());
+    // The crafting screen's stored discipline (0, inactive) moves to the
+    // first active one; one that stays active is kept.
+    EXPECT_EQ(2u, host.prefValues[CRAFTING_PREF_LAST_DISCIPLINE]);
+    host.prefValues[CRAFTING_PREF_LAST_DISCIPLINE] = 6;
+    Feed(0x44, 4, {(1u << 6) | (1u << 7)});
+    EXPECT_EQ(6u, host.prefValues[CRAFTING_PREF_LAST_DISCIPLINE]);
+    Feed(0x44, 4, {(1u << 2) | (1u << 6)});
     Feed(0x45, 4, Bytes({9, 7}, {6}));
     EXPECT_EQ(9u, Mgr()->GetDisciplineRating(6));
     Feed(0x45, 4, Bytes({9, 7}, {8}));  // past the last discipline: logged, dropped
@@ -281,7 +288,9 @@ TEST_F(CraftingWireTest, TheServersCraftingMessagesReachThePlayersManager) {
     EXPECT_FALSE(Mgr()->IsRecipeKnown(1));
     Feed(0x1fe, 4);
     Feed(0x46, 4);  // nothing in progress: nothing to tell
-    EXPECT_EQ((std::vector<std::string>{"disciplines 0", "rating 6 0 7", "learned"}), recorder.events);
+    EXPECT_EQ((std::vector<std::string>{"disciplines 0", "disciplines 68", "disciplines 192", "rating 6 0 7",
+                                        "learned"}),
+              recorder.events);
     // A player the context does not know.
     Feed(0x46, 9);
     EXPECT_TRUE(log.Has("names player 9", LOG_ERROR));

@@ -214,6 +214,20 @@ void CKennel::RequestPetMode(uint32_t mode) {
     CharSendPetMode(mode);
 }
 
+bool CKennel::IsMinion(Agent::IAgent* agent) const {
+    ASSERTMSG(agent, "agent");
+    CContext* context = CharClientContext();
+    const ICharacter* character = agent && context ? context->CharacterFindByAgent(agent) : nullptr;
+    // The masters come from the server: a chain that loops stops here.
+    for (uint32_t step = 0; character && step < KENNEL_MASTER_CHAIN_MAX; ++step) {
+        const ICharacter* master = character->GetOwner();
+        if (!master)
+            return character == m_ownerCharacter;
+        character = master;
+    }
+    return false;
+}
+
 void CKennel::RegisterNotify(IKennelNotify* notify) {
     const bool registered = m_notifyList.Find(notify).IsValid();
     ASSERTMSG(!registered, "!iterator.IsValid()");

@@ -27,6 +27,8 @@ class ICharacter;
 class IKennel;
 
 constexpr uint32_t CHAR_KENNEL_COMPANION_KIND_PET = 13;
+// The longest master chain a minion test follows.
+constexpr uint32_t KENNEL_MASTER_CHAIN_MAX = 32;
 
 class IKennelNotify {
 public:
@@ -132,6 +134,10 @@ public:
     // The pet agent the server names for the character (the pet message's
     // agent), and whether an agent is it.
     bool OwnsAgent(AgentId agentId) const { return agentId && agentId == m_petAgent; }
+    // Whether a character agent's master chain leads up to the kennel's
+    // owner. Gadgets are no minions here: the character module keeps no
+    // turret and knows no gadget's owner.
+    bool IsMinion(Agent::IAgent* agent) const;
     AgentId GetPetAgent() const { return m_petAgent; }
     void SetPetAgent(AgentId agentId) { m_petAgent = agentId; }
 

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <string>
 #include <vector>
 
@@ -111,6 +114,45 @@ TEST_F(KennelTest, SlotChangesAndModesAreToldOnlyWhenTheyDiffer) {
     EXPECT_EQ((std::vector<std::string>{"slot 2", "slot 2", "slot 2", "mode 1", "mode 0", "mode 2", "mode 1"}),
               recorder.events);
     EXPECT_EQ(3u, host.sent.size());
+}
+
+TEST_F(KennelTest, MinionsAreTheCharactersWhoseMasterChainLeadsToTheOwner) {
+    CharTest::CFakeAgent minionAgent{11, CharTest::MonsterWord(7)}, strangerAgent{12, CharTest::MonsterWord(7)},
+        loopA{13, CharTest::MonsterWord(7)}, loopB{14, CharTest::MonsterWord(7)};
+    CCharacter* minion = context->CharacterCreate(&minionAgent);
+    CCharacter* stranger = context->CharacterCreate(&strangerAgent);
+    CCharacter* a = context->CharacterCreate(&loopA);
+    CCharacter* b = context->CharacterCreate(&loopB);
+    for (CCharacter* c : {minion, stranger, a, b})
+        ASSERT_TRUE(c->Finalize());
+    EXPECT_TRUE(kennel->IsMinion(&ownerAgent));
+    EXPECT_FALSE(kennel->IsMinion(&petAgent));  // no master yet
+    pet->SetOwner(3);
+    minion->SetOwner(9);  // the pet's own minion
+    EXPECT_TRUE(kennel->IsMinion(&petAgent));
+    EXPECT_TRUE(kennel->IsMinion(&minionAgent));
+    EXPECT_FALSE(kennel->IsMinion(&strangerAgent));
+    // Masters that name each other end the walk.
+    a->SetOwner(14);
+    b->SetOwner(13);
+    EXPECT_FALSE(kennel->IsMinion(&loopA));
+}
+
+// The walk visits at most KENNEL_MASTER_CHAIN_MAX characters, the owner at
+// the top included, and gives up on a longer chain.
+TEST_F(KennelTest, TheMasterChainWalkStopsAtItsLimit) {
+    std::vector<std::unique_ptr<CharTest::CFakeAgent>> agents;
+    AgentId master = 3;
+    for (uint32_t i = 0; i <= KENNEL_MASTER_CHAIN_MAX; ++i) {
+        agents.push_back(std::make_unique<CharTest::CFakeAgent>(AgentId(100 + i), CharTest::MonsterWord(7)));
+        CCharacter* link = context->CharacterCreate(agents.back().get());
+        ASSERT_TRUE(link->Finalize());
+        link->SetOwner(master);
+        master = agents.back()->GetAgentId();
+    }
+    // Link k and the k links above it, then the owner: k + 2 characters.
+    EXPECT_TRUE(kennel->IsMinion(agents[KENNEL_MASTER_CHAIN_MAX - 2].get()));
+    EXPECT_FALSE(kennel->IsMinion(agents[KENNEL_MASTER_CHAIN_MAX - 1].get()));
 }
 
 TEST_F(KennelTest, CompanionsUnlockByTheirIdOrOnPvpMaps) {

@@ -21,8 +21,11 @@ uint32_t GetNameAttitude(const CCharacter* character) {
         return NAME_ATTITUDE_NEUTRAL;
     if (character == controlled)
         return NAME_ATTITUDE_SELF;
+    // The kennel's pet and the characters whose masters lead up to the
+    // controlled one.
     const CKennel* kennel = controlled->GetKennel();
-    if (kennel && kennel->OwnsAgent(character->GetAgentId()))
+    if (kennel && (kennel->OwnsAgent(character->GetAgentId()) ||
+                   (character->GetAgent() && kennel->IsMinion(character->GetAgent()))))
         return NAME_ATTITUDE_GROUP;
     switch (controlled->GetAttitudeTowardAgent(character->GetAgent())) {
         case ATTITUDE_HOSTILE:

@@ -64,4 +64,23 @@ TEST_F(NameAttitudeTest, APlayerInTheLocalPartyIsGroupBeforeGuild) {
     EXPECT_EQ(NAME_ATTITUDE_SELF, GetNameAttitude(self));
 }
 
+// The kennel's pet and the controlled character's minions share the party's
+// class; a monster of another master keeps its own.
+TEST_F(NameAttitudeTest, TheKennelsPetAndMinionsAreGroup) {
+    ASSERT_TRUE(self->CreateKennel(1, 0));
+    CharTest::CFakeAgent petAgent{30, CharTest::MonsterWord(7)}, minionAgent{31, CharTest::MonsterWord(7)},
+        strayAgent{32, CharTest::MonsterWord(7)};
+    CCharacter* pet = context->CharacterCreate(&petAgent);
+    CCharacter* minion = context->CharacterCreate(&minionAgent);
+    CCharacter* stray = context->CharacterCreate(&strayAgent);
+    for (CCharacter* c : {pet, minion, stray})
+        ASSERT_TRUE(c->Finalize());
+    self->GetKennel()->SetPetAgent(30);
+    minion->SetOwner(11);  // the controlled character is its master
+    stray->SetOwner(32);
+    EXPECT_EQ(NAME_ATTITUDE_GROUP, GetNameAttitude(pet));
+    EXPECT_EQ(NAME_ATTITUDE_GROUP, GetNameAttitude(minion));
+    EXPECT_NE(NAME_ATTITUDE_GROUP, GetNameAttitude(stray));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Engine/Agent/AgentChar.h"
 #include "Engine/Agent/AgentWorld.h"
 #include "Game/Char/CharCharacter.h"
+#include "Game/Char/CharConst.h"
 #include "Game/Char/CharSkillAnimation.h"
 #include "Game/Char/CharSkillbarClient.h"
 #include "Game/Char/CharBytes.h"
@@ -1174,18 +1175,16 @@ void COrderMgr::OnSkillUpdateSignal(uint32_t commandFlags, const AgentBehavior* 
     }
 }
 
-// Whether a running skill order targets the agent with one of the named
-// skills.
-bool COrderMgr::IsSkillingAt(Agent::IAgent* agent, std::initializer_list<const wchar*> names) const {
+// Whether a running skill order targets the agent with one of the skills.
+bool COrderMgr::IsSkillingAt(Agent::IAgent* agent, std::initializer_list<SkillLookup> skills) const {
     for (COrder* order : m_active) {
         const COrderSkill* skill = AsSkill(order);
         if (!skill)
             continue;
         if (!agent || skill->GetTarget() != agent)
             return false;
-        for (const wchar* name : names)
-            if (ContentContext()->FindByName(Content::CSkillDef::TYPE, {name, ContentHashName(name)}) ==
-                &skill->GetSkill()->m_header)
+        for (SkillLookup lookup : skills)
+            if (lookup() == &skill->GetSkill()->m_header)
                 return true;
         return false;
     }
@@ -1193,11 +1192,11 @@ bool COrderMgr::IsSkillingAt(Agent::IAgent* agent, std::initializer_list<const w
 }
 
 bool COrderMgr::IsFinishing(Agent::IAgent* agent) const {
-    return IsSkillingAt(agent, {u"Vlm.Common.Skill.Common.Common Finisher"});
+    return IsSkillingAt(agent, {ConstCharGetFinisherSkill});
 }
 
 bool COrderMgr::IsReviving(Agent::IAgent* agent) const {
-    return IsSkillingAt(agent, {u"Vlm.Common.Skill.Common.Common Resurrect", u"Vlm.Common.Skill.Common.Common Revive"});
+    return IsSkillingAt(agent, {ConstCharGetResurrectSkill, ConstCharGetReviveSkill});
 }
 
 uint32_t COrderMgr::GetActiveSkillSlot() const {

@@ -18,6 +18,10 @@ class IAgent;
 class IAgentChar;
 }
 
+namespace Content {
+class IContentDef;
+}
+
 namespace CharCommon {
 class ISkillAnimationData;
 }
@@ -204,7 +208,9 @@ public:
 
 private:
     COrder* CreateServerOrder(uint32_t commandFlags, const AgentBehavior& behavior);
-    bool IsSkillingAt(Agent::IAgent* agent, std::initializer_list<const wchar*> names) const;
+    // A named skill of the content, looked up only when an order could match.
+    using SkillLookup = const Content::IContentDef* (*)();
+    bool IsSkillingAt(Agent::IAgent* agent, std::initializer_list<SkillLookup> skills) const;
     // The skill order a signal of that size is for, or null.
     COrder* SkillOrderOf(uint32_t commandFlags, const AgentBehavior* signal, uint32_t bytes) const;
     // Empties the track and aborts and deletes its order.

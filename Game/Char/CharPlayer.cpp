@@ -333,4 +333,14 @@ uint32_t CPlayer::SelectedStationDiscipline() const {
     return CharHost()->SelectedCraftingStation();
 }
 
+// The crafting screen stores the discipline it showed last in the
+// preferences; the manager corrects it when that one is no longer active.
+uint32_t CPlayer::ShownDiscipline() const {
+    return CharHost()->GetPrefValue(CRAFTING_PREF_LAST_DISCIPLINE);
+}
+
+void CPlayer::SetShownDiscipline(uint32_t discipline) {
+    CharHost()->SetPrefValue(CRAFTING_PREF_LAST_DISCIPLINE, discipline);
+}
+
 }  // namespace CharClient

@@ -204,8 +204,8 @@ public:
     uint32_t SelectedStationDiscipline() const override;
     void PostInventoryFull() override {}
     void PostRecipeLearned(const Content::CCraftingRecipeDef* recipe) override { (void)recipe; }
-    uint32_t ShownDiscipline() const override { return m_shownDiscipline; }
-    void SetShownDiscipline(uint32_t discipline) override { m_shownDiscipline = discipline; }
+    uint32_t ShownDiscipline() const override;
+    void SetShownDiscipline(uint32_t discipline) override;
 
 private:
     const CInventory* CraftingInventory() const;
@@ -226,7 +226,6 @@ private:
     uint32_t m_flags = 0;
     TTagList<IPlayerNotify> m_notify;
     uint32_t m_waypoints[PLAYER_WAYPOINT_TYPES] = {};
-    uint32_t m_shownDiscipline = 0;
     CAchievementMgr m_achievements;
     CAccountMgr m_account;
     CCollectionMgr m_collections;

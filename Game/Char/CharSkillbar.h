@@ -18,7 +18,6 @@ struct CTraitDef;
 
 namespace CharCommon {
 
-constexpr uint32_t CHAR_SKILLBAR_SLOT_COUNT = 17;
 constexpr uint32_t CHAR_WEAPON_TYPE_NONE = 23;
 constexpr uint32_t CHAR_PROFESSION_STATE_ANY = 9;
 constexpr uint32_t CHAR_PVP_FLAG_ANY = 2;

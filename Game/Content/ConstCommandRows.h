@@ -1,7 +1,7 @@
 #pragma once
 // The chat command aliases in table order: {alias, command id}. An alias
 // listed twice, or under two commands, finds its first record.
-// Included once, by ConstCommands.cpp.
+// Included once, by ConstIndex.cpp.
 
 struct ConstCommandAlias {
     const wchar* alias;

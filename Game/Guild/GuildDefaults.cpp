@@ -97,10 +97,10 @@ const TokenTableA* GuildHistoryListTokens() {
 }
 
 void GuildRegisterPortalPackers() {
-    GcRegisterGroupRoleAppDataKeyPacker(GUILD_GROUP_TYPE, &s_roleAppDataKeyPacker);
-    GcRegisterGroupEventListPacker(GUILD_GROUP_TYPE, &s_eventListPacker);
+    GamePortalEventSetGroupRoleAppDataKeyPacker(GUILD_GROUP_TYPE, &s_roleAppDataKeyPacker);
+    GamePortalEventSetGroupEventListPacker(GUILD_GROUP_TYPE, &s_eventListPacker);
     if (!s_historyListTokens.IsBuilt())
         TokenTableInit(&s_historyListTokens, GUILD_HISTORY_LIST_ROWS);
-    GcRegisterGroupAppDataKeyPacker(GUILD_GROUP_TYPE, &s_appDataKeyPacker);
+    GamePortalEventSetGroupAppDataKeyPacker(GUILD_GROUP_TYPE, &s_appDataKeyPacker);
     PortalGroupRegisterHistoryListConverter(GUILD_GROUP_TYPE, &s_historyListConverter);
 }

@@ -597,19 +597,3 @@ void GamePortalEventPostGroup(const IXElem* xbody) {
     const std::vector<uint8_t> head = GroupHead(groupId, nullptr, 0);
     GcPostEvent(GC_PORTAL_EVENT_GROUP_DONE, head.data(), static_cast<uint32_t>(head.size()));
 }
-
-void GamePortalEventSetGroupAppDataKeyPacker(uint32_t groupType, IGcGroupAppDataKeyPacker* packer) {
-    GcRegisterGroupAppDataKeyPacker(groupType, packer);
-}
-
-void GamePortalEventSetGroupRoleAppDataKeyPacker(uint32_t groupType, IGcGroupRoleAppDataKeyPacker* packer) {
-    GcRegisterGroupRoleAppDataKeyPacker(groupType, packer);
-}
-
-void GamePortalEventSetGroupEventListPacker(uint32_t groupType, IGcGroupEventListPacker* packer) {
-    GcRegisterGroupEventListPacker(groupType, packer);
-}
-
-void GamePortalEventSetUserAppDataPacker(IGcUserAppDataPacker* packer) {
-    GcRegisterUserAppDataPacker(packer);
-}

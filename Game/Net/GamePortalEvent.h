@@ -67,9 +67,3 @@ void GamePortalEventPostGroup(const RapidXml::IXElem* xbody);
 // The sender of an event from its "f" header ("$" GUID ";" name); false
 // without one.
 bool GamePortalEventSender(IInetMsg* msg, uint8_t id[16], wchar* name, uint32_t nameChars);
-
-// The packer registrations (group type 0 only).
-void GamePortalEventSetGroupAppDataKeyPacker(uint32_t groupType, class IGcGroupAppDataKeyPacker* packer);
-void GamePortalEventSetGroupRoleAppDataKeyPacker(uint32_t groupType, class IGcGroupRoleAppDataKeyPacker* packer);
-void GamePortalEventSetGroupEventListPacker(uint32_t groupType, class IGcGroupEventListPacker* packer);
-void GamePortalEventSetUserAppDataPacker(class IGcUserAppDataPacker* packer);

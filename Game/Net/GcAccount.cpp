@@ -43,6 +43,9 @@ struct Feature {
     uint8_t rest[12];
 };
 static_assert(sizeof(Feature) == 16, "feature entries are 16 bytes");
+// Both messages carry at most the table's whole length.
+static_assert(sizeof(MsgAuthLoginReply::features) == GC_ACCOUNT_FEATURES * sizeof(Feature));
+static_assert(sizeof(MsgAuthFeatures::data) == GC_ACCOUNT_FEATURES * sizeof(Feature));
 
 struct DatacenterRecord {
     uint32_t datacenter;
@@ -559,10 +562,6 @@ void GcAccountGetAccountId(uint8_t out[16]) {
 void GcAccountClearIds() {
     memset(s_accountId, 0, sizeof(s_accountId));
     memset(s_characterId, 0, sizeof(s_characterId));
-}
-
-const wchar* GcAccountGetLastCharacterName() {
-    return s_lastCharacterName;
 }
 
 void GcAccountSetLastCharacterName(const wchar* name) {

@@ -47,10 +47,6 @@ void OnMessage(const EventInfo* info, const void* data) {
 
 }  // namespace
 
-Event::CContext* GcGetEventContext() {
-    return s_eventContext;
-}
-
 void GcSetEventContext(Event::CContext* context) {
     s_eventContext = context;
 }
@@ -132,10 +128,6 @@ void GcApiDestroy() {
     s_initialized = false;
 }
 
-bool GcApiIsInitialized() {
-    return s_initialized;
-}
-
 void GcApiPoll() {
     if (!s_pollGroup)
         return;
@@ -169,8 +161,4 @@ void GcApiLogout() {
 
 void GcApiSetLanguage(uint32_t language) {
     GcAuthSetOption(language);
-}
-
-int GcApiSetAuthServer(const wchar* text) {
-    return GcConnSetAuthServer(text);
 }

@@ -148,7 +148,6 @@ constexpr uint16_t GC_AUTH_DEFAULT_PORT = 6112;
 // resources at its shutdown (and at quit, when the view never started).
 void GcApiInit(uint16_t port);
 void GcApiDestroy();
-bool GcApiIsInitialized();
 // Once per frame: writes the sends held back by the send windows when due.
 void GcApiPoll();
 // Cancels the transactions of one kind, then pumps.
@@ -159,9 +158,6 @@ void GcApiLogout();
 // 1 while the portal user id is known and the authentication session is
 // logged in.
 uint32_t GcApiIsLoggedIn();
-// An explicit authentication server ("address[:port]", default port 6112);
-// 1 when it parses.
-int GcApiSetAuthServer(const wchar* text);
 // The account's language (below 4; others are ignored): kept, and sent to
 // the authentication server (message 22) when it differs from the last one
 // and a session is there.
@@ -251,9 +247,6 @@ uint32_t GcApiGetGameValue();
 //============================================================================
 // Portal
 //============================================================================
-
-// Presence statuses of the login (3: none).
-constexpr uint32_t GC_PORTAL_STATUS_NONE = 3;
 
 void GcApiPortalLogin(const wchar* loginName, const wchar* password, uint32_t status);
 void GcApiPortalLoginWithToken(const wchar* userId, const wchar* tokenId, const wchar* secret, uint32_t status);

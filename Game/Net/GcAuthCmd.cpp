@@ -171,6 +171,8 @@ void AuthSrvEncryptCallback(MsgResult* result, void* userData, const uint16_t* s
         result->success = 0;
         return;
     }
+    // Small writes go out at once.
+    MsgConnSetDelay(record->mc, 0);
     MsgAuthGreetingNames names;
     memset(&names, 0, sizeof(names));
     names.id = GC_AUTH_MSG_GREETING_NAMES;

@@ -9,7 +9,6 @@
 struct NetErrInfo;
 
 constexpr uint32_t GC_CHARACTER_NAME_CHARS = 20;
-constexpr uint32_t GC_ACCOUNT_NAME_CHARS = 64;
 // Transaction kinds and classes that the view cancels.
 constexpr uint32_t GC_TRANS_KIND_PORTAL = 7;
 constexpr uint32_t GC_TRANS_CLASS_GAME = 0x40000000;

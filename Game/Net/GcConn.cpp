@@ -302,10 +302,6 @@ void GcConnInit(uint16_t port) {
     AddressClear(&s_choice.address);
 }
 
-uint16_t GcConnGetPort() {
-    return s_port;
-}
-
 int GcConnSetAuthServer(const wchar* text) {
     NetAddress address;
     CCritSectLock hold(Lock());

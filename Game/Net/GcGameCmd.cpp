@@ -148,6 +148,8 @@ void GameSrvEncryptCallback(MsgResult* result, void* userData, const uint16_t* s
     if (trans)
         GcTransReply(trans, record);
     if (trans && record.error == CLIENT_ERR_SUCCESS && s_gameConn) {
+        // Small writes go out at once.
+        MsgConnSetDelay(s_gameConn, 0);
         MsgConnSetSendLimit(s_gameConn, SEND_WINDOW_MS, SEND_WINDOW_WRITES);
         MsgConnSetQueue(s_gameConn, GcGetPollGroup());
         s_joined = true;

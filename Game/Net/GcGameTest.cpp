@@ -49,6 +49,8 @@ TEST_F(GcGameTest, JoinOpensTheGameConnectionWithItsRecord) {
     EXPECT_EQ(11u, join.j1);
     EXPECT_EQ(44u, join.j4);
     EXPECT_NE(nullptr, GcApiGetGameConn());
+    // The joined connection sends without coalescing.
+    EXPECT_EQ(1, GcTest::ClientNoDelay(m_game.GetPort()));
 
     // The opening record: kind 5, 72 at 12, J1, 0, J2, J3, ids, J4.
     ASSERT_EQ(84u, m_opening.size());

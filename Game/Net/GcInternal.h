@@ -19,8 +19,8 @@ struct MsgQueue;
 // Application events (GcApi)
 //============================================================================
 
-// The event context the layer posts to (taken at GcApiInit), or null.
-Event::CContext* GcGetEventContext();
+// The event context the layer posts to (taken at GcApiInit; tests set
+// their own).
 void GcSetEventContext(Event::CContext* context);
 // Posts code with the bytes; any thread. 1 when queued.
 int GcPostEvent(uint32_t code, const void* data, uint32_t bytes, uint32_t word = 0);
@@ -42,7 +42,6 @@ void GcAccountSetCharacterId(const uint8_t id[16]);
 void GcAccountGetAccountId(uint8_t out[16]);
 // Clears the account id and the current character id (a lost login).
 void GcAccountClearIds();
-const wchar* GcAccountGetLastCharacterName();
 void GcAccountSetLastCharacterName(const wchar* name);
 // The machine id sent at every connection (read once per process).
 void GcAccountGetMachineId(uint8_t out[16]);
@@ -180,7 +179,6 @@ void GcConnShutdown();
 void GcConnDestroy();
 // Releases one reference of a connection (client thread; under the lock).
 void GcConnRelease(Gc::GcServerConn* conn);
-uint16_t GcConnGetPort();
 
 // The engine event 30 handler of connection events 4 to 9.
 bool GcSrvOnEvent(uint32_t code, uint32_t word, const void* data, uint32_t bytes);
@@ -188,5 +186,3 @@ bool GcSrvOnEvent(uint32_t code, uint32_t word, const void* data, uint32_t bytes
 void GcSrvDisconnectAll();
 // Destroys every record (shutdown).
 void GcSrvDestroyAll();
-// Disconnects the socket of the record with that id.
-void GcSrvDisconnect(uint32_t connId);

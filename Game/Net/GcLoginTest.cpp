@@ -139,6 +139,8 @@ TEST_F(GcLoginTest, AccountLoginOverLoopback) {
     ASSERT_NE(nullptr, loggedIn);
     EXPECT_EQ(1u, loggedIn->As<uint32_t>());
     EXPECT_EQ(1u, GcApiIsLoggedIn());
+    // The session's connection sends without coalescing.
+    EXPECT_EQ(1, GcTest::ClientNoDelay(m_auth.GetPort()));
 }
 
 TEST_F(GcLoginTest, ConfigDataGoInChunksAndEqualDataStayHome) {
@@ -503,7 +505,7 @@ TEST_F(GcLoginTest, SessionLostBeforeLoginEndsTheRequestWith425) {
 // the old error.
 TEST_F(GcLoginTest, RefusedConnectionRetriesOnceThenFails) {
     // Nobody listens on port 1.
-    ASSERT_EQ(1, GcApiSetAuthServer(u"127.0.0.1:1"));
+    ASSERT_EQ(1, GcConnSetAuthServer(u"127.0.0.1:1"));
     GcApiCharacterSelect(u"x");
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CHARACTER_SELECT) != nullptr; }));
     const GcSelectResult first = FindPosted(GC_API_EVENT_CHARACTER_SELECT)->As<GcSelectResult>();
@@ -511,7 +513,7 @@ TEST_F(GcLoginTest, RefusedConnectionRetriesOnceThenFails) {
 
     // The server is there now.
     const std::u16string good = u"127.0.0.1:" + Widen(std::to_string(m_auth.GetPort()));
-    ASSERT_EQ(1, GcApiSetAuthServer(good.c_str()));
+    ASSERT_EQ(1, GcConnSetAuthServer(good.c_str()));
     m_auth.Run([](CGcServer& s) {
         std::vector<uint8_t> opening;
         std::vector<GcWireMsg> seen;

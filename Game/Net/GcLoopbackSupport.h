@@ -18,6 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -40,6 +45,22 @@ inline void UseAuthServer(Peers::CGcServer& auth) {
     uint32_t count = 0;
     const MsgCmdSendDef* table = GcMsgGetAuthSendTable(&count);
     SetClientSchemas(auth, table, count);
+}
+
+// TCP_NODELAY of the client's socket connected to 127.0.0.1:port; -1
+// without one.
+inline int ClientNoDelay(uint16_t port) {
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in peer = {};
+        socklen_t bytes = sizeof(peer);
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &bytes) != 0 || peer.sin_family != AF_INET ||
+            ntohs(peer.sin_port) != port || ntohl(peer.sin_addr.s_addr) != 0x7F000001)
+            continue;
+        int value = 0;
+        bytes = sizeof(value);
+        return getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &bytes) == 0 ? value : -1;
+    }
+    return -1;
 }
 
 inline std::vector<uint8_t> Bytes16(uint8_t first) {
@@ -131,7 +152,7 @@ protected:
         GcApiInit(m_game.GetPort());
         GcMsgRegisterPortal();
         const std::u16string address = u"127.0.0.1:" + Widen(std::to_string(m_auth.GetPort()));
-        ASSERT_EQ(1, GcApiSetAuthServer(address.c_str()));
+        ASSERT_EQ(1, GcConnSetAuthServer(address.c_str()));
     }
     void TearDown() override {
         GcApiDestroy();

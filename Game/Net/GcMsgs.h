@@ -72,17 +72,6 @@ struct MsgAuthText {  // 4
     uint32_t transId;
     wchar text[2048];
 };
-struct MsgAuthStrings {  // 5
-    uint32_t id;
-    uint32_t transId;
-    wchar s1[28];
-    wchar s2[28];
-    wchar s3[32];
-    wchar s4[32];
-    wchar s5[12];
-    wchar s6[28];
-    wchar s7[28];
-};
 struct MsgAuthCharacter {  // 7, 40
     uint32_t id;
     uint32_t transId;
@@ -105,13 +94,6 @@ struct MsgAuthRedirect {  // 9
     uint32_t values[3];
     uint8_t address[28];
     uint32_t last;
-};
-struct MsgAuthPairs {  // 14
-    uint32_t id;
-    uint32_t transId;
-    uint32_t value;
-    uint32_t units;
-    uint16_t data[16];
 };
 struct MsgAuthLoginReply {  // 17
     uint32_t id;
@@ -144,12 +126,6 @@ struct MsgAuthFeatures {  // 24
     uint32_t units;
     uint8_t data[800];
 };
-struct MsgAuthStructs {  // 26
-    uint32_t id;
-    uint32_t transId;
-    uint32_t count;
-    uint32_t items[4][2];
-};
 struct MsgAuthFinished {  // 27
     uint32_t id;
     uint32_t transId;
@@ -164,12 +140,6 @@ struct MsgAuthShardEntry {  // 32
     uint32_t average;
     uint32_t minimum;
     uint32_t maximum;
-};
-struct MsgAuthErrorBlock {  // 39
-    uint32_t id;
-    uint32_t transId;
-    MsgErrSlots err;
-    uint8_t block[32];
 };
 
 struct MsgGameSessionEnd {  // 1

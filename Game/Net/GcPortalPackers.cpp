@@ -11,26 +11,26 @@ IGcUserAppDataPacker* s_userAppDataPacker;
 
 }  // namespace
 
-void GcRegisterGroupAppDataKeyPacker(uint32_t groupType, IGcGroupAppDataKeyPacker* packer) {
+void GamePortalEventSetGroupAppDataKeyPacker(uint32_t groupType, IGcGroupAppDataKeyPacker* packer) {
     ASSERTMSG(groupType < arrsize(s_groupAppDataKeyPackers), "groupType < arrsize(s_groupAppDataKeyPackers)");
     ASSERTMSG(!s_groupAppDataKeyPackers[groupType], "!s_groupAppDataKeyPackers[groupType]");
     s_groupAppDataKeyPackers[groupType] = packer;
 }
 
-void GcRegisterGroupEventListPacker(uint32_t groupType, IGcGroupEventListPacker* packer) {
+void GamePortalEventSetGroupEventListPacker(uint32_t groupType, IGcGroupEventListPacker* packer) {
     ASSERTMSG(groupType < arrsize(s_groupEventListPackers), "groupType < arrsize(s_groupEventListPackers)");
     ASSERTMSG(!s_groupEventListPackers[groupType], "!s_groupEventListPackers[groupType]");
     s_groupEventListPackers[groupType] = packer;
 }
 
-void GcRegisterGroupRoleAppDataKeyPacker(uint32_t groupType, IGcGroupRoleAppDataKeyPacker* packer) {
+void GamePortalEventSetGroupRoleAppDataKeyPacker(uint32_t groupType, IGcGroupRoleAppDataKeyPacker* packer) {
     ASSERTMSG(groupType < arrsize(s_groupRoleAppDataKeyPackers),
               "groupType < arrsize(s_groupRoleAppDataKeyPackers)");
     ASSERTMSG(!s_groupRoleAppDataKeyPackers[groupType], "!s_groupRoleAppDataKeyPackers[groupType]");
     s_groupRoleAppDataKeyPackers[groupType] = packer;
 }
 
-void GcRegisterUserAppDataPacker(IGcUserAppDataPacker* packer) {
+void GamePortalEventSetUserAppDataPacker(IGcUserAppDataPacker* packer) {
     ASSERTMSG(!s_userAppDataPacker, "!s_userAppDataPacker");
     s_userAppDataPacker = packer;
 }

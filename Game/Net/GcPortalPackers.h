@@ -55,11 +55,11 @@ public:
 };
 
 // Each asserts a known group type and an empty entry; at start-up.
-void GcRegisterGroupAppDataKeyPacker(uint32_t groupType, IGcGroupAppDataKeyPacker* packer);
-void GcRegisterGroupEventListPacker(uint32_t groupType, IGcGroupEventListPacker* packer);
-void GcRegisterGroupRoleAppDataKeyPacker(uint32_t groupType, IGcGroupRoleAppDataKeyPacker* packer);
+void GamePortalEventSetGroupAppDataKeyPacker(uint32_t groupType, IGcGroupAppDataKeyPacker* packer);
+void GamePortalEventSetGroupEventListPacker(uint32_t groupType, IGcGroupEventListPacker* packer);
+void GamePortalEventSetGroupRoleAppDataKeyPacker(uint32_t groupType, IGcGroupRoleAppDataKeyPacker* packer);
 // Asserts an empty entry.
-void GcRegisterUserAppDataPacker(IGcUserAppDataPacker* packer);
+void GamePortalEventSetUserAppDataPacker(IGcUserAppDataPacker* packer);
 
 // The registered packer, or null; for an unknown group type null as well.
 IGcGroupAppDataKeyPacker* GcGetGroupAppDataKeyPacker(uint32_t groupType);

@@ -26,11 +26,11 @@ TEST(GcPortalPackersDeathTest, EachTableAssertsItsOwnMisuse) {
         const char* range;
     };
     const Case cases[] = {
-        {[](uint32_t type) { GcRegisterGroupAppDataKeyPacker(type, &s_appDataKey); },
+        {[](uint32_t type) { GamePortalEventSetGroupAppDataKeyPacker(type, &s_appDataKey); },
          "!s_groupAppDataKeyPackers\\[groupType\\]", "groupType < arrsize\\(s_groupAppDataKeyPackers\\)"},
-        {[](uint32_t type) { GcRegisterGroupEventListPacker(type, &s_eventList); },
+        {[](uint32_t type) { GamePortalEventSetGroupEventListPacker(type, &s_eventList); },
          "!s_groupEventListPackers\\[groupType\\]", "groupType < arrsize\\(s_groupEventListPackers\\)"},
-        {[](uint32_t type) { GcRegisterGroupRoleAppDataKeyPacker(type, &s_roleAppDataKey); },
+        {[](uint32_t type) { GamePortalEventSetGroupRoleAppDataKeyPacker(type, &s_roleAppDataKey); },
          "!s_groupRoleAppDataKeyPackers\\[groupType\\]", "groupType < arrsize\\(s_groupRoleAppDataKeyPackers\\)"},
     };
     for (const Case& c : cases) {
@@ -44,8 +44,8 @@ TEST(GcPortalPackersDeathTest, EachTableAssertsItsOwnMisuse) {
     }
     EXPECT_DEATH(
         {
-            GcRegisterUserAppDataPacker(&s_userAppData);
-            GcRegisterUserAppDataPacker(&s_userAppData);
+            GamePortalEventSetUserAppDataPacker(&s_userAppData);
+            GamePortalEventSetUserAppDataPacker(&s_userAppData);
         },
         "!s_userAppDataPacker");
 }
@@ -53,8 +53,8 @@ TEST(GcPortalPackersDeathTest, EachTableAssertsItsOwnMisuse) {
 TEST(GcPortalPackersDeathTest, RegisteredPackersAreFound) {
     EXPECT_EXIT(
         {
-            GcRegisterGroupAppDataKeyPacker(0, &s_appDataKey);
-            GcRegisterUserAppDataPacker(&s_userAppData);
+            GamePortalEventSetGroupAppDataKeyPacker(0, &s_appDataKey);
+            GamePortalEventSetUserAppDataPacker(&s_userAppData);
             const bool ok = GcGetGroupAppDataKeyPacker(0) == &s_appDataKey && !GcGetGroupEventListPacker(0) &&
                             !GcGetGroupAppDataKeyPacker(1) && GcGetUserAppDataPacker() == &s_userAppData;
             _exit(ok ? 0 : 1);

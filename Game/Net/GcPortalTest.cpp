@@ -69,7 +69,7 @@ protected:
         m_portal.AddAccount("none@example.test", empty);
         const std::string address = "127.0.0.1:" + std::to_string(m_auth.GetPort());
         const std::u16string authWide(address.begin(), address.end());
-        ASSERT_EQ(1, GcApiSetAuthServer(authWide.c_str()));
+        ASSERT_EQ(1, GcConnSetAuthServer(authWide.c_str()));
     }
     void TearDown() override {
         CPortalLoopback::TearDown();

@@ -130,9 +130,3 @@ void GcSrvDestroyAll() {
         Destroy(record);
 }
 
-void GcSrvDisconnect(uint32_t connId) {
-    if (ServerRecord* record = Find(connId)) {
-        if (record->socket)
-            IoSocketDisconnect(record->socket);
-    }
-}

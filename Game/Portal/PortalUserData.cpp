@@ -181,7 +181,7 @@ STARTUP_INIT(STARTUP_GAME_PORTAL, "Game.Portal.UserData", Startup);
 }  // namespace
 
 void PlRegisterPacker() {
-    std::call_once(s_registered, [] { GcRegisterUserAppDataPacker(&s_packer); });
+    std::call_once(s_registered, [] { GamePortalEventSetUserAppDataPacker(&s_packer); });
 }
 
 bool PlPack(uint32_t changeId, const RapidXml::IXElem* appData, TFArray<uint8_t>* buffer, ITempHeap* heap,

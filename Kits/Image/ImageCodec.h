@@ -26,7 +26,6 @@ public:
     // The bytes copied: min(bytes, what is left).
     uint32_t Read(void* dest, uint32_t bytes);
     void Write(const void* src, uint32_t bytes);
-    uint32_t Position() const { return m_position; }
 
 private:
     const uint8_t* m_data = nullptr;

@@ -735,8 +735,12 @@ TEST_F(WebEngine, AFloodingPageIsTakenAFrameAtATimeAndStillWorksAfter) {
                         "  client.send('alive'); console.log('alive'); client.send(longest, 'a', 'b');"
                         "  for (let i = 0; i < 50; ++i) { client.send('more ' + i); console.log('more ' + i); }"
                         "}"
-                        "document.addEventListener('client-signal', () => { flood(); setInterval(press, 20); });"
-                        "document.addEventListener('client-strings', e => client.send('echo', e.detail[0]));"
+                        "let timer = 0;"
+                        "document.addEventListener('client-signal', () => { flood(); timer = setInterval(press, 20); });"
+                        // The presses stop once the host answers, so that what they
+                        // queued drains at any machine's pace.
+                        "document.addEventListener('client-strings', e => {"
+                        "  clearInterval(timer); client.send('echo', e.detail[0]); });"
                         "client.send('ready');</script></body></html>";
     s_engineLog.clear();
     LogAddCallback(RecordEngineLog);

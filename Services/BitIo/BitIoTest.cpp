@@ -140,6 +140,12 @@ TEST(BitIoTest, FlushWithNothingWaitingAppendsNothing) {
     writer.Write(8, 0x3C);
     writer.Flush();
     EXPECT_EQ(Bytes(out), std::vector<uint8_t>({0x3C}));
+    // A flush empties the rack: the next value starts a byte of its own.
+    writer.Write(3, 5);
+    writer.Flush();
+    writer.Write(8, 0);
+    writer.Flush();
+    EXPECT_EQ(Bytes(out), std::vector<uint8_t>({0x3C, 0x05, 0x00}));
 }
 
 TEST(BitIoDeathTest, WriterMisuseStops) {

@@ -309,6 +309,18 @@ TEST(ChunkedBufferTest, FlattenAndContiguousRanges) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(late), 5), model.substr(70, 5));
     EXPECT_NE(late, buffer.GetNextBlock(buffer.GetNextBlock(buffer.GetFirstBlock()))->Data() + 6);
 
+    // A range that ends or starts on a block's edge lies in that block; so
+    // does one in the first block whatever the limit.
+    const Block* first = buffer.GetFirstBlock();
+    EXPECT_EQ(buffer.GetContiguous(0, 32, buffer.GetCount()), first->Data());
+    EXPECT_EQ(buffer.GetContiguous(32, 10, buffer.GetCount()), buffer.GetNextBlock(first)->Data());
+    EXPECT_EQ(buffer.GetContiguous(2, 10, 0), first->Data() + 2);
+    // Reads at or past the end copy nothing.
+    char untouched[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(buffer.Read(untouched, 80, 4), 0u);
+    EXPECT_EQ(buffer.Read(untouched, 85, 4), 0u);
+    EXPECT_EQ(std::string(untouched, 4), "xxxx");
+
     const uint8_t* flat = buffer.Flatten();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(flat), 80), model);
     EXPECT_EQ(buffer.GetCount(), 80u);
@@ -317,7 +329,20 @@ TEST(ChunkedBufferTest, FlattenAndContiguousRanges) {
     EXPECT_EQ(buffer.Flatten(), flat);
     Append(buffer, "!");
     EXPECT_EQ(Contents(buffer), model + "!");
+    // Spans asked for past the end cover nothing, not the padding the
+    // records are aligned with.
+    uint32_t pieces = 7;
+    buffer.GetSpans(83, 2, &pieces);
+    EXPECT_EQ(pieces, 0u);
     buffer.Destroy();
+
+    // Flattening a buffer that began on the heap leaves the one block.
+    CChunkedBuffer heap;
+    heap.Init(0, nullptr, 32 + HEADER);
+    Append(heap, model);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(heap.Flatten()), 80), model);
+    EXPECT_EQ(Used(heap), (std::vector<uint32_t>{80}));
+    heap.Destroy();
 }
 
 TEST(ChunkedBufferTest, CreateInPlace) {

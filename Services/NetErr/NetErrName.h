@@ -11,13 +11,11 @@ constexpr int32_t NET_SUCCESS = 0;
 // Codes the network and login layers give themselves (their rows' names).
 enum ENetErr : int32_t {
     NET_ERR_PENDING = -1,          // "Pending"
-    NET_ERR_CANCELED = 1,          // "ErrCanceled"
     NET_ERR_SHUTDOWN = 3,          // "ErrShutdown"
     NET_ERR_BAD_DATA = 4,          // "ErrBadData"
     NET_ERR_DISCONNECTED = 7,      // "ErrDisconnected"
     NET_ERR_BAD_PARAM = 10,        // "ErrBadParam"
     NET_ERR_BAD_PASSWD = 11,       // "ErrBadPasswd"
-    NET_ERR_DNS_FAILED = 26,       // "ErrDnsFailed"
     NET_ERR_TIMEOUT = 42,          // "ErrTimeout"
     NET_ERR_INTERNAL = 48,         // "ErrInternal"
     NET_ERR_NOT_IMPLEMENTED = 51,  // "ErrNotImplemented"

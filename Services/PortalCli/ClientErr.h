@@ -46,15 +46,12 @@ inline bool ClientErrEqual(const ClientErrInfo& a, const ClientErrInfo& b) {
 // Narrows a NetErrInfo: the low 16 bits of each number (-1, pending, becomes
 // CLIENT_ERR_PENDING).
 inline ClientErrInfo ClientErrInfoFromNet(const NetErrInfo& info) {
-    return ClientErrInfo{static_cast<uint16_t>(info.code), static_cast<uint16_t>(info.server),
-                         static_cast<uint16_t>(info.module), static_cast<uint16_t>(info.line)};
+    NetErrInfoCompact compact;
+    NetErrInfoToCompact(&info, &compact);
+    return ClientErrInfo{compact.code, compact.server, compact.module, compact.line};
 }
 
 // Widens into a NetErrInfo without text.
 inline void NetErrInfoFromClient(NetErrInfo* out, const ClientErrInfo& info) {
-    out->code = info.error;
-    out->server = info.product;
-    out->module = info.module;
-    out->line = info.line;
-    out->text = nullptr;
+    NetErrInfoFromCompact(out, NetErrInfoCompact{info.error, info.product, info.module, info.line});
 }

@@ -139,6 +139,13 @@ TEST_F(XmlDocTest, TextFailuresAreLoggedWithTheirLine) {
         {"<a>\r\n\r\n<b>&bad;</b></a>", "2:Xml: parse error line 3"},
         {"<a>\n\n<b>&bad;</b></a>", "2:Xml: parse error line 1"},
         {"<a\r\nv\r\n=\r\n'x'\r\n>\r\n</b>", "2:Xml: parse error line 6"},
+        // The parse stops where the fault is, not further on.
+        {"<a v=x\r\n\r\n/>", "2:Xml: parse error line 1"},
+        {"<a v='&bad;'\r\n\r\n/>", "2:Xml: parse error line 1"},
+        {"<a><b/>text\r\n\r\n</a>", "2:Xml: parse error line 1"},
+        {"<a><b>&bad;\r\n\r\n</b></a>", "2:Xml: parse error line 1"},
+        {"<a>\r\n &bad;</a>", "2:Xml: parse error line 2"},
+        {"<a>v</a v>", "2:Xml: parse error line 1"},
         {"", nullptr},
         {"no element at all", nullptr},
         {"<?foo?><a/>", nullptr},
@@ -167,6 +174,8 @@ TEST_F(XmlDocTest, TextAcceptsWhatTheGrammarAllows) {
         {"<a><!--c--><b>v</b><!-- d --></a>", u"v"},
         {"<?XML-Stylesheet href='x'?><a>v</a>", u"v"},
         {"<a v='say \"hi\"'/>", nullptr},
+        {"<a>< b/ >< /a>", nullptr},
+        {"<a>v</ a>", u"v"},
     };
     for (const Case& c : cases) {
         CXmlNode* root = Parse(c.text);
@@ -208,6 +217,20 @@ TEST_F(XmlDocTest, TextEncodings) {
     ASSERT_TRUE(root);
     EXPECT_EQ(S(root->GetAttributeValue(u"v", nullptr)), u"\u20AC");
     EXPECT_EQ(S(root->GetValue()), u"\u00E9t\u00E9");
+
+    // The mark of the other order is taken too; the units stay as they are.
+    bytes[0] = '\xFE';
+    bytes[1] = '\xFF';
+    root = Parse(bytes);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(S(root->GetValue()), u"\u00E9t\u00E9");
+    EXPECT_EQ(Parse(std::string("\xFF\xFE", 2)), nullptr);
+    // Half a mark is no mark: its byte is dropped like any other from 0x80.
+    for (const char* half : {"\xFF<a/>", "x\xFE<a/>", "\xFE<a/>", "x\xFF<a/>"}) {
+        root = Parse(half);
+        ASSERT_TRUE(root) << half;
+        EXPECT_EQ(S(root->GetName()), u"a");
+    }
 
     root = Parse("\xEF\xBB\xBF<a v='\xE2\x82\xAC'>\xC3\xA9t\xC3\xA9</a>");
     ASSERT_TRUE(root);

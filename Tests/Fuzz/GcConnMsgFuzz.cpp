@@ -72,7 +72,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
     GcMsgRegisterPortal();
     const std::string address = "127.0.0.1:" + std::to_string(auth.GetPort());
     const std::u16string wide(address.begin(), address.end());
-    FUZZ_CHECK(GcApiSetAuthServer(wide.c_str()) == 1);
+    FUZZ_CHECK(GcConnSetAuthServer(wide.c_str()) == 1);
     GcTransSetNextIdForTest(TRANS_ID_BEFORE);
 
     Peers::CGcServer& server = game ? gameServer : auth;

@@ -1903,9 +1903,24 @@ TEST_F(CRoadTest, EscapeClosesTheHudsWindowsOnTopFirst) {
     EXPECT_TRUE(m_client.Until([] { return GameMenuPage() != 0; })) << "Escape with no window did not open the game menu";
 }
 
-// The performance overlay's traffic figures: what the game server sends and
-// what the client sends show as bytes per second.
-TEST_F(CRoadTest, ThePerformanceFiguresShowTheTraffic) {
+// The figure of the performance overlay's line with the label (0 without
+// the line); read on the client.
+uint32_t PerfFigure(const char16_t* label) {
+    PerfStatsLine lines[PERF_STATS_LINES];
+    const uint32_t count = PerfStatsBuildLines(true, lines);
+    const std::u16string prefix = std::u16string(label) + u": ";
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::u16string text = lines[i].text;
+        if (text.rfind(prefix, 0) == 0)
+            return static_cast<uint32_t>(std::stoul(std::string(text.begin() + prefix.size(), text.end())));
+    }
+    return 0u;
+}
+
+// The performance overlay's figures of the world: what the game server sends
+// and what the client sends show as bytes per second, and the animated
+// characters count among the models advanced and animated each frame.
+TEST_F(CRoadTest, ThePerformanceFiguresShowTheTrafficAndTheModels) {
     if (m_parent)
         return;
     m_peers->ServeDemo(stderr);
@@ -1913,27 +1928,23 @@ TEST_F(CRoadTest, ThePerformanceFiguresShowTheTraffic) {
     ASSERT_TRUE(PlayEnabled());
     m_client.Press(SDLK_RETURN);
     ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
-    auto figure = [](const char16_t* label) {
-        PerfStatsLine lines[PERF_STATS_LINES];
-        const uint32_t count = PerfStatsBuildLines(true, lines);
-        const std::u16string prefix = std::u16string(label) + u": ";
-        for (uint32_t i = 0; i < count; ++i) {
-            const std::u16string text = lines[i].text;
-            if (text.rfind(prefix, 0) == 0)
-                return static_cast<uint32_t>(std::stoul(std::string(text.begin() + prefix.size(), text.end())));
-        }
-        return 0u;
-    };
     uint32_t in = 0, out = 0;
     // The hero walks: its moves go out, the server's answers come in.
     m_client.Hold(SDLK_w);
     const bool flowed = m_client.Until([&] {
-        in = figure(u"BPS in");
-        out = figure(u"BPS out");
+        in = PerfFigure(u"BPS in");
+        out = PerfFigure(u"BPS out");
         return in > 0 && out > 0;
     });
     m_client.Release(SDLK_w);
     EXPECT_TRUE(flowed) << "BPS in " << in << ", BPS out " << out;
+    uint32_t advanced = 0, animated = 0;
+    const bool counted = m_client.Until([&] {
+        advanced = PerfFigure(u"Models Advanced");
+        animated = PerfFigure(u"Models Animated");
+        return advanced > 0 && animated > 0;
+    });
+    EXPECT_TRUE(counted) << "Models Advanced " << advanced << ", Models Animated " << animated;
 }
 
 // What the test's stand-in for the user's browser was asked to open.

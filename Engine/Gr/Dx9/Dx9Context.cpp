@@ -688,11 +688,11 @@ uint32_t Dx9CmdPresent(const GrCmdWord& cmd) {
     uint64_t frameBytes =
         static_cast<uint64_t>(context->backBufferDesc.width) * context->backBufferDesc.height * bytesPerPixel;
     frameBytes += static_cast<uint64_t>(context->backBufferDesc.width) * context->backBufferDesc.height *
-                  rd9::FormatBits(context->backBufferDesc.format) / 8;
+                  Dx9FormatBits(context->backBufferDesc.format) / 8;
     if (context->depthSurface) {
         rd9::SurfaceDesc depth;
         context->depthSurface->GetDesc(&depth);
-        frameBytes += static_cast<uint64_t>(depth.width) * depth.height * rd9::FormatBits(depth.format) / 8;
+        frameBytes += static_cast<uint64_t>(depth.width) * depth.height * Dx9FormatBits(depth.format) / 8;
         context->device->SetDepthStencilSurface(context->depthSurface);
     }
     GrPerfCounterAdd(33, context->textureBytes);

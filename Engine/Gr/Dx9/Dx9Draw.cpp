@@ -792,10 +792,6 @@ void Dx9DrawClearDriverError() {
     s_draw.driverError = false;
 }
 
-bool Dx9DrawHasDriverError() {
-    return s_draw.driverError;
-}
-
 void Dx9SetVsConstant(Dx9Context* context, uint32_t reg, const float value[4]) {
     if (reg < DX9_VS_CONSTANTS) {
         if (!std::memcmp(context->vsConstants[reg], value, sizeof(float) * 4))

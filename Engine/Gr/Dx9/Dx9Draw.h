@@ -105,7 +105,6 @@ void Dx9DrawForgetStreams(bool indices);
 void Dx9DrawInitState(Dx9Context* context);
 // A driver error stops drawing until the device is reset.
 void Dx9DrawClearDriverError();
-bool Dx9DrawHasDriverError();
 
 // Result: 0 done, 2 device lost, 3 driver error in this frame.
 uint32_t Dx9DrawBatch(Dx9Context* context, const GrCmdDrawBatch& batch);

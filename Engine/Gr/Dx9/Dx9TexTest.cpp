@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/MemStats.h"
+#include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Tests/Support/FloatNear.h"
@@ -491,3 +492,43 @@ TEST_F(Dx9TexRecordF, TheDepthCopyDrawsIntoItsTargetAndGivesTheTargetsBack) {
 }
 
 }  // namespace
+
+// The frame memory a present adds to counter 53 counts surfaces by the bits
+// of the device format table: a 32-bit display and back buffer count four
+// bytes a pixel each, and a depth format the table does not list counts
+// nothing.
+TEST_F(Dx9TexRecordF, ThePresentCountsTheFrameSurfacesByTheFormatTable) {
+    GrPresent();
+    const uint64_t before = GrPerfCounterGetTotal(53);
+    GrPresent();
+    const uint64_t added = GrPerfCounterGetTotal(53) - before;
+    const uint64_t pixels = uint64_t{m_context->backBufferDesc.width} * m_context->backBufferDesc.height;
+    ASSERT_NE(0u, pixels);
+    ASSERT_EQ(32u, Dx9FormatBits(m_context->backBufferDesc.format));
+    ASSERT_EQ(0u, Dx9FormatBits(m_context->depthFormat));
+    EXPECT_EQ(pixels * 8, added);
+}
+
+// A frame that ends drawing into a depth texture, or with no depth buffer,
+// gives the device its own depth surface back at the present.
+TEST_F(Dx9TexRecordF, ThePresentGivesTheDeviceItsDepthSurfaceBack) {
+    Dx9Texture* colour = Make(64, 32, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* depth = Make(64, 32, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    for (const bool withTexture : {true, false}) {
+        GrCmdTargets cmd = {};
+        cmd.count = 1;
+        cmd.texture[0].Set(colour);
+        if (withTexture)
+            cmd.depth.Set(depth);
+        cmd.useDepthBuffer = withTexture ? 1u : 0u;
+        ASSERT_EQ(GR_RESULT_OK, Dx9CmdSetTargets(cmd));
+        std::vector<std::string> depths = RecordLines("SetDepthStencilSurface(");
+        ASSERT_FALSE(depths.empty());
+        ASSERT_EQ(withTexture ? "SetDepthStencilSurface(texture)" : "SetDepthStencilSurface(none)", depths.back());
+        RecordClearLog();
+        GrPresent();
+        depths = RecordLines("SetDepthStencilSurface(");
+        ASSERT_FALSE(depths.empty()) << withTexture;
+        EXPECT_EQ("SetDepthStencilSurface(surface)", depths.back()) << withTexture;
+    }
+}

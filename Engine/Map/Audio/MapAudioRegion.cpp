@@ -4,6 +4,7 @@
 #include "Engine/Audio/AuEmitter.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Map/Polygon.h"
 
 #include <algorithm>
 #include <climits>
@@ -69,17 +70,6 @@ IMapAudioBackend* s_backend = &s_frontEnd;
 
 float Distance(const Vec3& a, const Vec3& b) {
     return MathMagnitude(Vec3{a.x - b.x, a.y - b.y, a.z - b.z});
-}
-
-bool InPolygon2d(const std::vector<Vec3>& points, const Vec3& p) {
-    bool inside = false;
-    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-        const Vec3& a = points[i];
-        const Vec3& b = points[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-            inside = !inside;
-    }
-    return inside;
 }
 
 Vec3 ClosestOnSegment2d(const Vec3& a, const Vec3& b, const Vec3& p) {
@@ -205,7 +195,7 @@ Vec3 MapAudioNearestPoint(const MapAudioShape& shape, const Vec3& p) {
         if (pts.size() == 1)
             return pts[0];
         Vec3 best = p;
-        if (!InPolygon2d(pts, p)) {
+        if (PolygonContainsPoint(p, pts.data(), static_cast<uint32_t>(pts.size())) == 0) {
             float bestDist = -1;
             for (size_t i = 0; i < pts.size(); ++i) {
                 const Vec3 c = ClosestOnSegment2d(pts[i], pts[(i + 1) % pts.size()], p);

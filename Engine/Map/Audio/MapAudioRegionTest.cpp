@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Map/Audio/MapAudioTestSupport.h"
+#include "Engine/Map/MapTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,25 @@ TEST(MapAudioRegion, SourcesAreSilentUnderwaterUnlessAllowedAndFollowTheFocus) {
     for (int i = 0; i < 100; ++i)
         region->Update(false, 0.1f, {100, 0, 0}, 1);
     EXPECT_TRUE(backend.playing.empty());
+}
+
+// A polygon source sounds where the focus is while the focus lies inside
+// it (by winding, so the wound-twice centre of a star counts), else at the
+// nearest point of its outline.
+TEST(MapAudioRegion, APolygonSourceKeepsTheFocusItWindsAround) {
+    MapAudioShape shape;
+    shape.type = MAP_AUDIO_POLYGON_SOURCE;
+    shape.height = 1;
+    for (const Vec2& p : MapTest::StarOutline(10))
+        shape.points.push_back(Vec3{p.x, p.y, 0});
+    const Vec3 centre = MapAudioNearestPoint(shape, {0, 0, -0.5f});
+    EXPECT_FLOAT_NEAR(centre.x, 0.0f);
+    EXPECT_FLOAT_NEAR(centre.y, 0.0f);
+    EXPECT_FLOAT_NEAR(centre.z, -0.5f);
+    const Vec3 far = MapAudioNearestPoint(shape, {0, -20, 3});
+    EXPECT_LT(far.y, -5.0f);  // on the outline below the centre
+    EXPECT_GT(far.y, -10.0f);
+    EXPECT_FLOAT_NEAR(far.z, 0.0f);
 }
 
 TEST(MapAudioRegion, WeightedOverridesRegisterAndOthersTakeTheirWeight) {

@@ -14,6 +14,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapShape.h"
+#include "Engine/Map/Polygon.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
@@ -391,7 +392,7 @@ void CCubeMapManager::MarkInPolygon(const Vec2* points, uint32_t count, const Ve
     }
     ForCellsIn(x0, y0, x1, y1, [&](CCubeMapInstance* instance) {
         const Vec3& p = instance->GetPosition();
-        if (p.z >= zRange.x && p.z <= zRange.y && MapShapePointInPolygon(Vec2{p.x, p.y}, points, count))
+        if (p.z >= zRange.x && p.z <= zRange.y && PolygonContainsPoint2d(Vec2{p.x, p.y}, points, count) != 0)
             instance->SetScriptFlag(flag);
     });
 }

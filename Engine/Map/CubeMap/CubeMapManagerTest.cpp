@@ -195,6 +195,24 @@ TEST_F(CubeMapManagerTest, MarkingSetsTheScriptFlagInsideShapesAndSelectsTheScri
     EXPECT_EQ(manager->Find(edge)->SelectSample(1)->Image().bits[0][0][0], 200);
 }
 
+// A polygon marks what it winds around (the centre of a star drawn in one
+// stroke is inside, a point between two tips is not) within its height
+// range, both ends included.
+TEST_F(CubeMapManagerTest, APolygonWhoseOutlineCrossesItselfMarksWhatItWindsAround) {
+    const int32_t centre = Add(u"centre", {0, 0, 10});
+    const int32_t between = Add(u"between", {-35.3f, 48.5f, 10});  // 126 degrees, 60 out
+    const int32_t floor = Add(u"floor", {5, 0, 0});
+    const int32_t ceiling = Add(u"ceiling", {0, 5, 60});
+    const int32_t above = Add(u"above", {-5, 0, 60.5f});
+    const std::vector<Vec2> star = MapTest::StarOutline(100);
+    manager->MarkInPolygon(star.data(), 5, {0, 60}, 1);
+    EXPECT_EQ(manager->Find(centre)->GetScriptFlag(), 1u);
+    EXPECT_EQ(manager->Find(between)->GetScriptFlag(), 0u);
+    EXPECT_EQ(manager->Find(floor)->GetScriptFlag(), 1u);
+    EXPECT_EQ(manager->Find(ceiling)->GetScriptFlag(), 1u);
+    EXPECT_EQ(manager->Find(above)->GetScriptFlag(), 0u);
+}
+
 TEST_F(CubeMapManagerTest, AChangeOfScriptFlagStartsATransitionToTheSameCubeMap) {
     const int32_t a = Add(u"a", {0, 0, 0}, 0, true);
     manager->Advance({0, 0, 0}, 10000, 0.1f, 1);

@@ -22,7 +22,6 @@ namespace NMap::IEnv {
 class CIEnvironment;
 
 constexpr uint32_t ENV_COLOR_BALANCE_HASH = 0xBE40D849;
-constexpr uint32_t ENV_LIGHT_MEM_CATEGORY = 58;
 
 class CEnvLight {
 public:

@@ -1,7 +1,5 @@
 #include "Engine/Map/Environment/EnvSpawn.h"
 
-#include "Engine/Map/Polygon.h"
-
 #include "Core/Basics/Math.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrBuild.h"
@@ -494,21 +492,6 @@ private:
 
 std::unique_ptr<IEnvSpawnHost> EnvSpawnHostCreate(CEnvContext* context) {
     return std::make_unique<CContextSpawnHost>(context);
-}
-
-std::vector<float> EnvSpawnTriangulate(const Vec2* points, uint32_t count) {
-    std::vector<float> out;
-    if (!points || count < 3 || count > 256)
-        return out;
-    std::vector<uint16_t> indices;
-    if (!PolygonTriangulate(points, count, &indices))
-        return out;
-    out.reserve(indices.size() * 2);
-    for (uint16_t index : indices) {
-        out.push_back(points[index].x);
-        out.push_back(points[index].y);
-    }
-    return out;
 }
 
 //============================================================================

@@ -197,9 +197,6 @@ private:
 // The host of a context's spawn lists: the map's ground height and the
 // context's environments as targets.
 std::unique_ptr<IEnvSpawnHost> EnvSpawnHostCreate(CEnvContext* context);
-// The triangles of a simple polygon (x, y of three corners each), by ear
-// clipping; empty for fewer than three points or more than 256.
-std::vector<float> EnvSpawnTriangulate(const Vec2* points, uint32_t count);
 
 // The process-wide pool of finished models.
 void EnvSpawnPoolInit();

@@ -392,24 +392,6 @@ TEST_F(EnvSpawn, AnimationOutlivesTheLifetimeAndThePoolReusesModels) {
     EXPECT_EQ(models.log.destroyed, models.log.created);
 }
 
-TEST(EnvSpawnTriangles, EarsCoverTheArea) {
-    const Vec2 square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    const Vec2 ell[] = {{0, 0}, {0, 20}, {10, 20}, {10, 10}, {20, 10}, {20, 0}};  // clockwise, concave
-    struct Case {
-        const Vec2* points;
-        uint32_t count;
-        float area;
-    } cases[] = {{square, 4, 100}, {ell, 6, 300}, {square, 2, 0}};
-    for (const Case& c : cases) {
-        const std::vector<float> t = EnvSpawnTriangulate(c.points, c.count);
-        float area = 0;
-        for (size_t i = 0; i + 5 < t.size(); i += 6)
-            area += std::fabs((t[i + 2] - t[i]) * (t[i + 5] - t[i + 1]) - (t[i + 3] - t[i + 1]) * (t[i + 4] - t[i])) / 2;
-        EXPECT_FLOAT_NEAR(area, c.area) << c.count;
-        EXPECT_EQ(t.size() / 6, c.count >= 3 ? c.count - 2 : 0u);
-    }
-}
-
 TEST(EnvSpawnImport, GroupsBecomeListsThatTheContextRuns) {
     MapFileTableAcquire();
     {

@@ -272,6 +272,14 @@ TEST(EnvShapeTriangles, APolygonGivesItsTrianglesWithRunningAreas) {
     ASSERT_TRUE(env.GetTriangles(&list, &total));
     EXPECT_FLOAT_NEAR(total, 6);
 
+    // A clockwise, concave polygon: its ears still cover its area.
+    const Vec2 ell[6] = {{0, 0}, {0, 20}, {10, 20}, {10, 10}, {20, 10}, {20, 0}};
+    env.SetShape(MEM_NEW(MEM_ARENA_DEFAULT, 1, CMapPoly)(ell, 6, 0, 0, Vec2{-10, 10}), true);
+    list.clear();
+    ASSERT_TRUE(env.GetTriangles(&list, &total));
+    EXPECT_EQ(list.size(), 4u);
+    EXPECT_FLOAT_NEAR(total, 300);
+
     CEnvShape round;
     round.SetShape(MEM_NEW(MEM_ARENA_DEFAULT, 1, CMapSphere)(Vec3{0, 0, 0}, 1, 2), true);
     list.clear();

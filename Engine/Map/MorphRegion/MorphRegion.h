@@ -51,7 +51,7 @@ struct MorphQualityInfo {
 };
 MorphQualityInfo MorphQualityGetInfo(uint32_t quality);
 uint32_t MorphRegionGetQuality();
-// Tests and the options reset it (MORPH_QUALITY_UNCHOSEN chooses again).
+// Tests reset it (MORPH_QUALITY_UNCHOSEN chooses again).
 void MorphRegionSetQuality(uint32_t quality);
 
 // What the region needs of the device and the scene.

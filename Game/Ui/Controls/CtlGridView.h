@@ -130,9 +130,8 @@ public:
     virtual FrameId SetBackground(FrameProc proc) = 0;
     virtual void ShowColumn(int32_t col, bool show) = 0;
     virtual int32_t Compare(const IGridRow* other) const = 0;
-    // The row's frame and id.
+    // The row's frame.
     virtual FrameId GetFrame() const = 0;
-    virtual int32_t GetRowId() const = 0;
 
 protected:
     ~IGridRow() = default;
@@ -175,7 +174,6 @@ public:
     void ShowColumn(int32_t col, bool show) override;
     int32_t Compare(const IGridRow* other) const override;
     FrameId GetFrame() const override { return ThisFrame(); }
-    int32_t GetRowId() const override { return m_rowId; }
 
 private:
     IGridRowNotify* Notify() const { return static_cast<IGridRowNotify*>(GetNotify()); }

@@ -30,9 +30,10 @@ bool Ui::IsOwnSideAgent(Agent::IAgent* agent) {
         return false;
     if (controlled->GetAgent() == agent)
         return true;
-    // The kennel's minions: the pet it holds.
+    // The kennel's minions: the pet it holds and the characters whose
+    // masters lead up to the controlled one.
     const CharClient::CKennel* kennel = controlled->GetKennel();
-    return kennel && kennel->OwnsAgent(agent->GetAgentId());
+    return kennel && (kennel->OwnsAgent(agent->GetAgentId()) || kennel->IsMinion(agent));
 }
 
 namespace {

@@ -23,6 +23,11 @@ TEST(UiIsOwnSideAgent, TheControlledCharacterAndItsKennelsPetAreOwnSide) {
     character->GetKennel()->SetPetAgent(4);
     EXPECT_TRUE(Ui::IsOwnSideAgent(&pet));
     EXPECT_FALSE(Ui::IsOwnSideAgent(&other));
+    // A character whose master is the controlled one is a minion.
+    CharClient::CCharacter* servant = context->CharacterCreate(&other);
+    ASSERT_TRUE(servant->Finalize());
+    servant->SetOwner(3);
+    EXPECT_TRUE(Ui::IsOwnSideAgent(&other));
 }
 
 TEST(UiIsOwnSideAgent, TheStartUpHandsTheTestToTheCombatLog) {

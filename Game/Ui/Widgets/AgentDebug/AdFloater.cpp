@@ -661,7 +661,3 @@ void CCharAiStatusFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, F
 }
 
 }  // namespace Ui::AgentDebug
-
-int32_t AgentDebugFloaterProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
-    return Ui::AgentDebug::CAgentDebugFloater::Proc(hdr, p1, p2);
-}

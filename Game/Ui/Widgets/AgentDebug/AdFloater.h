@@ -183,5 +183,3 @@ private:
 };
 
 }  // namespace Ui::AgentDebug
-
-int32_t AgentDebugFloaterProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

@@ -119,7 +119,7 @@ protected:
 TEST_F(AgentDebugFloaterTest, ACollapsedFloaterIsItsButtonAndTheButtonOpensIt) {
     controlled.Control();
     PrefSetFlag(PREF_FLAG_AGENT_DEBUG_FLOATERS_DEFAULT_TO_OPEN, 0);
-    floater = FrameCreate(0, 0, 4, AgentDebugFloaterProc, nullptr);
+    floater = FrameCreate(0, 0, 4, &CAgentDebugFloater::Proc, nullptr);
     FrameSendMsg(floater, AD_MSG_SET_AGENT, &controlled.agent, nullptr);
     CAgentDebugFloater* object = CAgentDebugFloater::FromFrameId(floater);
     ASSERT_NE(nullptr, object);
@@ -141,7 +141,7 @@ TEST_F(AgentDebugFloaterTest, ACollapsedFloaterIsItsButtonAndTheButtonOpensIt) {
 
     // Floaters open at creation while the preference says so.
     PrefSetFlag(PREF_FLAG_AGENT_DEBUG_FLOATERS_DEFAULT_TO_OPEN, 1);
-    const FrameId open = FrameCreate(0, 0, 5, AgentDebugFloaterProc, nullptr);
+    const FrameId open = FrameCreate(0, 0, 5, &CAgentDebugFloater::Proc, nullptr);
     EXPECT_TRUE(CAgentDebugFloater::FromFrameId(open)->IsExpanded());
     FrameDestroy(open);
 }
@@ -205,7 +205,7 @@ TEST_F(AgentDebugFloaterTest, AGadgetShowsItsLineAndItsHealthOnlyWhileACombatant
     GadgetClientContextSet(&gadgets);
     CharTest::CFakeAgent agent(30, 0);
     agent.agentType = AGENT_TYPE_GADGET;
-    floater = FrameCreate(0, 0, 4, AgentDebugFloaterProc, nullptr);
+    floater = FrameCreate(0, 0, 4, &CAgentDebugFloater::Proc, nullptr);
     FrameSendMsg(floater, AD_MSG_SET_AGENT, &agent, nullptr);
     EXPECT_FALSE(FrameIsShown(FrameGetChild(floater, AD_CHILD_CHAR_HEALTH)));
     EXPECT_TRUE(FrameIsShown(FrameGetChild(floater, AD_CHILD_GADGET_INFO)));

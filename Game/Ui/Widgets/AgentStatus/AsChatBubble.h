@@ -44,7 +44,6 @@ public:
     void OnWipeStateChanged(uint32_t) override {}
     void OnWipeTweenChanged(float, float) override;
 
-    uint32_t GetWipeState() const { return m_wipe.GetState(); }
     uint32_t GetBodyArt() const;
     uint32_t GetTextColor() const;
 

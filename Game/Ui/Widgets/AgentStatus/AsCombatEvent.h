@@ -141,8 +141,6 @@ public:
     uint32_t GetType() const { return m_type; }
     uint32_t GetAmount() const { return m_amount; }
     uint32_t GetAnimationType() const { return m_animationType; }
-    const TFArray<RectF>& GetGlyphs() const { return m_glyphs; }
-    float GetElapsed() const { return m_elapsed; }
     Vec3 CurrentPosition();
 
 private:

@@ -40,8 +40,6 @@ public:
     int32_t NativeSize(FrameParam p1);
 
     void SetCharacter(CharClient::ICharacter* character);
-    CharClient::ICharacter* GetCharacter() const { return m_character; }
-    const CSpringDamper& GetProgress() const { return m_progress; }
 
     // CharClient::ICoreStatsNotify
     void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;

@@ -38,9 +38,6 @@ public:
     // The child code of an agent (first + its id); false, with one log
     // line, when the id does not fit the range.
     bool AgentChildCode(AgentId agentId, int32_t* childCode) const;
-    FrameId GetFloaterManagerFrame() const { return m_floaterManagerFrameId; }
-    uint32_t GetFirst() const { return m_allocatedChildCodesFirst; }
-    uint32_t GetTerm() const { return m_allocatedChildCodesTerm; }
 
 protected:
     uint32_t m_allocatedChildCodesFirst = 0;

@@ -88,11 +88,6 @@ void CFloaterManager::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
     }
 }
 
-bool CFloaterManager::Classify(FrameId child, uint32_t* kind) {
-    // One look-up of the child's code for every range.
-    return ClassifyCode(child ? FrameGetChildCode(child) : -1, kind);
-}
-
 bool CFloaterManager::ClassifyCode(int32_t code, uint32_t* kind) {
     if (m_bangManager.OwnsCode(code))
         *kind = FLOATER_KIND_BANG;

@@ -74,8 +74,7 @@ private:
     // place of a broadcast to each of them.
     void StepInfoBars(FrameParam times);
     void DepthSort();
-    // The sub-manager's kind for a child; false (logged) for none.
-    bool Classify(FrameId child, uint32_t* kind);
+    // The sub-manager's kind for a child's code; false (logged) for none.
     bool ClassifyCode(int32_t code, uint32_t* kind);
     // The manager's children in creation order (FrameGetChildInfos) in the
     // kept list, walked again only when their serial moved on since the

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Ui::AgentStatus {
 
@@ -49,8 +50,6 @@ constexpr int32_t CHILD_FREE_NAME = 3;
 constexpr int32_t CHILD_NAME = 4;
 constexpr int32_t CHILD_SELECTION = 5;
 constexpr float PI = 3.14159265358979f;
-constexpr uint32_t MSG_CHILD_AGENT = 71;
-constexpr uint32_t MSG_CHILD_OWN_AGENT = 72;
 
 Vec3 Position(Agent::IAgent* agent) {
     Point3f p = {};
@@ -414,8 +413,12 @@ void CInfoBarFloatingFrame::SendOwnAgentFlag() {
     Agent::IAgent* agent = m_agent.Get();
     CharClient::CContext* context = CharClientContext();
     const bool other = agent && (!context || context->GetControlledAgent() != agent);
-    for (FrameId child : {m_health, m_selection})
-        FrameSendMsg(child, MSG_CHILD_OWN_AGENT, other ? 1u : 0u, nullptr);
+    // The health bar and the selection mark draw with world depth for
+    // another character's bar.
+    if (m_health)
+        FrameSendMsg(m_health, HEALTH_MSG_SET_WORLD_MODE, other ? 1u : 0u, nullptr);
+    if (m_selection)
+        FrameSendMsg(m_selection, SELECTION_MSG_SET_WORLD_MODE, other ? 1u : 0u, nullptr);
 }
 
 void CInfoBarFloatingFrame::LayoutChildren(const FrameLayoutRec& rec) {
@@ -651,7 +654,7 @@ void CInfoBarFloatingFrame::Advance(FrameParam times, bool shown) {
             m_freeNameObject = CNameFrame::FromFrameId(m_freeName);
             m_sentFreeNameOpacity = -1.0f;
             FrameSetZOrder(m_freeName, 3);
-            FrameSendMsg(m_freeName, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
+            FrameSendMsg(m_freeName, NAME_MSG_SET_AGENT, m_agent.Get(), nullptr);
         }
         if (m_nameFade.m_value != m_sentFreeNameOpacity) {
             m_sentFreeNameOpacity = m_nameFade.m_value;
@@ -732,9 +735,12 @@ void CInfoBarFloatingFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1
             if (p1.As<Agent::IAgent>() != m_agent.Get()) {
                 m_agent.Set(p1.As<Agent::IAgent>());
                 m_pointSerial = 0;
-                for (const FrameId child : {m_freeName, m_health, m_name, m_selection})
+                for (const auto& [child, msgId] : {std::pair{m_freeName, NAME_MSG_SET_AGENT},
+                                                   std::pair{m_health, uint32_t{HEALTH_MSG_SET_AGENT}},
+                                                   std::pair{m_name, NAME_MSG_SET_AGENT},
+                                                   std::pair{m_selection, uint32_t{SELECTION_MSG_SET_AGENT}}})
                     if (child)
-                        FrameSendMsg(child, MSG_CHILD_AGENT, m_agent.Get(), nullptr);
+                        FrameSendMsg(child, msgId, m_agent.Get(), nullptr);
                 SendOwnAgentFlag();
                 FollowControlled();
                 FollowSpeaker();

@@ -69,9 +69,8 @@ public:
     uint32_t GetNameAttitude() const { return m_nameAttitude; }
     uint32_t GetConfidence() const { return m_confidence; }
     uint32_t GetSidekickMode() const { return m_sidekickMode; }
-    // The colours the last refresh gave the name and the level.
+    // The colour the last refresh gave the name.
     uint32_t GetNameColor() const { return m_drawnNameColor; }
-    uint32_t GetLevelColor() const { return m_drawnLevelColor; }
     // A plate drawn over a bar of the classification's colour takes a
     // colour of its own for the name, legible there; 0 restores the
     // classification's.

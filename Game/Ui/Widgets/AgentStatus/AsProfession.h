@@ -92,8 +92,6 @@ public:
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
 
-    const ProfessionSlotLayout* GetLayout() const { return m_layout; }
-
 private:
     CharClient::CProfession* Profession() const;
     void UpdateThief(float seconds);
@@ -132,7 +130,6 @@ class CProfessionDederaFrame : public TCtlInstance<CProfessionDederaFrame> {
 public:
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
-
 
 private:
     TRef<Agent::IAgent> m_agent;

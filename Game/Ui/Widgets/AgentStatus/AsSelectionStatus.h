@@ -59,9 +59,6 @@ public:
 
     void OnControlledPlayerChanged(CharClient::CPlayer*) override;
 
-    uint32_t GetDrawnRing() const { return m_ring; }
-    uint32_t GetDrawnOverlay() const { return m_overlay; }
-
 private:
     void Draw(const FrameBuildContentRec& rec);
 

@@ -59,7 +59,6 @@ public:
     void SetContents(const wchar* codedText, uint32_t soundId) override;
 
     bool IsSweeping() const { return m_sweep; }
-    uint32_t GetSoundId() const { return m_soundId; }
 
 private:
     void Timer(uint32_t timerId);
@@ -86,8 +85,6 @@ public:
     void Teardown();
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
-
-    uint32_t GetAlertId() const { return m_alertId; }
 
 private:
     void Layout(const FrameLayoutRec& rec);
@@ -117,8 +114,6 @@ public:
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
-
-    uint32_t GetAlertId() const { return m_alertId; }
 
     // IAlertNotify
     void OnAlertAdded(const ::Alert::IAlert* alert) override { (void)alert; }

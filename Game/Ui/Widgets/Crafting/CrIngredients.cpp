@@ -69,6 +69,7 @@ void CIngredientAvailable::Create(const FrameParam*) {
     if (auto* art = SimpleImage::CSimpleImageFrame::FromFrameId(overlay)) {
         art->SetArtworkDims({64.0f, 64.0f});
         art->SetContentRect({5, 5, 59, 59});
+        art->SetShader(Inventory::ITEM_SLOT_OVERLAY_SHADER);
     }
     const FrameId slot = FrameCreate(self, 0x30, CELL_CHILD_SLOT, &Inventory::CItemSlotFrame::Proc, nullptr);
     FrameMouseEnable(slot, 0);

@@ -19,6 +19,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 
 #include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
@@ -314,6 +315,10 @@ TEST_F(CraftingDialogTest, TheGridListsUsefulItemsAndDimsThoseThatFitNoRecipeWit
     EXPECT_EQ(d, grid->Cell(2)->GetItem());
     EXPECT_EQ(nullptr, grid->Cell(3)->GetItem());
     (void)c;
+    // A cell's hover and drag overlay draws with the item slots' overlay shader.
+    const auto* overlay = Ui::SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(grid->Cell(0)->ThisFrame(), 0));
+    ASSERT_NE(nullptr, overlay);
+    EXPECT_EQ(35u, overlay->GetShader());
 
     m_window->PlaceIngredient(a);
     EXPECT_TRUE(grid->Cell(0)->IsPlaced());

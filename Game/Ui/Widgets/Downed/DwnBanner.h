@@ -54,8 +54,6 @@ public:
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
 
-    const CWipeTransition& GetWipe() const { return m_wipe; }
-
     // IWipeTransitionNotify
     void OnWipeStateChanged(uint32_t previousState) override;
     void OnWipeTweenChanged(float previousIn, float previousOut) override;

@@ -27,9 +27,6 @@ public:
     void OnWipeStateChanged(uint32_t) override {}
     void OnWipeTweenChanged(float, float) override;
 
-    CharClient::ICharacter* GetCharacter() const { return m_character; }
-    uint32_t GetWipeState() const { return m_wipe.GetState(); }
-
 protected:
     CDownedBar() = default;
     ~CDownedBar() = default;

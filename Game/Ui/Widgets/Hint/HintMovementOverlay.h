@@ -14,7 +14,6 @@ protected:
 
 namespace Hint {
 
-constexpr uint32_t CHILD_HOTKEY_START = 0;
 constexpr uint32_t CHILD_HOTKEY_END = 3;
 constexpr uint32_t HINT_MOVEMENT_NO_KEY = 47388;
 

@@ -96,7 +96,6 @@ struct HintPanelChildren {
 class CHintPanelBase : public IHintCloseButtonFrameNotify {
 public:
     void OnCloseButtonPressed(int32_t childCode) override;
-    uint32_t GetPanelHint() const { return m_hint; }
 
 protected:
     CHintPanelBase() = default;

@@ -63,7 +63,7 @@ void CBagSlotFrame::Create(const FrameParam* createParam) {
     if (auto* art = SimpleImage::CSimpleImageFrame::FromFrameId(overlay)) {
         art->SetArtworkDims({64.0f, 64.0f});
         art->SetContentRect({5.0f, 5.0f, 59.0f, 59.0f});
-        art->SetShader(35);
+        art->SetShader(ITEM_SLOT_OVERLAY_SHADER);
     }
     RefreshImage();
     RefreshOverlay();

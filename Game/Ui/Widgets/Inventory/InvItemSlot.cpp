@@ -42,7 +42,6 @@ constexpr uint32_t STATE_DECODING = 0x2;
 constexpr uint32_t IMAGE_STYLES = 0xB0;
 constexpr uint32_t RECHARGE_STYLES = 0x30;
 constexpr uint32_t OVERLAY_STYLES = 0x20;
-constexpr uint32_t OVERLAY_SHADER = 35;
 constexpr uint32_t DESTROY_BOX_STYLES = 0x8000;
 constexpr uint32_t TEXT_DESTROY_QUESTION = 47043;
 constexpr uint32_t TEXT_DESTROY_OK = 48290;
@@ -171,7 +170,7 @@ void CItemSlotFrame::Create(const FrameParam* createParam) {
     if (auto* art = SimpleImage::CSimpleImageFrame::FromFrameId(overlay)) {
         art->SetArtworkDims({64.0f, 64.0f});
         art->SetContentRect({5.0f, 5.0f, 59.0f, 59.0f});
-        art->SetShader(OVERLAY_SHADER);
+        art->SetShader(ITEM_SLOT_OVERLAY_SHADER);
     }
     FrameMouseEnable(self, 31);
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);

@@ -70,6 +70,7 @@ constexpr uint32_t ITEM_SLOT_ART_BACKGROUND = 157254;
 constexpr uint32_t ITEM_SLOT_ART_DROP_ACCEPTED = 157296;
 constexpr uint32_t ITEM_SLOT_ART_DROP_REFUSED = 157297;
 constexpr uint32_t ITEM_SLOT_ART_HOVER_EMPTY = 157298;
+constexpr uint32_t ITEM_SLOT_OVERLAY_SHADER = 35;  // the overlays of item and bag slots and ingredient cells
 constexpr uint32_t ITEM_SLOT_ART_HOVER_FILLED = 157299;
 constexpr uint32_t ITEM_SLOT_CURSOR_SALVAGE = 110976;
 constexpr uint32_t ITEM_SLOT_CURSOR_SALVAGE_REFUSED = 110977;

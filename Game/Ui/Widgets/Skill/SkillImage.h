@@ -141,7 +141,6 @@ public:
     // The sweep colour drawn now.
     uint32_t GetRechargeColor() const;
     float GetFlipValue() const { return m_flip.m_value; }
-    float GetActivationTime() const { return m_activationTime; }
     uint32_t GetBorderStyle() const { return m_borderStyle; }
     uint32_t GetInputIcon() const { return m_inputIcon; }
 

@@ -70,11 +70,6 @@ bool CharacterStatsEqual(const CharacterStats& a, const CharacterStats& b) {
     return std::memcmp(&a, &b, sizeof(CharacterStats)) == 0;
 }
 
-uint32_t CharacterStatsAttribute(const CharacterStats& stats, uint32_t attribute) {
-    ASSERTMSG(attribute < STATS_ATTRIBUTES, "attribute < arrsize(m_effectiveAttributes)");
-    return attribute < STATS_ATTRIBUTES ? stats.values[attribute] : 0;
-}
-
 const Content::CSkillDescription* SkillDescriptionOf(const Content::CSkillDef* skill) {
     if (!skill)
         return nullptr;

@@ -36,8 +36,6 @@ static_assert(sizeof(CharacterStats) == 48);
 // A fresh snapshot: 0 everywhere but the profession, 10.
 CharacterStats CharacterStatsFresh();
 bool CharacterStatsEqual(const CharacterStats& a, const CharacterStats& b);
-// Attribute 0..7 of a snapshot; 0 (asserted) for another.
-uint32_t CharacterStatsAttribute(const CharacterStats& stats, uint32_t attribute);
 
 // The description of a skill: an ability's, or a buff's full one.
 const Content::CSkillDescription* SkillDescriptionOf(const Content::CSkillDef* skill);

@@ -50,8 +50,6 @@ public:
 
     void SetCharacter(CharClient::ICharacter* character);
     bool IsTwoHanded() const;
-    uint32_t GetFirst() const { return m_first; }
-    uint32_t GetTerm() const { return m_term; }
 
     // IInventoryNotify
     void OnItemEquipped(CharClient::ICharacter* character, uint32_t equipSlot) override;

@@ -62,7 +62,6 @@ public:
 
     float GetBlankValue() const { return m_blank.spring.m_value; }
     uint32_t GetFlags() const { return m_flags; }
-    const CTraitToSkillDefWrapper& GetWrapper() const { return m_wrapper; }
 
 private:
     void SetFlag(uint32_t flag, bool on);

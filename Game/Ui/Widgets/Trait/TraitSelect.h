@@ -50,7 +50,6 @@ public:
     static constexpr int32_t CHILD_TOOLTIP = 1;
     const Content::CTraitDef* GetTrait() const { return m_wrapper.GetTrait(); }
     uint32_t GetValue() const { return m_value; }
-    bool IsLocked() const { return m_locked; }
     CTraitImage* Image() const;
 
 private:
