@@ -17,6 +17,8 @@
 #include "Game/Chat/ChatTestSupport.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Net/GcApi.h"
+#include "Game/Param/Param.h"
+#include "Game/Param/ParamInternal.h"
 #include "Game/Portal/PortalInternal.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
 #include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
@@ -174,6 +176,57 @@ TEST_F(Comm, InviteAndJoinTakeANameOrTheSelectedPlayersUser) {
     EXPECT_EQ(1, CommProcessText(u"/join Brin", 0));
     EXPECT_EQ((std::vector<std::string>{"invite #77", "join #77", "invite Brin", "join Brin"}), portal.requests);
     EXPECT_TRUE(Sent().empty());
+}
+
+// Writes down the dialogs the player is asked to open.
+class CDialogRequests final : public CharClient::IPlayerNotify {
+public:
+    void OnDialogRequested(CharClient::CPlayer*, uint32_t dialog) override { dialogs.push_back(dialog); }
+    std::vector<uint32_t> dialogs;
+};
+
+// "/.gstarboss" sends the controlled player's command (0xa4, no fields);
+// "/.gstartrigger" asks the controlled player for prompt 3, and only in a
+// client started with -demoboss. Neither goes to the server as a command
+// text, and without a controlled player both do nothing.
+class CommPlayer : public Comm {
+protected:
+    static void SetUpTestSuite() {
+        Comm::SetUpTestSuite();
+        CharClient::CharRegisterMsgs();
+    }
+};
+
+TEST_F(CommPlayer, TheBossCommandsReachTheControlledPlayer) {
+    CharTest::CHost host;
+    CharTest::CContextScope characters;
+    std::u16string line;
+    auto launch = [&line](const char16_t* text) {
+        line = text;
+        ParamResetForTest(line.data(), 0, nullptr);
+        ParamInit();
+    };
+    launch(u"vl -demoboss");
+    EXPECT_EQ(1, CommProcessText(u"/.gstarboss", 0));
+    EXPECT_EQ(1, CommProcessText(u"/.gstartrigger", 0));
+    EXPECT_TRUE(host.sent.empty());
+
+    CharClient::CPlayer* player = characters->PlayerCreate(2, u"Cato", Guid{77, 0, 0, {}});
+    characters->SetControlledPlayer(player);
+    CDialogRequests requests;
+    player->RegisterNotify(&requests);
+    EXPECT_EQ(1, CommProcessText(u"/.GSTARBOSS", 7));
+    EXPECT_EQ((std::vector<std::vector<uint8_t>>{{0xa4, 0x00}}), host.sent);
+    EXPECT_EQ(1, CommProcessText(u"/.gstartrigger", 7));
+    EXPECT_EQ(std::vector<uint32_t>{3}, requests.dialogs);
+
+    launch(u"vl -demo");
+    EXPECT_EQ(1, CommProcessText(u"/.gstartrigger", 7));
+    EXPECT_EQ(std::vector<uint32_t>{3}, requests.dialogs);
+    EXPECT_EQ(1u, host.sent.size());
+    EXPECT_TRUE(Sent().empty());
+    player->UnregisterNotify(&requests);
+    ParamResetForTest(nullptr, 0, nullptr);
 }
 
 TEST(CommChatDump, NumbersFollowTheLargestThenFillTheFirstGap) {

@@ -17,14 +17,23 @@ constexpr uint32_t MSG_TYPE_COLORS[CHAT_MSG_TYPES][2] = {
     {0xFFFF61F1, 0xFFFD6EF0},
 };
 
-constexpr uint32_t CHANNEL_MSG_TYPES[CHAT_CHANNELS] = {0, 2, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 3, 16};
+// Each channel's default message type, in channel order.
+constexpr uint32_t CHANNEL_MSG_TYPES[CHAT_CHANNELS] = {
+    CHAT_MSG_TYPE_SPEECH, CHAT_MSG_TYPE_COMBAT, CHAT_MSG_TYPE_DEV,   CHAT_MSG_TYPE_EMOTE,  CHAT_MSG_TYPE_FEEDBACK,
+    CHAT_MSG_TYPE_SERVER, CHAT_MSG_TYPE_GUILD,  CHAT_MSG_TYPE_SYSTEM, CHAT_MSG_TYPE_SAY,   CHAT_MSG_TYPE_SHOUT,
+    CHAT_MSG_TYPE_PARTY,  CHAT_MSG_TYPE_SQUAD,  CHAT_MSG_TYPE_TEAM,  CHAT_MSG_TYPE_CUSTOM, CHAT_MSG_TYPE_WHISPER,
+};
 
 constexpr const wchar* CHANNEL_NAMES[CHAT_CHANNELS] = {
     u"Speech", u"Combat", u"Developer", u"Emotes", u"Feedback", u"Server", u"Guild",  u"System",
     u"Say",    u"Shout",  u"Party",     u"Squad",  u"Team",     u"Custom", u"Whisper",
 };
 
-constexpr uint32_t PACK_CHANNELS[CHAT_PACK_CHANNELS] = {0, 1, 13, 3, 6, 7, 8, 9, 10, 11, 12, 14};
+constexpr uint32_t PACK_CHANNELS[CHAT_PACK_CHANNELS] = {
+    CHAT_CHANNEL_SPEECH, CHAT_CHANNEL_COMBAT, CHAT_CHANNEL_CUSTOM, CHAT_CHANNEL_EMOTE,
+    CHAT_CHANNEL_GUILD,  CHAT_CHANNEL_SYSTEM, CHAT_CHANNEL_SAY,    CHAT_CHANNEL_SHOUT,
+    CHAT_CHANNEL_PARTY,  CHAT_CHANNEL_SQUAD,  CHAT_CHANNEL_TEAM,   CHAT_CHANNEL_WHISPER,
+};
 
 bool InMask(uint32_t channel, uint32_t mask) {
     return channel < 32 && ((mask >> channel) & 1);

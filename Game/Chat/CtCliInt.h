@@ -51,7 +51,6 @@ constexpr uint32_t CHAT_TEXT_READ_ONLY = 40289;
 constexpr uint32_t CHAT_TEXT_NO_ACCOUNT = 56776;
 constexpr uint32_t CHAT_TEXT_NOT_ONLINE = 140390;
 constexpr uint32_t CHAT_TEXT_TAB_NAME = 49804;
-constexpr uint32_t CHAT_TEXT_LITERAL = 49787;
 // The portal's channel error.
 constexpr uint16_t CHAT_PORTAL_CHANNEL_ERROR = 3020;
 
@@ -140,7 +139,6 @@ public:
     int32_t Send(const wchar* text) override;
     CChannelPortal* AsPortal() override { return this; }
     PortalClient::IChannel* GetPortalChannel() const { return m_portalChannel; }
-    bool IsReadOnly() const { return m_readOnly; }
 
 private:
     uint32_t DefaultMsgType() const override { return m_msgType; }
@@ -160,7 +158,6 @@ public:
     int32_t Send(const wchar* text) override;
     CChannelWhisper* AsWhisper() override { return this; }
     const Guid& GetUserId() const { return m_userId; }
-    const wchar* GetUserName() const { return m_userName; }
 
 private:
     uint32_t DefaultMsgType() const override { return CHAT_MSG_TYPE_WHISPER; }
@@ -204,7 +201,6 @@ public:
     void SyncEdges();
     // The stored target as loading gives it, without notices or saves.
     void LoadTarget(uint32_t channel) { m_target = channel; }
-    uint32_t AlertCount() const { return m_channelAlerts; }
 
 private:
     CContext* m_context;

@@ -39,6 +39,8 @@ constexpr uint32_t TEXT_DUMP_NO_NUMBER = 46438;
 constexpr uint32_t TEXT_DUMP_WRITTEN = 48517;
 constexpr uint32_t DUMP_NUMBERS = 1000;
 constexpr uint32_t URL_CHARS = 1024;
+// The player prompt the boss trigger asks for.
+constexpr uint32_t BOSS_TRIGGER_PROMPT = 3;
 
 enum ECommandType : uint32_t {
     COMMAND_BUG = 1,
@@ -266,6 +268,18 @@ void LeaveParty() {
     }
 }
 
+CharClient::CPlayer* ControlledPlayer() {
+    CharClient::CContext* characters = CharClientContext();
+    return characters ? characters->GetControlledPlayer() : nullptr;
+}
+
+void StartTrigger() {
+    if (!ParamGetFlag(PARAM_FLAG_DEMOBOSS))
+        return;
+    if (CharClient::CPlayer* player = ControlledPlayer())
+        player->RequestDialog(BOSS_TRIGGER_PROMPT);
+}
+
 bool IsClientCommand(uint32_t type) {
     switch (type) {
         case COMMAND_BUG:
@@ -313,10 +327,15 @@ int32_t RunCommand(uint32_t type, const wchar* text, const wchar* argument, uint
         case COMMAND_BUG:
             OpenBugReport();
             break;
-        case COMMAND_RETURN:
         case COMMAND_START_BOSS:
+            if (CharClient::CPlayer* player = ControlledPlayer())
+                player->SendPlayerCommand();
+            break;
         case COMMAND_START_TRIGGER:
-            // The operations behind them are named by no module of this client.
+            StartTrigger();
+            break;
+        case COMMAND_RETURN:
+            // The world-state record holds no agent command to return to.
             LogPrintf(LOG_DEBUG, u"Comm: \"%s\" is not available", text);
             break;
         default:

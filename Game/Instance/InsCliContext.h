@@ -191,8 +191,6 @@ public:
     // PortalClient::IPartyNotify
     void OnPartyMemberRemove(PortalClient::IChannel* channel, PortalClient::IUser* user, uint32_t role) override;
 
-    CEntrance& GetEntrance() { return m_entrance; }
-
 private:
     void ForgetInvite();
     void ClearJoinable();

@@ -218,8 +218,6 @@ public:
     uint32_t GetItemCount() const { return m_items.Count(); }
 
     // The server messages; each logs and drops what it cannot apply.
-    template <typename M>
-    CItem* ReportTarget(const M& msg, const char* what);
     void OnFlags(const MsgItemFlags& msg);
     void OnAgentData(const MsgItemAgentData& msg);
     void OnTimer(const MsgItemTimer& msg);

@@ -7,6 +7,8 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/DynEvent/EventClientTestSupport.h"
+#include "Game/Mission/MissionTestSupport.h"
+#include "Engine/Agent/AgentTestSupport.h"
 
 #include "Game/MapLayout/MlCliContext.h"
 #include "Game/Marker/MarkerConst.h"
@@ -183,6 +185,65 @@ TEST_F(MarkerClientTest, AnEventMarkerWithoutANameShowsItsEventsSecondText) {
     EXPECT_EQ(Markers()->FindMarker(7)->GetEventId(), 0u);
     marker->SetName(u"Own");
     EXPECT_EQ(std::u16string(marker->GetName()), u"Own");
+}
+
+// An event marker is in range within 15,000 units of the controlled
+// character and out beyond them, except on an instance map; other markers,
+// and every marker while no character is controlled, are in range.
+TEST(MarkerRange, AnEventMarkerIsInRangeWithinFifteenThousandUnitsOfTheCharacterExceptOnInstances) {
+    constexpr uint8_t EVENT = MarkerCommon::MARKER_TYPE_EVENT;
+    Agent::AgentMsgRegister();
+    CharTest::CHost host;
+    CharTest::CContextScope characters;
+    MarkerTest::CContent content;
+    content.Add(DEF_PLAIN, u"Plain");
+    content.mapTypes[5] = 4;
+    content.mapTypes[6] = 2;
+    MarkerTest::CScope scope;
+    MsgTest::CConn conn{MSG_PROTOCOL_GAME};
+    for (const CWire& wire : {PositionMarkerAdd(1, DEF_PLAIN, EVENT, 15000.0f),
+                              PositionMarkerAdd(2, DEF_PLAIN, EVENT, 15001.0f), PositionMarkerAdd(3, DEF_PLAIN, 0, 20000.0f),
+                              PositionMarkerAdd(4, DEF_PLAIN, EVENT, -15001.0f)})
+        conn.Feed(wire.bytes);
+    CContext* markers = scope.Context();
+    auto Markers = [markers] { return markers; };
+    // The agent world and the mission in a prop context of their own.
+    AgentTest::CWorldScope world;
+    MissionTest::CSlot mission;
+    EXPECT_TRUE(Markers()->FindMarker(2)->IsInRange());  // no controlled character
+
+    const Agent::AgentCreateParams params{9, CharTest::PlayerWord(1), AgentTest::TYPE_CHAR, AGENT_FLAG_CREATED,
+                                          1.0f, Point3f{0, 0, 0, 0}, nullptr};
+    world.World()->PrepareAgentSlot(9);
+    AgentBehavior behavior{};
+    auto* agent = static_cast<AgentTest::CTestAgent*>(
+        Agent::AgentGetClassCreate(AGENT_CATEGORY_CHAR)(world.World(), params, behavior));
+    characters->PlayerCreate(1, u"Ann", Guid{});
+    CharClient::CCharacter* character = characters->CharacterCreate(agent);
+    ASSERT_TRUE(character && character->Finalize());
+    characters->SetControlledCharacter(character);
+
+    struct Case {
+        uint32_t map;
+        bool inRange[4];
+    };
+    const Case cases[] = {
+        {0, {true, false, true, false}},
+        {6, {true, false, true, false}},
+        {5, {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        mission.SetMap(c.map);
+        for (uint32_t id = 1; id <= 4; ++id)
+            EXPECT_EQ(Markers()->FindMarker(id)->IsInRange(), c.inRange[id - 1]) << "map " << c.map << " marker " << id;
+    }
+    // The distance is taken from where the character stands.
+    agent->m_position = Point3f{30001, 0, 0, 0};
+    mission.SetMap(0);
+    EXPECT_FALSE(Markers()->FindMarker(1)->IsInRange());
+    EXPECT_TRUE(Markers()->FindMarker(2)->IsInRange());  // 15,000 units off
+    characters->CharacterDestroy(character);
+    agent->DestroyAgent();
 }
 
 TEST_F(MarkerClientTest, BadServerMarkersAreDroppedWithALine) {

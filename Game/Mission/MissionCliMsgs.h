@@ -9,5 +9,5 @@ const MsgCmdSendDef* MissionCliGetMsgSendTable(uint32_t* count);
 const MsgCmdRecvDef* MissionCliGetMsgRecvTable(uint32_t* count);
 
 // Registers the tables with the message layer; later calls do nothing. The
-// module's start-up initialiser calls it.
+// module's start-up registration does the same; tests call it.
 void MissionCliRegisterMsgs();

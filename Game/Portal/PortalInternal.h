@@ -26,7 +26,6 @@ public:
     virtual ~CHashKeyGuid() = default;
     static uint32_t KeyHash(const Guid& key);
     bool KeyEquals(const Guid& key) const { return !GuidNotEqual(m_guid, key); }
-    const Guid& GetGuid() const { return m_guid; }
 
     Guid m_guid;
 
@@ -401,7 +400,6 @@ public:
     CUser* FindUserObject(const Guid& userId) const;
     CChannel* FindChannel(const wchar* name) const;
     TTagList<PortalClient::IContextNotify>& ContextListeners() { return m_notify; }
-    TTagList<IGroupNotify>& GroupListeners() { return m_groupNotify; }
     uint32_t SetChannelRole(CChannel* channel, const Guid& userId, uint32_t role);
     uint32_t SendPartyInvite(uint32_t requestId, CChannel* party, const Guid& userId, const wchar* userName);
 

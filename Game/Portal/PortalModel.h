@@ -42,7 +42,6 @@ enum EPortalChannelRole : uint32_t {
 // Masks of 1 << role.
 constexpr uint32_t PORTAL_CHANNEL_ROLE_MASK_PENDING = 0x06;
 constexpr uint32_t PORTAL_CHANNEL_ROLE_MASK_MEMBER = 0x18;
-constexpr uint32_t PORTAL_CHANNEL_ROLE_MASK_ADMIN = 0x10;
 
 enum EPortalContactKind : uint32_t {
     PORTAL_CONTACT_BLOCKED = 0,
@@ -66,7 +65,6 @@ constexpr uint32_t PORTAL_CRAFTING_NONE = 8;
 constexpr uint32_t PORTAL_USER_NAME_CHARS = 72;
 constexpr uint32_t PORTAL_CHANNEL_NAME_CHARS = 128;
 constexpr uint32_t PORTAL_GROUP_NAME_CHARS = 120;
-constexpr uint32_t PORTAL_CHARACTER_NAME_CHARS = 20;
 
 // Contact kind of relation bits: the first rule that matches.
 uint32_t PortalContactKind(uint32_t relation);

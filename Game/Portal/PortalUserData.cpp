@@ -180,10 +180,6 @@ STARTUP_INIT(STARTUP_GAME_PORTAL, "Game.Portal.UserData", Startup);
 
 }  // namespace
 
-MsgFieldDef* PlRecordSchema() {
-    return s_record;
-}
-
 void PlRegisterPacker() {
     std::call_once(s_registered, [] { GamePortalEventSetUserAppDataPacker(&s_packer); });
 }

@@ -108,9 +108,6 @@ public:
     uint32_t flags = 0;
 };
 
-// The schema of the packed record.
-MsgFieldDef* PlRecordSchema();
-
 // Packs the "AppData" element into buffer; data and bytes receive the
 // record. False (with an Error line) when it cannot be packed.
 bool PlPack(uint32_t changeId, const RapidXml::IXElem* appData, TFArray<uint8_t>* buffer, ITempHeap* heap,

@@ -98,12 +98,6 @@ bool PortalStatusIsOnline(uint32_t status) {
     return status >= PORTAL_STATUS_AWAY && status <= PORTAL_STATUS_LOOKING_FOR_GROUP;
 }
 
-uint32_t PortalChannelRoleFromNet(uint32_t role) {
-    if (role > 4)
-        AssertFail("No valid case for switch variable 'EPortalChannelRole'", __FILE__, __LINE__);
-    return role;
-}
-
 bool PortalChannelRoleIsMember(uint32_t role) {
     return role == 3 || role == 4;
 }

@@ -30,7 +30,6 @@ uint32_t PortalStatusFromNet(uint32_t netStatus);
 uint32_t PortalStatusToNet(uint32_t status);
 bool PortalStatusIsOnline(uint32_t status);
 
-uint32_t PortalChannelRoleFromNet(uint32_t role);
 bool PortalChannelRoleIsMember(uint32_t role);
 bool PortalChannelRoleIsPending(uint32_t role);
 uint32_t PortalGroupTypeFromNet(uint32_t type);

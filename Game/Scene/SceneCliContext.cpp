@@ -165,7 +165,8 @@ bool CContext::PlayChatterLine(const ChatterLine& line) {
             return false;
         }
         if (ChatClient::IContext* chat = ChatClientContext())
-            chat->AddChannelLine(0, 0, Bounded(line.text, CHATTER_TEXT_CHARS).c_str(),
+            chat->AddChannelLine(CHAT_CHANNEL_SPEECH, CHAT_MSG_TYPE_SPEECH,
+                                 Bounded(line.text, CHATTER_TEXT_CHARS).c_str(),
                                  Bounded(line.speakerName, CHATTER_NAME_CHARS).c_str(), Guid{});
     }
     m_lastPassed = true;

@@ -14,5 +14,5 @@ int32_t VendorCliRecvMsg(const void* msg, void* userData);
 uint32_t VendorCliRecvBytes(uint32_t msgId);
 
 // Registers the tables with the message layer; later calls do nothing. The
-// module's start-up initialiser calls it.
+// module's start-up registration does the same; tests call it.
 void VendorCliRegisterMsgs();

@@ -210,7 +210,6 @@ public:
 void ViewCreate(uint32_t kind);
 void ViewDestroy();
 View::IContext* ViewGetContext();
-View::IContext* ViewGetDefault();
 // Test seam: installs a context in place of the current one (not owned)
 // and returns the one it replaced.
 View::IContext* ViewSetContextForTest(View::IContext* context);

@@ -35,6 +35,7 @@
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Content/Const.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/Effect/EffectClientHost.h"
 #include "Game/Emblem/EmblemContext.h"
@@ -55,6 +56,7 @@
 #include "Game/Pref/PrefContext.h"
 #include "Game/Pvp/PvpClientContext.h"
 #include "Game/Qa/QualityAssuranceClientContext.h"
+#include "Game/Sector/SectorClient.h"
 #include "Game/Sequence/SequenceContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 #include "Game/Tvt/TvtClientContext.h"
@@ -519,8 +521,22 @@ void CContext::RecordWorldState(uint32_t mask) {
             WorldStateSetPlayerVelocity(velocity[0], velocity[1], velocity[2]);
         }
     }
-    if ((mask & 0x7F00000) == 0x7F00000)
+    if ((mask & 0x7F00000) == 0x7F00000) {
+        // The current map's id and its definition's texts: its name, its
+        // namespace, its type and the sector the player is in.
         WorldStateSetMapId(MissionGetCurrentMap());
+        const Content::IContentDef* map = MissionGetMapDef();
+        WorldStateSetMapName(map ? map->GetLocalName().str : nullptr);
+        WorldStateSetMapNamespace(map ? map->GetNamespace().str : nullptr);
+        const char* type = map ? MissionMapTypeName(MissionGetCurrentMapType()) : nullptr;
+        wchar typeText[WORLDSTATE_TEXT_CHARS] = {};
+        for (uint32_t i = 0; type && type[i] && i + 1 < WORLDSTATE_TEXT_CHARS; ++i)
+            typeText[i] = static_cast<wchar>(type[i]);
+        WorldStateSetMapType(typeText);
+        const SectorClient::IContext* sectors = SectorClientContext();
+        const Content::CSectorDef* sector = map && sectors ? sectors->GetCurrentSector() : nullptr;
+        WorldStateSetMapSector(sector ? sector->m_header.GetLocalName().str : nullptr);
+    }
     if ((mask & 0xFFFFC) == 0xFFFFC) {
         // Each figure from the graphics counter that counts it, over the last
         // frame; the frame rate is the frames presented in the last second.

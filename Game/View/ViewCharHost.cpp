@@ -24,6 +24,7 @@
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Gadget/GadgetClient.h"
+#include "Game/Tvt/TvtClient.h"
 #include "Game/View/View.h"
 #include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Game/WorldView/WvContext.h"
@@ -196,6 +197,15 @@ bool CCharHost::IsInClientParty(const CharClient::CPlayer* player) {
     const PortalClient::IContext* portal = PortalModelContext();
     const PortalClient::IUser* user = portal ? portal->FindUserByPlayer(player) : nullptr;
     return user && user->IsInClientParty();
+}
+
+const wchar* CCharHost::TeamLabel(const CharClient::CPlayer* player) {
+    const TvtClient::CContext* tvt = TvtClientModule();
+    const CharClient::ICharacter* character = player ? player->GetOwnedCharacter() : nullptr;
+    if (!tvt || !tvt->IsTvtMap() || !character)
+        return nullptr;
+    // The team content uid is the character's server value.
+    return TvtTeamPlayerName(MissionGetCurrentMapType(), character->GetServerValue());
 }
 
 void CCharHost::RefreshHints() {

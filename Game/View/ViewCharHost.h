@@ -34,6 +34,8 @@ public:
     void NotifyHint(uint32_t hintId) override;
     uint32_t PartyRelation(const CharClient::CPlayer* player) override;
     bool IsInClientParty(const CharClient::CPlayer* player) override;
+    // On the large-scale PvP maps, the name of the owned character's team.
+    const wchar* TeamLabel(const CharClient::CPlayer* player) override;
     // The characters' client markers go to the marker module.
     bool HasMarker(AgentId agentId, uint32_t kind) override;
     void AddMarker(AgentId agentId, uint32_t kind, uint32_t value) override;

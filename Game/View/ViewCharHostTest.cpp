@@ -23,6 +23,10 @@
 #include "Game/Pref/PrefContext.h"
 #include "Game/Preload/PreloadContext.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Engine/Text/Text.h"
+#include "Game/View/ViewTvtHost.h"
+#include "Game/Tvt/TvtClient.h"
+#include "Engine/Agent/AgentTestSupport.h"
 #include "Game/WorldView/WvTestSupport.h"
 #include "Game/WorldView/WvTweaker.h"
 #include "Services/Msg/MsgTestConn.h"
@@ -764,4 +768,82 @@ TEST(ViewCharHostPvp, AMatchWhoseSettingHoldsEquipmentLocksItOnlyDuringItsMatchP
     EXPECT_FALSE(CharClient::CharHost()->IsPvpEquipmentLocked());
     CharClient::CharSetHost(nullptr);
     PvpClientContextSet(nullptr);
+}
+
+namespace {
+
+// The four teams of the large-scale PvP maps by their content names, and
+// the map type every map has.
+class CTvtContent final : public Content::IContext {
+public:
+    CTvtContent() {
+        for (uint32_t i = 0; i < 4; ++i)
+            teams[i].m_uid = 501 + i;
+        ContentContextSet(this);
+    }
+    ~CTvtContent() override { ContentContextSet(nullptr); }
+    uint32_t GetMapContentType(uint32_t) override { return mapType; }
+    const Content::IContentDef* FindByNameAnyType(const Content::NameKey& name) override {
+        static const char16_t* const NAMES[4] = {u"Vlm.Common.Team.PvP Red Team", u"Vlm.Common.Team.PvP Blue Team",
+                                                 u"Vlm.Common.Team.PvP Green Team",
+                                                 u"Vlm.Common.Team.PvP Neutral Team"};
+        for (uint32_t i = 0; i < 4; ++i)
+            if (name.str && std::u16string(name.str) == NAMES[i])
+                return &teams[i];
+        return nullptr;
+    }
+    Content::IContentDef teams[4] = {};
+    uint32_t mapType = 0;
+};
+
+}  // namespace
+
+// A player whose name the server has not sent is named by its character's
+// team on the large-scale PvP maps (the home side's own name on its home
+// map), elsewhere by the unnamed text.
+TEST(ViewCharHostTvt, ANamelessPlayerOnALargeScalePvpMapBearsItsTeamsName) {
+    AgentTest::CWorldScope world;
+    CTvtContent content;
+    MissionTest::CSlot mission;
+    mission.SetMap(40);
+    TvtClient::CContext tvt;
+    PropSetSlot(PROP_SLOT_TVT_CLIENT, &tvt);
+    TvtClient::TvtSetHost(ViewTvtHost());
+    CharClient::CharSetHost(ViewCharHost());
+    {
+        CharTest::CContextScope chars;
+        CharClient::CPlayer* player = chars->PlayerCreate(6, u"", Guid{6, 0, 0, {}});
+        CharTest::CFakeAgent agent(7, CharTest::PlayerWord(6));
+        CharClient::CCharacter* character = chars->CharacterCreate(&agent);
+        character->CreateInventory();
+        character->Finalize();
+        ASSERT_NE(player->GetOwnedCharacter(), nullptr);
+        // Each team away from home and on its home map (10 blue, 11 green,
+        // 12 red); the neutral team and a character of no team keep the
+        // unnamed text, and so does everyone off the large-scale PvP maps.
+        constexpr uint32_t UNNAMED = CharClient::PLAYER_TEXT_UNNAMED;
+        struct Case {
+            uint32_t teamUid;
+            uint32_t texts[6];  // map types 9, 10, 11, 12, 8, 13
+        };
+        const Case cases[] = {
+            {501, {47136, 47136, 47136, 49347, UNNAMED, UNNAMED}},  // red
+            {502, {47046, 49359, 47046, 47046, UNNAMED, UNNAMED}},  // blue
+            {503, {47907, 47907, 48073, 47907, UNNAMED, UNNAMED}},  // green
+            {504, {UNNAMED, UNNAMED, UNNAMED, UNNAMED, UNNAMED, UNNAMED}},  // neutral
+            {77, {UNNAMED, UNNAMED, UNNAMED, UNNAMED, UNNAMED, UNNAMED}},  // no team
+        };
+        constexpr uint32_t MAP_TYPES[6] = {9, 10, 11, 12, 8, 13};
+        for (const Case& c : cases) {
+            character->NotifyServerDef(nullptr, c.teamUid);
+            for (uint32_t m = 0; m < 6; ++m) {
+                content.mapType = MAP_TYPES[m];
+                EXPECT_EQ(std::u16string(TextEncodeId(c.texts[m])), std::u16string(player->GetDisplayName()))
+                    << "team " << c.teamUid << ", map type " << MAP_TYPES[m];
+            }
+        }
+    }
+    CharClient::CharSetHost(nullptr);
+    TvtClient::TvtSetHost(nullptr);
+    PropSetSlot(PROP_SLOT_TVT_CLIENT, nullptr);
 }

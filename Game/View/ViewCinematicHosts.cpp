@@ -66,10 +66,15 @@ void CCinematicHost::ShowCinematicPlaying() {
 }
 
 void CCinematicHost::LeaveCinematicView() {
-    // The load view is left by the load itself.
+    // The load view is left by the load itself. Ending moves to the view
+    // after the cinematic, and going on from there returns to the view
+    // before it (after the front end's cinematic the character is selected,
+    // after the launch cinematic the client quits).
     IContext* view = ViewGetContext();
-    if (view && view->GetView() != VIEW_GAME_LOAD)
+    if (view && view->GetView() != VIEW_GAME_LOAD) {
         view->EndCinematic();
+        view->AfterCinematic();
+    }
 }
 
 void CCinematicHost::DisableWorldRendering() {

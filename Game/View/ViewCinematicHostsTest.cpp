@@ -19,8 +19,10 @@ class CViews final : public ViewTest::CFakeContext {
 public:
     void BeginCinematic() override { ++begun; }
     void EndCinematic() override { ++ended; }
+    void AfterCinematic() override { after += ended; }
     int begun = 0;
     int ended = 0;
+    int after = 0;
 };
 
 TEST(ViewCinematicHost, LeavingDuringAGameLoadLeavesTheLoadViewAlone) {
@@ -37,6 +39,7 @@ TEST(ViewCinematicHost, LeavingDuringAGameLoadLeavesTheLoadViewAlone) {
     host->LeaveCinematicView();
     EXPECT_EQ(views.begun, 1);
     EXPECT_EQ(views.ended, 1);
+    EXPECT_EQ(views.after, 1);  // after the end, not before it
     ViewSetContextForTest(previous);
 }
 

@@ -1169,12 +1169,6 @@ View::IContext* ViewSetContextForTest(View::IContext* context) {
     return previous;
 }
 
-View::IContext* ViewGetDefault() {
-    View::IContext* context = View::s_context;
-    ASSERTMSG(context && context->GetType() == VIEW_CONTEXT_DEFAULT, "context->GetType() == VIEW_CONTEXT_DEFAULT");
-    return context;
-}
-
 void ViewSetModalMessageProc(ViewModalMessageProc proc) {
     View::s_modalProc = proc;
 }

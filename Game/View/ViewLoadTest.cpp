@@ -9,6 +9,7 @@
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTestSupport.h"
+#include "Services/WorldState/WorldState.h"
 
 using namespace ViewTest;
 
@@ -314,6 +315,38 @@ TEST_F(ViewLoadTest, AMapLoadIsPumpedUntilCreatedThenAttachedAndReported) {
     m_context->AdvanceLoad();
     ASSERT_EQ(s_loaded.size(), 3u);
     EXPECT_TRUE(s_loaded[2]);
+}
+
+// The world state that a disconnect logs and a crash report prints names
+// the map being loaded: its id, name, namespace, type and sector; a load
+// without a map definition clears the texts.
+TEST_F(ViewLoadTest, AMapLoadRecordsTheMapsTextsInTheWorldState) {
+    Content::CMapDef map = {};
+    map.m_header.m_contentType = Content::CMapDef::TYPE;
+    map.m_header.m_name = {u"World.Road.Harbour", u"World.Road", u"Harbour", 0};
+    Content::CSectorDef sector = {};
+    sector.m_header.m_name = {u"World.Road.Docks", u"World.Road", u"Docks", 0};
+    m_world.mission.SetMap(33);
+    m_world.mission.m_context.m_mapDef = &map.m_header;
+    m_world.content.m_mapType = 4;
+    m_world.sector.m_current = &sector;
+    const float position[3] = {1, 2, 3};
+    auto state = [] {
+        TFArray<wchar> text;
+        WorldStateWrite(~0u, &text);
+        return std::u16string(text.Count() ? text.Ptr() : u"");
+    };
+    m_context->LoadMap(u"Harbour.map", 33, position, 0.5f, OnLoaded);
+    const std::u16string loaded = state();
+    for (const char16_t* field : {u"MapId=\"33\"", u"MapName=\"Harbour\"", u"MapNamespace=\"World.Road\"",
+                                  u"MapType=\"Instance\"", u"MapSector=\"Docks\""})
+        EXPECT_NE(std::u16string::npos, loaded.find(field)) << std::string(loaded.begin(), loaded.end());
+
+    m_world.mission.m_context.m_mapDef = nullptr;
+    m_context->LoadMap(u"Harbour.map", 33, position, 0.5f, OnLoaded);
+    const std::u16string cleared = state();
+    for (const char16_t* field : {u"MapName=", u"MapNamespace=", u"MapType=", u"MapSector="})
+        EXPECT_EQ(std::u16string::npos, cleared.find(field)) << std::string(cleared.begin(), cleared.end());
 }
 
 }  // namespace

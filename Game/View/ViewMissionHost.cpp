@@ -1,5 +1,8 @@
 #include "Game/View/ViewMissionHost.h"
 
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/Environment.h"
+#include "Engine/Map/Map.h"
 #include "Game/Char/CharModuleContext.h"
 #include "Game/View/View.h"
 
@@ -58,11 +61,27 @@ void CMissionHost::OnServerAcknowledged() {
     ViewGetContext()->SetReadyFirstHalf();
 }
 
+uint32_t CMissionHost::SwitchEnvironmentZone(uint64_t zoneId, float value, float seconds) {
+    return ViewSwitchEnvironmentZone(MapThunkIsMapCreated() ? MapThunkGetEnvironment() : nullptr, zoneId, value,
+                                     seconds);
+}
+
 bool CTodHost::IsGameplayView() {
     return ViewGetContext()->GetView() == VIEW_GAMEPLAY;
 }
 
 }  // namespace View
+
+uint32_t ViewSwitchEnvironmentZone(NMap::IEnvContext* environment, uint64_t zoneId, float value, float seconds) {
+    auto* context = dynamic_cast<NMap::IEnv::CEnvContext*>(environment);
+    if (!context)
+        return MissionClient::MISSION_ZONE_NO_ENVIRONMENT;
+    NMap::IEnv::CIEnvironment* zone = context->FindEnvironment(zoneId);
+    if (!zone)
+        return MissionClient::MISSION_ZONE_NOT_FOUND;
+    zone->StartTransition(seconds, value);
+    return MissionClient::MISSION_ZONE_SWITCHED;
+}
 
 View::CMissionHost* ViewMissionHost() {
     static View::CMissionHost s_host;

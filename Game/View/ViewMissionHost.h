@@ -6,6 +6,10 @@
 #include "Game/Mission/MissionContext.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 
+namespace NMap {
+class IEnvContext;
+}
+
 namespace View {
 
 class CMissionHost final : public MissionClient::IMissionHost {
@@ -21,6 +25,8 @@ public:
     bool EnterWorld() override;
     void OnServerData() override;
     void OnServerAcknowledged() override;
+    // Message 0x17f: the current map's environment zone of that id.
+    uint32_t SwitchEnvironmentZone(uint64_t zoneId, float value, float seconds) override;
 };
 
 class CTodHost final : public TimeOfDayClient::ITodHost {
@@ -29,6 +35,10 @@ public:
 };
 
 }  // namespace View
+
+// Moves the environment's zone (a scripted environment) of that id toward
+// value over seconds; MissionClient::MISSION_ZONE_... says what happened.
+uint32_t ViewSwitchEnvironmentZone(NMap::IEnvContext* environment, uint64_t zoneId, float value, float seconds);
 
 // The hosts the view installs while it runs.
 View::CMissionHost* ViewMissionHost();

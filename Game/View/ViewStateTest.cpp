@@ -7,6 +7,10 @@
 #include "Engine/Frame/Frame.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefContext.h"
+#include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/Environment.h"
+#include "Engine/Map/FileTable.h"
+#include "Game/View/ViewCinematicHosts.h"
 #include "Game/View/ViewInternal.h"
 #include "Game/View/ViewMissionHost.h"
 #include "Game/View/ViewTestSupport.h"
@@ -340,6 +344,16 @@ TEST_F(ViewStateTest, CinematicsReturnToTheViewBeforeThem) {
     EXPECT_EQ(m_context->GetView(), VIEW_AFTER_FRONT_END_CINEMATIC);
 }
 
+TEST_F(ViewStateTest, TheEndOfAGameCinematicBringsTheCinematicHostBackToGameplay) {
+    View::CCinematicHost* host = ViewCinematicHost();
+    m_context->SetView(VIEW_GAMEPLAY);
+    host->EnterCinematicView();
+    EXPECT_EQ(m_context->GetView(), VIEW_GAME_CINEMATIC);
+    host->LeaveCinematicView();
+    EXPECT_EQ(m_context->GetView(), VIEW_GAMEPLAY);
+    EXPECT_EQ(m_context->m_preCinematicView, VIEW_NONE);
+}
+
 TEST(ViewLoginSeal, ThePasswordIsSealedAtRestAndUnsealsOnRequest) {
     MainLoginData login = {};
     const char16_t password[] = u"hunter2-secret";
@@ -477,6 +491,31 @@ TEST_F(ViewStateTest, ATaskRegionNoticeShowsView13AndHandsTheRegionOn) {
     EXPECT_TRUE(log.Has("(poiDataId == 0) == (poiCodedText == NULL)", LOG_ERROR));
     EXPECT_TRUE(log.Has("point of interest 12 has no definition", LOG_ERROR));
     m_context->RemoveNotify(&observer);
+}
+
+// Message 0x17f moves a zone of the map's environment (a scripted
+// environment, by its 64-bit id) toward on or off over the given time.
+TEST(ViewMissionHostZones, AZoneSwitchMovesTheEnvironmentsZoneOrSaysWhyNot) {
+    MapFileTableAcquire();
+    {
+        NMap::IEnv::CEnvContext environment(nullptr, 20000, true, 0);
+        constexpr uint64_t ZONE = 0x100000002ull;
+        NMap::IEnv::CIEnvironment* zone = environment.CreateEnvironment(ZONE, NMap::IEnv::ENV_ZONE_SCRIPT);
+        ASSERT_NE(zone, nullptr);
+        EXPECT_EQ(ViewSwitchEnvironmentZone(&environment, ZONE, 1.0f, 2.5f), MissionClient::MISSION_ZONE_SWITCHED);
+        EXPECT_NEAR(zone->GetGoal(), 1.0f, 1e-6f);
+        EXPECT_NEAR(zone->GetTransitionTime(), 2.5f, 1e-6f);
+        EXPECT_EQ(ViewSwitchEnvironmentZone(&environment, ZONE, 0.0f, 0.5f), MissionClient::MISSION_ZONE_SWITCHED);
+        EXPECT_NEAR(zone->GetGoal(), 0.0f, 1e-6f);
+        EXPECT_NEAR(zone->GetTransitionTime(), 0.5f, 1e-6f);
+        // The whole id names the zone, not its low half.
+        EXPECT_EQ(ViewSwitchEnvironmentZone(&environment, 2, 1.0f, 1.0f), MissionClient::MISSION_ZONE_NOT_FOUND);
+        EXPECT_NEAR(zone->GetGoal(), 0.0f, 1e-6f);
+    }
+    EXPECT_EQ(ViewSwitchEnvironmentZone(nullptr, 2, 1.0f, 1.0f), MissionClient::MISSION_ZONE_NO_ENVIRONMENT);
+    // Without a map the running client's host has no environment to ask.
+    EXPECT_EQ(ViewMissionHost()->SwitchEnvironmentZone(2, 1.0f, 1.0f), MissionClient::MISSION_ZONE_NO_ENVIRONMENT);
+    MapFileTableRelease();
 }
 
 }  // namespace

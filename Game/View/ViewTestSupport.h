@@ -302,7 +302,8 @@ public:
 // A recording fake of the sector module: its reset is recorded.
 class CFakeSector : public SectorClient::IContext {
 public:
-    const Content::CSectorDef* GetCurrentSector() const override { return nullptr; }
+    const Content::CSectorDef* GetCurrentSector() const override { return m_current; }
+    const Content::CSectorDef* m_current = nullptr;
     void GetRevealBits(std::vector<uint32_t>* revealBits) const override { revealBits->clear(); }
     bool IsSectorRevealed(uint32_t) const override { return false; }
     void SetCurrentSector(const Content::CSectorDef*) override {}
@@ -778,6 +779,13 @@ public:
 class CFakeContent : public Content::IContext {
 public:
     bool HasMapDef(uint32_t) override { return m_mapKnown; }
+    // The map type a test gives every map; the content's own answer when
+    // none is given.
+    uint32_t GetMapContentType(uint32_t mapId) override {
+        return m_mapType != NO_MAP_TYPE ? m_mapType : Content::IContext::GetMapContentType(mapId);
+    }
+    static constexpr uint32_t NO_MAP_TYPE = 0xFFFFFFFFu;
+    uint32_t m_mapType = NO_MAP_TYPE;
     bool IsMapContentLoaded(uint32_t) override { return m_mapLoaded; }
     bool m_mapKnown = true;
     bool m_mapLoaded = true;
