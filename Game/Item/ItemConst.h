@@ -29,6 +29,8 @@ constexpr uint32_t ITEM_TYPE_TROPHY = 16;
 constexpr uint32_t ITEM_TYPE_UPGRADE_COMPONENT = 17;
 constexpr uint32_t ITEM_TYPE_WEAPON = 18;
 
+constexpr uint32_t ITEM_TYPES = 19;
+
 // Where an item is: the low 3 bits of its location word; the slot is in
 // the other 13.
 constexpr uint32_t LOCATION_NONE = 0;
