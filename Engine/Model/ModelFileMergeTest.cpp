@@ -211,6 +211,138 @@ TEST_F(ModelMergeTest, LodFractionsTakeTheUnitedRadius) {
     EXPECT_FLOAT_NEAR(distances->lodOverride[1], 900.0f);
 }
 
+// The material hash is the byte hash of the lowered 16-bit name with its
+// terminator, the flags and sort order, then per texture its name, flags,
+// token and blit id; names count their first 259 characters only.
+TEST_F(ModelMergeTest, TheMaterialHashCoversTheNamesFlagsAndTextures) {
+    auto bytesOf = [](std::vector<uint8_t>* out, const std::u16string& name) {
+        for (char16_t c : name) {
+            const char16_t lowered = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+            out->push_back(static_cast<uint8_t>(lowered));
+            out->push_back(static_cast<uint8_t>(lowered >> 8));
+        }
+        out->push_back(0);
+        out->push_back(0);
+    };
+    auto value = [](std::vector<uint8_t>* out, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out->push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    ModelMaterialData* material = Material(u"Tex\u0141.DDS", 0x12345678u);
+    material->filename = Wide(u"Materials/Skin@Z.amat");
+    material->sortOrder = 0x0A0B0C0Du;
+    ModelTextureData* texture = const_cast<ModelTextureData*>(material->textures.data);
+    texture->textureFlags = 0x01020304u;
+    texture->token = 0x1112131415161718ull;
+    texture->blitId = 0x2122232425262728ull;
+    std::vector<uint8_t> expected;
+    bytesOf(&expected, u"materials/skin@z.amat");
+    value(&expected, 0x12345678u, 4);
+    value(&expected, 0x0A0B0C0Du, 4);
+    bytesOf(&expected, u"tex\u0141.dds");
+    value(&expected, 0x01020304u, 4);
+    value(&expected, 0x1112131415161718ull, 8);
+    value(&expected, 0x2122232425262728ull, 8);
+    EXPECT_EQ(ModelMergeMaterialHash(material), HashBytes(expected.data(), static_cast<uint32_t>(expected.size())));
+
+    // Pairs of texture names: equal hashes share one material.
+    const std::u16string longName(300, u'x');
+    auto changedAt = [&](size_t at) {
+        std::u16string name = longName;
+        name[at] = u'y';
+        return name;
+    };
+    struct Case {
+        std::u16string a, b;
+        bool shared;
+    } cases[] = {
+        {u"A.dds", u"a.dds", true},
+        {u"Z.dds", u"z.dds", true},
+        {u"@.dds", u"`.dds", false},
+        {u"[.dds", u"{.dds", false},
+        {u"\u0141.dds", u"\u0241.dds", false},
+        {longName, changedAt(259), true},
+        {longName, changedAt(258), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        EXPECT_EQ(c.shared, ModelMergeMaterialHash(Material(c.a)) == ModelMergeMaterialHash(Material(c.b)));
+    }
+}
+
+// A part's set is the one whose token equals the requested one, found by
+// walking the ascending tokens while they do not exceed it, else its first;
+// a part without sets gives no materials and loses its meshes.
+TEST_F(ModelMergeTest, EachPartTakesTheSetOfTheRequestedTokenElseItsFirst) {
+    ModelFileData* part = Part({Mesh(FVF_SKINNED, 3, {"root"})}, {});
+    const std::u16string names[3] = {u"one.dds", u"three.dds", u"five.dds"};
+    auto* sets = New<ModelPermutationData>(3);
+    const uint64_t tokens[3] = {1, 3, 5};
+    for (int i = 0; i < 3; ++i) {
+        auto** list = New<ModelMaterialData*>();
+        list[0] = Material(names[i]);
+        sets[i].token = tokens[i];
+        sets[i].materials = {1, list};
+    }
+    part->permutations = {3, sets};
+    struct Case {
+        uint64_t token;
+        int set;
+    } cases[] = {{0, 0}, {1, 0}, {3, 1}, {4, 0}, {5, 2}, {9, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        const std::vector<const ModelFileData*> parts = {part};
+        const ModelFileData* merged =
+            ModelFileMerge(&m_heap, 1, parts.data(), nullptr, 0, 0, nullptr, c.token);
+        ASSERT_TRUE(merged);
+        ASSERT_EQ(merged->permutations.data[0].materials.count, 1u);
+        const ModelMaterialData* chosen = ModelPtrAt(merged->permutations.data[0].materials, 0);
+        EXPECT_EQ(std::u16string(chosen->textures.data[0].filename), names[c.set]);
+    }
+    ModelFileData* bare = Part({Mesh(FVF_SKINNED, 3, {"root"})}, {});
+    bare->permutations = {0, nullptr};
+    const ModelFileData* merged = Merge({bare});
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->permutations.data[0].materials.count, 0u);
+    EXPECT_EQ(merged->meshes.count, 0u);
+}
+
+// Distances above 1 take the largest, fractions below 1 the smallest, and
+// exactly 1 takes part in neither rule.
+TEST_F(ModelMergeTest, LodValuesTakeTheLargestDistanceOrTheSmallestFraction) {
+    // A fraction f gives R / (f x divisor) for the united radius R = 3.
+    auto fromFraction = [](float f) { return 3.0f / (f * MODEL_LOD_FRACTION_DIVISOR); };
+    struct Case {
+        float a[2], b[2];
+        float expect[2];
+    } cases[] = {
+        {{500, 1.5f}, {900, 1.2f}, {900, 1.5f}},
+        {{0.4f, 0.25f}, {0.5f, 0.3f}, {fromFraction(0.4f), fromFraction(0.25f)}},
+        {{0.5f, 0.25f}, {0.0f, 0.0f}, {fromFraction(0.5f), fromFraction(0.25f)}},
+        {{1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}},
+        {{1.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, fromFraction(0.5f)}},
+        // With one distance missing the fractions replace both.
+        {{500, 0.0f}, {0.5f, 0.5f}, {fromFraction(0.5f), fromFraction(0.5f)}},
+    };
+    // The parts' spheres reach from 9 to 15 together: radius 3.
+    ModelBoundingSphere spheres[2] = {{{10, 0, 0}, 1.0f}, {{14, 0, 0}, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a[0]);
+        ModelFileData* a = Part({}, {});
+        ModelFileData* b = Part({}, {});
+        a->boundingSphere = &spheres[0];
+        b->boundingSphere = &spheres[1];
+        for (int k = 0; k < 2; ++k) {
+            a->lodOverride[k] = c.a[k];
+            b->lodOverride[k] = c.b[k];
+        }
+        const ModelFileData* merged = Merge({a, b});
+        ASSERT_TRUE(merged);
+        EXPECT_FLOAT_NEAR(merged->lodOverride[0], c.expect[0]);
+        EXPECT_FLOAT_NEAR(merged->lodOverride[1], c.expect[1]);
+    }
+}
+
 TEST_F(ModelMergeTest, BatchesStopBelowSixtyFiveThousandFiveHundredThirtyFiveVertices) {
     const ModelFileData* fits =
         Part({Mesh(FVF_SKINNED, 65000, {"root"}), Mesh(FVF_SKINNED, 534, {"root"})}, {Material(u"t.dds")});
