@@ -321,8 +321,10 @@ TEST_F(ModelMergeTest, LodValuesTakeTheLargestDistanceOrTheSmallestFraction) {
         {{0.5f, 0.25f}, {0.0f, 0.0f}, {fromFraction(0.5f), fromFraction(0.25f)}},
         {{1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}},
         {{1.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, fromFraction(0.5f)}},
-        // With one distance missing the fractions replace both.
+        // With one distance missing the fractions replace both; a missing
+        // fraction leaves its distance.
         {{500, 0.0f}, {0.5f, 0.5f}, {fromFraction(0.5f), fromFraction(0.5f)}},
+        {{0.5f, 900}, {0.0f, 0.0f}, {fromFraction(0.5f), 900}},
     };
     // The parts' spheres reach from 9 to 15 together: radius 3.
     ModelBoundingSphere spheres[2] = {{{10, 0, 0}, 1.0f}, {{14, 0, 0}, 1.0f}};
@@ -338,8 +340,10 @@ TEST_F(ModelMergeTest, LodValuesTakeTheLargestDistanceOrTheSmallestFraction) {
         }
         const ModelFileData* merged = Merge({a, b});
         ASSERT_TRUE(merged);
-        EXPECT_FLOAT_NEAR(merged->lodOverride[0], c.expect[0]);
-        EXPECT_FLOAT_NEAR(merged->lodOverride[1], c.expect[1]);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_TRUE(std::isfinite(merged->lodOverride[k])) << k;
+            EXPECT_FLOAT_NEAR(merged->lodOverride[k], c.expect[k]) << k;
+        }
     }
 }
 
@@ -453,6 +457,46 @@ TEST_F(ModelMergeTest, SeamVerticesTakeTheFirstPartsInfluencesAndUnusedBindingsG
         const uint8_t* bones = kit->PrimaryVertexData->Vertices + v * GrFvfCalcStride(fvf) + GrFvfCalcGroupOffset(fvf);
         for (int k = 0; k < 4; ++k)
             EXPECT_LT(bones[k], kit->BoneBindingCount);
+    }
+}
+
+// Seam vertices weld when their squared distance is below 0.0001, found in
+// their own bucket of (x + y + z) x 50 or a neighbouring one, the bucket
+// numbers wrapping below 0.
+TEST_F(ModelMergeTest, SeamVerticesWeldWithinTheDistanceAcrossNeighbouringBuckets) {
+    struct Case {
+        const char* what;
+        Vec3 first, second;
+        bool welded;
+    } cases[] = {
+        {"close", {0, 0, 0}, {0, 0.0099f, 0}, true},
+        {"at the distance in x", {0, 0, 0}, {0.01f, 0, 0}, false},
+        {"at the distance in y", {0, 0, 0}, {0, 0.01f, 0}, false},
+        {"at the distance in z", {0, 0, 0}, {0, 0, 0.01f}, false},
+        {"the bucket above", {0, 0, 0}, {0.0055f, 0.0055f, 0}, true},
+        {"the bucket below", {0.0055f, 0.0055f, 0}, {0, 0, 0}, true},
+        {"across zero, above", {-0.0055f, -0.0055f, 0}, {0, 0, 0}, true},
+        {"across zero, below", {0, 0, 0}, {-0.0055f, -0.0055f, 0}, true},
+    };
+    const uint32_t seam = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelMeshData* first = Mesh(FVF_SKINNED, 3, {"spine", "neck"});
+        ModelMeshData* second = Mesh(FVF_SKINNED, 3, {"head", "spine", "neck"});
+        const Vec3* places[2] = {&c.first, &c.second};
+        ModelMeshData* meshes[2] = {first, second};
+        for (int m = 0; m < 2; ++m) {
+            meshes[m]->seamVertIndices = {1, const_cast<uint32_t*>(&seam)};
+            const Kit::KitMesh* kit = reinterpret_cast<const Kit::KitMesh*>(meshes[m]->mesh.data);
+            memcpy(kit->PrimaryVertexData->Vertices, places[m], sizeof(Vec3));
+        }
+        const ModelFileData* merged = Merge({Part({first}, {Material(u"a.dds")}), Part({second}, {Material(u"b.dds")})});
+        ASSERT_TRUE(merged);
+        ASSERT_EQ(merged->meshes.count, 2u);
+        // A welded vertex 0 of the second part takes "spine" and "head" goes.
+        const Kit::KitMesh* kit = Kit(merged, 1);
+        const uint8_t* bones = kit->PrimaryVertexData->Vertices + GrFvfCalcGroupOffset(ModelGrannyMeshFvf(kit, false));
+        EXPECT_STREQ(kit->BoneBindings[bones[0]].BoneName, c.welded ? "spine" : "head");
     }
 }
 
