@@ -500,6 +500,21 @@ TEST_F(ModelMergeTest, SeamVerticesWeldWithinTheDistanceAcrossNeighbouringBucket
     }
 }
 
+// A seam vertex too far out for its bucket number fails the merge with an
+// Error line (the files are outside data).
+TEST_F(ModelMergeTest, ASeamVertexBeyondTheBucketRangeFailsTheMerge) {
+    ModelMeshData* first = Mesh(FVF_SKINNED, 3, {"spine"});
+    ModelMeshData* second = Mesh(FVF_SKINNED, 3, {"spine"});
+    const uint32_t seam = 0;
+    const Vec3 far = {50000.0f, 0, 0};
+    for (ModelMeshData* mesh : {first, second}) {
+        mesh->seamVertIndices = {1, const_cast<uint32_t*>(&seam)};
+        memcpy(reinterpret_cast<const Kit::KitMesh*>(mesh->mesh.data)->PrimaryVertexData->Vertices, &far, sizeof(far));
+    }
+    EXPECT_FALSE(Merge({Part({first}, {Material(u"a.dds")}), Part({second}, {Material(u"b.dds")})}));
+    EXPECT_TRUE(m_log.Has("Model merge failed: MathRound range", LOG_ERROR));
+}
+
 TEST_F(ModelMergeTest, BakedMorphsMoveTheirVertices) {
     ModelMeshData* mesh = Mesh(FVF_SKINNED, 3, {"root"});
     ModelMeshMorphVert delta{1, {0, 0, 2}};
