@@ -129,7 +129,7 @@ TEST(ModelAnimControl, EndLoopEasesOutOverTheEndOfThePass) {
         SCOPED_TRACE(c.easeOut);
         Played played(0.0f, 5.5f, REQUEST_FLAG_HOLD);
         Kit::KitControl* kit = played.control.GetKitControl();
-        Kit::KitSetControlEaseOut(kit, true);
+        Kit::KitSetControlEaseOut(kit, !c.eased);
         played.control.SetTime(2.5f);
         played.control.EndLoop(c.easeOut, false);
         EXPECT_NEAR(Kit::KitGetControlCompletionClock(kit), 3.0f, 1e-5);
