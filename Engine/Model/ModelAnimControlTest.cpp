@@ -84,6 +84,60 @@ TEST(ModelAnimControl, EndLoopFinishesThePassOrWhatIsLeft) {
     }
 }
 
+// An ease-in starts at the kit clock and lasts its duration at the speed,
+// from 0 or from the current ease value; it ends any ease-out, and one of no
+// length, or from a full value, is no ease at all. It answers the kit clock
+// at which it ends.
+TEST(ModelAnimControl, EaseInRunsFromNowOverTheDurationAtTheSpeed) {
+    Played played(0.0f, -1.0f);
+    CModelAnimControl& c = played.control;
+    Kit::KitControl* kit = c.GetKitControl();
+    c.SetSpeed(2.0f);
+    c.SetTime(1.0f);  // clock 2
+    Kit::KitSetControlEaseOut(kit, true);
+    EXPECT_FLOAT_NEAR(c.EaseIn(0.5f, false), 3.0f);
+    ASSERT_TRUE(Kit::KitGetControlEaseIn(kit));
+    EXPECT_FALSE(Kit::KitGetControlEaseOut(kit));
+    float start, end;
+    Kit::KitGetControlEaseCurve(kit, false, &start, &end);
+    EXPECT_FLOAT_NEAR(start, 2.0f);
+    EXPECT_FLOAT_NEAR(end, 3.0f);
+    EXPECT_NEAR(Kit::KitGetControlEaseInAt(kit, 2.0f), 0.0f, 1e-5);
+    EXPECT_NEAR(Kit::KitGetControlEaseInAt(kit, 3.0f), 1.0f, 1e-5);
+
+    // From the current value, full here: no ease.
+    Played full(0.0f, -1.0f);
+    full.control.EaseIn(0.5f, true);
+    EXPECT_FALSE(Kit::KitGetControlEaseIn(full.control.GetKitControl()));
+    // No length: no ease; the shortest length is one.
+    c.EaseIn(0.0f, false);
+    EXPECT_FALSE(Kit::KitGetControlEaseIn(kit));
+    c.SetSpeed(1.0f);
+    c.EaseIn(1e-6f, false);
+    EXPECT_TRUE(Kit::KitGetControlEaseIn(kit));
+}
+
+// Ending the loop with a pass left eases out over the end of the pass and
+// keeps the ease-out's length for later speed changes; without a length it
+// ends the ease-out there is.
+TEST(ModelAnimControl, EndLoopEasesOutOverTheEndOfThePass) {
+    struct Case {
+        float easeOut;
+        bool eased;
+    } cases[] = {{0.2f, true}, {0.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.easeOut);
+        Played played(0.0f, 5.5f, REQUEST_FLAG_HOLD);
+        Kit::KitControl* kit = played.control.GetKitControl();
+        Kit::KitSetControlEaseOut(kit, !c.eased);
+        played.control.SetTime(2.5f);
+        played.control.EndLoop(c.easeOut, false);
+        EXPECT_NEAR(Kit::KitGetControlCompletionClock(kit), 3.0f, 1e-5);
+        EXPECT_EQ(Kit::KitGetControlEaseOut(kit), c.eased);
+        EXPECT_FLOAT_NEAR(played.control.GetEaseOutDuration(), c.eased ? 0.2f : 0.0f);
+    }
+}
+
 TEST(ModelAnimControl, StopEasesOutAtTheSpeed) {
     Played played(0.0f, -1.0f);
     CModelAnimControl& c = played.control;

@@ -447,8 +447,9 @@ float CModelAnimControl::EaseIn(float duration, bool fromCurrent) {
     } args = {duration, fromCurrent ? 1u : 0u};
     if (m_smart)
         m_smart->EaseIn(duration, fromCurrent);
+    // The answer is the kit clock at which the ease ends.
     if (Record(ANIM_CMD_EASE_IN, &args, 8) || !m_kitControl)
-        return m_time + duration;
+        return MapClock(m_time) + duration * m_speed;
     const float clock = Kit::KitGetControlClock(m_kitControl);
     const float from = fromCurrent ? Kit::KitGetControlEaseCurveMultiplier(m_kitControl) : 0.0f;
     const float c = duration * m_speed;
@@ -460,7 +461,7 @@ float CModelAnimControl::EaseIn(float duration, bool fromCurrent) {
     }
     Kit::KitSetControlEaseOut(m_kitControl, false);
     m_easeInDuration = duration;
-    return m_time + duration;
+    return clock + c;
 }
 
 void CModelAnimControl::CompleteAt(float clock) {

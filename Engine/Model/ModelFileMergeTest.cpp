@@ -211,6 +211,142 @@ TEST_F(ModelMergeTest, LodFractionsTakeTheUnitedRadius) {
     EXPECT_FLOAT_NEAR(distances->lodOverride[1], 900.0f);
 }
 
+// The material hash is the byte hash of the lowered 16-bit name with its
+// terminator, the flags and sort order, then per texture its name, flags,
+// token and blit id; names count their first 259 characters only.
+TEST_F(ModelMergeTest, TheMaterialHashCoversTheNamesFlagsAndTextures) {
+    auto bytesOf = [](std::vector<uint8_t>* out, const std::u16string& name) {
+        for (char16_t c : name) {
+            const char16_t lowered = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+            out->push_back(static_cast<uint8_t>(lowered));
+            out->push_back(static_cast<uint8_t>(lowered >> 8));
+        }
+        out->push_back(0);
+        out->push_back(0);
+    };
+    auto value = [](std::vector<uint8_t>* out, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out->push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    ModelMaterialData* material = Material(u"Tex\u0141.DDS", 0x12345678u);
+    material->filename = Wide(u"Materials/Skin@Z.amat");
+    material->sortOrder = 0x0A0B0C0Du;
+    ModelTextureData* texture = const_cast<ModelTextureData*>(material->textures.data);
+    texture->textureFlags = 0x01020304u;
+    texture->token = 0x1112131415161718ull;
+    texture->blitId = 0x2122232425262728ull;
+    std::vector<uint8_t> expected;
+    bytesOf(&expected, u"materials/skin@z.amat");
+    value(&expected, 0x12345678u, 4);
+    value(&expected, 0x0A0B0C0Du, 4);
+    bytesOf(&expected, u"tex\u0141.dds");
+    value(&expected, 0x01020304u, 4);
+    value(&expected, 0x1112131415161718ull, 8);
+    value(&expected, 0x2122232425262728ull, 8);
+    EXPECT_EQ(ModelMergeMaterialHash(material), HashBytes(expected.data(), static_cast<uint32_t>(expected.size())));
+
+    // Pairs of texture names: equal hashes share one material.
+    const std::u16string longName(300, u'x');
+    auto changedAt = [&](size_t at) {
+        std::u16string name = longName;
+        name[at] = u'y';
+        return name;
+    };
+    struct Case {
+        std::u16string a, b;
+        bool shared;
+    } cases[] = {
+        {u"A.dds", u"a.dds", true},
+        {u"Z.dds", u"z.dds", true},
+        {u"@.dds", u"`.dds", false},
+        {u"[.dds", u"{.dds", false},
+        {u"\u0141.dds", u"\u0241.dds", false},
+        {longName, changedAt(259), true},
+        {longName, changedAt(258), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        EXPECT_EQ(c.shared, ModelMergeMaterialHash(Material(c.a)) == ModelMergeMaterialHash(Material(c.b)));
+    }
+}
+
+// A part's set is the one whose token equals the requested one, found by
+// walking the ascending tokens while they do not exceed it, else its first;
+// a part without sets gives no materials and loses its meshes.
+TEST_F(ModelMergeTest, EachPartTakesTheSetOfTheRequestedTokenElseItsFirst) {
+    ModelFileData* part = Part({Mesh(FVF_SKINNED, 3, {"root"})}, {});
+    const std::u16string names[3] = {u"one.dds", u"three.dds", u"five.dds"};
+    auto* sets = New<ModelPermutationData>(3);
+    const uint64_t tokens[3] = {1, 3, 5};
+    for (int i = 0; i < 3; ++i) {
+        auto** list = New<ModelMaterialData*>();
+        list[0] = Material(names[i]);
+        sets[i].token = tokens[i];
+        sets[i].materials = {1, list};
+    }
+    part->permutations = {3, sets};
+    struct Case {
+        uint64_t token;
+        int set;
+    } cases[] = {{0, 0}, {1, 0}, {3, 1}, {4, 0}, {5, 2}, {9, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        const std::vector<const ModelFileData*> parts = {part};
+        const ModelFileData* merged =
+            ModelFileMerge(&m_heap, 1, parts.data(), nullptr, 0, 0, nullptr, c.token);
+        ASSERT_TRUE(merged);
+        ASSERT_EQ(merged->permutations.data[0].materials.count, 1u);
+        const ModelMaterialData* chosen = ModelPtrAt(merged->permutations.data[0].materials, 0);
+        EXPECT_EQ(std::u16string(chosen->textures.data[0].filename), names[c.set]);
+    }
+    ModelFileData* bare = Part({Mesh(FVF_SKINNED, 3, {"root"})}, {});
+    bare->permutations = {0, nullptr};
+    const ModelFileData* merged = Merge({bare});
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->permutations.data[0].materials.count, 0u);
+    EXPECT_EQ(merged->meshes.count, 0u);
+}
+
+// Distances above 1 take the largest, fractions below 1 the smallest, and
+// exactly 1 takes part in neither rule.
+TEST_F(ModelMergeTest, LodValuesTakeTheLargestDistanceOrTheSmallestFraction) {
+    // A fraction f gives R / (f x divisor) for the united radius R = 3.
+    auto fromFraction = [](float f) { return 3.0f / (f * MODEL_LOD_FRACTION_DIVISOR); };
+    struct Case {
+        float a[2], b[2];
+        float expect[2];
+    } cases[] = {
+        {{500, 1.5f}, {900, 1.2f}, {900, 1.5f}},
+        {{0.4f, 0.25f}, {0.5f, 0.3f}, {fromFraction(0.4f), fromFraction(0.25f)}},
+        {{0.5f, 0.25f}, {0.0f, 0.0f}, {fromFraction(0.5f), fromFraction(0.25f)}},
+        {{1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}},
+        {{1.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, fromFraction(0.5f)}},
+        // With one distance missing the fractions replace both; a missing
+        // fraction leaves its distance.
+        {{500, 0.0f}, {0.5f, 0.5f}, {fromFraction(0.5f), fromFraction(0.5f)}},
+        {{0.5f, 900}, {0.0f, 0.0f}, {fromFraction(0.5f), 900}},
+    };
+    // The parts' spheres reach from 9 to 15 together: radius 3.
+    ModelBoundingSphere spheres[2] = {{{10, 0, 0}, 1.0f}, {{14, 0, 0}, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a[0]);
+        ModelFileData* a = Part({}, {});
+        ModelFileData* b = Part({}, {});
+        a->boundingSphere = &spheres[0];
+        b->boundingSphere = &spheres[1];
+        for (int k = 0; k < 2; ++k) {
+            a->lodOverride[k] = c.a[k];
+            b->lodOverride[k] = c.b[k];
+        }
+        const ModelFileData* merged = Merge({a, b});
+        ASSERT_TRUE(merged);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_TRUE(std::isfinite(merged->lodOverride[k])) << k;
+            EXPECT_FLOAT_NEAR(merged->lodOverride[k], c.expect[k]) << k;
+        }
+    }
+}
+
 TEST_F(ModelMergeTest, BatchesStopBelowSixtyFiveThousandFiveHundredThirtyFiveVertices) {
     const ModelFileData* fits =
         Part({Mesh(FVF_SKINNED, 65000, {"root"}), Mesh(FVF_SKINNED, 534, {"root"})}, {Material(u"t.dds")});
@@ -322,6 +458,61 @@ TEST_F(ModelMergeTest, SeamVerticesTakeTheFirstPartsInfluencesAndUnusedBindingsG
         for (int k = 0; k < 4; ++k)
             EXPECT_LT(bones[k], kit->BoneBindingCount);
     }
+}
+
+// Seam vertices weld when their squared distance is below 0.0001, found in
+// their own bucket of (x + y + z) x 50 or a neighbouring one, the bucket
+// numbers wrapping below 0.
+TEST_F(ModelMergeTest, SeamVerticesWeldWithinTheDistanceAcrossNeighbouringBuckets) {
+    struct Case {
+        const char* what;
+        Vec3 first, second;
+        bool welded;
+    } cases[] = {
+        {"close", {0, 0, 0}, {0, 0.0099f, 0}, true},
+        {"at the distance in x", {0, 0, 0}, {0.01f, 0, 0}, false},
+        {"at the distance in y", {0, 0, 0}, {0, 0.01f, 0}, false},
+        {"at the distance in z", {0, 0, 0}, {0, 0, 0.01f}, false},
+        {"the bucket above", {0, 0, 0}, {0.0055f, 0.0055f, 0}, true},
+        {"the bucket below", {0.0055f, 0.0055f, 0}, {0, 0, 0}, true},
+        {"across zero, above", {-0.0055f, -0.0055f, 0}, {0, 0, 0}, true},
+        {"across zero, below", {0, 0, 0}, {-0.0055f, -0.0055f, 0}, true},
+    };
+    const uint32_t seam = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelMeshData* first = Mesh(FVF_SKINNED, 3, {"spine", "neck"});
+        ModelMeshData* second = Mesh(FVF_SKINNED, 3, {"head", "spine", "neck"});
+        const Vec3* places[2] = {&c.first, &c.second};
+        ModelMeshData* meshes[2] = {first, second};
+        for (int m = 0; m < 2; ++m) {
+            meshes[m]->seamVertIndices = {1, const_cast<uint32_t*>(&seam)};
+            const Kit::KitMesh* kit = reinterpret_cast<const Kit::KitMesh*>(meshes[m]->mesh.data);
+            memcpy(kit->PrimaryVertexData->Vertices, places[m], sizeof(Vec3));
+        }
+        const ModelFileData* merged = Merge({Part({first}, {Material(u"a.dds")}), Part({second}, {Material(u"b.dds")})});
+        ASSERT_TRUE(merged);
+        ASSERT_EQ(merged->meshes.count, 2u);
+        // A welded vertex 0 of the second part takes "spine" and "head" goes.
+        const Kit::KitMesh* kit = Kit(merged, 1);
+        const uint8_t* bones = kit->PrimaryVertexData->Vertices + GrFvfCalcGroupOffset(ModelGrannyMeshFvf(kit, false));
+        EXPECT_STREQ(kit->BoneBindings[bones[0]].BoneName, c.welded ? "spine" : "head");
+    }
+}
+
+// A seam vertex too far out for its bucket number fails the merge with an
+// Error line (the files are outside data).
+TEST_F(ModelMergeTest, ASeamVertexBeyondTheBucketRangeFailsTheMerge) {
+    ModelMeshData* first = Mesh(FVF_SKINNED, 3, {"spine"});
+    ModelMeshData* second = Mesh(FVF_SKINNED, 3, {"spine"});
+    const uint32_t seam = 0;
+    const Vec3 far = {50000.0f, 0, 0};
+    for (ModelMeshData* mesh : {first, second}) {
+        mesh->seamVertIndices = {1, const_cast<uint32_t*>(&seam)};
+        memcpy(reinterpret_cast<const Kit::KitMesh*>(mesh->mesh.data)->PrimaryVertexData->Vertices, &far, sizeof(far));
+    }
+    EXPECT_FALSE(Merge({Part({first}, {Material(u"a.dds")}), Part({second}, {Material(u"b.dds")})}));
+    EXPECT_TRUE(m_log.Has("Model merge failed: MathRound range", LOG_ERROR));
 }
 
 TEST_F(ModelMergeTest, BakedMorphsMoveTheirVertices) {

@@ -1,6 +1,7 @@
 #include "Engine/Model/ModelFile.h"
 
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+#include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTex.h"
@@ -92,6 +93,54 @@ TEST_F(ModelFileTest, ProperBoundsAreKeptAndTwoPermutationsMakeNoMaterials) {
     EXPECT_EQ(file->m_materials.Count(), 0u);
     EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
     file->Release();
+}
+
+// A stored box is kept unless its squared diagonal is below 0.0001; a box
+// that small is measured from the vertices, whatever their format.
+TEST_F(ModelFileTest, OnlyABoxBelowTheThresholdIsMeasuredFromTheVertices) {
+    struct PositionMesh {
+        float vertices[3][3] = {{-1, 0, 0}, {0, 2, 0}, {0, 0, 3}};
+        uint16_t indices[3] = {0, 1, 2};
+        Kit::KitVertexMember layout[2] = {{Kit::KIT_MEMBER_REAL32, "Position", nullptr, 3, {}},
+                                          {Kit::KIT_MEMBER_END, nullptr, nullptr, 0, {}}};
+        Kit::KitVertexData data{layout, 3, sizeof(vertices), reinterpret_cast<uint8_t*>(vertices)};
+        Kit::KitTopology topology{3, indices};
+        Kit::KitBoneBinding bindings[1] = {{"root", {}, {}}};
+        Kit::KitMesh mesh{"points", &data, 0, nullptr, &topology, 1, bindings};
+    } positions;
+    CQuadMesh quad;
+    struct Case {
+        const char* what;
+        const Kit::KitMesh* mesh;
+        Vec3 lo, hi;
+        bool measured;
+        Vec3 expectLo, expectHi;
+    } cases[] = {
+        {"long in x only", &quad.mesh, {0, 0, 0}, {0.5f, 0, 0}, false, {0, 0, 0}, {0.5f, 0, 0}},
+        {"long in y only", &quad.mesh, {0, 0, 0}, {0, 0.5f, 0}, false, {0, 0, 0}, {0, 0.5f, 0}},
+        {"long in z only", &quad.mesh, {0, 0, 0}, {0, 0, 0.5f}, false, {0, 0, 0}, {0, 0, 0.5f}},
+        {"at the threshold", &quad.mesh, {0, 0, 0}, {0.01f, 0, 0}, false, {0, 0, 0}, {0.01f, 0, 0}},
+        {"below it", &quad.mesh, {1, 1, 1}, {1.005f, 1, 1}, true, {0, 0, 0}, {2, 3, 4}},
+        {"positions only", &positions.mesh, {0, 0, 0}, {0, 0, 0}, true, {-1, 0, 0}, {0, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CModelFileWriter writer;
+        writer.AddMesh(*c.mesh, &c.lo.x, &c.hi.x);
+        writer.SetSkeleton("m", "s", TwoBones());
+        TFArray<uint8_t> out;
+        ASSERT_TRUE(writer.Write(&out));
+        m_assets.Put(u"boxed", Bytes(out));
+        CModelFile* file = OpenReady(u"boxed");
+        ASSERT_TRUE(file->CheckLoadStage(LOAD_STAGE_READY));
+        const ModelMeshData* mesh = ModelPtrAt(file->m_data->meshes, 0);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_FLOAT_NEAR(mesh->minBound[a], (&c.expectLo.x)[a]) << a;
+            EXPECT_FLOAT_NEAR(mesh->maxBound[a], (&c.expectHi.x)[a]) << a;
+        }
+        file->Release();
+        ModelFileManagerGet()->AgeUnused(MODEL_FILE_UNUSED_SECONDS);
+    }
 }
 
 // Every file outside the format ends FAILED with the fallback cube and a log
@@ -472,6 +521,87 @@ TEST_F(ModelFileTest, MaterialsAreMadeForASinglePermutation) {
     EXPECT_EQ(std::u16string(u"t.dds"), std::u16string(name));
     checkerboard->Release();
     waited->Release();
+}
+
+namespace {
+
+// Texture data whose readiness the test switches.
+class CSwitchedTextureData final : public CIGrTextureData {
+public:
+    void GetDims(uint32_t* width, uint32_t* height, uint32_t* depth) const override {
+        *width = *height = 4;
+        *depth = 1;
+    }
+    uint32_t GetFileName(wchar* buffer, uint32_t chars) const override {
+        if (chars)
+            buffer[0] = 0;
+        return 0;
+    }
+    uint32_t GetFlags() const override { return 0; }
+    uint32_t GetFormat() const override { return GR_FORMAT_ARGB_8888; }
+    uint32_t GetType() const override { return 0; }
+    bool IsReady() const override { return ready; }
+    void* GetDeviceTexture() const override { return nullptr; }
+    bool ready = false;
+};
+
+}  // namespace
+
+// An update that does not wait ends the material stage once every material
+// has loaded; an invalid one fails the file, which gets the cube. Entries
+// left out (null) are passed over.
+TEST_F(ModelFileTest, AnUpdateWithoutWaitingPollsTheMaterials) {
+    auto* pendingData = new CSwitchedTextureData;
+    CIGrTexture* pendingTexture = GrTextureNewHandle(pendingData, false);
+    pendingTexture->AddRef();
+    AmatTest::Material twoTextures;
+    twoTextures.grmt.texCount = 2;
+    const std::vector<uint8_t> bytes = AmatTest::Write(twoTextures);
+    ASSERT_FALSE(bytes.empty());
+    enum Entry { PENDING, INVALID, LEFT_OUT };
+    struct Case {
+        std::vector<Entry> materials;
+        uint32_t endStage;
+    } cases[] = {
+        {{PENDING}, LOAD_STAGE_READY},
+        {{INVALID}, LOAD_STAGE_FAILED},
+        {{LEFT_OUT, INVALID}, LOAD_STAGE_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endStage);
+        pendingData->ready = false;
+        m_assets.Put(u"polled", QuadModelFile());
+        CModelFile* file = ModelFileManagerGet()->Open(u"polled", false, MODEL_MEM_CATEGORY, 2);
+        file->AddRef();
+        for (int step = 0; step < 8 && !file->CheckLoadStage(LOAD_STAGE_MATERIAL_LOADING); ++step) {
+            AssetPumpNotifications();
+            file->Update(false);
+        }
+        ASSERT_TRUE(file->CheckLoadStage(LOAD_STAGE_MATERIAL_LOADING));
+        ASSERT_EQ(file->m_materials.Count(), 0u);
+        for (Entry entry : c.materials) {
+            CIGrMaterial* material = nullptr;
+            if (entry == PENDING)
+                material = GrMaterialCreateSimple(pendingTexture, 0, 0);
+            else if (entry == INVALID)
+                material = GrMaterialCreate(static_cast<uint32_t>(bytes.size()), bytes.data(), 1, &pendingTexture,
+                                            0, 0);
+            file->m_materials.Add(material);
+        }
+        if (c.endStage == LOAD_STAGE_READY) {
+            file->Update(false);
+            EXPECT_TRUE(file->CheckLoadStage(LOAD_STAGE_MATERIAL_LOADING)) << "its texture has not loaded";
+            pendingData->ready = true;
+        }
+        file->Update(false);
+        EXPECT_TRUE(file->CheckLoadStage(c.endStage));
+        if (c.endStage == LOAD_STAGE_FAILED) {
+            EXPECT_STREQ(file->GetSkeletonData()->grannyModel->Name, "Load Failure");
+        }
+        file->Release();
+        ModelFileManagerGet()->AgeUnused(MODEL_FILE_UNUSED_SECONDS);
+    }
+    pendingTexture->Release();
 }
 
 // The graphics layer's own material build reads the record's texture files

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace NModel;
@@ -188,4 +189,44 @@ TEST_F(ModelLodTest, ScreenSizeModeComparesTheSphereAgainstTheDistances) {
     EXPECT_FLOAT_NEAR(m_model->m_lodTarget, 1.0f);
     CameraAt(1.0f / (0.1f * MODEL_LOD_SCREEN_FACTOR));
     EXPECT_FLOAT_NEAR(m_model->m_lodTarget, 2.0f);
+}
+
+// In screen-size mode a level changes only past a band of 0.01 below each
+// distance, and the size factor scales the distance.
+TEST_F(ModelLodTest, ScreenSizeLevelsHoldWithinTheirBand) {
+    Submodels({0, 1, 2});
+    m_model->SetLodDistances(0.5f, 0.2f);
+    m_graphics.sphereRadius = 1.0f;
+    auto sizeAt = [&](float size, float factor = 1.0f) {
+        // size = 1 / (sqrt(distance^2 x factor) x 0.767327).
+        const float distance = 1.0f / (size * MODEL_LOD_SCREEN_FACTOR * std::sqrt(factor));
+        m_model->UpdateLod({distance, 0, 0}, factor);
+    };
+    struct Step {
+        float size;
+        float target;
+    } const steps[] = {{0.6f, 0}, {0.495f, 0}, {0.485f, 1}, {0.495f, 1}, {0.6f, 0}, {0.205f, 1},
+                       {0.195f, 1}, {0.185f, 2}, {0.195f, 2}, {0.205f, 1}, {0.185f, 2}};
+    for (const Step& step : steps) {
+        sizeAt(step.size);
+        EXPECT_FLOAT_NEAR(m_model->m_lodTarget, step.target) << step.size;
+    }
+    sizeAt(0.6f, 4.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lodTarget, 0.0f) << "the factor is applied";
+    m_model->UpdateLod({1.0f / (0.6f * MODEL_LOD_SCREEN_FACTOR), 0, 0}, 16.0f);
+    EXPECT_FLOAT_NEAR(m_model->m_lodTarget, 2.0f) << "a quarter of the size";
+}
+
+// At exactly a distance, or a distance and the 75 of hysteresis, the level
+// stays as it is.
+TEST_F(ModelLodTest, AtTheExactDistancesTheLevelStays) {
+    Submodels({0, 1, 2});
+    struct Step {
+        float distance;
+        float target;
+    } const steps[] = {{3400, 0}, {3575, 0}, {3600, 1}, {3500, 1}, {7575, 1}, {7600, 2}, {7500, 2}};
+    for (const Step& step : steps) {
+        CameraAt(step.distance);
+        EXPECT_FLOAT_NEAR(m_model->m_lodTarget, step.target) << step.distance;
+    }
 }
