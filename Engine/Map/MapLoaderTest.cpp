@@ -2,6 +2,8 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Common/PropContext.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapData.h"
@@ -191,6 +193,9 @@ TEST_F(MapLoaderTest, FilesThatCannotBecomeAClientMapFailWithoutAMap) {
     MapParamData newer = m_params;
     m_assets.Add(u"maps/newer.map",
                  MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_PARAMS, 1, Layout::MapParam, &newer}}));
+    m_assets.Add(u"maps/empty.map", Bytes());
+    m_assets.Add(u"maps/unreadable.map", ClientMap());
+    m_assets.FailReads(u"maps/unreadable.map");
     struct Case {
         const wchar* name;
         uint32_t mapType;
@@ -205,7 +210,10 @@ TEST_F(MapLoaderTest, FilesThatCannotBecomeAClientMapFailWithoutAMap) {
         {u"maps/odd.map", MAP_TYPE_CLIENT, {}, u"no map file of either kind"},
         {u"maps/noparams.map", MAP_TYPE_CLIENT, {"Params"}, u"module Params was not created"},
         {u"maps/newer.map", MAP_TYPE_CLIENT, {}, u"Exe version is behind the latest data version"},
+        {u"maps/empty.map", MAP_TYPE_CLIENT, {}, u"does not exist"},
+        {u"maps/unreadable.map", MAP_TYPE_CLIENT, {}, u"could not be read"},
         {u"maps/client.map", 7, {}, u"no such map type"},
+        {u"maps/client.map", MAP_TYPES, {}, u"no such map type"},
     };
     for (const Case& c : cases) {
         s_events.clear();
@@ -216,6 +224,9 @@ TEST_F(MapLoaderTest, FilesThatCannotBecomeAClientMapFailWithoutAMap) {
         EXPECT_EQ(Events("create"), c.created) << Narrow(c.name);
         EXPECT_TRUE(Events("destroy").empty()) << Narrow(c.name);
         EXPECT_EQ(log.Count(std::u16string_view(c.logged), LOG_ERROR), 1u) << Narrow(c.name);
+        if (c.mapType >= MAP_TYPES) {
+            EXPECT_FLOAT_NEAR(loader->GetProgress(), 0.0f) << "a map type without modules";
+        }
         EXPECT_DEATH(loader->TakeMap(), "m_map != NULL");
         loader->Release();
     }
@@ -240,6 +251,60 @@ TEST_F(MapLoaderTest, ALoaderReleasedWhileItsReadIsInFlightWaitsForTheRead) {
     EXPECT_EQ(m_assets.Pending(), 0u);
 }
 
+TEST_F(MapLoaderTest, WhileItsReadIsInFlightTheLoaderWaits) {
+    m_assets.Hold(true);
+    IMapLoader* loader = Start(u"maps/client.map");
+    EXPECT_EQ(loader->Update(AMPLE_BUDGET_MS), 0u);
+    EXPECT_EQ(loader->GetState(), MAP_LOADER_READING);
+    m_assets.Hold(false);
+    EXPECT_EQ(Run(loader), MAP_LOADER_DONE);
+    loader->Release();
+}
+
+// Maps other than server maps draw into the scene the loader was given.
+TEST_F(MapLoaderTest, AClientMapTakesTheLoadersSceneAndAServerMapDoesNot) {
+    m_assets.Add(u"m", ClientMap());  // a name of one letter is a name
+    m_assets.Add(u"maps/server.map", ClientMap("maps"));
+    const struct {
+        const wchar* name;
+        uint32_t mapType;
+        bool drawn;
+    } cases[] = {{u"m", MAP_TYPE_CLIENT, true}, {u"maps/server.map", MAP_TYPE_SERVER, false}};
+    CGrTestDevice device;
+    for (const auto& c : cases) {
+        CIGrScene* scene = GrSceneCreate();
+        IMapLoader* loader = MapLoaderCreate(c.name, c.mapType, scene, RectF{0, 0, 0, 0}, &m_registry);
+        ASSERT_EQ(Run(loader), MAP_LOADER_DONE) << Narrow(c.name);
+        CMap* map = loader->TakeMap();
+        EXPECT_EQ(map->GetScene() == scene, c.drawn) << Narrow(c.name);
+        loader->Release();
+        MemDelete(map);
+        scene->Release();
+    }
+}
+
+TEST(MapLoader, AModuleWithoutACreateOperationIsPassedOver) {
+    MapTest::CFakeAssets assets;
+    MapParamData params = MapTest::Params(RectF{-6144, -3072, 6144, 3072}, 0);
+    assets.Add(u"maps/client.map",
+               MapTest::WriteMapFile(FileType("mapc"), {{MAP_CHUNK_PARAMS, 0, Layout::MapParam, &params}}));
+    const MapModuleInfo infos[] = {
+        {MAP_MODULE_MISSION, u"Nothing", 0x2, {0, 0, 0}, nullptr, nullptr, nullptr},
+        *ParamsModuleInfo(),
+    };
+    CModuleRegistry registry;
+    registry.Init(0, nullptr, 2, infos);
+    IMapLoader* loader = MapLoaderCreate(u"maps/client.map", MAP_TYPE_CLIENT, nullptr, RectF{0, 0, 0, 0}, &registry);
+    for (uint32_t frame = 0; frame < 200 && loader->GetState() < MAP_LOADER_DONE; ++frame)
+        loader->Update(100);
+    ASSERT_EQ(loader->GetState(), MAP_LOADER_DONE);
+    CMap* map = loader->TakeMap();
+    EXPECT_FALSE(map->HasModule(MAP_MODULE_MISSION));
+    EXPECT_TRUE(map->HasModule(MAP_MODULE_PARAMS));
+    loader->Release();
+    MemDelete(map);
+}
+
 TEST(MapRegistry, RegisteringAfterInitChangesNothingAndASecondInitOnlySortsAgain) {
     CModuleRegistry registry;
     const MapModuleInfo* builtIns[MAP_BUILT_IN_MODULES];
@@ -254,6 +319,41 @@ TEST(MapRegistry, RegisteringAfterInitChangesNothingAndASecondInitOnlySortsAgain
     registry.Init(0, nullptr, 1, CollideModuleInfo());
     EXPECT_EQ(registry.List(MAP_TYPE_CLIENT).Count(), count);
     EXPECT_TRUE(registry.IsSealed());
+}
+
+std::vector<IMapModule*> s_destroyed;
+void RecordDestroyed(IMapModule* module) {
+    s_destroyed.push_back(module);
+}
+// Two modules of client maps, the second after the first; the first's mask
+// also has a bit beyond the map types.
+const MapModuleInfo TWO_MODULES[] = {
+    {6, u"B", 0x2, {0, MapModuleBit(3), 0}, nullptr, RecordDestroyed, nullptr},
+    {3, u"A", 0x2 | 0x8, {0, 0, 0}, nullptr, RecordDestroyed, nullptr},
+};
+
+TEST(MapRegistry, ModulesAreDestroyedLastFirstAndLeaveTheirEntriesEmpty) {
+    CModuleRegistry registry;
+    registry.Init(0, nullptr, 2, TWO_MODULES);
+    ASSERT_EQ(registry.List(MAP_TYPE_CLIENT).Count(), 2u);
+    EXPECT_EQ(registry.List(MAP_TYPE_CLIENT)[0].id, 3u);
+    EXPECT_EQ(registry.List(MAP_TYPE_FULL).Count() + registry.List(MAP_TYPE_SERVER).Count(), 0u);
+    int a = 0, b = 0;
+    IMapModule* modules[7] = {};
+    modules[3] = reinterpret_cast<IMapModule*>(&a);
+    modules[6] = reinterpret_cast<IMapModule*>(&b);
+    s_destroyed.clear();
+    registry.DestroyModules(MAP_TYPE_CLIENT, 7, modules);
+    EXPECT_EQ(s_destroyed, (std::vector<IMapModule*>{reinterpret_cast<IMapModule*>(&b), reinterpret_cast<IMapModule*>(&a)}));
+    EXPECT_EQ(modules[3], nullptr);
+    EXPECT_EQ(modules[6], nullptr);
+}
+
+TEST(MapRegistryDeathTest, DestroyingIntoATableWithoutRoomForAModulesIdStops) {
+    CModuleRegistry registry;
+    registry.Init(0, nullptr, 2, TWO_MODULES);
+    IMapModule* modules[6] = {};
+    EXPECT_DEATH(registry.DestroyModules(MAP_TYPE_CLIENT, 6, modules), "ptr->id < moduleCount");
 }
 
 TEST(MapRegistryDeathTest, ModulesThatDependOnEachOtherCannotBeSorted) {

@@ -3,10 +3,12 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace NMap;
 
@@ -58,7 +60,7 @@ TEST(MapParams, TheFileGivesTheRectangleFlagsAndGuidAndCanBeCopiedIntoAnotherFil
     ASSERT_TRUE(params);
     ExpectRect(params->GetParams()->rect, -100, -200, 300, 400);
     EXPECT_EQ(params->GetFlags(), 0x80u);
-    EXPECT_EQ(params->GetGuid()[2], 3u);
+    EXPECT_EQ(std::vector<uint32_t>(params->GetGuid(), params->GetGuid() + 4), (std::vector<uint32_t>{1, 2, 3, 4}));
     ParamsModuleInfo()->destroy(params);
 
     NPackFile::CPackFile* target = PackFileCreate(MapTest::FileType("mapc"));
@@ -69,9 +71,11 @@ TEST(MapParams, TheFileGivesTheRectangleFlagsAndGuidAndCanBeCopiedIntoAnotherFil
     pf->Release();
 
     // A file without the chunk makes no parameters.
+    TestSupport::CLogLines log;
     NPackFile::CPackFile* empty = MapTest::Parse(MapTest::WriteMapFile(MapTest::FileType("mapc"), {}));
     EXPECT_EQ(Create<CMapParams>(ParamsModuleInfo(), empty), nullptr);
     empty->Release();
+    EXPECT_EQ(log.Count(u"no usable \"parm\" chunk", LOG_ERROR), 1u);
 }
 
 TEST(MapMission, PointsComeFromTheChunkWithOldPointForAMissingDescription) {
@@ -122,7 +126,10 @@ TEST(MapMission, AVersionOneChunkIsConvertedAndItsPointsHaveNoDescription) {
     EXPECT_FLOAT_NEAR(point.position.y, 1.0f);
     MissionModuleInfo()->destroy(mission);
 
-    // Without the chunk the list is empty.
+    // Without the chunk, or without a file, the list is empty.
+    mission = Create<CMission>(MissionModuleInfo(), nullptr);
+    EXPECT_EQ(mission->GetPointCount(), 0u);
+    MissionModuleInfo()->destroy(mission);
     NPackFile::CPackFile* empty = MapTest::Parse(MapTest::WriteMapFile(MapTest::FileType("mapc"), {}));
     mission = Create<CMission>(MissionModuleInfo(), empty);
     EXPECT_EQ(mission->GetPointCount(), 0u);

@@ -70,6 +70,10 @@ public:
 
     void Add(const std::u16string& path, Bytes bytes) { m_files[path] = std::move(bytes); }
     size_t Pending() const { return m_reads.size(); }
+    // Reads of the file fail (the file is still there).
+    void FailReads(const std::u16string& path) { m_failing[path] = true; }
+    // While held, polling a read does not finish it.
+    void Hold(bool held) { m_held = held; }
 
     // Finishes the reads started so far and delivers their notifications.
     static void Pump() {
@@ -78,7 +82,9 @@ public:
         for (Read& read : reads) {
             if (!read.bytes.empty())
                 memcpy(read.buffer, read.bytes.data(), read.bytes.size());
-            if (read.record->BeginLoad())
+            if (read.failing)
+                read.record->Fail();
+            else if (read.record->BeginLoad())
                 read.record->Complete();
             read.record->Release();
         }
@@ -92,7 +98,7 @@ private:
     public:
         using CLoadRecord::CLoadRecord;
         bool IsReady() override {
-            if (s_self)
+            if (s_self && !s_self->m_held)
                 Pump();
             return CLoadRecord::IsReady();
         }
@@ -101,6 +107,7 @@ private:
         Asset::CLoadRecord* record;
         Bytes bytes;
         void* buffer;
+        bool failing;
     };
     static bool GetInfo(const wchar* path, AssetInfo* info) {
         auto it = s_self->m_files.find(path);
@@ -120,12 +127,14 @@ private:
             record->AddRef();
             *outHandle = record;
         }
-        s_self->m_reads.push_back({record, std::move(data), buffer});
+        s_self->m_reads.push_back({record, std::move(data), buffer, s_self->m_failing.count(path) != 0});
     }
 
     static inline CFakeAssets* s_self;
     std::map<std::u16string, Bytes> m_files;
     std::vector<Read> m_reads;
+    std::map<std::u16string, bool> m_failing;
+    bool m_held = false;
 };
 
 // A five-pointed star drawn in one stroke (each corner joined to the one

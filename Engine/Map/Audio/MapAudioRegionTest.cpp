@@ -72,6 +72,32 @@ TEST(MapAudioPlayer, AFadedOutPlayerReleasesItsSoundAndStartsAgainWhenRaised) {
     EXPECT_FALSE(player.SetSound(nullptr, false));
 }
 
+TEST(MapAudioPlayer, ASoundSetAgainKeepsPlayingAndANewNameOrModeStartsAnother) {
+    CFakeBackend backend;
+    CMapAudioPlayer player;
+    player.SetTarget(1);
+    player.Advance(0.1f);
+    EXPECT_TRUE(player.SetSound(u"wind", true));
+    EXPECT_TRUE(player.SetSound(u"wind", true));
+    EXPECT_EQ(backend.started, 1u) << "the same name and mode keep the sound";
+    EXPECT_TRUE(player.SetSound(u"wind", false));
+    EXPECT_EQ(backend.started, 2u);
+    EXPECT_FALSE(backend.lastPositional);
+    EXPECT_EQ(backend.playing, (std::vector<std::u16string>{u"wind"}));
+    // Names are cut to 259 characters.
+    for (size_t length : {259u, 260u, 300u}) {
+        EXPECT_TRUE(player.SetSound(std::u16string(length, u'a').c_str(), false));
+        ASSERT_EQ(backend.playing.size(), 1u);
+        EXPECT_EQ(backend.playing[0].size(), std::min<size_t>(length, 259)) << length;
+    }
+    EXPECT_FALSE(player.SetSound(u"", false));
+    EXPECT_TRUE(backend.playing.empty());
+    CGrLogCapture log;
+    EXPECT_FALSE(player.SetSound(u"bad-name", false));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("bad-name"), std::string::npos) << log.Errors()[0];
+}
+
 TEST(MapAudioRegion, OverrideWeightsFadeAcrossTheBand) {
     struct Case {
         MapAudioShape shape;

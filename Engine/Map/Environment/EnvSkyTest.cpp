@@ -69,6 +69,31 @@ TEST(EnvSkyTransition, ASkyFlagComingInAtDayFadesFromDayToTheFlaggedDay) {
     EXPECT_EQ(show.first, ENV_SKY_DAY_FLAGGED);
 }
 
+// A fade ends once its time is up and its value has settled at 0 or 1.
+TEST(EnvSkyTransition, AFadeEndsOnlyWhenItsTimeIsUpAndItsValueHasSettled) {
+    const struct {
+        const char* what;
+        float f0, g0;  // settled first
+        float f1, g1;  // starts the fade
+        float f2, g2;  // held through the frames after
+        CEnvSkyTransition::EState state;
+    } cases[] = {
+        {"day value lingering", 1, 0, 0.5f, 0, 0.5f, 0, CEnvSkyTransition::FADING_F},
+        {"day value reaching day", 0, 0, 0.5f, 0, 1, 0, CEnvSkyTransition::IDLE},
+        {"sky flag lingering", 1, 0, 1, 0.5f, 1, 0.5f, CEnvSkyTransition::FADING_G},
+        {"sky flag gone again", 1, 0, 1, 0.5f, 1, 0, CEnvSkyTransition::IDLE},
+    };
+    for (const auto& c : cases) {
+        CEnvSkyTransition t;
+        EnvSkyShow show;
+        t.Step(0.1f, c.f0, c.g0, &show);
+        t.Step(0.1f, c.f1, c.g1, &show);
+        for (int i = 0; i < 8; ++i)
+            t.Step(0.5f, c.f2, c.g2, &show);
+        EXPECT_EQ(t.State(), c.state) << c.what;
+    }
+}
+
 TEST(EnvSky, ValuesMixDayAndNightWithAnEasedFalloff) {
     MapEnvSky sky;
     MapEnvSkyDefault(&sky);

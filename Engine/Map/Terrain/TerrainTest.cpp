@@ -252,6 +252,51 @@ TEST(TerrainQueries, VerticalSegmentsHitFlatCellsOnlyGoingDown) {
     EXPECT_FALSE(terrain->SegmentCastPoints(Vec3{-500, 2000, -200}, Vec3{-500, 2000, 0}, &t));
 }
 
+// The world's up is -z.
+TEST(TerrainQueries, OnlySegmentsThatReachTheGroundHitIt) {
+    // On a slope, whose chunk's heights span every segment here: vertical
+    // segments over a point whose ground is at 205.
+    TrnChunk chunk(64, 64, [](uint32_t vx, uint32_t) { return 10.0f * static_cast<float>(vx); });
+    TerrainRef slope(chunk.Create());
+    ASSERT_TRUE(slope.terrain);
+    const Vec2 p = VertexPos(slope->GetRect(), 20.5f, 10.5f);
+    const struct {
+        float from, to;
+    } misses[] = {
+        {105, 155},         // above it all along
+        {105, 204.5f},      // stops just short
+        {204.5f, 204.75f},  // short, just above
+        {255, 305},         // below it all along
+        {205.25f, 205.5f},  // short, just below
+    };
+    for (const auto& c : misses) {
+        float t = -1;
+        EXPECT_FALSE(slope->SegmentCastPoints(Vec3{p.x, p.y, c.from}, Vec3{p.x, p.y, c.to}, &t))
+            << c.from << " to " << c.to;
+    }
+    // On level ground at -100: segments that touch it at an end, or lie on it.
+    TerrainRef level(TerrainCreateFlat(GUID_A, RectF{0, 0, 6144, 6144}, nullptr, 0));
+    ASSERT_TRUE(level.terrain);
+    const struct {
+        Vec3 start, end;
+        float t;
+    } touches[] = {
+        {{1000, 2000, -100}, {1000, 2000, 0}, 0},
+        {{1000, 2000, -200}, {1000, 2000, -100}, 1},
+        {{1000, 2000, -100}, {1400, 2000, -100}, 0},
+    };
+    for (const auto& c : touches) {
+        float t = -1;
+        EXPECT_TRUE(level->SegmentCastPoints(c.start, c.end, &t)) << c.start.z << " to " << c.end.z;
+        EXPECT_FLOAT_NEAR(t, c.t) << c.start.z << " to " << c.end.z;
+    }
+    // A ray finds the ground only at or past its least distance.
+    for (const auto& [least, hit] : {std::pair{50.0f, true}, std::pair{150.0f, false}}) {
+        float length = 1000;
+        EXPECT_EQ(level->RayCast(Vec3{500, 500, -200}, Vec3{0, 0, 1}, &length, least), hit) << least;
+    }
+}
+
 TEST(TerrainQueries, SlantedSegmentsHitTheSurfaceWhereItsHeightIs) {
     std::mt19937 rng(46);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);

@@ -9,6 +9,8 @@
 #include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/Environment/EnvTestSupport.h"
 #include "Engine/Map/FileTable.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/MapParams.h"
 #include "Kits/Gfx/Rd9Shader.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -308,6 +310,31 @@ TEST_F(WaterTest, TheFrameConstantsComeFromTheRecord) {
     EXPECT_NEAR(graphics.constants[0x4EF7EB64][0], 0.0f, 1e-5f);
     EXPECT_EQ(graphics.shaderKey, WATER_SHADER_KEY);
     EXPECT_FLOAT_NEAR(graphics.computeMin.x, -33941.0f);
+    // A scroll that overflows starts again from nothing.
+    record.bumpAngle0 = 0;
+    record.bumpSpeed0 = 1e38f;
+    record.bumpTile0 = 1e38f;
+    Frame({0, 0, -100}, record);
+    EXPECT_FLOAT_NEAR(graphics.constants[0x4EF7EB64][0], 0.0f);
+    EXPECT_FLOAT_NEAR(graphics.constants[0x4EF7EB64][1], 0.0f);
+}
+
+TEST_F(WaterTest, TheDetailShaderFollowsTheFirstFlagOfTheMap) {
+    for (const auto& [flags, key] : {std::pair{0x1u, WATER_SHADER_KEY_DETAIL}, std::pair{0x2u, WATER_SHADER_KEY}}) {
+        CMap map(u"water.map", MAP_TYPE_CLIENT, 1);
+        map.SetModuleCount(MODULE_COUNT_MAX - 1);
+        CMapParams params;
+        params.SetRect(RectF{-3072, -3072, 3072, 3072});
+        params.SetFlags(flags);
+        map.SetModule(MAP_MODULE_PARAMS, &params);
+        {
+            CWater mapWater(&map);
+            mapWater.SetMaterial(nullptr, nullptr, 0, nullptr, nullptr, 0, 0);
+            mapWater.Update(0.1f, {0, 0, -100}, {1, 0, 0}, Record());
+            EXPECT_EQ(graphics.shaderKey, key) << flags;
+        }
+        map.SetModule(MAP_MODULE_PARAMS, nullptr);
+    }
 }
 
 TEST_F(WaterTest, TheJobsWriteTheWavesTheFieldComputesAndTheEdgesStayFlat) {
