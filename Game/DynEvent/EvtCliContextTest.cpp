@@ -174,6 +174,44 @@ TEST_F(EventClientTest, LifeOfAnEventTellsStateChangesOnlyWhenTheStateMoves) {
     EXPECT_TRUE(recorder.log.empty());
 }
 
+// Writes down, at each notification, the event's active, bit-3 and bit-4
+// flags as the observer then reads them.
+class CFlagReader final : public IEventBroadcastNotify {
+public:
+    void OnEventStarted(uint32_t key) override { Read("Started", key); }
+    void OnEventStopped(uint32_t key, uint32_t) override { Read("Stopped", key); }
+    void OnEventEntered(uint32_t key) override { Read("Entered", key); }
+    void OnEventLeft(uint32_t key) override { Read("Left", key); }
+    void OnEventFlag4Set(uint32_t key) override { Read("Flag4", key); }
+    void OnEventStateChanged(IEvent* event, uint32_t, uint32_t) override { Read("State", event->GetEventKey()); }
+    void OnEventsReset() override { EventClientContext()->RemoveNotify(this); }
+    std::vector<std::string> log;
+
+private:
+    void Read(const char* what, uint32_t key) {
+        const IEvent* event = EventClientContext()->GetEvent(key);
+        log.push_back(std::string(what) + " " + (event->IsActive() ? "A" : "-") + (event->IsFlagBit3Set() ? "3" : "-") +
+                      (event->IsFlagBit4Set() ? "4" : "-"));
+    }
+};
+
+// Observers hear of a start, entry, leave, stop or flag once the event's
+// flags already hold the change.
+TEST_F(EventClientTest, ObserversHearAChangeOnceTheEventsFlagsHoldIt) {
+    CFlagReader reader;
+    Events()->AddNotify(&reader);
+    Create(4);
+    Feed(CWire(0x117).U32(4).U32(2));
+    Feed(Key(0x11b, 4));
+    Feed(Key(0x11c, 4));
+    Feed(Key(0x11f, 4));
+    Feed(Key(0x11b, 4));
+    Feed(CWire(0x11a).U32(4).U32(6));
+    EXPECT_EQ(reader.log, (std::vector<std::string>{"Started A--", "State A3-", "Entered A3-", "Flag4 A34", "State A-4",
+                                                    "Left A-4", "State A34", "Entered A34", "Stopped --4"}));
+    Events()->RemoveNotify(&reader);
+}
+
 TEST_F(EventClientTest, PolygonTakesTheFirstCountedPointsAndNeverReadsBeyondThem) {
     Create(1);
     Create(2);

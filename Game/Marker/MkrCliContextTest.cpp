@@ -205,6 +205,13 @@ TEST(MarkerRange, AnEventMarkerIsInRangeWithinFifteenThousandUnitsOfTheCharacter
                               PositionMarkerAdd(2, DEF_PLAIN, EVENT, 15001.0f), PositionMarkerAdd(3, DEF_PLAIN, 0, 20000.0f),
                               PositionMarkerAdd(4, DEF_PLAIN, EVENT, -15001.0f)})
         conn.Feed(wire.bytes);
+    // Markers off the character along the other two axes.
+    for (uint32_t axis : {1u, 2u}) {
+        CWire wire(0x16f);
+        wire.U32(0).U32(4 + axis).U32(DEF_PLAIN).U8(EVENT).U8(0).U32(2).U8(255).U8(255).U8(255).U8(255).TextZ(u"");
+        wire.F32(0).F32(axis == 1 ? 15001.0f : 0).F32(axis == 2 ? 15001.0f : 0).U8(1).F32(0).U32(0);
+        conn.Feed(wire.bytes);
+    }
     CContext* markers = scope.Context();
     auto Markers = [markers] { return markers; };
     // The agent world and the mission in a prop context of their own.
@@ -225,16 +232,16 @@ TEST(MarkerRange, AnEventMarkerIsInRangeWithinFifteenThousandUnitsOfTheCharacter
 
     struct Case {
         uint32_t map;
-        bool inRange[4];
+        bool inRange[6];
     };
     const Case cases[] = {
-        {0, {true, false, true, false}},
-        {6, {true, false, true, false}},
-        {5, {true, true, true, true}},
+        {0, {true, false, true, false, false, false}},
+        {6, {true, false, true, false, false, false}},
+        {5, {true, true, true, true, true, true}},
     };
     for (const Case& c : cases) {
         mission.SetMap(c.map);
-        for (uint32_t id = 1; id <= 4; ++id)
+        for (uint32_t id = 1; id <= 6; ++id)
             EXPECT_EQ(Markers()->FindMarker(id)->IsInRange(), c.inRange[id - 1]) << "map " << c.map << " marker " << id;
     }
     // The distance is taken from where the character stands.
