@@ -81,6 +81,9 @@ TEST(GrFvf, HalfFloatsRoundToNearestEven) {
         {std::ldexp(2047.0f, -25), 0x0400},  // rounds up into the normals
         {1.0f + std::ldexp(1.0f, -11), 0x3C00},  // tie, even stays
         {1.0f + std::ldexp(3.0f, -11), 0x3C02},  // tie, odd goes up
+        {std::ldexp(3.0f, -25), 0x0002},         // subnormal tie, odd goes up
+        {2.0f - std::ldexp(1.0f, -12), 0x4000},  // the mantissa carries into an odd exponent
+        {70000.0f, 0x7C00},                      // exponent 31 with mantissa bits is no number here
         {std::numeric_limits<float>::infinity(), 0x7C00},
         {Bits(0x7FC00000), 0x7E00},
         {Bits(0x7F800001), 0x7C01},  // NaN keeps a mantissa bit

@@ -132,3 +132,33 @@ TEST(GrId, DeferredIdsAreTakenWhenTheOwnerAssignsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Live marks are one bit per id, 32 ids a word: marks of ids around the
+// word boundaries stay apart.
+TEST(GrId, LiveMarksKeepIdsAcrossWordsApart) {
+    CGrTestDevice device;
+    const uint32_t ids[] = {30, 31, 32, 33, 62, 63, 64, 65, 66};
+    for (const uint32_t marked : ids) {
+        GrIdMarkLive(TEST_KIND, marked);
+        for (const uint32_t id : ids)
+            EXPECT_EQ(GrIdIsLive(TEST_KIND, id), id == marked) << marked << " " << id;
+        GrIdClearLive(TEST_KIND, marked);
+        EXPECT_FALSE(GrIdIsLive(TEST_KIND, marked)) << marked;
+    }
+}
+
+// A find answers the object of that kind and id, and nothing for a kind
+// past the table or an id no object holds.
+TEST(GrId, FindAnswersOnlyAnObjectOfItsKind) {
+    CGrTestDevice device;
+    CGeoset* object = new CGeoset;
+    object->AddRef();
+    EXPECT_EQ(GrIdFind(TEST_KIND, object->GetId()), object);
+    EXPECT_EQ(GrIdFind(DDI_IDS, object->GetId()), nullptr);
+    EXPECT_EQ(GrIdFind(TEST_KIND, object->GetId() + 1), nullptr);
+    object->Release();
+}
+
+}  // namespace

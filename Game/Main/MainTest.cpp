@@ -5,11 +5,13 @@
 #include "Core/Platform/Common/ExeFolders.h"
 #include "Core/Platform/Common/Path.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Input/Input.h"
 #include "Engine/Install/InInstall.h"
 #include "Engine/Install/InStr.h"
 #include "Game/Content/Const.h"
 #include "Game/Net/GcApi.h"
 #include "Kits/Registry/Registry.h"
+#include "Kits/Window/WindowMsg.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Pref/Pref.h"
@@ -246,6 +248,61 @@ TEST_F(CMainLoginTest, AccountFallsBackToTheLastNameAndTextsAreCut) {
     MainGetLoginData(&login);
     EXPECT_EQ(StrLen(login.accountName), MAIN_LOGIN_ACCOUNT_CHARS - 1);
     EXPECT_EQ(Narrow(login.password), "0123456789abcde");
+}
+
+// Each sound flag sets its own bit, each option and value preference lands
+// in its own slot, and only Alt, Ctrl and Shift held together ask for the
+// safe display mode.
+TEST_F(CMainLoginTest, EachPreferenceAndTheSafeModeKeysHaveTheirOwnPlace) {
+    Start(u"vl -multi");
+    const struct {
+        uint32_t pref;
+        uint32_t bit;
+    } flags[] = {{PREF_FLAG_SOUND_EAX, 0x1}, {PREF_FLAG_SOUND_GLOBAL_FOCUS, 0x4}, {PREF_FLAG_SOUND_HARDWARE_3D, 0x2}};
+    MainLoginData login;
+    for (const auto& on : flags) {
+        for (const auto& flag : flags)
+            PrefSetFlag(flag.pref, &flag == &on ? 1 : 0);
+        MainGetLoginData(&login);
+        EXPECT_EQ(login.loginFlags, on.bit) << on.pref;
+    }
+
+    const uint32_t options[] = {PREF_ENUM_REFLECTIONS, PREF_ENUM_SHADOW_QUALITY, PREF_ENUM_TERRAIN_QUALITY,
+                                PREF_ENUM_DECAL_QUALITY};
+    // Values within each option's table: distinct in the first row, each
+    // slot not 0 in one of them.
+    const uint32_t rows[2][MAIN_LOGIN_OPTIONS] = {{2, 3, 1, 0}, {1, 4, 2, 1}};
+    for (const auto& row : rows) {
+        for (uint32_t i = 0; i < MAIN_LOGIN_OPTIONS; ++i)
+            PrefSetEnum(options[i], row[i]);
+        MainGetLoginData(&login);
+        for (uint32_t i = 0; i < MAIN_LOGIN_OPTIONS; ++i) {
+            ASSERT_EQ(PrefGetEnum(options[i]), row[i]);
+            EXPECT_EQ(login.options[i], row[i]) << i;
+        }
+    }
+    PrefSetValue(PREF_VALUE_PROP_QUALITY, 2);
+    MainGetLoginData(&login);
+    ASSERT_EQ(PrefGetValue(PREF_VALUE_PROP_QUALITY), 2u);
+    EXPECT_EQ(login.values[0], 2u);
+
+    const uint32_t keys[] = {WINDOW_VK_MENU, WINDOW_VK_CONTROL, WINDOW_VK_SHIFT};
+    const auto hold = [](uint32_t key, bool down) {
+        WindowMsg msg{};
+        msg.window = 1;
+        msg.message = down ? WINDOW_MSG_KEYDOWN : WINDOW_MSG_KEYUP;
+        msg.wParam = key;
+        InputRecord record;
+        InputTranslateMsg(msg, &record);
+    };
+    for (uint32_t held = 0; held < 8; ++held) {
+        for (uint32_t k = 0; k < 3; ++k)
+            hold(keys[k], held >> k & 1);
+        MainGetLoginData(&login);
+        EXPECT_EQ(login.safeMode, held == 7 ? 1u : 0u) << held;
+    }
+    for (const uint32_t key : keys)
+        hold(key, false);
 }
 
 TEST_F(CMainLoginTest, CreationTakesThePasswordOutOfTheQueuedDataAndRefusesAShortBlock) {

@@ -552,6 +552,8 @@ TEST(GrDx9Context, FullScreenColourDepthFollowsTheMetricOrTheDesktop) {
         {rd9::FORMAT_X8R8G8B8, false, 0, rd9::FORMAT_X8R8G8B8, 32},
         {rd9::FORMAT_R5G6B5, true, 24, rd9::FORMAT_X8R8G8B8, 32},
         {rd9::FORMAT_X8R8G8B8, true, 15, rd9::FORMAT_R5G6B5, 16},
+        {rd9::FORMAT_R5G6B5, true, 17, rd9::FORMAT_X8R8G8B8, 32},
+        {rd9::FORMAT_X8R8G8B8, true, 16, rd9::FORMAT_R5G6B5, 16},
     };
     for (const Case& c : cases) {
         CGrTestDevice device(false);
@@ -564,6 +566,10 @@ TEST(GrDx9Context, FullScreenColourDepthFollowsTheMetricOrTheDesktop) {
         EXPECT_EQ(rd9::RecordLastParameters().backBufferFormat, c.format);
         EXPECT_EQ(rd9::RecordLastParameters().windowed, 0u);
         EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_COLOR_BITS), c.stored);
+        // Without metric 9 the driver picks the refresh rate; the depth written
+        // back leaves nothing to apply again.
+        EXPECT_EQ(rd9::RecordLastParameters().fullScreenRefreshRate, 0u);
+        EXPECT_EQ(GrGetActiveDevice()->m_dirty, 0u);
         EXPECT_TRUE(rd9::RecordWindow().topmost);
         GrGetActiveDevice()->Release();
     }
@@ -657,6 +663,56 @@ TEST(GrDx9Context, DepthFallsBackToSixteenBitsWithoutStencil) {
     GrClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH | GR_CLEAR_STENCIL, 0);
     GrFlush();
     EXPECT_EQ(rd9::RecordLines("Clear").back(), "Clear(3, 0x00000000, 1, 0)");
+    GrGetActiveDevice()->Release();
+}
+
+// A device that prefers 16-bit depth in a window makes only that attempt
+// there; in full screen it still tries 24-bit depth with stencil first.
+TEST(GrDx9Context, TheSixteenBitDepthPreferenceHoldsOnlyInAWindow) {
+    static std::vector<uint32_t> s_tries;
+    for (const uint32_t mode : {GR_MODE_WINDOWED, GR_MODE_FULLSCREEN}) {
+        CGrTestDevice device(false);
+        s_tries.clear();
+        rd9::RecordGetScript().acceptDevice = [](const rd9::PresentParameters& p) {
+            s_tries.push_back(p.autoDepthStencilFormat);
+            return 1;
+        };
+        ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+        s_dxContext->desc.compatFlags |= COMPAT_PREFER_D16_WINDOWED;
+        GrSetMode(mode);
+        ASSERT_EQ(GrFlushState(), 1);
+        ASSERT_FALSE(s_tries.empty()) << mode;
+        EXPECT_EQ(s_tries.front(), mode == GR_MODE_WINDOWED ? static_cast<uint32_t>(rd9::FORMAT_D16)
+                                                            : static_cast<uint32_t>(rd9::FORMAT_D24S8))
+            << mode;
+        EXPECT_EQ(s_dxContext->depthHasStencil, mode == GR_MODE_FULLSCREEN) << mode;
+        GrGetActiveDevice()->Release();
+    }
+}
+
+// A window of no size still gets a back buffer of one pixel each way.
+TEST(GrDx9Context, AnEmptyWindowGetsAOnePixelBackBuffer) {
+    CGrTestDevice device(false);
+    ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, 0);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 0);
+    GrSetMode(GR_MODE_WINDOWED);
+    ASSERT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(rd9::RecordLastParameters().backBufferWidth, 1u);
+    EXPECT_EQ(rd9::RecordLastParameters().backBufferHeight, 1u);
+    GrGetActiveDevice()->Release();
+}
+
+// Without the gamma metric the device keeps the ramp it has.
+TEST(GrDx9Context, NoGammaMetricSetsNoRamp) {
+    CGrTestDevice device(false);
+    ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+    uint32_t gamma;
+    ASSERT_FALSE(GrGetModeMetricIfPresent(GR_MODE_WINDOWED, GR_METRIC_GAMMA, &gamma));
+    ASSERT_TRUE(s_dxContext->desc.devCaps & GR_DEVCAP_GAMMA);
+    GrSetMode(GR_MODE_WINDOWED);
+    ASSERT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(Count("SetGammaRamp"), 0u);
     GrGetActiveDevice()->Release();
 }
 

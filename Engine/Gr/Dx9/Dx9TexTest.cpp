@@ -102,6 +102,11 @@ TEST(Dx9Tex, FallbackOrders) {
         {GR_FORMAT_L_8, {GR_FORMAT_AL_88, GR_FORMAT_RGB_565, GR_FORMAT_RGB_555, GR_FORMAT_ARGB_4444,
                          GR_FORMAT_RGB_888, GR_FORMAT_XRGB_8888, GR_FORMAT_ARGB_8888}},
         {GR_FORMAT_DXT1, {GR_FORMAT_DXT3, GR_FORMAT_ARGB_4444, GR_FORMAT_ARGB_8888}},
+        {GR_FORMAT_DXTA, {GR_FORMAT_DXT5, GR_FORMAT_ARGB_4444, GR_FORMAT_ARGB_8888}},
+        {GR_FORMAT_3DC, {GR_FORMAT_DXT1, GR_FORMAT_RGB_565, GR_FORMAT_RGB_555, GR_FORMAT_ARGB_4444,
+                         GR_FORMAT_RGB_888, GR_FORMAT_XRGB_8888, GR_FORMAT_ARGB_8888}},
+        {GR_FORMAT_AL_44, {GR_FORMAT_AL_88, GR_FORMAT_ARGB_4444, GR_FORMAT_ARGB_8888}},
+        {GR_FORMAT_AL_8, {GR_FORMAT_AL_88, GR_FORMAT_ARGB_4444, GR_FORMAT_ARGB_8888}},
         {GR_FORMAT_VU_88, {}},
     };
     for (const auto& c : cases) {
@@ -110,6 +115,9 @@ TEST(Dx9Tex, FallbackOrders) {
             EXPECT_EQ(c.order[n], Dx9TexFallbackFormat(n + 1, c.format)) << "format " << c.format << " " << n;
         EXPECT_EQ(DX9_TEX_NO_FORMAT, Dx9TexFallbackFormat(static_cast<uint32_t>(c.order.size()) + 1, c.format));
     }
+    // A format past the table has no order at all.
+    EXPECT_EQ(DX9_TEX_NO_FORMAT, Dx9TexFallbackFormat(0, GR_FORMATS));
+    EXPECT_EQ(DX9_TEX_NO_FORMAT, Dx9TexFallbackFormat(1, GR_FORMATS));
     // Formats with alpha never fall back to formats without it.
     for (uint32_t f = 0; f < GR_FORMATS; ++f) {
         if (!(ImgFmtClassify(f) & IMG_FMT_ALPHA))
@@ -312,6 +320,8 @@ TEST_F(Dx9TexRecordF, BindingTwiceInAFrameCountsOnceAndSamplersFollowTheDraw) {
 TEST_F(Dx9TexRecordF, ThreeDcKeepsLevelsDownToFourTexelsAndReportsItsPitch) {
     Dx9Texture* t = Make(64, 16, GR_FORMAT_3DC, 0, 7);
     EXPECT_EQ(3u, Dx9TextureGetInfo(t).levels);
+    // 12 texels: 12 and 6 are kept, 3 is not.
+    EXPECT_EQ(2u, Dx9TextureGetInfo(Make(48, 12, GR_FORMAT_3DC, 0, 7)).levels);
     LockedBox locked;
     uint32_t format;
     ASSERT_TRUE(Dx9TexLock(t, 0, 2, &locked, &format));
@@ -530,5 +540,44 @@ TEST_F(Dx9TexRecordF, ThePresentGivesTheDeviceItsDepthSurfaceBack) {
         depths = RecordLines("SetDepthStencilSurface(");
         ASSERT_FALSE(depths.empty()) << withTexture;
         EXPECT_EQ("SetDepthStencilSurface(surface)", depths.back()) << withTexture;
+    }
+}
+
+// Level counts: 0 asks for the full chain (a volume's depth counts), a cube
+// without mipmapped cubes gets one level, and a back-buffer-sized target
+// takes its size from the metrics.
+TEST_F(Dx9TexRecordF, LevelCountsAndBackBufferSizes) {
+    const struct {
+        uint32_t w, h, depth, levels, type, expected;
+    } cases[] = {
+        {1, 1, 1, 0, DDI_TEXTURE_2D, 1},
+        {8, 2, 1, 0, DDI_TEXTURE_2D, 4},
+        {4, 4, 16, 0, DDI_TEXTURE_3D, 5},
+        {8, 8, 1, 3, DDI_TEXTURE_CUBE, 3},
+    };
+    for (const auto& c : cases) {
+        Dx9Texture* t = Dx9TextureCreate(m_context, c.w, c.h, c.depth, c.levels, GR_FORMAT_ARGB_8888, c.type, 0, 51, -1);
+        m_made.push_back(t);
+        EXPECT_EQ(c.expected, Dx9TextureGetInfo(t).levels) << c.w << "x" << c.h << "x" << c.depth;
+    }
+    const uint32_t caps = m_context->desc.devCaps;
+    ASSERT_TRUE(caps & GR_DEVCAP_CUBE_MIPMAP);
+    m_context->desc.devCaps &= ~static_cast<uint32_t>(GR_DEVCAP_CUBE_MIPMAP);
+    Dx9Texture* cube = Dx9TextureCreate(m_context, 8, 8, 1, 3, GR_FORMAT_ARGB_8888, DDI_TEXTURE_CUBE, 0, 51, -1);
+    m_made.push_back(cube);
+    Dx9Texture* flat = Make(8, 8, GR_FORMAT_ARGB_8888, 0, 3);
+    m_context->desc.devCaps = caps;
+    EXPECT_EQ(1u, Dx9TextureGetInfo(cube).levels);
+    EXPECT_EQ(3u, Dx9TextureGetInfo(flat).levels);
+
+    const uint32_t width = GrGetMetric(GR_METRIC_WIDTH), height = GrGetMetric(GR_METRIC_HEIGHT);
+    ASSERT_NE(width, height);
+    for (const uint32_t kind : {DDI_TEXTURE_RENDER_TARGET, DDI_TEXTURE_DEPTH}) {
+        Dx9Texture* sized = Make(1, 1, kind == DDI_TEXTURE_DEPTH ? GR_FORMAT_D24 : GR_FORMAT_ARGB_8888,
+                                 kind | DDI_TEXTURE_BACKBUFFER_SIZE);
+        uint32_t w = 0, h = 0;
+        Dx9TextureGetSize(sized, &w, &h);
+        EXPECT_EQ(width, w) << kind;
+        EXPECT_EQ(height, h) << kind;
     }
 }
