@@ -142,6 +142,13 @@ TEST(ImgTga, ProbeRefusesWhatItCannotReadAndRunsStopAtTheData) {
     EXPECT_EQ(0u, probe(Make(2, 2, 2, 12, 0, Bytes(12))));      // depth 12
     EXPECT_EQ(0u, probe(Make(3, 2, 2, 16, 0, Bytes(8))));       // grey of 16 bits
     EXPECT_EQ(0u, probe(Make(2, 2, 2, 24, 2, Bytes(12))));      // 2 alpha bits on 24
+    // Alpha bits per depth: at most 8, and at most 1 on 15, 16 and 24 bits.
+    const struct {
+        uint32_t depth, alphaBits, accepted;
+    } alphas[] = {{32, 8, 1}, {32, 9, 0}, {15, 1, 1}, {15, 2, 0}, {16, 1, 1}, {16, 2, 0}};
+    for (const auto& a : alphas)
+        EXPECT_EQ(a.accepted, probe(Make(2, 2, 2, a.depth, a.alphaBits, Bytes(4 * ((a.depth + 7) / 8)))))
+            << a.depth << " bits with " << a.alphaBits << " alpha bits";
     EXPECT_EQ(0u, probe(Make(2, 2, 2, 24, 0, Bytes(11))));      // a byte short
     EXPECT_EQ(0u, probe(Make(2, 0, 2, 24, 0, Bytes(12))));      // no width
     EXPECT_EQ(0u, probe(Bytes(17)));
