@@ -155,7 +155,7 @@ TEST_F(FrameCacheTest, AFrameThatChangesTheTreeInItsCallbackEndsThePass) {
     EXPECT_TRUE(ui.gr.m_batches.empty());
 }
 
-TEST_F(FrameCacheTest, HiddenFramesAndTheirContentLeaveTheDrawing) {
+TEST_F(FrameCacheTest, HiddenAndDestroyedFramesLeaveTheDrawing) {
     const FrameId top = Create(0, {}, {});
     const FrameId shown = Create(top, {0, 0, 10, 10}, {0});
     const FrameId hidden = Create(top, {0, 0, 10, 10}, {0});
@@ -166,4 +166,12 @@ TEST_F(FrameCacheTest, HiddenFramesAndTheirContentLeaveTheDrawing) {
     ui.Frame();
     EXPECT_EQ((std::vector<std::vector<std::string>>{{N(shown, 0)}}), Batches());
     (void)below;
+
+    // A destroyed frame leaves the cached drawing with its record.
+    const FrameId gone = Create(top, {20, 0, 30, 10}, {0});
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{N(shown, 0), N(gone, 0)}}), Batches());
+    FrameDestroy(gone);
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{N(shown, 0)}}), Batches());
 }

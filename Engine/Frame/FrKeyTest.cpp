@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using FrTest::CHarness;
@@ -65,6 +66,54 @@ TEST_F(FrameKeyTest, FunctionKeyRegistrationBeatsTheFocusFrameButALetterNeedsPri
     FrameKeyRegister(other, KEY_A, FRAME_KEY_PRIORITY);
     Press(KEY_A);
     EXPECT_EQ((std::vector<std::string>{Got(other, FRAME_MSG_KEY_DOWN, KEY_A)}), seen);
+}
+
+TEST_F(FrameKeyTest, RegistrationsBeatTheFocusFrameOnFunctionKeysOneToTwelveOnly) {
+    // The other frame is drawn above the focus frame, so only the key's rule
+    // can give it the key.
+    const FrameId focus = Create();
+    const FrameId other = Create();
+    FrameSetZOrder(other, 1);
+    FrameSetFocus(focus);
+    const std::pair<uint32_t, FrameId> cases[] = {
+        {INPUT_KEY_UP, focus}, {INPUT_KEY_F1, other}, {INPUT_KEY_F1 + 11, other}, {INPUT_KEY_F1 + 12, focus}};
+    for (const auto& [key, receiver] : cases) {
+        FrameKeyRegister(other, key, 0);
+        seen.clear();
+        Press(key);
+        Release(key);
+        EXPECT_EQ((std::vector<std::string>{Got(receiver, FRAME_MSG_KEY_DOWN, key), Got(receiver, FRAME_MSG_KEY_UP, key)}),
+                  seen)
+            << "key " << key;
+    }
+}
+
+TEST_F(FrameKeyTest, TheFocusFrameWinsEqualRegistrationsAndDisabledFramesStepAside) {
+    const FrameId focus = Create();
+    const FrameId other = Create();
+    FrameSetZOrder(other, 1);
+    FrameSetFocus(focus);
+    // Both with priority: the focus frame's own registration wins over the
+    // higher frame's, whichever was registered first.
+    FrameKeyRegister(other, KEY_A, FRAME_KEY_PRIORITY);
+    FrameKeyRegister(focus, KEY_A, FRAME_KEY_PRIORITY);
+    Press(KEY_A);
+    Release(KEY_A);
+    EXPECT_EQ((std::vector<std::string>{Got(focus, FRAME_MSG_KEY_DOWN, KEY_A), Got(focus, FRAME_MSG_KEY_UP, KEY_A)}),
+              seen);
+
+    // A disabled focus frame gives the key to a registrant; a disabled
+    // registrant leaves it to the next one.
+    const FrameId lower = Create();
+    FrameEnable(focus, false);
+    FrameKeyRegister(lower, KEY_0, 0);
+    FrameKeyRegister(other, KEY_0, 0);
+    FrameEnable(other, false);
+    seen.clear();
+    Press(KEY_0);
+    Release(KEY_0);
+    EXPECT_EQ((std::vector<std::string>{Got(lower, FRAME_MSG_KEY_DOWN, KEY_0), Got(lower, FRAME_MSG_KEY_UP, KEY_0)}),
+              seen);
 }
 
 TEST_F(FrameKeyTest, RemappedKeyReachesTheRegistrationUnderItsNewCodeAndReleasesUnderIt) {
@@ -250,6 +299,17 @@ TEST_F(FrameKeyTest, AmongOtherFramesTheTopmostWinsAndIgnoringModifiersLoses) {
     Release(KEY_A);
     EXPECT_EQ((std::vector<std::string>{Got(upper, FRAME_MSG_KEY_DOWN, KEY_A), Got(upper, FRAME_MSG_KEY_UP, KEY_A),
                                         Got(lower, FRAME_MSG_KEY_DOWN, KEY_A), Got(lower, FRAME_MSG_KEY_UP, KEY_A)}),
+              seen);
+    // The same with the registrations the other way round: the one that
+    // minds its modifiers still wins, though drawn below.
+    FrameKeyUnregisterAll(lower);
+    FrameKeyUnregisterAll(upper);
+    FrameKeyRegister(upper, KEY_A, FRAME_KEY_IGNORE_MODIFIERS);
+    FrameKeyRegister(lower, KEY_A, 0);
+    seen.clear();
+    Press(KEY_A);
+    Release(KEY_A);
+    EXPECT_EQ((std::vector<std::string>{Got(lower, FRAME_MSG_KEY_DOWN, KEY_A), Got(lower, FRAME_MSG_KEY_UP, KEY_A)}),
               seen);
 }
 

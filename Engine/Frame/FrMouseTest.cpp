@@ -230,6 +230,23 @@ TEST_F(FrameMouseTest, NothingIsHitWithoutAPositionOrOnAFrameWithoutTheWantedBit
     EXPECT_EQ(0u, FrameGetMouseFocusFrame());
 }
 
+TEST_F(FrameMouseTest, ADisabledFrameTakesNoClickAndAModalFrameHidesWhatLiesBelow) {
+    procs.Watch({FRAME_MSG_MOUSE_DOWN});
+    FrameEnable(box, false);
+    Down(0, 150, 150);
+    EXPECT_EQ(0u, FrameGetMouseFocusFrame());
+    EXPECT_TRUE(Seen().empty());
+    Up(0, 150, 150);
+
+    // A modal frame over everything, taking no mouse input itself.
+    Place(container, 0, 0, 1024, 768, FRAME_STYLE_MODAL, 0);
+    ui.Advance();
+    Down(0, 600, 300);
+    EXPECT_EQ(0u, FrameGetMouseFocusFrame());
+    EXPECT_TRUE(Seen().empty());
+    Up(0, 600, 300);
+}
+
 TEST_F(FrameMouseTest, ExtraButtonsArriveAsKeys) {
     FrameKeyRegister(right, 110, 0);
     FrameKeyRegister(right, 111, 0);

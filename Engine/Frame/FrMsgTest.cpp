@@ -104,8 +104,11 @@ TEST_F(FrameMsgTest, ChainIsBuiltFromClassInfoAndCreatedBaseFirst) {
     int createParam = 0;
     FrameId seenDuringBaseCreate = 0;
     int* baseParam = nullptr;
+    bool createdDuringCreate = true;
     procs.On(1, FRAME_MSG_CREATE, [&](const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
         baseParam = p1.As<FrameParam>()->As<int>();
+        // The frame counts as created only once every class has made itself.
+        createdDuringCreate = (FrameGetState(hdr.frameId) & FRAME_STATE_CREATED) != 0;
         // A message sent while the base creates reaches the base only.
         FrameSendMsg(hdr.frameId, FRAME_MSG_EX + 1, 0, 0);
         seenDuringBaseCreate = hdr.frameId;
@@ -115,6 +118,8 @@ TEST_F(FrameMsgTest, ChainIsBuiltFromClassInfoAndCreatedBaseFirst) {
     ASSERT_TRUE(FrameIsValid(id));
     EXPECT_EQ(id, seenDuringBaseCreate);
     EXPECT_EQ(&createParam, baseParam);
+    EXPECT_FALSE(createdDuringCreate);
+    EXPECT_TRUE(FrameGetState(id) & FRAME_STATE_CREATED);
     std::vector<std::string> lines;
     for (const CProcs::Entry& e : procs.m_log)
         lines.push_back(std::to_string(e.proc) + ":" + std::to_string(e.hdr.msgId) + ":" +
@@ -345,6 +350,51 @@ TEST_F(FrameMsgTest, CloseAsksTheFrameThenItsParent) {
     const FrameId plain = Create(2);
     EXPECT_EQ(1, FrameClose(plain));
     EXPECT_FALSE(FrameIsValid(plain));
+}
+
+TEST_F(FrameMsgTest, StateAClassSetsWhileItCreatesOutlivesTheCreatedMark) {
+    // A scrolling class clips its children from its create message on.
+    procs.On(1, FRAME_MSG_CREATE, [](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+        FrameSetScrollOffset(hdr.frameId, {0.0f, 4.0f});
+        return 0;
+    });
+    const FrameId id = Create(1);
+    EXPECT_EQ(FRAME_STATE_CLIP_CHILDREN | FRAME_STATE_CREATED,
+              FrameGetState(id) & (FRAME_STATE_CLIP_CHILDREN | FRAME_STATE_CREATED));
+}
+
+TEST_F(FrameMsgTest, CloseStopsWhereTheWordIsSetOrTheFrameIsGone) {
+    // The frame sets the word in its own query: it lives on, and its parent
+    // never hears of the request.
+    const FrameId parent = Create(0);
+    const FrameId hides = Create(1, parent);
+    procs.On(1, FRAME_MSG_CLOSE_QUERY, [](const FrameMsgHdr&, FrameParam, FrameParam p2) {
+        *p2.As<uint32_t>() = 1;
+        return 0;
+    });
+    procs.Watch({FRAME_MSG_CLOSE_QUERY, FRAME_MSG_CHILD_NOTIFY});
+    EXPECT_EQ(0, FrameClose(hides));
+    EXPECT_TRUE(FrameIsValid(hides));
+    ASSERT_EQ(1u, procs.m_log.size());
+    EXPECT_EQ(0u, procs.m_log[0].p1);
+    EXPECT_NE(0u, procs.m_log[0].p2);
+
+    // The parent destroys the child in answer to the close request: gone,
+    // and the request carried value 0 and the word.
+    const FrameId owned = Create(2, parent);
+    procs.On(0, FRAME_MSG_CHILD_NOTIFY, [](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        const FrameNotifyRec* rec = p1.As<FrameNotifyRec>();
+        if (rec->notifyId == FRAME_NOTIFY_CLOSE)
+            FrameDestroy(rec->childId);
+        return 0;
+    });
+    procs.Watch({FRAME_MSG_CHILD_NOTIFY});
+    EXPECT_EQ(1, FrameClose(owned));
+    EXPECT_FALSE(FrameIsValid(owned));
+    ASSERT_FALSE(procs.m_log.empty());
+    EXPECT_EQ(FRAME_NOTIFY_CLOSE, procs.m_log[0].notify.notifyId);
+    EXPECT_EQ(0u, procs.m_log[0].notify.value);
+    EXPECT_NE(nullptr, procs.m_log[0].notify.data);
 }
 
 TEST_F(FrameMsgTest, DestroysFromInsideDestroyMessagesRunOnce) {

@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using FrTest::CHarness;
 using FrTest::CProcs;
 
 namespace {
 
 void ExpectRect(const RectF& expected, const RectF& actual) {
+    // An infinite edge would pass the relative comparison.
+    EXPECT_TRUE(std::isfinite(actual.x0) && std::isfinite(actual.y0) && std::isfinite(actual.x1) &&
+                std::isfinite(actual.y1))
+        << actual.x0 << " " << actual.y0 << " " << actual.x1 << " " << actual.y1;
     EXPECT_FLOAT_NEAR(expected.x0, actual.x0);
     EXPECT_FLOAT_NEAR(expected.y0, actual.y0);
     EXPECT_FLOAT_NEAR(expected.x1, actual.x1);
@@ -115,6 +121,42 @@ TEST_F(FrameRectTest, PlacementsBecomeRectsInRootSpace) {
     EXPECT_FALSE(FrameIsAncestorOf(b, top));
 }
 
+TEST_F(FrameRectTest, EachAnchorPairPlacesItsAxis) {
+    // The parent spans {100, 200, 300, 260}: 200 wide, 60 high.
+    const FrameId parent = Placed(Create(0), {100, 200, 300, 260});
+    struct Case {
+        uint32_t anchors;
+        float left, bottom, right, top;
+        RectF expected;
+    };
+    const Case cases[] = {
+        // Left and bottom: the far edges from the same parent edges.
+        {FRAME_PIN_LEFT | FRAME_PIN_BOTTOM, 10, 5, 40, 25, {110, 205, 140, 225}},
+        // Right and top: both values from the far parent edges.
+        {FRAME_PIN_RIGHT | FRAME_PIN_TOP, 50, 30, 10, 10, {250, 230, 290, 250}},
+        // Both pairs: the distances of each edge from its own parent edge.
+        {FRAME_PIN_LEFT | FRAME_PIN_RIGHT | FRAME_PIN_BOTTOM | FRAME_PIN_TOP, 20, 10, 30, 15, {120, 210, 270, 245}},
+        // Neither: from the centre, the first value to the low side.
+        {0, 20, 5, 30, 10, {180, 225, 230, 240}},
+        // A far edge before the near one: the rect closes up at the far edge.
+        {FRAME_PIN_LEFT | FRAME_PIN_BOTTOM, 50, 30, 40, 20, {140, 220, 140, 220}},
+    };
+    const FrameId child = Create(parent);
+    for (const Case& c : cases) {
+        Anchor(child, c.anchors, c.left, c.bottom, c.right, c.top);
+        ui.Advance();
+        SCOPED_TRACE(testing::Message() << "anchors " << c.anchors << " values " << c.left << " " << c.bottom << " "
+                                        << c.right << " " << c.top);
+        ExpectRect(c.expected, FrameGetRect(child));
+    }
+
+    // A frame filling its parent follows the parent's rect and scroll offset.
+    const FrameId fill = Create(parent, 0, FRAME_STYLE_FILL_PARENT, 2);
+    FrameSetScrollOffset(parent, {5, 9});
+    ui.Advance();
+    ExpectRect({105, 209, 305, 269}, FrameGetRect(fill));
+}
+
 TEST_F(FrameRectTest, NativeSizesFillOpenDimensions) {
     const FrameId top = Create(0);
     const FrameId parent = Placed(top, {100, 100, 200, 200});
@@ -210,6 +252,31 @@ TEST_F(FrameRectTest, PopupsAndTipsStayInsideTheRoot) {
     ExpectRect({0, 10, 1024, 60}, FrameGetRect(wide));
     ExpectRect({724, 10, 1024, 60}, FrameGetRect(off));
     ExpectRect({0, 0, 1024, 768}, constrainedBounds);
+
+    // Each edge of the root, and the vertical overflow; a popup just inside
+    // an edge stays where it is.
+    struct Case {
+        Vec2 position;
+        Vec2 size;
+        RectF expected;
+    };
+    const Case cases[] = {
+        {{-40, 100}, {100, 50}, {0, 100, 100, 150}},
+        {{0.5f, 100}, {100, 50}, {0.5f, 100, 100.5f, 150}},
+        {{200, -30}, {100, 50}, {200, 0, 300, 50}},
+        {{200, 0.5f}, {100, 50}, {200, 0.5f, 300, 50.5f}},
+        {{200, 740}, {100, 50}, {200, 718, 300, 768}},
+        {{200, 100}, {100, 900}, {200, 0, 300, 768}},
+    };
+    for (const Case& c : cases) {
+        const FrameId popup = Create(top, 0, FRAME_STYLE_POPUP, 4);
+        FrameSetPlacement(popup, c.position, c.size);
+        ui.Advance();
+        SCOPED_TRACE(testing::Message() << "at " << c.position.x << ", " << c.position.y << " size " << c.size.x
+                                        << " x " << c.size.y);
+        ExpectRect(c.expected, FrameGetRect(popup));
+        FrameDestroy(popup);
+    }
 }
 
 TEST_F(FrameRectTest, TipSitsNextToTheCursorAndFlips) {

@@ -1,4 +1,5 @@
 #include "Engine/Frame/FrChildren.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 
@@ -68,6 +69,16 @@ TEST_F(FrameRelationTest, ChildCodesParentsAndCreationOrder) {
     EXPECT_EQ(x, FrameGetRelative(parent, FRAME_REL_FIRST_CREATED, 0));
     FrameSetSiblingOrder(x, 0, y);
     EXPECT_EQ(x, FrameGetRelative(parent, FRAME_REL_LAST_CREATED, 0));
+    FrameSetSiblingOrder(x, 1, y);
+    EXPECT_EQ(x, FrameGetRelative(parent, FRAME_REL_FIRST_CREATED, 0));
+    EXPECT_EQ(y, FrameGetRelative(parent, FRAME_REL_NEXT_CREATED, x));
+    // Placing a frame beside itself leaves the order as it is.
+    FrameSetSiblingOrder(x, 1, x);
+    FrameSetSiblingOrder(x, 0, x);
+    EXPECT_EQ(x, FrameGetRelative(parent, FRAME_REL_FIRST_CREATED, 0));
+    EXPECT_EQ(y, FrameGetRelative(parent, FRAME_REL_NEXT_CREATED, x));
+    EXPECT_EQ(0u, FrameGetRelative(parent, FRAME_REL_NEXT_CREATED, y));
+    FrameSetSiblingOrder(x, 0, y);
     procs.Watch({FRAME_MSG_DESTROY});
     FrameDestroyChildren(parent);
     EXPECT_EQ((std::vector<std::string>{"0:" + std::to_string(x) + ":12", "0:" + std::to_string(y) + ":12"}),
@@ -225,6 +236,22 @@ TEST_F(FrameRelationTest, PopupsActivateInOrderAndTipsStayOnTop) {
     order = ui.DrawList();
     EXPECT_LT(position(c), position(a));
     EXPECT_LT(position(a), position(tip));
+}
+
+TEST_F(FrameRelationTest, TheDragFrameStaysAbovePopupsActivatedAfterIt) {
+    ui.PostMouse(26, 5, 0.5f, 0.5f);
+    const FrameId drag = FrameDragFrameCreate(0, CProcs::Proc(0), 0, {32, 32}, {16, 16});
+    ASSERT_TRUE(FrameIsValid(drag));
+    const FrameId first = Create(0, 1, FRAME_STYLE_POPUP);
+    const FrameId second = Create(0, 2, FRAME_STYLE_POPUP);
+    FrameActivatePopup(first);
+    ui.Frame();
+    const std::vector<FrameId> order = ui.DrawList();
+    auto position = [&order](FrameId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+    ASSERT_LT(position(drag), static_cast<std::ptrdiff_t>(order.size()));
+    EXPECT_LT(position(second), position(first));
+    EXPECT_LT(position(first), position(drag));
+    FrameCloseDragFrame();
 }
 
 TEST_F(FrameRelationTest, ASecondTipClosesTheFirst) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -141,6 +142,13 @@ TEST(ImgTga, ProbeRefusesWhatItCannotReadAndRunsStopAtTheData) {
     EXPECT_EQ(0u, probe(Make(2, 2, 2, 12, 0, Bytes(12))));      // depth 12
     EXPECT_EQ(0u, probe(Make(3, 2, 2, 16, 0, Bytes(8))));       // grey of 16 bits
     EXPECT_EQ(0u, probe(Make(2, 2, 2, 24, 2, Bytes(12))));      // 2 alpha bits on 24
+    // Alpha bits per depth: at most 8, and at most 1 on 15, 16 and 24 bits.
+    const struct {
+        uint32_t depth, alphaBits, accepted;
+    } alphas[] = {{32, 8, 1}, {32, 9, 0}, {15, 1, 1}, {15, 2, 0}, {16, 1, 1}, {16, 2, 0}};
+    for (const auto& a : alphas)
+        EXPECT_EQ(a.accepted, probe(Make(2, 2, 2, a.depth, a.alphaBits, Bytes(4 * ((a.depth + 7) / 8)))))
+            << a.depth << " bits with " << a.alphaBits << " alpha bits";
     EXPECT_EQ(0u, probe(Make(2, 2, 2, 24, 0, Bytes(11))));      // a byte short
     EXPECT_EQ(0u, probe(Make(2, 0, 2, 24, 0, Bytes(12))));      // no width
     EXPECT_EQ(0u, probe(Bytes(17)));
@@ -156,8 +164,23 @@ TEST(ImgTga, ProbeRefusesWhatItCannotReadAndRunsStopAtTheData) {
     Bytes file = Encode(bits, GR_FORMAT_RGB_888, Coord2u(4, 4));
     ImgMemFree(bits);
     ASSERT_EQ(1u, probe(file));
-    ImgStoreU32(&file[file.size() - IMG_TGA_FOOTER], IMG_TGA_HEADER + 5);
-    EXPECT_EQ(0u, probe(file));
+    ASSERT_EQ(2, file[2]);
+    const uint32_t total = IMG_TGA_HEADER + file[0] + 4 * 4 * 3;
+    const uint32_t size = static_cast<uint32_t>(file.size());
+    // Either offset may point right after the pixels or at the file's end.
+    const std::pair<uint32_t, uint32_t> offsets[] = {
+        {IMG_TGA_HEADER + 5, 0u}, {total, 1u}, {size, 1u}, {size + 1, 0u}, {total - 1, 0u}};
+    for (const uint32_t at : {0u, 4u}) {
+        for (const auto& [offset, accepted] : offsets) {
+            Bytes marked = file;
+            ImgStoreU32(&marked[size - IMG_TGA_FOOTER + at], offset);
+            EXPECT_EQ(accepted, probe(marked)) << "offset " << offset << " in slot " << at;
+        }
+    }
+    // Pixels that run into the footer.
+    Bytes shortened = file;
+    shortened.erase(shortened.begin() + (size - IMG_TGA_FOOTER - 1));
+    EXPECT_EQ(0u, probe(shortened));
 
     // Run-length data cut at every length, with and without a footer:
     // pixels the data does not reach are zero.
