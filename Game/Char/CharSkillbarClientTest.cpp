@@ -111,8 +111,9 @@ public:
                                        const Point3f*) override {
         Say("range " + std::to_string(previousSlot) + " " + IdOf(previousTarget));
     }
-    void OnRechargeRateChanged(ICharacter*, float previous) override {
-        Say("rate " + std::to_string(static_cast<int>(previous * 10)));
+    void OnRechargeRateChanged(ICharacter* c, float previous) override {
+        Say("rate " + std::to_string(static_cast<int>(previous * 10)) + " now " +
+            std::to_string(static_cast<int>(c->GetSkillbar()->GetRechargeRate() * 10)));
     }
     void OnWeaponSwapTimerStarted(ICharacter*) override { Say("swap"); }
     void OnSkillbarDestroyed(ICharacter* c) override {
@@ -471,6 +472,18 @@ TEST_F(SkillbarTest, RefusedPressesPostTheirLineAndReasonInTheTablesOrder) {
     bar->ActivateSlot(10, &foe);
     EXPECT_TRUE(host.chatLines.empty());
     EXPECT_EQ((std::vector<Signal>{{3, UseOnTarget(7, 10)}}), TakeSignals());
+    // A stun whose record ends before its kind byte does not refuse either.
+    bar->ReleaseActivationInput(10);
+    bar->SetSlotPending(10, false);
+    Bytes shortStun = stun(0);
+    shortStun.pop_back();
+    CBehavior cut(3, shortStun);
+    owner->OnCommandBegin(ORDER_COMMAND_FLAG_TRACK, &cut.record);
+    host.chatLines.clear();
+    TakeSignals();
+    bar->ActivateSlot(10, &foe);
+    EXPECT_TRUE(host.chatLines.empty());
+    EXPECT_EQ((std::vector<Signal>{{3, UseOnTarget(7, 10)}}), TakeSignals());
 }
 
 TEST_F(SkillbarTest, APressUsesTheSkillAndMarksItPendingAndTheReleaseEndsTheInput) {
@@ -769,7 +782,7 @@ TEST_F(SkillbarTest, RechargesAndTheRechargeRateRefuseWhatTheQueueCannotHold) {
     EXPECT_TRUE(heard.Take().empty());
     EXPECT_TRUE(bar->SetRechargeRate(2.0f));
     EXPECT_FLOAT_NEAR(2.0f, bar->GetRechargeRate());
-    EXPECT_EQ(std::vector<std::string>{"rate 10"}, heard.Take());
+    EXPECT_EQ(std::vector<std::string>{"rate 10 now 20"}, heard.Take());
     for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
         EXPECT_FALSE(bar->SetRechargeRate(bad));
     EXPECT_FLOAT_NEAR(2.0f, bar->GetRechargeRate());
