@@ -465,25 +465,21 @@ TEST_F(SkillbarTest, RefusedPressesPostTheirLineAndReasonInTheTablesOrder) {
     CBehavior hard(1, stun(0));
     owner->OnCommandBegin(ORDER_COMMAND_FLAG_TRACK, &hard.record);
     refused(49543, 0, &foe, "stunned");
-    CBehavior daze(2, stun(1));
-    owner->OnCommandBegin(ORDER_COMMAND_FLAG_TRACK, &daze.record);
-    host.chatLines.clear();
-    TakeSignals();
-    bar->ActivateSlot(10, &foe);
-    EXPECT_TRUE(host.chatLines.empty());
-    EXPECT_EQ((std::vector<Signal>{{3, UseOnTarget(7, 10)}}), TakeSignals());
-    // A stun whose record ends before its kind byte does not refuse either.
-    bar->ReleaseActivationInput(10);
-    bar->SetSlotPending(10, false);
+    // A stun of another kind, or one whose record ends before its kind byte,
+    // lets the press use the skill.
     Bytes shortStun = stun(0);
     shortStun.pop_back();
-    CBehavior cut(3, shortStun);
-    owner->OnCommandBegin(ORDER_COMMAND_FLAG_TRACK, &cut.record);
-    host.chatLines.clear();
-    TakeSignals();
-    bar->ActivateSlot(10, &foe);
-    EXPECT_TRUE(host.chatLines.empty());
-    EXPECT_EQ((std::vector<Signal>{{3, UseOnTarget(7, 10)}}), TakeSignals());
+    CBehavior daze(2, stun(1)), cut(3, shortStun);
+    for (CBehavior* other : {&daze, &cut}) {
+        owner->OnCommandBegin(ORDER_COMMAND_FLAG_TRACK, &other->record);
+        host.chatLines.clear();
+        TakeSignals();
+        bar->ActivateSlot(10, &foe);
+        EXPECT_TRUE(host.chatLines.empty()) << other->record.id;
+        EXPECT_EQ((std::vector<Signal>{{3, UseOnTarget(7, 10)}}), TakeSignals()) << other->record.id;
+        bar->ReleaseActivationInput(10);
+        bar->SetSlotPending(10, false);
+    }
 }
 
 TEST_F(SkillbarTest, APressUsesTheSkillAndMarksItPendingAndTheReleaseEndsTheInput) {
