@@ -203,6 +203,28 @@ TEST_F(CombatLogTest, LinesOfOtherSidesAndBadServerDataAreHandledSafely) {
     EXPECT_EQ(3u, errors.Count(LOG_ERROR)) << errors.Lines().size();
 }
 
+TEST_F(CombatLogTest, AnEffectiveLevelChangeOfAFinalizedCharacterWritesTheLevelLine) {
+    texts.Install();
+    CFakeAgent waitingAgent(30, PlayerWord(2)), ownAgent(12, PlayerWord(1));
+    context->PlayerCreate(2, u"W", GuidOf(30));
+    CCharacter* waiting = context->CharacterCreate(&waitingAgent);  // not finalized
+    ASSERT_TRUE(waiting && waiting->CreateCoreStats());
+    CCharacter* own = Make(ownAgent, u"A");
+    ASSERT_TRUE(own->CreateCoreStats());
+    s_ownAgent = &waitingAgent;
+    ASSERT_TRUE(waiting->GetCoreStats()->SetEffectiveLevel(7));
+    s_ownAgent = &ownAgent;
+    ASSERT_TRUE(own->GetCoreStats()->SetEffectiveLevel(9));
+    ASSERT_TRUE(own->GetCoreStats()->SetEffectiveLevel(9));  // unchanged: no line
+    ASSERT_TRUE(own->GetCoreStats()->SetEffectiveLevel(11));
+    ASSERT_TRUE(WaitFor("has become level 11"));
+    std::vector<std::string> levels;
+    for (const std::string& line : FileLines())
+        if (line.find("has become level") != std::string::npos)
+            levels.push_back(Unstamped(line));
+    EXPECT_EQ((std::vector<std::string>{"A (12 F) has become level 9", "A (12 F) has become level 11"}), levels);
+}
+
 TEST(CombatLogStamp, TheStampHoldsTheLocalTimeWithMilliseconds) {
     TimeDesc desc{2026, 12, 28, 1, 14, 5, 7};
     const uint64_t ticks = TimeDescToFileTime(desc) + 2500000;  // 0.25 s

@@ -97,8 +97,31 @@ TEST_F(CoreStatsTest, ALevelChangesTheMaximumOfEveryAttributeOnceFinalized) {
     ASSERT_TRUE(monster->GetCoreStats()->SetLevel(90));
     EXPECT_EQ((std::vector<std::string>{"level 0"}), quiet.events);
     EXPECT_EQ(0xFFFFFFFFu, monster->GetCoreStats()->GetAttributeMax());
+    // Nor the effective attributes, until the character is finalized.
+    ASSERT_TRUE(monster->GetCoreStats()->SetEffectiveAttribute(3, 14));
+    EXPECT_EQ((std::vector<std::string>{"level 0"}), quiet.events);
+    quiet.events.clear();
+    ASSERT_TRUE(monster->Finalize());
+    EXPECT_EQ(1u, quiet.CountOf("effective 3 0"));
+    EXPECT_EQ(1u, quiet.CountOf("effective "));
+    EXPECT_EQ(7u, quiet.CountOf("max "));
+    quiet.events.clear();
     ASSERT_TRUE(monster->DestroyCoreStats());
-    EXPECT_EQ((std::vector<std::string>{"level 0", "gone"}), quiet.events);
+    EXPECT_EQ((std::vector<std::string>{"gone"}), quiet.events);
+}
+
+TEST_F(CoreStatsTest, TheEffectiveLevelIsToldOncePerChange) {
+    context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+    CCoreStats* stats = Make(CharTest::PlayerWord(4), true)->GetCoreStats();
+    stats->RegisterNotify(&recorder);
+    ASSERT_TRUE(stats->SetEffectiveLevel(12));
+    ASSERT_TRUE(stats->SetEffectiveLevel(12));
+    ASSERT_TRUE(stats->SetLevel(30));  // the level alone leaves the effective level
+    ASSERT_TRUE(stats->SetEffectiveLevel(15));
+    EXPECT_EQ(2u, recorder.CountOf("effective level "));
+    EXPECT_EQ(1u, recorder.CountOf("effective level 0"));
+    EXPECT_EQ(1u, recorder.CountOf("effective level 12"));
+    EXPECT_EQ(15u, stats->GetEffectiveLevel());
 }
 
 TEST_F(CoreStatsTest, ValuesThatBreakTheirRulesAreRefused) {
@@ -150,6 +173,8 @@ TEST_F(CoreStatsTest, CommitsTellOnlyWhatDiffersFromTheLastAnnouncedValue) {
     // The earned bonus is above the base of the level for attributes 1..4.
     ASSERT_TRUE(stats->SetLevel(10));
     EXPECT_EQ(40u - ConstTableGetPlayerAttributeBase(10), stats->GetEarnedAttributeBonus(3));
+    ASSERT_TRUE(stats->SetEarnedAttribute(4, 50));
+    EXPECT_EQ(50u - ConstTableGetPlayerAttributeBase(10), stats->GetEarnedAttributeBonus(4));
     ASSERT_TRUE(stats->SetEarnedAttribute(5, 33));
     EXPECT_EQ(33u, stats->GetEarnedAttributeBonus(5));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,71 @@ TEST(CharMeterTest, SetMaxKeepsTheFilledFractionAndDeltasClamp) {
     EXPECT_FLOAT_NEAR(0.0f, meter.GetMax());
 }
 
+TEST(CharMeterTest, ChangesFirstBringTheValueUpToTheirTime) {
+    // 50 of 100 rising 10 a second from t = 1000: 70 at t = 3000.
+    auto rising = [] {
+        CharMeter meter;
+        meter.SetMax(1000, 100.0f);
+        meter.SetValue(1000, 50.0f);
+        meter.SetRate(1000, 10.0f);
+        return meter;
+    };
+    CharMeter grown = rising();
+    grown.SetMax(3000, 200.0f);  // 70 % of the new maximum
+    EXPECT_FLOAT_NEAR(140.0f, grown.ValueAt(3000));
+    CharMeter hit = rising();
+    hit.AddDelta(3000, -60.0f);  // from 70, not from 50 (which would clamp to 0)
+    EXPECT_FLOAT_NEAR(10.0f, hit.ValueAt(3000));
+    EXPECT_FLOAT_NEAR(20.0f, hit.ValueAt(4000));
+    // A meter that ran dry meanwhile heals from 0.
+    CharMeter drained;
+    drained.SetMax(1000, 100.0f);
+    drained.SetValue(1000, 50.0f);
+    drained.SetRate(1000, -10.0f);
+    drained.AddDelta(7000, 20.0f);
+    EXPECT_FLOAT_NEAR(20.0f, drained.ValueAt(7000));
+}
+
+TEST(CharMeterTest, FractionsBelowOneStandAndAFullOrEmptyMeterKeepsItsFill) {
+    CharMeter meter;
+    meter.SetMax(10, 100.0f);
+    meter.SetValue(10, 1.5f);
+    meter.SetRate(10, -1.0f);
+    EXPECT_FLOAT_NEAR(0.5f, meter.ValueAt(1010));  // not clamped to 0 above 0
+    meter.AddDelta(1010, 0.25f);
+    EXPECT_FLOAT_NEAR(0.75f, meter.ValueAt(1010));
+    meter.SetRate(1010, 0.0f);
+    meter.SetValue(1010, 100.0f);
+    meter.SetMax(1020, 50.0f);  // full stays full
+    EXPECT_FLOAT_NEAR(50.0f, meter.ValueAt(1020));
+    CharMeter empty;
+    empty.SetMax(10, 80.0f);  // from a maximum of 0: empty stays empty
+    EXPECT_FLOAT_NEAR(0.0f, empty.ValueAt(10));
+}
+
+TEST(CharMeterTest, ResetTakesOnlyValuesInsideTheRules) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float max, rate, current;
+        float wantMax, wantRate, wantCurrent;
+    } const cases[] = {
+        {100.0f, -2.0f, 40.0f, 100.0f, -2.0f, 40.0f},
+        {0.5f, 0.0f, 0.25f, 0.5f, 0.0f, 0.25f},       // fractions stand
+        {-5.0f, 1.0f, 3.0f, 0.0f, 1.0f, 0.0f},        // no negative maximum
+        {100.0f, nan, 3.0f, 100.0f, 0.0f, 3.0f},      // no rate that is not a number
+        {100.0f, 1.0f, -3.0f, 100.0f, 1.0f, 0.0f},    // no negative value
+        {100.0f, 1.0f, 130.0f, 100.0f, 1.0f, 100.0f}, // nor one above the maximum
+    };
+    for (const Case& c : cases) {
+        CharMeter meter;
+        meter.SetRate(5, 7.0f);
+        meter.Reset(10, c.max, c.rate, c.current);
+        EXPECT_FLOAT_NEAR(c.wantMax, meter.GetMax()) << c.max << " " << c.rate << " " << c.current;
+        EXPECT_FLOAT_NEAR(c.wantRate, meter.GetRate()) << c.max << " " << c.rate << " " << c.current;
+        EXPECT_FLOAT_NEAR(c.wantCurrent, meter.ValueAt(10)) << c.max << " " << c.rate << " " << c.current;
+    }
+}
+
 uint32_t s_nowMs = 1000;
 uint32_t TestClock() {
     return s_nowMs;
@@ -78,7 +144,9 @@ public:
         Say("health gone");
         health->UnregisterNotify(this);
     }
-    void OnEnduranceChanged(ICharacter*, uint32_t previous) override { Say("points was " + std::to_string(previous)); }
+    void OnEnduranceChanged(ICharacter*, uint32_t previous) override {
+        Say("points was " + std::to_string(previous) + " now " + std::to_string(endurance->GetPoints()));
+    }
     void OnEnduranceDestroyed(ICharacter*) override {
         Say("endurance gone");
         endurance->UnregisterNotify(this);
@@ -133,9 +201,11 @@ TEST_F(CharHealthTest, EnduranceLowersItsPointsOnlyWhenTheMaximumFallsBelowThem)
     EXPECT_EQ(20u, endurance->GetEffectiveMaximum());
     endurance->SetPoints(15);
     endurance->SetMaximum(15, 30);  // 15 points fit: nothing announced
+    endurance->SetMaximum(15, 15);  // nor when they just fit
     endurance->SetPoints(15);       // unchanged, still announced
     delete endurance;
-    EXPECT_EQ((std::vector<std::string>{"points was 30", "points was 20", "points was 15", "endurance gone"}),
+    EXPECT_EQ((std::vector<std::string>{"points was 30 now 20", "points was 20 now 15", "points was 15 now 15",
+                                        "endurance gone"}),
               heard.events);
 
     CEndurance empty(nullptr, 0, 0, 0);  // no defined fraction, but no failure

@@ -77,6 +77,12 @@ TEST_F(ProfessionTest, EachKindPaysFromItsOwnResource) {
     diruzo.SetClones(3, 2);
     EXPECT_TRUE(diruzo.CanAfford(1));
     EXPECT_FALSE(diruzo.CanAfford(2));  // two or more are never affordable
+    diruzo.SetClones(2, 2);
+    EXPECT_TRUE(diruzo.CanAfford(0));
+    EXPECT_FALSE(diruzo.CanAfford(1));
+    diruzo.SetClones(1, 2);  // more clones than room: nothing
+    EXPECT_FALSE(diruzo.CanAfford(0));
+    diruzo.SetClones(3, 2);
     EXPECT_FLOAT_NEAR(1.0f / 3.0f, diruzo.GetResourceFraction());
     CProfessionNecro necro(character);
     necro.SetLifeForce(30.0f, 60.0f);
@@ -166,6 +172,19 @@ TEST_F(ProfessionTest, WarriorStagesReadTheirThresholds) {
     EXPECT_EQ(1u, warrior.GetStage());
     EXPECT_EQ(125u, warrior.GetStageDamagePercent());
     EXPECT_EQ(1u, warrior.GetMaxStage());  // no core stats: level 0
+    // States 6 to 8 are stages 1 to 3, any other state stage 0.
+    const std::pair<uint32_t, uint32_t> stages[] = {{5, 0}, {6, 1}, {7, 2}, {8, 3}, {9, 0}};
+    for (auto [state, stage] : stages) {
+        warrior.SetState(state);
+        EXPECT_EQ(stage, warrior.GetStage()) << state;
+    }
+    // The level allows stage 2 from level 20 and stage 3 from level 60.
+    ASSERT_TRUE(character->CreateCoreStats());
+    const std::pair<uint32_t, uint32_t> levels[] = {{19, 1}, {20, 2}, {59, 2}, {60, 3}};
+    for (auto [level, most] : levels) {
+        ASSERT_TRUE(character->GetCoreStats()->SetEffectiveLevel(level));
+        EXPECT_EQ(most, warrior.GetMaxStage()) << level;
+    }
     ContentContextSet(nullptr);
 }
 

@@ -111,8 +111,9 @@ public:
                                        const Point3f*) override {
         Say("range " + std::to_string(previousSlot) + " " + IdOf(previousTarget));
     }
-    void OnRechargeRateChanged(ICharacter*, float previous) override {
-        Say("rate " + std::to_string(static_cast<int>(previous * 10)));
+    void OnRechargeRateChanged(ICharacter* c, float previous) override {
+        Say("rate " + std::to_string(static_cast<int>(previous * 10)) + " now " +
+            std::to_string(static_cast<int>(c->GetSkillbar()->GetRechargeRate() * 10)));
     }
     void OnWeaponSwapTimerStarted(ICharacter*) override { Say("swap"); }
     void OnSkillbarDestroyed(ICharacter* c) override {
@@ -464,13 +465,21 @@ TEST_F(SkillbarTest, RefusedPressesPostTheirLineAndReasonInTheTablesOrder) {
     CBehavior hard(1, stun(0));
     owner->OnCommandBegin(ORDER_COMMAND_FLAG_TRACK, &hard.record);
     refused(49543, 0, &foe, "stunned");
-    CBehavior daze(2, stun(1));
-    owner->OnCommandBegin(ORDER_COMMAND_FLAG_TRACK, &daze.record);
-    host.chatLines.clear();
-    TakeSignals();
-    bar->ActivateSlot(10, &foe);
-    EXPECT_TRUE(host.chatLines.empty());
-    EXPECT_EQ((std::vector<Signal>{{3, UseOnTarget(7, 10)}}), TakeSignals());
+    // A stun of another kind, or one whose record ends before its kind byte,
+    // lets the press use the skill.
+    Bytes shortStun = stun(0);
+    shortStun.pop_back();
+    CBehavior daze(2, stun(1)), cut(3, shortStun);
+    for (CBehavior* other : {&daze, &cut}) {
+        owner->OnCommandBegin(ORDER_COMMAND_FLAG_TRACK, &other->record);
+        host.chatLines.clear();
+        TakeSignals();
+        bar->ActivateSlot(10, &foe);
+        EXPECT_TRUE(host.chatLines.empty()) << other->record.id;
+        EXPECT_EQ((std::vector<Signal>{{3, UseOnTarget(7, 10)}}), TakeSignals()) << other->record.id;
+        bar->ReleaseActivationInput(10);
+        bar->SetSlotPending(10, false);
+    }
 }
 
 TEST_F(SkillbarTest, APressUsesTheSkillAndMarksItPendingAndTheReleaseEndsTheInput) {
@@ -769,7 +778,7 @@ TEST_F(SkillbarTest, RechargesAndTheRechargeRateRefuseWhatTheQueueCannotHold) {
     EXPECT_TRUE(heard.Take().empty());
     EXPECT_TRUE(bar->SetRechargeRate(2.0f));
     EXPECT_FLOAT_NEAR(2.0f, bar->GetRechargeRate());
-    EXPECT_EQ(std::vector<std::string>{"rate 10"}, heard.Take());
+    EXPECT_EQ(std::vector<std::string>{"rate 10 now 20"}, heard.Take());
     for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
         EXPECT_FALSE(bar->SetRechargeRate(bad));
     EXPECT_FLOAT_NEAR(2.0f, bar->GetRechargeRate());

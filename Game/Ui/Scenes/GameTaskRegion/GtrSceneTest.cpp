@@ -241,6 +241,14 @@ public:
     std::vector<int> voices;
 };
 
+// Counts the voice-overs made when the speaker's voice is stopped.
+struct CVoiceStops final : CharClient::ICharacterNotify {
+    explicit CVoiceStops(const CFakeAudio* audio) : audio(audio) {}
+    void OnVoiceStop(CharClient::ICharacter*) override { madeAtStop.push_back(audio->voices.size()); }
+    const CFakeAudio* audio;
+    std::vector<size_t> madeAtStop;
+};
+
 struct Region {
     uint32_t id = REGION;
     const uint32_t* sectors = nullptr;
@@ -508,11 +516,19 @@ TEST_F(GtrSceneTest, RegionDataItCannotShowEndsThePresentationWithAnError) {
 TEST_F(GtrSceneTest, AfterTheLastMarkerTheSceneWaitsForTheSpeakersVoiceOver) {
     CFakeAudio audio;
     AudioContextSet(&audio);
+    // The speaker's own voice stops before the voice-over is made.
+    CharTest::CFakeAgent speakerAgent(SPEAKER, CharTest::PlayerWord(7));
+    CharClient::CCharacter* speaker = CharClientContext()->CharacterCreate(&speakerAgent);
+    ASSERT_TRUE(speaker && speaker->Finalize());
+    CVoiceStops stops(&audio);
+    speaker->AddNotify(&stops);
     Region region;
     region.voiceFile = 812;
     Start(region);
     ASSERT_TRUE(RunUntil([&] { return State() == GTR_STATE_MAP_OPENED; }));
     EXPECT_EQ(std::vector<int>{812}, audio.voices);
+    EXPECT_EQ(std::vector<size_t>{0}, stops.madeAtStop);
+    speaker->RemoveNotify(&stops);
     ASSERT_TRUE(RunUntil([&] { return State() == GTR_STATE_MARKERS_DONE; }));
     for (int i = 0; i < 50; ++i)
         m_ui.Advance(0.1f);
@@ -524,6 +540,7 @@ TEST_F(GtrSceneTest, AfterTheLastMarkerTheSceneWaitsForTheSpeakersVoiceOver) {
     EXPECT_EQ(GTR_STATE_MARKERS_DONE, m_states[m_states.size() - 2]);
     AudioContextSet(nullptr);
     EXPECT_EQ(1u, audio.voice.refs);
+    CharClientContext()->CharacterDestroy(speaker);
 }
 
 // The speaker stands 30 in from the top right, the key hint 50 up and 100

@@ -252,6 +252,9 @@ void GtrDialog::PlayVoiceOver(uint32_t voiceFile) {
         Done();
         return;
     }
+    // The speaker's own voice line gives way to the voice-over.
+    if (CharClient::CCharacter* speaker = FindCharacter(m_speakerAgentId))
+        speaker->Notify96();
     Audio::IContext* audio = AudioContext();
     m_voiceOver = audio ? audio->CreateVoiceScript(static_cast<int>(voiceFile), nullptr, VOICE_CATEGORY) : nullptr;
     // A voice-over that cannot play is done at once, so the tour goes on.

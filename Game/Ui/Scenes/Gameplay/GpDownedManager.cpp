@@ -187,6 +187,8 @@ void CDownedManager::Show(EWidget widget, bool atOnce) {
         FrameSendMsg(frame, FRAME_MSG_EX, nullptr, nullptr);
     } else {
         uint32_t styles = 0x10;
+        if (widget == BANNER && m_controlledCharacter && m_controlledCharacter->IsSwimmingSurface())
+            styles |= Ui::Downed::DOWNED_BANNER_STYLE_SURFACE;
         void* parameter = WIDGET_TAKES_CHARACTER[widget] ? m_controlledCharacter : nullptr;
         frame = FrameCreate(m_sceneFrameId, styles, static_cast<int32_t>(m_childFirst + widget), WIDGET_PROCS[widget],
                             parameter);

@@ -108,6 +108,23 @@ TEST_F(GpDownedManagerTest, ARevivalInTheFirstTwoSecondsKillsTheTimer) {
     EXPECT_EQ(0, m_part->OnTimer(FIRST_TIMER + 1));
 }
 
+TEST_F(GpDownedManagerTest, TheBannerOfACharacterInStateGroupOneCarriesTheSurfaceStyle) {
+    Start();
+    // Movement states 5 and 6 are group 1; 1 is land, 7 the other water group.
+    const std::pair<uint32_t, uint32_t> cases[] = {{5, 0x400}, {1, 0}, {7, 0}, {6, 0x400}};
+    for (auto [state, style] : cases) {
+        const Agent::AgentStateRecord record = {0, 0, state, 0};
+        ASSERT_TRUE(m_character->OnMovementState(&record));
+        m_part->OnDowned(m_character, nullptr);
+        const FrameId banner = m_part->Widget(CDownedManager::BANNER);
+        ASSERT_NE(0u, banner) << state;
+        EXPECT_EQ(style, FrameTestStyles(banner, 0x400)) << state;
+        m_part->OnRevive(m_character, 0, 0);
+        RunFades();
+        ASSERT_FALSE(Has(CDownedManager::BANNER)) << state;
+    }
+}
+
 TEST_F(GpDownedManagerTest, DeathWhileDownedSwapsTheSkillBarForTheRallyPanel) {
     Start();
     m_part->OnDowned(m_character, nullptr);
