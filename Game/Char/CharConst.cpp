@@ -763,10 +763,6 @@ const IContentDef* ConstCharGetReviveSkill() {
     return FindNamed(CSkillDef::TYPE, u"Vlm.Common.Skill.Common.Common Revive");
 }
 
-const IContentDef* ConstCharGetSkillPointsProgress() {
-    return FindNamed(CProgressDef::TYPE, u"Vlm.Common.Progress.Progress Skill Points");
-}
-
 const IContentDef* ConstCharGetCreateConfig(uint32_t race, uint32_t sex) {
     ASSERTMSG(sex != CHAR_SEX_NONE, "sex != CHAR_SEX_NONE");
     const wchar* name = ConstCharCreateConfigName(race, sex);

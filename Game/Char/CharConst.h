@@ -318,7 +318,6 @@ bool CharConstSummaryToAppearance(const uint8_t* summary, uint32_t bytes, Compos
 const Content::IContentDef* ConstCharGetFinisherSkill();
 const Content::IContentDef* ConstCharGetResurrectSkill();
 const Content::IContentDef* ConstCharGetReviveSkill();
-const Content::IContentDef* ConstCharGetSkillPointsProgress();
 const Content::IContentDef* ConstCharGetCreateConfig(uint32_t race, uint32_t sex);
 // Null when nothing matches.
 const Content::IContentDef* ConstCharGetRaceDef(uint32_t race);

@@ -26,6 +26,7 @@ constexpr uint32_t PALETTE_KIND_NOT_FOR_SALE = 2;
 constexpr uint32_t RECHARGING_TEXT = 48175;
 constexpr uint32_t REFUSAL_CHANNEL = 1;
 constexpr uint32_t REFUSAL_KIND = 6;
+constexpr const wchar* SKILL_POINT_PROGRESS = u"Vlm.Common.Progress.Progress Skill Points";
 // The lifetime of the progress record whose bits are the entries' states.
 constexpr uint32_t SKILL_POINT_LIFETIME = 3;
 
@@ -80,8 +81,12 @@ CSkillMgr::~CSkillMgr() {
 const Content::CProgressDef* CSkillMgr::SkillPointDef() const {
     if (m_skillPointDef)
         return m_skillPointDef;
-    const auto* def =
-        Content::ContentDefCast<Content::CProgressDef>(ContentContext() ? ConstCharGetSkillPointsProgress() : nullptr);
+    // Looked up without an Error line: a world without skill points has none.
+    Content::IContext* content = ContentContext();
+    const auto* def = Content::ContentDefCast<Content::CProgressDef>(
+        content ? content->FindByName(Content::CProgressDef::TYPE,
+                                      {SKILL_POINT_PROGRESS, ContentHashName(SKILL_POINT_PROGRESS)})
+                : nullptr);
     if (!def)
         return nullptr;
     m_skillPointDef = def;
