@@ -4,8 +4,9 @@
 // last bits. Floats agree to 1e-5 and doubles to 1e-9, relative to the
 // larger magnitude once it passes 1; vectors and arrays agree element by
 // element. Tests that care about a coarser tolerance say so with
-// EXPECT_NEAR. Values are taken by copy, so that fields of packed records
-// can be compared.
+// EXPECT_NEAR. An infinity is near only the same infinity, and not a number
+// is near nothing. Values are taken by copy, so that fields of packed
+// records can be compared.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ testing::AssertionResult FloatNear(const char* aText, const char* bText, A a, B 
                           std::is_same_v<A, long double> || std::is_same_v<B, long double>;
     const double x = static_cast<double>(a), y = static_cast<double>(b);
     const double tolerance = (wide ? 1e-9 : 1e-5) * std::max({1.0, std::fabs(x), std::fabs(y)});
-    if (x == y || std::fabs(x - y) <= tolerance)
+    if (x == y || (std::isfinite(x) && std::isfinite(y) && std::fabs(x - y) <= tolerance))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << std::setprecision(wide ? 17 : 9) << aText << " is " << x << " and "
                                        << bText << " is " << y << ": they differ by " << std::fabs(x - y)
