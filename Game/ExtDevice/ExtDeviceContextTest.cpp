@@ -762,6 +762,89 @@ TEST_F(ExtDeviceWorldTest, TheAttributesOfACharacterAreAnswered) {
     EXPECT_EQ(-1, As<DeviceAttributesRecord>(m_device->Records(DEVICE_RECORD_ATTRIBUTES)[1]).agent);
 }
 
+
+// Achievements: each category from 1 until one is missing, then each of its
+// achievements, in that order, with their progress and decoded names.
+TEST_F(ExtDeviceWorldTest, AchievementsAreSentCategoryByCategory) {
+    const Content::CAchievementTier tiers[2] = {{nullptr, 0, 5}, {nullptr, 10, 10}};
+    const Content::CAchievementTier* tierPtrs[2] = {&tiers[0], &tiers[1]};
+    Content::CAchievementDef achievements[3] = {};
+    for (uint32_t i = 0; i < 3; ++i) {
+        achievements[i].m_header.m_contentType = Content::CAchievementDef::TYPE;
+        achievements[i].m_DataId = 100 + i;
+        achievements[i].m_TextName = i == 1 ? TEXT_FALLS : TEXT_EXPLORER;
+    }
+    achievements[0].m_Tier = {tierPtrs, 2};
+    Content::ContentRef first[2] = {{&achievements[0].m_header, 0}, {&achievements[1].m_header, 0}};
+    Content::ContentRef second[1] = {{&achievements[2].m_header, 0}};
+    Content::CAchievementCategoryDef categories[3] = {};
+    for (uint32_t i = 0; i < 3; ++i) {
+        categories[i].m_header.m_contentType = Content::CAchievementCategoryDef::TYPE;
+        categories[i].m_DataId = i + 1;
+        categories[i].m_TextName = TEXT_CATEGORY;
+    }
+    categories[0].m_Achievement = {first, 2};
+    categories[1].m_Achievement = {second, 1};
+    // Category 3 is past the missing one.
+    m_content.byId[{1, 1}] = &categories[0].m_header;
+    m_content.byId[{1, 2}] = &categories[1].m_header;
+    m_content.byId[{1, 4}] = &categories[2].m_header;
+    m_device->Send(Join({Request(DEVICE_RECORD_ACHIEVEMENT_CATEGORY, 99),
+                         Request(DEVICE_RECORD_ACHIEVEMENT_CATEGORY, static_cast<uint32_t>(-1))}));
+    ASSERT_EQ((std::vector<uint32_t>{12, 13, 13, 12, 13}), Await(DEVICE_RECORD_ACHIEVEMENT, 3));
+    const auto heads = m_device->Records(DEVICE_RECORD_ACHIEVEMENT_CATEGORY);
+    const auto entries = m_device->Records(DEVICE_RECORD_ACHIEVEMENT);
+    const DeviceAchievementCategoryRecord head = As<DeviceAchievementCategoryRecord>(heads[0]);
+    EXPECT_EQ(-1, head.agent);
+    EXPECT_EQ((std::vector<uint32_t>{2, 1, 5, 0}), std::vector<uint32_t>(head.progress, head.progress + 4));
+    EXPECT_EQ(1u, head.category);
+    EXPECT_STREQ("Firsts", head.name);
+    EXPECT_TRUE(TailIs(head.name, 0));
+    EXPECT_EQ(2u, As<DeviceAchievementCategoryRecord>(heads[1]).category);
+    const DeviceAchievementRecord entry = As<DeviceAchievementRecord>(entries[0]);
+    EXPECT_EQ(-1, entry.agent);
+    EXPECT_EQ((std::vector<uint32_t>{2, 1, 5, 0}), std::vector<uint32_t>(entry.progress, entry.progress + 4));
+    EXPECT_EQ(1u, entry.category);
+    EXPECT_STREQ("Explorer", entry.name);
+    EXPECT_STREQ("Falls", As<DeviceAchievementRecord>(entries[1]).name);
+    EXPECT_EQ(2u, As<DeviceAchievementRecord>(entries[2]).category);
+}
+
+// Recipes of the controlled player: discipline by discipline, each known
+// recipe of that discipline; another agent is not served.
+TEST_F(ExtDeviceWorldTest, KnownRecipesAreSentDisciplineByDiscipline) {
+    Content::CCraftingRecipeDef recipes[3] = {};
+    const uint32_t disciplines[3] = {1u << 1, (1u << 1) | (1u << 3), 1u << 2};
+    for (uint32_t i = 0; i < 3; ++i) {
+        recipes[i].m_header.m_contentType = Content::CCraftingRecipeDef::TYPE;
+        recipes[i].m_DataId = 5 + i;
+        recipes[i].m_Flags = disciplines[i];
+        recipes[i].m_RatingRequired = static_cast<int32_t>(50 + i);
+        recipes[i].m_Type = 20 + i;
+        recipes[i].m_TextName = i == 0 ? TEXT_COAT : TEXT_FALLS;
+        m_content.byId[{Content::CCraftingRecipeDef::TYPE, 5 + i}] = &recipes[i].m_header;
+    }
+    CharClient::CCharacter* controlled = m_characters->Get()->GetControlledCharacter();
+    m_characters->Get()->SetControlledPlayer(controlled->GetPlayer());
+    CharClient::CCraftingMgr* crafting = controlled->GetPlayer()->GetCraftingMgr();
+    crafting->SetActiveDisciplines((1u << 1) | (1u << 3));
+    const uint32_t known = (1u << 5) | (1u << 6) | (1u << 7);
+    crafting->SetKnownRecipes(&known, 1);
+    m_device->Send(Join({Request(DEVICE_RECORD_RECIPE, 7), Request(DEVICE_RECORD_RECIPE, static_cast<uint32_t>(-1))}));
+    ASSERT_EQ((std::vector<uint32_t>{15, 15, 15}), Await(DEVICE_RECORD_RECIPE, 3));
+    std::vector<std::string> seen;
+    for (const auto& bytes : m_device->Records(DEVICE_RECORD_RECIPE)) {
+        const DeviceRecipeRecord reply = As<DeviceRecipeRecord>(bytes);
+        seen.push_back(std::to_string(reply.discipline) + " " + reply.name + " " + std::to_string(reply.values[0]) +
+                       " " + std::to_string(reply.values[1]));
+        uint32_t reasons = 0;
+        crafting->GetCraftability(reply.values[1] == 20 ? &recipes[0] : &recipes[1], &reasons);
+        EXPECT_EQ(reasons, reply.state);
+        EXPECT_TRUE(TailIs(reply.name, 0));
+    }
+    EXPECT_EQ((std::vector<std::string>{"1 Coat 50 20", "1 Falls 51 21", "3 Falls 51 21"}), seen);
+}
+
 // A device that sends faster than the client thread serves it loses the
 // requests past the bound, not the client's memory.
 TEST_F(ExtDeviceTest, RequestsPastTheBoundAreDropped) {
