@@ -272,6 +272,8 @@ public:
     uint32_t GetUsedAccountSlotCount() const override;
     IItem* EnumAccountItems(uint32_t* enumIndex) const override;
     uint32_t GetInventorySlotCount() const override;
+    // Whether GetInventorySlotItem may be asked for the slot.
+    bool HasInventorySlot(uint32_t slot) const { return slot < m_inventorySlots.Count(); }
     uint32_t GetFreeInventorySlotCount() const override;
     uint32_t GetUsedInventorySlotCount() const override;
     uint32_t GetInventoryCapacity() const override;

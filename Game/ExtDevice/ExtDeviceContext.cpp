@@ -5,27 +5,39 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Text/TextDecode.h"
+#include "Game/Char/CharAchievement.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharComponents.h"
+#include "Game/Char/CharConst.h"
 #include "Game/Char/CharCoreStats.h"
+#include "Game/Char/CharCrafting.h"
+#include "Game/Char/CharInventory.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharOrderMgr.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentPool.h"
 #include "Game/DynEvent/EventClient.h"
 #include "Game/ExtDevice/ExtDeviceRecords.h"
+#include "Game/Item/ItemClientContext.h"
+#include "Game/MapLayout/MlConst.h"
 #include "Game/Marker/MarkerClient.h"
 #include "Game/Marker/MkrCliFilter.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Movement/MovementContext.h"
 #include "Game/Portal/PortalModel.h"
 #include "Game/Portal/PortalNotify.h"
+#include "Game/Poi/PoiCliContext.h"
 #include "Game/Portal/PortalUtil.h"
 #include "Game/Ui/Services/Skillbar/Skillbar.h"
+#include "Game/WorldMapModel/WmmLabel.h"
+#include "Game/WorldMapModel/WorldMapModelContext.h"
 #include "Services/IoSocket/IoSocket.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace ExternalDeviceContext {
@@ -67,6 +79,25 @@ void IDeviceHost::RemoveClientMarker(MarkerClient::IMarker* marker) {
         markers->RemoveClientMarker(marker);
 }
 
+bool IDeviceHost::GetPointOfInterestPosition(uint32_t dataId, float out[2]) {
+    WorldMapModel::IWorldMapModelContext* model = WorldMapModelGet();
+    uint32_t index = 0;
+    while (WorldMapModel::IWorldMapLabel* label = model ? model->GetNextLabel(&index) : nullptr) {
+        const WorldMapModel::WmmPoiLayout* layout =
+            label->GetLabelType() == WorldMapModel::WORLD_MAP_LABEL_TYPE_POINT_OF_INTEREST
+                ? label->GetPointOfInterestLayout()
+                : nullptr;
+        if (!layout || layout->poiId != dataId)
+            continue;
+        if (layout->notShown || !label->IsPositionSet())
+            return false;
+        // A label's position needs no renderer.
+        label->GetModel()->GetObject()->GetPosition(out, nullptr);
+        return true;
+    }
+    return false;
+}
+
 namespace {
 
 IDeviceHost s_builtInHost;
@@ -101,9 +132,45 @@ constexpr uint32_t SKILL_ALTERNATE = 10;
 // The context
 //============================================================================
 
-// The markers of the world that the device hears of: each one shown is sent
-// once its name is decoded; removals are not sent.
-class CMarkerAndPOIDispatcher final : public MarkerClient::IMarkerNotify {
+// Records waiting for their texts: each text is decoded into its 128-byte
+// field, and the records go out together, in the order they were added,
+// once every text has come.
+class CTextBatch {
+public:
+    template <typename R>
+    uint32_t Add(const R& record) {
+        const uint32_t at = static_cast<uint32_t>(m_bytes.size());
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + sizeof(record));
+        return at;
+    }
+    // The field at that offset of the batch receives the decoded text; a
+    // null text leaves it empty.
+    void Text(uint32_t fieldOffset, const wchar* coded);
+    // No more records: sent once every text has come.
+    void Close();
+    // Stops the decodes; nothing is sent.
+    void Cancel();
+
+private:
+    struct Field {
+        CTextBatch* batch;
+        uint32_t offset;
+        bool done;
+    };
+    static void OnText(void* user, const wchar* text);
+    void Finish();
+
+    std::vector<uint8_t> m_bytes;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    // Texts not yet decoded, and one while the batch is open.
+    uint32_t m_remaining = 1;
+};
+
+// The markers and points of interest of the world that the device hears
+// of: each one shown is sent once its name is decoded; removals are not sent.
+class CMarkerAndPOIDispatcher final : public MarkerClient::IMarkerNotify,
+                                      public PointOfInterestClient::IPointOfInterestNotify {
 public:
     void Start();
     void Stop();
@@ -112,17 +179,15 @@ public:
     void OnMarkerAdded(MarkerClient::IMarker* marker) override { Dispatch(marker); }
     void OnMarkerTagAdded(MarkerClient::IMarker* marker) override { Dispatch(marker); }
 
+    void OnRevealBitsReplaced() override;
+    void OnPointOfInterestRevealed(const Content::CPointOfInterestDef* def, uint8_t flag) override;
+
 private:
-    struct PendingMarker {
-        CMarkerAndPOIDispatcher* owner;
-        DeviceWorldMarkerRecord record;
-    };
     void Dispatch(MarkerClient::IMarker* marker);
     static bool IsShown(MarkerClient::IMarker* marker);
-    static void OnMarkerName(void* user, const wchar* text);
 
     MarkerClient::IContext* m_markers = nullptr;
-    std::vector<PendingMarker*> m_pending;
+    PointOfInterestClient::IContext* m_points = nullptr;
 };
 
 class CContext final : public IExternalDeviceContext,
@@ -133,6 +198,9 @@ public:
     void Start() override;
     void Stop() override;
     uint32_t Port() const { return m_listener ? IoSocketListenGetPort(m_listener) : 0; }
+    // A batch of records sent when their texts are decoded; dropped at Stop.
+    CTextBatch* NewBatch();
+    void BatchDone(CTextBatch* batch, const std::vector<uint8_t>& bytes);
 
     // The socket thread.
     int32_t OnSocket(IoSocket* socket, uint32_t event, IoSocketEventInfo* info, void** userWord);
@@ -174,6 +242,11 @@ private:
     void Move(uint32_t command);
     void Skill(uint32_t value);
     void DeviceMarkerRequest(const DeviceMarkerRecord& request);
+    void InventoryRequest(const DeviceInventoryRecord& request);
+    void AttributesRequest(int32_t agent);
+    void AchievementsRequest(int32_t agent);
+    void RecipesRequest(int32_t agent);
+    CharClient::CCharacter* FindCharacter(int32_t agent) const;
     void SendCharacter(CharClient::ICharacter* character, uint32_t type);
     void Follow(CharClient::ICharacter* character);
     void FollowAll();
@@ -197,6 +270,7 @@ private:
     bool m_held = false;
     int32_t m_lastSlot = -1;
     bool m_droppedLogged = false;
+    std::vector<std::unique_ptr<CTextBatch>> m_batches;
     CMarkerAndPOIDispatcher m_dispatcher;
 
     friend class CMarkerAndPOIDispatcher;
@@ -272,6 +346,9 @@ void CContext::Stop() {
         m_characters->RemoveNotify(this);
     m_characters = nullptr;
     m_dispatcher.Stop();
+    for (const auto& batch : m_batches)
+        batch->Cancel();
+    m_batches.clear();
     m_markers.clear();
     if (m_portal)
         m_portal->RemovePartyNotify(this);
@@ -389,10 +466,144 @@ void CContext::OnPosted(uint32_t clientId, const uint8_t* record, uint32_t bytes
             DeviceMarkerRequest(marker);
             break;
         }
+        case DEVICE_RECORD_INVENTORY: {
+            DeviceInventoryRecord inventory;
+            memcpy(&inventory, record, sizeof(inventory));
+            InventoryRequest(inventory);
+            break;
+        }
+        case DEVICE_RECORD_ATTRIBUTES:
+        case DEVICE_RECORD_ACHIEVEMENT_CATEGORY:
+        case DEVICE_RECORD_RECIPE: {
+            int32_t agent;
+            memcpy(&agent, record + sizeof(type), sizeof(agent));
+            if (type == DEVICE_RECORD_ATTRIBUTES)
+                AttributesRequest(agent);
+            else if (type == DEVICE_RECORD_ACHIEVEMENT_CATEGORY)
+                AchievementsRequest(agent);
+            else
+                RecipesRequest(agent);
+            break;
+        }
         default:
             LogPrintf(LOG_DEBUG, "ExtDevice: request type %u is not served.", type);
             break;
     }
+}
+
+CharClient::CCharacter* CContext::FindCharacter(int32_t agent) const {
+    if (agent == DEVICE_AGENT_CONTROLLED)
+        return Controlled();
+    return agent >= 0 && m_characters ? m_characters->CharacterFind(static_cast<AgentId>(agent)) : nullptr;
+}
+
+void CContext::InventoryRequest(const DeviceInventoryRecord& request) {
+    CharClient::CCharacter* character = FindCharacter(request.agent);
+    CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
+    if (!inventory || !inventory->HasInventorySlot(request.slot)) {
+        LogPrintf(LOG_DEBUG, "ExtDevice: no inventory slot %u of agent %d; not served.", request.slot, request.agent);
+        return;
+    }
+    DeviceInventoryRecord reply{};
+    reply.type = DEVICE_RECORD_INVENTORY;
+    reply.slot = request.slot;
+    const ItemClient::IItem* item = inventory->GetInventorySlotItem(request.slot);
+    if (!item) {
+        DeviceCopyText(reply.text, u"Empty");
+        Send(&reply, sizeof(reply));
+        return;
+    }
+    CTextBatch* batch = NewBatch();
+    batch->Text(batch->Add(reply) + offsetof(DeviceInventoryRecord, text), item->GetName());
+    batch->Close();
+}
+
+void CContext::AttributesRequest(int32_t agent) {
+    CharClient::CCharacter* character = FindCharacter(agent);
+    const CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
+    if (!stats)
+        return;
+    DeviceAttributesRecord reply{};
+    reply.type = DEVICE_RECORD_ATTRIBUTES;
+    reply.agent = agent;
+    for (uint32_t i = 0; i < 4; ++i) {
+        reply.attributes[i] = stats->GetAttribute(i + 1);
+        reply.derived[i] = stats->GetEffectiveAttribute(i + 1);
+    }
+    reply.core[0] = stats->GetLevel();
+    reply.core[1] = stats->GetEffectiveLevel();
+    const CharClient::CPlayer* player = character->GetPlayer();
+    DeviceCopyText(reply.playerName, player ? player->GetName() : nullptr);
+    Send(&reply, sizeof(reply));
+}
+
+void CContext::AchievementsRequest(int32_t agent) {
+    CharClient::CCharacter* character = FindCharacter(agent);
+    const CharClient::CPlayer* player = character ? character->GetPlayer() : nullptr;
+    Content::IContext* content = ContentContext();
+    if (!player || !content)
+        return;
+    const CharClient::CAchievementMgr* achievements = player->GetAchievementMgr();
+    CTextBatch* batch = NewBatch();
+    for (uint32_t index = 1;; ++index) {
+        const auto* category =
+            ContentDefCast<Content::CAchievementCategoryDef>(content->GetAchievementCategoryDef(index));
+        if (!category)
+            break;
+        DeviceAchievementCategoryRecord head{};
+        head.type = DEVICE_RECORD_ACHIEVEMENT_CATEGORY;
+        head.agent = agent;
+        achievements->GetCategoryTotals(static_cast<int32_t>(index), &head.progress[0], &head.progress[1],
+                                        &head.progress[2], nullptr);
+        head.category = index;
+        uint32_t textId = 0;
+        category->GetTextName(&textId);
+        batch->Text(batch->Add(head) + offsetof(DeviceAchievementCategoryRecord, name),
+                    textId ? TextEncodeId(textId) : nullptr);
+        for (uint32_t i = 0; i < category->GetAchievementCount(); ++i) {
+            const auto* achievement = ContentDefCast<Content::CAchievementDef>(category->GetAchievement(i));
+            if (!achievement)
+                continue;
+            DeviceAchievementRecord entry{};
+            entry.type = DEVICE_RECORD_ACHIEVEMENT;
+            entry.agent = agent;
+            achievements->GetAchievementProgress(achievement, &entry.progress[0], &entry.progress[1],
+                                                 &entry.progress[2], nullptr, &entry.progress[3]);
+            entry.category = index;
+            achievement->GetTextName(&textId);
+            batch->Text(batch->Add(entry) + offsetof(DeviceAchievementRecord, name),
+                        textId ? TextEncodeId(textId) : nullptr);
+        }
+    }
+    batch->Close();
+}
+
+void CContext::RecipesRequest(int32_t agent) {
+    CharClient::CContext* characters = CharClientContext();
+    const CharClient::CPlayer* player = characters ? characters->GetControlledPlayer() : nullptr;
+    if (agent != DEVICE_AGENT_CONTROLLED || !player)
+        return;
+    const CharClient::CCraftingMgr* crafting = player->GetCraftingMgr();
+    CTextBatch* batch = NewBatch();
+    uint32_t disciplineIndex = 0;
+    for (uint32_t discipline = crafting->NextActiveDiscipline(&disciplineIndex);
+         discipline != CharClient::CRAFTING_DISCIPLINE_NONE; discipline = crafting->NextActiveDiscipline(&disciplineIndex)) {
+        uint32_t recipeIndex = 0;
+        while (const Content::CCraftingRecipeDef* recipe = crafting->NextKnownRecipe(&recipeIndex)) {
+            if (!ConstCharRecipeHasDiscipline(recipe, discipline))
+                continue;
+            DeviceRecipeRecord reply{};
+            reply.type = DEVICE_RECORD_RECIPE;
+            reply.discipline = discipline;
+            crafting->GetCraftability(recipe, &reply.state);
+            reply.values[0] = static_cast<uint32_t>(recipe->GetRatingRequired());
+            reply.values[1] = recipe->GetType();
+            const uint32_t textId = ConstCharRecipeGetName(recipe);
+            batch->Text(batch->Add(reply) + offsetof(DeviceRecipeRecord, name),
+                        textId ? TextEncodeId(textId) : nullptr);
+        }
+    }
+    batch->Close();
 }
 
 void CContext::Move(uint32_t command) {
@@ -586,20 +797,70 @@ void CContext::OnPartyMemberRemove(PortalClient::IChannel*, PortalClient::IUser*
 // The markers of the world
 //============================================================================
 
+CTextBatch* CContext::NewBatch() {
+    m_batches.push_back(std::make_unique<CTextBatch>());
+    return m_batches.back().get();
+}
+
+void CContext::BatchDone(CTextBatch* batch, const std::vector<uint8_t>& bytes) {
+    Send(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    auto it = std::find_if(m_batches.begin(), m_batches.end(), [batch](const auto& b) { return b.get() == batch; });
+    if (it != m_batches.end())
+        m_batches.erase(it);
+}
+
+void CTextBatch::Text(uint32_t fieldOffset, const wchar* coded) {
+    auto* field = reinterpret_cast<char(*)[DEVICE_TEXT_BYTES]>(m_bytes.data() + fieldOffset);
+    if (!coded) {
+        DeviceCopyText(*field, nullptr);
+        return;
+    }
+    m_fields.push_back(std::make_unique<Field>(Field{this, fieldOffset, false}));
+    ++m_remaining;
+    TextDecodeCoded(coded, OnText, m_fields.back().get());
+}
+
+void CTextBatch::OnText(void* user, const wchar* text) {
+    Field* field = static_cast<Field*>(user);
+    CTextBatch* self = field->batch;
+    field->done = true;
+    DeviceCopyText(*reinterpret_cast<char(*)[DEVICE_TEXT_BYTES]>(self->m_bytes.data() + field->offset), text);
+    if (--self->m_remaining == 0)
+        self->Finish();
+}
+
+void CTextBatch::Close() {
+    if (--m_remaining == 0)
+        Finish();
+}
+
+void CTextBatch::Cancel() {
+    for (const auto& field : m_fields)
+        if (!field->done)
+            TextDecodeCancel(OnText, field.get());
+}
+
+void CTextBatch::Finish() {
+    // The context frees the batch.
+    s_context.BatchDone(this, m_bytes);
+}
+
 void CMarkerAndPOIDispatcher::Start() {
     if ((m_markers = MarkerClientContext()) != nullptr)
         m_markers->AddNotify(this);
+    if ((m_points = PointOfInterestClientContext()) != nullptr)
+        m_points->AddNotify(this);
 }
 
 void CMarkerAndPOIDispatcher::Stop() {
     if (m_markers)
         m_markers->RemoveNotify(this);
     m_markers = nullptr;
-    for (PendingMarker* pending : m_pending) {
-        TextDecodeCancel(OnMarkerName, pending);
-        delete pending;
-    }
-    m_pending.clear();
+    // The point-of-interest context tells no one when it goes: it is left
+    // only while it is still the thread's.
+    if (m_points && m_points == PointOfInterestClientContext())
+        m_points->RemoveNotify(this);
+    m_points = nullptr;
 }
 
 void CMarkerAndPOIDispatcher::OnMarkerContextDestroyed() {
@@ -634,8 +895,7 @@ bool CMarkerAndPOIDispatcher::IsShown(MarkerClient::IMarker* marker) {
 void CMarkerAndPOIDispatcher::Dispatch(MarkerClient::IMarker* marker) {
     if (!marker || !IsShown(marker))
         return;
-    auto* pending = new PendingMarker{this, {}};
-    DeviceWorldMarkerRecord& record = pending->record;
+    DeviceWorldMarkerRecord record{};
     record.type = DEVICE_RECORD_MARKER;
     const Content::CMarkerDef* def = marker->GetMarkerDef();
     record.defUid = def ? def->m_header.GetUid() : 0;
@@ -645,19 +905,46 @@ void CMarkerAndPOIDispatcher::Dispatch(MarkerClient::IMarker* marker) {
     record.x = position[0];
     record.y = position[1];
     DeviceCopyText(record.defName, def ? def->m_header.m_name.full : nullptr);
-    m_pending.push_back(pending);
-    TextDecodeCoded(marker->GetName(), OnMarkerName, pending);
+    CTextBatch* batch = s_context.NewBatch();
+    batch->Text(batch->Add(record) + offsetof(DeviceWorldMarkerRecord, name), marker->GetName());
+    batch->Close();
 }
 
-void CMarkerAndPOIDispatcher::OnMarkerName(void* user, const wchar* text) {
-    PendingMarker* pending = static_cast<PendingMarker*>(user);
-    CMarkerAndPOIDispatcher* self = pending->owner;
-    auto it = std::find(self->m_pending.begin(), self->m_pending.end(), pending);
-    if (it != self->m_pending.end())
-        self->m_pending.erase(it);
-    DeviceCopyText(pending->record.name, text);
-    s_context.Send(&pending->record, sizeof(pending->record));
-    delete pending;
+void CMarkerAndPOIDispatcher::OnPointOfInterestRevealed(const Content::CPointOfInterestDef* def, uint8_t flag) {
+    PointOfInterestClient::IContext* points = PointOfInterestClientContext();
+    if (!def || !points || !points->IsRevealed(def->GetDataId()))
+        return;
+    DevicePoiRecord record;
+    memset(&record, 0xFF, sizeof(record));
+    record.type = DEVICE_RECORD_POI;
+    record.state = def->GetType() == 0 ? 0 : 2 - static_cast<int32_t>(def->GetType());
+    DeviceCopyText(record.defName, def->m_header.m_name.full);
+    float position[2];
+    if (s_host->GetPointOfInterestPosition(def->GetDataId(), position)) {
+        record.x = position[0];
+        record.y = position[1];
+    }
+    uint32_t textId = 0;
+    def->GetTextName(&textId);
+    const wchar* name = textId ? TextEncodeId(textId) : nullptr;
+    CTextBatch* batch = s_context.NewBatch();
+    batch->Text(batch->Add(record) + offsetof(DevicePoiRecord, name), name);
+    if (flag) {
+        DevicePoiFoundRecord found;
+        memset(&found, 0xFF, sizeof(found));
+        found.type = DEVICE_RECORD_POI_FOUND;
+        batch->Text(batch->Add(found) + offsetof(DevicePoiFoundRecord, name), name);
+    }
+    batch->Close();
+}
+
+void CMarkerAndPOIDispatcher::OnRevealBitsReplaced() {
+    MapLayoutForEachMap(MapLayoutGetCurrentContinent(), [this](const Content::CMapLayoutMap* map) {
+        for (uint32_t i = 0; map && i < map->GetPointOfInterestCount(); ++i) {
+            const Content::CMapLayoutPointOfInterest* point = map->GetPointOfInterest(i);
+            OnPointOfInterestRevealed(ContentDefCast<Content::CPointOfInterestDef>(point ? point->GetName() : nullptr), 0);
+        }
+    });
 }
 
 IExternalDeviceContext* s_override = nullptr;

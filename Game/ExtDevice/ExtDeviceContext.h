@@ -1,8 +1,16 @@
 #pragma once
 // The external-device world view: with the launch flag "enabledevice" the
 // client serves a second screen over TCP. A device receives the characters
-// around the player and may use skill-bar slots, move the character and
-// place or remove map markers. The view starts and stops the server.
+// around the player, the world's markers and the revealed points of
+// interest; it may ask for an inventory slot, the attributes, the
+// achievements and the known recipes, use skill-bar slots, move the
+// character and place or remove map markers. The view starts and stops the
+// server.
+//
+// The attributes reply carries attributes 1 to 4 (power, precision,
+// toughness, vitality), their effective values and the level and effective
+// level; the recipe reply the recipe's craftability reasons (0: craftable
+// now), its required rating and its type.
 //
 // The server listens on the loopback address unless the deployment names
 // another (ExtDeviceSetListenAddress); a peer that is neither loopback nor
@@ -45,6 +53,9 @@ public:
     // none could be made.
     virtual MarkerClient::IMarker* AddClientMarkerByKind(const float position[3], uint32_t kind);
     virtual void RemoveClientMarker(MarkerClient::IMarker* marker);
+    // The 2-D position of a point of interest (by data id) that the world map
+    // shows; false when it shows none.
+    virtual bool GetPointOfInterestPosition(uint32_t dataId, float out[2]);
 };
 
 void ExtDeviceSetHost(IDeviceHost* host);

@@ -11,7 +11,11 @@
 #include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/ExtDevice/ExtDeviceRecords.h"
 #include "Game/Mission/MissionTestSupport.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/MapLayout/MapLayoutTestSupport.h"
 #include "Game/Marker/MarkerStub.h"
+#include "Game/Poi/PoiCliContext.h"
 #include "Services/TimeEvent/TimeEvent.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/Wait.h"
@@ -26,9 +30,11 @@
 
 #include <chrono>
 #include <list>
+#include <map>
 #include <memory>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,7 +58,16 @@ public:
         return reinterpret_cast<MarkerClient::IMarker*>(&m_markers[calls.size() % 4]);
     }
     void RemoveClientMarker(MarkerClient::IMarker*) override { calls.push_back("remove"); }
+    bool GetPointOfInterestPosition(uint32_t dataId, float out[2]) override {
+        const auto found = poiPositions.find(dataId);
+        if (found == poiPositions.end())
+            return false;
+        out[0] = found->second.first;
+        out[1] = found->second.second;
+        return true;
+    }
     std::vector<std::string> calls;
+    std::map<uint32_t, std::pair<float, float>> poiPositions;
 
 private:
     int m_markers[4] = {};
@@ -299,15 +314,20 @@ public:
     const Content::CMarkerDef* def = nullptr;
 };
 
-// A string table of one text, "%str1%" (id 1): a name of id 1 decodes to
-// its literal parameter.
+// A string table of "%str1%" (id 1), whose names decode to their literal
+// parameter, and the plain texts of TEXT_IDS.
+enum : uint32_t { TEXT_EXPLORER = 2, TEXT_FALLS, TEXT_COAT, TEXT_CATEGORY, TEXT_LONG, TEXT_IDS };
 class CNames {
 public:
     CNames() {
         TextCacheReset();
         TextCacheSetFileSource(&m_files);
-        m_files.files[u"texts"].bytes = TextTest::StringFile({{u"", 0, false}, {u"%str1%", 0, false}});
-        TextCacheAddLanguage(0, 2, {u"texts"});
+        m_long = std::u16string(140, u'w');
+        m_files.files[u"texts"].bytes =
+            TextTest::StringFile({{u"", 0, false}, {u"%str1%", 0, false}, {u"Explorer", 0, false},
+                                  {u"Falls", 0, false}, {u"Coat", 0, false}, {u"Firsts", 0, false},
+                                  {m_long.c_str(), 0, false}});
+        TextCacheAddLanguage(0, TEXT_IDS, {u"texts"});
         TextSetLanguage(0);
     }
     ~CNames() {
@@ -323,6 +343,7 @@ public:
     }
 
 private:
+    std::u16string m_long;
     TextTest::CMemorySource m_files;
     std::list<TextBuffer> m_buffers;
 };
@@ -501,6 +522,327 @@ TEST_F(ExtDeviceMarkersTest, ANameStillDecodingWhenTheServerStopsIsDropped) {
         return TextDecodeActiveCount() == before;
     }));
     EXPECT_TRUE(Sent().empty());
+}
+
+
+// A point-of-interest context of revealed data ids that keeps its listener.
+class CPoints final : public PointOfInterestClient::IContext {
+public:
+    void RemoveAll() override {}
+    uint32_t GetTravelCost(uint32_t, bool) override { return 0; }
+    PointOfInterestClient::IPointOfInterest* GetPointOfInterest(uint32_t) override { return nullptr; }
+    PointOfInterestClient::IPointOfInterest* GetNext(uint32_t*) override { return nullptr; }
+    bool GetRevealCounts(uint32_t, const Content::IContentDef*, uint32_t*, uint32_t*) override { return true; }
+    bool IsRevealed(uint32_t dataId) const override { return revealed.count(dataId) != 0; }
+    bool IsDefRevealed(const Content::CPointOfInterestDef* def) const override { return IsRevealed(def->m_DataId); }
+    bool HasTeamUsableShrine() const override { return false; }
+    void AddNotify(PointOfInterestClient::IPointOfInterestNotify* added) override { notify = added; }
+    void RemoveNotify(PointOfInterestClient::IPointOfInterestNotify* removed) override {
+        if (notify == removed)
+            notify = nullptr;
+    }
+    std::set<uint32_t> revealed;
+    PointOfInterestClient::IPointOfInterestNotify* notify = nullptr;
+};
+
+// Content of achievement categories, recipes and one map layout.
+class CContent final : public Content::IContext {
+public:
+    CContent() { ContentContextSet(this); }
+    ~CContent() override { ContentContextSet(nullptr); }
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        return type == 21 && layout && (*iterator)++ == 0 ? layout : nullptr;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        const auto found = byId.find({type, dataId});
+        return found == byId.end() ? nullptr : found->second;
+    }
+    std::map<std::pair<uint32_t, uint32_t>, const Content::IContentDef*> byId;
+    const Content::IContentDef* layout = nullptr;
+};
+
+Content::CPointOfInterestDef PoiDef(uint32_t dataId, uint32_t type, uint32_t textId, const wchar* name) {
+    Content::CPointOfInterestDef def{};
+    def.m_header.m_contentType = Content::CPointOfInterestDef::TYPE;
+    def.m_header.m_name.full = name;
+    def.m_DataId = dataId;
+    def.m_Type = type;
+    def.m_TextName = textId;
+    return def;
+}
+
+template <typename R>
+R As(const std::vector<uint8_t>& bytes) {
+    R record;
+    EXPECT_EQ(sizeof(record), bytes.size());
+    memcpy(&record, bytes.data(), sizeof(record));
+    return record;
+}
+
+// Whether every byte of a field after its text's terminator is the fill.
+bool TailIs(const char (&field)[DEVICE_TEXT_BYTES], uint8_t fill) {
+    const size_t end = strnlen(field, DEVICE_TEXT_BYTES);
+    for (size_t i = end + 1; i < DEVICE_TEXT_BYTES; ++i)
+        if (static_cast<uint8_t>(field[i]) != fill)
+            return false;
+    return end < DEVICE_TEXT_BYTES;
+}
+
+// The server restarted with the point-of-interest and content contexts.
+class ExtDeviceWorldTest : public ExtDeviceMarkersTest {
+protected:
+    ExtDeviceWorldTest() {
+        PointOfInterestClientContextSet(&m_points);
+        Restart();
+        m_device->received.clear();
+    }
+    ~ExtDeviceWorldTest() override {
+        ExtDeviceContext()->Stop();
+        PointOfInterestClientContextSet(nullptr);
+    }
+    // The record types received, in order, once a record of the last type
+    // wanted has come.
+    std::vector<uint32_t> Await(uint32_t last, size_t count = 1) {
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                TextAdvance(0);
+                return m_device->Records(last).size() >= count;
+            },
+            &*m_device));
+        std::vector<uint32_t> types;
+        for (size_t at = 0; m_device->received.size() - at >= 4;) {
+            uint32_t type;
+            memcpy(&type, m_device->received.data() + at, 4);
+            types.push_back(type);
+            at += DeviceReplySize(type);
+        }
+        return types;
+    }
+    std::vector<uint8_t> Request(uint32_t type, uint32_t first, uint32_t second = 0) {
+        std::vector<uint8_t> r(DeviceRequestSize(type), 0xAB);
+        memcpy(r.data(), &type, 4);
+        memcpy(r.data() + 4, &first, 4);
+        memcpy(r.data() + 8, &second, 4);
+        return r;
+    }
+
+    CPoints m_points;
+    CContent m_content;
+};
+
+// A revealed point is sent as type 5 in a record filled with 0xFF, with its
+// world-map position when it has one; a newly found one is followed by
+// type 6; a point not revealed is not sent.
+TEST_F(ExtDeviceWorldTest, RevealedPointsOfInterestAreSentInRecordsFilledWith0xFF) {
+    ASSERT_NE(nullptr, m_points.notify);
+    const Content::CPointOfInterestDef hidden = PoiDef(9, 0, TEXT_FALLS, u"Vlm.Poi.Hidden");
+    const Content::CPointOfInterestDef falls = PoiDef(10, 0, TEXT_FALLS, u"Vlm.Poi.Falls");
+    const Content::CPointOfInterestDef shrine = PoiDef(11, 1, TEXT_EXPLORER, u"Vlm.Poi.Shrine");
+    const Content::CPointOfInterestDef vista = PoiDef(12, 3, TEXT_LONG, u"");
+    m_points.revealed = {10, 11, 12};
+    m_host.poiPositions[10] = {3.5f, -4.0f};
+    m_points.notify->OnPointOfInterestRevealed(&hidden, 1);
+    m_points.notify->OnPointOfInterestRevealed(&falls, 0);
+    m_points.notify->OnPointOfInterestRevealed(&shrine, 1);
+    m_points.notify->OnPointOfInterestRevealed(&vista, 0);
+    ASSERT_EQ((std::vector<uint32_t>{5, 5, 6, 5}), Await(DEVICE_RECORD_POI, 3));
+    const auto points = m_device->Records(DEVICE_RECORD_POI);
+    const DevicePoiRecord first = As<DevicePoiRecord>(points[0]);
+    EXPECT_EQ(0, first.state);
+    EXPECT_FLOAT_EQ(3.5f, first.x);
+    EXPECT_FLOAT_EQ(-4.0f, first.y);
+    EXPECT_STREQ("Falls", first.name);
+    EXPECT_STREQ("Vlm.Poi.Falls", first.defName);
+    EXPECT_TRUE(TailIs(first.name, 0xFF));
+    EXPECT_TRUE(TailIs(first.defName, 0xFF));
+    const DevicePoiRecord second = As<DevicePoiRecord>(points[1]);
+    EXPECT_EQ(1, second.state);  // 2 minus the type
+    uint32_t bits[2];
+    memcpy(bits, &second.x, sizeof(bits));
+    EXPECT_EQ(0xFFFFFFFFu, bits[0]);  // no position on the world map
+    EXPECT_EQ(0xFFFFFFFFu, bits[1]);
+    EXPECT_STREQ("Explorer", second.name);
+    const DevicePoiRecord third = As<DevicePoiRecord>(points[2]);
+    EXPECT_EQ(-1, third.state);
+    EXPECT_EQ(std::string(127, 'w'), std::string(third.name));  // cut to the field
+    EXPECT_STREQ("", third.defName);
+    EXPECT_TRUE(TailIs(third.defName, 0xFF));
+    const DevicePoiFoundRecord found = As<DevicePoiFoundRecord>(m_device->Records(DEVICE_RECORD_POI_FOUND)[0]);
+    EXPECT_STREQ("Explorer", found.name);
+    EXPECT_TRUE(TailIs(found.name, 0xFF));
+}
+
+// New reveal bits report every revealed point of the current continent's
+// layout, none of them as newly found.
+TEST_F(ExtDeviceWorldTest, NewRevealBitsReportTheRevealedPointsOfTheCurrentContinent) {
+    MapLayoutTest::CLayout layout;
+    const Content::CPointOfInterestDef defs[] = {PoiDef(10, 0, TEXT_FALLS, u"Vlm.Poi.A"),
+                                                 PoiDef(11, 0, TEXT_FALLS, u"Vlm.Poi.B"),
+                                                 PoiDef(12, 0, TEXT_FALLS, u"Vlm.Poi.C"),
+                                                 PoiDef(13, 0, TEXT_FALLS, u"Vlm.Poi.D")};
+    Content::CMapLayoutPointOfInterest points[4] = {};
+    const Content::CMapLayoutPointOfInterest* onFirst[2] = {&points[0], &points[1]};
+    const Content::CMapLayoutPointOfInterest* onSecond[1] = {&points[2]};
+    const Content::CMapLayoutPointOfInterest* elsewhere[1] = {&points[3]};
+    for (int i = 0; i < 4; ++i)
+        points[i].m_Name = {&defs[i].m_header, 0};
+    layout.AddMap(0, 30).m_PointOfInterest = {onFirst, 2};
+    layout.AddMap(0, 31).m_PointOfInterest = {onSecond, 1};
+    layout.AddMap(1, 40).m_PointOfInterest = {elsewhere, 1};
+    layout.Link();
+    m_content.layout = layout.Layout();
+    MissionTest::CSlot mission;
+    mission.m_context.m_mapDef = layout.MapDef(31);
+    m_points.revealed = {10, 12, 13};
+    m_points.notify->OnRevealBitsReplaced();
+    // A marker sent last: whatever the points sent has come before it.
+    m_markers.notify->OnMarkerAdded(Make(u"Last"));
+    const std::vector<uint32_t> types = Await(DEVICE_RECORD_MARKER);
+    EXPECT_EQ((std::vector<uint32_t>{5, 5, 3}), types);
+    const auto sent = m_device->Records(DEVICE_RECORD_POI);
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_STREQ("Vlm.Poi.A", As<DevicePoiRecord>(sent[0]).defName);
+    EXPECT_STREQ("Vlm.Poi.C", As<DevicePoiRecord>(sent[1]).defName);
+}
+
+// An inventory slot is answered with its item's decoded name or "Empty"; a
+// slot the inventory lacks and an unknown agent are not served.
+TEST_F(ExtDeviceWorldTest, AnInventorySlotIsAnsweredWithItsItemOrEmpty) {
+    CharClient::CCharacter* controlled = m_characters->Get()->GetControlledCharacter();
+    ASSERT_TRUE(controlled->CreateInventory());
+    CharClient::CInventory* inventory = controlled->GetInventory();
+    ASSERT_TRUE(inventory->SetInventorySlotCount(4));
+    CharTest::CFakeItem coat(501, nullptr);
+    coat.name = m_names.Name(u"Coat");
+    ASSERT_TRUE(inventory->AddInventoryItem(&coat, 2, ConstItem::LOCATION_INVENTORY));
+    m_device->Send(Join({Request(DEVICE_RECORD_INVENTORY, 4, static_cast<uint32_t>(-1)),
+                         Request(DEVICE_RECORD_INVENTORY, 0, 99), Request(DEVICE_RECORD_INVENTORY, 0xFFFFFFFFu, 7),
+                         Request(DEVICE_RECORD_INVENTORY, 1, static_cast<uint32_t>(-1)),
+                         Request(DEVICE_RECORD_INVENTORY, 2, 7)}));
+    ASSERT_EQ((std::vector<uint32_t>{9, 9}), Await(DEVICE_RECORD_INVENTORY, 2));
+    const auto replies = m_device->Records(DEVICE_RECORD_INVENTORY);
+    const DeviceInventoryRecord empty = As<DeviceInventoryRecord>(replies[0]);
+    EXPECT_EQ(1u, empty.slot);
+    EXPECT_EQ(0, empty.agent);
+    EXPECT_STREQ("Empty", empty.text);
+    EXPECT_TRUE(TailIs(empty.text, 0));
+    const DeviceInventoryRecord item = As<DeviceInventoryRecord>(replies[1]);
+    EXPECT_EQ(2u, item.slot);
+    EXPECT_STREQ("Coat", item.text);
+    EXPECT_TRUE(TailIs(item.text, 0));
+    inventory->RemoveItem(&coat);
+}
+
+// The attributes of a character: its attributes 1 to 4, their effective
+// values, its level and effective level and its player's name.
+TEST_F(ExtDeviceWorldTest, TheAttributesOfACharacterAreAnswered) {
+    CharClient::CCharacter* controlled = m_characters->Get()->GetControlledCharacter();
+    ASSERT_TRUE(controlled->CreateCoreStats());
+    CharClient::CCoreStats* stats = controlled->GetCoreStats();
+    for (uint32_t i = 1; i <= 5; ++i) {
+        stats->SetAttribute(i, 10 * i);
+        stats->SetEffectiveAttribute(i, 10 * i + 1);
+    }
+    stats->SetLevel(30);
+    stats->SetEffectiveLevel(28);
+    m_device->Send(Join({Request(DEVICE_RECORD_ATTRIBUTES, 99), Request(DEVICE_RECORD_ATTRIBUTES, 7),
+                         Request(DEVICE_RECORD_ATTRIBUTES, static_cast<uint32_t>(-1))}));
+    ASSERT_EQ((std::vector<uint32_t>{10, 10}), Await(DEVICE_RECORD_ATTRIBUTES, 2));
+    for (const auto& bytes : m_device->Records(DEVICE_RECORD_ATTRIBUTES)) {
+        const DeviceAttributesRecord reply = As<DeviceAttributesRecord>(bytes);
+        EXPECT_EQ((std::vector<uint32_t>{10, 20, 30, 40}),
+                  std::vector<uint32_t>(reply.attributes, reply.attributes + 4));
+        EXPECT_EQ((std::vector<uint32_t>{11, 21, 31, 41}), std::vector<uint32_t>(reply.derived, reply.derived + 4));
+        EXPECT_EQ(30u, reply.core[0]);
+        EXPECT_EQ(28u, reply.core[1]);
+        EXPECT_STREQ("Ann", reply.playerName);
+        EXPECT_TRUE(TailIs(reply.playerName, 0));
+    }
+    EXPECT_EQ(7, As<DeviceAttributesRecord>(m_device->Records(DEVICE_RECORD_ATTRIBUTES)[0]).agent);
+    EXPECT_EQ(-1, As<DeviceAttributesRecord>(m_device->Records(DEVICE_RECORD_ATTRIBUTES)[1]).agent);
+}
+
+
+// Achievements: each category from 1 until one is missing, then each of its
+// achievements, in that order, with their progress and decoded names.
+TEST_F(ExtDeviceWorldTest, AchievementsAreSentCategoryByCategory) {
+    const Content::CAchievementTier tiers[2] = {{nullptr, 0, 5}, {nullptr, 10, 10}};
+    const Content::CAchievementTier* tierPtrs[2] = {&tiers[0], &tiers[1]};
+    Content::CAchievementDef achievements[3] = {};
+    for (uint32_t i = 0; i < 3; ++i) {
+        achievements[i].m_header.m_contentType = Content::CAchievementDef::TYPE;
+        achievements[i].m_DataId = 100 + i;
+        achievements[i].m_TextName = i == 1 ? TEXT_FALLS : TEXT_EXPLORER;
+    }
+    achievements[0].m_Tier = {tierPtrs, 2};
+    Content::ContentRef first[2] = {{&achievements[0].m_header, 0}, {&achievements[1].m_header, 0}};
+    Content::ContentRef second[1] = {{&achievements[2].m_header, 0}};
+    Content::CAchievementCategoryDef categories[3] = {};
+    for (uint32_t i = 0; i < 3; ++i) {
+        categories[i].m_header.m_contentType = Content::CAchievementCategoryDef::TYPE;
+        categories[i].m_DataId = i + 1;
+        categories[i].m_TextName = TEXT_CATEGORY;
+    }
+    categories[0].m_Achievement = {first, 2};
+    categories[1].m_Achievement = {second, 1};
+    // Category 3 is past the missing one.
+    m_content.byId[{1, 1}] = &categories[0].m_header;
+    m_content.byId[{1, 2}] = &categories[1].m_header;
+    m_content.byId[{1, 4}] = &categories[2].m_header;
+    m_device->Send(Join({Request(DEVICE_RECORD_ACHIEVEMENT_CATEGORY, 99),
+                         Request(DEVICE_RECORD_ACHIEVEMENT_CATEGORY, static_cast<uint32_t>(-1))}));
+    ASSERT_EQ((std::vector<uint32_t>{12, 13, 13, 12, 13}), Await(DEVICE_RECORD_ACHIEVEMENT, 3));
+    const auto heads = m_device->Records(DEVICE_RECORD_ACHIEVEMENT_CATEGORY);
+    const auto entries = m_device->Records(DEVICE_RECORD_ACHIEVEMENT);
+    const DeviceAchievementCategoryRecord head = As<DeviceAchievementCategoryRecord>(heads[0]);
+    EXPECT_EQ(-1, head.agent);
+    EXPECT_EQ((std::vector<uint32_t>{2, 1, 5, 0}), std::vector<uint32_t>(head.progress, head.progress + 4));
+    EXPECT_EQ(1u, head.category);
+    EXPECT_STREQ("Firsts", head.name);
+    EXPECT_TRUE(TailIs(head.name, 0));
+    EXPECT_EQ(2u, As<DeviceAchievementCategoryRecord>(heads[1]).category);
+    const DeviceAchievementRecord entry = As<DeviceAchievementRecord>(entries[0]);
+    EXPECT_EQ(-1, entry.agent);
+    EXPECT_EQ((std::vector<uint32_t>{2, 1, 5, 0}), std::vector<uint32_t>(entry.progress, entry.progress + 4));
+    EXPECT_EQ(1u, entry.category);
+    EXPECT_STREQ("Explorer", entry.name);
+    EXPECT_STREQ("Falls", As<DeviceAchievementRecord>(entries[1]).name);
+    EXPECT_EQ(2u, As<DeviceAchievementRecord>(entries[2]).category);
+}
+
+// Recipes of the controlled player: discipline by discipline, each known
+// recipe of that discipline; another agent is not served.
+TEST_F(ExtDeviceWorldTest, KnownRecipesAreSentDisciplineByDiscipline) {
+    Content::CCraftingRecipeDef recipes[3] = {};
+    const uint32_t disciplines[3] = {1u << 1, (1u << 1) | (1u << 3), 1u << 2};
+    for (uint32_t i = 0; i < 3; ++i) {
+        recipes[i].m_header.m_contentType = Content::CCraftingRecipeDef::TYPE;
+        recipes[i].m_DataId = 5 + i;
+        recipes[i].m_Flags = disciplines[i];
+        recipes[i].m_RatingRequired = static_cast<int32_t>(50 + i);
+        recipes[i].m_Type = 20 + i;
+        recipes[i].m_TextName = i == 0 ? TEXT_COAT : TEXT_FALLS;
+        m_content.byId[{Content::CCraftingRecipeDef::TYPE, 5 + i}] = &recipes[i].m_header;
+    }
+    CharClient::CCharacter* controlled = m_characters->Get()->GetControlledCharacter();
+    m_characters->Get()->SetControlledPlayer(controlled->GetPlayer());
+    CharClient::CCraftingMgr* crafting = controlled->GetPlayer()->GetCraftingMgr();
+    crafting->SetActiveDisciplines((1u << 1) | (1u << 3));
+    const uint32_t known = (1u << 5) | (1u << 6) | (1u << 7);
+    crafting->SetKnownRecipes(&known, 1);
+    m_device->Send(Join({Request(DEVICE_RECORD_RECIPE, 7), Request(DEVICE_RECORD_RECIPE, static_cast<uint32_t>(-1))}));
+    ASSERT_EQ((std::vector<uint32_t>{15, 15, 15}), Await(DEVICE_RECORD_RECIPE, 3));
+    std::vector<std::string> seen;
+    for (const auto& bytes : m_device->Records(DEVICE_RECORD_RECIPE)) {
+        const DeviceRecipeRecord reply = As<DeviceRecipeRecord>(bytes);
+        seen.push_back(std::to_string(reply.discipline) + " " + reply.name + " " + std::to_string(reply.values[0]) +
+                       " " + std::to_string(reply.values[1]));
+        uint32_t reasons = 0;
+        crafting->GetCraftability(reply.values[1] == 20 ? &recipes[0] : &recipes[1], &reasons);
+        EXPECT_EQ(reasons, reply.state);
+        EXPECT_TRUE(TailIs(reply.name, 0));
+    }
+    EXPECT_EQ((std::vector<std::string>{"1 Coat 50 20", "1 Falls 51 21", "3 Falls 51 21"}), seen);
 }
 
 // A device that sends faster than the client thread serves it loses the

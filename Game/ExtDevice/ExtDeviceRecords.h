@@ -89,6 +89,59 @@ struct DeviceMarkerRecord {
     float y;
     uint32_t kind;
 };
+// A point of interest (type 5) and a newly found one (type 6): both start
+// filled with 0xFF, which stays where a name ends early or x and y are unknown.
+struct DevicePoiRecord {
+    uint32_t type;
+    int32_t state;
+    float x;
+    float y;
+    char name[DEVICE_TEXT_BYTES];
+    char defName[DEVICE_TEXT_BYTES];
+};
+struct DevicePoiFoundRecord {
+    uint32_t type;
+    char name[DEVICE_TEXT_BYTES];
+};
+// The request and its reply share the layout; the request carries the agent
+// in place of the reply's 0.
+struct DeviceInventoryRecord {
+    uint32_t type;
+    uint32_t slot;
+    int32_t agent;
+    char text[DEVICE_TEXT_BYTES];
+};
+struct DeviceAttributesRecord {
+    uint32_t type;
+    int32_t agent;
+    uint32_t attributes[4];
+    uint32_t derived[4];
+    uint32_t core[2];
+    char playerName[DEVICE_TEXT_BYTES];
+};
+struct DeviceAchievementCategoryRecord {
+    uint32_t type;
+    int32_t agent;
+    uint32_t progress[3];
+    uint32_t zero;
+    uint32_t category;
+    char name[DEVICE_TEXT_BYTES];
+};
+struct DeviceAchievementRecord {
+    uint32_t type;
+    int32_t agent;
+    uint32_t progress[4];
+    uint32_t category;
+    char name[DEVICE_TEXT_BYTES];
+};
+struct DeviceRecipeRecord {
+    uint32_t type;
+    // The request's agent field.
+    uint32_t discipline;
+    uint32_t state;
+    uint32_t values[2];
+    char name[DEVICE_TEXT_BYTES];
+};
 #pragma pack(pop)
 static_assert(sizeof(DeviceCharacterRecord) == 300);
 static_assert(sizeof(DeviceCharacterAddedRecord) == 164);
@@ -97,6 +150,13 @@ static_assert(sizeof(DeviceMoveRecord) == 12);
 static_assert(sizeof(DeviceSkillRecord) == 12);
 static_assert(sizeof(DeviceMarkerRecord) == 20);
 static_assert(sizeof(DeviceWorldMarkerRecord) == 276);
+static_assert(sizeof(DevicePoiRecord) == 272);
+static_assert(sizeof(DevicePoiFoundRecord) == 132);
+static_assert(sizeof(DeviceInventoryRecord) == 140);
+static_assert(sizeof(DeviceAttributesRecord) == 176);
+static_assert(sizeof(DeviceAchievementCategoryRecord) == 156);
+static_assert(sizeof(DeviceAchievementRecord) == 156);
+static_assert(sizeof(DeviceRecipeRecord) == 148);
 
 // The size of a record the device sends, 0 for a type it may not send.
 uint32_t DeviceRequestSize(uint32_t type);
