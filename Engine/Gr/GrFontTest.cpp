@@ -399,6 +399,36 @@ TEST(FntPen, SpacesAdvanceByTheWidthPastEveryEdge) {
         EXPECT_EQ(e, 13u);
 }
 
+// Placing tucks a glyph's zones under the ink placed so far, keeps a third
+// of its reach from every edge, and committing moves each zone's edge.
+TEST(FntPen, GlyphsArePlacedByTheirZonesAndCommittedPerZone) {
+    FntPen pen = {0, {6, 20, 8, 1}};
+    const FntKernProfile letter = {{1, 2, 10, 0}, {3, 0, 2, 4}, 1};
+    // Zones: 6 - 1, 8 (left of its ink), 1 - 0; reach 12 / 3 keeps x at 20 - 4.
+    EXPECT_EQ(pen.Place(letter, 1, 1), 16u);
+    EXPECT_EQ(pen.Commit(letter, 2), 30u);
+    EXPECT_EQ(pen.x, 18u);
+    const uint32_t edges[4] = {22, 22, 30, 22};
+    for (uint32_t z = 0; z < 4; ++z)
+        EXPECT_EQ(pen.edge[z], edges[z]) << z;
+
+    // Without a profile after a glyph without one: past edge 0, then the extra.
+    FntPen plain = {3, {5, 50, 50, 50}};
+    const FntKernProfile none = {{2, 2, 2, 2}, {3, 3, 3, 3}, 0};
+    EXPECT_EQ(plain.Place(none, 2, 0), 7u);
+    // After a kerned glyph the zones rule even without a profile.
+    FntPen after = {2, {7, 3, 3, 3}};
+    EXPECT_EQ(after.Place(none, 0, 1), 6u);
+    // Committing without a profile puts every edge past the glyph's width.
+    FntPen wide = {10, {12, 0, 0, 0}};
+    const FntKernProfile five = {{0, 0, 0, 0}, {5, 0, 0, 0}, 0};
+    EXPECT_EQ(wide.Commit(five, 1), 16u);
+    for (uint32_t e : wide.edge)
+        EXPECT_EQ(e, 16u);
+    FntPen behind = {10, {20, 0, 0, 0}};
+    EXPECT_EQ(behind.Commit(five, 1), 21u);
+}
+
 class GrFontTest : public testing::Test {
 protected:
     // 'a' and 'b' 4 x 6 full blocks, '_' a 6 x 1 bar, in a 12 pixel cell.

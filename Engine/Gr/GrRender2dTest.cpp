@@ -1,5 +1,6 @@
 #include "Engine/Gr/GrRender2d.h"
 
+#include "Engine/Gr/Dx9/Dx9.h"
 #include "Engine/Gr/Dx9/Dx9Internal.h"
 #include "Engine/Gr/Dx9/Dx9Ui.h"
 #include "Engine/Gr/GrAmatTestSupport.h"
@@ -168,4 +169,40 @@ TEST_F(GrRender2dTest, TextsDrawTheirPagesAtThePositionAndViewportsNest) {
     m_render->PopViewport();
     ASSERT_EQ(m_ddi.viewportsSet.size(), 2u);
     EXPECT_FLOAT_NEAR(m_ddi.viewportsSet[1][2], 0.5f);
+}
+
+// Constants equal to the batch's keep it open; registered texture ids bring
+// their rectangles; the batch's constants are set before it draws.
+TEST_F(GrRender2dTest, ConstantsAndTextureIdsJoinTheNextBatch) {
+    const Render2dConstant c = {0x5A5A0001, {1, 2, 3, 4}};
+    m_render->SetMaterial(m_material, 0x2CC22, 0);
+    m_render->SetShaderConstants(1, &c);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->SetShaderConstants(1, &c);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->Flush();
+    ASSERT_EQ(m_ddi.draws.size(), 1u);
+    EXPECT_EQ(m_ddi.draws[0].vertexCount, 8u);
+    float value[4] = {};
+    ASSERT_TRUE(Dx9GetGlobalConstant(c.id, value));
+    EXPECT_FLOAT_NEAR(value[3], 4.0f);
+
+    const uint32_t refs = m_texture->GetRefCount();
+    const uint32_t id = m_render->CreateTextureId(m_texture, {0.5f, 0.25f, 1.0f, 0.75f});
+    EXPECT_EQ(m_texture->GetRefCount(), refs + 1);
+    m_render->SetMaterial(m_material, 0x2CC22, 0);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->SetTextureIds(1, &id);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->Flush();
+    ASSERT_EQ(m_ddi.draws.size(), 3u);
+    // V0 = (u0, V1), V3 = (u1, V0) of the registered rectangle.
+    const Render2dVertex* v = Vertex(2, 0);
+    EXPECT_FLOAT_NEAR(v[0].uv[0][0], 0.5f);
+    EXPECT_FLOAT_NEAR(v[0].uv[0][1], 0.75f);
+    EXPECT_FLOAT_NEAR(v[3].uv[0][0], 1.0f);
+    EXPECT_FLOAT_NEAR(v[3].uv[0][1], 0.25f);
+    m_render->DestroyTextureId(id);
+    m_render->DestroyTextureId(id);  // no longer registered: ignored
+    EXPECT_EQ(m_texture->GetRefCount(), refs);
 }

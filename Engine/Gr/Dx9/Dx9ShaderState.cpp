@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dx9/Dx9.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Services/Token/Token.h"
 
 #include <algorithm>
 #include <bit>
@@ -364,7 +365,9 @@ void DxFindNamedConstant(uint32_t token, uint32_t namedCount, const uint32_t* na
     }
     if (Dx9GetGlobalConstant(token, value))
         return;
-    LogPrintf(LOG_ERROR, "File '0x%x': Shader constant 0x%08x has not been set.", fileId, token);
+    char text[8];
+    ShortTokenToString(token, text, sizeof(text));
+    LogPrintf(LOG_ERROR, "File '0x%x': Shader constant 0x%08x (\"%s\") has not been set.", fileId, token, text);
     std::fill(value, value + 4, 0.0f);
 }
 

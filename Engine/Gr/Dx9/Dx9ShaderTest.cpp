@@ -2,8 +2,10 @@
 
 #include "Engine/Gr/Dx9/Dx9.h"
 #include "Engine/Gr/GrAmatTestSupport.h"
+#include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Kits/Gfx/Rd9.h"
+#include "Services/Token/Token.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -492,6 +494,72 @@ TEST_F(Dx9ShaderTest, VertexShaderNamedConstantsTakeTheDrawsValueFirst) {
     EXPECT_EQ(device.calls, std::vector<std::string>{"vc10 3.000000"});
     EXPECT_FLOAT_NEAR(shared[10][0], 3.0f);
     context.vsCache = nullptr;
+}
+
+// A constant set nowhere is zero, and the warning names it by its text.
+TEST(Dx9ShaderConstants, AnUnsetConstantIsZeroAndNamedInTheWarning) {
+    const uint32_t token = ShortTokenFromString(u"glow");
+    CGrLogCapture log;
+    float value[4] = {1, 1, 1, 1};
+    DxFindNamedConstant(token, 0, nullptr, nullptr, 0x1234, value);
+    for (float v : value)
+        EXPECT_FLOAT_NEAR(v, 0.0f);
+    EXPECT_TRUE(log.Logged("File '0x1234'"));
+    EXPECT_TRUE(log.Logged("(\"glow\")"));
+}
+
+// The generator key of a draw: sphere bits, point lights, texture
+// transforms, haze and the vertex flags each draw flag adds.
+TEST_F(Dx9ShaderTest, DrawFlagsShapeTheGeneratedShadersKey) {
+    AmatTest::Material m;
+    Add(1, m);
+    context.cache->SetGenerator(Generate);
+    uint32_t registers[DX_CONST_COUNT];
+    auto keyOf = [&](uint32_t drawFlags, uint32_t flags2, uint32_t caps, uint32_t haze, uint32_t spheres = 0,
+                     uint32_t lights = 0, uint32_t transforms = 0) {
+        context.drawFlags2 = flags2;
+        context.devCaps = caps;
+        context.hazeKind = haze;
+        EXPECT_TRUE(Dx9ShaderSetVertexShader(&context, 1, 0x0002cc22, 0, drawFlags, 0, 9, lights, spheres, 0,
+                                             nullptr, nullptr, transforms, registers, 0));
+        // Each new key makes a shader whose second token is its key.
+        return device.vertexAttempts.at(context.vertexShader - 1).at(1);
+    };
+    const uint32_t base = keyOf(0, 0, 0, 0);
+    const uint32_t RG16 = GR_DEVCAP_VERTEX_TEXTURE_RG16F, RG32 = GR_DEVCAP_VERTEX_TEXTURE_RG32F;
+    struct Case {
+        uint32_t drawFlags, flags2, caps, v;
+    };
+    const Case cases[] = {
+        {0x200000, 0, 0, 0x2},
+        // Without the second draw-flag word these flags add nothing.
+        {0x4, 0, 0, 0},
+        {0x2, 0, 0, 0},
+        {0x80000000u, 0, 0, 0},
+        {0x10000000, 0, RG16 | RG32, 0},
+        {0x4, 1, 0, 0x100},
+        {0x6, 1, 0, 0x100},
+        {0x2, 1, 0, 0x80},
+        {0x80000002u, 1, 0, 0x80},
+        {0x80000000u, 1, 0, 0x4000},
+        {0x10000000, 1, 0, 0},
+        {0x10000000, 1, RG16, 0x400},
+        {0x10000000, 1, RG32, 0x400},
+        {0x10000004, 1, RG32, 0x500},
+        {0x20, 0, 0, 0x800},
+        {0x30, 0, 0, 0x800},
+        {0x10, 0, 0, 0x1000},
+        {0x4000000, 0, 0, 0x1},
+        {0x40000000, 0, 0, 0x200},
+        {0x20000000, 0, 0, 0x2000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyOf(c.drawFlags, c.flags2, c.caps, 0), base | c.v << 14)
+            << std::hex << c.drawFlags << " flags2 " << c.flags2 << " caps " << c.caps;
+    // Haze kind unless the draw turns haze off; the low fields.
+    EXPECT_EQ(keyOf(0, 0, 0, 3), base | 3u << 12);
+    EXPECT_EQ(keyOf(0x10000, 0, 0, 3), base);
+    EXPECT_EQ(keyOf(0, 0, 0, 0, 0xF, 5, 2), base | 7u | 5u << 3 | 2u << 8);
 }
 
 }  // namespace
