@@ -2,16 +2,20 @@
 
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIk.h"
+#include "Engine/Model/ModelIkMath.h"
 #include "Engine/Model/ModelIkTestSupport.h"
+#include "Engine/Model/ModelWind.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace NModel;
 using namespace ModelTest;
+using namespace NModel::IkMath;
 
 namespace {
 
@@ -38,6 +42,20 @@ void Apply(CModel* model, float elapsed) {
     float offset[4][4];
     ModelGrannyMat34To44(model->m_transform, offset);
     model->BoneConstraintApplyAll(offset, elapsed);
+}
+
+// A frame of an animated model: the sampled pose (here the rest pose) is
+// taken afresh, then the constraints step.
+void Frame(CModel* model, float elapsed) {
+    for (uint32_t b = 0; b < model->m_skeleton->BoneCount; ++b) {
+        float* position;
+        float* orientation;
+        ASSERT_TRUE(model->GetLocalBoneTransform(static_cast<int32_t>(b), &position, &orientation));
+        const Kit::KitTransform& rest = model->m_skeleton->Bones[b].LocalTransform;
+        memcpy(position, rest.Position, sizeof(rest.Position));
+        memcpy(orientation, rest.Orientation, sizeof(rest.Orientation));
+    }
+    Apply(model, elapsed);
 }
 
 Vec3 LocalPosition(CModel* model, const char* bone) {
@@ -163,6 +181,239 @@ TEST_F(ModelConstraintTest, ABlownUpStepIsReportedAndTheBoneReset) {
     EXPECT_TRUE(std::isfinite(r->worldPosition.x) && std::isfinite(r->distanceVelocity.z));
 }
 
+// One step of a record on "tail" (rest (0, 2, 0) below "chain"), with no
+// motion carried over: the result is what its limits make of the start.
+Vec3 OneStep(CModel* model, const ModelBoneConstraintDesc& d) {
+    EXPECT_TRUE(model->AddBoneConstraint(d));
+    Apply(model, 1.0f / 15);
+    return LocalPosition(model, "tail");
+}
+
+TEST_F(ModelConstraintTest, GravityAndWindPushTheBoneAndTheConeHoldsItsBend) {
+    const float wind[3] = {0, 0, 0};
+    ModelSetWindForce(wind);
+    const struct {
+        float gravity;
+        float inner, outer, strength;
+        float degrees;  // bend from the rest direction after a second
+        float tolerance;
+    } cases[] = {
+        {-1.0f, 0.2f, 0.4f, 0.0f, 0.4f * 57.29578f, 0.1f},   // held at the outer angle
+        {-1.0f, 0.2f, 0.4f, 1e4f, 0.2f * 57.29578f, 0.1f},   // pulled back to the inner one
+        {-1.0f, 0.3f, 0.3f, 0.0f, 0.3f * 57.29578f, 0.1f},   // one angle: a hard cone
+        {-1.0f, 4.0f, 4.0f, 0.0f, 90.0f, 30.0f},             // no cone: it falls
+    };
+    for (const auto& c : cases) {
+        CModel* model = m_models.Make(u"cone.mdl", kChain);
+        ModelBoneConstraintDesc d = Desc("tail", BONE_CONSTRAINT_ANGLE);
+        d.gravity = c.gravity;
+        d.angle[0] = c.inner;
+        d.angle[1] = c.outer;
+        d.angleStrength = c.strength;
+        ASSERT_TRUE(model->AddBoneConstraint(d));
+        for (int frame = 0; frame < 20; ++frame)
+            Frame(model, 0.05f);
+        const Vec3 p = LocalPosition(model, "tail");
+        EXPECT_NEAR(MathMagnitude(p), 2.0f, 1e-4f) << "the length stays without stretch";
+        EXPECT_NEAR(Angle(p, Vec3{0, 1, 0}), c.degrees, c.tolerance) << c.inner << " " << c.outer << " " << c.strength;
+        EXPECT_LT(p.z, 0.0f) << "pulled down";
+    }
+
+    // One step from rest: gravity 384 units/s² per unit and the wind force
+    // a sixtieth per unit move the end by h times the speed.
+    const struct {
+        float gravity, windScale;
+        Vec3 windForce;
+        Vec3 moved;  // world move of the end before the length is kept
+    } pushes[] = {
+        {0.01f, 0.0f, {0, 0, 0}, {0, 0, 0.256f}},
+        {-0.01f, 0.0f, {0, 0, 0}, {0, 0, -0.256f}},
+        {0.0f, 2.0f, {0, 0, 90.0f}, {0, 0, 0.2f}},
+        {0.0f, 1.0f, {-90.0f, 0, 0}, {-0.1f, 0, 0}},
+    };
+    for (const auto& c : pushes) {
+        CModel* model = m_models.Make(u"push.mdl", kChain);
+        const float force[3] = {c.windForce.x, c.windForce.y, c.windForce.z};
+        ModelSetWindForce(force);
+        ModelBoneConstraintDesc d = Desc("tail", BONE_CONSTRAINT_ANGLE);
+        d.gravity = c.gravity;
+        d.wind = c.windScale;
+        const Vec3 p = OneStep(model, d);
+        const Vec3 expected = Scaled(Vec3{c.moved.x, 2.0f + c.moved.y, c.moved.z},
+                                     2.0f / MathMagnitude(Vec3{c.moved.x, 2.0f + c.moved.y, c.moved.z}));
+        EXPECT_NEAR(p.x, expected.x, 1e-3f) << c.gravity << " " << c.windScale;
+        EXPECT_NEAR(p.y, expected.y, 1e-3f) << c.gravity << " " << c.windScale;
+        EXPECT_NEAR(p.z, expected.z, 1e-3f) << c.gravity << " " << c.windScale;
+    }
+    ModelSetWindForce(wind);
+}
+
+TEST_F(ModelConstraintTest, StretchKeepsTheLengthInsideItsLimits) {
+    // "chain" hangs 5 below the root: gravity down stretches it, up
+    // compresses it; the direction is held without the angle flag. Frames
+    // of one step each, from the animated pose.
+    const struct {
+        float gravity;
+        float innerStart, innerLimit, outerStart, outerLimit, strength;
+        float length;
+    } cases[] = {
+        {-1.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.0f, 5.5f},  // stretched to the outer limit
+        {0.1f, 0.0f, 1.0f, 0.0f, 0.5f, 0.0f, 4.0f},   // compressed to the inner limit
+        {-1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 5.0f},  // no outer limit: rest length
+        {0.1f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 5.0f},   // no inner limit: rest length
+        {-1.0f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 5.5f},  // start at the limit: still held there
+    };
+    for (const auto& c : cases) {
+        CModel* model = m_models.Make(u"stretch.mdl", kChain);
+        ModelBoneConstraintDesc d = Desc("chain", BONE_CONSTRAINT_STRETCH);
+        d.gravity = c.gravity;
+        d.distanceInner[0] = c.innerStart;
+        d.distanceInner[1] = c.innerLimit;
+        d.distanceOuter[0] = c.outerStart;
+        d.distanceOuter[1] = c.outerLimit;
+        d.distanceInnerStrength = d.distanceOuterStrength = c.strength;
+        ASSERT_TRUE(model->AddBoneConstraint(d));
+        for (int frame = 0; frame < 20; ++frame)
+            Frame(model, 0.05f);
+        const Vec3 p = LocalPosition(model, "chain");
+        EXPECT_NEAR(p.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(p.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(p.z, -c.length, 1e-3f) << c.gravity << " " << c.innerLimit << " " << c.outerLimit;
+    }
+
+    // Within the start nothing pulls; past it the strength pulls back by
+    // h times the curve each step.
+    CModel* model = m_models.Make(u"soft.mdl", kChain);
+    ModelBoneConstraintDesc d = Desc("chain", BONE_CONSTRAINT_STRETCH);
+    d.gravity = -0.01f;  // 0.256 down in one step
+    d.distanceOuter[0] = 0.1f;
+    d.distanceOuter[1] = 1.0f;
+    d.distanceOuterStrength = 1.5f;
+    d.distanceOuterType = BONE_CURVE_CONSTANT;
+    const Vec3 p = [&] {
+        EXPECT_TRUE(model->AddBoneConstraint(d));
+        Apply(model, 1.0f / 15);
+        return LocalPosition(model, "chain");
+    }();
+    EXPECT_NEAR(p.z, -(5.256f - 0.1f), 1e-3f) << "pulled back by 1.5/15";
+}
+
+TEST_F(ModelConstraintTest, TwistIsHeldWithinItsLimits) {
+    // The rest tangent of "tail" is (0, 0, -1); the last step's tangent is
+    // set twisted about the bone by theta.
+    const struct {
+        float theta, inner, outer, strength;
+        uint8_t type;
+        float kept;  // twist after one step
+    } cases[] = {
+        {1.0f, 0.2f, 0.5f, 0.0f, BONE_CURVE_LINEAR, 0.5f},    // clamped to the outer limit
+        {0.1f, 0.2f, 0.5f, 0.0f, BONE_CURVE_LINEAR, 0.1f},    // inside: left alone
+        {0.4f, 0.2f, 0.5f, 3.0f, BONE_CURVE_CONSTANT, 0.2f},  // pulled by strength/15 = 0.2
+        {0.4f, 0.2f, 0.5f, 3.0f, BONE_CURVE_LINEAR, 0.4f - 0.2f / 0.3f * 0.2f},  // by the curve's share
+        {0.4f, 0.3f, 0.3f, 0.0f, BONE_CURVE_LINEAR, 0.3f},    // one limit: a hard stop
+    };
+    for (const auto& c : cases) {
+        CModel* model = m_models.Make(u"twist.mdl", kChain);
+        ModelBoneConstraintDesc d = Desc("tail", BONE_CONSTRAINT_TWIST);
+        d.twist[0] = c.inner;
+        d.twist[1] = c.outer;
+        d.twistStrength = c.strength;
+        d.twistType = c.type;
+        ASSERT_TRUE(model->AddBoneConstraint(d));
+        ModelBoneConstraintRecord* r = model->m_ikc->constraints[0];
+        ASSERT_NEAR(r->tangent.z, -1.0f, 1e-4f);
+        r->worldTangent = Vec3{std::sin(c.theta), 0, -std::cos(c.theta)};
+        Apply(model, 1.0f / 15);
+        EXPECT_NEAR(Angle(r->worldTangent, r->tangent), c.kept * 57.29578f, 0.05f) << c.theta << " " << c.inner;
+        EXPECT_NEAR(r->worldTangent.y, 0.0f, 1e-4f) << "still about the bone";
+        const Vec3 p = LocalPosition(model, "tail");
+        EXPECT_NEAR(p.y, 2.0f, 1e-4f);
+    }
+}
+
+TEST_F(ModelConstraintTest, LinksKeepTheirTargetWithinDistanceAndPerpendicularOnesDoNotAdd) {
+    // A link to "chain" (the parent) straight along -y measures -2 at rest.
+    // Stretch with far limits lets the length follow the links.
+    const struct {
+        std::vector<ModelBoneConstraintLinkDesc> links;
+        Vec3 position;
+    } cases[] = {
+        {{{0, 0, {-1.5f, -1.0f}, 0}}, {0, 1.5f, 0}},                               // too near: pushed
+        {{{0, 0, {-3.0f, -2.5f}, 0}}, {0, 2.5f, 0}},                               // too far: pulled
+        {{{0, 0, {-3.0f, -1.0f}, 0}}, {0, 2.0f, 0}},                               // inside: left
+        {{{0, 0, {-1.5f, -1.0f}, 0}, {0, 0, {-1.5f, -1.0f}, 0}}, {0, 1.0f, 0}},    // same way: they add
+        {{{0, 0, {-1.5f, -1.0f}, 0}, {0, 90.0f, {0.3f, 1.0f}, 0}}, {0, 0, 0}},     // perpendicular: the larger
+    };
+    for (const auto& c : cases) {
+        CModel* model = m_models.Make(u"link.mdl", kChain);
+        ModelBoneConstraintDesc d = Desc("tail", BONE_CONSTRAINT_STRETCH);
+        d.distanceInner[0] = d.distanceInner[1] = 10.0f;
+        d.distanceOuter[0] = d.distanceOuter[1] = 10.0f;
+        for (ModelBoneConstraintLinkDesc link : c.links) {
+            link.token = Tok("chain");
+            d.links.Add(link);
+        }
+        const Vec3 p = OneStep(model, d);
+        if (c.links.size() == 2 && c.links[1].azimuth != 0.0f) {
+            const ModelBoneConstraintLinkEntry& side = model->m_ikc->constraints[0]->links[1];
+            EXPECT_NEAR(std::fabs(side.direction.x), 1.0f, 1e-4f);
+            // 0.5 along -y and 0.3 along the side: moved 0.5 along their sum.
+            const Vec3 sum = {side.direction.x * 0.3f, -0.5f, 0};
+            const Vec3 expected = Add(Vec3{0, 2, 0}, Scaled(sum, 0.5f / MathMagnitude(sum)));
+            EXPECT_NEAR(p.x, expected.x, 1e-3f);
+            EXPECT_NEAR(p.y, expected.y, 1e-3f);
+            EXPECT_NEAR(p.z, 0.0f, 1e-3f);
+            continue;
+        }
+        EXPECT_NEAR(p.x, c.position.x, 1e-3f) << c.links[0].distance[0];
+        EXPECT_NEAR(p.y, c.position.y, 1e-3f) << c.links[0].distance[0];
+        EXPECT_NEAR(p.z, c.position.z, 1e-3f) << c.links[0].distance[0];
+    }
+}
+
+TEST_F(ModelConstraintTest, TheResultIsBlendedWithTheAnimatedPose) {
+    // A link pushes "tail" from length 2 to 1.5; the blend keeps part of
+    // the animated pose, on the bone or through its parent.
+    const struct {
+        float blend;
+        uint32_t flags;
+        float length;
+    } cases[] = {
+        {0.0f, 0, 1.5f},
+        {1.0f, 0, 2.0f},
+        {0.5f, 0, 1.75f},
+        {0.0f, BONE_CONSTRAINT_ON_PARENT, 1.5f},
+        {0.5f, BONE_CONSTRAINT_ON_PARENT, 1.75f},
+        {1.0f, BONE_CONSTRAINT_ON_PARENT, 2.0f},
+    };
+    for (const auto& c : cases) {
+        CModel* model = m_models.Make(u"blend.mdl", kChain);
+        ModelBoneConstraintDesc d = Desc("tail", BONE_CONSTRAINT_STRETCH | c.flags);
+        d.animBlend = c.blend;
+        d.distanceInner[0] = d.distanceInner[1] = 10.0f;
+        d.distanceOuter[0] = d.distanceOuter[1] = 10.0f;
+        d.links.Add({0, 0, {-1.5f, -1.0f}, Tok("chain")});
+        const Vec3 p = OneStep(model, d);
+        EXPECT_NEAR(p.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(p.y, c.length, 1e-3f) << c.blend << " " << c.flags;
+        EXPECT_NEAR(p.z, 0.0f, 1e-4f);
+        EXPECT_NEAR(model->GetWorldBonePosition(model->GetBoneIndex(Tok("tail"))).y, c.length, 1e-3f)
+            << "the world pose follows";
+    }
+}
+
+TEST_F(ModelConstraintTest, TheRestPositionIsTakenFirstWhenAsked) {
+    for (const bool reset : {false, true}) {
+        CModel* model = m_models.Make(u"reset.mdl", kChain);
+        float* position;
+        float* orientation;
+        ASSERT_TRUE(model->GetLocalBoneTransform(model->GetBoneIndex(Tok("tail")), &position, &orientation));
+        position[1] = 3.0f;  // as an animation places it
+        const Vec3 p = OneStep(model, Desc("tail", reset ? BONE_CONSTRAINT_RESET_POSITION : 0));
+        EXPECT_NEAR(p.y, reset ? 2.0f : 3.0f, 1e-4f) << reset;
+    }
+}
+
 TEST(ModelBoneConstraintCurve, CurvesOfTheFiveKinds) {
     EXPECT_FLOAT_NEAR(BoneConstraintCurve(BONE_CURVE_LINEAR, 0.25f), 0.25f);
     EXPECT_FLOAT_NEAR(BoneConstraintCurve(BONE_CURVE_CONSTANT, 0.25f), 1.0f);
@@ -171,4 +422,18 @@ TEST(ModelBoneConstraintCurve, CurvesOfTheFiveKinds) {
     EXPECT_FLOAT_NEAR(BoneConstraintCurve(BONE_CURVE_SMOOTHSTEP, 0.5f), 0.5f);
     EXPECT_FLOAT_NEAR(BoneConstraintCurve(BONE_CURVE_SMOOTHSTEP, 2.0f), 1.0f);
     EXPECT_FLOAT_NEAR(BoneConstraintCurve(9, 0.1f), 1.0f);
+}
+
+TEST(ModelWindForce, TheMapsWindReachesEveryReader) {
+    // The map sets the force as a vector; cloth, clouds and streaks read
+    // it as an array, bone constraints as a vector.
+    ModelSetWindForce(Vec3{1, 2, 3});
+    float out[3];
+    ModelGetWindForce(out);
+    EXPECT_FLOAT_NEAR(out[0], 1.0f);
+    EXPECT_FLOAT_NEAR(out[1], 2.0f);
+    EXPECT_FLOAT_NEAR(out[2], 3.0f);
+    const float calm[3] = {0, 0, 0};
+    ModelSetWindForce(calm);
+    EXPECT_FLOAT_NEAR(ModelGetWindForce().z, 0.0f);
 }

@@ -16,7 +16,6 @@ namespace NModel {
 
 namespace {
 
-Vec3 s_windForce;
 constexpr float POSITION_LIMIT = 1000000.0f;
 
 bool InRange(const Vec3& p) {
@@ -101,13 +100,3 @@ void ModelLogAnimations(const CModel* model) {
         }
 }
 
-void ModelSetWindForce(const float force[3]) {
-    ASSERTMSG(force[0] * 0.0f == 0.0f, "windForce.x * 0 == 0");
-    s_windForce = {force[0], force[1], force[2]};
-}
-
-void ModelGetWindForce(float out[3]) {
-    out[0] = s_windForce.x;
-    out[1] = s_windForce.y;
-    out[2] = s_windForce.z;
-}
