@@ -262,3 +262,152 @@ TEST(TrnLodTest, ThePeakFieldFindsTheHighestGroundAndTheHeightRange) {
     EXPECT_FLOAT_NEAR(greatest, 50.0f);
     EXPECT_FLOAT_NEAR(least, -900.0f);
 }
+
+namespace {
+
+// The leaf boxes of a box map, by size.
+std::map<uint32_t, uint32_t> LeafSizes(const CTrnBoxMap& map) {
+    uint16_t leaves[TRN_FULL_LEAVES];
+    std::map<uint32_t, uint32_t> sizes;
+    const uint32_t count = map.ListLeaves(leaves);
+    for (uint32_t i = 0; i < count; ++i)
+        ++sizes[TrnBox(leaves[i]).size];
+    return sizes;
+}
+
+// Errors that grow with depth never let children merge into their parent,
+// and stay at most 40, so only the distance splits.
+void DeepeningErrors(uint8_t error[TRN_SPLIT_BOXES]) {
+    for (uint32_t b = 0; b < TRN_SPLIT_BOXES; ++b)
+        error[b] = static_cast<uint8_t>(10 * (b >= 1) + 10 * (b >= 5) + 10 * (b >= 21) + 10 * (b >= 85));
+}
+
+}  // namespace
+
+TEST(TrnLodTest, TheDistanceAsksForTheBoxSizeOfItsLowestPowerOfTwo) {
+    // f = metric * 2/3; the wanted size is 1 << highest bit of (2 floor(f) + 1).
+    const struct {
+        float metric;
+        uint32_t size;
+    } cases[] = {
+        {0.0f, 1},  {1.4f, 1},   {1.5f, 2},   {2.9f, 2},   {3.0f, 4},  {5.9f, 4},  {6.0f, 8},
+        {11.9f, 8}, {12.0f, 16}, {23.9f, 16}, {24.0f, 32}, {-5.0f, 1}, {1e9f, 32},
+    };
+    uint8_t error[TRN_SPLIT_BOXES];
+    DeepeningErrors(error);
+    CTrnBoxMap previous, map;
+    previous.Clear();
+    for (const auto& c : cases) {
+        const float m[4] = {c.metric, c.metric, c.metric, c.metric};
+        TrnEvaluateBoxMap(error, m, previous, &map);
+        const uint32_t side = 32 / c.size;
+        EXPECT_EQ(LeafSizes(map), (std::map<uint32_t, uint32_t>{{c.size, side * side}})) << c.metric;
+        EXPECT_EQ(map.Count(), side * side) << c.metric;
+    }
+    // Single cells, which have no error, merge into a box of two cells
+    // whose error is at most 6.
+    const float m[4] = {1.4f, 1.4f, 1.4f, 1.4f};
+    for (const uint8_t pair : {6, 7}) {
+        std::fill(error + 85, error + TRN_SPLIT_BOXES, pair);
+        TrnEvaluateBoxMap(error, m, previous, &map);
+        EXPECT_EQ(map.Count(), pair > 6 ? TRN_FULL_LEAVES : 256u) << int(pair);
+    }
+}
+
+TEST(TrnLodTest, TheMetricIsInterpolatedAtEachBoxsCorner) {
+    uint8_t error[TRN_SPLIT_BOXES];
+    DeepeningErrors(error);
+    CTrnBoxMap previous, map;
+    previous.Clear();
+    // Metric 0 along the top side, 48 along the bottom: the top half refines.
+    const float topNear[4] = {0, 0, 48, 48};
+    TrnEvaluateBoxMap(error, topNear, previous, &map);
+    EXPECT_TRUE(map.IsSplit(1) && map.IsSplit(2));
+    EXPECT_FALSE(map.IsSplit(3) || map.IsSplit(4));
+    // Metric 0 along the left side: the left half refines.
+    const float leftNear[4] = {0, 48, 0, 48};
+    TrnEvaluateBoxMap(error, leftNear, previous, &map);
+    EXPECT_TRUE(map.IsSplit(1) && map.IsSplit(3));
+    EXPECT_FALSE(map.IsSplit(2) || map.IsSplit(4));
+    // Any corner metrics: a box splits where the metric at its top-left
+    // corner, interpolated between the four chunk corners, asks for less
+    // than its size.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> metric(0.0f, 40.0f);
+    for (int round = 0; round < 20; ++round) {
+        const float m[4] = {metric(rng) / 4, metric(rng), metric(rng), metric(rng)};
+        TrnEvaluateBoxMap(error, m, previous, &map);
+        for (uint32_t b = 0; b < TRN_SPLIT_BOXES; ++b) {
+            const TrnBoxInfo& box = TrnBox(b);
+            const float fx = box.x / 32.0f, fy = box.y / 32.0f;
+            const float at = m[0] * (1 - fx) * (1 - fy) + m[1] * fx * (1 - fy) + m[2] * (1 - fx) * fy + m[3] * fx * fy;
+            const uint32_t wanted = 1u << (31 - __builtin_clz(2 * static_cast<uint32_t>(at * 2 / 3) + 1));
+            if (map.IsPresent(b))
+                EXPECT_EQ(map.IsSplit(b), wanted < box.size) << "box " << b << " round " << round;
+        }
+    }
+}
+
+TEST(TrnLodTest, ChildrenMergeIntoTheirParentOnlyWithinSixBelowItsError) {
+    // The distance asks for boxes of 16 everywhere; the root's children
+    // merge into it when every error lies between the root's - 6 and the
+    // root's; merged, the root still splits when its own error is above 40.
+    const struct {
+        uint8_t root;
+        uint8_t children[4];
+        uint32_t count;
+    } cases[] = {
+        {20, {14, 14, 14, 14}, 1}, {20, {14, 13, 14, 14}, 4}, {20, {20, 20, 20, 20}, 1},
+        {20, {20, 20, 21, 20}, 4}, {20, {17, 15, 18, 20}, 1}, {20, {14, 14, 14, 13}, 4},
+        {3, {0, 0, 0, 0}, 1},      {0, {0, 0, 0, 255}, 7},    {40, {34, 34, 34, 34}, 1},
+        {41, {35, 35, 35, 35}, 4},
+    };
+    const float m[4] = {12, 12, 12, 12};
+    CTrnBoxMap previous, map;
+    previous.Clear();
+    for (const auto& c : cases) {
+        uint8_t error[TRN_SPLIT_BOXES] = {};
+        error[0] = c.root;
+        for (uint32_t k = 0; k < 4; ++k)
+            error[1 + k] = c.children[k];
+        TrnEvaluateBoxMap(error, m, previous, &map);
+        EXPECT_EQ(map.Count(), c.count) << int(c.root) << " " << int(c.children[0]) << " " << int(c.children[1]);
+    }
+    // Far away the root alone is asked for: its error above 40 splits it.
+    const float far[4] = {1000, 1000, 1000, 1000};
+    for (const uint8_t root : {40, 41}) {
+        uint8_t error[TRN_SPLIT_BOXES] = {};
+        error[0] = root;
+        TrnEvaluateBoxMap(error, far, previous, &map);
+        EXPECT_EQ(map.Count(), root > 40 ? 4u : 1u) << int(root);
+    }
+}
+
+TEST(TrnLodTest, TheEvaluationReportsTheSidesOfBoxesWhoseSplitChanged) {
+    uint8_t error[TRN_SPLIT_BOXES];
+    DeepeningErrors(error);
+    const float m16[4] = {12, 12, 12, 12};  // boxes of 16
+    CTrnBoxMap previous, map;
+    previous.Clear();
+    EXPECT_EQ(TrnEvaluateBoxMap(error, m16, previous, &map), 0xFu);  // the root split
+    CTrnBoxMap again;
+    EXPECT_EQ(TrnEvaluateBoxMap(error, m16, map, &again), 0u);
+    // Box 1 (left and top) was split before and is no longer.
+    previous.Split(0);
+    previous.Split(1);
+    EXPECT_EQ(TrnEvaluateBoxMap(error, m16, previous, &map), 0x5u);
+    // Near the top-left corner only: the root and box 1 split.
+    const float m[4] = {6, 24, 24, 24};
+    const struct {
+        uint32_t splitBefore;  // besides the root; 0 for none
+        uint32_t edges;
+    } cases[] = {{0, 0x5}, {1, 0x0}, {2, 0x7}, {4, 0xF}};
+    for (const auto& c : cases) {
+        previous.Clear();
+        previous.Split(0);
+        if (c.splitBefore)
+            previous.Split(c.splitBefore);
+        EXPECT_EQ(TrnEvaluateBoxMap(error, m, previous, &map), c.edges) << c.splitBefore;
+        EXPECT_EQ(map.Count(), 7u);
+    }
+}
