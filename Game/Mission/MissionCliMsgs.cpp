@@ -10,6 +10,7 @@
 #include "Game/Pref/Pref.h"
 #include "Services/Msg/MsgCmdTables.h"
 
+#include <cmath>
 #include <cstring>
 #include <numbers>
 
@@ -119,6 +120,18 @@ const T& As(const void* msg) {
     return *static_cast<const T*>(msg);
 }
 
+// A coordinate the server sent that is no number places at 0.
+template <size_t N>
+void Finite(float (&v)[N], const void* field, uint32_t msgId) {
+    memcpy(v, field, sizeof(v));
+    for (float& value : v) {
+        if (!std::isfinite(value)) {
+            LogPrintf(LOG_ERROR, "Mission: message 0x%x carries a coordinate that is no number; 0 taken", msgId);
+            value = 0.0f;
+        }
+    }
+}
+
 float FacingOfByte(uint32_t facing) {
     return static_cast<float>(facing & 0xFF) * 2.0f * std::numbers::pi_v<float> / 255.0f;
 }
@@ -216,9 +229,11 @@ void OnConnectTimer(CContext&, const void*) {
 }
 void OnTravel(CContext& c, const void* msg) {
     const MsgTravel& m = As<MsgTravel>(msg);
+    float position[2];
+    Finite(position, m.position, m.msgId);
     MissionArrival arrival;
-    memcpy(arrival.v, m.arrival, sizeof(arrival.v));
-    c.Travel(m.position, arrival, FacingOfByte(m.facing), 1);
+    Finite(arrival.v, m.arrival, m.msgId);
+    c.Travel(position, arrival, FacingOfByte(m.facing), 1);
 }
 void OnAck6A(CContext&, const void*) {
     MissionClient::MsCliSendEmpty(0x6A);
@@ -251,11 +266,13 @@ void OnPrintObservedGames(CContext& c, const void*) {
 }
 void OnMapJoinArrival(CContext& c, const void* msg) {
     const MsgMapJoinArrival& m = As<MsgMapJoinArrival>(msg);
+    float position[2];
+    Finite(position, m.position, m.msgId);
     c.SetMapJoin(m.joinValue, m.mapId & 0xFFFF, static_cast<int32_t>(m.value1), static_cast<int32_t>(m.value2 & 0xFF));
     StrCopy(c.m_characterName, m.name, MISSION_CHARACTER_NAME_CHARS);
     if (m.fifth & 0xFF)
         c.m_playerFlags |= 0x20;
-    c.Travel(m.position, c.m_arrival, FacingOfByte(m.facing), 0);
+    c.Travel(position, c.m_arrival, FacingOfByte(m.facing), 0);
 }
 void OnServerMap(CContext& c, const void* msg) {
     const MsgServerMap& m = As<MsgServerMap>(msg);
@@ -478,8 +495,10 @@ void MsCliSendLanguages() {
 
 void CContext::PrintObservedGames() {
     ChatClient::IContext* chat = ChatClientContext();
-    if (!chat)
+    if (!chat) {
+        m_games.Free();
         return;
+    }
     auto print = [chat](const wchar* line) {
         chat->AddChannelText(7, TextEncodeIdArgs(0xC27B, {TextParamString(7, line)}));
     };

@@ -58,6 +58,9 @@ constexpr uint32_t MISSION_GAME_INFO_BYTES = 16;
 constexpr uint32_t MISSION_CHARACTER_NAME_CHARS = 20;
 constexpr uint32_t MISSION_RETURN_NAME_CHARS = 64;
 constexpr uint32_t MISSION_ACCOUNT_NAME_CHARS = 64;
+// What the server's streams may pile up before their end or print message.
+constexpr uint32_t MISSION_TEXT_CHARS_MAX = 0x10000;
+constexpr uint32_t MISSION_OBSERVED_GAMES_MAX = 1024;
 
 // A map entry: two values, the map id, the map server, two more values.
 struct MissionMapEntry {

@@ -456,7 +456,13 @@ void CContext::ReadyCheck() {
 }
 
 void CContext::AppendText(const wchar* text) {
-    const uint32_t chars = StrLen(text);
+    uint32_t chars = StrLen(text);
+    // The end message's terminator keeps its place.
+    const uint32_t room = MISSION_TEXT_CHARS_MAX - 1 - m_text.Count();
+    if (chars > room) {
+        LogPrintf(LOG_ERROR, "Mission: received text past %u characters cut", MISSION_TEXT_CHARS_MAX);
+        chars = room;
+    }
     for (uint32_t i = 0; i < chars; ++i)
         m_text.Add(text[i]);
 }
@@ -473,6 +479,10 @@ void CContext::AddObservedGame(const ObservedGame& game) {
             m_games[i] = game;
             return;
         }
+    }
+    if (m_games.Count() >= MISSION_OBSERVED_GAMES_MAX) {
+        LogPrintf(LOG_ERROR, "Mission: observed game %u past %u games dropped", game.id, MISSION_OBSERVED_GAMES_MAX);
+        return;
     }
     m_games.Add(game);
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -48,11 +49,13 @@ public:
         joinResults.push_back(result);
         joinData.assign(data, data + 8);
     }
-    void LoadMap(const wchar*, uint32_t mapId, const MissionArrival&, const float position[3], float facing,
+    void LoadMap(const wchar*, uint32_t mapId, const MissionArrival& arrival, const float position[3], float facing,
                  MissionMapLoadCallback callback) override {
         loads.push_back(mapId);
         loadFacing = facing;
         loadX = position[0];
+        loadY = position[1];
+        loadArrival = arrival;
         loadCallback = callback;
     }
     struct Call {
@@ -69,6 +72,8 @@ public:
     uint32_t relaunches = 0;
     float loadFacing = 0.0f;
     float loadX = 0.0f;
+    float loadY = 0.0f;
+    MissionArrival loadArrival = {};
     MissionMapLoadCallback loadCallback = nullptr;
 
     uint32_t Count(uint32_t id) const {
@@ -414,6 +419,146 @@ TEST_F(MissionTestBase, TravelLoadsTheMapAndReportsTheResult) {
     EXPECT_EQ(1u, host.Count(0x71));
     host.loadCallback(false);
     EXPECT_EQ(1u, host.Count(0x70));
+}
+
+// Coordinates that are no number (the server's fault) place the character
+// at 0 on that axis; the others and the arrival's good values stay.
+TEST_F(MissionTestBase, TravelCoordinatesThatAreNoNumberPlaceAtZero) {
+    Receive(Msg(0x186, {7, PUBLIC_MAP, 11, 2, 0, 0}));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float travel[6] = {nan, 4.0f, 1.5f, -inf, inf, 2.5f};
+    Bytes message = Msg(0x183, {0, 0, 0, 0, 0, 0, 0, 0});
+    memcpy(message.data() + 4, travel, sizeof(travel));
+    Receive(message);
+    ASSERT_EQ(1u, host.loads.size());
+    EXPECT_EQ(0.0f, host.loadX);
+    EXPECT_NEAR(4.0f, host.loadY, 1e-6f);
+    const float arrival[4] = {1.5f, 0.0f, 0.0f, 2.5f};
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(arrival[i], host.loadArrival.v[i], 1e-6f) << i;
+    // The join with arrival: the position's two floats follow five words.
+    Bytes join = Msg(0x18B, {7, PUBLIC_MAP, 11, 2, 0, 0, 0, 0});
+    const float at[2] = {-7.0f, inf};
+    memcpy(join.data() + 24, at, sizeof(at));
+    Receive(join);
+    ASSERT_EQ(2u, host.loads.size());
+    EXPECT_NEAR(-7.0f, host.loadX, 1e-6f);
+    EXPECT_EQ(0.0f, host.loadY);
+}
+
+// A server that streams text without its end, or observed games without
+// the print, fills the client only up to a bound.
+TEST_F(MissionTestBase, StreamedTextAndObservedGamesStopAtTheirBounds) {
+    Bytes text(4 + 122 * 2, 0);
+    const uint32_t id = 0x18E;
+    memcpy(text.data(), &id, 4);
+    for (uint32_t i = 0; i < 121; ++i)
+        text[4 + 2 * i] = 'a';
+    const uint32_t parts = MISSION_TEXT_CHARS_MAX / 121 + 2;
+    for (uint32_t i = 0; i < parts; ++i)
+        Receive(text);
+    EXPECT_EQ(MISSION_TEXT_CHARS_MAX - 1, context.m_text.Count());
+    Receive(Msg(0x174, {0}));
+    EXPECT_EQ(0u, context.m_text.Count());
+    Receive(text);
+    EXPECT_EQ(121u, context.m_text.Count());
+
+    for (uint32_t game = 1; game <= MISSION_OBSERVED_GAMES_MAX + 3; ++game)
+        Receive(Msg(0x189, {game, 5, 9, 0, 0, 0, 0}));
+    EXPECT_EQ(MISSION_OBSERVED_GAMES_MAX, context.ObservedGameCount());
+    // A game already listed is still refreshed.
+    Receive(Msg(0x189, {1, 6, 10, 0, 0, 0, 0}));
+    EXPECT_EQ(6u, context.m_games[0].map);
+    Receive(Msg(0x18A, {}));
+    EXPECT_EQ(0u, context.ObservedGameCount());
+}
+
+// The messages that only store what they carry, with their fields' widths.
+TEST_F(MissionTestBase, ServerMessagesStoreTheirFieldsAtTheirWidths) {
+    context.m_playerFlags = 0x1 | 0x2 | 0x4 | 0x8 | 0x40;
+    Receive(Msg(0x173, {2}));
+    EXPECT_EQ(0x2u | 0x8u | 0x40u, context.m_playerFlags);
+    Receive(Msg(0x173, {1}));
+    EXPECT_EQ(0x2u | 0x4u | 0x40u, context.m_playerFlags);
+
+    Receive(Msg(0x178, {0xDEADBEEF}));
+    EXPECT_EQ(0xDEADBEEFu, context.m_serverValue);
+    Receive(Msg(0x187, {0x12345}));
+    EXPECT_EQ(0x2345u, MissionGetMapValue3());
+    Receive(Msg(0x190, {0xFFFFFFFE}));
+    EXPECT_EQ(-2, context.m_mapValue1);
+    Receive(Msg(0x230, {0x10007}));
+    EXPECT_EQ(7u, MissionGetPromptId());
+    Receive(Msg(0x231, {0x10009, 3000, 0x102}));
+    EXPECT_EQ(9u, MissionGetPromptId());
+    EXPECT_EQ(3000u, MissionGetPromptDuration());
+    EXPECT_FALSE(MissionGetPromptFlag());
+    EXPECT_EQ(2u, context.m_promptFlags);
+
+    float scale = 2.5f;
+    uint32_t bits;
+    memcpy(&bits, &scale, sizeof(bits));
+    Receive(Msg(0x18F, {bits}));
+    EXPECT_NEAR(2.5f, context.m_mapScale, 1e-6f);
+    const float vector[3] = {1.0f, -2.0f, 3.0f};
+    Bytes message = Msg(0x18D, {0, 0, 0});
+    memcpy(message.data() + 4, vector, sizeof(vector));
+    Receive(message);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(vector[i], context.m_mapVector[i], 1e-6f) << i;
+
+    Bytes name = Msg(0x177, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    memcpy(name.data() + 4, u"Mira", 10);
+    Receive(name);
+    EXPECT_EQ(0, memcmp(u"Mira", context.m_characterName, 10));
+
+    // Map join: the map id is 16 bits, the second value a byte, and the
+    // fifth and sixth fields set their own player flags.
+    context.m_playerFlags = 0;
+    Receive(Msg(0x186, {7, 0x10000 | PUBLIC_MAP, 11, 0x102, 1, 0}));
+    EXPECT_EQ(7u, context.m_joinValue);
+    EXPECT_EQ(PUBLIC_MAP, MissionGetCurrentMap());
+    EXPECT_EQ(11, context.m_mapValue1);
+    EXPECT_EQ(2, context.m_mapValue2);
+    EXPECT_EQ(0x20u, context.m_playerFlags);
+    EXPECT_NE(0u, context.m_state & MISSION_STATE_MAP_INFO);
+    context.m_playerFlags = 0;
+    Receive(Msg(0x186, {7, PUBLIC_MAP, 11, 2, 0, 5}));
+    EXPECT_EQ(0x10u, context.m_playerFlags);
+    EXPECT_TRUE(MissionHasPlayerFlag10());
+
+    // The join with arrival takes the name and only its fifth field's flag.
+    context.m_playerFlags = 0;
+    Bytes join = Msg(0x18B, {8, INSTANCE_MAP, 12, 3, 0x100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    memcpy(join.data() + 36, u"Oda", 8);
+    Receive(join);
+    EXPECT_EQ(8u, context.m_joinValue);
+    EXPECT_EQ(INSTANCE_MAP, MissionGetCurrentMap());
+    EXPECT_EQ(0u, context.m_playerFlags);
+    EXPECT_EQ(0, memcmp(u"Oda", context.m_characterName, 8));
+    join[20] = 1;
+    Receive(join);
+    EXPECT_EQ(0x20u, context.m_playerFlags);
+}
+
+// The map server message starts the entry with the flag 1, its values and
+// its 16-bit map id; a redirect after an error goes to a map of a game type.
+TEST_F(MissionTestBase, TheMapServerAndErrorRedirectCarryTheirMaps) {
+    Receive(ServerMap(0x10000 | PUBLIC_MAP, 33));
+    ASSERT_EQ(1u, host.joins.size());
+    EXPECT_EQ(33u, host.joins[0].value);
+    EXPECT_EQ(PUBLIC_MAP, host.joins[0].mapId);
+    EXPECT_EQ(1u, context.m_enter.first);
+    EXPECT_EQ(9u, context.m_enter.third);
+    EXPECT_EQ(0u, context.m_enter.fourth);
+    Receive(Msg(0x180, {0x10000 | PUBLIC_MAP}));
+    ASSERT_EQ(1u, host.redirects.size());
+    EXPECT_EQ(3u, host.redirects[0].a);
+    EXPECT_EQ(PUBLIC_MAP, host.redirects[0].b);
+    EXPECT_EQ(0u, host.redirects[0].c);
+    Receive(Msg(0x180, {999}));
+    EXPECT_EQ(1u, host.redirects.size());
 }
 
 TEST_F(MissionTestBase, APromptCountsDownAndClearsItselfOnce) {
