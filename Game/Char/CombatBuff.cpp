@@ -29,6 +29,8 @@ Agent::IAgent* FindAgent(AgentId agentId) {
     return agentId && AgentContextGet() ? AgentGet(agentId) : nullptr;
 }
 
+GadgetCombatantFinder s_gadgetCombatants = nullptr;
+
 }  // namespace
 
 float CombatBuffEvaluate(const Content::CSkillBuffModifier* modifier, const IBuffInstanceCommon* instance,
@@ -72,8 +74,10 @@ ICombatant* CBuffInstance::Source() const {
     if (!source)
         return nullptr;
     CharClient::CContext* context = CharClientContext();
-    CharClient::CCharacter* character = context ? context->CharacterFindByAgentAny(source) : nullptr;
-    return character;
+    if (CharClient::CCharacter* character = context ? context->CharacterFindByAgentAny(source) : nullptr)
+        return character;
+    // A turret or trap applies buffs as well.
+    return s_gadgetCombatants ? s_gadgetCombatants(source->GetAgentId()) : nullptr;
 }
 
 uint32_t CBuffInstance::GetSourceLevel() const {
@@ -240,12 +244,6 @@ bool CBuffMgr::ActivateBuff(uint32_t buffId) {
 //============================================================================
 // The messages
 //============================================================================
-
-namespace {
-
-GadgetCombatantFinder s_gadgetCombatants = nullptr;
-
-}  // namespace
 
 void CombatClientSetGadgetCombatantFinder(GadgetCombatantFinder finder) {
     s_gadgetCombatants = finder;

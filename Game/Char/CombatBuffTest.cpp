@@ -118,6 +118,53 @@ TEST_F(CombatBuffTest, MessagesThatDoNotFitChangeNothing) {
     EXPECT_EQ(nullptr, Buffs().GetNextBuff(&it));
 }
 
+TEST_F(CombatBuffTest, ASourcesLevelAndAttributesComeFromTheCharacterOrGadgetThatAppliedIt) {
+    struct CGadgetSource final : ICombatant {
+        uint32_t GetAttribute2() const override { return 0; }
+        uint32_t GetAttribute2Capped() const override { return 0; }
+        uint32_t GetAttribute1() const override { return 0; }
+        IBuffMgr* GetBuffMgr() override { return nullptr; }
+        CharClient::ICharacter* GetChar() override { return nullptr; }
+        uint32_t GetCombatantType() const override { return COMBATANT_TYPE_GADGET; }
+        uint32_t GetLevel() const override { return 40; }
+        float GetCriticalDefense() const override { return 0.0f; }
+        const void* GetGadget() const override { return nullptr; }
+        uint32_t GetAttribute7() const override { return 70; }
+        uint32_t GetAttribute6() const override { return 60; }
+        void RegisterNotify(ICombatantNotify*) override {}
+        void UnregisterNotify(ICombatantNotify*) override {}
+        void NotifyBuffActivated(const BuffData*) override {}
+        void NotifyBuffAdded(Agent::IAgent*, const BuffData*) override {}
+        void NotifyBuffRemoved(Agent::IAgent*, const BuffData*) override {}
+        void NotifyEffectBegin(uint32_t) override {}
+        void NotifyEffectEnd(uint32_t) override {}
+    };
+    static CGadgetSource s_turret;
+    CombatClientSetGadgetCombatantFinder(
+        [](AgentId id) -> ICombatant* { return id == 9 ? &s_turret : nullptr; });
+    CFakeAgent turret(9, 0, AGENT_CATEGORY_DYNAMIC);
+    CFakeAgent stranger(10, 0, AGENT_CATEGORY_DYNAMIC);
+    auto* manager = static_cast<CBuffMgr*>(character->GetBuffMgr());
+    ASSERT_TRUE(manager->AddBuff(&turret, Skill(1), 40, 0, 1, 1));
+    ASSERT_TRUE(manager->AddBuff(&stranger, Skill(2), 41, 0, 1, 1));
+    ASSERT_TRUE(manager->AddBuff(&agent, Skill(3), 42, 0, 1, 1));
+    // base 2, coefficient 0.5: source level x base + attribute 6 x coefficient
+    const Content::CSkillBuffModifier levelRule{nullptr, 0, 2.0f, 3, 0.5f};
+    EXPECT_FLOAT_NEAR(2.0f * 40 + 0.5f * 60, manager->EvaluateBuffModifier(&levelRule, 40));
+    // attribute 7 of the source
+    const Content::CSkillBuffModifier attributeRule{nullptr, 0, 2.0f, 1, 0.5f};
+    EXPECT_FLOAT_NEAR(2.0f + 0.5f * 70, manager->EvaluateBuffModifier(&attributeRule, 40));
+    // an agent that is no combatant gives 0
+    EXPECT_FLOAT_NEAR(0.0f, manager->EvaluateBuffModifier(&levelRule, 41));
+    // a character source gives its own level
+    EXPECT_FLOAT_NEAR(2.0f * character->GetLevel() + 0.5f * character->GetAttribute6(),
+                      manager->EvaluateBuffModifier(&levelRule, 42));
+    manager->RemoveBuff(nullptr, 40);
+    manager->RemoveBuff(nullptr, 41);
+    manager->RemoveBuff(nullptr, 42);
+    CombatClientSetGadgetCombatantFinder(nullptr);
+}
+
 TEST(CombatBuffFormula, EachFormulaTypeReadsItsValues) {
     struct CSource final : ICombatant {
         uint32_t GetAttribute2() const override { return 0; }
