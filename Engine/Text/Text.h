@@ -64,6 +64,9 @@ public:
 // digit or the number runs into term.
 bool ParserReadNumber(const wchar** data, const wchar* term, uint64_t* value);
 
+// Logs count words as Error lines of eight "%04x " each.
+void ParserLogWords(const wchar* words, uint32_t count);
+
 }  // namespace Text
 
 // True when the string begins with a text item and is one valid full string.

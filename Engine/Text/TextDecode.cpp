@@ -32,18 +32,6 @@ struct CSettings {
 
 thread_local CSettings t_settings;
 
-void LogWords(const wchar* text, uint32_t count) {
-    char line[8 * 5 + 1];
-    uint32_t used = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        snprintf(line + used * 5, sizeof(line) - used * 5, "%04x ", static_cast<unsigned>(text[i]));
-        if (++used == 8 || i + 1 == count) {
-            LogPrintf(LOG_ERROR, "%s", line);
-            used = 0;
-        }
-    }
-}
-
 void WriteNumber(TextBuffer* out, uint32_t value) {
     char digits[11];
     const int count = snprintf(digits, sizeof(digits), "%u", value);
@@ -407,7 +395,7 @@ void CRequest::FinishStep() {
         const wchar c = (*out)[i];
         if ((c < 32 && c != 10) || badText) {
             LogPrintf(LOG_ERROR, "Invalid string:");
-            LogWords(out->Ptr(), out->Count());
+            ParserLogWords(out->Ptr(), out->Count());
             out->SetCount(1);
             (*out)[0] = 0;
             break;

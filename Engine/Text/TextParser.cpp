@@ -4,6 +4,8 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 
+#include <cstdio>
+
 namespace Text {
 
 namespace {
@@ -93,11 +95,22 @@ struct CWalk {
 
 void DumpParserData(const wchar* data, const wchar* term) {
     LogPrintf(LOG_ERROR, "Text parser data string:");
-    for (const wchar* p = data; p < term; ++p)
-        LogPrintf(LOG_ERROR, "  %04x", static_cast<unsigned>(*p));
+    ParserLogWords(data, static_cast<uint32_t>(term - data));
 }
 
 }  // namespace
+
+void ParserLogWords(const wchar* words, uint32_t count) {
+    char line[8 * 5 + 1];
+    uint32_t used = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        snprintf(line + used * 5, sizeof(line) - used * 5, "%04x ", static_cast<unsigned>(words[i]));
+        if (++used == 8 || i + 1 == count) {
+            LogPrintf(LOG_ERROR, "%s", line);
+            used = 0;
+        }
+    }
+}
 
 bool ParserReadNumber(const wchar** data, const wchar* term, uint64_t* value) {
     uint64_t result = 0;

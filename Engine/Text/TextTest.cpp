@@ -1,7 +1,13 @@
 #include "Engine/Text/Text.h"
 
+#include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Log.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -81,6 +87,13 @@ TEST(TextValidateTest, AcceptsTheGrammarAndRefusesWhatBreaksIt) {
         {{0x0105, 4, 0}, false},                        // 4-9 never valid
         {{0x0105, 1, 0}, false},                        // a nested end at the top
         {{0x0105, 2, 0}, false},                        // a concatenation with no item
+        {{0x0105, 3, 10, 1, 0}, true},                  // a line feed is a character
+        {{0x0105, 0x0107, 10, u'a', 1, 0}, true},
+        {{0x0105, 0x0107, u'a', 5, 0}, false},          // a literal parameter ended by a marker
+        {{0x0105, 3, u'a', 2, 0x0106, 0}, false},       // a literal run ended by a concatenation
+        {{0x0105, 0x8105, 0}, false},                   // a key that runs into the terminator
+        {{0x0105, 0x0100, u'a', 1, 0}, false},          // 0x100 is no parameter word
+        {{0x0105, 4, u'a', 1, 0}, false},               // nor is a marker
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.valid, TextValidateCoded(c.words.data())) << ::testing::PrintToString(c.words);
@@ -92,6 +105,49 @@ TEST(TextValidateTest, NestedWalkEndsAfterItsClosingWord) {
     // The terminator must be the range's last word.
     const wchar early[] = {0x0106, 0, 0x0105, 0};
     EXPECT_EQ(nullptr, Text::CParser::Validate(early, early + 4, false));
+}
+
+// Each range is its own heap block, so a walk that reads past its end is caught.
+TEST(TextValidateTest, WalksNeverReadPastTheRange) {
+    struct Case {
+        Words words;
+        int end;  // offset of the walk's end, -1 for none
+    };
+    const Case cases[] = {
+        {{0x0105, 3, u'a'}, -1},           // a literal run cut by the range
+        {{0x0105, 0x0107, u'a'}, -1},      // a literal parameter cut by the range
+        {{0x0105}, -1},                    // nothing after the id
+        {{0x0105, 0x8105}, -1},            // a number cut by the range
+        {{0x0106, 1}, -1},                 // a nested end needs a word after it
+        {{0x0106, 1, 0x0105}, 2},
+        {{0x0106, 0x0101, 0x0102, 0}, 4},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<wchar[]> range(new wchar[c.words.size()]);
+        std::copy(c.words.begin(), c.words.end(), range.get());
+        const wchar* end = Text::CParser::Validate(range.get(), range.get() + c.words.size(), false);
+        EXPECT_EQ(c.end, end ? static_cast<int>(end - range.get()) : -1) << ::testing::PrintToString(c.words);
+    }
+}
+
+void PrintLogLine(int, const wchar* text) {
+    char utf8[256];
+    StrUtf16ToUtf8(utf8, text, sizeof(utf8));
+    fprintf(stderr, "<%s>\n", utf8);
+}
+
+// A strict walk dumps the words eight to a line, then fails with the broken rule.
+void StrictWalk(const Words& words) {
+    LogAddCallback(PrintLogLine);
+    std::unique_ptr<wchar[]> range(new wchar[words.size()]);
+    std::copy(words.begin(), words.end(), range.get());
+    Text::CParser::Validate(range.get(), range.get() + words.size(), true);
+}
+
+TEST(TextValidateDeathTest, StrictWalksDumpTheWordsAndNameTheBrokenRule) {
+    EXPECT_DEATH(StrictWalk({0x0105, 0x0101, 0x0102, 0x0101, 0x0103, 0x0101, 0x0104, 0x0101, 0x8105}),
+                 "<Text parser data string:>\n<0105 0101 0102 0101 0103 0101 0104 0101 >\n<8105 >\n.*data < term");
+    EXPECT_DEATH(StrictWalk({0x0105, 0x8105, 0}), "<0105 8105 0000 >\n.*WORD_VALUE_BASE");
 }
 
 TEST(TextBuffersTest, RecycleKeepsSixteenFreeBuffersAndReusesThem) {
