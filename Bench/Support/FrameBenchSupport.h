@@ -210,7 +210,6 @@ public:
     void* SceneCreate() override { return m_inner->SceneCreate(); }
     void SetSwitch(uint32_t value) override { m_inner->SetSwitch(value); }
     void FontMgrSetPath(const wchar* path) override { m_inner->FontMgrSetPath(path); }
-    void FontMgrStart() override { m_inner->FontMgrStart(); }
     void FontMgrStop() override { m_inner->FontMgrStop(); }
 
     double AdvanceSeconds() const { return m_advanceSeconds; }
