@@ -3084,6 +3084,37 @@ TEST_F(CRoadSoundTest, TheWorldIsHeardWhileTheHeroWalks) {
     m_client.Release(SDLK_w);
 }
 
+// Where no audio device can be opened the demo plays on without sound: the
+// client on the demo's own line, with SDL's audio naming a driver that does
+// not exist, logs in, enters the world, walks and opens a window.
+TEST_F(CRoadTest, WithoutAnAudioDeviceTheDemoPlaysOnSilently) {
+    if (m_parent)
+        return;
+    setenv("SDL_AUDIODRIVER", "vl-no-such-driver", 1);
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(m_client.Start(Wide("-windowed " + m_peers->LaunchLine())));
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD) && Road::CharacterListShown(m_client));
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    m_client.Hold(SDLK_w);
+    for (int pass = 0; pass < 20; ++pass)
+        m_client.OnClient([] {});
+    m_client.Release(SDLK_w);
+    m_client.Press(SDLK_i);
+    EXPECT_TRUE(m_client.Until([] { return Road::CurrentView() == VIEW_GAMEPLAY; }));
+    int audio = -1;
+    bool music = true;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        audio = AudioContext()->IsInitialized();
+        music = AudioContext()->IsMusicPlaying();
+    })) << "the client stopped answering";
+    EXPECT_EQ(0, audio) << "an audio device was opened";
+    EXPECT_FALSE(music) << "music plays with no device to play it on";
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 // The hero walks off the plateau to the shore: from the dry beach the sea
 // shows in its water's colour and the HUD keeps its skill bar; swimming in
 // the sea, the HUD fades its controls away.
