@@ -21,6 +21,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Gr/GrDevice.h"
 #include "Game/Char/CharCreateContext.h"
 #include "Game/Param/Param.h"
 #include "Engine/Map/MapWorld.h"
@@ -3034,6 +3035,21 @@ TEST_F(CRoadTest, TheDemosLaunchLineLeavesWindowAndSoundWhileTheRoadsClientIsSil
     EXPECT_EQ(1u, windowed);
     EXPECT_EQ(1u, silent);
     EXPECT_EQ(0, audio) << "the road's client started its sound";
+}
+
+// Without -windowed the demo's client takes the whole screen.
+TEST_F(CRoadTest, TheDemoWithoutWindowedStartsFullScreen) {
+    if (m_parent)
+        return;
+    ASSERT_TRUE(m_client.Start(Wide("-nosound " + m_peers->LaunchLine())));
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
+    uint32_t mode = GR_MODE_HIDDEN, windowed = 1;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        mode = GrGetMode();
+        windowed = ParamGetFlag(PARAM_FLAG_WINDOWED);
+    }));
+    EXPECT_EQ(0u, windowed);
+    EXPECT_EQ(GR_MODE_FULLSCREEN, mode);
 }
 
 // On the login page the menu music plays from the demo's data and reaches
