@@ -217,6 +217,38 @@ TEST_F(CtlEditTest, KeysNotifyTheParent) {
     EXPECT_EQ(1u, notices[3].value);
 }
 
+// A parent may destroy the control from any of its notices (a chat field
+// that Escape or an empty Enter removes): the control's key handling then
+// ends without touching what it was.
+TEST_F(CtlEditTest, AParentThatDestroysTheControlOnANoticeEndsTheKeyCleanly) {
+    struct Case {
+        uint32_t key;
+        uint32_t notifyId;
+    };
+    const Case cases[] = {
+        {9, CTL_EDIT_NOTIFY_ESCAPE}, {20, CTL_EDIT_NOTIFY_ENTER}, {105, CTL_EDIT_NOTIFY_ENTER},
+        {22, CTL_EDIT_NOTIFY_TAB},   {28, CTL_EDIT_NOTIFY_DOWN},  {31, CTL_EDIT_NOTIFY_UP},
+    };
+    for (const Case& c : cases) {
+        const FrameId id = Make();
+        onNotice = [&](const CtlTest::Notice& n) {
+            if (n.notifyId == c.notifyId)
+                FrameDestroy(id);
+        };
+        Key(id, FRAME_MSG_KEY_DOWN, c.key);
+        EXPECT_FALSE(FrameIsValid(id)) << "key " << c.key;
+    }
+    // A typed character's change notice.
+    const FrameId typed = Make();
+    onNotice = [&](const CtlTest::Notice& n) {
+        if (n.notifyId == CTL_EDIT_NOTIFY_CHANGED)
+            FrameDestroy(typed);
+    };
+    Type(typed, u"a");
+    EXPECT_FALSE(FrameIsValid(typed));
+    onNotice = nullptr;
+}
+
 TEST_F(CtlEditTest, ImpostorShowsDotsUntilDecodedCopiesItsDisplayAndReportsRemoval) {
     const FrameId id = Make();
     Type(id, u"a");

@@ -2743,16 +2743,23 @@ TEST_F(CRoadTest, CatoAnswersTheDemoHerosWhisper) {
 // keys, clicks and right-clicks on what the screen shows and anywhere,
 // drags, chat lines, now and then a log-out and a log-in again) for a while
 // in the demo world. No input ends the client: an assertion or a sanitizer
-// report ends this test's process. VL_ROAD_PLAY_SEED and
-// VL_ROAD_PLAY_SECONDS choose the seed (1) and the play's length (60 s).
+// report ends this test's process. VL_ROAD_PLAY_SEED chooses the seed (1)
+// and VL_ROAD_PLAY_ACTIONS the count of actions (120): the same seed gives
+// the same input on any machine. VL_ROAD_PLAY_SECONDS plays for that long
+// in place of a count, for long runs by hand.
 TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
     if (m_parent)
         return;
     const char* seedText = getenv("VL_ROAD_PLAY_SEED");
+    const char* actionsText = getenv("VL_ROAD_PLAY_ACTIONS");
     const char* secondsText = getenv("VL_ROAD_PLAY_SECONDS");
     const uint32_t seed = seedText ? static_cast<uint32_t>(strtoul(seedText, nullptr, 10)) : 1;
-    const int32_t seconds = secondsText ? atoi(secondsText) : 60;
-    fprintf(stderr, "Random play: seed %u, %d s\n", seed, seconds);
+    const uint32_t count = actionsText ? static_cast<uint32_t>(strtoul(actionsText, nullptr, 10)) : 120;
+    const int32_t seconds = secondsText ? atoi(secondsText) : 0;
+    if (seconds > 0)
+        fprintf(stderr, "Random play: seed %u, %d s\n", seed, seconds);
+    else
+        fprintf(stderr, "Random play: seed %u, %u actions\n", seed, count);
     // It looks for what ends the client; chance takes it to screens whose
     // words the walks through the windows check.
     m_missingDataAllowed = true;
@@ -2810,8 +2817,9 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
         *x = x0 + static_cast<int32_t>(below(static_cast<uint32_t>(std::max(1, x1 - x0))));
         *y = y0 + static_cast<int32_t>(below(static_cast<uint32_t>(std::max(1, y1 - y0))));
     };
+    // Laid out once for each action; a drag's two ends share it.
+    std::vector<Road::PixelRect> rects;
     const auto anyPoint = [&](int32_t* x, int32_t* y) {
-        const std::vector<Road::PixelRect> rects = reachable();
         const auto avoided = [&] {
             for (const Road::PixelRect& r : avoid)
                 if (*x >= r.x0 - 4 && *x < r.x1 + 4 && *y >= r.y0 - 4 && *y < r.y1 + 4)
@@ -2833,11 +2841,6 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
     };
     // From the login page or the character list back into the world; the
     // screens on the way may be left as they are when a step fails.
-    const auto view = [&] {
-        uint32_t now = 0;
-        m_client.OnClient([&now] { now = Road::CurrentView(); });
-        return now;
-    };
     const auto backIntoTheWorld = [&](uint32_t now) {
         if (now == VIEW_LOGIN && Road::LoginPageShown(m_client)) {
             // Over whatever the play typed into the fields before.
@@ -2858,10 +2861,12 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
     const char* lines[] = {"hello", "/w Cato Reed hi", "<b>bold</b> [x] {y}", "%s%n\\", ""};
     uint32_t actions = 0, logouts = 0, shown = VIEW_GAMEPLAY;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
+    while (seconds > 0 ? std::chrono::steady_clock::now() < end : actions < count) {
         ++actions;
         int32_t x = 0, y = 0;
         const uint32_t pick = below(100);
+        if (pick < 50)
+            rects = reachable();
         if (pick < 25) {
             anyPoint(&x, &y);
             fprintf(stderr, "play %u: click %d %d\n", actions, x, y);
@@ -2930,8 +2935,9 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
             }
         }
         // Each action gets a pass of its own; off the world, the way back in.
-        ASSERT_TRUE(m_client.OnClient([] {})) << "the client stopped answering after " << actions << " actions";
-        const uint32_t now = view();
+        uint32_t now = 0;
+        ASSERT_TRUE(m_client.OnClient([&now] { now = Road::CurrentView(); }))
+            << "the client stopped answering after " << actions << " actions";
         if (now != shown)
             fprintf(stderr, "play %u: view %u\n", actions, now);
         shown = now;
