@@ -215,6 +215,9 @@ TEST_F(CtlEditTest, KeysNotifyTheParent) {
     Key(id, FRAME_MSG_KEY_DOWN, 31);
     EXPECT_EQ((std::vector<uint32_t>{9, 8, 8, 10, 6, 7}), NoticeIds());
     EXPECT_EQ(1u, notices[3].value);
+    // The other notices carry no value.
+    for (const size_t i : {0u, 1u, 4u, 5u})
+        EXPECT_EQ(0u, notices[i].value) << i;
 }
 
 // A parent may destroy the control from any of its notices (a chat field
