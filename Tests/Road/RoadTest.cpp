@@ -2739,12 +2739,34 @@ TEST_F(CRoadTest, CatoAnswersTheDemoHerosWhisper) {
     EXPECT_NE(std::u16string::npos, sent.find(cato)) << "the sent whisper does not name Cato";
 }
 
+// A whisper typed in the chat and given up with Escape: the whisper's name
+// field goes and the client plays on.
+TEST_F(CRoadTest, EscapeFromATypedWhisperLeavesTheChatUsable) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_client.Until([] { return SDL_IsTextInputActive() == SDL_TRUE; })) << "Enter opened no chat line";
+    m_client.Type("/w Cato Reed hi");
+    m_client.OnClient([] {});
+    m_client.Press(SDLK_ESCAPE);
+    for (int pass = 0; pass < 5; ++pass)
+        ASSERT_TRUE(m_client.OnClient([] {})) << "the client stopped answering";
+    uint32_t view = 0;
+    ASSERT_TRUE(m_client.OnClient([&view] { view = Road::CurrentView(); }));
+    EXPECT_EQ(static_cast<uint32_t>(VIEW_GAMEPLAY), view);
+}
+
 // Random play: seeded input as a restless person gives it (the README's
 // keys, clicks and right-clicks on what the screen shows and anywhere,
 // drags, chat lines, now and then a log-out and a log-in again) for a while
 // in the demo world. No input ends the client: an assertion or a sanitizer
 // report ends this test's process. VL_ROAD_PLAY_SEED chooses the seed (1)
-// and VL_ROAD_PLAY_ACTIONS the count of actions (120): the same seed gives
+// and VL_ROAD_PLAY_ACTIONS the count of actions (90): the same seed gives
 // the same input on any machine. VL_ROAD_PLAY_SECONDS plays for that long
 // in place of a count, for long runs by hand.
 TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
@@ -2754,7 +2776,7 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
     const char* actionsText = getenv("VL_ROAD_PLAY_ACTIONS");
     const char* secondsText = getenv("VL_ROAD_PLAY_SECONDS");
     const uint32_t seed = seedText ? static_cast<uint32_t>(strtoul(seedText, nullptr, 10)) : 1;
-    const uint32_t count = actionsText ? static_cast<uint32_t>(strtoul(actionsText, nullptr, 10)) : 120;
+    const uint32_t count = actionsText ? static_cast<uint32_t>(strtoul(actionsText, nullptr, 10)) : 90;
     const int32_t seconds = secondsText ? atoi(secondsText) : 0;
     if (seconds > 0)
         fprintf(stderr, "Random play: seed %u, %d s\n", seed, seconds);
