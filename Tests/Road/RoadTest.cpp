@@ -88,6 +88,7 @@
 #include "Tests/Road/RoadPeers.h"
 #include "Tests/Road/RoadPeersWeb.h"
 #include "Tests/Road/RoadWalk.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
@@ -1403,6 +1404,65 @@ TEST_F(CRoadTest, TheDemoHerosNumberKeysUseTheirSlotsSkills) {
         return now.size() > before.size() && now.back() == recharging;
     })) << "no refusal in the combat chat for a recharging skill";
     EXPECT_EQ(used, m_peers->SkillsUsed().size()) << "a recharging skill's use went out";
+}
+
+// A skill on a wolf hits it, and the wolf's bites hit the hero: each hit
+// reaches the struck character (its hit sound, the combat log), from its
+// striker and for the damage the server took off.
+TEST_F(CRoadTest, TheHerosSkillHitsAWolfAndTheWolfsBitesHitTheHero) {
+    if (m_parent)
+        return;
+    struct Hits : CharClient::ICharacterNotify {
+        void OnDamage(CharClient::ICharacter*, const CharClient::CharDamage& damage) override {
+            amounts.push_back(damage.amount);
+            sources.push_back(damage.source ? damage.source->GetAgentId() : 0);
+        }
+        std::vector<float> amounts;
+        std::vector<uint32_t> sources;
+    } wolfHits, heroHits;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    m_client.Press(SDLK_TAB);
+    uint32_t wolf = 0;
+    ASSERT_TRUE(m_client.Until([&] {
+        Agent::IAgent* agent = AgentSelectionContext()->GetLockedSelection();
+        const uint32_t target = agent ? agent->GetAgentId() : 0u;
+        if (target < Demo::WOLF_AGENT_FIRST || target >= Demo::WOLF_AGENT_FIRST + Demo::WOLF_COUNT)
+            return false;
+        wolf = target;
+        return true;
+    })) << "Tab selected no wolf";
+    ASSERT_TRUE(m_client.OnClient([&] {
+        if (CharClient::CCharacter* character = CharClientContext()->CharacterFind(wolf))
+            character->AddNotify(&wolfHits);
+        if (CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter())
+            hero->AddNotify(&heroHits);
+    }));
+    m_client.Press(SDLK_1);
+    const auto hit = [&](const Hits& hits, uint32_t source) {
+        bool found = false;
+        m_client.Until([&] {
+            for (size_t i = 0; i < hits.sources.size(); ++i)
+                found = found || hits.sources[i] == source;
+            return found;
+        });
+        return found;
+    };
+    EXPECT_TRUE(hit(wolfHits, Road::ROAD_AGENT_ID)) << "the wolf took no hit from the hero";
+    EXPECT_TRUE(hit(heroHits, wolf)) << "the hero took no bite from the wolf";
+    ASSERT_TRUE(m_client.OnClient([&] {
+        if (CharClient::CCharacter* character = CharClientContext()->CharacterFind(wolf))
+            character->RemoveNotify(&wolfHits);
+        if (CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter())
+            hero->RemoveNotify(&heroHits);
+    }));
+    ASSERT_FALSE(wolfHits.amounts.empty());
+    ASSERT_FALSE(heroHits.amounts.empty());
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, 45.0f, wolfHits.amounts[0]);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, 12.0f, heroHits.amounts[0]);
 }
 
 // The demo servers serve one log-in after another in one run of the
