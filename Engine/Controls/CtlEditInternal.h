@@ -96,9 +96,11 @@ protected:
         const int64_t room = static_cast<int64_t>(m_maxChars) + SelLength() - Count();
         return room > 0 ? static_cast<uint32_t>(room) : 0;
     }
+    // False when the parent destroyed the control, and this with it.
     bool Notify(uint32_t id, uint32_t value = 0) {
-        FrameNotifyParent(m_frame, id, value, nullptr);
-        return FrameIsValid(m_frame);
+        const FrameId frame = m_frame;
+        FrameNotifyParent(frame, id, value, nullptr);
+        return FrameIsValid(frame);
     }
     void Invalidate() {
         FrameInvalidateContent(m_frame);

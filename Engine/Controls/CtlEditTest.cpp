@@ -215,6 +215,41 @@ TEST_F(CtlEditTest, KeysNotifyTheParent) {
     Key(id, FRAME_MSG_KEY_DOWN, 31);
     EXPECT_EQ((std::vector<uint32_t>{9, 8, 8, 10, 6, 7}), NoticeIds());
     EXPECT_EQ(1u, notices[3].value);
+    // The other notices carry no value.
+    for (const size_t i : {0u, 1u, 4u, 5u})
+        EXPECT_EQ(0u, notices[i].value) << i;
+}
+
+// A parent may destroy the control from any of its notices (a chat field
+// that Escape or an empty Enter removes): the control's key handling then
+// ends without touching what it was.
+TEST_F(CtlEditTest, AParentThatDestroysTheControlOnANoticeEndsTheKeyCleanly) {
+    struct Case {
+        uint32_t key;
+        uint32_t notifyId;
+    };
+    const Case cases[] = {
+        {9, CTL_EDIT_NOTIFY_ESCAPE}, {20, CTL_EDIT_NOTIFY_ENTER}, {105, CTL_EDIT_NOTIFY_ENTER},
+        {22, CTL_EDIT_NOTIFY_TAB},   {28, CTL_EDIT_NOTIFY_DOWN},  {31, CTL_EDIT_NOTIFY_UP},
+    };
+    for (const Case& c : cases) {
+        const FrameId id = Make();
+        onNotice = [&](const CtlTest::Notice& n) {
+            if (n.notifyId == c.notifyId)
+                FrameDestroy(id);
+        };
+        Key(id, FRAME_MSG_KEY_DOWN, c.key);
+        EXPECT_FALSE(FrameIsValid(id)) << "key " << c.key;
+    }
+    // A typed character's change notice.
+    const FrameId typed = Make();
+    onNotice = [&](const CtlTest::Notice& n) {
+        if (n.notifyId == CTL_EDIT_NOTIFY_CHANGED)
+            FrameDestroy(typed);
+    };
+    Type(typed, u"a");
+    EXPECT_FALSE(FrameIsValid(typed));
+    onNotice = nullptr;
 }
 
 TEST_F(CtlEditTest, ImpostorShowsDotsUntilDecodedCopiesItsDisplayAndReportsRemoval) {

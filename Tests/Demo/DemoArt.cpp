@@ -528,6 +528,20 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
     case ArtLook::PROFESSION_ATLAS:
         ProfessionAtlas(c, row.mark == 'S');
         break;
+    case ArtLook::NUMBER_ATLAS:
+        for (uint32_t cell = 0; cell < 14; ++cell) {
+            const char mark = cell < 10 ? static_cast<char>('0' + cell) : cell == 10 ? '-' : cell == 13 ? '+' : 0;
+            if (!mark)
+                continue;
+            // A 5 x 7 glyph at six times its size, centred in the cell.
+            const int32_t x = static_cast<int32_t>(cell % 4) * 64 + 17, y = static_cast<int32_t>(cell / 4) * 64 + 11;
+            for (const int32_t d : {-2, 2}) {
+                c.Glyph(mark, x + d, y, 6, ArtAlpha(INK, 0xC0));
+                c.Glyph(mark, x, y + d, 6, ArtAlpha(INK, 0xC0));
+            }
+            c.Glyph(mark, x, y, 6, Or(row.color, WHITE));
+        }
+        break;
     case ArtLook::ACTIVATION_ATLAS:
         for (int32_t cell = 0; cell < 8; ++cell) {
             const int32_t x = cell % 4 * 64, y = cell / 4 * 64;
@@ -580,6 +594,12 @@ const ArtRow ART_ROWS[] = {
     {37576, 64, 64, ArtLook::ICON, 0, 'E', 0, "OblEvent art event icon"},
     {37627, 64, 64, ArtLook::ICON, 0, 'R', 0, "OblTask art row icon"},
     {37667, 64, 64, ArtLook::ICON, 0, 'D', 0, "AsCombatEvent skill icon default"},
+    {110353, 256, 256, ArtLook::NUMBER_ATLAS, 0xFFF0F0F0, ' ', 0, "AsCombatEvent numbers: white"},
+    {110354, 256, 256, ArtLook::NUMBER_ATLAS, 0xFFE85050, ' ', 0, "AsCombatEvent numbers: red"},
+    {110355, 256, 256, ArtLook::NUMBER_ATLAS, 0xFF60D060, ' ', 0, "AsCombatEvent numbers: green"},
+    {110356, 256, 256, ArtLook::NUMBER_ATLAS, 0xFFF0C040, ' ', 0, "AsCombatEvent numbers: gold"},
+    {110357, 256, 256, ArtLook::NUMBER_ATLAS, 0xFF70A8F0, ' ', 0, "AsCombatEvent numbers: blue"},
+    {110358, 256, 256, ArtLook::NUMBER_ATLAS, 0xFFC080F0, ' ', 0, "AsCombatEvent numbers: violet"},
     // The system cursors beside the arrow: the pointing hand, the text
     // beam and the dialogs' resize edges.
     {53396, 32, 32, ArtLook::CURSOR, 0, 'P', 0, "system cursor: pointing hand"},

@@ -129,6 +129,10 @@ enum class ArtLook : uint8_t {
     // top-left), a tile with the profession's mark each; mark 'S' the
     // selected version, ringed in gold.
     PROFESSION_ATLAS,
+    // The floating combat numbers: 4 x 4 cells of 64 x 64 (from the
+    // top-left), the digits 0 to 9 in cells 0 to 9, a minus in cell 10 and
+    // a plus in cell 13, in the row's colour with a dark edge.
+    NUMBER_ATLAS,
 };
 
 // Where the HUD's corner image has the compass's centre (texels from its

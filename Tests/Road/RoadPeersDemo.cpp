@@ -172,6 +172,11 @@ constexpr uint32_t MAIL_FLAG_READ = 0x10;
 // The interact order the client's agent signal carries: kind 7, the
 // target agent.
 constexpr uint8_t SIGNAL_INTERACT = 7;
+// A hit: {kind, source, skill, sync id, amount, flags, damage type, third
+// byte} and one empty pair of eight bytes.
+constexpr uint8_t SIGNAL_DAMAGE = 2;
+constexpr uint16_t SIGNAL_SYNC_NONE = 0xFFFF;
+constexpr size_t SIGNAL_DAMAGE_BYTES = 26;
 constexpr uint32_t HERO_LEVEL = 12;
 // A vendor transaction's results.
 constexpr uint32_t VENDOR_DONE = 0;
@@ -723,6 +728,23 @@ std::vector<uint8_t> LifeSignal(uint32_t agentId, const std::vector<uint8_t>& da
     return AgentPacked(signal);
 }
 
+// The hit of the source's skill on the target, which the target's sounds,
+// its floating numbers and the combat log tell; a wolf bites with the
+// demo's plain strike, the one skill the content gives a foe.
+std::vector<uint8_t> DamageSignal(uint32_t target, uint32_t source, uint32_t skill, float amount) {
+    std::vector<uint8_t> data = {SIGNAL_DAMAGE};
+    const auto put = [&data](uint32_t value, int bytes) {
+        for (int shift = 0; shift < bytes * 8; shift += 8)
+            data.push_back(static_cast<uint8_t>(value >> shift));
+    };
+    put(source, 4);
+    put(skill, 4);
+    put(SIGNAL_SYNC_NONE, 2);
+    put(static_cast<uint32_t>(amount), 4);
+    data.resize(SIGNAL_DAMAGE_BYTES, 0);
+    return LifeSignal(target, data);
+}
+
 // The hero falls: no health, its death told, and the wolves leave it be.
 std::vector<std::vector<uint8_t>> HeroDies(DemoWorld* world, uint32_t killer, DemoState& state) {
     world->heroDead = true;
@@ -781,6 +803,7 @@ std::vector<std::vector<uint8_t>> DemoSkillUsed(DemoWorld* world, uint32_t targe
         return out;
     health = std::fmax(0.0f, health - SKILL_DAMAGE);
     world->wolfAngry[target - Demo::WOLF_AGENT_FIRST] = true;
+    out.push_back(DamageSignal(target, ROAD_AGENT_ID, skill, SKILL_DAMAGE));
     out.push_back(HealthValue(target, health).Bytes());
     if (health > 0.0f)
         return out;
@@ -812,6 +835,7 @@ std::vector<std::vector<uint8_t>> DemoTick(DemoWorld* world, DemoState& state) {
             if (world->wolfHealth[i] <= 0.0f || !world->wolfAngry[i])
                 continue;
             world->heroHealth = std::fmax(0.0f, world->heroHealth - BITE_DAMAGE);
+            out.push_back(DamageSignal(ROAD_AGENT_ID, Demo::WOLF_AGENT_FIRST + i, Demo::SKILL_STRIKE, BITE_DAMAGE));
             if (world->heroHealth > 0.0f)
                 out.push_back(HealthValue(ROAD_AGENT_ID, world->heroHealth).Bytes());
             else

@@ -21,6 +21,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Gr/GrDevice.h"
 #include "Game/Char/CharCreateContext.h"
 #include "Game/Param/Param.h"
 #include "Engine/Map/MapWorld.h"
@@ -87,6 +88,7 @@
 #include "Tests/Road/RoadPeers.h"
 #include "Tests/Road/RoadPeersWeb.h"
 #include "Tests/Road/RoadWalk.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/LoopbackListener.h"
 #include "Tests/Support/TempDir.h"
@@ -1402,6 +1404,65 @@ TEST_F(CRoadTest, TheDemoHerosNumberKeysUseTheirSlotsSkills) {
         return now.size() > before.size() && now.back() == recharging;
     })) << "no refusal in the combat chat for a recharging skill";
     EXPECT_EQ(used, m_peers->SkillsUsed().size()) << "a recharging skill's use went out";
+}
+
+// A skill on a wolf hits it, and the wolf's bites hit the hero: each hit
+// reaches the struck character (its hit sound, the combat log), from its
+// striker and for the damage the server took off.
+TEST_F(CRoadTest, TheHerosSkillHitsAWolfAndTheWolfsBitesHitTheHero) {
+    if (m_parent)
+        return;
+    struct Hits : CharClient::ICharacterNotify {
+        void OnDamage(CharClient::ICharacter*, const CharClient::CharDamage& damage) override {
+            amounts.push_back(damage.amount);
+            sources.push_back(damage.source ? damage.source->GetAgentId() : 0);
+        }
+        std::vector<float> amounts;
+        std::vector<uint32_t> sources;
+    } wolfHits, heroHits;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    m_client.Press(SDLK_TAB);
+    uint32_t wolf = 0;
+    ASSERT_TRUE(m_client.Until([&] {
+        Agent::IAgent* agent = AgentSelectionContext()->GetLockedSelection();
+        const uint32_t target = agent ? agent->GetAgentId() : 0u;
+        if (target < Demo::WOLF_AGENT_FIRST || target >= Demo::WOLF_AGENT_FIRST + Demo::WOLF_COUNT)
+            return false;
+        wolf = target;
+        return true;
+    })) << "Tab selected no wolf";
+    ASSERT_TRUE(m_client.OnClient([&] {
+        if (CharClient::CCharacter* character = CharClientContext()->CharacterFind(wolf))
+            character->AddNotify(&wolfHits);
+        if (CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter())
+            hero->AddNotify(&heroHits);
+    }));
+    m_client.Press(SDLK_1);
+    const auto hit = [&](const Hits& hits, uint32_t source) {
+        bool found = false;
+        m_client.Until([&] {
+            for (size_t i = 0; i < hits.sources.size(); ++i)
+                found = found || hits.sources[i] == source;
+            return found;
+        });
+        return found;
+    };
+    EXPECT_TRUE(hit(wolfHits, Road::ROAD_AGENT_ID)) << "the wolf took no hit from the hero";
+    EXPECT_TRUE(hit(heroHits, wolf)) << "the hero took no bite from the wolf";
+    ASSERT_TRUE(m_client.OnClient([&] {
+        if (CharClient::CCharacter* character = CharClientContext()->CharacterFind(wolf))
+            character->RemoveNotify(&wolfHits);
+        if (CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter())
+            hero->RemoveNotify(&heroHits);
+    }));
+    ASSERT_FALSE(wolfHits.amounts.empty());
+    ASSERT_FALSE(heroHits.amounts.empty());
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, 45.0f, wolfHits.amounts[0]);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, 12.0f, heroHits.amounts[0]);
 }
 
 // The demo servers serve one log-in after another in one run of the
@@ -2738,20 +2799,49 @@ TEST_F(CRoadTest, CatoAnswersTheDemoHerosWhisper) {
     EXPECT_NE(std::u16string::npos, sent.find(cato)) << "the sent whisper does not name Cato";
 }
 
+// A whisper typed in the chat and given up with Escape: the whisper's name
+// field goes and the client plays on.
+TEST_F(CRoadTest, EscapeFromATypedWhisperLeavesTheChatUsable) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(m_client.Until([] { return SDL_IsTextInputActive() == SDL_TRUE; })) << "Enter opened no chat line";
+    m_client.Type("/w Cato Reed hi");
+    m_client.OnClient([] {});
+    m_client.Press(SDLK_ESCAPE);
+    for (int pass = 0; pass < 5; ++pass)
+        ASSERT_TRUE(m_client.OnClient([] {})) << "the client stopped answering";
+    uint32_t view = 0;
+    ASSERT_TRUE(m_client.OnClient([&view] { view = Road::CurrentView(); }));
+    EXPECT_EQ(static_cast<uint32_t>(VIEW_GAMEPLAY), view);
+}
+
 // Random play: seeded input as a restless person gives it (the README's
 // keys, clicks and right-clicks on what the screen shows and anywhere,
 // drags, chat lines, now and then a log-out and a log-in again) for a while
 // in the demo world. No input ends the client: an assertion or a sanitizer
-// report ends this test's process. VL_ROAD_PLAY_SEED and
-// VL_ROAD_PLAY_SECONDS choose the seed (1) and the play's length (60 s).
+// report ends this test's process. VL_ROAD_PLAY_SEED chooses the seed (1)
+// and VL_ROAD_PLAY_ACTIONS the count of actions (90): the same seed gives
+// the same input on any machine. VL_ROAD_PLAY_SECONDS plays for that long
+// in place of a count, for long runs by hand.
 TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
     if (m_parent)
         return;
     const char* seedText = getenv("VL_ROAD_PLAY_SEED");
+    const char* actionsText = getenv("VL_ROAD_PLAY_ACTIONS");
     const char* secondsText = getenv("VL_ROAD_PLAY_SECONDS");
     const uint32_t seed = seedText ? static_cast<uint32_t>(strtoul(seedText, nullptr, 10)) : 1;
-    const int32_t seconds = secondsText ? atoi(secondsText) : 60;
-    fprintf(stderr, "Random play: seed %u, %d s\n", seed, seconds);
+    const uint32_t count = actionsText ? static_cast<uint32_t>(strtoul(actionsText, nullptr, 10)) : 90;
+    const int32_t seconds = secondsText ? atoi(secondsText) : 0;
+    if (seconds > 0)
+        fprintf(stderr, "Random play: seed %u, %d s\n", seed, seconds);
+    else
+        fprintf(stderr, "Random play: seed %u, %u actions\n", seed, count);
     // It looks for what ends the client; chance takes it to screens whose
     // words the walks through the windows check.
     m_missingDataAllowed = true;
@@ -2809,8 +2899,9 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
         *x = x0 + static_cast<int32_t>(below(static_cast<uint32_t>(std::max(1, x1 - x0))));
         *y = y0 + static_cast<int32_t>(below(static_cast<uint32_t>(std::max(1, y1 - y0))));
     };
+    // Laid out once for each action; a drag's two ends share it.
+    std::vector<Road::PixelRect> rects;
     const auto anyPoint = [&](int32_t* x, int32_t* y) {
-        const std::vector<Road::PixelRect> rects = reachable();
         const auto avoided = [&] {
             for (const Road::PixelRect& r : avoid)
                 if (*x >= r.x0 - 4 && *x < r.x1 + 4 && *y >= r.y0 - 4 && *y < r.y1 + 4)
@@ -2832,11 +2923,6 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
     };
     // From the login page or the character list back into the world; the
     // screens on the way may be left as they are when a step fails.
-    const auto view = [&] {
-        uint32_t now = 0;
-        m_client.OnClient([&now] { now = Road::CurrentView(); });
-        return now;
-    };
     const auto backIntoTheWorld = [&](uint32_t now) {
         if (now == VIEW_LOGIN && Road::LoginPageShown(m_client)) {
             // Over whatever the play typed into the fields before.
@@ -2857,10 +2943,12 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
     const char* lines[] = {"hello", "/w Cato Reed hi", "<b>bold</b> [x] {y}", "%s%n\\", ""};
     uint32_t actions = 0, logouts = 0, shown = VIEW_GAMEPLAY;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
+    while (seconds > 0 ? std::chrono::steady_clock::now() < end : actions < count) {
         ++actions;
         int32_t x = 0, y = 0;
         const uint32_t pick = below(100);
+        if (pick < 50)
+            rects = reachable();
         if (pick < 25) {
             anyPoint(&x, &y);
             fprintf(stderr, "play %u: click %d %d\n", actions, x, y);
@@ -2929,8 +3017,9 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
             }
         }
         // Each action gets a pass of its own; off the world, the way back in.
-        ASSERT_TRUE(m_client.OnClient([] {})) << "the client stopped answering after " << actions << " actions";
-        const uint32_t now = view();
+        uint32_t now = 0;
+        ASSERT_TRUE(m_client.OnClient([&now] { now = Road::CurrentView(); }))
+            << "the client stopped answering after " << actions << " actions";
         if (now != shown)
             fprintf(stderr, "play %u: view %u\n", actions, now);
         shown = now;
@@ -3036,6 +3125,21 @@ TEST_F(CRoadTest, TheDemosLaunchLineLeavesWindowAndSoundWhileTheRoadsClientIsSil
     EXPECT_EQ(0, audio) << "the road's client started its sound";
 }
 
+// Without -windowed the demo's client takes the whole screen.
+TEST_F(CRoadTest, TheDemoWithoutWindowedStartsFullScreen) {
+    if (m_parent)
+        return;
+    ASSERT_TRUE(m_client.Start(Wide("-nosound " + m_peers->LaunchLine())));
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
+    uint32_t mode = GR_MODE_HIDDEN, windowed = 1;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        mode = GrGetMode();
+        windowed = ParamGetFlag(PARAM_FLAG_WINDOWED);
+    }));
+    EXPECT_EQ(0u, windowed);
+    EXPECT_EQ(GR_MODE_FULLSCREEN, mode);
+}
+
 // On the login page the menu music plays from the demo's data and reaches
 // the output.
 TEST_F(CRoadSoundTest, TheLoginPagePlaysTheMenuMusic) {
@@ -3082,6 +3186,37 @@ TEST_F(CRoadSoundTest, TheWorldIsHeardWhileTheHeroWalks) {
     m_client.Hold(SDLK_w);
     EXPECT_TRUE(HeardAfter(quiet)) << "nothing was heard while the hero walked";
     m_client.Release(SDLK_w);
+}
+
+// Where no audio device can be opened the demo plays on without sound: the
+// client on the demo's own line, with SDL's audio naming a driver that does
+// not exist, logs in, enters the world, walks and opens a window.
+TEST_F(CRoadTest, WithoutAnAudioDeviceTheDemoPlaysOnSilently) {
+    if (m_parent)
+        return;
+    setenv("SDL_AUDIODRIVER", "vl-no-such-driver", 1);
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(m_client.Start(Wide("-windowed " + m_peers->LaunchLine())));
+    ASSERT_TRUE(Road::LoginPageShown(m_client));
+    ASSERT_TRUE(Road::LogIn(m_client, ROAD_EMAIL, ROAD_PASSWORD) && Road::CharacterListShown(m_client));
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    m_client.Hold(SDLK_w);
+    for (int pass = 0; pass < 20; ++pass)
+        m_client.OnClient([] {});
+    m_client.Release(SDLK_w);
+    m_client.Press(SDLK_i);
+    EXPECT_TRUE(m_client.Until([] { return Road::CurrentView() == VIEW_GAMEPLAY; }));
+    int audio = -1;
+    bool music = true;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        audio = AudioContext()->IsInitialized();
+        music = AudioContext()->IsMusicPlaying();
+    })) << "the client stopped answering";
+    EXPECT_EQ(0, audio) << "an audio device was opened";
+    EXPECT_FALSE(music) << "music plays with no device to play it on";
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 // The hero walks off the plateau to the shore: from the dry beach the sea
