@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class CtlViewTest : public CtlTest::CFixture {
@@ -16,7 +18,24 @@ protected:
     void SetUp() override {
         CFixture::SetUp();
         m_procs.On(1, FRAME_MSG_NATIVE_SIZE, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
-            *p1.As<FrameNativeSizeRec>()->nativeSize = pageSize;
+            const FrameNativeSizeRec* query = p1.As<FrameNativeSizeRec>();
+            asked.push_back({query->availableWidth, query->availableHeight});
+            *query->nativeSize = pageSize;
+            return 0;
+        });
+        onNotice = [this](const CtlTest::Notice& n) {
+            if (n.notifyId == CTL_VIEW_NOTIFY_PAGE_SIZE)
+                sizeChanges.push_back(*static_cast<const CtlViewPageSizeChanged*>(n.data));
+        };
+        // A page that takes half the width it is offered, down to 40.
+        m_procs.On(3, FRAME_MSG_NATIVE_SIZE, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+            const FrameNativeSizeRec* query = p1.As<FrameNativeSizeRec>();
+            ++halvingAsked;
+            *query->nativeSize = {std::max(40.0f, query->availableWidth / 2), 60};
+            return 0;
+        });
+        m_procs.On(2, FRAME_MSG_NATIVE_SIZE, [](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+            *p1.As<FrameNativeSizeRec>()->nativeSize = {40, 20};
             return 0;
         });
         m_procs.On(1, FRAME_MSG_CONTROL_PROBE, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
@@ -46,7 +65,32 @@ protected:
         return value;
     }
 
+    static CtlViewScrollData Data(FrameId view, uint32_t msgId) {
+        CtlViewScrollData data = {9, 9, 9, 9, 9};
+        FrameSendMsg(view, msgId, 0, &data);
+        return data;
+    }
+    // The rect of a child relative to the view's corner.
+    static RectF Within(FrameId view, FrameId child) {
+        const RectF v = FrameGetRect(view), c = FrameGetRect(child);
+        return {c.x0 - v.x0, c.y0 - v.y0, c.x1 - v.x0, c.y1 - v.y0};
+    }
+    static void ExpectRect(const RectF& want, const RectF& got, const char* what) {
+        EXPECT_FLOAT_NEAR(want.x0, got.x0) << what;
+        EXPECT_FLOAT_NEAR(want.y0, got.y0) << what;
+        EXPECT_FLOAT_NEAR(want.x1, got.x1) << what;
+        EXPECT_FLOAT_NEAR(want.y1, got.y1) << what;
+    }
+    void Relayout(FrameId view) {
+        FrameInvalidateNativeSize(CtlViewGetPageFrameId(view));
+        FrameInvalidateLayout(view);
+        Frame();
+    }
+
     Vec2 pageSize = {50, 500};
+    std::vector<Vec2> asked;  // the page's native size queries
+    std::vector<CtlViewPageSizeChanged> sizeChanges;
+    int halvingAsked = 0;
     uint32_t probed = 0;
     std::vector<uint32_t> pageFocus;
 };
@@ -168,6 +212,224 @@ TEST_F(CtlViewTest, NativeSizeAddsTheBarToThePage) {
     const Vec2 size = FrameMeasureNativeSize(view, {300, 300});
     EXPECT_FLOAT_NEAR(50 + CTL_SCROLL_LOOK_THICKNESS, size.x);
     EXPECT_FLOAT_NEAR(300, size.y);  // the bar asks for all the height it is offered
+}
+
+TEST_F(CtlViewTest, LayoutGivesTheHeaderAndTheBarsTheirEdgesAndThePageTheRest) {
+    struct Case {
+        uint32_t styles;
+        RectF vBar, hBar, host;
+    };
+    const RectF header = {0, 80, 100, 100};
+    const Case cases[] = {
+        {CTL_VIEW_STYLE_SCROLL_ON_RIGHT | CTL_VIEW_STYLE_SCROLL_ON_BOTTOM, {84, 0, 100, 80}, {0, 0, 84, 16},
+         {0, 16, 84, 80}},
+        {CTL_VIEW_STYLE_SCROLL_ON_LEFT | CTL_VIEW_STYLE_SCROLL_ON_TOP, {0, 0, 16, 80}, {16, 64, 100, 80},
+         {16, 0, 100, 64}},
+    };
+    pageSize = {300, 500};
+    for (const Case& c : cases) {
+        const FrameId view = Make(c.styles);
+        CtlViewCreate create = {0, FrTest::CProcs::Proc(2), 0};
+        const FrameId made = static_cast<FrameId>(FrameSendMsg(view, CTL_VIEW_MSG_SET_HEADER, &create, 0));
+        Frame();
+        FrameId asked = 0;
+        FrameSendMsg(view, CTL_VIEW_MSG_GET_HEADER, 0, &asked);
+        ASSERT_NE(0u, made);
+        EXPECT_EQ(made, asked);
+        ASSERT_NE(0u, VBar(view));
+        ASSERT_NE(0u, HBar(view));
+        ExpectRect(header, Within(view, made), "header");
+        ExpectRect(c.vBar, Within(view, VBar(view)), "vertical bar");
+        ExpectRect(c.hBar, Within(view, HBar(view)), "horizontal bar");
+        ExpectRect(c.host, Within(view, FrameGetChild(view, CTL_VIEW_CHILD_HOST)), "host");
+        const CtlViewScrollData v = Data(view, CTL_VIEW_MSG_GET_SCROLL_Y), h = Data(view, CTL_VIEW_MSG_GET_SCROLL_X);
+        EXPECT_EQ(1u, v.present);
+        EXPECT_EQ(64u, v.page);
+        EXPECT_EQ(0, v.min);
+        EXPECT_EQ(500, v.max);
+        EXPECT_EQ(1u, h.present);
+        EXPECT_EQ(84u, h.page);
+        EXPECT_EQ(300, h.max);
+        // A hidden header gives its height back to the page.
+        FrameSendMsg(view, CTL_VIEW_MSG_SHOW_HEADER, 0, 0);
+        Frame();
+        EXPECT_FALSE(FrameIsShown(made));
+        EXPECT_EQ(84u, Data(view, CTL_VIEW_MSG_GET_SCROLL_Y).page);
+        // A new header takes the old one's place.
+        const FrameId second = static_cast<FrameId>(FrameSendMsg(view, CTL_VIEW_MSG_SET_HEADER, &create, 0));
+        EXPECT_FALSE(FrameIsValid(made));
+        EXPECT_EQ(second, FrameGetChild(view, CTL_VIEW_CHILD_HEADER));
+        FrameDestroy(view);
+    }
+}
+
+TEST_F(CtlViewTest, ThePageIsMeasuredUnlimitedAlongEachAxisThatCanScroll) {
+    const float U = FRAME_SIZE_UNLIMITED;
+    struct Case {
+        uint32_t styles;
+        Vec2 page;
+        std::vector<Vec2> asked;
+    };
+    const Case cases[] = {
+        {CTL_VIEW_STYLE_SCROLL_ON_RIGHT, {50, 500}, {{100.1f, U}, {84.1f, U}}},
+        {CTL_VIEW_STYLE_SCROLL_ON_BOTTOM, {400, 50}, {{U, 100}, {U, 84}}},
+        {CTL_VIEW_STYLE_SCROLL_ON_RIGHT | CTL_VIEW_STYLE_SCROLL_ON_BOTTOM, {400, 500}, {{U, U}}},
+        {0, {50, 60}, {{100.1f, 100}}},
+    };
+    for (const Case& c : cases) {
+        pageSize = c.page;
+        asked.clear();
+        const FrameId view = Make(c.styles);
+        // The first pass; a bar that came lays the view out again.
+        ASSERT_LE(c.asked.size(), asked.size()) << c.styles;
+        for (size_t i = 0; i < c.asked.size(); ++i) {
+            EXPECT_FLOAT_NEAR(c.asked[i].x, asked[i].x) << c.styles << " query " << i;
+            EXPECT_FLOAT_NEAR(c.asked[i].y, asked[i].y) << c.styles << " query " << i;
+        }
+        FrameDestroy(view);
+    }
+}
+
+// The page's corner in the host (y up) and its size, by style; the wheel
+// reaches the view only while a bar is there.
+TEST_F(CtlViewTest, ThePageSitsInTheHostByItsStyles) {
+    struct Case {
+        uint32_t styles;
+        Vec2 page;
+        Vec2 position, size;
+        bool bar;
+    };
+    const uint32_t R = CTL_VIEW_STYLE_SCROLL_ON_RIGHT, B = CTL_VIEW_STYLE_SCROLL_ON_BOTTOM;
+    const uint32_t BOTTOM = CTL_VIEW_STYLE_PAGE_BOTTOM, RIGHT = CTL_VIEW_STYLE_PAGE_RIGHT;
+    const uint32_t FW = CTL_VIEW_STYLE_FILL_WIDTH, FH = CTL_VIEW_STYLE_FILL_HEIGHT;
+    const Case cases[] = {
+        {0, {50, 60}, {0, 40}, {50, 60}, false},
+        {BOTTOM, {50, 60}, {0, 0}, {50, 60}, false},
+        {BOTTOM, {50, 150}, {0, 0}, {50, 150}, false},  // no vertical bar style: at the bottom all the same
+        {BOTTOM | R, {50, 500}, {0, -400}, {50, 500}, true},
+        {RIGHT, {50, 60}, {50, 40}, {50, 60}, false},
+        {RIGHT, {150, 60}, {0, 40}, {150, 60}, false},
+        {FW | FH, {50, 60}, {0, 0}, {100, 100}, false},
+        {FW | R, {50, 500}, {0, -400}, {84, 500}, true},
+        {FH | B, {400, 50}, {0, 0}, {400, 84}, true},
+    };
+    for (const Case& c : cases) {
+        pageSize = c.page;
+        const FrameId view = Make(c.styles);
+        const FrameId page = CtlViewGetPageFrameId(view);
+        EXPECT_FLOAT_NEAR(c.position.x, FrameGetPosition(page).x) << c.styles;
+        EXPECT_FLOAT_NEAR(c.position.y, FrameGetPosition(page).y) << c.styles;
+        EXPECT_FLOAT_NEAR(c.size.x, FrameGetSize(page).x) << c.styles;
+        EXPECT_FLOAT_NEAR(c.size.y, FrameGetSize(page).y) << c.styles;
+        EXPECT_EQ(c.bar ? 0x31u : 0x11u, FrameMouseGetEnable(view)) << c.styles;
+        FrameDestroy(view);
+    }
+}
+
+TEST_F(CtlViewTest, ThePageSizeChangeIsReportedWithTheBarsBeforeAndAfter) {
+    const FrameId view = Make(CTL_VIEW_STYLE_SCROLL_ON_RIGHT);
+    ASSERT_EQ(1u, sizeChanges.size());
+    EXPECT_FLOAT_NEAR(50, sizeChanges[0].sizeAfter.x);
+    EXPECT_FLOAT_NEAR(500, sizeChanges[0].sizeAfter.y);
+    EXPECT_EQ(0u, sizeChanges[0].verticalBefore.present);
+    EXPECT_EQ(1u, sizeChanges[0].verticalAfter.present);
+    EXPECT_EQ(500, sizeChanges[0].verticalAfter.max);
+    EXPECT_EQ(0u, sizeChanges[0].horizontalAfter.present);
+    // The same size again: no report.
+    Relayout(view);
+    EXPECT_EQ(1u, sizeChanges.size());
+    for (const Vec2 next : {Vec2{50, 700}, Vec2{60, 700}}) {
+        const Vec2 before = pageSize;
+        pageSize = next;
+        Relayout(view);
+        ASSERT_FALSE(sizeChanges.empty());
+        const CtlViewPageSizeChanged& c = sizeChanges.back();
+        EXPECT_FLOAT_NEAR(before.x, c.sizeBefore.x);
+        EXPECT_FLOAT_NEAR(before.y, c.sizeBefore.y);
+        EXPECT_FLOAT_NEAR(next.x, c.sizeAfter.x);
+        EXPECT_FLOAT_NEAR(next.y, c.sizeAfter.y);
+        EXPECT_EQ(static_cast<int32_t>(before.y), c.verticalBefore.max);
+        EXPECT_EQ(700, c.verticalAfter.max);
+    }
+    EXPECT_EQ(3u, sizeChanges.size());
+}
+
+TEST_F(CtlViewTest, ScrollRequestsMoveTheBarsNowOrWhenTheRangeAllows) {
+    pageSize = {300, 500};
+    const FrameId view = Make(CTL_VIEW_STYLE_SCROLL_ON_RIGHT | CTL_VIEW_STYLE_SCROLL_ON_BOTTOM);
+    auto displayed = [](FrameId bar) {
+        uint32_t value = 0;
+        FrameSendMsg(bar, CTL_SCROLL_MSG_GET_DISPLAYED_POSITION, 0, &value);
+        return value;
+    };
+    CtlViewScrollToY(view, 50, true);
+    EXPECT_EQ(50u, Position(VBar(view)));
+    EXPECT_EQ(50u, displayed(VBar(view)));
+    CtlViewScrollTo to = {40, 0};
+    FrameSendMsg(view, CTL_VIEW_MSG_SCROLL_TO_X, &to, 0);
+    EXPECT_EQ(40u, Position(HBar(view)));
+    EXPECT_EQ(0u, displayed(HBar(view)));  // it glides there
+    // Out of range: both wait until a layout makes room.
+    CtlViewScrollToY(view, 600, true);
+    to = {310, 1};
+    FrameSendMsg(view, CTL_VIEW_MSG_SCROLL_TO_X, &to, 0);
+    EXPECT_EQ(50u, Position(VBar(view)));
+    EXPECT_EQ(40u, Position(HBar(view)));
+    pageSize = {400, 800};
+    Relayout(view);
+    EXPECT_EQ(600u, Position(VBar(view)));
+    EXPECT_EQ(310u, Position(HBar(view)));
+    // The host shows the bars' positions at once.
+    const RectF page = Within(view, CtlViewGetPageFrameId(view));
+    EXPECT_FLOAT_NEAR(-310, page.x0);
+    EXPECT_FLOAT_NEAR(84 - 800 + 600 + 16, page.y0);
+}
+
+TEST_F(CtlViewTest, ScrollToRectShowsTheRectOnBothBars) {
+    pageSize = {300, 500};
+    const FrameId view = Make(CTL_VIEW_STYLE_SCROLL_ON_RIGHT | CTL_VIEW_STYLE_SCROLL_ON_BOTTOM);
+    // The page's y runs down from its top: 300..340 lies 160..200 above its bottom.
+    CtlViewScrollToRect(view, {120.4f, 300.5f, 179.6f, 339.5f});
+    EXPECT_EQ(180u - 84, Position(HBar(view)));
+    EXPECT_EQ(200u - 84, Position(VBar(view)));
+}
+
+TEST_F(CtlViewTest, TheTailLetsThePageScrollUntilOnlyThatMuchShows) {
+    struct Case {
+        int32_t tail;
+        int32_t max;
+    };
+    pageSize = {400, 50};
+    for (const Case& c : {Case{0, 400}, Case{40, 460}, Case{99, 401}, Case{100, 400}}) {
+        const FrameId view = FrameCreate(parent, CTL_VIEW_STYLE_SCROLL_ON_BOTTOM, 8, CtlViewBaseProc, 0);
+        FrameSetPlacement(view, {0, 0}, {100, 100});
+        CtlViewSetScrollTailX(view, c.tail);
+        CtlViewSetPage(view, 0, FrTest::CProcs::Proc(1), 0);
+        Frame();
+        const CtlViewScrollData h = Data(view, CTL_VIEW_MSG_GET_SCROLL_X);
+        EXPECT_EQ(100u, h.page) << c.tail;
+        EXPECT_EQ(c.max, h.max) << c.tail;
+        FrameDestroy(view);
+    }
+}
+
+TEST_F(CtlViewTest, NativeSizeMeasuresThePageAgainWithItsOwnAnswerAtMostFourTimes) {
+    struct Case {
+        float available;
+        int measured;
+        float width;
+    };
+    // 300 -> 150 -> 75 -> 40 -> 40; 1000 does not settle in four.
+    for (const Case& c : {Case{300, 4, 40}, Case{80, 2, 40}, Case{1000, 4, 62.5f}}) {
+        const FrameId view = FrameCreate(parent, 0, 8, CtlViewBaseProc, 0);
+        CtlViewSetPage(view, 0, FrTest::CProcs::Proc(3), 0);
+        halvingAsked = 0;
+        const Vec2 size = FrameMeasureNativeSize(view, {c.available, 300});
+        EXPECT_EQ(c.measured, halvingAsked) << c.available;
+        EXPECT_FLOAT_NEAR(c.width, size.x) << c.available;
+        EXPECT_FLOAT_NEAR(60, size.y) << c.available;
+        FrameDestroy(view);
+    }
 }
 
 }  // namespace
