@@ -4,6 +4,8 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlTextSelectable.h"
+#include "Engine/Frame/FrRect.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,60 @@ TEST_F(CtlEditAutoCompleteTest, UpAndDownWalkTheShownItemsAndRestoreTheText) {
     EXPECT_EQ(u"apple", Text(id));
     EXPECT_EQ(0u, CtlEditAutoCompleteGetList(id));
     FrameKillFocus(id);
+}
+
+TEST_F(CtlEditAutoCompleteTest, TheListDropsBelowTheControlOrAboveItAndGoesWithTheFocus) {
+    for (const float y : {300.0f, 30.0f}) {
+        const FrameId id = Make();
+        FrameSetPlacement(id, {100, y}, {200, 20});
+        SetCandidates(id, {u"apple", u"apricot"});
+        FrameSetFocus(id);
+        Type(id, u"a");
+        Type(id, u"p");
+        Frame();
+        const FrameId view = FrameGetChild(id, CTL_EDIT_AUTO_COMPLETE_CHILD_LIST);
+        ASSERT_NE(0u, view);
+        const RectF edit = FrameGetRect(id), list = FrameGetRect(view);
+        EXPECT_FLOAT_NEAR(edit.x0, list.x0) << y;
+        EXPECT_FLOAT_NEAR(edit.x1, list.x1) << y;
+        EXPECT_FLOAT_NEAR(44, list.y1 - list.y0) << y;  // two items
+        if (y > 100)
+            EXPECT_FLOAT_NEAR(edit.y0, list.y1);  // its top at the control's bottom
+        else
+            EXPECT_FLOAT_NEAR(edit.y1, list.y0);  // no room below the root's bottom: above
+        FrameKillFocus(id);
+        EXPECT_EQ(0u, FrameGetChild(id, CTL_EDIT_AUTO_COMPLETE_CHILD_LIST));
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(CtlEditAutoCompleteTest, ItemsAddedOrRenamedWhileTheListShowsTakeTheirSortedPlaces) {
+    const FrameId id = Make();
+    SetCandidates(id, {u"apple", u"apricot", u"banana"});
+    FrameSetFocus(id);
+    Type(id, u"a");
+    Type(id, u"p");
+    EXPECT_EQ(u"apple", Text(id));
+    const FrameId list = CtlEditAutoCompleteGetList(id);
+    ASSERT_NE(0u, list);
+    EXPECT_EQ((std::vector<std::u16string>{u"apple", u"apricot"}), Items(list, true));
+    // A new candidate comes hidden.
+    SetCandidates(id, {u"apple", u"apricot", u"banana", u"avocado"});
+    EXPECT_EQ((std::vector<std::u16string>{u"apple", u"apricot", u"avocado", u"banana"}), Items(list, false));
+    EXPECT_EQ((std::vector<std::u16string>{u"apple", u"apricot"}), Items(list, true));
+    // An item whose text is set anew is sorted again and matched with the text.
+    const FrameId banana = CtlFrameListGetItemFrameId(list, 2);
+    FrameSendMsg(banana, CTL_TEXT_SELECTABLE_MSG_SET_RAW_TEXT, u"apple2", 0);
+    EXPECT_EQ((std::vector<std::u16string>{u"apple", u"apple2", u"apricot", u"avocado"}), Items(list, false));
+    EXPECT_EQ((std::vector<std::u16string>{u"apple", u"apple2", u"apricot"}), Items(list, true));
+    // Up with nothing selected takes the last shown item.
+    Key(id, FRAME_MSG_KEY_DOWN, 31);
+    EXPECT_EQ(u"apricot", Text(id));
+    int32_t selected = -1;
+    CtlFrameListGetSelection(list, &selected);
+    EXPECT_EQ(1, selected);
+    Key(id, FRAME_MSG_KEY_DOWN, 31);
+    EXPECT_EQ(u"apple2", Text(id));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Engine/Controls/CtlView.h"
 
 #include "Engine/Controls/CtlScroll.h"
+#include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInternal.h"
@@ -185,6 +186,9 @@ TEST_F(CtlViewTest, WheelScrollsTheOnlyBarAndMessagesPassToThePage) {
     EXPECT_EQ(8, notices[0].childCode);
     EXPECT_EQ(9u, notices[0].notifyId);
     EXPECT_EQ(77u, notices[0].value);
+    FrameNotifyParent(CtlViewGetPageFrameId(view), FRAME_NOTIFY_EX, 5, nullptr);
+    ASSERT_EQ(2u, notices.size());
+    EXPECT_EQ(FRAME_NOTIFY_EX, notices[1].notifyId);
 }
 
 // The hover broadcast carries the new and the old focus: the bars are hot
@@ -322,6 +326,10 @@ TEST_F(CtlViewTest, ThePageSitsInTheHostByItsStyles) {
         EXPECT_FLOAT_NEAR(c.size.x, FrameGetSize(page).x) << c.styles;
         EXPECT_FLOAT_NEAR(c.size.y, FrameGetSize(page).y) << c.styles;
         EXPECT_EQ(c.bar ? 0x31u : 0x11u, FrameMouseGetEnable(view)) << c.styles;
+        // Unscrolled: the page sits in the host where it was placed.
+        const RectF host = Within(view, FrameGetChild(view, CTL_VIEW_CHILD_HOST)), shown = Within(view, page);
+        EXPECT_FLOAT_NEAR(c.position.x, shown.x0 - host.x0) << c.styles;
+        EXPECT_FLOAT_NEAR(c.position.y, shown.y0 - host.y0) << c.styles;
         FrameDestroy(view);
     }
 }
@@ -383,12 +391,18 @@ TEST_F(CtlViewTest, ScrollRequestsMoveTheBarsNowOrWhenTheRangeAllows) {
     const RectF page = Within(view, CtlViewGetPageFrameId(view));
     EXPECT_FLOAT_NEAR(-310, page.x0);
     EXPECT_FLOAT_NEAR(84 - 800 + 600 + 16, page.y0);
+    // The ends of the range are in it.
+    CtlViewScrollToY(view, 0, true);
+    EXPECT_EQ(0u, Position(VBar(view)));
+    CtlViewScrollToY(view, 800, true);
+    EXPECT_EQ(800u - 84, Position(VBar(view)));
 }
 
 TEST_F(CtlViewTest, ScrollToRectShowsTheRectOnBothBars) {
     pageSize = {300, 500};
     const FrameId view = Make(CTL_VIEW_STYLE_SCROLL_ON_RIGHT | CTL_VIEW_STYLE_SCROLL_ON_BOTTOM);
-    // The page's y runs down from its top: 300..340 lies 160..200 above its bottom.
+    // y runs up from the page's bottom and position 0 shows its top:
+    // 300..340 lies 160..200 below the top.
     CtlViewScrollToRect(view, {120.4f, 300.5f, 179.6f, 339.5f});
     EXPECT_EQ(180u - 84, Position(HBar(view)));
     EXPECT_EQ(200u - 84, Position(VBar(view)));
@@ -408,6 +422,7 @@ TEST_F(CtlViewTest, TheTailLetsThePageScrollUntilOnlyThatMuchShows) {
         Frame();
         const CtlViewScrollData h = Data(view, CTL_VIEW_MSG_GET_SCROLL_X);
         EXPECT_EQ(100u, h.page) << c.tail;
+        EXPECT_EQ(0, h.min) << c.tail;
         EXPECT_EQ(c.max, h.max) << c.tail;
         FrameDestroy(view);
     }
@@ -430,6 +445,60 @@ TEST_F(CtlViewTest, NativeSizeMeasuresThePageAgainWithItsOwnAnswerAtMostFourTime
         EXPECT_FLOAT_NEAR(60, size.y) << c.available;
         FrameDestroy(view);
     }
+}
+
+// A view with its own bar look.
+int32_t OwnBarLook(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_CLASS_INFO)
+        return Ctl::AnswerBase(p1, CtlScrollLookProc);
+    return FrameDefProc(hdr, p1, p2);
+}
+int32_t OwnBarsView(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+    if (hdr.msgId == FRAME_MSG_CLASS_INFO)
+        return Ctl::AnswerBase(p1, CtlViewBaseProc);
+    if (hdr.msgId == CTL_VIEW_MSG_GET_BAR_PROC) {
+        *p2.As<FrameProc>() = OwnBarLook;
+        return 0;
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+
+TEST_F(CtlViewTest, BarsComeAndGoWithThePageInTheLookTheViewAsksFor) {
+    std::vector<CtlViewBarsChanged> changes;
+    onNotice = [&](const CtlTest::Notice& n) {
+        if (n.notifyId == CTL_VIEW_NOTIFY_BARS)
+            changes.push_back(*static_cast<const CtlViewBarsChanged*>(n.data));
+    };
+    pageSize = {300, 500};
+    CtlViewCreate create = {0, FrTest::CProcs::Proc(1), 0};
+    const FrameId view = FrameCreate(parent, CTL_VIEW_STYLE_SCROLL_ON_RIGHT | CTL_VIEW_STYLE_SCROLL_ON_BOTTOM, 8,
+                                     OwnBarsView, &create);
+    FrameSetPlacement(view, {0, 0}, {100, 100});
+    Frame();
+    ASSERT_NE(0u, VBar(view));
+    ASSERT_NE(0u, HBar(view));
+    EXPECT_TRUE(FrameHasClass(VBar(view), OwnBarLook));
+    EXPECT_TRUE(FrameHasClass(HBar(view), OwnBarLook));
+    EXPECT_TRUE(FrameTestStyles(HBar(view), CTL_SCROLL_STYLE_HORIZONTAL));
+    EXPECT_FALSE(FrameTestStyles(VBar(view), CTL_SCROLL_STYLE_HORIZONTAL));
+    ASSERT_EQ(2u, changes.size());
+    const uint32_t came[2][3] = {{0, 1, 1}, {1, 0, 1}};  // horizontal, vertical, present
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(came[i][0], changes[i].horizontal) << i;
+        EXPECT_EQ(came[i][1], changes[i].vertical) << i;
+        EXPECT_EQ(came[i][2], changes[i].present) << i;
+    }
+    // A page that fits again drops both.
+    pageSize = {50, 60};
+    Relayout(view);
+    EXPECT_EQ(0u, VBar(view));
+    EXPECT_EQ(0u, HBar(view));
+    ASSERT_EQ(4u, changes.size());
+    for (size_t i = 2; i < 4; ++i)
+        EXPECT_EQ(0u, changes[i].present) << i;
+    EXPECT_EQ(1u, changes[2].vertical);
+    EXPECT_EQ(1u, changes[3].horizontal);
+    onNotice = nullptr;
 }
 
 }  // namespace
