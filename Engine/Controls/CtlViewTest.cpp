@@ -43,6 +43,7 @@ protected:
             probed = p1.U32();
             return 41;
         });
+        m_procs.On(1, FRAME_MSG_EX, [](const FrameMsgHdr&, FrameParam, FrameParam) { return 43; });
         m_procs.On(1, FRAME_MSG_FOCUS, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
             pageFocus.push_back(p1.U32());
             return 0;
@@ -175,6 +176,12 @@ TEST_F(CtlViewTest, WheelScrollsTheOnlyBarAndMessagesPassToThePage) {
     EXPECT_EQ(0u, Position(HBar(view)));
     EXPECT_EQ(41, FrameSendMsg(view, FRAME_MSG_CONTROL_PROBE, 5, 0));
     EXPECT_EQ(5u, probed);
+    EXPECT_EQ(43, FrameSendMsg(view, FRAME_MSG_EX, 0, 0));  // the first control message too
+    // Enabling the view enables the page alike.
+    FrameEnable(view, false);
+    EXPECT_FALSE(FrameIsEnabled(CtlViewGetPageFrameId(view)));
+    FrameEnable(view, true);
+    EXPECT_TRUE(FrameIsEnabled(CtlViewGetPageFrameId(view)));
     // Focus changes of the view reach the page with their parameter.
     Send(view, FRAME_MSG_FOCUS, 1);
     Send(view, FRAME_MSG_FOCUS, 0);
@@ -499,6 +506,83 @@ TEST_F(CtlViewTest, BarsComeAndGoWithThePageInTheLookTheViewAsksFor) {
     EXPECT_EQ(1u, changes[2].vertical);
     EXPECT_EQ(1u, changes[3].horizontal);
     onNotice = nullptr;
+}
+
+TEST_F(CtlViewTest, BarClicksAndWheelTurnsMoveByLinesAndThePageFollowsTheGlide) {
+    pageSize = {50, 1500};
+    CtlViewCreate create = {0, FrTest::CProcs::Proc(1), 0};
+    const FrameId view = FrameCreate(parent, CTL_VIEW_STYLE_SCROLL_ON_RIGHT, 8, CtlViewBaseProc, &create);
+    FrameSetPlacement(view, {0, 0}, {100, 300});
+    Frame();
+    const FrameId bar = VBar(view);
+    ASSERT_NE(0u, bar);
+    CtlViewScrollToY(view, 1200, true);
+    ASSERT_EQ(1200u, Position(bar));
+    // The thumb sits at the bottom: a click on the track above it goes back
+    // by a page less a line.
+    Mouse(bar, FRAME_MSG_MOUSE_DOWN, 0, true, 1, 8, 200);
+    Mouse(bar, FRAME_MSG_MOUSE_UP, 0, true, 0, 8, 200);
+    EXPECT_EQ(1200u - (300 - 32), Position(bar));
+    // The wheel over the bar, and over the view: 0 or less goes down a line.
+    CtlViewSetLineStep(view, 10);
+    struct Turn {
+        bool onBar;
+        int32_t delta;
+        int32_t move;
+    };
+    int32_t expected = 1200 - (300 - 32);
+    for (const Turn& t : {Turn{true, -120, 10}, Turn{true, 120, -10}, Turn{false, -120, 10}, Turn{false, 0, 10},
+                          Turn{false, 1, -10}}) {
+        FrameMouseMsg wheel = {t.delta, 0, 8, 150, 1, 0, 0};
+        Send(t.onBar ? bar : view, FRAME_MSG_MOUSE_WHEEL, &wheel);
+        expected += t.move;
+        EXPECT_EQ(static_cast<uint32_t>(expected), Position(bar)) << t.onBar << " " << t.delta;
+    }
+    // The page glides along with the bar's shown position.
+    CtlViewScrollToY(view, 200, false);
+    const FrameId page = CtlViewGetPageFrameId(view);
+    uint32_t shown = 0;
+    for (int i = 0; i < 200 && shown != 200; ++i) {
+        Frame();
+        FrameSendMsg(bar, CTL_SCROLL_MSG_GET_DISPLAYED_POSITION, 0, &shown);
+    }
+    EXPECT_EQ(200u, shown);
+    EXPECT_FLOAT_NEAR(300 - 1500 + 200, Within(view, page).y0);
+}
+
+// Asked before its first layout, the view makes the bars it always has and
+// stacks header, bars and page.
+TEST_F(CtlViewTest, NativeSizeStacksTheHeaderTheBarsAndThePage) {
+    struct Case {
+        uint32_t styles;
+        bool header;
+        Vec2 size;
+    };
+    const uint32_t ALL = CTL_VIEW_STYLE_SCROLL_ON_RIGHT | CTL_VIEW_STYLE_SCROLL_ON_BOTTOM |
+                         CTL_VIEW_STYLE_BARS_ALWAYS;
+    pageSize = {50, 60};
+    const Case cases[] = {
+        {0, false, {50, 60}},
+        {0, true, {50, 80}},
+        // The bars take what they are offered: the vertical one the height
+        // left under the header, the horizontal one the width left beside it.
+        {ALL, true, {300, 280}},
+        {ALL, false, {300, 300}},
+    };
+    for (const Case& c : cases) {
+        CtlViewCreate create = {0, FrTest::CProcs::Proc(1), 0};
+        const FrameId view = FrameCreate(parent, c.styles, 8, CtlViewBaseProc, &create);
+        if (c.header) {
+            CtlViewCreate header = {0, FrTest::CProcs::Proc(2), 0};
+            FrameSendMsg(view, CTL_VIEW_MSG_SET_HEADER, &header, 0);
+        }
+        const Vec2 size = FrameMeasureNativeSize(view, {300, 300});
+        EXPECT_EQ((c.styles & CTL_VIEW_STYLE_BARS_ALWAYS) != 0, VBar(view) != 0) << c.styles;
+        EXPECT_EQ((c.styles & CTL_VIEW_STYLE_BARS_ALWAYS) != 0, HBar(view) != 0) << c.styles;
+        EXPECT_FLOAT_NEAR(c.size.x, size.x) << c.styles << " " << c.header;
+        EXPECT_FLOAT_NEAR(c.size.y, size.y) << c.styles << " " << c.header;
+        FrameDestroy(view);
+    }
 }
 
 }  // namespace
