@@ -59,6 +59,10 @@ protected:
         Frame();
         return view;
     }
+    static bool UnderViewForTest(FrameId view) {
+        const FrameId over = FrameGetMouseFocusFrame();
+        return over == view || FrameIsAncestor(view, over);
+    }
     static FrameId VBar(FrameId view) { return FrameGetChild(view, CTL_VIEW_CHILD_VBAR); }
     static FrameId HBar(FrameId view) { return FrameGetChild(view, CTL_VIEW_CHILD_HBAR); }
     static uint32_t Position(FrameId bar) {
@@ -403,6 +407,16 @@ TEST_F(CtlViewTest, ScrollRequestsMoveTheBarsNowOrWhenTheRangeAllows) {
     EXPECT_EQ(0u, Position(VBar(view)));
     CtlViewScrollToY(view, 800, true);
     EXPECT_EQ(800u - 84, Position(VBar(view)));
+    // A bar's own position report moves it.
+    FrameNotifyParent(VBar(view), CTL_SCROLL_NOTIFY_POSITION, 300, nullptr);
+    EXPECT_EQ(300u, Position(VBar(view)));
+    // A page that fits again drops the bars and their offsets with them.
+    pageSize = {50, 60};
+    Relayout(view);
+    ASSERT_EQ(0u, VBar(view));
+    const RectF fitting = Within(view, CtlViewGetPageFrameId(view));
+    EXPECT_FLOAT_NEAR(0, fitting.x0);
+    EXPECT_FLOAT_NEAR(100 - 60, fitting.y0);
 }
 
 TEST_F(CtlViewTest, ScrollToRectShowsTheRectOnBothBars) {
@@ -583,6 +597,19 @@ TEST_F(CtlViewTest, NativeSizeStacksTheHeaderTheBarsAndThePage) {
         EXPECT_FLOAT_NEAR(c.size.y, size.y) << c.styles << " " << c.header;
         FrameDestroy(view);
     }
+}
+
+TEST_F(CtlViewTest, ABarMadeUnderTheMouseIsHotAtOnce) {
+    pageSize = {50, 60};
+    const FrameId view = Make(CTL_VIEW_STYLE_SCROLL_ON_RIGHT);
+    ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
+    ASSERT_TRUE(UnderViewForTest(view));
+    pageSize = {50, 500};
+    Relayout(view);
+    ASSERT_NE(0u, VBar(view));
+    uint32_t hot = 0;
+    FrameSendMsg(VBar(view), CTL_SCROLL_MSG_GET_HOT, 0, &hot);
+    EXPECT_EQ(1u, hot);
 }
 
 }  // namespace
