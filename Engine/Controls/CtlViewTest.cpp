@@ -61,7 +61,7 @@ protected:
     }
     static bool UnderViewForTest(FrameId view) {
         const FrameId over = FrameGetMouseFocusFrame();
-        return over == view || FrameIsAncestor(view, over);
+        return over && (over == view || FrameIsAncestor(view, over));
     }
     static FrameId VBar(FrameId view) { return FrameGetChild(view, CTL_VIEW_CHILD_VBAR); }
     static FrameId HBar(FrameId view) { return FrameGetChild(view, CTL_VIEW_CHILD_HBAR); }
@@ -600,16 +600,19 @@ TEST_F(CtlViewTest, NativeSizeStacksTheHeaderTheBarsAndThePage) {
 }
 
 TEST_F(CtlViewTest, ABarMadeUnderTheMouseIsHotAtOnce) {
-    pageSize = {50, 60};
-    const FrameId view = Make(CTL_VIEW_STYLE_SCROLL_ON_RIGHT);
-    ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
-    ASSERT_TRUE(UnderViewForTest(view));
-    pageSize = {50, 500};
-    Relayout(view);
-    ASSERT_NE(0u, VBar(view));
-    uint32_t hot = 0;
-    FrameSendMsg(VBar(view), CTL_SCROLL_MSG_GET_HOT, 0, &hot);
-    EXPECT_EQ(1u, hot);
+    for (const bool over : {true, false}) {
+        pageSize = {50, 60};
+        const FrameId view = Make(CTL_VIEW_STYLE_SCROLL_ON_RIGHT);
+        ui.PostMouse(26, 5, (over ? 50 : 900) / 1024.0f, 50 / 768.0f);
+        ASSERT_EQ(over, UnderViewForTest(view));
+        pageSize = {50, 500};
+        Relayout(view);
+        ASSERT_NE(0u, VBar(view));
+        uint32_t hot = 2;
+        FrameSendMsg(VBar(view), CTL_SCROLL_MSG_GET_HOT, 0, &hot);
+        EXPECT_EQ(over ? 1u : 0u, hot);
+        FrameDestroy(view);
+    }
 }
 
 }  // namespace
