@@ -5,6 +5,7 @@
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlTextSelectable.h"
+#include "Engine/Controls/CtlView.h"
 #include "Engine/Frame/FrRect.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -252,6 +253,24 @@ TEST_F(CtlEditAutoCompleteTest, TheListTakesThePlaceTheControlsSettingsAskFor) {
             EXPECT_FLOAT_NEAR(edit.y1 + 3, list.y0);
         FrameDestroy(id);
     }
+}
+
+TEST_F(CtlEditAutoCompleteTest, ALongListStopsAtTheMaximumHeight) {
+    const FrameId id = Make();
+    std::vector<std::u16string> many;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        many.push_back(std::u16string(u"ab") + c);
+    SetCandidates(id, many);
+    FrameSetFocus(id);
+    Type(id, u"ab");
+    Frame();
+    const FrameId view = FrameGetChild(id, CTL_EDIT_AUTO_COMPLETE_CHILD_LIST);
+    ASSERT_NE(0u, view);
+    ASSERT_EQ(10u, Items(CtlEditAutoCompleteGetList(id), true).size());
+    const RectF list = FrameGetRect(view);
+    EXPECT_FLOAT_NEAR(100, list.y1 - list.y0);
+    // The rest scrolls into view.
+    EXPECT_EQ(1u, CtlViewGetScrollData(view).present);
 }
 
 }  // namespace
