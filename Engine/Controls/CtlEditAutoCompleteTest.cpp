@@ -119,6 +119,8 @@ TEST_F(CtlEditAutoCompleteTest, UpAndDownWalkTheShownItemsAndRestoreTheText) {
     Mouse(apple, FRAME_MSG_MOUSE_UP, 0, true, 0);
     EXPECT_EQ(u"apple", Text(id));
     EXPECT_EQ(0u, CtlEditAutoCompleteGetList(id));
+    Type(id, u"x");  // the whole text was selected
+    EXPECT_EQ(u"x", Text(id));
     FrameKillFocus(id);
 }
 
@@ -269,8 +271,12 @@ TEST_F(CtlEditAutoCompleteTest, ALongListStopsAtTheMaximumHeight) {
     ASSERT_EQ(10u, Items(CtlEditAutoCompleteGetList(id), true).size());
     const RectF list = FrameGetRect(view);
     EXPECT_FLOAT_NEAR(100, list.y1 - list.y0);
-    // The rest scrolls into view.
+    // The rest scrolls into view; Up from no selection shows the last item.
     EXPECT_EQ(1u, CtlViewGetScrollData(view).present);
+    EXPECT_EQ(0, CtlViewGetScrollData(view).position);
+    Key(id, FRAME_MSG_KEY_DOWN, 31);
+    EXPECT_EQ(u"ab9", Text(id));
+    EXPECT_EQ(220 - 100, CtlViewGetScrollData(view).position);
 }
 
 }  // namespace
