@@ -125,7 +125,8 @@ TEST_F(CtlEditAutoCompleteTest, UpAndDownWalkTheShownItemsAndRestoreTheText) {
 }
 
 TEST_F(CtlEditAutoCompleteTest, TheListDropsBelowTheControlOrAboveItAndGoesWithTheFocus) {
-    for (const float y : {300.0f, 30.0f}) {
+    // At 44 the list's bottom touches the root's: still below.
+    for (const float y : {300.0f, 44.0f, 30.0f}) {
         const FrameId id = Make();
         FrameSetPlacement(id, {100, y}, {200, 20});
         SetCandidates(id, {u"apple", u"apricot"});
@@ -139,8 +140,8 @@ TEST_F(CtlEditAutoCompleteTest, TheListDropsBelowTheControlOrAboveItAndGoesWithT
         EXPECT_FLOAT_NEAR(edit.x0, list.x0) << y;
         EXPECT_FLOAT_NEAR(edit.x1, list.x1) << y;
         EXPECT_FLOAT_NEAR(44, list.y1 - list.y0) << y;  // two items
-        if (y > 100)
-            EXPECT_FLOAT_NEAR(edit.y0, list.y1);  // its top at the control's bottom
+        if (y >= 44)
+            EXPECT_FLOAT_NEAR(edit.y0, list.y1) << y;  // its top at the control's bottom
         else
             EXPECT_FLOAT_NEAR(edit.y1, list.y0);  // no room below the root's bottom: above
         FrameKillFocus(id);
