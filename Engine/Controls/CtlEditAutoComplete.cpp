@@ -268,7 +268,8 @@ void Layout(AutoRecord* rec, const FrameLayoutRec* area) {
         return;
     const CtlEditAutoCompleteSettings s = Settings(rec->frame);
     const float width = std::max(0.0f, area->width - s.xOffset + s.extraWidth);
-    const float height = FrameMeasureNativeSize(view, {width, s.maxListHeight}).y;
+    // The view's native height is its whole page: a longer list scrolls.
+    const float height = std::min(FrameMeasureNativeSize(view, {width, s.maxListHeight}).y, s.maxListHeight);
     float y = s.topBelow - height;
     if (FrameClientToScreen(rec->frame, {s.xOffset, y}).y < 0.0f)
         y = area->height + s.gapAbove;

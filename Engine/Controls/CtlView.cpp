@@ -234,8 +234,9 @@ Vec2 NativeSize(FrameId view, uint32_t styles, Vec2 available) {
     Vec2 pageSize = {0, 0};
     if (const FrameId page = Page(view)) {
         pageSize = FrameMeasureNativeSize(page, available);
-        // A page whose size depends on what it is offered settles in a few rounds.
-        for (int testCount = 1; testCount < 5; ++testCount) {
+        // A page whose size depends on what it is offered settles in a few
+        // rounds: four measurements at most.
+        for (int testCount = 2; testCount < 5; ++testCount) {
             const Vec2 again = FrameMeasureNativeSize(page, pageSize);
             if (again.x == pageSize.x && again.y == pageSize.y)
                 break;
