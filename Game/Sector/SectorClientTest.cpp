@@ -2,6 +2,7 @@
 
 #include "Game/Sector/SectorTestSupport.h"
 
+#include "Services/WorldState/WorldState.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,31 @@ TEST_F(SectorClientTest, CurrentSectorFollowsTheServerAndUnknownOrZeroClearsIt) 
     Feed(CurrentSector(0));
     EXPECT_EQ(m_slot.Get()->GetCurrentSector(), nullptr);
     EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Current 37", "Current 0", "Current 3", "Current 0"}));
+}
+
+// The diagnostic record names the sector the player is in; a cleared
+// sector clears it, and a long name keeps 127 characters.
+TEST_F(SectorClientTest, TheCurrentSectorsNameIsTheDiagnosticRecordsSector) {
+    const std::u16string longName(200, u'w');
+    const struct {
+        const char16_t* name;  // of sector 37; null sends sector 0
+        std::u16string recorded;
+    } rows[] = {
+        {u"Stoneward Gap", u"Stoneward Gap"},
+        {nullptr, u""},
+        {longName.c_str(), longName.substr(0, WORLDSTATE_TEXT_CHARS - 1)},
+        {u"", u""},
+    };
+    auto* sector = const_cast<Content::CSectorDef*>(m_content.Def(37));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.recorded.size());
+        WorldStateSetMapSector(u"stale");
+        sector->m_header.m_name.local = row.name;
+        Feed(CurrentSector(row.name ? 37 : 0));
+        const WorldStateRecord* record = WorldStateGet();
+        EXPECT_EQ(std::u16string(record->mapSector), row.recorded);
+        EXPECT_EQ((record->mask & WORLDSTATE_MAP_SECTOR) != 0, !row.recorded.empty());
+    }
 }
 
 TEST_F(SectorClientTest, RevealSetsTheIndexBitGrowingTheWordsAndNotifiesEveryTime) {
