@@ -11,10 +11,12 @@
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Poi/PoiInt.h"
 #include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -274,6 +276,32 @@ TEST_F(PointsOfInterest, RevealCountsTakeTypeMapAndShownMapsOnly) {
     EXPECT_EQ(total, 0u);
 }
 
+// The bits are read by data id: word id / 32, bit id % 32, none beyond the
+// words given; outputs and a type out of range are refused.
+TEST_F(PointsOfInterest, RevealCountsReadEachIdsBitWithinTheWordsGiven) {
+    CMapDef* shown = m_content.Map(MAP_A, 10, 0x80);
+    CMapDef* hidden = m_content.Map(MAP_B, 10, 0x7F);
+    for (uint32_t id : {31u, 32u, 63u, 64u})
+        m_content.Poi(id, POINT_OF_INTEREST_TYPE_LANDMARK, shown);
+    m_content.Poi(62, POINT_OF_INTEREST_TYPE_LANDMARK, hidden);
+    m_content.Poi(34, 2, shown);
+    const std::vector<uint32_t> words{0, 0xC0000001};  // ids 32, 62 and 63
+    uint32_t revealed = 0, total = 0;
+    PoiCountRevealed(POINT_OF_INTEREST_TYPE_LANDMARK, nullptr, &revealed, &total, words.data(),
+                     static_cast<uint32_t>(words.size()));
+    EXPECT_EQ(revealed, 2u);
+    EXPECT_EQ(total, 6u);  // 12 and 70 (no map), 31, 32, 63, 64
+
+    TestSupport::CLogLines log;
+    revealed = total = 0;
+    PoiCountRevealed(2, nullptr, &revealed, &total, words.data(), static_cast<uint32_t>(words.size()));
+    PoiCountRevealed(POINT_OF_INTEREST_TYPE_LANDMARK, nullptr, nullptr, &total, words.data(), 2);
+    PoiCountRevealed(POINT_OF_INTEREST_TYPE_LANDMARK, nullptr, &revealed, nullptr, words.data(), 2);
+    EXPECT_EQ(revealed, 0u);
+    EXPECT_EQ(total, 0u);
+    EXPECT_EQ(log.Count("reveal counts asked wrongly"), 3u);
+}
+
 TEST_F(PointsOfInterest, TravelCostFollowsDistanceLevelsAndFreeMaps) {
     TravelCostConfig config;
     config.baseMap = 2.0f;
@@ -287,6 +315,9 @@ TEST_F(PointsOfInterest, TravelCostFollowsDistanceLevelsAndFreeMaps) {
     CMapDef* arch = m_content.Map(7, 20, 0, u"Valley Arch");
     CMapDef* instance = m_content.Map(8, 20, 0);
     m_content.mapTypes[8] = 4;
+    CMapDef* first = m_content.Map(9, 1, 0);
+    CMapDef* unlevelled = m_content.Map(10, 0, 0);
+    CMapDef* negative = m_content.Map(11, -5, 0);
     const struct Row {
         const CMapDef* current;
         const CMapDef* destination;
@@ -302,15 +333,41 @@ TEST_F(PointsOfInterest, TravelCostFollowsDistanceLevelsAndFreeMaps) {
         {instance, instance, 5000, 0, false, 0},     // map type 4
         {arch, arch, 5000, 0, false, 0},             // a free-travel name
         {arch, here, 1000, 0, false, 180},           // seen from elsewhere: charged
+        {instance, here, 1000, 0, false, 180},       // a free map type, but another map
+        {here, there, 1001, 0, false, 600},          // (2 + 0.5) x 80 x 3
+        {first, unlevelled, 600, 0, false, 6},       // level 1
+        {negative, unlevelled, 600, 0, false, 0},    // no level above 0
+        {nullptr, unlevelled, 600, 0, false, 0},     // no map loaded
         {here, there, 600, 5, true, 480},            // level below the discount adds nothing
         {here, there, 600, 12, true, 504},           // (12 - 10) x 4 x 3 more
     };
     for (const auto& row : rows)
         EXPECT_EQ(PoiTravelCost(config, row.current, row.destination, row.distance, row.level, row.revive), row.cost)
-            << row.current->GetDataId() << " to " << row.destination->GetDataId() << " at " << row.distance;
-    // A cost beyond the rounding's range is held at its end.
-    config.lootMultiplier = 1e9f;
-    EXPECT_EQ(PoiTravelCost(config, here, there, 600, 0, false), 0x003FFFFFu);
+            << (row.current ? row.current->GetDataId() : 0) << " to " << row.destination->GetDataId() << " at "
+            << row.distance;
+    // A revive part below 1 still counts: (160 + 0.25) x 3.
+    config.reviveMultiplier = 0.25f;
+    EXPECT_EQ(PoiTravelCost(config, here, there, 600, 11, true), 481u);
+    config.reviveMultiplier = 4.0f;
+    // Costs below 1 round; content that makes them negative or no number
+    // costs nothing, and one beyond the rounding's range is held at its end.
+    TestSupport::CLogLines log;
+    const struct {
+        float baseMap;
+        float lootMultiplier;
+        uint32_t cost;
+    } ends[] = {
+        {0.25f, 3.0f, 1},
+        {2.0f, -1.0f, 0},
+        {2.0f, std::numeric_limits<float>::quiet_NaN(), 0},
+        {2.0f, 1e9f, 0x003FFFFFu},
+    };
+    for (const auto& end : ends) {
+        config.baseMap = end.baseMap;
+        config.lootMultiplier = end.lootMultiplier;
+        EXPECT_EQ(PoiTravelCost(config, first, first, 600, 0, false), end.cost) << end.lootMultiplier;
+    }
+    EXPECT_EQ(log.Count("beyond the largest cost"), 1u);
 }
 
 TEST_F(PointsOfInterest, TheCostConfigurationNeedsEveryValueOfItsType) {
