@@ -8,6 +8,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTypes.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/MapLayout/MapLayoutTestSupport.h"
 #include "Game/Mission/MissionTestSupport.h"
 #include "Game/Poi/PoiInt.h"
 #include "Services/Msg/MsgTestConn.h"
@@ -72,6 +73,8 @@ public:
     }
 
     const IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        if (type == CMapLayoutDef::TYPE)
+            return layout && (*iterator)++ == 0 ? layout : nullptr;
         if (type != CPointOfInterestDef::TYPE || *iterator >= pois.size())
             return nullptr;
         return &pois[(*iterator)++].m_header;
@@ -107,6 +110,7 @@ public:
     std::deque<CTeamDef> teams;
     std::map<std::u16string, CConfigurationDef> configs;
     std::map<uint32_t, uint32_t> mapTypes;
+    const IContentDef* layout = nullptr;
 
 private:
     void Config(const std::u16string& key, const ParamValue& value, const wchar* typeName) {
@@ -428,6 +432,68 @@ TEST_F(PointsOfInterest, TheNearestUsableShrineIsARevealedOneOfThisMap) {
     IPointOfInterest* nearest = m_context->FindNearestUsableShrine();
     ASSERT_TRUE(nearest);
     EXPECT_EQ(nearest->GetDef()->GetDataId(), 33u);
+}
+
+// A revival that costs more than the player holds, with the bank's coins,
+// costs all they hold at the nearest usable shrine; elsewhere, or with
+// enough, the waypoint's cost stands.
+TEST_F(PointsOfInterest, ARevivalFallingShortCostsAllThePlayerHoldsAtTheNearestShrine) {
+    const std::u16string prefix = u"Vlm.Common.Configuration.Waypoint Travel Cost ";
+    m_content.Number(prefix + u"Base Map", 2);
+    m_content.Number(prefix + u"Distance Discount", 1000);
+    m_content.Number(prefix + u"Distance Multiplier", 1);
+    m_content.Number(prefix + u"Loot Multiplier", 1);
+    m_content.Integer(prefix + u"Revive Player Level Discount", 0);
+    m_content.Number(prefix + u"Revive Multiplier", 1);
+    MapLayoutTest::CLayout layout;
+    CMapLayoutPointOfInterest places[2] = {};
+    const CMapLayoutPointOfInterest* placed[2] = {&places[0], &places[1]};
+    layout.AddMap(0, MAP_A).m_PointOfInterest = {placed, 2};
+    layout.Link();
+    m_content.layout = layout.Layout();
+    auto* here = const_cast<CMapDef*>(ContentDefCast<CMapDef>(layout.MapDef(MAP_A)));
+    here->m_LevelRange[1] = 10;  // every waypoint costs 2 x 10
+    MissionTest::CSlot mission;
+    mission.SetMap(MAP_A);
+    mission.m_context.m_mapDef = &here->m_header;
+    CharTest::CContextScope chars;
+    CharTest::CFakeAgent agent{3, CharTest::PlayerWord(2)};
+    agent.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    chars->PlayerCreate(2, u"Ann", Guid{});
+    CharClient::CCharacter* character = chars->CharacterCreate(&agent);
+    ASSERT_TRUE(character && character->Finalize() && character->CreateInventory());
+    CharClient::CPlayer* player = chars->PlayerFind(2);
+    player->TakeControl(character);
+    const struct {
+        uint32_t dataId;
+        float x;
+    } shrines[] = {{40, 50}, {41, 80}};
+    for (uint32_t i = 0; i < 2; ++i) {
+        places[i].m_Name = {&m_content.Poi(shrines[i].dataId, POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE, here)->m_header,
+                            0};
+        Feed(CWire(0x1b8).U32(shrines[i].dataId).F32(shrines[i].x).F32(0).F32(0).U32(0).U8(0x3));
+        Feed(CWire(0x1bb).U8(0).U32(shrines[i].dataId));
+    }
+    const struct {
+        uint32_t coins;
+        uint32_t bank;
+        uint32_t dataId;
+        bool revive;
+        uint32_t cost;
+    } rows[] = {
+        {20, 0, 40, true, 20},  // enough on hand
+        {5, 15, 40, true, 20},  // enough with the bank
+        {5, 14, 40, true, 19},  // short: all they hold
+        {0, 0, 40, true, 0},
+        {5, 14, 41, true, 20},  // short, but not the nearest shrine
+        {5, 14, 40, false, 20}, // travel, not revival
+    };
+    for (const auto& row : rows) {
+        character->GetInventory()->SetCoins(row.coins);
+        player->GetAccountMgr()->SetBankCoins(row.bank);
+        EXPECT_EQ(m_context->GetTravelCost(row.dataId, row.revive), row.cost)
+            << row.coins << "+" << row.bank << " at " << row.dataId << (row.revive ? " revive" : "");
+    }
 }
 
 }  // namespace
