@@ -131,9 +131,12 @@ public:
         log.push_back("Enabled" + std::to_string(point->GetDef()->GetDataId()));
     }
     void OnPointOfInterestRevealed(const CPointOfInterestDef* def, uint8_t flag) override {
-        log.push_back("Revealed" + std::to_string(def->GetDataId()) + "/" + std::to_string(flag));
+        log.push_back("Revealed" + std::to_string(def->GetDataId()) + "/" + std::to_string(flag) +
+                      (context && !context->IsDefRevealed(def) ? " unset" : ""));
     }
     std::vector<std::string> log;
+    // When given, a reveal notice says whether the bit was not set yet.
+    const PointOfInterestClient::IContext* context = nullptr;
 };
 
 using MsgTest::CWire;
@@ -186,6 +189,23 @@ protected:
 // Data ids up to 70 need 71 bits: 3 words, no more and no fewer.
 TEST_F(PointsOfInterest, RevealBitsMustCarryTheContentsWordCount) {
     EXPECT_EQ(CContext::RevealWordCount(), 3u);
+    {
+        // The words hold the largest data id's bit; no points need none.
+        const std::deque<CPointOfInterestDef> kept = m_content.pois;
+        const struct {
+            uint32_t largest;
+            uint32_t words;
+        } rows[] = {{0, 1}, {31, 1}, {32, 2}, {63, 2}, {64, 3}};
+        for (const auto& row : rows) {
+            m_content.pois.clear();
+            m_content.Poi(row.largest, POINT_OF_INTEREST_TYPE_LANDMARK);
+            m_content.Poi(row.largest / 2, POINT_OF_INTEREST_TYPE_LANDMARK);
+            EXPECT_EQ(CContext::RevealWordCount(), row.words) << row.largest;
+        }
+        m_content.pois.clear();
+        EXPECT_EQ(CContext::RevealWordCount(), 0u);
+        m_content.pois = kept;
+    }
     Feed(RevealBits(2));
     Feed(RevealBits(4));
     EXPECT_TRUE(m_recorder.log.empty());
@@ -200,17 +220,31 @@ TEST_F(PointsOfInterest, RevealBitsMustCarryTheContentsWordCount) {
 }
 
 TEST_F(PointsOfInterest, ARevealBeyondTheBitsGrowsThemAndAlwaysNotifies) {
-    m_content.Poi(200, POINT_OF_INTEREST_TYPE_LANDMARK);
+    m_recorder.context = m_context;
+    TestSupport::CLogLines log;
+    for (uint32_t id : {64u, 95u, 200u})
+        m_content.Poi(id, POINT_OF_INTEREST_TYPE_LANDMARK);
     Feed(CWire(0x1bb).U8(2).U32(200));
     Feed(CWire(0x1bb).U8(0).U32(200));
     Feed(CWire(0x1bb).U8(0).U32(999));  // no such point: dropped
     EXPECT_TRUE(m_context->IsRevealed(200));
-    EXPECT_FALSE(m_context->IsRevealed(199));
     EXPECT_TRUE(m_context->IsDefRevealed(&m_content.pois.back()));
+    // The grown words start clear.
+    for (uint32_t id : {0u, 32u, 64u, 95u, 192u, 199u, 201u})
+        EXPECT_FALSE(m_context->IsRevealed(id)) << id;
     EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Revealed200/2", "Revealed200/0"}));
+    EXPECT_EQ(log.Count("reveal of unknown point 999 dropped"), 1u);
+    // Word id / 32, bit id % 32, at the edges of a word.
+    Feed(CWire(0x1bb).U8(0).U32(64));
+    Feed(CWire(0x1bb).U8(0).U32(95));
+    EXPECT_TRUE(m_context->IsRevealed(64));
+    EXPECT_TRUE(m_context->IsRevealed(95));
+    EXPECT_FALSE(m_context->IsRevealed(63));
+    EXPECT_FALSE(m_context->IsRevealed(96));
 }
 
 TEST_F(PointsOfInterest, ShrinesArriveChangeStateAndGo) {
+    TestSupport::CLogLines log;
     Feed(AddShrine(10, 500, 0x3));
     Feed(AddShrine(10, 501, 0x0));  // a second time: dropped
     Feed(AddShrine(12, 0, 0x3));    // a landmark: dropped
@@ -235,7 +269,11 @@ TEST_F(PointsOfInterest, ShrinesArriveChangeStateAndGo) {
     Feed(CWire(0x1ba).U32(10).U8(1));  // as it is: nothing
     Feed(CWire(0x1ba).U32(10).U8(7));
     Feed(CWire(0x1ba).U32(10).U8(0));
+    EXPECT_FALSE(point->GetResurrectionShrine()->IsEnabled());
+    EXPECT_FALSE(point->GetResurrectionShrine()->IsUsable());
+    Feed(CWire(0x1ba).U32(10).U8(0));  // as it is now: nothing
     Feed(CWire(0x1ba).U32(77).U8(0));  // unknown: dropped
+    Feed(CWire(0x1bc).U32(77).U32(500).U8(1).U8(1));  // unknown: dropped
     // The same team without force changes nothing, whatever the byte says.
     Feed(CWire(0x1bc).U32(10).U32(500).U8(0).U8(0));
     EXPECT_TRUE(point->GetResurrectionShrine()->IsTeamUsable());
@@ -243,7 +281,10 @@ TEST_F(PointsOfInterest, ShrinesArriveChangeStateAndGo) {
     EXPECT_FALSE(point->GetResurrectionShrine()->IsTeamUsable());
     Feed(CWire(0x1bc).U32(11).U32(501).U8(1).U8(0));
     EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Enabled10", "Team10+", "Team11-"}));
+    EXPECT_EQ(m_context->GetPointOfInterest(11)->GetResurrectionShrine()->GetTeam(), &m_content.teams.back());
     EXPECT_TRUE(m_context->HasTeamUsableShrine());
+    EXPECT_EQ(log.Count("state of unknown shrine 77 dropped"), 1u);
+    EXPECT_EQ(log.Count("team of unknown shrine 77 dropped"), 1u);
 
     Feed(CWire(0x1bd));
     EXPECT_FALSE(m_context->GetPointOfInterest(10));
@@ -402,30 +443,40 @@ TEST_F(PointsOfInterest, TheNearestUsableShrineIsARevealedOneOfThisMap) {
     mission.m_context.m_mapDef = &here->m_header;
     CharTest::CContextScope chars;
     CharTest::CFakeAgent agent{3, CharTest::PlayerWord(2)};
-    agent.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    agent.position = Point3f{100.0f, 200.0f, 300.0f, 0};
     EXPECT_EQ(m_context->FindNearestUsableShrine(), nullptr);  // no controlled character yet
     chars->PlayerCreate(2, u"Ann", Guid{});
     CharClient::CCharacter* character = chars->CharacterCreate(&agent);
     ASSERT_TRUE(character && character->Finalize());
     chars->PlayerFind(2)->TakeControl(character);
 
+    // Offsets from the character.
     const struct {
         uint32_t dataId;
         CMapDef* map;
-        float x;
+        float x, y, z;
         uint8_t flags;
         bool revealed;
     } shrines[] = {
-        {30, here, 40, 0x3, false},   // nearest, not revealed
-        {31, here, 45, 0x1, true},    // not usable by the team
-        {32, there, 10, 0x3, true},   // another map
-        {33, here, 60, 0x3, true},
-        {34, here, -60, 0x3, true},   // as near: the first stays
-        {35, here, 100, 0x3, true},
+        {30, here, 40, 0, 0, 0x3, false},         // nearest, not revealed
+        {31, here, 0, 45, 0, 0x1, true},          // not usable by the team
+        {32, there, 0, 0, 10, 0x3, true},         // another map
+        {36, here, -100, -200, -300, 0x3, true},  // at the map's origin
+        {37, here, 35, 35, 35, 0x3, true},        // 60.6 away
+        {33, here, 0, 0, 60, 0x3, true},
+        {34, here, 0, -60, 0, 0x3, true},         // as near: the first stays
+        {38, here, 0, 50, 50, 0x3, true},         // 70.7 away
+        {35, here, 100, 0, 0, 0x3, true},
     };
     for (const auto& shrine : shrines) {
         m_content.Poi(shrine.dataId, POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE, shrine.map);
-        Feed(CWire(0x1b8).U32(shrine.dataId).F32(shrine.x).F32(0).F32(0).U32(0).U8(shrine.flags));
+        Feed(CWire(0x1b8)
+                 .U32(shrine.dataId)
+                 .F32(100 + shrine.x)
+                 .F32(200 + shrine.y)
+                 .F32(300 + shrine.z)
+                 .U32(0)
+                 .U8(shrine.flags));
         if (shrine.revealed)
             Feed(CWire(0x1bb).U8(0).U32(shrine.dataId));
     }
@@ -457,11 +508,14 @@ TEST_F(PointsOfInterest, ARevivalFallingShortCostsAllThePlayerHoldsAtTheNearestS
     mission.SetMap(MAP_A);
     mission.m_context.m_mapDef = &here->m_header;
     CharTest::CContextScope chars;
+    TestSupport::CLogLines log;
+    EXPECT_EQ(m_context->GetTravelCost(40, true), 0u);  // no controlled player
+    EXPECT_EQ(log.Count("without a controlled player"), 1u);
     CharTest::CFakeAgent agent{3, CharTest::PlayerWord(2)};
     agent.position = Point3f{0.0f, 0.0f, 0.0f, 0};
     chars->PlayerCreate(2, u"Ann", Guid{});
     CharClient::CCharacter* character = chars->CharacterCreate(&agent);
-    ASSERT_TRUE(character && character->Finalize() && character->CreateInventory());
+    ASSERT_TRUE(character && character->Finalize());
     CharClient::CPlayer* player = chars->PlayerFind(2);
     player->TakeControl(character);
     const struct {
@@ -474,6 +528,9 @@ TEST_F(PointsOfInterest, ARevivalFallingShortCostsAllThePlayerHoldsAtTheNearestS
         Feed(CWire(0x1b8).U32(shrines[i].dataId).F32(shrines[i].x).F32(0).F32(0).U32(0).U8(0x3));
         Feed(CWire(0x1bb).U8(0).U32(shrines[i].dataId));
     }
+    EXPECT_EQ(m_context->GetTravelCost(40, true), 20u);  // no inventory: the waypoint's cost
+    EXPECT_EQ(log.Count("revive cost without the player's inventory"), 1u);
+    ASSERT_TRUE(character->CreateInventory());
     const struct {
         uint32_t coins;
         uint32_t bank;
@@ -482,7 +539,7 @@ TEST_F(PointsOfInterest, ARevivalFallingShortCostsAllThePlayerHoldsAtTheNearestS
         uint32_t cost;
     } rows[] = {
         {20, 0, 40, true, 20},  // enough on hand
-        {5, 15, 40, true, 20},  // enough with the bank
+        {5, 16, 40, true, 20},  // enough with the bank
         {5, 14, 40, true, 19},  // short: all they hold
         {0, 0, 40, true, 0},
         {5, 14, 41, true, 20},  // short, but not the nearest shrine
