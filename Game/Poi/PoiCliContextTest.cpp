@@ -124,11 +124,13 @@ private:
 class CRecorder final : public IPointOfInterestNotify {
 public:
     void OnShrineTeamChanged(IPointOfInterest* point, const CTeamDef* previous) override {
-        log.push_back("Team" + std::to_string(point->GetDef()->GetDataId()) + (previous ? "+" : "-"));
+        log.push_back("Team" + std::to_string(point->GetDef()->GetDataId()) + (previous ? "+" : "-") +
+                      (point->GetResurrectionShrine()->IsTeamUsable() ? " usable" : ""));
     }
     void OnRevealBitsReplaced() override { log.push_back("Bits"); }
     void OnShrineEnabledChanged(IPointOfInterest* point) override {
-        log.push_back("Enabled" + std::to_string(point->GetDef()->GetDataId()));
+        log.push_back("Enabled" + std::to_string(point->GetDef()->GetDataId()) +
+                      (point->GetResurrectionShrine()->IsEnabled() ? " on" : " off"));
     }
     void OnPointOfInterestRevealed(const CPointOfInterestDef* def, uint8_t flag) override {
         log.push_back("Revealed" + std::to_string(def->GetDataId()) + "/" + std::to_string(flag) +
@@ -280,7 +282,7 @@ TEST_F(PointsOfInterest, ShrinesArriveChangeStateAndGo) {
     Feed(CWire(0x1bc).U32(10).U32(500).U8(0).U8(1));
     EXPECT_FALSE(point->GetResurrectionShrine()->IsTeamUsable());
     Feed(CWire(0x1bc).U32(11).U32(501).U8(1).U8(0));
-    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Enabled10", "Team10+", "Team11-"}));
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Enabled10 off", "Team10+", "Team11- usable"}));
     EXPECT_EQ(m_context->GetPointOfInterest(11)->GetResurrectionShrine()->GetTeam(), &m_content.teams.back());
     EXPECT_TRUE(m_context->HasTeamUsableShrine());
     EXPECT_EQ(log.Count("state of unknown shrine 77 dropped"), 1u);
