@@ -221,11 +221,14 @@ TEST(InstanceEntrance, TheQuestsGoalOnAnotherMapMarksItsEntranceOnThisOne) {
                   {&content.elsewhere, &content.there, 0},      // from another map
                   {&content.here, &content.elsewhere, 0},       // to another map
                   {&content.here, &content.there, 0}});
+    // The first record from this map to the goal's wins; the records of
+    // other maps count for nothing.
     const CConnections connections({{C::HERE - 1, C::THERE, 0, {7, 7, 7}, {}},
-                                    {C::HERE, C::ELSEWHERE, 0, {1, 2, 3}, {}},
                                     {C::HERE, C::THERE, 0, {40, -40, 5}, {}},
+                                    {C::HERE, C::ELSEWHERE, 0, {1, 2, 3}, {}},
+                                    {C::HERE, C::HERE, 0, {6, 6, 6}, {}},
                                     {C::HERE, C::THERE, 0, {9, 9, 9}, {}},
-                                    {C::THERE, C::HERE, 0, {8, 8, 8}, {}}});
+                                    {C::THERE, C::UNCONNECTED, 0, {8, 8, 8}, {}}});
     MissionTest::CSlot mission;
     mission.m_context.m_mapDef = &content.here.m_header;
     CharTest::CContextScope chars;
