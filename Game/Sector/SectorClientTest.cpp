@@ -18,13 +18,22 @@ class CRecorder final : public ISectorNotify {
 public:
     void OnCurrentSectorChanged(const Content::CSectorDef* def) override {
         log.push_back("Current " + std::to_string(def ? def->m_DataId : 0));
+        stale += SectorClientContext()->GetCurrentSector() != def;
     }
-    void OnRevealBitsReplaced() override { log.push_back("Replaced"); }
+    void OnRevealBitsReplaced() override {
+        log.push_back("Replaced");
+        SectorClientContext()->GetRevealBits(&replaced);
+    }
     void OnSectorRevealed(const Content::CSectorDef* def, uint8_t flag) override {
         log.push_back("Revealed " + std::to_string(def->m_DataId) + "/" + std::to_string(flag));
+        stale += !SectorClientContext()->IsSectorRevealed(SectorClient::SectorIndexOf(*def));
     }
     void OnSectorContextDestroyed() override { log.push_back("Destroyed"); }
     std::vector<std::string> log;
+    // Notices that came before the state they tell of.
+    int stale = 0;
+    // The bits as the last replacement notice found them.
+    std::vector<uint32_t> replaced;
 };
 
 // Leaves the list during its own call; the walk goes on to the next one.
@@ -44,6 +53,7 @@ protected:
         m_slot.Get()->AddNotify(&m_recorder);
     }
     void TearDown() override {
+        EXPECT_EQ(m_recorder.stale, 0);
         m_slot.Get()->RemoveNotify(&m_recorder);
         ContentContextSet(nullptr);
     }
@@ -109,6 +119,12 @@ TEST_F(SectorClientTest, RevealSetsTheIndexBitGrowingTheWordsAndNotifiesEveryTim
     Feed(Revealed(2, 3));
     EXPECT_EQ(Bits(), (std::vector<uint32_t>{1u << 3, 1u << 5}));
     EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Revealed 37/1", "Revealed 37/0", "Revealed 3/2"}));
+    // Word index / 32, bit index % 32, at the edges of a word.
+    m_content.Add(64);
+    m_content.Add(95);
+    Feed(Revealed(0, 64));
+    Feed(Revealed(0, 95));
+    EXPECT_EQ(Bits(), (std::vector<uint32_t>{1u << 3, 1u << 5, 0x80000001u}));
 }
 
 TEST_F(SectorClientTest, ReplacedBitsMustCarryTheContentsWordCount) {
@@ -129,6 +145,7 @@ TEST_F(SectorClientTest, ReplacedBitsMustCarryTheContentsWordCount) {
     EXPECT_TRUE(m_slot.Get()->IsSectorRevealed(32));
     EXPECT_FALSE(m_slot.Get()->IsSectorRevealed(3));
     EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Revealed 3/0", "Replaced"}));
+    EXPECT_EQ(m_recorder.replaced, (std::vector<uint32_t>{0x80000000u, 0x1}));
 }
 
 TEST(SectorClientWords, WordCountFollowsTheLargestIndexAndIsAtLeastOne) {
