@@ -170,6 +170,19 @@ TEST_F(SectorClientTest, UnknownSectorRevealIsDroppedWithALogLine) {
     EXPECT_TRUE(m_recorder.log.empty());
 }
 
+// Messages that arrive while the slot is empty are logged and dropped.
+TEST_F(SectorClientTest, AnEmptySlotDropsEveryMessage) {
+    void*& slot = PropContextGet()->slot[PROP_SLOT_SECTOR_CLIENT];
+    void* kept = slot;
+    slot = nullptr;
+    TestSupport::CLogLines log;
+    for (const auto& wire : {CurrentSector(3), RevealBits({0}), Revealed(0, 3)})
+        EXPECT_TRUE(Feed(wire).IsSuccess());
+    slot = kept;
+    EXPECT_EQ(log.Count("without the module's context", LOG_ERROR), 3u);
+    EXPECT_TRUE(m_recorder.log.empty());
+}
+
 TEST_F(SectorClientTest, TooManyWordsEndTheMessageNotTheProcess) {
     std::vector<uint32_t> words(SectorClient::SECTOR_REVEAL_WORDS_MAX + 1, 0xFFFFFFFFu);
     const MsgResult result = Feed(RevealBits(words));
