@@ -7,6 +7,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Services/Msg/MsgSchema.h"
+#include "Services/WorldState/WorldState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,6 +40,8 @@ bool CContext::IsSectorRevealed(uint32_t sectorIndex) const {
 }
 
 void CContext::SetCurrentSector(const Content::CSectorDef* sectorDef) {
+    // The diagnostic record names the sector as the map load records it.
+    WorldStateSetMapSector(sectorDef ? sectorDef->m_header.GetLocalName().str : nullptr);
     m_currentSector = sectorDef;
     m_notify.Notify(&ISectorNotify::OnCurrentSectorChanged, sectorDef);
 }
