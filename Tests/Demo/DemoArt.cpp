@@ -590,6 +590,11 @@ const ArtRow ART_ROWS[] = {
     {24983, 64, 64, ArtLook::ICON, 0xFF9A6A3F, 'U', 8, "skill icon: lunge"},
     {24984, 64, 64, ArtLook::ICON, 0xFF5A6A8A, 'B', 8, "skill icon: bash"},
     {24985, 64, 64, ArtLook::ICON, 0xFF6A8AB0, 'K', 8, "skill icon: block"},
+    // The appearance editor's buttons draw their icons at twice their
+    // size: a group's at 256 x 128, an entry's at 128 x 128; the
+    // buttons cover the middle rows.
+    {24986, 256, 128, ArtLook::ICON, 0xFF5A7A9A, 'B', 32, "appearance icon: body group"},
+    {24987, 128, 128, ArtLook::ICON, 0xFF7A9A5A, 'H', 32, "appearance icon: height"},
     {37561, 64, 64, ArtLook::ICON, 0, 'T', 0, "MailDialog mail icon template"},
     {37576, 64, 64, ArtLook::ICON, 0, 'E', 0, "OblEvent art event icon"},
     {37627, 64, 64, ArtLook::ICON, 0, 'R', 0, "OblTask art row icon"},

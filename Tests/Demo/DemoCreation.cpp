@@ -5,9 +5,10 @@
 // sex step, the chosen race's man and woman; its update script reads the
 // chosen token the steps set and brings the figures it names forward, and
 // its projection script gives the steps the screen point of an actor to lay
-// a hit area on. The profession scenes show the hero, ask the screen for
-// its preview model and load it again whenever the screen says that the
-// preview changed.
+// a hit area on; past the sex step it stops. The profession scenes show the
+// hero, ask the screen for its preview model, load it again whenever the
+// screen says that the preview changed and stand it at the doll's scale the
+// screen sets.
 
 #include "Tests/Demo/DemoWorld.h"
 
@@ -37,7 +38,7 @@ constexpr uint8_t TRACK_LIGHT_ELEVATION = 27, TRACK_LIGHT_YAW = 29;
 // set a scene variable, a content's screen point, load a model again.
 constexpr uint16_t FUNCTION_SET_SCALE = 10, FUNCTION_GET_VARIABLE = 11;
 constexpr uint16_t FUNCTION_SET_VARIABLE = 12, FUNCTION_SCREEN_X = 13, FUNCTION_SCREEN_Y = 14;
-constexpr uint16_t FUNCTION_RELOAD_MODEL = 15;
+constexpr uint16_t FUNCTION_RELOAD_MODEL = 15, FUNCTION_FADE_SEQUENCE = 16;
 // The scale override multiplies the track's scale.
 constexpr uint8_t STATIC_SCALE_MODE = 56, MODE_ADD = 1;
 
@@ -134,6 +135,15 @@ std::vector<uint8_t> StepScript(float step) {
     return code.End();
 }
 
+// Past the sex step the scene fades out and stops, leaving the screen to
+// the profession scene; the sex step plays it again.
+constexpr float END_FADE_SECONDS = 0.25f;
+std::vector<uint8_t> EndScript() {
+    CinTest::Code code;
+    code.Float(1).Float(END_FADE_SECONDS).Float(0).Call(FUNCTION_FADE_SEQUENCE);
+    return code.End();
+}
+
 // Per frame, once the chosen token changed (or a step was entered): the
 // race row stands in front on the race step and steps aside on the sex
 // step, where the race of the chosen race and sex brings its pair in; the
@@ -214,6 +224,17 @@ std::vector<uint8_t> ProjectScript() {
     return code.End();
 }
 
+// Per frame, the hero stands at the scale the screen gives its doll: the
+// race's build times the chosen height (none given yet: the track's).
+std::vector<uint8_t> DollScaleScript() {
+    const uint64_t scale = TokenFromString(u"dollascale");
+    CinTest::Code code;
+    Variable(code, scale);
+    Variable(code, scale);
+    code.Token(CREATION_MODEL_CONTENT).Call(FUNCTION_SET_SCALE);
+    return code.End();
+}
+
 std::u16string IdPathOf(uint32_t id) {
     wchar path[FILE_ID_PATH_CHARS];
     return FileMakeIdPath(id, path) ? std::u16string(path) : std::u16string();
@@ -265,6 +286,7 @@ std::vector<uint8_t> Scene(bool shared) {
             scene.scripts.push_back({TokenFromString(row), StepScript(0)});
         for (const wchar* pair : {u"Next", u"StartGender"})
             scene.scripts.push_back({TokenFromString(pair), StepScript(1)});
+        scene.scripts.push_back({TokenFromString(u"End"), EndScript()});
         // The scene finds its scripts by bisection: in the order of their names.
         std::sort(scene.scripts.begin(), scene.scripts.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -272,9 +294,15 @@ std::vector<uint8_t> Scene(bool shared) {
         CinTest::Group model = Model(CREATION_MODEL_CONTENT, IdPathOf(FILE_MODEL_HERO), CREATION_MODEL_X,
                                      CREATION_MODEL_HEIGHT, CREATION_MODEL_SCALE, lights);
         model.props.push_back({STATIC_ACTOR, Ui::CHAR_CREATE_ACTOR_PREVIEW, u""});
+        model.props.push_back({STATIC_SCALE_MODE, MODE_ADD, u""});
         sequence.groups.push_back(std::move(model));
+        const uint64_t update = TokenFromString(u"DollUpdate");
+        sequence.updateScript = update;
         scene.scripts = {{Ui::CHAR_CREATE_SCRIPT_MODEL_CHANGED,
-                          CinTest::Code().Token(CREATION_MODEL_CONTENT).Call(FUNCTION_RELOAD_MODEL).End()}};
+                          CinTest::Code().Token(CREATION_MODEL_CONTENT).Call(FUNCTION_RELOAD_MODEL).End()},
+                         {update, DollScaleScript()}};
+        std::sort(scene.scripts.begin(), scene.scripts.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     sequence.groups.insert(sequence.groups.end(), lights.begin(), lights.end());
     // The island behind the models, drawn before them.

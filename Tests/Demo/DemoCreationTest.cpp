@@ -18,6 +18,7 @@
 #include "Services/Packfile/PackChunkData.h"
 #include "Services/Script/Script.h"
 #include "Services/Token/Token.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <cmath>
 #include <set>
@@ -36,7 +37,7 @@ const Cinema::PropertyData* Static(const Cinema::TrackGroupData& group, uint8_t 
     return nullptr;
 }
 
-const Demo::WorldFile* FileOf(const std::vector<Demo::WorldFile>& files, const wchar (&name)[2]) {
+const Demo::WorldFile* FileOf(const std::vector<Demo::WorldFile>& files, const wchar* name) {
     const wchar path[3] = {name[0], name[1], 0};
     const uint32_t id = FileConvertPathToId(path, nullptr);
     for (const Demo::WorldFile& file : files)
@@ -158,7 +159,7 @@ protected:
         Cinema::CinRegisterScriptFunctions(script);
         host.script = script;
         const std::vector<Demo::WorldFile> files = Demo::WorldFiles();
-        const Demo::WorldFile* found = FileOf(files, Ui::CHAR_CREATE_SHARED_SCENE_FILE);
+        const Demo::WorldFile* found = FileOf(files, sceneFile);
         ASSERT_TRUE(found);
         bytes = found->bytes;
         scene = new Cinema::CScene(&host);
@@ -172,7 +173,8 @@ protected:
         // scale); from then on their scale is the tracks' and the scripts'.
         for (int draw = 0; draw < 5; ++draw)
             scene->RenderPass(1);
-        Step(u"StartRace");
+        if (sceneFile == Ui::CHAR_CREATE_SHARED_SCENE_FILE)
+            Step(u"StartRace");
     }
     void Step(const wchar* event) {
         scene->RunScript(TokenFromString(event), 0);
@@ -211,6 +213,8 @@ protected:
         EXPECT_GE(scale, 0.0f) << "no figure " << std::hex << actor;
         return scale > 0.1f;
     }
+    // The scene file's two characters.
+    const wchar* sceneFile = Ui::CHAR_CREATE_SHARED_SCENE_FILE;
     CinTest::ScreenHost host;
     CinTest::ModelsStub models;
     Script::IContext* script = nullptr;
@@ -273,6 +277,36 @@ TEST_F(DemoCreationStage, TheProjectionGivesEveryActorAPointAndAnUnknownOneNone)
     project(0x1234, &x, &y);
     EXPECT_NEAR(0.0f, x, 1e-6f);
     EXPECT_NEAR(0.0f, y, 1e-6f);
+}
+
+// Past the sex step the screen ends the shared scene: it fades out and
+// stops, leaving the profession scene's hero in view.
+TEST_F(DemoCreationStage, EndFadesTheSceneOutAndStops) {
+    ASSERT_TRUE(scene->IsPlaying());
+    Step(u"End");
+    for (int frame = 0; frame < 100 && scene->IsPlaying(); ++frame)
+        Frame();
+    EXPECT_FALSE(scene->IsPlaying());
+}
+
+// A profession scene stands the hero at the doll's scale the screen sets
+// each frame (the race's build times the chosen height), at the track's
+// scale before the screen sets one.
+class DemoCreationProfession : public DemoCreationStage {
+protected:
+    DemoCreationProfession() { sceneFile = Ui::CHAR_CREATE_PROFESSION_SCENE_FILES[1]; }
+};
+
+TEST_F(DemoCreationProfession, TheHeroStandsAtTheDollsScale) {
+    Frame();
+    const float unscaled = DrawnScale(Demo::CREATION_MODEL_CONTENT);
+    ASSERT_GT(unscaled, 0.0f);
+    for (const float doll : {0.9f, 1.54f, 0.99f}) {
+        SCOPED_TRACE(doll);
+        scene->SetVariableFloat(TokenFromString(u"dollascale"), doll);
+        Frame();
+        EXPECT_FLOAT_NEAR(unscaled * doll, DrawnScale(Demo::CREATION_MODEL_CONTENT));
+    }
 }
 
 }  // namespace

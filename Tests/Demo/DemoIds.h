@@ -50,6 +50,10 @@ constexpr uint32_t FILE_ICON_ITEM_FIRST = 0x6180;
 constexpr uint32_t FILE_ICON_SKILL_FIRST = 0x6190;
 constexpr uint32_t FILE_ICON_SKILL_HEAL = FILE_ICON_SKILL_FIRST + 5;
 constexpr uint32_t FILE_ICON_WEAPON_SKILL_FIRST = FILE_ICON_SKILL_FIRST + 6;
+// The appearance editor's icons: the body group's button, then its height
+// entry's.
+constexpr uint32_t FILE_ICON_APPEARANCE_BODY = FILE_ICON_SKILL_FIRST + 10;
+constexpr uint32_t FILE_ICON_APPEARANCE_HEIGHT = FILE_ICON_APPEARANCE_BODY + 1;
 
 // Species: the hero's and the monster's.
 constexpr uint32_t SPECIES_HERO = 1200;
@@ -71,6 +75,15 @@ constexpr uint32_t TEXT_REGION_NAME = 261905;
 constexpr uint32_t TEXT_ITEM_NAME_FIRST = 261910;
 // The items' descriptions, likewise.
 constexpr uint32_t TEXT_ITEM_DESCRIPTION_FIRST = 261920;
+// The appearance editor's words: the body group's title and hint, its
+// height entry's title and hint, the height slider's name and its two ends.
+constexpr uint32_t TEXT_APPEARANCE_BODY = 261930;
+constexpr uint32_t TEXT_APPEARANCE_BODY_HINT = 261931;
+constexpr uint32_t TEXT_APPEARANCE_HEIGHT = 261932;
+constexpr uint32_t TEXT_APPEARANCE_HEIGHT_HINT = 261933;
+constexpr uint32_t TEXT_APPEARANCE_HEIGHT_SLIDER = 261934;
+constexpr uint32_t TEXT_APPEARANCE_SHORT = 261935;
+constexpr uint32_t TEXT_APPEARANCE_TALL = 261936;
 // The biography questions of character creation: ten ids a question, the
 // question's text first, then per answer its title, description and story
 // sentence.

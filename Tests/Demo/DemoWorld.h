@@ -168,12 +168,13 @@ std::u16string WorldFileIndex(std::vector<std::u16string>* fileNames, uint32_t i
 // screen loads): one model content, CREATION_MODEL_CONTENT, shows the hero
 // in screen space at these values of its tracks (x and height in the
 // default camera's units, yaw in degrees). The profession scenes give it
-// the screen's preview model.
+// the screen's preview model and scale it by the doll's scale (up to about
+// 1.5 for the largest race at the tallest height).
 constexpr uint64_t CREATION_MODEL_CONTENT = 1;
 constexpr float CREATION_MODEL_X = 0.0f;
 constexpr float CREATION_MODEL_HEIGHT = -90.0f;
 constexpr float CREATION_MODEL_YAW = 0.0f;  // the hero model faces -y unturned
-constexpr float CREATION_MODEL_SCALE = 2.7f;
+constexpr float CREATION_MODEL_SCALE = 2.0f;
 std::vector<WorldFile> CreationSceneFiles();
 
 // Every texture, material and model file the world's map and content name.
@@ -199,10 +200,11 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
                   std::vector<std::u16string>* fileNames);
 // The rules a playing character looks up by name (WorldContent writes them):
 // the dyes (namespace "Color", data ids from WORLD_DYE_FIRST_ID on), the
-// creation settings ("CharCreateConfig") and the configuration values, the trait and profession ones in namespaces of
+// creation settings ("CharCreateConfig", with their appearance groups,
+// whose icons are added to fileNames) and the configuration values, the trait and profession ones in namespaces of
 // their own below "Configuration".
 constexpr uint32_t WORLD_DYE_FIRST_ID = 1410;
-void WorldRules(ContentTest::CFileWriter* configuration,
-                std::map<std::u16string, std::vector<uint8_t>>* files);
+void WorldRules(ContentTest::CFileWriter* configuration, std::map<std::u16string, std::vector<uint8_t>>* files,
+                std::vector<std::u16string>* fileNames);
 
 }  // namespace Demo

@@ -325,7 +325,7 @@ void WorldContent(Xml::CXmlNode* root, std::map<std::u16string, std::vector<uint
     }
     WorldBiographyContent(root);
     WorldLookups(files, fileNames);
-    WorldRules(&configuration, files);
+    WorldRules(&configuration, files, fileNames);
     (*files)[u"Vlm.Common.Species"] = speciesFile.Bytes();
     (*files)[u"Vlm.Common.Configuration"] = configuration.Bytes();
 }

@@ -1,7 +1,8 @@
 // The rules the client looks up by name once a character plays: the dye
 // colours of the default outfits, the creation settings of every race and
-// sex and the configuration values the combat, the downed screen, the
-// professions, the hero sheet, the mail and character creation read.
+// sex with their appearance groups, and the configuration values the
+// combat, the downed screen, the professions, the hero sheet, the mail and
+// character creation read.
 
 #include "Tests/Demo/DemoWorld.h"
 
@@ -11,8 +12,38 @@
 
 namespace Demo {
 
-void WorldRules(ContentTest::CFileWriter* configuration,
-                std::map<std::u16string, std::vector<uint8_t>>* files) {
+namespace {
+
+void Text(Xml::CXmlNode* node, const wchar* field, uint32_t id) {
+    const std::string number = std::to_string(id);
+    const std::u16string text(number.begin(), number.end());
+    ContentTest::CFileWriter::Add(node, field, {{u"Id", text.c_str()}});
+}
+
+// The body group: a main button whose sub-menu holds the height entry, a
+// slider over the height's steps.
+void AppearanceGroups(Xml::CXmlNode* config, std::vector<std::u16string>* fileNames) {
+    using ContentTest::CFileWriter;
+    const std::u16string bodyIcon = WorldFileIndex(fileNames, FILE_ICON_APPEARANCE_BODY);
+    const std::u16string heightIcon = WorldFileIndex(fileNames, FILE_ICON_APPEARANCE_HEIGHT);
+    Xml::CXmlNode* body = CFileWriter::Add(config, u"MainGroup", {{u"FileIcon", bodyIcon.c_str()}});
+    Text(body, u"TextTitle", TEXT_APPEARANCE_BODY);
+    Text(body, u"TextTooltip", TEXT_APPEARANCE_BODY_HINT);
+    Xml::CXmlNode* menu = CFileWriter::Add(body, u"SubMenu", {{u"Flags", u"SettingsBackground"}});
+    Xml::CXmlNode* height = CFileWriter::Add(menu, u"OptionGroup", {{u"FileIcon", heightIcon.c_str()}});
+    Text(height, u"TextTitle", TEXT_APPEARANCE_HEIGHT);
+    Text(height, u"TextTooltip", TEXT_APPEARANCE_HEIGHT_HINT);
+    Xml::CXmlNode* option = CFileWriter::Add(height, u"Option", {{u"AdjustmentType", u"Scale"}, {u"Type", u"Slider"}});
+    Text(option, u"TextOptionName", TEXT_APPEARANCE_HEIGHT_SLIDER);
+    Xml::CXmlNode* slider = CFileWriter::Add(option, u"Slider", {{u"Increments", u"15"}, {u"Range", u"0,1"}});
+    Text(slider, u"TextMin", TEXT_APPEARANCE_SHORT);
+    Text(slider, u"TextMax", TEXT_APPEARANCE_TALL);
+}
+
+}  // namespace
+
+void WorldRules(ContentTest::CFileWriter* configuration, std::map<std::u16string, std::vector<uint8_t>>* files,
+                std::vector<std::u16string>* fileNames) {
     using ContentTest::CFileWriter;
     CFileWriter colors(u"Vlm.Common.Color"), createConfigs(u"Vlm.Common.CharCreateConfig");
     CFileWriter traits(u"Vlm.Common.Configuration.Trait"), professions(u"Vlm.Common.Configuration.Profession");
@@ -28,11 +59,12 @@ void WorldRules(ContentTest::CFileWriter* configuration,
         const std::u16string idText(id.begin(), id.end());
         colors.Def(u"ColorDef", {{u"Name", dye}, {u"DataId", idText.c_str()}});
     }
-    // Every race and sex creates with the defaults: no choices of its own.
+    // Every race and sex offers one appearance group, the body, whose one
+    // entry sets the hero's height.
     for (const wchar* race : {u"Zorod", u"Rodor", u"Human", u"Zoze", u"Vidirar"})
         for (const wchar* sex : {u"Male", u"Female"}) {
             const std::u16string name = std::u16string(race) + sex;
-            createConfigs.Def(u"CharCreateConfigDef", {{u"Name", name.c_str()}});
+            AppearanceGroups(createConfigs.Def(u"CharCreateConfigDef", {{u"Name", name.c_str()}}), fileNames);
         }
     const struct {
         const wchar* name;

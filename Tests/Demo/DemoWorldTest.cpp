@@ -4,6 +4,7 @@
 
 #include "Tests/Demo/DemoWorld.h"
 
+#include "Tests/Demo/DemoArt.h"
 #include "Tests/Demo/DemoIds.h"
 #include "Tests/Demo/DemoSounds.h"
 #include "Tests/Demo/DemoTexts.h"
@@ -31,6 +32,7 @@
 #include "Game/AgentView/AnimTestSupport.h"
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/Char/CharConst.h"
+#include "Game/Char/CharConstRace.h"
 #include "Game/Ui/Widgets/CharCreate/CcMadlib.h"
 #include "Game/Composite/Data/CpsDataTestSupport.h"
 #include "Game/Emote/EmoteTestSupport.h"
@@ -40,6 +42,7 @@
 #include "Game/Content/ContentTestSupport.h"
 #include "Game/Content/ContentValue.h"
 #include "Game/Item/ItemConst.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 #include "Services/Token/Token.h"
 #include "Services/File3/FileArchive.h"
@@ -458,6 +461,60 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
     EXPECT_TRUE(tvt && tvt->GetCombatMarker() && tvt->GetTvtOutnumberedBonusBuff() &&
                 tvt->GetTvtOutnumberedBonusBuff() ==
                     find(Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Smiting"));
+    for (const std::string& line : log.NarrowTexts(LOG_ERROR))
+        ADD_FAILURE() << line;
+    MemDelete(pool);
+}
+
+// Every race and sex's creation settings offer the body group: a button
+// with its icon and words whose one entry, with its own icon and words, is
+// a slider over the height's steps, and the height it sets is the one the
+// character is made with.
+TEST(DemoWorld, EveryCreationSettingOffersTheBodyGroupWithItsHeightSlider) {
+    TestSupport::CLogLines log;
+    Content::CPool* pool = LoadWorldContent();
+    ASSERT_NE(nullptr, pool);
+    const std::map<uint32_t, std::u16string>& texts = Demo::DemoTexts();
+    const auto worded = [&texts](uint32_t id) { return id && texts.count(id) && !texts.at(id).empty(); };
+    const auto artOf = [](const Content::NameKey& icon, uint32_t id) {
+        wchar path[FILE_ID_PATH_CHARS];
+        bool drawn = false;
+        for (const Demo::ArtRow& row : Demo::DemoArtTable())
+            drawn = drawn || row.fileId == id;
+        return drawn && FileMakeIdPath(id, path) && icon.str && std::u16string(icon.str) == path;
+    };
+    for (uint32_t race = 0; race < CHAR_RACES; ++race)
+        for (uint32_t sex = 0; sex < 2; ++sex) {
+            SCOPED_TRACE(testing::Message() << "race " << race << " sex " << sex);
+            const auto* config = Content::ContentDefCast<Content::CCharCreateConfigDef>(
+                FindByName(pool, Content::CCharCreateConfigDef::TYPE, ConstCharCreateConfigName(race, sex)));
+            ASSERT_NE(nullptr, config);
+            ASSERT_EQ(1u, config->GetMainGroupCount());
+            const Content::CCharCreateConfigOptionGroup* body = config->GetMainGroup(0);
+            ASSERT_TRUE(body && body->GetSubMenu());
+            EXPECT_TRUE(artOf(body->GetFileIcon(), Demo::FILE_ICON_APPEARANCE_BODY));
+            EXPECT_TRUE(worded(body->m_TextTitle) && worded(body->m_TextTooltip));
+            ASSERT_EQ(1u, body->GetSubMenu()->GetOptionGroupCount());
+            const Content::CCharCreateConfigOptionGroup* height = body->GetSubMenu()->GetOptionGroup(0);
+            ASSERT_TRUE(height);
+            EXPECT_TRUE(artOf(height->GetFileIcon(), Demo::FILE_ICON_APPEARANCE_HEIGHT));
+            EXPECT_TRUE(worded(height->m_TextTitle) && worded(height->m_TextTooltip));
+            ASSERT_EQ(1u, height->GetOptionCount());
+            const Content::CCharCreateConfigOption* option = height->GetOption(0);
+            const Content::CCharCreateConfigControlSlider* slider = option->GetCharCreateConfigControlSlider();
+            ASSERT_NE(nullptr, slider);
+            EXPECT_EQ(CHAR_APPEARANCE_POSITION_OWN, ConstCharAdjustmentSlot(option->GetAdjustmentType()));
+            EXPECT_TRUE(worded(option->m_TextOptionName) && worded(slider->m_TextMin) && worded(slider->m_TextMax));
+            // The slider's steps are the height's: its last step is the
+            // tallest height, which is one step above the one before.
+            EXPECT_EQ(15, slider->GetIncrements());
+            EXPECT_FLOAT_NEAR(1.1f, CharConstGetHeightScale(static_cast<uint8_t>(slider->GetIncrements())));
+            uint8_t compact[CHAR_APPEARANCE_BYTES] = {};
+            compact[CHAR_APPEARANCE_POSITION_OWN] = 15;
+            CharAppearanceOptions options;
+            ConstCharApplyAppearanceOptions(&config->m_header, compact, &options);
+            EXPECT_FLOAT_NEAR(1.0f, options.ownValue);
+        }
     for (const std::string& line : log.NarrowTexts(LOG_ERROR))
         ADD_FAILURE() << line;
     MemDelete(pool);

@@ -48,6 +48,11 @@
 #include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
 #include "Game/Ui/Widgets/Downed/DwnRally.h"
 #include "Game/Ui/Scenes/UiScenes.h"
+#include "Game/Ui/Scenes/ScnCharCreate.h"
+#include "Engine/Cinema/CinModel.h"
+#include "Engine/Cinema/CinScene.h"
+#include "Engine/Cinema/CinSequence.h"
+#include "Services/Token/Token.h"
 #include "Game/Ui/UiInt.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
@@ -82,6 +87,7 @@
 #include "Kits/Window/ShellLaunch.h"
 #include "Engine/Text/TextCache.h"
 #include "Tests/Demo/DemoIds.h"
+#include "Tests/Demo/DemoWorld.h"
 #include "Tests/Demo/DemoTexts.h"
 #include "Tests/Road/RoadClient.h"
 #include "Tests/Road/RoadData.h"
@@ -155,6 +161,16 @@ constexpr int32_t CHAR_CREATE_CHILD_BACK = 13;
 constexpr int32_t CHAR_CREATE_CHILD_NEXT = 14;
 constexpr int32_t CHAR_CREATE_CHILD_SKIP = 15;
 constexpr int32_t CHAR_CREATE_CHILD_ERROR = 16;
+// The looks step's page, and in its appearance editor (the page's child 0)
+// the first group's bar and its main button, the settings panel, its first
+// option control, the control's own control and a slider's control.
+constexpr int32_t CHAR_CREATE_STEP_LOOKS = 3;
+constexpr int32_t LOOKS_FIRST_GROUP_BAR = 256;
+constexpr int32_t LOOKS_GROUP_MAIN_BUTTON = 256;
+constexpr int32_t LOOKS_CHILD_SETTINGS = 0;
+constexpr int32_t LOOKS_FIRST_CONTROL = 256;
+constexpr int32_t LOOKS_OPTION_CONTROL = 1;
+constexpr int32_t LOOKS_SLIDER_CONTROL = 0;
 constexpr int32_t NAME_PAGE_CHILD_ENTRY = 0;
 constexpr int32_t NAME_ENTRY_CHILD_FIELD = 1;
 constexpr int32_t GAMEPLAY_CHILD_HUD = 15;
@@ -1856,6 +1872,122 @@ TEST_F(CRoadTest, CreationsRaceAndSexStepsShowTheirBodiesUnderTheirHitAreas) {
     EXPECT_TRUE(Road::SaveScreen(picture, "creation-sex-chosen"));
     EXPECT_GE(woman, man * CHANGED_RATIO) << "choosing the woman left the bodies as they were: " << man << " then "
                                           << woman;
+}
+
+// The creation's looks step offers the demo's appearance group: its bar's
+// button shows its icon over the hero, the settings show the height
+// slider, and dragging the slider to its tall end stands the scene's hero
+// taller.
+TEST_F(CRoadTest, CreationsLooksStepShowsItsGroupBarAndTheHeightChangesTheHero) {
+    if (m_parent)
+        return;
+    constexpr double BUTTON_SHARE = 0.3;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE); })) << "no Create";
+    ASSERT_TRUE(m_client.Until([] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_FRONT_END_READY && scene && FrameHasClass(scene, UiSceneCharCreateProc);
+    })) << "no creation screen";
+    // The fourth race (no warning), its man, the second profession: the looks.
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(FrameGetChild(Road::SceneFrame(), 0), 3); }));
+    for (int32_t step = 1; step <= CHAR_CREATE_STEP_LOOKS; ++step) {
+        if (step == CHAR_CREATE_STEP_LOOKS) {
+            ASSERT_TRUE(ClickOn([step] {
+                return FrameGetChild(FrameGetChild(FrameGetChild(Road::SceneFrame(), step - 1), 0), 2);
+            })) << "no second profession";
+            ASSERT_TRUE(m_client.Until([] { return CharCreateContext() && CharCreateContext()->GetProfession() == 2; }))
+                << "the second profession could not be chosen";
+        }
+        ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NEXT); }));
+        ASSERT_TRUE(m_client.Until([step] { return FrameIsShown(FrameGetChild(Road::SceneFrame(), step)); }))
+            << "no step " << step;
+    }
+    const auto editor = [] { return FrameGetChild(FrameGetChild(Road::SceneFrame(), CHAR_CREATE_STEP_LOOKS), 0); };
+    const auto groupButton = [editor] {
+        return FrameGetChild(FrameGetChild(editor(), LOOKS_FIRST_GROUP_BAR), LOOKS_GROUP_MAIN_BUTTON);
+    };
+    const auto slider = [editor] {
+        const FrameId control = FrameGetChild(FrameGetChild(editor(), LOOKS_CHILD_SETTINGS), LOOKS_FIRST_CONTROL);
+        return FrameGetChild(FrameGetChild(control, LOOKS_OPTION_CONTROL), LOOKS_SLIDER_CONTROL);
+    };
+    Road::PixelRect button{}, track{}, scene{};
+    ASSERT_TRUE(m_client.Until([&] {
+        return FrameIsShown(groupButton()) && Road::FramePixelRect(groupButton(), &button) && FrameIsShown(slider()) &&
+               Road::FramePixelRect(slider(), &track) && Road::FramePixelRect(Road::SceneFrame(), &scene);
+    })) << "the looks step shows no group bar or no height slider";
+    // The hero's place, the middle of the scene; the hero's size there, by
+    // the pixels of its blue coat, which nothing behind it shows (the sky is
+    // paler, the grass and the wolves are not blue).
+    const int32_t h = scene.y1 - scene.y0, x = (scene.x0 + scene.x1) / 2;
+    const Road::PixelRect hero = {x - h * 20 / 100, scene.y0, x + h * 20 / 100, scene.y1};
+    const auto coat = [&hero](const Picture& shown) {
+        size_t count = 0;
+        for (int32_t py = std::max(hero.y0, 0); py < std::min<int32_t>(hero.y1, shown.height); ++py)
+            for (int32_t px = std::max(hero.x0, 0); px < std::min<int32_t>(hero.x1, shown.width); ++px) {
+                const uint32_t argb = shown.pixels[static_cast<size_t>(py) * shown.width + px];
+                const int32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+                count += b > 140 && r < 90 && g < 130;
+            }
+        return count;
+    };
+    Picture picture;
+    // The coat once two pictures in a row agree.
+    const auto settled = [&](size_t* pixels) {
+        size_t last = 0;
+        for (const auto until = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
+             (*pixels == 0 || *pixels != last) && std::chrono::steady_clock::now() < until;) {
+            last = *pixels;
+            if (!m_client.Capture(&picture))
+                return false;
+            *pixels = coat(picture);
+        }
+        return true;
+    };
+    size_t before = 0;
+    ASSERT_TRUE(settled(&before));
+    EXPECT_TRUE(Road::SaveScreen(picture, "creation-looks"));
+    EXPECT_GT(before, static_cast<size_t>(h * h / 100)) << "no hero in the middle of the looks step";
+    EXPECT_GE(picture.ShareUnlikeSurround(button), BUTTON_SHARE) << "the group's button shows no icon";
+    EXPECT_LE(picture.ShareMissingArt(button), MISSING_ART_SHARE) << "the group's button shows missing art";
+    EXPECT_GE(picture.ShareBrighterThan(FRONT_END_GREY), FRONT_END_BRIGHT_SHARE) << "a dark looks step";
+    // The scene stands the hero at the doll's scale, which eases from 0.9 to
+    // 1.1 of the race's size (the screen's steps are short on the road's
+    // slow frames).
+    const auto heroScale = [] {
+        auto* scene = static_cast<Cinema::CScene*>(
+            Ui::CharCreateCinema().GetProfessionScene(CharCreateContext() ? CharCreateContext()->GetProfession() : 0));
+        Cinema::CContent* content = scene && scene->Current() ? scene->Current()->FindContent(Demo::CREATION_MODEL_CONTENT)
+                                                              : nullptr;
+        return content && content->GetKind() == Cinema::CIN_KIND_MODEL
+                   ? static_cast<Cinema::CModelContent*>(content)->Scale()
+                   : 0.0f;
+    };
+    // The slider dragged from its short end to its tall end.
+    float shortScale = 0.0f, shortHero = 0.0f;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        if (const Ui::CCharCreate* screen = Ui::CCharCreate::FromFrameId(Road::SceneFrame()))
+            shortScale = screen->GetDollScale().m_target;
+        shortHero = heroScale();
+    }));
+    ASSERT_GT(shortHero, 0.0f) << "the looks step's scene has no hero";
+    const int32_t mid = (track.y0 + track.y1) / 2;
+    m_client.Drag(track.x0 + 1, mid, track.x1 + 20, mid);
+    ASSERT_TRUE(m_client.Until([] {
+        return CharCreateContext() && CharCreateContext()->GetAppearanceValue(CHAR_CREATE_APPEARANCE_HEIGHT) == 15;
+    })) << "the drag did not set the tallest height";
+    float tallHero = 0.0f;
+    ASSERT_TRUE(m_client.Until(
+        [&] {
+            const Ui::CCharCreate* screen = Ui::CCharCreate::FromFrameId(Road::SceneFrame());
+            const CSpringDamper* doll = screen ? &screen->GetDollScale() : nullptr;
+            tallHero = heroScale();
+            return doll && doll->m_target > shortScale * 1.2f && std::fabs(doll->m_value - doll->m_target) < 0.002f &&
+                   tallHero > shortHero * 1.2f;
+        },
+        std::chrono::seconds(90)))
+        << "the hero did not grow to the tallest height: scale " << shortHero << " then " << tallHero;
+    EXPECT_TRUE(m_client.Capture(&picture) && Road::SaveScreen(picture, "creation-looks-tall"));
 }
 
 // Esc in the world opens the game menu and closes it again; its Log Out
