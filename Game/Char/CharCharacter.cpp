@@ -1253,6 +1253,13 @@ void CCharacter::OnFacingSet(const Vec3& facing) {
     if (IsControlled())
         CharHost()->SetCameraHeading(std::atan2(facing.y, facing.x));
     Notify(&ICharacterNotify::OnFacingChanged, facing);
+    if (!IsPlayer())
+        return;
+    // A set facing comes with a new place: the quest's floor route follows.
+    if (CPlayer* player = GetPlayer())
+        player->GetQuestMgrForServer()->RefreshFloorMarkers();
+    else
+        LogPrintf(LOG_ERROR, u"CharClient: character %u has no player %u (player).", GetAgentId(), GetPlayerId());
 }
 
 void CCharacter::OnCharSetFacing(const Vec3& facing, uint32_t, const AgentBehavior*) {

@@ -576,6 +576,37 @@ TEST_F(PlayerMsgsTest, GoalsAreCompleteUpToTheActiveOne) {
     EXPECT_FALSE(quest->IsGoalComplete(&content.goals[1]));
 }
 
+// A teleport sets the facing: the controlled player's quest asks the map
+// layout for its floor route again. Another player's teleport asks nothing,
+// so the controlled player's route stays; a monster has no quest.
+TEST_F(PlayerMsgsTest, ATeleportRefreshesOnlyTheControlledPlayersFloorRoute) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    const float redirector[3] = {1, 2, 3}, target[3] = {4, 5, 6};
+    quests->SetMarkerPositions(redirector, target);
+    content.steps[1].m_Flags = 0;
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    ASSERT_EQ(2u, host.mapMarkers.size());
+    // The redirector's marker is made first.
+    const uint32_t redirectorMarker = host.mapMarkers.begin()->first;
+
+    CPlayer* other = context->PlayerCreate(5, u"Bob", Guid{5, 0, 0, {}});
+    CharTest::CFakeAgent otherAgent{3, CharTest::PlayerWord(5)};
+    CCharacter* otherCharacter = context->CharacterCreate(&otherAgent);
+    otherCharacter->Finalize();
+    CCharacter* monster = context->CharacterCreate(&petAgent);
+    monster->Finalize();
+    ASSERT_NE(nullptr, other);
+
+    host.floorRoutes.clear();
+    otherCharacter->OnCharTeleport(Point3f{}, Vec3{1.0f, 0.0f, 0.0f}, 0, 0, nullptr);
+    monster->OnCharTeleport(Point3f{}, Vec3{1.0f, 0.0f, 0.0f}, 0, 0, nullptr);
+    EXPECT_TRUE(host.floorRoutes.empty());
+    character->OnCharTeleport(Point3f{}, Vec3{1.0f, 0.0f, 0.0f}, 0, 0, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{redirectorMarker}), host.floorRoutes);
+    EXPECT_FALSE(log.Has("CharClient", LOG_ERROR));
+}
+
 class CSurveys final : public ISurveyMgrNotify {
 public:
     void OnSurveyRemoved(CSurvey* survey) override { removed.push_back(survey->GetSurveyId()); }

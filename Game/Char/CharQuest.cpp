@@ -491,7 +491,10 @@ bool CQuestMgr::UpdateMarkers() {
 }
 
 void CQuestMgr::RefreshFloorMarkers() {
-    // The floor route runs in the marker and map layout modules.
+    // The floor route runs in the marker and map layout modules and shows
+    // the controlled player's quest only.
+    if (CharClientContext()->GetControlledPlayer() != m_player)
+        return;
     CharHost()->RefreshQuestFloorRoute(m_redirectorMarker, m_redirectorPosition);
 }
 
