@@ -576,6 +576,161 @@ TEST_F(PlayerMsgsTest, GoalsAreCompleteUpToTheActiveOne) {
     EXPECT_FALSE(quest->IsGoalComplete(&content.goals[1]));
 }
 
+// A goal starts only on a quest that is neither complete nor working on a
+// goal, and only with an id of the quest's own goals; a refused start
+// changes nothing and tells nobody.
+TEST_F(PlayerMsgsTest, AGoalStartsOnceOnAnOpenQuestWithOneOfItsIds) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    CQuest* quest = quests->GetActiveQuest();
+    CQuestHeard heard;
+    quest->RegisterNotify(&heard);
+    EXPECT_FALSE(quests->SetActiveGoal(99));
+    EXPECT_EQ(nullptr, quest->GetActiveGoal());
+    EXPECT_TRUE(heard.events.empty());
+    ASSERT_TRUE(quests->SetActiveGoal(2));
+    EXPECT_EQ(&content.goals[1], quest->GetActiveGoal());
+    EXPECT_EQ((std::vector<std::string>{"goal 0"}), heard.events);
+    heard.events.clear();
+    EXPECT_FALSE(quests->SetActiveGoal(1));
+    EXPECT_EQ(&content.goals[1], quest->GetActiveGoal());
+    ASSERT_EQ(1u, quest->GetStepCount());
+    EXPECT_EQ(&content.steps[2], quest->GetStep(0)->GetContentStep());
+    EXPECT_TRUE(heard.events.empty());
+    quest->UnregisterNotify(&heard);
+    ASSERT_TRUE(quests->DestroyQuest(10));
+
+    ASSERT_TRUE(quests->CreateQuest(11, true));
+    EXPECT_FALSE(quests->SetActiveGoal(1));
+    EXPECT_EQ(nullptr, quests->GetActiveQuest()->GetActiveGoal());
+    EXPECT_EQ(0u, quests->GetActiveQuest()->GetStepCount());
+}
+
+// The last open step of a goal that is not the last ends the goal quietly:
+// no goal and no steps until the server names the next one, whose start
+// names the finished goal.
+TEST_F(PlayerMsgsTest, ANonFinalGoalEndsQuietlyUntilTheNextIsNamed) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    CQuest* quest = quests->GetActiveQuest();
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    CQuestHeard heard;
+    quest->RegisterNotify(&heard);
+    ASSERT_TRUE(quests->CompleteStep(102));
+    EXPECT_TRUE(quest->FindStep(102)->IsComplete());
+    EXPECT_FALSE(quest->FindStep(101)->IsComplete());
+    EXPECT_EQ(&content.goals[0], quest->GetActiveGoal());
+    ASSERT_TRUE(quests->CompleteStep(101));
+    EXPECT_EQ((std::vector<std::string>{"step 102", "step 101"}), heard.events);
+    EXPECT_EQ(nullptr, quest->GetActiveGoal());
+    EXPECT_EQ(0u, quest->GetStepCount());
+    EXPECT_FALSE(quest->IsComplete());
+    EXPECT_EQ(0u, quests->GetCompletedQuestCount());
+    // Steps of no goal are refused.
+    for (uint32_t step : {101u, 201u}) {
+        EXPECT_FALSE(quests->CompleteStep(step)) << step;
+        EXPECT_FALSE(quests->SetStepState(step, 1, 0)) << step;
+        EXPECT_FALSE(quests->SetStepObjective(step, 5)) << step;
+        EXPECT_FALSE(quests->SetStepHidden(step, true)) << step;
+        EXPECT_FALSE(quests->RevealStep(step)) << step;
+    }
+    heard.events.clear();
+    ASSERT_TRUE(quests->SetActiveGoal(2));
+    EXPECT_EQ((std::vector<std::string>{"goal 1"}), heard.events);
+    quest->UnregisterNotify(&heard);
+}
+
+// The server's step state replaces every flag at once (its byte only) and
+// sets the objective; nobody is told.
+TEST_F(PlayerMsgsTest, AStepStateReplacesTheStepsFlagsSilently) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    CQuest* quest = quests->GetActiveQuest();
+    CQuestHeard heard;
+    quest->RegisterNotify(&heard);
+    struct Case {
+        uint32_t flags;
+        bool complete, unrevealed, hidden;
+    };
+    const CQuestStep* step = quest->FindStep(101);
+    uint32_t objective = 1;
+    for (const Case& c : {Case{0x07, true, true, true}, Case{0x00, false, false, false},
+                          Case{0x01, true, false, false}, Case{0x02, false, true, true},
+                          Case{0x04, false, false, true}}) {
+        ASSERT_TRUE(quests->SetStepState(101, c.flags, objective)) << c.flags;
+        EXPECT_EQ(c.complete, step->IsComplete()) << c.flags;
+        EXPECT_EQ(c.unrevealed, step->IsUnrevealed()) << c.flags;
+        EXPECT_EQ(c.hidden, step->IsHidden()) << c.flags;
+        EXPECT_EQ(objective, step->GetObjectiveId()) << c.flags;
+        ++objective;
+    }
+    EXPECT_FALSE(quest->FindStep(102)->IsComplete());
+    EXPECT_TRUE(heard.events.empty());
+    EXPECT_FALSE(quests->SetStepState(999, 1, 0));
+    quest->UnregisterNotify(&heard);
+
+    // A complete quest takes no step state.
+    ASSERT_TRUE(quests->DestroyQuest(10));
+    ASSERT_TRUE(quests->CreateQuest(11, true));
+    EXPECT_FALSE(quests->SetStepState(301, 1, 0));
+}
+
+// The server hides and shows a step, telling each time; a step hidden by its
+// definition stays hidden.
+TEST_F(PlayerMsgsTest, TheServerHidesAndShowsAStepUnlessItsDefinitionHidesIt) {
+    content.steps[1].m_Flags = 0x10;
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    CQuest* quest = quests->GetActiveQuest();
+    CQuestHeard heard;
+    quest->RegisterNotify(&heard);
+    struct Case {
+        uint32_t step;
+        bool hide, hidden;
+    };
+    for (const Case& c : {Case{101, true, true}, Case{101, false, false}, Case{102, false, true},
+                          Case{102, true, true}}) {
+        heard.events.clear();
+        ASSERT_TRUE(quests->SetStepHidden(c.step, c.hide)) << c.step << c.hide;
+        EXPECT_EQ(c.hidden, quest->FindStep(c.step)->IsHidden()) << c.step << c.hide;
+        EXPECT_EQ((std::vector<std::string>{"visibility " + std::to_string(c.step)}), heard.events);
+    }
+    EXPECT_FALSE(quest->FindStep(101)->IsHiddenByDefinition());
+    EXPECT_TRUE(quest->FindStep(102)->IsHiddenByDefinition());
+    EXPECT_FALSE(quests->SetStepHidden(999, true));
+    quest->UnregisterNotify(&heard);
+}
+
+// Observers are told once the new state is in place: the step revealed, the
+// successor of a guest completion stored. An unknown step is refused.
+TEST_F(PlayerMsgsTest, ObserversSeeTheNewStateWhenTold) {
+    content.steps[0].m_Flags = 0x02;
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    CQuest* quest = quests->GetActiveQuest();
+    struct CReveals final : IQuestNotify {
+        void OnStepRevealed(CQuest* quest, const Content::CQuestStep* step) override {
+            unrevealedWhenTold.push_back(quest->FindStep(static_cast<uint32_t>(step->GetId()))->IsUnrevealed());
+        }
+        void OnGuestCompletionChanged(CQuest* quest, bool, const Content::CQuestDef*) override {
+            successorWhenTold = quest->GetGuestCompletionSuccessorQuestDef();
+        }
+        void OnQuestDestroyed(CQuest* quest) override { quest->UnregisterNotify(this); }
+        std::vector<bool> unrevealedWhenTold;
+        const Content::CQuestDef* successorWhenTold = nullptr;
+    } reveals;
+    quest->RegisterNotify(&reveals);
+    EXPECT_FALSE(quests->RevealStep(999));
+    ASSERT_TRUE(quests->RevealStep(101));
+    EXPECT_EQ((std::vector<bool>{false}), reveals.unrevealedWhenTold);
+    ASSERT_TRUE(quests->SetGuestCompletion(true, &content.plainQuest));
+    EXPECT_EQ(&content.plainQuest, reveals.successorWhenTold);
+    quest->UnregisterNotify(&reveals);
+}
+
 // A teleport sets the facing: the controlled player's quest asks the map
 // layout for its floor route again. Another player's teleport asks nothing,
 // so the controlled player's route stays; a monster has no quest.
