@@ -7,10 +7,12 @@
 #include "Game/Char/CharPlayerTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,6 +66,14 @@ protected:
         character->Finalize();
         Feed(0x9a, U32({4, 2}));
         host.sent.clear();
+    }
+
+    // Quest 10 with its first goal active.
+    CQuest* StartQuest() {
+        CQuestMgr* quests = player->GetQuestMgrForServer();
+        EXPECT_TRUE(quests->CreateQuest(10, false));
+        EXPECT_TRUE(quests->SetActiveGoal(1));
+        return quests->GetActiveQuest();
     }
 
     void Feed(uint16_t id, const Bytes& rest = {}) {
@@ -644,9 +654,8 @@ TEST_F(PlayerMsgsTest, ANonFinalGoalEndsQuietlyUntilTheNextIsNamed) {
 // sets the objective; nobody is told.
 TEST_F(PlayerMsgsTest, AStepStateReplacesTheStepsFlagsSilently) {
     CQuestMgr* quests = player->GetQuestMgrForServer();
-    ASSERT_TRUE(quests->CreateQuest(10, false));
-    ASSERT_TRUE(quests->SetActiveGoal(1));
-    CQuest* quest = quests->GetActiveQuest();
+    CQuest* quest = StartQuest();
+    ASSERT_NE(nullptr, quest);
     CQuestHeard heard;
     quest->RegisterNotify(&heard);
     struct Case {
@@ -681,9 +690,8 @@ TEST_F(PlayerMsgsTest, AStepStateReplacesTheStepsFlagsSilently) {
 TEST_F(PlayerMsgsTest, TheServerHidesAndShowsAStepUnlessItsDefinitionHidesIt) {
     content.steps[1].m_Flags = 0x10;
     CQuestMgr* quests = player->GetQuestMgrForServer();
-    ASSERT_TRUE(quests->CreateQuest(10, false));
-    ASSERT_TRUE(quests->SetActiveGoal(1));
-    CQuest* quest = quests->GetActiveQuest();
+    CQuest* quest = StartQuest();
+    ASSERT_NE(nullptr, quest);
     CQuestHeard heard;
     quest->RegisterNotify(&heard);
     struct Case {
@@ -708,9 +716,8 @@ TEST_F(PlayerMsgsTest, TheServerHidesAndShowsAStepUnlessItsDefinitionHidesIt) {
 TEST_F(PlayerMsgsTest, ObserversSeeTheNewStateWhenTold) {
     content.steps[0].m_Flags = 0x02;
     CQuestMgr* quests = player->GetQuestMgrForServer();
-    ASSERT_TRUE(quests->CreateQuest(10, false));
-    ASSERT_TRUE(quests->SetActiveGoal(1));
-    CQuest* quest = quests->GetActiveQuest();
+    CQuest* quest = StartQuest();
+    ASSERT_NE(nullptr, quest);
     struct CReveals final : IQuestNotify {
         void OnStepRevealed(CQuest* quest, const Content::CQuestStep* step) override {
             unrevealedWhenTold.push_back(quest->FindStep(static_cast<uint32_t>(step->GetId()))->IsUnrevealed());
@@ -729,6 +736,97 @@ TEST_F(PlayerMsgsTest, ObserversSeeTheNewStateWhenTold) {
     ASSERT_TRUE(quests->SetGuestCompletion(true, &content.plainQuest));
     EXPECT_EQ(&content.plainQuest, reveals.successorWhenTold);
     quest->UnregisterNotify(&reveals);
+}
+
+// The markers: the redirector's (key 71) first, then the target's (key 70),
+// each only where its position is set, and only while a goal is active.
+TEST_F(PlayerMsgsTest, EachSetPositionGetsItsMarkerOnceAGoalIsActive) {
+    const float none[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, at[3] = {1, 2, 3};
+    struct Case {
+        bool redirector, target;
+        std::vector<int> kinds;
+    };
+    for (const Case& c : {Case{true, true, {71, 70}}, Case{true, false, {71}}, Case{false, true, {70}},
+                          Case{false, false, {}}}) {
+        CQuestMgr* quests = player->GetQuestMgrForServer();
+        ASSERT_TRUE(quests->CreateQuest(11, false));
+        quests->SetMarkerPositions(c.redirector ? at : none, c.target ? at : none);
+        EXPECT_TRUE(host.mapMarkers.empty());
+        ASSERT_TRUE(quests->SetActiveGoal(1));
+        std::vector<int> kinds;
+        for (const auto& marker : host.mapMarkers) {
+            kinds.push_back(static_cast<int>(marker.second[3]));
+            EXPECT_FLOAT_NEAR(2.0f, marker.second[1]);
+        }
+        EXPECT_EQ(c.kinds, kinds) << c.redirector << c.target;
+        EXPECT_EQ(!c.kinds.empty(), quests->HasMarkers());
+        // Positions of nowhere take every marker away.
+        quests->SetMarkerPositions(none, none);
+        EXPECT_TRUE(host.mapMarkers.empty());
+        EXPECT_FALSE(quests->HasMarkers());
+        ASSERT_TRUE(quests->DestroyQuest(11));
+    }
+}
+
+// The reported state may complete the concealing step without telling
+// anyone: publishing the quest places the markers then.
+TEST_F(PlayerMsgsTest, PublishingTheQuestPlacesTheMarkersItsStepsAllow) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    const float redirector[3] = {1, 2, 3}, target[3] = {4, 5, 6};
+    quests->SetMarkerPositions(redirector, target);
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    ASSERT_TRUE(quests->SetStepState(102, QUEST_STEP_FLAG_COMPLETE, 0));
+    EXPECT_TRUE(host.mapMarkers.empty());
+    ASSERT_TRUE(quests->SetReported());
+    ASSERT_TRUE(quests->PublishQuest());
+    EXPECT_EQ(2u, host.mapMarkers.size());
+    // Publishing again places no second pair.
+    ASSERT_TRUE(quests->PublishQuest());
+    EXPECT_EQ(2u, host.mapMarkers.size());
+    // A destroyed quest leaves its markers; a reset takes them.
+    ASSERT_TRUE(quests->DestroyQuest(10));
+    EXPECT_EQ(2u, host.mapMarkers.size());
+    EXPECT_FALSE(quests->PublishQuest());
+    ASSERT_TRUE(quests->Reset());
+    EXPECT_TRUE(host.mapMarkers.empty());
+}
+
+// The completed list: cleared only before the report, added to whole or
+// not at all, emptied by a reset, which needs a report first. A second quest,
+// an unknown one and the wrong one to destroy are refused.
+TEST_F(PlayerMsgsTest, TheQuestStateRefusesWhatItsStageDoesNotAllow) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    EXPECT_FALSE(quests->Reset());
+    const uint32_t known[2] = {10, 11}, mixed[2] = {11, 99};
+    ASSERT_TRUE(quests->AddCompletedQuests(known, 2));
+    ASSERT_TRUE(quests->ClearCompletedQuests());
+    EXPECT_EQ(0u, quests->GetCompletedQuestCount());
+    EXPECT_FALSE(quests->AddCompletedQuests(mixed, 2));
+    EXPECT_EQ(0u, quests->GetCompletedQuestCount());
+    ASSERT_TRUE(quests->AddCompletedQuests(known, 2));
+    ASSERT_EQ(2u, quests->GetCompletedQuestCount());
+    EXPECT_EQ(&content.plainQuest, quests->GetCompletedQuest(1));
+
+    EXPECT_FALSE(quests->CreateQuest(99, false));
+    EXPECT_EQ(nullptr, quests->GetActiveQuest());
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    CQuest* quest = quests->GetActiveQuest();
+    EXPECT_FALSE(quests->CreateQuest(11, false));
+    EXPECT_EQ(quest, quests->GetActiveQuest());
+    EXPECT_FALSE(quests->DestroyQuest(11));
+    EXPECT_EQ(quest, quests->GetActiveQuest());
+
+    EXPECT_FALSE(player->IsQuestMgrReported());
+    ASSERT_TRUE(quests->SetReported());
+    EXPECT_TRUE(player->IsQuestMgrReported());
+    EXPECT_FALSE(quests->ClearCompletedQuests());
+    EXPECT_EQ(2u, quests->GetCompletedQuestCount());
+    ASSERT_TRUE(quests->Reset());
+    EXPECT_EQ(0u, quests->GetCompletedQuestCount());
+    EXPECT_EQ(nullptr, quests->GetActiveQuest());
+    EXPECT_FALSE(quests->IsReported());
+    EXPECT_TRUE(quests->ClearCompletedQuests());
 }
 
 // A teleport sets the facing: the controlled player's quest asks the map
