@@ -624,9 +624,12 @@ TEST_F(PlayerMsgsTest, ANonFinalGoalEndsQuietlyUntilTheNextIsNamed) {
     ASSERT_TRUE(quests->CreateQuest(10, false));
     CQuest* quest = quests->GetActiveQuest();
     ASSERT_TRUE(quests->SetActiveGoal(1));
+    const float redirector[3] = {1, 2, 3}, target[3] = {4, 5, 6};
+    quests->SetMarkerPositions(redirector, target);
     CQuestHeard heard;
     quest->RegisterNotify(&heard);
     ASSERT_TRUE(quests->CompleteStep(102));
+    EXPECT_EQ(2u, host.mapMarkers.size());
     EXPECT_TRUE(quest->FindStep(102)->IsComplete());
     EXPECT_FALSE(quest->FindStep(101)->IsComplete());
     EXPECT_EQ(&content.goals[0], quest->GetActiveGoal());
@@ -647,6 +650,8 @@ TEST_F(PlayerMsgsTest, ANonFinalGoalEndsQuietlyUntilTheNextIsNamed) {
     heard.events.clear();
     ASSERT_TRUE(quests->SetActiveGoal(2));
     EXPECT_EQ((std::vector<std::string>{"goal 1"}), heard.events);
+    // The next goal keeps the markers in place.
+    EXPECT_EQ(2u, host.mapMarkers.size());
     quest->UnregisterNotify(&heard);
 }
 
@@ -752,33 +757,59 @@ TEST_F(PlayerMsgsTest, EachSetPositionGetsItsMarkerOnceAGoalIsActive) {
         ASSERT_TRUE(quests->CreateQuest(11, false));
         quests->SetMarkerPositions(c.redirector ? at : none, c.target ? at : none);
         EXPECT_TRUE(host.mapMarkers.empty());
+        host.floorRoutes.clear();
         ASSERT_TRUE(quests->SetActiveGoal(1));
+        // Placed markers ask for the floor route once.
+        EXPECT_EQ(c.kinds.empty() ? 0u : 1u, host.floorRoutes.size());
         std::vector<int> kinds;
         for (const auto& marker : host.mapMarkers) {
             kinds.push_back(static_cast<int>(marker.second[3]));
-            EXPECT_FLOAT_NEAR(2.0f, marker.second[1]);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_FLOAT_NEAR(at[i], marker.second[i]);
         }
         EXPECT_EQ(c.kinds, kinds) << c.redirector << c.target;
         EXPECT_EQ(!c.kinds.empty(), quests->HasMarkers());
-        // Positions of nowhere take every marker away.
+        // Positions of nowhere take every marker away; the floor route to
+        // a redirector that went is cleared.
+        host.floorRoutes.clear();
         quests->SetMarkerPositions(none, none);
         EXPECT_TRUE(host.mapMarkers.empty());
+        EXPECT_EQ(c.redirector ? std::vector<uint32_t>{0} : std::vector<uint32_t>{}, host.floorRoutes);
         EXPECT_FALSE(quests->HasMarkers());
         ASSERT_TRUE(quests->DestroyQuest(11));
     }
+    // The goal's only step, open and concealing, keeps them away.
+    content.steps[3].m_Flags = QUEST_STEP_DEF_CONCEALS_MARKERS;
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(11, false));
+    quests->SetMarkerPositions(at, at);
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    EXPECT_TRUE(host.mapMarkers.empty());
 }
 
-// The reported state may complete the concealing step without telling
-// anyone: publishing the quest places the markers then.
+// The reported state may close the concealing step without telling anyone,
+// and a step without the concealing flag places nothing when it completes:
+// publishing the quest places the markers then, also a target alone. The
+// manager's observers hear of the publishing and of the destruction.
 TEST_F(PlayerMsgsTest, PublishingTheQuestPlacesTheMarkersItsStepsAllow) {
     CQuestMgr* quests = player->GetQuestMgrForServer();
     const float redirector[3] = {1, 2, 3}, target[3] = {4, 5, 6};
     quests->SetMarkerPositions(redirector, target);
     ASSERT_TRUE(quests->CreateQuest(10, false));
     ASSERT_TRUE(quests->SetActiveGoal(1));
-    ASSERT_TRUE(quests->SetStepState(102, QUEST_STEP_FLAG_COMPLETE, 0));
+    ASSERT_TRUE(quests->SetStepState(102, QUEST_STEP_FLAG_UNREVEALED, 0));
+    ASSERT_TRUE(quests->CompleteStep(101));
     EXPECT_TRUE(host.mapMarkers.empty());
     ASSERT_TRUE(quests->SetReported());
+    struct CQuests final : IQuestMgrNotify {
+        void OnActiveQuestChanged(CQuestMgr* mgr, CQuest* previous) override {
+            told.push_back({mgr->GetActiveQuest(), previous});
+        }
+        void OnQuestMgrReset(CQuestMgr* mgr) override { mgr->UnregisterNotify(this); }
+        std::vector<std::pair<CQuest*, CQuest*>> told;
+    } heard;
+    quests->RegisterNotify(&heard);
+    CQuest* quest = quests->GetActiveQuest();
     ASSERT_TRUE(quests->PublishQuest());
     EXPECT_EQ(2u, host.mapMarkers.size());
     // Publishing again places no second pair.
@@ -787,9 +818,20 @@ TEST_F(PlayerMsgsTest, PublishingTheQuestPlacesTheMarkersItsStepsAllow) {
     // A destroyed quest leaves its markers; a reset takes them.
     ASSERT_TRUE(quests->DestroyQuest(10));
     EXPECT_EQ(2u, host.mapMarkers.size());
+    EXPECT_EQ((std::vector<std::pair<CQuest*, CQuest*>>{{quest, nullptr}, {quest, nullptr}, {nullptr, quest}}),
+              heard.told);
     EXPECT_FALSE(quests->PublishQuest());
     ASSERT_TRUE(quests->Reset());
     EXPECT_TRUE(host.mapMarkers.empty());
+
+    const float none[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    quests->SetMarkerPositions(none, target);
+    ASSERT_TRUE(quests->SetStepState(102, QUEST_STEP_FLAG_COMPLETE, 0));
+    EXPECT_TRUE(host.mapMarkers.empty());
+    ASSERT_TRUE(quests->PublishQuest());
+    EXPECT_EQ(1u, host.mapMarkers.size());
 }
 
 // The completed list: cleared only before the report, added to whole or
@@ -798,11 +840,22 @@ TEST_F(PlayerMsgsTest, PublishingTheQuestPlacesTheMarkersItsStepsAllow) {
 TEST_F(PlayerMsgsTest, TheQuestStateRefusesWhatItsStageDoesNotAllow) {
     CQuestMgr* quests = player->GetQuestMgrForServer();
     EXPECT_FALSE(quests->Reset());
-    const uint32_t known[2] = {10, 11}, mixed[2] = {11, 99};
+    // Without a quest every quest message is refused.
+    EXPECT_FALSE(quests->SetActiveGoal(1));
+    EXPECT_FALSE(quests->SetStepState(101, 1, 0));
+    EXPECT_FALSE(quests->SetStepObjective(101, 5));
+    EXPECT_FALSE(quests->CompleteStep(101));
+    EXPECT_FALSE(quests->SetStepHidden(101, true));
+    EXPECT_FALSE(quests->RevealStep(101));
+    EXPECT_FALSE(quests->SetGuestCompletion(true, nullptr));
+    EXPECT_FALSE(quests->PublishQuest());
+    EXPECT_FALSE(quests->DestroyQuest(10));
+    const uint32_t known[2] = {10, 11}, mixed[2] = {11, 99}, unknownFirst[2] = {99, 10};
     ASSERT_TRUE(quests->AddCompletedQuests(known, 2));
     ASSERT_TRUE(quests->ClearCompletedQuests());
     EXPECT_EQ(0u, quests->GetCompletedQuestCount());
     EXPECT_FALSE(quests->AddCompletedQuests(mixed, 2));
+    EXPECT_FALSE(quests->AddCompletedQuests(unknownFirst, 2));
     EXPECT_EQ(0u, quests->GetCompletedQuestCount());
     ASSERT_TRUE(quests->AddCompletedQuests(known, 2));
     ASSERT_EQ(2u, quests->GetCompletedQuestCount());
