@@ -53,7 +53,15 @@ uint32_t SyncEventDamage::GetSyncId() const {
 //============================================================================
 
 CCharacter::CCharacter(CContext* context, Agent::IAgent* agent)
-    : m_context(context), m_agentRef(agent), m_agentId(agent->GetAgentId()), m_idWord(agent->GetCreationWord()) {}
+    : m_context(context), m_agentRef(agent), m_agentId(agent->GetAgentId()), m_idWord(agent->GetCreationWord()) {
+    // The water group starts from the agent's state, one in the air on land.
+    Agent::IAgentChar* moving = agent->AsChar();
+    uint32_t group = CHAR_STATE_GROUP_LAND;
+    if (moving && CharAgentStateGroup(moving->GetAgentState(), CHAR_STATE_GROUP_LAND, &group)) {
+        m_agentState = moving->GetAgentState();
+        m_agentStateGroup = group;
+    }
+}
 
 CCharacter::~CCharacter() {
     // An agent that outlives its character (the module leaves the game
