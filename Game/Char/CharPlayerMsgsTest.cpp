@@ -804,9 +804,13 @@ TEST_F(PlayerMsgsTest, PublishingTheQuestPlacesTheMarkersItsStepsAllow) {
     struct CQuests final : IQuestMgrNotify {
         void OnActiveQuestChanged(CQuestMgr* mgr, CQuest* previous) override {
             told.push_back({mgr->GetActiveQuest(), previous});
+            // The quest that went is still whole while told.
+            if (previous)
+                previousDefs.push_back(previous->GetQuestDef());
         }
         void OnQuestMgrReset(CQuestMgr* mgr) override { mgr->UnregisterNotify(this); }
         std::vector<std::pair<CQuest*, CQuest*>> told;
+        std::vector<const Content::CQuestDef*> previousDefs;
     } heard;
     quests->RegisterNotify(&heard);
     CQuest* quest = quests->GetActiveQuest();
@@ -820,6 +824,7 @@ TEST_F(PlayerMsgsTest, PublishingTheQuestPlacesTheMarkersItsStepsAllow) {
     EXPECT_EQ(2u, host.mapMarkers.size());
     EXPECT_EQ((std::vector<std::pair<CQuest*, CQuest*>>{{quest, nullptr}, {quest, nullptr}, {nullptr, quest}}),
               heard.told);
+    EXPECT_EQ((std::vector<const Content::CQuestDef*>{&content.quest}), heard.previousDefs);
     EXPECT_FALSE(quests->PublishQuest());
     ASSERT_TRUE(quests->Reset());
     EXPECT_TRUE(host.mapMarkers.empty());
