@@ -916,6 +916,13 @@ TEST_F(PlayerMsgsTest, ATeleportRefreshesOnlyTheControlledPlayersFloorRoute) {
     character->OnCharTeleport(Point3f{}, Vec3{1.0f, 0.0f, 0.0f}, 0, 0, nullptr);
     EXPECT_EQ((std::vector<uint32_t>{redirectorMarker}), host.floorRoutes);
     EXPECT_FALSE(log.Has("CharClient", LOG_ERROR));
+    // A player character whose player is not known is logged.
+    CharTest::CFakeAgent strayAgent{6, CharTest::PlayerWord(9)};
+    CCharacter* stray = context->CharacterCreate(&strayAgent);
+    ASSERT_NE(nullptr, stray);
+    stray->OnCharTeleport(Point3f{}, Vec3{1.0f, 0.0f, 0.0f}, 0, 0, nullptr);
+    EXPECT_TRUE(log.Has("has no player 9 (player)", LOG_ERROR));
+    EXPECT_EQ(1u, host.floorRoutes.size());
 }
 
 class CSurveys final : public ISurveyMgrNotify {
