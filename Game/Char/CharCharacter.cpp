@@ -53,7 +53,15 @@ uint32_t SyncEventDamage::GetSyncId() const {
 //============================================================================
 
 CCharacter::CCharacter(CContext* context, Agent::IAgent* agent)
-    : m_context(context), m_agentRef(agent), m_agentId(agent->GetAgentId()), m_idWord(agent->GetCreationWord()) {}
+    : m_context(context), m_agentRef(agent), m_agentId(agent->GetAgentId()), m_idWord(agent->GetCreationWord()) {
+    // The water group starts from the agent's state, one in the air on land.
+    Agent::IAgentChar* moving = agent->AsChar();
+    uint32_t group = CHAR_STATE_GROUP_LAND;
+    if (moving && CharAgentStateGroup(moving->GetAgentState(), CHAR_STATE_GROUP_LAND, &group)) {
+        m_agentState = moving->GetAgentState();
+        m_agentStateGroup = group;
+    }
+}
 
 CCharacter::~CCharacter() {
     // An agent that outlives its character (the module leaves the game
@@ -1253,6 +1261,13 @@ void CCharacter::OnFacingSet(const Vec3& facing) {
     if (IsControlled())
         CharHost()->SetCameraHeading(std::atan2(facing.y, facing.x));
     Notify(&ICharacterNotify::OnFacingChanged, facing);
+    if (!IsPlayer())
+        return;
+    // A set facing comes with a new place: the quest's floor route follows.
+    if (CPlayer* player = GetPlayer())
+        player->GetQuestMgrForServer()->RefreshFloorMarkers();
+    else
+        LogPrintf(LOG_ERROR, u"CharClient: character %u has no player %u (player).", GetAgentId(), GetPlayerId());
 }
 
 void CCharacter::OnCharSetFacing(const Vec3& facing, uint32_t, const AgentBehavior*) {

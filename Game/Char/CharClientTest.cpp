@@ -842,6 +842,27 @@ TEST_F(CharAgentEvents, TheAgentsStateChangesReachTheCharacter) {
     EXPECT_EQ((std::vector<std::string>{"group from 0", "transition", "group from 1", "transition"}), heard.events);
 }
 
+// A character starts in the water group of its agent's state; one made in
+// the air starts on land.
+TEST(CharAgentState, ACharacterStartsInTheGroupOfItsAgentsState) {
+    CharTest::CHost host;
+    CharTest::CContextScope context;
+    struct Case {
+        uint32_t state, group;
+    };
+    AgentId id = 1;
+    for (const Case& c : {Case{0, 0}, Case{2, 0}, Case{3, 0}, Case{4, 0}, Case{5, 1}, Case{6, 1}, Case{7, 2},
+                          Case{8, 2}}) {
+        CharTest::CCharAgent agent(id++);
+        agent.state = c.state;
+        CCharacter* character = context->CharacterCreate(&agent);
+        ASSERT_NE(nullptr, character);
+        EXPECT_EQ(c.group, character->GetAgentStateGroup()) << c.state;
+        EXPECT_EQ(c.state, character->GetAgentState()) << c.state;
+        context->CharacterDestroy(character);
+    }
+}
+
 // The agent reports each landing to its observer, the character: every
 // landing is heard, and the controlled character splats when the drop
 // reaches the configured splat distance (900) unless its first part did.

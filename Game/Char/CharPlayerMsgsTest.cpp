@@ -7,10 +7,12 @@
 #include "Game/Char/CharPlayerTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,6 +66,14 @@ protected:
         character->Finalize();
         Feed(0x9a, U32({4, 2}));
         host.sent.clear();
+    }
+
+    // Quest 10 with its first goal active.
+    CQuest* StartQuest() {
+        CQuestMgr* quests = player->GetQuestMgrForServer();
+        EXPECT_TRUE(quests->CreateQuest(10, false));
+        EXPECT_TRUE(quests->SetActiveGoal(1));
+        return quests->GetActiveQuest();
     }
 
     void Feed(uint16_t id, const Bytes& rest = {}) {
@@ -574,6 +584,345 @@ TEST_F(PlayerMsgsTest, GoalsAreCompleteUpToTheActiveOne) {
     ASSERT_TRUE(quests->SetActiveGoal(2));
     EXPECT_TRUE(quest->IsGoalComplete(&content.goals[0]));
     EXPECT_FALSE(quest->IsGoalComplete(&content.goals[1]));
+}
+
+// A goal starts only on a quest that is neither complete nor working on a
+// goal, and only with an id of the quest's own goals; a refused start
+// changes nothing and tells nobody.
+TEST_F(PlayerMsgsTest, AGoalStartsOnceOnAnOpenQuestWithOneOfItsIds) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    CQuest* quest = quests->GetActiveQuest();
+    CQuestHeard heard;
+    quest->RegisterNotify(&heard);
+    EXPECT_FALSE(quests->SetActiveGoal(99));
+    EXPECT_EQ(nullptr, quest->GetActiveGoal());
+    EXPECT_TRUE(heard.events.empty());
+    ASSERT_TRUE(quests->SetActiveGoal(2));
+    EXPECT_EQ(&content.goals[1], quest->GetActiveGoal());
+    EXPECT_EQ((std::vector<std::string>{"goal 0"}), heard.events);
+    heard.events.clear();
+    EXPECT_FALSE(quests->SetActiveGoal(1));
+    EXPECT_EQ(&content.goals[1], quest->GetActiveGoal());
+    ASSERT_EQ(1u, quest->GetStepCount());
+    EXPECT_EQ(&content.steps[2], quest->GetStep(0)->GetContentStep());
+    EXPECT_TRUE(heard.events.empty());
+    quest->UnregisterNotify(&heard);
+    ASSERT_TRUE(quests->DestroyQuest(10));
+
+    ASSERT_TRUE(quests->CreateQuest(11, true));
+    EXPECT_FALSE(quests->SetActiveGoal(1));
+    EXPECT_EQ(nullptr, quests->GetActiveQuest()->GetActiveGoal());
+    EXPECT_EQ(0u, quests->GetActiveQuest()->GetStepCount());
+}
+
+// The last open step of a goal that is not the last ends the goal quietly:
+// no goal and no steps until the server names the next one, whose start
+// names the finished goal.
+TEST_F(PlayerMsgsTest, ANonFinalGoalEndsQuietlyUntilTheNextIsNamed) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    CQuest* quest = quests->GetActiveQuest();
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    const float redirector[3] = {1, 2, 3}, target[3] = {4, 5, 6};
+    quests->SetMarkerPositions(redirector, target);
+    CQuestHeard heard;
+    quest->RegisterNotify(&heard);
+    ASSERT_TRUE(quests->CompleteStep(102));
+    EXPECT_EQ(2u, host.mapMarkers.size());
+    EXPECT_TRUE(quest->FindStep(102)->IsComplete());
+    EXPECT_FALSE(quest->FindStep(101)->IsComplete());
+    EXPECT_EQ(&content.goals[0], quest->GetActiveGoal());
+    ASSERT_TRUE(quests->CompleteStep(101));
+    EXPECT_EQ((std::vector<std::string>{"step 102", "step 101"}), heard.events);
+    EXPECT_EQ(nullptr, quest->GetActiveGoal());
+    EXPECT_EQ(0u, quest->GetStepCount());
+    EXPECT_FALSE(quest->IsComplete());
+    EXPECT_EQ(0u, quests->GetCompletedQuestCount());
+    // Steps of no goal are refused.
+    for (uint32_t step : {101u, 201u}) {
+        EXPECT_FALSE(quests->CompleteStep(step)) << step;
+        EXPECT_FALSE(quests->SetStepState(step, 1, 0)) << step;
+        EXPECT_FALSE(quests->SetStepObjective(step, 5)) << step;
+        EXPECT_FALSE(quests->SetStepHidden(step, true)) << step;
+        EXPECT_FALSE(quests->RevealStep(step)) << step;
+    }
+    heard.events.clear();
+    ASSERT_TRUE(quests->SetActiveGoal(2));
+    EXPECT_EQ((std::vector<std::string>{"goal 1"}), heard.events);
+    // The next goal keeps the markers in place.
+    EXPECT_EQ(2u, host.mapMarkers.size());
+    quest->UnregisterNotify(&heard);
+}
+
+// The server's step state replaces every flag at once (its byte only) and
+// sets the objective; nobody is told.
+TEST_F(PlayerMsgsTest, AStepStateReplacesTheStepsFlagsSilently) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    CQuest* quest = StartQuest();
+    ASSERT_NE(nullptr, quest);
+    CQuestHeard heard;
+    quest->RegisterNotify(&heard);
+    struct Case {
+        uint32_t flags;
+        bool complete, unrevealed, hidden;
+    };
+    const CQuestStep* step = quest->FindStep(101);
+    uint32_t objective = 1;
+    for (const Case& c : {Case{0x07, true, true, true}, Case{0x00, false, false, false},
+                          Case{0x01, true, false, false}, Case{0x02, false, true, true},
+                          Case{0x04, false, false, true}}) {
+        ASSERT_TRUE(quests->SetStepState(101, c.flags, objective)) << c.flags;
+        EXPECT_EQ(c.complete, step->IsComplete()) << c.flags;
+        EXPECT_EQ(c.unrevealed, step->IsUnrevealed()) << c.flags;
+        EXPECT_EQ(c.hidden, step->IsHidden()) << c.flags;
+        EXPECT_EQ(objective, step->GetObjectiveId()) << c.flags;
+        ++objective;
+    }
+    EXPECT_FALSE(quest->FindStep(102)->IsComplete());
+    EXPECT_TRUE(heard.events.empty());
+    EXPECT_FALSE(quests->SetStepState(999, 1, 0));
+    quest->UnregisterNotify(&heard);
+
+    // A complete quest takes no step state.
+    ASSERT_TRUE(quests->DestroyQuest(10));
+    ASSERT_TRUE(quests->CreateQuest(11, true));
+    EXPECT_FALSE(quests->SetStepState(301, 1, 0));
+}
+
+// The server hides and shows a step, telling each time; a step hidden by its
+// definition stays hidden.
+TEST_F(PlayerMsgsTest, TheServerHidesAndShowsAStepUnlessItsDefinitionHidesIt) {
+    content.steps[1].m_Flags = 0x10;
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    CQuest* quest = StartQuest();
+    ASSERT_NE(nullptr, quest);
+    CQuestHeard heard;
+    quest->RegisterNotify(&heard);
+    struct Case {
+        uint32_t step;
+        bool hide, hidden;
+    };
+    for (const Case& c : {Case{101, true, true}, Case{101, false, false}, Case{102, false, true},
+                          Case{102, true, true}}) {
+        heard.events.clear();
+        ASSERT_TRUE(quests->SetStepHidden(c.step, c.hide)) << c.step << c.hide;
+        EXPECT_EQ(c.hidden, quest->FindStep(c.step)->IsHidden()) << c.step << c.hide;
+        EXPECT_EQ((std::vector<std::string>{"visibility " + std::to_string(c.step)}), heard.events);
+    }
+    EXPECT_FALSE(quest->FindStep(101)->IsHiddenByDefinition());
+    EXPECT_TRUE(quest->FindStep(102)->IsHiddenByDefinition());
+    EXPECT_FALSE(quests->SetStepHidden(999, true));
+    quest->UnregisterNotify(&heard);
+}
+
+// Observers are told once the new state is in place: the step revealed, the
+// successor of a guest completion stored. An unknown step is refused.
+TEST_F(PlayerMsgsTest, ObserversSeeTheNewStateWhenTold) {
+    content.steps[0].m_Flags = 0x02;
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    CQuest* quest = StartQuest();
+    ASSERT_NE(nullptr, quest);
+    struct CReveals final : IQuestNotify {
+        void OnStepRevealed(CQuest* quest, const Content::CQuestStep* step) override {
+            unrevealedWhenTold.push_back(quest->FindStep(static_cast<uint32_t>(step->GetId()))->IsUnrevealed());
+        }
+        void OnGuestCompletionChanged(CQuest* quest, bool, const Content::CQuestDef*) override {
+            successorWhenTold = quest->GetGuestCompletionSuccessorQuestDef();
+        }
+        void OnQuestDestroyed(CQuest* quest) override { quest->UnregisterNotify(this); }
+        std::vector<bool> unrevealedWhenTold;
+        const Content::CQuestDef* successorWhenTold = nullptr;
+    } reveals;
+    quest->RegisterNotify(&reveals);
+    EXPECT_FALSE(quests->RevealStep(999));
+    ASSERT_TRUE(quests->RevealStep(101));
+    EXPECT_EQ((std::vector<bool>{false}), reveals.unrevealedWhenTold);
+    ASSERT_TRUE(quests->SetGuestCompletion(true, &content.plainQuest));
+    EXPECT_EQ(&content.plainQuest, reveals.successorWhenTold);
+    quest->UnregisterNotify(&reveals);
+}
+
+// The markers: the redirector's (key 71) first, then the target's (key 70),
+// each only where its position is set, and only while a goal is active.
+TEST_F(PlayerMsgsTest, EachSetPositionGetsItsMarkerOnceAGoalIsActive) {
+    const float none[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, at[3] = {1, 2, 3};
+    struct Case {
+        bool redirector, target;
+        std::vector<int> kinds;
+    };
+    for (const Case& c : {Case{true, true, {71, 70}}, Case{true, false, {71}}, Case{false, true, {70}},
+                          Case{false, false, {}}}) {
+        CQuestMgr* quests = player->GetQuestMgrForServer();
+        ASSERT_TRUE(quests->CreateQuest(11, false));
+        quests->SetMarkerPositions(c.redirector ? at : none, c.target ? at : none);
+        EXPECT_TRUE(host.mapMarkers.empty());
+        host.floorRoutes.clear();
+        ASSERT_TRUE(quests->SetActiveGoal(1));
+        // Placed markers ask for the floor route once.
+        EXPECT_EQ(c.kinds.empty() ? 0u : 1u, host.floorRoutes.size());
+        std::vector<int> kinds;
+        for (const auto& marker : host.mapMarkers) {
+            kinds.push_back(static_cast<int>(marker.second[3]));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_FLOAT_NEAR(at[i], marker.second[i]);
+        }
+        EXPECT_EQ(c.kinds, kinds) << c.redirector << c.target;
+        EXPECT_EQ(!c.kinds.empty(), quests->HasMarkers());
+        // Positions of nowhere take every marker away; the floor route to
+        // a redirector that went is cleared.
+        host.floorRoutes.clear();
+        quests->SetMarkerPositions(none, none);
+        EXPECT_TRUE(host.mapMarkers.empty());
+        EXPECT_EQ(c.redirector ? std::vector<uint32_t>{0} : std::vector<uint32_t>{}, host.floorRoutes);
+        EXPECT_FALSE(quests->HasMarkers());
+        ASSERT_TRUE(quests->DestroyQuest(11));
+    }
+    // The goal's only step, open and concealing, keeps them away.
+    content.steps[3].m_Flags = QUEST_STEP_DEF_CONCEALS_MARKERS;
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(11, false));
+    quests->SetMarkerPositions(at, at);
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    EXPECT_TRUE(host.mapMarkers.empty());
+}
+
+// The reported state may close the concealing step without telling anyone,
+// and a step without the concealing flag places nothing when it completes:
+// publishing the quest places the markers then, also a target alone. The
+// manager's observers hear of the publishing and of the destruction.
+TEST_F(PlayerMsgsTest, PublishingTheQuestPlacesTheMarkersItsStepsAllow) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    const float redirector[3] = {1, 2, 3}, target[3] = {4, 5, 6};
+    quests->SetMarkerPositions(redirector, target);
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    ASSERT_TRUE(quests->SetStepState(102, QUEST_STEP_FLAG_UNREVEALED, 0));
+    ASSERT_TRUE(quests->CompleteStep(101));
+    EXPECT_TRUE(host.mapMarkers.empty());
+    ASSERT_TRUE(quests->SetReported());
+    struct CQuests final : IQuestMgrNotify {
+        void OnActiveQuestChanged(CQuestMgr* mgr, CQuest* previous) override {
+            told.push_back({mgr->GetActiveQuest(), previous});
+            // The quest that went is still whole while told.
+            if (previous)
+                previousDefs.push_back(previous->GetQuestDef());
+        }
+        void OnQuestMgrReset(CQuestMgr* mgr) override { mgr->UnregisterNotify(this); }
+        std::vector<std::pair<CQuest*, CQuest*>> told;
+        std::vector<const Content::CQuestDef*> previousDefs;
+    } heard;
+    quests->RegisterNotify(&heard);
+    CQuest* quest = quests->GetActiveQuest();
+    ASSERT_TRUE(quests->PublishQuest());
+    EXPECT_EQ(2u, host.mapMarkers.size());
+    // Publishing again places no second pair.
+    ASSERT_TRUE(quests->PublishQuest());
+    EXPECT_EQ(2u, host.mapMarkers.size());
+    // A destroyed quest leaves its markers; a reset takes them.
+    ASSERT_TRUE(quests->DestroyQuest(10));
+    EXPECT_EQ(2u, host.mapMarkers.size());
+    EXPECT_EQ((std::vector<std::pair<CQuest*, CQuest*>>{{quest, nullptr}, {quest, nullptr}, {nullptr, quest}}),
+              heard.told);
+    EXPECT_EQ((std::vector<const Content::CQuestDef*>{&content.quest}), heard.previousDefs);
+    EXPECT_FALSE(quests->PublishQuest());
+    ASSERT_TRUE(quests->Reset());
+    EXPECT_TRUE(host.mapMarkers.empty());
+
+    const float none[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    quests->SetMarkerPositions(none, target);
+    ASSERT_TRUE(quests->SetStepState(102, QUEST_STEP_FLAG_COMPLETE, 0));
+    EXPECT_TRUE(host.mapMarkers.empty());
+    ASSERT_TRUE(quests->PublishQuest());
+    EXPECT_EQ(1u, host.mapMarkers.size());
+}
+
+// The completed list: cleared only before the report, added to whole or
+// not at all, emptied by a reset, which needs a report first. A second quest,
+// an unknown one and the wrong one to destroy are refused.
+TEST_F(PlayerMsgsTest, TheQuestStateRefusesWhatItsStageDoesNotAllow) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    EXPECT_FALSE(quests->Reset());
+    // Without a quest every quest message is refused.
+    EXPECT_FALSE(quests->SetActiveGoal(1));
+    EXPECT_FALSE(quests->SetStepState(101, 1, 0));
+    EXPECT_FALSE(quests->SetStepObjective(101, 5));
+    EXPECT_FALSE(quests->CompleteStep(101));
+    EXPECT_FALSE(quests->SetStepHidden(101, true));
+    EXPECT_FALSE(quests->RevealStep(101));
+    EXPECT_FALSE(quests->SetGuestCompletion(true, nullptr));
+    EXPECT_FALSE(quests->PublishQuest());
+    EXPECT_FALSE(quests->DestroyQuest(10));
+    const uint32_t known[2] = {10, 11}, mixed[2] = {11, 99}, unknownFirst[2] = {99, 10};
+    ASSERT_TRUE(quests->AddCompletedQuests(known, 2));
+    ASSERT_TRUE(quests->ClearCompletedQuests());
+    EXPECT_EQ(0u, quests->GetCompletedQuestCount());
+    EXPECT_FALSE(quests->AddCompletedQuests(mixed, 2));
+    EXPECT_FALSE(quests->AddCompletedQuests(unknownFirst, 2));
+    EXPECT_EQ(0u, quests->GetCompletedQuestCount());
+    ASSERT_TRUE(quests->AddCompletedQuests(known, 2));
+    ASSERT_EQ(2u, quests->GetCompletedQuestCount());
+    EXPECT_EQ(&content.plainQuest, quests->GetCompletedQuest(1));
+
+    EXPECT_FALSE(quests->CreateQuest(99, false));
+    EXPECT_EQ(nullptr, quests->GetActiveQuest());
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    CQuest* quest = quests->GetActiveQuest();
+    EXPECT_FALSE(quests->CreateQuest(11, false));
+    EXPECT_EQ(quest, quests->GetActiveQuest());
+    EXPECT_FALSE(quests->DestroyQuest(11));
+    EXPECT_EQ(quest, quests->GetActiveQuest());
+
+    EXPECT_FALSE(player->IsQuestMgrReported());
+    ASSERT_TRUE(quests->SetReported());
+    EXPECT_TRUE(player->IsQuestMgrReported());
+    EXPECT_FALSE(quests->ClearCompletedQuests());
+    EXPECT_EQ(2u, quests->GetCompletedQuestCount());
+    ASSERT_TRUE(quests->Reset());
+    EXPECT_EQ(0u, quests->GetCompletedQuestCount());
+    EXPECT_EQ(nullptr, quests->GetActiveQuest());
+    EXPECT_FALSE(quests->IsReported());
+    EXPECT_TRUE(quests->ClearCompletedQuests());
+}
+
+// A teleport sets the facing: the controlled player's quest asks the map
+// layout for its floor route again. Another player's teleport asks nothing,
+// so the controlled player's route stays; a monster has no quest.
+TEST_F(PlayerMsgsTest, ATeleportRefreshesOnlyTheControlledPlayersFloorRoute) {
+    CQuestMgr* quests = player->GetQuestMgrForServer();
+    ASSERT_TRUE(quests->CreateQuest(10, false));
+    const float redirector[3] = {1, 2, 3}, target[3] = {4, 5, 6};
+    quests->SetMarkerPositions(redirector, target);
+    content.steps[1].m_Flags = 0;
+    ASSERT_TRUE(quests->SetActiveGoal(1));
+    ASSERT_EQ(2u, host.mapMarkers.size());
+    // The redirector's marker is made first.
+    const uint32_t redirectorMarker = host.mapMarkers.begin()->first;
+
+    CPlayer* other = context->PlayerCreate(5, u"Bob", Guid{5, 0, 0, {}});
+    CharTest::CFakeAgent otherAgent{3, CharTest::PlayerWord(5)};
+    CCharacter* otherCharacter = context->CharacterCreate(&otherAgent);
+    otherCharacter->Finalize();
+    CCharacter* monster = context->CharacterCreate(&petAgent);
+    monster->Finalize();
+    ASSERT_NE(nullptr, other);
+
+    host.floorRoutes.clear();
+    otherCharacter->OnCharTeleport(Point3f{}, Vec3{1.0f, 0.0f, 0.0f}, 0, 0, nullptr);
+    monster->OnCharTeleport(Point3f{}, Vec3{1.0f, 0.0f, 0.0f}, 0, 0, nullptr);
+    EXPECT_TRUE(host.floorRoutes.empty());
+    character->OnCharTeleport(Point3f{}, Vec3{1.0f, 0.0f, 0.0f}, 0, 0, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{redirectorMarker}), host.floorRoutes);
+    EXPECT_FALSE(log.Has("CharClient", LOG_ERROR));
+    // A player character whose player is not known is logged.
+    CharTest::CFakeAgent strayAgent{6, CharTest::PlayerWord(9)};
+    CCharacter* stray = context->CharacterCreate(&strayAgent);
+    ASSERT_NE(nullptr, stray);
+    stray->OnCharTeleport(Point3f{}, Vec3{1.0f, 0.0f, 0.0f}, 0, 0, nullptr);
+    EXPECT_TRUE(log.Has("has no player 9 (player)", LOG_ERROR));
+    EXPECT_EQ(1u, host.floorRoutes.size());
 }
 
 class CSurveys final : public ISurveyMgrNotify {

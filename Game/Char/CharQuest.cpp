@@ -491,7 +491,12 @@ bool CQuestMgr::UpdateMarkers() {
 }
 
 void CQuestMgr::RefreshFloorMarkers() {
-    // The floor route runs in the marker and map layout modules.
+    // The floor route runs in the marker and map layout modules and shows
+    // the controlled player's quest: another player's leaves it alone.
+    const CContext* chars = CharClientContext();
+    const CPlayer* controlled = chars ? chars->GetControlledPlayer() : nullptr;
+    if (controlled && controlled != m_player)
+        return;
     CharHost()->RefreshQuestFloorRoute(m_redirectorMarker, m_redirectorPosition);
 }
 

@@ -345,6 +345,9 @@ public:
     }
     void FreeMapMarker(uint32_t marker) override { mapMarkers.erase(marker); }
     void PostDebugLine(const wchar* codedText) override { debugLines.emplace_back(codedText); }
+    void RefreshQuestFloorRoute(uint32_t redirectorMarker, const float*) override {
+        floorRoutes.push_back(redirectorMarker);
+    }
     bool IsInClientParty(const CharClient::CPlayer* player) override { return party.count(player) != 0; }
 
     const wchar* logName = u"";
@@ -362,6 +365,8 @@ public:
     std::map<uint32_t, std::vector<float>> mapMarkers;
     uint32_t lastMapMarker = 0;
     std::vector<std::u16string> debugLines;
+    // The redirector marker of each floor route asked for.
+    std::vector<uint32_t> floorRoutes;
     // The players in the local user's party.
     std::set<const CharClient::CPlayer*> party;
 };
