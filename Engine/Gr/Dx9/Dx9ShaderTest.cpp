@@ -596,6 +596,44 @@ TEST_F(Dx9ShaderTest, FixedModesBindTheBuiltInsAndSendOnlyChanges) {
     EXPECT_TRUE(Sent("ps " + std::to_string(context.builtin[DX_BUILTIN_COLOR_PS])));
 }
 
+// Start-up sends each state that has a default, the fixed samplers (address
+// U and V, magnification and minification, mip filter) and both constant
+// copies from register 0.
+TEST(Dx9ShaderStartUp, SendsTheDefaultsAndTheFixedSamplers) {
+    CFakeDevice device;
+    DxShaderContext context;
+    context.device = &device;
+    Dx9ShaderInit(&context);
+    const std::vector<std::string> sent = {
+        "rs 8=3", "rs 15=0", "rs 19=2", "rs 20=1", "rs 24=0", "rs 25=8", "rs 27=0", "rs 34=0", "rs 55=1",
+        "rs 56=8",
+        // Samplers and texture stages 0 to 7 alike; stage 0 has colour and alpha ops of its own.
+        "ss0 1=1", "ss0 2=1", "ss0 5=1", "ss0 6=1", "ss0 7=0", "ss0 8=0", "ss0 10=1", "ss7 10=1", "ts0 1=4",
+        "ts0 4=2", "ts3 1=1", "ts3 4=1", "ts7 2=2", "ts7 3=1", "ts7 5=2", "ts7 6=1", "ts5 7=0", "ts5 10=0",
+        "ts0 11=0", "ts6 11=6", "ts2 24=0",
+        // Fixed samplers 10 to 15 and vertex samplers 2 and 3.
+        "ss10 1=3", "ss10 2=3", "ss10 5=1", "ss10 6=1", "ss10 7=1", "ss11 1=1", "ss11 5=2", "ss11 7=1",
+        "ss12 7=2", "ss13 6=2", "ss14 2=3", "ss14 7=2", "ss15 1=1", "ss15 5=2", "ss15 7=1", "ss259 1=1",
+        "ss259 2=1", "ss259 5=1", "ss259 6=1", "ss259 7=1", "ss260 1=1", "ss260 2=1", "ss260 5=1", "ss260 6=1",
+        "ss260 7=1", "vc0 0.000000"};
+    for (const std::string& call : sent)
+        EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), call), device.calls.end()) << call;
+    // States without a default, and samplers past the stages that are not fixed, are left alone.
+    for (const char* call : {"rs 7=0", "rs 22=1", "ss8 1=1", "ss9 5=1", "ts0 12=0", "ss258 1=1"})
+        EXPECT_EQ(std::find(device.calls.begin(), device.calls.end(), call), device.calls.end()) << call;
+    // After start-up no state is under a block: the first block sends all of
+    // its states, even those equal to their defaults.
+    device.calls.clear();
+    const uint32_t block[] = {1u << 8, 0, 3};
+    ASSERT_TRUE(Dx9SetRenderStates(&context, 3, block));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"rs 8=3"}));
+    device.calls.clear();
+    const uint32_t stage[] = {1u << 1, 4};
+    ASSERT_TRUE(Dx9SetTextureStageStates(&context, 0, 2, stage));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"ts0 1=4"}));
+    Dx9ShaderShutdown(&context);
+}
+
 TEST(Dx9ShaderBuiltins, ADepthTextureAddsTheDepthCopyPair) {
     CFakeDevice device;
     DxShaderContext context;
