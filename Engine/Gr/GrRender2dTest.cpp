@@ -5,6 +5,8 @@
 #include "Engine/Gr/Dx9/Dx9Ui.h"
 #include "Engine/Gr/GrAmatTestSupport.h"
 #include "Engine/Gr/GrFont.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
@@ -27,9 +29,15 @@ public:
         uint64_t key;
         float translateX;
         std::vector<uint8_t> vertices;
+        uint32_t collageId;
+    };
+    struct Buffered {
+        uint32_t geosetId;
+        uint64_t key;
+        float translateX;
     };
     std::vector<Draw> draws;
-    uint32_t buffered = 0;
+    std::vector<Buffered> buffered;
     float viewport[4] = {0, 0, 1, 1};
     std::vector<std::vector<float>> viewportsSet;
     uint32_t transforms = 0;
@@ -39,10 +47,14 @@ public:
         const uint32_t stride = args->fvf == RENDER2D_FVF ? 44 : 20;
         const uint8_t* v = static_cast<const uint8_t*>(args->vertices);
         draws.push_back({args->fvf, args->vertexCount, args->indexCount, *args->effectKey, args->transform[3],
-                         std::vector<uint8_t>(v, v + stride * args->vertexCount)});
+                         std::vector<uint8_t>(v, v + stride * args->vertexCount), args->collageId});
         return 0;
     }
-    uint32_t DrawUiBuffered(const void*) override { return ++buffered, 0; }
+    uint32_t DrawUiBuffered(const void* a) override {
+        const auto* args = static_cast<const GrDdiDrawUiBufferedArgs*>(a);
+        buffered.push_back({args->geosetId, *args->effectKey, args->transform[3]});
+        return 0;
+    }
     void GetViewport(float rect[4]) override {
         for (int i = 0; i < 4; ++i)
             rect[i] = viewport[i];
@@ -205,4 +217,76 @@ TEST_F(GrRender2dTest, ConstantsAndTextureIdsJoinTheNextBatch) {
     m_render->DestroyTextureId(id);
     m_render->DestroyTextureId(id);  // no longer registered: ignored
     EXPECT_EQ(m_texture->GetRefCount(), refs);
+}
+
+// A batch without a material, or a material without vertices, draws nothing
+// but is emptied all the same; a drawn batch lets its material go.
+TEST_F(GrRender2dTest, ABatchDrawsOnlyWithAMaterialAndVerticesAndIsEmptiedEitherWay) {
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->Flush();
+    EXPECT_TRUE(m_ddi.draws.empty());
+    const uint32_t refs = m_material->GetRefCount();
+    m_render->SetMaterial(m_material, 0x2CC22, 0);
+    EXPECT_EQ(m_material->GetRefCount(), refs + 1);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->Flush();
+    ASSERT_EQ(m_ddi.draws.size(), 1u);
+    // The quad drawn without a material is gone with its batch.
+    EXPECT_EQ(m_ddi.draws[0].vertexCount, 4u);
+    EXPECT_EQ(m_material->GetRefCount(), refs);
+    m_render->Flush();
+    EXPECT_EQ(m_ddi.draws.size(), 1u);
+}
+
+// A new key alone starts a new batch; textures set in the middle of a batch
+// draw it first and keep its material and key for the quads after them.
+TEST_F(GrRender2dTest, KeysAndTexturesBreakTheBatchAndCarryItsMaterial) {
+    const uint64_t first = 0x0000000500001234ull, second = 0x0000000600001234ull;
+    m_render->SetMaterial(m_material, uint32_t(first), uint32_t(first >> 32));
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->SetMaterial(m_material, uint32_t(second), uint32_t(second >> 32));
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    ASSERT_EQ(m_ddi.draws.size(), 1u);
+    EXPECT_EQ(m_ddi.draws[0].key, first);
+    CIGrTexture* other = GrTest::NewReadyTexture(&m_device);
+    m_render->SetTextures(1, &other, nullptr);
+    ASSERT_EQ(m_ddi.draws.size(), 2u);
+    EXPECT_EQ(m_ddi.draws[1].key, second);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->Flush();
+    ASSERT_EQ(m_ddi.draws.size(), 3u);
+    EXPECT_EQ(m_ddi.draws[2].key, second);
+    EXPECT_EQ(m_ddi.draws[2].vertexCount, 4u);
+    EXPECT_NE(m_ddi.draws[2].collageId, m_ddi.draws[1].collageId);
+    other->Release();
+}
+
+// A geoset draws at once with the state's key, after the open batch, through
+// the view transform while one is set.
+TEST_F(GrRender2dTest, GeosetsDrawAtOnceThroughTheViewTransform) {
+    const float vertices[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t indices[3] = {0, 1, 2};
+    CIGrGeoset* geoset = GrGeosetCreateDefault(3, GR_FVF_POSITION, vertices, 3, indices);
+    ASSERT_NE(nullptr, geoset);
+    uint32_t geosetId = 0, bufferId = 0;
+    GrGeosetGetIds(geoset, &geosetId, &bufferId);
+    const uint64_t key = 0x000000070002CC22ull;
+    m_render->SetMaterial(m_material, 0x2CC22, 0);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->SetMaterial(m_material, uint32_t(key), uint32_t(key >> 32));
+    m_render->DrawGeoset(geoset);
+    ASSERT_EQ(m_ddi.draws.size(), 1u);
+    ASSERT_EQ(m_ddi.buffered.size(), 1u);
+    EXPECT_EQ(m_ddi.buffered[0].geosetId, geosetId);
+    EXPECT_EQ(m_ddi.buffered[0].key, key);
+    EXPECT_FLOAT_NEAR(m_ddi.buffered[0].translateX, 0.0f);
+    m_render->SetViewTransform(Mat34{{1, 0, 0, 7, 0, 1, 0, 0, 0, 0, 1, 0}});
+    m_render->DrawGeoset(geoset);
+    m_render->ClearViewTransform();
+    m_render->DrawGeoset(geoset);
+    ASSERT_EQ(m_ddi.buffered.size(), 3u);
+    EXPECT_FLOAT_NEAR(m_ddi.buffered[1].translateX, 7.0f);
+    EXPECT_FLOAT_NEAR(m_ddi.buffered[2].translateX, 0.0f);
+    m_render->Flush();
+    geoset->Release();
 }

@@ -611,13 +611,23 @@ TEST(Dx9ShaderStartUp, SendsTheDefaultsAndTheFixedSamplers) {
         "ss0 1=1", "ss0 2=1", "ss0 5=1", "ss0 6=1", "ss0 7=0", "ss0 8=0", "ss0 10=1", "ss7 10=1", "ts0 1=4",
         "ts0 4=2", "ts3 1=1", "ts3 4=1", "ts7 2=2", "ts7 3=1", "ts7 5=2", "ts7 6=1", "ts5 7=0", "ts5 10=0",
         "ts0 11=0", "ts6 11=6", "ts2 24=0",
-        // Fixed samplers 10 to 15 and vertex samplers 2 and 3.
-        "ss10 1=3", "ss10 2=3", "ss10 5=1", "ss10 6=1", "ss10 7=1", "ss11 1=1", "ss11 5=2", "ss11 7=1",
-        "ss12 7=2", "ss13 6=2", "ss14 2=3", "ss14 7=2", "ss15 1=1", "ss15 5=2", "ss15 7=1", "ss259 1=1",
-        "ss259 2=1", "ss259 5=1", "ss259 6=1", "ss259 7=1", "ss260 1=1", "ss260 2=1", "ss260 5=1", "ss260 6=1",
-        "ss260 7=1", "vc0 0.000000"};
+        "vc0 0.000000"};
     for (const std::string& call : sent)
         EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), call), device.calls.end()) << call;
+    // Fixed samplers 10 to 15, then vertex samplers 2 and 3: {sampler, address, filter, mip filter}.
+    const uint32_t fixed[8][4] = {{10, 3, 1, 1}, {11, 1, 2, 1}, {12, 1, 2, 2}, {13, 1, 2, 2},
+                                  {14, 3, 2, 2}, {15, 1, 2, 1}, {259, 1, 1, 1}, {260, 1, 1, 1}};
+    for (const auto& [sampler, address, filter, mip] : fixed) {
+        const std::string ss = "ss" + std::to_string(sampler) + " ";
+        std::vector<std::string> got;
+        for (const std::string& call : device.calls)
+            if (call.rfind(ss, 0) == 0)
+                got.push_back(call);
+        const std::string a = std::to_string(address), f = std::to_string(filter), m = std::to_string(mip);
+        EXPECT_EQ(got, (std::vector<std::string>{ss + "1=" + a, ss + "2=" + a, ss + "5=" + f, ss + "6=" + f,
+                                                 ss + "7=" + m}))
+            << sampler;
+    }
     // States without a default, and samplers past the stages that are not fixed, are left alone.
     for (const char* call : {"rs 7=0", "rs 22=1", "ss8 1=1", "ss9 5=1", "ts0 12=0", "ss258 1=1"})
         EXPECT_EQ(std::find(device.calls.begin(), device.calls.end(), call), device.calls.end()) << call;
