@@ -11,10 +11,12 @@
 #include "Engine/Gr/GrTestDevice.h"
 #include "Engine/Gr/GrTestSupport.h"
 #include "Engine/Gr/GrTexTestSupport.h"
+#include "Engine/Gr/GrTransform.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -30,11 +32,17 @@ public:
         float translateX;
         std::vector<uint8_t> vertices;
         uint32_t collageId;
+        uint32_t shaderId;
+        uint32_t drawFlags;
+        size_t viewportsBefore;
     };
     struct Buffered {
         uint32_t geosetId;
         uint64_t key;
         float translateX;
+        uint32_t shaderId;
+        uint32_t collageId;
+        uint32_t drawFlags;
     };
     std::vector<Draw> draws;
     std::vector<Buffered> buffered;
@@ -47,19 +55,26 @@ public:
         const uint32_t stride = args->fvf == RENDER2D_FVF ? 44 : 20;
         const uint8_t* v = static_cast<const uint8_t*>(args->vertices);
         draws.push_back({args->fvf, args->vertexCount, args->indexCount, *args->effectKey, args->transform[3],
-                         std::vector<uint8_t>(v, v + stride * args->vertexCount), args->collageId});
+                         std::vector<uint8_t>(v, v + stride * args->vertexCount), args->collageId,
+                         args->shaderId, args->drawFlags, viewportsSet.size()});
         return 0;
     }
     uint32_t DrawUiBuffered(const void* a) override {
         const auto* args = static_cast<const GrDdiDrawUiBufferedArgs*>(a);
-        buffered.push_back({args->geosetId, *args->effectKey, args->transform[3]});
+        buffered.push_back({args->geosetId, *args->effectKey, args->transform[3], args->shaderId, args->collageId,
+                            args->drawFlags});
         return 0;
     }
     void GetViewport(float rect[4]) override {
         for (int i = 0; i < 4; ++i)
             rect[i] = viewport[i];
     }
-    void SetUiTransform(const float (*)[4], const float (*)[4]) override { ++transforms; }
+    void SetUiTransform(const float (*view)[4], const float (*projection)[4]) override {
+        ++transforms;
+        std::memcpy(uiView.m, view, sizeof(uiView.m));
+        std::memcpy(uiProjection.m, projection, sizeof(uiProjection.m));
+    }
+    Mat44 uiView{}, uiProjection{};
     void SetViewportNow(const float rect[4]) override { viewportsSet.push_back({rect, rect + 4}); }
 
 };
@@ -176,9 +191,22 @@ TEST_F(GrRender2dTest, TextsDrawTheirPagesAtThePositionAndViewportsNest) {
     m_render->DestroyText(unused);
     m_render->DestroyText(12345);  // not registered: ignored
     m_ddi.viewport[2] = 0.5f;
+    // Each viewport change draws the open batch under the viewport it was made for.
+    const auto drawQuad = [&] {
+        m_render->SetMaterial(m_material, 0x2CC22, 0);
+        m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    };
+    drawQuad();
     m_render->PushViewport();
+    ASSERT_EQ(m_ddi.draws.size(), 4u);
+    drawQuad();
     m_render->SetViewport({0, 0, 0.25f, 0.25f});
+    ASSERT_EQ(m_ddi.draws.size(), 5u);
+    EXPECT_EQ(m_ddi.draws[4].viewportsBefore, 0u);
+    drawQuad();
     m_render->PopViewport();
+    ASSERT_EQ(m_ddi.draws.size(), 6u);
+    EXPECT_EQ(m_ddi.draws[5].viewportsBefore, 1u);
     ASSERT_EQ(m_ddi.viewportsSet.size(), 2u);
     EXPECT_FLOAT_NEAR(m_ddi.viewportsSet[1][2], 0.5f);
 }
@@ -233,9 +261,27 @@ TEST_F(GrRender2dTest, ABatchDrawsOnlyWithAMaterialAndVerticesAndIsEmptiedEither
     ASSERT_EQ(m_ddi.draws.size(), 1u);
     // The quad drawn without a material is gone with its batch.
     EXPECT_EQ(m_ddi.draws[0].vertexCount, 4u);
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(m_material, &info);
+    EXPECT_EQ(m_ddi.draws[0].shaderId, info.shaderId);
+    EXPECT_EQ(m_ddi.draws[0].collageId, info.collageId);
+    EXPECT_EQ(m_ddi.draws[0].drawFlags, 0u);
     EXPECT_EQ(m_material->GetRefCount(), refs);
     m_render->Flush();
     EXPECT_EQ(m_ddi.draws.size(), 1u);
+    // A material set for the next batch and replaced before it draws is let go.
+    AmatTest::Material other;
+    const std::vector<uint8_t> bytes = AmatTest::Write(other);
+    CIGrTexture* texture = GrTest::NewReadyTexture(&m_device);
+    CIGrMaterial* second = GrMaterialCreate(uint32_t(bytes.size()), bytes.data(), 1, &texture, 0, 0);
+    texture->Release();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, m_material);
+    m_render->SetMaterial(m_material, 0x2CC22, 0);
+    m_render->SetMaterial(second, 0x2CC22, 0);
+    EXPECT_EQ(m_material->GetRefCount(), refs);
+    m_render->Flush();
+    second->Release();
 }
 
 // A new key alone starts a new batch; textures set in the middle of a batch
@@ -258,6 +304,23 @@ TEST_F(GrRender2dTest, KeysAndTexturesBreakTheBatchAndCarryItsMaterial) {
     EXPECT_EQ(m_ddi.draws[2].key, second);
     EXPECT_EQ(m_ddi.draws[2].vertexCount, 4u);
     EXPECT_NE(m_ddi.draws[2].collageId, m_ddi.draws[1].collageId);
+    // Textures set after a new key go with the pending key; four sets may
+    // each bring a rectangle.
+    const uint64_t third = 0x0000000700001234ull;
+    m_render->SetMaterial(m_material, uint32_t(first), uint32_t(first >> 32));
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->SetMaterial(m_material, uint32_t(third), uint32_t(third >> 32));
+    CIGrTexture* four[4] = {m_texture, other, m_texture, other};
+    const RectF rects[4] = {{0, 0, 1, 1}, {0, 0, 0.5f, 0.5f}, {0.5f, 0.5f, 1, 1}, {0.25f, 0, 0.75f, 1}};
+    m_render->SetTextures(4, four, rects);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->Flush();
+    ASSERT_EQ(m_ddi.draws.size(), 5u);
+    EXPECT_EQ(m_ddi.draws[3].key, first);
+    EXPECT_EQ(m_ddi.draws[4].key, third);
+    const Render2dVertex* v = Vertex(4, 0);
+    EXPECT_FLOAT_NEAR(v[3].uv[3][0], 0.75f);
+    EXPECT_FLOAT_NEAR(v[0].uv[1][1], 0.5f);
     other->Release();
 }
 
@@ -266,7 +329,10 @@ TEST_F(GrRender2dTest, KeysAndTexturesBreakTheBatchAndCarryItsMaterial) {
 TEST_F(GrRender2dTest, GeosetsDrawAtOnceThroughTheViewTransform) {
     const float vertices[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     const uint16_t indices[3] = {0, 1, 2};
+    // A second geoset, so that the one drawn has an id other than 0.
+    CIGrGeoset* first = GrGeosetCreateDefault(3, GR_FVF_POSITION, vertices, 3, indices);
     CIGrGeoset* geoset = GrGeosetCreateDefault(3, GR_FVF_POSITION, vertices, 3, indices);
+    ASSERT_NE(nullptr, first);
     ASSERT_NE(nullptr, geoset);
     uint32_t geosetId = 0, bufferId = 0;
     GrGeosetGetIds(geoset, &geosetId, &bufferId);
@@ -277,7 +343,13 @@ TEST_F(GrRender2dTest, GeosetsDrawAtOnceThroughTheViewTransform) {
     m_render->DrawGeoset(geoset);
     ASSERT_EQ(m_ddi.draws.size(), 1u);
     ASSERT_EQ(m_ddi.buffered.size(), 1u);
+    ASSERT_NE(geosetId, 0u);
     EXPECT_EQ(m_ddi.buffered[0].geosetId, geosetId);
+    GrMaterialDrawInfo info;
+    GrMaterialGetDrawInfo(m_material, &info);
+    EXPECT_EQ(m_ddi.buffered[0].shaderId, info.shaderId);
+    EXPECT_EQ(m_ddi.buffered[0].collageId, info.collageId);
+    EXPECT_EQ(m_ddi.buffered[0].drawFlags, 0u);
     EXPECT_EQ(m_ddi.buffered[0].key, key);
     EXPECT_FLOAT_NEAR(m_ddi.buffered[0].translateX, 0.0f);
     m_render->SetViewTransform(Mat34{{1, 0, 0, 7, 0, 1, 0, 0, 0, 0, 1, 0}});
@@ -289,4 +361,74 @@ TEST_F(GrRender2dTest, GeosetsDrawAtOnceThroughTheViewTransform) {
     EXPECT_FLOAT_NEAR(m_ddi.buffered[2].translateX, 0.0f);
     m_render->Flush();
     geoset->Release();
+    first->Release();
+}
+
+// Begin hands the device the matrices it is given, or without them the
+// current view and projection transforms.
+TEST_F(GrRender2dTest, BeginSetsTheGivenMatricesOrTheCurrentTransforms) {
+    GrTransPush(GR_TRANSFORM_VIEW);
+    GrTransPush(GR_TRANSFORM_PROJECTION);
+    GrTransIdentity(GR_TRANSFORM_VIEW);
+    GrTransTranslate(GR_TRANSFORM_VIEW, Vec3{5, 6, 7});
+    GrTransIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransOrtho(GR_TRANSFORM_PROJECTION, RectF{0, 0, 2, 4}, 1, 10);
+    Mat44 view, projection;
+    GrTransGetMatrix4x4(&view, &projection);
+    m_render->Begin(nullptr, nullptr);
+    GrTransPop(GR_TRANSFORM_PROJECTION, 1);
+    GrTransPop(GR_TRANSFORM_VIEW, 1);
+    ASSERT_EQ(m_ddi.transforms, 1u);
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_FLOAT_NEAR(m_ddi.uiView.m[k], view.m[k]) << k;
+        EXPECT_FLOAT_NEAR(m_ddi.uiProjection.m[k], projection.m[k]) << k;
+    }
+    // The translation is there, not an identity.
+    EXPECT_FLOAT_NEAR(m_ddi.uiView.m[12], 5.0f);
+    const Mat44 a{{2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1}};
+    const Mat44 b{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 8, 9, 10, 1}};
+    m_render->Begin(&a, &b);
+    EXPECT_FLOAT_NEAR(m_ddi.uiView.m[5], 3.0f);
+    EXPECT_FLOAT_NEAR(m_ddi.uiProjection.m[13], 9.0f);
+}
+
+// New constants alone start a new batch that keeps the current material and
+// key, and they are set before that batch draws.
+TEST_F(GrRender2dTest, NewConstantsBreakTheBatchAndKeepItsMaterial) {
+    const uint64_t key = 0x000000030002CC22ull;
+    m_render->SetMaterial(m_material, uint32_t(key), uint32_t(key >> 32));
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    const Render2dConstant c = {0x5A5A0002, {5, 6, 7, 8}};
+    m_render->SetShaderConstants(1, &c);
+    m_render->SetMaterial(m_material, uint32_t(key), uint32_t(key >> 32));
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->Flush();
+    ASSERT_EQ(m_ddi.draws.size(), 2u);
+    EXPECT_EQ(m_ddi.draws[0].vertexCount, 4u);
+    EXPECT_EQ(m_ddi.draws[1].vertexCount, 8u);
+    EXPECT_EQ(m_ddi.draws[1].key, key);
+    float value[4] = {};
+    ASSERT_TRUE(Dx9GetGlobalConstant(c.id, value));
+    EXPECT_FLOAT_NEAR(value[1], 6.0f);
+}
+
+// Misuse stops with the named assertion.
+TEST_F(GrRender2dTest, MisuseStopsWithItsAssertion) {
+    const Mat44 identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    const uint32_t unknown = 0xFFFFFFF0u;
+    EXPECT_DEATH(m_render->Begin(&identity, nullptr), "view == NULL");
+    EXPECT_DEATH(m_render->PopViewport(), "m_viewportStack.Count");
+    EXPECT_DEATH(m_render->SetTextures(1, &m_texture, nullptr), "m_states\\[m_stateIndex\\].material");
+    EXPECT_DEATH(m_render->DrawText(unknown, 0, 0), "stateCurrent.material");
+    m_render->SetMaterial(nullptr, 1, 0);
+    EXPECT_DEATH(m_render->SetTextures(1, &m_texture, nullptr), "stateCurrent.material != NULL \\|\\| !m_stateFlush");
+    m_render->SetMaterial(m_material, 0x2CC22, 0);
+    EXPECT_DEATH(m_render->DrawQuad({0, 0, 1, 1}, m_identity, 5, nullptr), "texCoordCount <= Vertex::TexCoords");
+    CIGrTexture* five[5] = {m_texture, m_texture, m_texture, m_texture, m_texture};
+    const RectF rects[5] = {};
+    EXPECT_DEATH(m_render->SetTextures(5, five, rects), "state.rects.Count\\(\\) <= Vertex::TexCoords");
+    EXPECT_DEATH(m_render->SetTextureIds(1, &unknown), "entry != NULL");
+    EXPECT_DEATH(m_render->DrawText(unknown, 0, 0), "entry != NULL");
+    m_render->Flush();
 }
