@@ -209,6 +209,15 @@ TEST_F(GrRender2dTest, TextsDrawTheirPagesAtThePositionAndViewportsNest) {
     EXPECT_EQ(m_ddi.draws[5].viewportsBefore, 1u);
     ASSERT_EQ(m_ddi.viewportsSet.size(), 2u);
     EXPECT_FLOAT_NEAR(m_ddi.viewportsSet[1][2], 0.5f);
+    // Nested pushes come back in reverse order.
+    m_render->PushViewport();
+    m_ddi.viewport[2] = 0.75f;
+    m_render->PushViewport();
+    m_render->PopViewport();
+    m_render->PopViewport();
+    ASSERT_EQ(m_ddi.viewportsSet.size(), 4u);
+    EXPECT_FLOAT_NEAR(m_ddi.viewportsSet[2][2], 0.75f);
+    EXPECT_FLOAT_NEAR(m_ddi.viewportsSet[3][2], 0.5f);
 }
 
 // Constants equal to the batch's keep it open; registered texture ids bring
@@ -321,6 +330,15 @@ TEST_F(GrRender2dTest, KeysAndTexturesBreakTheBatchAndCarryItsMaterial) {
     const Render2dVertex* v = Vertex(4, 0);
     EXPECT_FLOAT_NEAR(v[3].uv[3][0], 0.75f);
     EXPECT_FLOAT_NEAR(v[0].uv[1][1], 0.5f);
+    // With no material set for the next batch, the textures take the current one.
+    m_render->SetMaterial(m_material, 0x2CC22, 0);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->SetMaterial(nullptr, 1, 0);
+    m_render->SetTextures(1, &other, nullptr);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->Flush();
+    ASSERT_EQ(m_ddi.draws.size(), 7u);
+    EXPECT_EQ(m_ddi.draws[6].key, RENDER2D_DEFAULT_KEY);
     other->Release();
 }
 
@@ -337,10 +355,19 @@ TEST_F(GrRender2dTest, GeosetsDrawAtOnceThroughTheViewTransform) {
     uint32_t geosetId = 0, bufferId = 0;
     GrGeosetGetIds(geoset, &geosetId, &bufferId);
     const uint64_t key = 0x000000070002CC22ull;
+    // Without a material nothing is drawn.
+    m_render->DrawGeoset(geoset);
+    EXPECT_TRUE(m_ddi.buffered.empty());
     m_render->SetMaterial(m_material, 0x2CC22, 0);
     m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
     m_render->SetMaterial(m_material, uint32_t(key), uint32_t(key >> 32));
+    const Render2dConstant c = {0x5A5A0003, {9, 10, 11, 12}};
+    m_render->SetShaderConstants(1, &c);
     m_render->DrawGeoset(geoset);
+    // The state's constants are set for the geoset.
+    float value[4] = {};
+    ASSERT_TRUE(Dx9GetGlobalConstant(c.id, value));
+    EXPECT_FLOAT_NEAR(value[2], 11.0f);
     ASSERT_EQ(m_ddi.draws.size(), 1u);
     ASSERT_EQ(m_ddi.buffered.size(), 1u);
     ASSERT_NE(geosetId, 0u);
@@ -411,6 +438,17 @@ TEST_F(GrRender2dTest, NewConstantsBreakTheBatchAndKeepItsMaterial) {
     float value[4] = {};
     ASSERT_TRUE(Dx9GetGlobalConstant(c.id, value));
     EXPECT_FLOAT_NEAR(value[1], 6.0f);
+    // A material and key already set for the next batch stay.
+    const uint64_t next = 0x000000040002CC22ull;
+    m_render->SetMaterial(m_material, uint32_t(key), uint32_t(key >> 32));
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->SetMaterial(m_material, uint32_t(next), uint32_t(next >> 32));
+    const Render2dConstant d = {0x5A5A0002, {1, 1, 1, 1}};
+    m_render->SetShaderConstants(1, &d);
+    m_render->DrawQuad({0, 0, 1, 1}, m_identity, 0, nullptr);
+    m_render->Flush();
+    ASSERT_EQ(m_ddi.draws.size(), 4u);
+    EXPECT_EQ(m_ddi.draws[3].key, next);
 }
 
 // Misuse stops with the named assertion.
