@@ -609,9 +609,8 @@ TEST(Dx9ShaderStartUp, SendsTheDefaultsAndTheFixedSamplers) {
         "rs 56=8",
         // Samplers and texture stages 0 to 7 alike; stage 0 has colour and alpha ops of its own.
         "ss0 1=1", "ss0 2=1", "ss0 5=1", "ss0 6=1", "ss0 7=0", "ss0 8=0", "ss0 10=1", "ss7 10=1", "ts0 1=4",
-        "ts0 4=2", "ts3 1=1", "ts3 4=1", "ts7 2=2", "ts7 3=1", "ts7 5=2", "ts7 6=1", "ts5 7=0", "ts5 10=0",
-        "ts0 11=0", "ts6 11=6", "ts2 24=0",
-        "vc0 0.000000"};
+        "ts0 4=2", "ts3 1=1", "ts3 4=1", "ts7 2=2", "ts0 3=1", "ts7 3=1", "ts7 5=2", "ts7 6=1", "ts5 7=0",
+        "ts5 8=0", "ts5 9=0", "ts5 10=0", "ts0 11=0", "ts6 11=6", "ts2 24=0", "vc0 0.000000"};
     for (const std::string& call : sent)
         EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), call), device.calls.end()) << call;
     // Fixed samplers 10 to 15, then vertex samplers 2 and 3: {sampler, address, filter, mip filter}.
@@ -629,7 +628,7 @@ TEST(Dx9ShaderStartUp, SendsTheDefaultsAndTheFixedSamplers) {
             << sampler;
     }
     // States without a default, and samplers past the stages that are not fixed, are left alone.
-    for (const char* call : {"rs 7=0", "rs 22=1", "ss8 1=1", "ss9 5=1", "ts0 12=0", "ss258 1=1"})
+    for (const char* call : {"rs 7=0", "rs 22=1", "ss8 1=1", "ss9 5=1", "ts0 12=0", "ts0 0=0", "ss258 1=1"})
         EXPECT_EQ(std::find(device.calls.begin(), device.calls.end(), call), device.calls.end()) << call;
     // After start-up no state is under a block: the first block sends all of
     // its states, even those equal to their defaults.
