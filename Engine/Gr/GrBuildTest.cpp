@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 TEST(GrBuild, SphereOfOneSliceAndThreeRingsHasTwoPolesOfFourVertices) {
     std::vector<GrBuildVertex> v;
@@ -148,4 +150,87 @@ TEST(GrBuild, ColourMaterialsHoldTheirColourTextureAndCubesAreCubes) {
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(IGrTextureGetType(*cube), uint32_t{DDI_TEXTURE_CUBE});
     cube->Release();
+}
+
+// The arrow pointer decoded: '#' black, 'o' white, '.' transparent. Its tip
+// is pixel (0, 0), its left edge runs down column 0 to row 16, its head ends
+// in a black row at row 11 and its tail reaches row 20.
+TEST(GrBuild, TheCursorBlocksDrawTheOutlinedArrow) {
+    const char* const arrow[21] = {
+        "#...............", "##..............", "#o#.............", "#oo#............", "#ooo#...........",
+        "#oooo#..........", "#ooooo#.........", "#oooooo#........", "#ooooooo#.......", "#oooooooo#......",
+        "#ooooooooo#.....", "#oooooo#####....", "#ooo#oo#........", "#oo##oo#........", "#o#..#oo#.......",
+        "##...#oo#.......", "#.....#oo#......", "......#oo#......", ".......#oo#.....", ".......#oo#.....",
+        "........##......"};
+    uint64_t blocks[64];
+    GrBuildCursorBlocks(blocks);
+    uint32_t image[32][32];
+    for (uint32_t b = 0; b < 64; ++b) {
+        uint32_t pixels[16];
+        ImgDxtDecodeFormatBlock(GR_FORMAT_DXT1, pixels, &blocks[b]);
+        for (uint32_t k = 0; k < 16; ++k)
+            image[(b / 8) * 4 + k / 4][(b % 8) * 4 + k % 4] = pixels[k];
+    }
+    for (uint32_t y = 0; y < 32; ++y) {
+        std::string row;
+        for (uint32_t x = 0; x < 32; ++x) {
+            const uint32_t p = image[y][x];
+            row += (p >> 24) == 0 ? '.' : p == 0xFF000000u ? '#' : p == 0xFFFFFFFFu ? 'o' : '?';
+        }
+        const std::string want = y < 21 ? std::string(arrow[y]) + std::string(16, '.') : std::string(32, '.');
+        EXPECT_EQ(row, want) << "row " << y;
+    }
+}
+
+// Every vertex of a box against its face's row: position, normal, tangent,
+// binormal and texture coordinate.
+TEST(GrBuild, EachBoxFaceHasItsPositionsFrameAndCoordinates) {
+    std::vector<GrBuildTangentVertex> b;
+    std::vector<uint16_t> i;
+    GrBuildBoxData({-1, 0, 2}, {3, 4, 6}, &b, &i);
+    ASSERT_EQ(b.size(), 26u);
+    struct Face {
+        Vec3 n, t, bi;
+        float p[5][3];
+        float uv[5][2];
+        uint32_t count;
+    };
+    const float x0 = -1, x1 = 3, y0 = 0, y1 = 4, z0 = 2, z1 = 6, cx = 1, cy = 2;
+    const Face faces[6] = {
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0},
+         {{cx, cy, z0}, {x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}},
+         {{0, 0}, {0, 0.25f}, {0.25f, 0.25f}, {0.5f, 0.25f}, {0.75f, 0.25f}}, 5},
+        {{0, 0, 1}, {1, 0, 0}, {0, -1, 0},
+         {{cx, cy, z1}, {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}},
+         {{0, 1}, {0, 0.75f}, {0.25f, 0.75f}, {0.5f, 0.75f}, {0.75f, 0.75f}}, 5},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1},
+         {{x0, y0, z0}, {x1, y0, z0}, {x0, y0, z1}, {x1, y0, z1}},
+         {{0, 0.25f}, {0.25f, 0.25f}, {0, 0.75f}, {0.25f, 0.75f}}, 4},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, -1},
+         {{x1, y0, z0}, {x1, y1, z0}, {x1, y0, z1}, {x1, y1, z1}},
+         {{0.25f, 0.25f}, {0.5f, 0.25f}, {0.25f, 0.75f}, {0.5f, 0.75f}}, 4},
+        {{0, 1, 0}, {-1, 0, 0}, {0, 0, -1},
+         {{x1, y1, z0}, {x0, y1, z0}, {x1, y1, z1}, {x0, y1, z1}},
+         {{0.5f, 0.25f}, {0.75f, 0.25f}, {0.5f, 0.75f}, {0.75f, 0.75f}}, 4},
+        {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1},
+         {{x0, y1, z0}, {x0, y0, z0}, {x0, y1, z1}, {x0, y0, z1}},
+         {{0.75f, 0.25f}, {1, 0.25f}, {0.75f, 0.75f}, {1, 0.75f}}, 4},
+    };
+    auto same = [](const Vec3& a, const Vec3& e) {
+        return std::fabs(a.x - e.x) < 1e-6f && std::fabs(a.y - e.y) < 1e-6f && std::fabs(a.z - e.z) < 1e-6f;
+    };
+    uint32_t k = 0;
+    for (const Face& f : faces)
+        for (uint32_t v = 0; v < f.count; ++v, ++k) {
+            const GrBuildTangentVertex& got = b[k];
+            EXPECT_TRUE(same(got.position, {f.p[v][0], f.p[v][1], f.p[v][2]})) << "vertex " << k;
+            EXPECT_TRUE(same(got.normal, f.n)) << "vertex " << k;
+            EXPECT_TRUE(same(got.tangent, f.t)) << "vertex " << k;
+            EXPECT_TRUE(same(got.binormal, f.bi)) << "vertex " << k;
+            EXPECT_FLOAT_NEAR(got.u, f.uv[v][0]) << "vertex " << k;
+            EXPECT_FLOAT_NEAR(got.v, f.uv[v][1]) << "vertex " << k;
+        }
+    EXPECT_EQ(i, (std::vector<uint16_t>{0,  2,  1,  0,  3,  2,  0,  4,  3,  0,  1,  4,  5,  6,  7,  5,
+                                        7,  8,  5,  8,  9,  5,  9,  6,  10, 11, 12, 12, 11, 13, 14, 15,
+                                        16, 16, 15, 17, 18, 19, 20, 20, 19, 21, 22, 23, 24, 24, 23, 25}));
 }

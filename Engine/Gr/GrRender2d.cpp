@@ -209,7 +209,17 @@ public:
         if (cur.constants.size() == count &&
             (!count || !std::memcmp(cur.constants.data(), constants, count * sizeof(Render2dConstant))))
             return;
-        Other().constants.assign(constants, constants + count);
+        Render2dState& other = Other();
+        other.constants.assign(constants, constants + count);
+        // With no switch pending the other state is the drawn one: the next
+        // batch keeps the current material and key.
+        if (!m_stateFlush && cur.material) {
+            if (other.material)
+                other.material->Release();
+            cur.material->AddRef();
+            other.material = cur.material;
+            other.key = cur.key;
+        }
         m_stateFlush = 1;
     }
 

@@ -289,6 +289,10 @@ void Dx9ShaderInit(DxShaderContext* context) {
             context->samplerValues[sampler][states[s]] = values[s];
         }
     }
+    // Vertex samplers 2 and 3: wrapped, point-sampled. No block reaches them.
+    for (const uint32_t sampler : {rd9::VERTEX_SAMPLER_0 + 2, rd9::VERTEX_SAMPLER_0 + 3})
+        for (const uint32_t state : {1u, 2u, 5u, 6u, 7u})
+            device->SetSamplerState(sampler, state, 1);
     device->SetPixelShaderConstantF(0, &context->psConstants[0][0], DX_PS_CONSTANTS);
     device->SetVertexShaderConstantF(0, &context->VsCache()[0][0], DX_VS_CONSTANTS);
     context->modeColorWrite = 0xFFFFFFFFu;

@@ -596,6 +596,53 @@ TEST_F(Dx9ShaderTest, FixedModesBindTheBuiltInsAndSendOnlyChanges) {
     EXPECT_TRUE(Sent("ps " + std::to_string(context.builtin[DX_BUILTIN_COLOR_PS])));
 }
 
+// Start-up sends each state that has a default, the fixed samplers (address
+// U and V, magnification and minification, mip filter) and both constant
+// copies from register 0.
+TEST(Dx9ShaderStartUp, SendsTheDefaultsAndTheFixedSamplers) {
+    CFakeDevice device;
+    DxShaderContext context;
+    context.device = &device;
+    Dx9ShaderInit(&context);
+    const std::vector<std::string> sent = {
+        "rs 8=3", "rs 15=0", "rs 19=2", "rs 20=1", "rs 24=0", "rs 25=8", "rs 27=0", "rs 34=0", "rs 55=1",
+        "rs 56=8",
+        // Samplers and texture stages 0 to 7 alike; stage 0 has colour and alpha ops of its own.
+        "ss0 1=1", "ss0 2=1", "ss0 5=1", "ss0 6=1", "ss0 7=0", "ss0 8=0", "ss0 10=1", "ss7 10=1", "ts0 1=4",
+        "ts0 4=2", "ts3 1=1", "ts3 4=1", "ts7 2=2", "ts0 3=1", "ts7 3=1", "ts7 5=2", "ts7 6=1", "ts5 7=0",
+        "ts5 8=0", "ts5 9=0", "ts5 10=0", "ts0 11=0", "ts6 11=6", "ts2 24=0", "vc0 0.000000"};
+    for (const std::string& call : sent)
+        EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), call), device.calls.end()) << call;
+    // Fixed samplers 10 to 15, then vertex samplers 2 and 3: {sampler, address, filter, mip filter}.
+    const uint32_t fixed[8][4] = {{10, 3, 1, 1}, {11, 1, 2, 1}, {12, 1, 2, 2}, {13, 1, 2, 2},
+                                  {14, 3, 2, 2}, {15, 1, 2, 1}, {259, 1, 1, 1}, {260, 1, 1, 1}};
+    for (const auto& [sampler, address, filter, mip] : fixed) {
+        const std::string ss = "ss" + std::to_string(sampler) + " ";
+        std::vector<std::string> got;
+        for (const std::string& call : device.calls)
+            if (call.rfind(ss, 0) == 0)
+                got.push_back(call);
+        const std::string a = std::to_string(address), f = std::to_string(filter), m = std::to_string(mip);
+        EXPECT_EQ(got, (std::vector<std::string>{ss + "1=" + a, ss + "2=" + a, ss + "5=" + f, ss + "6=" + f,
+                                                 ss + "7=" + m}))
+            << sampler;
+    }
+    // States without a default, and samplers past the stages that are not fixed, are left alone.
+    for (const char* call : {"rs 7=0", "rs 22=1", "ss8 1=1", "ss9 5=1", "ts0 12=0", "ts0 0=0", "ss258 1=1"})
+        EXPECT_EQ(std::find(device.calls.begin(), device.calls.end(), call), device.calls.end()) << call;
+    // After start-up no state is under a block: the first block sends all of
+    // its states, even those equal to their defaults.
+    device.calls.clear();
+    const uint32_t block[] = {1u << 8, 0, 3};
+    ASSERT_TRUE(Dx9SetRenderStates(&context, 3, block));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"rs 8=3"}));
+    device.calls.clear();
+    const uint32_t stage[] = {1u << 1, 4};
+    ASSERT_TRUE(Dx9SetTextureStageStates(&context, 0, 2, stage));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"ts0 1=4"}));
+    Dx9ShaderShutdown(&context);
+}
+
 TEST(Dx9ShaderBuiltins, ADepthTextureAddsTheDepthCopyPair) {
     CFakeDevice device;
     DxShaderContext context;
