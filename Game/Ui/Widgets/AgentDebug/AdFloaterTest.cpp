@@ -11,6 +11,7 @@
 #include "Engine/Model/ModelTestSupport.h"
 #include "Game/Content/ContentPool.h"
 #include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/AgentView/AvContext.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Gadget/GadgetStub.h"
 #include "Services/Token/Token.h"
@@ -375,34 +376,49 @@ TEST_F(AgentDebugFloaterTest, TheAnimationStatusFollowsTheModelAndTheCharactersS
     // A skill step shows until the skill ends or is interrupted.
     Content::IContentDef skill = {};
     skill.m_name = {u"Skills.Fireball", u"Skills", u"Fireball", 0};
+    using CharClient::ICharacterNotify;
+    CharClient::CCharacter* character = controlled.character;
+    const Content::IContentDef* def = &skill;
     const struct {
         const char* name;
-        void (*end)(CCharAnimationStatusFrame*, CharClient::ICharacter*, const Content::IContentDef*);
+        void (*end)(CharClient::CCharacter*, const Content::IContentDef*);
     } ends[] = {
-        {"end", [](CCharAnimationStatusFrame* o, CharClient::ICharacter* c, const Content::IContentDef* s) {
-             o->OnSkillEnd(c, nullptr, s, 0, nullptr);
+        {"end", [](CharClient::CCharacter* c, const Content::IContentDef* s) {
+             c->Notify(&ICharacterNotify::OnSkillEnd, nullptr, s, 0u, nullptr);
          }},
-        {"cancel", [](CCharAnimationStatusFrame* o, CharClient::ICharacter* c, const Content::IContentDef* s) {
-             o->OnSkillCancel(c, nullptr, s);
+        {"cancel", [](CharClient::CCharacter* c, const Content::IContentDef* s) {
+             c->Notify(&ICharacterNotify::OnSkillCancel, nullptr, s);
          }},
     };
     for (const auto& end : ends) {
-        object->OnSkillAnimationBegin(controlled.character, nullptr, &skill, 1, 2, nullptr);
+        character->Notify(&ICharacterNotify::OnSkillAnimationBegin, nullptr, def, 1u, 2u, nullptr);
         ui.Frame();
         EXPECT_NE(std::string::npos, object->GetText().find("AimIK: Off\nSkill: Skills/Fireball (Step 2)\nLayer"))
             << end.name;
-        end.end(object, controlled.character, &skill);
+        end.end(character, def);
         ui.Frame();
         EXPECT_EQ(std::string::npos, object->GetText().find("Skill:")) << end.name;
     }
 
     FrameSendMsg(FrameGetChild(status, 0), CTL_BTN_MSG_CLICK, nullptr, nullptr);
     EXPECT_EQ("walk", object->GetText());
+    // Without a view the row stops following; gone, it leaves the character.
+    FrameSendMsg(status, AD_MSG_SET_INPUT, nullptr, nullptr);
+    view.model = nullptr;
+    ui.Frame();
+    EXPECT_EQ("walk", object->GetText());
+    FrameSendMsg(status, AD_MSG_SET_INPUT, static_cast<IAvCharacter*>(&view), nullptr);
+    EXPECT_EQ("(Not animating)", object->GetText());
     FrameDestroy(status);
+    character->Notify(&ICharacterNotify::OnSkillAnimationBegin, nullptr, def, 1u, 2u, nullptr);
 }
 
 TEST_F(AgentDebugFloaterTest, AnOpenCharacterFloaterStacksHealthAnimationAiAndScoreUnderTheName) {
+    // The character's view is made as the character is finalised.
+    AgentView::CContext* views = AgentView::AvContextGet();
+    views->Connect();
     controlled.Control();
+    ASSERT_NE(nullptr, AvGetFromAgent(&controlled.agent));
     PrefSetFlag(PREF_FLAG_AGENT_DEBUG_FLOATERS_DEFAULT_TO_OPEN, 1);
     floater = FrameCreate(0, 0, 4, &CAgentDebugFloater::Proc, nullptr);
     FrameSendMsg(floater, AD_MSG_SET_AGENT, &controlled.agent, nullptr);
@@ -410,6 +426,9 @@ TEST_F(AgentDebugFloaterTest, AnOpenCharacterFloaterStacksHealthAnimationAiAndSc
     for (int32_t code : {AD_CHILD_ANIMATION, AD_CHILD_AI, AD_CHILD_CHAR_HEALTH, AD_CHILD_NAME, AD_CHILD_SCORE})
         EXPECT_TRUE(FrameIsShown(FrameGetChild(floater, code))) << code;
     EXPECT_FALSE(FrameIsShown(FrameGetChild(floater, AD_CHILD_GADGET_INFO)));
+    // The animation row has the character's view: it shows its (absent) model.
+    const FrameId animation = FrameGetChild(floater, AD_CHILD_ANIMATION);
+    EXPECT_EQ("(Not animating)", CCharAnimationStatusFrame::FromFrameId(animation)->GetText());
 
     const Vec2 size = FrameMeasureNativeSize(floater, {0.0f, 0.0f});
     float sum = 0.0f, widest = 0.0f;
@@ -436,6 +455,9 @@ TEST_F(AgentDebugFloaterTest, AnOpenCharacterFloaterStacksHealthAnimationAiAndSc
     // Collapsed, the animation row goes with the others.
     FrameSendMsg(FrameGetChild(floater, AD_CHILD_BUTTON), CTL_BTN_MSG_CLICK, nullptr, nullptr);
     EXPECT_FALSE(FrameIsShown(FrameGetChild(floater, AD_CHILD_ANIMATION)));
+    FrameDestroy(floater);
+    floater = 0;
+    views->Disconnect();
 }
 
 }  // namespace
