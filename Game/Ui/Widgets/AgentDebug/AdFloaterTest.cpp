@@ -97,6 +97,7 @@ public:
         writer.SetSkeleton("animated", "skeleton", ModelTest::TwoBones());
         writer.AddAnimation(walk, {"anim", 1.0f, 1.0f / 30, 0, nullptr});
         writer.AddAnimation(run, {"anim", 2.0f, 1.0f / 30, 0, nullptr});
+        writer.AddAnimation(jump, {"anim", 1.0f, 1.0f / 30, 0, nullptr});
         TFArray<uint8_t> out;
         writer.Write(&out);
         assets.Put(u"walker.mdl", ModelTest::Bytes(out));
@@ -107,9 +108,11 @@ public:
         ModelShutdown();
         ModelInit();
     }
-    NModel::IAnimationControl* Play(uint32_t layer, uint64_t token, uint32_t flags, float easeIn) {
+    NModel::IAnimationControl* Play(uint32_t layer, uint64_t token, uint32_t flags, float easeIn,
+                                    uint32_t replace = 1) {
         NModel::CModelAnimRequest request;
         request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+        request.replace = replace;
         request.flags = flags;
         request.easeIn = easeIn;
         NModel::IAnimationControl* control = nullptr;
@@ -119,6 +122,7 @@ public:
 
     const uint64_t walk = TokenFromStringA("walk");
     const uint64_t run = TokenFromStringA("run");
+    const uint64_t jump = TokenFromStringA("jump");
     ModelTest::CMemoryAssets assets;
     NModel::CModel* model = nullptr;
 };
@@ -164,6 +168,30 @@ TEST(AgentDebugAnimationTextTest, EveryLayerListsItsControlsWithFlagsEasingTimes
 
     EXPECT_EQ("walk", AdAnimationBaseName(m.model));
     EXPECT_EQ(50u, AdAnimationCompletion(m.model));
+}
+
+TEST(AgentDebugAnimationTextTest, TheBaseAnimationIsTheHeaviestPlayOfTheBaseLayer) {
+    CAnimatedModel m;
+    EXPECT_EQ(0u, AdAnimationCompletion(nullptr));
+    EXPECT_EQ(0u, AdAnimationCompletion(m.model)) << "nothing playing";
+    const struct {
+        uint64_t token;
+        float weight;
+    } plays[] = {{m.run, 0.25f}, {m.walk, 1.0f}, {m.jump, 0.5f}};
+    for (const auto& play : plays) {
+        auto* control = static_cast<NModel::CModelAnimControl*>(m.Play(0, play.token, 0, 0.0f, 0));
+        ASSERT_TRUE(control);
+        control->SetWeight(play.weight);
+    }
+    m.Play(2, m.run, 0, 0.0f)->SetSpeed(1.0f);
+    ModelUpdate(true, 0.25f, 1.0f);
+    EXPECT_EQ("walk", AdAnimationBaseName(m.model)) << AdAnimationLayersText(m.model);
+    EXPECT_EQ(25u, AdAnimationCompletion(m.model)) << "a quarter into the walk";
+
+    // A base play that weighs nothing yet still names the animation.
+    CAnimatedModel still;
+    static_cast<NModel::CModelAnimControl*>(still.Play(0, still.jump, 0, 0.0f))->SetWeight(0.0f);
+    EXPECT_EQ("jump", AdAnimationBaseName(still.model));
 }
 
 TEST(AgentDebugAnimationTextTest, CollapsedShowsTheBaseNameAndExpandedTheBlockWithTheSkillWhileOneRuns) {

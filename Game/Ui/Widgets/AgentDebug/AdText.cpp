@@ -5,7 +5,6 @@
 #include "Services/Token/Token.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -103,7 +102,7 @@ uint32_t AdAnimationCompletion(const NModel::CModel* model) {
     NModel::CAnimationControlDebugState state = {};
     if (control)
         control->GetDebugState(&state);
-    if (!(state.duration > 0.0f) || !std::isfinite(state.duration))
+    if (!(state.duration > 0.0f))
         return 0;
     return static_cast<uint32_t>(std::clamp(state.clock / state.duration, 0.0f, 1.0f) * 100.0f);
 }
