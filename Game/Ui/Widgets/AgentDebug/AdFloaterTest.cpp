@@ -171,22 +171,24 @@ TEST(AgentDebugAnimationTextTest, EveryLayerListsItsControlsWithFlagsEasingTimes
 }
 
 TEST(AgentDebugAnimationTextTest, TheBaseAnimationIsTheHeaviestPlayOfTheBaseLayer) {
-    CAnimatedModel m;
-    EXPECT_EQ(0u, AdAnimationCompletion(nullptr));
-    EXPECT_EQ(0u, AdAnimationCompletion(m.model)) << "nothing playing";
-    const struct {
-        uint64_t token;
-        float weight;
-    } plays[] = {{m.run, 0.25f}, {m.walk, 1.0f}, {m.jump, 0.5f}};
-    for (const auto& play : plays) {
-        auto* control = static_cast<NModel::CModelAnimControl*>(m.Play(0, play.token, 0, 0.0f, 0));
-        ASSERT_TRUE(control);
-        control->SetWeight(play.weight);
+    {
+        CAnimatedModel m;
+        EXPECT_EQ(0u, AdAnimationCompletion(nullptr));
+        EXPECT_EQ(0u, AdAnimationCompletion(m.model)) << "nothing playing";
+        const struct {
+            uint64_t token;
+            float weight;
+        } plays[] = {{m.run, 0.25f}, {m.walk, 1.0f}, {m.jump, 0.5f}};
+        for (const auto& play : plays) {
+            auto* control = static_cast<NModel::CModelAnimControl*>(m.Play(0, play.token, 0, 0.0f, 0));
+            ASSERT_TRUE(control);
+            control->SetWeight(play.weight);
+        }
+        m.Play(2, m.run, 0, 0.0f)->SetSpeed(1.0f);
+        ModelUpdate(true, 0.25f, 1.0f);
+        EXPECT_EQ("walk", AdAnimationBaseName(m.model)) << AdAnimationLayersText(m.model);
+        EXPECT_EQ(25u, AdAnimationCompletion(m.model)) << "a quarter into the walk";
     }
-    m.Play(2, m.run, 0, 0.0f)->SetSpeed(1.0f);
-    ModelUpdate(true, 0.25f, 1.0f);
-    EXPECT_EQ("walk", AdAnimationBaseName(m.model)) << AdAnimationLayersText(m.model);
-    EXPECT_EQ(25u, AdAnimationCompletion(m.model)) << "a quarter into the walk";
 
     // A base play that weighs nothing yet still names the animation.
     CAnimatedModel still;
