@@ -432,13 +432,17 @@ TEST_F(AgentDebugFloaterTest, TheAnimationStatusFollowsTheModelAndTheCharactersS
 
     FrameSendMsg(FrameGetChild(status, 0), CTL_BTN_MSG_CLICK, nullptr, nullptr);
     EXPECT_EQ("walk", object->GetText());
-    // Without a view the row stops following; gone, it leaves the character.
+    // Without a view the row stops following and forgets the skill; gone,
+    // it leaves the character.
+    character->Notify(&ICharacterNotify::OnSkillAnimationBegin, nullptr, def, 1u, 2u, nullptr);
     FrameSendMsg(status, AD_MSG_SET_INPUT, nullptr, nullptr);
     view.model = nullptr;
     ui.Frame();
     EXPECT_EQ("walk", object->GetText());
     FrameSendMsg(status, AD_MSG_SET_INPUT, static_cast<IAvCharacter*>(&view), nullptr);
     EXPECT_EQ("(Not animating)", object->GetText());
+    FrameSendMsg(FrameGetChild(status, 0), CTL_BTN_MSG_CLICK, nullptr, nullptr);
+    EXPECT_EQ(std::string::npos, object->GetText().find("Skill:")) << object->GetText();
     FrameDestroy(status);
     character->Notify(&ICharacterNotify::OnSkillAnimationBegin, nullptr, def, 1u, 2u, nullptr);
 }
