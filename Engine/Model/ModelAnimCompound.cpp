@@ -269,6 +269,11 @@ float CModelAnimCompound::GetLocalClock(bool clamped) const {
     return result;
 }
 
+void CModelAnimCompound::GetDebugState(CAnimationControlDebugState* out) const {
+    const float ease = GetEaseMultiplier();
+    *out = {GetLocalClock(true), GetLocalDuration(), m_speed, GetWeight(), GetEffectiveWeight(), ease < 1.0f};
+}
+
 float CModelAnimCompound::GetLocalDuration() const {
     float sum = 0.0f;
     for (Kit::KitControl* kit : m_kit)

@@ -36,6 +36,7 @@ public:
     bool IsDeferred() const override { return false; }
     void SetBoneMask(uint32_t count, const uint64_t* keys) override;
     void ClearBoneMask() override;
+    void GetDebugState(CAnimationControlDebugState* out) const override;
     void SetSkeletonRef(const CModelAnimSkeletonRef& skeleton) { m_skeletonRef = skeleton; }
     // The compound's own bone mask; null without one.
     const Kit::KitTrackMask* GetControlTrackMask() const { return m_boneMask.Get(); }

@@ -319,3 +319,26 @@ TEST_F(ModelAnimCompound, ALatePlayFadesOutOnlyThePlaysMadeBeforeIt) {
     EXPECT_TRUE(std::isinf(binding->GetCompletionTime()));
     EXPECT_TRUE(std::isinf(newerSingle->GetCompletionTime()));
 }
+
+TEST_F(ModelAnimCompound, TheDebugStateRunsThroughThePartsAndTellsAnEaseOut) {
+    CModelAnimCompound c(1, 0, 0.0f, Request(0.0f), start, loop, end, nullptr);
+    c.SetTime(1.5f);
+    CAnimationControlDebugState state = {};
+    c.GetDebugState(&state);
+    EXPECT_NEAR(state.clock, 1.5f, 1e-4) << "half a second into the loop";
+    EXPECT_FLOAT_NEAR(state.duration, 4.0f);
+    EXPECT_FLOAT_NEAR(state.speed, 1.0f);
+    EXPECT_FLOAT_NEAR(state.weight, 1.0f);
+    EXPECT_FLOAT_NEAR(state.effectiveWeight, 1.0f);
+    EXPECT_FALSE(state.easing);
+
+    c.SetSpeed(2.0f);
+    c.Stop(0.5f);
+    c.SetTime(1.625f);
+    c.GetDebugState(&state);
+    EXPECT_FLOAT_NEAR(state.speed, 2.0f);
+    EXPECT_TRUE(state.easing);
+    EXPECT_GT(state.effectiveWeight, 0.0f);
+    EXPECT_LT(state.effectiveWeight, 1.0f);
+    EXPECT_FLOAT_NEAR(state.weight, 1.0f) << "the weight asked for, not eased";
+}

@@ -283,6 +283,11 @@ float CModelAnimControl::GetDurationLeft() const {
     return m_kitControl ? Kit::KitGetControlDurationLeft(m_kitControl) : INFINITY;
 }
 
+void CModelAnimControl::GetDebugState(CAnimationControlDebugState* out) const {
+    const float ease = GetEaseMultiplier();
+    *out = {GetLocalClock(true), GetLocalDuration(), m_speed, GetWeight(), GetEffectiveWeight(), ease < 1.0f};
+}
+
 float CModelAnimControl::GetLocalDuration() const {
     if (m_smart)
         return m_smart->GetLocalDuration();

@@ -80,6 +80,18 @@ struct CModelAnimPrepared {
     const ModelAnimationData* animations[3];
 };
 
+// What a debug display shows of a control: its local clock within one
+// pass, the pass length, speed, weight and weight after easing, and
+// whether an ease is under way.
+struct CAnimationControlDebugState {
+    float clock;
+    float duration;
+    float speed;
+    float weight;
+    float effectiveWeight;
+    bool easing;
+};
+
 class IAnimationControl {
 public:
     virtual uint32_t GetId() const = 0;
@@ -99,6 +111,7 @@ public:
     virtual void SetBoneMask(uint32_t count, const uint64_t* keys) = 0;
     // Every bone of a control with a bone mask gets weight 1.0 again.
     virtual void ClearBoneMask() = 0;
+    virtual void GetDebugState(CAnimationControlDebugState* out) const = 0;
 
 protected:
     ~IAnimationControl() = default;
@@ -234,6 +247,7 @@ public:
     bool IsDeferred() const override { return m_deferred; }
     void SetBoneMask(uint32_t count, const uint64_t* keys) override;
     void ClearBoneMask() override;
+    void GetDebugState(CAnimationControlDebugState* out) const override;
     // The skeleton bone masks are named against; a control that plays takes
     // it before it is asked for a mask.
     void SetSkeletonRef(const CModelAnimSkeletonRef& skeleton) { m_skeletonRef = skeleton; }

@@ -106,6 +106,8 @@ public:
     // The unset vector when the model has no such bone or is not loaded.
     virtual Vec3& GetBonePosition(Vec3* out, uint64_t token) = 0;
     virtual CharClient::ICharacter* GetCharacter() = 0;
+    // The engine model the view shows, or null.
+    virtual NModel::IModel* GetModel() { return nullptr; }
     // Null for a character drawn without composite.
     virtual Composite::IComposite* GetComposite() = 0;
     virtual void GetModelSource(AgentView::AvModelSource* out) = 0;

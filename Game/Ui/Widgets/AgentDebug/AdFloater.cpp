@@ -8,8 +8,12 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Agent/AgentChar.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Model/Model.h"
 #include "Engine/Text/Text.h"
+#include "Game/AgentView/AvAgent.h"
+#include "Game/Content/ContentPool.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Pref/Pref.h"
@@ -121,6 +125,7 @@ void CAgentDebugFloater::Create(const FrameParam*) {
         int32_t order;
     } children[] = {
         {AD_CHILD_BUTTON, CtlBtnProc, 0x30, 0},
+        {AD_CHILD_ANIMATION, &CCharAnimationStatusFrame::Proc, 0x30, 5},
         {AD_CHILD_AI, &CCharAiStatusFrame::Proc, 0x30, 6},
         {AD_CHILD_CHAR_HEALTH, &CCharHealthFrame::Proc, 0x30, 1},
         {AD_CHILD_GADGET_HEALTH, &CGadgetHealthFrame::Proc, 0x30, 2},
@@ -148,6 +153,9 @@ void CAgentDebugFloater::SendInputs() {
     const FrameId self = ThisFrame();
     CharClient::CCharacter* character = CharacterOf(m_agent);
     CharClient::IHealth* health = character ? character->GetHealth() : nullptr;
+    AgentView::IAvBase* view = IsCharacter() ? AvGetFromAgent(m_agent) : nullptr;
+    FrameSendMsg(FrameGetChild(self, AD_CHILD_ANIMATION), AD_MSG_SET_INPUT, view ? view->AsCharacter() : nullptr,
+                 nullptr);
     FrameSendMsg(FrameGetChild(self, AD_CHILD_AI), AD_MSG_SET_INPUT, m_agent, nullptr);
     FrameSendMsg(FrameGetChild(self, AD_CHILD_CHAR_HEALTH), AD_MSG_SET_INPUT, health, nullptr);
     FrameSendMsg(FrameGetChild(self, AD_CHILD_GADGET_HEALTH), AD_MSG_SET_INPUT, Gadget(), nullptr);
@@ -160,8 +168,7 @@ void CAgentDebugFloater::SendInputs() {
 void CAgentDebugFloater::ApplyVisibility() {
     const FrameId self = ThisFrame();
     const bool expanded = m_isExpanded != 0;
-    // The animation row needs the model's animation layers, which the
-    // character view does not give; it is not created.
+    FrameShow(FrameGetChild(self, AD_CHILD_ANIMATION), expanded && IsCharacter());
     FrameShow(FrameGetChild(self, AD_CHILD_AI), expanded && IsCharacter());
     FrameShow(FrameGetChild(self, AD_CHILD_CHAR_HEALTH), expanded && IsCharacter());
     GadgetClient::IGadget* gadget = Gadget();
@@ -199,7 +206,8 @@ void CAgentDebugFloater::Layout(const FrameLayoutRec& rec) {
     RectF margins = {BUTTON, 0.0f, rec.width, rec.height};
     FrameSetPlacement(FrameGetChild(self, AD_CHILD_SELECTION), {margins.x0, margins.y0},
                       {margins.x1 - margins.x0, margins.y1 - margins.y0});
-    for (int32_t code : {AD_CHILD_NAME, AD_CHILD_CHAR_HEALTH, AD_CHILD_AI, AD_CHILD_GADGET_INFO, AD_CHILD_SCORE}) {
+    for (int32_t code :
+         {AD_CHILD_NAME, AD_CHILD_CHAR_HEALTH, AD_CHILD_ANIMATION, AD_CHILD_AI, AD_CHILD_GADGET_INFO, AD_CHILD_SCORE}) {
         const FrameId child = FrameGetChild(self, code);
         if (FrameIsShown(child))
             FramePlaceInMargins(child, PLACE_TOP_LEFT_HEIGHT, &margins, nullptr);
@@ -217,8 +225,8 @@ int32_t CAgentDebugFloater::NativeSize(FrameParam p1) {
         return 1;
     }
     float width = 0.0f, height = 0.0f;
-    for (int32_t code : {AD_CHILD_NAME, AD_CHILD_CHAR_HEALTH, AD_CHILD_AI, AD_CHILD_GADGET_INFO, AD_CHILD_SCORE,
-                         AD_CHILD_GADGET_HEALTH}) {
+    for (int32_t code : {AD_CHILD_NAME, AD_CHILD_CHAR_HEALTH, AD_CHILD_AI, AD_CHILD_ANIMATION, AD_CHILD_GADGET_INFO,
+                         AD_CHILD_SCORE, AD_CHILD_GADGET_HEALTH}) {
         const FrameId child = FrameGetChild(ThisFrame(), code);
         if (!FrameIsShown(child))
             continue;
@@ -585,15 +593,200 @@ void CGadgetInfoFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, Fra
 }
 
 //============================================================================
+// Animation status
+//============================================================================
+
+namespace {
+
+// The button and the text of a status row: the button top-left taking its
+// width, the text beside it.
+void LayOutStatusRow(FrameId self, const FrameLayoutRec& rec) {
+    FrameSetPlacement(FrameGetChild(self, 0), {0.0f, rec.height - BUTTON}, {BUTTON, BUTTON});
+    const Vec2 text = FrameMeasureNativeSize(FrameGetChild(self, 1), {0.0f, 0.0f});
+    FrameSetPlacement(FrameGetChild(self, 1), {BUTTON, rec.height - text.y}, text);
+}
+
+int32_t AnswerStatusRowSize(FrameId self, FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (!query || !query->nativeSize)
+        return 0;
+    const Vec2 text = FrameMeasureNativeSize(FrameGetChild(self, 1), {0.0f, 0.0f});
+    *query->nativeSize = {BUTTON + text.x, std::max(BUTTON, text.y)};
+    return 1;
+}
+
+void CreateStatusRow(FrameId self) {
+    const FrameId button = FrameCreate(self, 0x30, 0, CtlBtnProc, nullptr);
+    FrameSendMsg(button, CTL_BTN_MSG_SET_RAW_LABEL, u"+", nullptr);
+    FrameCreate(self, 0x30, 1, CtlTextProc, nullptr);
+}
+
+// Toggles on the button's click; true when it did.
+bool ToggleStatusRow(FrameId self, FrameParam p1, bool* expanded) {
+    const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
+    if (!rec || rec->childCode != 0 || rec->notifyId != CTL_BTN_NOTIFY_CLICKED)
+        return false;
+    *expanded = !*expanded;
+    FrameSendMsg(FrameGetChild(self, 0), CTL_BTN_MSG_SET_RAW_LABEL, *expanded ? u"-" : u"+", nullptr);
+    FrameInvalidateNativeSize(self);
+    return true;
+}
+
+}  // namespace
+
+void CCharAnimationStatusFrame::Create(const FrameParam*) {
+    CreateStatusRow(ThisFrame());
+}
+
+void CCharAnimationStatusFrame::Teardown() {
+    SetView(nullptr);
+}
+
+void CCharAnimationStatusFrame::SetView(IAvCharacter* view) {
+    CharClient::ICharacter* character = view ? view->GetCharacter() : nullptr;
+    if (character != m_character) {
+        if (m_character)
+            m_character->RemoveNotify(this);
+        m_character = character;
+        if (m_character)
+            m_character->AddNotify(this);
+        ClearSkill();
+    }
+    const bool had = m_avCharacter.Get() != nullptr;
+    m_avCharacter.Set(view);
+    const bool has = view != nullptr;
+    // Followed every frame only while there is a character to show.
+    if (has && !had)
+        FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+    else if (!has && had)
+        FrameUnregisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
+    if (has)
+        Refresh();
+}
+
+void CCharAnimationStatusFrame::ClearSkill() {
+    m_skill = nullptr;
+    m_skillStep = -1;
+}
+
+bool CCharAnimationStatusFrame::IsOwnCharacter(CharClient::ICharacter* character) const {
+    ASSERTMSG(m_avCharacter.Get(), "m_avCharacter.IsValid()");
+    const IAvCharacter* view = m_avCharacter.Get() ? m_avCharacter->AsCharacter() : nullptr;
+    const bool own = view && const_cast<IAvCharacter*>(view)->GetCharacter() == character;
+    ASSERTMSG(own, "m_avCharacter->GetCharacter() == character");
+    return own;
+}
+
+void CCharAnimationStatusFrame::OnSkillAnimationBegin(CharClient::ICharacter* character, Agent::IAgent*,
+                                                      const Content::IContentDef* skill, uint32_t, uint32_t step,
+                                                      const CharCommon::ISkillAnimationData*) {
+    if (!IsOwnCharacter(character))
+        return;
+    m_skill = skill;
+    m_skillStep = static_cast<int32_t>(step);
+}
+
+void CCharAnimationStatusFrame::OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent*,
+                                           const Content::IContentDef*, uint32_t,
+                                           const CharCommon::ISkillAnimationData*) {
+    if (IsOwnCharacter(character))
+        ClearSkill();
+}
+
+void CCharAnimationStatusFrame::OnSkillCancel(CharClient::ICharacter* character, Agent::IAgent*,
+                                              const Content::IContentDef*) {
+    if (IsOwnCharacter(character))
+        ClearSkill();
+}
+
+void CCharAnimationStatusFrame::OnDestroy(CharClient::ICharacter* character) {
+    if (character != m_character)
+        return;
+    m_character->RemoveNotify(this);
+    m_character = nullptr;
+    ClearSkill();
+}
+
+void CCharAnimationStatusFrame::Refresh() {
+    IAvCharacter* view = m_avCharacter.Get() ? m_avCharacter->AsCharacter() : nullptr;
+    if (!view)
+        return;
+    const NModel::CModel* model = static_cast<const NModel::CModel*>(view->GetModel());
+    std::string text;
+    if (!m_isExpanded) {
+        text = AdAnimationBaseName(model);
+    } else {
+        AdAnimationStatus status;
+        status.model = model ? AdNarrowText(model->GetName()) : std::string();
+        status.completion = AdAnimationCompletion(model);
+        status.aimIk = model && model->AimIKIsEnabled();
+        if (Agent::IAgent* agent = view->GetCharAgent()) {
+            status.agentId = agent->GetAgentId();
+            Point3f position = {};
+            agent->GetPosition(&position);
+            status.position = {position.x, position.y, position.z};
+            agent->GetFacing(&status.facing);
+            Vec3 velocity = {0, 0, 0};
+            agent->GetVelocity(&velocity);
+            status.speeds[2] = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y);
+            status.speeds[3] = velocity.z;
+            if (Agent::IAgentChar* moving = agent->AsChar()) {
+                status.charState = moving->GetAgentState();
+                status.speeds[0] = moving->GetSpeed();
+                status.speeds[1] = moving->GetCurrentSpeed();
+            }
+        }
+        if (m_skill && m_skillStep >= 0) {
+            status.skillNamespace = AdNarrowText(m_skill->GetNamespace().str);
+            status.skillName = AdNarrowText(m_skill->GetLocalName().str);
+            status.skillStep = m_skillStep;
+        }
+        text = AdAnimationStatusText(std::string(), status, AdAnimationLayersText(model), true);
+    }
+    if (text == m_text)
+        return;
+    m_text = text;
+    SetLiteral(FrameGetChild(ThisFrame(), 1), m_text);
+    FrameInvalidateNativeSize(ThisFrame());
+}
+
+int32_t CCharAnimationStatusFrame::NativeSize(FrameParam p1) {
+    return AnswerStatusRowSize(ThisFrame(), p1);
+}
+
+void CCharAnimationStatusFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
+    switch (msgId) {
+        case FRAME_MSG_ADVANCE:
+            Refresh();
+            break;
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (ToggleStatusRow(ThisFrame(), p1, &m_isExpanded))
+                Refresh();
+            break;
+        case FRAME_MSG_LAYOUT:
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                LayOutStatusRow(ThisFrame(), *rec);
+            break;
+        default:
+            break;
+    }
+}
+
+void CCharAnimationStatusFrame::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+    if (hdr.msgId != AD_MSG_SET_INPUT) {
+        DEFAULT_FATAL(hdr.msgId);
+        return;
+    }
+    SetView(p1.As<IAvCharacter>());
+}
+
+//============================================================================
 // AI status
 //============================================================================
 
 void CCharAiStatusFrame::Create(const FrameParam*) {
-    const FrameId self = ThisFrame();
-    const FrameId button = FrameCreate(self, 0x30, 0, CtlBtnProc, nullptr);
-    FrameSendMsg(button, CTL_BTN_MSG_SET_RAW_LABEL, u"+", nullptr);
-    FrameCreate(self, 0x30, 1, CtlTextProc, nullptr);
-    FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+    CreateStatusRow(ThisFrame());
+    FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
 }
 
 void CCharAiStatusFrame::Refresh() {
@@ -615,12 +808,7 @@ void CCharAiStatusFrame::Refresh() {
 }
 
 int32_t CCharAiStatusFrame::NativeSize(FrameParam p1) {
-    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
-    if (!query || !query->nativeSize)
-        return 0;
-    const Vec2 text = FrameMeasureNativeSize(FrameGetChild(ThisFrame(), 1), {0.0f, 0.0f});
-    *query->nativeSize = {BUTTON + text.x, std::max(BUTTON, text.y)};
-    return 1;
+    return AnswerStatusRowSize(ThisFrame(), p1);
 }
 
 void CCharAiStatusFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
@@ -631,19 +819,11 @@ void CCharAiStatusFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam)
                 Refresh();
             break;
         case FRAME_MSG_CHILD_NOTIFY:
-            if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>();
-                rec && rec->childCode == 0 && rec->notifyId == CTL_BTN_NOTIFY_CLICKED) {
-                m_isExpanded = !m_isExpanded;
-                FrameSendMsg(FrameGetChild(self, 0), CTL_BTN_MSG_SET_RAW_LABEL, m_isExpanded ? u"-" : u"+", nullptr);
-                FrameInvalidateNativeSize(self);
-            }
+            ToggleStatusRow(self, p1, &m_isExpanded);
             break;
         case FRAME_MSG_LAYOUT:
-            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
-                FrameSetPlacement(FrameGetChild(self, 0), {0.0f, rec->height - BUTTON}, {BUTTON, BUTTON});
-                const Vec2 text = FrameMeasureNativeSize(FrameGetChild(self, 1), {0.0f, 0.0f});
-                FrameSetPlacement(FrameGetChild(self, 1), {BUTTON, rec->height - text.y}, text);
-            }
+            if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+                LayOutStatusRow(self, *rec);
             break;
         default:
             break;

@@ -3,13 +3,18 @@
 // column of debug widgets (name plate, selection status and score, health,
 // AI state), shown while the agent debug preference is set.
 
+#include "Core/Basics/Ref.h"
 #include "Core/Basics/SpringDamper.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/AgentView/AvAgent.h"
 #include "Game/Char/CharComponents.h"
+#include "Game/Char/CharNotify.h"
 #include "Game/Gadget/GadgetClient.h"
+
+#include <string>
 
 struct FrameBuildContentRec;
 
@@ -165,6 +170,44 @@ private:
 
     Agent::IAgent* m_agent = nullptr;
     bool m_registered = false;
+};
+
+// The character's base animation and, expanded, its model's layers and
+// controls and the skill step it plays.
+class CCharAnimationStatusFrame final : public TFrame<CCharAnimationStatusFrame, IAgentDebugWidget>,
+                                        public CharClient::ICharacterNotify {
+public:
+    void Create(const FrameParam* createParam);
+    void Teardown();
+    void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
+    void ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+
+    void OnSkillAnimationBegin(CharClient::ICharacter* character, Agent::IAgent* target,
+                               const Content::IContentDef* skill, uint32_t slot, uint32_t step,
+                               const CharCommon::ISkillAnimationData* data) override;
+    void OnSkillEnd(CharClient::ICharacter* character, Agent::IAgent* target, const Content::IContentDef* skill,
+                    uint32_t chargeStage, const CharCommon::ISkillAnimationData* data) override;
+    void OnSkillCancel(CharClient::ICharacter* character, Agent::IAgent* target,
+                       const Content::IContentDef* skill) override;
+    void OnDestroy(CharClient::ICharacter* character) override;
+
+    // The text shown now.
+    const std::string& GetText() const { return m_text; }
+
+private:
+    void SetView(IAvCharacter* view);
+    void Refresh();
+    // Asserts the notification is the view's character's.
+    bool IsOwnCharacter(CharClient::ICharacter* character) const;
+    void ClearSkill();
+
+    TRef<IAvAgent> m_avCharacter;
+    CharClient::ICharacter* m_character = nullptr;
+    const Content::IContentDef* m_skill = nullptr;
+    int32_t m_skillStep = -1;
+    bool m_isExpanded = false;
+    std::string m_text;
 };
 
 // "Distance: %.1f" and, expanded, the hate value.
