@@ -7,6 +7,7 @@
 
 #include "Engine/Gr/Dx9/Dx9Shader.h"
 #include "Engine/Gr/GrAmatTestSupport.h"
+#include "Kits/Gfx/Rd9.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ public:
     bool SetVertexShader(uint32_t) override { return true; }
     void SetRenderState(uint32_t state, uint32_t) override { FUZZ_CHECK(state < 256); }
     void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t) override {
-        FUZZ_CHECK(sampler < 16 && state < 32);
+        FUZZ_CHECK((sampler < 16 || (sampler >= rd9::VERTEX_SAMPLER_0 && sampler < rd9::VERTEX_SAMPLER_0 + 4)) &&
+                   state < 32);
     }
     void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t) override {
         FUZZ_CHECK(stage < 8 && state < 32);

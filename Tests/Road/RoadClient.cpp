@@ -47,6 +47,9 @@ struct Task {
 };
 
 std::atomic<Event::CContext*> s_context{nullptr};
+// Held while a probe is posted and while the client's quit forgets its
+// context, so that nothing is posted to a context the client has destroyed.
+std::mutex s_contextLock;
 std::atomic<uint32_t> s_windowId{0};
 // Set on the client thread while it runs a caller's function.
 thread_local bool t_inProbe = false;
@@ -72,6 +75,13 @@ void OnProbe(const EventInfo* info, const void* data) {
         *info->stop = 1;
 }
 
+// The client quits on its own (or is asked to): its context goes at the end
+// of this pass.
+void OnQuit(const EventInfo*, const void*) {
+    std::lock_guard<std::mutex> hold(s_contextLock);
+    s_context = nullptr;
+}
+
 void OnClientStart(Event::CContext* context) {
     PropContextSet(context->m_prop);
     // Before the view starts its renderer.
@@ -80,6 +90,8 @@ void OnClientStart(Event::CContext* context) {
         PrefSetValue(PREF_VALUE_WINDOW_SIZE_Y, s_windowSize[1]);
     }
     EventRegister(EVENT_MESSAGE, OnProbe, PROBE_PRIORITY);
+    EventRegister(EVENT_QUIT, OnQuit, PROBE_PRIORITY);
+    std::lock_guard<std::mutex> hold(s_contextLock);
     s_context = context;
 }
 
@@ -306,9 +318,6 @@ bool CClient::Stop() {
 }
 
 bool CClient::OnClient(const std::function<void()>& fn, std::chrono::milliseconds limit) {
-    Event::CContext* context = s_context.load();
-    if (!context)
-        return false;
     // Asked from a function that already runs there: the client thread
     // cannot take another event until it returns.
     if (t_inProbe) {
@@ -319,9 +328,13 @@ bool CClient::OnClient(const std::function<void()>& fn, std::chrono::millisecond
     task->fn = fn;
     std::future<void> done = task->done.get_future();
     auto* holder = new std::shared_ptr<Task>(task);
-    if (!EventPostToContext(context, PROBE_WORD, 0, sizeof(holder), &holder)) {
-        delete holder;
-        return false;
+    {
+        std::lock_guard<std::mutex> hold(s_contextLock);
+        Event::CContext* context = s_context.load();
+        if (!context || !EventPostToContext(context, PROBE_WORD, 0, sizeof(holder), &holder)) {
+            delete holder;
+            return false;
+        }
     }
     if (done.wait_for(limit) == std::future_status::ready)
         return true;
