@@ -22,6 +22,7 @@
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Ui::ToolTip {
 
@@ -676,16 +677,15 @@ void CItemToolTipFrame::Layout(const FrameLayoutRec& rec) {
     }
     const bool compact = (m_flags & ITEM_TOOL_TIP_FLAG_COMPACT) != 0;
     if (const FrameId name = Child(ITEM_TOOL_TIP_CHILD_NAME)) {
-        if (!compact)
-            margins.x0 += ICON_INDENT;
-        const Vec2 size = FrameMeasureNativeSize(name, {margins.x1 - margins.x0, margins.y1 - margins.y0});
+        // In less room than the lines need (a tip not sized yet) the name
+        // and the header keep to what is left, and nothing goes past it.
+        const float left = compact ? margins.x0 : std::fmin(margins.x0 + ICON_INDENT, margins.x1);
+        const Vec2 size = FrameMeasureNativeSize(name, {margins.x1 - left, margins.y1 - margins.y0});
         const float band = compact ? size.y : std::max(size.y, ICON_SIZE);
         const float middle = margins.y0 + band * 0.5f;
         m_nameMiddle = middle;
-        FrameSetRect(name, {margins.x0, middle - size.y * 0.5f, margins.x0 + size.x, middle + size.y * 0.5f});
-        margins.y0 += band;
-        if (!compact)
-            margins.x0 -= ICON_INDENT;
+        FrameSetRect(name, {left, middle - size.y * 0.5f, left + size.x, middle + size.y * 0.5f});
+        margins.y0 = std::fmin(margins.y0 + band, margins.y1);
     }
     if (const FrameId header = Child(ITEM_TOOL_TIP_CHILD_HEADER))
         FramePlaceInMargins(header, place, &margins, nullptr);

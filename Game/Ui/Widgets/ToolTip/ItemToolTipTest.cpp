@@ -156,6 +156,15 @@ protected:
         params.flags = flags;
         return Open(params);
     }
+    // The equipped, bound weapon with a value: a header, a name, body lines,
+    // a binding line and a value line.
+    void OpenEquippedBoundWeaponWithValue() {
+        m_weapon->m_GoldScale = ConstItem::SCALE_MANUAL;
+        m_weapon->m_Value = 25;
+        m_item.equipSlot = 31;
+        m_item.bindState = 2;
+        OpenItem(m_weapon, ITEM_TOOL_TIP_FLAG_CURRENTLY_EQUIPPED);
+    }
     FrameId OpenDef(const Content::CItemDef* def, uint32_t styles = 0x30) {
         ItemToolTipCreateParams params;
         params.itemDef = def;
@@ -511,11 +520,7 @@ TEST_F(ItemToolTipTest, IconAndItsFrameAreDrawnUnlessCompact) {
 }
 
 TEST_F(ItemToolTipTest, LinesStackFromTheHeaderDownToTheValue) {
-    m_weapon->m_GoldScale = ConstItem::SCALE_MANUAL;
-    m_weapon->m_Value = 25;
-    m_item.equipSlot = 31;
-    m_item.bindState = 2;
-    OpenItem(m_weapon, ITEM_TOOL_TIP_FLAG_CURRENTLY_EQUIPPED);
+    OpenEquippedBoundWeaponWithValue();
     FrameSetPlacement(m_id, {0, 0}, {400, 600});
     Frame();
     // Frame coordinates grow upwards: the header is highest, the value lowest.
@@ -538,6 +543,22 @@ TEST_F(ItemToolTipTest, LinesStackFromTheHeaderDownToTheValue) {
     float height = -1.0f;
     FrameSendMsg(m_id, 71, &height, nullptr);
     EXPECT_NEAR(FrameTextStyleLineHeight(4), height, 0.01f);
+}
+
+// A tip laid out before its host has sized it (or in less room than its
+// lines need) places what fits and stops nothing.
+TEST_F(ItemToolTipTest, ARectSmallerThanTheLinesLaysOutWithoutInvalidMargins) {
+    OpenEquippedBoundWeaponWithValue();
+    const Vec2 sizes[] = {{0.0f, 0.0f}, {20.0f, 10.0f}, {400.0f, 30.0f}, {30.0f, 600.0f}};
+    for (const Vec2& size : sizes) {
+        FrameSetPlacement(m_id, {0, 0}, size);
+        Frame();
+        const RectF name = FrameGetRect(Child(ITEM_TOOL_TIP_CHILD_NAME));
+        const RectF header = FrameGetRect(Child(ITEM_TOOL_TIP_CHILD_HEADER));
+        EXPECT_TRUE(MathRectIsValid(name)) << size.x << " x " << size.y;
+        EXPECT_TRUE(MathRectIsValid(header)) << size.x << " x " << size.y;
+        EXPECT_GE(header.x0, -0.01f) << size.x << " x " << size.y;
+    }
 }
 
 TEST_F(ItemToolTipTest, MinipetShowsItsBattleSkillWithoutACharacter) {
