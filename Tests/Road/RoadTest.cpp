@@ -3814,11 +3814,17 @@ TEST_F(CRoadTest, TheReadmesControlsAnswerInTheDemoWorld) {
         return dialog ? FirstOfClass(HeroPagePart(EQP_PAGE_CHILD_BANK_ARMOR)(), EqpSlotProc) : 0;
     };
     ASSERT_TRUE(m_client.Until([&] { return armour() != 0; })) << "the hero sheet shows no armour";
-    int32_t ax = 0, ay = 0;
-    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(armour(), &ax, &ay); }));
-    m_client.ClickButton(ax, ay, SDL_BUTTON_RIGHT);
-    EXPECT_TRUE(m_client.Until([] { return !MenuEntriesShown().empty(); }))
-        << "a right-click on the armour opened no menu";
+    // The sheet is still coming in when it first has its slots: a click it
+    // takes before it is laid out where it shows is lost, and the hand
+    // clicks again where the slot now is.
+    bool armourMenu = false;
+    for (int click = 0; click < 3 && !armourMenu; ++click) {
+        int32_t ax = 0, ay = 0;
+        ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(armour(), &ax, &ay); }));
+        m_client.ClickButton(ax, ay, SDL_BUTTON_RIGHT);
+        armourMenu = m_client.Until([] { return !MenuEntriesShown().empty(); }, std::chrono::seconds(10));
+    }
+    EXPECT_TRUE(armourMenu) << "a right-click on the armour opened no menu";
     m_client.Press(SDLK_ESCAPE);
     EXPECT_TRUE(m_client.Until([] { return MenuEntriesShown().empty(); })) << "Escape left the armour's menu open";
     for (int press = 0; press < 2 && !m_client.Until([] { return !UiGetDialogMgr()->IsDialogOpen(DIALOG_HERO); },
