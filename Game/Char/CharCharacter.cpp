@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Agent/AgentWorld.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Game/Char/CharCommon.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharKennel.h"
@@ -412,6 +413,14 @@ const wchar* CCharacter::GetDecoratedName() const {
     if (!IsMonster())
         return name;
     return ConstCharGetSpeciesDecoratedName(name, GetSpeciesDef(), &m_decoratedText);
+}
+
+const wchar* CharShownNameCoded(const ICharacter* character, const wchar* shown) {
+    if (!shown || !shown[0])
+        return shown;
+    if (character && character->IsPlayer())
+        return MarkupQuoteCoded(TEXT_LITERAL_WRAPPER, shown, MARKUP_QUOTE_ONE_LINE);
+    return TextValidateCoded(shown) ? shown : nullptr;
 }
 
 const wchar* CCharacter::GetName() const {

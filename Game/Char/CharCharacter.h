@@ -454,4 +454,9 @@ private:
     mutable TextBuffer m_decoratedText;
 };
 
+// The name an agent's view shows (shown) as coded text: a player's name is
+// the player's own words, quoted to show as text; any other name is coded
+// text already. Null for a name that is neither; an empty name stays so.
+const wchar* CharShownNameCoded(const ICharacter* character, const wchar* shown);
+
 }  // namespace CharClient

@@ -39,16 +39,26 @@ namespace {
 constexpr uint32_t CALLED_TARGET_TEXT = 48634;
 constexpr uint32_t CALLED_TARGET_STYLE = 17;
 
-// The agent view's coded name of an agent; null without its view or name.
+// The agent view's name of an agent as coded text; null without its view
+// or name, or for a name that cannot be shown.
 const wchar* AgentViewName(AgentId agentId) {
     IAvContext* views = AgentViewContext();
     if (!views)
         return nullptr;
     TFArray<IAvAgent*> agents;
     views->GetAgents(&agents);
-    for (IAvAgent* agent : agents)
-        if (agent && agent->GetAgentId() == agentId)
-            return agent->GetName();
+    for (IAvAgent* agent : agents) {
+        if (!agent || agent->GetAgentId() != agentId)
+            continue;
+        const wchar* shown = agent->GetName();
+        if (!shown || !shown[0])
+            return nullptr;
+        CharClient::CContext* chars = CharClientContext();
+        const wchar* coded = CharClient::CharShownNameCoded(chars ? chars->CharacterFind(agentId) : nullptr, shown);
+        if (!coded)
+            LogPrintf(LOG_ERROR, "View: the name of agent %u is no coded text; it is not announced", agentId);
+        return coded;
+    }
     return nullptr;
 }
 

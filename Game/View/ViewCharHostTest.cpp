@@ -285,6 +285,54 @@ TEST_F(ViewCharHostPortalTest, ACalledTargetIsAnnouncedToASharedParty) {
     ChatClientContextSet(nullptr);
 }
 
+// A player's name in its view is the player's own words: the called-target
+// line shows it as text. Any other name must be coded text; a plain one from
+// the server is logged and announces nothing.
+TEST_F(ViewCharHostPortalTest, TheCalledTargetsNameIsShownAsTextWhereItIsAPlayers) {
+    CChat chat;
+    CAgentViews views;
+    ChatClientContextSet(&chat);
+    AgentViewContextSet(&views);
+    CharClient::CPlayer* inParty = characters->PlayerCreate(1, u"P", PortalTest::Id(5));
+    characters->PlayerCreate(3, u"Brin Tallow", PortalTest::Id(6));
+    CharTest::CFakeAgent brinAgent(42, CharTest::PlayerWord(3));
+    CharTest::CFakeAgent stranger(43, CharTest::MonsterWord(1));
+    for (CharTest::CFakeAgent* agent : {&brinAgent, &stranger})
+        characters->CharacterCreate(agent)->Finalize();
+    struct Case {
+        AgentId target;
+        const wchar* shown;
+        const char16_t* expected;  // null: no line
+    };
+    const Case cases[] = {
+        {42, u"Brin Tallow", u"Brin Tallow"},
+        {42, u"<c=#f00>Brin</c> [x]", u"<c=#f00>Brin</c> \\[x\\]"},
+        {43, u"Brin Tallow", nullptr},
+        {44, u"Brin Tallow", nullptr},  // a view without a character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target << " " << std::string(c.shown, c.shown + StrLen(c.shown)));
+        CAgent view(c.target, c.shown);
+        views.agents = {&view};
+        chat.party.lines.clear();
+        TestSupport::CLogLines log;
+        ViewCharHost()->AnnounceCalledTarget(inParty, c.target);
+        if (!c.expected) {
+            EXPECT_TRUE(chat.party.lines.empty());
+            EXPECT_TRUE(log.Has("is no coded text", LOG_ERROR));
+            continue;
+        }
+        ASSERT_EQ(1u, chat.party.lines.size());
+        const std::u16string& line = chat.party.lines[0].first;
+        EXPECT_TRUE(TextValidateCoded(line.c_str()));
+        EXPECT_NE(std::u16string::npos, line.find(u"<quote=")) << "the name is not quoted as text";
+        EXPECT_NE(std::u16string::npos, line.find(c.expected));
+    }
+    views.agents.clear();
+    AgentViewContextSet(nullptr);
+    ChatClientContextSet(nullptr);
+}
+
 // A guild context that knows one guild.
 class CGuilds final : public GuildClient::IContext {
 public:

@@ -34,7 +34,6 @@ constexpr uint32_t TEXT_SEX_0 = 49798;
 constexpr uint32_t TEXT_SEX_1 = 49790;
 constexpr uint32_t TEXT_LEVEL = 49780;
 constexpr uint32_t TEXT_GUILD = 49234;
-constexpr uint32_t TEXT_LITERAL = 49787;
 constexpr uint32_t ART_PLAYER_FLAG = 355049;
 constexpr uint32_t ART_SIDEKICK_UP = 193770;
 constexpr uint32_t ART_SIDEKICK_DOWN = 193771;
@@ -93,19 +92,14 @@ uint32_t HashBytes32(uint32_t hash, const void* data, size_t bytes) {
     return hash;
 }
 
-// The coded text of an agent's shown name, or null for none. A player's name
-// is the player's own words, shown as text; any other name is coded text,
-// and a name from the server that is none is not shown.
+// The coded text of an agent's shown name, or null for none; a name from
+// the server that is no coded text is not shown.
 const wchar* CodedName(Agent::IAgent* agent, const CharClient::CCharacter* character, const wchar* shown) {
-    if (!shown || !shown[0])
-        return shown;
-    if (character && character->IsPlayer())
-        return MarkupQuoteCoded(TEXT_LITERAL, shown, MARKUP_QUOTE_ONE_LINE);
-    if (TextValidateCoded(shown))
-        return shown;
-    LogPrintf(LOG_ERROR, u"AgentStatus: the name of agent %u is no coded text; its plate shows none",
-              agent->GetAgentId());
-    return nullptr;
+    const wchar* coded = CharClient::CharShownNameCoded(character, shown);
+    if (shown && !coded)
+        LogPrintf(LOG_ERROR, u"AgentStatus: the name of agent %u is no coded text; its plate shows none",
+                  agent->GetAgentId());
+    return coded;
 }
 
 void SetText(FrameId text, const wchar* coded, uint32_t color) {
