@@ -19,6 +19,8 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Agent/Agent.h"
+#include "Engine/Event/Event.h"
+#include "Engine/Agent/AgentWorld.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Gr/GrDevice.h"
@@ -74,6 +76,7 @@
 #include "Game/Ui/Widgets/Inventory/InvView.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionControls.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionDialog.h"
+#include "Game/Ui/Widgets/OptionDialog/OptionGraphics.h"
 #include "Game/Ui/Widgets/Party/Party.h"
 #include "Game/Ui/Widgets/PerfStats/PerfStats.h"
 #include "Game/Ui/Widgets/QuickLaunch/QlTray.h"
@@ -256,6 +259,22 @@ std::vector<std::string> MissingDataLines(const TestSupport::CLogLines& log) {
 FrameId GameMenuPage() {
     const FrameId page = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_GAME_MENU), CTL_DIALOG_CHILD_PAGE);
     return page && FrameHasClass(page, DlgGameMenuProc) ? page : 0;
+}
+
+// A frame whose click asks the client to end: the window's own buttons, the
+// game menu's Exit wherever the menu opens (the world's, the front end's)
+// and the graphics page's display mode and rate, whose failed change ends
+// the client.
+bool AsksTheClientToEnd(FrameId frame) {
+    if (FrameHasClass(frame, WindowButtonsWidget))
+        return true;
+    const FrameId parent = FrameGetParent(frame);
+    const int32_t code = FrameGetChildCode(frame);
+    if (parent && FrameHasClass(parent, DlgGameMenuProc))
+        return code == GAME_MENU_CHILD_EXIT;
+    if (parent && FrameHasClass(parent, OptionGraphicsPageProc))
+        return code == OPTION_GRAPHICS_CHILD_MODE || code == OPTION_GRAPHICS_CHILD_RATE;
+    return false;
 }
 
 // A child of the character list's delete prompt's page.
@@ -2867,6 +2886,27 @@ TEST_F(CRoadTest, TheDemoPartyShowsBrinWithHisCharactersHealth) {
     EXPECT_NE(-1, sent) << "no party chat";
     EXPECT_TRUE(m_client.Until(partyLineHeard)) << "the party's line did not come back";
 
+    // Brin selected and called with Ctrl+T: the party's called-target line
+    // names him, his name shown as text.
+    uint32_t linesBefore = 0;
+    ASSERT_TRUE(m_client.OnClient([&linesBefore] {
+        AgentSelectionContext()->SetLockedSelection(AgentGet(Demo::PARTY_AGENT));
+        linesBefore = ChatClientContext()->GetStaticChannel(CHAT_CHANNEL_PARTY)->GetLineCount();
+    }));
+    SDL_SetModState(KMOD_LCTRL);
+    m_client.Press(SDLK_t);
+    m_client.OnClient([] {});
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_TRUE(m_client.Until([linesBefore] {
+        ChatClient::IChannel* party = ChatClientContext()->GetStaticChannel(CHAT_CHANNEL_PARTY);
+        for (uint32_t i = linesBefore; party && i < party->GetLineCount(); ++i) {
+            const wchar* text = party->GetLine(i).text;
+            if (text && std::u16string(text).find(Demo::PARTY_NAME) != std::u16string::npos)
+                return true;
+        }
+        return false;
+    })) << "calling Brin put no line naming him in the party chat";
+
     // The hero asks to leave: the demo's portal serves no change of the
     // party and answers so; the party stays as it was.
     struct CResult final : PortalClient::IContextNotify {
@@ -2990,24 +3030,20 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
     const int32_t width = static_cast<int32_t>(first.width), height = static_cast<int32_t>(first.height);
 
     // What a hand can reach: the shown frames laid out on the window; and
-    // what it keeps away from, the buttons that end the program (the game
-    // menu's Exit, the window's own buttons).
+    // what it keeps away from, the ways the client is asked to end.
     std::vector<Road::PixelRect> avoid, entries;
     const auto reachable = [&] {
         std::vector<Road::PixelRect> rects;
         avoid.clear();
         entries.clear();
         m_client.OnClient([&] {
-            Road::PixelRect exit;
-            if (Road::FramePixelRect(FrameGetChild(GameMenuPage(), GAME_MENU_CHILD_EXIT), &exit))
-                avoid.push_back(exit);
             std::vector<FrameId> open = {Road::RootFrame()};
             FrameChildInfo children[256];
             while (!open.empty()) {
                 const FrameId frame = open.back();
                 open.pop_back();
                 Road::PixelRect rect;
-                if (FrameHasClass(frame, WindowButtonsWidget) && Road::FramePixelRect(frame, &rect)) {
+                if (AsksTheClientToEnd(frame) && Road::FramePixelRect(frame, &rect)) {
                     avoid.push_back(rect);
                     continue;
                 }
@@ -3151,7 +3187,8 @@ TEST_F(CRoadTest, SeededRandomPlayEndsNoClient) {
         // Each action gets a pass of its own; off the world, the way back in.
         uint32_t now = 0;
         ASSERT_TRUE(m_client.OnClient([&now] { now = Road::CurrentView(); }))
-            << "the client stopped answering after " << actions << " actions";
+            << "the client stopped answering after " << actions << " actions"
+            << (EventIsExitRequested() ? " (it was asked to end: a way out the hand does not avoid)" : "");
         if (now != shown)
             fprintf(stderr, "play %u: view %u\n", actions, now);
         shown = now;
