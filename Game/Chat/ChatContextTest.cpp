@@ -4,6 +4,7 @@
 #include "Game/Chat/ChatTestSupport.h"
 
 #include "Engine/Text/Text.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,32 @@ TEST_F(ChatContext, AChannelKeepsItsLastHundredLines) {
     EXPECT_EQ(Str(Coded(u"line 100")), Str(combat->GetLine(99).text));
     EXPECT_EQ(CHAT_MSG_TYPE_COMBAT, combat->GetLine(0).type);
     EXPECT_NE(0u, combat->GetLine(0).time);
+}
+
+// A local line with a speaker takes both as coded text; a speaker's name or
+// a text that is none (a server's chatter can bring either) is logged and
+// the line dropped.
+TEST_F(ChatContext, ALocalLineWithASpeakerTakesOnlyCodedTexts) {
+    struct Case {
+        const wchar* text;
+        const wchar* name;
+        bool shown;
+    };
+    const std::u16string coded(Coded(u"Look!")), speaker(Coded(u"Brin Tallow"));
+    const Case cases[] = {
+        {coded.c_str(), speaker.c_str(), true},
+        {coded.c_str(), u"Brin Tallow", false},
+        {u"Look!", speaker.c_str(), false},
+    };
+    IChannel* speech = Channel(CHAT_CHANNEL_SPEECH);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        TestSupport::CLogLines log;
+        const uint32_t before = speech->GetLineCount();
+        Chat()->AddChannelLine(CHAT_CHANNEL_SPEECH, CHAT_MSG_TYPE_SPEECH, cases[i].text, cases[i].name, Guid{});
+        EXPECT_EQ(before + (cases[i].shown ? 1u : 0u), speech->GetLineCount());
+        EXPECT_EQ(cases[i].shown ? 0u : 1u, log.Count("dropped", LOG_ERROR));
+    }
 }
 
 TEST_F(ChatContext, AlertsFollowTheSelectedTab) {

@@ -324,12 +324,15 @@ void ChatOnEventMessage(const EventInfo* info, const void* data) {
 //============================================================================
 
 const wchar* EncodeName(const wchar* codedName, const wchar* codedText) {
-    ASSERTMSG(codedName, "codedName");
-    ASSERTMSG(codedName && TextValidateCoded(codedName), "TextValidateCoded(codedName)");
-    ASSERTMSG(codedText, "codedText");
-    ASSERTMSG(codedText && TextValidateCoded(codedText), "TextValidateCoded(codedText)");
-    if (!codedName || !codedText || !TextValidateCoded(codedName) || !TextValidateCoded(codedText))
+    // The name and the text may be a server's: no coded text, no line.
+    if (!codedName || !TextValidateCoded(codedName)) {
+        LogPrintf(LOG_ERROR, "Chat: TextValidateCoded(codedName) failed for a line's speaker; dropped");
         return nullptr;
+    }
+    if (!codedText || !TextValidateCoded(codedText)) {
+        LogPrintf(LOG_ERROR, "Chat: TextValidateCoded(codedText) failed for a line; dropped");
+        return nullptr;
+    }
     TStrBuf<wchar> link;
     DataLinkEncodeNpc(&link, codedName);
     TextBuffer codedLink;
