@@ -175,6 +175,13 @@ constexpr int32_t LOOKS_SLIDER_CONTROL = 0;
 // The looks step's view button: the close-up.
 constexpr int32_t LOOKS_CHILD_VIEW = 2;
 constexpr int32_t NAME_PAGE_CHILD_ENTRY = 0;
+// The name page's rule list, and its summary: what still fits.
+constexpr int32_t NAME_PAGE_CHILD_RULES = 1;
+constexpr int32_t NAME_RULES_CHILD_SUMMARY = 1;
+// A name the rules find too long, and the share of the summary's pixels
+// that its other words change at least.
+constexpr size_t NAME_TOO_LONG = 20;
+constexpr double HINT_CHANGE_SHARE = 0.05;
 constexpr int32_t NAME_ENTRY_CHILD_FIELD = 1;
 constexpr int32_t GAMEPLAY_CHILD_HUD = 15;
 constexpr int32_t GAMEPLAY_CHILD_HUD_REMOTE = 16;
@@ -4000,6 +4007,28 @@ TEST_F(CRoadTest, CreationsNextAndBackWalkEveryStepBothWays) {
             << "Next on step " << step - 1 << " did not show step " << step << "; shown: " << shownSteps().size();
     }
     Screen("creation-name-step");
+    // The name rules' summary heads their list above the bottom bar, where
+    // it reads: a name too long shows its other words.
+    const auto summary = [] {
+        const FrameId page = FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NAME_PAGE);
+        return FrameGetChild(FrameGetChild(page, NAME_PAGE_CHILD_RULES), NAME_RULES_CHILD_SUMMARY);
+    };
+    Road::PixelRect hint{};
+    ASSERT_TRUE(m_client.Until([&] { return FrameIsShown(summary()) && Road::FramePixelRect(summary(), &hint); }))
+        << "no name rules' summary";
+    Picture empty, typed;
+    ASSERT_TRUE(m_client.Capture(&empty));
+    const std::string tooLong(NAME_TOO_LONG, 'A');
+    m_client.Type(tooLong);
+    double changed = 0.0;
+    for (const auto until = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
+         changed < HINT_CHANGE_SHARE && std::chrono::steady_clock::now() < until && m_client.Capture(&typed);)
+        changed = typed.ShareDiffering(empty, hint);
+    EXPECT_GE(changed, HINT_CHANGE_SHARE) << "the name rules' summary at {" << hint.x0 << ", " << hint.y0 << ", "
+                                          << hint.x1 << ", " << hint.y1 << "} does not show that the name is too long";
+    EXPECT_TRUE(Road::SaveScreen(typed, "creation-name-too-long"));
+    for (size_t i = 0; i < tooLong.size(); ++i)
+        m_client.Press(SDLK_BACKSPACE);
     for (int32_t step = CHAR_CREATE_CHILD_NAME_PAGE - 1; step >= 0; --step) {
         ASSERT_TRUE(ClickOn(button(CHAR_CREATE_CHILD_BACK))) << "no Back on step " << step + 1;
         ASSERT_TRUE(m_client.Until([&] { return stepShown(step); }))
