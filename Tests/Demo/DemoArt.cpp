@@ -327,6 +327,13 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
     case ArtLook::SOLID:
         c.Fill(0, 0, w, h, Or(row.color, 0xFFB04040));
         break;
+    case ArtLook::NAV_BAR: {
+        const int32_t top = h - h * 44 / 64, t = std::max(1, (h - top) / 16);
+        c.Fill(0, top, w, h, PANEL_FILL);
+        c.Border(0, top, w, h, t, BORDER);
+        c.Border(t, top + t, w - t, h - t, t, BORDER_DIM);
+        break;
+    }
     case ArtLook::BAR:
         c.Fill(0, 0, w, h, 0xE0101620);
         c.Border(0, 0, w, h, std::max(1, h / 8), BORDER_DIM);
@@ -641,7 +648,7 @@ const ArtRow ART_ROWS[] = {
     {53714, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: every race answers"},
     {53933, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ScnCharCreate art skip"},
     {53934, 64, 64, ArtLook::OUTLINE, 0, ' ', 0, "ScnCharCreate art skip hover"},
-    {53938, 1024, 64, ArtLook::PANEL, 0, ' ', 0, "character screens' navigation bar"},
+    {53938, 1024, 64, ArtLook::NAV_BAR, 0, ' ', 0, "character screens' navigation bar"},
     {53944, 64, 64, ArtLook::PANEL, 0, ' ', 0, "ScnCharCreate art button"},
     {54095, 32, 32, ArtLook::CLOSE, 0xFFD8B45A, ' ', 0, "close box hovered"},
     {54096, 32, 32, ArtLook::CLOSE, 0x00000000, ' ', 0, "close box"},

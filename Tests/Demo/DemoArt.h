@@ -38,6 +38,10 @@ enum class ArtLook : uint8_t {
     EDGE_MASK,     // a dialog's edge mask: opaque top half, clear bottom half
     SOLID,         // one colour: fills of bars and meters
     BAR,           // a bar's trough: a dark band with a light rim
+    // The character screens' bottom bar, 1024 x 64: a panel over the bottom
+    // 44 rows, which the screens keep for the bar's buttons (their height
+    // and 12 more), clear above, where the steps' pages reach down.
+    NAV_BAR,
     ICON,          // a coloured tile with a letter
     COIN,          // a coin: a disc of the colour with a dark rim and a dark letter
     ICON_LIST,     // a grid of numbered tiles of the cell size

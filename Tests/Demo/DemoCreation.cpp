@@ -6,9 +6,11 @@
 // chosen token the steps set and brings the figures it names forward, and
 // its projection script gives the steps the screen point of an actor to lay
 // a hit area on; past the sex step it stops. The profession scenes show the
-// hero, ask the screen for its preview model, load it again whenever the
-// screen says that the preview changed and stand it at the doll's scale the
-// screen sets.
+// hero where the screen lays its turning control, ask the screen for its
+// preview model, load it again whenever the screen says that the preview
+// changed, and stand it at the doll's place, turn and scale the screen
+// sets; a scene the screen ends (another profession chosen, or back to the
+// sex step) fades out and stops, and comes back in full when begun again.
 
 #include "Tests/Demo/DemoWorld.h"
 
@@ -41,6 +43,11 @@ constexpr uint16_t FUNCTION_SET_VARIABLE = 12, FUNCTION_SCREEN_X = 13, FUNCTION_
 constexpr uint16_t FUNCTION_RELOAD_MODEL = 15, FUNCTION_FADE_SEQUENCE = 16;
 // The scale override multiplies the track's scale.
 constexpr uint8_t STATIC_SCALE_MODE = 56, MODE_ADD = 1;
+// The position and yaw overrides add to the tracks'.
+constexpr uint8_t STATIC_POSITION_MODE = 54, STATIC_YAW_MODE = 55;
+constexpr uint16_t FUNCTION_SET_POSITION = 8, FUNCTION_SET_ROTATION = 9;
+// The default camera stands this far before the figures.
+constexpr float CAMERA_DISTANCE = 300.0f;
 
 // Long enough to stay on the screen for as long as anyone creates.
 constexpr float SEQUENCE_SECONDS = 86400.0f;
@@ -126,17 +133,25 @@ constexpr uint64_t STAGE_STEP = 0x5E0000000001ull, STAGE_SHOWN = 0x5E0000000002u
 // A token no step chooses: the figures are laid out again.
 constexpr uint64_t STAGE_STALE = 1;
 
+// A scene that was ended and is played again shows at once in full.
+void FadeIn(CinTest::Code& code) {
+    code.Float(0).Float(0).Float(1).Call(FUNCTION_FADE_SEQUENCE);
+}
+
 // The events: the race step and back to it show the row, the sex step and
 // back to it the pair; either lays the figures out again.
 std::vector<uint8_t> StepScript(float step) {
     CinTest::Code code;
+    FadeIn(code);
     code.Float(step).Token(STAGE_STEP).Call(FUNCTION_SET_VARIABLE);
     code.Token(STAGE_STALE).Token(STAGE_SHOWN).Call(FUNCTION_SET_VARIABLE);
     return code.End();
 }
 
-// Past the sex step the scene fades out and stops, leaving the screen to
-// the profession scene; the sex step plays it again.
+// Past the sex step the shared scene fades out and stops, leaving the
+// screen to the profession scene, as a profession scene does when another
+// profession is chosen or the sex step comes back; the steps play them
+// again.
 constexpr float END_FADE_SECONDS = 0.25f;
 std::vector<uint8_t> EndScript() {
     CinTest::Code code;
@@ -224,14 +239,25 @@ std::vector<uint8_t> ProjectScript() {
     return code.End();
 }
 
-// Per frame, the hero stands at the scale the screen gives its doll: the
-// race's build times the chosen height (none given yet: the track's).
-std::vector<uint8_t> DollScaleScript() {
+// Per frame, the hero stands as the screen's doll: at its scale (the
+// race's build times the chosen height; none given yet: the track's),
+// turned by its yaw and moved by its place, x across, y towards the camera
+// when less than 0 (the close-up) and z up. Coming nearer, the hero keeps
+// its place across the picture.
+std::vector<uint8_t> DollScript() {
     const uint64_t scale = TokenFromString(u"dollascale");
     CinTest::Code code;
     Variable(code, scale);
     Variable(code, scale);
     code.Token(CREATION_MODEL_CONTENT).Call(FUNCTION_SET_SCALE);
+    Variable(code, TokenFromString(u"dollayaw"));
+    code.Token(CREATION_MODEL_CONTENT).Call(FUNCTION_SET_ROTATION);
+    // The override's y is the height and its z the depth in screen space.
+    Variable(code, TokenFromString(u"dollay"));
+    Variable(code, TokenFromString(u"dollaz"));
+    Variable(code, TokenFromString(u"dollay")).Float(CREATION_MODEL_X / CAMERA_DISTANCE).Op(Script::SCRIPT_OP_MUL);
+    Variable(code, TokenFromString(u"dollax")).Op(Script::SCRIPT_OP_ADD);
+    code.Token(CREATION_MODEL_CONTENT).Call(FUNCTION_SET_POSITION);
     return code.End();
 }
 
@@ -294,13 +320,18 @@ std::vector<uint8_t> Scene(bool shared) {
         CinTest::Group model = Model(CREATION_MODEL_CONTENT, IdPathOf(FILE_MODEL_HERO), CREATION_MODEL_X,
                                      CREATION_MODEL_HEIGHT, CREATION_MODEL_SCALE, lights);
         model.props.push_back({STATIC_ACTOR, Ui::CHAR_CREATE_ACTOR_PREVIEW, u""});
-        model.props.push_back({STATIC_SCALE_MODE, MODE_ADD, u""});
+        for (const uint8_t mode : {STATIC_SCALE_MODE, STATIC_POSITION_MODE, STATIC_YAW_MODE})
+            model.props.push_back({mode, MODE_ADD, u""});
         sequence.groups.push_back(std::move(model));
         const uint64_t update = TokenFromString(u"DollUpdate");
         sequence.updateScript = update;
+        CinTest::Code begin;
+        FadeIn(begin);
         scene.scripts = {{Ui::CHAR_CREATE_SCRIPT_MODEL_CHANGED,
                           CinTest::Code().Token(CREATION_MODEL_CONTENT).Call(FUNCTION_RELOAD_MODEL).End()},
-                         {update, DollScaleScript()}};
+                         {update, DollScript()},
+                         {TokenFromString(u"End"), EndScript()},
+                         {TokenFromString(u"Begin"), begin.End()}};
         std::sort(scene.scripts.begin(), scene.scripts.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
     }

@@ -280,13 +280,18 @@ TEST_F(DemoCreationStage, TheProjectionGivesEveryActorAPointAndAnUnknownOneNone)
 }
 
 // Past the sex step the screen ends the shared scene: it fades out and
-// stops, leaving the profession scene's hero in view.
+// stops, leaving the profession scene's hero in view; back on the sex step
+// it plays again and shows its figures in full.
 TEST_F(DemoCreationStage, EndFadesTheSceneOutAndStops) {
     ASSERT_TRUE(scene->IsPlaying());
     Step(u"End");
     for (int frame = 0; frame < 100 && scene->IsPlaying(); ++frame)
         Frame();
     EXPECT_FALSE(scene->IsPlaying());
+    scene->Play(0);
+    Step(u"StartGender");
+    EXPECT_TRUE(scene->IsPlaying());
+    EXPECT_FLOAT_NEAR(1.0f, scene->Current()->GetFade());
 }
 
 // A profession scene stands the hero at the doll's scale the screen sets
@@ -296,6 +301,55 @@ class DemoCreationProfession : public DemoCreationStage {
 protected:
     DemoCreationProfession() { sceneFile = Ui::CHAR_CREATE_PROFESSION_SCENE_FILES[1]; }
 };
+
+// Another profession chosen, the screen ends the old profession's scene
+// and begins the new one's: the old one fades out and stops, so that one
+// hero is drawn; chosen again, it begins at once in full.
+TEST_F(DemoCreationProfession, AnEndedSceneStopsAndBeginsAgainInFull) {
+    ASSERT_TRUE(scene->IsPlaying());
+    Step(u"End");
+    for (int frame = 0; frame < 100 && scene->IsPlaying(); ++frame)
+        Frame();
+    EXPECT_FALSE(scene->IsPlaying());
+    scene->Play(0);
+    Step(u"Begin");
+    Step(u"Next");
+    EXPECT_TRUE(scene->IsPlaying());
+    ASSERT_TRUE(Figure(Demo::CREATION_MODEL_CONTENT));
+    EXPECT_FLOAT_NEAR(1.0f, Figure(Demo::CREATION_MODEL_CONTENT)->Opacity());
+}
+
+// The hero stands as the doll the screen sets: turned by its yaw, raised
+// by its z, and brought towards the camera by a y below 0 (the close-up)
+// without leaving its place across the picture.
+TEST_F(DemoCreationProfession, TheHeroStandsAtTheDollsPlaceAndTurn) {
+    Frame();
+    Cinema::CModelContent* hero = Figure(Demo::CREATION_MODEL_CONTENT);
+    ASSERT_TRUE(hero);
+    float rest[3];
+    hero->Position(rest);
+    const float restYaw = hero->Yaw();
+    // Screen space: x across, y away from the camera, z down; the camera
+    // stands 300 before the figures.
+    const auto across = [](const float at[3]) { return at[0] / (300.0f + at[1]); };
+    const struct {
+        float x, y, z, yaw;
+    } DOLLS[] = {{0, 0, 22, 0}, {-2.8f, -150, 9, 0}, {0, 0, 0, 90}, {-4, -145, 10, -30}};
+    for (const auto& doll : DOLLS) {
+        SCOPED_TRACE(doll.y);
+        for (const auto& [name, value] : {std::pair{u"dollax", doll.x}, std::pair{u"dollay", doll.y},
+                                          std::pair{u"dollaz", doll.z}, std::pair{u"dollayaw", doll.yaw}})
+            scene->SetVariableFloat(TokenFromString(name), value);
+        Frame();
+        float at[3];
+        hero->Position(at);
+        EXPECT_NEAR(rest[1] + doll.y, at[1], 0.01f) << "towards the camera";
+        EXPECT_NEAR(rest[2] - doll.z, at[2], 0.01f) << "up";
+        // Where it stood, moved only by the doll's own x.
+        EXPECT_NEAR(across(rest) + doll.x / (300.0f + at[1]), across(at), 0.002f) << "across the picture";
+        EXPECT_NEAR(restYaw + doll.yaw * 3.14159265f / 180.0f, hero->Yaw(), 1e-4f);
+    }
+}
 
 TEST_F(DemoCreationProfession, TheHeroStandsAtTheDollsScale) {
     Frame();

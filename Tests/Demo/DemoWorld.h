@@ -167,14 +167,17 @@ std::u16string WorldFileIndex(std::vector<std::u16string>* fileNames, uint32_t i
 // The scenes behind the character creation screen (every scene file the
 // screen loads): one model content, CREATION_MODEL_CONTENT, shows the hero
 // in screen space at these values of its tracks (x and height in the
-// default camera's units, yaw in degrees). The profession scenes give it
-// the screen's preview model and scale it by the doll's scale (up to about
-// 1.5 for the largest race at the tallest height).
+// default camera's units, yaw in degrees): in a 1024 x 768 window, in the
+// middle of the left third, where the screen lays its turning control and
+// the steps leave room, with its feet above the bottom of that control.
+// The profession scenes give it the screen's preview model and scale it by
+// the doll's scale (up to about 1.5 for the largest race at the tallest
+// height, which still fits the picture).
 constexpr uint64_t CREATION_MODEL_CONTENT = 1;
-constexpr float CREATION_MODEL_X = 0.0f;
-constexpr float CREATION_MODEL_HEIGHT = -90.0f;
+constexpr float CREATION_MODEL_X = -120.0f;
+constexpr float CREATION_MODEL_HEIGHT = -76.0f;
 constexpr float CREATION_MODEL_YAW = 0.0f;  // the hero model faces -y unturned
-constexpr float CREATION_MODEL_SCALE = 2.0f;
+constexpr float CREATION_MODEL_SCALE = 1.5f;
 std::vector<WorldFile> CreationSceneFiles();
 
 // Every texture, material and model file the world's map and content name.

@@ -164,6 +164,7 @@ constexpr int32_t CHAR_CREATE_CHILD_BACK = 13;
 constexpr int32_t CHAR_CREATE_CHILD_NEXT = 14;
 constexpr int32_t CHAR_CREATE_CHILD_SKIP = 15;
 constexpr int32_t CHAR_CREATE_CHILD_ERROR = 16;
+constexpr int32_t CHAR_CREATE_CHILD_DOLL_YAW = 17;
 // The looks step's page, and in its appearance editor (the page's child 0)
 // the first group's bar and its main button, the settings panel, its first
 // option control, the control's own control and a slider's control.
@@ -174,7 +175,16 @@ constexpr int32_t LOOKS_CHILD_SETTINGS = 0;
 constexpr int32_t LOOKS_FIRST_CONTROL = 256;
 constexpr int32_t LOOKS_OPTION_CONTROL = 1;
 constexpr int32_t LOOKS_SLIDER_CONTROL = 0;
+// The looks step's view button: the close-up.
+constexpr int32_t LOOKS_CHILD_VIEW = 2;
 constexpr int32_t NAME_PAGE_CHILD_ENTRY = 0;
+// The name page's rule list, and its summary: what still fits.
+constexpr int32_t NAME_PAGE_CHILD_RULES = 1;
+constexpr int32_t NAME_RULES_CHILD_SUMMARY = 1;
+// A name the rules find too long, and the share of the summary's pixels
+// that its other words change at least.
+constexpr size_t NAME_TOO_LONG = 20;
+constexpr double HINT_CHANGE_SHARE = 0.05;
 constexpr int32_t NAME_ENTRY_CHILD_FIELD = 1;
 constexpr int32_t GAMEPLAY_CHILD_HUD = 15;
 constexpr int32_t GAMEPLAY_CHILD_HUD_REMOTE = 16;
@@ -1894,9 +1904,10 @@ TEST_F(CRoadTest, CreationsRaceAndSexStepsShowTheirBodiesUnderTheirHitAreas) {
 }
 
 // The creation's looks step offers the demo's appearance group: its bar's
-// button shows its icon over the hero, the settings show the height
-// slider, and dragging the slider to its tall end stands the scene's hero
-// taller.
+// button shows its icon beside the hero, which stands where the turning
+// control lies, the settings show the height slider, and dragging the
+// slider to its tall end draws the scene's hero taller; the close-up view
+// draws it larger still in its place.
 TEST_F(CRoadTest, CreationsLooksStepShowsItsGroupBarAndTheHeightChangesTheHero) {
     if (m_parent)
         return;
@@ -1930,43 +1941,70 @@ TEST_F(CRoadTest, CreationsLooksStepShowsItsGroupBarAndTheHeightChangesTheHero) 
         const FrameId control = FrameGetChild(FrameGetChild(editor(), LOOKS_CHILD_SETTINGS), LOOKS_FIRST_CONTROL);
         return FrameGetChild(FrameGetChild(control, LOOKS_OPTION_CONTROL), LOOKS_SLIDER_CONTROL);
     };
-    Road::PixelRect button{}, track{}, scene{};
+    Road::PixelRect button{}, track{}, scene{}, doll{};
     ASSERT_TRUE(m_client.Until([&] {
         return FrameIsShown(groupButton()) && Road::FramePixelRect(groupButton(), &button) && FrameIsShown(slider()) &&
-               Road::FramePixelRect(slider(), &track) && Road::FramePixelRect(Road::SceneFrame(), &scene);
+               Road::FramePixelRect(slider(), &track) && Road::FramePixelRect(Road::SceneFrame(), &scene) &&
+               Road::FramePixelRect(FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_DOLL_YAW), &doll);
     })) << "the looks step shows no group bar or no height slider";
-    // The hero's place, the middle of the scene; the hero's size there, by
-    // the pixels of its blue coat, which nothing behind it shows (the sky is
-    // paler, the grass and the wolves are not blue).
-    const int32_t h = scene.y1 - scene.y0, x = (scene.x0 + scene.x1) / 2;
-    const Road::PixelRect hero = {x - h * 20 / 100, scene.y0, x + h * 20 / 100, scene.y1};
-    const auto coat = [&hero](const Picture& shown) {
+    // The hero, by the pixels of its blue coat, which nothing behind it
+    // shows (the sky is paler, the sea greener, the grass and the wolves are
+    // not blue): their
+    // count and the box round them in the column of the turning control.
+    struct Coat {
         size_t count = 0;
-        for (int32_t py = std::max(hero.y0, 0); py < std::min<int32_t>(hero.y1, shown.height); ++py)
-            for (int32_t px = std::max(hero.x0, 0); px < std::min<int32_t>(hero.x1, shown.width); ++px) {
+        Road::PixelRect box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        int32_t Height() const { return count ? box.y1 - box.y0 : 0; }
+    };
+    const auto coat = [&doll](const Picture& shown) {
+        Coat found;
+        for (int32_t py = 0; py < static_cast<int32_t>(shown.height); ++py)
+            for (int32_t px = std::max(doll.x0, 0); px < std::min<int32_t>(doll.x1, shown.width); ++px) {
                 const uint32_t argb = shown.pixels[static_cast<size_t>(py) * shown.width + px];
                 const int32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-                count += b > 140 && r < 90 && g < 130;
+                if (!(b > 140 && r < 90 && g < 105))
+                    continue;
+                ++found.count;
+                found.box = {std::min(found.box.x0, px), std::min(found.box.y0, py), std::max(found.box.x1, px + 1),
+                             std::max(found.box.y1, py + 1)};
             }
-        return count;
+        return found;
     };
     Picture picture;
-    // The coat once two pictures in a row agree.
-    const auto settled = [&](size_t* pixels) {
+    // The coat once two pictures in a row agree and it meets the wish.
+    const auto settled = [&](Coat* shown, const std::function<bool(const Coat&)>& wish) {
         size_t last = 0;
         for (const auto until = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
-             (*pixels == 0 || *pixels != last) && std::chrono::steady_clock::now() < until;) {
-            last = *pixels;
+             (shown->count == 0 || shown->count != last || !wish(*shown)) && std::chrono::steady_clock::now() < until;) {
+            last = shown->count;
             if (!m_client.Capture(&picture))
                 return false;
-            *pixels = coat(picture);
+            *shown = coat(picture);
         }
         return true;
     };
-    size_t before = 0;
-    ASSERT_TRUE(settled(&before));
+    // The first profession's scene, which the step began with, has ended:
+    // only the chosen profession's hero is drawn.
+    ASSERT_TRUE(m_client.Until([] {
+        const uint32_t chosen = CharCreateContext() ? CharCreateContext()->GetProfession() : 0;
+        bool alone = true;
+        for (uint32_t profession = 0; profession < Ui::CHAR_CREATE_PROFESSION_SCENES; ++profession)
+            if (Cinema::IScene* stage = Ui::CharCreateCinema().GetProfessionScene(profession))
+                alone = alone && (stage->IsPlaying() != 0) == (profession == chosen);
+        return alone;
+    })) << "the scenes of more than one profession play";
+    const size_t h = static_cast<size_t>(scene.y1 - scene.y0);
+    const auto seen = [h](const Coat& shown) { return shown.count > h * h / 200; };
+    Coat before;
+    ASSERT_TRUE(settled(&before, seen));
     EXPECT_TRUE(Road::SaveScreen(picture, "creation-looks"));
-    EXPECT_GT(before, static_cast<size_t>(h * h / 100)) << "no hero in the middle of the looks step";
+    EXPECT_TRUE(seen(before)) << "no hero on the looks step: " << before.count << " pixels of its coat";
+    // The hero stands over the turning control, clear of the group bar.
+    EXPECT_TRUE(before.box.x0 > doll.x0 && before.box.x1 < doll.x1 && before.box.y1 <= doll.y1)
+        << "the hero's coat {" << before.box.x0 << ", " << before.box.y0 << ", " << before.box.x1 << ", "
+        << before.box.y1 << "} is not over the turning control {" << doll.x0 << ", " << doll.y0 << ", " << doll.x1
+        << ", " << doll.y1 << "}";
+    EXPECT_LE(doll.x1, button.x0) << "the group's button stands over the hero";
     EXPECT_GE(picture.ShareUnlikeSurround(button), BUTTON_SHARE) << "the group's button shows no icon";
     EXPECT_LE(picture.ShareMissingArt(button), MISSING_ART_SHARE) << "the group's button shows missing art";
     EXPECT_GE(picture.ShareBrighterThan(FRONT_END_GREY), FRONT_END_BRIGHT_SHARE) << "a dark looks step";
@@ -2006,7 +2044,25 @@ TEST_F(CRoadTest, CreationsLooksStepShowsItsGroupBarAndTheHeightChangesTheHero) 
         },
         std::chrono::seconds(90)))
         << "the hero did not grow to the tallest height: scale " << shortHero << " then " << tallHero;
-    EXPECT_TRUE(m_client.Capture(&picture) && Road::SaveScreen(picture, "creation-looks-tall"));
+    // Drawn taller: the coat's height grows with the scale (1.1 / 0.9).
+    Coat tall;
+    const auto grown = [&before](const Coat& shown) { return shown.Height() * 100 >= before.Height() * 115; };
+    ASSERT_TRUE(settled(&tall, grown));
+    EXPECT_TRUE(Road::SaveScreen(picture, "creation-looks-tall"));
+    EXPECT_TRUE(grown(tall)) << "the hero is drawn no taller: its coat " << before.Height() << " then " << tall.Height()
+                             << " pixels high";
+    // The close-up view brings the hero nearer, in its place: a quarter
+    // larger at least, for the races whose close-up comes least near.
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(FrameGetChild(Road::SceneFrame(), CHAR_CREATE_STEP_LOOKS), LOOKS_CHILD_VIEW); }))
+        << "no view button";
+    Coat near;
+    const auto closer = [&tall, &doll](const Coat& shown) {
+        return shown.Height() * 100 >= tall.Height() * 115 && shown.box.x0 > doll.x0 && shown.box.x1 < doll.x1;
+    };
+    ASSERT_TRUE(settled(&near, closer));
+    EXPECT_TRUE(Road::SaveScreen(picture, "creation-looks-close"));
+    EXPECT_TRUE(closer(near)) << "the close-up does not bring the hero nearer in its place: its coat " << tall.Height()
+                              << " then " << near.Height() << " pixels high, across " << near.box.x0 << " to " << near.box.x1;
 }
 
 // Esc in the world opens the game menu and closes it again; its Log Out
@@ -3988,6 +4044,28 @@ TEST_F(CRoadTest, CreationsNextAndBackWalkEveryStepBothWays) {
             << "Next on step " << step - 1 << " did not show step " << step << "; shown: " << shownSteps().size();
     }
     Screen("creation-name-step");
+    // The name rules' summary heads their list above the bottom bar, where
+    // it reads: a name too long shows its other words.
+    const auto summary = [] {
+        const FrameId page = FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NAME_PAGE);
+        return FrameGetChild(FrameGetChild(page, NAME_PAGE_CHILD_RULES), NAME_RULES_CHILD_SUMMARY);
+    };
+    Road::PixelRect hint{};
+    ASSERT_TRUE(m_client.Until([&] { return FrameIsShown(summary()) && Road::FramePixelRect(summary(), &hint); }))
+        << "no name rules' summary";
+    Picture empty, typed;
+    ASSERT_TRUE(m_client.Capture(&empty));
+    const std::string tooLong(NAME_TOO_LONG, 'A');
+    m_client.Type(tooLong);
+    double changed = 0.0;
+    for (const auto until = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
+         changed < HINT_CHANGE_SHARE && std::chrono::steady_clock::now() < until && m_client.Capture(&typed);)
+        changed = typed.ShareDiffering(empty, hint);
+    EXPECT_GE(changed, HINT_CHANGE_SHARE) << "the name rules' summary at {" << hint.x0 << ", " << hint.y0 << ", "
+                                          << hint.x1 << ", " << hint.y1 << "} does not show that the name is too long";
+    EXPECT_TRUE(Road::SaveScreen(typed, "creation-name-too-long"));
+    for (size_t i = 0; i < tooLong.size(); ++i)
+        m_client.Press(SDLK_BACKSPACE);
     for (int32_t step = CHAR_CREATE_CHILD_NAME_PAGE - 1; step >= 0; --step) {
         ASSERT_TRUE(ClickOn(button(CHAR_CREATE_CHILD_BACK))) << "no Back on step " << step + 1;
         ASSERT_TRUE(m_client.Until([&] { return stepShown(step); }))

@@ -117,15 +117,16 @@ void ForEachCheck(uint32_t flags, F&& visit) {
     }
 }
 
-// Stacks frames downward from the top (top, left, consuming their height);
-// a frame of 0 leaves `gap` free. Returns the size used.
+// Stacks frames downward from the top edge, at `height` (top, left,
+// consuming their height); a frame of 0 leaves `gap` free. Returns the size
+// used.
 struct StackItem {
     FrameId frame;
     float gap;
     float maxWidth;
 };
 template <size_t N>
-Vec2 Stack(const StackItem (&items)[N], float width, bool place) {
+Vec2 Stack(const StackItem (&items)[N], float width, float height, bool place) {
     float y = 0.0f;
     float used = 0.0f;
     for (const StackItem& item : items) {
@@ -138,7 +139,7 @@ Vec2 Stack(const StackItem (&items)[N], float width, bool place) {
         const float w = item.maxWidth > 0.0f ? std::min(width, item.maxWidth) : width;
         const Vec2 size = FrameMeasureNativeSize(item.frame, {w, 0.0f});
         if (place)
-            FrameSetRect(item.frame, {0.0f, y, w > 0.0f ? w : size.x, y + size.y});
+            FrameSetRect(item.frame, {0.0f, height - y - size.y, w > 0.0f ? w : size.x, height - y});
         y += size.y;
         used = std::max(used, size.x);
     }
@@ -448,7 +449,7 @@ void CNameEdit::ChildNotify(const FrameNotifyRec& notice) {
     }
 }
 
-Vec2 CNameEdit::Place(float width, bool place) {
+Vec2 CNameEdit::Place(float width, float height, bool place) {
     const FrameId id = ThisFrame();
     const float line = LineHeight();
     const StackItem items[] = {
@@ -458,7 +459,7 @@ Vec2 CNameEdit::Place(float width, bool place) {
         {FrameGetChild(id, EDIT_CHILD_EDIT), 0.0f, EDIT_MAX_WIDTH},
         {0, line * 0.5f, 0.0f},
     };
-    return Stack(items, width, place);
+    return Stack(items, width, height, place);
 }
 
 void CNameEdit::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -485,7 +486,7 @@ void CNameEdit::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             break;
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
-                Place(rec->width, true);
+                Place(rec->width, rec->height, true);
             break;
         default:
             break;
@@ -493,7 +494,7 @@ void CNameEdit::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
 }
 
 int32_t CNameEdit::NativeSize(FrameParam p1) {
-    return AnswerNativeSize(p1, [this](float width, float) { return Place(width, false); });
+    return AnswerNativeSize(p1, [this](float width, float) { return Place(width, 0.0f, false); });
 }
 
 //============================================================================
@@ -574,7 +575,7 @@ void CNameRules::Refresh() {
         FrameInvalidateLayout(ThisFrame());
 }
 
-Vec2 CNameRules::Place(float width, bool place) {
+Vec2 CNameRules::Place(float width, float height, bool place) {
     const FrameId id = ThisFrame();
     const float line = LineHeight();
     const bool header = FrameIsShown(FrameGetChild(id, RULES_CHILD_HEADER));
@@ -589,7 +590,7 @@ Vec2 CNameRules::Place(float width, bool place) {
         items[n++] = {0, shown ? line * 0.5f : 0.0f, 0.0f};
         items[n++] = {shown ? row : 0, 0.0f, 0.0f};
     }
-    return Stack(items, width, place);
+    return Stack(items, width, height, place);
 }
 
 void CNameRules::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -597,11 +598,11 @@ void CNameRules::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     if (msgId != FRAME_MSG_LAYOUT)
         return;
     if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
-        Place(rec->width, true);
+        Place(rec->width, rec->height, true);
 }
 
 int32_t CNameRules::NativeSize(FrameParam p1) {
-    return AnswerNativeSize(p1, [this](float width, float) { return Place(width, false); });
+    return AnswerNativeSize(p1, [this](float width, float) { return Place(width, 0.0f, false); });
 }
 
 //============================================================================
@@ -704,14 +705,14 @@ uint32_t CNameCreator::GetVacantCount() {
     return Edit() ? Edit()->GetVacantCount() : 0;
 }
 
-Vec2 CNameCreator::Place(float width, bool place) {
+Vec2 CNameCreator::Place(float width, float height, bool place) {
     const FrameId id = ThisFrame();
     const StackItem items[] = {
         {FrameGetChild(id, 0), 0.0f, 0.0f},
         {0, LineHeight() * 0.5f, 0.0f},
         {FrameGetChild(id, 1), 0.0f, 0.0f},
     };
-    return Stack(items, width, place);
+    return Stack(items, width, height, place);
 }
 
 void CNameCreator::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
@@ -729,7 +730,7 @@ void CNameCreator::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
             break;
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
-                Place(rec->width, true);
+                Place(rec->width, rec->height, true);
             break;
         default:
             break;
@@ -757,7 +758,7 @@ void CNameCreator::ControlMessage(const FrameMsgHdr& hdr, FrameParam p1, FramePa
 }
 
 int32_t CNameCreator::NativeSize(FrameParam p1) {
-    return AnswerNativeSize(p1, [this](float width, float) { return Place(width, false); });
+    return AnswerNativeSize(p1, [this](float width, float) { return Place(width, 0.0f, false); });
 }
 
 }  // namespace Ui

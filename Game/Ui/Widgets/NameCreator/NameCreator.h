@@ -109,7 +109,7 @@ private:
     uint32_t NameMode() const;
     void Check();
     void ChildNotify(const FrameNotifyRec& notice);
-    Vec2 Place(float width, bool place);
+    Vec2 Place(float width, float height, bool place);
 
     bool m_valid = false;
     uint32_t m_vacantCount = 0;
@@ -138,7 +138,7 @@ public:
 private:
     INameRulesNotify* Notify() const { return static_cast<INameRulesNotify*>(GetNotify()); }
     void RefreshRows();
-    Vec2 Place(float width, bool place);
+    Vec2 Place(float width, float height, bool place);
 
     uint32_t m_nameMode = 0;
 };
@@ -197,7 +197,7 @@ private:
     INameEditNotify* Host() const { return static_cast<INameEditNotify*>(GetNotify()); }
     CNameEdit* Edit() const;
     CNameRules* Rules() const;
-    Vec2 Place(float width, bool place);
+    Vec2 Place(float width, float height, bool place);
 
     uint32_t m_creatorType = 0;
 };

@@ -8,6 +8,8 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Services/GameLib/GmName.h"
 
+#include "Tests/Support/FloatNear.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -146,6 +148,37 @@ TEST_F(NameCreatorTest, TheSummaryCountsWhatStillFits) {
     const std::u16string expected =
         vacant ? TextEncodeIdArgs(47404, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, vacant)}) : TextEncodeId(46589);
     EXPECT_EQ(expected, Coded(FrameGetChild(Rules(id), 1)));
+}
+
+// The creator stacks the edit and then the checklist down from its top
+// edge, and the checklist its summary, its header and its rows (y grows
+// upwards: each item lies below the one before it).
+TEST_F(NameCreatorTest, TheEditAndTheChecklistStackDownFromTheTop) {
+    constexpr float WIDTH = 300.0f, HEIGHT = 400.0f;
+    const FrameId id = Make(Ui::NAME_CREATOR_CHARACTER);
+    FrameSetRect(id, {0.0f, 0.0f, WIDTH, HEIGHT});
+    Frame();
+    const FrameId rules = Rules(id);
+    const RectF edit = FrameGetRect(FrameGetChild(id, 0)), list = FrameGetRect(rules);
+    EXPECT_FLOAT_NEAR(HEIGHT, edit.y1);
+    EXPECT_LE(list.y1, edit.y0);
+    EXPECT_GT(list.y1, list.y0);
+    // Rects are the root's: the summary at the checklist's top, then the
+    // header and the two rows of a character name, each below the last.
+    const int32_t order[] = {1, 0, Ui::NAME_RULES_CHILD_FIRST_CHECK, Ui::NAME_RULES_CHILD_FIRST_CHECK + 1};
+    EXPECT_FLOAT_NEAR(list.y1, FrameGetRect(FrameGetChild(rules, 1)).y1);
+    float above = list.y1;
+    for (const int32_t code : order) {
+        SCOPED_TRACE(code);
+        const FrameId item = FrameGetChild(rules, code);
+        ASSERT_TRUE(item && FrameIsShown(item));
+        const RectF r = FrameGetRect(item);
+        EXPECT_LE(r.y1, above + 0.01f);
+        EXPECT_GE(r.y0, list.y0 - 0.01f);
+        above = r.y0;
+    }
+    // The rows show their icons: the last one ends at the checklist's bottom.
+    EXPECT_FLOAT_NEAR(list.y0, above);
 }
 
 TEST(NameRulesTextTest, RowTextsFollowTheCheckModeAndType) {
