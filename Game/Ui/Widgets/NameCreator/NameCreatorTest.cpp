@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,20 @@ public:
         (void)childCode;
         changes.push_back(edit && edit->IsValid());
     }
-    void OnNameSubmitted(int32_t childCode, Ui::INameEdit* edit) override { (void)childCode, (void)edit; }
+    void OnNameSubmitted(int32_t childCode, Ui::INameEdit* edit) override {
+        (void)edit;
+        submits.push_back(childCode);
+    }
     void OnNameTab(int32_t childCode, Ui::INameEdit* edit) override { (void)childCode, (void)edit; }
     void OnNameModeChanged(int32_t childCode, Ui::INameEdit* edit, uint32_t nameMode) override {
-        (void)childCode, (void)edit, (void)nameMode;
+        (void)childCode, (void)edit;
+        modes.push_back(nameMode);
     }
 
     uint32_t type = Ui::NAME_CREATOR_CHARACTER;
     std::vector<bool> changes;
+    std::vector<int32_t> submits;
+    std::vector<uint32_t> modes;
 };
 
 class NameCreatorTest : public CtlTest::CFixture {
@@ -60,6 +67,21 @@ protected:
     }
     static std::u16string Bound(uint32_t textId, uint32_t bound) {
         return TextEncodeIdArgs(textId, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, bound)});
+    }
+
+    static FrameId EditControl(FrameId id) {
+        return FrameGetChild(FrameGetChild(FrameGetChild(id, 0), 2), CTL_EDIT_BOX_CHILD_EDIT);
+    }
+    static void Type(FrameId id, const std::u16string& text) {
+        for (char16_t c : text) {
+            FrameKeyMsg msg = {c, 0, 0, 0};
+            Send(EditControl(id), FRAME_MSG_CHAR, &msg, 0);
+        }
+    }
+    static std::u16string Text(FrameId id) {
+        wchar text[160] = {};
+        Creator(id)->GetName(160, text);
+        return text;
     }
 
     McTest::CRecordingMaterialCache materials;
@@ -197,6 +219,145 @@ TEST(NameRulesTextTest, RowTextsFollowTheCheckModeAndType) {
         EXPECT_EQ(c.failed, Ui::NameRulesRowTextId(c.check, c.mode, c.type, false)) << c.check << " " << c.mode;
         EXPECT_EQ(c.passed, Ui::NameRulesRowTextId(c.check, c.mode, c.type, true)) << c.check << " " << c.mode;
     }
+}
+
+TEST_F(NameCreatorTest, EachCreatorTypeLimitsAndCasesItsEdit) {
+    const struct {
+        uint32_t type;
+        uint32_t limit;
+        const char16_t* typed;
+        const char16_t* kept;
+    } CASES[] = {
+        {Ui::NAME_CREATOR_OTHER, 120, u"ab cD", u"ab cD"},
+        {Ui::NAME_CREATOR_CHARACTER, 20, u"ab cD", u"Ab Cd"},
+        {Ui::NAME_CREATOR_GUILD, 32, u"ab cD", u"Ab Cd"},
+        {Ui::NAME_CREATOR_GUILD_TAG, 5, u"ab cD", u"ab cD"},
+        {Ui::NAME_CREATOR_OTHER_SHORT, 20, u"ab cD", u"Ab Cd"},
+    };
+    for (const auto& c : CASES) {
+        const FrameId id = Make(c.type);
+        Type(id, c.typed);
+        EXPECT_EQ(std::u16string(c.kept), Text(id)) << c.type;
+        Creator(id)->SetText(std::u16string(130, u'x').c_str());
+        uint32_t length = 0;
+        FrameSendMsg(id, Ui::NAME_CREATOR_MSG_GET_LENGTH, &length, nullptr);
+        EXPECT_EQ(c.limit, length) << c.type;
+        // One mode only: the mode list and its label stay hidden.
+        const FrameId edit = FrameGetChild(id, 0);
+        EXPECT_FALSE(FrameIsShown(FrameGetChild(edit, 0))) << c.type;
+        EXPECT_FALSE(FrameIsShown(FrameGetChild(edit, 1))) << c.type;
+        EXPECT_EQ(std::u16string(TextEncodeId(47201)), Coded(FrameGetChild(edit, 1))) << c.type;
+        FrameDestroy(id);
+    }
+}
+
+// The rows, the header and the icons of each name mode; the rows keep the
+// verdict of the last check.
+TEST_F(NameCreatorTest, TheChecklistShowsTheRulesAndHeaderOfItsNameMode) {
+    const struct {
+        uint32_t mode;
+        uint32_t header;  // 0: hidden
+        bool spaces;      // the space rule's row
+    } CASES[] = {
+        {NAME_MODE_CHS, 0, true},     {NAME_MODE_CHT, 46590, true}, {NAME_MODE_ENGLISH, 47588, false},
+        {NAME_MODE_JPN, 49306, true}, {NAME_MODE_KOR, 46636, false},
+    };
+    const FrameId id = Make(Ui::NAME_CREATOR_CHARACTER);
+    Creator(id)->SetText(u"Ab");
+    Ui::CNameRules* rules = Ui::CNameRules::FromFrameId(Rules(id));
+    ASSERT_NE(nullptr, rules);
+    for (const auto& c : CASES) {
+        rules->SetNameMode(c.mode);
+        const FrameId header = FrameGetChild(Rules(id), 0);
+        EXPECT_EQ(c.header != 0, FrameIsShown(header)) << c.mode;
+        if (c.header) {
+            EXPECT_EQ(std::u16string(TextEncodeId(c.header)), Coded(header)) << c.mode;
+        }
+        uint32_t cchMin = 0, cchMax = 0;
+        NameGetLimits(Ui::NAME_CREATOR_CHARACTER, c.mode, &cchMin, &cchMax);
+        EXPECT_EQ(Bound(48874, cchMax), Row(id, 0)) << c.mode;
+        EXPECT_EQ(Bound(47565, cchMin), Row(id, 1)) << c.mode;
+        EXPECT_EQ(c.spaces ? std::u16string(TextEncodeId(47653)) : std::u16string(), Row(id, 5)) << c.mode;
+        for (uint32_t check : {2u, 3u, 4u})
+            EXPECT_EQ(u"", Row(id, check)) << c.mode << " " << check;
+    }
+    // Passed rows show the tick, the failed one the cross.
+    materials.requests.clear();
+    rules->SetNameMode(NAME_MODE_ENGLISH);
+    Creator(id)->SetText(u"Abc");
+    EXPECT_EQ(1u, materials.Count(110167, UI_SHADER_TEXTURED));
+    EXPECT_EQ(0u, materials.Count(110170, UI_SHADER_TEXTURED));
+    Creator(id)->SetText(u"A");
+    EXPECT_EQ(1u, materials.Count(110170, UI_SHADER_TEXTURED));
+}
+
+TEST_F(NameCreatorTest, TheSummarySaysTooLongBeforeItCountsWhatIsLeft) {
+    const FrameId id = Make(Ui::NAME_CREATOR_GUILD);
+    const FrameId summary = FrameGetChild(Rules(id), 1);
+    const std::u16string name(33, u'a');
+    Creator(id)->SetText(name.c_str());
+    // The edit takes 32 of the 33; 32 is one more than guild names allow.
+    EXPECT_EQ(std::u16string(TextEncodeId(47946)), Coded(summary));
+    EXPECT_EQ(Bound(48556, 31), Row(id, 0));
+}
+
+TEST_F(NameCreatorTest, EnterAndChangesReachTheHostOrTheParent) {
+    // With a host: Enter goes to the host with the creator's child code.
+    const FrameId id = Make(Ui::NAME_CREATOR_CHARACTER);
+    Key(EditControl(id), FRAME_MSG_KEY_DOWN, 105);
+    EXPECT_EQ(std::vector<int32_t>{6}, host.submits);
+    EXPECT_TRUE(notices.empty());
+
+    // Without one, the creator asks its parent for the type and reports to it.
+    uint32_t* asked = nullptr;
+    onNotice = [&](const CtlTest::Notice& n) {
+        if (n.notifyId == Ui::NAME_CREATOR_NOTIFY_GET_TYPE && n.data) {
+            asked = static_cast<uint32_t*>(n.data);
+            *asked = Ui::NAME_CREATOR_GUILD_TAG;
+        }
+    };
+    const FrameId bare = FrameCreate(parent, FRAME_STYLE_PARENT_LAYOUT, 7, CNameCreator::Proc, nullptr);
+    EXPECT_NE(nullptr, asked);
+    EXPECT_EQ((std::vector<uint32_t>{Ui::NAME_CREATOR_NOTIFY_GET_TYPE}), NoticeIds());
+    notices.clear();
+    Type(bare, u"abcdefg");
+    EXPECT_EQ(u"abcde", Text(bare));  // a guild tag's edit
+    Key(EditControl(bare), FRAME_MSG_KEY_DOWN, 105);
+    FrameSendMsg(bare, Ui::NAME_CREATOR_MSG_SET_TEXT, u"AB", nullptr);
+    uint32_t valid = 0;
+    FrameSendMsg(bare, Ui::NAME_CREATOR_MSG_IS_VALID, &valid, nullptr);
+    EXPECT_EQ(1u, valid);
+    std::vector<uint32_t> expected(5, Ui::NAME_CREATOR_NOTIFY_CHANGED);
+    expected.push_back(Ui::NAME_CREATOR_NOTIFY_SUBMITTED);
+    expected.push_back(Ui::NAME_CREATOR_NOTIFY_CHANGED);
+    EXPECT_EQ(expected, NoticeIds());
+    for (const CtlTest::Notice& n : notices)
+        EXPECT_EQ(7, n.childCode);
+    EXPECT_TRUE(host.submits.size() == 1 && host.changes.empty());
+}
+
+TEST_F(NameCreatorTest, FocusOnTheEditChecksAndTellsTheHost) {
+    const FrameId id = Make(Ui::NAME_CREATOR_CHARACTER);
+    FrameSetFocus(id);
+    EXPECT_TRUE(FrameHasFocus(EditControl(id)));
+    FrameKillFocus(EditControl(id));
+    host.changes.clear();
+    FrameSetFocus(FrameGetChild(id, 0));
+    EXPECT_TRUE(FrameHasFocus(EditControl(id)));
+    EXPECT_EQ(std::vector<bool>{false}, host.changes);
+}
+
+TEST_F(NameCreatorTest, TheOffendingCharactersAreMarkedInTheEdit) {
+    const FrameId id = Make(Ui::NAME_CREATOR_CHARACTER);
+    FrameSetRect(id, {0.0f, 0.0f, 400.0f, 300.0f});
+    Creator(id)->SetText(std::u16string(20, u'a').c_str());
+    Frame();
+    const std::vector<uint32_t> marked = DrawnColours();
+    EXPECT_EQ(1, std::count(marked.begin(), marked.end(), 0x80FA3232u));
+    Creator(id)->SetText(std::u16string(19, u'a').c_str());
+    Frame();
+    const std::vector<uint32_t> clear = DrawnColours();
+    EXPECT_EQ(0, std::count(clear.begin(), clear.end(), 0x80FA3232u));
 }
 
 }  // namespace
