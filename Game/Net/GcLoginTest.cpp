@@ -162,6 +162,16 @@ TEST_F(GcLoginTest, AccountLoginOverLoopback) {
     wchar alias[GC_ACCOUNT_ALIAS_CHARS];
     GcApiGetAccountAlias(alias, GC_ACCOUNT_ALIAS_CHARS);
     EXPECT_EQ(std::u16string(u"Main Alias"), std::u16string(alias));
+    // The account values and ids of the reply, and the first character as
+    // the last one, since the login named none.
+    uint8_t id[16];
+    GcAccountGetAccountId(id);
+    EXPECT_EQ(Bytes16(0xA0), std::vector<uint8_t>(id, id + 16));
+    GcApiGetCurrentCharacterId(id);
+    EXPECT_EQ(Bytes16(0xB0), std::vector<uint8_t>(id, id + 16));
+    EXPECT_EQ(3u, GcApiGetAccountValueC());
+    EXPECT_EQ(5u, GcApiGetAccountValueE());
+    EXPECT_EQ(std::u16string(u"Hero"), std::u16string(GcApiGetLastCharacterName()));
     TFArray<uint8_t> held;
     GcApiGetConfigData(&held);
     EXPECT_EQ(config, std::vector<uint8_t>(held.Ptr(), held.Ptr() + held.Count()));
@@ -224,6 +234,7 @@ TEST_F(GcLoginTest, FailedLoginsTryOtherDatacentersThroughNewTokens) {
     }, [](int attempt, uint32_t bits) {
         EXPECT_EQ(attempt + 1, __builtin_popcount(bits));
         EXPECT_EQ(0u, bits & 1u);
+        EXPECT_EQ(0u, bits & ~0xEu);
         EXPECT_EQ(nullptr, FindPosted(GC_API_EVENT_ACCOUNT_LOGIN));
     }));
     ASSERT_EQ(2u, Tokens().bits.size());
@@ -270,6 +281,8 @@ TEST_F(GcLoginTest, AFailedReLoginLogsOutAndTellsNothing) {
             s.Fail("logout");
             return false;
         }
+        if (logout.U32(0) != 0)
+            s.Fail("logout value");
         return true;
     });
     GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Main Alias", 0);
@@ -277,6 +290,30 @@ TEST_F(GcLoginTest, AFailedReLoginLogsOutAndTellsNothing) {
     ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     EXPECT_EQ(told, CountPosted(GC_API_EVENT_ACCOUNT_LOGIN));
     EXPECT_TRUE(Tokens().bits.empty());
+}
+
+// A re-login that succeeds keeps the character it named as the last one,
+// whatever the account's list holds, and tells nothing.
+TEST_F(GcLoginTest, ASucceededReLoginKeepsTheCharacterItNamed) {
+    LogIn({});
+    GcAccountSetLastCharacterName(u"Z");
+    const size_t told = CountPosted(GC_API_EVENT_ACCOUNT_LOGIN);
+    m_auth.Run([](CGcServer& s) {
+        GcWireMsg login;
+        if (!s.ReadUntil(5, &login)) {
+            s.Fail("re-login");
+            return false;
+        }
+        if (login.Text(3) != u"Z")
+            s.Fail("re-login name");
+        return s.SendAll(LoginReplies(login.U32(0), {}));
+    });
+    GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Main Alias", 0);
+    ASSERT_TRUE(m_events.PumpUntil([] { return GcTransCount() == 0; }));
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    EXPECT_EQ(std::u16string(u"Z"), std::u16string(GcApiGetLastCharacterName()));
+    EXPECT_EQ(told, CountPosted(GC_API_EVENT_ACCOUNT_LOGIN));
+    EXPECT_EQ(1u, GcApiIsLoggedIn());
 }
 
 TEST_F(GcLoginTest, CharacterDeleteAndSelect) {
