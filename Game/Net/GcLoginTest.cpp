@@ -185,6 +185,31 @@ TEST_F(GcLoginTest, AccountLoginOverLoopback) {
     EXPECT_EQ(1, GcTest::ClientNoDelay(m_auth.GetPort()));
 }
 
+// Features that come (24) while the login runs give way to the login
+// reply's own table when the login ends.
+TEST_F(GcLoginTest, TheLoginReplysFeaturesReplaceEarlierOnes) {
+    m_auth.Run([](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        std::vector<GcWireMsg> seen;
+        GcWireMsg login;
+        if (!OpenSession(s, &opening, &seen) || !s.ReadUntil(5, &login))
+            return false;
+        std::vector<uint8_t> other(16);
+        other[0] = 20;
+        other[2] = 200;
+        std::vector<std::vector<uint8_t>> replies = LoginReplies(login.U32(0), {1});
+        replies.insert(replies.end() - 1, CGcMsgBuilder(24).U32(login.U32(0)).Buffer(other.data(), 16, 2).Bytes());
+        GcWireMsg sysInfo;
+        return s.SendAll(replies) && s.ReadUntil(15, &sysInfo);
+    });
+    GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Alias", 0);
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    EXPECT_EQ(1u, CountPosted(GC_API_EVENT_ACCOUNT_FEATURES));
+    EXPECT_EQ(0u, GcApiGetAccountFeature(20));
+    EXPECT_EQ(100u, GcApiGetAccountFeature(10));
+}
+
 TEST_F(GcLoginTest, ConfigDataGoInChunksAndEqualDataStayHome) {
     LogIn({1});
     // At most 1,024 bytes are stored; 1,000 go as 512 and 488.
