@@ -334,13 +334,18 @@ public:
         } else if (m_errInfo.error == CLIENT_ERR_CANCELED || m_relogin) {
             GcAuthLogout(0);
             GcPortalLogout();
-        } else if (m_errInfo.error != CLIENT_ERR_TIMEOUT &&
-                   std::popcount(m_datacenterBits & 0xEu) < static_cast<int>(GC_DATACENTERS - 1)) {
-            // A server that does not answer is told at once, as a silent
-            // portal is; other failures try another datacenter.
-            m_type &= ~GC_TRANS_FLAG_STATUS_REFRESH;
-            GcPortalRequestGameToken(m_datacenterBits);
-            return;
+        } else {
+            // The login reply (17) marked the session; the login's error
+            // takes that back.
+            GcAuthDropLogin();
+            if (m_errInfo.error != CLIENT_ERR_TIMEOUT &&
+                std::popcount(m_datacenterBits & 0xEu) < static_cast<int>(GC_DATACENTERS - 1)) {
+                // A server that does not answer is told at once, as a silent
+                // portal is; other failures try another datacenter.
+                m_type &= ~GC_TRANS_FLAG_STATUS_REFRESH;
+                GcPortalRequestGameToken(m_datacenterBits);
+                return;
+            }
         }
         CopyName(m_result.characterName, s_lastCharacterName);
         if (!m_relogin)

@@ -540,6 +540,11 @@ void GcAuthLogout(uint32_t value) {
     s_session->flags &= ~RECORD_FLAG_LOGGED_IN;
 }
 
+void GcAuthDropLogin() {
+    if (s_session)
+        s_session->flags &= ~RECORD_FLAG_LOGGED_IN;
+}
+
 void GcAuthSetOption(uint32_t option) {
     if (option >= AUTH_OPTIONS || option == s_option)
         return;

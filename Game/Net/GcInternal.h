@@ -73,6 +73,8 @@ void GcAccountSetFeatureForTest(uint32_t key, uint32_t value);
 ClientErrInfo GcAuthGetStatus(uint32_t* connId);
 bool GcAuthIsLoggedIn();
 void GcAuthLogout(uint32_t value);
+// A login that failed leaves the session not logged in; nothing is sent.
+void GcAuthDropLogin();
 void GcAuthSetOption(uint32_t option);
 // The status record when the session is not there; else sends message 38
 // and returns null.

@@ -71,6 +71,38 @@ protected:
         ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     }
 
+    // The server ends each of three logins with the replies fail gives for
+    // its transaction id and attempt; the client logs in again with each new
+    // token (between sees the attempt and the token's datacenter bits)
+    // until the third failure is told.
+    void FailThreeLogins(const std::function<std::vector<std::vector<uint8_t>>(uint32_t, int)>& fail,
+                         const std::function<void(int, uint32_t)>& between) {
+        m_auth.Run([fail](CGcServer& s) {
+            std::vector<uint8_t> opening;
+            std::vector<GcWireMsg> seen;
+            if (!OpenSession(s, &opening, &seen))
+                return false;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                GcWireMsg login;
+                if (!s.ReadUntil(5, &login) || !s.SendAll(fail(login.U32(0), attempt)))
+                    return false;
+            }
+            return true;
+        });
+        uint32_t bits = 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Alias", bits);
+            if (attempt < 2) {
+                ASSERT_TRUE(
+                    m_events.PumpUntil([&] { return Tokens().bits.size() == static_cast<size_t>(attempt + 1); }));
+                bits = Tokens().bits.back();
+                between(attempt, bits);
+            }
+        }
+        ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
+        ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    }
+
     std::vector<uint8_t> m_opening;
     std::vector<GcWireMsg> m_seen;
     GcWireMsg m_login;
@@ -130,6 +162,16 @@ TEST_F(GcLoginTest, AccountLoginOverLoopback) {
     wchar alias[GC_ACCOUNT_ALIAS_CHARS];
     GcApiGetAccountAlias(alias, GC_ACCOUNT_ALIAS_CHARS);
     EXPECT_EQ(std::u16string(u"Main Alias"), std::u16string(alias));
+    // The account values and ids of the reply, and the first character as
+    // the last one, since the login named none.
+    uint8_t id[16];
+    GcAccountGetAccountId(id);
+    EXPECT_EQ(Bytes16(0xA0), std::vector<uint8_t>(id, id + 16));
+    GcApiGetCurrentCharacterId(id);
+    EXPECT_EQ(Bytes16(0xB0), std::vector<uint8_t>(id, id + 16));
+    EXPECT_EQ(3u, GcApiGetAccountValueC());
+    EXPECT_EQ(5u, GcApiGetAccountValueE());
+    EXPECT_EQ(std::u16string(u"Hero"), std::u16string(GcApiGetLastCharacterName()));
     TFArray<uint8_t> held;
     GcApiGetConfigData(&held);
     EXPECT_EQ(config, std::vector<uint8_t>(held.Ptr(), held.Ptr() + held.Count()));
@@ -141,6 +183,31 @@ TEST_F(GcLoginTest, AccountLoginOverLoopback) {
     EXPECT_EQ(1u, GcApiIsLoggedIn());
     // The session's connection sends without coalescing.
     EXPECT_EQ(1, GcTest::ClientNoDelay(m_auth.GetPort()));
+}
+
+// Features that come (24) while the login runs give way to the login
+// reply's own table when the login ends.
+TEST_F(GcLoginTest, TheLoginReplysFeaturesReplaceEarlierOnes) {
+    m_auth.Run([](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        std::vector<GcWireMsg> seen;
+        GcWireMsg login;
+        if (!OpenSession(s, &opening, &seen) || !s.ReadUntil(5, &login))
+            return false;
+        std::vector<uint8_t> other(16);
+        other[0] = 20;
+        other[2] = 200;
+        std::vector<std::vector<uint8_t>> replies = LoginReplies(login.U32(0), {1});
+        replies.insert(replies.end() - 1, CGcMsgBuilder(24).U32(login.U32(0)).Buffer(other.data(), 16, 2).Bytes());
+        GcWireMsg sysInfo;
+        return s.SendAll(replies) && s.ReadUntil(15, &sysInfo);
+    });
+    GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Alias", 0);
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    EXPECT_EQ(1u, CountPosted(GC_API_EVENT_ACCOUNT_FEATURES));
+    EXPECT_EQ(0u, GcApiGetAccountFeature(20));
+    EXPECT_EQ(100u, GcApiGetAccountFeature(10));
 }
 
 TEST_F(GcLoginTest, ConfigDataGoInChunksAndEqualDataStayHome) {
@@ -187,33 +254,14 @@ TEST_F(GcLoginTest, ConfigDataGoInChunksAndEqualDataStayHome) {
 // A failure at the server leads to a new game token with the datacenters
 // tried so far; only the third failure is told, with its error.
 TEST_F(GcLoginTest, FailedLoginsTryOtherDatacentersThroughNewTokens) {
-    m_auth.Run([](CGcServer& s) {
-        std::vector<uint8_t> opening;
-        std::vector<GcWireMsg> seen;
-        if (!OpenSession(s, &opening, &seen))
-            return false;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            GcWireMsg login;
-            if (!s.ReadUntil(5, &login))
-                return false;
-            if (!s.Send(CGcMsgBuilder(3).U32(login.U32(0)).Err(40 + attempt, 2, 3, 4)))
-                return false;
-        }
-        return true;
-    });
-    uint32_t bits = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Alias", bits);
-        if (attempt < 2) {
-            ASSERT_TRUE(m_events.PumpUntil([&] { return Tokens().bits.size() == static_cast<size_t>(attempt + 1); }));
-            bits = Tokens().bits.back();
-            EXPECT_EQ(attempt + 1, __builtin_popcount(bits));
-            EXPECT_EQ(0u, bits & 1u);
-            EXPECT_EQ(nullptr, FindPosted(GC_API_EVENT_ACCOUNT_LOGIN));
-        }
-    }
-    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_ACCOUNT_LOGIN) != nullptr; }));
-    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    ASSERT_NO_FATAL_FAILURE(FailThreeLogins([](uint32_t transId, int attempt) {
+        return std::vector<std::vector<uint8_t>>{CGcMsgBuilder(3).U32(transId).Err(40 + attempt, 2, 3, 4).Bytes()};
+    }, [](int attempt, uint32_t bits) {
+        EXPECT_EQ(attempt + 1, __builtin_popcount(bits));
+        EXPECT_EQ(0u, bits & 1u);
+        EXPECT_EQ(0u, bits & ~0xEu);
+        EXPECT_EQ(nullptr, FindPosted(GC_API_EVENT_ACCOUNT_LOGIN));
+    }));
     ASSERT_EQ(2u, Tokens().bits.size());
     // The second token keeps the first's datacenter. Which one comes first
     // depends on whether the given server's connection is current when the
@@ -221,6 +269,22 @@ TEST_F(GcLoginTest, FailedLoginsTryOtherDatacentersThroughNewTokens) {
     EXPECT_EQ(Tokens().bits[0], Tokens().bits[1] & Tokens().bits[0]);
     const GcLoginResult result = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN)->As<GcLoginResult>();
     EXPECT_TRUE(ClientErrEqual(ClientErr(42, 2, 3, 4), result.errInfo));
+}
+
+// A login the server answers (17, 22) and then ends with an error (27) is
+// a failed login: the next datacenter is tried through a new token, the
+// third failure is told, and the client never counts as logged in.
+TEST_F(GcLoginTest, ALoginEndedWithAnErrorAfterItsReplyIsNoLogin) {
+    ASSERT_NO_FATAL_FAILURE(FailThreeLogins([](uint32_t transId, int attempt) {
+        std::vector<std::vector<uint8_t>> replies = LoginReplies(transId, {1});
+        replies.back() = CGcMsgBuilder(27).U32(transId).U32(8).U32(9).Err(40 + attempt, 2, 3, 4).Bytes();
+        return replies;
+    }, [](int attempt, uint32_t) { EXPECT_EQ(0u, GcApiIsLoggedIn()) << attempt; }));
+    m_events.Pump();
+    const GcLoginResult result = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN)->As<GcLoginResult>();
+    EXPECT_TRUE(ClientErrEqual(ClientErr(42, 2, 3, 4), result.errInfo));
+    EXPECT_EQ(0u, GcApiIsLoggedIn());
+    EXPECT_EQ(0u, CountPosted(GC_API_EVENT_LOGGED_IN));
 }
 
 // A re-login (made while a character is remembered) that fails logs out of
@@ -242,6 +306,8 @@ TEST_F(GcLoginTest, AFailedReLoginLogsOutAndTellsNothing) {
             s.Fail("logout");
             return false;
         }
+        if (logout.U32(0) != 0)
+            s.Fail("logout value");
         return true;
     });
     GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Main Alias", 0);
@@ -249,6 +315,30 @@ TEST_F(GcLoginTest, AFailedReLoginLogsOutAndTellsNothing) {
     ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
     EXPECT_EQ(told, CountPosted(GC_API_EVENT_ACCOUNT_LOGIN));
     EXPECT_TRUE(Tokens().bits.empty());
+}
+
+// A re-login that succeeds keeps the character it named as the last one,
+// whatever the account's list holds, and tells nothing.
+TEST_F(GcLoginTest, ASucceededReLoginKeepsTheCharacterItNamed) {
+    LogIn({});
+    GcAccountSetLastCharacterName(u"Z");
+    const size_t told = CountPosted(GC_API_EVENT_ACCOUNT_LOGIN);
+    m_auth.Run([](CGcServer& s) {
+        GcWireMsg login;
+        if (!s.ReadUntil(5, &login)) {
+            s.Fail("re-login");
+            return false;
+        }
+        if (login.Text(3) != u"Z")
+            s.Fail("re-login name");
+        return s.SendAll(LoginReplies(login.U32(0), {}));
+    });
+    GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Main Alias", 0);
+    ASSERT_TRUE(m_events.PumpUntil([] { return GcTransCount() == 0; }));
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    EXPECT_EQ(std::u16string(u"Z"), std::u16string(GcApiGetLastCharacterName()));
+    EXPECT_EQ(told, CountPosted(GC_API_EVENT_ACCOUNT_LOGIN));
+    EXPECT_EQ(1u, GcApiIsLoggedIn());
 }
 
 TEST_F(GcLoginTest, CharacterDeleteAndSelect) {
@@ -348,6 +438,32 @@ TEST_F(GcLoginTest, TheLoginCountsAsLoggedInOnlyWhenItEnds) {
     EXPECT_EQ(1u, FindPosted(GC_API_EVENT_LOGGED_IN)->As<uint32_t>());
     EXPECT_EQ(1u, GcApiIsLoggedIn());
     EXPECT_FALSE(log.Has(std::string_view("before the account's configuration data"))) << testing::PrintToString(log.Lines());
+}
+
+// A request the server refuses for its token (ErrTokenInvalid) makes the
+// client look again at whether it is logged in; one that ends otherwise
+// leaves the state as it was.
+TEST_F(GcLoginTest, ARequestRefusedForItsTokenLooksAgainAtTheLoggedInState) {
+    LogIn({1});
+    ASSERT_TRUE(m_events.PumpUntil([] { return GcApiIsLoggedIn() == 1; }));
+    // The session's flag goes without a look at the state.
+    GcAuthLogout(0);
+    struct Case {
+        uint16_t error;
+        uint32_t loggedIn;
+    };
+    const Case cases[] = {{CLIENT_ERR_SUCCESS, 1}, {CLIENT_ERR_TOKEN_INVALID, 0}};
+    for (const Case& c : cases) {
+        GcApiCharacterDelete(u"Somebody");
+        Gc::GcTrans* trans = GcTransHead();
+        ASSERT_NE(nullptr, trans);
+        ASSERT_EQ(static_cast<uint32_t>(Gc::GC_TRANS_STATE_WAIT_REPLY), trans->m_state);
+        GcTransReply(trans, ClientErr(c.error, CLIENT_PRODUCT_GC, 2, 1));
+        GcTransPump();
+        EXPECT_EQ(c.loggedIn, GcApiIsLoggedIn()) << c.error;
+    }
+    ASSERT_TRUE(m_events.PumpUntil([] { return CountPosted(GC_API_EVENT_LOGGED_IN) == 2; }));
+    EXPECT_EQ(0u, FindPosted(GC_API_EVENT_LOGGED_IN, 1)->As<uint32_t>());
 }
 
 // The system's clock, moved on by the test.

@@ -287,6 +287,30 @@ TEST_F(GcServerDataTest, TransfersReplaceOrDeleteTheFileOnlyWhenTheyCheck) {
     EXPECT_EQ((Bytes{9, 9, 9}), m_archive.Read(10, 0));
 }
 
+// A login that succeeds keeps its datacenter and server address in the
+// datacenter record.
+TEST_F(GcServerDataTest, ALoginKeepsItsDatacenterAndServer) {
+    GcAccountForgetLocalRecordsForTest();
+    m_auth.Run([](CGcServer& s) {
+        std::vector<uint8_t> opening;
+        std::vector<GcWireMsg> seen;
+        GcWireMsg login;
+        if (!OpenSession(s, &opening, &seen) || !s.ReadUntil(5, &login))
+            return false;
+        return s.SendAll(GcTest::LoginReplies(login.U32(0), {}));
+    });
+    GcApiAccountLogin(Bytes16(0x40).data(), Bytes16(0x50).data(), u"Alias", 0);
+    ASSERT_TRUE(m_events.PumpUntil([] { return CountPosted(GC_API_EVENT_ACCOUNT_LOGIN) == 1; }));
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    const Bytes record = m_archive.Read(2, 2);
+    ASSERT_EQ(sizeof(DatacenterRecord), record.size());
+    DatacenterRecord stored;
+    memcpy(&stored, record.data(), sizeof(stored));
+    EXPECT_EQ(1u, stored.datacenter);
+    EXPECT_EQ(m_auth.GetPort(), AddressGetPort(&stored.address));
+    GcAccountForgetLocalRecordsForTest();
+}
+
 TEST_F(GcServerDataTest, GoodTransferWritesAndEmptyOneDeletes) {
     Bytes file(3000);
     for (size_t i = 0; i < file.size(); ++i)

@@ -4,6 +4,7 @@
 #include "Game/Net/GcInternal.h"
 #include "Game/Net/GcMsgs.h"
 #include "Game/Net/GcTestSupport.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,37 @@ TEST_F(GcTransTest, LostConnectionWhileWaitingForTheReply) {
     EXPECT_EQ((std::vector<std::string>{"b complete 7/602", "b deleted"}), s_log);
 }
 
+// A wait that outlasts the time-out ends the request with ErrTimeout, whose
+// line tells which wait it was: the connection's (590) or the reply's
+// (596). Within the time-out nothing ends.
+TEST_F(GcTransTest, AWaitPastTheTimeOutEndsTheRequest) {
+    struct Case {
+        const char* name;
+        bool connectionPending;
+        const char* completion;
+    };
+    const Case cases[] = {
+        {"connection", true, "a complete 42/590"},
+        {"reply", false, "a complete 42/596"},
+    };
+    for (const Case& c : cases) {
+        s_authStatus = c.connectionPending ? ClientErr(CLIENT_ERR_PENDING, 0, 0, 1110) : ClientErr(0, 0, 0, 1101);
+        GcTransSetTimeoutForTest(60000);
+        GcTransAdd(new CFakeTrans("a", 1, 0));
+        GcTransCheckTimeout();
+        GcTransPump();
+        EXPECT_EQ(1u, GcTransCount()) << c.name;
+        GcTransSetTimeoutForTest(1);
+        s_log.clear();
+        EXPECT_TRUE(TestSupport::WaitUntil([] {
+            GcTransCheckTimeout();
+            return GcTransCount() == 0;
+        })) << c.name;
+        EXPECT_EQ((std::vector<std::string>{c.completion, "a deleted"}), s_log) << c.name;
+    }
+    GcTransSetTimeoutForTest(0);
+}
+
 TEST_F(GcTransTest, CancelMasks) {
     struct Case {
         uint32_t mask;
@@ -160,12 +192,15 @@ TEST_F(GcTransTest, CancelMasks) {
         GcTransDeleteAll();
     }
 
-    // A kind alone: line 467.
+    // A kind alone: line 467, and only that kind.
     CFakeTrans* trans = new CFakeTrans("kind", 19, 0);
     GcTransAdd(trans);
+    CFakeTrans* other = new CFakeTrans("other", 14, 0);
+    GcTransAdd(other);
     s_log.clear();
     GcApiCancelKind(19);
-    EXPECT_EQ((std::vector<std::string>{"kind complete 1/467", "kind deleted"}), s_log);
+    EXPECT_EQ((std::vector<std::string>{"kind complete 1/467", "kind deleted", "other start", "other send"}), s_log);
+    EXPECT_EQ(0u, other->m_errInfo.error);
 }
 
 TEST_F(GcTransTest, RepliesFindTheirTransactionByIdKindAndState) {
