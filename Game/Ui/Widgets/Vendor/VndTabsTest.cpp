@@ -657,6 +657,44 @@ TEST_F(VndSellListTest, ASelectedItemOutOfSightScrollsIntoView) {
     }
 }
 
+// The list, a bag's group, a row and the detail handed less room than their
+// insets, gaps and currency block still place their children.
+TEST_F(VndSellListTest, LayoutsInLessRoomThanTheirInsetsPlaceValidRects) {
+    GiveBags({20});
+    m_instance.sellable.push_back(Valued(1, 10, 0));
+    OpenSell();
+    SelectSlot(0);
+    const FrameId detail = FrameGetChild(m_sellTab, 1);
+    ASSERT_NE(nullptr, CVndItemDetailFrame::FromFrameId(detail));
+    ASSERT_NE(0u, FrameGetChild(detail, VENDOR_DETAIL_CHILD_ICON));
+    ASSERT_NE(nullptr, Row(0, 0));
+    // Rects grow upward: the description stands 5 below the name, both 5
+    // right of the icon, whose top is the strip's.
+    McTest::CRecordingMaterialCache materials;  // the frame pass draws
+    FrameSetPlacement(m_dialog, {0.0f, 0.0f}, {600.0f, 500.0f});
+    Frame();
+    const RectF icon = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_ICON));
+    const RectF name = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_NAME));
+    const RectF text = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_DESCRIPTION));
+    EXPECT_NEAR(FrameGetRect(detail).y1, icon.y1, 0.01f);
+    EXPECT_NEAR(icon.x1 + 5.0f, name.x0, 0.01f);
+    EXPECT_NEAR(name.x0, text.x0, 0.01f);
+    EXPECT_NEAR(name.y0 - 5.0f, text.y1, 0.01f);
+    const struct {
+        const char* name;
+        FrameId frame;
+    } LAYOUTS[] = {{"list", m_list->ThisFrame()}, {"group", Group(0)->ThisFrame()}, {"row", Row(0, 0)->ThisFrame()},
+                   {"detail", detail}};
+    const RectF ROOMS[] = {{0, 0, 0, 0}, {0, 0, 4, 4}, {0, 0, 12, 200}, {0, 0, 400, 5}, {0, 0, 60, 75}};
+    // Margins pushed past their edge stop the client inside the placing.
+    for (const auto& layout : LAYOUTS)
+        for (const RectF& room : ROOMS) {
+            FrameLayoutRec rec = {room.x1, room.y1, room};
+            Send(layout.frame, FRAME_MSG_LAYOUT, &rec);
+            EXPECT_TRUE(FrameIsValid(layout.frame)) << layout.name << " in " << room.x1 << " x " << room.y1;
+        }
+}
+
 TEST_F(VndSellListTest, OneGroupPerBagWithTheItemsTheVendorTakes) {
     GiveBags({20, 20, 20});
     CharTest::CFakeItem* a = Valued(1, 10, 2);
