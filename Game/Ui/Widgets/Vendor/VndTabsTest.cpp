@@ -140,6 +140,8 @@ int32_t RecordingListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
 
 class VndTabsTest : public DlgTest::CInventoryFixture {
 protected:
+    VndTabsTest() = default;
+    explicit VndTabsTest(std::vector<std::u16string> texts) : CInventoryFixture(std::move(texts)) {}
     void SetUp() override {
         CInventoryFixture::SetUp();
         AuContextSet(&m_au);
@@ -615,6 +617,8 @@ namespace {
 
 class VndSellListTest : public VndTabsTest {
 protected:
+    VndSellListTest() = default;
+    explicit VndSellListTest(std::vector<std::u16string> texts) : VndTabsTest(std::move(texts)) {}
     void OpenSell() {
         m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
         m_instance.Loaded(2, 0);
@@ -693,6 +697,39 @@ TEST_F(VndSellListTest, LayoutsInLessRoomThanTheirInsetsPlaceValidRects) {
             Send(layout.frame, FRAME_MSG_LAYOUT, &rec);
             EXPECT_TRUE(FrameIsValid(layout.frame)) << layout.name << " in " << room.x1 << " x " << room.y1;
         }
+}
+
+// Text 1 is a description far wider than the detail.
+class VndSellListTextTest : public VndSellListTest {
+protected:
+    VndSellListTextTest() : VndSellListTest({u"", std::u16string(200, u'w')}) {}
+};
+
+TEST_F(VndSellListTextTest, TheDescriptionWrapsShortOfTheCurrencyBlock) {
+    McTest::CRecordingMaterialCache materials;  // the frame pass draws
+    GiveBags({20});
+    Content::CItemDef* def = m_defs.Material();
+    def->m_Value = 10;
+    def->m_TextDescription = 1;
+    CharTest::CFakeItem* item = NewItem(1, def);
+    ASSERT_TRUE(m_inventory->AddInventoryItem(item, 0, 0));
+    m_instance.sellable.push_back(item);
+    OpenSell();
+    SelectSlot(0);
+    Decode();
+    // The test font's characters are 10 wide: the lines take every whole
+    // character that fits left of the currency block and its gap of 5,
+    // whatever the room left over.
+    const FrameId detail = FrameGetChild(m_sellTab, 1);
+    for (const float width : {600.0f, 602.0f}) {
+        FrameSetPlacement(m_dialog, {0.0f, 0.0f}, {width, 500.0f});
+        Frame();
+        const RectF text = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_DESCRIPTION));
+        const float edge = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_PRICE_CAPTION)).x0 - 5.0f;
+        ASSERT_GT(text.x1 - text.x0, 100.0f) << width;
+        EXPECT_LE(text.x1, edge + 0.01f) << width;
+        EXPECT_GT(text.x1, edge - 10.0f) << width;
+    }
 }
 
 TEST_F(VndSellListTest, OneGroupPerBagWithTheItemsTheVendorTakes) {
