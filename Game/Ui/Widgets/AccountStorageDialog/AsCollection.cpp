@@ -17,6 +17,7 @@
 #include "Game/Content/ContentValue.h"
 #include "Game/Item/ItemConst.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
 #include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
@@ -45,6 +46,7 @@ constexpr uint32_t CELL_MOUSE = 21;
 constexpr float PAGE_SPLIT = 265.0f;
 constexpr float SIDEBAR_WIDTH = 250.0f;
 constexpr float HEADER_ICON = 48.0f;
+constexpr float HEADER_GAP = 10.0f;
 
 const Content::CCollectionDef* CollectionDef(uint32_t collectionId) {
     Content::IContext* content = ContentContext();
@@ -596,14 +598,29 @@ void CCollectionHeaderFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePa
     if (!rec || !m_collectionDef)
         return;
     const FrameId self = ThisFrame();
+    // Edges move only as far as the opposite one, so a header given less
+    // room than it measures still places its children.
     RectF margins = rec->content;
-    margins.y0 += 10.0f;
-    RectF band = {margins.x0, margins.y1 - HEADER_ICON, margins.x1, margins.y1};
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_BOTTOM, &margins, HEADER_GAP);
+    RectF band = {margins.x0, std::fmax(margins.y1 - HEADER_ICON, margins.y0), margins.x1, margins.y1};
     FramePlaceInMargins(FrameGetChild(self, 0), 0x86, &band, nullptr);
     FramePlaceInMargins(FrameGetChild(self, 1), 0x86, &band, nullptr);
-    margins.y1 -= HEADER_ICON;
-    margins.x0 += 10.0f;
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &margins, HEADER_ICON);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, HEADER_GAP);
     FramePlaceInMargins(FrameGetChild(self, 2), 0x194, &margins, nullptr);
+}
+
+int32_t CCollectionHeaderFrame::NativeSize(FrameParam p1) {
+    const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>();
+    if (!query || !query->nativeSize || !m_collectionDef)
+        return 0;
+    const FrameId self = ThisFrame();
+    const Vec2 available = {query->availableWidth, query->availableHeight};
+    const Vec2 icon = FrameMeasureNativeSize(FrameGetChild(self, 0), available);
+    const Vec2 name = FrameMeasureNativeSize(FrameGetChild(self, 1), available);
+    const Vec2 count = FrameMeasureNativeSize(FrameGetChild(self, 2), available);
+    *query->nativeSize = {std::fmax(icon.x + name.x + HEADER_GAP, count.x), HEADER_ICON + count.y + HEADER_GAP};
+    return 0;
 }
 
 //============================================================================
@@ -752,7 +769,7 @@ int32_t CCollectionSidebar::NativeSize(FrameParam p1) {
 void CCollectionPageFrame::Create(const FrameParam* createParam) {
     (void)createParam;
     const FrameId self = ThisFrame();
-    const FrameId entries = CtlDialogCreate(self, 0x210, COLLECTION_PAGE_CHILD_ENTRIES, 0x15030, CtlViewBaseProc, nullptr);
+    const FrameId entries = CtlDialogCreate(self, 0x210, COLLECTION_PAGE_CHILD_ENTRIES, 0x15030, CtlViewSkinProc, nullptr);
     CtlDialogSetMargins(entries, 0.0f, 0.0f, -10.0f, 0.0f);
     CtlViewSetPage(CtlDialogGetPageFrame(entries), 0, &CCollectionFrame::Proc, nullptr);
     const FrameId sidebar = CtlDialogCreate(self, 0x210, COLLECTION_PAGE_CHILD_SIDEBAR, 0, &CCollectionSidebar::Proc, nullptr);
@@ -777,7 +794,7 @@ void CCollectionPageFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePara
         return;
     const FrameId self = ThisFrame();
     const RectF& r = rec->content;
-    RectF right = {r.x0 + PAGE_SPLIT, r.y0, r.x1, r.y1};
+    RectF right = {std::fmin(r.x0 + PAGE_SPLIT, r.x1), r.y0, r.x1, r.y1};
     FramePlaceInMargins(FrameGetChild(self, COLLECTION_PAGE_CHILD_HEADER), 0x114, &right, nullptr);
     FramePlaceInMargins(FrameGetChild(self, COLLECTION_PAGE_CHILD_ENTRIES), 0x60, &right, nullptr);
     RectF left = {r.x0, r.y0, r.x0 + SIDEBAR_WIDTH, r.y1};

@@ -144,6 +144,7 @@ public:
     CCollectionHeaderFrame& operator=(const CCollectionHeaderFrame&) = delete;
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
+    int32_t NativeSize(FrameParam p1);
 
     void OnCurrentCollectionChanged(uint32_t collectionId) override;
     void OnQuantityChanged(const Content::IContentDef* collection, const Content::IContentDef* collectible,

@@ -7,6 +7,7 @@
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/AccountStorageDialog/AsBank.h"
 #include "Game/Ui/Widgets/AccountStorageDialog/AsCollection.h"
@@ -14,6 +15,7 @@
 #include "Game/Ui/Widgets/Inventory/InvDrag.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrRect.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,7 @@ public:
     CCollections(const CCollections&) = delete;
     CCollections& operator=(const CCollections&) = delete;
     const Content::CCollectionDef* Add(uint32_t dataId, std::vector<const Content::CItemDef*> items,
-                                       uint32_t flags = 0) {
+                                       uint32_t flags = 0, uint32_t nameText = 0, uint32_t countText = 0) {
         auto& entries = m_lists.emplace_back();
         for (uint32_t i = 0; i < items.size(); ++i) {
             Content::CCollectible& entry = m_entries.emplace_back();
@@ -46,6 +48,8 @@ public:
         def.m_header.m_contentType = Content::CCollectionDef::TYPE;
         def.m_DataId = dataId;
         def.m_Flags = flags;
+        def.m_TextName = nameText;
+        def.m_TextProgressFormat = countText;
         def.m_Collectible.data = entries.data();
         def.m_Collectible.count = static_cast<uint32_t>(entries.size());
         return &def;
@@ -70,6 +74,8 @@ private:
 
 class AccountStorageTest : public DlgTest::CInventoryFixture {
 protected:
+    AccountStorageTest() = default;
+    explicit AccountStorageTest(std::vector<std::u16string> texts) : CInventoryFixture(std::move(texts)) {}
     void SetUp() override {
         PrefResetForTest();
         PrefInit();
@@ -156,13 +162,15 @@ TEST_F(AccountStorageTest, DepositsBeyondTheCharactersCoinsOrTheLimitSendNothing
 
 class CollectionTest : public AccountStorageTest {
 protected:
+    CollectionTest() = default;
+    explicit CollectionTest(std::vector<std::u16string> texts) : AccountStorageTest(std::move(texts)) {}
     void SetUp() override {
         AccountStorageTest::SetUp();
         m_material = m_defs.Material();
         m_weapon = m_defs.Weapon(1);
-        m_collection = m_content.Add(7, {m_material, m_weapon, m_material});
+        m_collection = m_content.Add(7, {m_material, m_weapon, m_material}, 0, m_nameText, m_countText);
         m_content.Add(8, {m_weapon}, 1);
-        m_content.Add(9, {m_weapon, m_weapon});
+        m_content.Add(9, {m_weapon, m_weapon}, 0, m_nameText, m_wideCountText);
         // Entries 0 and 1 stored, entry 2 empty.
         const uint32_t bits = 0x3;
         const uint8_t stored[2] = {200, 2};
@@ -178,6 +186,7 @@ protected:
         ASSERT_NE(nullptr, m_sidebar);
     }
 
+    uint32_t m_nameText = 0, m_countText = 0, m_wideCountText = 0;
     CCollections m_content;
     const Content::CItemDef* m_material = nullptr;
     const Content::CItemDef* m_weapon = nullptr;
@@ -326,6 +335,85 @@ TEST_F(CollectionTest, AMiniDraggedOutOfItsDeckIsDepositedIntoItsEntry) {
     Send(m_grid->ThisFrame(), FRAME_MSG_DROP, &drop);
     ASSERT_EQ(1u, m_host.sent.size());
     EXPECT_EQ(CharClient::CHAR_CMSG_DEPOSIT_FROM_MINI_DECK, m_host.sent[0][0]);
+}
+
+// The header measures its icon row above its count line; the entries take
+// what is left below it, and a window too small for either stops nothing.
+TEST_F(CollectionTest, HeaderStandsAboveTheEntriesAndSmallWindowsLayOutValidRects) {
+    const FrameId page = Tab();
+    const FrameId header = FrameGetChild(page, Ui::Collection::COLLECTION_PAGE_CHILD_HEADER);
+    const FrameId entries = FrameGetChild(page, Ui::Collection::COLLECTION_PAGE_CHILD_ENTRIES);
+    // The entries scroll in the game's view, with its scroll bar.
+    EXPECT_TRUE(FrameHasClass(CtlDialogGetPageFrame(entries), CtlViewSkinProc));
+    FrameSetPlacement(m_dialog, {0, 0}, {900, 600});
+    Frame();
+    const RectF top = FrameGetRect(header);
+    const RectF below = FrameGetRect(entries);
+    // The fixture's collection has no name or count text: the icon row and
+    // the gaps alone.
+    EXPECT_NEAR(48.0f + 10.0f, top.y1 - top.y0, 0.01f);
+    EXPECT_NEAR(48.0f + 10.0f, top.x1 - top.x0, 0.01f);
+    EXPECT_NEAR(FrameGetRect(page).x0 + 265.0f, top.x0, 0.01f);
+    EXPECT_NEAR(top.y0, below.y1, 0.01f);
+    EXPECT_NEAR(top.x0, below.x0, 0.01f);
+    const Vec2 sizes[] = {{0.0f, 0.0f}, {5.0f, 5.0f}, {200.0f, 600.0f}, {270.0f, 40.0f}, {900.0f, 20.0f}};
+    for (const Vec2& size : sizes) {
+        FrameSetPlacement(m_dialog, {0, 0}, size);
+        Frame();
+        for (const FrameId child : {header, entries, FrameGetChild(page, Ui::Collection::COLLECTION_PAGE_CHILD_SIDEBAR)})
+            EXPECT_TRUE(MathRectIsValid(FrameGetRect(child))) << size.x << " x " << size.y << " child " << child;
+    }
+    // The header itself handed less room than its icon row and gaps.
+    for (const RectF& content : {RectF{0, 0, 0, 0}, RectF{0, 0, 5, 5}, RectF{0, 0, 300, 30}, RectF{0, 0, 8, 200}}) {
+        FrameLayoutRec layout = {content.x1, content.y1, content};
+        Send(header, FRAME_MSG_LAYOUT, &layout);
+        for (int32_t code = 0; code < 3; ++code)
+            EXPECT_TRUE(MathRectIsValid(FrameGetRect(FrameGetChild(header, code)))) << content.x1 << " x " << content.y1;
+    }
+}
+
+// The collection's name beside its icon and its count line below them.
+class CollectionTextTest : public CollectionTest {
+protected:
+    CollectionTextTest() : CollectionTest({u"", u"Herbs", u"%num1% of %num2%", u"%num1% of %num2% entries are stored here"}) {
+        m_nameText = 1;
+        m_countText = 2;
+        m_wideCountText = 3;
+    }
+};
+
+TEST_F(CollectionTextTest, HeaderIsAsWideAsTheIconRowOrTheCountLineAndTallerByTheCountLine) {
+    Decode();
+    const FrameId header = FrameGetChild(Tab(), Ui::Collection::COLLECTION_PAGE_CHILD_HEADER);
+    const FrameId name = FrameGetChild(header, 1), count = FrameGetChild(header, 2);
+    const Vec2 room = {900.0f, 600.0f};
+    const Vec2 nameSize = FrameMeasureNativeSize(name, room), countSize = FrameMeasureNativeSize(count, room);
+    ASSERT_GT(nameSize.x, 0.0f);
+    ASSERT_GT(countSize.y, 0.0f);
+    ASSERT_LT(countSize.x, 48.0f + nameSize.x + 10.0f);
+    const Vec2 size = FrameMeasureNativeSize(header, room);
+    EXPECT_NEAR(48.0f + nameSize.x + 10.0f, size.x, 0.01f);
+    EXPECT_NEAR(48.0f + countSize.y + 10.0f, size.y, 0.01f);
+    FrameSetPlacement(m_dialog, {0, 0}, {900, 600});
+    Frame();
+    // The count line stands below the icon row, 10 in from the left.
+    const RectF box = FrameGetRect(header), line = FrameGetRect(count);
+    EXPECT_NEAR(box.y1 - 48.0f, line.y1, 0.01f);
+    EXPECT_NEAR(box.x0 + 10.0f, line.x0, 0.01f);
+    // The icon and then the name along the top, in a band as high as the icon.
+    const RectF icon = FrameGetRect(FrameGetChild(header, 0)), label = FrameGetRect(name);
+    EXPECT_NEAR(box.x0, icon.x0, 0.01f);
+    EXPECT_NEAR(box.y1, icon.y1, 0.01f);
+    EXPECT_NEAR(48.0f, icon.x1 - icon.x0, 0.01f);
+    EXPECT_NEAR(48.0f, icon.y1 - icon.y0, 0.01f);
+    EXPECT_NEAR(icon.x1, label.x0, 0.01f);
+    EXPECT_NEAR(box.y1 - 24.0f, (label.y0 + label.y1) * 0.5f, 0.01f);
+    // A count line wider than the icon row sets the width.
+    m_player->GetCollectionMgr()->SetCurrentCollection(9);
+    Decode();
+    const Vec2 wide = FrameMeasureNativeSize(count, room);
+    ASSERT_GT(wide.x, 48.0f + FrameMeasureNativeSize(name, room).x + 10.0f);
+    EXPECT_NEAR(wide.x, FrameMeasureNativeSize(header, room).x, 0.01f);
 }
 
 }  // namespace

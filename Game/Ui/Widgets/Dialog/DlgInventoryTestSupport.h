@@ -22,6 +22,8 @@ namespace DlgTest {
 
 class CInventoryFixture : public CtlTest::CFixture {
 protected:
+    CInventoryFixture() = default;
+    explicit CInventoryFixture(std::vector<std::u16string> texts) : CFixture(std::move(texts)) {}
     void SetUp() override {
         CFixture::SetUp();
         CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());

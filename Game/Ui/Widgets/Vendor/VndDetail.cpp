@@ -220,13 +220,16 @@ void CVndItemDetailFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
     place(VENDOR_DETAIL_CHILD_AMOUNT, meterX, m.y0, meterWidth, amountHeight);
     place(VENDOR_DETAIL_CHILD_PRICE_CAPTION, captionX, m.y0 + amountHeight, captionWidth, priceHeight);
     place(VENDOR_DETAIL_CHILD_PRICE, meterX, m.y0 + amountHeight, meterWidth, priceHeight);
-    m.x1 -= captionWidth + 2 * GAP + meterWidth;
+    // The item part in what is left; a strip narrower than the block keeps
+    // its edges in order. Rects grow upward: the gap below the name comes
+    // off the top.
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &m, captionWidth + 2 * GAP + meterWidth);
     if (const FrameId icon = Child(VENDOR_DETAIL_CHILD_ICON))
         FramePlaceInMargins(icon, 0x94, &m, nullptr);
-    m.x0 += GAP;
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &m, GAP);
     if (const FrameId name = Child(VENDOR_DETAIL_CHILD_NAME)) {
         FramePlaceInMargins(name, 0x114, &m, nullptr);
-        m.y0 += GAP;
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &m, GAP);
     }
     for (const int32_t code : {VENDOR_DETAIL_CHILD_DESCRIPTION, VENDOR_DETAIL_CHILD_REQUIREMENTS})
         if (const FrameId child = Child(code))

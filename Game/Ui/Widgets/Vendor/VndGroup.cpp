@@ -230,7 +230,7 @@ void CVndItemListEntryHeaderedListFrame::FrameMessage(uint32_t msgId, FrameParam
                 RectF m = rec->content;
                 if (const FrameId header = FrameGetChild(self, VENDOR_GROUP_CHILD_HEADER))
                     FramePlaceInMargins(header, 0x114, &m, nullptr);
-                m.x0 += ENTRY_INDENT;
+                FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &m, ENTRY_INDENT);
                 if (IsExpanded())
                     FramePlaceInMargins(GetEntries(), 0x44, &m, nullptr);
             }

@@ -45,6 +45,8 @@ constexpr float ROW_INSET = 3.0f;
 constexpr float ROW_GAP = 10.0f;
 constexpr float ROW_MIN_HEIGHT = 38.0f;
 constexpr float LIST_MARGIN = 10.0f;
+constexpr uint32_t MARGINS_ALL_EDGES =
+    FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_TOP;
 constexpr uint32_t ICON_MSG_SETUP = 72;
 constexpr uint32_t ICON_MSG_USABLE = 73;
 constexpr uint32_t ICON_MSG_AFFORDABLE = 74;
@@ -322,15 +324,14 @@ void CVndItemListEntryFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePa
             break;
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
+                // Edges move only as far as the opposite one, so a row
+                // narrower than its parts still places them.
                 RectF m = rec->content;
-                m.x0 += ROW_INSET;
-                m.y0 += ROW_INSET;
-                m.x1 -= ROW_INSET;
-                m.y1 -= ROW_INSET;
+                FrameMarginsConsume(MARGINS_ALL_EDGES, &m, ROW_INSET);
                 FramePlaceInMargins(Child(VENDOR_ROW_CHILD_ICON), 0x86, &m, nullptr);
-                m.x1 -= ROW_GAP;
+                FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &m, ROW_GAP);
                 FramePlaceInMargins(Child(VENDOR_ROW_CHILD_PRICE), 0x8A, &m, nullptr);
-                m.x0 += ROW_GAP;
+                FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &m, ROW_GAP);
                 const FrameId name = Child(VENDOR_ROW_CHILD_NAME);
                 const FrameId ellipsis = Child(VENDOR_ROW_CHILD_ELLIPSIS);
                 const bool tooWide = FrameGetNativeSize(name).x > m.x1 - m.x0;
@@ -720,10 +721,7 @@ void CVndItemListFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) 
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
                 RectF m = rec->content;
-                m.x0 += LIST_MARGIN;
-                m.y0 += LIST_MARGIN;
-                m.x1 -= LIST_MARGIN;
-                m.y1 -= LIST_MARGIN;
+                FrameMarginsConsume(MARGINS_ALL_EDGES, &m, LIST_MARGIN);
                 if (const FrameId view = FrameGetChild(ThisFrame(), 0))
                     FramePlaceInMargins(view, 0x60, &m, nullptr);
             }

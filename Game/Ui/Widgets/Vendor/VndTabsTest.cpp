@@ -140,6 +140,8 @@ int32_t RecordingListProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) 
 
 class VndTabsTest : public DlgTest::CInventoryFixture {
 protected:
+    VndTabsTest() = default;
+    explicit VndTabsTest(std::vector<std::u16string> texts) : CInventoryFixture(std::move(texts)) {}
     void SetUp() override {
         CInventoryFixture::SetUp();
         AuContextSet(&m_au);
@@ -615,6 +617,8 @@ namespace {
 
 class VndSellListTest : public VndTabsTest {
 protected:
+    VndSellListTest() = default;
+    explicit VndSellListTest(std::vector<std::u16string> texts) : VndTabsTest(std::move(texts)) {}
     void OpenSell() {
         m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
         m_instance.Loaded(2, 0);
@@ -654,6 +658,77 @@ TEST_F(VndSellListTest, ASelectedItemOutOfSightScrollsIntoView) {
         SCOPED_TRACE(slot);
         SelectSlot(slot);
         ExpectInView(view, m_list->GetPage(), Row(slot / 20, slot)->ThisFrame());
+    }
+}
+
+// The list, a bag's group, a row and the detail handed less room than their
+// insets, gaps and currency block still place their children.
+TEST_F(VndSellListTest, LayoutsInLessRoomThanTheirInsetsPlaceValidRects) {
+    GiveBags({20});
+    m_instance.sellable.push_back(Valued(1, 10, 0));
+    OpenSell();
+    SelectSlot(0);
+    const FrameId detail = FrameGetChild(m_sellTab, 1);
+    ASSERT_NE(nullptr, CVndItemDetailFrame::FromFrameId(detail));
+    ASSERT_NE(0u, FrameGetChild(detail, VENDOR_DETAIL_CHILD_ICON));
+    ASSERT_NE(nullptr, Row(0, 0));
+    // Rects grow upward: the description stands 5 below the name, both 5
+    // right of the icon, whose top is the strip's.
+    McTest::CRecordingMaterialCache materials;  // the frame pass draws
+    FrameSetPlacement(m_dialog, {0.0f, 0.0f}, {600.0f, 500.0f});
+    Frame();
+    const RectF icon = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_ICON));
+    const RectF name = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_NAME));
+    const RectF text = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_DESCRIPTION));
+    EXPECT_NEAR(FrameGetRect(detail).y1, icon.y1, 0.01f);
+    EXPECT_NEAR(icon.x1 + 5.0f, name.x0, 0.01f);
+    EXPECT_NEAR(name.x0, text.x0, 0.01f);
+    EXPECT_NEAR(name.y0 - 5.0f, text.y1, 0.01f);
+    const struct {
+        const char* name;
+        FrameId frame;
+    } LAYOUTS[] = {{"list", m_list->ThisFrame()}, {"group", Group(0)->ThisFrame()}, {"row", Row(0, 0)->ThisFrame()},
+                   {"detail", detail}};
+    const RectF ROOMS[] = {{0, 0, 0, 0}, {0, 0, 4, 4}, {0, 0, 12, 200}, {0, 0, 400, 5}, {0, 0, 60, 75}};
+    // Margins pushed past their edge stop the client inside the placing.
+    for (const auto& layout : LAYOUTS)
+        for (const RectF& room : ROOMS) {
+            FrameLayoutRec rec = {room.x1, room.y1, room};
+            Send(layout.frame, FRAME_MSG_LAYOUT, &rec);
+            EXPECT_TRUE(FrameIsValid(layout.frame)) << layout.name << " in " << room.x1 << " x " << room.y1;
+        }
+}
+
+// Text 1 is a description far wider than the detail.
+class VndSellListTextTest : public VndSellListTest {
+protected:
+    VndSellListTextTest() : VndSellListTest({u"", std::u16string(200, u'w')}) {}
+};
+
+TEST_F(VndSellListTextTest, TheDescriptionWrapsShortOfTheCurrencyBlock) {
+    McTest::CRecordingMaterialCache materials;  // the frame pass draws
+    GiveBags({20});
+    Content::CItemDef* def = m_defs.Material();
+    def->m_Value = 10;
+    def->m_TextDescription = 1;
+    CharTest::CFakeItem* item = NewItem(1, def);
+    ASSERT_TRUE(m_inventory->AddInventoryItem(item, 0, 0));
+    m_instance.sellable.push_back(item);
+    OpenSell();
+    SelectSlot(0);
+    Decode();
+    // The test font's characters are 10 wide: the lines take every whole
+    // character that fits left of the currency block and its gap of 5,
+    // whatever the room left over.
+    const FrameId detail = FrameGetChild(m_sellTab, 1);
+    for (const float width : {600.0f, 602.0f}) {
+        FrameSetPlacement(m_dialog, {0.0f, 0.0f}, {width, 500.0f});
+        Frame();
+        const RectF text = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_DESCRIPTION));
+        const float edge = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_PRICE_CAPTION)).x0 - 5.0f;
+        ASSERT_GT(text.x1 - text.x0, 100.0f) << width;
+        EXPECT_LE(text.x1, edge + 0.01f) << width;
+        EXPECT_GT(text.x1, edge - 10.0f) << width;
     }
 }
 
