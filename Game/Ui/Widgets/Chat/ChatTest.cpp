@@ -327,6 +327,49 @@ TEST_F(ChatWindow, ThePassiveLinesStartAtTheOwnersIndentButAtLeast20In) {
     FrameDestroy(log);
 }
 
+// Every frame under the window, in creation order, depth first.
+void CollectFrames(FrameId frame, std::vector<FrameId>* out) {
+    for (FrameId child = FrameGetRelative(frame, FRAME_REL_FIRST_CREATED, 0); child;
+         child = FrameGetRelative(frame, FRAME_REL_NEXT_CREATED, child)) {
+        out->push_back(child);
+        CollectFrames(child, out);
+    }
+}
+
+// A window made smaller than its parts need (while it is dragged or its host
+// is still being sized) lays them out in what is left and stops nothing.
+TEST_F(ChatWindow, AWindowInLessRoomThanItsPartsNeedLaysThemOutInValidRects) {
+    Say()->AddText(Coded(u"one"), CHAT_MSG_TYPE_SAY);
+    Open();
+    for (const Vec2 size : {Vec2{0.0f, 0.0f}, Vec2{10.0f, 10.0f}, Vec2{19.0f, 300.0f}, Vec2{30.0f, 30.0f},
+                            Vec2{400.0f, 300.0f}}) {
+        FrameSetPlacement(m_window, {0.0f, 0.0f}, size);
+        ui.Advance();
+        std::vector<FrameId> frames;
+        CollectFrames(m_window, &frames);
+        for (const FrameId frame : frames)
+            EXPECT_TRUE(MathRectIsValid(FrameGetRect(frame))) << size.x << " x " << size.y << ", frame " << frame;
+    }
+}
+
+// In less room than its indent the passive log's lines start at its right
+// edge (a list placed with no width takes its native width).
+TEST_F(ChatWindow, APassiveLogNarrowerThanItsIndentStartsItsLinesAtItsRightEdge) {
+    struct COwner final : ILogNotify {
+        float GetLogIndent(int32_t) override { return 35.0f; }
+    } owner;
+    const FrameId log = FrameCreate(parent, LOG_STYLE_PASSIVE | FRAME_STYLE_NOTIFY_PARAM, CONTAINER_CHILD_PASSIVE_LOG,
+                                    UiChatLogProc, FrameParam(static_cast<ILogNotify*>(&owner)));
+    for (const auto& [width, start] : {std::pair{0.0f, 0.0f}, std::pair{10.0f, 10.0f}, std::pair{34.0f, 34.0f},
+                                       std::pair{36.0f, 35.0f}}) {
+        FrameSetPlacement(log, {0.0f, 0.0f}, {width, 200.0f});
+        ui.Advance();
+        const float x0 = (FrameGetRect(FrameGetChild(log, 0)).x0 - FrameGetRect(log).x0) / FrameGetPixelSize();
+        EXPECT_NEAR(start, x0, 0.01f) << width;
+    }
+    FrameDestroy(log);
+}
+
 TEST_F(ChatWindow, ARebuildTakesTheTabsLinesInTimeOrder) {
     Say()->AddText(Coded(u"one"), CHAT_MSG_TYPE_SAY);
     Chat()->GetStaticChannel(CHAT_CHANNEL_EMOTE)->AddText(Coded(u"two"), CHAT_MSG_TYPE_EMOTE);

@@ -86,6 +86,29 @@ TEST_F(DockTest, SecondReleaseDoesNotRestartTheWait) {
     EXPECT_EQ(0u, Content());
 }
 
+// Every kind's art insets scale with the dock, so a dock of any size, down to
+// none, keeps its margins the right way round and its content inside them.
+TEST_F(DockTest, EveryKindInAnySizeKeepsItsContentInsideTheDock) {
+    for (uint32_t kind = 0; kind < TOOL_TIP_DOCK_KINDS; ++kind) {
+        const FrameId dock = FrameCreate(parent, 0x30, 1, &CToolTipFixedFrame::Proc, &kind);
+        const ToolTipDockShow request = {nullptr, ContentProc};
+        FrameSendMsg(dock, DOCK_MSG_SHOW, &request, nullptr);
+        const FrameId content = FrameGetChild(dock, DOCK_CHILD_CONTENT);
+        for (const Vec2 size : {Vec2{0.0f, 0.0f}, Vec2{1.0f, 1.0f}, Vec2{3.0f, 200.0f}, Vec2{300.0f, 2.0f},
+                                Vec2{409.0f, 480.0f}}) {
+            FrameSetPlacement(dock, {0.0f, 0.0f}, size);
+            FrameSetPlacement(content, {0.0f, 0.0f}, {1.0f, 1.0f});
+            ui.Frame(0.05f);
+            const RectF outer = FrameGetRect(dock);
+            const RectF inner = FrameGetRect(content);
+            EXPECT_TRUE(MathRectIsValid(inner)) << kind << ": " << size.x << " x " << size.y;
+            EXPECT_GE(inner.x0, outer.x0 - 0.01f) << kind << ": " << size.x << " x " << size.y;
+            EXPECT_GE(inner.y0, outer.y0 - 0.01f) << kind << ": " << size.x << " x " << size.y;
+        }
+        FrameDestroy(dock);
+    }
+}
+
 TEST(DockSerial, SkipsZeroWhenItWraps) {
     EXPECT_EQ(1u, ToolTipDockNextSerial(0));
     EXPECT_EQ(6u, ToolTipDockNextSerial(5));
