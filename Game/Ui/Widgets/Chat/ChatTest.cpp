@@ -21,6 +21,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
+#include "Game/Ui/Widgets/Common/LayoutTestSupport.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Core/Common/PropContext.h"
 #include "Kits/Window/InputRecord.h"
@@ -327,15 +328,6 @@ TEST_F(ChatWindow, ThePassiveLinesStartAtTheOwnersIndentButAtLeast20In) {
     FrameDestroy(log);
 }
 
-// Every frame under the window, in creation order, depth first.
-void CollectFrames(FrameId frame, std::vector<FrameId>* out) {
-    for (FrameId child = FrameGetRelative(frame, FRAME_REL_FIRST_CREATED, 0); child;
-         child = FrameGetRelative(frame, FRAME_REL_NEXT_CREATED, child)) {
-        out->push_back(child);
-        CollectFrames(child, out);
-    }
-}
-
 // A window made smaller than its parts need (while it is dragged or its host
 // is still being sized) lays them out in what is left and stops nothing.
 TEST_F(ChatWindow, AWindowInLessRoomThanItsPartsNeedLaysThemOutInValidRects) {
@@ -345,10 +337,7 @@ TEST_F(ChatWindow, AWindowInLessRoomThanItsPartsNeedLaysThemOutInValidRects) {
                             Vec2{400.0f, 300.0f}}) {
         FrameSetPlacement(m_window, {0.0f, 0.0f}, size);
         ui.Advance();
-        std::vector<FrameId> frames;
-        CollectFrames(m_window, &frames);
-        for (const FrameId frame : frames)
-            EXPECT_TRUE(MathRectIsValid(FrameGetRect(frame))) << size.x << " x " << size.y << ", frame " << frame;
+        EXPECT_TRUE(WidgetTest::InvalidRectsUnder(m_window).empty()) << size.x << " x " << size.y;
     }
 }
 
