@@ -339,6 +339,12 @@ TEST_F(ChatWindow, AWindowInLessRoomThanItsPartsNeedLaysThemOutInValidRects) {
         ui.Advance();
         EXPECT_TRUE(WidgetTest::InvalidRectsUnder(m_window).empty()) << size.x << " x " << size.y;
     }
+    // The active log's view fills the log.
+    const RectF log = FrameGetRect(Child(CONTAINER_CHILD_ACTIVE_LOG));
+    const RectF view = FrameGetRect(FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 0));
+    EXPECT_GT(log.x1 - log.x0, 100.0f);
+    EXPECT_FLOAT_NEAR((std::vector<float>{log.x0, log.y0, log.x1, log.y1}),
+                      (std::vector<float>{view.x0, view.y0, view.x1, view.y1}));
 }
 
 // In less room than its indent the passive log's lines start at its right
@@ -353,8 +359,9 @@ TEST_F(ChatWindow, APassiveLogNarrowerThanItsIndentStartsItsLinesAtItsRightEdge)
                                        std::pair{36.0f, 35.0f}}) {
         FrameSetPlacement(log, {0.0f, 0.0f}, {width, 200.0f});
         ui.Advance();
-        const float x0 = (FrameGetRect(FrameGetChild(log, 0)).x0 - FrameGetRect(log).x0) / FrameGetPixelSize();
-        EXPECT_NEAR(start, x0, 0.01f) << width;
+        const RectF list = FrameGetRect(FrameGetChild(log, 0));
+        EXPECT_NEAR(start, (list.x0 - FrameGetRect(log).x0) / FrameGetPixelSize(), 0.01f) << width;
+        EXPECT_NEAR(FrameGetRect(log).y0, list.y0, 0.01f) << width << ": the lines stand on the bottom edge";
     }
     FrameDestroy(log);
 }
