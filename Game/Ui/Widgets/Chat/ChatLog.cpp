@@ -321,7 +321,7 @@ void CLog::Layout(const FrameLayoutRec& rec) {
         float indent = 0.0f;
         if (ILogNotify* owner = static_cast<ILogNotify*>(GetNotify()))
             indent = owner->GetLogIndent(FrameGetChildCode(ThisFrame()));
-        margins.x0 += std::max(indent, 20.0f);
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &margins, std::max(indent, 20.0f));
         FramePlaceInMargins(List(), 0x21, &margins, nullptr);
     } else if (const FrameId view = View()) {
         FramePlaceInMargins(view, 0x60, &margins, nullptr);

@@ -21,6 +21,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Widgets/ContextMenu/CmTestPortal.h"
+#include "Game/Ui/Widgets/Common/LayoutTestSupport.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
 #include "Core/Common/PropContext.h"
 #include "Kits/Window/InputRecord.h"
@@ -323,6 +324,44 @@ TEST_F(ChatWindow, ThePassiveLinesStartAtTheOwnersIndentButAtLeast20In) {
         ui.Advance();
         const float indent = (FrameGetRect(FrameGetChild(log, 0)).x0 - FrameGetRect(log).x0) / FrameGetPixelSize();
         EXPECT_NEAR(used, indent, 0.01f) << given;
+    }
+    FrameDestroy(log);
+}
+
+// A window made smaller than its parts need (while it is dragged or its host
+// is still being sized) lays them out in what is left and stops nothing.
+TEST_F(ChatWindow, AWindowInLessRoomThanItsPartsNeedLaysThemOutInValidRects) {
+    Say()->AddText(Coded(u"one"), CHAT_MSG_TYPE_SAY);
+    Open();
+    for (const Vec2 size : {Vec2{0.0f, 0.0f}, Vec2{10.0f, 10.0f}, Vec2{19.0f, 300.0f}, Vec2{30.0f, 30.0f},
+                            Vec2{400.0f, 300.0f}}) {
+        FrameSetPlacement(m_window, {0.0f, 0.0f}, size);
+        ui.Advance();
+        EXPECT_TRUE(WidgetTest::InvalidRectsUnder(m_window).empty()) << size.x << " x " << size.y;
+    }
+    // The active log's view fills the log.
+    const RectF log = FrameGetRect(Child(CONTAINER_CHILD_ACTIVE_LOG));
+    const RectF view = FrameGetRect(FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 0));
+    EXPECT_GT(log.x1 - log.x0, 100.0f);
+    EXPECT_FLOAT_NEAR((std::vector<float>{log.x0, log.y0, log.x1, log.y1}),
+                      (std::vector<float>{view.x0, view.y0, view.x1, view.y1}));
+}
+
+// In less room than its indent the passive log's lines start at its right
+// edge (a list placed with no width takes its native width).
+TEST_F(ChatWindow, APassiveLogNarrowerThanItsIndentStartsItsLinesAtItsRightEdge) {
+    struct COwner final : ILogNotify {
+        float GetLogIndent(int32_t) override { return 35.0f; }
+    } owner;
+    const FrameId log = FrameCreate(parent, LOG_STYLE_PASSIVE | FRAME_STYLE_NOTIFY_PARAM, CONTAINER_CHILD_PASSIVE_LOG,
+                                    UiChatLogProc, FrameParam(static_cast<ILogNotify*>(&owner)));
+    for (const auto& [width, start] : {std::pair{0.0f, 0.0f}, std::pair{10.0f, 10.0f}, std::pair{34.0f, 34.0f},
+                                       std::pair{36.0f, 35.0f}}) {
+        FrameSetPlacement(log, {0.0f, 0.0f}, {width, 200.0f});
+        ui.Advance();
+        const RectF list = FrameGetRect(FrameGetChild(log, 0));
+        EXPECT_NEAR(start, (list.x0 - FrameGetRect(log).x0) / FrameGetPixelSize(), 0.01f) << width;
+        EXPECT_NEAR(FrameGetRect(log).y0, list.y0, 0.01f) << width << ": the lines stand on the bottom edge";
     }
     FrameDestroy(log);
 }

@@ -185,11 +185,12 @@ void CContacts::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     m.x0 = full.x0;
     m.x1 = full.x1;
     FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &m, line + GAP);
-    m.x1 -= SEARCH_INSET;
+    RectF search = m;
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &search, SEARCH_INSET);
     FramePlaceInMargins(FrameGetChild(self, CONTACTS_CHILD_SEARCH),
-                        FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_FILL_WIDTH | FRAME_MARGINS_PLACE_CONSUME_HEIGHT, &m,
-                        nullptr);
-    m.x1 += SEARCH_INSET;
+                        FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_FILL_WIDTH | FRAME_MARGINS_PLACE_CONSUME_HEIGHT,
+                        &search, nullptr);
+    m.y1 = search.y1;
     FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &m, GAP);
     FramePlaceInMargins(FrameGetChild(self, CONTACTS_CHILD_LIST),
                         FRAME_MARGINS_PLACE_FILL_WIDTH | FRAME_MARGINS_PLACE_FILL_HEIGHT, &m, nullptr);

@@ -14,6 +14,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Common/LayoutTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Social/SocialTestPortal.h"
 #include "Game/Ui/Widgets/Social/UsrStatus.h"
@@ -229,6 +230,18 @@ TEST_F(ContactsTest, TheWindowKeepsItsNativeAndLeastSizes) {
     FrameSendMsg(page, CTL_DIALOG_PAGE_MSG_SIZE_ADJUST, large, nullptr);
     EXPECT_NEAR(600.0f, large[0], 1e-3f);
     EXPECT_NEAR(900.0f, large[1], 1e-3f);
+}
+
+// Laid out in less room than its least size (before the dialog adjusts it)
+// the page keeps its parts in what is left and stops nothing.
+TEST_F(ContactsTest, APageInLessRoomThanItsPartsNeedLaysThemOutInValidRects) {
+    Open();
+    for (const Vec2 size : {Vec2{1.0f, 1.0f}, Vec2{10.0f, 400.0f}, Vec2{325.0f, 10.0f}}) {
+        const FrameLayoutRec layout = {size.x, size.y, {0.0f, 0.0f, size.x, size.y}};
+        Send(page, FRAME_MSG_LAYOUT, &layout);
+        ui.Advance();
+        EXPECT_TRUE(WidgetTest::InvalidRectsUnder(page).empty()) << size.x << " x " << size.y;
+    }
 }
 
 TEST_F(ContactsTest, TheStatusSelectorOffersLookingForAGroupOnlyInTheWorldAndFollowsTheLocalUser) {

@@ -366,7 +366,8 @@ private:
 
     void Layout(const RectF& rect) const {
         const FrameId self = ThisFrame();
-        RectF content = {rect.x0 + CONTENT_LEFT, rect.y0, rect.x1, rect.y1};
+        RectF content = rect;
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &content, CONTENT_LEFT);
         GuildPlace(FrameGetChild(self, GUILD_INFLUENCE_PAGE_CHILD_CONTENT), 0x60, &content);
         RectF column = {rect.x0, rect.y0, rect.x0 + COLUMN_WIDTH, rect.y1};
         FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &column, 10.0f);

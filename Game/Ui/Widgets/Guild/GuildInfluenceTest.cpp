@@ -5,6 +5,7 @@
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Widgets/Common/EntryHighlight.h"
+#include "Game/Ui/Widgets/Common/LayoutTestSupport.h"
 #include "Game/Ui/Widgets/Guild/GuildDialog.h"
 #include "Game/Ui/Widgets/Guild/GuildPages.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
@@ -97,6 +98,17 @@ TEST_F(GuildInfluencePageTest, ThePageOpensOnTheTechInventoryWithOnlyItsRowHighl
     // The right button selects nothing.
     Mouse(Row(3), FRAME_MSG_MOUSE_DOWN, 2, true);
     EXPECT_EQ(2u, GuildInfluenceGetSelected(m_page));
+}
+
+// In less room than its parts need the page lays them out in what is left
+// and stops nothing.
+TEST_F(GuildInfluencePageTest, APageInLessRoomThanItsPartsNeedLaysThemOutInValidRects) {
+    Open();
+    for (const Vec2 size : {Vec2{1.0f, 1.0f}, Vec2{15.0f, 500.0f}, Vec2{700.0f, 12.0f}, Vec2{700.0f, 500.0f}}) {
+        FrameSetPlacement(m_page, {0.0f, 0.0f}, size);
+        ui.Advance();
+        EXPECT_TRUE(WidgetTest::InvalidRectsUnder(m_page).empty()) << size.x << " x " << size.y;
+    }
 }
 
 TEST_F(GuildInfluencePageTest, RowsShowTheResearchLevelOfTheirCategoryAndFollowItsChanges) {

@@ -1,5 +1,7 @@
 #include "Game/Ui/Widgets/HeroDialog/HdFrameCrafting.h"
 
+#include <cmath>
+
 namespace Ui::CharacterCrafting {
 namespace {
 
@@ -46,7 +48,7 @@ void CCraftingPage::Layout(const FrameLayoutRec& rec) {
         FramePlaceInMargins(recipes, 0x60, &left, nullptr);
     }
     if (const FrameId page = FrameGetChild(self, CRAFTING_PAGE_CHILD_RECIPE)) {
-        RectF right = {RECIPE_LEFT, r.y0, r.x1, r.y1};
+        RectF right = {std::fmin(RECIPE_LEFT, r.x1), r.y0, r.x1, r.y1};
         FramePlaceInMargins(page, FRAME_MARGINS_PLACE_CENTER, &right, nullptr);
     }
 }

@@ -6,6 +6,7 @@
 #include "Game/Char/CharPlayer.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Common/LayoutTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/HeroDialog/HdFrameCrafting.h"
 #include "Tests/Support/FloatNear.h"
@@ -152,9 +153,31 @@ TEST_F(HdFrameTest, TheCraftingPageListsRecipesAndOpensTheRecipePageOnTheFirstCh
     // The recipe page is centred right of the fixed edge 265.
     EXPECT_GE(FrameGetPosition(recipePage).x, 265.0f);
     EXPECT_FLOAT_NEAR((265.0f + 900.0f) / 2.0f, FrameGetPosition(recipePage).x + FrameGetSize(recipePage).x / 2.0f);
+    // Narrower than the fixed edge, the page keeps to the right edge.
+    const FrameLayoutRec narrow = {200.0f, 600.0f, {0.0f, 0.0f, 200.0f, 600.0f}};
+    Send(page, FRAME_MSG_LAYOUT, &narrow);
+    EXPECT_TRUE(MathRectIsValid(FrameGetRect(recipePage)));
     // The recipes are the test's: the dialog goes before them.
     FrameDestroy(m_dialog);
     m_dialog = 0;
+}
+
+// Every tab's page in a sheet made smaller than its parts need lays them out
+// in what is left and stops nothing.
+TEST_F(HdFrameTest, EveryPageInLessRoomThanItsPartsNeedLaysThemOutInValidRects) {
+    GiveCrafting();
+    for (const uint32_t tab : {0u, 1u, 2u, 3u, 4u}) {
+        PrefSetValue(PREF_LAST_TAB, tab);
+        Open();
+        ASSERT_EQ(static_cast<int32_t>(tab), Tab());
+        for (const Vec2 size : {Vec2{1.0f, 1.0f}, Vec2{30.0f, 30.0f}, Vec2{100.0f, 700.0f}, Vec2{940.0f, 40.0f}}) {
+            FrameSetPlacement(m_dialog, {0.0f, 0.0f}, size);
+            ui.Advance();
+            EXPECT_TRUE(WidgetTest::InvalidRectsUnder(m_page).empty()) << tab << ": " << size.x << " x " << size.y;
+        }
+        FrameDestroy(m_dialog);
+        m_dialog = 0;
+    }
 }
 
 TEST_F(HdFrameTest, TheNativeSizeIsTheSheetLessTheMargins) {

@@ -476,8 +476,8 @@ private:
 
     void Layout(const FrameLayoutRec& rec) const {
         const FrameId self = ThisFrame();
-        RectF margins = {rec.content.x0 + 10.0f, rec.content.y0 + 10.0f, rec.content.x1 - 10.0f,
-                         rec.content.y1 - 10.0f};
+        RectF margins = rec.content;
+        FrameMarginsConsume(FRAME_MARGINS_EDGE_FLAGS, &margins, 10.0f);
         for (int32_t code : {OBL_CHILD_OWN_QUEST, OBL_CHILD_OTHER_QUEST})
             if (const FrameId quest = FrameGetChild(self, code); quest && FrameIsShown(quest))
                 PlaceEntry(quest, &margins);

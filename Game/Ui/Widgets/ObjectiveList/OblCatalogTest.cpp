@@ -14,6 +14,7 @@
 #include "Game/DynEvent/EventClientTestSupport.h"
 #include "Game/Marker/MarkerStub.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Widgets/Common/LayoutTestSupport.h"
 #include "Game/Ui/Widgets/ObjectiveList/OblBlocks.h"
 #include "Game/WorldMapModel/WmmMarker.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
@@ -115,6 +116,20 @@ TEST_F(OblCatalogTest, AnEmptyTrackerIsTwentyHighAndItsBackgroundAnimatesToNothi
     EXPECT_FLOAT_NEAR(0.0f, State().heightValue);
     FrameDestroy(catalog);
     EXPECT_TRUE(events.listeners.empty());
+}
+
+// The tracker in less room than its entries need lays them out in what is
+// left and stops nothing.
+TEST_F(OblCatalogTest, ATrackerInLessRoomThanItsEntriesNeedLaysThemOutInValidRects) {
+    events.Add(5);
+    events.Add(6).tracked = true;
+    CreateCatalog();
+    for (const Vec2 size : {Vec2{1.0f, 1.0f}, Vec2{15.0f, 600.0f}, Vec2{300.0f, 15.0f}, Vec2{300.0f, 600.0f}}) {
+        FrameSetPlacement(catalog, {0.0f, 0.0f}, size);
+        Run(0.05f);
+        EXPECT_TRUE(WidgetTest::InvalidRectsUnder(catalog).empty()) << size.x << " x " << size.y;
+    }
+    FrameDestroy(catalog);
 }
 
 TEST_F(OblCatalogTest, AnEventGetsOneEntryInItsListHoweverOftenItTurnsActive) {

@@ -12,6 +12,7 @@
 #include "Game/Portal/PortalTestSupport.h"
 #include "Game/Pvp/PvpTestSupport.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Widgets/Common/LayoutTestSupport.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
@@ -130,6 +131,26 @@ TEST_F(PartyTest, MembersKeepTheirJoiningOrderAndNeverReuseAnEntryCode) {
     EXPECT_TRUE(FrameTestStyles(first, PARTY_STYLE_SIMPLE));
     EXPECT_EQ(0u, FrameGetChild(first, CMemberFrame::CHILD_PORTRAIT)) << "no portrait in the simple layout";
     EXPECT_NE(0u, FrameGetChild(first, CMemberFrame::CHILD_NAME));
+    PrefSetFlag(PARTY_PREF_SIMPLE_UI, 0);
+}
+
+// A member's frame in less room than its portrait and bars need, in either
+// layout, lays them out in what is left and stops nothing.
+TEST_F(PartyTest, AMemberInLessRoomThanItsPartsNeedLaysThemOutInValidRects) {
+    User(1, "self", ChannelXml(PARTY, 2, 4));
+    const FrameId root = Root();
+    User(5, "ann", ChannelXml(PARTY, 2, 3));
+    for (const uint32_t simple : {0u, 1u}) {
+        PrefSetFlag(PARTY_PREF_SIMPLE_UI, simple);
+        const std::vector<int32_t> codes = Codes(root);
+        ASSERT_EQ(1u, codes.size());
+        const FrameId member = CtlFrameListGetItemFrameId(List(root), codes[0]);
+        for (const Vec2 size : {Vec2{1.0f, 1.0f}, Vec2{10.0f, 10.0f}, Vec2{30.0f, 200.0f}, Vec2{200.0f, 12.0f}}) {
+            FrameSetPlacement(member, {0.0f, 0.0f}, size);
+            Frame();
+            EXPECT_TRUE(WidgetTest::InvalidRectsUnder(member).empty()) << simple << ": " << size.x << " x " << size.y;
+        }
+    }
     PrefSetFlag(PARTY_PREF_SIMPLE_UI, 0);
 }
 

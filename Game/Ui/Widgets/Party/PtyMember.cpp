@@ -315,9 +315,12 @@ void CMemberFrame::Layout(const FrameLayoutRec& rec) {
         const Vec2 portrait = NativeOf(self, CHILD_PORTRAIT);
         RectF portraitRect = rect;
         Place(self, CHILD_PORTRAIT, topLeft, &portraitRect);
-        RectF below = {rect.x0, rect.y0, rect.x0 + portrait.x, rect.y1 - portrait.y};
+        // In less room than the portrait needs the bars keep to what is left.
+        RectF below = {rect.x0, rect.y0, rect.x0 + portrait.x, rect.y1};
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &below, portrait.y);
         Place(self, CHILD_HEALTH, FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_FILL_WIDTH, &below);
-        RectF beside = {rect.x0 + portrait.x + 5.0f, rect.y0, rect.x1, rect.y1};
+        RectF beside = rect;
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &beside, portrait.x + 5.0f);
         Place(self, CHILD_BUFFS, topLeft, &beside);
         PlaceAt(self, CHILD_BUBBLE, {10.0f, 40.0f});
         PlaceAt(self, CHILD_PROFESSION, {5.0f, 40.0f});

@@ -86,6 +86,56 @@ TEST_F(DockTest, SecondReleaseDoesNotRestartTheWait) {
     EXPECT_EQ(0u, Content());
 }
 
+// Every kind's art insets scale with the dock, so a dock of any size, down to
+// none, keeps its margins the right way round and its content inside them.
+TEST_F(DockTest, EveryKindInAnySizeKeepsItsContentInsideTheDock) {
+    for (uint32_t kind = 0; kind < TOOL_TIP_DOCK_KINDS; ++kind) {
+        const FrameId dock = FrameCreate(parent, 0x30, 1, &CToolTipFixedFrame::Proc, &kind);
+        const ToolTipDockShow request = {nullptr, ContentProc};
+        FrameSendMsg(dock, DOCK_MSG_SHOW, &request, nullptr);
+        const FrameId content = FrameGetChild(dock, DOCK_CHILD_CONTENT);
+        for (const Vec2 size : {Vec2{0.0f, 0.0f}, Vec2{1.0f, 1.0f}, Vec2{3.0f, 200.0f}, Vec2{300.0f, 2.0f},
+                                Vec2{409.0f, 480.0f}}) {
+            FrameSetPlacement(dock, {0.0f, 0.0f}, size);
+            FrameSetPlacement(content, {0.0f, 0.0f}, {1.0f, 1.0f});
+            ui.Frame(0.05f);
+            const RectF outer = FrameGetRect(dock);
+            const RectF inner = FrameGetRect(content);
+            EXPECT_TRUE(MathRectIsValid(inner)) << kind << ": " << size.x << " x " << size.y;
+            EXPECT_GE(inner.x0, outer.x0 - 0.01f) << kind << ": " << size.x << " x " << size.y;
+            EXPECT_GE(inner.y0, outer.y0 - 0.01f) << kind << ": " << size.x << " x " << size.y;
+        }
+        FrameDestroy(dock);
+    }
+}
+
+// The content stands in the corner of the art's content rectangle that its
+// kind places it in, scaled with the dock.
+TEST_F(DockTest, TheContentTakesItsKindsCornerOfTheArtsContentRectangle) {
+    struct Case {
+        uint32_t kind;
+        Vec2 size;
+        Vec2 corner;  // the content's top left (kinds 1, 2) or top right
+    };
+    for (const Case& c : {Case{0, {295, 480}, {288, 473}}, Case{0, {590, 240}, {576, 236.5f}},
+                          Case{1, {409, 218}, {22, 203}}, Case{2, {818, 109}, {44, 101.5f}},
+                          Case{3, {409, 218}, {387, 203}}, Case{5, {204.5f, 436}, {193.5f, 406}},
+                          Case{6, {256, 64}, {234, 49}}}) {
+        const FrameId dock = FrameCreate(parent, 0x30, 1, &CToolTipFixedFrame::Proc, &c.kind);
+        const ToolTipDockShow request = {nullptr, ContentProc};
+        FrameSendMsg(dock, DOCK_MSG_SHOW, &request, nullptr);
+        FrameSetPlacement(dock, {0.0f, 0.0f}, c.size);
+        ui.Frame(0.05f);
+        const RectF outer = FrameGetRect(dock);
+        const RectF inner = FrameGetRect(FrameGetChild(dock, DOCK_CHILD_CONTENT));
+        const float x = c.kind == 1 || c.kind == 2 ? inner.x0 : inner.x1;
+        const float ps = FrameGetPixelSize();
+        EXPECT_NEAR(c.corner.x, (x - outer.x0) / ps, 0.6f) << c.kind << ": " << c.size.x << " x " << c.size.y;
+        EXPECT_NEAR(c.corner.y, (inner.y1 - outer.y0) / ps, 0.6f) << c.kind << ": " << c.size.x << " x " << c.size.y;
+        FrameDestroy(dock);
+    }
+}
+
 TEST(DockSerial, SkipsZeroWhenItWraps) {
     EXPECT_EQ(1u, ToolTipDockNextSerial(0));
     EXPECT_EQ(6u, ToolTipDockNextSerial(5));

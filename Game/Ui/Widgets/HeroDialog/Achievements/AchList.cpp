@@ -313,9 +313,12 @@ void CListFrame::Layout(const FrameLayoutRec& rec) const {
     const FrameId header = FrameGetChild(self, ACH_LIST_CHILD_HEADER);
     if (header && FrameIsShown(header))
         Skills::SkPlace(header, 0x130, &m);
-    RectF text = {m.x0 + 10.0f, m.y0, m.x1, m.y1 - 6.0f};
+    RectF text = m;
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &text, 10.0f);
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &text, 6.0f);
     Skills::SkPlace(FrameGetChild(self, ACH_LIST_CHILD_TEXT), 0x14, &text);
-    RectF points = {m.x0, m.y0, m.x1 - 16.0f, m.y1};
+    RectF points = m;
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &points, 16.0f);
     Skills::SkPlace(FrameGetChild(self, ACH_LIST_CHILD_POINTS), 0x18, &points);
     Skills::SkPlace(FrameGetChild(self, ACH_LIST_CHILD_IMAGE), 0x130, &m);
     Skills::SkPlace(FrameGetChild(self, ACH_LIST_CHILD_VIEW), 0x60, &m);

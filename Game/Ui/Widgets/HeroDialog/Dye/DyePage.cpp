@@ -89,7 +89,8 @@ public:
         (void)p2;
         if (msgId == FRAME_MSG_LAYOUT) {
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
-                RectF m = {ICON, 0.0f, rec->width, rec->height};
+                RectF m = {0.0f, 0.0f, rec->width, rec->height};
+                FrameMarginsConsume(FRAME_MARGINS_PLACE_LEFT, &m, ICON);
                 FramePlaceInMargins(FrameGetChild(ThisFrame(), 0),
                                     FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_CENTER, &m, nullptr);
             }
@@ -216,7 +217,8 @@ private:
     }
 
     void Layout(const FrameLayoutRec& rec) const {
-        RectF m = {0.0f, 0.0f, rec.width - 10.0f, rec.height};
+        RectF m = {0.0f, 0.0f, rec.width, rec.height};
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &m, 10.0f);
         FramePlaceInMargins(Child(DYE_HEADER_CHILD_FAVORITES),
                             FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_FILL_WIDTH | FRAME_MARGINS_PLACE_CONSUME_HEIGHT,
                             &m, nullptr);
@@ -248,11 +250,12 @@ public:
         const FrameLayoutRec* rec = msgId == FRAME_MSG_LAYOUT ? p1.As<const FrameLayoutRec>() : nullptr;
         if (!rec)
             return;
-        RectF m = {1.0f, 1.0f, rec->width - 1.0f, rec->height - 1.0f};
+        RectF m = {0.0f, 0.0f, rec->width, rec->height};
+        FrameMarginsConsume(FRAME_MARGINS_EDGE_FLAGS, &m, 1.0f);
         FramePlaceInMargins(FrameGetChild(ThisFrame(), DYE_PAGE_CHILD_HEADER),
                             FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_FILL_WIDTH | FRAME_MARGINS_PLACE_CONSUME_HEIGHT,
                             &m, nullptr);
-        m.y1 -= 5.0f;
+        FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &m, 5.0f);
         FramePlaceInMargins(FrameGetChild(ThisFrame(), DYE_PAGE_CHILD_VIEW),
                             FRAME_MARGINS_PLACE_FILL_WIDTH | FRAME_MARGINS_PLACE_FILL_HEIGHT, &m, nullptr);
     }
