@@ -45,8 +45,6 @@ constexpr float ROW_INSET = 3.0f;
 constexpr float ROW_GAP = 10.0f;
 constexpr float ROW_MIN_HEIGHT = 38.0f;
 constexpr float LIST_MARGIN = 10.0f;
-constexpr uint32_t MARGINS_ALL_EDGES =
-    FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_TOP;
 constexpr uint32_t ICON_MSG_SETUP = 72;
 constexpr uint32_t ICON_MSG_USABLE = 73;
 constexpr uint32_t ICON_MSG_AFFORDABLE = 74;
@@ -327,7 +325,7 @@ void CVndItemListEntryFrame::FrameMessage(uint32_t msgId, FrameParam p1, FramePa
                 // Edges move only as far as the opposite one, so a row
                 // narrower than its parts still places them.
                 RectF m = rec->content;
-                FrameMarginsConsume(MARGINS_ALL_EDGES, &m, ROW_INSET);
+                FrameMarginsConsume(FRAME_MARGINS_EDGE_FLAGS, &m, ROW_INSET);
                 FramePlaceInMargins(Child(VENDOR_ROW_CHILD_ICON), 0x86, &m, nullptr);
                 FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &m, ROW_GAP);
                 FramePlaceInMargins(Child(VENDOR_ROW_CHILD_PRICE), 0x8A, &m, nullptr);
@@ -721,7 +719,7 @@ void CVndItemListFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) 
         case FRAME_MSG_LAYOUT:
             if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>()) {
                 RectF m = rec->content;
-                FrameMarginsConsume(MARGINS_ALL_EDGES, &m, LIST_MARGIN);
+                FrameMarginsConsume(FRAME_MARGINS_EDGE_FLAGS, &m, LIST_MARGIN);
                 if (const FrameId view = FrameGetChild(ThisFrame(), 0))
                     FramePlaceInMargins(view, 0x60, &m, nullptr);
             }
