@@ -168,6 +168,42 @@ TEST_F(CharContextTest, FindersSeeACharacterOnlyOnceItIsFinalized) {
     context->RemoveNotify(&recorder);
 }
 
+// A shown name as coded text: a player's own words are quoted as text, any
+// other name passes only as coded text; none and empty stay as they are.
+TEST_F(CharContextTest, AShownNameIsCodedTextWhereItIsAPlayersWords) {
+    CFakeAgent playerAgent(7, PlayerWord(5));
+    CFakeAgent monsterAgent(8, MonsterWord(1));
+    const CCharacter* player = Make(playerAgent);
+    const CCharacter* monster = Make(monsterAgent);
+    const std::u16string oneWord(TextEncodeId(5));
+    struct Case {
+        const CCharacter* character;
+        const wchar* shown;
+        const wchar* same;  // the name comes back unchanged (or null)
+        bool quoted;
+    };
+    const Case cases[] = {
+        {player, u"Ann", nullptr, true},  {monster, oneWord.c_str(), oneWord.c_str(), false},
+        {nullptr, oneWord.c_str(), oneWord.c_str(), false}, {monster, u"Ann", nullptr, false},
+        {player, u"", u"", false},         {nullptr, nullptr, nullptr, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        const wchar* coded = CharShownNameCoded(c.character, c.shown);
+        if (c.quoted) {
+            ASSERT_NE(nullptr, coded);
+            EXPECT_TRUE(TextValidateCoded(coded));
+            EXPECT_NE(std::u16string::npos, std::u16string(coded).find(u"<quote=3>Ann"));
+        } else if (!c.same) {
+            EXPECT_EQ(nullptr, coded);
+        } else {
+            ASSERT_NE(nullptr, coded);
+            EXPECT_EQ(std::u16string(c.same), std::u16string(coded));
+        }
+    }
+}
+
 TEST_F(CharContextTest, DestroyingTheControlledCharacterTellsDestroyedThenControlled) {
     context->AddNotify(&recorder);
     CFakeAgent agent(3, PlayerWord(2));

@@ -299,16 +299,21 @@ TEST_F(ViewCharHostPortalTest, TheCalledTargetsNameIsShownAsTextWhereItIsAPlayer
     CharTest::CFakeAgent stranger(43, CharTest::MonsterWord(1));
     for (CharTest::CFakeAgent* agent : {&brinAgent, &stranger})
         characters->CharacterCreate(agent)->Finalize();
+    const std::u16string oneWord(TextEncodeId(5));  // a coded name of one word
     struct Case {
         AgentId target;
         const wchar* shown;
         const char16_t* expected;  // null: no line
+        bool quoted;
+        bool logged;
     };
     const Case cases[] = {
-        {42, u"Brin Tallow", u"Brin Tallow"},
-        {42, u"<c=#f00>Brin</c> [x]", u"<c=#f00>Brin</c> \\[x\\]"},
-        {43, u"Brin Tallow", nullptr},
-        {44, u"Brin Tallow", nullptr},  // a view without a character
+        {42, u"Brin Tallow", u"Brin Tallow", true, false},
+        {42, u"<c=#f00>Brin</c> [x]", u"<c=#f00>Brin</c> \\[x\\]", true, false},
+        {43, oneWord.c_str(), oneWord.c_str(), false, false},
+        {43, u"Brin Tallow", nullptr, false, true},
+        {44, u"Brin Tallow", nullptr, false, true},  // a view without a character
+        {43, u"", nullptr, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.target << " " << std::string(c.shown, c.shown + StrLen(c.shown)));
@@ -317,19 +322,23 @@ TEST_F(ViewCharHostPortalTest, TheCalledTargetsNameIsShownAsTextWhereItIsAPlayer
         chat.party.lines.clear();
         TestSupport::CLogLines log;
         ViewCharHost()->AnnounceCalledTarget(inParty, c.target);
+        EXPECT_EQ(c.logged, log.Has("is no coded text", LOG_ERROR));
         if (!c.expected) {
             EXPECT_TRUE(chat.party.lines.empty());
-            EXPECT_TRUE(log.Has("is no coded text", LOG_ERROR));
             continue;
         }
         ASSERT_EQ(1u, chat.party.lines.size());
         const std::u16string& line = chat.party.lines[0].first;
         EXPECT_TRUE(TextValidateCoded(line.c_str()));
-        EXPECT_NE(std::u16string::npos, line.find(u"<quote=")) << "the name is not quoted as text";
+        EXPECT_EQ(c.quoted, line.find(u"<quote=") != std::u16string::npos) << "the name is quoted otherwise";
         EXPECT_NE(std::u16string::npos, line.find(c.expected));
     }
-    views.agents.clear();
+    // With no views installed the built-in ones hold none of these agents: no line.
     AgentViewContextSet(nullptr);
+    chat.party.lines.clear();
+    ViewCharHost()->AnnounceCalledTarget(inParty, 42);
+    EXPECT_TRUE(chat.party.lines.empty());
+    views.agents.clear();
     ChatClientContextSet(nullptr);
 }
 
