@@ -186,7 +186,8 @@ TEST_F(NameCreatorTest, TheEditAndTheChecklistStackDownFromTheTop) {
     EXPECT_LE(list.y1, edit.y0);
     EXPECT_GT(list.y1, list.y0);
     // Rects are the root's: the summary at the checklist's top, then the
-    // header and the two rows of a character name, each below the last.
+    // header and the two rows of a character name, each below the last with
+    // room between them, all at the left edge.
     const int32_t order[] = {1, 0, Ui::NAME_RULES_CHILD_FIRST_CHECK, Ui::NAME_RULES_CHILD_FIRST_CHECK + 1};
     EXPECT_FLOAT_NEAR(list.y1, FrameGetRect(FrameGetChild(rules, 1)).y1);
     float above = list.y1;
@@ -195,12 +196,17 @@ TEST_F(NameCreatorTest, TheEditAndTheChecklistStackDownFromTheTop) {
         const FrameId item = FrameGetChild(rules, code);
         ASSERT_TRUE(item && FrameIsShown(item));
         const RectF r = FrameGetRect(item);
-        EXPECT_LE(r.y1, above + 0.01f);
+        EXPECT_LE(r.y1, above - (code == 1 ? 0.0f : 1.0f) + 0.01f);
         EXPECT_GE(r.y0, list.y0 - 0.01f);
+        EXPECT_FLOAT_NEAR(list.x0, r.x0);
         above = r.y0;
     }
     // The rows show their icons: the last one ends at the checklist's bottom.
     EXPECT_FLOAT_NEAR(list.y0, above);
+    // The native size is what the stack takes.
+    const Vec2 native = FrameMeasureNativeSize(id, {WIDTH, 0.0f});
+    EXPECT_GT(native.x, 0.0f);
+    EXPECT_FLOAT_NEAR(edit.y1 - list.y0, native.y);
 }
 
 TEST(NameRulesTextTest, RowTextsFollowTheCheckModeAndType) {
