@@ -138,8 +138,9 @@ void CCharCreateNameEdit::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
     const FrameId id = ThisFrame();
     if (msgId == FRAME_MSG_FOCUS) {
         if (p1.U32()) {
+            // The name edit checks the name and reports it when it gains the focus.
             if (CNameEdit* edit = Edit())
-                edit->SetFocus();
+                FrameSetFocus(edit->ThisFrame());
         } else {
             FrameKillFocus(id);
         }
@@ -320,15 +321,9 @@ void CCharCreateName::OnShown(bool shown) {
     const bool valid = IsValid();
     if (scene)
         scene->EnableNext(code, valid);
-    if (CCharCreateNameEdit* nameEdit = NameEdit()) {
-        // A name the edit started with (the launch name) is stored like a typed one.
-        if (valid) {
-            wchar name[CHAR_CREATE_NAME_CHARS];
-            nameEdit->GetName(name);
-            StoreName(name);
-        }
+    // The focus checks the name again, so the launch name is stored like a typed one.
+    if (CCharCreateNameEdit* nameEdit = NameEdit())
         FrameSetFocus(nameEdit->ThisFrame());
-    }
     m_fade = {m_fade.m_smoothTime, 0.0f, 1.0f, 0.0f};
     m_fadeInTime = 0.0f;
     for (int32_t child : {STEP_CHILD_RULES, STEP_CHILD_TEXT})

@@ -128,6 +128,23 @@ TEST_F(CcNameTest, TheLaunchNameStartsTheEditAndEnablesNextOnEntry) {
     }
 }
 
+// The focus reaches the name edit itself, which checks the name and reports it.
+TEST_F(CcNameTest, FocusOnTheNameChecksItAndTellsTheStep) {
+    const FrameId id = Make();
+    FrameShow(id, true);
+    Type(id, u"Mir");
+    const FrameId widget = FrameGetChild(id, 0);
+    const FrameId edit = FrameGetChild(FrameGetChild(FrameGetChild(widget, 1), 2), CTL_EDIT_BOX_CHILD_EDIT);
+    FrameKillFocus(widget);
+    ASSERT_FALSE(FrameHasFocus(edit));
+    scene.enabled.clear();
+    module.names.clear();
+    FrameSetFocus(widget);
+    EXPECT_TRUE(FrameHasFocus(edit));
+    EXPECT_EQ(std::vector<bool>{true}, scene.enabled);
+    EXPECT_EQ(std::vector<std::u16string>{u"Mir"}, module.names);
+}
+
 TEST_F(CcNameTest, TheStoryAndTheEditStandUnderTheTopBandRightOfTheFirstThird) {
     const FrameId id = Make();
     FrameShow(id, true);

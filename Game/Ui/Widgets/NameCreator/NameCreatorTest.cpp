@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/NameCreator/NameCreator.h"
 
 #include "Game/Ui/Controls/CtlEditBox.h"
+#include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlText.h"
@@ -90,9 +91,10 @@ protected:
 
 TEST_F(NameCreatorTest, ACharacterNameIsCheckedForLengthOnEveryChange) {
     const FrameId id = Make(Ui::NAME_CREATOR_CHARACTER);
-    // Checked at creation: an empty name is too short.
+    // Checked at creation: an empty name is too short, and not too long.
     EXPECT_FALSE(Creator(id)->IsValid());
     EXPECT_EQ(Bound(47565, 3), Row(id, 1));
+    EXPECT_EQ(Bound(48874, 19), Row(id, 0));
 
     const struct {
         std::u16string name;
@@ -253,6 +255,9 @@ TEST_F(NameCreatorTest, EachCreatorTypeLimitsAndCasesItsEdit) {
         EXPECT_FALSE(FrameIsShown(FrameGetChild(edit, 0))) << c.type;
         EXPECT_FALSE(FrameIsShown(FrameGetChild(edit, 1))) << c.type;
         EXPECT_EQ(std::u16string(TextEncodeId(47201)), Coded(FrameGetChild(edit, 1))) << c.type;
+        for (int32_t mode = 0; mode < static_cast<int32_t>(NAME_MODES); ++mode)
+            EXPECT_EQ(mode == NAME_MODE_ENGLISH, CtlDropListHasEntry(FrameGetChild(edit, 0), mode) != 0) << c.type;
+        EXPECT_EQ(NAME_MODE_ENGLISH, CtlDropListGetSelectedCode(FrameGetChild(edit, 0))) << c.type;
         FrameDestroy(id);
     }
 }
