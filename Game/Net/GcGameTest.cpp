@@ -101,6 +101,13 @@ TEST_F(GcGameTest, DisconnectSaysGoodbyeAndTheNextJoinWaits) {
     });
     ASSERT_NE(nullptr, GcApiGetGameConn());
     GcGameDisconnect();
+    // The old connection is still there: a new join waits to start.
+    NetAddress address;
+    AddressSetIPv4(0x7F000001, 1, &address);
+    GcApiGameJoin(1, 2, address, 3, 4);
+    ASSERT_NE(nullptr, GcTransHead());
+    EXPECT_EQ(static_cast<uint32_t>(Gc::GC_TRANS_STATE_NEW), GcTransHead()->m_state);
+    GcApiCancelKind(Gc::GC_TRANS_GAME_JOIN);
     ASSERT_TRUE(Finish(m_game)) << m_game.Failure();
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_GAME_CLOSED) != nullptr; }));
     const GcDisconnectReport report = FindPosted(GC_API_EVENT_GAME_CLOSED)->As<GcDisconnectReport>();
@@ -115,7 +122,7 @@ TEST_F(GcGameTest, AnUnreadableMessageIsNamedInTheDisconnectReport) {
     ASSERT_TRUE(Finish(m_game)) << m_game.Failure();
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_GAME_CLOSED) != nullptr; }));
     const GcDisconnectReport report = FindPosted(GC_API_EVENT_GAME_CLOSED)->As<GcDisconnectReport>();
-    EXPECT_EQ(CLIENT_ERR_DISCONNECTED, report.errInfo.error);
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, 3, 182), report.errInfo));
     EXPECT_EQ(32382u, report.code);
     EXPECT_EQ(std::u16string(u"ERR_NO_HANDLER"), std::u16string(report.text));
     ASSERT_TRUE(m_events.PumpUntil([] { return GcApiGetGameConn() == nullptr; }));
@@ -133,6 +140,11 @@ TEST_F(GcGameTest, UnreachableGameServer) {
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_GAME_JOIN) != nullptr; }));
     const GcJoinResult join = FindPosted(GC_API_EVENT_GAME_JOIN)->As<GcJoinResult>();
     EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_GAME_CONNECT_FAILED, CLIENT_PRODUCT_GC, 3, 150), join.errInfo));
+    // The failed connection is gone: the next join tries again.
+    GcApiGameJoin(1, 2, address, 3, 4);
+    ASSERT_TRUE(m_events.PumpUntil([] { return CountPosted(GC_API_EVENT_GAME_JOIN) == 2; }));
+    const GcJoinResult again = FindPosted(GC_API_EVENT_GAME_JOIN, 1)->As<GcJoinResult>();
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_GAME_CONNECT_FAILED, CLIENT_PRODUCT_GC, 3, 150), again.errInfo));
 }
 
 TEST_F(GcGameTest, RedirectTakesTheServersAnswer) {

@@ -189,10 +189,8 @@ TEST_F(GcLoginTest, AccountLoginOverLoopback) {
 // reply's own table when the login ends.
 TEST_F(GcLoginTest, TheLoginReplysFeaturesReplaceEarlierOnes) {
     m_auth.Run([](CGcServer& s) {
-        std::vector<uint8_t> opening;
-        std::vector<GcWireMsg> seen;
         GcWireMsg login;
-        if (!OpenSession(s, &opening, &seen) || !s.ReadUntil(5, &login))
+        if (!GcTest::OpenSessionForLogin(s, &login))
             return false;
         std::vector<uint8_t> other(16);
         other[0] = 20;

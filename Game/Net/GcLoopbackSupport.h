@@ -102,6 +102,13 @@ inline bool OpenSession(Peers::CGcServer& s, std::vector<uint8_t>* opening, std:
 }
 
 // The replies of a successful login: 17, one character 7, 22 and 27.
+// Opens the session and reads the account login (5) that follows.
+inline bool OpenSessionForLogin(Peers::CGcServer& s, Peers::GcWireMsg* login) {
+    std::vector<uint8_t> opening;
+    std::vector<Peers::GcWireMsg> seen;
+    return OpenSession(s, &opening, &seen) && s.ReadUntil(5, login);
+}
+
 inline std::vector<std::vector<uint8_t>> LoginReplies(uint32_t transId, const std::vector<uint8_t>& config) {
     std::vector<uint8_t> features(80);
     for (uint32_t i = 0; i < 5; ++i) {

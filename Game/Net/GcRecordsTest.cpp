@@ -292,10 +292,8 @@ TEST_F(GcServerDataTest, TransfersReplaceOrDeleteTheFileOnlyWhenTheyCheck) {
 TEST_F(GcServerDataTest, ALoginKeepsItsDatacenterAndServer) {
     GcAccountForgetLocalRecordsForTest();
     m_auth.Run([](CGcServer& s) {
-        std::vector<uint8_t> opening;
-        std::vector<GcWireMsg> seen;
         GcWireMsg login;
-        if (!OpenSession(s, &opening, &seen) || !s.ReadUntil(5, &login))
+        if (!GcTest::OpenSessionForLogin(s, &login))
             return false;
         return s.SendAll(GcTest::LoginReplies(login.U32(0), {}));
     });
