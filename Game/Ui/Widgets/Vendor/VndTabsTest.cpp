@@ -661,6 +661,32 @@ TEST_F(VndSellListTest, ASelectedItemOutOfSightScrollsIntoView) {
     }
 }
 
+// The list keeps 10 free round its view, a bag's rows stand 15 in from its
+// header, and a row keeps 3 round its parts, 10 between icon, name and price.
+TEST_F(VndSellListTest, ListGroupAndRowKeepTheirInsetsAndGaps) {
+    McTest::CRecordingMaterialCache materials;  // the frame pass draws
+    GiveBags({20});
+    m_instance.sellable.push_back(Valued(1, 10, 0));
+    OpenSell();
+    FrameSetPlacement(m_dialog, {0.0f, 0.0f}, {600.0f, 500.0f});
+    Frame();
+    const RectF list = FrameGetRect(m_list->ThisFrame()), view = FrameGetRect(FrameGetChild(m_list->ThisFrame(), 0));
+    EXPECT_NEAR(list.x0 + 10.0f, view.x0, 0.01f);
+    EXPECT_NEAR(list.y0 + 10.0f, view.y0, 0.01f);
+    EXPECT_NEAR(list.x1 - 10.0f, view.x1, 0.01f);
+    EXPECT_NEAR(list.y1 - 10.0f, view.y1, 0.01f);
+    ASSERT_NE(nullptr, Row(0, 0));
+    EXPECT_NEAR(FrameGetRect(Group(0)->ThisFrame()).x0 + 15.0f, FrameGetRect(Group(0)->GetEntries()).x0, 0.01f);
+    const FrameId row = Row(0, 0)->ThisFrame();
+    const RectF box = FrameGetRect(row), icon = FrameGetRect(FrameGetChild(row, VENDOR_ROW_CHILD_ICON));
+    const RectF name = FrameGetRect(FrameGetChild(row, VENDOR_ROW_CHILD_NAME));
+    const RectF price = FrameGetRect(FrameGetChild(row, VENDOR_ROW_CHILD_PRICE));
+    EXPECT_NEAR(box.x0 + 3.0f, icon.x0, 0.01f);
+    EXPECT_NEAR((box.y0 + box.y1) * 0.5f, (icon.y0 + icon.y1) * 0.5f, 0.01f);
+    EXPECT_NEAR(icon.x1 + 10.0f, name.x0, 0.01f);
+    EXPECT_NEAR(box.x1 - 3.0f - 10.0f, price.x1, 0.01f);
+}
+
 // The list, a bag's group, a row and the detail handed less room than their
 // insets, gaps and currency block still place their children.
 TEST_F(VndSellListTest, LayoutsInLessRoomThanTheirInsetsPlaceValidRects) {
