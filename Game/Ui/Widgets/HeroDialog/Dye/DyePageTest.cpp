@@ -91,7 +91,7 @@ TEST_F(DyePageTest, HeaderAndBrushLeaveTheManagerWhenTheyGo) {
 }
 
 // The page keeps a 1 border, the view 5 below the header; the header's
-// grouping button stands 10 in from its right edge, the brush at its left,
+// favourites and grouping button keep 10 in from its right edge, the brush at its left,
 // and the brush's swatch right of its icon.
 TEST_F(DyePageTest, TheHeaderAndTheViewKeepTheirInsets) {
     m_frame = FrameCreate(parent, 0x30, 40, PageProc, nullptr);
@@ -110,6 +110,7 @@ TEST_F(DyePageTest, TheHeaderAndTheViewKeepTheirInsets) {
     EXPECT_NEAR(top.y0 - 5.0f * ps, view.y1, 0.01f);
     const RectF grouping = FrameGetRect(FrameGetChild(header, DYE_HEADER_CHILD_GROUPING));
     EXPECT_NEAR(top.x1 - 10.0f * ps, grouping.x1, 0.01f);
+    EXPECT_NEAR(top.x1 - 10.0f * ps, FrameGetRect(FrameGetChild(header, DYE_HEADER_CHILD_FAVORITES)).x1, 0.01f);
     const FrameId brush = FrameGetChild(header, DYE_HEADER_CHILD_BRUSH);
     EXPECT_NEAR(top.x0, FrameGetRect(brush).x0, 0.01f);
     if (const FrameId swatch = FrameGetChild(brush, 0))
