@@ -137,6 +137,13 @@ TEST_F(PartyTest, MembersKeepTheirJoiningOrderAndNeverReuseAnEntryCode) {
 // A member's frame in less room than its portrait and bars need, in either
 // layout, lays them out in what is left and stops nothing.
 TEST_F(PartyTest, AMemberInLessRoomThanItsPartsNeedLaysThemOutInValidRects) {
+    // Ann plays a character, so that her member frame shows its buffs.
+    HudWidgetTest::CFakeTracker tracker;
+    CharClient::CPlayer* player = m_context->PlayerCreate(5, u"Ann", Id(5));
+    CharTest::CFakeAgent agent{7, CharTest::PlayerWord(5)};
+    CharClient::CCharacter* character = m_context->CharacterCreate(&agent);
+    ASSERT_TRUE(character && character->Finalize());
+    ASSERT_TRUE(player->SetOwnedCharacter(7));
     User(1, "self", ChannelXml(PARTY, 2, 4));
     const FrameId root = Root();
     User(5, "ann", ChannelXml(PARTY, 2, 3));
@@ -152,6 +159,24 @@ TEST_F(PartyTest, AMemberInLessRoomThanItsPartsNeedLaysThemOutInValidRects) {
         }
     }
     PrefSetFlag(PARTY_PREF_SIMPLE_UI, 0);
+    // In room enough the health bar is directly below the portrait and as
+    // wide as it, and the buffs start 5 right of it at the top.
+    const FrameId member = CtlFrameListGetItemFrameId(List(root), Codes(root).at(0));
+    FrameSetPlacement(member, {0.0f, 0.0f}, {300.0f, 120.0f});
+    Frame();
+    const float ps = FrameGetPixelSize();
+    const RectF own = FrameGetRect(member);
+    const RectF portrait = FrameGetRect(FrameGetChild(member, CMemberFrame::CHILD_PORTRAIT));
+    const RectF health = FrameGetRect(FrameGetChild(member, CMemberFrame::CHILD_HEALTH));
+    const RectF buffs = FrameGetRect(FrameGetChild(member, CMemberFrame::CHILD_BUFFS));
+    ASSERT_GT(portrait.y1 - portrait.y0, 0.0f);
+    EXPECT_NEAR(own.x0 + 22.0f * ps, portrait.x0, 0.01f);
+    EXPECT_NEAR(own.y1 - 2.0f * ps, portrait.y1, 0.01f);
+    EXPECT_NEAR(portrait.x0, health.x0, 0.01f);
+    EXPECT_NEAR(portrait.x1, health.x1, 0.01f);
+    EXPECT_NEAR(portrait.y0, health.y1, 0.01f);
+    EXPECT_NEAR(portrait.x1 + 5.0f * ps, buffs.x0, 0.01f);
+    EXPECT_NEAR(portrait.y1, buffs.y1, 0.01f);
 }
 
 TEST_F(PartyTest, LeavingThePartyTakesTheColumnAway) {

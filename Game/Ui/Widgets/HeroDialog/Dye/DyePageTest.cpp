@@ -90,6 +90,33 @@ TEST_F(DyePageTest, HeaderAndBrushLeaveTheManagerWhenTheyGo) {
     EXPECT_TRUE(m_dyes.listeners.empty());
 }
 
+// The page keeps a 1 border, the view 5 below the header; the header's
+// favourites and grouping button keep 10 in from its right edge, the brush at its left,
+// and the brush's swatch right of its icon.
+TEST_F(DyePageTest, TheHeaderAndTheViewKeepTheirInsets) {
+    m_frame = FrameCreate(parent, 0x30, 40, PageProc, nullptr);
+    FrameSetPlacement(m_frame, {0.0f, 0.0f}, {400.0f, 600.0f});
+    ui.Advance();
+    const float ps = FrameGetPixelSize();
+    const RectF page = FrameGetRect(m_frame);
+    const FrameId header = FrameGetChild(m_frame, DYE_PAGE_CHILD_HEADER);
+    const RectF top = FrameGetRect(header);
+    const RectF view = FrameGetRect(FrameGetChild(m_frame, DYE_PAGE_CHILD_VIEW));
+    EXPECT_NEAR(page.x0 + ps, top.x0, 0.01f);
+    EXPECT_NEAR(page.x1 - ps, top.x1, 0.01f);
+    EXPECT_NEAR(page.y1 - ps, top.y1, 0.01f);
+    EXPECT_NEAR(page.x0 + ps, view.x0, 0.01f);
+    EXPECT_NEAR(page.y0 + ps, view.y0, 0.01f);
+    EXPECT_NEAR(top.y0 - 5.0f * ps, view.y1, 0.01f);
+    const RectF grouping = FrameGetRect(FrameGetChild(header, DYE_HEADER_CHILD_GROUPING));
+    EXPECT_NEAR(top.x1 - 10.0f * ps, grouping.x1, 0.01f);
+    EXPECT_NEAR(top.x1 - 10.0f * ps, FrameGetRect(FrameGetChild(header, DYE_HEADER_CHILD_FAVORITES)).x1, 0.01f);
+    const FrameId brush = FrameGetChild(header, DYE_HEADER_CHILD_BRUSH);
+    EXPECT_NEAR(top.x0, FrameGetRect(brush).x0, 0.01f);
+    if (const FrameId swatch = FrameGetChild(brush, 0))
+        EXPECT_GT(FrameGetRect(swatch).x0, FrameGetRect(brush).x0 + 0.01f);
+}
+
 TEST(DyeGroupingTest, KindsHaveTheirTextsAndIcons) {
     uint32_t text = 0, icon = 0;
     const uint32_t expected[3][2] = {{48679, 111553}, {47273, 111557}, {49190, 111555}};
