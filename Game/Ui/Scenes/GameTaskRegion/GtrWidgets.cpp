@@ -37,7 +37,6 @@ constexpr uint32_t CHILD_STYLES = FRAME_STYLE_PARENT_LAYOUT | FRAME_STYLE_PARENT
 constexpr int32_t STYLE_NAME = 11;
 constexpr int32_t STYLE_TEXT = 4;
 constexpr int32_t TEXT_ORDER = 1;
-constexpr uint32_t TEXT_LITERAL = 49787;
 constexpr float TEXT_FADE_IN_SECONDS = 1.0f;
 constexpr float NAME_OVERLAP = 32.0f;
 constexpr float NAME_AREA_BOTTOM = -250.0f;
@@ -204,10 +203,15 @@ void GtrDialog::Create(const FrameParam* createParam) {
         LogPrintf(LOG_ERROR, "Ui: the task region speaker %u is not known", m_speakerAgentId);
         return;
     }
+    const wchar* coded = CharClient::CharShownNameCoded(speaker, speaker->GetDecoratedName());
+    if (!coded) {
+        LogPrintf(LOG_ERROR, "Ui: the name of the task region speaker %u is no coded text; none is shown",
+                  m_speakerAgentId);
+        return;
+    }
     const FrameId name = FrameCreate(id, CHILD_STYLES, DIALOG_CHILD_NAME, CtlTextProc, nullptr);
     CtlTextSetStyle(name, STYLE_NAME);
-    CtlTextSetText(name, TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST,
-                                                                         speaker->GetDecoratedName())}));
+    CtlTextSetText(name, coded);
 }
 
 void GtrDialog::ShowText(const wchar* codedText, uint32_t voiceFile) {

@@ -1,10 +1,13 @@
 #include "Game/Ui/Scenes/GameTaskRegion/GtrWidgets.h"
 
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Game/Char/CharClient.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/UiServices.h"
 #include "Game/Ui/Services/WorldMapManagers/MmRendererStub.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -109,6 +113,58 @@ TEST_F(GtrWidgetsTest, ATextWithoutVoiceOverIsDoneAtOnceAndTextCodesAlternate) {
     EXPECT_GE(after.x, before.x - 0.5f);
     EXPECT_GE(after.y, before.y - 0.5f);
     FrameDestroy(dialog);
+}
+
+// The speaker's name is coded text: a player's own words are quoted to show
+// as text, any other name is shown as the coded text it is, and a name that
+// is neither is logged and not shown.
+TEST_F(GtrWidgetsTest, TheSpeakersNameIsShownAsCodedText) {
+    CharClient::CContext* chars = CharClientContext();
+    CharClient::CPlayer* player = chars->PlayerCreate(9, u"Ann [x]", Guid{});
+    CharTest::CFakeAgent playerAgent(40, CharTest::PlayerWord(9));
+    CharTest::CFakeAgent wolfAgent(41, CharTest::MonsterWord(1));
+    CharTest::CFakeAgent plainAgent(42, CharTest::MonsterWord(1));
+    for (CharTest::CFakeAgent* agent : {&playerAgent, &wolfAgent, &plainAgent}) {
+        CharClient::CCharacter* character = chars->CharacterCreate(agent);
+        ASSERT_TRUE(character && character->Finalize());
+    }
+    const std::u16string wolf(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"Grey Wolf")}));
+    ASSERT_TRUE(chars->CharacterFind(41)->SetNameText(wolf.c_str()));
+    ASSERT_TRUE(chars->CharacterFind(42)->SetNameText(u"Grey Wolf"));
+    struct Case {
+        uint32_t speaker;
+        const char16_t* same;    // the name is shown as this coded text
+        const char16_t* quoted;  // the name is quoted text holding this
+    };
+    const Case cases[] = {{40, nullptr, u"Ann \\[x\\]"}, {41, wolf.c_str(), nullptr}, {42, nullptr, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speaker);
+        TestSupport::CLogLines log;
+        const GtrDialogParams params = {u"hello", c.speaker, 0};
+        const FrameId dialog = FrameCreate(m_parent, FRAME_STYLE_PARENT_LAYOUT, 3, GtrDialogProc, &params);
+        const FrameId name = FrameGetChild(dialog, 1);
+        if (!c.same && !c.quoted) {
+            EXPECT_EQ(0u, name);
+            EXPECT_TRUE(log.Has("is no coded text", LOG_ERROR));
+            FrameDestroy(dialog);
+            continue;
+        }
+        ASSERT_NE(0u, name);
+        TFArray<wchar> coded;
+        FrameSendMsg(name, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        const std::u16string shown = coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+        EXPECT_TRUE(TextValidateCoded(shown.c_str()));
+        if (c.same) {
+            EXPECT_EQ(std::u16string(c.same), shown);
+        } else {
+            EXPECT_NE(std::u16string::npos, shown.find(u"<quote=")) << "the name is not quoted as text";
+            EXPECT_NE(std::u16string::npos, shown.find(c.quoted));
+        }
+        FrameDestroy(dialog);
+    }
+    for (AgentId id : {40u, 41u, 42u})
+        chars->CharacterDestroy(chars->CharacterFind(id));
+    chars->PlayerDestroy(player);
 }
 
 TEST_F(GtrWidgetsTest, APortraitIsSquareAndDrawsNothingForAnUnknownAgent) {
