@@ -150,6 +150,9 @@ TEST_F(GtrWidgetsTest, TheSpeakersNameIsShownAsCodedText) {
             continue;
         }
         ASSERT_NE(0u, name);
+        int32_t style = -1;
+        FrameSendMsg(name, CTL_TEXT_MSG_GET_TEXT_STYLE, nullptr, &style);
+        EXPECT_EQ(11, style);
         TFArray<wchar> coded;
         FrameSendMsg(name, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
         const std::u16string shown = coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
