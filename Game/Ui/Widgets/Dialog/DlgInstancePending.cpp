@@ -6,6 +6,7 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
@@ -24,6 +25,7 @@
 #include "Game/Ui/Widgets/Dialog/DlgLayout.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -113,10 +115,10 @@ public:
             m_player->UnregisterNotify(this);
         m_player = player;
         m_player->RegisterNotify(this);
+        const std::u16string quoted = MarkupQuoted(player->GetName(), MARKUP_QUOTE_ONE_LINE);
         const FrameId name = FrameCreate(ThisFrame(), CHILD_STYLES, PENDING_MEMBER_CHILD_NAME, CtlTextProc,
                                          TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST,
-                                                                                  player->GetName() ? player->GetName()
-                                                                                                    : u"")}));
+                                                                                         quoted.c_str())}));
         CtlTextSetStyle(name, NAME_STYLE);
         RefreshIcon();
     }
@@ -243,7 +245,9 @@ public:
             TEXT_REQUIREMENT, {TextParamString(TEXT_PARAM_LITERAL_FIRST, DlgInstancePendingRequirementColor(met)),
                                TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, level)});
         const wchar* mapName = ContentTextToString(m_instanceMapDef->m_TextName);
-        const wchar* ownerName = m_ownerPlayer->GetName() ? m_ownerPlayer->GetName() : u"";
+        // The owner's name is the player's own words, shown as text.
+        const std::u16string quotedOwner = MarkupQuoted(m_ownerPlayer->GetName(), MARKUP_QUOTE_ONE_LINE);
+        const wchar* ownerName = quotedOwner.c_str();
         const wchar* title =
             owner ? TextEncodeIdArgs(TEXT_TITLE_OWNER, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, mapName),
                                                         TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1, requirement)})

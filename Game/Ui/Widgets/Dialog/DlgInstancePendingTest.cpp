@@ -4,6 +4,7 @@
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharTestSupport.h"
@@ -81,9 +82,11 @@ protected:
         FrameNotifyParent(FrameGetChild(m_page, code), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
     }
     bool Closing() const { return CtlDialogGetWipeState(m_dialog) == WIPE_STATE_OUT; }
-    std::u16string Coded(int32_t code) const {
+    static std::u16string Quoted(const wchar* name) { return MarkupQuoted(name, MARKUP_QUOTE_ONE_LINE); }
+    std::u16string Coded(int32_t code) const { return CodedOf(FrameGetChild(m_page, code)); }
+    static std::u16string CodedOf(FrameId frame) {
         TFArray<wchar> coded;
-        if (auto* text = CtlText::CCtlText::FromFrameId(FrameGetChild(m_page, code)))
+        if (auto* text = CtlText::CCtlText::FromFrameId(frame))
             text->GetCodedText(&coded);
         return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
     }
@@ -137,9 +140,27 @@ TEST_F(DlgInstancePendingTest, AMemberBelowTheLevelSeesTheRequirementInRed) {
         47773, {TextParamString(TEXT_PARAM_LITERAL_FIRST, u"#e94040"), TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, u"20")});
     const std::u16string expected =
         TextEncodeIdArgs(49618, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, ContentTextToString(0)),
-                                 TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, u"Bea"),
+                                 TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, Quoted(u"Bea").c_str()),
                                  TextParamString(TEXT_PARAM_SEGMENT_FIRST + 2, requirement.c_str())});
     EXPECT_EQ(expected, Coded(PENDING_CHILD_TITLE));
+}
+
+// The owner's and the members' names are the players' own words: every
+// line that names them shows them as text.
+TEST_F(DlgInstancePendingTest, PlayersNamesAreShownAsText) {
+    const wchar* name = u"<c=#f00>Cy</c>";
+    CharClient::CPlayer* cy = m_context->PlayerCreate(6, name, Guid{6, 0, 0, {}});
+    m_instance.owner = cy;
+    m_instance.members = {m_self, cy};
+    Open();
+    const std::u16string quoted = Quoted(name);
+    const FrameId list = FrameGetChild(m_page, PENDING_CHILD_MEMBERS);
+    const std::u16string lines[] = {Coded(PENDING_CHILD_TITLE), Coded(PENDING_CHILD_OWNER_TEXT),
+                                    CodedOf(FrameGetChild(CtlFrameListGetItemFrameId(list, 1), PENDING_MEMBER_CHILD_NAME))};
+    for (const std::u16string& line : lines) {
+        EXPECT_TRUE(TextValidateCoded(line.c_str()));
+        EXPECT_NE(std::u16string::npos, line.find(quoted)) << "the name is not quoted as text";
+    }
 }
 
 TEST_F(DlgInstancePendingTest, NoTimeLeftOrTheOwnerLeavingClosesTheDialog) {
