@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace Ui::ObjectiveList {
@@ -194,10 +196,12 @@ public:
         const TitleParams title = {QUEST_COLOR, TITLE_TYPE_QUEST, m_quest};
         FrameCreate(self, 0x630, CHILD_LEVEL, OblTitleProc, &title);
         if (m_other)
-            if (const FrameId line = CreateText(self, CHILD_OWNER, 0x10, 3, QUEST_COLOR))
+            if (const FrameId line = CreateText(self, CHILD_OWNER, 0x10, 3, QUEST_COLOR)) {
+                // The owner's name is the player's own words, shown as text.
+                const std::u16string name = MarkupQuoted(owner->GetName(), MARKUP_QUOTE_ONE_LINE);
                 CtlTextSetText(line, TextEncodeIdArgs(TEXT_OWNER, {TextParamString(TEXT_PARAM_LITERAL_FIRST,
-                                                                                   owner->GetName() ? owner->GetName()
-                                                                                                    : u"")}));
+                                                                                   name.c_str())}));
+            }
         if (const FrameId frame = FrameCreate(self, 0x130, CHILD_TITLE, OblTitleProc, &title))
             FrameMouseEnable(frame, 0x11);
         RebuildSteps(m_quest->GetActiveGoal(), params->animate != 0);

@@ -5,6 +5,7 @@
 #include "Game/Char/CharQuest.h"
 #include "Game/Content/ContentDefs.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
@@ -188,19 +189,26 @@ TEST_F(OblQuestTest, AClickOnTheOwnExpandedQuestOpensTheStoryTab) {
     FrameDestroy(entry);
 }
 
+// The owner's name is the player's own words: markup in it shows as text.
 TEST_F(OblQuestTest, AnotherPlayersQuestNamesItsOwner) {
     CStoryQuest content;
-    CharClient::CPlayer* bob = m_context->PlayerCreate(3, u"Bob", Guid{3, 0, 0, {}});
-    ASSERT_NE(nullptr, bob);
-    CharClient::CQuestMgr mgr(bob);
-    CharClient::CQuest quest(&mgr, &content.def, false);
-    CreateEntry(quest);
-    const FrameId owner = FrameGetChild(entry, 1);
-    ASSERT_NE(0u, owner);
-    TFArray<wchar> coded;
-    FrameSendMsg(owner, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
-    EXPECT_EQ(std::u16string(TextEncodeIdArgs(49612, {TextParamString(7, u"Bob")})), CtlTest::Str(coded));
-    FrameDestroy(entry);
+    uint32_t playerId = 3;
+    for (const wchar* name : {u"Bob", u"<c=#f00>Bob</c>"}) {
+        SCOPED_TRACE(playerId);
+        CharClient::CPlayer* bob = m_context->PlayerCreate(playerId, name, Guid{playerId, 0, 0, {}});
+        ++playerId;
+        ASSERT_NE(nullptr, bob);
+        CharClient::CQuestMgr mgr(bob);
+        CharClient::CQuest quest(&mgr, &content.def, false);
+        CreateEntry(quest);
+        const FrameId owner = FrameGetChild(entry, 1);
+        ASSERT_NE(0u, owner);
+        TFArray<wchar> coded;
+        FrameSendMsg(owner, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        const std::u16string quoted = MarkupQuoted(name, MARKUP_QUOTE_ONE_LINE);
+        EXPECT_EQ(std::u16string(TextEncodeIdArgs(49612, {TextParamString(7, quoted.c_str())})), CtlTest::Str(coded));
+        FrameDestroy(entry);
+    }
 }
 
 TEST_F(OblQuestTest, PastAHundredRowsACompletedRowMakesWayForTheNextHidden) {
