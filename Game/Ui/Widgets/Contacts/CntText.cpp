@@ -2,10 +2,13 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Portal/PortalModel.h"
+
+#include <string>
 
 namespace {
 
@@ -30,10 +33,15 @@ const wchar* ContactsGetNameText(const PortalClient::IUser* user) {
         display = UNKNOWN_NAME;
     }
     const wchar* account = user ? user->GetName() : nullptr;
-    if (account && account[0])
-        return TextEncodeIdArgs(TEXT_NAME_AND_ACCOUNT, {TextParamString(TEXT_PARAM_LITERAL_FIRST, display),
-                                                        TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, account)});
-    return Literal(display);
+    // Both names are the players' own: shown as text.
+    const std::u16string name = MarkupQuoted(display, MARKUP_QUOTE_ONE_LINE);
+    if (account && account[0]) {
+        const std::u16string quotedAccount = MarkupQuoted(account, MARKUP_QUOTE_ONE_LINE);
+        return TextEncodeIdArgs(TEXT_NAME_AND_ACCOUNT, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name.c_str()),
+                                                        TextParamString(TEXT_PARAM_LITERAL_FIRST + 1,
+                                                                        quotedAccount.c_str())});
+    }
+    return Literal(name.c_str());
 }
 
 const wchar* ContactsGetLocationText(const PortalClient::IUser* user) {

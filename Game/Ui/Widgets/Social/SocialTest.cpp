@@ -9,6 +9,7 @@
 #include "Core/Common/PropContext.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/CharConst.h"
@@ -200,16 +201,20 @@ TEST_F(SocialFixture, TheStatusCellFollowsItsUserAndTellsItsRow) {
     EXPECT_TRUE(portal.notifies.empty());
 }
 
+// Both names are the players' own words and show as text.
 TEST_F(SocialFixture, TheNameCellShowsTheAccountBesideTheDisplayName) {
     CNameGridCell* cell = Cell<CNameGridCell>(11);
     cell->SetUser(bob);
-    EXPECT_EQ(Encoded(TextEncodeIdArgs(90551, {TextParamString(7, u"Bobbin"), TextParamString(8, u"bob.5678")})),
+    const std::u16string display = MarkupQuoted(u"Bobbin", MARKUP_QUOTE_ONE_LINE);
+    const std::u16string account = MarkupQuoted(u"bob.5678", MARKUP_QUOTE_ONE_LINE);
+    EXPECT_EQ(Encoded(TextEncodeIdArgs(90551, {TextParamString(7, display.c_str()), TextParamString(8, account.c_str())})),
               Coded(FrameGetChild(cell->ThisFrame(), 0)));
     // A user without a name from the server shows "<unknown>" and is logged.
     CUser* nameless = portal.AddUser(9, u"");
     TestSupport::CLogLines log;
     cell->SetUser(nameless);
-    EXPECT_EQ(Encoded(TextEncodeIdArgs(49787, {TextParamString(7, u"<unknown>")})),
+    const std::u16string unknown = MarkupQuoted(u"<unknown>", MARKUP_QUOTE_ONE_LINE);
+    EXPECT_EQ(Encoded(TextEncodeIdArgs(49787, {TextParamString(7, unknown.c_str())})),
               Coded(FrameGetChild(cell->ThisFrame(), 0)));
     EXPECT_TRUE(log.Has("staticName", LOG_ERROR));
     EXPECT_GE(FrameGetNativeSize(cell->ThisFrame()).y, 25.0f);
