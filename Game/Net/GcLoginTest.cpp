@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -614,16 +615,58 @@ TEST_F(GcLoginTest, SessionLostBeforeLoginEndsTheRequestWith425) {
     EXPECT_TRUE(Tokens().bits.empty());
 }
 
+// The session option goes in the greeting when it is set, and to a live
+// session only when it changes to one of 0..3; a second session start (1)
+// on the connection keeps its keep-alive and data CRC from going again.
+TEST_F(GcLoginTest, TheSessionOptionGoesOnceForEachChange) {
+    GcApiSetLanguage(2);
+    LogIn({});
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 22, 0, 35}), Ids(m_seen));
+    EXPECT_EQ(2u, m_seen[2].U32(0));
+
+    std::vector<GcWireMsg> after;
+    m_auth.Run([&after](CGcServer& s) {
+        const std::vector<uint8_t> entry = CGcMsgBuilder(32).U32(7).U32(4242).U32(1).U32(2).U32(3).U32(4).Bytes();
+        if (!s.SendAll({CGcMsgBuilder(1).U32(0x77).Bytes(), CGcMsgBuilder(30).Bytes(), entry,
+                        CGcMsgBuilder(31).Bytes()}))
+            return false;
+        GcWireMsg flag;
+        return s.ReadUntil(38, &flag, &after) && flag.U32(0) == 9;
+    });
+    // The shard table the server published after its second 1 is there.
+    ASSERT_TRUE(m_events.PumpUntil([] {
+        uint32_t shard[5];
+        GcAuthGetShard(7, shard);
+        return shard[0] == 4242;
+    }));
+    for (uint32_t option : {2u, 4u, 3u, 3u, 0xFFFFFFFFu})
+        GcApiSetLanguage(option);
+    EXPECT_EQ(nullptr, GcAuthSendFlag(9));
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    EXPECT_EQ((std::vector<uint32_t>{22}), Ids(after));
+    ASSERT_EQ(1u, after.size());
+    EXPECT_EQ(3u, after[0].U32(0));
+}
+
 // A connection that fails is tried once more; then its error ends the
 // request, and a later request makes a new connection instead of taking
 // the old error.
 TEST_F(GcLoginTest, RefusedConnectionRetriesOnceThenFails) {
+    TestSupport::CLogLines log;
     // Nobody listens on port 1.
     ASSERT_EQ(1, GcConnSetAuthServer(u"127.0.0.1:1"));
     GcApiCharacterSelect(u"x");
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CHARACTER_SELECT) != nullptr; }));
     const GcSelectResult first = FindPosted(GC_API_EVENT_CHARACTER_SELECT)->As<GcSelectResult>();
-    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, 0, 0, 1051), first.errInfo));
+    // Both refusals may land before the request first looks at the
+    // connection: then the layer's own error (490) ends it, else the failed
+    // connect's (1051).
+    const ClientErrInfo fromEvent = ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, 0, 0, 1051);
+    const ClientErrInfo fromLayer = ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, 11, 5, 490);
+    EXPECT_TRUE(ClientErrEqual(fromEvent, first.errInfo) || ClientErrEqual(fromLayer, first.errInfo))
+        << first.errInfo.error << " line " << first.errInfo.line;
+    const std::vector<std::u16string> retries = log.Texts(LOG_ERROR);
+    EXPECT_EQ(1, std::count(retries.begin(), retries.end(), u"Retrying server connection"));
 
     // The server is there now.
     const std::u16string good = u"127.0.0.1:" + Widen(std::to_string(m_auth.GetPort()));
