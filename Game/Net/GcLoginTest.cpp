@@ -127,6 +127,11 @@ TEST_F(GcLoginTest, AccountLoginOverLoopback) {
     // Greeting, then the session start's keep-alive and data CRC (no data file).
     EXPECT_EQ((std::vector<uint32_t>{1, 2, 0, 35}), Ids(m_seen));
     EXPECT_EQ(build, m_seen[1].U32(0));
+    uint8_t machine[16];
+    GcAccountGetMachineId(machine);
+    const std::vector<uint8_t> machineId(machine, machine + 16);
+    EXPECT_NE(std::vector<uint8_t>(16), machineId);
+    EXPECT_EQ(machineId, m_seen[1].fields.at(1));
     EXPECT_EQ(1u, m_seen[2].U32(0) & 1);
     EXPECT_EQ(0u, m_seen[3].U32(0));
     // The login: portal user id, game token, no last character name.
@@ -135,6 +140,7 @@ TEST_F(GcLoginTest, AccountLoginOverLoopback) {
     EXPECT_EQ(u"", m_login.Text(3));
     // The system information block goes once, 92 bytes.
     EXPECT_EQ(92u, m_sysInfo.fields[1].size());
+    EXPECT_EQ(machineId, m_sysInfo.fields.at(2));
 
     const GcTest::PostedEvent* event = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN);
     ASSERT_EQ(sizeof(GcLoginResult), event->data.size());
