@@ -621,6 +621,19 @@ TEST_F(GcLoginTest, SessionLostBeforeLoginEndsTheRequestWith425) {
     EXPECT_TRUE(Tokens().bits.empty());
 }
 
+// With no authentication server named and no datacenter chosen there is
+// nothing to look up or connect to: the request ends with the layer's
+// lookup error at once.
+TEST_F(GcLoginTest, NoServerAndNoDatacenterEndsTheRequestWithTheLookupError) {
+    GcApiDestroy();
+    GcApiInit(m_game.GetPort());
+    GcApiCharacterSelect(u"x");
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CHARACTER_SELECT) != nullptr; }));
+    const GcSelectResult result = FindPosted(GC_API_EVENT_CHARACTER_SELECT)->As<GcSelectResult>();
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_DNS_FAILED, CLIENT_PRODUCT_GC, 5, 492), result.errInfo))
+        << result.errInfo.error << " line " << result.errInfo.line;
+}
+
 // The session option goes in the greeting when it is set, and to a live
 // session only when it changes to one of 0..3; a second session start (1)
 // on the connection keeps its keep-alive and data CRC from going again.
