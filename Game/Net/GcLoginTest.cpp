@@ -621,10 +621,11 @@ TEST_F(GcLoginTest, SessionLostBeforeLoginEndsTheRequestWith425) {
     EXPECT_TRUE(Tokens().bits.empty());
 }
 
-// With no authentication server named and no datacenter chosen there is
+// Without a connection the layer tells whether an address is known: with
+// no authentication server named and no datacenter chosen there is
 // nothing to look up or connect to: the request ends with the layer's
 // lookup error at once.
-TEST_F(GcLoginTest, NoServerAndNoDatacenterEndsTheRequestWithTheLookupError) {
+TEST_F(GcLoginTest, WithoutAConnectionTheLayerTellsWhetherAnAddressIsKnown) {
     GcApiDestroy();
     GcApiInit(m_game.GetPort());
     GcApiCharacterSelect(u"x");
@@ -632,6 +633,14 @@ TEST_F(GcLoginTest, NoServerAndNoDatacenterEndsTheRequestWithTheLookupError) {
     const GcSelectResult result = FindPosted(GC_API_EVENT_CHARACTER_SELECT)->As<GcSelectResult>();
     EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_DNS_FAILED, CLIENT_PRODUCT_GC, 5, 492), result.errInfo))
         << result.errInfo.error << " line " << result.errInfo.line;
+    // A named server not yet tried is a known address with no connection.
+    GcApiDestroy();
+    GcApiInit(m_game.GetPort());
+    ASSERT_EQ(1, GcConnSetAuthServer(u"127.0.0.1:1"));
+    const ClientErrInfo* status = GcAuthSendFlag(1);
+    ASSERT_NE(nullptr, status);
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, CLIENT_PRODUCT_GC, 5, 490), *status))
+        << status->error << " line " << status->line;
 }
 
 // The session option goes in the greeting when it is set, and to a live
