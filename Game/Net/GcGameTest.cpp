@@ -4,9 +4,11 @@
 #include "Game/Net/GcTrans.h"
 #include "Core/Basics/Str.h"
 #include "Services/Msg/MsgSchema.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -131,6 +133,7 @@ TEST_F(GcGameTest, AnUnreadableMessageIsNamedInTheDisconnectReport) {
 // A game server that cannot be reached: two retries, then the join ends
 // with ErrGameConnectFailed.
 TEST_F(GcGameTest, UnreachableGameServer) {
+    TestSupport::CLogLines log;
     m_game.Close();
     NetAddress address;
     AddressSetIPv4(0x7F000001, 1, &address);
@@ -140,6 +143,8 @@ TEST_F(GcGameTest, UnreachableGameServer) {
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_GAME_JOIN) != nullptr; }));
     const GcJoinResult join = FindPosted(GC_API_EVENT_GAME_JOIN)->As<GcJoinResult>();
     EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_GAME_CONNECT_FAILED, CLIENT_PRODUCT_GC, 3, 150), join.errInfo));
+    const std::vector<std::u16string> retries = log.Texts(LOG_ERROR);
+    EXPECT_EQ(2, std::count(retries.begin(), retries.end(), u"Retrying server connection"));
     // The failed connection is gone: the next join tries again.
     GcApiGameJoin(1, 2, address, 3, 4);
     ASSERT_TRUE(m_events.PumpUntil([] { return CountPosted(GC_API_EVENT_GAME_JOIN) == 2; }));

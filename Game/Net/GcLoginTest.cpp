@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -126,6 +127,11 @@ TEST_F(GcLoginTest, AccountLoginOverLoopback) {
     // Greeting, then the session start's keep-alive and data CRC (no data file).
     EXPECT_EQ((std::vector<uint32_t>{1, 2, 0, 35}), Ids(m_seen));
     EXPECT_EQ(build, m_seen[1].U32(0));
+    uint8_t machine[16];
+    GcAccountGetMachineId(machine);
+    const std::vector<uint8_t> machineId(machine, machine + 16);
+    EXPECT_NE(std::vector<uint8_t>(16), machineId);
+    EXPECT_EQ(machineId, m_seen[1].fields.at(1));
     EXPECT_EQ(1u, m_seen[2].U32(0) & 1);
     EXPECT_EQ(0u, m_seen[3].U32(0));
     // The login: portal user id, game token, no last character name.
@@ -134,6 +140,7 @@ TEST_F(GcLoginTest, AccountLoginOverLoopback) {
     EXPECT_EQ(u"", m_login.Text(3));
     // The system information block goes once, 92 bytes.
     EXPECT_EQ(92u, m_sysInfo.fields[1].size());
+    EXPECT_EQ(machineId, m_sysInfo.fields.at(2));
 
     const GcTest::PostedEvent* event = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN);
     ASSERT_EQ(sizeof(GcLoginResult), event->data.size());
@@ -614,16 +621,80 @@ TEST_F(GcLoginTest, SessionLostBeforeLoginEndsTheRequestWith425) {
     EXPECT_TRUE(Tokens().bits.empty());
 }
 
+// Without a connection the layer tells whether an address is known: with
+// no authentication server named and no datacenter chosen there is
+// nothing to look up or connect to: the request ends with the layer's
+// lookup error at once.
+TEST_F(GcLoginTest, WithoutAConnectionTheLayerTellsWhetherAnAddressIsKnown) {
+    GcApiDestroy();
+    GcApiInit(m_game.GetPort());
+    GcApiCharacterSelect(u"x");
+    ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CHARACTER_SELECT) != nullptr; }));
+    const GcSelectResult result = FindPosted(GC_API_EVENT_CHARACTER_SELECT)->As<GcSelectResult>();
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_DNS_FAILED, CLIENT_PRODUCT_GC, 5, 492), result.errInfo))
+        << result.errInfo.error << " line " << result.errInfo.line;
+    // A named server not yet tried is a known address with no connection.
+    GcApiDestroy();
+    GcApiInit(m_game.GetPort());
+    ASSERT_EQ(1, GcConnSetAuthServer(u"127.0.0.1:1"));
+    const ClientErrInfo* status = GcAuthSendFlag(1);
+    ASSERT_NE(nullptr, status);
+    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, CLIENT_PRODUCT_GC, 5, 490), *status))
+        << status->error << " line " << status->line;
+}
+
+// The session option goes in the greeting when it is set, and to a live
+// session only when it changes to one of 0..3; a second session start (1)
+// on the connection keeps its keep-alive and data CRC from going again.
+TEST_F(GcLoginTest, TheSessionOptionGoesOnceForEachChange) {
+    GcApiSetLanguage(2);
+    LogIn({});
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 22, 0, 35}), Ids(m_seen));
+    EXPECT_EQ(2u, m_seen[2].U32(0));
+
+    std::vector<GcWireMsg> after;
+    m_auth.Run([&after](CGcServer& s) {
+        const std::vector<uint8_t> entry = CGcMsgBuilder(32).U32(7).U32(4242).U32(1).U32(2).U32(3).U32(4).Bytes();
+        if (!s.SendAll({CGcMsgBuilder(1).U32(0x77).Bytes(), CGcMsgBuilder(30).Bytes(), entry,
+                        CGcMsgBuilder(31).Bytes()}))
+            return false;
+        GcWireMsg flag;
+        return s.ReadUntil(38, &flag, &after) && flag.U32(0) == 9;
+    });
+    // The shard table the server published after its second 1 is there.
+    ASSERT_TRUE(m_events.PumpUntil([] {
+        uint32_t shard[5];
+        GcAuthGetShard(7, shard);
+        return shard[0] == 4242;
+    }));
+    for (uint32_t option : {2u, 4u, 3u, 3u, 0xFFFFFFFFu})
+        GcApiSetLanguage(option);
+    EXPECT_EQ(nullptr, GcAuthSendFlag(9));
+    ASSERT_TRUE(Finish(m_auth)) << m_auth.Failure();
+    EXPECT_EQ((std::vector<uint32_t>{22}), Ids(after));
+    ASSERT_EQ(1u, after.size());
+    EXPECT_EQ(3u, after[0].U32(0));
+}
+
 // A connection that fails is tried once more; then its error ends the
 // request, and a later request makes a new connection instead of taking
 // the old error.
 TEST_F(GcLoginTest, RefusedConnectionRetriesOnceThenFails) {
+    TestSupport::CLogLines log;
     // Nobody listens on port 1.
     ASSERT_EQ(1, GcConnSetAuthServer(u"127.0.0.1:1"));
     GcApiCharacterSelect(u"x");
     ASSERT_TRUE(m_events.PumpUntil([] { return FindPosted(GC_API_EVENT_CHARACTER_SELECT) != nullptr; }));
     const GcSelectResult first = FindPosted(GC_API_EVENT_CHARACTER_SELECT)->As<GcSelectResult>();
-    EXPECT_TRUE(ClientErrEqual(ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, 0, 0, 1051), first.errInfo));
+    // Both refusals may land before the request first looks at the
+    // connection: then the layer's own error (490) ends it, else the failed
+    // connect's (1051).
+    const ClientErrInfo fromEvent = ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, 0, 0, 1051);
+    const ClientErrInfo fromLayer = ClientErr(CLIENT_ERR_AUTH_CONNECT_FAILED, 11, 5, 490);
+    EXPECT_TRUE(ClientErrEqual(fromEvent, first.errInfo) || ClientErrEqual(fromLayer, first.errInfo))
+        << first.errInfo.error << " line " << first.errInfo.line;
+    const std::vector<std::u16string> retries = log.Texts(LOG_ERROR);
+    EXPECT_EQ(1, std::count(retries.begin(), retries.end(), u"Retrying server connection"));
 
     // The server is there now.
     const std::u16string good = u"127.0.0.1:" + Widen(std::to_string(m_auth.GetPort()));
