@@ -119,6 +119,42 @@ TEST_F(CsAwardsPanelTest, TheCollapseButtonFadesTheMedalsAndKeepsTheChoice) {
     EXPECT_FLOAT_NEAR(0.0f, MedalOpacity());
 }
 
+TEST_F(CsAwardsPanelTest, AHoveredMedalLightsUpAndOpensItsTooltip) {
+    PrefSetFlag(PREF_FLAG_AWARDS_SHOWN, 1);
+    Open();
+    const FrameId medal = FrameGetChild(m_panel, AWARDS_CHILD_FIRST_MEDAL + 3);
+    Run(0.5f);
+    // Type 3 unachieved: its tier art, and no highlight at rest.
+    EXPECT_GT(m_materials.Count(355805, 1), 0u);
+    EXPECT_EQ(0u, m_materials.Count(355807, 1));
+    EXPECT_EQ(0u, FrameGetChild(medal, 0));
+    Send(medal, FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_NE(0u, FrameGetChild(medal, 0));
+    Run(0.5f);
+    EXPECT_GT(m_materials.Count(355807, 1), 0u);
+    EXPECT_EQ(0u, m_materials.Count(355818, 1));
+    // Left: the highlight fades out and is no longer drawn.
+    Send(medal, FRAME_MSG_MOUSE_OVER, 0);
+    Run(1.0f);
+    m_materials.requests.clear();
+    Run(0.2f);
+    EXPECT_GT(m_materials.Count(355805, 1), 0u);
+    EXPECT_EQ(0u, m_materials.Count(355807, 1));
+}
+
+TEST_F(CsAwardsPanelTest, TheCollapseButtonShowsItsHoverArt) {
+    Open();
+    const FrameId collapse = FrameGetChild(m_panel, AWARDS_CHILD_COLLAPSE);
+    Run(0.1f);
+    EXPECT_GT(m_materials.Count(355886, 1), 0u);
+    EXPECT_EQ(0u, m_materials.Count(355887, 1));
+    Send(collapse, FRAME_MSG_MOUSE_OVER, 1);
+    m_materials.requests.clear();
+    Run(0.1f);
+    EXPECT_GT(m_materials.Count(355887, 1), 0u);
+    EXPECT_EQ(0u, m_materials.Count(355886, 1));
+}
+
 TEST_F(CsAwardsPanelTest, AMedalTooltipShowsABarOnlyWithProgress) {
     for (const float progress : {0.0f, -1.0f, 0.4f}) {
         const Ui::MedalTooltip tooltip = {TextEncodeId(169112), progress};
