@@ -157,6 +157,17 @@ TEST_F(CsAwardsPanelTest, TheCollapseButtonShowsItsHoverArt) {
     Run(0.1f);
     EXPECT_GT(m_materials.Count(355887, 1), 0u);
     EXPECT_EQ(0u, m_materials.Count(355886, 1));
+    // A click away from hover redraws the resting art; a second click shows the medals again.
+    Send(collapse, FRAME_MSG_MOUSE_OVER, 0);
+    Run(0.1f);
+    for (const uint32_t shown : {1u, 0u}) {
+        m_materials.requests.clear();
+        Mouse(collapse, FRAME_MSG_MOUSE_DOWN, 0, true);
+        EXPECT_EQ(shown, PrefGetFlag(PREF_FLAG_AWARDS_SHOWN));
+        Run(0.1f);
+        EXPECT_GT(m_materials.Count(355886, 1), 0u) << shown;
+        EXPECT_EQ(0u, m_materials.Count(355887, 1)) << shown;
+    }
 }
 
 TEST_F(CsAwardsPanelTest, TheMedalsSitInTwoRowsOfThreeUnderTheMapMedal) {
