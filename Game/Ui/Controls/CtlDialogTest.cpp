@@ -591,6 +591,29 @@ TEST_F(CtlDialogTest, TooltipTextsTakeTheTooltipStylesAndFormat) {
     FrameDestroy(bare);
     FrameDestroy(dialogLook);
     FrameDestroy(tip);
+
+    // Any other page keeps its text settings.
+    m_procs.Watch({CTL_TEXT_MSG_SET_TEXT_FORMAT, CTL_TEXT_MSG_SET_TEXT_STYLE});
+    const FrameId other = CtlDialogCreateDefault(m_parent, 10, 0, FrTest::CProcs::Proc(1), nullptr);
+    ASSERT_NE(0u, CtlTooltipGetContent(other));
+    EXPECT_TRUE(m_procs.Lines().empty());
+    FrameDestroy(other);
+
+    // The content is offered 350 wide, unlimited high, whatever the room.
+    Vec2 offered = {-1.0f, -1.0f};
+    m_procs.On(2, FRAME_MSG_NATIVE_SIZE, [&offered](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        const FrameNativeSizeRec* rec = p1.As<const FrameNativeSizeRec>();
+        offered = {rec->availableWidth, rec->availableHeight};
+        *rec->nativeSize = {120.0f, 40.0f};
+        return 0;
+    });
+    const FrameId sized = CtlDialogCreateDefault(m_parent, 11, 0, FrTest::CProcs::Proc(2), nullptr);
+    const Vec2 native = FrameMeasureNativeSize(CtlDialogGetPageFrame(sized), {2000.0f, 900.0f});
+    EXPECT_NEAR(350.0f, offered.x, 0.01f);
+    EXPECT_GT(offered.y, 900.0f) << "unlimited height";
+    EXPECT_NEAR(120.0f, native.x, 0.01f);
+    EXPECT_NEAR(40.0f, native.y, 0.01f);
+    FrameDestroy(sized);
 }
 
 TEST_F(CtlDialogTest, ABareTooltipFadesItselfAndASecondClosesTheFirst) {
