@@ -250,6 +250,7 @@ TEST_F(ScnDialogManagerTest, ThePvpKeyTogglesTheLargeScaleScoreOnlyOutsideAPvpGa
     pvp.StartGame(PvpClient::PVP_GAME_TYPE_NONE, 0, 0, 0);
     EXPECT_EQ(1u, m_dialogs->HandleKey(161));
     EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(DIALOG_TVT_GAME_SCORE));
+    EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(DIALOG_HERO)) << "the key is the score's alone";
     PvpClientContextSet(nullptr);
 }
 
