@@ -557,6 +557,65 @@ TEST_F(CtlDialogTest, TooltipTextStacksTitleOverBodyAndMeasuresAtWidth350) {
     FrameDestroy(plain);
 }
 
+// Title and body take the tooltip text styles; a plain text page is made
+// tooltip body text, with either look; the content keeps its own styles.
+TEST_F(CtlDialogTest, TooltipTextsTakeTheTooltipStylesAndFormat) {
+    const FrameId plain = FrameCreate(m_parent, 0x30, 99, CtlTextProc, nullptr);
+    const uint32_t plainFormat = CtlText::CCtlText::FromFrameId(plain)->GetTextFormat();
+    FrameDestroy(plain);
+    const auto text = [](FrameId frame) { return CtlText::CCtlText::FromFrameId(frame); };
+
+    const FrameId tip = CtlTooltipCreateText(m_parent, 7, u"title", u"body", 0x8);
+    const FrameId content = CtlTooltipGetContent(tip);
+    ASSERT_NE(0u, content);
+    EXPECT_EQ(0x28u, FrameTestStyles(content, 0xFFu));
+    const struct {
+        int32_t code;
+        int32_t style;
+    } parts[] = {{0, 21}, {1, 22}};
+    for (const auto& part : parts) {
+        const FrameId frame = FrameGetChild(content, part.code);
+        ASSERT_NE(nullptr, text(frame)) << part.code;
+        EXPECT_EQ(0x30u, FrameTestStyles(frame, 0xFFu)) << part.code;
+        EXPECT_EQ(part.style, text(frame)->TextStyle()) << part.code;
+        EXPECT_EQ(plainFormat, text(frame)->GetTextFormat()) << part.code;
+    }
+
+    const FrameId dialogLook = CtlDialogCreateDefault(m_parent, 8, 0, CtlTextProc, u"plain");
+    const FrameId bare = CtlDialogCreatePage(m_parent, 9, 0, CtlTextProc, u"bare");
+    for (const FrameId page : {CtlTooltipGetContent(dialogLook), FrameGetChild(bare, 0)}) {
+        ASSERT_NE(nullptr, text(page));
+        EXPECT_EQ(22, text(page)->TextStyle());
+        EXPECT_EQ(0x10u, text(page)->GetTextFormat() ^ plainFormat);
+    }
+    FrameDestroy(bare);
+    FrameDestroy(dialogLook);
+    FrameDestroy(tip);
+
+    // Any other page keeps its text settings.
+    m_procs.Watch({CTL_TEXT_MSG_SET_TEXT_FORMAT, CTL_TEXT_MSG_SET_TEXT_STYLE});
+    const FrameId other = CtlDialogCreateDefault(m_parent, 10, 0, FrTest::CProcs::Proc(1), nullptr);
+    ASSERT_NE(0u, CtlTooltipGetContent(other));
+    EXPECT_TRUE(m_procs.Lines().empty());
+    FrameDestroy(other);
+
+    // The content is offered 350 wide, unlimited high, whatever the room.
+    Vec2 offered = {-1.0f, -1.0f};
+    m_procs.On(2, FRAME_MSG_NATIVE_SIZE, [&offered](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        const FrameNativeSizeRec* rec = p1.As<const FrameNativeSizeRec>();
+        offered = {rec->availableWidth, rec->availableHeight};
+        *rec->nativeSize = {120.0f, 40.0f};
+        return 0;
+    });
+    const FrameId sized = CtlDialogCreateDefault(m_parent, 11, 0, FrTest::CProcs::Proc(2), nullptr);
+    const Vec2 native = FrameMeasureNativeSize(CtlDialogGetPageFrame(sized), {2000.0f, 900.0f});
+    EXPECT_NEAR(350.0f, offered.x, 0.01f);
+    EXPECT_GT(offered.y, 900.0f) << "unlimited height";
+    EXPECT_NEAR(120.0f, native.x, 0.01f);
+    EXPECT_NEAR(40.0f, native.y, 0.01f);
+    FrameDestroy(sized);
+}
+
 TEST_F(CtlDialogTest, ABareTooltipFadesItselfAndASecondClosesTheFirst) {
     const FrameId first = CtlDialogCreatePage(m_parent, 7, 0, CtlTextProc, u"one");
     EXPECT_NEAR(0.0f, FrameGetOpacity(first), 0.01f);

@@ -131,6 +131,12 @@ const CharClient::CPlayer* ControlledPlayer() {
     return chars ? chars->GetControlledPlayer() : nullptr;
 }
 
+// A member by the guild id the player carries, whether or not the guild's
+// record has come yet.
+bool InGuild(const CharClient::CPlayer& player) {
+    return GuidNotEqual(*player.GetGuildGuid(), Guid{});
+}
+
 }  // namespace
 
 namespace Ui {
@@ -276,7 +282,7 @@ uint32_t CDialogManager::HandleKey(uint32_t keyId) {
     switch (keyId) {
         case KEY_GUILD:
             if (const CharClient::CPlayer* player = ControlledPlayer()) {
-                if (player->GetGuild())
+                if (InGuild(*player))
                     service->ToggleGuildWindow();
                 else
                     service->ToggleGuildJoin();
@@ -427,7 +433,7 @@ void CDialogManager::OpenGuildBank(void* session) {
 void CDialogManager::OpenGuildInvite(const void* guild) {
     if (InDemo())
         return;
-    if (const CharClient::CPlayer* player = ControlledPlayer(); player && player->GetGuild())
+    if (const CharClient::CPlayer* player = ControlledPlayer(); player && InGuild(*player))
         return;
     if (IsNotOpen(13))
         Make(13, 0x14, &guild);

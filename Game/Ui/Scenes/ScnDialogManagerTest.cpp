@@ -14,6 +14,7 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
 #include "Game/Ui/Widgets/Kennel/Kennel.h"
 #include "Game/Ui/Widgets/MailDialog/MailDialog.h"
 #include "Services/Msg/MsgTestConn.h"
@@ -249,7 +250,47 @@ TEST_F(ScnDialogManagerTest, ThePvpKeyTogglesTheLargeScaleScoreOnlyOutsideAPvpGa
     pvp.StartGame(PvpClient::PVP_GAME_TYPE_NONE, 0, 0, 0);
     EXPECT_EQ(1u, m_dialogs->HandleKey(161));
     EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(DIALOG_TVT_GAME_SCORE));
+    EXPECT_FALSE(UiGetDialogMgr()->IsDialogOpen(DIALOG_HERO)) << "the key is the score's alone";
     PvpClientContextSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The hero key opens the sheet on its default tab first, then toggles it.
+TEST_F(ScnDialogManagerTest, TheHeroKeyOpensTheSheetOnItsDefaultTabThenTogglesIt) {
+    PrefSetValue(23, 0);
+    EXPECT_EQ(1u, m_dialogs->HandleKey(163));
+    EXPECT_EQ(2u, PrefGetValue(23));
+    const FrameId hero = Dialog(18);
+    ASSERT_NE(0u, hero);
+    EXPECT_EQ(1u, m_dialogs->HandleKey(163));
+    EXPECT_EQ(WIPE_STATE_OUT, CtlDialogGetWipeState(hero));
+    EXPECT_EQ(1u, m_dialogs->HandleKey(163));
+    EXPECT_EQ(WIPE_STATE_IN, CtlDialogGetWipeState(hero));
+    EXPECT_EQ(0u, m_dialogs->HandleKey(164));
+}
+
+// A guild member is invited no more, even before the guild's record has
+// come; a player without a guild id is.
+TEST_F(ScnDialogManagerTest, AGuildInviteOpensOnlyForAPlayerWithoutAGuildId) {
+    CharTest::CHost host;
+    MsgTest::CScope scope;
+    CharTest::CContextScope context;
+    CharClient::CPlayer* player = context->PlayerCreate(2, u"Ann", Guid{});
+    ASSERT_NE(nullptr, player);
+    context->SetControlledPlayer(player);
+    GuildWidgetTest::CGuild guild;
+    guild.id = Guid{9, 0, 0, {}};
+    player->SetGuildGuid(guild.id);
+    m_dialogs->OpenGuildInvite(&guild);
+    EXPECT_EQ(0u, Dialog(13));
+    player->SetGuildGuid(Guid{});
+    m_dialogs->OpenGuildInvite(&guild);
+    ASSERT_NE(0u, Dialog(13));
+    FrameDestroy(Dialog(13));
+    context->SetControlledPlayer(nullptr);
 }
 
 }  // namespace
