@@ -213,13 +213,8 @@ public:
         other.constants.assign(constants, constants + count);
         // With no switch pending the other state is the drawn one: the next
         // batch keeps the current material and key.
-        if (!m_stateFlush && cur.material) {
-            if (other.material)
-                other.material->Release();
-            cur.material->AddRef();
-            other.material = cur.material;
-            other.key = cur.key;
-        }
+        if (!m_stateFlush && cur.material)
+            CarryCurrentMaterial();
         m_stateFlush = 1;
     }
 
@@ -262,11 +257,8 @@ public:
         }
         if (!other.material) {
             ASSERTMSG(cur.material != nullptr || !m_stateFlush, "stateCurrent.material != NULL || !m_stateFlush");
-            if (cur.material) {
-                cur.material->AddRef();
-                other.material = cur.material;
-                other.key = cur.key;
-            }
+            if (cur.material)
+                CarryCurrentMaterial();
             Flush();
         }
         if (rects)
@@ -331,6 +323,17 @@ public:
 private:
     Render2dState& Current() { return m_states[m_stateIndex]; }
     Render2dState& Other() { return m_states[m_stateIndex ^ 1]; }
+
+    // The next batch takes the current material and key.
+    void CarryCurrentMaterial() {
+        Render2dState& cur = Current();
+        Render2dState& other = Other();
+        cur.material->AddRef();
+        if (other.material)
+            other.material->Release();
+        other.material = cur.material;
+        other.key = cur.key;
+    }
 
     void Switch() {
         if (!m_stateFlush)
