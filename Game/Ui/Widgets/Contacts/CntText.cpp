@@ -34,14 +34,13 @@ const wchar* ContactsGetNameText(const PortalClient::IUser* user) {
     }
     const wchar* account = user ? user->GetName() : nullptr;
     // Both names are the players' own: shown as text.
+    if (!account || !account[0])
+        return MarkupQuoteCoded(TEXT_LITERAL, display, MARKUP_QUOTE_ONE_LINE);
     const std::u16string name = MarkupQuoted(display, MARKUP_QUOTE_ONE_LINE);
-    if (account && account[0]) {
-        const std::u16string quotedAccount = MarkupQuoted(account, MARKUP_QUOTE_ONE_LINE);
-        return TextEncodeIdArgs(TEXT_NAME_AND_ACCOUNT, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name.c_str()),
-                                                        TextParamString(TEXT_PARAM_LITERAL_FIRST + 1,
-                                                                        quotedAccount.c_str())});
-    }
-    return Literal(name.c_str());
+    const std::u16string quotedAccount = MarkupQuoted(account, MARKUP_QUOTE_ONE_LINE);
+    return TextEncodeIdArgs(TEXT_NAME_AND_ACCOUNT, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name.c_str()),
+                                                    TextParamString(TEXT_PARAM_LITERAL_FIRST + 1,
+                                                                    quotedAccount.c_str())});
 }
 
 const wchar* ContactsGetLocationText(const PortalClient::IUser* user) {

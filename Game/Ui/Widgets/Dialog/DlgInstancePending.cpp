@@ -115,10 +115,8 @@ public:
             m_player->UnregisterNotify(this);
         m_player = player;
         m_player->RegisterNotify(this);
-        const std::u16string quoted = MarkupQuoted(player->GetName(), MARKUP_QUOTE_ONE_LINE);
         const FrameId name = FrameCreate(ThisFrame(), CHILD_STYLES, PENDING_MEMBER_CHILD_NAME, CtlTextProc,
-                                         TextEncodeIdArgs(TEXT_LITERAL, {TextParamString(TEXT_PARAM_LITERAL_FIRST,
-                                                                                         quoted.c_str())}));
+                                         MarkupQuoteCoded(TEXT_LITERAL, player->GetName(), MARKUP_QUOTE_ONE_LINE));
         CtlTextSetStyle(name, NAME_STYLE);
         RefreshIcon();
     }
