@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Guild/GuildClientContext.h"
@@ -12,6 +13,7 @@
 #include "Game/Ui/Widgets/Guild/GuildDialog.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Ui::ToolTip {
 
@@ -42,14 +44,15 @@ public:
         const FrameId name = FrameCreate(self, 0x30, GUILD_TIP_CHILD_NAME, CtlTextProc, nullptr);
         CtlTextSetStyle(name, 11);
         // The guild module's name, tag and message are coded texts; the
-        // leader's display name is plain.
+        // leader's display name is the player's own words, shown as text.
         CtlTextSetText(name, TextEncodeIdArgs(TEXT_NAME, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, Coded(m_guild->GetName())),
                                                           TextParamString(TEXT_PARAM_SEGMENT_FIRST + 1,
                                                                           Coded(m_guild->GetTag()))}));
         const PortalClient::IUser* leader = m_guild->GetLeader();
         const wchar* leaderName = leader ? leader->GetDisplayName() : nullptr;
+        const std::u16string quotedLeader = MarkupQuoted(Plain(leaderName), MARKUP_QUOTE_ONE_LINE);
         Fact(GUILD_TIP_CHILD_LEADER,
-             TextEncodeIdArgs(TEXT_LEADER, {TextParamString(TEXT_PARAM_LITERAL_FIRST, Plain(leaderName))}));
+             TextEncodeIdArgs(TEXT_LEADER, {TextParamString(TEXT_PARAM_LITERAL_FIRST, quotedLeader.c_str())}));
         Fact(GUILD_TIP_CHILD_MEMBERS,
              TextEncodeIdArgs(TEXT_MEMBERS, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, m_guild->GetMemberCount())}));
         const GuildClient::IInfluence* influence = m_guild->GetInfluence();

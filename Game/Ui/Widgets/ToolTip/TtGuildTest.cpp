@@ -2,17 +2,22 @@
 #include "Game/Ui/Widgets/ToolTip/TtMarker.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlTextMarkup.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Text/TextTestSupport.h"
 #include "Game/Guild/GuildClientContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Guild/GuildDialog.h"
 #include "Game/Ui/Widgets/Guild/GuildWidgetTestSupport.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,7 +55,9 @@ public:
     const wchar* GetTag() const override { return tag.c_str(); }
     const wchar* GetMotd() const override { return motd.c_str(); }
     uint32_t GetMemberCount() const override { return 12; }
+    PortalClient::IUser* GetLeader() const override { return leader; }
     std::u16string name, tag, motd;
+    PortalClient::IUser* leader = nullptr;
 };
 
 class GuildTipTest : public CtlTest::CFixture {
@@ -114,6 +121,39 @@ TEST_F(GuildTipTest, TheCrestShowsTheTooltipsGuildAndItsCodedTexts) {
     FrameDestroy(FrameCreate(parent, 0x30, 0, TtGuildProc, &word));
     EXPECT_EQ(2u, m_log.Count("no valid coded text", LOG_ERROR));
     GuildClientContextSet(nullptr);
+}
+
+// The leader's name is the player's own words: its markup shows as text.
+TEST_F(GuildTipTest, TheLeadersNameShowsAsText) {
+    std::vector<TextStringSource> strings(50000, TextStringSource{u"", 0, false});
+    strings[49023] = {u"Leader: %str1%", 0, false};
+    TextTest::CMemorySource files;
+    TextCacheReset();
+    TextCacheSetFileSource(&files);
+    files.files[u"texts"].bytes = TextTest::StringFile(strings);
+    TextCacheAddLanguage(0, 50000, {u"texts"});
+    TextSetLanguage(0);
+
+    GuildWidgetTest::CUser leader;
+    leader.name = u"<c=#ff0000>Red";
+    CGuild guild;
+    guild.leader = &leader;
+    GuildClient::IGuild* word = &guild;
+    const FrameId tip = FrameCreate(parent, 0x30, 0, TtGuildProc, &word);
+    const FrameId page = CtlDialogGetPageFrame(FrameGetChild(tip, GUILD_TIP_CHILD_LEADER));
+    TFArray<wchar> decoded;
+    TestSupport::WaitUntil([&] {
+        TextAdvance(0);
+        decoded.SetCount(0);
+        CtlTextGetDecodedText(page, &decoded);
+        return decoded.Count() && decoded[0];
+    }, std::chrono::seconds(5));
+    EXPECT_EQ(u"Leader: " + MarkupQuoted(leader.name.c_str(), MARKUP_QUOTE_ONE_LINE),
+              Str(decoded.Count() ? decoded.Ptr() : nullptr));
+    FrameDestroy(tip);
+    TextBuffersRecycle();
+    TextCacheReset();
+    TextCacheSetFileSource(nullptr);
 }
 
 TEST_F(GuildTipTest, MarkerTipShowsItsTextAndNothingWithoutOne) {
