@@ -240,6 +240,64 @@ TEST(TextFixupTest, TokensByLanguage) {
         {u"x[lbracket]y[rbracket][null][b]", 0, u"x[y]"},
         {u"what[zork] now", 0, u"what now"},
         {u"<c=@Quest>[an] orb</c>", 0, u"<c=@Quest>an orb</c>"},
+        // The noun scans: the first marker after the article, up to the next article or [b].
+        {u"[le][f] maison", 2, u"la maison"},
+        {u"[der] Ding", 3, u"das Ding"},
+        {u"[un] truc", 2, u"un(e) truc"},
+        {u"[der] [n]Kind, [f]Frau", 3, u"das Kind, Frau"},
+        {u"[den] [pm]Hunde", 3, u"die Hunde"},
+        {u"[dem] [pn]Kindern", 3, u"den Kindern"},
+        {u"[des] [pf]Frauen", 3, u"der Frauen"},
+        {u"[der] [m]Preis: 2[plur]", 3, u"der Preis: 2"},
+        {u"[der] 0[plur] Hunde", 3, u"die 0 Hunde"},
+        {u"[der] 9[plur] Hunde", 3, u"die 9 Hunde"},
+        {u"[der] [b]2[plur] Hunde", 3, u"das 2 Hunde"},
+        {u"[the][proper]Bob", 0, u"Bob"},
+        {u"[an]apple", 0, u"anapple"},
+        {u"[an] Apple", 0, u"an Apple"},
+        // Suffixes look back to the nearest number or plural marker.
+        {u"sword[s]", 0, u"sword"},
+        {u"[p]sword[s]", 0, u"swords"},
+        {u"2[plur] of 1[sing] sword[s]", 0, u"2 of 1 sword"},
+        {u"[pm]Hund[e]", 3, u"Hunde"},
+        {u"[pf]Frau[en]", 3, u"Frauen"},
+        {u"[pn]Kind[er]", 3, u"Kinder"},
+        {u"[p]Hase[n]", 3, u"Hasen"},
+        {u"[le][p] chats", 2, u"les chats"},
+        {u"[un] [p]chats", 2, u"des chats"},
+        {u"[der] 1[sing] [m]Hund, [p]Katzen", 3, u"der 1 Hund, Katzen"},
+        {u"[der] 10x[plur] Hunde", 3, u"die 10x Hunde"},
+        {u"[der] \\x2[plur] Hunde", 3, u"die x2 Hunde"},
+        {u"2[plur] chat[al]", 2, u"2 chat"},
+        {u"2[plur] [lbracket]", 0, u"2 ["},
+        {u"3[plur] actor[f:\"actress\"]", 0, u"3 actor"},
+        {u"[nosep]1 or 2[sep]000", 0, u"1 or 2,000"},
+        {u"[rbracket]", 0, u"]"},
+        {u"a[null]b", 0, u"ab"},
+        {u"[the] chat", 2, u"the chat"},
+        {u"[le] [u]Paris", 2, u"Paris"},
+        {u"[der] [u]Gold", 3, u"Gold"},
+        {u"[ein] [proper][p]Alpen", 3, u"die Alpen"},
+        // Markup tags and an unclosed '<' are text, never fixups or words.
+        {u"[der] <c=x>2[plur]</c> Hunde", 3, u"die <c=x>2</c> Hunde"},
+        {u"<c=[b]>x</c>", 0, u"<c=[b]>x</c>"},
+        {u"x < [an] y", 0, u"x < [an] y"},
+        {u"a[]b [the]", 0, u"ab the"},
+        // A space after an article that writes nothing goes once.
+        {u"[the] gold x [u]", 0, u"gold x "},
+        // Korean particles by the last sound of the word before.
+        {u"[\uC774\uAC00]", 1, u"\uC774(\uAC00)"},
+        {u"\uAC00[\uC774\uAC00]", 1, u"\uAC00\uAC00"},
+        {u"\uB098[\uC774\uAC00]", 1, u"\uB098\uAC00"},
+        {u"\uD7A3[\uC774\uAC00]", 1, u"\uD7A3\uC774"},
+        {u"\uABFF[\uC774\uAC00]", 1, u"\uABFF\uC774(\uAC00)"},
+        {u"\uD7A4[\uC774\uAC00]", 1, u"\uD7A4\uC774(\uAC00)"},
+        {u"0[\uC774\uAC00]", 1, u"0\uC774"},
+        {u"1[\uC774\uAC00]", 1, u"1\uC774"},
+        {u"3[\uC774\uAC00]", 1, u"3\uC774"},
+        {u"2[\uC774\uAC00]", 1, u"2\uAC00"},
+        {u"4[\uC774\uAC00]", 1, u"4\uAC00"},
+        {u"5[\uC774\uAC00]", 1, u"5\uAC00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.out, Fixup(c.text, c.language)) << ::testing::PrintToString(std::u16string(c.text));
@@ -253,12 +311,27 @@ TEST(TextFixupTest, UnknownTokensLogTwoLinesAndTheRestIsWritten) {
     EXPECT_EQ(0u, errors[0].find(u"Invalid text fixup [zork] hash "));
     EXPECT_NE(std::u16string::npos, errors[0].find(u" language 0 position 1"));
     EXPECT_EQ(u"in text string \"what[zork] now\"", errors[1]);
+
+    // The line names the token's first 15 characters.
+    Fixup(u"[abcdefghijklmnopqrst]", 0);
+    EXPECT_EQ(0u, log.Texts(LOG_ERROR).at(2).find(u"Invalid text fixup [abcdefghijklmn hash "));
+}
+
+TEST(TextFixupTest, WordsThatAreNoCharacterAreDroppedAndToldOnce) {
+    TestSupport::CLogLines log;
+    EXPECT_EQ(u"ab", Fixup(u"a\x05" u"b", 0));
+    EXPECT_EQ(1u, log.Count("is no character", LOG_ERROR));
+    EXPECT_EQ(u"abc", Fixup(u"a\x05" u"b\x06" u"c", 0));
+    EXPECT_EQ(2u, log.Count("is no character", LOG_ERROR));
 }
 
 TEST(TextFixupTest, GenderReplacementFollowsTheFlagOrItsMarker) {
     EXPECT_EQ(u"actor", Fixup(u"actor[f:\"actress\"]", 0, 0));
     EXPECT_EQ(u"actress", Fixup(u"actor[f:\"actress\"]", 0, 1));
     EXPECT_EQ(u"actor", Fixup(u"[g0]actor[f:\"actress\"]", 0, 1));
+    EXPECT_EQ(u"actress", Fixup(u"[g1]actor[f:\"actress\"]", 0, 0));
+    // Only the gender replacement looks at the flag.
+    EXPECT_EQ(u"ab cd", Fixup(u"ab[null] cd", 0, 1));
 }
 
 }  // namespace

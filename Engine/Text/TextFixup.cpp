@@ -379,6 +379,7 @@ private:
             DropTrailingWord();
             Put(span.quoted.c_str());
         } else if (span.token == u"al") {
+            // cheval -> chevaux
             if (m_dest->Count() && m_dest->Top() == u'l') {
                 m_dest->SetCount(m_dest->Count() - 1);
                 Put(u"ux");
