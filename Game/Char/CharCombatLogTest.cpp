@@ -14,7 +14,9 @@
 
 #include <cstdio>
 #include <cctype>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 #include <string>
 
@@ -243,6 +245,12 @@ TEST_F(CombatLogTest, EachEventWritesItsPiecesInOrder) {
     CharGadgetFacts gateFacts{60, 0, false, u"Gate"}, towerFacts{61, 0, false, u"Tower"};
     host.gadgets[50] = gateFacts;
     host.gadgets[51] = towerFacts;
+    // A name that fills the whole field is cut before its last char.
+    CFakeAgent wide(55, 0);
+    wide.agentType = AGENT_TYPE_GADGET;
+    CharGadgetFacts& wideFacts = host.gadgets[55];
+    std::fill(std::begin(wideFacts.name), std::end(wideFacts.name), u'w');
+    const std::string wideName(std::size(wideFacts.name) - 1, 'w');
     s_ownAgent = &ownAgent;
     CCharacter* own = Make(ownAgent, u"A");
     CCharacter* other = Make(otherAgent);
@@ -272,7 +280,10 @@ TEST_F(CombatLogTest, EachEventWritesItsPiecesInOrder) {
         {[&] { log->LogDamage(&odd, &ownAgent, 3, 0, skill); }, "A (12 F) hits  (54) for 3 damage using Slash"},
         {[&] { log->LogDamage(&ownAgent, &otherAgent, 2, 0x10, skill); },
          " (40) hits A (12 F) for 2 damage using Slash FUMBLE!"},
+        {[&] { log->LogDamage(&wide, &ownAgent, 1, 0, nullptr); },
+         "A (12 F) hits " + wideName + " (55) for 1 damage using [Skill Not Known]"},
     };
+    TestSupport::CLogLines errors;
     std::vector<std::string> expected;
     for (const auto& [call, line] : cases) {
         call();
@@ -288,6 +299,7 @@ TEST_F(CombatLogTest, EachEventWritesItsPiecesInOrder) {
     expected.push_back(" (40) has died.");
     EXPECT_EQ(expected, std::vector<std::string>(written.begin() + 3, written.end()));
     EXPECT_EQ(static_cast<int>(cases.size()) + 1, host.chatLines - chatBefore);
+    EXPECT_EQ(1u, errors.Count(u"the damage line names no skill", LOG_ERROR));
 }
 
 TEST(CombatLogStamp, TheStampHoldsTheLocalTimeWithMilliseconds) {

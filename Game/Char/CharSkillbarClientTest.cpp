@@ -760,6 +760,55 @@ TEST_F(SkillbarTest, TheServersSlotStateChangesOnlyWhatDiffers) {
     EXPECT_EQ((std::vector<Bytes>{{0x40, 0, 2, 0, 0, 0}, {0x41, 0, 7, 0, 0, 0}, {0x41, 0, 0, 0, 0, 0}}), host.sent);
 }
 
+// Asking the server for a skill in a slot waits while the slot's skill is
+// recharging: the refusal line stands in for the request.
+TEST_F(SkillbarTest, ASlotRequestIsRefusedWhileTheSlotsSkillRecharges) {
+    const Content::CSkillDef* there = InSlot10();
+    const Content::CSkillDef* wanted = skills.Ability(++lastId);
+    ASSERT_TRUE(bar->StartSkillRecharge(there, 500, 1000));
+    host.chatLines.clear();
+    mgr->RequestSlotSkill(wanted, 10);
+    EXPECT_TRUE(host.sent.empty());
+    ASSERT_EQ(1u, host.chatLines.size());
+    EXPECT_EQ(1u, host.chatLines[0].channel);
+    EXPECT_EQ(6u, host.chatLines[0].kind);
+    EXPECT_EQ(std::u16string(TextEncodeId(48175)), host.chatLines[0].text);
+    // An empty slot, and a slot whose skill is done recharging, take it.
+    mgr->RequestSlotSkill(wanted, 3);
+    ASSERT_TRUE(bar->StartSkillRecharge(there, 0, 0));
+    mgr->RequestSlotSkill(wanted, 10);
+    EXPECT_EQ(1u, host.chatLines.size());
+    ASSERT_EQ(2u, host.sent.size());
+    for (uint32_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(7u, host.sent[i].size());
+        EXPECT_EQ(0x3F, host.sent[i][0]);
+        uint32_t id = 0;
+        memcpy(&id, &host.sent[i][2], sizeof(id));
+        EXPECT_EQ(wanted->m_DataId, id);
+    }
+    EXPECT_EQ(3, host.sent[0][6]);
+    EXPECT_EQ(10, host.sent[1][6]);
+}
+
+// A slot's unlock progress: each unlock kind has its own configured
+// requirement (defaults 10, 20, 30 and 40), progress beyond it is whole, and
+// other kinds have none.
+TEST_F(SkillbarTest, ASlotsUnlockProgressIsTheSkillsProgressOverItsKindsRequirement) {
+    const Content::CSkillDef* skill = skills.Ability(++lastId);
+    mgr->RemoveSkill(skill);
+    mgr->SetSkillProgress(skill, 15);
+    const std::vector<std::pair<uint32_t, float>> cases = {
+        {5, 0.0f}, {6, 1.0f}, {7, 0.75f}, {8, 0.5f}, {9, 0.375f}, {10, 0.0f},
+    };
+    for (const auto& [kind, progress] : cases)
+        EXPECT_FLOAT_NEAR(progress, mgr->GetSlotUnlockProgress(skill, kind)) << kind;
+    mgr->SetSkillProgress(skill, 400);
+    EXPECT_FLOAT_NEAR(1.0f, mgr->GetSlotUnlockProgress(skill, 9));
+    // Learned, the skill is available whatever its kind.
+    mgr->AddSkill(skill, 0);
+    EXPECT_FLOAT_NEAR(1.0f, mgr->GetSlotUnlockProgress(skill, 3));
+}
+
 TEST_F(SkillbarTest, RechargesAndTheRechargeRateRefuseWhatTheQueueCannotHold) {
     const Content::CSkillDef* skill = InSlot10();
     EXPECT_FALSE(bar->IsSlotRecharging(10));
