@@ -930,6 +930,12 @@ TEST_F(SkillbarTest, PaletteSkillsWalkTheProfessionThenTheRaceListAndTotalsCount
     for (const Content::CSkillDef* skill : {first, otherProfession, foreign, racial})
         mgr->AddSkill(skill, 0);
     EXPECT_EQ(12u + 2u + 7u, mgr->GetTotalSkillPoints());
+    // A profession without a definition offers only its race's skills and
+    // adds nothing to the points.
+    owner->GetCoreStats()->SetProfessionValue(5);
+    const Content::CSkillPaletteDef* fifthPalette = palette(racial, KEY, 5, 0);
+    EXPECT_EQ((Found{{race[0], fifthPalette}}), walk());
+    EXPECT_EQ(12u, mgr->GetTotalSkillPoints());
 }
 
 TEST_F(SkillbarTest, RechargesAndTheRechargeRateRefuseWhatTheQueueCannotHold) {
