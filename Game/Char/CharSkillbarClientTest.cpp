@@ -881,8 +881,10 @@ TEST_F(SkillbarTest, PaletteSkillsWalkTheProfessionThenTheRaceListAndTotalsCount
     const Content::CSkillDef* otherProfession = skills.Ability(++lastId);
     const Content::CSkillDef* foreign = skills.Ability(++lastId);
     const Content::CSkillDef* racial = skills.Ability(++lastId);
+    // A cost below zero counts as none.
+    const Content::CSkillDef* costless = skills.Ability(++lastId);
     std::vector<const Content::CUnlockableSkill*> own = {entry(first, 2), entry(previewOnly, 5),
-                                                         entry(otherProfession, 7)};
+                                                         entry(otherProfession, 7), entry(costless, -3)};
     std::vector<const Content::CUnlockableSkill*> elsewhere = {entry(foreign, 100)};
     std::vector<const Content::CUnlockableSkill*> race = {entry(racial, 11)};
     Content::CProfessionDef ownDef{}, otherDef{};
@@ -927,7 +929,7 @@ TEST_F(SkillbarTest, PaletteSkillsWalkTheProfessionThenTheRaceListAndTotalsCount
 
     mgr->SetSkillPoints(12);
     EXPECT_EQ(12u, mgr->GetTotalSkillPoints());
-    for (const Content::CSkillDef* skill : {first, otherProfession, foreign, racial})
+    for (const Content::CSkillDef* skill : {first, otherProfession, foreign, racial, costless})
         mgr->AddSkill(skill, 0);
     EXPECT_EQ(12u + 2u + 7u, mgr->GetTotalSkillPoints());
     // A profession without a definition offers only its race's skills and
