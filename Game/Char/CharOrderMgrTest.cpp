@@ -575,6 +575,9 @@ TEST_F(CharSkillClientTest, UsingASkillPlaysItsOwnOrderAtOnceBesideTheSignal) {
     // The engine runs the order's action and ends it.
     const COrder* order = Orders()->GetActive(0);
     ASSERT_NE(nullptr, order);
+    // Its animation is the active skill's; its slot is the server skill's only.
+    EXPECT_NE(nullptr, Orders()->GetActiveSkillAnimationData());
+    EXPECT_EQ(17u, Orders()->GetActiveSkillSlot());
     const AgentBehavior behavior = order->GetBehavior();
     character->OnCommandBegin(0, &behavior);
     character->OnCommandEnd(0, &behavior);
