@@ -603,6 +603,18 @@ TEST_F(CharSkillClientTest, OnlyTheSignalGoesWhileASkillRunsOrForASlotWithoutSki
     EXPECT_EQ(0u, std::count(heard.events.begin(), heard.events.end(), "client begin"));
 }
 
+// A skill in track 1 is the active skill while track 0 holds nothing.
+TEST_F(CharSkillOrderTest, ASkillInTheSecondTrackIsFoundPastAnEmptyFirstTrack) {
+    EXPECT_EQ(nullptr, Orders()->GetActiveSkillAnimationData());
+    EXPECT_EQ(17u, Orders()->GetActiveSkillSlot());
+    CBehavior skill(7, Skill(ORDER_BASE_FLAG_TRACK));
+    character->OnCommandBegin(ORDER_COMMAND_FLAG_TRACK, &skill);
+    ASSERT_FALSE(Orders()->HasActiveOrder(0));
+    ASSERT_TRUE(Orders()->HasActiveOrder(1));
+    EXPECT_NE(nullptr, Orders()->GetActiveSkillAnimationData());
+    EXPECT_EQ(2u, Orders()->GetActiveSkillSlot());
+}
+
 TEST_F(CharSkillOrderTest, ASkillOfUnknownContentOrASignalOfAnotherBehaviourChangesNothing) {
     TestSupport::CLogLines log;
     std::vector<uint8_t> unknown = Skill(0);
