@@ -122,6 +122,7 @@ struct CharGadgetFacts {
     AgentId agentId;          // the gadget's own agent
     uint32_t attitude;        // toward the controlled character, 0 to 3
     bool gatherableResource;  // a resource node of a gather type below 3
+    wchar name[128] = {};     // its name (coded or literal), terminated
 };
 
 // What the module needs of modules above it (preferences, the game

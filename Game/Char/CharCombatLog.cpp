@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -187,7 +188,14 @@ void CCombatLog::AgentLabel(CLine* line, Agent::IAgent* agent) const {
         LogPrintf(LOG_ERROR, u"CharClient: character: the combat log knows no character of agent %u.",
                   agent->GetAgentId());
     } else if (type == AGENT_TYPE_GADGET || type == AGENT_TYPE_GADGET_ATTACK_TARGET) {
-        // Gadget names come with the gadget module; the label is the id.
+        CharGadgetFacts gadget{};
+        if (CharHost()->DescribeGadget(agent, &gadget)) {
+            gadget.name[std::size(gadget.name) - 1] = 0;
+            line->Name(gadget.name);
+        } else if (type == AGENT_TYPE_GADGET_ATTACK_TARGET) {
+            // An attack target without a gadget has no label.
+            return;
+        }
     }
     wchar suffix[32];
     StrPrintf(suffix, 32, u" (%d%s)", static_cast<int32_t>(agent->GetAgentId()),

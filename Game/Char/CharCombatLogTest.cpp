@@ -14,6 +14,9 @@
 
 #include <cstdio>
 #include <cctype>
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <vector>
 #include <string>
 
@@ -223,6 +226,80 @@ TEST_F(CombatLogTest, AnEffectiveLevelChangeOfAFinalizedCharacterWritesTheLevelL
         if (line.find("has become level") != std::string::npos)
             levels.push_back(Unstamped(line));
     EXPECT_EQ((std::vector<std::string>{"A (12 F) has become level 9", "A (12 F) has become level 11"}), levels);
+}
+
+// Every line's pieces in order, with a skill that has its name, gadgets and
+// attack targets named by their gadget, and the labels of agents the log
+// cannot name.
+TEST_F(CombatLogTest, EachEventWritesItsPiecesInOrder) {
+    texts.Add(9, u"Slash");
+    texts.Install();
+    Content::CSkillDef slash{};
+    slash.m_header.m_contentType = Content::CSkillDef::TYPE;
+    slash.m_TextName = 9;
+    CFakeAgent ownAgent(12, PlayerWord(1)), otherAgent(40, MonsterWord(1));
+    CFakeAgent gate(50, 0), tower(51, 0), bare(52, 0), lonely(53, 0), odd(54, 0);
+    gate.agentType = bare.agentType = AGENT_TYPE_GADGET;
+    tower.agentType = lonely.agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
+    odd.agentType = 3;
+    CharGadgetFacts gateFacts{60, 0, false, u"Gate"}, towerFacts{61, 0, false, u"Tower"};
+    host.gadgets[50] = gateFacts;
+    host.gadgets[51] = towerFacts;
+    // A name that fills the whole field is cut before its last char.
+    CFakeAgent wide(55, 0);
+    wide.agentType = AGENT_TYPE_GADGET;
+    CharGadgetFacts& wideFacts = host.gadgets[55];
+    std::fill(std::begin(wideFacts.name), std::end(wideFacts.name), u'w');
+    const std::string wideName(std::size(wideFacts.name) - 1, 'w');
+    s_ownAgent = &ownAgent;
+    CCharacter* own = Make(ownAgent, u"A");
+    CCharacter* other = Make(otherAgent);
+    CCombatLog* log = context->GetCombatLog();
+    const Content::IContentDef* skill = &slash.m_header;
+    const int chatBefore = host.chatLines;
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[&] { log->LogBlock(own, &otherAgent, skill); }, "A (12 F) blocks  (40)'s Slash"},
+        {[&] { log->LogBlowout(own, &otherAgent); }, " (40) blows out A (12 F)"},
+        {[&] { log->LogBuffAdded(own, &otherAgent, &slash); }, " (40) applies Slash to A (12 F)"},
+        {[&] { log->LogBuffRemoved(own, &otherAgent, &slash); }, " (40) removes Slash from A (12 F)"},
+        {[&] { log->LogEvade(own, &otherAgent, skill); }, "A (12 F) evades  (40)'s Slash"},
+        {[&] { log->LogFloat(own, &otherAgent); }, " (40) floats A (12 F)"},
+        {[&] { log->LogInvulnerable(own, &otherAgent, nullptr); },
+         "A (12 F)'s invulnerability absorbs  (40)'s [Skill Not Known]"},
+        {[&] { log->LogKnockback(own, &otherAgent); }, " (40) knocksback A (12 F)"},
+        {[&] { log->LogKnockdown(own, &otherAgent); }, " (40) knocksdown A (12 F)"},
+        {[&] { log->LogMiss(other, &ownAgent, skill); }, "A (12 F) misses  (40) with Slash"},
+        {[&] { log->LogResist(own, &otherAgent, 0); }, "A (12 F) resists Bleeding from  (40)"},
+        {[&] { log->LogSink(own, &otherAgent); }, " (40) sinks A (12 F)"},
+        {[&] { log->LogStun(own, &otherAgent, 0); }, " (40) stuns A (12 F)"},
+        {[&] { log->LogStun(own, &otherAgent, 2); }, " (40) stuns A (12 F)"},
+        {[&] { log->LogDamage(&gate, &ownAgent, 30, 0, skill); }, "A (12 F) hits Gate (50) for 30 damage using Slash"},
+        {[&] { log->LogDamage(&ownAgent, &tower, 8, 0, skill); }, "Tower (51) hits A (12 F) for 8 damage using Slash"},
+        {[&] { log->LogDamage(&bare, &ownAgent, 5, 0, skill); }, "A (12 F) hits  (52) for 5 damage using Slash"},
+        {[&] { log->LogDamage(&lonely, &ownAgent, 4, 0, skill); }, "A (12 F) hits  for 4 damage using Slash"},
+        {[&] { log->LogDamage(&odd, &ownAgent, 3, 0, skill); }, "A (12 F) hits  (54) for 3 damage using Slash"},
+        {[&] { log->LogDamage(&ownAgent, &otherAgent, 2, 0x10, skill); },
+         " (40) hits A (12 F) for 2 damage using Slash FUMBLE!"},
+        {[&] { log->LogDamage(&wide, &ownAgent, 1, 0, nullptr); },
+         "A (12 F) hits " + wideName + " (55) for 1 damage using [Skill Not Known]"},
+    };
+    TestSupport::CLogLines errors;
+    std::vector<std::string> expected;
+    for (const auto& [call, line] : cases) {
+        call();
+        expected.push_back(line);
+    }
+    log->LogDeath(other);
+    ASSERT_TRUE(WaitFor("(40) has died."));
+    std::vector<std::string> written;
+    for (const std::string& line : FileLines())
+        written.push_back(Unstamped(line));
+    // The start line and the two visibility lines come first.
+    ASSERT_EQ(expected.size() + 4, written.size()) << CharTest::ReadFile(path.file.c_str());
+    expected.push_back(" (40) has died.");
+    EXPECT_EQ(expected, std::vector<std::string>(written.begin() + 3, written.end()));
+    EXPECT_EQ(static_cast<int>(cases.size()) + 1, host.chatLines - chatBefore);
+    EXPECT_EQ(1u, errors.Count(u"the damage line names no skill", LOG_ERROR));
 }
 
 TEST(CombatLogStamp, TheStampHoldsTheLocalTimeWithMilliseconds) {

@@ -3,6 +3,8 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Time.h"
 
+#include <cmath>
+
 namespace CharClient {
 
 namespace {
@@ -41,7 +43,8 @@ CHealth::~CHealth() {
 }
 
 bool CHealth::IsValid(float current, float maximum) {
-    return maximum >= 0.0f && current >= 0.0f && current <= maximum;
+    // An endless maximum leaves no fill fraction to keep.
+    return std::isfinite(maximum) && maximum >= 0.0f && current >= 0.0f && current <= maximum;
 }
 
 float CHealth::GetValue(uint32_t now) const {

@@ -71,7 +71,7 @@ public:
     CHealth& operator=(const CHealth&) = delete;
 
     // Whether the server's values keep the meter's rules (0 <= current <=
-    // maximum).
+    // maximum, the maximum finite).
     static bool IsValid(float current, float maximum);
 
     float GetValue(uint32_t now) const override;

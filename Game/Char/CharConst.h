@@ -123,6 +123,7 @@ bool MapDefIsMap688To690(const Content::IContentDef* mapDef);
 
 uint32_t ConstCharSkillSlotMinLevel(uint32_t slot);
 bool ConstCharIsSkillSlotUnlocked(uint32_t level, uint32_t slot);
+// The configured requirement of unlock kinds 6 to 9; 0 for any other.
 uint32_t ConstCharWeaponSlotUnlockLevel(uint32_t slot);
 uint32_t ConstCharTraitTierMaxPoints(uint32_t tierIndex);
 constexpr uint32_t CHAR_TRAIT_TIER_COUNT = 4;

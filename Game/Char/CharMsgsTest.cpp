@@ -245,6 +245,11 @@ TEST_F(CharMsgsTest, StateMessagesReadTheirFieldsInSchemaOrder) {
     EXPECT_FLOAT_NEAR(50.0f, monster->GetHealth()->GetCurrentValue());
     Feed(0x53, 1, U32({0x43480000}));  // 200, above the maximum
     EXPECT_FLOAT_NEAR(50.0f, monster->GetHealth()->GetCurrentValue());
+    // An endless maximum would leave no fill fraction for the next one.
+    const float maximum = monster->GetHealth()->GetMaxValue();
+    Feed(0x55, 1, U32({0x7F800000}));
+    EXPECT_FLOAT_NEAR(maximum, monster->GetHealth()->GetMaxValue());
+    EXPECT_FLOAT_NEAR(50.0f, monster->GetHealth()->GetCurrentValue());
     monster->GetHealth()->UnregisterNotify(&health);
     // Monster-only messages for a player are dropped.
     Feed(0x8e, 2);
@@ -253,7 +258,7 @@ TEST_F(CharMsgsTest, StateMessagesReadTheirFieldsInSchemaOrder) {
     EXPECT_FALSE(player->IsFlag14());
     Feed(0x25a, 1, U32({7, 8}));
     EXPECT_EQ((std::vector<std::string>{"weapons 1", "weapons 9", "health", "sound 7 8"}), heard.events);
-    EXPECT_EQ(5u, log.Count("CharClient:", LOG_ERROR));
+    EXPECT_EQ(6u, log.Count("CharClient:", LOG_ERROR));
 }
 
 TEST_F(CharMsgsTest, ProfessionValuesAreClampedAndUpdatesKeepToTheirKind) {

@@ -877,6 +877,7 @@ public:
     }
     void OnBegin() override { m_character->Notify(&ICharacterNotify::OnSkillClientBegin, &m_skillDef->m_header); }
     void OnAbort() override { m_character->Notify(&ICharacterNotify::OnSkillClientEnd); }
+    const CharCommon::ISkillAnimationData* GetAnimation() const { return &m_animation; }
     int OnComplete() override {
         if (!Cancelable())
             SetLayer(GetTrack(), true);
@@ -1206,10 +1207,25 @@ uint32_t COrderMgr::GetActiveSkillSlot() const {
     return SKILL_SLOT_NONE;
 }
 
+namespace {
+
+// The animation of a server or a client skill order; null for other orders.
+const CharCommon::ISkillAnimationData* AnimationOf(const COrder* order) {
+    if (!order)
+        return nullptr;
+    if (order->GetOrder() == ORDER_SKILL)
+        return static_cast<const COrderSkill*>(order)->GetAnimation();
+    if (order->GetOrder() == ORDER_CLIENT_ONLY_SKILL)
+        return static_cast<const COrderSkillClient*>(order)->GetAnimation();
+    return nullptr;
+}
+
+}  // namespace
+
 const CharCommon::ISkillAnimationData* COrderMgr::GetActiveSkillAnimationData() const {
     for (COrder* order : m_active)
-        if (const COrderSkill* skill = AsSkill(order))
-            return skill->GetAnimation();
+        if (const CharCommon::ISkillAnimationData* animation = AnimationOf(order))
+            return animation;
     return nullptr;
 }
 

@@ -575,6 +575,9 @@ TEST_F(CharSkillClientTest, UsingASkillPlaysItsOwnOrderAtOnceBesideTheSignal) {
     // The engine runs the order's action and ends it.
     const COrder* order = Orders()->GetActive(0);
     ASSERT_NE(nullptr, order);
+    // Its animation is the active skill's; its slot is the server skill's only.
+    EXPECT_NE(nullptr, Orders()->GetActiveSkillAnimationData());
+    EXPECT_EQ(17u, Orders()->GetActiveSkillSlot());
     const AgentBehavior behavior = order->GetBehavior();
     character->OnCommandBegin(0, &behavior);
     character->OnCommandEnd(0, &behavior);
@@ -598,6 +601,18 @@ TEST_F(CharSkillClientTest, OnlyTheSignalGoesWhileASkillRunsOrForASlotWithoutSki
     EXPECT_TRUE(agent.commands.empty());
     EXPECT_EQ(3u, agent.signals.size());
     EXPECT_EQ(0u, std::count(heard.events.begin(), heard.events.end(), "client begin"));
+}
+
+// A skill in track 1 is the active skill while track 0 holds nothing.
+TEST_F(CharSkillOrderTest, ASkillInTheSecondTrackIsFoundPastAnEmptyFirstTrack) {
+    EXPECT_EQ(nullptr, Orders()->GetActiveSkillAnimationData());
+    EXPECT_EQ(17u, Orders()->GetActiveSkillSlot());
+    CBehavior skill(7, Skill(ORDER_BASE_FLAG_TRACK));
+    character->OnCommandBegin(ORDER_COMMAND_FLAG_TRACK, &skill);
+    ASSERT_FALSE(Orders()->HasActiveOrder(0));
+    ASSERT_TRUE(Orders()->HasActiveOrder(1));
+    EXPECT_NE(nullptr, Orders()->GetActiveSkillAnimationData());
+    EXPECT_EQ(2u, Orders()->GetActiveSkillSlot());
 }
 
 TEST_F(CharSkillOrderTest, ASkillOfUnknownContentOrASignalOfAnotherBehaviourChangesNothing) {

@@ -278,7 +278,8 @@ uint32_t CSkillMgr::GetTotalSkillPoints() const {
 float CSkillMgr::GetSlotUnlockProgress(const Content::CSkillDef* skill, uint32_t unlockKind) const {
     if (IsSkillAvailable(skill))
         return 1.0f;
-    const uint32_t requirement = unlockKind >= 6 && unlockKind <= 9 ? ConstCharWeaponSlotUnlockLevel(unlockKind) : 0;
+    // Kinds other than 6 to 9 require nothing.
+    const uint32_t requirement = ConstCharWeaponSlotUnlockLevel(unlockKind);
     if (requirement == 0)
         return 0.0f;
     return std::min(static_cast<float>(GetSkillProgress(skill)) / static_cast<float>(requirement), 1.0f);

@@ -71,7 +71,22 @@ public:
         const auto found = name.str ? byName.find(name.str) : byName.end();
         return found != byName.end() && found->second->GetContentType() == type ? found->second : nullptr;
     }
+    const Content::IContentDef* IterateRefSources(const Content::IContentDef* target, uint32_t* iterator) override {
+        const auto found = sources.find(target);
+        if (found == sources.end() || *iterator >= found->second.size())
+            return nullptr;
+        return found->second[(*iterator)++];
+    }
+    const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+        const auto found = byType.find(type);
+        if (found == byType.end() || *iterator >= found->second.size())
+            return nullptr;
+        return found->second[(*iterator)++];
+    }
     std::map<std::u16string, const Content::IContentDef*> byName;
+    std::map<uint32_t, std::vector<const Content::IContentDef*>> byType;
+    // The definitions that reference a definition, in order.
+    std::map<const Content::IContentDef*, std::vector<const Content::IContentDef*>> sources;
 };
 
 uint32_t IdOf(const Content::CSkillDef* skill) {
@@ -758,6 +773,171 @@ TEST_F(SkillbarTest, TheServersSlotStateChangesOnlyWhatDiffers) {
     bar->RequestTargetAgent(&foe);
     bar->RequestTargetAgent(nullptr);
     EXPECT_EQ((std::vector<Bytes>{{0x40, 0, 2, 0, 0, 0}, {0x41, 0, 7, 0, 0, 0}, {0x41, 0, 0, 0, 0, 0}}), host.sent);
+}
+
+// Asking the server for a skill in a slot waits while the slot's skill is
+// recharging: the refusal line stands in for the request.
+TEST_F(SkillbarTest, ASlotRequestIsRefusedWhileTheSlotsSkillRecharges) {
+    const Content::CSkillDef* there = InSlot10();
+    const Content::CSkillDef* wanted = skills.Ability(++lastId);
+    ASSERT_TRUE(bar->StartSkillRecharge(there, 500, 1000));
+    host.chatLines.clear();
+    mgr->RequestSlotSkill(wanted, 10);
+    EXPECT_TRUE(host.sent.empty());
+    ASSERT_EQ(1u, host.chatLines.size());
+    EXPECT_EQ(1u, host.chatLines[0].channel);
+    EXPECT_EQ(6u, host.chatLines[0].kind);
+    EXPECT_EQ(std::u16string(TextEncodeId(48175)), host.chatLines[0].text);
+    // An empty slot, and a slot whose skill is done recharging, take it.
+    mgr->RequestSlotSkill(wanted, 3);
+    ASSERT_TRUE(bar->StartSkillRecharge(there, 0, 0));
+    mgr->RequestSlotSkill(wanted, 10);
+    EXPECT_EQ(1u, host.chatLines.size());
+    ASSERT_EQ(2u, host.sent.size());
+    for (uint32_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(7u, host.sent[i].size());
+        EXPECT_EQ(0x3F, host.sent[i][0]);
+        uint32_t id = 0;
+        memcpy(&id, &host.sent[i][2], sizeof(id));
+        EXPECT_EQ(wanted->m_DataId, id);
+    }
+    EXPECT_EQ(3, host.sent[0][6]);
+    EXPECT_EQ(10, host.sent[1][6]);
+}
+
+// A slot's unlock progress: each unlock kind has its own configured
+// requirement (defaults 10, 20, 30 and 40), progress beyond it is whole, and
+// other kinds have none.
+TEST_F(SkillbarTest, ASlotsUnlockProgressIsTheSkillsProgressOverItsKindsRequirement) {
+    const Content::CSkillDef* skill = skills.Ability(++lastId);
+    mgr->RemoveSkill(skill);
+    mgr->SetSkillProgress(skill, 15);
+    const std::vector<std::pair<uint32_t, float>> cases = {
+        {5, 0.0f}, {6, 1.0f}, {7, 0.75f}, {8, 0.5f}, {9, 0.375f}, {10, 0.0f},
+    };
+    for (const auto& [kind, progress] : cases)
+        EXPECT_FLOAT_NEAR(progress, mgr->GetSlotUnlockProgress(skill, kind)) << kind;
+    mgr->SetSkillProgress(skill, 400);
+    EXPECT_FLOAT_NEAR(1.0f, mgr->GetSlotUnlockProgress(skill, 9));
+    // Learned, the skill is available whatever its kind.
+    mgr->AddSkill(skill, 0);
+    EXPECT_FLOAT_NEAR(1.0f, mgr->GetSlotUnlockProgress(skill, 3));
+}
+
+// A skill's palette information comes from the first palette among the
+// definitions that reference it, and a palette of kind 2 is not for sale.
+TEST_F(SkillbarTest, TheFirstPaletteThatReferencesASkillGivesItsKindAndValue) {
+    const Content::CSkillDef* sold = skills.Ability(++lastId);
+    const Content::CSkillDef* kept = skills.Ability(++lastId);
+    const Content::CSkillDef* loose = skills.Ability(++lastId);
+    Content::CSkillPaletteDef* notForSale = skills.Palette({}, 2);
+    notForSale->m_WeaponType = 5;
+    Content::CSkillPaletteDef* shop = skills.Palette({}, 0);
+    shop->m_WeaponType = 7;
+    const Content::CTraitDef* trait = skills.Trait(1);
+    content.sources[&sold->m_header] = {&trait->m_header, &shop->m_header, &notForSale->m_header};
+    content.sources[&kept->m_header] = {&notForSale->m_header, &shop->m_header};
+    content.sources[&loose->m_header] = {&trait->m_header};
+    struct Case {
+        const Content::CSkillDef* skill;
+        uint32_t kind, value;
+        bool purchasable;
+    };
+    for (const Case& c : {Case{sold, 0, 7, true}, Case{kept, 2, 5, false}, Case{loose, 11, 23, true}}) {
+        uint32_t value = 0;
+        EXPECT_EQ(c.kind, mgr->GetSkillPaletteInfo(c.skill, &value)) << c.skill->m_DataId;
+        EXPECT_EQ(c.value, value) << c.skill->m_DataId;
+        EXPECT_EQ(c.kind, mgr->GetSkillPaletteKind(c.skill));
+        EXPECT_EQ(c.purchasable, mgr->CanPurchaseSkill(c.skill)) << c.skill->m_DataId;
+    }
+    mgr->PurchaseSkill(sold);
+    ASSERT_EQ(1u, host.sent.size());
+    ASSERT_EQ(6u, host.sent[0].size());
+    EXPECT_EQ(0x9B, host.sent[0][0]);
+    uint32_t id = 0;
+    memcpy(&id, &host.sent[0][2], sizeof(id));
+    EXPECT_EQ(sold->m_DataId, id);
+    // Learned, it is no longer for sale.
+    mgr->AddSkill(sold, 0);
+    EXPECT_FALSE(mgr->CanPurchaseSkill(sold));
+}
+
+// The skills a slot key offers walk the character's profession list, then
+// its race's list, and stop at each skill with a palette for the key, the
+// profession and the skill that is not for previews only. The total skill
+// points count the unlocked skills of the profession list only.
+TEST_F(SkillbarTest, PaletteSkillsWalkTheProfessionThenTheRaceListAndTotalsCountTheProfessionsUnlocked) {
+    constexpr uint32_t KEY = 77;
+    owner->GetCoreStats()->SetProfessionValue(3);
+    std::vector<std::unique_ptr<Content::CUnlockableSkill>> entries;
+    auto entry = [&](const Content::CSkillDef* skill, int32_t cost) {
+        entries.push_back(std::make_unique<Content::CUnlockableSkill>());
+        entries.back()->m_Name.ptr = &skill->m_header;
+        entries.back()->m_PointCost = cost;
+        return entries.back().get();
+    };
+    const Content::CSkillDef* first = skills.Ability(++lastId);
+    const Content::CSkillDef* previewOnly = skills.Ability(++lastId);
+    const Content::CSkillDef* otherProfession = skills.Ability(++lastId);
+    const Content::CSkillDef* foreign = skills.Ability(++lastId);
+    const Content::CSkillDef* racial = skills.Ability(++lastId);
+    // A cost below zero counts as none.
+    const Content::CSkillDef* costless = skills.Ability(++lastId);
+    std::vector<const Content::CUnlockableSkill*> own = {entry(first, 2), entry(previewOnly, 5),
+                                                         entry(otherProfession, 7), entry(costless, -3)};
+    std::vector<const Content::CUnlockableSkill*> elsewhere = {entry(foreign, 100)};
+    std::vector<const Content::CUnlockableSkill*> race = {entry(racial, 11)};
+    Content::CProfessionDef ownDef{}, otherDef{};
+    ownDef.m_header.m_contentType = otherDef.m_header.m_contentType = Content::CProfessionDef::TYPE;
+    otherDef.m_Type = 4;
+    otherDef.m_Skill = {elsewhere.data(), static_cast<uint32_t>(elsewhere.size())};
+    ownDef.m_Type = 3;
+    ownDef.m_Skill = {own.data(), static_cast<uint32_t>(own.size())};
+    Content::CRaceDef raceDef{};
+    raceDef.m_header.m_contentType = Content::CRaceDef::TYPE;
+    raceDef.m_Race = owner->GetCoreStats()->GetRace();
+    raceDef.m_Skill = {race.data(), static_cast<uint32_t>(race.size())};
+    content.byType[Content::CProfessionDef::TYPE] = {&otherDef.m_header, &ownDef.m_header};
+    content.byType[Content::CRaceDef::TYPE] = {&raceDef.m_header};
+    auto palette = [&](const Content::CSkillDef* skill, uint32_t key, uint32_t profession, uint32_t flags) {
+        Content::CSkillPaletteDef* def =
+            skills.Palette({skills.Entry(key, {skills.Candidate(skill)}, profession)}, 0, flags);
+        content.sources[&skill->m_header].push_back(&def->m_header);
+        return def;
+    };
+    // The first skill's first palette is for another key.
+    palette(first, KEY + 1, 3, 0);
+    const Content::CSkillPaletteDef* firstPalette = palette(first, KEY, 3, 0);
+    palette(previewOnly, KEY, 3, 1);
+    palette(otherProfession, KEY, 4, 0);
+    palette(foreign, KEY, 3, 0);
+    const Content::CSkillPaletteDef* racialPalette = palette(racial, KEY, 3, 0);
+    auto walk = [&] {
+        std::vector<std::pair<const Content::CUnlockableSkill*, const Content::CSkillPaletteDef*>> found;
+        const Content::CUnlockableSkill* at = nullptr;
+        const Content::CSkillPaletteDef* with = nullptr;
+        uint32_t cursor = 0;
+        while (mgr->FindNextPaletteSkill(KEY, &at, &with, &cursor))
+            found.push_back({at, with});
+        EXPECT_EQ(nullptr, at);
+        EXPECT_EQ(nullptr, with);
+        return found;
+    };
+    using Found = std::vector<std::pair<const Content::CUnlockableSkill*, const Content::CSkillPaletteDef*>>;
+    // A character's own bar is never a preview.
+    EXPECT_EQ((Found{{own[0], firstPalette}, {race[0], racialPalette}}), walk());
+
+    mgr->SetSkillPoints(12);
+    EXPECT_EQ(12u, mgr->GetTotalSkillPoints());
+    for (const Content::CSkillDef* skill : {first, otherProfession, foreign, racial, costless})
+        mgr->AddSkill(skill, 0);
+    EXPECT_EQ(12u + 2u + 7u, mgr->GetTotalSkillPoints());
+    // A profession without a definition offers only its race's skills and
+    // adds nothing to the points.
+    owner->GetCoreStats()->SetProfessionValue(5);
+    const Content::CSkillPaletteDef* fifthPalette = palette(racial, KEY, 5, 0);
+    EXPECT_EQ((Found{{race[0], fifthPalette}}), walk());
+    EXPECT_EQ(12u, mgr->GetTotalSkillPoints());
 }
 
 TEST_F(SkillbarTest, RechargesAndTheRechargeRateRefuseWhatTheQueueCannotHold) {

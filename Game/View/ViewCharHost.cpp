@@ -313,6 +313,8 @@ bool CCharHost::DescribeGadget(Agent::IAgent* agent, CharClient::CharGadgetFacts
     GadgetClient::IGadgetResourceNode* node =
         gadget->GetType() == GadgetClient::GADGET_TYPE_RESOURCE_NODE ? gadget->AsResourceNode() : nullptr;
     out->gatherableResource = node && node->GetGatherType() < 3;
+    static_assert(sizeof(out->name) / sizeof(out->name[0]) == GadgetClient::GADGET_NAME_CHARS);
+    gadget->GetName(out->name);
     return true;
 }
 
