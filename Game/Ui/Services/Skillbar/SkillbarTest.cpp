@@ -1,9 +1,11 @@
 #include "Game/Ui/Services/Skillbar/Skillbar.h"
 
+#include "Engine/Agent/AgentTypes.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 
@@ -173,6 +175,54 @@ TEST_F(SkillbarF, WithoutAutoTargetTheLockedSelectionIsUsedAndLockedByTheFlag) {
     // An empty slot has no target handling either.
     EXPECT_EQ(&m_foe, SkillbarUseTarget(4, 0));
     EXPECT_TRUE(m_selection.set.empty());
+}
+
+struct CHealth final : GadgetClient::IHealth {
+    float GetValueCurr() const override { return 10.0f; }
+    float GetValueMax() const override { return 10.0f; }
+    float GetValueRate() const override { return 0.0f; }
+    GadgetClient::IGadget* GetGadget() const override { return nullptr; }
+    void AddNotify(GadgetClient::IHealthNotify*) override {}
+    void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+};
+
+// A gadget with a health meter (a combatant) that may be destroyed.
+struct CCombatantGadget final : GadgetTest::CGadgetStub {
+    GadgetClient::IHealth* GetHealth() const override { return combatant ? &health : nullptr; }
+    bool IsCombatant() const override { return combatant; }
+    bool IsAlive() const override { return combatant && alive; }
+    bool combatant = true;
+    bool alive = true;
+    mutable CHealth health;
+};
+
+TEST_F(SkillbarF, AHostileGadgetIsATargetWhileItCanBeAttacked) {
+    CharTest::CHost host;
+    CharTest::CFakeAgent turret(8, 0, AGENT_CATEGORY_STATIC);
+    turret.agentType = AGENT_TYPE_GADGET;
+    turret.position = {100, 0, 0, 0};
+    host.gadgets[8] = {8, 1, false};
+    CCombatantGadget gadget;
+    GadgetTest::CContextStub gadgets;
+    gadgets.Set(8, &gadget);
+    GadgetClientContextSet(&gadgets);
+    const struct {
+        bool combatant, alive;
+        uint32_t attitude;
+        bool target;
+    } cases[] = {{true, true, 1, true},   {true, true, 2, true},   {true, false, 1, false},
+                 {false, false, 1, false}, {true, true, 0, false}, {true, true, 3, false}};
+    for (const auto& c : cases) {
+        gadget.combatant = c.combatant;
+        gadget.alive = c.alive;
+        host.gadgets[8].attitude = c.attitude;
+        EXPECT_EQ(c.target, SkillbarTargetTest(&turret, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_IN_RANGE))
+            << c.combatant << c.alive << " attitude " << c.attitude;
+    }
+    // An agent without its gadget is none.
+    gadgets.Set(9, &gadget);
+    EXPECT_FALSE(SkillbarTargetTest(&turret, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_ANY));
+    GadgetClientContextSet(nullptr);
 }
 
 }  // namespace
