@@ -180,11 +180,12 @@ TEST_F(SkillProgressChannelTest, TheCastRunsFirstAndTheChannelFollowsItsSpan) {
     EXPECT_EQ(STOPPED, State(1));
     EXPECT_EQ(RUNNING, State(0));
     EXPECT_TRUE(m_channel->IsTracked());
-    // Only the first execute sets the channel's timer: a second one 1 s
-    // later does not hold the channel past its 1.5 s.
+    // Only the first execute counts: a second one 1 s later neither restarts
+    // the channel nor holds it past its 1.5 s.
     Run(1.0f);
     Execute();
     EXPECT_EQ(RUNNING, State(0));
+    EXPECT_GT(Segment(0)->Fraction(), 0.6f);
     Run(0.6f);
     EXPECT_EQ(STOPPED, State(0));
 }
@@ -285,6 +286,18 @@ TEST_F(SkillProgressFramesTest, ASecondOrderGetsItsOwnFrameWhileTheFirstFades) {
     Run(0.6f);
     EXPECT_EQ(0u, FrameGetChild(m_root, 0));
     EXPECT_NE(0u, FrameGetChild(m_root, 1));
+}
+
+TEST_F(SkillProgressFramesTest, StagesFromTheFourthOnTakeTheLastArt) {
+    CAnimation animation({{0, FIRST | LAST, 500}}, {{3, 0}, {3, 2000}}, true, 5);
+    Start(animation, 1, 3);
+    ASSERT_NE(nullptr, Frame0<CSkillProgressChargeFrame>());
+    const uint32_t modes[] = {1, 2, 3, 4, 4};
+    for (int32_t i = 0; i < 5; ++i) {
+        ASSERT_NE(nullptr, Segment(SKILL_PROGRESS_CHARGE_CHILD_FIRST + i));
+        EXPECT_EQ(modes[i], Segment(SKILL_PROGRESS_CHARGE_CHILD_FIRST + i)->GetMode()) << "stage " << i;
+        EXPECT_FLOAT_NEAR(2.5f, Segment(SKILL_PROGRESS_CHARGE_CHILD_FIRST + i)->GetData().total);
+    }
 }
 
 }  // namespace
