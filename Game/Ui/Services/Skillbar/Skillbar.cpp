@@ -102,8 +102,8 @@ bool SkillbarTargetTest(Agent::IAgent* target, const Content::CSkillDef* skill, 
     target->GetInterpolatedPosition(&visual);
     Vec2 p = {0.0f, 0.0f};
     float z = 0.0f;
-    if (WorldViewExists())
-        WorldView()->ProjectToScreen(Vec3{visual.x, visual.y, visual.z}, &p, &z);
+    if (IWorldView* view = WorldViewFind())
+        view->ProjectToScreen(Vec3{visual.x, visual.y, visual.z}, &p, &z);
     switch (screenMode) {
     case SKILLBAR_SCREEN_ANY:
         return true;

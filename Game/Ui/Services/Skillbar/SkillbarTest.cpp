@@ -8,6 +8,7 @@
 #include "Game/Gadget/GadgetStub.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
+#include "Game/WorldView/WvFakeView.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,11 @@ TEST_F(SkillbarF, ARangedAbilityNeedsATargetAndAGroundTargetedOneDoesNot) {
     EXPECT_TRUE(SkillbarNeedsTarget(&m_skill));
     m_skill.m_Flags = 0x400;
     EXPECT_FALSE(SkillbarNeedsTarget(&m_skill));
+    m_skill.m_Flags = 0x40000;
+    EXPECT_FALSE(SkillbarNeedsTarget(&m_skill));
     m_skill.m_Flags = 0;
+    m_ability.m_Range[1] = 0.5f;
+    EXPECT_TRUE(SkillbarNeedsTarget(&m_skill));
     m_ability.m_Range[1] = 0.0f;
     EXPECT_FALSE(SkillbarNeedsTarget(&m_skill));
 }
@@ -142,6 +147,23 @@ TEST_F(SkillbarF, TheTargetTestWeighsAttitudeRangeAndTheScreen) {
     // Without a world view nothing is in front of the camera.
     EXPECT_TRUE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_NOT_BEHIND, SKILLBAR_RANGE_ANY));
     EXPECT_FALSE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_VISIBLE, SKILLBAR_RANGE_ANY));
+    // The range is measured to the target's edge and excludes its end.
+    m_self.position = {0, 0, 0, 0};
+    m_foe.position = {901, 0, 0, 0};
+    EXPECT_FALSE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_IN_RANGE));
+    m_foe.position = {900.5f, 0, 0, 0};
+    EXPECT_TRUE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_IN_RANGE));
+    // A target overlapping the character is at distance 0, within the
+    // shortest range.
+    m_ability.m_Range[1] = 0.5f;
+    m_foe.position = {0.5f, 0, 0, 0};
+    EXPECT_TRUE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_IN_RANGE));
+    m_ability.m_Range[1] = 900.0f;
+    // A dead foe is no target.
+    const uint8_t death[11] = {4, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    m_context->CharacterFind(7)->DispatchSignal(0, death, sizeof(death));
+    ASSERT_TRUE(m_context->CharacterFind(7)->IsDead());
+    EXPECT_FALSE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_ANY));
     // A friend is no target.
     m_context->CharacterFind(7)->NotifyAttitude(0);
     EXPECT_FALSE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_ANY));
@@ -223,6 +245,43 @@ TEST_F(SkillbarF, AHostileGadgetIsATargetWhileItCanBeAttacked) {
     gadgets.Set(9, &gadget);
     EXPECT_FALSE(SkillbarTargetTest(&turret, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_ANY));
     GadgetClientContextSet(nullptr);
+}
+
+TEST_F(SkillbarF, TheScreenModesWeighWhereTheViewSeesTheTarget) {
+    WorldViewTest::CFakeWorldView view;
+    const struct {
+        Vec2 p;
+        float z;
+        bool notBehind, visible;
+    } cases[] = {
+        {{0.0f, 0.0f}, 10.0f, true, true},      {{-1.0f, -1.0f}, 10.0f, true, true},
+        {{0.99f, 0.99f}, 10.0f, true, true},    {{1.0f, 0.0f}, 10.0f, true, false},
+        {{0.0f, 1.0f}, 10.0f, true, false},     {{-1.01f, 0.0f}, 10.0f, true, false},
+        {{0.0f, -1.01f}, 10.0f, true, false},   {{0.0f, 0.0f}, 0.0f, true, false},
+        {{0.0f, 0.0f}, -1.0f, false, false},    {{2.0f, 0.0f}, -1.0f, true, false},
+        {{2.0f, 0.0f}, -199.0f, true, false},   {{2.0f, 0.0f}, -200.0f, false, false},
+    };
+    for (const auto& c : cases) {
+        view.projected = c.p;
+        view.projectedDepth = c.z;
+        SCOPED_TRACE(testing::Message() << c.p.x << ", " << c.p.y << " at " << c.z);
+        EXPECT_TRUE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_ANY));
+        EXPECT_EQ(c.notBehind, SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_NOT_BEHIND, SKILLBAR_RANGE_ANY));
+        EXPECT_EQ(c.visible, SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_VISIBLE, SKILLBAR_RANGE_ANY));
+    }
+    // In front and on screen, an auto target takes the candidate in range.
+    PrefSetFlag(AUTO_TARGET, 1);
+    PrefSetFlag(SKILLBAR_PREF_TARGET_LOCKS, 0);
+    view.projected = {0.0f, 0.0f};
+    view.projectedDepth = 10.0f;
+    m_selection.candidate = &m_foe;
+    EXPECT_EQ(&m_foe, SkillbarUseTarget(10, 0));
+    EXPECT_EQ(std::vector<std::string>{"skill 7"}, m_selection.set);
+    // Out of range it is passed over.
+    m_selection.set.clear();
+    m_foe.position = {1000, 0, 0, 0};
+    EXPECT_EQ(nullptr, SkillbarUseTarget(10, 0));
+    EXPECT_TRUE(m_selection.set.empty());
 }
 
 }  // namespace
