@@ -254,7 +254,8 @@ TEST_F(SkillbarF, TheScreenModesWeighWhereTheViewSeesTheTarget) {
         float z;
         bool notBehind, visible;
     } cases[] = {
-        {{0.0f, 0.0f}, 10.0f, true, true},      {{-1.0f, -1.0f}, 10.0f, true, true},
+        {{0.0f, 0.0f}, 10.0f, true, true},      {{0.0f, 0.0f}, 0.5f, true, true},
+        {{-1.0f, -1.0f}, 10.0f, true, true},
         {{0.99f, 0.99f}, 10.0f, true, true},    {{1.0f, 0.0f}, 10.0f, true, false},
         {{0.0f, 1.0f}, 10.0f, true, false},     {{-1.01f, 0.0f}, 10.0f, true, false},
         {{0.0f, -1.01f}, 10.0f, true, false},   {{0.0f, 0.0f}, 0.0f, true, false},
