@@ -9,6 +9,7 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Gadget/GadgetClient.h"
 #include "Game/Pref/Pref.h"
 #include "Game/WorldView/WvContext.h"
 
@@ -37,6 +38,13 @@ bool OnScreen(const Vec2& p) {
 float Distance(const Point3f& a, const Point3f& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Only a living combatant gadget can be attacked.
+bool GadgetIsAttackable(Agent::IAgent* agent) {
+    GadgetClient::IContext* gadgets = GadgetClientContext();
+    const GadgetClient::IGadget* gadget = gadgets ? gadgets->GetGadget(agent->GetAgentId()) : nullptr;
+    return gadget && gadget->IsCombatant() && gadget->GetHealth() && gadget->IsAlive();
 }
 
 CharClient::CCharacter* Controlled() {
@@ -73,9 +81,7 @@ bool SkillbarTargetTest(Agent::IAgent* target, const Content::CSkillDef* skill, 
         const CharClient::CCharacter* character = CharClientContext()->CharacterFind(target->GetAgentId());
         if (character && character->IsDead())
             return false;
-    } else if (type == AGENT_TYPE_GADGET) {
-        // The gadget client's attackable test is not there yet: a gadget is
-        // not taken as a target.
+    } else if (type == AGENT_TYPE_GADGET && !GadgetIsAttackable(target)) {
         return false;
     }
     Agent::IAgent* self = controlled->GetAgent();
@@ -96,8 +102,8 @@ bool SkillbarTargetTest(Agent::IAgent* target, const Content::CSkillDef* skill, 
     target->GetInterpolatedPosition(&visual);
     Vec2 p = {0.0f, 0.0f};
     float z = 0.0f;
-    if (WorldViewExists())
-        WorldView()->ProjectToScreen(Vec3{visual.x, visual.y, visual.z}, &p, &z);
+    if (IWorldView* view = WorldViewFind())
+        view->ProjectToScreen(Vec3{visual.x, visual.y, visual.z}, &p, &z);
     switch (screenMode) {
     case SKILLBAR_SCREEN_ANY:
         return true;

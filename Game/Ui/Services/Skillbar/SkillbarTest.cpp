@@ -1,11 +1,14 @@
 #include "Game/Ui/Services/Skillbar/Skillbar.h"
 
+#include "Engine/Agent/AgentTypes.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Gadget/GadgetStub.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
+#include "Game/WorldView/WvFakeView.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +128,11 @@ TEST_F(SkillbarF, ARangedAbilityNeedsATargetAndAGroundTargetedOneDoesNot) {
     EXPECT_TRUE(SkillbarNeedsTarget(&m_skill));
     m_skill.m_Flags = 0x400;
     EXPECT_FALSE(SkillbarNeedsTarget(&m_skill));
+    m_skill.m_Flags = 0x40000;
+    EXPECT_FALSE(SkillbarNeedsTarget(&m_skill));
     m_skill.m_Flags = 0;
+    m_ability.m_Range[1] = 0.5f;
+    EXPECT_TRUE(SkillbarNeedsTarget(&m_skill));
     m_ability.m_Range[1] = 0.0f;
     EXPECT_FALSE(SkillbarNeedsTarget(&m_skill));
 }
@@ -140,6 +147,23 @@ TEST_F(SkillbarF, TheTargetTestWeighsAttitudeRangeAndTheScreen) {
     // Without a world view nothing is in front of the camera.
     EXPECT_TRUE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_NOT_BEHIND, SKILLBAR_RANGE_ANY));
     EXPECT_FALSE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_VISIBLE, SKILLBAR_RANGE_ANY));
+    // The range is measured to the target's edge and excludes its end.
+    m_self.position = {0, 0, 0, 0};
+    m_foe.position = {901, 0, 0, 0};
+    EXPECT_FALSE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_IN_RANGE));
+    m_foe.position = {900.5f, 0, 0, 0};
+    EXPECT_TRUE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_IN_RANGE));
+    // A target overlapping the character is at distance 0, within the
+    // shortest range.
+    m_ability.m_Range[1] = 0.5f;
+    m_foe.position = {0.5f, 0, 0, 0};
+    EXPECT_TRUE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_IN_RANGE));
+    m_ability.m_Range[1] = 900.0f;
+    // A dead foe is no target.
+    const uint8_t death[11] = {4, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    m_context->CharacterFind(7)->DispatchSignal(0, death, sizeof(death));
+    ASSERT_TRUE(m_context->CharacterFind(7)->IsDead());
+    EXPECT_FALSE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_ANY));
     // A friend is no target.
     m_context->CharacterFind(7)->NotifyAttitude(0);
     EXPECT_FALSE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_ANY));
@@ -172,6 +196,92 @@ TEST_F(SkillbarF, WithoutAutoTargetTheLockedSelectionIsUsedAndLockedByTheFlag) {
     EXPECT_TRUE(m_selection.set.empty());
     // An empty slot has no target handling either.
     EXPECT_EQ(&m_foe, SkillbarUseTarget(4, 0));
+    EXPECT_TRUE(m_selection.set.empty());
+}
+
+struct CHealth final : GadgetClient::IHealth {
+    float GetValueCurr() const override { return 10.0f; }
+    float GetValueMax() const override { return 10.0f; }
+    float GetValueRate() const override { return 0.0f; }
+    GadgetClient::IGadget* GetGadget() const override { return nullptr; }
+    void AddNotify(GadgetClient::IHealthNotify*) override {}
+    void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+};
+
+// A gadget with a health meter (a combatant) that may be destroyed.
+struct CCombatantGadget final : GadgetTest::CGadgetStub {
+    GadgetClient::IHealth* GetHealth() const override { return combatant ? &health : nullptr; }
+    bool IsCombatant() const override { return combatant; }
+    bool IsAlive() const override { return combatant && alive; }
+    bool combatant = true;
+    bool alive = true;
+    mutable CHealth health;
+};
+
+TEST_F(SkillbarF, AHostileGadgetIsATargetWhileItCanBeAttacked) {
+    CharTest::CHost host;
+    CharTest::CFakeAgent turret(8, 0, AGENT_CATEGORY_STATIC);
+    turret.agentType = AGENT_TYPE_GADGET;
+    turret.position = {100, 0, 0, 0};
+    host.gadgets[8] = {8, 1, false};
+    CCombatantGadget gadget;
+    GadgetTest::CContextStub gadgets;
+    gadgets.Set(8, &gadget);
+    GadgetClientContextSet(&gadgets);
+    const struct {
+        bool combatant, alive;
+        uint32_t attitude;
+        bool target;
+    } cases[] = {{true, true, 1, true},   {true, true, 2, true},   {true, false, 1, false},
+                 {false, false, 1, false}, {true, true, 0, false}, {true, true, 3, false}};
+    for (const auto& c : cases) {
+        gadget.combatant = c.combatant;
+        gadget.alive = c.alive;
+        host.gadgets[8].attitude = c.attitude;
+        EXPECT_EQ(c.target, SkillbarTargetTest(&turret, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_IN_RANGE))
+            << c.combatant << c.alive << " attitude " << c.attitude;
+    }
+    // An agent without its gadget is none.
+    gadgets.Set(9, &gadget);
+    EXPECT_FALSE(SkillbarTargetTest(&turret, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_ANY));
+    GadgetClientContextSet(nullptr);
+}
+
+TEST_F(SkillbarF, TheScreenModesWeighWhereTheViewSeesTheTarget) {
+    WorldViewTest::CFakeWorldView view;
+    const struct {
+        Vec2 p;
+        float z;
+        bool notBehind, visible;
+    } cases[] = {
+        {{0.0f, 0.0f}, 10.0f, true, true},      {{0.0f, 0.0f}, 0.5f, true, true},
+        {{-1.0f, -1.0f}, 10.0f, true, true},
+        {{0.99f, 0.99f}, 10.0f, true, true},    {{1.0f, 0.0f}, 10.0f, true, false},
+        {{0.0f, 1.0f}, 10.0f, true, false},     {{-1.01f, 0.0f}, 10.0f, true, false},
+        {{0.0f, -1.01f}, 10.0f, true, false},   {{0.0f, 0.0f}, 0.0f, true, false},
+        {{0.0f, 0.0f}, -1.0f, false, false},    {{2.0f, 0.0f}, -1.0f, true, false},
+        {{2.0f, 0.0f}, -199.0f, true, false},   {{2.0f, 0.0f}, -200.0f, false, false},
+    };
+    for (const auto& c : cases) {
+        view.projected = c.p;
+        view.projectedDepth = c.z;
+        SCOPED_TRACE(testing::Message() << c.p.x << ", " << c.p.y << " at " << c.z);
+        EXPECT_TRUE(SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_ANY, SKILLBAR_RANGE_ANY));
+        EXPECT_EQ(c.notBehind, SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_NOT_BEHIND, SKILLBAR_RANGE_ANY));
+        EXPECT_EQ(c.visible, SkillbarTargetTest(&m_foe, &m_skill, SKILLBAR_SCREEN_VISIBLE, SKILLBAR_RANGE_ANY));
+    }
+    // In front and on screen, an auto target takes the candidate in range.
+    PrefSetFlag(AUTO_TARGET, 1);
+    PrefSetFlag(SKILLBAR_PREF_TARGET_LOCKS, 0);
+    view.projected = {0.0f, 0.0f};
+    view.projectedDepth = 10.0f;
+    m_selection.candidate = &m_foe;
+    EXPECT_EQ(&m_foe, SkillbarUseTarget(10, 0));
+    EXPECT_EQ(std::vector<std::string>{"skill 7"}, m_selection.set);
+    // Out of range it is passed over.
+    m_selection.set.clear();
+    m_foe.position = {1000, 0, 0, 0};
+    EXPECT_EQ(nullptr, SkillbarUseTarget(10, 0));
     EXPECT_TRUE(m_selection.set.empty());
 }
 

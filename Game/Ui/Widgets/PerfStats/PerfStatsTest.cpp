@@ -98,6 +98,83 @@ TEST_F(PerfStatsTest, TheFullTableKeepsItsOrderSumsAndSubLines) {
     EXPECT_EQ(PERF_STATS_GREEN, lines[26].colour);
 }
 
+TEST_F(PerfStatsTest, EveryLineReadsItsOwnCounter) {
+    // Counter c holds (100 + c) MiB, so a line shows which counter it read.
+    for (uint32_t c = 0; c < 54; ++c)
+        s_counters[c] = (100 + c) << 20;
+    auto raw = [](uint32_t c) { return std::to_string((100u + c) << 20); };
+    auto mb = [](uint32_t c) { return std::to_string(100 + c); };
+    auto sum = [](std::initializer_list<uint32_t> cs) {
+        uint32_t total = 0;
+        for (uint32_t c : cs)
+            total += (100 + c) << 20;
+        return std::to_string(total);
+    };
+    const std::string expected[PERF_STATS_LINES] = {
+        "BPS in: 2500",
+        "BPS out: 10",
+        "Triangles: " + raw(34),
+        "    -Char: " + raw(36),
+        "    -Map: " + sum({40, 41, 42, 43, 46, 45}),
+        "Models Advanced: 7",
+        "Models Animated: 7",
+        "Video memory: " + mb(53),
+        "Image memory: " + mb(9),
+        "Texture memory: " + mb(33),
+        "Buffer capacity: " + mb(5),
+        "Buffer used memory: " + mb(6),
+        "Draw Calls: " + raw(2),
+        "Submodels: " + raw(18),
+        "    -Char: " + raw(20),
+        "    -Map: " + sum({24, 25, 26, 27, 30, 29}),
+        "    -UI: " + raw(28),
+        "Occluded queries: " + raw(14),
+        "Unoccluded queries: " + raw(16),
+        "Occlusion stalls: " + raw(15),
+        "Lights: " + raw(10),
+        "Effect lights: " + raw(7),
+        "Materials: " + raw(11),
+        "Vis Queries: " + raw(48),
+        "VisObj Updates: " + raw(49),
+        "Virtual memory: 2048",
+        "FPS: 60",
+    };
+    const std::vector<PerfStatsLine> lines = Lines(true);
+    ASSERT_EQ(PERF_STATS_LINES, lines.size());
+    for (uint32_t i = 0; i < PERF_STATS_LINES; ++i) {
+        const std::u16string text = Text(lines[i]);
+        EXPECT_EQ(expected[i], std::string(text.begin(), text.end())) << "line " << i;
+    }
+}
+
+TEST_F(PerfStatsTest, EachLineTurnsYellowAndRedAtItsOwnLevels) {
+    // {line, counter read, warn, bad}; the MB lines are set in whole MiB.
+    const struct {
+        uint32_t line, counter, warn, bad;
+        bool mb;
+    } cases[] = {
+        {2, 34, 300000, 337500, false}, {3, 36, 80207, 100000, false}, {4, 40, 143404, 160000, false},
+        {15, 24, 300, 325, false}, {7, 53, 160, 192, true},
+        {8, 9, 256, 512, true},         {9, 33, 512, 768, true},       {10, 5, 48, 64, true},
+        {11, 6, 48, 64, true},          {12, 2, 300, 500, false},      {13, 18, 500, 700, false},
+        {14, 20, 125, 150, false},      {16, 28, 48, 64, false},       {17, 14, 300, 500, false},
+        {18, 16, 300, 500, false},      {19, 15, 300, 500, false},     {20, 10, 32, 64, false},
+        {21, 7, 2, 3, false},           {22, 11, 150, 250, false},     {23, 48, 5, 6, false},
+        {24, 49, 1000, 2500, false},
+    };
+    for (const auto& c : cases) {
+        const struct {
+            uint32_t value, colour;
+        } steps[] = {{c.warn - 1, PERF_STATS_GREEN}, {c.warn, PERF_STATS_YELLOW}, {c.bad - 1, PERF_STATS_YELLOW},
+                     {c.bad, PERF_STATS_RED}};
+        for (const auto& step : steps) {
+            s_counters.clear();
+            s_counters[c.counter] = c.mb ? step.value << 20 : step.value;
+            EXPECT_EQ(step.colour, Lines(true)[c.line].colour) << "line " << c.line << " at " << step.value;
+        }
+    }
+}
+
 class PerfStatsFrameTest : public CtlTest::CFixture {};
 
 TEST_F(PerfStatsFrameTest, TheOverlayMeasuresItsLinesAndItsKeySwitchesTheExtendedDisplay) {

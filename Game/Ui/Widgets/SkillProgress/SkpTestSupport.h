@@ -14,7 +14,8 @@ inline void Put(uint8_t* p, uint32_t v) {
 }
 
 // An animation record built from steps {kind, flags, ms}, triggers {kind,
-// ms} and, when asked, two charge stages of 500 ms with thresholds 10 and 20.
+// ms} and, when asked, charge stages (two unless told) of 500 ms with
+// thresholds 10, 20, 30, ...
 class CAnimation {
 public:
     struct Step {
@@ -26,7 +27,8 @@ public:
         uint8_t kind;
         uint32_t ms;
     };
-    CAnimation(std::vector<Step> steps, std::vector<Trigger> triggers, bool chargeStages = false) {
+    CAnimation(std::vector<Step> steps, std::vector<Trigger> triggers, bool chargeStages = false,
+               uint8_t stageCount = 2) {
         for (const Step& s : steps) {
             uint8_t step[CharCommon::SKILL_ANIM_STEP_BYTES] = {};
             step[0] = s.kind;
@@ -40,10 +42,11 @@ public:
             Put(trigger + 1, t.ms);
             m_events.insert(m_events.end(), trigger, trigger + sizeof(trigger));
         }
-        m_stages = {0xF4, 0x01, 10, 0xF4, 0x01, 20};
+        for (uint8_t i = 1; i <= stageCount; ++i)
+            m_stages.insert(m_stages.end(), {0xF4, 0x01, static_cast<uint8_t>(10 * i)});
         record = {static_cast<uint32_t>(steps.size()),
                   m_steps.data(),
-                  chargeStages ? 2u : 0u,
+                  chargeStages ? uint32_t{stageCount} : 0u,
                   m_stages.data(),
                   static_cast<uint32_t>(triggers.size()),
                   m_events.data()};
