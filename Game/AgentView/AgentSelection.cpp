@@ -172,7 +172,8 @@ bool CContext::PassesGameRule(Agent::IAgent* agent) {
 
 bool CContext::PassesGadgetRule(const void* object, uint32_t attitude) {
     auto* gadget = static_cast<GadgetClient::IGadget*>(const_cast<void*>(object));
-    const bool attackable = gadget->GetHealth() && gadget->IsAlive() && gadget->IsCombatant();
+    // Only a combatant has a health meter to ask for.
+    const bool attackable = gadget->IsCombatant() && gadget->GetHealth() && gadget->IsAlive();
     if (attitude == ATTITUDE_HOSTILE || attitude == ATTITUDE_INDIFFERENT)
         return attackable;
     return attackable || gadget->CanInteract();

@@ -294,6 +294,14 @@ public:
     class CGadget final : public GadgetTest::CGadgetStub {
     public:
         bool CanInteract() override { return true; }
+        // The gadget module asserts when a gadget without a health meter is
+        // asked for it.
+        GadgetClient::IHealth* GetHealth() const override {
+            if (!IsCombatant())
+                ++healthAskedOfNonCombatant;
+            return nullptr;
+        }
+        mutable int healthAskedOfNonCombatant = 0;
     };
     explicit CAttackTargetWorld(CFakeAgent* agent) : m_agent(agent) {
         agent->agentType = AGENT_TYPE_GADGET_ATTACK_TARGET;
@@ -354,6 +362,16 @@ TEST_F(AgentSelectionTest, AnAttackTargetIsMeasuredWhereTheGadgetModulePlacesIt)
     world.known = false;
     EXPECT_FALSE(selection.AgentCanBeSelection(&agent));
     EXPECT_EQ(0.0f, selection.GetAutoSelectionScore(&agent));
+}
+
+TEST_F(AgentSelectionTest, AGadgetThatIsNoCombatantIsNeverAskedForItsHealth) {
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    CFakeAgent agent(9, 0, AGENT_CATEGORY_STATIC);
+    CAttackTargetWorld world(&agent);
+    agent.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    world.position = Vec3{100.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(selection.AgentCanBeSelection(&agent));
+    EXPECT_EQ(0, world.gadget.healthAskedOfNonCombatant);
 }
 
 TEST_F(AgentSelectionTest, ALivingFriendlyCharacterWithAServiceMarkIsOfferedForInteraction) {

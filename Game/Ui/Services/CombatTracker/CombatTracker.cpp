@@ -16,6 +16,11 @@
 namespace Ui {
 namespace {
 
+// Only a combatant has a health meter to ask for.
+GadgetClient::IHealth* MeterOf(const GadgetClient::IGadget* gadget) {
+    return gadget && gadget->IsCombatant() ? gadget->GetHealth() : nullptr;
+}
+
 constexpr float SMOOTH_TIME = 0.1f;
 constexpr float CRITICAL_RATIO = 0.33f;
 constexpr float LOW_RATIO = 0.5f;
@@ -127,7 +132,7 @@ CCombatantHistory::CCombatantHistory(ICombatantHistoryParent* parent, Agent::IAg
     } else if (m_gadget) {
         m_gadget->AddNotify(this);
         m_joined |= JOINED_GADGET;
-        if (GadgetClient::IHealth* meter = m_gadget->GetHealth()) {
+        if (GadgetClient::IHealth* meter = MeterOf(m_gadget)) {
             meter->AddNotify(this);
             m_joined |= JOINED_HEALTH;
         }
@@ -163,7 +168,7 @@ void CCombatantHistory::Unregister() {
     if (m_healthSource && (m_joined & JOINED_HEALTH))
         m_healthSource->UnregisterNotify(this);
     if (m_gadget && (m_joined & JOINED_HEALTH))
-        if (GadgetClient::IHealth* meter = m_gadget->GetHealth())
+        if (GadgetClient::IHealth* meter = MeterOf(m_gadget))
             meter->RemoveNotify(this);
     if (m_gadget && (m_joined & JOINED_GADGET))
         m_gadget->RemoveNotify(this);
@@ -174,9 +179,8 @@ void CCombatantHistory::Unregister() {
 
 GadgetClient::IHealth* CCombatantHistory::GadgetHealth() const {
     if (m_gadget)
-        return m_gadget->GetHealth();
-    GadgetClient::IGadget* owner = m_attackTarget ? m_attackTarget->GetOwner() : nullptr;
-    return owner ? owner->GetHealth() : nullptr;
+        return MeterOf(m_gadget);
+    return MeterOf(m_attackTarget ? m_attackTarget->GetOwner() : nullptr);
 }
 
 bool CCombatantHistory::HealthTarget(float* ratio) const {
@@ -508,7 +512,7 @@ void CCombatantHistory::OnHealthDestroyed(GadgetClient::IGadget* gadget) {
     if (!(m_joined & JOINED_HEALTH))
         return;
     if (m_gadget) {
-        if (GadgetClient::IHealth* meter = m_gadget->GetHealth())
+        if (GadgetClient::IHealth* meter = MeterOf(m_gadget))
             meter->RemoveNotify(this);
     } else if (m_attackTarget) {
         m_attackTarget->RemoveNotify(this);

@@ -311,7 +311,15 @@ class CGadget final : public GadgetTest::CGadgetStub {
 public:
     explicit CGadget(Agent::IAgent* agent) : m_agent(agent) {}
     Agent::IAgent* GetAgent() const override { return m_agent; }
-    GadgetClient::IHealth* GetHealth() const override { return meter; }
+    // As the gadget module: only a combatant has a meter, and asking a gadget
+    // that is none for it is a fault.
+    bool IsCombatant() const override { return meter != nullptr; }
+    GadgetClient::IHealth* GetHealth() const override {
+        if (!meter)
+            ++healthAskedOfNonCombatant;
+        return meter;
+    }
+    mutable int healthAskedOfNonCombatant = 0;
     void AddNotify(GadgetClient::IGadgetNotify* n) override { notify = n; }
     void RemoveNotify(GadgetClient::IGadgetNotify* n) override {
         if (notify == n)
@@ -413,6 +421,13 @@ TEST_F(CombatTrackerGadgetTest, AGoneGadgetOrMeterIsLeftAlone) {
     EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_NORMAL, tracker.GetHealthState(door.GetAgentId()));
     EXPECT_LT(tracker.GetHealthRatio(door.GetAgentId()), 0.3f);
     tracker.DestroyHistory(&door);
+    EXPECT_EQ(0, gadget.healthAskedOfNonCombatant);
+
+    // A gadget that is no combatant has a history without a meter.
+    tracker.CreateHistory(&door, nullptr, nullptr, &gadget);
+    Step(0.5f);
+    tracker.DestroyHistory(&door);
+    EXPECT_EQ(0, gadget.healthAskedOfNonCombatant);
 }
 
 TEST_F(CombatTrackerGadgetTest, AnAttackTargetReadsItsGadgetAndOnlyItsOwnHits) {

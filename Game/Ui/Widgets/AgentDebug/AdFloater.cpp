@@ -489,7 +489,7 @@ void CGadgetHealthFrame::SetGadget(GadgetClient::IGadget* gadget) {
     m_gadget = gadget;
     if (m_gadget) {
         m_gadget->AddNotify(this);
-        const GadgetClient::IHealth* health = m_gadget->GetHealth();
+        const GadgetClient::IHealth* health = m_gadget->IsCombatant() ? m_gadget->GetHealth() : nullptr;
         m_spring.Set(health ? health->GetValueCurr() : 0.0f);
     }
     FrameInvalidateContent(ThisFrame());

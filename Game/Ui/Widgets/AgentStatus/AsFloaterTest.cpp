@@ -786,6 +786,14 @@ public:
         if (notify == n)
             notify = nullptr;
     }
+    // The gadget module asserts when a gadget without a health meter is
+    // asked for it.
+    GadgetClient::IHealth* GetHealth() const override {
+        if (!IsCombatant())
+            ++healthAskedOfNonCombatant;
+        return nullptr;
+    }
+    mutable int healthAskedOfNonCombatant = 0;
     uint32_t type = 3;
     uint32_t level = 42;
     bool health = false;
@@ -1438,6 +1446,20 @@ TEST_F(AgentBarsTest, ADamagedHostileNearbyShowsItsBarAtSevenTenthsOfNineTenths)
         ui.Frame(0.05f);
     EXPECT_NEAR(0.0f, info->GetBarFade().m_value, 1e-3f);
     FrameDestroy(manager);
+}
+
+TEST_F(AgentBarsTest, AGadgetThatIsNoCombatantIsNeverAskedForItsHealth) {
+    CBossGadgets gadgets;
+    CTestGadget gadget;
+    gadgets.Set(20, &gadget);
+    CharTest::CFakeAgent gadgetAgent(20, 0, AGENT_CATEGORY_STATIC);
+    gadgetAgent.agentType = AGENT_TYPE_GADGET;
+    const FrameId bar = FrameCreate(0, 0, 77, InfoBarFloatingFrameProc, nullptr);
+    FrameSendMsg(bar, INFO_BAR_MSG_SET_AGENT, &gadgetAgent, nullptr);
+    ui.Frame(0.01f);
+    ui.Frame(0.01f);
+    EXPECT_EQ(0, gadget.healthAskedOfNonCombatant);
+    FrameDestroy(bar);
 }
 
 // The manager steps its bars itself, once a frame each: a bar under it

@@ -530,7 +530,7 @@ InfoBarGadgetState CInfoBarFloatingFrame::GadgetState(Agent::IAgent* agent, cons
         return g;
     g.found = true;
     g.gadgetType = gadget->GetType();
-    g.hasHealth = gadget->GetHealth() != nullptr;
+    g.hasHealth = gadget->IsCombatant() && gadget->GetHealth() != nullptr;
     g.alive = gadget->IsAlive();
     g.nameShown = gadget->IsNameShown();
     return g;
