@@ -3348,6 +3348,7 @@ TEST_F(CRoadTest, TheDemosLaunchLineLeavesWindowAndSoundWhileTheRoadsClientIsSil
     EXPECT_EQ(1u, windowed);
     EXPECT_EQ(1u, silent);
     EXPECT_EQ(0, audio) << "the road's client started its sound";
+    EXPECT_EQ(1u, m_log->Count("Sound: off, as -nosound asks")) << "the log does not say the sound is off";
 }
 
 // Without -windowed the demo's client takes the whole screen.
@@ -3415,7 +3416,8 @@ TEST_F(CRoadSoundTest, TheWorldIsHeardWhileTheHeroWalks) {
 
 // Where no audio device can be opened the demo plays on without sound: the
 // client on the demo's own line, with SDL's audio naming a driver that does
-// not exist, logs in, enters the world, walks and opens a window.
+// not exist, logs in, enters the world, walks and opens a window; its log
+// says once that the sound is off.
 TEST_F(CRoadTest, WithoutAnAudioDeviceTheDemoPlaysOnSilently) {
     if (m_parent)
         return;
@@ -3441,6 +3443,7 @@ TEST_F(CRoadTest, WithoutAnAudioDeviceTheDemoPlaysOnSilently) {
     })) << "the client stopped answering";
     EXPECT_EQ(0, audio) << "an audio device was opened";
     EXPECT_FALSE(music) << "music plays with no device to play it on";
+    EXPECT_EQ(1u, m_log->Count("Sound: off, no audio device could be opened")) << "the log does not say the sound is off";
     unsetenv("SDL_AUDIODRIVER");
 }
 
