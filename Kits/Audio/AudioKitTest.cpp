@@ -376,6 +376,8 @@ TEST(KitSdlOutput, AlsaErrorsGoToTheLogNotToStderr) {
     std::remove(path);
     EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
     EXPECT_TRUE(log.Has("Sound: ALSA ")) << "ALSA reported nothing for a card that does not exist";
+    EXPECT_TRUE(log.Has("cannot find card 'vl-no-such-card'")) << "ALSA's words were lost";
+    EXPECT_EQ(1u, log.Count("Sound: SDL audio opened no device: ")) << "the log does not say why no device opened";
 }
 
 TEST(KitMemory, RoutesThroughCallbacksAndCountsSoundData) {
