@@ -1453,7 +1453,8 @@ TEST_F(CRoadTest, TheDemoHerosNumberKeysUseTheirSlotsSkills) {
 
 // A skill on a wolf hits it, and the wolf's bites hit the hero: each hit
 // reaches the struck character (its hit sound, the combat log), from its
-// striker and for the damage the server took off.
+// striker and for the damage the server took off. The targeted wolf's name
+// reads on its health bar.
 TEST_F(CRoadTest, TheHerosSkillHitsAWolfAndTheWolfsBitesHitTheHero) {
     if (m_parent)
         return;
@@ -1480,6 +1481,29 @@ TEST_F(CRoadTest, TheHerosSkillHitsAWolfAndTheWolfsBitesHitTheHero) {
         wolf = target;
         return true;
     })) << "Tab selected no wolf";
+    // The wolf's name reads on its red health bar: light letters, where the
+    // attitude's red on the red bar was lost.
+    const auto name = [] {
+        const FrameId target = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_TARGET), 0);
+        return FrameGetChild(target, Ui::AgentStatus::TARGET_CHILD_NAME);
+    };
+    size_t light = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (light < 20 && std::chrono::steady_clock::now() < end) {
+        Picture picture;
+        Road::PixelRect r;
+        bool found = false;
+        m_client.OnClient([&] { found = Road::FramePixelRect(name(), &r); });
+        if (!found || !m_client.Capture(&picture))
+            continue;
+        light = 0;
+        for (int32_t y = std::max(r.y0, 0); y < std::min<int32_t>(r.y1, picture.height); ++y)
+            for (int32_t x = std::max(r.x0, 0); x < std::min<int32_t>(r.x1, picture.width); ++x) {
+                const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+                light += std::min({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF}) > 150;
+            }
+    }
+    EXPECT_GE(light, 20u) << "the target's name does not read on its bar";
     ASSERT_TRUE(m_client.OnClient([&] {
         if (CharClient::CCharacter* character = CharClientContext()->CharacterFind(wolf))
             character->AddNotify(&wolfHits);
