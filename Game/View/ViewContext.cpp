@@ -363,6 +363,10 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
         wchar settings[FILE_ID_PATH_CHARS];
         const bool named = FileMakeIdPath(Au::AU_SETTINGS_FILE_ID, settings);
         AudioContext()->Initialize(ParamGetString(PARAM_STRING_AUDIO), named ? settings : nullptr, nullptr);
+        if (!AudioContext()->IsInitialized())
+            LogPrintf(LOG_DEBUG, "Sound: off, no audio device could be opened; the client plays silently");
+    } else {
+        LogPrintf(LOG_DEBUG, "Sound: off, as -nosound asks");
     }
     if (ParamGetFlag(PARAM_FLAG_NOMUSIC))
         AudioContext()->SetCategoryMute(1, Audio::IContext::MUSIC_CATEGORY);

@@ -4,11 +4,17 @@
 #include "Kits/Audio/AudioKitOutput.h"
 #include "Kits/Audio/AudioKitMem.h"
 
+#include "Core/Platform/Common/Log.h"
+
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <new>
 
 namespace AudioKit {
@@ -83,11 +89,43 @@ private:
     uint32_t m_dataBytes = 0;
 };
 
+// ALSA, which SDL's ALSA driver loads, writes its own errors to stderr (a
+// machine without a sound card gets a screenful); they go to the log.
+void AlsaError(const char* file, int line, const char* function, int err, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format ? format : "", args);
+    va_end(args);
+    char buffer[96];
+    char reason[128] = "";
+    if (err)
+        std::snprintf(reason, sizeof(reason), ": %s", strerror_r(err < 0 ? -err : err, buffer, sizeof(buffer)));
+    LogPrintf(LOG_DEBUG, "Sound: ALSA %s:%d (%s) %s%s", file ? file : "", line, function ? function : "", text, reason);
+}
+
+// The library stays loaded, so SDL's own load of it finds the handler set.
+void RouteAlsaErrors() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa)
+            return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&AlsaError);
+    });
+}
+
 class CSdlOutput final : public IOutput {
 public:
     bool Open(uint32_t bufferFrames) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        RouteAlsaErrors();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            LogPrintf(LOG_DEBUG, "Sound: SDL audio did not start: %s", SDL_GetError());
             return false;
+        }
         m_subsystem = true;
         SDL_AudioSpec want = {};
         want.freq = KIT_RATE;
@@ -98,6 +136,8 @@ public:
         want.userdata = this;
         SDL_AudioSpec have = {};
         m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!m_device)
+            LogPrintf(LOG_DEBUG, "Sound: SDL audio opened no device: %s", SDL_GetError());
         return m_device != 0;
     }
     ~CSdlOutput() override {

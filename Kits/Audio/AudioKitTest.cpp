@@ -1,10 +1,15 @@
 #include "Kits/Audio/AudioKit.h"
+#include "Kits/Audio/AudioKitOutput.h"
 #include "Kits/Audio/AudioKitPlaylistTestSupport.h"
 
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -339,6 +344,40 @@ TEST(KitWavOutput, WritesTheMixAsAReadableWavFile) {
     std::memcpy(&afterEnd, out.data + 4 * 4900, 2);  // 0.1 s of sound at 24 kHz ends at 4800
     EXPECT_NEAR(first, 16383, 2);
     EXPECT_EQ(afterEnd, 0);
+}
+
+// With SDL on ALSA and no card to open, ALSA's complaints reach the log as
+// sound lines and none is written on stderr.
+TEST(KitSdlOutput, AlsaErrorsGoToTheLogNotToStderr) {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa)
+        GTEST_SKIP() << "no ALSA library";
+    dlclose(alsa);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CARD", "vl-no-such-card", 1);
+    char path[] = "/tmp/kit_stderr_XXXXXX";
+    const int capture = mkstemp(path);
+    ASSERT_GE(capture, 0);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(capture, STDERR_FILENO);
+    TestSupport::CLogLines log;
+    EResult result = KIT_OK;
+    IOutput* output = OutputCreate(KIT_OUTPUT_SDL, nullptr, 1024, 4, &result);
+    OutputDestroy(output);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    unsetenv("ALSA_CARD");
+    unsetenv("SDL_AUDIODRIVER");
+    std::string written(4096, '\0');
+    written.resize(std::max<ssize_t>(0, pread(capture, written.data(), written.size(), 0)));
+    close(capture);
+    std::remove(path);
+    EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
+    EXPECT_TRUE(log.Has("Sound: ALSA ")) << "ALSA reported nothing for a card that does not exist";
+    EXPECT_TRUE(log.Has("cannot find card 'vl-no-such-card'")) << "ALSA's words were lost";
+    EXPECT_EQ(1u, log.Count("Sound: SDL audio opened no device: ")) << "the log does not say why no device opened";
 }
 
 TEST(KitMemory, RoutesThroughCallbacksAndCountsSoundData) {

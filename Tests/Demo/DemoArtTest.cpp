@@ -294,8 +294,9 @@ TEST(DemoArt, TheDialogBackgroundsAreClearBesideTheBody) {
 namespace {
 
 // The art that lies over the world view all the time: the screen-edge
-// trimming, the HUD remote's backdrop behind the quick-launch tray and the
-// objective list's backdrop with its wipe. Each has the size its caller
+// trimming, the HUD remote's backdrop behind the quick-launch tray, the
+// objective list's backdrop with its wipe and the target plates of a
+// character, a gadget and a boss prop. Each has the size its caller
 // draws it at, keeps the view clear where it reaches into the screen and
 // has no light pixel (no veil over the world).
 TEST(DemoArt, TheArtOverTheWorldViewLeavesTheViewClear) {
@@ -309,6 +310,9 @@ TEST(DemoArt, TheArtOverTheWorldViewLeavesTheViewClear) {
         {111229, 512, 64, 1020, 500},  // the remote's right end
         {111603, 512, 256, 500, 1020}, // the objective backdrop's far side
         {111227, 512, 256, 500, 480},  // the HUD corner's backdrop above the second skill bar
+        {111170, 256, 128, 1020, 500}, // the character target's plate toward its portrait
+        {111171, 256, 128, 1020, 500}, // the gadget target's plate
+        {111203, 256, 128, 1020, 500}, // the boss prop target's plate
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

@@ -1453,7 +1453,8 @@ TEST_F(CRoadTest, TheDemoHerosNumberKeysUseTheirSlotsSkills) {
 
 // A skill on a wolf hits it, and the wolf's bites hit the hero: each hit
 // reaches the struck character (its hit sound, the combat log), from its
-// striker and for the damage the server took off.
+// striker and for the damage the server took off. The targeted wolf's name
+// reads on its health bar.
 TEST_F(CRoadTest, TheHerosSkillHitsAWolfAndTheWolfsBitesHitTheHero) {
     if (m_parent)
         return;
@@ -1480,6 +1481,29 @@ TEST_F(CRoadTest, TheHerosSkillHitsAWolfAndTheWolfsBitesHitTheHero) {
         wolf = target;
         return true;
     })) << "Tab selected no wolf";
+    // The wolf's name reads on its red health bar: light letters, where the
+    // attitude's red on the red bar was lost.
+    const auto name = [] {
+        const FrameId target = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_TARGET), 0);
+        return FrameGetChild(target, Ui::AgentStatus::TARGET_CHILD_NAME);
+    };
+    size_t light = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (light < 20 && std::chrono::steady_clock::now() < end) {
+        Picture picture;
+        Road::PixelRect r;
+        bool found = false;
+        m_client.OnClient([&] { found = Road::FramePixelRect(name(), &r); });
+        if (!found || !m_client.Capture(&picture))
+            continue;
+        light = 0;
+        for (int32_t y = std::max(r.y0, 0); y < std::min<int32_t>(r.y1, picture.height); ++y)
+            for (int32_t x = std::max(r.x0, 0); x < std::min<int32_t>(r.x1, picture.width); ++x) {
+                const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+                light += std::min({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF}) > 150;
+            }
+    }
+    EXPECT_GE(light, 20u) << "the target's name does not read on its bar";
     ASSERT_TRUE(m_client.OnClient([&] {
         if (CharClient::CCharacter* character = CharClientContext()->CharacterFind(wolf))
             character->AddNotify(&wolfHits);
@@ -3348,6 +3372,7 @@ TEST_F(CRoadTest, TheDemosLaunchLineLeavesWindowAndSoundWhileTheRoadsClientIsSil
     EXPECT_EQ(1u, windowed);
     EXPECT_EQ(1u, silent);
     EXPECT_EQ(0, audio) << "the road's client started its sound";
+    EXPECT_EQ(1u, m_log->Count("Sound: off, as -nosound asks")) << "the log does not say the sound is off";
 }
 
 // Without -windowed the demo's client takes the whole screen.
@@ -3415,7 +3440,8 @@ TEST_F(CRoadSoundTest, TheWorldIsHeardWhileTheHeroWalks) {
 
 // Where no audio device can be opened the demo plays on without sound: the
 // client on the demo's own line, with SDL's audio naming a driver that does
-// not exist, logs in, enters the world, walks and opens a window.
+// not exist, logs in, enters the world, walks and opens a window; its log
+// says once that the sound is off.
 TEST_F(CRoadTest, WithoutAnAudioDeviceTheDemoPlaysOnSilently) {
     if (m_parent)
         return;
@@ -3441,6 +3467,7 @@ TEST_F(CRoadTest, WithoutAnAudioDeviceTheDemoPlaysOnSilently) {
     })) << "the client stopped answering";
     EXPECT_EQ(0, audio) << "an audio device was opened";
     EXPECT_FALSE(music) << "music plays with no device to play it on";
+    EXPECT_EQ(1u, m_log->Count("Sound: off, no audio device could be opened")) << "the log does not say the sound is off";
     unsetenv("SDL_AUDIODRIVER");
 }
 
