@@ -37,6 +37,19 @@ std::vector<Rec> Drain(CIQueue* queue, uint32_t stopAfter = ~0u) {
     return out;
 }
 
+// Posts the text as one record of event 4.
+void PostText(CIQueue* queue, const std::string& text) {
+    EventQueuePost(queue, 4, static_cast<uint32_t>(text.size()), text.data());
+}
+
+// The data of every record a drain reads.
+std::vector<std::string> DrainTexts(CIQueue* queue) {
+    std::vector<std::string> texts;
+    for (const Rec& rec : Drain(queue))
+        texts.push_back(rec.data);
+    return texts;
+}
+
 uint32_t BlockCount(const CIQueueNodeList& list) {
     uint32_t n = 0;
     for (CIQueueNode* node = list.head; node; node = node->next)
@@ -84,19 +97,16 @@ TEST(EventQueue, LargeRecordGetsOwnBlockRoundedToKiB) {
     CIQueue queue;
     std::string small(8188, 's');
     std::string big(8189, 'b');
-    EventQueuePost(&queue, 4, static_cast<uint32_t>(small.size()), small.data());  // fills 8192 exactly
+    PostText(&queue, small);  // fills 8192 exactly
     EXPECT_EQ(1u, BlockCount(queue.used));
     EXPECT_EQ(8192u, queue.used.head->dataSize);
-    EventQueuePost(&queue, 4, static_cast<uint32_t>(big.size()), big.data());
+    PostText(&queue, big);
     ASSERT_EQ(2u, BlockCount(queue.used));
     EXPECT_EQ(9216u, queue.used.tail->dataSize);
-    std::vector<Rec> got = Drain(&queue);
-    ASSERT_EQ(2u, got.size());
-    EXPECT_EQ(small, got[0].data);
-    EXPECT_EQ(big, got[1].data);
+    EXPECT_EQ(DrainTexts(&queue), (std::vector<std::string>{small, big}));
     // Both blocks are spare now and are reused, the first large enough one first.
     EXPECT_EQ(2u, BlockCount(queue.spare));
-    EventQueuePost(&queue, 4, static_cast<uint32_t>(big.size()), big.data());
+    PostText(&queue, big);
     EXPECT_EQ(9216u, queue.used.head->dataSize);
     EXPECT_EQ(1u, BlockCount(queue.spare));
 }
@@ -106,10 +116,10 @@ TEST(EventQueue, SpareBlocksAreTakenByFirstFitFromTheHead) {
     // 4 + 10236 bytes are a whole number of KiB: the block is that size.
     std::string exact(10236, 'x');
     std::string small(8188, 's');
-    EventQueuePost(&queue, 4, static_cast<uint32_t>(exact.size()), exact.data());
+    PostText(&queue, exact);
     ASSERT_EQ(1u, BlockCount(queue.used));
     EXPECT_EQ(10240u, queue.used.head->dataSize);
-    EventQueuePost(&queue, 4, static_cast<uint32_t>(small.size()), small.data());
+    PostText(&queue, small);
     ASSERT_EQ(2u, BlockCount(queue.used));
     EXPECT_EQ(8192u, queue.used.tail->dataSize);
     // Emptied in order, the small block ends up at the head of the spares.
@@ -117,24 +127,21 @@ TEST(EventQueue, SpareBlocksAreTakenByFirstFitFromTheHead) {
     ASSERT_EQ(2u, BlockCount(queue.spare));
     ASSERT_EQ(8192u, queue.spare.head->dataSize);
     // The small block is passed over for the large record...
-    EventQueuePost(&queue, 4, static_cast<uint32_t>(exact.size()), exact.data());
+    PostText(&queue, exact);
     EXPECT_EQ(10240u, queue.used.head->dataSize);
     ASSERT_EQ(1u, BlockCount(queue.spare));
     // ...and taken by a record of exactly its size.
-    EventQueuePost(&queue, 4, static_cast<uint32_t>(small.size()), small.data());
+    PostText(&queue, small);
     EXPECT_EQ(0u, BlockCount(queue.spare));
     EXPECT_EQ(8192u, queue.used.tail->dataSize);
-    std::vector<Rec> got = Drain(&queue);
-    ASSERT_EQ(2u, got.size());
-    EXPECT_EQ(exact, got[0].data);
-    EXPECT_EQ(small, got[1].data);
+    EXPECT_EQ(DrainTexts(&queue), (std::vector<std::string>{exact, small}));
 }
 
 TEST(EventQueue, ARecordThatExactlyFillsTheBlockStaysInIt) {
     CIQueue queue;
     EventQueuePost(&queue, 2, 4, "tick");
     std::string rest(8192 - 8 - 4, 'r');
-    EventQueuePost(&queue, 4, static_cast<uint32_t>(rest.size()), rest.data());
+    PostText(&queue, rest);
     EXPECT_EQ(1u, BlockCount(queue.used));
     EventQueuePost(&queue, 2, 0, nullptr);
     EXPECT_EQ(2u, BlockCount(queue.used));
@@ -190,7 +197,7 @@ TEST(EventQueue, PostsFromManyThreadsArriveWholeAndInTheirOrder) {
 TEST(EventQueue, MessageGathersPiecesAndMovesWholeAcrossBlocks) {
     CIQueue queue;
     std::string filler(8192 - 4 - 40, 'f');
-    EventQueuePost(&queue, 4, static_cast<uint32_t>(filler.size()), filler.data());  // leaves 40 bytes
+    PostText(&queue, filler);  // leaves 40 bytes
     std::string a(20, 'a'), b(30, 'b');
     const void* pieces[] = {a.data(), b.data()};
     uint32_t sizes[] = {20, 30};
