@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Event;
@@ -34,6 +35,19 @@ std::vector<Rec> Drain(CIQueue* queue, uint32_t stopAfter = ~0u) {
     }
     EventQueueFinish(&reader);
     return out;
+}
+
+// Posts the text as one record of event 4.
+void PostText(CIQueue* queue, const std::string& text) {
+    EventQueuePost(queue, 4, static_cast<uint32_t>(text.size()), text.data());
+}
+
+// The data of every record a drain reads.
+std::vector<std::string> DrainTexts(CIQueue* queue) {
+    std::vector<std::string> texts;
+    for (const Rec& rec : Drain(queue))
+        texts.push_back(rec.data);
+    return texts;
 }
 
 uint32_t BlockCount(const CIQueueNodeList& list) {
@@ -83,27 +97,107 @@ TEST(EventQueue, LargeRecordGetsOwnBlockRoundedToKiB) {
     CIQueue queue;
     std::string small(8188, 's');
     std::string big(8189, 'b');
-    EventQueuePost(&queue, 4, static_cast<uint32_t>(small.size()), small.data());  // fills 8192 exactly
+    PostText(&queue, small);  // fills 8192 exactly
     EXPECT_EQ(1u, BlockCount(queue.used));
     EXPECT_EQ(8192u, queue.used.head->dataSize);
-    EventQueuePost(&queue, 4, static_cast<uint32_t>(big.size()), big.data());
+    PostText(&queue, big);
     ASSERT_EQ(2u, BlockCount(queue.used));
     EXPECT_EQ(9216u, queue.used.tail->dataSize);
-    std::vector<Rec> got = Drain(&queue);
-    ASSERT_EQ(2u, got.size());
-    EXPECT_EQ(small, got[0].data);
-    EXPECT_EQ(big, got[1].data);
+    EXPECT_EQ(DrainTexts(&queue), (std::vector<std::string>{small, big}));
     // Both blocks are spare now and are reused, the first large enough one first.
     EXPECT_EQ(2u, BlockCount(queue.spare));
-    EventQueuePost(&queue, 4, static_cast<uint32_t>(big.size()), big.data());
+    PostText(&queue, big);
     EXPECT_EQ(9216u, queue.used.head->dataSize);
     EXPECT_EQ(1u, BlockCount(queue.spare));
+}
+
+TEST(EventQueue, SpareBlocksAreTakenByFirstFitFromTheHead) {
+    CIQueue queue;
+    // 4 + 10236 bytes are a whole number of KiB: the block is that size.
+    std::string exact(10236, 'x');
+    std::string small(8188, 's');
+    PostText(&queue, exact);
+    ASSERT_EQ(1u, BlockCount(queue.used));
+    EXPECT_EQ(10240u, queue.used.head->dataSize);
+    PostText(&queue, small);
+    ASSERT_EQ(2u, BlockCount(queue.used));
+    EXPECT_EQ(8192u, queue.used.tail->dataSize);
+    // Emptied in order, the small block ends up at the head of the spares.
+    Drain(&queue);
+    ASSERT_EQ(2u, BlockCount(queue.spare));
+    ASSERT_EQ(8192u, queue.spare.head->dataSize);
+    // The small block is passed over for the large record...
+    PostText(&queue, exact);
+    EXPECT_EQ(10240u, queue.used.head->dataSize);
+    ASSERT_EQ(1u, BlockCount(queue.spare));
+    // ...and taken by a record of exactly its size.
+    PostText(&queue, small);
+    EXPECT_EQ(0u, BlockCount(queue.spare));
+    EXPECT_EQ(8192u, queue.used.tail->dataSize);
+    EXPECT_EQ(DrainTexts(&queue), (std::vector<std::string>{exact, small}));
+}
+
+TEST(EventQueue, ARecordThatExactlyFillsTheBlockStaysInIt) {
+    CIQueue queue;
+    EventQueuePost(&queue, 2, 4, "tick");
+    std::string rest(8192 - 8 - 4, 'r');
+    PostText(&queue, rest);
+    EXPECT_EQ(1u, BlockCount(queue.used));
+    EventQueuePost(&queue, 2, 0, nullptr);
+    EXPECT_EQ(2u, BlockCount(queue.used));
+    std::vector<Rec> got = Drain(&queue);
+    ASSERT_EQ(3u, got.size());
+    EXPECT_EQ(rest, got[1].data);
+}
+
+// Any thread posts: records of several posting threads all arrive whole, each
+// thread's in its order, and after the quit every thread is refused.
+TEST(EventQueue, PostsFromManyThreadsArriveWholeAndInTheirOrder) {
+    CIQueue queue;
+    constexpr uint32_t THREADS = 4;
+    constexpr uint32_t POSTS = 3000;
+    std::vector<std::thread> posters;
+    for (uint32_t t = 0; t < THREADS; ++t) {
+        posters.emplace_back([&queue, t] {
+            for (uint32_t i = 0; i < POSTS; ++i) {
+                const uint32_t data[2] = {t, i};
+                EventQueuePost(&queue, 1 + t, sizeof(data), data);
+            }
+        });
+    }
+    std::vector<uint32_t> next(THREADS, 0);
+    uint32_t total = 0;
+    for (uint32_t round = 0; round < 1000000 && total < THREADS * POSTS; ++round) {
+        for (const Rec& rec : Drain(&queue)) {
+            ASSERT_EQ(8u, rec.bytes);
+            uint32_t data[2];
+            memcpy(data, rec.data.data(), sizeof(data));
+            ASSERT_LT(data[0], THREADS);
+            ASSERT_EQ(1 + data[0], rec.id);
+            ASSERT_EQ(next[data[0]], data[1]);
+            ++next[data[0]];
+            ++total;
+        }
+    }
+    for (std::thread& poster : posters)
+        poster.join();
+    for (const Rec& rec : Drain(&queue))
+        (void)rec, ++total;
+    EXPECT_EQ(THREADS * POSTS, total);
+
+    EXPECT_EQ(1, EventQueuePost(&queue, EVENT_QUIT, 0, nullptr));
+    for (uint32_t t = 0; t < 2; ++t) {
+        int posted = -1;
+        std::thread late([&] { posted = EventQueuePost(&queue, 2, 4, "late"); });
+        late.join();
+        EXPECT_EQ(0, posted);
+    }
 }
 
 TEST(EventQueue, MessageGathersPiecesAndMovesWholeAcrossBlocks) {
     CIQueue queue;
     std::string filler(8192 - 4 - 40, 'f');
-    EventQueuePost(&queue, 4, static_cast<uint32_t>(filler.size()), filler.data());  // leaves 40 bytes
+    PostText(&queue, filler);  // leaves 40 bytes
     std::string a(20, 'a'), b(30, 'b');
     const void* pieces[] = {a.data(), b.data()};
     uint32_t sizes[] = {20, 30};
@@ -195,6 +289,37 @@ TEST(EventQueue, InterruptedDrainKeepsUnreadAheadOfNewPosts) {
     EXPECT_EQ("d", got[2].data);
 }
 
+// A drain stopped right after a block's last record gives that block to the
+// spares, not back as a block in use.
+TEST(EventQueue, ABlockReadToItsEndGoesToTheSpares) {
+    CIQueue queue;
+    EventQueuePost(&queue, 1, 1, "a");
+    ASSERT_EQ(1u, Drain(&queue, 1).size());
+    EXPECT_TRUE(EventQueueIsEmpty(&queue));
+    EXPECT_EQ(1u, BlockCount(queue.spare));
+}
+
+// A queue that goes while a drain holds its blocks: the reader reads on and
+// frees them itself.
+TEST(EventQueue, AReaderOutlivingItsQueueFreesItsBlocks) {
+    auto* queue = new CIQueue;
+    std::string big(8188, 'b');
+    EventQueuePost(queue, 4, static_cast<uint32_t>(big.size()), big.data());
+    EventQueuePost(queue, 1, 1, "a");
+    EventQueuePost(queue, 1, 1, "b");
+    CIQueueReader reader;
+    EventQueueTake(&reader, queue);
+    delete queue;
+    uint32_t id, bytes;
+    bool local;
+    ASSERT_NE(nullptr, EventQueueNext(&reader, &id, &bytes, &local));
+    const void* data = EventQueueNext(&reader, &id, &bytes, &local);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ('a', *static_cast<const char*>(data));
+    EventQueueFinish(&reader);
+    EXPECT_EQ(nullptr, reader.nodes.head);
+}
+
 namespace {
 
 std::vector<std::pair<uint32_t, float>> s_fired;
@@ -252,6 +377,23 @@ TEST(EventTimer, ZeroSecondTimerFromHandlerRunsInSameRunAndDestroyFindsFirst) {
     timers.Create(TimerHandler, 7, 2.0f, 10);
     timers.Destroy(TimerHandler, 7);
     EXPECT_EQ(1u, timers.Count());
+    // Both handler and parameter must match.
+    timers.Create(TimerHandler, 9, 1.5f, 10);
+    timers.Create(TimerHandler, 10, 1.5f, 10);
+    timers.Destroy(TimerHandler, 10);
+    timers.Destroy(nullptr, 9);
+    timers.Run(1510);
+    ASSERT_EQ(3u, s_fired.size());
+    EXPECT_EQ(9u, s_fired[2].first);
+    s_fired.pop_back();
+    // Due one millisecond after the run: not yet.
+    timers.Create(TimerHandler, 11, 0.001f, 1510);
+    timers.Run(1510);
+    EXPECT_EQ(2u, s_fired.size());
+    timers.Run(1511);
+    ASSERT_EQ(3u, s_fired.size());
+    EXPECT_EQ(11u, s_fired[2].first);
+    s_fired.pop_back();
     timers.Run(1010);
     EXPECT_EQ(2u, s_fired.size());  // the 1-second one was destroyed
     timers.Run(2010);

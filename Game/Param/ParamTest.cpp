@@ -186,6 +186,8 @@ TEST_F(ParamTest, Texts) {
     EXPECT_EQ(ParamIsStringEmpty(PARAM_STRING_EMAIL), 0);
     EXPECT_EQ(ParamIsStringEmpty(PARAM_STRING_TEAM), 1);
     EXPECT_EQ(ParamIsStringEmpty(40), 1);
+    Init("vl -team x");
+    EXPECT_EQ(ParamIsStringEmpty(PARAM_STRING_TEAM), 0);
 
     Init("vl -team " + std::string(300, 'x'));
     EXPECT_EQ(Text(PARAM_STRING_TEAM), Widen(std::string(255, 'x')));
@@ -254,6 +256,13 @@ TEST_F(ParamTest, ProgramUrl) {
     EXPECT_EQ(ParamGetValue(PARAM_VALUE_FPS), 60u);
     EXPECT_NE(ParamGetFlag(PARAM_FLAG_NOMUSIC), 0u);
 
+    // Escapes of every hex digit, in either case; a decoded value ends where
+    // its decoding ends, not where its escapes did.
+    Init("vl vlmdemo://x?email=a%2Fb%3f%c3%A9%EF%BC%81&fps=%36%30&nomusic=%F0");
+    EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"a/b?\u00E9\uFF01");
+    EXPECT_EQ(ParamGetValue(PARAM_VALUE_FPS), 60u);
+    EXPECT_NE(ParamGetFlag(PARAM_FLAG_NOMUSIC), 0u);
+
     // Names are case-sensitive here; the switches after the URL are not read.
     Init("vl vlmdemo://x?Email=a&fps=010 -windowed");
     EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"");
@@ -265,10 +274,17 @@ TEST_F(ParamTest, ProgramUrlThatDoesNotParseFallsBack) {
     // A pair without '=' or a bad escape: the switch parser reads the line
     // and stops at the URL, a plain word.
     for (const char* line : {"vl -nosound vlmdemo://x?windowed&email=a -perf",
-                             "vl -nosound vlmdemo://x?email=a%4 -perf", "vl -nosound vlmdemo://x?email=%zz -perf"}) {
+                             "vl -nosound vlmdemo://x?email=a%4 -perf", "vl -nosound vlmdemo://x?email=%zz -perf",
+                             "vl -nosound vlmdemo://x?email=%G0 -perf", "vl -nosound vlmdemo://x?email=%0g -perf"}) {
         Init(line);
         EXPECT_EQ(ParamGetFlag(PARAM_FLAG_NOSOUND), 1u) << line;
         EXPECT_EQ(ParamGetFlag(PARAM_FLAG_PERF), 0u) << line;
+        EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"") << line;
+    }
+    // An escape cut short by the end of the line.
+    for (const char* line : {"vl -nosound vlmdemo://x?email=a%4", "vl -nosound vlmdemo://x?email=a%"}) {
+        Init(line);
+        EXPECT_EQ(ParamGetFlag(PARAM_FLAG_NOSOUND), 1u) << line;
         EXPECT_EQ(Text(PARAM_STRING_EMAIL), u"") << line;
     }
     // No query at all: an ordinary command line.
@@ -312,6 +328,7 @@ bool HoldsUtf16(const void* data, size_t bytes, const std::u16string& text) {
 }
 
 TEST_F(ParamTest, PasswordIsMaskedAndEncrypted) {
+    TestSupport::CLogLines log;
     const std::string line = "vl -email a@b -password hunter2 -windowed";
     Init(line, {"vl", "-email", "a@b", "-password", "hunter2", "-windowed"});
     EXPECT_EQ(Text(PARAM_STRING_PASSWORD), u"hunter2");
@@ -340,6 +357,16 @@ TEST_F(ParamTest, PasswordIsMaskedAndEncrypted) {
     EXPECT_EQ(Text(PARAM_STRING_PASSWORD), u"hunter2");
     EXPECT_EQ(Line(), Widen(line));
     EXPECT_STREQ(m_argv[4], "hunter2");
+    EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+
+    // A one-character password is a password too.
+    Init("vl -password q -perf", {"vl", "-password", "q", "-perf"});
+    ParamProtectPassword();
+    EXPECT_EQ(ParamIsPasswordProtected(), 1);
+    EXPECT_EQ(Line(), u"vl -password * -perf");
+    ParamUnprotectPassword(1);
+    EXPECT_EQ(Line(), u"vl -password q -perf");
+    EXPECT_STREQ(m_argv[2], "q");
 }
 
 TEST_F(ParamTest, PasswordIsMaskedWhereverItStands) {
@@ -713,6 +740,12 @@ std::string CheckRelaunchedCopy() {
         ParamCopySecret(ids[i], text, PARAM_STRING_CHARS);
         if (std::u16string(text) != CHILD_SECRETS[i].utf16)
             report += "secret " + std::to_string(i) + " not handed over; ";
+    }
+    // The handed login token and its password are sealed as the command
+    // line's would be.
+    for (uint32_t id : {PARAM_STRING_TOKEN, PARAM_STRING_TOKENPASSWORD}) {
+        if (!ParamIsSealed(id))
+            report += "secret " + std::to_string(id) + " handed over but not sealed; ";
     }
     if (fcntl(LAUNCH_SECRETS_FD, F_GETFD) != -1)
         report += "channel left open; ";

@@ -4,6 +4,7 @@
 #include "Game/Pref/PrefSeal.h"
 #include "Game/Pref/PrefTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <sys/stat.h>
@@ -250,6 +251,10 @@ TEST_F(CPrefDataTest, PlacementPairsTakeByteOrWordForm) {
         {{0x08, 100, 0, 40, 0}, {0x68, 40, 60, 0, 0}},
         // A negative extent is written as 0; a position of -127 needs 16 bits.
         {{0x02, -127, 0, -200, 0}, {0x42, 0x81, 0xFF, 0, 0, 0, 0}},
+        // The byte form's edges: extent 254, positions -126 and 126.
+        {{0x06, -126, 126, 128, 380}, {0x66, 0x82, 0xFE, 0x7E, 0xFE}},
+        // Just past them: extent 255, position 127.
+        {{0x06, 0, 127, 255, 128}, {0x06, 0, 0, 0xFF, 0, 0x7F, 0, 1, 0}},
         // Fractions round to the nearest integer.
         {{0x02, 1.6f, 0, 3.4f, 0}, {0x62, 2, 1, 0, 0}},
     };
@@ -320,6 +325,24 @@ TEST_F(CPrefDataTest, ReaderSkipsUnknownSectionsAndStopsAtDamage) {
     EXPECT_TRUE(Read(PREF_LOCATION_LOCAL, options));
     EXPECT_EQ(0u, PrefGetEnum(PREF_ENUM_UI_SCALE));
     EXPECT_EQ(1u, PrefGetEnum(PREF_ENUM_DECAL_QUALITY));
+
+    // Fewer than three bytes after the last section end the reading quietly;
+    // three bytes are a section head, and a section cut short there is damage.
+    const auto damaged = [](const Bytes& tail) {
+        Bytes bytes;
+        PutU16(bytes, 2);
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        TestSupport::CLogLines log;
+        EXPECT_TRUE(Read(PREF_LOCATION_LOCAL, bytes));
+        for (const std::string& line : log.Lines()) {
+            if (line.find("damaged preference data") != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(damaged({'x', 0, 0, 'e', 0}));
+    EXPECT_FALSE(damaged({'x', 0, 0, 'e'}));
+    EXPECT_TRUE(damaged({'x', 0, 0, 'e', 0, 0}));
 }
 
 TEST_F(CPrefDataTest, VersionsOtherThanTheCurrentOneAreNotRead) {

@@ -141,7 +141,11 @@ TEST_F(WindowTest, PumpIdlesEveryOwnerAndEndsWithTheLastWindow) {
     EXPECT_EQ(a.idles, b.idles);
     EXPECT_EQ(1, WindowPumpMessages(0));
     a.Close();
+    Drain(b);
+    // Only owners whose window still exists idle.
+    const uint32_t closedIdles = a.idles;
     EXPECT_EQ(1, WindowPumpMessages(0));
+    EXPECT_EQ(closedIdles, a.idles);
     b.Close();
     EXPECT_EQ(0, WindowPumpMessages(1));
     EXPECT_EQ(0, WindowPumpMessages(0));
@@ -264,6 +268,27 @@ TEST_F(WindowTest, TextIsClippedUnlessWrapped) {
     EXPECT_LE(box.right, 50);
     EXPECT_GE(box.top, 10);
     EXPECT_LE(box.bottom, 20);
+    // Aligned to the right and the bottom, it runs over the left and top
+    // edges instead, and is cut there.
+    window.paint = [&](uint8_t*, uint32_t) {
+        window.DrawText(Draw(font, 10, 10, 50, 20, WINDOW_TEXT_RIGHT | WINDOW_TEXT_BOTTOM, text));
+    };
+    window.Redraw();
+    box = Inked(window.GetPixels(), 200, 60);
+    ASSERT_FALSE(box.Empty());
+    EXPECT_EQ(box.left, 10);
+    EXPECT_LE(box.right, 50);
+    EXPECT_EQ(box.top, 10);
+    EXPECT_LE(box.bottom, 20);
+    // Wrapped text that starts above and left of the buffer reaches its
+    // first row and column.
+    window.paint = [&](uint8_t*, uint32_t) {
+        window.DrawText(Draw(font, -6, -10, 190, 50, WINDOW_TEXT_WRAP, "\xE2\x96\x88\xE2\x96\x88"));
+    };
+    window.Redraw();
+    box = Inked(window.GetPixels(), 200, 60);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
     // Wrapped text is not clipped: a line too short for one letter still
     // shows that letter whole, and moves on by one.
     const char* next = nullptr;
@@ -294,6 +319,7 @@ TEST_F(WindowTest, LinesBreakAtBlanksAndFeeds) {
         {"ab\ncd", "ab", 0, 3},                                  // one line feed is skipped
         {"ab\n\ncd", "ab", WINDOW_TEXT_WRAP, 3},                 // only one
         {"Unbreakable", "Unbr", WINDOW_TEXT_WRAP, 4},            // no blank: cut where it stops fitting
+        {"One two three", "One two th", WINDOW_TEXT_WRAP, 8},    // the last blank that fits, not the first
     };
     for (const Case& c : cases) {
         const char* next = nullptr;
@@ -315,6 +341,33 @@ TEST_F(WindowTest, LinesBreakAtBlanksAndFeeds) {
     };
     window.Redraw();
     EXPECT_LE(Inked(window.GetPixels(), 300, 60).right, firstWord);
+
+    // The blank before the cut stays on the line: aligned to the right, the
+    // first word ends a blank's width before the edge.
+    int32_t right = 0;
+    int32_t blank = 0;
+    window.paint = [&](uint8_t*, uint32_t) {
+        right = static_cast<int32_t>(window.MeasureText(font, "Hello Wo"));
+        blank = static_cast<int32_t>(window.MeasureText(font, " "));
+        window.DrawText(Draw(font, 0, 0, right, 40, WINDOW_TEXT_WRAP | WINDOW_TEXT_RIGHT, "Hello World"));
+    };
+    window.Redraw();
+    ASSERT_GT(blank, 2);
+    EXPECT_LE(Inked(window.GetPixels(), 300, 60).right, right - blank / 2);
+
+    // Outside a paint, or with a font it does not have, nothing is drawn and
+    // the next line is the end of the text.
+    const char* text = "ab\ncd";
+    const char* next = nullptr;
+    EXPECT_EQ(text + 5, window.DrawText(Draw(font, 0, 0, 100, 40, 0, text, &next)));
+    EXPECT_EQ(text + 5, next);
+    next = nullptr;
+    const char* returned = nullptr;
+    window.paint = [&](uint8_t*, uint32_t) { returned = window.DrawText(Draw(font + 7, 0, 0, 100, 40, 0, text, &next)); };
+    window.Redraw();
+    EXPECT_EQ(text + 5, returned);
+    EXPECT_EQ(text + 5, next);
+    EXPECT_TRUE(Inked(window.GetPixels(), 300, 60).Empty());
 }
 
 TEST_F(WindowTest, UnderlineRunsUnderTheText) {
@@ -436,6 +489,20 @@ TEST_F(WindowTest, EventsBecomeWindowMessages) {
     }
     EXPECT_EQ(33, WindowPointParamX(s_seen[6].lParam));
     EXPECT_EQ(44, WindowPointParamY(s_seen[6].lParam));
+}
+
+TEST_F(WindowTest, TheKeyMenuCommandIsSwallowed) {
+    CTestWindow window;
+    Drain(window);
+    s_seen.clear();
+    // The menu that Alt opens (the low four bits are the system's own), then
+    // another system command.
+    window.PostMessage(WINDOW_MSG_SYSCOMMAND, WINDOW_SC_KEYMENU | 0x000F, 0);
+    window.PostMessage(WINDOW_MSG_SYSCOMMAND, 0xF060, 0);
+    Drain(window);
+    ASSERT_EQ(1u, s_seen.size());
+    EXPECT_EQ(WINDOW_MSG_SYSCOMMAND, s_seen[0].message);
+    EXPECT_EQ(0xF060u, s_seen[0].wParam);
 }
 
 TEST_F(WindowTest, CloseRequestDestroysTheWindow) {
