@@ -144,7 +144,8 @@ TEST(FloorChangerGeometry, TheDiamondsEdgesBelongOutside) {
     const Case cases[] = {{6.5f, 32.0f, true},   {57.5f, 32.0f, true},  {6.0f, 32.0f, false},
                           {58.0f, 32.0f, false}, {32.0f, 47.5f, true},  {32.0f, 16.5f, true},
                           {32.0f, 48.0f, false}, {32.0f, 16.0f, false}, {45.0f, 39.5f, true},
-                          {45.0f, 40.5f, false}, {19.0f, 24.5f, true},  {19.0f, 23.5f, false}};
+                          {45.0f, 40.5f, false}, {19.0f, 24.5f, true},  {19.0f, 23.5f, false},
+                          {45.0f, 40.0f, false}, {19.0f, 24.0f, false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.inside, FloorButtonHit(c.x, c.y)) << c.x << ", " << c.y;
 }

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -381,6 +382,24 @@ TEST_F(WorldMapPictureWindowTest, TheMapDrawsIntoAPictureAndItsChildrenStandInTh
     button->FrameMessage(FRAME_MSG_MOUSE_UP, &press, nullptr);
     EXPECT_EQ(0u, IsOpen());
     EXPECT_TRUE(AdvanceUntilGone(400));
+}
+
+// Switching the interface off (its toggle key) leaves the map drawn over the
+// world it hides, while the scene under it leaves the frame list.
+TEST_F(WorldMapPictureWindowTest, TheMapStaysDrawnWhileTheInterfaceIsSwitchedOff) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    ASSERT_NE(0u, Map());
+    ui.Frame(0.05f);
+    auto listed = [this](FrameId id) {
+        const std::vector<FrameId> list = ui.DrawList();
+        return std::find(list.begin(), list.end(), id) != list.end();
+    };
+    EXPECT_TRUE(listed(Map()));
+    FrameEnableInput(false);
+    const bool mapListed = listed(Map()), sceneListed = listed(scene);
+    FrameEnableInput(true);
+    EXPECT_TRUE(mapListed) << "the map left the frame list with the interface";
+    EXPECT_FALSE(sceneListed);
 }
 
 // The drawing key turns a held left button into a canvas gesture and back
