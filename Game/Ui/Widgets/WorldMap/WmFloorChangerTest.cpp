@@ -134,4 +134,52 @@ TEST(FloorChangerTooltipTest, AFloorTheLayoutDoesNotNameIsAnUnknownFloor) {
     EXPECT_NE(std::u16string::npos, words.find(u"Unknown Floor"));
 }
 
+// The diamond's edges: 26 either side of the centre, 16 above and below,
+// and the slope between.
+TEST(FloorChangerGeometry, TheDiamondsEdgesBelongOutside) {
+    struct Case {
+        float x, y;
+        bool inside;
+    };
+    const Case cases[] = {{6.5f, 32.0f, true},   {57.5f, 32.0f, true},  {6.0f, 32.0f, false},
+                          {58.0f, 32.0f, false}, {32.0f, 47.5f, true},  {32.0f, 16.5f, true},
+                          {32.0f, 48.0f, false}, {32.0f, 16.0f, false}, {45.0f, 39.5f, true},
+                          {45.0f, 40.5f, false}, {19.0f, 24.5f, true},  {19.0f, 23.5f, false},
+                          {45.0f, 40.0f, false}, {19.0f, 24.0f, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.inside, FloorButtonHit(c.x, c.y)) << c.x << ", " << c.y;
+}
+
+// The buttons stand at x 59, 17 apart with the first floor lowest; the
+// player icon stands at x 41, 16 above its floor's button, and stays where
+// it is for a floor no button holds.
+TEST_F(FloorChangerTest, ButtonsAndThePlayerIconStandInTheirPlaces) {
+    const int32_t floors[3] = {4, 5, 6};
+    changer->SetFloors(3, floors, 4, 5);
+    ui.Advance();
+    const RectF base = FrameGetRect(frame);
+    auto expectAt = [&](FrameId child, float x, float y, float size, const char* what) {
+        const RectF rect = FrameGetRect(child);
+        EXPECT_FLOAT_NEAR(base.x0 + x, rect.x0) << what;
+        EXPECT_FLOAT_NEAR(base.y0 + y, rect.y0) << what;
+        EXPECT_FLOAT_NEAR(size, rect.x1 - rect.x0) << what;
+        EXPECT_FLOAT_NEAR(size, rect.y1 - rect.y0) << what;
+    };
+    expectAt(FrameGetChild(frame, 1), 59.0f, 23.0f, 64.0f, "floor 4");
+    expectAt(FrameGetChild(frame, 2), 59.0f, 40.0f, 64.0f, "floor 5");
+    expectAt(FrameGetChild(frame, 3), 59.0f, 57.0f, 64.0f, "floor 6");
+    const FrameId icon = FrameGetChild(frame, FLOOR_CHANGER_CHILD_PLAYER);
+    expectAt(icon, 41.0f, 56.0f, 32.0f, "player on 5");
+    changer->SetPlayerFloor(6);
+    ui.Advance();
+    expectAt(icon, 41.0f, 73.0f, 32.0f, "player on 6");
+    changer->SetPlayerFloor(99);
+    ui.Advance();
+    expectAt(icon, 41.0f, 73.0f, 32.0f, "player on no button's floor");
+    changer->SetPlayerFloor(4);
+    ui.Advance();
+    expectAt(icon, 41.0f, 39.0f, 32.0f, "player on 4");
+    EXPECT_EQ(4, changer->GetSelectedFloor()) << "the player's floor moved the selection";
+}
+
 }  // namespace

@@ -126,4 +126,64 @@ TEST_F(TransitionTest, ClosingWithoutAPlayerStillCloses) {
     EXPECT_EQ(TRANSITION_CLOSED, helper.GetState());
 }
 
+// Closing waits while any one side of the view lies more than 125 from its
+// target, and runs once every side is within 125.
+TEST_F(TransitionTest, ClosingWaitsOnEachSideOfTheView) {
+    const RectF far[] = {
+        {126, 0, 100, 100}, {-126, 0, 100, 100}, {0, 126, 100, 100}, {0, 0, 226, 100}, {0, 0, 100, -26},
+    };
+    for (const RectF& current : far) {
+        helper.StartOpening();
+        helper.Advance(1.0f);
+        renderer.current = current;
+        helper.StartClosing();
+        helper.Advance(0.3f);
+        EXPECT_FLOAT_NEAR(1.0f, helper.GetProgress()) << current.x0 << ", " << current.y0 << ", " << current.x1 << ", "
+                                                      << current.y1;
+        renderer.current = {125, -125, 225, -25};
+        helper.Advance(0.3f);
+        EXPECT_FLOAT_NEAR(0.5f, helper.GetProgress()) << "each side 125 away";
+    }
+}
+
+class COrderNotify final : public ITransitionHelperNotify {
+public:
+    void OnOpacityChanged(float) override { log.push_back("opacity"); }
+    void OnInTransitionChanged(bool previous) override { log.push_back("in transition from " + std::to_string(previous)); }
+    void OnLatePhaseChanged(float) override { log.push_back("late"); }
+    void OnScaleChanged(float) override { log.push_back("scale"); }
+    void OnStateChanged(int32_t previous) override { log.push_back("state from " + std::to_string(previous)); }
+    void OnOpened() override { log.push_back("opened"); }
+    void OnClosed() override { log.push_back("closed"); }
+    std::vector<std::string> log;
+};
+
+// A step tells what changed, opacity, scale and late phase in that order; a
+// change of state tells opened, then the in-transition change, then the state.
+TEST(TransitionOrderTest, StepsAndStatesTellTheirChangesInOrder) {
+    CBoundsRenderer renderer;
+    COrderNotify notify;
+    CHelper helper;
+    helper.Init(&renderer, 0.6f, &notify);
+    using Log = std::vector<std::string>;
+    helper.StartOpening();
+    EXPECT_EQ((Log{"in transition from 0", "state from 3"}), notify.log);
+    notify.log.clear();
+    helper.Advance(0.03f);
+    EXPECT_EQ((Log{"scale"}), notify.log) << "t 0.05 changes the scale alone";
+    notify.log.clear();
+    helper.Advance(0.54f);
+    EXPECT_EQ((Log{"opacity", "scale", "late"}), notify.log) << "t 0.95";
+    notify.log.clear();
+    helper.Advance(0.1f);
+    EXPECT_EQ((Log{"opacity", "late", "opened", "in transition from 1", "state from 0"}), notify.log);
+    notify.log.clear();
+    helper.StartClosing();
+    EXPECT_EQ((Log{"in transition from 0", "state from 1"}), notify.log);
+    notify.log.clear();
+    helper.Advance(1.0f);
+    EXPECT_EQ((Log{"opacity", "scale", "late", "closed"}), notify.log);
+    EXPECT_EQ(TRANSITION_CLOSED, helper.GetState());
+}
+
 }  // namespace

@@ -97,6 +97,8 @@ void CWorldMapFrame::Create(const FrameParam* createParam) {
     m_rendererManager->Init(PlayerWorldPosition(), 0, render, {0.0f, 0.0f, size.x, size.y}, WORLD_MAP_TILING_SIZE, 1.0f);
     m_rendererManager->EnableSectorOutlines(PrefGetFlag(PREF_FLAG_MAP_SECTOR_OUTLINES_ARE_SHOWN) != 0);
     FrameRegisterMsg(ThisFrame(), UI_MSG_WORLD_MAP_FOCUS);
+    // The map stays drawn while the interface is switched off.
+    FrameSetInputGated(ThisFrame(), false);
     FrameRegisterMsg(ThisFrame(), PREF_MSG_FLAG_CHANGED);
     if (const auto* mapDef = ContentDefCast<Content::CMapDef>(MissionGetMapDef())) {
         std::vector<int32_t> floors;

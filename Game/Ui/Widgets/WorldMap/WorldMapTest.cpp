@@ -17,6 +17,7 @@
 #include "Game/Ui/Widgets/WorldMap/WmDecorations.h"
 #include "Game/Ui/Widgets/Compass/CpIcons.h"
 #include "Game/Ui/Widgets/WorldMap/WmPointOfInterest.h"
+#include "Game/Ui/Widgets/WorldMap/WmResShrine.h"
 #include "Game/Ui/Widgets/WorldMap/WmWaypointSelect.h"
 #include "Game/WorldMapModel/WmmLabel.h"
 #include "Game/WorldMapModel/WmmTestSupport.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -382,6 +384,24 @@ TEST_F(WorldMapPictureWindowTest, TheMapDrawsIntoAPictureAndItsChildrenStandInTh
     EXPECT_TRUE(AdvanceUntilGone(400));
 }
 
+// Switching the interface off (its toggle key) leaves the map drawn over the
+// world it hides, while the scene under it leaves the frame list.
+TEST_F(WorldMapPictureWindowTest, TheMapStaysDrawnWhileTheInterfaceIsSwitchedOff) {
+    WorldMapRequest(scene, MAP_CHILD, true);
+    ASSERT_NE(0u, Map());
+    ui.Frame(0.05f);
+    auto listed = [this](FrameId id) {
+        const std::vector<FrameId> list = ui.DrawList();
+        return std::find(list.begin(), list.end(), id) != list.end();
+    };
+    EXPECT_TRUE(listed(Map()));
+    FrameEnableInput(false);
+    const bool mapListed = listed(Map()), sceneListed = listed(scene);
+    FrameEnableInput(true);
+    EXPECT_TRUE(mapListed) << "the map left the frame list with the interface";
+    EXPECT_FALSE(sceneListed);
+}
+
 // The drawing key turns a held left button into a canvas gesture and back
 // into a drag, and the wheel into floor steps while the map still opens.
 TEST_F(WorldMapWindowTest, TheDrawingKeySwitchesBetweenStrokeAndDragAndStepsFloorsByTheWheel) {
@@ -570,6 +590,7 @@ TEST_F(WorldMapCharacterTest, DamageWhileDefeatedRaisesTheAlertAtMostEveryThreeS
     EXPECT_EQ(WORLD_MAP_ALERT_TEXT, alerts[0].textId);
     EXPECT_EQ(55u, alerts[0].param0);
     EXPECT_EQ(55u, alerts[0].param1);
+    EXPECT_EQ(0u, alerts[0].param2);
     EXPECT_EQ(0xfff8c56eu, alerts[0].color);
     ui.Advance(1.0f);
     Hit(-10.0f);
@@ -583,6 +604,80 @@ TEST_F(WorldMapCharacterTest, DamageWhileDefeatedRaisesTheAlertAtMostEveryThreeS
     WorldMapRequest(scene, MAP_CHILD, false);
     Hit(-10.0f);
     EXPECT_EQ(2u, alerts.size());
+}
+
+// The alert's edges: damage of nothing raises none, any damage from another
+// agent does, and the next waits until more than 3 s have passed.
+TEST_F(WorldMapCharacterTest, TheAlertWantsSomeDamageFromAnotherAndMoreThanThreeSeconds) {
+    ASSERT_NE(nullptr, map);
+    map->SetDefeated(true);
+    CharTest::CFakeAgent foe{4, CharTest::PlayerWord(2)};
+    Hit(0.0f, &foe);
+    EXPECT_TRUE(alerts.empty()) << "no damage raised the alert";
+    Hit(-0.5f, &foe);
+    ASSERT_EQ(1u, alerts.size()) << "a foe's small hit raised no alert";
+    ui.Advance(WORLD_MAP_ALERT_SECONDS);
+    ASSERT_FLOAT_NEAR(WORLD_MAP_ALERT_SECONDS, map->SecondsSinceAlert());
+    Hit(-10.0f, &foe);
+    EXPECT_EQ(1u, alerts.size()) << "an alert after exactly 3 s";
+    ui.Advance(0.25f);
+    Hit(-10.0f, &foe);
+    EXPECT_EQ(2u, alerts.size());
+}
+
+// A chosen waypoint kind from the popup sets the player's waypoint of that
+// kind at its point; a choice without its record is dropped.
+TEST_F(WorldMapCharacterTest, TheWaypointPopupsChoiceSetsThatWaypoint) {
+    ASSERT_NE(nullptr, map);
+    WaypointChoice choice{2, 12.0f, 34.0f};
+    FrameNotifyRec empty{0, WORLD_MAP_CHILD_WAYPOINT_POPUP, WAYPOINT_POPUP_NOTIFY_CHOSEN, 2, nullptr};
+    map->FrameMessage(FRAME_MSG_CHILD_NOTIFY, &empty, nullptr);
+    EXPECT_EQ(0u, controlled.player->GetWaypointMarker(2));
+    FrameNotifyRec other{0, WORLD_MAP_CHILD_WAYPOINT_POPUP, WAYPOINT_POPUP_NOTIFY_CHOSEN + 1, 2, &choice};
+    map->FrameMessage(FRAME_MSG_CHILD_NOTIFY, &other, nullptr);
+    EXPECT_EQ(0u, controlled.player->GetWaypointMarker(2)) << "another notification set a waypoint";
+    FrameNotifyRec chosen{0, WORLD_MAP_CHILD_WAYPOINT_POPUP, WAYPOINT_POPUP_NOTIFY_CHOSEN, 2, &choice};
+    map->FrameMessage(FRAME_MSG_CHILD_NOTIFY, &chosen, nullptr);
+    const uint32_t marker = controlled.player->GetWaypointMarker(2);
+    ASSERT_NE(0u, marker);
+    const std::vector<float>& at = controlled.host.mapMarkers[marker];
+    ASSERT_EQ(4u, at.size());
+    EXPECT_FLOAT_NEAR(12.0f, at[0]);
+    EXPECT_FLOAT_NEAR(34.0f, at[1]);
+    EXPECT_EQ(0u, controlled.player->GetWaypointMarker(0));
+    EXPECT_EQ(1u, IsOpen()) << "a waypoint choice closed the map";
+}
+
+// Which child notifications close the map: the close button's close, and a
+// travel told by the travel dialog or by a shrine icon.
+TEST_F(WorldMapWindowTest, TheCloseButtonAndATravelCloseTheMapAndNothingElse) {
+    struct Case {
+        int32_t child;
+        uint32_t notify;
+        bool closes;
+    };
+    const Case cases[] = {
+        {WORLD_MAP_CHILD_CLOSE_BUTTON, WM_CLOSE_BUTTON_NOTIFY_CLOSE, true},
+        {WORLD_MAP_CHILD_CLOSE_BUTTON, SHRINE_NOTIFY_TRAVELLED, false},
+        {WORLD_MAP_CHILD_BORDER, WM_CLOSE_BUTTON_NOTIFY_CLOSE, false},
+        {WORLD_MAP_CHILD_SHRINE_DIALOG, SHRINE_NOTIFY_TRAVELLED, true},
+        {WORLD_MAP_CHILD_SHRINE_DIALOG, WM_CLOSE_BUTTON_NOTIFY_CLOSE, false},
+        {WORLD_MAP_CHILD_WAYPOINT_POPUP, SHRINE_NOTIFY_TRAVELLED, false},
+        {static_cast<int32_t>(WORLD_MAP_SHRINE_CHILD_FIRST), SHRINE_NOTIFY_TRAVELLED, true},
+        {static_cast<int32_t>(WORLD_MAP_SHRINE_CHILD_TERM - 1), SHRINE_NOTIFY_TRAVELLED, true},
+        {static_cast<int32_t>(WORLD_MAP_SHRINE_CHILD_TERM), SHRINE_NOTIFY_TRAVELLED, false},
+        {static_cast<int32_t>(WORLD_MAP_SHRINE_CHILD_FIRST - 1), SHRINE_NOTIFY_TRAVELLED, false},
+        {static_cast<int32_t>(WORLD_MAP_SHRINE_CHILD_FIRST), WM_CLOSE_BUTTON_NOTIFY_CLOSE, false},
+    };
+    WorldMapRequest(scene, MAP_CHILD, true);
+    CWorldMapFrame* map = CWorldMapFrame::FromFrameId(Map());
+    ASSERT_NE(nullptr, map);
+    for (const Case& c : cases) {
+        WorldMapSetOpen(Map(), true);
+        FrameNotifyRec rec{0, c.child, c.notify, 0, nullptr};
+        map->FrameMessage(FRAME_MSG_CHILD_NOTIFY, &rec, nullptr);
+        EXPECT_EQ(c.closes ? 0u : 1u, IsOpen()) << std::hex << "child 0x" << c.child << ", notification " << c.notify;
+    }
 }
 
 TEST_F(WorldMapWindowTest, FocusPreferenceAndTeleportKeyBroadcastsReachTheWindow) {
