@@ -87,6 +87,8 @@ public:
         chasing = false;
     }
     std::vector<bool> releases;
+    bool chasedIsTarget = true;
+    bool ChasesOtherThanTarget() override { return chasing && !chasedIsTarget; }
     void MoveDir(const Vec3& move, const Vec3&) override {
         orders.push_back("MoveDir");
         moves.push_back(move);
