@@ -18,6 +18,12 @@ public:
     bool airborne = false;
     uint32_t now = 1000;
     Vec3 cameraForward{1, 0, 0};
+    bool cameraFrame = true;
+    bool firstPerson = false;
+    bool gamepadUi = false;
+    bool freeLooking = false;
+    std::vector<float> cameraTurns;
+    std::vector<Vec3> moveFacings;
     bool hasTarget = false;
     Vec3 toTarget{0, 0, 0};
     float radii = 0;
@@ -54,17 +60,17 @@ public:
     bool IsAirborne() override { return airborne; }
     bool CanJump() override { return true; }
     uint32_t NowMs() override { return now; }
-    bool GamepadUiShown() override { return false; }
-    bool FirstPerson() override { return false; }
+    bool GamepadUiShown() override { return gamepadUi; }
+    bool FirstPerson() override { return firstPerson; }
     bool CameraDueling() override { return cameraDueling; }
     Vec2 Stick(uint32_t) override { return {0, 0}; }
     bool CameraFrame(Vec3* position, Vec3* lookAt) override {
         *position = Vec3{0, 0, 0};
         *lookAt = cameraForward;
-        return true;
+        return cameraFrame;
     }
-    bool IsCameraFreeLooking() override { return false; }
-    void RotateCamera(float) override {}
+    bool IsCameraFreeLooking() override { return freeLooking; }
+    void RotateCamera(float radians) override { cameraTurns.push_back(radians); }
     void SetCameraMode(uint32_t mode, bool on) override { modes.emplace_back(mode, on); }
     bool Target(Vec3* v, float* r) override {
         *v = toTarget;
@@ -89,9 +95,10 @@ public:
     std::vector<bool> releases;
     bool chasedIsTarget = true;
     bool ChasesOtherThanTarget() override { return chasing && !chasedIsTarget; }
-    void MoveDir(const Vec3& move, const Vec3&) override {
+    void MoveDir(const Vec3& move, const Vec3& facing) override {
         orders.push_back("MoveDir");
         moves.push_back(move);
+        moveFacings.push_back(facing);
     }
     void Rotate(float) override { orders.push_back("Rotate"); }
     void MoveStop() override { orders.push_back("MoveStop"); }

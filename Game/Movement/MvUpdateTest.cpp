@@ -63,6 +63,118 @@ TEST_F(UpdateFixture, SteadyForwardSendsOnceUntilTheCameraTurns) {
     EXPECT_EQ(3u, Count("MoveDir"));
 }
 
+TEST_F(UpdateFixture, TheCameraForwardIsUnitAndTheLastOneStandsInWhenThereIsNone) {
+    update.Input().MouseButtons(MOUSE_RIGHT);
+    host.cameraForward = Vec3{0, 5, 0};
+    Down(CONTROL_WALK_FORWARD);
+    Frame();
+    ASSERT_EQ(1u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(host.moves[0]));
+
+    host.cameraFrame = false;
+    Up(CONTROL_WALK_FORWARD);
+    Down(CONTROL_WALK_BACKWARD);
+    Frame(200);
+    ASSERT_EQ(2u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({0, -1, 0}), Arr(host.moves[1]));
+    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(update.Facing()));
+
+    // A camera looking at its own position gives no direction either.
+    host.cameraFrame = true;
+    host.cameraForward = Vec3{0, 0, 0};
+    Up(CONTROL_WALK_BACKWARD);
+    Down(CONTROL_STRAFE_RIGHT);
+    Frame(200);
+    ASSERT_EQ(3u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moves[2]));
+}
+
+Vec3 YawDeg(float degrees) {
+    const float r = degrees * 0.017453292f;
+    return Vec3{std::cos(r), std::sin(r), 0};
+}
+
+TEST_F(UpdateFixture, InFirstPersonTheCharacterFacesTheCamera) {
+    host.firstPerson = true;
+    // Standing: a camera turned by less than 7.5 degrees leaves the facing.
+    host.cameraForward = YawDeg(7);
+    Frame();
+    EXPECT_EQ(0u, Count("Face"));
+    host.cameraForward = YawDeg(8);
+    Frame();
+    ASSERT_EQ(1u, Count("Face"));
+    EXPECT_FLOAT_NEAR(Arr(YawDeg(8)), Arr(host.faces[0]));
+    EXPECT_FLOAT_NEAR(Arr(YawDeg(8)), Arr(update.Facing()));
+    Frame();
+    EXPECT_EQ(1u, Count("Face"));
+
+    // The turn keys turn the camera at twice the turn rate.
+    Down(CONTROL_TURN_LEFT);
+    Frame(20);
+    ASSERT_EQ(1u, host.cameraTurns.size());
+    EXPECT_FLOAT_NEAR(2 * 2.0943952f * 0.02f, host.cameraTurns[0]);
+    Up(CONTROL_TURN_LEFT);
+    Frame();
+
+    // Walking on the keys still faces the camera, which the key walk does not.
+    Down(CONTROL_WALK_FORWARD);
+    Frame();
+    host.cameraForward = YawDeg(30);
+    Frame(200);
+    EXPECT_FLOAT_NEAR(Arr(YawDeg(30)), Arr(update.Facing()));
+    ASSERT_FALSE(host.moveFacings.empty());
+    EXPECT_FLOAT_NEAR(Arr(YawDeg(30)), Arr(host.moveFacings.back()));
+}
+
+TEST_F(UpdateFixture, AWalkFlipHoldsTheFirstPersonFacingOffTheCamera) {
+    host.firstPerson = true;
+    Down(CONTROL_WALK_FLIP);
+    Frame();
+    ASSERT_EQ(1u, Count("Face"));
+    Up(CONTROL_WALK_FLIP);
+    Frame(100);
+    EXPECT_EQ(1u, Count("Face")) << "inside the walk flip window";
+    EXPECT_FLOAT_NEAR(Arr({-1, 0, 0}), Arr(update.Facing()));
+}
+
+TEST_F(UpdateFixture, WithTheGamepadTheCharacterFacesWhereItMoves) {
+    host.gamepadUi = true;
+    host.agentFacing = Vec3{0, 1, 0};
+    update.SyncFacing();
+    update.Input().MouseButtons(MOUSE_RIGHT);
+    host.cameraForward = Vec3{0, 1, 0};
+    Down(CONTROL_STRAFE_RIGHT);
+    Frame();
+    EXPECT_TRUE(update.Flags() & FLAG_GAMEPAD_CAMERA);
+    ASSERT_EQ(1u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moves[0]));
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moveFacings[0]));
+
+    // A free-looking camera keeps the way and the facing (the gamepad
+    // camera's walk flag sends them once more).
+    host.freeLooking = true;
+    host.cameraForward = Vec3{-1, 0, 0};
+    Frame(200);
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(update.Facing()));
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(update.MoveDirection()));
+    ASSERT_EQ(2u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moves[1]));
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moveFacings[1]));
+
+    // With a target the strafe stays a strafe.
+    host.freeLooking = false;
+    host.cameraForward = Vec3{0, 1, 0};
+    host.hasTarget = true;
+    host.toTarget = Vec3{0, 500, 0};
+    Frame(200);
+    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(update.Facing()));
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(update.MoveDirection()));
+
+    host.gamepadUi = false;
+    Frame();
+    EXPECT_FALSE(update.Flags() & FLAG_GAMEPAD_CAMERA);
+}
+
 TEST_F(UpdateFixture, ReleasingAllKeysStopsOnce) {
     Down(CONTROL_WALK_FORWARD);
     Down(CONTROL_STRAFE_LEFT);
