@@ -65,19 +65,19 @@ TEST_F(UpdateFixture, SteadyForwardSendsOnceUntilTheCameraTurns) {
 
 TEST_F(UpdateFixture, TheCameraForwardIsUnitAndTheLastOneStandsInWhenThereIsNone) {
     update.Input().MouseButtons(MOUSE_RIGHT);
-    host.cameraForward = Vec3{0, 5, 0};
+    host.cameraForward = Vec3{0, -5, 0};
     Down(CONTROL_WALK_FORWARD);
     Frame();
     ASSERT_EQ(1u, Count("MoveDir"));
-    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(host.moves[0]));
+    EXPECT_FLOAT_NEAR(Arr({0, -1, 0}), Arr(host.moves[0]));
 
     host.cameraFrame = false;
     Up(CONTROL_WALK_FORWARD);
     Down(CONTROL_WALK_BACKWARD);
     Frame(200);
     ASSERT_EQ(2u, Count("MoveDir"));
-    EXPECT_FLOAT_NEAR(Arr({0, -1, 0}), Arr(host.moves[1]));
-    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(update.Facing()));
+    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(host.moves[1]));
+    EXPECT_FLOAT_NEAR(Arr({0, -1, 0}), Arr(update.Facing()));
 
     // A camera looking at its own position gives no direction either.
     host.cameraFrame = true;
@@ -86,7 +86,7 @@ TEST_F(UpdateFixture, TheCameraForwardIsUnitAndTheLastOneStandsInWhenThereIsNone
     Down(CONTROL_STRAFE_RIGHT);
     Frame(200);
     ASSERT_EQ(3u, Count("MoveDir"));
-    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moves[2]));
+    EXPECT_FLOAT_NEAR(Arr({-1, 0, 0}), Arr(host.moves[2]));
 }
 
 Vec3 YawDeg(float degrees) {
@@ -150,16 +150,29 @@ TEST_F(UpdateFixture, WithTheGamepadTheCharacterFacesWhereItMoves) {
     EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moves[0]));
     EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moveFacings[0]));
 
-    // A free-looking camera keeps the way and the facing (the gamepad
-    // camera's walk flag sends them once more).
+    // A free-looking camera keeps the way and the facing, whatever the turn
+    // keys do (the gamepad camera's walk flag sends them once more).
     host.freeLooking = true;
     host.cameraForward = Vec3{-1, 0, 0};
+    Down(CONTROL_TURN_LEFT);
     Frame(200);
+    Up(CONTROL_TURN_LEFT);
     EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(update.Facing()));
     EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(update.MoveDirection()));
     ASSERT_EQ(2u, Count("MoveDir"));
     EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moves[1]));
     EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moveFacings[1]));
+
+    // Without free look a new way is taken, and faced.
+    host.freeLooking = false;
+    host.cameraForward = Vec3{0, 1, 0};
+    Up(CONTROL_STRAFE_RIGHT);
+    Down(CONTROL_WALK_FORWARD);
+    Frame(200);
+    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(update.Facing()));
+    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(update.MoveDirection()));
+    Up(CONTROL_WALK_FORWARD);
+    Down(CONTROL_STRAFE_RIGHT);
 
     // With a target the strafe stays a strafe.
     host.freeLooking = false;
