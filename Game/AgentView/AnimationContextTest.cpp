@@ -3,6 +3,8 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelIk.h"
 #include "Game/AgentView/AnimTestSupport.h"
+#include "Game/Content/ContentDefs.h"
+#include "Services/File3/FileArchive.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -290,6 +292,26 @@ TEST(AnimationContextLoadTest, LoadsOnceAndReportsMissingChunks) {
     }
     CContext context;
     EXPECT_FALSE(context.Load());  // no archive
+}
+
+// A lurk times its animation per model file (archive file ids); the first
+// timing of the file counts.
+TEST(AnimationLurkTimingTest, TheFirstTimingOfTheModelsFile) {
+    Content::CLurkTiming other{}, own{}, again{}, none{};
+    other.m_FileModel = {u"\u2720\u0101", 0};
+    own.m_FileModel = {u"\u2721\u0101", 0};
+    again.m_FileModel = {u"\u2721\u0101", 0};
+    const Content::CLurkTiming* timings[] = {&none, &other, &own, &again};
+    Content::CLurkDef lurk{};
+    lurk.m_Timing.data = timings;
+    lurk.m_Timing.count = 4;
+    const uint32_t fileId = FileConvertPathToId(u"\u2721\u0101", nullptr);
+    ASSERT_NE(0u, fileId);
+    EXPECT_EQ(&own, AnimFindLurkTiming(fileId, &lurk));
+    EXPECT_EQ(&other, AnimFindLurkTiming(FileConvertPathToId(u"\u2720\u0101", nullptr), &lurk));
+    EXPECT_EQ(nullptr, AnimFindLurkTiming(fileId + 1, &lurk));
+    EXPECT_EQ(nullptr, AnimFindLurkTiming(0, &lurk)) << "a model without a file";
+    EXPECT_EQ(nullptr, AnimFindLurkTiming(fileId, nullptr));
 }
 
 }  // namespace

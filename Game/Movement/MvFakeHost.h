@@ -28,6 +28,9 @@ public:
     Vec3 toTarget{0, 0, 0};
     float radii = 0;
     Vec3 agentFacing{1, 0, 0};
+    bool hasAgent = true;
+    Vec3 agentVelocity{0, 0, 0};
+    bool agentAtRest = true;
     bool queued = false;
     bool cameraDueling = false;
     bool chasing = false;
@@ -79,9 +82,9 @@ public:
     }
     bool Agent(Vec3* facing, Vec3* velocity, bool* atRest) override {
         *facing = agentFacing;
-        *velocity = Vec3{0, 0, 0};
-        *atRest = true;
-        return true;
+        *velocity = agentVelocity;
+        *atRest = agentAtRest;
+        return hasAgent;
     }
     bool ChaseTarget(Vec3* v) override {
         *v = toChased;

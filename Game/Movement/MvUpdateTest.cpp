@@ -374,6 +374,36 @@ TEST_F(UpdateFixture, InputWhileUnableToMoveInterruptsAndWaitsForRelease) {
     EXPECT_EQ(1u, Count("MoveDir"));
 }
 
+TEST_F(UpdateFixture, AFacingSyncTakesTheAgentsFacingAndWay) {
+    host.agentFacing = Vec3{0, 1, 0};
+    host.agentVelocity = Vec3{0, 300, 0};
+    host.agentAtRest = false;
+    update.SyncFacing();
+    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(update.Facing()));
+    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(update.MoveDirection()));
+
+    host.agentVelocity = Vec3{0.005f, 0, 0};
+    update.SyncFacing();
+    EXPECT_FLOAT_NEAR(Arr({0, 0, 0}), Arr(update.MoveDirection())) << "crawling";
+
+    host.agentVelocity = Vec3{0, 300, 0};
+    update.SyncFacing();
+    host.agentAtRest = true;
+    update.SyncFacing();
+    EXPECT_FLOAT_NEAR(Arr({0, 0, 0}), Arr(update.MoveDirection())) << "at rest";
+
+    for (bool character : {false, true}) {
+        host.agentAtRest = false;
+        host.hasAgent = host.hasCharacter = true;
+        update.SyncFacing();
+        host.hasCharacter = character;
+        host.hasAgent = !character;
+        update.SyncFacing();
+        EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(update.Facing())) << character;
+        EXPECT_FLOAT_NEAR(Arr({0, 0, 0}), Arr(update.MoveDirection())) << character;
+    }
+}
+
 TEST_F(UpdateFixture, WaitForReleaseHoldsSteeringUntilTheKeysGoUp) {
     Down(CONTROL_WALK_FORWARD);
     Frame();
