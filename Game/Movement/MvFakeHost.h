@@ -3,6 +3,7 @@
 
 #include "Game/Movement/MvContext.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@ public:
     bool freeLooking = false;
     std::vector<float> cameraTurns;
     std::vector<Vec3> moveFacings;
+    std::function<void()> onMoveDir;
     bool hasTarget = false;
     Vec3 toTarget{0, 0, 0};
     float radii = 0;
@@ -102,6 +104,8 @@ public:
         orders.push_back("MoveDir");
         moves.push_back(move);
         moveFacings.push_back(facing);
+        if (onMoveDir)
+            onMoveDir();
     }
     void Rotate(float) override { orders.push_back("Rotate"); }
     void MoveStop() override { orders.push_back("MoveStop"); }

@@ -186,6 +186,13 @@ TEST_F(UpdateFixture, WithTheGamepadTheCharacterFacesWhereItMoves) {
     host.gamepadUi = false;
     Frame();
     EXPECT_FALSE(update.Flags() & FLAG_GAMEPAD_CAMERA);
+    const std::vector<std::pair<uint32_t, bool>> gamepadModes = {{CAMERA_MODE_GAMEPAD, true},
+                                                                 {CAMERA_MODE_GAMEPAD, false}};
+    std::vector<std::pair<uint32_t, bool>> seen;
+    for (const auto& mode : host.modes)
+        if (mode.first == CAMERA_MODE_GAMEPAD)
+            seen.push_back(mode);
+    EXPECT_EQ(gamepadModes, seen);
 }
 
 TEST_F(UpdateFixture, ReleasingAllKeysStopsOnce) {
@@ -402,6 +409,111 @@ TEST_F(UpdateFixture, AFacingSyncTakesTheAgentsFacingAndWay) {
         EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(update.Facing())) << character;
         EXPECT_FLOAT_NEAR(Arr({0, 0, 0}), Arr(update.MoveDirection())) << character;
     }
+}
+
+TEST_F(UpdateFixture, TheWalkFlipWindowIs499MsAndAMovingAgentTurnsItsWayToo) {
+    host.agentAtRest = false;
+    Down(CONTROL_WALK_FLIP);
+    Up(CONTROL_WALK_FLIP);
+    Frame(499);
+    EXPECT_FLOAT_NEAR(Arr({-1, 0, 0}), Arr(update.MoveDirection()));
+    EXPECT_TRUE(update.Flags() & FLAG_KEY_WALK_CAMERA);
+    Frame(1);
+    EXPECT_FALSE(update.Flags() & FLAG_KEY_WALK_CAMERA);
+}
+
+TEST_F(UpdateFixture, AnUpdateNeedsACharacterAndNeverRunsInsideAnother) {
+    host.hasCharacter = false;
+    Down(CONTROL_WALK_FORWARD);
+    Frame();
+    EXPECT_TRUE(host.orders.empty());
+    EXPECT_TRUE(host.modes.empty());
+
+    host.hasCharacter = true;
+    int nested = 0;
+    host.onMoveDir = [&] {
+        if (++nested < 3)
+            update.Update(0, true);
+    };
+    Frame();
+    EXPECT_EQ(1u, Count("MoveDir"));
+    EXPECT_FALSE(update.Flags() & FLAG_UPDATING);
+}
+
+TEST_F(UpdateFixture, ADuelledTargetIsFacedLevelOnLandAndAlongItsPitchUnderWater) {
+    update.SetFlags(FLAG_DUELING);
+    host.hasTarget = true;
+    host.toTarget = Vec3{100, 0, -100};  // ahead and above
+    host.cameraForward = Vec3{0, 1, 0};
+    Down(CONTROL_WALK_FORWARD);
+    Frame();
+    ASSERT_EQ(1u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(host.moves[0]));
+
+    host.group = STATE_GROUP_UNDER_WATER;
+    Frame(200);
+    ASSERT_EQ(2u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({0.70710678f, 0, -0.70710678f}), Arr(host.moves[1]));
+
+    // A target on the character's own spot gives no direction: the camera's.
+    host.group = STATE_GROUP_LAND;
+    host.toTarget = Vec3{0.005f, 0, 0};
+    Frame(200);
+    ASSERT_EQ(3u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(host.moves[2]));
+}
+
+TEST_F(UpdateFixture, WhileItCannotMoveTheFacingFollowsTheAgentAndHeldKeysCountAsNew) {
+    host.canMove = false;
+    Frame();
+    EXPECT_EQ(0u, Count("Interrupt")) << "no input";
+    host.agentFacing = Vec3{0, -1, 0};
+    Down(CONTROL_WALK_FORWARD);
+    Frame();
+    EXPECT_EQ(1u, Count("Interrupt"));
+    EXPECT_FLOAT_NEAR(Arr({0, -1, 0}), Arr(update.Facing()));
+    // Able again with the key still held: the walk goes out.
+    host.canMove = true;
+    Frame();
+    EXPECT_EQ(1u, Count("MoveDir"));
+    Up(CONTROL_WALK_FORWARD);
+    Frame();
+
+    host.canMove = false;
+    Down(CONTROL_TURN_LEFT);
+    Frame();
+    host.canMove = true;
+    Frame();
+    EXPECT_EQ(1u, Count("Rotate"));
+}
+
+TEST_F(UpdateFixture, WaitingForReleaseTheFacingFollowsTheAgentWhileATurnKeyIsHeld) {
+    Down(CONTROL_TURN_LEFT);
+    Frame();
+    update.SetFlags(FLAG_WAIT_RELEASE);
+    host.agentFacing = Vec3{0, -1, 0};
+    Frame();
+    EXPECT_TRUE(update.Flags() & FLAG_WAIT_RELEASE);
+    EXPECT_FLOAT_NEAR(Arr({0, -1, 0}), Arr(update.Facing()));
+    Up(CONTROL_TURN_LEFT);
+    Frame();
+    EXPECT_FALSE(update.Flags() & FLAG_WAIT_RELEASE);
+}
+
+TEST_F(UpdateFixture, PendingJumpsAndTurnsNeedTheCharacterFreeAndAtRest) {
+    host.canMove = false;
+    update.SetFlags(FLAG_JUMP);
+    Frame();
+    host.canMove = true;
+    Frame();
+    EXPECT_EQ(0u, Count("Jump")) << "a jump asked while unable to move is dropped";
+    EXPECT_FALSE(update.Flags() & FLAG_JUMP);
+
+    // A moving agent does not turn in place on the turn keys.
+    host.agentAtRest = false;
+    Down(CONTROL_TURN_LEFT);
+    Frame();
+    EXPECT_EQ(0u, Count("Rotate"));
 }
 
 TEST_F(UpdateFixture, WaitForReleaseHoldsSteeringUntilTheKeysGoUp) {
