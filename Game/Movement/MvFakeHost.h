@@ -68,7 +68,8 @@ public:
     bool GamepadUiShown() override { return gamepadUi; }
     bool FirstPerson() override { return firstPerson; }
     bool CameraDueling() override { return cameraDueling; }
-    Vec2 Stick(uint32_t) override { return {0, 0}; }
+    Vec2 sticks[2] = {{0, 0}, {0, 0}};
+    Vec2 Stick(uint32_t stick) override { return stick < 2 ? sticks[stick] : Vec2{0, 0}; }
     bool CameraFrame(Vec3* position, Vec3* lookAt) override {
         *position = Vec3{0, 0, 0};
         *lookAt = cameraForward;

@@ -135,6 +135,9 @@ TEST_F(UpdateFixture, AWalkFlipHoldsTheFirstPersonFacingOffTheCamera) {
     Frame(100);
     EXPECT_EQ(1u, Count("Face")) << "inside the walk flip window";
     EXPECT_FLOAT_NEAR(Arr({-1, 0, 0}), Arr(update.Facing()));
+    Frame(500);
+    Frame();
+    EXPECT_EQ(2u, Count("Face")) << "after it";
 }
 
 TEST_F(UpdateFixture, WithTheGamepadTheCharacterFacesWhereItMoves) {
@@ -455,6 +458,15 @@ TEST_F(UpdateFixture, ADuelledTargetIsFacedLevelOnLandAndAlongItsPitchUnderWater
     ASSERT_EQ(2u, Count("MoveDir"));
     EXPECT_FLOAT_NEAR(Arr({0.70710678f, 0, -0.70710678f}), Arr(host.moves[1]));
 
+    // Its pitch does not keep a walk at it on land out of the stop band.
+    host.group = STATE_GROUP_LAND;
+    host.toTarget = Vec3{30, 0, -30};
+    Frame(200);
+    EXPECT_EQ(1u, Count("MoveStop"));
+    Up(CONTROL_WALK_FORWARD);
+    Frame();
+    Down(CONTROL_WALK_FORWARD);
+
     // A target on the character's own spot gives no direction: the camera's.
     host.group = STATE_GROUP_LAND;
     host.toTarget = Vec3{0.005f, 0, 0};
@@ -482,9 +494,26 @@ TEST_F(UpdateFixture, WhileItCannotMoveTheFacingFollowsTheAgentAndHeldKeysCountA
     host.canMove = false;
     Down(CONTROL_TURN_LEFT);
     Frame();
+    EXPECT_FALSE(update.Flags() & FLAG_KEY_WALK_CAMERA);
     host.canMove = true;
     Frame();
     EXPECT_EQ(1u, Count("Rotate"));
+
+    // Keys held across a spell of no control go out again after it.
+    host.canMove = false;
+    Frame(200);
+    host.canMove = true;
+    Frame(200);
+    EXPECT_EQ(2u, Count("Rotate"));
+    Up(CONTROL_TURN_LEFT);
+    Down(CONTROL_WALK_FORWARD);
+    Frame(200);
+    ASSERT_EQ(2u, Count("MoveDir"));
+    host.canMove = false;
+    Frame(200);
+    host.canMove = true;
+    Frame(200);
+    EXPECT_EQ(3u, Count("MoveDir"));
 }
 
 TEST_F(UpdateFixture, WaitingForReleaseTheFacingFollowsTheAgentWhileATurnKeyIsHeld) {
@@ -498,6 +527,25 @@ TEST_F(UpdateFixture, WaitingForReleaseTheFacingFollowsTheAgentWhileATurnKeyIsHe
     Up(CONTROL_TURN_LEFT);
     Frame();
     EXPECT_FALSE(update.Flags() & FLAG_WAIT_RELEASE);
+}
+
+TEST_F(UpdateFixture, ADoubleTapEvadeNeedsADirectionAndTheSticksSteer) {
+    update.SetFlags(FLAG_DOUBLE_TAP_EVADE);
+    Frame();
+    EXPECT_EQ(0u, Count("Evade"));
+
+    host.sticks[0] = Vec2{1, 0};
+    Frame();
+    ASSERT_EQ(1u, Count("MoveDir"));
+    EXPECT_FLOAT_NEAR(Arr({0, -1, 0}), Arr(host.moves[0])) << "the left stick strafes right";
+    host.sticks[0] = Vec2{0, 0};
+    Frame();
+
+    host.firstPerson = true;
+    host.sticks[1] = Vec2{1, 0};
+    Frame(20);
+    ASSERT_EQ(1u, host.cameraTurns.size());
+    EXPECT_FLOAT_NEAR(-2 * 2.0943952f * 0.02f, host.cameraTurns[0]) << "in first person the right stick turns";
 }
 
 TEST_F(UpdateFixture, PendingJumpsAndTurnsNeedTheCharacterFreeAndAtRest) {
