@@ -500,19 +500,19 @@ TEST_F(UpdateFixture, WhileItCannotMoveTheFacingFollowsTheAgentAndHeldKeysCountA
     EXPECT_EQ(1u, Count("Rotate"));
 
     // Keys held across a spell of no control go out again after it.
-    host.canMove = false;
-    Frame(200);
-    host.canMove = true;
-    Frame(200);
+    auto spellWithoutControl = [this] {
+        host.canMove = false;
+        Frame(200);
+        host.canMove = true;
+        Frame(200);
+    };
+    spellWithoutControl();
     EXPECT_EQ(2u, Count("Rotate"));
     Up(CONTROL_TURN_LEFT);
     Down(CONTROL_WALK_FORWARD);
     Frame(200);
     ASSERT_EQ(2u, Count("MoveDir"));
-    host.canMove = false;
-    Frame(200);
-    host.canMove = true;
-    Frame(200);
+    spellWithoutControl();
     EXPECT_EQ(3u, Count("MoveDir"));
 }
 
