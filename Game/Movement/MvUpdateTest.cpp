@@ -470,9 +470,10 @@ TEST_F(UpdateFixture, ADuelledTargetIsFacedLevelOnLandAndAlongItsPitchUnderWater
     // A target on the character's own spot gives no direction: the camera's.
     host.group = STATE_GROUP_LAND;
     host.toTarget = Vec3{0.005f, 0, 0};
+    host.cameraForward = Vec3{0, -1, 0};
     Frame(200);
     ASSERT_EQ(3u, Count("MoveDir"));
-    EXPECT_FLOAT_NEAR(Arr({0, 1, 0}), Arr(host.moves[2]));
+    EXPECT_FLOAT_NEAR(Arr({0, -1, 0}), Arr(host.moves[2]));
 }
 
 TEST_F(UpdateFixture, WhileItCannotMoveTheFacingFollowsTheAgentAndHeldKeysCountAsNew) {
@@ -512,6 +513,7 @@ TEST_F(UpdateFixture, WhileItCannotMoveTheFacingFollowsTheAgentAndHeldKeysCountA
     Down(CONTROL_WALK_FORWARD);
     Frame(200);
     ASSERT_EQ(2u, Count("MoveDir"));
+    host.agentFacing = host.cameraForward = update.Facing();
     spellWithoutControl();
     EXPECT_EQ(3u, Count("MoveDir"));
 }
