@@ -311,7 +311,12 @@ TEST(AnimationLurkTimingTest, TheFirstTimingOfTheModelsFile) {
     EXPECT_EQ(&other, AnimFindLurkTiming(FileConvertPathToId(u"\u2720\u0101", nullptr), &lurk));
     EXPECT_EQ(nullptr, AnimFindLurkTiming(fileId + 1, &lurk));
     EXPECT_EQ(nullptr, AnimFindLurkTiming(0, &lurk)) << "a model without a file";
+    lurk.m_Timing.data = &timings[2];
+    lurk.m_Timing.count = 1;
+    EXPECT_EQ(&own, AnimFindLurkTiming(fileId, &lurk)) << "a lone timing";
+    TestSupport::CLogLines log;
     EXPECT_EQ(nullptr, AnimFindLurkTiming(fileId, nullptr));
+    EXPECT_EQ(1u, log.Count("no lurk", LOG_ERROR));
 }
 
 }  // namespace
