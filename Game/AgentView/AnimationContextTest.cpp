@@ -319,4 +319,29 @@ TEST(AnimationLurkTimingTest, TheFirstTimingOfTheModelsFile) {
     EXPECT_EQ(1u, log.Count("no lurk", LOG_ERROR));
 }
 
+// A variant cares only about the key fields its conditions touch: A in bits
+// 0-4 of word 0, B over bits 5-31 of word 0 and 0-2 of word 1, C in the rest.
+TEST(AnimationVariantTest, AKeyMatchesOnTheFieldsTheConditionsTouch) {
+    const struct {
+        uint32_t word0, word1, keyLow, keyHigh;
+        bool matches;
+    } cases[] = {
+        {3, 0, 0xFFFFFFE3, 0xFFFFFFFF, true},  // A only
+        {3, 0, 2, 0, false},
+        {0, 0, 0x12345679, 0x9ABCDEF0, true},  // no condition
+        {0, 0x8, 0x1F, 0xF, true},             // C only
+        {0, 0x8, 0, 0x10, false},
+        {0, 0x1, 0x3, 0x1, true},  // B through word 1
+        {0, 0x1, 0x3, 0x2, false},
+        {0, 0x1, 0x23, 0x1, false},
+        {0x20, 0, 0x3F, 0x8, true},  // B through word 0
+        {0x20, 0, 0x20, 0x1, false},
+    };
+    for (const auto& c : cases) {
+        const CVariantCondition condition(c.word0, c.word1);
+        EXPECT_EQ(c.matches, condition.Matches(c.keyLow, c.keyHigh))
+            << std::hex << c.word0 << " " << c.word1 << " key " << c.keyLow << " " << c.keyHigh;
+    }
+}
+
 }  // namespace
