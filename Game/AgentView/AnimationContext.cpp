@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelIk.h"
+#include "Game/Content/ContentDefs.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -96,6 +97,20 @@ void RegisterConfigs(const PackAnimIkConfigs* root) {
 }
 
 }  // namespace
+
+const Content::CLurkTiming* AnimFindLurkTiming(uint32_t fileId, const Content::CLurkDef* lurk) {
+    if (!lurk) {
+        LogPrintf(LOG_ERROR, "Animation: a lurk timing asked of no lurk");
+        return nullptr;
+    }
+    for (uint32_t i = 0; fileId && i < lurk->GetTimingCount(); ++i) {
+        const Content::CLurkTiming* timing = lurk->GetTiming(i);
+        const wchar* file = timing ? timing->GetFileModel().str : nullptr;
+        if (file && FileConvertPathToId(file, nullptr) == fileId)
+            return timing;
+    }
+    return nullptr;
+}
 
 bool AnimNormalizePath(const wchar* path, wchar* out, uint32_t outChars) {
     bool wordStart = true;

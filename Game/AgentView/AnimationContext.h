@@ -13,6 +13,10 @@
 namespace NPackFile {
 class CPackFile;
 }  // namespace NPackFile
+namespace Content {
+struct CLurkDef;
+struct CLurkTiming;
+}  // namespace Content
 
 constexpr uint32_t ANIM_FILE_ID_INTERACTIVE = 75042;
 constexpr uint32_t ANIM_FILE_ID = 75041;
@@ -64,6 +68,10 @@ private:
     };
     std::unordered_map<const PackAnimSequence*, AbilityAnimation> m_abilityAnimations;
 };
+
+// The timing of a lurk for a model file: the lurk's first timing whose model
+// is that file; null when it has none (or no lurk is given).
+const Content::CLurkTiming* AnimFindLurkTiming(uint32_t fileId, const Content::CLurkDef* lurk);
 
 // Writes the model path as the machines are keyed: '/' becomes '\', the
 // first letter of each word is upper case and every other letter lower

@@ -3,6 +3,8 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelIk.h"
 #include "Game/AgentView/AnimTestSupport.h"
+#include "Game/Content/ContentDefs.h"
+#include "Services/File3/FileArchive.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
@@ -290,6 +292,56 @@ TEST(AnimationContextLoadTest, LoadsOnceAndReportsMissingChunks) {
     }
     CContext context;
     EXPECT_FALSE(context.Load());  // no archive
+}
+
+// A lurk times its animation per model file (archive file ids); the first
+// timing of the file counts.
+TEST(AnimationLurkTimingTest, TheFirstTimingOfTheModelsFile) {
+    Content::CLurkTiming other{}, own{}, again{}, none{};
+    other.m_FileModel = {u"\u2720\u0101", 0};
+    own.m_FileModel = {u"\u2721\u0101", 0};
+    again.m_FileModel = {u"\u2721\u0101", 0};
+    const Content::CLurkTiming* timings[] = {&none, &other, &own, &again};
+    Content::CLurkDef lurk{};
+    lurk.m_Timing.data = timings;
+    lurk.m_Timing.count = 4;
+    const uint32_t fileId = FileConvertPathToId(u"\u2721\u0101", nullptr);
+    ASSERT_NE(0u, fileId);
+    EXPECT_EQ(&own, AnimFindLurkTiming(fileId, &lurk));
+    EXPECT_EQ(&other, AnimFindLurkTiming(FileConvertPathToId(u"\u2720\u0101", nullptr), &lurk));
+    EXPECT_EQ(nullptr, AnimFindLurkTiming(fileId + 1, &lurk));
+    EXPECT_EQ(nullptr, AnimFindLurkTiming(0, &lurk)) << "a model without a file";
+    lurk.m_Timing.data = &timings[2];
+    lurk.m_Timing.count = 1;
+    EXPECT_EQ(&own, AnimFindLurkTiming(fileId, &lurk)) << "a lone timing";
+    TestSupport::CLogLines log;
+    EXPECT_EQ(nullptr, AnimFindLurkTiming(fileId, nullptr));
+    EXPECT_EQ(1u, log.Count("no lurk", LOG_ERROR));
+}
+
+// A variant cares only about the key fields its conditions touch: A in bits
+// 0-4 of word 0, B over bits 5-31 of word 0 and 0-2 of word 1, C in the rest.
+TEST(AnimationVariantTest, AKeyMatchesOnTheFieldsTheConditionsTouch) {
+    const struct {
+        uint32_t word0, word1, keyLow, keyHigh;
+        bool matches;
+    } cases[] = {
+        {3, 0, 0xFFFFFFE3, 0xFFFFFFFF, true},  // A only
+        {3, 0, 2, 0, false},
+        {0, 0, 0x12345679, 0x9ABCDEF0, true},  // no condition
+        {0, 0x8, 0x1F, 0xF, true},             // C only
+        {0, 0x8, 0, 0x10, false},
+        {0, 0x1, 0x3, 0x1, true},  // B through word 1
+        {0, 0x1, 0x3, 0x2, false},
+        {0, 0x1, 0x23, 0x1, false},
+        {0x20, 0, 0x3F, 0x8, true},  // B through word 0
+        {0x20, 0, 0x20, 0x1, false},
+    };
+    for (const auto& c : cases) {
+        const CVariantCondition condition(c.word0, c.word1);
+        EXPECT_EQ(c.matches, condition.Matches(c.keyLow, c.keyHigh))
+            << std::hex << c.word0 << " " << c.word1 << " key " << c.keyLow << " " << c.keyHigh;
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Game/AgentView/AgentSelectionContext.h"
 #include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AgentViewContext.h"
+#include "Game/AgentView/AnimationContext.h"
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharModelBuilder.h"
@@ -294,11 +295,7 @@ bool CAvCharHost::GetLurkAnimation(uint32_t lurkId, bool, AvLurkAnimation* out) 
     // The lurk times the animation for the model's file (milliseconds).
     const wchar* modelName = m_view->m_model->GetModelName();
     const uint32_t fileId = modelName ? FileConvertPathToId(modelName, nullptr) : 0;
-    for (uint32_t i = 0; fileId && i < lurk->GetTimingCount(); ++i) {
-        const Content::CLurkTiming* timing = lurk->GetTiming(i);
-        const wchar* file = timing ? timing->GetFileModel().str : nullptr;
-        if (!file || FileConvertPathToId(file, nullptr) != fileId)
-            continue;
+    if (const Content::CLurkTiming* timing = Animation::AnimFindLurkTiming(fileId, lurk)) {
         auto ms = [](uint64_t duration) { return static_cast<uint32_t>(std::min<uint64_t>(duration, UINT32_MAX)); };
         out->hasTiming = true;
         out->blendInMs = ms(timing->GetBlendIn());
@@ -306,7 +303,6 @@ bool CAvCharHost::GetLurkAnimation(uint32_t lurkId, bool, AvLurkAnimation* out) 
         out->phaseMs[0] = ms(timing->GetIntroDuration());
         out->phaseMs[1] = ms(timing->GetLoopDuration());
         out->phaseMs[2] = ms(timing->GetOutroDuration());
-        break;
     }
     return true;
 }

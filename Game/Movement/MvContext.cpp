@@ -300,6 +300,8 @@ void CContext::EvaluateDueling() {
     IContextHost* host = Host();
     Vec3 toTarget;
     float radii;
+    if (host->ChasesOtherThanTarget())
+        host->ReleaseChase(false);
     const bool dueling = host->Target(&toTarget, &radii) && host->CameraDueling();
     host->SetCameraTargetToSelection();
     host->SetCameraMode(CAMERA_MODE_DUELING, dueling);

@@ -38,6 +38,8 @@ public:
     // Lets go of the chase target, if any; clearAction: the controlled
     // character's skill bar also drops the action that chased it.
     virtual void ReleaseChase(bool clearAction) = 0;
+    // True while the chased agent is not the selection target.
+    virtual bool ChasesOtherThanTarget() = 0;
 
 protected:
     ~IContextHost() = default;
@@ -137,6 +139,7 @@ private:
         bool HasQueuedOrder() override { return false; }
         void SetCameraTargetToSelection() override {}
         void ReleaseChase(bool) override {}
+        bool ChasesOtherThanTarget() override { return false; }
         bool OffsetToAgent(Agent::IAgent*, Vec3*) override { return false; }
         bool Teleport(const Vec3&) override { return false; }
         bool MapLocation(uint32_t, Vec3*, Vec3*) override { return false; }

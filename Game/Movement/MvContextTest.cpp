@@ -119,6 +119,7 @@ TEST_F(ContextFixture, DuelingCameraFollowsTargetAndPreference) {
     EXPECT_FALSE(host.modes.back().second) << "another preference";
     context.PrefFlagChanged(5, true);
     EXPECT_EQ(std::make_pair(CAMERA_MODE_DUELING, true), host.modes.back());
+    EXPECT_TRUE(context.Flags() & FLAG_DUELING);
     EXPECT_EQ(2u, host.Count("CameraTarget"));
 
     // The turn keys now strafe around the target.
@@ -131,6 +132,21 @@ TEST_F(ContextFixture, DuelingCameraFollowsTargetAndPreference) {
     host.hasTarget = false;
     context.OnSelectionChanged();
     EXPECT_EQ(std::make_pair(CAMERA_MODE_DUELING, false), host.modes.back());
+    EXPECT_FALSE(context.Flags() & FLAG_DUELING);
+}
+
+TEST_F(ContextFixture, SelectingAnotherTargetLetsGoOfTheChaseButKeepsItsAction) {
+    host.chasing = true;
+    host.hasTarget = true;
+    context.OnSelectionChanged();
+    EXPECT_TRUE(host.chasing) << "the chased agent is the target";
+    context.PrefFlagChanged(5, true);
+    EXPECT_TRUE(host.chasing);
+
+    host.chasedIsTarget = false;
+    context.OnSelectionChanged();
+    EXPECT_FALSE(host.chasing);
+    EXPECT_EQ(std::vector<bool>{false}, host.releases) << "the chased action stays on the skill bar";
 }
 
 TEST_F(ContextFixture, DeactivateKeepsTheFacingAndDropsInput) {

@@ -3,6 +3,7 @@
 
 #include "Game/Movement/MvContext.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,10 +19,20 @@ public:
     bool airborne = false;
     uint32_t now = 1000;
     Vec3 cameraForward{1, 0, 0};
+    bool cameraFrame = true;
+    bool firstPerson = false;
+    bool gamepadUi = false;
+    bool freeLooking = false;
+    std::vector<float> cameraTurns;
+    std::vector<Vec3> moveFacings;
+    std::function<void()> onMoveDir;
     bool hasTarget = false;
     Vec3 toTarget{0, 0, 0};
     float radii = 0;
     Vec3 agentFacing{1, 0, 0};
+    bool hasAgent = true;
+    Vec3 agentVelocity{0, 0, 0};
+    bool agentAtRest = true;
     bool queued = false;
     bool cameraDueling = false;
     bool chasing = false;
@@ -54,17 +65,18 @@ public:
     bool IsAirborne() override { return airborne; }
     bool CanJump() override { return true; }
     uint32_t NowMs() override { return now; }
-    bool GamepadUiShown() override { return false; }
-    bool FirstPerson() override { return false; }
+    bool GamepadUiShown() override { return gamepadUi; }
+    bool FirstPerson() override { return firstPerson; }
     bool CameraDueling() override { return cameraDueling; }
-    Vec2 Stick(uint32_t) override { return {0, 0}; }
+    Vec2 sticks[2] = {{0, 0}, {0, 0}};
+    Vec2 Stick(uint32_t stick) override { return stick < 2 ? sticks[stick] : Vec2{0, 0}; }
     bool CameraFrame(Vec3* position, Vec3* lookAt) override {
         *position = Vec3{0, 0, 0};
         *lookAt = cameraForward;
-        return true;
+        return cameraFrame;
     }
-    bool IsCameraFreeLooking() override { return false; }
-    void RotateCamera(float) override {}
+    bool IsCameraFreeLooking() override { return freeLooking; }
+    void RotateCamera(float radians) override { cameraTurns.push_back(radians); }
     void SetCameraMode(uint32_t mode, bool on) override { modes.emplace_back(mode, on); }
     bool Target(Vec3* v, float* r) override {
         *v = toTarget;
@@ -73,9 +85,9 @@ public:
     }
     bool Agent(Vec3* facing, Vec3* velocity, bool* atRest) override {
         *facing = agentFacing;
-        *velocity = Vec3{0, 0, 0};
-        *atRest = true;
-        return true;
+        *velocity = agentVelocity;
+        *atRest = agentAtRest;
+        return hasAgent;
     }
     bool ChaseTarget(Vec3* v) override {
         *v = toChased;
@@ -87,9 +99,14 @@ public:
         chasing = false;
     }
     std::vector<bool> releases;
-    void MoveDir(const Vec3& move, const Vec3&) override {
+    bool chasedIsTarget = true;
+    bool ChasesOtherThanTarget() override { return chasing && !chasedIsTarget; }
+    void MoveDir(const Vec3& move, const Vec3& facing) override {
         orders.push_back("MoveDir");
         moves.push_back(move);
+        moveFacings.push_back(facing);
+        if (onMoveDir)
+            onMoveDir();
     }
     void Rotate(float) override { orders.push_back("Rotate"); }
     void MoveStop() override { orders.push_back("MoveStop"); }

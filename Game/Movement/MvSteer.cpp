@@ -67,10 +67,6 @@ bool MovementInDuelStop(const Vec3& move, const Vec3& toTarget, float distanceSq
            MathDot(move, toTarget) > tunables.stopAngleCos;
 }
 
-void CMoveSender::Reset() {
-    *this = CMoveSender();
-}
-
 bool CMoveSender::Differs(const Vec3& move, const Vec3& facing) const {
     const float cos1 = MovementGetAngles()->cos1;
     return MathDot(move, m_lastMove) < cos1 || MathDot(facing, m_lastFacing) < cos1;

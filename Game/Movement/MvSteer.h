@@ -47,7 +47,6 @@ bool MovementInDuelStop(const Vec3& move, const Vec3& toTarget, float distanceSq
 // Decides which move orders go out.
 class CMoveSender {
 public:
-    void Reset();
     // True when MoveDir(move, facing) is to be issued now; then the send is
     // recorded. `changed`: the input or walk flag changed since the last update.
     bool Send(const Vec3& move, const Vec3& facing, bool forced, bool changed, uint32_t nowMs,

@@ -1,5 +1,6 @@
 #include "Game/Movement/MvSteer.h"
 
+#include "Game/Movement/MovementConst.h"
 #include "Game/Movement/MovementTestSupport.h"
 #include "Game/Movement/MvInput.h"
 #include "Tests/Support/FloatNear.h"
@@ -42,6 +43,7 @@ TEST(MovementEvade, DirectionTable) {
         {0, 1, -1, false, true, EVADE_FORWARD_RIGHT},  // the turn keys bend it
         {0, 1, 1, false, true, EVADE_FORWARD_LEFT},
         {1, 0, -1, false, true, EVADE_RIGHT},
+        {1, 1, 1, false, true, EVADE_FORWARD},  // bent straight
         {-1, 0, -1, true, true, EVADE_BACKWARD},  // bent back to nothing
         {0, 0, 1, false, false, 0},             // turning alone is no evade
     };
@@ -63,6 +65,8 @@ TEST(MovementCompose, LateralAndForwardFollowTheFacing) {
     EXPECT_FLOAT_NEAR(Arr({1, 0, 0}), Arr(m));
     ASSERT_TRUE(MovementComposeMove(Vec3{1, 0, 0}, Vec3{0.5f, 0.8660254f, 0}, STATE_GROUP_LAND, &m));
     EXPECT_FLOAT_NEAR(Arr({0.8660254f, -0.5f, 0}), Arr(m));
+    ASSERT_TRUE(MovementComposeMove(Vec3{1, 0, 0}, Vec3{1, 1, 0}, STATE_GROUP_LAND, &m));
+    EXPECT_FLOAT_NEAR(Arr({0.70710678f, -0.70710678f, 0}), Arr(m)) << "strafe and forward add up";
     ASSERT_TRUE(MovementComposeMove(Vec3{1, 0, 0}, Vec3{0, 0, 0}, STATE_GROUP_LAND, &m));
     EXPECT_FLOAT_NEAR(Arr({0, 0, 0}), Arr(m));
 }
@@ -100,6 +104,8 @@ TEST(MovementDuel, StopBand) {
     for (const auto& c : cases)
         EXPECT_EQ(c.stops, MovementInDuelStop(Yaw(c.angle), toTarget, c.distance * c.distance, radii, t))
             << c.distance << " " << c.angle;
+    EXPECT_FALSE(MovementInDuelStop(Vec3{t.stopAngleCos, 0.5f, 0}, toTarget, 80 * 80, radii, t))
+        << "exactly at the stop angle";
 }
 
 class MovementSender : public MovementTest::CAnglesFixture {};
@@ -129,6 +135,26 @@ TEST_F(MovementSender, WithoutThrottlingAChangeOfOneDegreeSends) {
     EXPECT_EQ(1u, sender.LastSendMs()) << "a time of 0 is stored as 1";
     EXPECT_FALSE(sender.Send(Yaw(2), Yaw(2), false, false, 5, t));
     EXPECT_TRUE(sender.Send(Yaw(2), Yaw(2), false, true, 5, t));
+}
+
+TEST_F(MovementSender, OneDegreeExactlyIsNoChangeAndEitherVectorPastItIs) {
+    Tunables t;
+    t.throttling = false;
+    const float cos1 = MovementGetAngles()->cos1;
+    const Vec3 f{1, 0, 0}, atOne{cos1, std::sqrt(1 - cos1 * cos1), 0};
+    CMoveSender sender;
+    EXPECT_FALSE(sender.Send(atOne, f, false, false, 10, t));
+    EXPECT_FALSE(sender.Send(f, atOne, false, false, 10, t));
+    EXPECT_TRUE(sender.Send(Yaw(2), f, false, false, 10, t)) << "the move alone";
+    EXPECT_TRUE(sender.Send(Yaw(2), Yaw(4), false, false, 10, t)) << "the facing alone";
+}
+
+TEST_F(MovementSender, AFirstSendAtTimeZeroStillThrottlesTheNext) {
+    const Tunables t;
+    CMoveSender sender;
+    EXPECT_TRUE(sender.Send(Vec3{1, 0, 0}, Vec3{1, 0, 0}, false, true, 0, t));
+    EXPECT_FALSE(sender.Send(Yaw(2), Yaw(2), false, true, 50, t));
+    EXPECT_TRUE(sender.Send(Yaw(2), Yaw(2), false, true, 121, t));
 }
 
 }  // namespace

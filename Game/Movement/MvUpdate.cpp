@@ -59,13 +59,11 @@ void CUpdate::SyncFacing() {
     }
 }
 
-Vec3 CUpdate::CameraForward(bool flatten) {
+Vec3 CUpdate::CameraForward() {
     Vec3 position, lookAt;
     Vec3 forward{0, 0, 0};
     if (m_host->CameraFrame(&position, &lookAt))
         forward = Vec3{lookAt.x - position.x, lookAt.y - position.y, lookAt.z - position.z};
-    if (flatten)
-        forward.z = 0;
     if (IsZero(forward))
         return m_cameraFallback;
     MathNormalize(&forward, kEpsilon);
@@ -137,7 +135,7 @@ void CUpdate::FacingAndMove(float dt, const Vec3& camera, Vec3* facing, Vec3* mo
 void CUpdate::ApplyInput(float dt, bool force, bool* keyWalk, bool* gamepad) {
     *gamepad = m_host->GamepadUiShown();
     const bool firstPerson = m_host->FirstPerson();
-    const Vec3 c = CameraForward(false);
+    const Vec3 c = CameraForward();
     Vec3 f, m;
     FacingAndMove(dt, c, &f, &m);
     if (m_reading.walk != m_previous.walk) {
@@ -200,7 +198,7 @@ void CUpdate::DoEvade(bool forced) {
 }
 
 void CUpdate::AboutFace() {
-    Vec3 f = CameraForward(false);
+    Vec3 f = CameraForward();
     f = MathNegate(f);
     if (m_host->StateGroup() != STATE_GROUP_UNDER_WATER)
         Flatten(&f);
@@ -281,7 +279,7 @@ void CUpdate::Update(float dt, bool force) {
                 ApplyInput(dt, force, &keyWalk, &gamepad);
         } else {
             Vec3 f, m;
-            FacingAndMove(dt, CameraForward(false), &f, &m);
+            FacingAndMove(dt, CameraForward(), &f, &m);
             if (IsNonZero(m_reading) || m_reading.turn != 0) {
                 Interrupt();
                 m_previous.vector = Vec3{0, 0, 0};

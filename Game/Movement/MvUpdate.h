@@ -97,7 +97,8 @@ public:
     void SyncFacing();
 
 private:
-    Vec3 CameraForward(bool flatten);
+    // The camera's unit forward, not flattened; the last one when it has none.
+    Vec3 CameraForward();
     Vec3 TargetDirection(float* distanceSq, float* radii);
     void FacingAndMove(float dt, const Vec3& camera, Vec3* facing, Vec3* move);
     void ApplyInput(float dt, bool force, bool* keyWalk, bool* gamepad);

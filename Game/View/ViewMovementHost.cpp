@@ -303,6 +303,12 @@ void CMovementHost::ReleaseChase(bool clearAction) {
     selection->SetActionChaseSelection(nullptr);
 }
 
+bool CMovementHost::ChasesOtherThanTarget() {
+    AgentSelection::IAgentSelection* selection = AgentSelectionContext();
+    Agent::IAgent* chased = selection ? selection->GetActionChaseSelection() : nullptr;
+    return chased && chased != selection->GetTargetSelection();
+}
+
 //============================================================================
 // Orders
 //============================================================================

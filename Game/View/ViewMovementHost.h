@@ -74,6 +74,7 @@ public:
     bool ScreenRay(const Vec2& point, Vec3* origin, Vec3* direction) override;
     bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit) override;
     void ReleaseChase(bool clearAction) override;
+    bool ChasesOtherThanTarget() override;
 
     // CharClient::ICharacterNotify
     void OnDeath(CharClient::ICharacter* character, const CharClient::CharLifeRecord* record) override;

@@ -250,7 +250,9 @@ struct CChaseSelection final : AgentSelection::IAgentSelection {
     ~CChaseSelection() override { AgentSelectionContextSet(nullptr); }
     Agent::IAgent* GetActionChaseSelection() override { return chased; }
     void SetActionChaseSelection(Agent::IAgent* agent) override { chased = agent, ++sets; }
+    Agent::IAgent* GetTargetSelection() override { return target; }
     Agent::IAgent* chased = nullptr;
+    Agent::IAgent* target = nullptr;
     int sets = 0;
 };
 
@@ -265,6 +267,18 @@ TEST_F(ViewMovementHostTest, AMovementKeyBreaksOffTheChaseOfASkillUsedOutOfRange
     EXPECT_EQ(nullptr, selection.chased);
     movement->ControlUp(CONTROL_STRAFE_LEFT);
     ASSERT_TRUE(character->DestroySkillbar());
+}
+
+// A chase toward the target survives its selection; another target ends it.
+TEST_F(ViewMovementHostTest, SelectingAnotherTargetEndsTheChase) {
+    CChaseSelection selection;
+    CharTest::CCharAgent wolf{9}, bear{10};
+    selection.chased = selection.target = &wolf;
+    ViewMovementHost()->OnTargetSelectionChanged(nullptr);
+    EXPECT_EQ(&wolf, selection.chased);
+    selection.target = &bear;
+    ViewMovementHost()->OnTargetSelectionChanged(&wolf);
+    EXPECT_EQ(nullptr, selection.chased);
 }
 
 }  // namespace
