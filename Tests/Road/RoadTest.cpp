@@ -1107,6 +1107,24 @@ TEST_F(CRoadTest, TheDemoCharacterListShowsTheHerosCardAndFramesItsRow) {
     }
     EXPECT_TRUE(Road::SaveScreen(picture, "demo-character-list"));
     EXPECT_LE(covered, 0.1) << covered << " of the strip above the row of cards is covered";
+    // The selected hero stands large in the scene above the cards: the
+    // pixels of its blue coat, which nothing behind it shows.
+    const auto coat = [&first](const Picture& shown) {
+        size_t count = 0;
+        for (int32_t py = 0; py < std::min<int32_t>(first.y0, shown.height); ++py)
+            for (int32_t px = 0; px < static_cast<int32_t>(shown.width); ++px) {
+                const uint32_t argb = shown.pixels[static_cast<size_t>(py) * shown.width + px];
+                const int32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+                count += b > 140 && r < 90 && g < 105;
+            }
+        return count;
+    };
+    size_t hero = 0;
+    for (const auto end = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
+         hero < picture.height * picture.height / 100 && std::chrono::steady_clock::now() < end && m_client.Capture(&picture);)
+        hero = coat(picture);
+    EXPECT_TRUE(Road::SaveScreen(picture, "demo-character-list-hero"));
+    EXPECT_GE(hero, picture.height * picture.height / 100) << "the selected hero does not stand in the scene";
 }
 
 TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
