@@ -43,11 +43,15 @@ constexpr uint16_t FUNCTION_SET_VARIABLE = 12, FUNCTION_SCREEN_X = 13, FUNCTION_
 constexpr uint16_t FUNCTION_RELOAD_MODEL = 15, FUNCTION_FADE_SEQUENCE = 16;
 // The scale override multiplies the track's scale.
 constexpr uint8_t STATIC_SCALE_MODE = 56, MODE_ADD = 1;
-// The position and yaw overrides add to the tracks'.
+// The position, yaw and pitch overrides add to the tracks'.
 constexpr uint8_t STATIC_POSITION_MODE = 54, STATIC_YAW_MODE = 55;
-constexpr uint16_t FUNCTION_SET_POSITION = 8, FUNCTION_SET_ROTATION = 9;
+constexpr uint8_t STATIC_PITCH_MODE = 53;
+constexpr uint16_t FUNCTION_SET_POSITION = 8, FUNCTION_SET_ROTATION = 9, FUNCTION_SET_PITCH = 25;
+constexpr float DEGREES_PER_RADIAN = 57.29578f;
 // The default camera stands this far before the figures.
 constexpr float CAMERA_DISTANCE = 300.0f;
+// The share of the way towards the camera the close-up brings the hero.
+constexpr float CLOSE_UP_SHARE = 0.65f;
 
 // Long enough to stay on the screen for as long as anyone creates.
 constexpr float SEQUENCE_SECONDS = 86400.0f;
@@ -241,21 +245,37 @@ std::vector<uint8_t> ProjectScript() {
 
 // Per frame, the hero stands as the screen's doll: at its scale (the
 // race's build times the chosen height; none given yet: the track's),
-// turned by its yaw and moved by its place, x across, y towards the camera
-// when less than 0 (the close-up) and z up. Coming nearer, the hero keeps
-// its place across the picture.
+// turned by its yaw, leant back by its pitch (in radians) and moved by its
+// place, x across, y towards the camera when less than 0 (the close-up)
+// and z up. Coming nearer, the hero keeps its place across the picture.
 std::vector<uint8_t> DollScript() {
     const uint64_t scale = TokenFromString(u"dollascale");
+    const uint64_t depth = TokenFromString(u"dollay"), height = TokenFromString(u"dollaz");
     CinTest::Code code;
     Variable(code, scale);
     Variable(code, scale);
     code.Token(CREATION_MODEL_CONTENT).Call(FUNCTION_SET_SCALE);
     Variable(code, TokenFromString(u"dollayaw"));
     code.Token(CREATION_MODEL_CONTENT).Call(FUNCTION_SET_ROTATION);
+    Variable(code, TokenFromString(u"dollapitch")).Float(DEGREES_PER_RADIAN).Op(Script::SCRIPT_OP_MUL);
+    code.Token(CREATION_MODEL_CONTENT).Call(FUNCTION_SET_PITCH);
     // The override's y is the height and its z the depth in screen space.
-    Variable(code, TokenFromString(u"dollay"));
-    Variable(code, TokenFromString(u"dollaz"));
-    Variable(code, TokenFromString(u"dollay")).Float(CREATION_MODEL_X / CAMERA_DISTANCE).Op(Script::SCRIPT_OP_MUL);
+    // The hero comes a share of y near, as the demo's heroes stand larger
+    // in the picture than the screen's close-up allows for. Its feet, which
+    // z raises at the camera's distance, come down towards their unraised
+    // line as it nears (by r^3, r = distance now / the camera's), so that
+    // the hero grows upwards, above the looks step's buttons: the height
+    // is z r^4 + track height (r - 1).
+    const auto nearer = [&code, depth]() -> CinTest::Code& {
+        return Variable(code, depth).Float(CLOSE_UP_SHARE).Op(Script::SCRIPT_OP_MUL);
+    };
+    nearer();
+    nearer().Float(CREATION_MODEL_HEIGHT / CAMERA_DISTANCE).Op(Script::SCRIPT_OP_MUL);
+    Variable(code, height);
+    for (int i = 0; i < 4; ++i)
+        nearer().Float(1.0f / CAMERA_DISTANCE).Op(Script::SCRIPT_OP_MUL).Float(1).Op(Script::SCRIPT_OP_ADD).Op(Script::SCRIPT_OP_MUL);
+    code.Op(Script::SCRIPT_OP_ADD);
+    nearer().Float(CREATION_MODEL_X / CAMERA_DISTANCE).Op(Script::SCRIPT_OP_MUL);
     Variable(code, TokenFromString(u"dollax")).Op(Script::SCRIPT_OP_ADD);
     code.Token(CREATION_MODEL_CONTENT).Call(FUNCTION_SET_POSITION);
     return code.End();
@@ -320,7 +340,7 @@ std::vector<uint8_t> Scene(bool shared) {
         CinTest::Group model = Model(CREATION_MODEL_CONTENT, IdPathOf(FILE_MODEL_HERO), CREATION_MODEL_X,
                                      CREATION_MODEL_HEIGHT, CREATION_MODEL_SCALE, lights);
         model.props.push_back({STATIC_ACTOR, Ui::CHAR_CREATE_ACTOR_PREVIEW, u""});
-        for (const uint8_t mode : {STATIC_SCALE_MODE, STATIC_POSITION_MODE, STATIC_YAW_MODE})
+        for (const uint8_t mode : {STATIC_SCALE_MODE, STATIC_POSITION_MODE, STATIC_YAW_MODE, STATIC_PITCH_MODE})
             model.props.push_back({mode, MODE_ADD, u""});
         sequence.groups.push_back(std::move(model));
         const uint64_t update = TokenFromString(u"DollUpdate");

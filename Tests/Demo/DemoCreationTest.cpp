@@ -319,35 +319,45 @@ TEST_F(DemoCreationProfession, AnEndedSceneStopsAndBeginsAgainInFull) {
     EXPECT_FLOAT_NEAR(1.0f, Figure(Demo::CREATION_MODEL_CONTENT)->Opacity());
 }
 
-// The hero stands as the doll the screen sets: turned by its yaw, raised
-// by its z, and brought towards the camera by a y below 0 (the close-up)
-// without leaving its place across the picture.
-TEST_F(DemoCreationProfession, TheHeroStandsAtTheDollsPlaceAndTurn) {
+// The hero stands as the doll the screen sets: turned by its yaw, leant by
+// its pitch (radians), raised by its z, and brought towards the camera by a
+// y below 0 (the close-up), a share of the way, without leaving its place
+// across the picture; coming near, its feet come down towards their
+// unraised line, so that it grows upwards from about where it stood.
+TEST_F(DemoCreationProfession, TheHeroStandsAtTheDollsPlaceTurnAndPitch) {
     Frame();
     Cinema::CModelContent* hero = Figure(Demo::CREATION_MODEL_CONTENT);
     ASSERT_TRUE(hero);
     float rest[3];
     hero->Position(rest);
-    const float restYaw = hero->Yaw();
-    // Screen space: x across, y away from the camera, z down; the camera
-    // stands 300 before the figures.
-    const auto across = [](const float at[3]) { return at[0] / (300.0f + at[1]); };
+    const float restYaw = hero->Yaw(), restPitch = hero->Pitch();
+    // Screen space: x across, y away from the camera, z down from -10000;
+    // the camera stands 300 before the figures.
+    const auto distance = [](const float at[3]) { return 300.0f + at[1]; };
+    const auto across = [&](const float at[3]) { return at[0] / distance(at); };
+    const auto feet = [&](const float at[3]) { return -(at[2] + 10000.0f) / distance(at); };
+    constexpr float NEAR_SHARE = 0.65f;
     const struct {
-        float x, y, z, yaw;
-    } DOLLS[] = {{0, 0, 22, 0}, {-2.8f, -150, 9, 0}, {0, 0, 0, 90}, {-4, -145, 10, -30}};
+        float x, y, z, yaw, pitch;
+    } DOLLS[] = {{0, 0, 22, 0, 0}, {-2.8f, -150, 9, 0, 0.1f}, {0, 0, 0, 90, 0}, {-2, -83, 23, -30, 0.05f}};
     for (const auto& doll : DOLLS) {
         SCOPED_TRACE(doll.y);
-        for (const auto& [name, value] : {std::pair{u"dollax", doll.x}, std::pair{u"dollay", doll.y},
-                                          std::pair{u"dollaz", doll.z}, std::pair{u"dollayaw", doll.yaw}})
+        for (const auto& [name, value] :
+             {std::pair{u"dollax", doll.x}, std::pair{u"dollay", doll.y}, std::pair{u"dollaz", doll.z},
+              std::pair{u"dollayaw", doll.yaw}, std::pair{u"dollapitch", doll.pitch}})
             scene->SetVariableFloat(TokenFromString(name), value);
         Frame();
         float at[3];
         hero->Position(at);
-        EXPECT_NEAR(rest[1] + doll.y, at[1], 0.01f) << "towards the camera";
-        EXPECT_NEAR(rest[2] - doll.z, at[2], 0.01f) << "up";
+        EXPECT_NEAR(rest[1] + doll.y * NEAR_SHARE, at[1], 0.01f) << "towards the camera";
+        // The feet's line on the picture: raised by z at the camera's
+        // distance, by z r^3 nearer (r the distance's share of 300).
+        const float r = distance(at) / 300.0f;
+        EXPECT_NEAR(feet(rest) + doll.z * r * r * r / 300.0f, feet(at), 1e-4f) << "up";
         // Where it stood, moved only by the doll's own x.
-        EXPECT_NEAR(across(rest) + doll.x / (300.0f + at[1]), across(at), 0.002f) << "across the picture";
+        EXPECT_NEAR(across(rest) + doll.x / distance(at), across(at), 0.002f) << "across the picture";
         EXPECT_NEAR(restYaw + doll.yaw * 3.14159265f / 180.0f, hero->Yaw(), 1e-4f);
+        EXPECT_NEAR(restPitch + doll.pitch, hero->Pitch(), 1e-4f);
     }
 }
 

@@ -1107,6 +1107,24 @@ TEST_F(CRoadTest, TheDemoCharacterListShowsTheHerosCardAndFramesItsRow) {
     }
     EXPECT_TRUE(Road::SaveScreen(picture, "demo-character-list"));
     EXPECT_LE(covered, 0.1) << covered << " of the strip above the row of cards is covered";
+    // The selected hero stands large in the scene above the cards: the
+    // pixels of its blue coat, which nothing behind it shows.
+    const auto coat = [&first](const Picture& shown) {
+        size_t count = 0;
+        for (int32_t py = 0; py < std::min<int32_t>(first.y0, shown.height); ++py)
+            for (int32_t px = 0; px < static_cast<int32_t>(shown.width); ++px) {
+                const uint32_t argb = shown.pixels[static_cast<size_t>(py) * shown.width + px];
+                const int32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+                count += b > 140 && r < 90 && g < 105;
+            }
+        return count;
+    };
+    size_t hero = 0;
+    for (const auto end = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
+         hero < picture.height * picture.height / 100 && std::chrono::steady_clock::now() < end && m_client.Capture(&picture);)
+        hero = coat(picture);
+    EXPECT_TRUE(Road::SaveScreen(picture, "demo-character-list-hero"));
+    EXPECT_GE(hero, picture.height * picture.height / 100) << "the selected hero does not stand in the scene";
 }
 
 TEST_F(CRoadTest, FromTheCharacterListIntoTheWorld) {
@@ -2087,6 +2105,117 @@ TEST_F(CRoadTest, CreationsLooksStepShowsItsGroupBarAndTheHeightChangesTheHero) 
     EXPECT_TRUE(Road::SaveScreen(picture, "creation-looks-close"));
     EXPECT_TRUE(closer(near)) << "the close-up does not bring the hero nearer in its place: its coat " << tall.Height()
                               << " then " << near.Height() << " pixels high, across " << near.box.x0 << " to " << near.box.x1;
+}
+
+// The close-up view of the looks step brings every race's hero nearer and
+// keeps it whole in the picture, its feet above the step's Preview and View
+// buttons.
+TEST_F(CRoadTest, CreationsCloseUpKeepsEveryRaceClearOfTheViewButtons) {
+    if (m_parent)
+        return;
+    constexpr int32_t CHILD_RACE_WARNING = 22, LOOKS_CHILD_PREVIEW = 1;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE); })) << "no Create";
+    ASSERT_TRUE(m_client.Until([] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_FRONT_END_READY && scene && FrameHasClass(scene, UiSceneCharCreateProc);
+    })) << "no creation screen";
+    const auto stepChild = [](int32_t step, int32_t code) {
+        return [step, code] { return FrameGetChild(FrameGetChild(Road::SceneFrame(), step), code); };
+    };
+    const auto shownStep = [this](int32_t step) {
+        return m_client.Until([step] { return FrameIsShown(FrameGetChild(Road::SceneFrame(), step)); });
+    };
+    const auto press = [this](int32_t code) {
+        return ClickOn([code] { return FrameGetChild(Road::SceneFrame(), code); });
+    };
+    // The hero's box by its colours: the blue coat, the brown legs and the
+    // skin, left of the step's settings.
+    const auto hero = [](const Picture& shown, int32_t right) {
+        Road::PixelRect box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        size_t count = 0;
+        for (int32_t py = 0; py < static_cast<int32_t>(shown.height); ++py)
+            for (int32_t px = 0; px < std::min<int32_t>(right, shown.width); ++px) {
+                const uint32_t argb = shown.pixels[static_cast<size_t>(py) * shown.width + px];
+                const int32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+                const bool coat = b > 140 && r < 90 && g < 105;
+                const bool legs = r < 100 && r - b >= 15 && g < r;
+                const bool skin = r > 200 && r - b > 50 && g > 150;
+                if (!coat && !legs && !skin)
+                    continue;
+                ++count;
+                box = {std::min(box.x0, px), std::min(box.y0, py), std::max(box.x1, px + 1), std::max(box.y1, py + 1)};
+            }
+        return std::make_pair(count, box);
+    };
+    for (int32_t race = 0; race < 5; ++race) {
+        SCOPED_TRACE("race " + std::to_string(race));
+        // The areas move to their figures once the scene has drawn them.
+        bool chosen = false;
+        for (int32_t tries = 0; tries < 5 && !chosen; ++tries) {
+            ASSERT_TRUE(ClickOn(stepChild(0, race))) << "no area of the race";
+            chosen = m_client.Until(
+                [race] { return CharCreateContext() && CharCreateContext()->GetRace() == static_cast<uint32_t>(race); },
+                std::chrono::seconds(3));
+        }
+        ASSERT_TRUE(chosen) << "the race could not be chosen";
+        ASSERT_TRUE(press(CHAR_CREATE_CHILD_NEXT));
+        // A race the demo warns of is confirmed.
+        const auto warning = [] { return FrameGetChild(Road::SceneFrame(), CHILD_RACE_WARNING); };
+        ASSERT_TRUE(m_client.Until([&] { return warning() || FrameIsShown(FrameGetChild(Road::SceneFrame(), 1)); }));
+        bool warned = false;
+        ASSERT_TRUE(m_client.OnClient([&] { warned = warning() != 0; }));
+        if (warned) {
+            ASSERT_TRUE(ClickOn(BoxPart(warning, CTL_MESSAGE_BOX_CHILD_BTN_1))) << "the warning has no yes";
+        }
+        ASSERT_TRUE(shownStep(1)) << "no sex step";
+        ASSERT_TRUE(press(CHAR_CREATE_CHILD_NEXT));
+        ASSERT_TRUE(shownStep(2)) << "no profession step";
+        ASSERT_TRUE(ClickOn([&] { return FrameGetChild(stepChild(2, 0)(), 2); })) << "no second profession";
+        ASSERT_TRUE(m_client.Until([] { return CharCreateContext() && CharCreateContext()->GetProfession() == 2; }));
+        ASSERT_TRUE(press(CHAR_CREATE_CHILD_NEXT));
+        ASSERT_TRUE(shownStep(CHAR_CREATE_STEP_LOOKS)) << "no looks step";
+        Road::PixelRect preview{}, view{}, settings{};
+        ASSERT_TRUE(m_client.Until([&] {
+            const FrameId editor = stepChild(CHAR_CREATE_STEP_LOOKS, 0)();
+            return Road::FramePixelRect(stepChild(CHAR_CREATE_STEP_LOOKS, LOOKS_CHILD_PREVIEW)(), &preview) &&
+                   Road::FramePixelRect(stepChild(CHAR_CREATE_STEP_LOOKS, LOOKS_CHILD_VIEW)(), &view) &&
+                   Road::FramePixelRect(FrameGetChild(editor, LOOKS_FIRST_GROUP_BAR), &settings);
+        }));
+        const int32_t buttonsTop = std::min(preview.y0, view.y0);
+        const auto still = [&](Picture* picture) {
+            std::pair<size_t, Road::PixelRect> shown{0, {}}, last{1, {}};
+            for (const auto until = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
+                 shown.first != last.first && std::chrono::steady_clock::now() < until;) {
+                last = shown;
+                if (!m_client.Capture(picture))
+                    break;
+                shown = hero(*picture, settings.x0);
+            }
+            return shown;
+        };
+        Picture picture;
+        ASSERT_TRUE(ClickOn(stepChild(CHAR_CREATE_STEP_LOOKS, LOOKS_CHILD_VIEW))) << "no view button";
+        // Once the doll has come near: two pictures in a row agree.
+        ASSERT_TRUE(m_client.Until([] {
+            const Ui::CCharCreate* screen = Ui::CCharCreate::FromFrameId(Road::SceneFrame());
+            const CSpringDamper3* doll = screen ? &screen->GetDollPosition() : nullptr;
+            return doll && doll->m_target[1] < 0.0f && std::fabs(doll->m_value[1] - doll->m_target[1]) < 0.05f;
+        }, std::chrono::seconds(60))) << "the doll did not come near";
+        const auto shown = still(&picture);
+        EXPECT_TRUE(Road::SaveScreen(picture, "creation-close-up-race-" + std::to_string(race)));
+        const Road::PixelRect& box = shown.second;
+        EXPECT_GT(shown.first, picture.height * picture.height / 100) << "no hero in the close-up";
+        EXPECT_LE(box.y1, buttonsTop) << "the hero's feet at " << box.y1 << " run under the buttons at " << buttonsTop;
+        EXPECT_GT(box.y0, 0) << "the hero's head leaves the picture";
+        // Back to the race step for the next race.
+        ASSERT_TRUE(ClickOn(stepChild(CHAR_CREATE_STEP_LOOKS, LOOKS_CHILD_VIEW)));
+        for (int32_t step = CHAR_CREATE_STEP_LOOKS; step > 0; --step) {
+            ASSERT_TRUE(press(CHAR_CREATE_CHILD_BACK));
+            ASSERT_TRUE(shownStep(step - 1)) << "no step " << step - 1;
+        }
+    }
 }
 
 // Esc in the world opens the game menu and closes it again; its Log Out

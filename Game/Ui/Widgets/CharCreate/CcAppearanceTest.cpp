@@ -44,6 +44,7 @@ protected:
     FrameId Button(int32_t code) const { return FrameGetChild(step, code); }
     void Press(int32_t code) { FrameSendMsg(Button(code), CTL_BTN_MSG_CLICK, nullptr, nullptr); }
 
+    McTest::CRecordingMaterialCache materials;
     CaTest::CContent content;
     CFakeModule module;
     CcTest::CRecordingSceneNotify scene;
@@ -94,6 +95,29 @@ TEST_F(CcAppearanceTest, AValueGoesToTheModuleAndTheSceneHearsItsIndex) {
     Step()->GetAppearanceData(data);
     EXPECT_EQ(2u, data[14]);
     EXPECT_EQ(CaTest::RACE, data[27]);
+}
+
+// The editor takes the right two thirds; the two buttons stand side by side
+// in the left third, 3 either side of the middle of their band (0.0425 of
+// the width in from the left, 0.62416 in from the right), on its bottom,
+// which is a tenth of the height and 10 more above the step's.
+TEST_F(CcAppearanceTest, TheEditorTakesTheRightAndTheButtonsStandLowInTheLeftThird) {
+    constexpr float W = 1024.0f, H = 768.0f;
+    FrameSetRect(step, {0.0f, 0.0f, W, H});
+    Frame();
+    const RectF editor = FrameGetRect(FrameGetChild(step, 0));
+    const RectF preview = FrameGetRect(Button(1));
+    const RectF view = FrameGetRect(Button(2));
+    EXPECT_NEAR(W * 0.33333f, editor.x0, 0.01f);
+    const float middle = (W * 0.0425f + W * (1.0f - 0.62416f)) / 2.0f;
+    EXPECT_NEAR(middle - 3.0f, preview.x1, 0.01f);
+    EXPECT_NEAR(middle + 3.0f, view.x0, 0.01f);
+    EXPECT_GT(preview.x1, preview.x0);
+    EXPECT_GT(view.x1, view.x0);
+    for (const RectF& button : {preview, view}) {
+        EXPECT_NEAR(H * 0.1f + 10.0f, button.y0, 0.01f);
+        EXPECT_GT(button.y1, button.y0);
+    }
 }
 
 }  // namespace
