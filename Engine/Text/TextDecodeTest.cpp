@@ -33,6 +33,10 @@ enum : uint32_t {
     T_KEYED,      // enciphered with KEY
     T_CONTROL,    // holds a BEL
     T_ARTICLE,    // "[an] %str1%"
+    T_NAMES,      // one unknown name beside each kind of known one
+    T_SHORT,      // a name cut short by its closing '%'
+    T_MARKER,     // holds a coded-string marker word
+    T_LINES,      // carriage return and line feed
 };
 constexpr uint64_t KEY = 0x1122334455667788ull;
 
@@ -49,8 +53,12 @@ protected:
                                                  {u"Secret", KEY, true},
                                                  {u"bell \x0007", 0, false},
                                                  {u"[an] %str1%", 0, false}});
-        ASSERT_TRUE(TextCacheAddLanguage(0, 4, {u"a", u"b"}));
-        ASSERT_TRUE(TextCacheAddLanguage(3, 4, {u"a", u"b"}));
+        m_source.files[u"c"].bytes = StringFile({{u"(%xum1%|%abcd%|%NUM1%|%str6%)", 0, false},
+                                                 {u"x%ab%", 0, false},
+                                                 {u"tail \x0001", 0, false},
+                                                 {u"one\r\ntwo", 0, false}});
+        ASSERT_TRUE(TextCacheAddLanguage(0, 4, {u"a", u"b", u"c"}));
+        ASSERT_TRUE(TextCacheAddLanguage(3, 4, {u"a", u"b", u"c"}));
         TextSetLanguage(0);
     }
     void TearDown() override {
@@ -94,6 +102,13 @@ TEST_F(TextDecodeTest, ParametersNumbersAndPlaceholders) {
         {TextEncodeIdArgs(T_PERCENT, {TextParamNumber(2, 5)}), u"100% sure 5"},
         {TextEncodeIdArgs(T_UNCLOSED, {TextParamNumber(1, 5)}), u"cut "},
         {TextAppendId(TextEncodeId(T_PLAIN), T_PLAIN), u"PlainPlain"},
+        // A segment parameter of two texts gives both literal runs.
+        {TextEncodeIdArgs(T_WRAP, {TextParamString(13, TextAppendId(TextEncodeId(T_PLAIN), T_PLAIN))}),
+         u"(PlainPlain)"},
+        // Names match whole and in any case; the last string name is parameter 12.
+        {TextEncodeIdArgs(T_NAMES, {TextParamNumber(1, 7), TextParamString(12, u"six")}), u"(||7|six)"},
+        {TextEncodeIdArgs(T_SHORT, {TextParamNumber(1, 7)}), u"x"},
+        {TextEncodeId(T_LINES), u"one\ntwo"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, Decode(c.coded));
@@ -171,7 +186,13 @@ TEST_F(TextDecodeTest, InvalidCodedStringsFailTheirDecodeWithOneErrorLine) {
 }
 
 TEST_F(TextDecodeTest, ControlCharactersEmptyTheTextAndCancelStopsTheCall) {
-    EXPECT_EQ(u"", Decode(TextEncodeId(T_CONTROL)));
+    for (uint32_t id : {T_CONTROL, T_MARKER}) {
+        TestSupport::CLogLines log;
+        EXPECT_EQ(u"", Decode(TextEncodeId(id)));
+        const std::vector<std::u16string> errors = log.Texts(LOG_ERROR);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(u"Invalid string:", errors[0]) << id;
+    }
     TextCacheReset();
     ASSERT_TRUE(TextCacheAddLanguage(0, 4, {u"a", u"b"}));
     m_source.files[u"a"].notReady = 1;
