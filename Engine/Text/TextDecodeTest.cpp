@@ -118,7 +118,7 @@ TEST_F(TextDecodeTest, ParametersNumbersAndPlaceholders) {
         {TextEncodeIdArgs(T_SHORT, {TextParamNumber(1, 7)}), u"x"},
         {TextEncodeId(T_LINES), u"one\ntwo"},
         // An item waiting for a later step keeps its parameters and its join.
-        {TextAppendIdArgs(TextEncodeId(T_PLAIN), T_COUNT, {TextParamNumber(1, 3)}), u"Plain3 items"},
+        {TextAppendIdArgs(TextEncodeId(T_PLAIN), T_COUNT, {TextParamNumber(1, 1000000)}), u"Plain1,000,000 items"},
         {TextAppendIdArgs(TextEncodeId(T_PLAIN), T_WRAP, {TextParamString(7, u"x")}), u"Plain(x)"},
     };
     for (const Case& c : cases)
