@@ -167,6 +167,92 @@ TEST_F(CtlTextTest, StyleChangeRestylesLinkPiecesAndNativeSizeFollowsTheText) {
     EXPECT_EQ(3, style);
 }
 
+TEST_F(CtlTextTest, SettersRefreshOnlyWhenTheValueChanges) {
+    const FrameId id = Make();
+    FrameTextStyleSet(5, 0, 0, {1, 0}, 0xFF00FF00);
+    CtlTextSetRawText(id, u"ab<a=1>cd</a>");
+    Frame();
+    struct Case {
+        uint32_t msgId;
+        bool byAddress;
+        uint32_t same, changed;
+        bool relayout;  // the link pieces are made anew
+        bool redraw;    // the control's own text is drawn again
+    };
+    const Case cases[] = {
+        {CTL_TEXT_MSG_SET_LINK_COLOR, true, 0xFF64BEEB, 0xFF010203, true, true},
+        {CTL_TEXT_MSG_SET_LINK_HOVER_COLOR, true, 0xFF78D2FF, 0xFF040506, true, true},
+        {CTL_TEXT_MSG_SET_LINK_FORMAT, false, 0x100, 0x101, true, true},
+        {CTL_TEXT_MSG_SET_TEXT_COLOR, true, 0, 0xFF112233, false, true},
+        {CTL_TEXT_MSG_SET_TEXT_FORMAT, false, 0, 0x40, false, true},
+        {CTL_TEXT_MSG_SET_TEXT_STYLE, true, 0xFFFFFFFF, 5, false, true},
+        {CTL_TEXT_MSG_SET_FILTER_DECODED, false, 0, 0, false, false},
+    };
+    // A colour only the piece itself was given: a new layout replaces it.
+    constexpr uint32_t MARK = 0x7F7F7F7F;
+    auto piece = [&] {
+        const std::vector<FrameId> pieces = Children(id, CTL_TEXT_CHILD_LINK_PIECE);
+        EXPECT_EQ(1u, pieces.size());
+        return pieces.empty() ? FrameId(0) : pieces[0];
+    };
+    uint32_t linkColour = 0xFF64BEEB;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msgId);
+        for (const uint32_t value : {c.same, c.changed}) {
+            uint32_t mark = MARK;
+            FrameSendMsg(piece(), CTL_TEXT_BTN_MSG_SET_COLOR, &mark, 0);
+            TakeDrawnTexts();
+            uint32_t copy = value;
+            if (c.byAddress)
+                FrameSendMsg(id, c.msgId, &copy, 0);
+            else
+                FrameSendMsg(id, c.msgId, value, 0);
+            Frame();
+            const bool changed = value != c.same;
+            if (changed && c.msgId == CTL_TEXT_MSG_SET_LINK_COLOR)
+                linkColour = value;
+            uint32_t colour = 0;
+            FrameSendMsg(piece(), CTL_TEXT_BTN_MSG_GET_COLOR, &colour, 0);
+            EXPECT_EQ(changed && c.relayout ? linkColour : MARK, colour) << value;
+            EXPECT_EQ(changed && c.redraw, DrawnTextColour(u"ab") != 0) << value;
+        }
+    }
+    // What the last layout gave the piece, and the text drawn in the new
+    // colour with the style's own colour underneath it gone.
+    uint32_t hover = 0;
+    FrameSendMsg(piece(), CTL_TEXT_BTN_MSG_GET_HOVER_COLOR, &hover, 0);
+    EXPECT_EQ(0xFF040506u, hover);
+    CtlTextSetStyle(id, -1);
+    uint32_t none = 0;
+    FrameSendMsg(id, CTL_TEXT_MSG_SET_TEXT_COLOR, &none, 0);
+    TakeDrawnTexts();
+    CtlTextSetStyle(id, 5);
+    Frame();
+    EXPECT_EQ(0xFF00FF00u, DrawnTextColour(u"ab"));
+}
+
+TEST_F(CtlTextTest, MaterialGoesToTheTextLayoutWhileSet) {
+    const FrameId id = Make();
+    CtlTextSetRawText(id, u"ab");
+    Frame();
+    static const uint8_t material[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const float params[4] = {1, 2, 3, 4};
+    for (const void* data : {static_cast<const void*>(material), static_cast<const void*>(nullptr)}) {
+        TakeDrawnTexts();
+        CtlTextSetMaterial(id, data, data ? sizeof(material) : 0, params);
+        Frame();
+        ASSERT_EQ(1u, m_fonts.font.materials.size());
+        EXPECT_EQ(data, m_fonts.font.materials[0]);
+    }
+    // The same material again rebuilds nothing.
+    CtlTextSetMaterial(id, material, sizeof(material), params);
+    Frame();
+    TakeDrawnTexts();
+    CtlTextSetMaterial(id, material, sizeof(material), params);
+    Frame();
+    EXPECT_TRUE(m_fonts.font.drawn.empty());
+}
+
 TEST_F(CtlTextTest, MissingImageIndexIsLoggedAndLeavesAnEmptyFrame) {
     const FrameId id = Make();
     const wchar* files[] = {u"one.tga", u"missing.tga"};
