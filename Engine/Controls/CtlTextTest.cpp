@@ -215,6 +215,17 @@ TEST_F(CtlTextTest, SettersRefreshOnlyWhenTheValueChanges) {
             FrameSendMsg(piece(), CTL_TEXT_BTN_MSG_GET_COLOR, &colour, 0);
             EXPECT_EQ(changed && c.relayout ? linkColour : MARK, colour) << value;
             EXPECT_EQ(changed && c.redraw, DrawnTextColour(u"ab") != 0) << value;
+            if (changed && c.msgId == CTL_TEXT_MSG_SET_TEXT_COLOR)
+                EXPECT_EQ(value, DrawnTextColour(u"ab"));
+            // The formats reach the style flags of the text and of the link.
+            if (changed && (c.msgId == CTL_TEXT_MSG_SET_TEXT_FORMAT || c.msgId == CTL_TEXT_MSG_SET_LINK_FORMAT)) {
+                const std::u16string text = c.msgId == CTL_TEXT_MSG_SET_TEXT_FORMAT ? u"ab" : u"cd";
+                uint32_t flags = 0;
+                for (size_t i = 0; i < m_fonts.font.drawn.size(); ++i)
+                    if (m_fonts.font.drawn[i] == text)
+                        flags = m_fonts.font.styleFlags[i];
+                EXPECT_EQ(value & ~0x100u, flags & ~0x100u);
+            }
         }
     }
     // What the last layout gave the piece, and the text drawn in the new
