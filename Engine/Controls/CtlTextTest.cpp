@@ -60,6 +60,23 @@ TEST_F(CtlTextTest, CodedTextDecodesOnceAndARawTextWinsOverALateDecode) {
     EXPECT_EQ(u"", Str(coded));
 }
 
+TEST_F(CtlTextTest, OnlyTheLatestDecodeOfTheControlIsShown) {
+    const FrameId id = Make();
+    // A reload while the first decode waits, then a new text: neither of the
+    // earlier decodes may show in place of the new text.
+    CtlTextSetText(id, TextEncodeId(0));
+    FrameReloadText();
+    CtlTextSetText(id, TextEncodeId(1));
+    EXPECT_EQ(1u, FrameTextPendingCount());
+    Decode();
+    EXPECT_EQ(u"Second", Shown(id));
+    EXPECT_EQ((std::vector<uint32_t>{CTL_TEXT_NOTIFY_DECODED}), NoticeIds());
+    // The arrival is drawn.
+    TakeDrawnTexts();
+    Frame();
+    EXPECT_EQ(0xFFFFFFFFu, DrawnTextColour(u"Second"));
+}
+
 TEST_F(CtlTextTest, PlainTextDropsTagsAndLoneClosers) {
     const FrameId id = Make();
     CtlTextSetRawText(id, u"a<c=#FF0000>b>c");
@@ -73,9 +90,12 @@ TEST_F(CtlTextTest, FilterEditsTheDecodedTextAndRedecodeOnlyWithTheFilter) {
     onNotice = [](const CtlTest::Notice& n) {
         if (n.notifyId != CTL_TEXT_NOTIFY_FILTER_TEXT)
             return;
+        // The owner gets the shown text and edits it in place.
+        EXPECT_EQ(0u, n.value);
         TFArray<wchar>* text = static_cast<TFArray<wchar>*>(n.data);
+        std::u16string edited = Str(*text) + u" edited";
         text->SetCount(0);
-        text->AddArray(u"edited", 7);
+        text->AddArray(edited.c_str(), static_cast<uint32_t>(edited.size() + 1));
     };
     CtlTextSetText(id, TextEncodeId(0));
     Decode();
@@ -87,9 +107,9 @@ TEST_F(CtlTextTest, FilterEditsTheDecodedTextAndRedecodeOnlyWithTheFilter) {
     CtlTextRedecode(id);
     EXPECT_EQ(1u, FrameTextPendingCount());
     Decode();
-    EXPECT_EQ(u"edited", Shown(id));
+    EXPECT_EQ(u"Hello edited", Shown(id));
     CtlTextSetRawText(id, u"r");
-    EXPECT_EQ(u"edited", Shown(id));
+    EXPECT_EQ(u"r edited", Shown(id));
     CtlTextRedecode(id);  // raw: nothing
     EXPECT_EQ(0u, FrameTextPendingCount());
 }
@@ -347,6 +367,12 @@ TEST_F(CtlTextTest, NotifyInterfaceTakesTheNotificationsAndReloadDecodesAgain) {
     Decode();
     using Call = CNotifyRecorder::Call;
     EXPECT_EQ((std::vector<Call>{{7, 6, 0}, {7, 6, 1}}), recorder.calls);
+    // The filter asks the interface too.
+    recorder.calls.clear();
+    FrameSendMsg(id, CTL_TEXT_MSG_SET_FILTER_DECODED, 1, 0);
+    CtlTextRedecode(id);
+    Decode();
+    EXPECT_EQ((std::vector<Call>{{7, 5, 0}, {7, 6, 0}}), recorder.calls);
     EXPECT_TRUE(notices.empty());
 }
 
