@@ -33,14 +33,18 @@ public:
     }
     // Records the texts the controls draw and their colours; the model
     // itself is left out.
-    CIGrModel* BuildModel(const wchar* text, uint32_t count, float, Vec2, const RectF&, uint32_t argb, uint32_t,
-                          uint32_t, const void*) const override {
+    CIGrModel* BuildModel(const wchar* text, uint32_t count, float, Vec2, const RectF&, uint32_t argb,
+                          uint32_t flags, uint32_t, const void* materialData) const override {
         drawn.emplace_back(reinterpret_cast<const char16_t*>(text), count);
         colours.push_back(argb);
+        styleFlags.push_back(flags);
+        materials.push_back(materialData);
         return nullptr;
     }
     mutable std::vector<std::u16string> drawn;
-    mutable std::vector<uint32_t> colours;  // one per drawn text
+    mutable std::vector<uint32_t> colours;         // one per drawn text
+    mutable std::vector<uint32_t> styleFlags;      // one per drawn text
+    mutable std::vector<const void*> materials;  // one per drawn text
 };
 
 class CFixedFonts final : public Frame::ITextFontManager {
@@ -130,6 +134,8 @@ protected:
     // The texts drawn since the last call.
     std::vector<std::u16string> TakeDrawnTexts() {
         m_fonts.font.colours.clear();
+        m_fonts.font.styleFlags.clear();
+        m_fonts.font.materials.clear();
         return std::exchange(m_fonts.font.drawn, {});
     }
     // The colour the text was last drawn in since the last TakeDrawnTexts,

@@ -185,6 +185,9 @@ void CCtlText::InvalidateAll() {
 }
 
 void CCtlText::StartDecode(uint32_t userValue) {
+    // Every decode of this frame is the control's: an older one, under
+    // another user value (a reload), would show a stale text when it lands.
+    FrameTextCancelFrame(ThisFrame());
     FrameDecodeText(ThisFrame(), m_text.Coded(), userValue);
 }
 

@@ -60,6 +60,23 @@ TEST_F(CtlTextTest, CodedTextDecodesOnceAndARawTextWinsOverALateDecode) {
     EXPECT_EQ(u"", Str(coded));
 }
 
+TEST_F(CtlTextTest, OnlyTheLatestDecodeOfTheControlIsShown) {
+    const FrameId id = Make();
+    // A reload while the first decode waits, then a new text: neither of the
+    // earlier decodes may show in place of the new text.
+    CtlTextSetText(id, TextEncodeId(0));
+    FrameReloadText();
+    CtlTextSetText(id, TextEncodeId(1));
+    EXPECT_EQ(1u, FrameTextPendingCount());
+    Decode();
+    EXPECT_EQ(u"Second", Shown(id));
+    EXPECT_EQ((std::vector<uint32_t>{CTL_TEXT_NOTIFY_DECODED}), NoticeIds());
+    // The arrival is drawn.
+    TakeDrawnTexts();
+    Frame();
+    EXPECT_EQ(0xFFFFFFFFu, DrawnTextColour(u"Second"));
+}
+
 TEST_F(CtlTextTest, PlainTextDropsTagsAndLoneClosers) {
     const FrameId id = Make();
     CtlTextSetRawText(id, u"a<c=#FF0000>b>c");
@@ -73,9 +90,12 @@ TEST_F(CtlTextTest, FilterEditsTheDecodedTextAndRedecodeOnlyWithTheFilter) {
     onNotice = [](const CtlTest::Notice& n) {
         if (n.notifyId != CTL_TEXT_NOTIFY_FILTER_TEXT)
             return;
+        // The owner gets the shown text and edits it in place.
+        EXPECT_EQ(0u, n.value);
         TFArray<wchar>* text = static_cast<TFArray<wchar>*>(n.data);
+        std::u16string edited = Str(*text) + u" edited";
         text->SetCount(0);
-        text->AddArray(u"edited", 7);
+        text->AddArray(edited.c_str(), static_cast<uint32_t>(edited.size() + 1));
     };
     CtlTextSetText(id, TextEncodeId(0));
     Decode();
@@ -87,9 +107,9 @@ TEST_F(CtlTextTest, FilterEditsTheDecodedTextAndRedecodeOnlyWithTheFilter) {
     CtlTextRedecode(id);
     EXPECT_EQ(1u, FrameTextPendingCount());
     Decode();
-    EXPECT_EQ(u"edited", Shown(id));
+    EXPECT_EQ(u"Hello edited", Shown(id));
     CtlTextSetRawText(id, u"r");
-    EXPECT_EQ(u"edited", Shown(id));
+    EXPECT_EQ(u"r edited", Shown(id));
     CtlTextRedecode(id);  // raw: nothing
     EXPECT_EQ(0u, FrameTextPendingCount());
 }
@@ -165,6 +185,103 @@ TEST_F(CtlTextTest, StyleChangeRestylesLinkPiecesAndNativeSizeFollowsTheText) {
     int32_t style = 0;
     FrameSendMsg(id, CTL_TEXT_MSG_GET_TEXT_STYLE, 0, &style);
     EXPECT_EQ(3, style);
+}
+
+TEST_F(CtlTextTest, SettersRefreshOnlyWhenTheValueChanges) {
+    const FrameId id = Make();
+    FrameTextStyleSet(5, 0, 0, {1, 0}, 0xFF00FF00);
+    CtlTextSetRawText(id, u"ab<a=1>cd</a>");
+    Frame();
+    struct Case {
+        uint32_t msgId;
+        bool byAddress;
+        uint32_t same, changed;
+        bool relayout;  // the link pieces are made anew
+        bool redraw;    // the control's own text is drawn again
+    };
+    const Case cases[] = {
+        {CTL_TEXT_MSG_SET_LINK_COLOR, true, 0xFF64BEEB, 0xFF010203, true, true},
+        {CTL_TEXT_MSG_SET_LINK_HOVER_COLOR, true, 0xFF78D2FF, 0xFF040506, true, true},
+        {CTL_TEXT_MSG_SET_LINK_FORMAT, false, 0x100, 0x101, true, true},
+        {CTL_TEXT_MSG_SET_TEXT_COLOR, true, 0, 0xFF112233, false, true},
+        {CTL_TEXT_MSG_SET_TEXT_FORMAT, false, 0, 0x40, false, true},
+        {CTL_TEXT_MSG_SET_TEXT_STYLE, true, 0xFFFFFFFF, 5, false, true},
+        {CTL_TEXT_MSG_SET_FILTER_DECODED, false, 0, 0, false, false},
+    };
+    // A colour only the piece itself was given: a new layout replaces it.
+    constexpr uint32_t MARK = 0x7F7F7F7F;
+    auto piece = [&] {
+        const std::vector<FrameId> pieces = Children(id, CTL_TEXT_CHILD_LINK_PIECE);
+        EXPECT_EQ(1u, pieces.size());
+        return pieces.empty() ? FrameId(0) : pieces[0];
+    };
+    uint32_t linkColour = 0xFF64BEEB;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msgId);
+        for (const uint32_t value : {c.same, c.changed}) {
+            uint32_t mark = MARK;
+            FrameSendMsg(piece(), CTL_TEXT_BTN_MSG_SET_COLOR, &mark, 0);
+            TakeDrawnTexts();
+            uint32_t copy = value;
+            if (c.byAddress)
+                FrameSendMsg(id, c.msgId, &copy, 0);
+            else
+                FrameSendMsg(id, c.msgId, value, 0);
+            Frame();
+            const bool changed = value != c.same;
+            if (changed && c.msgId == CTL_TEXT_MSG_SET_LINK_COLOR)
+                linkColour = value;
+            uint32_t colour = 0;
+            FrameSendMsg(piece(), CTL_TEXT_BTN_MSG_GET_COLOR, &colour, 0);
+            EXPECT_EQ(changed && c.relayout ? linkColour : MARK, colour) << value;
+            EXPECT_EQ(changed && c.redraw, DrawnTextColour(u"ab") != 0) << value;
+            if (changed && c.msgId == CTL_TEXT_MSG_SET_TEXT_COLOR)
+                EXPECT_EQ(value, DrawnTextColour(u"ab"));
+            // The formats reach the style flags of the text and of the link.
+            if (changed && (c.msgId == CTL_TEXT_MSG_SET_TEXT_FORMAT || c.msgId == CTL_TEXT_MSG_SET_LINK_FORMAT)) {
+                const std::u16string text = c.msgId == CTL_TEXT_MSG_SET_TEXT_FORMAT ? u"ab" : u"cd";
+                uint32_t flags = 0;
+                for (size_t i = 0; i < m_fonts.font.drawn.size(); ++i)
+                    if (m_fonts.font.drawn[i] == text)
+                        flags = m_fonts.font.styleFlags[i];
+                EXPECT_EQ(value & ~0x100u, flags & ~0x100u);
+            }
+        }
+    }
+    // What the last layout gave the piece, and the text drawn in the new
+    // colour with the style's own colour underneath it gone.
+    uint32_t hover = 0;
+    FrameSendMsg(piece(), CTL_TEXT_BTN_MSG_GET_HOVER_COLOR, &hover, 0);
+    EXPECT_EQ(0xFF040506u, hover);
+    CtlTextSetStyle(id, -1);
+    uint32_t none = 0;
+    FrameSendMsg(id, CTL_TEXT_MSG_SET_TEXT_COLOR, &none, 0);
+    TakeDrawnTexts();
+    CtlTextSetStyle(id, 5);
+    Frame();
+    EXPECT_EQ(0xFF00FF00u, DrawnTextColour(u"ab"));
+}
+
+TEST_F(CtlTextTest, MaterialGoesToTheTextLayoutWhileSet) {
+    const FrameId id = Make();
+    CtlTextSetRawText(id, u"ab");
+    Frame();
+    static const uint8_t material[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const float params[4] = {1, 2, 3, 4};
+    for (const void* data : {static_cast<const void*>(material), static_cast<const void*>(nullptr)}) {
+        TakeDrawnTexts();
+        CtlTextSetMaterial(id, data, data ? sizeof(material) : 0, params);
+        Frame();
+        ASSERT_EQ(1u, m_fonts.font.materials.size());
+        EXPECT_EQ(data, m_fonts.font.materials[0]);
+    }
+    // The same material again rebuilds nothing.
+    CtlTextSetMaterial(id, material, sizeof(material), params);
+    Frame();
+    TakeDrawnTexts();
+    CtlTextSetMaterial(id, material, sizeof(material), params);
+    Frame();
+    EXPECT_TRUE(m_fonts.font.drawn.empty());
 }
 
 TEST_F(CtlTextTest, MissingImageIndexIsLoggedAndLeavesAnEmptyFrame) {
@@ -250,6 +367,12 @@ TEST_F(CtlTextTest, NotifyInterfaceTakesTheNotificationsAndReloadDecodesAgain) {
     Decode();
     using Call = CNotifyRecorder::Call;
     EXPECT_EQ((std::vector<Call>{{7, 6, 0}, {7, 6, 1}}), recorder.calls);
+    // The filter asks the interface too.
+    recorder.calls.clear();
+    FrameSendMsg(id, CTL_TEXT_MSG_SET_FILTER_DECODED, 1, 0);
+    CtlTextRedecode(id);
+    Decode();
+    EXPECT_EQ((std::vector<Call>{{7, 5, 0}, {7, 6, 0}}), recorder.calls);
     EXPECT_TRUE(notices.empty());
 }
 

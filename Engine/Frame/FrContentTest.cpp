@@ -137,6 +137,34 @@ TEST_F(FrameContentTest, FadesRunOnTheAdvanceStep) {
     EXPECT_FALSE(FrameIsValid(id));
 }
 
+TEST_F(FrameContentTest, FadesThatHaveNothingLeftToRun) {
+    // Source and target alike, or the target already reached: the opacity
+    // stays, and only a flag keeps the frame in the fades until the next step.
+    struct Case {
+        uint32_t flags;
+        float source, target;
+        float opacityAfter;
+        bool focused;
+    };
+    const Case cases[] = {
+        {0, 0.5f, 0.5f, 1.0f, false},
+        {0, 0.0f, 1.0f, 1.0f, false},
+        {FRAME_FADE_FOCUS, 0.0f, 1.0f, 1.0f, true},
+        {FRAME_FADE_FOCUS, 0.5f, 0.5f, 1.0f, true},
+    };
+    const FrameId other = Create(0, {0, 0, 10, 10}, {});
+    for (const Case& c : cases) {
+        const FrameId id = Create(0, {0, 0, 100, 100});
+        FrameSetFocus(other);
+        FrameFadeOpacity(id, c.flags, c.source, c.target, 1.0f);
+        EXPECT_EQ(other, FrameGetFocusFrame());
+        ui.Advance(0.25f);
+        EXPECT_FLOAT_NEAR(c.opacityAfter, FrameGetOpacity(id));
+        EXPECT_EQ(c.focused, FrameGetFocusFrame() == id);
+        FrameDestroy(id);
+    }
+}
+
 TEST_F(FrameContentTest, RebuildAsksForThePieceThenTheContent) {
     const FrameId top = Create(0, {}, {});
     const FrameId id = Create(top, {10, 20, 110, 70});

@@ -17,10 +17,11 @@ namespace {
 using TextTest::StringFile;
 
 std::vector<std::u16string> s_results;
+std::vector<void*> s_users;
 
 void Collect(void* userData, const wchar* text) {
     s_results.push_back(text);
-    (void)userData;
+    s_users.push_back(userData);
 }
 
 // Text ids of the test pack, four per file.
@@ -33,6 +34,13 @@ enum : uint32_t {
     T_KEYED,      // enciphered with KEY
     T_CONTROL,    // holds a BEL
     T_ARTICLE,    // "[an] %str1%"
+    T_NAMES,      // one unknown name beside each kind of known one
+    T_SHORT,      // a name cut short by its closing '%'
+    T_MARKER,     // holds a coded-string marker word
+    T_LINES,      // carriage return and line feed
+    T_LEAD,       // starts with a control character
+    T_TRAIL,      // ends with a control character
+    T_ACTOR,      // "actor[f:\"actress\"]"
 };
 constexpr uint64_t KEY = 0x1122334455667788ull;
 
@@ -49,8 +57,16 @@ protected:
                                                  {u"Secret", KEY, true},
                                                  {u"bell \x0007", 0, false},
                                                  {u"[an] %str1%", 0, false}});
-        ASSERT_TRUE(TextCacheAddLanguage(0, 4, {u"a", u"b"}));
-        ASSERT_TRUE(TextCacheAddLanguage(3, 4, {u"a", u"b"}));
+        m_source.files[u"c"].bytes = StringFile({{u"(%xum1%|%abcd%|%NUM1%|%str6%)", 0, false},
+                                                 {u"x%ab%", 0, false},
+                                                 {u"tail \x0001", 0, false},
+                                                 {u"one\r\ntwo", 0, false}});
+        m_source.files[u"d"].bytes = StringFile({{u"\x001F lead", 0, false},
+                                                 {u"trail \x001B", 0, false},
+                                                 {u"actor[f:\"actress\"]", 0, false},
+                                                 {u"spare", 0, false}});
+        ASSERT_TRUE(TextCacheAddLanguage(0, 4, {u"a", u"b", u"c", u"d"}));
+        ASSERT_TRUE(TextCacheAddLanguage(3, 4, {u"a", u"b", u"c", u"d"}));
         TextSetLanguage(0);
     }
     void TearDown() override {
@@ -94,6 +110,16 @@ TEST_F(TextDecodeTest, ParametersNumbersAndPlaceholders) {
         {TextEncodeIdArgs(T_PERCENT, {TextParamNumber(2, 5)}), u"100% sure 5"},
         {TextEncodeIdArgs(T_UNCLOSED, {TextParamNumber(1, 5)}), u"cut "},
         {TextAppendId(TextEncodeId(T_PLAIN), T_PLAIN), u"PlainPlain"},
+        // A segment parameter of two texts gives both literal runs.
+        {TextEncodeIdArgs(T_WRAP, {TextParamString(13, TextAppendId(TextEncodeId(T_PLAIN), T_PLAIN))}),
+         u"(PlainPlain)"},
+        // Names match whole and in any case; the last string name is parameter 12.
+        {TextEncodeIdArgs(T_NAMES, {TextParamNumber(1, 7), TextParamString(12, u"six")}), u"(||7|six)"},
+        {TextEncodeIdArgs(T_SHORT, {TextParamNumber(1, 7)}), u"x"},
+        {TextEncodeId(T_LINES), u"one\ntwo"},
+        // An item waiting for a later step keeps its parameters and its join.
+        {TextAppendIdArgs(TextEncodeId(T_PLAIN), T_COUNT, {TextParamNumber(1, 1000000)}), u"Plain1,000,000 items"},
+        {TextAppendIdArgs(TextEncodeId(T_PLAIN), T_WRAP, {TextParamString(7, u"x")}), u"Plain(x)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, Decode(c.coded));
@@ -103,15 +129,22 @@ TEST_F(TextDecodeTest, NestedTextsResolveInnermostFirst) {
     const wchar* inner = TextEncodeIdArgs(T_COUNT, {TextParamNumber(1, 2)});
     const wchar* middle = TextEncodeIdArgs(T_WRAP, {TextParamString(13, inner)});
     EXPECT_EQ(u"((2 items))", Decode(TextEncodeIdArgs(T_WRAP, {TextParamString(13, middle)})));
-    // From a file that is not ready yet: nothing until it is read.
-    TextCacheReset();
-    m_source.files[u"a"].notReady = 1;
-    ASSERT_TRUE(TextCacheAddLanguage(0, 4, {u"a", u"b"}));
-    s_results.clear();
-    TextDecodeCoded(TextEncodeIdArgs(T_WRAP, {TextParamString(13, TextEncodeId(T_PLAIN))}), Collect, this);
-    EXPECT_TRUE(s_results.empty());
-    TextAdvance(40);
-    EXPECT_EQ(std::vector<std::u16string>{u"(Plain)"}, s_results);
+    // The inner text from a file that is not ready yet: nothing until it is
+    // read, even when the outer text is ready (T_ARTICLE's file).
+    struct Case {
+        uint32_t outer;
+        std::u16string text;
+    };
+    for (const Case& c : {Case{T_WRAP, u"(Plain)"}, Case{T_ARTICLE, u"a Plain"}}) {
+        TextCacheReset();
+        m_source.files[u"a"].notReady = 1;
+        ASSERT_TRUE(TextCacheAddLanguage(0, 4, {u"a", u"b"}));
+        s_results.clear();
+        TextDecodeCoded(TextEncodeIdArgs(c.outer, {TextParamString(13, TextEncodeId(T_PLAIN))}), Collect, this);
+        EXPECT_TRUE(s_results.empty());
+        TextAdvance(40);
+        EXPECT_EQ(std::vector<std::u16string>{c.text}, s_results);
+    }
 }
 
 TEST_F(TextDecodeTest, KeysFromTheStringAndFromTheDictionary) {
@@ -171,7 +204,18 @@ TEST_F(TextDecodeTest, InvalidCodedStringsFailTheirDecodeWithOneErrorLine) {
 }
 
 TEST_F(TextDecodeTest, ControlCharactersEmptyTheTextAndCancelStopsTheCall) {
-    EXPECT_EQ(u"", Decode(TextEncodeId(T_CONTROL)));
+    for (uint32_t id : {T_CONTROL, T_MARKER, T_LEAD, T_TRAIL}) {
+        TestSupport::CLogLines log;
+        EXPECT_EQ(u"", Decode(TextEncodeId(id)));
+        const std::vector<std::u16string> errors = log.Texts(LOG_ERROR);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(u"Invalid string:", errors[0]) << id;
+    }
+    // The dump holds the text's words, terminator included.
+    TestSupport::CLogLines log;
+    Decode(TextEncodeId(T_LEAD));
+    EXPECT_EQ((std::vector<std::u16string>{u"Invalid string:", u"001f 0020 006c 0065 0061 0064 0000 "}),
+              log.Texts(LOG_ERROR));
     TextCacheReset();
     ASSERT_TRUE(TextCacheAddLanguage(0, 4, {u"a", u"b"}));
     m_source.files[u"a"].notReady = 1;
@@ -182,6 +226,40 @@ TEST_F(TextDecodeTest, ControlCharactersEmptyTheTextAndCancelStopsTheCall) {
     TextAdvance(40);
     EXPECT_TRUE(s_results.empty());
     EXPECT_EQ(0u, TextDecodeActiveCount());
+    // Only the pair cancelled stops.
+    TextCacheReset();
+    ASSERT_TRUE(TextCacheAddLanguage(0, 4, {u"a", u"b"}));
+    m_source.files[u"a"].notReady = 10;
+    int other = 0;
+    s_users.clear();
+    TextDecodeCoded(TextEncodeId(T_PLAIN), Collect, this);
+    TextDecodeCoded(TextEncodeId(T_PLAIN), Collect, &other);
+    ASSERT_EQ(2u, TextDecodeActiveCount());
+    TextDecodeCancel(Collect, this);
+    for (int i = 0; i < 20 && TextDecodeActiveCount(); ++i)
+        TextAdvance(40);
+    EXPECT_EQ(std::vector<std::u16string>{u"Plain"}, s_results);
+    EXPECT_EQ(std::vector<void*>{&other}, s_users);
+}
+
+TEST_F(TextDecodeTest, GenderAndShownIdsApplyToDecodesStartedLater) {
+    TextSetGender(5);
+    EXPECT_EQ(1u, TextGetGender());
+    EXPECT_EQ(u"actress", Decode(TextEncodeId(T_ACTOR)));
+    // A running request keeps the gender it started with.
+    TextCacheReset();
+    m_source.files[u"d"].notReady = 1;
+    ASSERT_TRUE(TextCacheAddLanguage(0, 4, {u"a", u"b", u"c", u"d"}));
+    s_results.clear();
+    TextDecodeCoded(TextEncodeId(T_ACTOR), Collect, this);
+    ASSERT_EQ(1u, TextDecodeActiveCount());
+    TextSetGender(0);
+    TextAdvance(40);
+    EXPECT_EQ(std::vector<std::u16string>{u"actress"}, s_results);
+    EXPECT_EQ(u"actor", Decode(TextEncodeId(T_ACTOR)));
+    TextSetShowIds(true);
+    EXPECT_EQ(u"[14: actor]", Decode(TextEncodeId(T_ACTOR)));
+    TextSetShowIds(false);
 }
 
 TEST_F(TextDecodeTest, GermanNumbersAndArticlesThroughTheDecode) {
@@ -354,12 +432,15 @@ TEST(TextKeysTest, KeyMessageMakesRoomThenStoresAndReplaces) {
     const Item* pointer = items.data();
     memcpy(msg + 3, &pointer, sizeof(pointer));
     EXPECT_EQ(1, TextKeysRecv(0, msg));
-    EXPECT_GE(TextKeysCapacity(), 64u);
+    // Keys stored by other tests may count too: a power of two not below 64.
+    const uint32_t capacity = TextKeysCapacity();
+    EXPECT_GE(capacity, 64u);
+    EXPECT_EQ(0u, capacity & (capacity - 1));
     EXPECT_EQ(0xABC0ull + 63, TextKeyGet(1063));
     items[0].key = 0x5555;
     msg[2] = 1;
     EXPECT_EQ(1, TextKeysRecv(0, msg));
-    EXPECT_GE(TextKeysCapacity(), 128u);
+    EXPECT_EQ(128u, TextKeysCapacity());
     EXPECT_EQ(0x5555u, TextKeyGet(1000));
     EXPECT_EQ(0xABC1u, TextKeyGet(1001));
 }
