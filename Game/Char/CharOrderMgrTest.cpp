@@ -581,6 +581,17 @@ TEST_F(CharSkillClientTest, UsingASkillPlaysItsOwnOrderAtOnceBesideTheSignal) {
     EXPECT_EQ((std::vector<std::string>{"client begin", "client end", "stopped 0"}), heard.events);
 }
 
+// A character destroyed while its skill is cast: the order lets go of its
+// slot before the skill bar goes.
+TEST_F(CharSkillClientTest, ACharacterDestroyedWhileItCastsFreesItsOrderBeforeItsSkillBar) {
+    CBehavior cast(7, Skill(0));
+    character->OnCommandBegin(0, &cast);
+    ASSERT_TRUE(Orders()->HasActiveOrder(0));
+    EXPECT_TRUE(character->GetSkillbar()->IsSlotInUse(2));
+    context->CharacterDestroy(character);
+    character = nullptr;
+}
+
 TEST_F(CharSkillClientTest, OnlyTheSignalGoesWhileASkillRunsOrForASlotWithoutSkill) {
     // A slot without skill.
     Orders()->UseSkillOnTarget(nullptr, 3);
