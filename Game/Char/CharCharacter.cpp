@@ -81,7 +81,10 @@ CCharacter::~CCharacter() {
     delete m_health;
     delete m_inventory;
     delete m_kennel;
+    // A skill order still running lets go of its slot when the order
+    // manager goes, after this: it must find no skill bar then.
     delete m_skillbar;
+    m_skillbar = nullptr;
     // Observers hear of the end even of a character that was never
     // finalized: whatever registered on it early must not keep it.
     Notify(&ICharacterNotify::OnDestroy);

@@ -584,6 +584,26 @@ TEST_F(CharSkillClientTest, UsingASkillPlaysItsOwnOrderAtOnceBesideTheSignal) {
     EXPECT_EQ((std::vector<std::string>{"client begin", "client end", "stopped 0"}), heard.events);
 }
 
+// A character destroyed while its skill is cast: neither its observers nor
+// the order letting go of its slot find the skill bar already freed.
+TEST_F(CharSkillClientTest, ACharacterDestroyedWhileItCastsFreesItsOrderBeforeItsSkillBar) {
+    struct CLastLook final : ICharacterNotify {
+        void OnDestroy(ICharacter* c) override {
+            sawSkillbar = c->GetSkillbar() != nullptr;
+            c->RemoveNotify(this);
+        }
+        bool sawSkillbar = true;
+    } lastLook;
+    character->AddNotify(&lastLook);
+    CBehavior cast(7, Skill(0));
+    character->OnCommandBegin(0, &cast);
+    ASSERT_TRUE(Orders()->HasActiveOrder(0));
+    EXPECT_TRUE(character->GetSkillbar()->IsSlotInUse(2));
+    context->CharacterDestroy(character);
+    character = nullptr;
+    EXPECT_FALSE(lastLook.sawSkillbar);
+}
+
 TEST_F(CharSkillClientTest, OnlyTheSignalGoesWhileASkillRunsOrForASlotWithoutSkill) {
     // A slot without skill.
     Orders()->UseSkillOnTarget(nullptr, 3);

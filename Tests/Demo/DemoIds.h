@@ -18,6 +18,8 @@ constexpr uint32_t SKILL_ROOT = 914;
 constexpr uint32_t SKILL_LEVEL_UP = 915;
 constexpr uint32_t SKILL_SMITING_BUFF = 916;
 constexpr uint32_t SKILL_SELF_SMITING_BUFF = 917;
+// Looked up by name while a skill is cast at a character.
+constexpr uint32_t SKILL_REVIVE = 918;
 // The weapons' skills beside SKILL_STRIKE: the sword's second and third,
 // the shield's two.
 constexpr uint32_t SKILL_SLASH = 930;

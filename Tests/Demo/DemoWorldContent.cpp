@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace Demo {
 
@@ -75,7 +76,7 @@ std::u16string WorldFileIndex(std::vector<std::u16string>* fileNames, uint32_t i
 }
 
 // What the client looks up by name once in the world: the level-up skill,
-// the bombcart smoke the character effects preload and their effects of
+// the revive skill a cast at a character is checked against, the bombcart smoke the character effects preload and their effects of
 // steps, landings and water, the two smiting
 // buffs the skill bar shows for a profession and the TvT rules (with their
 // combat marker, drawn by an item icon). Each is plain: no effect of its
@@ -84,9 +85,11 @@ static void WorldLookups(std::map<std::u16string, std::vector<uint8_t>>* files,
                          std::vector<std::u16string>* fileNames) {
     CFileWriter common(u"Vlm.Common.Skill.Common"), zivozavi(u"Vlm.Common.Skill.Zivozavi");
     CFileWriter effects(u"Vlm.Common.Effect");
-    const std::u16string levelUp = Number(SKILL_LEVEL_UP);
-    CFileWriter::Add(common.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", u"Common Level Up"}, {u"DataId", levelUp.c_str()}}),
-                     u"Ability", {});
+    for (const auto& [name, id] : {std::pair{u"Common Level Up", SKILL_LEVEL_UP}, std::pair{u"Common Revive", SKILL_REVIVE}}) {
+        const std::u16string dataId = Number(id);
+        CFileWriter::Add(common.Def(u"SkillDef", {{u"Type", u"Ability"}, {u"Name", name}, {u"DataId", dataId.c_str()}}),
+                         u"Ability", {});
+    }
     const struct {
         const wchar* name;
         uint32_t id;

@@ -447,6 +447,7 @@ TEST(DemoWorld, TheRulesAPlayingCharacterLooksUpByNameAreInTheContent) {
         const wchar* name;
     } lookups[] = {
         {Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Common.Common Level Up"},
+        {Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Common.Common Revive"},
         {Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Smiting"},
         {Content::CSkillDef::TYPE, u"Vlm.Common.Skill.Zivozavi.Buff Zivozavi Common F1 Self Smiting"},
         {Content::CEffectDef::TYPE, u"Vlm.Common.Effect.Event Bandit Bombcart Smoke"},

@@ -240,6 +240,20 @@ constexpr uint32_t MSG_SKILL_RECHARGE = 0xdf;
 constexpr uint32_t WEAPON_SLOT_FIRST = 5;
 constexpr uint32_t WEAPON_RECHARGE_MS = 2000;
 constexpr uint32_t SLOT_RECHARGE_MS = 10000;
+// The skill order the hero casts a used skill under: an action of the
+// cast's length on the hero's second command layer, whose behaviour is the
+// order {kind 34, flags, skill, slot, step, target, skill flags (flush)}
+// in the second order track; the skill's result signal {16} of the same
+// behaviour ends it once the cast is over.
+constexpr uint8_t ORDER_SKILL = 34;
+constexpr uint8_t ORDER_FLAG_SECOND_TRACK = 0x20;
+constexpr uint8_t SKILL_ORDER_FLUSH = 1;
+constexpr uint32_t SKILL_ORDER_BYTES = 13;
+constexpr uint8_t SIGNAL_SKILL_RESULT = 16;
+constexpr uint32_t SKILL_CAST_MS = 600;
+constexpr auto SKILL_RESULT_DELAY = std::chrono::milliseconds(SKILL_CAST_MS + 100);
+// Behaviour ids the server gives (bit 31 marks the client's own).
+constexpr uint32_t SKILL_ORDER_FIRST = 0x100;
 // The vendor's goods: definition, price and the kind of item bought.
 struct Ware {
     uint32_t defId;
@@ -329,6 +343,13 @@ struct DemoWorld {
     // The risen hero's health is told once its revival has run.
     bool healthDue = false;
     std::chrono::steady_clock::time_point healthAt;
+    // The hero's skill orders whose result is still to be told.
+    struct PendingResult {
+        uint32_t order;
+        std::chrono::steady_clock::time_point due;
+    };
+    std::vector<PendingResult> results;
+    uint32_t nextOrder = SKILL_ORDER_FIRST;
     // The message ids the world does not serve, each logged once.
     std::vector<uint32_t> unserved;
     // The channel requests of the client that the world has taken, those
@@ -718,14 +739,35 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     return out;
 }
 
-std::vector<uint8_t> LifeSignal(uint32_t agentId, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> LifeSignal(uint32_t agentId, const std::vector<uint8_t>& data, uint32_t layerFlag = 0,
+                                uint32_t behaviorId = 0) {
     // The controlled character takes from the server only what overrides
     // its own commands.
     Agent::CCommandSignal signal;
     signal.m_headerAgentId = agentId;
-    signal.SetFlags(CMD_FLAG_OVERRIDE | CMD_FLAG_IMMEDIATE);
+    signal.SetFlags(CMD_FLAG_OVERRIDE | CMD_FLAG_IMMEDIATE | layerFlag);
+    signal.Behavior().id = behaviorId;
     AgentBehaviorSetData(&signal.Behavior(), static_cast<uint32_t>(data.size()), data.data());
     return AgentPacked(signal);
+}
+
+// The hero's skill order: the skill of the slot cast on the target for the
+// cast's length; its result is told once the cast is over.
+std::vector<uint8_t> SkillOrder(DemoWorld* world, uint32_t skill, uint32_t slot, uint32_t target) {
+    const uint32_t order = world->nextOrder++;
+    world->results.push_back({order, std::chrono::steady_clock::now() + SKILL_RESULT_DELAY});
+    uint8_t data[SKILL_ORDER_BYTES] = {ORDER_SKILL, ORDER_FLAG_SECOND_TRACK};
+    memcpy(data + 2, &skill, sizeof(skill));
+    data[6] = static_cast<uint8_t>(slot);
+    memcpy(data + 8, &target, sizeof(target));
+    data[12] = SKILL_ORDER_FLUSH;
+    Agent::CCommandActionChar action;
+    action.m_headerAgentId = ROAD_AGENT_ID;
+    action.SetFlags(CMD_FLAG_OVERRIDE | CMD_FLAG_LAYER);
+    action.m_durationMs = SKILL_CAST_MS;
+    action.Behavior().id = order;
+    AgentBehaviorSetData(&action.Behavior(), SKILL_ORDER_BYTES, data);
+    return AgentPacked(action);
 }
 
 // The hit of the source's skill on the target, which the target's sounds,
@@ -794,6 +836,7 @@ std::vector<std::vector<uint8_t>> DemoSkillUsed(DemoWorld* world, uint32_t targe
     if (world->heroDead || !skill)
         return out;
     const uint32_t recharge = slot >= WEAPON_SLOT_FIRST ? WEAPON_RECHARGE_MS : SLOT_RECHARGE_MS;
+    out.push_back(SkillOrder(world, skill, slot, target));
     out.push_back(
         Peers::CGcMsgBuilder(MSG_SKILL_RECHARGE).U32(ROAD_AGENT_ID).U32(skill).U32(recharge).U32(recharge).Bytes());
     if (target < Demo::WOLF_AGENT_FIRST || target >= Demo::WOLF_AGENT_FIRST + Demo::WOLF_COUNT)
@@ -828,6 +871,14 @@ std::vector<std::vector<uint8_t>> DemoTick(DemoWorld* world, DemoState& state) {
     if (world->healthDue && now >= world->healthAt) {
         world->healthDue = false;
         out.push_back(HealthValue(ROAD_AGENT_ID, world->heroHealth).Bytes());
+    }
+    for (auto result = world->results.begin(); result != world->results.end();) {
+        if (now < result->due) {
+            ++result;
+            continue;
+        }
+        out.push_back(LifeSignal(ROAD_AGENT_ID, {SIGNAL_SKILL_RESULT}, CMD_FLAG_LAYER, result->order));
+        result = world->results.erase(result);
     }
     if (now >= world->nextBite) {
         world->nextBite = now + BITE_PERIOD;

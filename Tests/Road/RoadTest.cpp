@@ -1552,6 +1552,86 @@ TEST_F(CRoadTest, TheHerosSkillHitsAWolfAndTheWolfsBitesHitTheHero) {
     EXPECT_PRED_FORMAT2(TestSupport::FloatNear, 12.0f, heroHits.amounts[0]);
 }
 
+// A skill used on the targeted wolf is cast under the server's skill
+// order: the hero begins the slot's skill at the wolf, its slot is in use
+// while the cast lasts, the order ends with the server's result and the
+// slot recharges. The next key's skill is cast after it, so no order is
+// left behind to refuse it.
+TEST_F(CRoadTest, TheHeroCastsAUsedSkillUnderTheServersOrder) {
+    if (m_parent)
+        return;
+    struct Casts : CharClient::ICharacterNotify {
+        void OnSkillBegin(CharClient::ICharacter*, Agent::IAgent* target, const Content::IContentDef* skill,
+                          uint32_t slot, const CharCommon::ISkillAnimationData*) override {
+            const auto* def = Content::ContentDefCast<Content::CSkillDef>(skill);
+            const CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+            const CharClient::CSkillbar* bar = hero ? hero->GetSkillbar() : nullptr;
+            begun.push_back({def ? def->m_DataId : 0, slot, target ? target->GetAgentId() : 0,
+                             bar && bar->IsSlotInUse(slot)});
+        }
+        void OnSkillEnd(CharClient::ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t,
+                        const CharCommon::ISkillAnimationData*) override {
+            ++ended;
+        }
+        struct Cast {
+            uint32_t skill, slot, target;
+            bool inUse;
+        };
+        std::vector<Cast> begun;
+        uint32_t ended = 0;
+    } casts;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    m_client.Press(SDLK_TAB);
+    uint32_t wolf = 0;
+    ASSERT_TRUE(m_client.Until([&] {
+        Agent::IAgent* agent = AgentSelectionContext()->GetLockedSelection();
+        const uint32_t target = agent ? agent->GetAgentId() : 0u;
+        if (target < Demo::WOLF_AGENT_FIRST || target >= Demo::WOLF_AGENT_FIRST + Demo::WOLF_COUNT)
+            return false;
+        wolf = target;
+        return true;
+    })) << "Tab selected no wolf";
+    ASSERT_TRUE(m_client.OnClient([&] {
+        if (CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter())
+            hero->AddNotify(&casts);
+    }));
+    const auto slotState = [&](uint32_t slot, bool (CharClient::CSkillbar::*state)(uint32_t) const) {
+        const CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        const CharClient::CSkillbar* bar = hero ? hero->GetSkillbar() : nullptr;
+        return bar && (bar->*state)(slot);
+    };
+    const struct {
+        int32_t key;
+        uint32_t slot;
+        uint32_t skill;
+    } keys[] = {{SDLK_1, 5, Demo::SKILL_STRIKE}, {SDLK_2, 6, Demo::SKILL_SLASH}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE("slot " + std::to_string(key.slot));
+        const size_t begun = casts.begun.size();
+        const uint32_t ended = casts.ended;
+        m_client.Press(key.key);
+        ASSERT_TRUE(m_client.Until([&] { return casts.begun.size() > begun; })) << "no skill order began";
+        EXPECT_EQ(key.skill, casts.begun[begun].skill);
+        EXPECT_EQ(key.slot, casts.begun[begun].slot);
+        EXPECT_EQ(wolf, casts.begun[begun].target);
+        EXPECT_TRUE(casts.begun[begun].inUse) << "the slot is not in use while the skill is cast";
+        EXPECT_TRUE(m_client.Until([&] { return casts.ended > ended; })) << "the skill order never ended";
+        EXPECT_TRUE(m_client.Until([&] {
+            return slotState(key.slot, &CharClient::CSkillbar::IsSlotRecharging) &&
+                   !slotState(key.slot, &CharClient::CSkillbar::IsSlotInUse);
+        })) << "the slot does not recharge once the cast is over";
+    }
+    Screen("demo-skill-cast");
+    ASSERT_TRUE(m_client.OnClient([&] {
+        if (CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter())
+            hero->RemoveNotify(&casts);
+    }));
+}
+
 // The demo servers serve one log-in after another in one run of the
 // program: the account waits on the character list through the save of its
 // settings and plays its character into the demo world (the hero's coins,
