@@ -18,6 +18,7 @@
 #include "Game/Sector/SectorClient.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Mission/MissionTestSupport.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/Wait.h"
@@ -205,6 +206,61 @@ TEST_F(HudTest, LaysTheCentreColumnOutAboveTheExperienceBar) {
     Frame();
     EXPECT_FLOAT_NEAR(663.5f, FrameGetRect(FrameGetChild(hud, HUD_CHILD_ENDURANCE)).x0);
     EXPECT_FLOAT_NEAR(second.x1, FrameGetRect(FrameGetChild(hud, HUD_CHILD_ENDURANCE)).x1);
+    FrameDestroy(hud);
+}
+
+// Above the main skill bar, 13 in from its right end and 10 up, the
+// profession panel, whose top edge at the weapon swap's x is anchor 20; the
+// combat stance right below the weapon swap; above the endurance bar, after
+// the evade button, the death penalty and the broken overlay side by side;
+// the overlay centred.
+TEST_F(HudTest, LaysOutWhatLiesAboveTheBarsAndTheOverlay) {
+    const FrameId hud = CreateHud();
+    FrameShow(FrameGetChild(hud, HUD_CHILD_COMBAT_STANCE), true);
+    FrameSetRect(hud, {0.0f, 0.0f, 1200.0f, 200.0f});
+    Frame();
+    const auto rect = [&](int32_t code) { return FrameGetRect(FrameGetChild(hud, code)); };
+    const auto native = [&](int32_t code) { return FrameGetNativeSize(FrameGetChild(hud, code)); };
+    const RectF main = rect(HUD_CHILD_SKILLBAR);
+    const RectF profession = rect(HUD_CHILD_PROFESSION);
+    ASSERT_GT(native(HUD_CHILD_PROFESSION).x, 0.0f);
+    EXPECT_FLOAT_NEAR(main.x1 - 13.0f, profession.x1);
+    EXPECT_FLOAT_NEAR(main.y1 + 10.0f, profession.y0);
+    EXPECT_FLOAT_NEAR(native(HUD_CHILD_PROFESSION).x, profession.x1 - profession.x0);
+    const RectF swap = rect(HUD_CHILD_WEAPON_SWAP);
+    const RectF stance = rect(HUD_CHILD_COMBAT_STANCE);
+    EXPECT_FLOAT_NEAR(swap.x0, stance.x0);
+    EXPECT_FLOAT_NEAR(swap.y0, stance.y1);
+    EXPECT_FLOAT_NEAR(native(HUD_CHILD_COMBAT_STANCE).y, stance.y1 - stance.y0);
+    AnchorPointUpdate();
+    Vec2 anchor{};
+    AnchorPointGet(&anchor, 20);
+    const RectF root = FrameGetRect(hud);  // its parent sits at the origin
+    EXPECT_FLOAT_NEAR(root.x0 + swap.x0, anchor.x);
+    EXPECT_FLOAT_NEAR(root.y0 + profession.y1, anchor.y);
+
+    const RectF endurance = rect(HUD_CHILD_ENDURANCE);
+    const RectF penalty = rect(HUD_CHILD_DEATH_PENALTY);
+    const RectF broken = rect(HUD_CHILD_BROKEN);
+    EXPECT_FLOAT_NEAR(rect(HUD_CHILD_EVADE).x1, penalty.x0);
+    EXPECT_FLOAT_NEAR(endurance.y1, penalty.y0);
+    EXPECT_FLOAT_NEAR(penalty.x0 + native(HUD_CHILD_DEATH_PENALTY).x, broken.x0);
+    EXPECT_FLOAT_NEAR(penalty.y0, broken.y0);
+    const RectF overlay = rect(HUD_CHILD_OVERLAY);
+    EXPECT_FLOAT_NEAR(600.0f, (overlay.x0 + overlay.x1) / 2.0f);
+    EXPECT_FLOAT_NEAR(0.0f, overlay.y0);
+    FrameDestroy(hud);
+}
+
+// Without the right panel the centre column is the tallest: the evade
+// button, the orb, the gap of 3 and the buff row.
+TEST_F(HudTest, NativeHeightIsTheTallestColumn) {
+    const FrameId hud = CreateHud();
+    const auto height = [&](int32_t code) { return FrameGetNativeSize(FrameGetChild(hud, code)).y; };
+    FrameDestroy(FrameGetChild(hud, HUD_CHILD_RIGHT));
+    const float centre = height(HUD_CHILD_EVADE) + height(HUD_CHILD_HEALTH) + 3.0f + height(HUD_CHILD_BUFFS);
+    EXPECT_FLOAT_NEAR(200.0f, centre);
+    EXPECT_FLOAT_NEAR(centre, FrameMeasureNativeSize(hud, {1600.0f, 900.0f}).y);
     FrameDestroy(hud);
 }
 
