@@ -432,6 +432,29 @@ TEST_F(HudTest, RightPanelNamesNoSectorAndItsMapButtonOpensTheWorldMap) {
     FrameDestroy(right);
 }
 
+// The right panel on a 300 x 250 rect: the compass 15 in from the right at
+// 27 up, the sector name centred 12 up under it, the corner art 256 square
+// against the right edge at 9 up, the map button 12 in from the right and
+// 24 up; its native size is the compass's with those insets.
+TEST_F(HudTest, RightPanelLaysOutItsCompassNameCornerAndMapButton) {
+    const FrameId right = FrameCreate(parent, 0x10, HUD_CHILD_RIGHT, &CRight::Proc, nullptr);
+    const auto rect = [&](int32_t code) { return FrameGetRect(FrameGetChild(right, code)); };
+    const Vec2 compass = FrameGetNativeSize(FrameGetChild(right, HUD_RIGHT_CHILD_COMPASS));
+    ASSERT_GT(compass.x, 0.0f);
+    const Vec2 native = FrameMeasureNativeSize(right, {1000.0f, 1000.0f});
+    EXPECT_FLOAT_NEAR(15.0f + compass.x, native.x);
+    EXPECT_FLOAT_NEAR(27.0f + compass.y, native.y);
+    FrameSetRect(right, {0.0f, 0.0f, 300.0f, 250.0f});
+    Frame();
+    ExpectRectNear(RectF{285.0f - compass.x, 27.0f, 285.0f, 27.0f + compass.y}, rect(HUD_RIGHT_CHILD_COMPASS));
+    ExpectRectNear(RectF{44.0f, 9.0f, 300.0f, 265.0f}, rect(HUD_RIGHT_CHILD_CORNER));
+    ExpectRectNear(RectF{256.0f, 24.0f, 288.0f, 56.0f}, rect(HUD_RIGHT_CHILD_MAP_BUTTON));
+    const RectF name = rect(HUD_RIGHT_CHILD_SECTOR);
+    EXPECT_FLOAT_NEAR(12.0f, name.y0);
+    EXPECT_FLOAT_NEAR(142.5f, (name.x0 + name.x1) / 2.0f);
+    FrameDestroy(right);
+}
+
 TEST_F(HudTest, RightPanelNamesTheCurrentSectorAndFollowsIt) {
     SectorClient::CContext sectors;
     SectorClientContextSet(&sectors);
