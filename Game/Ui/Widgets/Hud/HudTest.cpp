@@ -18,6 +18,7 @@
 #include "Game/Sector/SectorClient.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Mission/MissionTestSupport.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/Wait.h"
@@ -208,6 +209,61 @@ TEST_F(HudTest, LaysTheCentreColumnOutAboveTheExperienceBar) {
     FrameDestroy(hud);
 }
 
+// Above the main skill bar, 13 in from its right end and 10 up, the
+// profession panel, whose top edge at the weapon swap's x is anchor 20; the
+// combat stance right below the weapon swap; above the endurance bar, after
+// the evade button, the death penalty and the broken overlay side by side;
+// the overlay centred.
+TEST_F(HudTest, LaysOutWhatLiesAboveTheBarsAndTheOverlay) {
+    const FrameId hud = CreateHud();
+    FrameShow(FrameGetChild(hud, HUD_CHILD_COMBAT_STANCE), true);
+    FrameSetRect(hud, {0.0f, 0.0f, 1200.0f, 200.0f});
+    Frame();
+    const auto rect = [&](int32_t code) { return FrameGetRect(FrameGetChild(hud, code)); };
+    const auto native = [&](int32_t code) { return FrameGetNativeSize(FrameGetChild(hud, code)); };
+    const RectF main = rect(HUD_CHILD_SKILLBAR);
+    const RectF profession = rect(HUD_CHILD_PROFESSION);
+    ASSERT_GT(native(HUD_CHILD_PROFESSION).x, 0.0f);
+    EXPECT_FLOAT_NEAR(main.x1 - 13.0f, profession.x1);
+    EXPECT_FLOAT_NEAR(main.y1 + 10.0f, profession.y0);
+    EXPECT_FLOAT_NEAR(native(HUD_CHILD_PROFESSION).x, profession.x1 - profession.x0);
+    const RectF swap = rect(HUD_CHILD_WEAPON_SWAP);
+    const RectF stance = rect(HUD_CHILD_COMBAT_STANCE);
+    EXPECT_FLOAT_NEAR(swap.x0, stance.x0);
+    EXPECT_FLOAT_NEAR(swap.y0, stance.y1);
+    EXPECT_FLOAT_NEAR(native(HUD_CHILD_COMBAT_STANCE).y, stance.y1 - stance.y0);
+    AnchorPointUpdate();
+    Vec2 anchor{};
+    AnchorPointGet(&anchor, 20);
+    const RectF root = FrameGetRect(hud);  // its parent sits at the origin
+    EXPECT_FLOAT_NEAR(root.x0 + swap.x0, anchor.x);
+    EXPECT_FLOAT_NEAR(root.y0 + profession.y1, anchor.y);
+
+    const RectF endurance = rect(HUD_CHILD_ENDURANCE);
+    const RectF penalty = rect(HUD_CHILD_DEATH_PENALTY);
+    const RectF broken = rect(HUD_CHILD_BROKEN);
+    EXPECT_FLOAT_NEAR(rect(HUD_CHILD_EVADE).x1, penalty.x0);
+    EXPECT_FLOAT_NEAR(endurance.y1, penalty.y0);
+    EXPECT_FLOAT_NEAR(penalty.x0 + native(HUD_CHILD_DEATH_PENALTY).x, broken.x0);
+    EXPECT_FLOAT_NEAR(penalty.y0, broken.y0);
+    const RectF overlay = rect(HUD_CHILD_OVERLAY);
+    EXPECT_FLOAT_NEAR(600.0f, (overlay.x0 + overlay.x1) / 2.0f);
+    EXPECT_FLOAT_NEAR(0.0f, overlay.y0);
+    FrameDestroy(hud);
+}
+
+// Without the right panel the centre column is the tallest: the evade
+// button, the orb, the gap of 3 and the buff row.
+TEST_F(HudTest, NativeHeightIsTheTallestColumn) {
+    const FrameId hud = CreateHud();
+    const auto height = [&](int32_t code) { return FrameGetNativeSize(FrameGetChild(hud, code)).y; };
+    FrameDestroy(FrameGetChild(hud, HUD_CHILD_RIGHT));
+    const float centre = height(HUD_CHILD_EVADE) + height(HUD_CHILD_HEALTH) + 3.0f + height(HUD_CHILD_BUFFS);
+    EXPECT_FLOAT_NEAR(200.0f, centre);
+    EXPECT_FLOAT_NEAR(centre, FrameMeasureNativeSize(hud, {1600.0f, 900.0f}).y);
+    FrameDestroy(hud);
+}
+
 TEST_F(HudTest, ExperienceBarIsHiddenOnPvpMapsAndInTheLobby) {
     for (uint32_t type : {MISSION_PVP_GAME_TYPE_LOBBY, 3u}) {
         map.m_PvpGameType = type;
@@ -218,12 +274,13 @@ TEST_F(HudTest, ExperienceBarIsHiddenOnPvpMapsAndInTheLobby) {
 }
 
 TEST_F(HudTest, ALevelChangeLooksAgainWhetherTheMapShowsTheExperienceBar) {
+    // The effective level already stands where the level goes.
+    ASSERT_TRUE(character->GetCoreStats()->SetEffectiveLevel(2));
     const FrameId hud = CreateHud();
     ASSERT_TRUE(FrameIsShown(FrameGetChild(hud, HUD_CHILD_EXPERIENCE)));
-    // The map turns out to be a PvP one; the character's (effective) level
-    // changes.
+    // The map turns out to be a PvP one; the character's level changes.
     map.m_PvpGameType = MISSION_PVP_GAME_TYPE_LOBBY;
-    ASSERT_TRUE(character->GetCoreStats()->SetEffectiveLevel(2));
+    ASSERT_TRUE(character->GetCoreStats()->SetLevel(2));
     EXPECT_FALSE(FrameIsShown(FrameGetChild(hud, HUD_CHILD_EXPERIENCE)));
     FrameDestroy(hud);
 }
@@ -372,6 +429,29 @@ TEST_F(HudTest, RightPanelNamesNoSectorAndItsMapButtonOpensTheWorldMap) {
     FrameNotifyParent(button, 3, 0, nullptr);
     EXPECT_EQ(std::vector<uint32_t>{1}, opened);
     FrameDestroy(listener);
+    FrameDestroy(right);
+}
+
+// The right panel on a 300 x 250 rect: the compass 15 in from the right at
+// 27 up, the sector name centred 12 up under it, the corner art 256 square
+// against the right edge at 9 up, the map button 12 in from the right and
+// 24 up; its native size is the compass's with those insets.
+TEST_F(HudTest, RightPanelLaysOutItsCompassNameCornerAndMapButton) {
+    const FrameId right = FrameCreate(parent, 0x10, HUD_CHILD_RIGHT, &CRight::Proc, nullptr);
+    const auto rect = [&](int32_t code) { return FrameGetRect(FrameGetChild(right, code)); };
+    const Vec2 compass = FrameGetNativeSize(FrameGetChild(right, HUD_RIGHT_CHILD_COMPASS));
+    ASSERT_GT(compass.x, 0.0f);
+    const Vec2 native = FrameMeasureNativeSize(right, {1000.0f, 1000.0f});
+    EXPECT_FLOAT_NEAR(15.0f + compass.x, native.x);
+    EXPECT_FLOAT_NEAR(27.0f + compass.y, native.y);
+    FrameSetRect(right, {0.0f, 0.0f, 300.0f, 250.0f});
+    Frame();
+    ExpectRectNear(RectF{285.0f - compass.x, 27.0f, 285.0f, 27.0f + compass.y}, rect(HUD_RIGHT_CHILD_COMPASS));
+    ExpectRectNear(RectF{44.0f, 9.0f, 300.0f, 265.0f}, rect(HUD_RIGHT_CHILD_CORNER));
+    ExpectRectNear(RectF{256.0f, 24.0f, 288.0f, 56.0f}, rect(HUD_RIGHT_CHILD_MAP_BUTTON));
+    const RectF name = rect(HUD_RIGHT_CHILD_SECTOR);
+    EXPECT_FLOAT_NEAR(12.0f, name.y0);
+    EXPECT_FLOAT_NEAR(142.5f, (name.x0 + name.x1) / 2.0f);
     FrameDestroy(right);
 }
 
