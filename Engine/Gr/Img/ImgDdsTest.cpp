@@ -423,6 +423,75 @@ TEST_F(ImgDds, CubeFacesSkipTheLevelsBelowOneBlock) {
     }
 }
 
+// A volume stores each slice's levels in turn; a depth of 0 is one slice.
+TEST_F(ImgDds, VolumeSlicesAreReadInTurn) {
+    ImgBits level0 = Pattern(GR_FORMAT_RGB_565, Coord2u(8, 8), 1);
+    const Bytes plain = Encode(level0, GR_FORMAT_RGB_565, Coord2u(8, 8), 1);
+    ImgMemFree(level0);
+    for (const uint32_t depth : {3u, 0u}) {
+        SCOPED_TRACE(depth);
+        Bytes file(plain.begin(), plain.begin() + 128);
+        Put32(&file, 24, depth);
+        Put32(&file, 112, 0x200000);
+        std::vector<Bytes> slices;
+        for (uint32_t s = 0; s < (depth ? depth : 1); ++s) {
+            Bytes slice(8 * 8 * 2);
+            for (size_t i = 0; i < slice.size(); ++i)
+                slice[i] = static_cast<uint8_t>(i * 5 + s * 77);
+            file.insert(file.end(), slice.begin(), slice.end());
+            slices.push_back(slice);
+        }
+        ImgBits bits[6] = {};
+        uint32_t delivered = 0;
+        const std::vector<uint32_t> results = DecodeCube(file, 0, bits, &delivered);
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(IMG_DECODE_DONE, results.back());
+        EXPECT_EQ(slices.size(), static_cast<size_t>(std::count(results.begin(), results.end(), IMG_DECODE_LEVEL_DONE)));
+        for (size_t s = 0; s < slices.size(); ++s) {
+            ASSERT_NE(nullptr, bits[s]);
+            EXPECT_EQ(0, memcmp(slices[s].data(), bits[s][0], slices[s].size())) << "slice " << s;
+        }
+        for (ImgBits slice : bits)
+            ImgMemFree(slice);
+    }
+}
+
+// The masks a pixel-format flag rules out are ignored, whatever the file
+// holds in them; a bump format needs 16 bits and both of its masks.
+TEST_F(ImgDds, FlagsRuleOutMasks) {
+    ImgBits bits = Pattern(GR_FORMAT_ARGB_8888, Coord2u(4, 4), 1);
+    const Bytes good = Encode(bits, GR_FORMAT_ARGB_8888, Coord2u(4, 4), 1);
+    ImgMemFree(bits);
+    struct Case {
+        uint32_t pfFlags, bpp, red, green, blue, alpha;
+        uint32_t format;  // GR_FORMATS: refused
+    };
+    const Case cases[] = {
+        {0x20000, 8, 0xFF, 0xFF00, 0xFF0000, 0, GR_FORMAT_L_8},  // luminance: green and blue ignored
+        {0x2, 8, 0xFF0000, 0xFF00, 0xFF, 0xFF, GR_FORMAT_A_8},   // alpha only: colours ignored
+        {0x80000, 16, 0xFF, 0xFF00, 0, 0, GR_FORMAT_VU_88},
+        {0x80000, 32, 0xFF, 0xFF00, 0, 0, GR_FORMATS},
+        {0x80000, 16, 0xFF, 0xFF, 0, 0, GR_FORMATS},
+    };
+    for (const Case& c : cases) {
+        Bytes file = good;
+        Put32(&file, 80, c.pfFlags);
+        Put32(&file, 88, c.bpp);
+        Put32(&file, 92, c.red);
+        Put32(&file, 96, c.green);
+        Put32(&file, 100, c.blue);
+        Put32(&file, 104, c.alpha);
+        m_log.Clear();
+        Decoded d = Decode(file);
+        EXPECT_EQ(c.format == GR_FORMATS ? 0u : 1u, d.ok) << c.pfFlags << " " << c.bpp;
+        if (c.format != GR_FORMATS)
+            EXPECT_EQ(c.format, d.format) << c.pfFlags << " " << c.bpp;
+        else
+            EXPECT_TRUE(m_log.Has("Image is corrupt: invalid dUdV format.")) << c.bpp << " " << c.green;
+        ImgMemFree(d.bits);
+    }
+}
+
 TEST_F(ImgDds, InPlaceDecodingNeedsAFittingBlock) {
     ImgBits bits = Pattern(GR_FORMAT_ARGB_8888, Coord2u(16, 16), 0);
     const Bytes file = Encode(bits, GR_FORMAT_ARGB_8888, Coord2u(16, 16), 5);

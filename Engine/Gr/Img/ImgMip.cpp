@@ -615,7 +615,8 @@ JmJob** ImgDxtMipPush(ImgBits bits, uint32_t format, Coord2u dims, uint32_t leve
     const uint32_t sourcePitch =
         pitches && pitches[level - 1] ? pitches[level - 1] : BlocksOf(prev.x) * codec.blockBytes;
     const bool horz = next.x < prev.x, vert = next.y < prev.y;
-    const uint32_t blockRows = next.y >> 2 ? next.y >> 2 : 1;
+    // A last block row that is only partly covered is still written.
+    const uint32_t blockRows = BlocksOf(next.y);
     for (uint32_t first = 0; first < blockRows; first += 4) {
         JmJob* job = NewJob(ImgDxtMipJobProc);
         DxtMipJobData* d = JobData<DxtMipJobData>(job);
@@ -754,7 +755,7 @@ uint32_t ImgDxtMipJobCounts(uint32_t levelsProvided, uint32_t levelsRequested, u
     uint32_t total = 0;
     for (uint32_t level = levelsProvided; level < levelsRequested; ++level) {
         const uint32_t sh = ImgLevelDims(Coord2u(width, height), level - 1).y;
-        const uint32_t rows = sh >> 3 ? sh >> 3 : 1;
+        const uint32_t rows = BlocksOf(sh >> 1);
         const uint32_t jobs = (rows + 3) >> 2;
         if (perLevel)
             perLevel[level] = jobs;

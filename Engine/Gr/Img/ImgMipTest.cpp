@@ -213,9 +213,14 @@ TEST_F(ImgMip, JobCountsOfTheDxtSplit) {
 // The split must give the bytes the level loop gives (DXT5 uses the same
 // average both ways), over slices and narrow levels.
 TEST_F(ImgMip, DxtJobsWriteWhatTheLevelLoopWrites) {
-    for (Coord2u dims : {Coord2u(128, 128), Coord2u(8, 512), Coord2u(512, 8)}) {
-        // The whole chain down to 1 x 1, past the 4 x 4 end of the block chain.
-        const uint32_t chain = ImgCalcFmtLevels(GR_FORMAT_L_8, dims);
+    // 1 x 4096 keeps its width of 1 and must not average in its padding;
+    // 96 x 96 leaves a slice of three block rows at 12 x 12.
+    for (Coord2u dims : {Coord2u(128, 128), Coord2u(8, 512), Coord2u(512, 8), Coord2u(1, 4096), Coord2u(96, 96)}) {
+        // The whole chain down to 1 x 1, past the 4 x 4 end of the block
+        // chain, or to the last level that halves evenly.
+        uint32_t chain = ImgCalcFmtLevels(GR_FORMAT_L_8, dims);
+        while (!ImgMipCanShrink(dims, 1, chain))
+            --chain;
         ASSERT_LE(chain, MAX_MIP_LEVEL_COUNT);
         std::vector<std::vector<uint8_t>> jobLevels(chain), loopLevels(chain);
         std::vector<uint8_t*> jobBits(chain), loopBits(chain);
@@ -236,6 +241,40 @@ TEST_F(ImgMip, DxtJobsWriteWhatTheLevelLoopWrites) {
         for (uint32_t n = 1; n < chain; ++n)
             EXPECT_EQ(loopLevels[n], jobLevels[n]) << dims.x << "x" << dims.y << " level " << n;
     }
+}
+
+// Split levels in rows wider than their blocks: each level reads and writes
+// by its own pitch and leaves the bytes past its blocks alone.
+TEST_F(ImgMip, DxtJobsKeepToTheLevelPitches) {
+    const Coord2u dims(64, 128);
+    const uint32_t chain = ImgCalcFmtLevels(GR_FORMAT_DXT5, dims);
+    ASSERT_GT(ImgMipJobCount(GR_FORMAT_DXT5, 1, dims.x, dims.y, chain), 1u);
+    ImgBits tight = NoiseBlocks(GR_FORMAT_DXT5, dims, 11);
+    std::vector<std::vector<uint8_t>> levels(chain);
+    std::vector<uint8_t*> bits(chain);
+    std::vector<uint32_t> pitches(chain), tightPitches(chain), rows(chain);
+    for (uint32_t n = 0; n < chain; ++n) {
+        const Coord2u d = ImgLevelDims(dims, n);
+        tightPitches[n] = ((d.x + 3) / 4) * 16;
+        rows[n] = (d.y + 3) / 4;
+        // The last level is tight: a pitch of 0.
+        pitches[n] = n + 1 < chain ? tightPitches[n] + 16 * (n + 1) : 0;
+        levels[n].assign(static_cast<size_t>(pitches[n] ? pitches[n] : tightPitches[n]) * rows[n], 0xAB);
+        bits[n] = levels[n].data();
+    }
+    for (uint32_t r = 0; r < rows[0]; ++r)
+        memcpy(bits[0] + r * pitches[0], tight[0] + r * tightPitches[0], tightPitches[0]);
+    ImgMipGenerateLevels(tight, GR_FORMAT_DXT5, dims, nullptr, 1, chain);
+    ImgMipGenerateLevels(bits.data(), GR_FORMAT_DXT5, dims, pitches.data(), 1, chain);
+    for (uint32_t n = 1; n < chain; ++n) {
+        for (uint32_t r = 0; r < rows[n]; ++r) {
+            const uint8_t* row = bits[n] + r * (pitches[n] ? pitches[n] : tightPitches[n]);
+            EXPECT_EQ(0, memcmp(row, tight[n] + r * tightPitches[n], tightPitches[n])) << "level " << n << " row " << r;
+            for (uint32_t i = tightPitches[n]; i < pitches[n]; ++i)
+                ASSERT_EQ(0xAB, row[i]) << "level " << n << " row " << r << " byte " << i;
+        }
+    }
+    ImgMemFree(tight);
 }
 
 TEST_F(ImgMip, JobsOnTheCallersGroupCountWhenTheyFinish) {
@@ -305,6 +344,51 @@ TEST_F(ImgMip, TheDxtSplitStartsAtFourThousandAndNinetySixPixels) {
         ImgMemFree(bits);
     }
     JmGroupDestroy(group);
+}
+
+// Jobs average every split format with the alpha-weighted rule; the level
+// loop uses each format's own. Groups of two opaque red pixels over two
+// transparent black ones show the difference.
+TEST_F(ImgMip, DxtJobsAverageWithTheAlphaWeightedRule) {
+    struct Case {
+        uint32_t format, blocks;  // blocks: the format whose block layout it stores
+        uint32_t jobAlpha, loopAlpha;
+        int jobRed, loopRed;
+    };
+    const Case cases[] = {
+        {GR_FORMAT_DXT1, GR_FORMAT_DXT1, 0, 255, -1, 200},  // 510 >> 2 = 127 is below the one-bit threshold
+        {GR_FORMAT_DXTL, GR_FORMAT_DXT5, 127, 128, 200, 100},
+        {GR_FORMAT_DXTN, GR_FORMAT_DXT5, 127, 128, 200, 100},
+    };
+    const Coord2u dims(64, 64);
+    for (const Case& c : cases) {
+        ASSERT_GT(ImgMipJobCount(c.format, 1, dims.x, dims.y, 2), 1u);
+        uint32_t px[16];
+        for (uint32_t p = 0; p < 16; ++p)
+            px[p] = (p / 4) % 2 ? ImgTestArgb(0, 0, 0, 0) : ImgTestArgb(255, 200, 0, 0);
+        DxtFormatModes modes;
+        ImgDxtGetModes(c.blocks, &modes);
+        ImgBits jobBits = ImgMemAlloc(c.format, dims, 0, IMG_MEM_CATEGORY);
+        ImgBits loopBits = ImgMemAlloc(c.format, dims, 0, IMG_MEM_CATEGORY);
+        for (uint32_t b = 0; b < 16 * 16; ++b) {
+            ImgDxtEncodeFormatBlock(c.blocks, jobBits[0] + b * modes.blockBytes, px);
+            ImgDxtEncodeFormatBlock(c.blocks, loopBits[0] + b * modes.blockBytes, px);
+        }
+        ImgMipGenerateLevels(jobBits, c.format, dims, nullptr, 1, 2);
+        ImgMipShrinkLevels(c.format, 2, dims.x, dims.y, loopBits, nullptr, 1);
+        uint32_t job[16], loop[16];
+        ImgDxtDecodeFormatBlock(c.blocks, job, jobBits[1] + 5 * modes.blockBytes);
+        ImgDxtDecodeFormatBlock(c.blocks, loop, loopBits[1] + 5 * modes.blockBytes);
+        for (uint32_t p : {0u, 5u, 15u}) {
+            EXPECT_EQ(c.jobAlpha, job[p] >> 24) << c.format << " pixel " << p;
+            EXPECT_EQ(c.loopAlpha, loop[p] >> 24) << c.format << " pixel " << p;
+            if (c.jobRed >= 0)
+                EXPECT_NEAR(c.jobRed, static_cast<int>(job[p] >> 16 & 0xFF), 8) << c.format << " pixel " << p;
+            EXPECT_NEAR(c.loopRed, static_cast<int>(loop[p] >> 16 & 0xFF), 8) << c.format << " pixel " << p;
+        }
+        ImgMemFree(jobBits);
+        ImgMemFree(loopBits);
+    }
 }
 
 TEST_F(ImgMip, ThreeDcChannelsKeepTheirOrder) {
