@@ -1,3 +1,4 @@
+#include "Game/Char/CharTestSupport.h"
 #include "Game/WorldView/WvControls.h"
 #include "Game/WorldView/WvTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -301,6 +302,39 @@ TEST_F(CameraControlsTest, TrackingCameraCentresTheTrackingViewport) {
     Mode(CAMERA_MODE_DEBUG, 0);
     EXPECT_FLOAT_NEAR(-1.0f, Context()->GetViewport().x0);
     EXPECT_FLOAT_NEAR(1.0f, Context()->GetViewport().y1);
+}
+
+// The tracking camera follows the tweaker's tracked character's view, and
+// the controlled character's while none is tracked.
+class TrackingCharacterTest : public CameraControlsTest {
+protected:
+    CharTest::CHost charHost;
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent charAgent{3, CharTest::MonsterWord(1)};
+};
+
+TEST_F(TrackingCharacterTest, TrackingCameraFollowsTheTrackedCharacter) {
+    CharClient::CCharacter* character = characters->CharacterCreate(&charAgent);
+    ASSERT_TRUE(character && character->Finalize());
+    CFakeAgent controlled, tracked;
+    controlled.position = Vec3{100, 0, 0};
+    tracked.position = Vec3{0, 500, 0};
+    host.controlled = controlled.Av();
+    host.characterViews[character] = tracked.Av();
+    CameraSettings()->SetDebugControllerType(1);
+    Mode(CAMERA_MODE_DEBUG);
+    ASSERT_STREQ("CControlDebugTracking", Manager()->GetController()->GetName());
+    Frames(1, 0.1f);
+    EXPECT_FLOAT_NEAR(100.0f, Camera().m_focusTarget.x);
+    EXPECT_FLOAT_NEAR(0.0f, Camera().m_focusTarget.y);
+    CameraSettings()->SetDebugTrackingCharacter(character);
+    Frames(1, 0.1f);
+    EXPECT_FLOAT_NEAR(0.0f, Camera().m_focusTarget.x);
+    EXPECT_FLOAT_NEAR(500.0f, Camera().m_focusTarget.y);
+    CameraSettings()->SetDebugTrackingCharacter(nullptr);
+    Frames(1, 0.1f);
+    EXPECT_FLOAT_NEAR(100.0f, Camera().m_focusTarget.x);
+    Mode(CAMERA_MODE_DEBUG, 0);
 }
 
 TEST_F(CameraControlsTest, MinipetBattleLooksAtTheBattleAndFollowsItsSettings) {
