@@ -249,6 +249,70 @@ TEST_F(CameraControlsTest, DebugKeysNeedTheDebugModeAndSetTheirBits) {
     EXPECT_EQ(0u, handled);
 }
 
+// Each movement key sets its bit and clears its pair's; the keys of the
+// table but Alt and Space are handled.
+TEST_F(CameraControlsTest, DebugKeysSetTheirBitClearTheirPairAndToggleTheTweaker) {
+    Mode(CAMERA_MODE_DEBUG);
+    const struct {
+        uint32_t code, bit, opposite;
+    } keys[] = {{'W', DEBUG_KEY_W, DEBUG_KEY_S}, {'S', DEBUG_KEY_S, DEBUG_KEY_W}, {'A', DEBUG_KEY_A, DEBUG_KEY_D},
+                {'D', DEBUG_KEY_D, DEBUG_KEY_A}, {'R', DEBUG_KEY_R, DEBUG_KEY_F}, {'F', DEBUG_KEY_F, DEBUG_KEY_R},
+                {'Q', DEBUG_KEY_Q, DEBUG_KEY_E}, {'E', DEBUG_KEY_E, DEBUG_KEY_Q}, {'Z', DEBUG_KEY_Z, DEBUG_KEY_X},
+                {'X', DEBUG_KEY_X, DEBUG_KEY_Z}};
+    uint32_t handled = 0;
+    for (const auto& key : keys) {
+        s_debugMoveKeys = ~0u;
+        handled = 0;
+        WorldView()->KeyDown(key.code, &handled);
+        EXPECT_EQ(1u, handled) << static_cast<char>(key.code);
+        EXPECT_EQ(~key.opposite, s_debugMoveKeys) << static_cast<char>(key.code);
+        s_debugMoveKeys = 0;
+        WorldView()->KeyDown(key.code, &handled);
+        EXPECT_EQ(key.bit, s_debugMoveKeys) << static_cast<char>(key.code);
+    }
+    s_debugMoveKeys = 0;
+
+    // Ctrl and C flip the tweaker's flags and back; equals slows the cameras.
+    for (uint32_t code : {1u, static_cast<uint32_t>('C')}) {
+        const auto flag = [code] {
+            return code == 1 ? CameraSettings()->GetWheelChangesFov() : CameraSettings()->GetDebugCollision();
+        };
+        const auto before = flag();
+        handled = 0;
+        WorldView()->KeyDown(code, &handled);
+        EXPECT_EQ(1u, handled) << code;
+        EXPECT_NE(before, flag()) << code;
+        WorldView()->KeyDown(code, &handled);
+        EXPECT_EQ(before, flag()) << code;
+    }
+    handled = 0;
+    WorldView()->KeyDown(8, &handled);
+    EXPECT_EQ(1u, handled);
+    EXPECT_NEAR(1.0f / 1.3f, s_debugSpeedFactor, 1e-6f);
+    handled = 0;
+    WorldView()->KeyDown('3', &handled);
+    EXPECT_EQ(1u, handled);
+    EXPECT_EQ(2u, CameraSettings()->GetPreset());
+    WorldView()->KeyDown('1', &handled);
+    EXPECT_EQ(0u, CameraSettings()->GetPreset());
+
+    // K goes from tracking to travel as well.
+    CameraSettings()->SetDebugControllerType(1);
+    WorldView()->KeyDown('K', &handled);
+    EXPECT_STREQ("CControlDebugTravel", Manager()->GetController()->GetName());
+
+    // U shows or hides the cursor only when it is not so already.
+    host.cursorShown = false;
+    host.calls.clear();
+    WorldView()->KeyDown('U', &handled);
+    EXPECT_FALSE(host.inputEnabled);
+    EXPECT_FALSE(host.Called("ShowCursor 0"));
+    host.cursorShown = true;
+    WorldView()->KeyDown('U', &handled);
+    EXPECT_TRUE(host.inputEnabled);
+    EXPECT_FALSE(host.Called("ShowCursor 1"));
+}
+
 TEST_F(CameraControlsTest, TravelCameraSpeedsUpToItsCapAndSlowsDown) {
     Mode(CAMERA_MODE_DEBUG);
     auto* travel = static_cast<CControlDebugTravel*>(Manager()->GetController());
