@@ -401,6 +401,44 @@ TEST_F(TrackingCharacterTest, TrackingCameraFollowsTheTrackedCharacter) {
     Mode(CAMERA_MODE_DEBUG, 0);
 }
 
+// The tracking camera turns towards the mouse's goals, walks its distance
+// with W and S, and writes the field of view it reaches into the tweaker.
+TEST_F(CameraControlsTest, TrackingCameraTurnsMovesAndZoomsTowardsItsGoals) {
+    const struct {
+        uint32_t key;
+        float distance;
+    } cases[] = {{DEBUG_KEY_W, 275.0f}, {DEBUG_KEY_S, 325.0f}, {0, 300.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        CameraSettings()->SetDebugTrackingDistance(300.0f);
+        CameraSettings()->SetFieldOfView(1.3089969f);
+        CameraSettings()->SetWheelChangesFov(1);
+        Camera().m_yaw = Camera().m_yawTarget = 0.0f;
+        Camera().m_pitch = Camera().m_pitchTarget = 0.0f;
+        Camera().m_roll = Camera().m_rollTarget = 0.0f;
+        CameraSettings()->SetDebugControllerType(1);
+        Mode(CAMERA_MODE_DEBUG);
+        ASSERT_STREQ("CControlDebugTracking", Manager()->GetController()->GetName());
+        // 100 pixels each way are 0.2094395 radians of goal.
+        const float delta[2] = {-100.0f, 100.0f};
+        WorldView()->MouseMove(1, delta);
+        WorldView()->MouseWheel(2);
+        s_debugMoveKeys = c.key;
+        const float fovFrom = Camera().m_fovTarget;
+        // Half a second at rate 1 goes half the way; the distance moves a
+        // quarter of the way (rate 0.5) to its goal 100 units on.
+        Manager()->Advance(0.5f, 0.5f);
+        EXPECT_NEAR(0.10471976f, Camera().m_yawTarget, 1e-4f);
+        EXPECT_NEAR(0.10471976f, Camera().m_pitchTarget, 1e-4f);
+        EXPECT_NEAR(c.distance, Camera().m_distanceTarget, 1e-3f);
+        EXPECT_NEAR(c.distance, CameraSettings()->GetDebugTrackingDistance(), 1e-3f);
+        // Half way towards 65 degrees.
+        EXPECT_NEAR(fovFrom + 0.5f * (1.1344640f - fovFrom), CameraSettings()->GetFieldOfView(), 1e-4f) << fovFrom;
+        s_debugMoveKeys = 0;
+        Mode(CAMERA_MODE_DEBUG, 0);
+    }
+}
+
 TEST_F(CameraControlsTest, MinipetBattleLooksAtTheBattleAndFollowsItsSettings) {
     host.battle = true;
     host.battlePosition = Vec3{100, 200, 0};
