@@ -398,18 +398,28 @@ TEST_F(TrackingCharacterTest, TrackingCameraFollowsTheTrackedCharacter) {
     CameraSettings()->SetDebugTrackingCharacter(nullptr);
     Frames(1, 0.1f);
     EXPECT_FLOAT_NEAR(100.0f, Camera().m_focusTarget.x);
+    // A tracked character must have its view.
+    CameraSettings()->SetDebugTrackingCharacter(character);
+    host.characterViews.clear();
+    EXPECT_DEATH(Frames(1, 0.1f), "avCharacter");
+    CameraSettings()->SetDebugTrackingCharacter(nullptr);
     Mode(CAMERA_MODE_DEBUG, 0);
 }
 
-// The tracking camera turns towards the mouse's goals, walks its distance
-// with W and S, and writes the field of view it reaches into the tweaker.
+// The tracking camera turns towards the mouse's goals, rolls with X and Z,
+// walks its distance with W and S within its limits, and writes the field
+// of view it reaches into the tweaker.
 TEST_F(CameraControlsTest, TrackingCameraTurnsMovesAndZoomsTowardsItsGoals) {
     const struct {
         uint32_t key;
-        float distance;
-    } cases[] = {{DEBUG_KEY_W, 275.0f}, {DEBUG_KEY_S, 325.0f}, {0, 300.0f}};
+        float speed, dt, distance, roll;
+    } cases[] = {
+        {DEBUG_KEY_W, 1.0f, 0.5f, 275.0f, 0.0f},           {DEBUG_KEY_S, 1.0f, 0.5f, 325.0f, 0.0f},
+        {DEBUG_KEY_X, 1.0f, 0.5f, 300.0f, 0.02617994f},     {DEBUG_KEY_Z, 1.0f, 0.5f, 300.0f, -0.02617994f},
+        {DEBUG_KEY_W, 10000.0f, 0.5f, 225.25f, 0.0f},       {DEBUG_KEY_S, 1.0f, 4.0f, 300.0f, 0.0f},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(::testing::Message() << c.key << " " << c.speed << " " << c.dt);
         CameraSettings()->SetDebugTrackingDistance(300.0f);
         CameraSettings()->SetFieldOfView(1.3089969f);
         CameraSettings()->SetWheelChangesFov(1);
@@ -419,22 +429,32 @@ TEST_F(CameraControlsTest, TrackingCameraTurnsMovesAndZoomsTowardsItsGoals) {
         CameraSettings()->SetDebugControllerType(1);
         Mode(CAMERA_MODE_DEBUG);
         ASSERT_STREQ("CControlDebugTracking", Manager()->GetController()->GetName());
-        // 100 pixels each way are 0.2094395 radians of goal.
+        // 100 pixels each way are 0.2094395 radians of goal; two clicks
+        // take 10 degrees off the field of view.
         const float delta[2] = {-100.0f, 100.0f};
         WorldView()->MouseMove(1, delta);
         WorldView()->MouseWheel(2);
         s_debugMoveKeys = c.key;
+        s_debugSpeedFactor = c.speed;
         const float fovFrom = Camera().m_fovTarget;
-        // Half a second at rate 1 goes half the way; the distance moves a
-        // quarter of the way (rate 0.5) to its goal 100 units on.
-        Manager()->Advance(0.5f, 0.5f);
-        EXPECT_NEAR(0.10471976f, Camera().m_yawTarget, 1e-4f);
-        EXPECT_NEAR(0.10471976f, Camera().m_pitchTarget, 1e-4f);
+        Camera().m_rate = 0.0f;
+        // Rate 1 goes dt of the way (all of it from a second on); the
+        // distance goes a quarter of the way (rate 0.5 for half a second)
+        // to its goal 100 units on. A step that reaches the goal at once
+        // leaves the distance where it was.
+        Manager()->Advance(c.dt, c.dt);
+        const float f = std::min(c.dt, 1.0f);
+        EXPECT_NEAR(0.2094395f * f, Camera().m_yawTarget, 1e-4f);
+        EXPECT_NEAR(0.2094395f * f, Camera().m_yaw, 1e-4f);
+        EXPECT_NEAR(0.2094395f * f, Camera().m_pitchTarget, 1e-4f);
+        EXPECT_NEAR(c.roll, Camera().m_rollTarget, 1e-5f);
+        // The camera eases its own rate towards 1.5.
+        EXPECT_NEAR(1.5f * f, Camera().m_rate, 1e-5f);
         EXPECT_NEAR(c.distance, Camera().m_distanceTarget, 1e-3f);
         EXPECT_NEAR(c.distance, CameraSettings()->GetDebugTrackingDistance(), 1e-3f);
-        // Half way towards 65 degrees.
-        EXPECT_NEAR(fovFrom + 0.5f * (1.1344640f - fovFrom), CameraSettings()->GetFieldOfView(), 1e-4f) << fovFrom;
+        EXPECT_NEAR(fovFrom + f * (1.1344640f - fovFrom), CameraSettings()->GetFieldOfView(), 1e-4f) << fovFrom;
         s_debugMoveKeys = 0;
+        s_debugSpeedFactor = 1.0f;
         Mode(CAMERA_MODE_DEBUG, 0);
     }
 }
