@@ -260,6 +260,9 @@ TEST_F(CameraControlsTest, DebugKeysSetTheirBitClearTheirPairAndToggleTheTweaker
                 {'Q', DEBUG_KEY_Q, DEBUG_KEY_E}, {'E', DEBUG_KEY_E, DEBUG_KEY_Q}, {'Z', DEBUG_KEY_Z, DEBUG_KEY_X},
                 {'X', DEBUG_KEY_X, DEBUG_KEY_Z}};
     uint32_t handled = 0;
+    // Alt sets its bit alone.
+    WorldView()->KeyDown(0, &handled);
+    EXPECT_EQ(DEBUG_KEY_ALT, s_debugMoveKeys);
     for (const auto& key : keys) {
         s_debugMoveKeys = ~0u;
         handled = 0;
@@ -293,6 +296,14 @@ TEST_F(CameraControlsTest, DebugKeysSetTheirBitClearTheirPairAndToggleTheTweaker
     WorldView()->KeyDown('3', &handled);
     EXPECT_EQ(1u, handled);
     EXPECT_EQ(2u, CameraSettings()->GetPreset());
+    // A preset and the collision toggle touch nothing else.
+    const auto collision = CameraSettings()->GetDebugCollision();
+    WorldView()->KeyDown('3', &handled);
+    EXPECT_EQ(collision, CameraSettings()->GetDebugCollision());
+    const int32_t type = CameraSettings()->GetDebugControllerType();
+    WorldView()->KeyDown('C', &handled);
+    EXPECT_EQ(type, CameraSettings()->GetDebugControllerType());
+    WorldView()->KeyDown('C', &handled);
     WorldView()->KeyDown('1', &handled);
     EXPECT_EQ(0u, CameraSettings()->GetPreset());
 
@@ -300,12 +311,18 @@ TEST_F(CameraControlsTest, DebugKeysSetTheirBitClearTheirPairAndToggleTheTweaker
     CameraSettings()->SetDebugControllerType(1);
     WorldView()->KeyDown('K', &handled);
     EXPECT_STREQ("CControlDebugTravel", Manager()->GetController()->GetName());
+    // V leaves the UI's input alone.
+    WorldView()->KeyDown('V', &handled);
+    EXPECT_STREQ("CControlDebugScenic", Manager()->GetController()->GetName());
+    EXPECT_TRUE(host.inputEnabled);
 
     // U shows or hides the cursor only when it is not so already.
     host.cursorShown = false;
     host.calls.clear();
+    s_debugMoveKeys = 0;
     WorldView()->KeyDown('U', &handled);
     EXPECT_FALSE(host.inputEnabled);
+    EXPECT_EQ(0u, s_debugMoveKeys);
     EXPECT_FALSE(host.Called("ShowCursor 0"));
     host.cursorShown = true;
     WorldView()->KeyDown('U', &handled);
