@@ -274,6 +274,12 @@ TEST(CameraShakeTest, SplineShakeShiftsItsPointsEachPeriod) {
     ShakeSetRandom(CountingRandom);
     CSplineShake shake;
     shake.Start(10.0f, 0.2f, 5.0f);
+    // Draws 0.1 to 0.6 give (r - 0.5) times the amplitude.
+    const Vec2 expected[3] = {{-4.0f, -3.0f}, {-2.0f, -1.0f}, {0.0f, 1.0f}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(expected[i].x, shake.GetPoints()[i].x, 1e-5f) << i;
+        EXPECT_NEAR(expected[i].y, shake.GetPoints()[i].y, 1e-5f) << i;
+    }
     const Vec2 p2 = shake.GetPoints()[2];
     // At phase 0 the curve is at p1.
     EXPECT_FLOAT_NEAR(shake.GetPoints()[1].x, shake.GetOffset().x);
@@ -313,6 +319,28 @@ TEST(CameraShakeTest, SplineShakeOfNoPeriodEndsItsStep) {
         const Vec2 offset = shake.GetOffset();
         EXPECT_TRUE(std::fabs(offset.x) <= 5.0f && std::fabs(offset.y) <= 5.0f) << c.period;
     }
+    ShakeSetRandom(nullptr);
+}
+
+// Starting a running shake again starts it afresh: no offset before its
+// first step, and a spline back at phase 0.
+TEST(CameraShakeTest, RestartingAShakeStartsItAfresh) {
+    ShakeSetRandom(FixedRandom);
+    CSimpleShake simple;
+    simple.Start(4.0f, 1.0f, 0.5f);
+    ASSERT_TRUE(simple.Update(0.25f));
+    ASSERT_FLOAT_NEAR(1.0f, simple.GetOffset().x);
+    simple.Start(4.0f, 1.0f, 0.5f);
+    EXPECT_FLOAT_NEAR(0.0f, simple.GetOffset().x);
+    EXPECT_FLOAT_NEAR(0.0f, simple.GetOffset().y);
+    EXPECT_FLOAT_NEAR(1.5f, simple.GetTimeLeft());
+
+    CSplineShake spline;
+    spline.Start(10.0f, 1.0f, 5.0f);
+    ASSERT_TRUE(spline.Update(0.5f));
+    ASSERT_NEAR(0.5f, spline.GetPhase(), 1e-5f);
+    spline.Start(10.0f, 1.0f, 5.0f);
+    EXPECT_FLOAT_NEAR(0.0f, spline.GetPhase());
     ShakeSetRandom(nullptr);
 }
 

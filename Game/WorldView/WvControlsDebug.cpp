@@ -383,9 +383,15 @@ void CControlDebugTracking::Update(float dt) {
     if (m_distanceGoal != d)
         tweaker->SetDebugTrackingDistance(d);
 
-    // The view object of a tracked character needs the character client;
-    // until then the camera tracks the controlled character.
-    if (IAvAgent* agent = WorldViewHost()->ControlledCharacterAv())
+    // The tweaker's tracked character, else the controlled one.
+    IAvAgent* agent = nullptr;
+    if (CharClient::CCharacter* tracked = tweaker->GetDebugTrackingCharacter()) {
+        agent = WorldViewHost()->CharacterAv(tracked);
+        ASSERTMSG(agent, "avCharacter");
+    } else {
+        agent = WorldViewHost()->ControlledCharacterAv();
+    }
+    if (agent)
         camera->SetFocusFromAgent(agent);
     camera->Advance(dt, 1.5f, fov);
     tweaker->SetFieldOfView(fov);

@@ -1,3 +1,4 @@
+#include "Game/Char/CharTestSupport.h"
 #include "Game/WorldView/WvControls.h"
 #include "Game/WorldView/WvTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -248,6 +249,87 @@ TEST_F(CameraControlsTest, DebugKeysNeedTheDebugModeAndSetTheirBits) {
     EXPECT_EQ(0u, handled);
 }
 
+// Each movement key sets its bit and clears its pair's; the keys of the
+// table but Alt and Space are handled.
+TEST_F(CameraControlsTest, DebugKeysSetTheirBitClearTheirPairAndToggleTheTweaker) {
+    Mode(CAMERA_MODE_DEBUG);
+    const struct {
+        uint32_t code, bit, opposite;
+    } keys[] = {{'W', DEBUG_KEY_W, DEBUG_KEY_S}, {'S', DEBUG_KEY_S, DEBUG_KEY_W}, {'A', DEBUG_KEY_A, DEBUG_KEY_D},
+                {'D', DEBUG_KEY_D, DEBUG_KEY_A}, {'R', DEBUG_KEY_R, DEBUG_KEY_F}, {'F', DEBUG_KEY_F, DEBUG_KEY_R},
+                {'Q', DEBUG_KEY_Q, DEBUG_KEY_E}, {'E', DEBUG_KEY_E, DEBUG_KEY_Q}, {'Z', DEBUG_KEY_Z, DEBUG_KEY_X},
+                {'X', DEBUG_KEY_X, DEBUG_KEY_Z}};
+    uint32_t handled = 0;
+    // Alt sets its bit alone.
+    WorldView()->KeyDown(0, &handled);
+    EXPECT_EQ(DEBUG_KEY_ALT, s_debugMoveKeys);
+    for (const auto& key : keys) {
+        s_debugMoveKeys = ~0u;
+        handled = 0;
+        WorldView()->KeyDown(key.code, &handled);
+        EXPECT_EQ(1u, handled) << static_cast<char>(key.code);
+        EXPECT_EQ(~key.opposite, s_debugMoveKeys) << static_cast<char>(key.code);
+        s_debugMoveKeys = 0;
+        WorldView()->KeyDown(key.code, &handled);
+        EXPECT_EQ(key.bit, s_debugMoveKeys) << static_cast<char>(key.code);
+    }
+    s_debugMoveKeys = 0;
+
+    // Ctrl and C flip the tweaker's flags and back; equals slows the cameras.
+    for (uint32_t code : {1u, static_cast<uint32_t>('C')}) {
+        const auto flag = [code] {
+            return code == 1 ? CameraSettings()->GetWheelChangesFov() : CameraSettings()->GetDebugCollision();
+        };
+        const auto before = flag();
+        handled = 0;
+        WorldView()->KeyDown(code, &handled);
+        EXPECT_EQ(1u, handled) << code;
+        EXPECT_NE(before, flag()) << code;
+        WorldView()->KeyDown(code, &handled);
+        EXPECT_EQ(before, flag()) << code;
+    }
+    handled = 0;
+    WorldView()->KeyDown(8, &handled);
+    EXPECT_EQ(1u, handled);
+    EXPECT_NEAR(1.0f / 1.3f, s_debugSpeedFactor, 1e-6f);
+    handled = 0;
+    WorldView()->KeyDown('3', &handled);
+    EXPECT_EQ(1u, handled);
+    EXPECT_EQ(2u, CameraSettings()->GetPreset());
+    // A preset and the collision toggle touch nothing else.
+    const auto collision = CameraSettings()->GetDebugCollision();
+    WorldView()->KeyDown('3', &handled);
+    EXPECT_EQ(collision, CameraSettings()->GetDebugCollision());
+    const int32_t type = CameraSettings()->GetDebugControllerType();
+    WorldView()->KeyDown('C', &handled);
+    EXPECT_EQ(type, CameraSettings()->GetDebugControllerType());
+    WorldView()->KeyDown('C', &handled);
+    WorldView()->KeyDown('1', &handled);
+    EXPECT_EQ(0u, CameraSettings()->GetPreset());
+
+    // K goes from tracking to travel as well.
+    CameraSettings()->SetDebugControllerType(1);
+    WorldView()->KeyDown('K', &handled);
+    EXPECT_STREQ("CControlDebugTravel", Manager()->GetController()->GetName());
+    // V leaves the UI's input alone.
+    WorldView()->KeyDown('V', &handled);
+    EXPECT_STREQ("CControlDebugScenic", Manager()->GetController()->GetName());
+    EXPECT_TRUE(host.inputEnabled);
+
+    // U shows or hides the cursor only when it is not so already.
+    host.cursorShown = false;
+    host.calls.clear();
+    s_debugMoveKeys = 0;
+    WorldView()->KeyDown('U', &handled);
+    EXPECT_FALSE(host.inputEnabled);
+    EXPECT_EQ(0u, s_debugMoveKeys);
+    EXPECT_FALSE(host.Called("ShowCursor 0"));
+    host.cursorShown = true;
+    WorldView()->KeyDown('U', &handled);
+    EXPECT_TRUE(host.inputEnabled);
+    EXPECT_FALSE(host.Called("ShowCursor 1"));
+}
+
 TEST_F(CameraControlsTest, TravelCameraSpeedsUpToItsCapAndSlowsDown) {
     Mode(CAMERA_MODE_DEBUG);
     auto* travel = static_cast<CControlDebugTravel*>(Manager()->GetController());
@@ -301,6 +383,97 @@ TEST_F(CameraControlsTest, TrackingCameraCentresTheTrackingViewport) {
     Mode(CAMERA_MODE_DEBUG, 0);
     EXPECT_FLOAT_NEAR(-1.0f, Context()->GetViewport().x0);
     EXPECT_FLOAT_NEAR(1.0f, Context()->GetViewport().y1);
+}
+
+// The tracking camera follows the tweaker's tracked character's view, and
+// the controlled character's while none is tracked.
+class TrackingCharacterTest : public CameraControlsTest {
+protected:
+    CharTest::CHost charHost;
+    CharTest::CContextScope characters;
+    CharTest::CFakeAgent charAgent{3, CharTest::MonsterWord(1)};
+};
+
+TEST_F(TrackingCharacterTest, TrackingCameraFollowsTheTrackedCharacter) {
+    CharClient::CCharacter* character = characters->CharacterCreate(&charAgent);
+    ASSERT_TRUE(character && character->Finalize());
+    CFakeAgent controlled, tracked;
+    controlled.position = Vec3{100, 0, 0};
+    tracked.position = Vec3{0, 500, 0};
+    host.controlled = controlled.Av();
+    host.characterViews[character] = tracked.Av();
+    CameraSettings()->SetDebugControllerType(1);
+    Mode(CAMERA_MODE_DEBUG);
+    ASSERT_STREQ("CControlDebugTracking", Manager()->GetController()->GetName());
+    Frames(1, 0.1f);
+    EXPECT_FLOAT_NEAR(100.0f, Camera().m_focusTarget.x);
+    EXPECT_FLOAT_NEAR(0.0f, Camera().m_focusTarget.y);
+    CameraSettings()->SetDebugTrackingCharacter(character);
+    Frames(1, 0.1f);
+    EXPECT_FLOAT_NEAR(0.0f, Camera().m_focusTarget.x);
+    EXPECT_FLOAT_NEAR(500.0f, Camera().m_focusTarget.y);
+    CameraSettings()->SetDebugTrackingCharacter(nullptr);
+    Frames(1, 0.1f);
+    EXPECT_FLOAT_NEAR(100.0f, Camera().m_focusTarget.x);
+    // A tracked character must have its view.
+    CameraSettings()->SetDebugTrackingCharacter(character);
+    host.characterViews.clear();
+    EXPECT_DEATH(Frames(1, 0.1f), "avCharacter");
+    CameraSettings()->SetDebugTrackingCharacter(nullptr);
+    Mode(CAMERA_MODE_DEBUG, 0);
+}
+
+// The tracking camera turns towards the mouse's goals, rolls with X and Z,
+// walks its distance with W and S within its limits, and writes the field
+// of view it reaches into the tweaker.
+TEST_F(CameraControlsTest, TrackingCameraTurnsMovesAndZoomsTowardsItsGoals) {
+    const struct {
+        uint32_t key;
+        float speed, dt, distance, roll;
+    } cases[] = {
+        {DEBUG_KEY_W, 1.0f, 0.5f, 275.0f, 0.0f},           {DEBUG_KEY_S, 1.0f, 0.5f, 325.0f, 0.0f},
+        {DEBUG_KEY_X, 1.0f, 0.5f, 300.0f, 0.02617994f},     {DEBUG_KEY_Z, 1.0f, 0.5f, 300.0f, -0.02617994f},
+        {DEBUG_KEY_W, 10000.0f, 0.5f, 225.25f, 0.0f},       {DEBUG_KEY_S, 1.0f, 4.0f, 300.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.key << " " << c.speed << " " << c.dt);
+        CameraSettings()->SetDebugTrackingDistance(300.0f);
+        CameraSettings()->SetFieldOfView(1.3089969f);
+        CameraSettings()->SetWheelChangesFov(1);
+        Camera().m_yaw = Camera().m_yawTarget = 0.0f;
+        Camera().m_pitch = Camera().m_pitchTarget = 0.0f;
+        Camera().m_roll = Camera().m_rollTarget = 0.0f;
+        CameraSettings()->SetDebugControllerType(1);
+        Mode(CAMERA_MODE_DEBUG);
+        ASSERT_STREQ("CControlDebugTracking", Manager()->GetController()->GetName());
+        // 100 pixels each way are 0.2094395 radians of goal; two clicks
+        // take 10 degrees off the field of view.
+        const float delta[2] = {-100.0f, 100.0f};
+        WorldView()->MouseMove(1, delta);
+        WorldView()->MouseWheel(2);
+        s_debugMoveKeys = c.key;
+        s_debugSpeedFactor = c.speed;
+        const float fovFrom = Camera().m_fovTarget;
+        Camera().m_rate = 0.0f;
+        // Rate 1 goes dt of the way (all of it from a second on); the
+        // distance goes a quarter of the way (rate 0.5 for half a second)
+        // to its goal 100 units on. A step that reaches the goal at once
+        // leaves the distance where it was.
+        Manager()->Advance(c.dt, c.dt);
+        const float f = std::min(c.dt, 1.0f);
+        EXPECT_NEAR(0.2094395f * f, Camera().m_yawTarget, 1e-4f);
+        EXPECT_NEAR(0.2094395f * f, Camera().m_yaw, 1e-4f);
+        EXPECT_NEAR(0.2094395f * f, Camera().m_pitchTarget, 1e-4f);
+        EXPECT_NEAR(c.roll, Camera().m_rollTarget, 1e-5f);
+        // The camera eases its own rate towards 1.5.
+        EXPECT_NEAR(1.5f * f, Camera().m_rate, 1e-5f);
+        EXPECT_NEAR(c.distance, Camera().m_distanceTarget, 1e-3f);
+        EXPECT_NEAR(c.distance, CameraSettings()->GetDebugTrackingDistance(), 1e-3f);
+        EXPECT_NEAR(fovFrom + f * (1.1344640f - fovFrom), CameraSettings()->GetFieldOfView(), 1e-4f) << fovFrom;
+        s_debugMoveKeys = 0;
+        s_debugSpeedFactor = 1.0f;
+        Mode(CAMERA_MODE_DEBUG, 0);
+    }
 }
 
 TEST_F(CameraControlsTest, MinipetBattleLooksAtTheBattleAndFollowsItsSettings) {

@@ -16,6 +16,7 @@
 #include "Engine/Model/ModelDebug.h"
 #include "Engine/PostProc/PostProcContext.h"
 #include "Game/AgentView/AgentViewContext.h"
+#include "Game/AgentView/AvChar.h"
 #include "Game/Gadget/GadgetClient.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
@@ -142,6 +143,10 @@ public:
 
     IAvAgent* ViewpointAv() override { return AgentViewContext()->GetViewpointAv(); }
     IAvAgent* ControlledCharacterAv() override { return AgentViewContext()->GetControlledAgent(); }
+    IAvAgent* CharacterAv(CharClient::CCharacter* character) override {
+        AgentView::CAvCharacter* view = AgentView::AvCharGetFromCharacter(character);
+        return view ? static_cast<AgentView::IAvBase*>(view) : nullptr;
+    }
     Vec3 MovementHeading() override { return MovementContext()->GetFacing(); }
     Vec3 MovementMoveVector() override { return MovementContext()->GetMoveDirection(); }
     bool GadgetCameraMayPass(uint32_t agentId) override {

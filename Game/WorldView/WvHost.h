@@ -12,6 +12,10 @@ class ICollider;
 
 class IAvAgent;
 
+namespace CharClient {
+class CCharacter;
+}
+
 namespace WorldViewInt {
 
 class IHost {
@@ -78,6 +82,8 @@ public:
 
     virtual IAvAgent* ViewpointAv() = 0;
     virtual IAvAgent* ControlledCharacterAv() = 0;
+    // A character's view; null while it has none.
+    virtual IAvAgent* CharacterAv(CharClient::CCharacter* character) = 0;
     virtual Vec3 MovementHeading() = 0;
     virtual Vec3 MovementMoveVector() = 0;
     virtual bool GadgetCameraMayPass(uint32_t agentId) = 0;

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
     Vec3 moveVector{0, 0, 0};
     IAvAgent* viewpoint = nullptr;
     IAvAgent* controlled = nullptr;
+    std::map<CharClient::CCharacter*, IAvAgent*> characterViews;
     Mat44 viewProjection{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
     Vec3 corner{0, 0, 0};
     Vec3 lookEye{0, 0, 0};
@@ -155,6 +157,10 @@ public:
     }
     IAvAgent* ViewpointAv() override { return viewpoint; }
     IAvAgent* ControlledCharacterAv() override { return controlled; }
+    IAvAgent* CharacterAv(CharClient::CCharacter* character) override {
+        const auto found = characterViews.find(character);
+        return found == characterViews.end() ? nullptr : found->second;
+    }
     Vec3 MovementHeading() override { return heading; }
     Vec3 MovementMoveVector() override { return moveVector; }
     // A gadget passes the camera when its id (the collider's address) is odd.
