@@ -81,6 +81,7 @@ TEST_F(CtlTextTest, PlainTextDropsTagsAndLoneClosers) {
     const FrameId id = Make();
     CtlTextSetRawText(id, u"a<c=#FF0000>b>c");
     TFArray<wchar> plain;
+    plain.AddArray(u"old", 4);  // replaced, not appended to
     CtlTextGetPlainText(id, &plain);
     EXPECT_EQ(u"abc", Str(plain));
 }
@@ -373,6 +374,15 @@ TEST_F(CtlTextTest, NotifyInterfaceTakesTheNotificationsAndReloadDecodesAgain) {
     CtlTextRedecode(id);
     Decode();
     EXPECT_EQ((std::vector<Call>{{7, 5, 0}, {7, 6, 0}}), recorder.calls);
+    // Hovering a link piece goes to the interface as well.
+    FrameSendMsg(id, CTL_TEXT_MSG_SET_FILTER_DECODED, 0, 0);
+    CtlTextSetRawText(id, u"<a=2>x</a>");
+    Frame();
+    recorder.calls.clear();
+    const std::vector<FrameId> pieces = Children(id, CTL_TEXT_CHILD_LINK_PIECE);
+    ASSERT_EQ(1u, pieces.size());
+    Send(pieces[0], FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ((std::vector<Call>{{7, 4, 0}}), recorder.calls);
     EXPECT_TRUE(notices.empty());
 }
 

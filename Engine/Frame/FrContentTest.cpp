@@ -142,27 +142,55 @@ TEST_F(FrameContentTest, FadesThatHaveNothingLeftToRun) {
     // stays, and only a flag keeps the frame in the fades until the next step.
     struct Case {
         uint32_t flags;
-        float source, target;
+        float start, source, target;
         float opacityAfter;
         bool focused;
     };
     const Case cases[] = {
-        {0, 0.5f, 0.5f, 1.0f, false},
-        {0, 0.0f, 1.0f, 1.0f, false},
-        {FRAME_FADE_FOCUS, 0.0f, 1.0f, 1.0f, true},
-        {FRAME_FADE_FOCUS, 0.5f, 0.5f, 1.0f, true},
+        {0, 1.0f, 0.5f, 0.5f, 1.0f, false},
+        {0, 0.5f, 1.0f, 1.0f, 0.5f, false},
+        {0, 1.0f, 0.0f, 1.0f, 1.0f, false},
+        {FRAME_FADE_FOCUS, 1.0f, 0.0f, 1.0f, 1.0f, true},
+        {FRAME_FADE_FOCUS, 1.0f, 0.5f, 0.5f, 1.0f, true},
+        {FRAME_FADE_FOCUS, 1.0f, 1.0f, 1.0f, 1.0f, true},
     };
     const FrameId other = Create(0, {0, 0, 10, 10}, {});
     for (const Case& c : cases) {
         const FrameId id = Create(0, {0, 0, 100, 100});
+        FrameSetOpacity(id, c.start);
         FrameSetFocus(other);
         FrameFadeOpacity(id, c.flags, c.source, c.target, 1.0f);
         EXPECT_EQ(other, FrameGetFocusFrame());
         ui.Advance(0.25f);
         EXPECT_FLOAT_NEAR(c.opacityAfter, FrameGetOpacity(id));
         EXPECT_EQ(c.focused, FrameGetFocusFrame() == id);
+        // The ended fade is gone: it takes the focus once only.
+        FrameSetFocus(other);
+        ui.Advance(0.25f);
+        EXPECT_EQ(other, FrameGetFocusFrame());
         FrameDestroy(id);
     }
+}
+
+TEST_F(FrameContentTest, FramesDestroyedByTheFadeStepLeaveIt) {
+    // The first fading frame takes its opacity itself and, when told, destroys
+    // itself and the other fading frame.
+    const FrameId first = Create(0, {0, 0, 100, 100});
+    const FrameId second = Create(0, {0, 0, 100, 100});
+    FrameSetOwnOpacity(first, true);
+    procs.On(0, FRAME_MSG_OPACITY, [&](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+        if (hdr.frameId == first) {
+            FrameDestroy(second);
+            FrameDestroy(first);
+        }
+        return 0;
+    });
+    FrameFadeOpacity(first, FRAME_FADE_DESTROY, 1.0f, 0.0f, 1.0f);
+    FrameFadeOpacity(second, FRAME_FADE_DESTROY, 1.0f, 0.0f, 1.0f);
+    ui.Advance(0.5f);
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_FALSE(FrameIsValid(second));
+    ui.Advance(1.0f);
 }
 
 TEST_F(FrameContentTest, RebuildAsksForThePieceThenTheContent) {

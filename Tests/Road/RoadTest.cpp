@@ -1554,8 +1554,8 @@ TEST_F(CRoadTest, TheHerosSkillHitsAWolfAndTheWolfsBitesHitTheHero) {
 
 // A skill used on the targeted wolf is cast under the server's skill
 // order: the hero begins the slot's skill at the wolf, its slot is in use
-// while the cast lasts, the order ends with the server's result and the
-// slot recharges. The next key's skill is cast after it, so no order is
+// while the cast lasts, the order and its animation end with the server's
+// result and the slot recharges. The next key's skill is cast after it, so no order is
 // left behind to refuse it.
 TEST_F(CRoadTest, TheHeroCastsAUsedSkillUnderTheServersOrder) {
     if (m_parent)
@@ -1573,12 +1573,17 @@ TEST_F(CRoadTest, TheHeroCastsAUsedSkillUnderTheServersOrder) {
                         const CharCommon::ISkillAnimationData*) override {
             ++ended;
         }
+        void OnSkillAnimationEnd(CharClient::ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t,
+                                 uint32_t) override {
+            ++animationsEnded;
+        }
         struct Cast {
             uint32_t skill, slot, target;
             bool inUse;
         };
         std::vector<Cast> begun;
         uint32_t ended = 0;
+        uint32_t animationsEnded = 0;
     } casts;
     m_peers->ServeDemo(stderr);
     ASSERT_TRUE(StartAtTheCharacterList());
@@ -1620,6 +1625,7 @@ TEST_F(CRoadTest, TheHeroCastsAUsedSkillUnderTheServersOrder) {
         EXPECT_EQ(wolf, casts.begun[begun].target);
         EXPECT_TRUE(casts.begun[begun].inUse) << "the slot is not in use while the skill is cast";
         EXPECT_TRUE(m_client.Until([&] { return casts.ended > ended; })) << "the skill order never ended";
+        EXPECT_EQ(casts.ended, casts.animationsEnded) << "the cast's animation was not ended with its order";
         EXPECT_TRUE(m_client.Until([&] {
             return slotState(key.slot, &CharClient::CSkillbar::IsSlotRecharging) &&
                    !slotState(key.slot, &CharClient::CSkillbar::IsSlotInUse);

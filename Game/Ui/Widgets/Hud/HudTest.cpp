@@ -213,7 +213,7 @@ TEST_F(HudTest, LaysTheCentreColumnOutAboveTheExperienceBar) {
 // profession panel, whose top edge at the weapon swap's x is anchor 20; the
 // combat stance right below the weapon swap; above the endurance bar, after
 // the evade button, the death penalty and the broken overlay side by side;
-// the overlay centred.
+// the overlay centred; the right panel in the corner.
 TEST_F(HudTest, LaysOutWhatLiesAboveTheBarsAndTheOverlay) {
     const FrameId hud = CreateHud();
     FrameShow(FrameGetChild(hud, HUD_CHILD_COMBAT_STANCE), true);
@@ -249,6 +249,12 @@ TEST_F(HudTest, LaysOutWhatLiesAboveTheBarsAndTheOverlay) {
     const RectF overlay = rect(HUD_CHILD_OVERLAY);
     EXPECT_FLOAT_NEAR(600.0f, (overlay.x0 + overlay.x1) / 2.0f);
     EXPECT_FLOAT_NEAR(0.0f, overlay.y0);
+    // The right panel at its native size in the bottom-right corner.
+    const RectF right = rect(HUD_CHILD_RIGHT);
+    EXPECT_FLOAT_NEAR(1200.0f, right.x1);
+    EXPECT_FLOAT_NEAR(0.0f, right.y0);
+    EXPECT_FLOAT_NEAR(native(HUD_CHILD_RIGHT).x, right.x1 - right.x0);
+    EXPECT_FLOAT_NEAR(native(HUD_CHILD_RIGHT).y, right.y1 - right.y0);
     FrameDestroy(hud);
 }
 
