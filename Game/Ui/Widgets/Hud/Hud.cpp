@@ -364,7 +364,7 @@ void CHudFrame::OnAgentStateGroupChanged(CharClient::ICharacter* character, uint
     FrameInvalidateContent(ThisFrame());
 }
 
-void CHudFrame::OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) {
+void CHudFrame::OnEffectiveLevelChanged(CharClient::ICharacter* character, uint32_t previous) {
     (void)previous;
     ASSERTMSG(m_character == character, "m_character == character");
     UpdateExperienceBarVisibility();

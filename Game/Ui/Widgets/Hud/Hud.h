@@ -65,7 +65,7 @@ public:
     void OnDestroy(CharClient::ICharacter* character) override;
     void OnAgentStateGroupChanged(CharClient::ICharacter* character, uint32_t previousGroup) override;
     // CharClient::ICoreStatsNotify
-    void OnLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
+    void OnEffectiveLevelChanged(CharClient::ICharacter* character, uint32_t previous) override;
     void OnCoreStatsDestroyed(CharClient::ICharacter* character) override;
     // CharClient::IContextNotify
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;

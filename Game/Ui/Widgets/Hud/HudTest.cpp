@@ -280,13 +280,12 @@ TEST_F(HudTest, ExperienceBarIsHiddenOnPvpMapsAndInTheLobby) {
 }
 
 TEST_F(HudTest, ALevelChangeLooksAgainWhetherTheMapShowsTheExperienceBar) {
-    // The effective level already stands where the level goes.
-    ASSERT_TRUE(character->GetCoreStats()->SetEffectiveLevel(2));
     const FrameId hud = CreateHud();
     ASSERT_TRUE(FrameIsShown(FrameGetChild(hud, HUD_CHILD_EXPERIENCE)));
-    // The map turns out to be a PvP one; the character's level changes.
+    // The map turns out to be a PvP one; the character's (effective) level
+    // changes.
     map.m_PvpGameType = MISSION_PVP_GAME_TYPE_LOBBY;
-    ASSERT_TRUE(character->GetCoreStats()->SetLevel(2));
+    ASSERT_TRUE(character->GetCoreStats()->SetEffectiveLevel(2));
     EXPECT_FALSE(FrameIsShown(FrameGetChild(hud, HUD_CHILD_EXPERIENCE)));
     FrameDestroy(hud);
 }
