@@ -359,4 +359,34 @@ TEST(CameraShakeTest, SpringStepsAreAtMostASixtiethOfASecond) {
     EXPECT_FLOAT_NEAR(0.0f, spring.GetOffset().y);
 }
 
+// One step: a = -stiffness * x - damping * v, x += v h + a h^2 / 2, v += a h.
+// The spring rests only once both the displacement and |v| + |a| are below 1.
+TEST(CameraShakeTest, SpringStepsAndComesToRestByBothLimits) {
+    CCameraSpring spring;
+    spring.Start(100.0f, Vec2{0, 1}, 10.0f, 0.5f);
+    EXPECT_EQ(1u, spring.Advance(CCameraSpring::STEP));
+    EXPECT_NEAR(1.6597222f, spring.GetDisplacement(), 1e-5f);
+    EXPECT_NEAR(99.166664f, spring.GetVelocity(), 1e-4f);
+    EXPECT_NEAR(1.6597222f, spring.GetOffset().y, 1e-5f);
+    EXPECT_FLOAT_NEAR(0.0f, spring.GetOffset().x);
+
+    const struct {
+        float velocity, damping, seconds;
+    } moving[] = {
+        {1.5f, 0.0f, 0.05f},  // |v| + |a| is 1.5 near the rest point
+        {2.0f, 1.0f, 2.0f},   // slowed down, but 1.5 and more from rest
+    };
+    for (const auto& c : moving) {
+        spring.Start(c.velocity, Vec2{1, 0}, 0.0f, c.damping);
+        spring.Advance(c.seconds);
+        EXPECT_FALSE(spring.IsAtRest()) << c.velocity;
+        EXPECT_GT(spring.GetDisplacement(), 0.0f) << c.velocity;
+    }
+    // Slow and near: at rest at once, at 0.
+    spring.Start(0.5f, Vec2{1, 0}, 0.0f, 0.0f);
+    EXPECT_EQ(1u, spring.Advance(0.05f));
+    EXPECT_TRUE(spring.IsAtRest());
+    EXPECT_FLOAT_NEAR(0.0f, spring.GetDisplacement());
+}
+
 }  // namespace
