@@ -313,6 +313,88 @@ TEST_F(ImgAtex, AFirstLevelBelowOneBlockYieldsNoLevels) {
     EXPECT_TRUE(m_log.Has("Image is corrupt: the file holds no level."));
 }
 
+// A packed level without runs stores every alpha half, then every colour
+// half's end points, then every colour half's indices; the blocks of an
+// 8 x 4 level come back in block order.
+TEST_F(ImgAtex, RawHalvesAreStoredInThreeGroups) {
+    struct Case {
+        uint32_t format;
+        bool alpha, color;
+    };
+    const Case cases[] = {
+        {GR_FORMAT_DXT1, false, true},
+        {GR_FORMAT_DXT5, true, true},
+        {GR_FORMAT_DXTA, true, false},
+    };
+    for (const Case& c : cases) {
+        Bytes alpha[2], ends[2], indices[2], data;
+        for (uint32_t b = 0; b < 2; ++b) {
+            for (uint32_t i = 0; i < 8; ++i)
+                alpha[b].push_back(static_cast<uint8_t>(0x10 + 8 * b + i));
+            for (uint32_t i = 0; i < 4; ++i) {
+                ends[b].push_back(static_cast<uint8_t>(0x40 + 4 * b + i));
+                indices[b].push_back(static_cast<uint8_t>(0x80 + 4 * b + i));
+            }
+        }
+        for (uint32_t b = 0; b < 2 && c.alpha; ++b)
+            data.insert(data.end(), alpha[b].begin(), alpha[b].end());
+        for (uint32_t b = 0; b < 2 && c.color; ++b)
+            data.insert(data.end(), ends[b].begin(), ends[b].end());
+        for (uint32_t b = 0; b < 2 && c.color; ++b)
+            data.insert(data.end(), indices[b].begin(), indices[b].end());
+        Bytes file = Header(c.format, 8, 4);
+        Level(&file, 0, data);
+        Decoded d = Decode(file);
+        ASSERT_EQ(1u, d.ok) << c.format;
+        const size_t blockBytes = (c.alpha ? 8 : 0) + (c.color ? 8 : 0);
+        for (uint32_t b = 0; b < 2; ++b) {
+            Bytes expected;
+            if (c.alpha)
+                expected.insert(expected.end(), alpha[b].begin(), alpha[b].end());
+            if (c.color) {
+                expected.insert(expected.end(), ends[b].begin(), ends[b].end());
+                expected.insert(expected.end(), indices[b].begin(), indices[b].end());
+            }
+            EXPECT_EQ(expected, Bytes(d.bits[0] + b * blockBytes, d.bits[0] + (b + 1) * blockBytes))
+                << c.format << " block " << b;
+        }
+        ImgMemFree(d.bits);
+    }
+}
+
+// One run of two blocks in the common alpha 0x80 ("00 1111", kind "11")
+// makes both alpha halves of every interpolated-alpha format.
+TEST_F(ImgAtex, InterpolatedAlphaRunsOfAHandMadeLevel) {
+    DxtAlphaInterpBlock solid;
+    ImgDxtEncodeSolidAlpha(&solid, 0x80);
+    Bytes expectedAlpha(8);
+    memcpy(expectedAlpha.data(), &solid, 8);
+    for (const uint32_t format : {GR_FORMAT_DXT4, GR_FORMAT_DXT5, GR_FORMAT_DXTL, GR_FORMAT_DXTA}) {
+        const bool color = format != GR_FORMAT_DXTA;
+        Bytes data(4);
+        ImgStoreU32(data.data(), 0x803F0000u);
+        const Bytes ends = {1, 2, 3, 4, 5, 6, 7, 8}, indices = {9, 10, 11, 12, 13, 14, 15, 16};
+        if (color) {
+            data.insert(data.end(), ends.begin(), ends.end());
+            data.insert(data.end(), indices.begin(), indices.end());
+        }
+        Bytes file = Header(format, 8, 4);
+        Level(&file, 0x04, data);
+        Decoded d = Decode(file);
+        ASSERT_EQ(1u, d.ok) << format;
+        const size_t blockBytes = color ? 16 : 8;
+        for (uint32_t b = 0; b < 2; ++b) {
+            const uint8_t* block = d.bits[0] + b * blockBytes;
+            EXPECT_EQ(expectedAlpha, Bytes(block, block + 8)) << format << " block " << b;
+            if (color) {
+                EXPECT_EQ(Bytes(ends.begin() + 4 * b, ends.begin() + 4 * b + 4), Bytes(block + 8, block + 12));
+                EXPECT_EQ(Bytes(indices.begin() + 4 * b, indices.begin() + 4 * b + 4), Bytes(block + 12, block + 16));
+            }
+        }
+        ImgMemFree(d.bits);
+    }
+}
+
 TEST_F(ImgAtex, CommonBlockRunsFillBothHalves) {
     // DXT5 8 x 4: two blocks. Half 0 (alpha): a common run of 2 of common
     // block 1; half 1 (colour): one literal block, then common block 3.
