@@ -395,6 +395,54 @@ TEST_F(ImgAtex, InterpolatedAlphaRunsOfAHandMadeLevel) {
     }
 }
 
+// DXT1 12 x 4: the middle block transparent, then one colour run of two
+// that counts only the blocks left (0 and 2).
+TEST_F(ImgAtex, ColourRunsCountOnlyTheBlocksLeftByTransparentRuns) {
+    std::vector<bool> bits;
+    auto put = [&bits](uint32_t value, uint32_t count) {
+        for (uint32_t i = count; i-- > 0;)
+            bits.push_back(value >> i & 1);
+    };
+    put(0b10, 2);  // block 0 kept
+    put(0b11, 2);  // block 1 transparent
+    put(0b10, 2);  // block 2 kept
+    put(0xFF0000, 24);
+    put(0b001111, 6);  // length 2
+    put(1, 1);
+    Bytes data((bits.size() + 31) / 32 * 4);
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (bits[i])
+            data[i / 32 * 4 + 3 - i % 32 / 8] |= static_cast<uint8_t>(0x80 >> i % 8);
+    Bytes file = Header(GR_FORMAT_DXT1, 12, 4);
+    Level(&file, 0x01 | 0x08, data);
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    DxtColorBlock solid;
+    ImgDxtEncodeSolidColor(&solid, 0xFF0000, true);
+    for (uint32_t b : {0u, 2u}) {
+        EXPECT_EQ(solid.color0, ImgLoadU32(d.bits[0] + 8 * b) & 0xFFFF) << b;
+        EXPECT_EQ(solid.indices, ImgLoadU32(d.bits[0] + 8 * b + 4)) << b;
+    }
+    EXPECT_EQ(0xFFFFFFFEu, ImgLoadU32(d.bits[0] + 8));
+    EXPECT_EQ(0xFFFFFFFFu, ImgLoadU32(d.bits[0] + 12));
+    ImgMemFree(d.bits);
+}
+
+// A one-half format stores one table of four common blocks.
+TEST_F(ImgAtex, CommonBlockRunsOfADxt1Level) {
+    Bytes data;
+    for (uint32_t c = 0; c < 4; ++c)
+        for (uint32_t i = 0; i < 8; ++i)
+            data.push_back(static_cast<uint8_t>(0x30 + c));
+    data.push_back(0x20 | 1);  // common, half 0, block 2, length 2
+    Bytes file = Header(GR_FORMAT_DXT1, 8, 4);
+    Level(&file, ATEX_LEVEL_COMMON_BLOCKS, data);
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(Bytes(16, 0x32), Bytes(d.bits[0], d.bits[0] + 16));
+    ImgMemFree(d.bits);
+}
+
 TEST_F(ImgAtex, CommonBlockRunsFillBothHalves) {
     // DXT5 8 x 4: two blocks. Half 0 (alpha): a common run of 2 of common
     // block 1; half 1 (colour): one literal block, then common block 3.
@@ -451,6 +499,13 @@ TEST_F(ImgAtex, RunsThatOvershootTheLevelFailTheLoad) {
     ImgStoreU32(words.data(), 0x40000000u | 0x20000000u);  // "01" = 18, kind 1
     Level(&file, ATEX_LEVEL_TRANSPARENT_RUNS, words);
     EXPECT_EQ(0u, Decode(file).ok);
+    EXPECT_TRUE(m_log.Has("Image is corrupt: run data of an AtexLevel runs past its blocks."));
+    // DXT1 8 x 4, two blocks: a transparent run of 3, one past the end.
+    Bytes byOne = Header(GR_FORMAT_DXT1, 8, 4);
+    ImgStoreU32(words.data(), 0x38000000u | 0x02000000u);  // "00 1110" = 3, kind 1
+    Level(&byOne, ATEX_LEVEL_TRANSPARENT_RUNS, words);
+    m_log.Clear();
+    EXPECT_EQ(0u, Decode(byOne).ok);
     EXPECT_TRUE(m_log.Has("Image is corrupt: run data of an AtexLevel runs past its blocks."));
     // A level that claims more bytes than its blocks could need, or than the
     // file holds.
