@@ -313,6 +313,136 @@ TEST_F(ImgAtex, AFirstLevelBelowOneBlockYieldsNoLevels) {
     EXPECT_TRUE(m_log.Has("Image is corrupt: the file holds no level."));
 }
 
+// A packed level without runs stores every alpha half, then every colour
+// half's end points, then every colour half's indices; the blocks of an
+// 8 x 4 level come back in block order.
+TEST_F(ImgAtex, RawHalvesAreStoredInThreeGroups) {
+    struct Case {
+        uint32_t format;
+        bool alpha, color;
+    };
+    const Case cases[] = {
+        {GR_FORMAT_DXT1, false, true},
+        {GR_FORMAT_DXT5, true, true},
+        {GR_FORMAT_DXTA, true, false},
+    };
+    for (const Case& c : cases) {
+        Bytes alpha[2], ends[2], indices[2], data;
+        for (uint32_t b = 0; b < 2; ++b) {
+            for (uint32_t i = 0; i < 8; ++i)
+                alpha[b].push_back(static_cast<uint8_t>(0x10 + 8 * b + i));
+            for (uint32_t i = 0; i < 4; ++i) {
+                ends[b].push_back(static_cast<uint8_t>(0x40 + 4 * b + i));
+                indices[b].push_back(static_cast<uint8_t>(0x80 + 4 * b + i));
+            }
+        }
+        for (uint32_t b = 0; b < 2 && c.alpha; ++b)
+            data.insert(data.end(), alpha[b].begin(), alpha[b].end());
+        for (uint32_t b = 0; b < 2 && c.color; ++b)
+            data.insert(data.end(), ends[b].begin(), ends[b].end());
+        for (uint32_t b = 0; b < 2 && c.color; ++b)
+            data.insert(data.end(), indices[b].begin(), indices[b].end());
+        Bytes file = Header(c.format, 8, 4);
+        Level(&file, 0, data);
+        Decoded d = Decode(file);
+        ASSERT_EQ(1u, d.ok) << c.format;
+        const size_t blockBytes = (c.alpha ? 8 : 0) + (c.color ? 8 : 0);
+        for (uint32_t b = 0; b < 2; ++b) {
+            Bytes expected;
+            if (c.alpha)
+                expected.insert(expected.end(), alpha[b].begin(), alpha[b].end());
+            if (c.color) {
+                expected.insert(expected.end(), ends[b].begin(), ends[b].end());
+                expected.insert(expected.end(), indices[b].begin(), indices[b].end());
+            }
+            EXPECT_EQ(expected, Bytes(d.bits[0] + b * blockBytes, d.bits[0] + (b + 1) * blockBytes))
+                << c.format << " block " << b;
+        }
+        ImgMemFree(d.bits);
+    }
+}
+
+// One run of two blocks in the common alpha 0x80 ("00 1111", kind "11")
+// makes both alpha halves of every interpolated-alpha format.
+TEST_F(ImgAtex, InterpolatedAlphaRunsOfAHandMadeLevel) {
+    DxtAlphaInterpBlock solid;
+    ImgDxtEncodeSolidAlpha(&solid, 0x80);
+    Bytes expectedAlpha(8);
+    memcpy(expectedAlpha.data(), &solid, 8);
+    for (const uint32_t format : {GR_FORMAT_DXT4, GR_FORMAT_DXT5, GR_FORMAT_DXTL, GR_FORMAT_DXTA}) {
+        const bool color = format != GR_FORMAT_DXTA;
+        Bytes data(4);
+        ImgStoreU32(data.data(), 0x803F0000u);
+        const Bytes ends = {1, 2, 3, 4, 5, 6, 7, 8}, indices = {9, 10, 11, 12, 13, 14, 15, 16};
+        if (color) {
+            data.insert(data.end(), ends.begin(), ends.end());
+            data.insert(data.end(), indices.begin(), indices.end());
+        }
+        Bytes file = Header(format, 8, 4);
+        Level(&file, 0x04, data);
+        Decoded d = Decode(file);
+        ASSERT_EQ(1u, d.ok) << format;
+        const size_t blockBytes = color ? 16 : 8;
+        for (uint32_t b = 0; b < 2; ++b) {
+            const uint8_t* block = d.bits[0] + b * blockBytes;
+            EXPECT_EQ(expectedAlpha, Bytes(block, block + 8)) << format << " block " << b;
+            if (color) {
+                EXPECT_EQ(Bytes(ends.begin() + 4 * b, ends.begin() + 4 * b + 4), Bytes(block + 8, block + 12));
+                EXPECT_EQ(Bytes(indices.begin() + 4 * b, indices.begin() + 4 * b + 4), Bytes(block + 12, block + 16));
+            }
+        }
+        ImgMemFree(d.bits);
+    }
+}
+
+// DXT1 12 x 4: the middle block transparent, then one colour run of two
+// that counts only the blocks left (0 and 2).
+TEST_F(ImgAtex, ColourRunsCountOnlyTheBlocksLeftByTransparentRuns) {
+    std::vector<bool> bits;
+    auto put = [&bits](uint32_t value, uint32_t count) {
+        for (uint32_t i = count; i-- > 0;)
+            bits.push_back(value >> i & 1);
+    };
+    put(0b10, 2);  // block 0 kept
+    put(0b11, 2);  // block 1 transparent
+    put(0b10, 2);  // block 2 kept
+    put(0xFF0000, 24);
+    put(0b001111, 6);  // length 2
+    put(1, 1);
+    Bytes data((bits.size() + 31) / 32 * 4);
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (bits[i])
+            data[i / 32 * 4 + 3 - i % 32 / 8] |= static_cast<uint8_t>(0x80 >> i % 8);
+    Bytes file = Header(GR_FORMAT_DXT1, 12, 4);
+    Level(&file, 0x01 | 0x08, data);
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    DxtColorBlock solid;
+    ImgDxtEncodeSolidColor(&solid, 0xFF0000, true);
+    for (uint32_t b : {0u, 2u}) {
+        EXPECT_EQ(solid.color0, ImgLoadU32(d.bits[0] + 8 * b) & 0xFFFF) << b;
+        EXPECT_EQ(solid.indices, ImgLoadU32(d.bits[0] + 8 * b + 4)) << b;
+    }
+    EXPECT_EQ(0xFFFFFFFEu, ImgLoadU32(d.bits[0] + 8));
+    EXPECT_EQ(0xFFFFFFFFu, ImgLoadU32(d.bits[0] + 12));
+    ImgMemFree(d.bits);
+}
+
+// A one-half format stores one table of four common blocks.
+TEST_F(ImgAtex, CommonBlockRunsOfADxt1Level) {
+    Bytes data;
+    for (uint32_t c = 0; c < 4; ++c)
+        for (uint32_t i = 0; i < 8; ++i)
+            data.push_back(static_cast<uint8_t>(0x30 + c));
+    data.push_back(0x20 | 1);  // common, half 0, block 2, length 2
+    Bytes file = Header(GR_FORMAT_DXT1, 8, 4);
+    Level(&file, ATEX_LEVEL_COMMON_BLOCKS, data);
+    Decoded d = Decode(file);
+    ASSERT_EQ(1u, d.ok);
+    EXPECT_EQ(Bytes(16, 0x32), Bytes(d.bits[0], d.bits[0] + 16));
+    ImgMemFree(d.bits);
+}
+
 TEST_F(ImgAtex, CommonBlockRunsFillBothHalves) {
     // DXT5 8 x 4: two blocks. Half 0 (alpha): a common run of 2 of common
     // block 1; half 1 (colour): one literal block, then common block 3.
@@ -369,6 +499,13 @@ TEST_F(ImgAtex, RunsThatOvershootTheLevelFailTheLoad) {
     ImgStoreU32(words.data(), 0x40000000u | 0x20000000u);  // "01" = 18, kind 1
     Level(&file, ATEX_LEVEL_TRANSPARENT_RUNS, words);
     EXPECT_EQ(0u, Decode(file).ok);
+    EXPECT_TRUE(m_log.Has("Image is corrupt: run data of an AtexLevel runs past its blocks."));
+    // DXT1 8 x 4, two blocks: a transparent run of 3, one past the end.
+    Bytes byOne = Header(GR_FORMAT_DXT1, 8, 4);
+    ImgStoreU32(words.data(), 0x38000000u | 0x02000000u);  // "00 1110" = 3, kind 1
+    Level(&byOne, ATEX_LEVEL_TRANSPARENT_RUNS, words);
+    m_log.Clear();
+    EXPECT_EQ(0u, Decode(byOne).ok);
     EXPECT_TRUE(m_log.Has("Image is corrupt: run data of an AtexLevel runs past its blocks."));
     // A level that claims more bytes than its blocks could need, or than the
     // file holds.
