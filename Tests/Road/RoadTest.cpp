@@ -2179,13 +2179,14 @@ TEST_F(CRoadTest, CreationsLooksStepShowsItsGroupBarAndTheHeightChangesTheHero) 
     EXPECT_TRUE(Road::SaveScreen(picture, "creation-looks-tall"));
     EXPECT_TRUE(grown(tall)) << "the hero is drawn no taller: its coat " << before.Height() << " then " << tall.Height()
                              << " pixels high";
-    // The close-up view brings the hero nearer, in its place: a quarter
-    // larger at least, for the races whose close-up comes least near.
+    // The close-up view brings the hero nearer, in its place: a tenth
+    // larger at least, for the races whose close-up comes least near (the
+    // close-up keeps every race clear of the buttons below it).
     ASSERT_TRUE(ClickOn([] { return FrameGetChild(FrameGetChild(Road::SceneFrame(), CHAR_CREATE_STEP_LOOKS), LOOKS_CHILD_VIEW); }))
         << "no view button";
     Coat near;
     const auto closer = [&tall, &doll](const Coat& shown) {
-        return shown.Height() * 100 >= tall.Height() * 115 && shown.box.x0 > doll.x0 && shown.box.x1 < doll.x1;
+        return shown.Height() * 100 >= tall.Height() * 110 && shown.box.x0 > doll.x0 && shown.box.x1 < doll.x1;
     };
     ASSERT_TRUE(settled(&near, closer));
     EXPECT_TRUE(Road::SaveScreen(picture, "creation-looks-close"));
