@@ -190,6 +190,13 @@ TEST(GmChatTextTest, FoldBringsVariantsToOneForm) {
         {u"\uFF66\uFF9D", u"\u3092\u3093"},
         {u"\uFF61\uFF65\uFF5F\uFF60", u"  \uFF5F\uFF60"},
         {u"\u4E00\uAC00\xD800", u"\u4E00\uAC00\xD800"},
+        // Each range's first and last unit beside the units just outside it.
+        {u"\x1F\x20\x2F\x30\x39\x3A\x40\x41\x5A\x5B\x60\x61\x7A\x7B\xBF\xC0",
+         u"\x1F  09  az  az  \xC0"},
+        {u"\u200F\u2010\u2FFF\u3000\u301F\u3020", u"\u200F \u2FFF  \u3020"},
+        {u"\u30A0\u30A1\u30F6\u30F7", u"\u30A0\u3041\u3096\u30F7"},
+        {u"\uFF00\uFF01\uFF21\uFF3A\uFF41\uFF5E\uFF5F", u"\uFF00 aza \uFF5F"},
+        {u"\uFF60\uFF61\uFF65\uFF66\uFF9D\uFF9E\uFF9F\uFFA0", u"\uFF60  \u3092\u3093\u309B\u309C\uFFA0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Fold(c.source), c.folded);
