@@ -246,6 +246,27 @@ TEST_F(InstanceGuardTest, AFolderOfAnotherUserIsRefused) {
     EXPECT_TRUE(ListFolder(fallback).empty());
 }
 
+TEST_F(InstanceGuardTest, ALockFileThatCannotBeOpenedLeavesTheTitleUntaken) {
+    int notFound = -1;
+    ASSERT_EQ(InstanceGuardAcquire("Velgrimmar 2 Demo", &notFound), 0);
+    InstanceGuardResetForTest();
+    std::string lockName;
+    for (const std::string& name : ListFolder(m_runtime.Path())) {
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0)
+            lockName = name;
+    }
+    ASSERT_FALSE(lockName.empty());
+    const std::string lockPath = m_runtime.File(lockName);
+    ASSERT_EQ(unlink(lockPath.c_str()), 0);
+    ASSERT_EQ(mkdir(lockPath.c_str(), 0700), 0);
+
+    notFound = -1;
+    EXPECT_EQ(InstanceGuardAcquire("Velgrimmar 2 Demo", &notFound), 1);
+    EXPECT_EQ(notFound, 1);
+    EXPECT_TRUE(Logged("CreateMutexA() failed with GetLastError()"));
+    EXPECT_TRUE(Logged("OpenMutexA() failed with GetLastError()"));
+}
+
 TEST_F(InstanceGuardTest, TitlesOfAnyTextAndLengthWork) {
     InstanceGuardSetRaiseHandler(FoundWhenAsked);
     const std::string longTitle(300, 'x');
