@@ -389,6 +389,49 @@ TEST(FadeSelectionLargeTest, ManyCandidates) {
     }
 }
 
+// Candidates in no order of their keys, no more than the heap holds
+// (5/4 of the slots): the slots take the best ones, in order of their keys
+// from the top of the free stack down. (With more candidates the bounded heap
+// drops entries along the path of each newcomer, so the best are likely but
+// not certain to be kept.)
+TEST(FadeSelectionLargeTest, ShuffledCandidatesFillTheSlotsBestFirst) {
+    struct Case {
+        uint32_t slots;
+        uint32_t candidates;
+    };
+    for (const Case c : {Case{63, 78}, Case{63, 70}, Case{40, 50}, Case{5, 5}, Case{1, 1}, Case{8, 3}}) {
+        std::vector<Item> pool(c.candidates);
+        std::vector<void*> items;
+        for (Item& item : pool)
+            items.push_back(&item);
+        std::mt19937 rng(c.slots * 1000 + c.candidates);
+        std::vector<int> order(c.candidates);
+        for (uint32_t i = 0; i < c.candidates; ++i)
+            order[i] = static_cast<int>(i);
+        std::shuffle(order.begin(), order.end(), rng);
+        std::vector<float> keys;
+        for (uint32_t i = 0; i < c.candidates; ++i) {
+            pool[i].value = order[i];
+            keys.push_back(static_cast<float>(order[i]) * 0.5f + 1.0f);
+        }
+        CFadeSelection set(c.slots, 252, 0.25f, 0.1f);
+        set.Select(c.candidates, items.data(), keys.data(), nullptr);
+
+        // Slot n - 1 takes the best candidate, slot n - 2 the next, and so on.
+        const uint32_t placed = std::min(c.slots, c.candidates);
+        for (uint32_t rank = 0; rank < c.slots; ++rank) {
+            const FadeSlot& slot = set.GetSlots()[c.slots - 1 - rank];
+            if (rank < placed) {
+                ASSERT_TRUE(slot.item) << c.slots << "/" << c.candidates << " rank " << rank;
+                EXPECT_EQ(static_cast<const Item*>(slot.item)->value, static_cast<int>(rank))
+                    << c.slots << "/" << c.candidates;
+            } else {
+                EXPECT_FALSE(slot.item) << c.slots << "/" << c.candidates << " rank " << rank;
+            }
+        }
+    }
+}
+
 TEST(FadeSelectionFilterTest, RememberedItemsAreFoundAndResetForgetsThem) {
     CFadeSelection set(1, 16, 0.0f, 0.0f);
     std::vector<Item> pool(4);
