@@ -100,6 +100,23 @@ TEST_F(TagListTest, InsertPositionsAndErase) {
     EXPECT_EQ(Ping(), (Calls{"a", "c"}));
 }
 
+// A node put before another is linked both ways: erasing its neighbours
+// keeps it, and the tail of a list started by InsertBefore is known.
+TEST_F(TagListTest, InsertBeforeLinksBothWays) {
+    TTagList<INotify>& list = world.list;
+    TagListIterator ib = list.InsertBefore(&b, nullptr);  // b, into an empty list
+    list.InsertAfter(&c, nullptr);                        // b c: after the tail
+    EXPECT_EQ(Ping(), (Calls{"b", "c"}));
+    TagListIterator ia = list.InsertBefore(&a, ib.m_ptr);  // a b c
+    list.InsertBefore(&d, ib.m_ptr);                       // a d b c
+    EXPECT_EQ(Ping(), (Calls{"a", "d", "b", "c"}));
+    list.Erase(ib);  // a d c
+    EXPECT_EQ(Ping(), (Calls{"a", "d", "c"}));
+    list.Erase(ia);  // d c
+    EXPECT_EQ(Ping(), (Calls{"d", "c"}));
+    EXPECT_EQ(TTagList<INotify>::Get(list.Head()), &d);
+}
+
 TEST_F(TagListTest, ArgumentsAreReadForEachCall) {
     a.Register();
     b.Register();
