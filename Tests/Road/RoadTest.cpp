@@ -193,6 +193,10 @@ constexpr int32_t GAMEPLAY_CHILD_DIALOGS = 200029;
 constexpr int32_t GAMEPLAY_CHILD_GAME_MENU = GAMEPLAY_CHILD_DIALOGS;
 constexpr int32_t GAMEPLAY_CHILD_WORLD_MAP = 26;
 constexpr int32_t GAMEPLAY_CHILD_TARGET = 24;
+// The demo wolf's dark muzzle, and the least share of the target's portrait
+// it covers when the portrait shows the wolf's head.
+constexpr uint32_t WOLF_MUZZLE = 0xFF272321;
+constexpr double WOLF_MUZZLE_SHARE = 0.05;
 // The authentication server waits this long for the client that a person
 // drives through the login page.
 constexpr uint32_t AUTH_WAIT_MS = 60000;
@@ -1522,6 +1526,24 @@ TEST_F(CRoadTest, TheHerosSkillHitsAWolfAndTheWolfsBitesHitTheHero) {
             }
     }
     EXPECT_GE(light, 20u) << "the target's name does not read on its bar";
+    // The target's portrait shows the wolf's head: its dark muzzle, where a
+    // camera that missed the wolf showed the ground.
+    double muzzle = 0.0;
+    Picture shown;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         muzzle < WOLF_MUZZLE_SHARE && std::chrono::steady_clock::now() < until;) {
+        Road::PixelRect r;
+        bool found = false;
+        m_client.OnClient([&] {
+            const FrameId target = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_TARGET), 0);
+            found = Road::FramePixelRect(FrameGetChild(target, Ui::AgentStatus::TARGET_CHILD_PORTRAIT), &r);
+        });
+        if (!found || !m_client.Capture(&shown))
+            continue;
+        muzzle = shown.ShareNear(r, WOLF_MUZZLE, 14);
+    }
+    Road::SaveScreen(shown, "demo-target-wolf");
+    EXPECT_GE(muzzle, WOLF_MUZZLE_SHARE) << "the target's portrait does not show the wolf";
     ASSERT_TRUE(m_client.OnClient([&] {
         if (CharClient::CCharacter* character = CharClientContext()->CharacterFind(wolf))
             character->AddNotify(&wolfHits);
@@ -4319,3 +4341,4 @@ TEST_F(CRoadTest, CreationsNextAndBackWalkEveryStepBothWays) {
     EXPECT_TRUE(Road::CharacterListShown(m_client)) << "Back on the first step did not lead to the character list";
     EXPECT_TRUE(Road::PlayEnabled(m_client)) << "the character list lost its character";
 }
+
