@@ -1062,7 +1062,8 @@ const ArtRow ART_ROWS[] = {
     {111764, 64, 64, ArtLook::ICON, 0xFF5A7AB0, 'P', 0, "quick launch party hovered"},
     {111765, 64, 64, ArtLook::ICON, 0xFF2F4A70, 'P', 0, "quick launch party pushed"},
     {111770, 64, 64, ArtLook::PANEL, 0, ' ', 0, "InteractButton interact art reaction"},
-    {111771, 64, 64, ArtLook::MASK, 0, ' ', 0, "InteractButton art reaction mask"},
+    // The interact button's wipe masks: it wipes in and out across itself.
+    {111771, 64, 64, ArtLook::RAMP, 0, ' ', 0, "InteractButton art reaction mask"},
     {111772, 64, 64, ArtLook::MASK, 0, ' ', 0, "InteractButton art icon mask"},
     {111776, 64, 64, ArtLook::ICON, 0, 'S', 0, "SbZivozaviSmite smite files"},
     {111777, 64, 64, ArtLook::ICON, 0, 'S', 0, "SbZivozaviSmite smite files"},
@@ -1152,7 +1153,7 @@ const ArtRow ART_ROWS[] = {
     {157214, 64, 64, ArtLook::ICON, 0xFF505868, 'A', 0, "hero sheet achievements tab disabled"},
     {157215, 64, 64, ArtLook::ICON, 0x00000000, 'A', 0, "hero sheet achievements tab"},
     {157216, 64, 64, ArtLook::ICON, 0xFF5A7AB0, 'A', 0, "hero sheet achievements tab hovered"},
-    {157233, 64, 64, ArtLook::MASK, 0, ' ', 0, "InteractButton art picture mask"},
+    {157233, 64, 64, ArtLook::RAMP, 0, ' ', 0, "InteractButton art picture mask"},
     // A character's interact picture and its hovered form: a tile within the
     // button's part {0, 29, 243, 100} of 256 x 128, dark behind its label.
     {157246, 256, 128, ArtLook::ICON, 0xE0263044, ' ', 29, "InteractButton character"},

@@ -382,6 +382,37 @@ TEST(DemoArt, TheInteractPictureFillsTheButtonAndLetsItsNameRead) {
     }
 }
 
+// The interact button wipes its picture through its masks (the UI wipe: a
+// texel of mask value m shows by sat(9 i - 8 m) (1 - sat(9 o - 8 m)) for
+// the wipe-in i and wipe-out o), and its label shows from a wipe-in of
+// 0.85: shown, the whole picture shows; halfway in and halfway out, part
+// of it shows and part not, so that the button wipes across itself rather
+// than standing whole and empty from the wipe's first step.
+TEST(DemoArt, TheInteractButtonWipesAcrossItsPicture) {
+    for (uint32_t id : {157233u, 111771u}) {
+        SCOPED_TRACE(id);
+        const ArtRow* row = Find(id);
+        ASSERT_NE(nullptr, row);
+        const std::vector<uint32_t> mask = Demo::DemoArtPixels(*row);
+        const auto shows = [&](uint32_t x, float in, float out) {
+            const float m = static_cast<float>((mask[x] >> 16) & 0xFF) / 255.0f;
+            const auto sat = [](float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; };
+            return sat(9.0f * in - 8.0f * m) * (1.0f - sat(9.0f * out - 8.0f * m)) > 0.0f;
+        };
+        uint32_t shown = 0, halfwayIn = 0, halfwayOut = 0;
+        for (uint32_t x = 0; x < row->width; ++x) {
+            shown += shows(x, 1.0f, 0.0f);
+            halfwayIn += shows(x, 0.5f, 0.0f);
+            halfwayOut += shows(x, 1.0f, 0.5f);
+        }
+        EXPECT_EQ(row->width, shown) << "part of the shown button is wiped";
+        for (uint32_t halfway : {halfwayIn, halfwayOut}) {
+            EXPECT_GT(halfway, row->width / 8) << "nothing shows halfway";
+            EXPECT_LT(halfway, row->width * 7 / 8) << "halfway the whole picture stands";
+        }
+    }
+}
+
 // The damage trimming tints its bands (the low-health vignette, the hit
 // flashes, the wide band) with their colour and wipes them in by their
 // value: each band is white fading from the screen's edge (its bottom row)

@@ -221,13 +221,20 @@ std::vector<uint8_t> UpdateScript() {
 }
 
 // The actor's screen point, moved from its feet to the middle of its body
-// and by the hit area's offset back: the area lies over the figure.
+// and by the hit area's offset back: the area lies over the figure. A
+// figure not drawn yet has no screen point (0, 0) and gives none, where a
+// point worked out from it would throw the area under the bottom bar.
 std::vector<uint8_t> ProjectScript() {
     CinTest::Code code;
     const float widthScale = WINDOW_WIDTH / AREA_REFERENCE_WIDTH;
+    std::vector<size_t> undrawn;
     for (const Figure& figure : Figures()) {
         Variable(code, STAGE_ACTOR).Token(figure.actor).Op(Script::SCRIPT_OP_EQUAL);
         const size_t other = code.Jump(Script::SCRIPT_OP_JUMP_ZERO);
+        code.Token(figure.actor).Call(FUNCTION_SCREEN_X).Float(0).Op(Script::SCRIPT_OP_EQUAL);
+        code.Token(figure.actor).Call(FUNCTION_SCREEN_Y).Float(0).Op(Script::SCRIPT_OP_EQUAL);
+        code.Op(Script::SCRIPT_OP_AND);
+        undrawn.push_back(code.Jump(Script::SCRIPT_OP_JUMP_NOT_ZERO));
         const float halfBody = BodyHeight(WorldBody(figure.race, figure.sex)) * figure.scale / 2.0f *
                                PIXELS_PER_UNIT * WINDOW_HEIGHT;
         code.Token(figure.actor).Call(FUNCTION_SCREEN_X).Float(figure.areaOffset[0] * widthScale);
@@ -238,6 +245,8 @@ std::vector<uint8_t> ProjectScript() {
         code.Land(other);
     }
     // No such actor: no point, and the step keeps its area where it was.
+    for (const size_t at : undrawn)
+        code.Land(at);
     code.Float(0).Token(STAGE_SCREEN_X).Call(FUNCTION_SET_VARIABLE);
     code.Float(0).Token(STAGE_SCREEN_Y).Call(FUNCTION_SET_VARIABLE);
     return code.End();

@@ -251,9 +251,11 @@ TEST_F(DemoCreationStage, TheChosenTokenBringsTheRaceRowOrOneRacesPairForward) {
     EXPECT_FALSE(InFront(pair(3, 1)));
 }
 
-// The projection answers for every actor with a point of its own (the
-// hit areas' offsets differ by actor), and for an unknown one with none.
-TEST_F(DemoCreationStage, TheProjectionGivesEveryActorAPointAndAnUnknownOneNone) {
+// The projection accepts every actor, and gives no point for one whose
+// figure has not been drawn yet (here none is drawn: no screen point), nor
+// for an unknown one: a point worked out from an undrawn figure's (0, 0)
+// threw the hit areas under the bottom bar until the figures were drawn.
+TEST_F(DemoCreationStage, TheProjectionGivesNoPointForAFigureNotDrawnYetNorForAnUnknownActor) {
     std::vector<uint64_t> actors(RACE_ACTORS, RACE_ACTORS + 5);
     for (uint32_t race = 0; race < 5; ++race)
         for (uint32_t sex = 0; sex < 2; ++sex)
@@ -265,14 +267,12 @@ TEST_F(DemoCreationStage, TheProjectionGivesEveryActorAPointAndAnUnknownOneNone)
         scene->GetVariableFloat(394969, y);
         return accepted;
     };
-    std::set<std::pair<float, float>> points;
     for (const uint64_t actor : actors) {
-        float x = 0, y = 0;
+        float x = 1, y = 1;
         EXPECT_EQ(1u, project(actor, &x, &y));
-        EXPECT_TRUE(x != 0.0f || y != 0.0f) << std::hex << actor;
-        points.insert({x, y});
+        EXPECT_NEAR(0.0f, x, 1e-6f) << std::hex << actor;
+        EXPECT_NEAR(0.0f, y, 1e-6f) << std::hex << actor;
     }
-    EXPECT_GE(points.size(), 12u);
     float x = 1, y = 1;
     project(0x1234, &x, &y);
     EXPECT_NEAR(0.0f, x, 1e-6f);

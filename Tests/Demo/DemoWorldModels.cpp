@@ -308,6 +308,8 @@ std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale, u
     return model.Write(name, texture, soundScript);
 }
 
+// A wolf facing +x; its camera and aim points frame its whole body and, for
+// the target's portrait, its head from the front and a little aside.
 std::vector<uint8_t> Wolf() {
     CModelBuilder model({{"root", -1, {0, 0, 0}},
                          {"body", 0, {0, 0, -26}},
@@ -316,7 +318,11 @@ std::vector<uint8_t> Wolf() {
                          {"L:foreleg", 1, {14, -6, 4}},
                          {"R:foreleg", 1, {14, 6, 4}},
                          {"L:hindleg", 1, {-14, -6, 4}},
-                         {"R:hindleg", 1, {-14, 6, 4}}});
+                         {"R:hindleg", 1, {-14, 6, 4}},
+                         {"bodycam", 0, {150, 120, -70}},
+                         {"bodyaim", 0, {2, 0, -24}},
+                         {"facecam", 0, {88, 36, -45}},
+                         {"faceaim", 0, {30, 0, -34}}});
     model.AddBox({"body", {0, 0, 0}, {20, 7, 8}, 1});
     model.AddBox({"head", {4, 0, -2}, {8, 5, 5}, 0});
     model.AddBox({"head", {13, 0, 1}, {5, 3, 2.5f}, 3});

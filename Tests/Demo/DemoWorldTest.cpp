@@ -57,6 +57,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -633,6 +634,17 @@ TEST(DemoWorld, TheCharacterModelsFaceMinusYAndTheHeroFitsItsDoll) {
     EXPECT_LT(head.y, -10.0f);
     EXPECT_GT(tail.y, 10.0f);
     EXPECT_NEAR(0.0f, head.x, 1e-3f);
+    // The target's portrait frames the wolf's head by its face points: the
+    // camera before the head, a portrait's distance away, aimed at the head.
+    const Vec3 faceCamera = bone(wolf, "facecam"), faceAim = bone(wolf, "faceaim");
+    EXPECT_LT(faceCamera.y, head.y - 30.0f);
+    const float distance = std::sqrt((faceCamera.x - faceAim.x) * (faceCamera.x - faceAim.x) +
+                                     (faceCamera.y - faceAim.y) * (faceCamera.y - faceAim.y) +
+                                     (faceCamera.z - faceAim.z) * (faceCamera.z - faceAim.z));
+    EXPECT_GT(distance, 40.0f);
+    EXPECT_LT(distance, 100.0f);
+    EXPECT_NEAR(head.y - 8.0f, faceAim.y, 6.0f) << "the aim is the head's middle";
+    EXPECT_NEAR(head.z, faceAim.z, 6.0f);
     Vec3 low{}, high{};
     ASSERT_TRUE(hero->GetBoundingBox(&low, &high));
     EXPECT_GT(low.z, -72.0f) << "the head's top";

@@ -216,6 +216,17 @@ double Picture::ShareDiffering(const Picture& other, const PixelRect& rect, int3
     return static_cast<double>(differing) / static_cast<double>((inside.x1 - inside.x0) * (inside.y1 - inside.y0));
 }
 
+double Picture::ShareNear(const PixelRect& rect, uint32_t argb, int32_t tolerance) const {
+    PixelRect inside;
+    if (!Clip(*this, rect, &inside))
+        return 0.0;
+    size_t near = 0;
+    for (int32_t y = inside.y0; y < inside.y1; ++y)
+        for (int32_t x = inside.x0; x < inside.x1; ++x)
+            near += !ChannelsDiffer(pixels[static_cast<size_t>(y) * width + x], argb, tolerance);
+    return static_cast<double>(near) / static_cast<double>((inside.x1 - inside.x0) * (inside.y1 - inside.y0));
+}
+
 double Picture::ShareMissingArt(const PixelRect& rect) const {
     constexpr uint32_t RED_MAX = 16;
     constexpr uint32_t GREEN_BLUE_MIN = 128;

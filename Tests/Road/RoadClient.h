@@ -36,6 +36,9 @@ struct Picture {
     double ShareBrighterThan(double grey) const;
     // Pixels within tolerance of the colour in every channel.
     size_t CountNear(uint32_t argb, int32_t tolerance) const;
+    // The share (0 to 1) of the rect's pixels (clipped to the picture)
+    // within tolerance of the colour in every channel.
+    double ShareNear(const PixelRect& rect, uint32_t argb, int32_t tolerance) const;
     // Pixels that differ from the other picture's at the same place (all of
     // them when the sizes differ).
     size_t CountDiffering(const Picture& other) const;

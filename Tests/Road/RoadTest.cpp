@@ -193,6 +193,12 @@ constexpr int32_t GAMEPLAY_CHILD_DIALOGS = 200029;
 constexpr int32_t GAMEPLAY_CHILD_GAME_MENU = GAMEPLAY_CHILD_DIALOGS;
 constexpr int32_t GAMEPLAY_CHILD_WORLD_MAP = 26;
 constexpr int32_t GAMEPLAY_CHILD_TARGET = 24;
+// The demo wolf's dark muzzle, and the least share of the target's portrait
+// it covers when the portrait shows the wolf's head.
+constexpr uint32_t WOLF_MUZZLE = 0xFF272321;
+constexpr double WOLF_MUZZLE_SHARE = 0.05;
+// The least share of a creation step's hit area its figure covers.
+constexpr double FIGURE_SHARE = 0.22;
 // The authentication server waits this long for the client that a person
 // drives through the login page.
 constexpr uint32_t AUTH_WAIT_MS = 60000;
@@ -1522,6 +1528,24 @@ TEST_F(CRoadTest, TheHerosSkillHitsAWolfAndTheWolfsBitesHitTheHero) {
             }
     }
     EXPECT_GE(light, 20u) << "the target's name does not read on its bar";
+    // The target's portrait shows the wolf's head: its dark muzzle, where a
+    // camera that missed the wolf showed the ground.
+    double muzzle = 0.0;
+    Picture shown;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         muzzle < WOLF_MUZZLE_SHARE && std::chrono::steady_clock::now() < until;) {
+        Road::PixelRect r;
+        bool found = false;
+        m_client.OnClient([&] {
+            const FrameId target = FrameGetChild(FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_TARGET), 0);
+            found = Road::FramePixelRect(FrameGetChild(target, Ui::AgentStatus::TARGET_CHILD_PORTRAIT), &r);
+        });
+        if (!found || !m_client.Capture(&shown))
+            continue;
+        muzzle = shown.ShareNear(r, WOLF_MUZZLE, 14);
+    }
+    Road::SaveScreen(shown, "demo-target-wolf");
+    EXPECT_GE(muzzle, WOLF_MUZZLE_SHARE) << "the target's portrait does not show the wolf";
     ASSERT_TRUE(m_client.OnClient([&] {
         if (CharClient::CCharacter* character = CharClientContext()->CharacterFind(wolf))
             character->AddNotify(&wolfHits);
@@ -1943,11 +1967,12 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
 // The creation's race step stands the five races apart, a figure under
 // each race's hit area, left to right, in a lit picture; its sex step
 // stands the chosen race's man and woman under theirs, and choosing the
-// other sex changes the body the picture shows.
+// other sex changes the body the picture shows. No area lies outside the
+// picture while its figure is still to be drawn.
 TEST_F(CRoadTest, CreationsRaceAndSexStepsShowTheirBodiesUnderTheirHitAreas) {
     if (m_parent)
         return;
-    constexpr double FIGURE_SHARE = 0.22, CHANGED_RATIO = 1.05;
+    constexpr double CHANGED_RATIO = 1.05;
     m_peers->ServeDemo(stderr);
     ASSERT_TRUE(StartAtTheCharacterList());
     ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE); })) << "no Create";
@@ -1960,6 +1985,7 @@ TEST_F(CRoadTest, CreationsRaceAndSexStepsShowTheirBodiesUnderTheirHitAreas) {
     };
     // The step's areas once each shows a figure, or the faults at the end
     // of the wait; the picture in the end.
+    std::string outside;
     const auto figures = [&](int32_t step, size_t count, const std::string& name, Picture* picture) {
         std::string failing;
         std::vector<Road::PixelRect> rects;
@@ -1975,6 +2001,12 @@ TEST_F(CRoadTest, CreationsRaceAndSexStepsShowTheirBodiesUnderTheirHitAreas) {
                 }
             });
             failing = rects.size() == count ? "" : " " + std::to_string(rects.size()) + " areas shown";
+            for (const Road::PixelRect& rect : rects) {
+                const int32_t x = (rect.x0 + rect.x1) / 2, y = (rect.y0 + rect.y1) / 2;
+                if (x < 0 || y < 0 || x >= static_cast<int32_t>(picture->width) ||
+                    y >= static_cast<int32_t>(picture->height))
+                    outside = " an area's middle at " + std::to_string(x) + "," + std::to_string(y);
+            }
             for (size_t i = 0; i < rects.size(); ++i) {
                 const double share = picture->ShareUnlikeSurround(rects[i]);
                 if (share < FIGURE_SHARE)
@@ -1993,6 +2025,7 @@ TEST_F(CRoadTest, CreationsRaceAndSexStepsShowTheirBodiesUnderTheirHitAreas) {
     };
     Picture picture;
     figures(0, 5, "creation-races", &picture);
+    EXPECT_TRUE(outside.empty()) << "a race's area outside the picture:" << outside;
     // The fourth race, then its pair.
     ASSERT_TRUE(ClickOn([&] { return area(0, 3); })) << "no area of the fourth race";
     ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NEXT); }));
@@ -2238,15 +2271,22 @@ TEST_F(CRoadTest, CreationsCloseUpKeepsEveryRaceClearOfTheViewButtons) {
     };
     for (int32_t race = 0; race < 5; ++race) {
         SCOPED_TRACE("race " + std::to_string(race));
-        // The areas move to their figures once the scene has drawn them.
-        bool chosen = false;
-        for (int32_t tries = 0; tries < 5 && !chosen; ++tries) {
-            ASSERT_TRUE(ClickOn(stepChild(0, race))) << "no area of the race";
-            chosen = m_client.Until(
-                [race] { return CharCreateContext() && CharCreateContext()->GetRace() == static_cast<uint32_t>(race); },
-                std::chrono::seconds(3));
+        // Once the race's figure shows under its area, as a person sees it,
+        // one click on it chooses the race.
+        bool drawn = false;
+        for (const auto until = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
+             !drawn && std::chrono::steady_clock::now() < until;) {
+            Road::PixelRect rect{};
+            bool placed = false;
+            m_client.OnClient([&] { placed = Road::FramePixelRect(stepChild(0, race)(), &rect); });
+            Picture shown;
+            drawn = placed && m_client.Capture(&shown) && shown.ShareUnlikeSurround(rect) >= FIGURE_SHARE;
         }
-        ASSERT_TRUE(chosen) << "the race could not be chosen";
+        ASSERT_TRUE(drawn) << "no figure under the race's area";
+        ASSERT_TRUE(ClickOn(stepChild(0, race))) << "no area of the race";
+        ASSERT_TRUE(m_client.Until(
+            [race] { return CharCreateContext() && CharCreateContext()->GetRace() == static_cast<uint32_t>(race); }))
+            << "one click did not choose the race";
         ASSERT_TRUE(press(CHAR_CREATE_CHILD_NEXT));
         // A race the demo warns of is confirmed.
         const auto warning = [] { return FrameGetChild(Road::SceneFrame(), CHILD_RACE_WARNING); };
@@ -4319,3 +4359,5 @@ TEST_F(CRoadTest, CreationsNextAndBackWalkEveryStepBothWays) {
     EXPECT_TRUE(Road::CharacterListShown(m_client)) << "Back on the first step did not lead to the character list";
     EXPECT_TRUE(Road::PlayEnabled(m_client)) << "the character list lost its character";
 }
+
+

@@ -385,12 +385,15 @@ void CPortraitManager::Render(PortraitCacheEntry* entry, PortraitCacheData* data
                 m_light->AddDirectional(PortraitLightDirection(light), {light.red, light.green, light.blue},
                                         light.intensity);
     }
-    Vec3 eye = DEFAULT_EYE;
-    Vec3 target = {0.0f, 0.0f, 0.0f};
+    // Without its framing points a model is seen from before it (models face
+    // -y), at its feet: the defaults are points of the model's own frame.
+    Mat34 placement;
+    model->GetTransformRows(&placement.m[0], &placement.m[4], &placement.m[8]);
+    Vec3 eye, target;
     if (!FramingPoint(model, PORTRAIT_FRAMING[data->kind][0], &eye))
-        eye = DEFAULT_EYE;
+        eye = MathTransformPoint(placement, DEFAULT_EYE);
     if (!FramingPoint(model, PORTRAIT_FRAMING[data->kind][1], &target))
-        target = {0.0f, 0.0f, 0.0f};
+        target = MathTransformPoint(placement, {0.0f, 0.0f, 0.0f});
     const float fov = entry->agentType == PORTRAIT_AGENT_CHARACTER
                           ? model->GetPropertyFloat(PORTRAIT_FOV_PROPERTY, PORTRAIT_GADGET_FOV)
                           : PORTRAIT_GADGET_FOV;

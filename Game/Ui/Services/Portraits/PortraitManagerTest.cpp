@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace Ui::Portraits;
@@ -284,6 +285,51 @@ TEST_F(PortraitManagerTest, ThePortraitCameraStandsAtTheModelsEyePointWhateverTh
         EXPECT_NEAR(at.x, eye.x, 0.01f);
         EXPECT_NEAR(at.y, eye.y, 0.01f);
         EXPECT_NEAR(at.z, eye.z, 0.01f);
+        m_manager.ReleasePortrait(&token);
+        m_manager.OnAvCharacterDestroyed(&view);
+    }
+}
+
+// A model without framing points is seen where it stands: the eye stands
+// 250 before it (its -y) and looks at its origin, wherever in the world it
+// stands and whichever way it turns, not at the world's origin.
+TEST_F(PortraitManagerTest, AModelWithoutFramingPointsIsFramedWhereItStands) {
+    const struct {
+        float turn;  // about z, radians
+        Vec3 at;
+        Vec3 eye;
+        Vec3 look;
+    } cases[] = {
+        {0.0f, {400.0f, 300.0f, -10.0f}, {400.0f, 50.0f, -10.0f}, {0.0f, 1.0f, 0.0f}},
+        // A quarter turn takes -y to +x.
+        {1.5707964f, {-800.0f, 20.0f, 0.0f}, {-550.0f, 20.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}},
+    };
+    AgentId id = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        NModel::CModel* model = ReadyModel();
+        Mat34 placement = {{std::cos(c.turn), -std::sin(c.turn), 0.0f, c.at.x, std::sin(c.turn), std::cos(c.turn),
+                            0.0f, c.at.y, 0.0f, 0.0f, 1.0f, c.at.z}};
+        model->SetTransform(&placement);
+        CFakeView view(id++);
+        view.model = model;
+        PortraitCacheData* token = Get(view, 64);
+        ASSERT_NE(token, nullptr);
+        const CIGrCamera* camera = m_manager.GetCamera();
+        ASSERT_TRUE(camera && camera->m_frustum);
+        const Vec3* points = GrFrustumGetPoints(camera->m_frustum);
+        EXPECT_NEAR(points[0].x, c.eye.x, 0.01f);
+        EXPECT_NEAR(points[0].y, c.eye.y, 0.01f);
+        EXPECT_NEAR(points[0].z, c.eye.z, 0.01f);
+        // The far corners' middle lies along the look.
+        Vec3 far = {0.0f, 0.0f, 0.0f};
+        for (uint32_t i = 1; i < 5; ++i)
+            far = {far.x + points[i].x / 4.0f, far.y + points[i].y / 4.0f, far.z + points[i].z / 4.0f};
+        Vec3 look = {far.x - points[0].x, far.y - points[0].y, far.z - points[0].z};
+        ASSERT_TRUE(MathNormalize(&look, 1e-3f));
+        EXPECT_NEAR(look.x, c.look.x, 1e-3f);
+        EXPECT_NEAR(look.y, c.look.y, 1e-3f);
+        EXPECT_NEAR(look.z, c.look.z, 1e-3f);
         m_manager.ReleasePortrait(&token);
         m_manager.OnAvCharacterDestroyed(&view);
     }
