@@ -162,6 +162,34 @@ TEST(TDictionary, RemoveFromWrappingRun) {
     }
 }
 
+// A hole at the table's end with keys past the wrap that sit at or after
+// their homes: none may move back into the hole.
+TEST(TDictionary, RemoveAtTheEndLeavesKeysPastTheWrapWhereTheyAre) {
+    struct Case {
+        std::vector<uint32_t> keys;  // set in this order into 8 slots; hash 8 is home 0
+        std::vector<uint32_t> slots;  // where each one must stay
+    };
+    const Case cases[] = {
+        {{Key(7, 1), Key(8, 1)}, {0}},
+        {{Key(7, 1), Key(8, 1), Key(8, 2)}, {0, 1}},
+        {{Key(7, 1), Key(1, 1), Key(8, 1)}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        CChosenDict dict;
+        for (uint32_t k = 0; k < c.keys.size(); ++k)
+            dict.Set(c.keys[k], k + 100);
+        ASSERT_EQ(dict.Remove(c.keys[0]), 1u);
+        EXPECT_EQ(dict.Table()[7].hash, 0u);
+        EXPECT_EQ(dict.Table()[7].value, 0u);
+        for (uint32_t k = 1; k < c.keys.size(); ++k) {
+            EXPECT_EQ(ValueOf(dict, c.keys[k]), k + 100) << "key " << k;
+            EXPECT_EQ(dict.Table()[c.slots[k - 1]].key, c.keys[k]) << "key " << k;
+        }
+        ExpectProbeInvariant(dict);
+        dict.Clear();
+    }
+}
+
 TEST(TDictionary, RemoveAbsentKeyChangesNothing) {
     CChosenDict dict;
     dict.Set(Key(3, 1), 1u);
