@@ -229,7 +229,7 @@ const CharCommon::AbilityAnimationRecord* CContext::FindAbilityAnimation(uint64_
     AbilityAnimation& found = it->second;
     if (added) {
         const auto bytes = [](const auto& records) {
-            return records.data && records.count ? records.data->bytes : nullptr;
+            return records.data ? records.data->bytes : nullptr;
         };
         found.record = {sequence->steps.count,        bytes(sequence->steps),
                         sequence->chargeStages.count, bytes(sequence->chargeStages),

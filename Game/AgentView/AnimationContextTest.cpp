@@ -207,7 +207,7 @@ PackAnimEvent AbilityEvent(uint8_t type, uint32_t ms) {
 
 TEST(AnimationContextAbilityTest, ASequencesStepsGiveTheSkillItsTimingsLoopAndExpectedDuration) {
     TestSupport::CLogLines log;
-    // Variant group 7 holds the animation 0x40 (a timed step of 100 ms, a
+    // Variant group 1:7 holds the animation 0x40 (a timed step of 100 ms, a
     // looping charge step of 250 ms that keeps the facing, a closing step of
     // 40 ms; an activation at 60 ms, executes at 120 and 360 ms; two charge
     // stages) and 0x41, whose step is of no known type; group 0 (no variant)
@@ -223,7 +223,7 @@ TEST(AnimationContextAbilityTest, ASequencesStepsGiveTheSkillItsTimingsLoopAndEx
         {0x41, 0, 0, 0, {}, {}, AnimTest::Array(bad), {}}};
     std::vector<PackAnimSequence> plainSequences = {{0x40, 0, 0, 0, {}, {}, AnimTest::Array(plain), {}}};
     std::vector<PackAnimGroup> groups = {{0, 0, AnimTest::Array(plainSequences)},
-                                         {7, 0, AnimTest::Array(variantSequences)}};
+                                         {7, 1, AnimTest::Array(variantSequences)}};
     PackAnimSequences root = {AnimTest::Array(groups)};
     NPackFile::CPackFile* pack = AnimTest::Parse(AnimTest::Write({&root, nullptr, nullptr, nullptr}));
     ASSERT_NE(pack, nullptr);
@@ -231,9 +231,10 @@ TEST(AnimationContextAbilityTest, ASequencesStepsGiveTheSkillItsTimingsLoopAndEx
     ASSERT_TRUE(context.LoadPackFile(pack, false));
     pack->Release();
 
-    const CharCommon::AbilityAnimationRecord* record = context.FindAbilityAnimation(0x40, 7);
+    constexpr uint64_t VARIANT = uint64_t{1} << 32 | 7;
+    const CharCommon::AbilityAnimationRecord* record = context.FindAbilityAnimation(0x40, VARIANT);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record, context.FindAbilityAnimation(0x40, 7));
+    EXPECT_EQ(record, context.FindAbilityAnimation(0x40, VARIANT));
     ASSERT_EQ(3u, record->stepCount);
     ASSERT_EQ(3u, record->eventCount);
     ASSERT_EQ(2u, record->chargeStageCount);
@@ -253,7 +254,7 @@ TEST(AnimationContextAbilityTest, ASequencesStepsGiveTheSkillItsTimingsLoopAndEx
     EXPECT_EQ(0xC8u, stage[0] | stage[1] << 8);
     EXPECT_EQ(90u, stage[2]);
     EXPECT_EQ(0x12Cu, data.GetChargeStage(0)[0] | data.GetChargeStage(0)[1] << 8);
-    const PackAnimSequence* sequence = context.FindSequence(7, 0, 0x40, 0);
+    const PackAnimSequence* sequence = context.FindSequence(7, 1, 0x40, 0);
     ASSERT_NE(sequence, nullptr);
     EXPECT_FLOAT_NEAR(0.1f, sequence->blendIn);
     EXPECT_FLOAT_NEAR(0.3f, sequence->blendOut);
@@ -272,12 +273,13 @@ TEST(AnimationContextAbilityTest, ASequencesStepsGiveTheSkillItsTimingsLoopAndEx
     EXPECT_EQ(0u, unvaried->eventCount);
     EXPECT_EQ(0u, unvaried->chargeStageCount);
     EXPECT_EQ(nullptr, unvaried->events);
-    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x42, 7));
-    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x40, 8));
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x42, VARIANT));
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x40, VARIANT + 1));
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x40, 7));
     EXPECT_EQ(0u, log.Count("", LOG_ERROR));
     // A step of no known type refuses the animation, once logged.
-    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x41, 7));
-    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x41, 7));
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x41, VARIANT));
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x41, VARIANT));
     EXPECT_EQ(1u, log.Count("no known type", LOG_ERROR));
 }
 

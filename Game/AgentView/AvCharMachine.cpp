@@ -417,8 +417,6 @@ void AvSkillAnimationFromData(const CharCommon::ISkillAnimationData& data, const
     out->chargeStep = CharCommon::SKILL_ANIM_NONE;
     for (uint32_t i = 0; i < out->stepCount; ++i) {
         const uint8_t* step = data.GetStep(i);
-        if (!step)
-            break;
         if (out->chargeStep == CharCommon::SKILL_ANIM_NONE &&
             CharCommon::AbilityStepType(step) == CharCommon::SKILL_ANIM_STEP_CHARGE)
             out->chargeStep = i;

@@ -609,9 +609,8 @@ TEST(CharMachineSkillData, AnOrdersAnimationGivesTokenStepsSpeedsAndBlends) {
     ASSERT_TRUE(data.InitWithRecord(&skill, 0, &record));
     PackAnimSequence sequence{};
     sequence.blendIn = 0.15f;
-    sequence.blendOut = -2.0f;
+    sequence.blendOut = 0.25f;
     AvSkillAnimation out;
-    out.blendOut = 9.0f;
     AvSkillAnimationFromData(data, &sequence, &out);
     EXPECT_EQ(0x4400u, out.token);
     EXPECT_EQ(1u, out.flags);
@@ -622,7 +621,32 @@ TEST(CharMachineSkillData, AnOrdersAnimationGivesTokenStepsSpeedsAndBlends) {
     for (uint32_t i = 0; i < 4; ++i)
         EXPECT_FLOAT_NEAR(played[i], out.stepSpeed[i]) << i;
     EXPECT_FLOAT_NEAR(0.15f, out.blendIn);
+    EXPECT_FLOAT_NEAR(0.25f, out.blendOut);
+    // Without a sequence, no blends (nothing kept from the last call).
+    AvSkillAnimationFromData(data, nullptr, &out);
+    EXPECT_FLOAT_NEAR(0.0f, out.blendIn);
     EXPECT_FLOAT_NEAR(0.0f, out.blendOut);
+    // Blend times that are no time play without a blend.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float broken : {-1.0f, inf, nan}) {
+        sequence.blendIn = sequence.blendOut = broken;
+        AvSkillAnimationFromData(data, &sequence, &out);
+        EXPECT_FLOAT_NEAR(0.0f, out.blendIn) << broken;
+        EXPECT_FLOAT_NEAR(0.0f, out.blendOut) << broken;
+    }
+    // Steps past the speeds the machine keeps are counted, not read.
+    uint8_t many[(AV_SKILL_ANIM_MAX_STEPS + 1) * CharCommon::SKILL_ANIM_STEP_BYTES] = {};
+    const CharCommon::AbilityAnimationRecord long_ = {AV_SKILL_ANIM_MAX_STEPS + 1, many, 0, nullptr, 0, nullptr};
+    ASSERT_TRUE(data.InitWithRecord(&skill, 0, &long_));
+    AvSkillAnimationFromData(data, nullptr, &out);
+    EXPECT_EQ(AV_SKILL_ANIM_MAX_STEPS, out.lastStep);
+    EXPECT_FLOAT_NEAR(1.0f, out.stepSpeed[AV_SKILL_ANIM_MAX_STEPS - 1]);
+    // No steps: the last step is the first.
+    const CharCommon::AbilityAnimationRecord none = {0, nullptr, 0, nullptr, 0, nullptr};
+    ASSERT_TRUE(data.InitWithRecord(&skill, 0, &none));
+    AvSkillAnimationFromData(data, nullptr, &out);
+    EXPECT_EQ(0u, out.lastStep);
+    EXPECT_EQ(0u, out.stepCount);
     // One timed step, no sequence: no charge step, no blends.
     const CharCommon::AbilityAnimationRecord one = {1, steps, 0, nullptr, 0, nullptr};
     ASSERT_TRUE(data.InitWithRecord(&skill, 0, &one));
