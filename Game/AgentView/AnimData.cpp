@@ -12,11 +12,17 @@ const PackTypeDef DWORD_TYPE[] = {DEF(DWORD, "value"), END("dword", 4)};
 const PackTypeDef FLOAT_TYPE[] = {DEF(FLOAT, "value"), END("float", 4)};
 
 const PackTypeDef STEP_TYPE[] = {FIXED("bytes", PACK_TYPE_BYTE, ANIM_STEP_BYTES), END("PackAnimStep", 17)};
+const PackTypeDef CHARGE_STAGE_TYPE[] = {FIXED("bytes", PACK_TYPE_BYTE, ANIM_CHARGE_STAGE_BYTES),
+                                         END("PackAnimChargeStage", 3)};
+const PackTypeDef EVENT_TYPE[] = {FIXED("bytes", PACK_TYPE_BYTE, ANIM_EVENT_BYTES), END("PackAnimEvent", 9)};
 const PackTypeDef SEQUENCE_TYPE[] = {DEF(DWORD, "keyLow"),
                                      DEF(DWORD, "keyHigh"),
-                                     FIXED("unused8", PACK_TYPE_BYTE, 20),
+                                     DEF(FLOAT, "blendIn"),
+                                     DEF(FLOAT, "blendOut"),
+                                     FIXED("unused16", PACK_TYPE_BYTE, 4),
+                                     REF(ARRAY, "chargeStages", CHARGE_STAGE_TYPE),
                                      REF(ARRAY, "steps", STEP_TYPE),
-                                     FIXED("unused36", PACK_TYPE_BYTE, 8),
+                                     REF(ARRAY, "events", EVENT_TYPE),
                                      END("PackAnimSequence", 44)};
 const PackTypeDef GROUP_TYPE[] = {DEF(DWORD, "keyLow"), DEF(DWORD, "keyHigh"), REF(ARRAY, "sequences", SEQUENCE_TYPE),
                                   END("PackAnimGroup", 16)};

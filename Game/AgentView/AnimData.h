@@ -2,6 +2,20 @@
 // The animation packfile's chunks as a locked chunk holds them (8-byte
 // references): sequences ("seqn"), fallbacks ("fall"), machines ("mach")
 // and inverse-kinematics configurations ("cnfg"), with their declarations.
+//
+// A sequence record (44 bytes stored) is a skill's ability animation:
+//   0  key low, key high (the 64-bit animation key)
+//   8  blend-in and blend-out times (floats, seconds)
+//   16 four bytes not read
+//   20 charge stage count, reference to 3-byte stages (16-bit duration in
+//      ms, 8-bit threshold)
+//   28 step count, reference to 17-byte steps (byte 0 the type, 0 timed and
+//      1 charge; bytes 1-4 the speed factor, a float, 0 for 1; byte 5 the
+//      flags; bytes 9-12 the duration in ms of a timed step, 13-16 that of
+//      a charge step)
+//   36 event count, reference to 9-byte events (byte 0 the type, bytes 1-4
+//      the time in ms from the animation's start), in time order
+// Counts that run past the chunk refuse the chunk (the packfile logs it).
 
 #include "Core/Basics/Types.h"
 #include "Services/Packfile/PackFilter.h"
@@ -20,12 +34,23 @@ constexpr uint8_t ANIM_STEP_KEEP_FACING = 0x80;
 struct __attribute__((packed)) PackAnimStep {
     uint8_t bytes[ANIM_STEP_BYTES];
 };
+constexpr uint32_t ANIM_CHARGE_STAGE_BYTES = 3;
+constexpr uint32_t ANIM_EVENT_BYTES = 9;
+struct __attribute__((packed)) PackAnimChargeStage {
+    uint8_t bytes[ANIM_CHARGE_STAGE_BYTES];
+};
+struct __attribute__((packed)) PackAnimEvent {
+    uint8_t bytes[ANIM_EVENT_BYTES];
+};
 struct __attribute__((packed)) PackAnimSequence {
     uint32_t keyLow;
     uint32_t keyHigh;
-    uint8_t unused8[20];
+    float blendIn;
+    float blendOut;
+    uint8_t unused16[4];
+    PackArray<PackAnimChargeStage> chargeStages;
     PackArray<PackAnimStep> steps;
-    uint8_t unused36[8];
+    PackArray<PackAnimEvent> events;
 };
 struct __attribute__((packed)) PackAnimGroup {
     uint32_t keyLow;

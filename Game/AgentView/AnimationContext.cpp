@@ -228,9 +228,12 @@ const CharCommon::AbilityAnimationRecord* CContext::FindAbilityAnimation(uint64_
     auto [it, added] = m_abilityAnimations.try_emplace(sequence);
     AbilityAnimation& found = it->second;
     if (added) {
-        // The sequence gives the steps; it carries no charge stages or events.
-        found.record = {sequence->steps.count, sequence->steps.data ? sequence->steps.data->bytes : nullptr,
-                        0, nullptr, 0, nullptr};
+        const auto bytes = [](const auto& records) {
+            return records.data ? records.data->bytes : nullptr;
+        };
+        found.record = {sequence->steps.count,        bytes(sequence->steps),
+                        sequence->chargeStages.count, bytes(sequence->chargeStages),
+                        sequence->events.count,       bytes(sequence->events)};
         found.valid = CharCommon::AbilityAnimationCheckSteps(found.record);
     }
     return found.valid ? &found.record : nullptr;

@@ -35,9 +35,10 @@ public:
     virtual const PackAnimSequence* FindSequence(uint32_t groupLow, uint32_t groupHigh, uint32_t keyLow,
                                                  uint32_t keyHigh) = 0;
     // The ability animation of an animation token and a variant token: the
-    // steps of the sequence keyed by the animation token in the group of the
-    // variant token. Null when there is none or its steps are of no known
-    // type (logged). A context without animation data has none.
+    // steps, charge stages and events of the sequence keyed by the animation
+    // token in the group of the variant token. Null when there is none or
+    // its steps are of no known type (logged). A context without animation
+    // data has none.
     virtual const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t variantToken) {
         (void)token, (void)variantToken;
         return nullptr;
@@ -60,7 +61,7 @@ private:
     const PackAnimSequences* m_packSequences = nullptr;
     bool m_machinesLocked = false;
     CMachineSet m_machines;
-    // The ability animations asked for so far, by sequence; their steps
+    // The ability animations asked for so far, by sequence; their records
     // are the locked chunk's.
     struct AbilityAnimation {
         bool valid;

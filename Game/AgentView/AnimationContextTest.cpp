@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -67,8 +68,8 @@ struct Fixture {
 
     Fixture() {
         steps[1].bytes[ANIM_STEP_FACING_BYTE] = ANIM_STEP_KEEP_FACING;
-        sequences[0] = {5, 1, {}, AnimTest::Array(steps), {}};
-        sequences[1] = {2, 2, {}, {0, nullptr}, {}};
+        sequences[0] = {5, 1, 0, 0, {}, {}, AnimTest::Array(steps), {}};
+        sequences[1] = {2, 2, 0, 0, {}, {}, {0, nullptr}, {}};
         // Groups sorted by high word first.
         groups[0] = {9, 1, AnimTest::Array(sequences)};
         groups[1] = {1, 2, {0, nullptr}};
@@ -196,21 +197,33 @@ PackAnimStep AbilityStep(uint8_t type, uint8_t flags, uint32_t ms) {
     return step;
 }
 
+// An event record: its type and its time.
+PackAnimEvent AbilityEvent(uint8_t type, uint32_t ms) {
+    PackAnimEvent event{};
+    event.bytes[0] = type;
+    memcpy(event.bytes + 1, &ms, 4);
+    return event;
+}
+
 TEST(AnimationContextAbilityTest, ASequencesStepsGiveTheSkillItsTimingsLoopAndExpectedDuration) {
     TestSupport::CLogLines log;
-    // Variant group 7 holds the animation 0x40 (a timed step of 100 ms, a
+    // Variant group 1:7 holds the animation 0x40 (a timed step of 100 ms, a
     // looping charge step of 250 ms that keeps the facing, a closing step of
-    // 40 ms) and 0x41, whose step is of no known type; group 0 (no variant)
-    // holds 0x40 with one step.
+    // 40 ms; an activation at 60 ms, executes at 120 and 360 ms; two charge
+    // stages) and 0x41, whose step is of no known type; group 0 (no variant)
+    // holds 0x40 with one step and nothing else.
     std::vector<PackAnimStep> steps = {AbilityStep(0, 0, 100), AbilityStep(1, 0x30 | ANIM_STEP_KEEP_FACING, 250),
                                        AbilityStep(0, 0, 40)};
+    std::vector<PackAnimEvent> events = {AbilityEvent(0, 60), AbilityEvent(3, 120), AbilityEvent(3, 360)};
+    std::vector<PackAnimChargeStage> stages = {{{0x2C, 0x01, 10}}, {{0xC8, 0x00, 90}}};
     std::vector<PackAnimStep> bad = {AbilityStep(2, 0, 10)};
     std::vector<PackAnimStep> plain = {AbilityStep(0, 0, 30)};
-    std::vector<PackAnimSequence> variantSequences = {{0x40, 0, {}, AnimTest::Array(steps), {}},
-                                                      {0x41, 0, {}, AnimTest::Array(bad), {}}};
-    std::vector<PackAnimSequence> plainSequences = {{0x40, 0, {}, AnimTest::Array(plain), {}}};
+    std::vector<PackAnimSequence> variantSequences = {
+        {0x40, 0, 0.1f, 0.3f, {}, AnimTest::Array(stages), AnimTest::Array(steps), AnimTest::Array(events)},
+        {0x41, 0, 0, 0, {}, {}, AnimTest::Array(bad), {}}};
+    std::vector<PackAnimSequence> plainSequences = {{0x40, 0, 0, 0, {}, {}, AnimTest::Array(plain), {}}};
     std::vector<PackAnimGroup> groups = {{0, 0, AnimTest::Array(plainSequences)},
-                                         {7, 0, AnimTest::Array(variantSequences)}};
+                                         {7, 1, AnimTest::Array(variantSequences)}};
     PackAnimSequences root = {AnimTest::Array(groups)};
     NPackFile::CPackFile* pack = AnimTest::Parse(AnimTest::Write({&root, nullptr, nullptr, nullptr}));
     ASSERT_NE(pack, nullptr);
@@ -218,15 +231,33 @@ TEST(AnimationContextAbilityTest, ASequencesStepsGiveTheSkillItsTimingsLoopAndEx
     ASSERT_TRUE(context.LoadPackFile(pack, false));
     pack->Release();
 
-    const CharCommon::AbilityAnimationRecord* record = context.FindAbilityAnimation(0x40, 7);
+    constexpr uint64_t VARIANT = uint64_t{1} << 32 | 7;
+    const CharCommon::AbilityAnimationRecord* record = context.FindAbilityAnimation(0x40, VARIANT);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record, context.FindAbilityAnimation(0x40, 7));
+    EXPECT_EQ(record, context.FindAbilityAnimation(0x40, VARIANT));
     ASSERT_EQ(3u, record->stepCount);
-    EXPECT_EQ(0u, record->eventCount);
-    EXPECT_EQ(0u, record->chargeStageCount);
+    ASSERT_EQ(3u, record->eventCount);
+    ASSERT_EQ(2u, record->chargeStageCount);
     EXPECT_TRUE(record->steps[CharCommon::SKILL_ANIM_STEP_BYTES + ANIM_STEP_FACING_BYTE] & ANIM_STEP_KEEP_FACING);
     CharCommon::CSkillAnimationData data;
     ASSERT_TRUE(data.InitWithRecord(nullptr, 0, record));
+    // The events in their steps, the last execute the final activation.
+    EXPECT_EQ(360u, CharCommon::AbilityEventTime(data.GetEvent(2)));
+    EXPECT_EQ(3u, CharCommon::AbilityEventType(data.GetEvent(1)));
+    EXPECT_EQ(2u, data.GetFinalActivationEvent());
+    EXPECT_EQ(0u, data.GetStepFirstEvent(0));
+    EXPECT_EQ(1u, data.GetStepFirstEvent(1));
+    EXPECT_EQ(2u, data.GetStepFirstEvent(2));
+    EXPECT_EQ(3u, data.GetStepEndEvent(2));
+    // The second charge stage: 200 ms to a threshold of 90.
+    const uint8_t* stage = data.GetChargeStage(1);
+    EXPECT_EQ(0xC8u, stage[0] | stage[1] << 8);
+    EXPECT_EQ(90u, stage[2]);
+    EXPECT_EQ(0x12Cu, data.GetChargeStage(0)[0] | data.GetChargeStage(0)[1] << 8);
+    const PackAnimSequence* sequence = context.FindSequence(7, 1, 0x40, 0);
+    ASSERT_NE(sequence, nullptr);
+    EXPECT_FLOAT_NEAR(0.1f, sequence->blendIn);
+    EXPECT_FLOAT_NEAR(0.3f, sequence->blendOut);
     EXPECT_EQ(100u, data.GetStepStartTime(1));
     EXPECT_EQ(350u, data.GetStepStartTime(2));
     EXPECT_EQ(250u, data.GetStepDuration(1));
@@ -239,13 +270,61 @@ TEST(AnimationContextAbilityTest, ASequencesStepsGiveTheSkillItsTimingsLoopAndEx
     const CharCommon::AbilityAnimationRecord* unvaried = context.FindAbilityAnimation(0x40, 0);
     ASSERT_NE(unvaried, nullptr);
     EXPECT_EQ(1u, unvaried->stepCount);
-    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x42, 7));
-    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x40, 8));
+    EXPECT_EQ(0u, unvaried->eventCount);
+    EXPECT_EQ(0u, unvaried->chargeStageCount);
+    EXPECT_EQ(nullptr, unvaried->events);
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x42, VARIANT));
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x40, VARIANT + 1));
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x40, 7));
     EXPECT_EQ(0u, log.Count("", LOG_ERROR));
     // A step of no known type refuses the animation, once logged.
-    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x41, 7));
-    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x41, 7));
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x41, VARIANT));
+    EXPECT_EQ(nullptr, context.FindAbilityAnimation(0x41, VARIANT));
     EXPECT_EQ(1u, log.Count("no known type", LOG_ERROR));
+}
+
+// A sequence whose stored event or charge stage count runs past the file
+// refuses the sequences, logged; the context answers no animation.
+TEST(AnimationContextAbilityTest, CountsPastTheDataAreRefused) {
+    constexpr uint32_t KEY_LOW = 0xA1B2C3D4u, KEY_HIGH = 0x0BADF00Du;
+    std::vector<PackAnimStep> steps = {AbilityStep(0, 0, 100)};
+    std::vector<PackAnimEvent> events = {AbilityEvent(3, 50)};
+    std::vector<PackAnimChargeStage> stages = {{{100, 0, 1}}};
+    std::vector<PackAnimSequence> sequences = {
+        {KEY_LOW, KEY_HIGH, 0, 0, {}, AnimTest::Array(stages), AnimTest::Array(steps), AnimTest::Array(events)}};
+    std::vector<PackAnimGroup> groups = {{0, 0, AnimTest::Array(sequences)}};
+    PackAnimSequences root = {AnimTest::Array(groups)};
+    const std::vector<uint8_t> good = AnimTest::Write({&root, nullptr, nullptr, nullptr});
+    const uint8_t key[8] = {0xD4, 0xC3, 0xB2, 0xA1, 0x0D, 0xF0, 0xAD, 0x0B};
+    const auto at = std::search(good.begin(), good.end(), std::begin(key), std::end(key));
+    ASSERT_NE(at, good.end());
+    const size_t record = static_cast<size_t>(at - good.begin());
+    ASSERT_LE(record + 44, good.size());
+    for (const size_t countAt : {record + 36, record + 20}) {
+        SCOPED_TRACE(countAt - record);
+        TestSupport::CLogLines log;
+        std::vector<uint8_t> bytes = good;
+        const uint32_t count = 0x00100000u;
+        memcpy(&bytes[countAt], &count, 4);
+        NPackFile::CPackFile* pack = AnimTest::Parse(bytes);
+        CContext context;
+        if (pack) {
+            EXPECT_FALSE(context.LoadPackFile(pack, false));
+            pack->Release();
+        }
+        EXPECT_EQ(nullptr, context.FindAbilityAnimation(uint64_t(KEY_HIGH) << 32 | KEY_LOW, 0));
+        EXPECT_GE(log.Count("", LOG_ERROR), 1u);
+    }
+    // Unchanged, the same bytes give the animation.
+    NPackFile::CPackFile* pack = AnimTest::Parse(good);
+    ASSERT_NE(pack, nullptr);
+    CContext context;
+    EXPECT_TRUE(context.LoadPackFile(pack, false));
+    pack->Release();
+    const CharCommon::AbilityAnimationRecord* found = context.FindAbilityAnimation(uint64_t(KEY_HIGH) << 32 | KEY_LOW, 0);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(1u, found->eventCount);
+    EXPECT_EQ(1u, found->chargeStageCount);
 }
 
 TEST(AnimationContextLoadTest, LoadsOnceAndReportsMissingChunks) {

@@ -306,9 +306,24 @@ bool CAvCharHost::GetLurkAnimation(uint32_t lurkId, bool, AvLurkAnimation* out) 
     }
     return true;
 }
-bool CAvCharHost::GetSkillAnimation(uint32_t, AvSkillAnimation*, uint32_t* skillFlags) {
+bool CAvCharHost::GetSkillAnimation(uint32_t skillId, AvSkillAnimation* out, uint32_t* skillFlags) {
     *skillFlags = 0;
-    return false;
+    const CharClient::COrderMgr* orders = m_view->m_character->GetOrderMgr();
+    const CharCommon::ISkillAnimationData* data = orders ? orders->GetActiveSkillAnimationData() : nullptr;
+    if (!data || !data->GetAnimationRecord())
+        return false;
+    const uint64_t token = data->GetAnimationToken(), variant = data->GetAnimationVariantToken();
+    Animation::IContext* animations = AnimationContext();
+    const PackAnimSequence* sequence =
+        animations ? animations->FindSequence(static_cast<uint32_t>(variant), static_cast<uint32_t>(variant >> 32),
+                                              static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32))
+                   : nullptr;
+    AvSkillAnimationFromData(*data, sequence, out);
+    Content::IContext* content = ContentContext();
+    const auto* skill =
+        content ? Content::ContentDefCast<Content::CSkillDef>(content->FindByUidAnyType(skillId)) : nullptr;
+    *skillFlags = skill ? skill->GetFlags() : 0;
+    return true;
 }
 void CAvCharHost::ScheduleTimer(uint32_t key, uint32_t delayMs) {
     // Timers run on the agent world's clock; without a world nothing fires.

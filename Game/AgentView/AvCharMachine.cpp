@@ -83,6 +83,7 @@ constexpr uint32_t FIDGET_KEY = 0;
 constexpr float LIGHTWEIGHT_TIME = 2.0f;
 constexpr float TUMBLE_SPEED = 900.0f;
 constexpr float LANDING_HEIGHT = 32.0f;
+constexpr uint32_t SKILL_STEP_SPEED_BYTE = 1;
 constexpr uint32_t FLINCH_INTERVAL_MS = 500;
 constexpr float HIT_PAUSE_SPEED = 0.00001f;
 
@@ -404,6 +405,32 @@ void CAvCharMachine::PlayLurkAnimation(uint32_t lurkId, bool unlurk) {
     const uint64_t phases = uint64_t{lurk.phaseMs[0]} + lurk.phaseMs[1] + lurk.phaseMs[2];
     PlayAction(__LINE__, 0, lurk.token, static_cast<float>(phases) / 1000.0f,
                static_cast<float>(lurk.blendInMs) / 1000.0f, static_cast<float>(lurk.blendOutMs) / 1000.0f, 0);
+}
+
+void AvSkillAnimationFromData(const CharCommon::ISkillAnimationData& data, const PackAnimSequence* sequence,
+                              AvSkillAnimation* out) {
+    *out = AvSkillAnimation{};
+    out->token = data.GetAnimationToken();
+    out->flags = data.HasChargeStep() ? 1u : 0u;
+    out->stepCount = data.GetStepCount();
+    out->lastStep = out->stepCount ? out->stepCount - 1 : 0;
+    out->chargeStep = CharCommon::SKILL_ANIM_NONE;
+    for (uint32_t i = 0; i < out->stepCount; ++i) {
+        const uint8_t* step = data.GetStep(i);
+        if (out->chargeStep == CharCommon::SKILL_ANIM_NONE &&
+            CharCommon::AbilityStepType(step) == CharCommon::SKILL_ANIM_STEP_CHARGE)
+            out->chargeStep = i;
+        if (i < AV_SKILL_ANIM_MAX_STEPS) {
+            float speed;
+            memcpy(&speed, step + SKILL_STEP_SPEED_BYTE, sizeof(speed));
+            out->stepSpeed[i] = std::isfinite(speed) && speed > 0.0f ? speed : 1.0f;
+        }
+    }
+    if (sequence) {
+        const float blendIn = sequence->blendIn, blendOut = sequence->blendOut;
+        out->blendIn = std::isfinite(blendIn) && blendIn > 0.0f ? blendIn : 0.0f;
+        out->blendOut = std::isfinite(blendOut) && blendOut > 0.0f ? blendOut : 0.0f;
+    }
 }
 
 void CAvCharMachine::PlaySkillAnimation(uint32_t skillId, uint32_t step) {

@@ -12,6 +12,10 @@
 
 class IAvAgent;
 
+struct PackAnimSequence;
+namespace CharCommon {
+class ISkillAnimationData;
+}  // namespace CharCommon
 namespace Animation {
 class IMachine;
 class IMachineState;
@@ -134,6 +138,13 @@ struct AvSkillAnimation {
     float blendOut = 0.0f;
     float stepSpeed[AV_SKILL_ANIM_MAX_STEPS] = {};
 };
+
+// A skill order's animation as the machine plays it: the token, the charge
+// flag and charge step (the first charge step, else none), the last step,
+// each step's speed (bytes 1-4 of the step, a float; 0, less or not finite
+// plays at 1) and the sequence's blend times (0 without a sequence).
+void AvSkillAnimationFromData(const CharCommon::ISkillAnimationData& data, const PackAnimSequence* sequence,
+                              AvSkillAnimation* out);
 
 // What the machine reads of the character view and reaches through it.
 class IAvCharMachineHost {

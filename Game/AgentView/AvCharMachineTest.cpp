@@ -4,10 +4,13 @@
 #include "Game/AgentView/AgentViewConst.h"
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/AgentView/AvCharTestSupport.h"
+#include "Game/Content/ContentDefs.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -574,6 +577,86 @@ TEST_F(CharMachine, SkillAnimationSteps) {
     machine.PlaySkillAnimation(5, 2);
     EXPECT_FALSE(host.channels.GetAction().flags & AV_ANIM_OPEN_ENDED);
     EXPECT_FLOAT_NEAR(host.channels.GetAction().speed, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A skill order's animation data as the machine plays it: the skill's
+// token, the first charge step and the last step, the steps' own speeds
+// (missing or broken ones play at 1) and the sequence's blend times.
+TEST(CharMachineSkillData, AnOrdersAnimationGivesTokenStepsSpeedsAndBlends) {
+    static constexpr Content::TypeRecord ABILITY_RECORD = {0, u"SkillAbility", 0, 0, nullptr, 0, nullptr};
+    Content::CSkillAbility ability{};
+    ability.m_record = &ABILITY_RECORD;
+    ability.m_Animation = 0x4400;
+    Content::CSkillDef skill{};
+    skill.m_TypePart = &ability;
+    // Timed at speed 1.5, charge (no speed), timed at a broken speed, charge
+    // at 0.5.
+    const float speeds[4] = {1.5f, 0.0f, std::numeric_limits<float>::quiet_NaN(), 0.5f};
+    const uint8_t types[4] = {0, 1, 0, 1};
+    uint8_t steps[4 * CharCommon::SKILL_ANIM_STEP_BYTES] = {};
+    for (uint32_t i = 0; i < 4; ++i) {
+        uint8_t* step = steps + i * CharCommon::SKILL_ANIM_STEP_BYTES;
+        step[0] = types[i];
+        memcpy(step + 1, &speeds[i], 4);
+        step[9] = step[13] = 100;
+    }
+    const CharCommon::AbilityAnimationRecord record = {4, steps, 0, nullptr, 0, nullptr};
+    CharCommon::CSkillAnimationData data;
+    ASSERT_TRUE(data.InitWithRecord(&skill, 0, &record));
+    PackAnimSequence sequence{};
+    sequence.blendIn = 0.15f;
+    sequence.blendOut = 0.25f;
+    AvSkillAnimation out;
+    AvSkillAnimationFromData(data, &sequence, &out);
+    EXPECT_EQ(0x4400u, out.token);
+    EXPECT_EQ(1u, out.flags);
+    EXPECT_EQ(1u, out.chargeStep);
+    EXPECT_EQ(3u, out.lastStep);
+    EXPECT_EQ(4u, out.stepCount);
+    const float played[4] = {1.5f, 1.0f, 1.0f, 0.5f};
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_NEAR(played[i], out.stepSpeed[i]) << i;
+    EXPECT_FLOAT_NEAR(0.15f, out.blendIn);
+    EXPECT_FLOAT_NEAR(0.25f, out.blendOut);
+    // Without a sequence, no blends (nothing kept from the last call).
+    AvSkillAnimationFromData(data, nullptr, &out);
+    EXPECT_FLOAT_NEAR(0.0f, out.blendIn);
+    EXPECT_FLOAT_NEAR(0.0f, out.blendOut);
+    // Blend times that are no time play without a blend.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float broken : {-1.0f, inf, nan}) {
+        sequence.blendIn = sequence.blendOut = broken;
+        AvSkillAnimationFromData(data, &sequence, &out);
+        EXPECT_FLOAT_NEAR(0.0f, out.blendIn) << broken;
+        EXPECT_FLOAT_NEAR(0.0f, out.blendOut) << broken;
+    }
+    // Steps past the speeds the machine keeps are counted, not read.
+    uint8_t many[(AV_SKILL_ANIM_MAX_STEPS + 1) * CharCommon::SKILL_ANIM_STEP_BYTES] = {};
+    const CharCommon::AbilityAnimationRecord long_ = {AV_SKILL_ANIM_MAX_STEPS + 1, many, 0, nullptr, 0, nullptr};
+    ASSERT_TRUE(data.InitWithRecord(&skill, 0, &long_));
+    AvSkillAnimationFromData(data, nullptr, &out);
+    EXPECT_EQ(AV_SKILL_ANIM_MAX_STEPS, out.lastStep);
+    EXPECT_FLOAT_NEAR(1.0f, out.stepSpeed[AV_SKILL_ANIM_MAX_STEPS - 1]);
+    // No steps: the last step is the first.
+    const CharCommon::AbilityAnimationRecord none = {0, nullptr, 0, nullptr, 0, nullptr};
+    ASSERT_TRUE(data.InitWithRecord(&skill, 0, &none));
+    AvSkillAnimationFromData(data, nullptr, &out);
+    EXPECT_EQ(0u, out.lastStep);
+    EXPECT_EQ(0u, out.stepCount);
+    // One timed step, no sequence: no charge step, no blends.
+    const CharCommon::AbilityAnimationRecord one = {1, steps, 0, nullptr, 0, nullptr};
+    ASSERT_TRUE(data.InitWithRecord(&skill, 0, &one));
+    AvSkillAnimationFromData(data, nullptr, &out);
+    EXPECT_EQ(0u, out.flags);
+    EXPECT_EQ(CharCommon::SKILL_ANIM_NONE, out.chargeStep);
+    EXPECT_EQ(0u, out.lastStep);
+    EXPECT_EQ(1u, out.stepCount);
+    EXPECT_FLOAT_NEAR(0.0f, out.blendIn);
+    EXPECT_FLOAT_NEAR(0.0f, out.blendOut);
 }
 
 }  // namespace

@@ -134,6 +134,9 @@ std::vector<uint8_t> WorldCompositeData();
 // (null for a state it leaves out).
 // The model animation every demo skill plays as its ability animation.
 constexpr const char* WORLD_SKILL_ANIMATION = "cast";
+// Its length and the time of its execute (ms).
+constexpr uint32_t WORLD_SKILL_CAST_MS = 600;
+constexpr uint32_t WORLD_SKILL_EXECUTE_MS = 450;
 std::vector<uint8_t> WorldAnimationFile();
 const char* WorldStateAnimation(const char16_t* state);
 

@@ -9,6 +9,7 @@
 #include "Game/AgentView/AnimTestSupport.h"
 #include "Services/Token/Token.h"
 
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -62,16 +63,25 @@ std::vector<uint8_t> WorldAnimationFile() {
     std::vector<PackAnimModel> models;
     PackAnimMachines machineRoot = {AnimTest::Array(machines), AnimTest::Array(models)};
     // The skills' ability animation: one timed step of the models' "cast"
-    // (no variant).
+    // at its own speed (no variant), its execute (the hit, which the cast
+    // bar runs up to) late in it.
     std::vector<PackAnimStep> castSteps(1);
-    constexpr uint32_t STEP_DURATION_BYTE = 9, CAST_MS = 600;
-    for (uint32_t b = 0; b < 4; ++b)
-        castSteps[0].bytes[STEP_DURATION_BYTE + b] = static_cast<uint8_t>(CAST_MS >> (8 * b));
+    constexpr uint32_t STEP_SPEED_BYTE = 1, STEP_DURATION_BYTE = 9;
+    const float speed = 1.0f;
+    memcpy(castSteps[0].bytes + STEP_SPEED_BYTE, &speed, sizeof(speed));
+    memcpy(castSteps[0].bytes + STEP_DURATION_BYTE, &WORLD_SKILL_CAST_MS, sizeof(WORLD_SKILL_CAST_MS));
+    std::vector<PackAnimEvent> castEvents(1);
+    constexpr uint8_t EVENT_EXECUTE = 3;
+    castEvents[0].bytes[0] = EVENT_EXECUTE;
+    memcpy(castEvents[0].bytes + 1, &WORLD_SKILL_EXECUTE_MS, sizeof(WORLD_SKILL_EXECUTE_MS));
     const uint64_t cast = TokenFromStringA(WORLD_SKILL_ANIMATION);
     std::vector<PackAnimSequence> castSequences(1);
     castSequences[0].keyLow = static_cast<uint32_t>(cast);
     castSequences[0].keyHigh = static_cast<uint32_t>(cast >> 32);
+    castSequences[0].blendIn = 0.1f;
+    castSequences[0].blendOut = 0.2f;
     castSequences[0].steps = AnimTest::Array(castSteps);
+    castSequences[0].events = AnimTest::Array(castEvents);
     std::vector<PackAnimGroup> groups = {{0, 0, AnimTest::Array(castSequences)}};
     PackAnimSequences sequences = {AnimTest::Array(groups)};
     PackAnimFallbacks fallbacks = {};

@@ -362,14 +362,20 @@ TEST(DemoWorld, TheStateMachinePlaysTheModelsAnimations) {
         ASSERT_TRUE(play) << std::string(c.animation);
         EXPECT_EQ(TokenFromStringA(c.animation), play->GetAnimation()) << std::string(c.animation);
     }
-    // The skills' ability animation: a timed step of a known duration.
+    // The skills' ability animation: a timed step of a known duration with
+    // an execute inside it.
     const CharCommon::AbilityAnimationRecord* ability =
         context.FindAbilityAnimation(TokenFromStringA(Demo::WORLD_SKILL_ANIMATION), 0);
     ASSERT_TRUE(ability);
     ASSERT_EQ(1u, ability->stepCount);
     uint32_t duration = 0;
     EXPECT_TRUE(CharCommon::AbilityStepDuration(ability->steps, &duration));
-    EXPECT_EQ(600u, duration);
+    EXPECT_EQ(Demo::WORLD_SKILL_CAST_MS, duration);
+    ASSERT_EQ(1u, ability->eventCount);
+    EXPECT_EQ(CharCommon::SKILL_ANIM_EVENT_FINAL_ACTIVATION, CharCommon::AbilityEventType(ability->events));
+    // Inside the step, and at least the 0.3 s a warmup bar needs.
+    EXPECT_LT(CharCommon::AbilityEventTime(ability->events), duration);
+    EXPECT_GE(CharCommon::AbilityEventTime(ability->events), 300u);
 }
 
 // The rules a playing character looks up by name load from the demo's

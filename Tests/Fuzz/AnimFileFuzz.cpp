@@ -49,7 +49,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
     }
     for (uint32_t group : {0u, 1u, 9u}) {
         context.FindSequence(group, 1, 5, 1);
-        // A sequence's steps as a skill's ability animation.
+        // A sequence as a skill's ability animation: its steps, stages and events.
         const uint64_t token = (uint64_t(1) << 32) | 5, variant = (uint64_t(1) << 32) | group;
         const CharCommon::AbilityAnimationRecord* record = context.FindAbilityAnimation(token, variant);
         if (!record)
@@ -59,6 +59,12 @@ void FuzzOne(const uint8_t* data, size_t size) {
         FUZZ_CHECK(animation.GetLoopEndStep() <= record->stepCount);
         for (uint32_t step = 0; step < animation.GetStepCount(); ++step)
             animation.GetStepDuration(step);
+        uint32_t sum = 0;
+        for (uint32_t i = 0; i < animation.GetEventCount(); ++i)
+            sum += CharCommon::AbilityEventTime(animation.GetEvent(i));
+        for (uint32_t i = 0; i < record->chargeStageCount; ++i)
+            sum += animation.GetChargeStage(i)[2];
+        (void)sum;
     }
 }
 
@@ -82,7 +88,14 @@ void FuzzSeeds(std::vector<FuzzSeed>* seeds) {
     steps[1].bytes[0] = 1;
     steps[1].bytes[5] = 0x30;
     steps[1].bytes[13] = 250;
-    std::vector<PackAnimSequence> sequences = {{5, 1, {}, AnimTest::Array(steps), {}}};
+    // An activation at 40 ms and an execute at 300 ms; two charge stages.
+    std::vector<PackAnimEvent> events(2, PackAnimEvent{});
+    events[0].bytes[1] = 40;
+    events[1].bytes[0] = 3;
+    events[1].bytes[1] = 44, events[1].bytes[2] = 1;
+    std::vector<PackAnimChargeStage> stages = {{{200, 0, 10}}, {{100, 0, 50}}};
+    std::vector<PackAnimSequence> sequences = {
+        {5, 1, 0.1f, 0.2f, {}, AnimTest::Array(stages), AnimTest::Array(steps), AnimTest::Array(events)}};
     std::vector<PackAnimGroup> groups = {{9, 1, AnimTest::Array(sequences)}};
     PackAnimSequences sequenceRoot = {AnimTest::Array(groups)};
     std::vector<uint64_t> keys = {0x77};

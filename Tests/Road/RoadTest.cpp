@@ -28,6 +28,8 @@
 #include "Game/Param/Param.h"
 #include "Engine/Map/MapWorld.h"
 #include "Game/AgentView/AgentSelectionContext.h"
+#include "Game/AgentView/AvChar.h"
+#include "Game/AgentView/AvCharAnimChannels.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharComponents.h"
@@ -193,6 +195,7 @@ constexpr int32_t GAMEPLAY_CHILD_DIALOGS = 200029;
 constexpr int32_t GAMEPLAY_CHILD_GAME_MENU = GAMEPLAY_CHILD_DIALOGS;
 constexpr int32_t GAMEPLAY_CHILD_WORLD_MAP = 26;
 constexpr int32_t GAMEPLAY_CHILD_TARGET = 24;
+constexpr int32_t GAMEPLAY_CHILD_SKILL_PROGRESS = 22;
 // The demo wolf's dark muzzle, and the least share of the target's portrait
 // it covers when the portrait shows the wolf's head.
 constexpr uint32_t WOLF_MUZZLE = 0xFF272321;
@@ -1578,9 +1581,10 @@ TEST_F(CRoadTest, TheHerosSkillHitsAWolfAndTheWolfsBitesHitTheHero) {
 
 // A skill used on the targeted wolf is cast under the server's skill
 // order: the hero begins the slot's skill at the wolf, its slot is in use
-// while the cast lasts, the order and its animation end with the server's
-// result and the slot recharges. The next key's skill is cast after it, so no order is
-// left behind to refuse it.
+// while the cast lasts, the hero plays the skill's cast animation, a cast
+// bar shows up to the skill's execute, the order and its animation end with
+// the server's result and the slot recharges. The next key's skill is cast
+// after it, so no order is left behind to refuse it.
 TEST_F(CRoadTest, TheHeroCastsAUsedSkillUnderTheServersOrder) {
     if (m_parent)
         return;
@@ -1638,11 +1642,45 @@ TEST_F(CRoadTest, TheHeroCastsAUsedSkillUnderTheServersOrder) {
         uint32_t slot;
         uint32_t skill;
     } keys[] = {{SDLK_1, 5, Demo::SKILL_STRIKE}, {SDLK_2, 6, Demo::SKILL_SLASH}};
+    const uint64_t castToken = TokenFromStringA(Demo::WORLD_SKILL_ANIMATION) & ~uint64_t{0x1F};
+    const auto progressRoot = [] { return FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_SKILL_PROGRESS); };
+    // Whether a bar under the progress root shows (a faded one stays a
+    // while at no opacity, or goes).
+    const auto barShows = [&] {
+        const FrameId root = progressRoot();
+        for (FrameId bar = root ? FrameGetRelative(root, FRAME_REL_FIRST_CREATED, 0) : 0; bar;
+             bar = FrameGetRelative(root, FRAME_REL_NEXT_CREATED, bar))
+            if (FrameGetEffectiveOpacity(bar) > 0.5f)
+                return true;
+        return false;
+    };
+    Picture cast;
+    bool barPicture = false;
     for (const auto& key : keys) {
         SCOPED_TRACE("slot " + std::to_string(key.slot));
         const size_t begun = casts.begun.size();
         const uint32_t ended = casts.ended;
+        ASSERT_TRUE(m_client.Until([&] { return !barShows(); })) << "the last cast's bar stays";
         m_client.Press(key.key);
+        // While it is cast: the hero's action is the skill's animation, and
+        // a new bar fades in under the progress root.
+        bool posed = false, barShown = false;
+        const auto castEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(posed && barShown) && std::chrono::steady_clock::now() < castEnd) {
+            m_client.OnClient([&] {
+                const CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+                const AgentView::CAvCharacter* view = hero ? AgentView::AvCharGetFromCharacter(hero) : nullptr;
+                const AgentView::CAvCharAnimChannels* channels = view ? view->GetChannels() : nullptr;
+                for (const AgentView::AnimChannel* action :
+                     {channels ? &channels->GetAction() : nullptr, channels ? &channels->GetPendingAction() : nullptr})
+                    posed = posed || (action && (action->token & ~uint64_t{0x1F}) == castToken);
+                barShown = barShown || barShows();
+            });
+            if (barShown && !barPicture)
+                barPicture = m_client.Capture(&cast);
+        }
+        EXPECT_TRUE(posed) << "the hero played no cast animation";
+        EXPECT_TRUE(barShown) << "no cast bar showed";
         ASSERT_TRUE(m_client.Until([&] { return casts.begun.size() > begun; })) << "no skill order began";
         EXPECT_EQ(key.skill, casts.begun[begun].skill);
         EXPECT_EQ(key.slot, casts.begun[begun].slot);
@@ -1656,6 +1694,9 @@ TEST_F(CRoadTest, TheHeroCastsAUsedSkillUnderTheServersOrder) {
         })) << "the slot does not recharge once the cast is over";
     }
     Screen("demo-skill-cast");
+    if (barPicture)
+        Road::SaveScreen(cast, "demo-skill-cast-bar");
+    EXPECT_EQ(0u, m_log->Count("the order has no animation data", LOG_ERROR));
     ASSERT_TRUE(m_client.OnClient([&] {
         if (CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter())
             hero->RemoveNotify(&casts);
