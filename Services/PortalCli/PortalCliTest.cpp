@@ -73,10 +73,34 @@ public:
     void OnLogin(const Guid& id) override { Add("listener login " + Text(id)); }
     void OnLogout() override { Add("listener logout"); }
     void OnRelogin() override { Add("listener relogin"); }
+    void OnChannelInfo(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("channel info ") + msg->GetRequest());
+    }
     void OnChannelTalk(IInetMsg* msg, const RapidXml::IXElem*) override {
         Add(std::string("talk ") + msg->GetRequest());
     }
     void OnChannelOther(IInetMsg*, const RapidXml::IXElem*) override { Add("channel other"); }
+    void OnGroupInfo(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("group info ") + msg->GetRequest());
+    }
+    void OnGroupOther(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("group other ") + msg->GetRequest());
+    }
+    void OnPresenceBroadcast(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("broadcast ") + msg->GetRequest());
+    }
+    void OnContactInfo(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("contact info ") + msg->GetRequest());
+    }
+    void OnUserInfo(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("user info ") + msg->GetRequest());
+    }
+    void OnWhisper(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("whisper ") + msg->GetRequest());
+    }
+    void OnPresenceOther(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("presence other ") + msg->GetRequest());
+    }
 
     bool Wait(const std::string& line, std::chrono::milliseconds limit = 10000ms) {
         std::unique_lock<std::mutex> hold(m_mutex);
@@ -397,6 +421,147 @@ TEST_F(PortalCliTest, AccountListWithoutAnAliasFailsWhole) {
     PortalCliListMyGameAccounts(u"vlm", &accounts);
     ASSERT_TRUE(accounts.Wait("ended"));
     EXPECT_EQ(0u, accounts.Lines()[0].find("error 63/1000/"));
+}
+
+// Each service's event names pick the listener's operation; the names of
+// one service mean nothing under another, and a service without events is
+// ignored. Every listener is told, and one removed is removed wherever it
+// was added.
+TEST_F(PortalCliTest, EventsPickTheListenersOperationByServiceAndName) {
+    struct Case {
+        const char* service;
+        const char* name;
+        const char* told;  // null: nobody is told
+    };
+    const Case cases[] = {
+        {"Channel", "ChannelInfo", "channel info ChannelInfo"},
+        {"Channel", "Whisper", "channel other"},
+        {"Group", "GetGroupInfo", "group info GetGroupInfo"},
+        {"Group", "GroupInfo", "group info GroupInfo"},
+        {"Group", "Invite", "group other Invite"},
+        {"Group", "SetRole", "group other SetRole"},
+        {"Group", "Talk", "group other Talk"},
+        {"Presence", "Broadcast", "broadcast Broadcast"},
+        {"Presence", "ContactInfo", "contact info ContactInfo"},
+        {"Presence", "UserInfo", "user info UserInfo"},
+        {"Presence", "Whisper", "whisper Whisper"},
+        {"Presence", "GroupInfo", "presence other GroupInfo"},
+        {"Presence", "Talk", "presence other Talk"},
+        {"Auth", "Whisper", nullptr},
+        {"Game.vlm.Guild", "GroupInfo", nullptr},
+        {"Gate", "Broadcast", nullptr},
+    };
+    LogIn();
+    const size_t start = m_events.Lines().size();
+    CRecorder first;
+    CRecorder removed;
+    PortalCliRemoveEventNotify(&m_events);
+    PortalCliAddEventNotify(&first);
+    PortalCliAddEventNotify(&removed);
+    PortalCliAddEventNotify(&removed);
+    PortalCliAddEventNotify(&m_events);
+    PortalCliRemoveEventNotify(&removed);
+    for (const Case& c : cases) {
+        const size_t before = m_events.Lines().size();
+        ASSERT_TRUE(m_server.SendEvent(c.service, c.name, "", "", "<Event/>")) << c.service << " " << c.name;
+        // The next event, which every listener is told, marks the end of
+        // this one on the connection.
+        ASSERT_TRUE(m_server.SendEvent("Channel", "Talk", "", "", "<Event/>"));
+        ASSERT_TRUE(WaitUntil([&] { return m_events.Lines().size() >= before + (c.told ? 2 : 1); }));
+        const std::vector<std::string> lines = m_events.Lines();
+        const std::vector<std::string> told(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+        const std::vector<std::string> expected =
+            c.told ? std::vector<std::string>{c.told, "talk Talk"} : std::vector<std::string>{"talk Talk"};
+        EXPECT_EQ(expected, told) << c.service << " " << c.name;
+    }
+    // The listener added first was told the same, each event once.
+    const std::vector<std::string> lines = m_events.Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end()), first.Lines());
+    EXPECT_TRUE(removed.Lines().empty()) << testing::PrintToString(removed.Lines());
+    PortalCliRemoveEventNotify(&first);
+}
+
+}  // namespace
+
+namespace {
+
+// What a lost connection leads to: with a re-login token a token login
+// (one start) and the listeners' OnRelogin; without a token, or when the
+// token login is refused, the user is logged out.
+TEST_F(PortalCliTest, ALostConnectionLogsInAgainOnlyWithAToken) {
+    struct Case {
+        const char* name;
+        bool token;
+        bool reloginRefused;
+        const char* told;
+        size_t starts;
+    };
+    const Case cases[] = {
+        {"token", true, false, "listener relogin", 1},
+        {"no token", false, false, "listener logout", 0},
+        {"re-login refused", true, true, "listener logout", 1},
+    };
+    for (const Case& c : cases) {
+        // A fresh client, logged out.
+        PortalCliRemoveEventNotify(&m_events);
+        PortalCliDestroy();
+        NetAddress gate;
+        AddressSetIPv4(INADDR_LOOPBACK, m_server.GetPort(), &gate);
+        PortalCliInit(104, &gate, nullptr);
+        CRecorder events;
+        PortalCliAddEventNotify(&events);
+        if (!c.token)
+            m_server.SetErrorReply("CreateToken", 50);
+        CRecorder login;
+        PortalCliLogin(u"ann@example.test", u"secret-pw", 3, &login);
+        const bool loggedIn = events.Wait(std::string("listener login ") + USER_TEXT) &&
+                              WaitUntil([&] { return PortalCliLiveRequests() == 0; });
+        Guid id, secret;
+        const bool token = PortalCliGetTokenForTest(&id, &secret);
+        if (c.reloginRefused)
+            m_server.SetErrorReply("LoginSrpStart", 50);
+        const size_t starts = m_server.CountRequests("LoginSrpStart");
+        TestSupport::CLogLines log;
+        m_server.DropClient();
+        const bool told = loggedIn && events.Wait(c.told);
+        // A request after it has passed every start the client sent.
+        CRecorder accounts;
+        PortalCliListMyGameAccounts(u"vlm", &accounts);
+        EXPECT_TRUE(accounts.Wait("ended")) << c.name;
+        EXPECT_TRUE(loggedIn) << c.name << testing::PrintToString(login.Lines());
+        EXPECT_EQ(c.token, token) << c.name;
+        EXPECT_TRUE(told) << c.name << testing::PrintToString(events.Lines());
+        EXPECT_EQ(starts + c.starts, m_server.CountRequests("LoginSrpStart")) << c.name;
+        const bool loggedOut = std::string(c.told) == "listener logout";
+        EXPECT_EQ(loggedOut, PhGuidIsZero(PortalCliGetUserId())) << c.name;
+        EXPECT_EQ(loggedOut ? 0u : 1u, events.Count("listener relogin")) << c.name;
+        EXPECT_EQ(c.reloginRefused ? 1u : 0u, log.Count("re-login failed (50)")) << c.name;
+        // The re-login registers a new token.
+        if (loggedOut)
+            EXPECT_FALSE(PortalCliGetTokenForTest(&id, &secret)) << c.name;
+        else
+            EXPECT_TRUE(WaitUntil([&] { return PortalCliGetTokenForTest(&id, &secret); })) << c.name;
+        m_server.ClearReply("CreateToken");
+        m_server.ClearReply("LoginSrpStart");
+        PortalCliRemoveEventNotify(&events);
+        PortalCliAddEventNotify(&m_events);
+    }
+}
+
+// While a re-login runs, another lost connection starts none.
+TEST_F(PortalCliTest, OneReLoginAtATime) {
+    LogIn();
+    m_server.SetSilent("LoginSrpStart");
+    const size_t starts = m_server.CountRequests("LoginSrpStart");
+    PortalCliReauth(1);
+    ASSERT_TRUE(WaitUntil([&] { return m_server.CountRequests("LoginSrpStart") == starts + 1; }));
+    PortalCliReauth(1);
+    CRecorder accounts;
+    PortalCliListMyGameAccounts(u"vlm", &accounts);
+    ASSERT_TRUE(accounts.Wait("ended"));
+    EXPECT_EQ(starts + 1, m_server.CountRequests("LoginSrpStart"));
+    EXPECT_EQ(0u, m_events.Count("listener logout"));
+    m_server.ClearReply("LoginSrpStart");
 }
 
 }  // namespace
