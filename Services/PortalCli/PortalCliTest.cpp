@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Platform.h"
+#include "Kits/Sspi/SspiKit.h"
 #include "Services/Guid/Guid.h"
 #include "Services/InetMsg/InetMsg.h"
 #include "Services/PortalHelpers/PortalHelpers.h"
@@ -432,6 +433,7 @@ TEST_F(PortalCliTest, EventsPickTheListenersOperationByServiceAndName) {
         const char* service;
         const char* name;
         const char* told;  // null: nobody is told
+        const char* body = "<Event/>";
     };
     const Case cases[] = {
         {"Channel", "ChannelInfo", "channel info ChannelInfo"},
@@ -450,6 +452,9 @@ TEST_F(PortalCliTest, EventsPickTheListenersOperationByServiceAndName) {
         {"Auth", "Whisper", nullptr},
         {"Game.vlm.Guild", "GroupInfo", nullptr},
         {"Gate", "Broadcast", nullptr},
+        // An event without a body is no event.
+        {"Presence", "Whisper", nullptr, ""},
+        {"Channel", "Shout", nullptr, ""},
     };
     LogIn();
     const size_t start = m_events.Lines().size();
@@ -463,7 +468,7 @@ TEST_F(PortalCliTest, EventsPickTheListenersOperationByServiceAndName) {
     PortalCliRemoveEventNotify(&removed);
     for (const Case& c : cases) {
         const size_t before = m_events.Lines().size();
-        ASSERT_TRUE(m_server.SendEvent(c.service, c.name, "", "", "<Event/>")) << c.service << " " << c.name;
+        ASSERT_TRUE(m_server.SendEvent(c.service, c.name, "", "", c.body)) << c.service << " " << c.name;
         // The next event, which every listener is told, marks the end of
         // this one on the connection.
         ASSERT_TRUE(m_server.SendEvent("Channel", "Talk", "", "", "<Event/>"));
@@ -562,6 +567,113 @@ TEST_F(PortalCliTest, OneReLoginAtATime) {
     EXPECT_EQ(starts + 1, m_server.CountRequests("LoginSrpStart"));
     EXPECT_EQ(0u, m_events.Count("listener logout"));
     m_server.ClearReply("LoginSrpStart");
+}
+
+}  // namespace
+
+namespace {
+
+// A security package that records the identity it is given and answers
+// each step from a script.
+class CScriptedSspi final : public SspiKit::IProvider {
+public:
+    SspiKit::EStatus AcquireCredentials(const char*, bool, const SspiKit::Identity* identity,
+                                        SspiKit::Handle* credentials) override {
+        if (identity)
+            this->identity = std::string(identity->domain, identity->domainLength) + "/" +
+                             std::string(identity->user, identity->userLength) + "/" +
+                             std::string(identity->password, identity->passwordLength);
+        *credentials = 1;
+        return acquire;
+    }
+    SspiKit::EStatus InitializeContext(SspiKit::Handle, SspiKit::Handle* context, uint32_t, const void* in,
+                                       uint32_t inBytes, TFArray<uint8_t>* outToken) override {
+        *context = 2;
+        inputs.push_back(in ? std::string(static_cast<const char*>(in), inBytes) : "none");
+        const std::string token = "tok" + std::to_string(inputs.size());
+        outToken->Copy(reinterpret_cast<const uint8_t*>(token.data()), static_cast<uint32_t>(token.size()));
+        return inputs.size() == failingStep ? SspiKit::STATUS_LOGON_DENIED : SspiKit::STATUS_CONTINUE_NEEDED;
+    }
+    SspiKit::EStatus AcceptContext(SspiKit::Handle, SspiKit::Handle*, uint32_t, const void*, uint32_t,
+                                   TFArray<uint8_t>*) override {
+        return SspiKit::STATUS_FAILED;
+    }
+    SspiKit::EStatus QueryNames(SspiKit::Handle, TFArray<char>*) override { return SspiKit::STATUS_FAILED; }
+    SspiKit::EStatus QuerySessionKey(SspiKit::Handle, TFArray<uint8_t>*) override { return SspiKit::STATUS_FAILED; }
+    void FreeCredentials(SspiKit::Handle) override {}
+    void DeleteContext(SspiKit::Handle) override {}
+
+    SspiKit::EStatus acquire = SspiKit::STATUS_OK;
+    size_t failingStep = 0;
+    std::string identity;
+    std::vector<std::string> inputs;
+};
+
+// The body of the last request of that name after the first skip ones.
+std::string LastBody(Peers::CPortalServer& server, const std::string& name, size_t skip) {
+    const std::vector<Peers::PortalRequest> requests = server.Requests();
+    for (size_t i = requests.size(); i-- > skip;) {
+        if (requests[i].name == name)
+            return requests[i].body;
+    }
+    return "(not sent)";
+}
+
+// A domain name logs in through the security package: the domain and the
+// user without the ";..." after the backslash, the whole name to the
+// portal; each reply's key data is a step, a reply without it ends the
+// exchange and the session key is asked for.
+TEST_F(PortalCliTest, ADomainLoginGoesThroughTheSecurityPackage) {
+    struct Case {
+        const char16_t* name;
+        const char* wholeName;
+        SspiKit::EStatus acquire;
+        size_t failingStep;
+        const char* identity;
+        const char* error;  // error, product, module and line
+        const char* keyData;  // the second round's, or "(not sent)"
+    };
+    const Case cases[] = {
+        // The package gives no session key: its error after the exchange.
+        {u"CORP\\ann;12", "CORP\\ann;12", SspiKit::STATUS_OK, 0, "CORP/ann/pw", "error 51/1000/7005/2230",
+         "<KeyData>dG9rMg==</KeyData>"},
+        {u"CO;RP\\ann;1;2", "CO;RP\\ann;1;2", SspiKit::STATUS_OK, 0, "CO;RP/ann;1/pw", "error 51/1000/7005/2230",
+         "<KeyData>dG9rMg==</KeyData>"},
+        {u"CORP\\ann", "CORP\\ann", SspiKit::STATUS_LOGON_DENIED, 0, "CORP/ann/pw", "error 48/1000/7005/2036",
+         "(not sent)"},
+        {u"CORP\\ann", "CORP\\ann", SspiKit::STATUS_OK, 1, "CORP/ann/pw", "error 11/1000/7005/2045", "(not sent)"},
+        {u"CORP\\ann", "CORP\\ann", SspiKit::STATUS_OK, 2, "CORP/ann/pw", "error 11/1000/7005/2193", "(not sent)"},
+    };
+    m_server.SetReply("LoginAdStart", "<Reply><KeyData>Y2g=</KeyData></Reply>");
+    m_server.SetReply("LoginAdKeyData", "<Reply/>");
+    for (const Case& c : cases) {
+        CScriptedSspi sspi;
+        sspi.acquire = c.acquire;
+        sspi.failingStep = c.failingStep;
+        SspiKit::SetProvider(&sspi);
+        const size_t skip = m_server.Requests().size();
+        const size_t others = m_server.CountRequests("LoginSrpStart") + m_server.CountRequests("LoginAdFinish");
+        CRecorder login;
+        PortalCliLogin(reinterpret_cast<const wchar*>(c.name), u"pw", 3, &login);
+        EXPECT_TRUE(login.Wait("ended")) << c.wholeName;
+        SspiKit::SetProvider(nullptr);
+        EXPECT_EQ(c.identity, sspi.identity) << c.wholeName;
+        EXPECT_EQ((std::vector<std::string>{c.error, "ended"}), login.Lines()) << c.wholeName;
+        const bool started = c.acquire == SspiKit::STATUS_OK && c.failingStep != 1;
+        const std::string start = LastBody(m_server, "LoginAdStart", skip);
+        if (started) {
+            EXPECT_NE(std::string::npos, start.find(std::string("<LoginName>") + c.wholeName + "</LoginName>"))
+                << start;
+            EXPECT_NE(std::string::npos, start.find("<KeyData>dG9rMQ==</KeyData>")) << start;
+            EXPECT_EQ((std::vector<std::string>{"none", "ch"}), sspi.inputs) << c.wholeName;
+        } else {
+            EXPECT_EQ("(not sent)", start) << c.wholeName;
+        }
+        const std::string second = LastBody(m_server, "LoginAdKeyData", skip);
+        EXPECT_NE(std::string::npos, second.find(c.keyData)) << c.wholeName << ": " << second;
+        EXPECT_EQ(others, m_server.CountRequests("LoginSrpStart") + m_server.CountRequests("LoginAdFinish"))
+            << c.wholeName;
+    }
 }
 
 }  // namespace
