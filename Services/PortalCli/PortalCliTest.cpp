@@ -677,3 +677,24 @@ TEST_F(PortalCliTest, ADomainLoginGoesThroughTheSecurityPackage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A request whose connection is lost fails with the transport's error,
+// told as the portal client's (product 1000).
+TEST_F(PortalCliTest, ARequestOnALostConnectionFailsAsThePortalClients) {
+    LogIn();
+    m_server.SetSilent("ListMyGameAccounts");
+    CRecorder accounts;
+    PortalCliListMyGameAccounts(u"vlm", &accounts);
+    ASSERT_TRUE(WaitUntil([&] { return m_server.CountRequests("ListMyGameAccounts") == 1; }));
+    m_server.DropClient();
+    ASSERT_TRUE(accounts.Wait("ended"));
+    const std::vector<std::string> lines = accounts.Lines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("error ")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("/1000/9001/")) << lines[0];
+    m_server.ClearReply("ListMyGameAccounts");
+}
+
+}  // namespace
