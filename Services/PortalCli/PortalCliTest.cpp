@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -566,6 +567,10 @@ TEST_F(PortalCliTest, OneReLoginAtATime) {
     ASSERT_TRUE(accounts.Wait("ended"));
     EXPECT_EQ(starts + 1, m_server.CountRequests("LoginSrpStart"));
     EXPECT_EQ(0u, m_events.Count("listener logout"));
+    // Ends the unanswered start at once.
+    PortalCliRemoveEventNotify(&m_events);
+    PortalCliResetManager(true);
+    PortalCliAddEventNotify(&m_events);
     m_server.ClearReply("LoginSrpStart");
 }
 
@@ -695,6 +700,110 @@ TEST_F(PortalCliTest, ARequestOnALostConnectionFailsAsThePortalClients) {
     EXPECT_EQ(0u, lines[0].find("error ")) << lines[0];
     EXPECT_NE(std::string::npos, lines[0].find("/1000/9001/")) << lines[0];
     m_server.ClearReply("ListMyGameAccounts");
+}
+
+}  // namespace
+
+namespace {
+
+// The finish's reply: a second factor of type 2 waits for the
+// authorisation, whose reply names the user; any other reply without a
+// user id fails the login with {63}.
+TEST_F(PortalCliTest, TheFinishReplyEndsTheLoginOrWaitsForTheAuthorisation) {
+    const std::string user = std::string("<UserId>") + USER_TEXT + "</UserId>";
+    const std::string request = "<RequestId>00112233-4455-6677-8899-AABBCCDDEEFF</RequestId>";
+    struct Case {
+        std::string finish;
+        std::string wait;  // the wait's reply; empty: not expected
+        std::vector<std::string> told;
+    };
+    const std::string bad = "error 63/1000/7005/2151";
+    const std::string loggedIn = std::string("login ") + USER_TEXT;
+    const Case cases[] = {
+        {"<Reply><AuthType>2</AuthType>" + request + "</Reply>", "<Reply>" + user + "</Reply>",
+         {"second factor 2", loggedIn, "ended"}},
+        {"<Reply><AuthType>2</AuthType></Reply>", "", {"second factor 2", bad, "ended"}},
+        {"<Reply><AuthType>2</AuthType>" + request + "</Reply>", "<Reply/>", {"second factor 2", bad, "ended"}},
+        {"<Reply><UserId>not-an-id</UserId></Reply>", "", {bad, "ended"}},
+        {"<Reply/>", "", {bad, "ended"}},
+        {"", "", {bad, "ended"}},
+    };
+    for (const Case& c : cases) {
+        // A fresh connection for each login.
+        PortalCliRemoveEventNotify(&m_events);
+        PortalCliDestroy();
+        NetAddress gate;
+        AddressSetIPv4(INADDR_LOOPBACK, m_server.GetPort(), &gate);
+        PortalCliInit(104, &gate, nullptr);
+        CRecorder events;
+        PortalCliAddEventNotify(&events);
+        m_server.SetReply("LoginSrpFinish", c.finish);
+        if (!c.wait.empty())
+            m_server.SetReply("WaitForAuthz", c.wait);
+        const size_t waits = m_server.CountRequests("WaitForAuthz");
+        CRecorder login;
+        PortalCliLogin(u"ann@example.test", u"secret-pw", 3, &login);
+        EXPECT_TRUE(login.Wait("ended")) << c.finish;
+        EXPECT_EQ(c.told, login.Lines()) << c.finish;
+        EXPECT_EQ(waits + (c.wait.empty() ? 0 : 1), m_server.CountRequests("WaitForAuthz")) << c.finish;
+        if (!c.wait.empty()) {
+            for (const Peers::PortalRequest& sent : m_server.Requests()) {
+                if (sent.name != "WaitForAuthz")
+                    continue;
+                EXPECT_EQ("Auth2f", sent.service);
+                EXPECT_NE(std::string::npos, sent.body.find(request)) << sent.body;
+            }
+        }
+        const bool succeeded = c.told[1] == loggedIn;
+        EXPECT_EQ(succeeded, !PhGuidIsZero(PortalCliGetUserId())) << c.finish;
+        EXPECT_EQ(succeeded, events.Has(std::string("listener login ") + USER_TEXT)) << c.finish;
+        EXPECT_TRUE(WaitUntil([&] { return PortalCliLiveRequests() == 0; }));
+        PortalCliRemoveEventNotify(&events);
+        PortalCliAddEventNotify(&m_events);
+        m_server.ClearReply("LoginSrpFinish");
+        m_server.ClearReply("WaitForAuthz");
+    }
+}
+
+// A request whose reply carries its result fails with {63} when the reply
+// has no body; one whose reply carries nothing succeeds without one.
+TEST_F(PortalCliTest, AReplyWithoutABodyFailsTheRequestsThatReadOne) {
+    LogIn();
+    const PortalCliUser bob = {{}, u"bob"};
+    struct Case {
+        const char* request;
+        std::function<void(CRecorder*)> send;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"ListMyGameAccounts", [](CRecorder* r) { PortalCliListMyGameAccounts(u"vlm", r); }, true},
+        {"RequestGameToken", [](CRecorder* r) { PortalCliRequestGameToken(u"vlm", u"First", r); }, true},
+        {"GetUserInfo", [&](CRecorder* r) { PortalCliPresGetUserInfo(bob, 1, r); }, true},
+        {"Whisper", [&](CRecorder* r) { PortalCliPresWhisper(bob, u"hi", r); }, true},
+        {"SetStatus", [](CRecorder* r) { PortalCliPresSetStatus(0, u"", r); }, false},
+    };
+    for (const Case& c : cases) {
+        m_server.SetReply(c.request, "");
+        CRecorder result;
+        c.send(&result);
+        ASSERT_TRUE(result.Wait("ended")) << c.request;
+        const std::vector<std::string> lines = result.Lines();
+        ASSERT_EQ(2u, lines.size()) << c.request;
+        if (c.fails)
+            EXPECT_EQ(0u, lines[0].find("error 63/1000/")) << c.request << ": " << lines[0];
+        else
+            EXPECT_EQ("result none", lines[0]) << c.request;
+        m_server.ClearReply(c.request);
+    }
+}
+
+// A request type without a name is named "Invalid".
+TEST(PortalCliNames, TypesWithoutANameAreInvalid) {
+    EXPECT_STREQ("SetRole", PortalCliAuthRequestName(30));
+    EXPECT_STREQ("Invalid", PortalCliAuthRequestName(31));
+    EXPECT_STREQ("Invalid", PortalCliAuthRequestName(0));
+    EXPECT_STREQ("WaitForAuthz", PortalCliAuth2fRequestName(2));
+    EXPECT_STREQ("Invalid", PortalCliAuth2fRequestName(3));
 }
 
 }  // namespace
