@@ -501,11 +501,13 @@ TEST_F(PortalCliTest, ALostConnectionLogsInAgainOnlyWithAToken) {
         bool reloginRefused;
         const char* told;
         size_t starts;
+        bool secondFactor = false;
     };
     const Case cases[] = {
         {"token", true, false, "listener relogin", 1},
         {"no token", false, false, "listener logout", 0},
         {"re-login refused", true, true, "listener logout", 1},
+        {"re-login asks a second factor", true, false, "listener logout", 1, true},
     };
     for (const Case& c : cases) {
         // A fresh client, logged out.
@@ -526,6 +528,8 @@ TEST_F(PortalCliTest, ALostConnectionLogsInAgainOnlyWithAToken) {
         const bool token = PortalCliGetTokenForTest(&id, &secret);
         if (c.reloginRefused)
             m_server.SetErrorReply("LoginSrpStart", 50);
+        if (c.secondFactor)
+            m_server.SetReply("LoginSrpFinish", "<Reply><AuthType>1</AuthType></Reply>");
         const size_t starts = m_server.CountRequests("LoginSrpStart");
         TestSupport::CLogLines log;
         m_server.DropClient();
@@ -549,6 +553,20 @@ TEST_F(PortalCliTest, ALostConnectionLogsInAgainOnlyWithAToken) {
             EXPECT_TRUE(WaitUntil([&] { return PortalCliGetTokenForTest(&id, &secret); })) << c.name;
         m_server.ClearReply("CreateToken");
         m_server.ClearReply("LoginSrpStart");
+        m_server.ClearReply("LoginSrpFinish");
+        // A re-login that ended leaves the next lost connection its own.
+        if (!loggedOut) {
+            m_server.DropClient();
+            EXPECT_TRUE(WaitUntil([&] { return events.Count("listener relogin") == 2; })) << c.name;
+        }
+        if (c.token && loggedOut) {
+            CRecorder again;
+            PortalCliLogin(u"ann@example.test", u"secret-pw", 3, &again);
+            EXPECT_TRUE(again.Wait(std::string("login ") + USER_TEXT)) << c.name;
+            EXPECT_TRUE(WaitUntil([&] { return PortalCliGetTokenForTest(&id, &secret); })) << c.name;
+            m_server.DropClient();
+            EXPECT_TRUE(events.Wait("listener relogin")) << c.name;
+        }
         PortalCliRemoveEventNotify(&events);
         PortalCliAddEventNotify(&m_events);
     }
