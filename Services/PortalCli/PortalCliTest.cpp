@@ -813,6 +813,15 @@ TEST_F(PortalCliTest, AReplyWithoutABodyFailsTheRequestsThatReadOne) {
             EXPECT_EQ("result none", lines[0]) << c.request;
         m_server.ClearReply(c.request);
     }
+    // The portal's own refusal keeps its record: only the transport's
+    // errors are told as the portal client's.
+    m_server.SetErrorReply("Whisper", 50);
+    CRecorder refused;
+    PortalCliPresWhisper(bob, u"hi", &refused);
+    ASSERT_TRUE(refused.Wait("ended"));
+    EXPECT_EQ(0u, refused.Lines()[0].find("error 50/")) << refused.Lines()[0];
+    EXPECT_EQ(std::string::npos, refused.Lines()[0].find("/1000/")) << refused.Lines()[0];
+    m_server.ClearReply("Whisper");
 }
 
 // A request type without a name is named "Invalid".
