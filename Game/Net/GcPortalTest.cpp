@@ -162,6 +162,21 @@ TEST_F(GcPortalTest, AccountWithoutGameAccountsEndsWith1038) {
     EXPECT_EQ(nullptr, FindPosted(GC_API_EVENT_PORTAL_LOGIN));
 }
 
+// A step of the portal login that the portal answers with nothing ends
+// the login with the error on the login's event, not in silence.
+TEST_F(GcPortalTest, AStepAnsweredWithNothingEndsTheLoginWithItsError) {
+    for (const char* step : {"ListMyGameAccounts", "RequestGameToken", "LoginSrpFinish"}) {
+        m_portal.SetReply(step, "");
+        GcTest::Posted().clear();
+        PortalLogin(u"ann@example.test", u"pw-1");
+        const GcTest::PostedEvent* event = FindPosted(GC_API_EVENT_ACCOUNT_LOGIN);
+        ASSERT_NE(nullptr, event) << step;
+        EXPECT_EQ(CLIENT_ERR_INVALID_PACKET, event->As<GcLoginResult>().errInfo.error) << step;
+        EXPECT_EQ(nullptr, FindPosted(GC_API_EVENT_PORTAL_LOGIN)) << step;
+        m_portal.ClearReply(step);
+    }
+}
+
 TEST_F(GcPortalTest, RememberedCredentialLogsInWithoutThePassword) {
     Prefs().remember = true;
     PortalLogin(u"ann@example.test", u"pw-1");

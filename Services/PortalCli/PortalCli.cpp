@@ -228,6 +228,10 @@ void CPortalTrans::OnReply(IInetMsg* msg) {
 }
 
 void CPortalTrans::OnSuccessWithoutReply() {
+    OnFail(Error(CLIENT_ERR_INVALID_PACKET, PORTAL_CLI_MODULE, __LINE__));
+}
+
+void CPortalTrans::ReportNoBody() {
     if (IPortalCliResultNotify* result = dynamic_cast<IPortalCliResultNotify*>(m_notify))
         result->OnResult(nullptr, nullptr);
 }

@@ -26,9 +26,12 @@ public:
     // The reply, which may lack a body. The base reports a body to an
     // IPortalCliResultNotify, and {63} without one.
     virtual void OnReply(IInetMsg* msg);
-    // A success that carried no message. The base reports it to an
-    // IPortalCliResultNotify with no body.
+    // A success that carried no message. The base reports {63}: the reply
+    // was to carry the result. Requests whose reply carries nothing
+    // override it with ReportNoBody.
     virtual void OnSuccessWithoutReply();
+    // Reports success to an IPortalCliResultNotify with no body.
+    void ReportNoBody();
     // Reports the error to the caller's notify.
     virtual void OnFail(const ClientErrInfo& error);
 

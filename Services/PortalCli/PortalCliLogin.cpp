@@ -69,6 +69,7 @@ struct LoginState {
 class CLoginTrans : public CPortalTrans {
 public:
     CLoginTrans(IPortalCliLoginNotify* notify, uint32_t status) : CPortalTrans(notify), m_status(status) {}
+    void OnSuccessWithoutReply() override { OnFail(LoginError(CLIENT_ERR_INVALID_PACKET, 2151)); }
 
 protected:
     IPortalCliLoginNotify* Login() const { return static_cast<IPortalCliLoginNotify*>(m_notify); }

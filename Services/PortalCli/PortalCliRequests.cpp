@@ -108,7 +108,8 @@ public:
 class CNoBodyTrans final : public CPortalTrans {
 public:
     explicit CNoBodyTrans(IPortalCliResultNotify* notify) : CPortalTrans(notify) {}
-    void OnReply(IInetMsg*) override { OnSuccessWithoutReply(); }
+    void OnReply(IInetMsg*) override { ReportNoBody(); }
+    void OnSuccessWithoutReply() override { ReportNoBody(); }
 };
 
 // A group invite's success is told as an all-zero record.

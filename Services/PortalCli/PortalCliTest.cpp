@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Platform.h"
+#include "Kits/Sspi/SspiKit.h"
 #include "Services/Guid/Guid.h"
 #include "Services/InetMsg/InetMsg.h"
 #include "Services/PortalHelpers/PortalHelpers.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -73,10 +75,34 @@ public:
     void OnLogin(const Guid& id) override { Add("listener login " + Text(id)); }
     void OnLogout() override { Add("listener logout"); }
     void OnRelogin() override { Add("listener relogin"); }
+    void OnChannelInfo(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("channel info ") + msg->GetRequest());
+    }
     void OnChannelTalk(IInetMsg* msg, const RapidXml::IXElem*) override {
         Add(std::string("talk ") + msg->GetRequest());
     }
     void OnChannelOther(IInetMsg*, const RapidXml::IXElem*) override { Add("channel other"); }
+    void OnGroupInfo(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("group info ") + msg->GetRequest());
+    }
+    void OnGroupOther(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("group other ") + msg->GetRequest());
+    }
+    void OnPresenceBroadcast(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("broadcast ") + msg->GetRequest());
+    }
+    void OnContactInfo(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("contact info ") + msg->GetRequest());
+    }
+    void OnUserInfo(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("user info ") + msg->GetRequest());
+    }
+    void OnWhisper(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("whisper ") + msg->GetRequest());
+    }
+    void OnPresenceOther(IInetMsg* msg, const RapidXml::IXElem*) override {
+        Add(std::string("presence other ") + msg->GetRequest());
+    }
 
     bool Wait(const std::string& line, std::chrono::milliseconds limit = 10000ms) {
         std::unique_lock<std::mutex> hold(m_mutex);
@@ -397,6 +423,414 @@ TEST_F(PortalCliTest, AccountListWithoutAnAliasFailsWhole) {
     PortalCliListMyGameAccounts(u"vlm", &accounts);
     ASSERT_TRUE(accounts.Wait("ended"));
     EXPECT_EQ(0u, accounts.Lines()[0].find("error 63/1000/"));
+}
+
+// Each service's event names pick the listener's operation; the names of
+// one service mean nothing under another, and a service without events is
+// ignored. Every listener is told, and one removed is removed wherever it
+// was added.
+TEST_F(PortalCliTest, EventsPickTheListenersOperationByServiceAndName) {
+    struct Case {
+        const char* service;
+        const char* name;
+        const char* told;  // null: nobody is told
+        const char* body = "<Event/>";
+    };
+    const Case cases[] = {
+        {"Channel", "ChannelInfo", "channel info ChannelInfo"},
+        {"Channel", "Whisper", "channel other"},
+        {"Group", "GetGroupInfo", "group info GetGroupInfo"},
+        {"Group", "GroupInfo", "group info GroupInfo"},
+        {"Group", "Invite", "group other Invite"},
+        {"Group", "SetRole", "group other SetRole"},
+        {"Group", "Talk", "group other Talk"},
+        {"Presence", "Broadcast", "broadcast Broadcast"},
+        {"Presence", "ContactInfo", "contact info ContactInfo"},
+        {"Presence", "UserInfo", "user info UserInfo"},
+        {"Presence", "Whisper", "whisper Whisper"},
+        {"Presence", "GroupInfo", "presence other GroupInfo"},
+        {"Presence", "Talk", "presence other Talk"},
+        {"Auth", "Whisper", nullptr},
+        {"Game.vlm.Guild", "GroupInfo", nullptr},
+        {"Gate", "Broadcast", nullptr},
+        // An event without a body is no event.
+        {"Presence", "Whisper", nullptr, ""},
+        {"Channel", "Shout", nullptr, ""},
+    };
+    LogIn();
+    const size_t start = m_events.Lines().size();
+    CRecorder first;
+    CRecorder removed;
+    PortalCliRemoveEventNotify(&m_events);
+    PortalCliAddEventNotify(&first);
+    PortalCliAddEventNotify(&removed);
+    PortalCliAddEventNotify(&removed);
+    PortalCliAddEventNotify(&m_events);
+    PortalCliRemoveEventNotify(&removed);
+    for (const Case& c : cases) {
+        const size_t before = m_events.Lines().size();
+        ASSERT_TRUE(m_server.SendEvent(c.service, c.name, "", "", c.body)) << c.service << " " << c.name;
+        // The next event, which every listener is told, marks the end of
+        // this one on the connection.
+        ASSERT_TRUE(m_server.SendEvent("Channel", "Talk", "", "", "<Event/>"));
+        ASSERT_TRUE(WaitUntil([&] { return m_events.Lines().size() >= before + (c.told ? 2 : 1); }));
+        const std::vector<std::string> lines = m_events.Lines();
+        const std::vector<std::string> told(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+        const std::vector<std::string> expected =
+            c.told ? std::vector<std::string>{c.told, "talk Talk"} : std::vector<std::string>{"talk Talk"};
+        EXPECT_EQ(expected, told) << c.service << " " << c.name;
+    }
+    // The listener added first was told the same, each event once.
+    const std::vector<std::string> lines = m_events.Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end()), first.Lines());
+    EXPECT_TRUE(removed.Lines().empty()) << testing::PrintToString(removed.Lines());
+    PortalCliRemoveEventNotify(&first);
+}
+
+}  // namespace
+
+namespace {
+
+// What a lost connection leads to: with a re-login token a token login
+// (one start) and the listeners' OnRelogin; without a token, or when the
+// token login is refused, the user is logged out.
+TEST_F(PortalCliTest, ALostConnectionLogsInAgainOnlyWithAToken) {
+    struct Case {
+        const char* name;
+        bool token;
+        bool reloginRefused;
+        const char* told;
+        size_t starts;
+        bool secondFactor = false;
+    };
+    const Case cases[] = {
+        {"token", true, false, "listener relogin", 1},
+        {"no token", false, false, "listener logout", 0},
+        {"re-login refused", true, true, "listener logout", 1},
+        {"re-login asks a second factor", true, false, "listener logout", 1, true},
+    };
+    for (const Case& c : cases) {
+        // A fresh client, logged out.
+        PortalCliRemoveEventNotify(&m_events);
+        PortalCliDestroy();
+        NetAddress gate;
+        AddressSetIPv4(INADDR_LOOPBACK, m_server.GetPort(), &gate);
+        PortalCliInit(104, &gate, nullptr);
+        CRecorder events;
+        PortalCliAddEventNotify(&events);
+        if (!c.token)
+            m_server.SetErrorReply("CreateToken", 50);
+        CRecorder login;
+        PortalCliLogin(u"ann@example.test", u"secret-pw", 3, &login);
+        const bool loggedIn = events.Wait(std::string("listener login ") + USER_TEXT) &&
+                              WaitUntil([&] { return PortalCliLiveRequests() == 0; });
+        Guid id, secret;
+        const bool token = PortalCliGetTokenForTest(&id, &secret);
+        if (c.reloginRefused)
+            m_server.SetErrorReply("LoginSrpStart", 50);
+        if (c.secondFactor)
+            m_server.SetReply("LoginSrpFinish", "<Reply><AuthType>1</AuthType></Reply>");
+        const size_t starts = m_server.CountRequests("LoginSrpStart");
+        TestSupport::CLogLines log;
+        m_server.DropClient();
+        const bool told = loggedIn && events.Wait(c.told);
+        // A request after it has passed every start the client sent.
+        CRecorder accounts;
+        PortalCliListMyGameAccounts(u"vlm", &accounts);
+        EXPECT_TRUE(accounts.Wait("ended")) << c.name;
+        EXPECT_TRUE(loggedIn) << c.name << testing::PrintToString(login.Lines());
+        EXPECT_EQ(c.token, token) << c.name;
+        EXPECT_TRUE(told) << c.name << testing::PrintToString(events.Lines());
+        EXPECT_EQ(starts + c.starts, m_server.CountRequests("LoginSrpStart")) << c.name;
+        const bool loggedOut = std::string(c.told) == "listener logout";
+        EXPECT_EQ(loggedOut, PhGuidIsZero(PortalCliGetUserId())) << c.name;
+        EXPECT_EQ(loggedOut ? 0u : 1u, events.Count("listener relogin")) << c.name;
+        EXPECT_EQ(c.reloginRefused ? 1u : 0u, log.Count("re-login failed (50)")) << c.name;
+        // The re-login registers a new token.
+        if (loggedOut)
+            EXPECT_FALSE(PortalCliGetTokenForTest(&id, &secret)) << c.name;
+        else
+            EXPECT_TRUE(WaitUntil([&] { return PortalCliGetTokenForTest(&id, &secret); })) << c.name;
+        m_server.ClearReply("CreateToken");
+        m_server.ClearReply("LoginSrpStart");
+        m_server.ClearReply("LoginSrpFinish");
+        // A re-login that ended leaves the next lost connection its own.
+        if (!loggedOut) {
+            m_server.DropClient();
+            EXPECT_TRUE(WaitUntil([&] { return events.Count("listener relogin") == 2; })) << c.name;
+        }
+        if (c.token && loggedOut) {
+            CRecorder again;
+            PortalCliLogin(u"ann@example.test", u"secret-pw", 3, &again);
+            EXPECT_TRUE(again.Wait(std::string("login ") + USER_TEXT)) << c.name;
+            EXPECT_TRUE(WaitUntil([&] { return PortalCliGetTokenForTest(&id, &secret); })) << c.name;
+            m_server.DropClient();
+            EXPECT_TRUE(events.Wait("listener relogin")) << c.name;
+        }
+        PortalCliRemoveEventNotify(&events);
+        PortalCliAddEventNotify(&m_events);
+    }
+}
+
+// While a re-login runs, another lost connection starts none.
+TEST_F(PortalCliTest, OneReLoginAtATime) {
+    LogIn();
+    m_server.SetSilent("LoginSrpStart");
+    const size_t starts = m_server.CountRequests("LoginSrpStart");
+    PortalCliReauth(1);
+    ASSERT_TRUE(WaitUntil([&] { return m_server.CountRequests("LoginSrpStart") == starts + 1; }));
+    PortalCliReauth(1);
+    CRecorder accounts;
+    PortalCliListMyGameAccounts(u"vlm", &accounts);
+    ASSERT_TRUE(accounts.Wait("ended"));
+    EXPECT_EQ(starts + 1, m_server.CountRequests("LoginSrpStart"));
+    EXPECT_EQ(0u, m_events.Count("listener logout"));
+    // Ends the unanswered start at once.
+    PortalCliRemoveEventNotify(&m_events);
+    PortalCliResetManager(true);
+    PortalCliAddEventNotify(&m_events);
+    m_server.ClearReply("LoginSrpStart");
+}
+
+}  // namespace
+
+namespace {
+
+// A security package that records the identity it is given and answers
+// each step from a script.
+class CScriptedSspi final : public SspiKit::IProvider {
+public:
+    SspiKit::EStatus AcquireCredentials(const char*, bool, const SspiKit::Identity* identity,
+                                        SspiKit::Handle* credentials) override {
+        if (identity)
+            this->identity = std::string(identity->domain, identity->domainLength) + "/" +
+                             std::string(identity->user, identity->userLength) + "/" +
+                             std::string(identity->password, identity->passwordLength);
+        *credentials = 1;
+        return acquire;
+    }
+    SspiKit::EStatus InitializeContext(SspiKit::Handle, SspiKit::Handle* context, uint32_t, const void* in,
+                                       uint32_t inBytes, TFArray<uint8_t>* outToken) override {
+        *context = 2;
+        inputs.push_back(in ? std::string(static_cast<const char*>(in), inBytes) : "none");
+        const std::string token = "tok" + std::to_string(inputs.size());
+        outToken->Copy(reinterpret_cast<const uint8_t*>(token.data()), static_cast<uint32_t>(token.size()));
+        return inputs.size() == failingStep ? SspiKit::STATUS_LOGON_DENIED : SspiKit::STATUS_CONTINUE_NEEDED;
+    }
+    SspiKit::EStatus AcceptContext(SspiKit::Handle, SspiKit::Handle*, uint32_t, const void*, uint32_t,
+                                   TFArray<uint8_t>*) override {
+        return SspiKit::STATUS_FAILED;
+    }
+    SspiKit::EStatus QueryNames(SspiKit::Handle, TFArray<char>*) override { return SspiKit::STATUS_FAILED; }
+    SspiKit::EStatus QuerySessionKey(SspiKit::Handle, TFArray<uint8_t>*) override { return SspiKit::STATUS_FAILED; }
+    void FreeCredentials(SspiKit::Handle) override {}
+    void DeleteContext(SspiKit::Handle) override {}
+
+    SspiKit::EStatus acquire = SspiKit::STATUS_OK;
+    size_t failingStep = 0;
+    std::string identity;
+    std::vector<std::string> inputs;
+};
+
+// The body of the last request of that name after the first skip ones.
+std::string LastBody(Peers::CPortalServer& server, const std::string& name, size_t skip) {
+    const std::vector<Peers::PortalRequest> requests = server.Requests();
+    for (size_t i = requests.size(); i-- > skip;) {
+        if (requests[i].name == name)
+            return requests[i].body;
+    }
+    return "(not sent)";
+}
+
+// A domain name logs in through the security package: the domain and the
+// user without the ";..." after the backslash, the whole name to the
+// portal; each reply's key data is a step, a reply without it ends the
+// exchange and the session key is asked for.
+TEST_F(PortalCliTest, ADomainLoginGoesThroughTheSecurityPackage) {
+    struct Case {
+        const char16_t* name;
+        const char* wholeName;
+        SspiKit::EStatus acquire;
+        size_t failingStep;
+        const char* identity;
+        const char* error;  // error, product, module and line
+        const char* keyData;  // the second round's, or "(not sent)"
+    };
+    const Case cases[] = {
+        // The package gives no session key: its error after the exchange.
+        {u"CORP\\ann;12", "CORP\\ann;12", SspiKit::STATUS_OK, 0, "CORP/ann/pw", "error 51/1000/7005/2230",
+         "<KeyData>dG9rMg==</KeyData>"},
+        {u"CO;RP\\ann;1;2", "CO;RP\\ann;1;2", SspiKit::STATUS_OK, 0, "CO;RP/ann;1/pw", "error 51/1000/7005/2230",
+         "<KeyData>dG9rMg==</KeyData>"},
+        {u"CORP\\ann", "CORP\\ann", SspiKit::STATUS_LOGON_DENIED, 0, "CORP/ann/pw", "error 48/1000/7005/2036",
+         "(not sent)"},
+        {u"CORP\\ann", "CORP\\ann", SspiKit::STATUS_OK, 1, "CORP/ann/pw", "error 11/1000/7005/2045", "(not sent)"},
+        {u"CORP\\ann", "CORP\\ann", SspiKit::STATUS_OK, 2, "CORP/ann/pw", "error 11/1000/7005/2193", "(not sent)"},
+    };
+    m_server.SetReply("LoginAdStart", "<Reply><KeyData>Y2g=</KeyData></Reply>");
+    m_server.SetReply("LoginAdKeyData", "<Reply/>");
+    for (const Case& c : cases) {
+        CScriptedSspi sspi;
+        sspi.acquire = c.acquire;
+        sspi.failingStep = c.failingStep;
+        SspiKit::SetProvider(&sspi);
+        const size_t skip = m_server.Requests().size();
+        const size_t others = m_server.CountRequests("LoginSrpStart") + m_server.CountRequests("LoginAdFinish");
+        CRecorder login;
+        PortalCliLogin(reinterpret_cast<const wchar*>(c.name), u"pw", 3, &login);
+        EXPECT_TRUE(login.Wait("ended")) << c.wholeName;
+        SspiKit::SetProvider(nullptr);
+        EXPECT_EQ(c.identity, sspi.identity) << c.wholeName;
+        EXPECT_EQ((std::vector<std::string>{c.error, "ended"}), login.Lines()) << c.wholeName;
+        const bool started = c.acquire == SspiKit::STATUS_OK && c.failingStep != 1;
+        const std::string start = LastBody(m_server, "LoginAdStart", skip);
+        if (started) {
+            EXPECT_NE(std::string::npos, start.find(std::string("<LoginName>") + c.wholeName + "</LoginName>"))
+                << start;
+            EXPECT_NE(std::string::npos, start.find("<KeyData>dG9rMQ==</KeyData>")) << start;
+            EXPECT_EQ((std::vector<std::string>{"none", "ch"}), sspi.inputs) << c.wholeName;
+        } else {
+            EXPECT_EQ("(not sent)", start) << c.wholeName;
+        }
+        const std::string second = LastBody(m_server, "LoginAdKeyData", skip);
+        EXPECT_NE(std::string::npos, second.find(c.keyData)) << c.wholeName << ": " << second;
+        EXPECT_EQ(others, m_server.CountRequests("LoginSrpStart") + m_server.CountRequests("LoginAdFinish"))
+            << c.wholeName;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A request whose connection is lost fails with the transport's error,
+// told as the portal client's (product 1000).
+TEST_F(PortalCliTest, ARequestOnALostConnectionFailsAsThePortalClients) {
+    LogIn();
+    m_server.SetSilent("ListMyGameAccounts");
+    CRecorder accounts;
+    PortalCliListMyGameAccounts(u"vlm", &accounts);
+    ASSERT_TRUE(WaitUntil([&] { return m_server.CountRequests("ListMyGameAccounts") == 1; }));
+    m_server.DropClient();
+    ASSERT_TRUE(accounts.Wait("ended"));
+    const std::vector<std::string> lines = accounts.Lines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("error ")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("/1000/9001/")) << lines[0];
+    m_server.ClearReply("ListMyGameAccounts");
+}
+
+}  // namespace
+
+namespace {
+
+// The finish's reply: a second factor of type 2 waits for the
+// authorisation, whose reply names the user; any other reply without a
+// user id fails the login with {63}.
+TEST_F(PortalCliTest, TheFinishReplyEndsTheLoginOrWaitsForTheAuthorisation) {
+    const std::string user = std::string("<UserId>") + USER_TEXT + "</UserId>";
+    const std::string request = "<RequestId>00112233-4455-6677-8899-AABBCCDDEEFF</RequestId>";
+    struct Case {
+        std::string finish;
+        std::string wait;  // the wait's reply; empty: not expected
+        std::vector<std::string> told;
+    };
+    const std::string bad = "error 63/1000/7005/2151";
+    const std::string loggedIn = std::string("login ") + USER_TEXT;
+    const Case cases[] = {
+        {"<Reply><AuthType>2</AuthType>" + request + "</Reply>", "<Reply>" + user + "</Reply>",
+         {"second factor 2", loggedIn, "ended"}},
+        {"<Reply><AuthType>2</AuthType></Reply>", "", {"second factor 2", bad, "ended"}},
+        {"<Reply><AuthType>2</AuthType>" + request + "</Reply>", "<Reply/>", {"second factor 2", bad, "ended"}},
+        {"<Reply><UserId>not-an-id</UserId></Reply>", "", {bad, "ended"}},
+        {"<Reply/>", "", {bad, "ended"}},
+        {"", "", {bad, "ended"}},
+    };
+    for (const Case& c : cases) {
+        // A fresh connection for each login.
+        PortalCliRemoveEventNotify(&m_events);
+        PortalCliDestroy();
+        NetAddress gate;
+        AddressSetIPv4(INADDR_LOOPBACK, m_server.GetPort(), &gate);
+        PortalCliInit(104, &gate, nullptr);
+        CRecorder events;
+        PortalCliAddEventNotify(&events);
+        m_server.SetReply("LoginSrpFinish", c.finish);
+        if (!c.wait.empty())
+            m_server.SetReply("WaitForAuthz", c.wait);
+        const size_t waits = m_server.CountRequests("WaitForAuthz");
+        CRecorder login;
+        PortalCliLogin(u"ann@example.test", u"secret-pw", 3, &login);
+        EXPECT_TRUE(login.Wait("ended")) << c.finish;
+        EXPECT_EQ(c.told, login.Lines()) << c.finish;
+        EXPECT_EQ(waits + (c.wait.empty() ? 0 : 1), m_server.CountRequests("WaitForAuthz")) << c.finish;
+        if (!c.wait.empty()) {
+            for (const Peers::PortalRequest& sent : m_server.Requests()) {
+                if (sent.name != "WaitForAuthz")
+                    continue;
+                EXPECT_EQ("Auth2f", sent.service);
+                EXPECT_NE(std::string::npos, sent.body.find(request)) << sent.body;
+            }
+        }
+        const bool succeeded = c.told[1] == loggedIn;
+        EXPECT_EQ(succeeded, !PhGuidIsZero(PortalCliGetUserId())) << c.finish;
+        EXPECT_EQ(succeeded, events.Has(std::string("listener login ") + USER_TEXT)) << c.finish;
+        EXPECT_TRUE(WaitUntil([&] { return PortalCliLiveRequests() == 0; }));
+        PortalCliRemoveEventNotify(&events);
+        PortalCliAddEventNotify(&m_events);
+        m_server.ClearReply("LoginSrpFinish");
+        m_server.ClearReply("WaitForAuthz");
+    }
+}
+
+// A request whose reply carries its result fails with {63} when the reply
+// has no body; one whose reply carries nothing succeeds without one.
+TEST_F(PortalCliTest, AReplyWithoutABodyFailsTheRequestsThatReadOne) {
+    LogIn();
+    const PortalCliUser bob = {{}, u"bob"};
+    struct Case {
+        const char* request;
+        std::function<void(CRecorder*)> send;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"ListMyGameAccounts", [](CRecorder* r) { PortalCliListMyGameAccounts(u"vlm", r); }, true},
+        {"RequestGameToken", [](CRecorder* r) { PortalCliRequestGameToken(u"vlm", u"First", r); }, true},
+        {"GetUserInfo", [&](CRecorder* r) { PortalCliPresGetUserInfo(bob, 1, r); }, true},
+        {"Whisper", [&](CRecorder* r) { PortalCliPresWhisper(bob, u"hi", r); }, true},
+        {"SetStatus", [](CRecorder* r) { PortalCliPresSetStatus(0, u"", r); }, false},
+    };
+    for (const Case& c : cases) {
+        m_server.SetReply(c.request, "");
+        CRecorder result;
+        c.send(&result);
+        ASSERT_TRUE(result.Wait("ended")) << c.request;
+        const std::vector<std::string> lines = result.Lines();
+        ASSERT_EQ(2u, lines.size()) << c.request;
+        if (c.fails)
+            EXPECT_EQ(0u, lines[0].find("error 63/1000/")) << c.request << ": " << lines[0];
+        else
+            EXPECT_EQ("result none", lines[0]) << c.request;
+        m_server.ClearReply(c.request);
+    }
+    // The portal's own refusal keeps its record: only the transport's
+    // errors are told as the portal client's.
+    m_server.SetErrorReply("Whisper", 50);
+    CRecorder refused;
+    PortalCliPresWhisper(bob, u"hi", &refused);
+    ASSERT_TRUE(refused.Wait("ended"));
+    EXPECT_EQ(0u, refused.Lines()[0].find("error 50/")) << refused.Lines()[0];
+    EXPECT_EQ(std::string::npos, refused.Lines()[0].find("/1000/")) << refused.Lines()[0];
+    m_server.ClearReply("Whisper");
+}
+
+// A request type without a name is named "Invalid".
+TEST(PortalCliNames, TypesWithoutANameAreInvalid) {
+    EXPECT_STREQ("SetRole", PortalCliAuthRequestName(30));
+    EXPECT_STREQ("Invalid", PortalCliAuthRequestName(31));
+    EXPECT_STREQ("Invalid", PortalCliAuthRequestName(0));
+    EXPECT_STREQ("WaitForAuthz", PortalCliAuth2fRequestName(2));
+    EXPECT_STREQ("Invalid", PortalCliAuth2fRequestName(3));
 }
 
 }  // namespace
