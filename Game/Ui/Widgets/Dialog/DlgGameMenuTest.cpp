@@ -226,6 +226,7 @@ TEST_F(DlgGameMenuTest, ResumeExitAndDemoEndDoTheirWork) {
 TEST_F(DlgGameMenuTest, TheMenuIsOpenWhileItsPageLivesAndCloseKeyClosesIt) {
     Open();
     EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(DIALOG_GAME_MENU));
+    EXPECT_TRUE(FrameKeyIsRegistered(m_page, GAME_MENU_CLOSE_KEY, 4));
     Key(m_page, FRAME_MSG_KEY_DOWN, GAME_MENU_CLOSE_KEY);
     EXPECT_EQ(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(m_dialog));
     FrameDestroy(m_dialog);
@@ -423,6 +424,47 @@ TEST_F(DlgGameMenuTest, AnAccessButtonDrawsItsStateAndPlacesItsLabel) {
     EXPECT_FLOAT_NEAR(42.14354f, FrameGetPosition(label).x);
     EXPECT_FLOAT_NEAR(16.0f, FrameGetPosition(label).y + FrameGetSize(label).y / 2.0f);
     FrameDestroy(button);
+}
+
+// The chrome files the dialog control asks for, piece by piece.
+std::vector<std::vector<std::u16string>> s_chrome;
+CIGrMaterial* RecordChrome(const wchar* const* paths, uint32_t count, uint32_t) {
+    s_chrome.emplace_back(paths, paths + count);
+    return nullptr;
+}
+void ReleaseNothing(CIGrMaterial*) {}
+constexpr CtlDialogArtSource CHROME = {RecordChrome, ReleaseNothing};
+
+// The menu's and the welcome's dialogs look as a plain dialog given
+// background base 6, wipe 0, masks 5 and 5 (and, for the menu, border 0).
+TEST_F(DlgGameMenuTest, TheMenuAndTheWelcomeTakeTheirDialogLook) {
+    McTest::CRecordingMaterialCache entries;
+    CtlDialogSetArtSourceForTest(&CHROME);
+    FrameSetPlacement(parent, {0.0f, 0.0f}, {1024.0f, 768.0f});
+    auto chrome = [&](FrameId dialog) {
+        FrameSetPlacement(dialog, {100.0f, 100.0f}, {300.0f, 400.0f});
+        s_chrome.clear();
+        ui.Frame();
+        FrameDestroy(dialog);
+        return s_chrome;
+    };
+    for (bool menu : {true, false}) {
+        SCOPED_TRACE(menu ? "menu" : "welcome");
+        Open(menu ? DlgGameMenuProc : DlgDemoWelcomeProc);
+        const auto drawn = chrome(m_dialog);
+        m_dialog = 0;
+        const FrameId plain = CtlDialogCreate(parent, 0, 8, 0, CtlTextProc, nullptr);
+        CtlDialogSetBackgroundBase(plain, 6);
+        CtlDialogSetBackgroundWipe(plain, 0);
+        CtlDialogSetBackgroundMask(plain, 5);
+        CtlDialogSetBackgroundMask2(plain, 5);
+        if (menu)
+            CtlDialogSetBorder(plain, 0);
+        const auto expected = chrome(plain);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(expected, drawn);
+    }
+    CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
 }
 
 }  // namespace
