@@ -381,6 +381,51 @@ TEST_F(DlgGameMenuTest, OptionsAndTheCashShopOpenThroughTheDialogManagerAndTheMe
     UiGetDialogMgr()->SetCommand(nullptr);
 }
 
+// A click does its own entry's work and none of the next entry's.
+TEST_F(DlgGameMenuTest, EachEntryDoesOnlyItsOwnWork) {
+    const WindowShellLauncher before = WindowSetShellLauncher(RecordLaunch);
+    CCommerce scene;
+    UiGetDialogMgr()->SetCommand(&scene);
+    int options = 0;
+    auto heard = [](uint32_t, const void*, void* user) { ++*static_cast<int*>(user); };
+    FrameRegisterBroadcast(UI_MSG_OPTIONS_OPEN, heard, &options);
+    constexpr uint32_t OPTIONS = 1, COMMERCE = 2, ACCOUNT = 4, LOG_OUT_BOX = 8, EXIT = 16, DEMO_END = 32;
+    struct Case {
+        const char16_t* line;
+        int32_t child;
+        uint32_t work;
+    };
+    const Case cases[] = {
+        {u"vl", GAME_MENU_CHILD_RESUME, 0},
+        {u"vl", GAME_MENU_CHILD_OPTIONS, OPTIONS},
+        {u"vl", GAME_MENU_CHILD_ACCOUNT, ACCOUNT},
+        {u"vl", GAME_MENU_CHILD_COMMERCE, COMMERCE},
+        {u"vl", GAME_MENU_CHILD_LOG_OUT, LOG_OUT_BOX},
+        {u"vl", GAME_MENU_CHILD_EXIT, EXIT},
+        {u"vl -demo", GAME_MENU_CHILD_DEMO_END, DEMO_END},
+    };
+    for (const Case& c : cases) {
+        Launch(c.line);
+        EventResetForTest();
+        options = 0;
+        scene.opened = 0;
+        s_launched.clear();
+        m_view.calls.clear();
+        Open();
+        Press(Entry(c.child));
+        const uint32_t work = (options ? OPTIONS : 0u) | (scene.opened ? COMMERCE : 0u) |
+                              (s_launched.empty() && !FrameGetChild(m_page, GAME_MENU_CHILD_ACCOUNT_BOX) ? 0u : ACCOUNT) |
+                              (FrameGetChild(m_page, GAME_MENU_CHILD_LOG_OUT_BOX) ? LOG_OUT_BOX : 0u) |
+                              (EventIsExitRequested() ? EXIT : 0u) | (m_view.calls.empty() ? 0u : DEMO_END);
+        EXPECT_EQ(c.work, work) << c.child;
+        FrameDestroy(m_dialog);
+        m_dialog = 0;
+    }
+    FrameUnregisterBroadcast(UI_MSG_OPTIONS_OPEN, heard, &options);
+    UiGetDialogMgr()->SetCommand(nullptr);
+    WindowSetShellLauncher(before);
+}
+
 // The button's art: the background by state, the icon only when it has
 // one; the label after the icon, centred on the button's height.
 TEST_F(DlgGameMenuTest, AnAccessButtonDrawsItsStateAndPlacesItsLabel) {
