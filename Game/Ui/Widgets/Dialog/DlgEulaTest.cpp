@@ -4,6 +4,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Tests/Support/FloatNear.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
@@ -139,6 +140,28 @@ TEST_F(DlgEulaTest, TheLayoutStacksHeadingTextCheckBoxAndButtons) {
     EXPECT_FLOAT_NEAR(heading.y0, text.y1);
     EXPECT_FLOAT_NEAR(16.0f, text.x0);
     EXPECT_FLOAT_NEAR(434.0f, text.x1);
+}
+
+// The dialog looks as a plain one given background base 28, masks 6 and
+// 6, wipe 1, border 2 and margins of 5.
+TEST_F(DlgEulaTest, TheDialogTakesItsLook) {
+    McTest::CRecordingMaterialCache pageArt;
+    DlgTest::CChromeRecorder chrome;
+    Open();
+    const auto drawn = chrome.Drawn(ui, m_dialog);
+    const FrameId plain = CtlDialogCreate(parent, 0, CHILD + 1, 0, CtlTextProc, nullptr);
+    CtlDialogSetBackgroundBase(plain, 28);
+    CtlDialogSetBackgroundMask(plain, 6);
+    CtlDialogSetBackgroundMask2(plain, 6);
+    CtlDialogSetBackgroundWipe(plain, 1);
+    CtlDialogSetBorder(plain, 2);
+    CtlDialogSetMargins(plain, 5.0f, 5.0f, 5.0f, 5.0f);
+    const auto expected = chrome.Drawn(ui, plain);
+    // The dialog's own pieces come first, before its text view's and
+    // buttons' art.
+    ASSERT_FALSE(expected.empty());
+    ASSERT_GE(drawn.size(), expected.size());
+    EXPECT_EQ(expected, decltype(expected)(drawn.begin(), drawn.begin() + expected.size()));
 }
 
 }  // namespace

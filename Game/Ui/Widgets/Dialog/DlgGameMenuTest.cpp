@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+#include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
 
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Controls/CtlText.h"
@@ -471,32 +472,15 @@ TEST_F(DlgGameMenuTest, AnAccessButtonDrawsItsStateAndPlacesItsLabel) {
     FrameDestroy(button);
 }
 
-// The chrome files the dialog control asks for, piece by piece.
-std::vector<std::vector<std::u16string>> s_chrome;
-CIGrMaterial* RecordChrome(const wchar* const* paths, uint32_t count, uint32_t) {
-    s_chrome.emplace_back(paths, paths + count);
-    return nullptr;
-}
-void ReleaseNothing(CIGrMaterial*) {}
-constexpr CtlDialogArtSource CHROME = {RecordChrome, ReleaseNothing};
-
 // The menu's and the welcome's dialogs look as a plain dialog given
 // background base 6, wipe 0, masks 5 and 5 (and, for the menu, border 0).
 TEST_F(DlgGameMenuTest, TheMenuAndTheWelcomeTakeTheirDialogLook) {
     McTest::CRecordingMaterialCache entries;
-    CtlDialogSetArtSourceForTest(&CHROME);
-    FrameSetPlacement(parent, {0.0f, 0.0f}, {1024.0f, 768.0f});
-    auto chrome = [&](FrameId dialog) {
-        FrameSetPlacement(dialog, {100.0f, 100.0f}, {300.0f, 400.0f});
-        s_chrome.clear();
-        ui.Frame();
-        FrameDestroy(dialog);
-        return s_chrome;
-    };
+    DlgTest::CChromeRecorder chrome;
     for (bool menu : {true, false}) {
         SCOPED_TRACE(menu ? "menu" : "welcome");
         Open(menu ? DlgGameMenuProc : DlgDemoWelcomeProc);
-        const auto drawn = chrome(m_dialog);
+        const auto drawn = chrome.Drawn(ui, m_dialog);
         m_dialog = 0;
         const FrameId plain = CtlDialogCreate(parent, 0, 8, 0, CtlTextProc, nullptr);
         CtlDialogSetBackgroundBase(plain, 6);
@@ -505,11 +489,10 @@ TEST_F(DlgGameMenuTest, TheMenuAndTheWelcomeTakeTheirDialogLook) {
         CtlDialogSetBackgroundMask2(plain, 5);
         if (menu)
             CtlDialogSetBorder(plain, 0);
-        const auto expected = chrome(plain);
+        const auto expected = chrome.Drawn(ui, plain);
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(expected, drawn);
     }
-    CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
 }
 
 }  // namespace
