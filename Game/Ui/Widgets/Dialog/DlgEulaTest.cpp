@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/Dialog/DlgEula.h"
 
+#include "Core/Common/PropContext.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
@@ -147,21 +148,26 @@ TEST_F(DlgEulaTest, TheLayoutStacksHeadingTextCheckBoxAndButtons) {
 TEST_F(DlgEulaTest, TheDialogTakesItsLook) {
     McTest::CRecordingMaterialCache pageArt;
     DlgTest::CChromeRecorder chrome;
-    Open();
-    const auto drawn = chrome.Drawn(ui, m_dialog);
-    const FrameId plain = CtlDialogCreate(parent, 0, CHILD + 1, 0, CtlTextProc, nullptr);
-    CtlDialogSetBackgroundBase(plain, 28);
-    CtlDialogSetBackgroundMask(plain, 6);
-    CtlDialogSetBackgroundMask2(plain, 6);
-    CtlDialogSetBackgroundWipe(plain, 1);
-    CtlDialogSetBorder(plain, 2);
-    CtlDialogSetMargins(plain, 5.0f, 5.0f, 5.0f, 5.0f);
-    const auto expected = chrome.Drawn(ui, plain);
-    // The dialog's own pieces come first, before its text view's and
-    // buttons' art.
-    ASSERT_FALSE(expected.empty());
-    ASSERT_GE(drawn.size(), expected.size());
-    EXPECT_EQ(expected, decltype(expected)(drawn.begin(), drawn.begin() + expected.size()));
+    // Whatever look a new dialog picks at random.
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomSeed(seed);
+        Open();
+        const auto drawn = chrome.Drawn(ui, m_dialog);
+        const FrameId plain = CtlDialogCreate(parent, 0, CHILD + 1, 0, CtlTextProc, nullptr);
+        CtlDialogSetBackgroundBase(plain, 28);
+        CtlDialogSetBackgroundMask(plain, 6);
+        CtlDialogSetBackgroundMask2(plain, 6);
+        CtlDialogSetBackgroundWipe(plain, 1);
+        CtlDialogSetBorder(plain, 2);
+        CtlDialogSetMargins(plain, 5.0f, 5.0f, 5.0f, 5.0f);
+        const auto expected = chrome.Drawn(ui, plain);
+        // The dialog's own pieces come first, before its text view's and
+        // buttons' art.
+        ASSERT_FALSE(expected.empty());
+        ASSERT_GE(drawn.size(), expected.size());
+        EXPECT_EQ(expected, decltype(expected)(drawn.begin(), drawn.begin() + expected.size()));
+    }
 }
 
 }  // namespace
