@@ -1,4 +1,5 @@
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
+#include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
 
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Controls/CtlText.h"
@@ -11,7 +12,10 @@
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/DialogManager/DialogMgr.h"
+#include "Game/Ui/Services/DialogManager/DialogMgrTestSupport.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/View/ViewFakeContext.h"
@@ -20,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -220,6 +227,7 @@ TEST_F(DlgGameMenuTest, ResumeExitAndDemoEndDoTheirWork) {
 TEST_F(DlgGameMenuTest, TheMenuIsOpenWhileItsPageLivesAndCloseKeyClosesIt) {
     Open();
     EXPECT_TRUE(UiGetDialogMgr()->IsDialogOpen(DIALOG_GAME_MENU));
+    EXPECT_TRUE(FrameKeyIsRegistered(m_page, GAME_MENU_CLOSE_KEY, 4));
     Key(m_page, FRAME_MSG_KEY_DOWN, GAME_MENU_CLOSE_KEY);
     EXPECT_EQ(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(m_dialog));
     FrameDestroy(m_dialog);
@@ -291,6 +299,200 @@ TEST_F(DlgGameMenuTest, TheDemoWelcomeStartButtonNotifiesTheScene) {
     ASSERT_FALSE(notices.empty());
     EXPECT_EQ(7, notices.back().childCode);
     EXPECT_EQ(DEMO_WELCOME_NOTIFY_START, notices.back().notifyId);
+}
+
+// The label of a button the menu or a helper made.
+std::u16string Label(FrameId button) {
+    TFArray<wchar> coded;
+    if (auto* text = CtlText::CCtlText::FromFrameId(FrameGetChild(button, ACCESS_BUTTON_CHILD_LABEL)))
+        text->GetCodedText(&coded);
+    return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+}
+
+TEST_F(DlgGameMenuTest, EveryButtonCarriesItsLabel) {
+    struct Case {
+        const char16_t* line;
+        int32_t child;
+        uint32_t text;
+    };
+    const Case cases[] = {
+        {u"vl", GAME_MENU_CHILD_RESUME, 47458},  {u"vl", GAME_MENU_CHILD_OPTIONS, 47707},
+        {u"vl", GAME_MENU_CHILD_ACCOUNT, 176286}, {u"vl", GAME_MENU_CHILD_COMMERCE, 47456},
+        {u"vl", GAME_MENU_CHILD_LOG_OUT, 47734},  {u"vl", GAME_MENU_CHILD_EXIT, 48641},
+        {u"vl -demo", GAME_MENU_CHILD_DEMO_END, 46391},
+    };
+    for (const Case& c : cases) {
+        Launch(c.line);
+        Open();
+        EXPECT_EQ(std::u16string(TextEncodeId(c.text)), Label(Entry(c.child))) << c.child;
+        FrameDestroy(m_dialog);
+        m_dialog = 0;
+    }
+    Open(DlgDemoWelcomeProc);
+    EXPECT_EQ(std::u16string(TextEncodeId(46400)), Label(FrameGetChild(m_page, DEMO_WELCOME_CHILD_START)));
+    // The language button is named after the language it switches to.
+    for (const auto& [name, text] : {std::pair{u"korean", 46542u}, {u"french", 46647u}, {u"german", 48426u}}) {
+        Launch(std::u16string(u"vl -demoLang ") + name);
+        const FrameId button = DlgAccessButtonCreate(parent, 4, 0);
+        EXPECT_EQ(std::u16string(TextEncodeId(text)), Label(button)) << text;
+        FrameDestroy(button);
+    }
+    // A disabled button's note says why.
+    const DlgAccessButtonParam param = {TextEncodeId(47458), 0};
+    const FrameId button = FrameCreate(parent, 0, 3, DlgAccessButtonProc, &param);
+    FrameEnable(button, false);
+    Send(button, FRAME_MSG_MOUSE_OVER, 1);
+    TFArray<wchar> note;
+    CtlText::CCtlText::FromFrameId(CtlTooltipGetContent(FrameGetChild(button, ACCESS_BUTTON_CHILD_NOTE)))
+        ->GetCodedText(&note);
+    EXPECT_EQ(std::u16string(TextEncodeId(46229)), std::u16string(note.Ptr()));
+    // Message 72 relabels the button.
+    FrameSendMsg(button, ACCESS_BUTTON_MSG_SET_LABEL, TextEncodeId(47707), nullptr);
+    EXPECT_EQ(std::u16string(TextEncodeId(47707)), Label(button));
+    FrameDestroy(button);
+}
+
+// The scene's dialog creator, noting the cash shop's opening.
+struct CCommerce final : DialogMgrTest::CNullCommand {
+    void OpenCommerce() override { ++opened; }
+    int opened = 0;
+};
+
+TEST_F(DlgGameMenuTest, OptionsAndTheCashShopOpenThroughTheDialogManagerAndTheMenuCloses) {
+    CCommerce scene;
+    UiGetDialogMgr()->SetCommand(&scene);
+    int options = 0;
+    auto heard = [](uint32_t, const void*, void* user) { ++*static_cast<int*>(user); };
+    FrameRegisterBroadcast(UI_MSG_OPTIONS_OPEN, heard, &options);
+    Open();
+    Press(Entry(GAME_MENU_CHILD_OPTIONS));
+    EXPECT_EQ(1, options);
+    EXPECT_EQ(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(m_dialog));
+    FrameDestroy(m_dialog);
+    Open();
+    Press(Entry(GAME_MENU_CHILD_COMMERCE));
+    EXPECT_EQ(1, scene.opened);
+    EXPECT_EQ(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(m_dialog));
+    // Account leaves the menu open.
+    FrameDestroy(m_dialog);
+    Open();
+    Press(Entry(GAME_MENU_CHILD_ACCOUNT));
+    EXPECT_NE(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(m_dialog));
+    FrameUnregisterBroadcast(UI_MSG_OPTIONS_OPEN, heard, &options);
+    UiGetDialogMgr()->SetCommand(nullptr);
+}
+
+// A click does its own entry's work and none of the next entry's.
+TEST_F(DlgGameMenuTest, EachEntryDoesOnlyItsOwnWork) {
+    const WindowShellLauncher before = WindowSetShellLauncher(RecordLaunch);
+    CCommerce scene;
+    UiGetDialogMgr()->SetCommand(&scene);
+    int options = 0;
+    auto heard = [](uint32_t, const void*, void* user) { ++*static_cast<int*>(user); };
+    FrameRegisterBroadcast(UI_MSG_OPTIONS_OPEN, heard, &options);
+    constexpr uint32_t OPTIONS = 1, COMMERCE = 2, ACCOUNT = 4, LOG_OUT_BOX = 8, EXIT = 16, DEMO_END = 32;
+    struct Case {
+        const char16_t* line;
+        int32_t child;
+        uint32_t work;
+    };
+    const Case cases[] = {
+        {u"vl", GAME_MENU_CHILD_RESUME, 0},
+        {u"vl", GAME_MENU_CHILD_OPTIONS, OPTIONS},
+        {u"vl", GAME_MENU_CHILD_ACCOUNT, ACCOUNT},
+        {u"vl", GAME_MENU_CHILD_COMMERCE, COMMERCE},
+        {u"vl", GAME_MENU_CHILD_LOG_OUT, LOG_OUT_BOX},
+        {u"vl", GAME_MENU_CHILD_EXIT, EXIT},
+        {u"vl -demo", GAME_MENU_CHILD_DEMO_END, DEMO_END},
+    };
+    for (const Case& c : cases) {
+        Launch(c.line);
+        EventResetForTest();
+        options = 0;
+        scene.opened = 0;
+        s_launched.clear();
+        m_view.calls.clear();
+        Open();
+        Press(Entry(c.child));
+        const uint32_t work = (options ? OPTIONS : 0u) | (scene.opened ? COMMERCE : 0u) |
+                              (s_launched.empty() && !FrameGetChild(m_page, GAME_MENU_CHILD_ACCOUNT_BOX) ? 0u : ACCOUNT) |
+                              (FrameGetChild(m_page, GAME_MENU_CHILD_LOG_OUT_BOX) ? LOG_OUT_BOX : 0u) |
+                              (EventIsExitRequested() ? EXIT : 0u) | (m_view.calls.empty() ? 0u : DEMO_END);
+        EXPECT_EQ(c.work, work) << c.child;
+        FrameDestroy(m_dialog);
+        m_dialog = 0;
+    }
+    FrameUnregisterBroadcast(UI_MSG_OPTIONS_OPEN, heard, &options);
+    UiGetDialogMgr()->SetCommand(nullptr);
+    WindowSetShellLauncher(before);
+}
+
+// The button's art: the background by state, the icon only when it has
+// one; the label after the icon, centred on the button's height.
+TEST_F(DlgGameMenuTest, AnAccessButtonDrawsItsStateAndPlacesItsLabel) {
+    McTest::CRecordingMaterialCache cache;
+    constexpr uint32_t ICON = 156744;
+    constexpr uint32_t NORMAL = 156740, HOVERED = 156741, PRESSED = 156742;
+    struct Case {
+        const char* state;
+        uint32_t icon;
+        bool hovered, pressed;
+        uint32_t background;
+    };
+    const Case cases[] = {
+        {"normal", ICON, false, false, NORMAL},
+        {"hovered", ICON, true, false, HOVERED},
+        {"pressed", ICON, true, true, PRESSED},
+        {"pressed, pointer gone", ICON, false, true, PRESSED},
+        {"no icon", 0, false, false, NORMAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        const DlgAccessButtonParam param = {TextEncodeId(47458), c.icon};
+        const FrameId button = FrameCreate(parent, 0, 3, DlgAccessButtonProc, &param);
+        FrameSetPlacement(button, {0.0f, 0.0f}, {256.0f, 32.0f});
+        Send(button, FRAME_MSG_MOUSE_OVER, c.hovered ? 1 : 0);
+        if (c.pressed)
+            Mouse(button, FRAME_MSG_MOUSE_DOWN, 0, true, 1);
+        cache.requests.clear();
+        Frame();
+        for (uint32_t art : {NORMAL, HOVERED, PRESSED}) {
+            EXPECT_EQ(art == c.background ? 1u : 0u, cache.Count(art, UI_SHADER_TEXTURED)) << art;
+        }
+        EXPECT_EQ(c.icon ? 1u : 0u, cache.Count(ICON, UI_SHADER_TEXTURED));
+        FrameDestroy(button);
+    }
+    const DlgAccessButtonParam param = {TextEncodeId(47458), ICON};
+    const FrameId button = FrameCreate(parent, 0, 3, DlgAccessButtonProc, &param);
+    const FrameLayoutRec layout = {256.0f, 32.0f, {0.0f, 0.0f, 256.0f, 32.0f}};
+    Send(button, FRAME_MSG_LAYOUT, &layout);
+    const FrameId label = FrameGetChild(button, ACCESS_BUTTON_CHILD_LABEL);
+    EXPECT_FLOAT_NEAR(42.14354f, FrameGetPosition(label).x);
+    EXPECT_FLOAT_NEAR(16.0f, FrameGetPosition(label).y + FrameGetSize(label).y / 2.0f);
+    FrameDestroy(button);
+}
+
+// The menu's and the welcome's dialogs look as a plain dialog given
+// background base 6, wipe 0, masks 5 and 5 (and, for the menu, border 0).
+TEST_F(DlgGameMenuTest, TheMenuAndTheWelcomeTakeTheirDialogLook) {
+    McTest::CRecordingMaterialCache entries;
+    DlgTest::CChromeRecorder chrome;
+    for (bool menu : {true, false}) {
+        SCOPED_TRACE(menu ? "menu" : "welcome");
+        Open(menu ? DlgGameMenuProc : DlgDemoWelcomeProc);
+        const auto drawn = chrome.Drawn(ui, m_dialog);
+        m_dialog = 0;
+        const FrameId plain = CtlDialogCreate(parent, 0, 8, 0, CtlTextProc, nullptr);
+        CtlDialogSetBackgroundBase(plain, 6);
+        CtlDialogSetBackgroundWipe(plain, 0);
+        CtlDialogSetBackgroundMask(plain, 5);
+        CtlDialogSetBackgroundMask2(plain, 5);
+        if (menu)
+            CtlDialogSetBorder(plain, 0);
+        const auto expected = chrome.Drawn(ui, plain);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(expected, drawn);
+    }
 }
 
 }  // namespace
