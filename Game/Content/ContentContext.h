@@ -131,7 +131,6 @@ public:
     }
     // The 32 EULA bytes of the account.
     virtual void SetEulaData(const uint8_t* data) { (void)data; }
-    virtual uint32_t GetEulaVersion() { return 0; }
     // Resolves a point of interest text; null when unknown.
     virtual const wchar* ResolvePoiText(uint32_t dataId, const void* codedText) {
         (void)dataId;

@@ -77,6 +77,9 @@ constexpr uint32_t VIEW_EULA_VERSION_OFFSET = 272;
 constexpr uint32_t VIEW_EULA_DATA_OFFSET = 284;
 constexpr uint32_t VIEW_EULA_DATA_BYTES = 32;
 constexpr uint32_t VIEW_EULA_PAYLOAD_MIN = VIEW_EULA_DATA_OFFSET + VIEW_EULA_DATA_BYTES;
+// The agreement's current version: an account has accepted it when it holds
+// this one, and accepting sends it.
+constexpr uint8_t VIEW_EULA_VERSION_CURRENT = 1;
 
 // The message the game server gets when the game connection comes up.
 constexpr uint32_t VIEW_MSG_GAME_ACCOUNT = 117;

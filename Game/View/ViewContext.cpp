@@ -485,7 +485,7 @@ void CContext::Shutdown() {
 //============================================================================
 
 const NetErrInfo* CContext::RequestAccountCommand() {
-    return GcClient()->AccountCommand38(1);
+    return GcClient()->AccountCommand38(VIEW_EULA_VERSION_CURRENT);
 }
 
 void CContext::ShowFrontEnd() {
@@ -784,7 +784,7 @@ float CContext::GetStillSeconds() {
 }
 
 int CContext::IsEulaAccepted() {
-    return m_eulaVersion == static_cast<uint8_t>(ContentContext()->GetEulaVersion()) ? 1 : 0;
+    return m_eulaVersion == VIEW_EULA_VERSION_CURRENT ? 1 : 0;
 }
 
 void CContext::SetReadyFirstHalf() {

@@ -260,6 +260,17 @@ TEST_F(ViewStateTest, EulaMessageShorterThanItsFieldsIsIgnored) {
     EXPECT_EQ(Filter("Broadcast 0x1000003D").size(), 1u);
 }
 
+// An account has accepted the agreement when it holds the current version,
+// 1: the one accepting sends.
+TEST_F(ViewStateTest, TheAgreementIsAcceptedAtItsCurrentVersionOnly) {
+    std::vector<uint8_t> payload(VIEW_EULA_PAYLOAD_MIN, 0);
+    for (const uint8_t version : {0, 1, 2, 255}) {
+        payload[VIEW_EULA_VERSION_OFFSET] = version;
+        m_context->OnMessage(VIEW_EVENT_EULA, payload.data(), VIEW_EULA_PAYLOAD_MIN);
+        EXPECT_EQ(m_context->IsEulaAccepted(), version == 1 ? 1 : 0) << int(version);
+    }
+}
+
 // The account login's result carries the EULA version and the content key
 // where the EULA record has them; a failed login hands over nothing.
 TEST_F(ViewStateTest, TheAccountLoginResultHandsTheContentItsKey) {

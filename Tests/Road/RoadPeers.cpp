@@ -34,11 +34,11 @@ const uint8_t ACCOUNT_ID[16] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
 const uint8_t CHARACTER_ID[16] = {0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7,
                                   0xB8, 0xB9, 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF};
 
-// The login reply: the account, the character, the accepted EULA version
-// (0) and the content key, no features.
+// The login reply: the account, the character, the accepted agreement
+// version (the current one, 1) and the content key, no features.
 Peers::CGcMsgBuilder LoginReply(uint32_t transId, const uint8_t* key) {
     Peers::CGcMsgBuilder reply(REPLY_LOGIN);
-    reply.U32(transId).Block(ACCOUNT_ID, 16).Block(CHARACTER_ID, 16).U32(0).U32(0).U32(0).U32(0);
+    reply.U32(transId).Block(ACCOUNT_ID, 16).Block(CHARACTER_ID, 16).U32(0).U32(1).U32(0).U32(0);
     if (key)
         reply.Block(key, 32);
     else
