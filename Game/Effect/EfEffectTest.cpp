@@ -7,6 +7,7 @@
 #include "Game/Effect/EfTestSupport.h"
 
 #include "Core/Common/Point3f.h"
+#include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTypes.h"
@@ -379,6 +380,14 @@ TEST_F(EffectKinds, AnEffectAgentPlaysAtItsAgentAndEndsOnlyOnceTheAgentHasGone) 
     notify->OnAgentDestroy();
     Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
+    // Without the global flag it plays as no local player's: nothing to add.
+    shake.part.m_Flags = 0;
+    Agent::IAgentNotify* unflagged = context.CreateAgentEffect(&agent, &creation.record);
+    ASSERT_NE(unflagged, nullptr);
+    unflagged->OnAgentCreated();
+    Frame();
+    EXPECT_FLOAT_NEAR(outputs.shakes.back(), 0.0f);
+    unflagged->OnAgentDestroy();
     context.DestroyAll();  // before the test's definitions go
 }
 
@@ -397,6 +406,92 @@ TEST_F(EffectKinds, AnEffectAgentWithBrokenCreationDataMakesNoEffect) {
     EXPECT_EQ(log.Count(LOG_ERROR), 2u);
     EXPECT_EQ(context.EffectCount(), 0u);
     context.DestroyAll();  // before the test's definitions go
+}
+
+
+// Observers hear of every effect made for a source agent: an effect agent's
+// second call names the effect's own agent; a source that is gone makes none.
+TEST_F(EffectKinds, ObserversHearOfEffectsMadeForASource) {
+    AgentTest::CWorldScope worlds;
+    Agent::IAgent* source = worlds.Create(9, AGENT_CATEGORY_CHAR);
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    CContent content;
+    content.def = &shake.def;
+    struct CCreated final : IEffectContextNotify {
+        void OnEffectCreated(IEffect* effect, Agent::IAgent* tag) override { seen.push_back({effect, tag}); }
+        std::vector<std::pair<IEffect*, Agent::IAgent*>> seen;
+    } created;
+    context.AddNotify(&created);
+    context.AddNotify(&created);  // once is enough
+    EXPECT_NE(context.CreateEffect(&shake.def, 0, false, true, nullptr), nullptr);
+    EXPECT_TRUE(created.seen.empty());
+    IEffect* sourced = context.CreateEffect(&shake.def, 0, false, true, source);
+    using Seen = std::vector<std::pair<IEffect*, Agent::IAgent*>>;
+    EXPECT_EQ(created.seen, (Seen{{sourced, source}}));
+
+    created.seen.clear();
+    EffectTest::CStaticAgent agent;
+    const auto withSource = [](uint32_t sourceId) {
+        EffectAgentCreateData data{64, 100, 0, sourceId};
+        std::vector<uint8_t> bytes(sizeof(data));
+        memcpy(bytes.data(), &data, sizeof(data));
+        return bytes;
+    };
+    const CCreation gone(withSource(8));
+    Agent::IAgentNotify* unsourced = context.CreateAgentEffect(&agent, &gone.record);
+    ASSERT_NE(unsourced, nullptr);
+    EXPECT_TRUE(created.seen.empty());
+    const CCreation present(withSource(9));
+    Agent::IAgentNotify* notify = context.CreateAgentEffect(&agent, &present.record);
+    ASSERT_NE(notify, nullptr);
+    auto* effect = static_cast<IEffect*>(static_cast<CEffect*>(notify));
+    EXPECT_EQ(created.seen, (Seen{{effect, source}, {effect, &agent}}));
+    // A definition of no kind makes no effect, and nobody hears of one.
+    created.seen.clear();
+    CDef<Content::CEffectShake> unknown(12, u"Shake");
+    content.def = &unknown.def;
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ(context.CreateAgentEffect(&agent, &present.record), nullptr);
+    }
+    EXPECT_TRUE(created.seen.empty());
+    content.def = &shake.def;
+    context.RemoveNotify(&created);
+    unsourced->OnAgentDestroy();
+    notify->OnAgentDestroy();
+    Frame();
+    context.DestroyAll();  // before the test's definitions go
+}
+
+// Nesting counts only effects made inside another one's making: the list
+// takes any number of effects made one after the other.
+TEST_F(EffectKinds, MoreEffectsThanTheNestingBoundMayLiveSideBySide) {
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    shake.part.m_Flags = 0x1;
+    for (uint32_t i = 0; i < EFFECT_NESTING_MAX + 2; ++i)
+        EXPECT_NE(context.CreateEffect(&shake.def, EFFECT_LIFETIME_UNLIMITED, false, true, nullptr), nullptr) << i;
+    EXPECT_EQ(context.EffectCount(), EFFECT_NESTING_MAX + 2);
+    context.DestroyAll();  // before the test's definitions go
+}
+
+// Rumble needs both gamepad preferences: either alone leaves the pad still.
+// Each rumble starts its decay afresh with its own smooth time.
+TEST_F(EffectKinds, RumbleNeedsBothPreferencesAndEachStartsAfresh) {
+    for (uint32_t prefs : {0u, 1u << EFFECT_PREF_GAMEPAD_RUMBLE, 1u << EFFECT_PREF_GAMEPAD_UI_SHOWN}) {
+        outputs.prefs = prefs;
+        context.Rumble(1.0f, 0.5f);
+        Frame(0.1f);
+        EXPECT_TRUE(outputs.vibrations.empty()) << prefs;
+    }
+    outputs.prefs = (1u << EFFECT_PREF_GAMEPAD_RUMBLE) | (1u << EFFECT_PREF_GAMEPAD_UI_SHOWN);
+    const auto afterOneFrame = [&](float smoothTime) {
+        context.Rumble(1.0f, smoothTime);
+        Frame(0.1f);
+        return outputs.vibrations.back();
+    };
+    const float quick = afterOneFrame(0.2f);
+    EXPECT_FLOAT_NEAR(afterOneFrame(0.2f), quick);  // not sped up by the last decay
+    EXPECT_GT(afterOneFrame(2.0f), quick + 0.1f);
 }
 
 }  // namespace
