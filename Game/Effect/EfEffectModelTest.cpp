@@ -774,6 +774,12 @@ TEST_F(ModelEffects, PreloadsNeedAFileNameAndLoadAgainAfterTheirRelease) {
         context.Unpreload(&def->def);
         EXPECT_EQ(context.PreloadCount(&def->def), 0u);
     }
+    {
+        TestSupport::CLogLines log;
+        context.Preload(nullptr);
+        context.Unpreload(nullptr);
+        EXPECT_EQ(log.Count(LOG_ERROR), 2u);
+    }
     EXPECT_TRUE(layer.Calls("preload").empty());
     EXPECT_TRUE(layer.Calls("unpreload").empty());
     context.Preload(&named.def);

@@ -274,10 +274,23 @@ TEST_F(EffectKinds, ASpringPushesAListenerInRangeOnceAndOneNeverPlacedNotAtAll) 
     Mat34 at{};
     at.m[3] = 50.0f;
     placed->SetTransform(at);
+    outputs.camera = false;
+    Frame();
+    Frame();
+    EXPECT_TRUE(outputs.springs.empty());
+    EXPECT_EQ(context.EffectCount(), 2u);  // both wait for a camera
+    outputs.camera = true;
     Frame();
     Frame();
     EXPECT_FLOAT_NEAR(outputs.springs, std::vector<float>{6.0f});  // 8 x (1 - 2500 / 10000)
     EXPECT_FLOAT_NEAR(outputs.springDirection.x, 0.6f);
+    EXPECT_EQ(context.EffectCount(), 0u);
+    // Without a controlled character there is nobody to push.
+    outputs.hasListener = false;
+    context.CreateEffect(&spring.def, 0, false, true, nullptr)->SetTransform(at);
+    Frame();
+    Frame();
+    EXPECT_EQ(outputs.springs.size(), 1u);
     EXPECT_EQ(context.EffectCount(), 0u);
     context.DestroyAll();  // before the test's definitions go
 }
@@ -456,6 +469,13 @@ TEST_F(EffectKinds, ObserversHearOfEffectsMadeForASource) {
     }
     EXPECT_TRUE(created.seen.empty());
     content.def = &shake.def;
+    // Only a static agent carries an effect.
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ(context.CreateAgentEffect(source, &present.record), nullptr);
+        EXPECT_EQ(log.Count(LOG_ERROR), 1u);
+    }
+    EXPECT_TRUE(created.seen.empty());
     context.RemoveNotify(&created);
     unsourced->OnAgentDestroy();
     notify->OnAgentDestroy();
