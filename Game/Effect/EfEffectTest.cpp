@@ -295,6 +295,42 @@ TEST_F(EffectKinds, ASpringPushesAListenerInRangeOnceAndOneNeverPlacedNotAtAll) 
     context.DestroyAll();  // before the test's definitions go
 }
 
+// The push as a listener at the origin gets it: the radius counts as in
+// reach, the velocity falls off only when asked, and a direction of no
+// length pushes along none.
+TEST_F(EffectKinds, ASpringsPushByDistanceFlagsAndDirection) {
+    const struct {
+        float at;
+        uint32_t flags;
+        float dx, dy;
+        float velocity, outX, outY;
+    } rows[] = {
+        {100.0f, 0x0, 3.0f, 4.0f, 8.0f, 0.6f, 0.8f},  // exactly at the radius
+        {50.0f, 0x0, 0.0f, 0.0f, 8.0f, 0.0f, 0.0f},   // no falloff, no direction
+        {50.0f, 0x2, 0.0f, -2.0f, 6.0f, 0.0f, -1.0f},
+        {50.0f, 0x2, 0.3f, 0.4f, 6.0f, 0.6f, 0.8f},  // shorter than 1, made 1
+    };
+    for (const auto& row : rows) {
+        CDef<Content::CEffectShakeSpring> spring(EFFECT_TYPE_SHAKE_SPRING, u"ShakeSpring");
+        spring.part.m_Radius = 100.0f;
+        spring.part.m_InitialVelocity = 8.0f;
+        spring.part.m_Direction[0] = row.dx;
+        spring.part.m_Direction[1] = row.dy;
+        spring.part.m_Flags = row.flags;
+        Mat34 at{};
+        at.m[3] = row.at;
+        context.CreateEffect(&spring.def, 0, false, true, nullptr)->SetTransform(at);
+        outputs.springs.clear();
+        Frame();
+        Frame();
+        ASSERT_EQ(outputs.springs.size(), 1u) << row.at;
+        EXPECT_FLOAT_NEAR(outputs.springs[0], row.velocity) << row.at;
+        EXPECT_FLOAT_NEAR(outputs.springDirection.x, row.outX) << row.at;
+        EXPECT_FLOAT_NEAR(outputs.springDirection.y, row.outY) << row.at;
+        EXPECT_EQ(context.EffectCount(), 0u);
+    }
+}
+
 TEST_F(EffectKinds, BloomOnceWrittenIsWrittenEveryFrame) {
     CDef<Content::CEffectPostProc> pp(EFFECT_TYPE_POSTPROC, u"PostProc");
     pp.part.m_SustainTime = 60;
