@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -329,6 +330,35 @@ TEST_F(EffectKinds, ASpringsPushByDistanceFlagsAndDirection) {
         EXPECT_FLOAT_NEAR(outputs.springDirection.y, row.outY) << row.at;
         EXPECT_EQ(context.EffectCount(), 0u);
     }
+}
+
+// A random direction is drawn anew for every push, a unit in the plane
+// with either sign in each component, and leaves the velocity whole.
+TEST_F(EffectKinds, ARandomSpringDirectionIsAUnitOfEitherSign) {
+    MsgTest::CScope randomness;  // the thread's random numbers
+    CDef<Content::CEffectShakeSpring> spring(EFFECT_TYPE_SHAKE_SPRING, u"ShakeSpring");
+    spring.part.m_Radius = 100.0f;
+    spring.part.m_InitialVelocity = 8.0f;
+    spring.part.m_Flags = 0x1;
+    Mat34 at{};
+    at.m[3] = 50.0f;
+    bool negative = false, positive = false;
+    for (int i = 0; i < 12; ++i) {
+        context.CreateEffect(&spring.def, 0, false, true, nullptr)->SetTransform(at);
+        outputs.springs.clear();
+        Frame();
+        Frame();
+        ASSERT_EQ(outputs.springs.size(), 1u) << i;
+        EXPECT_FLOAT_NEAR(outputs.springs[0], 8.0f) << i;
+        const Vec3 d = outputs.springDirection;
+        EXPECT_FLOAT_NEAR(d.x * d.x + d.y * d.y, 1.0f) << i;
+        for (float c : {d.x, d.y}) {
+            EXPECT_GT(std::fabs(c), 0.09f) << i;
+            (c < 0.0f ? negative : positive) = true;
+        }
+    }
+    EXPECT_TRUE(negative);
+    EXPECT_TRUE(positive);
 }
 
 TEST_F(EffectKinds, BloomOnceWrittenIsWrittenEveryFrame) {
