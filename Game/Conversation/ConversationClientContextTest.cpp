@@ -1,9 +1,12 @@
 // Conversations as the server's messages drive them, what the listeners
 // hear and what the client sends back, on the wire.
 
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentPool.h"
 #include "Game/Conversation/ConvTestSupport.h"
 
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/StartupCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +149,71 @@ TEST_F(Conversation, StartLineAndResponsesFromTheServer) {
     EXPECT_TRUE(Active()->HasResponseWithOwnValue1());
 }
 
+// Content definitions by uid, for the responses that name one.
+class CContent final : public Content::IContext {
+public:
+    CContent() {
+        def.m_uid = 900;
+        ContentContextSet(this);
+    }
+    ~CContent() override { ContentContextSet(nullptr); }
+    CContent(const CContent&) = delete;
+    CContent& operator=(const CContent&) = delete;
+    const Content::IContentDef* FindByUidAnyType(uint32_t uid) override { return uid == def.m_uid ? &def : nullptr; }
+    Content::IContentDef def{};
+};
+
+// Each field of the two response messages lands where it belongs, with
+// distinct values so that no two can pass for each other.
+TEST_F(Conversation, TheResponseMessagesFillEveryField) {
+    CContent content;
+    ASSERT_TRUE(m_scope.Feed(Start(CONV, STEP)));
+    ASSERT_TRUE(m_scope.Feed(CWire(0x108)
+                                 .U32(CONV).U32(STEP).U32(1000).U32(0).U8(0x31).U32(0).U32(21).U32(22).U32(23)
+                                 .U8(0x35).Text(u"Hail").U32(0).U32(26).Text(u"Guard").Text(u"Aside")));
+    EXPECT_EQ(Active()->GetLineValue5(), 0x35u);
+    EXPECT_EQ(std::u16string(Active()->GetLine()->GetExtraText()), u"Aside");
+    ASSERT_TRUE(m_scope.Feed(
+        CWire(0x104).U32(CONV).U32(STEP).U32(11).U32(900).U32(41).U32(0).U32(43).U8(45).Text(u"Own")));
+    ASSERT_TRUE(m_scope.Feed(CWire(0x105).U32(CONV).U32(STEP).U32(12).U32(900).U32(51).U8(0).Text(u"Plain")));
+    ASSERT_TRUE(m_scope.Feed(CWire(0x105).U32(CONV).U32(STEP + 1).U32(13).U32(0).U32(52).U8(1).Text(u"Late")));
+    const auto& r = Active()->GetResponses();
+    ASSERT_EQ(r.Count(), 2u);
+    const struct {
+        std::u16string text;
+        uint32_t id, kind1, kind2, ownValue1, ownValue2, ownValue3, value4;
+    } rows[] = {
+        {u"Own", 11, 0, 2, 0, 43, 45, 41},
+        {u"Plain", 12, 0, 2, 0, 9, 10, 51},
+    };
+    for (uint32_t i = 0; i < 2; ++i) {
+        const auto& row = rows[i];
+        EXPECT_EQ(std::u16string(r[i]->GetText()), row.text) << i;
+        EXPECT_EQ(r[i]->GetId(), row.id) << i;
+        EXPECT_EQ(r[i]->GetKind1(), row.kind1) << i;
+        EXPECT_EQ(r[i]->GetKind2(), row.kind2) << i;
+        EXPECT_EQ(r[i]->GetOwnValue1(), row.ownValue1) << i;
+        EXPECT_EQ(r[i]->GetOwnValue2(), row.ownValue2) << i;
+        EXPECT_EQ(r[i]->GetOwnValue3(), row.ownValue3) << i;
+        EXPECT_EQ(r[i]->GetValue4(), row.value4) << i;
+        EXPECT_EQ(r[i]->GetContentDef(), &content.def) << i;
+        EXPECT_EQ(r[i]->GetLineValue1(), 0x31u) << i;
+    }
+}
+
+// A message that arrives while no table holds the module is dropped.
+TEST_F(Conversation, MessagesWithoutTheModuleAreDropped) {
+    void*& slot = PropContextGet()->slot[PROP_SLOT_CONVERSATION_CLIENT];
+    void* held = slot;
+    slot = nullptr;
+    for (const CWire& wire : {Start(CONV, STEP), Line(CONV, STEP, 0, u"Hi"), CWire(0x10A).U32(CONV),
+                              Response(CONV, STEP, 1, u"Yes")})
+        EXPECT_TRUE(m_scope.Feed(wire));
+    slot = held;
+    EXPECT_FALSE(Active());
+    EXPECT_TRUE(m_scope.Sent().empty());
+}
+
 TEST_F(Conversation, ALineWithTheKeepFlagKeepsTextAndResponses) {
     StartWithLine();
     ASSERT_TRUE(m_scope.Feed(Response(CONV, STEP, 1, u"Yes")));
@@ -154,6 +222,8 @@ TEST_F(Conversation, ALineWithTheKeepFlagKeepsTextAndResponses) {
     EXPECT_EQ(Active()->GetResponses().Count(), 1u);
     EXPECT_EQ(Active()->GetStepId(), STEP + 1);
     EXPECT_EQ(Active()->GetRemaining(), 0u);  // 100 ms is within the lead
+    EXPECT_FALSE(Active()->LineFlagBit1());
+    EXPECT_FALSE(Active()->LineFlagBit2());
 
     ASSERT_TRUE(m_scope.Feed(Line(CONV, STEP + 2, 0, u"Next")));
     EXPECT_EQ(std::u16string(Active()->GetLine()->GetText()), u"Next");
@@ -249,6 +319,73 @@ TEST_F(Conversation, ANewConversationEndsTheActiveOneAndWaitsForActivate) {
     m_scope.context->EndAll();
     EXPECT_EQ(m_scope.Sent(), Ended(CONV + 3));
     EXPECT_FALSE(m_scope.context->GetPending());
+}
+
+// A response state goes to the first response of that id; a prompt is
+// replaced by the next one and carries the fixed copies of a prompt.
+TEST_F(Conversation, ResponseStatesAndPromptsOfTheCurrentStep) {
+    StartWithLine();
+    for (uint32_t id : {1u, 1u, 2u})
+        ASSERT_TRUE(m_scope.Feed(CWire(0x105).U32(CONV).U32(STEP).U32(id).U32(0).U32(5).U8(0).Text(u"Line")));
+    EXPECT_FALSE(Active()->HasResponseWithOwnValue1());
+    ASSERT_TRUE(m_scope.Feed(CWire(0x10B).U32(CONV).U32(STEP).U32(1).U32(6)));
+    const auto& responses = Active()->GetResponses();
+    ASSERT_EQ(responses.Count(), 3u);
+    EXPECT_EQ(responses[0]->GetState(), 6u);
+    EXPECT_EQ(responses[1]->GetState(), 0u);
+    EXPECT_EQ(responses[2]->GetState(), 0u);
+
+    for (const std::u16string& text : {std::u16string(u"First"), std::u16string(u"Second")})
+        ASSERT_TRUE(m_scope.Feed(CWire(0x107).U32(CONV).U32(STEP).U32(8).U32(5).U32(6).U32(7).Text(text)));
+    const IConversationResponse* prompt = Active()->GetPrompt();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(std::u16string(prompt->GetText()), u"Second");
+    EXPECT_EQ(prompt->GetValue4(), 7u);
+    EXPECT_EQ(prompt->GetOwnValue1(), 0u);
+    EXPECT_EQ(prompt->GetKind1(), 0u);
+    EXPECT_EQ(prompt->GetKind2(), 2u);
+    // Not the line's values (21, 7, 22): a prompt's own.
+    EXPECT_EQ(prompt->GetLineValue2(), 0u);
+    EXPECT_EQ(prompt->GetLineValue1(), 4u);
+    EXPECT_EQ(prompt->GetLineValue3(), 0u);
+    EXPECT_EQ(prompt->GetContentDef(), nullptr);
+}
+
+// The server may end the conversation that waits as well as the active
+// one; a listener taken away hears nothing more.
+TEST_F(Conversation, EndingThePendingConversation) {
+    StartWithLine();
+    ASSERT_TRUE(m_scope.Feed(Start(CONV + 1, 1)));
+    m_scope.Sent();
+    ASSERT_TRUE(m_scope.Feed(CWire(0x10A).U32(CONV)));
+    EXPECT_TRUE(m_scope.Sent().empty());
+    ASSERT_TRUE(m_scope.context->GetPending());
+    ASSERT_TRUE(m_scope.Feed(CWire(0x10A).U32(CONV + 1)));
+    EXPECT_EQ(m_scope.Sent(), Ended(CONV + 1));
+    EXPECT_FALSE(m_scope.context->GetPending());
+
+    ASSERT_TRUE(m_scope.Feed(Start(CONV + 2, 1)));
+    ASSERT_TRUE(m_scope.Feed(Start(CONV + 3, 1)));
+    m_scope.Sent();
+    m_scope.context->RemoveListener(&m_recorder);
+    m_recorder.log.clear();
+    m_scope.context->EndAll();
+    EXPECT_EQ(m_scope.Sent(), Ended(CONV + 3));
+    EXPECT_FALSE(m_scope.context->GetPending());
+    EXPECT_TRUE(m_recorder.log.empty());
+    m_scope.context->AddListener(&m_recorder);
+}
+
+// The program's start-up gives every new module table its conversation
+// context in slot 19. Run in a child, as the start-up lasts for the process.
+TEST(ConversationSlotDeathTest, EveryModuleTableHasItsContextAfterStartUp) {
+    const auto tableHasContext = [] {
+        PropContext* table = PropContextCreate(0);
+        const bool has = table->slot[PROP_SLOT_CONVERSATION_CLIENT] != nullptr;
+        PropContextDestroy(table);
+        return has;
+    };
+    TestSupport::ExpectStartUpBuilds([&] { return !tableHasContext(); }, tableHasContext);
 }
 
 TEST(ConversationTick, CountsDownAndReportsTheShareLeft) {

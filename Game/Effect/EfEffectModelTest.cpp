@@ -762,6 +762,38 @@ TEST_F(ModelEffects, DefinitionsOfOneModelFileShareAPreloadThatGoesWithTheLastCo
     EXPECT_EQ(context.PreloadCount(&a.def), 0u);
 }
 
+// A model definition that names no file preloads and releases nothing; a
+// file preloaded again after its last release loads again, and the release
+// names the file it loaded.
+TEST_F(ModelEffects, PreloadsNeedAFileNameAndLoadAgainAfterTheirRelease) {
+    CModelDef unnamed, empty, named;
+    unnamed.part.m_FileModel = Content::NameKey{nullptr, 0};
+    empty.part.m_FileModel = Content::NameKey{u"", 0};
+    for (CModelDef* def : {&unnamed, &empty}) {
+        context.Preload(&def->def);
+        context.Unpreload(&def->def);
+        EXPECT_EQ(context.PreloadCount(&def->def), 0u);
+    }
+    {
+        TestSupport::CLogLines log;
+        context.Preload(nullptr);
+        context.Unpreload(nullptr);
+        EXPECT_EQ(log.Count(LOG_ERROR), 2u);
+    }
+    EXPECT_TRUE(layer.Calls("preload").empty());
+    EXPECT_TRUE(layer.Calls("unpreload").empty());
+    context.Preload(&named.def);
+    context.Unpreload(&named.def);
+    context.Unpreload(&named.def);  // no count below none
+    EXPECT_EQ(context.PreloadCount(&named.def), 0u);
+    context.Preload(&named.def);
+    EXPECT_EQ(layer.Calls("preload"), (std::vector<std::string>{"preload spark.mdl", "preload spark.mdl"}));
+    EXPECT_EQ(layer.Calls("unpreload"), std::vector<std::string>{"unpreload spark.mdl"});
+    EXPECT_EQ(context.PreloadCount(&named.def), 1u);
+    context.DestroyAll();
+    EXPECT_EQ(layer.preloaded, 0);
+}
+
 TEST_F(ModelEffects, CompoundsPreloadTheirChildrenAndContentThatNestsItselfEnds) {
     CModelDef child;
     CDef<Content::CEffectCompound> compound(EFFECT_TYPE_COMPOUND, u"Compound");

@@ -7,6 +7,7 @@
 #include "Game/Effect/EfTestSupport.h"
 
 #include "Core/Common/Point3f.h"
+#include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentTypes.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -273,12 +275,90 @@ TEST_F(EffectKinds, ASpringPushesAListenerInRangeOnceAndOneNeverPlacedNotAtAll) 
     Mat34 at{};
     at.m[3] = 50.0f;
     placed->SetTransform(at);
+    outputs.camera = false;
+    Frame();
+    Frame();
+    EXPECT_TRUE(outputs.springs.empty());
+    EXPECT_EQ(context.EffectCount(), 2u);  // both wait for a camera
+    outputs.camera = true;
     Frame();
     Frame();
     EXPECT_FLOAT_NEAR(outputs.springs, std::vector<float>{6.0f});  // 8 x (1 - 2500 / 10000)
     EXPECT_FLOAT_NEAR(outputs.springDirection.x, 0.6f);
     EXPECT_EQ(context.EffectCount(), 0u);
+    // Without a controlled character there is nobody to push.
+    outputs.hasListener = false;
+    context.CreateEffect(&spring.def, 0, false, true, nullptr)->SetTransform(at);
+    Frame();
+    Frame();
+    EXPECT_EQ(outputs.springs.size(), 1u);
+    EXPECT_EQ(context.EffectCount(), 0u);
     context.DestroyAll();  // before the test's definitions go
+}
+
+// The push as a listener at the origin gets it: the radius counts as in
+// reach, the velocity falls off only when asked, and a direction of no
+// length pushes along none.
+TEST_F(EffectKinds, ASpringsPushByDistanceFlagsAndDirection) {
+    const struct {
+        float at;
+        uint32_t flags;
+        float dx, dy;
+        float velocity, outX, outY;
+    } rows[] = {
+        {100.0f, 0x0, 3.0f, 4.0f, 8.0f, 0.6f, 0.8f},  // exactly at the radius
+        {50.0f, 0x0, 0.0f, 0.0f, 8.0f, 0.0f, 0.0f},   // no falloff, no direction
+        {50.0f, 0x2, 0.0f, -2.0f, 6.0f, 0.0f, -1.0f},
+        {50.0f, 0x2, 0.3f, 0.4f, 6.0f, 0.6f, 0.8f},  // shorter than 1, made 1
+    };
+    for (const auto& row : rows) {
+        CDef<Content::CEffectShakeSpring> spring(EFFECT_TYPE_SHAKE_SPRING, u"ShakeSpring");
+        spring.part.m_Radius = 100.0f;
+        spring.part.m_InitialVelocity = 8.0f;
+        spring.part.m_Direction[0] = row.dx;
+        spring.part.m_Direction[1] = row.dy;
+        spring.part.m_Flags = row.flags;
+        Mat34 at{};
+        at.m[3] = row.at;
+        context.CreateEffect(&spring.def, 0, false, true, nullptr)->SetTransform(at);
+        outputs.springs.clear();
+        Frame();
+        Frame();
+        ASSERT_EQ(outputs.springs.size(), 1u) << row.at;
+        EXPECT_FLOAT_NEAR(outputs.springs[0], row.velocity) << row.at;
+        EXPECT_FLOAT_NEAR(outputs.springDirection.x, row.outX) << row.at;
+        EXPECT_FLOAT_NEAR(outputs.springDirection.y, row.outY) << row.at;
+        EXPECT_EQ(context.EffectCount(), 0u);
+    }
+}
+
+// A random direction is drawn anew for every push, a unit in the plane
+// with either sign in each component, and leaves the velocity whole.
+TEST_F(EffectKinds, ARandomSpringDirectionIsAUnitOfEitherSign) {
+    MsgTest::CScope randomness;  // the thread's random numbers
+    CDef<Content::CEffectShakeSpring> spring(EFFECT_TYPE_SHAKE_SPRING, u"ShakeSpring");
+    spring.part.m_Radius = 100.0f;
+    spring.part.m_InitialVelocity = 8.0f;
+    spring.part.m_Flags = 0x1;
+    Mat34 at{};
+    at.m[3] = 50.0f;
+    bool negative = false, positive = false;
+    for (int i = 0; i < 12; ++i) {
+        context.CreateEffect(&spring.def, 0, false, true, nullptr)->SetTransform(at);
+        outputs.springs.clear();
+        Frame();
+        Frame();
+        ASSERT_EQ(outputs.springs.size(), 1u) << i;
+        EXPECT_FLOAT_NEAR(outputs.springs[0], 8.0f) << i;
+        const Vec3 d = outputs.springDirection;
+        EXPECT_FLOAT_NEAR(d.x * d.x + d.y * d.y, 1.0f) << i;
+        for (float c : {d.x, d.y}) {
+            EXPECT_GT(std::fabs(c), 0.09f) << i;
+            (c < 0.0f ? negative : positive) = true;
+        }
+    }
+    EXPECT_TRUE(negative);
+    EXPECT_TRUE(positive);
 }
 
 TEST_F(EffectKinds, BloomOnceWrittenIsWrittenEveryFrame) {
@@ -379,6 +459,14 @@ TEST_F(EffectKinds, AnEffectAgentPlaysAtItsAgentAndEndsOnlyOnceTheAgentHasGone) 
     notify->OnAgentDestroy();
     Frame();
     EXPECT_EQ(context.EffectCount(), 0u);
+    // Without the global flag it plays as no local player's: nothing to add.
+    shake.part.m_Flags = 0;
+    Agent::IAgentNotify* unflagged = context.CreateAgentEffect(&agent, &creation.record);
+    ASSERT_NE(unflagged, nullptr);
+    unflagged->OnAgentCreated();
+    Frame();
+    EXPECT_FLOAT_NEAR(outputs.shakes.back(), 0.0f);
+    unflagged->OnAgentDestroy();
     context.DestroyAll();  // before the test's definitions go
 }
 
@@ -397,6 +485,99 @@ TEST_F(EffectKinds, AnEffectAgentWithBrokenCreationDataMakesNoEffect) {
     EXPECT_EQ(log.Count(LOG_ERROR), 2u);
     EXPECT_EQ(context.EffectCount(), 0u);
     context.DestroyAll();  // before the test's definitions go
+}
+
+
+// Observers hear of every effect made for a source agent: an effect agent's
+// second call names the effect's own agent; a source that is gone makes none.
+TEST_F(EffectKinds, ObserversHearOfEffectsMadeForASource) {
+    AgentTest::CWorldScope worlds;
+    Agent::IAgent* source = worlds.Create(9, AGENT_CATEGORY_CHAR);
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    CContent content;
+    content.def = &shake.def;
+    struct CCreated final : IEffectContextNotify {
+        void OnEffectCreated(IEffect* effect, Agent::IAgent* tag) override { seen.push_back({effect, tag}); }
+        std::vector<std::pair<IEffect*, Agent::IAgent*>> seen;
+    } created;
+    context.AddNotify(&created);
+    context.AddNotify(&created);  // once is enough
+    EXPECT_NE(context.CreateEffect(&shake.def, 0, false, true, nullptr), nullptr);
+    EXPECT_TRUE(created.seen.empty());
+    IEffect* sourced = context.CreateEffect(&shake.def, 0, false, true, source);
+    using Seen = std::vector<std::pair<IEffect*, Agent::IAgent*>>;
+    EXPECT_EQ(created.seen, (Seen{{sourced, source}}));
+
+    created.seen.clear();
+    EffectTest::CStaticAgent agent;
+    const auto withSource = [](uint32_t sourceId) {
+        EffectAgentCreateData data{64, 100, 0, sourceId};
+        std::vector<uint8_t> bytes(sizeof(data));
+        memcpy(bytes.data(), &data, sizeof(data));
+        return bytes;
+    };
+    const CCreation gone(withSource(8));
+    Agent::IAgentNotify* unsourced = context.CreateAgentEffect(&agent, &gone.record);
+    ASSERT_NE(unsourced, nullptr);
+    EXPECT_TRUE(created.seen.empty());
+    const CCreation present(withSource(9));
+    Agent::IAgentNotify* notify = context.CreateAgentEffect(&agent, &present.record);
+    ASSERT_NE(notify, nullptr);
+    auto* effect = static_cast<IEffect*>(static_cast<CEffect*>(notify));
+    EXPECT_EQ(created.seen, (Seen{{effect, source}, {effect, &agent}}));
+    // A definition of no kind makes no effect, and nobody hears of one.
+    created.seen.clear();
+    CDef<Content::CEffectShake> unknown(12, u"Shake");
+    content.def = &unknown.def;
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ(context.CreateAgentEffect(&agent, &present.record), nullptr);
+    }
+    EXPECT_TRUE(created.seen.empty());
+    content.def = &shake.def;
+    // Only a static agent carries an effect.
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ(context.CreateAgentEffect(source, &present.record), nullptr);
+        EXPECT_EQ(log.Count(LOG_ERROR), 1u);
+    }
+    EXPECT_TRUE(created.seen.empty());
+    context.RemoveNotify(&created);
+    unsourced->OnAgentDestroy();
+    notify->OnAgentDestroy();
+    Frame();
+    context.DestroyAll();  // before the test's definitions go
+}
+
+// Nesting counts only effects made inside another one's making: the list
+// takes any number of effects made one after the other.
+TEST_F(EffectKinds, MoreEffectsThanTheNestingBoundMayLiveSideBySide) {
+    CDef<Content::CEffectShake> shake(EFFECT_TYPE_SHAKE, u"Shake");
+    shake.part.m_Flags = 0x1;
+    for (uint32_t i = 0; i < EFFECT_NESTING_MAX + 2; ++i)
+        EXPECT_NE(context.CreateEffect(&shake.def, EFFECT_LIFETIME_UNLIMITED, false, true, nullptr), nullptr) << i;
+    EXPECT_EQ(context.EffectCount(), EFFECT_NESTING_MAX + 2);
+    context.DestroyAll();  // before the test's definitions go
+}
+
+// Rumble needs both gamepad preferences: either alone leaves the pad still.
+// Each rumble starts its decay afresh with its own smooth time.
+TEST_F(EffectKinds, RumbleNeedsBothPreferencesAndEachStartsAfresh) {
+    for (uint32_t prefs : {0u, 1u << EFFECT_PREF_GAMEPAD_RUMBLE, 1u << EFFECT_PREF_GAMEPAD_UI_SHOWN}) {
+        outputs.prefs = prefs;
+        context.Rumble(1.0f, 0.5f);
+        Frame(0.1f);
+        EXPECT_TRUE(outputs.vibrations.empty()) << prefs;
+    }
+    outputs.prefs = (1u << EFFECT_PREF_GAMEPAD_RUMBLE) | (1u << EFFECT_PREF_GAMEPAD_UI_SHOWN);
+    const auto afterOneFrame = [&](float smoothTime) {
+        context.Rumble(1.0f, smoothTime);
+        Frame(0.1f);
+        return outputs.vibrations.back();
+    };
+    const float quick = afterOneFrame(0.2f);
+    EXPECT_FLOAT_NEAR(afterOneFrame(0.2f), quick);  // not sped up by the last decay
+    EXPECT_GT(afterOneFrame(2.0f), quick + 0.1f);
 }
 
 }  // namespace

@@ -113,8 +113,11 @@ public:
         ++preloaded;
         return this;
     }
-    void ReleasePreload(void*, const wchar*) override {
-        Log("unpreload");
+    void ReleasePreload(void* model, const wchar* path) override {
+        std::string name;
+        for (const wchar* c = path; c && *c; ++c)
+            name += static_cast<char>(*c);
+        Log("unpreload " + (model == this ? name : "(no model)"));
         --preloaded;
     }
     int preloaded = 0;
