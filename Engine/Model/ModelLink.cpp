@@ -281,13 +281,26 @@ void ChooseAnimationDriver(CModel* root) {
 
 }  // namespace
 
-void ModelRefreshRootCompute(CModel* model) {
+namespace {
+
+CModel* LinkRoot(CModel* model) {
     CModel* root = model;
     while (root->m_parent)
         root = root->m_parent;
+    return root;
+}
+
+}  // namespace
+
+void ModelRefreshRootCompute(CModel* model) {
+    CModel* root = LinkRoot(model);
     root->m_flags |= MODEL_FLAG_REANIMATE;
     root->JoinUpdateList();
     ChooseAnimationDriver(root);
+}
+
+void ModelChooseRootDriver(CModel* model) {
+    ChooseAnimationDriver(LinkRoot(model));
 }
 
 void ModelQueuePendingLinks(CModel* model) {

@@ -171,6 +171,15 @@ TEST_F(ModelLinkTest, TransformsOfALinkedTreeGoToTheLinkAndTheRootsBox) {
     m_parent->SetTransform(&far);
     EXPECT_LE(graphics.drawBoxMin.x, 500.0f);
     EXPECT_GE(graphics.drawBoxMax.x, 503.0f);
+
+    // Beyond the spheres' reach the box must leave the old place with the tree.
+    far.m[3] = 20000.0f;
+    m_parent->SetTransform(&far);
+    EXPECT_GT(graphics.drawBoxMin.x, 10000.0f);
+    EXPECT_GE(graphics.drawBoxMax.x, 20003.0f);
+    offset.m[7] = 5000.0f;
+    m_child->SetTransform(&offset);
+    EXPECT_GE(graphics.drawBoxMax.y, 5000.0f) << "a child's move widens the root's box";
     m_parent->UnlinkModel(m_child);
 }
 
