@@ -55,6 +55,26 @@ TEST_F(ModelLinkTest, ChildFollowsItsBoneAndMissingBonesFallBackToTheRoot) {
     EXPECT_FLOAT_NEAR(Origin(m_child).x, 0.0f);
 }
 
+// A child bone whose inverse rest matrix is scaled scales the child, unless
+// the link asks for that matrix unscaled.
+TEST_F(ModelLinkTest, AnUnscaledInverseRestKeepsTheChildUnscaledAtItsBone) {
+    CModel* scaled = m_models.Make(u"scaled.mdl", {{"root", -1, {0, 0, 0}}, {"grip", 0, {0, 1, 0}, 2.0f}});
+    struct Case {
+        uint32_t flags;
+        float scale;
+    } const cases[] = {{0, 2.0f}, {MODEL_LINK_SCALE_INVERSE_REST, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        m_parent->LinkModel(Tok("hand"), scaled, Tok("grip"), c.flags, nullptr);
+        EXPECT_NEAR(scaled->GetScale(), c.scale, 1e-5f);
+        if (c.flags) {
+            EXPECT_NEAR(Origin(scaled).x, 3.0f, 1e-5f);
+            EXPECT_NEAR(Origin(scaled).y, -1.0f, 1e-5f);
+        }
+        m_parent->UnlinkModel(scaled);
+    }
+}
+
 TEST_F(ModelLinkTest, UnlinkingFromTheWrongBoneStillUnlinksAndEmptyGroupsGo) {
     m_parent->LinkModel(Tok("hand"), m_child, 0, 0, nullptr);
     m_parent->UnlinkModel(Tok("head"), m_child);
