@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace NModel;
 using namespace ModelTest;
 
@@ -73,6 +75,42 @@ TEST_F(ModelLinkTest, AnUnscaledInverseRestKeepsTheChildUnscaledAtItsBone) {
         }
         m_parent->UnlinkModel(scaled);
     }
+}
+
+// The parent bone's rotation and scale reach the child unless the link
+// drops them; its translation always does.
+TEST_F(ModelLinkTest, LinkFlagsDropTheBonesRotationOrScale) {
+    Mat34 placed;
+    MathMat34FromAxisAngle(&placed, Vec3{0, 0, 1}, 1.5707964f);
+    for (int i = 0; i < 12; ++i)
+        placed.m[i] *= 2.0f;
+    placed.m[3] = 10.0f;
+    placed.m[7] = 0.0f;
+    placed.m[11] = 0.0f;
+    m_parent->SetTransform(&placed);
+    m_parent->AnimateNow();
+    const Vec3 hand = m_models.BoneAt(m_parent, "hand");
+    struct Case {
+        uint32_t flags;
+        float scale;
+        float cosine;  // the child's x axis along x
+    } const cases[] = {
+        {0, 2.0f, 0.0f},
+        {MODEL_LINK_NO_SCALE, 1.0f, 0.0f},
+        {MODEL_LINK_NO_ROTATION, 2.0f, 2.0f},
+        {MODEL_LINK_NO_ROTATION | MODEL_LINK_NO_SCALE, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        m_parent->LinkModel(Tok("hand"), m_child, 0, c.flags, nullptr);
+        EXPECT_NEAR(m_child->GetScale(), c.scale, 1e-5f);
+        EXPECT_NEAR(m_child->m_transform.m[0], c.cosine, 1e-5f);
+        EXPECT_NEAR(Origin(m_child).x, hand.x, 1e-4f);
+        EXPECT_NEAR(Origin(m_child).y, hand.y, 1e-4f);
+        m_parent->UnlinkModel(m_child);
+    }
+    EXPECT_NEAR(hand.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(hand.y), 6.0f, 1e-4f);
 }
 
 TEST_F(ModelLinkTest, UnlinkingFromTheWrongBoneStillUnlinksAndEmptyGroupsGo) {
