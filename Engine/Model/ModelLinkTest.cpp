@@ -58,22 +58,33 @@ TEST_F(ModelLinkTest, ChildFollowsItsBoneAndMissingBonesFallBackToTheRoot) {
 }
 
 // A child bone whose inverse rest matrix is scaled scales the child, unless
-// the link asks for that matrix unscaled.
+// the link asks for that matrix unscaled; the child's root is a bone too.
 TEST_F(ModelLinkTest, AnUnscaledInverseRestKeepsTheChildUnscaledAtItsBone) {
-    CModel* scaled = m_models.Make(u"scaled.mdl", {{"root", -1, {0, 0, 0}}, {"grip", 0, {0, 1, 0}, 2.0f}});
+    CModel* doubled = m_models.Make(u"doubled.mdl", {{"root", -1, {0, 0, 2}}, {"grip", 0, {0, 1, 0}, 2.0f}});
+    CModel* halved = m_models.Make(u"halved.mdl", {{"root", -1, {0, 0, 0}}, {"grip", 0, {0, 1, 0}, 0.5f}});
     struct Case {
+        CModel* child;
+        const char* bone;
         uint32_t flags;
         float scale;
-    } const cases[] = {{0, 2.0f}, {MODEL_LINK_SCALE_INVERSE_REST, 1.0f}};
+        bool unscaled;  // the child's origin is then where its bone meets the parent's
+        Vec3 origin;
+    } const cases[] = {
+        {doubled, "grip", 0, 2.0f, false, {}},
+        {doubled, "grip", MODEL_LINK_SCALE_INVERSE_REST, 1.0f, true, {3, -1, -2}},
+        {halved, "grip", MODEL_LINK_SCALE_INVERSE_REST, 1.0f, true, {3, -1, 0}},
+        {doubled, "root", 0, 1.0f, true, {3, 0, -2}},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.flags);
-        m_parent->LinkModel(Tok("hand"), scaled, Tok("grip"), c.flags, nullptr);
-        EXPECT_NEAR(scaled->GetScale(), c.scale, 1e-5f);
-        if (c.flags) {
-            EXPECT_NEAR(Origin(scaled).x, 3.0f, 1e-5f);
-            EXPECT_NEAR(Origin(scaled).y, -1.0f, 1e-5f);
+        SCOPED_TRACE(testing::Message() << c.bone << " flags " << c.flags << " scale " << c.scale);
+        m_parent->LinkModel(Tok("hand"), c.child, Tok(c.bone), c.flags, nullptr);
+        EXPECT_NEAR(c.child->GetScale(), c.scale, 1e-5f);
+        if (c.unscaled) {
+            EXPECT_NEAR(Origin(c.child).x, c.origin.x, 1e-5f);
+            EXPECT_NEAR(Origin(c.child).y, c.origin.y, 1e-5f);
+            EXPECT_NEAR(Origin(c.child).z, c.origin.z, 1e-5f);
         }
-        m_parent->UnlinkModel(scaled);
+        m_parent->UnlinkModel(c.child);
     }
 }
 
@@ -86,7 +97,7 @@ TEST_F(ModelLinkTest, LinkFlagsDropTheBonesRotationOrScale) {
         placed.m[i] *= 2.0f;
     placed.m[3] = 10.0f;
     placed.m[7] = 0.0f;
-    placed.m[11] = 0.0f;
+    placed.m[11] = 4.0f;
     m_parent->SetTransform(&placed);
     m_parent->AnimateNow();
     const Vec3 hand = m_models.BoneAt(m_parent, "hand");
@@ -107,10 +118,12 @@ TEST_F(ModelLinkTest, LinkFlagsDropTheBonesRotationOrScale) {
         EXPECT_NEAR(m_child->m_transform.m[0], c.cosine, 1e-5f);
         EXPECT_NEAR(Origin(m_child).x, hand.x, 1e-4f);
         EXPECT_NEAR(Origin(m_child).y, hand.y, 1e-4f);
+        EXPECT_NEAR(Origin(m_child).z, hand.z, 1e-4f);
         m_parent->UnlinkModel(m_child);
     }
     EXPECT_NEAR(hand.x, 10.0f, 1e-4f);
     EXPECT_NEAR(std::fabs(hand.y), 6.0f, 1e-4f);
+    EXPECT_NEAR(hand.z, 4.0f, 1e-4f);
 }
 
 TEST_F(ModelLinkTest, UnlinkingFromTheWrongBoneStillUnlinksAndEmptyGroupsGo) {
