@@ -744,3 +744,38 @@ TEST_F(ModelGeometryTest, OwnerFlagsStayWithTheModelAndOnlyTheOutlineBitsAreDraw
     child->Release();
     model->Release();
 }
+
+// The file's distances replace the defaults, each kept within range; a zero
+// keeps its default.
+TEST_F(ModelGeometryTest, TheFilesLodDistancesReplaceTheDefaultsWithinRange) {
+    struct Case {
+        float fileNear, fileFar;
+        float lodNear, lodFar;
+    } const cases[] = {
+        {0, 0, 3500, 7500},
+        {500, 900, 500, 900},
+        {0, 900, 3500, 900},
+        {400, 0, 400, 7500},
+        {250000, -5, 100000, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fileNear << " " << c.fileFar);
+        CQuadMesh quad;
+        CModelFileWriter writer;
+        const float zero[3] = {0, 0, 0};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.SetSkeleton("lod", "skeleton", TwoBones());
+        writer.SetLodOverride(c.fileNear, c.fileFar);
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        const std::u16string path = u"lod" + std::u16string(1, char16_t(u'a' + n++)) + u".mdl";
+        m_assets.Put(path.c_str(), Bytes(out));
+        CModel* model = Create(path.c_str());
+        EXPECT_FLOAT_NEAR(model->m_lodNear, c.lodNear);
+        EXPECT_FLOAT_NEAR(model->m_lodFar, c.lodFar);
+        EXPECT_FLOAT_NEAR(model->m_lodNearOverride, c.fileNear);
+        EXPECT_FLOAT_NEAR(model->m_lodFarOverride, c.fileFar);
+        model->Release();
+    }
+}
