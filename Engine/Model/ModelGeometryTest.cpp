@@ -799,6 +799,8 @@ TEST_F(ModelGeometryTest, ReplacedGeometryTakesTheBanksLargerLodDistances) {
         {400, 1000, 500, 900, 500, 1000, 400, 1000},
         {700, 1, 0, 0, 700, 0, 700, 1},
         {0, 0, 0, 0, 0, 0, 800, 1800},
+        {1.5f, 1, 0, 0, 1.5f, 0, 1.5f, 1},
+        {1, 1.5f, 0, 0, 0, 1.5f, 1, 1.5f},
     };
     int n = 0;
     for (const Case& c : cases) {
