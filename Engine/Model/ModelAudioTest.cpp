@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace NModel;
@@ -102,4 +103,41 @@ TEST(ModelAudio, EmittersFollowTheModelAndChildrenInheritTheSwitch) {
         EXPECT_TRUE(emitter->released);
         EXPECT_TRUE(emitter->notifyCleared);
     }
+}
+
+// A file naming a sound script gives its model an emitter when the load
+// finishes, unless the load flag 0x20 leaves the sound to the caller.
+TEST(ModelAudio, AFileWithASoundScriptGetsAnEmitterAtLoad) {
+    CFakeAudio audio;
+    CMemoryAssets assets;
+    struct Case {
+        const char16_t* path;
+        bool script;
+        uint32_t loadFlags;
+        size_t emitters;
+    } const cases[] = {
+        {u"silent.mdl", false, 0, 0},
+        {u"voiced.mdl", true, 0, 1},
+        {u"left.mdl", true, 0x20, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path)));
+        CQuadMesh quad;
+        CModelFileWriter writer;
+        const float zero[3] = {0, 0, 0};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.SetSkeleton("voice", "skeleton", TwoBones());
+        if (c.script)
+            writer.SetSoundScript(u"creature.ss");
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        assets.Put(c.path, Bytes(out));
+        const size_t before = audio.emitters.size();
+        CModel* model = ModelCreate(c.path, MODEL_LOAD_NOW | c.loadFlags, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        EXPECT_TRUE(model->IsReady());
+        EXPECT_EQ(audio.emitters.size() - before, c.emitters);
+        model->Release();
+    }
+    ModelShutdown();
+    ModelInit();
 }
