@@ -150,7 +150,9 @@ TEST(ModelAudio, AFileWithASoundScriptGetsAnEmitterAtLoad) {
         const size_t before = audio.emitters.size();
         const size_t scriptsBefore = audio.scripts.size();
         audio.giveEmitters = c.giveEmitters;
-        CModel* model = ModelCreate(c.path, c.loadFlags, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+        Mat34 placed;
+        MathMat34FromTranslation(&placed, Vec3{4, 5, 6});
+        CModel* model = ModelCreate(c.path, c.loadFlags, 0, &placed, MODEL_MEM_CATEGORY, 2);
         if (c.switchedOn)
             model->SetAudioSwitch(true);
         ModelUpdate(true, 0.016f, 1.0f);
@@ -158,6 +160,7 @@ TEST(ModelAudio, AFileWithASoundScriptGetsAnEmitterAtLoad) {
         EXPECT_EQ(audio.emitters.size() - before, c.emitters);
         if (c.emitters && audio.emitters.size() > before) {
             EXPECT_EQ(audio.emitters.back()->blend, c.blend);
+            EXPECT_FLOAT_NEAR(audio.emitters.back()->position[1], 5.0f) << "the emitter starts at the model";
         }
         EXPECT_EQ(audio.scripts.size() - scriptsBefore, c.scripts);
         if (c.scripts && audio.scripts.size() > scriptsBefore) {
