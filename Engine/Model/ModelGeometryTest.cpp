@@ -819,3 +819,14 @@ TEST_F(ModelGeometryTest, ReplacedGeometryTakesTheBanksLargerLodDistances) {
         model->Release();
     }
 }
+
+// A model that waits for its first play is hidden as soon as its load
+// finishes, before any frame has updated it.
+TEST_F(ModelGeometryTest, AModelWaitingForItsFirstPlayIsHiddenWhenItsLoadFinishes) {
+    m_assets.Put(u"waits.mdl", PermutedFile(m_red, 1, {}));
+    CModel* model = Create(u"waits.mdl", m_red, MODEL_LOAD_NO_AUTO_PLAY);
+    ASSERT_TRUE(model->m_model);
+    ASSERT_EQ(m_graphics.enabled.count(-1), 1u);
+    EXPECT_FALSE(m_graphics.enabled[-1]);
+    model->Release();
+}
