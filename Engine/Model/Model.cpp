@@ -293,6 +293,8 @@ void CModel::SetTransform(Mat34* matrix) {
         SetLinkTransform(*matrix);
     else
         PlaceAt(*matrix);
+    // The box the tree's draw callback is culled by moves with it.
+    ModelChooseRootDriver(this);
 }
 
 void CModel::PlaceAt(const Mat34& transform) {

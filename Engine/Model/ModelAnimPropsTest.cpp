@@ -144,7 +144,7 @@ TEST_F(ModelAnimPropsTest, LightsFollowTheirBoneAndStayWhenItGoesOutOfRange) {
     EXPECT_FLOAT_NEAR(model->m_lightEntries[0].data->position.x, 1.0f) << "out of range: the light stays";
     EXPECT_EQ(m_log.Count("Light position out of range, dumping list of active anims", LOG_ERROR), 1u);
     EXPECT_TRUE(m_log.Has("m_transform.posiiton"));
-    EXPECT_TRUE(m_log.Has("anim 'far'"));
+    EXPECT_TRUE(m_log.Has("   Control(Standard): name(far) "));
     // The pose check after sampling names the playing controls.
     EXPECT_TRUE(m_log.Has("Post Animate[blink|w:"));
     EXPECT_TRUE(m_log.Has("][far|w:1.00|t:3.00|f:r|L:0]: \nbone(1,L:hand), \n"));

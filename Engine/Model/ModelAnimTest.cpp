@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -612,4 +613,41 @@ TEST_F(ModelAnimTest, MirroredPlaysAndModelsGiveTheMirroredPose) {
         EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 2)->Position[0], c.right, 1e-5);
         model->Release();
     }
+}
+
+// The animation log lists every layer in order with its controls, marks a
+// layer waiting for its bank and a control not yet playing, and says when a
+// layer has none.
+TEST_F(ModelAnimTest, TheAnimationLogListsLayersAndTheirControls) {
+    CModel* model = ReadyModel(u"logged.mdl", {m_walk});
+    CModelAnimRequest walk = Request(m_walk);
+    model->PlayAnimation(2, &walk);
+    model->SetLayerWeight(5, 0.5f);
+    ModelLogAnimations(model);
+    model->Release();
+    const std::vector<std::string> lines = m_log.NarrowTexts(LOG_DEBUG);
+    const auto at = std::find(lines.begin(), lines.end(), "Animation Log:");
+    ASSERT_NE(at, lines.end());
+    // Layer 0 is the default animation's, which the file lacks.
+    ASSERT_GE(lines.end() - at, 7);
+    EXPECT_EQ(at[1].rfind(" Layer: id(0) weight(1.000000) ", 0), 0u) << at[1];
+    EXPECT_EQ(at[2], "   (no controls)");
+    EXPECT_EQ(at[3].rfind(" Layer: id(2) weight(1.000000) ", 0), 0u) << at[3];
+    EXPECT_EQ(at[3].find("*deferred"), std::string::npos);
+    EXPECT_EQ(at[4].rfind("   Control(Standard): name(walk) weight(1.000000) time(0.000000/", 0), 0u) << at[4];
+    EXPECT_EQ(at[4].find("*inactive"), std::string::npos);
+    EXPECT_EQ(at[5].rfind(" Layer: id(5) weight(0.500000) ", 0), 0u) << at[5];
+    EXPECT_EQ(at[6], "   (no controls)");
+
+    m_assets.Put(u"waiting.mdl", AnimatedFile({m_walk}));
+    CModel* waiting = ModelCreate(u"waiting.mdl", 0, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    waiting->PlayAnimation(0, &walk);
+    const size_t before = m_log.NarrowTexts(LOG_DEBUG).size();
+    ModelLogAnimations(waiting);
+    waiting->Release();
+    const std::vector<std::string> later = m_log.NarrowTexts(LOG_DEBUG);
+    ASSERT_EQ(later.size(), before + 3);
+    EXPECT_EQ(later[before + 1], " Layer: id(0) weight(1.000000) *deferred");
+    EXPECT_EQ(later[before + 2].rfind("   Control(Deferred): name(walk) ", 0), 0u) << later[before + 2];
+    EXPECT_NE(later[before + 2].find(") *inactive"), std::string::npos) << later[before + 2];
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace NModel;
@@ -53,10 +55,18 @@ public:
     CFakeAudio() { AudioContextSet(this); }
     ~CFakeAudio() override { AudioContextSet(nullptr); }
     Audio::IEmitter* CreateEmitter(Audio::IEmitterNotify*) override {
+        if (!giveEmitters)
+            return nullptr;
         emitters.emplace_back(new CFakeEmitter());
         return emitters.back().get();
     }
+    Audio::IScript* CreateScript(const wchar* file, Audio::IEmitter* emitter) override {
+        scripts.push_back({file, emitter});
+        return nullptr;
+    }
     std::vector<std::unique_ptr<CFakeEmitter>> emitters;
+    bool giveEmitters = true;
+    std::vector<std::pair<std::u16string, Audio::IEmitter*>> scripts;
 };
 
 const std::vector<CTestBone> kBones = {{"root", -1, {0, 0, 0}}, {"hand", 0, {1, 0, 0}}};
@@ -102,4 +112,63 @@ TEST(ModelAudio, EmittersFollowTheModelAndChildrenInheritTheSwitch) {
         EXPECT_TRUE(emitter->released);
         EXPECT_TRUE(emitter->notifyCleared);
     }
+}
+
+// A file naming a sound script gives its model an emitter when the load
+// finishes, unless the load flag 0x20 leaves the sound to the caller.
+TEST(ModelAudio, AFileWithASoundScriptGetsAnEmitterAtLoad) {
+    CFakeAudio audio;
+    CMemoryAssets assets;
+    struct Case {
+        const char16_t* path;
+        bool script;
+        uint32_t loadFlags;
+        bool switchedOn;  // the audio switch is turned on while the file loads
+        bool giveEmitters;
+        size_t emitters;
+        int blend;  // the new emitter's blend flag, -1 when never set
+        size_t scripts;
+    } const cases[] = {
+        {u"silent.mdl", false, 0, false, true, 0, -1, 0},
+        {u"voiced.mdl", true, 0, false, true, 1, -1, 1},
+        {u"switched.mdl", true, 0, true, true, 1, 1, 1},
+        {u"left.mdl", true, 0x20, false, true, 0, -1, 0},
+        {u"mute.mdl", true, 0, false, false, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path)));
+        CQuadMesh quad;
+        CModelFileWriter writer;
+        const float zero[3] = {0, 0, 0};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.SetSkeleton("voice", "skeleton", TwoBones());
+        if (c.script)
+            writer.SetSoundScript(u"creature.ss");
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        assets.Put(c.path, Bytes(out));
+        const size_t before = audio.emitters.size();
+        const size_t scriptsBefore = audio.scripts.size();
+        audio.giveEmitters = c.giveEmitters;
+        Mat34 placed;
+        MathMat34FromTranslation(&placed, Vec3{4, 5, 6});
+        CModel* model = ModelCreate(c.path, c.loadFlags, 0, &placed, MODEL_MEM_CATEGORY, 2);
+        if (c.switchedOn)
+            model->SetAudioSwitch(true);
+        ModelUpdate(true, 0.016f, 1.0f);
+        EXPECT_TRUE(model->IsReady());
+        EXPECT_EQ(audio.emitters.size() - before, c.emitters);
+        if (c.emitters && audio.emitters.size() > before) {
+            EXPECT_EQ(audio.emitters.back()->blend, c.blend);
+            EXPECT_FLOAT_NEAR(audio.emitters.back()->position[1], 5.0f) << "the emitter starts at the model";
+        }
+        EXPECT_EQ(audio.scripts.size() - scriptsBefore, c.scripts);
+        if (c.scripts && audio.scripts.size() > scriptsBefore) {
+            EXPECT_EQ(audio.scripts.back().first, u"creature.ss");
+            EXPECT_EQ(audio.scripts.back().second, audio.emitters.back().get());
+        }
+        model->Release();
+    }
+    ModelShutdown();
+    ModelInit();
 }

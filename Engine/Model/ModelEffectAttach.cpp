@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimCompound.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelAnimate.h"
 #include "Engine/Model/ModelEffectLights.h"
@@ -90,13 +91,35 @@ void ModelLogAnimations(const CModel* model) {
     const CModelAnimState* state = model->m_animState;
     if (!state)
         return;
-    for (const CModelAnimLayer* layer : state->m_layers)
-        for (const CModelAnimControl* control : layer->m_controls) {
-            char name[32];
+    LogPrintf(LOG_DEBUG, "%s", "Animation Log:");
+    TFArray<IAnimationControl*> controls;
+    controls.SetGrowStep(64);
+    for (const CModelAnimLayer* layer : state->m_layers) {
+        layer->CopyControls(&controls);
+        bool deferred = false;
+        for (const IAnimationControl* control : controls)
+            deferred = deferred || control->IsDeferred();
+        LogPrintf(LOG_DEBUG, " Layer: id(%u) weight(%f) %s", layer->m_layerId, static_cast<double>(layer->GetWeight()),
+                  deferred ? "*deferred" : "");
+        if (!controls.Count())
+            LogPrintf(LOG_DEBUG, "%s", "   (no controls)");
+        for (const IAnimationControl* control : controls) {
+            const char* kind;
+            float time;
+            if (const auto* compound = dynamic_cast<const CModelAnimCompound*>(control)) {
+                kind = compound->GetTypeName();
+                time = compound->GetTime();
+            } else {
+                const auto* single = static_cast<const CModelAnimControl*>(control);
+                kind = single->GetTypeName();
+                time = single->GetTime();
+            }
+            char name[16];
             TokenToString(control->GetName(), name, sizeof(name));
-            ModelLog(model, LOG_ERROR, "layer %u anim '%s' (%s) weight %.2f time %.2f", layer->m_layerId, name,
-                     control->GetTypeName(), static_cast<double>(control->GetWeight()),
-                     static_cast<double>(control->GetTime()));
+            LogPrintf(LOG_DEBUG, "   Control(%s): name(%s) weight(%f) time(%f/%f) %s", kind, name,
+                      static_cast<double>(control->GetWeight()), static_cast<double>(time),
+                      static_cast<double>(control->GetDuration()), control->IsActive() ? "" : "*inactive");
         }
+    }
 }
 

@@ -111,6 +111,8 @@ bool CModelFileWriter::Write(TFArray<uint8_t>* out) {
                           m_obstacles.empty() ? nullptr : m_obstacles.data()};
         data.softBodyData = {static_cast<uint32_t>(m_softBodies.size()),
                              m_softBodies.empty() ? nullptr : m_softBodies.data()};
+        data.lodOverride[0] = m_lodOverride[0];
+        data.lodOverride[1] = m_lodOverride[1];
         data.boneOffsetData = {static_cast<uint32_t>(m_boneOffsets.size()),
                                m_boneOffsets.empty() ? nullptr : m_boneOffsets.data()};
         data.cloudData = m_cloudData;

@@ -60,6 +60,10 @@ public:
     void AddFixedOffset(const ModelFixedOffsetData& offset) { m_fixedOffsets.push_back(offset); }
     void AddProperty(const ModelPropertyData& property) { m_properties.push_back(property); }
     void AddBoneOffset(const ModelBoneOffsetData& offset) { m_boneOffsets.push_back(offset); }
+    void SetLodOverride(float nearValue, float farValue) {
+        m_lodOverride[0] = nearValue;
+        m_lodOverride[1] = farValue;
+    }
     // The audio script the model plays its sounds through.
     void SetSoundScript(const std::u16string& path);
     void OmitModelChunk() { m_omitModel = true; }
@@ -94,6 +98,7 @@ private:
     std::vector<ModelFixedOffsetData> m_fixedOffsets;
     std::vector<ModelPropertyData> m_properties;
     std::vector<ModelBoneOffsetData> m_boneOffsets;
+    float m_lodOverride[2] = {0, 0};
     ModelCloudData* m_cloudData = nullptr;
     ModelStreakData* m_streakData = nullptr;
     ModelLightningData* m_lightningData = nullptr;

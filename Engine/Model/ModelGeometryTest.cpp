@@ -50,6 +50,21 @@ std::vector<uint8_t> PermutedFile(uint64_t permutation, uint32_t materials,
 
 class ModelGeometryTest : public testing::Test {
 protected:
+    // A quad model file with the given level-of-detail distances, under a
+    // new name each call.
+    std::u16string LodFile(float nearValue, float farValue, int* serial) {
+        CQuadMesh quad;
+        CModelFileWriter writer;
+        const float zero[3] = {0, 0, 0};
+        writer.AddMesh(quad.mesh, zero, zero);
+        writer.SetSkeleton("lod", "skeleton", TwoBones());
+        writer.SetLodOverride(nearValue, farValue);
+        TFArray<uint8_t> out;
+        writer.Write(&out);
+        const std::u16string path = u"lod" + std::u16string(1, char16_t(u'a' + (*serial)++)) + u".mdl";
+        m_assets.Put(path, Bytes(out));
+        return path;
+    }
     void TearDown() override {
         ModelShutdown();
         EXPECT_EQ(ModelFileManagerGet()->GetFileCount(), 0u);
@@ -742,5 +757,76 @@ TEST_F(ModelGeometryTest, OwnerFlagsStayWithTheModelAndOnlyTheOutlineBitsAreDraw
 
     model->UnlinkModel(child);
     child->Release();
+    model->Release();
+}
+
+// The file's distances replace the defaults, each kept within range; a zero
+// keeps its default.
+TEST_F(ModelGeometryTest, TheFilesLodDistancesReplaceTheDefaultsWithinRange) {
+    struct Case {
+        float fileNear, fileFar;
+        float lodNear, lodFar;
+    } const cases[] = {
+        {0, 0, 3500, 7500},
+        {500, 900, 500, 900},
+        {0, 900, 3500, 900},
+        {400, 0, 400, 7500},
+        {250000, -5, 100000, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fileNear << " " << c.fileFar);
+        const std::u16string path = LodFile(c.fileNear, c.fileFar, &n);
+        CModel* model = Create(path.c_str());
+        EXPECT_FLOAT_NEAR(model->m_lodNear, c.lodNear);
+        EXPECT_FLOAT_NEAR(model->m_lodFar, c.lodFar);
+        EXPECT_FLOAT_NEAR(model->m_lodNearOverride, c.fileNear);
+        EXPECT_FLOAT_NEAR(model->m_lodFarOverride, c.fileFar);
+        model->Release();
+    }
+}
+
+// Replaced geometry takes the bank file's distance where it is above 1 and
+// not below the geometry's. The distances start again from the replaced
+// defaults and the earlier file's distances, which the new ones replace
+// only where those left a default.
+TEST_F(ModelGeometryTest, ReplacedGeometryTakesTheBanksLargerLodDistances) {
+    struct Case {
+        float bankNear, bankFar, geometryNear, geometryFar;
+        float overrideNear, overrideFar, lodNear, lodFar;
+    } const cases[] = {
+        {600, 0, 500, 900, 600, 900, 600, 900},
+        {400, 1000, 500, 900, 500, 1000, 400, 1000},
+        {700, 1, 0, 0, 700, 0, 700, 1},
+        {0, 0, 0, 0, 0, 0, 800, 1800},
+        {1.5f, 1, 0, 0, 1.5f, 0, 1.5f, 1},
+        {1, 1.5f, 0, 0, 0, 1.5f, 1, 1.5f},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bankNear << " " << c.bankFar << " " << c.geometryNear << " "
+                                        << c.geometryFar);
+        const std::u16string bank = LodFile(c.bankNear, c.bankFar, &n);
+        const std::u16string geometry = LodFile(c.geometryNear, c.geometryFar, &n);
+        CModel* model = Create(bank.c_str());
+        const wchar* paths[1] = {geometry.c_str()};
+        model->SetGeometry(1, paths);
+        EXPECT_TRUE(model->IsReady());
+        EXPECT_FLOAT_NEAR(model->m_lodNearOverride, c.overrideNear);
+        EXPECT_FLOAT_NEAR(model->m_lodFarOverride, c.overrideFar);
+        EXPECT_FLOAT_NEAR(model->m_lodNear, c.lodNear);
+        EXPECT_FLOAT_NEAR(model->m_lodFar, c.lodFar);
+        model->Release();
+    }
+}
+
+// A model that waits for its first play is hidden as soon as its load
+// finishes, before any frame has updated it.
+TEST_F(ModelGeometryTest, AModelWaitingForItsFirstPlayIsHiddenWhenItsLoadFinishes) {
+    m_assets.Put(u"waits.mdl", PermutedFile(m_red, 1, {}));
+    CModel* model = Create(u"waits.mdl", m_red, MODEL_LOAD_NO_AUTO_PLAY);
+    ASSERT_TRUE(model->m_model);
+    ASSERT_EQ(m_graphics.enabled.count(-1), 1u);
+    EXPECT_FALSE(m_graphics.enabled[-1]);
     model->Release();
 }

@@ -20,6 +20,7 @@ struct CTestBone {
     const char* name;
     int32_t parent;
     Vec3 position;  // relative to the parent
+    float inverseScale = 1.0f;  // scale of the bone's inverse rest matrix
 };
 
 inline std::vector<uint8_t> SkeletonFile(const std::vector<CTestBone>& rig) {
@@ -40,11 +41,13 @@ inline std::vector<uint8_t> SkeletonFile(const std::vector<CTestBone>& rig) {
         b.LocalTransform.Position[0] = p.x;
         b.LocalTransform.Position[1] = p.y;
         b.LocalTransform.Position[2] = p.z;
-        for (int k = 0; k < 4; ++k)
-            b.InverseWorld4x4[k][k] = 1.0f;
-        b.InverseWorld4x4[3][0] = -world[i].x;
-        b.InverseWorld4x4[3][1] = -world[i].y;
-        b.InverseWorld4x4[3][2] = -world[i].z;
+        const float s = rig[i].inverseScale;
+        for (int k = 0; k < 3; ++k)
+            b.InverseWorld4x4[k][k] = s;
+        b.InverseWorld4x4[3][3] = 1.0f;
+        b.InverseWorld4x4[3][0] = -world[i].x * s;
+        b.InverseWorld4x4[3][1] = -world[i].y * s;
+        b.InverseWorld4x4[3][2] = -world[i].z * s;
     }
     CQuadMesh quad;
     quad.bindings[1].BoneName = rig.size() > 1 ? rig[1].name : rig[0].name;

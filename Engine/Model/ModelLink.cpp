@@ -158,9 +158,12 @@ void ApplyLink(const Mat34& parentBone, const ModelLinkRecord& record) {
             Vec3 scale;
             MathMat34GetScale(rest, &scale);
             const float s[3] = {scale.x, scale.y, scale.z};
-            for (int i = 0; i < 3; ++i)
-                if (s[i] > 1e-6f)
-                    rest.m[4 * i + 3] /= s[i];
+            for (int i = 0; i < 3; ++i) {
+                const float d = s[i] > 1e-6f ? s[i] : 1.0f;
+                for (int row = 0; row < 3; ++row)
+                    rest.m[4 * row + i] /= d;
+                rest.m[4 * i + 3] /= d;
+            }
         }
         MathMat34Multiply(&step, rest, placed);
         placed = step;
@@ -281,13 +284,26 @@ void ChooseAnimationDriver(CModel* root) {
 
 }  // namespace
 
-void ModelRefreshRootCompute(CModel* model) {
+namespace {
+
+CModel* LinkRoot(CModel* model) {
     CModel* root = model;
     while (root->m_parent)
         root = root->m_parent;
+    return root;
+}
+
+}  // namespace
+
+void ModelRefreshRootCompute(CModel* model) {
+    CModel* root = LinkRoot(model);
     root->m_flags |= MODEL_FLAG_REANIMATE;
     root->JoinUpdateList();
     ChooseAnimationDriver(root);
+}
+
+void ModelChooseRootDriver(CModel* model) {
+    ChooseAnimationDriver(LinkRoot(model));
 }
 
 void ModelQueuePendingLinks(CModel* model) {

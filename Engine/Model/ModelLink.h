@@ -60,6 +60,9 @@ void ApplyLink(const Mat34& parentBone, const ModelLinkRecord& record);
 void ModelQueueChanged(CModel* model);
 // Has the root of the model's link tree recompute its animation.
 void ModelRefreshRootCompute(CModel* model);
+// Chooses how the root of the model's link tree animates, and the box its
+// draw callback is culled by.
+void ModelChooseRootDriver(CModel* model);
 // Queues the model for resolving its deferred links.
 void ModelQueuePendingLinks(CModel* model);
 // Resolves the deferred links of every queued model (the model update

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace NModel;
 using namespace ModelTest;
 
@@ -53,6 +55,75 @@ TEST_F(ModelLinkTest, ChildFollowsItsBoneAndMissingBonesFallBackToTheRoot) {
     ASSERT_NE(m_parent->m_linkc->groups.Head(), nullptr);
     EXPECT_EQ(m_parent->m_linkc->groups.Head()->bone, 0);
     EXPECT_FLOAT_NEAR(Origin(m_child).x, 0.0f);
+}
+
+// A child bone whose inverse rest matrix is scaled scales the child, unless
+// the link asks for that matrix unscaled; the child's root is a bone too.
+TEST_F(ModelLinkTest, AnUnscaledInverseRestKeepsTheChildUnscaledAtItsBone) {
+    CModel* doubled = m_models.Make(u"doubled.mdl", {{"root", -1, {0, 0, 2}}, {"grip", 0, {0, 1, 0}, 2.0f}});
+    CModel* halved = m_models.Make(u"halved.mdl", {{"root", -1, {0, 0, 0}}, {"grip", 0, {0, 1, 0}, 0.5f}});
+    struct Case {
+        CModel* child;
+        const char* bone;
+        uint32_t flags;
+        float scale;
+        bool unscaled;  // the child's origin is then where its bone meets the parent's
+        Vec3 origin;
+    } const cases[] = {
+        {doubled, "grip", 0, 2.0f, false, {}},
+        {doubled, "grip", MODEL_LINK_SCALE_INVERSE_REST, 1.0f, true, {3, -1, -2}},
+        {halved, "grip", MODEL_LINK_SCALE_INVERSE_REST, 1.0f, true, {3, -1, 0}},
+        {doubled, "root", 0, 1.0f, true, {3, 0, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bone << " flags " << c.flags << " scale " << c.scale);
+        m_parent->LinkModel(Tok("hand"), c.child, Tok(c.bone), c.flags, nullptr);
+        EXPECT_NEAR(c.child->GetScale(), c.scale, 1e-5f);
+        if (c.unscaled) {
+            EXPECT_NEAR(Origin(c.child).x, c.origin.x, 1e-5f);
+            EXPECT_NEAR(Origin(c.child).y, c.origin.y, 1e-5f);
+            EXPECT_NEAR(Origin(c.child).z, c.origin.z, 1e-5f);
+        }
+        m_parent->UnlinkModel(c.child);
+    }
+}
+
+// The parent bone's rotation and scale reach the child unless the link
+// drops them; its translation always does.
+TEST_F(ModelLinkTest, LinkFlagsDropTheBonesRotationOrScale) {
+    Mat34 placed;
+    MathMat34FromAxisAngle(&placed, Vec3{0, 0, 1}, 1.5707964f);
+    for (int i = 0; i < 12; ++i)
+        placed.m[i] *= 2.0f;
+    placed.m[3] = 10.0f;
+    placed.m[7] = 0.0f;
+    placed.m[11] = 4.0f;
+    m_parent->SetTransform(&placed);
+    m_parent->AnimateNow();
+    const Vec3 hand = m_models.BoneAt(m_parent, "hand");
+    struct Case {
+        uint32_t flags;
+        float scale;
+        float cosine;  // the child's x axis along x
+    } const cases[] = {
+        {0, 2.0f, 0.0f},
+        {MODEL_LINK_NO_SCALE, 1.0f, 0.0f},
+        {MODEL_LINK_NO_ROTATION, 2.0f, 2.0f},
+        {MODEL_LINK_NO_ROTATION | MODEL_LINK_NO_SCALE, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        m_parent->LinkModel(Tok("hand"), m_child, 0, c.flags, nullptr);
+        EXPECT_NEAR(m_child->GetScale(), c.scale, 1e-5f);
+        EXPECT_NEAR(m_child->m_transform.m[0], c.cosine, 1e-5f);
+        EXPECT_NEAR(Origin(m_child).x, hand.x, 1e-4f);
+        EXPECT_NEAR(Origin(m_child).y, hand.y, 1e-4f);
+        EXPECT_NEAR(Origin(m_child).z, hand.z, 1e-4f);
+        m_parent->UnlinkModel(m_child);
+    }
+    EXPECT_NEAR(hand.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(hand.y), 6.0f, 1e-4f);
+    EXPECT_NEAR(hand.z, 4.0f, 1e-4f);
 }
 
 TEST_F(ModelLinkTest, UnlinkingFromTheWrongBoneStillUnlinksAndEmptyGroupsGo) {
@@ -171,6 +242,15 @@ TEST_F(ModelLinkTest, TransformsOfALinkedTreeGoToTheLinkAndTheRootsBox) {
     m_parent->SetTransform(&far);
     EXPECT_LE(graphics.drawBoxMin.x, 500.0f);
     EXPECT_GE(graphics.drawBoxMax.x, 503.0f);
+
+    // Beyond the spheres' reach the box must leave the old place with the tree.
+    far.m[3] = 20000.0f;
+    m_parent->SetTransform(&far);
+    EXPECT_GT(graphics.drawBoxMin.x, 10000.0f);
+    EXPECT_GE(graphics.drawBoxMax.x, 20003.0f);
+    offset.m[7] = 5000.0f;
+    m_child->SetTransform(&offset);
+    EXPECT_GE(graphics.drawBoxMax.y, 5000.0f) << "a child's move widens the root's box";
     m_parent->UnlinkModel(m_child);
 }
 

@@ -177,3 +177,46 @@ TEST_F(ModelObjectTest, LogLinesBeginWithTheModelsName) {
     EXPECT_TRUE(m_log.Has("Model 'logged.mdl': m_transform.posiiton = (1.000, 2.000, 3.000)", LOG_ERROR));
     model->Release();
 }
+
+TEST_F(ModelObjectTest, EachLoadFlagSetsItsModelBitAndGlobalFlagsJoinEveryCreate) {
+    struct Case {
+        uint32_t load;
+        int bit;
+    } const cases[] = {{0x2, 7},  {0x4, 8},  {0x8, 9},    {0x10, 11}, {0x20, 12},
+                       {0x40, 13}, {0x80, 14}, {0x200, 37}, {0x400, 36}};
+    uint64_t mapped = 0;
+    for (const Case& c : cases)
+        mapped |= 1ull << c.bit;
+    CModel* plain = ModelCreate(u"plain.mdl", 0, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    EXPECT_EQ(plain->m_flags & mapped, 0u);
+    EXPECT_NE(plain->m_fileTag, -1);
+    plain->Release();
+    for (const Case& c : cases) {
+        for (bool global : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "load flag 0x" << std::hex << c.load << (global ? " global" : ""));
+            ModelSetGlobalFlags(global ? c.load : 0);
+            CModel* model = ModelCreate(u"flagged.mdl", global ? 0 : c.load, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+            ModelSetGlobalFlags(0);
+            EXPECT_EQ(model->m_flags & mapped, 1ull << c.bit);
+            model->Release();
+        }
+    }
+}
+
+TEST_F(ModelObjectTest, VisibilityChangesJoinTheUpdateListAndRepeatsDoNot) {
+    CModel* model = ModelCreate(u"seen.mdl", 0, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    model->m_updateLink.Unlink();
+    model->SetVisible(true);
+    EXPECT_TRUE(model->IsVisible());
+    EXPECT_FALSE(model->m_updateLink.IsLinked());
+    model->SetVisible(false);
+    EXPECT_FALSE(model->IsVisible());
+    EXPECT_TRUE(model->m_updateLink.IsLinked());
+    model->m_updateLink.Unlink();
+    model->SetVisible(false);
+    EXPECT_FALSE(model->m_updateLink.IsLinked());
+    model->SetVisible(true);
+    EXPECT_TRUE(model->IsVisible());
+    EXPECT_TRUE(model->m_updateLink.IsLinked());
+    model->Release();
+}
