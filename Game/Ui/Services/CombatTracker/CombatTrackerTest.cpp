@@ -4,7 +4,9 @@
 #include "Core/Platform/Common/Time.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Gadget/GadgetStub.h"
+#include "Game/Pvp/PvpTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,55 @@ TEST_F(CombatTrackerTest, StopTellsListenersAndFreesEverything) {
     EXPECT_EQ(nullptr, tracker.FindHistory(9));
 }
 
+// The warning states' bounds: a player-related combatant is critical below
+// a third, any other low below a half; a ratio on the bound is not.
+TEST_F(CombatTrackerTest, WarningsStartBelowTheirBounds) {
+    tracker.SetPlayerAgentForTest(&player);
+    const struct {
+        CharTest::CFakeAgent* agent;
+        CFakeHealth* health;
+        float value;
+        const char* first;
+    } CASES[] = {
+        {&player, &playerHealth, 33.0f, "state 0"}, {&player, &playerHealth, 32.0f, "state 2"},
+        {&foe, &foeHealth, 50.0f, nullptr},          {&foe, &foeHealth, 49.0f, "state 0"},
+        {&foe, &foeHealth, 20.0f, "state 0"},
+    };
+    for (const auto& c : CASES) {
+        recorder.log.clear();
+        c.health->value = c.value;
+        tracker.CreateHistory(c.agent, nullptr, c.health);
+        for (int i = 0; i < 7 && recorder.log.empty(); ++i)
+            Step(0.1f);
+        if (c.first)
+            EXPECT_EQ((std::vector<std::string>{c.first}), recorder.log) << c.value;
+        else
+            EXPECT_TRUE(recorder.log.empty()) << c.value;
+        tracker.DestroyHistory(c.agent);
+    }
+}
+
+// A warning waiting out its delay is called off by healing, and takes the
+// newer state when the health falls further meanwhile.
+TEST_F(CombatTrackerTest, AWaitingWarningFollowsTheHealth) {
+    tracker.SetPlayerAgentForTest(&player);
+    tracker.CreateHistory(&foe, nullptr, &foeHealth);
+    foeHealth.value = 30.0f;
+    Step(0.0f);
+    foeHealth.value = 90.0f;
+    for (int i = 0; i < 10; ++i)
+        Step(0.1f);
+    EXPECT_TRUE(recorder.log.empty());
+
+    tracker.CreateHistory(&player, nullptr, &playerHealth);
+    playerHealth.value = 40.0f;
+    Step(0.0f);
+    playerHealth.value = 20.0f;
+    for (int i = 0; i < 7 && recorder.log.empty(); ++i)
+        Step(0.1f);
+    EXPECT_EQ((std::vector<std::string>{"state 2"}), recorder.log);
+}
+
 }  // namespace
 
 namespace {
@@ -284,6 +335,86 @@ TEST_F(CombatTrackerCharacterTest, CharacterDamageAndHealthBecomeEvents) {
     ASSERT_TRUE(m_character->DestroyHealth());
     Step(0.1f);
     EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_NORMAL, tracker.GetHealthState(21));
+}
+
+// A dead character gives no warnings; alive again, it does.
+TEST_F(CombatTrackerCharacterTest, OnlyALivingCharacterIsWarnedFor) {
+    m_character->SetInitialLifeState(CharClient::CHAR_LIFE_DEAD);
+    tracker.CreateHistory(&m_agent, m_character, nullptr);
+    m_character->GetHealth()->SetHealthValue(30.0f);
+    for (int i = 0; i < 10; ++i)
+        Step(0.1f);
+    EXPECT_TRUE(recorder.log.empty());
+    EXPECT_NEAR(0.3f, tracker.GetHealthRatio(21), 1e-3f);
+    m_character->SetInitialLifeState(CharClient::CHAR_LIFE_ALIVE);
+    for (int i = 0; i < 7 && recorder.log.empty(); ++i)
+        Step(0.1f);
+    EXPECT_EQ((std::vector<std::string>{"state 0"}), recorder.log);
+}
+
+// Endurance spent or regained is an event of the change; the endurance bar
+// follows the share of the effective maximum.
+TEST_F(CombatTrackerCharacterTest, EnduranceChangesAreEventsAndTheRatioFollows) {
+    ASSERT_TRUE(m_character->CreateEndurance(50, 100, 200));
+    tracker.CreateHistory(&m_agent, m_character, nullptr);
+    EXPECT_NEAR(0.25f, tracker.GetEnduranceRatio(21), 1e-5f);
+    m_character->GetEndurance()->SetPoints(30);
+    m_character->GetEndurance()->SetPoints(160);
+    ASSERT_EQ(2u, EventCount());
+    const Ui::ICombatTrackerEvent* spent = tracker.GetFirstEvent();
+    EXPECT_EQ(Ui::COMBAT_TRACKER_EVENT_TYPE_ENERGY_ADJUSTMENT, spent->GetType());
+    EXPECT_FLOAT_NEAR(-20.0f, spent->GetEnergy());
+    EXPECT_EQ(&m_agent, spent->GetTargetAgent());
+    EXPECT_FLOAT_NEAR(130.0f, tracker.GetNextEvent(spent)->GetEnergy());
+    for (int i = 0; i < 10; ++i)
+        Step(0.1f);
+    EXPECT_NEAR(0.8f, tracker.GetEnduranceRatio(21), 0.01f);
+    EXPECT_NEAR(0.8f, tracker.GetHealthRatio(21), 0.01f);
+    // The endurance going away leaves the bar empty.
+    ASSERT_TRUE(m_character->DestroyEndurance());
+    for (int i = 0; i < 10; ++i)
+        Step(0.1f);
+    EXPECT_NEAR(0.0f, tracker.GetEnduranceRatio(21), 0.01f);
+}
+
+// The started tracker hears the PvP context: a statistic of a player is an
+// event about the agent of the player's character, unless its flag bit 0 is
+// set; a player without a history is left out.
+TEST_F(CombatTrackerCharacterTest, PvpStatisticsOfAPlayerBecomeEventsOfItsAgent) {
+    PvpTest::CHost host;
+    PvpTest::CContent content;
+    PvpClient::CContext pvp;
+    PvpClientContextSet(&pvp);
+    tracker.Stop();
+    tracker.Start();
+    recorder.log.clear();
+    tracker.AddNotify(&recorder);
+    m_context->SetControlledPlayer(m_context->PlayerFind(2));
+    pvp.GetStatMgr()->AddStat(1, 0);
+    pvp.GetStatMgr()->AddStat(2, 1);
+
+    TestSupport::CLogLines log;
+    pvp.HandleStatEvent(1, 5);
+    EXPECT_EQ(0u, EventCount());
+    EXPECT_EQ(1u, log.Count(LOG_ERROR));
+
+    tracker.CreateHistory(&m_agent, m_character, nullptr);
+    pvp.HandleStatEvent(2, 4);
+    EXPECT_EQ(0u, EventCount());
+    pvp.HandleStatEvent(1, 5);
+    ASSERT_EQ(1u, EventCount());
+    const Ui::ICombatTrackerEvent* event = tracker.GetFirstEvent();
+    EXPECT_EQ(Ui::COMBAT_TRACKER_EVENT_TYPE_PVP, event->GetType());
+    EXPECT_EQ(&m_agent, event->GetSourceAgent());
+    EXPECT_EQ(content.Stat(1), event->GetRelated());
+    EXPECT_FLOAT_NEAR(5.0f, event->GetAmount());
+
+    // Stopped, the tracker has left the PvP context.
+    tracker.Stop();
+    pvp.HandleStatEvent(1, 5);
+    EXPECT_EQ(nullptr, tracker.GetFirstEvent());
+    EXPECT_EQ(1u, log.Count(LOG_ERROR));
+    PvpClientContextSet(nullptr);
 }
 
 }  // namespace
@@ -407,6 +538,40 @@ TEST_F(CombatTrackerGadgetTest, AGadgetReadsItsMeterAndReportsItsHealthChanges) 
     EXPECT_FALSE(meter.notify);
     EXPECT_FALSE(gadget.notify);
     EXPECT_EQ(0u, EventCount());
+}
+
+// The health bar is the meter's share clamped to 0..1, and 0 for a meter
+// without a maximum, for a character's health and a gadget's meter alike.
+TEST_F(CombatTrackerGadgetTest, HealthRatiosAreTheMetersClampedShare) {
+    const struct {
+        float value;
+        float maximum;
+        float ratio;
+    } CASES[] = {{50.0f, 100.0f, 0.5f}, {0.5f, 1.0f, 0.5f}, {5.0f, 0.0f, 0.0f}, {150.0f, 100.0f, 1.0f},
+                 {-5.0f, 100.0f, 0.0f}};
+    for (const auto& c : CASES) {
+        foeHealth.value = c.value;
+        foeHealth.maximum = c.maximum;
+        meter.value = c.value;
+        meter.maximum = c.maximum;
+        tracker.CreateHistory(&foe, nullptr, &foeHealth);
+        tracker.CreateHistory(&door, nullptr, nullptr, &gadget);
+        EXPECT_NEAR(c.ratio, tracker.GetHealthRatio(foe.GetAgentId()), 1e-5f) << c.value << "/" << c.maximum;
+        EXPECT_NEAR(c.ratio, tracker.GetHealthRatio(door.GetAgentId()), 1e-5f) << c.value << "/" << c.maximum;
+        tracker.DestroyHistory(&foe);
+        tracker.DestroyHistory(&door);
+    }
+}
+
+// A meter that went is read no more, though the gadget still answers it:
+// the bar empties and no warning comes.
+TEST_F(CombatTrackerGadgetTest, AMeterThatWentIsNotRead) {
+    tracker.CreateHistory(&door, nullptr, nullptr, &gadget);
+    meter.notify->OnHealthDestroyed(&gadget);
+    for (int i = 0; i < 10; ++i)
+        Step(0.1f);
+    EXPECT_TRUE(recorder.log.empty());
+    EXPECT_NEAR(0.0f, tracker.GetHealthRatio(door.GetAgentId()), 0.01f);
 }
 
 TEST_F(CombatTrackerGadgetTest, AGoneGadgetOrMeterIsLeftAlone) {
