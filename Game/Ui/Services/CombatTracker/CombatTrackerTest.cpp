@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -291,6 +293,62 @@ TEST_F(CombatTrackerTest, AWaitingWarningFollowsTheHealth) {
     EXPECT_EQ((std::vector<std::string>{"state 2"}), recorder.log);
 }
 
+// Held damage: nothing leaves without time passing; an event leaves once
+// the time left is used up; a first hold after the queue ran dry leaves at
+// the next advance; more holds shorten the time left to the new interval.
+// Healing and no change are never held.
+TEST_F(CombatTrackerTest, HeldDamageWaitsOnlyAsLongAsItsInterval) {
+    tracker.SetPlayerAgentForTest(&player);
+    foe.position = {1.0f, 2.0f, 3.0f, 0};
+    Ui::CCombatantHistory* history = tracker.CreateHistory(&foe, nullptr, &foeHealth);
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    Step(0.0f);
+    EXPECT_EQ(0u, EventCount());
+    Step(0.25f);
+    EXPECT_EQ(1u, EventCount());
+    Step(0.5f);
+    EXPECT_EQ(2u, EventCount());
+
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    Step(0.01f);
+    EXPECT_EQ(3u, EventCount());
+
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    Step(0.01f);
+    EXPECT_EQ(4u, EventCount());
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    Step(0.34f);
+    EXPECT_EQ(5u, EventCount());
+
+    history->AddHealthEvent(0.0f, nullptr, &player, 1, 0);
+    history->AddHealthEvent(0.5f, nullptr, &player, 1, 0);
+    EXPECT_EQ(7u, EventCount());
+    // Each event keeps where its target stood.
+    for (const Ui::ICombatTrackerEvent* e = tracker.GetFirstEvent(); e; e = tracker.GetNextEvent(e)) {
+        Point3f at = {};
+        e->GetPosition(&at);
+        EXPECT_FLOAT_NEAR(2.0f, at.y);
+        EXPECT_FALSE(e->HasFlag0());
+    }
+}
+
+// A low warning's pulse rises over half a second and then holds at 1, the
+// state reading normal until the next pulse.
+TEST_F(CombatTrackerTest, ALowPulseRisesAndHolds) {
+    tracker.CreateHistory(&foe, nullptr, &foeHealth);
+    foeHealth.value = 30.0f;
+    for (int i = 0; i < 7 && recorder.log.empty(); ++i)
+        Step(0.1f);
+    ASSERT_EQ(1u, recorder.log.size());
+    EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_LOW, tracker.GetHealthState(9));
+    Step(0.6f);
+    EXPECT_NEAR(1.0f, tracker.GetHealthPulse(9), 1e-4f);
+    EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_NORMAL, tracker.GetHealthState(9));
+}
+
 }  // namespace
 
 namespace {
@@ -335,6 +393,100 @@ TEST_F(CombatTrackerCharacterTest, CharacterDamageAndHealthBecomeEvents) {
     ASSERT_TRUE(m_character->DestroyHealth());
     Step(0.1f);
     EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_NORMAL, tracker.GetHealthState(21));
+}
+
+// The character's notifications become events of their types, with the
+// skill, the source, the target and its place; a death or downed record's
+// bit 0 is flag 1.
+TEST_F(CombatTrackerCharacterTest, CharacterNotificationsBecomeTheirEventTypes) {
+    Content::CSkillDef skillDef = {};
+    const Content::IContentDef* skill = &skillDef.m_header;
+    m_agent.position = {1.0f, 2.0f, 3.0f, 0};
+    foe.position = {7.0f, 8.0f, 9.0f, 0};
+    Ui::CCombatantHistory* h = tracker.CreateHistory(&m_agent, m_character, nullptr);
+    CharClient::CharLifeRecord marked = {0, 1, 0, skill, &foe};
+    CharClient::CharLifeRecord plain = {0, 2, 0, skill, &foe};
+    const struct {
+        std::function<void()> notify;
+        uint32_t type;
+        bool flag1;
+    } CASES[] = {
+        {[&] { h->OnBlock(m_character, skill, &foe); }, Ui::COMBAT_TRACKER_EVENT_TYPE_BLOCK, false},
+        {[&] { h->OnCombatNotice(m_character, skill, &foe); }, Ui::COMBAT_TRACKER_EVENT_TYPE_NOTICE, false},
+        {[&] { h->OnDeath(m_character, &marked); }, Ui::COMBAT_TRACKER_EVENT_TYPE_DEATH, true},
+        {[&] { h->OnDowned(m_character, &plain); }, Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, false},
+        {[&] { h->OnDowned(m_character, &marked); }, Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, true},
+        {[&] { h->OnAgentSignal6(m_character, skill, &foe); }, Ui::COMBAT_TRACKER_EVENT_TYPE_SIGNAL_6, false},
+        {[&] { h->OnAgentSignal8(m_character, skill, &foe); }, Ui::COMBAT_TRACKER_EVENT_TYPE_SIGNAL_8, false},
+        {[&] { h->OnAgentSignal13(m_character, skill, &foe); }, Ui::COMBAT_TRACKER_EVENT_TYPE_SIGNAL_13, false},
+    };
+    for (const auto& c : CASES) {
+        c.notify();
+        const Ui::ICombatTrackerEvent* e = tracker.GetFirstEvent();
+        while (e && tracker.GetNextEvent(e))
+            e = tracker.GetNextEvent(e);
+        ASSERT_TRUE(e) << c.type;
+        EXPECT_EQ(c.type, e->GetType());
+        EXPECT_EQ(skill, e->GetSkill()) << c.type;
+        EXPECT_EQ(&foe, e->GetSourceAgent()) << c.type;
+        EXPECT_EQ(&m_agent, e->GetTargetAgent()) << c.type;
+        EXPECT_EQ(c.flag1, e->HasFlag1()) << c.type;
+        Point3f at = {};
+        e->GetPosition(&at);
+        EXPECT_FLOAT_NEAR(2.0f, at.y) << c.type;
+    }
+    EXPECT_EQ(std::size(CASES), EventCount());
+
+    // The other agent's signal: the combatant is the source, the other the
+    // target, and the place is the other's.
+    h->OnAgentSignal14(m_character, skill, &foe);
+    const Ui::ICombatTrackerEvent* e = tracker.GetFirstEvent();
+    while (tracker.GetNextEvent(e))
+        e = tracker.GetNextEvent(e);
+    EXPECT_EQ(Ui::COMBAT_TRACKER_EVENT_TYPE_SIGNAL_14, e->GetType());
+    EXPECT_EQ(&m_agent, e->GetSourceAgent());
+    EXPECT_EQ(&foe, e->GetTargetAgent());
+    Point3f at = {};
+    e->GetPosition(&at);
+    EXPECT_FLOAT_NEAR(8.0f, at.y);
+    // A resistance carries its code.
+    h->OnAgentSignal19(m_character, 6, &foe);
+    e = tracker.GetNextEvent(e);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(Ui::COMBAT_TRACKER_EVENT_TYPE_RESISTANCE, e->GetType());
+    EXPECT_EQ(6u, e->GetCode());
+    EXPECT_EQ(&foe, e->GetSourceAgent());
+}
+
+// The health meter's changes: healing, and damage of kind 1 or with a
+// detail, are events; other damage and no change are left to the damage
+// report. The server's kinds 1 and 2 are the meter's 2 and 1.
+TEST_F(CombatTrackerCharacterTest, HealthMeterChangesThatAreEvents) {
+    Content::CSkillDef skill = {};
+    tracker.CreateHistory(&m_agent, m_character, nullptr);
+    const struct {
+        float delta;
+        uint32_t serverKind;
+        uint32_t detail;
+        bool event;
+    } CASES[] = {
+        {0.5f, 0, 0, true}, {0.0f, 0, 0, false}, {-5.0f, 0, 0, false},
+        {-5.0f, 2, 0, true}, {-5.0f, 1, 0, false}, {-5.0f, 0, 1, true},
+    };
+    for (const auto& c : CASES) {
+        const size_t before = EventCount();
+        m_character->GetHealth()->ApplyDelta(c.delta, c.serverKind, &skill, &foe, c.detail);
+        ASSERT_EQ(before + (c.event ? 1 : 0), EventCount()) << c.delta << " " << c.serverKind << " " << c.detail;
+        if (!c.event)
+            continue;
+        const Ui::ICombatTrackerEvent* e = tracker.GetFirstEvent();
+        while (tracker.GetNextEvent(e))
+            e = tracker.GetNextEvent(e);
+        EXPECT_FLOAT_NEAR(c.delta, e->GetHealth());
+        EXPECT_EQ(&skill, e->GetSkill());
+        EXPECT_EQ(&foe, e->GetSourceAgent());
+        EXPECT_FALSE(e->HasFlag0());
+    }
 }
 
 // A dead character gives no warnings; alive again, it does.
