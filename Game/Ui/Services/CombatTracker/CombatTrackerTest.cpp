@@ -46,8 +46,13 @@ class CRecorder final : public Ui::ICombatTrackerNotify {
 public:
     explicit CRecorder(Ui::CCombatTracker* tracker) : m_tracker(tracker) {}
     void OnCombatEvent(const Ui::ICombatTrackerEvent* event) override {
-        log.push_back("event " + std::to_string(event->GetType()));
+        // Listed before its listeners hear of it.
+        bool listed = false;
+        for (const Ui::ICombatTrackerEvent* e = m_tracker->GetFirstEvent(); e; e = m_tracker->GetNextEvent(e))
+            listed |= e == event;
+        log.push_back("event " + std::to_string(event->GetType()) + (listed ? "" : " unlisted"));
         times.push_back(s_now);
+        flag1s.push_back(event->HasFlag1());
     }
     void OnCombatEventRemoved(const Ui::ICombatTrackerEvent* event) override {
         // The event is still listed while its listeners hear of it.
@@ -65,6 +70,8 @@ public:
     }
     std::vector<std::string> log;
     std::vector<uint32_t> times;
+    // HasFlag1 of each event as its listeners first see it.
+    std::vector<bool> flag1s;
 
 private:
     Ui::CCombatTracker* m_tracker;
@@ -431,6 +438,8 @@ TEST_F(CombatTrackerCharacterTest, CharacterNotificationsBecomeTheirEventTypes) 
         EXPECT_EQ(&foe, e->GetSourceAgent()) << c.type;
         EXPECT_EQ(&m_agent, e->GetTargetAgent()) << c.type;
         EXPECT_EQ(c.flag1, e->HasFlag1()) << c.type;
+        ASSERT_FALSE(recorder.flag1s.empty());
+        EXPECT_EQ(c.flag1, recorder.flag1s.back()) << c.type;
         Point3f at = {};
         e->GetPosition(&at);
         EXPECT_FLOAT_NEAR(2.0f, at.y) << c.type;
@@ -550,6 +559,7 @@ TEST_F(CombatTrackerCharacterTest, PvpStatisticsOfAPlayerBecomeEventsOfItsAgent)
     EXPECT_EQ(0u, EventCount());
     EXPECT_EQ(1u, log.Count(LOG_ERROR));
 
+    m_agent.position = {1.0f, 2.0f, 3.0f, 0};
     tracker.CreateHistory(&m_agent, m_character, nullptr);
     pvp.HandleStatEvent(2, 4);
     EXPECT_EQ(0u, EventCount());
@@ -560,6 +570,9 @@ TEST_F(CombatTrackerCharacterTest, PvpStatisticsOfAPlayerBecomeEventsOfItsAgent)
     EXPECT_EQ(&m_agent, event->GetSourceAgent());
     EXPECT_EQ(content.Stat(1), event->GetRelated());
     EXPECT_FLOAT_NEAR(5.0f, event->GetAmount());
+    Point3f at = {};
+    event->GetPosition(&at);
+    EXPECT_FLOAT_NEAR(m_agent.position.z, at.z);
 
     // Stopped, the tracker has left the PvP context.
     tracker.Stop();
@@ -724,6 +737,18 @@ TEST_F(CombatTrackerGadgetTest, AMeterThatWentIsNotRead) {
         Step(0.1f);
     EXPECT_TRUE(recorder.log.empty());
     EXPECT_NEAR(0.0f, tracker.GetHealthRatio(door.GetAgentId()), 0.01f);
+}
+
+// An attack target of a gadget that is no combatant has an empty bar and no
+// warnings.
+TEST_F(CombatTrackerGadgetTest, AnAttackTargetOfAGadgetWithoutMeterIsEmpty) {
+    gadget.meter = nullptr;
+    ASSERT_TRUE(tracker.CreateHistory(&part, nullptr, nullptr, nullptr, &target));
+    for (int i = 0; i < 10; ++i)
+        Step(0.1f);
+    EXPECT_NEAR(0.0f, tracker.GetHealthRatio(part.GetAgentId()), 1e-5f);
+    EXPECT_TRUE(recorder.log.empty());
+    EXPECT_EQ(0, gadget.healthAskedOfNonCombatant);
 }
 
 TEST_F(CombatTrackerGadgetTest, AGoneGadgetOrMeterIsLeftAlone) {
