@@ -9,6 +9,7 @@
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Char/CharKennel.h"
+#include "Game/Char/CharPlayer.h"
 
 #include <algorithm>
 #include <new>
@@ -693,6 +694,8 @@ void CCombatTracker::Start() {
             CreateHistoryOfView(agents[i]);
         views->RegisterNotify(this);
     }
+    if (PvpClient::IContext* pvp = PvpClientContext())
+        pvp->AddNotify(this);
     m_isInitialized = true;
 }
 
@@ -717,9 +720,12 @@ void CCombatTracker::Stop() {
         return;
     m_notifier.ForEach(&ICombatTrackerNotify::OnTrackerShutdown);
     ASSERTMSG(m_notifier.IsEmpty(), "m_notifier.IsEmpty()");
-    if (!m_detached)
+    if (!m_detached) {
         if (IAvContext* views = AgentViewContext())
             views->UnregisterNotify(this);
+        if (PvpClient::IContext* pvp = PvpClientContext())
+            pvp->RemoveNotify(this);
+    }
     for (uint32_t i = 0; i < m_combatantHistories.Count(); ++i)
         if (CCombatantHistory* history = m_combatantHistories[i])
             DestroyHistory(history->GetAgent());
@@ -768,6 +774,14 @@ void CCombatTracker::OnPvpEvent(Agent::IAgent* agent, const void* object, float 
     event->m_related = object;
     event->m_position = PositionOf(agent);
     AddEvent(event);
+}
+
+void CCombatTracker::OnStatEvent(uint32_t playerId, const Content::IContentDef* stat, uint32_t value,
+                                 uint32_t statFlags) {
+    CharClient::CContext* chars = CharClientContext();
+    const CharClient::CPlayer* player = chars ? chars->PlayerFind(playerId) : nullptr;
+    const CharClient::ICharacter* character = player ? player->GetOwnedCharacter() : nullptr;
+    OnPvpEvent(character ? character->GetAgent() : nullptr, stat, static_cast<float>(value), statFlags);
 }
 
 }  // namespace Ui

@@ -15,6 +15,7 @@
 #include "Game/Char/CharCoreStats.h"
 #include "Game/Char/CharNotify.h"
 #include "Game/Gadget/GadgetClient.h"
+#include "Game/Pvp/PvpClientContext.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Services/TagList/TagList.h"
 
@@ -279,7 +280,8 @@ private:
 class CCombatTracker : public CTimedService,
                        public ICombatTracker,
                        public ICombatantHistoryParent,
-                       public IAvContextNotify {
+                       public IAvContextNotify,
+                       public PvpClient::IPvpContextNotify {
 public:
     CCombatTracker();
     ~CCombatTracker() override;
@@ -321,6 +323,11 @@ public:
     // A PvP context report about an agent (flag bit 0 clear makes an event);
     // ignored, logged, for an agent without a history.
     void OnPvpEvent(Agent::IAgent* agent, const void* object, float amount, uint32_t flags);
+
+    // PvpClient::IPvpContextNotify: a statistic of a player is a report
+    // about the agent of the player's character.
+    void OnStatEvent(uint32_t playerId, const Content::IContentDef* stat, uint32_t value,
+                     uint32_t statFlags) override;
 
     // Histories follow the agent views; these are the steps the view
     // notifications take.

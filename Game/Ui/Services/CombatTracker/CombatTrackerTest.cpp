@@ -4,10 +4,14 @@
 #include "Core/Platform/Common/Time.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Gadget/GadgetStub.h"
+#include "Game/Pvp/PvpTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +46,13 @@ class CRecorder final : public Ui::ICombatTrackerNotify {
 public:
     explicit CRecorder(Ui::CCombatTracker* tracker) : m_tracker(tracker) {}
     void OnCombatEvent(const Ui::ICombatTrackerEvent* event) override {
-        log.push_back("event " + std::to_string(event->GetType()));
+        // Listed before its listeners hear of it.
+        bool listed = false;
+        for (const Ui::ICombatTrackerEvent* e = m_tracker->GetFirstEvent(); e; e = m_tracker->GetNextEvent(e))
+            listed |= e == event;
+        log.push_back("event " + std::to_string(event->GetType()) + (listed ? "" : " unlisted"));
         times.push_back(s_now);
+        flag1s.push_back(event->HasFlag1());
     }
     void OnCombatEventRemoved(const Ui::ICombatTrackerEvent* event) override {
         // The event is still listed while its listeners hear of it.
@@ -61,6 +70,8 @@ public:
     }
     std::vector<std::string> log;
     std::vector<uint32_t> times;
+    // HasFlag1 of each event as its listeners first see it.
+    std::vector<bool> flag1s;
 
 private:
     Ui::CCombatTracker* m_tracker;
@@ -240,6 +251,111 @@ TEST_F(CombatTrackerTest, StopTellsListenersAndFreesEverything) {
     EXPECT_EQ(nullptr, tracker.FindHistory(9));
 }
 
+// The warning states' bounds: a player-related combatant is critical below
+// a third, any other low below a half; a ratio on the bound is not.
+TEST_F(CombatTrackerTest, WarningsStartBelowTheirBounds) {
+    tracker.SetPlayerAgentForTest(&player);
+    const struct {
+        CharTest::CFakeAgent* agent;
+        CFakeHealth* health;
+        float value;
+        const char* first;
+    } CASES[] = {
+        {&player, &playerHealth, 33.0f, "state 0"}, {&player, &playerHealth, 32.0f, "state 2"},
+        {&foe, &foeHealth, 50.0f, nullptr},          {&foe, &foeHealth, 49.0f, "state 0"},
+        {&foe, &foeHealth, 20.0f, "state 0"},
+    };
+    for (const auto& c : CASES) {
+        recorder.log.clear();
+        c.health->value = c.value;
+        tracker.CreateHistory(c.agent, nullptr, c.health);
+        for (int i = 0; i < 7 && recorder.log.empty(); ++i)
+            Step(0.1f);
+        if (c.first)
+            EXPECT_EQ((std::vector<std::string>{c.first}), recorder.log) << c.value;
+        else
+            EXPECT_TRUE(recorder.log.empty()) << c.value;
+        tracker.DestroyHistory(c.agent);
+    }
+}
+
+// A warning waiting out its delay is called off by healing, and takes the
+// newer state when the health falls further meanwhile.
+TEST_F(CombatTrackerTest, AWaitingWarningFollowsTheHealth) {
+    tracker.SetPlayerAgentForTest(&player);
+    tracker.CreateHistory(&foe, nullptr, &foeHealth);
+    foeHealth.value = 30.0f;
+    Step(0.0f);
+    foeHealth.value = 90.0f;
+    for (int i = 0; i < 10; ++i)
+        Step(0.1f);
+    EXPECT_TRUE(recorder.log.empty());
+
+    tracker.CreateHistory(&player, nullptr, &playerHealth);
+    playerHealth.value = 40.0f;
+    Step(0.0f);
+    playerHealth.value = 20.0f;
+    for (int i = 0; i < 7 && recorder.log.empty(); ++i)
+        Step(0.1f);
+    EXPECT_EQ((std::vector<std::string>{"state 2"}), recorder.log);
+}
+
+// Held damage: nothing leaves without time passing; an event leaves once
+// the time left is used up; a first hold after the queue ran dry leaves at
+// the next advance; more holds shorten the time left to the new interval.
+// Healing and no change are never held.
+TEST_F(CombatTrackerTest, HeldDamageWaitsOnlyAsLongAsItsInterval) {
+    tracker.SetPlayerAgentForTest(&player);
+    foe.position = {1.0f, 2.0f, 3.0f, 0};
+    Ui::CCombatantHistory* history = tracker.CreateHistory(&foe, nullptr, &foeHealth);
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    Step(0.0f);
+    EXPECT_EQ(0u, EventCount());
+    Step(0.25f);
+    EXPECT_EQ(1u, EventCount());
+    Step(0.5f);
+    EXPECT_EQ(2u, EventCount());
+
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    Step(0.01f);
+    EXPECT_EQ(3u, EventCount());
+
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    Step(0.01f);
+    EXPECT_EQ(4u, EventCount());
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    history->AddHealthEvent(-5.0f, nullptr, &player, 1, 0);
+    Step(0.34f);
+    EXPECT_EQ(5u, EventCount());
+
+    history->AddHealthEvent(0.0f, nullptr, &player, 1, 0);
+    history->AddHealthEvent(0.5f, nullptr, &player, 1, 0);
+    EXPECT_EQ(7u, EventCount());
+    // Each event keeps where its target stood.
+    for (const Ui::ICombatTrackerEvent* e = tracker.GetFirstEvent(); e; e = tracker.GetNextEvent(e)) {
+        Point3f at = {};
+        e->GetPosition(&at);
+        EXPECT_FLOAT_NEAR(2.0f, at.y);
+        EXPECT_FALSE(e->HasFlag0());
+    }
+}
+
+// A low warning's pulse rises over half a second and then holds at 1, the
+// state reading normal until the next pulse.
+TEST_F(CombatTrackerTest, ALowPulseRisesAndHolds) {
+    tracker.CreateHistory(&foe, nullptr, &foeHealth);
+    foeHealth.value = 30.0f;
+    for (int i = 0; i < 7 && recorder.log.empty(); ++i)
+        Step(0.1f);
+    ASSERT_EQ(1u, recorder.log.size());
+    EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_LOW, tracker.GetHealthState(9));
+    Step(0.6f);
+    EXPECT_NEAR(1.0f, tracker.GetHealthPulse(9), 1e-4f);
+    EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_NORMAL, tracker.GetHealthState(9));
+}
+
 }  // namespace
 
 namespace {
@@ -284,6 +400,186 @@ TEST_F(CombatTrackerCharacterTest, CharacterDamageAndHealthBecomeEvents) {
     ASSERT_TRUE(m_character->DestroyHealth());
     Step(0.1f);
     EXPECT_EQ(Ui::COMBAT_HEALTH_STATE_NORMAL, tracker.GetHealthState(21));
+}
+
+// The character's notifications become events of their types, with the
+// skill, the source, the target and its place; a death or downed record's
+// bit 0 is flag 1.
+TEST_F(CombatTrackerCharacterTest, CharacterNotificationsBecomeTheirEventTypes) {
+    Content::CSkillDef skillDef = {};
+    const Content::IContentDef* skill = &skillDef.m_header;
+    m_agent.position = {1.0f, 2.0f, 3.0f, 0};
+    foe.position = {7.0f, 8.0f, 9.0f, 0};
+    Ui::CCombatantHistory* h = tracker.CreateHistory(&m_agent, m_character, nullptr);
+    CharClient::CharLifeRecord marked = {0, 1, 0, skill, &foe};
+    CharClient::CharLifeRecord plain = {0, 2, 0, skill, &foe};
+    const struct {
+        std::function<void()> notify;
+        uint32_t type;
+        bool flag1;
+    } CASES[] = {
+        {[&] { h->OnBlock(m_character, skill, &foe); }, Ui::COMBAT_TRACKER_EVENT_TYPE_BLOCK, false},
+        {[&] { h->OnCombatNotice(m_character, skill, &foe); }, Ui::COMBAT_TRACKER_EVENT_TYPE_NOTICE, false},
+        {[&] { h->OnDeath(m_character, &marked); }, Ui::COMBAT_TRACKER_EVENT_TYPE_DEATH, true},
+        {[&] { h->OnDowned(m_character, &plain); }, Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, false},
+        {[&] { h->OnDowned(m_character, &marked); }, Ui::COMBAT_TRACKER_EVENT_TYPE_DOWNED, true},
+        {[&] { h->OnAgentSignal6(m_character, skill, &foe); }, Ui::COMBAT_TRACKER_EVENT_TYPE_SIGNAL_6, false},
+        {[&] { h->OnAgentSignal8(m_character, skill, &foe); }, Ui::COMBAT_TRACKER_EVENT_TYPE_SIGNAL_8, false},
+        {[&] { h->OnAgentSignal13(m_character, skill, &foe); }, Ui::COMBAT_TRACKER_EVENT_TYPE_SIGNAL_13, false},
+    };
+    for (const auto& c : CASES) {
+        c.notify();
+        const Ui::ICombatTrackerEvent* e = tracker.GetFirstEvent();
+        while (e && tracker.GetNextEvent(e))
+            e = tracker.GetNextEvent(e);
+        ASSERT_TRUE(e) << c.type;
+        EXPECT_EQ(c.type, e->GetType());
+        EXPECT_EQ(skill, e->GetSkill()) << c.type;
+        EXPECT_EQ(&foe, e->GetSourceAgent()) << c.type;
+        EXPECT_EQ(&m_agent, e->GetTargetAgent()) << c.type;
+        EXPECT_EQ(c.flag1, e->HasFlag1()) << c.type;
+        ASSERT_FALSE(recorder.flag1s.empty());
+        EXPECT_EQ(c.flag1, recorder.flag1s.back()) << c.type;
+        Point3f at = {};
+        e->GetPosition(&at);
+        EXPECT_FLOAT_NEAR(2.0f, at.y) << c.type;
+    }
+    EXPECT_EQ(std::size(CASES), EventCount());
+
+    // The other agent's signal: the combatant is the source, the other the
+    // target, and the place is the other's.
+    h->OnAgentSignal14(m_character, skill, &foe);
+    const Ui::ICombatTrackerEvent* e = tracker.GetFirstEvent();
+    while (tracker.GetNextEvent(e))
+        e = tracker.GetNextEvent(e);
+    EXPECT_EQ(Ui::COMBAT_TRACKER_EVENT_TYPE_SIGNAL_14, e->GetType());
+    EXPECT_EQ(&m_agent, e->GetSourceAgent());
+    EXPECT_EQ(&foe, e->GetTargetAgent());
+    Point3f at = {};
+    e->GetPosition(&at);
+    EXPECT_FLOAT_NEAR(8.0f, at.y);
+    // A resistance carries its code.
+    h->OnAgentSignal19(m_character, 6, &foe);
+    e = tracker.GetNextEvent(e);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(Ui::COMBAT_TRACKER_EVENT_TYPE_RESISTANCE, e->GetType());
+    EXPECT_EQ(6u, e->GetCode());
+    EXPECT_EQ(&foe, e->GetSourceAgent());
+}
+
+// The health meter's changes: healing, and damage of kind 1 or with a
+// detail, are events; other damage and no change are left to the damage
+// report. The server's kinds 1 and 2 are the meter's 2 and 1.
+TEST_F(CombatTrackerCharacterTest, HealthMeterChangesThatAreEvents) {
+    Content::CSkillDef skill = {};
+    tracker.CreateHistory(&m_agent, m_character, nullptr);
+    const struct {
+        float delta;
+        uint32_t serverKind;
+        uint32_t detail;
+        bool event;
+    } CASES[] = {
+        {0.5f, 0, 0, true}, {0.0f, 0, 0, false}, {-5.0f, 0, 0, false},
+        {-5.0f, 2, 0, true}, {-5.0f, 1, 0, false}, {-5.0f, 0, 1, true},
+    };
+    for (const auto& c : CASES) {
+        const size_t before = EventCount();
+        m_character->GetHealth()->ApplyDelta(c.delta, c.serverKind, &skill, &foe, c.detail);
+        ASSERT_EQ(before + (c.event ? 1 : 0), EventCount()) << c.delta << " " << c.serverKind << " " << c.detail;
+        if (!c.event)
+            continue;
+        const Ui::ICombatTrackerEvent* e = tracker.GetFirstEvent();
+        while (tracker.GetNextEvent(e))
+            e = tracker.GetNextEvent(e);
+        EXPECT_FLOAT_NEAR(c.delta, e->GetHealth());
+        EXPECT_EQ(&skill, e->GetSkill());
+        EXPECT_EQ(&foe, e->GetSourceAgent());
+        EXPECT_FALSE(e->HasFlag0());
+    }
+}
+
+// A dead character gives no warnings; alive again, it does.
+TEST_F(CombatTrackerCharacterTest, OnlyALivingCharacterIsWarnedFor) {
+    m_character->SetInitialLifeState(CharClient::CHAR_LIFE_DEAD);
+    tracker.CreateHistory(&m_agent, m_character, nullptr);
+    m_character->GetHealth()->SetHealthValue(30.0f);
+    for (int i = 0; i < 10; ++i)
+        Step(0.1f);
+    EXPECT_TRUE(recorder.log.empty());
+    EXPECT_NEAR(0.3f, tracker.GetHealthRatio(21), 1e-3f);
+    m_character->SetInitialLifeState(CharClient::CHAR_LIFE_ALIVE);
+    for (int i = 0; i < 7 && recorder.log.empty(); ++i)
+        Step(0.1f);
+    EXPECT_EQ((std::vector<std::string>{"state 0"}), recorder.log);
+}
+
+// Endurance spent or regained is an event of the change; the endurance bar
+// follows the share of the effective maximum.
+TEST_F(CombatTrackerCharacterTest, EnduranceChangesAreEventsAndTheRatioFollows) {
+    ASSERT_TRUE(m_character->CreateEndurance(50, 100, 200));
+    tracker.CreateHistory(&m_agent, m_character, nullptr);
+    EXPECT_NEAR(0.25f, tracker.GetEnduranceRatio(21), 1e-5f);
+    m_character->GetEndurance()->SetPoints(30);
+    m_character->GetEndurance()->SetPoints(160);
+    ASSERT_EQ(2u, EventCount());
+    const Ui::ICombatTrackerEvent* spent = tracker.GetFirstEvent();
+    EXPECT_EQ(Ui::COMBAT_TRACKER_EVENT_TYPE_ENERGY_ADJUSTMENT, spent->GetType());
+    EXPECT_FLOAT_NEAR(-20.0f, spent->GetEnergy());
+    EXPECT_EQ(&m_agent, spent->GetTargetAgent());
+    EXPECT_FLOAT_NEAR(130.0f, tracker.GetNextEvent(spent)->GetEnergy());
+    for (int i = 0; i < 10; ++i)
+        Step(0.1f);
+    EXPECT_NEAR(0.8f, tracker.GetEnduranceRatio(21), 0.01f);
+    EXPECT_NEAR(0.8f, tracker.GetHealthRatio(21), 0.01f);
+    // The endurance going away leaves the bar empty.
+    ASSERT_TRUE(m_character->DestroyEndurance());
+    for (int i = 0; i < 10; ++i)
+        Step(0.1f);
+    EXPECT_NEAR(0.0f, tracker.GetEnduranceRatio(21), 0.01f);
+}
+
+// The started tracker hears the PvP context: a statistic of a player is an
+// event about the agent of the player's character, unless its flag bit 0 is
+// set; a player without a history is left out.
+TEST_F(CombatTrackerCharacterTest, PvpStatisticsOfAPlayerBecomeEventsOfItsAgent) {
+    PvpTest::CHost host;
+    PvpTest::CContent content;
+    PvpClient::CContext pvp;
+    PvpClientContextSet(&pvp);
+    tracker.Stop();
+    tracker.Start();
+    recorder.log.clear();
+    tracker.AddNotify(&recorder);
+    m_context->SetControlledPlayer(m_context->PlayerFind(2));
+    pvp.GetStatMgr()->AddStat(1, 0);
+    pvp.GetStatMgr()->AddStat(2, 1);
+
+    TestSupport::CLogLines log;
+    pvp.HandleStatEvent(1, 5);
+    EXPECT_EQ(0u, EventCount());
+    EXPECT_EQ(1u, log.Count(LOG_ERROR));
+
+    m_agent.position = {1.0f, 2.0f, 3.0f, 0};
+    tracker.CreateHistory(&m_agent, m_character, nullptr);
+    pvp.HandleStatEvent(2, 4);
+    EXPECT_EQ(0u, EventCount());
+    pvp.HandleStatEvent(1, 5);
+    ASSERT_EQ(1u, EventCount());
+    const Ui::ICombatTrackerEvent* event = tracker.GetFirstEvent();
+    EXPECT_EQ(Ui::COMBAT_TRACKER_EVENT_TYPE_PVP, event->GetType());
+    EXPECT_EQ(&m_agent, event->GetSourceAgent());
+    EXPECT_EQ(content.Stat(1), event->GetRelated());
+    EXPECT_FLOAT_NEAR(5.0f, event->GetAmount());
+    Point3f at = {};
+    event->GetPosition(&at);
+    EXPECT_FLOAT_NEAR(m_agent.position.z, at.z);
+
+    // Stopped, the tracker has left the PvP context.
+    tracker.Stop();
+    pvp.HandleStatEvent(1, 5);
+    EXPECT_EQ(nullptr, tracker.GetFirstEvent());
+    EXPECT_EQ(1u, log.Count(LOG_ERROR));
+    PvpClientContextSet(nullptr);
 }
 
 }  // namespace
@@ -407,6 +703,52 @@ TEST_F(CombatTrackerGadgetTest, AGadgetReadsItsMeterAndReportsItsHealthChanges) 
     EXPECT_FALSE(meter.notify);
     EXPECT_FALSE(gadget.notify);
     EXPECT_EQ(0u, EventCount());
+}
+
+// The health bar is the meter's share clamped to 0..1, and 0 for a meter
+// without a maximum, for a character's health and a gadget's meter alike.
+TEST_F(CombatTrackerGadgetTest, HealthRatiosAreTheMetersClampedShare) {
+    const struct {
+        float value;
+        float maximum;
+        float ratio;
+    } CASES[] = {{50.0f, 100.0f, 0.5f}, {0.5f, 1.0f, 0.5f}, {5.0f, 0.0f, 0.0f}, {150.0f, 100.0f, 1.0f},
+                 {-5.0f, 100.0f, 0.0f}};
+    for (const auto& c : CASES) {
+        foeHealth.value = c.value;
+        foeHealth.maximum = c.maximum;
+        meter.value = c.value;
+        meter.maximum = c.maximum;
+        tracker.CreateHistory(&foe, nullptr, &foeHealth);
+        tracker.CreateHistory(&door, nullptr, nullptr, &gadget);
+        EXPECT_NEAR(c.ratio, tracker.GetHealthRatio(foe.GetAgentId()), 1e-5f) << c.value << "/" << c.maximum;
+        EXPECT_NEAR(c.ratio, tracker.GetHealthRatio(door.GetAgentId()), 1e-5f) << c.value << "/" << c.maximum;
+        tracker.DestroyHistory(&foe);
+        tracker.DestroyHistory(&door);
+    }
+}
+
+// A meter that went is read no more, though the gadget still answers it:
+// the bar empties and no warning comes.
+TEST_F(CombatTrackerGadgetTest, AMeterThatWentIsNotRead) {
+    tracker.CreateHistory(&door, nullptr, nullptr, &gadget);
+    meter.notify->OnHealthDestroyed(&gadget);
+    for (int i = 0; i < 10; ++i)
+        Step(0.1f);
+    EXPECT_TRUE(recorder.log.empty());
+    EXPECT_NEAR(0.0f, tracker.GetHealthRatio(door.GetAgentId()), 0.01f);
+}
+
+// An attack target of a gadget that is no combatant has an empty bar and no
+// warnings.
+TEST_F(CombatTrackerGadgetTest, AnAttackTargetOfAGadgetWithoutMeterIsEmpty) {
+    gadget.meter = nullptr;
+    ASSERT_TRUE(tracker.CreateHistory(&part, nullptr, nullptr, nullptr, &target));
+    for (int i = 0; i < 10; ++i)
+        Step(0.1f);
+    EXPECT_NEAR(0.0f, tracker.GetHealthRatio(part.GetAgentId()), 1e-5f);
+    EXPECT_TRUE(recorder.log.empty());
+    EXPECT_EQ(0, gadget.healthAskedOfNonCombatant);
 }
 
 TEST_F(CombatTrackerGadgetTest, AGoneGadgetOrMeterIsLeftAlone) {

@@ -74,6 +74,46 @@ constexpr struct {
     uint32_t inner;
 } TEMPLATE_TEXTS[] = {{128, 48147, 48088}, {167, 48984, 49392}};
 
+// The request texts that name the record's name, by request kind and code.
+constexpr struct {
+    uint32_t kind;
+    int32_t code;
+    uint32_t templ;
+} NAME_TEXTS[] = {
+    {ERROR_KIND_CHARACTER_CREATE, 22, 47126}, {ERROR_KIND_LOGIN, 21, 47542},  {ERROR_KIND_CHARACTER_DELETE, 22, 47126},
+    {ERROR_KIND_CHARACTER_SELECT, 21, 47542}, {ERROR_KIND_CHARACTER_SELECT, 67, 49526}, {ERROR_KIND_RENAME, 25, 47973},
+    {ERROR_KIND_RENAME, 29, 46964},           {ERROR_KIND_RENAME, 31, 49285},
+};
+
+// Block texts by block type: permanent, and for a number of hours.
+constexpr uint32_t BLOCK_HOURS_PERMANENT = 8759;
+constexpr uint32_t TEXT_NOT_BLOCKED = 48228;
+constexpr uint32_t TEXT_PERMANENT_OTHER = 47501;
+constexpr uint32_t TEXT_HOURS_OTHER = 47661;
+constexpr CodeText PERMANENT_BLOCK_TEXTS[] = {{4, 46783},  {5, 49146},  {6, 47888},  {7, 47083},
+                                              {16, 48626}, {17, 49535}, {18, 49188}, {19, 48836}};
+constexpr CodeText HOURS_BLOCK_TEXTS[] = {
+    {1, 46606},  {2, 46631},  {4, 48138},  {5, 48089},  {6, 49290},  {7, 47255},  {10, 46781},
+    {12, 48057}, {13, 47842}, {14, 49155}, {15, 46852}, {16, 49128}, {17, 49536}, {18, 48557},
+    {19, 46227}, {20, 46751}, {21, 48099}, {22, 47564},
+};
+
+// The kind's template over the name for the code, or null.
+const wchar* NameText(uint32_t kind, int32_t code, const wchar* name) {
+    for (const auto& t : NAME_TEXTS)
+        if (t.kind == kind && t.code == code)
+            return TextEncodeIdArgs(t.templ, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name ? name : u"")});
+    return nullptr;
+}
+
+template <size_t N>
+uint32_t TextOf(const CodeText (&table)[N], int32_t code, uint32_t otherwise) {
+    for (const CodeText& t : table)
+        if (t.code == code)
+            return t.text;
+    return otherwise;
+}
+
 bool HasAddress(const NetAddress& address) {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&address);
     for (size_t i = 0; i < sizeof(NetAddress); ++i)
@@ -283,32 +323,40 @@ const wchar* ErrorGetText(const UiClientError& record, bool* addressAdded) {
     for (const auto& t : TEMPLATE_TEXTS)
         if (t.code == code)
             return TextEncodeIdArgs(t.templ, {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(t.inner))});
-    for (const CodeText& t : GENERIC_TEXTS)
-        if (t.code == code)
-            return TextEncodeId(t.text);
-    return TextEncodeId(TEXT_UNKNOWN_CODE);
+    return TextEncodeId(TextOf(GENERIC_TEXTS, code, TEXT_UNKNOWN_CODE));
+}
+
+const wchar* ErrorGetBlockText(uint32_t minutes, uint32_t type) {
+    if (!minutes)
+        return TextEncodeId(TEXT_NOT_BLOCKED);
+    const uint32_t hours = static_cast<uint32_t>((uint64_t{minutes} + 59) / 60);
+    const int32_t t = static_cast<int32_t>(type);
+    if (hours > BLOCK_HOURS_PERMANENT)
+        return TextEncodeId(TextOf(PERMANENT_BLOCK_TEXTS, t, TEXT_PERMANENT_OTHER));
+    return TextEncodeIdArgs(TextOf(HOURS_BLOCK_TEXTS, t, TEXT_HOURS_OTHER),
+                            {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, hours)});
 }
 
 const wchar* ErrorGetRequestText(uint32_t kind, const UiClientError& record) {
     const int32_t code = UiErrorCode(record);
     bool addressAdded = false;
-    const wchar* text = nullptr;
+    const wchar* text = NameText(kind, code, record.name);
     switch (kind) {
         case ERROR_KIND_LOGIN:
             if (code == 18)
-                return TextEncodeId(46874);
-            if (code == 32)
-                return TextEncodeId(49327);
-            if (code == CODE_ACCOUNT_BLOCKED)
-                return TextEncodeId(48228);
+                text = TextEncodeId(46874);
+            else if (code == 32)
+                text = TextEncodeId(49327);
+            else if (code == CODE_ACCOUNT_BLOCKED)
+                text = ErrorGetBlockText(record.blockMinutes, record.blockType);
             break;
         case ERROR_KIND_CHARACTER_DELETE:
             if (code == 70)
-                return TextEncodeId(46948);
+                text = TextEncodeId(46948);
             break;
         case ERROR_KIND_CHARACTER_SELECT:
             if (code == 68)
-                return TextEncodeId(47038);
+                text = TextEncodeId(47038);
             break;
         case ERROR_KIND_JOIN:
             // The request's flag does not reach the UI's record: its clear form.
@@ -356,16 +404,9 @@ uint32_t ErrorCreateDialogFor(uint32_t parent, int32_t childCode, uint32_t error
 
 uint32_t ErrorCreateDialogWithDetail(uint32_t parent, int32_t childCode, const UiClientError& record,
                                      const wchar* detail) {
-    const int32_t code = UiErrorCode(record);
-    const wchar* name = detail ? detail : u"";
-    const wchar* text = nullptr;
-    if (code == 25)
-        text = TextEncodeIdArgs(47973, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name)});
-    else if (code == 29)
-        text = TextEncodeIdArgs(46964, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name)});
-    else if (code == 31)
-        text = TextEncodeIdArgs(49285, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name)});
-    else
+    // The name texts of a rename, over the proposed name.
+    const wchar* text = NameText(ERROR_KIND_RENAME, UiErrorCode(record), detail);
+    if (!text)
         text = ErrorGetText(record, nullptr);
     return CreateDialog(text, record, parent, childCode, 0, nullptr, false);
 }

@@ -10,11 +10,15 @@
 // The client error record the UI fills: two error words (the identity: the
 // low and high 16 bits of the first are the signed code and the product, of
 // the second the module and the signed line), a value and a server address;
-// the rest zero.
+// for the request texts the failed request's name (null: none) and an
+// account block's duration in minutes and type; the rest zero.
 struct UiClientError {
     uint32_t error[2];
     uint32_t value;
     NetAddress address;
+    const wchar* name;
+    uint32_t blockMinutes;
+    uint32_t blockType;
 };
 
 inline int32_t UiErrorCode(const UiClientError& record) {
@@ -49,6 +53,9 @@ const wchar* ErrorGetText(const UiClientError& record, bool* addressAdded);
 // The coded text of a failed request of a kind (ERROR_KIND_...), with the
 // record's address when the kind's text takes one.
 const wchar* ErrorGetRequestText(uint32_t kind, const UiClientError& record);
+// The text of an account block of minutes and a block type: none (0
+// minutes), permanent (above 8759 whole hours) or for its hours.
+const wchar* ErrorGetBlockText(uint32_t minutes, uint32_t type);
 
 // The detail line of the error's identity: "code:product:module:line:program
 // codeName/productName (cheats OFF)".

@@ -84,6 +84,68 @@ TEST(UiErrorText, RequestKindsHaveTheirOwnTexts) {
     EXPECT_EQ(Coded(ErrorGetText(Record(18), nullptr)), Coded(ErrorGetRequestText(ERROR_KIND_JOIN, Record(18))));
 }
 
+const wchar* Named(uint32_t templ, const wchar* name) {
+    return TextEncodeIdArgs(templ, {TextParamString(TEXT_PARAM_LITERAL_FIRST, name)});
+}
+
+// The texts that name the failed request's name, and a name text asked of
+// a kind that has none.
+TEST(UiErrorText, RequestTextsNameTheRequestsName) {
+    const struct {
+        uint32_t kind;
+        int32_t code;
+        uint32_t templ;
+    } CASES[] = {
+        {ERROR_KIND_CHARACTER_CREATE, 22, 47126}, {ERROR_KIND_CHARACTER_DELETE, 22, 47126},
+        {ERROR_KIND_LOGIN, 21, 47542},            {ERROR_KIND_CHARACTER_SELECT, 21, 47542},
+        {ERROR_KIND_CHARACTER_SELECT, 67, 49526}, {ERROR_KIND_RENAME, 25, 47973},
+        {ERROR_KIND_RENAME, 29, 46964},           {ERROR_KIND_RENAME, 31, 49285},
+    };
+    for (const auto& c : CASES) {
+        UiClientError record = Record(c.code);
+        record.name = u"Ann";
+        const std::u16string expected = Coded(Named(c.templ, u"Ann"));
+        EXPECT_EQ(expected, Coded(ErrorGetRequestText(c.kind, record))) << c.kind << " " << c.code;
+    }
+    UiClientError record = Record(22);
+    record.name = u"Ann";
+    EXPECT_EQ(Coded(ErrorGetText(record, nullptr)), Coded(ErrorGetRequestText(ERROR_KIND_CHARACTER_SELECT, record)));
+    // A rename's texts are the character creation's over the proposed name.
+    record = Record(29);
+    EXPECT_EQ(Coded(Named(46964, u"")), Coded(ErrorGetRequestText(ERROR_KIND_RENAME, record)));
+}
+
+// An account block: the hours rounded up, permanent above 8759 hours, the
+// type's text or the other types' text.
+TEST(UiErrorText, AccountBlocksAreTextsOfTheirHoursAndType) {
+    const auto hours = [](uint32_t templ, uint32_t n) {
+        return Coded(TextEncodeIdArgs(templ, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, n)}));
+    };
+    const struct {
+        uint32_t minutes;
+        uint32_t type;
+        std::u16string text;
+    } CASES[] = {
+        {0, 1, Coded(TextEncodeId(48228))},
+        {3600, 1, hours(46606, 60)},
+        {1, 22, hours(47564, 1)},
+        {61, 2, hours(46631, 2)},
+        {8759u * 60, 3, hours(47661, 8759)},
+        {8759u * 60 + 1, 4, Coded(TextEncodeId(46783))},
+        {600000, 4, Coded(TextEncodeId(46783))},
+        {600000, 19, Coded(TextEncodeId(48836))},
+        {600000, 1, Coded(TextEncodeId(47501))},
+        {0xFFFFFFFFu, 5, Coded(TextEncodeId(49146))},
+    };
+    for (const auto& c : CASES)
+        EXPECT_EQ(c.text, Coded(ErrorGetBlockText(c.minutes, c.type))) << c.minutes << " " << c.type;
+    // A login refused for a block shows the block's text.
+    UiClientError record = Record(45);
+    record.blockMinutes = 3600;
+    record.blockType = 1;
+    EXPECT_EQ(hours(46606, 60), Coded(ErrorGetRequestText(ERROR_KIND_LOGIN, record)));
+}
+
 const wchar* AccountForTest() {
     return u"ann@example.test";
 }

@@ -143,6 +143,26 @@ TEST(WorldTrimming, StripsStartAtTheScreenEdge) {
     EXPECT_FLOAT_NEAR(TRIMMING_ROTATE_TOP, top.rotation);
 }
 
+// Each edge's texture span: the bottom and right strips end at offset + 1,
+// the left and top strips start at the offset; each spans length / 1024.
+TEST(WorldTrimming, EachEdgeSpansItsLengthOfTexture) {
+    const struct {
+        uint32_t edge;
+        float w, h;
+        float u0, u1;
+    } CASES[] = {
+        {WORLD_TRIMMING_BOTTOM, 512, 30, 0.75f, 1.25f},
+        {WORLD_TRIMMING_LEFT, 30, 256, 0.25f, 0.5f},
+        {WORLD_TRIMMING_RIGHT, 30, 256, 1.0f, 1.25f},
+        {WORLD_TRIMMING_TOP, 512, 30, 0.25f, 0.75f},
+    };
+    for (const auto& c : CASES) {
+        const WorldTrimmingStrip strip = WorldTrimmingStripOf(c.edge, 0.25f, c.w, c.h);
+        EXPECT_FLOAT_NEAR(c.u0, strip.u0) << c.edge;
+        EXPECT_FLOAT_NEAR(c.u1, strip.u1) << c.edge;
+    }
+}
+
 // The damage trimming over a screen, with a controlled character and the
 // animation controller it draws from.
 class DamageTrimmingFrame : public CtlTest::CFixture {
