@@ -160,6 +160,10 @@ TEST(FrameTextLayoutTest, AFontWithoutHeightLaysOutNothing) {
     EXPECT_EQ(0u, chars);
     EXPECT_EQ(0u, lineData.Count());
     EXPECT_LT(bounds.x1, bounds.x0);  // inverted: no line
+    TFArray<FrameTextLine> lines;
+    lines.Add({});
+    FrameTextLayout(CFlatFont(), u"abc", 3, {0, 0, 100, 100}, 0, nullptr, &lines);
+    EXPECT_EQ(0u, lines.Count());
 }
 
 TEST(FrameTextLayoutTest, TheLengthEndsTheText) {
