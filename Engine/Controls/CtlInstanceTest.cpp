@@ -1,5 +1,6 @@
 #include "Engine/Controls/CtlInstance.h"
 
+#include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
@@ -116,6 +117,34 @@ TEST(CtlInstance, NativeSizeTakesTheBaseAnswerFirst) {
     FrameAddClass(id, &CCounter::Proc, 0);
     EXPECT_FLOAT_NEAR(40.0f, FrameGetNativeSize(id).x);
     EXPECT_FLOAT_NEAR(30.0f, CCounter::FromFrameId(id)->m_baseAnswer);
+    // The widget's answer is the message's result.
+    Vec2 native = {0.0f, 0.0f};
+    FrameNativeSizeRec rec = {0.0f, 0.0f, &native};
+    EXPECT_EQ(77, Frame::FrSend(Frame::FrFromId(id), FRAME_MSG_NATIVE_SIZE, &rec, 0));
+}
+
+TEST(CtlInstance, BaseProcsSeeTheFrameMessagesButNotTheObjectQueries) {
+    CProcs procs;
+    CHarness ui;
+    s_alive = s_destroyed = 0;
+    const FrameId id = FrameCreate(0, 0, 1, CProcs::Proc(1), 0);
+    FrameAddClass(id, &CCounter::Proc, 0);
+    procs.Watch({});
+    CCounter* counter = CCounter::FromFrameId(id);
+    int owner = 0;
+    FrameSetNotify(id, &owner);
+    EXPECT_EQ(&owner, counter->GetNotify());
+    FrameShow(id, false);
+    // Message 16 and 49 end at the widget; the others go on down the chain.
+    EXPECT_EQ(0u, procs.Count(1, FRAME_MSG_GET_OBJECT));
+    EXPECT_EQ(0u, procs.Count(1, FRAME_MSG_SET_NOTIFY));
+    EXPECT_EQ(1u, procs.Count(1, FRAME_MSG_SHOWN));
+
+    // The object goes once, and the base still gets the destroy message.
+    FrameDestroy(id);
+    EXPECT_EQ(0, s_alive);
+    EXPECT_EQ(1, s_destroyed);
+    EXPECT_EQ(1u, procs.Count(1, FRAME_MSG_DESTROY));
 }
 
 TEST(CtlInstance, SimpleWidgetAnswersControlMessages) {

@@ -24,6 +24,7 @@ protected:
         procs.On(0, FRAME_MSG_BUILD_CONTENT, [this](const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
             ++builds[hdr.frameId];
             const FrameBuildContentRec* rec = p1.As<FrameBuildContentRec>();
+            lastBuild[hdr.frameId] = *rec;
             for (uint32_t layer : layers[hdr.frameId]) {
                 FrameContentParams params;
                 params.Init();
@@ -60,6 +61,7 @@ protected:
     std::map<FrameId, std::vector<uint32_t>> layers;
     std::map<FrameId, uint32_t> alpha;
     std::map<FrameId, int> builds;
+    std::map<FrameId, FrameBuildContentRec> lastBuild;
     std::function<void(FrameId)> onBuild;
 };
 
@@ -206,8 +208,18 @@ TEST_F(FrameContentTest, RebuildAsksForThePieceThenTheContent) {
     ASSERT_EQ(4u, procs.m_log.size());  // top's pair, then the frame's
     EXPECT_EQ(FRAME_MSG_CONTENT_PIECE, procs.m_log[2].hdr.msgId);
     EXPECT_EQ(FRAME_MSG_BUILD_CONTENT, procs.m_log[3].hdr.msgId);
-    EXPECT_FLOAT_NEAR(100.0f, piece.x1);
-    EXPECT_FLOAT_NEAR(50.0f, piece.y1);
+    EXPECT_EQ(0, piece.piece);
+    EXPECT_EQ(0, piece.value);
+    EXPECT_EQ(0, piece.layer);
+    EXPECT_FLOAT_NEAR((std::vector<float>{0, 0, 100, 50}), (std::vector<float>{piece.x0, piece.y0, piece.x1, piece.y1}));
+    EXPECT_EQ(0u, procs.m_log[2].p2);
+    EXPECT_EQ(0u, procs.m_log[3].p2);
+    const FrameBuildContentRec& build = lastBuild.at(id);
+    EXPECT_FLOAT_NEAR((std::vector<float>{100, 50, 0, 0, 100, 50}),
+                      (std::vector<float>{build.width, build.height, build.content.x0, build.content.y0,
+                                          build.content.x1, build.content.y1}));
+    EXPECT_EQ(0u, build.clickElement);
+    EXPECT_EQ(0u, build.trackElement);
     // Bound to the frame's place: the quad's corner lands at the rect's.
     const Object* model = ui.gr.m_batches.at(0).models.at(0);
     EXPECT_FLOAT_NEAR(10.0f, CFakeGrDevice::Placed(model, {0, 0, 0}).x);
@@ -345,9 +357,54 @@ TEST_F(FrameContentTest, ARebuiltOverlayIsNeverDrawnFromTheOldBatch) {
     ui.Frame();
     ASSERT_EQ(1u, ui.gr.m_batches.size());
     const Object* first = ui.gr.m_batches[0].models[0];
+    const uint32_t models = ui.gr.Live(Kind::Model);
     FrameInvalidateContent(modal);
     ui.Frame();
     ASSERT_EQ(1u, ui.gr.m_batches.size());
-    EXPECT_NE(first, ui.gr.m_batches[0].models[0]);
-    EXPECT_GT(ui.gr.m_batches[0].models[0]->refs, 0);
+    const Object* overlay = ui.gr.m_batches[0].models[0];
+    EXPECT_NE(first, overlay);
+    EXPECT_GT(overlay->refs, 0);
+    // The old quad went; the new one covers the whole root with the whole
+    // texture, placed by the root however the modal frame lies.
+    EXPECT_EQ(models, ui.gr.Live(Kind::Model));
+    EXPECT_GT(overlay->frustumSets, 0u);
+    const RectF covered = CFakeGrDevice::Bounds(overlay);
+    EXPECT_FLOAT_NEAR((std::vector<float>{0, 0, 1024, 768}),
+                      (std::vector<float>{covered.x0, covered.y0, covered.x1, covered.y1}));
+    const Object* quad = overlay->geoset;
+    ASSERT_EQ(4u, quad->vertexCount);
+    std::vector<float> uv;
+    for (uint32_t i = 0; i < 4; ++i)
+        uv.insert(uv.end(), {quad->vertices[i * 5 + 3], quad->vertices[i * 5 + 4]});
+    EXPECT_FLOAT_NEAR((std::vector<float>{0, 1, 1, 1, 0, 0, 1, 0}), uv);
+}
+
+TEST_F(FrameContentTest, ContentAddedToAFrameThatHadNoneIsDrawn) {
+    const FrameId id = Create(0, {0, 0, 10, 10}, {});
+    ui.Frame();
+    EXPECT_TRUE(ui.gr.m_batches.empty());
+    layers[id] = {0};
+    FrameInvalidateContent(id);
+    ui.Frame();
+    ASSERT_EQ(1u, ui.gr.m_batches.size());
+    EXPECT_EQ(1u, ui.gr.m_batches[0].models.size());
+}
+
+TEST_F(FrameContentTest, AFrameDestroyedByItsPieceMessageIsAskedNothingMore) {
+    const FrameId victim = Create(0, {0, 0, 10, 10});
+    FrameId replacement = 0;
+    procs.On(0, FRAME_MSG_CONTENT_PIECE, [&](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+        if (hdr.frameId == victim) {
+            FrameDestroy(victim);
+            // Likely to take the freed record.
+            replacement = Create(0, {0, 0, 10, 10});
+        }
+        return 0;
+    });
+    procs.Watch({FRAME_MSG_BUILD_CONTENT});
+    ui.Frame();
+    ui.Frame();  // the replacement is placed and built
+    ASSERT_NE(0u, replacement);
+    EXPECT_EQ(0u, procs.CountFor(victim, FRAME_MSG_BUILD_CONTENT));
+    EXPECT_EQ(1u, procs.CountFor(replacement, FRAME_MSG_BUILD_CONTENT));
 }

@@ -23,8 +23,11 @@ class FrameGamepadTest : public testing::Test {
 protected:
     FrameGamepadTest() {
         for (uint32_t msg : {FRAME_MSG_GAMEPAD_DOWN, FRAME_MSG_GAMEPAD_UP}) {
-            procs.On(0, msg, [this](const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
-                seen.push_back(Got(hdr.frameId, hdr.msgId, p1.As<FrameGamepadMsg>()->button));
+            procs.On(0, msg, [this](const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+                const FrameGamepadMsg* m = p1.As<FrameGamepadMsg>();
+                // Anything beyond the button shows up as an odd entry.
+                seen.push_back(Got(hdr.frameId, hdr.msgId, m->button) +
+                               (m->zero || p2.Value() ? " +" + std::to_string(m->zero) : ""));
                 return 0;
             });
         }
@@ -54,8 +57,10 @@ void RecordStick(uint32_t, const void* param, void* user) {
                                                              " " + std::to_string(m->y));
 }
 
-void CountActive(uint32_t, const void*, void* user) {
-    ++*static_cast<uint32_t*>(user);
+// Counts the broadcasts, which carry no parameter.
+void CountActive(uint32_t, const void* param, void* user) {
+    if (!param)
+        ++*static_cast<uint32_t*>(user);
 }
 
 }  // namespace
@@ -88,6 +93,55 @@ TEST_F(FrameGamepadTest, ChordBindingWinsWhileItsChordIsHeld) {
     EXPECT_EQ(L1, found->logical);
     EXPECT_EQ(0u, index);
     EXPECT_EQ(nullptr, FrameGamepadFindBinding(C, &index));
+}
+
+TEST_F(FrameGamepadTest, EveryBindingOfAButtonIsOfferedToItsRegistrant) {
+    // Only L2 has a registrant.
+    struct Case {
+        const char* name;
+        std::vector<FrameGamepadBinding> bindings;
+        std::vector<uint32_t> chords;  // held, in the order pressed
+    };
+    const uint32_t L3 = 92;
+    const uint32_t D = 7;
+    const Case cases[] = {
+        {"three plain", {{L1, P, FRAME_GAMEPAD_NONE}, {L2, P, FRAME_GAMEPAD_NONE}, {L3, P, FRAME_GAMEPAD_NONE}}, {}},
+        {"two under one chord", {{L2, P, C}, {L3, P, C}}, {C}},
+        {"the later chord first", {{L2, P, D}, {L3, P, C}}, {C, D}},
+    };
+    uint32_t active = 0;
+    FrameRegisterBroadcast(FRAME_MSG_GAMEPAD_ACTIVE, CountActive, &active);
+    for (const Case& c : cases) {
+        const FrameId frame = Create();
+        FrameGamepadRegister(frame, L2);
+        FrameGamepadSetBindings(c.bindings.data(), static_cast<uint32_t>(c.bindings.size()));
+        seen.clear();
+        active = 0;
+        for (uint32_t chord : c.chords)
+            Pad(EVENT_PAD_DOWN, chord);
+        Pad(EVENT_PAD_DOWN, P);
+        Pad(EVENT_PAD_UP, P);
+        for (uint32_t chord : c.chords)
+            Pad(EVENT_PAD_UP, chord);
+        EXPECT_EQ((std::vector<std::string>{Got(frame, FRAME_MSG_GAMEPAD_DOWN, L2), Got(frame, FRAME_MSG_GAMEPAD_UP, L2)}),
+                  seen)
+            << c.name;
+        EXPECT_EQ(c.chords.size() + 1, active) << c.name;  // every press
+        FrameDestroy(frame);
+    }
+    FrameUnregisterBroadcast(FRAME_MSG_GAMEPAD_ACTIVE, CountActive, &active);
+
+    // A logical registrant drawn level with the button's own does not take it.
+    const FrameId own = Create();
+    const FrameId level = Create();
+    FrameGamepadRegister(own, P);
+    FrameGamepadRegister(level, L1);
+    const FrameGamepadBinding plain = {L1, P, FRAME_GAMEPAD_NONE};
+    FrameGamepadSetBindings(&plain, 1);
+    seen.clear();
+    Pad(EVENT_PAD_DOWN, P);
+    Pad(EVENT_PAD_UP, P);
+    EXPECT_EQ((std::vector<std::string>{Got(own, FRAME_MSG_GAMEPAD_DOWN, P), Got(own, FRAME_MSG_GAMEPAD_UP, P)}), seen);
 }
 
 TEST_F(FrameGamepadTest, ModalFramesDoNotShutOutButtonsButDisabledFramesGetNoRelease) {

@@ -1,6 +1,8 @@
 #include "Engine/Frame/FrImgList.h"
 
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,31 @@ TEST(FrImgListTest, ImagesLieRowByRowWithHalfTexelInsets) {
     ui.gr.HandleRelease(material);
     ui.gr.HandleRelease(again);
     EXPECT_FLOAT_NEAR(32, FrameImgListGetImgDims(list).x);
+    list->Release();
+    EXPECT_EQ(0u, ui.gr.LiveObjects());
+}
+
+TEST(FrImgListTest, AnImageDrawnIntoAFrameTakesThePagesMaterial) {
+    FrTest::CProcs procs;
+    FrTest::CHarness ui;
+    const uint32_t img[2] = {32, 32}, art[2] = {256, 64};
+    IFrame::CImgList* list = FrameImgListCreate(7, img, art, u"icons.tga", 16);
+    ASSERT_NE(nullptr, list);
+    procs.On(0, FRAME_MSG_BUILD_CONTENT, [list](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+        FrameAddImgListImage(hdr.frameId, {0, 0, 32, 32}, list, 9, 0);
+        return 0;
+    });
+    const FrameId id = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), 0);
+    FrameSetRect(id, {0, 0, 32, 32});
+    ui.Frame();
+    ui.Frame();
+    ASSERT_EQ(1u, ui.gr.m_batches.size());
+    ASSERT_EQ(1u, ui.gr.m_batches[0].models.size());
+    const FrTest::Object* model = ui.gr.m_batches[0].models[0];
+    ASSERT_NE(nullptr, model->material);
+    EXPECT_EQ(FRAME_MATERIAL_FLAGS, model->material->materialFlags);
+    // The list keeps the material; the frame's quad holds its own reference.
+    FrameDestroy(id);
     list->Release();
     EXPECT_EQ(0u, ui.gr.LiveObjects());
 }

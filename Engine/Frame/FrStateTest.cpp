@@ -1,8 +1,11 @@
 #include "Engine/Frame/FrInternal.h"
+#include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Frame/FrTestProcs.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using FrTest::CHarness;
 using FrTest::CProcs;
@@ -21,7 +24,7 @@ protected:
         std::vector<std::string> seen;
         for (const CProcs::Entry& e : procs.m_log)
             seen.push_back(std::to_string(e.hdr.frameId) + ":" + std::to_string(e.hdr.msgId) + "(" +
-                           std::to_string(e.p1) + ")");
+                           std::to_string(e.p1) + (e.p2 ? "," + std::to_string(e.p2) : "") + ")");
         return seen;
     }
 };
@@ -91,6 +94,8 @@ TEST_F(FrameStateTest, KillFocusReachesDownToTheFocusFrame) {
     FrameSetFocus(middle);
     EXPECT_EQ((std::vector<std::string>{std::to_string(sibling) + ":27(0)", std::to_string(middle) + ":27(1)"}),
               Seen());
+    EXPECT_FALSE(FrameHasFocus(sibling));
+    EXPECT_TRUE(FrameHasFocus(middle));
     FrameDestroy(middle);
     EXPECT_EQ(0u, FrameGetFocusFrame());
 }
@@ -105,10 +110,8 @@ TEST_F(FrameStateTest, UserDataAndWidgetFlags) {
     FrameSetInputGated(id, false);
     FrameSetOwnOpacity(id, true);
     FrameSetOwnBatch(id, true);
-    const uint32_t state = FrameGetState(id);
-    EXPECT_FALSE(state & FRAME_STATE_INPUT_GATED);
-    EXPECT_TRUE(state & FRAME_STATE_OWN_OPACITY);
-    EXPECT_TRUE(state & FRAME_STATE_OWN_BATCH);
+    EXPECT_EQ(FRAME_STATE_TEXT | FRAME_STATE_CREATED | FRAME_STATE_OWN_OPACITY | FRAME_STATE_OWN_BATCH,
+              FrameGetState(id));
 }
 
 TEST_F(FrameStateTest, InputSwitchNestsAndLeavesGatedFramesOutOfTheFrameList) {
@@ -135,4 +138,116 @@ TEST_F(FrameStateTest, InputSwitchNestsAndLeavesGatedFramesOutOfTheFrameList) {
     FrameEnableInput(true);
     EXPECT_TRUE(FrameIsInputEnabled());
     EXPECT_TRUE(listed(gated));
+}
+
+TEST_F(FrameStateTest, EachServiceChangesOnlyItsOwnBit) {
+    const FrameId id = Create(0, 1);
+    const FrameId other = Create(0, 2);
+    FrameSetScrollOffset(id, {0.0f, 0.0f});
+    const uint32_t base = FrameGetState(id);
+    ASSERT_TRUE(base & FRAME_STATE_CLIP_CHILDREN);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        uint32_t bits;  // set afterwards, beside the base state
+    };
+    const Case cases[] = {
+        {"hide", [&] { FrameShow(id, false); }, FRAME_STATE_HIDDEN},
+        {"show", [&] { FrameShow(id, true); }, 0},
+        {"disable", [&] { FrameEnable(id, false); }, FRAME_STATE_DISABLED},
+        {"enable", [&] { FrameEnable(id, true); }, 0},
+        {"own opacity", [&] { FrameSetOwnOpacity(id, true); }, FRAME_STATE_OWN_OPACITY},
+        {"own batch", [&] { FrameSetOwnBatch(id, true); }, FRAME_STATE_OWN_OPACITY | FRAME_STATE_OWN_BATCH},
+        {"not own", [&] { FrameSetOwnOpacity(id, false), FrameSetOwnBatch(id, false); }, 0},
+        {"focus", [&] { FrameSetFocus(id); }, FRAME_STATE_FOCUS},
+        {"focus moves", [&] { FrameSetFocus(other); }, 0},
+        {"focus back", [&] { FrameSetFocus(id); }, FRAME_STATE_FOCUS},
+        {"focus killed", [&] { FrameKillFocus(id); }, 0},
+        {"other focused", [&] { FrameSetFocus(other); }, 0},
+        {"other's focus killed", [&] { FrameKillFocus(other); }, 0},
+    };
+    procs.Watch({FRAME_MSG_VISIBLE, FRAME_MSG_SHOWN, FRAME_MSG_ENABLED, FRAME_MSG_FOCUS});
+    const uint32_t otherBase = FrameGetState(other);
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(base | c.bits, FrameGetState(id)) << c.name;
+        EXPECT_EQ(otherBase | (FrameGetFocusFrame() == other ? FRAME_STATE_FOCUS : 0), FrameGetState(other))
+            << c.name;
+    }
+    FrameSetInputGated(id, false);
+    EXPECT_EQ(base & ~FRAME_STATE_INPUT_GATED, FrameGetState(id));
+    // The messages carry only their first parameter.
+    for (const CProcs::Entry& e : procs.m_log)
+        EXPECT_EQ(0u, e.p2) << e.hdr.frameId << ":" << e.hdr.msgId;
+}
+
+TEST_F(FrameStateTest, AFrameGoneDuringItsOwnChangeIsToldNothingMore) {
+    // Destroyed by its visibility message, its record taken by a new frame:
+    // no message 50 follows.
+    const FrameId hidden = Create(0, 1);
+    procs.On(0, FRAME_MSG_VISIBLE, [this](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+        FrameDestroy(hdr.frameId);
+        Create(0, 2);
+        return 0;
+    });
+    procs.Watch({FRAME_MSG_SHOWN});
+    EXPECT_EQ(0, FrameShow(hidden, false));
+    EXPECT_FALSE(FrameIsValid(hidden));
+    EXPECT_TRUE(Seen().empty());
+}
+
+TEST_F(FrameStateTest, AFocusChangeEndsWhenTheOldFocusFrameActsOnIt) {
+    const FrameId old = Create(0, 1);
+    const FrameId target = Create(0, 2);
+    const FrameId third = Create(0, 3);
+    // The old frame sets the focus elsewhere as it loses it: that one keeps it.
+    FrameSetFocus(old);
+    procs.On(0, FRAME_MSG_FOCUS, [&](const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+        if (hdr.frameId == old && !p1.U32())
+            FrameSetFocus(third);
+        return 0;
+    });
+    FrameSetFocus(target);
+    EXPECT_EQ(third, FrameGetFocusFrame());
+    EXPECT_FALSE(FrameHasFocus(target));
+    EXPECT_TRUE(FrameHasFocus(third));
+
+    // The old frame destroys the new one: no focus is left.
+    FrameSetFocus(old);
+    procs.On(0, FRAME_MSG_FOCUS, [&](const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+        if (hdr.frameId == old && !p1.U32())
+            FrameDestroy(target);
+        return 0;
+    });
+    procs.Watch({FRAME_MSG_FOCUS});
+    FrameSetFocus(target);
+    EXPECT_EQ(0u, FrameGetFocusFrame());
+    EXPECT_EQ((std::vector<std::string>{std::to_string(old) + ":27(0)"}), Seen());
+}
+
+TEST_F(FrameStateTest, KillFocusWithoutAFocusFrameOrOnAGoneFrameDoesNothing) {
+    const FrameId a = Create(0, 1);
+    const FrameId gone = Create(0, 2);
+    FrameDestroy(gone);
+    FrameKillFocus(a);
+    FrameSetFocus(a);
+    FrameKillFocus(gone);
+    EXPECT_EQ(a, FrameGetFocusFrame());
+}
+
+TEST(FrameStateDeathTest, QueriesOfFrameZeroAreFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::function<void()> calls[] = {
+        [] { FrameIsShown(0); },       [] { FrameIsEnabled(0); },     [] { FrameIsVisible(0); },
+        [] { FrameHasFocus(0); },      [] { FrameGetState(0); },      [] { FrameGetUserData(0); },
+        [] { FrameShow(0, true); },    [] { FrameSetInputGated(0, false); }, [] { FrameSetFocus(0); },
+    };
+    for (const std::function<void()>& call : calls) {
+        EXPECT_DEATH(
+            {
+                CHarness ui;
+                call();
+            },
+            "frameId");
+    }
 }

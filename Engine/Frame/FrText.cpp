@@ -137,9 +137,14 @@ void FrameTextLayout(const Frame::ITextFont& font, const wchar* text, uint32_t l
     const bool valid = rect.x1 >= rect.x0 && rect.y1 >= rect.y0;
     const float w = valid ? rect.x1 - rect.x0 : 0;
     const float height = valid ? rect.y1 - rect.y0 : 0;
+    // No line has room: the outputs say so.
     if (h <= 0) {
         if (mask & FRAME_TEXT_OUT_CHARS)
             *params->chars = 0;
+        if ((mask & FRAME_TEXT_OUT_LINES) && params->lineData)
+            params->lineData->SetCount(0);
+        if ((mask & FRAME_TEXT_OUT_BOUNDS) && params->bounds)
+            *params->bounds = {rect.x1, rect.y1, rect.x0, rect.y0};
         return;
     }
     const float rows = std::round(height / h);

@@ -38,12 +38,37 @@ using Strings = std::vector<std::u16string>;
 TEST(FrameTextLayoutTest, BreaksAtWordsAndCutsLongWords) {
     EXPECT_EQ((Strings{u"hello", u"world"}), Lines(u"hello world", {0, 0, 80, 100}));
     EXPECT_EQ((Strings{u"abcdefgh", u"ij"}), Lines(u"abcdefghij", {0, 0, 80, 100}));
+    // Blanks before the break are not drawn; other characters are.
+    EXPECT_EQ((Strings{u"abcdef", u"ghijkl"}), Lines(u"abcdef  ghijkl", {0, 0, 80, 100}));
+    EXPECT_EQ((Strings{u"abcde!", u"ghijkl"}), Lines(u"abcde! ghijkl", {0, 0, 80, 100}));
     EXPECT_EQ((Strings{u"one", u"", u"two"}), Lines(u"one\n\ntwo", {0, 0, 80, 100}));
     // "(" may not end a line, so the space after it is no break position.
     EXPECT_EQ((Strings{u"ab", u"( cd"}), Lines(u"ab ( cd", {0, 0, 50, 100}));
     EXPECT_EQ((Strings{u"one two"}), Lines(u"one\ntwo", {0, 0, 200, 100}, FRAME_TEXT_SINGLE_LINE));
+    // Each single line stands alone, whatever its length.
+    for (uint32_t n = 2; n < 300; ++n) {
+        const std::u16string text = u"a\n" + std::u16string(n - 2, u'b');
+        ASSERT_EQ((Strings{u"a " + std::u16string(n - 2, u'b')}), Lines(text.c_str(), {0, 0, 4000, 100}, FRAME_TEXT_SINGLE_LINE))
+            << n;
+    }
+    // A single line ends where the text stops fitting, inside a word.
+    EXPECT_EQ((Strings{u"hello wo"}), Lines(u"hello world", {0, 0, 80, 100}, FRAME_TEXT_SINGLE_LINE));
     // Nothing fits: one empty line, not a line per row of the rect.
     EXPECT_EQ((Strings{u""}), Lines(u"abc", {0, 0, 5, 1000}));
+}
+
+TEST(FrameTextLayoutTest, ALineMayBreakAtItsStartOnlyBeforeABlank) {
+    struct Case {
+        const wchar* text;
+        Strings lines;
+    };
+    // The second line starts with what follows the first break.
+    const Case cases[] = {
+        {u"abcdefgh  ijklmnopqrs", {u"abcdefgh", u"", u"ijklmnop", u"qrs"}},
+        {u"abcdefgh !jklmnopqrs", {u"abcdefgh", u"!jklmnop", u"qrs"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.lines, Lines(c.text, {0, 0, 80, 100})) << std::u16string(c.text).size();
 }
 
 TEST(FrameTextLayoutTest, LineLimitFromTheRectHeight) {
@@ -60,6 +85,20 @@ TEST(FrameTextLayoutTest, IndentedFirstLineMovesALongWordWhole) {
     float pen[2] = {30, 0};
     FrameTextParams params{FRAME_TEXT_OUT_PEN, nullptr, nullptr, nullptr, nullptr, 0, pen, 0};
     EXPECT_EQ((Strings{u"", u"abcdefg"}), Lines(u"abcdefg", {0, 0, 80, 100}, 0, &params));
+    // The pen lowers the rect's top: the first line starts below it.
+    pen[0] = 30;
+    pen[1] = -20;
+    TFArray<FrameTextLine> lineData;
+    params.mask |= FRAME_TEXT_OUT_LINES;
+    params.lineData = &lineData;
+    Lines(u"ab", {0, 0, 80, 100}, 0, &params);
+    ASSERT_EQ(1u, lineData.Count());
+    EXPECT_FLOAT_NEAR((std::vector<float>{30, 60}), (std::vector<float>{lineData[0].box.x0, lineData[0].box.y0}));
+    params.mask &= ~FRAME_TEXT_OUT_LINES;
+    // However small the indent, a long word moves whole.
+    pen[0] = 0.5f;
+    pen[1] = 0;
+    EXPECT_EQ((Strings{u"", u"abcdefgh", u"ij"}), Lines(u"abcdefghij", {0, 0, 80, 100}, 0, &params));
 }
 
 TEST(FrameTextLayoutTest, JapaneseLineRules) {
@@ -88,6 +127,59 @@ TEST(FrameTextLayoutTest, AlignmentBoxesAndBounds) {
     EXPECT_FLOAT_NEAR(20, size.y);
     const Vec2 none = FrameTextMeasure(CFixedFont(), u"", 0, {0, 0, 100, 100}, 0, nullptr);
     EXPECT_FLOAT_NEAR(0, none.x);
+
+    // A line cut back to a break is as wide as what it shows; an empty one
+    // has no width.
+    Lines(u"hello world", {0, 0, 80, 100}, FRAME_TEXT_RIGHT, &params);
+    ASSERT_EQ(2u, lineData.Count());
+    EXPECT_FLOAT_NEAR((std::vector<float>{30, 80}), (std::vector<float>{lineData[0].box.x0, lineData[0].box.x1}));
+    Lines(u"abcdefgh  ijklmnopqrs", {0, 0, 80, 100}, 0, &params);
+    ASSERT_EQ(4u, lineData.Count());
+    EXPECT_EQ(0u, lineData[1].visible);
+    EXPECT_FLOAT_NEAR(0, lineData[1].box.x1 - lineData[1].box.x0);
+}
+
+TEST(FrameTextLayoutTest, AFontWithoutHeightLaysOutNothing) {
+    class CFlatFont final : public Frame::ITextFont {
+    public:
+        float Height() const override { return 0; }
+        uint32_t Fit(const wchar*, uint32_t count, float, float* used) const override {
+            *used = count * 10.0f;
+            return count;
+        }
+    };
+    RectF bounds = {0, 0, 5, 5};
+    uint32_t chars = 9;
+    TFArray<FrameTextLine> lineData;
+    lineData.Add({});
+    FrameTextParams params{FRAME_TEXT_OUT_BOUNDS | FRAME_TEXT_OUT_CHARS | FRAME_TEXT_OUT_LINES, &bounds, &chars,
+                           &lineData, nullptr, 0, nullptr, 0};
+    const Vec2 size = FrameTextMeasure(CFlatFont(), u"abc", 3, {0, 0, 100, 100}, 0, &params);
+    EXPECT_FLOAT_NEAR(0, size.x);
+    EXPECT_FLOAT_NEAR(0, size.y);
+    EXPECT_EQ(0u, chars);
+    EXPECT_EQ(0u, lineData.Count());
+    EXPECT_LT(bounds.x1, bounds.x0);  // inverted: no line
+    TFArray<FrameTextLine> lines;
+    lines.Add({});
+    FrameTextLayout(CFlatFont(), u"abc", 3, {0, 0, 100, 100}, 0, nullptr, &lines);
+    EXPECT_EQ(0u, lines.Count());
+}
+
+TEST(FrameTextLayoutTest, TheLengthEndsTheText) {
+    struct Case {
+        uint32_t length;
+        Strings lines;
+    };
+    const Case cases[] = {{0, {}}, {5, {u"hello"}}, {7, {u"hello w"}}};
+    TFArray<FrameTextLine> lines;  // emptied by every layout
+    for (const Case& c : cases) {
+        FrameTextLayout(CFixedFont(), u"hello world", c.length, {0, 0, 80, 100}, 0, nullptr, &lines);
+        Strings got;
+        for (const FrameTextLine& line : lines)
+            got.emplace_back(line.text, line.visible);
+        EXPECT_EQ(c.lines, got) << c.length;
+    }
 }
 
 TEST(FrameTextLayoutTest, TablesAreSortedForTheirSearch) {
