@@ -2312,16 +2312,20 @@ TEST_F(CRoadTest, CreationsCloseUpKeepsEveryRaceClearOfTheViewButtons) {
     };
     for (int32_t race = 0; race < 5; ++race) {
         SCOPED_TRACE("race " + std::to_string(race));
-        // Once the race's figure shows under its area, as a person sees it,
-        // one click on it chooses the race.
+        // Once the race's figure shows under its area and the area holds
+        // still (the scene may still be bringing the figures in), as a
+        // person sees it, one click on it chooses the race.
         bool drawn = false;
         for (const auto until = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
              !drawn && std::chrono::steady_clock::now() < until;) {
-            Road::PixelRect rect{};
+            Road::PixelRect rect{}, after{};
             bool placed = false;
             m_client.OnClient([&] { placed = Road::FramePixelRect(stepChild(0, race)(), &rect); });
             Picture shown;
             drawn = placed && m_client.Capture(&shown) && shown.ShareUnlikeSurround(rect) >= FIGURE_SHARE;
+            m_client.OnClient([&] { placed = Road::FramePixelRect(stepChild(0, race)(), &after); });
+            drawn = drawn && placed && after.x0 == rect.x0 && after.y0 == rect.y0 && after.x1 == rect.x1 &&
+                    after.y1 == rect.y1;
         }
         ASSERT_TRUE(drawn) << "no figure under the race's area";
         ASSERT_TRUE(ClickOn(stepChild(0, race))) << "no area of the race";
