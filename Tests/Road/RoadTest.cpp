@@ -1596,10 +1596,16 @@ TEST_F(CRoadTest, TheHeroCastsAUsedSkillUnderTheServersOrder) {
             const CharClient::CSkillbar* bar = hero ? hero->GetSkillbar() : nullptr;
             begun.push_back({def ? def->m_DataId : 0, slot, target ? target->GetAgentId() : 0,
                              bar && bar->IsSlotInUse(slot)});
+            // The progress root heard of the cast before this observer did.
+            if (atBegin)
+                atBegin();
         }
         void OnSkillEnd(CharClient::ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t,
                         const CharCommon::ISkillAnimationData*) override {
             ++ended;
+            const CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+            const CharClient::CSkillbar* bar = hero ? hero->GetSkillbar() : nullptr;
+            rechargingAtEnd = bar && !begun.empty() && bar->IsSlotRecharging(begun.back().slot);
         }
         void OnSkillAnimationEnd(CharClient::ICharacter*, Agent::IAgent*, const Content::IContentDef*, uint32_t,
                                  uint32_t) override {
@@ -1612,6 +1618,8 @@ TEST_F(CRoadTest, TheHeroCastsAUsedSkillUnderTheServersOrder) {
         std::vector<Cast> begun;
         uint32_t ended = 0;
         uint32_t animationsEnded = 0;
+        bool rechargingAtEnd = false;
+        std::function<void()> atBegin;
     } casts;
     m_peers->ServeDemo(stderr);
     ASSERT_TRUE(StartAtTheCharacterList());
@@ -1654,6 +1662,15 @@ TEST_F(CRoadTest, TheHeroCastsAUsedSkillUnderTheServersOrder) {
                 return true;
         return false;
     };
+    // The bars under the progress root.
+    const auto bars = [&] {
+        std::vector<FrameId> found;
+        const FrameId root = progressRoot();
+        for (FrameId bar = root ? FrameGetRelative(root, FRAME_REL_FIRST_CREATED, 0) : 0; bar;
+             bar = FrameGetRelative(root, FRAME_REL_NEXT_CREATED, bar))
+            found.push_back(bar);
+        return found;
+    };
     Picture cast;
     bool barPicture = false;
     for (const auto& key : keys) {
@@ -1661,9 +1678,20 @@ TEST_F(CRoadTest, TheHeroCastsAUsedSkillUnderTheServersOrder) {
         const size_t begun = casts.begun.size();
         const uint32_t ended = casts.ended;
         ASSERT_TRUE(m_client.Until([&] { return !barShows(); })) << "the last cast's bar stays";
+        // The cast makes a bar of its own under the progress root as it
+        // begins (a short warmup's bar may show and go between two looks).
+        std::vector<FrameId> before;
+        bool barMade = false;
+        ASSERT_TRUE(m_client.OnClient([&] {
+            before = bars();
+            casts.atBegin = [&] {
+                for (const FrameId bar : bars())
+                    barMade = barMade || std::find(before.begin(), before.end(), bar) == before.end();
+            };
+        }));
         m_client.Press(key.key);
         // While it is cast: the hero's action is the skill's animation, and
-        // a new bar fades in under the progress root.
+        // the new bar fades in.
         bool posed = false, barShown = false;
         const auto castEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!(posed && barShown) && std::chrono::steady_clock::now() < castEnd) {
@@ -1678,9 +1706,16 @@ TEST_F(CRoadTest, TheHeroCastsAUsedSkillUnderTheServersOrder) {
             });
             if (barShown && !barPicture)
                 barPicture = m_client.Capture(&cast);
+            if (!barShown) {
+                bool begunNow = false;
+                m_client.OnClient([&] { begunNow = casts.begun.size() > begun && casts.ended > ended; });
+                if (begunNow)
+                    break;
+            }
         }
+        ASSERT_TRUE(m_client.OnClient([&] { casts.atBegin = nullptr; }));
         EXPECT_TRUE(posed) << "the hero played no cast animation";
-        EXPECT_TRUE(barShown) << "no cast bar showed";
+        EXPECT_TRUE(barMade) << "the cast made no bar";
         ASSERT_TRUE(m_client.Until([&] { return casts.begun.size() > begun; })) << "no skill order began";
         EXPECT_EQ(key.skill, casts.begun[begun].skill);
         EXPECT_EQ(key.slot, casts.begun[begun].slot);
@@ -1688,10 +1723,11 @@ TEST_F(CRoadTest, TheHeroCastsAUsedSkillUnderTheServersOrder) {
         EXPECT_TRUE(casts.begun[begun].inUse) << "the slot is not in use while the skill is cast";
         EXPECT_TRUE(m_client.Until([&] { return casts.ended > ended; })) << "the skill order never ended";
         EXPECT_EQ(casts.ended, casts.animationsEnded) << "the cast's animation was not ended with its order";
-        EXPECT_TRUE(m_client.Until([&] {
-            return slotState(key.slot, &CharClient::CSkillbar::IsSlotRecharging) &&
-                   !slotState(key.slot, &CharClient::CSkillbar::IsSlotInUse);
-        })) << "the slot does not recharge once the cast is over";
+        // The recharge, which the server started with the use, runs as the
+        // cast ends; then the slot is no longer in use.
+        EXPECT_TRUE(casts.rechargingAtEnd) << "the slot does not recharge once the cast is over";
+        EXPECT_TRUE(m_client.Until([&] { return !slotState(key.slot, &CharClient::CSkillbar::IsSlotInUse); }))
+            << "the slot stays in use after the cast";
     }
     Screen("demo-skill-cast");
     if (barPicture)
