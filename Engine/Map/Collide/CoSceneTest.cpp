@@ -136,6 +136,35 @@ TEST_F(CollideScene, RayOutsideTheBoundsOnOneSideRunsNoKitQuery) {
     EXPECT_EQ(scene->GetWorld()->GetStats().queries, queries);
 }
 
+// Only the axes a cast moves along are clipped: a ground test in the strip
+// outside the inner bounds still runs, while a slanted cast ends where it
+// leaves them.
+TEST_F(CollideScene, CastsAreClippedOnlyAlongTheAxesTheyMove) {
+    Build();
+    const float left = scene->GetInnerMin().x * 32.0f;
+    const float right = scene->GetInnerMax().x * 32.0f;
+    const float top = scene->GetInnerMin().y * 32.0f;
+    struct Case {
+        const char* name;
+        Point3f from, to;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"down west of the bounds", {left - 48, 1500, -500, 0}, {left - 48, 1500, 500, 0}, true},
+        {"down east of the bounds", {right + 48, 1500, -500, 0}, {right + 48, 1500, 500, 0}, true},
+        {"down north of the bounds", {1500, top - 48, -500, 0}, {1500, top - 48, 500, 0}, true},
+        // Meets the ground 48 units west of the bounds, past where it is cut.
+        {"slanted out of the bounds", {left + 48, 1500, -96, 0}, {left - 96, 1500, 48, 0}, false},
+        {"slanted inside the bounds", {left + 192, 1500, -96, 0}, {left + 48, 1500, 48, 0}, true},
+    };
+    for (const Case& c : cases) {
+        CollideHit hit;
+        EXPECT_EQ(scene->CastRayFirst(c.from, c.to, 0, &hit), c.hits ? 1u : 0u) << c.name;
+        if (c.hits)
+            EXPECT_NEAR(hit.hitPosition.z, 0.0f, 0.05f) << c.name;
+    }
+}
+
 TEST_F(CollideScene, DistanceOfAClippedRayCountsFromTheCallersStart) {
     map.flatHeight = -64.0f;
     Build();
