@@ -156,6 +156,8 @@ TEST_F(CollideScene, CastsAreClippedOnlyAlongTheAxesTheyMove) {
         // Meets the ground 48 units west of the bounds, past where it is cut.
         {"slanted out of the bounds", {left + 48, 1500, -96, 0}, {left - 96, 1500, 48, 0}, false},
         {"slanted inside the bounds", {left + 192, 1500, -96, 0}, {left + 48, 1500, 48, 0}, true},
+        // Enters the bounds and ends above the ground: cut at its start only.
+        {"slanted into the bounds", {left - 48, 1500, -144, 0}, {left + 96, 1500, -48, 0}, false},
     };
     for (const Case& c : cases) {
         CollideHit hit;
@@ -163,6 +165,11 @@ TEST_F(CollideScene, CastsAreClippedOnlyAlongTheAxesTheyMove) {
         if (c.hits)
             EXPECT_NEAR(hit.hitPosition.z, 0.0f, 0.05f) << c.name;
     }
+    // Straight down far above everything: the height is clipped too.
+    const uint32_t queries = scene->GetWorld()->GetStats().queries;
+    CollideHit hit;
+    EXPECT_EQ(scene->CastRayFirst(Point3f{1500, 1500, -40000, 0}, Point3f{1500, 1500, -35000, 0}, 0, &hit), 0u);
+    EXPECT_EQ(scene->GetWorld()->GetStats().queries, queries);
 }
 
 TEST_F(CollideScene, DistanceOfAClippedRayCountsFromTheCallersStart) {
