@@ -119,6 +119,7 @@ TEST_F(CollideScene, RayDownOntoTerrainHitsTheSampleHeight) {
         EXPECT_NEAR(hit.hitPosition.z, at.z, 0.05f) << sx << "," << sy;
         EXPECT_NEAR(hit.hitPosition.x, at.x, 0.01f);
         EXPECT_NEAR(hit.distance, at.z + 2000.0f, 0.1f);
+        EXPECT_NEAR(hit.fraction, (at.z + 2000.0f) / 4000.0f, 1e-4f);
         // Map normals point up (negative z) off the ground.
         EXPECT_LT(hit.normal.z, 0.0f);
     }
