@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace AgentTest;
@@ -107,6 +109,81 @@ TEST(AgentCommand, RotTimedTargetTicksAreRelativeToTheSendingTick) {
     EXPECT_EQ(ticks(), 5u);
     scope.StepTo(1002);
     EXPECT_EQ(ticks(), 3u);
+}
+
+// Each kind's identity as the peers know it: type code, fixed flags, the
+// category it acts on, its message ids and how its flags byte applies.
+TEST(AgentCommand, EveryKindHasItsCodeFlagsCategoryAndIds) {
+    constexpr int32_t ANY = -1;
+    constexpr int32_t CH = static_cast<int32_t>(AGENT_CATEGORY_CHAR);
+    constexpr int32_t ST = static_cast<int32_t>(AGENT_CATEGORY_STATIC);
+    struct Case {
+        const char* name;
+        std::function<CCommand*()> make;
+        uint32_t type, flags;
+        int32_t category;
+        uint32_t clientId, serverId;
+        uint32_t cleared = 0;
+        bool flagsByte = true;
+    };
+    const Case cases[] = {
+        {"Abort", [] { return new CCommandAbort(0); }, 0, 0x208800, ANY, 3, 8},
+        {"AbortWithPosition", [] { return new CCommandAbort(1); }, 0, 0x208800, ANY, 4, 9},
+        {"Action", [] { return new CCommandAction; }, 1, 0x201000, ANY, 5, 10},
+        {"ActionChar", [] { return new CCommandActionChar; }, 2, 0x201000, CH, 6, 11},
+        {"CreateChar", [] { return new CCommandCreateChar; }, 3, 0xC080, ANY, 0, 12},
+        {"CreateDynamic", [] { return new CCommandCreateDynamic; }, 4, 0xC080, ANY, 0, 13},
+        {"CreateStatic", [] { return new CCommandCreateStatic; }, 5, 0xC080, ANY, 0, 14},
+        {"Destroy", [] { return new CCommandDestroy; }, 6, 0x8080, ANY, 0, 15},
+        {"Effect", [] { return new CCommandEffect; }, 7, 0x8000, ANY, 0, 16, 0x3},
+        {"InitiativeRemove", [] { return new CCommandInitiativeRemove; }, 8, 0x18049, CH, 0, 22, 0, false},
+        {"InitiativeRestore", [] { return new CCommandInitiativeRestore; }, 9, 0x1804A, CH, 0, 23, 0, false},
+        {"Jump", [] { return new CCommandJump; }, 10, 0x8000, CH, 7, 24},
+        {"JumpCustom", [] { return new CCommandJumpCustom; }, 11, 0x8000, CH, 0, 563},
+        {"MoveDirection", [] { return new CCommandMoveDirection; }, 12, 0x2C1000, CH, 8, 25},
+        {"MoveDirectionTimed", [] { return new CCommandMoveDirectionTimed; }, 13, 0x2C1000, CH, 9, 26},
+        {"MoveOnPath", [] { return new CCommandMoveOnPath; }, 14, 0xC1200, CH, 0, 27},
+        {"MoveOnRail", [] { return new CCommandMoveOnRail; }, 15, 0xC1000, ANY, 0, 593},
+        {"MoveRailSegment", [] { return new CCommandMoveRailSegment; }, 16, 0x48000, ST, 0, 594},
+        {"MoveRotate", [] { return new CCommandMoveRotate; }, 17, 0x241000, CH, 10, 28},
+        {"MoveRotateToFace", [] { return new CCommandMoveRotateToFace; }, 18, 0x41000, CH, 0, 524},
+        {"MoveSegment", [] { return new CCommandMoveSegment; }, 19, 0x48000, CH, 0, 29},
+        {"MoveTeleport", [] { return new CCommandMoveTeleport; }, 20, 0x8000, CH, 11, 30},
+        {"MoveToPoint", [] { return new CCommandMoveToPoint; }, 21, 0xC1200, ANY, 12, 31},
+        {"MoveToPointTimed", [] { return new CCommandMoveToPointTimed; }, 22, 0x41000, ANY, 0, 32},
+        {"MoveToPointRotTimed", [] { return new CCommandMoveToPointRotTimed; }, 23, 0xC1000, ANY, 0, 33},
+        {"Param", [] { return new CCommandParam; }, 24, 0x8000, CH, 13, 34, 0x3},
+        {"SetFacing", [] { return new CCommandSetFacing; }, 26, 0x8000, CH, 15, 35},
+        {"SetRotation", [] { return new CCommandSetRotation; }, 27, 0x8000, ST, 0, 36},
+        {"SetSequence", [] { return new CCommandSetSequence; }, 28, 0x8000, ST, 0, 37},
+        {"Signal", [] { return new CCommandSignal; }, 29, 0xA000, ANY, 16, 39},
+        {"SyncPos", [] { return new CCommandSyncPos; }, 30, 0x18000, ANY, 17, 40},
+        {"UpdateFlagsChar", [] { return new CCommandUpdateFlagsChar; }, 31, 0x8000, CH, 0, 41, 0x3},
+        {"WorldConceal", [] { return new CCommandWorldConceal; }, 32, 0x8000, CH, 0, 17},
+        {"WorldEnterChar", [] { return new CCommandWorldEnterChar; }, 33, 0x8000, ANY, 0, 18},
+        {"WorldEnterDynamic", [] { return new CCommandWorldEnterDynamic; }, 34, 0x8000, ANY, 0, 19},
+        {"WorldLeave", [] { return new CCommandWorldLeave; }, 35, 0x8000, CH, 0, 20},
+        {"WorldReveal", [] { return new CCommandWorldReveal; }, 36, 0x8000, CH, 0, 21},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CCommand> command(c.make());
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(command->GetType(), c.type);
+        EXPECT_EQ(command->GetFlags(), c.flags);
+        EXPECT_EQ(command->RequiredCategory(), c.category);
+        EXPECT_EQ(command->ClientMsgId(), c.clientId);
+        EXPECT_EQ(command->ServerMsgId(), c.serverId);
+        EXPECT_EQ(command->ClearedFlags(), c.cleared);
+        EXPECT_EQ(command->HasFlagsByte(), c.flagsByte);
+    }
+
+    // A local command ORs its flags into the fixed ones; a teleport that
+    // replaces gains the active-command flags as well.
+    CWorldScope scope;
+    CTestAgent* me = scope.Create(4, AGENT_CATEGORY_CHAR);
+    EXPECT_EQ(CCommandSignal(scope.World(), me, 0x11, nullptr).GetFlags(), 0xA011u);
+    EXPECT_EQ(CCommandMoveTeleport(scope.World(), me, Point3f{}, Vec3{}, 0, 0x4, nullptr).GetFlags(), 0x8004u);
+    EXPECT_EQ(CCommandMoveTeleport(scope.World(), me, Point3f{}, Vec3{}, 1, 0x4, nullptr).GetFlags(), 0x249004u);
 }
 
 TEST(AgentCommand, ServerOnlyKindsDoNotSendFromAClient) {

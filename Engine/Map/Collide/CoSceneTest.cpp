@@ -119,6 +119,7 @@ TEST_F(CollideScene, RayDownOntoTerrainHitsTheSampleHeight) {
         EXPECT_NEAR(hit.hitPosition.z, at.z, 0.05f) << sx << "," << sy;
         EXPECT_NEAR(hit.hitPosition.x, at.x, 0.01f);
         EXPECT_NEAR(hit.distance, at.z + 2000.0f, 0.1f);
+        EXPECT_NEAR(hit.fraction, (at.z + 2000.0f) / 4000.0f, 1e-4f);
         // Map normals point up (negative z) off the ground.
         EXPECT_LT(hit.normal.z, 0.0f);
     }
@@ -133,6 +134,42 @@ TEST_F(CollideScene, RayOutsideTheBoundsOnOneSideRunsNoKitQuery) {
     EXPECT_EQ(hit.kind, 0u);
     TFArray<CollideHit> hits;
     EXPECT_EQ(scene->CastRayAll(Point3f{-500, 100, -100, 0}, Point3f{-200, 2000, 100, 0}, 0, &hits), 0u);
+    EXPECT_EQ(scene->GetWorld()->GetStats().queries, queries);
+}
+
+// Only the axes a cast moves along are clipped: a ground test in the strip
+// outside the inner bounds still runs, while a slanted cast ends where it
+// leaves them.
+TEST_F(CollideScene, CastsAreClippedOnlyAlongTheAxesTheyMove) {
+    Build();
+    const float left = scene->GetInnerMin().x * 32.0f;
+    const float right = scene->GetInnerMax().x * 32.0f;
+    const float top = scene->GetInnerMin().y * 32.0f;
+    struct Case {
+        const char* name;
+        Point3f from, to;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"down west of the bounds", {left - 48, 1500, -500, 0}, {left - 48, 1500, 500, 0}, true},
+        {"down east of the bounds", {right + 48, 1500, -500, 0}, {right + 48, 1500, 500, 0}, true},
+        {"down north of the bounds", {1500, top - 48, -500, 0}, {1500, top - 48, 500, 0}, true},
+        // Meets the ground 48 units west of the bounds, past where it is cut.
+        {"slanted out of the bounds", {left + 48, 1500, -96, 0}, {left - 96, 1500, 48, 0}, false},
+        {"slanted inside the bounds", {left + 192, 1500, -96, 0}, {left + 48, 1500, 48, 0}, true},
+        // Enters the bounds and ends above the ground: cut at its start only.
+        {"slanted into the bounds", {left - 48, 1500, -144, 0}, {left + 96, 1500, -48, 0}, false},
+    };
+    for (const Case& c : cases) {
+        CollideHit hit;
+        EXPECT_EQ(scene->CastRayFirst(c.from, c.to, 0, &hit), c.hits ? 1u : 0u) << c.name;
+        if (c.hits)
+            EXPECT_NEAR(hit.hitPosition.z, 0.0f, 0.05f) << c.name;
+    }
+    // Straight down far above everything: the height is clipped too.
+    const uint32_t queries = scene->GetWorld()->GetStats().queries;
+    CollideHit hit;
+    EXPECT_EQ(scene->CastRayFirst(Point3f{1500, 1500, -40000, 0}, Point3f{1500, 1500, -35000, 0}, 0, &hit), 0u);
     EXPECT_EQ(scene->GetWorld()->GetStats().queries, queries);
 }
 
