@@ -4,6 +4,7 @@
 #include "Game/Ui/UiInt.h"
 
 #include "Engine/Controls/CtlMessageBox.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInternal.h"
@@ -27,6 +28,7 @@
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Game/View/ViewFakeContext.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Common/Startup.h"
 
 #include <gtest/gtest.h>
@@ -414,6 +416,26 @@ TEST_F(UiRootTest, ErrorCodeOneShowsNoErrorFrame) {
     disconnect.reason = ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, 4, 182);
     FrameBroadcastMsg(VIEW_MSG_DISCONNECT, &disconnect, nullptr);
     EXPECT_NE(0u, FrameGetChild(Root(), UI_ROOT_CHILD_DISCONNECT_ERROR));
+}
+
+// The message that broke the connection is named in the error box; a
+// disconnect without one names none.
+TEST_F(UiRootTest, ADisconnectNamesTheMessageThatEndedIt) {
+    auto shown = [this] {
+        const FrameId box = FrameGetChild(FrameGetChild(Root(), UI_ROOT_CHILD_DISCONNECT_ERROR), 0);
+        const FrameId text = FrameGetChild(CtlDialogGetPageFrame(box), CTL_MESSAGE_BOX_CHILD_TEXT);
+        TFArray<wchar> coded;
+        FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    };
+    ViewDisconnectRecord disconnect = {ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, 4, 182), 4660, {}};
+    StrCopy(disconnect.text, u"AgentMove", 128);
+    FrameBroadcastMsg(VIEW_MSG_DISCONNECT, &disconnect, nullptr);
+    EXPECT_NE(std::u16string::npos, shown().find(u"Bad Message id=4660 'AgentMove'"));
+    disconnect.code = 0;
+    FrameBroadcastMsg(VIEW_MSG_DISCONNECT, &disconnect, nullptr);
+    EXPECT_EQ(std::u16string::npos, shown().find(u"Bad Message"));
+    EXPECT_NE(u"", shown());
 }
 
 }  // namespace
