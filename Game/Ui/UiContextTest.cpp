@@ -12,6 +12,7 @@
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Text/Text.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -352,6 +353,8 @@ TEST_F(UiRootTest, TheUiKeyTogglesInputOnlyWithCtrlAndShift) {
     EXPECT_NE(enabled, FrameIsInputEnabled());
     Key(72, KEY_MODIFIER_SHIFT | KEY_MODIFIER_CTRL);
     EXPECT_EQ(enabled, FrameIsInputEnabled());
+    // The key does nothing else: no log-out question comes with it.
+    EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT));
 }
 
 TEST_F(UiRootTest, TheLogOutBoxAsksTheViewOnlyOnItsFirstButton) {
@@ -363,6 +366,12 @@ TEST_F(UiRootTest, TheLogOutBoxAsksTheViewOnlyOnItsFirstButton) {
     Key(149, 0);
     FrameId box = FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT);
     ASSERT_NE(0u, box);
+    {
+        TFArray<wchar> coded;
+        FrameSendMsg(FrameGetChild(CtlDialogGetPageFrame(box), CTL_MESSAGE_BOX_CHILD_TEXT),
+                     CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        EXPECT_EQ(std::u16string(TextEncodeId(48807)), coded.Count() ? std::u16string(coded.Ptr()) : u"");
+    }
     FrameNotifyParent(box, 5, 0, nullptr);
     EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT));
     EXPECT_TRUE(m_view.calls.empty());
