@@ -275,12 +275,6 @@ public:
         }
         return false;
     }
-    bool HasItemId(uint32_t itemId) const {
-        for (uint32_t i = 0; i < m_itemIds.Count(); ++i)
-            if (m_itemIds[i] == itemId)
-                return true;
-        return false;
-    }
 
     TFArray<uint32_t> m_itemIds;
     uint32_t m_skuId = 0;

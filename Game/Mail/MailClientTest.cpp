@@ -5,9 +5,13 @@
 
 #include "Engine/Controls/CtlTextMarkup.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentValue.h"
 #include "Game/Item/ItemCharRequests.h"
 #include "Game/Item/ItemTestSupport.h"
 #include "Game/Net/GcApi.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +206,8 @@ TEST_F(Mail, TheGamesOwnLettersShowItsTexts) {
         {MailClient::PARCEL_FLAG_SYSTEM_NOTICE, 46602, 47897, 46670},
         {MailClient::PARCEL_FLAG_STORE_DELIVERY, 46260, 48530, 46963},
         {MailClient::PARCEL_FLAG_SYSTEM_NOTICE | MailClient::PARCEL_FLAG_STORE_DELIVERY, 46602, 47897, 46670},
+        // The store delivery's body wins over the account upgrade's.
+        {MailClient::PARCEL_FLAG_ACCOUNT_UPGRADE | MailClient::PARCEL_FLAG_STORE_DELIVERY, 46260, 48530, 46963},
     };
     uint32_t parcelId = 1;
     for (const Case& c : cases) {
@@ -214,6 +220,73 @@ TEST_F(Mail, TheGamesOwnLettersShowItsTexts) {
         EXPECT_EQ(std::u16string(TextEncodeId(c.body)), std::u16string(parcel->GetBodyText())) << c.flags;
     }
     TextBuffersRecycle();
+}
+
+// The upgrade letters of the gem store: their body is the message of the
+// upgrade sold under the parcel's SKU.
+TEST_F(Mail, AnAccountUpgradeLetterShowsTheMessageOfItsSku) {
+    class CUpgrades final : public Content::IContext {
+    public:
+        const Content::IContentDef* Iterate(uint32_t type, uint32_t* iterator) override {
+            if (type != Content::CCashShopAccountUpgradeDef::TYPE || *iterator >= std::size(defs))
+                return nullptr;
+            return &defs[(*iterator)++].m_header;
+        }
+        Content::CCashShopAccountUpgradeDef defs[3] = {};
+    } upgrades;
+    const uint32_t skus[] = {31, 0, 32};
+    for (uint32_t i = 0; i < std::size(skus); ++i) {
+        upgrades.defs[i].m_header.m_contentType = Content::CCashShopAccountUpgradeDef::TYPE;
+        upgrades.defs[i].m_SkuId = skus[i];
+        upgrades.defs[i].m_TextMailMessage = 7000 + i;
+    }
+    ContentContextSet(&upgrades);
+    struct Case {
+        uint32_t sku;
+        std::u16string body;
+    };
+    // An unknown SKU (or none) finds no message and shows none, not the
+    // body the server sent.
+    const Case cases[] = {{32, ContentTextToString(7002)}, {31, ContentTextToString(7000)},
+                          {33, TextEncodeId(49789)}, {0, TextEncodeId(49789)}};
+    TestSupport::CLogLines log;
+    uint32_t parcelId = 1;
+    for (const Case& c : cases) {
+        Feed(Body(parcelId, u"from the server"));
+        Feed(Wire(0x15b, {U32(parcelId), U32(c.sku)}));
+        Feed(Header(parcelId, 0, MailClient::PARCEL_FLAG_ACCOUNT_UPGRADE, u"Bob", u"Hi"));
+        MailClient::IParcel* parcel = MailClientContext()->GetParcel(parcelId++);
+        ASSERT_TRUE(parcel);
+        EXPECT_EQ(c.sku, parcel->GetSkuId());
+        EXPECT_EQ(std::u16string(TextEncodeId(46260)), std::u16string(parcel->GetSenderText())) << c.sku;
+        EXPECT_EQ(std::u16string(TextEncodeId(48530)), std::u16string(parcel->GetSubjectText())) << c.sku;
+        EXPECT_EQ(c.body, std::u16string(parcel->GetBodyText())) << c.sku;
+    }
+    EXPECT_EQ(2u, log.Count(u"Could not find cashshop account upgrade", LOG_ERROR));
+    ContentContextSet(&m_items.content);
+    TextBuffersRecycle();
+}
+
+// Taking an item keeps the others in the order the server sent them.
+TEST_F(Mail, TakingAnItemKeepsTheOthersInOrder) {
+    for (uint32_t itemId : {70u, 71u, 72u, 73u})
+        Feed(Wire(0x159, {U32(1), U32(itemId), U32(POTION_DEF), U32(0), U16(static_cast<uint16_t>(itemId - 69))}));
+    Feed(Header(1, 0, 0, u"Bob", u"four"));
+    MailClient::IParcel* parcel = MailClientContext()->GetParcel(1);
+    ASSERT_TRUE(parcel);
+    Feed(Wire(0x15f, {U32(1), U32(71)}));
+    ASSERT_EQ(3u, parcel->GetItemCount());
+    std::vector<uint32_t> left;
+    for (uint32_t i = 0; i < parcel->GetItemCount(); ++i)
+        left.push_back(parcel->GetItemId(i));
+    EXPECT_EQ((std::vector<uint32_t>{70, 72, 73}), left);
+    EXPECT_EQ(3u, parcel->GetItem(1)->count);
+    EXPECT_FALSE(parcel->GetItem(3));
+    // The taken item's record went with it: its id may be attached again.
+    Feed(Wire(0x159, {U32(2), U32(71), U32(POTION_DEF), U32(0), U16(9)}));
+    Feed(Header(2, 0, 0, u"Bob", u"again"));
+    ASSERT_TRUE(MailClientContext()->GetParcel(2));
+    EXPECT_EQ(9u, MailClientContext()->GetParcel(2)->GetItem(0)->count);
 }
 
 TEST_F(Mail, EmptyingAParcelForbidsReturningIt) {
@@ -361,6 +434,35 @@ TEST_F(Mail, ATemplatesFlagsCanWithholdTheSecondAmount) {
 
 // A template mail's body names its reader: the name goes in as coded text,
 // as the template's parameter takes it, and quoted like every name.
+// Taking the second amount leaves the coins; a parcel left without items
+// can no longer be returned.
+TEST_F(Mail, TakingTheSecondAmountLeavesTheCoins) {
+    Content::CMailDef def{};
+    def.m_header.m_contentType = Content::CMailDef::TYPE;
+    m_items.content.Add(Content::CMailDef::TYPE, 77, &def.m_header);
+    Feed(Wire(0x267, {U32(1), U32(77), U32(0x80000000u | 5), U32(30), U32(0), U32(0)}));
+    Feed(Wire(0x159, {U32(2), U32(70), U32(POTION_DEF), U32(0), U16(1)}));
+    Feed(Wire(0x267, {U32(2), U32(77), U32(5), U32(30), U32(0), U32(0)}));
+    MailClient::IContext* mail = MailClientContext();
+    m_recorder.log.clear();
+    for (uint32_t parcelId : {1u, 2u})
+        Feed(Wire(0x24e, {U32(parcelId)}));
+    Feed(Wire(0x24e, {U32(3)}));  // unknown
+    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"Amounts", "Amounts"}));
+    struct Case {
+        uint32_t parcelId;
+        bool noReturn;
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}}) {
+        MailClient::IParcel* parcel = mail->GetParcel(c.parcelId);
+        ASSERT_TRUE(parcel);
+        EXPECT_EQ(0u, parcel->GetSecondAmount()) << c.parcelId;
+        EXPECT_EQ(5u, parcel->GetCoins()) << c.parcelId;
+        EXPECT_EQ(c.noReturn, (parcel->GetFlags() & MailClient::PARCEL_FLAG_NO_RETURN) != 0) << c.parcelId;
+    }
+    EXPECT_TRUE(mail->GetParcel(1)->IsCod());
+}
+
 TEST_F(Mail, ATemplateMailNamesItsReaderInTheBody) {
     Content::CMailDef def{};
     def.m_header.m_contentType = Content::CMailDef::TYPE;

@@ -4,6 +4,7 @@
 #include "Game/Ui/UiInt.h"
 
 #include "Engine/Controls/CtlMessageBox.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrInternal.h"
@@ -11,6 +12,7 @@
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Text/Text.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -25,8 +27,10 @@
 #include "Game/Ui/Services/Portraits/PortraitManager.h"
 #include "Game/Ui/Services/UiServiceLife.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Game/Ui/Widgets/Reconnect/Reconnect.h"
 #include "Game/View/ViewFakeContext.h"
 
+#include "Core/Basics/Str.h"
 #include "Core/Common/Startup.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +277,14 @@ protected:
         m_context.Init();
         Calls().clear();
     }
+    // The coded text of the error box that the root's child shows.
+    static std::u16string ErrorText(int32_t childCode) {
+        const FrameId box = FrameGetChild(FrameGetChild(Root(), childCode), 0);
+        const FrameId text = FrameGetChild(CtlDialogGetPageFrame(box), CTL_MESSAGE_BOX_CHILD_TEXT);
+        TFArray<wchar> coded;
+        FrameSendMsg(text, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    }
 };
 
 TEST_F(UiRootTest, EachViewGetsItsSceneAsChildEight) {
@@ -341,6 +353,8 @@ TEST_F(UiRootTest, TheUiKeyTogglesInputOnlyWithCtrlAndShift) {
     EXPECT_NE(enabled, FrameIsInputEnabled());
     Key(72, KEY_MODIFIER_SHIFT | KEY_MODIFIER_CTRL);
     EXPECT_EQ(enabled, FrameIsInputEnabled());
+    // The key does nothing else: no log-out question comes with it.
+    EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT));
 }
 
 TEST_F(UiRootTest, TheLogOutBoxAsksTheViewOnlyOnItsFirstButton) {
@@ -352,6 +366,12 @@ TEST_F(UiRootTest, TheLogOutBoxAsksTheViewOnlyOnItsFirstButton) {
     Key(149, 0);
     FrameId box = FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT);
     ASSERT_NE(0u, box);
+    {
+        TFArray<wchar> coded;
+        FrameSendMsg(FrameGetChild(CtlDialogGetPageFrame(box), CTL_MESSAGE_BOX_CHILD_TEXT),
+                     CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &coded);
+        EXPECT_EQ(std::u16string(TextEncodeId(48807)), coded.Count() ? std::u16string(coded.Ptr()) : u"");
+    }
     FrameNotifyParent(box, 5, 0, nullptr);
     EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_LOG_OUT));
     EXPECT_TRUE(m_view.calls.empty());
@@ -414,6 +434,78 @@ TEST_F(UiRootTest, ErrorCodeOneShowsNoErrorFrame) {
     disconnect.reason = ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, 4, 182);
     FrameBroadcastMsg(VIEW_MSG_DISCONNECT, &disconnect, nullptr);
     EXPECT_NE(0u, FrameGetChild(Root(), UI_ROOT_CHILD_DISCONNECT_ERROR));
+}
+
+// The message that broke the connection is named in the error box; a
+// disconnect without one names none.
+TEST_F(UiRootTest, ADisconnectNamesTheMessageThatEndedIt) {
+    ViewDisconnectRecord disconnect = {ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, 4, 182), 4660, {}};
+    StrCopy(disconnect.text, u"AgentMove", 128);
+    FrameBroadcastMsg(VIEW_MSG_DISCONNECT, &disconnect, nullptr);
+    EXPECT_NE(std::u16string::npos, ErrorText(UI_ROOT_CHILD_DISCONNECT_ERROR).find(u"Bad Message id=4660 'AgentMove'"));
+    disconnect.code = 0;
+    FrameBroadcastMsg(VIEW_MSG_DISCONNECT, &disconnect, nullptr);
+    const std::u16string shown = ErrorText(UI_ROOT_CHILD_DISCONNECT_ERROR);
+    EXPECT_EQ(std::u16string::npos, shown.find(u"Bad Message"));
+    // The box's detail line carries the error words in their order.
+    EXPECT_NE(std::u16string::npos, shown.find(u"7:11:4:182:")) << std::string(shown.begin(), shown.end());
+
+    // A name that fills the record without its terminator is cut, not read past.
+    disconnect.code = 9;
+    for (wchar& c : disconnect.text)
+        c = u'A';
+    FrameBroadcastMsg(VIEW_MSG_DISCONNECT, &disconnect, nullptr);
+    EXPECT_NE(std::u16string::npos,
+              ErrorText(UI_ROOT_CHILD_DISCONNECT_ERROR).find(u"'" + std::u16string(127, u'A') + u"'"));
+    // A broadcast without its record changes nothing.
+    const FrameId shownBox = FrameGetChild(Root(), UI_ROOT_CHILD_DISCONNECT_ERROR);
+    FrameBroadcastMsg(VIEW_MSG_DISCONNECT, nullptr, nullptr);
+    EXPECT_EQ(shownBox, FrameGetChild(Root(), UI_ROOT_CHILD_DISCONNECT_ERROR));
+}
+
+// A failed join takes away the frame that waited for it; it offers to
+// reconnect (with the countdown, in place of any earlier offer) or shows
+// its error words, but never both.
+TEST_F(UiRootTest, AFailedJoinOffersAReconnectOrShowsItsError) {
+    const auto waiting = [this] { return FrameCreate(Root(), 0, UI_ROOT_CHILD_JOIN_FRAME, FrameDefProc, nullptr); };
+    FrameId frame = waiting();
+    FrameBroadcastMsg(VIEW_MSG_TRAVEL_REQUESTED, nullptr, nullptr);
+    EXPECT_FALSE(FrameIsValid(frame));
+
+    uint32_t join[9] = {5 | (11u << 16), 4 | (182u << 16), 0, 1, 0, 0, 0, 0, 0};
+    frame = waiting();
+    FrameBroadcastMsg(VIEW_MSG_JOIN_FAILED, join, nullptr);
+    EXPECT_FALSE(FrameIsValid(frame));
+    const FrameId offer = FrameGetChild(Root(), UI_ROOT_CHILD_RECONNECT);
+    ASSERT_NE(0u, offer);
+    EXPECT_EQ(-3, ReconnectGetCountdownSeconds(CtlDialogGetPageFrame(offer)));
+    EXPECT_EQ(0u, FrameGetChild(Root(), UI_ROOT_CHILD_JOIN_ERROR));
+    FrameBroadcastMsg(VIEW_MSG_JOIN_FAILED, join, nullptr);
+    EXPECT_FALSE(FrameIsValid(offer));
+    EXPECT_NE(0u, FrameGetChild(Root(), UI_ROOT_CHILD_RECONNECT));
+
+    join[3] = 0;
+    FrameBroadcastMsg(VIEW_MSG_JOIN_FAILED, join, nullptr);
+    const std::u16string shown = ErrorText(UI_ROOT_CHILD_JOIN_ERROR);
+    EXPECT_NE(std::u16string::npos, shown.find(u"5:11:4:182:")) << std::string(shown.begin(), shown.end());
+
+    // A broadcast without its record only takes the waiting frame away.
+    frame = waiting();
+    const FrameId error = FrameGetChild(Root(), UI_ROOT_CHILD_JOIN_ERROR);
+    FrameBroadcastMsg(VIEW_MSG_JOIN_FAILED, nullptr, nullptr);
+    EXPECT_FALSE(FrameIsValid(frame));
+    EXPECT_EQ(error, FrameGetChild(Root(), UI_ROOT_CHILD_JOIN_ERROR));
+}
+
+// Only the log-out box's answers log out: another child's first-button
+// notice is no answer to it.
+TEST_F(UiRootTest, OnlyTheLogOutBoxsAnswerLogsOut) {
+    m_view.canLeave = 1;
+    const FrameId other = FrameCreate(Root(), 0, UI_ROOT_CHILD_JOIN_FRAME, FrameDefProc, nullptr);
+    FrameNotifyParent(other, 3, 0, nullptr);
+    FrameNotifyParent(other, 5, 0, nullptr);
+    EXPECT_TRUE(FrameIsValid(other));
+    EXPECT_TRUE(m_view.calls.empty());
 }
 
 }  // namespace

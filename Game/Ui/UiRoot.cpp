@@ -416,7 +416,7 @@ void CRootFrame::OnDisconnected(const void* record) {
     UiClientError error = {};
     static_assert(sizeof(error.error) == sizeof(disconnect.reason), "the error words are the error record");
     memcpy(error.error, &disconnect.reason, sizeof(error.error));
-    ErrorShowDialog(root, UI_ROOT_CHILD_DISCONNECT_ERROR, error, 0, disconnect.text);
+    ErrorShowDialog(root, UI_ROOT_CHILD_DISCONNECT_ERROR, error, disconnect.code, disconnect.text);
 }
 
 void CRootFrame::ToggleNetGraphs() {

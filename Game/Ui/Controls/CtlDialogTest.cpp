@@ -706,6 +706,33 @@ TEST_F(CtlDialogTest, TabsStackByIdAndTheFirstIsSelectedSilently) {
     EXPECT_EQ(0, CtlDialogGetSelectedTab(dialog));
 }
 
+// A removed tab leaves no hole: the tabs after it move up, the last one too,
+// and a tab added later stacks by its id.
+TEST_F(CtlDialogTest, RemovingATabClosesItsPlaceInTheColumn) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    const std::u16string label = Coded(u"label");
+    for (int32_t id : {0, 1, 2})
+        CtlDialogAddTab(dialog, Tab(id, label));
+    m_ui.Frame();
+    const FrameId tabs = FrameGetChild(dialog, CTL_DIALOG_CHILD_TABS);
+    ASSERT_NE(0u, tabs);
+    const auto below = [tabs](int32_t id) {
+        return FrameGetRect(FrameGetChild(tabs, 0)).y1 - FrameGetRect(FrameGetChild(tabs, id)).y1;
+    };
+    const auto height = [tabs] { return FrameMeasureNativeSize(tabs, {2000.0f, 2000.0f}).y; };
+    EXPECT_NEAR(88.0f, below(2), 0.01f);
+    EXPECT_NEAR(32.0f + 3 * 44.0f, height(), 0.01f);
+    CtlDialogRemoveTab(dialog, 1);
+    m_ui.Frame();
+    EXPECT_NEAR(44.0f, below(2), 0.01f);
+    EXPECT_NEAR(32.0f + 2 * 44.0f, height(), 0.01f);
+    CtlDialogRemoveTab(dialog, 2);
+    CtlDialogAddTab(dialog, Tab(5, label));
+    m_ui.Frame();
+    EXPECT_NEAR(44.0f, below(5), 0.01f);
+    EXPECT_NEAR(32.0f + 2 * 44.0f, height(), 0.01f);
+}
+
 TEST_F(CtlDialogTest, ThePageHearsEachSelectionAndBadgesComeAndGo) {
     const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
     s_pageTabs.clear();

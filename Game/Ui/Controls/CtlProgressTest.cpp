@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 class ProgressTest : public CtlTest::CFixture {
@@ -54,6 +56,15 @@ TEST_F(ProgressTest, RatiosAreClampedAndARatioSetsAValueOfAHundred) {
     EXPECT_FLOAT_NEAR(1.0f, CtlProgressGetRatio(bar));
     CtlProgressSetRatio(bar, -0.5f);
     EXPECT_FLOAT_NEAR(0.0f, CtlProgressGetRatio(bar));
+    // An empty bar of a known maximum, or a value without one, has a value;
+    // without a maximum the ratio is 0.
+    for (auto [value, max] : {std::pair{0u, 10u}, {7u, 0u}}) {
+        CtlProgressSetValue(bar, value, max);
+        EXPECT_TRUE(CtlProgressHasValue(bar)) << value << " of " << max;
+        EXPECT_FLOAT_NEAR(0.0f, CtlProgressGetRatio(bar));
+    }
+    CtlProgressSetValue(bar, 0, 0);
+    EXPECT_FALSE(CtlProgressHasValue(bar));
 }
 
 TEST_F(ProgressTest, TheTextShowsTheFractionOrThePercentage) {
