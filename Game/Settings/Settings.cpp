@@ -29,6 +29,7 @@
 #include "Services/Base64/Base64.h"
 #include "Services/Config/Config.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/FileUtil/FileTable.h"
 #include "Services/CrashDialog/CrashMail.h"
 #include "Services/DnsName/DnsName.h"
 #include "Services/HttpRequest/HttpRequest.h"
@@ -90,6 +91,7 @@ enum ESettingsKey : uint32_t {
     KEY_SHADOW_BLOB_TEXTURE,
     KEY_TARGET_RING_MATERIAL,
     KEY_TARGET_RING_TEXTURE,
+    KEY_FILE_NAME_DATABASE_FOLDER,
     KEY_COUNT,
 };
 
@@ -140,6 +142,7 @@ const SettingsKey SETTINGS_KEYS[KEY_COUNT] = {
     {"Game.Shadows", "texture"},
     {"Game.TargetRing", "material"},
     {"Game.TargetRing", "texture"},
+    {"Services.FileUtil", "nameDatabaseFolder"},
 };
 
 constexpr uint32_t SETTINGS_NAME_CHARS = 64;
@@ -623,6 +626,18 @@ void ApplyQaToolFolder(CReader& reader) {
     QualityAssuranceClient::QaSetToolFolder(reader.Find(KEY_QA_TOOL_FOLDER, &found) ? found.Value(0) : nullptr);
 }
 
+// The folder of the build environment's file-name database; without it no
+// database is loaded.
+void ApplyFileNameDatabase(CReader& reader) {
+    CFound found;
+    const wchar* folder = reader.Find(KEY_FILE_NAME_DATABASE_FOLDER, &found) ? found.Value(0) : nullptr;
+    if (folder && StrLen(folder) >= FILE_TABLE_PATH_CHARS) {
+        LogBadValue(KEY_FILE_NAME_DATABASE_FOLDER, found, "not a folder of fewer than 260 characters");
+        folder = nullptr;
+    }
+    FileTableSetShareDirectory(folder);
+}
+
 // A key of count archive file ids as their id paths. A missing key leaves
 // the paths empty; any other value than count ids is refused (logged) and
 // leaves them empty too.
@@ -820,6 +835,7 @@ void SettingsLoadFiles(const wchar* systemPath, const wchar* userPath) {
     ApplyExtDevice(reader);
     ApplyQaUploadHost(reader);
     ApplyQaToolFolder(reader);
+    ApplyFileNameDatabase(reader);
     ApplyFootprints(reader);
     ApplyCaptureBand(reader);
     // The characters' blob shadows and the ring under the target.

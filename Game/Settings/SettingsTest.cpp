@@ -6,6 +6,8 @@
 #include "Game/AgentView/AvCharEffect.h"
 #include "Game/AgentView/AvShadowEngine.h"
 #include "Services/File3/FileArchive.h"
+#include "Services/FileUtil/FileTable.h"
+#include "Services/FileUtil/FileTableTestSupport.h"
 
 #include "Engine/Gr/GrHudText.h"
 
@@ -24,6 +26,7 @@
 #include "Game/WebBrowser/WebBrowser.h"
 #include "Game/Qa/QaCliBrowser.h"
 #include "Game/Qa/QaCliBugSubmitter.h"
+#include "Services/Asset/Asset.h"
 #include "Services/Base64/Base64.h"
 #include "Services/CrashDialog/CrashDialog.h"
 #include "Services/CrashDialog/CrashMail.h"
@@ -475,6 +478,32 @@ TEST_F(SettingsTest, TheQualityAssuranceToolFolderHasItsDefaultUntilSet) {
     EXPECT_EQ(QualityAssuranceClient::QaGetToolFolder(), u"R:\\Tools\\QualityAssurance\\");
     if (!saved.empty())
         setenv("QABrowser", saved.c_str(), 1);
+}
+
+// The file-name database is loaded from the folder the file names, and
+// from none without it or with a folder too long to be one.
+TEST_F(SettingsTest, TheFileNameDatabaseLoadsFromTheFolderTheFileNames) {
+    const std::string art = m_dir.File("art"), share = m_dir.File("share"), path = m_dir.File("Settings.ini");
+    mkdir(art.c_str(), 0700);
+    mkdir(share.c_str(), 0700);
+    setenv("ArtRoot2", art.c_str(), 1);
+    ArtRootReset();
+    if (StrLen(ArtRoot()) <= FILE_TABLE_NAME_PREFIX_CHARS) {
+        FileDbTest::WriteDatabase(share, {{0x3a, std::u16string(FILE_TABLE_NAME_PREFIX_CHARS, u'P') + u"rock.vlm"}});
+        const std::string tooLong = "[Services.FileUtil]\nnameDatabaseFolder = /" + std::string(260, 'a') + "\n";
+        for (const std::string& text : {"[Services.FileUtil]\nnameDatabaseFolder = " + share + "\n",
+                                         std::string("[Services.FileUtil]\n"), tooLong}) {
+            Write(path, text, 0644);
+            SettingsLoadFiles(nullptr, Widen(path).c_str());
+            FileTableLoad();
+            EXPECT_EQ(FileTableIsLoaded(), text.find(share) != std::string::npos) << text.substr(0, 60);
+            FileTableUnload();
+        }
+        EXPECT_EQ(LinesWith({"Settings:", "nameDatabaseFolder", "fewer than 260"}), 1u);
+        FileTableSetShareDirectory(nullptr);
+    }
+    unsetenv("ArtRoot2");
+    ArtRootReset();
 }
 
 TEST_F(SettingsTest, KeyParametersAreBase64) {

@@ -93,6 +93,30 @@ TEST(FileHandle, DiskDataCallbackTakesTheDataAndHearsTheClose) {
     }
 }
 
+// A handle's last release lets the file go: a file changed on disk after
+// it is read and released reads anew at the next open, for a handle with a
+// data callback too.
+TEST(FileHandle, AReleasedFileReadsAnewOnTheNextOpen) {
+    TestSupport::CTempDir dir;
+    const std::u16string path = Widen(dir.File("data.bin"));
+    CallbackLog log;
+    for (const bool callback : {false, true}) {
+        std::string contents;
+        for (const char* written : {"abc", "wxyz"}) {
+            std::ofstream(dir.File("data.bin"), std::ios::binary | std::ios::trunc) << written;
+            File::CFileHandle* handle =
+                FileOpenEx(path.c_str(), FILE_OPEN_READ, callback ? LogCallback : nullptr, nullptr, &log, nullptr);
+            ASSERT_NE(handle, nullptr);
+            uint32_t bytes = 0;
+            const void* data = FileReadAll(handle, &bytes);
+            contents.append(static_cast<const char*>(data), bytes).append("|");
+            FileReleaseData(handle, data);
+            HandleRelease(handle);
+        }
+        EXPECT_EQ(contents, "abc|wxyz|") << callback;
+    }
+}
+
 TEST(FileHandle, HandlesBeyondThePoolComeFromTheHeap) {
     TestSupport::CTempDir dir;
     std::ofstream(dir.File("data.bin"), std::ios::binary) << "abc";
@@ -159,6 +183,40 @@ TEST_F(FileHandleArchive, FileIdPathsNameArchiveStreamsNeverDiskFiles) {
     EXPECT_FALSE(m_archive->StreamExists(5, 44));
 }
 
+// A disk handle is ready once its file is read; an archive handle opened to
+// write a stream that does not exist yet is ready at once, reads nothing
+// and gives nothing back, and its write makes the stream.
+TEST_F(FileHandleArchive, HandlesAreReadyAndAStreamStillToBeWrittenReadsNothing) {
+    const std::string disk = m_dir.File("data.bin");
+    std::ofstream(disk, std::ios::binary) << "abc";
+    File::CFileHandle* handle = FileOpen(Widen(disk).c_str(), FILE_OPEN_READ, nullptr);
+    ASSERT_NE(handle, nullptr);
+    uint32_t bytes = 0;
+    FileReleaseData(handle, FileReadAll(handle, &bytes));
+    EXPECT_NE(FileIsReady(handle, 1, nullptr), 0);
+    HandleRelease(handle);
+
+    wchar path[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(9, path));
+    uint32_t error = 99;
+    handle = FileOpen(path, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(error, 0u);
+    error = 99;
+    EXPECT_EQ(FileIsReady(handle, 1, &error), 1);
+    EXPECT_EQ(error, 0u);
+    EXPECT_EQ(FileIsReady(handle, 0, nullptr), 1);
+    bytes = 99;
+    const void* data = FileReadAll(handle, &bytes);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(bytes, 0u);
+    FileReleaseData(handle, data);
+    EXPECT_EQ(handle->m_lockCount, 0);
+    FileWrite(handle, "\x01\x02", 2, 0);
+    HandleRelease(handle);
+    EXPECT_EQ(ReadStream(9), (FileTest::Bytes{1, 2}));
+}
+
 // Files opened and not yet read hold no reader of another file back: a
 // whole-file read of the last one opened ends while the others wait to be
 // asked for their data (the last one starts while its reader waits, or
@@ -216,6 +274,28 @@ TEST(FileHandleDeathTest, MisuseAsserts) {
             handle->Release();
         },
         "!m_lockCount");
+    // A handle opened only to write reads nothing, asks nothing and gives
+    // nothing back.
+    const std::u16string written = Widen(dir.File("written.bin"));
+    EXPECT_DEATH(
+        {
+            File::CFileHandle* handle = FileOpen(written.c_str(), FILE_OPEN_WRITE, nullptr);
+            uint32_t bytes;
+            FileReadAll(handle, &bytes);
+        },
+        "m_flags & FILE_OPEN_READ");
+    EXPECT_DEATH(
+        {
+            File::CFileHandle* handle = FileOpen(written.c_str(), FILE_OPEN_WRITE, nullptr);
+            FileIsReady(handle, 0, nullptr);
+        },
+        "m_flags & FILE_OPEN_READ");
+    EXPECT_DEATH(
+        {
+            File::CFileHandle* handle = FileOpen(written.c_str(), FILE_OPEN_WRITE, nullptr);
+            FileReleaseData(handle, nullptr);
+        },
+        "m_flags & FILE_OPEN_READ");
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ TEST_F(FileTableTest, ResolvesKnownIdsToExistingLocalFilesOnly) {
     EXPECT_EQ(std::u16string(FileTableFind(5)), Wide(m_art) + u"/maps/missing.dds");
     EXPECT_EQ(FileTableFind(7), nullptr) << "a name leading out of the art root is refused";
     EXPECT_EQ(FileTableFind(9), nullptr) << "a name shorter than its prefix is refused";
+    // Ids the database lacks: before its first, between two, after its last.
+    for (const uint32_t absent : {2u, 4u, 10u})
+        EXPECT_EQ(FileTableFind(absent), nullptr) << absent;
+    EXPECT_EQ(FileTableResolvePath(nullptr), nullptr);
     EXPECT_EQ(FileTableResolvePath(outside.c_str()), outside.c_str());
     EXPECT_EQ(FileTableResolvePath(unknown.c_str()), unknown.c_str());
     const std::u16string disk = local;
@@ -96,6 +100,13 @@ TEST_F(FileTableTest, NothingLoadsUnderALongArtRootOrWithoutADatabase) {
     ASSERT_EQ(StrLen(ArtRoot()), 33u);
     FileTableLoad();
     EXPECT_FALSE(FileTableIsLoaded());
+    // One character less still fits in place of the stored prefix.
+    setenv("ArtRoot2", longRoot.substr(0, 31).c_str(), 1);
+    ArtRootReset();
+    ASSERT_EQ(StrLen(ArtRoot()), 32u);
+    FileTableLoad();
+    EXPECT_TRUE(FileTableIsLoaded());
+    FileTableUnload();
 
     setenv("ArtRoot2", m_art.c_str(), 1);
     ArtRootReset();

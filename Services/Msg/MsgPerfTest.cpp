@@ -134,6 +134,12 @@ TEST_F(MsgPerfTest, GroupsAndPerIdCounts) {
     EXPECT_FLOAT_NEAR(groups[0], 0.0f);
     MsgPerfTakeGroups(groups);
     EXPECT_FLOAT_NEAR(groups[1], 0.0f);
+    // The first group is taken and cleared too.
+    MsgPerfCountRecv(5, 1);
+    MsgPerfTakeGroups(groups);
+    EXPECT_FLOAT_NEAR(groups[0], 1.0f);
+    MsgPerfTakeGroups(groups);
+    EXPECT_FLOAT_NEAR(groups[0], 0.0f);
 
     TFArray<MsgPerfCount> recv;
     recv.Add({99, 99});
@@ -147,10 +153,17 @@ TEST_F(MsgPerfTest, GroupsAndPerIdCounts) {
     ASSERT_EQ(prop->sentCounts.Count(), 3u);
     EXPECT_EQ(prop->sentCounts[2].count, 1u);
     EXPECT_EQ(prop->sentCounts[2].bytes, 9u);
+    // The id just past the counted ones grows the table by one.
+    MsgPerfCountSent(3, 5);
+    ASSERT_EQ(prop->sentCounts.Count(), 4u);
+    EXPECT_EQ(prop->sentCounts[3].count, 1u);
+    EXPECT_EQ(prop->sentCounts[3].bytes, 5u);
 }
 
 TEST(MsgPerfDeathTest, UnknownTableIsFatal) {
     EXPECT_DEATH(MsgPerfGetRate(2), "counter < arrsize\\(s_tables\\)");
+    // No group's bound lies above the largest id.
+    EXPECT_DEATH(MsgPerfGroupOf(2147483647u), "index < arrsize\\(EVENT_ID_GROUPS\\)");
 }
 
 }  // namespace

@@ -34,11 +34,10 @@ const uint8_t ACCOUNT_ID[16] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
 const uint8_t CHARACTER_ID[16] = {0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7,
                                   0xB8, 0xB9, 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF};
 
-// The login reply: the account, the character, the accepted agreement
-// version (the current one, 1) and the content key, no features.
-Peers::CGcMsgBuilder LoginReply(uint32_t transId, const uint8_t* key) {
+// No features follow the content key.
+Peers::CGcMsgBuilder LoginReply(uint32_t transId, const uint8_t* key, uint32_t agreement) {
     Peers::CGcMsgBuilder reply(REPLY_LOGIN);
-    reply.U32(transId).Block(ACCOUNT_ID, 16).Block(CHARACTER_ID, 16).U32(0).U32(1).U32(0).U32(0);
+    reply.U32(transId).Block(ACCOUNT_ID, 16).Block(CHARACTER_ID, 16).U32(0).U32(agreement).U32(0).U32(0);
     if (key)
         reply.Block(key, 32);
     else
@@ -48,10 +47,10 @@ Peers::CGcMsgBuilder LoginReply(uint32_t transId, const uint8_t* key) {
 
 // The account login's replies: the login reply, the one character "Hero",
 // no configuration and the finish.
-std::vector<std::vector<uint8_t>> LoginReplies(uint32_t transId) {
+std::vector<std::vector<uint8_t>> LoginReplies(uint32_t transId, uint32_t agreement = 1) {
     const std::vector<uint8_t> data = {1, 2, 3};
     return {
-        LoginReply(transId, ROAD_CONTENT_KEY).Bytes(),
+        LoginReply(transId, ROAD_CONTENT_KEY, agreement).Bytes(),
         Peers::CGcMsgBuilder(7).U32(transId).Block(CHARACTER_ID, 16).U32(77).Text(u"Hero").Buffer(data.data(), data.size()).Bytes(),
         Peers::CGcMsgBuilder(22).U32(transId).Buffer(nullptr, 0).Bytes(),
         Peers::CGcMsgBuilder(REPLY_FINISH).U32(transId).U32(8).U32(9).Err(0, 0, 0, 0).Bytes(),
@@ -689,7 +688,7 @@ bool CPeers::LogIn(Peers::CGcServer& s, uint32_t waitMs) {
             std::lock_guard<std::mutex> hold(m_lock);
             m_login = login;
         }
-        if (!s.SendAll(LoginReplies(login.U32(0))))
+        if (!s.SendAll(LoginReplies(login.U32(0), m_agreement)))
             return false;
         return true;
 }
@@ -726,6 +725,28 @@ bool CPeers::Play(Peers::CGcServer& s, uint32_t waitMs) {
                       .U32(JOIN_THIRD)
                       .Block(&game, sizeof(game))
                       .U32(0));
+}
+
+void CPeers::AcceptAgreementThenPlay(uint32_t waitMs) {
+    m_auth.Run([this, waitMs](Peers::CGcServer& s) {
+        if (!LogIn(s, waitMs))
+            return false;
+        Peers::GcWireMsg accepted;
+        if (!ReadAuthSliced(s, MSG_AGREEMENT_ACCEPTED, &accepted, waitMs, m_stopping, &m_configSave)) {
+            s.Fail("agreement accepted");
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_agreementSent = static_cast<int32_t>(accepted.U32(0));
+        }
+        return Play(s, waitMs);
+    });
+}
+
+int32_t CPeers::AgreementSent() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_agreementSent;
 }
 
 void CPeers::AcceptGameJoin(uint32_t waitMs, EGame until) {

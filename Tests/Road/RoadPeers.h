@@ -44,6 +44,15 @@ public:
     // for its connection up to waitMs. With play it then takes the
     // character select and the game redirect, which names the game server.
     void AcceptAccountLogin(uint32_t waitMs, bool play = false);
+    // The agreement version that the authentication server's login replies
+    // say the account accepted (the current one, 1, unless set).
+    void SetAgreementAccepted(uint32_t version) { m_agreement = version; }
+    // The authentication server takes the log-in, then waits for the
+    // client's acceptance of the agreement (message 38) before the
+    // character select and the game redirect; AgreementSent is its value
+    // (-1 before it came).
+    void AcceptAgreementThenPlay(uint32_t waitMs);
+    int32_t AgreementSent();
     // The authentication server takes the login (its reply 17) and then
     // says nothing more until the peers stop; LoginAccepted tells when.
     void AcceptLoginThenFallSilent(uint32_t waitMs);
@@ -167,6 +176,8 @@ private:
     bool m_deleteAsked = false;
     uint32_t m_authLogouts = 0;
     std::vector<uint8_t> m_opening;
+    uint32_t m_agreement = 1;
+    int32_t m_agreementSent = -1;
     bool m_joined = false;
     bool m_mapLoaded = false;
     bool m_mapAnswered = false;

@@ -27,6 +27,8 @@ constexpr uint32_t MSG_LOGIN = 5;
 constexpr uint32_t MSG_CHARACTER_SELECT = 10;
 constexpr uint32_t MSG_CHARACTER_DELETE = 7;
 constexpr uint32_t MSG_LOGOUT = 12;
+// The account accepts the agreement: its version.
+constexpr uint32_t MSG_AGREEMENT_ACCEPTED = 38;
 // How long a second logout is waited for after the first.
 constexpr uint32_t LOGOUT_REPEAT_MS = 4000;
 constexpr uint32_t REPLY_FINISH = 27;
@@ -69,9 +71,10 @@ constexpr uint32_t MSG_CHAT_LINE = 0xfd;
 extern const uint8_t ACCOUNT_ID[16];
 extern const uint8_t CHARACTER_ID[16];
 
-// The login reply: the account, the character, the content key when one
-// is given.
-Peers::CGcMsgBuilder LoginReply(uint32_t transId, const uint8_t* key);
+// The login reply: the account, the character, the agreement version it
+// accepted (the current one, 1, unless another is given), the content key
+// when one is given.
+Peers::CGcMsgBuilder LoginReply(uint32_t transId, const uint8_t* key, uint32_t agreement = 1);
 // A record of the character, skill or player messages the client receives,
 // packed by the client's own definition; empty for an id it does not know.
 std::vector<uint8_t> CharPacked(const void* record, size_t bytes);

@@ -65,6 +65,7 @@
 #include "Game/Ui/Widgets/Account/ActLogin.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTarget.h"
 #include "Game/Ui/Widgets/ContextMenu/ContextMenu.h"
+#include "Game/Ui/Widgets/Dialog/DlgEula.h"
 #include "Game/Ui/Widgets/Dialog/DlgGameMenu.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpPage.h"
 #include "Game/Ui/Widgets/HeroDialog/Equipment/EqpSlot.h"
@@ -147,6 +148,7 @@ constexpr int32_t CHAR_SELECT_CHILD_PLAY = 4;
 constexpr int32_t CHAR_SELECT_CHILD_CREATE = 1;
 constexpr int32_t CHAR_SELECT_CHILD_DELETE = 2;
 constexpr int32_t CHAR_SELECT_CHILD_DELETE_PROMPT = 8;
+constexpr int32_t CHAR_SELECT_CHILD_AGREEMENT = 11;
 constexpr int32_t CHAR_SELECT_CHILD_INFO = 6;
 constexpr int32_t CHAR_SELECT_CHILD_LIST = 7;
 constexpr int32_t CHAR_SELECT_LIST_CHILD_GRID = 0;
@@ -299,6 +301,12 @@ bool AsksTheClientToEnd(FrameId frame) {
 // A child of the character list's delete prompt's page.
 FrameId DeletePrompt(int32_t child) {
     const FrameId dialog = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_DELETE_PROMPT);
+    return FrameGetChild(FrameGetChild(dialog, CTL_DIALOG_CHILD_PAGE), child);
+}
+
+// A child of the character list's agreement dialog's page.
+FrameId AgreementPart(int32_t child) {
+    const FrameId dialog = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_AGREEMENT);
     return FrameGetChild(FrameGetChild(dialog, CTL_DIALOG_CHILD_PAGE), child);
 }
 
@@ -1034,6 +1042,10 @@ TEST_F(CRoadTest, FromTheLoginPageToTheCharacterList) {
             names += std::u16string(record.name) + u";";
     }));
     EXPECT_EQ(u"Hero;", names);
+    // The account accepted the agreement: no dialog asks it again.
+    FrameId agreement = 1;
+    ASSERT_TRUE(m_client.OnClient([&agreement] { agreement = FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_AGREEMENT); }));
+    EXPECT_EQ(0u, agreement) << "the agreement dialog shows for an account that accepted it";
     ScreenShows("character-list",
                 {{"character", CharacterEntry, 0.5},
                  {"Play button", SceneChild(CHAR_SELECT_CHILD_PLAY), BUTTON_SHARE},
@@ -3072,6 +3084,59 @@ TEST_F(CRoadTest, LogOutFromTheCharacterListEndsBothSessionsOnce) {
     ASSERT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
     EXPECT_EQ(1u, m_peers->AuthLogouts());
     EXPECT_EQ(1u, m_peers->PortalRequests("LogoutMyClient"));
+}
+
+// An account whose log-in says it has not accepted the agreement (version
+// 0) meets the agreement on the character list; its accept button works
+// once the box is ticked. Accepting tells the authentication server the
+// version accepted (1) and closes the dialog, and Play then enters the
+// world.
+TEST_F(CRoadTest, AcceptingTheAgreementOnTheCharacterListSendsItsVersionAndPlayGoesOn) {
+    if (m_parent)
+        return;
+    m_peers->SetAgreementAccepted(0);
+    m_peers->AcceptAgreementThenPlay(AUTH_WAIT_MS);
+    m_peers->AcceptGameJoin(AUTH_WAIT_MS, Road::CPeers::EGame::ENTER);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(m_client.Until([] { return AgreementPart(EULA_CHILD_ACCEPT) != 0; })) << "no agreement dialog";
+    bool acceptEnabled = true;
+    ASSERT_TRUE(m_client.OnClient([&] { acceptEnabled = FrameIsEnabled(AgreementPart(EULA_CHILD_ACCEPT)); }));
+    EXPECT_FALSE(acceptEnabled) << "the agreement can be accepted before its box is ticked";
+    ScreenShows("agreement",
+                {{"agreement's accept button", [] { return AgreementPart(EULA_CHILD_ACCEPT); }, 0.05},
+                 {"agreement's box", [] { return AgreementPart(EULA_CHILD_CHECK); }, 0.05}});
+    ASSERT_TRUE(ClickOn([] { return AgreementPart(EULA_CHILD_CHECK); })) << "no agreement box to tick";
+    ASSERT_TRUE(ClickOn([] { return AgreementPart(EULA_CHILD_ACCEPT); })) << "ticking the box left accept disabled";
+    EXPECT_TRUE(m_client.Until([this] { return m_peers->AgreementSent() >= 0 || !m_peers->AuthFailure().empty(); }));
+    EXPECT_EQ(1, m_peers->AgreementSent()) << m_peers->AuthFailure();
+    EXPECT_TRUE(m_client.Until([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_AGREEMENT) == 0; }))
+        << "the agreement dialog stayed after it was accepted";
+    EXPECT_EQ(VIEW_CHARACTER_SELECT, [this] {
+        uint32_t view = 0;
+        m_client.OnClient([&view] { view = Road::CurrentView(); });
+        return view;
+    }());
+
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    EXPECT_TRUE(m_peers->GameJoined(AUTH_WAIT_MS)) << m_peers->GameFailure() << " / " << m_peers->AuthFailure();
+    EXPECT_TRUE(m_peers->WorldEntered(AUTH_WAIT_MS)) << m_peers->GameFailure();
+    EXPECT_TRUE(Road::WorldShown(m_client)) << "Play after the agreement did not enter the world";
+    EXPECT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+}
+
+// Declining the agreement leaves the account: the login page, after the
+// log-out at the authentication server.
+TEST_F(CRoadTest, DecliningTheAgreementReturnsToTheLoginPage) {
+    if (m_parent)
+        return;
+    m_peers->SetAgreementAccepted(0);
+    m_peers->AcceptLogInThenLogouts(AUTH_WAIT_MS);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(ClickOn([] { return AgreementPart(EULA_CHILD_DECLINE); })) << "no agreement dialog to decline";
+    ASSERT_TRUE(Road::LoginPageShown(m_client)) << "declining the agreement did not lead to the login page";
+    ASSERT_TRUE(m_peers->JoinAuth()) << m_peers->AuthFailure();
+    EXPECT_EQ(1u, m_peers->AuthLogouts());
 }
 
 // An authentication server that takes the connection and never answers:
