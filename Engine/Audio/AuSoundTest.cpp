@@ -59,7 +59,26 @@ public:
     void SetChannelVolume(HChannel, float value) override { volume = value; }
     void SetChannelPanLevel(HChannel, float level) override { panLevel = level; }
     void SetChannelOcclusion(HChannel, float direct, float) override { occlusion = direct; }
+    // A playlist file lists playlistEntries.
+    int OpenSoundFile(const wchar*, HSound* out) override {
+        *out = Fake<HSound>(0x400);
+        return 1;
+    }
+    int GetPlaylistEntryCount(HSound) override { return int(playlistEntries.size()); }
+    void GetPlaylistEntry(HSound, int index, wchar* out, uint32_t chars) override {
+        const std::u16string& name = playlistEntries[size_t(index)];
+        const size_t n = std::min<size_t>(name.size(), chars - 1);
+        std::copy_n(name.data(), n, out);
+        out[n] = 0;
+    }
+    int CreateSoundFromFile(const wchar* path, uint8_t, HSound* out) override {
+        streamedFiles.emplace_back(path);
+        *out = Fake<HSound>(0x500 + streamedFiles.size());
+        return 1;
+    }
 
+    std::vector<std::u16string> playlistEntries;
+    std::vector<std::u16string> streamedFiles;
     std::vector<uint8_t> createFlags;
     std::map<HChannel, bool> stopped;
     std::map<HDsp, float> dspParam0;
@@ -472,6 +491,7 @@ TEST_F(SoundTest, FailuresEndTheSoundAndTellTheOwner) {
 // ---------------------------------------------------------------------------
 // Meta-sounds.
 
+#include "Engine/Audio/AuExternalPlaylist.h"
 #include "Engine/Audio/AuMetaSound.h"
 
 namespace {
@@ -500,6 +520,7 @@ protected:
     void TearDown() override {
         for (CMetaSound* meta : m_metas)
             meta->Release();
+        ExternalPlaylistsShutdown();
         SoundTest::TearDown();
     }
     CMetaSound* Play() {
@@ -619,6 +640,28 @@ TEST_F(MetaSoundTest, WithoutEntriesNothingPlaysAndTheInstanceLimitStopsTheNewes
         active += m_device.stopped.count(Fake<HChannel>(0x200 + 1 + i)) == 0;
     EXPECT_EQ(active, 2u);
     EXPECT_EQ(m_device.stopped.count(Fake<HChannel>(0x200 + 3)), 1u);  // the newest gave way
+}
+
+TEST_F(MetaSoundTest, AnOpenExternalPlaylistGivesTheEntriesOfEveryPlaybackMode) {
+    m_device.playlistEntries = {u"/music/one.ogg", u"/music/two.ogg"};
+    ASSERT_TRUE(ExternalPlaylistRegister(u"/music/list.m3u", 0x91));
+    EXPECT_FALSE(ExternalPlaylistsOpen());
+    ASSERT_NE(FindOpenExternalPlaylist(0x91), nullptr);
+    UseFiles(3);  // the definition's own packed entries, not played
+    m_meta.playlistId = 0x91;
+    m_meta.fileIterateMode = FILE_ITERATE_SEQUENTIAL;
+    for (uint8_t mode : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(mode));
+        m_device.streamedFiles.clear();
+        m_meta.playbackMode = mode;
+        CMetaSound* meta = Play();
+        Run(meta, 1);
+        const std::vector<std::u16string> expected =
+            mode ? m_device.playlistEntries : std::vector<std::u16string>{u"/music/one.ogg"};
+        EXPECT_EQ(m_device.streamedFiles, expected);
+        EXPECT_EQ(meta->SoundCount(), expected.size());
+    }
+    EXPECT_EQ(Log().find(u"should only be streaming external"), std::u16string::npos);
 }
 
 // ---------------------------------------------------------------------------
