@@ -493,6 +493,8 @@ TEST_F(SoundTest, FailuresEndTheSoundAndTellTheOwner) {
 
 #include "Engine/Audio/AuExternalPlaylist.h"
 #include "Engine/Audio/AuMetaSound.h"
+#include "Engine/Audio/AudioDevice.h"
+#include "Core/Common/Startup.h"
 
 namespace {
 
@@ -523,10 +525,10 @@ protected:
         ExternalPlaylistsShutdown();
         SoundTest::TearDown();
     }
-    CMetaSound* Play() {
+    CMetaSound* Play(const MetaSoundData* definition = nullptr) {
         CMetaSound* meta = MetaSoundCreate();
         m_metas.push_back(meta);
-        EXPECT_TRUE(meta->Init(&m_meta, &m_script));
+        EXPECT_TRUE(meta->Init(definition ? definition : &m_meta, &m_script));
         meta->StartRequest();
         return meta;
     }
@@ -600,6 +602,23 @@ TEST_F(MetaSoundTest, DistantSubMixCullsAPlayUnlessTheSoundLoops) {
     CMetaSound* looping = Play();
     Run(looping, 1);
     EXPECT_EQ(looping->SoundCount(), 1u);
+    const struct {
+        float distance;
+        uint8_t loopMode;
+        uint32_t sounds;
+    } cases[] = {
+        {80.0f, 0, 1},   // at the limit: still heard
+        {120.0f, 2, 1},  // any looping mode escapes the cull
+        {121.0f, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        m_emitter.distance = c.distance;
+        m_meta.loopMode = c.loopMode;
+        CMetaSound* meta = Play();
+        Run(meta, 1);
+        EXPECT_EQ(meta->SoundCount(), c.sounds);
+    }
 }
 
 TEST_F(MetaSoundTest, EveryEntryPlaysAtOnceAndTheThirtyThirdSoundIsRefused) {
@@ -642,6 +661,36 @@ TEST_F(MetaSoundTest, WithoutEntriesNothingPlaysAndTheInstanceLimitStopsTheNewes
     EXPECT_EQ(m_device.stopped.count(Fake<HChannel>(0x200 + 3)), 1u);  // the newest gave way
 }
 
+TEST_F(MetaSoundTest, RepeatIntervalRunsFromEachPlayOrFromTheLastSoundsEnd) {
+    UseFiles(1);
+    m_meta.flags = META_FLAG_REPEAT;
+    m_meta.repeatCount = {2.0f, 2.0f, 0};
+    m_meta.repeatTime = {1.0f, 1.0f, 0};
+    // Each sound lasts half a second; the second play comes a second after
+    // the first, or a second after the first sound has ended.
+    for (uint8_t from : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(from));
+        m_meta.repeatTimeFrom = from;
+        m_device.playState = PLAY_PLAYING;
+        CMetaSound* meta = Play();
+        std::vector<int> playedAt;
+        for (int pass = 0; pass < 40 && meta->IsPlaying(); ++pass) {
+            Pass(100);
+            meta->Update();
+            if (meta->PlayCount() > playedAt.size())
+                playedAt.push_back(pass);
+            m_device.playState = pass - playedAt.back() >= 4 ? PLAY_STOPPED : PLAY_PLAYING;
+        }
+        ASSERT_EQ(playedAt.size(), 2u);
+        const int gap = playedAt[1] - playedAt[0];
+        if (from)
+            EXPECT_GE(gap, 14);
+        else
+            EXPECT_EQ(gap, 10);
+        EXPECT_FALSE(meta->IsPlaying());
+    }
+}
+
 TEST_F(MetaSoundTest, AnOpenExternalPlaylistGivesTheEntriesOfEveryPlaybackMode) {
     m_device.playlistEntries = {u"/music/one.ogg", u"/music/two.ogg"};
     ASSERT_TRUE(ExternalPlaylistRegister(u"/music/list.m3u", 0x91));
@@ -662,6 +711,46 @@ TEST_F(MetaSoundTest, AnOpenExternalPlaylistGivesTheEntriesOfEveryPlaybackMode) 
         EXPECT_EQ(meta->SoundCount(), expected.size());
     }
     EXPECT_EQ(Log().find(u"should only be streaming external"), std::u16string::npos);
+}
+
+TEST_F(MetaSoundTest, ASoloCategoryStopsTheOthersAtTheirNextPassAndKeepsNewOnesSilent) {
+    UseFiles(1);
+    MetaSoundData ambience = m_meta, combat = m_meta, fading = m_meta;
+    ambience.category = 0xA;
+    combat.category = 0xB;
+    fading.category = 0xB;
+    fading.fadeOutTime = 1.0f;
+    CMetaSound* kept = Play(&ambience);
+    CMetaSound* stopped = Play(&combat);
+    CMetaSound* ending = Play(&fading);
+    for (CMetaSound* meta : {kept, stopped, ending})
+        Run(meta, 1);
+    ending->End();
+    // The engine's own context, whose filter the meta-sounds read.
+    const CStartupEntry* engine = StartupTable()->Find("Engine.AudioContext");
+    ASSERT_NE(engine, nullptr);
+    struct SoloOff {
+        Audio::IContext* before = AudioContext();
+        ~SoloOff() {
+            AudioContext()->SetSoloFilter(0);
+            AudioContextSet(before);
+        }
+    } soloOff;
+    engine->Init()();
+    AudioContext()->SetSoloFilter(0xA);
+    for (CMetaSound* meta : {kept, stopped, ending})
+        Run(meta, 1);
+    EXPECT_TRUE(kept->IsPlaying());
+    EXPECT_TRUE(kept->HasAudibleSound());
+    EXPECT_FALSE(stopped->IsPlaying());
+    EXPECT_FALSE(stopped->HasAudibleSound());
+    EXPECT_TRUE(ending->HasAudibleSound());  // left to its fade-out
+    CMetaSound* lateCombat = Play(&combat);
+    CMetaSound* lateAmbience = Play(&ambience);
+    Run(lateCombat, 1);
+    Run(lateAmbience, 1);
+    EXPECT_EQ(lateCombat->SoundCount(), 0u);
+    EXPECT_EQ(lateAmbience->SoundCount(), 1u);
 }
 
 // ---------------------------------------------------------------------------
