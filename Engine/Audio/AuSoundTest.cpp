@@ -659,6 +659,13 @@ TEST_F(MetaSoundTest, WithoutEntriesNothingPlaysAndTheInstanceLimitStopsTheNewes
         active += m_device.stopped.count(Fake<HChannel>(0x200 + 1 + i)) == 0;
     EXPECT_EQ(active, 2u);
     EXPECT_EQ(m_device.stopped.count(Fake<HChannel>(0x200 + 3)), 1u);  // the newest gave way
+    m_meta.channelMax = 0;  // the oldest gives way too
+    const int before = m_device.channels;
+    CMetaSound* none = Play();
+    Run(none, 2);
+    ASSERT_EQ(m_device.channels, before + 3);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(m_device.stopped.count(Fake<HChannel>(0x200 + before + i)), 1u);
 }
 
 TEST_F(MetaSoundTest, RepeatIntervalRunsFromEachPlayOrFromTheLastSoundsEnd) {
@@ -666,29 +673,71 @@ TEST_F(MetaSoundTest, RepeatIntervalRunsFromEachPlayOrFromTheLastSoundsEnd) {
     m_meta.flags = META_FLAG_REPEAT;
     m_meta.repeatCount = {2.0f, 2.0f, 0};
     m_meta.repeatTime = {1.0f, 1.0f, 0};
-    // Each sound lasts half a second; the second play comes a second after
-    // the first, or a second after the first sound has ended.
+    // Each sound lasts 1.5 seconds; the second play comes a second after
+    // the first, or a second after the first sound has ended, and the limit
+    // allows no third.
     for (uint8_t from : {uint8_t(0), uint8_t(1)}) {
         SCOPED_TRACE(int(from));
         m_meta.repeatTimeFrom = from;
         m_device.playState = PLAY_PLAYING;
         CMetaSound* meta = Play();
         std::vector<int> playedAt;
-        for (int pass = 0; pass < 40 && meta->IsPlaying(); ++pass) {
+        for (int pass = 0; pass < 80 && meta->IsPlaying(); ++pass) {
             Pass(100);
             meta->Update();
             if (meta->PlayCount() > playedAt.size())
                 playedAt.push_back(pass);
-            m_device.playState = pass - playedAt.back() >= 4 ? PLAY_STOPPED : PLAY_PLAYING;
+            m_device.playState = pass - playedAt.back() >= 14 ? PLAY_STOPPED : PLAY_PLAYING;
         }
         ASSERT_EQ(playedAt.size(), 2u);
         const int gap = playedAt[1] - playedAt[0];
         if (from)
-            EXPECT_GE(gap, 14);
+            EXPECT_GE(gap, 24);
         else
             EXPECT_EQ(gap, 10);
         EXPECT_FALSE(meta->IsPlaying());
     }
+}
+
+TEST_F(MetaSoundTest, AnInitialDelayPutsOffThePlayItsFadeInAndItsLengthAndTheEndFadesOutOnce) {
+    UseFiles(1);
+    m_meta.initialDelay = {0.5f, 0.5f, 0};
+    m_meta.fadeInTime = 1.0f;
+    m_meta.playLength = {1.5f, 1.5f, 0};  // less the fade-out: one second of play
+    m_meta.fadeOutTime = 0.5f;
+    m_meta.endCue = 0xE4D;
+    CMetaSound* meta = Play();
+    int playedAt = -1, cueAt = -1, endedAt = -1;
+    float volumeAtPlay = -1.0f, volumeLater = -1.0f;
+    for (int pass = 0; pass < 40 && endedAt < 0; ++pass) {
+        Pass(100);
+        meta->Update();
+        if (playedAt < 0 && meta->PlayCount()) {
+            playedAt = pass;
+            volumeAtPlay = meta->GetScriptVolume(0);
+        }
+        if (playedAt >= 0 && pass == playedAt + 5)
+            volumeLater = meta->GetScriptVolume(0);
+        if (cueAt < 0 && !m_script.cues.empty()) {
+            cueAt = pass;
+            EXPECT_TRUE(meta->IsPlaying());  // fading out
+            EXPECT_TRUE(meta->HasAudibleSound());
+        }
+        if (!meta->IsPlaying())
+            endedAt = pass;
+    }
+    EXPECT_GE(playedAt, 4);
+    EXPECT_LE(playedAt, 5);
+    EXPECT_EQ(meta->PlayCount(), 1u);
+    EXPECT_LT(volumeAtPlay, 0.2f);
+    EXPECT_GT(volumeLater, 0.3f);
+    EXPECT_LT(volumeLater, 0.7f);
+    EXPECT_GE(cueAt - playedAt, 9);
+    EXPECT_LE(cueAt - playedAt, 11);
+    EXPECT_GE(endedAt - cueAt, 4);
+    EXPECT_LE(endedAt - cueAt, 6);
+    EXPECT_EQ(m_script.cues.size(), 1u);
+    EXPECT_FALSE(meta->HasAudibleSound());
 }
 
 TEST_F(MetaSoundTest, AnOpenExternalPlaylistGivesTheEntriesOfEveryPlaybackMode) {
@@ -745,12 +794,46 @@ TEST_F(MetaSoundTest, ASoloCategoryStopsTheOthersAtTheirNextPassAndKeepsNewOnesS
     EXPECT_FALSE(stopped->IsPlaying());
     EXPECT_FALSE(stopped->HasAudibleSound());
     EXPECT_TRUE(ending->HasAudibleSound());  // left to its fade-out
+    Log();
     CMetaSound* lateCombat = Play(&combat);
-    CMetaSound* lateAmbience = Play(&ambience);
     Run(lateCombat, 1);
-    Run(lateAmbience, 1);
+    EXPECT_EQ(Log().find(u"Initializing sound"), std::u16string::npos);  // no sound made
     EXPECT_EQ(lateCombat->SoundCount(), 0u);
+    CMetaSound* lateAmbience = Play(&ambience);
+    Run(lateAmbience, 1);
     EXPECT_EQ(lateAmbience->SoundCount(), 1u);
+}
+
+TEST_F(MetaSoundTest, AFadingStopSilencesItsSoundsWhenTheFadeEndsAndAStoppedOneRestsUntilResumed) {
+    UseFiles(1);
+    m_meta.fadeOutTime = 0.5f;
+    m_meta.flags = META_FLAG_REPEAT | META_FLAG_REPEAT_ENDLESS;
+    m_meta.repeatTime = {0.2f, 0.2f, 0};
+    CMetaSound* meta = Play();
+    Run(meta, 1);
+    meta->Stop(true);
+    Run(meta, 3);
+    EXPECT_FALSE(meta->IsStopped());
+    EXPECT_TRUE(meta->HasAudibleSound());  // fading out
+    const uint32_t plays = meta->PlayCount();
+    Run(meta, 4);
+    EXPECT_TRUE(meta->IsStopped());
+    EXPECT_FALSE(meta->HasAudibleSound());
+    EXPECT_TRUE(meta->IsPlaying());
+    Run(meta, 5);
+    EXPECT_EQ(meta->PlayCount(), plays);  // no repeat while stopping or stopped
+    meta->Resume(false);
+    EXPECT_FALSE(meta->IsStopped());
+    Run(meta, 5);
+    EXPECT_GT(meta->PlayCount(), plays);
+
+    // Without a fade-out time a fading stop is at once.
+    m_meta.fadeOutTime = 0.0f;
+    CMetaSound* plain = Play();
+    Run(plain, 1);
+    plain->Stop(true);
+    EXPECT_TRUE(plain->IsStopped());
+    EXPECT_FALSE(plain->HasAudibleSound());
 }
 
 // ---------------------------------------------------------------------------
