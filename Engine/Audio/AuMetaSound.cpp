@@ -141,8 +141,9 @@ void CMetaSound::PlayOnce() {
     if (m_bank || d->playbackMode == PLAYBACK_MODE_DSP_STREAM) {
         StartSound(nullptr);
     } else if (d->playbackMode == 1) {
-        for (uint32_t i = 0; i < d->fileName.count; ++i)
-            StartSound(&d->fileName.data[i]);
+        // The iteration's entries: an open external playlist's when it has one.
+        for (uint32_t i = 0; i < m_files.FileCount(); ++i)
+            StartSound(&m_files.Files()[i]);
     } else if (m_files.Next()) {
         if (const FileNameData* file = m_files.Current())
             StartSound(file);

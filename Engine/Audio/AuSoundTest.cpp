@@ -59,7 +59,26 @@ public:
     void SetChannelVolume(HChannel, float value) override { volume = value; }
     void SetChannelPanLevel(HChannel, float level) override { panLevel = level; }
     void SetChannelOcclusion(HChannel, float direct, float) override { occlusion = direct; }
+    // A playlist file lists playlistEntries.
+    int OpenSoundFile(const wchar*, HSound* out) override {
+        *out = Fake<HSound>(0x400);
+        return 1;
+    }
+    int GetPlaylistEntryCount(HSound) override { return int(playlistEntries.size()); }
+    void GetPlaylistEntry(HSound, int index, wchar* out, uint32_t chars) override {
+        const std::u16string& name = playlistEntries[size_t(index)];
+        const size_t n = std::min<size_t>(name.size(), chars - 1);
+        std::copy_n(name.data(), n, out);
+        out[n] = 0;
+    }
+    int CreateSoundFromFile(const wchar* path, uint8_t, HSound* out) override {
+        streamedFiles.emplace_back(path);
+        *out = Fake<HSound>(0x500 + streamedFiles.size());
+        return 1;
+    }
 
+    std::vector<std::u16string> playlistEntries;
+    std::vector<std::u16string> streamedFiles;
     std::vector<uint8_t> createFlags;
     std::map<HChannel, bool> stopped;
     std::map<HDsp, float> dspParam0;
@@ -472,7 +491,10 @@ TEST_F(SoundTest, FailuresEndTheSoundAndTellTheOwner) {
 // ---------------------------------------------------------------------------
 // Meta-sounds.
 
+#include "Engine/Audio/AuExternalPlaylist.h"
 #include "Engine/Audio/AuMetaSound.h"
+#include "Engine/Audio/AudioDevice.h"
+#include "Core/Common/Startup.h"
 
 namespace {
 
@@ -500,12 +522,13 @@ protected:
     void TearDown() override {
         for (CMetaSound* meta : m_metas)
             meta->Release();
+        ExternalPlaylistsShutdown();
         SoundTest::TearDown();
     }
-    CMetaSound* Play() {
+    CMetaSound* Play(const MetaSoundData* definition = nullptr) {
         CMetaSound* meta = MetaSoundCreate();
         m_metas.push_back(meta);
-        EXPECT_TRUE(meta->Init(&m_meta, &m_script));
+        EXPECT_TRUE(meta->Init(definition ? definition : &m_meta, &m_script));
         meta->StartRequest();
         return meta;
     }
@@ -579,6 +602,23 @@ TEST_F(MetaSoundTest, DistantSubMixCullsAPlayUnlessTheSoundLoops) {
     CMetaSound* looping = Play();
     Run(looping, 1);
     EXPECT_EQ(looping->SoundCount(), 1u);
+    const struct {
+        float distance;
+        uint8_t loopMode;
+        uint32_t sounds;
+    } cases[] = {
+        {80.0f, 0, 1},   // at the limit: still heard
+        {120.0f, 2, 1},  // any looping mode escapes the cull
+        {121.0f, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        m_emitter.distance = c.distance;
+        m_meta.loopMode = c.loopMode;
+        CMetaSound* meta = Play();
+        Run(meta, 1);
+        EXPECT_EQ(meta->SoundCount(), c.sounds);
+    }
 }
 
 TEST_F(MetaSoundTest, EveryEntryPlaysAtOnceAndTheThirtyThirdSoundIsRefused) {
@@ -619,6 +659,181 @@ TEST_F(MetaSoundTest, WithoutEntriesNothingPlaysAndTheInstanceLimitStopsTheNewes
         active += m_device.stopped.count(Fake<HChannel>(0x200 + 1 + i)) == 0;
     EXPECT_EQ(active, 2u);
     EXPECT_EQ(m_device.stopped.count(Fake<HChannel>(0x200 + 3)), 1u);  // the newest gave way
+    m_meta.channelMax = 0;  // the oldest gives way too
+    const int before = m_device.channels;
+    CMetaSound* none = Play();
+    Run(none, 2);
+    ASSERT_EQ(m_device.channels, before + 3);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(m_device.stopped.count(Fake<HChannel>(0x200 + before + i)), 1u);
+}
+
+TEST_F(MetaSoundTest, RepeatIntervalRunsFromEachPlayOrFromTheLastSoundsEnd) {
+    UseFiles(1);
+    m_meta.flags = META_FLAG_REPEAT;
+    m_meta.repeatCount = {2.0f, 2.0f, 0};
+    m_meta.repeatTime = {1.0f, 1.0f, 0};
+    // Each sound lasts 1.5 seconds; the second play comes a second after
+    // the first, or a second after the first sound has ended, and the limit
+    // allows no third.
+    for (uint8_t from : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(from));
+        m_meta.repeatTimeFrom = from;
+        m_device.playState = PLAY_PLAYING;
+        CMetaSound* meta = Play();
+        std::vector<int> playedAt;
+        for (int pass = 0; pass < 80 && meta->IsPlaying(); ++pass) {
+            Pass(100);
+            meta->Update();
+            if (meta->PlayCount() > playedAt.size())
+                playedAt.push_back(pass);
+            m_device.playState = pass - playedAt.back() >= 14 ? PLAY_STOPPED : PLAY_PLAYING;
+        }
+        ASSERT_EQ(playedAt.size(), 2u);
+        const int gap = playedAt[1] - playedAt[0];
+        if (from)
+            EXPECT_GE(gap, 24);
+        else
+            EXPECT_EQ(gap, 10);
+        EXPECT_FALSE(meta->IsPlaying());
+    }
+}
+
+TEST_F(MetaSoundTest, AnInitialDelayPutsOffThePlayItsFadeInAndItsLengthAndTheEndFadesOutOnce) {
+    UseFiles(1);
+    m_meta.initialDelay = {0.5f, 0.5f, 0};
+    m_meta.fadeInTime = 1.0f;
+    m_meta.playLength = {1.5f, 1.5f, 0};  // less the fade-out: one second of play
+    m_meta.fadeOutTime = 0.5f;
+    m_meta.endCue = 0xE4D;
+    CMetaSound* meta = Play();
+    int playedAt = -1, cueAt = -1, endedAt = -1;
+    float volumeAtPlay = -1.0f, volumeLater = -1.0f;
+    for (int pass = 0; pass < 40 && endedAt < 0; ++pass) {
+        Pass(100);
+        meta->Update();
+        if (playedAt < 0 && meta->PlayCount()) {
+            playedAt = pass;
+            volumeAtPlay = meta->GetScriptVolume(0);
+        }
+        if (playedAt >= 0 && pass == playedAt + 5)
+            volumeLater = meta->GetScriptVolume(0);
+        if (cueAt < 0 && !m_script.cues.empty()) {
+            cueAt = pass;
+            EXPECT_TRUE(meta->IsPlaying());  // fading out
+            EXPECT_TRUE(meta->HasAudibleSound());
+        }
+        if (!meta->IsPlaying())
+            endedAt = pass;
+    }
+    EXPECT_GE(playedAt, 4);
+    EXPECT_LE(playedAt, 5);
+    EXPECT_EQ(meta->PlayCount(), 1u);
+    EXPECT_LT(volumeAtPlay, 0.2f);
+    EXPECT_GT(volumeLater, 0.3f);
+    EXPECT_LT(volumeLater, 0.7f);
+    EXPECT_GE(cueAt - playedAt, 9);
+    EXPECT_LE(cueAt - playedAt, 11);
+    EXPECT_GE(endedAt - cueAt, 4);
+    EXPECT_LE(endedAt - cueAt, 6);
+    EXPECT_EQ(m_script.cues.size(), 1u);
+    EXPECT_FALSE(meta->HasAudibleSound());
+}
+
+TEST_F(MetaSoundTest, AnOpenExternalPlaylistGivesTheEntriesOfEveryPlaybackMode) {
+    m_device.playlistEntries = {u"/music/one.ogg", u"/music/two.ogg"};
+    ASSERT_TRUE(ExternalPlaylistRegister(u"/music/list.m3u", 0x91));
+    EXPECT_FALSE(ExternalPlaylistsOpen());
+    ASSERT_NE(FindOpenExternalPlaylist(0x91), nullptr);
+    UseFiles(3);  // the definition's own packed entries, not played
+    m_meta.playlistId = 0x91;
+    m_meta.fileIterateMode = FILE_ITERATE_SEQUENTIAL;
+    for (uint8_t mode : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(mode));
+        m_device.streamedFiles.clear();
+        m_meta.playbackMode = mode;
+        CMetaSound* meta = Play();
+        Run(meta, 1);
+        const std::vector<std::u16string> expected =
+            mode ? m_device.playlistEntries : std::vector<std::u16string>{u"/music/one.ogg"};
+        EXPECT_EQ(m_device.streamedFiles, expected);
+        EXPECT_EQ(meta->SoundCount(), expected.size());
+    }
+    EXPECT_EQ(Log().find(u"should only be streaming external"), std::u16string::npos);
+}
+
+TEST_F(MetaSoundTest, ASoloCategoryStopsTheOthersAtTheirNextPassAndKeepsNewOnesSilent) {
+    UseFiles(1);
+    MetaSoundData ambience = m_meta, combat = m_meta, fading = m_meta;
+    ambience.category = 0xA;
+    combat.category = 0xB;
+    fading.category = 0xB;
+    fading.fadeOutTime = 1.0f;
+    CMetaSound* kept = Play(&ambience);
+    CMetaSound* stopped = Play(&combat);
+    CMetaSound* ending = Play(&fading);
+    for (CMetaSound* meta : {kept, stopped, ending})
+        Run(meta, 1);
+    ending->End();
+    // The engine's own context, whose filter the meta-sounds read.
+    const CStartupEntry* engine = StartupTable()->Find("Engine.AudioContext");
+    ASSERT_NE(engine, nullptr);
+    struct SoloOff {
+        Audio::IContext* before = AudioContext();
+        ~SoloOff() {
+            AudioContext()->SetSoloFilter(0);
+            AudioContextSet(before);
+        }
+    } soloOff;
+    engine->Init()();
+    AudioContext()->SetSoloFilter(0xA);
+    for (CMetaSound* meta : {kept, stopped, ending})
+        Run(meta, 1);
+    EXPECT_TRUE(kept->IsPlaying());
+    EXPECT_TRUE(kept->HasAudibleSound());
+    EXPECT_FALSE(stopped->IsPlaying());
+    EXPECT_FALSE(stopped->HasAudibleSound());
+    EXPECT_TRUE(ending->HasAudibleSound());  // left to its fade-out
+    Log();
+    CMetaSound* lateCombat = Play(&combat);
+    Run(lateCombat, 1);
+    EXPECT_EQ(Log().find(u"Initializing sound"), std::u16string::npos);  // no sound made
+    EXPECT_EQ(lateCombat->SoundCount(), 0u);
+    CMetaSound* lateAmbience = Play(&ambience);
+    Run(lateAmbience, 1);
+    EXPECT_EQ(lateAmbience->SoundCount(), 1u);
+}
+
+TEST_F(MetaSoundTest, AFadingStopSilencesItsSoundsWhenTheFadeEndsAndAStoppedOneRestsUntilResumed) {
+    UseFiles(1);
+    m_meta.fadeOutTime = 0.5f;
+    m_meta.flags = META_FLAG_REPEAT | META_FLAG_REPEAT_ENDLESS;
+    m_meta.repeatTime = {0.2f, 0.2f, 0};
+    CMetaSound* meta = Play();
+    Run(meta, 1);
+    meta->Stop(true);
+    Run(meta, 3);
+    EXPECT_FALSE(meta->IsStopped());
+    EXPECT_TRUE(meta->HasAudibleSound());  // fading out
+    const uint32_t plays = meta->PlayCount();
+    Run(meta, 4);
+    EXPECT_TRUE(meta->IsStopped());
+    EXPECT_FALSE(meta->HasAudibleSound());
+    EXPECT_TRUE(meta->IsPlaying());
+    Run(meta, 5);
+    EXPECT_EQ(meta->PlayCount(), plays);  // no repeat while stopping or stopped
+    meta->Resume(false);
+    EXPECT_FALSE(meta->IsStopped());
+    Run(meta, 5);
+    EXPECT_GT(meta->PlayCount(), plays);
+
+    // Without a fade-out time a fading stop is at once.
+    m_meta.fadeOutTime = 0.0f;
+    CMetaSound* plain = Play();
+    Run(plain, 1);
+    plain->Stop(true);
+    EXPECT_TRUE(plain->IsStopped());
+    EXPECT_FALSE(plain->HasAudibleSound());
 }
 
 // ---------------------------------------------------------------------------

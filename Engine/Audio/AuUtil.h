@@ -150,6 +150,8 @@ public:
     bool Next();
     const FileNameData* Current() const;
     uint8_t Mode() const { return m_mode; }
+    const FileNameData* Files() const { return m_files; }
+    uint32_t FileCount() const { return m_count; }
 
 private:
     uint32_t PickUnplayed();

@@ -103,7 +103,8 @@ namespace {
 // of which it counts only two.
 class CFixedAudio final : public Audio::IContext {
 public:
-    int IsInitialized() override { return 1; }
+    int IsInitialized() override { return ready; }
+    int ready = 1;
     void GetStats(void* out) override {
         float stats[16];
         for (int i = 0; i < 16; ++i)
@@ -173,6 +174,49 @@ TEST(AuSvContextTest, GraphsShowTheStatisticsAndCategoryCountsUntilShutdown) {
     EXPECT_EQ(graphs[3].title, u"Audio Memory");
     EXPECT_FLOAT_NEAR(graphs[3].sample, (std::vector<float>{9.5f, 10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f}));
     context->Shutdown();
+    EXPECT_TRUE(LiveGraphs().empty());
+    AudioContextSet(nullptr);
+}
+
+TEST(AuSvContextTest, PanelAndGraphsFollowTheContextOnlyWhileTheEngineRuns) {
+    CFixedAudio audio;
+    AudioContextSet(&audio);
+    auto* context = static_cast<Audio::Services::CContext*>(AudioServicesContext());
+    Audio::Services::CDebugPanel& panel = context->DebugPanel();
+    CloseCounter counter;
+
+    audio.ready = 0;  // an engine not running: nothing is made
+    context->Initialize(&counter);
+    context->OpenPanel();
+    EXPECT_TRUE(LiveGraphs().empty());
+    EXPECT_EQ(panel.Panel(), nullptr);
+
+    audio.ready = 1;
+    context->Initialize(&counter);
+    EXPECT_EQ(LiveGraphs().size(), 4u);
+    context->OpenPanel();
+    ASSERT_NE(panel.Panel(), nullptr);
+    CRefObject* form = panel.Form()->GetPanel();
+    panel.Form()->Clear();
+    context->Update(1.5f);  // the panel refreshes through the context
+    EXPECT_EQ(PnFormTest::Names(form).size(), 6u);
+
+    audio.ready = 0;  // a stopped engine leaves the panel and graphs alone
+    context->ClosePanel();
+    context->Shutdown();
+    EXPECT_NE(panel.Panel(), nullptr);
+    EXPECT_EQ(LiveGraphs().size(), 4u);
+
+    audio.ready = 1;
+    context->ClosePanel();
+    EXPECT_EQ(panel.Panel(), nullptr);
+    context->OpenPanel();
+    PanelClose(panel.Panel());  // the observer given at start-up hears the close
+    ASSERT_TRUE(PanelTestPumpUntil([&] { return PanelGetWindow(panel.Panel()) == nullptr; }));
+    EXPECT_EQ(counter.closes, 1);
+    context->OpenPanel();
+    context->Shutdown();
+    EXPECT_EQ(panel.Panel(), nullptr);
     EXPECT_TRUE(LiveGraphs().empty());
     AudioContextSet(nullptr);
 }
