@@ -62,6 +62,50 @@ TEST(SlotHighlightPiecesTest, InsideOrOutsideTheRectangle) {
     }
 }
 
+// Every piece's place and turn, inside and outside a 60 x 40 slot with a
+// frame 4 thick; the side edges are strips centred where they end up.
+TEST(SlotHighlightPiecesTest, EveryPieceHasItsPlaceAndTurn) {
+    constexpr float PI = 3.14159265f;
+    struct Piece {
+        RectF rect;
+        float rotation;
+    };
+    const struct {
+        uint32_t placement;
+        Piece pieces[8];
+    } CASES[] = {
+        {2,
+         {{{0, 36, 4, 40}, 0},
+          {{56, 36, 60, 40}, -PI / 2},
+          {{56, 0, 60, 4}, PI},
+          {{0, 0, 4, 4}, PI / 2},
+          {{4, 36, 56, 40}, PI},
+          {{42, 18, 74, 22}, PI / 2},
+          {{-14, 18, 18, 22}, 3 * PI / 2},
+          {{4, 0, 56, 4}, 2 * PI}}},
+        {1,
+         {{{-4, 40, 0, 44}, 0},
+          {{60, 40, 64, 44}, -PI / 2},
+          {{60, -4, 64, 0}, PI},
+          {{-4, -4, 0, 0}, PI / 2},
+          {{0, 40, 60, 44}, 0},
+          {{42, 18, 82, 22}, -PI / 2},
+          {{-22, 18, 18, 22}, PI / 2},
+          {{0, -4, 60, 0}, PI}}},
+    };
+    for (const auto& c : CASES) {
+        SlotHighlightPiece pieces[8];
+        SlotHighlightPieces(c.placement, 60, 40, 4, pieces);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_NEAR(c.pieces[i].rect.x0, pieces[i].rect.x0, EPS) << c.placement << " piece " << i;
+            EXPECT_NEAR(c.pieces[i].rect.y0, pieces[i].rect.y0, EPS) << c.placement << " piece " << i;
+            EXPECT_NEAR(c.pieces[i].rect.x1, pieces[i].rect.x1, EPS) << c.placement << " piece " << i;
+            EXPECT_NEAR(c.pieces[i].rect.y1, pieces[i].rect.y1, EPS) << c.placement << " piece " << i;
+            EXPECT_NEAR(c.pieces[i].rotation, pieces[i].rotation, EPS) << c.placement << " piece " << i;
+        }
+    }
+}
+
 class SlotHighlightTest : public CtlTest::CFixture {
 protected:
     CRecordingMaterialCache cache;
