@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
@@ -128,11 +130,16 @@ TEST_F(SimpleTimeTest, ColourStyleAndTooltipReachTheirPlaces) {
     EXPECT_EQ(0xFF00FF00u, text->BaseState().textColor);
     EXPECT_EQ(5, text->TextStyle());
 
-    // No tooltip: the pointer opens nothing.
+    // No tooltip, or an empty one: the pointer is not taken and opens nothing.
+    m_time->SetTooltipText(u"");
     EXPECT_EQ(0u, FrameMouseGetEnable(m_frame));
     Send(m_frame, FRAME_MSG_MOUSE_OVER, 1);
     EXPECT_EQ(0u, FrameGetChild(m_frame, 1));
-    m_time->SetTooltipText(TextEncodeId(1001));
+    // A text in a buffer of its exact size is copied no further than its end.
+    const std::u16string coded = TextEncodeId(1001);
+    const auto exact = std::make_unique<char16_t[]>(coded.size() + 1);
+    std::copy(coded.c_str(), coded.c_str() + coded.size() + 1, exact.get());
+    m_time->SetTooltipText(exact.get());
     EXPECT_EQ(0x10u, FrameMouseGetEnable(m_frame));
     Send(m_frame, FRAME_MSG_MOUSE_OVER, 0);
     EXPECT_EQ(0u, FrameGetChild(m_frame, 1));

@@ -144,6 +144,30 @@ protected:
     CRecordingMaterialCache cache;
 };
 
+// The size bits pick the side and the glow's first scale; the duration bits
+// how long the rings shine.
+TEST_F(AttentionAnimationTest, StylesPickTheSizeTheGlowsScaleAndTheDuration) {
+    const struct {
+        uint32_t styles;
+        float size, scale, seconds;
+    } CASES[] = {
+        {0, 45, 4, 0},
+        {STYLE_FLAG_SIZE_80 | STYLE_FLAG_DURATION_1, 80, 4, 1},
+        {STYLE_FLAG_SIZE_128 | STYLE_FLAG_DURATION_10, 128, 2, 10},
+        {STYLE_FLAG_SIZE_1024 | STYLE_FLAG_DURATION_60, 1024, 4, 60},
+        {STYLE_FLAG_DURATION_FOREVER, 45, 4, 10000},
+    };
+    for (const auto& c : CASES) {
+        const FrameId id = AttentionAnimationCreate(parent, 4, c.styles, 0);
+        const auto* anim = CAttentionAnimation::FromFrameId(id);
+        ASSERT_NE(nullptr, anim) << c.styles;
+        EXPECT_NEAR(c.size, anim->GetSize(), EPS) << c.styles;
+        EXPECT_NEAR(c.scale, anim->GetGlowScale(), EPS) << c.styles;
+        EXPECT_NEAR(c.seconds, anim->GetTimeLeft(), EPS) << c.styles;
+        FrameDestroy(id);
+    }
+}
+
 TEST_F(AttentionAnimationTest, WithoutDurationEndsWhenTheGlowHasFaded) {
     const FrameId id = AttentionAnimationCreate(parent, 4, 0, 0);
     ASSERT_NE(0u, id);
