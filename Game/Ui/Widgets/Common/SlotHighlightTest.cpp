@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace Ui::SlotHighlight;
@@ -166,6 +168,36 @@ TEST_F(AttentionAnimationTest, StylesPickTheSizeTheGlowsScaleAndTheDuration) {
         EXPECT_NEAR(c.seconds, anim->GetTimeLeft(), EPS) << c.styles;
         FrameDestroy(id);
     }
+}
+
+// A glow near its end snaps to nothing and stays there: no faint glow is
+// left drawing under a kept animation.
+TEST_F(AttentionAnimationTest, TheGlowSnapsOutOnceNearlyFadedAndStaysOut) {
+    const FrameId id = AttentionAnimationCreate(parent, 4, STYLE_FLAG_DURATION_FOREVER, 0);
+    const auto* anim = CAttentionAnimation::FromFrameId(id);
+    ASSERT_NE(nullptr, anim);
+    bool out = false;
+    for (int i = 0; i < 100; ++i) {
+        ui.Advance(0.1f);
+        const float fade = anim->GetGlowFade();
+        // Never left just above nothing.
+        EXPECT_FALSE(fade > 1e-6f && fade <= 0.01f) << i << " " << fade;
+        if (out)
+            EXPECT_NEAR(0.0f, fade, 1e-6f) << i;
+        out = out || std::fabs(fade) <= 1e-6f;
+    }
+    EXPECT_TRUE(out);
+}
+
+// The rings' last half second counts from its very start.
+TEST_F(AttentionAnimationTest, TheRingsFadeFromTheStartOfTheirLastHalfSecond) {
+    const FrameId id = AttentionAnimationCreate(parent, 4, STYLE_FLAG_DURATION_1, 0);
+    const auto* anim = CAttentionAnimation::FromFrameId(id);
+    ASSERT_NE(nullptr, anim);
+    ui.Advance(0.5f);
+    ASSERT_EQ(id, FrameGetChild(parent, 4));
+    EXPECT_NEAR(0.5f, anim->GetTimeLeft(), EPS);
+    EXPECT_NEAR(0.5f, anim->GetRingFade(), EPS);
 }
 
 TEST_F(AttentionAnimationTest, WithoutDurationEndsWhenTheGlowHasFaded) {
