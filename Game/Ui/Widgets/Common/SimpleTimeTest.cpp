@@ -3,10 +3,13 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Text/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
@@ -94,6 +97,61 @@ TEST_F(SimpleTimeTest, CountUpShowsTheElapsedTimeAtOnceAndKeepsCounting) {
     m_time->SetFixed(0);
     ui.Advance();
     EXPECT_FALSE(m_time->IsRefreshing());
+}
+
+TEST_F(SimpleTimeTest, ACountdownStopsAtTheMomentItRunsOut) {
+    m_time->StartCountdown(1000);
+    s_now += 999;
+    ui.Advance();
+    EXPECT_TRUE(m_time->IsRefreshing());
+    s_now += 1;
+    ui.Advance();
+    EXPECT_EQ(Clock2(u"00", u"00"), Shown());
+    EXPECT_FALSE(m_time->IsRefreshing());
+}
+
+// The same display type again keeps the old text; another one shows the
+// time as it is now.
+TEST_F(SimpleTimeTest, OnlyANewDisplayTypeRefreshesTheText) {
+    m_time->StartCountUp(0);
+    s_now += 7000;
+    m_time->SetDisplayType(Ui::SIMPLE_TIME_DISPLAY_CLOCK);
+    EXPECT_EQ(Clock2(u"00", u"00"), Shown());
+    m_time->SetDisplayType(Ui::SIMPLE_TIME_DISPLAY_DURATION);
+    EXPECT_EQ(Unit(7, 47687), Shown());
+}
+
+TEST_F(SimpleTimeTest, ColourStyleAndTooltipReachTheirPlaces) {
+    auto* text = CtlText::CCtlText::FromFrameId(FrameGetChild(m_frame, 0));
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(3, text->TextStyle());
+    m_time->SetTextColor(0xFF00FF00u);
+    m_time->SetTextStyle(5);
+    EXPECT_EQ(0xFF00FF00u, text->BaseState().textColor);
+    EXPECT_EQ(5, text->TextStyle());
+
+    // No tooltip, or an empty one: the pointer is not taken and opens nothing.
+    m_time->SetTooltipText(u"");
+    EXPECT_EQ(0u, FrameMouseGetEnable(m_frame));
+    Send(m_frame, FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ(0u, FrameGetChild(m_frame, 1));
+    // A text in a buffer of its exact size is copied no further than its end.
+    const std::u16string coded = TextEncodeId(1001);
+    const auto exact = std::make_unique<char16_t[]>(coded.size() + 1);
+    std::copy(coded.c_str(), coded.c_str() + coded.size() + 1, exact.get());
+    m_time->SetTooltipText(exact.get());
+    EXPECT_EQ(0x10u, FrameMouseGetEnable(m_frame));
+    Send(m_frame, FRAME_MSG_MOUSE_OVER, 0);
+    EXPECT_EQ(0u, FrameGetChild(m_frame, 1));
+    Send(m_frame, FRAME_MSG_MOUSE_OVER, 1);
+    const FrameId tip = FrameGetChild(m_frame, 1);
+    ASSERT_NE(0u, tip);
+    FrameDestroy(tip);
+    // An empty text leaves the pointer bits but opens nothing.
+    m_time->SetTooltipText(u"");
+    EXPECT_EQ(0x10u, FrameMouseGetEnable(m_frame));
+    Send(m_frame, FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ(0u, FrameGetChild(m_frame, 1));
 }
 
 TEST(SimpleTimeElapsedTest, FutureStampsGiveZeroAndOldOnesSaturate) {

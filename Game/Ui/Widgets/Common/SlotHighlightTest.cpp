@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace Ui::SlotHighlight;
@@ -62,6 +64,50 @@ TEST(SlotHighlightPiecesTest, InsideOrOutsideTheRectangle) {
     }
 }
 
+// Every piece's place and turn, inside and outside a 60 x 40 slot with a
+// frame 4 thick; the side edges are strips centred where they end up.
+TEST(SlotHighlightPiecesTest, EveryPieceHasItsPlaceAndTurn) {
+    constexpr float PI = 3.14159265f;
+    struct Piece {
+        RectF rect;
+        float rotation;
+    };
+    const struct {
+        uint32_t placement;
+        Piece pieces[8];
+    } CASES[] = {
+        {2,
+         {{{0, 36, 4, 40}, 0},
+          {{56, 36, 60, 40}, -PI / 2},
+          {{56, 0, 60, 4}, PI},
+          {{0, 0, 4, 4}, PI / 2},
+          {{4, 36, 56, 40}, PI},
+          {{42, 18, 74, 22}, PI / 2},
+          {{-14, 18, 18, 22}, 3 * PI / 2},
+          {{4, 0, 56, 4}, 2 * PI}}},
+        {1,
+         {{{-4, 40, 0, 44}, 0},
+          {{60, 40, 64, 44}, -PI / 2},
+          {{60, -4, 64, 0}, PI},
+          {{-4, -4, 0, 0}, PI / 2},
+          {{0, 40, 60, 44}, 0},
+          {{42, 18, 82, 22}, -PI / 2},
+          {{-22, 18, 18, 22}, PI / 2},
+          {{0, -4, 60, 0}, PI}}},
+    };
+    for (const auto& c : CASES) {
+        SlotHighlightPiece pieces[8];
+        SlotHighlightPieces(c.placement, 60, 40, 4, pieces);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_NEAR(c.pieces[i].rect.x0, pieces[i].rect.x0, EPS) << c.placement << " piece " << i;
+            EXPECT_NEAR(c.pieces[i].rect.y0, pieces[i].rect.y0, EPS) << c.placement << " piece " << i;
+            EXPECT_NEAR(c.pieces[i].rect.x1, pieces[i].rect.x1, EPS) << c.placement << " piece " << i;
+            EXPECT_NEAR(c.pieces[i].rect.y1, pieces[i].rect.y1, EPS) << c.placement << " piece " << i;
+            EXPECT_NEAR(c.pieces[i].rotation, pieces[i].rotation, EPS) << c.placement << " piece " << i;
+        }
+    }
+}
+
 class SlotHighlightTest : public CtlTest::CFixture {
 protected:
     CRecordingMaterialCache cache;
@@ -99,6 +145,60 @@ protected:
     }
     CRecordingMaterialCache cache;
 };
+
+// The size bits pick the side and the glow's first scale; the duration bits
+// how long the rings shine.
+TEST_F(AttentionAnimationTest, StylesPickTheSizeTheGlowsScaleAndTheDuration) {
+    const struct {
+        uint32_t styles;
+        float size, scale, seconds;
+    } CASES[] = {
+        {0, 45, 4, 0},
+        {STYLE_FLAG_SIZE_80 | STYLE_FLAG_DURATION_1, 80, 4, 1},
+        {STYLE_FLAG_SIZE_128 | STYLE_FLAG_DURATION_10, 128, 2, 10},
+        {STYLE_FLAG_SIZE_1024 | STYLE_FLAG_DURATION_60, 1024, 4, 60},
+        {STYLE_FLAG_DURATION_FOREVER, 45, 4, 10000},
+    };
+    for (const auto& c : CASES) {
+        const FrameId id = AttentionAnimationCreate(parent, 4, c.styles, 0);
+        const auto* anim = CAttentionAnimation::FromFrameId(id);
+        ASSERT_NE(nullptr, anim) << c.styles;
+        EXPECT_NEAR(c.size, anim->GetSize(), EPS) << c.styles;
+        EXPECT_NEAR(c.scale, anim->GetGlowScale(), EPS) << c.styles;
+        EXPECT_NEAR(c.seconds, anim->GetTimeLeft(), EPS) << c.styles;
+        FrameDestroy(id);
+    }
+}
+
+// A glow near its end snaps to nothing and stays there: no faint glow is
+// left drawing under a kept animation.
+TEST_F(AttentionAnimationTest, TheGlowSnapsOutOnceNearlyFadedAndStaysOut) {
+    const FrameId id = AttentionAnimationCreate(parent, 4, STYLE_FLAG_DURATION_FOREVER, 0);
+    const auto* anim = CAttentionAnimation::FromFrameId(id);
+    ASSERT_NE(nullptr, anim);
+    bool out = false;
+    for (int i = 0; i < 100; ++i) {
+        ui.Advance(0.1f);
+        const float fade = anim->GetGlowFade();
+        // Never left just above nothing.
+        EXPECT_FALSE(fade > 1e-6f && fade <= 0.01f) << i << " " << fade;
+        if (out)
+            EXPECT_NEAR(0.0f, fade, 1e-6f) << i;
+        out = out || std::fabs(fade) <= 1e-6f;
+    }
+    EXPECT_TRUE(out);
+}
+
+// The rings' last half second counts from its very start.
+TEST_F(AttentionAnimationTest, TheRingsFadeFromTheStartOfTheirLastHalfSecond) {
+    const FrameId id = AttentionAnimationCreate(parent, 4, STYLE_FLAG_DURATION_1, 0);
+    const auto* anim = CAttentionAnimation::FromFrameId(id);
+    ASSERT_NE(nullptr, anim);
+    ui.Advance(0.5f);
+    ASSERT_EQ(id, FrameGetChild(parent, 4));
+    EXPECT_NEAR(0.5f, anim->GetTimeLeft(), EPS);
+    EXPECT_NEAR(0.5f, anim->GetRingFade(), EPS);
+}
 
 TEST_F(AttentionAnimationTest, WithoutDurationEndsWhenTheGlowHasFaded) {
     const FrameId id = AttentionAnimationCreate(parent, 4, 0, 0);

@@ -7,6 +7,8 @@
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Widgets/Common/SimpleImage.h"
+#include "Services/File3/FileArchive.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,48 @@ TEST_F(ErrorResponseTextTest, ALongMessageWrapsBesideTheIconAndMakesTheBoxTaller
     const float buttonHeight = FrameGetNativeSize(FrameGetChild(page, ERROR_RESPONSE_CHILD_BUTTON)).y;
     EXPECT_FLOAT_NEAR(60.0f, FrameMeasureNativeSize(text, {250.0f - 32.0f, 0.0f}).y);
     EXPECT_FLOAT_NEAR(buttonHeight + 60.0f, FrameGetNativeSize(page).y);
+}
+
+// Text 48707 is the button's label.
+class ErrorResponseLabelTest : public ErrorResponseTest {
+protected:
+    ErrorResponseLabelTest() : ErrorResponseTest(Texts()) {}
+    static std::vector<std::u16string> Texts() {
+        std::vector<std::u16string> texts(48708);
+        texts[48707] = u"Close";
+        return texts;
+    }
+};
+
+// The flag picks the button's styles and the icon; the rest is the same.
+TEST_F(ErrorResponseLabelTest, TheFlagPicksTheButtonsStylesAndTheIcon) {
+    const struct {
+        bool flag;
+        uint32_t buttonStyles;
+        FileId icon;
+    } CASES[] = {{true, 0x230, 110207}, {false, 0x130, 110202}};
+    for (const auto& c : CASES) {
+        const FrameId box = ErrorResponseFrameCreate(parent, 5, c.flag, TextEncodeId(1001));
+        ASSERT_NE(0u, box);
+        EXPECT_EQ(6u, FrameTestStyles(box, 0xFFu)) << c.flag;
+        const FrameId page = CtlDialogGetPageFrame(box);
+        const FrameId button = FrameGetChild(page, ERROR_RESPONSE_CHILD_BUTTON);
+        EXPECT_EQ(c.buttonStyles, FrameTestStyles(button, 0xFFFu)) << c.flag;
+        Decode();
+        TFArray<wchar> label;
+        CtlBtnGetLabel(button, &label);
+        ASSERT_TRUE(label.Count());
+        EXPECT_EQ(u"Close", std::u16string(label.Ptr())) << c.flag;
+        for (const int32_t code : {ERROR_RESPONSE_CHILD_ICON, ERROR_RESPONSE_CHILD_TEXT})
+            EXPECT_EQ(0x30u, FrameTestStyles(FrameGetChild(page, code), 0xFFFu)) << c.flag << code;
+        const auto* image =
+            Ui::SimpleImage::CSimpleImageFrame::FromFrameId(FrameGetChild(page, ERROR_RESPONSE_CHILD_ICON));
+        ASSERT_NE(nullptr, image);
+        wchar file[FILE_ID_PATH_CHARS] = {};
+        ASSERT_TRUE(FileMakeIdPath(c.icon, file));
+        ASSERT_NE(nullptr, image->GetFileName());
+        EXPECT_EQ(std::u16string(file), std::u16string(image->GetFileName())) << c.flag;
+    }
 }
 
 TEST_F(ErrorResponseTest, TheButtonClosesTheBox) {
