@@ -280,6 +280,11 @@ int32_t CSelectableRewards::NativeSize(FrameParam p1) {
 
 // Item
 
+void CRewardItem::Create(const FrameParam*) {
+    // Hover and the left button; a guaranteed item's list keeps only hover.
+    FrameMouseEnable(ThisFrame(), 0x11);
+}
+
 void CRewardItem::GetInfo(RewardItemInfo* info) const {
     if (!info)
         return;

@@ -318,6 +318,7 @@ private:
 
 class CRewardItem final : public TFrame<CRewardItem, IRewardItem> {
 public:
+    void Create(const FrameParam*);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
 

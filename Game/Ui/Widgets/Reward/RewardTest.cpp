@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Reward/Reward.h"
 
 #include "Engine/Cinema/CinemaContext.h"
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharMsgSend.h"
@@ -222,6 +223,33 @@ TEST_F(RewardTest, AnItemsFrameShowsByItsKindAndLeavesTheIconClear) {
                                    std::pair{slot.x0 + 30 * u, slot.y1 - 1.5f * u}})
             EXPECT_TRUE(covered(x, y)) << side << ": " << x << ", " << y;
     }
+}
+
+// The player picks a selectable item with the pointer, and resting on it
+// shows its tooltip.
+TEST_F(RewardTest, APointerClickOnASelectableItemPicksIt) {
+    constexpr uint32_t EVENT_MOUSE_DOWN = 24;
+    constexpr uint32_t EVENT_MOUSE_MOVE = 26;
+    constexpr uint32_t EVENT_MOUSE_UP = 27;
+    McTest::CRecordingMaterialCache materials;
+    AddReward(&m_selectable, m_defs.Weapon(3), 1);
+    AddReward(&m_selectable, m_defs.Weapon(4), 1);
+    Open({nullptr, &m_bundle.m_header});
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        ui.Frame(0.1f);
+        return FrameGetEffectiveOpacity(Items()) > 0.99f;
+    }));
+    const FrameId selectable = FrameGetChild(Items(), REWARD_ITEMS_CHILD_SELECTABLE);
+    const FrameId second = FrameGetChild(selectable, 1);
+    const RectF rect = FrameGetRect(second);
+    const float x = (rect.x0 + rect.x1) / 2 / 1024.0f;
+    const float y = (rect.y0 + rect.y1) / 2 / 768.0f;
+    ui.PostMouse(EVENT_MOUSE_MOVE, 5, x, y, 0);
+    EXPECT_EQ(second, FrameGetMouseFocusFrame());
+    EXPECT_NE(0u, FrameGetChild(second, 1)) << "the item's tooltip";
+    ui.PostMouse(EVENT_MOUSE_DOWN, 0, x, y, 1);
+    ui.PostMouse(EVENT_MOUSE_UP, 0, x, y, 0);
+    EXPECT_EQ(1, CSelectableRewards::FromFrameId(selectable)->GetSelectedCode());
 }
 
 TEST_F(RewardTest, FullInventoryBlocksTheAcceptUntilSpaceReturns) {
