@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Reward/Reward.h"
 
 #include "Engine/Cinema/CinemaContext.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
@@ -105,6 +106,10 @@ TEST_F(RewardTest, GuaranteedOnlyBundleShowsAcceptAtOnceAndFliesItsItemsAway) {
     ASSERT_TRUE(FrameIsValid(m_window));
     EXPECT_TRUE(FrameIsShown(Button()));
     EXPECT_TRUE(FrameIsEnabled(Button()));
+    // The button's label in its own format.
+    const auto* label = CtlText::CCtlText::FromFrameId(FrameGetChild(Button(), 0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(0x40u, label->GetTextFormat());
     const FrameId guaranteed = FrameGetChild(Items(), REWARD_ITEMS_CHILD_GUARANTEED);
     EXPECT_EQ(FrameGetChild(Items(), REWARD_ITEMS_CHILD_SELECTABLE), 0u);
     // A count of 5 shows its count text, a count of 1 none.
