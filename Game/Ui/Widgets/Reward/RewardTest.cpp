@@ -252,6 +252,10 @@ TEST_F(RewardTest, APointerClickOnASelectableItemPicksIt) {
     ui.PostMouse(EVENT_MOUSE_MOVE, 5, x, y, 0);
     EXPECT_EQ(second, FrameGetMouseFocusFrame());
     EXPECT_NE(0u, FrameGetChild(second, 1)) << "the item's tooltip";
+    // Only the left button picks.
+    ui.PostMouse(EVENT_MOUSE_DOWN, 2, x, y, 4);
+    ui.PostMouse(EVENT_MOUSE_UP, 2, x, y, 0);
+    EXPECT_EQ(-1, CSelectableRewards::FromFrameId(selectable)->GetSelectedCode());
     ui.PostMouse(EVENT_MOUSE_DOWN, 0, x, y, 1);
     ui.PostMouse(EVENT_MOUSE_UP, 0, x, y, 0);
     EXPECT_EQ(1, CSelectableRewards::FromFrameId(selectable)->GetSelectedCode());

@@ -212,7 +212,7 @@ TEST_F(SkPointsTest, OnlyTheLargeFormHasATooltip) {
     EXPECT_FALSE(Tooltip());
 }
 
-// Texts of the number and the label, in the styles the display draws them.
+// Texts of the number and the label, so that they measure at their length.
 std::vector<std::u16string> PointsTexts() {
     std::vector<std::u16string> texts(49781);
     texts[49688] = u"Skill points";
@@ -223,11 +223,6 @@ std::vector<std::u16string> PointsTexts() {
 class SkPointsRowTest : public SkPointsTest {
 protected:
     SkPointsRowTest() : SkPointsTest(PointsTexts()) {}
-    void SetUp() override {
-        SkPointsTest::SetUp();
-        for (const int32_t style : {7, 11})
-            FrameTextStyleSet(style, 0, 0, {1, 0}, 0xFFFFFFFF);
-    }
     void Settle() {
         Decode();
         TestSupport::WaitUntil([&] {
@@ -288,14 +283,20 @@ TEST_F(SkPointsTest, TheHighlightLightsTheNumberAndTheIconAndTheLargeFormRestyle
     auto* text = CtlText::CCtlText::FromFrameId(number);
     auto* icon = Ui::CPointsIcon::FromFrameId(FrameGetChild(m_points, Ui::SKILL_POINTS_CHILD_ICON));
     ASSERT_TRUE(text && icon);
+    FrameSetPlacement(m_points, {0.0f, 0.0f}, {200.0f, 60.0f});
+    ui.Frame();
     for (const auto& [on, color] : {std::pair{false, 0xFF7F7F7Fu}, std::pair{true, 0xFFFFFFFFu}}) {
+        materials.requests.clear();
         points->SetHighlighted(on);
         EXPECT_EQ(color, text->BaseState().textColor) << on;
         EXPECT_EQ(on, (icon->GetFlags() & Ui::CPointsIcon::FLAG_HIGHLIGHTED) != 0) << on;
+        ui.Frame();
+        EXPECT_GE(materials.Count(356997, 13), 1u) << on << ": the icon is drawn again";
     }
     int32_t style = -1;
     FrameSendMsg(number, CTL_TEXT_MSG_GET_TEXT_STYLE, nullptr, &style);
     EXPECT_EQ(11, style);
+    materials.requests.clear();
     points->SetLarge();
     FrameSendMsg(number, CTL_TEXT_MSG_GET_TEXT_STYLE, nullptr, &style);
     EXPECT_EQ(7, style);
@@ -303,7 +304,6 @@ TEST_F(SkPointsTest, TheHighlightLightsTheNumberAndTheIconAndTheLargeFormRestyle
     EXPECT_NE(0u, icon->GetFlags() & Ui::CPointsIcon::FLAG_LARGE);
 
     // The icon's picture: skill points, then trait points.
-    FrameSetPlacement(m_points, {0.0f, 0.0f}, {200.0f, 60.0f});
     ui.Frame();
     EXPECT_GE(materials.Count(356997, 13), 1u);
     EXPECT_EQ(0u, materials.Count(356998, 13));
