@@ -28,6 +28,7 @@ constexpr int32_t COUNT_STYLE = 3;
 constexpr int32_t HEADING_STYLE = 19;
 constexpr uint32_t FRAME_SELECTABLE = 0xFFC5C5C5;
 constexpr uint32_t FRAME_GUARANTEED = 0xFF2AAA7E;
+constexpr float FRAME_EDGE = 2.0f;
 constexpr uint32_t ICON_SHADER = 1;
 constexpr RectF ICON_INNER = {4.0f, 4.0f, 60.0f, 60.0f};
 constexpr uint32_t PLACE_TOP_LEFT = 0x94;
@@ -70,6 +71,14 @@ Vec2 MeasureRow(FrameId list, uint32_t count) {
 }
 
 }  // namespace
+
+void RewardItemFrameEdges(const RectF& slot, RectF edges[4]) {
+    const float t = FRAME_EDGE * (slot.x1 - slot.x0) / ITEM_SIZE;
+    edges[0] = {slot.x0, slot.y0, slot.x0 + t, slot.y1};
+    edges[1] = {slot.x1 - t, slot.y0, slot.x1, slot.y1};
+    edges[2] = {slot.x0 + t, slot.y0, slot.x1 - t, slot.y0 + t};
+    edges[3] = {slot.x0 + t, slot.y1 - t, slot.x1 - t, slot.y1};
+}
 
 // Lists
 
@@ -271,6 +280,11 @@ int32_t CSelectableRewards::NativeSize(FrameParam p1) {
 
 // Item
 
+void CRewardItem::Create(const FrameParam*) {
+    // Hover and the left button; a guaranteed item's list keeps only hover.
+    FrameMouseEnable(ThisFrame(), 0x11);
+}
+
 void CRewardItem::GetInfo(RewardItemInfo* info) const {
     if (!info)
         return;
@@ -314,10 +328,12 @@ void CRewardItem::BuildContent(const RectF& rect) {
                           1);
     WidgetDrawFileArt(self, Inventory::ITEM_SLOT_ART_BACKGROUND, ITEM_SIZE, {0.0f, 0.0f, ITEM_SIZE, ITEM_SIZE}, rect, 0);
     const bool selectable = FrameTestStyles(self, REWARD_ITEM_STYLE_SELECTABLE) != 0;
-    if (!selectable)
-        WidgetDrawSolid(self, FRAME_GUARANTEED, rect, 2);
-    else if (m_selected || FrameIsMouseOver(self))
-        WidgetDrawSolid(self, FRAME_SELECTABLE, rect, 2);
+    if (selectable && !m_selected && !FrameIsMouseOver(self))
+        return;
+    RectF edges[4];
+    RewardItemFrameEdges(rect, edges);
+    for (const RectF& edge : edges)
+        WidgetDrawSolid(self, selectable ? FRAME_SELECTABLE : FRAME_GUARANTEED, edge, 2);
 }
 
 void CRewardItem::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

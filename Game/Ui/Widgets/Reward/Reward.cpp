@@ -82,6 +82,7 @@ public:
         const FrameId text = FrameCreate(ThisFrame(), 0x10, 0, CtlTextProc, nullptr);
         CtlTextSetStyle(text, BUTTON_TEXT_STYLE);
         CtlTextSetText(text, TextEncodeId(TEXT_ACCEPT));
+        FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, 0x40u, nullptr);
         FrameMouseEnable(ThisFrame(), 0x11);
     }
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

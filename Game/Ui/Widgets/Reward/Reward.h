@@ -80,6 +80,9 @@ uint32_t RewardQuestExperience(int32_t fixedExperience, uint32_t level, uint32_t
 // Whether a reward item for the profession goes to the character (0 and 10
 // mean any).
 bool RewardFitsProfession(uint32_t itemProfession, uint32_t characterProfession);
+// The four edge bands (left, right, bottom, top) of an item's frame round
+// its slot, 2 of the slot's 64 units thick, leaving the icon inside clear.
+void RewardItemFrameEdges(const RectF& slot, RectF edges[4]);
 
 class IRewardRootNotify {
 public:
@@ -315,6 +318,7 @@ private:
 
 class CRewardItem final : public TFrame<CRewardItem, IRewardItem> {
 public:
+    void Create(const FrameParam*);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
     int32_t NativeSize(FrameParam p1);
 

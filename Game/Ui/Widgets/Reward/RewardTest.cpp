@@ -1,12 +1,15 @@
 #include "Game/Ui/Widgets/Reward/Reward.h"
 
 #include "Engine/Cinema/CinemaContext.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharQuest.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgInventoryTestSupport.h"
 #include "Game/Ui/Widgets/Dialog/DlgTestSupport.h"
 #include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -102,6 +106,10 @@ TEST_F(RewardTest, GuaranteedOnlyBundleShowsAcceptAtOnceAndFliesItsItemsAway) {
     ASSERT_TRUE(FrameIsValid(m_window));
     EXPECT_TRUE(FrameIsShown(Button()));
     EXPECT_TRUE(FrameIsEnabled(Button()));
+    // The button's label in its own format.
+    const auto* label = CtlText::CCtlText::FromFrameId(FrameGetChild(Button(), 0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(0x40u, label->GetTextFormat());
     const FrameId guaranteed = FrameGetChild(Items(), REWARD_ITEMS_CHILD_GUARANTEED);
     EXPECT_EQ(FrameGetChild(Items(), REWARD_ITEMS_CHILD_SELECTABLE), 0u);
     // A count of 5 shows its count text, a count of 1 none.
@@ -172,6 +180,85 @@ TEST_F(RewardTest, ClicksMoveTheSelectionAndAcceptSendsThePickedItem) {
     EXPECT_FALSE(CRewardItem::FromFrameId(FrameGetChild(selectable, 1))->IsSelected());
     Click(Button());
     EXPECT_EQ(Closes(), std::vector<uint32_t>{m_defs.Weapon(3)->m_DataId});
+}
+
+// An item's frame lies round its icon: a guaranteed item's always green, a
+// selectable one's grey while it is picked or under the mouse.
+TEST_F(RewardTest, AnItemsFrameShowsByItsKindAndLeavesTheIconClear) {
+    McTest::CRecordingMaterialCache materials;
+    const struct {
+        uint32_t styles;
+        bool selected;
+        uint32_t frame;  // 0: none
+    } cases[] = {{0xB0, false, 0xFF2AAA7E}, {0x2A0, false, 0}, {0x2A0, true, 0xFFC5C5C5}};
+    for (const auto& c : cases) {
+        const FrameId item = FrameCreate(parent, c.styles, 20, &CRewardItem::Proc, nullptr);
+        CRewardItem::FromFrameId(item)->SetItem(m_defs.Weapon(0), 1);
+        CRewardItem::FromFrameId(item)->SetSelected(c.selected);
+        FrameSetPlacement(item, {100.0f, 100.0f}, {64.0f, 64.0f});
+        materials.solids.clear();
+        ui.Frame();
+        const auto asked = [&](uint32_t argb) { return std::count(materials.solids.begin(), materials.solids.end(), argb); };
+        EXPECT_EQ(c.frame == 0xFF2AAA7E ? 4 : 0, asked(0xFF2AAA7E)) << c.styles << " " << c.selected;
+        EXPECT_EQ(c.frame == 0xFFC5C5C5 ? 4 : 0, asked(0xFFC5C5C5)) << c.styles << " " << c.selected;
+        FrameDestroy(item);
+    }
+
+    // The edges close round the slot at any size and leave the icon's
+    // place (4 .. 60 of 64) open.
+    for (const float side : {64.0f, 128.0f}) {
+        const RectF slot = {100.0f, 200.0f, 100.0f + side, 200.0f + side};
+        const float u = side / 64.0f;
+        const RectF icon = {slot.x0 + 4 * u, slot.y0 + 4 * u, slot.x0 + 60 * u, slot.y0 + 60 * u};
+        RectF edges[4];
+        RewardItemFrameEdges(slot, edges);
+        const auto covered = [&](float x, float y) {
+            return std::any_of(std::begin(edges), std::end(edges),
+                               [&](const RectF& e) { return e.x0 <= x && x <= e.x1 && e.y0 <= y && y <= e.y1; });
+        };
+        for (const RectF& e : edges) {
+            EXPECT_TRUE(e.x0 >= slot.x0 && e.x1 <= slot.x1 && e.y0 >= slot.y0 && e.y1 <= slot.y1) << side;
+            EXPECT_TRUE(e.x1 <= icon.x0 || e.x0 >= icon.x1 || e.y1 <= icon.y0 || e.y0 >= icon.y1) << side;
+            EXPECT_GT(std::min(e.x1 - e.x0, e.y1 - e.y0), 0.5f * u) << side;
+        }
+        const float mx = (slot.x0 + slot.x1) / 2.0f, my = (slot.y0 + slot.y1) / 2.0f;
+        for (const auto& [x, y] : {std::pair{slot.x0, my}, std::pair{slot.x1, my}, std::pair{mx, slot.y0},
+                                   std::pair{mx, slot.y1}, std::pair{slot.x0, slot.y0}, std::pair{slot.x1, slot.y1},
+                                   std::pair{slot.x0 + 1.5f * u, slot.y0 + 30 * u},
+                                   std::pair{slot.x0 + 30 * u, slot.y1 - 1.5f * u}})
+            EXPECT_TRUE(covered(x, y)) << side << ": " << x << ", " << y;
+    }
+}
+
+// The player picks a selectable item with the pointer, and resting on it
+// shows its tooltip.
+TEST_F(RewardTest, APointerClickOnASelectableItemPicksIt) {
+    constexpr uint32_t EVENT_MOUSE_DOWN = 24;
+    constexpr uint32_t EVENT_MOUSE_MOVE = 26;
+    constexpr uint32_t EVENT_MOUSE_UP = 27;
+    McTest::CRecordingMaterialCache materials;
+    AddReward(&m_selectable, m_defs.Weapon(3), 1);
+    AddReward(&m_selectable, m_defs.Weapon(4), 1);
+    Open({nullptr, &m_bundle.m_header});
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        ui.Frame(0.1f);
+        return FrameGetEffectiveOpacity(Items()) > 0.99f;
+    }));
+    const FrameId selectable = FrameGetChild(Items(), REWARD_ITEMS_CHILD_SELECTABLE);
+    const FrameId second = FrameGetChild(selectable, 1);
+    const RectF rect = FrameGetRect(second);
+    const float x = (rect.x0 + rect.x1) / 2 / 1024.0f;
+    const float y = (rect.y0 + rect.y1) / 2 / 768.0f;
+    ui.PostMouse(EVENT_MOUSE_MOVE, 5, x, y, 0);
+    EXPECT_EQ(second, FrameGetMouseFocusFrame());
+    EXPECT_NE(0u, FrameGetChild(second, 1)) << "the item's tooltip";
+    // Only the left button picks.
+    ui.PostMouse(EVENT_MOUSE_DOWN, 2, x, y, 4);
+    ui.PostMouse(EVENT_MOUSE_UP, 2, x, y, 0);
+    EXPECT_EQ(-1, CSelectableRewards::FromFrameId(selectable)->GetSelectedCode());
+    ui.PostMouse(EVENT_MOUSE_DOWN, 0, x, y, 1);
+    ui.PostMouse(EVENT_MOUSE_UP, 0, x, y, 0);
+    EXPECT_EQ(1, CSelectableRewards::FromFrameId(selectable)->GetSelectedCode());
 }
 
 TEST_F(RewardTest, FullInventoryBlocksTheAcceptUntilSpaceReturns) {

@@ -47,7 +47,8 @@ inline FrameId MakeSlot(FrameId parent, CharClient::ICharacter* character, uint3
 
 class CControlledFixture : public CtlTest::CFixture {
 protected:
-    CControlledFixture() : m_self(3, CharTest::PlayerWord(2)) {
+    explicit CControlledFixture(std::vector<std::u16string> texts = {})
+        : CFixture(std::move(texts)), m_self(3, CharTest::PlayerWord(2)) {
         ParamResetForTest(m_line.data(), 0, nullptr);
         ParamInit();
         PrefResetForTest();

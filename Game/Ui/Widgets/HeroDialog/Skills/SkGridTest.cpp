@@ -2,15 +2,18 @@
 
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrRect.h"
+#include "Engine/Frame/FrText.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkSkill.h"
 #include "Game/Ui/Widgets/HeroDialog/Skills/SkTestSupport.h"
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -157,6 +160,7 @@ TEST_F(SkGridTest, TheUtilityGridShowsThreeSkillbarSlots) {
 
 class SkPointsTest : public SkTest::CFixture {
 protected:
+    using CFixture::CFixture;
     Ui::CSkillPoints* Make() {
         m_points = FrameCreate(parent, 0x30, 9, SkPointsProc, nullptr);
         return Ui::CSkillPoints::FromFrameId(m_points);
@@ -206,6 +210,109 @@ TEST_F(SkPointsTest, OnlyTheLargeFormHasATooltip) {
               Coded(FrameGetChild(CtlDialogGetPageFrame(Tooltip()), 0)));
     Mouse(m_points, FRAME_MSG_MOUSE_OVER, 0, false);
     EXPECT_FALSE(Tooltip());
+}
+
+// Texts of the number and the label, so that they measure at their length.
+std::vector<std::u16string> PointsTexts() {
+    std::vector<std::u16string> texts(49781);
+    texts[49688] = u"Skill points";
+    texts[49780] = u"%num1%";
+    return texts;
+}
+
+class SkPointsRowTest : public SkPointsTest {
+protected:
+    SkPointsRowTest() : SkPointsTest(PointsTexts()) {}
+    void Settle() {
+        Decode();
+        TestSupport::WaitUntil([&] {
+            TextAdvance(0);
+            ui.Advance();
+            return FrameTextPendingCount() == 0;
+        });
+    }
+};
+
+TEST_F(SkPointsRowTest, TheRowReadsNumberIconLabelAndMeasuresAsTheirSum) {
+    Mgr()->SetSkillPoints(12);
+    Ui::CSkillPoints* points = Make();
+    Settle();
+    const auto child = [&](int32_t code) { return FrameGetChild(m_points, code); };
+    const auto measured = [&](int32_t code) { return FrameMeasureNativeSize(child(code), {0.0f, 0.0f}); };
+    for (const bool large : {false, true}) {
+        if (large) {
+            points->SetLarge();
+            Settle();
+        }
+        const Vec2 number = measured(Ui::SKILL_POINTS_CHILD_NUMBER);
+        const Vec2 icon = measured(Ui::SKILL_POINTS_CHILD_ICON);
+        const Vec2 label = large ? Vec2{0.0f, 0.0f} : measured(Ui::SKILL_POINTS_CHILD_LABEL);
+        ASSERT_GT(number.x, 0.0f) << large;
+        if (!large)
+            ASSERT_GT(label.x, 0.0f);
+        const Vec2 size = FrameMeasureNativeSize(m_points, {0.0f, 0.0f});
+        EXPECT_NEAR(number.x + icon.x + label.x, size.x, 0.01f) << large;
+        EXPECT_NEAR(std::max({number.y, icon.y, label.y}), size.y, 0.01f) << large;
+
+        // Laid out wider and taller than it needs: a row from the left,
+        // each part centred on the display's middle.
+        FrameSetPlacement(m_points, {0.0f, 0.0f}, {size.x + 40.0f, size.y + 30.0f});
+        ui.Advance();
+        const float px = FrameGetPixelSize();
+        const RectF self = FrameGetRect(m_points);
+        const RectF n = FrameGetRect(child(Ui::SKILL_POINTS_CHILD_NUMBER));
+        const RectF i = FrameGetRect(child(Ui::SKILL_POINTS_CHILD_ICON));
+        EXPECT_NEAR(self.x0, n.x0, 0.01f) << large;
+        EXPECT_NEAR(number.x * px, n.x1 - n.x0, 0.01f) << large;
+        EXPECT_NEAR(n.x1, i.x0, 0.01f) << large;
+        EXPECT_NEAR(icon.x * px, i.x1 - i.x0, 0.01f) << large;
+        const float middle = (self.y0 + self.y1) / 2.0f;
+        EXPECT_NEAR(middle, (n.y0 + n.y1) / 2.0f, 0.51f) << large;
+        EXPECT_NEAR(middle, (i.y0 + i.y1) / 2.0f, 0.51f) << large;
+        if (!large) {
+            const RectF l = FrameGetRect(child(Ui::SKILL_POINTS_CHILD_LABEL));
+            EXPECT_NEAR(i.x1, l.x0, 0.01f);
+            EXPECT_NEAR(middle, (l.y0 + l.y1) / 2.0f, 0.51f);
+        }
+    }
+}
+
+TEST_F(SkPointsTest, TheHighlightLightsTheNumberAndTheIconAndTheLargeFormRestylesTheNumber) {
+    Ui::CSkillPoints* points = Make();
+    const FrameId number = FrameGetChild(m_points, Ui::SKILL_POINTS_CHILD_NUMBER);
+    auto* text = CtlText::CCtlText::FromFrameId(number);
+    auto* icon = Ui::CPointsIcon::FromFrameId(FrameGetChild(m_points, Ui::SKILL_POINTS_CHILD_ICON));
+    ASSERT_TRUE(text && icon);
+    FrameSetPlacement(m_points, {0.0f, 0.0f}, {200.0f, 60.0f});
+    ui.Frame();
+    for (const auto& [on, color] : {std::pair{false, 0xFF7F7F7Fu}, std::pair{true, 0xFFFFFFFFu}}) {
+        materials.requests.clear();
+        points->SetHighlighted(on);
+        EXPECT_EQ(color, text->BaseState().textColor) << on;
+        EXPECT_EQ(on, (icon->GetFlags() & Ui::CPointsIcon::FLAG_HIGHLIGHTED) != 0) << on;
+        ui.Frame();
+        EXPECT_GE(materials.Count(356997, 13), 1u) << on << ": the icon is drawn again";
+    }
+    int32_t style = -1;
+    FrameSendMsg(number, CTL_TEXT_MSG_GET_TEXT_STYLE, nullptr, &style);
+    EXPECT_EQ(11, style);
+    materials.requests.clear();
+    points->SetLarge();
+    FrameSendMsg(number, CTL_TEXT_MSG_GET_TEXT_STYLE, nullptr, &style);
+    EXPECT_EQ(7, style);
+    EXPECT_EQ(0x40u, text->GetTextFormat());
+    EXPECT_NE(0u, icon->GetFlags() & Ui::CPointsIcon::FLAG_LARGE);
+
+    // The icon's picture: skill points, then trait points.
+    ui.Frame();
+    EXPECT_GE(materials.Count(356997, 13), 1u);
+    EXPECT_EQ(0u, materials.Count(356998, 13));
+    materials.requests.clear();
+    points->ShowTraitPoints();
+    EXPECT_NE(0u, icon->GetFlags() & Ui::CPointsIcon::FLAG_TRAIT_POINTS);
+    ui.Frame();
+    EXPECT_GE(materials.Count(356998, 13), 1u);
+    EXPECT_EQ(0u, materials.Count(356997, 13));
 }
 
 TEST_F(SkPointsTest, ANewIconIsHighlightedAndTheLargeOneMeasuresFifty) {

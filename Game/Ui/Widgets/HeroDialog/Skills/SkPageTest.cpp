@@ -191,6 +191,37 @@ TEST_F(SkPageTest, SideBarButtonsWriteTheTabAndTheTraitsButtonWaitsForTheLevel) 
     EXPECT_TRUE(Button(SIDE_BAR_CHILD_TRAITS)->GetFlags() & CSkillsSideBarButton::FLAG_SELECTED);
 }
 
+// The side bar lights the points of the shown sub-tab and selects its button:
+// slot skills (0) the skill points, traits (1) the trait points, weapon
+// skills (2) neither.
+TEST_F(SkPageTest, TheSideBarLightsThePointsAndTheButtonOfTheShownTab) {
+    content.SetInt(146, 11);
+    ASSERT_TRUE(Stats()->SetLevel(20));
+    MakeView(0);
+    const auto lit = [&](int32_t code) {
+        const FrameId points = FrameGetChild(SideBar(), code);
+        const auto* icon = Ui::CPointsIcon::FromFrameId(FrameGetChild(points, Ui::SKILL_POINTS_CHILD_ICON));
+        return icon && (icon->GetFlags() & Ui::CPointsIcon::FLAG_HIGHLIGHTED) != 0;
+    };
+    const auto selected = [&](int32_t code) {
+        return (Button(code)->GetFlags() & CSkillsSideBarButton::FLAG_SELECTED) != 0;
+    };
+    const struct {
+        uint32_t tab;
+        bool skillPoints, traitPoints;
+        int32_t button;
+    } cases[] = {{1, false, true, SIDE_BAR_CHILD_TRAITS},
+                 {2, false, false, SIDE_BAR_CHILD_WEAPON_SKILLS},
+                 {0, true, false, SIDE_BAR_CHILD_SLOT_SKILLS}};
+    for (const auto& c : cases) {
+        PrefSetValue(SkTest::PREF_SKILLS_TAB, c.tab);
+        EXPECT_EQ(c.skillPoints, lit(SIDE_BAR_CHILD_SKILL_POINTS)) << c.tab;
+        EXPECT_EQ(c.traitPoints, lit(SIDE_BAR_CHILD_TRAIT_POINTS)) << c.tab;
+        for (const int32_t code : {SIDE_BAR_CHILD_WEAPON_SKILLS, SIDE_BAR_CHILD_SLOT_SKILLS, SIDE_BAR_CHILD_TRAITS})
+            EXPECT_EQ(code == c.button, selected(code)) << c.tab << " " << code;
+    }
+}
+
 TEST_F(SkPageTest, TheButtonHighlightFadesInAndOut) {
     MakeView(0);
     CSkillsSideBarButton* slot = Button(SIDE_BAR_CHILD_SLOT_SKILLS);

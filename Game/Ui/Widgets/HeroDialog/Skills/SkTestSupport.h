@@ -221,6 +221,7 @@ private:
 // Profession 1 (and race 0) by default.
 class CFixture : public SbTest::CControlledFixture {
 protected:
+    using CControlledFixture::CControlledFixture;
     static constexpr uint32_t PROFESSION = 1;
 
     void SetUp() override {
