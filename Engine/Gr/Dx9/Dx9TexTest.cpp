@@ -670,6 +670,9 @@ TEST_F(Dx9TexRecordF, EachFormOfATargetsCommandSetsItsTargetsAndDepth) {
          "SetDepthStencilSurface(texture)", nullptr, false},
         {1, {nullptr}, nullptr, 1, GR_RESULT_OK, {"SetRenderTarget(0, surface)"}, "SetDepthStencilSurface(surface)",
          nullptr, false},
+        {3, {nullptr, nullptr, nullptr}, nullptr, 1, GR_RESULT_OK,
+         {"SetRenderTarget(0, surface)", "SetRenderTarget(1, none)", "SetRenderTarget(2, none)"},
+         "SetDepthStencilSurface(surface)", nullptr, false},
         {2, {a, b}, depth, 0, GR_RESULT_OK, {"SetRenderTarget(0, texture)", "SetRenderTarget(1, texture)"},
          "SetDepthStencilSurface(none)", a, true},
         {1, {shadow}, shadow, 0, GR_RESULT_OK, {"SetRenderTarget(1, none)", "SetRenderTarget(0, texture)"},
@@ -679,6 +682,8 @@ TEST_F(Dx9TexRecordF, EachFormOfATargetsCommandSetsItsTargetsAndDepth) {
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         const auto& s = steps[i];
+        // A present lets go of the device's surfaces: the command takes them again.
+        GrPresent();
         GrCmdTargets cmd = {};
         cmd.count = s.count;
         for (uint32_t t = 0; t < s.count; ++t)
