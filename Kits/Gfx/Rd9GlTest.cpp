@@ -104,6 +104,7 @@ TEST_F(Rd9GlTest, TheAdapterListsOnlyModesWithASize) {
     rd9::DisplayMode past = {};
     EXPECT_EQ(m_direct->EnumAdapterModes(0, rd9::FORMAT_X8R8G8B8, count, &past), rd9::RESULT_INVALID_CALL);
     EXPECT_EQ(m_direct->GetAdapterModeCount(1, rd9::FORMAT_X8R8G8B8), 0u);
+    EXPECT_EQ(m_direct->EnumAdapterModes(1, rd9::FORMAT_X8R8G8B8, 0, &past), rd9::RESULT_INVALID_CALL);
 }
 
 // The device's viewport is measured from the top; OpenGL's from the bottom.
