@@ -1207,6 +1207,25 @@ SDL_Window* MakeGlWindow(const char* title, int x, int y, int w, int h, uint32_t
     return SDL_CreateWindow(title, x, y, w, h, flags);
 }
 
+// The display's modes of a format. Drivers without a display (offscreen,
+// dummy) list one mode of no size; modes without a size are left out, and
+// when none is left the desktop's mode of that format stands for the list.
+std::vector<DisplayMode> AdapterModes(uint32_t format) {
+    std::vector<DisplayMode> modes;
+    SDL_DisplayMode m;
+    const int n = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < n; ++i) {
+        if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w > 0 && m.h > 0 && FormatFromSdl(m.format) == format)
+            modes.push_back({static_cast<uint32_t>(m.w), static_cast<uint32_t>(m.h),
+                             static_cast<uint32_t>(m.refresh_rate), format});
+    }
+    if (modes.empty() && SDL_GetDesktopDisplayMode(0, &m) == 0 && m.w > 0 && m.h > 0 &&
+        FormatFromSdl(m.format) == format)
+        modes.push_back({static_cast<uint32_t>(m.w), static_cast<uint32_t>(m.h),
+                         static_cast<uint32_t>(m.refresh_rate), format});
+    return modes;
+}
+
 class CGlDirect final : public TCounted<IDirect> {
 public:
     explicit CGlDirect(const GlFacts& facts) : m_facts(facts) {}
@@ -1222,30 +1241,16 @@ public:
     uint32_t GetAdapterModeCount(uint32_t adapter, uint32_t format) override {
         if (adapter)
             return 0;
-        uint32_t count = 0;
-        const int n = SDL_GetNumDisplayModes(0);
-        for (int i = 0; i < n; ++i) {
-            SDL_DisplayMode m;
-            if (SDL_GetDisplayMode(0, i, &m) == 0 && FormatFromSdl(m.format) == format)
-                ++count;
-        }
-        return count;
+        return static_cast<uint32_t>(AdapterModes(format).size());
     }
     Result EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index, DisplayMode* mode) override {
         if (adapter)
             return RESULT_INVALID_CALL;
-        const int n = SDL_GetNumDisplayModes(0);
-        for (int i = 0; i < n; ++i) {
-            SDL_DisplayMode m;
-            if (SDL_GetDisplayMode(0, i, &m) != 0 || FormatFromSdl(m.format) != format)
-                continue;
-            if (index-- == 0) {
-                *mode = {static_cast<uint32_t>(m.w), static_cast<uint32_t>(m.h),
-                         static_cast<uint32_t>(m.refresh_rate), format};
-                return RESULT_OK;
-            }
-        }
-        return RESULT_INVALID_CALL;
+        const std::vector<DisplayMode> modes = AdapterModes(format);
+        if (index >= modes.size())
+            return RESULT_INVALID_CALL;
+        *mode = modes[index];
+        return RESULT_OK;
     }
     Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) override {
         SDL_DisplayMode m;

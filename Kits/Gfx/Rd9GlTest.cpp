@@ -87,6 +87,26 @@ TEST_F(Rd9GlTest, TheAdapterDescribesTheDriver) {
     EXPECT_EQ(m_direct->GetAdapterIdentifier(1, &id), rd9::RESULT_INVALID_CALL);
 }
 
+// A full-screen device is made in one of the listed modes: every mode has a
+// size, and a display without sized modes (offscreen) lists its desktop's.
+TEST_F(Rd9GlTest, TheAdapterListsOnlyModesWithASize) {
+    rd9::DisplayMode desktop;
+    ASSERT_EQ(m_direct->GetAdapterDisplayMode(0, &desktop), rd9::RESULT_OK);
+    const uint32_t count = m_direct->GetAdapterModeCount(0, rd9::FORMAT_X8R8G8B8);
+    ASSERT_GE(count, 1u);
+    for (uint32_t i = 0; i < count; ++i) {
+        rd9::DisplayMode mode = {};
+        ASSERT_EQ(m_direct->EnumAdapterModes(0, rd9::FORMAT_X8R8G8B8, i, &mode), rd9::RESULT_OK);
+        EXPECT_GT(mode.width, 0u) << i;
+        EXPECT_GT(mode.height, 0u) << i;
+        EXPECT_EQ(mode.format, rd9::FORMAT_X8R8G8B8) << i;
+    }
+    rd9::DisplayMode past = {};
+    EXPECT_EQ(m_direct->EnumAdapterModes(0, rd9::FORMAT_X8R8G8B8, count, &past), rd9::RESULT_INVALID_CALL);
+    EXPECT_EQ(m_direct->GetAdapterModeCount(1, rd9::FORMAT_X8R8G8B8), 0u);
+    EXPECT_EQ(m_direct->EnumAdapterModes(1, rd9::FORMAT_X8R8G8B8, 0, &past), rd9::RESULT_INVALID_CALL);
+}
+
 // The device's viewport is measured from the top; OpenGL's from the bottom.
 TEST_F(Rd9GlTest, ViewportsAndClearsLandWhereTheDeviceSaysFromTheTop) {
     ASSERT_EQ(m_device->Clear(rd9::CLEAR_TARGET | rd9::CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), rd9::RESULT_OK);

@@ -3783,13 +3783,19 @@ TEST_F(CRoadTest, TheDemoWithoutWindowedStartsFullScreen) {
         return;
     ASSERT_TRUE(m_client.Start(Wide("-nosound " + m_peers->LaunchLine())));
     ASSERT_TRUE(Road::LoginPageShown(m_client));
-    uint32_t mode = GR_MODE_HIDDEN, windowed = 1;
+    uint32_t mode = GR_MODE_HIDDEN, windowed = 1, width = 0, height = 0;
     ASSERT_TRUE(m_client.OnClient([&] {
         mode = GrGetMode();
         windowed = ParamGetFlag(PARAM_FLAG_WINDOWED);
+        width = GrGetMetric(GR_METRIC_WIDTH);
+        height = GrGetMetric(GR_METRIC_HEIGHT);
     }));
     EXPECT_EQ(0u, windowed);
     EXPECT_EQ(GR_MODE_FULLSCREEN, mode);
+    // The offscreen display lists no sized mode: the screen is its desktop's
+    // size, large enough for the render targets drawn with its depth buffer.
+    EXPECT_GE(width, 640u);
+    EXPECT_GE(height, 480u);
 }
 
 // On the login page the menu music plays from the demo's data and reaches

@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <string>
 #include <vector>
@@ -581,3 +582,125 @@ TEST_F(Dx9TexRecordF, LevelCountsAndBackBufferSizes) {
         EXPECT_EQ(height, h) << kind;
     }
 }
+
+namespace {
+
+// Colour targets drawn with a depth buffer: a depth texture must have the
+// target's size; without one the back buffer's depth buffer must be at
+// least as large. A refused target is not set and draws without depth.
+TEST_F(Dx9TexRecordF, TargetsTooLargeForTheirDepthBufferAreRefused) {
+    const uint32_t bw = m_context->backBufferDesc.width, bh = m_context->backBufferDesc.height;
+    ASSERT_GT(bw, 1u);
+    ASSERT_GT(bh, 1u);
+    Dx9Texture* fits = Make(bw, bh, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* wide = Make(bw + 1, bh, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* tall = Make(bw, bh + 1, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* depth = Make(bw, bh, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    Dx9Texture* other = Make(64, 32, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* otherDepth = Make(64, 33, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    const char* const smaller = "Render target dims must be less than depth buffer dims";
+    const char* const match = "Depth texture dims must match render target dims";
+    const struct {
+        Dx9Texture* target;
+        Dx9Texture* depth;
+        uint32_t useDepth;
+        uint32_t result;
+        const char* message;
+        const char* depthSet;
+    } cases[] = {
+        {fits, nullptr, 1, GR_RESULT_OK, nullptr, "SetDepthStencilSurface(surface)"},
+        {wide, nullptr, 1, GR_RESULT_INVALID, smaller, "SetDepthStencilSurface(none)"},
+        {tall, nullptr, 1, GR_RESULT_INVALID, smaller, "SetDepthStencilSurface(none)"},
+        {wide, nullptr, 0, GR_RESULT_OK, nullptr, "SetDepthStencilSurface(none)"},
+        {fits, depth, 1, GR_RESULT_OK, nullptr, "SetDepthStencilSurface(texture)"},
+        {wide, depth, 1, GR_RESULT_INVALID, match, "SetDepthStencilSurface(none)"},
+        {other, otherDepth, 1, GR_RESULT_INVALID, match, "SetDepthStencilSurface(none)"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        GrCmdTargets cmd = {};
+        cmd.count = 1;
+        cmd.texture[0].Set(c.target);
+        cmd.depth.Set(c.depth);
+        cmd.useDepthBuffer = c.useDepth;
+        RecordClearLog();
+        TestSupport::CLogLines log;
+        EXPECT_EQ(c.result, Dx9CmdSetTargets(cmd)) << i;
+        for (const char* message : {smaller, match})
+            EXPECT_EQ(message == c.message ? 1u : 0u, log.Count(std::string_view(message), LOG_ERROR)) << i;
+        EXPECT_EQ(c.result == GR_RESULT_OK ? 1u : 0u, RecordLines("SetRenderTarget(0, ").size()) << i;
+        const std::vector<std::string> depths = RecordLines("SetDepthStencilSurface(");
+        ASSERT_FALSE(depths.empty()) << i;
+        EXPECT_EQ(c.depthSet, depths.back()) << i;
+    }
+    GrCmdTargets back = {};
+    EXPECT_EQ(GR_RESULT_OK, Dx9CmdSetTargets(back));
+}
+
+}  // namespace
+
+namespace {
+
+// Each form of a targets command in turn: colour targets, the back buffer
+// (with a depth texture or the back buffer's depth), and the shadow-map form;
+// targets past the first are let go by the next command.
+TEST_F(Dx9TexRecordF, EachFormOfATargetsCommandSetsItsTargetsAndDepth) {
+    ASSERT_TRUE(m_context->desc.devCaps & GR_DEVCAP_SHADOWMAP);
+    Dx9Texture* a = Make(64, 32, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* b = Make(64, 32, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* c = Make(64, 32, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    Dx9Texture* depth = Make(64, 32, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    Dx9Texture* shadow = Make(128, 64, GR_FORMAT_D24, DDI_TEXTURE_DEPTH);
+    const struct {
+        uint32_t count;
+        Dx9Texture* targets[3];
+        Dx9Texture* depth;
+        uint32_t useDepth;
+        uint32_t result;
+        std::vector<std::string> setTargets;  // in order
+        const char* depthSet;
+        Dx9Texture* current;
+        bool depthDisabled;
+    } steps[] = {
+        {3, {a, b, c}, nullptr, 1, GR_RESULT_OK,
+         {"SetRenderTarget(0, texture)", "SetRenderTarget(1, texture)", "SetRenderTarget(2, texture)"},
+         "SetDepthStencilSurface(surface)", a, false},
+        {0, {}, depth, 0, GR_RESULT_OK,
+         {"SetRenderTarget(1, none)", "SetRenderTarget(2, none)", "SetRenderTarget(0, surface)"},
+         "SetDepthStencilSurface(texture)", nullptr, false},
+        {1, {nullptr}, nullptr, 1, GR_RESULT_OK, {"SetRenderTarget(0, surface)"}, "SetDepthStencilSurface(surface)",
+         nullptr, false},
+        {3, {nullptr, nullptr, nullptr}, nullptr, 1, GR_RESULT_OK,
+         {"SetRenderTarget(0, surface)", "SetRenderTarget(1, none)", "SetRenderTarget(2, none)"},
+         "SetDepthStencilSurface(surface)", nullptr, false},
+        {2, {a, b}, depth, 0, GR_RESULT_OK, {"SetRenderTarget(0, texture)", "SetRenderTarget(1, texture)"},
+         "SetDepthStencilSurface(none)", a, true},
+        {1, {shadow}, shadow, 0, GR_RESULT_OK, {"SetRenderTarget(1, none)", "SetRenderTarget(0, texture)"},
+         "SetDepthStencilSurface(texture)", shadow, false},
+        {1, {c}, nullptr, 1, GR_RESULT_OK, {"SetRenderTarget(0, texture)"}, "SetDepthStencilSurface(surface)", c,
+         false},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto& s = steps[i];
+        // A present lets go of the device's surfaces: the command takes them again.
+        GrPresent();
+        GrCmdTargets cmd = {};
+        cmd.count = s.count;
+        for (uint32_t t = 0; t < s.count; ++t)
+            cmd.texture[t].Set(s.targets[t]);
+        cmd.depth.Set(s.depth);
+        cmd.useDepthBuffer = s.useDepth;
+        RecordClearLog();
+        EXPECT_EQ(s.result, Dx9CmdSetTargets(cmd)) << i;
+        EXPECT_EQ(s.setTargets, RecordLines("SetRenderTarget(")) << i;
+        const std::vector<std::string> depths = RecordLines("SetDepthStencilSurface(");
+        ASSERT_EQ(1u, depths.size()) << i;
+        EXPECT_EQ(s.depthSet, depths[0]) << i;
+        EXPECT_EQ(static_cast<void*>(s.current), m_context->renderTarget) << i;
+        EXPECT_EQ(s.depthDisabled, m_context->depthDisabled) << i;
+    }
+    GrCmdTargets back = {};
+    EXPECT_EQ(GR_RESULT_OK, Dx9CmdSetTargets(back));
+}
+
+}  // namespace
