@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -433,4 +434,27 @@ TEST_F(BlockFixture, TheVerboseSwitchTracesEveryChange) {
               (std::vector<std::u16string>{u"Loaded block [1, 0]", u"Pinned block [1, 0] (count = 1)",
                                            u"Pinned block [1, 0] (count = 2)", u"Unpinned block [1, 0] (count = 1)",
                                            u"Unpinned block [1, 0] (count = 0)", u"Unloaded block [1, 0]"}));
+}
+
+TEST_F(BlockFixture, MisuseStopsWithItsAssertion) {
+    MakeMap(MAP_TYPE_CLIENT, 1, BlocksRect(2, 1), 0);
+    Listener listener;
+    Listen(&listener);
+    Listener stranger;
+    struct Case {
+        const char* message;
+        std::function<void()> misuse;
+    } cases[] = {
+        {"m_pinCount > 0", [&] { Blocks()->UnpinBlock({0, 0}); }},
+        {"blockCoord.x < m_blockDims.x", [&] { Blocks()->PinBlock({2, 0}); }},
+        {"blockCoord.y < m_blockDims.y", [&] { Blocks()->UnpinBlock({0, 1}); }},
+        {"RectContainsPointInclusive", [&] {
+             BlockCoord coord;
+             Blocks()->GetBlockCoord(&coord, Vec2{-1, 0});
+         }},
+        {"m_listeners.IndexOf\\(listener\\)", [&] { Blocks()->AddListener(&listener); }},
+        {"listenerIndex < m_listeners.Count\\(\\)", [&] { Blocks()->RemoveListener(&stranger); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(c.misuse(), c.message) << c.message;
 }
