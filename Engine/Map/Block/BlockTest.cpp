@@ -322,6 +322,18 @@ TEST_F(BlockFixture, TerrainHeightsComeFromTheBlockFiles) {
     mgr->PinChunk({2, 1});
     EXPECT_TRUE(terrain->HeightAt(x, y, &h));
     EXPECT_FLOAT_NEAR(h, heightOf(2, 1, 3, 4));
+    // The reader hands out a pinned chunk's heights and ends at an unpinned one.
+    TrnHeightReader reader;
+    terrain->OpenReader(&reader, TrnRect{2 * 32 + 3, 32 + 4, 2 * 32 + 5, 32 + 5});
+    ASSERT_TRUE(reader.current);
+    EXPECT_FLOAT_NEAR(*reader.current, heightOf(2, 1, 3, 4));
+    terrain->OpenReader(&reader, TrnRect{2 * 32 + 30, 32 + 4, 3 * 32 + 2, 32 + 5});
+    ASSERT_TRUE(reader.current);
+    EXPECT_FLOAT_NEAR(*reader.runEnd, heightOf(2, 1, 31, 4));
+    reader.Next();
+    EXPECT_EQ(reader.current, nullptr);
+    terrain->OpenReader(&reader, TrnRect{3 * 32, 32, 3 * 32 + 2, 33});
+    EXPECT_EQ(reader.current, nullptr);
     RectF square;
     float lo = 0, hi = 0;
     mgr->GetChunkBounds({2, 1}, rect, &square, &lo, &hi);
