@@ -80,6 +80,15 @@ TEST(FloatAccumulator, InitAndCarveStartFromEmptyOverUsedMemory) {
     EXPECT_FLOAT_NEAR(Value(*carved, 2), 4.0f);
 }
 
+TEST(FloatAccumulator, UseOutsideItsPropertiesStops) {
+    Accumulator a(2), other(3);
+    float v = 0;
+    EXPECT_DEATH(a.acc.Add(2, 1.0f, 1.0f), "index < m_count");
+    EXPECT_DEATH(a.acc.Get(2, &v), "index < m_count");
+    EXPECT_DEATH(a.acc.Get(0, nullptr), "value");
+    EXPECT_DEATH(a.acc.Modulate(other.acc, 1.0f, nullptr), "counts are equivalent");
+}
+
 TEST(FloatAccumulator, ModulateBlendsOverTheBase) {
     struct Case {
         float factor;

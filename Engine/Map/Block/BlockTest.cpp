@@ -332,7 +332,7 @@ TEST_F(BlockFixture, TerrainHeightsComeFromTheBlockFiles) {
     EXPECT_FLOAT_NEAR(*reader.runEnd, heightOf(2, 1, 31, 4));
     reader.Next();
     EXPECT_EQ(reader.current, nullptr);
-    terrain->OpenReader(&reader, TrnRect{3 * 32, 32, 3 * 32 + 2, 33});
+    terrain->OpenReader(&reader, TrnRect{3 * 32 + 1, 33, 3 * 32 + 3, 34});
     EXPECT_EQ(reader.current, nullptr);
     RectF square;
     float lo = 0, hi = 0;
