@@ -58,6 +58,37 @@ TEST(FloatAccumulator, AveragesByWeightAndReportsMissingValues) {
     EXPECT_FALSE(a.acc.Get(0, &untouched));
 }
 
+// Accumulators are carved out of reused memory: Init and Carve start every
+// property empty whatever the memory held.
+TEST(FloatAccumulator, InitAndCarveStartFromEmptyOverUsedMemory) {
+    std::vector<float> used(4, 5.0f);
+    CFloatAccumulator acc;
+    acc.Init(2, used.data(), used.data() + 2);
+    float v = -1.0f;
+    EXPECT_FALSE(acc.Get(0, &v));
+    acc.Add(1, 3.0f, 2.0f);
+    EXPECT_FLOAT_NEAR(Value(acc, 1), 3.0f);
+
+    std::vector<uint64_t> block(CFloatAccumulator::CarvedBytes(3) / 8 + 1, ~0ull);
+    CFloatAccumulator* carved = CFloatAccumulator::Carve(block.data(), 3);
+    ASSERT_EQ(carved->GetCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_NEAR(carved->GetValueSum(i), 0.0f) << i;
+        EXPECT_FLOAT_NEAR(carved->GetWeightSum(i), 0.0f) << i;
+    }
+    carved->Add(2, 4.0f, 1.0f);
+    EXPECT_FLOAT_NEAR(Value(*carved, 2), 4.0f);
+}
+
+TEST(FloatAccumulator, UseOutsideItsPropertiesStops) {
+    Accumulator a(2), other(3);
+    float v = 0;
+    EXPECT_DEATH(a.acc.Add(2, 1.0f, 1.0f), "index < m_count");
+    EXPECT_DEATH(a.acc.Get(2, &v), "index < m_count");
+    EXPECT_DEATH(a.acc.Get(0, nullptr), "value");
+    EXPECT_DEATH(a.acc.Modulate(other.acc, 1.0f, nullptr), "counts are equivalent");
+}
+
 TEST(FloatAccumulator, ModulateBlendsOverTheBase) {
     struct Case {
         float factor;

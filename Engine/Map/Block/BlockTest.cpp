@@ -11,11 +11,14 @@
 #include "Services/Asset/Asset.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -319,6 +322,18 @@ TEST_F(BlockFixture, TerrainHeightsComeFromTheBlockFiles) {
     mgr->PinChunk({2, 1});
     EXPECT_TRUE(terrain->HeightAt(x, y, &h));
     EXPECT_FLOAT_NEAR(h, heightOf(2, 1, 3, 4));
+    // The reader hands out a pinned chunk's heights and ends at an unpinned one.
+    TrnHeightReader reader;
+    terrain->OpenReader(&reader, TrnRect{2 * 32 + 3, 32 + 4, 2 * 32 + 5, 32 + 5});
+    ASSERT_TRUE(reader.current);
+    EXPECT_FLOAT_NEAR(*reader.current, heightOf(2, 1, 3, 4));
+    terrain->OpenReader(&reader, TrnRect{2 * 32 + 30, 32 + 4, 3 * 32 + 2, 32 + 5});
+    ASSERT_TRUE(reader.current);
+    EXPECT_FLOAT_NEAR(*reader.runEnd, heightOf(2, 1, 31, 4));
+    reader.Next();
+    EXPECT_EQ(reader.current, nullptr);
+    terrain->OpenReader(&reader, TrnRect{3 * 32 + 1, 33, 3 * 32 + 3, 34});
+    EXPECT_EQ(reader.current, nullptr);
     RectF square;
     float lo = 0, hi = 0;
     mgr->GetChunkBounds({2, 1}, rect, &square, &lo, &hi);
@@ -332,4 +347,126 @@ TEST_F(BlockFixture, TerrainHeightsComeFromTheBlockFiles) {
     EXPECT_FLOAT_NEAR(h, 0.0f);
     mgr->UnpinChunk({4, 3});
     mgr->UnpinChunk({2, 1});
+}
+
+// Each pin holds a block named by the "bloc" chunk; so does the window, and
+// the block goes when the last of them lets it go.
+TEST_F(BlockFixture, PinsAndTheWindowEachHoldAStreamedBlock) {
+    BlocChunk bloc(8, 1);
+    MakeMap(MAP_TYPE_CLIENT, 1, BlocksRect(8, 1), MAP_CREATE_BLOCKS_FROM_PACKFILE,
+            {{MAP_CHUNK_BLOCK, 0, Layout::PackMapBlock, &bloc.root}});
+    ASSERT_TRUE(Blocks()->IsStreaming());
+    Listener listener;
+    Listen(&listener);
+    IBlock* pinned = Blocks()->PinBlock({1, 0});
+    ASSERT_TRUE(pinned->IsLoaded());
+    const NPackFile::CPackFile* data = pinned->GetPackFile();
+    EXPECT_EQ(Blocks()->PinBlock({1, 0}), pinned);
+    EXPECT_EQ(pinned->GetPackFile(), data);
+    Blocks()->UnpinBlock({1, 0});
+    EXPECT_TRUE(pinned->IsLoaded());
+
+    // Window x 0..2: the pinned block keeps its data and is reported like the others.
+    Blocks()->Update(Vec3{100, 100, 0});
+    EXPECT_EQ(listener.Count('+'), 3u);
+    EXPECT_EQ(pinned->GetPackFile(), data);
+    IBlock* windowed = Blocks()->PinBlock({2, 0});
+    windowed->Unpin();
+    EXPECT_TRUE(windowed->IsLoaded());
+
+    // Window x 5..7: a block held only by the window goes, a pinned one stays
+    // until its last pin.
+    Blocks()->Update(Vec3{7 * BLOCK_DIMS + 100, 100, 0});
+    EXPECT_EQ(listener.Count('-'), 3u);
+    EXPECT_FALSE(windowed->IsLoaded());
+    EXPECT_TRUE(pinned->IsLoaded());
+    pinned->Unpin();
+    EXPECT_FALSE(pinned->IsLoaded());
+    // The failed open is remembered: a file that turns up later is not read.
+    WriteFile("missing/b_1_0.ablock", BlockFile(BlockPackfileTypeOf(MAP_TYPE_CLIENT, 1), 5));
+    IBlock* again = Blocks()->PinBlock({1, 0});
+    EXPECT_LT(again->GetPackFile()->GetChunkVersion(MARKER_CHUNK), 0);
+    again->Unpin();
+}
+
+// Blocks that the window requests are read in the background and reported
+// once their data is there; a file that is missing or of another map gives
+// an empty block.
+TEST_F(BlockFixture, TheWindowReadsTheBlockFilesOfTheBlocChunk) {
+    BlocChunk bloc(4, 1);
+    WriteFile("missing/b_0_0.ablock", BlockFile(BlockPackfileTypeOf(MAP_TYPE_CLIENT, 1), 70));
+    WriteFile("missing/b_1_0.ablock", BlockFile(BlockPackfileTypeOf(MAP_TYPE_SERVER, 1), 71));
+    WriteFile("missing/b_3_0.ablock", BlockFile(BlockPackfileTypeOf(MAP_TYPE_CLIENT, 1), 73));
+    MakeMap(MAP_TYPE_CLIENT, 1, BlocksRect(4, 1), MAP_CREATE_BLOCKS_FROM_PACKFILE,
+            {{MAP_CHUNK_BLOCK, 0, Layout::PackMapBlock, &bloc.root}});
+    Listener listener;
+    Listen(&listener);
+    TestSupport::CLogLines log;
+    Blocks()->Update(Vec3{100, 100, 0});
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Blocks()->Poll();
+        return Blocks()->GetPendingCount() == 0;
+    }));
+    std::sort(listener.events.begin(), listener.events.end());
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"+0,0", "+1,0", "+2,0"}));
+    EXPECT_TRUE(log.Has("not a block file", LOG_ERROR));
+    // Block 3 lies outside the window: never read.
+    struct Case {
+        uint32_t x;
+        bool marked;
+    } cases[] = {{0, true}, {1, false}, {2, false}};
+    for (const Case& c : cases) {
+        IBlock* block = Blocks()->PinBlock({c.x, 0});
+        ASSERT_TRUE(block->IsLoaded()) << c.x;
+        EXPECT_EQ(block->GetPackFile()->GetChunkVersion(MARKER_CHUNK) >= 0, c.marked) << c.x;
+        EXPECT_EQ(block->GetPackFile()->GetFileType(), BlockPackfileTypeOf(MAP_TYPE_CLIENT, 1)) << c.x;
+        block->Unpin();
+    }
+}
+
+TEST_F(BlockFixture, TheVerboseSwitchTracesEveryChange) {
+    BlocChunk bloc(2, 1);
+    MakeMap(MAP_TYPE_CLIENT, 1, BlocksRect(2, 1), MAP_CREATE_BLOCKS_FROM_PACKFILE,
+            {{MAP_CHUNK_BLOCK, 0, Layout::PackMapBlock, &bloc.root}});
+    TestSupport::CLogLines quiet;
+    Blocks()->PinBlock({1, 0})->Unpin();
+    EXPECT_FALSE(quiet.Has("block [", LOG_DEBUG));
+    BlockSetVerbose(true);
+    TestSupport::CLogLines log;
+    Blocks()->PinBlock({1, 0});
+    Blocks()->PinBlock({1, 0});
+    Blocks()->UnpinBlock({1, 0});
+    Blocks()->UnpinBlock({1, 0});
+    BlockSetVerbose(false);
+    std::vector<std::u16string> trace;
+    for (const std::u16string& text : log.Texts(LOG_DEBUG))
+        if (text.find(u"block [") != std::u16string::npos)
+            trace.push_back(text);
+    EXPECT_EQ(trace,
+              (std::vector<std::u16string>{u"Loaded block [1, 0]", u"Pinned block [1, 0] (count = 1)",
+                                           u"Pinned block [1, 0] (count = 2)", u"Unpinned block [1, 0] (count = 1)",
+                                           u"Unpinned block [1, 0] (count = 0)", u"Unloaded block [1, 0]"}));
+}
+
+TEST_F(BlockFixture, MisuseStopsWithItsAssertion) {
+    MakeMap(MAP_TYPE_CLIENT, 1, BlocksRect(2, 1), 0);
+    Listener listener;
+    Listen(&listener);
+    Listener stranger;
+    struct Case {
+        const char* message;
+        std::function<void()> misuse;
+    } cases[] = {
+        {"m_pinCount > 0", [&] { Blocks()->UnpinBlock({0, 0}); }},
+        {"blockCoord.x < m_blockDims.x", [&] { Blocks()->PinBlock({2, 0}); }},
+        {"blockCoord.y < m_blockDims.y", [&] { Blocks()->UnpinBlock({0, 1}); }},
+        {"RectContainsPointInclusive", [&] {
+             BlockCoord coord;
+             Blocks()->GetBlockCoord(&coord, Vec2{-1, 0});
+         }},
+        {"m_listeners.IndexOf\\(listener\\)", [&] { Blocks()->AddListener(&listener); }},
+        {"listenerIndex < m_listeners.Count\\(\\)", [&] { Blocks()->RemoveListener(&stranger); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(c.misuse(), c.message) << c.message;
 }
