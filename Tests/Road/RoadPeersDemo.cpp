@@ -178,9 +178,10 @@ constexpr uint8_t SIGNAL_DAMAGE = 2;
 constexpr uint16_t SIGNAL_SYNC_NONE = 0xFFFF;
 constexpr size_t SIGNAL_DAMAGE_BYTES = 26;
 constexpr uint32_t HERO_LEVEL = 12;
-// A vendor transaction's results.
-constexpr uint32_t VENDOR_DONE = 0;
-constexpr uint32_t VENDOR_REFUSED = 1;
+// A vendor transaction's results: the client takes any result but 0 as
+// done, and 0 (with 3 and 4) as refused for want of room in the pack.
+constexpr uint32_t VENDOR_DONE = 1;
+constexpr uint32_t VENDOR_REFUSED = 0;
 constexpr uint32_t INVENTORY_SLOTS = 20;
 constexpr uint32_t HERO_COINS = 1250;
 constexpr float HERO_HEALTH = 500.0f;

@@ -24,6 +24,7 @@
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Gr/GrDevice.h"
+#include "Game/Char/Alert.h"
 #include "Game/Char/CharCreateContext.h"
 #include "Game/Param/Param.h"
 #include "Engine/Map/MapWorld.h"
@@ -1953,6 +1954,14 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     // clicked, the page's detail shows it and its price; the Buy button pays
     // that price and the potion joins the potions in the pack, taking no
     // slot of its own.
+    // A purchase and a sale that go through post no error notice.
+    struct ErrorNotices final : Alert::IAlertNotify {
+        uint32_t count = 0;
+        void OnAlertAdded(const Alert::IAlert* alert) override { count += alert->GetType() == Alert::ALERT_TYPE_ERROR; }
+        void OnAlertDismissed(const Alert::IAlert*) override {}
+        void OnAlertContextShutdown() override {}
+    } errorNotices;
+    ASSERT_TRUE(m_client.OnClient([&errorNotices] { AlertModule()->AddNotify(&errorNotices); }));
     const Purse purse = PurseOf();
     ASSERT_TRUE(ClickOn(VendorGoodsRow(0))) << "no row of the goods to click";
     uint32_t price = 0;
@@ -1994,6 +2003,12 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
         return !now.pending && now.coins == bought.coins + ores * Demo::ItemValue(Demo::ITEM_ORE) &&
                now.ore == 0 && now.used == bought.used - 1;
     })) << "the ore sold did not leave the pack for its worth";
+    uint32_t errors = 0;
+    ASSERT_TRUE(m_client.OnClient([&errorNotices, &errors] {
+        AlertModule()->RemoveNotify(&errorNotices);
+        errors = errorNotices.count;
+    }));
+    EXPECT_EQ(0u, errors) << "a purchase or a sale that went through posted an error notice";
     // Closing the vendor closes its window.
     EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR) != 0; }))
         << "the vendor's window is not open";
