@@ -110,15 +110,14 @@ std::vector<uint8_t> Ground(uint32_t base, uint32_t seed, float spread) {
     });
 }
 
-// The sky's sides: deep blue overhead, paling only close to the horizon
-// (the middle of the faces, where the haze takes over), a green-grey band
-// below it; and its top.
+// The sky's sides: deep blue overhead, paling only close to the horizon in
+// the middle of the faces, where the haze takes over. The box reads the
+// texture top down on two opposite faces and bottom up on the other two,
+// so each half mirrors the other.
 std::vector<uint8_t> SkySide() {
     return Texture(8, 64, [](uint32_t, uint32_t y) {
-        const float t = static_cast<float>(y) / 63.0f;
-        if (t > 0.52f)
-            return Argb(150, 170, 170);
-        const float pale = std::pow(t / 0.52f, 3.0f);
+        const float t = static_cast<float>(std::min(y, 63 - y)) / 31.0f;
+        const float pale = std::pow(t, 3.0f);
         return Argb(static_cast<uint32_t>(45 + 120 * pale), static_cast<uint32_t>(100 + 95 * pale),
                     static_cast<uint32_t>(205 + 25 * pale));
     });

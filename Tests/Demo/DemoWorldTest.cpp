@@ -17,6 +17,7 @@
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Engine/Map/Environment/EnvMaterials.h"
+#include "Engine/Map/Environment/EnvSky.h"
 #include "Engine/Map/Format/MapFormat.h"
 #include "Engine/Map/MorphRegion/MorphRegionGraphics.h"
 #include "Engine/Map/Format/MapObjectLayouts.h"
@@ -232,6 +233,48 @@ TEST(DemoWorld, EveryTextureDecodesAndEveryMaterialConverts) {
     // The terrain's, the models', the footprints' and the world map's three.
     EXPECT_EQ(6u, materials);
     EXPECT_GE(textures, 12u);
+}
+
+// Every side face of the sky box shows deep blue at its top and a paler sky
+// at the horizon, however the face is turned: opposite faces read the side
+// texture from opposite ends, so it mirrors about its middle.
+TEST(DemoWorld, EverySideOfTheSkyIsBlueOverheadAndPalerAtTheHorizon) {
+    const std::vector<Demo::WorldFile> files = Demo::WorldFiles();
+    const auto side = std::find_if(files.begin(), files.end(),
+                                   [](const Demo::WorldFile& f) { return f.id == Demo::FILE_TEXTURE_SKY_SIDE; });
+    ASSERT_NE(side, files.end());
+    ImgBits bits = nullptr;
+    Coord2u dims(0, 0);
+    ASSERT_EQ(1u, GrImageDecode(static_cast<uint32_t>(side->bytes.size()), side->bytes.data(), &bits, nullptr, &dims,
+                                nullptr, IMG_MEM_CATEGORY, nullptr, TARGET_PLATFORM_WIN32, 0));
+    auto at = [&](uint16_t u, uint16_t v) {
+        const auto texel = [](float t, uint32_t n) {
+            return std::min(n - 1, static_cast<uint32_t>(std::max(0.0f, t) * static_cast<float>(n)));
+        };
+        uint32_t argb = 0;
+        memcpy(&argb, bits[0] + 4 * (texel(MathHalfToFloat(v), dims.y) * dims.x + texel(MathHalfToFloat(u), dims.x)),
+               4);
+        return argb;
+    };
+    const auto blueness = [](uint32_t argb) { return static_cast<int>(argb & 0xFF) - static_cast<int>((argb >> 16) & 0xFF); };
+    for (const bool clientMap : {true, false})
+        for (uint32_t face = 0; face < 4; ++face) {
+            SCOPED_TRACE(testing::Message() << "face " << face << (clientMap ? " of a client map" : ""));
+            NMap::IEnv::EnvSkyVertex corners[4];
+            NMap::IEnv::EnvSkyboxFace(face, 20000.0f, clientMap, corners);
+            // Corner 0 is at the top (z = -s); corner 1 at the lower edge,
+            // the horizon when the face stops there.
+            const uint16_t u = corners[0].uv[0];
+            const float top = MathHalfToFloat(corners[0].uv[1]);
+            const float low = MathHalfToFloat(corners[1].uv[1]);
+            const float horizon = clientMap ? (top + low) / 2 : low;
+            const uint32_t overhead = at(u, corners[0].uv[1]);
+            const uint32_t edge = at(u, MathFloatToHalf(horizon + (top < horizon ? -0.02f : 0.02f)));
+            EXPECT_GT(blueness(overhead), 120) << std::hex << overhead;
+            EXPECT_LT(blueness(edge), blueness(overhead)) << std::hex << edge;
+            EXPECT_GT(blueness(edge), 0) << std::hex << edge;
+        }
+    ImgMemFree(bits);
 }
 
 // The program's own materials leave the depth test, the depth writes and
