@@ -40,6 +40,7 @@
 #include "Game/Content/ContentDefs.h"
 #include "Game/Chat/ChatClientContext.h"
 #include "Game/Chat/ChatConst.h"
+#include "Game/Ui/Widgets/Chat/ChatWidgets.h"
 #include "Game/DataLink/DlApi.h"
 #include "Game/Mail/MailClientContext.h"
 #include "Game/Objective/ObjectiveClient.h"
@@ -2043,6 +2044,17 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     m_client.Press(SDLK_RETURN);
     // The echo of the line said and Cato's first line.
     EXPECT_TRUE(m_client.Until([&] { return sayLines() >= 2; })) << "no lines in the say channel";
+    // The chat's view button shows the tab bar with its buttons and tabs,
+    // every one with its art.
+    const auto chatPart = [](int32_t code) {
+        return [code] { return FrameGetChild(SceneChild(GAMEPLAY_CHILD_CHAT)(), code); };
+    };
+    ASSERT_TRUE(ClickOn(chatPart(Ui::Chat::CONTAINER_CHILD_VIEW_BUTTON))) << "no view button on the chat";
+    EXPECT_TRUE(m_client.Until([&] {
+        const FrameId bar = chatPart(Ui::Chat::CONTAINER_CHILD_TAB_BAR)();
+        return bar && FrameIsShown(bar) && FrameGetChild(bar, 0) != 0;
+    })) << "the view button did not show the chat's tab bar";
+    ScreenShows("demo-chat-tabs", {{"chat tab bar", chatPart(Ui::Chat::CONTAINER_CHILD_TAB_BAR), 0.05}});
     ExpectTheHud("demo-world");
 
     ASSERT_TRUE(LogOutOfTheWorld());
