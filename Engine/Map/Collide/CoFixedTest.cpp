@@ -170,6 +170,43 @@ TEST_F(CollideFixed, PlatformSectionsBindLateAndCarryPointsWithTheirPlatform) {
     scene->RemoveNotify(&sections);
 }
 
+TEST_F(CollideFixed, PlatformPointsTakeTheCurrentTransformUnlessInterpolated) {
+    scene->RegisterPlatformSection(0x57, 0, 11);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x57);
+    // Slow enough to be driven, not placed: 12.8 map units a step.
+    platform->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{}, 200);
+    // Halfway into a step of the move.
+    scene->Advance(0.04f);
+    scene->Advance(0.02f);
+    const float current = BodyMap(platform).x;
+    const Point3f onTop{0, 0, -32, 0xC000000Bu};
+    EXPECT_NEAR(scene->ToMapPosition(onTop).x, current, 0.05f);
+    EXPECT_NEAR(scene->ToKitPosition(onTop).x * 32.0f, current, 0.05f);
+    // The plain form converts nothing.
+    Point3f copied{};
+    EXPECT_EQ(scene->ToMapPositionPlain(onTop, &copied), 0u);
+    EXPECT_NEAR(copied.x, 0.0f, 0.001f);
+    EXPECT_NEAR(copied.z, -32.0f, 0.001f);
+    EXPECT_EQ(copied.section, onTop.section);
+    // The interpolated frame lies between the step's start and its end.
+    const float between = scene->ToKitWorld(CollideToKit(onTop), onTop.section, 1).x * 32.0f;
+    EXPECT_GT(between, 1000.0f - 0.05f);
+    EXPECT_LT(between, current - 4.0f);
+    // Without both top bits a section word names no platform, whatever its low bits.
+    for (uint32_t section : {0x0000000Bu, 0x8000000Bu, 0x4000000Bu}) {
+        const Point3f plain{64, 96, -160, section};
+        const Point3f map = scene->ToMapPosition(plain);
+        EXPECT_NEAR(map.x, 64.0f, 0.001f);
+        EXPECT_NEAR(map.z, -160.0f, 0.001f);
+        EXPECT_EQ(map.section, section);
+        const Vec3 kit = scene->ToKitPosition(plain);
+        EXPECT_NEAR(kit.x, 2.0f, 0.0001f);
+        EXPECT_NEAR(kit.y, 3.0f, 0.0001f);
+        EXPECT_NEAR(kit.z, 5.0f, 0.0001f);
+    }
+    platform->Destroy();
+}
+
 TEST_F(CollideFixed, ARailRelativeToItsOwnPlatformIsTakenInWorldCoordinates) {
     scene->RegisterPlatformSection(0x56, 0, 9);
     CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x56);
