@@ -389,18 +389,18 @@ void CColliderFixed::LeaveScene() {
     LeaveStep();
 }
 
+// Riders hear of every wake and sleep, also of an awake platform's new move:
+// one that went to sleep on it is woken again.
 void CColliderFixed::Wake() {
-    const bool wasAwake = TestFlags(COLLIDER_FLAG_AWAKE);
     CColliderBase::Wake();
-    if (!wasAwake && m_railMotion)
+    if (m_railMotion)
         for (uint32_t i = 0; i < m_railMotion->riders.Count(); ++i)
             m_railMotion->riders[i]->OnPlatformMoved(this);
 }
 
 void CColliderFixed::Sleep() {
-    const bool wasAwake = TestFlags(COLLIDER_FLAG_AWAKE);
     CColliderBase::Sleep();
-    if (wasAwake && m_railMotion)
+    if (m_railMotion)
         for (uint32_t i = 0; i < m_railMotion->riders.Count(); ++i)
             m_railMotion->riders[i]->RefreshDeactivation();
 }

@@ -207,6 +207,25 @@ TEST_F(CollideFixed, PlatformPointsTakeTheCurrentTransformUnlessInterpolated) {
     platform->Destroy();
 }
 
+TEST_F(CollideFixed, EveryMoveOfAPlatformWakesItsRiders) {
+    scene->RegisterPlatformSection(0x58, 0, 12);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x58);
+    platform->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{}, 400);
+    scene->Advance(0.04f);
+    ASSERT_TRUE(platform->TestFlags(COLLIDER_FLAG_AWAKE));
+    // A rider that joins the moving platform asleep.
+    CRecordingOwner riderOwner;
+    auto* rider = new CColliderDynamic(scene, &riderOwner, Point3f{0, 0, -32, 0xC000000Cu}, 8.0f, 100.0f);
+    ASSERT_TRUE(rider->HasPlatform());
+    rider->Sleep();
+    ASSERT_FALSE(rider->TestFlags(COLLIDER_FLAG_AWAKE));
+    // A new move of the already moving platform.
+    platform->MoveTo(Point3f{1128, 1000, -320, 0}, Vec3{}, 400);
+    EXPECT_TRUE(rider->TestFlags(COLLIDER_FLAG_AWAKE));
+    rider->Destroy();
+    platform->Destroy();
+}
+
 TEST_F(CollideFixed, ARailRelativeToItsOwnPlatformIsTakenInWorldCoordinates) {
     scene->RegisterPlatformSection(0x56, 0, 9);
     CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x56);
