@@ -226,6 +226,108 @@ TEST_F(CollideFixed, EveryMoveOfAPlatformWakesItsRiders) {
     platform->Destroy();
 }
 
+TEST_F(CollideFixed, PlacingSetsTheBodyUnlessItIsAlreadyThere) {
+    TestSupport::CLogLines log;
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, false, 0x43);
+    struct Case {
+        Point3f point;
+        float turn;  // about z, radians
+        float x;     // the body's x afterwards, map units
+        float bodyTurn;
+    };
+    // Each case starts where the one before it left the body.
+    const Case cases[] = {
+        {{1064, 1000, -320, 0}, 0.0f, 1064.0f, 0.0f},      // moved
+        {{1064.02f, 1000, -320, 0}, 0.0f, 1064.0f, 0.0f},  // within a thousandth of a kit unit: kept
+        {{1064, 1000, -320, 0}, 0.00095f, 1064.0f, 0.0f},  // a turn below a thousandth of a radian: kept
+        {{1064, 1000, -320, 0}, 0.00105f, 1064.0f, 0.00105f},
+        {{1064, 1000, -320, 0}, 0.5f, 1064.0f, 0.5f},      // turned in place
+        {{1080, 1000, -320, 0}, 0.5f, 1080.0f, 0.5f},      // moved without a turn
+        {{1080.1f, 1000, -320, 0}, 0.5f, 1080.1f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        box->SetTransform(c.point, Vec3{0, 0, c.turn});
+        Vec3 turned;
+        box->GetBodyRotation(&turned);
+        EXPECT_NEAR(BodyMap(box).x, c.x, 0.004f) << c.point.x << " " << c.turn;
+        EXPECT_NEAR(turned.z, c.bodyTurn, 0.00002f) << c.point.x << " " << c.turn;
+    }
+    // Outside the broad phase, or not finite: the body stays and a line says why.
+    box->SetTransform(Point3f{1e8f, 1000, -320, 0}, Vec3{});
+    box->SetTransform(Point3f{NAN, 1000, -320, 0}, Vec3{});
+    box->SetTransform(Point3f{1000, 1000, -320, 0}, Vec3{0, INFINITY, 0});
+    EXPECT_NEAR(BodyMap(box).x, 1080.1f, 0.004f);
+    int outside = 0, refused = 0;
+    for (const auto& line : log.Entries()) {
+        outside += line.text.find(u"placing outside the broad phase refused: propId=67") != std::u16string::npos;
+        refused += line.text.find(u"SetTransform point or angles is not finite") != std::u16string::npos;
+    }
+    EXPECT_EQ(outside, 1);
+    EXPECT_EQ(refused, 2);
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, StoppingEndsTheRailWhereTheBodyIs) {
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true, 0x44);
+    box->SetTransform(Point3f{1000, 1000, -320, 0}, Vec3{0, 0, 0.3f});
+    box->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{0, 0, 0.8f}, 400);
+    scene->Advance(0.04f);
+    scene->Advance(0.04f);
+    ASSERT_TRUE(box->HasRailPoints());
+    // Stopped at a new place: the turn is the body's, the rail is gone and the body still.
+    box->SetPositionStop(Point3f{1032, 1016, -320, 0});
+    EXPECT_FALSE(box->HasRailPoints());
+    Vec3 velocity;
+    box->GetBodyVelocity(&velocity);
+    EXPECT_NEAR(velocity.x, 0.0f, 0.001f);
+    Vec3 body, logical;
+    box->GetBodyRotation(&body);
+    box->GetRotation(&logical);
+    EXPECT_GT(body.z, 0.3f + 0.01f);
+    EXPECT_NEAR(logical.z, body.z, 0.0001f);
+    EXPECT_NEAR(BodyMap(box).x, 1032.0f, 0.004f);
+    EXPECT_NEAR(BodyMap(box).y, 1016.0f, 0.004f);
+    for (int i = 0; i < 3; ++i)
+        scene->Advance(0.04f);
+    EXPECT_NEAR(BodyMap(box).x, 1032.0f, 0.01f);
+    // Turned while moving: it keeps its place and takes the new turn.
+    box->MoveTo(Point3f{1096, 1000, -320, 0}, Vec3{}, 400);
+    scene->Advance(0.04f);
+    scene->Advance(0.04f);
+    const float x = BodyMap(box).x;
+    ASSERT_GT(x, 1032.0f + 1.0f);
+    box->SetRotationStop(Vec3{0, 0, -0.4f});
+    EXPECT_FALSE(box->HasRailPoints());
+    box->GetBodyRotation(&body);
+    EXPECT_NEAR(body.z, -0.4f, 0.0001f);
+    for (int i = 0; i < 3; ++i)
+        scene->Advance(0.04f);
+    EXPECT_NEAR(BodyMap(box).x, x, 0.05f);
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, APlatformLeavingTheSceneStopsAndLetsItsRidersSleep) {
+    scene->RegisterPlatformSection(0x59, 0, 13);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x59);
+    platform->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{}, 400);
+    scene->Advance(0.04f);
+    CRecordingOwner riderOwner;
+    auto* rider = new CColliderDynamic(scene, &riderOwner, Point3f{0, 0, -32, 0xC000000Du}, 8.0f, 100.0f);
+    rider->EnterScene();
+    // Riding an awake platform, the rider's body may not deactivate.
+    EXPECT_FALSE(rider->GetBody()->IsDeactivationAllowed());
+    const uint32_t bodies = scene->GetWorld()->GetBodyCount();
+    platform->LeaveScene();
+    EXPECT_FALSE(platform->HasRailPoints());
+    EXPECT_FALSE(platform->TestFlags(COLLIDER_FLAG_AWAKE));
+    EXPECT_EQ(scene->GetWorld()->GetBodyCount(), bodies - 1);
+    // A box keeps its riders; asleep, it lets them deactivate again.
+    EXPECT_TRUE(rider->HasPlatform());
+    EXPECT_TRUE(rider->GetBody()->IsDeactivationAllowed());
+    rider->Destroy();
+    platform->Destroy();
+}
+
 TEST_F(CollideFixed, ARailRelativeToItsOwnPlatformIsTakenInWorldCoordinates) {
     scene->RegisterPlatformSection(0x56, 0, 9);
     CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x56);
@@ -255,6 +357,60 @@ TEST_F(CollideFixed, BoxesUseTheCachedShapeWhenSmallAndAreClippedToTheInnerBound
     wide->Destroy();
     edge->Destroy();
     small->Destroy();
+}
+
+TEST_F(CollideFixed, BoxesTakeTheirSizeTurnAndSequenceFromTheirCreation) {
+    struct Case {
+        float width, height;
+        bool cached;
+        float halfX, halfZ;  // of the body's box, map units
+    };
+    // Past 16 wide or 32 high a box is its own: width is then its half side.
+    const Case cases[] = {
+        {16.0f, 32.0f, true, 8.0f, 16.0f},
+        {32.0f, 16.0f, false, 32.0f, 8.0f},
+        {16.0f, 48.0f, false, 16.0f, 24.0f},
+    };
+    Physics::CShape* cachedShape = scene->GetBoxShape(0.5f, 1.0f);
+    for (const Case& c : cases) {
+        auto* box = new CColliderFixed(scene, &owner);
+        box->CreateBox(Point3f{1000, 1000, -320, 0}, Vec3{}, 0, c.width, c.height, 0, false);
+        EXPECT_EQ(box->GetBody()->GetShape() == cachedShape, c.cached) << c.width << "x" << c.height;
+        Vec3 lo, hi;
+        box->GetBounds(&lo, &hi);
+        EXPECT_NEAR(lo.x, 1000.0f - c.halfX, 1.5f) << c.width << "x" << c.height;
+        EXPECT_NEAR(hi.x, 1000.0f + c.halfX, 1.5f) << c.width << "x" << c.height;
+        EXPECT_NEAR(lo.y, 1000.0f - c.halfX, 1.5f) << c.width << "x" << c.height;
+        EXPECT_NEAR(lo.z, -320.0f - c.halfZ, 1.5f) << c.width << "x" << c.height;
+        EXPECT_NEAR(hi.z, -320.0f + c.halfZ, 1.5f) << c.width << "x" << c.height;
+        box->Destroy();
+    }
+    cachedShape->Release();
+    // Turn, sequence and layer; a new box is asleep.
+    auto* box = new CColliderFixed(scene, &owner);
+    box->CreateBox(Point3f{1000, 1000, -320, 0}, Vec3{0, 0, 0.5f}, 0, 64.0f, 32.0f, (uint64_t(2) << 32) | 1, true);
+    Vec3 logical, body;
+    box->GetRotation(&logical);
+    box->GetBodyRotation(&body);
+    EXPECT_NEAR(logical.z, 0.5f, 0.0001f);
+    EXPECT_NEAR(body.z, 0.5f, 0.0001f);
+    EXPECT_EQ(box->GetSequence(), (uint64_t(2) << 32) | 1);
+    EXPECT_EQ(box->GetBody()->GetLayer(), uint32_t(COLLIDE_LAYER_FIXED_BOX));
+    EXPECT_FALSE(box->TestFlags(COLLIDER_FLAG_AWAKE));
+    // A movable box shows where it stands before it first moves.
+    Point3f shown;
+    box->GetInterpolatedPosition(&shown);
+    EXPECT_NEAR(shown.x, 1000.0f, 0.01f);
+    EXPECT_NEAR(shown.z, -320.0f, 0.01f);
+    // A box made on a platform rides it.
+    scene->RegisterPlatformSection(0x5A, 0, 14);
+    CColliderFixed* platform = Box(Point3f{1200, 1000, -320, 0}, true, 0x5A);
+    auto* riding = new CColliderFixed(scene, &owner);
+    riding->CreateBox(Point3f{0, 0, -32, 0xC000000Eu}, Vec3{}, 0, 16.0f, 16.0f, 0, false);
+    EXPECT_TRUE(riding->HasPlatform());
+    riding->Destroy();
+    platform->Destroy();
+    box->Destroy();
 }
 
 TEST_F(CollideFixed, SequencesOfAMovingPlatformAreRefused) {
