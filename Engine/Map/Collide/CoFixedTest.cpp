@@ -430,6 +430,32 @@ TEST_F(CollideFixed, SequencesOfAMovingPlatformAreRefused) {
     platform->Destroy();
 }
 
+TEST_F(CollideFixed, ASequenceChangedDuringAKitStepIsAppliedAfterIt) {
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, false);
+    CRecordingOwner fallingOwner;
+    auto* falling = new CTestCollider(scene, &fallingOwner, Vec3{1500, 1500, -96}, 32.0f, COLLIDE_LAYER_DYNAMIC);
+    falling->EnterScene();
+    falling->GetBody()->SetLinearVelocity(Vec3{0, 0, -60});
+    bool called = false;
+    falling->onKitContact = [&] {
+        if (called)
+            return;
+        called = true;
+        box->SetSequence(3, 4);
+        // Not while the kit steps.
+        EXPECT_EQ(box->GetSequence(), 0u);
+    };
+    for (int i = 0; i < 10 && !called; ++i)
+        scene->Advance(0.04f);
+    ASSERT_TRUE(called);
+    scene->Advance(0.04f);
+    EXPECT_EQ(box->GetSequence(), (uint64_t(4) << 32) | 3);
+    // Nothing moves it: asleep again.
+    EXPECT_FALSE(box->TestFlags(COLLIDER_FLAG_AWAKE));
+    falling->Destroy();
+    box->Destroy();
+}
+
 class CollideFixedProps : public testing::Test {
 protected:
     CollideFixedProps() {
