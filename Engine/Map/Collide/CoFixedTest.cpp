@@ -259,7 +259,8 @@ TEST_F(CollideFixed, PlacingSetsTheBodyUnlessItIsAlreadyThere) {
     EXPECT_NEAR(BodyMap(box).x, 1080.1f, 0.004f);
     int outside = 0, refused = 0;
     for (const auto& line : log.Entries()) {
-        outside += line.text.find(u"placing outside the broad phase refused: propId=67") != std::u16string::npos;
+        outside += line.severity == LOG_DEBUG &&
+                   line.text.find(u"placing outside the broad phase refused: propId=67") != std::u16string::npos;
         refused += line.text.find(u"SetTransform point or angles is not finite") != std::u16string::npos;
     }
     EXPECT_EQ(outside, 1);
@@ -417,11 +418,14 @@ TEST_F(CollideFixed, SequencesOfAMovingPlatformAreRefused) {
     TestSupport::CLogLines log;
     scene->RegisterPlatformSection(0x57, 0, 3);
     CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x57);
+    // The pair it has is no change at all; another is refused.
+    platform->SetSequence(0, 0);
     platform->SetSequence(1, 2);
     EXPECT_EQ(platform->GetSequence(), 0u);
     int refused = 0;
     for (const auto& line : log.Entries())
-        refused += line.text.find(u"Cannot change sequence of a moving platform: propId=87") != std::u16string::npos;
+        refused += line.severity == LOG_DEBUG &&
+                   line.text.find(u"Cannot change sequence of a moving platform: propId=87") != std::u16string::npos;
     EXPECT_EQ(refused, 1);
     CColliderFixed* plain = Box(Point3f{1100, 1000, -320, 0}, false);
     plain->SetSequence(1, 2);
@@ -453,6 +457,60 @@ TEST_F(CollideFixed, ASequenceChangedDuringAKitStepIsAppliedAfterIt) {
     // Nothing moves it: asleep again.
     EXPECT_FALSE(box->TestFlags(COLLIDER_FLAG_AWAKE));
     falling->Destroy();
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, PlacingOnAPlatformRidesItAndMovesItsRiders) {
+    scene->RegisterPlatformSection(0x5B, 0, 15);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x5B);
+    platform->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{}, 200);
+    scene->Advance(0.04f);
+    scene->Advance(0.02f);
+    // Placed on the moving platform, halfway into a step: by its current frame.
+    CColliderFixed* box = Box(Point3f{2000, 1000, -320, 0}, false);
+    const Point3f onTop{40, 0, -32, 0xC000000Fu};
+    box->SetTransform(onTop, Vec3{});
+    EXPECT_TRUE(box->HasPlatform());
+    EXPECT_NEAR(BodyMap(box).x, BodyMap(platform).x + 40.0f, 0.01f);
+    Point3f logical;
+    box->GetPosition(&logical);
+    EXPECT_EQ(logical.section, onTop.section);
+    // Placing the platform carries the box along.
+    platform->SetTransform(Point3f{1200, 1000, -320, 0}, Vec3{});
+    EXPECT_NEAR(BodyMap(box).x, 1240.0f, 0.01f);
+    // Back to a world point: off the platform.
+    box->SetPositionStop(Point3f{2000, 1000, -320, 0});
+    EXPECT_FALSE(box->HasPlatform());
+    box->GetPosition(&logical);
+    EXPECT_EQ(logical.section, 0u);
+    box->Destroy();
+    platform->Destroy();
+}
+
+TEST_F(CollideFixed, StoppingAColliderWithoutARailOnlyPlacesIt) {
+    TestSupport::CLogLines log;
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, false);
+    // A turn too small to place leaves the body as it was ...
+    box->SetTransform(Point3f{1000, 1000, -320, 0}, Vec3{0, 0, 0.0005f});
+    // ... and a stop keeps the body's turn, not that one.
+    box->SetPositionStop(Point3f{1032, 1000, -320, 0});
+    Vec3 logical;
+    box->GetRotation(&logical);
+    EXPECT_NEAR(logical.z, 0.0f, 0.00001f);
+    EXPECT_NEAR(BodyMap(box).x, 1032.0f, 0.004f);
+    box->SetRotationStop(Vec3{0, 0, 0.25f});
+    Vec3 body;
+    box->GetBodyRotation(&body);
+    EXPECT_NEAR(body.z, 0.25f, 0.0001f);
+    EXPECT_FALSE(box->HasRailMotion());
+    // What is not finite is refused and changes nothing.
+    box->SetPositionStop(Point3f{INFINITY, 1000, -320, 0});
+    box->SetRotationStop(Vec3{NAN, 0, 0});
+    EXPECT_NEAR(BodyMap(box).x, 1032.0f, 0.004f);
+    box->GetBodyRotation(&body);
+    EXPECT_NEAR(body.z, 0.25f, 0.0001f);
+    EXPECT_TRUE(log.Has("SetPositionStop point is not finite", LOG_ERROR));
+    EXPECT_TRUE(log.Has("SetRotationStop angles is not finite", LOG_ERROR));
     box->Destroy();
 }
 
@@ -500,6 +558,34 @@ TEST_F(CollideFixedProps, APropTakenOverKeepsItsPlacementAndReturnsWhenDestroyed
     auto* missing = new CColliderFixed(scene, nullptr);
     EXPECT_FALSE(missing->CreateFromProp(0x99, 0, false, Point3f{inf, inf, inf, 0}, Vec3{}));
     delete missing;
+}
+
+TEST_F(CollideFixedProps, APropPlatformLeavingTheSceneSetsItsRidersDown) {
+    scene->RegisterPlatformSection(0x10, 0, 6);
+    const float inf = INFINITY;
+    auto* platform = new CColliderFixed(scene, &owner);
+    ASSERT_TRUE(platform->CreateFromProp(0x10, 0, true, Point3f{inf, inf, inf, 0}, Vec3{inf, inf, inf}));
+    platform->EnterScene();
+    ASSERT_TRUE(platform->IsMovingPlatform());
+    CRecordingOwner firstOwner, secondOwner;
+    // A prop's section frame is the map's frame where the prop was placed.
+    auto* first = new CColliderDynamic(scene, &firstOwner, Point3f{1000, 1000, -100, 0xC0000006u}, 8.0f, 100.0f);
+    auto* second = new CColliderDynamic(scene, &secondOwner, Point3f{1020, 1000, -100, 0xC0000006u}, 8.0f, 100.0f);
+    first->EnterScene();
+    second->EnterScene();
+    ASSERT_TRUE(first->HasPlatform() && second->HasPlatform());
+    platform->LeaveScene();
+    // Both riders stay where they were, in world coordinates.
+    for (CColliderDynamic* rider : {first, second}) {
+        EXPECT_FALSE(rider->HasPlatform());
+        Point3f at;
+        rider->GetPosition(&at);
+        EXPECT_EQ(at.section, 0u);
+        EXPECT_GT(at.x, 900.0f);
+    }
+    first->Destroy();
+    second->Destroy();
+    platform->Destroy();
 }
 
 TEST_F(CollideFixedProps, ContactsWithAFixedColliderNameItsOwnerAndOnAPlatformLieInItsFrame) {
@@ -607,3 +693,4 @@ TEST_F(CollideFixedProps, AHitOnAMovingPlatformIsInThePlatformsFrameWithItsSecti
 }
 
 }  // namespace
+
