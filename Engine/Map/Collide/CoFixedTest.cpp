@@ -281,6 +281,7 @@ TEST_F(CollideFixed, StoppingEndsTheRailWhereTheBodyIs) {
     Vec3 velocity;
     box->GetBodyVelocity(&velocity);
     EXPECT_NEAR(velocity.x, 0.0f, 0.001f);
+    EXPECT_NEAR(box->GetBody()->GetAngularVelocity().z, 0.0f, 0.0001f);
     Vec3 body, logical;
     box->GetBodyRotation(&body);
     box->GetRotation(&logical);
@@ -509,9 +510,26 @@ TEST_F(CollideFixed, StoppingAColliderWithoutARailOnlyPlacesIt) {
     EXPECT_NEAR(BodyMap(box).x, 1032.0f, 0.004f);
     box->GetBodyRotation(&body);
     EXPECT_NEAR(body.z, 0.25f, 0.0001f);
+    Point3f logicalPosition;
+    box->GetPosition(&logicalPosition);
+    EXPECT_NEAR(logicalPosition.x, 1032.0f, 0.004f);
     EXPECT_TRUE(log.Has("SetPositionStop point is not finite", LOG_ERROR));
     EXPECT_TRUE(log.Has("SetRotationStop angles is not finite", LOG_ERROR));
     box->Destroy();
+}
+
+TEST_F(CollideFixed, AStandingPlatformIsPlacedAndBoxesLeftInTheSceneGoWithIt) {
+    // A platform that was never made movable.
+    scene->RegisterPlatformSection(0x5C, 0, 16);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, false, 0x5C);
+    ASSERT_TRUE(platform->IsMovingPlatform());
+    ASSERT_FALSE(platform->HasRailMotion());
+    platform->SetTransform(Point3f{1100, 1000, -320, 0}, Vec3{});
+    EXPECT_NEAR(BodyMap(platform).x, 1100.0f, 0.004f);
+    // Neither box is destroyed here: the scene's teardown takes them.
+    Box(Point3f{1300, 1000, -320, 0}, false);
+    delete scene;
+    scene = nullptr;
 }
 
 class CollideFixedProps : public testing::Test {
