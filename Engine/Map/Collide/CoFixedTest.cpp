@@ -606,6 +606,39 @@ TEST_F(CollideFixedProps, APropPlatformLeavingTheSceneSetsItsRidersDown) {
     platform->Destroy();
 }
 
+TEST(CollideFixedSequence, AnObstacleTakesTheShapeOfItsNewVariant) {
+    // A prop whose second variant is a plate four times as wide.
+    CChunkBuilder builder;
+    const uint32_t g = builder.AddGeometry(COLLIDE_TOKEN_DEFAULT, {{1.0f, 0.0f, {}}});
+    builder.AddVariant(g, 0x77, {{4.0f, 0.0f, {}}});
+    builder.AddProp(0x20, 0, 1.0f, Vec3{1000, 1000, -64}, g);
+    const std::vector<uint8_t> bytes = builder.Write();
+    NPackFile::CPackFile* pack = PackfileOf(bytes);
+    CFakeMap map;
+    auto* scene = new CCollideScene();
+    ASSERT_TRUE(scene->LoadFromPackfile(&map, map.GetExtent(), RectF{-1e9f, -1e9f, 1e9f, 1e9f}, pack));
+    pack->Release();
+    CRailOwner owner;
+    const float inf = INFINITY;
+    auto* c = new CColliderFixed(scene, &owner);
+    ASSERT_TRUE(c->CreateFromProp(0x20, 0, false, Point3f{inf, inf, inf, 0}, Vec3{inf, inf, inf}));
+    c->EnterScene();
+    // 80 map units off the centre: past the small plate, on the wide one.
+    auto hitsBeside = [&] {
+        CollideHit hit;
+        return scene->CastRayFirst(Point3f{1080, 1000, -1000, 0}, Point3f{1080, 1000, -30, 0}, 0, &hit) &&
+               hit.kind == uint32_t(COLLIDE_LAYER_FIXED_MODEL);
+    };
+    EXPECT_FALSE(hitsBeside());
+    Physics::CBody* before = c->GetBody();
+    c->SetSequence(0x77, 0);
+    EXPECT_EQ(c->GetSequence(), 0x77u);
+    EXPECT_NE(c->GetBody(), before);
+    EXPECT_TRUE(hitsBeside());
+    c->Destroy();
+    delete scene;
+}
+
 TEST_F(CollideFixedProps, ContactsWithAFixedColliderNameItsOwnerAndOnAPlatformLieInItsFrame) {
     for (const bool onPlatform : {false, true}) {
         if (onPlatform)
