@@ -159,6 +159,7 @@ public:
     void Activate();
     void Deactivate();
     void SetDeactivationAllowed(bool allowed);
+    bool IsDeactivationAllowed() const;
     // The body at the start and at the end of the last step.
     const Vec3& GetStepStartPosition() const { return m_startPosition; }
     const Quat& GetStepStartRotation() const { return m_startRotation; }

@@ -169,6 +169,10 @@ void CBody::SetDeactivationAllowed(bool allowed) {
         body->forceActivationState(ACTIVE_TAG);
 }
 
+bool CBody::IsDeactivationAllowed() const {
+    return m_motion != MOTION_DYNAMIC || AsNative(this)->getActivationState() != DISABLE_DEACTIVATION;
+}
+
 void CBody::GetAabb(Vec3* min, Vec3* max) const {
     btVector3 lo, hi;
     const btRigidBody* body = AsNative(this);

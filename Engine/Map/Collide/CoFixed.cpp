@@ -285,8 +285,10 @@ void CColliderFixed::SetSequence(uint32_t a, uint32_t b) {
         return;
     }
     if (m_scene->IsAdvancing()) {
+        // Awake, so that its next step applies it.
         m_pendingSequence = sequence;
         m_flags |= FIXED_FLAG_SEQUENCE_PENDING;
+        Wake();
         return;
     }
     ApplySequence(sequence);
@@ -389,18 +391,18 @@ void CColliderFixed::LeaveScene() {
     LeaveStep();
 }
 
+// Riders hear of every wake and sleep, also of an awake platform's new move:
+// one that went to sleep on it is woken again.
 void CColliderFixed::Wake() {
-    const bool wasAwake = TestFlags(COLLIDER_FLAG_AWAKE);
     CColliderBase::Wake();
-    if (!wasAwake && m_railMotion)
+    if (m_railMotion)
         for (uint32_t i = 0; i < m_railMotion->riders.Count(); ++i)
             m_railMotion->riders[i]->OnPlatformMoved(this);
 }
 
 void CColliderFixed::Sleep() {
-    const bool wasAwake = TestFlags(COLLIDER_FLAG_AWAKE);
     CColliderBase::Sleep();
-    if (wasAwake && m_railMotion)
+    if (m_railMotion)
         for (uint32_t i = 0; i < m_railMotion->riders.Count(); ++i)
             m_railMotion->riders[i]->RefreshDeactivation();
 }
@@ -648,8 +650,11 @@ void CColliderFixed::BodyDrive() {
             rail->displayPosition = m_position;
         }
     }
-    if (m_rigidBody->GetMotion() != Physics::MOTION_KEYFRAMED)
+    if (m_rigidBody->GetMotion() != Physics::MOTION_KEYFRAMED) {
+        // Nothing drives a fixed body: after its step it sleeps again.
+        Sleep();
         return;
+    }
     const Vec3 target = WorldPosition();
     const uint32_t moved = DriveBodyPosition(m_rigidBody, target) | DriveBodyRotation(m_rigidBody, m_rotation);
     const bool platformAwake = m_parentMovingPlatform && m_parentMovingPlatform->TestFlags(COLLIDER_FLAG_AWAKE);

@@ -170,6 +170,166 @@ TEST_F(CollideFixed, PlatformSectionsBindLateAndCarryPointsWithTheirPlatform) {
     scene->RemoveNotify(&sections);
 }
 
+TEST_F(CollideFixed, PlatformPointsTakeTheCurrentTransformUnlessInterpolated) {
+    scene->RegisterPlatformSection(0x57, 0, 11);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x57);
+    // Slow enough to be driven, not placed: 12.8 map units a step.
+    platform->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{}, 200);
+    // Halfway into a step of the move.
+    scene->Advance(0.04f);
+    scene->Advance(0.02f);
+    const float current = BodyMap(platform).x;
+    const Point3f onTop{0, 0, -32, 0xC000000Bu};
+    EXPECT_NEAR(scene->ToMapPosition(onTop).x, current, 0.05f);
+    EXPECT_NEAR(scene->ToKitPosition(onTop).x * 32.0f, current, 0.05f);
+    // The plain form converts nothing.
+    Point3f copied{};
+    EXPECT_EQ(scene->ToMapPositionPlain(onTop, &copied), 0u);
+    EXPECT_NEAR(copied.x, 0.0f, 0.001f);
+    EXPECT_NEAR(copied.z, -32.0f, 0.001f);
+    EXPECT_EQ(copied.section, onTop.section);
+    // The interpolated frame lies between the step's start and its end.
+    const float between = scene->ToKitWorld(CollideToKit(onTop), onTop.section, 1).x * 32.0f;
+    EXPECT_GT(between, 1000.0f - 0.05f);
+    EXPECT_LT(between, current - 4.0f);
+    // Without both top bits a section word names no platform, whatever its low bits.
+    for (uint32_t section : {0x0000000Bu, 0x8000000Bu, 0x4000000Bu}) {
+        const Point3f plain{64, 96, -160, section};
+        const Point3f map = scene->ToMapPosition(plain);
+        EXPECT_NEAR(map.x, 64.0f, 0.001f);
+        EXPECT_NEAR(map.z, -160.0f, 0.001f);
+        EXPECT_EQ(map.section, section);
+        const Vec3 kit = scene->ToKitPosition(plain);
+        EXPECT_NEAR(kit.x, 2.0f, 0.0001f);
+        EXPECT_NEAR(kit.y, 3.0f, 0.0001f);
+        EXPECT_NEAR(kit.z, 5.0f, 0.0001f);
+    }
+    platform->Destroy();
+}
+
+TEST_F(CollideFixed, EveryMoveOfAPlatformWakesItsRiders) {
+    scene->RegisterPlatformSection(0x58, 0, 12);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x58);
+    platform->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{}, 400);
+    scene->Advance(0.04f);
+    ASSERT_TRUE(platform->TestFlags(COLLIDER_FLAG_AWAKE));
+    // A rider that joins the moving platform asleep.
+    CRecordingOwner riderOwner;
+    auto* rider = new CColliderDynamic(scene, &riderOwner, Point3f{0, 0, -32, 0xC000000Cu}, 8.0f, 100.0f);
+    ASSERT_TRUE(rider->HasPlatform());
+    rider->Sleep();
+    ASSERT_FALSE(rider->TestFlags(COLLIDER_FLAG_AWAKE));
+    // A new move of the already moving platform.
+    platform->MoveTo(Point3f{1128, 1000, -320, 0}, Vec3{}, 400);
+    EXPECT_TRUE(rider->TestFlags(COLLIDER_FLAG_AWAKE));
+    rider->Destroy();
+    platform->Destroy();
+}
+
+TEST_F(CollideFixed, PlacingSetsTheBodyUnlessItIsAlreadyThere) {
+    TestSupport::CLogLines log;
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, false, 0x43);
+    struct Case {
+        Point3f point;
+        float turn;  // about z, radians
+        float x;     // the body's x afterwards, map units
+        float bodyTurn;
+    };
+    // Each case starts where the one before it left the body.
+    const Case cases[] = {
+        {{1064, 1000, -320, 0}, 0.0f, 1064.0f, 0.0f},      // moved
+        {{1064.02f, 1000, -320, 0}, 0.0f, 1064.0f, 0.0f},  // within a thousandth of a kit unit: kept
+        {{1064, 1000, -320, 0}, 0.00095f, 1064.0f, 0.0f},  // a turn below a thousandth of a radian: kept
+        {{1064, 1000, -320, 0}, 0.00105f, 1064.0f, 0.00105f},
+        {{1064, 1000, -320, 0}, 0.5f, 1064.0f, 0.5f},      // turned in place
+        {{1080, 1000, -320, 0}, 0.5f, 1080.0f, 0.5f},      // moved without a turn
+        {{1080.1f, 1000, -320, 0}, 0.5f, 1080.1f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        box->SetTransform(c.point, Vec3{0, 0, c.turn});
+        Vec3 turned;
+        box->GetBodyRotation(&turned);
+        EXPECT_NEAR(BodyMap(box).x, c.x, 0.004f) << c.point.x << " " << c.turn;
+        EXPECT_NEAR(turned.z, c.bodyTurn, 0.00002f) << c.point.x << " " << c.turn;
+    }
+    // Outside the broad phase, or not finite: the body stays and a line says why.
+    box->SetTransform(Point3f{1e8f, 1000, -320, 0}, Vec3{});
+    box->SetTransform(Point3f{NAN, 1000, -320, 0}, Vec3{});
+    box->SetTransform(Point3f{1000, 1000, -320, 0}, Vec3{0, INFINITY, 0});
+    EXPECT_NEAR(BodyMap(box).x, 1080.1f, 0.004f);
+    int outside = 0, refused = 0;
+    for (const auto& line : log.Entries()) {
+        outside += line.severity == LOG_DEBUG &&
+                   line.text.find(u"placing outside the broad phase refused: propId=67") != std::u16string::npos;
+        refused += line.text.find(u"SetTransform point or angles is not finite") != std::u16string::npos;
+    }
+    EXPECT_EQ(outside, 1);
+    EXPECT_EQ(refused, 2);
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, StoppingEndsTheRailWhereTheBodyIs) {
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true, 0x44);
+    box->SetTransform(Point3f{1000, 1000, -320, 0}, Vec3{0, 0, 0.3f});
+    box->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{0, 0, 0.8f}, 400);
+    scene->Advance(0.04f);
+    scene->Advance(0.04f);
+    ASSERT_TRUE(box->HasRailPoints());
+    // Stopped at a new place: the turn is the body's, the rail is gone and the body still.
+    box->SetPositionStop(Point3f{1032, 1016, -320, 0});
+    EXPECT_FALSE(box->HasRailPoints());
+    Vec3 velocity;
+    box->GetBodyVelocity(&velocity);
+    EXPECT_NEAR(velocity.x, 0.0f, 0.001f);
+    EXPECT_NEAR(box->GetBody()->GetAngularVelocity().z, 0.0f, 0.0001f);
+    Vec3 body, logical;
+    box->GetBodyRotation(&body);
+    box->GetRotation(&logical);
+    EXPECT_GT(body.z, 0.3f + 0.01f);
+    EXPECT_NEAR(logical.z, body.z, 0.0001f);
+    EXPECT_NEAR(BodyMap(box).x, 1032.0f, 0.004f);
+    EXPECT_NEAR(BodyMap(box).y, 1016.0f, 0.004f);
+    for (int i = 0; i < 3; ++i)
+        scene->Advance(0.04f);
+    EXPECT_NEAR(BodyMap(box).x, 1032.0f, 0.01f);
+    // Turned while moving: it keeps its place and takes the new turn.
+    box->MoveTo(Point3f{1096, 1000, -320, 0}, Vec3{}, 400);
+    scene->Advance(0.04f);
+    scene->Advance(0.04f);
+    const float x = BodyMap(box).x;
+    ASSERT_GT(x, 1032.0f + 1.0f);
+    box->SetRotationStop(Vec3{0, 0, -0.4f});
+    EXPECT_FALSE(box->HasRailPoints());
+    box->GetBodyRotation(&body);
+    EXPECT_NEAR(body.z, -0.4f, 0.0001f);
+    for (int i = 0; i < 3; ++i)
+        scene->Advance(0.04f);
+    EXPECT_NEAR(BodyMap(box).x, x, 0.05f);
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, APlatformLeavingTheSceneStopsAndLetsItsRidersSleep) {
+    scene->RegisterPlatformSection(0x59, 0, 13);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x59);
+    platform->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{}, 400);
+    scene->Advance(0.04f);
+    CRecordingOwner riderOwner;
+    auto* rider = new CColliderDynamic(scene, &riderOwner, Point3f{0, 0, -32, 0xC000000Du}, 8.0f, 100.0f);
+    rider->EnterScene();
+    // Riding an awake platform, the rider's body may not deactivate.
+    EXPECT_FALSE(rider->GetBody()->IsDeactivationAllowed());
+    const uint32_t bodies = scene->GetWorld()->GetBodyCount();
+    platform->LeaveScene();
+    EXPECT_FALSE(platform->HasRailPoints());
+    EXPECT_FALSE(platform->TestFlags(COLLIDER_FLAG_AWAKE));
+    EXPECT_EQ(scene->GetWorld()->GetBodyCount(), bodies - 1);
+    // A box keeps its riders; asleep, it lets them deactivate again.
+    EXPECT_TRUE(rider->HasPlatform());
+    EXPECT_TRUE(rider->GetBody()->IsDeactivationAllowed());
+    rider->Destroy();
+    platform->Destroy();
+}
+
 TEST_F(CollideFixed, ARailRelativeToItsOwnPlatformIsTakenInWorldCoordinates) {
     scene->RegisterPlatformSection(0x56, 0, 9);
     CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x56);
@@ -201,21 +361,175 @@ TEST_F(CollideFixed, BoxesUseTheCachedShapeWhenSmallAndAreClippedToTheInnerBound
     small->Destroy();
 }
 
+TEST_F(CollideFixed, BoxesTakeTheirSizeTurnAndSequenceFromTheirCreation) {
+    struct Case {
+        float width, height;
+        bool cached;
+        float halfX, halfZ;  // of the body's box, map units
+    };
+    // Past 16 wide or 32 high a box is its own: width is then its half side.
+    const Case cases[] = {
+        {16.0f, 32.0f, true, 8.0f, 16.0f},
+        {32.0f, 16.0f, false, 32.0f, 8.0f},
+        {16.0f, 48.0f, false, 16.0f, 24.0f},
+    };
+    Physics::CShape* cachedShape = scene->GetBoxShape(0.5f, 1.0f);
+    for (const Case& c : cases) {
+        auto* box = new CColliderFixed(scene, &owner);
+        box->CreateBox(Point3f{1000, 1000, -320, 0}, Vec3{}, 0, c.width, c.height, 0, false);
+        EXPECT_EQ(box->GetBody()->GetShape() == cachedShape, c.cached) << c.width << "x" << c.height;
+        Vec3 lo, hi;
+        box->GetBounds(&lo, &hi);
+        EXPECT_NEAR(lo.x, 1000.0f - c.halfX, 1.5f) << c.width << "x" << c.height;
+        EXPECT_NEAR(hi.x, 1000.0f + c.halfX, 1.5f) << c.width << "x" << c.height;
+        EXPECT_NEAR(lo.y, 1000.0f - c.halfX, 1.5f) << c.width << "x" << c.height;
+        EXPECT_NEAR(lo.z, -320.0f - c.halfZ, 1.5f) << c.width << "x" << c.height;
+        EXPECT_NEAR(hi.z, -320.0f + c.halfZ, 1.5f) << c.width << "x" << c.height;
+        box->Destroy();
+    }
+    cachedShape->Release();
+    // Turn, sequence and layer; a new box is asleep.
+    auto* box = new CColliderFixed(scene, &owner);
+    box->CreateBox(Point3f{1000, 1000, -320, 0}, Vec3{0, 0, 0.5f}, 0, 64.0f, 32.0f, (uint64_t(2) << 32) | 1, true);
+    Vec3 logical, body;
+    box->GetRotation(&logical);
+    box->GetBodyRotation(&body);
+    EXPECT_NEAR(logical.z, 0.5f, 0.0001f);
+    EXPECT_NEAR(body.z, 0.5f, 0.0001f);
+    EXPECT_EQ(box->GetSequence(), (uint64_t(2) << 32) | 1);
+    EXPECT_EQ(box->GetBody()->GetLayer(), uint32_t(COLLIDE_LAYER_FIXED_BOX));
+    EXPECT_FALSE(box->TestFlags(COLLIDER_FLAG_AWAKE));
+    // A movable box shows where it stands before it first moves.
+    Point3f shown;
+    box->GetInterpolatedPosition(&shown);
+    EXPECT_NEAR(shown.x, 1000.0f, 0.01f);
+    EXPECT_NEAR(shown.z, -320.0f, 0.01f);
+    // A box made on a platform rides it.
+    scene->RegisterPlatformSection(0x5A, 0, 14);
+    CColliderFixed* platform = Box(Point3f{1200, 1000, -320, 0}, true, 0x5A);
+    auto* riding = new CColliderFixed(scene, &owner);
+    riding->CreateBox(Point3f{0, 0, -32, 0xC000000Eu}, Vec3{}, 0, 16.0f, 16.0f, 0, false);
+    EXPECT_TRUE(riding->HasPlatform());
+    riding->Destroy();
+    platform->Destroy();
+    box->Destroy();
+}
+
 TEST_F(CollideFixed, SequencesOfAMovingPlatformAreRefused) {
     TestSupport::CLogLines log;
     scene->RegisterPlatformSection(0x57, 0, 3);
     CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x57);
+    // The pair it has is no change at all; another is refused.
+    platform->SetSequence(0, 0);
     platform->SetSequence(1, 2);
     EXPECT_EQ(platform->GetSequence(), 0u);
     int refused = 0;
     for (const auto& line : log.Entries())
-        refused += line.text.find(u"Cannot change sequence of a moving platform: propId=87") != std::u16string::npos;
+        refused += line.severity == LOG_DEBUG &&
+                   line.text.find(u"Cannot change sequence of a moving platform: propId=87") != std::u16string::npos;
     EXPECT_EQ(refused, 1);
     CColliderFixed* plain = Box(Point3f{1100, 1000, -320, 0}, false);
     plain->SetSequence(1, 2);
     EXPECT_EQ(plain->GetSequence(), (uint64_t(2) << 32) | 1);
     plain->Destroy();
     platform->Destroy();
+}
+
+TEST_F(CollideFixed, ASequenceChangedDuringAKitStepIsAppliedAfterIt) {
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, false);
+    CRecordingOwner fallingOwner;
+    auto* falling = new CTestCollider(scene, &fallingOwner, Vec3{1500, 1500, -96}, 32.0f, COLLIDE_LAYER_DYNAMIC);
+    falling->EnterScene();
+    falling->GetBody()->SetLinearVelocity(Vec3{0, 0, -60});
+    bool called = false;
+    falling->onKitContact = [&] {
+        if (called)
+            return;
+        called = true;
+        box->SetSequence(3, 4);
+        // Not while the kit steps.
+        EXPECT_EQ(box->GetSequence(), 0u);
+    };
+    for (int i = 0; i < 10 && !called; ++i)
+        scene->Advance(0.04f);
+    ASSERT_TRUE(called);
+    scene->Advance(0.04f);
+    EXPECT_EQ(box->GetSequence(), (uint64_t(4) << 32) | 3);
+    // Nothing moves it: asleep again.
+    EXPECT_FALSE(box->TestFlags(COLLIDER_FLAG_AWAKE));
+    falling->Destroy();
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, PlacingOnAPlatformRidesItAndMovesItsRiders) {
+    scene->RegisterPlatformSection(0x5B, 0, 15);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x5B);
+    platform->MoveTo(Point3f{1064, 1000, -320, 0}, Vec3{}, 200);
+    scene->Advance(0.04f);
+    scene->Advance(0.02f);
+    // Placed on the moving platform, halfway into a step: by its current frame.
+    CColliderFixed* box = Box(Point3f{2000, 1000, -320, 0}, false);
+    const Point3f onTop{40, 0, -32, 0xC000000Fu};
+    box->SetTransform(onTop, Vec3{});
+    EXPECT_TRUE(box->HasPlatform());
+    EXPECT_NEAR(BodyMap(box).x, BodyMap(platform).x + 40.0f, 0.01f);
+    Point3f logical;
+    box->GetPosition(&logical);
+    EXPECT_EQ(logical.section, onTop.section);
+    // Placing the platform carries the box along.
+    platform->SetTransform(Point3f{1200, 1000, -320, 0}, Vec3{});
+    EXPECT_NEAR(BodyMap(box).x, 1240.0f, 0.01f);
+    // Back to a world point: off the platform.
+    box->SetPositionStop(Point3f{2000, 1000, -320, 0});
+    EXPECT_FALSE(box->HasPlatform());
+    box->GetPosition(&logical);
+    EXPECT_EQ(logical.section, 0u);
+    box->Destroy();
+    platform->Destroy();
+}
+
+TEST_F(CollideFixed, StoppingAColliderWithoutARailOnlyPlacesIt) {
+    TestSupport::CLogLines log;
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, false);
+    // A turn too small to place leaves the body as it was ...
+    box->SetTransform(Point3f{1000, 1000, -320, 0}, Vec3{0, 0, 0.0005f});
+    // ... and a stop keeps the body's turn, not that one.
+    box->SetPositionStop(Point3f{1032, 1000, -320, 0});
+    Vec3 logical;
+    box->GetRotation(&logical);
+    EXPECT_NEAR(logical.z, 0.0f, 0.00001f);
+    EXPECT_NEAR(BodyMap(box).x, 1032.0f, 0.004f);
+    box->SetRotationStop(Vec3{0, 0, 0.25f});
+    Vec3 body;
+    box->GetBodyRotation(&body);
+    EXPECT_NEAR(body.z, 0.25f, 0.0001f);
+    EXPECT_FALSE(box->HasRailMotion());
+    // What is not finite is refused and changes nothing.
+    box->SetPositionStop(Point3f{INFINITY, 1000, -320, 0});
+    box->SetRotationStop(Vec3{NAN, 0, 0});
+    EXPECT_NEAR(BodyMap(box).x, 1032.0f, 0.004f);
+    box->GetBodyRotation(&body);
+    EXPECT_NEAR(body.z, 0.25f, 0.0001f);
+    Point3f logicalPosition;
+    box->GetPosition(&logicalPosition);
+    EXPECT_NEAR(logicalPosition.x, 1032.0f, 0.004f);
+    EXPECT_TRUE(log.Has("SetPositionStop point is not finite", LOG_ERROR));
+    EXPECT_TRUE(log.Has("SetRotationStop angles is not finite", LOG_ERROR));
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, AStandingPlatformIsPlacedAndBoxesLeftInTheSceneGoWithIt) {
+    // A platform that was never made movable.
+    scene->RegisterPlatformSection(0x5C, 0, 16);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, false, 0x5C);
+    ASSERT_TRUE(platform->IsMovingPlatform());
+    ASSERT_FALSE(platform->HasRailMotion());
+    platform->SetTransform(Point3f{1100, 1000, -320, 0}, Vec3{});
+    EXPECT_NEAR(BodyMap(platform).x, 1100.0f, 0.004f);
+    // Neither box is destroyed here: the scene's teardown takes them.
+    Box(Point3f{1300, 1000, -320, 0}, false);
+    delete scene;
+    scene = nullptr;
 }
 
 class CollideFixedProps : public testing::Test {
@@ -262,6 +576,67 @@ TEST_F(CollideFixedProps, APropTakenOverKeepsItsPlacementAndReturnsWhenDestroyed
     auto* missing = new CColliderFixed(scene, nullptr);
     EXPECT_FALSE(missing->CreateFromProp(0x99, 0, false, Point3f{inf, inf, inf, 0}, Vec3{}));
     delete missing;
+}
+
+TEST_F(CollideFixedProps, APropPlatformLeavingTheSceneSetsItsRidersDown) {
+    scene->RegisterPlatformSection(0x10, 0, 6);
+    const float inf = INFINITY;
+    auto* platform = new CColliderFixed(scene, &owner);
+    ASSERT_TRUE(platform->CreateFromProp(0x10, 0, true, Point3f{inf, inf, inf, 0}, Vec3{inf, inf, inf}));
+    platform->EnterScene();
+    ASSERT_TRUE(platform->IsMovingPlatform());
+    CRecordingOwner firstOwner, secondOwner;
+    // A prop's section frame is the map's frame where the prop was placed.
+    auto* first = new CColliderDynamic(scene, &firstOwner, Point3f{1000, 1000, -100, 0xC0000006u}, 8.0f, 100.0f);
+    auto* second = new CColliderDynamic(scene, &secondOwner, Point3f{1020, 1000, -100, 0xC0000006u}, 8.0f, 100.0f);
+    first->EnterScene();
+    second->EnterScene();
+    ASSERT_TRUE(first->HasPlatform() && second->HasPlatform());
+    platform->LeaveScene();
+    // Both riders stay where they were, in world coordinates.
+    for (CColliderDynamic* rider : {first, second}) {
+        EXPECT_FALSE(rider->HasPlatform());
+        Point3f at;
+        rider->GetPosition(&at);
+        EXPECT_EQ(at.section, 0u);
+        EXPECT_GT(at.x, 900.0f);
+    }
+    first->Destroy();
+    second->Destroy();
+    platform->Destroy();
+}
+
+TEST(CollideFixedSequence, AnObstacleTakesTheShapeOfItsNewVariant) {
+    // A prop whose second variant is a plate four times as wide.
+    CChunkBuilder builder;
+    const uint32_t g = builder.AddGeometry(COLLIDE_TOKEN_DEFAULT, {{1.0f, 0.0f, {}}});
+    builder.AddVariant(g, 0x77, {{4.0f, 0.0f, {}}});
+    builder.AddProp(0x20, 0, 1.0f, Vec3{1000, 1000, -64}, g);
+    const std::vector<uint8_t> bytes = builder.Write();
+    NPackFile::CPackFile* pack = PackfileOf(bytes);
+    CFakeMap map;
+    auto* scene = new CCollideScene();
+    ASSERT_TRUE(scene->LoadFromPackfile(&map, map.GetExtent(), RectF{-1e9f, -1e9f, 1e9f, 1e9f}, pack));
+    pack->Release();
+    CRailOwner owner;
+    const float inf = INFINITY;
+    auto* c = new CColliderFixed(scene, &owner);
+    ASSERT_TRUE(c->CreateFromProp(0x20, 0, false, Point3f{inf, inf, inf, 0}, Vec3{inf, inf, inf}));
+    c->EnterScene();
+    // 80 map units off the centre: past the small plate, on the wide one.
+    auto hitsBeside = [&] {
+        CollideHit hit;
+        return scene->CastRayFirst(Point3f{1080, 1000, -1000, 0}, Point3f{1080, 1000, -30, 0}, 0, &hit) &&
+               hit.kind == uint32_t(COLLIDE_LAYER_FIXED_MODEL);
+    };
+    EXPECT_FALSE(hitsBeside());
+    Physics::CBody* before = c->GetBody();
+    c->SetSequence(0x77, 0);
+    EXPECT_EQ(c->GetSequence(), 0x77u);
+    EXPECT_NE(c->GetBody(), before);
+    EXPECT_TRUE(hitsBeside());
+    c->Destroy();
+    delete scene;
 }
 
 TEST_F(CollideFixedProps, ContactsWithAFixedColliderNameItsOwnerAndOnAPlatformLieInItsFrame) {
@@ -369,3 +744,4 @@ TEST_F(CollideFixedProps, AHitOnAMovingPlatformIsInThePlatformsFrameWithItsSecti
 }
 
 }  // namespace
+

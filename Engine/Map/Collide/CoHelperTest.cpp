@@ -57,6 +57,26 @@ TEST(CollideKitSetup, SystemThreadKeepsItsDataUntilTheLastRelease) {
     EXPECT_FALSE(CollideKitThreadHasData());
 }
 
+TEST(CollideKitSetup, TheFirstSetUpStartsTheKitWithItsErrorLogAndTheLastEndsIt) {
+    const uint32_t before = Physics::KitInitCount();
+    const float vertices[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0};
+    const uint16_t bad[] = {0, 1, 3};
+    const Physics::MeshPart broken{vertices, 3, bad, 3};
+    CollideKitProcessStartup(1);
+    EXPECT_EQ(Physics::KitInitCount(), before + 1);
+    EXPECT_NE(Point3fGetConverter(), nullptr);
+    {
+        TestSupport::CLogLines log;
+        EXPECT_EQ(Physics::ShapeCreateMesh(&broken, 1), nullptr);
+        EXPECT_TRUE(log.Has("HAVOK "));
+    }
+    CollideKitProcessShutdown(1);
+    EXPECT_EQ(Physics::KitInitCount(), before);
+    TestSupport::CLogLines log;
+    EXPECT_EQ(Physics::ShapeCreateMesh(&broken, 1), nullptr);
+    EXPECT_FALSE(log.Has("HAVOK "));
+}
+
 TEST(CollideKitErrors, ReportsAreLoggedAsOneLine) {
     struct Case {
         uint32_t type;

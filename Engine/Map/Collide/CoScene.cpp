@@ -545,11 +545,6 @@ Vec3 CCollideScene::ToKitWorld(const Vec3& kit, uint32_t section, uint32_t frame
     return platform ? platform->SectionToWorld(kit, frame) : kit;
 }
 
-uint32_t CCollideScene::ToMapPositionPlain(const Point3f& in, Point3f* out) {
-    *out = ToMapPosition(in);
-    return out->section != in.section;
-}
-
 Point3f CCollideScene::ToMapPosition(const Point3f& position) {
     if (!Point3fIsRelative(position) || !GetPlatformBase(position.section & 0xFFFFFFu))
         return position;

@@ -72,7 +72,6 @@ public:
     RectF GetActiveRegion() override { return m_activeRegion; }
     void GetWorldBounds(Vec3* min, Vec3* max) override;
     void QueryColliders(const Vec3& boxMin, const Vec3& boxMax, uint32_t typeMask, TFArray<void*>* out) override;
-    uint32_t ToMapPositionPlain(const Point3f& in, Point3f* out) override;
     Point3f ToMapPosition(const Point3f& position) override;
     uint32_t CastRayFirst(const Point3f& from, const Point3f& to, uint32_t layerMask, CollideHit* out) override;
     uint32_t CastRayAll(const Point3f& from, const Point3f& to, uint32_t layerMask,

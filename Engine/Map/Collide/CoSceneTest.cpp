@@ -303,6 +303,66 @@ TEST_F(CollideScene, ShapeCacheHashesArePinned) {
     c->Release();
 }
 
+// Whether a shape placed at a point overlaps a small ball fixed at the origin
+// of a spot high above the terrain.
+class CBallProbe final : public Physics::IContactCollector {
+public:
+    explicit CBallProbe(Physics::CWorld* world) : m_world(world) {
+        Physics::BodyInfo info;
+        info.shape = Physics::ShapeCreateSphere(0.05f);
+        info.position = SPOT;
+        m_ball = new Physics::CBody(info);
+        info.shape->Release();
+        m_world->AddBodies(&m_ball, 1, false);
+    }
+    ~CBallProbe() {
+        m_world->RemoveBodies(&m_ball, 1);
+        delete m_ball;
+    }
+    // The shape's origin placed at the ball's spot minus the offset.
+    bool Overlaps(Physics::CShape* shape, const Vec3& offset) {
+        m_met = false;
+        const Vec3 at{SPOT.x - offset.x, SPOT.y - offset.y, SPOT.z - offset.z};
+        m_world->Penetrations(shape, at, Quat{0, 0, 0, 1}, 0, this);
+        return m_met;
+    }
+    void AddContact(const Physics::ContactHit& hit) override {
+        if (hit.body == m_ball && hit.distance < 0.0f)
+            m_met = true;
+    }
+
+private:
+    static constexpr Vec3 SPOT{40.0f, 40.0f, 30.0f};
+    Physics::CWorld* m_world;
+    Physics::CBody* m_ball = nullptr;
+    bool m_met = false;
+};
+
+TEST_F(CollideScene, CachedBoxesAndCapsulesHaveTheSizeOfTheirKeys) {
+    Build();
+    CBallProbe probe(scene->GetWorld());
+    // Box key (2, 4): half extents 1, 1 and 2 around its origin.
+    Physics::CShape* box = scene->GetBoxShape(2.0f, 4.0f);
+    // Capsule key (0.5, 3): radius 0.5, spanning 0 to 3 upwards from its origin.
+    Physics::CShape* capsule = scene->GetCapsuleShape(0.5f, 3.0f);
+    struct Case {
+        Physics::CShape* shape;
+        Vec3 offset;  // of the ball from the shape's origin
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {box, {0.6f, 0, 0}, true},      {box, {1.4f, 0, 0}, false},    {box, {0, 0.6f, 0}, true},
+        {box, {0, -1.4f, 0}, false},    {box, {0, 0, -1.6f}, true},    {box, {0, 0, 2.4f}, false},
+        {capsule, {0, 0, 0.2f}, true},  {capsule, {0, 0, -0.3f}, false}, {capsule, {0, 0, 2.8f}, true},
+        {capsule, {0, 0, 3.3f}, false}, {capsule, {0.3f, 0, 1.5f}, true}, {capsule, {0, 0.8f, 1.5f}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(probe.Overlaps(c.shape, c.offset), c.overlaps)
+            << (c.shape == box ? "box" : "capsule") << " at " << c.offset.x << " " << c.offset.y << " " << c.offset.z;
+    box->Release();
+    capsule->Release();
+}
+
 TEST_F(CollideScene, TeardownDestroysCollidersLeftInTheScene) {
     Build();
     CRecordingOwner owner;

@@ -123,6 +123,7 @@ public:
     // Appends the colliders of the types in mask whose bodies overlap the box.
     virtual void QueryColliders(const Vec3& boxMin, const Vec3& boxMax, uint32_t typeMask,
                                 TFArray<void*>* out) = 0;
+    // Copies the position, section word and all; answers 0.
     virtual uint32_t ToMapPositionPlain(const Point3f& in, Point3f* out) {
         *out = in;
         return 0;

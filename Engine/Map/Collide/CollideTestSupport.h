@@ -190,6 +190,15 @@ public:
         m_geometries.push_back(g);
         return uint32_t(m_geometries.size() - 1);
     }
+    // A further variant (token) of a geometry over its own parts.
+    void AddVariant(uint32_t geometry, uint64_t token, const std::vector<ChunkPart>& parts) {
+        Variant v{geometry, token, {}};
+        for (const ChunkPart& part : parts) {
+            v.parts.push_back(uint32_t(m_parts.size()));
+            m_parts.push_back(part);
+        }
+        m_variants.push_back(v);
+    }
     void AddObstacle(const Vec3& mapPosition, uint32_t geometry) { m_obstacles.push_back({mapPosition, geometry}); }
     void AddProp(uint64_t id, uint64_t token, float scale, const Vec3& mapPosition, uint32_t geometry) {
         m_props.push_back({id, token, scale, mapPosition, Vec3{}, geometry});
@@ -235,9 +244,18 @@ public:
             a.sequence = m_geometries[g].token;
             a.collisionIndices = {uint32_t(animParts[g].size()), animParts[g].data()};
             animations.push_back(a);
+        }
+        for (Variant& v : m_variants) {
+            geometryAnims[v.geometry].push_back(uint32_t(animations.size()));
+            PackMapCollideAnimationV14 a{};
+            a.sequence = v.token;
+            a.collisionIndices = {uint32_t(v.parts.size()), v.parts.data()};
+            animations.push_back(a);
+        }
+        for (size_t g = 0; g < m_geometries.size(); ++g) {
             PackMapCollideGeometryV14 geo{};
             geo.quantizedExtents = m_geometries[g].extents;
-            geo.animations = {1, geometryAnims[g].data()};
+            geo.animations = {uint32_t(geometryAnims[g].size()), geometryAnims[g].data()};
             geometries.push_back(geo);
         }
         PackMapCollideV14 root{};
@@ -265,6 +283,12 @@ private:
     };
     std::vector<ChunkPart> m_parts;
     std::vector<Geometry> m_geometries;
+    struct Variant {
+        uint32_t geometry;
+        uint64_t token;
+        std::vector<uint32_t> parts;
+    };
+    std::vector<Variant> m_variants;
     std::vector<PackMapCollideModelObsV14> m_obstacles;
     std::vector<PackMapCollideModelPropV14> m_props;
     std::vector<PackMapCollideModelZoneV14> m_zones;
