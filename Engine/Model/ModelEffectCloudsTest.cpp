@@ -109,6 +109,32 @@ TEST_F(ModelEffectCloudsTest, CloudsThatDoNotFitTheFileAreLeftOut) {
     }
 }
 
+// A cloud whose emitters all emit only at low detail (some with 0x20, none
+// with 0x10) draws as a level-2 mesh, fading in as the model leaves level 1.
+TEST_F(ModelEffectCloudsTest, ACloudOnlyForLowDetailIsALevelTwoMesh) {
+    struct Case {
+        const char16_t* file;
+        uint32_t flags[2];
+        bool lowDetail;
+    };
+    for (const Case& c : {Case{u"low.mdl", {0x20, 0}, true}, Case{u"lowboth.mdl", {0x20, 0x20}, true},
+                          Case{u"mixed.mdl", {0x20, 0x10}, false}, Case{u"high.mdl", {0, 0x10}, false},
+                          Case{u"plain.mdl", {0, 0}, false}}) {
+        CloudRecords records;
+        records.emitters[1].bone = records.emitters[0].bone;
+        records.emitters[0].emitterFlags = c.flags[0];
+        records.emitters[1].emitterFlags = c.flags[1];
+        CModel* model = Create(c.file, records);
+        ASSERT_TRUE(model->m_cloudc);
+        ASSERT_EQ(model->m_cloudc->clouds[0].emitters.size(), 2u);
+        const ModelSubmodel& cloud = model->m_submodelData[model->m_cloudc->clouds[0].submodel];
+        EXPECT_EQ((cloud.flags & SUBMODEL_FLAG_LEVEL_MESH) != 0, c.lowDetail) << c.flags[0] << " " << c.flags[1];
+        EXPECT_EQ(cloud.level, c.lowDetail ? 2u : 0u) << c.flags[0] << " " << c.flags[1];
+        EXPECT_EQ(model->m_submodelData[0].level, 0u);
+        model->Release();
+    }
+}
+
 namespace {
 
 // The cloud file with the hand 4 units above the root, so that the two
