@@ -292,6 +292,37 @@ TEST_F(ModelEffectCloudsTest, StoredCodesGoThroughTheFileMaps) {
     model->Release();
 }
 
+// Rotations are stored in degrees and reach the cloud in radians; the wind
+// byte is 0..255 for none to full.
+TEST_F(ModelEffectCloudsTest, EmitterRotationsAndWindAreConvertedFromTheFileUnits) {
+    struct Case {
+        const char16_t* file;
+        float rotationInitial[2], rotationChange[2];
+        uint8_t wind;
+        float radiansInitial[2], radiansChange[2], windShare;
+    };
+    constexpr float PI = 3.14159265f;
+    for (const Case& c : {Case{u"turn.mdl", {90, 180}, {-45, 45}, 255, {PI / 2, PI / 2}, {-PI / 4, PI / 2}, 1.0f},
+                          Case{u"still.mdl", {0, 0}, {360, 360}, 51, {0, 0}, {2 * PI, 0}, 0.2f},
+                          Case{u"calm.mdl", {-30, 0}, {0, 0}, 0, {-PI / 6, PI / 6}, {0, 0}, 0.0f}}) {
+        CloudRecords records;
+        for (int i = 0; i < 2; ++i) {
+            records.emitters[0].rotationInitial[i] = c.rotationInitial[i];
+            records.emitters[0].rotationChange[i] = c.rotationChange[i];
+        }
+        records.emitters[0].windInfluence = c.wind;
+        CModel* model = Create(c.file, records);
+        ASSERT_TRUE(model->m_cloudc);
+        const GrCloudEmitterAdvance& a = *model->m_cloudc->clouds[0].cloud->m_cloudData->emitters[0].advance;
+        EXPECT_FLOAT_NEAR(a.rotationInitial.base, c.radiansInitial[0]);
+        EXPECT_FLOAT_NEAR(a.rotationInitial.spread, c.radiansInitial[1]);
+        EXPECT_FLOAT_NEAR(a.rotationChange.base, c.radiansChange[0]);
+        EXPECT_FLOAT_NEAR(a.rotationChange.spread, c.radiansChange[1]);
+        EXPECT_FLOAT_NEAR(a.windInfluence, c.windShare);
+        model->Release();
+    }
+}
+
 // A curve of a type the file format does not have skips its emitter; the
 // stored types reach the cloud as they are.
 TEST_F(ModelEffectCloudsTest, AnEmittersCurveOfAnUnknownTypeSkipsIt) {
