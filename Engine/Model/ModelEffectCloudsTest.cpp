@@ -66,21 +66,24 @@ TEST_F(ModelEffectCloudsTest, ACloudRecordBecomesASubmodelWhoseEmittersSpawnOnTh
 TEST_F(ModelEffectCloudsTest, AnEmitterWithoutParticlesIsNamedWithItsFile) {
     struct Case {
         const char16_t* file;
-        float rates[2], lifetime;
+        float rates[2], lifetime[2];
         size_t logged;
     };
-    for (const Case& c : {Case{u"none.mdl", {0, 0}, 2, 1}, Case{u"some.mdl", {0, 1}, 2, 0},
-                          Case{u"brief.mdl", {1, 1}, 0, 1}}) {
+    // A lifetime range reaching above 0 lets particles live.
+    for (const Case& c : {Case{u"none.mdl", {0, 0}, {2, 2}, 1}, Case{u"some.mdl", {0, 1}, {2, 2}, 0},
+                          Case{u"first.mdl", {1, 0}, {2, 2}, 0}, Case{u"brief.mdl", {1, 1}, {0, 0}, 1},
+                          Case{u"young.mdl", {1, 1}, {0, 0.5f}, 0}}) {
         CloudRecords records;
         records.emitters[0].spawnGroupSize[0] = c.rates[0];
         records.emitters[0].spawnGroupSize[1] = c.rates[1];
-        records.emitters[0].lifetime[0] = records.emitters[0].lifetime[1] = c.lifetime;
+        records.emitters[0].lifetime[0] = c.lifetime[0];
+        records.emitters[0].lifetime[1] = c.lifetime[1];
         m_log.Clear();
         CModel* model = Create(c.file, records);
         EXPECT_EQ(m_log.Count("\" has zero particle emission", LOG_PERF), c.logged);
         EXPECT_EQ(m_log.Count(u"Emitter \"l hand\" from file \"" + std::u16string(c.file) + u"\" has zero", LOG_PERF),
                   c.logged)
-            << c.rates[0] << " " << c.rates[1] << " " << c.lifetime;
+            << c.rates[0] << " " << c.rates[1] << " " << c.lifetime[0] << " " << c.lifetime[1];
         model->Release();
         ModelUpdate(true, 0.016f, 1.0f);
     }
@@ -311,9 +314,15 @@ TEST_F(ModelEffectCloudsTest, EmitterRotationsAndWindAreConvertedFromTheFileUnit
             records.emitters[0].rotationChange[i] = c.rotationChange[i];
         }
         records.emitters[0].windInfluence = c.wind;
+        records.emitters[0].rotationDrag = 0.25f;
+        records.emitters[0].offset = 3.0f;
         CModel* model = Create(c.file, records);
         ASSERT_TRUE(model->m_cloudc);
-        const GrCloudEmitterAdvance& a = *model->m_cloudc->clouds[0].cloud->m_cloudData->emitters[0].advance;
+        const GrCloudEmitter& e = model->m_cloudc->clouds[0].cloud->m_cloudData->emitters[0];
+        const GrCloudEmitterAdvance& a = *e.advance;
+        // The other values are taken as they are.
+        EXPECT_FLOAT_NEAR(a.rotationDrag, 0.25f);
+        EXPECT_FLOAT_NEAR(e.render->offset, 3.0f);
         EXPECT_FLOAT_NEAR(a.rotationInitial.base, c.radiansInitial[0]);
         EXPECT_FLOAT_NEAR(a.rotationInitial.spread, c.radiansInitial[1]);
         EXPECT_FLOAT_NEAR(a.rotationChange.base, c.radiansChange[0]);
