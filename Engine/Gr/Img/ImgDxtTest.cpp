@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -269,6 +270,77 @@ TEST(ImgDxt, ThreeDcKeepsGreenInTheFirstHalfAndRedInTheSecond) {
         EXPECT_NEAR(static_cast<int>(Ch(src[i], 16)), static_cast<int>(red[i] >> 24), 13);
         EXPECT_EQ(green[i] >> 24, Ch(out[i], 8));
         EXPECT_EQ(red[i] >> 24, Ch(out[i], 16));
+    }
+}
+
+// Exact blocks of the quality encoder, worked out apart from this code from
+// the fit and search rules: a gradient found by the first fit, gradients and
+// noise that need several moves of the search, and three-colour blocks with
+// one or several opaque pixels.
+TEST(ImgDxt, QualityEncoderBlocksFollowTheFitAndTheSearch) {
+    struct Case {
+        uint32_t pixels[16];
+        uint32_t threshold;
+        uint16_t color0, color1;
+        uint32_t indices;
+    };
+    const Case cases[] = {
+        {{0xFF3C6676, 0xFF3D6971, 0xFF3E6C6D, 0xFF3F7069, 0xFF3D6971, 0xFF3E6C6D, 0xFF3F7069, 0xFF407365, 0xFF3E6C6D,
+          0xFF3F7069, 0xFF407365, 0xFF417661, 0xFF3F7069, 0xFF407365, 0xFF417661, 0xFF427A5D},
+         0, 0x4BEC, 0x3B2E, 0x2BAFBFFD},
+        {{0xFF473BD2, 0xFF5732CE, 0xFF6729CA, 0xFF7721C6, 0xFF5732CE, 0xFF6729CA, 0xFF7721C6, 0xFF8718C2, 0xFF6729CA,
+          0xFF7721C6, 0xFF8718C2, 0xFF970FBE, 0xFF7721C6, 0xFF8718C2, 0xFF970FBE, 0xFFA707BB},
+         0, 0xA857, 0x41D9, 0x0B2FBDF5},
+        {{0xFFA13FFE, 0xFFA03BE4, 0xFF9F38CB, 0xFF9F35B2, 0xFFA03BE4, 0xFF9F38CB, 0xFF9F35B2, 0xFF9E3299, 0xFF9F38CB,
+          0xFF9F35B2, 0xFF9E3299, 0xFF9D2F80, 0xFF9F35B2, 0xFF9E3299, 0xFF9D2F80, 0xFF9D2C67},
+         0, 0x99FC, 0x996C, 0x7EFAE8A0},
+        {{0xFFCF256D, 0xFFA1494C, 0xFF4D3E27, 0xFF5B5FAB, 0xFF99108D, 0xFFFDE805, 0xFF34D7C1, 0xFFAB4876, 0xFF01E2BD,
+          0xFFE44550, 0xFF5EDA32, 0xFF9D6B79, 0xFF45E678, 0xFFCC6929, 0xFF0C71C2, 0xFFCB9E86},
+         0, 0x90AE, 0x778D, 0xE99B94A8},
+        {{0xFF0422AC, 0xFF07BF84, 0xFFFD694F, 0x10AB002D, 0x10781CCA, 0x105C9B34, 0x1076FFDA, 0xFF7AC981, 0x10F86C96,
+          0x10F9F91A, 0x10FE1B4C, 0xFF6EF14E, 0x10A663C3, 0x10FF64B0, 0x10110982, 0xFFA7FBDE},
+         128, 0x20F0, 0xA7F1, 0x7F7F7FE8},
+        {{0x10959CA6, 0x10E70148, 0x106FB8DA, 0x10DB28CE, 0x103CB7DA, 0x10A71DCA, 0x106D643F, 0x1022D7F5, 0x10A00DD6,
+          0xFFF4D25C, 0x10B49646, 0x10F19934, 0x109C815A, 0x10C6C9FA, 0x104A56E1, 0x103C0272},
+         128, 0xEE6B, 0xF68C, 0xFFFBFFFF},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        DxtColorBlock block;
+        ImgDxtEncodeColor(&block, c.pixels, c.threshold);
+        EXPECT_EQ(c.color0, block.color0) << i;
+        EXPECT_EQ(c.color1, block.color1) << i;
+        EXPECT_EQ(c.indices, block.indices) << std::hex << block.indices << " " << i;
+    }
+}
+
+// Exact blocks of the fast encoder, worked out the same way: noise, a
+// gradient along the principal axis, and a nearly flat block whose axis is
+// too short to use, so the fixed luma weights pick the end points.
+TEST(ImgDxt, FastEncoderBlocksFollowTheAxisAndTheThresholds) {
+    struct Case {
+        uint32_t pixels[16];
+        uint16_t color0, color1;
+        uint32_t indices;
+    };
+    const Case cases[] = {
+        {{0xFF2A3A21, 0xFF6B01A1, 0xFFB09490, 0xFF6B0404, 0xFFA28F5B, 0xFF480075, 0xFF7AA654, 0xFFD7E11B, 0xFF374CB7,
+          0xFFFD5E5E, 0xFFCAEA05, 0xFF79827B, 0xFFCECF8A, 0xFFF69542, 0xFF833055, 0xFF2EFF2F},
+         0xCF41, 0x480E, 0xBAC926E7},
+        {{0xFF1080F0, 0xFF3575CA, 0xFF5A6AA5, 0xFF806080, 0xFF3575CA, 0xFF5A6AA5, 0xFF806080, 0xFFA5555A, 0xFF5A6AA5,
+          0xFF806080, 0xFFA5555A, 0xFFCA4A35, 0xFF806080, 0xFFA5555A, 0xFFCA4A35, 0xFFF04010},
+         0xEA02, 0x141D, 0x0A2BAFBD},
+        {{0xFFD66BA7, 0xFFD66BA7, 0xFFD66BA7, 0xFFD56AA6, 0xFFD56AA6, 0xFFD56AA6, 0xFFD56AA6, 0xFFD56AA6, 0xFFD66BA7,
+          0xFFD66BA7, 0xFFD56AA6, 0xFFD56AA6, 0xFFD56AA6, 0xFFD66BA7, 0xFFD56AA6, 0xFFD56AA6},
+         0xD374, 0xD354, 0xFBFAFFEA},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        DxtColorBlock block;
+        ImgDxtEncodeColorFast(&block, c.pixels);
+        EXPECT_EQ(c.color0, block.color0) << i;
+        EXPECT_EQ(c.color1, block.color1) << i;
+        EXPECT_EQ(c.indices, block.indices) << std::hex << block.indices << " " << i;
     }
 }
 
