@@ -273,6 +273,12 @@ TEST(ImgDxt, ThreeDcKeepsGreenInTheFirstHalfAndRedInTheSecond) {
     }
 }
 
+void ExpectBlock(const DxtColorBlock& block, uint16_t color0, uint16_t color1, uint32_t indices, size_t i) {
+    EXPECT_EQ(color0, block.color0) << i;
+    EXPECT_EQ(color1, block.color1) << i;
+    EXPECT_EQ(indices, block.indices) << std::hex << block.indices << " " << i;
+}
+
 // Exact blocks of the quality encoder, worked out apart from this code from
 // the fit and search rules: a gradient found by the first fit, gradients and
 // noise that need several moves of the search, and three-colour blocks with
@@ -308,9 +314,49 @@ TEST(ImgDxt, QualityEncoderBlocksFollowTheFitAndTheSearch) {
         const Case& c = cases[i];
         DxtColorBlock block;
         ImgDxtEncodeColor(&block, c.pixels, c.threshold);
-        EXPECT_EQ(c.color0, block.color0) << i;
-        EXPECT_EQ(c.color1, block.color1) << i;
-        EXPECT_EQ(c.indices, block.indices) << std::hex << block.indices << " " << i;
+        ExpectBlock(block, c.color0, c.color1, c.indices, i);
+    }
+}
+
+// More exact blocks of the quality encoder, each of two colours: colour b
+// where bMask has a bit, a elsewhere, and alpha 0x10 where clearMask has a
+// bit. They hold the end points' rounding (down for the first, up for the
+// second), the nudges of the search, and flat colours on the 5:6:5 grid
+// whose equal end points are pulled apart.
+TEST(ImgDxt, QualityEncoderRoundsAndNudgesTwoColourBlocks) {
+    struct Case {
+        uint32_t a, b;
+        uint16_t bMask, clearMask;
+        uint32_t threshold;
+        uint16_t color0, color1;
+        uint32_t indices;
+    };
+    const Case cases[] = {
+        {0xC04F8A, 0xFF00FF, 0x61AE, 0x645D, 128, 0xBA70, 0xF81F, 0x3C3177F7},
+        {0x4CCF2E, 0x4BD12E, 0x3025, 0x0000, 0, 0x5686, 0x4E65, 0xFFFFFFFF},
+        {0xEF5767, 0xE95D69, 0x7364, 0xC26F, 128, 0xEAAC, 0xEAED, 0xF5ADBEFF},
+        {0xA4A249, 0xB3AC49, 0x0E72, 0x0AE0, 128, 0x9D09, 0xB569, 0x00DCFD04},
+        {0x275D2D, 0x00FF09, 0x46B8, 0xB3E4, 128, 0x07E2, 0x22C5, 0xCF4FFC35},
+        {0xB173A6, 0x0000FF, 0x9A0B, 0x0000, 0, 0xB3B5, 0x001F, 0x41440045},
+        {0xCA6C96, 0xCC6794, 0xC5CA, 0x0000, 0, 0xCB73, 0xC331, 0xFABBFAEE},
+        {0xA53D7E, 0x9A00D6, 0x557A, 0x0000, 0, 0xA9F0, 0x901A, 0x11111544},
+        {0x157E69, 0x346B6B, 0x047B, 0x4B9B, 128, 0x13EC, 0x3B4D, 0x30DFD7CF},
+        {0xE7922A, 0xEA8A24, 0xC6F9, 0x0000, 0, 0xECA6, 0xE444, 0x5A965569},
+        {0xAEAC12, 0xB5AE0F, 0x1676, 0x0000, 0, 0xBD62, 0xAD42, 0xFEEBEAEB},
+        {0xE7668E, 0xCE79AC, 0xEC53, 0x2AC3, 128, 0xCBD4, 0xEB32, 0x0DCDF45F},
+        {0x7FB767, 0x75D78D, 0x759B, 0xC93F, 128, 0x76B2, 0x7DAC, 0xF0C71FFF},
+        {0x8E9BB5, 0x9094AF, 0xAB9B, 0x0000, 0, 0x94F7, 0x8C95, 0xEEEFEBEF},
+        {0x000000, 0x123456, 0x9249, 0x9249, 128, 0x0000, 0x0001, 0xC30C30C3},
+        {0xFFFFFF, 0x123456, 0x9249, 0x9249, 128, 0xFFFE, 0xFFFF, 0xD75D75D7},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        uint32_t px[16];
+        for (uint32_t p = 0; p < 16; ++p)
+            px[p] = (c.clearMask >> p & 1 ? 0x10000000u : 0xFF000000u) | (c.bMask >> p & 1 ? c.b : c.a);
+        DxtColorBlock block;
+        ImgDxtEncodeColor(&block, px, c.threshold);
+        ExpectBlock(block, c.color0, c.color1, c.indices, i);
     }
 }
 
@@ -338,9 +384,7 @@ TEST(ImgDxt, FastEncoderBlocksFollowTheAxisAndTheThresholds) {
         const Case& c = cases[i];
         DxtColorBlock block;
         ImgDxtEncodeColorFast(&block, c.pixels);
-        EXPECT_EQ(c.color0, block.color0) << i;
-        EXPECT_EQ(c.color1, block.color1) << i;
-        EXPECT_EQ(c.indices, block.indices) << std::hex << block.indices << " " << i;
+        ExpectBlock(block, c.color0, c.color1, c.indices, i);
     }
 }
 
