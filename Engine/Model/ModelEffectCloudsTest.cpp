@@ -134,6 +134,8 @@ TEST_F(ModelEffectCloudsTest, ACloudOnlyForLowDetailIsALevelTwoMesh) {
         EXPECT_EQ((cloud.flags & SUBMODEL_FLAG_LEVEL_MESH) != 0, c.lowDetail) << c.flags[0] << " " << c.flags[1];
         EXPECT_EQ(cloud.level, c.lowDetail ? 2u : 0u) << c.flags[0] << " " << c.flags[1];
         EXPECT_EQ(model->m_submodelData[0].level, 0u);
+        // At full detail the low-detail cloud is not drawn.
+        EXPECT_EQ(m_graphics.enabled[static_cast<int>(model->m_cloudc->clouds[0].submodel)], !c.lowDetail);
         model->Release();
     }
 }
