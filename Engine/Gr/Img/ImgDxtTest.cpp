@@ -362,7 +362,7 @@ TEST(ImgDxt, QualityEncoderRoundsAndNudgesTwoColourBlocks) {
 }
 
 // Exact blocks of the fast encoder, worked out the same way: noise, a
-// gradient along the principal axis, and a nearly flat block whose axis is
+// gradient along the principal axis, and nearly flat blocks whose axis is
 // too short to use, so the fixed luma weights pick the end points.
 TEST(ImgDxt, FastEncoderBlocksFollowTheAxisAndTheThresholds) {
     struct Case {
@@ -380,10 +380,21 @@ TEST(ImgDxt, FastEncoderBlocksFollowTheAxisAndTheThresholds) {
         {{0xFFD66BA7, 0xFFD66BA7, 0xFFD66BA7, 0xFFD56AA6, 0xFFD56AA6, 0xFFD56AA6, 0xFFD56AA6, 0xFFD56AA6, 0xFFD66BA7,
           0xFFD66BA7, 0xFFD56AA6, 0xFFD56AA6, 0xFFD56AA6, 0xFFD66BA7, 0xFFD56AA6, 0xFFD56AA6},
          0xD374, 0xD354, 0xFBFAFFEA},
+        {{0xFF06091E, 0xFF06091B, 0xFF060A1E, 0xFF060B1B, 0xFF030A1B, 0xFF06091B, 0xFF030A1B, 0xFF030A1B, 0xFF030A1B,
+          0xFF060B1B, 0xFF030A1B, 0xFF06091E, 0xFF060A1E, 0xFF06091E, 0xFF030A1B, 0xFF060B1B},
+         0x0863, 0x0063, 0xBABBFBAA},
+        {{0xFF060A0D, 0xFF040B0C, 0xFF040B0B, 0xFF060A0D, 0xFF040B0C, 0xFF040B0C, 0xFF040B0C, 0xFF060A0D, 0xFF060A0D,
+          0xFF050B0E, 0xFF050B0E, 0xFF060A0D, 0xFF050B0E, 0xFF040B0C, 0xFF040B0C, 0xFF060A0D},
+         0x0862, 0x0861, 0xAAAAAABA},
+        // Colours that narrow to one 5:6:5 value: both end points it, indices 0.
+        {{0xFF336699, 0xFF346598, 0xFF336699, 0xFF346598, 0xFF336699, 0xFF346598, 0xFF336699, 0xFF346598, 0xFF336699,
+          0xFF346598, 0xFF336699, 0xFF346598, 0xFF336699, 0xFF346598, 0xFF336699, 0xFF346598},
+         0x3333, 0x3333, 0x00000000},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         DxtColorBlock block;
+        memset(&block, 0xA5, sizeof(block));
         ImgDxtEncodeColorFast(&block, c.pixels);
         ExpectBlock(block, c.color0, c.color1, c.indices, i);
     }
