@@ -11,10 +11,6 @@
 
 namespace NModel {
 
-namespace {
-
-}  // namespace
-
 const Kit::KitAnimation* ModelAnimationKit(const ModelAnimationData* animation) {
     if (!animation || !animation->data.data || animation->data.bytes < sizeof(Kit::KitAnimation))
         return nullptr;
@@ -78,13 +74,10 @@ void ModelAnimBankDirectory::ReadChunk(const ModelFileAnimationBank* chunk, uint
         ModelCompoundAnimationData compound;
         memcpy(&compound, &chunk->compoundAnimations.data[j], sizeof(compound));
         // The parts are the start, loop and end animations.
-        const uint64_t parts[3] = {compound.start, compound.loop, compound.end};
-        const uint32_t partCount = 3;
         float length = 0.0f;
         uint32_t matched = 0;
         for (uint32_t i = 0; i < animCount && matched < 3; ++i) {
-            if (partCount && (tokens[i] == parts[0] || (partCount > 1 && tokens[i] == parts[1]) ||
-                              (partCount > 2 && tokens[i] == parts[2]))) {
+            if (tokens[i] == compound.start || tokens[i] == compound.loop || tokens[i] == compound.end) {
                 length += lengths[i];
                 ++matched;
             }

@@ -112,3 +112,31 @@ TEST(ModelAnimBank, CompoundLengthSumsTheFirstThreeMatchingAnimations) {
     ModelAnimBankDirectory::ReadChunk(chunk.Get(), more.data(), moreLengths.data());
     EXPECT_FLOAT_NEAR(moreLengths[4], 0.0f);
 }
+
+// Damaged records of a bank file: a missing animation is an empty name of
+// no length, and a kit record without data has none.
+TEST(ModelAnimBank, MissingAnimationRecordsHaveNoNameAndNoLength) {
+    TestSupport::CLogLines log;
+    CChunk chunk;
+    chunk.Animation(TokenFromStringA("walk"), 1.5f);
+    chunk.Animation(TokenFromStringA("run"), 2.5f);
+    chunk.pointers[1] = nullptr;
+    chunk.Animation(TokenFromStringA("jump"), 3.5f);
+    chunk.animations.back().data.data = nullptr;
+    const ModelFileAnimationBank* data = chunk.Get();
+    EXPECT_EQ(ModelAnimationKit(&chunk.animations.back()), nullptr);
+    EXPECT_FLOAT_NEAR(ModelAnimationDuration(&chunk.animations.back()), 0.0f);
+    uint64_t tokens[3];
+    float lengths[3];
+    ModelAnimBankDirectory::ReadChunk(data, tokens, lengths);
+    EXPECT_EQ(tokens[0], TokenFromStringA("walk"));
+    EXPECT_EQ(tokens[1], 0u);
+    EXPECT_FLOAT_NEAR(lengths[1], 0.0f);
+    EXPECT_FLOAT_NEAR(lengths[2], 0.0f);
+    ModelAnimBankDirectory bank(u"damaged.mdl");
+    bank.BuildTable(3, tokens, lengths);
+    EXPECT_EQ(log.Count("Animation file damaged.mdl contains empty animation names.", LOG_ERROR), 1u);
+    float length = -1.0f;
+    EXPECT_TRUE(bank.Find(TokenFromStringA("walk"), &length));
+    EXPECT_FLOAT_NEAR(length, 1.5f);
+}

@@ -84,27 +84,29 @@ void ReleaseEntry(ModelCloudEntry& entry) {
     entry.cloud = nullptr;
 }
 
-void AddEmitter(CModel* model, const ModelParticleEmitter& record, ModelCloudEntry* entry) {
+// The engine's emitter flags of the emitter added to the cloud; 0 for one
+// left out.
+uint32_t AddEmitter(CModel* model, const ModelParticleEmitter& record, ModelCloudEntry* entry) {
     const int32_t bone = model->GetBoneIndex(record.bone);
     if (bone < 0) {
         ModelEffectLogInvalidBone(model, "Emitter");
-        return;
+        return 0;
     }
     for (const ModelParticleCurve* c : {record.opacityCurve, record.scaleCurve})
         if (c && ModelFileCurveToEngine(ModelLoadRecord(c).curveType) == MODEL_FILE_CODE_INVALID) {
             ModelLog(model, LOG_ERROR, "Emitter with curve type %u is skipped", ModelLoadRecord(c).curveType);
-            return;
+            return 0;
         }
     GrCloudEmitterData data;
     if (!Convert(record, &data)) {
         ModelLog(model, LOG_ERROR, "Emitter with shape %u or alignment %u is skipped", record.spawnShape,
                  record.alignmentType);
-        return;
+        return 0;
     }
     if (!GrCloudEmitterDataIsValid(data) || !std::isfinite(data.spawnPeriod)) {
         ModelLog(model, LOG_ERROR, "Emitter with spawn period %g or shape %u is skipped",
                  static_cast<double>(data.spawnPeriod), data.spawnShape);
-        return;
+        return 0;
     }
     if ((!(data.spawnGroupSize[0] > 0) && !(data.spawnGroupSize[1] > 0)) || !(data.lifetime[1] > 0)) {
         char token[32], name[256] = "";
@@ -143,10 +145,13 @@ void AddEmitter(CModel* model, const ModelParticleEmitter& record, ModelCloudEnt
         GrCloudSetEmitterScalePreset(entry->cloud, emitter.emitter, record.scaleCurvePreset);
     }
     entry->emitters.push_back(emitter);
+    return data.emitterFlags;
 }
 
+// *outLowDetail: some emitter emits only at low detail and none only at
+// high detail.
 bool CreateCloud(CModel* model, const ModelFileData* data, uint32_t index, const ModelParticleCloud& record,
-                 ModelCloudEntry* entry) {
+                 ModelCloudEntry* entry, bool* outLowDetail) {
     const ModelCloudData* clouds = data->cloudData;
     if (!GrCloudFvfIsValid(record.fvf)) {
         ModelLog(model, LOG_ERROR, "Cloud %u has vertex format 0x%x", index, record.fvf);
@@ -162,8 +167,10 @@ bool CreateCloud(CModel* model, const ModelFileData* data, uint32_t index, const
     const Vec3 velocity = {record.velocity[0], record.velocity[1], record.velocity[2]};
     entry->cloud = GrCloudCreate(acceleration, velocity, record.drag, record.fvf,
                                  static_cast<uint32_t>(emitters.size()));
+    uint32_t emitterFlags = 0;
     for (uint32_t e : emitters)
-        AddEmitter(model, ModelLoadRecord(clouds->emitters.data + e), entry);
+        emitterFlags |= AddEmitter(model, ModelLoadRecord(clouds->emitters.data + e), entry);
+    *outLowDetail = (emitterFlags & GR_CLOUD_EMITTER_ONLY_A) && !(emitterFlags & GR_CLOUD_EMITTER_ONLY_B);
 
     const std::vector<uint32_t> obstacles = ModelCopyRecords(record.obstacleIndices);
     for (uint32_t o : obstacles) {
@@ -238,13 +245,19 @@ uint32_t ModelCloudsBuild(CModel* model, const ModelFileData* data, uint32_t mat
         if (!material)
             continue;
         ModelCloudEntry entry = {nullptr, 0, {}, {}};
-        if (!CreateCloud(model, data, i, record, &entry)) {
+        bool lowDetail = false;
+        if (!CreateCloud(model, data, i, record, &entry, &lowDetail)) {
             ReleaseEntry(entry);
             continue;
         }
         entry.submodel = model->m_submodelData.Count();
         const int32_t bone = record.bone ? model->GetBoneIndex(record.bone) : -1;
         ModelEffectAddSubmodel(model, material, entry.cloud, bone, out);
+        if (lowDetail) {
+            ModelSubmodel& submodel = model->m_submodelData[entry.submodel];
+            submodel.flags |= SUBMODEL_FLAG_LEVEL_MESH;
+            submodel.level = 2;
+        }
         component->clouds.push_back(std::move(entry));
     }
     if (component->clouds.empty()) {

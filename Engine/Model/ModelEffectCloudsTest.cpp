@@ -66,21 +66,24 @@ TEST_F(ModelEffectCloudsTest, ACloudRecordBecomesASubmodelWhoseEmittersSpawnOnTh
 TEST_F(ModelEffectCloudsTest, AnEmitterWithoutParticlesIsNamedWithItsFile) {
     struct Case {
         const char16_t* file;
-        float rates[2], lifetime;
+        float rates[2], lifetime[2];
         size_t logged;
     };
-    for (const Case& c : {Case{u"none.mdl", {0, 0}, 2, 1}, Case{u"some.mdl", {0, 1}, 2, 0},
-                          Case{u"brief.mdl", {1, 1}, 0, 1}}) {
+    // A lifetime range reaching above 0 lets particles live.
+    for (const Case& c : {Case{u"none.mdl", {0, 0}, {2, 2}, 1}, Case{u"some.mdl", {0, 1}, {2, 2}, 0},
+                          Case{u"first.mdl", {1, 0}, {2, 2}, 0}, Case{u"brief.mdl", {1, 1}, {0, 0}, 1},
+                          Case{u"young.mdl", {1, 1}, {0, 0.5f}, 0}}) {
         CloudRecords records;
         records.emitters[0].spawnGroupSize[0] = c.rates[0];
         records.emitters[0].spawnGroupSize[1] = c.rates[1];
-        records.emitters[0].lifetime[0] = records.emitters[0].lifetime[1] = c.lifetime;
+        records.emitters[0].lifetime[0] = c.lifetime[0];
+        records.emitters[0].lifetime[1] = c.lifetime[1];
         m_log.Clear();
         CModel* model = Create(c.file, records);
         EXPECT_EQ(m_log.Count("\" has zero particle emission", LOG_PERF), c.logged);
         EXPECT_EQ(m_log.Count(u"Emitter \"l hand\" from file \"" + std::u16string(c.file) + u"\" has zero", LOG_PERF),
                   c.logged)
-            << c.rates[0] << " " << c.rates[1] << " " << c.lifetime;
+            << c.rates[0] << " " << c.rates[1] << " " << c.lifetime[0] << " " << c.lifetime[1];
         model->Release();
         ModelUpdate(true, 0.016f, 1.0f);
     }
@@ -105,6 +108,34 @@ TEST_F(ModelEffectCloudsTest, CloudsThatDoNotFitTheFileAreLeftOut) {
         EXPECT_FALSE(model->m_cloudc) << c.name;
         EXPECT_EQ(model->GetSubmodelCount(), 1u) << c.name;
         EXPECT_EQ(m_log.Count(c.line), 1u) << c.name;
+        model->Release();
+    }
+}
+
+// A cloud whose emitters all emit only at low detail (some with 0x20, none
+// with 0x10) draws as a level-2 mesh, fading in as the model leaves level 1.
+TEST_F(ModelEffectCloudsTest, ACloudOnlyForLowDetailIsALevelTwoMesh) {
+    struct Case {
+        const char16_t* file;
+        uint32_t flags[2];
+        bool lowDetail;
+    };
+    for (const Case& c : {Case{u"low.mdl", {0x20, 0}, true}, Case{u"lowboth.mdl", {0x20, 0x20}, true},
+                          Case{u"mixed.mdl", {0x20, 0x10}, false}, Case{u"high.mdl", {0, 0x10}, false},
+                          Case{u"plain.mdl", {0, 0}, false}}) {
+        CloudRecords records;
+        records.emitters[1].bone = records.emitters[0].bone;
+        records.emitters[0].emitterFlags = c.flags[0];
+        records.emitters[1].emitterFlags = c.flags[1];
+        CModel* model = Create(c.file, records);
+        ASSERT_TRUE(model->m_cloudc);
+        ASSERT_EQ(model->m_cloudc->clouds[0].emitters.size(), 2u);
+        const ModelSubmodel& cloud = model->m_submodelData[model->m_cloudc->clouds[0].submodel];
+        EXPECT_EQ((cloud.flags & SUBMODEL_FLAG_LEVEL_MESH) != 0, c.lowDetail) << c.flags[0] << " " << c.flags[1];
+        EXPECT_EQ(cloud.level, c.lowDetail ? 2u : 0u) << c.flags[0] << " " << c.flags[1];
+        EXPECT_EQ(model->m_submodelData[0].level, 0u);
+        // At full detail the low-detail cloud is not drawn.
+        EXPECT_EQ(m_graphics.enabled[static_cast<int>(model->m_cloudc->clouds[0].submodel)], !c.lowDetail);
         model->Release();
     }
 }
@@ -264,6 +295,43 @@ TEST_F(ModelEffectCloudsTest, StoredCodesGoThroughTheFileMaps) {
     EXPECT_EQ(GrObstacleGetData(model->m_obstaclec->free[0].obstacle.obstacle)->type,
               static_cast<uint32_t>(GR_OBSTACLE_PLANE));
     model->Release();
+}
+
+// Rotations are stored in degrees and reach the cloud in radians; the wind
+// byte is 0..255 for none to full.
+TEST_F(ModelEffectCloudsTest, EmitterRotationsAndWindAreConvertedFromTheFileUnits) {
+    struct Case {
+        const char16_t* file;
+        float rotationInitial[2], rotationChange[2];
+        uint8_t wind;
+        float radiansInitial[2], radiansChange[2], windShare;
+    };
+    constexpr float PI = 3.14159265f;
+    for (const Case& c : {Case{u"turn.mdl", {90, 180}, {-45, 45}, 255, {PI / 2, PI / 2}, {-PI / 4, PI / 2}, 1.0f},
+                          Case{u"still.mdl", {0, 0}, {360, 360}, 51, {0, 0}, {2 * PI, 0}, 0.2f},
+                          Case{u"calm.mdl", {-30, 0}, {0, 0}, 0, {-PI / 6, PI / 6}, {0, 0}, 0.0f}}) {
+        CloudRecords records;
+        for (int i = 0; i < 2; ++i) {
+            records.emitters[0].rotationInitial[i] = c.rotationInitial[i];
+            records.emitters[0].rotationChange[i] = c.rotationChange[i];
+        }
+        records.emitters[0].windInfluence = c.wind;
+        records.emitters[0].rotationDrag = 0.25f;
+        records.emitters[0].offset = 3.0f;
+        CModel* model = Create(c.file, records);
+        ASSERT_TRUE(model->m_cloudc);
+        const GrCloudEmitter& e = model->m_cloudc->clouds[0].cloud->m_cloudData->emitters[0];
+        const GrCloudEmitterAdvance& a = *e.advance;
+        // The other values are taken as they are.
+        EXPECT_FLOAT_NEAR(a.rotationDrag, 0.25f);
+        EXPECT_FLOAT_NEAR(e.render->offset, 3.0f);
+        EXPECT_FLOAT_NEAR(a.rotationInitial.base, c.radiansInitial[0]);
+        EXPECT_FLOAT_NEAR(a.rotationInitial.spread, c.radiansInitial[1]);
+        EXPECT_FLOAT_NEAR(a.rotationChange.base, c.radiansChange[0]);
+        EXPECT_FLOAT_NEAR(a.rotationChange.spread, c.radiansChange[1]);
+        EXPECT_FLOAT_NEAR(a.windInfluence, c.windShare);
+        model->Release();
+    }
 }
 
 // A curve of a type the file format does not have skips its emitter; the

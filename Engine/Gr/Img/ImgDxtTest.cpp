@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -269,6 +270,133 @@ TEST(ImgDxt, ThreeDcKeepsGreenInTheFirstHalfAndRedInTheSecond) {
         EXPECT_NEAR(static_cast<int>(Ch(src[i], 16)), static_cast<int>(red[i] >> 24), 13);
         EXPECT_EQ(green[i] >> 24, Ch(out[i], 8));
         EXPECT_EQ(red[i] >> 24, Ch(out[i], 16));
+    }
+}
+
+void ExpectBlock(const DxtColorBlock& block, uint16_t color0, uint16_t color1, uint32_t indices, size_t i) {
+    EXPECT_EQ(color0, block.color0) << i;
+    EXPECT_EQ(color1, block.color1) << i;
+    EXPECT_EQ(indices, block.indices) << std::hex << block.indices << " " << i;
+}
+
+// Exact blocks of the quality encoder, worked out apart from this code from
+// the fit and search rules: a gradient found by the first fit, gradients and
+// noise that need several moves of the search, and three-colour blocks with
+// one or several opaque pixels.
+TEST(ImgDxt, QualityEncoderBlocksFollowTheFitAndTheSearch) {
+    struct Case {
+        uint32_t pixels[16];
+        uint32_t threshold;
+        uint16_t color0, color1;
+        uint32_t indices;
+    };
+    const Case cases[] = {
+        {{0xFF3C6676, 0xFF3D6971, 0xFF3E6C6D, 0xFF3F7069, 0xFF3D6971, 0xFF3E6C6D, 0xFF3F7069, 0xFF407365, 0xFF3E6C6D,
+          0xFF3F7069, 0xFF407365, 0xFF417661, 0xFF3F7069, 0xFF407365, 0xFF417661, 0xFF427A5D},
+         0, 0x4BEC, 0x3B2E, 0x2BAFBFFD},
+        {{0xFF473BD2, 0xFF5732CE, 0xFF6729CA, 0xFF7721C6, 0xFF5732CE, 0xFF6729CA, 0xFF7721C6, 0xFF8718C2, 0xFF6729CA,
+          0xFF7721C6, 0xFF8718C2, 0xFF970FBE, 0xFF7721C6, 0xFF8718C2, 0xFF970FBE, 0xFFA707BB},
+         0, 0xA857, 0x41D9, 0x0B2FBDF5},
+        {{0xFFA13FFE, 0xFFA03BE4, 0xFF9F38CB, 0xFF9F35B2, 0xFFA03BE4, 0xFF9F38CB, 0xFF9F35B2, 0xFF9E3299, 0xFF9F38CB,
+          0xFF9F35B2, 0xFF9E3299, 0xFF9D2F80, 0xFF9F35B2, 0xFF9E3299, 0xFF9D2F80, 0xFF9D2C67},
+         0, 0x99FC, 0x996C, 0x7EFAE8A0},
+        {{0xFFCF256D, 0xFFA1494C, 0xFF4D3E27, 0xFF5B5FAB, 0xFF99108D, 0xFFFDE805, 0xFF34D7C1, 0xFFAB4876, 0xFF01E2BD,
+          0xFFE44550, 0xFF5EDA32, 0xFF9D6B79, 0xFF45E678, 0xFFCC6929, 0xFF0C71C2, 0xFFCB9E86},
+         0, 0x90AE, 0x778D, 0xE99B94A8},
+        {{0xFF0422AC, 0xFF07BF84, 0xFFFD694F, 0x10AB002D, 0x10781CCA, 0x105C9B34, 0x1076FFDA, 0xFF7AC981, 0x10F86C96,
+          0x10F9F91A, 0x10FE1B4C, 0xFF6EF14E, 0x10A663C3, 0x10FF64B0, 0x10110982, 0xFFA7FBDE},
+         128, 0x20F0, 0xA7F1, 0x7F7F7FE8},
+        {{0x10959CA6, 0x10E70148, 0x106FB8DA, 0x10DB28CE, 0x103CB7DA, 0x10A71DCA, 0x106D643F, 0x1022D7F5, 0x10A00DD6,
+          0xFFF4D25C, 0x10B49646, 0x10F19934, 0x109C815A, 0x10C6C9FA, 0x104A56E1, 0x103C0272},
+         128, 0xEE6B, 0xF68C, 0xFFFBFFFF},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        DxtColorBlock block;
+        ImgDxtEncodeColor(&block, c.pixels, c.threshold);
+        ExpectBlock(block, c.color0, c.color1, c.indices, i);
+    }
+}
+
+// More exact blocks of the quality encoder, each of two colours: colour b
+// where bMask has a bit, a elsewhere, and alpha 0x10 where clearMask has a
+// bit. They hold the end points' rounding (down for the first, up for the
+// second), the nudges of the search, and flat colours on the 5:6:5 grid
+// whose equal end points are pulled apart.
+TEST(ImgDxt, QualityEncoderRoundsAndNudgesTwoColourBlocks) {
+    struct Case {
+        uint32_t a, b;
+        uint16_t bMask, clearMask;
+        uint32_t threshold;
+        uint16_t color0, color1;
+        uint32_t indices;
+    };
+    const Case cases[] = {
+        {0xC04F8A, 0xFF00FF, 0x61AE, 0x645D, 128, 0xBA70, 0xF81F, 0x3C3177F7},
+        {0x4CCF2E, 0x4BD12E, 0x3025, 0x0000, 0, 0x5686, 0x4E65, 0xFFFFFFFF},
+        {0xEF5767, 0xE95D69, 0x7364, 0xC26F, 128, 0xEAAC, 0xEAED, 0xF5ADBEFF},
+        {0xA4A249, 0xB3AC49, 0x0E72, 0x0AE0, 128, 0x9D09, 0xB569, 0x00DCFD04},
+        {0x275D2D, 0x00FF09, 0x46B8, 0xB3E4, 128, 0x07E2, 0x22C5, 0xCF4FFC35},
+        {0xB173A6, 0x0000FF, 0x9A0B, 0x0000, 0, 0xB3B5, 0x001F, 0x41440045},
+        {0xCA6C96, 0xCC6794, 0xC5CA, 0x0000, 0, 0xCB73, 0xC331, 0xFABBFAEE},
+        {0xA53D7E, 0x9A00D6, 0x557A, 0x0000, 0, 0xA9F0, 0x901A, 0x11111544},
+        {0x157E69, 0x346B6B, 0x047B, 0x4B9B, 128, 0x13EC, 0x3B4D, 0x30DFD7CF},
+        {0xE7922A, 0xEA8A24, 0xC6F9, 0x0000, 0, 0xECA6, 0xE444, 0x5A965569},
+        {0xAEAC12, 0xB5AE0F, 0x1676, 0x0000, 0, 0xBD62, 0xAD42, 0xFEEBEAEB},
+        {0xE7668E, 0xCE79AC, 0xEC53, 0x2AC3, 128, 0xCBD4, 0xEB32, 0x0DCDF45F},
+        {0x7FB767, 0x75D78D, 0x759B, 0xC93F, 128, 0x76B2, 0x7DAC, 0xF0C71FFF},
+        {0x8E9BB5, 0x9094AF, 0xAB9B, 0x0000, 0, 0x94F7, 0x8C95, 0xEEEFEBEF},
+        {0xEEBB31, 0xA9C59A, 0xDA23, 0x0000, 0, 0xE5C6, 0xAE33, 0x51440405},  // Cb's range above Cr's, both above Y's
+        {0x000000, 0x123456, 0x9249, 0x9249, 128, 0x0000, 0x0001, 0xC30C30C3},
+        {0xFFFFFF, 0x123456, 0x9249, 0x9249, 128, 0xFFFE, 0xFFFF, 0xD75D75D7},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        uint32_t px[16];
+        for (uint32_t p = 0; p < 16; ++p)
+            px[p] = (c.clearMask >> p & 1 ? 0x10000000u : 0xFF000000u) | (c.bMask >> p & 1 ? c.b : c.a);
+        DxtColorBlock block;
+        ImgDxtEncodeColor(&block, px, c.threshold);
+        ExpectBlock(block, c.color0, c.color1, c.indices, i);
+    }
+}
+
+// Exact blocks of the fast encoder, worked out the same way: noise, a
+// gradient along the principal axis, and nearly flat blocks whose axis is
+// too short to use, so the fixed luma weights pick the end points.
+TEST(ImgDxt, FastEncoderBlocksFollowTheAxisAndTheThresholds) {
+    struct Case {
+        uint32_t pixels[16];
+        uint16_t color0, color1;
+        uint32_t indices;
+    };
+    const Case cases[] = {
+        {{0xFF2A3A21, 0xFF6B01A1, 0xFFB09490, 0xFF6B0404, 0xFFA28F5B, 0xFF480075, 0xFF7AA654, 0xFFD7E11B, 0xFF374CB7,
+          0xFFFD5E5E, 0xFFCAEA05, 0xFF79827B, 0xFFCECF8A, 0xFFF69542, 0xFF833055, 0xFF2EFF2F},
+         0xCF41, 0x480E, 0xBAC926E7},
+        {{0xFF1080F0, 0xFF3575CA, 0xFF5A6AA5, 0xFF806080, 0xFF3575CA, 0xFF5A6AA5, 0xFF806080, 0xFFA5555A, 0xFF5A6AA5,
+          0xFF806080, 0xFFA5555A, 0xFFCA4A35, 0xFF806080, 0xFFA5555A, 0xFFCA4A35, 0xFFF04010},
+         0xEA02, 0x141D, 0x0A2BAFBD},
+        {{0xFFD66BA7, 0xFFD66BA7, 0xFFD66BA7, 0xFFD56AA6, 0xFFD56AA6, 0xFFD56AA6, 0xFFD56AA6, 0xFFD56AA6, 0xFFD66BA7,
+          0xFFD66BA7, 0xFFD56AA6, 0xFFD56AA6, 0xFFD56AA6, 0xFFD66BA7, 0xFFD56AA6, 0xFFD56AA6},
+         0xD374, 0xD354, 0xFBFAFFEA},
+        {{0xFF06091E, 0xFF06091B, 0xFF060A1E, 0xFF060B1B, 0xFF030A1B, 0xFF06091B, 0xFF030A1B, 0xFF030A1B, 0xFF030A1B,
+          0xFF060B1B, 0xFF030A1B, 0xFF06091E, 0xFF060A1E, 0xFF06091E, 0xFF030A1B, 0xFF060B1B},
+         0x0863, 0x0063, 0xBABBFBAA},
+        {{0xFF060A0D, 0xFF040B0C, 0xFF040B0B, 0xFF060A0D, 0xFF040B0C, 0xFF040B0C, 0xFF040B0C, 0xFF060A0D, 0xFF060A0D,
+          0xFF050B0E, 0xFF050B0E, 0xFF060A0D, 0xFF050B0E, 0xFF040B0C, 0xFF040B0C, 0xFF060A0D},
+         0x0862, 0x0861, 0xAAAAAABA},
+        // Colours that narrow to one 5:6:5 value: both end points it, indices 0.
+        {{0xFF336699, 0xFF346598, 0xFF336699, 0xFF346598, 0xFF336699, 0xFF346598, 0xFF336699, 0xFF346598, 0xFF336699,
+          0xFF346598, 0xFF336699, 0xFF346598, 0xFF336699, 0xFF346598, 0xFF336699, 0xFF346598},
+         0x3333, 0x3333, 0x00000000},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        DxtColorBlock block;
+        memset(&block, 0xA5, sizeof(block));
+        ImgDxtEncodeColorFast(&block, c.pixels);
+        ExpectBlock(block, c.color0, c.color1, c.indices, i);
     }
 }
 
