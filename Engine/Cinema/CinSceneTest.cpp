@@ -533,40 +533,61 @@ TEST_F(CinScriptTest, EachNumberCallsItsOwnFunction) {
     s.scripts = {
         {0x50, Code().Float(1.5f).Call(0).End()},
         {0x51, Code().Float(0).Float(0).Token(2).Call(1).End()},
-        {0x52, Code().Token(0x61).Call(6).Token(0x71).Call(FN_SET_VARIABLE).End()},
-        {0x53, Code().Token(0x62).Call(7).Token(0x72).Call(FN_SET_VARIABLE).End()},
+        // A value the game gives, and one it does not know (0).
+        {0x52, Code().Token(0x61).Call(6).Token(0x71).Call(FN_SET_VARIABLE).Token(0x63).Call(6).Token(0x74)
+                   .Call(FN_SET_VARIABLE).End()},
+        {0x53, Code().Token(0x62).Call(7).Token(0x72).Call(FN_SET_VARIABLE).Token(0x63).Call(7).Token(0x75)
+                   .Call(FN_SET_VARIABLE).End()},
         {0x54, Code().Float(0).Float(0).Float(0.5f).Call(16).End()},
         {0x55, Code().Float(0).Float(0.25f).Token(0x10).Call(17).End()},
         {0x56, Code().Float(0).Float(0.75f).Token(0x10).Call(18).End()},
-        {0x57, Code().Token(0x58).Token(1).Call(19).End()},
-        {0x58, Code().Float(8).Token(0x73).Call(FN_SET_VARIABLE).End()},
+        // The named sequence runs the script, and the running one when
+        // none has the name.
+        {0x57, Code().Token(0x58).Token(2).Call(19).Token(0x5B).Token(0x99).Call(19).End()},
+        {0x58, Code().Float(0.75f).Call(0).End()},
         {0x59, Code().Token(0x40).Call(21).End()},
+        // A leading token is passed over; stop when faded.
+        {0x5A, Code().Float(1).Float(0).Float(0.4f).Token(0x99).Call(16).End()},
+        {0x5B, Code().Float(1.25f).Call(0).End()},
     };
     Load(s);
     StartPlaying();
     CSequence* q = scene->Current();
     ASSERT_NE(q, nullptr);
     scene->SetText(3, reinterpret_cast<const wchar*>(u"Set by the game"));
+    scene->SetVariableToken(0x74, 5);
+    scene->SetVariableFloat(0x75, 5);
     observer.tokens[0x61] = 0xFACE;
     observer.floats[0x62] = 6.5f;
     for (uint64_t script = 0x50; script <= 0x59; ++script)
         if (script != 0x58)
             EXPECT_EQ(scene->RunScript(script, 0), 1u) << script;
 
-    EXPECT_FLOAT_NEAR(q->GetTime(), 1.5f);
+    EXPECT_FLOAT_NEAR(q->GetTime(), 1.25f);
+    EXPECT_FLOAT_NEAR(scene->FindSequence(2)->GetTime(), 0.75f);
     EXPECT_TRUE(scene->FindSequence(2)->IsRunning());
-    uint64_t token = 0;
+    uint64_t token = 1;
     float value = 0;
     scene->GetVariableToken(0x71, &token);
     EXPECT_EQ(token, 0xFACEu);
+    scene->GetVariableToken(0x74, &token);
+    EXPECT_EQ(token, 0u);
     scene->GetVariableFloat(0x72, &value);
     EXPECT_FLOAT_NEAR(value, 6.5f);
+    scene->GetVariableFloat(0x75, &value);
+    EXPECT_FLOAT_NEAR(value, 0.0f);
     EXPECT_FLOAT_NEAR(q->GetFade(), 0.5f);
     EXPECT_FLOAT_NEAR(q->GetContent(0)->OpacityFade().current, 0.25f);
     EXPECT_FLOAT_NEAR(q->GetContent(0)->IntensityFade().current, 0.75f);
-    scene->GetVariableFloat(0x73, &value);
-    EXPECT_FLOAT_NEAR(value, 8.0f);
     EXPECT_EQ(scene->GetText(3), nullptr);
+
+    // A fade that does not stop the sequence, then one that does.
+    Step(0.05);
+    EXPECT_TRUE(q->IsRunning());
+    EXPECT_EQ(scene->RunScript(0x5A, 0), 1u);
+    EXPECT_FLOAT_NEAR(q->GetFade(), 0.4f);
+    Step(0.05);
+    EXPECT_FALSE(q->IsRunning());
 }
 
 // Functions that need the running sequence stop the program without one.
