@@ -1244,6 +1244,12 @@ protected:
         MusicStackInsert(tracker);
         return tracker;
     }
+    // The stack holds these trackers, first to last.
+    static void ExpectOrder(const std::vector<MusicTracker*>& order) {
+        ASSERT_EQ(MusicStackCount(), order.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(MusicStackAt(i), order[i]) << i;
+    }
     void Passes(int count, uint32_t ms = 100) {
         for (int i = 0; i < count; ++i) {
             s_now += ms;
@@ -1268,10 +1274,7 @@ TEST_F(MusicTest, StackOrdersByPriorityTheLatestFirstAmongEquals) {
     MusicTracker* first = Insert(0x10, 2);
     MusicTracker* high = Insert(0x20, 4);
     MusicTracker* later = Insert(0x30, 2);
-    ASSERT_EQ(MusicStackCount(), 3u);
-    EXPECT_EQ(MusicStackAt(0), high);
-    EXPECT_EQ(MusicStackAt(1), later);
-    EXPECT_EQ(MusicStackAt(2), first);
+    ExpectOrder({high, later, first});
     Passes(6);  // start, pick the track, load, open, start the channel
     EXPECT_EQ(MusicStackCurrent(), 0x20u);
     EXPECT_TRUE(MusicStackIsPlaying());
@@ -1335,6 +1338,23 @@ TEST_F(MusicTest, PlaylistOfAMissingCategoryNeverPlays) {
     Passes(5);
     EXPECT_EQ(m_device.starts, 0);
     EXPECT_NE(SoundTestLog().find(u"not found!"), std::u16string::npos);
+}
+
+// A tracker goes after the nearest one of a higher priority, counted from
+// the end; inserting a linked tracker again moves it.
+TEST_F(MusicTest, ATrackerGoesAfterTheLastHigherOneAndMovesWhenInsertedAgain) {
+    Load();
+    MusicTracker* top = Insert(0x10, 4);
+    MusicTracker* middle = Insert(0x20, 3);
+    MusicTracker* low = Insert(0x30, 2);
+    ExpectOrder({top, middle, low});
+
+    low->token = 0x20;
+    low->priority = 4;
+    MusicStackInsert(low);
+    ExpectOrder({low, top, middle});
+    ASSERT_NE(low->playlist, nullptr);
+    EXPECT_EQ(low->playlist->Token(), 0x20u);
 }
 
 // Stopping the only tracker fades its music out at once; removing it lets
