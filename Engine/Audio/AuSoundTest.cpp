@@ -1229,6 +1229,7 @@ protected:
         settings.distanceScale = 1.0f;
         settings.category = {1, &m_category};
         settings.musicPlaylist = {uint32_t(m_records.size()), m_records.data()};
+        settings.musicCondition = {uint32_t(m_conditions.size()), m_conditions.data()};
         ScriptFileData root = {};
         root.audioSettings = &settings;
         m_image = AuTestAmspFile(&root);
@@ -1243,6 +1244,12 @@ protected:
         MusicStackInsert(tracker);
         return tracker;
     }
+    // The stack holds these trackers, first to last.
+    static void ExpectOrder(const std::vector<MusicTracker*>& order) {
+        ASSERT_EQ(MusicStackCount(), order.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(MusicStackAt(i), order[i]) << i;
+    }
     void Passes(int count, uint32_t ms = 100) {
         for (int i = 0; i < count; ++i) {
             s_now += ms;
@@ -1255,6 +1262,7 @@ protected:
     CategoryData m_category = {};
     FileNameData m_file = {};
     std::vector<MusicPlaylistData> m_records;
+    std::vector<MusicConditionData> m_conditions;
     std::vector<uint8_t> m_image;
     std::list<MusicTracker> m_trackers;
 };
@@ -1266,10 +1274,7 @@ TEST_F(MusicTest, StackOrdersByPriorityTheLatestFirstAmongEquals) {
     MusicTracker* first = Insert(0x10, 2);
     MusicTracker* high = Insert(0x20, 4);
     MusicTracker* later = Insert(0x30, 2);
-    ASSERT_EQ(MusicStackCount(), 3u);
-    EXPECT_EQ(MusicStackAt(0), high);
-    EXPECT_EQ(MusicStackAt(1), later);
-    EXPECT_EQ(MusicStackAt(2), first);
+    ExpectOrder({high, later, first});
     Passes(6);  // start, pick the track, load, open, start the channel
     EXPECT_EQ(MusicStackCurrent(), 0x20u);
     EXPECT_TRUE(MusicStackIsPlaying());
@@ -1333,6 +1338,79 @@ TEST_F(MusicTest, PlaylistOfAMissingCategoryNeverPlays) {
     Passes(5);
     EXPECT_EQ(m_device.starts, 0);
     EXPECT_NE(SoundTestLog().find(u"not found!"), std::u16string::npos);
+}
+
+// A tracker goes after the nearest one of a higher priority, counted from
+// the end; inserting a linked tracker again moves it.
+TEST_F(MusicTest, ATrackerGoesAfterTheLastHigherOneAndMovesWhenInsertedAgain) {
+    Load();
+    MusicTracker* top = Insert(0x10, 4);
+    MusicTracker* middle = Insert(0x20, 3);
+    MusicTracker* low = Insert(0x30, 2);
+    ExpectOrder({top, middle, low});
+
+    low->token = 0x20;
+    low->priority = 4;
+    MusicStackInsert(low);
+    ExpectOrder({low, top, middle});
+    ASSERT_NE(low->playlist, nullptr);
+    EXPECT_EQ(low->playlist->Token(), 0x20u);
+}
+
+// Stopping the only tracker fades its music out at once; removing it lets
+// the piece play on to its end.
+TEST_F(MusicTest, AStoppedTrackerEndsItsMusicWhereARemovedOneLetsItFinish) {
+    Load();
+    MusicTracker* stopped = Insert(0x10, 2);
+    Passes(6);
+    ASSERT_TRUE(MusicStackIsPlaying());
+    MusicStackStop(stopped);
+    EXPECT_FALSE(stopped->inStack);
+    EXPECT_EQ(stopped->playlist, nullptr);
+    Passes(1);
+    EXPECT_EQ(MusicStackCurrent(), 0u);
+
+    MusicTracker* removed = Insert(0x20, 2);
+    Passes(6);
+    ASSERT_EQ(MusicStackCurrent(), 0x20u);
+    ASSERT_TRUE(MusicStackIsPlaying());
+    MusicStackRemove(removed);
+    EXPECT_FALSE(removed->inStack);
+    EXPECT_EQ(removed->playlist, nullptr);
+    Passes(3);
+    EXPECT_EQ(MusicStackCurrent(), 0x20u);
+    EXPECT_TRUE(MusicStackIsPlaying());
+    m_device.ended = true;
+    Passes(3);
+    EXPECT_EQ(MusicStackCurrent(), 0u);
+}
+
+// A condition's code leaves a number, true when it is not zero; token 0 is
+// true once settings are loaded; what is missing or fails to run is false.
+TEST_F(MusicTest, ConditionsRunTheirCodeAndWhatIsMissingIsFalse) {
+    EXPECT_EQ(MusicEvaluateCondition(0), 0);  // no settings yet
+    Load();
+    EXPECT_EQ(MusicEvaluateCondition(0), 1);
+    EXPECT_EQ(MusicEvaluateCondition(0x71), 0);
+    EXPECT_NE(SoundTestLog().find(u"No conditions exist in audio settings."), std::u16string::npos);
+
+    std::vector<uint8_t> two = Program().Number(2).End().bytes;
+    std::vector<uint8_t> zero = Program().Number(0).End().bytes;
+    std::vector<uint8_t> broken = Program().Call(0x7FFF).End().bytes;
+    m_conditions = {{0x71, 0, {uint32_t(two.size()), two.data()}},
+                    {0x72, 0, {uint32_t(zero.size()), zero.data()}},
+                    {0x73, 0, {uint32_t(broken.size()), broken.data()}}};
+    AudioSettingsUnload();
+    Load();
+    const struct {
+        uint64_t token;
+        int result;
+    } cases[] = {{0, 1}, {0x71, 1}, {0x72, 0}, {0x73, 0}, {0x70, 0}, {0x74, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MusicEvaluateCondition(c.token), c.result) << std::hex << c.token;
+    const std::u16string log = SoundTestLog();
+    EXPECT_NE(log.find(u"script execution error"), std::u16string::npos);
+    EXPECT_NE(log.find(u"Could not find music condition"), std::u16string::npos);
 }
 
 // ---------------------------------------------------------------------------

@@ -85,9 +85,6 @@ std::vector<std::u16string> CinBreakLines(const std::u16string& text, const IFon
         if (length == d)
             break;
         at = next;
-        if (at >= text.size() && !(skip && length == n)) {
-            break;
-        }
     }
     return lines;
 }

@@ -31,6 +31,20 @@ TEST(CinBreakLinesTest, BreaksBetweenWordsAndSkipsTheSpace) {
         {u"ab\ncd\n", 10, {u"ab", u"cd", u""}},
         {u"\nab", 10, {u"", u"ab"}},
         {u"", 10, {u""}},
+        // The width does not apply to the text before a line feed.
+        {u"abcdef\ngh", 3, {u"abcdef", u"gh"}},
+        // A word and an ideograph part where they meet, either way round.
+        {u"a b\u4E00", 3, {u"a b", u"\u4E00"}},
+        {u"x \u4E00b", 3, {u"x \u4E00", u"b"}},
+        // A break before the line feed keeps the feed for the next line.
+        {u"\u4E00\u4E01\u300C\n\u4E02", 10, {u"\u4E00\u4E01", u"\u300C", u"\u4E02"}},
+        {u"\r\nab", 10, {u"", u"ab"}},
+        // The first place can be the only break.
+        {u"a bc", 3, {u"a", u"bc"}},
+        // A word cut at the width keeps the punctuation that follows.
+        {u"abc!d", 3, {u"abc", u"!d"}},
+        // Spaces after the last break leave an empty last line.
+        {u"ab   ", 2, {u"ab", u""}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CinBreakLines(c.text, s_fit, c.width, 1), c.lines);
@@ -56,8 +70,17 @@ TEST(CinBreakLinesTest, ClassesHaveTheirSizes) {
     EXPECT_FALSE(Cinema::CinIsNotAtStart(u'a'));
     EXPECT_TRUE(Cinema::CinIsNotAtEnd(u'('));
     EXPECT_TRUE(Cinema::CinIsNotAtEnd(0xFFE6));
-    EXPECT_TRUE(Cinema::CinIsWide(0xAC00));
-    EXPECT_FALSE(Cinema::CinIsWide(0xFFDD));
+    // Each wide range with the code units on both sides of its ends.
+    const struct {
+        wchar c;
+        bool wide;
+    } edges[] = {
+        {0x2FFF, false}, {0x3000, true}, {0x9FAF, true}, {0x9FB0, false}, {0xABFF, false}, {0xAC00, true},
+        {0xD7A3, true},  {0xD7A4, false}, {0xF8FF, false}, {0xF900, true}, {0xFAFF, true}, {0xFB00, false},
+        {0xFEFF, false}, {0xFF00, true}, {0xFFDC, true},  {0xFFDD, false},
+    };
+    for (const auto& e : edges)
+        EXPECT_EQ(Cinema::CinIsWide(e.c), e.wide) << std::hex << uint32_t(e.c);
 }
 
 }  // namespace

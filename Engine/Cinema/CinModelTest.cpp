@@ -407,6 +407,21 @@ TEST_F(CinModelTest, SeekingIntoAnAnimationStartsItAsFarInAsTheSpeedCarriedIt) {
     EXPECT_EQ(models.plays.size(), 1u);
 }
 
+// The speed is sampled at tenths of the time since the key, both ends
+// counted: here 0 at the ten samples before the end and 5.5 at the end.
+TEST_F(CinModelTest, ACaughtUpTriggerTakesTheMeanSpeedOfTenthsOfItsTime) {
+    CinTest::Group g = Model(1);
+    CinTest::Track speed;
+    speed.type = 2;
+    speed.curve = {{9, 0, 0, 0}, {10, 5.5f, 0, 0}};
+    g.tracks = {Triggers({Key(0.0f, 0x78)}), speed};
+    Play({g});
+    models.plays.clear();
+    At(0)->Seek(10.0f);
+    ASSERT_EQ(models.plays.size(), 1u);
+    EXPECT_FLOAT_NEAR(models.plays[0].offset, 5.5f / 11 * 10.0f);
+}
+
 TEST_F(CinModelTest, TheStartAnimationIsCaughtUpAtTheStartAndTheModelAdvanced) {
     Play({Model(1, {S(39, 0x5A)}), Model(2)});
     ASSERT_EQ(models.plays.size(), 1u);
@@ -619,6 +634,13 @@ TEST_F(CinModelTest, CompatibleNeighboursDrawAsOneBatchThroughTheLastOfThem) {
     wide.tracks = {Constant(13, 60)};
     CinTest::Group none = Model(1);
     none.props.clear();
+    CinTest::Group hidden = Model(1);
+    CinTest::Track off;
+    off.type = 0;
+    off.flags = {{0, 0}};
+    hidden.tracks = {off};
+    CinTest::Group disabled = Model(1);
+    disabled.flags = CIN_GROUP_DISABLED;
     struct Case {
         const char* what;
         std::vector<CinTest::Group> groups;
@@ -636,6 +658,8 @@ TEST_F(CinModelTest, CompatibleNeighboursDrawAsOneBatchThroughTheLastOfThem) {
         {"no batch into a lit one", {Model(1, {S(8, 99)}), Model(2)}, false, 2, {"m2.mdl s2", "m1.mdl s1"}},
         {"no-batch static", {Model(1), noBatch}, false, 2, {"m2.mdl s2", "m1.mdl s1"}},
         {"the next names no model", {none, Model(2)}, false, 1, {"m2.mdl s2"}},
+        {"the next is hidden", {hidden, Model(2)}, false, 1, {"m2.mdl s2"}},
+        {"the next is disabled", {disabled, Model(2)}, false, 1, {"m2.mdl s2"}},
         {"world view draws world models", {Model(1), Model(2)}, true, 0, {}},
         {"screen-space models draw over it", {Model(1, {S(43, 1)}), Model(2, {S(43, 1)})}, true, 1,
          {"m2.mdl s1", "m1.mdl s1"}},

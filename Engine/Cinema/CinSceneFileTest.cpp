@@ -80,6 +80,9 @@ TEST(CinSceneFile, ReadsEveryRecordOfTheCurrentVersion) {
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(codeBytes, 3u);
     EXPECT_EQ(code[2], 3u);
+    // A missing script gives no code and no length.
+    EXPECT_EQ(file.FindScript(8, &codeBytes), nullptr);
+    EXPECT_EQ(codeBytes, 0u);
     const Cinema::TextResourceData* text = file.FindText(0x40);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->index, 3u);
@@ -95,8 +98,10 @@ TEST(CinSceneFile, AnUnknownStartingSequenceStartsWithTheFirst) {
     CSceneFile file;
     ASSERT_TRUE(file.LoadFromMemory(static_cast<uint32_t>(bytes.size()), bytes.data()));
     EXPECT_EQ(file.StartingSequence(), 0u);
+    EXPECT_EQ(file.FindSequence(0x10), 0);
     EXPECT_EQ(file.FindSequence(0x20), 1);
     EXPECT_EQ(file.FindSequence(0x21), -1);
+    EXPECT_EQ(file.GetSequence(2), nullptr);
 }
 
 // Bisection over sorted names: below every name, above every name, the
@@ -143,6 +148,8 @@ TEST(CinSceneFile, RefusesWhatIsNoSoundSceneFile) {
     empty.sequences.clear();
     bytes = CinTest::Write(empty);
     EXPECT_FALSE(file.LoadFromMemory(static_cast<uint32_t>(bytes.size()), bytes.data()));
+    EXPECT_FALSE(file.IsLoaded());
+    EXPECT_EQ(file.SequenceCount(), 0u);
 
     // A chunk newer than the program is refused.
     CinTest::Scene newer = TwoSequences();

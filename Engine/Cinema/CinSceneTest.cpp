@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,16 @@ struct Observer : INotify {
     uint32_t CinemaLoadMap(const wchar*) override {
         calls.push_back("map");
         return acceptMap;
+    }
+    std::map<uint64_t, uint64_t> tokens;
+    std::map<uint64_t, float> floats;
+    void CinemaGetToken(uint64_t name, uint64_t* value) override {
+        if (tokens.count(name))
+            *value = tokens[name];
+    }
+    void CinemaGetFloat(uint64_t name, float* value) override {
+        if (floats.count(name))
+            *value = floats[name];
     }
 };
 
@@ -506,6 +517,93 @@ TEST_F(CinScriptTest, FadingAroundAContentStopsAtTheEnds) {
     EXPECT_FLOAT_NEAR(q->GetContent(0)->GetFade(), 0.25f);
     EXPECT_FLOAT_NEAR(q->GetContent(1)->GetFade(), 0.25f);
     EXPECT_FLOAT_NEAR(q->GetContent(2)->GetFade(), 1.0f);
+}
+
+// The numbers are part of the file format: each one reaches its own
+// function (those that other tests call by number are left out).
+TEST_F(CinScriptTest, EachNumberCallsItsOwnFunction) {
+    CinTest::Scene s = TwoSecondScene();
+    s.sequences.resize(2);
+    s.sequences[0].length = 10;
+    s.sequences[1].name = 2;
+    s.sequences[1].length = 2;
+    s.sequences[0].groups.resize(1);
+    s.sequences[0].groups[0].name = 0x10;
+    s.texts.push_back({0x40, 3, {}});
+    s.scripts = {
+        {0x50, Code().Float(1.5f).Call(0).End()},
+        {0x51, Code().Float(0).Float(0).Token(2).Call(1).End()},
+        // A value the game gives, and one it does not know (0).
+        {0x52, Code().Token(0x61).Call(6).Token(0x71).Call(FN_SET_VARIABLE).Token(0x63).Call(6).Token(0x74)
+                   .Call(FN_SET_VARIABLE).End()},
+        {0x53, Code().Token(0x62).Call(7).Token(0x72).Call(FN_SET_VARIABLE).Token(0x63).Call(7).Token(0x75)
+                   .Call(FN_SET_VARIABLE).End()},
+        {0x54, Code().Float(0).Float(0).Float(0.5f).Call(16).End()},
+        {0x55, Code().Float(0).Float(0.25f).Token(0x10).Call(17).End()},
+        {0x56, Code().Float(0).Float(0.75f).Token(0x10).Call(18).End()},
+        // The named sequence runs the script, and the running one when
+        // none has the name.
+        {0x57, Code().Token(0x58).Token(2).Call(19).Token(0x5B).Token(0x99).Call(19).End()},
+        {0x58, Code().Float(0.75f).Call(0).End()},
+        {0x59, Code().Token(0x40).Call(21).End()},
+        // A leading token is passed over; stop when faded.
+        {0x5A, Code().Float(1).Float(0).Float(0.4f).Token(0x99).Call(16).End()},
+        {0x5B, Code().Float(1.25f).Call(0).End()},
+    };
+    Load(s);
+    StartPlaying();
+    CSequence* q = scene->Current();
+    ASSERT_NE(q, nullptr);
+    scene->SetText(3, reinterpret_cast<const wchar*>(u"Set by the game"));
+    scene->SetVariableToken(0x74, 5);
+    scene->SetVariableFloat(0x75, 5);
+    observer.tokens[0x61] = 0xFACE;
+    observer.floats[0x62] = 6.5f;
+    for (uint64_t script = 0x50; script <= 0x59; ++script)
+        if (script != 0x58)
+            EXPECT_EQ(scene->RunScript(script, 0), 1u) << script;
+
+    EXPECT_FLOAT_NEAR(q->GetTime(), 1.25f);
+    EXPECT_FLOAT_NEAR(scene->FindSequence(2)->GetTime(), 0.75f);
+    EXPECT_TRUE(scene->FindSequence(2)->IsRunning());
+    uint64_t token = 1;
+    float value = 0;
+    scene->GetVariableToken(0x71, &token);
+    EXPECT_EQ(token, 0xFACEu);
+    scene->GetVariableToken(0x74, &token);
+    EXPECT_EQ(token, 0u);
+    scene->GetVariableFloat(0x72, &value);
+    EXPECT_FLOAT_NEAR(value, 6.5f);
+    scene->GetVariableFloat(0x75, &value);
+    EXPECT_FLOAT_NEAR(value, 0.0f);
+    EXPECT_FLOAT_NEAR(q->GetFade(), 0.5f);
+    EXPECT_FLOAT_NEAR(q->GetContent(0)->OpacityFade().current, 0.25f);
+    EXPECT_FLOAT_NEAR(q->GetContent(0)->IntensityFade().current, 0.75f);
+    EXPECT_EQ(scene->GetText(3), nullptr);
+
+    // A fade that does not stop the sequence, then one that does.
+    Step(0.05);
+    EXPECT_TRUE(q->IsRunning());
+    EXPECT_EQ(scene->RunScript(0x5A, 0), 1u);
+    EXPECT_FLOAT_NEAR(q->GetFade(), 0.4f);
+    Step(0.05);
+    EXPECT_FALSE(q->IsRunning());
+}
+
+// Functions that need the running sequence stop the program without one.
+TEST(CinScriptFunctions, ThoseThatNeedTheSequenceStopWithoutOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const uint16_t fn : {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 26, 27}) {
+        EXPECT_DEATH(
+            {
+                Script::IContext* script = ScriptContextCreate();
+                CinRegisterScriptFunctions(script);
+                const std::vector<uint8_t> code = Code().Call(fn).End();
+                script->Execute(code.data(), static_cast<uint32_t>(code.size()), nullptr);
+            },
+            "sequence")
+            << fn;
+    }
 }
 
 }  // namespace

@@ -292,6 +292,7 @@ void CinShowText(IContext* s, void* user) {
 }
 
 void CinStopVoice(IContext* s, void* user) {
+    ASSERTMSG(user, "sequence");
     if (CText* text = TextOf(user, s->PopToken()))
         text->StopVoice();
 }
