@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <poll.h>
@@ -392,4 +393,128 @@ using MessageBoxDeathTest = MessageBoxTest;
 TEST_F(MessageBoxDeathTest, FindControlRejectsValueOutsideMask) {
     CTestDlg dlg(40, 40);
     EXPECT_DEATH(dlg.DlgFindControl(CTL_FLAG_FOCUS, CTL_FLAG_FOCUS | CTL_FLAG_HOT), "!\\(value & ~mask\\)");
+}
+
+// The button's bevel by state: the face (inset by 1 inside a black frame
+// when default), the light band's width and sign, the shadow band's width.
+TEST_F(MessageBoxTest, ButtonFaceFollowsPressedAndDefault) {
+    struct Case {
+        uint32_t flags;
+        uint8_t row[20];  // blue channel along y = 10
+    };
+    // Face 100: light 164 or 36, shadow 36, dark shadow 18, frame 0.
+    const Case cases[] = {
+        {0, {164, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 36, 18}},
+        {CTL_FLAG_DEFAULT, {0, 164, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 36, 18, 0}},
+        {CTL_FLAG_PRESSED, {36, 36, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 36, 18}},
+        {CTL_FLAG_PRESSED | CTL_FLAG_DEFAULT,
+         {0, 36, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 18, 0}},
+    };
+    for (const Case& c : cases) {
+        CTestDlg dlg(20, 20);
+        CCtl* button = New<CCtlButton>(1u, Rect{0, 0, 20, 20}, 0xFF646464u, 0xFF000000u, 0u, nullptr);
+        dlg.Add({button});
+        button->CtlSetFlags(c.flags, CTL_FLAG_DEFAULT | CTL_FLAG_PRESSED | CTL_FLAG_FOCUS);
+        dlg.SetDirty();
+        Pump();
+        for (int32_t x = 0; x < 20; ++x)
+            EXPECT_EQ(c.row[x], Pixel(dlg, x, 10)[0]) << "flags " << c.flags << " x " << x;
+        // The same bands run along the top and the bottom.
+        for (int32_t y = 0; y < 20; ++y)
+            EXPECT_EQ(c.row[y], Pixel(dlg, 10, y)[0]) << "flags " << c.flags << " y " << y;
+        EXPECT_NE(0, Pixel(dlg, 4, 4)[0]) << "no focus frame without the focus";
+    }
+}
+
+TEST_F(MessageBoxTest, ButtonFocusFrameAndTextPlace) {
+    // The focus frame lies 4 pixels inside a button larger than 8 pixels
+    // each way; smaller buttons have none, and one below 2 draws nothing.
+    const struct {
+        Rect rect;
+        bool frame;
+    } sizes[] = {{Rect{0, 0, 20, 20}, true}, {Rect{0, 0, 20, 8}, false}, {Rect{0, 0, 8, 20}, false}};
+    for (const auto& size : sizes) {
+        CTestDlg dlg(20, 20);
+        dlg.Add({New<CCtlButton>(1u, size.rect, 0xFF646464u, 0xFF000000u, 0u, nullptr)});
+        Pump();
+        ASSERT_TRUE(Flags(dlg, 0) & CTL_FLAG_FOCUS);
+        EXPECT_EQ(size.frame, IsBlack(Pixel(dlg, 4, 4))) << size.rect.right << "x" << size.rect.bottom;
+    }
+    {
+        CTestDlg dlg(20, 20);
+        dlg.Add({New<CCtlFill>(0u, Rect{0, 0, 20, 20}, 0xFFFFFFFFu),
+                 New<CCtlButton>(1u, Rect{0, 0, 1, 20}, 0xFF646464u, 0xFF000000u, 0u, "X")});
+        Pump();
+        EXPECT_EQ(255, Pixel(dlg, 0, 10)[0]);
+    }
+    // The text, centred both ways, moves 1 pixel right and down when the
+    // button is pressed; not pressed, its rectangle loses 1 pixel at the
+    // right and the bottom.
+    auto textCorner = [](uint32_t flags) {
+        CTestDlg dlg(40, 24);
+        CCtl* button = New<CCtlButton>(1u, Rect{0, 0, 40, 24}, 0xFFFFFFFFu, 0xFFFF0000u, 0u, "I");
+        dlg.Add({button});
+        button->CtlSetFlags(flags, CTL_FLAG_DEFAULT | CTL_FLAG_PRESSED | CTL_FLAG_FOCUS);
+        dlg.SetDirty();
+        Pump();
+        int32_t left = 40;
+        int32_t top = 24;
+        for (int32_t y = 0; y < 24; ++y) {
+            for (int32_t x = 0; x < 40; ++x) {
+                const uint8_t* px = Pixel(dlg, x, y);
+                if (px[2] > 200 && px[1] < 100 && px[0] < 100) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+            }
+        }
+        return std::pair<int32_t, int32_t>(left, top);
+    };
+    const auto up = textCorner(0);
+    const auto down = textCorner(CTL_FLAG_PRESSED);
+    ASSERT_LT(up.first, 40);
+    EXPECT_GT(up.first, 10) << "centred";
+    EXPECT_GT(up.second, 2) << "centred vertically";
+    // (0 + 39) / 2 against (1 + 41) / 2; the height 23 against 24 from a
+    // top 1 lower.
+    EXPECT_EQ(2, down.first - up.first);
+    EXPECT_EQ(1, down.second - up.second);
+}
+
+// With the focus on a control that is no push button, the button with the
+// default style holds the default mark and Enter acts on it; Space acts on
+// the focused control only, and nothing moves the focus while a control is
+// pressed.
+TEST_F(MessageBoxTest, EnterFallsBackToTheStyleDefaultButton) {
+    CTestDlg dlg(100, 40);
+    CCtl* stop = New<CCtlFill>(0u, Rect{0, 0, 50, 40}, 0xFFFFFFFFu);
+    stop->CtlSetFlags(CTL_FLAG_TAB_STOP, CTL_FLAG_TAB_STOP);
+    CCtl* plain = New<CCtlButton>(5u, Rect{50, 0, 100, 20}, 0xFF646464u, 0xFF000000u, 0u, "A");
+    CCtl* styled = New<CCtlButton>(7u, Rect{50, 20, 100, 40}, 0xFF646464u, 0xFF000000u, CTL_FLAG_STYLE_DEFAULT, "B");
+    dlg.Add({stop, plain, styled});
+    EXPECT_EQ(CTL_FLAG_TAB_STOP | CTL_FLAG_FOCUS, Flags(dlg, 0));
+    EXPECT_FALSE(Flags(dlg, 1) & CTL_FLAG_DEFAULT);
+    EXPECT_TRUE(Flags(dlg, 2) & CTL_FLAG_DEFAULT);
+    Tap(dlg, SDL_SCANCODE_SPACE);
+    EXPECT_TRUE(dlg.commands.empty());
+    Tap(dlg, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(std::vector<uint32_t>{7}, dlg.commands);
+    EXPECT_EQ(CTL_FLAG_TAB_STOP | CTL_FLAG_FOCUS, Flags(dlg, 0));
+    // Pressed by the mouse, the focus stays put under Tab and the arrows.
+    Mouse(dlg, SDL_MOUSEBUTTONDOWN, 60, 10);
+    Pump();
+    ASSERT_TRUE(Flags(dlg, 1) & CTL_FLAG_PRESSED);
+    Tap(dlg, SDL_SCANCODE_TAB);
+    Tap(dlg, SDL_SCANCODE_RIGHT);
+    EXPECT_TRUE(Flags(dlg, 0) & CTL_FLAG_FOCUS);
+    Mouse(dlg, SDL_MOUSEBUTTONUP, 60, 10);
+    Pump();
+    EXPECT_EQ((std::vector<uint32_t>{7, 5}), dlg.commands);
+    // Focused, a push button takes the default mark from the styled one,
+    // and Enter acts on it.
+    Tap(dlg, SDL_SCANCODE_TAB);
+    EXPECT_EQ(0x19u | CTL_FLAG_FOCUS | CTL_FLAG_DEFAULT, Flags(dlg, 1));
+    EXPECT_EQ(0x1Du, Flags(dlg, 2));
+    Tap(dlg, SDL_SCANCODE_RETURN);
+    EXPECT_EQ((std::vector<uint32_t>{7, 5, 5}), dlg.commands);
 }
