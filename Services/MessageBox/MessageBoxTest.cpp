@@ -440,12 +440,18 @@ TEST_F(MessageBoxTest, ButtonFocusFrameAndTextPlace) {
         ASSERT_TRUE(Flags(dlg, 0) & CTL_FLAG_FOCUS);
         EXPECT_EQ(size.frame, IsBlack(Pixel(dlg, 4, 4))) << size.rect.right << "x" << size.rect.bottom;
     }
-    {
+    // Over white: a button 2 pixels wide or high is drawn, one of 1 is not.
+    const struct {
+        Rect rect;
+        bool drawn;
+    } thin[] = {{Rect{0, 0, 1, 20}, false}, {Rect{0, 0, 20, 1}, false}, {Rect{0, 0, 2, 20}, true},
+                {Rect{0, 0, 20, 2}, true}};
+    for (const auto& c : thin) {
         CTestDlg dlg(20, 20);
         dlg.Add({New<CCtlFill>(0u, Rect{0, 0, 20, 20}, 0xFFFFFFFFu),
-                 New<CCtlButton>(1u, Rect{0, 0, 1, 20}, 0xFF646464u, 0xFF000000u, 0u, "X")});
+                 New<CCtlButton>(1u, c.rect, 0xFF646464u, 0xFF000000u, 0u, "X")});
         Pump();
-        EXPECT_EQ(255, Pixel(dlg, 0, 10)[0]);
+        EXPECT_EQ(c.drawn, Pixel(dlg, 0, 0)[0] != 255) << c.rect.right << "x" << c.rect.bottom;
     }
     // The text, centred both ways, moves 1 pixel right and down when the
     // button is pressed; not pressed, its rectangle loses 1 pixel at the
