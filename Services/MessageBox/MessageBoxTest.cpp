@@ -234,8 +234,21 @@ TEST_F(MessageBoxTest, CommandsNeedPressAndReleaseOnOneControl) {
     Mouse(dlg, SDL_MOUSEBUTTONUP, 300, 178);
     Pump();
     EXPECT_FALSE(dlg.IsClosed());
+    // Pressed on the button, it is drawn pressed; released over the text it
+    // runs nothing and is drawn raised again.
     Mouse(dlg, SDL_MOUSEBUTTONDOWN, 300, 178);
-    Mouse(dlg, SDL_MOUSEBUTTONUP, 300, 178);
+    Pump();
+    EXPECT_EQ(236 - 64, Pixel(dlg, 263, 178)[2]);
+    Mouse(dlg, SDL_MOUSEBUTTONUP, 100, 50);
+    Pump();
+    EXPECT_EQ(255, Pixel(dlg, 263, 178)[2]);
+    EXPECT_FALSE(dlg.IsClosed());
+    // Moving the pointer while pressed is no release.
+    Mouse(dlg, SDL_MOUSEBUTTONDOWN, 300, 178);
+    Mouse(dlg, SDL_MOUSEMOTION, 301, 179);
+    Pump();
+    EXPECT_FALSE(dlg.IsClosed());
+    Mouse(dlg, SDL_MOUSEBUTTONUP, 301, 179);
     Pump();
     EXPECT_TRUE(dlg.IsClosed());
 }
@@ -254,6 +267,10 @@ TEST_F(MessageBoxTest, HoveringTheLinkMovesTheFocusToIt) {
     EXPECT_TRUE(Flags(dlg, LINK) & CTL_FLAG_FOCUS);
     EXPECT_GE(SDL_GetTicks() - start, 450u);
     EXPECT_FALSE(Flags(dlg, BUTTON) & CTL_FLAG_FOCUS);
+    // The picture follows: the link's focus frame, none on the button.
+    Pump();
+    EXPECT_TRUE(IsBlack(Pixel(dlg, 16, 128)));
+    EXPECT_FALSE(IsBlack(Pixel(dlg, 266, 171)));
     // Leaving it ends the hot state; the text and the fill never get hot.
     Mouse(dlg, SDL_MOUSEMOTION, 100, 50);
     Pump();
@@ -492,15 +509,17 @@ TEST_F(MessageBoxTest, ButtonFocusFrameAndTextPlace) {
 // the focused control only, and nothing moves the focus while a control is
 // pressed.
 TEST_F(MessageBoxTest, EnterFallsBackToTheStyleDefaultButton) {
-    CTestDlg dlg(100, 40);
+    CTestDlg dlg(150, 40);
     CCtl* stop = New<CCtlFill>(0u, Rect{0, 0, 50, 40}, 0xFFFFFFFFu);
     stop->CtlSetFlags(CTL_FLAG_TAB_STOP, CTL_FLAG_TAB_STOP);
     CCtl* plain = New<CCtlButton>(5u, Rect{50, 0, 100, 20}, 0xFF646464u, 0xFF000000u, 0u, "A");
     CCtl* styled = New<CCtlButton>(7u, Rect{50, 20, 100, 40}, 0xFF646464u, 0xFF000000u, CTL_FLAG_STYLE_DEFAULT, "B");
-    dlg.Add({stop, plain, styled});
+    CCtl* later = New<CCtlButton>(9u, Rect{100, 0, 150, 40}, 0xFF646464u, 0xFF000000u, CTL_FLAG_STYLE_DEFAULT, "C");
+    dlg.Add({stop, plain, styled, later});
     EXPECT_EQ(CTL_FLAG_TAB_STOP | CTL_FLAG_FOCUS, Flags(dlg, 0));
     EXPECT_FALSE(Flags(dlg, 1) & CTL_FLAG_DEFAULT);
     EXPECT_TRUE(Flags(dlg, 2) & CTL_FLAG_DEFAULT);
+    EXPECT_FALSE(Flags(dlg, 3) & CTL_FLAG_DEFAULT) << "the first default-style button only";
     Tap(dlg, SDL_SCANCODE_SPACE);
     EXPECT_TRUE(dlg.commands.empty());
     Tap(dlg, SDL_SCANCODE_RETURN);
@@ -523,4 +542,38 @@ TEST_F(MessageBoxTest, EnterFallsBackToTheStyleDefaultButton) {
     EXPECT_EQ(0x1Du, Flags(dlg, 2));
     Tap(dlg, SDL_SCANCODE_RETURN);
     EXPECT_EQ((std::vector<uint32_t>{7, 5, 5}), dlg.commands);
+    // A step of 0 keeps the focus where it is, either way.
+    for (bool backward : {false, true}) {
+        dlg.DlgMoveFocus(0, backward);
+        EXPECT_EQ(0x19u | CTL_FLAG_FOCUS | CTL_FLAG_DEFAULT, Flags(dlg, 1)) << backward;
+    }
+}
+
+// Tab and Right and Down step forward, Shift+Tab and Left and Up backward,
+// wrapping at the ends.
+TEST_F(MessageBoxTest, KeysStepTheFocusEachWay) {
+    const struct {
+        SDL_Scancode key;
+        bool shift;
+        uint32_t focused;
+    } cases[] = {
+        {SDL_SCANCODE_TAB, false, 1},   {SDL_SCANCODE_RIGHT, false, 1}, {SDL_SCANCODE_DOWN, false, 1},
+        {SDL_SCANCODE_TAB, true, 2},    {SDL_SCANCODE_LEFT, false, 2},  {SDL_SCANCODE_UP, false, 2},
+        {SDL_SCANCODE_LEFT, true, 2},   {SDL_SCANCODE_RIGHT, true, 1},
+    };
+    for (const auto& c : cases) {
+        CTestDlg dlg(90, 20);
+        dlg.Add({New<CCtlButton>(1u, Rect{0, 0, 30, 20}, 0xFF646464u, 0xFF000000u, 0u, "A"),
+                 New<CCtlButton>(2u, Rect{30, 0, 60, 20}, 0xFF646464u, 0xFF000000u, 0u, "B"),
+                 New<CCtlButton>(3u, Rect{60, 0, 90, 20}, 0xFF646464u, 0xFF000000u, 0u, "C")});
+        ASSERT_TRUE(Flags(dlg, 0) & CTL_FLAG_FOCUS);
+        if (c.shift)
+            Key(dlg, SDL_SCANCODE_LSHIFT, true);
+        Tap(dlg, c.key);
+        if (c.shift)
+            Key(dlg, SDL_SCANCODE_LSHIFT, false);
+        Pump();
+        for (uint32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(i == c.focused, (Flags(dlg, i) & CTL_FLAG_FOCUS) != 0) << c.key << " shift " << c.shift << " " << i;
+    }
 }
