@@ -449,13 +449,40 @@ TEST_F(MessageBoxTest, ButtonFocusFrameAndTextPlace) {
     const struct {
         Rect rect;
         bool frame;
-    } sizes[] = {{Rect{0, 0, 20, 20}, true}, {Rect{0, 0, 20, 8}, false}, {Rect{0, 0, 8, 20}, false}};
+    } sizes[] = {{Rect{0, 0, 20, 20}, true}, {Rect{0, 0, 20, 8}, false}, {Rect{0, 0, 8, 20}, false},
+                 {Rect{0, 0, 9, 9}, true},   {Rect{0, 0, 20, 9}, true},  {Rect{0, 0, 9, 20}, true}};
     for (const auto& size : sizes) {
         CTestDlg dlg(20, 20);
         dlg.Add({New<CCtlButton>(1u, size.rect, 0xFF646464u, 0xFF000000u, 0u, nullptr)});
         Pump();
         ASSERT_TRUE(Flags(dlg, 0) & CTL_FLAG_FOCUS);
         EXPECT_EQ(size.frame, IsBlack(Pixel(dlg, 4, 4))) << size.rect.right << "x" << size.rect.bottom;
+        // Nothing else of a button without text or default mark is black.
+        dlg.GetControl(0)->CtlSetFlags(0, CTL_FLAG_DEFAULT);
+        dlg.SetDirty();
+        Pump();
+        EXPECT_EQ(size.frame, HasColor(dlg, Rect{0, 0, 20, 20}, 0, 0, 0, 0)) << size.rect.right << "x"
+                                                                             << size.rect.bottom;
+    }
+    {
+        // The frame's black pixels span exactly the rectangle inset by 4.
+        CTestDlg dlg(20, 20);
+        dlg.Add({New<CCtlButton>(1u, Rect{0, 0, 20, 20}, 0xFF646464u, 0xFF000000u, 0u, nullptr)});
+        dlg.GetControl(0)->CtlSetFlags(0, CTL_FLAG_DEFAULT);
+        Pump();
+        Rect span{20, 20, -1, -1};
+        for (int32_t y = 0; y < 20; ++y) {
+            for (int32_t x = 0; x < 20; ++x) {
+                if (IsBlack(Pixel(dlg, x, y))) {
+                    span = Rect{std::min(span.left, x), std::min(span.top, y), std::max(span.right, x + 1),
+                                std::max(span.bottom, y + 1)};
+                }
+            }
+        }
+        EXPECT_EQ(4, span.left);
+        EXPECT_EQ(4, span.top);
+        EXPECT_EQ(16, span.right);
+        EXPECT_EQ(16, span.bottom);
     }
     // Over white: a button 2 pixels wide or high is drawn, one of 1 is not.
     const struct {
@@ -502,6 +529,39 @@ TEST_F(MessageBoxTest, ButtonFocusFrameAndTextPlace) {
     // top 1 lower.
     EXPECT_EQ(2, down.first - up.first);
     EXPECT_EQ(1, down.second - up.second);
+    // Against plain centred text in the rectangle each state gives, for both
+    // parities of size: moved by 1 when pressed, 1 smaller when not.
+    auto corner = [](uint32_t width, uint32_t height, CCtl* control, uint32_t flags) {
+        CTestDlg dlg(width + 2, height + 2);
+        dlg.Add({control});
+        control->CtlSetFlags(flags, CTL_FLAG_DEFAULT | CTL_FLAG_PRESSED | CTL_FLAG_FOCUS);
+        dlg.SetDirty();
+        Pump();
+        int32_t left = 1000;
+        int32_t top = 1000;
+        for (int32_t y = 0; y < static_cast<int32_t>(height + 2); ++y) {
+            for (int32_t x = 0; x < static_cast<int32_t>(width + 2); ++x) {
+                const uint8_t* px = Pixel(dlg, x, y);
+                if (px[2] > 200 && px[1] < 100 && px[0] < 100) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+            }
+        }
+        return std::pair<int32_t, int32_t>(left, top);
+    };
+    for (const auto& size : {std::pair<int32_t, int32_t>{40, 24}, {41, 25}}) {
+        const int32_t w = size.first;
+        const int32_t h = size.second;
+        const Rect button{0, 0, w, h};
+        const auto raised = corner(w, h, New<CCtlButton>(1u, button, 0xFFFFFFFFu, 0xFFFF0000u, 0u, "I"), 0);
+        const auto plainRaised = corner(w, h, New<CCtlText>(0u, Rect{0, 0, w - 1, h - 1}, 0xFFFF0000u, 0x05u, "I"), 0);
+        const auto pushed =
+            corner(w, h, New<CCtlButton>(1u, button, 0xFFFFFFFFu, 0xFFFF0000u, 0u, "I"), CTL_FLAG_PRESSED);
+        const auto plainPushed = corner(w, h, New<CCtlText>(0u, Rect{1, 1, w + 1, h + 1}, 0xFFFF0000u, 0x05u, "I"), 0);
+        EXPECT_EQ(plainRaised, raised) << w << "x" << h;
+        EXPECT_EQ(plainPushed, pushed) << w << "x" << h;
+    }
 }
 
 // With the focus on a control that is no push button, the button with the
