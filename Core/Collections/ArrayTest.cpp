@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -451,6 +452,21 @@ TEST(ArrayBits, SetGrowsByTheWordsItNeeds) {
     EXPECT_EQ(BitArrayFindNextSet(bits, 3, 0), 128u);
 }
 
+// Growing zeroes the new words only: the storage past the new count keeps
+// what it held.
+TEST(ArrayBits, SetZeroesOnlyTheNewWords) {
+    CBitArray bits;
+    for (int i = 0; i < 4; ++i)
+        bits.Add(0xDEADBEEFu);
+    bits.Truncate(1);
+    EXPECT_EQ(BitArraySetBit(bits, 64), 1u);
+    ASSERT_EQ(bits.Count(), 3u);
+    EXPECT_EQ(bits[0], 0xDEADBEEFu);
+    EXPECT_EQ(bits[1], 0u);
+    EXPECT_EQ(bits[2], 1u);
+    EXPECT_EQ(bits.Ptr()[3], 0xDEADBEEFu);
+}
+
 TEST(ArrayBits, FromBytes) {
     CBitArray bits;
     bits.Add(0xFFFFFFFFu);
@@ -464,6 +480,12 @@ TEST(ArrayBits, FromBytes) {
     EXPECT_EQ(BitArrayFindNextSet(bits, 1, 0xFFFFFFFFu), 33u);
     BitArrayFromBytes(bits, bytes, 0);
     EXPECT_EQ(bits.Count(), 0u);
+    // As many words as the bytes need, no more.
+    uint8_t many[128] = {};
+    for (const auto& c : {std::pair<uint32_t, uint32_t>{1, 1}, {4, 1}, {5, 2}, {9, 3}, {128, 32}}) {
+        BitArrayFromBytes(bits, many, c.first);
+        EXPECT_EQ(bits.Count(), c.second) << c.first << " bytes";
+    }
 }
 
 //============================================================================

@@ -148,6 +148,32 @@ TEST(BitIoTest, FlushWithNothingWaitingAppendsNothing) {
     EXPECT_EQ(Bytes(out), std::vector<uint8_t>({0x3C, 0x05, 0x00}));
 }
 
+// Init starts from an empty rack: bits left from an earlier stream never
+// reach the next one.
+TEST(BitIoTest, InitEmptiesTheRack) {
+    TFArray<uint8_t> first;
+    TFArray<uint8_t> second;
+    CBitWriter writer;
+    writer.Init(&first);
+    writer.Write(3, 5);  // left waiting, never flushed
+    writer.Init(&second);
+    writer.Write(8, 0xA2);
+    writer.Flush();
+    EXPECT_EQ(first.Count(), 0u);
+    ASSERT_EQ(second.Count(), 1u);
+    EXPECT_EQ(second[0], 0xA2);
+
+    const uint8_t ones[1] = {0xFF};
+    const uint8_t even[1] = {0xA2};
+    CBitReader reader;
+    reader.Init(ones, 1);
+    EXPECT_EQ(reader.Read(3), 7u);  // five bits stay in the rack
+    reader.Init(even, 1);
+    EXPECT_EQ(reader.Read(8), 0xA2u);
+    EXPECT_EQ(reader.GetError(), 0u);
+    EXPECT_EQ(reader.BytesRead(), 1u);
+}
+
 TEST(BitIoDeathTest, WriterMisuseStops) {
     TFArray<uint8_t> out;
     CBitWriter writer;

@@ -216,6 +216,13 @@ TEST_P(BroadphaseBoth, SaveGivesExactBlockReadByEitherKind) {
         query->SetRect({1.5f, -1, 2, 0.5f});
         EXPECT_EQ(rec.inside, (Ids{9}));
         query->Release();
+        // A rectangle inside box 9 on both axes meets none of its endpoints:
+        // the loaded set knows its widest box.
+        Recorder inner;
+        IBroadphaseQuery* within = copy->CreateQuery(&inner);
+        within->SetRect({1, -1.5f, 2, -0.5f});
+        EXPECT_EQ(inner.inside, (Ids{9}));
+        within->Release();
         TFArray<uint8_t> again;
         copy->Save(&again);
         ASSERT_EQ(again.Count(), block.Count());
@@ -229,6 +236,13 @@ TEST_P(BroadphaseBoth, SaveGivesExactBlockReadByEitherKind) {
         shortCopy->Save(&empty);
         EXPECT_EQ(empty.Count(), BroadphaseDataBytes(0));
         shortCopy->Release();
+        // Nothing of the refused block is kept: it saves as a new one does.
+        IBroadphase* none = Create(readStatic);
+        TFArray<uint8_t> fresh;
+        none->Save(&fresh);
+        none->Release();
+        ASSERT_EQ(fresh.Count(), empty.Count());
+        EXPECT_EQ(std::memcmp(fresh.Ptr(), empty.Ptr(), fresh.Count()), 0);
     }
 }
 

@@ -179,6 +179,60 @@ TEST(ChunkedBufferTest, EraseFreesCoveredBlocksAndKeepsTheLastOne) {
     buffer.Destroy();
 }
 
+// Where bytes land at the edges: an offset on a block boundary belongs to
+// the earlier block, an insert that just fits takes the block's free room,
+// an erase from the start of the first block frees it (unless it is the
+// caller's), and a truncation that empties the last block exactly keeps it.
+TEST(ChunkedBufferTest, BlockEdges) {
+    {
+        CChunkedBuffer buffer;
+        buffer.Init(0, nullptr, 10 + HEADER);
+        std::string model = Pattern(20);
+        Append(buffer, model);  // 10 10
+        buffer.Erase(5, 3);
+        buffer.Insert(7, "xy", 2);
+        model.erase(5, 3);
+        model.insert(7, "xy");
+        EXPECT_EQ(Used(buffer), (std::vector<uint32_t>{9, 10}));
+        EXPECT_EQ(Contents(buffer), model);
+        buffer.Destroy();
+    }
+    {
+        CChunkedBuffer buffer;
+        buffer.Init(0, nullptr, 10 + HEADER);
+        Append(buffer, "abcdef");
+        buffer.Insert(3, "1234", 4);
+        EXPECT_EQ(Used(buffer), std::vector<uint32_t>{10});
+        EXPECT_EQ(Contents(buffer), "abc1234def");
+        buffer.Destroy();
+    }
+    {
+        CChunkedBuffer buffer;
+        buffer.Init(0, nullptr, 10 + HEADER);
+        std::string model = Pattern(35);
+        Append(buffer, model);  // 10 10 10 5
+        buffer.Truncate(30);
+        EXPECT_EQ(Used(buffer), (std::vector<uint32_t>{10, 10, 10, 0}));
+        buffer.Erase(0, 10);
+        model.erase(0, 10);
+        model.resize(20);
+        EXPECT_EQ(Used(buffer), (std::vector<uint32_t>{10, 10, 0}));
+        EXPECT_EQ(Contents(buffer), model);
+        buffer.Destroy();
+    }
+    {
+        alignas(8) uint8_t storage[10 + HEADER];
+        CChunkedBuffer buffer;
+        buffer.Init(sizeof(storage), storage, 10 + HEADER);
+        Append(buffer, Pattern(15));
+        ASSERT_EQ(Used(buffer), (std::vector<uint32_t>{10, 5}));
+        buffer.Erase(0, 10);
+        EXPECT_EQ(Used(buffer), (std::vector<uint32_t>{0, 5}));
+        EXPECT_EQ(Contents(buffer), Pattern(15).substr(10));
+        buffer.Destroy();
+    }
+}
+
 TEST(ChunkedBufferTest, ReplaceTruncateAndAppendCopy) {
     CChunkedBuffer buffer;
     buffer.Init(0, nullptr, 8 + HEADER);
@@ -253,6 +307,19 @@ TEST(ChunkedBufferTest, AlignAppendPadsWithDD) {
     EXPECT_EQ(buffer.GetCount(), before);
     EXPECT_EQ(Used(buffer), (std::vector<uint32_t>{before, 0}));
     buffer.Destroy();
+
+    // An alignment of 2 pads an odd end; room of exactly pad + align keeps
+    // the block.
+    CChunkedBuffer small;
+    small.Init(0, nullptr, 64 + HEADER);
+    Append(small, "abc");
+    small.AlignAppend(2);
+    EXPECT_EQ(small.GetCount(), 4u);
+    EXPECT_EQ(static_cast<uint8_t>(Contents(small)[3]), CHUNKED_PAD_BYTE);
+    Append(small, Pattern(56));
+    small.AlignAppend(4);
+    EXPECT_EQ(Used(small), std::vector<uint32_t>{60});
+    small.Destroy();
 }
 
 TEST(ChunkedBufferTest, SpansCoverTheRangeAndLeaveTheBufferAlone) {
@@ -487,6 +554,10 @@ TEST(ChunkedBufferDeathTest, MisuseIsFatal) {
     EXPECT_DEATH(buffer.Truncate(4), "count <= m_count");
     EXPECT_DEATH(buffer.GetContiguous(1, 3, 0), "off \\+ count <= m_count");
     EXPECT_DEATH(buffer.AlignAppend(32), "2 \\* align < Block::ReservedSize\\(m_chunkSize\\)");
+    CChunkedBuffer exact;
+    exact.Init(0, nullptr, 40 + HEADER);
+    EXPECT_DEATH(exact.AlignAppend(20), "2 \\* align < Block::ReservedSize\\(m_chunkSize\\)");
+    exact.Destroy();
     buffer.Destroy();
 }
 

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <poll.h>
@@ -233,8 +234,21 @@ TEST_F(MessageBoxTest, CommandsNeedPressAndReleaseOnOneControl) {
     Mouse(dlg, SDL_MOUSEBUTTONUP, 300, 178);
     Pump();
     EXPECT_FALSE(dlg.IsClosed());
+    // Pressed on the button, it is drawn pressed; released over the text it
+    // runs nothing and is drawn raised again.
     Mouse(dlg, SDL_MOUSEBUTTONDOWN, 300, 178);
-    Mouse(dlg, SDL_MOUSEBUTTONUP, 300, 178);
+    Pump();
+    EXPECT_EQ(236 - 64, Pixel(dlg, 263, 178)[2]);
+    Mouse(dlg, SDL_MOUSEBUTTONUP, 100, 50);
+    Pump();
+    EXPECT_EQ(255, Pixel(dlg, 263, 178)[2]);
+    EXPECT_FALSE(dlg.IsClosed());
+    // Moving the pointer while pressed is no release.
+    Mouse(dlg, SDL_MOUSEBUTTONDOWN, 300, 178);
+    Mouse(dlg, SDL_MOUSEMOTION, 301, 179);
+    Pump();
+    EXPECT_FALSE(dlg.IsClosed());
+    Mouse(dlg, SDL_MOUSEBUTTONUP, 301, 179);
     Pump();
     EXPECT_TRUE(dlg.IsClosed());
 }
@@ -253,6 +267,10 @@ TEST_F(MessageBoxTest, HoveringTheLinkMovesTheFocusToIt) {
     EXPECT_TRUE(Flags(dlg, LINK) & CTL_FLAG_FOCUS);
     EXPECT_GE(SDL_GetTicks() - start, 450u);
     EXPECT_FALSE(Flags(dlg, BUTTON) & CTL_FLAG_FOCUS);
+    // The picture follows: the link's focus frame, none on the button.
+    Pump();
+    EXPECT_TRUE(IsBlack(Pixel(dlg, 16, 128)));
+    EXPECT_FALSE(IsBlack(Pixel(dlg, 266, 171)));
     // Leaving it ends the hot state; the text and the fill never get hot.
     Mouse(dlg, SDL_MOUSEMOTION, 100, 50);
     Pump();
@@ -392,4 +410,230 @@ using MessageBoxDeathTest = MessageBoxTest;
 TEST_F(MessageBoxDeathTest, FindControlRejectsValueOutsideMask) {
     CTestDlg dlg(40, 40);
     EXPECT_DEATH(dlg.DlgFindControl(CTL_FLAG_FOCUS, CTL_FLAG_FOCUS | CTL_FLAG_HOT), "!\\(value & ~mask\\)");
+}
+
+// The button's bevel by state: the face (inset by 1 inside a black frame
+// when default), the light band's width and sign, the shadow band's width.
+TEST_F(MessageBoxTest, ButtonFaceFollowsPressedAndDefault) {
+    struct Case {
+        uint32_t flags;
+        uint8_t row[20];  // blue channel along y = 10
+    };
+    // Face 100: light 164 or 36, shadow 36, dark shadow 18, frame 0.
+    const Case cases[] = {
+        {0, {164, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 36, 18}},
+        {CTL_FLAG_DEFAULT, {0, 164, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 36, 18, 0}},
+        {CTL_FLAG_PRESSED, {36, 36, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 36, 18}},
+        {CTL_FLAG_PRESSED | CTL_FLAG_DEFAULT,
+         {0, 36, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 18, 0}},
+    };
+    for (const Case& c : cases) {
+        CTestDlg dlg(20, 20);
+        CCtl* button = New<CCtlButton>(1u, Rect{0, 0, 20, 20}, 0xFF646464u, 0xFF000000u, 0u, nullptr);
+        dlg.Add({button});
+        button->CtlSetFlags(c.flags, CTL_FLAG_DEFAULT | CTL_FLAG_PRESSED | CTL_FLAG_FOCUS);
+        dlg.SetDirty();
+        Pump();
+        for (int32_t x = 0; x < 20; ++x)
+            EXPECT_EQ(c.row[x], Pixel(dlg, x, 10)[0]) << "flags " << c.flags << " x " << x;
+        // The same bands run along the top and the bottom.
+        for (int32_t y = 0; y < 20; ++y)
+            EXPECT_EQ(c.row[y], Pixel(dlg, 10, y)[0]) << "flags " << c.flags << " y " << y;
+        EXPECT_NE(0, Pixel(dlg, 4, 4)[0]) << "no focus frame without the focus";
+    }
+}
+
+TEST_F(MessageBoxTest, ButtonFocusFrameAndTextPlace) {
+    // The focus frame lies 4 pixels inside a button larger than 8 pixels
+    // each way; smaller buttons have none, and one below 2 draws nothing.
+    const struct {
+        Rect rect;
+        bool frame;
+    } sizes[] = {{Rect{0, 0, 20, 20}, true}, {Rect{0, 0, 20, 8}, false}, {Rect{0, 0, 8, 20}, false},
+                 {Rect{0, 0, 9, 9}, true},   {Rect{0, 0, 20, 9}, true},  {Rect{0, 0, 9, 20}, true}};
+    for (const auto& size : sizes) {
+        CTestDlg dlg(20, 20);
+        dlg.Add({New<CCtlButton>(1u, size.rect, 0xFF646464u, 0xFF000000u, 0u, nullptr)});
+        Pump();
+        ASSERT_TRUE(Flags(dlg, 0) & CTL_FLAG_FOCUS);
+        EXPECT_EQ(size.frame, IsBlack(Pixel(dlg, 4, 4))) << size.rect.right << "x" << size.rect.bottom;
+        // Nothing else of a button without text or default mark is black.
+        dlg.GetControl(0)->CtlSetFlags(0, CTL_FLAG_DEFAULT);
+        dlg.SetDirty();
+        Pump();
+        EXPECT_EQ(size.frame, HasColor(dlg, Rect{0, 0, 20, 20}, 0, 0, 0, 0)) << size.rect.right << "x"
+                                                                             << size.rect.bottom;
+    }
+    {
+        // The frame's black pixels span exactly the rectangle inset by 4.
+        CTestDlg dlg(20, 20);
+        dlg.Add({New<CCtlButton>(1u, Rect{0, 0, 20, 20}, 0xFF646464u, 0xFF000000u, 0u, nullptr)});
+        dlg.GetControl(0)->CtlSetFlags(0, CTL_FLAG_DEFAULT);
+        Pump();
+        Rect span{20, 20, -1, -1};
+        for (int32_t y = 0; y < 20; ++y) {
+            for (int32_t x = 0; x < 20; ++x) {
+                if (IsBlack(Pixel(dlg, x, y))) {
+                    span = Rect{std::min(span.left, x), std::min(span.top, y), std::max(span.right, x + 1),
+                                std::max(span.bottom, y + 1)};
+                }
+            }
+        }
+        EXPECT_EQ(4, span.left);
+        EXPECT_EQ(4, span.top);
+        EXPECT_EQ(16, span.right);
+        EXPECT_EQ(16, span.bottom);
+    }
+    // Over white: a button 2 pixels wide or high is drawn, one of 1 is not.
+    const struct {
+        Rect rect;
+        bool drawn;
+    } thin[] = {{Rect{0, 0, 1, 20}, false}, {Rect{0, 0, 20, 1}, false}, {Rect{0, 0, 2, 20}, true},
+                {Rect{0, 0, 20, 2}, true}};
+    for (const auto& c : thin) {
+        CTestDlg dlg(20, 20);
+        dlg.Add({New<CCtlFill>(0u, Rect{0, 0, 20, 20}, 0xFFFFFFFFu),
+                 New<CCtlButton>(1u, c.rect, 0xFF646464u, 0xFF000000u, 0u, "X")});
+        Pump();
+        EXPECT_EQ(c.drawn, Pixel(dlg, 0, 0)[0] != 255) << c.rect.right << "x" << c.rect.bottom;
+    }
+    // The text, centred both ways, moves 1 pixel right and down when the
+    // button is pressed; not pressed, its rectangle loses 1 pixel at the
+    // right and the bottom.
+    auto textCorner = [](uint32_t flags) {
+        CTestDlg dlg(40, 24);
+        CCtl* button = New<CCtlButton>(1u, Rect{0, 0, 40, 24}, 0xFFFFFFFFu, 0xFFFF0000u, 0u, "I");
+        dlg.Add({button});
+        button->CtlSetFlags(flags, CTL_FLAG_DEFAULT | CTL_FLAG_PRESSED | CTL_FLAG_FOCUS);
+        dlg.SetDirty();
+        Pump();
+        int32_t left = 40;
+        int32_t top = 24;
+        for (int32_t y = 0; y < 24; ++y) {
+            for (int32_t x = 0; x < 40; ++x) {
+                const uint8_t* px = Pixel(dlg, x, y);
+                if (px[2] > 200 && px[1] < 100 && px[0] < 100) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+            }
+        }
+        return std::pair<int32_t, int32_t>(left, top);
+    };
+    const auto up = textCorner(0);
+    const auto down = textCorner(CTL_FLAG_PRESSED);
+    ASSERT_LT(up.first, 40);
+    EXPECT_GT(up.first, 10) << "centred";
+    EXPECT_GT(up.second, 2) << "centred vertically";
+    // (0 + 39) / 2 against (1 + 41) / 2; the height 23 against 24 from a
+    // top 1 lower.
+    EXPECT_EQ(2, down.first - up.first);
+    EXPECT_EQ(1, down.second - up.second);
+    // Against plain centred text in the rectangle each state gives, for both
+    // parities of size: moved by 1 when pressed, 1 smaller when not.
+    auto corner = [](uint32_t width, uint32_t height, CCtl* control, uint32_t flags) {
+        CTestDlg dlg(width + 2, height + 2);
+        dlg.Add({control});
+        control->CtlSetFlags(flags, CTL_FLAG_DEFAULT | CTL_FLAG_PRESSED | CTL_FLAG_FOCUS);
+        dlg.SetDirty();
+        Pump();
+        int32_t left = 1000;
+        int32_t top = 1000;
+        for (int32_t y = 0; y < static_cast<int32_t>(height + 2); ++y) {
+            for (int32_t x = 0; x < static_cast<int32_t>(width + 2); ++x) {
+                const uint8_t* px = Pixel(dlg, x, y);
+                if (px[2] > 200 && px[1] < 100 && px[0] < 100) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+            }
+        }
+        return std::pair<int32_t, int32_t>(left, top);
+    };
+    for (const auto& size : {std::pair<int32_t, int32_t>{40, 24}, {41, 25}}) {
+        const int32_t w = size.first;
+        const int32_t h = size.second;
+        const Rect button{0, 0, w, h};
+        const auto raised = corner(w, h, New<CCtlButton>(1u, button, 0xFFFFFFFFu, 0xFFFF0000u, 0u, "I"), 0);
+        const auto plainRaised = corner(w, h, New<CCtlText>(0u, Rect{0, 0, w - 1, h - 1}, 0xFFFF0000u, 0x05u, "I"), 0);
+        const auto pushed =
+            corner(w, h, New<CCtlButton>(1u, button, 0xFFFFFFFFu, 0xFFFF0000u, 0u, "I"), CTL_FLAG_PRESSED);
+        const auto plainPushed = corner(w, h, New<CCtlText>(0u, Rect{1, 1, w + 1, h + 1}, 0xFFFF0000u, 0x05u, "I"), 0);
+        EXPECT_EQ(plainRaised, raised) << w << "x" << h;
+        EXPECT_EQ(plainPushed, pushed) << w << "x" << h;
+    }
+}
+
+// With the focus on a control that is no push button, the button with the
+// default style holds the default mark and Enter acts on it; Space acts on
+// the focused control only, and nothing moves the focus while a control is
+// pressed.
+TEST_F(MessageBoxTest, EnterFallsBackToTheStyleDefaultButton) {
+    CTestDlg dlg(150, 40);
+    CCtl* stop = New<CCtlFill>(0u, Rect{0, 0, 50, 40}, 0xFFFFFFFFu);
+    stop->CtlSetFlags(CTL_FLAG_TAB_STOP, CTL_FLAG_TAB_STOP);
+    CCtl* plain = New<CCtlButton>(5u, Rect{50, 0, 100, 20}, 0xFF646464u, 0xFF000000u, 0u, "A");
+    CCtl* styled = New<CCtlButton>(7u, Rect{50, 20, 100, 40}, 0xFF646464u, 0xFF000000u, CTL_FLAG_STYLE_DEFAULT, "B");
+    CCtl* later = New<CCtlButton>(9u, Rect{100, 0, 150, 40}, 0xFF646464u, 0xFF000000u, CTL_FLAG_STYLE_DEFAULT, "C");
+    dlg.Add({stop, plain, styled, later});
+    EXPECT_EQ(CTL_FLAG_TAB_STOP | CTL_FLAG_FOCUS, Flags(dlg, 0));
+    EXPECT_FALSE(Flags(dlg, 1) & CTL_FLAG_DEFAULT);
+    EXPECT_TRUE(Flags(dlg, 2) & CTL_FLAG_DEFAULT);
+    EXPECT_FALSE(Flags(dlg, 3) & CTL_FLAG_DEFAULT) << "the first default-style button only";
+    Tap(dlg, SDL_SCANCODE_SPACE);
+    EXPECT_TRUE(dlg.commands.empty());
+    Tap(dlg, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(std::vector<uint32_t>{7}, dlg.commands);
+    EXPECT_EQ(CTL_FLAG_TAB_STOP | CTL_FLAG_FOCUS, Flags(dlg, 0));
+    // Pressed by the mouse, the focus stays put under Tab and the arrows.
+    Mouse(dlg, SDL_MOUSEBUTTONDOWN, 60, 10);
+    Pump();
+    ASSERT_TRUE(Flags(dlg, 1) & CTL_FLAG_PRESSED);
+    Tap(dlg, SDL_SCANCODE_TAB);
+    Tap(dlg, SDL_SCANCODE_RIGHT);
+    EXPECT_TRUE(Flags(dlg, 0) & CTL_FLAG_FOCUS);
+    Mouse(dlg, SDL_MOUSEBUTTONUP, 60, 10);
+    Pump();
+    EXPECT_EQ((std::vector<uint32_t>{7, 5}), dlg.commands);
+    // Focused, a push button takes the default mark from the styled one,
+    // and Enter acts on it.
+    Tap(dlg, SDL_SCANCODE_TAB);
+    EXPECT_EQ(0x19u | CTL_FLAG_FOCUS | CTL_FLAG_DEFAULT, Flags(dlg, 1));
+    EXPECT_EQ(0x1Du, Flags(dlg, 2));
+    Tap(dlg, SDL_SCANCODE_RETURN);
+    EXPECT_EQ((std::vector<uint32_t>{7, 5, 5}), dlg.commands);
+    // A step of 0 keeps the focus where it is, either way.
+    for (bool backward : {false, true}) {
+        dlg.DlgMoveFocus(0, backward);
+        EXPECT_EQ(0x19u | CTL_FLAG_FOCUS | CTL_FLAG_DEFAULT, Flags(dlg, 1)) << backward;
+    }
+}
+
+// Tab and Right and Down step forward, Shift+Tab and Left and Up backward,
+// wrapping at the ends.
+TEST_F(MessageBoxTest, KeysStepTheFocusEachWay) {
+    const struct {
+        SDL_Scancode key;
+        bool shift;
+        uint32_t focused;
+    } cases[] = {
+        {SDL_SCANCODE_TAB, false, 1},   {SDL_SCANCODE_RIGHT, false, 1}, {SDL_SCANCODE_DOWN, false, 1},
+        {SDL_SCANCODE_TAB, true, 2},    {SDL_SCANCODE_LEFT, false, 2},  {SDL_SCANCODE_UP, false, 2},
+        {SDL_SCANCODE_LEFT, true, 2},   {SDL_SCANCODE_RIGHT, true, 1},
+    };
+    for (const auto& c : cases) {
+        CTestDlg dlg(90, 20);
+        dlg.Add({New<CCtlButton>(1u, Rect{0, 0, 30, 20}, 0xFF646464u, 0xFF000000u, 0u, "A"),
+                 New<CCtlButton>(2u, Rect{30, 0, 60, 20}, 0xFF646464u, 0xFF000000u, 0u, "B"),
+                 New<CCtlButton>(3u, Rect{60, 0, 90, 20}, 0xFF646464u, 0xFF000000u, 0u, "C")});
+        ASSERT_TRUE(Flags(dlg, 0) & CTL_FLAG_FOCUS);
+        if (c.shift)
+            Key(dlg, SDL_SCANCODE_LSHIFT, true);
+        Tap(dlg, c.key);
+        if (c.shift)
+            Key(dlg, SDL_SCANCODE_LSHIFT, false);
+        Pump();
+        for (uint32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(i == c.focused, (Flags(dlg, i) & CTL_FLAG_FOCUS) != 0) << c.key << " shift " << c.shift << " " << i;
+    }
 }

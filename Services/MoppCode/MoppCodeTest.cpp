@@ -64,26 +64,36 @@ TEST(MoppCode, MalformedBlocksAreRejectedUnchanged) {
         const char* what;
         int32_t byteCodeSize;
         uint32_t bytes;
-        float offset0;
+        float offset;
+        uint32_t axis;  // the offset that takes it
     };
     const Case cases[] = {
-        {"length one short", 100, 120, 1.5f},
-        {"length one long", 100, 122, 1.5f},
-        {"offset 1e9", 100, 121, 1e9f},
-        {"offset -1e9", 100, 121, -1e9f},
-        {"offset NaN", 100, 121, nan},
-        {"offset infinite", 100, 121, std::numeric_limits<float>::infinity()},
-        {"byte code size at the limit", 10000000, 10000021, 1.5f},
-        {"negative byte code size", -5, 16, 1.5f},
-        {"shorter than a header", 0, 19, 1.5f},
-        {"no trailing byte", 0, 20, 1.5f},
+        {"length one short", 100, 120, 1.5f, 0},
+        {"length one long", 100, 122, 1.5f, 0},
+        {"offset 1e9", 100, 121, 1e9f, 0},
+        {"offset -1e9", 100, 121, -1e9f, 0},
+        {"offset NaN", 100, 121, nan, 0},
+        {"offset infinite", 100, 121, std::numeric_limits<float>::infinity(), 0},
+        {"second offset 1e9", 100, 121, 1e9f, 1},
+        {"second offset NaN", 100, 121, nan, 1},
+        {"third offset -1e9", 100, 121, -1e9f, 2},
+        {"third offset NaN", 100, 121, nan, 2},
+        {"byte code size at the limit", 10000000, 10000021, 1.5f, 0},
+        {"negative byte code size", -5, 16, 1.5f, 0},
+        {"shorter than a header", 0, 19, 1.5f, 0},
+        {"no trailing byte", 0, 20, 1.5f, 0},
     };
     for (const Case& c : cases) {
-        const std::vector<uint8_t> original = MakeBlock(c.byteCodeSize, c.bytes, c.offset0);
+        std::vector<uint8_t> original = MakeBlock(c.byteCodeSize, c.bytes);
+        std::memcpy(original.data() + 4 * c.axis, &c.offset, sizeof(float));
         std::vector<uint8_t> block = original;
         EXPECT_EQ(MoppCodeSwapBytes(c.bytes, block.data(), 4), 0u) << c.what;
         EXPECT_EQ(block, original) << c.what;
     }
+    // A block shorter than a header is refused before any of it is read.
+    std::vector<uint8_t> tiny(8, 0x5A);
+    EXPECT_EQ(MoppCodeSwapBytes(8, tiny.data(), 4), 0u);
+    EXPECT_EQ(tiny, std::vector<uint8_t>(8, 0x5A));
     // The offsets' limits are exclusive; just inside passes.
     std::vector<uint8_t> block = MakeBlock(100, 121, -999999.9f);
     EXPECT_EQ(MoppCodeSwapBytes(121, block.data(), 5), 1u);

@@ -123,6 +123,11 @@ TEST_F(PartitionTest, ItemsOutsideTheWorldAreInNoCell) {
     EXPECT_EQ(CellsOf(item), Block(0, 7, 1, 8));
     m_partition.RemoveItem(&item);
     EXPECT_TRUE(CellsOf(item).empty());
+    // A rectangle that covers no cell gives the all-zero cell rectangle.
+    for (const RectF& outside : {RectF{2000, 2000, 2100, 2100}, RectF{-500, -500, -1, -1}, RectF{10, 10, 10, 20}}) {
+        const PartitionCellRect cells = m_partition.RectToCells(outside);
+        EXPECT_EQ(cells.x0 | cells.y0 | cells.x1 | cells.y1, 0u) << outside.x0 << " " << outside.y0;
+    }
 }
 
 TEST_F(PartitionTest, MovesTouchOnlyTheCellsGainedAndLost) {

@@ -1,5 +1,6 @@
 #include "Services/Stress/Stress.h"
 
+#include "Core/Platform/Common/Platform.h"
 #include "Core/Platform/Common/Time.h"
 #include "Kits/Window/ShellLaunch.h"
 #include "Services/Url/Url.h"
@@ -81,6 +82,22 @@ TEST_F(StressTest, EightBuildStepsComeFirstAndTheNinthIsCompared) {
     EXPECT_EQ(state.pass, 0u);
     EXPECT_EQ(state.tableIndex, 1u);
     EXPECT_EQ(state.failed, 0u);
+}
+
+// The first run registers the block's release for the end of the process,
+// once: the shutdown frees it and clears the table base.
+TEST_F(StressTest, TheBlockIsFreedAtShutdown) {
+    EXPECT_EXIT(
+        {
+            StressRun(5);
+            StressResetForTest();
+            StressRun(5);
+            const bool held = State().raw && State().tables;
+            PlatformRunShutdownCallbacks();
+            const StressTestState state = State();
+            _exit(held && !state.raw && !state.tables ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 TEST_F(StressTest, AFaultIsFinalAndLaterCallsRunNoStep) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <string>
@@ -115,6 +117,26 @@ TEST_F(TlsResourceTest, WithoutNotifiesTheStepStillRunsOnEveryComputeThread) {
     TlsResourceShutdown(1);
     EXPECT_EQ(ThreadPoolGetRunOnComputeRecordCount(), 0u);
     EXPECT_TRUE(TakeEvents().empty());
+}
+
+// The call returns only once the slowest Compute thread has run its step.
+TEST_F(TlsResourceTest, TheCallWaitsForTheLastComputeThread) {
+    struct CSlowNotify final : ITlsResourceNotify {
+        void ProcessStartup(uint32_t) override {}
+        void ProcessShutdown(uint32_t) override {}
+        void ThreadStartup(uint32_t) override {
+            if (arrived.fetch_add(1) == COMPUTE_THREADS - 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            done.fetch_add(1);
+        }
+        void ThreadShutdown(uint32_t) override {}
+        std::atomic<uint32_t> arrived{0};
+        std::atomic<uint32_t> done{0};
+    } slow;
+    TlsResourceRegister(&slow);
+    TlsResourceStartup(1);
+    EXPECT_EQ(slow.done.load(), COMPUTE_THREADS);
+    TlsResourceShutdown(1);
 }
 
 TEST(TlsResourceDeathTest, ANinthRegistrationIsAnAssertion) {

@@ -49,7 +49,7 @@ TEST(UnicodeCharClassTest, LetterRangesAndTheirNeighbours) {
         {0x30FF, 0}, {0x3105, 1}, {0x3129, 1}, {0x3131, 1}, {0x318E, 1}, {0x318F, 0}, {0x4DFF, 0}, {0x4E00, 1},
         {0x9FA5, 1}, {0x9FA6, 0}, {0xABFF, 0}, {0xAC00, 1}, {0xD7A3, 1}, {0xD7A4, 0}, {0xF900, 1}, {0xFA6A, 1},
         {0xFA6B, 0}, {0xFF20, 0}, {0xFF21, 1}, {0xFF3A, 1}, {0xFF3B, 0}, {0xFF41, 1}, {0xFF5A, 1}, {0xFF5B, 0},
-        {0xD800, 0}, {0xFFFF, 0},
+        {0xD800, 0}, {0xFFFF, 0}, {0x3104, 0}, {0x312A, 0}, {0x3130, 0}, {0xF8FF, 0}, {0xFF40, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CharIsLetter(c.ch), c.letter) << std::hex << static_cast<uint32_t>(c.ch);

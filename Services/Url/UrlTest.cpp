@@ -183,6 +183,11 @@ TEST_F(UrlDeathTest, MisuseIsAnAssertion) {
     EXPECT_DEATH(UrlBuild(7, nullptr, 64, buffer), "pageName");
     EXPECT_DEATH(UrlBuild(7, "", 0, buffer), "chars > 0");
     EXPECT_DEATH(UrlBuild(7, "", 64, nullptr), "buffer");
+    // With two faults at once the first check in order speaks: the id's
+    // range, the page name, the size, the buffer.
+    EXPECT_DEATH(UrlBuild(URL_IDS, nullptr, 64, buffer), "urlId < arrsize\\(s_urls\\)");
+    EXPECT_DEATH(UrlBuild(7, nullptr, 0, buffer), "pageName");
+    EXPECT_DEATH(UrlBuild(7, "", 0, nullptr), "chars > 0");
     for (uint32_t id : {7u, 13u, 16u})
         EXPECT_DEATH(UrlBuild(id, "page", 64, buffer), "!pageName\\[0\\]");
     EXPECT_DEATH(UrlBuildWikiSearch(u"", 64, buffer), "searchText\\[0\\]");

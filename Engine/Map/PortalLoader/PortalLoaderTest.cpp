@@ -459,3 +459,13 @@ TEST_F(PortalLoaderTest, ReleasingWithNothingHeldAsserts) {
     CPortalManager manager(&m_query);
     EXPECT_DEATH(manager.ReleaseModel(u"m"), "m_modelCache > 0");
 }
+
+// The pooled model names live as long as a manager does.
+TEST_F(PortalLoaderTest, TheManagerHoldsTheFileTableForItsLife) {
+    ASSERT_FALSE(MapFileTableExists());
+    {
+        CTestManager manager(&m_query);
+        EXPECT_TRUE(MapFileTableExists());
+    }
+    EXPECT_FALSE(MapFileTableExists());
+}
