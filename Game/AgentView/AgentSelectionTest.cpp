@@ -203,6 +203,32 @@ TEST_F(AgentSelectionTest, TheAdvanceDropsWhatLeftRangeAndTheBiasDecays) {
     EXPECT_EQ(178u, keys[4]);
 }
 
+// What no longer qualifies goes in the advance's order: the interaction
+// selection before the lock.
+TEST_F(AgentSelectionTest, TheAdvanceDropsTheInteractionSelectionBeforeTheLock) {
+    CFakeAgent foe(2, CharTest::MonsterWord(1)), vendor(3, CharTest::MonsterWord(1));
+    foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    vendor.position = Point3f{90.0f, 0.0f, 0.0f, 0};
+    CharClient::CCharacter* foeCharacter = Make(foe);
+    CharClient::CCharacter* vendorCharacter = Make(vendor);
+    foeCharacter->NotifyAttitude(1);
+    vendorCharacter->NotifyAttitude(0);
+    vendorCharacter->SetFlagBit(CharClient::CHAR_FLAG_11, true);
+    selection.agents = {&vendor};
+    selection.SetLockedSelection(&foe);
+    selection.Advance(0.016f);
+    ASSERT_EQ(&foe, selection.GetLockedSelection());
+    ASSERT_EQ(&vendor, selection.GetInteractionSelection());
+    heard.lines.clear();
+    foeCharacter->SetInitialLifeState(1);     // a dead foe without loot is no target
+    vendorCharacter->SetInitialLifeState(1);  // nor a dead vendor a service
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+    EXPECT_EQ(nullptr, selection.GetInteractionSelection());
+    EXPECT_EQ((std::vector<std::string>{"interaction 3", "locked 2", "target 2", "hostile 2"}), heard.lines);
+    selection.agents.clear();
+}
+
 TEST_F(AgentSelectionTest, LeavingTheGameClearsEverySelection) {
     CFakeAgent foe(2, CharTest::MonsterWord(1));
     foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
