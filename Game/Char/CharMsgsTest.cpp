@@ -357,9 +357,11 @@ TEST_F(CharMsgsTest, EachProfessionKindStoresItsMessageValuesClamped) {
         Feed(c.destroy, 77);
         Feed(c.destroy, 2);
         EXPECT_EQ(nullptr, player->GetProfession());
+        Feed(c.update, 2, c.updated);  // no profession to update
+        EXPECT_EQ(nullptr, player->GetProfession());
     }
     EXPECT_EQ(3 * std::size(cases), log.Count("names agent 77, which has no character", LOG_ERROR));
-    EXPECT_EQ(std::size(cases), log.Count("finds no profession of its kind", LOG_ERROR));
+    EXPECT_EQ(2 * std::size(cases), log.Count("finds no profession of its kind", LOG_ERROR));
 
     // The state: below the nine states, for a character with a profession.
     Feed(0xba, 2, U32({3}));
@@ -425,6 +427,8 @@ TEST_F(CharMsgsTest, MoraleMessagesKeepToEnabledAndBrokenMorale) {
     for (uint32_t v : {0x41A00000u, 0u, 0x41200000u})  // mark 20, rate 0, current 10
         MsgTest::Put32(morale, v);
     morale.push_back(1);  // broken
+    Feed(0xae, 77, morale);
+    EXPECT_EQ(5u, log.Count("names agent 77, which has no character", LOG_ERROR));
     Feed(0xae, 1, morale);
     auto* monsterProfession = dynamic_cast<CProfessionMonster*>(monster->GetProfession());
     ASSERT_NE(nullptr, monsterProfession);
