@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,73 @@ TEST_F(AgentSelectionTest, TheAutoScoreFavoursWhatLiesAheadAndOnScreen) {
     // No mode but the game scores anything.
     selection.SetContextModeMinipetBattle();
     EXPECT_EQ(0.0f, score(1000.0f, 0.0f));
+}
+
+// Off the camera's line the far term fades with the square of the angle
+// inside the 60-degree cone; a foe weighs twice what another does; the
+// skill bar's reach shortens the range.
+TEST_F(AgentSelectionTest, TheAutoScoreFadesWithTheAngleAndWeighsFoesDouble) {
+    CCamera camera;
+    CFakeAgent foe(2, CharTest::MonsterWord(1));
+    CharClient::CCharacter* character = Make(foe);
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    const float nearScore = 68.0f / 168.0f;
+    const float p = 0.8f + 0.2f * (1.0f - (1.0f - nearScore) * (1.0f - nearScore));
+    auto expected = [&](float farScore, float k, float w) {
+        return p * w * (nearScore + (farScore - nearScore) * k);
+    };
+    struct Case {
+        const char* what;
+        float degrees;
+        uint32_t attitude;
+        float k;
+        float w;
+    };
+    const Case cases[] = {
+        {"ahead, hostile", 0.0f, 1, 1.0f, 1.0f},
+        {"30 degrees off, hostile", 30.0f, 1, 0.25f, 1.0f},
+        {"outside the cone, hostile", 75.0f, 1, 0.0f, 1.0f},
+        {"ahead, neutral", 0.0f, 3, 1.0f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float a = c.degrees * static_cast<float>(M_PI) / 180.0f;
+        foe.position = Point3f{100.0f * cosf(a), 100.0f * sinf(a), 0.0f, 0};
+        character->NotifyAttitude(c.attitude);
+        EXPECT_FLOAT_NEAR(expected(17900.0f / 18000.0f, c.k, c.w), selection.GetAutoSelectionScore(&foe));
+    }
+    // A skill bar without skills reaches 144: ten times that is the far range.
+    ASSERT_TRUE(self->CreateSkillbar());
+    character->NotifyAttitude(1);
+    foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    EXPECT_FLOAT_NEAR(expected(1340.0f / 1440.0f, 1.0f, 1.0f), selection.GetAutoSelectionScore(&foe));
+    foe.position = Point3f{150.0f, 0.0f, 0.0f, 0};
+    EXPECT_FLOAT_NEAR(0.0f, selection.GetAutoSelectionScore(&foe));
+}
+
+// A new auto selection holds against a rival a little better than it
+// until the bias has worn off, 1.1 every 0.2 s.
+TEST_F(AgentSelectionTest, ANewAutoSelectionHoldsUntilItsBiasWearsOff) {
+    CCamera camera;
+    CFakeAgent first(2, CharTest::MonsterWord(1)), rival(3, CharTest::MonsterWord(1));
+    Make(first)->NotifyAttitude(1);
+    Make(rival)->NotifyAttitude(1);
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    first.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    rival.position = Point3f{1000.0f, 0.0f, 0.0f, 0};
+    selection.agents = {&first, &rival};
+    selection.Advance(0.016f);
+    ASSERT_EQ(&first, selection.GetAutoSelection());
+    EXPECT_FLOAT_NEAR(1.1f, selection.GetAutoSelectionBias());
+    rival.position = Point3f{95.0f, 0.0f, 0.0f, 0};  // under 1 % better
+    ASSERT_GT(selection.GetAutoSelectionScore(&rival), selection.GetAutoSelectionScore(&first));
+    selection.Advance(0.016f);  // the bias is 1.012 now
+    EXPECT_EQ(&first, selection.GetAutoSelection());
+    selection.Advance(0.016f);  // and 1.0
+    EXPECT_EQ(&rival, selection.GetAutoSelection());
+    EXPECT_FLOAT_NEAR(1.1f, selection.GetAutoSelectionBias());
+    selection.agents.clear();
+    selection.Advance(0.016f);
 }
 
 TEST_F(AgentSelectionTest, AFarLockIsLetGoOnlyOnceItLeavesTheScreen) {
