@@ -249,14 +249,17 @@ public:
     CCamera() { AgentView::AvSetHost(this); }
     ~CCamera() override { AgentView::AvSetHost(nullptr); }
     bool GetCameraDirection(Vec3* direction) override {
-        *direction = Vec3{3.0f, 0.0f, -1.0f};
-        return true;
+        *direction = look;
+        return given;
     }
     bool ProjectToScreen(const Vec3& point, float* x, float* y) override {
-        *x = point.y > 500.0f ? 1.0f : 0.0f;  // past the right edge
+        *x = point.y > 500.0f || hidden ? 1.0f : 0.0f;  // past the right edge
         *y = 0.0f;
         return true;
     }
+    Vec3 look{3.0f, 0.0f, -1.0f};
+    bool given = true;
+    bool hidden = false;
 };
 
 TEST_F(AgentSelectionTest, TheAutoScoreFavoursWhatLiesAheadAndOnScreen) {
@@ -332,6 +335,34 @@ TEST_F(AgentSelectionTest, TheAutoScoreFadesWithTheAngleAndWeighsFoesDouble) {
     EXPECT_FLOAT_NEAR(0.0f, selection.GetAutoSelectionScore(&foe));
 }
 
+// Without a planar camera direction (none given, or one straight down)
+// nothing lies ahead, whichever way the agent is: only the near term
+// counts. The range's edge itself is still in range.
+TEST_F(AgentSelectionTest, WithoutAPlanarViewOnlyTheNearTermCountsAndTheRangeEdgeIsIn) {
+    CCamera view;
+    CFakeAgent foe(2, CharTest::MonsterWord(1));
+    Make(foe)->NotifyAttitude(1);
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    const float nearScore = 68.0f / 168.0f;
+    const float p = 0.8f + 0.2f * (1.0f - (1.0f - nearScore) * (1.0f - nearScore));
+    for (bool given : {false, true}) {
+        view.given = given;
+        view.look = Vec3{0.0f, 0.0f, -1.0f};
+        for (const Point3f& at : {Point3f{100.0f, 0.0f, 0.0f, 0}, Point3f{0.0f, 100.0f, 0.0f, 0}}) {
+            SCOPED_TRACE(std::string(given ? "straight down" : "no direction") + " " + std::to_string(at.x));
+            foe.position = at;
+            EXPECT_FLOAT_NEAR(p * nearScore, selection.GetAutoSelectionScore(&foe));
+        }
+    }
+    view.look = Vec3{1.0f, 0.0f, 0.0f};
+    foe.position = Point3f{1800.0f, 0.0f, 0.0f, 0};
+    EXPECT_FLOAT_NEAR(0.8f * 0.9f, selection.GetAutoSelectionScore(&foe));
+    // Ahead and near, but off the screen's right edge.
+    foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    view.hidden = true;
+    EXPECT_FLOAT_NEAR(0.0f, selection.GetAutoSelectionScore(&foe));
+}
+
 // A new auto selection holds against a rival a little better than it
 // until the bias has worn off, 1.1 every 0.2 s.
 TEST_F(AgentSelectionTest, ANewAutoSelectionHoldsUntilItsBiasWearsOff) {
@@ -346,13 +377,34 @@ TEST_F(AgentSelectionTest, ANewAutoSelectionHoldsUntilItsBiasWearsOff) {
     selection.Advance(0.016f);
     ASSERT_EQ(&first, selection.GetAutoSelection());
     EXPECT_FLOAT_NEAR(1.1f, selection.GetAutoSelectionBias());
+    ASSERT_LE(2u, heard.lines.size());
+    EXPECT_EQ((std::vector<std::string>{"auto -", "target -"}),
+              std::vector<std::string>(heard.lines.begin(), heard.lines.begin() + 2));
     rival.position = Point3f{95.0f, 0.0f, 0.0f, 0};  // under 1 % better
     ASSERT_GT(selection.GetAutoSelectionScore(&rival), selection.GetAutoSelectionScore(&first));
     selection.Advance(0.016f);  // the bias is 1.012 now
     EXPECT_EQ(&first, selection.GetAutoSelection());
+    heard.lines.clear();
     selection.Advance(0.016f);  // and 1.0
     EXPECT_EQ(&rival, selection.GetAutoSelection());
     EXPECT_FLOAT_NEAR(1.1f, selection.GetAutoSelectionBias());
+    ASSERT_LE(2u, heard.lines.size());
+    EXPECT_EQ((std::vector<std::string>{"auto 2", "target 2"}),
+              std::vector<std::string>(heard.lines.begin(), heard.lines.begin() + 2));
+
+    // Of two that score the same the first asked wins, even over the current
+    // one once its bias has worn off.
+    selection.agents.clear();
+    selection.Advance(1.0f);
+    ASSERT_EQ(nullptr, selection.GetAutoSelection());
+    first.position = Point3f{100.0f, 10.0f, 0.0f, 0};
+    rival.position = Point3f{100.0f, -10.0f, 0.0f, 0};
+    selection.agents = {&first, &rival};
+    selection.Advance(0.016f);
+    EXPECT_EQ(&first, selection.GetAutoSelection());
+    selection.agents = {&rival, &first};
+    selection.Advance(1.0f);
+    EXPECT_EQ(&rival, selection.GetAutoSelection());
     selection.agents.clear();
     selection.Advance(0.016f);
 }
