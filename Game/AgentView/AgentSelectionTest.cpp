@@ -249,7 +249,8 @@ public:
     CCamera() { AgentView::AvSetHost(this); }
     ~CCamera() override { AgentView::AvSetHost(nullptr); }
     bool GetCameraDirection(Vec3* direction) override {
-        *direction = look;
+        if (given)
+            *direction = look;
         return given;
     }
     bool ProjectToScreen(const Vec3& point, float* x, float* y) override {
