@@ -184,6 +184,19 @@ TEST_F(AgentSelectionTest, AnAgentWhoseViewGoesLeavesEverySelection) {
     EXPECT_EQ(nullptr, selection.GetHostileTargetSelection());
 }
 
+TEST_F(AgentSelectionTest, TheAdvanceDropsAChaseThatLeftRangeAndItsLock) {
+    CFakeAgent foe(2, CharTest::MonsterWord(1));
+    foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    Make(foe);
+    selection.SetActionChaseSelection(&foe);
+    selection.Advance(0.016f);
+    EXPECT_EQ(&foe, selection.GetActionChaseSelection());
+    foe.position = Point3f{5000.0f, 0.0f, 0.0f, 0};
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetActionChaseSelection());
+    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+}
+
 TEST_F(AgentSelectionTest, TheAdvanceDropsWhatLeftRangeAndTheBiasDecays) {
     CFakeAgent foe(2, CharTest::MonsterWord(1));
     foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
@@ -239,6 +252,11 @@ TEST_F(AgentSelectionTest, LeavingTheGameClearsEverySelection) {
     EXPECT_EQ(CONTEXT_MODE_NULL, selection.GetContextMode());
     EXPECT_EQ(nullptr, selection.GetLockedSelection());
     EXPECT_FALSE(selection.AgentCanBeSelection(&foe));
+    // Out of the game a frame looks at nothing.
+    selection.agents = {&foe};
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetAutoSelection());
+    selection.agents.clear();
     // Registering a second time is an error.
     EXPECT_DEATH(selection.RegisterNotify(&heard), "!iterator.IsValid()");
 }
@@ -420,6 +438,14 @@ TEST_F(AgentSelectionTest, AFarLockIsLetGoOnlyOnceItLeavesTheScreen) {
     selection.Advance(0.016f);
     EXPECT_EQ(&foe, selection.GetLockedSelection());
     foe.position = Point3f{3100.0f, 600.0f, 0.0f, 0};  // far and off screen
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+    // 3000 away is far already.
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    selection.SetLockedSelection(&foe);
+    EXPECT_EQ(&foe, selection.GetLockedSelection());
+    foe.position = Point3f{3000.0f, 0.0f, 0.0f, 0};
+    camera.hidden = true;
     selection.Advance(0.016f);
     EXPECT_EQ(nullptr, selection.GetLockedSelection());
 }
