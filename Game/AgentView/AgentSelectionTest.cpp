@@ -184,29 +184,26 @@ TEST_F(AgentSelectionTest, AnAgentWhoseViewGoesLeavesEverySelection) {
     EXPECT_EQ(nullptr, selection.GetHostileTargetSelection());
 }
 
-TEST_F(AgentSelectionTest, TheAdvanceDropsAChaseThatLeftRangeAndItsLock) {
-    CFakeAgent foe(2, CharTest::MonsterWord(1));
-    foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
-    Make(foe);
-    selection.SetActionChaseSelection(&foe);
-    selection.Advance(0.016f);
-    EXPECT_EQ(&foe, selection.GetActionChaseSelection());
-    foe.position = Point3f{5000.0f, 0.0f, 0.0f, 0};
-    selection.Advance(0.016f);
-    EXPECT_EQ(nullptr, selection.GetActionChaseSelection());
-    EXPECT_EQ(nullptr, selection.GetLockedSelection());
-}
-
 TEST_F(AgentSelectionTest, TheAdvanceDropsWhatLeftRangeAndTheBiasDecays) {
     CFakeAgent foe(2, CharTest::MonsterWord(1));
     foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
     Make(foe);
-    selection.SetLockedSelection(&foe);
-    selection.Advance(0.016f);
-    EXPECT_EQ(&foe, selection.GetLockedSelection());
-    foe.position = Point3f{5000.0f, 0.0f, 0.0f, 0};
-    selection.Advance(0.016f);
-    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+    // A lock, or a chase with its lock, that left range goes.
+    for (bool chase : {false, true}) {
+        SCOPED_TRACE(chase ? "chase" : "lock");
+        foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+        if (chase)
+            selection.SetActionChaseSelection(&foe);
+        else
+            selection.SetLockedSelection(&foe);
+        selection.Advance(0.016f);
+        EXPECT_EQ(&foe, selection.GetLockedSelection());
+        EXPECT_EQ(chase ? &foe : nullptr, selection.GetActionChaseSelection());
+        foe.position = Point3f{5000.0f, 0.0f, 0.0f, 0};
+        selection.Advance(0.016f);
+        EXPECT_EQ(nullptr, selection.GetLockedSelection());
+        EXPECT_EQ(nullptr, selection.GetActionChaseSelection());
+    }
     EXPECT_FLOAT_NEAR(1.0f, selection.GetAutoSelectionBias());
 
     TFArray<uint32_t> keys;
