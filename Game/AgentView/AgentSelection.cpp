@@ -1011,15 +1011,15 @@ void CContext::Advance(float dt) {
         SetActionChaseSelection(nullptr);
     if (m_autoSelection && !AgentCanBeSelection(m_autoSelection))
         ClearAutoSelection();
-    if (m_lockedSelection && !AgentCanBeSelection(m_lockedSelection))
-        SetLockedSelection(nullptr);
-    if (m_hoverSelection && !AgentCanBeSelection(m_hoverSelection))
-        ClearHoverSelection();
     if (m_interactionSelectionRaw && !AgentCanBeInteractionSelection(m_interactionSelectionRaw)) {
         m_interactionSelectionRaw = nullptr;
         m_interactionScore = 0.0f;
         PublishInteraction();
     }
+    if (m_lockedSelection && !AgentCanBeSelection(m_lockedSelection))
+        SetLockedSelection(nullptr);
+    if (m_hoverSelection && !AgentCanBeSelection(m_hoverSelection))
+        ClearHoverSelection();
     ASSERTMSG(!m_scratchAgentArray.Count(), "!m_scratchAgentArray.Count()");
     if (m_registeredControlledCharacter)
         QueryAgents(GetControlledPosition(), AGENT_SELECTION_RANGE, &m_scratchAgentArray);

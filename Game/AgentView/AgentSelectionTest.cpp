@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -187,12 +188,22 @@ TEST_F(AgentSelectionTest, TheAdvanceDropsWhatLeftRangeAndTheBiasDecays) {
     CFakeAgent foe(2, CharTest::MonsterWord(1));
     foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
     Make(foe);
-    selection.SetLockedSelection(&foe);
-    selection.Advance(0.016f);
-    EXPECT_EQ(&foe, selection.GetLockedSelection());
-    foe.position = Point3f{5000.0f, 0.0f, 0.0f, 0};
-    selection.Advance(0.016f);
-    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+    // A lock, or a chase with its lock, that left range goes.
+    for (bool chase : {false, true}) {
+        SCOPED_TRACE(chase ? "chase" : "lock");
+        foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+        if (chase)
+            selection.SetActionChaseSelection(&foe);
+        else
+            selection.SetLockedSelection(&foe);
+        selection.Advance(0.016f);
+        EXPECT_EQ(&foe, selection.GetLockedSelection());
+        EXPECT_EQ(chase ? &foe : nullptr, selection.GetActionChaseSelection());
+        foe.position = Point3f{5000.0f, 0.0f, 0.0f, 0};
+        selection.Advance(0.016f);
+        EXPECT_EQ(nullptr, selection.GetLockedSelection());
+        EXPECT_EQ(nullptr, selection.GetActionChaseSelection());
+    }
     EXPECT_FLOAT_NEAR(1.0f, selection.GetAutoSelectionBias());
 
     TFArray<uint32_t> keys;
@@ -201,6 +212,32 @@ TEST_F(AgentSelectionTest, TheAdvanceDropsWhatLeftRangeAndTheBiasDecays) {
     ASSERT_EQ(5u, keys.Count());
     EXPECT_EQ(147u, keys[0]);
     EXPECT_EQ(178u, keys[4]);
+}
+
+// What no longer qualifies goes in the advance's order: the interaction
+// selection before the lock.
+TEST_F(AgentSelectionTest, TheAdvanceDropsTheInteractionSelectionBeforeTheLock) {
+    CFakeAgent foe(2, CharTest::MonsterWord(1)), vendor(3, CharTest::MonsterWord(1));
+    foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    vendor.position = Point3f{90.0f, 0.0f, 0.0f, 0};
+    CharClient::CCharacter* foeCharacter = Make(foe);
+    CharClient::CCharacter* vendorCharacter = Make(vendor);
+    foeCharacter->NotifyAttitude(1);
+    vendorCharacter->NotifyAttitude(0);
+    vendorCharacter->SetFlagBit(CharClient::CHAR_FLAG_11, true);
+    selection.agents = {&vendor};
+    selection.SetLockedSelection(&foe);
+    selection.Advance(0.016f);
+    ASSERT_EQ(&foe, selection.GetLockedSelection());
+    ASSERT_EQ(&vendor, selection.GetInteractionSelection());
+    heard.lines.clear();
+    foeCharacter->SetInitialLifeState(1);     // a dead foe without loot is no target
+    vendorCharacter->SetInitialLifeState(1);  // nor a dead vendor a service
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+    EXPECT_EQ(nullptr, selection.GetInteractionSelection());
+    EXPECT_EQ((std::vector<std::string>{"interaction 3", "locked 2", "target 2", "hostile 2"}), heard.lines);
+    selection.agents.clear();
 }
 
 TEST_F(AgentSelectionTest, LeavingTheGameClearsEverySelection) {
@@ -212,6 +249,11 @@ TEST_F(AgentSelectionTest, LeavingTheGameClearsEverySelection) {
     EXPECT_EQ(CONTEXT_MODE_NULL, selection.GetContextMode());
     EXPECT_EQ(nullptr, selection.GetLockedSelection());
     EXPECT_FALSE(selection.AgentCanBeSelection(&foe));
+    // Out of the game a frame looks at nothing.
+    selection.agents = {&foe};
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetAutoSelection());
+    selection.agents.clear();
     // Registering a second time is an error.
     EXPECT_DEATH(selection.RegisterNotify(&heard), "!iterator.IsValid()");
 }
@@ -222,14 +264,18 @@ public:
     CCamera() { AgentView::AvSetHost(this); }
     ~CCamera() override { AgentView::AvSetHost(nullptr); }
     bool GetCameraDirection(Vec3* direction) override {
-        *direction = Vec3{3.0f, 0.0f, -1.0f};
-        return true;
+        if (given)
+            *direction = look;
+        return given;
     }
     bool ProjectToScreen(const Vec3& point, float* x, float* y) override {
-        *x = point.y > 500.0f ? 1.0f : 0.0f;  // past the right edge
+        *x = point.y > 500.0f || hidden ? 1.0f : 0.0f;  // past the right edge
         *y = 0.0f;
         return true;
     }
+    Vec3 look{3.0f, 0.0f, -1.0f};
+    bool given = true;
+    bool hidden = false;
 };
 
 TEST_F(AgentSelectionTest, TheAutoScoreFavoursWhatLiesAheadAndOnScreen) {
@@ -263,6 +309,122 @@ TEST_F(AgentSelectionTest, TheAutoScoreFavoursWhatLiesAheadAndOnScreen) {
     EXPECT_EQ(0.0f, score(1000.0f, 0.0f));
 }
 
+// Off the camera's line the far term fades with the square of the angle
+// inside the 60-degree cone; a foe weighs twice what another does; the
+// skill bar's reach shortens the range.
+TEST_F(AgentSelectionTest, TheAutoScoreFadesWithTheAngleAndWeighsFoesDouble) {
+    CCamera camera;
+    CFakeAgent foe(2, CharTest::MonsterWord(1));
+    CharClient::CCharacter* character = Make(foe);
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    const float nearScore = 68.0f / 168.0f;
+    const float p = 0.8f + 0.2f * (1.0f - (1.0f - nearScore) * (1.0f - nearScore));
+    auto expected = [&](float farScore, float k, float w) {
+        return p * w * (nearScore + (farScore - nearScore) * k);
+    };
+    struct Case {
+        const char* what;
+        float degrees;
+        uint32_t attitude;
+        float k;
+        float w;
+    };
+    const Case cases[] = {
+        {"ahead, hostile", 0.0f, 1, 1.0f, 1.0f},
+        {"30 degrees off, hostile", 30.0f, 1, 0.25f, 1.0f},
+        {"outside the cone, hostile", 75.0f, 1, 0.0f, 1.0f},
+        {"ahead, neutral", 0.0f, 3, 1.0f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float a = c.degrees * static_cast<float>(M_PI) / 180.0f;
+        foe.position = Point3f{100.0f * cosf(a), 100.0f * sinf(a), 0.0f, 0};
+        character->NotifyAttitude(c.attitude);
+        EXPECT_FLOAT_NEAR(expected(17900.0f / 18000.0f, c.k, c.w), selection.GetAutoSelectionScore(&foe));
+    }
+    // A skill bar without skills reaches 144: ten times that is the far range.
+    ASSERT_TRUE(self->CreateSkillbar());
+    character->NotifyAttitude(1);
+    foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    EXPECT_FLOAT_NEAR(expected(1340.0f / 1440.0f, 1.0f, 1.0f), selection.GetAutoSelectionScore(&foe));
+    foe.position = Point3f{150.0f, 0.0f, 0.0f, 0};
+    EXPECT_FLOAT_NEAR(0.0f, selection.GetAutoSelectionScore(&foe));
+}
+
+// Without a planar camera direction (none given, or one straight down)
+// nothing lies ahead, whichever way the agent is: only the near term
+// counts. The range's edge itself is still in range.
+TEST_F(AgentSelectionTest, WithoutAPlanarViewOnlyTheNearTermCountsAndTheRangeEdgeIsIn) {
+    CCamera view;
+    CFakeAgent foe(2, CharTest::MonsterWord(1));
+    Make(foe)->NotifyAttitude(1);
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    const float nearScore = 68.0f / 168.0f;
+    const float p = 0.8f + 0.2f * (1.0f - (1.0f - nearScore) * (1.0f - nearScore));
+    for (bool given : {false, true}) {
+        view.given = given;
+        view.look = Vec3{0.0f, 0.0f, -1.0f};
+        for (const Point3f& at : {Point3f{100.0f, 0.0f, 0.0f, 0}, Point3f{0.0f, 100.0f, 0.0f, 0}}) {
+            SCOPED_TRACE(std::string(given ? "straight down" : "no direction") + " " + std::to_string(at.x));
+            foe.position = at;
+            EXPECT_FLOAT_NEAR(p * nearScore, selection.GetAutoSelectionScore(&foe));
+        }
+    }
+    view.look = Vec3{1.0f, 0.0f, 0.0f};
+    foe.position = Point3f{1800.0f, 0.0f, 0.0f, 0};
+    EXPECT_FLOAT_NEAR(0.8f * 0.9f, selection.GetAutoSelectionScore(&foe));
+    // Ahead and near, but off the screen's right edge.
+    foe.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    view.hidden = true;
+    EXPECT_FLOAT_NEAR(0.0f, selection.GetAutoSelectionScore(&foe));
+}
+
+// A new auto selection holds against a rival a little better than it
+// until the bias has worn off, 1.1 every 0.2 s.
+TEST_F(AgentSelectionTest, ANewAutoSelectionHoldsUntilItsBiasWearsOff) {
+    CCamera camera;
+    CFakeAgent first(2, CharTest::MonsterWord(1)), rival(3, CharTest::MonsterWord(1));
+    Make(first)->NotifyAttitude(1);
+    Make(rival)->NotifyAttitude(1);
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    first.position = Point3f{100.0f, 0.0f, 0.0f, 0};
+    rival.position = Point3f{1000.0f, 0.0f, 0.0f, 0};
+    selection.agents = {&first, &rival};
+    selection.Advance(0.016f);
+    ASSERT_EQ(&first, selection.GetAutoSelection());
+    EXPECT_FLOAT_NEAR(1.1f, selection.GetAutoSelectionBias());
+    ASSERT_LE(2u, heard.lines.size());
+    EXPECT_EQ((std::vector<std::string>{"auto -", "target -"}),
+              std::vector<std::string>(heard.lines.begin(), heard.lines.begin() + 2));
+    rival.position = Point3f{95.0f, 0.0f, 0.0f, 0};  // under 1 % better
+    ASSERT_GT(selection.GetAutoSelectionScore(&rival), selection.GetAutoSelectionScore(&first));
+    selection.Advance(0.016f);  // the bias is 1.012 now
+    EXPECT_EQ(&first, selection.GetAutoSelection());
+    heard.lines.clear();
+    selection.Advance(0.016f);  // and 1.0
+    EXPECT_EQ(&rival, selection.GetAutoSelection());
+    EXPECT_FLOAT_NEAR(1.1f, selection.GetAutoSelectionBias());
+    ASSERT_LE(2u, heard.lines.size());
+    EXPECT_EQ((std::vector<std::string>{"auto 2", "target 2"}),
+              std::vector<std::string>(heard.lines.begin(), heard.lines.begin() + 2));
+
+    // Of two that score the same the first asked wins, even over the current
+    // one once its bias has worn off.
+    selection.agents.clear();
+    selection.Advance(1.0f);
+    ASSERT_EQ(nullptr, selection.GetAutoSelection());
+    first.position = Point3f{100.0f, 10.0f, 0.0f, 0};
+    rival.position = Point3f{100.0f, -10.0f, 0.0f, 0};
+    selection.agents = {&first, &rival};
+    selection.Advance(0.016f);
+    EXPECT_EQ(&first, selection.GetAutoSelection());
+    selection.agents = {&rival, &first};
+    selection.Advance(1.0f);
+    EXPECT_EQ(&rival, selection.GetAutoSelection());
+    selection.agents.clear();
+    selection.Advance(0.016f);
+}
+
 TEST_F(AgentSelectionTest, AFarLockIsLetGoOnlyOnceItLeavesTheScreen) {
     CCamera camera;
     CFakeAgent foe(2, CharTest::MonsterWord(1));
@@ -273,6 +435,14 @@ TEST_F(AgentSelectionTest, AFarLockIsLetGoOnlyOnceItLeavesTheScreen) {
     selection.Advance(0.016f);
     EXPECT_EQ(&foe, selection.GetLockedSelection());
     foe.position = Point3f{3100.0f, 600.0f, 0.0f, 0};  // far and off screen
+    selection.Advance(0.016f);
+    EXPECT_EQ(nullptr, selection.GetLockedSelection());
+    // 3000 away is far already.
+    me.position = Point3f{0.0f, 0.0f, 0.0f, 0};
+    selection.SetLockedSelection(&foe);
+    EXPECT_EQ(&foe, selection.GetLockedSelection());
+    foe.position = Point3f{3000.0f, 0.0f, 0.0f, 0};
+    camera.hidden = true;
     selection.Advance(0.016f);
     EXPECT_EQ(nullptr, selection.GetLockedSelection());
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,151 @@ TEST_F(CharMsgsTest, ProfessionValuesAreClampedAndUpdatesKeepToTheirKind) {
     EXPECT_TRUE(monster->GetProfession()->AsMonster()->IsMoraleBroken());
     Feed(0xb3, 1);
     EXPECT_FALSE(monster->GetProfession()->AsMonster()->IsMoraleBroken());
+}
+
+// Each kind's create and update messages store the values in the kind's form.
+TEST_F(CharMsgsTest, EachProfessionKindStoresItsMessageValuesClamped) {
+    constexpr uint32_t TWO_AND_HALF = 0x40200000, THREE = 0x40400000, FOUR = 0x40800000,
+                       FIVE = 0x40A00000, EIGHT = 0x41000000, TEN = 0x41200000, TWELVE = 0x41400000,
+                       TWENTY = 0x41A00000, THIRTY = 0x41F00000, MINUS_ONE = 0xBF800000, MINUS_THREE = 0xC0400000;
+    struct Case {
+        const char* kind;
+        uint16_t create, update, destroy;
+        std::vector<uint8_t> created;
+        float createdFraction;
+        std::vector<uint8_t> updated;
+        float updatedFraction;
+        bool (*isKind)(CProfession*);
+    };
+    const Case cases[] = {
+        {"elemental", 0xa5, 0xa7, 0xa6, U32({10, 4}), 0.4f, U32({10, 0xFFFFFFFF}), 0.0f,
+         [](CProfession* p) { return p->AsElemental() != nullptr; }},
+        {"zedovedo", 0xa2, 0xa4, 0xa3, U32({10, 20}), 1.0f, U32({4, 1}), 0.25f,
+         [](CProfession* p) { return dynamic_cast<CProfessionZedovedo*>(p) != nullptr; }},
+        {"warrior", 0xbe, 0xc0, 0xbf, U32({100, 50}), 0.5f, U32({0x80000000, 5}), 0.0f,
+         [](CProfession* p) { return p->AsWarrior() != nullptr; }},
+        // The meters: maximum, rate, current.
+        {"zivozavi", 0xa8, 0xaa, 0xa9, U32({TEN, 0, FOUR}), 0.4f, U32({EIGHT, 0, TWENTY}), 1.0f,
+         [](CProfession* p) { return dynamic_cast<CProfessionZivozavi*>(p) != nullptr; }},
+        {"dedera", 0xb7, 0xb9, 0xb8, U32({TEN, 0, TWO_AND_HALF}), 0.25f, U32({MINUS_ONE, 0, FIVE}), 0.0f,
+         [](CProfession* p) { return dynamic_cast<CProfessionDedera*>(p) != nullptr; }},
+        {"thief", 0xbb, 0xbd, 0xbc, U32({TWENTY, 0, FIVE}), 0.25f, U32({FOUR, 0, MINUS_THREE}), 0.0f,
+         [](CProfession* p) { return p->AsThief() != nullptr; }},
+        // The necromancer's current comes before its maximum.
+        {"necro", 0xb4, 0xb6, 0xb5, U32({THREE, TWELVE}), 0.25f, U32({THIRTY, TWELVE}), 1.0f,
+         [](CProfession* p) { return dynamic_cast<CProfessionNecro*>(p) != nullptr; }},
+        // Capacity, then count, as they come.
+        {"diruzo", 0xab, 0xad, 0xac, {4, 1}, 0.75f, {3, 3}, 0.0f,
+         [](CProfession* p) { return dynamic_cast<CProfessionDiruzo*>(p) != nullptr; }},
+    };
+    TestSupport::CLogLines log;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const Case& other = cases[(i + 1) % std::size(cases)];
+        SCOPED_TRACE(c.kind);
+        Feed(c.create, 77, c.created);  // no such character
+        Feed(c.create, 2, c.created);
+        CProfession* profession = player->GetProfession();
+        ASSERT_NE(nullptr, profession);
+        EXPECT_TRUE(c.isKind(profession));
+        EXPECT_FLOAT_NEAR(c.createdFraction, profession->GetResourceFraction());
+        Feed(c.update, 77, c.updated);
+        Feed(other.update, 2, other.updated);  // another kind's update
+        EXPECT_FLOAT_NEAR(c.createdFraction, profession->GetResourceFraction());
+        Feed(c.update, 2, c.updated);
+        EXPECT_FLOAT_NEAR(c.updatedFraction, profession->GetResourceFraction());
+        Feed(c.destroy, 77);
+        Feed(c.destroy, 2);
+        EXPECT_EQ(nullptr, player->GetProfession());
+        Feed(c.update, 2, c.updated);  // no profession to update
+        EXPECT_EQ(nullptr, player->GetProfession());
+    }
+    EXPECT_EQ(3 * std::size(cases), log.Count("names agent 77, which has no character", LOG_ERROR));
+    EXPECT_EQ(2 * std::size(cases), log.Count("finds no profession of its kind", LOG_ERROR));
+
+    // The state: below the nine states, for a character with a profession.
+    Feed(0xba, 2, U32({3}));
+    Feed(0xbe, 2, U32({100, 50}));
+    Feed(0xba, 77, U32({3}));
+    Feed(0xba, 2, U32({9}));
+    Feed(0xba, 2, U32({8}));
+    EXPECT_EQ(8u, player->GetProfession()->GetState());
+    EXPECT_EQ(2u, log.Count("message.newState < CHAR_PROFESSION_STATES", LOG_ERROR));
+    EXPECT_EQ(3 * std::size(cases) + 1, log.Count("names agent 77, which has no character", LOG_ERROR));
+}
+
+// The thief's bar override goes to the controlled character's thief
+// profession; another profession, or none, keeps what it has.
+TEST_F(CharMsgsTest, TheBarOverrideReachesOnlyTheControlledThief) {
+    class CPalettes final : public Content::IContext {
+    public:
+        CPalettes() { ContentContextSet(this); }
+        ~CPalettes() override { ContentContextSet(nullptr); }
+        const Content::IContentDef* FindByUidAnyType(uint32_t uid) override { return uid == 5 ? &palette.m_header : nullptr; }
+        Content::CSkillPaletteDef palette{};
+    } content;
+    TestSupport::CLogLines log;
+    context->PlayerFind(4)->TakeControl(player);
+    Feed(0x191, 0, U32({5}));  // no profession yet
+    Feed(0xbb, 2, U32({0x41200000, 0, 0}));
+    IProfessionThief* thief = player->GetProfession()->AsThief();
+    ASSERT_NE(nullptr, thief);
+    Feed(0x191, 0, U32({5}));
+    EXPECT_EQ(&content.palette.m_header, player->GetProfession()->GetProfessionBar());
+    Feed(0x191, 0, U32({0}));
+    EXPECT_NE(&content.palette.m_header, player->GetProfession()->GetProfessionBar());
+    Feed(0x191, 0, U32({5}));
+    Feed(0xbc, 2);
+    Feed(0xbe, 2, U32({100, 50}));
+    Feed(0x191, 0, U32({5}));
+    EXPECT_NE(&content.palette.m_header, player->GetProfession()->GetProfessionBar());
+    EXPECT_EQ(1u, log.Count("is for a thief", LOG_ERROR));
+}
+
+// Morale messages keep to their preconditions; a monster made without
+// morale takes none of them.
+TEST_F(CharMsgsTest, MoraleMessagesKeepToEnabledAndBrokenMorale) {
+    TestSupport::CLogLines log;
+    const std::vector<uint8_t> rate = U32({0, 0x42480000});  // rate 0, current 50
+    for (uint16_t id : {0xaf, 0xb1, 0xb3})
+        Feed(id, 77);
+    Feed(0xb2, 77, rate);
+    EXPECT_EQ(4u, log.Count("names agent 77, which has no character", LOG_ERROR));
+    Feed(0xaf, 1);
+    CProfessionMonster* plain = dynamic_cast<CProfessionMonster*>(monster->GetProfession());
+    ASSERT_NE(nullptr, plain);
+    Feed(0xb1, 1);
+    Feed(0xb2, 1, rate);
+    Feed(0xb3, 1);
+    EXPECT_FALSE(plain->IsMoraleEnabled());
+    EXPECT_FALSE(plain->IsMoraleBroken());
+    EXPECT_FLOAT_NEAR(0.0f, plain->GetMoraleFraction());
+    EXPECT_EQ(3u, log.Count("Profession: morale", LOG_ERROR));
+    Feed(0xb0, 1);
+
+    std::vector<uint8_t> morale = {2};
+    for (uint32_t v : {0x41A00000u, 0u, 0x41200000u})  // mark 20, rate 0, current 10
+        MsgTest::Put32(morale, v);
+    morale.push_back(1);  // broken
+    Feed(0xae, 77, morale);
+    EXPECT_EQ(5u, log.Count("names agent 77, which has no character", LOG_ERROR));
+    Feed(0xae, 1, morale);
+    auto* monsterProfession = dynamic_cast<CProfessionMonster*>(monster->GetProfession());
+    ASSERT_NE(nullptr, monsterProfession);
+    EXPECT_EQ(2u, monsterProfession->GetMoraleKind());
+    EXPECT_FLOAT_NEAR(0.2f, monsterProfession->GetMoraleMarkFraction());
+    EXPECT_FLOAT_NEAR(0.1f, monsterProfession->GetMoraleFraction());
+    EXPECT_TRUE(monsterProfession->IsMoraleBroken());
+    Feed(0xb1, 1);  // broken already
+    EXPECT_EQ(4u, log.Count("Profession: morale", LOG_ERROR));
+    Feed(0xb3, 1);
+    EXPECT_FALSE(monsterProfession->IsMoraleBroken());
+    Feed(0xb3, 1);  // not broken
+    EXPECT_FALSE(monsterProfession->IsMoraleBroken());
+    EXPECT_EQ(5u, log.Count("Profession: morale", LOG_ERROR));
+    Feed(0xb2, 1, rate);
+    EXPECT_FLOAT_NEAR(0.5f, monsterProfession->GetMoraleFraction());
+    EXPECT_EQ(5u, log.Count("Profession: morale", LOG_ERROR));
 }
 
 // A host that records the requests the module passes on.

@@ -176,7 +176,7 @@ int32_t RecvClearSlot10Skill(uintptr_t, void* msg) {
 int32_t RecvSlot10Skill(uintptr_t, void* msg) {
     return OnSkillbar<MsgSlot10Skill>(msg, [](CSkillbar* bar, const MsgSlot10Skill& m) {
         const Content::CSkillDef* skill = nullptr;
-        if (FindSkill(m.msgId, m.skillId, true, &skill))
+        if (FindSkill(m.msgId, m.skillId, false, &skill))
             bar->SetSlot10Skill(skill, AgentOf(m.targetId));
     });
 }

@@ -208,16 +208,22 @@ TEST_F(CharSkillMsgsTest, MessagesForNoBarOrUnknownContentAreLoggedAndDropped) {
     Feed(0xdb, Join(U32({8}), {3}));  // not finalised
     EXPECT_TRUE(early->GetSkillbar()->IsSelectedSlot(-1));
     context->CharacterDestroy(early);
+    Feed(0xdc, U32({2, 5, 0}));
+    Feed(0xde, Join(U32({2, 6}), {3}));
+    heard.Take();
     Feed(0xdc, U32({2, 55, 0}));       // no such skill
+    Feed(0xdc, U32({2, 0, 0}));        // 0xd5 clears slot 10, not this
     Feed(0xd6, U32({2, 0}));           // a recharge needs a skill
     Feed(0xde, Join(U32({2, 55}), {1}));
     EXPECT_EQ(1u, log.Count("names agent 1, which has no skill bar", LOG_ERROR));
     EXPECT_EQ(1u, log.Count("names agent 77, which has no character", LOG_ERROR));
     EXPECT_EQ(1u, log.Count("names agent 8, which has no character", LOG_ERROR));
     EXPECT_EQ(2u, log.Count("skill 55, which the content lacks", LOG_ERROR));
-    EXPECT_EQ(1u, log.Count("skill 0, which the content lacks", LOG_ERROR));
+    EXPECT_EQ(2u, log.Count("skill 0, which the content lacks", LOG_ERROR));
     EXPECT_TRUE(bar->IsSelectedSlot(-1));
-    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(10));
+    EXPECT_EQ(skill, bar->GetSlotSkillDef(10));
+    EXPECT_EQ(other, bar->GetConditionSkill());
+    EXPECT_EQ(3u, bar->GetConditionValue());
     EXPECT_TRUE(heard.Take().empty());
 }
 
@@ -258,6 +264,16 @@ TEST_F(CharSkillMsgsTest, SkillMessagesChangeTheControlledPlayersSkills) {
 
     Feed(0xd2, U32({55}));
     EXPECT_EQ(1u, log.Count("skill 55, which the content lacks", LOG_ERROR));
+    // Skill 0 names no skill: each is dropped and the known skills stay.
+    Bytes noProgress = U32({0});
+    MsgTest::Put16(noProgress, 7);
+    Feed(0xd2, U32({0}));
+    Feed(0xd4, Join(U32({0}), {1}));
+    Feed(0x22b, U32({0}));
+    Feed(0x20a, noProgress);
+    EXPECT_EQ(4u, log.Count("skill 0, which the content lacks", LOG_ERROR));
+    EXPECT_TRUE(skillMgr->IsSkillUnlocked(skill));
+    EXPECT_EQ(40u, skillMgr->GetSkillProgress(other));
     context->SetControlledPlayer(nullptr);
     Feed(0x22b, U32({5}));
     EXPECT_TRUE(skillMgr->IsSkillUnlocked(skill));
