@@ -19,6 +19,8 @@ using namespace Content;
 using ContentTest::CFileWriter;
 using ContentTest::IdPath;
 using ContentTest::PackBuilder;
+using ContentTest::Cipher;
+using ContentTest::StoredName;
 using TestSupport::CLogLines;
 
 namespace {
@@ -300,3 +302,153 @@ TEST_F(ContentContextTest, MapTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A manifest tree read from its bytes, in a heap of its own.
+class ManifestTree {
+public:
+    explicit ManifestTree(const Bytes& bytes) {
+        TempHeapInitBlock(&m_heap, 4096, 2, CONTENT_MEM_CATEGORY);
+        m_root = ContentManifestLoad(static_cast<uint32_t>(bytes.size()), bytes.data(), &m_heap);
+    }
+    ~ManifestTree() {
+        ContentManifestFree(m_root);
+        TempHeapReset(&m_heap);
+    }
+    ManifestTree(const ManifestTree&) = delete;
+    ManifestTree& operator=(const ManifestTree&) = delete;
+    const CManifestNode* Root() const { return m_root; }
+    // The full names of a map path's files, joined by spaces.
+    std::u16string MapFiles(const wchar* path) const {
+        TFArray<const CManifestNode*> files;
+        ContentManifestMapFiles(ContentManifestFind(m_root, path), &files);
+        std::u16string joined;
+        for (const CManifestNode* node : files)
+            joined += (joined.empty() ? u"" : u" ") + std::u16string(node->fullName.str);
+        return joined;
+    }
+
+private:
+    TempHeap m_heap{};
+    CManifestNode* m_root = nullptr;
+};
+
+}  // namespace
+
+TEST(ContentManifest, ANamespaceWithoutAKnownDomainOrANameFailsTheWholeManifest) {
+    using Attrs = std::initializer_list<std::pair<const wchar*, const wchar*>>;
+    const struct {
+        const char* what;
+        Attrs attrs;
+    } cases[] = {
+        {"no Domain", {{u"Name", u"Deep"}}},
+        {"an unknown Domain", {{u"Domain", u"Planet"}, {u"Name", u"Deep"}}},
+        {"no Name", {{u"Domain", u"Map"}}},
+    };
+    for (const auto& c : cases) {
+        CLogLines log;
+        // The faulty node sits two levels down, after a sound sibling.
+        CFileWriter manifest(nullptr, u"Manifest");
+        Xml::CXmlNode* world = Ns(manifest.Root(), u"World", u"World");
+        Xml::CXmlNode* region = Ns(world, u"Region", u"Region");
+        Ns(region, u"Map", u"Town");
+        CFileWriter::Add(region, u"Namespace", c.attrs);
+        ManifestTree tree(manifest.Bytes());
+        EXPECT_EQ(nullptr, tree.Root()) << c.what;
+        EXPECT_TRUE(log.Has("2:Failed to load content manifest: '(null)'")) << c.what;
+    }
+    CLogLines log;
+    CFileWriter wrongRoot(nullptr, u"Content");
+    Ns(wrongRoot.Root(), u"World", u"World");
+    EXPECT_EQ(nullptr, ManifestTree(wrongRoot.Bytes()).Root());
+    EXPECT_TRUE(log.Has("2:Failed to load content manifest: '(null)'"));
+}
+
+TEST(ContentManifest, AMapListsItsAncestorsUpToTheFirstWorldAndAtMostSeven) {
+    CFileWriter manifest(nullptr, u"Manifest");
+    // Above the world: not listed.
+    Xml::CXmlNode* game = Ns(manifest.Root(), u"Game", u"Vlm");
+    Xml::CXmlNode* world = Ns(game, u"World", u"Tyr");
+    Xml::CXmlNode* region = Ns(world, u"Region", u"Shore");
+    Xml::CXmlNode* town = Ns(region, u"Map", u"Town");
+    Ns(town, u"Section", u"North");
+    Ns(town, u"Section", u"South");
+    // Two siblings of one name: the first is taken.
+    Ns(region, u"Map", u"Twin");
+    Ns(Ns(region, u"Region", u"Twin"), u"Section", u"Inside");
+    // No world above: the list stops below the root.
+    Ns(Ns(manifest.Root(), u"Continent", u"Wild"), u"Map", u"Camp");
+    // Eight ancestors without a world: the nearest seven.
+    Xml::CXmlNode* deep = manifest.Root();
+    const wchar* levels[] = {u"A", u"B", u"C", u"D", u"E", u"F", u"G", u"H"};
+    for (const wchar* level : levels)
+        deep = Ns(deep, u"Region", level);
+    Ns(deep, u"Map", u"Bottom");
+    // A world seven levels up is still listed.
+    Xml::CXmlNode* far = Ns(manifest.Root(), u"World", u"Far");
+    for (const wchar* level : {u"A", u"B", u"C", u"D", u"E", u"F"})
+        far = Ns(far, u"Region", level);
+    Ns(far, u"Map", u"End");
+
+    ManifestTree tree(manifest.Bytes());
+    ASSERT_NE(nullptr, tree.Root());
+    const struct {
+        const wchar* path;
+        const char16_t* files;
+    } cases[] = {
+        {u"Vlm.Tyr.Shore.Town",
+         u"Vlm.Tyr Vlm.Tyr.Shore Vlm.Tyr.Shore.Town Vlm.Tyr.Shore.Town.North Vlm.Tyr.Shore.Town.South"},
+        {u"Vlm.Tyr.Shore.Twin", u"Vlm.Tyr Vlm.Tyr.Shore Vlm.Tyr.Shore.Twin"},
+        {u"Wild.Camp", u"Wild Wild.Camp"},
+        {u"A.B.C.D.E.F.G.H.Bottom",
+         u"A.B A.B.C A.B.C.D A.B.C.D.E A.B.C.D.E.F A.B.C.D.E.F.G A.B.C.D.E.F.G.H A.B.C.D.E.F.G.H.Bottom"},
+        {u"Far.A.B.C.D.E.F.End",
+         u"Far Far.A Far.A.B Far.A.B.C Far.A.B.C.D Far.A.B.C.D.E Far.A.B.C.D.E.F Far.A.B.C.D.E.F.End"},
+        {u"Vlm.Tyr.Shore", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::u16string(c.files), tree.MapFiles(c.path)) << std::string(c.path, c.path + 6);
+}
+
+TEST(ContentPack, EntryNamesArePlainOrDecipheredWithTheirEscape) {
+    const Bytes key(CRYPT_KEY20_BYTES, 0x3C);
+    // The key stream's first unit as a name's first character enciphers to
+    // 0, which the stored form writes as the escape.
+    const Bytes stream = Cipher(key, Bytes(2, 0));
+    const char16_t first = static_cast<char16_t>(stream[0] | stream[1] << 8);
+    ASSERT_NE(0, first);
+    const std::u16string withZero = std::u16string(1, first) + u"bc";
+    const std::u16string stored = StoredName(key, withZero);
+    ASSERT_EQ(u'\x0001', stored[1]);
+    ASSERT_EQ(stored[1], stored[2]);
+
+    TempHeap heap{};
+    TempHeapInitBlock(&heap, 4096, 2, CONTENT_MEM_CATEGORY);
+    const std::u16string mark(1, CONTENT_NAME_CIPHER_MARK);
+    const struct {
+        std::u16string stored;
+        bool keyed;
+        const char16_t* name;  // null: skipped with a log line
+        const char* line;
+    } cases[] = {
+        {u"Vlm.Common", true, u"Vlm.Common", nullptr},
+        {stored, true, withZero.c_str(), nullptr},
+        {StoredName(key, u"Ab"), true, u"Ab", nullptr},
+        {mark + u"\x0001\x0002", true, nullptr, "2:Content: Enciphered entry name too short"},
+        {StoredName(key, u"Ab"), false, nullptr, "2:Content: Enciphered entry name without a key"},
+    };
+    for (const auto& c : cases) {
+        CLogLines log;
+        const wchar* name = ContentPackEntryName(c.stored.c_str(), c.keyed ? key.data() : nullptr,
+                                                 static_cast<uint32_t>(key.size()), &heap);
+        if (c.name) {
+            ASSERT_NE(nullptr, name) << c.stored.size();
+            EXPECT_EQ(std::u16string(c.name), std::u16string(name));
+        } else {
+            EXPECT_EQ(nullptr, name);
+            EXPECT_TRUE(log.Has(c.line)) << c.line;
+        }
+    }
+    TempHeapReset(&heap);
+}
