@@ -17,9 +17,9 @@
 
 using namespace Content;
 using ContentTest::CFileWriter;
+using ContentTest::Cipher;
 using ContentTest::IdPath;
 using ContentTest::PackBuilder;
-using ContentTest::Cipher;
 using ContentTest::StoredName;
 using TestSupport::CLogLines;
 
@@ -54,6 +54,8 @@ Bytes ManifestBytes() {
     Xml::CXmlNode* town = Ns(region, u"Map", u"Town");
     Ns(town, u"Section", u"North");
     Ns(region, u"Map", u"Townhall");
+    // Sorts after every entry and has none.
+    Ns(region, u"Map", u"Zoo");
     return manifest.Bytes();
 }
 
@@ -67,7 +69,11 @@ PackBuilder StandardPacks(Bytes key = {}) {
     PackBuilder packs;
     packs.key = std::move(key);
     packs.manifest = ManifestBytes();
-    packs.files[u"Vlm.Common"] = SkillFile(u"Vlm.Common", u"Fear", u"1");
+    CFileWriter common(u"Vlm.Common");
+    common.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"1"}});
+    common.Def(u"MapDef", {{u"Name", u"Town"}, {u"DataId", u"2"}, {u"Namespace", u"World.Region.Town"}});
+    common.Def(u"MapDef", {{u"Name", u"Hall"}, {u"DataId", u"3"}, {u"Namespace", u"World.Region.Townhall"}});
+    packs.files[u"Vlm.Common"] = common.Bytes();
     packs.files[u"Vlm.System"] = SkillFile(u"Vlm.System", u"Core", u"2");
     packs.files[u"World"] = SkillFile(u"World", u"WorldSkill", u"3");
     packs.files[u"World.Region"] = SkillFile(u"World.Region", u"RegionSkill", u"4");
@@ -149,11 +155,16 @@ TEST_F(ContentContextTest, PlainPacksLoadOnceAndMapsChooseTheirFiles) {
 TEST_F(ContentContextTest, MapPathsThatSelectNothing) {
     StandardPacks().Write(s_files);
     CContext context;
+    EXPECT_EQ(0u, context.Count(31));
     ASSERT_EQ(0u, context.LoadMapContent(u"World.Region.Town"));
     ASSERT_EQ(1u, context.LoadCommon(0, nullptr));
+    // A listed node without an entry adds nothing.
+    ASSERT_EQ(1u, context.LoadMapContent(u"World.Region.Zoo"));
+    EXPECT_EQ(2u, context.Pool(1)->Count(31));
     // A Region node, a prefix of a sibling's name and an unknown path build
     // empty map pools.
-    for (const wchar* path : {u"World.Region", u"World.Region.Tow", u"Nowhere", u""}) {
+    for (const wchar* path :
+         {u"World.Region", u"World.Region.Tow", u"Nowhere", u"", static_cast<const wchar*>(nullptr)}) {
         ASSERT_EQ(1u, context.LoadMapContent(path));
         EXPECT_EQ(0u, context.Pool(1)->Count(31));
     }
@@ -214,6 +225,7 @@ TEST_F(ContentContextTest, PackFailuresAreLoggedAndRetried) {
     CContext context;
     EXPECT_EQ(0u, context.LoadCommon(0, nullptr));
     EXPECT_TRUE(m_log.Has("2:Failed to open content pack file: '0x21109'"));
+    EXPECT_EQ(1u, m_log.Count("2:Failed"));
 
     for (const Bytes& bad : {Bytes{1, 2, 3, 4}, Bytes{}}) {
         m_log.Clear();
@@ -298,6 +310,10 @@ TEST_F(ContentContextTest, MapTypes) {
     EXPECT_EQ(4u, ContentGetMapType(30));
     for (uint32_t id : {1u, 15u, 29u, 31u, 65535u, 70000u})
         EXPECT_EQ(13u, ContentGetMapType(id)) << id;
+    // The table is read once.
+    const uint32_t reads = s_reads;
+    EXPECT_EQ(5u, ContentGetMapType(10));
+    EXPECT_EQ(reads, s_reads);
     EXPECT_EQ(7u, context.GetMapContentType(20));
 }
 
@@ -451,4 +467,58 @@ TEST(ContentPack, EntryNamesArePlainOrDecipheredWithTheirEscape) {
         }
     }
     TempHeapReset(&heap);
+}
+
+// The map whose namespace was loaded last is the loaded one; a failed load
+// leaves no map pool.
+TEST_F(ContentContextTest, TheLoadedMapIsTheOneWhoseNamespaceWasLoaded) {
+    StandardPacks().Write(s_files);
+    CContext context;
+    ASSERT_EQ(1u, context.LoadCommon(0, nullptr));
+    EXPECT_FALSE(context.IsMapContentLoaded(2));
+    ASSERT_EQ(1u, context.LoadMapContent(u"World.Region.Town"));
+    EXPECT_TRUE(context.IsMapContentLoaded(2));
+    EXPECT_FALSE(context.IsMapContentLoaded(3));
+    ASSERT_EQ(1u, context.LoadMapContent(u"World.Region.Townhall"));
+    EXPECT_FALSE(context.IsMapContentLoaded(2));
+    EXPECT_TRUE(context.IsMapContentLoaded(3));
+    EXPECT_FALSE(context.IsMapContentLoaded(99));
+
+    ContentResetCommonData();
+    EXPECT_EQ(0u, context.LoadMapContent(u"World.Region.Townhall"));
+    EXPECT_EQ(nullptr, context.Pool(1));
+}
+
+// Iteration goes on into the map pool from its first slot.
+TEST_F(ContentContextTest, IterationTakesTheMapPoolsFirstSlot) {
+    PackBuilder packs = StandardPacks();
+    // A name the map pool's first table places in slot 0.
+    const std::u16string ns = u"World.Region.Townhall";
+    std::u16string local;
+    for (int k = 0; local.empty(); ++k) {
+        const std::u16string candidate = u"S" + std::u16string(1, static_cast<char16_t>(u'a' + k % 26)) +
+                                         std::u16string(1, static_cast<char16_t>(u'a' + k / 26));
+        const uint32_t hash = ContentHashName(candidate.c_str()) ^ ContentHashName(ns.c_str());
+        if (hash && !(hash & 7))
+            local = candidate;
+    }
+    packs.files[ns] = SkillFile(ns.c_str(), local.c_str(), u"6");
+    packs.Write(s_files);
+    CContext context;
+    ASSERT_EQ(1u, context.LoadCommon(0, nullptr));
+    ASSERT_EQ(1u, context.LoadMapContent(ns.c_str()));
+    uint32_t slot = 0;
+    ASSERT_NE(nullptr, context.Pool(1)->IterateFrom(31, &slot));
+    ASSERT_EQ(1u, slot);
+
+    const std::u16string full = ns + u"." + local;
+    bool seen = false;
+    uint32_t count = 0;
+    uint32_t iterator = 0;
+    while (const IContentDef* def = context.Iterate(31, &iterator)) {
+        ++count;
+        seen = seen || def == Find(context, 31, full.c_str());
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(context.Count(31), count);
 }
