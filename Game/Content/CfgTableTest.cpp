@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefs.h"
 #include "Game/Content/ContentLoader.h"
 #include "Game/Content/ContentTestSupport.h"
 #include "Tests/Support/FloatNear.h"
@@ -38,6 +39,12 @@ CPool* LoadConfiguration() {
                                    {u"Value", u"-4"}});
     file.Def(u"ConfigurationDef", {{u"Name", u"Skill Fear"}, {u"Type", u"Integer"}, {u"Value", u"1"}});
     file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Condition Fear"}, {u"DataId", u"3"}});
+    file.Def(u"ConfigurationDef", {{u"Name", u"Skillbar Slot Min Level Utility 1"}, {u"Type", u"Integer"},
+                                   {u"Value", u"0"}});
+    file.Def(u"ConfigurationDef", {{u"Name", u"Cinematic Invulnerable Buff"}, {u"Type", u"Skill"},
+                                   {u"Value", u"Vlm.Common.Configuration.Condition Fear"}});
+    // The name of a key that asks for an item, given to a skill.
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Deleted Item Replacement"}, {u"DataId", u"4"}});
     const std::vector<uint8_t> bytes = file.Bytes();
     const ContentFile one = {u"Vlm.Common.Configuration", static_cast<uint32_t>(bytes.size()), bytes.data()};
     return ContentLoadFiles(CONTENT_POOL_COMMON, nullptr, 1, &one, {0, nullptr});
@@ -60,12 +67,25 @@ TEST_F(CfgTable, DefaultsWithoutContent) {
     EXPECT_EQ(std::u16string(u"Vlm.Common.Configuration.TvT.Siege Suit Transform"), CfgTableGetName(162));
     EXPECT_EQ(std::u16string(u"Vlm.Common.AchievementCategory.Monthly Feats"), CfgTableGetName(1));
     EXPECT_EQ(nullptr, CfgTableGetName(163));
+    EXPECT_EQ(nullptr, CfgTableGetName(0));
+    // A key that names a definition has the Integer 0 as its value.
+    const ParamValue* definitionKey = CfgTableGetValue(4, CONTENT_TYPE_SKILL);
+    EXPECT_EQ(CONTENT_TYPE_INTEGER, definitionKey->type);
+    EXPECT_EQ(0u, ContentVariantGetU32(definitionKey));
+    // The first and the last key.
+    uint32_t isConfiguration = 7;
+    EXPECT_EQ(nullptr, CfgTableGetDef(1, 1 /* AchievementCategoryDef */, &isConfiguration));
+    EXPECT_TRUE(m_log.Has("2:CfgTable: Unable to find Vlm.Common.AchievementCategory.Monthly Feats in content."));
+    EXPECT_EQ(nullptr, CfgTableGetDef(162, 109 /* TransformationDef */, &isConfiguration));
+    EXPECT_TRUE(m_log.Has("2:CfgTable: Unable to find Vlm.Common.Configuration.TvT.Siege Suit Transform in content."));
 }
 
 TEST_F(CfgTable, ContentValuesAndTypeMismatch) {
     ContentTest::CPoolContext context(LoadConfiguration());
     ContentContextSet(&context);
     EXPECT_EQ(9u, ConfigGetInt(130));
+    // A content value of 0 is taken over a default of 5.
+    EXPECT_EQ(0u, ConfigGetInt(133));
     // Key 99 is a Number: an Integer definition of that name gives the default.
     EXPECT_FLOAT_NEAR(25.0f, ContentVariantGetFloat(CfgTableGetValue(99, CONTENT_TYPE_NUMBER)));
     EXPECT_TRUE(m_log.Has("CfgTable: Unable to find Vlm.Common.Configuration.Rally Health Percent"));
@@ -91,6 +111,16 @@ TEST_F(CfgTable, DefinitionsMissingOrMistypedAreNull) {
     m_log.Clear();
     EXPECT_EQ(nullptr, CfgTableGetDef(110, CONTENT_TYPE_SKILL, &isConfiguration));
     EXPECT_TRUE(m_log.Has("(configurationDef->GetType() == contentType)"));
+    // A ConfigurationDef holding the asked type.
+    const IContentDef* buff = CfgTableGetDef(4, CONTENT_TYPE_SKILL, &isConfiguration);
+    ASSERT_NE(nullptr, buff);
+    EXPECT_EQ(CONTENT_TYPE_CONFIGURATION, buff->GetContentType());
+    EXPECT_EQ(1u, isConfiguration);
+    EXPECT_EQ(fear, ContentVariantGetDef(ContentDefCast<CConfigurationDef>(buff)->GetValue(), CONTENT_TYPE_SKILL));
+    // A definition of another type under the name is none.
+    m_log.Clear();
+    EXPECT_EQ(nullptr, CfgTableGetDef(36, CONTENT_TYPE_ITEM, &isConfiguration));
+    EXPECT_TRUE(m_log.Has("2:CfgTable: Unable to find Vlm.Common.Configuration.Deleted Item Replacement in content."));
 }
 
 TEST(CfgTableDeath, CallerMistakesStop) {

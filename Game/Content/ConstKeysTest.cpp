@@ -32,7 +32,7 @@ TEST(ConstKeysTest, DefaultBindingsPairKeysThatShareAnAction) {
     EXPECT_EQ(keys[67], 67u) << "C acts as itself";
     EXPECT_EQ(keys[32], 192u);
     EXPECT_EQ(keys[35], 195u);
-    for (uint32_t key : {44u, 47u, 58u, 64u, 107u, 109u, 112u, 114u})
+    for (uint32_t key : {44u, 47u, 58u, 64u, 107u, 108u, 109u, 112u, 114u})
         EXPECT_EQ(keys[key], CONST_KEY_UNBOUND) << key;
     for (uint32_t key = 0; key < CONST_KEY_BINDINGS; ++key)
         EXPECT_TRUE(ConstKeyIsValid(keys[key])) << key;
@@ -43,7 +43,9 @@ TEST(ConstKeysTest, HintKeysGamepadStylesAndMapTypes) {
     EXPECT_EQ(ConstKeyGetHintKey(39), 146u);
     EXPECT_EQ(ConstKeyGetHintKey(CONST_HINT_KEYS - 1), 161u);
 
-    const ConstGamepadBinding* buttons = nullptr;
+    // Another kind empties what the outputs held.
+    const ConstGamepadBinding stale[1] = {};
+    const ConstGamepadBinding* buttons = stale;
     uint32_t count = 9;
     ConstGamepadGetDefaultBindings(1, &buttons, &count);
     EXPECT_EQ(count, 0u);

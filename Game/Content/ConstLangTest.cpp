@@ -51,6 +51,8 @@ TEST(ConstLangTest, DefaultLanguageFromLocale) {
         {nullptr, "de_AT", "fr_FR", CONST_LANGUAGE_GERMAN},    // LC_MESSAGES before LANG
         {"fr_BE", "de_AT", "en_GB", CONST_LANGUAGE_FRENCH},    // LC_ALL before both
         {"", nullptr, "de_CH", CONST_LANGUAGE_GERMAN},         // empty values are skipped
+        {nullptr, nullptr, "de.UTF-8", CONST_LANGUAGE_GERMAN},  // a codeset without a territory
+        {nullptr, nullptr, "fr@euro", CONST_LANGUAGE_FRENCH},   // a modifier
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.language, LanguageFor(c.all, c.messages, c.lang)) << (c.lang ? c.lang : "(none)");
@@ -68,4 +70,30 @@ TEST(ConstLangTest, CodePageClassFromTheLocalesCodeset) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.codePageClass, ConstCodePageClassOfLocale(c.locale)) << c.locale;
+    EXPECT_EQ(CONST_LANGUAGE_ENGLISH, ConstLanguageOfLocale(nullptr));
+    EXPECT_EQ(0u, ConstCodePageClassOfLocale(nullptr));
+}
+
+// Every codeset the lookup knows, under the Windows code page's name and
+// its other names, and one longer than the codeset buffer.
+TEST(ConstLangTest, EveryKnownCodesetHasItsCodePagesClass) {
+    const struct {
+        uint32_t codePageClass;
+        std::initializer_list<const char*> codesets;
+    } classes[] = {
+        {1, {"CP1252", "UTF-8", "ISO-8859-1", "ISO_8859-15"}},
+        {2, {"CP949", "EUC-KR"}},
+        {3, {"CP950", "BIG5", "BIG5-HKSCS"}},
+        {4, {"CP936", "GB2312", "GBK", "GB18030"}},
+        {5, {"CP932", "EUC-JP", "SJIS", "SHIFT_JIS"}},
+        {6, {"CP1250", "ISO-8859-2"}},
+        {7, {"CP1251", "ISO-8859-5", "KOI8-R", "KOI8-U"}},
+        {0, {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ", "CP1253"}},
+    };
+    for (const auto& c : classes) {
+        for (const char* codeset : c.codesets) {
+            const std::string locale = std::string("xx_YY.") + codeset;
+            EXPECT_EQ(c.codePageClass, ConstCodePageClassOfLocale(locale.c_str())) << locale;
+        }
+    }
 }

@@ -86,6 +86,9 @@ TEST(ConstTimeTest, ClockTextHasAnHourPartFromOneHourOnAndDurationUsesItsOwnUnit
     EXPECT_EQ(std::u16string(TextEncodeIdArgs(
                   48612, {TextParamString(7, u"01"), TextParamString(8, u"00"), TextParamString(9, u"05")})),
               std::u16string(ConstTimeFormatClock(3605)));
+    EXPECT_EQ(std::u16string(TextEncodeIdArgs(
+                  48612, {TextParamString(7, u"01"), TextParamString(8, u"59"), TextParamString(9, u"58")})),
+              std::u16string(ConstTimeFormatClock(7198)));
     const std::pair<uint32_t, uint32_t> units[] = {{31536000, 46769}, {86399, 47713}, {59, 47687}};
     for (const auto& [seconds, unitText] : units) {
         uint32_t count = 0;

@@ -17,8 +17,10 @@
 
 using namespace Content;
 using ContentTest::CFileWriter;
+using ContentTest::Cipher;
 using ContentTest::IdPath;
 using ContentTest::PackBuilder;
+using ContentTest::StoredName;
 using TestSupport::CLogLines;
 
 namespace {
@@ -52,6 +54,8 @@ Bytes ManifestBytes() {
     Xml::CXmlNode* town = Ns(region, u"Map", u"Town");
     Ns(town, u"Section", u"North");
     Ns(region, u"Map", u"Townhall");
+    // Sorts after every entry and has none.
+    Ns(region, u"Map", u"Zoo");
     return manifest.Bytes();
 }
 
@@ -65,7 +69,11 @@ PackBuilder StandardPacks(Bytes key = {}) {
     PackBuilder packs;
     packs.key = std::move(key);
     packs.manifest = ManifestBytes();
-    packs.files[u"Vlm.Common"] = SkillFile(u"Vlm.Common", u"Fear", u"1");
+    CFileWriter common(u"Vlm.Common");
+    common.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"1"}});
+    common.Def(u"MapDef", {{u"Name", u"Town"}, {u"DataId", u"2"}, {u"Namespace", u"World.Region.Town"}});
+    common.Def(u"MapDef", {{u"Name", u"Hall"}, {u"DataId", u"3"}, {u"Namespace", u"World.Region.Townhall"}});
+    packs.files[u"Vlm.Common"] = common.Bytes();
     packs.files[u"Vlm.System"] = SkillFile(u"Vlm.System", u"Core", u"2");
     packs.files[u"World"] = SkillFile(u"World", u"WorldSkill", u"3");
     packs.files[u"World.Region"] = SkillFile(u"World.Region", u"RegionSkill", u"4");
@@ -147,11 +155,16 @@ TEST_F(ContentContextTest, PlainPacksLoadOnceAndMapsChooseTheirFiles) {
 TEST_F(ContentContextTest, MapPathsThatSelectNothing) {
     StandardPacks().Write(s_files);
     CContext context;
+    EXPECT_EQ(0u, context.Count(31));
     ASSERT_EQ(0u, context.LoadMapContent(u"World.Region.Town"));
     ASSERT_EQ(1u, context.LoadCommon(0, nullptr));
+    // A listed node without an entry adds nothing.
+    ASSERT_EQ(1u, context.LoadMapContent(u"World.Region.Zoo"));
+    EXPECT_EQ(2u, context.Pool(1)->Count(31));
     // A Region node, a prefix of a sibling's name and an unknown path build
     // empty map pools.
-    for (const wchar* path : {u"World.Region", u"World.Region.Tow", u"Nowhere", u""}) {
+    for (const wchar* path :
+         {u"World.Region", u"World.Region.Tow", u"Nowhere", u"", static_cast<const wchar*>(nullptr)}) {
         ASSERT_EQ(1u, context.LoadMapContent(path));
         EXPECT_EQ(0u, context.Pool(1)->Count(31));
     }
@@ -212,6 +225,7 @@ TEST_F(ContentContextTest, PackFailuresAreLoggedAndRetried) {
     CContext context;
     EXPECT_EQ(0u, context.LoadCommon(0, nullptr));
     EXPECT_TRUE(m_log.Has("2:Failed to open content pack file: '0x21109'"));
+    EXPECT_EQ(1u, m_log.Count("2:Failed"));
 
     for (const Bytes& bad : {Bytes{1, 2, 3, 4}, Bytes{}}) {
         m_log.Clear();
@@ -296,7 +310,215 @@ TEST_F(ContentContextTest, MapTypes) {
     EXPECT_EQ(4u, ContentGetMapType(30));
     for (uint32_t id : {1u, 15u, 29u, 31u, 65535u, 70000u})
         EXPECT_EQ(13u, ContentGetMapType(id)) << id;
+    // The table is read once.
+    const uint32_t reads = s_reads;
+    EXPECT_EQ(5u, ContentGetMapType(10));
+    EXPECT_EQ(reads, s_reads);
     EXPECT_EQ(7u, context.GetMapContentType(20));
 }
 
 }  // namespace
+
+namespace {
+
+// A manifest tree read from its bytes, in a heap of its own.
+class ManifestTree {
+public:
+    explicit ManifestTree(const Bytes& bytes) {
+        TempHeapInitBlock(&m_heap, 4096, 2, CONTENT_MEM_CATEGORY);
+        m_root = ContentManifestLoad(static_cast<uint32_t>(bytes.size()), bytes.data(), &m_heap);
+    }
+    ~ManifestTree() {
+        ContentManifestFree(m_root);
+        TempHeapReset(&m_heap);
+    }
+    ManifestTree(const ManifestTree&) = delete;
+    ManifestTree& operator=(const ManifestTree&) = delete;
+    const CManifestNode* Root() const { return m_root; }
+    // The full names of a map path's files, joined by spaces.
+    std::u16string MapFiles(const wchar* path) const {
+        TFArray<const CManifestNode*> files;
+        ContentManifestMapFiles(ContentManifestFind(m_root, path), &files);
+        std::u16string joined;
+        for (const CManifestNode* node : files)
+            joined += (joined.empty() ? u"" : u" ") + std::u16string(node->fullName.str);
+        return joined;
+    }
+
+private:
+    TempHeap m_heap{};
+    CManifestNode* m_root = nullptr;
+};
+
+}  // namespace
+
+TEST(ContentManifest, ANamespaceWithoutAKnownDomainOrANameFailsTheWholeManifest) {
+    using Attrs = std::initializer_list<std::pair<const wchar*, const wchar*>>;
+    const struct {
+        const char* what;
+        Attrs attrs;
+    } cases[] = {
+        {"no Domain", {{u"Name", u"Deep"}}},
+        {"an unknown Domain", {{u"Domain", u"Planet"}, {u"Name", u"Deep"}}},
+        {"no Name", {{u"Domain", u"Map"}}},
+    };
+    for (const auto& c : cases) {
+        CLogLines log;
+        // The faulty node sits two levels down, after a sound sibling.
+        CFileWriter manifest(nullptr, u"Manifest");
+        Xml::CXmlNode* world = Ns(manifest.Root(), u"World", u"World");
+        Xml::CXmlNode* region = Ns(world, u"Region", u"Region");
+        Ns(region, u"Map", u"Town");
+        CFileWriter::Add(region, u"Namespace", c.attrs);
+        ManifestTree tree(manifest.Bytes());
+        EXPECT_EQ(nullptr, tree.Root()) << c.what;
+        EXPECT_TRUE(log.Has("2:Failed to load content manifest: '(null)'")) << c.what;
+    }
+    CLogLines log;
+    CFileWriter wrongRoot(nullptr, u"Content");
+    Ns(wrongRoot.Root(), u"World", u"World");
+    EXPECT_EQ(nullptr, ManifestTree(wrongRoot.Bytes()).Root());
+    EXPECT_TRUE(log.Has("2:Failed to load content manifest: '(null)'"));
+}
+
+TEST(ContentManifest, AMapListsItsAncestorsUpToTheFirstWorldAndAtMostSeven) {
+    CFileWriter manifest(nullptr, u"Manifest");
+    // Above the world: not listed.
+    Xml::CXmlNode* game = Ns(manifest.Root(), u"Game", u"Vlm");
+    Xml::CXmlNode* world = Ns(game, u"World", u"Tyr");
+    Xml::CXmlNode* region = Ns(world, u"Region", u"Shore");
+    Xml::CXmlNode* town = Ns(region, u"Map", u"Town");
+    Ns(town, u"Section", u"North");
+    Ns(town, u"Section", u"South");
+    // Two siblings of one name: the first is taken.
+    Ns(region, u"Map", u"Twin");
+    Ns(Ns(region, u"Region", u"Twin"), u"Section", u"Inside");
+    // No world above: the list stops below the root.
+    Ns(Ns(manifest.Root(), u"Continent", u"Wild"), u"Map", u"Camp");
+    // Eight ancestors without a world: the nearest seven.
+    Xml::CXmlNode* deep = manifest.Root();
+    const wchar* levels[] = {u"A", u"B", u"C", u"D", u"E", u"F", u"G", u"H"};
+    for (const wchar* level : levels)
+        deep = Ns(deep, u"Region", level);
+    Ns(deep, u"Map", u"Bottom");
+    // A world seven levels up is still listed.
+    Xml::CXmlNode* far = Ns(manifest.Root(), u"World", u"Far");
+    for (const wchar* level : {u"A", u"B", u"C", u"D", u"E", u"F"})
+        far = Ns(far, u"Region", level);
+    Ns(far, u"Map", u"End");
+
+    ManifestTree tree(manifest.Bytes());
+    ASSERT_NE(nullptr, tree.Root());
+    const struct {
+        const wchar* path;
+        const char16_t* files;
+    } cases[] = {
+        {u"Vlm.Tyr.Shore.Town",
+         u"Vlm.Tyr Vlm.Tyr.Shore Vlm.Tyr.Shore.Town Vlm.Tyr.Shore.Town.North Vlm.Tyr.Shore.Town.South"},
+        {u"Vlm.Tyr.Shore.Twin", u"Vlm.Tyr Vlm.Tyr.Shore Vlm.Tyr.Shore.Twin"},
+        {u"Wild.Camp", u"Wild Wild.Camp"},
+        {u"A.B.C.D.E.F.G.H.Bottom",
+         u"A.B A.B.C A.B.C.D A.B.C.D.E A.B.C.D.E.F A.B.C.D.E.F.G A.B.C.D.E.F.G.H A.B.C.D.E.F.G.H.Bottom"},
+        {u"Far.A.B.C.D.E.F.End",
+         u"Far Far.A Far.A.B Far.A.B.C Far.A.B.C.D Far.A.B.C.D.E Far.A.B.C.D.E.F Far.A.B.C.D.E.F.End"},
+        {u"Vlm.Tyr.Shore", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::u16string(c.files), tree.MapFiles(c.path)) << std::string(c.path, c.path + 6);
+}
+
+TEST(ContentPack, EntryNamesArePlainOrDecipheredWithTheirEscape) {
+    const Bytes key(CRYPT_KEY20_BYTES, 0x3C);
+    // The key stream's first unit as a name's first character enciphers to
+    // 0, which the stored form writes as the escape.
+    const Bytes stream = Cipher(key, Bytes(2, 0));
+    const char16_t first = static_cast<char16_t>(stream[0] | stream[1] << 8);
+    ASSERT_NE(0, first);
+    const std::u16string withZero = std::u16string(1, first) + u"bc";
+    const std::u16string stored = StoredName(key, withZero);
+    ASSERT_EQ(u'\x0001', stored[1]);
+    ASSERT_EQ(stored[1], stored[2]);
+
+    TempHeap heap{};
+    TempHeapInitBlock(&heap, 4096, 2, CONTENT_MEM_CATEGORY);
+    const std::u16string mark(1, CONTENT_NAME_CIPHER_MARK);
+    const struct {
+        std::u16string stored;
+        bool keyed;
+        const char16_t* name;  // null: skipped with a log line
+        const char* line;
+    } cases[] = {
+        {u"Vlm.Common", true, u"Vlm.Common", nullptr},
+        {stored, true, withZero.c_str(), nullptr},
+        {StoredName(key, u"Ab"), true, u"Ab", nullptr},
+        {mark + u"\x0001\x0002", true, nullptr, "2:Content: Enciphered entry name too short"},
+        {StoredName(key, u"Ab"), false, nullptr, "2:Content: Enciphered entry name without a key"},
+    };
+    for (const auto& c : cases) {
+        CLogLines log;
+        const wchar* name = ContentPackEntryName(c.stored.c_str(), c.keyed ? key.data() : nullptr,
+                                                 static_cast<uint32_t>(key.size()), &heap);
+        if (c.name) {
+            ASSERT_NE(nullptr, name) << c.stored.size();
+            EXPECT_EQ(std::u16string(c.name), std::u16string(name));
+        } else {
+            EXPECT_EQ(nullptr, name);
+            EXPECT_TRUE(log.Has(c.line)) << c.line;
+        }
+    }
+    TempHeapReset(&heap);
+}
+
+// The map whose namespace was loaded last is the loaded one; a failed load
+// leaves no map pool.
+TEST_F(ContentContextTest, TheLoadedMapIsTheOneWhoseNamespaceWasLoaded) {
+    StandardPacks().Write(s_files);
+    CContext context;
+    ASSERT_EQ(1u, context.LoadCommon(0, nullptr));
+    EXPECT_FALSE(context.IsMapContentLoaded(2));
+    ASSERT_EQ(1u, context.LoadMapContent(u"World.Region.Town"));
+    EXPECT_TRUE(context.IsMapContentLoaded(2));
+    EXPECT_FALSE(context.IsMapContentLoaded(3));
+    ASSERT_EQ(1u, context.LoadMapContent(u"World.Region.Townhall"));
+    EXPECT_FALSE(context.IsMapContentLoaded(2));
+    EXPECT_TRUE(context.IsMapContentLoaded(3));
+    EXPECT_FALSE(context.IsMapContentLoaded(99));
+
+    ContentResetCommonData();
+    EXPECT_EQ(0u, context.LoadMapContent(u"World.Region.Townhall"));
+    EXPECT_EQ(nullptr, context.Pool(1));
+}
+
+// Iteration goes on into the map pool from its first slot.
+TEST_F(ContentContextTest, IterationTakesTheMapPoolsFirstSlot) {
+    PackBuilder packs = StandardPacks();
+    // A name the map pool's first table places in slot 0.
+    const std::u16string ns = u"World.Region.Townhall";
+    std::u16string local;
+    for (int k = 0; local.empty(); ++k) {
+        const std::u16string candidate = u"S" + std::u16string(1, static_cast<char16_t>(u'a' + k % 26)) +
+                                         std::u16string(1, static_cast<char16_t>(u'a' + k / 26));
+        const uint32_t hash = ContentHashName(candidate.c_str()) ^ ContentHashName(ns.c_str());
+        if (hash && !(hash & 7))
+            local = candidate;
+    }
+    packs.files[ns] = SkillFile(ns.c_str(), local.c_str(), u"6");
+    packs.Write(s_files);
+    CContext context;
+    ASSERT_EQ(1u, context.LoadCommon(0, nullptr));
+    ASSERT_EQ(1u, context.LoadMapContent(ns.c_str()));
+    uint32_t slot = 0;
+    ASSERT_NE(nullptr, context.Pool(1)->IterateFrom(31, &slot));
+    ASSERT_EQ(1u, slot);
+
+    const std::u16string full = ns + u"." + local;
+    bool seen = false;
+    uint32_t count = 0;
+    uint32_t iterator = 0;
+    while (const IContentDef* def = context.Iterate(31, &iterator)) {
+        ++count;
+        seen = seen || def == Find(context, 31, full.c_str());
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(context.Count(31), count);
+}

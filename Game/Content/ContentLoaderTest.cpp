@@ -469,6 +469,59 @@ TEST_F(ContentLoader, DuplicateNamesKeepTheFirst) {
     EXPECT_TRUE(m_log.Has("2:Content: Duplicate definition 'Vlm.Common.Skill.Fear' skipped"));
 }
 
+// A palette left out as a duplicate records no reference of its own.
+TEST_F(ContentLoader, ADuplicateLeavesNoReferenceSources) {
+    CFileWriter file(u"Vlm.Common.Skill");
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"1"}});
+    AddPalette(&file, u"Axe", {u"Fear"});
+    AddPalette(&file, u"Axe", {u"Fear"});
+    Set set;
+    set.Add(u"Vlm.Common.Skill", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    EXPECT_EQ(1u, pool->RefSources().Count());
+}
+
+// Each target finds its own sources, however many pairs sort before it.
+TEST_F(ContentLoader, ReferenceSourcesAreFoundPerTarget) {
+    CFileWriter file(u"Vlm.Common.Skill");
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"First"}, {u"DataId", u"1"}});
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Second"}, {u"DataId", u"2"}});
+    AddPalette(&file, u"Axe", {u"Second"});
+    AddPalette(&file, u"Bow", {u"First", u"Second"});
+    Set set;
+    set.Add(u"Vlm.Common.Skill", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    const IContentDef* axe = Find(*pool, 32, u"Vlm.Common.Skill.Axe");
+    const IContentDef* bow = Find(*pool, 32, u"Vlm.Common.Skill.Bow");
+    ASSERT_TRUE(axe && bow);
+
+    const auto sources = [&](const wchar* skill) {
+        std::vector<const IContentDef*> found;
+        uint32_t position = 0;
+        while (const IContentDef* source = pool->IterateRefSourcesFrom(Find(*pool, 31, skill), &position))
+            found.push_back(source);
+        return found;
+    };
+    EXPECT_EQ((std::vector<const IContentDef*>{bow}), sources(u"Vlm.Common.Skill.First"));
+    EXPECT_EQ((std::vector<const IContentDef*>{axe, bow}), sources(u"Vlm.Common.Skill.Second"));
+}
+
+// Data ids use all four bytes; a type past the content types has no table.
+TEST_F(ContentLoader, DataIdsOfFourBytesAndTypesOutOfRange) {
+    CFileWriter file(u"Vlm.Common.Skill");
+    file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Wide"}, {u"DataId", u"0x01000002"}});
+    // The first type past the data types: no data-id table.
+    file.Def(u"AchievementRotationDef", {{u"Name", u"Daily"}});
+    Set set;
+    set.Add(u"Vlm.Common.Skill", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    EXPECT_EQ(Find(*pool, 31, u"Vlm.Common.Skill.Wide"), pool->FindByDataId(31, 0x01000002));
+    EXPECT_EQ(nullptr, pool->FindByDataId(31, 2));
+    EXPECT_NE(nullptr, Find(*pool, 45, u"Vlm.Common.Skill.Daily"));
+    uint32_t slot = 0;
+    EXPECT_EQ(nullptr, pool->IterateFrom(CONTENT_TYPES, &slot));
+}
+
 TEST_F(ContentLoader, SkippedElementsAndNamelessDefinitions) {
     CFileWriter file(u"Vlm.Common.Misc");
     file.Def(u"Skill", {{u"Name", u"NotADefinition"}});
@@ -793,4 +846,35 @@ TEST_F(ContentLoader, AQuestKeepsItsOwnGuidBesideItsMadLibAnswer) {
     EXPECT_EQ(&biography->m_header, pool->FindByGuid(*biography->m_header.GetGuid()));
     EXPECT_EQ(0u, plain->GetMadLibAnswer()->data1);
     EXPECT_EQ(0x77777777u, biography->GetMadLibAnswer()->data1);
+}
+
+// A lookup splits its name at the last dot and its namespace must fit the
+// split buffer; a null or dotless name finds nothing.
+TEST_F(ContentLoader, LookupsSplitAtTheLastDotWithinTheNamespaceBuffer) {
+    const std::u16string fits(511, u'n');
+    const std::u16string tooLong(512, u'n');
+    Set set;
+    for (const std::u16string* ns : {&fits, &tooLong}) {
+        CFileWriter file(ns->c_str());
+        file.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Fear"}, {u"DataId", u"1"}});
+        set.Add(ns->c_str(), file);
+    }
+    CFileWriter dotted(u"Vlm.Common");
+    dotted.Def(u"SkillDef", {{u"Type", u"Buff"}, {u"Name", u"Rally.Health"}, {u"DataId", u"2"}});
+    set.Add(u"Vlm.Common", dotted);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    EXPECT_EQ(3u, pool->Count(31));
+
+    const std::u16string fitsName = fits + u".Fear";
+    const std::u16string longName = tooLong + u".Fear";
+    EXPECT_NE(nullptr, Find(*pool, 31, fitsName.c_str()));
+    EXPECT_NE(nullptr, pool->FindByNameAnyType({fitsName.c_str(), 0}));
+    EXPECT_EQ(nullptr, Find(*pool, 31, longName.c_str()));
+    // Indexed under its dotted local name, which a lookup splits apart.
+    const IContentDef* rally = pool->FindByDataId(31, 2);
+    ASSERT_NE(nullptr, rally);
+    EXPECT_EQ(std::u16string(u"Rally.Health"), rally->GetLocalName().str);
+    EXPECT_EQ(nullptr, Find(*pool, 31, u"Vlm.Common.Rally.Health"));
+    EXPECT_EQ(nullptr, pool->FindByName(31, {nullptr, 0}));
+    EXPECT_EQ(nullptr, Find(*pool, 31, u"Fear"));
 }
