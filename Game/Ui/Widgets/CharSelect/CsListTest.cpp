@@ -109,6 +109,21 @@ TEST_F(CharSelectListTest, ClicksSelectOnceAndDoubleClicksActivate) {
     EXPECT_EQ(u"<none>", SelectedName());
 }
 
+// A refresh that finds the first character where it was, already
+// selected, tells the owner nothing; one that finds another character
+// selected moves the selection back to the first and says so.
+TEST_F(CharSelectListTest, ARefreshTellsTheOwnerOnlyOfAChangedSelection) {
+    Open({Record(u"Ann"), Record(u"Bob")});
+    ASSERT_EQ(std::vector<std::u16string>{u"Ann"}, owner.selections);
+    FrameBroadcastMsg(Ui::CHAR_SELECT_MSG_REFRESH, nullptr, nullptr);
+    EXPECT_EQ(std::vector<std::u16string>{u"Ann"}, owner.selections);
+    Click(1, false);
+    FrameBroadcastMsg(Ui::CHAR_SELECT_MSG_REFRESH, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::u16string>{u"Ann", u"Bob", u"Ann"}), owner.selections);
+    EXPECT_EQ(0, list->GetSelectedIndex());
+    EXPECT_EQ(WIPE_STATE_OUT, Item(1)->GetSelectionWipeState());
+}
+
 TEST_F(CharSelectListTest, ADeletedCharacterLeavesAndTheOthersMoveUp) {
     Open({Record(u"Ann"), Record(u"Bob"), Record(u"Cyd")});
     Click(2, false);
