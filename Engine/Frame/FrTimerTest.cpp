@@ -127,6 +127,13 @@ protected:
     void Mouse(uint32_t id, int32_t button, float x, float y, uint32_t buttons) {
         ui.PostMouse(id, button, x / 1024.0f, y / 768.0f, buttons);
     }
+    // Hover, press, move and release with the left button.
+    void Drag(float x0, float y0, float x1, float y1) {
+        Mouse(EVENT_MOUSE_MOVE, 5, x0, y0, 0);
+        Mouse(EVENT_MOUSE_DOWN, 0, x0, y0, 1);
+        Mouse(EVENT_MOUSE_MOVE, 5, x1, y1, 1);
+        Mouse(EVENT_MOUSE_UP, 0, x1, y1, 0);
+    }
 
     CProcs procs;
     CHarness ui;
@@ -178,10 +185,7 @@ TEST_F(FrameDialogTest, EachHandleMovesItsOwnEdges) {
         FrameSetPlacement(dialog, {100, 100}, {400, 300});
         ui.Advance();
         element = c.element;
-        Mouse(EVENT_MOUSE_MOVE, 5, 300, 250, 0);
-        Mouse(EVENT_MOUSE_DOWN, 0, 300, 250, 1);
-        Mouse(EVENT_MOUSE_MOVE, 5, 350, 290, 1);
-        Mouse(EVENT_MOUSE_UP, 0, 350, 290, 0);
+        Drag(300, 250, 350, 290);
         EXPECT_NEAR(c.x, FrameGetPosition(dialog).x, 0.01f) << "element " << c.element;
         EXPECT_NEAR(c.y, FrameGetPosition(dialog).y, 0.01f) << "element " << c.element;
         EXPECT_NEAR(c.width, FrameGetSize(dialog).x, 0.01f) << "element " << c.element;
@@ -233,6 +237,59 @@ TEST_F(FrameDialogTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
     Mouse(EVENT_MOUSE_DOWN, 0, 480, 380, 1);
     Mouse(EVENT_MOUSE_UP, 0, 480, 380, 0);
     EXPECT_FALSE(FrameIsValid(dialog));
+}
+
+// A dialog moved by its handle is held by its distance below the parent's
+// top, so a taller window leaves it where it was put.
+TEST_F(FrameDialogTest, AMovedDialogKeepsItsPlaceBelowTheTopWhenTheWindowGrows) {
+    element = FRAME_ELEMENT_MOVE;
+    Drag(200, 350, 250, 330);
+    ui.Advance();
+    EXPECT_NEAR(380.0f, FrameGetRect(dialog).y1, 0.01f);
+    ui.PostResize(1024, 868);
+    ui.Advance();
+    const RectF rect = FrameGetRect(dialog);
+    EXPECT_NEAR(150.0f, rect.x0, 0.01f);
+    EXPECT_NEAR(480.0f, rect.y1, 0.01f);
+    EXPECT_NEAR(300.0f, rect.y1 - rect.y0, 0.01f);
+}
+
+// A popup placed partly off the root shows inside it; a move starts from
+// where it shows, not from its placement.
+TEST_F(FrameDialogTest, ADialogHeldInsideTheRootMovesFromWhereItShows) {
+    const FrameId popup = FrameCreate(container, FRAME_STYLE_POPUP, 2, CProcs::Proc(0), 0);
+    FrameSetPlacement(popup, {-100, 420}, {400, 300});
+    FrameMouseEnable(popup, FRAME_MOUSE_ENABLE_HOVER | FRAME_MOUSE_ENABLE_BUTTONS);
+    ui.Advance();
+    ASSERT_NEAR(0.0f, FrameGetRect(popup).x0, 0.01f);
+    element = FRAME_ELEMENT_MOVE;
+    Drag(200, 600, 250, 600);
+    ui.Advance();
+    EXPECT_NEAR(50.0f, FrameGetRect(popup).x0, 0.01f);
+    EXPECT_NEAR(720.0f, FrameGetRect(popup).y1, 0.01f);
+}
+
+// A dialog that takes its size from its content is resized from the size it
+// shows; the handle's edges move, the others stay.
+TEST_F(FrameDialogTest, AResizeOfANativeSizedDialogStartsFromTheSizeItShows) {
+    procs.On(0, FRAME_MSG_NATIVE_SIZE, [](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        *p1.As<FrameNativeSizeRec>()->nativeSize = {200, 150};
+        return 0;
+    });
+    const FrameId native = FrameCreate(container, 0, 2, CProcs::Proc(0), 0);
+    FrameSetPlacement(native, {600, 100}, {0, 0});
+    FrameMouseEnable(native, FRAME_MOUSE_ENABLE_HOVER | FRAME_MOUSE_ENABLE_BUTTONS);
+    ui.Advance();
+    ASSERT_NEAR(800.0f, FrameGetRect(native).x1, 0.01f);
+    ASSERT_NEAR(250.0f, FrameGetRect(native).y1, 0.01f);
+    element = FRAME_ELEMENT_SIZE_BOTTOM_RIGHT;
+    Drag(790, 110, 840, 70);
+    ui.Advance();
+    const RectF rect = FrameGetRect(native);
+    EXPECT_NEAR(600.0f, rect.x0, 0.01f);
+    EXPECT_NEAR(850.0f, rect.x1, 0.01f);
+    EXPECT_NEAR(60.0f, rect.y0, 0.01f);
+    EXPECT_NEAR(250.0f, rect.y1, 0.01f);
 }
 
 TEST_F(FrameDialogTest, TheContentIsBuiltWithThePressedAndTrackedElements) {
