@@ -230,6 +230,16 @@ TEST_F(FrameDialogTest, MoveHandleMovesAfterTheDeadZone) {
     EXPECT_EQ(1u, procs.Count(0, FRAME_MSG_MOVE_END));
 }
 
+// A click on the move handle that stays in the dead zone neither starts nor
+// ends a move.
+TEST_F(FrameDialogTest, AClickOnTheMoveHandleMovesNothing) {
+    element = FRAME_ELEMENT_MOVE;
+    procs.Watch({FRAME_MSG_MOVE_START, FRAME_MSG_MOVE_END});
+    Drag(200, 350, 202, 351);
+    EXPECT_TRUE(procs.m_log.empty());
+    EXPECT_NEAR(100.0f, FrameGetPosition(dialog).x, 0.01f);
+}
+
 TEST_F(FrameDialogTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
     element = FRAME_ELEMENT_CLOSE;
     Mouse(EVENT_MOUSE_MOVE, 5, 480, 380, 0);
@@ -327,6 +337,9 @@ TEST_F(FrameDialogTest, ADialogDestroyedByItsOwnMoveOrResizeMessageIsLeftAlone) 
         FrameSetPlacement(doomed, {100, 100}, {400, 300});
         FrameMouseEnable(doomed, FRAME_MOUSE_ENABLE_HOVER | FRAME_MOUSE_ENABLE_BUTTONS);
         ui.Advance();
+        // Only this case's message destroys it.
+        for (const auto& other : CASES)
+            procs.On(0, other.msgId, [](const FrameMsgHdr&, FrameParam, FrameParam) { return 0; });
         procs.On(0, c.msgId, [&doomed](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
             if (hdr.frameId == doomed)
                 FrameDestroy(doomed);
