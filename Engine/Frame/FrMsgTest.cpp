@@ -555,7 +555,7 @@ TEST_F(FrameMsgTest, AddedClassesAndDefaultProcessing) {
         EXPECT_EQ(0u, p2.Value());
         EXPECT_EQ(2u, hdr.reserved);
         duringCreate = FrameSendMsg(hdr.frameId, FRAME_MSG_EX, 0, 0);
-        return 0;
+        return FrameDefProc(hdr, p1, p2);
     });
     const FrameId id = Create(0);
     EXPECT_EQ(1u, FrameAddClass(id, nullptr, 0));
