@@ -42,8 +42,8 @@ int32_t s_click;
 int32_t s_track;
 bool s_started;
 Vec2 s_pressAt;
-Vec2 s_startPos;   // bottom-left corner in the parent, UI units
-Vec2 s_startSize;
+Vec2 s_startPos;   // the top-left corner's offset from the parent's, y downwards
+Vec2 s_startSize;  // as laid out; 0 on an axis left to the native size
 uint32_t s_lastCursor;
 
 bool IsSizeElement(int32_t element) {
@@ -92,7 +92,7 @@ void Resize(CFrame* frame, float dx, float dy) {
     Vec2 pos = s_startPos;
     if (info.left)
         pos.x = s_startPos.x - (width - s_startSize.x);
-    if (info.bottom)
+    if (info.top)
         pos.y = s_startPos.y + (s_startSize.y - height);
     const FrameId id = frame->id;
     if (!s_started) {
@@ -107,13 +107,13 @@ void Resize(CFrame* frame, float dx, float dy) {
     float replacement[2] = {0.0f, 0.0f};
     FrameSizeQueryMsg query = {width, height, replacement};
     FrSend(frame, FRAME_MSG_SIZE_QUERY, &query, 0);
-    if (!FrFind(id))
+    if (!(frame = FrFind(id)))
         return;
     if (replacement[0] != 0.0f || replacement[1] != 0.0f) {
         width = replacement[0];
         height = replacement[1];
     }
-    FrameSetPlacement(id, pos, {std::max(0.0f, width), std::max(0.0f, height)});
+    FrPlaceFromTop(frame, pos, {std::max(0.0f, width), std::max(0.0f, height)});
 }
 
 }  // namespace
@@ -143,8 +143,8 @@ void FrDialogPress(const EventMouseData& e, int32_t element) {
     s_pressAt = {e.x, e.y};
     s_started = false;
     if (IsSizeElement(element) || element == FRAME_ELEMENT_MOVE) {
-        s_startPos = FrameGetPosition(s_focus);
-        s_startSize = FrameGetSize(s_focus);
+        s_startPos = FrTopLeftOffset(frame);
+        s_startSize = {frame->rect.x1 - frame->rect.x0, frame->rect.y1 - frame->rect.y0};
         if (element == FRAME_ELEMENT_SIZE_TOP || element == FRAME_ELEMENT_SIZE_BOTTOM)
             if (frame->placement[0] == frame->placement[2])
                 s_startSize.x = 0.0f;
@@ -182,10 +182,10 @@ void FrDialogMove(const EventMouseData& e, int32_t element) {
             FrSetState(frame, FRAME_STATE_MOVING, 0, 0);
             if ((frame = FrFind(id)))
                 FrSend(frame, FRAME_MSG_MOVE_START, 0, 0);
-            if (!FrFind(id))
+            if (!(frame = FrFind(id)))
                 return;
         }
-        FrameSetPlacement(id, {s_startPos.x + dx, s_startPos.y + dy}, s_startSize);
+        FrPlaceFromTop(frame, {s_startPos.x + dx, s_startPos.y - dy}, FrPlacementSize(frame));
         return;
     }
     if (s_click != FRAME_ELEMENT_CLOSE)

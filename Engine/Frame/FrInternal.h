@@ -271,6 +271,12 @@ void FrTipSet(CFrame* frame);
 void FrTipForget(CFrame* frame);
 // Move keeping size, anchors left and bottom, in the parent's coordinates.
 void FrMoveKeepSize(CFrame* frame, float x, float y);
+Vec2 FrPlacementSize(const CFrame* frame);
+// The laid-out offset of the top-left corner from the parent's, y downwards.
+Vec2 FrTopLeftOffset(const CFrame* frame);
+// Places the frame at that offset and size, held by the parent's left and
+// top edges.
+void FrPlaceFromTop(CFrame* frame, Vec2 offset, Vec2 size);
 Vec2 FrMeasureNative(CFrame* frame, float availableWidth, float availableHeight);
 
 //============================================================================

@@ -476,6 +476,156 @@ TEST_F(FrameMsgTest, HandlerReceiversShareTheBroadcast) {
     FrameUnregisterBroadcast(FRAME_MSG_KEY_REMAP, Handlers::Second, nullptr);
 }
 
+// Class start, class info and class end go to a proc, not to a frame: their
+// headers and free parameters are all zero. Class info comes with its outs
+// preset; the base gets the create parameter and the flags its derived proc
+// named for it (none here), and its create, like every create and destroy,
+// carries index 0 and no second parameter.
+TEST(FrameClasses, ClassMessagesCarryBareHeadersAndTheNamedBaseParameter) {
+    CProcs procs;
+    std::vector<std::string> presets;
+    int createParam = 0;
+    int baseParam = 0;
+    procs.On(0, FRAME_MSG_CLASS_INFO, [&](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        const FrameClassInfo* info = p1.As<FrameClassInfo>();
+        presets.push_back(std::to_string(*info->baseProc == nullptr) + std::to_string(*info->baseFlags) +
+                          std::to_string(info->baseParam->Value() == info->createParam.Value()));
+        *info->baseProc = CProcs::Proc(1);
+        *info->baseParam = &baseParam;
+        return 0;
+    });
+    int* seenByBase = nullptr;
+    procs.On(1, FRAME_MSG_CREATE, [&seenByBase](const FrameMsgHdr& hdr, FrameParam p1, FrameParam) {
+        seenByBase = p1.As<FrameParam>()->As<int>();
+        EXPECT_EQ(CLASS_FLAG_DISPATCHABLE, hdr.procFlags | CLASS_FLAG_DISPATCHABLE);
+        return 0;
+    });
+    {
+        CHarness ui;
+        FrameDestroy(FrameCreate(0, 0, 1, CProcs::Proc(0), &createParam));
+    }
+    EXPECT_EQ(std::vector<std::string>{"101"}, presets);
+    EXPECT_EQ(&baseParam, seenByBase);
+    uint32_t bare = 0;
+    uint32_t lifecycle = 0;
+    for (const CProcs::Entry& e : procs.m_log) {
+        const uint32_t msg = e.hdr.msgId;
+        if (msg == FRAME_MSG_CREATE || msg == FRAME_MSG_DESTROY) {
+            ++lifecycle;
+            EXPECT_EQ(0u, e.hdr.reserved) << msg;
+            EXPECT_EQ(0u, e.p2) << msg;
+            if (msg == FRAME_MSG_DESTROY) {
+                EXPECT_EQ(0u, e.p1);
+            }
+            continue;
+        }
+        if (msg != FRAME_MSG_CLASS_START && msg != FRAME_MSG_CLASS_INFO && msg != FRAME_MSG_CLASS_END)
+            continue;
+        ++bare;
+        EXPECT_EQ(0u, e.hdr.frameId) << msg;
+        EXPECT_EQ(nullptr, e.hdr.param) << msg;
+        EXPECT_EQ(0u, e.hdr.styles) << msg;
+        EXPECT_EQ(0u, e.hdr.procFlags) << msg;
+        EXPECT_EQ(0u, e.hdr.reserved) << msg;
+        EXPECT_EQ(0u, e.p2) << msg;
+        if (msg != FRAME_MSG_CLASS_INFO) {
+            EXPECT_EQ(0u, e.p1) << msg;
+        }
+    }
+    // Start, info and end for each of the two procs; a create and a destroy each.
+    EXPECT_EQ(6u, bare);
+    EXPECT_EQ(4u, lifecycle);
+}
+
+// A class hooked on afterwards starts its class, is dispatchable with its
+// flags from its create on, and hands its create to nobody below; default
+// processing passes over an entry without a proc and answers 0 once the
+// frame is gone. A class is dispatchable until its own destroy has run.
+TEST_F(FrameMsgTest, AddedClassesAndDefaultProcessing) {
+    procs.On(0, FRAME_MSG_EX, [](const FrameMsgHdr&, FrameParam, FrameParam) { return 7; });
+    FrameMsgHdr kept = {};
+    procs.On(2, FRAME_MSG_EX, [&kept](const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+        kept = hdr;
+        return 100 + FrameDefProc(hdr, p1, p2);
+    });
+    int32_t duringCreate = 0;
+    FrameParam createParam = &kept;
+    procs.On(2, FRAME_MSG_CREATE, [&](const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
+        createParam = *p1.As<FrameParam>();
+        EXPECT_EQ(0u, p2.Value());
+        EXPECT_EQ(2u, hdr.reserved);
+        duringCreate = FrameSendMsg(hdr.frameId, FRAME_MSG_EX, 0, 0);
+        return FrameDefProc(hdr, p1, p2);
+    });
+    const FrameId id = Create(0);
+    EXPECT_EQ(1u, FrameAddClass(id, nullptr, 0));
+    EXPECT_EQ(2u, FrameAddClass(id, CProcs::Proc(2), 0x30));
+    EXPECT_EQ(1u, procs.Count(2, FRAME_MSG_CLASS_START));
+    EXPECT_EQ(0u, createParam.Value());
+    EXPECT_EQ(107, duringCreate);
+    EXPECT_EQ(107, FrameSendMsg(id, FRAME_MSG_EX, 0, 0));
+    EXPECT_EQ(0x30u | CLASS_FLAG_DISPATCHABLE, kept.procFlags);
+    EXPECT_EQ(1u, procs.Count(0, FRAME_MSG_CREATE));
+
+    // Proc 2 still gets what is sent during its own destroy; once it has run,
+    // a send during proc 0's destroy reaches proc 0.
+    std::vector<int32_t> duringDestroy;
+    procs.On(2, FRAME_MSG_DESTROY, [&duringDestroy](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+        duringDestroy.push_back(FrameSendMsg(hdr.frameId, FRAME_MSG_EX, 0, 0));
+        return 0;
+    });
+    procs.On(0, FRAME_MSG_DESTROY, [&duringDestroy](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+        duringDestroy.push_back(FrameSendMsg(hdr.frameId, FRAME_MSG_EX, 0, 0));
+        return 0;
+    });
+    FrameDestroy(id);
+    EXPECT_EQ((std::vector<int32_t>{107, 7}), duringDestroy);
+    EXPECT_EQ(0, FrameDefProc(kept, 0, 0));
+    kept.frameId = 0;
+    EXPECT_EQ(0, FrameDefProc(kept, 0, 0));
+
+    // A class that destroys its frame while it creates.
+    procs.On(3, FRAME_MSG_CREATE, [](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+        FrameDestroy(hdr.frameId);
+        return 0;
+    });
+    const FrameId doomed = Create(1);
+    FrameAddClass(doomed, CProcs::Proc(3), 0);
+    EXPECT_FALSE(FrameIsValid(doomed));
+}
+
+// The root's children notify only themselves, and the root notifies nobody.
+// A parent's message 45 carries no second parameter.
+TEST_F(FrameMsgTest, NotificationsStopAtTheRoot) {
+    const FrameId top = Create(0);
+    const FrameId child = Create(1, top, 2);
+    procs.Watch({FRAME_MSG_CHILD_NOTIFY, FRAME_MSG_NOTIFY_SENT});
+    EXPECT_EQ(0, FrameNotifyParent(FrameGetParent(top), FRAME_NOTIFY_EX, 1, nullptr));
+    EXPECT_TRUE(procs.m_log.empty());
+    FrameNotifyParent(child, FRAME_NOTIFY_EX, 1, nullptr);
+    ASSERT_EQ(2u, procs.m_log.size());
+    EXPECT_EQ(static_cast<uint32_t>(FRAME_MSG_CHILD_NOTIFY), procs.m_log[1].hdr.msgId);
+    EXPECT_EQ(0u, procs.m_log[1].p2);
+}
+
+// A popup is not hidden by an ancestor that lies outside its own clip; an
+// ordinary frame at the same place is.
+TEST_F(FrameMsgTest, APopupShowsBelowAClippedOutAncestor) {
+    const FrameId top = Create(0);
+    const FrameId outside = Create(0, top, 1);
+    FrameSetPlacement(outside, {2000, 100}, {100, 100});
+    const FrameId popup = FrameCreate(outside, FRAME_STYLE_POPUP, 1, CProcs::Proc(1), 0);
+    const FrameId plain = Create(1, outside, 2);
+    for (FrameId id : {popup, plain})
+        FrameSetPlacement(id, {-1500, 0}, {100, 100});
+    ui.Advance();
+    ASSERT_TRUE(FrameGetState(outside) & FRAME_STATE_CLIPPED_OUT);
+    ASSERT_FALSE(FrameGetState(popup) & FRAME_STATE_CLIPPED_OUT);
+    ASSERT_FALSE(FrameGetState(plain) & FRAME_STATE_CLIPPED_OUT);
+    EXPECT_TRUE(FrameIsVisible(popup));
+    EXPECT_FALSE(FrameIsVisible(plain));
+}
+
 TEST(FrameMsgDeathTest, ProgrammingErrorsAreFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(FrameBroadcastMsg(66, 0, 0), "msgId >= FRAME_MSG_EX");
@@ -501,4 +651,20 @@ TEST(FrameMsgDeathTest, ProgrammingErrorsAreFatal) {
             FrameSendMsg(12345, FRAME_MSG_EX, 0, 0);
         },
         "Validate\\(id\\)");
+    EXPECT_DEATH(
+        {
+            CProcs procs;
+            CHarness ui;
+            const FrameId id = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
+            FrameDefProc({id, FRAME_MSG_EX, nullptr, 0, 0, 1}, 0, 0);
+        },
+        "hdr.reserved < frame->msg.m_classes.Count\\(\\)");
+    EXPECT_DEATH(
+        {
+            CProcs procs;
+            CHarness ui;
+            const FrameId top = FrameCreate(0, 0, 1, CProcs::Proc(0), 0);
+            FrameNotifyParent(FrameCreate(top, 0, 1, CProcs::Proc(0), 0), FRAME_NOTIFY_DESTROYED, 0, nullptr);
+        },
+        "notifyId >= FRAME_NOTIFY_EX");
 }

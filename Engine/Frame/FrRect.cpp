@@ -537,6 +537,29 @@ void FrMoveKeepSize(CFrame* frame, float x, float y) {
     FrRectQueue(frame, false);
 }
 
+Vec2 FrPlacementSize(const CFrame* frame) {
+    return Size(PlacementRect(frame));
+}
+
+Vec2 FrTopLeftOffset(const CFrame* frame) {
+    const CFrame* parent = frame->parent;
+    if (!parent)
+        return {0.0f, 0.0f};
+    return {frame->rect.x0 - parent->rect.x0 - static_cast<float>(parent->scroll[0]),
+            parent->rect.y1 + static_cast<float>(parent->scroll[1]) - frame->rect.y1};
+}
+
+void FrPlaceFromTop(CFrame* frame, Vec2 offset, Vec2 size) {
+    if (!frame->parent)
+        return;
+    frame->anchors = FRAME_PIN_LEFT | FRAME_PIN_TOP;
+    frame->placement[0] = offset.x;
+    frame->placement[1] = offset.y + size.y;
+    frame->placement[2] = offset.x + size.x;
+    frame->placement[3] = offset.y;
+    FrRectQueue(frame, false);
+}
+
 }  // namespace Frame
 
 using namespace Frame;

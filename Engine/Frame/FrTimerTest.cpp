@@ -118,6 +118,8 @@ protected:
         });
         procs.On(0, FRAME_MSG_SIZE_QUERY, [this](const FrameMsgHdr&, FrameParam p1, FrameParam) {
             FrameSizeQueryMsg* msg = p1.As<FrameSizeQueryMsg>();
+            if (!answerQuery)
+                return 0;
             msg->replacement[0] = replacement[0];
             msg->replacement[1] = replacement[1];
             return 0;
@@ -127,6 +129,20 @@ protected:
     void Mouse(uint32_t id, int32_t button, float x, float y, uint32_t buttons) {
         ui.PostMouse(id, button, x / 1024.0f, y / 768.0f, buttons);
     }
+    // The dialog part's pressed and tracked elements for the frame.
+    static std::pair<int32_t, int32_t> Elements(FrameId frame) {
+        int32_t click = -1;
+        int32_t track = -1;
+        FrameDialogGetElements(frame, &click, &track);
+        return {click, track};
+    }
+    // Hover, press, move and release with the left button.
+    void Drag(float x0, float y0, float x1, float y1) {
+        Mouse(EVENT_MOUSE_MOVE, 5, x0, y0, 0);
+        Mouse(EVENT_MOUSE_DOWN, 0, x0, y0, 1);
+        Mouse(EVENT_MOUSE_MOVE, 5, x1, y1, 1);
+        Mouse(EVENT_MOUSE_UP, 0, x1, y1, 0);
+    }
 
     CProcs procs;
     CHarness ui;
@@ -134,6 +150,7 @@ protected:
     FrameId dialog = 0;
     int32_t element = FRAME_ELEMENT_CLIENT;
     float replacement[2] = {0.0f, 0.0f};
+    bool answerQuery = true;
 };
 
 }  // namespace
@@ -178,10 +195,7 @@ TEST_F(FrameDialogTest, EachHandleMovesItsOwnEdges) {
         FrameSetPlacement(dialog, {100, 100}, {400, 300});
         ui.Advance();
         element = c.element;
-        Mouse(EVENT_MOUSE_MOVE, 5, 300, 250, 0);
-        Mouse(EVENT_MOUSE_DOWN, 0, 300, 250, 1);
-        Mouse(EVENT_MOUSE_MOVE, 5, 350, 290, 1);
-        Mouse(EVENT_MOUSE_UP, 0, 350, 290, 0);
+        Drag(300, 250, 350, 290);
         EXPECT_NEAR(c.x, FrameGetPosition(dialog).x, 0.01f) << "element " << c.element;
         EXPECT_NEAR(c.y, FrameGetPosition(dialog).y, 0.01f) << "element " << c.element;
         EXPECT_NEAR(c.width, FrameGetSize(dialog).x, 0.01f) << "element " << c.element;
@@ -216,6 +230,16 @@ TEST_F(FrameDialogTest, MoveHandleMovesAfterTheDeadZone) {
     EXPECT_EQ(1u, procs.Count(0, FRAME_MSG_MOVE_END));
 }
 
+// A click on the move handle that stays in the dead zone neither starts nor
+// ends a move.
+TEST_F(FrameDialogTest, AClickOnTheMoveHandleMovesNothing) {
+    element = FRAME_ELEMENT_MOVE;
+    procs.Watch({FRAME_MSG_MOVE_START, FRAME_MSG_MOVE_END});
+    Drag(200, 350, 202, 351);
+    EXPECT_TRUE(procs.m_log.empty());
+    EXPECT_NEAR(100.0f, FrameGetPosition(dialog).x, 0.01f);
+}
+
 TEST_F(FrameDialogTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
     element = FRAME_ELEMENT_CLOSE;
     Mouse(EVENT_MOUSE_MOVE, 5, 480, 380, 0);
@@ -233,6 +257,227 @@ TEST_F(FrameDialogTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
     Mouse(EVENT_MOUSE_DOWN, 0, 480, 380, 1);
     Mouse(EVENT_MOUSE_UP, 0, 480, 380, 0);
     EXPECT_FALSE(FrameIsValid(dialog));
+}
+
+// A dialog moved by its handle is held by its distance below the parent's
+// top, so a taller window leaves it where it was put.
+TEST_F(FrameDialogTest, AMovedDialogKeepsItsPlaceBelowTheTopWhenTheWindowGrows) {
+    element = FRAME_ELEMENT_MOVE;
+    Drag(200, 350, 250, 330);
+    ui.Advance();
+    EXPECT_NEAR(380.0f, FrameGetRect(dialog).y1, 0.01f);
+    ui.PostResize(1024, 868);
+    ui.Advance();
+    const RectF rect = FrameGetRect(dialog);
+    EXPECT_NEAR(150.0f, rect.x0, 0.01f);
+    EXPECT_NEAR(480.0f, rect.y1, 0.01f);
+    EXPECT_NEAR(300.0f, rect.y1 - rect.y0, 0.01f);
+}
+
+// A popup placed partly off the root shows inside it; a move starts from
+// where it shows, not from its placement.
+TEST_F(FrameDialogTest, ADialogHeldInsideTheRootMovesFromWhereItShows) {
+    const FrameId popup = FrameCreate(container, FRAME_STYLE_POPUP, 2, CProcs::Proc(0), 0);
+    FrameSetPlacement(popup, {-100, 420}, {400, 300});
+    FrameMouseEnable(popup, FRAME_MOUSE_ENABLE_HOVER | FRAME_MOUSE_ENABLE_BUTTONS);
+    ui.Advance();
+    ASSERT_NEAR(0.0f, FrameGetRect(popup).x0, 0.01f);
+    element = FRAME_ELEMENT_MOVE;
+    Drag(200, 600, 250, 600);
+    ui.Advance();
+    EXPECT_NEAR(50.0f, FrameGetRect(popup).x0, 0.01f);
+    EXPECT_NEAR(720.0f, FrameGetRect(popup).y1, 0.01f);
+}
+
+// A dialog that takes its size from its content is resized from the size it
+// shows; the handle's edges move, the others stay.
+TEST_F(FrameDialogTest, AResizeOfANativeSizedDialogStartsFromTheSizeItShows) {
+    procs.On(0, FRAME_MSG_NATIVE_SIZE, [](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        *p1.As<FrameNativeSizeRec>()->nativeSize = {200, 150};
+        return 0;
+    });
+    const FrameId native = FrameCreate(container, 0, 2, CProcs::Proc(0), 0);
+    FrameSetPlacement(native, {600, 100}, {0, 0});
+    FrameMouseEnable(native, FRAME_MOUSE_ENABLE_HOVER | FRAME_MOUSE_ENABLE_BUTTONS);
+    ui.Advance();
+    ASSERT_NEAR(800.0f, FrameGetRect(native).x1, 0.01f);
+    ASSERT_NEAR(250.0f, FrameGetRect(native).y1, 0.01f);
+    element = FRAME_ELEMENT_SIZE_BOTTOM_RIGHT;
+    Drag(790, 110, 840, 70);
+    ui.Advance();
+    const RectF rect = FrameGetRect(native);
+    EXPECT_NEAR(600.0f, rect.x0, 0.01f);
+    EXPECT_NEAR(850.0f, rect.x1, 0.01f);
+    EXPECT_NEAR(60.0f, rect.y0, 0.01f);
+    EXPECT_NEAR(250.0f, rect.y1, 0.01f);
+}
+
+// A dialog that does not answer the size query takes the size proposed.
+TEST_F(FrameDialogTest, AnUnansweredSizeQueryKeepsTheProposedSize) {
+    answerQuery = false;
+    element = FRAME_ELEMENT_SIZE_TOP_RIGHT;
+    Drag(499, 399, 549, 439);
+    EXPECT_NEAR(450.0f, FrameGetSize(dialog).x, 0.01f);
+    EXPECT_NEAR(340.0f, FrameGetSize(dialog).y, 0.01f);
+}
+
+// A dialog that goes away in answer to its own move or resize messages is
+// left alone: nothing more is done to it and nothing stays under way.
+TEST_F(FrameDialogTest, ADialogDestroyedByItsOwnMoveOrResizeMessageIsLeftAlone) {
+    const struct {
+        int32_t element;
+        uint32_t msgId;
+    } CASES[] = {{FRAME_ELEMENT_SIZE_RIGHT, FRAME_MSG_SIZE_START},
+                 {FRAME_ELEMENT_SIZE_RIGHT, FRAME_MSG_SIZE_QUERY},
+                 {FRAME_ELEMENT_MOVE, FRAME_MSG_MOVE_START}};
+    FrameId doomed = 0;
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.msgId);
+        doomed = FrameCreate(container, 0, 2, CProcs::Proc(0), 0);
+        FrameSetPlacement(doomed, {100, 100}, {400, 300});
+        FrameMouseEnable(doomed, FRAME_MOUSE_ENABLE_HOVER | FRAME_MOUSE_ENABLE_BUTTONS);
+        ui.Advance();
+        // Only this case's message destroys it.
+        for (const auto& other : CASES)
+            procs.On(0, other.msgId, [](const FrameMsgHdr&, FrameParam, FrameParam) { return 0; });
+        procs.On(0, c.msgId, [&doomed](const FrameMsgHdr& hdr, FrameParam, FrameParam) {
+            if (hdr.frameId == doomed)
+                FrameDestroy(doomed);
+            return 0;
+        });
+        element = c.element;
+        Drag(300, 250, 350, 290);
+        EXPECT_FALSE(FrameIsValid(doomed));
+        EXPECT_EQ((std::pair<int32_t, int32_t>{0, 0}), Elements(doomed));
+        EXPECT_NEAR(400.0f, FrameGetSize(dialog).x, 0.01f);
+    }
+}
+
+// The pointer leaving the dialog lets its tracked element go with message
+// 39; coming back tracks it again; a destroyed dialog is told nothing.
+TEST_F(FrameDialogTest, LeavingTheDialogLetsItsTrackedElementGo) {
+    std::vector<std::pair<int32_t, int32_t>> tracks;
+    procs.On(0, FRAME_MSG_TRACK_ELEMENT, [&tracks](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        const FrameTrackElementMsg* msg = p1.As<FrameTrackElementMsg>();
+        tracks.push_back({msg->oldElement, msg->newElement});
+        return 0;
+    });
+    element = FRAME_ELEMENT_CLOSE;
+    Mouse(EVENT_MOUSE_MOVE, 5, 480, 380, 0);
+    Mouse(EVENT_MOUSE_MOVE, 5, 700, 600, 0);
+    EXPECT_EQ(0, Elements(dialog).second);
+    Mouse(EVENT_MOUSE_MOVE, 5, 480, 380, 0);
+    EXPECT_EQ((std::pair<int32_t, int32_t>{0, FRAME_ELEMENT_CLOSE}), Elements(dialog));
+    FrameDestroy(dialog);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {
+        {0, FRAME_ELEMENT_CLOSE}, {FRAME_ELEMENT_CLOSE, 0}, {0, FRAME_ELEMENT_CLOSE}};
+    EXPECT_EQ(expected, tracks);
+}
+
+// Hovering shows each element's cursor and tracks it; a pressed handle keeps
+// its cursor and track while the pointer crosses other elements, and the
+// release takes up the element under the pointer again. A move handle let go
+// over the close button closes nothing.
+TEST_F(FrameDialogTest, TheCursorAndTrackFollowThePointerUntilAHandleIsPressed) {
+    const struct {
+        int32_t element;
+        uint32_t cursor;
+    } HOVERS[] = {{FRAME_ELEMENT_SIZE_TOP_LEFT, 6}, {FRAME_ELEMENT_SIZE_TOP_RIGHT, 5},
+                  {FRAME_ELEMENT_SIZE_BOTTOM_RIGHT, 6}, {FRAME_ELEMENT_SIZE_BOTTOM_LEFT, 5},
+                  {FRAME_ELEMENT_SIZE_TOP, 4}, {FRAME_ELEMENT_SIZE_RIGHT, 3}, {FRAME_ELEMENT_SIZE_BOTTOM, 4},
+                  {FRAME_ELEMENT_SIZE_LEFT, 3}, {FRAME_ELEMENT_MOVE, 0}, {FRAME_ELEMENT_SIZE_LEFT, 3},
+                  {FRAME_ELEMENT_CLOSE, 0}};
+    float x = 200;
+    for (const auto& h : HOVERS) {
+        element = h.element;
+        Mouse(EVENT_MOUSE_MOVE, 5, ++x, 250, 0);
+        EXPECT_EQ(h.cursor, FrameGetSysCursor()) << h.element;
+        EXPECT_EQ((std::pair<int32_t, int32_t>{0, h.element}), Elements(dialog));
+    }
+    const struct {
+        int32_t pressed;
+        uint32_t cursor;
+        int32_t crossed;
+        uint32_t stateBit;
+    } PRESSES[] = {{FRAME_ELEMENT_SIZE_RIGHT, 3, FRAME_ELEMENT_CLIENT, FRAME_STATE_SIZING},
+                   {FRAME_ELEMENT_MOVE, 0, FRAME_ELEMENT_SIZE_LEFT, FRAME_STATE_MOVING}};
+    for (const auto& p : PRESSES) {
+        SCOPED_TRACE(p.pressed);
+        element = p.pressed;
+        Mouse(EVENT_MOUSE_MOVE, 5, 300, 250, 0);
+        const uint32_t before = FrameGetState(dialog);
+        Mouse(EVENT_MOUSE_DOWN, 0, 300, 250, 1);
+        element = p.crossed;
+        Mouse(EVENT_MOUSE_MOVE, 5, 301, 250, 1);
+        Mouse(EVENT_MOUSE_MOVE, 5, 320, 250, 1);
+        EXPECT_EQ((std::pair<int32_t, int32_t>{p.pressed, p.pressed}), Elements(dialog));
+        EXPECT_EQ(p.cursor, FrameGetSysCursor());
+        EXPECT_EQ(before | p.stateBit, FrameGetState(dialog));
+        element = FRAME_ELEMENT_CLOSE;
+        Mouse(EVENT_MOUSE_UP, 0, 320, 250, 0);
+        ASSERT_TRUE(FrameIsValid(dialog));
+        EXPECT_EQ(before, FrameGetState(dialog));
+        EXPECT_EQ((std::pair<int32_t, int32_t>{0, FRAME_ELEMENT_CLOSE}), Elements(dialog));
+        EXPECT_EQ(0u, FrameGetSysCursor());
+    }
+}
+
+// Only the left button pressed alone takes a handle, and only its release
+// ends the resize; a movement of exactly the dead zone's 4 units is still
+// inside it.
+TEST_F(FrameDialogTest, OnlyTheLeftButtonAlonePressesAHandle) {
+    element = FRAME_ELEMENT_SIZE_RIGHT;
+    Mouse(EVENT_MOUSE_MOVE, 5, 499, 200, 0);
+    Mouse(EVENT_MOUSE_DOWN, 1, 499, 200, 2);
+    Mouse(EVENT_MOUSE_DOWN, 0, 499, 200, 3);
+    Mouse(EVENT_MOUSE_MOVE, 5, 549, 200, 3);
+    EXPECT_NEAR(400.0f, FrameGetSize(dialog).x, 0.01f);
+    Mouse(EVENT_MOUSE_UP, 1, 549, 200, 1);
+    Mouse(EVENT_MOUSE_UP, 0, 549, 200, 0);
+    Mouse(EVENT_MOUSE_MOVE, 5, 499, 200, 0);
+    Mouse(EVENT_MOUSE_DOWN, 0, 499, 200, 1);
+    Mouse(EVENT_MOUSE_MOVE, 5, 503, 200, 1);
+    EXPECT_FALSE(FrameGetState(dialog) & FRAME_STATE_SIZING);
+    EXPECT_NEAR(400.0f, FrameGetSize(dialog).x, 0.01f);
+    Mouse(EVENT_MOUSE_DOWN, 1, 503, 200, 3);
+    Mouse(EVENT_MOUSE_MOVE, 5, 549, 200, 3);
+    Mouse(EVENT_MOUSE_UP, 1, 549, 200, 1);
+    EXPECT_TRUE(FrameGetState(dialog) & FRAME_STATE_SIZING);
+    Mouse(EVENT_MOUSE_UP, 0, 549, 200, 0);
+    EXPECT_FALSE(FrameGetState(dialog) & FRAME_STATE_SIZING);
+    EXPECT_NEAR(450.0f, FrameGetSize(dialog).x, 0.01f);
+}
+
+// An edge handle leaves the axis it does not move to the content when the
+// dialog's placement leaves it there.
+TEST_F(FrameDialogTest, AnEdgeHandleLeavesANativeAxisToTheContent) {
+    procs.On(0, FRAME_MSG_NATIVE_SIZE, [](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        *p1.As<FrameNativeSizeRec>()->nativeSize = {200, 150};
+        return 0;
+    });
+    const FrameId native = FrameCreate(container, 0, 2, CProcs::Proc(0), 0);
+    FrameMouseEnable(native, FRAME_MOUSE_ENABLE_HOVER | FRAME_MOUSE_ENABLE_BUTTONS);
+    const struct {
+        int32_t element;
+        float x1, y1;
+        float width, height, placedWidth, placedHeight;
+    } CASES[] = {{FRAME_ELEMENT_SIZE_TOP, 700, 230, 200, 180, 0, 180},
+                 {FRAME_ELEMENT_SIZE_BOTTOM, 700, 170, 200, 180, 0, 180},
+                 {FRAME_ELEMENT_SIZE_RIGHT, 740, 200, 240, 150, 240, 0},
+                 {FRAME_ELEMENT_SIZE_LEFT, 660, 200, 240, 150, 240, 0}};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.element);
+        FrameSetPlacement(native, {600, 100}, {0, 0});
+        ui.Advance();
+        element = c.element;
+        Drag(700, 200, c.x1, c.y1);
+        ui.Advance();
+        const RectF rect = FrameGetRect(native);
+        EXPECT_NEAR(c.width, rect.x1 - rect.x0, 0.01f);
+        EXPECT_NEAR(c.height, rect.y1 - rect.y0, 0.01f);
+        EXPECT_NEAR(c.placedWidth, FrameGetSize(native).x, 0.01f);
+        EXPECT_NEAR(c.placedHeight, FrameGetSize(native).y, 0.01f);
+    }
 }
 
 TEST_F(FrameDialogTest, TheContentIsBuiltWithThePressedAndTrackedElements) {

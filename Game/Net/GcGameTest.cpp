@@ -1,6 +1,7 @@
 #include "Core/Common/PropContext.h"
 #include "Game/Content/ConstProgram.h"
 #include "Game/Net/GcLoopbackSupport.h"
+#include "Game/Net/GcMsgs.h"
 #include "Game/Net/GcTrans.h"
 #include "Core/Basics/Str.h"
 #include "Services/Msg/MsgSchema.h"
@@ -184,6 +185,32 @@ TEST_F(GcGameTest, RedirectTakesTheServersAnswer) {
     EXPECT_EQ(104u, result.valueW);
     EXPECT_EQ(5555u, AddressGetPort(&result.address));
     EXPECT_EQ(0, memcmp(result.characterId, Bytes16(0xC0).data(), 16));
+}
+
+// A sample of 5000 ms still counts and a longer one does not; the newest ten
+// are kept, so the eleventh pushes the oldest out of the average.
+TEST(GcRoundTrip, SamplesUpTo5000CountAndTheNewestTenAreAveraged) {
+    GcGameReset();
+    auto sample = [](uint32_t ms) {
+        const Gc::MsgU32 msg = {Gc::GC_GAME_MSG_ROUND_TRIP, ms};
+        EXPECT_EQ(1, GcGameOnMessage(&msg, nullptr));
+    };
+    uint32_t latest = 1;
+    uint32_t average = 1;
+    GcApiGetRoundTrip(&latest, &average);
+    EXPECT_EQ(0u, latest);
+    EXPECT_EQ(0u, average);
+    sample(5000);
+    sample(5001);
+    GcApiGetRoundTrip(&latest, &average);
+    EXPECT_EQ(5000u, latest);
+    EXPECT_EQ(5000u, average);
+    for (uint32_t ms = 10; ms <= 100; ms += 10)
+        sample(ms);
+    GcApiGetRoundTrip(&latest, &average);
+    EXPECT_EQ(100u, latest);
+    EXPECT_EQ(55u, average);
+    GcGameReset();
 }
 
 }  // namespace
