@@ -90,7 +90,9 @@ TEST_F(MorphRegionTest, StampsWrapIntoTheTextureAndSplitAtItsEdges) {
     struct Case {
         Vec2 centre;
         uint32_t quads;
-    } cases[] = {{{100, 100}, 1}, {{-1, 100}, 2}, {{100, -1}, 2}, {{-1, -1}, 4}, {{20, -2500}, 2}, {{2950, 0}, 2}};
+    } cases[] = {{{100, 100}, 1}, {{-1, 100}, 2},    {{100, -1}, 2},     {{-1, -1}, 4},
+                 {{20, -2500}, 2}, {{2950, 0}, 2},    {{0.5f, 100}, 2},   {{-1e-5f, 100}, 2},
+                 {{-100, 100}, 1}};  // the last one ends on the edge: one piece
     const float brush = 100.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.centre.x << ", " << c.centre.y);
@@ -117,6 +119,53 @@ TEST_F(MorphRegionTest, StampsWrapIntoTheTextureAndSplitAtItsEdges) {
     const MorphStampVertex& a = region.GetVertices()[0];
     const MorphStampVertex& b = region.GetVertices()[1];
     EXPECT_FLOAT_NEAR(a.x + (0.5f - a.u) / (b.u - a.u) * (b.x - a.x), S - 1.0f);
+}
+
+TEST_F(MorphRegionTest, AStampsWeightFallsWithDistanceFacingAndHeight) {
+    // The camera at the origin looks along +x.
+    struct Case {
+        const char* name;
+        Vec3 centre;
+        float radius, strength, weight;
+    } cases[] = {
+        // (1 - ((|(1000, 300)| + 100) / 3072)^2) x facing 1 (clamped from
+        // nearly 2) x (1 - 0.5^2) x 0.5.
+        {"ahead, 512 above", {1000, 300, 512}, 100.0f, 0.5f, 0.32299272f},
+        // Facing 1 - 0.6: the stamp lies behind and to the side.
+        {"behind to the side", {-600, 800, 0}, 100.0f, 1.0f, 0.34871351f},
+        {"below, twice as strong", {-600, 800, -256}, 50.0f, 2.0f, 0.66238117f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMorphRegion& region = Region();
+        region.StampSegment(c.centre, c.centre, c.radius, c.strength);
+        ASSERT_EQ(region.GetVertices().Count(), 4u);
+        for (const MorphStampVertex& v : region.GetVertices())
+            EXPECT_FLOAT_NEAR(v.weight, c.weight);
+    }
+    // Stamps about the camera's own place: right under it the stamp faces
+    // it fully; within a unit of it, or of a brush radius from it, the
+    // facing follows the point one brush radius towards the camera.
+    struct Near {
+        const char* name;
+        Vec3 centre, direction;
+        float weight;
+    } nears[] = {
+        {"under the camera", {0, 0, -100}, {-1, -1, 0}, 0.99020087f},
+        {"half a unit off", {0.5f, 0, -100}, {1, 1, 0}, 0.29002158f},
+        {"half a unit past the brush", {50.5f, 0, -100}, {-1, -1, 0}, 0.28978949f},
+    };
+    for (const Near& c : nears) {
+        SCOPED_TRACE(c.name);
+        m_region.Update(1.0f, {0, 0, 0}, c.direction);
+        m_region.StampSegment(c.centre, c.centre, 50.0f, 1.0f);
+        ASSERT_GT(m_region.GetVertices().Count(), 0u);
+        EXPECT_FLOAT_NEAR(m_region.GetVertices()[0].weight, c.weight);
+    }
+    // Within s/2 of the camera, but the brush reaches past it: weight 0.
+    CMorphRegion& region = Region();
+    region.StampSegment({3000, 0, 0}, {3000, 0, 0}, 100.0f, 1.0f);
+    EXPECT_EQ(region.GetVertices().Count(), 0u);
 }
 
 TEST_F(MorphRegionTest, SegmentsThatLeaveNoMark) {
