@@ -212,6 +212,22 @@ TEST_F(MapPerfToolTest, ARunTestReRecordsTheControlAndSavesBesideIt) {
     EXPECT_GE(check.GetRun().samples.size(), 9u);
 }
 
+TEST_F(MapPerfToolTest, ReRecordingKeepsTheControlsLength) {
+    Fly(31);
+    const float length = tool.GetTotalTime();
+    tool.MakeControl();
+    tool.RecordControl();
+    ASSERT_EQ(tool.GetMode(), PERF_MODE_RERECORD);
+    // Frames of 0.3 s: the last one passes the control's end.
+    for (uint32_t i = 0; i < 10 && tool.GetMode() == PERF_MODE_RERECORD; ++i) {
+        tool.Update({}, {}, 0.3f);
+        EXPECT_FLOAT_NEAR(tool.GetTotalTime(), length);
+    }
+    EXPECT_EQ(tool.GetMode(), PERF_MODE_IDLE);
+    EXPECT_EQ(tool.GetRun().samples.size(), 4u);
+    EXPECT_FLOAT_NEAR(tool.GetTotalTime(), length);
+}
+
 // The panel: its controls in order, and its window's close request closes
 // the tool.
 TEST_F(MapPerfToolTest, ThePanelHoldsTheToolsControlsAndClosesIt) {
