@@ -223,7 +223,11 @@ TEST_F(MorphRegionTest, FramesAlternateTexturesCarryTheLastOneOverAndPublishTheN
     EXPECT_FLOAT_NEAR(m_graphics.copyConstant[0], 1.0f / S);
     EXPECT_FLOAT_NEAR(m_graphics.copyConstant[1], 1.0f / 512);
     EXPECT_FLOAT_NEAR(m_graphics.copyConstant[2], 0.5f);
+    EXPECT_FLOAT_NEAR(m_graphics.copyConstant[3], 0.0f);
+    EXPECT_FLOAT_NEAR(m_graphics.publishConstant[0], 1.0f / S);
     EXPECT_FLOAT_NEAR(m_graphics.publishConstant[1], 512.0f);
+    EXPECT_FLOAT_NEAR(m_graphics.publishConstant[2], 0.0f);
+    EXPECT_FLOAT_NEAR(m_graphics.publishConstant[3], 0.0f);
     EXPECT_FLOAT_NEAR(m_graphics.bounds[0], -S / 2);
     EXPECT_FLOAT_NEAR(m_graphics.bounds[1], S + S / 2);
     EXPECT_FLOAT_NEAR(m_graphics.queryHalf, S / 2);
@@ -234,6 +238,22 @@ TEST_F(MorphRegionTest, FramesAlternateTexturesCarryTheLastOneOverAndPublishTheN
     EXPECT_EQ(m_region.GetMorpherCount(), 2u);
     MemDelete(morpher);
     EXPECT_EQ(m_region.GetMorpherCount(), 1u);
+}
+
+TEST_F(MorphRegionTest, StampsFollowTheFramesCameraAndItsDirection) {
+    // Far from the origin, the stamps are measured from the frame's camera.
+    IMapMorpher* morpher = m_region.CreateMorpher();
+    morpher->Set({5100, 5000, 0}, {5100, 5000, 0}, 100.0f, 1.0f);
+    m_region.Update(0.5f, {5000, 5000, 0}, {1, 0, 0});
+    EXPECT_EQ(m_region.GetVertices().Count(), 4u);
+
+    // A stamp behind the camera faces away from a unit direction; a
+    // direction shorter than 1e-6 is none, and then every stamp faces it.
+    morpher->Set({-500, 1000, 0}, {-500, 1000, 0}, 100.0f, 1.0f);
+    m_region.Update(0.5f, {0, 1000, 0}, {1, 0, 0});
+    EXPECT_EQ(m_region.GetVertices().Count(), 0u);
+    m_region.Update(0.5f, {0, 1000, 0}, {1e-7f, 0, 0});
+    EXPECT_EQ(m_region.GetVertices().Count(), 4u);
 }
 
 TEST_F(MorphRegionTest, AnUnusableDeviceOrFailedCreationKeepsTheRegionOff) {
@@ -248,6 +268,11 @@ TEST_F(MorphRegionTest, AnUnusableDeviceOrFailedCreationKeepsTheRegionOff) {
     m_graphics.calls.clear();
     m_region.Update(0.5f, {0, 0, 0}, {1, 0, 0});
     EXPECT_EQ(m_graphics.calls, (std::vector<std::string>{"destroy"}));
+    // Made again, the first frame reads texture 0 as the previous one.
+    m_graphics.usable = true;
+    m_graphics.calls.clear();
+    m_region.Update(0.5f, {0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(m_graphics.calls, (std::vector<std::string>{"create 512 10 0", "copy 0->1", "publish 1"}));
 
     CMorphRegion other(nullptr, S);
     m_graphics.usable = true;
@@ -255,6 +280,7 @@ TEST_F(MorphRegionTest, AnUnusableDeviceOrFailedCreationKeepsTheRegionOff) {
     MorphRegionSetQuality(MORPH_QUALITY_UNCHOSEN);
     m_graphics.calls.clear();
     other.Update(0.5f, {0, 0, 0}, {1, 0, 0});
+    EXPECT_FALSE(other.IsActive());
     other.Update(0.5f, {0, 0, 0}, {1, 0, 0});
     EXPECT_FALSE(other.IsActive());
     EXPECT_EQ(m_graphics.calls, (std::vector<std::string>{"create 512 10 0"}));
@@ -293,7 +319,8 @@ TEST_F(MorphRegionTest, SceneObjectsStampWithAStrengthFromTheirLength) {
     const TFArray<MorphStampVertex>& v = m_region.GetVertices();
     ASSERT_GT(v.Count(), 0u);
     EXPECT_FLOAT_NEAR(v[1].x - v[0].x, 2 * S / 256);
-    EXPECT_GT(v[0].weight, 1.0f);  // strength 2, near the camera
+    // Strength 200 / 100 at (100, 500), facing 1: (1 - ((|(100, 500)| + 24) / 3072)^2) x 2.
+    EXPECT_FLOAT_NEAR(v[0].weight, 1.93958976f);
 }
 
 TEST_F(MorphRegionTest, AFrameStopsAddingStampsBeforeTheIndicesWouldWrap) {
@@ -312,6 +339,9 @@ TEST_F(MorphRegionTest, AFrameStopsAddingStampsBeforeTheIndicesWouldWrap) {
     for (uint16_t index : m_region.GetIndices())
         ASSERT_LT(index, vertices);
     EXPECT_EQ(m_log.Count(u"MorphRegion: Exceeded morpher vertex buffer size", LOG_ERROR), 1u);
+    // Once more in the next frame.
+    m_region.Update(0.5f, {0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(m_log.Count(u"MorphRegion: Exceeded morpher vertex buffer size", LOG_ERROR), 2u);
 }
 
 TEST_F(MorphRegionTest, AWatchedMorpherClearsItsHolderWhenDeletedOrWhenItsRegionGoes) {
