@@ -174,7 +174,9 @@ TEST_F(MorphRegionTest, SegmentsThatLeaveNoMark) {
         Vec3 a, b;
         float radius, strength;
     } cases[] = {
-        {"radius 0", {10, 0, 0}, {20, 0, 0}, 0.0f, 1.0f},
+        // Off the camera's line, where the smallest brush would leave a mark.
+        {"radius 0", {10, 500, 0}, {20, 500, 0}, 0.0f, 1.0f},
+        {"negative radius", {10, 500, 0}, {20, 500, 0}, -5.0f, 1.0f},
         {"strength 0", {10, 0, 0}, {20, 0, 0}, 50.0f, 0.0f},
         {"negative strength", {10, 0, 0}, {20, 0, 0}, 50.0f, -1.0f},
         {"far end beyond s/2", {10, 0, 0}, {3100, 0, 0}, 50.0f, 1.0f},
@@ -203,11 +205,21 @@ TEST_F(MorphRegionTest, StampsRunFromTheNearerEndEvery1Point4BrushRadii) {
     EXPECT_GT(v[20].weight, 0.0f);
     EXPECT_LE(v[0].weight, 1.0f);
 
+    // An end exactly s/2 from the camera still counts as near.
+    CMorphRegion& edge = Region();
+    edge.StampSegment({1000, 0, 0}, {3072, 0, 0}, 100.0f, 1.0f);
+    EXPECT_GT(edge.GetVertices().Count(), 0u);
+
     // The brush radius is clamped to s/8.
     CMorphRegion& again = Region();
     again.StampSegment({1000, 1000, 0}, {1000, 1000, 0}, 5000.0f, 1.0f);
     ASSERT_EQ(again.GetVertices().Count(), 4u);
     EXPECT_FLOAT_NEAR(again.GetVertices()[1].x - again.GetVertices()[0].x, 2 * S / 8);
+    // And a radius below s/256 to s/256.
+    CMorphRegion& small = Region();
+    small.StampSegment({1000, 1000, 0}, {1000, 1000, 0}, 0.5f, 1.0f);
+    ASSERT_EQ(small.GetVertices().Count(), 4u);
+    EXPECT_FLOAT_NEAR(small.GetVertices()[1].x - small.GetVertices()[0].x, 2 * S / 256);
 }
 
 TEST_F(MorphRegionTest, FramesAlternateTexturesCarryTheLastOneOverAndPublishTheNewOne) {
@@ -334,8 +346,8 @@ TEST_F(MorphRegionTest, AFrameStopsAddingStampsBeforeTheIndicesWouldWrap) {
     }
     m_region.Update(0.5f, {0, 0, 0}, {1, 0, 0});
     const uint32_t vertices = m_region.GetVertices().Count();
-    EXPECT_LE(vertices, MORPH_MAX_VERTICES);
-    EXPECT_GT(vertices, MORPH_MAX_VERTICES - 16);
+    // The stamps there are one quad each: the last one fills the list.
+    EXPECT_EQ(vertices, MORPH_MAX_VERTICES);
     for (uint16_t index : m_region.GetIndices())
         ASSERT_LT(index, vertices);
     EXPECT_EQ(m_log.Count(u"MorphRegion: Exceeded morpher vertex buffer size", LOG_ERROR), 1u);
