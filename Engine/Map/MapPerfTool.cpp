@@ -633,7 +633,6 @@ void CMapPerfTool::Update(const Vec3& cameraPosition, const Vec3& viewDirection,
                 RecordSample(m_cameraPosition, m_cameraForward);
                 m_sampleTimer = 0;
             }
-            m_totalTime = m_time;
         } else {
             EndPlayback(false);
         }

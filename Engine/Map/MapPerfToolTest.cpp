@@ -212,6 +212,22 @@ TEST_F(MapPerfToolTest, ARunTestReRecordsTheControlAndSavesBesideIt) {
     EXPECT_GE(check.GetRun().samples.size(), 9u);
 }
 
+TEST_F(MapPerfToolTest, ReRecordingKeepsTheControlsLength) {
+    Fly(31);
+    const float length = tool.GetTotalTime();
+    tool.MakeControl();
+    tool.RecordControl();
+    ASSERT_EQ(tool.GetMode(), PERF_MODE_RERECORD);
+    // Frames of 0.3 s: the last one passes the control's end.
+    for (uint32_t i = 0; i < 10 && tool.GetMode() == PERF_MODE_RERECORD; ++i) {
+        tool.Update({}, {}, 0.3f);
+        EXPECT_FLOAT_NEAR(tool.GetTotalTime(), length);
+    }
+    EXPECT_EQ(tool.GetMode(), PERF_MODE_IDLE);
+    EXPECT_EQ(tool.GetRun().samples.size(), 4u);
+    EXPECT_FLOAT_NEAR(tool.GetTotalTime(), length);
+}
+
 // The panel: its controls in order, and its window's close request closes
 // the tool.
 TEST_F(MapPerfToolTest, ThePanelHoldsTheToolsControlsAndClosesIt) {
@@ -488,6 +504,95 @@ TEST_F(MapPerfToolTest, HighSettingSetsAndRestoresTheTwoDisplaySettings) {
     Toggle(u"High Setting");
     EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY), 1u);
     EXPECT_EQ(GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_TEXTURE_DETAIL), 2u);
+}
+
+
+TEST_F(MapPerfToolTest, ThePlaybackCameraFollowsTheRunBetweenItsSamples) {
+    // Samples at 1, 2, 2 and 4 s of a 5 s run; the forward turns from +x to
+    // +y at the second one.
+    TestSupport::WriteFileText(
+        dir.File("path.xml"),
+        "<perfTest totalTime=\"5.0\">"
+        "<sample time=\"1.0\"><WorldState CameraPos=\"10, 0, 0\" CameraFwd=\"1, 0, 0\"/></sample>"
+        "<sample time=\"2.0\"><WorldState CameraPos=\"20, 0, 0\" CameraFwd=\"0, 1, 0\"/></sample>"
+        "<sample time=\"2.0\"><WorldState CameraPos=\"30, 0, 0\" CameraFwd=\"0, 1, 0\"/></sample>"
+        "<sample time=\"4.0\"><WorldState CameraPos=\"50, 0, 0\" CameraFwd=\"0, 1, 0\"/></sample>"
+        "</perfTest>");
+    ASSERT_TRUE(tool.Load(Wide(dir.File("path.xml")).c_str()));
+    tool.Play();
+    struct Step {
+        const char* name;
+        float frame;
+        float x, forwardX;
+    } steps[] = {
+        {"before the first sample", 0.5f, 10, 1},
+        {"half way to the second", 1.0f, 15, 0.70710678f},
+        {"at the repeated time", 0.5f, 20, 0},
+        {"half way from the repeat to the last", 1.0f, 40, 0},
+        {"past the last sample", 1.5f, 50, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        tool.Update({}, {}, s.frame);
+        Vec3 p, target, up;
+        float fov = 0;
+        ASSERT_TRUE(tool.GetCamera(&p, &target, &up, &fov));
+        EXPECT_FLOAT_NEAR(p.x, s.x);
+        EXPECT_FLOAT_NEAR(target.x - p.x, s.forwardX);
+        EXPECT_FLOAT_NEAR(target.y - p.y, std::sqrt(1 - s.forwardX * s.forwardX));
+    }
+    // Paused, the time stands.
+    tool.Pause();
+    EXPECT_EQ(tool.GetMode(), PERF_MODE_PAUSE);
+    for (uint32_t i = 0; i < 8; ++i)
+        tool.Update({}, {}, 1.0f);
+    EXPECT_EQ(tool.GetMode(), PERF_MODE_PAUSE);
+    EXPECT_FLOAT_NEAR(tool.GetTime(), 4.5f);
+}
+
+// Play needs two samples; it resumes a pause where it stands, restarts a
+// paused run at its end, and counts the frame rate from the last start.
+TEST_F(MapPerfToolTest, PlayResumesAPauseAndRestartsARunAtItsEnd) {
+    Fly(1);
+    ASSERT_EQ(tool.GetRun().samples.size(), 1u);
+    tool.Play();
+    EXPECT_EQ(tool.GetMode(), PERF_MODE_IDLE);
+
+    TestSupport::WriteFileText(dir.File("two.xml"),
+                               "<perfTest totalTime=\"2.0\">"
+                               "<sample time=\"1.0\"><WorldState CameraPos=\"0, 0, 0\" CameraFwd=\"1, 0, 0\"/></sample>"
+                               "<sample time=\"2.0\"><WorldState CameraPos=\"10, 0, 0\" CameraFwd=\"1, 0, 0\"/></sample>"
+                               "</perfTest>");
+    ASSERT_TRUE(tool.Load(Wide(dir.File("two.xml")).c_str()));
+    // Plays to the end in frames of the given length; the summary begins
+    // with the expected figures.
+    const auto summaryAfter = [this](float frame, const char* expected) {
+        while (tool.GetMode() == PERF_MODE_PLAYBACK)
+            tool.Update({}, {}, frame);
+        EXPECT_EQ(tool.GetSummary().rfind(expected, 0), 0u) << tool.GetSummary();
+    };
+    tool.Play();
+    ASSERT_EQ(tool.GetMode(), PERF_MODE_PLAYBACK);
+    tool.Update({}, {}, 0.5f);
+    tool.Pause();
+    tool.Play();
+    EXPECT_EQ(tool.GetMode(), PERF_MODE_PLAYBACK);
+    EXPECT_FLOAT_NEAR(tool.GetTime(), 0.5f);
+    // The resumed play times its frames afresh: six frames of 0.25 s after
+    // one of 0.5 s, seven in 1.5 s.
+    summaryAfter(0.25f, "Avg: 4.666667, Min: 2.000000, Max: 4.000000");
+
+    // Paused with the cursor dragged to the end, play starts over.
+    tool.Play();
+    tool.Update({}, {}, 1.9f);
+    tool.Pause();
+    Control(tool.GetCanvas())->OnMouseDown(NPanel::PANEL_BUTTON_LEFT, 0, NPanel::Point{1000, 5});
+    Control(tool.GetCanvas())->OnMouseUp(NPanel::PANEL_BUTTON_LEFT, 0, NPanel::Point{1000, 5});
+    EXPECT_FLOAT_NEAR(tool.GetTime(), 2.0f);
+    tool.Play();
+    EXPECT_EQ(tool.GetMode(), PERF_MODE_PLAYBACK);
+    EXPECT_FLOAT_NEAR(tool.GetTime(), 0.0f);
+    summaryAfter(0.5f, "Avg: 2.000000, Min: 2.000000, Max: 2.000000");
 }
 
 }  // namespace

@@ -90,7 +90,9 @@ TEST_F(MorphRegionTest, StampsWrapIntoTheTextureAndSplitAtItsEdges) {
     struct Case {
         Vec2 centre;
         uint32_t quads;
-    } cases[] = {{{100, 100}, 1}, {{-1, 100}, 2}, {{100, -1}, 2}, {{-1, -1}, 4}, {{20, -2500}, 2}, {{2950, 0}, 2}};
+    } cases[] = {{{100, 100}, 1}, {{-1, 100}, 2},    {{100, -1}, 2},     {{-1, -1}, 4},
+                 {{20, -2500}, 2}, {{2950, 0}, 2},    {{0.5f, 100}, 2},   {{-1e-5f, 100}, 2},
+                 {{-100, 100}, 1}};  // the last one ends on the edge: one piece
     const float brush = 100.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.centre.x << ", " << c.centre.y);
@@ -119,13 +121,62 @@ TEST_F(MorphRegionTest, StampsWrapIntoTheTextureAndSplitAtItsEdges) {
     EXPECT_FLOAT_NEAR(a.x + (0.5f - a.u) / (b.u - a.u) * (b.x - a.x), S - 1.0f);
 }
 
+TEST_F(MorphRegionTest, AStampsWeightFallsWithDistanceFacingAndHeight) {
+    // The camera at the origin looks along +x.
+    struct Case {
+        const char* name;
+        Vec3 centre;
+        float radius, strength, weight;
+    } cases[] = {
+        // (1 - ((|(1000, 300)| + 100) / 3072)^2) x facing 1 (clamped from
+        // nearly 2) x (1 - 0.5^2) x 0.5.
+        {"ahead, 512 above", {1000, 300, 512}, 100.0f, 0.5f, 0.32299272f},
+        // Facing 1 - 0.6: the stamp lies behind and to the side.
+        {"behind to the side", {-600, 800, 0}, 100.0f, 1.0f, 0.34871351f},
+        {"below, twice as strong", {-600, 800, -256}, 50.0f, 2.0f, 0.66238117f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMorphRegion& region = Region();
+        region.StampSegment(c.centre, c.centre, c.radius, c.strength);
+        ASSERT_EQ(region.GetVertices().Count(), 4u);
+        for (const MorphStampVertex& v : region.GetVertices())
+            EXPECT_FLOAT_NEAR(v.weight, c.weight);
+    }
+    // Stamps about the camera's own place: right under it the stamp faces
+    // it fully; within a unit of it, or of a brush radius from it, the
+    // facing follows the point one brush radius towards the camera.
+    struct Near {
+        const char* name;
+        Vec3 centre, direction;
+        float weight;
+    } nears[] = {
+        {"under the camera", {0, 0, -100}, {-1, -1, 0}, 0.99020087f},
+        {"half a unit off", {0.5f, 0, -100}, {1, 1, 0}, 0.29002158f},
+        {"half a unit past the brush", {50.5f, 0, -100}, {-1, -1, 0}, 0.28978949f},
+    };
+    for (const Near& c : nears) {
+        SCOPED_TRACE(c.name);
+        m_region.Update(1.0f, {0, 0, 0}, c.direction);
+        m_region.StampSegment(c.centre, c.centre, 50.0f, 1.0f);
+        ASSERT_GT(m_region.GetVertices().Count(), 0u);
+        EXPECT_FLOAT_NEAR(m_region.GetVertices()[0].weight, c.weight);
+    }
+    // Within s/2 of the camera, but the brush reaches past it: weight 0.
+    CMorphRegion& region = Region();
+    region.StampSegment({3000, 0, 0}, {3000, 0, 0}, 100.0f, 1.0f);
+    EXPECT_EQ(region.GetVertices().Count(), 0u);
+}
+
 TEST_F(MorphRegionTest, SegmentsThatLeaveNoMark) {
     struct Case {
         const char* name;
         Vec3 a, b;
         float radius, strength;
     } cases[] = {
-        {"radius 0", {10, 0, 0}, {20, 0, 0}, 0.0f, 1.0f},
+        // Off the camera's line, where the smallest brush would leave a mark.
+        {"radius 0", {10, 500, 0}, {20, 500, 0}, 0.0f, 1.0f},
+        {"negative radius", {10, 500, 0}, {20, 500, 0}, -5.0f, 1.0f},
         {"strength 0", {10, 0, 0}, {20, 0, 0}, 50.0f, 0.0f},
         {"negative strength", {10, 0, 0}, {20, 0, 0}, 50.0f, -1.0f},
         {"far end beyond s/2", {10, 0, 0}, {3100, 0, 0}, 50.0f, 1.0f},
@@ -154,11 +205,21 @@ TEST_F(MorphRegionTest, StampsRunFromTheNearerEndEvery1Point4BrushRadii) {
     EXPECT_GT(v[20].weight, 0.0f);
     EXPECT_LE(v[0].weight, 1.0f);
 
+    // An end exactly s/2 from the camera still counts as near.
+    CMorphRegion& edge = Region();
+    edge.StampSegment({1000, 0, 0}, {3072, 0, 0}, 100.0f, 1.0f);
+    EXPECT_GT(edge.GetVertices().Count(), 0u);
+
     // The brush radius is clamped to s/8.
     CMorphRegion& again = Region();
     again.StampSegment({1000, 1000, 0}, {1000, 1000, 0}, 5000.0f, 1.0f);
     ASSERT_EQ(again.GetVertices().Count(), 4u);
     EXPECT_FLOAT_NEAR(again.GetVertices()[1].x - again.GetVertices()[0].x, 2 * S / 8);
+    // And a radius below s/256 to s/256.
+    CMorphRegion& small = Region();
+    small.StampSegment({1000, 1000, 0}, {1000, 1000, 0}, 0.5f, 1.0f);
+    ASSERT_EQ(small.GetVertices().Count(), 4u);
+    EXPECT_FLOAT_NEAR(small.GetVertices()[1].x - small.GetVertices()[0].x, 2 * S / 256);
 }
 
 TEST_F(MorphRegionTest, FramesAlternateTexturesCarryTheLastOneOverAndPublishTheNewOne) {
@@ -174,7 +235,11 @@ TEST_F(MorphRegionTest, FramesAlternateTexturesCarryTheLastOneOverAndPublishTheN
     EXPECT_FLOAT_NEAR(m_graphics.copyConstant[0], 1.0f / S);
     EXPECT_FLOAT_NEAR(m_graphics.copyConstant[1], 1.0f / 512);
     EXPECT_FLOAT_NEAR(m_graphics.copyConstant[2], 0.5f);
+    EXPECT_FLOAT_NEAR(m_graphics.copyConstant[3], 0.0f);
+    EXPECT_FLOAT_NEAR(m_graphics.publishConstant[0], 1.0f / S);
     EXPECT_FLOAT_NEAR(m_graphics.publishConstant[1], 512.0f);
+    EXPECT_FLOAT_NEAR(m_graphics.publishConstant[2], 0.0f);
+    EXPECT_FLOAT_NEAR(m_graphics.publishConstant[3], 0.0f);
     EXPECT_FLOAT_NEAR(m_graphics.bounds[0], -S / 2);
     EXPECT_FLOAT_NEAR(m_graphics.bounds[1], S + S / 2);
     EXPECT_FLOAT_NEAR(m_graphics.queryHalf, S / 2);
@@ -185,6 +250,22 @@ TEST_F(MorphRegionTest, FramesAlternateTexturesCarryTheLastOneOverAndPublishTheN
     EXPECT_EQ(m_region.GetMorpherCount(), 2u);
     MemDelete(morpher);
     EXPECT_EQ(m_region.GetMorpherCount(), 1u);
+}
+
+TEST_F(MorphRegionTest, StampsFollowTheFramesCameraAndItsDirection) {
+    // Far from the origin, the stamps are measured from the frame's camera.
+    IMapMorpher* morpher = m_region.CreateMorpher();
+    morpher->Set({5100, 5000, 0}, {5100, 5000, 0}, 100.0f, 1.0f);
+    m_region.Update(0.5f, {5000, 5000, 0}, {1, 0, 0});
+    EXPECT_EQ(m_region.GetVertices().Count(), 4u);
+
+    // A stamp behind the camera faces away from a unit direction; a
+    // direction shorter than 1e-6 is none, and then every stamp faces it.
+    morpher->Set({-500, 1000, 0}, {-500, 1000, 0}, 100.0f, 1.0f);
+    m_region.Update(0.5f, {0, 1000, 0}, {1, 0, 0});
+    EXPECT_EQ(m_region.GetVertices().Count(), 0u);
+    m_region.Update(0.5f, {0, 1000, 0}, {1e-7f, 0, 0});
+    EXPECT_EQ(m_region.GetVertices().Count(), 4u);
 }
 
 TEST_F(MorphRegionTest, AnUnusableDeviceOrFailedCreationKeepsTheRegionOff) {
@@ -199,6 +280,11 @@ TEST_F(MorphRegionTest, AnUnusableDeviceOrFailedCreationKeepsTheRegionOff) {
     m_graphics.calls.clear();
     m_region.Update(0.5f, {0, 0, 0}, {1, 0, 0});
     EXPECT_EQ(m_graphics.calls, (std::vector<std::string>{"destroy"}));
+    // Made again, the first frame reads texture 0 as the previous one.
+    m_graphics.usable = true;
+    m_graphics.calls.clear();
+    m_region.Update(0.5f, {0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(m_graphics.calls, (std::vector<std::string>{"create 512 10 0", "copy 0->1", "publish 1"}));
 
     CMorphRegion other(nullptr, S);
     m_graphics.usable = true;
@@ -206,6 +292,7 @@ TEST_F(MorphRegionTest, AnUnusableDeviceOrFailedCreationKeepsTheRegionOff) {
     MorphRegionSetQuality(MORPH_QUALITY_UNCHOSEN);
     m_graphics.calls.clear();
     other.Update(0.5f, {0, 0, 0}, {1, 0, 0});
+    EXPECT_FALSE(other.IsActive());
     other.Update(0.5f, {0, 0, 0}, {1, 0, 0});
     EXPECT_FALSE(other.IsActive());
     EXPECT_EQ(m_graphics.calls, (std::vector<std::string>{"create 512 10 0"}));
@@ -244,7 +331,8 @@ TEST_F(MorphRegionTest, SceneObjectsStampWithAStrengthFromTheirLength) {
     const TFArray<MorphStampVertex>& v = m_region.GetVertices();
     ASSERT_GT(v.Count(), 0u);
     EXPECT_FLOAT_NEAR(v[1].x - v[0].x, 2 * S / 256);
-    EXPECT_GT(v[0].weight, 1.0f);  // strength 2, near the camera
+    // Strength 200 / 100 at (100, 500), facing 1: (1 - ((|(100, 500)| + 24) / 3072)^2) x 2.
+    EXPECT_FLOAT_NEAR(v[0].weight, 1.93958976f);
 }
 
 TEST_F(MorphRegionTest, AFrameStopsAddingStampsBeforeTheIndicesWouldWrap) {
@@ -258,11 +346,14 @@ TEST_F(MorphRegionTest, AFrameStopsAddingStampsBeforeTheIndicesWouldWrap) {
     }
     m_region.Update(0.5f, {0, 0, 0}, {1, 0, 0});
     const uint32_t vertices = m_region.GetVertices().Count();
-    EXPECT_LE(vertices, MORPH_MAX_VERTICES);
-    EXPECT_GT(vertices, MORPH_MAX_VERTICES - 16);
+    // The stamps there are one quad each: the last one fills the list.
+    EXPECT_EQ(vertices, MORPH_MAX_VERTICES);
     for (uint16_t index : m_region.GetIndices())
         ASSERT_LT(index, vertices);
     EXPECT_EQ(m_log.Count(u"MorphRegion: Exceeded morpher vertex buffer size", LOG_ERROR), 1u);
+    // Once more in the next frame.
+    m_region.Update(0.5f, {0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(m_log.Count(u"MorphRegion: Exceeded morpher vertex buffer size", LOG_ERROR), 2u);
 }
 
 TEST_F(MorphRegionTest, AWatchedMorpherClearsItsHolderWhenDeletedOrWhenItsRegionGoes) {

@@ -272,6 +272,54 @@ TEST_F(ShadowModuleTest, TheWindowIsClampedAndPagesOutsideReadZero) {
     EXPECT_FLOAT_NEAR(page[1], 25.0f);
 }
 
+// Each move gathers the depth range of the tiles around the eye's tile, one
+// on each side, cut at the grid's ends; a view inside the window keeps it.
+TEST_F(ShadowModuleTest, AMoveGathersTheDepthRangeAroundTheEye) {
+    // 640 by 640: 10 by 10 tiles, tile (x, y) ranging from 10y + x to
+    // 1000 + 10y + x; a 512 window.
+    ShadFile file;
+    std::vector<ShadowTile> tiles;
+    const std::vector<uint16_t> zeros(SHADOW_TILE_TEXELS);
+    for (uint32_t y = 0; y < 10; ++y)
+        for (uint32_t x = 0; x < 10; ++x)
+            tiles.push_back(PackedTile(SHADOW_TILE_PACKED, float(10 * y + x), float(1000 + 10 * y + x),
+                                       zeros));
+    const MapTest::Bytes bytes = file.Write(640, 640, tiles);
+    NPackFile::CPackFile* pf = MapTest::Parse(bytes);
+    CShadow shadow(nullptr);
+    shadow.UpdateQuality();
+    ASSERT_TRUE(shadow.Import(pf));
+    pf->Release();
+    ASSERT_EQ(shadow.GetWindowSize(), 512u);
+
+    // Views at the grid's two corners move the window each time.
+    const int32_t low[4] = {0, 0, 10, 10}, high[4] = {600, 600, 630, 630};
+    struct Case {
+        const char* name;
+        int32_t eyeX, eyeY;
+        float min, max;
+    } cases[] = {
+        {"tiles 4-6 by 2-4", 5 * 64 + 10, 3 * 64 + 10, 24, 1046},
+        {"first column, last row", 10, 9 * 64 + 63, 80, 1091},
+        {"before the grid", -100, -100, 0, 1000},
+        {"past the grid", 700, 700, 99, 1099},
+        {"far past the grid", 2000, 2000, 99, 1099},
+        {"on a tile's first texel", 64, 64, 0, 1022},
+    };
+    bool atLow = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        atLow = !atLow;
+        ASSERT_TRUE(shadow.PlaceWindow(atLow ? low : high, c.eyeX, c.eyeY));
+        EXPECT_FLOAT_NEAR(shadow.GetDepthMin(), c.min);
+        EXPECT_FLOAT_NEAR(shadow.GetDepthMax(), c.max);
+    }
+    const int32_t inside[4] = {200, 200, 220, 220};
+    EXPECT_FALSE(shadow.PlaceWindow(inside, 5 * 64, 5 * 64));
+    EXPECT_FLOAT_NEAR(shadow.GetDepthMin(), 0.0f);
+    EXPECT_FLOAT_NEAR(shadow.GetDepthMax(), 1022.0f);
+}
+
 TEST_F(ShadowModuleTest, AMapWithoutShadowHasNone) {
     const MapTest::Bytes bytes = MapTest::WriteMapFile(MapTest::FileType("mapc"), {});
     NPackFile::CPackFile* pf = MapTest::Parse(bytes);
