@@ -1,5 +1,7 @@
 #include "Game/Ui/Widgets/CharSelect/CsList.h"
 
+#include "Game/AgentView/AuContext.h"
+
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Gr/GrTestDevice.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -30,17 +32,26 @@ public:
     std::vector<bool> activations;
 };
 
+// The UI sounds played.
+class CRecordingAu final : public Au::IAuContext {
+public:
+    void PlayCue(uint32_t cue) override { cues.push_back(cue); }
+    std::vector<uint32_t> cues;
+};
+
 class CharSelectListTest : public CtlTest::CFixture {
 protected:
     void SetUp() override {
         CFixture::SetUp();
         UiGetMaterialCache()->Init();
+        AuContextSet(&au);
     }
     void TearDown() override {
         if (frame)
             FrameDestroy(frame);
         UiGetMaterialCache()->Shutdown();
         CFixture::TearDown();
+        AuContextSet(nullptr);
     }
     void Open(const std::vector<GcCharacterRecord>& records) {
         SetCharacters(records);
@@ -75,6 +86,7 @@ protected:
     CGrTestDevice device{false};
     CAccount account;
     COwner owner;
+    CRecordingAu au;
     FrameId frame = 0;
     Ui::CCharSelectList* list = nullptr;
 };
@@ -99,8 +111,11 @@ TEST_F(CharSelectListTest, ClicksSelectOnceAndDoubleClicksActivate) {
     Click(1, false);
     EXPECT_EQ((std::vector<std::u16string>{u"Ann", u"Cyd"}), owner.selections);
     EXPECT_EQ(WIPE_STATE_OUT, Item(0)->GetSelectionWipeState());
+    // A single click sounds; a double click activates instead.
+    EXPECT_EQ((std::vector<uint32_t>{Ui::CHAR_SELECT_SOUND_CLICK, Ui::CHAR_SELECT_SOUND_CLICK}), au.cues);
     Click(1, true);
     EXPECT_EQ(std::vector<bool>{true}, owner.activations);
+    EXPECT_EQ(2u, au.cues.size());
     // An empty slot: no selection, and activating it asks for a new character.
     Click(3, true);
     EXPECT_EQ(u"", owner.selections.back());
