@@ -205,3 +205,48 @@ TEST(DemoTexts, WindowWordsSayWhatTheyShowAndShowTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A template shows every value the client fills it with: an item's stat
+// and strength lines, the joins of two texts, the call of a target, an
+// item got; a stand-in name such as "Stat" or "Join" drops the values.
+TEST(DemoTexts, FilledTemplatesShowEveryValueTheyAreGiven) {
+    const auto& texts = Demo::DemoTexts();
+    const struct {
+        uint32_t id;
+        std::vector<const char16_t*> placeholders;
+    } filled[] = {
+        {48137, {u"%str1%", u"%str2%"}},             // stat: name, value
+        {47205, {u"%str1%", u"%str2%", u"%str3%"}},  // compared stat: colour, name, value
+        {47853, {u"%str1%", u"%str2%", u"%str3%"}},
+        {48694, {u"%num1%", u"%num2%"}},             // strength range
+        {47935, {u"%str1%", u"%num1%", u"%num2%"}},  // compared strength range
+        {46454, {u"%str1%"}},                        // damage type
+        {48539, {u"%num1%"}},                        // defense
+        {46811, {u"%str1%", u"%num1%"}},
+        {48292, {u"%str1%", u"%num1%"}},             // required level, unmet
+        {46496, {u"%str1%", u"%str2%", u"%str3%", u"%num1%"}},  // hand requirement
+        {47297, {u"%str1%"}},                        // unusable item line
+        {46217, {u"%str1%"}},                        // name suffix
+        {49459, {u"%str1%", u"%str2%", u"%str3%"}},  // set bonus header
+        {49354, {u"%str1%", u"%str2%"}},             // set bonus line
+        {191157, {u"%str1%", u"%str2%"}},            // two texts joined
+        {48951, {u"%str1%", u"%str2%", u"%str3%"}},  // called target, with its key
+        {93885, {u"%str1%", u"%str2%"}},             // called target, no key
+        {47271, {u"%str1%", u"%num1%"}},             // item got
+        {48886, {u"%num1%", u"%num2%"}},             // experience bar
+        {47068, {u"%str1%"}},                        // megaphone cooldown
+        {49618, {u"%str1%", u"%str2%", u"%str3%"}},  // instance title for a member
+        {47392, {u"%str1%", u"%str2%"}},             // upgrade questions
+        {48277, {u"%str1%", u"%str2%"}},
+    };
+    for (const auto& text : filled) {
+        SCOPED_TRACE(text.id);
+        ASSERT_TRUE(texts.count(text.id));
+        for (const char16_t* placeholder : text.placeholders)
+            EXPECT_NE(std::u16string::npos, texts.at(text.id).find(placeholder)) << "drops a value";
+    }
+}
+
+}  // namespace
