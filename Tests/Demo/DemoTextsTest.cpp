@@ -240,6 +240,12 @@ TEST(DemoTexts, FilledTemplatesShowEveryValueTheyAreGiven) {
         {49618, {u"%str1%", u"%str2%", u"%str3%"}},  // instance title for a member
         {47392, {u"%str1%", u"%str2%"}},             // upgrade questions
         {48277, {u"%str1%", u"%str2%"}},
+        {194442, {u"%num1%"}},                       // a locked slot's or swap's level
+        {48203, {u"%num1%"}},                        // a locked skill slot's level
+        {169115, {u"%num1%"}},
+        {48288, {u"%num1%"}},                        // the traits' level
+        {48795, {u"%str1%", u"%num1%", u"%num2%"}},  // effective and base level
+        {191811, {u"%str1%"}},                       // the squad's leader
     };
     for (const auto& text : filled) {
         SCOPED_TRACE(text.id);
