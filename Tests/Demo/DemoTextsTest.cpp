@@ -246,6 +246,14 @@ TEST(DemoTexts, FilledTemplatesShowEveryValueTheyAreGiven) {
         {48288, {u"%num1%"}},                        // the traits' level
         {48795, {u"%str1%", u"%num1%", u"%num2%"}},  // effective and base level
         {191811, {u"%str1%"}},                       // the squad's leader
+        {47325, {u"%num1%", u"%str1%"}},             // the hero's level and profession
+        {48398, {u"%num1%"}},                        // an item's required level
+        {48242, {u"%num1%"}},                        // a refresh rate
+        {47246, {u"%num1%", u"%str1%"}},             // the options' version line
+        {46200, {u"%num2%", u"%num3%", u"%num4%"}},  // a date: day, month, year
+        {49234, {u"%str1%"}},                        // a name plate's guild tag
+        {48281, {u"%str1%"}},                        // an equipment slot's menu
+        {49420, {u"%str1%"}},
     };
     for (const auto& text : filled) {
         SCOPED_TRACE(text.id);
