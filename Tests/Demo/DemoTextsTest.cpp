@@ -264,3 +264,21 @@ TEST(DemoTexts, FilledTemplatesShowEveryValueTheyAreGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// A skill key that is refused says why in a sentence: no foe targeted, in
+// combat, recharging, each profession's resource and endurance short,
+// stunned.
+TEST(DemoTexts, EverySkillRefusalSaysWhyInASentence) {
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t id : {46881u, 49530u, 48175u, 48813u, 49543u, 47016u, 47035u, 48311u, 46415u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(texts.count(id));
+        const std::u16string& words = texts.at(id);
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(u'.', words.back());
+    }
+}
+
+}  // namespace
