@@ -182,7 +182,7 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {47050, u"%str1%\n%str2%\n%str3%"},
         {47068, u"You can use it again in %str1%."},
         {47087, u"Talk"},
-        {47090, u"%str1% is bound to %str2%."},
+        {47090, u"Action: %str1%"},
         {47092, u"The channel is empty."},
         {47096, u"%str1%: %num1% / %num2%"},
         {47098, u"Evade"},

@@ -261,6 +261,11 @@ TEST(DemoTexts, FilledTemplatesShowEveryValueTheyAreGiven) {
         for (const char16_t* placeholder : text.placeholders)
             EXPECT_NE(std::u16string::npos, texts.at(text.id).find(placeholder)) << "drops a value";
     }
+    // The key list's line names the one action bound to the chosen key and
+    // waits for no second value.
+    ASSERT_TRUE(texts.count(47090));
+    EXPECT_NE(std::u16string::npos, texts.at(47090).find(u"%str1%"));
+    EXPECT_EQ(std::u16string::npos, texts.at(47090).find(u"%str2%")) << "a value the client never gives";
 }
 
 }  // namespace
