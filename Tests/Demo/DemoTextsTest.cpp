@@ -254,6 +254,9 @@ TEST(DemoTexts, FilledTemplatesShowEveryValueTheyAreGiven) {
         {49234, {u"%str1%"}},                        // a name plate's guild tag
         {48281, {u"%str1%"}},                        // an equipment slot's menu
         {49420, {u"%str1%"}},
+        {48492, {u"%str1%"}},                        // a screenshot's path
+        {158831, {u"%str1%"}},                       // a locked waypoint's name
+        {47192, {u"%num1%", u"%num2%"}},             // a battle server's players
     };
     for (const auto& text : filled) {
         SCOPED_TRACE(text.id);
