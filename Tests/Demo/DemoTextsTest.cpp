@@ -205,3 +205,88 @@ TEST(DemoTexts, WindowWordsSayWhatTheyShowAndShowTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A template shows every value the client fills it with: an item's stat
+// and strength lines, the joins of two texts, the call of a target, an
+// item got; a stand-in name such as "Stat" or "Join" drops the values.
+TEST(DemoTexts, FilledTemplatesShowEveryValueTheyAreGiven) {
+    const auto& texts = Demo::DemoTexts();
+    const struct {
+        uint32_t id;
+        std::vector<const char16_t*> placeholders;
+    } filled[] = {
+        {48137, {u"%str1%", u"%str2%"}},             // stat: name, value
+        {47205, {u"%str1%", u"%str2%", u"%str3%"}},  // compared stat: colour, name, value
+        {47853, {u"%str1%", u"%str2%", u"%str3%"}},
+        {48694, {u"%num1%", u"%num2%"}},             // strength range
+        {47935, {u"%str1%", u"%num1%", u"%num2%"}},  // compared strength range
+        {46454, {u"%str1%"}},                        // damage type
+        {48539, {u"%num1%"}},                        // defense
+        {46811, {u"%str1%", u"%num1%"}},
+        {48292, {u"%str1%", u"%num1%"}},             // required level, unmet
+        {46496, {u"%str1%", u"%str2%", u"%str3%", u"%num1%"}},  // hand requirement
+        {47297, {u"%str1%"}},                        // unusable item line
+        {46217, {u"%str1%"}},                        // name suffix
+        {49459, {u"%str1%", u"%str2%", u"%str3%"}},  // set bonus header
+        {49354, {u"%str1%", u"%str2%"}},             // set bonus line
+        {191157, {u"%str1%", u"%str2%"}},            // two texts joined
+        {48951, {u"%str1%", u"%str2%", u"%str3%"}},  // called target, with its key
+        {93885, {u"%str1%", u"%str2%"}},             // called target, no key
+        {47271, {u"%str1%", u"%num1%"}},             // item got
+        {48886, {u"%num1%", u"%num2%"}},             // experience bar
+        {47068, {u"%str1%"}},                        // megaphone cooldown
+        {49618, {u"%str1%", u"%str2%", u"%str3%"}},  // instance title for a member
+        {47392, {u"%str1%", u"%str2%"}},             // upgrade questions
+        {48277, {u"%str1%", u"%str2%"}},
+        {194442, {u"%num1%"}},                       // a locked slot's or swap's level
+        {48203, {u"%num1%"}},                        // a locked skill slot's level
+        {169115, {u"%num1%"}},
+        {48288, {u"%num1%"}},                        // the traits' level
+        {48795, {u"%str1%", u"%num1%", u"%num2%"}},  // effective and base level
+        {191811, {u"%str1%"}},                       // the squad's leader
+        {47325, {u"%num1%", u"%str1%"}},             // the hero's level and profession
+        {48398, {u"%num1%"}},                        // an item's required level
+        {48242, {u"%num1%"}},                        // a refresh rate
+        {47246, {u"%num1%", u"%str1%"}},             // the options' version line
+        {46200, {u"%num2%", u"%num3%", u"%num4%"}},  // a date: day, month, year
+        {49234, {u"%str1%"}},                        // a name plate's guild tag
+        {48281, {u"%str1%"}},                        // an equipment slot's menu
+        {49420, {u"%str1%"}},
+        {48492, {u"%str1%"}},                        // a screenshot's path
+        {158831, {u"%str1%"}},                       // a locked waypoint's name
+        {47192, {u"%num1%", u"%num2%"}},             // a battle server's players
+    };
+    for (const auto& text : filled) {
+        SCOPED_TRACE(text.id);
+        ASSERT_TRUE(texts.count(text.id));
+        for (const char16_t* placeholder : text.placeholders)
+            EXPECT_NE(std::u16string::npos, texts.at(text.id).find(placeholder)) << "drops a value";
+    }
+    // The key list's line names the one action bound to the chosen key and
+    // waits for no second value.
+    ASSERT_TRUE(texts.count(47090));
+    EXPECT_NE(std::u16string::npos, texts.at(47090).find(u"%str1%"));
+    EXPECT_EQ(std::u16string::npos, texts.at(47090).find(u"%str2%")) << "a value the client never gives";
+}
+
+}  // namespace
+
+namespace {
+
+// A skill key that is refused says why in a sentence: no foe targeted, in
+// combat, recharging, each profession's resource and endurance short,
+// stunned.
+TEST(DemoTexts, EverySkillRefusalSaysWhyInASentence) {
+    const auto& texts = Demo::DemoTexts();
+    for (uint32_t id : {46881u, 49530u, 48175u, 48813u, 49543u, 47016u, 47035u, 48311u, 46415u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(texts.count(id));
+        const std::u16string& words = texts.at(id);
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(u'.', words.back());
+    }
+}
+
+}  // namespace
