@@ -173,6 +173,8 @@ TEST(SrpTest, PremasterGivesTheLoginsPublicValueAndSecret) {
     ISrpClient* client = SrpClientCreate(FixedRandom);
     client->SetUserPassword("premaster", "secret words");
     TFArray<uint8_t> a, s;
+    a.Add(0xEE);  // the outputs are emptied first
+    s.Add(0xEE);
     ASSERT_TRUE(client->ComputePremaster(&a, &s, static_cast<uint32_t>(saltAndB.size()), saltAndB.data()));
     // A is the reply's first field, length included.
     uint32_t aBytes = 0;
