@@ -48,6 +48,11 @@ void HuffTreeDepths(const uint32_t* counts, const uint32_t* order, uint32_t used
     weight.SetCapacity(nodeCount, nodeCount);
     parent.SetCapacity(nodeCount, nodeCount);
     leaf.SetCapacity(nodeCount, nodeCount);
+    // Zeroed, so that a node not made yet reads as no leaf and no weight.
+    for (uint32_t k = 0; k < nodeCount; ++k) {
+        weight[k] = 0;
+        leaf[k] = 0;
+    }
 
     int64_t nextLeaf = static_cast<int64_t>(used) - 1;
     uint32_t oldest = 0;

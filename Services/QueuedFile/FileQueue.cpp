@@ -402,6 +402,7 @@ void CFileQueueInt::WaitFor(IQueuedFile* queuedFile) {
     CQueuedFile* file = nullptr;
     CQueuedFileInternalNotify* request = nullptr;
     bool inInput = false;
+    bool inCompleted = false;
     {
         CCritSectLock lock(m_lock);
         for (CQueuedFile* queued = m_inputQueue.Head(); queued; queued = m_inputQueue.Next(queued)) {
@@ -417,13 +418,18 @@ void CFileQueueInt::WaitFor(IQueuedFile* queuedFile) {
                 file->m_pending = nullptr;
             }
             m_waitingFor = file;
+        } else {
+            for (CQueuedFile* done = m_completed.Head(); done && !inCompleted; done = m_completed.Next(done))
+                inCompleted = static_cast<IQueuedFile*>(done) == queuedFile;
         }
     }
     // Started at once, whatever else is starting.
     if (request)
         StartJob(request);
     if (!inInput) {
-        ProcessCompleted();
+        // One already delivered leaves the other completed files where they are.
+        if (inCompleted)
+            ProcessCompleted();
         return;
     }
     for (;;) {

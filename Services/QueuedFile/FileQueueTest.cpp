@@ -160,9 +160,18 @@ TEST_F(FileQueue, WaitForStartsAPendingFileAndReturnsOnceItIsDelivered) {
     DeliverAll(queue, {0, 1, 2});
     EXPECT_EQ(m_recorders[0].data, m_streamData);
     EXPECT_EQ(m_recorders[1].data, m_streamData2);
-    // A file already delivered: at once.
+    // A file already delivered: at once, and another file's completion
+    // waits for the next ProcessCompleted.
+    IQueuedFile* later = queue.QueueReadId(1, 2, FILE_OPEN_READ, &m_recorders[3]);
+    for (int i = 0; i < 2000 && queue.GetFirstCompleted() != later; ++i)
+        ThreadSleep(1);
+    ASSERT_EQ(queue.GetFirstCompleted(), later);
     queue.WaitFor(files[2]);
     EXPECT_EQ(m_recorders[2].events.size(), 1u);
+    EXPECT_TRUE(m_recorders[3].events.empty());
+    // A completed file waited for is delivered.
+    queue.WaitFor(later);
+    EXPECT_EQ(m_recorders[3].events, std::vector<std::string>{"data"});
 }
 
 TEST_F(FileQueue, DestroyingTheQueueFailsWhatIsStillQueued) {

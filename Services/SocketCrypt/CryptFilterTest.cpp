@@ -89,6 +89,13 @@ TEST(CryptFilterTest, WritesAreOneStreamWhateverTheirPieces) {
     ITovekSocketFilter* third = CryptFilterCreate(s_key, sizeof(s_key), s_iv, sizeof(s_iv));
     EXPECT_EQ(1, third->Write(&c, 1, big));
     EXPECT_EQ(Encipher(large), c.sent);
+    // A write of nothing still reaches the socket's one-buffer write, which
+    // refuses it.
+    CSentBytes d;
+    const TovekSocketBuffer none[] = {{0, plain.data()}, {0, plain.data()}};
+    third->Write(&d, 2, none);
+    EXPECT_EQ(1, d.sends);
+    EXPECT_TRUE(d.sent.empty());
     split->Release();
     gather->Release();
     third->Release();
@@ -120,6 +127,87 @@ TEST(CryptFilterTest, ReadsDecryptOnceAndOfferTheRestAgain) {
     EXPECT_TRUE(reader.disconnected);
     EXPECT_EQ(1u, filter->GetRefCount());
     filter->Release();
+}
+
+TEST(CryptFilterTest, EachDirectionRunsItsOwnStream) {
+    // The peer's two streams start afresh with the same key and vector, so
+    // what this side writes must not move the stream its reads decipher with.
+    const std::string outgoing(37, 'o');
+    const std::string incoming = "the server's first reply";
+    ITovekSocketFilter* filter = CryptFilterCreate(s_key, sizeof(s_key), s_iv, sizeof(s_iv));
+    CSentBytes socket;
+    const TovekSocketBuffer out[] = {{static_cast<uint32_t>(outgoing.size()), outgoing.data()}};
+    ASSERT_EQ(1, filter->Write(&socket, 1, out));
+    EXPECT_EQ(Encipher(outgoing), socket.sent);
+
+    const Bytes cipher = Encipher(incoming);
+    CReader reader;
+    uint32_t consumed = 0;
+    ASSERT_EQ(1, filter->Read(&reader, nullptr, static_cast<uint32_t>(cipher.size()), cipher.data(), &consumed));
+    EXPECT_EQ(cipher.size(), consumed);
+    EXPECT_EQ(incoming, reader.text);
+
+    // Reading did not move the writing stream either: the next write goes on
+    // from byte 37 of the outgoing stream.
+    const std::string more(11, 'p');
+    const TovekSocketBuffer next[] = {{static_cast<uint32_t>(more.size()), more.data()}};
+    ASSERT_EQ(1, filter->Write(&socket, 1, next));
+    EXPECT_EQ(Encipher(outgoing + more), socket.sent);
+    filter->Release();
+}
+
+TEST(CryptFilterTest, BytesANotifyLeavesAreOfferedAgainFirst) {
+    // A notify that answers 0, or that sets no count of used bytes, used
+    // nothing: the deciphered bytes stay at the front for the next read,
+    // before the new ones, and are not deciphered again.
+    const std::string plain = "abcdefghij0123456789ABCDE";
+    const Bytes cipher = Encipher(plain);
+    ITovekSocketFilter* filter = CryptFilterCreate(s_key, sizeof(s_key), s_iv, sizeof(s_iv));
+    EXPECT_NE(0, filter->Attach(nullptr, nullptr, nullptr));  // the portal's SetFilter takes 0 as failure
+    enum EMode { REFUSE, PEEK, TAKE };
+    struct CNotify final : ITovekSocketNotify {
+        int OnRead(ITovekSocket*, uint32_t bytes, const void* data, uint32_t* consumed) override {
+            seen.assign(static_cast<const char*>(data), bytes);
+            if (mode == PEEK)
+                return 1;
+            *consumed = bytes;
+            return mode == REFUSE ? 0 : 1;
+        }
+        void OnDisconnect(ITovekSocket*) override {}
+        EMode mode = REFUSE;
+        std::string seen;
+    } notify;
+    uint32_t consumed = 0;
+    EXPECT_EQ(0, filter->Read(&notify, nullptr, 10, cipher.data(), &consumed));
+    EXPECT_EQ(10u, consumed);
+    EXPECT_EQ(plain.substr(0, 10), notify.seen);
+    notify.mode = PEEK;
+    EXPECT_EQ(1, filter->Read(&notify, nullptr, 10, cipher.data() + 10, &consumed));
+    EXPECT_EQ(plain.substr(0, 20), notify.seen);
+    notify.mode = TAKE;
+    EXPECT_EQ(1, filter->Read(&notify, nullptr, 5, cipher.data() + 20, &consumed));
+    EXPECT_EQ(plain, notify.seen);
+    EXPECT_EQ(1, filter->Read(&notify, nullptr, 0, cipher.data() + 25, &consumed));
+    EXPECT_EQ("", notify.seen);
+    filter->Release();
+}
+
+TEST(CryptFilterDeathTest, ANotifyUsingMoreThanItWasGivenIsAnError) {
+    const Bytes cipher = Encipher("12345");
+    EXPECT_DEATH(
+        {
+            ITovekSocketFilter* filter = CryptFilterCreate(s_key, sizeof(s_key), s_iv, sizeof(s_iv));
+            struct CGreedy final : ITovekSocketNotify {
+                int OnRead(ITovekSocket*, uint32_t bytes, const void*, uint32_t* consumed) override {
+                    *consumed = bytes + 1;
+                    return 1;
+                }
+                void OnDisconnect(ITovekSocket*) override {}
+            } notify;
+            uint32_t consumed = 0;
+            filter->Read(&notify, nullptr, 5, cipher.data(), &consumed);
+        },
+        "used <= m_pending");
 }
 
 }  // namespace

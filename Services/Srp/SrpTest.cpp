@@ -1,5 +1,6 @@
 #include "Services/Srp/Srp.h"
 
+#include "Services/Crypt/Hash.h"
 #include "Tests/Peers/SrpServer/SrpServer.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,36 @@ using Bytes = std::vector<uint8_t>;
 
 bool FailingRandom(uint32_t, void*) {
     return false;
+}
+
+// The same bytes at every call, so that two clients pick the same private value.
+bool FixedRandom(uint32_t bytes, void* buffer) {
+    for (uint32_t i = 0; i < bytes; ++i)
+        static_cast<uint8_t*>(buffer)[i] = static_cast<uint8_t>(0x3C + 7 * i);
+    return true;
+}
+
+// The session key of a premaster secret given little-endian: zero bytes off
+// its front while more than four are left, then the hashes of the bytes at
+// even and at odd places from the top, interleaved.
+Bytes InterleavedKey(Bytes b) {
+    while (b.size() > 4 && b.front() == 0)
+        b.erase(b.begin());
+    const size_t n = b.size();
+    Bytes e, f;
+    for (size_t i = 0; i < n / 2; ++i) {
+        e.push_back(b[n - 1 - 2 * i]);
+        f.push_back(b[n - 2 - 2 * i]);
+    }
+    uint8_t he[32], hf[32];
+    Sha256Compute(he, e.data(), static_cast<uint32_t>(e.size()));
+    Sha256Compute(hf, f.data(), static_cast<uint32_t>(f.size()));
+    Bytes key;
+    for (int i = 0; i < 32; ++i) {
+        key.push_back(he[i]);
+        key.push_back(hf[i]);
+    }
+    return key;
 }
 
 Bytes ToBytes(const TFArray<uint8_t>& array) {
@@ -123,6 +154,55 @@ TEST(SrpTest, SaltAndBMessagesAreCheckedExactly) {
         EXPECT_EQ(c.accepted, reply.Count() > 0) << c.what;
         delete client;
     }
+}
+
+TEST(SrpTest, PremasterGivesTheLoginsPublicValueAndSecret) {
+    const Bytes salt = {8, 7, 6, 5, 4, 3, 2, 1};
+    TestPeers::CSrpServer server("premaster", "secret words", salt);
+    const Bytes saltAndB = server.SaltAndB();
+
+    // A login with the same private value, checked by the server.
+    ISrpClient* login = SrpClientCreate(FixedRandom);
+    login->SetUserPassword("premaster", "secret words");
+    TFArray<uint8_t> reply;
+    uint32_t done = 0;
+    ASSERT_TRUE(login->ProcessMessage(&done, &reply, static_cast<uint32_t>(saltAndB.size()), saltAndB.data()));
+    Bytes proof;
+    ASSERT_TRUE(server.VerifyClientReply(ToBytes(reply), &proof));
+
+    ISrpClient* client = SrpClientCreate(FixedRandom);
+    client->SetUserPassword("premaster", "secret words");
+    TFArray<uint8_t> a, s;
+    a.Add(0xEE);  // the outputs are emptied first
+    s.Add(0xEE);
+    ASSERT_TRUE(client->ComputePremaster(&a, &s, static_cast<uint32_t>(saltAndB.size()), saltAndB.data()));
+    // A is the reply's first field, length included.
+    uint32_t aBytes = 0;
+    ASSERT_GE(a.Count(), 4u);
+    std::memcpy(&aBytes, a.Ptr(), 4);
+    EXPECT_EQ(a.Count(), 4u + aBytes);
+    ASSERT_GE(reply.Count(), a.Count());
+    EXPECT_EQ(ToBytes(a), Bytes(reply.Ptr(), reply.Ptr() + a.Count()));
+    // S is the secret the server keyed the session with.
+    uint32_t sBytes = 0;
+    ASSERT_GE(s.Count(), 4u);
+    std::memcpy(&sBytes, s.Ptr(), 4);
+    ASSERT_EQ(s.Count(), 4u + sBytes);
+    EXPECT_EQ(server.SessionKey(), InterleavedKey(Bytes(s.Ptr() + 4, s.Ptr() + s.Count())));
+
+    // The client is done: neither a second premaster nor a login step runs.
+    EXPECT_FALSE(client->ComputePremaster(&a, &s, static_cast<uint32_t>(saltAndB.size()), saltAndB.data()));
+    EXPECT_FALSE(client->ProcessMessage(&done, &reply, static_cast<uint32_t>(saltAndB.size()), saltAndB.data()));
+
+    // A refused message also ends it, and leaves the outputs alone.
+    const Bytes refused = SaltAndB(PrimeMinus(0));
+    client->SetUserPassword("premaster", "secret words");
+    a.SetCount(0);
+    EXPECT_FALSE(client->ComputePremaster(&a, &s, static_cast<uint32_t>(refused.size()), refused.data()));
+    EXPECT_EQ(0u, a.Count());
+    EXPECT_FALSE(client->ComputePremaster(&a, &s, static_cast<uint32_t>(saltAndB.size()), saltAndB.data()));
+    delete login;
+    delete client;
 }
 
 TEST(SrpTest, RandomSourceFailureFailsTheLogin) {
