@@ -154,6 +154,41 @@ TEST_F(CtlScrollSkinTest, ContentThatFitsLeavesNoArrowsNoThumbAndSettlesInactive
     EXPECT_NEAR(0.0f, state[3], 0.01f);
 }
 
+// The bar is drawn again when what it shows changes without a move of its
+// springs: a list that grows under an idle bar shortens the thumb at once.
+FrTest::CHarness* s_drawn = nullptr;
+int s_drawnCount = 0;
+CIGrMaterial* CountArt(const wchar* const*, uint32_t, uint32_t) {
+    ++s_drawnCount;
+    return s_drawn->gr.NewMaterial();
+}
+void ReleaseArt(CIGrMaterial* material) {
+    s_drawn->gr.HandleRelease(material);
+}
+
+TEST_F(CtlScrollSkinTest, AnIdleBarIsDrawnAgainWhenItsRangeOrPageChanges) {
+    static constexpr CtlDialogArtSource COUNTING = {CountArt, ReleaseArt};
+    s_drawn = &m_ui;
+    CtlDialogSetArtSourceForTest(&COUNTING);
+    const FrameId bar = Bar(400.0f, 1000, 250);
+    for (int i = 0; i < 10; ++i)
+        m_ui.Frame();
+    const auto drawnAfter = [&](auto change) {
+        s_drawnCount = 0;
+        change();
+        m_ui.Frame();
+        return s_drawnCount;
+    };
+    EXPECT_GT(drawnAfter([&] {
+                  CtlScrollRange range = {0, 2000};
+                  FrameSendMsg(bar, CTL_SCROLL_MSG_SET_RANGE, &range, nullptr);
+              }),
+              0);
+    EXPECT_GT(drawnAfter([&] { FrameSendMsg(bar, CTL_SCROLL_MSG_SET_PAGE, 500u, nullptr); }), 0);
+    CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+    s_drawn = nullptr;
+}
+
 // The track art is turned to lie along the bar: down a stretch of the bar u
 // runs over that stretch of the 512-unit art, across it v runs over the
 // art's 16 rows (its top row on the right).

@@ -170,10 +170,6 @@ private:
 
     void Advance(float dt) {
         const FrameId id = ThisFrame();
-        const float before[] = {m_inactive.m_value, m_glow};
-        float elementsBefore[std::size(m_elements)][2];
-        for (size_t e = 0; e < std::size(m_elements); ++e)
-            elementsBefore[e][0] = m_elements[e][0].m_value, elementsBefore[e][1] = m_elements[e][1].m_value;
         SetInactiveTarget();
         m_inactive.m_smoothTime = INACTIVE_SMOOTH;
         m_inactive.Update(dt);
@@ -187,13 +183,8 @@ private:
             m_glow = std::min(1.0f, m_glow + dt / GLOW_SECONDS);
         else
             m_glow = std::max(0.0f, m_glow - dt / GLOW_SECONDS);
-        // An idle bar is not drawn again.
-        bool changed = before[0] != m_inactive.m_value || before[1] != m_glow;
-        for (size_t e = 0; e < std::size(m_elements); ++e)
-            changed = changed || elementsBefore[e][0] != m_elements[e][0].m_value ||
-                      elementsBefore[e][1] != m_elements[e][1].m_value;
-        if (changed)
-            FrameInvalidateContent(id);
+        // Drawn again every frame: a range or page change moves no spring.
+        FrameInvalidateContent(id);
     }
 
     void Piece(uint32_t layer, uint32_t art, uint32_t element, const RectF& model, const RectF& texture,
