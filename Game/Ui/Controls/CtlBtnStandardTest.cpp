@@ -6,12 +6,14 @@
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -187,6 +189,66 @@ TEST_F(CtlScrollSkinTest, AnIdleBarIsDrawnAgainWhenItsRangeOrPageChanges) {
     EXPECT_GT(drawnAfter([&] { FrameSendMsg(bar, CTL_SCROLL_MSG_SET_PAGE, 500u, nullptr); }), 0);
     CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
     s_drawn = nullptr;
+}
+
+// The pointer lights an arrow it is over or that is held; a track only while
+// it is both held and under the pointer; the thumb while held or hovered.
+TEST_F(CtlScrollSkinTest, ArrowsTrackAndThumbLightAsThePointerMovesAndHolds) {
+    const FrameId parent = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), nullptr);
+    FrameSetPlacement(parent, {0.0f, 0.0f}, {1024.0f, 768.0f});
+    const FrameId bar = FrameCreate(parent, 0, 2, CtlScrollSkinProc, nullptr);
+    FrameSetPlacement(bar, {0.0f, 0.0f}, {20.0f, 400.0f});
+    CtlScrollRange range = {0, 1000};
+    FrameSendMsg(bar, CTL_SCROLL_MSG_SET_RANGE, &range, nullptr);
+    FrameSendMsg(bar, CTL_SCROLL_MSG_SET_PAGE, 250u, nullptr);
+    m_ui.Frame();  // thumb 290..380, low arrow 0..20
+    const auto mouse = [&](uint32_t msgId, float y) {
+        FrameMouseMsg m = {0, 0, 10.0f, y, 1, msgId == FRAME_MSG_MOUSE_UP ? 0u : 1u, 0};
+        Frame::FrSend(Frame::FrFind(bar), msgId, &m, 0);
+        for (int i = 0; i < 120; ++i)
+            m_ui.Frame();
+    };
+    const auto lit = [&](uint32_t element) {
+        float state[4];
+        CtlScrollSkinGetState(bar, element, state);
+        return std::pair<bool, bool>{state[0] > 0.5f, state[1] > 0.5f};  // {hover, pressed}
+    };
+    using Lit = std::pair<bool, bool>;
+    mouse(FRAME_MSG_MOUSE_MOVE, 100.0f);
+    EXPECT_EQ(Lit(false, false), lit(CTL_SCROLL_ACTION_LOW_TRACK)) << "hovered track";
+    mouse(FRAME_MSG_MOUSE_DOWN, 100.0f);
+    EXPECT_EQ(Lit(false, true), lit(CTL_SCROLL_ACTION_LOW_TRACK)) << "held track";
+    mouse(FRAME_MSG_MOUSE_MOVE, 10.0f);
+    EXPECT_EQ(Lit(false, false), lit(CTL_SCROLL_ACTION_LOW_TRACK)) << "held track, pointer off";
+    EXPECT_EQ(Lit(false, false), lit(CTL_SCROLL_ACTION_LOW_ARROW)) << "arrow under a held track";
+    mouse(FRAME_MSG_MOUSE_UP, 10.0f);
+    EXPECT_EQ(Lit(true, false), lit(CTL_SCROLL_ACTION_LOW_ARROW)) << "hovered arrow";
+    mouse(FRAME_MSG_MOUSE_DOWN, 10.0f);
+    EXPECT_EQ(Lit(false, true), lit(CTL_SCROLL_ACTION_LOW_ARROW)) << "held arrow";
+    mouse(FRAME_MSG_MOUSE_MOVE, 100.0f);
+    EXPECT_EQ(Lit(true, false), lit(CTL_SCROLL_ACTION_LOW_ARROW)) << "held arrow, pointer off";
+    mouse(FRAME_MSG_MOUSE_UP, 100.0f);
+    EXPECT_EQ(Lit(false, false), lit(CTL_SCROLL_ACTION_LOW_ARROW)) << "released arrow";
+    mouse(FRAME_MSG_MOUSE_MOVE, 330.0f);
+    EXPECT_EQ(Lit(true, false), lit(CTL_SCROLL_ACTION_THUMB)) << "hovered thumb";
+}
+
+TEST(CtlScrollSkinLook, EachElementFromHoveredAndPressed) {
+    enum { HOVERED = 0, PRESSED = 1, IDLE = 2 };
+    const struct {
+        uint32_t element;
+        bool hovered, pressed;
+        uint32_t visual;
+    } CASES[] = {
+        {CTL_SCROLL_ACTION_HIGH_ARROW, false, false, IDLE}, {CTL_SCROLL_ACTION_HIGH_ARROW, true, false, HOVERED},
+        {CTL_SCROLL_ACTION_HIGH_ARROW, false, true, HOVERED}, {CTL_SCROLL_ACTION_HIGH_ARROW, true, true, PRESSED},
+        {CTL_SCROLL_ACTION_HIGH_TRACK, true, false, IDLE},   {CTL_SCROLL_ACTION_HIGH_TRACK, false, true, IDLE},
+        {CTL_SCROLL_ACTION_HIGH_TRACK, true, true, PRESSED}, {CTL_SCROLL_ACTION_THUMB, false, true, PRESSED},
+        {CTL_SCROLL_ACTION_THUMB, true, false, HOVERED},     {CTL_SCROLL_ACTION_THUMB, false, false, IDLE},
+    };
+    for (const auto& c : CASES)
+        EXPECT_EQ(c.visual, CtlScrollSkinVisual(c.element, c.hovered, c.pressed))
+            << c.element << " " << c.hovered << c.pressed;
 }
 
 // The track art is turned to lie along the bar: down a stretch of the bar u

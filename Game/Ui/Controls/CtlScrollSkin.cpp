@@ -132,11 +132,8 @@ public:
 private:
     uint32_t Visual(uint32_t element) const {
         const FrameId id = ThisFrame();
-        if (Get(id, CTL_SCROLL_MSG_GET_PRESSED) == element)
-            return VISUAL_PRESSED;
-        if (Get(id, CTL_SCROLL_MSG_GET_HOVERED) == element)
-            return VISUAL_HOVERED;
-        return VISUAL_IDLE;
+        return CtlScrollSkinVisual(element, Get(id, CTL_SCROLL_MSG_GET_HOVERED) == element,
+                                   Get(id, CTL_SCROLL_MSG_GET_PRESSED) == element);
     }
 
     void UpdateTargets(uint32_t element) {
@@ -257,6 +254,19 @@ private:
 };
 
 }  // namespace
+
+uint32_t CtlScrollSkinVisual(uint32_t element, bool hovered, bool pressed) {
+    switch (element) {
+        case CTL_SCROLL_ACTION_LOW_ARROW:
+        case CTL_SCROLL_ACTION_HIGH_ARROW:
+            return hovered && pressed ? VISUAL_PRESSED : hovered || pressed ? VISUAL_HOVERED : VISUAL_IDLE;
+        case CTL_SCROLL_ACTION_LOW_TRACK:
+        case CTL_SCROLL_ACTION_HIGH_TRACK:
+            return hovered && pressed ? VISUAL_PRESSED : VISUAL_IDLE;
+        default:
+            return pressed ? VISUAL_PRESSED : hovered ? VISUAL_HOVERED : VISUAL_IDLE;
+    }
+}
 
 float* CtlScrollSkinTrackTransform(float out[12], float centreY, float y0, float y1) {
     // Rows of the 3 x 4 transform from the quad's (s, t), t growing down.
