@@ -10,9 +10,11 @@
 #include "Game/AgentView/AuContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
+#include "Services/File3/FileArchive.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -159,9 +161,9 @@ TEST_F(CtlScrollSkinTest, ContentThatFitsLeavesNoArrowsNoThumbAndSettlesInactive
 // The bar is drawn again when what it shows changes without a move of its
 // springs: a list that grows under an idle bar shortens the thumb at once.
 FrTest::CHarness* s_drawn = nullptr;
-int s_drawnCount = 0;
-CIGrMaterial* CountArt(const wchar* const*, uint32_t, uint32_t) {
-    ++s_drawnCount;
+std::vector<std::u16string> s_drawnFiles;
+CIGrMaterial* CountArt(const wchar* const* paths, uint32_t, uint32_t) {
+    s_drawnFiles.push_back(paths[0]);
     return s_drawn->gr.NewMaterial();
 }
 void ReleaseArt(CIGrMaterial* material) {
@@ -176,17 +178,27 @@ TEST_F(CtlScrollSkinTest, AnIdleBarIsDrawnAgainWhenItsRangeOrPageChanges) {
     for (int i = 0; i < 10; ++i)
         m_ui.Frame();
     const auto drawnAfter = [&](auto change) {
-        s_drawnCount = 0;
+        s_drawnFiles.clear();
         change();
         m_ui.Frame();
-        return s_drawnCount;
+        return s_drawnFiles.size();
     };
     EXPECT_GT(drawnAfter([&] {
                   CtlScrollRange range = {0, 2000};
                   FrameSendMsg(bar, CTL_SCROLL_MSG_SET_RANGE, &range, nullptr);
               }),
-              0);
-    EXPECT_GT(drawnAfter([&] { FrameSendMsg(bar, CTL_SCROLL_MSG_SET_PAGE, 500u, nullptr); }), 0);
+              0u);
+    EXPECT_GT(drawnAfter([&] { FrameSendMsg(bar, CTL_SCROLL_MSG_SET_PAGE, 500u, nullptr); }), 0u);
+
+    // A bar that cannot scroll draws its track alone, in two pieces.
+    FrameDestroy(bar);
+    const FrameId fits = Bar(200.0f, 100, 100);
+    s_drawnFiles.clear();
+    FrameInvalidateContent(fits);
+    m_ui.Frame();
+    wchar track[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(110158, track));
+    EXPECT_EQ(std::vector<std::u16string>(2, track), s_drawnFiles);
     CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
     s_drawn = nullptr;
 }
@@ -249,6 +261,29 @@ TEST(CtlScrollSkinLook, EachElementFromHoveredAndPressed) {
     for (const auto& c : CASES)
         EXPECT_EQ(c.visual, CtlScrollSkinVisual(c.element, c.hovered, c.pressed))
             << c.element << " " << c.hovered << c.pressed;
+}
+
+// The glow rises while the bar can scroll and is marked hot, and falls
+// when either ends; a bar that cannot scroll never glows.
+TEST_F(CtlScrollSkinTest, GlowFollowsTheHotMarkOfABarThatCanScroll) {
+    const auto glowAfter = [&](FrameId bar, float seconds) {
+        m_ui.Frame(seconds);
+        float state[4];
+        CtlScrollSkinGetState(bar, CTL_SCROLL_ACTION_THUMB, state);
+        return state[3];
+    };
+    const FrameId bar = Bar(400.0f, 1000, 250);
+    FrameSendMsg(bar, CTL_SCROLL_MSG_SET_HOT, 1u, nullptr);
+    EXPECT_NEAR(0.5f, glowAfter(bar, 0.2f), 0.01f);
+    EXPECT_NEAR(1.0f, glowAfter(bar, 0.3f), 0.01f);
+    FrameSendMsg(bar, CTL_SCROLL_MSG_SET_HOT, 0u, nullptr);
+    EXPECT_NEAR(0.75f, glowAfter(bar, 0.1f), 0.01f);
+    EXPECT_NEAR(0.0f, glowAfter(bar, 0.5f), 0.01f);
+    FrameDestroy(bar);
+
+    const FrameId fits = Bar(200.0f, 100, 100);
+    FrameSendMsg(fits, CTL_SCROLL_MSG_SET_HOT, 1u, nullptr);
+    EXPECT_NEAR(0.0f, glowAfter(fits, 0.3f), 0.01f);
 }
 
 // The track art is turned to lie along the bar: down a stretch of the bar u
