@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -223,9 +224,9 @@ TEST_F(CtlScrollSkinTest, ArrowsTrackAndThumbLightAsThePointerMovesAndHolds) {
     const auto lit = [&](uint32_t element) {
         float state[4];
         CtlScrollSkinGetState(bar, element, state);
-        return std::pair<bool, bool>{state[0] > 0.5f, state[1] > 0.5f};  // {hover, pressed}
+        return std::pair<long, long>{std::lround(state[0]), std::lround(state[1])};  // {hover, pressed}
     };
-    using Lit = std::pair<bool, bool>;
+    using Lit = std::pair<long, long>;
     mouse(FRAME_MSG_MOUSE_MOVE, 100.0f);
     EXPECT_EQ(Lit(false, false), lit(CTL_SCROLL_ACTION_LOW_TRACK)) << "hovered track";
     mouse(FRAME_MSG_MOUSE_DOWN, 100.0f);
@@ -243,6 +244,7 @@ TEST_F(CtlScrollSkinTest, ArrowsTrackAndThumbLightAsThePointerMovesAndHolds) {
     EXPECT_EQ(Lit(false, false), lit(CTL_SCROLL_ACTION_LOW_ARROW)) << "released arrow";
     mouse(FRAME_MSG_MOUSE_MOVE, 330.0f);
     EXPECT_EQ(Lit(true, false), lit(CTL_SCROLL_ACTION_THUMB)) << "hovered thumb";
+    EXPECT_EQ(Lit(false, false), lit(CTL_SCROLL_ACTION_NONE)) << "element 0 never changes";
 }
 
 TEST(CtlScrollSkinLook, EachElementFromHoveredAndPressed) {
