@@ -6,12 +6,17 @@
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
+#include "Engine/Frame/FrTestProcs.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
+#include "Services/File3/FileArchive.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -152,6 +157,135 @@ TEST_F(CtlScrollSkinTest, ContentThatFitsLeavesNoArrowsNoThumbAndSettlesInactive
     CtlScrollSkinGetState(bar, CTL_SCROLL_ACTION_THUMB, state);
     EXPECT_NEAR(1.0f, state[2], 0.01f);
     EXPECT_NEAR(0.0f, state[3], 0.01f);
+}
+
+// The bar is drawn again when what it shows changes without a move of its
+// springs: a list that grows under an idle bar shortens the thumb at once.
+FrTest::CHarness* s_drawn = nullptr;
+std::vector<std::u16string> s_drawnFiles;
+CIGrMaterial* CountArt(const wchar* const* paths, uint32_t, uint32_t) {
+    s_drawnFiles.push_back(paths[0]);
+    return s_drawn->gr.NewMaterial();
+}
+void ReleaseArt(CIGrMaterial* material) {
+    s_drawn->gr.HandleRelease(material);
+}
+
+TEST_F(CtlScrollSkinTest, AnIdleBarIsDrawnAgainWhenItsRangeOrPageChanges) {
+    static constexpr CtlDialogArtSource COUNTING = {CountArt, ReleaseArt};
+    s_drawn = &m_ui;
+    CtlDialogSetArtSourceForTest(&COUNTING);
+    const FrameId bar = Bar(400.0f, 1000, 250);
+    for (int i = 0; i < 10; ++i)
+        m_ui.Frame();
+    const auto drawnAfter = [&](auto change) {
+        s_drawnFiles.clear();
+        change();
+        m_ui.Frame();
+        return s_drawnFiles.size();
+    };
+    EXPECT_GT(drawnAfter([&] {
+                  CtlScrollRange range = {0, 2000};
+                  FrameSendMsg(bar, CTL_SCROLL_MSG_SET_RANGE, &range, nullptr);
+              }),
+              0u);
+    EXPECT_GT(drawnAfter([&] { FrameSendMsg(bar, CTL_SCROLL_MSG_SET_PAGE, 500u, nullptr); }), 0u);
+
+    // A bar that cannot scroll draws its track alone, in two pieces.
+    FrameDestroy(bar);
+    const FrameId fits = Bar(200.0f, 100, 100);
+    s_drawnFiles.clear();
+    FrameInvalidateContent(fits);
+    m_ui.Frame();
+    wchar track[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(110158, track));
+    EXPECT_EQ(std::vector<std::u16string>(2, track), s_drawnFiles);
+    CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
+    s_drawn = nullptr;
+}
+
+// The pointer lights an arrow it is over or that is held; a track only while
+// it is both held and under the pointer; the thumb while held or hovered.
+TEST_F(CtlScrollSkinTest, ArrowsTrackAndThumbLightAsThePointerMovesAndHolds) {
+    const FrameId parent = FrameCreate(0, 0, 1, FrTest::CProcs::Proc(0), nullptr);
+    FrameSetPlacement(parent, {0.0f, 0.0f}, {1024.0f, 768.0f});
+    const FrameId bar = FrameCreate(parent, 0, 2, CtlScrollSkinProc, nullptr);
+    FrameSetPlacement(bar, {0.0f, 0.0f}, {20.0f, 400.0f});
+    CtlScrollRange range = {0, 1000};
+    FrameSendMsg(bar, CTL_SCROLL_MSG_SET_RANGE, &range, nullptr);
+    FrameSendMsg(bar, CTL_SCROLL_MSG_SET_PAGE, 250u, nullptr);
+    m_ui.Frame();  // thumb 290..380, low arrow 0..20
+    const auto mouse = [&](uint32_t msgId, float y) {
+        FrameMouseMsg m = {0, 0, 10.0f, y, 1, msgId == FRAME_MSG_MOUSE_UP ? 0u : 1u, 0};
+        Frame::FrSend(Frame::FrFind(bar), msgId, &m, 0);
+        for (int i = 0; i < 120; ++i)
+            m_ui.Frame();
+    };
+    const auto lit = [&](uint32_t element) {
+        float state[4];
+        CtlScrollSkinGetState(bar, element, state);
+        return std::pair<long, long>{std::lround(state[0]), std::lround(state[1])};  // {hover, pressed}
+    };
+    using Lit = std::pair<long, long>;
+    mouse(FRAME_MSG_MOUSE_MOVE, 100.0f);
+    EXPECT_EQ(Lit(false, false), lit(CTL_SCROLL_ACTION_LOW_TRACK)) << "hovered track";
+    mouse(FRAME_MSG_MOUSE_DOWN, 100.0f);
+    EXPECT_EQ(Lit(false, true), lit(CTL_SCROLL_ACTION_LOW_TRACK)) << "held track";
+    mouse(FRAME_MSG_MOUSE_MOVE, 10.0f);
+    EXPECT_EQ(Lit(false, false), lit(CTL_SCROLL_ACTION_LOW_TRACK)) << "held track, pointer off";
+    EXPECT_EQ(Lit(false, false), lit(CTL_SCROLL_ACTION_LOW_ARROW)) << "arrow under a held track";
+    mouse(FRAME_MSG_MOUSE_UP, 10.0f);
+    EXPECT_EQ(Lit(true, false), lit(CTL_SCROLL_ACTION_LOW_ARROW)) << "hovered arrow";
+    mouse(FRAME_MSG_MOUSE_DOWN, 10.0f);
+    EXPECT_EQ(Lit(false, true), lit(CTL_SCROLL_ACTION_LOW_ARROW)) << "held arrow";
+    mouse(FRAME_MSG_MOUSE_MOVE, 100.0f);
+    EXPECT_EQ(Lit(true, false), lit(CTL_SCROLL_ACTION_LOW_ARROW)) << "held arrow, pointer off";
+    mouse(FRAME_MSG_MOUSE_UP, 100.0f);
+    EXPECT_EQ(Lit(false, false), lit(CTL_SCROLL_ACTION_LOW_ARROW)) << "released arrow";
+    mouse(FRAME_MSG_MOUSE_MOVE, 330.0f);
+    EXPECT_EQ(Lit(true, false), lit(CTL_SCROLL_ACTION_THUMB)) << "hovered thumb";
+    EXPECT_EQ(Lit(false, false), lit(CTL_SCROLL_ACTION_NONE)) << "element 0 never changes";
+}
+
+TEST(CtlScrollSkinLook, EachElementFromHoveredAndPressed) {
+    enum { HOVERED = 0, PRESSED = 1, IDLE = 2 };
+    const struct {
+        uint32_t element;
+        bool hovered, pressed;
+        uint32_t visual;
+    } CASES[] = {
+        {CTL_SCROLL_ACTION_HIGH_ARROW, false, false, IDLE}, {CTL_SCROLL_ACTION_HIGH_ARROW, true, false, HOVERED},
+        {CTL_SCROLL_ACTION_HIGH_ARROW, false, true, HOVERED}, {CTL_SCROLL_ACTION_HIGH_ARROW, true, true, PRESSED},
+        {CTL_SCROLL_ACTION_HIGH_TRACK, true, false, IDLE},   {CTL_SCROLL_ACTION_HIGH_TRACK, false, true, IDLE},
+        {CTL_SCROLL_ACTION_HIGH_TRACK, true, true, PRESSED}, {CTL_SCROLL_ACTION_THUMB, false, true, PRESSED},
+        {CTL_SCROLL_ACTION_THUMB, true, false, HOVERED},     {CTL_SCROLL_ACTION_THUMB, false, false, IDLE},
+    };
+    for (const auto& c : CASES)
+        EXPECT_EQ(c.visual, CtlScrollSkinVisual(c.element, c.hovered, c.pressed))
+            << c.element << " " << c.hovered << c.pressed;
+}
+
+// The glow rises while the bar can scroll and is marked hot, and falls
+// when either ends; a bar that cannot scroll never glows.
+TEST_F(CtlScrollSkinTest, GlowFollowsTheHotMarkOfABarThatCanScroll) {
+    const auto glowAfter = [&](FrameId bar, float seconds) {
+        m_ui.Frame(seconds);
+        float state[4];
+        CtlScrollSkinGetState(bar, CTL_SCROLL_ACTION_THUMB, state);
+        return state[3];
+    };
+    const FrameId bar = Bar(400.0f, 1000, 250);
+    FrameSendMsg(bar, CTL_SCROLL_MSG_SET_HOT, 1u, nullptr);
+    EXPECT_NEAR(0.5f, glowAfter(bar, 0.2f), 0.01f);
+    EXPECT_NEAR(1.0f, glowAfter(bar, 0.3f), 0.01f);
+    FrameSendMsg(bar, CTL_SCROLL_MSG_SET_HOT, 0u, nullptr);
+    EXPECT_NEAR(0.75f, glowAfter(bar, 0.1f), 0.01f);
+    EXPECT_NEAR(0.0f, glowAfter(bar, 0.5f), 0.01f);
+    FrameDestroy(bar);
+
+    const FrameId fits = Bar(200.0f, 100, 100);
+    FrameSendMsg(fits, CTL_SCROLL_MSG_SET_HOT, 1u, nullptr);
+    EXPECT_NEAR(0.0f, glowAfter(fits, 0.3f), 0.01f);
 }
 
 // The track art is turned to lie along the bar: down a stretch of the bar u

@@ -10,6 +10,9 @@
 #include "Engine/Text/Text.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
+#include "Game/Ui/Controls/CtlScrollSkin.h"
+#include "Game/Ui/Controls/CtlBtnStandard.h"
+#include "Engine/Controls/CtlView.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Tests/Support/FloatNear.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
@@ -319,6 +322,45 @@ TEST_F(CtlDialogTest, MessageBoxWithTheSecondButtonOnly) {
     EXPECT_NE(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(stays));
 }
 
+
+// The game's message box: standard buttons, the game's view and scroll bar,
+// a check box whose toggles reach the creator without closing the box, and
+// the tooltip window's look.
+TEST_F(CtlDialogTest, MessageBoxWithACheckBoxAndTheGameLook) {
+    m_procs.Watch({FRAME_MSG_CHILD_NOTIFY});
+    const FrameId box = CtlMessageBoxCreate1(m_parent, CTL_MESSAGE_BOX_STYLE_BTN_CHECK, 7, u"text", u"ok");
+    ASSERT_NE(0u, box);
+    const FrameId page = CtlDialogGetPageFrame(box);
+    EXPECT_EQ(0u, FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_2));
+    const FrameId check = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_CHECK);
+    ASSERT_NE(0u, check);
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_1), CtlBtnStandardProc));
+    EXPECT_TRUE(FrameHasClass(check, CtlBtnStandardProc));
+    const FrameId view = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_TEXT);
+    EXPECT_TRUE(FrameHasClass(view, CtlViewSkinProc));
+    if (const FrameId bar = FrameGetChild(view, CTL_VIEW_CHILD_VBAR))
+        EXPECT_TRUE(FrameHasClass(bar, CtlScrollSkinProc));
+    const CtlDialogMargins margins = CtlDialogGetMargins(box);
+    EXPECT_NEAR(5.0f, margins.left, 0.01f);
+    EXPECT_NEAR(5.0f, margins.top, 0.01f);
+
+    const auto checked = [&] {
+        uint32_t state = 9;
+        FrameSendMsg(box, CTL_MESSAGE_BOX_MSG_GET_CHECKED, nullptr, &state);
+        return state;
+    };
+    EXPECT_EQ(0u, checked());
+    FrameMouseMsg down = {0, 0, 5.0f, 5.0f, 1, 1, 0};
+    Frame::FrSend(Frame::FrFind(check), FRAME_MSG_MOUSE_DOWN, &down, 0);
+    FrameMouseMsg up = {0, 0, 5.0f, 5.0f, 1, 0, 0};
+    Frame::FrSend(Frame::FrFind(check), FRAME_MSG_MOUSE_UP, &up, 0);
+    ASSERT_FALSE(m_procs.m_log.empty());
+    EXPECT_EQ(7, m_procs.m_log.back().notify.childCode);
+    EXPECT_EQ(uint32_t{CTL_MESSAGE_BOX_NOTIFY_CHECK}, m_procs.m_log.back().notify.notifyId);
+    EXPECT_EQ(1u, m_procs.m_log.back().notify.value);
+    EXPECT_EQ(1u, checked());
+    EXPECT_NE(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(box));
+}
 }  // namespace
 
 namespace {

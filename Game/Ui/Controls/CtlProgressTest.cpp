@@ -91,6 +91,31 @@ TEST_F(ProgressTest, TheTextShowsTheFractionOrThePercentage) {
     const FrameId bar = Make(0x130, &state);
     CtlProgressSetState(bar, {1, 2, 4});
     EXPECT_EQ(u"25%", Text(bar));
+    // A maximum that falls to 0 empties the text.
+    CtlProgressSetState(bar, {1, 0, 0});
+    EXPECT_EQ(u"", Text(bar));
+}
+
+// A gliding bar is drawn again every frame until its ends settle, then no more.
+TEST_F(ProgressTest, AGlideRedrawsUntilItSettles) {
+    const FrameId bar = Make(0xC30);
+    Frame();
+    CtlProgressSetState(bar, {1, 1, 4});
+    CtlProgressSetSmoothTime(bar, 0.1f);
+    Frame();
+    CtlProgressSetState(bar, {3, 1, 4});
+    const auto drawnNext = [&] {
+        materials.requests.clear();
+        Frame();
+        return materials.Count(110884, UI_SHADER_TEXTURED);
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(1u, drawnNext()) << i;
+    for (int i = 0; i < 600 && (BarEnd(bar) != 150.0f || ExtraEnd(bar) != 200.0f); ++i)
+        Frame();
+    EXPECT_FLOAT_NEAR(150.0f, BarEnd(bar));
+    Frame();
+    EXPECT_EQ(0u, drawnNext());
 }
 
 TEST_F(ProgressTest, WithoutAnimationTheEndsJumpAndWithItTheyGlideAfterTheFirstState) {

@@ -132,11 +132,8 @@ public:
 private:
     uint32_t Visual(uint32_t element) const {
         const FrameId id = ThisFrame();
-        if (Get(id, CTL_SCROLL_MSG_GET_PRESSED) == element)
-            return VISUAL_PRESSED;
-        if (Get(id, CTL_SCROLL_MSG_GET_HOVERED) == element)
-            return VISUAL_HOVERED;
-        return VISUAL_IDLE;
+        return CtlScrollSkinVisual(element, Get(id, CTL_SCROLL_MSG_GET_HOVERED) == element,
+                                   Get(id, CTL_SCROLL_MSG_GET_PRESSED) == element);
     }
 
     void UpdateTargets(uint32_t element) {
@@ -170,10 +167,6 @@ private:
 
     void Advance(float dt) {
         const FrameId id = ThisFrame();
-        const float before[] = {m_inactive.m_value, m_glow};
-        float elementsBefore[std::size(m_elements)][2];
-        for (size_t e = 0; e < std::size(m_elements); ++e)
-            elementsBefore[e][0] = m_elements[e][0].m_value, elementsBefore[e][1] = m_elements[e][1].m_value;
         SetInactiveTarget();
         m_inactive.m_smoothTime = INACTIVE_SMOOTH;
         m_inactive.Update(dt);
@@ -187,13 +180,8 @@ private:
             m_glow = std::min(1.0f, m_glow + dt / GLOW_SECONDS);
         else
             m_glow = std::max(0.0f, m_glow - dt / GLOW_SECONDS);
-        // An idle bar is not drawn again.
-        bool changed = before[0] != m_inactive.m_value || before[1] != m_glow;
-        for (size_t e = 0; e < std::size(m_elements); ++e)
-            changed = changed || elementsBefore[e][0] != m_elements[e][0].m_value ||
-                      elementsBefore[e][1] != m_elements[e][1].m_value;
-        if (changed)
-            FrameInvalidateContent(id);
+        // Drawn again every frame: a range or page change moves no spring.
+        FrameInvalidateContent(id);
     }
 
     void Piece(uint32_t layer, uint32_t art, uint32_t element, const RectF& model, const RectF& texture,
@@ -266,6 +254,19 @@ private:
 };
 
 }  // namespace
+
+uint32_t CtlScrollSkinVisual(uint32_t element, bool hovered, bool pressed) {
+    switch (element) {
+        case CTL_SCROLL_ACTION_LOW_ARROW:
+        case CTL_SCROLL_ACTION_HIGH_ARROW:
+            return hovered && pressed ? VISUAL_PRESSED : hovered || pressed ? VISUAL_HOVERED : VISUAL_IDLE;
+        case CTL_SCROLL_ACTION_LOW_TRACK:
+        case CTL_SCROLL_ACTION_HIGH_TRACK:
+            return hovered && pressed ? VISUAL_PRESSED : VISUAL_IDLE;
+        default:
+            return pressed ? VISUAL_PRESSED : hovered ? VISUAL_HOVERED : VISUAL_IDLE;
+    }
+}
 
 float* CtlScrollSkinTrackTransform(float out[12], float centreY, float y0, float y1) {
     // Rows of the 3 x 4 transform from the quad's (s, t), t growing down.
