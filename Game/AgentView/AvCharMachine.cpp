@@ -122,6 +122,10 @@ uint64_t FillLetterFields(uint64_t token, char one, char two) {
     return token;
 }
 
+uint64_t AvFlinchToken(uint8_t stanceLetter) {
+    return FillLetterFields(FLINCH_TOKEN, static_cast<char>(stanceLetter), '.');
+}
+
 AvCharMachineTweaks& AvCharMachineGetTweaks() {
     static AvCharMachineTweaks s_tweaks;
     return s_tweaks;
@@ -349,8 +353,7 @@ void CAvCharMachine::PlayHit(uint32_t skillId, uint32_t attackIndex, IAvAgent* s
             return;
         m_hasFlinched = true;
         m_lastFlinchMs = now;
-        const uint64_t token = FillLetterFields(FLINCH_TOKEN, static_cast<char>(m_channels->GetStanceLetter()), '.');
-        m_channels->PlayLayer2Animation(token, 0.0f, 0.0f, 0.0f);
+        m_channels->PlayLayer2Animation(AvFlinchToken(m_channels->GetStanceLetter()), 0.0f, 0.0f, 0.0f);
         return;
     }
     RequestState(__LINE__, InWater() ? CHAR_STATE_WATER_HIT_LARGE : CHAR_STATE_GROUND_HIT_LARGE, 9,

@@ -103,6 +103,9 @@ enum ECharTransition : uint32_t {
 uint64_t PackLetterToken(uint32_t field, char letter, uint64_t token);
 // Fills field 0 with letter one and field 1 with letter two where empty.
 uint64_t FillLetterFields(uint64_t token, char one, char two);
+// The additive flinch a hit plays while the character is busy, for a
+// stance letter.
+uint64_t AvFlinchToken(uint8_t stanceLetter);
 
 // The weapon a stance change draws or stows.
 enum EAvWieldKind : uint32_t {

@@ -327,6 +327,13 @@ TEST_F(CharMachine, HitsWithinHalfASecondFlinchOnce) {
     machine.PlayHit(1, 0, nullptr, 1, 0);
     ASSERT_EQ(Model().played.size(), 1u);
     EXPECT_EQ(Model().played[0].layer, AV_ANIM_LAYER_ADDITIVE);
+    // The unarmed stance's letter in the first field, the second empty,
+    // played from its start with no blends.
+    EXPECT_EQ(Model().played[0].request.token, 0x0000004A8E1C2000ull | 21u);
+    EXPECT_EQ(AvFlinchToken(AV_STANCE_HEAVY), 0x0000004A8E1C2000ull | 8u);
+    EXPECT_FLOAT_NEAR(Model().played[0].request.start, 0.0f);
+    EXPECT_FLOAT_NEAR(Model().played[0].request.blendIn, 0.0f);
+    EXPECT_FLOAT_NEAR(Model().played[0].request.blendOut, 0.0f);
     host.now += 100;
     machine.PlayHit(1, 0, nullptr, 1, 0);
     EXPECT_EQ(Model().played.size(), 2u);
@@ -341,6 +348,55 @@ TEST_F(CharMachine, HitsWithinHalfASecondFlinchOnce) {
     EXPECT_EQ(machine.GetRequestedState(), CHAR_STATE_GROUND_HIT_LARGE);
 }
 
+// A hit neither flinches a moving character nor knocks a resting one while
+// it is stunned, for damage flags 2 and 4, or while a state that suppresses
+// hit reactions is requested or playing; damage flag 1 does not stop it.
+TEST(AvCharMachineHits, ReactUnlessStunnedFlaggedOrInASuppressingState) {
+    struct Case {
+        const char* what;
+        uint32_t viewFlags, damageFlags;
+        uint32_t requested;  // left requested
+        uint32_t playing;    // requested and played
+        bool reacts;
+    } const cases[] = {
+        {"plain", 0, 0, 0, 0, true},          {"damage flag 1", 0, 1, 0, 0, true},
+        {"stunned", 1, 0, 0, 0, false},       {"damage flag 2", 0, 2, 0, 0, false},
+        {"damage flag 4", 0, 4, 0, 0, false}, {"suppressing request", 0, 0, 50, 0, false},
+        {"suppressing play", 0, 0, 0, 50, false}, {"plain play", 0, 0, 0, 47, true},
+    };
+    for (const Case& c : cases)
+        for (const bool moving : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (moving ? ", moving" : ", resting"));
+            Machine states;
+            for (uint32_t s : {0u, 29u, 46u, 47u, 50u})
+                states.Add(s);
+            Context context;
+            context.machine = &states;
+            AnimationContextSet(&context);
+            MachineHost h;
+            CAvCharMachine m(&h);
+            m.OnModelChanged();
+            if (c.playing) {
+                m.RequestState(1, c.playing, 0, CHAR_TRANSITION_NONE);
+                m.Advance(0.05f);
+                h.channels.StartRequests();
+                ASSERT_EQ(m.GetCurrentState(), c.playing);
+            }
+            if (c.requested)
+                m.RequestState(1, c.requested, 0, CHAR_TRANSITION_NONE);
+            const uint32_t requestedBefore = m.GetRequestedState();
+            const size_t playedBefore = h.anim.model.played.size();
+            h.anim.agentState = moving ? 2 : 0;
+            h.viewFlags = c.viewFlags;
+            m.PlayHit(1, 0, nullptr, 1, c.damageFlags);
+            if (moving)
+                EXPECT_EQ(h.anim.model.played.size(), playedBefore + (c.reacts ? 1 : 0));
+            else
+                EXPECT_EQ(m.GetRequestedState(), c.reacts ? CHAR_STATE_GROUND_HIT_LARGE : requestedBefore);
+            AnimationContextSet(nullptr);
+        }
+}
+
 TEST_F(CharMachine, HitPausesTheSource) {
     FakeHost sourceHost;
     CAvCharAnimChannels source(&sourceHost);
@@ -352,6 +408,18 @@ TEST_F(CharMachine, HitPausesTheSource) {
     EXPECT_FLOAT_NEAR(sourceHost.model.Last()->speed, 0.00001f);
     source.Update(0.19f);
     EXPECT_TRUE(source.IsTimedSpeedRunning());
+    source.Update(0.02f);
+    EXPECT_FALSE(source.IsTimedSpeedRunning());
+
+    // A small hit pauses the source for 0.08 s; the target pauses for the
+    // tweaked time.
+    host.attackFlags = 0;
+    AvCharMachineGetTweaks().targetPause = 0.1f;
+    machine.PlayHit(1, 0, nullptr, 1, 0);
+    AvCharMachineGetTweaks().targetPause = 0.0f;
+    source.Update(0.07f);
+    EXPECT_TRUE(source.IsTimedSpeedRunning());
+    EXPECT_TRUE(host.channels.IsTimedSpeedRunning());
     source.Update(0.02f);
     EXPECT_FALSE(source.IsTimedSpeedRunning());
 

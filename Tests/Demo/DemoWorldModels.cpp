@@ -11,6 +11,8 @@
 #include "Tests/Demo/DemoWorld.h"
 
 #include "Engine/Model/ModelFileWriter.h"
+#include "Game/AgentView/AvCharAnimChannels.h"
+#include "Game/AgentView/AvCharMachine.h"
 #include "Kits/Model/ModelKit.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Token/Token.h"
@@ -249,11 +251,24 @@ private:
     float m_max[3] = {-1e9f, -1e9f, -1e9f};
 };
 
+// The names of the additive flinch of each stance (a hit while busy).
+const char* FlinchName(uint8_t stance) {
+    static std::map<uint8_t, std::string> s_names;
+    std::string& name = s_names[stance];
+    if (name.empty()) {
+        char text[16];
+        TokenToString(AgentView::AvFlinchToken(stance), text, sizeof(text));
+        name = text;
+    }
+    return name.c_str();
+}
+
 // The motions of a walking rig: the character view's idle, walk, run,
-// turn, jump, cast, hit and death, as swings of its limbs.
+// turn, jump, cast, hit, flinch and death, as swings of its limbs.
 std::vector<Motion> Motions(const char* frontLeft, const char* frontRight, const char* backLeft,
                             const char* backRight, const char* body) {
-    return {
+    const Motion flinch = {"", 0.3f, {{body, -0.12f, 0.25f, 0}}};
+    std::vector<Motion> motions = {
         {"idle", 3.0f, {{body, 0.03f, 0.0f, 0.6f}}},
         {"walk", 1.0f, {{frontLeft, 0.5f, 0.0f, 0}, {frontRight, 0.5f, 0.5f, 0}, {backLeft, 0.5f, 0.5f, 0},
                         {backRight, 0.5f, 0.0f, 0}, {body, 0.0f, 0.0f, 1.5f}}},
@@ -265,6 +280,11 @@ std::vector<Motion> Motions(const char* frontLeft, const char* frontRight, const
         {"hit", 0.5f, {{body, -0.35f, 0.25f, 0}}},
         {"death", 1.5f, {{frontLeft, 0.3f, 0.0f, 0}}, -1.5707964f, 0.0f},
     };
+    for (const uint8_t stance : {AgentView::AV_STANCE_UNARMED, AgentView::AV_STANCE_WEAPON, AgentView::AV_STANCE_HEAVY}) {
+        motions.push_back(flinch);
+        motions.back().name = FlinchName(stance);
+    }
+    return motions;
 }
 
 // A humanoid rig; besides its limbs, the camera and aim points the

@@ -25,6 +25,7 @@
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Engine/Map/TerrainClient/TrnMaterial.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Engine/Map/Zones/ZoneGroundCover.h"
 #include "Engine/PostProc/PostProcPassMaterials.h"
@@ -32,6 +33,8 @@
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Game/AgentView/AnimTestSupport.h"
 #include "Game/AgentView/AnimationContext.h"
+#include "Game/AgentView/AvCharAnimChannels.h"
+#include "Game/AgentView/AvCharMachine.h"
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharConstRace.h"
 #include "Game/Ui/Widgets/CharCreate/CcMadlib.h"
@@ -701,6 +704,38 @@ TEST(DemoWorld, TheCharacterModelsFaceMinusYAndTheHeroFitsItsDoll) {
     EXPECT_NEAR(0.0f, high.z, 0.5f) << "the feet";
     hero->Release();
     wolf->Release();
+}
+
+// A hit on a character that is busy (casting, moving, emoting) plays the
+// additive flinch of its stance on the additive layer; every character
+// model holds it for each stance the view can be in.
+TEST(DemoWorld, EveryCharacterModelFlinchesInEveryStance) {
+    FileTest::CDefaultArchive archive;
+    ASSERT_TRUE(archive.IsOpen());
+    ModelTest::CMemoryAssets assets;
+    for (const Demo::WorldFile& file : Demo::WorldFiles()) {
+        if (file.id == Demo::FILE_MODEL_HERO)
+            assets.Put(u"hero.mdl", file.bytes);
+        if (file.id == Demo::FILE_MODEL_WOLF)
+            assets.Put(u"wolf.mdl", file.bytes);
+    }
+    for (const wchar* path : {u"hero.mdl", u"wolf.mdl"}) {
+        NModel::CModel* model = ModelCreate(path, NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+        ASSERT_TRUE(model && model->IsReady());
+        for (const uint8_t stance : {AgentView::AV_STANCE_UNARMED, AgentView::AV_STANCE_WEAPON,
+                                     AgentView::AV_STANCE_HEAVY}) {
+            TestSupport::CLogLines log;
+            const uint64_t token = AgentView::AvFlinchToken(stance);
+            NModel::CModelAnimRequest request;
+            request.Set(static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32));
+            NModel::IAnimationControl* control = nullptr;
+            model->PlayAnimationGetControl(AgentView::AV_ANIM_LAYER_ADDITIVE, &request, &control);
+            EXPECT_TRUE(control) << std::string(path, path + 4) << " " << stance;
+            EXPECT_EQ(0u, log.Count("Missing anim or fallbacks", LOG_ERROR)) << std::string(path, path + 4) << " "
+                                                                              << stance;
+        }
+        model->Release();
+    }
 }
 
 // The map file's fuzz target replays the demo's map as one of its inputs:
