@@ -981,6 +981,10 @@ TEST_F(AtlasOnDevice, ASmallWindowDrawsIntoTheAtlasWithItsOwnDepthBuffer) {
         const std::vector<std::string> depths = rd9::RecordLines("SetDepthStencilSurface(");
         ASSERT_GE(depths.size(), 2u) << frame;
         EXPECT_EQ(depths.front(), "SetDepthStencilSurface(texture)") << frame;
+        // The atlas's depth cleared to the far plane before the slot draws.
+        const std::vector<std::string> clears = rd9::RecordLines("Clear(");
+        ASSERT_FALSE(clears.empty()) << frame;
+        EXPECT_EQ(clears.front(), "Clear(2, 0x00000000, 1, 0)") << frame;
         EXPECT_EQ(depths.back(), "SetDepthStencilSurface(surface)") << frame;
     }
     EXPECT_EQ(layer.Calls("draw"), std::vector<std::string>{"draw 96"});

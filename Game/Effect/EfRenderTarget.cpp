@@ -58,6 +58,8 @@ public:
         if (texture && depth) {
             const CIGrTexture* targets[] = {texture};
             GrSetRenderTargets(1, targets, depth);
+            // The atlas's own depth starts each frame at the far plane.
+            GrClear(GR_CLEAR_DEPTH, 0);
         } else {
             GrSetRenderTarget(texture, 1);
         }
