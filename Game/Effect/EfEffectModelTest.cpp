@@ -893,6 +893,19 @@ protected:
         PropContextDestroy(m_props);
     }
 
+    // The atlas manager and an effect that pictures the target model.
+    void MakePictureEffect(CEffectModel** effect) {
+        context.CreateRenderTargets();
+        ASSERT_NE(context.GetRenderTargets()->GetAtlas(), nullptr);
+        def.def.m_Flags = EFFECT_DEF_USE_RENDER_TARGET;
+        // Away from the map camera, which stays at the origin.
+        target.boxMin = Vec3{40, -1, -1};
+        target.boxMax = Vec3{42, 1, 1};
+        *effect = static_cast<CEffectModel*>(context.CreateEffect(&def.def, -1, false, true, nullptr));
+        ASSERT_NE(*effect, nullptr);
+        (*effect)->SetHost(&host, target.Get(), nullptr, 0, true, true);
+    }
+
     CGrTestDevice device;
     EffectTest::CModelLayer layer;
     COutputs outputs;
@@ -910,15 +923,8 @@ private:
 
 TEST_F(AtlasOnDevice, AFrameDrawsIntoTheSlotOfTheAtlasAndReturnsToTheBackBuffer) {
     ASSERT_TRUE(GrDeviceIsAvailable());
-    context.CreateRenderTargets();
-    ASSERT_NE(context.GetRenderTargets()->GetAtlas(), nullptr);
-    def.def.m_Flags = EFFECT_DEF_USE_RENDER_TARGET;
-    // Away from the map camera, which stays at the origin.
-    target.boxMin = Vec3{40, -1, -1};
-    target.boxMax = Vec3{42, 1, 1};
-    auto* effect = static_cast<CEffectModel*>(context.CreateEffect(&def.def, -1, false, true, nullptr));
-    ASSERT_NE(effect, nullptr);
-    effect->SetHost(&host, target.Get(), nullptr, 0, true, true);
+    CEffectModel* effect = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakePictureEffect(&effect));
     const GrMatrix viewBefore = *GrTransGetMatrix(GR_TRANSFORM_VIEW);
     rd9::RecordClearLog();
     context.Update(0.05f);
@@ -944,6 +950,56 @@ TEST_F(AtlasOnDevice, AFrameDrawsIntoTheSlotOfTheAtlasAndReturnsToTheBackBuffer)
     const GrMatrix viewAfter = *GrTransGetMatrix(GR_TRANSFORM_VIEW);
     EXPECT_FLOAT_NEAR((std::vector<float>(&viewAfter.m[0][0], &viewAfter.m[0][0] + 12)),
                       (std::vector<float>(&viewBefore.m[0][0], &viewBefore.m[0][0] + 12)));
+}
+
+// A window smaller than the atlas: the atlas draws all the same, with a
+// depth buffer of its own size, and the back buffer's comes back after.
+TEST_F(AtlasOnDevice, ASmallWindowDrawsIntoTheAtlasWithItsOwnDepthBuffer) {
+    ASSERT_TRUE(GrDeviceIsAvailable());
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_WIDTH, 320);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 240);
+    ASSERT_EQ(GrFlushState(), 1);
+    ASSERT_EQ(GrGetMetric(GR_METRIC_WIDTH), 320u);
+    CEffectModel* effect = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakePictureEffect(&effect));
+    // A colour atlas with alpha and its depth buffer, of one size.
+    const std::vector<std::string> made = rd9::RecordLines("CreateTexture(0, 512x512x1, ");
+    EXPECT_EQ(made, (std::vector<std::string>{"CreateTexture(0, 512x512x1, 1 levels, 0x1, A8R8G8B8, 0)",
+                                              "CreateTexture(0, 512x512x1, 1 levels, 0x2, INTZ, 0)"}));
+    TestSupport::CLogLines log;
+    for (int frame = 0; frame < 2; ++frame) {
+        rd9::RecordClearLog();
+        context.Update(0.05f);
+        EXPECT_EQ(log.Count(std::string_view("Render target dims must be less than depth buffer dims"),
+                            TestSupport::CLogLines::ANY),
+                  0u)
+            << frame;
+        const std::vector<std::string> targets = rd9::RecordLines("SetRenderTarget(0, ");
+        ASSERT_EQ(targets.size(), 2u) << frame;
+        EXPECT_EQ(targets.front(), "SetRenderTarget(0, texture)") << frame;
+        EXPECT_EQ(targets.back(), "SetRenderTarget(0, surface)") << frame;
+        const std::vector<std::string> depths = rd9::RecordLines("SetDepthStencilSurface(");
+        ASSERT_GE(depths.size(), 2u) << frame;
+        EXPECT_EQ(depths.front(), "SetDepthStencilSurface(texture)") << frame;
+        // The atlas's depth cleared to the far plane before the slot draws.
+        const std::vector<std::string> clears = rd9::RecordLines("Clear(");
+        ASSERT_FALSE(clears.empty()) << frame;
+        EXPECT_EQ(clears.front(), "Clear(2, 0x00000000, 1, 0)") << frame;
+        EXPECT_EQ(depths.back(), "SetDepthStencilSurface(surface)") << frame;
+    }
+    EXPECT_EQ(layer.Calls("draw"), std::vector<std::string>{"draw 96"});
+}
+
+// Without a graphics device there is no atlas, and a frame sets no target.
+TEST_F(AtlasOnDevice, WithoutADeviceTheManagerHasNoAtlasAndItsFramesDrawNothing) {
+    device.Release();
+    ASSERT_FALSE(GrDeviceIsAvailable());
+    context.CreateRenderTargets();
+    ASSERT_NE(context.GetRenderTargets(), nullptr);
+    EXPECT_EQ(context.GetRenderTargets()->GetAtlas(), nullptr);
+    rd9::RecordClearLog();
+    context.Update(0.05f);
+    EXPECT_TRUE(rd9::RecordLines("SetRenderTarget").empty());
 }
 
 }  // namespace

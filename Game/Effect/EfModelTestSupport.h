@@ -269,11 +269,14 @@ public:
         return map;
     }
     void DisplaySize(float* w, float* h) override { *w = width, *h = height; }
-    CIGrTexture* CreateAtlas(uint32_t) override { return reinterpret_cast<CIGrTexture*>(&atlas); }
+    CIGrTexture* CreateAtlas(uint32_t, CIGrTexture** depth) override {
+        *depth = nullptr;
+        return reinterpret_cast<CIGrTexture*>(&atlas);
+    }
     CIGrCamera* CreateCamera() override { return nullptr; }
-    void Release(CIGrTexture*, CIGrCamera*) override { ++released; }
+    void Release(CIGrTexture*, CIGrTexture*, CIGrCamera*) override { ++released; }
     void SetCameraScene(CIGrCamera*, CIGrScene*) override {}
-    void SetTarget(CIGrTexture* texture) override { targets.push_back(texture != nullptr); }
+    void SetTarget(CIGrTexture* texture, CIGrTexture*) override { targets.push_back(texture != nullptr); }
     void DrawView(CIGrCamera*, const EffectClient::EffectRenderView& view, const RectF& slot,
                   NModel::IModel* model) override {
         views.push_back(view);

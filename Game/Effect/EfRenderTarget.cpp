@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrDevice.h"
 #include "Engine/Gr/GrTex.h"
 #include "Engine/Gr/GrTransform.h"
+#include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Map/Map.h"
 #include "Game/Effect/EfModelLayer.h"
 #include "Game/Effect/EffectClient.h"
@@ -32,20 +33,36 @@ public:
         *width = static_cast<float>(GrGetMetric(GR_METRIC_WIDTH));
         *height = static_cast<float>(GrGetMetric(GR_METRIC_HEIGHT));
     }
-    CIGrTexture* CreateAtlas(uint32_t pixels) override {
-        return GrDeviceIsAvailable() ? GrTex2dCreateColorTarget(Coord2u{pixels, pixels}, true) : nullptr;
+    CIGrTexture* CreateAtlas(uint32_t pixels, CIGrTexture** depth) override {
+        *depth = nullptr;
+        if (!GrDeviceIsAvailable())
+            return nullptr;
+        CIGrTexture* atlas = GrTex2dCreateColorTarget(Coord2u{pixels, pixels}, true);
+        if (atlas)
+            *depth = GrTex2dCreateDepth(GR_FORMAT_D24, Coord2u{pixels, pixels}, GR_TEXTURE_CATEGORY);
+        return atlas;
     }
     CIGrCamera* CreateCamera() override { return GrCameraCreate(); }
-    void Release(CIGrTexture* atlas, CIGrCamera* camera) override {
+    void Release(CIGrTexture* atlas, CIGrTexture* depth, CIGrCamera* camera) override {
         if (atlas)
             atlas->Release();
+        if (depth)
+            depth->Release();
         if (camera)
             camera->Release();
     }
     void SetCameraScene(CIGrCamera* camera, CIGrScene* scene) override { GrCameraSetScene(camera, scene); }
-    void SetTarget(CIGrTexture* texture) override {
-        if (GrDeviceIsAvailable())
+    void SetTarget(CIGrTexture* texture, CIGrTexture* depth) override {
+        if (!GrDeviceIsAvailable())
+            return;
+        if (texture && depth) {
+            const CIGrTexture* targets[] = {texture};
+            GrSetRenderTargets(1, targets, depth);
+            // The atlas's own depth starts each frame at the far plane.
+            GrClear(GR_CLEAR_DEPTH, 0);
+        } else {
             GrSetRenderTarget(texture, 1);
+        }
     }
     void DrawView(CIGrCamera* camera, const EffectRenderView& view, const RectF& slot,
                   NModel::IModel* model) override {
@@ -171,7 +188,7 @@ bool EffectRenderViewBuild(const Vec3& boxMin, const Vec3& boxMax, const Mat34& 
 CRenderTargets::CRenderTargets(CContext* context)
     : m_context(context),
       m_camera(EffectAtlasDevice()->CreateCamera()),
-      m_atlas(EffectAtlasDevice()->CreateAtlas(EFFECT_ATLAS_PIXELS)) {
+      m_atlas(EffectAtlasDevice()->CreateAtlas(EFFECT_ATLAS_PIXELS, &m_depth)) {
     // The top-left, top-right and bottom-left quarters become slots; the
     // bottom-right one is cut again while its quarters are large enough.
     float u = 0.0f, v = 0.0f;
@@ -188,7 +205,7 @@ CRenderTargets::CRenderTargets(CContext* context)
 }
 
 CRenderTargets::~CRenderTargets() {
-    EffectAtlasDevice()->Release(m_atlas, m_camera);
+    EffectAtlasDevice()->Release(m_atlas, m_depth, m_camera);
 }
 
 void CRenderTargets::BeginFrame() {
@@ -201,7 +218,7 @@ void CRenderTargets::BeginFrame() {
     device->SetCameraScene(m_camera, scene);
     m_savedPostProc = m_context->Outputs()->TestPostProcFlag(EFFECT_ATLAS_POSTPROC_FLAG);
     m_context->Outputs()->DisablePostProcFlags(EFFECT_ATLAS_POSTPROC_FLAG);
-    device->SetTarget(m_atlas);
+    device->SetTarget(m_atlas, m_depth);
     m_active = true;
 }
 
@@ -209,7 +226,7 @@ void CRenderTargets::EndFrame() {
     if (!m_active)
         return;
     m_active = false;
-    EffectAtlasDevice()->SetTarget(nullptr);
+    EffectAtlasDevice()->SetTarget(nullptr, nullptr);
     if (m_savedPostProc)
         m_context->Outputs()->EnablePostProcFlags(EFFECT_ATLAS_POSTPROC_FLAG);
 }

@@ -62,12 +62,14 @@ public:
     // False without a current map with a scene.
     virtual bool MapView(CIGrScene** scene, Vec3* eye, Vec3* up, float* farDistance) = 0;
     virtual void DisplaySize(float* width, float* height) = 0;
-    virtual CIGrTexture* CreateAtlas(uint32_t pixels) = 0;
+    // With a depth buffer of the atlas's size: the device refuses a target
+    // larger than the back buffer's own, as in a small window.
+    virtual CIGrTexture* CreateAtlas(uint32_t pixels, CIGrTexture** depth) = 0;
     virtual CIGrCamera* CreateCamera() = 0;
-    virtual void Release(CIGrTexture* atlas, CIGrCamera* camera) = 0;
+    virtual void Release(CIGrTexture* atlas, CIGrTexture* depth, CIGrCamera* camera) = 0;
     virtual void SetCameraScene(CIGrCamera* camera, CIGrScene* scene) = 0;
-    // Null: the back buffer (with depth either way).
-    virtual void SetTarget(CIGrTexture* texture) = 0;
+    // Null: the back buffer with its depth buffer.
+    virtual void SetTarget(CIGrTexture* texture, CIGrTexture* depth) = 0;
     // Clears the slot's rectangle of the atlas (0..1 texture units) and
     // draws the model's mesh parts there through the view's orthographic
     // projection.
@@ -115,6 +117,7 @@ private:
     std::vector<Vec2> m_offsets;
     std::vector<Vec2> m_sizes;
     std::vector<bool> m_used;
+    CIGrTexture* m_depth = nullptr;
     CIGrTexture* m_atlas;
     bool m_savedPostProc = false;
 };

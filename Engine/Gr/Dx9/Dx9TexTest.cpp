@@ -637,6 +637,26 @@ TEST_F(Dx9TexRecordF, TargetsTooLargeForTheirDepthBufferAreRefused) {
     EXPECT_EQ(GR_RESULT_OK, Dx9CmdSetTargets(back));
 }
 
+// A device known to be lost sets no target and keeps the current one.
+TEST_F(Dx9TexRecordF, ALostDeviceSetsNoTargets) {
+    Dx9Texture* colour = Make(16, 16, GR_FORMAT_ARGB_8888, DDI_TEXTURE_RENDER_TARGET);
+    GrCmdTargets cmd = {};
+    cmd.count = 1;
+    cmd.texture[0].Set(colour);
+    cmd.useDepthBuffer = 1;
+    m_context->devLost = true;
+    RecordClearLog();
+    EXPECT_EQ(GR_RESULT_LOST, Dx9CmdSetTargets(cmd));
+    EXPECT_TRUE(RecordLines("SetRenderTarget(").empty());
+    EXPECT_TRUE(RecordLines("SetDepthStencilSurface(").empty());
+    EXPECT_EQ(nullptr, m_context->renderTarget);
+    m_context->devLost = false;
+    EXPECT_EQ(GR_RESULT_OK, Dx9CmdSetTargets(cmd));
+    EXPECT_EQ(colour, m_context->renderTarget);
+    GrCmdTargets back = {};
+    EXPECT_EQ(GR_RESULT_OK, Dx9CmdSetTargets(back));
+}
+
 }  // namespace
 
 namespace {
