@@ -2486,8 +2486,9 @@ TEST_F(CRoadTest, CreationsCloseUpKeepsEveryRaceClearOfTheViewButtons) {
     };
     // The hero's box by its colours, left of the step's settings: the
     // chosen race's man, by his coat and legs (lit more or less), or the
-    // first race's, the blue coat, the brown legs and the skin.
-    const auto hero = [](const Picture& shown, int32_t right) {
+    // first race's, the blue coat, the brown legs and the skin; not within
+    // the step's buttons, whose faces are drawn over the hero.
+    const auto hero = [](const Picture& shown, int32_t right, const std::vector<Road::PixelRect>& over) {
         const uint32_t race = CharCreateContext() ? CharCreateContext()->GetRace() : 0;
         const std::array<uint32_t, 4> bands = Demo::WorldBodyColours(race * Demo::WORLD_BODY_SEXES);
         const auto lit = [](int32_t r, int32_t g, int32_t b, uint32_t band) {
@@ -2500,6 +2501,10 @@ TEST_F(CRoadTest, CreationsCloseUpKeepsEveryRaceClearOfTheViewButtons) {
         size_t count = 0;
         for (int32_t py = 0; py < static_cast<int32_t>(shown.height); ++py)
             for (int32_t px = 0; px < std::min<int32_t>(right, shown.width); ++px) {
+                if (std::any_of(over.begin(), over.end(), [px, py](const Road::PixelRect& rect) {
+                        return px >= rect.x0 && px < rect.x1 && py >= rect.y0 && py < rect.y1;
+                    }))
+                    continue;
                 const uint32_t argb = shown.pixels[static_cast<size_t>(py) * shown.width + px];
                 const int32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
                 const bool coat = b > 140 && r < 90 && g < 105;
@@ -2552,7 +2557,7 @@ TEST_F(CRoadTest, CreationsCloseUpKeepsEveryRaceClearOfTheViewButtons) {
                 last = shown;
                 if (!m_client.Capture(picture))
                     break;
-                shown = hero(*picture, settings.x0);
+                shown = hero(*picture, settings.x0, {preview, view});
             }
             return shown;
         };
