@@ -1,5 +1,6 @@
 #include "Game/Char/CharCreateContext.h"
 
+#include "Core/Basics/Ref.h"
 #include "Core/Basics/Str.h"
 #include "Core/Common/ContextSlot.h"
 #include "Core/Common/PropContext.h"
@@ -8,7 +9,12 @@
 #include "Engine/Frame/Frame.h"
 #include "Engine/Frame/FrameSystem.h"
 #include "Engine/Text/TextDecode.h"
+#include "Engine/Model/Model.h"
+#include "Game/Char/CharConst.h"
 #include "Game/Char/CharCoreStats.h"
+#include "Game/Composite/CompositeAppearance.h"
+#include "Game/Composite/CompositeContext.h"
+#include "Game/Composite/CpsComposite.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Kits/Window/Clipboard.h"
@@ -102,10 +108,64 @@ void AppendNumber(TFArray<wchar>* text, uint32_t value) {
     text->AddArray(number, StrLen(number));
 }
 
+// The scene's hold on the preview: a reference on its composite.
+class CPreviewRef final : public IRefCount {
+public:
+    explicit CPreviewRef(Composite::IComposite* composite) : m_composite(composite) {
+        m_composite->AddRef();
+        RefCountIncrement(&m_refCount);
+    }
+    void Release() override {
+        if (RefCountDecrement(&m_refCount) == 0)
+            delete this;
+    }
+    void AddRef() override { RefCountIncrement(&m_refCount); }
+    uint32_t GetRefCount() const override { return m_refCount.count; }
+
+private:
+    ~CPreviewRef() override { m_composite->Release(); }
+
+    Composite::IComposite* m_composite;
+    RefCount m_refCount;
+};
+
 }  // namespace
 
 CContext::~CContext() {
     End();
+}
+
+void CContext::ReleasePreview() {
+    if (m_composite)
+        m_composite->Release();
+    m_composite = nullptr;
+}
+
+IRefCount* CContext::MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
+                                 uint32_t refresh) {
+    (void)options, (void)professionStep;
+    *model = nullptr;
+    if (!Active("MakePreview"))
+        return nullptr;
+    Composite::CompositeAppearanceData appearance;
+    CharConstBuildCompositeAppearance(m_data->appearance, &appearance);
+    if (!appearance.raceToken)
+        return nullptr;
+    if (m_composite && (refresh || m_composite->GetRaceToken() != appearance.raceToken))
+        ReleasePreview();
+    if (m_composite)
+        m_composite->SetAppearance(appearance);
+    else if (Composite::IContext* composites = CompositeContext())
+        m_composite = composites->CreateComposite(appearance, Composite::COMPOSITE_KIND_PREVIEW);
+    NModel::CModel* built = m_composite ? m_composite->GetModel() : nullptr;
+    if (!built) {
+        LogPrintf(LOG_ERROR, "CharCreate: the preview of race-sex %016llx has no model",
+                  static_cast<unsigned long long>(appearance.raceToken));
+        return nullptr;
+    }
+    built->AddRef();
+    *model = built;
+    return new CPreviewRef(m_composite);
 }
 
 bool CContext::Active(const char* operation) {
@@ -139,6 +199,7 @@ void CContext::Begin() {
 }
 
 void CContext::End() {
+    ReleasePreview();
     memset(m_dyes, 0, sizeof(m_dyes));
     m_appearancePreset = nullptr;
     MemDelete(m_data);

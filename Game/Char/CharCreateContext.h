@@ -15,6 +15,9 @@ struct CMadLibQuestion;
 namespace NModel {
 class CModel;
 }
+namespace Composite {
+class IComposite;
+}
 
 // Broadcasts of the module: the creation request was sent; it failed (p1
 // the failure record, a client error record).
@@ -177,6 +180,11 @@ public:
     void SetName(const wchar* name) override;
     const wchar* GetCharacterName() override;
     void Create() override;
+    // The preview builds on the composite of the current looks (its race
+    // and sex's own body); it is made anew when refresh is set or the race
+    // or sex changed, else given the new looks.
+    IRefCount* MakePreview(NModel::CModel** model, uint32_t options, uint32_t professionStep,
+                           uint32_t refresh) override;
 
     // The name of the character being made (empty until set).
     const wchar* GetName();
@@ -212,7 +220,10 @@ private:
     void ApplyPreset();
     void SetGender();
 
+    void ReleasePreview();
+
     CharCreateData* m_data = nullptr;
+    Composite::IComposite* m_composite = nullptr;
     uint32_t m_dyes[CHAR_EQUIP_SLOTS][COLOR_SLOTS] = {};
     const wchar* m_appearancePreset = nullptr;
     // The name of the last request sent; it outlives the record.

@@ -91,9 +91,10 @@ constexpr float PIXELS_PER_UNIT = 2.85f / 768.0f;
 constexpr float RACE_SPACING = 72.0f, RACE_HEIGHT = -85.0f, RACE_SCALE = 1.85f;
 constexpr float PAIR_SPACING = 50.0f, PAIR_HEIGHT = -90.0f, PAIR_SCALE = 1.9f;
 constexpr float HIDDEN_SCALE = 0.001f, CHOSEN_SCALE = 1.08f;
-// Hero model units from the feet to the top of the head of a body.
+// Hero model units from the feet to the top of the head of a body's model
+// (its figure's scale gives it its race's height).
 float BodyHeight(const WorldBodyShape& shape) {
-    return (68.0f + 11.0f * shape.head) * 0.85f * shape.height;
+    return (68.0f + 11.0f * shape.head) * 0.85f;
 }
 
 uint64_t RaceSexActor(uint32_t race, uint32_t sex) {
@@ -115,11 +116,11 @@ std::vector<Figure> Figures() {
     std::vector<Figure> figures;
     for (uint32_t race = 0; race < WORLD_BODY_RACES; ++race)
         figures.push_back({RACE_ACTORS[race], race, 0, RACE_SPACING * (static_cast<float>(race) - 2.0f), RACE_HEIGHT,
-                           RACE_SCALE, RACE_AREA_OFFSETS[race]});
+                           RACE_SCALE * WorldBody(race, 0).height, RACE_AREA_OFFSETS[race]});
     for (uint32_t race = 0; race < WORLD_BODY_RACES; ++race)
         for (uint32_t sex = 0; sex < WORLD_BODY_SEXES; ++sex)
             figures.push_back({RaceSexActor(race, sex), race, sex,
-                               PAIR_SPACING * (sex ? 1.0f : -1.0f), PAIR_HEIGHT, PAIR_SCALE,
+                               PAIR_SPACING * (sex ? 1.0f : -1.0f), PAIR_HEIGHT, PAIR_SCALE * WorldBody(race, sex).height,
                                SEX_AREA_OFFSETS[race][sex]});
     return figures;
 }

@@ -442,6 +442,26 @@ float WorldGroundHeight(float x, float y) {
     return h0 * (1 - ty) + h1 * ty;
 }
 
+std::array<uint32_t, 4> WorldBodyColours(uint32_t body) {
+    // A skin of the race's own, clothes a man and a woman of it wear in
+    // colours of their own (none the ground's or the sky's); race 0's man
+    // wears the hero's.
+    static const uint32_t bodies[WORLD_BODY_RACES * WORLD_BODY_SEXES][4] = {
+        {Argb(225, 180, 150), Argb(40, 90, 170), Argb(70, 60, 50), Argb(230, 190, 80)},
+        {Argb(225, 180, 150), Argb(190, 40, 60), Argb(60, 50, 70), Argb(120, 70, 30)},
+        {Argb(130, 170, 220), Argb(40, 60, 120), Argb(200, 200, 220), Argb(230, 230, 240)},
+        {Argb(130, 170, 220), Argb(220, 220, 240), Argb(90, 110, 160), Argb(30, 40, 80)},
+        {Argb(120, 150, 100), Argb(120, 70, 40), Argb(70, 55, 40), Argb(200, 200, 190)},
+        {Argb(120, 150, 100), Argb(170, 110, 60), Argb(95, 75, 55), Argb(60, 40, 30)},
+        {Argb(230, 140, 60), Argb(150, 60, 140), Argb(110, 80, 50), Argb(250, 230, 200)},
+        {Argb(230, 140, 60), Argb(230, 200, 80), Argb(130, 90, 60), Argb(255, 250, 240)},
+        {Argb(170, 130, 200), Argb(200, 180, 60), Argb(60, 40, 80), Argb(200, 180, 60)},
+        {Argb(170, 130, 200), Argb(240, 240, 250), Argb(120, 60, 140), Argb(20, 20, 30)},
+    };
+    const uint32_t* colours = bodies[body < WORLD_BODY_RACES * WORLD_BODY_SEXES ? body : 0];
+    return {colours[0], colours[1], colours[2], colours[3]};
+}
+
 std::vector<WorldFile> WorldFiles() {
     std::vector<WorldFile> files = {
         {FILE_TERRAIN_MATERIAL, Material(1)},
@@ -464,23 +484,11 @@ std::vector<WorldFile> WorldFiles() {
         files.push_back({FILE_TEXTURE_FOOTPRINT_FIRST + race, Footprint(race)});
     files.push_back({FILE_TEXTURE_SHADOW, Shadow()});
     files.push_back({FILE_TEXTURE_TARGET_RING, TargetRing()});
-    // The creation screen's bodies: a skin of the race's own, clothes a man
-    // and a woman of it wear in colours of their own.
-    const uint32_t bodies[WORLD_BODY_RACES * WORLD_BODY_SEXES][4] = {
-        {Argb(120, 150, 100), Argb(120, 70, 40), Argb(70, 55, 40), Argb(200, 200, 190)},
-        {Argb(120, 150, 100), Argb(170, 110, 60), Argb(95, 75, 55), Argb(60, 40, 30)},
-        {Argb(130, 170, 220), Argb(40, 60, 120), Argb(200, 200, 220), Argb(230, 230, 240)},
-        {Argb(130, 170, 220), Argb(220, 220, 240), Argb(90, 110, 160), Argb(30, 40, 80)},
-        {Argb(225, 180, 150), Argb(40, 90, 170), Argb(70, 60, 50), Argb(230, 190, 80)},
-        {Argb(225, 180, 150), Argb(190, 40, 60), Argb(60, 50, 70), Argb(120, 70, 30)},
-        {Argb(230, 140, 60), Argb(90, 130, 60), Argb(110, 80, 50), Argb(250, 230, 200)},
-        {Argb(230, 140, 60), Argb(230, 200, 80), Argb(130, 90, 60), Argb(255, 250, 240)},
-        {Argb(170, 130, 200), Argb(30, 30, 40), Argb(60, 40, 80), Argb(200, 180, 60)},
-        {Argb(170, 130, 200), Argb(240, 240, 250), Argb(120, 60, 140), Argb(20, 20, 30)},
-    };
-    for (uint32_t body = 0; body < WORLD_BODY_RACES * WORLD_BODY_SEXES; ++body)
-        files.push_back({FILE_TEXTURE_BODY_FIRST + body, Bands(bodies[body][0], bodies[body][1], bodies[body][2],
-                                                               bodies[body][3])});
+    // The creation screen's bodies.
+    for (uint32_t body = 0; body < WORLD_BODY_RACES * WORLD_BODY_SEXES; ++body) {
+        const std::array<uint32_t, 4> colours = WorldBodyColours(body);
+        files.push_back({FILE_TEXTURE_BODY_FIRST + body, Bands(colours[0], colours[1], colours[2], colours[3])});
+    }
     for (WorldFile& model : WorldModels())
         files.push_back(std::move(model));
     files.push_back({COMPOSITE_DATA_FILE_ID, WorldCompositeData()});

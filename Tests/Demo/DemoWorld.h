@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -124,6 +125,9 @@ struct WorldBodyShape {
     bool hair;
 };
 WorldBodyShape WorldBody(uint32_t race, uint32_t sex);
+// The colours of a body's texture (race * WORLD_BODY_SEXES + sex): skin,
+// coat, legs and trim.
+std::array<uint32_t, 4> WorldBodyColours(uint32_t body);
 // The model files: characters, props and items.
 std::vector<WorldFile> WorldModels();
 

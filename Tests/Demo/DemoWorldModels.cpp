@@ -365,17 +365,18 @@ std::vector<uint8_t> Still(const char* name, uint32_t texture, const std::vector
 }  // namespace
 
 WorldBodyShape WorldBody(uint32_t race, uint32_t sex) {
-    // Race by race: a broad giant, a tall thin one, a man, a small one
-    // with a big head and a slender one; a woman stands a little lower
-    // and narrower than a man of her race and wears her hair long.
+    // Race by race: a man (the hero's build), a tall thin one, a broad
+    // giant, a small one with a big head and a slender one; a woman stands
+    // a little lower and narrower than a man of her race and wears her
+    // hair long.
     static constexpr WorldBodyShape MALE[WORLD_BODY_RACES] = {
-        {1.2f, 1.35f, 0.9f, false},
-        {1.15f, 0.75f, 0.9f, false},
         {1.0f, 1.0f, 1.0f, false},
+        {1.15f, 0.75f, 0.9f, false},
+        {1.2f, 1.35f, 0.9f, false},
         {0.7f, 1.1f, 1.6f, false},
         {1.05f, 0.85f, 1.0f, false},
     };
-    WorldBodyShape shape = MALE[race < WORLD_BODY_RACES ? race : 2];
+    WorldBodyShape shape = MALE[race < WORLD_BODY_RACES ? race : 0];
     if (sex == 1) {
         shape.height *= 0.93f;
         shape.breadth *= 0.8f;
@@ -410,11 +411,15 @@ std::vector<WorldFile> WorldModels() {
         {FILE_MODEL_STONE, Still("standing stone", FILE_TEXTURE_STONE,
                                  {{"root", {0, 0, -60}, {12, 18, 60}, 1}, {"root", {0, 0, -3}, {16, 22, 3}, 3}})},
     };
+    // A body's model keeps the hero's height: the creation screen's doll
+    // takes its race's size from the client, the race step's figures from
+    // their scale.
     for (uint32_t body = 0; body < WORLD_BODY_RACES * WORLD_BODY_SEXES; ++body) {
         const std::string name = "body " + std::to_string(body);
-        files.push_back({FILE_MODEL_BODY_FIRST + body,
-                         Humanoid(name.c_str(), FILE_TEXTURE_BODY_FIRST + body, 0.85f, 0,
-                                  WorldBody(body / WORLD_BODY_SEXES, body % WORLD_BODY_SEXES))});
+        WorldBodyShape shape = WorldBody(body / WORLD_BODY_SEXES, body % WORLD_BODY_SEXES);
+        shape.height = 1.0f;
+        files.push_back({FILE_MODEL_BODY_FIRST + body, Humanoid(name.c_str(), FILE_TEXTURE_BODY_FIRST + body, 0.85f,
+                                                                FILE_SOUND_SCRIPT_HERO, shape)});
     }
     uint32_t id = FILE_MODEL_ITEM_FIRST;
     for (const WorldItemModel& item : WorldItemModels())

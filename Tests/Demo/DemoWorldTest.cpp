@@ -359,20 +359,30 @@ TEST(DemoWorld, ThePropsStandOnTheGroundAndNameWorldModels) {
 }
 
 // The composite data loads through the client's loader, and every race and
-// sex a character's appearance names builds on the hero's model.
-TEST(DemoWorld, EveryCharacterRaceBuildsOnTheHeroModel) {
+// sex a character's appearance names builds on its own body, the one the
+// creation screen shows for it; race 0's man is the hero's look.
+TEST(DemoWorld, EveryCharacterRaceBuildsOnItsOwnBody) {
     ASSERT_TRUE(CpsTest::Load(Demo::WorldCompositeData()));
-    wchar hero[FILE_ID_PATH_CHARS];
-    ASSERT_TRUE(FileMakeIdPath(Demo::FILE_MODEL_HERO, hero));
     for (uint32_t race = 0; race < CHAR_RACES; ++race)
         for (uint32_t sex = 0; sex < CHAR_SEX_NONE; ++sex) {
+            wchar body[FILE_ID_PATH_CHARS];
+            ASSERT_TRUE(FileMakeIdPath(Demo::FILE_MODEL_BODY_FIRST + race * Demo::WORLD_BODY_SEXES + sex, body));
             const uint64_t token = ConstCharGetSpeciesToken(race, sex);
             const wchar* skeleton = CompositeGetSkeletonFile(token);
             ASSERT_TRUE(skeleton) << race << ", " << sex;
-            EXPECT_EQ(std::u16string(hero), std::u16string(skeleton)) << race << ", " << sex;
+            EXPECT_EQ(std::u16string(body), std::u16string(skeleton)) << race << ", " << sex;
             EXPECT_NE(0u, CompositeGetHair(0, token)) << race << ", " << sex;
         }
     CompositeDataUnload();
+    std::map<uint32_t, std::vector<uint8_t>> files;
+    for (const Demo::WorldFile& file : Demo::WorldFiles())
+        files[file.id] = file.bytes;
+    EXPECT_EQ(files[Demo::FILE_TEXTURE_HERO], files[Demo::FILE_TEXTURE_BODY_FIRST]) << "race 0's man is not the hero";
+    EXPECT_NE(files[Demo::FILE_TEXTURE_HERO], files[Demo::FILE_TEXTURE_BODY_FIRST + 2]);
+    const Demo::WorldBodyShape man = Demo::WorldBody(0, 0);
+    EXPECT_FLOAT_NEAR(1.0f, man.height);
+    EXPECT_FLOAT_NEAR(1.0f, man.breadth);
+    EXPECT_FLOAT_NEAR(1.0f, man.head);
 }
 
 // The animation file loads as an interactive client reads it; its machine is

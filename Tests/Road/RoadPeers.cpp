@@ -142,12 +142,14 @@ std::vector<uint8_t> AgentPacked(Agent::CCommand& command) {
     return AgentTest::Wire(Agent::AgentMsgRecvSchema(id), sender.records[0]);
 }
 
-std::vector<uint8_t> CharacterSummary() {
+std::vector<uint8_t> CharacterSummary(const uint8_t* appearance, uint8_t profession) {
     std::vector<uint8_t> summary(CHARACTER_SUMMARY_BYTES, 0);
     summary[1] = static_cast<uint8_t>(ROAD_MAP_ID);
     summary[2] = static_cast<uint8_t>(ROAD_MAP_ID >> 8);
     summary[4] = CHARACTER_SUMMARY_LEVEL;
-    summary[5] = 1;
+    summary[5] = profession;
+    if (appearance)
+        memcpy(summary.data() + CHARACTER_SUMMARY_APPEARANCE, appearance, CHARACTER_APPEARANCE_BYTES);
     return summary;
 }
 

@@ -7,6 +7,8 @@
 
 #include "Engine/Agent/AgentCommandKinds.h"
 #include "Engine/Agent/AgentTypes.h"
+#include "Game/Char/CharConst.h"
+#include "Game/Char/CharCoreStats.h"
 #include "Game/Chat/ChatConst.h"
 #include "Engine/Text/Text.h"
 #include "Services/Guid/Guid.h"
@@ -107,6 +109,7 @@ constexpr uint32_t MSG_ITEM_QUANTITY = 0x13e;
 constexpr uint32_t MSG_SKILL_LEARNED = 0xd2;
 constexpr uint32_t MSG_SKILL_PALETTE = 0xd3;
 constexpr uint32_t MSG_CORE_STATS_CREATE = 0x36;
+constexpr uint32_t MSG_APPEARANCE = 0x39;
 constexpr uint32_t MSG_CORE_STATS_READY = 0x37;
 constexpr uint32_t MSG_LEVEL = 0x3c;
 constexpr uint32_t MSG_ATTRIBUTE = 0x3d;
@@ -416,9 +419,12 @@ uint32_t InteractTarget(const Peers::GcWireMsg& msg) {
 // sheet lists, each at its full value), profession and health of a
 // character the client builds a model from.
 void AppendCharacterStats(std::vector<std::vector<uint8_t>>* out, uint32_t agentId, float health,
-                          uint8_t profession = PROFESSION_WARRIOR) {
+                          uint8_t profession = PROFESSION_WARRIOR, const uint8_t* appearance = nullptr) {
     constexpr uint16_t ATTRIBUTES[] = {180, 150, 170, 160};
     out->push_back(Peers::CGcMsgBuilder(MSG_CORE_STATS_CREATE).U32(agentId).Bytes());
+    if (appearance)
+        out->push_back(
+            Peers::CGcMsgBuilder(MSG_APPEARANCE).U32(agentId).Block(appearance, CHARACTER_APPEARANCE_BYTES).Bytes());
     out->push_back(Peers::CGcMsgBuilder(MSG_LEVEL).U32(agentId).U8(HERO_LEVEL).Bytes());
     out->push_back(Peers::CGcMsgBuilder(MSG_EFFECTIVE_LEVEL).U32(agentId).U8(HERO_LEVEL).Bytes());
     for (uint8_t attribute = 1; attribute <= 4; ++attribute) {
@@ -1008,7 +1014,8 @@ bool CPeers::AnswerDemoAuth(Peers::CGcServer& s, const Peers::GcWireMsg& msg, Co
                                       .Block(character.id, sizeof(character.id))
                                       .U32(CHARACTER_VALUE)
                                       .Text(character.name)
-                                      .Buffer(CharacterSummary().data(), CharacterSummary().size())
+                                      .Buffer(CharacterSummary(character.appearance, character.profession).data(),
+                                              CHARACTER_SUMMARY_BYTES)
                                       .Bytes());
             replies.push_back(
                 Peers::CGcMsgBuilder(22).U32(transId).Buffer(m_demo.settings.data(), m_demo.settings.size()).Bytes());
@@ -1137,10 +1144,20 @@ void CPeers::ServeDemoCreation(Peers::CGcServer& s) {
         }
         DemoCharacter created;
         created.name = name;
+        // The looks and profession the client chose: what its list and the
+        // world show of the character.
+        if (msg.fields.size() > 2 && msg.fields[1].size() == sizeof(created.appearance))
+            memcpy(created.appearance, msg.fields[1].data(), sizeof(created.appearance));
+        else
+            DemoLog(m_demo, "game: the creation of %s names no looks; it takes the first race's", Narrow(name).c_str());
+        if (msg.fields.size() > 2 && msg.U32(2) > 0 && msg.U32(2) < CHAR_PROFESSIONS)
+            created.profession = static_cast<uint8_t>(msg.U32(2));
         memcpy(created.id, CHARACTER_ID, sizeof(created.id));
         created.id[15] = static_cast<uint8_t>(CHARACTER_ID[15] + m_demo.nextId++);
         m_demo.characters.push_back(created);
-        DemoLog(m_demo, "game: %s created", Narrow(name).c_str());
+        DemoLog(m_demo, "game: %s created, race %u, sex %u, profession %u", Narrow(name).c_str(),
+                created.appearance[CharClient::CHAR_APPEARANCE_RACE], created.appearance[CharClient::CHAR_APPEARANCE_SEX],
+                created.profession);
         const uint8_t data[4] = {1, 2, 3, 4};
         if (!s.Send(Peers::CGcMsgBuilder(MSG_CHARACTER_CREATED)
                         .Block(created.id, sizeof(created.id))
@@ -1233,7 +1250,7 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
         if (msg.id == MSG_MAP_LOADED && !entered) {
             entered = true;
             std::vector<std::vector<uint8_t>> stats;
-            AppendCharacterStats(&stats, ROAD_AGENT_ID, world.heroHealth);
+            AppendCharacterStats(&stats, ROAD_AGENT_ID, world.heroHealth, playing.profession, playing.appearance);
             // The hero's player is the account's portal user, as Brin's and
             // Cato's are theirs: the party and the chat know it by that id.
             std::vector<std::vector<uint8_t>> entry = WorldEntry(playing.name, ROAD_USER_ID, stats);

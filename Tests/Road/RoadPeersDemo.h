@@ -4,6 +4,8 @@
 // enters. Shared by the authentication and game servers' threads under its
 // lock.
 
+#include "Tests/Road/RoadPeersWire.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -15,6 +17,10 @@ namespace Road {
 struct DemoCharacter {
     std::u16string name;
     uint8_t id[16] = {};
+    // The looks and profession creation gave it (the character list's and
+    // the world's); all zeros are race 0's man.
+    uint8_t appearance[Wire::CHARACTER_APPEARANCE_BYTES] = {};
+    uint8_t profession = Wire::CHARACTER_DEFAULT_PROFESSION;
 };
 
 struct DemoState {

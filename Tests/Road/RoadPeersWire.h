@@ -81,12 +81,15 @@ std::vector<uint8_t> CharPacked(const void* record, size_t bytes);
 // An agent command as the game server sends it; empty when it cannot be
 // packed.
 std::vector<uint8_t> AgentPacked(Agent::CCommand& command);
-// The character list's summary of a character: the start map, its level
-// and profession, and an appearance of the first race and sex, which the
-// list's preview builds from the composite data.
+// The character list's summary of a character: the start map, its level,
+// its profession and its appearance (by default of the first race and
+// sex), which the list's preview builds from the composite data.
 constexpr size_t CHARACTER_SUMMARY_BYTES = 152;
 constexpr uint8_t CHARACTER_SUMMARY_LEVEL = 12;
-std::vector<uint8_t> CharacterSummary();
+constexpr size_t CHARACTER_APPEARANCE_BYTES = 44, CHARACTER_SUMMARY_APPEARANCE = 6;
+constexpr uint8_t CHARACTER_DEFAULT_PROFESSION = 2;
+std::vector<uint8_t> CharacterSummary(const uint8_t* appearance = nullptr,
+                                      uint8_t profession = CHARACTER_DEFAULT_PROFESSION);
 // The world entry of the player's character of that name, the player
 // known by that user id (the portal's id of its account, which the client
 // matches its portal user with); the character's own messages (its core

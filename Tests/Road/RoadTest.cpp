@@ -55,6 +55,8 @@
 #include "Game/Ui/Widgets/Downed/DwnRally.h"
 #include "Game/Ui/Scenes/UiScenes.h"
 #include "Game/Ui/Scenes/ScnCharCreate.h"
+#include "Engine/Model/Model.h"
+#include "Services/File3/FileArchive.h"
 #include "Engine/Cinema/CinModel.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSequence.h"
@@ -109,6 +111,7 @@
 
 #include <chrono>
 #include <SDL.h>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -932,6 +935,25 @@ protected:
             return false;
         m_client.Click(x, y);
         return true;
+    }
+
+    // Once a creation figure shows under its area and the area holds still
+    // (the scene brings the figures in), as a person sees it, one click on
+    // it.
+    bool ClickOnFigure(const std::function<FrameId()>& area) {
+        bool drawn = false;
+        for (const auto until = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
+             !drawn && std::chrono::steady_clock::now() < until;) {
+            Road::PixelRect rect{}, after{};
+            bool placed = false;
+            m_client.OnClient([&] { placed = Road::FramePixelRect(area(), &rect); });
+            Picture shown;
+            drawn = placed && m_client.Capture(&shown) && shown.ShareUnlikeSurround(rect) >= FIGURE_SHARE;
+            m_client.OnClient([&] { placed = Road::FramePixelRect(area(), &after); });
+            drawn = drawn && placed && after.x0 == rect.x0 && after.y0 == rect.y0 && after.x1 == rect.x1 &&
+                    after.y1 == rect.y1;
+        }
+        return drawn && ClickOn(area);
     }
 
     // The demo's launch line, in a window and silent: the road runs headless.
@@ -2196,9 +2218,23 @@ TEST_F(CRoadTest, CreationsLooksStepShowsItsGroupBarAndTheHeightChangesTheHero) 
         const FrameId scene = Road::SceneFrame();
         return Road::CurrentView() == VIEW_FRONT_END_READY && scene && FrameHasClass(scene, UiSceneCharCreateProc);
     })) << "no creation screen";
-    // The fourth race (no warning), its man, the second profession: the looks.
-    ASSERT_TRUE(ClickOn([] { return FrameGetChild(FrameGetChild(Road::SceneFrame(), 0), 3); }));
-    for (int32_t step = 1; step <= CHAR_CREATE_STEP_LOOKS; ++step) {
+    // The first race (a warning confirmed), its man (the hero's look),
+    // the second profession: the looks.
+    constexpr int32_t CHILD_RACE_WARNING = 22;
+    const auto warning = [] { return FrameGetChild(Road::SceneFrame(), CHILD_RACE_WARNING); };
+    ASSERT_TRUE(ClickOnFigure([] { return FrameGetChild(FrameGetChild(Road::SceneFrame(), 0), 0); }));
+    ASSERT_TRUE(m_client.Until([] { return CharCreateContext() && CharCreateContext()->GetRace() == 0; }));
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NEXT); }));
+    ASSERT_TRUE(m_client.Until([&] { return warning() || FrameIsShown(FrameGetChild(Road::SceneFrame(), 1)); }));
+    bool warned = false;
+    ASSERT_TRUE(m_client.OnClient([&] { warned = warning() != 0; }));
+    if (warned) {
+        ASSERT_TRUE(ClickOn(BoxPart(warning, CTL_MESSAGE_BOX_CHILD_BTN_1))) << "the warning has no yes";
+    }
+    ASSERT_TRUE(m_client.Until([] { return FrameIsShown(FrameGetChild(Road::SceneFrame(), 1)); })) << "no sex step";
+    ASSERT_TRUE(ClickOnFigure([] { return FrameGetChild(FrameGetChild(Road::SceneFrame(), 1), 0); }));
+    ASSERT_TRUE(m_client.Until([] { return CharCreateContext() && CharCreateContext()->GetSex() == 0; }));
+    for (int32_t step = 2; step <= CHAR_CREATE_STEP_LOOKS; ++step) {
         if (step == CHAR_CREATE_STEP_LOOKS) {
             ASSERT_TRUE(ClickOn([step] {
                 return FrameGetChild(FrameGetChild(FrameGetChild(Road::SceneFrame(), step - 1), 0), 2);
@@ -2343,6 +2379,88 @@ TEST_F(CRoadTest, CreationsLooksStepShowsItsGroupBarAndTheHeightChangesTheHero) 
                               << " then " << near.Height() << " pixels high, across " << near.box.x0 << " to " << near.box.x1;
 }
 
+// The race, sex and profession chosen on their steps are what the doll
+// shows on the later steps (it builds on the chosen race's body) and what
+// the created character enters the world as.
+TEST_F(CRoadTest, TheChosenRaceIsTheDollsOnLaterStepsAndTheHerosInTheWorld) {
+    if (m_parent)
+        return;
+    constexpr uint32_t RACE = 1, SEX = 1, PROFESSION = 3;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_SELECT_CHILD_CREATE); })) << "no Create";
+    ASSERT_TRUE(m_client.Until([] {
+        const FrameId scene = Road::SceneFrame();
+        return Road::CurrentView() == VIEW_FRONT_END_READY && scene && FrameHasClass(scene, UiSceneCharCreateProc);
+    })) << "no creation screen";
+    const auto choice = [](int32_t step, int32_t code) {
+        return [step, code] { return FrameGetChild(FrameGetChild(Road::SceneFrame(), step), code); };
+    };
+    const auto next = [this](int32_t step) {
+        return ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_NEXT); }) &&
+               m_client.Until([step] { return FrameIsShown(FrameGetChild(Road::SceneFrame(), step)); });
+    };
+    ASSERT_TRUE(ClickOnFigure(choice(0, RACE))) << "no figure of the race";
+    ASSERT_TRUE(m_client.Until([] { return CharCreateContext() && CharCreateContext()->GetRace() == RACE; }));
+    ASSERT_TRUE(next(1)) << "no sex step";
+    ASSERT_TRUE(ClickOnFigure(choice(1, SEX))) << "no figure of the woman";
+    ASSERT_TRUE(m_client.Until([] { return CharCreateContext() && CharCreateContext()->GetSex() == SEX; }));
+    ASSERT_TRUE(next(2)) << "no profession step";
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(FrameGetChild(FrameGetChild(Road::SceneFrame(), 2), 0), PROFESSION); }))
+        << "no area of the profession";
+    ASSERT_TRUE(m_client.Until([] { return CharCreateContext() && CharCreateContext()->GetProfession() == PROFESSION; }));
+    wchar bodyPath[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(Demo::FILE_MODEL_BODY_FIRST + RACE * Demo::WORLD_BODY_SEXES + SEX, bodyPath));
+    const std::u16string body(bodyPath);
+    // The model the scene's doll is given.
+    const auto doll = [] {
+        std::u16string name;
+        Ui::CCharCreate* screen = Ui::CCharCreate::FromFrameId(Road::SceneFrame());
+        NModel::CModel* model = nullptr;
+        float scale = 0.0f;
+        if (screen && screen->AnswerQuery(Ui::CHAR_CREATE_ACTOR_PREVIEW, &model, &scale) && model) {
+            if (model->GetName())
+                name = model->GetName();
+            model->Release();
+        }
+        return name;
+    };
+    std::u16string shown;
+    for (const int32_t step : {2, CHAR_CREATE_STEP_LOOKS}) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step == CHAR_CREATE_STEP_LOOKS)
+            ASSERT_TRUE(next(step)) << "no looks step";
+        EXPECT_TRUE(m_client.Until([&] {
+            shown = doll();
+            return shown == body;
+        })) << "the doll is " << std::string(shown.begin(), shown.end()) << ", not the chosen race's body "
+        << std::string(body.begin(), body.end());
+    }
+    ASSERT_TRUE(ClickOn([] { return FrameGetChild(Road::SceneFrame(), CHAR_CREATE_CHILD_SKIP); })) << "no Skip";
+    ASSERT_TRUE(AskForName("Tall Traveller")) << "the name could not be asked for";
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "the created character did not enter the world";
+    uint32_t race = CHAR_RACES, sex = CHAR_SEX_NONE, profession = 0;
+    EXPECT_TRUE(m_client.Until([&] {
+        CharClient::CCharacter* hero = const_cast<CharClient::CCharacter*>(CharClientContext()->GetControlledCharacter());
+        AgentView::CAvCharacter* view = hero ? const_cast<AgentView::CAvCharacter*>(AgentView::AvCharGetFromCharacter(hero))
+                                             : nullptr;
+        const CharClient::CCoreStats* stats = hero ? hero->GetCoreStats() : nullptr;
+        NModel::IModel* model = view ? view->GetModel() : nullptr;
+        if (stats) {
+            race = stats->GetRace();
+            sex = stats->GetSex();
+            profession = stats->GetProfessionValue();
+        }
+        shown = model && model->GetName() ? std::u16string(model->GetName()) : u"";
+        return shown == body;
+    })) << "the hero is " << std::string(shown.begin(), shown.end()) << ", not the chosen race's body "
+        << std::string(body.begin(), body.end());
+    EXPECT_EQ(RACE, race);
+    EXPECT_EQ(SEX, sex);
+    EXPECT_EQ(PROFESSION, profession);
+    Screen("created-race-in-the-world");
+}
+
 // The close-up view of the looks step brings every race's hero nearer and
 // keeps it whole in the picture, its feet above the step's Preview and View
 // buttons.
@@ -2366,19 +2484,34 @@ TEST_F(CRoadTest, CreationsCloseUpKeepsEveryRaceClearOfTheViewButtons) {
     const auto press = [this](int32_t code) {
         return ClickOn([code] { return FrameGetChild(Road::SceneFrame(), code); });
     };
-    // The hero's box by its colours: the blue coat, the brown legs and the
-    // skin, left of the step's settings.
-    const auto hero = [](const Picture& shown, int32_t right) {
+    // The hero's box by its colours, left of the step's settings: the
+    // chosen race's man, by his coat and legs (lit more or less), or the
+    // first race's, the blue coat, the brown legs and the skin; not within
+    // the step's buttons, whose faces are drawn over the hero.
+    const auto hero = [](const Picture& shown, int32_t right, const std::vector<Road::PixelRect>& over) {
+        const uint32_t race = CharCreateContext() ? CharCreateContext()->GetRace() : 0;
+        const std::array<uint32_t, 4> bands = Demo::WorldBodyColours(race * Demo::WORLD_BODY_SEXES);
+        const auto lit = [](int32_t r, int32_t g, int32_t b, uint32_t band) {
+            const double cr = (band >> 16) & 0xFF, cg = (band >> 8) & 0xFF, cb = band & 0xFF;
+            const double k = (r * cr + g * cg + b * cb) / (cr * cr + cg * cg + cb * cb);
+            return k > 0.45 && k < 1.25 && std::fabs(r - k * cr) <= 10 && std::fabs(g - k * cg) <= 10 &&
+                   std::fabs(b - k * cb) <= 10;
+        };
         Road::PixelRect box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         size_t count = 0;
         for (int32_t py = 0; py < static_cast<int32_t>(shown.height); ++py)
             for (int32_t px = 0; px < std::min<int32_t>(right, shown.width); ++px) {
+                if (std::any_of(over.begin(), over.end(), [px, py](const Road::PixelRect& rect) {
+                        return px >= rect.x0 && px < rect.x1 && py >= rect.y0 && py < rect.y1;
+                    }))
+                    continue;
                 const uint32_t argb = shown.pixels[static_cast<size_t>(py) * shown.width + px];
                 const int32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
                 const bool coat = b > 140 && r < 90 && g < 105;
                 const bool legs = r < 100 && r - b >= 15 && g < r;
                 const bool skin = r > 200 && r - b > 50 && g > 150;
-                if (!coat && !legs && !skin)
+                const bool body = race && (lit(r, g, b, bands[1]) || lit(r, g, b, bands[2]));
+                if (!(race ? body : coat || legs || skin))
                     continue;
                 ++count;
                 box = {std::min(box.x0, px), std::min(box.y0, py), std::max(box.x1, px + 1), std::max(box.y1, py + 1)};
@@ -2387,23 +2520,7 @@ TEST_F(CRoadTest, CreationsCloseUpKeepsEveryRaceClearOfTheViewButtons) {
     };
     for (int32_t race = 0; race < 5; ++race) {
         SCOPED_TRACE("race " + std::to_string(race));
-        // Once the race's figure shows under its area and the area holds
-        // still (the scene may still be bringing the figures in), as a
-        // person sees it, one click on it chooses the race.
-        bool drawn = false;
-        for (const auto until = std::chrono::steady_clock::now() + FRONT_END_SCENE_WAIT;
-             !drawn && std::chrono::steady_clock::now() < until;) {
-            Road::PixelRect rect{}, after{};
-            bool placed = false;
-            m_client.OnClient([&] { placed = Road::FramePixelRect(stepChild(0, race)(), &rect); });
-            Picture shown;
-            drawn = placed && m_client.Capture(&shown) && shown.ShareUnlikeSurround(rect) >= FIGURE_SHARE;
-            m_client.OnClient([&] { placed = Road::FramePixelRect(stepChild(0, race)(), &after); });
-            drawn = drawn && placed && after.x0 == rect.x0 && after.y0 == rect.y0 && after.x1 == rect.x1 &&
-                    after.y1 == rect.y1;
-        }
-        ASSERT_TRUE(drawn) << "no figure under the race's area";
-        ASSERT_TRUE(ClickOn(stepChild(0, race))) << "no area of the race";
+        ASSERT_TRUE(ClickOnFigure(stepChild(0, race))) << "no figure of the race";
         ASSERT_TRUE(m_client.Until(
             [race] { return CharCreateContext() && CharCreateContext()->GetRace() == static_cast<uint32_t>(race); }))
             << "one click did not choose the race";
@@ -2417,6 +2534,8 @@ TEST_F(CRoadTest, CreationsCloseUpKeepsEveryRaceClearOfTheViewButtons) {
             ASSERT_TRUE(ClickOn(BoxPart(warning, CTL_MESSAGE_BOX_CHILD_BTN_1))) << "the warning has no yes";
         }
         ASSERT_TRUE(shownStep(1)) << "no sex step";
+        ASSERT_TRUE(ClickOnFigure(stepChild(1, 0))) << "no figure of the man";
+        ASSERT_TRUE(m_client.Until([] { return CharCreateContext() && CharCreateContext()->GetSex() == 0; }));
         ASSERT_TRUE(press(CHAR_CREATE_CHILD_NEXT));
         ASSERT_TRUE(shownStep(2)) << "no profession step";
         ASSERT_TRUE(ClickOn([&] { return FrameGetChild(stepChild(2, 0)(), 2); })) << "no second profession";
@@ -2438,7 +2557,7 @@ TEST_F(CRoadTest, CreationsCloseUpKeepsEveryRaceClearOfTheViewButtons) {
                 last = shown;
                 if (!m_client.Capture(picture))
                     break;
-                shown = hero(*picture, settings.x0);
+                shown = hero(*picture, settings.x0, {preview, view});
             }
             return shown;
         };
