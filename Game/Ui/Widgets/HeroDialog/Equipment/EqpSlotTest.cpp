@@ -414,6 +414,18 @@ TEST_F(EqpSlotTest, ASalvageKitDroppedOnAWornPieceAsksToSalvageIt) {
     drop(kit, MOUSE_OP_EFFECT_NONE);
     DropMove(kit, MOUSE_OP_EFFECT_APPLY);
     EXPECT_TRUE(m_host.sent.empty());
+    // A drag without its data asks nothing.
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, Query(MOUSE_OP_CODE_APPLY_ITEM, nullptr));
+    int32_t effect = MOUSE_OP_EFFECT_APPLY;
+    FrameDragMsg empty = {0, 0, MOUSE_OP_CODE_APPLY_ITEM, nullptr, effect, &effect, 0, 0};
+    Send(m_slot, FRAME_MSG_DROP, &empty);
+    EXPECT_TRUE(m_host.sent.empty());
     drop(kit, MOUSE_OP_EFFECT_APPLY);
-    EXPECT_EQ((std::vector<uint16_t>{CharClient::CHAR_CMSG_SALVAGE}), SentIds());
+    // A salvage tool dropped the same way salvages too.
+    static constexpr Content::TypeRecord TOOL_RECORD = {0, u"Tool", 0, 0, nullptr, 0, nullptr};
+    Content::CItemTool tool = {&TOOL_RECORD, 0, ConstItem::ITEM_PART_TYPE_SALVAGE, nullptr};
+    CharTest::CFakeItem* pick = NewItem(743, m_defs.Item(ConstItem::ITEM_TYPE_TOOL, &tool));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(pick, 2, 0));
+    drop(pick, MOUSE_OP_EFFECT_APPLY);
+    EXPECT_EQ((std::vector<uint16_t>{CharClient::CHAR_CMSG_SALVAGE, CharClient::CHAR_CMSG_SALVAGE}), SentIds());
 }
