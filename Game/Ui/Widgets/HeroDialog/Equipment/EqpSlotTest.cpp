@@ -372,3 +372,60 @@ TEST_F(EqpSlotTest, AnUpgradeComponentIsOfferedOnlyToAPieceThatTakesIt) {
 }
 
 }  // namespace
+
+TEST_F(EqpSlotTest, ASalvageKitDroppedOnAWornPieceAsksToSalvageIt) {
+    static constexpr Content::TypeRecord GIZMO_RECORD = {0, u"Gizmo", 0, 0, nullptr, 0, nullptr};
+    Content::CItemGizmo salvage = {&GIZMO_RECORD, 0, ConstItem::ITEM_PART_TYPE_SALVAGE, nullptr};
+    Content::CItemGizmo other = {&GIZMO_RECORD, 0, ConstItem::ITEM_PART_TYPE_SALVAGE + 1, nullptr};
+    GiveBags({4});
+    CharTest::CFakeItem* kit = NewItem(740, m_defs.Item(ConstItem::ITEM_TYPE_GIZMO, &salvage));
+    CharTest::CFakeItem* toy = NewItem(741, m_defs.Item(ConstItem::ITEM_TYPE_GIZMO, &other));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(kit, 0, 0));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(toy, 1, 0));
+    MakeSlot(2);
+    auto drop = [&](CharTest::CFakeItem* tool, int32_t effect) {
+        MouseOpApplyItem op = {tool};
+        FrameDragMsg msg = {0, 0, MOUSE_OP_CODE_APPLY_ITEM, &op, effect, &effect, 0, 0};
+        Send(m_slot, FRAME_MSG_DROP, &msg);
+    };
+    MouseOpApplyItem held = {kit};
+    // An empty slot has nothing to salvage.
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, Query(MOUSE_OP_CODE_APPLY_ITEM, &held));
+    drop(kit, MOUSE_OP_EFFECT_APPLY);
+    EXPECT_TRUE(m_host.sent.empty());
+
+    // A coat with a salvage table for its level.
+    Content::CItemDef* coat = m_defs.Armor(1, 1);
+    coat->m_Rarity = 1;
+    static constexpr Content::TypeRecord SALVAGE_RECORD = {0, u"Salvage", 0, 0, nullptr, 0, nullptr};
+    Content::CItemSalvage table = {&SALVAGE_RECORD, 80, 0, {}};
+    table.m_Name.ptr = m_defs.CrestOf(m_defs.Component(1));
+    const Content::CItemSalvage* tables[] = {&table};
+    auto* armor = const_cast<Content::CItemArmor*>(coat->GetItemArmor());
+    armor->m_Salvage.data = tables;
+    armor->m_Salvage.count = 1;
+    ASSERT_TRUE(m_inventory->EquipItem(NewItem(742, coat), 2));
+    EXPECT_EQ(MOUSE_OP_EFFECT_APPLY, Query(MOUSE_OP_CODE_APPLY_ITEM, &held));
+    MouseOpApplyItem notAKit = {toy};
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, Query(MOUSE_OP_CODE_APPLY_ITEM, &notAKit));
+    // Refused by the salvage check, dropped without the effect, or as a move:
+    // nothing is asked.
+    drop(toy, MOUSE_OP_EFFECT_APPLY);
+    drop(kit, MOUSE_OP_EFFECT_NONE);
+    DropMove(kit, MOUSE_OP_EFFECT_APPLY);
+    EXPECT_TRUE(m_host.sent.empty());
+    // A drag without its data asks nothing.
+    EXPECT_EQ(MOUSE_OP_EFFECT_NONE, Query(MOUSE_OP_CODE_APPLY_ITEM, nullptr));
+    int32_t effect = MOUSE_OP_EFFECT_APPLY;
+    FrameDragMsg empty = {0, 0, MOUSE_OP_CODE_APPLY_ITEM, nullptr, effect, &effect, 0, 0};
+    Send(m_slot, FRAME_MSG_DROP, &empty);
+    EXPECT_TRUE(m_host.sent.empty());
+    drop(kit, MOUSE_OP_EFFECT_APPLY);
+    // A salvage tool dropped the same way salvages too.
+    static constexpr Content::TypeRecord TOOL_RECORD = {0, u"Tool", 0, 0, nullptr, 0, nullptr};
+    Content::CItemTool tool = {&TOOL_RECORD, 0, ConstItem::ITEM_PART_TYPE_SALVAGE, nullptr};
+    CharTest::CFakeItem* pick = NewItem(743, m_defs.Item(ConstItem::ITEM_TYPE_TOOL, &tool));
+    ASSERT_TRUE(m_inventory->AddInventoryItem(pick, 2, 0));
+    drop(pick, MOUSE_OP_EFFECT_APPLY);
+    EXPECT_EQ((std::vector<uint16_t>{CharClient::CHAR_CMSG_SALVAGE, CharClient::CHAR_CMSG_SALVAGE}), SentIds());
+}
