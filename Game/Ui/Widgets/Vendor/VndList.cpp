@@ -587,6 +587,15 @@ void CVndItemListFrame::OnItemMoved(CharClient::ICharacter*, uint32_t, uint32_t,
         Rebuild();
 }
 
+void CVndItemListFrame::OnItemsSwapped(CharClient::ICharacter*, uint32_t, uint32_t, uint32_t, uint32_t) {
+    if (SellSideNow())
+        Rebuild();
+}
+
+void CVndItemListFrame::OnBagChanged(CharClient::ICharacter* character, ItemClient::IItem*, uint32_t) {
+    OnItemAdded(character, nullptr, 0, 0, 0);
+}
+
 FrameId CVndItemListFrame::NeighbourGroup(int32_t group, uint32_t relation) const {
     const FrameId page = GetPage();
     int32_t key = group;

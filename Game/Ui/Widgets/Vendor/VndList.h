@@ -135,6 +135,8 @@ public:
     void OnItemAdded(CharClient::ICharacter*, ItemClient::IItem*, uint32_t, uint32_t, uint32_t) override;
     void OnItemRemoved(CharClient::ICharacter*, ItemClient::IItem* item, uint32_t, uint32_t) override;
     void OnItemMoved(CharClient::ICharacter*, uint32_t, uint32_t, uint32_t, uint32_t) override;
+    void OnItemsSwapped(CharClient::ICharacter*, uint32_t, uint32_t, uint32_t, uint32_t) override;
+    void OnBagChanged(CharClient::ICharacter* character, ItemClient::IItem* bagItem, uint32_t bagSlot) override;
     void OnLevelChanged(CharClient::ICharacter*, uint32_t) override;
     void OnEffectiveLevelChanged(CharClient::ICharacter*, uint32_t) override;
 

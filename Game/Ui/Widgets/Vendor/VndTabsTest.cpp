@@ -16,6 +16,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Vendor/VndGroup.h"
 #include "Engine/Frame/FrContent.h"
+#include "Engine/Frame/FrTestProcs.h"
 #include "Game/Ui/Widgets/Vendor/VndInt.h"
 #include "Game/Ui/Widgets/Vendor/VndList.h"
 #include "Game/Ui/Widgets/Vendor/VndTestSupport.h"
@@ -611,6 +612,108 @@ TEST_F(VndTabsTest, SellTabRowsAreNotMarkedRed) {
     EXPECT_TRUE(CVndItemListEntryFrame::FromFrameId(row)->GetFlags() & VENDOR_ROW_AFFORDABLE);
 }
 
+// Every rebuild empties the page; with a vendor the list then reports the
+// cleared selection and the rebuild, whatever its service built, and
+// without one it reports nothing.
+TEST_F(VndTabsTest, ListRebuildsByServiceAndReportsOnlyWithAVendor) {
+    GiveBags({20});
+    CharTest::CFakeItem* item = Valued(1, 10, 2);
+    m_instance.sellable = {item};
+    CEntry ware(m_defs.Material(), 5, 0);
+    m_instance.entries = {&ware, &ware};
+    CService sellMore, bagSlots, other;
+    sellMore.type = 5;
+    bagSlots.type = 3;
+    other.type = 6;
+    for (CService* s : {&sellMore, &bagSlots, &other}) {
+        s->tabs = {&m_coinTab};
+        m_instance.services.push_back(s);
+    }
+    m_instance.serviceType = 0;
+    FrTest::CProcs procs;
+    const FrameId holder = FrameCreate(parent, 0x30, 0, FrTest::CProcs::Proc(0), nullptr);
+    const FrameId listFrame = FrameCreate(holder, 0x30, 0, &VndItemListProc, nullptr);
+    CVndItemListFrame* list = CVndItemListFrame::FromFrameId(listFrame);
+    ASSERT_NE(nullptr, list);
+    const auto notices = [&procs] {
+        std::vector<uint32_t> ids;
+        for (const FrTest::CProcs::Entry& e : procs.m_log)
+            ids.push_back(e.notify.notifyId);
+        return ids;
+    };
+    const std::vector<uint32_t> reported = {VENDOR_LIST_NOTIFY_SELECTION, VENDOR_LIST_NOTIFY_REBUILT};
+    // Buy services list the wares by index, sell services the bags by
+    // position, and the last service lists nothing.
+    const struct {
+        uint32_t service;
+        std::vector<int32_t> keys;
+    } cases[] = {{0, {0, 1}}, {3, {0, 1}}, {2, {0}}, {5, {0}}, {6, {}}, {0, {0, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.service);
+        m_instance.serviceType = c.service;
+        procs.Watch({FRAME_MSG_CHILD_NOTIFY});
+        FrameSendMsg(listFrame, VENDOR_LIST_MSG_REBUILD, nullptr, nullptr);
+        EXPECT_EQ(c.keys, VndFrameListKeys(list->GetPage()));
+        EXPECT_EQ(reported, notices());
+    }
+    m_instance.entries.clear();
+    procs.Watch({FRAME_MSG_CHILD_NOTIFY});
+    FrameSendMsg(listFrame, VENDOR_LIST_MSG_REBUILD, nullptr, nullptr);
+    EXPECT_TRUE(VndFrameListKeys(list->GetPage()).empty());
+    EXPECT_EQ(reported, notices()) << "an empty tab still reports";
+    m_instance.entries = {&ware};
+    FrameSendMsg(listFrame, VENDOR_LIST_MSG_REBUILD, nullptr, nullptr);
+    m_vendor.active = nullptr;
+    procs.Watch({FRAME_MSG_CHILD_NOTIFY});
+    FrameSendMsg(listFrame, VENDOR_LIST_MSG_REBUILD, nullptr, nullptr);
+    EXPECT_TRUE(VndFrameListKeys(list->GetPage()).empty());
+    EXPECT_TRUE(notices().empty());
+    FrameDestroy(holder);
+}
+
+// Items gained and lost while the vendor is open reach the list: an
+// item-currency ware follows the player's count, and a sell list shows
+// the new item.
+TEST_F(VndTabsTest, ItemsGainedReachTheOpenList) {
+    GiveBags({20});
+    const Content::CItemDef* potion = m_defs.Item(ConstItem::ITEM_TYPE_CONSUMABLE, nullptr);
+    CEntry ware(potion, 1, VENDOR_CURRENCY_ITEM);
+    m_instance.entries = {&ware};
+    m_dialog = CtlDialogCreate(parent, 0x804, 49, 0, &VendorDialogProc, nullptr);
+    m_instance.Loaded(0, 1);
+    const FrameId buyTab = FrameGetChild(CtlDialogGetPageFrame(m_dialog), VENDOR_DIALOG_CHILD_PAGE);
+    CVndItemListFrame* list = CVndItemListFrame::FromFrameId(CtlDialogGetPageFrame(FrameGetChild(buyTab, 2)));
+    ASSERT_NE(nullptr, list);
+    const auto row = [&list] {
+        return CVndItemListEntryFrame::FromFrameId(CtlFrameListGetItemFrameId(list->GetPage(), 0));
+    };
+    ASSERT_NE(nullptr, row());
+    EXPECT_EQ(VENDOR_PRICE_RED, row()->GetPriceColor());
+    CharTest::CFakeItem* token = NewItem(1, m_itemTab.item);  // one of the tab's currency item
+    ASSERT_TRUE(m_inventory->AddInventoryItem(token, 3, 0));
+    EXPECT_EQ(VENDOR_PRICE_WHITE, row()->GetPriceColor());
+    EXPECT_TRUE(row()->GetFlags() & VENDOR_ROW_AFFORDABLE);
+    ASSERT_TRUE(m_inventory->RemoveItem(token));
+    EXPECT_EQ(VENDOR_PRICE_RED, row()->GetPriceColor());
+
+    m_instance.Loaded(2, 0);
+    const FrameId sellTab = FrameGetChild(CtlDialogGetPageFrame(m_dialog), VENDOR_DIALOG_CHILD_PAGE);
+    list = CVndItemListFrame::FromFrameId(CtlDialogGetPageFrame(FrameGetChild(sellTab, 0)));
+    ASSERT_NE(nullptr, list);
+    const auto sellRow = [&list](int32_t slot) {
+        const CVndItemListEntryHeaderedListFrame* group =
+            CVndItemListEntryHeaderedListFrame::FromFrameId(CtlFrameListGetItemFrameId(list->GetPage(), 0));
+        return group ? CtlFrameListGetItemFrameId(group->GetEntries(), slot) : 0;
+    };
+    EXPECT_EQ(0u, sellRow(7));
+    Content::CItemDef* def = m_defs.Material();
+    def->m_Value = 10;
+    CharTest::CFakeItem* gained = NewItem(2, def);
+    m_instance.sellable = {gained};
+    ASSERT_TRUE(m_inventory->AddInventoryItem(gained, 7, 0));
+    EXPECT_NE(0u, sellRow(7)) << "an item gained shows at once";
+}
+
 }  // namespace
 
 namespace {
@@ -827,6 +930,28 @@ TEST_F(VndSellListTest, RemovingTheSelectedItemMovesTheSelectionOn) {
     // before it.
     ASSERT_TRUE(m_inventory->RemoveItem(b));
     EXPECT_EQ(5, Selected());
+}
+
+// Moved or swapped items and a new bag rebuild the sell list, so that no
+// row stands for an item that left its slot.
+TEST_F(VndSellListTest, MovingItemsOrChangingBagsRebuilds) {
+    GiveBags({20});
+    CharTest::CFakeItem* sellable = Valued(1, 10, 2);
+    Valued(2, 10, 3);  // refused by the vendor
+    m_instance.sellable = {sellable};
+    OpenSell();
+    ASSERT_NE(nullptr, Row(0, 2));
+    ASSERT_TRUE(m_inventory->MoveItem(sellable, ConstItem::LOCATION_INVENTORY, 7));
+    EXPECT_EQ(nullptr, Row(0, 2));
+    EXPECT_NE(nullptr, Row(0, 7));
+    // A swap with the refused item.
+    ASSERT_TRUE(m_inventory->MoveItem(sellable, ConstItem::LOCATION_INVENTORY, 3));
+    EXPECT_EQ(nullptr, Row(0, 7)) << "the refused item now in slot 7 has no row";
+    EXPECT_NE(nullptr, Row(0, 3));
+    ASSERT_EQ(nullptr, Group(1));
+    ASSERT_TRUE(m_inventory->SetInventorySlotCount(40));
+    ASSERT_TRUE(m_inventory->SetBag(1, NewItem(501, m_defs.Bag(20))));
+    EXPECT_NE(nullptr, Group(1));
 }
 
 class VndGroupTest : public CtlTest::CFixture {};
