@@ -92,11 +92,15 @@ TEST_F(HudRemoteTest, TheTrayRestsDimAndComesUpWhileCalledFor) {
     EXPECT_GT(down, 0.5f);
     EXPECT_LT(down, 1.05f);
 
-    // A quick-launch flag calls for it too.
-    controller.SetAlertShown(true);
-    FadeTo(1.0f);
-    controller.SetAlertShown(false);
-    FadeTo(0.3f);
+    // Each quick-launch flag calls for it too.
+    using Set = void (Ui::CController::*)(bool);
+    for (Set set : {&Ui::CController::SetAlertShown, &Ui::CController::SetAnnouncementShown,
+                    &Ui::CController::SetLaunchButtonActive}) {
+        (controller.*set)(true);
+        EXPECT_LT(FadeTo(1.0f), 0.45f);
+        (controller.*set)(false);
+        FadeTo(0.3f);
+    }
 }
 
 // The game menu, hero and inventory windows call for the tray; any other
@@ -110,7 +114,7 @@ TEST_F(HudRemoteTest, TheMenuHeroAndInventoryWindowsCallForTheTray) {
         dialogs->DialogClosed(dialog);
         EXPECT_LT(FadeTo(0.3f), 1.05f) << dialog;
     }
-    for (uint32_t dialog : {1u, 17u, 19u, 25u, 27u, 31u}) {
+    for (uint32_t dialog : {1u, 17u, 19u, 25u, 27u, 31u, 32u, 36u, 50u}) {
         dialogs->DialogOpened(dialog);
         for (int i = 0; i < 10; ++i)
             Frame();
