@@ -13,6 +13,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionTestSupport.h"
+#include "Game/Ui/Services/DialogManager/DialogMgr.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/View/ViewFakeContext.h"
 #include "Tests/Support/FloatNear.h"
@@ -91,11 +92,46 @@ TEST_F(HudRemoteTest, TheTrayRestsDimAndComesUpWhileCalledFor) {
     EXPECT_GT(down, 0.5f);
     EXPECT_LT(down, 1.05f);
 
-    // A quick-launch flag calls for it too.
-    controller.SetAlertShown(true);
-    FadeTo(1.0f);
-    controller.SetAlertShown(false);
-    FadeTo(0.3f);
+    // Each quick-launch flag calls for it too.
+    using Set = void (Ui::CController::*)(bool);
+    for (Set set : {&Ui::CController::SetAlertShown, &Ui::CController::SetAnnouncementShown,
+                    &Ui::CController::SetLaunchButtonActive}) {
+        (controller.*set)(true);
+        EXPECT_LT(FadeTo(1.0f), 0.45f);
+        (controller.*set)(false);
+        FadeTo(0.3f);
+    }
+}
+
+// The game menu, hero and inventory windows call for the tray; any other
+// window neither calls for it nor restarts a fade that is running.
+TEST_F(HudRemoteTest, TheMenuHeroAndInventoryWindowsCallForTheTray) {
+    Make();
+    Ui::CDialogMgr* dialogs = UiGetDialogMgr();
+    for (uint32_t dialog : {uint32_t{DIALOG_GAME_MENU}, uint32_t{DIALOG_HERO}, uint32_t{DIALOG_INVENTORY}}) {
+        dialogs->DialogOpened(dialog);
+        EXPECT_LT(FadeTo(1.0f), 0.45f) << dialog;
+        dialogs->DialogClosed(dialog);
+        EXPECT_LT(FadeTo(0.3f), 1.05f) << dialog;
+    }
+    for (uint32_t dialog : {1u, 17u, 19u, 25u, 27u, 31u, 32u, 36u, 50u}) {
+        dialogs->DialogOpened(dialog);
+        for (int i = 0; i < 10; ++i)
+            Frame();
+        EXPECT_FLOAT_NEAR(0.3f, FrameGetOpacity(tray)) << dialog;
+        dialogs->DialogClosed(dialog);
+    }
+    Hover(true);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    const float rising = FrameGetOpacity(tray);
+    EXPECT_GT(rising, 0.35f);
+    dialogs->DialogOpened(DIALOG_COMMERCE);
+    dialogs->DialogClosed(DIALOG_COMMERCE);
+    EXPECT_GE(FrameGetOpacity(tray), rising - 1e-4f);
+    Frame();
+    EXPECT_GT(FrameGetOpacity(tray), rising);
+    Hover(false);
 }
 
 TEST_F(HudRemoteTest, ADownedCharacterKeepsTheTrayDim) {

@@ -3,7 +3,11 @@
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Controls/CtlImageList.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrImgList.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/Skillbar/Skillbar.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +33,16 @@ protected:
         return m_page;
     }
     FrameId Child(int32_t code) const { return FrameGetChild(m_page, code); }
+    // The coded text the countdown shows, and the one it should show.
+    std::u16string CountdownText() const {
+        TFArray<wchar> coded;
+        if (auto* text = CtlText::CCtlText::FromFrameId(Child(RECONNECT_CHILD_COUNTDOWN)))
+            text->GetCodedText(&coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    }
+    static std::u16string Shows(const wchar* minutes, const wchar* seconds) {
+        return TextEncodeIdArgs(COUNTDOWN_TEXT, {TextParamString(7, minutes), TextParamString(8, seconds)});
+    }
     void Press(FrameId button) {
         Mouse(button, FRAME_MSG_MOUSE_DOWN, 0, true, 1);
         Mouse(button, FRAME_MSG_MOUSE_UP, 0, true, 0);
@@ -45,11 +59,16 @@ TEST_F(ReconnectTest, TheCountdownHoldsTheFirstButtonForThreeSeconds) {
     EXPECT_FALSE(FrameIsEnabled(Child(RECONNECT_CHILD_FIRST)));
     EXPECT_TRUE(FrameIsEnabled(Child(RECONNECT_CHILD_SECOND)));
     EXPECT_EQ(-3, ReconnectGetCountdownSeconds(m_page));
+    EXPECT_EQ(Shows(u"00", u"03"), CountdownText());
     Frame();
-    ui.Advance(1.0f);
+    ui.Advance(0.5f);
+    EXPECT_EQ(Shows(u"00", u"03"), CountdownText());
+    ui.Advance(0.5f);
     EXPECT_EQ(-2, ReconnectGetCountdownSeconds(m_page));
+    EXPECT_EQ(Shows(u"00", u"02"), CountdownText());
     ui.Advance(1.0f);
     EXPECT_EQ(-1, ReconnectGetCountdownSeconds(m_page));
+    EXPECT_EQ(Shows(u"00", u"01"), CountdownText());
     EXPECT_NE(0u, Child(RECONNECT_CHILD_COUNTDOWN));
     EXPECT_FALSE(FrameIsEnabled(Child(RECONNECT_CHILD_FIRST)));
     ui.Advance(1.0f);
@@ -91,6 +110,14 @@ TEST_F(ReconnectTest, ThePageKeepsItsFixedLayout) {
     EXPECT_FLOAT_NEAR(160.0f, FrameGetPosition(Child(RECONNECT_CHILD_FIRST)).x);
     EXPECT_FLOAT_NEAR(280.0f, FrameGetPosition(Child(RECONNECT_CHILD_SECOND)).x);
     EXPECT_FLOAT_NEAR(120.0f, FrameGetSize(Child(RECONNECT_CHILD_SECOND)).x);
+
+    // The icon shows the second image of the dialog's list.
+    CtlImageListImage icon = {nullptr, -1};
+    FrameSendMsg(Child(RECONNECT_CHILD_ICON), CTL_IMAGE_LIST_MSG_GET_IMAGE, nullptr, &icon);
+    EXPECT_NE(nullptr, icon.imageList);
+    EXPECT_EQ(1, icon.imageIndex);
+    if (icon.imageList)
+        icon.imageList->Release();
 }
 
 }  // namespace
