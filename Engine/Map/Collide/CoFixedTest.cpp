@@ -630,10 +630,9 @@ TEST(CollideFixedSequence, AnObstacleTakesTheShapeOfItsNewVariant) {
                hit.kind == uint32_t(COLLIDE_LAYER_FIXED_MODEL);
     };
     EXPECT_FALSE(hitsBeside());
-    Physics::CBody* before = c->GetBody();
+    // The new body may take the old one's address; the ray tells them apart.
     c->SetSequence(0x77, 0);
     EXPECT_EQ(c->GetSequence(), 0x77u);
-    EXPECT_NE(c->GetBody(), before);
     EXPECT_TRUE(hitsBeside());
     c->Destroy();
     delete scene;
