@@ -557,6 +557,8 @@ const std::map<uint32_t, std::u16string>& DemoTexts() {
         {49346, u"In combat stance"},
         {49353, u"Your guild is already in a game."},
         {49354, u"<c=%str2%>%str1%</c>"},
+        {49224, u"Your pet guards you"},
+        {49287, u"Your pet attacks your foe"},
         {49366, u"Your hero's name"},
         {49369, u"Submit"},
         {49370, u"No"},
