@@ -47,6 +47,7 @@
 #include "Game/Portal/PortalModel.h"
 #include "Game/Vendor/VendorClientContext.h"
 #include "Game/Content/ConstKeys.h"
+#include "Game/Pref/Pref.h"
 #include "Game/Net/GcApi.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -2916,6 +2917,38 @@ TEST_F(CRoadTest, EveryWindowOfTheDemoFindsItsWordsAndArt) {
             });
             for (const std::string& action : cut)
                 ADD_FAILURE() << "the key list cuts the name of action " << action;
+            // A person binds a key: a click on a shown action that has none, a
+            // click in the capture box, J, Bind; the stored table has it.
+            auto page = [&] { return FrameGetChild(CtlDialogGetPageFrame(frame()), OPTION_DIALOG_CHILD_PAGE); };
+            uint32_t action = 0;
+            m_client.OnClient([&] {
+                const uint32_t* keys = PrefGetKeys();
+                const FrameId list = OptionControlsActionList(page());
+                Road::PixelRect view{};
+                if (!Road::FramePixelRect(FrameGetChild(page(), OPTION_CONTROLS_CHILD_ACTIONS), &view))
+                    return;
+                for (uint32_t id = CONST_ACTION_FIRST; id <= CONST_ACTION_LAST && !action; ++id) {
+                    Road::PixelRect entry{};
+                    if (!Road::FramePixelRect(CtlFrameListGetItemFrameId(list, static_cast<int32_t>(id)), &entry) ||
+                        entry.y0 < view.y0 || entry.y1 > view.y1)
+                        continue;
+                    if (std::find(keys, keys + CONST_KEY_BINDINGS, id) == keys + CONST_KEY_BINDINGS)
+                        action = id;
+                }
+            });
+            ASSERT_NE(0u, action) << "no shown action without a key";
+            EXPECT_TRUE(ClickOn([&] {
+                return CtlFrameListGetItemFrameId(OptionControlsActionList(page()), static_cast<int32_t>(action));
+            })) << "the action's entry";
+            EXPECT_TRUE(ClickOn([&] { return FrameGetChild(page(), OPTION_CONTROLS_CHILD_CAPTURE); }))
+                << "no capture box to click";
+            m_client.Press(SDLK_j);
+            EXPECT_TRUE(ClickOn([&] { return FrameGetChild(page(), OPTION_CONTROLS_CHILD_BIND); }))
+                << "Bind stayed disabled";
+            EXPECT_TRUE(m_client.Until([&] {
+                const uint32_t* keys = PrefGetKeys();
+                return std::find(keys, keys + CONST_KEY_BINDINGS, action) != keys + CONST_KEY_BINDINGS;
+            })) << "action " << action << " was not bound";
         }
         ScreenShows(window.name, {{"window", frame, 0.2}});
         m_client.OnClient([&] { (UiGetDialogMgr()->*window.toggle)(); });

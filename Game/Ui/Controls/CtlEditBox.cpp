@@ -158,11 +158,8 @@ int32_t Box(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2, FrameProc edit
         case FRAME_MSG_BUILD_CONTENT:
             if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>()) {
                 const FrameId edit = Edit(self);
-                const RectF r = {0.0f, 0.0f, rec->width, rec->height};
-                const bool lit = edit && FrameHasFocus(edit) && !ReadOnly(edit);
-                CtlDialogAddArt(self, {0, {lit ? CTL_EDIT_BOX_ART_FOCUSED : CTL_EDIT_BOX_ART_BACKGROUND}, 1,
-                                       UI_SHADER_TEXTURED, {1.0f, 1.0f}, r, 0xFFFFFFFF, {FULL}, nullptr, nullptr});
-                UiArtDrawEdgeBands(self, r, 1, 0xFF000000u);
+                CtlEditBoxAddBackground(self, {0.0f, 0.0f, rec->width, rec->height},
+                                        edit && FrameHasFocus(edit) && !ReadOnly(edit));
             }
             return 0;
         default:
@@ -274,6 +271,12 @@ int32_t CtlEditBoxAutoCompleteProc(const FrameMsgHdr& hdr, FrameParam p1, FrameP
         return 0;
     }
     return Box(hdr, p1, p2, CtlEditAutoCompleteProc);
+}
+
+void CtlEditBoxAddBackground(FrameId frame, const RectF& rect, bool lit) {
+    CtlDialogAddArt(frame, {0, {lit ? CTL_EDIT_BOX_ART_FOCUSED : CTL_EDIT_BOX_ART_BACKGROUND}, 1, UI_SHADER_TEXTURED,
+                            {1.0f, 1.0f}, rect, 0xFFFFFFFF, {FULL}, nullptr, nullptr});
+    UiArtDrawEdgeBands(frame, rect, 1, 0xFF000000u);
 }
 
 int32_t CtlEditBoxChildProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {

@@ -9,6 +9,7 @@
 // input-method candidate and reading windows. The auto-complete list
 // stands on a dark popup with the game's entry highlight.
 
+#include "Core/Basics/Vector.h"
 #include "Engine/Frame/Frame.h"
 
 constexpr int32_t CTL_EDIT_BOX_CHILD_EDIT = 0;
@@ -38,6 +39,8 @@ enum : uint32_t {
 };
 
 int32_t CtlEditBoxProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// The box's framed background over the rect, lit while its edit takes input.
+void CtlEditBoxAddBackground(FrameId frame, const RectF& rect, bool lit);
 // The same over the auto-complete edit.
 int32_t CtlEditBoxAutoCompleteProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // Added to the wrapped edit.

@@ -2,6 +2,7 @@
 
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlDropList.h"
+#include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlView.h"
@@ -15,6 +16,7 @@
 #include "Game/Ui/Controls/CtlBtnStandard.h"
 #include "Game/Ui/Widgets/Common/WidgetLayout.h"
 #include "Game/Ui/Controls/CtlDropListSkin.h"
+#include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Controls/CtlScrollSkin.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Controls/UiArt.h"
@@ -61,6 +63,8 @@ constexpr uint32_t CAPTURE_FIRST_REGISTERED = 32;
 constexpr uint32_t CAPTURE_LAST_REGISTERED = 43;
 constexpr uint32_t CAPTURE_KEY_FLAGS = 4;
 constexpr int32_t NO_KEY = -1;
+// Round the capture box's line.
+constexpr float CAPTURE_MARGIN = 3.0f;
 
 constexpr float ENTRY_KEY_WIDTH = 100.0f;
 constexpr float ENTRY_GAP = 5.0f;
@@ -107,7 +111,7 @@ int32_t ShownKey(FrameId box) {
 
 void ShowKey(FrameId box, int32_t key) {
     FrameSetUserData(box, reinterpret_cast<void*>(static_cast<uintptr_t>(key + 1)));
-    CtlTextSetText(box, key == NO_KEY ? u"" : ConstKeyGetText(static_cast<uint32_t>(key)));
+    CtlEditSetText(box, key == NO_KEY ? u"" : ConstKeyGetText(static_cast<uint32_t>(key)));
 }
 
 void RegisterCaptureKeys(FrameId box, bool on) {
@@ -124,7 +128,7 @@ void RegisterCaptureKeys(FrameId box, bool on) {
 int32_t OptionKeyCaptureProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     switch (hdr.msgId) {
         case FRAME_MSG_CLASS_INFO:
-            return Ctl::AnswerBase(p1, CtlTextProc);
+            return Ctl::AnswerBase(p1, CtlEditProc);
         case FRAME_MSG_CREATE:
             FrameMouseEnable(hdr.frameId, FRAME_MOUSE_ENABLE_LEFT);
             break;
@@ -133,7 +137,22 @@ int32_t OptionKeyCaptureProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p
             break;
         case FRAME_MSG_FOCUS:
             RegisterCaptureKeys(hdr.frameId, p1.Value() != 0);
+            FrameInvalidateContent(hdr.frameId);
             break;
+        case FRAME_MSG_BUILD_CONTENT:
+            // The game's edit box look under the edit's text.
+            if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
+                CtlEditBoxAddBackground(hdr.frameId, {0.0f, 0.0f, rec->width, rec->height},
+                                        FrameHasFocus(hdr.frameId));
+            break;
+        case FRAME_MSG_NATIVE_SIZE: {
+            // The edit's line with the box's margins round it.
+            const int32_t result = FrameDefProc(hdr, p1, p2);
+            if (const FrameNativeSizeRec* query = p1.As<const FrameNativeSizeRec>(); query && query->nativeSize)
+                *query->nativeSize = {query->nativeSize->x + 2.0f * CAPTURE_MARGIN,
+                                      query->nativeSize->y + 2.0f * CAPTURE_MARGIN};
+            return result;
+        }
         case FRAME_MSG_CHAR:
             return 1;
         case FRAME_MSG_KEY_DOWN: {
@@ -144,15 +163,16 @@ int32_t OptionKeyCaptureProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p
             const bool showing = ShownKey(hdr.frameId) != NO_KEY;
             if (key == KEY_NEVER)
                 return 1;
+            // Passed on to the keys' normal handling, not to the edit.
             if (showing && (key == KEY_TAB || key == KEY_ENTER || key == KEY_ESCAPE))
-                break;
+                return 0;
             if (showing && key == KEY_CLEAR) {
                 ShowKey(hdr.frameId, NO_KEY);
                 FrameNotifyParent(hdr.frameId, OPTION_CONTROLS_NOTIFY_KEY, static_cast<uint32_t>(NO_KEY), nullptr);
                 return 1;
             }
             if (key >= CONST_KEY_BINDINGS)
-                break;
+                return 0;
             ShowKey(hdr.frameId, static_cast<int32_t>(key));
             FrameNotifyParent(hdr.frameId, OPTION_CONTROLS_NOTIFY_KEY, key, nullptr);
             return 1;

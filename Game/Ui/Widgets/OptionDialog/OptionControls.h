@@ -28,7 +28,8 @@ constexpr uint32_t ACTION_ENTRY_NOTIFY_CLICKED = 5;
 // The action id of an entry without one.
 constexpr uint32_t ACTION_ENTRY_NONE = 117;
 
-// The key capture box: ignores typed text and reports the keys pressed in it.
+// The key capture box: an edit in the game's edit box look that ignores typed
+// text and reports the keys pressed in it.
 int32_t OptionKeyCaptureProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The key the capture box shows; -1 when empty.
 int32_t OptionKeyCaptureGetKey(FrameId box);

@@ -316,16 +316,20 @@ protected:
         texts[TEXT_LITERAL] = u"%str1%";
         return texts;
     }
+    // The dialog placed at 800 x 400 with its texts decoded and laid out.
+    void LayOut() {
+        FrameSetPlacement(m_dialog, {0, 0}, {800, 400});
+        for (int i = 0; i < 4; ++i) {
+            Decode();
+            Frame();
+        }
+    }
 };
 
 // The actions' list is taller than a page of a few hundred units: it
 // scrolls in a view that stays inside the page, with a bar.
 TEST_F(OptionControlsTextTest, TheActionListScrollsInsideThePage) {
-    FrameSetPlacement(m_dialog, {0, 0}, {800, 400});
-    for (int i = 0; i < 4; ++i) {
-        Decode();
-        Frame();
-    }
+    LayOut();
     const FrameId view = Child(OPTION_CONTROLS_CHILD_ACTIONS);
     const RectF page = FrameGetRect(Page()), shown = FrameGetRect(view);
     ASSERT_GT(shown.y1 - shown.y0, 0.0f);
@@ -335,6 +339,25 @@ TEST_F(OptionControlsTextTest, TheActionListScrollsInsideThePage) {
     ASSERT_NE(0u, list);
     EXPECT_GT(FrameGetSize(list).y, shown.y1 - shown.y0);
     EXPECT_EQ(1u, CtlViewGetScrollData(view).present);
+}
+
+// The capture box is a box a player sees and clicks: empty, it still takes
+// a line's height between the binding text and Bind, and a click gives it
+// the keyboard focus.
+TEST_F(OptionControlsTextTest, TheEmptyCaptureBoxHasALinesHeightAndAClickFocusesIt) {
+    LayOut();
+    const FrameId box = Child(OPTION_CONTROLS_CHILD_CAPTURE);
+    ASSERT_EQ(-1, OptionKeyCaptureGetKey(box));
+    const RectF shown = FrameGetRect(box);
+    const RectF binding = FrameGetRect(Child(OPTION_CONTROLS_CHILD_KEY_BINDING));
+    const RectF bind = FrameGetRect(Child(OPTION_CONTROLS_CHILD_BIND));
+    EXPECT_GE(shown.y1 - shown.y0, 10.0f);
+    EXPECT_GT(shown.x1 - shown.x0, 50.0f);
+    // Rows run down the page: y grows upwards.
+    EXPECT_LE(shown.y1, binding.y0 + 0.5f);
+    EXPECT_GE(shown.y0, bind.y1 - 0.5f);
+    Click(box);
+    EXPECT_TRUE(FrameHasFocus(box));
 }
 
 TEST_F(OptionControlsTest, BindingAKeyOfAnotherActionMovesIt) {
