@@ -129,6 +129,8 @@ constexpr uint32_t ATTITUDE_FRIENDLY = 0;
 constexpr uint32_t ATTITUDE_HOSTILE = 1;
 constexpr uint32_t MSG_INVENTORY_REMOVE = 0x64;
 constexpr uint32_t MSG_ITEM_DESTROY = 0x14f;
+// The client throws an item away: {item, quantity}.
+constexpr uint32_t MSG_ITEM_DISCARD = 0x1e;
 // The objective tracker's counter and its count.
 constexpr uint32_t MSG_OBJECTIVE_COUNTER = 0x199;
 constexpr uint32_t MSG_OBJECTIVE_COUNT = 0x198;
@@ -566,6 +568,32 @@ std::vector<std::vector<uint8_t>> VendorSell(DemoWorld* world, const Peers::GcWi
     }
     DemoLog(state, "game: the sale of item %u, which the hero does not carry, is refused", itemId);
     return {VendorDone(transId, VENDOR_REFUSED)};
+}
+
+// The hero throws away {item, quantity} of its pack: the whole of it leaves
+// the pack and is no more; part of a stack leaves the rest.
+std::vector<std::vector<uint8_t>> DiscardItem(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t itemId = msg.U32(0), quantity = msg.U32(1);
+    for (auto it = world->pack.begin(); it != world->pack.end(); ++it) {
+        if (it->itemId != itemId)
+            continue;
+        if (quantity == 0 || quantity > it->quantity) {
+            DemoLog(state, "game: %u of item %u, which holds %u, cannot be thrown away", quantity, itemId,
+                    it->quantity);
+            return {};
+        }
+        if (quantity < it->quantity) {
+            it->quantity -= quantity;
+            DemoLog(state, "game: %u of item %u thrown away, %u left", quantity, itemId, it->quantity);
+            return {Peers::CGcMsgBuilder(MSG_ITEM_QUANTITY).U32(itemId).U32(it->quantity).Bytes()};
+        }
+        world->pack.erase(it);
+        DemoLog(state, "game: item %u thrown away", itemId);
+        return {Peers::CGcMsgBuilder(MSG_INVENTORY_REMOVE).U32(ROAD_AGENT_ID).U32(itemId).Bytes(),
+                Peers::CGcMsgBuilder(MSG_ITEM_DESTROY).U32(itemId).Bytes()};
+    }
+    DemoLog(state, "game: item %u, which the hero does not carry, cannot be thrown away", itemId);
+    return {};
 }
 
 // The mail's requests: the attached potion taken joins the pack's potions,
@@ -1306,6 +1334,7 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
                 world.vendorOpen = false;
                 answer = {Peers::CGcMsgBuilder(MSG_VENDOR_CLOSED).U32(Demo::VENDOR_AGENT).Bytes()};
                 break;
+            case MSG_ITEM_DISCARD: answer = DiscardItem(&world, msg, m_demo); break;
             case MSG_MAIL_TAKE:
             case MSG_MAIL_DELETE: answer = MailRequest(&world, msg, m_demo); break;
             case MSG_MAIL_READ:

@@ -4378,7 +4378,8 @@ float CameraDistance() {
 // Tab selects a wolf, Ctrl+T calls it, and T selects the called one again
 // after another was selected; the HUD's PvP tray button opens its window; a
 // right-click on Mara opens her wares, and a right-click on the ore in the
-// inventory then offers Sell, whose choice sells it; a right-click on Brin
+// inventory then offers Sell, whose choice sells it, and the potions'
+// Destroy, confirmed, throws them away; a right-click on Brin
 // in the party and on an equipment slot of the hero sheet opens their menus.
 // The turns and the walk come last: which wolves Tab finds and what stands
 // behind the hero depend on how far A and D turned it.
@@ -4492,6 +4493,19 @@ TEST_F(CRoadTest, TheReadmesControlsAnswerInTheDemoWorld) {
         return !now.pending && now.ore == 0 && now.coins == purse.coins + ores * Demo::ItemValue(Demo::ITEM_ORE);
     })) << "Sell did not sell the ore for its worth";
     EXPECT_TRUE(m_client.Until([] { return MenuEntriesShown().empty(); })) << "the menu stayed after its choice";
+
+    // The potions' menu offers Destroy, which asks first; confirmed, the
+    // potions leave the pack.
+    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(InventorySlotOf(Demo::ITEM_POTION), &sx, &sy); }))
+        << "the inventory shows no potions";
+    m_client.ClickButton(sx, sy, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(ClickOn([] { return MenuEntryReading(u"Destroy"); })) << "the potions' menu offers no Destroy";
+    const auto destroyBox = [] {
+        return FrameGetChild(InventorySlotOf(Demo::ITEM_POTION), Ui::Inventory::ITEM_SLOT_CHILD_DESTROY_BOX);
+    };
+    ASSERT_TRUE(ClickOn(BoxPart(destroyBox, CTL_MESSAGE_BOX_CHILD_BTN_1))) << "Destroy asked nothing";
+    EXPECT_TRUE(m_client.Until([] { return !HeroItem(Demo::ITEM_POTION) && !InventorySlotOf(Demo::ITEM_POTION); }))
+        << "the potions destroyed stayed in the pack";
 
     // Escape closes the inventory and Mara's window, which lie over the
     // party column.
