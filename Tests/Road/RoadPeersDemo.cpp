@@ -129,8 +129,9 @@ constexpr uint32_t ATTITUDE_FRIENDLY = 0;
 constexpr uint32_t ATTITUDE_HOSTILE = 1;
 constexpr uint32_t MSG_INVENTORY_REMOVE = 0x64;
 constexpr uint32_t MSG_ITEM_DESTROY = 0x14f;
-// The client throws an item away: {item, quantity}.
+// The client throws an item away {item, quantity}, or uses one {item}.
 constexpr uint32_t MSG_ITEM_DISCARD = 0x1e;
+constexpr uint32_t MSG_ITEM_USE = 0x27;
 // The objective tracker's counter and its count.
 constexpr uint32_t MSG_OBJECTIVE_COUNTER = 0x199;
 constexpr uint32_t MSG_OBJECTIVE_COUNT = 0x198;
@@ -165,6 +166,14 @@ constexpr uint32_t MSG_MAIL_REMOVED = 0x15d;
 constexpr uint32_t MSG_MAIL_TAKEN = 0x15f;
 constexpr uint32_t MSG_MAIL_RESPONSE = 0x160;
 constexpr uint32_t MSG_MAIL_READ = 0x5d;
+// The client writes a mail: each attached item, the body, then the mail
+// {request, recipient's id, name, subject, coins}.
+constexpr uint32_t MSG_MAIL_ATTACH = 0x64;
+constexpr uint32_t MSG_MAIL_WRITE_BODY = 0x65;
+constexpr uint32_t MSG_MAIL_SEND = 0x66;
+// A mail request's response: 0 is done, anything else a failure.
+constexpr uint32_t MAIL_DONE = 0;
+constexpr uint32_t MAIL_REFUSED = 1;
 // The hero's word, once defeated, that it wants to rise again.
 constexpr uint32_t MSG_DEFEATED_REQUEST = 0x3e;
 // The life signals of a character: its death {kind, value, other, skill,
@@ -191,6 +200,8 @@ constexpr uint32_t INVENTORY_SLOTS = 20;
 constexpr uint32_t HERO_COINS = 1250;
 constexpr float HERO_HEALTH = 500.0f;
 constexpr float WOLF_HEALTH = 120.0f;
+// What a health potion gives back.
+constexpr float POTION_HEALTH = 150.0f;
 // The wolves stand round the start, far enough that no collider overlaps
 // another: the hero walks freely from where it enters.
 constexpr float WOLF_DISTANCE = 90.0f;
@@ -344,6 +355,8 @@ struct DemoWorld {
     size_t whispersHeard = 0;
     bool vendorOpen = false;
     bool mailTaken = false;
+    // The items attached to the mail being written.
+    std::vector<uint32_t> mailAttached;
     bool mailRead = false;
     bool heroDead = false;
     // The risen hero's health is told once its revival has run.
@@ -570,30 +583,91 @@ std::vector<std::vector<uint8_t>> VendorSell(DemoWorld* world, const Peers::GcWi
     return {VendorDone(transId, VENDOR_REFUSED)};
 }
 
-// The hero throws away {item, quantity} of its pack: the whole of it leaves
-// the pack and is no more; part of a stack leaves the rest.
+// A mail request's response.
+std::vector<uint8_t> MailResponse(uint32_t requestId, uint32_t result) {
+    return Peers::CGcMsgBuilder(MSG_MAIL_RESPONSE).U32(requestId).U8(result).U32(0).Bytes();
+}
+
+// The pack's item of that instance, or the pack's end.
+std::vector<DemoWorld::PackItem>::iterator PackItemOf(DemoWorld* world, uint32_t itemId) {
+    return std::find_if(world->pack.begin(), world->pack.end(),
+                        [itemId](const DemoWorld::PackItem& held) { return held.itemId == itemId; });
+}
+
+// Takes quantity (1 to all it holds) of the pack's item away: the whole of
+// it leaves the pack and is no more; part of a stack leaves the rest.
+std::vector<std::vector<uint8_t>> TakeFromPack(DemoWorld* world, std::vector<DemoWorld::PackItem>::iterator held,
+                                               uint32_t quantity) {
+    const uint32_t itemId = held->itemId;
+    if (quantity < held->quantity) {
+        held->quantity -= quantity;
+        return {Peers::CGcMsgBuilder(MSG_ITEM_QUANTITY).U32(itemId).U32(held->quantity).Bytes()};
+    }
+    world->pack.erase(held);
+    return {Peers::CGcMsgBuilder(MSG_INVENTORY_REMOVE).U32(ROAD_AGENT_ID).U32(itemId).Bytes(),
+            Peers::CGcMsgBuilder(MSG_ITEM_DESTROY).U32(itemId).Bytes()};
+}
+
+// The hero throws away {item, quantity} of its pack.
 std::vector<std::vector<uint8_t>> DiscardItem(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
     const uint32_t itemId = msg.U32(0), quantity = msg.U32(1);
-    for (auto it = world->pack.begin(); it != world->pack.end(); ++it) {
-        if (it->itemId != itemId)
-            continue;
-        if (quantity == 0 || quantity > it->quantity) {
-            DemoLog(state, "game: %u of item %u, which holds %u, cannot be thrown away", quantity, itemId,
-                    it->quantity);
-            return {};
-        }
-        if (quantity < it->quantity) {
-            it->quantity -= quantity;
-            DemoLog(state, "game: %u of item %u thrown away, %u left", quantity, itemId, it->quantity);
-            return {Peers::CGcMsgBuilder(MSG_ITEM_QUANTITY).U32(itemId).U32(it->quantity).Bytes()};
-        }
-        world->pack.erase(it);
-        DemoLog(state, "game: item %u thrown away", itemId);
-        return {Peers::CGcMsgBuilder(MSG_INVENTORY_REMOVE).U32(ROAD_AGENT_ID).U32(itemId).Bytes(),
-                Peers::CGcMsgBuilder(MSG_ITEM_DESTROY).U32(itemId).Bytes()};
+    const auto held = PackItemOf(world, itemId);
+    if (held == world->pack.end()) {
+        DemoLog(state, "game: item %u, which the hero does not carry, cannot be thrown away", itemId);
+        return {};
     }
-    DemoLog(state, "game: item %u, which the hero does not carry, cannot be thrown away", itemId);
-    return {};
+    if (quantity == 0 || quantity > held->quantity) {
+        DemoLog(state, "game: %u of item %u, which holds %u, cannot be thrown away", quantity, itemId, held->quantity);
+        return {};
+    }
+    DemoLog(state, "game: %u of item %u thrown away", quantity, itemId);
+    return TakeFromPack(world, held, quantity);
+}
+
+// The hero uses an item of its pack: a health potion gives health back, up
+// to the full, and is gone; nothing else has a use here.
+std::vector<std::vector<uint8_t>> UseItem(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t itemId = msg.U32(0);
+    const auto held = PackItemOf(world, itemId);
+    if (held == world->pack.end() || held->defId != Demo::ITEM_POTION || world->heroDead) {
+        DemoLog(state, "game: item %u has no use now", itemId);
+        return {};
+    }
+    world->heroHealth = std::fmin(HERO_HEALTH, world->heroHealth + POTION_HEALTH);
+    DemoLog(state, "game: the hero drinks a potion; health %.0f", static_cast<double>(world->heroHealth));
+    std::vector<std::vector<uint8_t>> out = TakeFromPack(world, held, 1);
+    out.push_back(HealthValue(ROAD_AGENT_ID, world->heroHealth).Bytes());
+    return out;
+}
+
+// A mail the hero sends to one of the demo's players: its attached items
+// leave the pack and its coins the purse. To anyone else it is refused and
+// nothing leaves.
+std::vector<std::vector<uint8_t>> MailSend(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t requestId = msg.U32(0), coins = msg.U32(4);
+    const std::u16string to = msg.Text(2);
+    std::vector<uint32_t> attached;
+    attached.swap(world->mailAttached);
+    const auto response = [requestId](uint32_t result) { return MailResponse(requestId, result); };
+    const bool known = to == Demo::PARTY_NAME || to == Demo::OTHER_NAME;
+    bool carried = coins <= world->coins;
+    for (const uint32_t itemId : attached)
+        carried = carried && PackItemOf(world, itemId) != world->pack.end();
+    if (!known || !carried) {
+        DemoLog(state, "game: a mail to %s is refused", known ? "a player" : "someone the demo does not know");
+        return {response(MAIL_REFUSED)};
+    }
+    std::vector<std::vector<uint8_t>> out;
+    for (const uint32_t itemId : attached)
+        if (const auto held = PackItemOf(world, itemId); held != world->pack.end())
+            Append(&out, TakeFromPack(world, held, held->quantity));
+    if (coins) {
+        world->coins -= coins;
+        out.push_back(Coins(*world));
+    }
+    DemoLog(state, "game: a mail with %zu items and %u coins is sent", attached.size(), coins);
+    out.push_back(response(MAIL_DONE));
+    return out;
 }
 
 // The mail's requests: the attached potion taken joins the pack's potions,
@@ -601,27 +675,25 @@ std::vector<std::vector<uint8_t>> DiscardItem(DemoWorld* world, const Peers::GcW
 std::vector<std::vector<uint8_t>> MailRequest(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
     const uint32_t parcel = msg.U32(0);
     const uint32_t requestId = msg.id == MSG_MAIL_TAKE ? msg.U32(2) : msg.U32(1);
-    auto response = [requestId](uint32_t result) {
-        return Peers::CGcMsgBuilder(MSG_MAIL_RESPONSE).U32(requestId).U8(result).U32(0).Bytes();
-    };
+    const auto response = [requestId](uint32_t result) { return MailResponse(requestId, result); };
     std::vector<std::vector<uint8_t>> out;
     if (parcel != MAIL_PARCEL) {
         DemoLog(state, "game: mail request %u for parcel %u, which there is not, is refused", msg.id, parcel);
-        return {response(VENDOR_REFUSED)};
+        return {response(MAIL_REFUSED)};
     }
     if (msg.id == MSG_MAIL_DELETE) {
         DemoLog(state, "game: the mail is deleted");
-        return {Peers::CGcMsgBuilder(MSG_MAIL_REMOVED).U32(parcel).Bytes(), response(VENDOR_DONE)};
+        return {Peers::CGcMsgBuilder(MSG_MAIL_REMOVED).U32(parcel).Bytes(), response(MAIL_DONE)};
     }
     if (world->mailTaken || msg.U32(1) != MAIL_ITEM)
-        return {response(VENDOR_REFUSED)};
+        return {response(MAIL_REFUSED)};
     out = PackItems(world, {Demo::ITEM_POTION, MSG_ITEM_STACK, IN_PACK, 1});
     if (out.empty())
-        return {response(VENDOR_REFUSED)};
+        return {response(MAIL_REFUSED)};
     world->mailTaken = true;
     DemoLog(state, "game: the mail's potion is taken");
     out.insert(out.begin(), Peers::CGcMsgBuilder(MSG_MAIL_TAKEN).U32(parcel).U32(MAIL_ITEM).Bytes());
-    out.push_back(response(VENDOR_DONE));
+    out.push_back(response(MAIL_DONE));
     return out;
 }
 
@@ -1335,6 +1407,10 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
                 answer = {Peers::CGcMsgBuilder(MSG_VENDOR_CLOSED).U32(Demo::VENDOR_AGENT).Bytes()};
                 break;
             case MSG_ITEM_DISCARD: answer = DiscardItem(&world, msg, m_demo); break;
+            case MSG_ITEM_USE: answer = UseItem(&world, msg, m_demo); break;
+            case MSG_MAIL_ATTACH: world.mailAttached.push_back(msg.U32(0)); break;
+            case MSG_MAIL_WRITE_BODY: break;
+            case MSG_MAIL_SEND: answer = MailSend(&world, msg, m_demo); break;
             case MSG_MAIL_TAKE:
             case MSG_MAIL_DELETE: answer = MailRequest(&world, msg, m_demo); break;
             case MSG_MAIL_READ:

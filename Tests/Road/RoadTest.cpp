@@ -81,6 +81,8 @@
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/Inventory/InvPage.h"
 #include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
+#include "Game/Ui/Widgets/MailDialog/MailDialog.h"
+#include "Game/Ui/Widgets/Money/ErrorResponse.h"
 #include "Game/Ui/Widgets/Inventory/InvView.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionControls.h"
 #include "Game/Ui/Widgets/OptionDialog/OptionDialog.h"
@@ -363,6 +365,12 @@ std::function<FrameId()> HudPart(int32_t code) {
 
 // A part of a message box that the frame holds as its dialog, or as its
 // first child's.
+// The mail requests' responses, in order.
+struct CMailResponses final : MailClient::IContextNotify {
+    void MailResponse(uint32_t, uint32_t response, uint32_t) override { responses.push_back(response); }
+    std::vector<uint32_t> responses;
+};
+
 std::function<FrameId()> BoxPart(std::function<FrameId()> holder, int32_t part) {
     return [holder, part]() -> FrameId {
         const FrameId frame = holder();
@@ -2040,8 +2048,11 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
     EXPECT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR) == 0; }))
         << "the vendor's window stayed open once the vendor closed";
 
-    // Brin's mail read, and its potion taken into the pack.
+    // Brin's mail read, and its potion taken into the pack: the request is
+    // answered as done.
     const Purse beforeMail = PurseOf();
+    CMailResponses responses;
+    ASSERT_TRUE(m_client.OnClient([&responses] { MailClientContext()->AddNotify(&responses); }));
     ASSERT_TRUE(m_client.OnClient([] {
         MailClient::IContext* mail = MailClientContext();
         if (MailClient::IParcel* parcel = mail && mail->GetParcelCount() ? mail->GetParcelByIndex(0) : nullptr) {
@@ -2057,6 +2068,9 @@ TEST_F(CRoadTest, TheDemoServersServeOneLogInAfterAnother) {
         return parcel && (parcel->GetFlags() & MailClient::PARCEL_FLAG_READ) && parcel->GetItemCount() == 0 &&
                now.potions == beforeMail.potions + 1 && now.used == beforeMail.used;
     })) << "the mail was not read or its potion not taken onto the potions";
+    EXPECT_TRUE(m_client.Until([&] { return !responses.responses.empty(); })) << "taking the potion got no answer";
+    m_client.OnClient([&responses] { MailClientContext()->RemoveNotify(&responses); });
+    EXPECT_EQ(std::vector<uint32_t>{MailClient::MAIL_RESPONSE_SUCCESS}, responses.responses);
     auto sayLines = [] {
         ChatClient::IContext* chat = ChatClientContext();
         ChatClient::IChannel* say = chat ? chat->GetStaticChannel(CHAT_CHANNEL_SAY) : nullptr;
@@ -4378,8 +4392,9 @@ float CameraDistance() {
 // Tab selects a wolf, Ctrl+T calls it, and T selects the called one again
 // after another was selected; the HUD's PvP tray button opens its window; a
 // right-click on Mara opens her wares, and a right-click on the ore in the
-// inventory then offers Sell, whose choice sells it, and the potions'
-// Destroy, confirmed, throws them away; a right-click on Brin
+// inventory then offers Sell, whose choice sells it, and the potions' Use
+// drinks one and their Destroy, confirmed, throws them away; a right-click
+// on Brin
 // in the party and on an equipment slot of the hero sheet opens their menus.
 // The turns and the walk come last: which wolves Tab finds and what stands
 // behind the hero depend on how far A and D turned it.
@@ -4494,10 +4509,16 @@ TEST_F(CRoadTest, TheReadmesControlsAnswerInTheDemoWorld) {
     })) << "Sell did not sell the ore for its worth";
     EXPECT_TRUE(m_client.Until([] { return MenuEntriesShown().empty(); })) << "the menu stayed after its choice";
 
-    // The potions' menu offers Destroy, which asks first; confirmed, the
-    // potions leave the pack.
-    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(InventorySlotOf(Demo::ITEM_POTION), &sx, &sy); }))
-        << "the inventory shows no potions";
+    // The potions' menu offers Use: one potion is drunk. Then Destroy,
+    // which asks first; confirmed, the potions leave the pack.
+    const auto potionSlot = [&] { return Road::FrameCenterPixel(InventorySlotOf(Demo::ITEM_POTION), &sx, &sy); };
+    ASSERT_TRUE(m_client.Until(potionSlot)) << "the inventory shows no potions";
+    const uint32_t potions = PurseOf().potions;
+    ASSERT_GT(potions, 1u);
+    m_client.ClickButton(sx, sy, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(ClickOn([] { return MenuEntryReading(u"Use"); })) << "the potions' menu offers no Use";
+    EXPECT_TRUE(m_client.Until([&] { return PurseNow().potions == potions - 1; })) << "Use drank no potion";
+    ASSERT_TRUE(m_client.Until(potionSlot));
     m_client.ClickButton(sx, sy, SDL_BUTTON_RIGHT);
     ASSERT_TRUE(ClickOn([] { return MenuEntryReading(u"Destroy"); })) << "the potions' menu offers no Destroy";
     const auto destroyBox = [] {
@@ -4630,6 +4651,59 @@ TEST_F(CRoadTest, TheReadmesControlsAnswerInTheDemoWorld) {
     m_client.Release(SDLK_s);
     EXPECT_TRUE(walked) << "S did not walk the hero: " << std::hypot(at.x - start.x, at.y - start.y);
     EXPECT_LT((at.x - start.x) * ahead.x + (at.y - start.y) * ahead.y, 0.0f) << "S walked the hero forward";
+}
+
+// The ore's Send by Mail opens the mail with the ore attached. Sent to
+// someone the demo does not know, it is refused and the ore stays; sent to
+// Cato, it goes and the ore leaves the pack.
+TEST_F(CRoadTest, AnItemSentByMailLeavesThePack) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    CMailResponses mail;
+    ASSERT_TRUE(m_client.OnClient([&mail] { MailClientContext()->AddNotify(&mail); }));
+    m_client.Press(SDLK_i);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(InventorySlotOf(Demo::ITEM_ORE), &x, &y); }))
+        << "the inventory shows no ore";
+    m_client.ClickButton(x, y, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(ClickOn([] { return MenuEntryReading(u"Send by Mail"); })) << "the ore's menu offers no Send by Mail";
+    const auto compose = [](int32_t code) {
+        return [code] {
+            const FrameId dialog = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_MAIL);
+            if (!dialog)
+                return FrameId{0};
+            return FrameGetChild(FrameGetChild(CtlDialogGetPageFrame(dialog), Ui::Mail::MAIL_CHILD_COMPOSE), code);
+        };
+    };
+    const auto send = [&](const char* to, size_t responses) {
+        EXPECT_TRUE(ClickOn(compose(Ui::Mail::COMPOSE_CHILD_RECIPIENT))) << "no recipient field";
+        m_client.Type(to);
+        EXPECT_TRUE(ClickOn(compose(Ui::Mail::COMPOSE_CHILD_SEND))) << "Send cannot be pressed";
+        return m_client.Until([&] { return mail.responses.size() == responses; });
+    };
+    // Each answer shows in a box that Accept closes.
+    const auto accept = [&] {
+        return ClickOn(BoxPart(compose(Ui::Mail::COMPOSE_CHILD_ERROR), ERROR_RESPONSE_CHILD_BUTTON)) &&
+               m_client.Until([&] { return !compose(Ui::Mail::COMPOSE_CHILD_ERROR)(); });
+    };
+    ASSERT_TRUE(send("Nobody", 1)) << "the mail to nobody got no answer";
+    EXPECT_NE(MailClient::MAIL_RESPONSE_SUCCESS, mail.responses[0]);
+    EXPECT_TRUE(m_client.Until([] { return HeroItem(Demo::ITEM_ORE) != nullptr; })) << "a refused mail took the ore";
+    ASSERT_TRUE(accept()) << "the refusal's box did not close on Accept";
+    ASSERT_TRUE(ClickOn(compose(Ui::Mail::COMPOSE_CHILD_RECIPIENT)));
+    for (int i = 0; i < 6; ++i)
+        m_client.Press(SDLK_BACKSPACE);
+    ASSERT_TRUE(send("Cato Reed", 2)) << "the mail to Cato got no answer";
+    EXPECT_EQ(MailClient::MAIL_RESPONSE_SUCCESS, mail.responses[1]);
+    EXPECT_TRUE(m_client.Until([] { return !HeroItem(Demo::ITEM_ORE) && !InventorySlotOf(Demo::ITEM_ORE); }))
+        << "the ore mailed stayed in the pack";
+    EXPECT_TRUE(accept()) << "the answer's box did not close on Accept";
+    m_client.OnClient([&mail] { MailClientContext()->RemoveNotify(&mail); });
 }
 
 // Creation walked with Next from its first step to the name and with Back
