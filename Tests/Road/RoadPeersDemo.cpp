@@ -129,8 +129,12 @@ constexpr uint32_t ATTITUDE_FRIENDLY = 0;
 constexpr uint32_t ATTITUDE_HOSTILE = 1;
 constexpr uint32_t MSG_INVENTORY_REMOVE = 0x64;
 constexpr uint32_t MSG_ITEM_DESTROY = 0x14f;
-// The client throws an item away {item, quantity}, or uses one {item}.
+// The client throws an item away {item, quantity}, moves one {item,
+// quantity, location, slot} or uses one {item}; the server moves one
+// {agent, item, location, slot}.
 constexpr uint32_t MSG_ITEM_DISCARD = 0x1e;
+constexpr uint32_t MSG_ITEM_MOVE = 0x1f;
+constexpr uint32_t MSG_INVENTORY_MOVE = 0x63;
 constexpr uint32_t MSG_ITEM_USE = 0x27;
 // The objective tracker's counter and its count.
 constexpr uint32_t MSG_OBJECTIVE_COUNTER = 0x199;
@@ -378,15 +382,8 @@ struct DemoWorld {
 
 // A new item of that kind in the hero's pack, at its first free slot; no
 // messages when the pack is full.
-std::vector<std::vector<uint8_t>> AddToPack(DemoWorld* world, const DemoItem& item) {
-    uint32_t slot = 0;
-    for (bool taken = true; taken && slot < INVENTORY_SLOTS; slot += taken) {
-        taken = false;
-        for (const DemoWorld::PackItem& held : world->pack)
-            taken |= held.slot == slot;
-    }
-    if (slot >= INVENTORY_SLOTS)
-        return {};
+// A new item of that kind in the pack's slot.
+std::vector<std::vector<uint8_t>> AddToPackAt(DemoWorld* world, const DemoItem& item, uint32_t slot) {
     const uint32_t itemId = world->nextItem++;
     world->pack.push_back({itemId, item.defId, slot, item.quantity, item.kind});
     return {ItemCreate(itemId, item), Peers::CGcMsgBuilder(MSG_INVENTORY_ADD)
@@ -395,6 +392,25 @@ std::vector<std::vector<uint8_t>> AddToPack(DemoWorld* world, const DemoItem& it
                                           .U8(ConstItem::LOCATION_NONE)
                                           .U32(slot)
                                           .Bytes()};
+}
+
+// The pack's item in that slot, or null.
+DemoWorld::PackItem* PackItemAt(DemoWorld* world, uint32_t slot) {
+    for (DemoWorld::PackItem& held : world->pack)
+        if (held.slot == slot)
+            return &held;
+    return nullptr;
+}
+
+// A new item of that kind in the pack's first free slot (none when the
+// pack is full).
+std::vector<std::vector<uint8_t>> AddToPack(DemoWorld* world, const DemoItem& item) {
+    uint32_t slot = 0;
+    while (slot < INVENTORY_SLOTS && PackItemAt(world, slot))
+        ++slot;
+    if (slot >= INVENTORY_SLOTS)
+        return {};
+    return AddToPackAt(world, item, slot);
 }
 
 // Items of that kind for the hero's pack: a stackable one joins the first
@@ -638,6 +654,60 @@ std::vector<std::vector<uint8_t>> UseItem(DemoWorld* world, const Peers::GcWireM
     std::vector<std::vector<uint8_t>> out = TakeFromPack(world, held, 1);
     out.push_back(HealthValue(ROAD_AGENT_ID, world->heroHealth).Bytes());
     return out;
+}
+
+// The hero moves {item, quantity, location, slot} in its pack: onto an
+// empty slot it goes (part of a stack splits off there as a new item), onto
+// a stack of its kind it joins it as far as there is room, onto another
+// item the two change places. Anything else is refused and nothing moves.
+std::vector<std::vector<uint8_t>> MoveItem(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t itemId = msg.U32(0), quantity = msg.U32(1), location = msg.U32(2), slot = msg.U32(3);
+    const auto held = PackItemOf(world, itemId);
+    if (held == world->pack.end() || location != ConstItem::LOCATION_INVENTORY || slot >= INVENTORY_SLOTS ||
+        quantity == 0 || quantity > held->quantity) {
+        DemoLog(state, "game: a move of %u of item %u to location %u slot %u is refused", quantity, itemId, location,
+                slot);
+        return {};
+    }
+    if (held->slot == slot)
+        return {};
+    const auto moved = [&] {
+        return Peers::CGcMsgBuilder(MSG_INVENTORY_MOVE).U32(ROAD_AGENT_ID).U32(itemId).U8(location).U8(slot).Bytes();
+    };
+    DemoWorld::PackItem* other = PackItemAt(world, slot);
+    if (!other) {
+        if (quantity == held->quantity) {
+            held->slot = slot;
+            DemoLog(state, "game: item %u moved to slot %u", itemId, slot);
+            return {moved()};
+        }
+        const DemoItem split = {held->defId, held->kind, IN_PACK, quantity};
+        std::vector<std::vector<uint8_t>> out = TakeFromPack(world, held, quantity);
+        Append(&out, AddToPackAt(world, split, slot));
+        DemoLog(state, "game: %u of item %u split off to slot %u", quantity, itemId, slot);
+        return out;
+    }
+    if (other->defId == held->defId && other->kind == MSG_ITEM_STACK) {
+        const uint32_t joined = std::min(quantity, ConstItem::MAX_STACK_QUANTITY - std::min(other->quantity,
+                                                                                          ConstItem::MAX_STACK_QUANTITY));
+        if (!joined) {
+            DemoLog(state, "game: the stack in slot %u is full", slot);
+            return {};
+        }
+        other->quantity += joined;
+        std::vector<std::vector<uint8_t>> out = {
+            Peers::CGcMsgBuilder(MSG_ITEM_QUANTITY).U32(other->itemId).U32(other->quantity).Bytes()};
+        Append(&out, TakeFromPack(world, held, joined));
+        DemoLog(state, "game: %u of item %u joined the stack in slot %u", joined, itemId, slot);
+        return out;
+    }
+    if (quantity < held->quantity) {
+        DemoLog(state, "game: part of item %u cannot change places with item %u", itemId, other->itemId);
+        return {};
+    }
+    std::swap(other->slot, held->slot);
+    DemoLog(state, "game: item %u and item %u change places", itemId, other->itemId);
+    return {moved()};
 }
 
 // A mail the hero sends to one of the demo's players: its attached items
@@ -1408,6 +1478,7 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
                 break;
             case MSG_ITEM_DISCARD: answer = DiscardItem(&world, msg, m_demo); break;
             case MSG_ITEM_USE: answer = UseItem(&world, msg, m_demo); break;
+            case MSG_ITEM_MOVE: answer = MoveItem(&world, msg, m_demo); break;
             case MSG_MAIL_ATTACH: world.mailAttached.push_back(msg.U32(0)); break;
             case MSG_MAIL_WRITE_BODY: break;
             case MSG_MAIL_SEND: answer = MailSend(&world, msg, m_demo); break;

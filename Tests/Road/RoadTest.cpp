@@ -4653,10 +4653,12 @@ TEST_F(CRoadTest, TheReadmesControlsAnswerInTheDemoWorld) {
     EXPECT_LT((at.x - start.x) * ahead.x + (at.y - start.y) * ahead.y, 0.0f) << "S walked the hero forward";
 }
 
-// The ore's Send by Mail opens the mail with the ore attached. Sent to
+// The ore dragged to an empty slot of the pack moves there, and the potions
+// dragged onto it change places with it. The ore's Send by Mail opens the
+// mail with the ore attached. Sent to
 // someone the demo does not know, it is refused and the ore stays; sent to
 // Cato, it goes and the ore leaves the pack.
-TEST_F(CRoadTest, AnItemSentByMailLeavesThePack) {
+TEST_F(CRoadTest, AnItemDraggedMovesAndOneSentByMailLeavesThePack) {
     if (m_parent)
         return;
     m_peers->ServeDemo(stderr);
@@ -4670,6 +4672,38 @@ TEST_F(CRoadTest, AnItemSentByMailLeavesThePack) {
     int32_t x = 0, y = 0;
     ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(InventorySlotOf(Demo::ITEM_ORE), &x, &y); }))
         << "the inventory shows no ore";
+    // First the ore is dragged to the first empty slot, where it stays.
+    uint32_t empty = 0;
+    int32_t ex = 0, ey = 0;
+    ASSERT_TRUE(m_client.Until([&] {
+        const Ui::Inventory::CViewFrame* view = InventoryBagView(0);
+        for (empty = 0; view && empty < view->GetVisibleCount(); ++empty)
+            if (const Ui::Inventory::CItemSlotFrame* slot = view->GetSlot(empty); slot && !slot->GetItem())
+                return Road::FrameCenterPixel(slot->ThisFrame(), &ex, &ey);
+        return false;
+    })) << "no empty slot in the pack";
+    m_client.Drag(x, y, ex, ey);
+    EXPECT_TRUE(m_client.Until([&] {
+        const ItemClient::IItem* ore = HeroItem(Demo::ITEM_ORE);
+        return ore && ore->GetLocationInventoryGeneric().slot == empty;
+    })) << "the ore dragged to slot " << empty << " did not move there";
+    // The potions dragged onto the ore change places with it.
+    uint32_t potionSlot = 0;
+    int32_t px = 0, py = 0;
+    ASSERT_TRUE(m_client.Until([&] {
+        const ItemClient::IItem* potions = HeroItem(Demo::ITEM_POTION);
+        potionSlot = potions ? potions->GetLocationInventoryGeneric().slot : 0;
+        return potions && Road::FrameCenterPixel(InventorySlotOf(Demo::ITEM_POTION), &px, &py) &&
+               Road::FrameCenterPixel(InventorySlotOf(Demo::ITEM_ORE), &x, &y);
+    })) << "no potions to drag";
+    m_client.Drag(px, py, x, y);
+    EXPECT_TRUE(m_client.Until([&] {
+        const ItemClient::IItem* ore = HeroItem(Demo::ITEM_ORE);
+        const ItemClient::IItem* potions = HeroItem(Demo::ITEM_POTION);
+        return ore && potions && potions->GetLocationInventoryGeneric().slot == empty &&
+               ore->GetLocationInventoryGeneric().slot == potionSlot;
+    })) << "the potions dragged onto the ore did not change places with it";
+    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(InventorySlotOf(Demo::ITEM_ORE), &x, &y); }));
     m_client.ClickButton(x, y, SDL_BUTTON_RIGHT);
     ASSERT_TRUE(ClickOn([] { return MenuEntryReading(u"Send by Mail"); })) << "the ore's menu offers no Send by Mail";
     const auto compose = [](int32_t code) {
