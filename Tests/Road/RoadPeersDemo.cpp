@@ -611,7 +611,7 @@ std::vector<DemoWorld::PackItem>::iterator PackItemOf(DemoWorld* world, uint32_t
 }
 
 // Takes quantity (1 to all it holds) of the pack's item away: the whole of
-// it leaves the pack and is no more; part of a stack leaves the rest.
+// it leaves the pack; part of a stack leaves the rest.
 std::vector<std::vector<uint8_t>> TakeFromPack(DemoWorld* world, std::vector<DemoWorld::PackItem>::iterator held,
                                                uint32_t quantity) {
     const uint32_t itemId = held->itemId;
@@ -619,9 +619,9 @@ std::vector<std::vector<uint8_t>> TakeFromPack(DemoWorld* world, std::vector<Dem
         held->quantity -= quantity;
         return {Peers::CGcMsgBuilder(MSG_ITEM_QUANTITY).U32(itemId).U32(held->quantity).Bytes()};
     }
+    // The client lets the item go with its removal.
     world->pack.erase(held);
-    return {Peers::CGcMsgBuilder(MSG_INVENTORY_REMOVE).U32(ROAD_AGENT_ID).U32(itemId).Bytes(),
-            Peers::CGcMsgBuilder(MSG_ITEM_DESTROY).U32(itemId).Bytes()};
+    return {Peers::CGcMsgBuilder(MSG_INVENTORY_REMOVE).U32(ROAD_AGENT_ID).U32(itemId).Bytes()};
 }
 
 // The hero throws away {item, quantity} of its pack.

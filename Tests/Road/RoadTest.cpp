@@ -4737,6 +4737,7 @@ TEST_F(CRoadTest, AnItemDraggedMovesAndOneSentByMailLeavesThePack) {
     EXPECT_TRUE(m_client.Until([] { return !HeroItem(Demo::ITEM_ORE) && !InventorySlotOf(Demo::ITEM_ORE); }))
         << "the ore mailed stayed in the pack";
     EXPECT_TRUE(accept()) << "the answer's box did not close on Accept";
+    EXPECT_EQ(0u, m_log->Count("unknown item", LOG_ERROR)) << "the client was told of an item it no longer has";
     m_client.OnClient([&mail] { MailClientContext()->RemoveNotify(&mail); });
 }
 
