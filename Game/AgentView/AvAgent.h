@@ -91,6 +91,9 @@ public:
     // without a camera).
     virtual void Advance(float dt, const Vec3& cameraPosition) = 0;
     virtual void GetPlacement(AvPlacement* out) = 0;
+    // The direction the view's model moves along; zero for a view that
+    // does not glide on its own.
+    virtual Vec3 GetMovingVector() { return Vec3{0.0f, 0.0f, 0.0f}; }
     virtual EAgentType GetAgentType() = 0;
     // The view's model, or null.
     virtual NModel::IModel* GetModel() = 0;

@@ -295,6 +295,10 @@ void CAvCharacter::GetPlacement(AvPlacement* out) {
     out->rotation = m_orientation->GetFacingQuat();
 }
 
+Vec3 CAvCharacter::GetMovingVector() {
+    return m_orientation->GetMovingVector();
+}
+
 EAgentType CAvCharacter::GetAgentType() {
     return m_agent->GetAgentType();
 }

@@ -186,6 +186,7 @@ public:
     // IAvBase
     void Advance(float dt, const Vec3& cameraPosition) override;
     void GetPlacement(AvPlacement* out) override;
+    Vec3 GetMovingVector() override;
     EAgentType GetAgentType() override;
     NModel::IModel* GetModel() override;
 

@@ -11,6 +11,7 @@
 #include "Game/AgentView/AvMissile.h"
 #include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/AgentView/AvTweaker.h"
+#include "Game/AgentView/AvUtil.h"
 #include "Game/AgentView/AvVisualizer.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Item/ItemConst.h"
@@ -24,6 +25,7 @@ namespace AgentView {
 void CAvSync::Advance(float dt) {
     (void)dt;
     m_view->GetPlacement(&m_placement);
+    m_axes.Update(AvSyncView{m_placement.position, ForwardFromQuat(m_placement.rotation), m_view->GetMovingVector()});
 }
 
 CAvManager::CAvManager() {

@@ -9,6 +9,7 @@
 #include "Game/AgentView/AvAgent.h"
 #include "Game/AgentView/AvMissileManager.h"
 #include "Game/AgentView/AvShadowManager.h"
+#include "Game/AgentView/AvSync.h"
 #include "Game/AgentView/AvTestCmd.h"
 #include "Game/Char/CharClient.h"
 #include "Game/Effect/EffectClientHost.h"
@@ -35,10 +36,10 @@ constexpr uint32_t AV_AGENT_TYPE_ANY = 17;
 
 // The per-agent model synchroniser: made with the view's table entry,
 // advanced after every view, deleted with the entry. It keeps the
-// placement the view reports.
+// placement the view reports and shows the agent's sync axes.
 class CAvSync {
 public:
-    CAvSync(IAvBase* view, Agent::IAgent* agent) : m_view(view), m_agent(agent) {}
+    CAvSync(IAvBase* view, Agent::IAgent* agent) : m_view(view), m_agent(agent), m_axes(AvSyncHost(), agent) {}
     void Advance(float dt);
     Agent::IAgent* GetAgent() const { return m_agent; }
     const AvPlacement& GetPlacement() const { return m_placement; }
@@ -47,6 +48,7 @@ private:
     IAvBase* m_view;
     Agent::IAgent* m_agent;
     AvPlacement m_placement{};
+    CAvSyncAxes m_axes;
 };
 
 // The view table: per agent id the view and its sync object. Views enter

@@ -3,10 +3,12 @@
 #include "Game/AgentView/AvChar.h"
 #include "Game/AgentView/AvCharEffectTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +172,81 @@ TEST_F(AvContextTest, ListsFollowAgentIdOrderAndLinksLetGoOfDeletedViews) {
     EXPECT_EQ(nullptr, links[0].Get());
     EXPECT_EQ(nullptr, links[4].Get());
     EXPECT_EQ(plain[1], links[5].Get());
+}
+
+// Markers the sync axes make: how many live, which show, where they are drawn.
+class CSyncMarkers final : public IAvSyncHost {
+public:
+    CSyncMarkers() { AvSetSyncHost(this); }
+    ~CSyncMarkers() {
+        AvSetSyncHost(nullptr);
+        AvSyncSetFlags(0);
+    }
+    void* CreateMarker(const float[4]) override {
+        ++live;
+        return reinterpret_cast<void*>(++made);
+    }
+    void DestroyMarker(void* marker) override {
+        --live;
+        shown.erase(marker);
+    }
+    void SetMarkerVisible(void* marker, bool on) override { shown[marker] = on; }
+    void DrawMarker(void* marker, const Mat34& transform) override { drawn[marker] = transform; }
+    int Shown() const {
+        int n = 0;
+        for (const auto& entry : shown)
+            n += entry.second ? 1 : 0;
+        return n;
+    }
+    int live = 0;
+    uintptr_t made = 0;
+    std::map<void*, bool> shown;
+    std::map<void*, Mat34> drawn;
+};
+
+TEST_F(AvContextTest, EachViewShowsItsSyncAxesAfterTheFrameAndLosesThemWithTheView) {
+    CSyncMarkers markers;
+    CFakeAgent agent(4, CharTest::MonsterWord(1));
+    agent.position = Point3f{10.0f, 20.0f, -5.0f};
+    CharClient::CCharacter* character = Make(agent);
+    av->Advance(0.016f);
+    EXPECT_EQ(0, markers.live);
+    // One box ticked: all four markers, one shown, drawn where the view stands.
+    AvSyncSetFlags(AV_SYNC_VIEW_FACING);
+    av->Advance(0.016f);
+    EXPECT_EQ(4, markers.live);
+    EXPECT_EQ(1, markers.Shown());
+    ASSERT_EQ(1u, markers.drawn.size());
+    AvPlacement placement{};
+    AvGetFromAgent(&agent)->GetPlacement(&placement);
+    const Mat34& facing = markers.drawn.begin()->second;
+    EXPECT_FLOAT_NEAR(placement.position.x, facing.m[3]);
+    EXPECT_FLOAT_NEAR(placement.position.y, facing.m[7]);
+    EXPECT_FLOAT_NEAR(placement.position.z, facing.m[11]);
+    // The agent's movement marker follows its velocity.
+    agent.velocity = Vec3{0.0f, 3.0f, 0.0f};
+    AvSyncSetFlags(AV_SYNC_AGENT_MOVE);
+    markers.drawn.clear();
+    av->Advance(0.016f);
+    EXPECT_EQ(4, markers.live);
+    EXPECT_EQ(1, markers.Shown());
+    EXPECT_EQ(1u, markers.drawn.size());
+    AvSyncSetFlags(0);
+    av->Advance(0.016f);
+    EXPECT_EQ(0, markers.live);
+    // The view's removal and the disconnect take the markers along.
+    AvSyncSetFlags(AV_SYNC_AGENT_FACING);
+    av->Advance(0.016f);
+    EXPECT_EQ(4, markers.live);
+    characters->CharacterDestroy(character);
+    EXPECT_EQ(0, markers.live);
+    CFakeAgent other(2, CharTest::MonsterWord(1));
+    Make(other);
+    av->Advance(0.016f);
+    EXPECT_EQ(4, markers.live);
+    av->Disconnect();
+    EXPECT_EQ(0, markers.live);
+    av->Connect();
 }
 
 // A view whose action channel the test sets.

@@ -10,6 +10,18 @@ namespace {
 
 uint8_t s_flags = 0;
 
+// Without an installed host no marker is made.
+class CNoSyncHost final : public IAvSyncHost {
+public:
+    void* CreateMarker(const float[4]) override { return nullptr; }
+    void DestroyMarker(void*) override {}
+    void SetMarkerVisible(void*, bool) override {}
+    void DrawMarker(void*, const Mat34&) override {}
+};
+
+CNoSyncHost s_noHost;
+IAvSyncHost* s_host = &s_noHost;
+
 enum EMarker { MARKER_VIEW_FACING, MARKER_AGENT_FACING, MARKER_VIEW_MOVE, MARKER_AGENT_MOVE };
 
 constexpr uint8_t s_markerFlags[AV_SYNC_MARKERS] = {AV_SYNC_VIEW_FACING, AV_SYNC_AGENT_FACING, AV_SYNC_VIEW_MOVE,
@@ -38,6 +50,14 @@ uint8_t AvSyncGetFlags() {
 
 void AvSyncSetFlags(uint8_t flags) {
     s_flags = flags;
+}
+
+IAvSyncHost* AvSyncHost() {
+    return s_host;
+}
+
+void AvSetSyncHost(IAvSyncHost* host) {
+    s_host = host ? host : &s_noHost;
 }
 
 CAvSyncAxes::CAvSyncAxes(IAvSyncHost* host, Agent::IAgent* agent) : m_host(host) {

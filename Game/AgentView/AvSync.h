@@ -15,6 +15,11 @@ constexpr uint8_t AV_SYNC_VIEW_MOVE = 8;
 constexpr uint8_t AV_SYNC_AGENT_MOVE = 16;
 constexpr uint32_t AV_SYNC_MARKERS = 4;
 constexpr float AV_SYNC_MARKER_SCALE = 0.3f;
+// The arrow model every marker is made of.
+constexpr uint32_t AV_SYNC_ARROW_MODEL_FILE = 0x00013A58;
+constexpr uint32_t AV_SYNC_ARROW_LOAD_FLAGS = 16;
+constexpr uint32_t AV_SYNC_ARROW_MEM_CATEGORY = 141;
+constexpr uint32_t AV_SYNC_ARROW_MEM_ARENA = 2;
 
 uint8_t AvSyncGetFlags();
 void AvSyncSetFlags(uint8_t flags);
@@ -30,6 +35,13 @@ public:
 protected:
     ~IAvSyncHost() = default;
 };
+
+// The markers' host; without one installed, a host that makes no markers.
+IAvSyncHost* AvSyncHost();
+void AvSetSyncHost(IAvSyncHost* host);
+// The host that makes the markers engine models of the arrow file.
+void AvSyncInstallEngineHost();
+void AvSyncRemoveEngineHost();
 
 // What the view shows of its agent.
 struct AvSyncView {

@@ -58,7 +58,7 @@ public:
     AgentId GetAgentId() override { return m_id; }
     const AgentBehavior* GetActiveCommandBehavior() override { return nullptr; }
     uint32_t GetCreationWord() override { return m_word; }
-    void GetFacing(Vec3* out) override { *out = Vec3{1.0f, 0.0f, 0.0f}; }
+    void GetFacing(Vec3* out) override { *out = facing; }
     float GetFacingAngle() override { return 0.0f; }
     float GetHeight() override { return 2.0f; }
     void GetVelocity(Vec3* out) override { *out = velocity; }
@@ -83,6 +83,7 @@ public:
 
     Point3f position{1.0f, 2.0f, 3.0f, 0};
     Vec3 velocity{};
+    Vec3 facing{1.0f, 0.0f, 0.0f};
     EAgentType agentType = 0;
     float radius = 1.0f;
     // The signals sent through the agent: channel and bytes.

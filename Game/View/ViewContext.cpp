@@ -34,6 +34,7 @@
 #include "Game/AgentView/AvGadgetEngine.h"
 #include "Game/AgentView/AvItemEngine.h"
 #include "Game/AgentView/AvMissileEngine.h"
+#include "Game/AgentView/AvSync.h"
 #include "Game/Account/AccountContext.h"
 #include "Game/Char/AlertContext.h"
 #include "Game/Char/CharCreateContext.h"
@@ -243,6 +244,7 @@ CContext::~CContext() {
         AgentView::AvItemRemoveEngineHost();
         AgentView::AvMissileRemoveEngineHost();
         AgentView::AvShadowRemoveEngineHost();
+    AgentView::AvSyncRemoveEngineHost();
         AgentSelectionContext()->SetContextModeNull();
     }
     MemWipe(&m_login, sizeof(m_login));
@@ -305,6 +307,7 @@ int CContext::Initialize(const MainLogRecord* log, const MainLoginData* login) {
     AgentView::AvItemInstallEngineHost();
     AgentView::AvMissileInstallEngineHost();
     AgentView::AvShadowInstallEngineHost();
+    AgentView::AvSyncInstallEngineHost();
     AgentSelectionContextSet(AgentSelectionInt::AgentSelectionGlobal());
     TvtClient::TvtSetHost(ViewTvtHost());
     PvpClient::PvpSetHost(&s_pvpHost);
@@ -436,6 +439,7 @@ void CContext::Shutdown() {
     AgentView::AvItemRemoveEngineHost();
     AgentView::AvMissileRemoveEngineHost();
     AgentView::AvShadowRemoveEngineHost();
+    AgentView::AvSyncRemoveEngineHost();
     EmblemContext()->Shutdown();
     if (GuildClient::IContext* guilds = GuildClientContext())
         guilds->Shutdown();

@@ -13,6 +13,7 @@
 #include "Engine/Model/ModelFileWriter.h"
 #include "Game/AgentView/AvCharAnimChannels.h"
 #include "Game/AgentView/AvCharMachine.h"
+#include "Game/AgentView/AvSync.h"
 #include "Kits/Model/ModelKit.h"
 #include "Services/File3/FileArchive.h"
 #include "Services/Token/Token.h"
@@ -411,6 +412,11 @@ std::vector<WorldFile> WorldModels() {
         {FILE_MODEL_STONE, Still("standing stone", FILE_TEXTURE_STONE,
                                  {{"root", {0, 0, -60}, {12, 18, 60}, 1}, {"root", {0, 0, -3}, {16, 22, 3}, 3}})},
     };
+    // The sync axes' arrow: a shaft and a head pointing back along the
+    // model's forward, which the markers turn half round.
+    files.push_back({AgentView::AV_SYNC_ARROW_MODEL_FILE,
+                     Still("axis arrow", FILE_TEXTURE_METAL,
+                           {{"root", {-30, 0, -40}, {30, 1, 1}, 1}, {"root", {-63, 0, -40}, {3, 3, 3}, 3}})});
     // A body's model keeps the hero's height: the creation screen's doll
     // takes its race's size from the client, the race step's figures from
     // their scale.
