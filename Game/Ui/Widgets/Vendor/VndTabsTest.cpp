@@ -813,6 +813,23 @@ TEST_F(VndSellListTest, LayoutsInLessRoomThanTheirInsetsPlaceValidRects) {
     EXPECT_NEAR(icon.x1 + 5.0f, name.x0, 0.01f);
     EXPECT_NEAR(name.x0, text.x0, 0.01f);
     EXPECT_NEAR(name.y0 - 5.0f, text.y1, 0.01f);
+    // The currency block stands at the strip's top right: the player's
+    // amount uppermost, the price under it, captions 5 left of the meters.
+    const RectF strip = FrameGetRect(detail);
+    const RectF amount = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_AMOUNT));
+    const RectF amountCaption = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_AMOUNT_CAPTION));
+    const RectF price = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_PRICE));
+    const RectF priceCaption = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_PRICE_CAPTION));
+    ASSERT_GT(amount.y1 - amount.y0, 1.0f);
+    ASSERT_LT(2.0f * (amount.y1 - amount.y0), strip.y1 - strip.y0) << "the rows leave room below";
+    EXPECT_NEAR(strip.y1, amount.y1, 0.01f);
+    EXPECT_NEAR(strip.y1, amountCaption.y1, 0.01f);
+    EXPECT_NEAR(amount.y0, price.y1, 0.01f);
+    EXPECT_NEAR(amount.y0, priceCaption.y1, 0.01f);
+    EXPECT_NEAR(strip.x1, amount.x1, 0.01f);
+    EXPECT_NEAR(strip.x1, price.x1, 0.01f);
+    EXPECT_NEAR(amount.x0 - 5.0f, amountCaption.x1, 0.01f);
+    EXPECT_NEAR(price.x0 - 5.0f, priceCaption.x1, 0.01f);
     const struct {
         const char* name;
         FrameId frame;
