@@ -788,6 +788,18 @@ TEST_F(VndSellListTest, ListGroupAndRowKeepTheirInsetsAndGaps) {
     EXPECT_NEAR((box.y0 + box.y1) * 0.5f, (icon.y0 + icon.y1) * 0.5f, 0.01f);
     EXPECT_NEAR(icon.x1 + 10.0f, name.x0, 0.01f);
     EXPECT_NEAR(box.x1 - 3.0f - 10.0f, price.x1, 0.01f);
+    // The name and its ellipsis share the list's style; the ellipsis takes
+    // no clicks from the row.
+    const FrameId plain = FrameCreate(parent, 0x430, 99, CtlTextProc, nullptr);
+    const uint32_t plainFormat = CtlText::CCtlText::FromFrameId(plain)->GetTextFormat();
+    FrameDestroy(plain);
+    for (const int32_t code : {VENDOR_ROW_CHILD_NAME, VENDOR_ROW_CHILD_ELLIPSIS}) {
+        CtlText::CCtlText* text = CtlText::CCtlText::FromFrameId(FrameGetChild(row, code));
+        ASSERT_NE(nullptr, text) << code;
+        EXPECT_EQ(3, text->TextStyle()) << code;
+        EXPECT_EQ(0x40u, text->GetTextFormat() ^ plainFormat) << code;
+    }
+    EXPECT_EQ(0u, FrameMouseGetEnable(FrameGetChild(row, VENDOR_ROW_CHILD_ELLIPSIS)));
 }
 
 // The list, a bag's group, a row and the detail handed less room than their
@@ -1073,6 +1085,36 @@ TEST_F(VndTabsTest, DetailShowsTheSelectedWareAndFollowsThePlayersAmount) {
     // Nothing shown, nothing owed.
     m_inventory->SetCoins(0);
     EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
+}
+
+// The player's amount beside the price follows the tab's own currency.
+TEST_F(VndTabsTest, DetailAmountFollowsTheTabsCurrencyOnly) {
+    CEntry ware(m_defs.Material(), 5, 3);
+    m_instance.entries = {&ware};
+    m_coinTab.currency = VENDOR_CURRENCY_KARMA;
+    m_character->GetCoreStats()->SetKarma(2);
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    const FrameId detailFrame = FrameGetChild(m_page, 3);
+    CVndItemDetailFrame* detail = CVndItemDetailFrame::FromFrameId(detailFrame);
+    ASSERT_NE(nullptr, detail);
+    Select(0);
+    const auto shown = [&] {
+        TFArray<wchar> coded;
+        const FrameId amount = FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_AMOUNT);
+        if (CtlText::CCtlText* text = CtlText::CCtlText::FromFrameId(FrameGetChild(amount, 0)))
+            text->GetCodedText(&coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    };
+    const auto number = [](uint32_t value) {
+        return std::u16string(TextEncodeIdArgs(49780, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, value)}));
+    };
+    EXPECT_EQ(number(2), shown());
+    EXPECT_EQ(VENDOR_PRICE_RED, detail->GetPriceColor());
+    m_character->GetCoreStats()->SetKarma(9);
+    EXPECT_EQ(number(9), shown());
+    EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
+    m_inventory->SetCoins(1);
+    EXPECT_EQ(number(9), shown()) << "coins are not this tab's currency";
 }
 
 TEST_F(VndTabsTest, ATabInACurrencyNoMeterShowsIsLoggedAndLeftOut) {
