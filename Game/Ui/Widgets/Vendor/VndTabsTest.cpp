@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -860,7 +861,7 @@ TEST_F(VndSellListTest, LayoutsInLessRoomThanTheirInsetsPlaceValidRects) {
 // Text 1 is a description far wider than the detail.
 class VndSellListTextTest : public VndSellListTest {
 protected:
-    VndSellListTextTest() : VndSellListTest({u"", std::u16string(200, u'w')}) {}
+    VndSellListTextTest() : VndSellListTest({u"", std::u16string(200, u'w'), u"ww", u"wwwww"}) {}
 };
 
 TEST_F(VndSellListTextTest, TheDescriptionWrapsShortOfTheCurrencyBlock) {
@@ -887,6 +888,22 @@ TEST_F(VndSellListTextTest, TheDescriptionWrapsShortOfTheCurrencyBlock) {
         ASSERT_GT(text.x1 - text.x0, 100.0f) << width;
         EXPECT_LE(text.x1, edge + 0.01f) << width;
         EXPECT_GT(text.x1, edge - 10.0f) << width;
+    }
+    // The caption column is as wide as the wider caption, whichever it is.
+    for (const uint32_t wider : {VENDOR_DETAIL_CHILD_AMOUNT_CAPTION, VENDOR_DETAIL_CHILD_PRICE_CAPTION}) {
+        for (const int32_t code : {VENDOR_DETAIL_CHILD_AMOUNT_CAPTION, VENDOR_DETAIL_CHILD_PRICE_CAPTION})
+            CtlTextSetText(FrameGetChild(detail, code), TextEncodeId(static_cast<uint32_t>(code) == wider ? 3 : 2));
+        Decode();
+        FrameSetPlacement(m_dialog, {0.0f, 0.0f}, {601.0f, 500.0f});
+        Frame();
+        FrameSetPlacement(m_dialog, {0.0f, 0.0f}, {600.0f, 500.0f});
+        Frame();
+        const float captionWidth = FrameGetNativeSize(FrameGetChild(detail, static_cast<int32_t>(wider))).x;
+        ASSERT_GT(captionWidth, 30.0f) << wider;
+        for (const int32_t code : {VENDOR_DETAIL_CHILD_AMOUNT_CAPTION, VENDOR_DETAIL_CHILD_PRICE_CAPTION}) {
+            const RectF caption = FrameGetRect(FrameGetChild(detail, code));
+            EXPECT_NEAR(captionWidth, caption.x1 - caption.x0, 0.01f) << wider << " " << code;
+        }
     }
 }
 
@@ -1087,8 +1104,9 @@ TEST_F(VndTabsTest, DetailShowsTheSelectedWareAndFollowsThePlayersAmount) {
     EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
 }
 
-// The player's amount beside the price follows the tab's own currency.
-TEST_F(VndTabsTest, DetailAmountFollowsTheTabsCurrencyOnly) {
+// The player's amount beside the price, and the price's colour, follow the
+// tab's own currency.
+TEST_F(VndTabsTest, DetailAmountAndPriceColourFollowTheTabsCurrency) {
     CEntry ware(m_defs.Material(), 5, 3);
     m_instance.entries = {&ware};
     m_coinTab.currency = VENDOR_CURRENCY_KARMA;
@@ -1115,6 +1133,26 @@ TEST_F(VndTabsTest, DetailAmountFollowsTheTabsCurrencyOnly) {
     EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
     m_inventory->SetCoins(1);
     EXPECT_EQ(number(9), shown()) << "coins are not this tab's currency";
+    m_character->GetCoreStats()->SetKarma(4);
+    EXPECT_EQ(VENDOR_PRICE_RED, detail->GetPriceColor());
+
+    // A balance of 2^32 or more pays any price, whatever its low word.
+    CEntry dear(m_defs.Material(), 0xFFFFFFF0u, 1);
+    m_instance.entries = {&dear};
+    m_coinTab.currency = VENDOR_CURRENCY_BALANCE;
+    FrameDestroy(m_page);
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    detail = CVndItemDetailFrame::FromFrameId(FrameGetChild(m_page, 3));
+    ASSERT_NE(nullptr, detail);
+    Select(0);
+    EXPECT_EQ(VENDOR_PRICE_RED, detail->GetPriceColor());
+    CharClient::CAccountMgr* account = m_context->PlayerFind(2)->GetAccountMgr();
+    account->SetAccountCounters((1ull << 32) + 5, 0);
+    EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
+    account->SetAccountCounters(0xFFFFFFF0u, 0);
+    EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor()) << "the price exactly";
+    account->SetAccountCounters(0xFFFFFFEFu, 0);
+    EXPECT_EQ(VENDOR_PRICE_RED, detail->GetPriceColor());
 }
 
 TEST_F(VndTabsTest, ATabInACurrencyNoMeterShowsIsLoggedAndLeftOut) {
