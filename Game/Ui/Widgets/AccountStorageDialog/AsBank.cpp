@@ -18,6 +18,7 @@
 #include "Services/File3/FileArchive.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Ui::Bank {
 
@@ -250,11 +251,12 @@ void CBankPageFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) 
         return;
     const FrameId self = ThisFrame();
     const RectF& r = rec->content;
-    RectF right = {r.x0 + PAGE_SPLIT, r.y0, r.x1, r.y1};
+    // A window narrower than the split leaves the bags an empty strip.
+    RectF right = {std::fmin(r.x0 + PAGE_SPLIT, r.x1), r.y0, r.x1, r.y1};
     FramePlaceInMargins(FrameGetChild(self, BANK_CHILD_INVENTORY), 0x60, &right, nullptr);
     RectF left = {r.x0, r.y0, r.x0 + SIDEBAR_WIDTH, r.y1};
     FramePlaceInMargins(FrameGetChild(self, BANK_CHILD_SIDEBAR), 0x130, &left, nullptr);
-    left.y1 -= SIDEBAR_GAP;
+    FrameMarginsConsume(FRAME_MARGINS_PLACE_TOP, &left, SIDEBAR_GAP);
     FramePlaceInMargins(FrameGetChild(self, BANK_CHILD_METER), 0x118, &left, nullptr);
     FramePlaceInMargins(FrameGetChild(self, BANK_CHILD_CURRENCY), 0x118, &left, nullptr);
 }

@@ -160,6 +160,42 @@ TEST_F(AccountStorageTest, DepositsBeyondTheCharactersCoinsOrTheLimitSendNothing
     EXPECT_EQ((std::vector<uint16_t>{18, 19}), SentIds());
 }
 
+// The sidebar, the meter and the coins stand in the left 250, the bank's
+// bags from 265 on; smaller windows still get valid rects.
+TEST_F(AccountStorageTest, BankPageSplitsAtItsSidebarAndLaysOutSmallWindows) {
+    Open();
+    CtlDialogSelectTab(m_dialog, ACCOUNT_STORAGE_TAB_BANK);
+    const FrameId page = Tab();
+    ASSERT_NE(nullptr, CBankPageFrame::FromFrameId(page));
+    const auto child = [&](int32_t code) { return FrameGetRect(FrameGetChild(page, code)); };
+    FrameSetPlacement(m_dialog, {0, 0}, {900, 600});
+    Frame();
+    const RectF box = FrameGetRect(page);
+    const RectF sidebar = child(Ui::Bank::BANK_CHILD_SIDEBAR), meter = child(Ui::Bank::BANK_CHILD_METER);
+    const RectF coins = child(Ui::Bank::BANK_CHILD_CURRENCY), bags = child(Ui::Bank::BANK_CHILD_INVENTORY);
+    EXPECT_NEAR(box.x0 + 265.0f, bags.x0, 0.01f);
+    EXPECT_NEAR(box.x1, bags.x1, 0.01f);
+    EXPECT_NEAR(box.x0 + 250.0f, sidebar.x1, 0.01f);
+    EXPECT_NEAR(box.y1, sidebar.y1, 0.01f);
+    EXPECT_NEAR(sidebar.y0 - 5.0f, meter.y1, 0.01f);
+    EXPECT_NEAR(meter.y0, coins.y1, 0.01f);
+    EXPECT_NEAR(box.x0 + 250.0f, meter.x1, 0.01f);
+    EXPECT_NEAR(box.x0 + 250.0f, coins.x1, 0.01f);
+    for (const Vec2& size : {Vec2{0, 0}, Vec2{5, 5}, Vec2{200, 600}, Vec2{270, 40}, Vec2{900, 20}}) {
+        FrameSetPlacement(m_dialog, {0, 0}, size);
+        Frame();
+        for (int32_t code = 0; code < 4; ++code)
+            EXPECT_TRUE(MathRectIsValid(child(code))) << size.x << " x " << size.y << " child " << code;
+    }
+    // The page itself handed less room than its sidebar and gap.
+    for (const RectF& content : {RectF{0, 0, 0, 0}, RectF{0, 0, 300, 3}, RectF{0, 0, 20, 400}}) {
+        FrameLayoutRec layout = {content.x1, content.y1, content};
+        Send(page, FRAME_MSG_LAYOUT, &layout);
+        for (int32_t code = 0; code < 4; ++code)
+            EXPECT_TRUE(MathRectIsValid(child(code))) << content.x1 << " x " << content.y1 << " child " << code;
+    }
+}
+
 class CollectionTest : public AccountStorageTest {
 protected:
     CollectionTest() = default;

@@ -216,13 +216,15 @@ void CVndItemDetailFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam
         if (const FrameId child = Child(code))
             FrameSetPlacement(child, {x, y}, {w, h});
     };
-    place(VENDOR_DETAIL_CHILD_AMOUNT_CAPTION, captionX, m.y0, captionWidth, amountHeight);
-    place(VENDOR_DETAIL_CHILD_AMOUNT, meterX, m.y0, meterWidth, amountHeight);
-    place(VENDOR_DETAIL_CHILD_PRICE_CAPTION, captionX, m.y0 + amountHeight, captionWidth, priceHeight);
-    place(VENDOR_DETAIL_CHILD_PRICE, meterX, m.y0 + amountHeight, meterWidth, priceHeight);
+    // Rects grow upward: the top row's bottom is the top less its height.
+    const float amountY = m.y1 - amountHeight;
+    const float priceY = amountY - priceHeight;
+    place(VENDOR_DETAIL_CHILD_AMOUNT_CAPTION, captionX, amountY, captionWidth, amountHeight);
+    place(VENDOR_DETAIL_CHILD_AMOUNT, meterX, amountY, meterWidth, amountHeight);
+    place(VENDOR_DETAIL_CHILD_PRICE_CAPTION, captionX, priceY, captionWidth, priceHeight);
+    place(VENDOR_DETAIL_CHILD_PRICE, meterX, priceY, meterWidth, priceHeight);
     // The item part in what is left; a strip narrower than the block keeps
-    // its edges in order. Rects grow upward: the gap below the name comes
-    // off the top.
+    // its edges in order. The gap below the name comes off the top.
     FrameMarginsConsume(FRAME_MARGINS_PLACE_RIGHT, &m, captionWidth + 2 * GAP + meterWidth);
     if (const FrameId icon = Child(VENDOR_DETAIL_CHILD_ICON))
         FramePlaceInMargins(icon, 0x94, &m, nullptr);

@@ -64,6 +64,8 @@ constexpr uint32_t TEXTURE_ICON_BORDER = 110323;
 constexpr uint32_t ICON_BORDER_COLOR = 0xFF846F47u;
 constexpr float ICON_MATERIAL_SIZE = 64.0f;
 constexpr uint32_t NAME_NOTIFY_LINK = 6;
+constexpr int32_t ROW_TEXT_STYLE = 3;
+constexpr uint32_t ROW_TEXT_FORMAT = 0x40;
 
 // No vendor counts as the sell side.
 bool BuySideNow() {
@@ -183,8 +185,13 @@ void CVndItemListEntryFrame::Create(const FrameParam* createParam) {
     const wchar* name = m_itemDef ? IsTextEncodeItemNameEx(m_itemDef, m_iconDef, m_upgradeDef, std::max(1u, m_count),
                                                           IS_TEXT_COLOR_FORM_NORMAL)
                                   : data->name;
-    FrameCreate(self, 0x430, VENDOR_ROW_CHILD_NAME, CtlTextProc, name);
+    const FrameId nameText = FrameCreate(self, 0x430, VENDOR_ROW_CHILD_NAME, CtlTextProc, name);
     const FrameId ellipsis = FrameCreate(self, 0x430, VENDOR_ROW_CHILD_ELLIPSIS, CtlTextProc, TextEncodeId(TEXT_ELLIPSIS));
+    for (const FrameId text : {nameText, ellipsis}) {
+        CtlTextSetStyle(text, ROW_TEXT_STYLE);
+        FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_FORMAT, ROW_TEXT_FORMAT, nullptr);
+    }
+    FrameMouseEnable(ellipsis, 0);
     FrameShow(ellipsis, false);
     if (m_currency == VendorClient::VENDOR_CURRENCY_ITEM && !m_currencyItem)
         LogPrintf(LOG_ERROR, "Vendor: item-currency row without its currency item (m_currencyItem)");

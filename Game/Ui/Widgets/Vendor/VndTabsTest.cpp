@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -788,6 +789,18 @@ TEST_F(VndSellListTest, ListGroupAndRowKeepTheirInsetsAndGaps) {
     EXPECT_NEAR((box.y0 + box.y1) * 0.5f, (icon.y0 + icon.y1) * 0.5f, 0.01f);
     EXPECT_NEAR(icon.x1 + 10.0f, name.x0, 0.01f);
     EXPECT_NEAR(box.x1 - 3.0f - 10.0f, price.x1, 0.01f);
+    // The name and its ellipsis share the list's style; the ellipsis takes
+    // no clicks from the row.
+    const FrameId plain = FrameCreate(parent, 0x430, 99, CtlTextProc, nullptr);
+    const uint32_t plainFormat = CtlText::CCtlText::FromFrameId(plain)->GetTextFormat();
+    FrameDestroy(plain);
+    for (const int32_t code : {VENDOR_ROW_CHILD_NAME, VENDOR_ROW_CHILD_ELLIPSIS}) {
+        CtlText::CCtlText* text = CtlText::CCtlText::FromFrameId(FrameGetChild(row, code));
+        ASSERT_NE(nullptr, text) << code;
+        EXPECT_EQ(3, text->TextStyle()) << code;
+        EXPECT_EQ(0x40u, text->GetTextFormat() ^ plainFormat) << code;
+    }
+    EXPECT_EQ(0u, FrameMouseGetEnable(FrameGetChild(row, VENDOR_ROW_CHILD_ELLIPSIS)));
 }
 
 // The list, a bag's group, a row and the detail handed less room than their
@@ -813,6 +826,23 @@ TEST_F(VndSellListTest, LayoutsInLessRoomThanTheirInsetsPlaceValidRects) {
     EXPECT_NEAR(icon.x1 + 5.0f, name.x0, 0.01f);
     EXPECT_NEAR(name.x0, text.x0, 0.01f);
     EXPECT_NEAR(name.y0 - 5.0f, text.y1, 0.01f);
+    // The currency block stands at the strip's top right: the player's
+    // amount uppermost, the price under it, captions 5 left of the meters.
+    const RectF strip = FrameGetRect(detail);
+    const RectF amount = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_AMOUNT));
+    const RectF amountCaption = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_AMOUNT_CAPTION));
+    const RectF price = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_PRICE));
+    const RectF priceCaption = FrameGetRect(FrameGetChild(detail, VENDOR_DETAIL_CHILD_PRICE_CAPTION));
+    ASSERT_GT(amount.y1 - amount.y0, 1.0f);
+    ASSERT_LT(2.0f * (amount.y1 - amount.y0), strip.y1 - strip.y0) << "the rows leave room below";
+    EXPECT_NEAR(strip.y1, amount.y1, 0.01f);
+    EXPECT_NEAR(strip.y1, amountCaption.y1, 0.01f);
+    EXPECT_NEAR(amount.y0, price.y1, 0.01f);
+    EXPECT_NEAR(amount.y0, priceCaption.y1, 0.01f);
+    EXPECT_NEAR(strip.x1, amount.x1, 0.01f);
+    EXPECT_NEAR(strip.x1, price.x1, 0.01f);
+    EXPECT_NEAR(amount.x0 - 5.0f, amountCaption.x1, 0.01f);
+    EXPECT_NEAR(price.x0 - 5.0f, priceCaption.x1, 0.01f);
     const struct {
         const char* name;
         FrameId frame;
@@ -831,7 +861,7 @@ TEST_F(VndSellListTest, LayoutsInLessRoomThanTheirInsetsPlaceValidRects) {
 // Text 1 is a description far wider than the detail.
 class VndSellListTextTest : public VndSellListTest {
 protected:
-    VndSellListTextTest() : VndSellListTest({u"", std::u16string(200, u'w')}) {}
+    VndSellListTextTest() : VndSellListTest({u"", std::u16string(200, u'w'), u"ww", u"wwwww"}) {}
 };
 
 TEST_F(VndSellListTextTest, TheDescriptionWrapsShortOfTheCurrencyBlock) {
@@ -858,6 +888,22 @@ TEST_F(VndSellListTextTest, TheDescriptionWrapsShortOfTheCurrencyBlock) {
         ASSERT_GT(text.x1 - text.x0, 100.0f) << width;
         EXPECT_LE(text.x1, edge + 0.01f) << width;
         EXPECT_GT(text.x1, edge - 10.0f) << width;
+    }
+    // The caption column is as wide as the wider caption, whichever it is.
+    for (const uint32_t wider : {VENDOR_DETAIL_CHILD_AMOUNT_CAPTION, VENDOR_DETAIL_CHILD_PRICE_CAPTION}) {
+        for (const int32_t code : {VENDOR_DETAIL_CHILD_AMOUNT_CAPTION, VENDOR_DETAIL_CHILD_PRICE_CAPTION})
+            CtlTextSetText(FrameGetChild(detail, code), TextEncodeId(static_cast<uint32_t>(code) == wider ? 3 : 2));
+        Decode();
+        FrameSetPlacement(m_dialog, {0.0f, 0.0f}, {601.0f, 500.0f});
+        Frame();
+        FrameSetPlacement(m_dialog, {0.0f, 0.0f}, {600.0f, 500.0f});
+        Frame();
+        const float captionWidth = FrameGetNativeSize(FrameGetChild(detail, static_cast<int32_t>(wider))).x;
+        ASSERT_GT(captionWidth, 30.0f) << wider;
+        for (const int32_t code : {VENDOR_DETAIL_CHILD_AMOUNT_CAPTION, VENDOR_DETAIL_CHILD_PRICE_CAPTION}) {
+            const RectF caption = FrameGetRect(FrameGetChild(detail, code));
+            EXPECT_NEAR(captionWidth, caption.x1 - caption.x0, 0.01f) << wider << " " << code;
+        }
     }
 }
 
@@ -1056,6 +1102,57 @@ TEST_F(VndTabsTest, DetailShowsTheSelectedWareAndFollowsThePlayersAmount) {
     // Nothing shown, nothing owed.
     m_inventory->SetCoins(0);
     EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
+}
+
+// The player's amount beside the price, and the price's colour, follow the
+// tab's own currency.
+TEST_F(VndTabsTest, DetailAmountAndPriceColourFollowTheTabsCurrency) {
+    CEntry ware(m_defs.Material(), 5, 3);
+    m_instance.entries = {&ware};
+    m_coinTab.currency = VENDOR_CURRENCY_KARMA;
+    m_character->GetCoreStats()->SetKarma(2);
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    const FrameId detailFrame = FrameGetChild(m_page, 3);
+    CVndItemDetailFrame* detail = CVndItemDetailFrame::FromFrameId(detailFrame);
+    ASSERT_NE(nullptr, detail);
+    Select(0);
+    const auto shown = [&] {
+        TFArray<wchar> coded;
+        const FrameId amount = FrameGetChild(detailFrame, VENDOR_DETAIL_CHILD_AMOUNT);
+        if (CtlText::CCtlText* text = CtlText::CCtlText::FromFrameId(FrameGetChild(amount, 0)))
+            text->GetCodedText(&coded);
+        return coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    };
+    const auto number = [](uint32_t value) {
+        return std::u16string(TextEncodeIdArgs(49780, {TextParamNumber(TEXT_PARAM_NUMERIC_FIRST, value)}));
+    };
+    EXPECT_EQ(number(2), shown());
+    EXPECT_EQ(VENDOR_PRICE_RED, detail->GetPriceColor());
+    m_character->GetCoreStats()->SetKarma(9);
+    EXPECT_EQ(number(9), shown());
+    EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
+    m_inventory->SetCoins(1);
+    EXPECT_EQ(number(9), shown()) << "coins are not this tab's currency";
+    m_character->GetCoreStats()->SetKarma(4);
+    EXPECT_EQ(VENDOR_PRICE_RED, detail->GetPriceColor());
+
+    // A balance of 2^32 or more pays any price, whatever its low word.
+    CEntry dear(m_defs.Material(), 0xFFFFFFF0u, 1);
+    m_instance.entries = {&dear};
+    m_coinTab.currency = VENDOR_CURRENCY_BALANCE;
+    FrameDestroy(m_page);
+    OpenPage(&VndBuyTabProc, 0, 0, 2);
+    detail = CVndItemDetailFrame::FromFrameId(FrameGetChild(m_page, 3));
+    ASSERT_NE(nullptr, detail);
+    Select(0);
+    EXPECT_EQ(VENDOR_PRICE_RED, detail->GetPriceColor());
+    CharClient::CAccountMgr* account = m_context->PlayerFind(2)->GetAccountMgr();
+    account->SetAccountCounters((1ull << 32) + 5, 0);
+    EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor());
+    account->SetAccountCounters(0xFFFFFFF0u, 0);
+    EXPECT_EQ(VENDOR_PRICE_WHITE, detail->GetPriceColor()) << "the price exactly";
+    account->SetAccountCounters(0xFFFFFFEFu, 0);
+    EXPECT_EQ(VENDOR_PRICE_RED, detail->GetPriceColor());
 }
 
 TEST_F(VndTabsTest, ATabInACurrencyNoMeterShowsIsLoggedAndLeftOut) {
