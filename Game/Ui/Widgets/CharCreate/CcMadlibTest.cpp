@@ -7,6 +7,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/CharCreate/CcTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,36 @@ TEST_F(CcMadlibTest, TheDescriptionDrawsTheWipeBehindItself) {
     materials.requests.clear();
     Frame();
     EXPECT_GT(CcTest::WipeRequests(materials), 0u);
+}
+
+// The descriptions draw at one fade: still while no biography step is
+// shown, up from one such step to the next, down once none is shown.
+TEST_F(CcMadlibTest, TheDescriptionsFadeInWithTheFirstBiographyStepAndOutAfterTheLast) {
+    using Ui::CharCreate::CMadlibDesc;
+    const FrameId first = Make(0), second = Make(1);
+    FrameShow(first, false);
+    FrameShow(second, false);
+    for (int frame = 0; frame < 20; ++frame)
+        Frame();
+    EXPECT_FLOAT_NEAR(0.0f, CMadlibDesc::GetFade());
+
+    FrameShow(first, true);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        return CMadlibDesc::GetFade() > 0.999f;
+    }));
+    FrameShow(first, false);
+    FrameShow(second, true);
+    for (int frame = 0; frame < 5; ++frame) {
+        Frame();
+        EXPECT_GT(CMadlibDesc::GetFade(), 0.999f) << frame;
+    }
+
+    FrameShow(second, false);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        return CMadlibDesc::GetFade() < 0.001f;
+    }));
 }
 
 }  // namespace
