@@ -186,8 +186,8 @@ TEST_F(CcMadlibTest, TheDescriptionDrawsTheWipeBehindItself) {
 // is drawn again only while it moves.
 TEST_F(CcMadlibTest, TheDescriptionsFadeInWithTheFirstBiographyStepAndOutAfterTheLast) {
     using Ui::CharCreate::CMadlibDesc;
-    const FrameId first = Make(0), second = Make(1), third = Make(2);
-    for (const FrameId step : {first, second, third}) {
+    const FrameId first = Make(0), second = Make(1), third = Make(2), last = Make(4);
+    for (const FrameId step : {first, second, third, last}) {
         FrameSetRect(step, {0.0f, 0.0f, 1024.0f, 768.0f});
         FrameShow(step, false);
     }
