@@ -181,7 +181,8 @@ TEST_F(ListBackgroundTest, AnArtSideThatIsNotPositiveShowsNothingOfIt) {
         Vec2 art;
         Vec2 shown;
     } CASES[] = {
-        {{0, 50}, {0, 1}}, {{-10, 50}, {0, 1}}, {{100, 0}, {0.6f, 0}}, {{0.5f, 50}, {1, 1}},
+        {{0, 50}, {0, 1}},       {{-10, 50}, {0, 1}},         {{100, 0}, {0.6f, 0}},
+        {{0.5f, 50}, {1, 1}},    {{100, 0.5f}, {0.6f, 1}},
     };
     for (const auto& c : CASES) {
         CListBackground* back = Create(0.0f, {10, 10}, c.art);
