@@ -676,4 +676,17 @@ TEST_F(OptionGeneralTest, ATextLanguageTakesTheVoiceAlongOnlyWhenItFollowsAndThe
     }
 }
 
+TEST_F(OptionGeneralTest, AVoiceLanguageOfItsOwnStopsItFollowingTheText) {
+    for (const uint32_t follows : {0u, 1u}) {
+        LanguageTrySet(1, LANGUAGE_USE_VOICE, nullptr);
+        PrefSetFlag(20, follows);
+        OpenTab(OPTION_DIALOG_TAB_GENERAL);
+        Choose(VOICE_LIST, 2);
+        EXPECT_EQ(2u, LanguageGet(LANGUAGE_USE_VOICE)) << follows;
+        EXPECT_EQ(1u, LanguageGet(LANGUAGE_USE_TEXT)) << follows;
+        EXPECT_EQ(0u, PrefGetFlag(20)) << follows;
+        FrameDestroy(m_dialog);
+    }
+}
+
 }  // namespace
