@@ -76,6 +76,12 @@ constexpr float DESC_GAP = 10.0f;
     return CharCreateContext();
 }
 
+// One fade for all descriptions, so that it stays up from one biography
+// step to the next.
+constexpr float DESC_FADE_SMOOTHING = 0.25f;
+CSpringDamper s_descFade{DESC_FADE_SMOOTHING, 0.0f, 0.0f, 0.0f};
+bool s_stepShown = false;
+
 
 }  // namespace
 
@@ -345,18 +351,37 @@ void CMadlibDesc::Create(const FrameParam* createParam) {
                                StepMakeText(id, DESC_CHILD_TEXT, DESC_TEXT_STYLE, 0)})
         FrameSendMsg(text, CTL_TEXT_MSG_SET_TEXT_COLOR, &DESC_TEXT_COLOR, nullptr);
     m_plates.Hold(ART_PLATE, CharCreateProfessionPlateShift, CHAR_PROFESSIONS);
+    s_descFade = {DESC_FADE_SMOOTHING, 0.0f, 0.0f, 0.0f};
     FrameRegisterMsg(id, FRAME_MSG_ADVANCE);
+}
+
+float CMadlibDesc::GetFade() {
+    return s_descFade.m_value;
+}
+
+void CMadlibDesc::SetStepShown(bool shown) {
+    s_stepShown = shown;
+}
+
+// Only one description steps the shared fade: the shown one, or the first
+// question's while no biography step is shown.
+void CMadlibDesc::Advance(float seconds) {
+    const FrameId id = ThisFrame();
+    s_descFade.m_target = s_stepShown ? 1.0f : 0.0f;
+    const bool steps = s_stepShown ? FrameIsVisible(id) : m_questionIndex == 0;
+    if (steps && DescriptionFadeStep(s_descFade, seconds))
+        FrameInvalidateContent(id);
 }
 
 void CMadlibDesc::Draw(const RectF& content) {
     const FrameId id = ThisFrame();
-    StepAddWipe(id, StepWipeBand(content, DESC_WIPE_BELOW, DESC_WIPE_ABOVE), m_fade.m_value);
+    StepAddWipe(id, StepWipeBand(content, DESC_WIPE_BELOW, DESC_WIPE_ABOVE), GetFade());
     ::CharCreate::IContext* module = CharCreateContext();
     const float width = content.x1 - content.x0, height = (content.y1 - content.y0) * 0.25f;
     const float cx = content.x0 + DESC_PLATE_X, cy = content.y1 - DESC_PLATE_BELOW_TOP;  // y grows upward
     StepAddPlate(id, DESC_PLATE_LAYER, SharedPlates().Get(module ? module->GetProfession() : CHAR_PROFESSIONS),
                  DESC_PLATE_DIMS, {cx - width * 0.5f, cy - height * 0.5f, cx + width * 0.5f, cy + height * 0.5f},
-                 m_fade.m_value);
+                 GetFade());
 }
 
 void CMadlibDesc::SetAnswer(uint32_t questionIndex, const CMadLibAnswer* answer) {
@@ -374,9 +399,8 @@ void CMadlibDesc::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {
     (void)p2;
     const FrameId id = ThisFrame();
     if (msgId == FRAME_MSG_ADVANCE) {
-        m_fade.m_target = FrameIsShown(id) ? 1.0f : 0.0f;
-        if (const float* times = p1.As<const float>(); times && DescriptionFadeStep(m_fade, times[1]))
-            FrameInvalidateContent(id);
+        if (const float* times = p1.As<const float>())
+            Advance(times[1]);
     } else if (msgId == FRAME_MSG_BUILD_CONTENT) {
         if (const FrameBuildContentRec* rec = p1.As<const FrameBuildContentRec>())
             Draw(rec->content);
@@ -447,6 +471,7 @@ void CCharCreateMadlib::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p
     (void)p2;
     const FrameId id = ThisFrame();
     if (msgId == FRAME_MSG_SHOWN) {
+        CMadlibDesc::SetStepShown(p1.U32() != 0);
         if (p1.U32() && m_questionIndex < CHAR_MADLIB_QUESTION_COUNT) {
             const FrameId question = FrameGetChild(id, STEP_CHILD_QUESTION);
             FrameFadeOpacity(question, 0, 0.0f, 1.0f, FADE_IN_SECONDS);

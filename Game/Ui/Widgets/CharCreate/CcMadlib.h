@@ -122,6 +122,10 @@ public:
     // The profession plates every description and the profession panel
     // share, by profession.
     static const CStepPlates& SharedPlates();
+    // The fade every description draws at; it rises while a biography step
+    // is shown and falls once none is.
+    static float GetFade();
+    static void SetStepShown(bool shown);
 
     void Create(const FrameParam* createParam);
     void FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2);
@@ -130,8 +134,9 @@ public:
 private:
     void Draw(const RectF& content);
 
+    void Advance(float seconds);
+
     uint32_t m_questionIndex = CHAR_MADLIB_QUESTION_COUNT;
-    CSpringDamper m_fade{0.25f, 0.0f, 0.0f, 0.0f};
     CSharedStepPlates m_plates;
 };
 

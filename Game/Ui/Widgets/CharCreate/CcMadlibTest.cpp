@@ -7,6 +7,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/CharCreate/CcTestSupport.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,72 @@ TEST_F(CcMadlibTest, TheDescriptionDrawsTheWipeBehindItself) {
     materials.requests.clear();
     Frame();
     EXPECT_GT(CcTest::WipeRequests(materials), 0u);
+}
+
+// The descriptions draw at one fade: still while no biography step is
+// shown, up from one such step to the next, down once none is shown, and
+// from nothing again for a new visit. One description steps it a frame and
+// is drawn again only while it moves.
+TEST_F(CcMadlibTest, TheDescriptionsFadeInWithTheFirstBiographyStepAndOutAfterTheLast) {
+    using Ui::CharCreate::CMadlibDesc;
+    const FrameId first = Make(0), second = Make(1), third = Make(2), last = Make(4);
+    for (const FrameId step : {first, second, third, last}) {
+        FrameSetRect(step, {0.0f, 0.0f, 1024.0f, 768.0f});
+        FrameShow(step, false);
+    }
+    for (int frame = 0; frame < 20; ++frame)
+        Frame();
+    EXPECT_FLOAT_NEAR(0.0f, CMadlibDesc::GetFade());
+
+    FrameShow(first, true);
+    for (int frame = 0; frame < 3; ++frame) {
+        const size_t drawn = CcTest::WipeRequests(materials);
+        Frame();
+        EXPECT_GT(CcTest::WipeRequests(materials), drawn) << frame;
+    }
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        return CMadlibDesc::GetFade() > 0.999f;
+    }));
+    Frame();
+    const size_t atRest = CcTest::WipeRequests(materials);
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    EXPECT_EQ(atRest, CcTest::WipeRequests(materials));
+    EXPECT_FLOAT_NEAR(1.0f, CMadlibDesc::GetFade());
+
+    FrameShow(first, false);
+    FrameShow(second, true);
+    for (int frame = 0; frame < 5; ++frame) {
+        Frame();
+        EXPECT_FLOAT_NEAR(1.0f, CMadlibDesc::GetFade()) << frame;
+    }
+
+    // None shown: the first question's description alone takes it down.
+    FrameShow(second, false);
+    FrameDestroy(second);
+    Frame();
+    CSpringDamper down = {0.25f, 1.0f, 0.0f, 0.0f};
+    down.Update(1.0f / 60.0f);
+    EXPECT_NEAR(down.m_value, CMadlibDesc::GetFade(), 1e-5f);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        return CMadlibDesc::GetFade() < 0.001f;
+    }));
+
+    FrameShow(third, true);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        return CMadlibDesc::GetFade() > 0.999f;
+    }));
+    const FrameId fourth = Make(3);
+    EXPECT_FLOAT_NEAR(0.0f, CMadlibDesc::GetFade());
+    FrameShow(fourth, false);
+    CMadlibDesc::SetStepShown(true);  // the third is still shown
+    Frame();
+    CSpringDamper up = {0.25f, 0.0f, 1.0f, 0.0f};
+    up.Update(1.0f / 60.0f);
+    EXPECT_NEAR(up.m_value, CMadlibDesc::GetFade(), 1e-5f);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/Common/ListBackground.h"
 
+#include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -158,6 +159,39 @@ TEST_F(ListBackgroundTest, ASpringExactlyTheSnapDistanceAwayTakesAStep) {
     back->Update(0.01f);
     EXPECT_LT(back->GetReveal().x, 0.01f);
     EXPECT_GT(back->GetReveal().x, 0.0f);
+}
+
+// A record given at rest, with the springs already where the layout puts
+// them, is drawn with its new art.
+TEST_F(ListBackgroundTest, ANewRecordAtRestIsDrawnWithItsArt) {
+    Create(1.0f, {600, 300});
+    Run(1.0f);
+    m_materials.requests.clear();
+    ui.Frame(0.02f);
+    ASSERT_TRUE(m_materials.requests.empty());
+    const ListBackgroundConfig config = {{u"x", u"y", u"z"}, 512.0f, 256.0f, 1.0f};
+    CtlSetMsg72(m_id, &config);
+    ui.Frame(0.02f);
+    ASSERT_FALSE(m_materials.requests.empty());
+    EXPECT_EQ(u"x", m_materials.requests.back().files[0]);
+}
+
+TEST_F(ListBackgroundTest, AnArtSideThatIsNotPositiveShowsNothingOfIt) {
+    const struct {
+        Vec2 art;
+        Vec2 shown;
+    } CASES[] = {
+        {{0, 50}, {0, 1}},       {{-10, 50}, {0, 1}},         {{100, 0}, {0.6f, 0}},
+        {{0.5f, 50}, {1, 1}},    {{100, 0.5f}, {0.6f, 1}},
+    };
+    for (const auto& c : CASES) {
+        CListBackground* back = Create(0.0f, {10, 10}, c.art);
+        back->Layout(60, 60);
+        EXPECT_FLOAT_NEAR(c.shown.x, back->GetRevealTarget().x) << c.art.x;
+        EXPECT_FLOAT_NEAR(c.shown.y, back->GetRevealTarget().y) << c.art.y;
+        EXPECT_FLOAT_NEAR(c.shown.x, back->GetReveal().x) << c.art.x;
+        FrameDestroy(m_id);
+    }
 }
 
 }  // namespace

@@ -675,4 +675,41 @@ TEST_F(OptionGeneralTest, TheDemoBoxSwapsTheClientsMouseButtons) {
     EXPECT_EQ(0u, UiIsMouseSwapped());
 }
 
+TEST_F(OptionGeneralTest, ATextLanguageTakesTheVoiceAlongOnlyWhenItFollowsAndTheSameOneChangesNothing) {
+    const struct {
+        uint32_t follows;
+        uint32_t voice;  // before
+        int32_t picked;
+        uint32_t text, voiceAfter;
+    } CASES[] = {
+        {0, 1, 2, 2, 1},  // the voice keeps its own language
+        {1, 2, 1, 1, 2},  // the text language it already is: nothing is set
+        {1, 2, 3, 3, 3},
+    };
+    for (const auto& c : CASES) {
+        LanguageTrySet(1, LANGUAGE_USE_TEXT, nullptr);
+        LanguageTrySet(c.voice, LANGUAGE_USE_VOICE, nullptr);
+        PrefSetFlag(20, c.follows);
+        OpenTab(OPTION_DIALOG_TAB_GENERAL);
+        Choose(TEXT_LIST, c.picked);
+        EXPECT_EQ(c.text, LanguageGet(LANGUAGE_USE_TEXT)) << c.picked;
+        EXPECT_EQ(c.voiceAfter, LanguageGet(LANGUAGE_USE_VOICE)) << c.picked;
+        EXPECT_EQ(c.follows, PrefGetFlag(20)) << c.picked;
+        FrameDestroy(m_dialog);
+    }
+}
+
+TEST_F(OptionGeneralTest, AVoiceLanguageOfItsOwnStopsItFollowingTheText) {
+    for (const uint32_t follows : {0u, 1u}) {
+        LanguageTrySet(1, LANGUAGE_USE_VOICE, nullptr);
+        PrefSetFlag(20, follows);
+        OpenTab(OPTION_DIALOG_TAB_GENERAL);
+        Choose(VOICE_LIST, 2);
+        EXPECT_EQ(2u, LanguageGet(LANGUAGE_USE_VOICE)) << follows;
+        EXPECT_EQ(1u, LanguageGet(LANGUAGE_USE_TEXT)) << follows;
+        EXPECT_EQ(0u, PrefGetFlag(20)) << follows;
+        FrameDestroy(m_dialog);
+    }
+}
+
 }  // namespace
