@@ -406,7 +406,7 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         break;
     }
     case ArtLook::RING: {
-        const float r = static_cast<float>(std::min(w, h)) / 2.0f;
+        const float r = static_cast<float>(std::min(w, h)) / 2.0f - static_cast<float>(row.cell);
         c.Ring(static_cast<float>(w) / 2.0f, static_cast<float>(h) / 2.0f, r - 1.0f, r * 0.7f, Or(row.color, BORDER));
         break;
     }
@@ -1230,11 +1230,18 @@ const ArtRow ART_ROWS[] = {
     {193580, 128, 128, ArtLook::MASK, 0, ' ', 0, "character list slot hover wipe mask"},
     {193581, 128, 128, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "character list slot selected"},
     {193582, 128, 128, ArtLook::MASK, 0, ' ', 0, "character list slot selection wipe mask"},
+    // The appearance editor's button rings and glows: each round the
+    // middle of its button's icon art, where the icon's tile sits, and
+    // clear round it, where the neighbours' icon areas reach.
+    {193583, 128, 128, ArtLook::RING, 0xFFD8B45A, ' ', 32, "appearance button selection ring"},
+    {193584, 128, 128, ArtLook::RING, 0xFFE0E8F4, ' ', 32, "appearance button hover glow"},
     {193585, 128, 128, ArtLook::BRACKET, 0, ' ', 0, "CtlSelectionGrid art background"},
     {193586, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art back"},
     {193587, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art back hover"},
     {193588, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art forward"},
     {193589, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art forward hover"},
+    {193590, 256, 128, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 32, "appearance main button selection ring"},
+    {193591, 256, 128, ArtLook::OUTLINE, 0xFFE0E8F4, ' ', 32, "appearance main button hover glow"},
     {193610, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: race answers"},
     {193611, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: race answers"},
     {193612, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},

@@ -50,7 +50,7 @@ enum class ArtLook : uint8_t {
     MESSAGE_ICONS,
     ARROW,         // a light arrow pointing right on a clear ground
     CURSOR,        // a pointer arrow with its tip at the top left
-    RING,          // a light ring on a clear ground: round frames and compass
+    RING,          // a light ring on a clear ground: round frames and compass (cell: clear margin)
     DISC,          // a filled disc of the colour: round meters and their masks
     SHADE,         // a see-through dark band with a light top line: HUD strips
     FILL,          // one dark panel colour, no border: window backgrounds seen in part
