@@ -11,6 +11,7 @@
 #include "Game/Composite/Data/CpsData.h"
 #include "Game/Ui/Controls/CtlSliderSkin.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharAppearance/CaDyeBar.h"
 #include "Game/Ui/Widgets/CharAppearance/CaShared.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
@@ -264,8 +265,11 @@ void CCharAppearanceSlider::BuildContent(const RectF& rect) {
     if (!notify || !AppearanceOptionIndexes(m_option, &primary, &second))
         return;
     const RectF figure = AppearanceHeightSilhouette(notify->GetAppearanceValue(primary));
-    WidgetDrawSolid(id, APPEARANCE_BACKDROP_COLOR,
-                    {rect.x0 + figure.x0, rect.y0 + figure.y0, rect.x0 + figure.x1, rect.y0 + figure.y1}, 1);
+    const float half = figure.x1 - figure.x0;
+    const float cx = rect.x0 + (figure.x0 + figure.x1) / 2.0f;
+    WidgetDrawFilePicture(id, APPEARANCE_ART_HEIGHT_SILHOUETTE, UI_SHADER_TEXTURED,
+                          {HEIGHT_SILHOUETTE_SIZE.y, HEIGHT_SILHOUETTE_SIZE.y},
+                          {cx - half, rect.y0 + figure.y0, cx + half, rect.y0 + figure.y1}, 1);
 }
 
 int32_t CCharAppearanceSlider::NativeSize(FrameParam p1) {

@@ -179,6 +179,21 @@ TEST_F(CaSettingsTest, TheSliderShowsItsByteWithinRangeAndStoresItsValue) {
     EXPECT_EQ((Strings{"set 7=4"}), host.calls);
 }
 
+// The height slider shows the figure's picture at the chosen height.
+TEST_F(CaSettingsTest, TheHeightSliderDrawsItsSilhouettesPictureOverTheSilhouette) {
+    content.options[0].m_AdjustmentType = 23;
+    host.data[CaTest::BYTE_SLIDER] = 0;
+    Settings()->SetOptionGroup(&content.entries[1]);
+    Settings()->SetOptionGroup(&content.entries[0]);
+    const FrameId slider = FrameGetChild(Control(256), 1);
+    const CCharAppearanceSlider* height = CCharAppearanceSlider::FromFrameId(slider);
+    ASSERT_TRUE(height && height->IsHeightSlider());
+    FrameSetRect(editor, {0.0f, 0.0f, 1024.0f, 768.0f});
+    materials.requests.clear();
+    Frame();
+    EXPECT_LE(1u, materials.Count(Ui::CharAppearance::APPEARANCE_ART_HEIGHT_SILHOUETTE, UI_SHADER_TEXTURED));
+}
+
 TEST_F(CaSettingsTest, AnAppearanceChangeRefreshesTheDollControls) {
     // A group with a slider and body dolls.
     const Content::CCharCreateConfigOption* options[2] = {&content.options[0], &content.options[2]};
