@@ -235,6 +235,12 @@ RectF AppearanceHeightSilhouette(uint8_t heightValue) {
             HEIGHT_SILHOUETTE_ANCHOR.y + h};
 }
 
+RectF AppearanceHeightSilhouettePicture(const RectF& figure) {
+    const float half = figure.x1 - figure.x0;
+    const float cx = (figure.x0 + figure.x1) / 2.0f;
+    return {cx - half, figure.y0, cx + half, figure.y1};
+}
+
 void CCharAppearanceSlider::BuildContent(const RectF& rect) {
     const FrameId id = ThisFrame();
     if (!IsHeightSlider()) {
@@ -265,11 +271,10 @@ void CCharAppearanceSlider::BuildContent(const RectF& rect) {
     if (!notify || !AppearanceOptionIndexes(m_option, &primary, &second))
         return;
     const RectF figure = AppearanceHeightSilhouette(notify->GetAppearanceValue(primary));
-    const float half = figure.x1 - figure.x0;
-    const float cx = rect.x0 + (figure.x0 + figure.x1) / 2.0f;
+    const RectF picture = AppearanceHeightSilhouettePicture(figure);
     WidgetDrawFilePicture(id, APPEARANCE_ART_HEIGHT_SILHOUETTE, UI_SHADER_TEXTURED,
                           {HEIGHT_SILHOUETTE_SIZE.y, HEIGHT_SILHOUETTE_SIZE.y},
-                          {cx - half, rect.y0 + figure.y0, cx + half, rect.y0 + figure.y1}, 1);
+                          {rect.x0 + picture.x0, rect.y0 + picture.y0, rect.x0 + picture.x1, rect.y0 + picture.y1}, 1);
 }
 
 int32_t CCharAppearanceSlider::NativeSize(FrameParam p1) {

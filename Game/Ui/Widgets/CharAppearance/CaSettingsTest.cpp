@@ -38,6 +38,12 @@ TEST(CaHeightSilhouette, StandsOnItsAnchorAtTheCharactersHeightScale) {
         EXPECT_FLOAT_NEAR(10.0503f, r.y0) << int(c.value);
         EXPECT_FLOAT_NEAR(128.0f * c.scale, r.x1 - r.x0) << int(c.value);
         EXPECT_FLOAT_NEAR(256.0f * c.scale, r.y1 - r.y0) << int(c.value);
+        // The figure's picture holds it in its middle half of columns.
+        const RectF p = Ui::CharAppearance::AppearanceHeightSilhouettePicture(r);
+        EXPECT_FLOAT_NEAR(r.x0 - (r.x1 - r.x0) / 2.0f, p.x0) << int(c.value);
+        EXPECT_FLOAT_NEAR(r.x1 + (r.x1 - r.x0) / 2.0f, p.x1) << int(c.value);
+        EXPECT_FLOAT_NEAR(r.y0, p.y0) << int(c.value);
+        EXPECT_FLOAT_NEAR(r.y1, p.y1) << int(c.value);
     }
 }
 
