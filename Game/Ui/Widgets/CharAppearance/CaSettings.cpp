@@ -55,6 +55,7 @@ constexpr int32_t SLIDER_CHILD_LEFT = 2;
 constexpr int32_t SLIDER_CHILD_RIGHT = 3;
 constexpr float SLIDER_MAX_WIDTH = 300.0f;
 constexpr Vec2 HEIGHT_SLIDER_SIZE = {300.0f, 300.0f};
+constexpr RectF HEIGHT_SLIDER_CONTROL = {15.0f, 20.0f, 215.0f, 40.0f};
 constexpr float SLIDER_MARK_SIZE = 16.0f;
 constexpr float SLIDER_MARK_STROKE = 2.0f;
 constexpr uint32_t SLIDER_MARK_LAYER = 3;
@@ -209,7 +210,19 @@ void CCharAppearanceSlider::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
             return;
         const FrameId slider = FrameGetChild(id, SLIDER_CHILD_CONTROL);
         if (IsHeightSlider()) {
-            FrameSetRect(slider, {15.0f, 20.0f, 215.0f, 40.0f});
+            FrameSetRect(slider, HEIGHT_SLIDER_CONTROL);
+            // The end texts under the control's two ends.
+            const float w = HEIGHT_SLIDER_CONTROL.x1 - HEIGHT_SLIDER_CONTROL.x0;
+            if (const FrameId left = FrameGetChild(id, SLIDER_CHILD_LEFT)) {
+                const Vec2 size = FrameMeasureNativeSize(left, {w * 0.5f, HEIGHT_SLIDER_CONTROL.y0});
+                FrameSetRect(left, {HEIGHT_SLIDER_CONTROL.x0, HEIGHT_SLIDER_CONTROL.y0 - size.y,
+                                    HEIGHT_SLIDER_CONTROL.x0 + size.x, HEIGHT_SLIDER_CONTROL.y0});
+            }
+            if (const FrameId right = FrameGetChild(id, SLIDER_CHILD_RIGHT)) {
+                const Vec2 size = FrameMeasureNativeSize(right, {w * 0.5f, HEIGHT_SLIDER_CONTROL.y0});
+                FrameSetRect(right, {HEIGHT_SLIDER_CONTROL.x1 - size.x, HEIGHT_SLIDER_CONTROL.y0 - size.y,
+                                     HEIGHT_SLIDER_CONTROL.x1, HEIGHT_SLIDER_CONTROL.y0});
+            }
             return;
         }
         RectF area = rec->content;

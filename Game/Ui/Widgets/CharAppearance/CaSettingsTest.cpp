@@ -185,8 +185,9 @@ TEST_F(CaSettingsTest, TheSliderShowsItsByteWithinRangeAndStoresItsValue) {
     EXPECT_EQ((Strings{"set 7=4"}), host.calls);
 }
 
-// The height slider shows the figure's picture at the chosen height.
-TEST_F(CaSettingsTest, TheHeightSliderDrawsItsSilhouettesPictureOverTheSilhouette) {
+// The height slider shows the figure's picture at the chosen height and
+// its end texts apart under its control's ends.
+TEST_F(CaSettingsTest, TheHeightSliderDrawsItsFigureAndItsEndTextsApart) {
     content.options[0].m_AdjustmentType = 23;
     host.data[CaTest::BYTE_SLIDER] = 0;
     Settings()->SetOptionGroup(&content.entries[1]);
@@ -198,6 +199,15 @@ TEST_F(CaSettingsTest, TheHeightSliderDrawsItsSilhouettesPictureOverTheSilhouett
     materials.requests.clear();
     Frame();
     EXPECT_LE(1u, materials.Count(Ui::CharAppearance::APPEARANCE_ART_HEIGHT_SILHOUETTE, UI_SHADER_TEXTURED));
+    // The end texts stand apart under the control's two ends.
+    const RectF control = FrameGetRect(FrameGetChild(slider, 0));
+    const RectF left = FrameGetRect(FrameGetChild(slider, 2));
+    const RectF right = FrameGetRect(FrameGetChild(slider, 3));
+    EXPECT_FLOAT_NEAR(control.x0, left.x0);
+    EXPECT_FLOAT_NEAR(control.x1, right.x1);
+    EXPECT_FLOAT_NEAR(control.y0, left.y1);
+    EXPECT_FLOAT_NEAR(control.y0, right.y1);
+    EXPECT_LE(left.x1, right.x0);
 }
 
 TEST_F(CaSettingsTest, AnAppearanceChangeRefreshesTheDollControls) {
