@@ -406,8 +406,21 @@ void Paint(CArtCanvas& c, const ArtRow& row) {
         break;
     }
     case ArtLook::RING: {
-        const float r = static_cast<float>(std::min(w, h)) / 2.0f;
+        const float r = static_cast<float>(std::min(w, h)) / 2.0f - static_cast<float>(row.cell);
         c.Ring(static_cast<float>(w) / 2.0f, static_cast<float>(h) / 2.0f, r - 1.0f, r * 0.7f, Or(row.color, BORDER));
+        break;
+    }
+    case ArtLook::SILHOUETTE: {
+        // Head, trunk, arms and legs, from the top row down to the bottom.
+        const uint32_t ink = Or(row.color, WHITE);
+        const float u = static_cast<float>(w) / 256.0f;
+        const auto at = [u](float v) { return static_cast<int32_t>(v * u); };
+        c.Ring(128.0f * u, 34.0f * u, 20.0f * u, 0.0f, ink);
+        c.Fill(at(104), at(58), at(152), at(150), ink);
+        c.Fill(at(90), at(60), at(101), at(140), ink);
+        c.Fill(at(155), at(60), at(166), at(140), ink);
+        c.Fill(at(106), at(150), at(125), at(256), ink);
+        c.Fill(at(131), at(150), at(150), at(256), ink);
         break;
     }
     case ArtLook::DISC: {
@@ -1230,11 +1243,19 @@ const ArtRow ART_ROWS[] = {
     {193580, 128, 128, ArtLook::MASK, 0, ' ', 0, "character list slot hover wipe mask"},
     {193581, 128, 128, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 0, "character list slot selected"},
     {193582, 128, 128, ArtLook::MASK, 0, ' ', 0, "character list slot selection wipe mask"},
+    // The appearance editor's button rings and glows: each round the
+    // middle of its button's icon art, where the icon's tile sits, and
+    // clear round it, where the neighbours' icon areas reach.
+    {193583, 128, 128, ArtLook::RING, 0xFFD8B45A, ' ', 32, "appearance button selection ring"},
+    {193584, 128, 128, ArtLook::RING, 0xFFE0E8F4, ' ', 32, "appearance button hover glow"},
     {193585, 128, 128, ArtLook::BRACKET, 0, ' ', 0, "CtlSelectionGrid art background"},
     {193586, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art back"},
     {193587, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art back hover"},
     {193588, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art forward"},
     {193589, 32, 32, ArtLook::ARROW, 0, ' ', 0, "CtlSelectionGrid art forward hover"},
+    {193590, 256, 128, ArtLook::OUTLINE, 0xFFD8B45A, ' ', 32, "appearance main button selection ring"},
+    {193591, 256, 128, ArtLook::OUTLINE, 0xFFE0E8F4, ' ', 32, "appearance main button hover glow"},
+    {193592, 256, 256, ArtLook::SILHOUETTE, 0xC0E0E8F4, ' ', 0, "appearance height slider's figure"},
     {193610, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: race answers"},
     {193611, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: race answers"},
     {193612, 512, 256, ArtLook::ICON_LIST, 0, ' ', 128, "biography and story icons: the race's later questions answers"},

@@ -50,7 +50,8 @@ enum class ArtLook : uint8_t {
     MESSAGE_ICONS,
     ARROW,         // a light arrow pointing right on a clear ground
     CURSOR,        // a pointer arrow with its tip at the top left
-    RING,          // a light ring on a clear ground: round frames and compass
+    RING,          // a light ring on a clear ground: round frames and compass (cell: clear margin)
+    SILHOUETTE,    // a light standing figure in the middle half of the columns, clear round it
     DISC,          // a filled disc of the colour: round meters and their masks
     SHADE,         // a see-through dark band with a light top line: HUD strips
     FILL,          // one dark panel colour, no border: window backgrounds seen in part

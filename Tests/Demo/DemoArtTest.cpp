@@ -4,6 +4,7 @@
 #include "Engine/Gr/Img/ImgFormat.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
+#include "Game/Ui/Widgets/CharAppearance/CaGroupBar.h"
 #include "Game/Ui/Widgets/CharSelect/CsList.h"
 #include "Game/Ui/Widgets/Skill/SkillImage.h"
 #include "Game/Ui/Widgets/Skillbar/SbSlot.h"
@@ -96,6 +97,34 @@ TEST(DemoArt, TheFirstScreensFindTheirArtInTheLayoutTheirControlsExpect) {
             EXPECT_EQ(want.width, row->width);
             EXPECT_EQ(want.height, row->height);
         }
+    }
+}
+
+// The appearance editor's buttons draw their rings and glows over icon
+// areas that overlap their neighbours' on the arc; the art shows only the
+// middle half, where the button's own icon sits, and is clear round it.
+TEST(DemoArt, AppearanceRingsAndGlowsKeepToTheMiddleOfTheirButtonsIconArt) {
+    using namespace Ui::CharAppearance;
+    for (const uint32_t* art : {ARC_ART_RING_WIDE, ARC_ART_GLOW_WIDE, ARC_ART_RING_ROUND, ARC_ART_GLOW_ROUND}) {
+        SCOPED_TRACE(art[0]);
+        const ArtRow* row = Find(art[0]);
+        ASSERT_NE(nullptr, row);
+        ASSERT_NE(nullptr, Find(art[1]));
+        const bool wide = art == ARC_ART_RING_WIDE || art == ARC_ART_GLOW_WIDE;
+        EXPECT_EQ(wide ? 256u : 128u, row->width);
+        EXPECT_EQ(128u, row->height);
+        const std::vector<uint32_t> px = Demo::DemoArtPixels(*row);
+        const uint32_t w = row->width, h = row->height;
+        size_t shown = 0, outside = 0;
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                if (!(px[y * w + x] >> 24))
+                    continue;
+                ++shown;
+                outside += x < 32 || x >= w - 32 || y < 32 || y >= h - 32;
+            }
+        EXPECT_LT(0u, shown);
+        EXPECT_EQ(0u, outside);
     }
 }
 

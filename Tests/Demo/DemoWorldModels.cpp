@@ -326,6 +326,10 @@ std::vector<uint8_t> Humanoid(const char* name, uint32_t texture, float scale, u
     // The character previews' idle, unarmed ("e") and armed ("a") stance.
     for (const char* idle : {"ugmidle", "ugmidla"})
         model.AddMotion({idle, 3.0f, {{"torso", 0.03f, 0.0f, 0.6f}}});
+    // The pose the creation's profession scenes start: a slow swing of the
+    // arms, ready for the profession's gear.
+    model.AddMotion(
+        {"ugmselect", 2.0f, {{"L:arm", 0.2f, 0.0f, 0}, {"R:arm", 0.2f, 0.5f, 0}, {"torso", 0.04f, 0.25f, 0.5f}}});
     return model.Write(name, texture, soundScript);
 }
 

@@ -38,6 +38,7 @@
 #include "Game/Char/CharConst.h"
 #include "Game/Char/CharConstRace.h"
 #include "Game/Ui/Widgets/CharCreate/CcMadlib.h"
+#include "Game/Ui/Widgets/CharSelect/CsPreview.h"
 #include "Game/Composite/Data/CpsDataTestSupport.h"
 #include "Game/Emote/EmoteTestSupport.h"
 #include "Core/Platform/Common/Mem.h"
@@ -746,6 +747,44 @@ TEST(DemoWorld, EveryCharacterModelFlinchesInEveryStance) {
         }
         model->Release();
     }
+}
+
+// Every race's body plays the poses the front end asks of its previews:
+// the character list's idle and the pose the creation's profession scenes
+// start.
+TEST(DemoWorld, EveryBodyPlaysThePreviewsPoses) {
+    FileTest::CDefaultArchive archive;
+    ASSERT_TRUE(archive.IsOpen());
+    ModelTest::CMemoryAssets assets;
+    std::vector<std::u16string> paths;
+    for (const Demo::WorldFile& file : Demo::WorldFiles())
+        if (file.id >= Demo::FILE_MODEL_BODY_FIRST &&
+            file.id < Demo::FILE_MODEL_BODY_FIRST + Demo::WORLD_BODY_RACES * Demo::WORLD_BODY_SEXES) {
+            const std::string name = "body" + std::to_string(file.id) + ".mdl";
+            paths.emplace_back(name.begin(), name.end());
+            assets.Put(paths.back().c_str(), file.bytes);
+        }
+    ASSERT_EQ(size_t{Demo::WORLD_BODY_RACES * Demo::WORLD_BODY_SEXES}, paths.size());
+    const struct {
+        uint32_t low, high;
+    } poses[] = {{static_cast<uint32_t>(CHAR_PREVIEW_IDLE_ANIMATION),
+                  static_cast<uint32_t>(CHAR_PREVIEW_IDLE_ANIMATION >> 32)},
+                 {0x5859B4F5, 5145}};
+    for (const std::u16string& path : paths)
+        for (const auto& pose : poses) {
+            SCOPED_TRACE(std::string(path.begin(), path.end()) + " " + std::to_string(pose.high));
+            NModel::CModel* model =
+                ModelCreate(path.c_str(), NModel::MODEL_LOAD_NOW, 0, nullptr, NModel::MODEL_MEM_CATEGORY, 2);
+            ASSERT_TRUE(model && model->IsReady());
+            TestSupport::CLogLines log;
+            NModel::CModelAnimRequest request;
+            request.Set(pose.low, pose.high);
+            NModel::IAnimationControl* control = nullptr;
+            model->PlayAnimationGetControl(0, &request, &control);
+            EXPECT_TRUE(control);
+            EXPECT_EQ(0u, log.Count("Missing anim or fallbacks", LOG_ERROR));
+            model->Release();
+        }
 }
 
 // The map file's fuzz target replays the demo's map as one of its inputs:

@@ -18,6 +18,8 @@ using Ui::CharAppearance::CCharAppearanceDyeBar;
 using Ui::CharAppearance::CCharAppearanceDyeButton;
 using Ui::CharAppearance::CCharAppearanceGroupBar;
 using Ui::CharAppearance::CCharAppearanceGroupButton;
+using Ui::CharAppearance::ARC_ART_GLOW_WIDE;
+using Ui::CharAppearance::ARC_ART_RING_ROUND;
 using Strings = std::vector<std::string>;
 
 class CaEditorTest : public CaTest::CEditorFixture {
@@ -95,8 +97,8 @@ TEST_F(CaEditorTest, PieceButtonsShowTheirEquipmentSlotsPictureAndTheButtonsThei
     FrameSetRect(editor, {0.0f, 0.0f, 1024.0f, 768.0f});
     Frame();
     Frame();
-    EXPECT_LE(1u, materials.Count(193581, UI_SHADER_WIPE)) << "selection rings";
-    EXPECT_LE(1u, materials.Count(193579, UI_SHADER_WIPE)) << "hover glows";
+    EXPECT_LE(1u, materials.Count(ARC_ART_RING_ROUND[0], UI_SHADER_WIPE)) << "selection rings";
+    EXPECT_LE(1u, materials.Count(ARC_ART_GLOW_WIDE[0], UI_SHADER_WIPE)) << "the main buttons' hover glows";
 }
 
 TEST_F(CaEditorTest, TheDyesButtonSwitchesToDyesOnceAndPieceButtonsNeverChangeTheMode) {

@@ -136,12 +136,12 @@ void CArcButtonLook::DrawIcon(FrameId button, const RectF& rect, bool main, cons
 }
 
 void CArcButtonLook::DrawRings(FrameId button, const RectF& rect, bool main) const {
-    // The ring and glow art is the character select entry's (wide buttons
-    // stretch it).
     const Vec2 size = {main ? 256.0f : 128.0f, 128.0f};
-    CharSelectDrawWipe(button, CHAR_SELECT_ART_SELECTION_WIPE, m_selection, RING_LAYER, size, IconRect(rect, main));
+    CharSelectDrawWipe(button, main ? ARC_ART_RING_WIDE : ARC_ART_RING_ROUND, m_selection, RING_LAYER, size,
+                       IconRect(rect, main));
     if (FrameIsEnabled(button))
-        CharSelectDrawWipe(button, CHAR_SELECT_ART_HOVER_WIPE, m_hover, GLOW_LAYER, size, IconRect(rect, main));
+        CharSelectDrawWipe(button, main ? ARC_ART_GLOW_WIDE : ARC_ART_GLOW_ROUND, m_hover, GLOW_LAYER, size,
+                           IconRect(rect, main));
 }
 
 void CArcButtonLook::Detach() {

@@ -23,6 +23,14 @@ constexpr double ARC_MAIN_STEP = 0.21721708558998346;
 float AppearanceBarWidth();
 float AppearanceBarHeight();
 constexpr float ARC_GROUP_EXTRA = 100.0f;
+// The buttons' selection rings and hover glows, colour and wipe mask art:
+// wide ones for main buttons, round ones for the others. Each covers the
+// middle of its button's icon art, clear round it, so that neighbours on
+// the arc, whose icon areas overlap, never draw over each other.
+constexpr uint32_t ARC_ART_RING_WIDE[2] = {193590, 193582};
+constexpr uint32_t ARC_ART_GLOW_WIDE[2] = {193591, 193580};
+constexpr uint32_t ARC_ART_RING_ROUND[2] = {193583, 193582};
+constexpr uint32_t ARC_ART_GLOW_ROUND[2] = {193584, 193580};
 
 // Places a bar's buttons, children first (the main button) up to end - 1,
 // along the arc from angle a at expansion v: sub-buttons take opacity v and

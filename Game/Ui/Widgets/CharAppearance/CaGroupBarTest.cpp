@@ -80,6 +80,28 @@ TEST_F(CaGroupBarTest, AnExpandedBarFansItsSubButtonsAlongTheArc) {
         EXPECT_TRUE(FrameIsEnabled(FrameGetChild(bar, code))) << code;
 }
 
+// Each frame the main button draws the wide ring and glow and each of the
+// three sub-buttons the round ones, none the character list's square art.
+TEST_F(CaGroupBarTest, TheMainButtonWearsTheWideRingAndGlowAndSubButtonsTheRoundOnes) {
+    using namespace Ui::CharAppearance;
+    FrameSetRect(bar, {0.0f, 0.0f, 400.0f, 800.0f});
+    Bar()->Expand(true);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        return Bar()->GetExpansion().m_value > 0.999f;
+    }));
+    Bar()->PlaceOnArc(0.0);
+    materials.requests.clear();
+    Frame();
+    const size_t wideRings = materials.Count(ARC_ART_RING_WIDE[0], UI_SHADER_WIPE);
+    const size_t wideGlows = materials.Count(ARC_ART_GLOW_WIDE[0], UI_SHADER_WIPE);
+    EXPECT_LE(1u, wideRings);
+    EXPECT_EQ(wideRings, wideGlows);
+    EXPECT_EQ(3 * wideRings, materials.Count(ARC_ART_RING_ROUND[0], UI_SHADER_WIPE));
+    EXPECT_EQ(3 * wideRings, materials.Count(ARC_ART_GLOW_ROUND[0], UI_SHADER_WIPE));
+    EXPECT_EQ(0u, materials.Count(193581, UI_SHADER_WIPE) + materials.Count(193579, UI_SHADER_WIPE));
+}
+
 TEST_F(CaGroupBarTest, TheNativeSizeFollowsTheArc) {
     Vec2 size = {};
     FrameNativeSizeRec query = {0.0f, 0.0f, &size};

@@ -11,6 +11,7 @@
 #include "Game/Composite/Data/CpsData.h"
 #include "Game/Ui/Controls/CtlSliderSkin.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharAppearance/CaDyeBar.h"
 #include "Game/Ui/Widgets/CharAppearance/CaShared.h"
 #include "Game/Ui/Widgets/Common/WidgetArt.h"
@@ -54,6 +55,7 @@ constexpr int32_t SLIDER_CHILD_LEFT = 2;
 constexpr int32_t SLIDER_CHILD_RIGHT = 3;
 constexpr float SLIDER_MAX_WIDTH = 300.0f;
 constexpr Vec2 HEIGHT_SLIDER_SIZE = {300.0f, 300.0f};
+constexpr RectF HEIGHT_SLIDER_CONTROL = {15.0f, 20.0f, 215.0f, 40.0f};
 constexpr float SLIDER_MARK_SIZE = 16.0f;
 constexpr float SLIDER_MARK_STROKE = 2.0f;
 constexpr uint32_t SLIDER_MARK_LAYER = 3;
@@ -208,7 +210,19 @@ void CCharAppearanceSlider::FrameMessage(uint32_t msgId, FrameParam p1, FramePar
             return;
         const FrameId slider = FrameGetChild(id, SLIDER_CHILD_CONTROL);
         if (IsHeightSlider()) {
-            FrameSetRect(slider, {15.0f, 20.0f, 215.0f, 40.0f});
+            FrameSetRect(slider, HEIGHT_SLIDER_CONTROL);
+            // The end texts under the control's two ends.
+            const float w = HEIGHT_SLIDER_CONTROL.x1 - HEIGHT_SLIDER_CONTROL.x0;
+            if (const FrameId left = FrameGetChild(id, SLIDER_CHILD_LEFT)) {
+                const Vec2 size = FrameMeasureNativeSize(left, {w * 0.5f, HEIGHT_SLIDER_CONTROL.y0});
+                FrameSetRect(left, {HEIGHT_SLIDER_CONTROL.x0, HEIGHT_SLIDER_CONTROL.y0 - size.y,
+                                    HEIGHT_SLIDER_CONTROL.x0 + size.x, HEIGHT_SLIDER_CONTROL.y0});
+            }
+            if (const FrameId right = FrameGetChild(id, SLIDER_CHILD_RIGHT)) {
+                const Vec2 size = FrameMeasureNativeSize(right, {w * 0.5f, HEIGHT_SLIDER_CONTROL.y0});
+                FrameSetRect(right, {HEIGHT_SLIDER_CONTROL.x1 - size.x, HEIGHT_SLIDER_CONTROL.y0 - size.y,
+                                     HEIGHT_SLIDER_CONTROL.x1, HEIGHT_SLIDER_CONTROL.y0});
+            }
             return;
         }
         RectF area = rec->content;
@@ -232,6 +246,12 @@ RectF AppearanceHeightSilhouette(uint8_t heightValue) {
     const float h = HEIGHT_SILHOUETTE_SIZE.y * scale;
     return {HEIGHT_SILHOUETTE_ANCHOR.x - w / 2.0f, HEIGHT_SILHOUETTE_ANCHOR.y, HEIGHT_SILHOUETTE_ANCHOR.x + w / 2.0f,
             HEIGHT_SILHOUETTE_ANCHOR.y + h};
+}
+
+RectF AppearanceHeightSilhouettePicture(const RectF& figure) {
+    const float half = figure.x1 - figure.x0;
+    const float cx = (figure.x0 + figure.x1) / 2.0f;
+    return {cx - half, figure.y0, cx + half, figure.y1};
 }
 
 void CCharAppearanceSlider::BuildContent(const RectF& rect) {
@@ -264,8 +284,10 @@ void CCharAppearanceSlider::BuildContent(const RectF& rect) {
     if (!notify || !AppearanceOptionIndexes(m_option, &primary, &second))
         return;
     const RectF figure = AppearanceHeightSilhouette(notify->GetAppearanceValue(primary));
-    WidgetDrawSolid(id, APPEARANCE_BACKDROP_COLOR,
-                    {rect.x0 + figure.x0, rect.y0 + figure.y0, rect.x0 + figure.x1, rect.y0 + figure.y1}, 1);
+    const RectF picture = AppearanceHeightSilhouettePicture(figure);
+    WidgetDrawFilePicture(id, APPEARANCE_ART_HEIGHT_SILHOUETTE, UI_SHADER_TEXTURED,
+                          {HEIGHT_SILHOUETTE_SIZE.y, HEIGHT_SILHOUETTE_SIZE.y},
+                          {rect.x0 + picture.x0, rect.y0 + picture.y0, rect.x0 + picture.x1, rect.y0 + picture.y1}, 1);
 }
 
 int32_t CCharAppearanceSlider::NativeSize(FrameParam p1) {

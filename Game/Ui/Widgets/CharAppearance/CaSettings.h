@@ -92,6 +92,12 @@ protected:
 // The height slider's silhouette for a height value: 128 x 256 times the
 // character's height scale, standing on its anchor at (226.131, 10.0503).
 RectF AppearanceHeightSilhouette(uint8_t heightValue);
+// The silhouette's picture: a square whose middle half of the columns holds
+// the figure, drawn so that the figure covers the silhouette's rect.
+constexpr uint32_t APPEARANCE_ART_HEIGHT_SILHOUETTE = 193592;
+// Where that picture goes for a silhouette's rect: twice as wide, about the
+// same centre.
+RectF AppearanceHeightSilhouettePicture(const RectF& figure);
 
 // Children: 0 the slider control, 1 the option's name, 2 and 3 the texts of
 // the left and right ends.

@@ -38,6 +38,12 @@ TEST(CaHeightSilhouette, StandsOnItsAnchorAtTheCharactersHeightScale) {
         EXPECT_FLOAT_NEAR(10.0503f, r.y0) << int(c.value);
         EXPECT_FLOAT_NEAR(128.0f * c.scale, r.x1 - r.x0) << int(c.value);
         EXPECT_FLOAT_NEAR(256.0f * c.scale, r.y1 - r.y0) << int(c.value);
+        // The figure's picture holds it in its middle half of columns.
+        const RectF p = Ui::CharAppearance::AppearanceHeightSilhouettePicture(r);
+        EXPECT_FLOAT_NEAR(r.x0 - (r.x1 - r.x0) / 2.0f, p.x0) << int(c.value);
+        EXPECT_FLOAT_NEAR(r.x1 + (r.x1 - r.x0) / 2.0f, p.x1) << int(c.value);
+        EXPECT_FLOAT_NEAR(r.y0, p.y0) << int(c.value);
+        EXPECT_FLOAT_NEAR(r.y1, p.y1) << int(c.value);
     }
 }
 
@@ -177,6 +183,31 @@ TEST_F(CaSettingsTest, TheSliderShowsItsByteWithinRangeAndStoresItsValue) {
     FrameSendMsg(bar, CTL_SLIDER_MSG_SET_VALUE, 4, nullptr);
     FrameNotifyParent(bar, CTL_SLIDER_NOTIFY_RELEASED, 4, nullptr);
     EXPECT_EQ((Strings{"set 7=4"}), host.calls);
+}
+
+// The height slider shows the figure's picture at the chosen height and
+// its end texts apart under its control's ends.
+TEST_F(CaSettingsTest, TheHeightSliderDrawsItsFigureAndItsEndTextsApart) {
+    content.options[0].m_AdjustmentType = 23;
+    host.data[CaTest::BYTE_SLIDER] = 0;
+    Settings()->SetOptionGroup(&content.entries[1]);
+    Settings()->SetOptionGroup(&content.entries[0]);
+    const FrameId slider = FrameGetChild(Control(256), 1);
+    const CCharAppearanceSlider* height = CCharAppearanceSlider::FromFrameId(slider);
+    ASSERT_TRUE(height && height->IsHeightSlider());
+    FrameSetRect(editor, {0.0f, 0.0f, 1024.0f, 768.0f});
+    materials.requests.clear();
+    Frame();
+    EXPECT_LE(1u, materials.Count(Ui::CharAppearance::APPEARANCE_ART_HEIGHT_SILHOUETTE, UI_SHADER_TEXTURED));
+    // The end texts stand apart under the control's two ends.
+    const RectF control = FrameGetRect(FrameGetChild(slider, 0));
+    const RectF left = FrameGetRect(FrameGetChild(slider, 2));
+    const RectF right = FrameGetRect(FrameGetChild(slider, 3));
+    EXPECT_FLOAT_NEAR(control.x0, left.x0);
+    EXPECT_FLOAT_NEAR(control.x1, right.x1);
+    EXPECT_FLOAT_NEAR(control.y0, left.y1);
+    EXPECT_FLOAT_NEAR(control.y0, right.y1);
+    EXPECT_LE(left.x1, right.x0);
 }
 
 TEST_F(CaSettingsTest, AnAppearanceChangeRefreshesTheDollControls) {
