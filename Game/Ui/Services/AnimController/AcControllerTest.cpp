@@ -150,6 +150,57 @@ TEST_F(AnimControllerTest, AFlashComesToRestAtZero) {
     }
 }
 
+// Where the source stands decides the edge: behind, left, right, ahead of
+// the camera's view (along +y), a diagonal sharing two edges; a source on
+// the character itself has no direction and flashes all four. The share of
+// the maximum health is at most 1.
+TEST_F(AnimControllerTest, TheSourcesPlaceChoosesTheEdges) {
+    CharTest::CFakeAgent source(9, CharTest::MonsterWord(1));
+    const float r = 0.70710678f;
+    struct Case {
+        const char* where;
+        float x, y;
+        float delta;
+        float edges[4];
+    };
+    const Case cases[] = {
+        {"behind", 1.0f, -8.0f, -10.0f, {0.1f, 0.0f, 0.0f, 0.0f}},
+        {"left", -9.0f, 2.0f, -10.0f, {0.0f, 0.1f, 0.0f, 0.0f}},
+        {"right", 11.0f, 2.0f, -10.0f, {0.0f, 0.0f, 0.1f, 0.0f}},
+        {"ahead", 1.0f, 30.0f, -10.0f, {0.0f, 0.0f, 0.0f, 0.1f}},
+        {"ahead right", 6.0f, 7.0f, -100.0f, {0.0f, 0.0f, r, r}},
+        {"on the character", 1.0f, 2.0f, -10.0f, {0.1f, 0.1f, 0.1f, 0.1f}},
+        {"more than the maximum", 1.0f, -8.0f, -250.0f, {1.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        character->GetHealth()->SetHealthValue(100.0f);
+        source.position = {c.x, c.y, 3.0f, 0};
+        controller.OnHealthDelta(character, c.delta, 0, nullptr, &source, 0);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(c.edges[i], controller.GetDamageImpulse()[i], 1e-4f) << i;
+    }
+}
+
+// The edge tween follows the decaying impulse with a lag: after the first
+// step it lies below the impulse, and it is told of on every step while it
+// moves (here the health, and so the low-health tween, stays put).
+TEST_F(AnimControllerTest, TheEdgeTweenLagsBehindTheImpulse) {
+    CharTest::CFakeAgent source(9, CharTest::MonsterWord(1));
+    source.position = {1.0f, -8.0f, 3.0f, 0};
+    controller.OnHealthDelta(character, -50.0f, 0, nullptr, &source, 0);
+    controller.Advance(1.0f / 30.0f, 1.0f / 30.0f);
+    const float impulse = controller.GetDamageImpulse()[0];
+    const float edge = controller.GetDamageEdges()[0];
+    EXPECT_GT(edge, 0.0f);
+    EXPECT_LT(edge, impulse - 0.05f);
+    const int told = recorder.damage;
+    const int steps = 6;
+    for (int i = 0; i < steps; ++i)
+        controller.Advance(1.0f / 30.0f, 1.0f / 30.0f);
+    EXPECT_EQ(told + steps, recorder.damage);
+}
+
 TEST_F(AnimControllerTest, HealingAndSelfInflictedDamageFlashNothing) {
     character->GetHealth()->ApplyDelta(-10.0f, 0, nullptr, &agent, 0);
     character->GetHealth()->ApplyDelta(30.0f, 0, nullptr, nullptr, 0);
@@ -426,6 +477,8 @@ TEST_F(AnimControllerTweenTest, AFollowedCharacterStartsAtItsModeAndLifeAtRest) 
     EXPECT_FLOAT_NEAR(1.0f, controller.GetModeTween());
     EXPECT_FLOAT_NEAR(1.0f, controller.GetNotAliveTween());
     EXPECT_FLOAT_NEAR(0.0f, controller.GetDeadTween());
+    // No minipet battle holds the character.
+    EXPECT_FLOAT_NEAR(0.0f, controller.GetMinipetBattleTween());
     counter = CCounter();
     controller.Advance(1.0f / 30.0f, 1.0f / 30.0f);
     EXPECT_EQ(0, counter.mode);
