@@ -103,6 +103,15 @@ const IContentDef* CfgTableGetDef(uint32_t config, uint32_t contentType, uint32_
     return def;
 }
 
+const IContentDef* CfgTableGetTargetDef(uint32_t config, uint32_t contentType) {
+    uint32_t isConfiguration = 0;
+    const IContentDef* def = CfgTableGetDef(config, contentType, &isConfiguration);
+    if (!def || !isConfiguration)
+        return def;
+    const auto* configuration = ContentDefCast<CConfigurationDef>(def);
+    return configuration ? ContentVariantGetDef(configuration->GetValue(), contentType) : nullptr;
+}
+
 uint32_t ConfigGetInt(uint32_t config) {
     const ParamValue* value = CfgTableGetValue(config, CONTENT_TYPE_INTEGER);
     const auto valueInt = static_cast<int32_t>(ContentVariantGetU32(value));

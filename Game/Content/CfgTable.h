@@ -19,6 +19,9 @@ const Content::ParamValue* CfgTableGetValue(uint32_t config, uint32_t contentTyp
 // whose value type is contentType (isConfiguration 1). Null (logged) when the
 // content has no such definition.
 const Content::IContentDef* CfgTableGetDef(uint32_t config, uint32_t contentType, uint32_t* isConfiguration);
+// The definition of contentType the key names: CfgTableGetDef's answer, or
+// the one its ConfigurationDef refers to. Null when there is none.
+const Content::IContentDef* CfgTableGetTargetDef(uint32_t config, uint32_t contentType);
 // CfgTableGetValue with Integer; a negative value from the content is logged
 // and the built-in value used.
 uint32_t ConfigGetInt(uint32_t config);

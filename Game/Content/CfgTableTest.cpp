@@ -117,6 +117,10 @@ TEST_F(CfgTable, DefinitionsMissingOrMistypedAreNull) {
     EXPECT_EQ(CONTENT_TYPE_CONFIGURATION, buff->GetContentType());
     EXPECT_EQ(1u, isConfiguration);
     EXPECT_EQ(fear, ContentVariantGetDef(ContentDefCast<CConfigurationDef>(buff)->GetValue(), CONTENT_TYPE_SKILL));
+    // The target: the definition itself, or the one the configuration names.
+    EXPECT_EQ(fear, CfgTableGetTargetDef(4, CONTENT_TYPE_SKILL));
+    EXPECT_EQ(fear, CfgTableGetTargetDef(18, CONTENT_TYPE_SKILL));
+    EXPECT_EQ(nullptr, CfgTableGetTargetDef(110, CONTENT_TYPE_SKILL));
     // A definition of another type under the name is none.
     m_log.Clear();
     EXPECT_EQ(nullptr, CfgTableGetDef(36, CONTENT_TYPE_ITEM, &isConfiguration));

@@ -5,7 +5,6 @@
 #include "Game/Composite/CompositeContext.h"
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ContentDefs.h"
-#include "Game/Content/ContentValue.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
 
 #include <cstring>
@@ -18,13 +17,8 @@ constexpr uint32_t FLAG_INVENTORY_REGD = 1u << 0;
 // The identity dye: configuration entry 42, or the colour a configuration
 // object of that name refers to.
 Ui::Dye IdentityDye() {
-    uint32_t isConfiguration = 0;
-    const Content::IContentDef* def = CfgTableGetDef(DYE_CONFIG_IDENTITY, Content::CColorDef::TYPE, &isConfiguration);
-    if (isConfiguration) {
-        const auto* configuration = Content::ContentDefCast<Content::CConfigurationDef>(def);
-        def = configuration ? ContentVariantGetDef(configuration->GetValue(), Content::CColorDef::TYPE) : nullptr;
-    }
-    return Content::ContentDefCast<Content::CColorDef>(def);
+    return Content::ContentDefCast<Content::CColorDef>(
+        CfgTableGetTargetDef(DYE_CONFIG_IDENTITY, Content::CColorDef::TYPE));
 }
 
 }  // namespace

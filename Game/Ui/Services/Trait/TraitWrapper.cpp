@@ -119,9 +119,8 @@ uint32_t TraitGetUnlockedTier(const CharClient::ICharacter* character) {
         LogPrintf(LOG_ERROR, "Ui: character->IsPlayer()");
         return 0;
     }
-    uint32_t isConfiguration = 0;
-    const Content::CProgressDef* def = Content::ContentDefCast<Content::CProgressDef>(
-        CfgTableGetDef(TRAIT_TIER_CONFIG, TRAIT_TIER_CONTENT_TYPE, &isConfiguration));
+    const Content::CProgressDef* def =
+        Content::ContentDefCast<Content::CProgressDef>(CfgTableGetTargetDef(TRAIT_TIER_CONFIG, TRAIT_TIER_CONTENT_TYPE));
     const CharClient::CPlayer* player = character->GetPlayer();
     if (!def || !player)
         return 0;

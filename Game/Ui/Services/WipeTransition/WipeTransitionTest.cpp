@@ -89,6 +89,54 @@ TEST_F(WipeF, RequestsThatChangeNoStateCallNoListener) {
     EXPECT_NEAR(0.0f, v[1], EPS);
 }
 
+// A wipe turned round half way goes on from where its tweens are; one that
+// is hidden at once still runs its whole wipe-out; a jump to an end state
+// sets both tweens.
+TEST_F(WipeF, TurningAWipeRoundGoesOnFromItsTweens) {
+    wipe.SetState(WIPE_STATE_IN);
+    wipe.Update(0.25f);
+    ASSERT_NEAR(0.5f, wipe.GetWipeInTween(), EPS);
+    wipe.SetState(WIPE_STATE_OUT);
+    wipe.Update(0.1f);
+    EXPECT_NEAR(0.9f, wipe.GetWipeInTween(), EPS);
+    EXPECT_NEAR(0.4f, wipe.GetWipeOutTween(), EPS);
+    // Shown at once, mid-wipe.
+    wipe.SetState(WIPE_STATE_SHOWN);
+    EXPECT_NEAR(1.0f, wipe.GetWipeInTween(), EPS);
+    EXPECT_NEAR(0.0f, wipe.GetWipeOutTween(), EPS);
+
+    // Hidden before the wipe-in took a step: the tweens rise together,
+    // reaching 1 on the third step of 0.1 s (0.4 each), not before.
+    wipe.SetState(WIPE_STATE_HIDDEN);
+    wipe.SetState(WIPE_STATE_IN);
+    wipe.SetState(WIPE_STATE_OUT);
+    std::vector<float> outs;
+    for (int i = 0; i < 5 && wipe.GetState() == WIPE_STATE_OUT; ++i) {
+        wipe.Update(0.1f);
+        outs.push_back(wipe.GetWipeOutTween());
+        if (wipe.GetState() == WIPE_STATE_OUT) {
+            EXPECT_NEAR(wipe.GetWipeOutTween(), wipe.GetWipeInTween(), EPS) << i;
+        }
+    }
+    EXPECT_EQ(WIPE_STATE_HIDDEN, wipe.GetState());
+    ASSERT_EQ(3u, outs.size());
+    EXPECT_NEAR(0.8f, outs[1], EPS);
+}
+
+TEST_F(WipeF, InitForgetsTheWipeAndItsListener) {
+    wipe.SetState(WIPE_STATE_IN);
+    wipe.Update(0.125f);
+    recorder.states.clear();
+    recorder.tweens = 0;
+    wipe.Init();
+    EXPECT_EQ(WIPE_STATE_HIDDEN, wipe.GetState());
+    EXPECT_NEAR(0.0f, wipe.GetWipeInTween(), EPS);
+    wipe.SetState(WIPE_STATE_IN);
+    wipe.Update(0.125f);
+    EXPECT_TRUE(recorder.states.empty());
+    EXPECT_EQ(0u, recorder.tweens);
+}
+
 TEST_F(WipeF, AZeroDurationEndsTheWipeOnTheNextStep) {
     wipe.Setup(0.0f, 0.0f, &recorder);
     wipe.SetState(WIPE_STATE_IN);

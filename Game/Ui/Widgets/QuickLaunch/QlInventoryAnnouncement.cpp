@@ -263,8 +263,11 @@ int32_t CAnnouncerFrame::AddEntry() {
     ++m_activeCount;
     if (m_activeCount > m_visibleSlots)
         RetireOldestActive();
-    if (m_entries.size() == 1)
-        UiGetAnimController()->SetAnnouncementShown(true);
+    // An entry calls for the tray when none did, also while an older one
+    // still fades out (its retirement called it off).
+    Ui::CController* controller = UiGetAnimController();
+    if (!controller->IsAnnouncementShown())
+        controller->SetAnnouncementShown(true);
     FrameInvalidateNativeSize(ThisFrame());
     return code;
 }

@@ -128,6 +128,20 @@ TEST_F(AnnouncerTest, AThirteenthEntryWithTenSlotsRetiresTheOldestActiveAtOnce) 
     FrameDestroy(listener);
 }
 
+// An entry that arrives while the last one still fades out calls for the
+// tray again.
+TEST_F(AnnouncerTest, AnEntryArrivingWhileTheLastFadesIsShownAgain) {
+    FrameMeasureNativeSize(frame, {0.0f, 480.0f});
+    announcer->AnnounceMoney(50);
+    Run(10.2f);
+    ASSERT_EQ(0u, announcer->GetActiveCount());
+    ASSERT_EQ(1u, announcer->GetEntries().size());
+    EXPECT_FALSE(controller.IsAnnouncementShown());
+    announcer->AnnounceMoney(60);
+    EXPECT_EQ(1u, announcer->GetActiveCount());
+    EXPECT_TRUE(controller.IsAnnouncementShown());
+}
+
 TEST_F(AnnouncerTest, LessRoomRetiresTheOverflow) {
     for (uint32_t i = 0; i < 5; ++i)
         announcer->AnnounceMoney(i + 1);

@@ -195,6 +195,26 @@ TEST_F(ChtrTest, ReachingATierOpensThePlusWithoutARebuild) {
     EXPECT_NE(std::u16string(TextEncodeIdArgs(192444, {TextParamString(13, tier1.c_str())})), PlusText());
 }
 
+// The content may name the tier progress through a configuration entry
+// that refers to it.
+TEST_F(ChtrTest, TheTierProgressMayBeNamedThroughAConfigurationEntry) {
+    m_tiers.m_header.m_contentType = Content::CProgressDef::TYPE;
+    m_tiers.m_DataId = 7;
+    m_tiers.m_DataType = Content::PROGRESS_DATA_TYPE_COUNTER;
+    m_tiers.m_Lifetime = 0x08;
+    Content::TypeNameEntry progressType = {};
+    progressType.type = Content::CProgressDef::TYPE;
+    Content::CConfigurationDef configuration = {};
+    configuration.m_header.m_contentType = Content::CConfigurationDef::TYPE;
+    configuration.m_Type = &progressType;
+    configuration.m_Value =
+        ContentVariantMakeU64(Content::CProgressDef::TYPE, reinterpret_cast<uintptr_t>(&m_tiers.m_header));
+    content.SetNamed(152, &configuration.m_header);
+    const uint32_t tier = 2;
+    ASSERT_TRUE(m_character->GetPlayer()->GetProgressMgr()->SetProgressCounts(&m_tiers, &tier, 1));
+    EXPECT_EQ(2u, Ui::TraitGetUnlockedTier(m_character));
+}
+
 TEST_F(ChtrTest, ThePlusSpendsAPointAndEachReportedPointPlaysAGlow) {
     map.SetPvp(true);
     SetPoints(3);

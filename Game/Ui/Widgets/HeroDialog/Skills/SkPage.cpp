@@ -12,7 +12,6 @@
 #include "Game/Content/CfgTable.h"
 #include "Game/Content/ConstTables.h"
 #include "Game/Content/ContentDefs.h"
-#include "Game/Content/ContentValue.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/ItemText/IsTextEncode.h"
@@ -61,13 +60,7 @@ const Content::CSkillPaletteDef* WeaponPalette(uint32_t weaponType) {
     const uint32_t key = SkWeaponPaletteKey(weaponType);
     if (!key)
         return nullptr;
-    uint32_t isConfiguration = 0;
-    const Content::IContentDef* def = CfgTableGetDef(key, Content::CSkillPaletteDef::TYPE, &isConfiguration);
-    if (def && isConfiguration) {
-        const auto* configuration = Content::ContentDefCast<Content::CConfigurationDef>(def);
-        def = configuration ? ContentVariantGetDef(configuration->GetValue(), Content::CSkillPaletteDef::TYPE) : nullptr;
-    }
-    return Content::ContentDefCast<Content::CSkillPaletteDef>(def);
+    return Content::ContentDefCast<Content::CSkillPaletteDef>(CfgTableGetTargetDef(key, Content::CSkillPaletteDef::TYPE));
 }
 
 }  // namespace
