@@ -98,6 +98,48 @@ TEST(MapDebugOverlayTest, TerrainCells) {
     EXPECT_EQ(out.size(), 16u * 32u * 2u * 3u);
 }
 
+bool RampWithHole(void*, float x, float, float* h) {
+    *h = -2 * x;
+    return x < 1536;  // no resident heights from x = 1536 on
+}
+
+// Where the cell's tiles come from: its corners' world places, the rows the
+// terrain ends at, tiles without heights, and cells beside or above the map.
+TEST(MapDebugOverlayTest, TerrainCellTilesAndTheirCorners) {
+    const RectF map{0, 0, 6144, 6144};
+    const RectF cell{0, 3072, 3072, 6144};
+    std::vector<Vec3> out;
+    DebugAddTerrainCell(map, cell, 65, 65, Ramp, nullptr, &out);
+    ASSERT_EQ(out.size(), 32u * 32u * 2u * 3u);
+    // The first tile: A (0, 0), B (1, 0), C (0, 1), D (1, 1) from the map's
+    // top left, each lifted 1.1 along the unit normal of the ramp.
+    const float nx = -2 / std::sqrt(5.0f), nz = -1 / std::sqrt(5.0f);
+    const Vec3 expected[6] = {{0, 6144, 0}, {96, 6144, -192}, {0, 6048, 0},
+                              {96, 6048, -192}, {0, 6048, 0}, {96, 6144, -192}};
+    for (uint32_t i = 0; i < 6; ++i) {
+        EXPECT_NEAR(out[i].x, expected[i].x + 1.1f * nx, 1e-3) << i;
+        EXPECT_NEAR(out[i].y, expected[i].y, 1e-3) << i;
+        EXPECT_NEAR(out[i].z, expected[i].z + 1.1f * nz, 1e-3) << i;
+    }
+    const struct {
+        const char* what;
+        RectF cell;
+        uint32_t dimY;
+        DebugHeightFn heights;
+        size_t tiles;
+    } cases[] = {
+        {"the terrain ends after 16 rows", cell, 17, Ramp, 16u * 32u},
+        {"tiles past the resident heights", cell, 65, RampWithHole, 32u * 15u},
+        {"a cell left of the map", RectF{-3072, 3072, 0, 6144}, 65, Ramp, 0},
+        {"a cell above the map", RectF{0, 6144, 3072, 9216}, 65, Ramp, 0},
+    };
+    for (const auto& c : cases) {
+        out.clear();
+        DebugAddTerrainCell(map, c.cell, 65, c.dimY, c.heights, nullptr, &out);
+        EXPECT_EQ(out.size(), c.tiles * 2u * 3u) << c.what;
+    }
+}
+
 class CCountingOverlay final : public CMapDebugOverlay {
 protected:
     CIGrModel* BuildCell(CMap*, const RectF&) override { return nullptr; }

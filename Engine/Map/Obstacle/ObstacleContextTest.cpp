@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace NMap {
 namespace {
 
@@ -51,7 +53,15 @@ TEST(ObstacleTest, WallsAndFacesMeshes) {
     ASSERT_TRUE(obstacles.Find(walls)->BuildMesh(&idx, &verts));
     EXPECT_EQ(verts.size(), 8u);
     ASSERT_EQ(idx.size(), 18u);  // 6 triangles: three walls, the ring left open
-    EXPECT_EQ((std::vector<uint16_t>(idx.begin(), idx.begin() + 6)), (std::vector<uint16_t>{0, 1, 3, 3, 2, 0}));
+    EXPECT_EQ(idx, (std::vector<uint16_t>{0, 1, 3, 3, 2, 0, 2, 3, 5, 5, 4, 2, 4, 5, 7, 7, 6, 4}));
+    // Vertex 2k is top k, 2k + 1 bottom k.
+    for (uint32_t k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_NEAR(verts[2 * k].x, SQUARE[k].x);
+        EXPECT_FLOAT_NEAR(verts[2 * k].y, SQUARE[k].y);
+        EXPECT_FLOAT_NEAR(verts[2 * k].z, -10.0f);
+        EXPECT_FLOAT_NEAR(verts[2 * k + 1].x, SQUARE[k].x);
+        EXPECT_FLOAT_NEAR(verts[2 * k + 1].z, 0.0f);
+    }
     ObstacleRecord back;
     obstacles.Find(walls)->GetRecord(&back);
     EXPECT_EQ(back.flags, OBSTACLE_FLAG_WALLS);
@@ -77,6 +87,62 @@ TEST(ObstacleTest, WallsAndFacesMeshes) {
     ASSERT_EQ(idx.size(), 12u);
     EXPECT_LT(Area2(verts, &idx[0]), 0);
     EXPECT_GT(Area2(verts, &idx[6]), 0);
+}
+
+// Each face indexes its own corners only, the top facing the ring's way and
+// the bottom the other, for rings of either turn and of an area below 1.
+TEST(ObstacleTest, EachFaceIndexesItsOwnCorners) {
+    const std::vector<Vec2> tiny = {{0, 0}, {0.5f, 0}, {0, 0.5f}};
+    const struct {
+        const char* what;
+        std::vector<Vec2> ring;
+        double turn;
+    } cases[] = {
+        {"square", SQUARE, 1},
+        {"square, clockwise", {SQUARE.rbegin(), SQUARE.rend()}, -1},
+        {"small triangle", tiny, 1},
+        {"small triangle, clockwise", {tiny.rbegin(), tiny.rend()}, -1},
+    };
+    for (const auto& c : cases) {
+        CObstacleContext obstacles;
+        std::vector<uint16_t> idx;
+        std::vector<Vec3> verts;
+        ASSERT_TRUE(obstacles.Find(obstacles.Add(Prism(c.ring, 0)))->BuildMesh(&idx, &verts)) << c.what;
+        const size_t a = 3 * (c.ring.size() - 2);
+        ASSERT_EQ(idx.size(), 2 * a) << c.what;
+        ASSERT_EQ(verts.size(), 2 * a) << c.what;
+        std::vector<uint16_t> top(idx.begin(), idx.begin() + a), bottom(idx.begin() + a, idx.end());
+        std::sort(top.begin(), top.end());
+        std::sort(bottom.begin(), bottom.end());
+        for (size_t i = 0; i < a; ++i) {
+            EXPECT_EQ(top[i], i) << c.what;
+            EXPECT_EQ(bottom[i], a + i) << c.what;
+        }
+        for (size_t i = 0; i < a; i += 3) {
+            EXPECT_GT(Area2(verts, &idx[i]) * c.turn, 0) << c.what;
+            EXPECT_LT(Area2(verts, &idx[a + i]) * c.turn, 0) << c.what;
+        }
+    }
+}
+
+// Walls take two vertices a ring position: a ring of more than 32768 would
+// need indices past 16 bits and builds nothing.
+TEST(ObstacleTest, WallsStopAtSixteenBitIndices) {
+    for (const uint32_t n : {32768u, 32769u}) {
+        std::vector<Vec2> ring(n);
+        for (uint32_t i = 0; i < n; ++i)
+            ring[i] = {static_cast<float>(i), 0};
+        CObstacleContext obstacles;
+        std::vector<uint16_t> idx;
+        std::vector<Vec3> verts;
+        const bool built = obstacles.Find(obstacles.Add(Prism(ring, OBSTACLE_FLAG_WALLS)))->BuildMesh(&idx, &verts);
+        EXPECT_EQ(built, n == 32768u) << n;
+        EXPECT_EQ(verts.size(), built ? 2u * n : 0u) << n;
+        EXPECT_EQ(idx.size(), built ? 6u * (n - 1) : 0u) << n;
+        if (built) {
+            EXPECT_EQ(*std::max_element(idx.begin(), idx.end()), 65535u);
+        }
+    }
 }
 
 TEST(ObstacleTest, AConcaveCapStaysInsideItsOutline) {

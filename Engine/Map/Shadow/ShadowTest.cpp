@@ -171,6 +171,14 @@ TEST(ShadowTileTest, TheViewIsCutToWhatFitsTheWindow) {
     for (uint32_t i = 1; i < SHADOW_FRUSTUM_POINTS; ++i)
         points[i] = {100, 50, 0};
     EXPECT_FLOAT_NEAR(ShadowFitFraction(points, m, 4096, 4096, 512, rect), 1.0f);
+    // The bisection ends within 1/8192 above the largest fraction that fits:
+    // 4000 f rounds to at most 448 texels below f = 448.5 / 4000.
+    for (uint32_t i = 1; i < SHADOW_FRUSTUM_POINTS; ++i)
+        points[i] = {4000, 0, 0};
+    const float fits = 448.5f / 4000;
+    const float found = ShadowFitFraction(points, m, 4096, 4096, 512, rect);
+    EXPECT_GT(found, fits);
+    EXPECT_LE(found - fits, 1.0f / 8192 + 1e-7f);
     float fade[4];
     ShadowFadeConstant(10000, 0.5f, fade);
     // 0.99 d f maps to 0 and d f to 1.
@@ -405,6 +413,98 @@ TEST_F(ShadowModuleTest, AnExportedShadowLoadsBackTheSame) {
     EXPECT_TRUE(none.Export(out));
     EXPECT_LT(out->GetChunkVersion(MAP_CHUNK_SHADOW), 0);
     out->Release();
+}
+
+// Projection into shadow texels through every term of the matrix: each case
+// feeds a different entry, and w other than 0 or 1 divides.
+TEST(ShadowTileTest, PointsProjectThroughTheWholeMatrix) {
+    struct Entry {
+        uint32_t index;
+        float value;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> matrix;
+        Vec3 point;
+        int32_t x, y;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"z feeds both axes", {{8, 1.0f / 2048}, {9, -1.0f / 1024}, {15, 1}}, {0, 0, 1024}, 3072, 2048},
+        {"x and y swapped, moved", {{4, 1.0f / 2048}, {1, 1.0f / 1024}, {12, 0.25f}, {13, -0.5f}, {15, 1}},
+         {512, 1024, 0}, 3584, 1024},
+        {"w from z", {{0, 1.0f / 2048}, {5, -1.0f / 2048}, {11, 0.5f}}, {1024, 1024, 4}, 2560, 1280},
+        {"w from x", {{0, 1.0f / 2048}, {3, 1.0f / 1024}, {15, 1}}, {1024, 0, 0}, 2560, 1024},
+        {"w from y", {{5, -1.0f / 2048}, {7, 1.0f / 1024}, {15, 1}}, {0, 1024, 0}, 2048, 1280},
+        {"w of 0 divides nothing", {{0, 1.0f / 2048}}, {1024, 0, 0}, 3072, 1024},
+        {"before the first texel", {{0, 1.0f / 2048}, {5, 1.0f / 2048}, {15, 1}}, {-2058, 2058, 0}, -10, -5},
+        {"far beyond the ends", {{0, 1}, {5, 1}, {15, 1}}, {1e12f, -1e12f, 0}, 1000000000, 1000000000},
+        {"far before the starts", {{0, 1}, {5, 1}, {15, 1}}, {-1e12f, 1e12f, 0}, -1000000000, -1000000000},
+        {"not a number", {{0, 1}, {5, 1}, {15, 1}}, {nan, nan, 0}, -1000000000, -1000000000},
+    };
+    for (const Case& c : cases) {
+        float m[16] = {};
+        for (const Entry& e : c.matrix)
+            m[e.index] = e.value;
+        // A shadow twice as wide as it is high.
+        int32_t x = 0, y = 0;
+        ShadowProjectTexel(c.point, m, 4096, 2048, &x, &y);
+        EXPECT_EQ(x, c.x) << c.what;
+        EXPECT_EQ(y, c.y) << c.what;
+    }
+}
+
+// The fit measures both axes of a shadow wider than it is high: a window of
+// 512 holds 448 texels, a span of exactly that fits whole, one more does not,
+// and the last of the frustum's points counts like the others.
+TEST(ShadowTileTest, TheFitHoldsTheViewInBothAxes) {
+    // 4096 by 2048 texels over a 4096-unit square: a texel per unit in x,
+    // half a texel per unit in y, which runs down the rows.
+    float m[16] = {};
+    m[0] = 1.0f / 2048;
+    m[5] = 1.0f / 2048;
+    m[10] = 1;
+    m[15] = 1;
+    Vec3 points[SHADOW_FRUSTUM_POINTS];
+    int32_t rect[4];
+    // 4000 units along -y from the eye at the origin: 2000 texels down.
+    for (uint32_t i = 0; i < SHADOW_FRUSTUM_POINTS; ++i)
+        points[i] = {0, i ? -4000.0f : 0.0f, 0};
+    EXPECT_NEAR(ShadowFitFraction(points, m, 4096, 2048, 512, rect), 448.0f / 2000, 1.0f / 2048);
+    EXPECT_EQ(rect[0], 2048);
+    EXPECT_EQ(rect[2], 2048);
+    EXPECT_EQ(rect[1], 1024);
+    EXPECT_GE(rect[3] - rect[1], 447);
+    EXPECT_LE(rect[3] - rect[1], 448);
+    struct Case {
+        const char* what;
+        Vec3 far;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"448 texels down", {0, -896, 0}, true},
+        {"449 texels down", {0, -898, 0}, false},
+        {"448 texels across", {448, 0, 0}, true},
+        {"449 texels across", {449, 0, 0}, false},
+    };
+    // From an eye at texel (48, 1024), so that no column reaches the rows.
+    const Vec3 eye{-2000, 0, 0};
+    points[0] = eye;
+    for (const Case& c : cases) {
+        for (uint32_t i = 1; i < SHADOW_FRUSTUM_POINTS; ++i)
+            points[i] = {eye.x + c.far.x, eye.y + c.far.y, eye.z + c.far.z};
+        const float f = ShadowFitFraction(points, m, 4096, 2048, 512, rect);
+        if (c.whole)
+            EXPECT_FLOAT_NEAR(f, 1.0f) << c.what;
+        else
+            EXPECT_LT(f, 1.0f) << c.what;
+    }
+    // Only the last point reaches out.
+    for (uint32_t i = 0; i < SHADOW_FRUSTUM_POINTS; ++i)
+        points[i] = {0, 0, 0};
+    points[SHADOW_FRUSTUM_POINTS - 1] = {0, -4000, 0};
+    EXPECT_LT(ShadowFitFraction(points, m, 4096, 2048, 512, rect), 0.5f);
+    EXPECT_GE(rect[3] - rect[1], 447);
 }
 
 // The shadow camera's rectangle: columns onto s, rows counted from the

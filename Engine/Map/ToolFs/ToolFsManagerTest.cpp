@@ -3,10 +3,15 @@
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/ToolFs/MapToolFs.h"
 #include "Services/Asset/Asset.h"
+#include "Tests/Support/LogLines.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -154,6 +159,43 @@ TEST_F(ToolFsExtractTest, TheModuleExportWritesForTheTargetsMapType) {
     client->Release();
     server->Release();
     source->Release();
+}
+
+// Extract stops at the first directory or file it cannot write: the files
+// before it stay written, the ones after it are not tried.
+TEST_F(ToolFsExtractTest, TheFirstUnwritableFileEndsTheExtract) {
+    const std::string art = m_dir.Path() + "/art";
+    // "Maps/block" is a file where a directory is wanted; "Maps/dir" a directory
+    // where a file is wanted.
+    mkdir(art.c_str(), 0755);
+    ASSERT_EQ(mkdir((art + "/Maps").c_str(), 0755), 0);
+    TestSupport::WriteFileText(art + "/Maps/block", "file");
+    ASSERT_EQ(mkdir((art + "/Maps/dir").c_str(), 0755), 0);
+    // Both older than any entry.
+    const struct timeval old[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(utimes((art + "/Maps/block").c_str(), old), 0);
+    ASSERT_EQ(utimes((art + "/Maps/dir").c_str(), old), 0);
+    const struct {
+        const wchar* failing;
+        const char* line;
+    } cases[] = {
+        {u"Maps/block/inner/x.txt", "ToolFs unable to create directory"},
+        {u"Maps/dir", "ToolFs unable to open file for write"},
+    };
+    for (const auto& [failing, line] : cases) {
+        TestSupport::CLogLines log;
+        CToolFsManager fs;
+        fs.WriteFile(u"Maps/a.txt", "a", 1);
+        fs.WriteFile(failing, "bad", 3);
+        fs.WriteFile(u"Maps/z.txt", "z", 1);
+        EXPECT_FALSE(fs.Extract(MAP_TYPE_CLIENT)) << std::string(failing, failing + std::char_traits<char16_t>::length(failing));
+        EXPECT_EQ(TestSupport::ReadFileText(art + "/Maps/a.txt"), "a");
+        EXPECT_EQ(TestSupport::ReadFileText(art + "/Maps/z.txt"), "");
+        EXPECT_EQ(log.Count("ToolFs unable"), 1u) << line;
+        EXPECT_TRUE(log.Has(line)) << line;
+        std::remove((art + "/Maps/a.txt").c_str());
+    }
+    EXPECT_EQ(TestSupport::ReadFileText(art + "/Maps/block"), "file");
 }
 
 }  // namespace
