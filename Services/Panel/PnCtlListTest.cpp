@@ -189,6 +189,30 @@ TEST(PanelListTest, DoubleClickActivatesAndHotTrackingFramesTheHoverRow) {
     CControl::SetFocusControl(nullptr);
 }
 
+// Division truncates: the 2-pixel gutter above the first row is row 0, for
+// a click and for hot tracking alike.
+TEST(PanelListTest, TheGutterAboveTheFirstRowIsRowZero) {
+    CPanelTestPanel panel(100, 64);
+    NPanel::CWindow& root = panel.Root();
+    const wchar* texts[] = {u"a", u"b", u"c"};
+    int index = 2;
+    CList* list = static_cast<CList*>(PanelAddList(panel.Handle(), "list", nullptr, 3, texts, &index, LIST_HOT_TRACK));
+    list->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    root.Layout();
+    root.OnMouseMove(0, Point{10, 2 + LIST_ROW_HEIGHT * 2 + 3});
+    ASSERT_EQ(list->GetHoverRow(), 2);
+    for (const int y : {0, 1}) {
+        root.OnMouseMove(0, Point{10, 2 + LIST_ROW_HEIGHT * 2 + 3});
+        root.OnMouseMove(0, Point{10, y});
+        EXPECT_EQ(list->GetHoverRow(), 0) << y;
+        index = 2;
+        root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{10, y});
+        root.OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{10, y});
+        EXPECT_EQ(index, 0) << y;
+    }
+    CControl::SetFocusControl(nullptr);
+}
+
 TEST(PanelListTest, SelectedRowIsInvertedAndEmptyListPaintsOnlyItsBox) {
     CPanelTestRoot root;
     const wchar* texts[] = {u"a", u"b"};
