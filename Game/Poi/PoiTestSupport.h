@@ -42,7 +42,10 @@ public:
     }
 
     void RemoveAll() override { points.clear(); }
-    uint32_t GetTravelCost(uint32_t, bool) override { return 0; }
+    uint32_t GetTravelCost(uint32_t, bool revive) override {
+        askedRevive = revive;
+        return travelCost;
+    }
     PointOfInterestClient::IPointOfInterest* GetPointOfInterest(uint32_t id) override {
         for (CPoint& point : points)
             if (point.def.m_DataId == id)
@@ -65,6 +68,9 @@ public:
     void RemoveNotify(PointOfInterestClient::IPointOfInterestNotify*) override {}
 
     std::deque<CPoint> points;
+    // What every travel costs, and whether the last ask was for a revive.
+    uint32_t travelCost = 0;
+    bool askedRevive = false;
 };
 
 }  // namespace PoiTest

@@ -179,10 +179,8 @@ CControl* CList::OnMouseDown(int button, int modifiers, Point point) {
     if (button != PANEL_BUTTON_LEFT || point.x >= m_size.cx - LIST_SCROLL_WIDTH)
         return CControl::OnMouseDown(button, modifiers, point);
     SetFocusControl(this);
-    const int offset = m_scroll + point.y - 2;
-    if (offset < 0)
-        return this;
-    const int row = offset / LIST_ROW_HEIGHT;
+    // Division truncates, so the 2-pixel gutter above the first row is row 0.
+    const int row = (m_scroll + point.y - 2) / LIST_ROW_HEIGHT;
     if (!IsRow(row))
         return this;
     if (!m_boundArray) {
@@ -229,8 +227,7 @@ void CList::OnMouseMove(int modifiers, Point point) {
     (void)modifiers;
     if (!(m_style & LIST_HOT_TRACK))
         return;
-    const int offset = m_scroll + point.y - 2;
-    const int row = offset >= 0 ? offset / LIST_ROW_HEIGHT : -1;
+    const int row = (m_scroll + point.y - 2) / LIST_ROW_HEIGHT;
     if (IsRow(row) && row != m_hover) {
         m_hover = row;
         Invalidate();

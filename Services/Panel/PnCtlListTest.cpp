@@ -189,6 +189,82 @@ TEST(PanelListTest, DoubleClickActivatesAndHotTrackingFramesTheHoverRow) {
     CControl::SetFocusControl(nullptr);
 }
 
+// Division truncates: the 2-pixel gutter above the first row is row 0, for
+// a click and for hot tracking alike.
+TEST(PanelListTest, TheGutterAboveTheFirstRowIsRowZero) {
+    CPanelTestPanel panel(100, 64);
+    NPanel::CWindow& root = panel.Root();
+    const wchar* texts[] = {u"a", u"b", u"c"};
+    int index = 2;
+    CList* list = static_cast<CList*>(PanelAddList(panel.Handle(), "list", nullptr, 3, texts, &index, LIST_HOT_TRACK));
+    list->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    root.Layout();
+    root.OnMouseMove(0, Point{10, 2 + LIST_ROW_HEIGHT * 2 + 3});
+    ASSERT_EQ(list->GetHoverRow(), 2);
+    for (const int y : {0, 1}) {
+        root.OnMouseMove(0, Point{10, 2 + LIST_ROW_HEIGHT * 2 + 3});
+        root.OnMouseMove(0, Point{10, y});
+        EXPECT_EQ(list->GetHoverRow(), 0) << y;
+        index = 2;
+        root.OnMouseDown(PANEL_BUTTON_LEFT, 0, Point{10, y});
+        root.OnMouseUp(PANEL_BUTTON_LEFT, 0, Point{10, y});
+        EXPECT_EQ(index, 0) << y;
+    }
+    CControl::SetFocusControl(nullptr);
+}
+
+// Where a press or a move lands: rows start 2 pixels down and are 12 high;
+// the scroll strip's 14 pixels and the space below the last row hit none.
+TEST(PanelListTest, PressesAndMovesHitTheRowUnderThePoint) {
+    CPanelTestPanel panel(100, 64);
+    NPanel::CWindow& root = panel.Root();
+    const wchar* texts[] = {u"a", u"b", u"c"};
+    int index = 2;
+    CList* list = static_cast<CList*>(PanelAddList(panel.Handle(), "list", nullptr, 3, texts, &index, LIST_HOT_TRACK));
+    list->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    root.Layout();
+    Calls calls;
+    PanelSetListActivate(panel.Handle(), "list", Calls::Record, &calls);
+    const struct {
+        Point at;
+        int button;
+        int row;  // -1: none
+    } CASES[] = {
+        {{10, 13}, PANEL_BUTTON_LEFT, 0}, {{10, 14}, PANEL_BUTTON_LEFT, 1}, {{85, 30}, PANEL_BUTTON_LEFT, 2},
+        {{86, 14}, PANEL_BUTTON_LEFT, -1},  // the scroll strip
+        {{10, 40}, PANEL_BUTTON_LEFT, -1},  // below the last row
+        {{10, 14}, PANEL_BUTTON_RIGHT, -1},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y << " button " << c.button);
+        index = 7;
+        root.OnMouseDown(c.button, 0, c.at);
+        root.OnMouseUp(c.button, 0, c.at);
+        EXPECT_EQ(index, c.row < 0 ? 7 : c.row);
+        if (c.row >= 0)
+            EXPECT_EQ(Rows(list), std::vector<int>{c.row});
+        root.OnMouseDoubleClick(c.button, 0, c.at);
+        const bool strip = c.at.x >= 86;
+        EXPECT_EQ(calls.seen.size(), strip || c.button != PANEL_BUTTON_LEFT ? 0u : 1u);
+        calls.seen.clear();
+    }
+    // Hot tracking follows the same rows.
+    for (const auto& [y, row] : {std::pair{13, 0}, {14, 1}, {25, 1}, {26, 2}}) {
+        root.OnMouseMove(0, Point{10, y});
+        EXPECT_EQ(list->GetHoverRow(), row) << y;
+    }
+    CControl::SetFocusControl(nullptr);
+
+    // Without hot tracking there is no hover row to move.
+    CPanelTestPanel plainPanel(100, 64);
+    CList* plain = static_cast<CList*>(PanelAddList(plainPanel.Handle(), "list", nullptr, 3, texts, &index, 0));
+    plain->SetPlacement(0, 0, PLACE(PLACE_FAR, 0), PLACE(PLACE_FAR, 0));
+    plainPanel.Root().Layout();
+    plainPanel.Root().OnMouseMove(0, Point{10, 26});
+    EXPECT_EQ(plain->GetHoverRow(), -1);
+    CControl::SetFocusControl(nullptr);
+}
+
 TEST(PanelListTest, SelectedRowIsInvertedAndEmptyListPaintsOnlyItsBox) {
     CPanelTestRoot root;
     const wchar* texts[] = {u"a", u"b"};

@@ -6,9 +6,17 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Services/WorldMapRenderer/WorldMapTestSupport.h"
+#include "Game/Ui/Widgets/WorldMap/WmPointOfInterest.h"
 #include "Game/Ui/Widgets/WorldMap/WorldMap.h"
 #include "Game/Ui/Widgets/Hud/HudTestSupport.h"
 #include "Game/Pvp/PvpCliContext.h"
+#include "Game/Char/CharInventory.h"
+#include "Game/Char/CharMsgSend.h"
+#include "Game/Poi/PoiTestSupport.h"
+#include "Engine/Frame/FrRect.h"
+#include "Tests/Support/FloatNear.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +37,7 @@ TEST(ShrineDialogViewTest, TitleCostWarningAndTravelFollowTheCostAndBothPurses) 
         {"paid from the inventory", 100, SHRINE_MODE_TRAVEL, true, 100, 0, {SHRINE_TEXT_TRAVEL_COST, true, false, true}},
         {"the account makes up the shortfall", 100, SHRINE_MODE_TRAVEL, true, 50, 50,
          {SHRINE_TEXT_TRAVEL_COST, true, true, true}},
+        {"one coin, none held", 1, SHRINE_MODE_TRAVEL, true, 0, 1, {SHRINE_TEXT_TRAVEL_COST, true, true, true}},
         {"too few coins", 100, SHRINE_MODE_TRAVEL, true, 50, 49, {SHRINE_TEXT_TRAVEL_COST, true, true, false}},
         {"respawn whatever the cost", 0, SHRINE_MODE_RESPAWN, true, 0, 0, {SHRINE_TEXT_RESPAWN, false, false, true}},
         {"respawn with a cost", 30, SHRINE_MODE_RESPAWN, true, 0, 0, {SHRINE_TEXT_RESPAWN, true, true, false}},
@@ -129,6 +138,7 @@ TEST_F(ShrineDialogWindowTest, ARequestReplacesTheDialogAndATravelNoticeClosesTh
     Request(0, 1, SHRINE_MODE_RESPAWN);
     ASSERT_NE(0u, Dialog());
     EXPECT_EQ(SHRINE_MODE_RESPAWN, CShrineDialogPage::FromFrameId(Page())->GetMode());
+    EXPECT_EQ(0u, CShrineDialogPage::FromFrameId(Page())->GetCost()) << "a cost without a point-of-interest module";
     EXPECT_EQ(0u, FrameGetChild(Page(), SHRINE_CHILD_WARNING));
     EXPECT_EQ(0u, FrameGetChild(Page(), SHRINE_CHILD_COST));
     Request(0, 0, SHRINE_MODE_TRAVEL);
@@ -187,6 +197,7 @@ TEST_F(ShrineDialogWindowTest, AShrineIconOpensTheDialogAfterASingleClickOnly) {
         ui.Advance(0.05f);
     ASSERT_NE(0u, Dialog());
     EXPECT_EQ(SHRINE_MODE_RESPAWN, CShrineDialogPage::FromFrameId(Page())->GetMode());
+    EXPECT_EQ(0u, CShrineDialogPage::FromFrameId(Page())->GetCost()) << "a cost without a point-of-interest module";
 
     FrameNotifyParent(icon, SHRINE_NOTIFY_TRAVELLED, 0, nullptr);
     uint32_t open = 1;
@@ -244,6 +255,245 @@ TEST_F(ShrineDialogWindowTest, OnAPvpMapAClickChoosesTheSpawnPoint) {
     PvpClientContextSet(nullptr);
 }
 
+// A shrine icon under the window with a controlled character whose
+// inventory holds the coins, and a point-of-interest module that asks a
+// travel cost.
+class ShrineIconTravelTest : public ShrineDialogWindowTest {
+protected:
+    void SetUp() override {
+        ShrineDialogWindowTest::SetUp();
+        ASSERT_TRUE(controlled.character->CreateInventory());
+        controlled.Control();
+        points.travelCost = 40;
+        definition.m_header.m_contentType = Content::CPointOfInterestDef::TYPE;
+        definition.m_Type = POINT_OF_INTEREST_TYPE_RESURRECTION_SHRINE;
+        definition.m_DataId = 7;
+        definition.m_Floor = WorldMapGetRenderer(map)->GetFloorId();
+        shrine.m_Name.ptr = &definition.m_header;
+    }
+    CWorldMapResShrineFrame* Icon(uint32_t mode, int32_t code = static_cast<int32_t>(WORLD_MAP_SHRINE_CHILD_FIRST),
+                                  Content::CMapLayoutPointOfInterest* at = nullptr, FrameId parent = 0) {
+        Ui::WorldMapManagers::ResShrineCreateParam param{mode, at ? at : &shrine, WorldMapGetRenderer(map)};
+        return CWorldMapResShrineFrame::FromFrameId(
+            FrameCreate(parent ? parent : map, 0, code, &CWorldMapResShrineFrame::Proc, &param));
+    }
+    void SetCoins(uint32_t coins) { controlled.character->GetInventory()->SetCoins(coins); }
+    bool MapOpen() const {
+        uint32_t open = 7;
+        FrameSendMsg(map, WORLD_MAP_MSG_IS_OPEN, &open, nullptr);
+        return open == 1;
+    }
+    // The travel requests sent for the shrine.
+    size_t Travels() const {
+        return std::count_if(controlled.host.sent.begin(), controlled.host.sent.end(), [](const std::vector<uint8_t>& m) {
+            return m.size() >= 6 && m[0] == CharClient::CHAR_CMSG_POINT_OF_INTEREST &&
+                   std::vector<uint8_t>(m.end() - 4, m.end()) == std::vector<uint8_t>{7, 0, 0, 0};
+        });
+    }
+    // The closed dialog wipes out before it goes.
+    void WaitForNoDialog() {
+        for (int i = 0; i < 200 && Dialog(); ++i)
+            ui.Advance(0.05f);
+    }
+    void Wait(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.05f)
+            ui.Advance(0.05f);
+    }
+
+    HudWidgetTest::CControlled controlled;
+    PoiTest::CShrines points;
+    Content::CPointOfInterestDef definition{};
+    const FrameMouseMsg once{0, 0, 5.0f, 5.0f, 1, 1, 0};
+    const FrameMouseMsg twice{0, 1, 5.0f, 5.0f, 1, 1, 0};
+};
+
+// A double click pays from the inventory alone: one coin short it does
+// nothing; with the cost it travels at once, closes the map and stops the
+// single click's wait, so no dialog follows.
+TEST_F(ShrineIconTravelTest, ADoubleClickTravelsOnlyWithTheCostInTheInventory) {
+    CWorldMapResShrineFrame* icon = Icon(SHRINE_MODE_TRAVEL);
+    ASSERT_NE(nullptr, icon);
+    SetCoins(39);
+    icon->FrameMessage(FRAME_MSG_MOUSE_DOWN, &twice, nullptr);
+    EXPECT_EQ(0u, Travels());
+    EXPECT_TRUE(MapOpen());
+    EXPECT_FALSE(points.askedRevive);
+
+    SetCoins(40);
+    icon->FrameMessage(FRAME_MSG_MOUSE_DOWN, &twice, nullptr);
+    EXPECT_EQ(1u, Travels());
+    EXPECT_FALSE(MapOpen());
+
+    // Under a parent that stays, the travel leaves no dialog request behind.
+    FrTest::CProcs procs;
+    size_t requests = 0;
+    procs.On(1, WORLD_MAP_MSG_SHRINE_DIALOG, [&](const FrameMsgHdr&, FrameParam, FrameParam) {
+        ++requests;
+        return 0;
+    });
+    const FrameId parent = FrameCreate(scene, 0, 5, FrTest::CProcs::Proc(1), nullptr);
+    CWorldMapResShrineFrame* kept = Icon(SHRINE_MODE_TRAVEL, 0, nullptr, parent);
+    ASSERT_NE(nullptr, kept);
+    kept->FrameMessage(FRAME_MSG_MOUSE_DOWN, &once, nullptr);
+    kept->FrameMessage(FRAME_MSG_MOUSE_DOWN, &twice, nullptr);
+    EXPECT_EQ(2u, Travels());
+    Wait(0.3f);
+    EXPECT_EQ(0u, requests) << "the single click's wait outlived the travel";
+    kept->FrameMessage(FRAME_MSG_MOUSE_DOWN, &once, nullptr);
+    Wait(0.3f);
+    EXPECT_EQ(1u, requests);
+}
+
+// A single click opens the dialog with the cost the module asks; in respawn
+// mode the module is asked for the revive cost.
+TEST_F(ShrineIconTravelTest, TheDialogShowsTheCostOfTheIconsMode) {
+    const struct {
+        uint32_t mode;
+        bool revive;
+    } cases[] = {{SHRINE_MODE_TRAVEL, false}, {SHRINE_MODE_RESPAWN, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        points.askedRevive = !c.revive;
+        CWorldMapResShrineFrame* icon = Icon(c.mode);
+        ASSERT_NE(nullptr, icon);
+        icon->FrameMessage(FRAME_MSG_MOUSE_DOWN, &once, nullptr);
+        Wait(0.3f);
+        ASSERT_NE(0u, Dialog());
+        EXPECT_EQ(40u, CShrineDialogPage::FromFrameId(Page())->GetCost());
+        EXPECT_EQ(c.mode, CShrineDialogPage::FromFrameId(Page())->GetMode());
+        EXPECT_EQ(c.revive, points.askedRevive);
+        FrameDestroy(Dialog());
+        FrameDestroy(icon->ThisFrame());
+    }
+}
+
+// An icon on screen shows only on the displayed floor.
+TEST_F(ShrineIconTravelTest, AShrineOfAnotherFloorIsHiddenOnScreen) {
+    Content::CPointOfInterestDef upstairs = definition;
+    upstairs.m_Floor += 1;
+    Content::CMapLayoutPointOfInterest above{};
+    above.m_Name.ptr = &upstairs.m_header;
+    CWorldMapResShrineFrame* here = Icon(SHRINE_MODE_TRAVEL);
+    CWorldMapResShrineFrame* other =
+        Icon(SHRINE_MODE_TRAVEL, static_cast<int32_t>(WORLD_MAP_SHRINE_CHILD_FIRST) + 1, &above);
+    ASSERT_NE(nullptr, here);
+    ASSERT_NE(nullptr, other);
+    EXPECT_TRUE(FrameIsShown(here->ThisFrame()));
+    EXPECT_FALSE(FrameIsShown(other->ThisFrame()));
+
+    // The icon is centred on the shrine's place at the renderer's icon scale.
+    Ui::WorldMapManagers::IRendererManager* renderer = WorldMapGetRenderer(map);
+    const float* world = shrine.GetWorldPosition();
+    const Vec2 centre = renderer->ViewFractionToFrame(renderer->MapToViewFraction(renderer->WorldToMap({world[0], world[1]})));
+    const Vec2 size = ShrineIconSize(renderer->GetScale());
+    const Vec2 at = FrameGetPosition(here->ThisFrame());
+    EXPECT_FLOAT_NEAR(size.x, FrameGetSize(here->ThisFrame()).x);
+    EXPECT_FLOAT_NEAR(size.y, FrameGetSize(here->ThisFrame()).y);
+    EXPECT_FLOAT_NEAR(centre.x, at.x + size.x * 0.5f);
+    EXPECT_FLOAT_NEAR(centre.y, at.y + size.y * 0.5f);
+}
+
+// The dialog's cancel closes the dialog alone; its travel button sends the
+// travel, and the window, told, closes.
+TEST_F(ShrineIconTravelTest, TheDialogsTravelButtonTravelsAndItsCancelOnlyCloses) {
+    const auto press = [this](int32_t child) {
+        ASSERT_NE(0u, FrameGetChild(Page(), child));
+        FrameNotifyParent(FrameGetChild(Page(), child), FRAME_NOTIFY_EX, 0, nullptr);
+    };
+    Request(40, 1, SHRINE_MODE_TRAVEL);
+    ASSERT_NE(0u, Page());
+    press(SHRINE_CHILD_CANCEL);
+    WaitForNoDialog();
+    EXPECT_EQ(0u, Dialog());
+    EXPECT_EQ(0u, Travels());
+    EXPECT_TRUE(MapOpen());
+
+    Request(40, 1, SHRINE_MODE_TRAVEL);
+    ASSERT_NE(0u, Page());
+    press(SHRINE_CHILD_TITLE);
+    EXPECT_NE(0u, Dialog()) << "another child's notification closed the dialog";
+    press(SHRINE_CHILD_TRAVEL);
+    EXPECT_EQ(1u, Travels());
+    EXPECT_FALSE(MapOpen());
+    WaitForNoDialog();
+    EXPECT_EQ(0u, Dialog());
+}
+
+// A change of its own point of interest tests the icon again; another
+// shrine's change does not.
+TEST_F(ShrineIconTravelTest, AShrineShowsOnceItsRecordIsUsable) {
+    points.Add(7, false, false);
+    points.Add(8, true, true);
+    PoiTest::CShrines::CPoint& record = points.points[0];
+    record.def.m_Floor = definition.m_Floor;
+    Content::CMapLayoutPointOfInterest at{};
+    at.m_Name.ptr = &record.def.m_header;
+    CWorldMapResShrineFrame* icon = Icon(SHRINE_MODE_TRAVEL, static_cast<int32_t>(WORLD_MAP_SHRINE_CHILD_FIRST), &at);
+    ASSERT_NE(nullptr, icon);
+    EXPECT_FALSE(FrameIsShown(icon->ThisFrame()));
+    record.enabled = record.teamUsable = true;
+    icon->OnShrineEnabledChanged(&points.points[1]);
+    EXPECT_FALSE(FrameIsShown(icon->ThisFrame())) << "another shrine's change";
+    icon->OnShrineTeamChanged(&record, nullptr);
+    EXPECT_TRUE(FrameIsShown(icon->ThisFrame()));
+    record.enabled = false;
+    icon->OnShrineEnabledChanged(&record);
+    EXPECT_FALSE(FrameIsShown(icon->ThisFrame()));
+}
+
+// Only a plain left click waits for the dialog or travels: a right click
+// does nothing, and a chat-link click links the shrine and asks the map closed.
+TEST_F(ShrineIconTravelTest, OnlyAPlainLeftClickWaitsOrTravels) {
+    CWorldMapResShrineFrame* icon = Icon(SHRINE_MODE_TRAVEL);
+    ASSERT_NE(nullptr, icon);
+    SetCoins(100);
+    const FrameMouseMsg right{2, 0, 5.0f, 5.0f, 1, 4, 0}, rightTwice{2, 1, 5.0f, 5.0f, 1, 4, 0};
+    icon->FrameMessage(FRAME_MSG_MOUSE_DOWN, &right, nullptr);
+    icon->FrameMessage(FRAME_MSG_MOUSE_DOWN, &rightTwice, nullptr);
+    Wait(0.3f);
+    EXPECT_EQ(0u, Travels());
+    EXPECT_EQ(0u, Dialog());
+    EXPECT_TRUE(MapOpen());
+
+    // The scene hears the request to close the map.
+    FrTest::CProcs procs;
+    std::vector<uint32_t> requests;
+    procs.On(0, UI_MSG_WORLD_MAP, [&](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        requests.push_back(*p1.As<const uint32_t>());
+        return 0;
+    });
+    FrameRegisterMsg(scene, UI_MSG_WORLD_MAP);
+    const FrameMouseMsg link{0, 0, 5.0f, 5.0f, 1, 1, WORLD_MAP_MODIFIER_INSERT_LINK};
+    const FrameMouseMsg linkTwice{0, 1, 5.0f, 5.0f, 1, 1, WORLD_MAP_MODIFIER_INSERT_LINK};
+    icon->FrameMessage(FRAME_MSG_MOUSE_DOWN, &link, nullptr);
+    icon->FrameMessage(FRAME_MSG_MOUSE_DOWN, &linkTwice, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{0, 0}), requests);
+    Wait(0.3f);
+    EXPECT_EQ(0u, Travels());
+    EXPECT_EQ(0u, Dialog());
+}
+
+// Away from a PvP game (no PvP map, or the PvP lobby) a click on a shrine
+// waits for the dialog even with a PvP context, and chooses no spawn point.
+TEST_F(ShrineIconTravelTest, OutsideAPvpGameAClickChoosesNoSpawnPoint) {
+    CFakePvp pvp;
+    PvpClientContextSet(&pvp);
+    HudWidgetTest::CMap current;
+    for (const uint32_t type : {MISSION_PVP_GAME_TYPE_NONE, MISSION_PVP_GAME_TYPE_LOBBY}) {
+        SCOPED_TRACE(type);
+        current.map.m_PvpGameType = type;
+        CWorldMapResShrineFrame* icon = Icon(SHRINE_MODE_TRAVEL);
+        ASSERT_NE(nullptr, icon);
+        icon->FrameMessage(FRAME_MSG_MOUSE_DOWN, &once, nullptr);
+        EXPECT_EQ(0u, pvp.pending);
+        Wait(0.3f);
+        EXPECT_NE(0u, Dialog());
+        FrameDestroy(Dialog());
+        FrameDestroy(icon->ThisFrame());
+    }
+    PvpClientContextSet(nullptr);
+}
+
 TEST(ShrineIconTest, AvailabilityFollowsTheRecordElseOnlyOtherMapsShow) {
     EXPECT_TRUE(ShrineIconAvailable(true, true, true));
     EXPECT_FALSE(ShrineIconAvailable(true, false, false));
@@ -253,6 +503,7 @@ TEST(ShrineIconTest, AvailabilityFollowsTheRecordElseOnlyOtherMapsShow) {
     EXPECT_NEAR(47.6f, ShrineIconSize(1.0f).x, 1e-4f);
     EXPECT_NEAR(22.1f, ShrineIconSize(2.0f).y, 1e-4f);
     EXPECT_NEAR(44.2f, ShrineIconSize(0.0f).y, 1e-4f);
+    EXPECT_NEAR(95.2f, ShrineIconSize(0.5f).x, 1e-4f);
 }
 
 TEST(ShrineIconTest, AnIconShowsOnlyWhenItOverlapsItsParent) {
@@ -265,6 +516,8 @@ TEST(ShrineIconTest, AnIconShowsOnlyWhenItOverlapsItsParent) {
         {{10.0f, 10.0f, 50.0f, 50.0f}, true},
         {{-40.0f, 10.0f, 0.0f, 50.0f}, false},  // touching the left edge only
         {{-40.0f, 10.0f, 1.0f, 50.0f}, true},
+        {{10.0f, -40.0f, 50.0f, 0.0f}, false},  // touching the bottom edge only
+        {{10.0f, -40.0f, 50.0f, 1.0f}, true},
         {{800.0f, 10.0f, 840.0f, 50.0f}, false},
         {{10.0f, 599.0f, 50.0f, 640.0f}, true},
         {{10.0f, 600.0f, 50.0f, 640.0f}, false},
