@@ -211,7 +211,8 @@ void CCharAppearanceDyeBar::Collapse(bool flag) {
 }
 
 double CCharAppearanceDyeBar::PlaceOnArc(double a) {
-    return ArcPlaceButtons(ThisFrame(), CHILD_MAIN, m_endCode, a, m_expansion.m_value);
+    // The dye bar is a group bar's extra height shorter.
+    return ArcPlaceButtons(ThisFrame(), CHILD_MAIN, m_endCode, a, m_expansion.m_value, ARC_GROUP_EXTRA);
 }
 
 void CCharAppearanceDyeBar::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam p2) {

@@ -187,3 +187,26 @@ TEST_F(CaEditorTest, TheDyeBarIsAsWideAsTheArcAndTheEditorAddsTheSettings) {
 }
 
 }  // namespace
+
+// The dye bar's buttons go on along the group bars' arc: laid out in the
+// editor, the dyes button stands clear of every button the group bars show.
+TEST_F(CaEditorTest, TheDyesButtonStandsClearOfTheGroupBarsButtons) {
+    Make();
+    FrameSetRect(editor, {0.0f, 0.0f, 1024.0f, 768.0f});
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    ASSERT_NE(nullptr, DyeButton(1));
+    const RectF dyes = FrameGetRect(DyeButton(1)->ThisFrame());
+    ASSERT_GT(dyes.x1 - dyes.x0, 0.0f);
+    for (uint32_t bar = 0; bar < Editor()->GetBarCount(); ++bar) {
+        for (int32_t code = 256; GroupButton(bar, code); ++code) {
+            // A collapsed bar shows only its main button.
+            if (code > 256 && Bar(bar)->GetExpansion().m_target < 0.5f)
+                continue;
+            const RectF r = FrameGetRect(GroupButton(bar, code)->ThisFrame());
+            const float w = std::min(r.x1, dyes.x1) - std::max(r.x0, dyes.x0);
+            const float h = std::min(r.y1, dyes.y1) - std::max(r.y0, dyes.y0);
+            EXPECT_FALSE(w > 1.0f && h > 1.0f) << "bar " << bar << " button " << code << " lies under the dyes button";
+        }
+    }
+}

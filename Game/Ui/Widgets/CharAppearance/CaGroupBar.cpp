@@ -284,11 +284,11 @@ void CCharAppearanceGroupBar::Collapse(bool flag) {
         main->SetSelected(false);
 }
 
-double ArcPlaceButtons(FrameId bar, int32_t first, int32_t end, double a, double v) {
+double ArcPlaceButtons(FrameId bar, int32_t first, int32_t end, double a, double v, double shorter) {
     double e = a + ARC_START;
     const double subStep = v * SUB_STEP;
     const double baseX = BaseX();
-    const double baseY = BaseY();
+    const double baseY = BaseY() - shorter;
     for (int32_t code = first; code < end; ++code) {
         const FrameId button = FrameGetChild(bar, code);
         const bool main = code == first;

@@ -34,8 +34,11 @@ constexpr uint32_t ARC_ART_GLOW_ROUND[2] = {193584, 193580};
 
 // Places a bar's buttons, children first (the main button) up to end - 1,
 // along the arc from angle a at expansion v: sub-buttons take opacity v and
-// take input only above 0.9. Returns the angle after them.
-double ArcPlaceButtons(FrameId bar, int32_t first, int32_t end, double a, double v);
+// take input only above 0.9. Returns the angle after them. The arc's
+// heights count from a group bar's bottom; a bar shorter by `shorter`,
+// standing against the same top edge, places its buttons that much lower
+// so that every bar's buttons lie on the one arc.
+double ArcPlaceButtons(FrameId bar, int32_t first, int32_t end, double a, double v, double shorter = 0.0);
 // A bar button's label (child 0, hidden at first) and its place: at the
 // button's vertical centre, 25 in from its left, twice the button's width.
 FrameId ArcButtonMakeLabel(FrameId button);
