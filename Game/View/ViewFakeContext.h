@@ -28,8 +28,8 @@ public:
     }
     void Login(const wchar*, const wchar*, uint32_t) override {}
     void PortalLogin(const wchar*, const wchar*, const wchar*, uint32_t) override {}
-    void CancelPortalTransactions() override {}
-    void LoginDemo() override {}
+    void CancelPortalTransactions() override { ++loginCancels; }
+    void LoginDemo() override { ++demoLogins; }
     void Unused12() override {}
     void SelectCreatedCharacter() override {}
     void RedirectGame() override { calls.push_back(u"create"); }
@@ -84,6 +84,8 @@ public:
     int leaves = 0;
     int characterSelects = 0;
     int leaveMissions = 0;
+    int loginCancels = 0;
+    int demoLogins = 0;
     std::vector<uint32_t> views;
     std::vector<std::pair<std::u16string, std::u16string>> passwordChanges;
 };

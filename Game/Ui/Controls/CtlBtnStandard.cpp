@@ -211,13 +211,10 @@ private:
             return;
         }
 
-        // Face: the art's band {35, 26, 512, 46} over the inner rectangle.
-        const float g = (in.y1 - in.y0) / 20.0f;
-        const RectF t = {in.x0 - 35.0f, in.y0 - 26.0f * g, in.x0 + 477.0f, in.y0 - 26.0f * g + 64.0f * g};
-        const RectF quad = {t.x0, t.y0, in.x1 + 128.0f, t.y1};
-        const RectF face = {0.0f, 0.0f, (quad.x1 - quad.x0) / 512.0f, 1.0f};
-        const float stripX = in.x1 - 108.0f;
-        const RectF strip = {(quad.x0 - stripX) / 256.0f, 0.0f, (quad.x1 - stripX) / 256.0f, 1.0f};
+        const CtlBtnStandardFace look = CtlBtnStandardFaceOf(in);
+        const RectF& quad = look.quad;
+        const RectF& face = look.face;
+        const RectF& strip = look.strip;
         const uint32_t faceArt = disabled ? ART_FACE_DISABLED
                                  : (styles & CTL_BTN_STANDARD_STYLE_EMPHASISED) ? ART_FACE_EMPHASISED
                                                                                 : ART_FACE;
@@ -291,6 +288,18 @@ int32_t CtlBtnStandardProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2)
         default:
             return TCtlInstance<CStandardButton>::Proc(hdr, p1, p2);
     }
+}
+
+// The face art's band {35, 26, 512, 46} lies over the inner rectangle,
+// stretched to its height; the end strip keeps one unit per texel.
+CtlBtnStandardFace CtlBtnStandardFaceOf(const RectF& inner) {
+    const float g = (inner.y1 - inner.y0) / 20.0f;
+    const float y0 = inner.y0 - 26.0f * g;
+    const RectF quad = {inner.x0 - 35.0f, y0, inner.x1 + 128.0f, y0 + 64.0f * g};
+    const float stripX = inner.x1 - 108.0f;
+    return {quad,
+            {0.0f, 0.0f, (quad.x1 - quad.x0) / 512.0f, 1.0f},
+            {(quad.x0 - stripX) / 256.0f, 0.0f, (quad.x1 - stripX) / 256.0f, (quad.y1 - quad.y0) / 64.0f}};
 }
 
 uint32_t CtlBtnStandardBoxLabelColor(uint32_t styles, bool disabled, bool hovered, bool checked) {

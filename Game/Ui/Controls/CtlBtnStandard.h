@@ -3,6 +3,7 @@
 // face, edge bands and hover and press glows (push buttons), or the game's
 // check box and radio button art; click sounds and an optional tooltip.
 
+#include "Core/Basics/Vector.h"
 #include "Engine/Frame/Frame.h"
 
 enum : uint32_t {
@@ -19,6 +20,15 @@ int32_t CtlBtnStandardProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2)
 // The glows' progress {hoverIn, hoverOut, pressIn, pressOut}, each 1 when
 // at rest; for tests.
 void CtlBtnStandardGetGlows(FrameId button, float out[4]);
+
+// A push button's face over its inner rectangle: the quad, and the part
+// of the face art (texture 0) and of the end strip (texture 1) it shows.
+struct CtlBtnStandardFace {
+    RectF quad;
+    RectF face;
+    RectF strip;
+};
+CtlBtnStandardFace CtlBtnStandardFaceOf(const RectF& inner);
 
 // The ARGB of a check box's or radio button's label: disabled, hovered,
 // else at rest (dimmed for an unchecked check box of the dimmed style).

@@ -100,6 +100,35 @@ TEST(CtlBtnStandard, BoxLabelsTakeTheDisabledHoveredOrRestingColour) {
             << std::hex << c.styles << " " << c.disabled << c.hovered << c.checked;
 }
 
+// The face art stretches to the button's height; the end strip does not:
+// a taller button shows more of the strip's rows, never a squeezed strip.
+TEST(CtlBtnStandard, TheFaceStretchesToTheHeightAndTheEndStripKeepsItsTexels) {
+    const struct {
+        RectF inner;
+        CtlBtnStandardFace want;
+    } CASES[] = {
+        // 120 x 28: the band's 20 rows over the 20-high inner rectangle.
+        {{4, 4, 116, 24}, {{-31, -22, 244, 42}, {0, 0, 275.0f / 512, 1}, {-39.0f / 256, 0, 236.0f / 256, 1}}},
+        // 48 high: twice the rows; the strip's 64 rows cover half the quad.
+        {{4, 4, 116, 44}, {{-31, -48, 244, 80}, {0, 0, 275.0f / 512, 1}, {-39.0f / 256, 0, 236.0f / 256, 2}}},
+        // 20 high: half the rows.
+        {{10, 4, 60, 14}, {{-25, -9, 188, 23}, {0, 0, 213.0f / 512, 1}, {23.0f / 256, 0, 236.0f / 256, 0.5f}}},
+    };
+    const auto near = [](const RectF& want, const RectF& got) {
+        EXPECT_NEAR(want.x0, got.x0, 1e-4f);
+        EXPECT_NEAR(want.y0, got.y0, 1e-4f);
+        EXPECT_NEAR(want.x1, got.x1, 1e-4f);
+        EXPECT_NEAR(want.y1, got.y1, 1e-4f);
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(testing::Message() << "inner " << c.inner.y1 - c.inner.y0 << " high");
+        const CtlBtnStandardFace got = CtlBtnStandardFaceOf(c.inner);
+        near(c.want.quad, got.quad);
+        near(c.want.face, got.face);
+        near(c.want.strip, got.strip);
+    }
+}
+
 TEST_F(CtlSkinTest, NativeSizeAddsTheInsetsToTheSmallestLabel) {
     const FrameId button = Button(0);
     const Vec2 push = FrameMeasureNativeSize(button, {500.0f, 500.0f});

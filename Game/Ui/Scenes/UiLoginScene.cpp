@@ -51,9 +51,6 @@ constexpr uint32_t NOTICE_COLOR = 0xFFFFFFFF;
 constexpr uint32_t NOTICE_TEXT_FORMAT = 8;
 constexpr int32_t TEXT_STYLE_BODY = 3;
 constexpr uint32_t ERROR_CODE_QUIET = 1;
-constexpr uint32_t DISPLAY_MODE_WINDOWED = 0;
-constexpr uint32_t DISPLAY_MODE_FULLSCREEN_WINDOW = 2;
-constexpr uint32_t MODE_METRIC_WINDOW_BUTTONS = 18;
 
 // Adapters that get the notice: {vendor, driver version}. One all-zero
 // entry, which is what a device reports that gives no identity.
@@ -178,9 +175,9 @@ void CLoginSceneFrame::Layout(const FrameLayoutRec& rec) {
         FramePlaceInMargins(notice, FRAME_MARGINS_PLACE_RIGHT | FRAME_MARGINS_PLACE_BOTTOM, &whole, nullptr);
     }
     if (const FrameId buttons = Child(CHILD_WINDOW_BUTTONS)) {
+        // A bordered window has buttons of its own.
         const bool hide =
-            GrGetMode() != DISPLAY_MODE_WINDOWED &&
-            GrGetModeMetric(DISPLAY_MODE_FULLSCREEN_WINDOW, MODE_METRIC_WINDOW_BUTTONS) == 0;
+            GrGetMode() != GR_MODE_FULLSCREEN && GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BORDERLESS) == 0;
         FrameShow(buttons, !hide);
         if (!hide) {
             RectF own = rec.content;

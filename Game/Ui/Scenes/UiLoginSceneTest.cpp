@@ -1,5 +1,7 @@
 #include "Game/Ui/Scenes/UiScenes.h"
 
+#include "Engine/Controls/CtlMessageBox.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Frame/FrTestHarness.h"
 #include "Engine/Gr/GrTestDevice.h"
@@ -11,6 +13,8 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/Language/Language.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Game/View/ViewFakeContext.h"
+#include "Services/PortalCli/ClientErr.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +33,11 @@ protected:
     void SetUp() override {
         CtlDialogSetArtSourceForTest(CtlDialogArtSourceNone());
         UiLoginSceneSetLoginPageForTest(FrameDefProc);
+        UiSceneSetViewForTest(&m_view);
     }
     void TearDown() override {
+        UiSceneSetViewForTest(nullptr);
+        GrSetDisplayViewport({0, 0, 0, 0});
         UiLoginSceneSetLoginPageForTest(nullptr);
         CtlDialogSetArtSourceForTest(nullptr);
         if (m_scene && FrameIsValid(m_scene))
@@ -52,6 +59,10 @@ protected:
         m_scene = FrameCreate(0, 0x8, 8, UiSceneLoginProc, nullptr);
         m_ui.Frame();
     }
+    void Stop() {
+        FrameDestroy(m_scene);
+        m_scene = 0;
+    }
     // Frames until the dialog is shown; false when a bounded wait runs out.
     bool UntilShown(FrameId dialog) {
         for (int i = 0; i < 4000 && CtlDialogGetWipeState(dialog) != WIPE_STATE_SHOWN; ++i)
@@ -59,6 +70,18 @@ protected:
         return CtlDialogGetWipeState(dialog) == WIPE_STATE_SHOWN;
     }
 
+    // A child's notification as the scene receives it.
+    void Notify(int32_t code, uint32_t notifyId) {
+        const FrameId child = FrameGetChild(m_scene, code);
+        ASSERT_NE(0u, child);
+        FrameNotifyParent(child, notifyId, 0, nullptr);
+    }
+    void Relayout() {
+        FrameInvalidateLayout(m_scene);
+        m_ui.Frame();
+    }
+
+    ViewTest::CFakeContext m_view;
     CGrTestDevice m_device{false};
     FrTest::CHarness m_ui;
     std::u16string m_line;
@@ -80,8 +103,7 @@ TEST_F(UiLoginSceneTest, DemoDialogOnlyWithDemoEmailAndNoPressDemo) {
         Start(c.line);
         EXPECT_NE(0u, FrameGetChild(m_scene, c.shown)) << std::string(c.line, c.line + 8);
         EXPECT_EQ(0u, FrameGetChild(m_scene, c.absent));
-        FrameDestroy(m_scene);
-        m_scene = 0;
+        Stop();
     }
 }
 
@@ -104,8 +126,7 @@ TEST_F(UiLoginSceneTest, TheDemoTakesTheDemoLanguageForTextAndVoice) {
         EXPECT_NE(1u, UiGetDemoLanguage());
         EXPECT_EQ(want, LanguageGet(LANGUAGE_USE_TEXT)) << c.demo;
         EXPECT_EQ(want, LanguageGet(LANGUAGE_USE_VOICE)) << c.demo;
-        FrameDestroy(m_scene);
-        m_scene = 0;
+        Stop();
     }
 }
 
@@ -156,8 +177,7 @@ TEST_F(UiLoginSceneTest, TheAdapterNoticeOnlyForADeviceWithoutIdentity) {
     rd9::RecordGetScript().adapters.at(0).identifier.driverVersion = 0;
     Start(u"vl");
     EXPECT_NE(0u, FrameGetChild(m_scene, 2));
-    FrameDestroy(m_scene);
-    m_scene = 0;
+    Stop();
     m_device.Release();
     rd9::RecordGetScript().adapters.at(0).identifier.vendorId = 0x10DE;
     rd9::RecordGetScript().adapters.at(0).identifier.driverVersion = 0x0006000E000A0001ull;
@@ -165,25 +185,152 @@ TEST_F(UiLoginSceneTest, TheAdapterNoticeOnlyForADeviceWithoutIdentity) {
     EXPECT_EQ(0u, FrameGetChild(m_scene, 2));
 }
 
+// The error box's detail line carries the record's error words in their
+// order, and names no message.
 TEST_F(UiLoginSceneTest, LoginFailureShowsTheErrorUnlessItsCodeIsOne) {
     Start(u"vl");
     uint32_t quiet[4] = {1, 0, 0, 0};
     FrameBroadcastMsg(0x1000003D, quiet, nullptr);
     EXPECT_EQ(0u, FrameGetChild(m_scene, 0));
-    uint32_t failed[4] = {5, 0, 0, 0};
-    FrameBroadcastMsg(0x1000003D, failed, nullptr);
-    EXPECT_NE(0u, FrameGetChild(m_scene, 0));
+    const ClientErrInfo failed = ClientErr(CLIENT_ERR_DISCONNECTED, CLIENT_PRODUCT_GC, 4, 182);
+    FrameBroadcastMsg(0x1000003D, &failed, nullptr);
+    const FrameId box = FrameGetChild(FrameGetChild(m_scene, 0), 0);
+    ASSERT_NE(0u, box);
+    TFArray<wchar> coded;
+    FrameSendMsg(FrameGetChild(CtlDialogGetPageFrame(box), CTL_MESSAGE_BOX_CHILD_TEXT), CTL_TEXT_MSG_GET_CODED_TEXT,
+                 nullptr, &coded);
+    const std::u16string shown = coded.Count() ? std::u16string(coded.Ptr()) : std::u16string();
+    EXPECT_NE(std::u16string::npos, shown.find(u"7:11:4:182:")) << std::string(shown.begin(), shown.end());
+    EXPECT_EQ(std::u16string::npos, shown.find(u"Bad Message"));
 }
 
 TEST_F(UiLoginSceneTest, LoginChildrenAndWindowButtonsOnlyBesideTheLoginDialog) {
     Start(u"vl");
     EXPECT_NE(0u, FrameGetChild(m_scene, 4));
     EXPECT_NE(0u, FrameGetChild(m_scene, 6));
-    FrameDestroy(m_scene);
-    m_scene = 0;
+    Stop();
     Start(u"vl -demo -email=a@b");
     EXPECT_EQ(0u, FrameGetChild(m_scene, 4));
     EXPECT_NE(0u, FrameGetChild(m_scene, 6));
+}
+
+// The network-cancel box's cancel cancels the login and disables the box;
+// the demo dialog's start starts the demo login.
+// Other notifications, or these from the other child, change nothing.
+TEST_F(UiLoginSceneTest, TheCancelAndDemoStartNotificationsReachTheView) {
+    const struct {
+        const char16_t* line;
+        int32_t code;
+        uint32_t notifyId;
+        int cancels;
+        int demoLogins;
+    } CASES[] = {
+        {u"vl", 1, 5, 1, 0},
+        {u"vl", 1, 3, 0, 0},
+        {u"vl -demo -email=a@b", 5, 3, 0, 1},
+        {u"vl -demo -email=a@b", 5, 5, 0, 0},
+        {u"vl -demo -email=a@b", 1, 3, 0, 0},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(testing::Message() << c.code << "/" << c.notifyId);
+        m_view.loginCancels = 0;
+        m_view.demoLogins = 0;
+        Start(c.line);
+        FrameBroadcastMsg(LOGIN_STARTED, nullptr, nullptr);
+        const FrameId cancel = FrameGetChild(m_scene, 1);
+        ASSERT_NE(0u, cancel);
+        const FrameId demo = FrameGetChild(m_scene, 5);
+        if (demo) {
+            ASSERT_TRUE(UntilShown(demo));
+        }
+        Notify(c.code, c.notifyId);
+        EXPECT_EQ(c.cancels, m_view.loginCancels);
+        EXPECT_EQ(c.demoLogins, m_view.demoLogins);
+        EXPECT_EQ(c.cancels == 0, FrameIsEnabled(cancel));
+        Stop();
+    }
+}
+
+// The dialog stands at a quarter of the width and a third of the height of
+// the display viewport, or of the scene when the viewport is no rectangle.
+TEST_F(UiLoginSceneTest, TheLoginDialogStandsInTheViewportOrElseInTheScene) {
+    Start(u"vl");
+    const FrameId login = FrameGetChild(m_scene, 3);
+    ASSERT_NE(0u, login);
+    const Vec2 root = FrameGetRootSize();
+    const struct {
+        GrRect viewport;
+        RectF area;
+    } CASES[] = {
+        {{100.0f, 50.0f, 500.0f, 350.0f}, {100.0f, 50.0f, 500.0f, 350.0f}},
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, root.x, root.y}},
+        {{100.0f, 50.0f, 100.0f, 350.0f}, {0.0f, 0.0f, root.x, root.y}},
+        {{100.0f, 50.0f, 500.0f, 50.0f}, {0.0f, 0.0f, root.x, root.y}},
+    };
+    for (const auto& c : CASES) {
+        GrSetDisplayViewport(c.viewport);
+        Relayout();
+        const RectF r = FrameGetRect(login);
+        EXPECT_NEAR(c.area.x0 + 0.25f * (c.area.x1 - c.area.x0), (r.x0 + r.x1) / 2.0f, 1.0f) << c.viewport.x1;
+        EXPECT_NEAR(c.area.y0 + 0.33f * (c.area.y1 - c.area.y0), (r.y0 + r.y1) / 2.0f, 1.0f) << c.viewport.y1;
+    }
+}
+
+// The tray stands at the top left of the viewport, the window buttons at
+// the top right of the scene and the adapter notice at its bottom right.
+TEST_F(UiLoginSceneTest, TheTrayButtonsAndNoticeStandInTheirCorners) {
+    auto& identifier = rd9::RecordGetScript().adapters.at(0).identifier;
+    const auto kept = identifier;
+    identifier.vendorId = 0;
+    identifier.driverVersion = 0;
+    // Borderless from the first layout on.
+    ASSERT_TRUE(m_device.Create());
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, 1);
+    Start(u"vl");
+    GrSetDisplayViewport({100.0f, 50.0f, 500.0f, 350.0f});
+    Relayout();
+    const Vec2 root = FrameGetRootSize();
+    const FrameId tray = FrameGetChild(m_scene, 6);
+    const FrameId buttons = FrameGetChild(m_scene, 4);
+    const FrameId notice = FrameGetChild(m_scene, 2);
+    ASSERT_NE(0u, tray);
+    ASSERT_NE(0u, buttons);
+    ASSERT_NE(0u, notice);
+    EXPECT_NEAR(100.0f, FrameGetRect(tray).x0, 0.01f);
+    EXPECT_NEAR(350.0f, FrameGetRect(tray).y1, 0.01f);
+    ASSERT_TRUE(FrameIsShown(buttons));
+    EXPECT_NEAR(root.x, FrameGetRect(buttons).x1, 0.01f);
+    EXPECT_NEAR(root.y, FrameGetRect(buttons).y1, 0.01f);
+    EXPECT_NEAR(root.x, FrameGetRect(notice).x1, 0.01f);
+    EXPECT_NEAR(0.0f, FrameGetRect(notice).y0, 0.01f);
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, 0);
+    identifier = kept;
+}
+
+// A bordered window has buttons of its own: the scene's window buttons
+// show only full screen or in a borderless window.
+TEST_F(UiLoginSceneTest, TheWindowButtonsShowFullScreenOrInABorderlessWindow) {
+    Start(u"vl");
+    const FrameId buttons = FrameGetChild(m_scene, 4);
+    ASSERT_NE(0u, buttons);
+    const struct {
+        uint32_t mode;
+        uint32_t borderless;
+        bool shown;
+    } CASES[] = {
+        {GR_MODE_WINDOWED, 0, false},
+        {GR_MODE_WINDOWED, 1, true},
+        {GR_MODE_FULLSCREEN, 0, true},
+        {GR_MODE_HIDDEN, 0, false},
+    };
+    for (const auto& c : CASES) {
+        GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, c.borderless);
+        GrSetMode(c.mode);
+        Relayout();
+        EXPECT_EQ(c.shown, FrameIsShown(buttons)) << c.mode << " " << c.borderless;
+    }
+    GrSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, 0);
+    GrSetMode(GR_MODE_WINDOWED);
 }
 
 }  // namespace

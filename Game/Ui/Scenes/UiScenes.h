@@ -2,6 +2,7 @@
 // The frame procs of the scenes, one per kind of screen, and of the
 // persistent layer that stands beside them.
 
+#include "Core/Basics/Vector.h"
 #include "Engine/Frame/Frame.h"
 
 // The task region screen (view 13): the presentation of a task region over
@@ -47,6 +48,11 @@ int32_t UiSceneCinemaProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 int32_t UiSceneGameLoadProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
 // The loading screen's progress bar.
 int32_t UiGameLoadProgressBarProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);
+// Where the loading screen's 1024 x 512 picture stands in the area: scaled
+// at its aspect to fit between 20 left free at the top and the text block
+// (its texts' height, padded to at least 140) at the bottom; zeros when no
+// room is left.
+RectF UiGameLoadPictureRect(const RectF& area, float textHeight);
 
 // The gameplay screen (view 15): the HUD widgets and the dialogs of the game.
 int32_t UiSceneGameplayProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2);

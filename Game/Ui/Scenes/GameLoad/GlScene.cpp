@@ -294,20 +294,7 @@ RectF CGameLoadFrame::PictureRect(const RectF& area) const {
         h += FrameGetNativeSize(name).y + TEXT_GAP;
     if (const FrameId bar = Child(CHILD_PROGRESS))
         h += FrameGetNativeSize(bar).y;
-    h = std::max(h + TEXT_BLOCK_PAD, TEXT_BLOCK_MIN);
-    RectF r = area;
-    r.y0 += h;
-    r.y1 -= PICTURE_TOP_GAP;
-    if (r.x1 < r.x0 || r.y1 < r.y0)
-        return {0.0f, 0.0f, 0.0f, 0.0f};
-    const float rw = r.x1 - r.x0;
-    const float rh = r.y1 - r.y0;
-    const float s = PICTURE_HEIGHT - rh < (PICTURE_WIDTH - rw) * 0.5f ? rw / PICTURE_WIDTH : rh / PICTURE_HEIGHT;
-    const float w = PICTURE_WIDTH * s;
-    const float ph = PICTURE_HEIGHT * s;
-    const float x0 = r.x0 + (rw - w) * 0.5f;
-    const float y0 = r.y0 + (rh - ph) * 0.5f;
-    return {x0, y0, x0 + w, y0 + ph};
+    return UiGameLoadPictureRect(area, h);
 }
 
 void CGameLoadFrame::Layout(const FrameLayoutRec& rec) {
@@ -480,6 +467,22 @@ int32_t GlProgressBar::NativeSize(FrameParam p1) {
 }
 
 }  // namespace Ui::GameLoad
+
+RectF UiGameLoadPictureRect(const RectF& area, float textHeight) {
+    RectF r = area;
+    r.y0 += std::max(textHeight + TEXT_BLOCK_PAD, TEXT_BLOCK_MIN);
+    r.y1 -= PICTURE_TOP_GAP;
+    if (r.x1 < r.x0 || r.y1 < r.y0)
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    const float rw = r.x1 - r.x0;
+    const float rh = r.y1 - r.y0;
+    const float s = PICTURE_HEIGHT - rh < (PICTURE_WIDTH - rw) * 0.5f ? rw / PICTURE_WIDTH : rh / PICTURE_HEIGHT;
+    const float w = PICTURE_WIDTH * s;
+    const float ph = PICTURE_HEIGHT * s;
+    const float x0 = r.x0 + (rw - w) * 0.5f;
+    const float y0 = r.y0 + (rh - ph) * 0.5f;
+    return {x0, y0, x0 + w, y0 + ph};
+}
 
 int32_t UiSceneGameLoadProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     return TCtlInstance<Ui::GameLoad::CGameLoadFrame>::Proc(hdr, p1, p2);

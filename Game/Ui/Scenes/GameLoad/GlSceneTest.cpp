@@ -172,6 +172,41 @@ TEST_F(GlSceneTest, NameBarAndDescriptionStandBelowThePictureInThatOrder) {
     EXPECT_NEAR(1024.0f / 2.0f, (b.x0 + b.x1) / 2.0f, 0.5f);
     EXPECT_LE(n.y1, 768.0f - 20.0f);
     EXPECT_GE(d.y0, 0.0f);
+    // The name stands 8 below the picture of the texts' height.
+    const float texts = (d.y1 - d.y0) + 8.0f + (n.y1 - n.y0) + 8.0f + (b.y1 - b.y0);
+    EXPECT_NEAR(UiGameLoadPictureRect({0, 0, 1024, 768}, texts).y0 - 8.0f, n.y1, 0.5f);
+}
+
+// The picture fills the width when the room is wide enough, else the
+// height, centred either way; the text block takes at least 140.
+TEST(GlPictureRect, ThePictureFitsAtItsAspectAboveTheTextBlock) {
+    const struct {
+        RectF area;
+        float text;
+        RectF picture;
+    } CASES[] = {
+        {{0, 0, 1024, 768}, 0, {0, 188, 1024, 700}},
+        {{0, 0, 1024, 768}, 124, {0, 188, 1024, 700}},
+        {{0, 0, 1024, 768}, 300, {80, 316, 944, 748}},
+        {{0, 0, 800, 1000}, 0, {0, 360, 800, 760}},
+        {{100, 50, 1124, 818}, 0, {100, 238, 1124, 750}},
+        // Narrower than 1024: the width bounds it, then the height.
+        {{0, 0, 800, 610}, 0, {0, 165, 800, 565}},
+        {{0, 0, 800, 460}, 0, {100, 140, 700, 440}},
+        {{300, 0, 300, 768}, 0, {300, 444, 300, 444}},
+        // No height left: a picture of no size, not none.
+        {{0, 0, 1024, 160}, 0, {512, 140, 512, 140}},
+        {{0, 0, 1024, 150}, 0, {0, 0, 0, 0}},
+        {{10, 0, 5, 768}, 0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(testing::Message() << c.area.x1 << " x " << c.area.y1 << ", text " << c.text);
+        const RectF got = UiGameLoadPictureRect(c.area, c.text);
+        EXPECT_NEAR(c.picture.x0, got.x0, 0.01f);
+        EXPECT_NEAR(c.picture.y0, got.y0, 0.01f);
+        EXPECT_NEAR(c.picture.x1, got.x1, 0.01f);
+        EXPECT_NEAR(c.picture.y1, got.y1, 0.01f);
+    }
 }
 
 TEST_F(GlSceneTest, AQuestStepOnTheMapArrivingLaterFadesInOverTheMapDescription) {

@@ -38,6 +38,7 @@ TEST_F(GpWorldTrimmingTest, TheInnerRectangleCollapsesOntoTheCentreWhenTooSmall)
         {{0, 0, 30, 100}, {10, 25, 20, 90}},
         {{0, 0, 16, 30}, {8, 15, 8, 20}},     // narrower than 20, lower than 35
         {{100, 50, 1124, 818}, {110, 75, 1114, 808}},
+        {{5, 5, 5, 5}, {5, 5, 5, 5}},  // a rectangle of no size is still one
     };
     for (const auto& row : rows) {
         RectF inner = {};
