@@ -1030,7 +1030,9 @@ std::vector<std::vector<uint8_t>> DemoSkillUsed(DemoWorld* world, uint32_t targe
     Agent::CCommandDestroy destroy;
     destroy.m_headerAgentId = target;
     out.push_back(AgentPacked(destroy));
-    Append(&out, AddToPack(world, {Demo::ITEM_FANG, MSG_ITEM_PLAIN, IN_PACK, 1}));
+    // A fang is a trophy, which the client keeps as a stack: it joins the
+    // fangs already carried.
+    Append(&out, PackItems(world, {Demo::ITEM_FANG, MSG_ITEM_STACK, IN_PACK, 1}));
     --world->wolvesLeft;
     out.push_back(Peers::CGcMsgBuilder(MSG_OBJECTIVE_COUNT)
                       .U32(Demo::OBJECTIVE_WOLVES)

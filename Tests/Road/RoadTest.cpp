@@ -4815,3 +4815,48 @@ TEST_F(CRoadTest, CreationsNextAndBackWalkEveryStepBothWays) {
 }
 
 
+
+// A wolf the hero's skills fell leaves a fang in the pack, a stack of one
+// like the other trophies; its menu's Destroy, confirmed, throws it away.
+TEST_F(CRoadTest, AFallenWolfsFangIsAStackOfOneThatCanBeDestroyed) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    const auto fang = [] { return HeroItem(Demo::ITEM_FANG); };
+    const SDL_Keycode keys[] = {SDLK_5, SDLK_4, SDLK_3, SDLK_2, SDLK_1, SDLK_6};
+    for (int round = 0; round < 4 && !m_client.Until([&] { return fang() != nullptr; }, std::chrono::seconds(1));
+         ++round) {
+        for (const SDL_Keycode key : keys) {
+            ASSERT_TRUE(m_client.OnClient([] {
+                CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+                CharClient::CCharacter* wolf = CharClientContext()->CharacterFind(Demo::WOLF_AGENT_FIRST);
+                if (CharClient::CSkillbar* bar = hero && wolf ? hero->GetSkillbar() : nullptr)
+                    bar->RequestTargetAgent(wolf->GetAgent());
+            }));
+            m_client.Press(key);
+            if (m_client.Until([&] { return fang() != nullptr; }, std::chrono::milliseconds(700)))
+                break;
+        }
+    }
+    ASSERT_TRUE(m_client.Until([&] { return fang() != nullptr; })) << "no wolf fell and left a fang";
+    uint32_t quantity = 0;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        const ItemClient::IItemStackable* stack = fang() ? fang()->GetItemStackable() : nullptr;
+        quantity = stack ? stack->GetQuantity() : 0;
+    }));
+    EXPECT_EQ(1u, quantity) << "the fang is not a stack of one";
+    m_client.Press(SDLK_i);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(InventorySlotOf(Demo::ITEM_FANG), &x, &y); }))
+        << "the inventory shows no fang";
+    m_client.ClickButton(x, y, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(ClickOn([] { return MenuEntryReading(u"Destroy"); })) << "the fang's menu offers no Destroy";
+    const auto destroyBox = [] {
+        return FrameGetChild(InventorySlotOf(Demo::ITEM_FANG), Ui::Inventory::ITEM_SLOT_CHILD_DESTROY_BOX);
+    };
+    ASSERT_TRUE(ClickOn(BoxPart(destroyBox, CTL_MESSAGE_BOX_CHILD_BTN_1))) << "Destroy asked nothing";
+    EXPECT_TRUE(m_client.Until([&] { return fang() == nullptr; })) << "the fang destroyed stayed in the pack";
+}
