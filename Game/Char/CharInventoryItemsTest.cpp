@@ -26,7 +26,7 @@ using ItemTest::Wire;
 namespace {
 
 constexpr uint32_t AGENT = 3;
-constexpr uint32_t PAGE_DEF = 1, BAG_DEF = 2, ARMOR_DEF = 3, RUNE_DEF = 4;
+constexpr uint32_t PAGE_DEF = 1, BAG_DEF = 2, ARMOR_DEF = 3, RUNE_DEF = 4, TROPHY_DEF = 5;
 constexpr uint32_t CREST_UID = 77;
 constexpr uint32_t HELM_SLOT = 4;
 
@@ -40,6 +40,7 @@ protected:
         items.Register(defs.Bag(20), BAG_DEF);
         items.Register(defs.Armor(1, 0), ARMOR_DEF);
         items.Register(defs.Component(CREST_UID), RUNE_DEF);
+        items.Register(defs.Item(ConstItem::ITEM_TYPE_TROPHY, nullptr), TROPHY_DEF);
         context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
         character = context->CharacterCreate(&agent);
         EXPECT_TRUE(character->CreateInventory());
@@ -221,6 +222,26 @@ TEST_F(InventoryItemsTest, AnItemOnTheGroundIsNotMovedAsIfStored) {
     EXPECT_EQ(page, inventory->GetInventorySlotItem(1));
     EXPECT_EQ(nullptr, inventory->GetInventorySlotItem(2));
     ground->DestroyAgent();
+}
+
+}  // namespace
+
+namespace {
+
+// A trophy, which the client keeps as a stack, made by a record without a
+// count holds nothing: asked to discard all of it, the inventory refuses
+// with a line instead of stopping.
+TEST_F(InventoryItemsTest, ADiscardOfAStackThatHoldsNothingIsRefused) {
+    Feed(Wire(0x140, {U32(11), U32(TROPHY_DEF), U8(0)}));
+    ItemClient::IItem* trophy = items.Item(11);
+    ASSERT_NE(nullptr, trophy);
+    ASSERT_NE(nullptr, trophy->GetItemStackable());
+    ASSERT_EQ(0u, trophy->GetItemStackable()->GetQuantity());
+    Feed(Place(Where::Inventory, 11, 0));
+    ASSERT_TRUE(inventory->ContainsItem(trophy));
+    inventory->RequestDiscardItem(trophy, trophy->GetItemStackable()->GetQuantity());
+    EXPECT_EQ(1u, log.Count("discard of 0 of item 11 refused", LOG_ERROR));
+    EXPECT_TRUE(inventory->ContainsItem(trophy));
 }
 
 }  // namespace

@@ -327,8 +327,13 @@ void CInventory::RequestDiscardItem(IItem* item, uint32_t quantity) {
     ASSERTMSG(item, "item");
     if (!item)
         return;
-    ASSERTMSG(QuantityAllowed(item, quantity),
-              "(!stackable && quantity == 1) || (stackable && 0 < quantity && quantity <= stackable->GetQuantity())");
+    // The callers ask for the whole stack as the server reported it, which
+    // may hold nothing: refused, not fatal.
+    if (!QuantityAllowed(item, quantity)) {
+        LogPrintf(LOG_ERROR, u"Inventory: discard of %u of item %u refused (its stack holds %u).", quantity,
+                  item->GetId(), StackQuantity(item));
+        return;
+    }
     ASSERTMSG(ContainsItem(item), "ContainsItem(item)");
     CharSendDiscardItem(item->GetId(), quantity);
 }
