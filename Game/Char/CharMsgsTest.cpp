@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -831,6 +832,88 @@ TEST_F(CharMsgsTest, TheServiceMarksComeFromTheMonsterFlagMessages) {
     EXPECT_FALSE(player->HasCharacterInteraction());
     EXPECT_EQ(2u, log.Count("IsMonster()", LOG_ERROR));
     ContentContextSet(nullptr);
+}
+
+// What an observer of a state message hears, with the character's flag as
+// it reads at that moment.
+class CStateHeard final : public ICharacterNotify {
+public:
+    void OnInCombatChanged(ICharacter*, uint32_t value) override { Say("combat", value); }
+    void OnWeaponsDrawnChanged(ICharacter*, uint32_t value) override { Say("weapons", value); }
+    void OnGatheringChanged(ICharacter*, uint32_t value) override { Say("gathering", value); }
+    void OnServerFlagSet(ICharacter*) override { Say("revivable", 1); }
+    void OnAttitudeChanged(ICharacter*, uint32_t value) override { Say("attitude", value); }
+    void OnModelRefresh(ICharacter*) override { Say("model", 1); }
+    void Say(const char* what, uint32_t value) {
+        events.push_back(std::string(what) + " " + std::to_string(value) + (probe() ? " on" : " off"));
+    }
+    std::function<bool()> probe;
+    std::vector<std::string> events;
+};
+
+TEST_F(CharMsgsTest, StateMessagesSetTheirFlagBeforeTellingObservers) {
+    TestSupport::CLogLines log;
+    CStateHeard state;
+    monster->AddNotify(&state);
+    struct Case {
+        uint16_t id;
+        std::vector<uint8_t> bytes;
+        std::function<bool()> flag;
+        bool after;
+        std::vector<std::string> heard;
+    };
+    CCharacter* m = monster;
+    const auto inCombat = [m] { return m->IsFlag4(); };
+    const auto weapons = [m] { return m->IsFlag5(); };
+    const auto gathering = [m] { return m->IsFlag6(); };
+    const auto revivable = [m] { return m->IsRevivable(); };
+    const auto flag10 = [m] { return m->IsFlag10(); };
+    const auto clone = [m] { return m->IsMonsterPlayerClone(); };
+    const auto attitude2 = [m] { return m->GetAttitudeTowardControlled() == 2; };
+    const Case cases[] = {
+        {0x34, {1}, inCombat, true, {"combat 1 on"}},
+        {0x34, {0}, inCombat, false, {"combat 0 off"}},
+        {0x35, {3}, weapons, true, {"weapons 9 on"}},
+        {0x35, {0}, weapons, false, {"weapons 1 off"}},
+        {0x50, {2}, gathering, true, {"gathering 2 on"}},
+        {0x50, {0}, gathering, false, {"gathering 0 off"}},
+        {0x30, {1}, revivable, true, {"revivable 1 on"}},
+        {0x30, {0}, revivable, false, {}},  // cleared without a word
+        {0x88, {1}, flag10, true, {}},
+        {0x90, {}, clone, true, {"model 1 on"}},
+        {0x2f, {2, 0, 0, 0}, attitude2, true, {"attitude 2 on"}},
+        {0x2f, {2, 0, 0, 0}, attitude2, true, {"attitude 2 on"}},  // told again, unchanged
+        {0x2f, {4, 0, 0, 0}, attitude2, true, {}},                 // out of range: dropped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "message " << std::hex << c.id << " byte "
+                                        << (c.bytes.empty() ? -1 : c.bytes[0]));
+        state.events.clear();
+        state.probe = c.flag;
+        Feed(c.id, 1, c.bytes);
+        EXPECT_EQ(c.heard, state.events);
+        EXPECT_EQ(c.after, c.flag());
+    }
+    EXPECT_EQ(1u, log.Count("attitude 4", LOG_ERROR));
+    Feed(0x88, 1, {0});
+    EXPECT_FALSE(monster->IsFlag10());
+    monster->RemoveNotify(&state);
+}
+
+// A player that comes in not alive is revivable; a live player or a dead
+// monster is not.
+TEST_F(CharMsgsTest, OnlyAPlayerThatComesInNotAliveIsRevivable) {
+    CharTest::CFakeAgent otherAgent{3, CharTest::PlayerWord(4)};
+    CCharacter* other = context->CharacterCreate(&otherAgent);
+    Feed(0x52, 1, Health(1, 0, 0x42C80000));
+    Feed(0x52, 2, Health(0, 0x42C80000, 0x42C80000));
+    Feed(0x52, 3, Health(2, 0, 0x42C80000));
+    EXPECT_TRUE(monster->IsDead());
+    EXPECT_FALSE(monster->IsRevivable());
+    EXPECT_FALSE(player->IsRevivable());
+    EXPECT_TRUE(other->IsDowned());
+    EXPECT_TRUE(other->IsRevivable());
+    context->CharacterDestroy(other);
 }
 
 }  // namespace
