@@ -916,4 +916,43 @@ TEST_F(CharMsgsTest, OnlyAPlayerThatComesInNotAliveIsRevivable) {
     context->CharacterDestroy(other);
 }
 
+// What the kennel, inventory and scale messages tell.
+class CPartsHeard final : public ICharacterNotify {
+public:
+    void OnTargetChanged(ICharacter*, Agent::IAgent* pet) override { events.push_back(pet ? "target" : "no target"); }
+    void OnScaleChanged(ICharacter*, float scale) override { scales.push_back(scale); }
+    std::vector<std::string> events;
+    std::vector<float> scales;
+};
+
+TEST_F(CharMsgsTest, TheTurretNeedsAKennelAndASecondInventoryChangesNothing) {
+    TestSupport::CLogLines log;
+    CPartsHeard parts;
+    monster->AddNotify(&parts);
+    Feed(0x80, 1, U32({5}));  // no kennel yet
+    EXPECT_EQ(1u, log.Count("component missing", LOG_ERROR));
+    EXPECT_TRUE(parts.events.empty());
+    Feed(0x76, 1, {2, 1, 0});
+    ASSERT_NE(nullptr, monster->GetKennel());
+    Feed(0x80, 1, U32({5}));
+    EXPECT_EQ(5u, monster->GetKennel()->GetPetAgent());
+    Feed(0x80, 1, U32({0}));
+    EXPECT_EQ(0u, monster->GetKennel()->GetPetAgent());
+    // Outside an agent world no id names an agent.
+    EXPECT_EQ((std::vector<std::string>{"no target", "no target"}), parts.events);
+
+    Feed(0x5e, 1);
+    CInventory* inventory = monster->GetInventory();
+    ASSERT_NE(nullptr, inventory);
+    Feed(0x5e, 1);
+    EXPECT_EQ(inventory, monster->GetInventory());
+
+    Feed(0xd1, 1, U32({0x3FC00000}));  // 1.5
+    ASSERT_EQ(1u, parts.scales.size());
+    EXPECT_FLOAT_NEAR(1.5f, parts.scales[0]);
+    EXPECT_FLOAT_NEAR(1.5f, monster->GetScale());
+    EXPECT_EQ(1u, log.Count("CharClient:", LOG_ERROR));
+    monster->RemoveNotify(&parts);
+}
+
 }  // namespace
