@@ -919,7 +919,10 @@ TEST_F(CharMsgsTest, OnlyAPlayerThatComesInNotAliveIsRevivable) {
 // What the kennel, inventory and scale messages tell.
 class CPartsHeard final : public ICharacterNotify {
 public:
-    void OnTargetChanged(ICharacter*, Agent::IAgent* pet) override { events.push_back(pet ? "target" : "no target"); }
+    void OnTargetChanged(ICharacter* c, Agent::IAgent* pet) override {
+        events.push_back(std::string(pet ? "target " : "no target ") +
+                         std::to_string(static_cast<CCharacter*>(c)->GetKennel()->GetPetAgent()));
+    }
     void OnScaleChanged(ICharacter*, float scale) override { scales.push_back(scale); }
     std::vector<std::string> events;
     std::vector<float> scales;
@@ -939,7 +942,7 @@ TEST_F(CharMsgsTest, TheTurretNeedsAKennelAndASecondInventoryChangesNothing) {
     Feed(0x80, 1, U32({0}));
     EXPECT_EQ(0u, monster->GetKennel()->GetPetAgent());
     // Outside an agent world no id names an agent.
-    EXPECT_EQ((std::vector<std::string>{"no target", "no target"}), parts.events);
+    EXPECT_EQ((std::vector<std::string>{"no target 5", "no target 0"}), parts.events);
 
     Feed(0x5e, 1);
     CInventory* inventory = monster->GetInventory();
@@ -953,6 +956,87 @@ TEST_F(CharMsgsTest, TheTurretNeedsAKennelAndASecondInventoryChangesNothing) {
     EXPECT_FLOAT_NEAR(1.5f, monster->GetScale());
     EXPECT_EQ(1u, log.Count("CharClient:", LOG_ERROR));
     monster->RemoveNotify(&parts);
+}
+
+// A dead monster's revive marker (kind 1) follows the revivable and the
+// attitude messages, for a monster the controlled character is not at odds
+// with.
+TEST_F(CharMsgsTest, TheReviveMarkerFollowsTheRevivableAndAttitudeMessages) {
+    constexpr uint32_t REVIVE = 1;
+    context->SetControlledCharacter(player);
+    Feed(0x52, 1, Health(1, 0, 0x42C80000));
+    Feed(0x2f, 1, U32({0}));
+    EXPECT_FALSE(host.HasMarker(1, REVIVE));
+    Feed(0x30, 1, {1});
+    EXPECT_TRUE(host.HasMarker(1, REVIVE));
+    Feed(0x2f, 1, U32({1}));  // at odds: no marker
+    EXPECT_FALSE(host.HasMarker(1, REVIVE));
+    Feed(0x2f, 1, U32({0}));
+    EXPECT_TRUE(host.HasMarker(1, REVIVE));
+    Feed(0x30, 1, {0});
+    EXPECT_FALSE(host.HasMarker(1, REVIVE));
+    context->SetControlledCharacter(nullptr);
+}
+
+// Content of item 9 and skill 77.
+class CItemContent final : public Content::IContext {
+public:
+    CItemContent() {
+        item.m_contentType = 16;
+        skill.m_contentType = Content::CSkillDef::TYPE;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type == 16 && dataId == 9)
+            return &item;
+        if (type == Content::CSkillDef::TYPE && dataId == 77)
+            return &skill;
+        return nullptr;
+    }
+    Content::IContentDef item{};
+    Content::IContentDef skill{};
+};
+class CUseHeard final : public ICharacterNotify {
+public:
+    void OnItemUsed(ICharacter*, const Content::IContentDef* item, uint32_t value, Agent::IAgent* agent) override {
+        events.push_back({item, value, agent});
+    }
+    void OnCombatNotice(ICharacter*, const Content::IContentDef* skill, Agent::IAgent* agent) override {
+        events.push_back({skill, 0, agent});
+    }
+    struct Event {
+        const Content::IContentDef* def;
+        uint32_t value;
+        Agent::IAgent* agent;
+        bool operator==(const Event& o) const { return def == o.def && value == o.value && agent == o.agent; }
+    };
+    std::vector<Event> events;
+};
+
+TEST_F(CharMsgsTest, AnItemUseNeedsAKnownItemAndACombatNoticeGoesToTheControlledCharacter) {
+    TestSupport::CLogLines log;
+    CItemContent content;
+    ContentContextSet(&content);
+    CUseHeard monsterHeard, playerHeard;
+    monster->AddNotify(&monsterHeard);
+    player->AddNotify(&playerHeard);
+    std::vector<uint8_t> use = U32({9});
+    use.push_back(3);
+    MsgTest::Put32(use, 0);
+    Feed(0xcc, 1, use);
+    use[0] = 8;  // no such item
+    Feed(0xcc, 1, use);
+    EXPECT_EQ((std::vector<CUseHeard::Event>{{&content.item, 3, nullptr}}), monsterHeard.events);
+    EXPECT_EQ(1u, log.Count("itemDef", LOG_ERROR));
+    // 0x262: agent id, skill id; nobody hears it without a controlled character.
+    Feed(0x262, 1, U32({77}));
+    context->SetControlledCharacter(player);
+    Feed(0x262, 1, U32({77}));
+    EXPECT_EQ((std::vector<CUseHeard::Event>{{&content.skill, 0, nullptr}}), playerHeard.events);
+    EXPECT_EQ(1u, monsterHeard.events.size());
+    context->SetControlledCharacter(nullptr);
+    player->RemoveNotify(&playerHeard);
+    monster->RemoveNotify(&monsterHeard);
+    ContentContextSet(nullptr);
 }
 
 }  // namespace
