@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -830,6 +831,211 @@ TEST_F(CharMsgsTest, TheServiceMarksComeFromTheMonsterFlagMessages) {
     EXPECT_FALSE(player->HasMonsterInteraction());
     EXPECT_FALSE(player->HasCharacterInteraction());
     EXPECT_EQ(2u, log.Count("IsMonster()", LOG_ERROR));
+    ContentContextSet(nullptr);
+}
+
+// What an observer of a state message hears, with the character's flag as
+// it reads at that moment.
+class CStateHeard final : public ICharacterNotify {
+public:
+    void OnInCombatChanged(ICharacter*, uint32_t value) override { Say("combat", value); }
+    void OnWeaponsDrawnChanged(ICharacter*, uint32_t value) override { Say("weapons", value); }
+    void OnGatheringChanged(ICharacter*, uint32_t value) override { Say("gathering", value); }
+    void OnServerFlagSet(ICharacter*) override { Say("revivable", 1); }
+    void OnAttitudeChanged(ICharacter*, uint32_t value) override { Say("attitude", value); }
+    void OnModelRefresh(ICharacter*) override { Say("model", 1); }
+    void Say(const char* what, uint32_t value) {
+        events.push_back(std::string(what) + " " + std::to_string(value) + (probe() ? " on" : " off"));
+    }
+    std::function<bool()> probe;
+    std::vector<std::string> events;
+};
+
+TEST_F(CharMsgsTest, StateMessagesSetTheirFlagBeforeTellingObservers) {
+    TestSupport::CLogLines log;
+    CStateHeard state;
+    monster->AddNotify(&state);
+    struct Case {
+        uint16_t id;
+        std::vector<uint8_t> bytes;
+        std::function<bool()> flag;
+        bool after;
+        std::vector<std::string> heard;
+    };
+    CCharacter* m = monster;
+    const auto inCombat = [m] { return m->IsFlag4(); };
+    const auto weapons = [m] { return m->IsFlag5(); };
+    const auto gathering = [m] { return m->IsFlag6(); };
+    const auto revivable = [m] { return m->IsRevivable(); };
+    const auto flag10 = [m] { return m->IsFlag10(); };
+    const auto clone = [m] { return m->IsMonsterPlayerClone(); };
+    const auto attitude2 = [m] { return m->GetAttitudeTowardControlled() == 2; };
+    const Case cases[] = {
+        {0x34, {1}, inCombat, true, {"combat 1 on"}},
+        {0x34, {0}, inCombat, false, {"combat 0 off"}},
+        {0x35, {3}, weapons, true, {"weapons 9 on"}},
+        {0x35, {0}, weapons, false, {"weapons 1 off"}},
+        {0x50, {2}, gathering, true, {"gathering 2 on"}},
+        {0x50, {0}, gathering, false, {"gathering 0 off"}},
+        {0x30, {1}, revivable, true, {"revivable 1 on"}},
+        {0x30, {0}, revivable, false, {}},  // cleared without a word
+        {0x88, {1}, flag10, true, {}},
+        {0x90, {}, clone, true, {"model 1 on"}},
+        {0x2f, {2, 0, 0, 0}, attitude2, true, {"attitude 2 on"}},
+        {0x2f, {2, 0, 0, 0}, attitude2, true, {"attitude 2 on"}},  // told again, unchanged
+        {0x2f, {4, 0, 0, 0}, attitude2, true, {}},                 // out of range: dropped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "message " << std::hex << c.id << " byte "
+                                        << (c.bytes.empty() ? -1 : c.bytes[0]));
+        state.events.clear();
+        state.probe = c.flag;
+        Feed(c.id, 1, c.bytes);
+        EXPECT_EQ(c.heard, state.events);
+        EXPECT_EQ(c.after, c.flag());
+    }
+    EXPECT_EQ(1u, log.Count("attitude 4", LOG_ERROR));
+    Feed(0x88, 1, {0});
+    EXPECT_FALSE(monster->IsFlag10());
+    monster->RemoveNotify(&state);
+}
+
+// A player that comes in not alive is revivable; a live player or a dead
+// monster is not.
+TEST_F(CharMsgsTest, OnlyAPlayerThatComesInNotAliveIsRevivable) {
+    CharTest::CFakeAgent otherAgent{3, CharTest::PlayerWord(4)};
+    CCharacter* other = context->CharacterCreate(&otherAgent);
+    Feed(0x52, 1, Health(1, 0, 0x42C80000));
+    Feed(0x52, 2, Health(0, 0x42C80000, 0x42C80000));
+    Feed(0x52, 3, Health(2, 0, 0x42C80000));
+    EXPECT_TRUE(monster->IsDead());
+    EXPECT_FALSE(monster->IsRevivable());
+    EXPECT_FALSE(player->IsRevivable());
+    EXPECT_TRUE(other->IsDowned());
+    EXPECT_TRUE(other->IsRevivable());
+    context->CharacterDestroy(other);
+}
+
+// What the kennel, inventory and scale messages tell.
+class CPartsHeard final : public ICharacterNotify {
+public:
+    void OnTargetChanged(ICharacter* c, Agent::IAgent* pet) override {
+        events.push_back(std::string(pet ? "target " : "no target ") +
+                         std::to_string(static_cast<CCharacter*>(c)->GetKennel()->GetPetAgent()));
+    }
+    void OnScaleChanged(ICharacter*, float scale) override { scales.push_back(scale); }
+    std::vector<std::string> events;
+    std::vector<float> scales;
+};
+
+TEST_F(CharMsgsTest, TheTurretNeedsAKennelAndASecondInventoryChangesNothing) {
+    TestSupport::CLogLines log;
+    CPartsHeard parts;
+    monster->AddNotify(&parts);
+    Feed(0x80, 1, U32({5}));  // no kennel yet
+    EXPECT_EQ(1u, log.Count("component missing", LOG_ERROR));
+    EXPECT_TRUE(parts.events.empty());
+    Feed(0x76, 1, {2, 1, 0});
+    ASSERT_NE(nullptr, monster->GetKennel());
+    Feed(0x80, 1, U32({5}));
+    EXPECT_EQ(5u, monster->GetKennel()->GetPetAgent());
+    Feed(0x80, 1, U32({0}));
+    EXPECT_EQ(0u, monster->GetKennel()->GetPetAgent());
+    // Outside an agent world no id names an agent.
+    EXPECT_EQ((std::vector<std::string>{"no target 5", "no target 0"}), parts.events);
+
+    Feed(0x5e, 1);
+    CInventory* inventory = monster->GetInventory();
+    ASSERT_NE(nullptr, inventory);
+    Feed(0x5e, 1);
+    EXPECT_EQ(inventory, monster->GetInventory());
+
+    Feed(0xd1, 1, U32({0x3FC00000}));  // 1.5
+    ASSERT_EQ(1u, parts.scales.size());
+    EXPECT_FLOAT_NEAR(1.5f, parts.scales[0]);
+    EXPECT_FLOAT_NEAR(1.5f, monster->GetScale());
+    EXPECT_EQ(1u, log.Count("CharClient:", LOG_ERROR));
+    monster->RemoveNotify(&parts);
+}
+
+// A dead monster's revive marker (kind 1) follows the revivable and the
+// attitude messages, for a monster the controlled character is not at odds
+// with.
+TEST_F(CharMsgsTest, TheReviveMarkerFollowsTheRevivableAndAttitudeMessages) {
+    constexpr uint32_t REVIVE = 1;
+    context->SetControlledCharacter(player);
+    Feed(0x52, 1, Health(1, 0, 0x42C80000));
+    Feed(0x2f, 1, U32({0}));
+    EXPECT_FALSE(host.HasMarker(1, REVIVE));
+    Feed(0x30, 1, {1});
+    EXPECT_TRUE(host.HasMarker(1, REVIVE));
+    Feed(0x2f, 1, U32({1}));  // at odds: no marker
+    EXPECT_FALSE(host.HasMarker(1, REVIVE));
+    Feed(0x2f, 1, U32({0}));
+    EXPECT_TRUE(host.HasMarker(1, REVIVE));
+    Feed(0x30, 1, {0});
+    EXPECT_FALSE(host.HasMarker(1, REVIVE));
+    context->SetControlledCharacter(nullptr);
+}
+
+// Content of item 9 and skill 77.
+class CItemContent final : public Content::IContext {
+public:
+    CItemContent() {
+        item.m_contentType = 16;
+        skill.m_contentType = Content::CSkillDef::TYPE;
+    }
+    const Content::IContentDef* FindByDataId(uint32_t type, uint32_t dataId) override {
+        if (type == 16 && dataId == 9)
+            return &item;
+        if (type == Content::CSkillDef::TYPE && dataId == 77)
+            return &skill;
+        return nullptr;
+    }
+    Content::IContentDef item{};
+    Content::IContentDef skill{};
+};
+class CUseHeard final : public ICharacterNotify {
+public:
+    void OnItemUsed(ICharacter*, const Content::IContentDef* item, uint32_t value, Agent::IAgent* agent) override {
+        events.push_back({item, value, agent});
+    }
+    void OnCombatNotice(ICharacter*, const Content::IContentDef* skill, Agent::IAgent* agent) override {
+        events.push_back({skill, 0, agent});
+    }
+    struct Event {
+        const Content::IContentDef* def;
+        uint32_t value;
+        Agent::IAgent* agent;
+        bool operator==(const Event& o) const { return def == o.def && value == o.value && agent == o.agent; }
+    };
+    std::vector<Event> events;
+};
+
+TEST_F(CharMsgsTest, AnItemUseNeedsAKnownItemAndACombatNoticeGoesToTheControlledCharacter) {
+    TestSupport::CLogLines log;
+    CItemContent content;
+    ContentContextSet(&content);
+    CUseHeard monsterHeard, playerHeard;
+    monster->AddNotify(&monsterHeard);
+    player->AddNotify(&playerHeard);
+    std::vector<uint8_t> use = U32({9});
+    use.push_back(3);
+    MsgTest::Put32(use, 0);
+    Feed(0xcc, 1, use);
+    use[0] = 8;  // no such item
+    Feed(0xcc, 1, use);
+    EXPECT_EQ((std::vector<CUseHeard::Event>{{&content.item, 3, nullptr}}), monsterHeard.events);
+    EXPECT_EQ(1u, log.Count("itemDef", LOG_ERROR));
+    // 0x262: agent id, skill id; nobody hears it without a controlled character.
+    Feed(0x262, 1, U32({77}));
+    context->SetControlledCharacter(player);
+    Feed(0x262, 1, U32({77}));
+    EXPECT_EQ((std::vector<CUseHeard::Event>{{&content.skill, 0, nullptr}}), playerHeard.events);
+    EXPECT_EQ(1u, monsterHeard.events.size());
+    context->SetControlledCharacter(nullptr);
+    player->RemoveNotify(&playerHeard);
+    monster->RemoveNotify(&monsterHeard);
     ContentContextSet(nullptr);
 }
 
