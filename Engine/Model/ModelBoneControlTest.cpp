@@ -2,6 +2,7 @@
 
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelAnimate.h"
+#include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelTestSupport.h"
 #include "Services/Token/Token.h"
@@ -150,4 +151,49 @@ TEST_F(ModelBoneControlTest, TestRigScalesTheNeckOnce) {
     EXPECT_EQ(plain->m_boneScales.Count(), 0u);
     model->Release();
     plain->Release();
+}
+
+// The rig bends the head on its neck; a head hung elsewhere gets only the
+// neck scaling.
+TEST_F(ModelBoneControlTest, TestRigConstrainsAHeadOnTheNeck) {
+    ModelSetTestBoneRig(true);
+    const uint64_t head = TokenFromStringA("head");
+    const struct {
+        const char16_t* path;
+        std::vector<const char*> bones;
+        bool constrained;
+    } cases[] = {
+        {u"neck.mdl", {"root", "neck01", "head"}, true},
+        {u"jaw.mdl", {"root", "neck01", "jaw", "head"}, false},
+        {u"headless.mdl", {"root", "neck01", "jaw"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bones.size());
+        CModel* model = Ready(c.path, c.bones);
+        ModelBoneConstraintDesc old = {};
+        old.token = TokenFromStringA("neck01");
+        ASSERT_TRUE(model->AddBoneConstraint(old));
+        model->AnimateNow();
+        EXPECT_EQ(model->m_boneScales.Count(), 1u);
+        TFArray<ModelBoneConstraintDesc> constraints;
+        model->GetBoneConstraints(&constraints);
+        ASSERT_EQ(constraints.Count(), 1u);
+        if (!c.constrained) {
+            EXPECT_EQ(constraints[0].token, old.token) << "the model's own constraints stay";
+            model->Release();
+            continue;
+        }
+        const ModelBoneConstraintDesc& d = constraints[0];
+        EXPECT_EQ(d.token, head);
+        EXPECT_EQ(d.flags, BONE_CONSTRAINT_ANGLE);
+        EXPECT_EQ(d.angleType, BONE_CURVE_LINEAR);
+        EXPECT_FLOAT_NEAR(d.drag, 1.0f);
+        EXPECT_FLOAT_NEAR(d.angleStrength, 4.0f);
+        EXPECT_FLOAT_NEAR(d.angle[0], 0.0f);
+        EXPECT_FLOAT_NEAR(d.angle[1], 0.7f);
+        EXPECT_FLOAT_NEAR(d.gravity, 0.0f);
+        EXPECT_FLOAT_NEAR(d.twistStrength, 0.0f);
+        EXPECT_EQ(d.links.Count(), 0u);
+        model->Release();
+    }
 }
