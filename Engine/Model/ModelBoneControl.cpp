@@ -250,7 +250,6 @@ void CModel::InstallTestBoneRig() {
     bend.angle[0] = 0.0f;
     bend.angle[1] = 0.7f;
     bend.token = TokenFromStringA("head");
-    bend.links.SetGrowStep(10);
     AddBoneConstraint(bend);
 }
 

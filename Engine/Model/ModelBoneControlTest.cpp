@@ -116,6 +116,38 @@ TEST_F(ModelBoneControlTest, BoneTrackingPinsTheBoneAndRefusesBonesOutsideTheSke
     model->Release();
 }
 
+// A tracked child's local pose is its pin seen from its parent's pin, so the
+// rebuilt world pose puts it back where it was pinned.
+TEST_F(ModelBoneControlTest, BoneTrackingUnderATrackedParentKeepsBothPins) {
+    CModel* model = Ready(u"chain.mdl", {"root", "arm", "hand"});
+    Mat34 arm, hand;
+    MathMat34FromQuatTranslation(&arm, Turn(1.5707964f), {5.0f, 6.0f, 0.0f});
+    MathMat34FromQuatTranslation(&hand, Turn(1.5707964f), {5.0f, 7.0f, 0.0f});
+    model->SetBoneTracking(1, &arm);
+    model->SetBoneTracking(2, &hand);
+    model->AnimateNow();
+    const float* local = Kit::KitGetLocalPoseTransform(model->m_localPose, 2)->Position;
+    EXPECT_NEAR(local[0], 1.0f, 1e-5);
+    EXPECT_NEAR(local[1], 0.0f, 1e-5);
+    const Quat turn = LocalOrientation(model, 2);
+    EXPECT_NEAR(std::fabs(turn.w), 1.0f, 1e-5) << "the hand turns with the arm";
+    const Vec3 at = model->GetWorldBonePosition(2);
+    EXPECT_NEAR(at.x, 5.0f, 1e-5);
+    EXPECT_NEAR(at.y, 7.0f, 1e-5);
+
+    // A matrix that is no transform pins the bone to the identity, and the
+    // caller's copy is reset too.
+    Mat34 broken = arm;
+    broken.m[0] = std::nanf("");
+    model->SetBoneTracking(1, &broken);
+    EXPECT_TRUE(MathMat34IsValid(broken));
+    EXPECT_FLOAT_NEAR(broken.m[0], 1.0f);
+    model->AnimateNow();
+    EXPECT_NEAR(model->GetWorldBonePosition(1).x, 0.0f, 1e-5);
+    EXPECT_NEAR(model->GetWorldBonePosition(2).y, 7.0f, 1e-5) << "the hand keeps its own pin";
+    model->Release();
+}
+
 TEST_F(ModelBoneControlTest, BoneAdjustmentsFollowTheirSwitch) {
     CModel* model = Ready(u"adjust.mdl");
     ModelBoneAdjust adjust = {};
@@ -140,7 +172,13 @@ TEST_F(ModelBoneControlTest, TestRigScalesTheNeckOnce) {
     ASSERT_EQ(model->m_boneScales.Count(), 1u);
     EXPECT_EQ(model->m_boneScales[0].bone, 1);
     EXPECT_EQ(model->m_boneScales[0].flags, BONE_SCALE_SCALE);
-    EXPECT_FLOAT_NEAR(model->m_boneScales[0].scale.x, 2.0f);
+    const ModelBoneScale& neck = model->m_boneScales[0];
+    const float expected[] = {0, 0, 0, 1, 2, 2, 2, -0.9f, 0, 0};
+    const float actual[] = {neck.rotation.x, neck.rotation.y, neck.rotation.z, neck.rotation.w, neck.scale.x,
+                            neck.scale.y,    neck.scale.z,    neck.positionScale.x, neck.positionScale.y,
+                            neck.positionScale.z};
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_FLOAT_NEAR(actual[i], expected[i]) << "word " << i;
     EXPECT_TRUE(model->m_flags & MODEL_FLAG_TEST_RIG_DONE);
     model->m_boneScales.SetCount(0);
     model->AnimateNow();
