@@ -90,6 +90,10 @@ TEST_F(ModelBoneControlTest, BoneTrackingPinsTheBoneAndRefusesBonesOutsideTheSke
                                 MODEL_MEM_CATEGORY, 2);
     ASSERT_FALSE(never->m_animState);
     EXPECT_TRUE(never->ClearBoneTracking(0)) << "a model that never played";
+    Mat34 still;
+    MathMat34Identity(&still);
+    never->SetBoneTracking(0, &still);
+    EXPECT_FALSE(never->m_animState) << "tracking does not start the animation";
     never->Release();
 
     CModel* model = Ready(u"track.mdl");
@@ -116,35 +120,57 @@ TEST_F(ModelBoneControlTest, BoneTrackingPinsTheBoneAndRefusesBonesOutsideTheSke
     model->Release();
 }
 
-// A tracked child's local pose is its pin seen from its parent's pin, so the
-// rebuilt world pose puts it back where it was pinned.
+// A tracked bone's local pose is its pin seen from its parent's pin, so the
+// rebuilt world pose puts it back where it was pinned and takes its
+// untracked children along.
 TEST_F(ModelBoneControlTest, BoneTrackingUnderATrackedParentKeepsBothPins) {
     CModel* model = Ready(u"chain.mdl", {"root", "arm", "hand"});
-    Mat34 arm, hand;
+    Mat34 root, arm, hand;
+    MathMat34FromQuatTranslation(&root, Turn(0.0f), {1.0f, 0.0f, 0.0f});
     MathMat34FromQuatTranslation(&arm, Turn(1.5707964f), {5.0f, 6.0f, 0.0f});
-    MathMat34FromQuatTranslation(&hand, Turn(1.5707964f), {5.0f, 7.0f, 0.0f});
+    MathMat34FromQuatScaleTranslation(&hand, 2.0f, {5.0f, 7.0f, 0.0f}, Turn(1.5707964f));
+    model->SetBoneTracking(0, &root);
     model->SetBoneTracking(1, &arm);
     model->SetBoneTracking(2, &hand);
+    model->SetBoneTracking(2, &hand);
+    EXPECT_EQ(model->m_animState->m_boneWorldOverrides.Count(), 3u) << "one record a bone";
     model->AnimateNow();
-    const float* local = Kit::KitGetLocalPoseTransform(model->m_localPose, 2)->Position;
-    EXPECT_NEAR(local[0], 1.0f, 1e-5);
-    EXPECT_NEAR(local[1], 0.0f, 1e-5);
+    const struct {
+        uint32_t bone;
+        float x, y;
+    } locals[] = {{0, 1.0f, 0.0f}, {1, 4.0f, 6.0f}, {2, 1.0f, 0.0f}};
+    for (const auto& l : locals) {
+        const float* local = Kit::KitGetLocalPoseTransform(model->m_localPose, l.bone)->Position;
+        EXPECT_NEAR(local[0], l.x, 1e-5) << "bone " << l.bone;
+        EXPECT_NEAR(local[1], l.y, 1e-5) << "bone " << l.bone;
+    }
     const Quat turn = LocalOrientation(model, 2);
-    EXPECT_NEAR(std::fabs(turn.w), 1.0f, 1e-5) << "the hand turns with the arm";
-    const Vec3 at = model->GetWorldBonePosition(2);
-    EXPECT_NEAR(at.x, 5.0f, 1e-5);
-    EXPECT_NEAR(at.y, 7.0f, 1e-5);
+    EXPECT_NEAR(std::fabs(turn.w), 1.0f, 1e-5) << "the hand turns with the arm, its scale left out";
+    Mat34 world;
+    ASSERT_TRUE(model->GetWorldBoneMatrix(2, &world));
+    EXPECT_NEAR(world.m[3], 5.0f, 1e-5);
+    EXPECT_NEAR(world.m[7], 7.0f, 1e-5);
+    EXPECT_NEAR(std::hypot(world.m[0], world.m[4], world.m[8]), 1.0f, 1e-5);
 
     // A matrix that is no transform pins the bone to the identity, and the
-    // caller's copy is reset too.
+    // caller's copy is reset too; the report comes once.
     Mat34 broken = arm;
     broken.m[0] = std::nanf("");
     model->SetBoneTracking(1, &broken);
     EXPECT_TRUE(MathMat34IsValid(broken));
     EXPECT_FLOAT_NEAR(broken.m[0], 1.0f);
+    broken.m[0] = std::nanf("");
+    model->SetBoneTracking(1, &broken);
+    EXPECT_EQ(m_log.Count("SetBoneTracking, ", LOG_ERROR), 1u);
     model->AnimateNow();
     EXPECT_NEAR(model->GetWorldBonePosition(1).x, 0.0f, 1e-5);
     EXPECT_NEAR(model->GetWorldBonePosition(2).y, 7.0f, 1e-5) << "the hand keeps its own pin";
+
+    model->SetBoneTracking(1, &arm);
+    EXPECT_TRUE(model->ClearBoneTracking(2));
+    model->AnimateNow();
+    EXPECT_NEAR(model->GetWorldBonePosition(2).x, 5.0f, 1e-5) << "an untracked child follows its pinned parent";
+    EXPECT_NEAR(model->GetWorldBonePosition(2).y, 6.0f, 1e-5);
     model->Release();
 }
 
@@ -202,6 +228,7 @@ TEST_F(ModelBoneControlTest, TestRigConstrainsAHeadOnTheNeck) {
         bool constrained;
     } cases[] = {
         {u"neck.mdl", {"root", "neck01", "head"}, true},
+        {u"rootneck.mdl", {"neck01", "head"}, true},
         {u"jaw.mdl", {"root", "neck01", "jaw", "head"}, false},
         {u"headless.mdl", {"root", "neck01", "jaw"}, false},
     };
@@ -210,7 +237,8 @@ TEST_F(ModelBoneControlTest, TestRigConstrainsAHeadOnTheNeck) {
         CModel* model = Ready(c.path, c.bones);
         ModelBoneConstraintDesc old = {};
         old.token = TokenFromStringA("neck01");
-        ASSERT_TRUE(model->AddBoneConstraint(old));
+        ASSERT_TRUE(model->AddBoneConstraint(old) || c.bones.size() == 2);
+        model->m_boneScales.Add(ModelBoneScale{0, BONE_SCALE_SCALE, {0, 0, 0, 1}, {3, 3, 3}, {0, 0, 0}, {}});
         model->AnimateNow();
         EXPECT_EQ(model->m_boneScales.Count(), 1u);
         TFArray<ModelBoneConstraintDesc> constraints;
