@@ -7,6 +7,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelAnimate.h"
+#include "Engine/Model/ModelConstraint.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Services/Token/Token.h"
 
@@ -238,6 +239,18 @@ void CModel::InstallTestBoneRig() {
     record.scale = {2.0f, 2.0f, 2.0f};
     record.positionScale = {-0.9f, 0.0f, 0.0f};
     m_boneScales.Add(std::move(record));
+    const int32_t head = GetBoneIndex(TokenFromStringA("head"));
+    if (head < 0 || GetBoneParent(head) != neck)
+        return;
+    ClearBoneConstraints();
+    ModelBoneConstraintDesc bend = {};
+    bend.flags = BONE_CONSTRAINT_ANGLE;
+    bend.drag = 1.0f;
+    bend.angleStrength = 4.0f;
+    bend.angle[0] = 0.0f;
+    bend.angle[1] = 0.7f;
+    bend.token = TokenFromStringA("head");
+    AddBoneConstraint(bend);
 }
 
 }  // namespace NModel
