@@ -185,6 +185,55 @@ TEST_F(FrameGamepadTest, SticksPassTheDeadZoneFilterUnlessTheyAreButtons) {
     EXPECT_FLOAT_NEAR(-1.0f, FrameGamepadGetStick(1).x);
 }
 
+TEST_F(FrameGamepadTest, ButtonModeFollowsTheStickRegistrationsAndDeadZoneStaysInRange) {
+    // A deflected stick reads 0 once a frame takes one of its directions, and
+    // reads its axes again once no frame holds any of them.
+    Pad(EVENT_PAD_AXIS, 28, 1.0f);
+    EXPECT_FLOAT_NEAR(1.0f, FrameGamepadGetStick(1).x);
+    const FrameId first = Create();
+    const FrameId second = Create();
+    FrameGamepadRegister(first, 33);
+    FrameGamepadRegister(second, 30);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGamepadGetStick(1).x);
+    FrameGamepadUnregister(first, 33);
+    Pad(EVENT_PAD_AXIS, 29, -1.0f);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGamepadGetStick(1).y);  // second still holds one
+    FrameDestroy(second);
+    Pad(EVENT_PAD_AXIS, 29, -1.0f);
+    EXPECT_FLOAT_NEAR(-1.0f, FrameGamepadGetStick(1).y);
+    FrameGamepadRegister(first, 31);
+    FrameGamepadUnregisterAll(first);
+    Pad(EVENT_PAD_AXIS, 28, 0.65f);
+    EXPECT_FLOAT_NEAR(0.5f, FrameGamepadGetStick(1).x);
+
+    // The dead zone takes values in [0, 1) only.
+    FrameGamepadSetDeadZone(0.5f);
+    FrameGamepadSetDeadZone(1.0f);
+    FrameGamepadSetDeadZone(-0.1f);
+    Pad(EVENT_PAD_AXIS, 21, 0.75f);
+    EXPECT_FLOAT_NEAR(0.5f, FrameGamepadGetStick(0).x);
+    FrameGamepadSetDeadZone(0.0f);
+    Pad(EVENT_PAD_AXIS, 21, 0.25f);
+    EXPECT_FLOAT_NEAR(0.25f, FrameGamepadGetStick(0).x);
+}
+
+TEST_F(FrameGamepadTest, AFrameDestroyedWhileItsButtonIsHeldGetsNoRelease) {
+    const FrameId below = Create();
+    const FrameId top = Create();
+    FrameSetZOrder(top, 1);
+    FrameGamepadRegister(below, P);
+    FrameGamepadRegister(top, P);
+    Pad(EVENT_PAD_DOWN, P);
+    FrameDestroy(top);
+    Pad(EVENT_PAD_UP, P);
+    // The next press finds the one left.
+    Pad(EVENT_PAD_DOWN, P);
+    Pad(EVENT_PAD_UP, P);
+    EXPECT_EQ((std::vector<std::string>{Got(top, FRAME_MSG_GAMEPAD_DOWN, P), Got(below, FRAME_MSG_GAMEPAD_DOWN, P),
+                                        Got(below, FRAME_MSG_GAMEPAD_UP, P)}),
+              seen);
+}
+
 TEST(FrameCursorTest, HidingTwiceNeedsTwoShowsAndTheBroadcastComesOnlyAtCrossings) {
     CProcs procs;
     CHarness ui;
