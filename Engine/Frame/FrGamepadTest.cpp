@@ -396,4 +396,17 @@ TEST(FrameCursorTest, HardwareCursorIsSetFromTheActiveArtOnlyWhenItChanges) {
     FrameSelectSysCursor(2);  // an art without a file
     ui.Frame();
     EXPECT_EQ((std::vector<std::string>{"(built-in) 0,0"}), sets());
+    // The same file, in any case, with the same hotspot changes nothing; a
+    // new hotspot sets the cursor again from the one texture loaded.
+    FrameSelectSysCursor(0);
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::string>{"Arrow.tga 3,4"}), sets());
+    const uint32_t loaded = ui.gr.m_filesLoaded;
+    FrameSetSysCursorFile(0, u"ARROW.TGA", 3, 4);
+    ui.Frame();
+    EXPECT_TRUE(sets().empty());
+    FrameSetSysCursorFile(0, u"ARROW.TGA", 5, 4);
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::string>{"Arrow.tga 5,4"}), sets());
+    EXPECT_EQ(loaded, ui.gr.m_filesLoaded);
 }

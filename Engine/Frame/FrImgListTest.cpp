@@ -126,8 +126,10 @@ TEST(FrImgListTest, AnImageDrawnIntoAFrameTakesThePagesMaterial) {
 
 TEST(FrImgListTest, BadDimensionsAreRefusedAndLogged) {
     FrTest::CHarness ui;
-    const uint32_t img[2] = {32, 32}, zeroX[2] = {0, 32}, zeroY[2] = {32, 0}, narrow[2] = {16, 64},
-                   flat[2] = {64, 16};
+    const uint32_t img[2] = {32, 32}, zeroX[2] = {0, 32}, zeroY[2] = {32, 0};
+    // Each short side is shorter than the image's side along it but not
+    // than the other one.
+    const uint32_t wide[2] = {32, 16}, narrow[2] = {24, 64}, tall[2] = {16, 32}, flat[2] = {64, 24};
     const struct {
         const uint32_t* img;
         const uint32_t* art;
@@ -139,8 +141,8 @@ TEST(FrImgListTest, BadDimensionsAreRefusedAndLogged) {
         {img, nullptr, u"a.tga", 1, "dims failed"},
         {zeroX, img, u"a.tga", 1, "imgDims.x failed"},
         {zeroY, img, u"a.tga", 1, "imgDims.y failed"},
-        {img, narrow, u"a.tga", 1, "artDims.x >= imgDims.x"},
-        {img, flat, u"a.tga", 1, "artDims.y >= imgDims.y"},
+        {wide, narrow, u"a.tga", 1, "artDims.x >= imgDims.x"},
+        {tall, flat, u"a.tga", 1, "artDims.y >= imgDims.y"},
         {img, img, nullptr, 1, "artFilename"},
         {img, img, u"a.tga", 2, "imageCount <= imagesPerPage"},  // more images than fit
     };
