@@ -287,6 +287,10 @@ TEST(FrameCursorTest, FrameArtWinsOverTheDialogCursorsWhileTheMouseIsOverIt) {
     ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
     FrameDestroy(own);
     EXPECT_EQ(std::u16string(u"SizeWE.tga"), FrameGetActiveCursorFile(&hx, &hy));
+    // A system cursor without a file gives the frame the built-in image.
+    FrameSetCursor(plain, 1);
+    ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
+    EXPECT_EQ(std::u16string(u""), FrameGetActiveCursorFile(&hx, &hy));
 }
 
 TEST(FrameCursorTest, DepthEasesToTheFrameAnswerWithinASixteenthOfASecond) {
@@ -361,6 +365,7 @@ TEST(FrameCursorTest, SoftwareCursorPutsTheHotspotTexelCentreOnThePointer) {
     at = FrTest::CFakeGrDevice::Placed(model, {s * 16.5f / 32.0f, s * (1.0f - 8.5f / 32.0f), 0.0f});
     EXPECT_NEAR(512.0f, at.x, 1e-3f);
     EXPECT_NEAR(192.0f, at.y, 1e-3f);
+    EXPECT_EQ(u"Cross.tga", model->material->texture->fileName);
     FrameShowCursor(false);
     ui.Frame();
     EXPECT_TRUE(ui.gr.m_batches.empty());
