@@ -189,24 +189,32 @@ TEST_F(FrameGamepadTest, ButtonModeFollowsTheStickRegistrationsAndDeadZoneStaysI
     // A deflected stick reads 0 once a frame takes one of its directions, and
     // reads its axes again once no frame holds any of them.
     Pad(EVENT_PAD_AXIS, 28, 1.0f);
+    Pad(EVENT_PAD_AXIS, 29, 0.65f);
     EXPECT_FLOAT_NEAR(1.0f, FrameGamepadGetStick(1).x);
+    EXPECT_FLOAT_NEAR(0.5f, FrameGamepadGetStick(1).y);
     const FrameId first = Create();
     const FrameId second = Create();
     FrameGamepadRegister(first, 33);
+    FrameGamepadRegister(first, 31);
     FrameGamepadRegister(second, 30);
     EXPECT_FLOAT_NEAR(0.0f, FrameGamepadGetStick(1).x);
-    FrameGamepadUnregister(first, 33);
-    Pad(EVENT_PAD_AXIS, 29, -1.0f);
-    EXPECT_FLOAT_NEAR(0.0f, FrameGamepadGetStick(1).y);  // second still holds one
+    EXPECT_FLOAT_NEAR(0.0f, FrameGamepadGetStick(1).y);
+    FrameGamepadUnregister(first, 31);
     FrameDestroy(second);
     Pad(EVENT_PAD_AXIS, 29, -1.0f);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGamepadGetStick(1).y);  // first still holds 33
+    FrameGamepadUnregister(first, 33);
+    Pad(EVENT_PAD_AXIS, 29, -1.0f);
     EXPECT_FLOAT_NEAR(-1.0f, FrameGamepadGetStick(1).y);
-    FrameGamepadRegister(first, 31);
-    FrameGamepadUnregisterAll(first);
+    FrameGamepadRegister(first, 30);
+    FrameDestroy(first);
     Pad(EVENT_PAD_AXIS, 28, 0.65f);
     EXPECT_FLOAT_NEAR(0.5f, FrameGamepadGetStick(1).x);
 
     // The dead zone takes values in [0, 1) only.
+    const FrameId third = Create();
+    FrameGamepadRegister(third, 24);
+    FrameGamepadUnregisterAll(third);
     FrameGamepadSetDeadZone(0.5f);
     FrameGamepadSetDeadZone(1.0f);
     FrameGamepadSetDeadZone(-0.1f);
@@ -222,14 +230,18 @@ TEST_F(FrameGamepadTest, AFrameDestroyedWhileItsButtonIsHeldGetsNoRelease) {
     const FrameId top = Create();
     FrameSetZOrder(top, 1);
     FrameGamepadRegister(below, P);
+    FrameGamepadRegister(below, C);
     FrameGamepadRegister(top, P);
+    Pad(EVENT_PAD_DOWN, C);
     Pad(EVENT_PAD_DOWN, P);
     FrameDestroy(top);
     Pad(EVENT_PAD_UP, P);
+    Pad(EVENT_PAD_UP, C);  // another frame's held button keeps its release
     // The next press finds the one left.
     Pad(EVENT_PAD_DOWN, P);
     Pad(EVENT_PAD_UP, P);
-    EXPECT_EQ((std::vector<std::string>{Got(top, FRAME_MSG_GAMEPAD_DOWN, P), Got(below, FRAME_MSG_GAMEPAD_DOWN, P),
+    EXPECT_EQ((std::vector<std::string>{Got(below, FRAME_MSG_GAMEPAD_DOWN, C), Got(top, FRAME_MSG_GAMEPAD_DOWN, P),
+                                        Got(below, FRAME_MSG_GAMEPAD_UP, C), Got(below, FRAME_MSG_GAMEPAD_DOWN, P),
                                         Got(below, FRAME_MSG_GAMEPAD_UP, P)}),
               seen);
 }
