@@ -194,6 +194,7 @@ TEST_F(FrameGamepadTest, ButtonModeFollowsTheStickRegistrationsAndDeadZoneStaysI
     EXPECT_FLOAT_NEAR(0.5f, FrameGamepadGetStick(1).y);
     const FrameId first = Create();
     const FrameId second = Create();
+    FrameGamepadRegister(first, P);
     FrameGamepadRegister(first, 33);
     FrameGamepadRegister(first, 31);
     FrameGamepadRegister(second, 30);
@@ -206,6 +207,10 @@ TEST_F(FrameGamepadTest, ButtonModeFollowsTheStickRegistrationsAndDeadZoneStaysI
     FrameGamepadUnregister(first, 33);
     Pad(EVENT_PAD_AXIS, 29, -1.0f);
     EXPECT_FLOAT_NEAR(-1.0f, FrameGamepadGetStick(1).y);
+    Pad(EVENT_PAD_DOWN, P);  // first keeps its other button
+    Pad(EVENT_PAD_UP, P);
+    EXPECT_EQ((std::vector<std::string>{Got(first, FRAME_MSG_GAMEPAD_DOWN, P), Got(first, FRAME_MSG_GAMEPAD_UP, P)}),
+              seen);
     FrameGamepadRegister(first, 30);
     FrameDestroy(first);
     Pad(EVENT_PAD_AXIS, 28, 0.65f);
