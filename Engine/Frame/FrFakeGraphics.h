@@ -77,8 +77,12 @@ struct Object {
     Object* texture = nullptr;
     const void* foreignTexture = nullptr;  // another device's, not counted
     uint32_t materialFlags = 0;
+    uint32_t variantFlags = 0;
+    uint32_t materialFlags2 = 0;  // the second flag word
     // Texture
     std::u16string fileName;
+    uint32_t fileFlags = 0;
+    uint32_t fileCategory = 0;
     uint8_t texColour[4] = {};
 };
 
@@ -261,9 +265,12 @@ public:
         o->orthoRect = m_ortho;
         ++o->frustumSets;
     }
-    CIGrMaterial* GrMaterialCreateTextured(CIGrTexture* texture, uint32_t, uint32_t flags, uint32_t) override {
+    CIGrMaterial* GrMaterialCreateTextured(CIGrTexture* texture, uint32_t variantFlags, uint32_t flags,
+                                           uint32_t flags2) override {
         Object* o = New(Kind::Material);
         o->materialFlags = flags;
+        o->variantFlags = variantFlags;
+        o->materialFlags2 = flags2;
         if (texture && m_acceptForeignTextures && !Owns(texture)) {
             o->foreignTexture = texture;
         } else if (texture) {
@@ -282,7 +289,7 @@ public:
             o->texColour[i] = colour[i];
         return AsTexture(o);
     }
-    CIGrTexture* GrTex2dCreateFromFile(const wchar* fileName, uint32_t, uint32_t) override {
+    CIGrTexture* GrTex2dCreateFromFile(const wchar* fileName, uint32_t flags, uint32_t category) override {
         std::u16string name(fileName);
         for (const std::u16string& missing : m_missingFiles) {
             if (missing == name)
@@ -290,6 +297,8 @@ public:
         }
         Object* o = New(Kind::Texture);
         o->fileName = name;
+        o->fileFlags = flags;
+        o->fileCategory = category;
         ++m_filesLoaded;
         return AsTexture(o);
     }

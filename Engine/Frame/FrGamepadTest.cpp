@@ -185,6 +185,72 @@ TEST_F(FrameGamepadTest, SticksPassTheDeadZoneFilterUnlessTheyAreButtons) {
     EXPECT_FLOAT_NEAR(-1.0f, FrameGamepadGetStick(1).x);
 }
 
+TEST_F(FrameGamepadTest, ButtonModeFollowsTheStickRegistrationsAndDeadZoneStaysInRange) {
+    // A deflected stick reads 0 once a frame takes one of its directions, and
+    // reads its axes again once no frame holds any of them.
+    Pad(EVENT_PAD_AXIS, 28, 1.0f);
+    Pad(EVENT_PAD_AXIS, 29, 0.65f);
+    EXPECT_FLOAT_NEAR(1.0f, FrameGamepadGetStick(1).x);
+    EXPECT_FLOAT_NEAR(0.5f, FrameGamepadGetStick(1).y);
+    const FrameId first = Create();
+    const FrameId second = Create();
+    FrameGamepadRegister(first, P);
+    FrameGamepadRegister(first, 33);
+    FrameGamepadRegister(first, 31);
+    FrameGamepadRegister(second, 30);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGamepadGetStick(1).x);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGamepadGetStick(1).y);
+    FrameGamepadUnregister(first, 31);
+    FrameDestroy(second);
+    Pad(EVENT_PAD_AXIS, 29, -1.0f);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGamepadGetStick(1).y);  // first still holds 33
+    FrameGamepadUnregister(first, 33);
+    Pad(EVENT_PAD_AXIS, 29, -1.0f);
+    EXPECT_FLOAT_NEAR(-1.0f, FrameGamepadGetStick(1).y);
+    Pad(EVENT_PAD_DOWN, P);  // first keeps its other button
+    Pad(EVENT_PAD_UP, P);
+    EXPECT_EQ((std::vector<std::string>{Got(first, FRAME_MSG_GAMEPAD_DOWN, P), Got(first, FRAME_MSG_GAMEPAD_UP, P)}),
+              seen);
+    FrameGamepadRegister(first, 30);
+    FrameDestroy(first);
+    Pad(EVENT_PAD_AXIS, 28, 0.65f);
+    EXPECT_FLOAT_NEAR(0.5f, FrameGamepadGetStick(1).x);
+
+    // The dead zone takes values in [0, 1) only.
+    const FrameId third = Create();
+    FrameGamepadRegister(third, 24);
+    FrameGamepadUnregisterAll(third);
+    FrameGamepadSetDeadZone(0.5f);
+    FrameGamepadSetDeadZone(1.0f);
+    FrameGamepadSetDeadZone(-0.1f);
+    Pad(EVENT_PAD_AXIS, 21, 0.75f);
+    EXPECT_FLOAT_NEAR(0.5f, FrameGamepadGetStick(0).x);
+    FrameGamepadSetDeadZone(0.0f);
+    Pad(EVENT_PAD_AXIS, 21, 0.25f);
+    EXPECT_FLOAT_NEAR(0.25f, FrameGamepadGetStick(0).x);
+}
+
+TEST_F(FrameGamepadTest, AFrameDestroyedWhileItsButtonIsHeldGetsNoRelease) {
+    const FrameId below = Create();
+    const FrameId top = Create();
+    FrameSetZOrder(top, 1);
+    FrameGamepadRegister(below, P);
+    FrameGamepadRegister(below, C);
+    FrameGamepadRegister(top, P);
+    Pad(EVENT_PAD_DOWN, C);
+    Pad(EVENT_PAD_DOWN, P);
+    FrameDestroy(top);
+    Pad(EVENT_PAD_UP, P);
+    Pad(EVENT_PAD_UP, C);  // another frame's held button keeps its release
+    // The next press finds the one left.
+    Pad(EVENT_PAD_DOWN, P);
+    Pad(EVENT_PAD_UP, P);
+    EXPECT_EQ((std::vector<std::string>{Got(below, FRAME_MSG_GAMEPAD_DOWN, C), Got(top, FRAME_MSG_GAMEPAD_DOWN, P),
+                                        Got(below, FRAME_MSG_GAMEPAD_UP, C), Got(below, FRAME_MSG_GAMEPAD_DOWN, P),
+                                        Got(below, FRAME_MSG_GAMEPAD_UP, P)}),
+              seen);
+}
+
 TEST(FrameCursorTest, HidingTwiceNeedsTwoShowsAndTheBroadcastComesOnlyAtCrossings) {
     CProcs procs;
     CHarness ui;
@@ -238,6 +304,10 @@ TEST(FrameCursorTest, FrameArtWinsOverTheDialogCursorsWhileTheMouseIsOverIt) {
     ui.PostMouse(26, 5, 250 / 1024.0f, 50 / 768.0f);
     FrameDestroy(own);
     EXPECT_EQ(std::u16string(u"SizeWE.tga"), FrameGetActiveCursorFile(&hx, &hy));
+    // A system cursor without a file gives the frame the built-in image.
+    FrameSetCursor(plain, 1);
+    ui.PostMouse(26, 5, 50 / 1024.0f, 50 / 768.0f);
+    EXPECT_EQ(std::u16string(u""), FrameGetActiveCursorFile(&hx, &hy));
 }
 
 TEST(FrameCursorTest, DepthEasesToTheFrameAnswerWithinASixteenthOfASecond) {
@@ -312,6 +382,7 @@ TEST(FrameCursorTest, SoftwareCursorPutsTheHotspotTexelCentreOnThePointer) {
     at = FrTest::CFakeGrDevice::Placed(model, {s * 16.5f / 32.0f, s * (1.0f - 8.5f / 32.0f), 0.0f});
     EXPECT_NEAR(512.0f, at.x, 1e-3f);
     EXPECT_NEAR(192.0f, at.y, 1e-3f);
+    EXPECT_EQ(u"Cross.tga", model->material->texture->fileName);
     FrameShowCursor(false);
     ui.Frame();
     EXPECT_TRUE(ui.gr.m_batches.empty());
@@ -347,4 +418,17 @@ TEST(FrameCursorTest, HardwareCursorIsSetFromTheActiveArtOnlyWhenItChanges) {
     FrameSelectSysCursor(2);  // an art without a file
     ui.Frame();
     EXPECT_EQ((std::vector<std::string>{"(built-in) 0,0"}), sets());
+    // The same file, in any case, with the same hotspot changes nothing; a
+    // new hotspot sets the cursor again from the one texture loaded.
+    FrameSelectSysCursor(0);
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::string>{"Arrow.tga 3,4"}), sets());
+    const uint32_t loaded = ui.gr.m_filesLoaded;
+    FrameSetSysCursorFile(0, u"ARROW.TGA", 3, 4);
+    ui.Frame();
+    EXPECT_TRUE(sets().empty());
+    FrameSetSysCursorFile(0, u"ARROW.TGA", 5, 4);
+    ui.Frame();
+    EXPECT_EQ((std::vector<std::string>{"Arrow.tga 5,4"}), sets());
+    EXPECT_EQ(loaded, ui.gr.m_filesLoaded);
 }
