@@ -123,6 +123,7 @@ struct Counted {
         EXPECT_EQ(self, this) << "element moved without its constructor";
         --s_live;
         ++s_destroyed;
+        value = -1000;  // a destroyed element read later shows
     }
     static void Reset() {
         s_live = s_constructed = s_destroyed = 0;
@@ -329,6 +330,29 @@ TEST(ArrayStorage, TruncateKeepsStorageAndDetachAttachSwap) {
     EXPECT_EQ(b.Capacity(), MemSize(b.Ptr()) / 4);
 }
 
+// A new capacity within the block's real size keeps the block; one beyond it
+// moves the elements to a new block; a capacity of 0 gives the block back.
+TEST(ArrayStorage, SetCapacityResizesInPlaceWhenTheBlockAllows) {
+    TFArray<uint32_t> array;
+    array.SetCapacity(1, 1);
+    array[0] = 5;
+    uint32_t* block = array.Ptr();
+    const uint32_t room = MemSize(block) / sizeof(uint32_t);
+    ASSERT_GT(room, 1u);
+    array.SetCapacity(room, 1);
+    EXPECT_EQ(array.Ptr(), block);
+    EXPECT_EQ(array.Capacity(), room);
+    array.SetCapacity(room + 1, 1);
+    EXPECT_NE(array.Ptr(), block);
+    EXPECT_EQ(array.Capacity(), room + 1);
+    EXPECT_EQ(array[0], 5u);
+
+    array.SetCapacity(0, 0);
+    EXPECT_EQ(array.Ptr(), nullptr);
+    EXPECT_EQ(array.Capacity(), 0u);
+    EXPECT_EQ(array.Count(), 0u);
+}
+
 TEST(ArrayStorage, ByteAppendAndInsert32) {
     TFArray<uint8_t> bytes;
     uint8_t* p = ByteArrayAppend(bytes, 3);
@@ -527,6 +551,7 @@ TEST(ArrayDeathTest, IndexAndCountChecks) {
     EXPECT_DEATH(empty.Top(), "m_count");
     uint32_t* block = static_cast<uint32_t*>(MEM_ALLOC(MEM_ARENA_DEFAULT, 8, ARRAY_MEM_CATEGORY));
     EXPECT_DEATH(empty.Attach(block, 1000), "m_alloc >= m_count");
+    EXPECT_DEATH(empty.SetCapacity(MAX_ALLOC / sizeof(uint32_t) + 1, 0), "capacity <= MAX_ALLOC / sizeof\\(T\\)");
     MemFree(block);
 }
 
