@@ -123,7 +123,8 @@ struct Counted {
         EXPECT_EQ(self, this) << "element moved without its constructor";
         --s_live;
         ++s_destroyed;
-        value = -1000;  // a destroyed element read later shows
+        // A destroyed element read later shows (volatile: the store outlives the object).
+        *static_cast<volatile int*>(&value) = -1000;
     }
     static void Reset() {
         s_live = s_constructed = s_destroyed = 0;
@@ -166,6 +167,8 @@ TEST_F(ArrayElements, SetCountConstructsAndDestroys) {
         EXPECT_EQ(Counted::s_live, 0);
         EXPECT_EQ(array.Capacity(), 5u);
         EXPECT_NE(array.Ptr(), nullptr);
+        array.SetCount(5);  // exactly the capacity: no growth
+        EXPECT_EQ(array.Capacity(), 5u);
         array.SetCount(3);
         array.Free();
         EXPECT_EQ(Counted::s_live, 0);
@@ -281,7 +284,11 @@ TEST_F(ArrayElements, CopyConstructAndAssign) {
     // From its own elements, not overlapping the front.
     target.Copy(target.Ptr() + 1, 1);
     EXPECT_EQ(Values(target), (std::vector<int>{9}));
-    EXPECT_EQ(Counted::s_live, 10 + 10 + 1 + 10);
+    // Into an array without storage.
+    TFArray<Counted> fresh;
+    fresh.Copy(source.Ptr(), 3);
+    EXPECT_EQ(Values(fresh), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Counted::s_live, 10 + 10 + 1 + 10 + 3);
 }
 
 TEST_F(ArrayElements, CountConstructorIsExact) {
@@ -546,11 +553,15 @@ TEST(ArrayDeathTest, IndexAndCountChecks) {
     EXPECT_DEATH(array.Move(1, 0, 2), "destIndex \\+ count <= \\(TFArray<T,A>::Count\\(\\)\\)");
     EXPECT_DEATH(array.Move(0, 1, 2), "sourceIndex \\+ count <= \\(TFArray<T,A>::Count\\(\\)\\)");
     EXPECT_DEATH(array.Copy(array.Ptr(), 2), "\\(dest \\+ count <= source\\) \\|\\| \\(source \\+ count <= dest\\)");
+    array.Add(3);
+    // Own elements that run past the live ones.
+    EXPECT_DEATH(array.Copy(array.Ptr() + 2, 2), "source \\+ count <= m_data \\+ m_count");
     TFArray<uint32_t> empty;
     EXPECT_DEATH(empty.Pop(), "\\(TFArray<T,A>::Count\\(\\)\\)");
     EXPECT_DEATH(empty.Top(), "m_count");
     uint32_t* block = static_cast<uint32_t*>(MEM_ALLOC(MEM_ARENA_DEFAULT, 8, ARRAY_MEM_CATEGORY));
     EXPECT_DEATH(empty.Attach(block, 1000), "m_alloc >= m_count");
+    EXPECT_DEATH(empty.SetCapacity(2, 5), "capacity >= count");
     EXPECT_DEATH(empty.SetCapacity(MAX_ALLOC / sizeof(uint32_t) + 1, 0), "capacity <= MAX_ALLOC / sizeof\\(T\\)");
     MemFree(block);
 }
