@@ -123,6 +123,8 @@ struct Counted {
         EXPECT_EQ(self, this) << "element moved without its constructor";
         --s_live;
         ++s_destroyed;
+        // A destroyed element read later shows (volatile: the store outlives the object).
+        *static_cast<volatile int*>(&value) = -1000;
     }
     static void Reset() {
         s_live = s_constructed = s_destroyed = 0;
@@ -165,6 +167,8 @@ TEST_F(ArrayElements, SetCountConstructsAndDestroys) {
         EXPECT_EQ(Counted::s_live, 0);
         EXPECT_EQ(array.Capacity(), 5u);
         EXPECT_NE(array.Ptr(), nullptr);
+        array.SetCount(5);  // exactly the capacity: no growth
+        EXPECT_EQ(array.Capacity(), 5u);
         array.SetCount(3);
         array.Free();
         EXPECT_EQ(Counted::s_live, 0);
@@ -280,7 +284,11 @@ TEST_F(ArrayElements, CopyConstructAndAssign) {
     // From its own elements, not overlapping the front.
     target.Copy(target.Ptr() + 1, 1);
     EXPECT_EQ(Values(target), (std::vector<int>{9}));
-    EXPECT_EQ(Counted::s_live, 10 + 10 + 1 + 10);
+    // Into an array without storage.
+    TFArray<Counted> fresh;
+    fresh.Copy(source.Ptr(), 3);
+    EXPECT_EQ(Values(fresh), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Counted::s_live, 10 + 10 + 1 + 10 + 3);
 }
 
 TEST_F(ArrayElements, CountConstructorIsExact) {
@@ -327,6 +335,29 @@ TEST(ArrayStorage, TruncateKeepsStorageAndDetachAttachSwap) {
     EXPECT_EQ(b.Count(), 1u);
     EXPECT_EQ(b[0], 100u);
     EXPECT_EQ(b.Capacity(), MemSize(b.Ptr()) / 4);
+}
+
+// A new capacity within the block's real size keeps the block; one beyond it
+// moves the elements to a new block; a capacity of 0 gives the block back.
+TEST(ArrayStorage, SetCapacityResizesInPlaceWhenTheBlockAllows) {
+    TFArray<uint32_t> array;
+    array.SetCapacity(1, 1);
+    array[0] = 5;
+    uint32_t* block = array.Ptr();
+    const uint32_t room = MemSize(block) / sizeof(uint32_t);
+    ASSERT_GT(room, 1u);
+    array.SetCapacity(room, 1);
+    EXPECT_EQ(array.Ptr(), block);
+    EXPECT_EQ(array.Capacity(), room);
+    array.SetCapacity(room + 1, 1);
+    EXPECT_NE(array.Ptr(), block);
+    EXPECT_EQ(array.Capacity(), room + 1);
+    EXPECT_EQ(array[0], 5u);
+
+    array.SetCapacity(0, 0);
+    EXPECT_EQ(array.Ptr(), nullptr);
+    EXPECT_EQ(array.Capacity(), 0u);
+    EXPECT_EQ(array.Count(), 0u);
 }
 
 TEST(ArrayStorage, ByteAppendAndInsert32) {
@@ -522,11 +553,16 @@ TEST(ArrayDeathTest, IndexAndCountChecks) {
     EXPECT_DEATH(array.Move(1, 0, 2), "destIndex \\+ count <= \\(TFArray<T,A>::Count\\(\\)\\)");
     EXPECT_DEATH(array.Move(0, 1, 2), "sourceIndex \\+ count <= \\(TFArray<T,A>::Count\\(\\)\\)");
     EXPECT_DEATH(array.Copy(array.Ptr(), 2), "\\(dest \\+ count <= source\\) \\|\\| \\(source \\+ count <= dest\\)");
+    array.Add(3);
+    // Own elements that run past the live ones.
+    EXPECT_DEATH(array.Copy(array.Ptr() + 2, 2), "source \\+ count <= m_data \\+ m_count");
     TFArray<uint32_t> empty;
     EXPECT_DEATH(empty.Pop(), "\\(TFArray<T,A>::Count\\(\\)\\)");
     EXPECT_DEATH(empty.Top(), "m_count");
     uint32_t* block = static_cast<uint32_t*>(MEM_ALLOC(MEM_ARENA_DEFAULT, 8, ARRAY_MEM_CATEGORY));
     EXPECT_DEATH(empty.Attach(block, 1000), "m_alloc >= m_count");
+    EXPECT_DEATH(empty.SetCapacity(2, 5), "capacity >= count");
+    EXPECT_DEATH(empty.SetCapacity(MAX_ALLOC / sizeof(uint32_t) + 1, 0), "capacity <= MAX_ALLOC / sizeof\\(T\\)");
     MemFree(block);
 }
 
