@@ -77,20 +77,22 @@ constexpr BoundsBox Box(float cx, float cy, float cz, float ex, float ey, float 
     return {{cx, cy, cz, 1}, {ex, ey, ez, 0}};
 }
 
-// 34 submodels over 35 groups, so bits and groups reach the second word.
-// Submodels 0-32 share groups 0-33: 33 boxes placed by transform 1 and one
-// world-space box (group 33) that names transform 1 but stays where it is.
-// Submodel 33 is group 34, placed by transform 0.
+// 34 submodels over 70 groups, so bits and groups reach later words.
+// Submodels 0-32 share groups 0-68: boxes placed by transform 1 and two
+// world-space boxes (groups 32 and 63) that name transform 1 but stay where
+// they are, each the lowest on one axis. Submodel 33 is group 69, placed by
+// transform 0.
 struct GroupedModel : TestBlob {
-    GroupedModel() : TestBlob(34, 35, 2, 0) {
-        m_transforms[1] = Translation(10, 0, 0);
-        for (uint32_t g = 0; g < 33; ++g)
+    GroupedModel() : TestBlob(34, 70, 2, 0) {
+        m_transforms[1] = Translation(10, 10, 10);
+        for (uint32_t g = 0; g < 69; ++g)
             Group(g, Box(0, 0, 0, 1, 2, 3), 1);
-        Group(33, Box(0, 0, 0, 1, 1, 1), 1, true);
-        Group(34, Box(0, 0, 4, 1, 2, 3), 0);
+        Group(32, Box(-20, 0, 0, 1, 1, 1), 1, true);
+        Group(63, Box(0, -20, 0, 1, 1, 1), 1, true);
+        Group(69, Box(0, 0, 4, 1, 2, 3), 0);
         for (uint32_t i = 0; i < 33; ++i)
-            Run(i, 0, 34);
-        Run(33, 34, 1);
+            Run(i, 0, 69);
+        Run(33, 69, 1);
     }
 };
 
@@ -99,9 +101,9 @@ TEST(BoundsCalc, GroupsArePlacedGrownIntoSubmodelsAndTheModel) {
     BoundsCalcModel(m.blob);
     const GrModelBlobView v = m.View();
     for (uint32_t i = 0; i < 33; ++i)
-        ExpectBox(v.submodelBounds[i], {5, 0, 0}, {6, 2, 3});
+        ExpectBox(v.submodelBounds[i], {-5, -4.5f, 6}, {16, 16.5f, 7});
     ExpectBox(v.submodelBounds[33], {0, 0, 4}, {1, 2, 3});
-    ExpectBox(*v.modelBounds, {5, 0, 2}, {6, 2, 5});
+    ExpectBox(*v.modelBounds, {-5, -4.5f, 6}, {16, 16.5f, 7});
     EXPECT_EQ(0xFFFFFFFFu, v.changed[0]);
     EXPECT_EQ(3u, v.changed[1]);
 
@@ -135,7 +137,7 @@ TEST(BoundsCalc, AMoveOfOneCoordinateSetsOnlyThatSubmodelsBit) {
         EXPECT_EQ(2u, v.changed[1]);
     }
     // A scale that only changes the extent's z, around a centred box.
-    m.Group(34, Box(0, 0, 0, 1, 2, 3), 0);
+    m.Group(69, Box(0, 0, 0, 1, 2, 3), 0);
     m.m_transforms[0] = Translation(0, 0, 0);
     BoundsCalcModel(m.blob);
     m.ClearChanged();
@@ -145,12 +147,12 @@ TEST(BoundsCalc, AMoveOfOneCoordinateSetsOnlyThatSubmodelsBit) {
     EXPECT_EQ(2u, v.changed[1]);
 }
 
-// Two submodels at [-1, 1]^3 and [3, 5] x [-1, 1]^2, two instances moved by
-// +100 x and +200 y.
+// Two submodels at [9, 11]^3 and [13, 15] x [9, 11]^2, two instances moved
+// by +100 x and +200 y: no box holds the origin.
 struct InstancedModel : TestBlob {
     InstancedModel() : TestBlob(2, 2, 1, 2) {
-        Group(0, Box(0, 0, 0, 1, 1, 1), 0);
-        Group(1, Box(4, 0, 0, 1, 1, 1), 0);
+        Group(0, Box(10, 10, 10, 1, 1, 1), 0);
+        Group(1, Box(14, 10, 10, 1, 1, 1), 0);
         Run(0, 0, 1);
         Run(1, 1, 1);
         GrModelInstanceData* record = View().instance;
@@ -180,10 +182,10 @@ TEST(BoundsCalc, ChangedInstancesGrowFromTheSubmodelsSoFar) {
     // A stale stored box is not a starting point once the instances changed.
     m.Stored({-1000, -1000, -1000}, {1000, 1000, 1000});
     BoundsCalcModel(m.blob);
-    ExpectBox(v.submodelBounds[0], {50, 100, 0}, {51, 101, 1});
-    ExpectBox(v.submodelBounds[1], {52, 100, 0}, {53, 101, 1});
-    ExpectBox(*v.modelBounds, {52, 100, 0}, {53, 101, 1});
-    ExpectStored(v.instance, {-1, -1, -1}, {105, 201, 1});
+    ExpectBox(v.submodelBounds[0], {60, 110, 10}, {51, 101, 1});
+    ExpectBox(v.submodelBounds[1], {62, 110, 10}, {53, 101, 1});
+    ExpectBox(*v.modelBounds, {62, 110, 10}, {53, 101, 1});
+    ExpectStored(v.instance, {9, 9, 9}, {115, 211, 11});
     EXPECT_EQ(3u, v.changed[0]);
 }
 
@@ -200,10 +202,10 @@ TEST(BoundsCalc, UnchangedInstancesKeepTheirStoredBox) {
 
 TEST(BoundsCalc, BadRunsAndTransformIndicesAssert) {
     GroupedModel m;
-    m.Run(33, 34, 2);
+    m.Run(33, 69, 2);
     EXPECT_DEATH(BoundsCalcModel(m.blob), "groupTerm <= groupCount");
-    m.Run(33, 34, 1);
-    m.Group(34, Box(0, 0, 0, 1, 1, 1), 2);
+    m.Run(33, 69, 1);
+    m.Group(69, Box(0, 0, 0, 1, 1, 1), 2);
     EXPECT_DEATH(BoundsCalcModel(m.blob), "worldMatrixIndex < transformCount");
 }
 
