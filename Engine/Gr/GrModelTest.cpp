@@ -463,6 +463,18 @@ TEST_F(GrModelF, ComputesInTheSceneRunOnlyInsideTheFrustum) {
     EXPECT_EQ(1, s_runs);
     GrComputeSetScene(compute, nullptr);
     compute->Release();
+    // A callback that starts another pass does not run again that frame.
+    s_runs = 0;
+    compute = GrComputeCreate(
+        [](void* self) {
+            ++s_runs;
+            GrComputeRun(static_cast<CIGrCompute*>(self), 0);
+        },
+        nullptr, 0);
+    compute->m_userData = compute;
+    GrComputeRun(compute, 0);
+    EXPECT_EQ(1, s_runs);
+    compute->Release();
     scene->Release();
 }
 
