@@ -79,8 +79,9 @@ TEST(GrBound, FrustumTest) {
     EXPECT_EQ(1u, GrBoundTestFrustum(&b, s_box, 100, nullptr));
 }
 
-// Spheres past each plane (and just on it), and thin boxes whose sphere
-// crosses a plane while the box lies wholly outside it, or reaches in.
+// Spheres past each plane (and just on it); thin boxes whose sphere crosses
+// a plane while the box lies wholly outside it, or whose centre is past it
+// but whose inner corner reaches in.
 TEST(GrBound, FrustumPlanesAndMarkedCorners) {
     const struct {
         Vec3 min, max;
@@ -92,11 +93,11 @@ TEST(GrBound, FrustumPlanesAndMarkedCorners) {
         {{-2, 11, 48}, {2, 15, 52}, 0},       {{-2, 10, 48}, {2, 14, 52}, 1},
         {{-2, -2, 101}, {2, 2, 105}, 0},      {{-2, -2, 100}, {2, 2, 104}, 1},
         {{-2, -2, -5}, {2, 2, -1}, 0},        {{-2, -2, -4}, {2, 2, 0}, 1},
-        {{-10.6f, -3, 40}, {-10.5f, 3, 60}, 0}, {{-10.6f, -3, 40}, {-9.5f, 3, 60}, 1},
-        {{-3, -10.6f, 40}, {3, -10.5f, 60}, 0}, {{-3, -10.6f, 40}, {3, -9.5f, 60}, 1},
-        {{10.5f, -3, 40}, {10.6f, 3, 60}, 0},   {{9.5f, -3, 40}, {10.6f, 3, 60}, 1},
-        {{-3, 10.5f, 40}, {3, 10.6f, 60}, 0},   {{-3, 9.5f, 40}, {3, 10.6f, 60}, 1},
-        {{-3, -3, 100.5f}, {3, 3, 100.6f}, 0},  {{-3, -3, 99.5f}, {3, 3, 100.6f}, 1},
+        {{-10.6f, -3, 40}, {-10.5f, 3, 60}, 0}, {{-11.5f, -3, 50}, {-9.5f, 3, 50.2f}, 1},
+        {{-3, -10.6f, 40}, {3, -10.5f, 60}, 0}, {{-3, -11.5f, 50}, {3, -9.5f, 50.2f}, 1},
+        {{10.5f, -3, 40}, {10.6f, 3, 60}, 0},   {{9.5f, -3, 50}, {11.5f, 3, 50.2f}, 1},
+        {{-3, 10.5f, 40}, {3, 10.6f, 60}, 0},   {{-3, 9.5f, 50}, {3, 11.5f, 50.2f}, 1},
+        {{-3, -3, 100.5f}, {3, 3, 100.6f}, 0},  {{-3, 0, 99.5f}, {3, 0.2f, 101.5f}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(&c - cases);
