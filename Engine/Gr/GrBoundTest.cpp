@@ -79,6 +79,52 @@ TEST(GrBound, FrustumTest) {
     EXPECT_EQ(1u, GrBoundTestFrustum(&b, s_box, 100, nullptr));
 }
 
+// Spheres past each plane (and just on it); thin boxes whose sphere crosses
+// a plane while the box lies wholly outside it, or whose centre is past it
+// but whose inner corner reaches in.
+TEST(GrBound, FrustumPlanesAndMarkedCorners) {
+    const struct {
+        Vec3 min, max;
+        uint32_t inside;
+    } cases[] = {
+        {{-15, -2, 48}, {-11, 2, 52}, 0},     {{-14, -2, 48}, {-10, 2, 52}, 1},
+        {{-2, -15, 48}, {2, -11, 52}, 0},     {{-2, -14, 48}, {2, -10, 52}, 1},
+        {{11, -2, 48}, {15, 2, 52}, 0},       {{10, -2, 48}, {14, 2, 52}, 1},
+        {{-2, 11, 48}, {2, 15, 52}, 0},       {{-2, 10, 48}, {2, 14, 52}, 1},
+        {{-2, -2, 101}, {2, 2, 105}, 0},      {{-2, -2, 100}, {2, 2, 104}, 1},
+        {{-2, -2, -5}, {2, 2, -1}, 0},        {{-2, -2, -4}, {2, 2, 0}, 1},
+        {{-10.6f, -3, 40}, {-10.5f, 3, 60}, 0}, {{-11.5f, -3, 50}, {-9.5f, 3, 50.2f}, 1},
+        {{-3, -10.6f, 40}, {3, -10.5f, 60}, 0}, {{-3, -11.5f, 50}, {3, -9.5f, 50.2f}, 1},
+        {{10.5f, -3, 40}, {10.6f, 3, 60}, 0},   {{9.5f, -3, 50}, {11.5f, 3, 50.2f}, 1},
+        {{-3, 10.5f, 40}, {3, 10.6f, 60}, 0},   {{-3, 9.5f, 50}, {3, 11.5f, 50.2f}, 1},
+        {{-3, -3, 100.5f}, {3, 3, 100.6f}, 0},  {{-3, 0, 99.5f}, {3, 0.2f, 101.5f}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        GrBound b = {};
+        const Vec3 centre = {(c.min.x + c.max.x) / 2, (c.min.y + c.max.y) / 2, (c.min.z + c.max.z) / 2};
+        const float sphere[4] = {centre.x, centre.y, centre.z, 2};
+        if (c.max.x - c.min.x == 4 && c.max.y - c.min.y == 4)
+            GrBoundSetSphere(&b, sphere);
+        else
+            GrBoundSetMinMax(&b, c.min, c.max);
+        float depth = -1;
+        EXPECT_EQ(c.inside, GrBoundTestFrustum(&b, s_box, 100, &depth));
+        if (c.inside)
+            EXPECT_FLOAT_NEAR((b.m_center.z - 100 + 100 - b.m_sphereRadius) / 100, depth);
+        else
+            EXPECT_FLOAT_NEAR(-1.0f, depth);
+    }
+}
+
+TEST(GrBound, ConeAndCapsuleTouchingExactlyCount) {
+    GrBound b = {};
+    const float sphere[4] = {0, 0, 10, 2};
+    GrBoundSetSphere(&b, sphere);
+    EXPECT_EQ(1u, GrBoundTestCone(&b, {4.5f, 0, 0}, {0, 0, 1}, 0.25f));
+    EXPECT_EQ(1u, GrBoundTestCapsule(&b, {4.5f, 0, 0}, {0, 0, 1}, 2.5f));
+}
+
 TEST(GrBound, PackedHalves) {
     const struct {
         float value;

@@ -434,6 +434,50 @@ TEST_F(GrModelF, SceneAndComputeFollowTheModel) {
     model->Release();
 }
 
+// The scene's compute pass runs an object only while its box is not
+// outside the view: beside, behind and beyond the far plane it waits.
+TEST_F(GrModelF, ComputesInTheSceneRunOnlyInsideTheFrustum) {
+    const struct {
+        Vec3 centre;
+        int runs;
+    } cases[] = {
+        {{0, 0, 50}, 1}, {{0, 0, 99}, 1}, {{0, 0, 150}, 0}, {{0, 0, -50}, 0}, {{500, 0, 50}, 0}, {{0, -500, 50}, 0},
+    };
+    CIGrScene* scene = GrSceneCreate();
+    static int s_runs;
+    CIGrCompute* compute = GrComputeCreate([](void*) { ++s_runs; }, nullptr, 0);
+    GrComputeSetScene(compute, scene);
+    CIGrFrustum* frustum = GrTransGetCurrentFrustum();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        s_runs = 0;
+        GrFrameCounterAdvance();
+        GrComputeSetSphere(compute, c.centre, 2);
+        GrSceneRunCompute(scene, 0, frustum, 0);
+        EXPECT_EQ(c.runs, s_runs);
+    }
+    // Without a frustum every object runs.
+    s_runs = 0;
+    GrFrameCounterAdvance();
+    GrSceneRunCompute(scene, 0, nullptr, 0);
+    EXPECT_EQ(1, s_runs);
+    GrComputeSetScene(compute, nullptr);
+    compute->Release();
+    // A callback that starts another pass does not run again that frame.
+    s_runs = 0;
+    compute = GrComputeCreate(
+        [](void* self) {
+            ++s_runs;
+            GrComputeRun(static_cast<CIGrCompute*>(self), 0);
+        },
+        nullptr, 0);
+    compute->m_userData = compute;
+    GrComputeRun(compute, 0);
+    EXPECT_EQ(1, s_runs);
+    compute->Release();
+    scene->Release();
+}
+
 TEST_F(GrModelF, BoundingSphereAndCylinderOfModels) {
     const Vec3 corners[2] = {{-1, -2, -2}, {1, 2, 2}};
     const uint16_t indices[3] = {0, 1, 0};
