@@ -99,6 +99,31 @@ TEST(SystemInfoTest, ProbesThatCouldNotRunLeaveTheirFieldsZero) {
     EXPECT_FALSE(record.features & SYSTEM_INFO_CPU_3DNOW);
 }
 
+TEST(SystemInfoTest, MemorySizesRoundToTheNearestMbAndSaturate) {
+    const struct {
+        uint64_t bytes;
+        uint16_t mb;
+    } cases[] = {
+        {0, 0},
+        {0x7FFFF, 0},
+        {0x80000, 1},
+        {8ull << 30, 8192},
+        {(65534ull << 20) + 0x7FFFF, 65534},
+        {(65535ull << 20) - 1, 65535},
+        {64ull << 30, 65535},  // 65,536 MB does not fit
+        {1ull << 40, 65535},
+    };
+    SystemInfoFacts facts = IntelFacts();
+    for (const auto& c : cases) {
+        facts.memoryBytes = c.bytes;
+        facts.videoMemoryBytes = c.bytes;
+        SystemInfoRecord record;
+        SystemInfoFill(&record, facts);
+        EXPECT_EQ(c.mb, record.memoryMb) << c.bytes;
+        EXPECT_EQ(c.mb, record.videoMemoryMb) << c.bytes;
+    }
+}
+
 TEST(SystemInfoTest, GraphicsLevelFromLibraryVersions) {
     const SystemInfoVersion none = {false, {}};
     auto v = [](uint16_t a, uint16_t b, uint16_t c, uint16_t d) { return SystemInfoVersion{true, {a, b, c, d}}; };
