@@ -446,7 +446,7 @@ TEST(ArchiveEngine, SetAsideRenamesTheFile) {
 
 // A version 0 archive made from an engine image: the header in its old
 // form, entry 1 of 32 bytes, and CRC-32 for the tables.
-Bytes ToVersion0(const Bytes& v1) {
+Bytes ToVersion0(const Bytes& v1, uint32_t flags = 0) {
     ParsedImage p = ParseImage(v1);
     EXPECT_TRUE(p.ok);
     Bytes image = v1;
@@ -458,7 +458,7 @@ Bytes ToVersion0(const Bytes& v1) {
     crc = CrcCompute(crc, entries.data() + 4, static_cast<uint32_t>((entries.size() - 4) * ENTRY_SIZE));
     entries[INDEX_MFT].alloc.crc = crc;
     memcpy(image.data() + p.header.mftOffset, entries.data(), entries.size() * ENTRY_SIZE);
-    ArchiveHeaderV0 h{p.header.signature, 0, 0x200, 0, p.header.mftOffset, p.header.mftSize, 0};
+    ArchiveHeaderV0 h{p.header.signature, 0, 0x200, 0, p.header.mftOffset, p.header.mftSize, flags};
     h.headerCrc = CrcCompute(0, &h, 12);
     memset(image.data(), 0, 40);
     memcpy(image.data(), &h, sizeof(h));
@@ -469,8 +469,12 @@ TEST(ArchiveEngine, Version0ArchivesStayVersion0) {
     const Bytes image = ToVersion0(EngineImage([](CMemHost& h) { h.WriteStream(11, Text("old")); }));
     CMemHost host(image);
     TestSupport::CLogLines log;
-    ASSERT_TRUE(host.Open());
+    int corrupt = 1;
+    ASSERT_TRUE(host.Open(true, &corrupt));
     EXPECT_TRUE(log.Has("Archive has version 0 header", LOG_PERF));
+    // The MFT named by the old header loads as it is.
+    EXPECT_EQ(corrupt, 0);
+    EXPECT_FALSE(log.Has("Repairing corrupt archive", LOG_PERF));
     EXPECT_EQ(host.ReadStream(11), Text("old"));
     for (int i = 0; i < 3; ++i) {
         host.WriteStream(12 + i, Text("new"));
@@ -486,6 +490,23 @@ TEST(ArchiveEngine, Version0ArchivesStayVersion0) {
     EXPECT_EQ(+p.entries[INDEX_HEADER].alloc.size, 32u);
     EXPECT_EQ(p.files.at(14).at(0), Text("new"));
     EXPECT_EQ(p.files.at(11).at(0), Text("old"));
+}
+
+TEST(ArchiveEngine, Version0ArchiveMarkedCorruptIsRepaired) {
+    const Bytes image =
+        ToVersion0(EngineImage([](CMemHost& h) { h.WriteStream(11, Text("old")); }), HEADER_FLAG_CORRUPT);
+    CMemHost host(image);
+    TestSupport::CLogLines log;
+    int corrupt = 0;
+    ASSERT_TRUE(host.Open(true, &corrupt));
+    EXPECT_EQ(corrupt, 1);
+    EXPECT_TRUE(log.Has("Repairing corrupt archive", LOG_PERF));
+    EXPECT_EQ(host.ReadStream(11), Text("old"));
+    host.Drain();
+    const ParsedImage p = ParseImage(host.durable);
+    ASSERT_TRUE(p.ok);
+    EXPECT_TRUE(p.version0);
+    EXPECT_EQ(p.header.flags & HEADER_FLAG_CORRUPT, 0u);
 }
 
 TEST(ArchiveEngine, BigEndianTargetsWriteSwappedTables) {
