@@ -712,6 +712,64 @@ TEST(ArchiveEngine, BrokenChainsFailTheMftLoad) {
     EXPECT_EQ(host.ReadStream(10, 2), Text("two"));
 }
 
+// Each case changes a committed MFT in place, its CRC made to match again
+// unless the case is about the CRC: the MFT is refused and, since the scan
+// finds nothing better, a read-only open fails.
+TEST(ArchiveEngine, MftsWhoseFixedEntriesDisagreeFailTheLoad) {
+    struct Case {
+        const char* name;
+        std::function<void(CImage&, ArchiveEntry*)> damage;
+        bool keepCrc;  // the CRC stays as committed
+    };
+    const Case cases[] = {
+        {"table crc", [](CImage&, ArchiveEntry* e) { e[INDEX_MFT].alloc.crc ^= 1; }, true},
+        {"signature", [](CImage&, ArchiveEntry* e) { e[INDEX_DESCRIPTOR].descriptor.signature ^= 1; }, false},
+        {"reserved word", [](CImage&, ArchiveEntry* e) { e[INDEX_DESCRIPTOR].descriptor.reserved0 = 1; }, false},
+        {"entry count", [](CImage&, ArchiveEntry* e) { ++e[INDEX_DESCRIPTOR].descriptor.entryCount; }, false},
+        {"header entry flags", [](CImage&, ArchiveEntry* e) { e[INDEX_HEADER].alloc.flags = FLAG_ENTRY_USED; }, false},
+        {"directory entry stream", [](CImage&, ArchiveEntry* e) { e[INDEX_DIRECTORY].alloc.stream = 1; }, false},
+        {"mft entry link", [](CImage&, ArchiveEntry* e) { e[INDEX_MFT].alloc.nextStream = 16; }, false},
+        {"header entry offset", [](CImage&, ArchiveEntry* e) { e[INDEX_HEADER].alloc.offset = 512; }, false},
+        {"header entry size", [](CImage&, ArchiveEntry* e) { e[INDEX_HEADER].alloc.size = 36; }, false},
+        {"mft entry offset", [](CImage&, ArchiveEntry* e) { e[INDEX_MFT].alloc.offset += 512; }, false},
+        {"mft entry size", [](CImage&, ArchiveEntry* e) { e[INDEX_MFT].alloc.size += ENTRY_SIZE; }, false},
+        {"size not whole entries",
+         [](CImage& i, ArchiveEntry* e) {
+             // The header and entry 3 agree on one byte more than the entries.
+             ++e[INDEX_MFT].alloc.size;
+             i.bytes.push_back(0);
+             i.WriteHeader(e[INDEX_MFT].alloc.offset, e[INDEX_MFT].alloc.size, 0);
+         },
+         false},
+    };
+    auto damaged = [](const Case& c) {
+        CImage img;
+        const uint32_t first = img.AddFile(10, Text("one"));
+        img.AddStream(first, Text("two"), 2);
+        const uint64_t mftOffset = img.Commit();
+        std::vector<ArchiveEntry> entries = img.entries;
+        c.damage(img, entries.data());
+        if (!c.keepCrc) {
+            img.entries = entries;
+            entries[INDEX_MFT].alloc.crc = img.MftCrc();
+        }
+        memcpy(img.bytes.data() + mftOffset, entries.data(), entries.size() * ENTRY_SIZE);
+        return img.bytes;
+    };
+    for (const Case& c : cases) {
+        CMemHost host(damaged(c));
+        TestSupport::CLogLines log;
+        EXPECT_EQ(host.Open(false), 0) << c.name;
+        EXPECT_TRUE(log.Has("Repairing corrupt archive", LOG_PERF)) << c.name;
+    }
+    // Rewritten without a change, it loads.
+    CMemHost host(damaged(Case{"none", [](CImage&, ArchiveEntry*) {}, false}));
+    TestSupport::CLogLines log;
+    ASSERT_TRUE(host.Open(false));
+    EXPECT_FALSE(log.Has("Repairing corrupt archive", LOG_PERF));
+    EXPECT_EQ(host.ReadStream(10, 2), Text("two"));
+}
+
 //============================================================================
 // Chains of other shapes: shared entries, links into first or free entries,
 // repeated streams
