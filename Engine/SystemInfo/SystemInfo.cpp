@@ -24,8 +24,10 @@ namespace {
 std::string s_sysRoot = "/sys";
 std::string s_devRoot = "/dev";
 
+// Saturates: 64 GB and more do not fit the field and give its largest value.
 uint16_t RoundToMb(uint64_t bytes) {
-    return static_cast<uint16_t>((bytes + 0x80000) >> 20);
+    const uint64_t mb = (bytes + 0x80000) >> 20;
+    return static_cast<uint16_t>(mb < 0xFFFF ? mb : 0xFFFF);
 }
 
 uint16_t Features(const SystemInfoFacts& facts) {

@@ -34,7 +34,7 @@ SystemInfoFacts IntelFacts() {
     facts.memoryBytes = 8ull << 30;
     facts.optical = SYSTEM_INFO_OPTICAL_DVD;
     facts.adapterDevice = 0x0A16;
-    facts.driverBuild = 0x12345678;
+    facts.driverBuild = 0x12345679;
     facts.adapterVendor = 0x8086;
     facts.videoMemoryBytes = 512ull << 20;
     return facts;
@@ -60,7 +60,8 @@ TEST(SystemInfoTest, RecordFieldsFromFacts) {
     memcpy(&memoryMb, bytes + 26, 2);
     EXPECT_EQ(8192, memoryMb);
     EXPECT_EQ(SYSTEM_INFO_FLAG_MEMORY | SYSTEM_INFO_FLAG_DVD, record.flags);
-    EXPECT_EQ(0x5678u, record.driverBuild);
+    EXPECT_EQ(0x5679u, record.driverBuild);
+    EXPECT_EQ(0x0A16u, record.adapterDevice);
     EXPECT_EQ(0x8086u, record.adapterVendor);
     EXPECT_EQ(512, record.videoMemoryMb);
     EXPECT_EQ(0, record.graphicsLevel);
@@ -99,6 +100,65 @@ TEST(SystemInfoTest, ProbesThatCouldNotRunLeaveTheirFieldsZero) {
     EXPECT_FALSE(record.features & SYSTEM_INFO_CPU_3DNOW);
 }
 
+TEST(SystemInfoTest, MemorySizesRoundToTheNearestMbAndSaturate) {
+    const struct {
+        uint64_t bytes;
+        uint16_t mb;
+    } cases[] = {
+        {0, 0},
+        {0x7FFFF, 0},
+        {0x80000, 1},
+        {8ull << 30, 8192},
+        {(65534ull << 20) + 0x7FFFF, 65534},
+        {(65535ull << 20) - 1, 65535},
+        {64ull << 30, 65535},  // 65,536 MB does not fit
+        {1ull << 40, 65535},
+    };
+    SystemInfoFacts facts = IntelFacts();
+    for (const auto& c : cases) {
+        facts.memoryBytes = c.bytes;
+        facts.videoMemoryBytes = c.bytes;
+        SystemInfoRecord record;
+        SystemInfoFill(&record, facts);
+        EXPECT_EQ(c.mb, record.memoryMb) << c.bytes;
+        EXPECT_EQ(c.mb, record.videoMemoryMb) << c.bytes;
+    }
+}
+
+TEST(SystemInfoTest, EachFeatureBitComesFromItsOwnRegisterBit) {
+    struct Case {
+        bool ecx;  // else EDX of leaf 1
+        uint32_t bit;
+        uint16_t feature;
+    };
+    const Case cases[] = {
+        {false, 15, SYSTEM_INFO_CPU_CMOV}, {true, 7, SYSTEM_INFO_CPU_EIST},  {false, 28, SYSTEM_INFO_CPU_HTT},
+        {false, 23, SYSTEM_INFO_CPU_MMX},  {false, 18, SYSTEM_INFO_CPU_PSN}, {false, 25, SYSTEM_INFO_CPU_SSE},
+        {false, 26, SYSTEM_INFO_CPU_SSE2}, {true, 0, SYSTEM_INFO_CPU_SSE3},  {false, 4, SYSTEM_INFO_CPU_TSC},
+    };
+    for (const Case& c : cases) {
+        SystemInfoFacts facts = IntelFacts();
+        facts.leaf1.edx = c.ecx ? 0 : 1u << c.bit;
+        facts.leaf1.ecx = c.ecx ? 1u << c.bit : 0;
+        SystemInfoRecord record;
+        SystemInfoFill(&record, facts);
+        EXPECT_EQ(c.feature, record.features) << (c.ecx ? "ecx " : "edx ") << c.bit;
+    }
+
+    // The AMD-only bit needs all twelve characters of the vendor.
+    for (const char* vendor : {"AuthenticAMD", "AutXenticAMD", "AuthentXcAMD", "AuthenticAMX"}) {
+        SystemInfoFacts facts = IntelFacts();
+        memcpy(&facts.leaf0.ebx, vendor, 4);
+        memcpy(&facts.leaf0.edx, vendor + 4, 4);
+        memcpy(&facts.leaf0.ecx, vendor + 8, 4);
+        facts.leaf1.edx = 0;
+        facts.leaf1.ecx = 0;
+        SystemInfoRecord record;
+        SystemInfoFill(&record, facts);
+        EXPECT_EQ(strcmp(vendor, "AuthenticAMD") ? 0 : SYSTEM_INFO_CPU_3DNOW, record.features) << vendor;
+    }
+}
+
 TEST(SystemInfoTest, GraphicsLevelFromLibraryVersions) {
     const SystemInfoVersion none = {false, {}};
     auto v = [](uint16_t a, uint16_t b, uint16_t c, uint16_t d) { return SystemInfoVersion{true, {a, b, c, d}}; };
@@ -112,11 +172,20 @@ TEST(SystemInfoTest, GraphicsLevelFromLibraryVersions) {
         {none, v(4, 9, 0, 0), none, SYSTEM_INFO_LEVEL_8_1B},
         {none, v(5, 1, 2600, 902), none, SYSTEM_INFO_LEVEL_8_1B},
         {none, v(5, 1, 2600, 881), none, SYSTEM_INFO_LEVEL_8_1},
+        {none, v(5, 1, 2600, 901), none, SYSTEM_INFO_LEVEL_8_1},
+        {none, v(4, 8, 1, 882), none, SYSTEM_INFO_LEVEL_8_1},
+        {none, none, v(4, 8, 0, 400), SYSTEM_INFO_LEVEL_8},
+        {none, none, v(5, 1, 2258, 399), 0},
         {none, v(5, 1, 2600, 880), v(5, 1, 2258, 400), SYSTEM_INFO_LEVEL_8},
         {none, v(4, 8, 1, 881), v(4, 8, 0, 399), 0},
         {none, v(6, 0, 0, 0), v(4, 7, 9, 9), 0},  // another major never counts
         {none, none, none, 0},
     };
+    SystemInfoFacts facts = IntelFacts();
+    facts.level9 = v(9, 0, 0, 0);
+    SystemInfoRecord record;
+    SystemInfoFill(&record, facts);
+    EXPECT_EQ(SYSTEM_INFO_LEVEL_9, record.graphicsLevel);
     for (const auto& c : cases)
         EXPECT_EQ(c.level, SystemInfoGraphicsLevel(c.level9, c.level8, c.draw))
             << c.level8.part[0] << "." << c.level8.part[1] << "." << c.level8.part[2] << "." << c.level8.part[3];
@@ -169,6 +238,13 @@ TEST(SystemInfoTest, CpuSignatureFromTheLeaves) {
     EXPECT_STREQ(vendor, "");
     EXPECT_EQ(signature, 0u);
     EXPECT_EQ(features, 0x8000);  // ORed into, never cleared
+    // Without the instruction the leaves are not looked at.
+    SystemInfoFacts unread = IntelFacts();
+    unread.hasCpuId = false;
+    CpuGetSignatureFromFacts(unread, vendor, &signature, &features);
+    EXPECT_STREQ(vendor, "");
+    EXPECT_EQ(signature, 0u);
+    EXPECT_EQ(features, 0x8000);
     SystemInfoFacts amd{};
     amd.hasCpuId = true;
     memcpy(&amd.leaf0.ebx, "Auth", 4);

@@ -446,7 +446,7 @@ TEST(ArchiveEngine, SetAsideRenamesTheFile) {
 
 // A version 0 archive made from an engine image: the header in its old
 // form, entry 1 of 32 bytes, and CRC-32 for the tables.
-Bytes ToVersion0(const Bytes& v1) {
+Bytes ToVersion0(const Bytes& v1, uint32_t flags = 0) {
     ParsedImage p = ParseImage(v1);
     EXPECT_TRUE(p.ok);
     Bytes image = v1;
@@ -458,7 +458,7 @@ Bytes ToVersion0(const Bytes& v1) {
     crc = CrcCompute(crc, entries.data() + 4, static_cast<uint32_t>((entries.size() - 4) * ENTRY_SIZE));
     entries[INDEX_MFT].alloc.crc = crc;
     memcpy(image.data() + p.header.mftOffset, entries.data(), entries.size() * ENTRY_SIZE);
-    ArchiveHeaderV0 h{p.header.signature, 0, 0x200, 0, p.header.mftOffset, p.header.mftSize, 0};
+    ArchiveHeaderV0 h{p.header.signature, 0, 0x200, 0, p.header.mftOffset, p.header.mftSize, flags};
     h.headerCrc = CrcCompute(0, &h, 12);
     memset(image.data(), 0, 40);
     memcpy(image.data(), &h, sizeof(h));
@@ -469,8 +469,12 @@ TEST(ArchiveEngine, Version0ArchivesStayVersion0) {
     const Bytes image = ToVersion0(EngineImage([](CMemHost& h) { h.WriteStream(11, Text("old")); }));
     CMemHost host(image);
     TestSupport::CLogLines log;
-    ASSERT_TRUE(host.Open());
+    int corrupt = 1;
+    ASSERT_TRUE(host.Open(true, &corrupt));
     EXPECT_TRUE(log.Has("Archive has version 0 header", LOG_PERF));
+    // The MFT named by the old header loads as it is.
+    EXPECT_EQ(corrupt, 0);
+    EXPECT_FALSE(log.Has("Repairing corrupt archive", LOG_PERF));
     EXPECT_EQ(host.ReadStream(11), Text("old"));
     for (int i = 0; i < 3; ++i) {
         host.WriteStream(12 + i, Text("new"));
@@ -486,6 +490,23 @@ TEST(ArchiveEngine, Version0ArchivesStayVersion0) {
     EXPECT_EQ(+p.entries[INDEX_HEADER].alloc.size, 32u);
     EXPECT_EQ(p.files.at(14).at(0), Text("new"));
     EXPECT_EQ(p.files.at(11).at(0), Text("old"));
+}
+
+TEST(ArchiveEngine, Version0ArchiveMarkedCorruptIsRepaired) {
+    const Bytes image =
+        ToVersion0(EngineImage([](CMemHost& h) { h.WriteStream(11, Text("old")); }), HEADER_FLAG_CORRUPT);
+    CMemHost host(image);
+    TestSupport::CLogLines log;
+    int corrupt = 0;
+    ASSERT_TRUE(host.Open(true, &corrupt));
+    EXPECT_EQ(corrupt, 1);
+    EXPECT_TRUE(log.Has("Repairing corrupt archive", LOG_PERF));
+    EXPECT_EQ(host.ReadStream(11), Text("old"));
+    host.Drain();
+    const ParsedImage p = ParseImage(host.durable);
+    ASSERT_TRUE(p.ok);
+    EXPECT_TRUE(p.version0);
+    EXPECT_EQ(p.header.flags & HEADER_FLAG_CORRUPT, 0u);
 }
 
 TEST(ArchiveEngine, BigEndianTargetsWriteSwappedTables) {
@@ -688,6 +709,64 @@ TEST(ArchiveEngine, BrokenChainsFailTheMftLoad) {
     img.Commit();
     CMemHost host(img.bytes);
     ASSERT_TRUE(host.Open(false));
+    EXPECT_EQ(host.ReadStream(10, 2), Text("two"));
+}
+
+// Each case changes a committed MFT in place, its CRC made to match again
+// unless the case is about the CRC: the MFT is refused and, since the scan
+// finds nothing better, a read-only open fails.
+TEST(ArchiveEngine, MftsWhoseFixedEntriesDisagreeFailTheLoad) {
+    struct Case {
+        const char* name;
+        std::function<void(CImage&, ArchiveEntry*)> damage;
+        bool keepCrc;  // the CRC stays as committed
+    };
+    const Case cases[] = {
+        {"table crc", [](CImage&, ArchiveEntry* e) { e[INDEX_MFT].alloc.crc ^= 1; }, true},
+        {"signature", [](CImage&, ArchiveEntry* e) { e[INDEX_DESCRIPTOR].descriptor.signature ^= 1; }, false},
+        {"reserved word", [](CImage&, ArchiveEntry* e) { e[INDEX_DESCRIPTOR].descriptor.reserved0 = 1; }, false},
+        {"entry count", [](CImage&, ArchiveEntry* e) { ++e[INDEX_DESCRIPTOR].descriptor.entryCount; }, false},
+        {"header entry flags", [](CImage&, ArchiveEntry* e) { e[INDEX_HEADER].alloc.flags = FLAG_ENTRY_USED; }, false},
+        {"directory entry stream", [](CImage&, ArchiveEntry* e) { e[INDEX_DIRECTORY].alloc.stream = 1; }, false},
+        {"mft entry link", [](CImage&, ArchiveEntry* e) { e[INDEX_MFT].alloc.nextStream = 16; }, false},
+        {"header entry offset", [](CImage&, ArchiveEntry* e) { e[INDEX_HEADER].alloc.offset = 512; }, false},
+        {"header entry size", [](CImage&, ArchiveEntry* e) { e[INDEX_HEADER].alloc.size = 36; }, false},
+        {"mft entry offset", [](CImage&, ArchiveEntry* e) { e[INDEX_MFT].alloc.offset += 512; }, false},
+        {"mft entry size", [](CImage&, ArchiveEntry* e) { e[INDEX_MFT].alloc.size += ENTRY_SIZE; }, false},
+        {"size not whole entries",
+         [](CImage& i, ArchiveEntry* e) {
+             // The header and entry 3 agree on one byte more than the entries.
+             ++e[INDEX_MFT].alloc.size;
+             i.bytes.push_back(0);
+             i.WriteHeader(e[INDEX_MFT].alloc.offset, e[INDEX_MFT].alloc.size, 0);
+         },
+         false},
+    };
+    auto damaged = [](const Case& c) {
+        CImage img;
+        const uint32_t first = img.AddFile(10, Text("one"));
+        img.AddStream(first, Text("two"), 2);
+        const uint64_t mftOffset = img.Commit();
+        std::vector<ArchiveEntry> entries = img.entries;
+        c.damage(img, entries.data());
+        if (!c.keepCrc) {
+            img.entries = entries;
+            entries[INDEX_MFT].alloc.crc = img.MftCrc();
+        }
+        memcpy(img.bytes.data() + mftOffset, entries.data(), entries.size() * ENTRY_SIZE);
+        return img.bytes;
+    };
+    for (const Case& c : cases) {
+        CMemHost host(damaged(c));
+        TestSupport::CLogLines log;
+        EXPECT_EQ(host.Open(false), 0) << c.name;
+        EXPECT_TRUE(log.Has("Repairing corrupt archive", LOG_PERF)) << c.name;
+    }
+    // Rewritten without a change, it loads.
+    CMemHost host(damaged(Case{"none", [](CImage&, ArchiveEntry*) {}, false}));
+    TestSupport::CLogLines log;
+    ASSERT_TRUE(host.Open(false));
+    EXPECT_FALSE(log.Has("Repairing corrupt archive", LOG_PERF));
     EXPECT_EQ(host.ReadStream(10, 2), Text("two"));
 }
 

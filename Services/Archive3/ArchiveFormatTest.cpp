@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace Archive3;
@@ -58,12 +60,17 @@ TEST(ArchiveFormat, ExtraBytesHeaders) {
         {"record below 4 bytes", Records({{2, 0x0001}}), 4, false, 0, 0},
         {"value record taken", Records({{8, 0x8002, 7, 0}, {8, 0x8001, 9, 0}}), 16, true, 9, 7},
         {"optional type skipped", Records({{6, 0x0005, 0xFFFF}, {8, 0x8001, 3, 0}}), 14, true, 3, 0},
+        {"optional record of its header alone", Records({{4, 0x0005}}), 4, true, 0, 0},
         {"unknown required type", Records({{6, 0x8005, 0}}), 6, false, 0, 0},
         {"truncated record header", Records({{8, 0x8001, 1, 0}, {4}}), 10, false, 0, 0},
     };
     for (const Case& c : cases) {
         uint32_t decompressed = 0xDEAD, value = 0xDEAD;
-        const bool valid = ArchiveParseExtraBytes(c.data.data(), c.extraBytes, &decompressed, &value);
+        // Exactly the header's bytes, so that a read past them is caught.
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[std::max<uint32_t>(c.extraBytes, 1)]);
+        if (!c.data.empty())
+            std::memcpy(exact.get(), c.data.data(), std::min<size_t>(c.extraBytes, c.data.size()));
+        const bool valid = ArchiveParseExtraBytes(exact.get(), c.extraBytes, &decompressed, &value);
         EXPECT_EQ(valid, c.valid) << c.name;
         if (valid) {
             EXPECT_EQ(decompressed, c.decompressed) << c.name;

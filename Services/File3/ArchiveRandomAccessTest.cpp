@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -253,6 +254,23 @@ TEST_F(RandomAccess, ACorruptChunkEndsTheReadAfterTheEarlierChunks) {
     EXPECT_EQ(out, Bytes(m_data.begin(), m_data.begin() + 100));
     EXPECT_EQ(reader->CloseAndWait(), 0u);
     EXPECT_TRUE(ReadStream(1).empty());
+}
+
+TEST_F(RandomAccess, AShortDiskReadFailsTheRead) {
+    const uint64_t offset = StoredOffset(1);
+    Close();
+    ASSERT_TRUE(Open(FILE_OPEN_READ));
+    // The file loses the end of the last chunk once the archive is open.
+    std::filesystem::resize_file(Path(), offset + 2 * CHUNK_SIZE + 100);
+    IFileRandomAccess* reader = OpenReader();
+    TestSupport::CLogLines log;
+    Bytes out(m_data.size(), 0xEE);
+    EXPECT_EQ(reader->ReadBufferAndWait(static_cast<uint32_t>(m_data.size()), out.data()), FILE_RA_ERROR_READ);
+    EXPECT_TRUE(log.Has("bytes", LOG_ERROR));
+    // The whole chunks before it were delivered.
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 2 * CHUNK_PAYLOAD),
+              Bytes(m_data.begin(), m_data.begin() + 2 * CHUNK_PAYLOAD));
+    EXPECT_EQ(reader->CloseAndWait(), 0u);
 }
 
 }  // namespace
