@@ -744,3 +744,46 @@ TEST_F(CollideFixedProps, AHitOnAMovingPlatformIsInThePlatformsFrameWithItsSecti
 
 }  // namespace
 
+
+TEST_F(CollideFixed, TurnsOnARailInEqualPartsTheShortWay) {
+    // 160 ms: four steps; a turn to 4 radians is one of -2.283 the other way.
+    struct Case {
+        float to;
+        float perStep;
+    } cases[] = {{0.8f, 0.2f}, {4.0f, (4.0f - 2.0f * 3.14159265f) / 4.0f}};
+    for (const Case& c : cases) {
+        CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+        box->MoveTo(Point3f{1000, 1000, -320, 0}, Vec3{0, 0, c.to}, 160);
+        for (int i = 1; i <= 4; ++i) {
+            scene->Advance(0.04f);
+            Vec3 angles;
+            box->GetRotation(&angles);
+            EXPECT_NEAR(cosf(angles.z), cosf(c.perStep * float(i)), 0.01f) << c.to << " step " << i;
+            EXPECT_NEAR(sinf(angles.z), sinf(c.perStep * float(i)), 0.01f) << c.to << " step " << i;
+        }
+        box->Destroy();
+    }
+}
+
+TEST_F(CollideFixed, TheDisplayPositionTrailsTheRailByAStepAndJumpsOverFastMoves) {
+    // One-step moves along x: up to 32.01 kit units a second the display follows
+    // a step behind; above it jumps to the new place.
+    struct Case {
+        float mapDistance;
+        bool jumps;
+    } cases[] = {{32.0f, false}, {40.96f, false}, {40.98f, true}, {320.0f, true}};
+    for (const Case& c : cases) {
+        CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+        scene->Advance(0.04f);
+        box->MoveTo(Point3f{1000 + c.mapDistance, 1000, -320, 0}, Vec3{}, 10);
+        scene->Advance(0.04f);
+        const RailMotion* rail = box->GetRailMotion();
+        const float start = 1000.0f / 32.0f, end = (1000.0f + c.mapDistance) / 32.0f;
+        EXPECT_NEAR(rail->displayPosition.x, c.jumps ? end : start, 0.0001f) << c.mapDistance;
+        EXPECT_NEAR(rail->displayVelocity.x, c.jumps ? 0.0f : 25.0f * (end - start), 0.001f) << c.mapDistance;
+        scene->Advance(0.04f);
+        EXPECT_NEAR(rail->displayPosition.x, end, 0.0001f) << c.mapDistance;
+        EXPECT_NEAR(rail->displayVelocity.x, 0.0f, 0.001f) << c.mapDistance;
+        box->Destroy();
+    }
+}
