@@ -72,6 +72,10 @@ TEST_F(CollideFixed, MoveToTakesItsDurationInWholeStepsAndReportsTheEndAfterIt) 
         scene->Advance(0.04f);
         EXPECT_EQ(owner.events.back(), "finished");
         EXPECT_FALSE(box->HasRailPoints());
+        // Arrived and nothing moves it: it goes to sleep.
+        for (int i = 0; i < 5 && box->TestFlags(COLLIDER_FLAG_AWAKE); ++i)
+            scene->Advance(0.04f);
+        EXPECT_FALSE(box->TestFlags(COLLIDER_FLAG_AWAKE)) << c.ms;
         box->Destroy();
     }
 }
@@ -102,6 +106,18 @@ TEST_F(CollideFixed, RailPointsWithoutDurationTakeDistanceOverSpeedAndAtLeastOne
     EXPECT_NEAR(BodyMap(box).x, 1320.512f, 0.05f);
     scene->Advance(0.04f);
     EXPECT_EQ(owner.events.back(), "finished");
+    box->Destroy();
+}
+
+TEST_F(CollideFixed, ARailPointTooSlowToCountInStepsTakesTheLongestSegment) {
+    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+    const CollideRailPointRecord points[] = {
+        {1000, 1000, -320, 0, {0, 0, 0}, 0, 0},
+        {1320, 1000, -320, 0, {0, 0, 0}, 0.0001f, 0},
+    };
+    box->MoveOnRail(CollideRail{160.0f, points, 2});
+    scene->Advance(0.04f);
+    EXPECT_EQ(owner.events, (std::vector<std::string>{"segment last 4194303"}));
     box->Destroy();
 }
 
