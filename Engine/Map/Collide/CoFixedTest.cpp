@@ -346,6 +346,25 @@ TEST_F(CollideFixed, APlatformLeavingTheSceneStopsAndLetsItsRidersSleep) {
     platform->Destroy();
 }
 
+TEST_F(CollideFixed, AColliderArrivingAtAPlatformPointRidesThatPlatform) {
+    scene->RegisterPlatformSection(0x57, 0, 10);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x57);
+    CColliderFixed* box = Box(Point3f{1200, 1000, -320, 0}, true);
+    box->MoveTo(Point3f{0, 0, -64, 0xC000000Au}, Vec3{}, 80);
+    for (int i = 0; i < 3; ++i)
+        scene->Advance(0.04f);
+    ASSERT_EQ(owner.events.back(), "finished");
+    EXPECT_TRUE(box->HasPlatform());
+    EXPECT_NEAR(BodyMap(box).x, 1000.0f, 0.05f);
+    platform->MoveTo(Point3f{1320, 1000, -320, 0}, Vec3{}, 160);
+    for (int i = 0; i < 6; ++i)
+        scene->Advance(0.04f);
+    EXPECT_NEAR(BodyMap(platform).x, 1320.0f, 0.05f);
+    EXPECT_NEAR(BodyMap(box).x, 1320.0f, 0.05f);
+    box->Destroy();
+    platform->Destroy();
+}
+
 TEST_F(CollideFixed, ARailRelativeToItsOwnPlatformIsTakenInWorldCoordinates) {
     scene->RegisterPlatformSection(0x56, 0, 9);
     CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x56);
