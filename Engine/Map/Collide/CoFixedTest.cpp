@@ -109,16 +109,24 @@ TEST_F(CollideFixed, RailPointsWithoutDurationTakeDistanceOverSpeedAndAtLeastOne
     box->Destroy();
 }
 
-TEST_F(CollideFixed, ARailPointTooSlowToCountInStepsTakesTheLongestSegment) {
-    CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
-    const CollideRailPointRecord points[] = {
-        {1000, 1000, -320, 0, {0, 0, 0}, 0, 0},
-        {1320, 1000, -320, 0, {0, 0, 0}, 0.0001f, 0},
-    };
-    box->MoveOnRail(CollideRail{160.0f, points, 2});
-    scene->Advance(0.04f);
-    EXPECT_EQ(owner.events, (std::vector<std::string>{"segment last 4194303"}));
-    box->Destroy();
+TEST_F(CollideFixed, APointsOwnSpeedTimesItsSegmentUpToTheLongestOne) {
+    // Map speeds: 32 is one kit unit a second; 0.0001 is too slow to count in steps.
+    struct Case {
+        float x, speed;
+        const char* event;
+    } cases[] = {{1032, 32.0f, "segment last 25"}, {1320, 0.0001f, "segment last 4194303"}};
+    for (const Case& c : cases) {
+        owner.events.clear();
+        CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+        const CollideRailPointRecord points[] = {
+            {1000, 1000, -320, 0, {0, 0, 0}, 0, 0},
+            {c.x, 1000, -320, 0, {0, 0, 0}, c.speed, 0},
+        };
+        box->MoveOnRail(CollideRail{160.0f, points, 2});
+        scene->Advance(0.04f);
+        EXPECT_EQ(owner.events, (std::vector<std::string>{c.event})) << c.speed;
+        box->Destroy();
+    }
 }
 
 TEST_F(CollideFixed, MisusesAreLoggedAndShortRailsIgnored) {
