@@ -72,6 +72,10 @@ TEST_F(CollideFixed, MoveToTakesItsDurationInWholeStepsAndReportsTheEndAfterIt) 
         scene->Advance(0.04f);
         EXPECT_EQ(owner.events.back(), "finished");
         EXPECT_FALSE(box->HasRailPoints());
+        // Arrived and nothing moves it: it goes to sleep.
+        for (int i = 0; i < 5 && box->TestFlags(COLLIDER_FLAG_AWAKE); ++i)
+            scene->Advance(0.04f);
+        EXPECT_FALSE(box->TestFlags(COLLIDER_FLAG_AWAKE)) << c.ms;
         box->Destroy();
     }
 }
@@ -103,6 +107,26 @@ TEST_F(CollideFixed, RailPointsWithoutDurationTakeDistanceOverSpeedAndAtLeastOne
     scene->Advance(0.04f);
     EXPECT_EQ(owner.events.back(), "finished");
     box->Destroy();
+}
+
+TEST_F(CollideFixed, APointsOwnSpeedTimesItsSegmentUpToTheLongestOne) {
+    // Map speeds: 32 is one kit unit a second; 0.0001 is too slow to count in steps.
+    struct Case {
+        float x, speed;
+        const char* event;
+    } cases[] = {{1032, 32.0f, "segment last 25"}, {1320, 0.0001f, "segment last 4194303"}};
+    for (const Case& c : cases) {
+        owner.events.clear();
+        CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+        const CollideRailPointRecord points[] = {
+            {1000, 1000, -320, 0, {0, 0, 0}, 0, 0},
+            {c.x, 1000, -320, 0, {0, 0, 0}, c.speed, 0},
+        };
+        box->MoveOnRail(CollideRail{160.0f, points, 2});
+        scene->Advance(0.04f);
+        EXPECT_EQ(owner.events, (std::vector<std::string>{c.event})) << c.speed;
+        box->Destroy();
+    }
 }
 
 TEST_F(CollideFixed, MisusesAreLoggedAndShortRailsIgnored) {
@@ -327,6 +351,25 @@ TEST_F(CollideFixed, APlatformLeavingTheSceneStopsAndLetsItsRidersSleep) {
     EXPECT_TRUE(rider->HasPlatform());
     EXPECT_TRUE(rider->GetBody()->IsDeactivationAllowed());
     rider->Destroy();
+    platform->Destroy();
+}
+
+TEST_F(CollideFixed, AColliderArrivingAtAPlatformPointRidesThatPlatform) {
+    scene->RegisterPlatformSection(0x57, 0, 10);
+    CColliderFixed* platform = Box(Point3f{1000, 1000, -320, 0}, true, 0x57);
+    CColliderFixed* box = Box(Point3f{1200, 1000, -320, 0}, true);
+    box->MoveTo(Point3f{0, 0, -64, 0xC000000Au}, Vec3{}, 80);
+    for (int i = 0; i < 3; ++i)
+        scene->Advance(0.04f);
+    ASSERT_EQ(owner.events.back(), "finished");
+    EXPECT_TRUE(box->HasPlatform());
+    EXPECT_NEAR(BodyMap(box).x, 1000.0f, 0.05f);
+    platform->MoveTo(Point3f{1320, 1000, -320, 0}, Vec3{}, 160);
+    for (int i = 0; i < 6; ++i)
+        scene->Advance(0.04f);
+    EXPECT_NEAR(BodyMap(platform).x, 1320.0f, 0.05f);
+    EXPECT_NEAR(BodyMap(box).x, 1320.0f, 0.05f);
+    box->Destroy();
     platform->Destroy();
 }
 
@@ -744,3 +787,46 @@ TEST_F(CollideFixedProps, AHitOnAMovingPlatformIsInThePlatformsFrameWithItsSecti
 
 }  // namespace
 
+
+TEST_F(CollideFixed, TurnsOnARailInEqualPartsTheShortWay) {
+    // 160 ms: four steps; a turn to 4 radians is one of -2.283 the other way.
+    struct Case {
+        float to;
+        float perStep;
+    } cases[] = {{0.8f, 0.2f}, {4.0f, (4.0f - 2.0f * 3.14159265f) / 4.0f}};
+    for (const Case& c : cases) {
+        CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+        box->MoveTo(Point3f{1000, 1000, -320, 0}, Vec3{0, 0, c.to}, 160);
+        for (int i = 1; i <= 4; ++i) {
+            scene->Advance(0.04f);
+            Vec3 angles;
+            box->GetRotation(&angles);
+            EXPECT_NEAR(cosf(angles.z), cosf(c.perStep * float(i)), 0.01f) << c.to << " step " << i;
+            EXPECT_NEAR(sinf(angles.z), sinf(c.perStep * float(i)), 0.01f) << c.to << " step " << i;
+        }
+        box->Destroy();
+    }
+}
+
+TEST_F(CollideFixed, TheDisplayPositionTrailsTheRailByAStepAndJumpsOverFastMoves) {
+    // One-step moves along x: up to 32.01 kit units a second the display follows
+    // a step behind; above it jumps to the new place.
+    struct Case {
+        float mapDistance;
+        bool jumps;
+    } cases[] = {{32.0f, false}, {40.96f, false}, {40.98f, true}, {320.0f, true}};
+    for (const Case& c : cases) {
+        CColliderFixed* box = Box(Point3f{1000, 1000, -320, 0}, true);
+        scene->Advance(0.04f);
+        box->MoveTo(Point3f{1000 + c.mapDistance, 1000, -320, 0}, Vec3{}, 10);
+        scene->Advance(0.04f);
+        const RailMotion* rail = box->GetRailMotion();
+        const float start = 1000.0f / 32.0f, end = (1000.0f + c.mapDistance) / 32.0f;
+        EXPECT_NEAR(rail->displayPosition.x, c.jumps ? end : start, 0.0001f) << c.mapDistance;
+        EXPECT_NEAR(rail->displayVelocity.x, c.jumps ? 0.0f : 25.0f * (end - start), 0.001f) << c.mapDistance;
+        scene->Advance(0.04f);
+        EXPECT_NEAR(rail->displayPosition.x, end, 0.0001f) << c.mapDistance;
+        EXPECT_NEAR(rail->displayVelocity.x, 0.0f, 0.001f) << c.mapDistance;
+        box->Destroy();
+    }
+}
