@@ -136,6 +136,22 @@ constexpr uint32_t MSG_ITEM_DISCARD = 0x1e;
 constexpr uint32_t MSG_ITEM_MOVE = 0x1f;
 constexpr uint32_t MSG_INVENTORY_MOVE = 0x63;
 constexpr uint32_t MSG_ITEM_USE = 0x27;
+// The client equips a bag {item, bag slot}, takes one off {bag slot, slot},
+// has two change places {bag slot, bag slot}, equips an item {item,
+// equipment slot} or takes one off {item, slot}; the server takes a worn
+// item off {agent, item} and a bag to the pack {agent, bag slot, slot}.
+constexpr uint32_t MSG_SWAP_BAGS = 0x20;
+constexpr uint32_t MSG_EQUIP_BAG = 0x22;
+constexpr uint32_t MSG_UNEQUIP_BAG = 0x25;
+constexpr uint32_t MSG_EQUIP_ITEM = 0x37;
+constexpr uint32_t MSG_UNEQUIP_ITEM = 0x38;
+constexpr uint32_t MSG_INVENTORY_UNEQUIP = 0x71;
+constexpr uint32_t MSG_INVENTORY_BAG_TO_PACK = 0x72;
+// An item's flags {item, flags}: one that has been worn is bound to the hero
+// (bound, and the first bit: to the hero itself).
+constexpr uint32_t MSG_ITEM_FLAGS = 0x13d;
+// The hero's bag slots; each bag holds INVENTORY_SLOTS slots of the pack.
+constexpr uint32_t BAG_SLOTS = 5;
 // The objective tracker's counter and its count.
 constexpr uint32_t MSG_OBJECTIVE_COUNTER = 0x199;
 constexpr uint32_t MSG_OBJECTIVE_COUNT = 0x198;
@@ -342,6 +358,10 @@ struct DemoWorld {
         uint32_t kind;
     };
     std::vector<PackItem> pack;
+    // The items worn (their slot the equipment slot) and the bags' items by
+    // bag slot (0 for none).
+    std::vector<PackItem> worn;
+    uint32_t bags[BAG_SLOTS] = {};
     uint32_t coins = HERO_COINS;
     uint32_t nextItem = ITEM_INSTANCE_FIRST;
     float heroHealth = HERO_HEALTH;
@@ -402,13 +422,26 @@ DemoWorld::PackItem* PackItemAt(DemoWorld* world, uint32_t slot) {
     return nullptr;
 }
 
+// The pack's slots: those of every bag slot up to the last bag worn.
+uint32_t PackSlots(const DemoWorld& world) {
+    uint32_t bags = BAG_SLOTS;
+    while (bags && !world.bags[bags - 1])
+        --bags;
+    return bags * INVENTORY_SLOTS;
+}
+
+// Whether a bag is worn whose slots hold that slot.
+bool PackSlotOpen(const DemoWorld& world, uint32_t slot) {
+    return slot / INVENTORY_SLOTS < BAG_SLOTS && world.bags[slot / INVENTORY_SLOTS];
+}
+
 // A new item of that kind in the pack's first free slot (none when the
 // pack is full).
 std::vector<std::vector<uint8_t>> AddToPack(DemoWorld* world, const DemoItem& item) {
     uint32_t slot = 0;
-    while (slot < INVENTORY_SLOTS && PackItemAt(world, slot))
+    while (slot < PackSlots(*world) && (PackItemAt(world, slot) || !PackSlotOpen(*world, slot)))
         ++slot;
-    if (slot >= INVENTORY_SLOTS)
+    if (slot >= PackSlots(*world))
         return {};
     return AddToPackAt(world, item, slot);
 }
@@ -663,7 +696,7 @@ std::vector<std::vector<uint8_t>> UseItem(DemoWorld* world, const Peers::GcWireM
 std::vector<std::vector<uint8_t>> MoveItem(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
     const uint32_t itemId = msg.U32(0), quantity = msg.U32(1), location = msg.U32(2), slot = msg.U32(3);
     const auto held = PackItemOf(world, itemId);
-    if (held == world->pack.end() || location != ConstItem::LOCATION_INVENTORY || slot >= INVENTORY_SLOTS ||
+    if (held == world->pack.end() || location != ConstItem::LOCATION_INVENTORY || !PackSlotOpen(*world, slot) ||
         quantity == 0 || quantity > held->quantity) {
         DemoLog(state, "game: a move of %u of item %u to location %u slot %u is refused", quantity, itemId, location,
                 slot);
@@ -843,6 +876,7 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
     const uint32_t bagId = world->nextItem++;
     out.push_back(ItemCreate(bagId, {Demo::ITEM_BAG, MSG_ITEM_PLAIN, IN_PACK, 1}));
     out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_BAG).U32(hero).U32(0).U32(bagId).Bytes());
+    world->bags[0] = bagId;
     for (const DemoItem& item : HERO_ITEMS) {
         if (item.equipSlot == IN_PACK) {
             Append(&out, AddToPack(world, item));
@@ -851,6 +885,7 @@ std::vector<std::vector<uint8_t>> DemoWorldEntry(DemoWorld* world) {
         const uint32_t itemId = world->nextItem++;
         out.push_back(ItemCreate(itemId, item));
         out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_EQUIP).U32(hero).U32(itemId).U8(item.equipSlot).Bytes());
+        world->worn.push_back({itemId, item.defId, item.equipSlot, item.quantity, item.kind});
     }
     // The sword and shield are in the hands: their skills fill the weapon
     // slots.
@@ -991,6 +1026,131 @@ std::vector<std::vector<uint8_t>> HeroRises(DemoWorld* world, DemoState& state) 
     world->healthAt = std::chrono::steady_clock::now() + REVIVAL_HEALTH_DELAY;
     DemoLog(state, "game: the hero rises again");
     return {LifeSignal(ROAD_AGENT_ID, {SIGNAL_REVIVE, 0})};
+}
+
+// The equipment slot of the demo's items that are worn: the one the hero
+// starts with it in; CHAR_EQUIP_SLOT_NONE for one that is not worn.
+uint32_t EquipSlotOf(uint32_t defId) {
+    for (const DemoItem& item : HERO_ITEMS)
+        if (item.defId == defId && item.equipSlot != IN_PACK)
+            return item.equipSlot;
+    return CHAR_EQUIP_SLOT_NONE;
+}
+
+std::vector<uint8_t> PackSlotCount(const DemoWorld& world) {
+    return Peers::CGcMsgBuilder(MSG_INVENTORY_SLOTS).U32(ROAD_AGENT_ID).U32(PackSlots(world)).Bytes();
+}
+
+// An item told anew, bound to the hero as everything it has worn is.
+std::vector<std::vector<uint8_t>> BoundItem(const DemoWorld::PackItem& item) {
+    return {ItemCreate(item.itemId, {item.defId, item.kind, IN_PACK, item.quantity}),
+            Peers::CGcMsgBuilder(MSG_ITEM_FLAGS)
+                .U32(item.itemId)
+                .U8(static_cast<uint8_t>(ConstItem::ITEM_STATE_SOULBOUND | ConstItem::ITEM_STATE_BIT0))
+                .Bytes()};
+}
+
+// A worn item taken off to an open, empty slot of the pack: the client lets
+// the worn item go and is told of it anew in the pack.
+std::vector<std::vector<uint8_t>> WornToPack(DemoWorld* world, std::vector<DemoWorld::PackItem>::iterator worn,
+                                             uint32_t slot) {
+    DemoWorld::PackItem item = *worn;
+    world->worn.erase(worn);
+    item.slot = slot;
+    world->pack.push_back(item);
+    std::vector<std::vector<uint8_t>> out = {
+        Peers::CGcMsgBuilder(MSG_INVENTORY_UNEQUIP).U32(ROAD_AGENT_ID).U32(item.itemId).Bytes()};
+    Append(&out, BoundItem(item));
+    out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_ADD)
+                      .U32(ROAD_AGENT_ID)
+                      .U32(item.itemId)
+                      .U8(ConstItem::LOCATION_EQUIPMENT)
+                      .U32(slot)
+                      .Bytes());
+    return out;
+}
+
+// The hero equips {item, equipment slot} of its pack in the item's own
+// slot; what was worn there comes back to the pack's slot the item leaves.
+std::vector<std::vector<uint8_t>> EquipItem(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t itemId = msg.U32(0), equipSlot = msg.U32(1);
+    const auto held = PackItemOf(world, itemId);
+    if (held == world->pack.end() || EquipSlotOf(held->defId) != equipSlot) {
+        DemoLog(state, "game: item %u cannot be worn in equipment slot %u", itemId, equipSlot);
+        return {};
+    }
+    DemoWorld::PackItem item = *held;
+    world->pack.erase(held);
+    std::vector<std::vector<uint8_t>> out = {
+        Peers::CGcMsgBuilder(MSG_INVENTORY_REMOVE).U32(ROAD_AGENT_ID).U32(itemId).Bytes()};
+    const auto worn = std::find_if(world->worn.begin(), world->worn.end(),
+                                   [equipSlot](const DemoWorld::PackItem& w) { return w.slot == equipSlot; });
+    if (worn != world->worn.end())
+        Append(&out, WornToPack(world, worn, item.slot));
+    Append(&out, BoundItem(item));
+    out.push_back(
+        Peers::CGcMsgBuilder(MSG_INVENTORY_EQUIP).U32(ROAD_AGENT_ID).U32(itemId).U8(static_cast<uint8_t>(equipSlot)).Bytes());
+    item.slot = equipSlot;
+    world->worn.push_back(item);
+    DemoLog(state, "game: item %u is worn in equipment slot %u", itemId, equipSlot);
+    return out;
+}
+
+// The hero takes off {worn item, slot}: it goes to that slot of the pack
+// when the slot is open and empty.
+std::vector<std::vector<uint8_t>> UnequipItem(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t itemId = msg.U32(0), slot = msg.U32(1);
+    const auto worn = std::find_if(world->worn.begin(), world->worn.end(),
+                                   [itemId](const DemoWorld::PackItem& w) { return w.itemId == itemId; });
+    if (worn == world->worn.end() || !PackSlotOpen(*world, slot) || PackItemAt(world, slot)) {
+        DemoLog(state, "game: item %u cannot be taken off to slot %u", itemId, slot);
+        return {};
+    }
+    DemoLog(state, "game: item %u is taken off to slot %u", itemId, slot);
+    return WornToPack(world, worn, slot);
+}
+
+// The hero equips {bag of its pack, empty bag slot}: the bag's slots join
+// the pack.
+std::vector<std::vector<uint8_t>> EquipBag(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t itemId = msg.U32(0), bagSlot = msg.U32(1);
+    const auto held = PackItemOf(world, itemId);
+    if (held == world->pack.end() || held->defId != Demo::ITEM_BAG || bagSlot >= BAG_SLOTS || world->bags[bagSlot]) {
+        DemoLog(state, "game: item %u cannot be worn in bag slot %u", itemId, bagSlot);
+        return {};
+    }
+    world->pack.erase(held);
+    const uint32_t slots = PackSlots(*world);
+    world->bags[bagSlot] = itemId;
+    std::vector<std::vector<uint8_t>> out;
+    if (PackSlots(*world) != slots)
+        out.push_back(PackSlotCount(*world));
+    out.push_back(Peers::CGcMsgBuilder(MSG_INVENTORY_BAG).U32(ROAD_AGENT_ID).U32(bagSlot).U32(itemId).Bytes());
+    DemoLog(state, "game: bag %u is worn in bag slot %u", itemId, bagSlot);
+    return out;
+}
+
+// The hero takes off {bag slot, slot} an empty bag to an open, empty slot
+// of another bag.
+std::vector<std::vector<uint8_t>> UnequipBag(DemoWorld* world, const Peers::GcWireMsg& msg, DemoState& state) {
+    const uint32_t bagSlot = msg.U32(0), slot = msg.U32(1);
+    const bool worn = bagSlot < BAG_SLOTS && world->bags[bagSlot];
+    const bool empty = std::none_of(world->pack.begin(), world->pack.end(), [bagSlot](const DemoWorld::PackItem& held) {
+        return held.slot / INVENTORY_SLOTS == bagSlot;
+    });
+    if (!worn || !empty || slot / INVENTORY_SLOTS == bagSlot || !PackSlotOpen(*world, slot) || PackItemAt(world, slot)) {
+        DemoLog(state, "game: the bag in bag slot %u cannot be taken off to slot %u", bagSlot, slot);
+        return {};
+    }
+    const uint32_t slots = PackSlots(*world);
+    world->pack.push_back({world->bags[bagSlot], Demo::ITEM_BAG, slot, 1, MSG_ITEM_PLAIN});
+    world->bags[bagSlot] = 0;
+    std::vector<std::vector<uint8_t>> out = {
+        Peers::CGcMsgBuilder(MSG_INVENTORY_BAG_TO_PACK).U32(ROAD_AGENT_ID).U32(bagSlot).U32(slot).Bytes()};
+    if (PackSlots(*world) != slots)
+        out.push_back(PackSlotCount(*world));
+    DemoLog(state, "game: the bag in bag slot %u is taken off to slot %u", bagSlot, slot);
+    return out;
 }
 
 // The skill the hero's bar shows in a slot; 0 for an empty slot.
@@ -1492,6 +1652,15 @@ void CPeers::ServeDemoWorld(Peers::CGcServer& s) {
                 world.mailRead |= msg.U32(0) == MAIL_PARCEL;
                 break;
             case MSG_DEFEATED_REQUEST: answer = HeroRises(&world, m_demo); break;
+            case MSG_EQUIP_ITEM: answer = EquipItem(&world, msg, m_demo); break;
+            case MSG_UNEQUIP_ITEM: answer = UnequipItem(&world, msg, m_demo); break;
+            case MSG_EQUIP_BAG: answer = EquipBag(&world, msg, m_demo); break;
+            case MSG_UNEQUIP_BAG: answer = UnequipBag(&world, msg, m_demo); break;
+            case MSG_SWAP_BAGS:
+                // A bag's items would go with it, which the client has no word for.
+                DemoLog(m_demo, "game: bags in bag slots %u and %u do not change places; refused", msg.U32(0),
+                        msg.U32(1));
+                break;
             case MSG_CHAT_CHANNEL_TEXT:
                 break;
             default:

@@ -4741,6 +4741,131 @@ TEST_F(CRoadTest, AnItemDraggedMovesAndOneSentByMailLeavesThePack) {
     m_client.OnClient([&mail] { MailClientContext()->RemoveNotify(&mail); });
 }
 
+// The Leather Bag's Equip wears it in the first free bag slot, whose slots
+// join the pack; boots bought from Mara and equipped are worn, the old pair
+// back in the pack where the new one was; the hero sheet's Unequip takes a
+// worn piece of armour to the pack, and the piece's Equip there wears it
+// again.
+TEST_F(CRoadTest, EquipWearsTheBagAndTheArmourThatUnequipTookOff) {
+    if (m_parent)
+        return;
+    m_peers->ServeDemo(stderr);
+    ASSERT_TRUE(StartAtTheCharacterList());
+    ASSERT_TRUE(PlayEnabled());
+    m_client.Press(SDLK_RETURN);
+    ASSERT_TRUE(Road::WorldShown(m_client)) << "not in the demo world";
+    static const auto inventory = [] {
+        const CharClient::CCharacter* hero = CharClientContext()->GetControlledCharacter();
+        return hero ? hero->GetInventory() : nullptr;
+    };
+    m_client.Press(SDLK_i);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(InventorySlotOf(Demo::ITEM_BAG), &x, &y); }))
+        << "the inventory shows no bag";
+    m_client.ClickButton(x, y, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(ClickOn([] { return MenuEntryReading(u"Equip"); })) << "the bag's menu offers no Equip";
+    EXPECT_TRUE(m_client.Until([] {
+        const CharClient::CInventory* pack = inventory();
+        return pack && pack->GetBag(1) && !HeroItem(Demo::ITEM_BAG) &&
+               pack->GetInventoryCapacity() == 2 * pack->GetBagSize(0) && InventoryBagView(1);
+    })) << "the bag equipped is not worn with its slots in the pack";
+
+    // Boots bought (the third of the goods) and equipped.
+    constexpr uint32_t BOOTS_SLOT = 3;
+    const auto worn = [](uint32_t slot) {
+        const CharClient::CInventory* pack = inventory();
+        const ItemClient::IItem* item = pack ? pack->GetEquipmentSlotItem(slot) : nullptr;
+        return item ? item->GetId() : 0u;
+    };
+    uint32_t oldBoots = 0;
+    ASSERT_TRUE(m_client.OnClient([&] { oldBoots = worn(BOOTS_SLOT); }));
+    ASSERT_NE(0u, oldBoots) << "the hero wears no boots";
+    int32_t vx = 0, vy = 0;
+    ASSERT_TRUE(PointAt(Demo::VENDOR_AGENT, &vx, &vy)) << "the pointer finds Mara nowhere on the screen";
+    m_client.ClickButton(vx, vy, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR) != 0; }))
+        << "a right-click on Mara did not open her wares";
+    ASSERT_TRUE(ClickOn(VendorGoodsRow(2))) << "no third row of the goods to click";
+    ASSERT_TRUE(ClickOn(VendorPagePart(VENDOR_BUY_PAGE_CHILD_BUTTON))) << "the Buy button cannot be pressed";
+    uint32_t boots = 0;
+    ASSERT_TRUE(m_client.Until([&] {
+        const ItemClient::IItem* bought = HeroItem(Demo::ITEM_BOOTS);
+        boots = bought ? bought->GetId() : 0;
+        return boots && Road::FrameCenterPixel(InventorySlotOf(Demo::ITEM_BOOTS), &x, &y);
+    })) << "the boots bought are not in the pack";
+    uint32_t bootsSlot = 0;
+    ASSERT_TRUE(m_client.OnClient([&] { bootsSlot = HeroItem(Demo::ITEM_BOOTS)->GetLocationInventoryGeneric().slot; }));
+    m_client.ClickButton(x, y, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(ClickOn([] { return MenuEntryReading(u"Equip"); })) << "the boots' menu offers no Equip";
+    EXPECT_TRUE(m_client.Until([&] {
+        const ItemClient::IItem* old = HeroItem(Demo::ITEM_BOOTS);
+        return worn(BOOTS_SLOT) == boots && old && old->GetId() == oldBoots &&
+               old->GetLocationInventoryGeneric().slot == bootsSlot;
+    })) << "the boots equipped are not worn, or the old pair is not back where they were";
+    for (int press = 0; press < 3 && !m_client.Until([] { return !UiGetDialogMgr()->IsDialogOpen(DIALOG_VENDOR); },
+                                                     std::chrono::seconds(2));
+         ++press)
+        m_client.Press(SDLK_ESCAPE);
+
+    m_client.Press(SDLK_h);
+    const auto armour = [] {
+        const FrameId dialog = FrameGetChild(Road::SceneFrame(), GAMEPLAY_CHILD_DIALOGS + DIALOG_HERO);
+        return dialog ? FirstOfClass(HeroPagePart(EQP_PAGE_CHILD_BANK_ARMOR)(), EqpSlotProc) : 0;
+    };
+    ASSERT_TRUE(m_client.Until([&] { return armour() != 0; })) << "the hero sheet shows no armour";
+    // The sheet is laid out a moment after its slots come: a click it takes
+    // before that is lost, and the hand clicks again.
+    bool unequip = false;
+    for (int click = 0; click < 3 && !unequip; ++click) {
+        ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(armour(), &x, &y); }));
+        m_client.ClickButton(x, y, SDL_BUTTON_RIGHT);
+        unequip = m_client.Until([] { return MenuEntryReading(u"Unequip") != 0; }, std::chrono::seconds(10));
+    }
+    ASSERT_TRUE(unequip) << "the armour's menu offers no Unequip";
+    constexpr uint32_t ARMOUR_SLOTS[] = {2, 3, 5};
+    std::vector<uint32_t> wornBefore;
+    ASSERT_TRUE(m_client.OnClient([&] {
+        for (uint32_t slot : ARMOUR_SLOTS)
+            wornBefore.push_back(worn(slot));
+    }));
+    ASSERT_TRUE(ClickOn([] { return MenuEntryReading(u"Unequip"); }));
+    // The piece taken off: its slot empty, the item in the pack.
+    uint32_t taken = 0, takenSlot = 0;
+    const auto packSlotOf = [](uint32_t itemId) -> FrameId {
+        for (uint32_t bag = 0; bag < 4; ++bag) {
+            const Ui::Inventory::CViewFrame* view = InventoryBagView(bag);
+            for (uint32_t slot = 0; view && slot < view->GetVisibleCount(); ++slot) {
+                const Ui::Inventory::CItemSlotFrame* frame = view->GetSlot(slot);
+                if (frame && frame->GetItem() && frame->GetItem()->GetId() == itemId)
+                    return frame->ThisFrame();
+            }
+        }
+        return 0;
+    };
+    ASSERT_TRUE(m_client.Until([&] {
+        for (size_t i = 0; i < std::size(ARMOUR_SLOTS); ++i)
+            if (!worn(ARMOUR_SLOTS[i]) && wornBefore[i]) {
+                taken = wornBefore[i];
+                takenSlot = ARMOUR_SLOTS[i];
+            }
+        return taken != 0;
+    })) << "Unequip took no armour off";
+    for (int press = 0; press < 2 && !m_client.Until([] { return !UiGetDialogMgr()->IsDialogOpen(DIALOG_HERO); },
+                                                     std::chrono::seconds(2));
+         ++press)
+        m_client.Press(SDLK_ESCAPE);
+    if (!m_client.Until([] { return UiGetDialogMgr()->IsDialogOpen(DIALOG_INVENTORY) != 0; }, std::chrono::seconds(2)))
+        m_client.Press(SDLK_i);
+    ASSERT_TRUE(m_client.Until([&] { return Road::FrameCenterPixel(packSlotOf(taken), &x, &y); }))
+        << "the inventory does not show the armour taken off";
+    m_client.ClickButton(x, y, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(ClickOn([] { return MenuEntryReading(u"Equip"); })) << "the armour's menu offers no Equip";
+    EXPECT_TRUE(m_client.Until([&] { return worn(takenSlot) == taken && !packSlotOf(taken); }))
+        << "the armour equipped from the pack is not worn";
+    EXPECT_EQ(0u, m_log->Count("unknown item", LOG_ERROR)) << "the client was told of an item it no longer has";
+    EXPECT_EQ(0u, m_log->Count("refused", LOG_ERROR)) << "the inventory refused what the server told it";
+}
+
 // Creation walked with Next from its first step to the name and with Back
 // all the way again: each button shows the step after or before the one
 // shown, one step at a time, and Back on the first step leaves creation for

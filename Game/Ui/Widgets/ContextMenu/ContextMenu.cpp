@@ -170,7 +170,10 @@ void CEntry::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam) {
                 RectF whole = margins;
                 if (const FrameId highlight = Child(ENTRY_CHILD_HIGHLIGHT)) {
                     FrameMarginsParams fit = {};
-                    fit.inputMask = FrameMarginsParams::INPUT_HEIGHT;
+                    // The bar's art is wider than most menus: it takes the
+                    // entry's width, not its own.
+                    fit.inputMask = FrameMarginsParams::INPUT_WIDTH | FrameMarginsParams::INPUT_HEIGHT;
+                    fit.width = rec->width;
                     fit.height = rec->height;
                     FramePlaceInMargins(highlight, 6, &whole, &fit);
                 }

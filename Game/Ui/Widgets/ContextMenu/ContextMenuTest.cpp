@@ -88,6 +88,26 @@ TEST_F(ContextMenu, AClickedChoiceDestroysTheMenuUnderThePointer) {
     EXPECT_TRUE(chosen);
 }
 
+// A hovered entry's bar spans its entry, and so stays within the menu.
+TEST_F(ContextMenu, AnEntrysHighlightSpansTheEntryInsideTheMenu) {
+    constexpr int32_t HIGHLIGHT_CHILD = 0;
+    const FrameId menu = Menu({1, 2});
+    ContextMenuPlaceAt(menu, {200.0f, 300.0f});
+    ui.Advance();
+    const RectF outer = FrameGetRect(menu);
+    for (int32_t code : {1, 2}) {
+        const FrameId entry = FrameGetChild(menu, code);
+        Mouse(entry, FRAME_MSG_MOUSE_OVER, 0, true);
+        ui.Advance();
+        const RectF rect = FrameGetRect(entry);
+        const RectF bar = FrameGetRect(FrameGetChild(entry, HIGHLIGHT_CHILD));
+        EXPECT_FLOAT_NEAR(rect.x0, bar.x0) << code;
+        EXPECT_FLOAT_NEAR(rect.x1, bar.x1) << code;
+        EXPECT_LE(bar.x1, outer.x1) << code;
+        EXPECT_FLOAT_NEAR(rect.y1 - rect.y0, bar.y1 - bar.y0) << code;
+    }
+}
+
 TEST_F(ContextMenu, AFlaggedEntryIsDisabledUntilEnabledAgain) {
     const FrameId menu = Menu({3}, Ui::CONTEXT_MENU_FLAG_DISABLED);
     const FrameId entry = FrameGetChild(menu, 3);
