@@ -345,6 +345,7 @@ TEST_F(EqpAttributesLayoutTest, TheListStacksFromTheTopAndInsetsTheEffectRows) {
     EXPECT_FLOAT_NEAR(700.0f, name.y1);
     EXPECT_FLOAT_NEAR(name.y0, level.y1);
     EXPECT_FLOAT_NEAR(level.y0, effective.y1);
+    EXPECT_LT(effective.x1, 250.0f);
     // The two icons side by side under the levels.
     for (const RectF& icon : {profession, personality}) {
         EXPECT_FLOAT_NEAR(effective.y0, icon.y1);
@@ -374,7 +375,7 @@ TEST_F(EqpAttributesLayoutTest, TheListStacksFromTheTopAndInsetsTheEffectRows) {
     // A short name keeps its own width; the level lines keep 25 clear at
     // the right.
     CtlTextSetRawText(Child(EQP_ATTRIBUTES_CHILD_NAME), u"Ria Vell");
-    CtlTextSetRawText(Child(EQP_ATTRIBUTES_CHILD_LEVEL), u"Level eighty of the Warrior profession");
+    CtlTextSetRawText(Child(EQP_ATTRIBUTES_CHILD_LEVEL), u"Level eighty of the Warrior a profession");
     LayOut(300.0f, 700.0f);
     const RectF shortName = Local(Child(EQP_ATTRIBUTES_CHILD_NAME));
     EXPECT_FLOAT_NEAR(80.0f, shortName.x1 - shortName.x0);
