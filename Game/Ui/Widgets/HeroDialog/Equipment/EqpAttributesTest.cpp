@@ -316,11 +316,6 @@ protected:
         for (int32_t style : {5, 6})
             FrameTextStyleSet(style, 0, 0, {1, 0}, 0xFFFFFFFF);
     }
-    void TearDown() override {
-        for (int32_t style : {5, 6})
-            FrameTextStyleSet(style, 0, 0, {0, 0}, 0xFFFFFFFF);
-        EqpAttributesTest::TearDown();
-    }
     void LayOut(float w, float h) {
         FrameSetPlacement(m_widget, {0.0f, 0.0f}, {w, h});
         Frame();
