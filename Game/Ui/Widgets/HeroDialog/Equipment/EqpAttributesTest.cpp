@@ -306,3 +306,119 @@ TEST_F(EqpAttributesTest, ThePersonalityTooltipNamesItsThreeValues) {
 }
 
 }  // namespace
+
+// Rects relative to the widget's bottom-left; y grows upward. Every text
+// style draws with the fixed font (10 per character, 20 per line).
+class EqpAttributesLayoutTest : public EqpAttributesTest {
+protected:
+    void SetUp() override {
+        EqpAttributesTest::SetUp();
+        for (int32_t style : {5, 6})
+            FrameTextStyleSet(style, 0, 0, {1, 0}, 0xFFFFFFFF);
+    }
+    void LayOut(float w, float h) {
+        FrameSetPlacement(m_widget, {0.0f, 0.0f}, {w, h});
+        Frame();
+    }
+    RectF Local(FrameId frame) const {
+        const RectF self = FrameGetRect(m_widget), r = FrameGetRect(frame);
+        return {r.x0 - self.x0, r.y0 - self.y0, r.x1 - self.x0, r.y1 - self.y0};
+    }
+};
+
+TEST_F(EqpAttributesLayoutTest, TheListStacksFromTheTopAndInsetsTheEffectRows) {
+    ASSERT_TRUE(m_stats->SetEffectiveLevel(40));
+    m_widget = FrameCreate(parent, 0x30, 40, EqpAttributeListProc, nullptr);
+    LayOut(300.0f, 700.0f);
+    const RectF name = Local(Child(EQP_ATTRIBUTES_CHILD_NAME));
+    const RectF level = Local(Child(EQP_ATTRIBUTES_CHILD_LEVEL));
+    const RectF effective = Local(Child(EQP_ATTRIBUTES_CHILD_EFFECTIVE_LEVEL));
+    const RectF profession = Local(Child(EQP_ATTRIBUTES_CHILD_PROFESSION_ICON));
+    const RectF personality = Local(Child(EQP_ATTRIBUTES_CHILD_PERSONALITY));
+    const RectF header = Local(Child(EQP_ATTRIBUTES_CHILD_HEADER));
+    const RectF rows = Local(Child(EQP_ATTRIBUTES_CHILD_ROWS));
+    EXPECT_FLOAT_NEAR(700.0f, name.y1);
+    EXPECT_FLOAT_NEAR(name.y0, level.y1);
+    EXPECT_FLOAT_NEAR(level.y0, effective.y1);
+    EXPECT_LT(effective.x1, 250.0f);
+    // The two icons side by side under the levels.
+    for (const RectF& icon : {profession, personality}) {
+        EXPECT_FLOAT_NEAR(effective.y0, icon.y1);
+        EXPECT_FLOAT_NEAR(64.0f, icon.y1 - icon.y0);
+        EXPECT_FLOAT_NEAR(64.0f, icon.x1 - icon.x0);
+    }
+    EXPECT_FLOAT_NEAR(0.0f, profession.x0);
+    EXPECT_FLOAT_NEAR(64.0f, personality.x0);
+    EXPECT_FLOAT_NEAR(profession.y0, header.y1);
+    EXPECT_FLOAT_NEAR(0.0f, header.x0);
+    EXPECT_LT(header.x1, 300.0f);
+    EXPECT_FLOAT_NEAR(header.y0, rows.y1);
+    EXPECT_FLOAT_NEAR(0.0f, rows.x0);
+    EXPECT_FLOAT_NEAR(300.0f, rows.x1);
+    float top = rows.y0 - 8.0f;
+    for (int32_t i = 0; i < static_cast<int32_t>(EQP_ATTRIBUTES_SHOWN); ++i) {
+        const RectF effect = Local(Child(EQP_ATTRIBUTES_CHILD_EFFECT_FIRST + i));
+        EXPECT_FLOAT_NEAR(top, effect.y1) << i;
+        EXPECT_FLOAT_NEAR(8.0f, effect.x0) << i;
+        EXPECT_FLOAT_NEAR(292.0f, effect.x1) << i;
+        top = effect.y0;
+    }
+    // The native height is what the stack takes.
+    const float used = 700.0f - top;
+    EXPECT_FLOAT_NEAR(used, FrameMeasureNativeSize(m_widget, {300.0f, 700.0f}).y);
+
+    // A short name keeps its own width; the level lines keep 25 clear at
+    // the right.
+    CtlTextSetRawText(Child(EQP_ATTRIBUTES_CHILD_NAME), u"Ria Vell");
+    CtlTextSetRawText(Child(EQP_ATTRIBUTES_CHILD_LEVEL), u"Level eighty of the Warrior a profession");
+    LayOut(300.0f, 700.0f);
+    const RectF shortName = Local(Child(EQP_ATTRIBUTES_CHILD_NAME));
+    EXPECT_FLOAT_NEAR(80.0f, shortName.x1 - shortName.x0);
+    const RectF wide = Local(Child(EQP_ATTRIBUTES_CHILD_LEVEL));
+    EXPECT_GT(wide.x1, 250.0f);
+    EXPECT_LE(wide.x1, 275.0f + 0.01f);
+}
+
+TEST_F(EqpAttributesLayoutTest, RowsPutTheirValuesAtTheRightAndTheNameInWhatIsLeft) {
+    struct Case {
+        FrameProc proc;
+        float iconWidth, rightInset, nameGap;
+        bool centred;
+    };
+    for (const Case& c : {Case{EqpAttributeRowProc, 32.0f, 8.0f, 0.0f, true},
+                          Case{EqpAttributeEffectProc, 0.0f, 0.0f, 10.0f, false}}) {
+        ASSERT_TRUE(m_stats->SetEffectiveAttribute(4, 90));
+        Make(c.proc, 4);
+        CtlTextSetRawText(Child(EQP_ATTRIBUTE_CHILD_TOTAL), u"1234");
+        CtlTextSetRawText(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE), u"56");
+        CtlTextSetRawText(Child(EQP_ATTRIBUTE_CHILD_NAME), u"A name far too long for the row");
+        LayOut(240.0f, 40.0f);
+        ASSERT_TRUE(FrameIsShown(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE)));
+        const RectF total = Local(Child(EQP_ATTRIBUTE_CHILD_TOTAL));
+        const RectF effective = Local(Child(EQP_ATTRIBUTE_CHILD_EFFECTIVE));
+        const RectF name = Local(Child(EQP_ATTRIBUTE_CHILD_NAME));
+        EXPECT_FLOAT_NEAR(40.0f, total.x1 - total.x0);
+        EXPECT_FLOAT_NEAR(20.0f, effective.x1 - effective.x0);
+        EXPECT_FLOAT_NEAR(240.0f - c.rightInset, total.x1);
+        EXPECT_FLOAT_NEAR(total.x0 - 4.0f, effective.x1);
+        EXPECT_FLOAT_NEAR(c.iconWidth, name.x0);
+        // The name takes no more than what the values leave.
+        EXPECT_LE(name.x1, effective.x0 - c.nameGap + 0.01f);
+        EXPECT_GT(name.x1, effective.x0 - c.nameGap - 10.0f - 0.01f);
+        if (c.centred) {
+            const RectF icon = Local(Child(EQP_ATTRIBUTE_CHILD_ICON));
+            EXPECT_FLOAT_NEAR(0.0f, icon.x0);
+            EXPECT_FLOAT_NEAR(4.0f, icon.y0);
+            EXPECT_FLOAT_NEAR(36.0f, icon.y1);
+            EXPECT_FLOAT_NEAR(20.0f, (total.y0 + total.y1) / 2.0f);
+            EXPECT_FLOAT_NEAR(20.0f, (effective.y0 + effective.y1) / 2.0f);
+        } else {
+            EXPECT_FLOAT_NEAR(40.0f, total.y1);
+            EXPECT_FLOAT_NEAR(40.0f, effective.y1);
+            EXPECT_FLOAT_NEAR(40.0f, name.y1);
+        }
+        FrameDestroy(m_widget);
+        m_widget = 0;
+        ASSERT_TRUE(m_stats->SetEffectiveAttribute(4, 120));
+    }
+}

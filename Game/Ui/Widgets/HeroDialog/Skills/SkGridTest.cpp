@@ -103,6 +103,46 @@ TEST_F(SkGridTest, OffHandSkillsSortAfterTheGridsOwnWeaponAndBecomeTrayEntries) 
     EXPECT_LT(FrameGetRect(FrameGetChild(m_grid, 258)).y1, FrameGetRect(FrameGetChild(m_grid, 257)).y0);
 }
 
+TEST_F(SkGridTest, AWeaponGridStacksColumnsAndOpensTheOffHandColumnUnderItsLabel) {
+    CSkillGrid* grid = MakeGrid();
+    Content::CSkillDef* main = content.Skill(1);
+    Content::CSkillDef* second = content.Skill(2);
+    Content::CSkillDef* tray = content.Skill(3);
+    Content::CSkillDef* off = content.Skill(4);
+    Content::CSkillDef* offTray = content.Skill(5);
+    grid->AddSkill(SKILL_SLOT_TYPE_MAIN1, 0, 1, main, 0);
+    grid->AddSkill(SKILL_SLOT_TYPE_MAIN1, 0, 2, second, 0);
+    grid->AddSkill(SKILL_SLOT_TYPE_MAIN1, 14, 2, tray, 0);
+    grid->AddSkill(SKILL_SLOT_TYPE_OFFHAND1, 14, 9, offTray, 0);
+    grid->AddSkill(SKILL_SLOT_TYPE_OFFHAND1, 0, 9, off, 0);
+    grid->Finish();
+    Frame();
+
+    const RectF r1 = EntryRect(257), r2 = EntryRect(258), r3 = EntryRect(259);
+    const RectF offTrayRect = EntryRect(260), offRect = EntryRect(261);
+    const RectF hand = FrameGetRect(FrameGetChild(m_grid, SKILL_GRID_CHILD_HAND_LABEL));
+    const RectF label = FrameGetRect(FrameGetChild(m_grid, SKILL_GRID_CHILD_OFFHAND_LABEL));
+    const float icon = r1.x1 - r1.x0;
+    ASSERT_GT(icon, 0.0f);
+    // The main-hand column: the hand label, 4, then icons 70 apart; a tray
+    // entry 10 to the left of the column, its top where the next icon's would be.
+    EXPECT_FLOAT_NEAR(hand.y0 - 4.0f, r1.y1);
+    EXPECT_FLOAT_NEAR(r1.x0, hand.x0);
+    EXPECT_FLOAT_NEAR(r1.x0, r2.x0);
+    EXPECT_FLOAT_NEAR(r1.y1 - 70.0f, r2.y1);
+    EXPECT_FLOAT_NEAR(r1.x0 - 10.0f, r3.x0);
+    EXPECT_FLOAT_NEAR(r2.y1 - 70.0f, r3.y1);
+    EXPECT_FLOAT_NEAR(80.0f, r3.y1 - r3.y0);
+    // The off-hand column starts again at the top, 35 further right, under
+    // its own label; its sword icon comes first, then the tray entry.
+    EXPECT_FLOAT_NEAR(hand.y1, label.y1);
+    EXPECT_FLOAT_NEAR(r1.x0 + icon + 10.0f + 35.0f, label.x0);
+    EXPECT_FLOAT_NEAR(label.x0, offRect.x0);
+    EXPECT_FLOAT_NEAR(label.y0 - 4.0f, offRect.y1);
+    EXPECT_FLOAT_NEAR(offRect.x0 - 10.0f, offTrayRect.x0);
+    EXPECT_FLOAT_NEAR(offRect.y1 - 70.0f, offTrayRect.y1);
+}
+
 TEST_F(SkGridTest, HandLabelsFollowTheWeaponsAdded) {
     struct Case {
         uint32_t weaponType;
