@@ -229,9 +229,9 @@ TEST_F(InventoryItemsTest, AnItemOnTheGroundIsNotMovedAsIfStored) {
 namespace {
 
 // A trophy, which the client keeps as a stack, made by a record without a
-// count holds nothing: asked to discard all of it, the inventory refuses
-// with a line instead of stopping.
-TEST_F(InventoryItemsTest, ADiscardOfAStackThatHoldsNothingIsRefused) {
+// count holds nothing: asked to discard or move all of it, the inventory
+// refuses with a line instead of stopping.
+TEST_F(InventoryItemsTest, ADiscardOrMoveOfAStackThatHoldsNothingIsRefused) {
     Feed(Wire(0x140, {U32(11), U32(TROPHY_DEF), U8(0)}));
     ItemClient::IItem* trophy = items.Item(11);
     ASSERT_NE(nullptr, trophy);
@@ -241,6 +241,11 @@ TEST_F(InventoryItemsTest, ADiscardOfAStackThatHoldsNothingIsRefused) {
     ASSERT_TRUE(inventory->ContainsItem(trophy));
     inventory->RequestDiscardItem(trophy, trophy->GetItemStackable()->GetQuantity());
     EXPECT_EQ(1u, log.Count("discard of 0 of item 11 refused", LOG_ERROR));
+    EXPECT_TRUE(inventory->ContainsItem(trophy));
+    // Dragged whole to another slot or to a bag, it is refused as well.
+    inventory->RequestMoveItem(trophy, 0, ConstItem::LOCATION_INVENTORY, 1);
+    inventory->RequestMoveItemToBag(trophy, 0, 1);
+    EXPECT_EQ(2u, log.Count("move of 0 of item 11 refused", LOG_ERROR));
     EXPECT_TRUE(inventory->ContainsItem(trophy));
 }
 

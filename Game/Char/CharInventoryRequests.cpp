@@ -52,12 +52,20 @@ bool QuantityAllowed(IItem* item, uint32_t quantity) {
 
 // A move of quantity 0 takes the whole stack (1 without a stack).
 uint32_t MoveQuantity(IItem* item, uint32_t quantity) {
-    if (quantity == 0)
-        quantity = StackQuantity(item);
-    ASSERTMSG(QuantityAllowed(item, quantity),
-              "(!stackableSrc && movementQuantity == 1) || (stackableSrc && 0 < movementQuantity && movementQuantity "
-              "<= stackableSrc->GetQuantity())");
-    return quantity;
+    return quantity == 0 ? StackQuantity(item) : quantity;
+}
+
+// A quantity the item cannot give, as the server reported its stack (which
+// may hold nothing, or less than when the player picked it up): logged,
+// and the request is not sent.
+bool QuantityRefused(IItem* item, uint32_t quantity, bool discard) {
+    if (QuantityAllowed(item, quantity))
+        return false;
+    LogPrintf(LOG_ERROR,
+              discard ? u"Inventory: discard of %u of item %u refused (its stack holds %u)."
+                      : u"Inventory: move of %u of item %u refused (its stack holds %u).",
+              quantity, item->GetId(), StackQuantity(item));
+    return true;
 }
 
 bool IsStorageLocation(uint32_t type) {
@@ -327,13 +335,8 @@ void CInventory::RequestDiscardItem(IItem* item, uint32_t quantity) {
     ASSERTMSG(item, "item");
     if (!item)
         return;
-    // The callers ask for the whole stack as the server reported it, which
-    // may hold nothing: refused, not fatal.
-    if (!QuantityAllowed(item, quantity)) {
-        LogPrintf(LOG_ERROR, u"Inventory: discard of %u of item %u refused (its stack holds %u).", quantity,
-                  item->GetId(), StackQuantity(item));
+    if (QuantityRefused(item, quantity, true))
         return;
-    }
     ASSERTMSG(ContainsItem(item), "ContainsItem(item)");
     CharSendDiscardItem(item->GetId(), quantity);
 }
@@ -346,6 +349,8 @@ void CInventory::RequestMoveItem(IItem* sourceItem, uint32_t quantity, uint32_t 
               "destLocationType == ConstItem::LOCATION_INVENTORY || destLocationType == "
               "ConstItem::LOCATION_INVENTORY_ACCOUNT || destLocationType == ConstItem::LOCATION_INVENTORY_OVERFLOW");
     quantity = MoveQuantity(sourceItem, quantity);
+    if (QuantityRefused(sourceItem, quantity, false))
+        return;
     ASSERTMSG(ContainsItem(sourceItem), "ContainsItem(sourceItem)");
     ASSERTMSG(IsStorageLocation(sourceItem->GetLocationType()),
               "sourceItem->GetLocationType() == ConstItem::LOCATION_INVENTORY || sourceItem->GetLocationType() == "
@@ -362,6 +367,8 @@ void CInventory::RequestMoveItemToBag(IItem* sourceItem, uint32_t quantity, uint
     if (!sourceItem)
         return;
     quantity = MoveQuantity(sourceItem, quantity);
+    if (QuantityRefused(sourceItem, quantity, false))
+        return;
     ASSERTMSG(ContainsItem(sourceItem), "ContainsItem(sourceItem)");
     const uint32_t type = sourceItem->GetLocationType();
     if (type == ConstItem::LOCATION_INVENTORY &&
