@@ -270,7 +270,9 @@ private:
     // grows downward); other agents' centers are their positions.
     void Center(void (IAgent::*get)(Point3f*), Point3f* out) {
         (this->*get)(out);
-        if (m_category == AGENT_CATEGORY_CHAR)
+        // Characters and static objects stand on their position; dynamic
+        // objects are centred on it.
+        if (m_category == AGENT_CATEGORY_CHAR || m_category == AGENT_CATEGORY_STATIC)
             out->z -= this->GetHeight() * 0.5f;
     }
 

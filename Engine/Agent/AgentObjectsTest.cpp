@@ -117,6 +117,12 @@ TEST_F(AgentObjects, StaticAgentsAreInTheWorldAtOnceAndTakeTheirSizeFromTheirCol
     EXPECT_TRUE(box->IsInWorld());
     EXPECT_FALSE(box->IsObstacle());
     EXPECT_FLOAT_NEAR(box->GetHeight(), 40.0f);
+    // Its center is half its height above where it stands (map z grows downward).
+    Point3f center;
+    box->GetCenter(&center);
+    EXPECT_FLOAT_NEAR(center.z, -84.0f);
+    box->GetSimulatedCenter(&center);
+    EXPECT_FLOAT_NEAR(center.z, -84.0f);
     EXPECT_EQ(factory.heard.created, 2);
     box->Destroy();
     prop->Destroy();
@@ -155,6 +161,11 @@ TEST_F(AgentObjects, ADynamicAgentFollowsItsTargetUntilItJumpsTooFar) {
     dart->EnterTowardAgent(2, 30, 320.0f);
     Steps(1);
     EXPECT_TRUE(dart->IsInWorld());
+    // A dynamic object's center is its position.
+    Point3f at, center;
+    dart->GetPosition(&at);
+    dart->GetCenter(&center);
+    EXPECT_FLOAT_NEAR(center.z, at.z);
     Point3f aim;
     dart->GetTarget(&aim);
     EXPECT_NEAR(aim.x, 1200.0f, 1.0f);
