@@ -29,6 +29,11 @@ public:
     void OnAgentDestroy() override { delete this; }
     void OnDynamicContact(const AgentContactReport& report) override {
         AgentContactReport copy{};
+        copy.point = report.point;
+        copy.normal = report.normal;
+        copy.distance = report.distance;
+        copy.kind = report.kind;
+        copy.ownerId = report.ownerId;
         copy.otherAgentId = report.otherAgentId;
         for (const AgentTrailRecord& r : report.trail)
             copy.trail.Add(r);
@@ -179,6 +184,226 @@ TEST_F(AgentObjects, ADynamicAgentFollowsItsTargetUntilItJumpsTooFar) {
     EXPECT_LT(after.x, 1300.0f);  // no longer following
     dart->Destroy();
     Steps(1);
+}
+
+
+// A dart that follows a character the test moves by hand; the world steps
+// alone, so the dart's own collider keeps whatever target it was given.
+class AgentObjectsFollowing : public AgentObjects {
+protected:
+    AgentObjectsFollowing() {
+        target = Char(40, Point3f{1200, 1000, 0, 0});
+        targetBase = dynamic_cast<CAgentBase*>(target);
+        real = targetBase->m_collider;
+        scripted.x = 1200.0f;
+        scripted.y = 1000.0f;
+        targetBase->m_collider = &scripted;
+        dart = Dynamic(41, Point3f{1000, 1000, -200, 0});
+        dart->EnterTowardAgent(2, 40, 320.0f);
+        Step(10);
+    }
+    ~AgentObjectsFollowing() override { targetBase->m_collider = real; }
+    void Step(uint32_t ms) {
+        World()->OnStepBegin(ms, 0);
+        World()->OnStepEnd(ms, 0);
+    }
+    Point3f Aim() {
+        Point3f p;
+        dart->GetTarget(&p);
+        return p;
+    }
+    // The trail the dart delivers when it touches the collider.
+    std::vector<AgentTrailRecord> Touch(ICollider* collider) {
+        CollideHit hit{};
+        hit.collider = collider;
+        dynamic_cast<IColliderNotify*>(dynamic_cast<CAgentBase*>(dart))->OnContact(&hit);
+        EXPECT_FALSE(factory.heard.contacts.empty());
+        std::vector<AgentTrailRecord> trail;
+        for (const AgentTrailRecord& r : factory.heard.contacts.back().trail)
+            trail.push_back(r);
+        return trail;
+    }
+
+    AgentTest::CScriptedCollider scripted;
+    IAgentChar* target = nullptr;
+    CAgentBase* targetBase = nullptr;
+    ICollider* real = nullptr;
+    IAgentDynamic* dart = nullptr;
+};
+
+TEST_F(AgentObjectsFollowing, TheDartAimsAQuarterOfItsHeightAboveTheTargetsCenterEvery80Ms) {
+    ASSERT_TRUE(dart->IsInWorld());
+    scripted.x = 1210.0f;
+    scripted.z = -100.0f;
+    Step(79);  // 79 ms since the first record: too soon
+    EXPECT_NEAR(Aim().x, 1200.0f, 1.0f);
+    Step(1);
+    const Point3f aim = Aim();
+    EXPECT_FLOAT_NEAR(aim.x, 1210.0f);
+    EXPECT_FLOAT_NEAR(aim.y, 1000.0f);
+    // Center 32 above the feet, then a quarter of the height, 16, higher.
+    EXPECT_FLOAT_NEAR(aim.z, -148.0f);
+    EXPECT_EQ(aim.section, 0u);
+    // A concealed dart follows nothing and touches nothing.
+    dynamic_cast<CAgentBase*>(dart)->Conceal();
+    scripted.x = 1220.0f;
+    Step(80);
+    CollideHit hit{};
+    dynamic_cast<IColliderNotify*>(dynamic_cast<CAgentBase*>(dart))->OnContact(&hit);
+    EXPECT_TRUE(factory.heard.contacts.empty());
+    dynamic_cast<CAgentBase*>(dart)->Reveal();
+    EXPECT_FLOAT_NEAR(Aim().x, 1210.0f);
+}
+
+TEST_F(AgentObjectsFollowing, TheFirstTrailRecordIsWhereTheTargetWasWhenTheDartEntered) {
+    IAgentDynamic* second = Dynamic(43, Point3f{1000, 1000, -200, 0});
+    scripted.velocity = Vec3{0, 5, 0};
+    scripted.z = -10.0f;
+    second->EnterTowardAgent(0, 40, 320.0f);
+    Step(10);
+    CollideHit hit{};
+    hit.collider = real;
+    dynamic_cast<IColliderNotify*>(dynamic_cast<CAgentBase*>(second))->OnContact(&hit);
+    ASSERT_EQ(factory.heard.contacts.back().trail.Count(), 1u);
+    const AgentTrailRecord& first = factory.heard.contacts.back().trail[0];
+    EXPECT_EQ(first.timeMs, World()->GetTime());
+    EXPECT_FLOAT_NEAR(first.position.x, 1200.0f);
+    EXPECT_FLOAT_NEAR(first.position.z, -42.0f);
+    EXPECT_FLOAT_NEAR(first.velocity.y, 5.0f);
+    // A static object it touches is named too.
+    IAgentStatic* box = Static(44, Point3f{1500, 1500, -64, 0}, 0x99, 40.0f, 10.0f);
+    hit.collider = dynamic_cast<CAgentBase*>(box)->m_collider;
+    dynamic_cast<IColliderNotify*>(dynamic_cast<CAgentBase*>(second))->OnContact(&hit);
+    EXPECT_EQ(factory.heard.contacts.back().otherAgentId, 44u);
+}
+
+TEST_F(AgentObjectsFollowing, ATargetMovingFasterThanTwiceItsSpeedIsLetGo) {
+    // Speed 244: in 80 ms at most 2 x 244 x 0.08 = 39.04 units.
+    scripted.x = 1239.0f;
+    Step(80);
+    EXPECT_FLOAT_NEAR(Aim().x, 1239.0f);
+    scripted.x = 1239.0f + 39.2f;
+    Step(80);
+    EXPECT_FLOAT_NEAR(Aim().x, 1239.0f);  // let go
+    scripted.x = 1290.0f;
+    Step(80);
+    EXPECT_FLOAT_NEAR(Aim().x, 1239.0f);  // and not followed again
+    EXPECT_TRUE(Touch(real).empty());
+}
+
+TEST_F(AgentObjectsFollowing, ATouchOfTheTargetDeliversTheTrailOfTheLast480MsOldestFirstAndEndsTheFollowing) {
+    scripted.velocity = Vec3{1, 2, 3};
+    for (int i = 1; i <= 12; ++i) {
+        scripted.x = 1200.0f + 10.0f * float(i);
+        Step(80);
+    }
+    const std::vector<AgentTrailRecord> trail = Touch(real);
+    EXPECT_EQ(factory.heard.contacts.back().otherAgentId, 40u);
+    ASSERT_GE(trail.size(), 2u);
+    const uint32_t now = World()->GetTime();
+    for (size_t i = 0; i < trail.size(); ++i) {
+        EXPECT_LE(now - trail[i].timeMs, 480u) << i;
+        if (i)
+            EXPECT_GE(trail[i].timeMs - trail[i - 1].timeMs, 80u) << i;
+    }
+    EXPECT_EQ(trail.back().timeMs, now);
+    EXPECT_FLOAT_NEAR(trail.back().position.x, 1320.0f);
+    EXPECT_FLOAT_NEAR(trail.back().position.z, -32.0f);  // the center
+    EXPECT_FLOAT_NEAR(trail.back().velocity.y, 2.0f);
+    EXPECT_EQ(trail.size(), 7u);  // 480 ms back, both ends included
+    // The following ended: the aim stays, a second touch brings no trail.
+    scripted.x = 1330.0f;
+    Step(80);
+    EXPECT_FLOAT_NEAR(Aim().x, 1320.0f);
+    EXPECT_TRUE(Touch(real).empty());
+}
+
+TEST_F(AgentObjectsFollowing, ATouchOfAnotherAgentDeliversItsIdAndNoTrail) {
+    IAgentChar* other = Char(42, Point3f{1500, 1000, 0, 0});
+    scripted.x = 1210.0f;
+    Step(80);
+    CollideHit hit{};
+    hit.collider = dynamic_cast<CAgentBase*>(other)->m_collider;
+    hit.hitPosition = Point3f{1, 2, 3, 0};
+    hit.normal = Vec3{0, 0, -1};
+    hit.distance = 7.5f;
+    hit.kind = 4;
+    hit.ownerId = 0x1234567890ull;
+    dynamic_cast<IColliderNotify*>(dynamic_cast<CAgentBase*>(dart))->OnContact(&hit);
+    ASSERT_EQ(factory.heard.contacts.size(), 1u);
+    const AgentContactReport& r = factory.heard.contacts[0];
+    EXPECT_EQ(r.trail.Count(), 0u);
+    EXPECT_EQ(r.otherAgentId, 42u);
+    EXPECT_FLOAT_NEAR(r.point.y, 2.0f);
+    EXPECT_FLOAT_NEAR(r.point.z, 3.0f);
+    EXPECT_FLOAT_NEAR(r.normal.z, -1.0f);
+    EXPECT_FLOAT_NEAR(r.distance, 7.5f);
+    EXPECT_EQ(r.kind, 4u);
+    EXPECT_EQ(r.ownerId, 0x1234567890ull);
+    // A touch of the map, or of an agent not yet revealed, names no agent.
+    hit.collider = nullptr;
+    dynamic_cast<IColliderNotify*>(dynamic_cast<CAgentBase*>(dart))->OnContact(&hit);
+    EXPECT_EQ(factory.heard.contacts.back().otherAgentId, 0u);
+    dynamic_cast<CAgentBase*>(other)->Conceal();
+    hit.collider = dynamic_cast<CAgentBase*>(other)->m_collider;
+    dynamic_cast<IColliderNotify*>(dynamic_cast<CAgentBase*>(dart))->OnContact(&hit);
+    EXPECT_EQ(factory.heard.contacts.back().otherAgentId, 0u);
+    // Still following.
+    scripted.x = 1220.0f;
+    Step(80);
+    EXPECT_FLOAT_NEAR(Aim().x, 1220.0f);
+}
+
+
+TEST_F(AgentObjects, ADynamicObjectEntersByItsModeOrByTheServersMotionAndReportsWhatItChose) {
+    IAgentDynamic* darts[3];
+    for (uint32_t mode = 0; mode < 3; ++mode) {
+        darts[mode] = Dynamic(50 + mode, Point3f{1000, 1000, -200, 0});
+        CAgentBase* base = dynamic_cast<CAgentBase*>(darts[mode]);
+        auto* enter = new CCommandWorldEnterDynamic(World(), base, Point3f{1000, 1000, -200, 0},
+                                                    Point3f{1300, 1000, -100, 0}, 320.0f, 1);
+        enter->m_option = mode;
+        base->ExecuteCommand(enter);
+        EXPECT_TRUE(darts[mode]->IsInWorld()) << mode;
+        EXPECT_TRUE(base->IsVisible()) << mode;
+        CollideMotionState state{};
+        static_cast<IColliderDynamic*>(base->m_collider)->GetMotionState(&state);
+        EXPECT_EQ(state.mode, mode);
+        // What goes to the server is the collider's own motion.
+        EXPECT_EQ(enter->m_fromServer, 1u) << mode;
+        EXPECT_EQ(enter->m_option, uint32_t(state.mode));
+        EXPECT_FLOAT_NEAR(enter->m_float, state.speed);
+        EXPECT_FLOAT_NEAR(enter->m_vector.x, state.velocity.x);
+        EXPECT_FLOAT_NEAR(enter->m_vector.z, state.velocity.z);
+        EXPECT_FLOAT_NEAR(enter->m_position2.x, state.target.x);
+        EXPECT_FLOAT_NEAR(enter->m_position.z, state.position.z);
+        base->EndCommand(enter, nullptr);
+    }
+
+    // The server's launch is played as it was sent, and a second entry is dropped.
+    IAgentDynamic* sent = Dynamic(60, Point3f{1000, 1000, -200, 0});
+    CAgentBase* base = dynamic_cast<CAgentBase*>(sent);
+    auto* enter = new CCommandWorldEnterDynamic(World(), base, Point3f{1000, 1000, -200, 0},
+                                                Point3f{1400, 1100, -50, 0}, 77.0f, 0);
+    enter->m_fromServer = 1;
+    enter->m_vector = Vec3{10, 20, 30};
+    enter->m_option = 2;
+    base->ExecuteCommand(enter);
+    base->EndCommand(enter, nullptr);
+    CollideMotionState state{};
+    static_cast<IColliderDynamic*>(base->m_collider)->GetMotionState(&state);
+    EXPECT_EQ(state.mode, 2);
+    EXPECT_FLOAT_NEAR(state.speed, 77.0f);
+    EXPECT_FLOAT_NEAR(state.velocity.y, 20.0f);
+    EXPECT_FLOAT_NEAR(state.target.x, 1400.0f);
+    auto* again = new CCommandWorldEnterDynamic(World(), base, Point3f{1000, 1000, -200, 0},
+                                                Point3f{0, 0, 0, 0}, 5.0f, 0);
+    again->m_fromServer = 1;
+    base->ExecuteCommand(again);
+    base->EndCommand(again, nullptr);
+    static_cast<IColliderDynamic*>(base->m_collider)->GetMotionState(&state);
+    EXPECT_FLOAT_NEAR(state.speed, 77.0f);
+    EXPECT_FLOAT_NEAR(state.target.x, 1400.0f);
 }
 
 }  // namespace
