@@ -316,8 +316,14 @@ TEST_F(ContentLoader, Durations) {
     EXPECT_TRUE(ContentParseTimeOfDay(u"12:30:15", &h, &m, &s));
     EXPECT_EQ(12u * 10000 + 30 * 100 + 15, h * 10000 + m * 100 + s);
     EXPECT_TRUE(ContentParseTimeOfDay(u"0:00", &h, &m, &s));
-    for (const wchar* bad : {u"24:00", u"12", u"12:60", u"1:2:60", u"x:10", u"1:2:3:4"})
-        EXPECT_FALSE(ContentParseTimeOfDay(bad, &h, &m, &s));
+    // Parts are decimal: a leading zero is no octal.
+    EXPECT_TRUE(ContentParseTimeOfDay(u"08:09", &h, &m, &s));
+    EXPECT_EQ(8u * 10000 + 9 * 100, h * 10000 + m * 100 + s);
+    for (const wchar* bad : {u"24:00", u"12", u"12:60", u"1:2:60", u"x:10", u"1:2:3:4", u"12:", u":30", u"1::2"}) {
+        h = m = s = 7;
+        EXPECT_FALSE(ContentParseTimeOfDay(bad, &h, &m, &s)) << std::u16string(bad).size();
+        EXPECT_EQ(0u, h + m + s) << "a failed time of day is zero";
+    }
 }
 
 TEST_F(ContentLoader, ParameterValues) {
@@ -331,6 +337,7 @@ TEST_F(ContentLoader, ParameterValues) {
         {u"Var", u"Integer", u"$Level"},   {u"Pair", u"IntegerPair", u"7"},   {u"Text", u"TextData", u"42"},
         {u"BadType", u"Bogus", u"1"},      {u"BadTod", u"TimeOfDay", u"25:00"},
         {u"Range", u"NumberRange", u"2,1"}, {u"IntRange", u"IntegerRange", u"5,9"}, {u"NoRange", u"IntegerRange", u"x"},
+        {u"LongRange", u"IntegerRange", u"3,4,5"},
     };
     for (const auto& row : rows)
         file.Def(u"ConfigurationDef", {{u"Name", row.name}, {u"Type", row.type}, {u"Value", row.value}});
@@ -371,6 +378,14 @@ TEST_F(ContentLoader, ParameterValues) {
     EXPECT_TRUE(m_log.Has("Content: Failure parsing ConfigurationDef: 'Vlm.Common.Configuration.BadType' field: Type"));
     EXPECT_NE(nullptr, value(u"BadTod"));
     EXPECT_TRUE(m_log.Has("2:Content: Failed parsing variant value '25:00' (active ns='Vlm.Common.Configuration')"));
+    std::memcpy(&packed, value(u"BadTod")->value, 4);
+    EXPECT_EQ(0u, packed);
+    // A range of three numbers keeps its first two.
+    std::memcpy(intRange, value(u"LongRange")->value, sizeof(intRange));
+    EXPECT_EQ(3, intRange[0]);
+    EXPECT_EQ(4, intRange[1]);
+    // Only the two bad values failed.
+    EXPECT_EQ(2u, m_log.Count("Content: Failed parsing variant value"));
 }
 
 // A palette in the map set whose skill lives in the common set.
