@@ -193,6 +193,48 @@ TEST_F(ContentLoader, MissingDataIdNamesTheField) {
     EXPECT_EQ(1u, pool->Count(16));
 }
 
+// A file field is an index into the file-name table: below its count and not
+// an empty entry.
+TEST_F(ContentLoader, FileFieldsIndexTheFileNameTable) {
+    const struct {
+        const wchar* local;
+        const wchar* index;
+        const wchar* file;  // null: the definition fails
+    } cases[] = {
+        {u"First", u"0", u"icons/first.tga"}, {u"Hex", u"0x2", u"icons/third.tga"}, {u"Past", u"3", nullptr},
+        {u"Empty", u"1", nullptr},            {u"Word", u"icon", nullptr},          {u"None", nullptr, nullptr},
+    };
+    const wchar* names[] = {u"icons/first.tga", nullptr, u"icons/third.tga"};
+    CFileWriter file(u"Vlm.Common.Items");
+    uint32_t dataId = 1;
+    for (const auto& c : cases) {
+        const std::u16string id = std::u16string(1, static_cast<char16_t>(u'0' + dataId++));
+        if (c.index)
+            file.Def(u"ItemDef", {{u"Name", c.local}, {u"Type", u"Key"}, {u"Rarity", u"Basic"}, {u"DataId", id.c_str()},
+                                  {u"FileIcon", c.index}});
+        else
+            file.Def(u"ItemDef", {{u"Name", c.local}, {u"Type", u"Key"}, {u"Rarity", u"Basic"}, {u"DataId", id.c_str()}});
+    }
+    Set set;
+    set.Add(u"Vlm.Common.Items", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON, nullptr, {static_cast<uint32_t>(std::size(names)), names});
+    for (const auto& c : cases) {
+        const std::u16string name = std::u16string(u"Vlm.Common.Items.") + c.local;
+        const auto* item = ContentDefCast<CItemDef>(Find(*pool, 16, name.c_str()));
+        if (!c.index) {
+            ASSERT_NE(nullptr, item) << "an absent file is no file";
+            EXPECT_EQ(nullptr, item->GetFileIcon().str);
+        } else if (!c.file) {
+            EXPECT_EQ(nullptr, item) << std::u16string(c.index).size();
+            EXPECT_TRUE(m_log.Has(u"Content: Failure parsing ItemDef: '" + name + u"' field: FileIcon"));
+        } else {
+            ASSERT_NE(nullptr, item) << std::u16string(c.index).size();
+            EXPECT_EQ(std::u16string(c.file), item->GetFileIcon().str);
+            EXPECT_EQ(ContentHashName(c.file), item->GetFileIcon().hash);
+        }
+    }
+}
+
 TEST_F(ContentLoader, KeywordFieldsReadTheirTables) {
     CFileWriter file(u"Vlm.Common.Hints");
     file.Def(u"HintDef", {{u"Name", u"Tip"}, {u"DataId", u"1"}, {u"Hotkey", u"cycleweaponsets"},
@@ -316,6 +358,8 @@ TEST_F(ContentLoader, Durations) {
     EXPECT_TRUE(ContentParseTimeOfDay(u"12:30:15", &h, &m, &s));
     EXPECT_EQ(12u * 10000 + 30 * 100 + 15, h * 10000 + m * 100 + s);
     EXPECT_TRUE(ContentParseTimeOfDay(u"0:00", &h, &m, &s));
+    EXPECT_TRUE(ContentParseTimeOfDay(u"23:59:59", &h, &m, &s));
+    EXPECT_EQ(23u * 10000 + 59 * 100 + 59, h * 10000 + m * 100 + s);
     // Parts are decimal: a leading zero is no octal.
     EXPECT_TRUE(ContentParseTimeOfDay(u"08:09", &h, &m, &s));
     EXPECT_EQ(8u * 10000 + 9 * 100, h * 10000 + m * 100 + s);
