@@ -676,6 +676,38 @@ TEST_F(ContentLoader, PolymorphicPartsFollowTheSelectorText) {
     EXPECT_TRUE(m_log.Has("2:Content: Failure parsing ItemDef: 'Vlm.Common.Items.Odd' field: NULL"));
 }
 
+// A capture point holds its tripwire locations; an effect reads its part
+// before its flags, so a failing part is the failure it names.
+TEST_F(ContentLoader, CapturePointTripwiresAndTheEffectsPartBeforeItsFlags) {
+    CFileWriter file(u"Vlm.Map.Keep");
+    Xml::CXmlNode* flag = file.Def(u"PlacedGadgetDef", {{u"Name", u"Flag"}});
+    Xml::CXmlNode* gadget = CFileWriter::Add(flag, u"Gadget", {{u"Type", u"CapturePoint"}});
+    Xml::CXmlNode* point = CFileWriter::Add(gadget, u"CapturePoint", {});
+    for (const wchar* at : {u"1,2,3", u"4,5,6"}) {
+        Xml::CXmlNode* location = CFileWriter::Add(point, u"TripwireLocation", {{u"Type", u"Point"}});
+        CFileWriter::Add(location, u"Point", {{u"Point", at}});
+    }
+    Xml::CXmlNode* effect = file.Def(u"EffectDef", {{u"Name", u"Smoke"}, {u"Type", u"Decal"}, {u"Flags", u"Bogus"}});
+    CFileWriter::Add(effect, u"Decal", {{u"TimeDelay", u"soon"}});
+    Set set;
+    set.Add(u"Vlm.Map.Keep", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_MAP);
+
+    const auto* placed = ContentDefCast<CPlacedGadgetDef>(Find(*pool, 74, u"Vlm.Map.Keep.Flag"));
+    ASSERT_NE(nullptr, placed);
+    ASSERT_NE(nullptr, placed->GetGadget());
+    const CGadgetCapturePoint* capture = placed->GetGadget()->GetGadgetCapturePoint();
+    ASSERT_NE(nullptr, capture);
+    ASSERT_EQ(2u, capture->GetTripwireLocationCount());
+    const CLocationPoint* second = capture->GetTripwireLocation(1)->GetLocationPoint();
+    ASSERT_NE(nullptr, second);
+    EXPECT_FLOAT_NEAR(5.0f, second->GetPoint()[1]);
+
+    EXPECT_EQ(nullptr, Find(*pool, 64, u"Vlm.Map.Keep.Smoke"));
+    EXPECT_TRUE(m_log.Has("Content: Failure parsing EffectDef: 'Vlm.Map.Keep.Smoke' field: TimeDelay"));
+    EXPECT_FALSE(m_log.Has("Unknown flag 'Bogus'"));
+}
+
 TEST_F(ContentLoader, ConditionListsNestInOrAndNot) {
     CFileWriter file(u"Vlm.Common.Vendor");
     file.Def(u"ConditionDef", {{u"Name", u"IsDay"}});
