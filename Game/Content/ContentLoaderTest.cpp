@@ -708,6 +708,44 @@ TEST_F(ContentLoader, CapturePointTripwiresAndTheEffectsPartBeforeItsFlags) {
     EXPECT_FALSE(m_log.Has("Unknown flag 'Bogus'"));
 }
 
+// A colour's material of a type, else its default material, else a neutral
+// one; its stored values become the colour matrix's adjustment.
+TEST_F(ContentLoader, ColourMaterialsFallBackAndConvertTheirStoredValues) {
+    CFileWriter file(u"Vlm.Common.Color");
+    Xml::CXmlNode* red = file.Def(u"ColorDef", {{u"Name", u"Red"}, {u"DataId", u"1"}});
+    CFileWriter::Add(red, u"Material", {{u"Type", u"Leather"}, {u"Brightness", u"64"}, {u"Contrast", u"192"},
+                                        {u"Hue", u"90"}, {u"Saturation", u"32"}, {u"Lightness", u"256"}});
+    CFileWriter::Add(red, u"Material", {{u"Type", u"Default"}, {u"Brightness", u"192"}, {u"Contrast", u"128"},
+                                        {u"Hue", u"-180"}, {u"Saturation", u"128"}, {u"Lightness", u"128"}});
+    file.Def(u"ColorDef", {{u"Name", u"Plain"}, {u"DataId", u"2"}});
+    Set set;
+    set.Add(u"Vlm.Common.Color", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    const auto* redDef = ContentDefCast<CColorDef>(pool->FindByDataId(4, 1));
+    const auto* plainDef = ContentDefCast<CColorDef>(pool->FindByDataId(4, 2));
+    ASSERT_NE(nullptr, redDef);
+    ASSERT_NE(nullptr, plainDef);
+
+    const struct {
+        const CColorDef* color;
+        uint32_t type;
+        float values[5];  // brightness, contrast, hue, saturation, lightness
+    } cases[] = {
+        {redDef, 2, {-0.5f, 1.5f, 1.5707964f, 0.25f, 2.0f}},
+        {redDef, 1, {0.5f, 1.0f, -3.1415927f, 1.0f, 1.0f}},  // no cloth: the default material
+        {plainDef, 1, {0.0f, 1.0f, 0.0f, 1.0f, 1.0f}},       // no material at all: neutral
+    };
+    for (const auto& c : cases) {
+        const MaterialRecord* material = ContentColorMaterial(c.color, c.type);
+        ASSERT_NE(nullptr, material) << c.type;
+        const ContentMaterialAdjustment adjust = ContentMaterialAdjust(material);
+        const float got[5] = {adjust.brightness, adjust.contrast, adjust.hue, adjust.saturation, adjust.lightness};
+        for (uint32_t i = 0; i < 5; ++i)
+            EXPECT_FLOAT_NEAR(c.values[i], got[i]) << c.type << " " << i;
+    }
+    EXPECT_EQ(nullptr, ContentColorMaterial(nullptr, 0));
+}
+
 TEST_F(ContentLoader, ConditionListsNestInOrAndNot) {
     CFileWriter file(u"Vlm.Common.Vendor");
     file.Def(u"ConditionDef", {{u"Name", u"IsDay"}});
