@@ -713,11 +713,14 @@ TEST_F(ContentLoader, CapturePointTripwiresAndTheEffectsPartBeforeItsFlags) {
 TEST_F(ContentLoader, ColourMaterialsFallBackAndConvertTheirStoredValues) {
     CFileWriter file(u"Vlm.Common.Color");
     Xml::CXmlNode* red = file.Def(u"ColorDef", {{u"Name", u"Red"}, {u"DataId", u"1"}});
-    CFileWriter::Add(red, u"Material", {{u"Type", u"Leather"}, {u"Brightness", u"64"}, {u"Contrast", u"192"},
-                                        {u"Hue", u"90"}, {u"Saturation", u"32"}, {u"Lightness", u"256"}});
     CFileWriter::Add(red, u"Material", {{u"Type", u"Default"}, {u"Brightness", u"192"}, {u"Contrast", u"128"},
                                         {u"Hue", u"-180"}, {u"Saturation", u"128"}, {u"Lightness", u"128"}});
-    file.Def(u"ColorDef", {{u"Name", u"Plain"}, {u"DataId", u"2"}});
+    CFileWriter::Add(red, u"Material", {{u"Type", u"Leather"}, {u"Brightness", u"64"}, {u"Contrast", u"192"},
+                                        {u"Hue", u"90"}, {u"Saturation", u"32"}, {u"Lightness", u"256"}});
+    // A child named with other case leaves an empty slot; leather is no default.
+    Xml::CXmlNode* plain = file.Def(u"ColorDef", {{u"Name", u"Plain"}, {u"DataId", u"2"}});
+    CFileWriter::Add(plain, u"Material", {{u"Type", u"Leather"}, {u"Brightness", u"0"}});
+    CFileWriter::Add(plain, u"material", {{u"Type", u"Cloth"}, {u"Brightness", u"0"}});
     Set set;
     set.Add(u"Vlm.Common.Color", file);
     PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
@@ -725,6 +728,8 @@ TEST_F(ContentLoader, ColourMaterialsFallBackAndConvertTheirStoredValues) {
     const auto* plainDef = ContentDefCast<CColorDef>(pool->FindByDataId(4, 2));
     ASSERT_NE(nullptr, redDef);
     ASSERT_NE(nullptr, plainDef);
+    ASSERT_EQ(2u, plainDef->GetMaterialCount());
+    EXPECT_EQ(nullptr, plainDef->GetMaterial(1));
 
     const struct {
         const CColorDef* color;
@@ -733,7 +738,7 @@ TEST_F(ContentLoader, ColourMaterialsFallBackAndConvertTheirStoredValues) {
     } cases[] = {
         {redDef, 2, {-0.5f, 1.5f, 1.5707964f, 0.25f, 2.0f}},
         {redDef, 1, {0.5f, 1.0f, -3.1415927f, 1.0f, 1.0f}},  // no cloth: the default material
-        {plainDef, 1, {0.0f, 1.0f, 0.0f, 1.0f, 1.0f}},       // no material at all: neutral
+        {plainDef, 1, {0.0f, 1.0f, 0.0f, 1.0f, 1.0f}},       // neither cloth nor default: neutral
     };
     for (const auto& c : cases) {
         const MaterialRecord* material = ContentColorMaterial(c.color, c.type);
