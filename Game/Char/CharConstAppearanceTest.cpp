@@ -10,6 +10,8 @@
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
+#include "Game/Content/ContentMaterialTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -37,9 +39,10 @@ public:
         Palette& palette = m_palettes.emplace_back();
         for (float value : brightness) {
             auto& color = palette.colors.emplace_back(std::make_unique<Color>());
-            color->materials[0] = {&MATERIAL_RECORD, 9.0f, 1.0f, 0.0f, 1.0f, 1.0f, MATERIAL_CLOTH};
-            // Brightness, contrast, hue, lightness, saturation.
-            color->materials[1] = {&MATERIAL_RECORD, value, 0.5f, 0.25f, 0.75f, 0.125f, MATERIAL_DEFAULT};
+            color->materials[0] = ContentTest::StoredMaterial(MATERIAL_CLOTH, 9.0f, 1.0f, 0.0f, 1.0f, 1.0f);
+            // Brightness, contrast, hue, saturation, lightness.
+            color->materials[1] = ContentTest::StoredMaterial(MATERIAL_DEFAULT, value, 0.5f, 0.25f, 0.125f, 0.75f);
+            color->materials[0].m_record = color->materials[1].m_record = &MATERIAL_RECORD;
             color->pointers[0] = &color->materials[0];
             color->pointers[1] = &color->materials[1];
             color->def.m_header.m_contentType = CColorDef::TYPE;

@@ -61,6 +61,39 @@ TEST(ConstTablesTest, LevelTablesFollowTheirRulesAndNeverFall) {
     }
 }
 
+// Every tenth level of each table, the band rules summed by hand.
+TEST(ConstTablesTest, LevelTablesAtEveryTenthLevel) {
+    const struct {
+        const char* name;
+        uint32_t (*get)(uint32_t);
+        uint32_t values[11];
+    } tables[] = {
+        {"experience", ConstTableGetExperienceForLevel,
+         {0, 15600, 78400, 192700, 365800, 601800, 904500, 1276700, 1712725, 2158375, 2604025}},
+        {"upgrade base", ConstTableGetItemUpgradeAttributeBase,
+         {150, 276, 462, 708, 1014, 1380, 1806, 2292, 2838, 3438, 4038}},
+        {"monster attribute", ConstTableGetMonsterAttribute, {5, 62, 124, 206, 339, 516, 744, 1028, 1374, 1786, 2237}},
+        {"monster defence", ConstTableGetMonsterDefense, {123, 175, 255, 354, 482, 629, 804, 1000, 1223, 1463, 1703}},
+        {"monster health", ConstTableGetMonsterHealth, {0, 200, 430, 930, 1480, 2480, 3530, 5030, 6580, 8580, 10580}},
+        {"monster power", ConstTableGetMonsterPower, {112, 194, 331, 528, 805, 1164, 1626, 2195, 2891, 3707, 4602}},
+        {"attribute base", ConstTableGetPlayerAttributeBase, {20, 62, 124, 206, 308, 430, 572, 734, 916, 1118, 1340}},
+        {"attribute max", ConstTableGetPlayerAttributeMax, {80, 200, 370, 590, 860, 1190, 1580, 2010, 2500, 3050, 3660}},
+        {"health", ConstTableGetPlayerHealth, {0, 200, 430, 930, 1480, 2480, 3530, 5030, 6580, 8580, 10580}},
+        {"item defence", ConstTableGetPlayerItemDefense, {115, 162, 232, 319, 431, 560, 714, 885, 1081, 1291, 1501}},
+        {"item power", ConstTableGetPlayerItemPower, {170, 202, 253, 315, 396, 488, 599, 721, 862, 1012, 1162}},
+    };
+    for (const auto& table : tables) {
+        for (uint32_t i = 0; i < 11; ++i)
+            EXPECT_EQ(table.values[i], table.get(i * 10)) << table.name << " at level " << i * 10;
+    }
+    const float critical[11] = {1, 2, 3, 5, 7, 10, 13, 17, 21, 26, 31};
+    for (uint32_t i = 0; i < 11; ++i)
+        EXPECT_FLOAT_NEAR(critical[i], ConstTableGetCriticalDefense(i * 10)) << i * 10;
+    // Past level 75 experience rises by the same amount each level.
+    for (uint32_t level = 76; level < CONST_LEVELS; ++level)
+        EXPECT_EQ(44565u, ConstTableGetExperienceForLevel(level) - ConstTableGetExperienceForLevel(level - 1)) << level;
+}
+
 TEST(ConstTablesDeathTest, LevelPastTheTableAsserts) {
     EXPECT_DEATH(ConstTableGetPlayerHealth(CONST_LEVELS), "level < arrsize\\(s_playerHealthLut\\)");
 }

@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 
 #include <cstring>
+#include <numbers>
 
 using namespace Content;
 
@@ -50,4 +51,28 @@ uint32_t ContentDefTextName(const IContentDef* def) {
         return textId;
     }
     return 0;
+}
+
+const MaterialRecord* ContentColorMaterial(const CColorDef* color, uint32_t type) {
+    // Stored values of a material that changes nothing.
+    static const MaterialRecord s_neutral = {nullptr, 128.0f, 128.0f, 0.0f, 128.0f, 128.0f, 0};
+    if (!color)
+        return nullptr;
+    const MaterialRecord* fallback = nullptr;
+    for (uint32_t i = 0; i < color->GetMaterialCount(); ++i) {
+        const MaterialRecord* entry = color->GetMaterial(i);
+        if (!entry)
+            continue;
+        if (entry->GetType() == type)
+            return entry;
+        if (!entry->GetType() && !fallback)
+            fallback = entry;
+    }
+    return fallback ? fallback : &s_neutral;
+}
+
+ContentMaterialAdjustment ContentMaterialAdjust(const MaterialRecord* material) {
+    return {(material->GetBrightness() - 128.0f) / 128.0f, material->GetContrast() / 128.0f,
+            material->GetHue() * std::numbers::pi_v<float> / 180.0f, material->GetSaturation() / 128.0f,
+            material->GetLightness() / 128.0f};
 }

@@ -11,3 +11,17 @@ Content::NameKey ContentMadLibAnswerKey(const Content::CMadLibAnswer* answer);
 // The name text of a definition of any type (its "TextName" field); 0 when
 // its type has none or the definition leaves it unset.
 uint32_t ContentDefTextName(const Content::IContentDef* def);
+
+// A colour's material entry of the type, else its type-0 entry, else a
+// neutral built-in entry; null only for a null colour.
+const Content::MaterialRecord* ContentColorMaterial(const Content::CColorDef* color, uint32_t type);
+// A material entry's stored values as the colour matrix takes them:
+// brightness and contrast around 0 and 1, hue in radians.
+struct ContentMaterialAdjustment {
+    float brightness;
+    float contrast;
+    float hue;
+    float saturation;
+    float lightness;
+};
+ContentMaterialAdjustment ContentMaterialAdjust(const Content::MaterialRecord* material);

@@ -3101,6 +3101,7 @@ struct CGadgetCapturePoint {
     uint64_t m_TimeDefend5;
     uint64_t m_TimeDefend10;
     uint64_t m_TimePulse;
+    TContentArray<const CLocationDef*> m_TripwireLocation;
     TContentArray<const CGadgetCapturePointTrigger*> m_Trigger;
     uint32_t GetActivateCount() const { return m_Activate.count; }
     const auto& GetActivate(uint32_t index) const { return m_Activate.Get(index); }
@@ -3117,6 +3118,8 @@ struct CGadgetCapturePoint {
     uint64_t GetTimeDefend5() const { return m_TimeDefend5; }
     uint64_t GetTimeDefend10() const { return m_TimeDefend10; }
     uint64_t GetTimePulse() const { return m_TimePulse; }
+    uint32_t GetTripwireLocationCount() const { return m_TripwireLocation.count; }
+    const auto& GetTripwireLocation(uint32_t index) const { return m_TripwireLocation.Get(index); }
     uint32_t GetTriggerCount() const { return m_Trigger.count; }
     const auto& GetTrigger(uint32_t index) const { return m_Trigger.Get(index); }
 };

@@ -193,6 +193,48 @@ TEST_F(ContentLoader, MissingDataIdNamesTheField) {
     EXPECT_EQ(1u, pool->Count(16));
 }
 
+// A file field is an index into the file-name table: below its count and not
+// an empty entry.
+TEST_F(ContentLoader, FileFieldsIndexTheFileNameTable) {
+    const struct {
+        const wchar* local;
+        const wchar* index;
+        const wchar* file;  // null: the definition fails
+    } cases[] = {
+        {u"First", u"0", u"icons/first.tga"}, {u"Hex", u"0x2", u"icons/third.tga"}, {u"Past", u"3", nullptr},
+        {u"Empty", u"1", nullptr},            {u"Word", u"icon", nullptr},          {u"None", nullptr, nullptr},
+    };
+    const wchar* names[] = {u"icons/first.tga", nullptr, u"icons/third.tga"};
+    CFileWriter file(u"Vlm.Common.Items");
+    uint32_t dataId = 1;
+    for (const auto& c : cases) {
+        const std::u16string id = std::u16string(1, static_cast<char16_t>(u'0' + dataId++));
+        if (c.index)
+            file.Def(u"ItemDef", {{u"Name", c.local}, {u"Type", u"Key"}, {u"Rarity", u"Basic"}, {u"DataId", id.c_str()},
+                                  {u"FileIcon", c.index}});
+        else
+            file.Def(u"ItemDef", {{u"Name", c.local}, {u"Type", u"Key"}, {u"Rarity", u"Basic"}, {u"DataId", id.c_str()}});
+    }
+    Set set;
+    set.Add(u"Vlm.Common.Items", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON, nullptr, {static_cast<uint32_t>(std::size(names)), names});
+    for (const auto& c : cases) {
+        const std::u16string name = std::u16string(u"Vlm.Common.Items.") + c.local;
+        const auto* item = ContentDefCast<CItemDef>(Find(*pool, 16, name.c_str()));
+        if (!c.index) {
+            ASSERT_NE(nullptr, item) << "an absent file is no file";
+            EXPECT_EQ(nullptr, item->GetFileIcon().str);
+        } else if (!c.file) {
+            EXPECT_EQ(nullptr, item) << std::u16string(c.index).size();
+            EXPECT_TRUE(m_log.Has(u"Content: Failure parsing ItemDef: '" + name + u"' field: FileIcon"));
+        } else {
+            ASSERT_NE(nullptr, item) << std::u16string(c.index).size();
+            EXPECT_EQ(std::u16string(c.file), item->GetFileIcon().str);
+            EXPECT_EQ(ContentHashName(c.file), item->GetFileIcon().hash);
+        }
+    }
+}
+
 TEST_F(ContentLoader, KeywordFieldsReadTheirTables) {
     CFileWriter file(u"Vlm.Common.Hints");
     file.Def(u"HintDef", {{u"Name", u"Tip"}, {u"DataId", u"1"}, {u"Hotkey", u"cycleweaponsets"},
@@ -316,8 +358,16 @@ TEST_F(ContentLoader, Durations) {
     EXPECT_TRUE(ContentParseTimeOfDay(u"12:30:15", &h, &m, &s));
     EXPECT_EQ(12u * 10000 + 30 * 100 + 15, h * 10000 + m * 100 + s);
     EXPECT_TRUE(ContentParseTimeOfDay(u"0:00", &h, &m, &s));
-    for (const wchar* bad : {u"24:00", u"12", u"12:60", u"1:2:60", u"x:10", u"1:2:3:4"})
-        EXPECT_FALSE(ContentParseTimeOfDay(bad, &h, &m, &s));
+    EXPECT_TRUE(ContentParseTimeOfDay(u"23:59:59", &h, &m, &s));
+    EXPECT_EQ(23u * 10000 + 59 * 100 + 59, h * 10000 + m * 100 + s);
+    // Parts are decimal: a leading zero is no octal.
+    EXPECT_TRUE(ContentParseTimeOfDay(u"08:09", &h, &m, &s));
+    EXPECT_EQ(8u * 10000 + 9 * 100, h * 10000 + m * 100 + s);
+    for (const wchar* bad : {u"24:00", u"12", u"12:60", u"1:2:60", u"x:10", u"1:2:3:4", u"12:", u":30", u"1::2"}) {
+        h = m = s = 7;
+        EXPECT_FALSE(ContentParseTimeOfDay(bad, &h, &m, &s)) << std::u16string(bad).size();
+        EXPECT_EQ(0u, h + m + s) << "a failed time of day is zero";
+    }
 }
 
 TEST_F(ContentLoader, ParameterValues) {
@@ -331,6 +381,7 @@ TEST_F(ContentLoader, ParameterValues) {
         {u"Var", u"Integer", u"$Level"},   {u"Pair", u"IntegerPair", u"7"},   {u"Text", u"TextData", u"42"},
         {u"BadType", u"Bogus", u"1"},      {u"BadTod", u"TimeOfDay", u"25:00"},
         {u"Range", u"NumberRange", u"2,1"}, {u"IntRange", u"IntegerRange", u"5,9"}, {u"NoRange", u"IntegerRange", u"x"},
+        {u"LongRange", u"IntegerRange", u"3,4,5"},
     };
     for (const auto& row : rows)
         file.Def(u"ConfigurationDef", {{u"Name", row.name}, {u"Type", row.type}, {u"Value", row.value}});
@@ -371,6 +422,14 @@ TEST_F(ContentLoader, ParameterValues) {
     EXPECT_TRUE(m_log.Has("Content: Failure parsing ConfigurationDef: 'Vlm.Common.Configuration.BadType' field: Type"));
     EXPECT_NE(nullptr, value(u"BadTod"));
     EXPECT_TRUE(m_log.Has("2:Content: Failed parsing variant value '25:00' (active ns='Vlm.Common.Configuration')"));
+    std::memcpy(&packed, value(u"BadTod")->value, 4);
+    EXPECT_EQ(0u, packed);
+    // A range of three numbers keeps its first two.
+    std::memcpy(intRange, value(u"LongRange")->value, sizeof(intRange));
+    EXPECT_EQ(3, intRange[0]);
+    EXPECT_EQ(4, intRange[1]);
+    // Only the two bad values failed.
+    EXPECT_EQ(2u, m_log.Count("Content: Failed parsing variant value"));
 }
 
 // A palette in the map set whose skill lives in the common set.
@@ -615,6 +674,81 @@ TEST_F(ContentLoader, PolymorphicPartsFollowTheSelectorText) {
     // Selector texts compare with case.
     EXPECT_EQ(nullptr, pool->FindByDataId(16, 3));
     EXPECT_TRUE(m_log.Has("2:Content: Failure parsing ItemDef: 'Vlm.Common.Items.Odd' field: NULL"));
+}
+
+// A capture point holds its tripwire locations; an effect reads its part
+// before its flags, so a failing part is the failure it names.
+TEST_F(ContentLoader, CapturePointTripwiresAndTheEffectsPartBeforeItsFlags) {
+    CFileWriter file(u"Vlm.Map.Keep");
+    Xml::CXmlNode* flag = file.Def(u"PlacedGadgetDef", {{u"Name", u"Flag"}});
+    Xml::CXmlNode* gadget = CFileWriter::Add(flag, u"Gadget", {{u"Type", u"CapturePoint"}});
+    Xml::CXmlNode* point = CFileWriter::Add(gadget, u"CapturePoint", {});
+    for (const wchar* at : {u"1,2,3", u"4,5,6"}) {
+        Xml::CXmlNode* location = CFileWriter::Add(point, u"TripwireLocation", {{u"Type", u"Point"}});
+        CFileWriter::Add(location, u"Point", {{u"Point", at}});
+    }
+    Xml::CXmlNode* effect = file.Def(u"EffectDef", {{u"Name", u"Smoke"}, {u"Type", u"Decal"}, {u"Flags", u"Bogus"}});
+    CFileWriter::Add(effect, u"Decal", {{u"TimeDelay", u"soon"}});
+    Set set;
+    set.Add(u"Vlm.Map.Keep", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_MAP);
+
+    const auto* placed = ContentDefCast<CPlacedGadgetDef>(Find(*pool, 74, u"Vlm.Map.Keep.Flag"));
+    ASSERT_NE(nullptr, placed);
+    ASSERT_NE(nullptr, placed->GetGadget());
+    const CGadgetCapturePoint* capture = placed->GetGadget()->GetGadgetCapturePoint();
+    ASSERT_NE(nullptr, capture);
+    ASSERT_EQ(2u, capture->GetTripwireLocationCount());
+    const CLocationPoint* second = capture->GetTripwireLocation(1)->GetLocationPoint();
+    ASSERT_NE(nullptr, second);
+    EXPECT_FLOAT_NEAR(5.0f, second->GetPoint()[1]);
+
+    EXPECT_EQ(nullptr, Find(*pool, 64, u"Vlm.Map.Keep.Smoke"));
+    EXPECT_TRUE(m_log.Has("Content: Failure parsing EffectDef: 'Vlm.Map.Keep.Smoke' field: TimeDelay"));
+    EXPECT_FALSE(m_log.Has("Unknown flag 'Bogus'"));
+}
+
+// A colour's material of a type, else its default material, else a neutral
+// one; its stored values become the colour matrix's adjustment.
+TEST_F(ContentLoader, ColourMaterialsFallBackAndConvertTheirStoredValues) {
+    CFileWriter file(u"Vlm.Common.Color");
+    Xml::CXmlNode* red = file.Def(u"ColorDef", {{u"Name", u"Red"}, {u"DataId", u"1"}});
+    CFileWriter::Add(red, u"Material", {{u"Type", u"Default"}, {u"Brightness", u"192"}, {u"Contrast", u"128"},
+                                        {u"Hue", u"-180"}, {u"Saturation", u"128"}, {u"Lightness", u"128"}});
+    CFileWriter::Add(red, u"Material", {{u"Type", u"Leather"}, {u"Brightness", u"64"}, {u"Contrast", u"192"},
+                                        {u"Hue", u"90"}, {u"Saturation", u"32"}, {u"Lightness", u"256"}});
+    // A child named with other case leaves an empty slot; leather is no default.
+    Xml::CXmlNode* plain = file.Def(u"ColorDef", {{u"Name", u"Plain"}, {u"DataId", u"2"}});
+    CFileWriter::Add(plain, u"Material", {{u"Type", u"Leather"}, {u"Brightness", u"0"}});
+    CFileWriter::Add(plain, u"material", {{u"Type", u"Cloth"}, {u"Brightness", u"0"}});
+    Set set;
+    set.Add(u"Vlm.Common.Color", file);
+    PoolPtr pool = set.Load(CONTENT_POOL_COMMON);
+    const auto* redDef = ContentDefCast<CColorDef>(pool->FindByDataId(4, 1));
+    const auto* plainDef = ContentDefCast<CColorDef>(pool->FindByDataId(4, 2));
+    ASSERT_NE(nullptr, redDef);
+    ASSERT_NE(nullptr, plainDef);
+    ASSERT_EQ(2u, plainDef->GetMaterialCount());
+    EXPECT_EQ(nullptr, plainDef->GetMaterial(1));
+
+    const struct {
+        const CColorDef* color;
+        uint32_t type;
+        float values[5];  // brightness, contrast, hue, saturation, lightness
+    } cases[] = {
+        {redDef, 2, {-0.5f, 1.5f, 1.5707964f, 0.25f, 2.0f}},
+        {redDef, 1, {0.5f, 1.0f, -3.1415927f, 1.0f, 1.0f}},  // no cloth: the default material
+        {plainDef, 1, {0.0f, 1.0f, 0.0f, 1.0f, 1.0f}},       // neither cloth nor default: neutral
+    };
+    for (const auto& c : cases) {
+        const MaterialRecord* material = ContentColorMaterial(c.color, c.type);
+        ASSERT_NE(nullptr, material) << c.type;
+        const ContentMaterialAdjustment adjust = ContentMaterialAdjust(material);
+        const float got[5] = {adjust.brightness, adjust.contrast, adjust.hue, adjust.saturation, adjust.lightness};
+        for (uint32_t i = 0; i < 5; ++i)
+            EXPECT_FLOAT_NEAR(c.values[i], got[i]) << c.type << " " << i;
+    }
+    EXPECT_EQ(nullptr, ContentColorMaterial(nullptr, 0));
 }
 
 TEST_F(ContentLoader, ConditionListsNestInOrAndNot) {

@@ -1545,8 +1545,8 @@ const FieldRecord FIELDS_CEffectDef[] = {
     {u"Guid", 16, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_guid), nullptr, nullptr},
     {u"Uid", 53, offsetof(CEffectDef, m_header) + offsetof(IContentDef, m_uid), nullptr, nullptr},
     {u"Type", 10, offsetof(CEffectDef, m_Type), &DESC_CEffectDef_Type, nullptr},
-    {u"Flags", 14, offsetof(CEffectDef, m_Flags), &DESC_CEffectDef_Flags, nullptr},
     {nullptr, 37, offsetof(CEffectDef, m_TypePart), &DESC_CEffectDef_TypePart, nullptr},
+    {u"Flags", 14, offsetof(CEffectDef, m_Flags), &DESC_CEffectDef_Flags, nullptr},
 };
 const TypeRecord RECORD_CEffectDef = {64, u"EffectDef", 0, sizeof(CEffectDef), ContentConstruct<CEffectDef>, ContentFieldCount(FIELDS_CEffectDef), FIELDS_CEffectDef};
 
@@ -2855,6 +2855,7 @@ const TypeRecord RECORD_CGadgetBreakable = {148, u"Breakable", 0, sizeof(CGadget
 const StructDesc DESC_CGadgetCapturePoint_Activate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetCapturePoint_Deactivate = {&RECORD_CGadgetSituation};
 const StructDesc DESC_CGadgetCapturePoint_GadgetCapturePointTeam = {&RECORD_CGadgetCapturePointTeam};
+const StructDesc DESC_CGadgetCapturePoint_TripwireLocation = {&RECORD_CLocationDef};
 const StructDesc DESC_CGadgetCapturePoint_Trigger = {&RECORD_CGadgetCapturePointTrigger};
 const FlagsDesc DESC_CGadgetCapturePoint_Flags = {91};
 const FieldRecord FIELDS_CGadgetCapturePoint[] = {
@@ -2870,6 +2871,7 @@ const FieldRecord FIELDS_CGadgetCapturePoint[] = {
     {u"TimeDefend5", 49, offsetof(CGadgetCapturePoint, m_TimeDefend5), nullptr, nullptr},
     {u"TimeDefend10", 49, offsetof(CGadgetCapturePoint, m_TimeDefend10), nullptr, nullptr},
     {u"TimePulse", 49, offsetof(CGadgetCapturePoint, m_TimePulse), nullptr, nullptr},
+    {u"TripwireLocation", 0, offsetof(CGadgetCapturePoint, m_TripwireLocation), &DESC_CGadgetCapturePoint_TripwireLocation, nullptr},
     {u"Trigger", 0, offsetof(CGadgetCapturePoint, m_Trigger), &DESC_CGadgetCapturePoint_Trigger, nullptr},
 };
 const TypeRecord RECORD_CGadgetCapturePoint = {148, u"CapturePoint", 0, sizeof(CGadgetCapturePoint), ContentConstruct<CGadgetCapturePoint>, ContentFieldCount(FIELDS_CGadgetCapturePoint), FIELDS_CGadgetCapturePoint};

@@ -1,6 +1,7 @@
 #include "Game/Content/ContentTypes.h"
 
 #include "Game/Content/ContentPool.h"
+#include "Game/Content/ContentTokens.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/StartupCheck.h"
 
@@ -45,6 +46,8 @@ TEST(ContentTypes, ElementNames) {
         {u"ConfigurationDef", 58}, {u"itemdef", 148},   {u"itemDef", 16},
         // 40 characters and more never reach the fixed buffer.
         {u"AVeryLongElementNameThatDoesNotFitAnyDef", 148},
+        {u"AnElementNameLongerThanTheBufferForItsDef", 148},
+        {u"AnElementNameLongerThanTheBufferForItsOwnDef", 148},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.type, ContentTypeFromElementName(c.name)) << std::u16string(c.name).size();
@@ -67,7 +70,11 @@ TEST(ContentTypes, TypeTable) {
     EXPECT_EQ(nullptr, ContentTypeTableFind(u"map"));
     EXPECT_EQ(128u, ContentTypeTableFind(u"AnimationToneCode")->type);
     EXPECT_EQ(ContentHashName(u"TvtTeamId"), ContentTypeTableFind(u"TvtTeamId")->hash);
-    EXPECT_NE(nullptr, ContentTypeTableFind(u"WeaponType")->valueTokenTable);
+    // Each enumeration a value may hold has its own keywords; other names none.
+    EXPECT_EQ(ContentGetTokenTable(253), ContentTypeTableFind(u"WeaponType")->valueTokenTable);
+    EXPECT_EQ(ContentGetTokenTable(228), ContentTypeTableFind(u"GenderType")->valueTokenTable);
+    EXPECT_EQ(nullptr, ContentTypeTableFind(u"Boolean")->valueTokenTable);
+    EXPECT_EQ(nullptr, ContentTypeTableFind(u"DamageType")->valueTokenTable);
 }
 
 // The field specifications are checked and the type dictionary built before

@@ -4,6 +4,8 @@
 #include "Game/Content/ContentDefs.h"
 #include "Tests/Support/FloatNear.h"
 
+#include "Game/Content/ContentMaterialTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -100,9 +102,7 @@ struct Color {
     const MaterialRecord* pointer = &material;
     CColorDef def = {};
     Color(uint32_t id, float brightness) {
-        material.m_Type = 1;
-        material.m_Brightness = brightness;
-        material.m_Contrast = material.m_Saturation = material.m_Lightness = 1;
+        material = ContentTest::StoredMaterial(1, brightness, 1.0f, 0.0f, 1.0f, 1.0f);
         def.m_header.m_contentType = CColorDef::TYPE;
         def.m_DataId = id;
         def.m_Material = {&pointer, 1};

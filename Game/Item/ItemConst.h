@@ -163,8 +163,9 @@ const wchar* FormatCoins(uint32_t amount);
 // The starting dye colours of a race (0..4) and sex (0, 1); a colour the
 // table leaves out leaves its record untouched.
 void GetDefaultColors(uint32_t race, uint32_t sex, ColorMaterial out[DEFAULT_COLORS]);
-// The colour's record of a material (MATERIAL_CLOTH ...); false, out
-// untouched, when the colour is null or lacks it.
+// The colour's adjustment for a material (MATERIAL_CLOTH ...), from its
+// default material when it lacks that one, neutral when it has neither;
+// false, out untouched, for a null colour.
 bool GetColorMaterial(const Content::CColorDef* color, uint32_t material, ColorMaterial* out);
 
 uint32_t GetItemValueAtLevel(const Content::CItemDef* itemDef, int32_t level);

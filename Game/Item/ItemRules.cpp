@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefLogic.h"
 
 using namespace Content;
 
@@ -488,15 +489,12 @@ void GetDefaultColors(uint32_t race, uint32_t sex, ColorMaterial out[DEFAULT_COL
 }
 
 bool GetColorMaterial(const CColorDef* color, uint32_t material, ColorMaterial* out) {
-    for (uint32_t i = 0; color && i < color->GetMaterialCount(); ++i) {
-        const MaterialRecord* record = color->GetMaterial(i);
-        if (record && record->m_Type == material) {
-            *out = {record->m_Brightness, record->m_Contrast, record->m_Hue, record->m_Saturation,
-                    record->m_Lightness};
-            return true;
-        }
-    }
-    return false;
+    const MaterialRecord* record = ContentColorMaterial(color, material);
+    if (!record)
+        return false;
+    const ContentMaterialAdjustment adjust = ContentMaterialAdjust(record);
+    *out = {adjust.brightness, adjust.contrast, adjust.hue, adjust.saturation, adjust.lightness};
+    return true;
 }
 
 }  // namespace ConstItem

@@ -6,6 +6,8 @@
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
+#include "Game/Content/ContentMaterialTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -187,14 +189,9 @@ protected:
     }
     void AddColor(const char16_t* name, float hue) {
         auto* cloth = m_items.Keep(std::make_unique<MaterialRecord>());
-        *cloth = {};
-        cloth->m_Type = 1;
-        cloth->m_Hue = hue;
-        cloth->m_Brightness = 1.5f;
+        *cloth = ContentTest::StoredMaterial(1, 1.5f, 1.0f, hue, 1.0f, 1.0f);
         auto* leather = m_items.Keep(std::make_unique<MaterialRecord>());
-        *leather = {};
-        leather->m_Type = 2;
-        leather->m_Hue = -1.0f;
+        *leather = ContentTest::StoredMaterial(2, 0.0f, 1.0f, -1.0f, 1.0f, 1.0f);
         auto& materials = m_materials.emplace_back(std::vector<const MaterialRecord*>{leather, cloth});
         auto* color = m_items.Keep(std::make_unique<CColorDef>());
         color->m_header.m_contentType = CColorDef::TYPE;

@@ -12,6 +12,8 @@
 #include "Game/Pref/PrefInternal.h"
 #include "Tests/Support/FloatNear.h"
 
+#include "Game/Content/ContentMaterialTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -52,7 +54,7 @@ public:
         auto& records = m_records.emplace_back();
         auto& pointers = m_pointers.emplace_back();
         for (const auto& [type, brightness] : materials)
-            records.push_back({nullptr, brightness, 1.0f, 0.0f, 1.0f, 1.0f, type});
+            records.push_back(ContentTest::StoredMaterial(type, brightness, 1.0f, 0.0f, 1.0f, 1.0f));
         for (const auto& record : records)
             pointers.push_back(&record);
         color->m_Material = {pointers.data(), static_cast<uint32_t>(pointers.size())};

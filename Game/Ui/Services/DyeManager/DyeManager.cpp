@@ -12,6 +12,7 @@
 #include "Game/Composite/CpsInt.h"
 #include "Game/Composite/Data/CpsData.h"
 #include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentDefLogic.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Item/ItemClientContext.h"
 #include "Game/Ui/Services/DyeManager/DmManager.h"
@@ -27,22 +28,6 @@ Dye ColorOf(const Content::IContentDef* def) {
     return Content::ContentDefCast<CColorDef>(def);
 }
 
-// The material entry of the index, else the type-0 entry.
-const Content::MaterialRecord* MaterialEntry(Dye dye, uint32_t materialIndex) {
-    if (!dye)
-        return nullptr;
-    const Content::MaterialRecord* fallback = nullptr;
-    for (uint32_t i = 0; i < dye->GetMaterialCount(); ++i) {
-        const Content::MaterialRecord* entry = dye->GetMaterial(i);
-        if (!entry)
-            continue;
-        if (entry->GetType() == materialIndex)
-            return entry;
-        if (entry->GetType() == 0 && !fallback)
-            fallback = entry;
-    }
-    return fallback;
-}
 
 // The dye collection of the character client, the inventories and items of
 // the item layer, and the composite data.
@@ -171,11 +156,11 @@ const wchar* DyeGetName(Dye dye) {
 }
 
 Composite::DyeColor DyeGetMaterialParams(Dye dye, uint32_t materialIndex) {
-    const Content::MaterialRecord* entry = MaterialEntry(dye, materialIndex);
+    const Content::MaterialRecord* entry = ContentColorMaterial(dye, materialIndex);
     if (!entry)
         return {};
-    return {entry->GetBrightness(), entry->GetContrast(), entry->GetHue(), entry->GetSaturation(),
-            entry->GetLightness()};
+    const ContentMaterialAdjustment adjust = ContentMaterialAdjust(entry);
+    return {adjust.brightness, adjust.contrast, adjust.hue, adjust.saturation, adjust.lightness};
 }
 
 const Content::CItemArmor* DyeGetItemArmor(ItemClient::IItem* item) {
@@ -222,11 +207,8 @@ bool DyeColorToRgb(uint8_t out[4], Dye dye, uint32_t materialIndex, const Conten
     if (!palette)
         return false;
     const uint8_t* base = palette->GetBaseRGB();
-    const Content::MaterialRecord* entry = MaterialEntry(dye, materialIndex);
-    const CompositeColor color =
-        entry ? CompositeColor{entry->GetBrightness(), entry->GetContrast(), entry->GetHue(), entry->GetSaturation(),
-                               entry->GetLightness()}
-              : COMPOSITE_COLOR_NEUTRAL;
+    const Composite::DyeColor params = DyeGetMaterialParams(dye, materialIndex);
+    const CompositeColor color{params.brightness, params.contrast, params.hue, params.saturation, params.lightness};
     CompositeTransformColor(out, base, color);
     out[3] = 255;
     return true;

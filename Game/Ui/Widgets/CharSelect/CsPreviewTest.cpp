@@ -16,6 +16,8 @@
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 
+#include "Game/Content/ContentMaterialTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -223,7 +225,7 @@ TEST_F(CharPreviewTest, ArmourInTheSummaryBecomesPartsInItsDyes) {
     armorDef.m_TypePart = &armor;
     Content::CItemDef weaponDef = {};
     weaponDef.m_header.m_contentType = Content::CItemDef::TYPE;
-    Content::MaterialRecord cloth = {nullptr, 0.25f, 1.0f, 0.5f, 1.0f, 1.0f, 1};
+    Content::MaterialRecord cloth = ContentTest::StoredMaterial(1, 0.25f, 1.0f, 0.5f, 1.0f, 1.0f);
     const Content::MaterialRecord* materials[] = {&cloth};
     Content::CColorDef dye = {};
     dye.m_header.m_contentType = Content::CColorDef::TYPE;
