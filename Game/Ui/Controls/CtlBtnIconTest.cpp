@@ -7,6 +7,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrTestProcs.h"
 #include "Engine/Text/Text.h"
 #include "Game/Content/ConstKeys.h"
 #include "Game/Ui/Controls/CtlDialog.h"
@@ -225,6 +226,26 @@ TEST_F(CtlBtnIconTintTest, TheTooltipNamesTheKeyBoundToTheHotkey) {
 
     table[KEY_A] = kept;
     FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+}
+
+// A child of the tooltip's code that is no text tooltip is replaced by the
+// button's tooltip, with a log line, rather than written into.
+TEST_F(CtlBtnIconTintTest, AForeignChildInTheTooltipsPlaceIsReplaced) {
+    const FrameId button = Make(nullptr);
+    const FrameId foreign = FrameCreate(button, 0x30, CTL_BTN_ICON_CHILD_TOOLTIP, FrTest::CProcs::Proc(0), nullptr);
+    ASSERT_EQ(foreign, FrameGetChild(button, CTL_BTN_ICON_CHILD_TOOLTIP));
+    TestSupport::CLogLines log;
+    const std::u16string coded = TextEncodeId(5);
+    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, coded.c_str(), nullptr);
+    Send(button, FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ(1u, log.Count(u"tooltip child", LOG_ERROR));
+    for (int i = 0; i < 200 && FrameIsValid(foreign); ++i)
+        Frame();
+    EXPECT_FALSE(FrameIsValid(foreign));
+    const FrameId tip = FrameGetChild(button, CTL_BTN_ICON_CHILD_TOOLTIP);
+    ASSERT_NE(0u, tip);
+    const FrameId page = CtlTooltipGetContent(tip);
+    EXPECT_TRUE(page && FrameHasClass(page, CtlTextProc));
 }
 
 // The normal icon is drawn with the state tint, a state's own icon plainly.
