@@ -171,6 +171,11 @@ TEST_F(CollapsibleTitleTest, AnIconStandsBeforeTheTitleAndTheArrowAtTheRight) {
     EXPECT_LE(placed.x1, box.x1 - 32.0f + 0.01f);
     // The header sits on top, as tall as its native height.
     EXPECT_FLOAT_NEAR(140.0f - 40.0f, box.y0 - FrameGetRect(section).y0);
+
+    // In a narrow header the title stops short of the arrow.
+    FrameSetPlacement(section, {0, 0}, {100, 140});
+    Frame();
+    EXPECT_LE(FrameGetRect(text).x1, FrameGetRect(Header(section)).x1 - 32.0f + 0.01f);
 }
 
 // A press that leaves the header before its release does not toggle; the
@@ -188,6 +193,20 @@ TEST_F(CollapsibleTest, APressThatLeavesTheHeaderDoesNotToggle) {
     Mouse(Header(section), FRAME_MSG_MOUSE_UP, 1, true);
     EXPECT_EQ(0u, Toggles());
 
+    // A press that leaves and comes back toggles on its release only; the
+    // toggle glides the arrow.
+    Mouse(Header(section), FRAME_MSG_MOUSE_DOWN, 0, true);
+    Mouse(Header(section), FRAME_MSG_MOUSE_OVER, 0, true);
+    EXPECT_EQ(0u, Toggles());
+    Mouse(Header(section), FRAME_MSG_MOUSE_UP, 0, true);
+    EXPECT_EQ(1u, Toggles());
+    float arrow = 0, flash = 0;
+    CtlCollapsibleGetHeaderState(section, &arrow, &flash);
+    EXPECT_LT(arrow, 1.0f);
+    // A release without a press does not toggle again.
+    Mouse(Header(section), FRAME_MSG_MOUSE_UP, 0, true);
+    EXPECT_EQ(1u, Toggles());
+
     FrameNotifyParent(View(section), 9, 4, nullptr);
     ASSERT_FALSE(notices.empty());
     EXPECT_EQ(7, notices.back().childCode);
@@ -204,6 +223,19 @@ TEST_F(CollapsibleTest, TheHeaderShowsTheTitleOrTheOwnersHeaderFrame) {
     EXPECT_NE(0u, header);
     EXPECT_EQ(FrameGetChild(Header(custom), CTL_COLLAPSIBLE_HEADER_CHILD_CONTENT), header);
     EXPECT_EQ(0u, FrameGetChild(Header(custom), CTL_COLLAPSIBLE_HEADER_CHILD_TITLE));
+    // Without a title or an icon the header is the arrow's size, also
+    // without a height limit; the owner's frame sits in its middle.
+    for (const float available : {500.0f, 0.0f}) {
+        const Vec2 size = FrameMeasureNativeSize(Header(titled), {300.0f, available});
+        EXPECT_FLOAT_NEAR(32.0f, size.x) << available;
+        EXPECT_FLOAT_NEAR(32.0f, size.y) << available;
+    }
+    FrameSetPlacement(custom, {0, 0}, {300, 132});
+    Frame();
+    const RectF box = FrameGetRect(Header(custom));
+    const RectF placed = FrameGetRect(header);
+    EXPECT_FLOAT_NEAR((box.y0 + box.y1) / 2.0f, (placed.y0 + placed.y1) / 2.0f);
+    EXPECT_FLOAT_NEAR(box.x0, placed.x0);
 }
 
 }  // namespace

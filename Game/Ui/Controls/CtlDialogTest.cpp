@@ -800,4 +800,61 @@ TEST_F(CtlDialogTest, ThePageHearsEachSelectionAndBadgesComeAndGo) {
     EXPECT_EQ(0, badges());
 }
 
+// Each tab draws the image of its state: disabled over active, active over
+// hovered, hovered only while enabled; a label opens a tooltip on entry.
+TEST_F(CtlDialogTest, ATabDrawsTheImageOfItsStateAndItsLabelAsATooltip) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    const std::u16string label = Coded(u"label");
+    CtlDialogAddTab(dialog, Tab(0, label));
+    CtlDialogAddTab(dialog, Tab(1, label));
+    CtlDialogAddTab(dialog, Tab(2, std::u16string()));
+    m_ui.Frame();
+    const FrameId tabs = FrameGetChild(dialog, CTL_DIALOG_CHILD_TABS);
+    ASSERT_NE(0u, tabs);
+    const auto drawn = [] {
+        std::vector<std::u16string> files;
+        for (const ArtRequest& r : s_art)
+            for (uint32_t file : {1001u, 1002u, 1003u, 1004u})
+                if (r.file == Path(file))
+                    files.push_back(r.file);
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto images = [](std::vector<uint32_t> files) {
+        std::vector<std::u16string> out;
+        for (uint32_t file : files)
+            out.push_back(Path(file));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    s_art.clear();
+    FrameInvalidateContent(FrameGetChild(tabs, 0));
+    FrameInvalidateContent(FrameGetChild(tabs, 1));
+    FrameInvalidateContent(FrameGetChild(tabs, 2));
+    m_ui.Frame();
+    EXPECT_EQ(images({1001, 1004, 1004}), drawn());
+
+    // The mouse over tab 1: its hovered image and its label's tooltip.
+    constexpr uint32_t EVENT_MOUSE_MOVE = 26;
+    const Vec2 centre = CtlDialogGetTabCenter(dialog, 1);
+    s_art.clear();
+    m_ui.PostMouse(EVENT_MOUSE_MOVE, 5, centre.x / 1024.0f, centre.y / 768.0f);
+    m_ui.Frame();
+    ASSERT_TRUE(FrameIsMouseOver(FrameGetChild(tabs, 1)));
+    EXPECT_EQ(images({1003}), drawn());
+    EXPECT_NE(0u, FrameGetChild(FrameGetChild(tabs, 1), 0));
+    // Disabled under the mouse: the disabled image.
+    s_art.clear();
+    CtlDialogSetTabDisabled(dialog, 1, true);
+    m_ui.Frame();
+    EXPECT_EQ(images({1002}), drawn());
+
+    // A tab without a label opens no tooltip.
+    const Vec2 unlabelled = CtlDialogGetTabCenter(dialog, 2);
+    m_ui.PostMouse(EVENT_MOUSE_MOVE, 5, unlabelled.x / 1024.0f, unlabelled.y / 768.0f);
+    m_ui.Frame();
+    ASSERT_TRUE(FrameIsMouseOver(FrameGetChild(tabs, 2)));
+    EXPECT_EQ(0u, FrameGetChild(FrameGetChild(tabs, 2), 0));
+}
+
 }  // namespace
