@@ -322,6 +322,43 @@ TEST_F(CtlDialogTest, MessageBoxWithTheSecondButtonOnly) {
     EXPECT_NE(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(stays));
 }
 
+// Each function puts the message into the box's view and makes the buttons
+// it chose, in the game's look.
+TEST_F(CtlDialogTest, AMessageBoxShowsItsMessageAndTheButtonsItChose) {
+    const auto literal = [](const wchar* text) {
+        return std::u16string(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, text)}));
+    };
+    const std::u16string message = literal(u"Leave?");
+    const std::u16string yes = literal(u"Yes");
+    const std::u16string no = literal(u"No");
+    const auto coded = [](FrameId view) {
+        TFArray<wchar> text;
+        const FrameId page = view ? CtlViewGetPageFrameId(view) : 0;
+        if (page)
+            FrameSendMsg(page, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &text);
+        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+    };
+    const struct {
+        int which;
+        const char16_t* first;
+        const char16_t* second;
+    } CASES[] = {{1, u"Yes", nullptr}, {2, nullptr, u"No"}, {3, u"Yes", u"No"}};
+    for (const auto& c : CASES) {
+        const FrameId box = c.which == 1   ? CtlMessageBoxCreate1(m_parent, 0, 4, message.c_str(), yes.c_str())
+                            : c.which == 2 ? CtlMessageBoxCreate2(m_parent, 0, 4, message.c_str(), no.c_str())
+                                           : CtlMessageBoxCreate3(m_parent, 0, 4, message.c_str(), yes.c_str(),
+                                                                  no.c_str());
+        ASSERT_NE(0u, box) << c.which;
+        const FrameId page = CtlDialogGetPageFrame(box);
+        EXPECT_EQ(message, coded(FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_TEXT))) << c.which;
+        const FrameId first = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_1);
+        const FrameId second = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_2);
+        EXPECT_EQ(c.first != nullptr, first != 0) << c.which;
+        EXPECT_EQ(c.second != nullptr, second != 0) << c.which;
+        EXPECT_NEAR(5.0f, CtlDialogGetMargins(box).bottom, 0.01f);
+        FrameDestroy(box);
+    }
+}
 
 // The game's message box: standard buttons, the game's view and scroll bar,
 // a check box whose toggles reach the creator without closing the box, and
