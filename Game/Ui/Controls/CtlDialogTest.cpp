@@ -1,6 +1,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrCache.h"
 #include "Engine/Frame/FrInput.h"
@@ -18,6 +19,7 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Services/File3/FileArchive.h"
 
@@ -892,6 +894,33 @@ TEST_F(CtlDialogTest, ATabDrawsTheImageOfItsStateAndItsLabelAsATooltip) {
     m_ui.Frame();
     ASSERT_TRUE(FrameIsMouseOver(FrameGetChild(tabs, 2)));
     EXPECT_EQ(0u, FrameGetChild(FrameGetChild(tabs, 2), 0));
+}
+
+// The button texts reach the buttons each function chose.
+class MessageBoxLabelTest : public CtlTest::CFixture {
+protected:
+    MessageBoxLabelTest() : CFixture({u"Yes", u"No", u"Leave?"}) {}
+    static std::u16string Label(FrameId box, int32_t button) {
+        TFArray<wchar> text;
+        if (const FrameId id = FrameGetChild(CtlDialogGetPageFrame(box), button))
+            CtlBtnGetLabel(id, &text);
+        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+    }
+
+    McTest::CRecordingMaterialCache materials;
+};
+
+TEST_F(MessageBoxLabelTest, TheButtonTextsReachTheirButtons) {
+    const std::u16string yes = TextEncodeId(0), no = TextEncodeId(1), message = TextEncodeId(2);
+    const FrameId one = CtlMessageBoxCreate1(parent, 0, 4, message.c_str(), yes.c_str());
+    const FrameId two = CtlMessageBoxCreate2(parent, 0, 5, message.c_str(), no.c_str());
+    const FrameId both = CtlMessageBoxCreate3(parent, 0, 6, message.c_str(), yes.c_str(), no.c_str());
+    Decode();
+    Frame();
+    EXPECT_EQ(u"Yes", Label(one, CTL_MESSAGE_BOX_CHILD_BTN_1));
+    EXPECT_EQ(u"No", Label(two, CTL_MESSAGE_BOX_CHILD_BTN_2));
+    EXPECT_EQ(u"Yes", Label(both, CTL_MESSAGE_BOX_CHILD_BTN_1));
+    EXPECT_EQ(u"No", Label(both, CTL_MESSAGE_BOX_CHILD_BTN_2));
 }
 
 }  // namespace
