@@ -7,7 +7,9 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrInput.h"
+#include "Engine/Frame/FrTestProcs.h"
 #include "Engine/Text/Text.h"
+#include "Game/Content/ConstKeys.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Engine/Frame/FrRect.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -176,6 +179,88 @@ TEST_F(CtlBtnIconTintTest, TheTooltipShowsWhileTheMouseIsOverAndGoesWithAnEmptyT
         Frame();
     EXPECT_FALSE(FrameIsValid(tip));
     EXPECT_EQ(nullptr, CtlBtnIconGetTooltip(button));
+}
+
+// The tooltip names the keyboard key bound to the hotkey; a hotkey without
+// a bound key, or none, leaves the name out. A button whose owner keeps the
+// key registers for none.
+TEST_F(CtlBtnIconTintTest, TheTooltipNamesTheKeyBoundToTheHotkey) {
+    constexpr uint32_t KEY_A = 65;
+    constexpr uint32_t BOUND = 150;
+    constexpr uint32_t UNBOUND = 151;
+    uint32_t table[FRAME_KEY_BINDINGS];
+    const uint32_t* current = FrameKeyGetRemapTable();
+    std::copy(current, current + FRAME_KEY_BINDINGS, table);
+    const uint32_t kept = table[KEY_A];
+    table[KEY_A] = BOUND;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+
+    const FrameId button = Make(nullptr);
+    const std::u16string tip = TextEncodeId(5);
+    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, tip.c_str(), nullptr);
+    Send(button, FRAME_MSG_MOUSE_OVER, 1);
+    const auto shown = [&] {
+        TFArray<wchar> text;
+        FrameSendMsg(CtlTooltipGetContent(FrameGetChild(button, CTL_BTN_ICON_CHILD_TOOLTIP)),
+                     CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &text);
+        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+    };
+    const std::u16string plain =
+        TextEncodeIdArgs(CTL_BTN_ICON_TEXT_TOOLTIP, {TextParamString(13, tip.c_str())});
+    const std::u16string keyed = TextEncodeIdArgs(
+        CTL_BTN_ICON_TEXT_TOOLTIP_KEY, {TextParamString(13, tip.c_str()), TextParamString(14, ConstKeyGetText(KEY_A))});
+    EXPECT_EQ(plain, shown());
+    CtlBtnIconSetHotkey(button, BOUND);
+    EXPECT_EQ(keyed, shown());
+    CtlBtnIconSetHotkey(button, UNBOUND);
+    EXPECT_EQ(plain, shown());
+    CtlBtnIconSetHotkey(button, BOUND);
+    CtlBtnIconSetHotkey(button, CTL_BTN_ICON_NO_KEY);
+    EXPECT_FALSE(FrameKeyIsRegistered(button, BOUND, 4));
+
+    const CtlBtnIconParams params = {32.0f, 32.0f, {0.0f, 0.0f, 32.0f, 32.0f}, {u"n", nullptr, nullptr, nullptr}};
+    const FrameId owned = FrameCreate(parent, 0x4030, 7, CtlBtnIconProc, FrameParam(&params));
+    CtlBtnIconSetHotkey(owned, BOUND);
+    EXPECT_FALSE(FrameKeyIsRegistered(owned, BOUND, 4));
+    EXPECT_EQ(BOUND, CtlBtnIconGetKey(owned));
+
+    table[KEY_A] = kept;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, table);
+}
+
+// A child of the tooltip's code that is no text tooltip is replaced by the
+// button's tooltip, with a log line, rather than written into.
+TEST_F(CtlBtnIconTintTest, AForeignChildInTheTooltipsPlaceIsReplaced) {
+    const FrameId button = Make(nullptr);
+    const FrameId foreign = FrameCreate(button, 0x30, CTL_BTN_ICON_CHILD_TOOLTIP, FrTest::CProcs::Proc(0), nullptr);
+    ASSERT_EQ(foreign, FrameGetChild(button, CTL_BTN_ICON_CHILD_TOOLTIP));
+    TestSupport::CLogLines log;
+    const std::u16string coded = TextEncodeId(5);
+    FrameSendMsg(button, CTL_BTN_ICON_MSG_SET_TOOLTIP, coded.c_str(), nullptr);
+    Send(button, FRAME_MSG_MOUSE_OVER, 1);
+    EXPECT_EQ(1u, log.Count(u"tooltip child", LOG_ERROR));
+    for (int i = 0; i < 200 && FrameIsValid(foreign); ++i)
+        Frame();
+    EXPECT_FALSE(FrameIsValid(foreign));
+    const FrameId tip = FrameGetChild(button, CTL_BTN_ICON_CHILD_TOOLTIP);
+    ASSERT_NE(0u, tip);
+    const FrameId page = CtlTooltipGetContent(tip);
+    EXPECT_TRUE(page && FrameHasClass(page, CtlTextProc));
+}
+
+// The normal icon is drawn with the state tint, a state's own icon plainly.
+TEST_F(CtlBtnIconTest, AStateIconIsDrawnWithoutTheTint) {
+    materials.requests.clear();
+    Frame();
+    ASSERT_FALSE(materials.requests.empty());
+    EXPECT_EQ(u"n", materials.requests.back().files.front());
+    EXPECT_EQ(UI_SHADER_STATE, materials.requests.back().shader);
+    Send(button, FRAME_MSG_MOUSE_OVER, 1);
+    materials.requests.clear();
+    Frame();
+    ASSERT_FALSE(materials.requests.empty());
+    EXPECT_EQ(u"h", materials.requests.back().files.front());
+    EXPECT_EQ(UI_SHADER_TEXTURED, materials.requests.back().shader);
 }
 
 }  // namespace

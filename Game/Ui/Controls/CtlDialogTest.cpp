@@ -1,6 +1,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 
 #include "Engine/Controls/CtlBtn.h"
+#include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrCache.h"
 #include "Engine/Frame/FrInput.h"
@@ -18,6 +19,7 @@
 #include "Game/Ui/Controls/CtlTestPref.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 #include "Services/File3/FileArchive.h"
 
@@ -322,6 +324,43 @@ TEST_F(CtlDialogTest, MessageBoxWithTheSecondButtonOnly) {
     EXPECT_NE(uint32_t{WIPE_STATE_OUT}, CtlDialogGetWipeState(stays));
 }
 
+// Each function puts the message into the box's view and makes the buttons
+// it chose, in the game's look.
+TEST_F(CtlDialogTest, AMessageBoxShowsItsMessageAndTheButtonsItChose) {
+    const auto literal = [](const wchar* text) {
+        return std::u16string(TextEncodeIdArgs(49787, {TextParamString(TEXT_PARAM_LITERAL_FIRST, text)}));
+    };
+    const std::u16string message = literal(u"Leave?");
+    const std::u16string yes = literal(u"Yes");
+    const std::u16string no = literal(u"No");
+    const auto coded = [](FrameId view) {
+        TFArray<wchar> text;
+        const FrameId page = view ? CtlViewGetPageFrameId(view) : 0;
+        if (page)
+            FrameSendMsg(page, CTL_TEXT_MSG_GET_CODED_TEXT, nullptr, &text);
+        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+    };
+    const struct {
+        int which;
+        const char16_t* first;
+        const char16_t* second;
+    } CASES[] = {{1, u"Yes", nullptr}, {2, nullptr, u"No"}, {3, u"Yes", u"No"}};
+    for (const auto& c : CASES) {
+        const FrameId box = c.which == 1   ? CtlMessageBoxCreate1(m_parent, 0, 4, message.c_str(), yes.c_str())
+                            : c.which == 2 ? CtlMessageBoxCreate2(m_parent, 0, 4, message.c_str(), no.c_str())
+                                           : CtlMessageBoxCreate3(m_parent, 0, 4, message.c_str(), yes.c_str(),
+                                                                  no.c_str());
+        ASSERT_NE(0u, box) << c.which;
+        const FrameId page = CtlDialogGetPageFrame(box);
+        EXPECT_EQ(message, coded(FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_TEXT))) << c.which;
+        const FrameId first = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_1);
+        const FrameId second = FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_BTN_2);
+        EXPECT_EQ(c.first != nullptr, first != 0) << c.which;
+        EXPECT_EQ(c.second != nullptr, second != 0) << c.which;
+        EXPECT_NEAR(5.0f, CtlDialogGetMargins(box).bottom, 0.01f);
+        FrameDestroy(box);
+    }
+}
 
 // The game's message box: standard buttons, the game's view and scroll bar,
 // a check box whose toggles reach the creator without closing the box, and
@@ -798,6 +837,90 @@ TEST_F(CtlDialogTest, ThePageHearsEachSelectionAndBadgesComeAndGo) {
     s_art.clear();
     m_ui.Frame();
     EXPECT_EQ(0, badges());
+}
+
+// Each tab draws the image of its state: disabled over active, active over
+// hovered, hovered only while enabled; a label opens a tooltip on entry.
+TEST_F(CtlDialogTest, ATabDrawsTheImageOfItsStateAndItsLabelAsATooltip) {
+    const FrameId dialog = Dialog(CTL_DIALOG_STYLE_TITLE);
+    const std::u16string label = Coded(u"label");
+    CtlDialogAddTab(dialog, Tab(0, label));
+    CtlDialogAddTab(dialog, Tab(1, label));
+    CtlDialogAddTab(dialog, Tab(2, std::u16string()));
+    m_ui.Frame();
+    const FrameId tabs = FrameGetChild(dialog, CTL_DIALOG_CHILD_TABS);
+    ASSERT_NE(0u, tabs);
+    const auto drawn = [] {
+        std::vector<std::u16string> files;
+        for (const ArtRequest& r : s_art)
+            for (uint32_t file : {1001u, 1002u, 1003u, 1004u})
+                if (r.file == Path(file))
+                    files.push_back(r.file);
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto images = [](std::vector<uint32_t> files) {
+        std::vector<std::u16string> out;
+        for (uint32_t file : files)
+            out.push_back(Path(file));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    s_art.clear();
+    FrameInvalidateContent(FrameGetChild(tabs, 0));
+    FrameInvalidateContent(FrameGetChild(tabs, 1));
+    FrameInvalidateContent(FrameGetChild(tabs, 2));
+    m_ui.Frame();
+    EXPECT_EQ(images({1001, 1004, 1004}), drawn());
+
+    // The mouse over tab 1: its hovered image and its label's tooltip.
+    constexpr uint32_t EVENT_MOUSE_MOVE = 26;
+    const Vec2 centre = CtlDialogGetTabCenter(dialog, 1);
+    s_art.clear();
+    m_ui.PostMouse(EVENT_MOUSE_MOVE, 5, centre.x / 1024.0f, centre.y / 768.0f);
+    m_ui.Frame();
+    ASSERT_TRUE(FrameIsMouseOver(FrameGetChild(tabs, 1)));
+    EXPECT_EQ(images({1003}), drawn());
+    EXPECT_NE(0u, FrameGetChild(FrameGetChild(tabs, 1), 0));
+    // Disabled under the mouse: the disabled image.
+    s_art.clear();
+    CtlDialogSetTabDisabled(dialog, 1, true);
+    m_ui.Frame();
+    EXPECT_EQ(images({1002}), drawn());
+
+    // A tab without a label opens no tooltip.
+    const Vec2 unlabelled = CtlDialogGetTabCenter(dialog, 2);
+    m_ui.PostMouse(EVENT_MOUSE_MOVE, 5, unlabelled.x / 1024.0f, unlabelled.y / 768.0f);
+    m_ui.Frame();
+    ASSERT_TRUE(FrameIsMouseOver(FrameGetChild(tabs, 2)));
+    EXPECT_EQ(0u, FrameGetChild(FrameGetChild(tabs, 2), 0));
+}
+
+// The button texts reach the buttons each function chose.
+class MessageBoxLabelTest : public CtlTest::CFixture {
+protected:
+    MessageBoxLabelTest() : CFixture({u"Yes", u"No", u"Leave?"}) {}
+    static std::u16string Label(FrameId box, int32_t button) {
+        TFArray<wchar> text;
+        if (const FrameId id = FrameGetChild(CtlDialogGetPageFrame(box), button))
+            CtlBtnGetLabel(id, &text);
+        return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
+    }
+
+    McTest::CRecordingMaterialCache materials;
+};
+
+TEST_F(MessageBoxLabelTest, TheButtonTextsReachTheirButtons) {
+    const std::u16string yes = TextEncodeId(0), no = TextEncodeId(1), message = TextEncodeId(2);
+    const FrameId one = CtlMessageBoxCreate1(parent, 0, 4, message.c_str(), yes.c_str());
+    const FrameId two = CtlMessageBoxCreate2(parent, 0, 5, message.c_str(), no.c_str());
+    const FrameId both = CtlMessageBoxCreate3(parent, 0, 6, message.c_str(), yes.c_str(), no.c_str());
+    Decode();
+    Frame();
+    EXPECT_EQ(u"Yes", Label(one, CTL_MESSAGE_BOX_CHILD_BTN_1));
+    EXPECT_EQ(u"No", Label(two, CTL_MESSAGE_BOX_CHILD_BTN_2));
+    EXPECT_EQ(u"Yes", Label(both, CTL_MESSAGE_BOX_CHILD_BTN_1));
+    EXPECT_EQ(u"No", Label(both, CTL_MESSAGE_BOX_CHILD_BTN_2));
 }
 
 }  // namespace

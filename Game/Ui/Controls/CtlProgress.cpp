@@ -217,12 +217,7 @@ private:
 
     // The end cap, 8 units back from the end and not before the bar's start.
     void Cap(uint32_t layer, const RectF& r, float end, uint32_t colour) const {
-        RectF cap;
-        MathRectMapExtent(&cap, r, CAP_ART, CAP_REGION);
-        const float width = cap.x1 - cap.x0;
-        const float x1 = std::max(r.x0 + width, r.x0 + end - CAP_BACK);
-        cap.x0 = x1 - width;
-        cap.x1 = x1;
+        const RectF cap = CtlProgressCapRect(r, end);
         float params[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         if (Ui::IMaterialCache* cache = UiGetMaterialCache())
             cache->GetColorParams(params, colour, 1.0f);
@@ -349,6 +344,17 @@ void CtlProgressSetSmoothTime(FrameId bar, float seconds) {
 
 float CtlProgressTickCenter(const RectF& rect, uint32_t tick, uint32_t ticks) {
     return rect.x0 + static_cast<float>(tick) * (rect.x1 - rect.x0) / static_cast<float>(ticks + 1);
+}
+
+RectF CtlProgressCapRect(const RectF& r, float end) {
+    // The cap region spans the bar's height; the cap keeps its art's shape.
+    RectF cap;
+    MathRectMapExtent(&cap, r, CAP_ART, CAP_REGION);
+    const float scale = (r.y1 - r.y0) / (CAP_REGION.y1 - CAP_REGION.y0);
+    const float width = CAP_ART.x * scale;
+    cap.x1 = std::max(r.x0 + width, r.x0 + end - CAP_BACK);
+    cap.x0 = cap.x1 - width;
+    return cap;
 }
 
 void CtlProgressGetEnds(FrameId bar, float* barEnd, float* extraEnd) {

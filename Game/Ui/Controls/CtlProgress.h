@@ -60,6 +60,10 @@ void CtlProgressSetSmoothTime(FrameId bar, float seconds);
 
 // The horizontal centre of tick k (1 to ticks) over a bar rectangle.
 float CtlProgressTickCenter(const RectF& rect, uint32_t tick, uint32_t ticks);
+// The end cap's art rectangle for an end (from the bar's left) over a bar
+// rectangle: as tall as the bar, ending 8 units before the end and not
+// starting before the bar.
+RectF CtlProgressCapRect(const RectF& rect, float end);
 // The shown ends of the bar and of the extra bar (0 when not a bar).
 void CtlProgressGetEnds(FrameId bar, float* barEnd, float* extraEnd);
 

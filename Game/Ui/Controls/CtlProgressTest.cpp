@@ -91,6 +91,9 @@ TEST_F(ProgressTest, TheTextShowsTheFractionOrThePercentage) {
     const FrameId bar = Make(0x130, &state);
     CtlProgressSetState(bar, {1, 2, 4});
     EXPECT_EQ(u"25%", Text(bar));
+    // The value alone changes it.
+    CtlProgressSetState(bar, {2, 2, 4});
+    EXPECT_EQ(u"50%", Text(bar));
     // A maximum that falls to 0 empties the text.
     CtlProgressSetState(bar, {1, 0, 0});
     EXPECT_EQ(u"", Text(bar));
@@ -149,6 +152,55 @@ TEST_F(ProgressTest, TicksDivideTheBarIntoEqualParts) {
     CtlProgressSetTickCount(bar, 3);
     Frame();
     EXPECT_LT(0u, materials.Count(110887, UI_SHADER_TEXTURED));
+}
+
+// The end cap is as tall as the bar and keeps its art's shape, whatever the
+// bar's width; it ends 8 before the end and never starts before the bar.
+TEST_F(ProgressTest, TheEndCapKeepsItsShapeAndStaysOnTheBar) {
+    const struct {
+        RectF bar;
+        float end;
+        float x0, x1;
+    } CASES[] = {
+        {{0.0f, 0.0f, 200.0f, 17.0f}, 100.0f, 67.2727f, 92.0f},
+        {{10.0f, 0.0f, 210.0f, 17.0f}, 100.0f, 77.2727f, 102.0f},
+        {{0.0f, 0.0f, 1024.0f, 17.0f}, 1024.0f, 991.2727f, 1016.0f},
+        {{0.0f, 0.0f, 200.0f, 34.0f}, 100.0f, 42.5455f, 92.0f},
+        {{0.0f, 0.0f, 200.0f, 17.0f}, 10.0f, 0.0f, 24.7273f},
+    };
+    for (const auto& c : CASES) {
+        const RectF cap = CtlProgressCapRect(c.bar, c.end);
+        EXPECT_NEAR(c.x0, cap.x0, 0.01f) << c.bar.x1 << " " << c.end;
+        EXPECT_NEAR(c.x1, cap.x1, 0.01f) << c.bar.x1 << " " << c.end;
+        // The art's cap rows (10 to 21 of 32) cover the bar's height.
+        const float scale = (cap.y1 - cap.y0) / 32.0f;
+        EXPECT_NEAR(c.bar.y0, cap.y0 + 10.0f * scale, 0.01f);
+        EXPECT_NEAR(c.bar.y1, cap.y0 + 21.0f * scale, 0.01f);
+    }
+}
+
+// A cap for each bar that holds an amount; the extra bar only with its style.
+TEST_F(ProgressTest, CapsAndFillsFollowTheAmounts) {
+    const struct {
+        uint32_t styles;
+        CtlProgressState state;
+        size_t fills, caps;
+    } CASES[] = {
+        {0x30, {0, 0, 4}, 1, 0},
+        {0x30, {1, 2, 4}, 1, 1},
+        {0x430, {1, 0, 4}, 2, 1},
+        {0x430, {0, 2, 4}, 2, 1},
+        {0x430, {1, 2, 4}, 2, 2},
+    };
+    for (const auto& c : CASES) {
+        const FrameId bar = Make(c.styles, &c.state);
+        materials.requests.clear();
+        Frame();
+        EXPECT_EQ(c.fills, materials.Count(110885, 0x18)) << c.styles << " " << c.state.value;
+        EXPECT_EQ(c.caps, materials.Count(110888, 3)) << c.styles << " " << c.state.value;
+        EXPECT_EQ(1u, materials.Count(110884, UI_SHADER_TEXTURED));
+        FrameDestroy(bar);
+    }
 }
 
 TEST_F(ProgressTest, TheSpinnerStepsThroughItsEightFrames) {
