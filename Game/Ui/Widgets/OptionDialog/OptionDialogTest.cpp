@@ -8,6 +8,7 @@
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Controls/CtlSlider.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Gr/GrTestDevice.h"
@@ -578,6 +579,26 @@ TEST_F(OptionGraphicsTest, DetectionStoresTheDisplayValueOneAndStaysDetected) {
     EXPECT_EQ(166, SliderValue(OPTION_GRAPHICS_CHILD_VALUE));
     EXPECT_EQ(u"1.000000", Text(Child(OPTION_GRAPHICS_CHILD_VALUE_BOX)));
     EXPECT_TRUE(CtlGetMsg74(Child(OPTION_GRAPHICS_CHILD_VSYNC)) != 0);
+}
+
+// Each stored quality state shows in its own colour (alpha, red, green,
+// blue) with the preset slider's opacity; opening the page stores nothing.
+TEST_F(OptionGraphicsTest, EachQualityStateHasItsColourAndOpeningLeavesIt) {
+    struct Case {
+        uint32_t state, argb;
+        float opacity;
+    };
+    for (const Case& c : {Case{0, 0xFF008000u, 0.5f}, Case{1, 0xFF0000A0u, 0.5f}, Case{2, 0xFFA08000u, 1.0f}}) {
+        PrefSetValue(30, c.state);
+        OpenGraphics();
+        const auto* text = CtlText::CCtlText::FromFrameId(Child(OPTION_GRAPHICS_CHILD_QUALITY_STATE));
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(c.argb, text->BaseState().textColor) << c.state;
+        EXPECT_FLOAT_NEAR(c.opacity, FrameGetOpacity(Child(OPTION_GRAPHICS_CHILD_PRESET))) << c.state;
+        EXPECT_EQ(c.state, PrefGetValue(30));
+        FrameDestroy(m_dialog);
+        m_dialog = 0;
+    }
 }
 
 TEST_F(OptionGraphicsTest, TypedDisplayValuesAreCleanedAndClamped) {
