@@ -12,6 +12,7 @@
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Map/MapPref.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Content/ConstKeys.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
@@ -598,6 +599,84 @@ TEST_F(OptionGraphicsTest, EachQualityStateHasItsColourAndOpeningLeavesIt) {
         EXPECT_EQ(c.state, PrefGetValue(30));
         FrameDestroy(m_dialog);
         m_dialog = 0;
+    }
+}
+
+// Each control shows its stored setting; the texture list's codes run
+// against the stored values.
+TEST_F(OptionGraphicsTest, OpeningShowsEachStoredSetting) {
+    PrefSetFlag(13, 1);
+    PrefSetValue(2, 1);
+    PrefSetValue(9, 1);
+    PrefSetEnum(1, 2);
+    PrefSetEnum(2, 3);
+    PrefSetEnum(4, 1);
+    PrefSetEnum(3, 4);
+    PrefSetValue(39, 2);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_STEREO, 1);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_GAMMA, 2 * 65536);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_VSYNC, 1);
+    OpenGraphics();
+    EXPECT_NE(0u, CtlGetMsg74(Child(OPTION_GRAPHICS_CHILD_HIGH_RES)));
+    EXPECT_NE(0u, CtlGetMsg74(Child(OPTION_GRAPHICS_CHILD_STEREO)));
+    EXPECT_NE(0u, CtlGetMsg74(Child(OPTION_GRAPHICS_CHILD_VSYNC)));
+    const std::pair<int32_t, int32_t> lists[] = {
+        {OPTION_GRAPHICS_CHILD_ANTI_ALIAS, 1}, {OPTION_GRAPHICS_CHILD_POST, 1},    {OPTION_GRAPHICS_CHILD_REFLECTIONS, 2},
+        {OPTION_GRAPHICS_CHILD_SHADER, 3},     {OPTION_GRAPHICS_CHILD_TERRAIN, 1}, {OPTION_GRAPHICS_CHILD_SHADOWS, 4},
+        {OPTION_GRAPHICS_CHILD_TEXTURE, 0},
+    };
+    for (const auto& [list, code] : lists)
+        EXPECT_EQ(code, Chosen(list)) << list;
+    EXPECT_EQ(500, SliderValue(OPTION_GRAPHICS_CHILD_VALUE));
+    EXPECT_EQ(u"2.000000", Text(Child(OPTION_GRAPHICS_CHILD_VALUE_BOX)));
+    // Showing them applied nothing.
+    EXPECT_EQ(0u, GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_STEREO));
+}
+
+// Any change writes the plain settings as the page shows them; the shader,
+// texture and vertical-sync settings only when their own control changed.
+TEST_F(OptionGraphicsTest, AChangeWritesThePlainSettingsAndOnlyTheChangedGuardedOnes) {
+    OpenGraphics();
+    const uint32_t shader = PrefGetEnum(2), texture = PrefGetValue(39), vsync = PrefGetFlag(41);
+    const auto show = [this](int32_t list, int32_t code) {
+        FrameSendMsg(Child(list), CTL_DROP_LIST_MSG_SELECT, code, nullptr);
+    };
+    show(OPTION_GRAPHICS_CHILD_REFLECTIONS, 2);
+    show(OPTION_GRAPHICS_CHILD_SHADOWS, 3);
+    show(OPTION_GRAPHICS_CHILD_POST, 1);
+    show(OPTION_GRAPHICS_CHILD_ANTI_ALIAS, 1);
+    show(OPTION_GRAPHICS_CHILD_SHADER, shader == 3 ? 1 : 3);
+    show(OPTION_GRAPHICS_CHILD_TEXTURE, texture == 2 ? 1 : 0);
+    CtlSetMsg72(Child(OPTION_GRAPHICS_CHILD_STEREO), 1);
+    CtlSetMsg72(Child(OPTION_GRAPHICS_CHILD_HIGH_RES), 1);
+    CtlSetMsg72(Child(OPTION_GRAPHICS_CHILD_VSYNC), vsync ? 0 : 1);
+    Choose(OPTION_GRAPHICS_CHILD_TERRAIN, 1);
+    EXPECT_EQ(1u, MapGetPref(4));
+    EXPECT_EQ(1u, PrefGetEnum(4));
+    EXPECT_EQ(2u, MapGetPref(1));
+    EXPECT_EQ(2u, PrefGetEnum(1));
+    EXPECT_EQ(3u, MapGetPref(2));
+    EXPECT_EQ(3u, PrefGetEnum(3));
+    EXPECT_EQ(1u, PrefGetValue(9));
+    EXPECT_EQ(1u, PrefGetValue(2));
+    EXPECT_EQ(1u, PrefGetFlag(13));
+    for (uint32_t mode : {GR_MODE_FULLSCREEN, GR_MODE_WINDOWED})
+        EXPECT_EQ(1u, GrGetModeMetric(mode, GR_METRIC_STEREO)) << mode;
+    EXPECT_EQ(shader, PrefGetEnum(2));
+    EXPECT_EQ(texture, PrefGetValue(39));
+    EXPECT_EQ(vsync, PrefGetFlag(41));
+
+    Choose(OPTION_GRAPHICS_CHILD_SHADER, 2);
+    Choose(OPTION_GRAPHICS_CHILD_TEXTURE, 0);
+    FrameNotifyParent(Child(OPTION_GRAPHICS_CHILD_VSYNC), vsync ? CTL_BTN_NOTIFY_UNCHECKED : CTL_BTN_NOTIFY_CHECKED, 0,
+                      nullptr);
+    EXPECT_EQ(2u, PrefGetEnum(2));
+    EXPECT_EQ(2u, PrefGetValue(39));
+    EXPECT_EQ(vsync ? 0u : 1u, PrefGetFlag(41));
+    for (uint32_t mode : {GR_MODE_FULLSCREEN, GR_MODE_WINDOWED}) {
+        EXPECT_EQ(2u, GrGetModeMetric(mode, GR_METRIC_SHADER_QUALITY)) << mode;
+        EXPECT_EQ(2u, GrGetModeMetric(mode, GR_METRIC_TEXTURE_DETAIL)) << mode;
+        EXPECT_EQ(vsync ? 0u : 1u, GrGetModeMetric(mode, GR_METRIC_VSYNC)) << mode;
     }
 }
 
