@@ -500,6 +500,17 @@ TEST_F(OptionControlsBindingTextTest, TheCapturedKeysLineAndTheEntriesFollowTheB
     }
 }
 
+// The last action's entry follows a bind as the others do.
+TEST_F(OptionControlsBindingTextTest, TheLastActionsEntryShowsAKeyBoundToIt) {
+    ASSERT_TRUE(ConstKeyIsBindable(CONST_ACTION_LAST));
+    ASSERT_NE(CONST_ACTION_LAST, ConstKeyGetDefaultBindings()[0]);
+    SelectAction(CONST_ACTION_LAST);
+    Press(0);
+    ASSERT_TRUE(Enabled(OPTION_CONTROLS_CHILD_BIND));
+    Button(OPTION_CONTROLS_CHILD_BIND);
+    EXPECT_EQ(Name(0), Shown(EntryKey(CONST_ACTION_LAST)));
+}
+
 //============================================================================
 // Graphics page
 //============================================================================
