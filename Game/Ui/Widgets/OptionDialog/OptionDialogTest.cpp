@@ -8,10 +8,13 @@
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Controls/CtlSlider.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrContent.h"
 #include "Engine/Frame/FrInternal.h"
 #include "Engine/Gr/GrTestDevice.h"
+#include "Engine/Map/MapPref.h"
 #include "Game/AgentView/AuContext.h"
+#include "Game/Chat/ChatNullContext.h"
 #include "Game/Content/ConstKeys.h"
 #include "Game/DebugInfo/DebugInfoClientContext.h"
 #include "Game/Mission/MissionTestSupport.h"
@@ -433,6 +436,81 @@ TEST_F(OptionControlsTest, RevertRestoresTheOpeningTableAfterSeveralStores) {
     EXPECT_FALSE(Enabled(OPTION_CONTROLS_CHILD_REVERT));
 }
 
+// The controls page with the texts of the captured key's binding decoded.
+class OptionControlsBindingTextTest : public OptionControlsTest {
+protected:
+    OptionControlsBindingTextTest() : OptionControlsTest(Texts()) {}
+    static std::vector<std::u16string> Texts() {
+        std::vector<std::u16string> texts(49790);
+        texts[49787] = u"%str1%";
+        texts[47090] = u"on %str1%";
+        texts[47388] = u"unbound";
+        texts[49789] = u"none";
+        return texts;
+    }
+    std::u16string Shown(FrameId text) {
+        Decode();
+        TFArray<wchar> decoded;
+        CtlTextGetDecodedText(text, &decoded);
+        return decoded.Count() ? std::u16string(decoded.Ptr()) : std::u16string();
+    }
+    // A key's or an action's name as a text control shows it.
+    std::u16string Name(uint32_t id) {
+        const FrameId text = FrameCreate(parent, 0, 90, CtlTextProc, ConstKeyGetText(id));
+        const std::u16string name = Shown(text);
+        FrameDestroy(text);
+        return name;
+    }
+    FrameId EntryKey(uint32_t action) const {
+        return FrameGetChild(CtlFrameListGetItemFrameId(OptionControlsActionList(Page()), static_cast<int32_t>(action)),
+                             1);
+    }
+};
+
+// The captured key's line names the action that holds it; after a bind the
+// entries show where the key went.
+TEST_F(OptionControlsBindingTextTest, TheCapturedKeysLineAndTheEntriesFollowTheBindings) {
+    const FrameId binding = Child(OPTION_CONTROLS_CHILD_KEY_BINDING);
+    EXPECT_EQ(u"none", Shown(binding));
+    SelectAction(m_other);
+    Press(m_key);
+    EXPECT_EQ(u"on " + Name(m_owner), Shown(binding));
+    uint32_t unbound = 0;
+    for (uint32_t k = 1; k < CONST_KEY_UNBOUND && !unbound; ++k)
+        if (ConstKeyGetDefaultBindings()[k] == k && k != 9 && k != 18 && k != 20 && k != 22)
+            unbound = k;
+    ASSERT_NE(0u, unbound);
+    Press(unbound);
+    EXPECT_EQ(u"on unbound", Shown(binding));
+
+    Press(m_key);
+    Button(OPTION_CONTROLS_CHILD_BIND);
+    EXPECT_EQ(u"none", Shown(binding));
+    // The key is the other action's now, and the owner's first key is
+    // another one or none.
+    const std::u16string other = Shown(EntryKey(m_other));
+    const std::u16string owner = Shown(EntryKey(m_owner));
+    EXPECT_NE(Name(m_key), owner);
+    if (other != Name(m_key)) {
+        // The other action had an earlier key of its own.
+        bool earlier = false;
+        for (uint32_t k = 0; k < m_key; ++k)
+            earlier = earlier || ConstKeyGetDefaultBindings()[k] == m_other;
+        EXPECT_TRUE(earlier) << std::string(other.begin(), other.end());
+    }
+}
+
+// The last action's entry follows a bind as the others do.
+TEST_F(OptionControlsBindingTextTest, TheLastActionsEntryShowsAKeyBoundToIt) {
+    ASSERT_TRUE(ConstKeyIsBindable(CONST_ACTION_LAST));
+    ASSERT_NE(CONST_ACTION_LAST, ConstKeyGetDefaultBindings()[0]);
+    SelectAction(CONST_ACTION_LAST);
+    Press(0);
+    ASSERT_TRUE(Enabled(OPTION_CONTROLS_CHILD_BIND));
+    Button(OPTION_CONTROLS_CHILD_BIND);
+    EXPECT_EQ(Name(0), Shown(EntryKey(CONST_ACTION_LAST)));
+}
+
 //============================================================================
 // Graphics page
 //============================================================================
@@ -580,6 +658,145 @@ TEST_F(OptionGraphicsTest, DetectionStoresTheDisplayValueOneAndStaysDetected) {
     EXPECT_TRUE(CtlGetMsg74(Child(OPTION_GRAPHICS_CHILD_VSYNC)) != 0);
 }
 
+// Each stored quality state shows in its own colour (alpha, red, green,
+// blue) with the preset slider's opacity; opening the page stores nothing.
+TEST_F(OptionGraphicsTest, EachQualityStateHasItsColourAndOpeningLeavesIt) {
+    struct Case {
+        uint32_t state, argb;
+        float opacity;
+    };
+    for (const Case& c : {Case{0, 0xFF008000u, 0.5f}, Case{1, 0xFF0000A0u, 0.5f}, Case{2, 0xFFA08000u, 1.0f}}) {
+        PrefSetValue(30, c.state);
+        OpenGraphics();
+        const auto* text = CtlText::CCtlText::FromFrameId(Child(OPTION_GRAPHICS_CHILD_QUALITY_STATE));
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(c.argb, text->BaseState().textColor) << c.state;
+        EXPECT_FLOAT_NEAR(c.opacity, FrameGetOpacity(Child(OPTION_GRAPHICS_CHILD_PRESET))) << c.state;
+        EXPECT_EQ(c.state, PrefGetValue(30));
+        FrameDestroy(m_dialog);
+        m_dialog = 0;
+    }
+}
+
+// Each control shows its stored setting, for two sets of settings; the
+// texture list's codes run against the stored values.
+TEST_F(OptionGraphicsTest, OpeningShowsEachStoredSetting) {
+    struct Stored {
+        uint32_t highRes, antiAlias, post, reflections, shader, terrain, shadows, texture;
+        uint32_t stereo, gamma, vsync;
+        int32_t textureCode, slider;
+        const char16_t* value;
+    };
+    const Stored cases[] = {
+        {1, 1, 1, 2, 3, 1, 4, 2, 1, 2 * 65536, 1, 0, 500, u"2.000000"},
+        {0, 0, 2, 0, 1, 2, 0, 1, 0, 0, 0, 1, 166, u"1.000000"},
+    };
+    for (const Stored& c : cases) {
+        PrefSetFlag(13, c.highRes);
+        PrefSetValue(2, c.antiAlias);
+        PrefSetValue(9, c.post);
+        PrefSetEnum(1, c.reflections);
+        PrefSetEnum(2, c.shader);
+        PrefSetEnum(4, c.terrain);
+        PrefSetEnum(3, c.shadows);
+        PrefSetValue(39, c.texture);
+        GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_STEREO, c.stereo);
+        GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_GAMMA, c.gamma);
+        GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_VSYNC, c.vsync);
+        OpenGraphics();
+        EXPECT_EQ(c.highRes, CtlGetMsg74(Child(OPTION_GRAPHICS_CHILD_HIGH_RES)) ? 1u : 0u);
+        EXPECT_EQ(c.stereo, CtlGetMsg74(Child(OPTION_GRAPHICS_CHILD_STEREO)) ? 1u : 0u);
+        EXPECT_EQ(c.vsync, CtlGetMsg74(Child(OPTION_GRAPHICS_CHILD_VSYNC)) ? 1u : 0u);
+        const std::pair<int32_t, int32_t> lists[] = {
+            {OPTION_GRAPHICS_CHILD_ANTI_ALIAS, static_cast<int32_t>(c.antiAlias)},
+            {OPTION_GRAPHICS_CHILD_POST, static_cast<int32_t>(c.post)},
+            {OPTION_GRAPHICS_CHILD_REFLECTIONS, static_cast<int32_t>(c.reflections)},
+            {OPTION_GRAPHICS_CHILD_SHADER, static_cast<int32_t>(c.shader)},
+            {OPTION_GRAPHICS_CHILD_TERRAIN, static_cast<int32_t>(c.terrain)},
+            {OPTION_GRAPHICS_CHILD_SHADOWS, static_cast<int32_t>(c.shadows)},
+            {OPTION_GRAPHICS_CHILD_TEXTURE, c.textureCode},
+        };
+        for (const auto& [list, code] : lists)
+            EXPECT_EQ(code, Chosen(list)) << list;
+        EXPECT_EQ(c.slider, SliderValue(OPTION_GRAPHICS_CHILD_VALUE));
+        EXPECT_EQ(std::u16string(c.value), Text(Child(OPTION_GRAPHICS_CHILD_VALUE_BOX)));
+        // Showing them applied nothing.
+        EXPECT_EQ(0u, GrGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_STEREO));
+        FrameDestroy(m_dialog);
+        m_dialog = 0;
+    }
+}
+
+// Any change writes the plain settings as the page shows them; the shader,
+// texture and vertical-sync settings only when their own control changed.
+TEST_F(OptionGraphicsTest, AChangeWritesThePlainSettingsAndOnlyTheChangedGuardedOnes) {
+    for (uint32_t pref : {1u, 2u, 4u})
+        MapSetPref(pref, 0);
+    OpenGraphics();
+    const uint32_t shader = PrefGetEnum(2), texture = PrefGetValue(39), vsync = PrefGetFlag(41);
+    const auto show = [this](int32_t list, int32_t code) {
+        FrameSendMsg(Child(list), CTL_DROP_LIST_MSG_SELECT, code, nullptr);
+    };
+    show(OPTION_GRAPHICS_CHILD_REFLECTIONS, 2);
+    show(OPTION_GRAPHICS_CHILD_SHADOWS, 3);
+    show(OPTION_GRAPHICS_CHILD_POST, 1);
+    show(OPTION_GRAPHICS_CHILD_ANTI_ALIAS, 1);
+    show(OPTION_GRAPHICS_CHILD_SHADER, shader == 3 ? 1 : 3);
+    show(OPTION_GRAPHICS_CHILD_TEXTURE, texture == 2 ? 1 : 0);
+    CtlSetMsg72(Child(OPTION_GRAPHICS_CHILD_STEREO), 1);
+    CtlSetMsg72(Child(OPTION_GRAPHICS_CHILD_HIGH_RES), 1);
+    CtlSetMsg72(Child(OPTION_GRAPHICS_CHILD_VSYNC), vsync ? 0 : 1);
+    Choose(OPTION_GRAPHICS_CHILD_TERRAIN, 1);
+    EXPECT_EQ(1u, MapGetPref(4));
+    EXPECT_EQ(1u, PrefGetEnum(4));
+    EXPECT_EQ(2u, MapGetPref(1));
+    EXPECT_EQ(2u, PrefGetEnum(1));
+    EXPECT_EQ(3u, MapGetPref(2));
+    EXPECT_EQ(3u, PrefGetEnum(3));
+    EXPECT_EQ(1u, PrefGetValue(9));
+    EXPECT_EQ(1u, PrefGetValue(2));
+    EXPECT_EQ(1u, PrefGetFlag(13));
+    for (uint32_t mode : {GR_MODE_FULLSCREEN, GR_MODE_WINDOWED})
+        EXPECT_EQ(1u, GrGetModeMetric(mode, GR_METRIC_STEREO)) << mode;
+    EXPECT_EQ(shader, PrefGetEnum(2));
+    EXPECT_EQ(texture, PrefGetValue(39));
+    EXPECT_EQ(vsync, PrefGetFlag(41));
+
+    // The boxes cleared and the lists back at their first entries.
+    CtlSetMsg72(Child(OPTION_GRAPHICS_CHILD_STEREO), 0);
+    CtlSetMsg72(Child(OPTION_GRAPHICS_CHILD_HIGH_RES), 0);
+    show(OPTION_GRAPHICS_CHILD_ANTI_ALIAS, 0);
+    show(OPTION_GRAPHICS_CHILD_POST, 0);
+    FrameNotifyParent(Child(OPTION_GRAPHICS_CHILD_HIGH_RES), CTL_BTN_NOTIFY_UNCHECKED, 0, nullptr);
+    EXPECT_EQ(0u, PrefGetFlag(13));
+    EXPECT_EQ(0u, PrefGetValue(2));
+    EXPECT_EQ(0u, PrefGetValue(9));
+    for (uint32_t mode : {GR_MODE_FULLSCREEN, GR_MODE_WINDOWED})
+        EXPECT_EQ(0u, GrGetModeMetric(mode, GR_METRIC_STEREO)) << mode;
+
+    Choose(OPTION_GRAPHICS_CHILD_SHADER, 2);
+    Choose(OPTION_GRAPHICS_CHILD_TEXTURE, 0);
+    EXPECT_EQ(2u, PrefGetEnum(2));
+    EXPECT_EQ(2u, PrefGetValue(39));
+    for (uint32_t mode : {GR_MODE_FULLSCREEN, GR_MODE_WINDOWED}) {
+        EXPECT_EQ(2u, GrGetModeMetric(mode, GR_METRIC_SHADER_QUALITY)) << mode;
+        EXPECT_EQ(2u, GrGetModeMetric(mode, GR_METRIC_TEXTURE_DETAIL)) << mode;
+    }
+    // Vertical sync on, then off.
+    for (const uint32_t on : {1u, 0u}) {
+        CtlSetMsg72(Child(OPTION_GRAPHICS_CHILD_VSYNC), on);
+        FrameNotifyParent(Child(OPTION_GRAPHICS_CHILD_VSYNC), on ? CTL_BTN_NOTIFY_CHECKED : CTL_BTN_NOTIFY_UNCHECKED,
+                          0, nullptr);
+        EXPECT_EQ(on, PrefGetFlag(41));
+        for (uint32_t mode : {GR_MODE_FULLSCREEN, GR_MODE_WINDOWED})
+            EXPECT_EQ(on, GrGetModeMetric(mode, GR_METRIC_VSYNC)) << mode;
+    }
+    // A plain change after a guarded one leaves the guarded one alone.
+    show(OPTION_GRAPHICS_CHILD_SHADER, 3);
+    FrameNotifyParent(Child(OPTION_GRAPHICS_CHILD_HIGH_RES), CTL_BTN_NOTIFY_UNCHECKED, 0, nullptr);
+    EXPECT_EQ(2u, PrefGetEnum(2));
+}
+
 TEST_F(OptionGraphicsTest, TypedDisplayValuesAreCleanedAndClamped) {
     OpenGraphics();
     struct Case {
@@ -621,6 +838,7 @@ protected:
     }
     static constexpr int32_t TEXT_LIST = 2;
     static constexpr int32_t VOICE_LIST = 4;
+    static constexpr int32_t CHAT_LIST = 6;
     static constexpr int32_t SAME_AS_TEXT = 0xFFFF;
 };
 
@@ -710,6 +928,37 @@ TEST_F(OptionGeneralTest, AVoiceLanguageOfItsOwnStopsItFollowingTheText) {
         EXPECT_EQ(0u, PrefGetFlag(20)) << follows;
         FrameDestroy(m_dialog);
     }
+}
+
+// The chat module's setting as the page sets and reads it.
+class CChatLevel final : public ChatTest::CNullContext {
+public:
+    void SetFilterLevel(uint32_t value) override {
+        level = value;
+        sets.push_back(value);
+    }
+    uint32_t GetFilterLevel() override { return level; }
+    uint32_t level = 0;
+    std::vector<uint32_t> sets;
+};
+
+// The chat list shows the module's setting, a level above 1 as the last
+// entry, writes each choice and shows the setting again on a text reload.
+TEST_F(OptionGeneralTest, TheChatListShowsAndWritesTheChatSetting) {
+    CChatLevel chat;
+    chat.level = 3;
+    ChatClientContextSet(&chat);
+    OpenTab(OPTION_DIALOG_TAB_GENERAL);
+    EXPECT_EQ(2, Chosen(CHAT_LIST));
+    EXPECT_TRUE(chat.sets.empty());
+    Choose(CHAT_LIST, 1);
+    EXPECT_EQ(std::vector<uint32_t>{1}, chat.sets);
+    chat.level = 0;
+    Send(Page(), FRAME_MSG_TEXT_RELOAD);
+    EXPECT_EQ(0, Chosen(CHAT_LIST));
+    FrameDestroy(m_dialog);
+    m_dialog = 0;
+    ChatClientContextSet(nullptr);
 }
 
 }  // namespace

@@ -94,10 +94,11 @@ struct QualityState {
     uint32_t argb;
     float sliderOpacity;
 };
+// Colours are alpha, red, green, blue.
 constexpr QualityState QUALITY_STATES[3] = {
     {168568, 0xFF008000, 0.5f},
-    {80753, 0xFFA00000, 0.5f},
-    {80758, 0xFF0080A0, 1.0f},
+    {80753, 0xFF0000A0, 0.5f},
+    {80758, 0xFFA08000, 1.0f},
 };
 constexpr int32_t PRESETS = 5;
 
