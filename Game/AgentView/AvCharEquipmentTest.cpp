@@ -139,6 +139,29 @@ TEST_F(AvCharEquipmentTest, WeaponsMoveBetweenSheathAndHandWithTheStance) {
     EXPECT_EQ(5u, equipment.GetEntry(EquipmentIndexFromSlot(OFF_HAND)).GetLinkedSocket());
 }
 
+// A view made while the character already stands in combat stance or
+// gathers places the weapons as the character stands, not as sheathed.
+TEST_F(AvCharEquipmentTest, AViewAttachedLatePlacesTheWeaponsByTheCharactersCurrentStance) {
+    struct Case {
+        uint32_t stance;  // the weapons-drawn notice's value
+        uint32_t gathering;
+        int socket;
+    };
+    const Case cases[] = {{0, 0, 2}, {8, 0, 3}, {8 | 1, 0, 3}, {8, 1, 2}, {0, 1, 2}};
+    CharTest::CFakeItem* bow = Equip(1, defs.Weapon(BOW_LONG), MAIN_HAND);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stance " << c.stance << " gathering " << c.gathering);
+        character->NotifyFlag5(c.stance);
+        character->NotifyFlag6(c.gathering);
+        CAvCharEquipment late;
+        late.EquipmentSetModel(host.characterModel);
+        late.EquipmentAttach(inventory, false, false);
+        EXPECT_EQ(c.socket, host.SocketOf(bow));
+        EXPECT_EQ(c.socket == 3, late.GetEntry(EquipmentIndexFromSlot(MAIN_HAND)).IsDrawn());
+        late.EquipmentDetach();
+    }
+}
+
 TEST_F(AvCharEquipmentTest, AShieldSheathedOnTheBackSocketPushesTheBackItemAway) {
     CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
     equipment.EquipmentAttach(inventory, true, false);
