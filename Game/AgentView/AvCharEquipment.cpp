@@ -107,12 +107,11 @@ bool CAvCharEquipment::IsOwner(CharClient::ICharacter* character) const {
     return false;
 }
 
-void CAvCharEquipment::EquipmentAttach(CharClient::IInventory* inventory, bool controlled, bool equipmentHidden) {
+void CAvCharEquipment::EquipmentAttach(CharClient::IInventory* inventory, bool controlled) {
     if (m_inventory || !inventory)
         return;
     m_inventory = inventory;
     m_controlled = controlled;
-    m_equipmentHidden = equipmentHidden;
     // The stance and gathering notices before this one were not heard.
     if (const CharClient::ICharacter* owner = m_inventory->GetOwnerCharacter()) {
         m_stanceDrawn = owner->IsFlag5();
@@ -145,6 +144,11 @@ void CAvCharEquipment::EquipmentDetach() {
     }
     m_inventory->UnregisterNotify(this, u"AvCharEquipment");
     m_inventory = nullptr;
+}
+
+bool CAvCharEquipment::IsEquipmentHidden() const {
+    const CharClient::ICharacter* owner = m_inventory ? m_inventory->GetOwnerCharacter() : nullptr;
+    return owner && owner->IsMonster() && owner->IsFlag14();
 }
 
 uint32_t CAvCharEquipment::StateGroup() const {
@@ -228,7 +232,7 @@ void CAvCharEquipment::Add(uint32_t slot, bool check) {
         return;
     AddItemEffects(item);
     const uint32_t index = EquipmentIndexFromSlot(slot);
-    if (index == AV_EQUIPMENT_NONE || m_equipmentHidden)
+    if (index == AV_EQUIPMENT_NONE || IsEquipmentHidden())
         return;
     CCharSocketedEquipment& entry = m_entries[index];
     if (entry.m_item != item) {
@@ -459,7 +463,7 @@ void CAvCharEquipment::EquipmentGatheringChanged(bool gathering) {
 }
 
 NModel::IModel* CAvCharEquipment::ModelOfSlot(uint32_t slot) const {
-    if (m_equipmentHidden)
+    if (IsEquipmentHidden())
         return nullptr;
     const uint32_t index = EquipmentIndexFromSlot(slot);
     if (index == AV_EQUIPMENT_NONE || !m_entries[index].IsLinked() || !m_entries[index].m_model)
@@ -476,7 +480,7 @@ NModel::IModel* CAvCharEquipment::EquipmentOffHandModel() const {
 }
 
 void CAvCharEquipment::EquipmentCollectModels(std::vector<NModel::IModel*>* models) const {
-    if (!models || m_equipmentHidden)
+    if (!models || IsEquipmentHidden())
         return;
     for (const CCharSocketedEquipment& entry : m_entries)
         if (entry.m_model)

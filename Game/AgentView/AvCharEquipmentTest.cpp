@@ -100,7 +100,7 @@ protected:
 
 TEST_F(AvCharEquipmentTest, WeaponsMoveBetweenSheathAndHandWithTheStance) {
     CharTest::CFakeItem* bow = Equip(1, defs.Weapon(BOW_LONG), MAIN_HAND);
-    equipment.EquipmentAttach(inventory, false, false);
+    equipment.EquipmentAttach(inventory, false);
     EXPECT_EQ(4u, host.loadFlags);  // not the controlled character
     EXPECT_EQ(2, host.SocketOf(bow));
     EXPECT_EQ(reinterpret_cast<NModel::IModel*>(host.models[bow].get()), equipment.EquipmentMainHandModel());
@@ -155,16 +155,41 @@ TEST_F(AvCharEquipmentTest, AViewAttachedLatePlacesTheWeaponsByTheCharactersCurr
         character->NotifyFlag6(c.gathering);
         CAvCharEquipment late;
         late.EquipmentSetModel(host.characterModel);
-        late.EquipmentAttach(inventory, false, false);
+        late.EquipmentAttach(inventory, false);
         EXPECT_EQ(c.socket, host.SocketOf(bow));
         EXPECT_EQ(c.socket == 3, late.GetEntry(EquipmentIndexFromSlot(MAIN_HAND)).IsDrawn());
         late.EquipmentDetach();
     }
 }
 
+// A monster the server told to hide its equipment shows no item models,
+// whether the word came before the view or before the item.
+TEST_F(AvCharEquipmentTest, AMonsterWithHiddenEquipmentShowsNoItemModels) {
+    CharTest::CFakeItem* bow = Equip(1, defs.Weapon(BOW_LONG), MAIN_HAND);
+    character->SetFlagBit(CharClient::CHAR_FLAG_14, true);
+    equipment.EquipmentAttach(inventory, false);
+    CharTest::CFakeItem* shield = Equip(2, defs.Weapon(SHIELD), OFF_HAND);
+    EXPECT_TRUE(host.models.empty());
+    EXPECT_TRUE(host.attached.empty());
+    EXPECT_EQ(nullptr, equipment.EquipmentMainHandModel());
+    EXPECT_EQ(nullptr, equipment.EquipmentOffHandModel());
+    std::vector<NModel::IModel*> models;
+    equipment.EquipmentCollectModels(&models);
+    EXPECT_TRUE(models.empty());
+
+    // Without the word the same monster shows them.
+    character->SetFlagBit(CharClient::CHAR_FLAG_14, false);
+    CAvCharEquipment shown;
+    shown.EquipmentSetModel(host.characterModel);
+    shown.EquipmentAttach(inventory, false);
+    EXPECT_EQ(2, host.SocketOf(bow));
+    EXPECT_EQ(1u, host.models.count(shield));
+    shown.EquipmentDetach();
+}
+
 TEST_F(AvCharEquipmentTest, AShieldSheathedOnTheBackSocketPushesTheBackItemAway) {
     CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
-    equipment.EquipmentAttach(inventory, true, false);
+    equipment.EquipmentAttach(inventory, true);
     EXPECT_EQ(0u, host.loadFlags);
     EXPECT_EQ(0, host.SocketOf(cape));
     CharTest::CFakeItem* shield = Equip(2, defs.Weapon(SHIELD), OFF_HAND);
@@ -190,7 +215,7 @@ public:
 TEST_F(AvCharEquipmentTest, EquippingUnequippingAndSwappingWeaponSetsAreTold) {
     CChanges changes;
     equipment.EquipmentSetEffects(&changes);
-    equipment.EquipmentAttach(inventory, false, false);
+    equipment.EquipmentAttach(inventory, false);
     EXPECT_EQ(0, changes.changes);
     CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
     EXPECT_EQ(1, changes.changes);
@@ -203,7 +228,7 @@ TEST_F(AvCharEquipmentTest, EquippingUnequippingAndSwappingWeaponSetsAreTold) {
 
 TEST_F(AvCharEquipmentTest, ANewAttachmentFadesInAndHiddenSocketsStayHiddenUntilTheLastShow) {
     CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
-    equipment.EquipmentAttach(inventory, false, false);
+    equipment.EquipmentAttach(inventory, false);
     CItemModel* model = host.models[sword].get();
     EXPECT_FLOAT_NEAR(0.0f, model->visibility);
     equipment.EquipmentUpdate(0.125f);
@@ -239,7 +264,7 @@ TEST_F(AvCharEquipmentTest, ANewAttachmentFadesInAndHiddenSocketsStayHiddenUntil
 }
 
 TEST_F(AvCharEquipmentTest, ASkillStepsContentFlagsHideTheHandSocketsUntilTheSkillEnds) {
-    equipment.EquipmentAttach(inventory, false, false);
+    equipment.EquipmentAttach(inventory, false);
     struct Case {
         uint32_t flags;
         bool hidden[AV_EQUIPMENT_SOCKETS];
@@ -263,7 +288,7 @@ TEST_F(AvCharEquipmentTest, ASkillStepsContentFlagsHideTheHandSocketsUntilTheSki
 }
 
 TEST_F(AvCharEquipmentTest, AnEmoteHidesTheEquipmentAsItsFlagsSay) {
-    equipment.EquipmentAttach(inventory, false, false);
+    equipment.EquipmentAttach(inventory, false);
     struct Case {
         bool hasDef;
         uint32_t flags;
@@ -292,7 +317,7 @@ TEST_F(AvCharEquipmentTest, TheOutfitChoosesWhichBackItemIsShown) {
     constexpr uint32_t PVP_OUTFIT = 2;
     CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
     CharTest::CFakeItem* pvpCape = Equip(6, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), PVP_BACK);
-    equipment.EquipmentAttach(inventory, true, false);
+    equipment.EquipmentAttach(inventory, true);
     EXPECT_EQ(0, host.SocketOf(cape));
     EXPECT_EQ(0u, host.models.count(pvpCape)) << "the outfit does not wear it";
 
