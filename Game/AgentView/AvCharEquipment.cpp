@@ -14,7 +14,8 @@ namespace {
 
 constexpr uint32_t GATHER_SLOT_FIRST = 34;
 constexpr uint32_t GATHER_SLOT_LAST = 39;
-constexpr uint32_t ARMOR_BACK_SLOT = 1;
+// The visibility category of back items.
+constexpr uint32_t BACK_CATEGORY = 0;
 constexpr uint32_t LOAD_FLAGS_OTHER = 4;
 constexpr uint32_t CONTENT_FLAG_HIDE_HANDS = 0x800;
 constexpr uint32_t CONTENT_FLAG_HIDE_MAIN_HAND = 0x1000;
@@ -342,7 +343,12 @@ void CAvCharEquipment::PlaceWeaponsAndBack() {
     PlaceSlot(main);
     if (off != main)
         PlaceSlot(off);
-    PlaceSlot(ARMOR_BACK_SLOT);
+    PlaceBackItem();
+}
+
+void CAvCharEquipment::PlaceBackItem() {
+    // The back slot the outfit wears (the PvP outfit has its own).
+    PlaceSlot(ConstCharArmorPieceSlot(m_inventory->GetActiveOutfit(), BACK_CATEGORY, StateGroup()));
 }
 
 void CAvCharEquipment::EquipmentUpdate(float dt) {
@@ -459,7 +465,7 @@ void CAvCharEquipment::EquipmentGatheringChanged(bool gathering) {
         PlaceSlot(main);
         PlaceSlot(off);
     }
-    PlaceSlot(ARMOR_BACK_SLOT);
+    PlaceBackItem();
 }
 
 NModel::IModel* CAvCharEquipment::ModelOfSlot(uint32_t slot) const {

@@ -225,6 +225,7 @@ private:
     void Place(uint32_t index);
     void PlaceSlot(uint32_t slot);
     void PlaceWeaponsAndBack();
+    void PlaceBackItem();
     void Link(uint32_t index, uint32_t socket);
     void Unlink(uint32_t index);
     void Attach(uint32_t index);

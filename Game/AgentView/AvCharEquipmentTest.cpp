@@ -312,6 +312,32 @@ TEST_F(AvCharEquipmentTest, AnEmoteHidesTheEquipmentAsItsFlagsSay) {
 
 }  // namespace
 
+// The back item the outfit wears comes back once the weapon that took its
+// place is drawn or gathering ends.
+TEST_F(AvCharEquipmentTest, TheWornBackItemReturnsWhenTheSheathedWeaponLeavesItsPlace) {
+    constexpr uint32_t PVP_BACK = 41;
+    constexpr uint32_t PVP_OUTFIT = 2;
+    ASSERT_TRUE(inventory->SetActiveOutfit(PVP_OUTFIT));
+    CharTest::CFakeItem* pvpCape = Equip(6, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), PVP_BACK);
+    CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
+    equipment.EquipmentAttach(inventory, true);
+    EXPECT_EQ(2, host.SocketOf(sword));
+    EXPECT_EQ(-1, host.SocketOf(pvpCape));
+
+    equipment.EquipmentCombatStanceChanged(true);
+    EXPECT_EQ(4, host.SocketOf(sword));
+    EXPECT_EQ(0, host.SocketOf(pvpCape));
+    equipment.EquipmentCombatStanceChanged(false);
+    EXPECT_EQ(-1, host.SocketOf(pvpCape));
+
+    equipment.EquipmentGatheringChanged(true);
+    equipment.EquipmentCombatStanceChanged(true);
+    EXPECT_EQ(2, host.SocketOf(sword));
+    equipment.EquipmentGatheringChanged(false);
+    EXPECT_EQ(4, host.SocketOf(sword));
+    EXPECT_EQ(0, host.SocketOf(pvpCape));
+}
+
 TEST_F(AvCharEquipmentTest, TheOutfitChoosesWhichBackItemIsShown) {
     constexpr uint32_t PVP_BACK = 41;
     constexpr uint32_t PVP_OUTFIT = 2;
