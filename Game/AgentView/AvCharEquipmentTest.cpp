@@ -187,6 +187,35 @@ TEST_F(AvCharEquipmentTest, AMonsterWithHiddenEquipmentShowsNoItemModels) {
     shown.EquipmentDetach();
 }
 
+// Only the active weapon set's weapons are worn: one-handed weapons in the
+// sheath sockets of their hands and in the hands when drawn; the other set's
+// weapon nowhere.
+TEST_F(AvCharEquipmentTest, OnlyTheActiveSetsWeaponsAreWorn) {
+    constexpr uint32_t ONE_HANDED = 4;
+    constexpr uint32_t SET_B_MAIN_HAND = 31;
+    CharTest::CFakeItem* main = Equip(1, defs.Weapon(ONE_HANDED), MAIN_HAND);
+    CharTest::CFakeItem* off = Equip(2, defs.Weapon(ONE_HANDED), OFF_HAND);
+    CharTest::CFakeItem* other = Equip(3, defs.Weapon(ONE_HANDED), SET_B_MAIN_HAND);
+    equipment.EquipmentAttach(inventory, false);
+    EXPECT_EQ(6, host.SocketOf(main));
+    EXPECT_EQ(7, host.SocketOf(off));
+    EXPECT_EQ(-1, host.SocketOf(other));
+    equipment.EquipmentCombatStanceChanged(true);
+    EXPECT_EQ(4, host.SocketOf(main));
+    EXPECT_EQ(3, host.SocketOf(off));
+    EXPECT_EQ(-1, host.SocketOf(other));
+}
+
+// A back item that comes while a sheathed weapon holds the back socket
+// waits; the weapon stays.
+TEST_F(AvCharEquipmentTest, ABackItemDoesNotTakeTheSocketOfASheathedWeapon) {
+    CharTest::CFakeItem* shield = Equip(2, defs.Weapon(SHIELD), OFF_HAND);
+    equipment.EquipmentAttach(inventory, false);
+    CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
+    EXPECT_EQ(0, host.SocketOf(shield));
+    EXPECT_EQ(-1, host.SocketOf(cape));
+}
+
 TEST_F(AvCharEquipmentTest, AShieldSheathedOnTheBackSocketPushesTheBackItemAway) {
     CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
     equipment.EquipmentAttach(inventory, true);
