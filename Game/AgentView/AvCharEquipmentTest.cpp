@@ -204,6 +204,10 @@ TEST_F(AvCharEquipmentTest, OnlyTheActiveSetsWeaponsAreWorn) {
     EXPECT_EQ(4, host.SocketOf(main));
     EXPECT_EQ(3, host.SocketOf(off));
     EXPECT_EQ(-1, host.SocketOf(other));
+    EXPECT_TRUE(equipment.GetEntry(EquipmentIndexFromSlot(MAIN_HAND)).IsDrawn());
+    equipment.EquipmentCombatStanceChanged(false);
+    EXPECT_EQ(6, host.SocketOf(main));
+    EXPECT_FALSE(equipment.GetEntry(EquipmentIndexFromSlot(MAIN_HAND)).IsDrawn());
 }
 
 // A back item that comes while a sheathed weapon holds the back socket
@@ -214,6 +218,18 @@ TEST_F(AvCharEquipmentTest, ABackItemDoesNotTakeTheSocketOfASheathedWeapon) {
     CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
     EXPECT_EQ(0, host.SocketOf(shield));
     EXPECT_EQ(-1, host.SocketOf(cape));
+}
+
+// A weapon equipped into a sheath next to the back item (socket 2) takes the
+// back item off.
+TEST_F(AvCharEquipmentTest, AWeaponEquippedIntoABigSheathTakesTheBackItemOff) {
+    CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
+    equipment.EquipmentAttach(inventory, false);
+    EXPECT_EQ(0, host.SocketOf(cape));
+    CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
+    EXPECT_EQ(2, host.SocketOf(sword));
+    EXPECT_EQ(-1, host.SocketOf(cape));
+    EXPECT_EQ(AV_EQUIPMENT_NONE, equipment.GetEntry(EquipmentIndexFromSlot(1)).GetLinkedSocket());
 }
 
 TEST_F(AvCharEquipmentTest, AShieldSheathedOnTheBackSocketPushesTheBackItemAway) {
