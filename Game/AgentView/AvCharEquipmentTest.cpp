@@ -232,6 +232,18 @@ TEST_F(AvCharEquipmentTest, AWeaponEquippedIntoABigSheathTakesTheBackItemOff) {
     EXPECT_EQ(AV_EQUIPMENT_NONE, equipment.GetEntry(EquipmentIndexFromSlot(1)).GetLinkedSocket());
 }
 
+// The view follows one inventory: a second attach, or one without an
+// inventory, changes nothing.
+TEST_F(AvCharEquipmentTest, TheViewFollowsTheFirstInventoryItIsGiven) {
+    CAvCharEquipment empty;
+    empty.EquipmentAttach(nullptr, true);
+    EXPECT_EQ(nullptr, empty.GetInventory());
+    equipment.EquipmentAttach(inventory, false);
+    equipment.EquipmentAttach(inventory, true);
+    Equip(1, defs.Weapon(BOW_LONG), MAIN_HAND);
+    EXPECT_EQ(4u, host.loadFlags) << "still loaded as another character's";
+}
+
 TEST_F(AvCharEquipmentTest, AShieldSheathedOnTheBackSocketPushesTheBackItemAway) {
     CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
     equipment.EquipmentAttach(inventory, true);
