@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -45,6 +46,7 @@ public:
     }
     void DetachFromSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) override {
         EXPECT_EQ(characterModel, character);
+        detached.push_back(model);
         if (attached[socket] == model)
             attached.erase(socket);
     }
@@ -57,6 +59,7 @@ public:
     }
     std::map<ItemClient::IItem*, std::unique_ptr<CItemModel>> models;
     std::map<uint32_t, IAvEquipmentModel*> attached;
+    std::vector<IAvEquipmentModel*> detached;
     uint32_t loadFlags = 99;
     IAvModel* characterModel = reinterpret_cast<IAvModel*>(uintptr_t{0x5000});
 };
@@ -244,6 +247,36 @@ TEST_F(AvCharEquipmentTest, TheViewFollowsTheFirstInventoryItIsGiven) {
     EXPECT_EQ(4u, host.loadFlags) << "still loaded as another character's";
 }
 
+// While gathering, a tool equipped into the active gathering slot takes the
+// place of the one shown before: the old model leaves the hand, the new one
+// is put there.
+TEST_F(AvCharEquipmentTest, ANewToolInTheActiveGatheringSlotReplacesTheShownOne) {
+    constexpr uint32_t FORAGING = 34;
+    constexpr uint32_t LOGGING = 35;
+    constexpr uint32_t MINING = 36;
+    const Content::CItemDef* tool = defs.Item(ConstItem::ITEM_TYPE_GATHERING, nullptr);
+    CharTest::CFakeItem* sickle = Equip(1, tool, FORAGING);
+    character->NotifyFlag6(1);
+    equipment.EquipmentAttach(inventory, false);
+    EXPECT_EQ(4, host.SocketOf(sickle));
+    ASSERT_TRUE(inventory->SetActiveGatherSlot(LOGGING));
+    CItemModel* sickleModel = host.models[sickle].get();
+    CharTest::CFakeItem* axe = Equip(2, tool, LOGGING);
+    EXPECT_EQ(4, host.SocketOf(axe));
+    EXPECT_EQ(1, sickleModel->releases);
+    EXPECT_EQ(1, std::count(host.detached.begin(), host.detached.end(), sickleModel));
+
+    // Not gathering, the tool is off the hand; a tool that replaces it then
+    // has nothing to take off.
+    equipment.EquipmentGatheringChanged(false);
+    EXPECT_EQ(-1, host.SocketOf(axe));
+    host.detached.clear();
+    ASSERT_TRUE(inventory->SetActiveGatherSlot(MINING));
+    CharTest::CFakeItem* pick = Equip(3, tool, MINING);
+    EXPECT_EQ(-1, host.SocketOf(pick));
+    EXPECT_TRUE(host.detached.empty());
+}
+
 TEST_F(AvCharEquipmentTest, AShieldSheathedOnTheBackSocketPushesTheBackItemAway) {
     CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
     equipment.EquipmentAttach(inventory, true);
@@ -416,4 +449,11 @@ TEST_F(AvCharEquipmentTest, TheOutfitChoosesWhichBackItemIsShown) {
     ASSERT_TRUE(inventory->SetActiveOutfit(0));
     EXPECT_EQ(0, host.SocketOf(cape));
     EXPECT_EQ(-1, host.SocketOf(pvpCape));
+
+    // An outfit whose back slot is empty takes the back item off and shows
+    // none.
+    ASSERT_TRUE(inventory->UnequipItem(pvpCape));
+    ASSERT_TRUE(inventory->SetActiveOutfit(PVP_OUTFIT));
+    EXPECT_EQ(-1, host.SocketOf(cape));
+    EXPECT_EQ(AV_EQUIPMENT_NONE, equipment.GetEntry(EquipmentIndexFromSlot(PVP_BACK)).GetLinkedSocket());
 }
