@@ -174,6 +174,9 @@ TEST_F(CinematicClientTest, StopForAnotherCinematicKeepsItButClearsThePendingLim
 }
 
 TEST_F(CinematicClientTest, PendingLimitedStartsOnceTheScreenIsActive) {
+    // With nothing playing a stop does nothing.
+    m_context.Stop(30);
+    EXPECT_TRUE(m_host.sent.empty());
     m_context.OnPlayLimitedMessage(7, 30, 1);
     m_context.Update(0.1f);
     EXPECT_EQ(m_context.GetPendingLimited(), &m_content.limited);
@@ -181,6 +184,11 @@ TEST_F(CinematicClientTest, PendingLimitedStartsOnceTheScreenIsActive) {
     m_context.Update(0.1f);
     EXPECT_EQ(m_context.GetPendingLimited(), nullptr);
     EXPECT_EQ(m_context.GetPlaying()->GetLimitedDef(), &m_content.limited);
+    // Once started, it stops only for its own id.
+    m_context.Stop(99);
+    EXPECT_NE(m_context.GetPlaying(), nullptr);
+    m_context.Stop(30);
+    EXPECT_EQ(m_context.GetPlaying(), nullptr);
 }
 
 TEST_F(CinematicClientTest, ALimitedCinematicPlaysForTheMessagesAgentFromItsStartLine) {
@@ -378,9 +386,18 @@ TEST_F(CinematicClientTest, DuringAGameLoadPlaybackWaitsWithTheWorldHidden) {
 }
 
 TEST_F(CinematicClientTest, PreloadKeepsOneHolderPerFileAndPlayTakesIt) {
-    m_context.Preload(10, 0);
-    m_context.Preload(10, 0);
-    m_context.Preload(30, CINEMATIC_DEF_FLAG_LIMITED);
+    struct Case {
+        uint32_t id;
+        uint32_t flags;
+        uint32_t holders;
+    };
+    const Case cases[] = {{10, 0, 1}, {10, 0, 1}, {11, 0, 2}, {30, CINEMATIC_DEF_FLAG_LIMITED, 3},
+                          {30, CINEMATIC_DEF_FLAG_LIMITED, 3}, {11, 0, 3}};
+    for (const Case& c : cases) {
+        m_context.Preload(c.id, c.flags);
+        EXPECT_EQ(m_context.PreloadCount(), c.holders) << "after " << c.id;
+    }
+    m_context.PlayFile(u"outro.cin", 0, 0.0f, 0, false, false);
     EXPECT_EQ(m_context.PreloadCount(), 2u);
     m_context.PlayFile(u"intro.cin", 0, 0.0f, 0, false, false);
     EXPECT_EQ(m_context.PreloadCount(), 1u);
@@ -393,9 +410,13 @@ TEST_F(CinematicClientTest, UnknownContentIsLoggedAndDropped) {
     m_context.OnPlayLimitedMessage(7, 31, 0);
     m_context.Preload(12, 0);
     m_context.Preload(31, CINEMATIC_DEF_FLAG_LIMITED);
+    // A definition without a scene file preloads nothing either.
+    m_content.cinematics[1].m_FileCinematic = {};
+    m_context.Preload(11, 0);
     EXPECT_EQ(m_context.GetPlaying(), nullptr);
     EXPECT_EQ(m_context.PreloadCount(), 0u);
-    EXPECT_EQ(log.Count(LOG_ERROR), 4u);
+    EXPECT_EQ(log.Count(LOG_ERROR), 5u);
+    EXPECT_TRUE(log.Has("without a scene file", LOG_ERROR));
 }
 
 TEST_F(CinematicClientTest, TestCommand) {
