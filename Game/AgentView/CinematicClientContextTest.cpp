@@ -399,6 +399,7 @@ TEST_F(CinematicClientTest, PreloadKeepsOneHolderPerFileAndPlayTakesIt) {
     }
     m_context.PlayFile(u"outro.cin", 0, 0.0f, 0, false, false);
     EXPECT_EQ(m_context.PreloadCount(), 2u);
+    EXPECT_EQ(m_context.GetPlaying()->GetFileName(), u"outro.cin");
     m_context.PlayFile(u"intro.cin", 0, 0.0f, 0, false, false);
     EXPECT_EQ(m_context.PreloadCount(), 1u);
     EXPECT_EQ(m_context.GetPlaying()->GetDef(), nullptr);
@@ -431,6 +432,30 @@ TEST_F(CinematicClientTest, TestCommand) {
     EXPECT_EQ(m_context.GetPlaying()->GetFileName(), u"intro.cin");
     m_context.RunTestCommand(u"run.XML");
     EXPECT_EQ(m_host.perf, (std::vector<std::u16string>{u"run.XML"}));
+    EXPECT_EQ(m_context.GetPlaying(), nullptr) << "the recording is sampled, not played";
+}
+
+// Nothing plays without a scene file; a limited cinematic plays its theme
+// from the start, even one named like a recording.
+TEST_F(CinematicClientTest, APlayNeedsASceneFileAndALimitedOnePlaysItsThemeFromTheStart) {
+    TestSupport::CLogLines log;
+    m_context.PlayFile(nullptr, 0, 0.0f, 0, false, false);
+    m_context.PlayFile(u"", 0, 0.0f, 0, false, false);
+    m_content.limited.m_FileTheme = {};
+    m_context.OnPlayLimitedMessage(7, 30, 0);
+    EXPECT_EQ(m_context.GetPlaying(), nullptr);
+    EXPECT_TRUE(m_cinema.scenes.empty());
+    EXPECT_EQ(m_context.GetPendingLimited(), nullptr);
+    EXPECT_EQ(log.Count(LOG_ERROR), 1u);
+
+    m_content.limited.m_FileTheme = {u"talk.xml", 0};
+    m_context.OnPlayLimitedMessage(7, 30, 0);
+    ASSERT_NE(m_context.GetPlaying(), nullptr);
+    EXPECT_TRUE(m_host.perf.empty());
+    ASSERT_FALSE(m_cinema.scenes.empty());
+    ASSERT_FALSE(LastScene()->log.empty());
+    EXPECT_EQ(LastScene()->log.back().kind, 'p');
+    EXPECT_FLOAT_NEAR(LastScene()->log.back().value, 0.0f);
 }
 
 TEST_F(CinematicClientTest, ListenersHearPauseAndContinue) {
