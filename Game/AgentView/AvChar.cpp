@@ -114,7 +114,7 @@ void CAvCharacter::FinishConstruction() {
     m_equipment->EquipmentSetModel(m_model->GetModel());
     m_channels->ResetAll();
     if (CharClient::CInventory* inventory = m_character->GetInventory())
-        m_equipment->EquipmentAttach(inventory, m_character->IsControlled(), false);
+        m_equipment->EquipmentAttach(inventory, m_character->IsControlled());
     m_effect->Initialize();
     m_sound->ReadScript();
     m_machine->LoadStateMachine();
@@ -707,7 +707,7 @@ void CAvCharacter::OnInventoryRefresh(CharClient::ICharacter* character) {
     CheckCharacter(character);
     // An inventory made after the view is followed once it is ready.
     if (CharClient::CInventory* inventory = m_character->GetInventory())
-        m_equipment->EquipmentAttach(inventory, m_character->IsControlled(), false);
+        m_equipment->EquipmentAttach(inventory, m_character->IsControlled());
 }
 
 void CAvCharacter::OnGatheringChanged(CharClient::ICharacter* character, uint32_t value) {

@@ -14,7 +14,8 @@ namespace {
 
 constexpr uint32_t GATHER_SLOT_FIRST = 34;
 constexpr uint32_t GATHER_SLOT_LAST = 39;
-constexpr uint32_t ARMOR_BACK_SLOT = 1;
+// The visibility category of back items.
+constexpr uint32_t BACK_CATEGORY = 0;
 constexpr uint32_t LOAD_FLAGS_OTHER = 4;
 constexpr uint32_t CONTENT_FLAG_HIDE_HANDS = 0x800;
 constexpr uint32_t CONTENT_FLAG_HIDE_MAIN_HAND = 0x1000;
@@ -107,12 +108,16 @@ bool CAvCharEquipment::IsOwner(CharClient::ICharacter* character) const {
     return false;
 }
 
-void CAvCharEquipment::EquipmentAttach(CharClient::IInventory* inventory, bool controlled, bool equipmentHidden) {
+void CAvCharEquipment::EquipmentAttach(CharClient::IInventory* inventory, bool controlled) {
     if (m_inventory || !inventory)
         return;
     m_inventory = inventory;
     m_controlled = controlled;
-    m_equipmentHidden = equipmentHidden;
+    // The stance and gathering notices before this one were not heard.
+    if (const CharClient::ICharacter* owner = m_inventory->GetOwnerCharacter()) {
+        m_stanceDrawn = owner->IsFlag5();
+        m_gathering = owner->IsFlag6();
+    }
     m_inventory->RegisterNotify(this, u"AvCharEquipment");
     for (uint32_t slot = 0; slot < INVENTORY_SLOTS; ++slot)
         if (m_inventory->GetEquipmentSlotItem(slot))
@@ -140,6 +145,11 @@ void CAvCharEquipment::EquipmentDetach() {
     }
     m_inventory->UnregisterNotify(this, u"AvCharEquipment");
     m_inventory = nullptr;
+}
+
+bool CAvCharEquipment::IsEquipmentHidden() const {
+    const CharClient::ICharacter* owner = m_inventory ? m_inventory->GetOwnerCharacter() : nullptr;
+    return owner && owner->IsMonster() && owner->IsFlag14();
 }
 
 uint32_t CAvCharEquipment::StateGroup() const {
@@ -223,7 +233,7 @@ void CAvCharEquipment::Add(uint32_t slot, bool check) {
         return;
     AddItemEffects(item);
     const uint32_t index = EquipmentIndexFromSlot(slot);
-    if (index == AV_EQUIPMENT_NONE || m_equipmentHidden)
+    if (index == AV_EQUIPMENT_NONE || IsEquipmentHidden())
         return;
     CCharSocketedEquipment& entry = m_entries[index];
     if (entry.m_item != item) {
@@ -333,7 +343,12 @@ void CAvCharEquipment::PlaceWeaponsAndBack() {
     PlaceSlot(main);
     if (off != main)
         PlaceSlot(off);
-    PlaceSlot(ARMOR_BACK_SLOT);
+    PlaceBackItem();
+}
+
+void CAvCharEquipment::PlaceBackItem() {
+    // The back slot the outfit wears (the PvP outfit has its own).
+    PlaceSlot(ConstCharArmorPieceSlot(m_inventory->GetActiveOutfit(), BACK_CATEGORY, StateGroup()));
 }
 
 void CAvCharEquipment::EquipmentUpdate(float dt) {
@@ -450,11 +465,11 @@ void CAvCharEquipment::EquipmentGatheringChanged(bool gathering) {
         PlaceSlot(main);
         PlaceSlot(off);
     }
-    PlaceSlot(ARMOR_BACK_SLOT);
+    PlaceBackItem();
 }
 
 NModel::IModel* CAvCharEquipment::ModelOfSlot(uint32_t slot) const {
-    if (m_equipmentHidden)
+    if (IsEquipmentHidden())
         return nullptr;
     const uint32_t index = EquipmentIndexFromSlot(slot);
     if (index == AV_EQUIPMENT_NONE || !m_entries[index].IsLinked() || !m_entries[index].m_model)
@@ -471,7 +486,7 @@ NModel::IModel* CAvCharEquipment::EquipmentOffHandModel() const {
 }
 
 void CAvCharEquipment::EquipmentCollectModels(std::vector<NModel::IModel*>* models) const {
-    if (!models || m_equipmentHidden)
+    if (!models || IsEquipmentHidden())
         return;
     for (const CCharSocketedEquipment& entry : m_entries)
         if (entry.m_model)

@@ -136,9 +136,9 @@ public:
     CAvCharEquipment& operator=(const CAvCharEquipment&) = delete;
 
     // Follows the inventory and shows what it holds; controlled: models
-    // load with flags 0, else 4. Monsters whose equipment is hidden show
-    // none.
-    void EquipmentAttach(CharClient::IInventory* inventory, bool controlled, bool equipmentHidden);
+    // load with flags 0, else 4. Monsters whose equipment the server hides
+    // show none.
+    void EquipmentAttach(CharClient::IInventory* inventory, bool controlled);
     // Lets go of the inventory; the items' visual effects stop.
     void EquipmentDetach();
     // Where the shown items' visual effects go; null: nowhere.
@@ -213,6 +213,7 @@ private:
     };
 
     bool IsOwner(CharClient::ICharacter* character) const;
+    bool IsEquipmentHidden() const;
     void Add(uint32_t slot, bool check);
     void Remove(uint32_t slot, ItemClient::IItem* item, bool check);
     bool IsSlotShown(uint32_t slot) const;
@@ -224,6 +225,7 @@ private:
     void Place(uint32_t index);
     void PlaceSlot(uint32_t slot);
     void PlaceWeaponsAndBack();
+    void PlaceBackItem();
     void Link(uint32_t index, uint32_t socket);
     void Unlink(uint32_t index);
     void Attach(uint32_t index);
@@ -244,7 +246,6 @@ private:
     std::vector<ItemClient::IItem*> m_effectItems;
     uint32_t m_flags = 0;
     bool m_controlled = false;
-    bool m_equipmentHidden = false;
     bool m_gathering = false;
     bool m_stanceDrawn = false;
 };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -45,6 +46,7 @@ public:
     }
     void DetachFromSocket(IAvModel* character, uint32_t socket, IAvEquipmentModel* model) override {
         EXPECT_EQ(characterModel, character);
+        detached.push_back(model);
         if (attached[socket] == model)
             attached.erase(socket);
     }
@@ -57,6 +59,7 @@ public:
     }
     std::map<ItemClient::IItem*, std::unique_ptr<CItemModel>> models;
     std::map<uint32_t, IAvEquipmentModel*> attached;
+    std::vector<IAvEquipmentModel*> detached;
     uint32_t loadFlags = 99;
     IAvModel* characterModel = reinterpret_cast<IAvModel*>(uintptr_t{0x5000});
 };
@@ -100,7 +103,7 @@ protected:
 
 TEST_F(AvCharEquipmentTest, WeaponsMoveBetweenSheathAndHandWithTheStance) {
     CharTest::CFakeItem* bow = Equip(1, defs.Weapon(BOW_LONG), MAIN_HAND);
-    equipment.EquipmentAttach(inventory, false, false);
+    equipment.EquipmentAttach(inventory, false);
     EXPECT_EQ(4u, host.loadFlags);  // not the controlled character
     EXPECT_EQ(2, host.SocketOf(bow));
     EXPECT_EQ(reinterpret_cast<NModel::IModel*>(host.models[bow].get()), equipment.EquipmentMainHandModel());
@@ -139,9 +142,144 @@ TEST_F(AvCharEquipmentTest, WeaponsMoveBetweenSheathAndHandWithTheStance) {
     EXPECT_EQ(5u, equipment.GetEntry(EquipmentIndexFromSlot(OFF_HAND)).GetLinkedSocket());
 }
 
+// A view made while the character already stands in combat stance or
+// gathers places the weapons as the character stands, not as sheathed.
+TEST_F(AvCharEquipmentTest, AViewAttachedLatePlacesTheWeaponsByTheCharactersCurrentStance) {
+    struct Case {
+        uint32_t stance;  // the weapons-drawn notice's value
+        uint32_t gathering;
+        int socket;
+    };
+    const Case cases[] = {{0, 0, 2}, {8, 0, 3}, {8 | 1, 0, 3}, {8, 1, 2}, {0, 1, 2}};
+    CharTest::CFakeItem* bow = Equip(1, defs.Weapon(BOW_LONG), MAIN_HAND);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stance " << c.stance << " gathering " << c.gathering);
+        character->NotifyFlag5(c.stance);
+        character->NotifyFlag6(c.gathering);
+        CAvCharEquipment late;
+        late.EquipmentSetModel(host.characterModel);
+        late.EquipmentAttach(inventory, false);
+        EXPECT_EQ(c.socket, host.SocketOf(bow));
+        EXPECT_EQ(c.socket == 3, late.GetEntry(EquipmentIndexFromSlot(MAIN_HAND)).IsDrawn());
+        late.EquipmentDetach();
+    }
+}
+
+// A monster the server told to hide its equipment shows no item models,
+// whether the word came before the view or before the item.
+TEST_F(AvCharEquipmentTest, AMonsterWithHiddenEquipmentShowsNoItemModels) {
+    CharTest::CFakeItem* bow = Equip(1, defs.Weapon(BOW_LONG), MAIN_HAND);
+    character->SetFlagBit(CharClient::CHAR_FLAG_14, true);
+    equipment.EquipmentAttach(inventory, false);
+    CharTest::CFakeItem* shield = Equip(2, defs.Weapon(SHIELD), OFF_HAND);
+    EXPECT_TRUE(host.models.empty());
+    EXPECT_TRUE(host.attached.empty());
+    EXPECT_EQ(nullptr, equipment.EquipmentMainHandModel());
+    EXPECT_EQ(nullptr, equipment.EquipmentOffHandModel());
+    std::vector<NModel::IModel*> models;
+    equipment.EquipmentCollectModels(&models);
+    EXPECT_TRUE(models.empty());
+
+    // Without the word the same monster shows them.
+    character->SetFlagBit(CharClient::CHAR_FLAG_14, false);
+    CAvCharEquipment shown;
+    shown.EquipmentSetModel(host.characterModel);
+    shown.EquipmentAttach(inventory, false);
+    EXPECT_EQ(2, host.SocketOf(bow));
+    EXPECT_EQ(1u, host.models.count(shield));
+    shown.EquipmentDetach();
+}
+
+// Only the active weapon set's weapons are worn: one-handed weapons in the
+// sheath sockets of their hands and in the hands when drawn; the other set's
+// weapon nowhere.
+TEST_F(AvCharEquipmentTest, OnlyTheActiveSetsWeaponsAreWorn) {
+    constexpr uint32_t ONE_HANDED = 4;
+    constexpr uint32_t SET_B_MAIN_HAND = 31;
+    CharTest::CFakeItem* main = Equip(1, defs.Weapon(ONE_HANDED), MAIN_HAND);
+    CharTest::CFakeItem* off = Equip(2, defs.Weapon(ONE_HANDED), OFF_HAND);
+    CharTest::CFakeItem* other = Equip(3, defs.Weapon(ONE_HANDED), SET_B_MAIN_HAND);
+    equipment.EquipmentAttach(inventory, false);
+    EXPECT_EQ(6, host.SocketOf(main));
+    EXPECT_EQ(7, host.SocketOf(off));
+    EXPECT_EQ(-1, host.SocketOf(other));
+    equipment.EquipmentCombatStanceChanged(true);
+    EXPECT_EQ(4, host.SocketOf(main));
+    EXPECT_EQ(3, host.SocketOf(off));
+    EXPECT_EQ(-1, host.SocketOf(other));
+    EXPECT_TRUE(equipment.GetEntry(EquipmentIndexFromSlot(MAIN_HAND)).IsDrawn());
+    equipment.EquipmentCombatStanceChanged(false);
+    EXPECT_EQ(6, host.SocketOf(main));
+    EXPECT_FALSE(equipment.GetEntry(EquipmentIndexFromSlot(MAIN_HAND)).IsDrawn());
+}
+
+// A back item that comes while a sheathed weapon holds the back socket
+// waits; the weapon stays.
+TEST_F(AvCharEquipmentTest, ABackItemDoesNotTakeTheSocketOfASheathedWeapon) {
+    CharTest::CFakeItem* shield = Equip(2, defs.Weapon(SHIELD), OFF_HAND);
+    equipment.EquipmentAttach(inventory, false);
+    CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
+    EXPECT_EQ(0, host.SocketOf(shield));
+    EXPECT_EQ(-1, host.SocketOf(cape));
+}
+
+// A weapon equipped into a sheath next to the back item (socket 2) takes the
+// back item off.
+TEST_F(AvCharEquipmentTest, AWeaponEquippedIntoABigSheathTakesTheBackItemOff) {
+    CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
+    equipment.EquipmentAttach(inventory, false);
+    EXPECT_EQ(0, host.SocketOf(cape));
+    CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
+    EXPECT_EQ(2, host.SocketOf(sword));
+    EXPECT_EQ(-1, host.SocketOf(cape));
+    EXPECT_EQ(AV_EQUIPMENT_NONE, equipment.GetEntry(EquipmentIndexFromSlot(1)).GetLinkedSocket());
+}
+
+// The view follows one inventory: a second attach, or one without an
+// inventory, changes nothing.
+TEST_F(AvCharEquipmentTest, TheViewFollowsTheFirstInventoryItIsGiven) {
+    CAvCharEquipment empty;
+    empty.EquipmentAttach(nullptr, true);
+    EXPECT_EQ(nullptr, empty.GetInventory());
+    equipment.EquipmentAttach(inventory, false);
+    equipment.EquipmentAttach(inventory, true);
+    Equip(1, defs.Weapon(BOW_LONG), MAIN_HAND);
+    EXPECT_EQ(4u, host.loadFlags) << "still loaded as another character's";
+}
+
+// While gathering, a tool equipped into the active gathering slot takes the
+// place of the one shown before: the old model leaves the hand, the new one
+// is put there.
+TEST_F(AvCharEquipmentTest, ANewToolInTheActiveGatheringSlotReplacesTheShownOne) {
+    constexpr uint32_t FORAGING = 34;
+    constexpr uint32_t LOGGING = 35;
+    constexpr uint32_t MINING = 36;
+    const Content::CItemDef* tool = defs.Item(ConstItem::ITEM_TYPE_GATHERING, nullptr);
+    CharTest::CFakeItem* sickle = Equip(1, tool, FORAGING);
+    character->NotifyFlag6(1);
+    equipment.EquipmentAttach(inventory, false);
+    EXPECT_EQ(4, host.SocketOf(sickle));
+    ASSERT_TRUE(inventory->SetActiveGatherSlot(LOGGING));
+    CItemModel* sickleModel = host.models[sickle].get();
+    CharTest::CFakeItem* axe = Equip(2, tool, LOGGING);
+    EXPECT_EQ(4, host.SocketOf(axe));
+    EXPECT_EQ(1, sickleModel->releases);
+    EXPECT_EQ(1, std::count(host.detached.begin(), host.detached.end(), sickleModel));
+
+    // Not gathering, the tool is off the hand; a tool that replaces it then
+    // has nothing to take off.
+    equipment.EquipmentGatheringChanged(false);
+    EXPECT_EQ(-1, host.SocketOf(axe));
+    host.detached.clear();
+    ASSERT_TRUE(inventory->SetActiveGatherSlot(MINING));
+    CharTest::CFakeItem* pick = Equip(3, tool, MINING);
+    EXPECT_EQ(-1, host.SocketOf(pick));
+    EXPECT_TRUE(host.detached.empty());
+}
+
 TEST_F(AvCharEquipmentTest, AShieldSheathedOnTheBackSocketPushesTheBackItemAway) {
     CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
-    equipment.EquipmentAttach(inventory, true, false);
+    equipment.EquipmentAttach(inventory, true);
     EXPECT_EQ(0u, host.loadFlags);
     EXPECT_EQ(0, host.SocketOf(cape));
     CharTest::CFakeItem* shield = Equip(2, defs.Weapon(SHIELD), OFF_HAND);
@@ -167,7 +305,7 @@ public:
 TEST_F(AvCharEquipmentTest, EquippingUnequippingAndSwappingWeaponSetsAreTold) {
     CChanges changes;
     equipment.EquipmentSetEffects(&changes);
-    equipment.EquipmentAttach(inventory, false, false);
+    equipment.EquipmentAttach(inventory, false);
     EXPECT_EQ(0, changes.changes);
     CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
     EXPECT_EQ(1, changes.changes);
@@ -180,7 +318,7 @@ TEST_F(AvCharEquipmentTest, EquippingUnequippingAndSwappingWeaponSetsAreTold) {
 
 TEST_F(AvCharEquipmentTest, ANewAttachmentFadesInAndHiddenSocketsStayHiddenUntilTheLastShow) {
     CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
-    equipment.EquipmentAttach(inventory, false, false);
+    equipment.EquipmentAttach(inventory, false);
     CItemModel* model = host.models[sword].get();
     EXPECT_FLOAT_NEAR(0.0f, model->visibility);
     equipment.EquipmentUpdate(0.125f);
@@ -216,7 +354,7 @@ TEST_F(AvCharEquipmentTest, ANewAttachmentFadesInAndHiddenSocketsStayHiddenUntil
 }
 
 TEST_F(AvCharEquipmentTest, ASkillStepsContentFlagsHideTheHandSocketsUntilTheSkillEnds) {
-    equipment.EquipmentAttach(inventory, false, false);
+    equipment.EquipmentAttach(inventory, false);
     struct Case {
         uint32_t flags;
         bool hidden[AV_EQUIPMENT_SOCKETS];
@@ -240,7 +378,7 @@ TEST_F(AvCharEquipmentTest, ASkillStepsContentFlagsHideTheHandSocketsUntilTheSki
 }
 
 TEST_F(AvCharEquipmentTest, AnEmoteHidesTheEquipmentAsItsFlagsSay) {
-    equipment.EquipmentAttach(inventory, false, false);
+    equipment.EquipmentAttach(inventory, false);
     struct Case {
         bool hasDef;
         uint32_t flags;
@@ -264,12 +402,38 @@ TEST_F(AvCharEquipmentTest, AnEmoteHidesTheEquipmentAsItsFlagsSay) {
 
 }  // namespace
 
+// The back item the outfit wears comes back once the weapon that took its
+// place is drawn or gathering ends.
+TEST_F(AvCharEquipmentTest, TheWornBackItemReturnsWhenTheSheathedWeaponLeavesItsPlace) {
+    constexpr uint32_t PVP_BACK = 41;
+    constexpr uint32_t PVP_OUTFIT = 2;
+    ASSERT_TRUE(inventory->SetActiveOutfit(PVP_OUTFIT));
+    CharTest::CFakeItem* pvpCape = Equip(6, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), PVP_BACK);
+    CharTest::CFakeItem* sword = Equip(1, defs.Weapon(GREATSWORD), MAIN_HAND);
+    equipment.EquipmentAttach(inventory, true);
+    EXPECT_EQ(2, host.SocketOf(sword));
+    EXPECT_EQ(-1, host.SocketOf(pvpCape));
+
+    equipment.EquipmentCombatStanceChanged(true);
+    EXPECT_EQ(4, host.SocketOf(sword));
+    EXPECT_EQ(0, host.SocketOf(pvpCape));
+    equipment.EquipmentCombatStanceChanged(false);
+    EXPECT_EQ(-1, host.SocketOf(pvpCape));
+
+    equipment.EquipmentGatheringChanged(true);
+    equipment.EquipmentCombatStanceChanged(true);
+    EXPECT_EQ(2, host.SocketOf(sword));
+    equipment.EquipmentGatheringChanged(false);
+    EXPECT_EQ(4, host.SocketOf(sword));
+    EXPECT_EQ(0, host.SocketOf(pvpCape));
+}
+
 TEST_F(AvCharEquipmentTest, TheOutfitChoosesWhichBackItemIsShown) {
     constexpr uint32_t PVP_BACK = 41;
     constexpr uint32_t PVP_OUTFIT = 2;
     CharTest::CFakeItem* cape = Equip(5, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), 1);
     CharTest::CFakeItem* pvpCape = Equip(6, defs.Item(ConstItem::ITEM_TYPE_BACK, nullptr), PVP_BACK);
-    equipment.EquipmentAttach(inventory, true, false);
+    equipment.EquipmentAttach(inventory, true);
     EXPECT_EQ(0, host.SocketOf(cape));
     EXPECT_EQ(0u, host.models.count(pvpCape)) << "the outfit does not wear it";
 
@@ -285,4 +449,11 @@ TEST_F(AvCharEquipmentTest, TheOutfitChoosesWhichBackItemIsShown) {
     ASSERT_TRUE(inventory->SetActiveOutfit(0));
     EXPECT_EQ(0, host.SocketOf(cape));
     EXPECT_EQ(-1, host.SocketOf(pvpCape));
+
+    // An outfit whose back slot is empty takes the back item off and shows
+    // none.
+    ASSERT_TRUE(inventory->UnequipItem(pvpCape));
+    ASSERT_TRUE(inventory->SetActiveOutfit(PVP_OUTFIT));
+    EXPECT_EQ(-1, host.SocketOf(cape));
+    EXPECT_EQ(AV_EQUIPMENT_NONE, equipment.GetEntry(EquipmentIndexFromSlot(PVP_BACK)).GetLinkedSocket());
 }

@@ -174,6 +174,9 @@ TEST_F(CinematicClientTest, StopForAnotherCinematicKeepsItButClearsThePendingLim
 }
 
 TEST_F(CinematicClientTest, PendingLimitedStartsOnceTheScreenIsActive) {
+    // With nothing playing a stop does nothing.
+    m_context.Stop(30);
+    EXPECT_TRUE(m_host.sent.empty());
     m_context.OnPlayLimitedMessage(7, 30, 1);
     m_context.Update(0.1f);
     EXPECT_EQ(m_context.GetPendingLimited(), &m_content.limited);
@@ -181,6 +184,11 @@ TEST_F(CinematicClientTest, PendingLimitedStartsOnceTheScreenIsActive) {
     m_context.Update(0.1f);
     EXPECT_EQ(m_context.GetPendingLimited(), nullptr);
     EXPECT_EQ(m_context.GetPlaying()->GetLimitedDef(), &m_content.limited);
+    // Once started, it stops only for its own id.
+    m_context.Stop(99);
+    EXPECT_NE(m_context.GetPlaying(), nullptr);
+    m_context.Stop(30);
+    EXPECT_EQ(m_context.GetPlaying(), nullptr);
 }
 
 TEST_F(CinematicClientTest, ALimitedCinematicPlaysForTheMessagesAgentFromItsStartLine) {
@@ -378,10 +386,20 @@ TEST_F(CinematicClientTest, DuringAGameLoadPlaybackWaitsWithTheWorldHidden) {
 }
 
 TEST_F(CinematicClientTest, PreloadKeepsOneHolderPerFileAndPlayTakesIt) {
-    m_context.Preload(10, 0);
-    m_context.Preload(10, 0);
-    m_context.Preload(30, CINEMATIC_DEF_FLAG_LIMITED);
+    struct Case {
+        uint32_t id;
+        uint32_t flags;
+        uint32_t holders;
+    };
+    const Case cases[] = {{10, 0, 1}, {10, 0, 1}, {11, 0, 2}, {30, CINEMATIC_DEF_FLAG_LIMITED, 3},
+                          {30, CINEMATIC_DEF_FLAG_LIMITED, 3}, {11, 0, 3}};
+    for (const Case& c : cases) {
+        m_context.Preload(c.id, c.flags);
+        EXPECT_EQ(m_context.PreloadCount(), c.holders) << "after " << c.id;
+    }
+    m_context.PlayFile(u"outro.cin", 0, 0.0f, 0, false, false);
     EXPECT_EQ(m_context.PreloadCount(), 2u);
+    EXPECT_EQ(m_context.GetPlaying()->GetFileName(), u"outro.cin");
     m_context.PlayFile(u"intro.cin", 0, 0.0f, 0, false, false);
     EXPECT_EQ(m_context.PreloadCount(), 1u);
     EXPECT_EQ(m_context.GetPlaying()->GetDef(), nullptr);
@@ -393,9 +411,13 @@ TEST_F(CinematicClientTest, UnknownContentIsLoggedAndDropped) {
     m_context.OnPlayLimitedMessage(7, 31, 0);
     m_context.Preload(12, 0);
     m_context.Preload(31, CINEMATIC_DEF_FLAG_LIMITED);
+    // A definition without a scene file preloads nothing either.
+    m_content.cinematics[1].m_FileCinematic = {};
+    m_context.Preload(11, 0);
     EXPECT_EQ(m_context.GetPlaying(), nullptr);
     EXPECT_EQ(m_context.PreloadCount(), 0u);
-    EXPECT_EQ(log.Count(LOG_ERROR), 4u);
+    EXPECT_EQ(log.Count(LOG_ERROR), 5u);
+    EXPECT_TRUE(log.Has("without a scene file", LOG_ERROR));
 }
 
 TEST_F(CinematicClientTest, TestCommand) {
@@ -410,6 +432,30 @@ TEST_F(CinematicClientTest, TestCommand) {
     EXPECT_EQ(m_context.GetPlaying()->GetFileName(), u"intro.cin");
     m_context.RunTestCommand(u"run.XML");
     EXPECT_EQ(m_host.perf, (std::vector<std::u16string>{u"run.XML"}));
+    EXPECT_EQ(m_context.GetPlaying(), nullptr) << "the recording is sampled, not played";
+}
+
+// Nothing plays without a scene file; a limited cinematic plays its theme
+// from the start, even one named like a recording.
+TEST_F(CinematicClientTest, APlayNeedsASceneFileAndALimitedOnePlaysItsThemeFromTheStart) {
+    TestSupport::CLogLines log;
+    m_context.PlayFile(nullptr, 0, 0.0f, 0, false, false);
+    m_context.PlayFile(u"", 0, 0.0f, 0, false, false);
+    m_content.limited.m_FileTheme = {};
+    m_context.OnPlayLimitedMessage(7, 30, 0);
+    EXPECT_EQ(m_context.GetPlaying(), nullptr);
+    EXPECT_TRUE(m_cinema.scenes.empty());
+    EXPECT_EQ(m_context.GetPendingLimited(), nullptr);
+    EXPECT_EQ(log.Count(LOG_ERROR), 1u);
+
+    m_content.limited.m_FileTheme = {u"talk.xml", 0};
+    m_context.OnPlayLimitedMessage(7, 30, 0);
+    ASSERT_NE(m_context.GetPlaying(), nullptr);
+    EXPECT_TRUE(m_host.perf.empty());
+    ASSERT_FALSE(m_cinema.scenes.empty());
+    ASSERT_FALSE(LastScene()->log.empty());
+    EXPECT_EQ(LastScene()->log.back().kind, 'p');
+    EXPECT_FLOAT_NEAR(LastScene()->log.back().value, 0.0f);
 }
 
 TEST_F(CinematicClientTest, ListenersHearPauseAndContinue) {

@@ -6,6 +6,7 @@
 #include "Game/AgentView/AgentViewContext.h"
 #include "Game/AgentView/AnimationContext.h"
 #include "Game/AgentView/AvAgent.h"
+#include "Game/AgentView/CinematicClientContext.h"
 #include "Game/Char/CharCharacter.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharQuest.h"
@@ -413,6 +414,11 @@ void CCharHost::PreloadComposite(const uint64_t values[3], bool add) {
         PreloadContext()->PreloadCompositeAdd(values[0], values[1], values[2]);
     else
         PreloadContext()->PreloadCompositeRemove(values[0], values[1], values[2]);
+}
+
+void CCharHost::PlayCinematic(uint32_t cinematicId, uint32_t flags) {
+    if (CinematicClient::IContext* cinematics = CinematicClientContext())
+        cinematics->Preload(cinematicId, flags);
 }
 
 void CCharHost::PreloadModel(const Content::IContentDef* species, bool add) {

@@ -84,6 +84,9 @@ public:
     // The server's preloads go to the preload module; a species' model file
     // loads with these flags.
     void PreloadComposite(const uint64_t values[3], bool add) override;
+    // The server's cinematic request readies the scene holder ahead of the
+    // play message.
+    void PlayCinematic(uint32_t cinematicId, uint32_t flags) override;
     void PreloadModel(const Content::IContentDef* species, bool add) override;
     static constexpr uint32_t PRELOAD_SPECIES_MODEL_FLAGS = 0x8D;
 

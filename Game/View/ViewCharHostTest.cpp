@@ -2,6 +2,7 @@
 
 #include "Core/Common/PropContext.h"
 #include "Engine/Event/EventQueue.h"
+#include "Game/AgentView/CinematicClientContext.h"
 #include "Game/ArcaneForge/ArcaneForgeTestSupport.h"
 #include "Game/Char/CharPref.h"
 #include "Game/Char/CharTask.h"
@@ -486,6 +487,25 @@ TEST(ViewCharHostPreload, TheServersPreloadsReachThePreloadModule) {
                                         "remove bear.mdl"}),
               preload.calls);
     EXPECT_TRUE(log.Has("without a model file", LOG_ERROR));
+}
+
+// The server's cinematic request (id and flag byte) readies the cinematic
+// client's holder.
+class CCinematicCalls final : public CinematicClient::IContext {
+public:
+    void Preload(uint32_t contentId, uint32_t defFlags) override {
+        calls.push_back(std::to_string(contentId) + " " + std::to_string(defFlags));
+    }
+    std::vector<std::string> calls;
+};
+
+TEST(ViewCharHostPreload, TheServersCinematicRequestPreloadsItsScene) {
+    CCinematicCalls cinematics;
+    CinematicClientContextSet(&cinematics);
+    ViewCharHost()->PlayCinematic(31, 0);
+    ViewCharHost()->PlayCinematic(32, 4);
+    CinematicClientContextSet(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"31 0", "32 4"}), cinematics.calls);
 }
 
 }  // namespace
