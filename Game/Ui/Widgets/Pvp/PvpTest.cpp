@@ -814,6 +814,40 @@ TEST_F(PvpWidgetTest, TheToggleDialogShowsTheToggleFromTheStartAndFlipsIt) {
     EXPECT_EQ(on, state(again));
 }
 
+// Below the text and its 5-pixel gap the two buttons stand centred in the
+// height left, 5 apart; with too little height they follow the gap at once.
+TEST_F(PvpWidgetTest, ThePromptsButtonsStandCentredBelowItsText) {
+    const FrameId prompt = FrameCreate(parent, 0x10, 39, Pvp::PvpPromptProc, nullptr);
+    const FrameId text = FrameGetChild(prompt, Pvp::PVP_PROMPT_CHILD_TEXT);
+    const FrameId confirm = FrameGetChild(prompt, Pvp::PVP_PROMPT_CHILD_CONFIRM);
+    const FrameId cancel = FrameGetChild(prompt, Pvp::PVP_PROMPT_CHILD_CANCEL);
+    const auto top = [](FrameId f) { return FrameGetPosition(f).y + FrameGetSize(f).y; };
+    FrameSetPlacement(prompt, {0, 0}, {300, 400});
+    ui.Frame(0.05f);
+    const float needed = FrameGetSize(text).y + 5.0f + FrameGetSize(confirm).y + FrameGetSize(cancel).y + 5.0f;
+    for (const float height : {needed + 200.0f, needed - 4.0f}) {
+        SCOPED_TRACE(height);
+        FrameSetPlacement(prompt, {0, 0}, {300, height});
+        ui.Frame(0.05f);
+        const float below = FrameGetPosition(text).y - 5.0f;
+        const float buttons = FrameGetSize(confirm).y + FrameGetSize(cancel).y + 5.0f;
+        ASSERT_GT(FrameGetSize(confirm).y, 0.0f);
+        const float excess = below > buttons ? (below - buttons) / 2.0f : 0.0f;
+        EXPECT_FLOAT_NEAR(below - excess, top(confirm));
+        EXPECT_FLOAT_NEAR(FrameGetPosition(confirm).y - 5.0f, top(cancel));
+    }
+}
+
+// Only the dialog's button flips the toggle.
+TEST_F(PvpWidgetTest, TheToggleFlipsOnlyForItsButton) {
+    const FrameId dialog = FrameCreate(parent, 0x10, 41, Pvp::PvpToggleProc, nullptr);
+    FrameNotifyParent(FrameGetChild(dialog, Pvp::PVP_TOGGLE_CHILD_TEXT), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ(0u, m_pvp.GetLocalState());
+    EXPECT_TRUE(m_host.Ids().empty());
+    FrameNotifyParent(FrameGetChild(dialog, Pvp::PVP_TOGGLE_CHILD_BUTTON), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
+    EXPECT_EQ(1u, m_pvp.GetLocalState());
+}
+
 //============================================================================
 // Information screen
 //============================================================================

@@ -2,6 +2,7 @@
 #include "Game/Ui/Widgets/Tvt/TvtScore.h"
 #include "Game/Ui/Widgets/Tvt/TvtUpgrade.h"
 
+#include "Core/Basics/SpringDamper.h"
 #include "Core/Common/PropContext.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
@@ -474,6 +475,39 @@ TEST_F(TvtWidgetTest, TheScoreTimerShowsInTheLastMinuteOnly) {
     EXPECT_EQ(uint32_t{Pvp::PVP_FADE_IN}, object->GetFade().State());
     EXPECT_FLOAT_NEAR(1.0f, FrameGetOpacity(timer));
     EXPECT_FALSE(m_hints.events.empty());
+}
+
+// The timer fades in over the spring of half a second and out over the one
+// of 0.3 s, and tells the hints once at each turn; faded out and at rest it
+// stays quiet.
+TEST_F(TvtWidgetTest, TheScoreTimerFadesInAndOutAtItsOwnPace) {
+    m_tvt.SetScoreTime(120000, 0);
+    const FrameId timer = Create<Tvt::CTvtScoreTimer>({200, 40});
+    Run(3.0f);
+    ASSERT_FLOAT_NEAR(0.0f, FrameGetOpacity(timer));
+    EXPECT_EQ(std::vector<std::string>{"calm"}, m_hints.events) << "once, not every frame at rest";
+    EXPECT_EQ(uint32_t{Pvp::PVP_FADE_IDLE}, Tvt::CTvtScoreTimer::FromFrameId(timer)->GetFade().State());
+    const struct {
+        uint32_t ms;
+        float smoothTime, from, to;
+        const char* hint;
+    } turns[] = {{30000, 0.5f, 0.0f, 1.0f, "urgent"}, {500, 0.3f, 1.0f, 0.0f, "calm"}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.ms);
+        m_hints.events.clear();
+        m_tvt.SetScoreTime(turn.ms, 0);
+        ui.Frame(0.05f);
+        EXPECT_EQ(std::vector<std::string>{turn.hint}, m_hints.events);
+        CSpringDamper reference{turn.smoothTime, turn.from, turn.to, 0.0f};
+        for (int frame = 0; frame < 4; ++frame) {
+            ui.Frame(0.05f);
+            reference.Update(0.05f);
+            EXPECT_FLOAT_NEAR(reference.m_value, FrameGetOpacity(timer)) << frame;
+            EXPECT_FLOAT_NEAR(reference.m_value, FrameGetOpacity(FrameGetChild(timer, 1))) << frame;
+        }
+        Run(3.0f);
+        EXPECT_FLOAT_NEAR(turn.to, FrameGetOpacity(timer));
+    }
 }
 
 TEST_F(TvtWidgetTest, TheSupplyCounterFollowsTheInventoryAndReportsItsFadeIn) {

@@ -12,7 +12,6 @@
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Char/CharPlayer.h"
-#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Mission/MissionContext.h"
 #include "Game/Poi/PoiCliContext.h"
@@ -80,13 +79,13 @@ ShrineDialogView ShrineDialogViewOf(uint32_t cost, uint32_t mode, bool hasInvent
     return view;
 }
 
-uint32_t ShrineDialogNotice(const Content::CMapDef* current, const Content::CMapDef* destination,
-                            uint32_t currentType, uint32_t destinationType) {
+uint32_t ShrineDialogNotice(const Content::CMapDef* current, const Content::CMapDef* destination) {
     if (current && destination && (current->GetFlags() & MAP_FLAG_NOTICE) && !(destination->GetFlags() & MAP_FLAG_NOTICE))
         return SHRINE_TEXT_NOTICE_FLAGGED;
     // Leaving an instance: for another map, or one of another type.
     const bool otherMap = !destination || (current && destination->m_DataId != current->m_DataId);
-    if (current && currentType == MISSION_MAP_TYPE_INSTANCE && (destinationType != MISSION_MAP_TYPE_INSTANCE || otherMap))
+    if (current && current->GetType() == MISSION_MAP_TYPE_INSTANCE &&
+        (otherMap || destination->GetType() != MISSION_MAP_TYPE_INSTANCE))
         return SHRINE_TEXT_NOTICE_INSTANCE;
     return 0;
 }
@@ -135,11 +134,7 @@ void CShrineDialogPage::Create(const FrameParam* createParam) {
         FrameEnable(travel, view.travelEnabled);
     const auto* current = Content::ContentDefCast<Content::CMapDef>(MissionGetMapDef());
     const auto* destination = m_definition ? Content::ContentDefCast<Content::CMapDef>(m_definition->GetMap()) : nullptr;
-    Content::IContext* content = ContentContext();
-    const uint32_t currentType = current && content ? content->GetMapContentType(current->m_DataId) : MISSION_MAP_TYPES;
-    const uint32_t destinationType =
-        destination && content ? content->GetMapContentType(destination->m_DataId) : MISSION_MAP_TYPES;
-    if (const uint32_t notice = ShrineDialogNotice(current, destination, currentType, destinationType)) {
+    if (const uint32_t notice = ShrineDialogNotice(current, destination)) {
         const wchar* coded = notice == SHRINE_TEXT_NOTICE_INSTANCE
                                  ? TextEncodeIdArgs(notice, {TextParamString(TEXT_PARAM_LITERAL_FIRST, SHRINE_NOTICE_INSTANCE)})
                                  : TextEncodeId(notice);

@@ -62,10 +62,9 @@ struct ShrineDialogView {
 };
 ShrineDialogView ShrineDialogViewOf(uint32_t cost, uint32_t mode, bool hasInventory, uint32_t inventoryCoins,
                                     uint32_t accountCoins);
-// The notice text of travel from the current map to the destination, or 0,
-// with the two maps' types (13 for none).
-uint32_t ShrineDialogNotice(const Content::CMapDef* current, const Content::CMapDef* destination,
-                            uint32_t currentType, uint32_t destinationType);
+// The notice text of travel from the current map to the destination, or 0;
+// the maps' types are their definitions' own.
+uint32_t ShrineDialogNotice(const Content::CMapDef* current, const Content::CMapDef* destination);
 
 class IShrineDialogPage {
 protected:

@@ -13,6 +13,9 @@
 #include "Game/Char/CharInventory.h"
 #include "Game/Char/CharMsgSend.h"
 #include "Game/Poi/PoiTestSupport.h"
+#include "Game/Hint/HintCliContext.h"
+#include "Game/Mission/MissionTestSupport.h"
+#include "Game/Mission/MissionContext.h"
 #include "Engine/Frame/FrRect.h"
 #include "Tests/Support/FloatNear.h"
 
@@ -57,34 +60,42 @@ TEST(ShrineDialogViewTest, TitleCostWarningAndTravelFollowTheCostAndBothPurses) 
 }
 
 TEST(ShrineDialogViewTest, TheNoticeWarnsWhenLeavingAFlaggedMapOrAnInstance) {
-    Content::CMapDef flagged{}, plain{}, other{};
-    flagged.m_Flags = 0x1;
-    flagged.m_DataId = 1;
-    plain.m_Flags = 0x4;
-    plain.m_DataId = 2;
-    other.m_DataId = 3;
-    constexpr uint32_t OPEN = 1, INSTANCE = 4, NONE = 13;
+    constexpr uint32_t OPEN = 5, INSTANCE = 4;
+    const auto map = [](uint32_t dataId, uint32_t type, uint32_t flags) {
+        Content::CMapDef def{};
+        def.m_DataId = dataId;
+        def.m_Type = type;
+        def.m_Flags = flags;
+        return def;
+    };
+    const Content::CMapDef flagged = map(1, OPEN, 0x1), plain = map(2, OPEN, 0x4), other = map(3, OPEN, 0);
+    const Content::CMapDef instance = map(4, INSTANCE, 0), otherInstance = map(5, INSTANCE, 0);
+    const Content::CMapDef flaggedInstance = map(6, INSTANCE, 0x1);
+    // The same map under another type: the data id alone makes it the same.
+    const Content::CMapDef instanceAsOpen = map(4, OPEN, 0);
     struct Case {
         const char* what;
         const Content::CMapDef* current;
         const Content::CMapDef* destination;
-        uint32_t currentType, destinationType;
         uint32_t notice;
     };
     const Case cases[] = {
-        {"flagged to unflagged", &flagged, &plain, OPEN, OPEN, SHRINE_TEXT_NOTICE_FLAGGED},
-        {"flagged to flagged", &flagged, &flagged, OPEN, OPEN, 0},
-        {"unflagged to flagged", &plain, &flagged, OPEN, OPEN, 0},
-        {"flagged to nowhere", &flagged, nullptr, OPEN, NONE, 0},
-        {"no current map", nullptr, &plain, NONE, OPEN, 0},
-        {"within the instance", &plain, &plain, INSTANCE, INSTANCE, 0},
-        {"instance to an open map", &plain, &other, INSTANCE, OPEN, SHRINE_TEXT_NOTICE_INSTANCE},
-        {"instance to another instance", &plain, &other, INSTANCE, INSTANCE, SHRINE_TEXT_NOTICE_INSTANCE},
-        {"instance to nowhere", &plain, nullptr, INSTANCE, NONE, SHRINE_TEXT_NOTICE_INSTANCE},
-        {"the flag comes first", &flagged, &plain, INSTANCE, OPEN, SHRINE_TEXT_NOTICE_FLAGGED},
+        {"flagged to unflagged", &flagged, &plain, SHRINE_TEXT_NOTICE_FLAGGED},
+        {"flagged to flagged", &flagged, &flagged, 0},
+        {"unflagged to flagged", &plain, &flagged, 0},
+        {"flagged to nowhere", &flagged, nullptr, 0},
+        {"no current map", nullptr, &plain, 0},
+        {"open to another open map", &plain, &other, 0},
+        {"open to an instance", &plain, &instance, 0},
+        {"within the instance", &instance, &instance, 0},
+        {"instance to an open map", &instance, &other, SHRINE_TEXT_NOTICE_INSTANCE},
+        {"instance to another instance", &instance, &otherInstance, SHRINE_TEXT_NOTICE_INSTANCE},
+        {"instance to nowhere", &instance, nullptr, SHRINE_TEXT_NOTICE_INSTANCE},
+        {"instance to itself under another type", &instance, &instanceAsOpen, SHRINE_TEXT_NOTICE_INSTANCE},
+        {"the flag comes first", &flaggedInstance, &plain, SHRINE_TEXT_NOTICE_FLAGGED},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.notice, ShrineDialogNotice(c.current, c.destination, c.currentType, c.destinationType)) << c.what;
+        EXPECT_EQ(c.notice, ShrineDialogNotice(c.current, c.destination)) << c.what;
 }
 
 class ShrineDialogWindowTest : public testing::Test {
@@ -417,6 +428,106 @@ TEST_F(ShrineIconTravelTest, TheDialogsTravelButtonTravelsAndItsCancelOnlyCloses
     EXPECT_FALSE(MapOpen());
     WaitForNoDialog();
     EXPECT_EQ(0u, Dialog());
+}
+
+// Travel by the dialog counts as the map-travel hint's use only for a
+// character that is up; a defeated or downed one respawns.
+TEST_F(ShrineIconTravelTest, TheDialogsTravelTellsTheHintsOnlyForACharacterThatIsUp) {
+    struct CHints final : public HintClient::CContext {
+        void OnMapTravelUsed() override { ++travels; }
+        int travels = 0;
+    };
+    const struct {
+        uint32_t lifeState;
+        int hints;
+    } cases[] = {{CharClient::CHAR_LIFE_ALIVE, 1}, {CharClient::CHAR_LIFE_DEAD, 0}, {CharClient::CHAR_LIFE_DOWNED, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lifeState);
+        // The travel closes the map, which goes once it has faded.
+        WorldMapRequest(scene, 26, true);
+        map = FrameGetChild(scene, 26);
+        CHints hints;
+        HintClientContextSet(&hints);
+        controlled.character->SetInitialLifeState(c.lifeState);
+        const size_t before = Travels();
+        Request(0, 1, SHRINE_MODE_TRAVEL);
+        ASSERT_NE(0u, Page());
+        FrameNotifyParent(FrameGetChild(Page(), SHRINE_CHILD_TRAVEL), FRAME_NOTIFY_EX, 0, nullptr);
+        HintClientContextSet(nullptr);
+        EXPECT_EQ(before + 1, Travels());
+        EXPECT_EQ(c.hints, hints.travels);
+        WaitForNoDialog();
+    }
+}
+
+// Under any parent the dialog tells it of the travel and closes itself. A
+// shrine without its definition, or no controlled character, travels
+// nowhere and leaves the dialog open.
+TEST_F(ShrineIconTravelTest, TheDialogClosesItselfOnlyAfterATravel) {
+    FrTest::CProcs procs;
+    // The dialog control reports its own closing as well.
+    int travelled = 0;
+    procs.On(1, FRAME_MSG_CHILD_NOTIFY, [&](const FrameMsgHdr&, FrameParam p1, FrameParam) {
+        travelled += p1.As<const FrameNotifyRec>()->notifyId == SHRINE_NOTIFY_TRAVELLED;
+        return 0;
+    });
+    const FrameId parent = FrameCreate(scene, 0, 5, FrTest::CProcs::Proc(1), nullptr);
+    const auto open = [&](const Content::CMapLayoutPointOfInterest* at) {
+        const ShrineDialogParam param{0, SHRINE_MODE_TRAVEL, at};
+        WorldMapShrineDialog(parent, true, param);
+        const FrameId dialog = FrameGetChild(parent, WORLD_MAP_CHILD_SHRINE_DIALOG);
+        const FrameId page = FrameGetChild(dialog, CTL_DIALOG_CHILD_PAGE);
+        FrameNotifyParent(FrameGetChild(page, SHRINE_CHILD_TRAVEL), FRAME_NOTIFY_EX, 0, nullptr);
+        for (int i = 0; i < 200 && FrameGetChild(parent, WORLD_MAP_CHILD_SHRINE_DIALOG); ++i)
+            ui.Advance(0.05f);
+        return FrameGetChild(parent, WORLD_MAP_CHILD_SHRINE_DIALOG) != 0;
+    };
+    EXPECT_FALSE(open(&shrine));
+    EXPECT_EQ(1u, Travels());
+    EXPECT_EQ(1, travelled);
+
+    Content::CMapLayoutPointOfInterest nameless{};
+    EXPECT_TRUE(open(&nameless)) << "no definition";
+    EXPECT_EQ(1u, Travels());
+    EXPECT_EQ(1, travelled);
+
+    Content::CPointOfInterestDef ownerless = definition;
+    ownerless.m_DataId = 9;
+    Content::CMapLayoutPointOfInterest unreached{};
+    unreached.m_Name.ptr = &ownerless.m_header;
+    CharClientContext()->SetControlledCharacter(nullptr);
+    EXPECT_TRUE(open(&unreached)) << "no controlled character";
+    CharClientContext()->SetControlledCharacter(controlled.character);
+    EXPECT_EQ(1, travelled);
+    EXPECT_TRUE(std::none_of(controlled.host.sent.begin(), controlled.host.sent.end(), [](const std::vector<uint8_t>& m) {
+        return m.size() >= 4 && std::vector<uint8_t>(m.end() - 4, m.end()) == std::vector<uint8_t>{9, 0, 0, 0};
+    }));
+}
+
+// The notice compares the mission's current map with the shrine's own map
+// by their definitions: leaving an instance shows it in red.
+TEST_F(ShrineIconTravelTest, TheDialogWarnsOfLeavingTheInstanceByTheMapsDefinitions) {
+    MissionTest::CSlot mission;
+    Content::CMapDef here{}, there{};
+    here.m_header.m_contentType = there.m_header.m_contentType = Content::CMapDef::TYPE;
+    here.m_DataId = 40;
+    here.m_Type = MISSION_MAP_TYPE_INSTANCE;
+    there.m_DataId = 41;
+    there.m_Type = 5;
+    mission.m_context.m_mapDef = &here.m_header;
+    const struct {
+        const Content::CMapDef* destination;
+        bool notice;
+    } cases[] = {{&there, true}, {&here, false}};
+    for (const auto& c : cases) {
+        definition.m_Map.ptr = &c.destination->m_header;
+        Request(0, 1, SHRINE_MODE_TRAVEL);
+        ASSERT_NE(0u, Page());
+        EXPECT_EQ(c.notice, FrameGetChild(Page(), SHRINE_CHILD_NOTICE) != 0) << c.destination->m_DataId;
+        Request(0, 0, SHRINE_MODE_TRAVEL);
+    }
+    definition.m_Map.ptr = nullptr;
+    mission.m_context.m_mapDef = nullptr;
 }
 
 // A change of its own point of interest tests the icon again; another
