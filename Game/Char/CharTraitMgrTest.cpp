@@ -140,6 +140,33 @@ TEST_F(PlayerTraitMgrTest, UnspentPointsFollowTheOwnedCharacterLevelUntilItsCore
     mgr->RemoveNotify(&recorder);
 }
 
+// A trait's skill is its buff's; the player's skill manager says whether it
+// is unlocked: learned, or any skill on a PvP map.
+TEST_F(PlayerTraitMgrTest, ATraitsSkillIsUnlockedWhenThePlayersSkillManagerSaysSo) {
+    CharTest::CHost host;
+    MsgTest::CScope scope;
+    AgentTest::CWorldScope world;
+    CharTest::CContextScope context;
+    CPlayer* player = context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+    static constexpr Content::TypeRecord BUFF = {0, u"Buff", 0, 0, nullptr, 0, nullptr};
+    Content::CSkillDef skill{};
+    skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    skill.m_DataId = 40;
+    const Content::CTraitBuff buff{&BUFF, {&skill.m_header, 0}};
+    Content::CTraitDef withSkill{}, withoutSkill{};
+    withSkill.m_header.m_contentType = withoutSkill.m_header.m_contentType = Content::CTraitDef::TYPE;
+    withSkill.m_TypePart = &buff;
+    CTraitMgr* mgr = player->GetTraitMgr();
+    EXPECT_FALSE(mgr->IsTraitSkillUnlocked(&withSkill));
+    host.pvpMap = true;
+    EXPECT_TRUE(mgr->IsTraitSkillUnlocked(&withSkill));
+    EXPECT_FALSE(mgr->IsTraitSkillUnlocked(&withoutSkill));
+    host.pvpMap = false;
+    player->GetSkillMgr()->SetSkillLearned(&skill);
+    EXPECT_TRUE(mgr->IsTraitSkillUnlocked(&withSkill));
+    context->PlayerDestroy(player);
+}
+
 }  // namespace
 
 namespace {
