@@ -322,6 +322,118 @@ TEST_F(CharSkillMsgsTest, TraitMessagesKeepTheirPreconditions) {
     EXPECT_EQ(2u, traitMgr->GetLinePoints(1));
 }
 
+// What a trait manager's observer sees when it is told, read back from the
+// manager at that moment.
+class CTraitsHeard final : public ITraitMgrNotify {
+public:
+    void OnLineTraitChanged(CTraitMgr* mgr, uint32_t key, uint32_t index) override {
+        const Content::CTraitDef* trait = mgr->GetLineTrait(key, index);
+        Say("line " + std::to_string(key) + ":" + std::to_string(index) + " = " +
+            (trait ? std::to_string(trait->m_DataId) : "none"));
+    }
+    void OnLinePointsChanged(CTraitMgr* mgr, uint32_t key) override {
+        Say("points " + std::to_string(key) + " = " + std::to_string(mgr->GetLinePoints(key)));
+    }
+    void OnTraitPointsChanged(CTraitMgr* mgr, uint32_t previous) override {
+        Say("unspent " + std::to_string(previous) + " -> " + std::to_string(mgr->GetUnspentTraitPoints()));
+    }
+    void OnTraitMgrDestroy(CTraitMgr* mgr) override { mgr->RemoveNotify(this); }
+    void Say(const std::string& what) { events.push_back(what); }
+    std::vector<std::string> Take() { return std::exchange(events, {}); }
+    std::vector<std::string> events;
+};
+
+Bytes TraitState(std::initializer_list<uint32_t> active, std::initializer_list<uint32_t> equipped,
+                 std::initializer_list<uint8_t> points) {
+    Bytes b = {static_cast<uint8_t>(active.size())};
+    b = Join(b, U32(active));
+    b.push_back(static_cast<uint8_t>(equipped.size()));
+    b = Join(b, U32(equipped));
+    b.push_back(static_cast<uint8_t>(points.size()));
+    return Join(b, Bytes(points));
+}
+
+// A line's observers see each removed index, then each index whose trait
+// changed, with the new trait already in place.
+TEST_F(CharSkillMsgsTest, ALineTellsEachChangedIndexWithItsNewTraitInPlace) {
+    CTraitsHeard heard;
+    traitMgr->AddNotify(&heard);
+    auto line = [](std::initializer_list<uint32_t> ids) {
+        Bytes b = {static_cast<uint8_t>(ids.size())};
+        b = Join(b, U32(ids));
+        b.push_back(7);
+        return b;
+    };
+    Feed(0xf4, line({3, 4}));
+    EXPECT_EQ((std::vector<std::string>{"line 7:0 = 3", "line 7:1 = 4"}), heard.Take());
+    Feed(0xf4, line({3, 4}));
+    EXPECT_TRUE(heard.Take().empty());
+    Feed(0xf4, line({4}));
+    EXPECT_EQ((std::vector<std::string>{"line 7:1 = none", "line 7:0 = 4"}), heard.Take());
+    EXPECT_EQ(nullptr, traitMgr->GetLineTrait(7, 1));
+    traitMgr->RemoveNotify(&heard);
+}
+
+// The full state replaces both trait lists and tells each line whose points
+// changed, in the profession's line order, each followed by the unspent
+// points before it; a trait the content lacks refuses the whole state.
+TEST_F(CharSkillMsgsTest, AFullTraitStateReplacesTheTraitsAndTellsEachChangedLine) {
+    Content::CTraitDef devGear{};
+    devGear.m_header.m_contentType = Content::CTraitDef::TYPE;
+    devGear.m_header.m_name.full = u"Vlm.Common.Trait.Dev All Gear";
+    devGear.m_DataId = 8;
+    content.Add(8, &devGear.m_header);
+    player->GetCoreStats()->SetLevel(20);
+    CTraitsHeard heard;
+    traitMgr->AddNotify(&heard);
+    const uint32_t unspent = traitMgr->GetUnspentTraitPoints();
+    ASSERT_LE(3u, unspent);
+    const std::string u0 = std::to_string(unspent), u1 = std::to_string(unspent - 1),
+                      u3 = std::to_string(unspent - 3);
+
+    Feed(0xf0, TraitState({3}, {4, 8}, {1, 2}));
+    EXPECT_EQ((std::vector<std::string>{"points 0 = 1", "unspent " + u0 + " -> " + u1, "points 1 = 2",
+                                        "unspent " + u1 + " -> " + u3}),
+              heard.Take());
+    EXPECT_TRUE(traitMgr->IsTraitActive(traits[0]));
+    EXPECT_TRUE(traitMgr->IsTraitEquipped(traits[1]));
+    EXPECT_TRUE(traitMgr->IsDevAllGearEquipped());
+    EXPECT_EQ(unspent - 3, traitMgr->GetUnspentTraitPoints());
+
+    // Only the line whose points changed is told; the lists follow the state.
+    Feed(0xf0, TraitState({4}, {}, {1, 0}));
+    EXPECT_EQ((std::vector<std::string>{"points 1 = 0", "unspent " + u3 + " -> " + u1}), heard.Take());
+    EXPECT_FALSE(traitMgr->IsTraitActive(traits[0]));
+    EXPECT_TRUE(traitMgr->IsTraitActive(traits[1]));
+    EXPECT_FALSE(traitMgr->IsTraitEquipped(traits[1]));
+
+    log.Clear();
+    Feed(0xf0, TraitState({3, 55}, {4}, {2, 2}));
+    EXPECT_EQ(1u, log.Count("trait 55", LOG_ERROR));
+    EXPECT_TRUE(heard.Take().empty());
+    EXPECT_TRUE(traitMgr->IsTraitActive(traits[1]));
+    EXPECT_FALSE(traitMgr->IsTraitActive(traits[0]));
+    EXPECT_EQ(1u, traitMgr->GetLinePoints(0));
+    traitMgr->RemoveNotify(&heard);
+}
+
+// A slot whose skill needs an active trait gets it when the full state
+// makes the trait active, and loses it when a later state drops the trait.
+TEST_F(CharSkillMsgsTest, AFullTraitStateRedrawsTheSkillsThatNeedATrait) {
+    Content::CSkillPaletteSkill* candidate = skills.Candidate(skill);
+    candidate->m_Trait.ptr = &traits[0]->m_header;
+    const Content::CSkillPaletteDef* gated = skills.Palette({skills.Entry(ConstCharSkillbarSlotKey(2), {candidate})});
+    Feed(0xd2, U32({5}));
+    ASSERT_TRUE(skillMgr->SetStandardSlotPalette(&gated->m_header, 2));
+    ASSERT_EQ(nullptr, bar->GetSlotSkillDef(2));
+    heard.Take();
+    Feed(0xf0, TraitState({3}, {}, {0, 0}));
+    EXPECT_EQ(skill, bar->GetSlotSkillDef(2));
+    Feed(0xf0, TraitState({}, {}, {0, 0}));
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(2));
+    EXPECT_EQ((std::vector<std::string>{"skill 2", "skill 2"}), heard.Take());
+}
+
 TEST_F(CharSkillMsgsTest, TheTableHoldsEachMessageOnceOnTheGameChannel) {
     uint32_t count = 0;
     const MsgRecvDef* table = CharGetSkillMsgRecvTable(&count);

@@ -90,6 +90,9 @@ TEST_F(TraitMgrTest, ShorterLinesTellTheRemovedIndicesThenTheChangedOnes) {
     EXPECT_EQ(nullptr, mgr.GetLineTrait(9, 1));
     EXPECT_EQ(nullptr, mgr.GetLineTrait(8, 0));
     EXPECT_EQ(0u, mgr.GetLinePoints(9));
+    // Ids missing for a count are refused before the line is touched.
+    EXPECT_FALSE(mgr.SetLineTraits(9, 1, nullptr));
+    EXPECT_EQ(2u, recorder.events.size());
 }
 
 // Trait points from level 11 on.
