@@ -2,7 +2,10 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentLoader.h"
+#include "Game/Content/ContentTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace CharClient;
@@ -96,6 +100,32 @@ TEST_F(SkillMgrTest, OnAPvpMapEverySkillIsUnlockedAndProgressIsIgnored) {
     EXPECT_FLOAT_NEAR(0.0f, mgr->GetSlotUnlockProgress(&skills[1], 3));  // no requirement for the kind
     EXPECT_FALSE(mgr->SetStandardSlotPalette(nullptr, 5));
     EXPECT_EQ(1u, log.Count("standard slot 5 refused", LOG_ERROR));
+}
+
+// The slot unlock kinds 6 to 9 each read their own requirement; the
+// progress counts toward it up to 1.0, and other kinds require nothing.
+Content::CPool* LoadSlotUnlocks() {
+    ContentTest::CFileWriter config(u"Vlm.Common.Configuration");
+    const std::pair<const wchar*, const wchar*> values[] = {{u"Skillbar Unlock Slot Main 2", u"40"},
+                                                            {u"Skillbar Unlock Slot Main 3", u"80"},
+                                                            {u"Skillbar Unlock Slot Off 1", u"20"},
+                                                            {u"Skillbar Unlock Slot Off 2", u"10"}};
+    for (const auto& [name, value] : values)
+        config.Def(u"ConfigurationDef", {{u"Name", name}, {u"Type", u"Integer"}, {u"Value", value}});
+    const std::vector<uint8_t> bytes = config.Bytes();
+    const Content::ContentFile files[] = {
+        {u"Vlm.Common.Configuration", static_cast<uint32_t>(bytes.size()), bytes.data()}};
+    return ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, 1, files, {0, nullptr});
+}
+
+TEST_F(SkillMgrTest, SlotUnlockProgressCountsTowardEachKindsOwnRequirement) {
+    ContentTest::CPoolContext content{LoadSlotUnlocks()};
+    ContentContextSet(&content);
+    mgr->SetSkillProgress(&skills[1], 20);
+    const std::pair<uint32_t, float> cases[] = {{6, 0.5f}, {7, 0.25f}, {8, 1.0f}, {9, 1.0f}, {5, 0.0f}, {10, 0.0f}};
+    for (const auto& [kind, expected] : cases)
+        EXPECT_FLOAT_NEAR(expected, mgr->GetSlotUnlockProgress(&skills[1], kind)) << kind;
+    ContentContextSet(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Game/Char/CharSkillMsgs.h"
 
+#include "Engine/Text/Text.h"
 #include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharSkillMgr.h"
@@ -59,7 +60,16 @@ public:
         ++*iterator;
         return &profession.m_header;
     }
+    // The palettes that list a skill, in content order.
+    const Content::IContentDef* IterateRefSources(const Content::IContentDef* target, uint32_t* iterator) override {
+        const auto found = sources.find(target);
+        if (found == sources.end() || *iterator >= found->second.size())
+            return nullptr;
+        return found->second[(*iterator)++];
+    }
     void Add(uint32_t dataId, const Content::IContentDef* def) { byId[{def->GetContentType(), dataId}] = def; }
+
+    std::map<const Content::IContentDef*, std::vector<const Content::IContentDef*>> sources;
 
     std::map<std::pair<uint32_t, uint32_t>, const Content::IContentDef*> byId;
     const Content::CProfessionTraitLine* lines[2] = {};
@@ -432,6 +442,76 @@ TEST_F(CharSkillMsgsTest, AFullTraitStateRedrawsTheSkillsThatNeedATrait) {
     Feed(0xf0, TraitState({}, {}, {0, 0}));
     EXPECT_EQ(nullptr, bar->GetSlotSkillDef(2));
     EXPECT_EQ((std::vector<std::string>{"skill 2", "skill 2"}), heard.Take());
+}
+
+// The palette skills of a slot kind come from the profession's skill list
+// in its order: an entry counts when a palette that lists its skill has an
+// entry of that kind for the character's profession; a palette kept for
+// previews is skipped on a real bar. A skill's first palette gives its kind
+// and value, and a kind of 2 is not for sale.
+TEST_F(CharSkillMsgsTest, PaletteSkillsOfASlotKindFollowTheProfessionsList) {
+    const uint32_t key = 3;
+    Content::CSkillPaletteDef* previewOnly = skills.Palette({skills.Entry(key, {skills.Candidate(skill)}, 1)}, 0, 1);
+    Content::CSkillPaletteDef* otherProfession =
+        skills.Palette({skills.Entry(key, {skills.Candidate(other)}, 2)}, 2);
+    otherProfession->m_WeaponType = 4;
+    const Content::CSkillPaletteDef* otherKind = skills.Palette({skills.Entry(key + 1, {skills.Candidate(other)}, 1)});
+    const Content::CSkillPaletteDef* listed = skills.Palette({skills.Entry(key, {skills.Candidate(other)}, 1)});
+    content.sources[&skill->m_header] = {&previewOnly->m_header};
+    content.sources[&other->m_header] = {&otherProfession->m_header, &otherKind->m_header, &listed->m_header};
+    const Content::CUnlockableSkill first{nullptr, {&skill->m_header, 0}, 0}, second{nullptr, {&other->m_header, 0}, 0};
+    const Content::CUnlockableSkill* list[2] = {&first, &second};
+    content.profession.m_Skill.data = list;
+    content.profession.m_Skill.count = 2;
+
+    const Content::CUnlockableSkill* entry = &first;
+    const Content::CSkillPaletteDef* found = previewOnly;
+    uint32_t cursor = 0;
+    ASSERT_TRUE(skillMgr->FindNextPaletteSkill(key, &entry, &found, &cursor));
+    EXPECT_EQ(&second, entry);
+    EXPECT_EQ(listed, found);
+    EXPECT_EQ(2u, cursor);
+    EXPECT_FALSE(skillMgr->FindNextPaletteSkill(key, &entry, &found, &cursor));
+    EXPECT_EQ(nullptr, entry);
+    EXPECT_EQ(nullptr, found);
+    cursor = 0;
+    EXPECT_FALSE(skillMgr->FindNextPaletteSkill(key + 2, &entry, &found, &cursor));
+
+    uint32_t value = 0;
+    EXPECT_EQ(2u, skillMgr->GetSkillPaletteInfo(other, &value));
+    EXPECT_EQ(4u, value);
+    EXPECT_FALSE(skillMgr->CanPurchaseSkill(other));
+    EXPECT_TRUE(skillMgr->CanPurchaseSkill(skill));
+    Feed(0xd2, U32({5}));
+    EXPECT_FALSE(skillMgr->CanPurchaseSkill(skill));
+    const Content::CSkillDef* unlisted = skills.Ability(7);
+    EXPECT_EQ(CHAR_SKILL_PALETTE_KIND_NONE, skillMgr->GetSkillPaletteInfo(unlisted, &value));
+    EXPECT_EQ(CHAR_SKILL_PALETTE_VALUE_NONE, value);
+
+    // A profession without a definition lists nothing.
+    player->GetCoreStats()->SetProfessionValue(5);
+    cursor = 0;
+    EXPECT_FALSE(skillMgr->FindNextPaletteSkill(key, &entry, &found, &cursor));
+    content.profession.m_Skill.count = 0;
+}
+
+// A request to place a skill in a slot whose skill recharges is refused
+// with a chat line; once the recharge ends it goes out as 0x3F.
+TEST_F(CharSkillMsgsTest, ASlotRequestWaitsForTheSlotsRecharge) {
+    Feed(0xdc, U32({2, 5, 0}));
+    Feed(0xdf, U32({2, 5, 500, 1000}));
+    ASSERT_TRUE(bar->IsSlotRecharging(10));
+    const size_t sent = host.sent.size();
+    skillMgr->RequestSlotSkill(other, 10);
+    EXPECT_EQ(sent, host.sent.size());
+    ASSERT_EQ(1u, host.chatLines.size());
+    EXPECT_EQ(1u, host.chatLines[0].channel);
+    EXPECT_EQ(6u, host.chatLines[0].kind);
+    EXPECT_EQ(std::u16string(TextEncodeId(48175)), host.chatLines[0].text);
+    Feed(0xd6, U32({2, 5}));
+    skillMgr->RequestSlotSkill(other, 10);
+    ASSERT_EQ(sent + 1, host.sent.size());
+    EXPECT_EQ(0x3F, host.sent.back()[0]);
 }
 
 TEST_F(CharSkillMsgsTest, TheTableHoldsEachMessageOnceOnTheGameChannel) {
