@@ -88,6 +88,36 @@ TEST_F(SkillMgrTest, LearningGrowsTheSetAndProgressStopsAtTheLearnedSkill) {
     EXPECT_EQ(0x3F, host.sent[0][0]);
 }
 
+// Each id keeps its own bit across the words of the set; a removed skill
+// loses its progress too. Without an owned character no palette skill is
+// found.
+TEST_F(SkillMgrTest, EachSkillIdKeepsItsOwnBit) {
+    Content::CSkillDef high[3]{};
+    const uint32_t ids[3] = {31, 32, 63};
+    for (uint32_t i = 0; i < 3; ++i) {
+        high[i].m_header.m_contentType = Content::CSkillDef::TYPE;
+        high[i].m_DataId = ids[i];
+    }
+    mgr->SetSkillLearned(&high[1]);
+    EXPECT_TRUE(mgr->IsSkillNotLearned(&high[0]));
+    EXPECT_FALSE(mgr->IsSkillNotLearned(&high[1]));
+    EXPECT_TRUE(mgr->IsSkillNotLearned(&high[2]));
+    mgr->AddSkill(&high[0], 0);
+    mgr->AddSkill(&high[2], 0);
+    mgr->RemoveSkill(&high[1]);
+    EXPECT_FALSE(mgr->IsSkillNotLearned(&high[0]));
+    EXPECT_TRUE(mgr->IsSkillNotLearned(&high[1]));
+    EXPECT_FALSE(mgr->IsSkillNotLearned(&high[2]));
+    mgr->SetSkillProgress(&high[1], 5);
+    mgr->RemoveSkill(&high[1]);
+    EXPECT_EQ(0u, mgr->GetSkillProgress(&high[1]));
+
+    const Content::CUnlockableSkill* entry = nullptr;
+    const Content::CSkillPaletteDef* palette = nullptr;
+    uint32_t cursor = 0;
+    EXPECT_FALSE(mgr->FindNextPaletteSkill(3, &entry, &palette, &cursor));
+}
+
 TEST_F(SkillMgrTest, OnAPvpMapEverySkillIsUnlockedAndProgressIsIgnored) {
     host.pvpMap = true;
     EXPECT_TRUE(mgr->IsSkillUnlocked(&skills[1]));

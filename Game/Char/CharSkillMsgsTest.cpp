@@ -458,7 +458,12 @@ TEST_F(CharSkillMsgsTest, PaletteSkillsOfASlotKindFollowTheProfessionsList) {
     const Content::CSkillPaletteDef* otherKind = skills.Palette({skills.Entry(key + 1, {skills.Candidate(other)}, 1)});
     const Content::CSkillPaletteDef* listed = skills.Palette({skills.Entry(key, {skills.Candidate(other)}, 1)});
     content.sources[&skill->m_header] = {&previewOnly->m_header};
-    content.sources[&other->m_header] = {&otherProfession->m_header, &otherKind->m_header, &listed->m_header};
+    // A palette that lists the skill under another kind while its entry of
+    // this kind holds another skill.
+    const Content::CSkillPaletteDef* elsewhere = skills.Palette(
+        {skills.Entry(key, {skills.Candidate(skill)}, 1), skills.Entry(key + 1, {skills.Candidate(other)}, 1)});
+    content.sources[&other->m_header] = {&otherProfession->m_header, &elsewhere->m_header, &otherKind->m_header,
+                                         &listed->m_header};
     const Content::CUnlockableSkill first{nullptr, {&skill->m_header, 0}, 0}, second{nullptr, {&other->m_header, 0}, 0};
     const Content::CUnlockableSkill* list[2] = {&first, &second};
     content.profession.m_Skill.data = list;
@@ -512,6 +517,17 @@ TEST_F(CharSkillMsgsTest, ASlotRequestWaitsForTheSlotsRecharge) {
     skillMgr->RequestSlotSkill(other, 10);
     ASSERT_EQ(sent + 1, host.sent.size());
     EXPECT_EQ(0x3F, host.sent.back()[0]);
+}
+
+// Learning and losing a skill redraws the bar's slots at once.
+TEST_F(CharSkillMsgsTest, AddedAndRemovedSkillsRedrawTheBar) {
+    const Content::CSkillPaletteDef* slotPalette = skills.SlotPalette({{2, skill}});
+    ASSERT_TRUE(skillMgr->SetStandardSlotPalette(&slotPalette->m_header, 2));
+    ASSERT_EQ(nullptr, bar->GetSlotSkillDef(2));
+    Feed(0xd4, Join(U32({5}), {0}));
+    EXPECT_EQ(skill, bar->GetSlotSkillDef(2));
+    Feed(0x22b, U32({5}));
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(2));
 }
 
 TEST_F(CharSkillMsgsTest, TheTableHoldsEachMessageOnceOnTheGameChannel) {
