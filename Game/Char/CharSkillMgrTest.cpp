@@ -92,22 +92,24 @@ TEST_F(SkillMgrTest, LearningGrowsTheSetAndProgressStopsAtTheLearnedSkill) {
 // loses its progress too. Without an owned character no palette skill is
 // found.
 TEST_F(SkillMgrTest, EachSkillIdKeepsItsOwnBit) {
-    Content::CSkillDef high[3]{};
-    const uint32_t ids[3] = {31, 32, 63};
-    for (uint32_t i = 0; i < 3; ++i) {
+    Content::CSkillDef high[5]{};
+    const uint32_t ids[5] = {31, 32, 63, 64, 95};
+    for (uint32_t i = 0; i < 5; ++i) {
         high[i].m_header.m_contentType = Content::CSkillDef::TYPE;
         high[i].m_DataId = ids[i];
     }
-    mgr->SetSkillLearned(&high[1]);
-    EXPECT_TRUE(mgr->IsSkillNotLearned(&high[0]));
-    EXPECT_FALSE(mgr->IsSkillNotLearned(&high[1]));
-    EXPECT_TRUE(mgr->IsSkillNotLearned(&high[2]));
+    // Each learned id grows the set by the words it needs, zero-filled.
     mgr->AddSkill(&high[0], 0);
-    mgr->AddSkill(&high[2], 0);
+    mgr->SetSkillLearned(&high[1]);
+    mgr->SetSkillLearned(&high[4]);
+    const bool learned[5] = {true, true, false, false, true};
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(!learned[i], mgr->IsSkillNotLearned(&high[i])) << ids[i];
     mgr->RemoveSkill(&high[1]);
+    mgr->RemoveSkill(&high[4]);
     EXPECT_FALSE(mgr->IsSkillNotLearned(&high[0]));
     EXPECT_TRUE(mgr->IsSkillNotLearned(&high[1]));
-    EXPECT_FALSE(mgr->IsSkillNotLearned(&high[2]));
+    EXPECT_TRUE(mgr->IsSkillNotLearned(&high[4]));
     mgr->SetSkillProgress(&high[1], 5);
     mgr->RemoveSkill(&high[1]);
     EXPECT_EQ(0u, mgr->GetSkillProgress(&high[1]));
