@@ -187,6 +187,66 @@ TEST_F(CharInventoryMsgsTest, BagsCoinsAndNoticesReachTheInventory) {
     EXPECT_EQ(0x36, host.sent.back()[0] | (host.sent.back()[1] << 8));
 }
 
+// Each message's fields land in the value its schema names, in wire order:
+// a byte or dword read one field off moves every value after it.
+TEST_F(CharInventoryMsgsTest, ServerValuesReachTheirSettersInWireOrder) {
+    struct Case {
+        uint16_t id;
+        Bytes fields;
+        uint32_t (*read)(const CInventory&);
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0x65, Fields({{3, 4}, {6, 1}}), [](const CInventory& i) { return i.GetAccountSlotCount(); }, 6},
+        {0x66, Fields({{3, 4}, {2, 1}}), [](const CInventory& i) { return i.GetActiveOutfit(); }, 2},
+        {0x67, Fields({{3, 4}, {35, 1}}), [](const CInventory& i) { return i.GetActiveGatherSlot(); }, 35},
+        {0x68, Fields({{3, 4}, {5, 1}}), [](const CInventory& i) { return i.GetActiveWeaponSet(); }, 5},
+        {0x6a, Fields({{3, 4}, {3, 1}}), [](const CInventory& i) { return i.GetBagSlotCount(); }, 3},
+        // Locale 1 is under water: the land set stays.
+        {0x6c, Fields({{3, 4}, {1, 1}, {4, 1}}), [](const CInventory& i) { return i.GetSelectedWeaponSet(1); }, 4},
+        {0x6c, Fields({{3, 4}, {1, 1}, {5, 1}}), [](const CInventory& i) { return i.GetSelectedWeaponSet(0); },
+         CHAR_WEAPON_SETS},
+        {0x6d, Fields({{3, 4}, {30, 4}}),
+         [](const CInventory& i) {
+             uint32_t slots = 0;
+             while (i.HasInventorySlot(slots))
+                 ++slots;
+             return slots;
+         },
+         30},
+        {0x6e, Fields({{3, 4}, {9, 1}}), [](const CInventory& i) { return i.GetTvtSupply(); }, 9},
+    };
+    log.Clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Feed(c.id, c.fields);
+        EXPECT_EQ(c.expected, c.read(*inventory));
+    }
+    EXPECT_EQ(0u, log.Count(LOG_ERROR));
+}
+
+TEST_F(CharInventoryMsgsTest, BagsMoveBetweenBagSlotsAndStorageByTheServersWord) {
+    ASSERT_TRUE(inventory->SetInventorySlotCount(2 * CHAR_INVENTORY_BAG_MAX_SIZE + 2));
+    inventory->SetBagSlotCount(2);
+    ASSERT_TRUE(inventory->AddInventoryItem(items.GetItem(501), 3, 0));
+    log.Clear();
+    // 0x6F: bag 501 from storage slot 3 swaps with the bag in bag slot 0.
+    Feed(0x6f, Fields({{3, 4}, {0, 4}, {501, 4}}));
+    EXPECT_EQ(items.GetItem(501), inventory->GetBag(0));
+    EXPECT_EQ(items.GetItem(500), inventory->GetInventorySlotItem(3));
+    // 0x72: bag slot 0 into storage slot 41.
+    Feed(0x72, Fields({{3, 4}, {0, 4}, {41, 4}}));
+    EXPECT_EQ(nullptr, inventory->GetBag(0));
+    EXPECT_EQ(items.GetItem(501), inventory->GetInventorySlotItem(41));
+    // 0x5D: item 20 into overflow slot 1; 0x70 moves item 21 onto its place.
+    Feed(0x5d, Fields({{3, 4}, {20, 4}, {7, 1}, {1, 1}}));
+    EXPECT_EQ(items.GetItem(20), inventory->GetOverflowSlotItem(1));
+    ASSERT_TRUE(inventory->AddInventoryItem(items.GetItem(21), 4, 0));
+    Feed(0x70, Fields({{3, 4}, {21, 4}, {20, 4}}));
+    EXPECT_EQ(items.GetItem(21), inventory->GetOverflowSlotItem(1));
+    EXPECT_EQ(0u, log.Count(LOG_ERROR));
+}
+
 TEST_F(CharInventoryMsgsTest, MessagesNamingNothingKnownAreDropped) {
     struct Case {
         uint16_t id;

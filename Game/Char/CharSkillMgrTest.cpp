@@ -2,7 +2,10 @@
 
 #include "Engine/Agent/AgentTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
+#include "Game/Content/ContentLoader.h"
+#include "Game/Content/ContentTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace CharClient;
@@ -84,6 +88,38 @@ TEST_F(SkillMgrTest, LearningGrowsTheSetAndProgressStopsAtTheLearnedSkill) {
     EXPECT_EQ(0x3F, host.sent[0][0]);
 }
 
+// Each id keeps its own bit across the words of the set; a removed skill
+// loses its progress too. Without an owned character no palette skill is
+// found.
+TEST_F(SkillMgrTest, EachSkillIdKeepsItsOwnBit) {
+    Content::CSkillDef high[5]{};
+    const uint32_t ids[5] = {31, 32, 63, 64, 95};
+    for (uint32_t i = 0; i < 5; ++i) {
+        high[i].m_header.m_contentType = Content::CSkillDef::TYPE;
+        high[i].m_DataId = ids[i];
+    }
+    // Each learned id grows the set by the words it needs, zero-filled.
+    mgr->AddSkill(&high[0], 0);
+    mgr->SetSkillLearned(&high[1]);
+    mgr->SetSkillLearned(&high[4]);
+    const bool learned[5] = {true, true, false, false, true};
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(!learned[i], mgr->IsSkillNotLearned(&high[i])) << ids[i];
+    mgr->RemoveSkill(&high[1]);
+    mgr->RemoveSkill(&high[4]);
+    EXPECT_FALSE(mgr->IsSkillNotLearned(&high[0]));
+    EXPECT_TRUE(mgr->IsSkillNotLearned(&high[1]));
+    EXPECT_TRUE(mgr->IsSkillNotLearned(&high[4]));
+    mgr->SetSkillProgress(&high[1], 5);
+    mgr->RemoveSkill(&high[1]);
+    EXPECT_EQ(0u, mgr->GetSkillProgress(&high[1]));
+
+    const Content::CUnlockableSkill* entry = nullptr;
+    const Content::CSkillPaletteDef* palette = nullptr;
+    uint32_t cursor = 0;
+    EXPECT_FALSE(mgr->FindNextPaletteSkill(3, &entry, &palette, &cursor));
+}
+
 TEST_F(SkillMgrTest, OnAPvpMapEverySkillIsUnlockedAndProgressIsIgnored) {
     host.pvpMap = true;
     EXPECT_TRUE(mgr->IsSkillUnlocked(&skills[1]));
@@ -96,6 +132,32 @@ TEST_F(SkillMgrTest, OnAPvpMapEverySkillIsUnlockedAndProgressIsIgnored) {
     EXPECT_FLOAT_NEAR(0.0f, mgr->GetSlotUnlockProgress(&skills[1], 3));  // no requirement for the kind
     EXPECT_FALSE(mgr->SetStandardSlotPalette(nullptr, 5));
     EXPECT_EQ(1u, log.Count("standard slot 5 refused", LOG_ERROR));
+}
+
+// The slot unlock kinds 6 to 9 each read their own requirement; the
+// progress counts toward it up to 1.0, and other kinds require nothing.
+Content::CPool* LoadSlotUnlocks() {
+    ContentTest::CFileWriter config(u"Vlm.Common.Configuration");
+    const std::pair<const wchar*, const wchar*> values[] = {{u"Skillbar Unlock Slot Main 2", u"40"},
+                                                            {u"Skillbar Unlock Slot Main 3", u"80"},
+                                                            {u"Skillbar Unlock Slot Off 1", u"20"},
+                                                            {u"Skillbar Unlock Slot Off 2", u"10"}};
+    for (const auto& [name, value] : values)
+        config.Def(u"ConfigurationDef", {{u"Name", name}, {u"Type", u"Integer"}, {u"Value", value}});
+    const std::vector<uint8_t> bytes = config.Bytes();
+    const Content::ContentFile files[] = {
+        {u"Vlm.Common.Configuration", static_cast<uint32_t>(bytes.size()), bytes.data()}};
+    return ContentLoadFiles(Content::CONTENT_POOL_COMMON, nullptr, 1, files, {0, nullptr});
+}
+
+TEST_F(SkillMgrTest, SlotUnlockProgressCountsTowardEachKindsOwnRequirement) {
+    ContentTest::CPoolContext content{LoadSlotUnlocks()};
+    ContentContextSet(&content);
+    mgr->SetSkillProgress(&skills[1], 20);
+    const std::pair<uint32_t, float> cases[] = {{6, 0.5f}, {7, 0.25f}, {8, 1.0f}, {9, 1.0f}, {5, 0.0f}, {10, 0.0f}};
+    for (const auto& [kind, expected] : cases)
+        EXPECT_FLOAT_NEAR(expected, mgr->GetSlotUnlockProgress(&skills[1], kind)) << kind;
+    ContentContextSet(nullptr);
 }
 
 }  // namespace

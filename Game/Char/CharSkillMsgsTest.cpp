@@ -1,5 +1,6 @@
 #include "Game/Char/CharSkillMsgs.h"
 
+#include "Engine/Text/Text.h"
 #include "Game/Char/CharMsgs.h"
 #include "Game/Char/CharPlayer.h"
 #include "Game/Char/CharSkillMgr.h"
@@ -59,7 +60,16 @@ public:
         ++*iterator;
         return &profession.m_header;
     }
+    // The palettes that list a skill, in content order.
+    const Content::IContentDef* IterateRefSources(const Content::IContentDef* target, uint32_t* iterator) override {
+        const auto found = sources.find(target);
+        if (found == sources.end() || *iterator >= found->second.size())
+            return nullptr;
+        return found->second[(*iterator)++];
+    }
     void Add(uint32_t dataId, const Content::IContentDef* def) { byId[{def->GetContentType(), dataId}] = def; }
+
+    std::map<const Content::IContentDef*, std::vector<const Content::IContentDef*>> sources;
 
     std::map<std::pair<uint32_t, uint32_t>, const Content::IContentDef*> byId;
     const Content::CProfessionTraitLine* lines[2] = {};
@@ -320,6 +330,204 @@ TEST_F(CharSkillMsgsTest, TraitMessagesKeepTheirPreconditions) {
     EXPECT_TRUE(traitMgr->IsTraitActive(traits[0]));
     EXPECT_TRUE(traitMgr->IsTraitEquipped(traits[1]));
     EXPECT_EQ(2u, traitMgr->GetLinePoints(1));
+}
+
+// What a trait manager's observer sees when it is told, read back from the
+// manager at that moment.
+class CTraitsHeard final : public ITraitMgrNotify {
+public:
+    void OnLineTraitChanged(CTraitMgr* mgr, uint32_t key, uint32_t index) override {
+        const Content::CTraitDef* trait = mgr->GetLineTrait(key, index);
+        Say("line " + std::to_string(key) + ":" + std::to_string(index) + " = " +
+            (trait ? std::to_string(trait->m_DataId) : "none"));
+    }
+    void OnLinePointsChanged(CTraitMgr* mgr, uint32_t key) override {
+        Say("points " + std::to_string(key) + " = " + std::to_string(mgr->GetLinePoints(key)));
+    }
+    void OnTraitPointsChanged(CTraitMgr* mgr, uint32_t previous) override {
+        Say("unspent " + std::to_string(previous) + " -> " + std::to_string(mgr->GetUnspentTraitPoints()));
+    }
+    void OnTraitMgrDestroy(CTraitMgr* mgr) override { mgr->RemoveNotify(this); }
+    void Say(const std::string& what) { events.push_back(what); }
+    std::vector<std::string> Take() { return std::exchange(events, {}); }
+    std::vector<std::string> events;
+};
+
+Bytes TraitState(std::initializer_list<uint32_t> active, std::initializer_list<uint32_t> equipped,
+                 std::initializer_list<uint8_t> points) {
+    Bytes b = {static_cast<uint8_t>(active.size())};
+    b = Join(b, U32(active));
+    b.push_back(static_cast<uint8_t>(equipped.size()));
+    b = Join(b, U32(equipped));
+    b.push_back(static_cast<uint8_t>(points.size()));
+    return Join(b, Bytes(points));
+}
+
+// A line's observers see each removed index, then each index whose trait
+// changed, with the new trait already in place.
+TEST_F(CharSkillMsgsTest, ALineTellsEachChangedIndexWithItsNewTraitInPlace) {
+    CTraitsHeard heard;
+    traitMgr->AddNotify(&heard);
+    auto line = [](std::initializer_list<uint32_t> ids) {
+        Bytes b = {static_cast<uint8_t>(ids.size())};
+        b = Join(b, U32(ids));
+        b.push_back(7);
+        return b;
+    };
+    Feed(0xf4, line({3, 4}));
+    EXPECT_EQ((std::vector<std::string>{"line 7:0 = 3", "line 7:1 = 4"}), heard.Take());
+    Feed(0xf4, line({3, 4}));
+    EXPECT_TRUE(heard.Take().empty());
+    Feed(0xf4, line({4}));
+    EXPECT_EQ((std::vector<std::string>{"line 7:1 = none", "line 7:0 = 4"}), heard.Take());
+    EXPECT_EQ(nullptr, traitMgr->GetLineTrait(7, 1));
+    traitMgr->RemoveNotify(&heard);
+}
+
+// The full state replaces both trait lists and tells each line whose points
+// changed, in the profession's line order, each followed by the unspent
+// points before it; a trait the content lacks refuses the whole state.
+TEST_F(CharSkillMsgsTest, AFullTraitStateReplacesTheTraitsAndTellsEachChangedLine) {
+    Content::CTraitDef devGear{};
+    devGear.m_header.m_contentType = Content::CTraitDef::TYPE;
+    devGear.m_header.m_name.full = u"Vlm.Common.Trait.Dev All Gear";
+    devGear.m_DataId = 8;
+    content.Add(8, &devGear.m_header);
+    player->GetCoreStats()->SetLevel(20);
+    CTraitsHeard heard;
+    traitMgr->AddNotify(&heard);
+    const uint32_t unspent = traitMgr->GetUnspentTraitPoints();
+    ASSERT_LE(3u, unspent);
+    const std::string u0 = std::to_string(unspent), u1 = std::to_string(unspent - 1),
+                      u3 = std::to_string(unspent - 3);
+
+    Feed(0xf0, TraitState({3}, {4, 8}, {1, 2}));
+    EXPECT_EQ((std::vector<std::string>{"points 0 = 1", "unspent " + u0 + " -> " + u1, "points 1 = 2",
+                                        "unspent " + u1 + " -> " + u3}),
+              heard.Take());
+    EXPECT_TRUE(traitMgr->IsTraitActive(traits[0]));
+    EXPECT_TRUE(traitMgr->IsTraitEquipped(traits[1]));
+    EXPECT_TRUE(traitMgr->IsDevAllGearEquipped());
+    EXPECT_EQ(unspent - 3, traitMgr->GetUnspentTraitPoints());
+
+    // Only the line whose points changed is told; the lists follow the state.
+    Feed(0xf0, TraitState({4}, {}, {1, 0}));
+    EXPECT_EQ((std::vector<std::string>{"points 1 = 0", "unspent " + u3 + " -> " + u1}), heard.Take());
+    EXPECT_FALSE(traitMgr->IsTraitActive(traits[0]));
+    EXPECT_TRUE(traitMgr->IsTraitActive(traits[1]));
+    EXPECT_FALSE(traitMgr->IsTraitEquipped(traits[1]));
+
+    log.Clear();
+    Feed(0xf0, TraitState({3, 55}, {4}, {2, 2}));
+    EXPECT_EQ(1u, log.Count("trait 55", LOG_ERROR));
+    EXPECT_TRUE(heard.Take().empty());
+    EXPECT_TRUE(traitMgr->IsTraitActive(traits[1]));
+    EXPECT_FALSE(traitMgr->IsTraitActive(traits[0]));
+    EXPECT_EQ(1u, traitMgr->GetLinePoints(0));
+    traitMgr->RemoveNotify(&heard);
+}
+
+// A slot whose skill needs an active trait gets it when the full state
+// makes the trait active, and loses it when a later state drops the trait.
+TEST_F(CharSkillMsgsTest, AFullTraitStateRedrawsTheSkillsThatNeedATrait) {
+    Content::CSkillPaletteSkill* candidate = skills.Candidate(skill);
+    candidate->m_Trait.ptr = &traits[0]->m_header;
+    const Content::CSkillPaletteDef* gated = skills.Palette({skills.Entry(ConstCharSkillbarSlotKey(2), {candidate})});
+    Feed(0xd2, U32({5}));
+    ASSERT_TRUE(skillMgr->SetStandardSlotPalette(&gated->m_header, 2));
+    ASSERT_EQ(nullptr, bar->GetSlotSkillDef(2));
+    heard.Take();
+    Feed(0xf0, TraitState({3}, {}, {0, 0}));
+    EXPECT_EQ(skill, bar->GetSlotSkillDef(2));
+    Feed(0xf0, TraitState({}, {}, {0, 0}));
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(2));
+    EXPECT_EQ((std::vector<std::string>{"skill 2", "skill 2"}), heard.Take());
+}
+
+// The palette skills of a slot kind come from the profession's skill list
+// in its order: an entry counts when a palette that lists its skill has an
+// entry of that kind for the character's profession; a palette kept for
+// previews is skipped on a real bar. A skill's first palette gives its kind
+// and value, and a kind of 2 is not for sale.
+TEST_F(CharSkillMsgsTest, PaletteSkillsOfASlotKindFollowTheProfessionsList) {
+    const uint32_t key = 3;
+    Content::CSkillPaletteDef* previewOnly = skills.Palette({skills.Entry(key, {skills.Candidate(skill)}, 1)}, 0, 1);
+    Content::CSkillPaletteDef* otherProfession =
+        skills.Palette({skills.Entry(key, {skills.Candidate(other)}, 2)}, 2);
+    otherProfession->m_WeaponType = 4;
+    const Content::CSkillPaletteDef* otherKind = skills.Palette({skills.Entry(key + 1, {skills.Candidate(other)}, 1)});
+    const Content::CSkillPaletteDef* listed = skills.Palette({skills.Entry(key, {skills.Candidate(other)}, 1)});
+    content.sources[&skill->m_header] = {&previewOnly->m_header};
+    // A palette that lists the skill under another kind while its entry of
+    // this kind holds another skill.
+    const Content::CSkillPaletteDef* elsewhere = skills.Palette(
+        {skills.Entry(key, {skills.Candidate(skill)}, 1), skills.Entry(key + 1, {skills.Candidate(other)}, 1)});
+    content.sources[&other->m_header] = {&otherProfession->m_header, &elsewhere->m_header, &otherKind->m_header,
+                                         &listed->m_header};
+    const Content::CUnlockableSkill first{nullptr, {&skill->m_header, 0}, 0}, second{nullptr, {&other->m_header, 0}, 0};
+    const Content::CUnlockableSkill* list[2] = {&first, &second};
+    content.profession.m_Skill.data = list;
+    content.profession.m_Skill.count = 2;
+
+    const Content::CUnlockableSkill* entry = &first;
+    const Content::CSkillPaletteDef* found = previewOnly;
+    uint32_t cursor = 0;
+    ASSERT_TRUE(skillMgr->FindNextPaletteSkill(key, &entry, &found, &cursor));
+    EXPECT_EQ(&second, entry);
+    EXPECT_EQ(listed, found);
+    EXPECT_EQ(2u, cursor);
+    EXPECT_FALSE(skillMgr->FindNextPaletteSkill(key, &entry, &found, &cursor));
+    EXPECT_EQ(nullptr, entry);
+    EXPECT_EQ(nullptr, found);
+    cursor = 0;
+    EXPECT_FALSE(skillMgr->FindNextPaletteSkill(key + 2, &entry, &found, &cursor));
+
+    uint32_t value = 0;
+    EXPECT_EQ(2u, skillMgr->GetSkillPaletteInfo(other, &value));
+    EXPECT_EQ(4u, value);
+    EXPECT_FALSE(skillMgr->CanPurchaseSkill(other));
+    EXPECT_TRUE(skillMgr->CanPurchaseSkill(skill));
+    Feed(0xd2, U32({5}));
+    EXPECT_FALSE(skillMgr->CanPurchaseSkill(skill));
+    const Content::CSkillDef* unlisted = skills.Ability(7);
+    EXPECT_EQ(CHAR_SKILL_PALETTE_KIND_NONE, skillMgr->GetSkillPaletteInfo(unlisted, &value));
+    EXPECT_EQ(CHAR_SKILL_PALETTE_VALUE_NONE, value);
+
+    // A profession without a definition lists nothing.
+    player->GetCoreStats()->SetProfessionValue(5);
+    cursor = 0;
+    EXPECT_FALSE(skillMgr->FindNextPaletteSkill(key, &entry, &found, &cursor));
+    content.profession.m_Skill.count = 0;
+}
+
+// A request to place a skill in a slot whose skill recharges is refused
+// with a chat line; once the recharge ends it goes out as 0x3F.
+TEST_F(CharSkillMsgsTest, ASlotRequestWaitsForTheSlotsRecharge) {
+    Feed(0xdc, U32({2, 5, 0}));
+    Feed(0xdf, U32({2, 5, 500, 1000}));
+    ASSERT_TRUE(bar->IsSlotRecharging(10));
+    const size_t sent = host.sent.size();
+    skillMgr->RequestSlotSkill(other, 10);
+    EXPECT_EQ(sent, host.sent.size());
+    ASSERT_EQ(1u, host.chatLines.size());
+    EXPECT_EQ(1u, host.chatLines[0].channel);
+    EXPECT_EQ(6u, host.chatLines[0].kind);
+    EXPECT_EQ(std::u16string(TextEncodeId(48175)), host.chatLines[0].text);
+    Feed(0xd6, U32({2, 5}));
+    skillMgr->RequestSlotSkill(other, 10);
+    ASSERT_EQ(sent + 1, host.sent.size());
+    EXPECT_EQ(0x3F, host.sent.back()[0]);
+}
+
+// Learning and losing a skill redraws the bar's slots at once.
+TEST_F(CharSkillMsgsTest, AddedAndRemovedSkillsRedrawTheBar) {
+    const Content::CSkillPaletteDef* slotPalette = skills.SlotPalette({{2, skill}});
+    ASSERT_TRUE(skillMgr->SetStandardSlotPalette(&slotPalette->m_header, 2));
+    ASSERT_EQ(nullptr, bar->GetSlotSkillDef(2));
+    Feed(0xd4, Join(U32({5}), {0}));
+    EXPECT_EQ(skill, bar->GetSlotSkillDef(2));
+    Feed(0x22b, U32({5}));
+    EXPECT_EQ(nullptr, bar->GetSlotSkillDef(2));
 }
 
 TEST_F(CharSkillMsgsTest, TheTableHoldsEachMessageOnceOnTheGameChannel) {

@@ -14,6 +14,7 @@
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Gadget/GadgetStub.h"
+#include "Game/Item/ItemConst.h"
 #include "Tests/Support/FloatNear.h"
 #include "Tests/Support/LogLines.h"
 #include "Tests/Support/Wait.h"
@@ -345,6 +346,40 @@ TEST_F(SkillbarTest, AnActiveDederaPetsBarTakesItsCompanionsSpecialInSlotEleven)
     ASSERT_TRUE(owner->GetKennel()->ActivatePet(CHAR_KENNEL_DEDERA_PET_EQUIP_SLOTS, 0));
     petChar->GetSkillbar()->RefreshSkills();
     EXPECT_EQ(nullptr, petChar->GetSkillbar()->GetSlotSkillDef(11));
+}
+
+// The items that grant a skill: the bundle, the item in equipment slot 33
+// and the gathering tools of slots 34 to 39, each through its weapon's or
+// tool's skill list; a tool or a weapon in the other's slots, or an item in
+// another slot, grants nothing.
+TEST_F(SkillbarTest, TheBundleSlotThirtyThreeAndGatheringToolsGrantTheirSkills) {
+    const Content::CSkillDef* granted = skills.Ability(7);
+    static constexpr Content::TypeRecord WEAPON = {0, u"Weapon", 0, 0, nullptr, 0, nullptr};
+    static constexpr Content::TypeRecord GATHERING = {0, u"Gathering", 0, 0, nullptr, 0, nullptr};
+    Content::CItemWeapon weaponPart{};
+    weaponPart.m_record = &WEAPON;
+    weaponPart.m_SkillPalette.ptr = &skills.EverySlot(granted)->m_header;
+    Content::CItemGathering toolPart{};
+    toolPart.m_record = &GATHERING;
+    toolPart.m_SkillPalette.ptr = weaponPart.m_SkillPalette.ptr;
+    CharTest::CItemDefs defs;
+    CharTest::CFakeItem weapon(40, defs.Item(ConstItem::ITEM_TYPE_WEAPON, &weaponPart));
+    CharTest::CFakeItem tool(41, defs.Item(ConstItem::ITEM_TYPE_GATHERING, &toolPart));
+    CInventory* inventory = owner->GetInventory();
+    EXPECT_FALSE(mgr->IsSkillAvailable(granted));
+    struct Case {
+        CharTest::CFakeItem* item;
+        uint32_t slot;
+        bool grants;
+    };
+    const Case cases[] = {{&weapon, CHAR_EQUIP_SLOT_BUNDLE, true}, {&weapon, 33, true}, {&tool, 34, true},
+                          {&tool, 39, true},   {&weapon, 34, false}, {&tool, 33, false},  {&weapon, 32, false},
+                          {&tool, 40, false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(inventory->EquipItem(c.item, c.slot)) << c.slot;
+        EXPECT_EQ(c.grants, mgr->IsSkillAvailable(granted)) << c.slot;
+        ASSERT_TRUE(inventory->UnequipItem(c.item)) << c.slot;
+    }
 }
 
 TEST_F(SkillbarTest, AThiefsProfessionBarGrantsItsSkillsUnlearned) {

@@ -104,6 +104,13 @@ bool CTraitMgr::IsTraitEquipped(const Content::CTraitDef* trait) const {
     return std::find(m_equippedTraits.begin(), m_equippedTraits.end(), trait) != m_equippedTraits.end();
 }
 
+bool CTraitMgr::IsTraitSkillUnlocked(const Content::CTraitDef* trait) const {
+    ASSERTMSG(trait, "traitDef");
+    const Content::CTraitBuff* buff = trait ? trait->GetTraitBuff() : nullptr;
+    const auto* skill = buff ? Content::ContentDefCast<Content::CSkillDef>(buff->GetSkill()) : nullptr;
+    return skill && m_player && m_player->GetSkillMgr()->IsSkillUnlocked(skill);
+}
+
 void CTraitMgr::AddNotify(ITraitMgrNotify* notify) {
     const bool registered = m_notifyList.Find(notify).IsValid();
     ASSERTMSG(!registered, "!iter.IsValid()");

@@ -61,6 +61,9 @@ public:
     bool IsDevAllGearEquipped() const { return (m_flags & FLAG_DEV_ALL_GEAR) != 0; }
     bool IsTraitActive(const Content::CTraitDef* trait) const;
     bool IsTraitEquipped(const Content::CTraitDef* trait) const;
+    // Whether the player's skill manager counts the skill of the trait's buff
+    // as unlocked; a trait without a skill is locked.
+    bool IsTraitSkillUnlocked(const Content::CTraitDef* trait) const;
     void AddNotify(ITraitMgrNotify* notify);
     void RemoveNotify(ITraitMgrNotify* notify);
     void RequestTraitReset();

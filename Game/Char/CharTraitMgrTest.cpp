@@ -90,6 +90,9 @@ TEST_F(TraitMgrTest, ShorterLinesTellTheRemovedIndicesThenTheChangedOnes) {
     EXPECT_EQ(nullptr, mgr.GetLineTrait(9, 1));
     EXPECT_EQ(nullptr, mgr.GetLineTrait(8, 0));
     EXPECT_EQ(0u, mgr.GetLinePoints(9));
+    // Ids missing for a count are refused before the line is touched.
+    EXPECT_FALSE(mgr.SetLineTraits(9, 1, nullptr));
+    EXPECT_EQ(2u, recorder.events.size());
 }
 
 // Trait points from level 11 on.
@@ -138,6 +141,33 @@ TEST_F(PlayerTraitMgrTest, UnspentPointsFollowTheOwnedCharacterLevelUntilItsCore
     EXPECT_EQ(0u, mgr->GetUnspentTraitPoints());
     EXPECT_EQ(0u, log.Count(LOG_ERROR));
     mgr->RemoveNotify(&recorder);
+}
+
+// A trait's skill is its buff's; the player's skill manager says whether it
+// is unlocked: learned, or any skill on a PvP map.
+TEST_F(PlayerTraitMgrTest, ATraitsSkillIsUnlockedWhenThePlayersSkillManagerSaysSo) {
+    CharTest::CHost host;
+    MsgTest::CScope scope;
+    AgentTest::CWorldScope world;
+    CharTest::CContextScope context;
+    CPlayer* player = context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+    static constexpr Content::TypeRecord BUFF = {0, u"Buff", 0, 0, nullptr, 0, nullptr};
+    Content::CSkillDef skill{};
+    skill.m_header.m_contentType = Content::CSkillDef::TYPE;
+    skill.m_DataId = 40;
+    const Content::CTraitBuff buff{&BUFF, {&skill.m_header, 0}};
+    Content::CTraitDef withSkill{}, withoutSkill{};
+    withSkill.m_header.m_contentType = withoutSkill.m_header.m_contentType = Content::CTraitDef::TYPE;
+    withSkill.m_TypePart = &buff;
+    CTraitMgr* mgr = player->GetTraitMgr();
+    EXPECT_FALSE(mgr->IsTraitSkillUnlocked(&withSkill));
+    host.pvpMap = true;
+    EXPECT_TRUE(mgr->IsTraitSkillUnlocked(&withSkill));
+    EXPECT_FALSE(mgr->IsTraitSkillUnlocked(&withoutSkill));
+    host.pvpMap = false;
+    player->GetSkillMgr()->SetSkillLearned(&skill);
+    EXPECT_TRUE(mgr->IsTraitSkillUnlocked(&withSkill));
+    context->PlayerDestroy(player);
 }
 
 }  // namespace

@@ -333,17 +333,14 @@ void CTraitSlotMajor::ToggleSelect() {
     select->SetTitle(ChtrLineName(m_traitLine->GetLineType()));
     const Content::CTraitDef* chosen =
         m_traitMgr->GetLineTrait(m_traitLine->GetLineType(), static_cast<uint32_t>(m_majorTraitIndex));
-    const CharClient::CSkillMgr* skills = m_character->GetPlayer() ? m_character->GetPlayer()->GetSkillMgr() : nullptr;
     for (uint32_t i = 0; i < m_traitLine->GetMajorTraitCount(); ++i) {
         const Content::CTraitDef* trait = TraitOf(m_traitLine->GetMajorTrait(i));
         if (!trait) {
             LogPrintf(LOG_ERROR, "Ui: major trait %u of line %u is missing (traitDef)", i, m_traitLine->GetLineType());
             continue;
         }
-        const Content::CTraitBuff* buff = trait->GetTraitBuff();
-        const auto* skill = buff ? Content::ContentDefCast<Content::CSkillDef>(buff->GetSkill()) : nullptr;
-        const bool unlocked = skills && skill && skills->IsSkillUnlocked(skill);
-        select->AddEntry(trait, m_character, 0, m_traitMgr->IsTraitEquipped(trait), !unlocked, trait == chosen);
+        select->AddEntry(trait, m_character, 0, m_traitMgr->IsTraitEquipped(trait),
+                         !m_traitMgr->IsTraitSkillUnlocked(trait), trait == chosen);
     }
     if (!chosen)
         select->AddEntry(nullptr, m_character, 0, false, false, true);
