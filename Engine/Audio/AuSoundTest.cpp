@@ -32,9 +32,9 @@ public:
     int CreateSoundFromMemory(const void*, uint32_t, uint8_t flags, HSound* out) override {
         createFlags.push_back(flags);
         *out = Fake<HSound>(0x100 + createFlags.size());
-        return 1;
+        return !refuseCreate;
     }
-    int GetSoundOpenState(HSound) override { return OPEN_READY; }
+    int GetSoundOpenState(HSound) override { return openState; }
     uint32_t GetSoundMemory(HSound) override { return 1000; }
     int PlaySoundPaused(HSound, HChannelGroup, HChannel* channel, int* error) override {
         *error = refuse;
@@ -55,6 +55,9 @@ public:
     void StartChannel(HChannel) override { ++starts; }
     void StopChannel(HChannel channel) override { stopped[channel] = true; }
     void SetChannelLoopCount(HChannel, int count) override { loopCount = count; }
+    void SetChannelLoopMode(HChannel, int mode) override { loopMode = mode; }
+    void SetChannelLoopPoints(HChannel, uint32_t start, uint32_t end) override { loopPoints = {start, end}; }
+    void SetChannelPriority(HChannel, int value) override { priority = value; }
     void SetChannelPitch(HChannel, float ratio) override { pitch = ratio; }
     void SetChannelVolume(HChannel, float value) override { volume = value; }
     void SetChannelPanLevel(HChannel, float level) override { panLevel = level; }
@@ -74,7 +77,7 @@ public:
     int CreateSoundFromFile(const wchar* path, uint8_t, HSound* out) override {
         streamedFiles.emplace_back(path);
         *out = Fake<HSound>(0x500 + streamedFiles.size());
-        return 1;
+        return !refuseCreate;
     }
 
     std::vector<std::u16string> playlistEntries;
@@ -83,6 +86,10 @@ public:
     std::map<HChannel, bool> stopped;
     std::map<HDsp, float> dspParam0;
     int refuse = 0;
+    bool refuseCreate = false;
+    int openState = OPEN_READY;
+    int loopMode = -1, priority = -1;
+    std::pair<uint32_t, uint32_t> loopPoints = {0, 0};
     int channels = 0;
     int playState = PLAY_PLAYING;
     int starts = 0;
@@ -1191,6 +1198,24 @@ public:
     }
     void StartChannel(HChannel) override { ++starts; }
     void StopChannel(HChannel) override { ++stops; }
+    // Playlist files by path, each with the names it lists.
+    int OpenSoundFile(const wchar* path, HSound* out) override {
+        *out = lists.count(path) ? Fake<HSound>(0x400) : nullptr;
+        opened = path;
+        return *out != nullptr;
+    }
+    int GetPlaylistEntryCount(HSound) override { return int(lists[opened].size()); }
+    void GetPlaylistEntry(HSound, int index, wchar* out, uint32_t chars) override {
+        StrCopy(out, lists[opened][size_t(index)].c_str(), chars);
+    }
+    int CreateSoundFromFile(const wchar* path, uint8_t, HSound* out) override {
+        streamed.emplace_back(path);
+        *out = Fake<HSound>(0x500);
+        return 1;
+    }
+    std::map<std::u16string, std::vector<std::u16string>> lists;
+    std::u16string opened;
+    std::vector<std::u16string> streamed;
     int channels = 0, starts = 0, stops = 0;
     bool ended = false;
 };
@@ -1219,6 +1244,8 @@ protected:
     void TearDown() override {
         for (MusicTracker& tracker : m_trackers)
             MusicStackRemove(&tracker);
+        MusicStackShutdown();
+        ExternalPlaylistsShutdown();
         AudioSettingsUnload();
         FreeVolumeGroups();
         CacheFlush();
@@ -1385,6 +1412,55 @@ TEST_F(MusicTest, AStoppedTrackerEndsItsMusicWhereARemovedOneLetsItFinish) {
     EXPECT_EQ(MusicStackCurrent(), 0u);
 }
 
+// A record plays the open external playlist of its primary token, else of
+// its secondary one, streaming the listed files (relative names from the
+// playlist file's folder) in place of its own entries; one that failed to
+// open is gone and counts as absent.
+TEST_F(MusicTest, AnOpenExternalPlaylistOfThePrimaryElseTheSecondaryTokenStandsInForTheEntries) {
+    m_device.lists[u"/p/mine.m3u"] = {u"one.mp3", u"/abs/two.mp3"};
+    m_device.lists[u"/s/theirs.pls"] = {u"sub/three.mp3"};
+    m_device.lists[u"/e/empty.pls"] = {};
+    for (MusicPlaylistData& record : m_records)
+        record.fileIterateMode = FILE_ITERATE_SEQUENTIAL;
+    m_records[0].primaryPlaylistId = 0x501;
+    m_records[0].secondaryPlaylistId = 0x502;
+    m_records[1].primaryPlaylistId = 0x503;  // lists nothing
+    m_records[1].secondaryPlaylistId = 0x502;
+    m_records[2].primaryPlaylistId = 0x504;  // never registered
+    m_records[2].secondaryPlaylistId = 0x505;  // no such file
+    ExternalPlaylistRegister(u"/p/mine.m3u", 0x501);
+    ExternalPlaylistRegister(u"/s/theirs.pls", 0x502);
+    ExternalPlaylistRegister(u"/e/empty.pls", 0x503);
+    ExternalPlaylistRegister(u"/n/none.wpl", 0x505);
+    ExternalPlaylistsOpen();
+    EXPECT_EQ(ExternalPlaylistCount(), 2u);
+    Load();
+
+    MusicTracker* primary = Insert(0x10, 2);
+    Passes(6);
+    EXPECT_EQ(m_device.starts, 1);
+    EXPECT_EQ(m_device.streamed, (std::vector<std::u16string>{u"/p/one.mp3"}));
+    MusicStackSkip();
+    Passes(6);
+    EXPECT_EQ(m_device.streamed, (std::vector<std::u16string>{u"/p/one.mp3", u"/abs/two.mp3"}));
+    MusicStackStop(primary);
+    Passes(2);
+
+    m_device.streamed.clear();
+    MusicTracker* fallback = Insert(0x20, 2);
+    Passes(6);
+    EXPECT_EQ(m_device.streamed, (std::vector<std::u16string>{u"/s/sub/three.mp3"}));
+    MusicStackStop(fallback);
+    Passes(2);
+
+    m_device.streamed.clear();
+    const int starts = m_device.starts;
+    Insert(0x30, 2);
+    Passes(6);
+    EXPECT_TRUE(m_device.streamed.empty());
+    EXPECT_EQ(m_device.starts, starts + 1);  // its own packed entry
+}
+
 // A condition's code leaves a number, true when it is not zero; token 0 is
 // true once settings are loaded; what is missing or fails to run is false.
 TEST_F(MusicTest, ConditionsRunTheirCodeAndWhatIsMissingIsFalse) {
@@ -1411,6 +1487,155 @@ TEST_F(MusicTest, ConditionsRunTheirCodeAndWhatIsMissingIsFalse) {
     const std::u16string log = SoundTestLog();
     EXPECT_NE(log.find(u"script execution error"), std::u16string::npos);
     EXPECT_NE(log.find(u"Could not find music condition"), std::u16string::npos);
+}
+
+// A packed track: loaded into the cache, opened, started at a fade of 0 that
+// rises over the fade-in to the product of the category's, the record's and
+// the entry's volumes; a looping record loops it for ever over the data's
+// loop points. A fade-out stops the channel when it ends, and a second one
+// does not start it again.
+TEST_F(SoundTest, MusicPlayerFadesInLoopsAndStopsAtTheEndOfItsFadeOut) {
+    const std::vector<uint8_t> wav = AuTestWav(1, 48000, 480, 100);
+    WaveformData waveform = {};
+    waveform.length = 0.01f;
+    waveform.loopStart = 10;
+    waveform.loopEnd = 400;
+    waveform.audioData = {uint32_t(wav.size()), const_cast<uint8_t*>(wav.data())};
+    s_files[u"loop.asnd"] = AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
+    MusicPlaylistData record = {};
+    record.fadeInTime = 2.0f;
+    record.fadeOutTime = 1.0f;
+    record.flags = MUSIC_FLAG_LOOP;
+    record.volume = Fixed(0.5f);
+    FileNameData entry = {};
+    entry.fileName = u"music/loop.asnd";
+    entry.volume = 0.5f;
+    m_category.volume = 0.5f;
+
+    CMusicPlayer player;
+    player.Init(&m_category, &record, 0, &entry, nullptr);
+    EXPECT_EQ(player.State(), PLAYER_OPENING);
+    EXPECT_NE(Log().find(u"Adding sound"), std::u16string::npos);
+    player.Update();
+    EXPECT_EQ(player.State(), PLAYER_WAIT_SOURCE);
+    player.Update();
+    EXPECT_EQ(player.State(), PLAYER_STARTING);
+    EXPECT_EQ(m_device.priority, int(PRIORITY_HIGHEST));
+    EXPECT_EQ(m_device.starts, 0);
+    player.Update();
+    ASSERT_EQ(player.State(), PLAYER_PLAYING);
+    EXPECT_EQ(m_device.starts, 1);
+    EXPECT_FLOAT_NEAR(m_device.volume, 0.0f);
+    EXPECT_EQ(m_device.loopCount, -1);
+    EXPECT_EQ(m_device.loopMode, int(LOOP_FORWARD));
+    EXPECT_EQ(m_device.loopPoints, (std::pair<uint32_t, uint32_t>(10, 400)));
+    EXPECT_NE(Log().find(u"CMusicPlayer: Playing music"), std::u16string::npos);
+    const float full = 0.5f * 0.5f * 0.5f;
+    const auto run = [&](int passes) {  // 100 ms each
+        for (int i = 0; i < passes; ++i) {
+            Pass(100);
+            player.Update();
+        }
+    };
+    run(10);
+    EXPECT_FLOAT_NEAR(m_device.volume, full / 2);
+    EXPECT_FLOAT_NEAR(player.Volume(), full / 2);
+    run(15);
+    EXPECT_FLOAT_NEAR(m_device.volume, full);
+    EXPECT_TRUE(player.IsActive());
+
+    player.FadeOut();
+    run(5);
+    EXPECT_FLOAT_NEAR(m_device.volume, full / 2);
+    player.FadeOut();  // once: the fade goes on from where it is
+    run(4);
+    EXPECT_FLOAT_NEAR(m_device.volume, full / 10);
+    EXPECT_EQ(player.State(), PLAYER_PLAYING);
+    const HChannel channel = player.Channel();
+    run(2);
+    EXPECT_EQ(player.State(), PLAYER_FINISHED);
+    EXPECT_TRUE(m_device.stopped.count(channel));
+    EXPECT_EQ(player.Channel(), nullptr);
+    EXPECT_TRUE(player.IsFinished());
+    EXPECT_FALSE(player.IsActive());
+}
+
+// An external track streams its file, named relative to the playlist's
+// folder, and never loops; a packed one that does not loop ends with its
+// channel.
+TEST_F(SoundTest, MusicPlayerStreamsAnExternalTrackAndEndsWithItsChannel) {
+    MusicPlaylistData record = {};
+    record.flags = MUSIC_FLAG_LOOP;
+    record.volume = Fixed(1.0f);
+    FileNameData entry = {};
+    entry.fileName = u"songs/a.mp3";
+    entry.volume = 1.0f;
+    entry.audioType = 1;
+    CMusicPlayer player;
+    player.Init(&m_category, &record, 1, &entry, nullptr, u"/home/u/Music");
+    for (int i = 0; i < 3; ++i)
+        player.Update();
+    ASSERT_EQ(player.State(), PLAYER_PLAYING);
+    ASSERT_EQ(m_device.streamedFiles.size(), 1u);
+    EXPECT_EQ(m_device.streamedFiles[0], u"/home/u/Music/songs/a.mp3");
+    EXPECT_TRUE(m_device.createFlags.empty());
+    EXPECT_EQ(m_device.loopCount, 99);
+    EXPECT_EQ(Log().find(u"Adding sound"), std::u16string::npos);
+
+    record.flags = 0;
+    FileNameData packed = {};
+    packed.fileName = u"music/once.asnd";
+    packed.volume = 1.0f;
+    CMusicPlayer once;
+    once.Init(&m_category, &record, 0, &packed, nullptr);
+    for (int i = 0; i < 3; ++i)
+        once.Update();
+    ASSERT_EQ(once.State(), PLAYER_PLAYING);
+    EXPECT_EQ(m_device.loopCount, 99);
+    m_device.stopped[once.Channel()] = true;
+    once.Update();
+    EXPECT_EQ(once.State(), PLAYER_FINISHED);
+}
+
+// Every failure leaves the player idle and finished, with its message.
+TEST_F(SoundTest, MusicPlayerFailuresLeaveItIdleWithTheirMessage) {
+    s_files[u"bad.asnd"] = {1, 2, 3, 4};
+    const struct {
+        const char16_t* file;
+        uint8_t source;
+        bool refuseCreate;
+        int openState;
+        int refusePlay;
+        const char16_t* message;
+    } cases[] = {
+        {u"music/bad.asnd", 0, false, OPEN_READY, 0, u"Device source creation error."},
+        {u"music/theme.asnd", 0, true, OPEN_READY, 0, u"Device source creation error."},
+        {u"/m/a.mp3", 1, true, OPEN_READY, 0, u"Could not create source /m/a.mp3.  Device error"},
+        {u"music/theme.asnd", 0, false, OPEN_FAILED, 0, u"Could not create audio source from file"},
+        {u"music/theme.asnd", 0, false, OPEN_READY, PLAY_ERROR_CATEGORY_LIMIT, u"Reached category limit"},
+        {u"/m/a.mp3", 1, false, OPEN_READY, PLAY_ERROR_OTHER, u"Could not create audio channel from file /m/a.mp3"},
+    };
+    MusicPlaylistData record = {};
+    record.volume = Fixed(1.0f);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        m_device.refuseCreate = c.refuseCreate;
+        m_device.openState = c.openState;
+        m_device.refuse = c.refusePlay;
+        FileNameData entry = {};
+        entry.fileName = c.file;
+        entry.volume = 1.0f;
+        entry.audioType = c.source;
+        CMusicPlayer player;
+        player.Init(&m_category, &record, c.source, &entry, nullptr);
+        for (int i = 0; i < 4; ++i)
+            player.Update();
+        EXPECT_EQ(player.State(), PLAYER_IDLE) << i;
+        EXPECT_TRUE(player.IsFinished()) << i;
+        EXPECT_EQ(m_device.starts, 0) << i;
+        EXPECT_NE(Log().find(c.message), std::u16string::npos) << i;
+        CacheFlush();
+    }
 }
 
 // ---------------------------------------------------------------------------
