@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ public:
     void SetChannelLoopMode(HChannel, int mode) override { loopMode = mode; }
     void SetChannelLoopPoints(HChannel, uint32_t start, uint32_t end) override { loopPoints = {start, end}; }
     void SetChannelPriority(HChannel, int value) override { priority = value; }
+    void SetSoundGroup(HSound, HSoundGroup group) override { soundGroup = group; }
     void SetChannelPitch(HChannel, float ratio) override { pitch = ratio; }
     void SetChannelVolume(HChannel, float value) override { volume = value; }
     void SetChannelPanLevel(HChannel, float level) override { panLevel = level; }
@@ -89,7 +91,8 @@ public:
     bool refuseCreate = false;
     int openState = OPEN_READY;
     int loopMode = -1, priority = -1;
-    std::pair<uint32_t, uint32_t> loopPoints = {0, 0};
+    std::pair<uint32_t, uint32_t> loopPoints = {99, 99};
+    HSoundGroup soundGroup = nullptr;
     int channels = 0;
     int playState = PLAY_PLAYING;
     int starts = 0;
@@ -99,7 +102,7 @@ public:
 
 class CTestCategory final : public ICategory {
 public:
-    HSoundGroup GetSoundGroup() override { return nullptr; }
+    HSoundGroup GetSoundGroup() override { return group; }
     const CategoryData* GetSettings() override { return &record; }
     float GetParam1() override { return 1.0f; }
     float GetParam2() override { return 0.0f; }
@@ -109,6 +112,7 @@ public:
     float GetVolume() override { return volume; }
     CategoryData record = {};
     float volume = 1.0f;
+    HSoundGroup group = nullptr;
 };
 
 class CTestEmitter final : public ISoundEmitter {
@@ -159,11 +163,17 @@ const std::vector<uint8_t>& FileOf(const wchar* path) {
 }
 bool AnyInfo(const wchar* path, AssetInfo* info) {
     info->bytes = uint32_t(FileOf(path).size());
-    return true;
+    return std::u16string(path).find(u"missing") == std::u16string::npos;
 }
+// While s_defer is set a load waits in s_pending until the test delivers it.
+bool s_defer = false;
+std::vector<std::pair<IAssetLoadNotify*, void*>> s_pending;
 void LoadNow(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle**) {
     std::memcpy(buffer, FileOf(path).data(), bytes);
-    notify->OnAssetLoaded(buffer, bytes, true);
+    if (s_defer)
+        s_pending.emplace_back(notify, buffer);
+    else
+        notify->OnAssetLoaded(buffer, bytes, true);
 }
 
 uint32_t s_now;
@@ -1194,10 +1204,14 @@ public:
         return 1;
     }
     int GetChannelPlayState(HChannel channel) override {
-        return channel == Fake<HChannel>(0x200 + channels) && !ended ? PLAY_PLAYING : PLAY_STOPPED;
+        return !ended && !stopped.count(channel) ? PLAY_PLAYING : PLAY_STOPPED;
     }
     void StartChannel(HChannel) override { ++starts; }
-    void StopChannel(HChannel) override { ++stops; }
+    void StopChannel(HChannel channel) override {
+        ++stops;
+        stopped.insert(channel);
+    }
+    std::set<HChannel> stopped;
     // Playlist files by path, each with the names it lists.
     int OpenSoundFile(const wchar* path, HSound* out) override {
         *out = lists.count(path) ? Fake<HSound>(0x400) : nullptr;
@@ -1352,8 +1366,14 @@ TEST_F(MusicTest, StartDelayAndTrackLimit) {
     CMusicPlaylist* playlist = MusicStackCurrentPlaylist();
     ASSERT_NE(playlist, nullptr);
     EXPECT_EQ(playlist->State(), PLAYLIST_PLAYING);
+    ASSERT_NE(playlist->CurrentPlayer(), nullptr);  // its play time runs from the playlist's start
+    EXPECT_GT(playlist->Stopwatch(), 2.0f);
+    EXPECT_FLOAT_NEAR(playlist->CurrentPlayer()->GetPlayTime(), playlist->Stopwatch());
+    playlist->Start();  // only a stopped playlist starts
+    EXPECT_EQ(playlist->State(), PLAYLIST_PLAYING);
     Passes(150, 200);  // 30 s: the track fades out, the gap begins
     EXPECT_EQ(playlist->State(), PLAYLIST_GAP);
+    EXPECT_EQ(m_device.stops, 1);
     playlist->Skip();  // a skip in the gap starts the next track at once
     Passes(5);
     EXPECT_EQ(m_device.starts, 2);
@@ -1396,6 +1416,8 @@ TEST_F(MusicTest, AStoppedTrackerEndsItsMusicWhereARemovedOneLetsItFinish) {
     EXPECT_EQ(stopped->playlist, nullptr);
     Passes(1);
     EXPECT_EQ(MusicStackCurrent(), 0u);
+    Passes(1);
+    EXPECT_EQ(m_device.stops, 1);  // its track faded out
 
     MusicTracker* removed = Insert(0x20, 2);
     Passes(6);
@@ -1422,6 +1444,7 @@ TEST_F(MusicTest, AnOpenExternalPlaylistOfThePrimaryElseTheSecondaryTokenStandsI
     m_device.lists[u"/e/empty.pls"] = {};
     for (MusicPlaylistData& record : m_records)
         record.fileIterateMode = FILE_ITERATE_SEQUENTIAL;
+    m_records[0].fadeOutTime = 1.0f;
     m_records[0].primaryPlaylistId = 0x501;
     m_records[0].secondaryPlaylistId = 0x502;
     m_records[1].primaryPlaylistId = 0x503;  // lists nothing
@@ -1440,9 +1463,20 @@ TEST_F(MusicTest, AnOpenExternalPlaylistOfThePrimaryElseTheSecondaryTokenStandsI
     Passes(6);
     EXPECT_EQ(m_device.starts, 1);
     EXPECT_EQ(m_device.streamed, (std::vector<std::u16string>{u"/p/one.mp3"}));
+    // A skip starts the next track at once while the skipped one fades out;
+    // a second skip during that fade waits for it to end.
     MusicStackSkip();
+    CMusicPlaylist* playlist = MusicStackCurrentPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    EXPECT_EQ(playlist->State(), PLAYLIST_PLAYING);
     Passes(6);
     EXPECT_EQ(m_device.streamed, (std::vector<std::u16string>{u"/p/one.mp3", u"/abs/two.mp3"}));
+    EXPECT_EQ(m_device.stops, 0);
+    MusicStackSkip();
+    EXPECT_EQ(playlist->State(), PLAYLIST_NEXT);
+    Passes(8);
+    EXPECT_EQ(m_device.stops, 1);
+    EXPECT_EQ(m_device.streamed.size(), 3u);
     MusicStackStop(primary);
     Passes(2);
 
@@ -1459,6 +1493,64 @@ TEST_F(MusicTest, AnOpenExternalPlaylistOfThePrimaryElseTheSecondaryTokenStandsI
     Passes(6);
     EXPECT_TRUE(m_device.streamed.empty());
     EXPECT_EQ(m_device.starts, starts + 1);  // its own packed entry
+}
+
+// A playlist without a start delay picks its first track on the next pass,
+// and skips the entries whose condition is false.
+TEST_F(MusicTest, APlaylistPlaysOnlyTheEntriesWhoseConditionHolds) {
+    std::vector<uint8_t> one = Program().Number(1).End().bytes;
+    std::vector<uint8_t> zero = Program().Number(0).End().bytes;
+    m_conditions = {{0x71, 0, {uint32_t(one.size()), one.data()}}, {0x72, 0, {uint32_t(zero.size()), zero.data()}}};
+    FileNameData entries[3] = {};
+    entries[0].fileName = u"music/never.asnd";
+    entries[0].condition = 0x72;
+    entries[1].fileName = u"music/always.asnd";
+    entries[1].condition = 0x71;
+    entries[2].condition = 0x71;  // no file name: passed over
+    for (FileNameData& entry : entries)
+        entry.volume = entry.weight = 1.0f;
+    m_records[0].fileName = {3, entries};
+    m_records[0].fileIterateMode = FILE_ITERATE_SEQUENTIAL;
+    Load();
+    Insert(0x10, 2);
+    Passes(1);
+    CMusicPlaylist* playlist = MusicStackCurrentPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    EXPECT_EQ(playlist->State(), PLAYLIST_NEXT);
+    Passes(5);
+    EXPECT_EQ(m_device.starts, 1);
+    const std::u16string log = SoundTestLog();
+    EXPECT_NE(log.find(u"Playing music"), std::u16string::npos);
+    EXPECT_NE(log.find(u"always.asnd"), std::u16string::npos);
+    EXPECT_EQ(log.find(u"never.asnd"), std::u16string::npos);
+
+    // The track ends; after the gap the entry without a name is passed over
+    // and the next track plays to its end, without the last track's limit.
+    m_device.ended = true;
+    Passes(1);
+    EXPECT_EQ(playlist->State(), PLAYLIST_GAP);
+    m_device.ended = false;
+    Passes(2);
+    EXPECT_EQ(playlist->State(), PLAYLIST_NEXT);
+    Passes(6);
+    EXPECT_EQ(m_device.starts, 2);
+    Passes(3);
+    EXPECT_EQ(playlist->State(), PLAYLIST_PLAYING);
+    EXPECT_NE(SoundTestLog().find(u"always.asnd"), std::u16string::npos);
+}
+
+TEST_F(MusicTest, ASkipDuringTheStartDelayStartsTheTrackAtOnce) {
+    m_records[0].initialSilence = {10.0f, 10.0f, 0};
+    Load();
+    Insert(0x10, 2);
+    Passes(2);
+    CMusicPlaylist* playlist = MusicStackCurrentPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    EXPECT_EQ(playlist->State(), PLAYLIST_DELAY);
+    MusicStackSkip();
+    EXPECT_EQ(playlist->State(), PLAYLIST_NEXT);
+    Passes(5);
+    EXPECT_EQ(m_device.starts, 1);
 }
 
 // A condition's code leaves a number, true when it is not zero; token 0 is
@@ -1511,6 +1603,7 @@ TEST_F(SoundTest, MusicPlayerFadesInLoopsAndStopsAtTheEndOfItsFadeOut) {
     entry.fileName = u"music/loop.asnd";
     entry.volume = 0.5f;
     m_category.volume = 0.5f;
+    m_category.group = Fake<HSoundGroup>(0x700);
 
     CMusicPlayer player;
     player.Init(&m_category, &record, 0, &entry, nullptr);
@@ -1520,6 +1613,7 @@ TEST_F(SoundTest, MusicPlayerFadesInLoopsAndStopsAtTheEndOfItsFadeOut) {
     EXPECT_EQ(player.State(), PLAYER_WAIT_SOURCE);
     player.Update();
     EXPECT_EQ(player.State(), PLAYER_STARTING);
+    EXPECT_EQ(m_device.soundGroup, Fake<HSoundGroup>(0x700));
     EXPECT_EQ(m_device.priority, int(PRIORITY_HIGHEST));
     EXPECT_EQ(m_device.starts, 0);
     player.Update();
@@ -1529,6 +1623,7 @@ TEST_F(SoundTest, MusicPlayerFadesInLoopsAndStopsAtTheEndOfItsFadeOut) {
     EXPECT_EQ(m_device.loopCount, -1);
     EXPECT_EQ(m_device.loopMode, int(LOOP_FORWARD));
     EXPECT_EQ(m_device.loopPoints, (std::pair<uint32_t, uint32_t>(10, 400)));
+    EXPECT_EQ(m_device.createFlags, std::vector<uint8_t>{0});
     EXPECT_NE(Log().find(u"CMusicPlayer: Playing music"), std::u16string::npos);
     const float full = 0.5f * 0.5f * 0.5f;
     const auto run = [&](int passes) {  // 100 ms each
@@ -1561,12 +1656,13 @@ TEST_F(SoundTest, MusicPlayerFadesInLoopsAndStopsAtTheEndOfItsFadeOut) {
 }
 
 // An external track streams its file, named relative to the playlist's
-// folder, and never loops; a packed one that does not loop ends with its
-// channel.
+// folder, and never loops; a record volume above 1 counts as 1. A looping
+// packed track without loop points loops over the whole sound, and ends
+// when its channel does.
 TEST_F(SoundTest, MusicPlayerStreamsAnExternalTrackAndEndsWithItsChannel) {
     MusicPlaylistData record = {};
     record.flags = MUSIC_FLAG_LOOP;
-    record.volume = Fixed(1.0f);
+    record.volume = Fixed(1.5f);
     FileNameData entry = {};
     entry.fileName = u"songs/a.mp3";
     entry.volume = 1.0f;
@@ -1581,8 +1677,9 @@ TEST_F(SoundTest, MusicPlayerStreamsAnExternalTrackAndEndsWithItsChannel) {
     EXPECT_TRUE(m_device.createFlags.empty());
     EXPECT_EQ(m_device.loopCount, 99);
     EXPECT_EQ(Log().find(u"Adding sound"), std::u16string::npos);
+    EXPECT_FLOAT_NEAR(m_device.volume, 1.0f);
 
-    record.flags = 0;
+
     FileNameData packed = {};
     packed.fileName = u"music/once.asnd";
     packed.volume = 1.0f;
@@ -1591,10 +1688,71 @@ TEST_F(SoundTest, MusicPlayerStreamsAnExternalTrackAndEndsWithItsChannel) {
     for (int i = 0; i < 3; ++i)
         once.Update();
     ASSERT_EQ(once.State(), PLAYER_PLAYING);
-    EXPECT_EQ(m_device.loopCount, 99);
+    EXPECT_EQ(m_device.loopCount, -1);
+    EXPECT_EQ(m_device.loopPoints, (std::pair<uint32_t, uint32_t>(99, 99)));
     m_device.stopped[once.Channel()] = true;
     once.Update();
     EXPECT_EQ(once.State(), PLAYER_FINISHED);
+}
+
+// A packed track waits for its data; a second player of the file takes the
+// cached data, and every update keeps it fresh in the cache; a file that
+// cannot be opened leaves the player idle at once.
+TEST_F(SoundTest, MusicPlayerWaitsForItsDataWhichTheCacheKeepsAndShares) {
+    MusicPlaylistData record = {};
+    record.volume = Fixed(1.0f);
+    FileNameData entry = {};
+    entry.fileName = u"music/slow.asnd";
+    entry.volume = 1.0f;
+    s_defer = true;
+    CMusicPlayer player;
+    player.Init(&m_category, &record, 0, &entry, nullptr);
+    for (int i = 0; i < 3; ++i)
+        player.Update();
+    EXPECT_EQ(player.State(), PLAYER_OPENING);
+    EXPECT_TRUE(m_device.createFlags.empty());
+    s_defer = false;
+    ASSERT_EQ(s_pending.size(), 1u);
+    s_pending[0].first->OnAssetLoaded(s_pending[0].second, uint32_t(s_asnd.size()), true);
+    s_pending.clear();
+    m_device.openState = OPEN_OPENING;
+    player.Update();
+    EXPECT_EQ(player.State(), PLAYER_WAIT_SOURCE);
+    EXPECT_EQ(m_device.createFlags.size(), 1u);
+    player.Update();
+    EXPECT_EQ(player.State(), PLAYER_WAIT_SOURCE);
+    m_device.openState = OPEN_READY;
+    player.Update();
+    EXPECT_EQ(player.State(), PLAYER_STARTING);
+    EXPECT_NE(Log().find(u"Adding sound"), std::u16string::npos);
+
+    CMusicPlayer again;
+    again.Init(&m_category, &record, 0, &entry, nullptr);
+    EXPECT_EQ(Log().find(u"Adding sound"), std::u16string::npos);
+    again.Update();
+    EXPECT_EQ(again.State(), PLAYER_WAIT_SOURCE);
+
+    float touched = 0;
+    Pass(100);
+    CacheUpdate();  // the data ages
+    Pass(100);
+    CacheUpdate();
+    CacheGetStats(&touched, nullptr, nullptr, nullptr);
+    EXPECT_FLOAT_NEAR(touched, 0.0f);
+    Pass(100);
+    player.Update();
+    CacheUpdate();
+    CacheGetStats(&touched, nullptr, nullptr, nullptr);
+    EXPECT_GT(touched, 0.0f);
+
+    entry.fileName = u"music/missing.asnd";
+    CMusicPlayer missing;
+    missing.Init(&m_category, &record, 0, &entry, nullptr);
+    EXPECT_EQ(missing.State(), PLAYER_IDLE);
+    EXPECT_NE(Log().find(u"Could not open file"), std::u16string::npos);
+    missing.Update();
+    EXPECT_EQ(missing.State(), PLAYER_IDLE);
+    EXPECT_EQ(m_device.createFlags.size(), 2u);
 }
 
 // Every failure leaves the player idle and finished, with its message.
