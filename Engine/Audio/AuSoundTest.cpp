@@ -1749,10 +1749,36 @@ TEST_F(SoundTest, MusicPlayerWaitsForItsDataWhichTheCacheKeepsAndShares) {
     CMusicPlayer missing;
     missing.Init(&m_category, &record, 0, &entry, nullptr);
     EXPECT_EQ(missing.State(), PLAYER_IDLE);
-    EXPECT_NE(Log().find(u"Could not open file"), std::u16string::npos);
+    const std::u16string log = Log();
+    EXPECT_NE(log.find(u"Could not open file"), std::u16string::npos);
+    EXPECT_EQ(log.find(u"Adding sound"), std::u16string::npos);
     missing.Update();
     EXPECT_EQ(missing.State(), PLAYER_IDLE);
     EXPECT_EQ(m_device.createFlags.size(), 2u);
+}
+
+// A player faded out before its channel started never starts it: it does
+// not fade in first and then stop short.
+TEST_F(SoundTest, MusicPlayerFadedOutBeforeItStartsNeverPlays) {
+    MusicPlaylistData record = {};
+    record.fadeInTime = 3.0f;
+    record.fadeOutTime = 1.0f;
+    record.volume = Fixed(1.0f);
+    FileNameData entry = {};
+    entry.fileName = u"music/theme.asnd";
+    entry.volume = 1.0f;
+    CMusicPlayer player;
+    player.Init(&m_category, &record, 0, &entry, nullptr);
+    player.Update();
+    player.FadeOut();
+    for (int i = 0; i < 40; ++i) {
+        Pass(100);
+        player.Update();
+    }
+    EXPECT_EQ(m_device.starts, 0);
+    EXPECT_EQ(player.State(), PLAYER_FINISHED);
+    EXPECT_EQ(player.Channel(), nullptr);
+    EXPECT_EQ(m_device.stopped.size(), 1u);
 }
 
 // Every failure leaves the player idle and finished, with its message.
