@@ -1219,6 +1219,7 @@ public:
         return *out != nullptr;
     }
     int GetPlaylistEntryCount(HSound) override { return int(lists[opened].size()); }
+    void CloseSoundFile(HSound sound) override { closed += sound != nullptr; }
     void GetPlaylistEntry(HSound, int index, wchar* out, uint32_t chars) override {
         StrCopy(out, lists[opened][size_t(index)].c_str(), chars);
     }
@@ -1230,6 +1231,7 @@ public:
     std::map<std::u16string, std::vector<std::u16string>> lists;
     std::u16string opened;
     std::vector<std::u16string> streamed;
+    int closed = 0;
     int channels = 0, starts = 0, stops = 0;
     bool ended = false;
 };
@@ -1457,6 +1459,11 @@ TEST_F(MusicTest, AnOpenExternalPlaylistOfThePrimaryElseTheSecondaryTokenStandsI
     ExternalPlaylistRegister(u"/n/none.wpl", 0x505);
     ExternalPlaylistsOpen();
     EXPECT_EQ(ExternalPlaylistCount(), 2u);
+    EXPECT_EQ(m_device.closed, 1);  // the empty one
+    const std::u16string log = SoundTestLog();
+    EXPECT_NE(log.find(u"Playlist /e/empty.pls had no files."), std::u16string::npos);
+    EXPECT_NE(log.find(u"Can't initialize playlist /n/none.wpl.  Could not open file."), std::u16string::npos);
+    EXPECT_EQ(log.find(u"/n/none.wpl had no files"), std::u16string::npos);
     Load();
 
     MusicTracker* primary = Insert(0x10, 2);
@@ -1493,6 +1500,8 @@ TEST_F(MusicTest, AnOpenExternalPlaylistOfThePrimaryElseTheSecondaryTokenStandsI
     Passes(6);
     EXPECT_TRUE(m_device.streamed.empty());
     EXPECT_EQ(m_device.starts, starts + 1);  // its own packed entry
+    ExternalPlaylistsShutdown();
+    EXPECT_EQ(m_device.closed, 3);
 }
 
 // A playlist without a start delay picks its first track on the next pass,
@@ -1779,6 +1788,7 @@ TEST_F(SoundTest, MusicPlayerFadedOutBeforeItStartsNeverPlays) {
     EXPECT_EQ(player.State(), PLAYER_FINISHED);
     EXPECT_EQ(player.Channel(), nullptr);
     EXPECT_EQ(m_device.stopped.size(), 1u);
+    EXPECT_TRUE(m_device.stopped.count(Fake<HChannel>(0x201)));  // the channel it had taken
 }
 
 // Every failure leaves the player idle and finished, with its message.
