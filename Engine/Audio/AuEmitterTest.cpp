@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 using namespace Audio;
@@ -26,6 +27,10 @@ public:
     }
     int GetChannelGroupChannelCount(HChannelGroup) override { return channels; }
     void ReleaseChannelGroup(HChannelGroup) override { ++released; }
+    void SetChannelGroupPosition(HChannelGroup group, const float* position) override {
+        placed[group] = {position[0], position[1], position[2]};
+    }
+    std::map<HChannelGroup, std::vector<float>> placed;
     int created = 0, released = 0, channels = 0;
 };
 
@@ -214,6 +219,8 @@ TEST_F(EmitterTest, BlockedCountFollowsTheLastEightResults) {
         {"cccccccccb", 1, 8},  // clear at 0 stays 0
         {"bbbbbbbbbb", 8, 8},  // blocked at 8 stays 8
         {"bbbbbbbbcb", 7, 8},  // 8, 6, 7
+        {"bbbbbbbbcc", 4, 8},  // 8, 6, 4
+        {"bc", 0, 2},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         m_emitter->GetSubMixGroup(100 + i, 0);
@@ -268,4 +275,39 @@ TEST_F(EmitterTest, SubMixDistanceIsTheScaledLengthToThePlayer) {
     m_emitter->GetSubMixPosition(5, 0, position);
     EXPECT_FLOAT_NEAR(position[0], -12.0f);
     EXPECT_FLOAT_NEAR(position[2], 5.0f);
+}
+
+// Bones stand at (token, 2, 3).
+class CBones final : public IEmitterNotify {
+public:
+    void GetAttachmentPosition(uint64_t attachment, float* out) override {
+        out[0] = float(attachment);
+        out[1] = 2.0f;
+        out[2] = 3.0f;
+    }
+};
+
+// With an attachment observer a sub-mix of a bone stands at that bone, one
+// without a bone at the emitter; a group with sounds playing is placed in
+// device units.
+TEST_F(EmitterTest, AttachedSubMixFollowsItsBoneAndPlacesItsPlayingGroup) {
+    CBones bones;
+    CEmitter* attached = EmitterCreate(&bones);
+    const float at[3] = {20.0f, 0.0f, 0.0f};
+    attached->SetPosition(at);
+    const HChannelGroup boneGroup = attached->GetSubMixGroup(1, 9);
+    const HChannelGroup plainGroup = attached->GetSubMixGroup(1, 0);
+    attached->RefreshPositions();
+    m_device.channels = 1;
+    Pass();
+    const float scale = AudioWorldScale();
+    const std::vector<float> bone = {9.0f * scale, 2.0f * scale, 3.0f * scale};
+    const std::vector<float> plain = {20.0f * scale, 0.0f, 0.0f};
+    ASSERT_EQ(m_device.placed.count(boneGroup), 1u);
+    ASSERT_EQ(m_device.placed.count(plainGroup), 1u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_NEAR(m_device.placed[boneGroup][size_t(i)], bone[size_t(i)]) << i;
+        EXPECT_FLOAT_NEAR(m_device.placed[plainGroup][size_t(i)], plain[size_t(i)]) << i;
+    }
+    attached->Release();
 }
