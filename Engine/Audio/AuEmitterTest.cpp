@@ -2,6 +2,7 @@
 
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Audio/AuNullDevice.h"
+#include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuUtil.h"
 
 #include "Core/Basics/Hash.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 using namespace Audio;
@@ -25,6 +27,10 @@ public:
     }
     int GetChannelGroupChannelCount(HChannelGroup) override { return channels; }
     void ReleaseChannelGroup(HChannelGroup) override { ++released; }
+    void SetChannelGroupPosition(HChannelGroup group, const float* position) override {
+        placed[group] = {position[0], position[1], position[2]};
+    }
+    std::map<HChannelGroup, std::vector<float>> placed;
     int created = 0, released = 0, channels = 0;
 };
 
@@ -200,4 +206,108 @@ TEST_F(EmitterTest, OcclusionRaysSkipNearSubMixesAndServeOneAFrame) {
     Pass();
     EXPECT_FLOAT_NEAR(m_emitter->GetSubMixOcclusion(1, 0), 0.88f);
     near->Release();
+}
+
+// b: a blocked result, c: a clear one; each on a sub-mix of its own.
+TEST_F(EmitterTest, BlockedCountFollowsTheLastEightResults) {
+    const struct {
+        const char* results;
+        uint32_t blocked, samples;
+    } cases[] = {
+        {"bbc", 1, 3},         // a clear one before the window is full takes one off
+        {"cccb", 1, 4},
+        {"cccccccccb", 1, 8},  // clear at 0 stays 0
+        {"bbbbbbbbbb", 8, 8},  // blocked at 8 stays 8
+        {"bbbbbbbbcb", 7, 8},  // 8, 6, 7
+        {"bbbbbbbbcc", 4, 8},  // 8, 6, 4
+        {"bc", 0, 2},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        m_emitter->GetSubMixGroup(100 + i, 0);
+        m_subMix = m_emitter->FindSubMix(100 + i, 0);
+        for (const char* r = cases[i].results; *r; ++r)
+            Result(*r == 'b');
+        EXPECT_EQ(m_subMix->occlusion.blocked, cases[i].blocked) << cases[i].results;
+        EXPECT_EQ(m_subMix->occlusion.samples, cases[i].samples) << cases[i].results;
+        EXPECT_FLOAT_NEAR(m_subMix->occlusion.ramp.target,
+                          float(cases[i].blocked) / float(cases[i].samples) * 0.88f)
+            << cases[i].results;
+    }
+}
+
+// A sub-mix asks for another ray while its window fills, when its target
+// moves, and half a second after its last ray; otherwise it waits.
+TEST_F(EmitterTest, ASubMixAsksForAnotherRayUntilItsWindowIsFullThenOnChangeOrAfterHalfASecond) {
+    m_emitter->GetSubMixGroup(7, 0);
+    m_subMix = m_emitter->FindSubMix(7, 0);
+    const auto queuedAfter = [&](bool blocked) {
+        OcclusionDequeue(m_subMix);
+        Result(blocked);
+        return OcclusionQueueCount();
+    };
+    EXPECT_EQ(queuedAfter(true), 1u);  // the first: its target moved
+    EXPECT_EQ(queuedAfter(true), 1u);  // the same target, fewer than 8 samples
+    for (int i = 0; i < 5; ++i)
+        queuedAfter(true);
+    EXPECT_EQ(queuedAfter(true), 0u);  // 8 samples, the same target, 0.1 s after the ray
+    OcclusionDequeue(m_subMix);
+    for (int i = 0; i < 3; ++i)
+        Pass();
+    EXPECT_EQ(OcclusionQueueCount(), 0u);  // 0.4 s
+    Pass();
+    Pass();
+    EXPECT_EQ(OcclusionQueueCount(), 1u);  // 0.6 s: asked again
+    EXPECT_EQ(queuedAfter(false), 1u);     // the target moved
+}
+
+// The distance to the player (at the origin here) is in metres of the
+// world scale, from the sub-mix's own position.
+TEST_F(EmitterTest, SubMixDistanceIsTheScaledLengthToThePlayer) {
+    const float at[3] = {3.0f, 4.0f, 12.0f};
+    m_emitter->SetPosition(at);
+    EXPECT_FLOAT_NEAR(m_emitter->GetSubMixDistance(5, 0), 13.0f * AudioWorldScale());
+    const float moved[3] = {-12.0f, 0.0f, 5.0f};
+    m_emitter->SetPosition(moved);
+    m_emitter->RefreshPositions();
+    Pass();
+    EXPECT_FLOAT_NEAR(m_emitter->GetSubMixDistance(5, 0), 13.0f * AudioWorldScale());
+    float position[3];
+    m_emitter->GetSubMixPosition(5, 0, position);
+    EXPECT_FLOAT_NEAR(position[0], -12.0f);
+    EXPECT_FLOAT_NEAR(position[2], 5.0f);
+}
+
+// Bones stand at (token, 2, 3).
+class CBones final : public IEmitterNotify {
+public:
+    void GetAttachmentPosition(uint64_t attachment, float* out) override {
+        out[0] = float(attachment);
+        out[1] = 2.0f;
+        out[2] = 3.0f;
+    }
+};
+
+// With an attachment observer a sub-mix of a bone stands at that bone, one
+// without a bone at the emitter; a group with sounds playing is placed in
+// device units.
+TEST_F(EmitterTest, AttachedSubMixFollowsItsBoneAndPlacesItsPlayingGroup) {
+    CBones bones;
+    CEmitter* attached = EmitterCreate(&bones);
+    const float at[3] = {20.0f, 0.0f, 0.0f};
+    attached->SetPosition(at);
+    const HChannelGroup boneGroup = attached->GetSubMixGroup(1, 9);
+    const HChannelGroup plainGroup = attached->GetSubMixGroup(1, 0);
+    attached->RefreshPositions();
+    m_device.channels = 1;
+    Pass();
+    const float scale = AudioWorldScale();
+    const std::vector<float> bone = {9.0f * scale, 2.0f * scale, 3.0f * scale};
+    const std::vector<float> plain = {20.0f * scale, 0.0f, 0.0f};
+    ASSERT_EQ(m_device.placed.count(boneGroup), 1u);
+    ASSERT_EQ(m_device.placed.count(plainGroup), 1u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_NEAR(m_device.placed[boneGroup][size_t(i)], bone[size_t(i)]) << i;
+        EXPECT_FLOAT_NEAR(m_device.placed[plainGroup][size_t(i)], plain[size_t(i)]) << i;
+    }
+    attached->Release();
 }

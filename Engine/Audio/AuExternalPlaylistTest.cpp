@@ -1,8 +1,10 @@
 #include "Engine/Audio/AuExternalPlaylist.h"
 
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuSoundData.h"
 
 #include "Core/Basics/Str.h"
+#include "Services/File3/FileArchive.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
@@ -109,4 +111,30 @@ TEST_F(ExternalPlaylistTest, EmptyOrMissingPlaylistsAreDropped) {
     CExternalPlaylist cut;
     cut.SetPathAndToken(longPath.c_str(), 4);
     EXPECT_EQ(std::u16string(cut.Path()).size(), 259u);
+}
+
+// A path that encodes an archive file id is named by the id, eight digits
+// and more; any other path by itself, cut to the buffer.
+TEST(FileMakeIdName, ArchiveIdsAsHexOtherPathsAsThemselves) {
+    wchar small[FILE_ID_PATH_CHARS], large[FILE_ID_PATH_CHARS];
+    ASSERT_TRUE(FileMakeIdPath(0x1234, small));
+    ASSERT_TRUE(FileMakeIdPath(0xABCDEF12u, large));
+    const struct {
+        const wchar* path;
+        uint32_t chars;
+        const char16_t* name;
+    } cases[] = {
+        {small, 11, u"0x001234"},
+        {large, 11, u"0xabcdef12"},
+        {small, 5, u"0x00"},
+        {u"music/theme.asnd", 260, u"music/theme.asnd"},
+        {u"music/theme.asnd", 6, u"music"},
+        {nullptr, 260, u""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        wchar out[260];
+        std::fill(std::begin(out), std::end(out), u'#');
+        FileMakeIdName(cases[i].path, out, cases[i].chars);
+        EXPECT_EQ(std::u16string(out), cases[i].name) << i;
+    }
 }

@@ -146,6 +146,13 @@ void CMusicPlayer::Update() {
         }
         case PLAYER_STARTING:
             AudioEngineWake();
+            if (m_fadingOut) {
+                // Faded out before it began: it never starts.
+                device->StopChannel(m_channel);
+                m_channel = nullptr;
+                m_state = PLAYER_FINISHED;
+                return;
+            }
             m_volume.Setup(this, &m_record->volume, 0.0f, 1.0f, 1.0f);
             m_fade.Init(0.0f);
             m_fade.Start(1.0f, m_record->fadeInTime);

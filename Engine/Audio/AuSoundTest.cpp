@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,9 @@ public:
     int CreateSoundFromMemory(const void*, uint32_t, uint8_t flags, HSound* out) override {
         createFlags.push_back(flags);
         *out = Fake<HSound>(0x100 + createFlags.size());
-        return 1;
+        return !refuseCreate;
     }
-    int GetSoundOpenState(HSound) override { return OPEN_READY; }
+    int GetSoundOpenState(HSound) override { return openState; }
     uint32_t GetSoundMemory(HSound) override { return 1000; }
     int PlaySoundPaused(HSound, HChannelGroup, HChannel* channel, int* error) override {
         *error = refuse;
@@ -55,6 +56,10 @@ public:
     void StartChannel(HChannel) override { ++starts; }
     void StopChannel(HChannel channel) override { stopped[channel] = true; }
     void SetChannelLoopCount(HChannel, int count) override { loopCount = count; }
+    void SetChannelLoopMode(HChannel, int mode) override { loopMode = mode; }
+    void SetChannelLoopPoints(HChannel, uint32_t start, uint32_t end) override { loopPoints = {start, end}; }
+    void SetChannelPriority(HChannel, int value) override { priority = value; }
+    void SetSoundGroup(HSound, HSoundGroup group) override { soundGroup = group; }
     void SetChannelPitch(HChannel, float ratio) override { pitch = ratio; }
     void SetChannelVolume(HChannel, float value) override { volume = value; }
     void SetChannelPanLevel(HChannel, float level) override { panLevel = level; }
@@ -74,7 +79,7 @@ public:
     int CreateSoundFromFile(const wchar* path, uint8_t, HSound* out) override {
         streamedFiles.emplace_back(path);
         *out = Fake<HSound>(0x500 + streamedFiles.size());
-        return 1;
+        return !refuseCreate;
     }
 
     std::vector<std::u16string> playlistEntries;
@@ -83,6 +88,11 @@ public:
     std::map<HChannel, bool> stopped;
     std::map<HDsp, float> dspParam0;
     int refuse = 0;
+    bool refuseCreate = false;
+    int openState = OPEN_READY;
+    int loopMode = -1, priority = -1;
+    std::pair<uint32_t, uint32_t> loopPoints = {99, 99};
+    HSoundGroup soundGroup = nullptr;
     int channels = 0;
     int playState = PLAY_PLAYING;
     int starts = 0;
@@ -92,7 +102,7 @@ public:
 
 class CTestCategory final : public ICategory {
 public:
-    HSoundGroup GetSoundGroup() override { return nullptr; }
+    HSoundGroup GetSoundGroup() override { return group; }
     const CategoryData* GetSettings() override { return &record; }
     float GetParam1() override { return 1.0f; }
     float GetParam2() override { return 0.0f; }
@@ -102,6 +112,7 @@ public:
     float GetVolume() override { return volume; }
     CategoryData record = {};
     float volume = 1.0f;
+    HSoundGroup group = nullptr;
 };
 
 class CTestEmitter final : public ISoundEmitter {
@@ -152,11 +163,17 @@ const std::vector<uint8_t>& FileOf(const wchar* path) {
 }
 bool AnyInfo(const wchar* path, AssetInfo* info) {
     info->bytes = uint32_t(FileOf(path).size());
-    return true;
+    return std::u16string(path).find(u"missing") == std::u16string::npos;
 }
+// While s_defer is set a load waits in s_pending until the test delivers it.
+bool s_defer = false;
+std::vector<std::pair<IAssetLoadNotify*, void*>> s_pending;
 void LoadNow(const wchar* path, uint32_t bytes, void* buffer, IAssetLoadNotify* notify, IAssetHandle**) {
     std::memcpy(buffer, FileOf(path).data(), bytes);
-    notify->OnAssetLoaded(buffer, bytes, true);
+    if (s_defer)
+        s_pending.emplace_back(notify, buffer);
+    else
+        notify->OnAssetLoaded(buffer, bytes, true);
 }
 
 uint32_t s_now;
@@ -1187,10 +1204,34 @@ public:
         return 1;
     }
     int GetChannelPlayState(HChannel channel) override {
-        return channel == Fake<HChannel>(0x200 + channels) && !ended ? PLAY_PLAYING : PLAY_STOPPED;
+        return !ended && !stopped.count(channel) ? PLAY_PLAYING : PLAY_STOPPED;
     }
     void StartChannel(HChannel) override { ++starts; }
-    void StopChannel(HChannel) override { ++stops; }
+    void StopChannel(HChannel channel) override {
+        ++stops;
+        stopped.insert(channel);
+    }
+    std::set<HChannel> stopped;
+    // Playlist files by path, each with the names it lists.
+    int OpenSoundFile(const wchar* path, HSound* out) override {
+        *out = lists.count(path) ? Fake<HSound>(0x400) : nullptr;
+        opened = path;
+        return *out != nullptr;
+    }
+    int GetPlaylistEntryCount(HSound) override { return int(lists[opened].size()); }
+    void CloseSoundFile(HSound sound) override { closed += sound != nullptr; }
+    void GetPlaylistEntry(HSound, int index, wchar* out, uint32_t chars) override {
+        StrCopy(out, lists[opened][size_t(index)].c_str(), chars);
+    }
+    int CreateSoundFromFile(const wchar* path, uint8_t, HSound* out) override {
+        streamed.emplace_back(path);
+        *out = Fake<HSound>(0x500);
+        return 1;
+    }
+    std::map<std::u16string, std::vector<std::u16string>> lists;
+    std::u16string opened;
+    std::vector<std::u16string> streamed;
+    int closed = 0;
     int channels = 0, starts = 0, stops = 0;
     bool ended = false;
 };
@@ -1219,6 +1260,8 @@ protected:
     void TearDown() override {
         for (MusicTracker& tracker : m_trackers)
             MusicStackRemove(&tracker);
+        MusicStackShutdown();
+        ExternalPlaylistsShutdown();
         AudioSettingsUnload();
         FreeVolumeGroups();
         CacheFlush();
@@ -1325,8 +1368,14 @@ TEST_F(MusicTest, StartDelayAndTrackLimit) {
     CMusicPlaylist* playlist = MusicStackCurrentPlaylist();
     ASSERT_NE(playlist, nullptr);
     EXPECT_EQ(playlist->State(), PLAYLIST_PLAYING);
+    ASSERT_NE(playlist->CurrentPlayer(), nullptr);  // its play time runs from the playlist's start
+    EXPECT_GT(playlist->Stopwatch(), 2.0f);
+    EXPECT_FLOAT_NEAR(playlist->CurrentPlayer()->GetPlayTime(), playlist->Stopwatch());
+    playlist->Start();  // only a stopped playlist starts
+    EXPECT_EQ(playlist->State(), PLAYLIST_PLAYING);
     Passes(150, 200);  // 30 s: the track fades out, the gap begins
     EXPECT_EQ(playlist->State(), PLAYLIST_GAP);
+    EXPECT_EQ(m_device.stops, 1);
     playlist->Skip();  // a skip in the gap starts the next track at once
     Passes(5);
     EXPECT_EQ(m_device.starts, 2);
@@ -1369,6 +1418,8 @@ TEST_F(MusicTest, AStoppedTrackerEndsItsMusicWhereARemovedOneLetsItFinish) {
     EXPECT_EQ(stopped->playlist, nullptr);
     Passes(1);
     EXPECT_EQ(MusicStackCurrent(), 0u);
+    Passes(1);
+    EXPECT_EQ(m_device.stops, 1);  // its track faded out
 
     MusicTracker* removed = Insert(0x20, 2);
     Passes(6);
@@ -1383,6 +1434,132 @@ TEST_F(MusicTest, AStoppedTrackerEndsItsMusicWhereARemovedOneLetsItFinish) {
     m_device.ended = true;
     Passes(3);
     EXPECT_EQ(MusicStackCurrent(), 0u);
+}
+
+// A record plays the open external playlist of its primary token, else of
+// its secondary one, streaming the listed files (relative names from the
+// playlist file's folder) in place of its own entries; one that failed to
+// open is gone and counts as absent.
+TEST_F(MusicTest, AnOpenExternalPlaylistOfThePrimaryElseTheSecondaryTokenStandsInForTheEntries) {
+    m_device.lists[u"/p/mine.m3u"] = {u"one.mp3", u"/abs/two.mp3"};
+    m_device.lists[u"/s/theirs.pls"] = {u"sub/three.mp3"};
+    m_device.lists[u"/e/empty.pls"] = {};
+    for (MusicPlaylistData& record : m_records)
+        record.fileIterateMode = FILE_ITERATE_SEQUENTIAL;
+    m_records[0].fadeOutTime = 1.0f;
+    m_records[0].primaryPlaylistId = 0x501;
+    m_records[0].secondaryPlaylistId = 0x502;
+    m_records[1].primaryPlaylistId = 0x503;  // lists nothing
+    m_records[1].secondaryPlaylistId = 0x502;
+    m_records[2].primaryPlaylistId = 0x504;  // never registered
+    m_records[2].secondaryPlaylistId = 0x505;  // no such file
+    ExternalPlaylistRegister(u"/p/mine.m3u", 0x501);
+    ExternalPlaylistRegister(u"/s/theirs.pls", 0x502);
+    ExternalPlaylistRegister(u"/e/empty.pls", 0x503);
+    ExternalPlaylistRegister(u"/n/none.wpl", 0x505);
+    ExternalPlaylistsOpen();
+    EXPECT_EQ(ExternalPlaylistCount(), 2u);
+    EXPECT_EQ(m_device.closed, 1);  // the empty one
+    const std::u16string log = SoundTestLog();
+    EXPECT_NE(log.find(u"Playlist /e/empty.pls had no files."), std::u16string::npos);
+    EXPECT_NE(log.find(u"Can't initialize playlist /n/none.wpl.  Could not open file."), std::u16string::npos);
+    EXPECT_EQ(log.find(u"/n/none.wpl had no files"), std::u16string::npos);
+    Load();
+
+    MusicTracker* primary = Insert(0x10, 2);
+    Passes(6);
+    EXPECT_EQ(m_device.starts, 1);
+    EXPECT_EQ(m_device.streamed, (std::vector<std::u16string>{u"/p/one.mp3"}));
+    // A skip starts the next track at once while the skipped one fades out;
+    // a second skip during that fade waits for it to end.
+    MusicStackSkip();
+    CMusicPlaylist* playlist = MusicStackCurrentPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    EXPECT_EQ(playlist->State(), PLAYLIST_PLAYING);
+    Passes(6);
+    EXPECT_EQ(m_device.streamed, (std::vector<std::u16string>{u"/p/one.mp3", u"/abs/two.mp3"}));
+    EXPECT_EQ(m_device.stops, 0);
+    MusicStackSkip();
+    EXPECT_EQ(playlist->State(), PLAYLIST_NEXT);
+    Passes(8);
+    EXPECT_EQ(m_device.stops, 1);
+    EXPECT_EQ(m_device.streamed.size(), 3u);
+    MusicStackStop(primary);
+    Passes(2);
+
+    m_device.streamed.clear();
+    MusicTracker* fallback = Insert(0x20, 2);
+    Passes(6);
+    EXPECT_EQ(m_device.streamed, (std::vector<std::u16string>{u"/s/sub/three.mp3"}));
+    MusicStackStop(fallback);
+    Passes(2);
+
+    m_device.streamed.clear();
+    const int starts = m_device.starts;
+    Insert(0x30, 2);
+    Passes(6);
+    EXPECT_TRUE(m_device.streamed.empty());
+    EXPECT_EQ(m_device.starts, starts + 1);  // its own packed entry
+    ExternalPlaylistsShutdown();
+    EXPECT_EQ(m_device.closed, 3);
+}
+
+// A playlist without a start delay picks its first track on the next pass,
+// and skips the entries whose condition is false.
+TEST_F(MusicTest, APlaylistPlaysOnlyTheEntriesWhoseConditionHolds) {
+    std::vector<uint8_t> one = Program().Number(1).End().bytes;
+    std::vector<uint8_t> zero = Program().Number(0).End().bytes;
+    m_conditions = {{0x71, 0, {uint32_t(one.size()), one.data()}}, {0x72, 0, {uint32_t(zero.size()), zero.data()}}};
+    FileNameData entries[3] = {};
+    entries[0].fileName = u"music/never.asnd";
+    entries[0].condition = 0x72;
+    entries[1].fileName = u"music/always.asnd";
+    entries[1].condition = 0x71;
+    entries[2].condition = 0x71;  // no file name: passed over
+    for (FileNameData& entry : entries)
+        entry.volume = entry.weight = 1.0f;
+    m_records[0].fileName = {3, entries};
+    m_records[0].fileIterateMode = FILE_ITERATE_SEQUENTIAL;
+    Load();
+    Insert(0x10, 2);
+    Passes(1);
+    CMusicPlaylist* playlist = MusicStackCurrentPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    EXPECT_EQ(playlist->State(), PLAYLIST_NEXT);
+    Passes(5);
+    EXPECT_EQ(m_device.starts, 1);
+    const std::u16string log = SoundTestLog();
+    EXPECT_NE(log.find(u"Playing music"), std::u16string::npos);
+    EXPECT_NE(log.find(u"always.asnd"), std::u16string::npos);
+    EXPECT_EQ(log.find(u"never.asnd"), std::u16string::npos);
+
+    // The track ends; after the gap the entry without a name is passed over
+    // and the next track plays to its end, without the last track's limit.
+    m_device.ended = true;
+    Passes(1);
+    EXPECT_EQ(playlist->State(), PLAYLIST_GAP);
+    m_device.ended = false;
+    Passes(2);
+    EXPECT_EQ(playlist->State(), PLAYLIST_NEXT);
+    Passes(6);
+    EXPECT_EQ(m_device.starts, 2);
+    Passes(3);
+    EXPECT_EQ(playlist->State(), PLAYLIST_PLAYING);
+    EXPECT_NE(SoundTestLog().find(u"always.asnd"), std::u16string::npos);
+}
+
+TEST_F(MusicTest, ASkipDuringTheStartDelayStartsTheTrackAtOnce) {
+    m_records[0].initialSilence = {10.0f, 10.0f, 0};
+    Load();
+    Insert(0x10, 2);
+    Passes(2);
+    CMusicPlaylist* playlist = MusicStackCurrentPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    EXPECT_EQ(playlist->State(), PLAYLIST_DELAY);
+    MusicStackSkip();
+    EXPECT_EQ(playlist->State(), PLAYLIST_NEXT);
+    Passes(5);
+    EXPECT_EQ(m_device.starts, 1);
 }
 
 // A condition's code leaves a number, true when it is not zero; token 0 is
@@ -1411,6 +1588,248 @@ TEST_F(MusicTest, ConditionsRunTheirCodeAndWhatIsMissingIsFalse) {
     const std::u16string log = SoundTestLog();
     EXPECT_NE(log.find(u"script execution error"), std::u16string::npos);
     EXPECT_NE(log.find(u"Could not find music condition"), std::u16string::npos);
+}
+
+// A packed track: loaded into the cache, opened, started at a fade of 0 that
+// rises over the fade-in to the product of the category's, the record's and
+// the entry's volumes; a looping record loops it for ever over the data's
+// loop points. A fade-out stops the channel when it ends, and a second one
+// does not start it again.
+TEST_F(SoundTest, MusicPlayerFadesInLoopsAndStopsAtTheEndOfItsFadeOut) {
+    const std::vector<uint8_t> wav = AuTestWav(1, 48000, 480, 100);
+    WaveformData waveform = {};
+    waveform.length = 0.01f;
+    waveform.loopStart = 10;
+    waveform.loopEnd = 400;
+    waveform.audioData = {uint32_t(wav.size()), const_cast<uint8_t*>(wav.data())};
+    s_files[u"loop.asnd"] = AuTestPackFile(ASND_FILE_TYPE, ASND_CHUNK_ID, 1, AsndRootType(1), &waveform);
+    MusicPlaylistData record = {};
+    record.fadeInTime = 2.0f;
+    record.fadeOutTime = 1.0f;
+    record.flags = MUSIC_FLAG_LOOP;
+    record.volume = Fixed(0.5f);
+    FileNameData entry = {};
+    entry.fileName = u"music/loop.asnd";
+    entry.volume = 0.5f;
+    m_category.volume = 0.5f;
+    m_category.group = Fake<HSoundGroup>(0x700);
+
+    CMusicPlayer player;
+    player.Init(&m_category, &record, 0, &entry, nullptr);
+    EXPECT_EQ(player.State(), PLAYER_OPENING);
+    EXPECT_NE(Log().find(u"Adding sound"), std::u16string::npos);
+    player.Update();
+    EXPECT_EQ(player.State(), PLAYER_WAIT_SOURCE);
+    player.Update();
+    EXPECT_EQ(player.State(), PLAYER_STARTING);
+    EXPECT_EQ(m_device.soundGroup, Fake<HSoundGroup>(0x700));
+    EXPECT_EQ(m_device.priority, int(PRIORITY_HIGHEST));
+    EXPECT_EQ(m_device.starts, 0);
+    player.Update();
+    ASSERT_EQ(player.State(), PLAYER_PLAYING);
+    EXPECT_EQ(m_device.starts, 1);
+    EXPECT_FLOAT_NEAR(m_device.volume, 0.0f);
+    EXPECT_EQ(m_device.loopCount, -1);
+    EXPECT_EQ(m_device.loopMode, int(LOOP_FORWARD));
+    EXPECT_EQ(m_device.loopPoints, (std::pair<uint32_t, uint32_t>(10, 400)));
+    EXPECT_EQ(m_device.createFlags, std::vector<uint8_t>{0});
+    EXPECT_NE(Log().find(u"CMusicPlayer: Playing music"), std::u16string::npos);
+    const float full = 0.5f * 0.5f * 0.5f;
+    const auto run = [&](int passes) {  // 100 ms each
+        for (int i = 0; i < passes; ++i) {
+            Pass(100);
+            player.Update();
+        }
+    };
+    run(10);
+    EXPECT_FLOAT_NEAR(m_device.volume, full / 2);
+    EXPECT_FLOAT_NEAR(player.Volume(), full / 2);
+    run(15);
+    EXPECT_FLOAT_NEAR(m_device.volume, full);
+    EXPECT_TRUE(player.IsActive());
+
+    player.FadeOut();
+    run(5);
+    EXPECT_FLOAT_NEAR(m_device.volume, full / 2);
+    player.FadeOut();  // once: the fade goes on from where it is
+    run(4);
+    EXPECT_FLOAT_NEAR(m_device.volume, full / 10);
+    EXPECT_EQ(player.State(), PLAYER_PLAYING);
+    const HChannel channel = player.Channel();
+    run(2);
+    EXPECT_EQ(player.State(), PLAYER_FINISHED);
+    EXPECT_TRUE(m_device.stopped.count(channel));
+    EXPECT_EQ(player.Channel(), nullptr);
+    EXPECT_TRUE(player.IsFinished());
+    EXPECT_FALSE(player.IsActive());
+}
+
+// An external track streams its file, named relative to the playlist's
+// folder, and never loops; a record volume above 1 counts as 1. A looping
+// packed track without loop points loops over the whole sound, and ends
+// when its channel does.
+TEST_F(SoundTest, MusicPlayerStreamsAnExternalTrackAndEndsWithItsChannel) {
+    MusicPlaylistData record = {};
+    record.flags = MUSIC_FLAG_LOOP;
+    record.volume = Fixed(1.5f);
+    FileNameData entry = {};
+    entry.fileName = u"songs/a.mp3";
+    entry.volume = 1.0f;
+    entry.audioType = 1;
+    CMusicPlayer player;
+    player.Init(&m_category, &record, 1, &entry, nullptr, u"/home/u/Music");
+    for (int i = 0; i < 3; ++i)
+        player.Update();
+    ASSERT_EQ(player.State(), PLAYER_PLAYING);
+    ASSERT_EQ(m_device.streamedFiles.size(), 1u);
+    EXPECT_EQ(m_device.streamedFiles[0], u"/home/u/Music/songs/a.mp3");
+    EXPECT_TRUE(m_device.createFlags.empty());
+    EXPECT_EQ(m_device.loopCount, 99);
+    EXPECT_EQ(Log().find(u"Adding sound"), std::u16string::npos);
+    EXPECT_FLOAT_NEAR(m_device.volume, 1.0f);
+
+
+    FileNameData packed = {};
+    packed.fileName = u"music/once.asnd";
+    packed.volume = 1.0f;
+    CMusicPlayer once;
+    once.Init(&m_category, &record, 0, &packed, nullptr);
+    for (int i = 0; i < 3; ++i)
+        once.Update();
+    ASSERT_EQ(once.State(), PLAYER_PLAYING);
+    EXPECT_EQ(m_device.loopCount, -1);
+    EXPECT_EQ(m_device.loopPoints, (std::pair<uint32_t, uint32_t>(99, 99)));
+    m_device.stopped[once.Channel()] = true;
+    once.Update();
+    EXPECT_EQ(once.State(), PLAYER_FINISHED);
+}
+
+// A packed track waits for its data; a second player of the file takes the
+// cached data, and every update keeps it fresh in the cache; a file that
+// cannot be opened leaves the player idle at once.
+TEST_F(SoundTest, MusicPlayerWaitsForItsDataWhichTheCacheKeepsAndShares) {
+    MusicPlaylistData record = {};
+    record.volume = Fixed(1.0f);
+    FileNameData entry = {};
+    entry.fileName = u"music/slow.asnd";
+    entry.volume = 1.0f;
+    s_defer = true;
+    CMusicPlayer player;
+    player.Init(&m_category, &record, 0, &entry, nullptr);
+    for (int i = 0; i < 3; ++i)
+        player.Update();
+    EXPECT_EQ(player.State(), PLAYER_OPENING);
+    EXPECT_TRUE(m_device.createFlags.empty());
+    s_defer = false;
+    ASSERT_EQ(s_pending.size(), 1u);
+    s_pending[0].first->OnAssetLoaded(s_pending[0].second, uint32_t(s_asnd.size()), true);
+    s_pending.clear();
+    m_device.openState = OPEN_OPENING;
+    player.Update();
+    EXPECT_EQ(player.State(), PLAYER_WAIT_SOURCE);
+    EXPECT_EQ(m_device.createFlags.size(), 1u);
+    player.Update();
+    EXPECT_EQ(player.State(), PLAYER_WAIT_SOURCE);
+    m_device.openState = OPEN_READY;
+    player.Update();
+    EXPECT_EQ(player.State(), PLAYER_STARTING);
+    EXPECT_NE(Log().find(u"Adding sound"), std::u16string::npos);
+
+    CMusicPlayer again;
+    again.Init(&m_category, &record, 0, &entry, nullptr);
+    EXPECT_EQ(Log().find(u"Adding sound"), std::u16string::npos);
+    again.Update();
+    EXPECT_EQ(again.State(), PLAYER_WAIT_SOURCE);
+
+    float touched = 0;
+    Pass(100);
+    CacheUpdate();  // the data ages
+    Pass(100);
+    CacheUpdate();
+    CacheGetStats(&touched, nullptr, nullptr, nullptr);
+    EXPECT_FLOAT_NEAR(touched, 0.0f);
+    Pass(100);
+    player.Update();
+    CacheUpdate();
+    CacheGetStats(&touched, nullptr, nullptr, nullptr);
+    EXPECT_GT(touched, 0.0f);
+
+    entry.fileName = u"music/missing.asnd";
+    CMusicPlayer missing;
+    missing.Init(&m_category, &record, 0, &entry, nullptr);
+    EXPECT_EQ(missing.State(), PLAYER_IDLE);
+    const std::u16string log = Log();
+    EXPECT_NE(log.find(u"Could not open file"), std::u16string::npos);
+    EXPECT_EQ(log.find(u"Adding sound"), std::u16string::npos);
+    missing.Update();
+    EXPECT_EQ(missing.State(), PLAYER_IDLE);
+    EXPECT_EQ(m_device.createFlags.size(), 2u);
+}
+
+// A player faded out before its channel started never starts it: it does
+// not fade in first and then stop short.
+TEST_F(SoundTest, MusicPlayerFadedOutBeforeItStartsNeverPlays) {
+    MusicPlaylistData record = {};
+    record.fadeInTime = 3.0f;
+    record.fadeOutTime = 1.0f;
+    record.volume = Fixed(1.0f);
+    FileNameData entry = {};
+    entry.fileName = u"music/theme.asnd";
+    entry.volume = 1.0f;
+    CMusicPlayer player;
+    player.Init(&m_category, &record, 0, &entry, nullptr);
+    player.Update();
+    player.FadeOut();
+    for (int i = 0; i < 40; ++i) {
+        Pass(100);
+        player.Update();
+    }
+    EXPECT_EQ(m_device.starts, 0);
+    EXPECT_EQ(player.State(), PLAYER_FINISHED);
+    EXPECT_EQ(player.Channel(), nullptr);
+    EXPECT_EQ(m_device.stopped.size(), 1u);
+    EXPECT_TRUE(m_device.stopped.count(Fake<HChannel>(0x201)));  // the channel it had taken
+}
+
+// Every failure leaves the player idle and finished, with its message.
+TEST_F(SoundTest, MusicPlayerFailuresLeaveItIdleWithTheirMessage) {
+    s_files[u"bad.asnd"] = {1, 2, 3, 4};
+    const struct {
+        const char16_t* file;
+        uint8_t source;
+        bool refuseCreate;
+        int openState;
+        int refusePlay;
+        const char16_t* message;
+    } cases[] = {
+        {u"music/bad.asnd", 0, false, OPEN_READY, 0, u"Device source creation error."},
+        {u"music/theme.asnd", 0, true, OPEN_READY, 0, u"Device source creation error."},
+        {u"/m/a.mp3", 1, true, OPEN_READY, 0, u"Could not create source /m/a.mp3.  Device error"},
+        {u"music/theme.asnd", 0, false, OPEN_FAILED, 0, u"Could not create audio source from file"},
+        {u"music/theme.asnd", 0, false, OPEN_READY, PLAY_ERROR_CATEGORY_LIMIT, u"Reached category limit"},
+        {u"/m/a.mp3", 1, false, OPEN_READY, PLAY_ERROR_OTHER, u"Could not create audio channel from file /m/a.mp3"},
+    };
+    MusicPlaylistData record = {};
+    record.volume = Fixed(1.0f);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        m_device.refuseCreate = c.refuseCreate;
+        m_device.openState = c.openState;
+        m_device.refuse = c.refusePlay;
+        FileNameData entry = {};
+        entry.fileName = c.file;
+        entry.volume = 1.0f;
+        entry.audioType = c.source;
+        CMusicPlayer player;
+        player.Init(&m_category, &record, c.source, &entry, nullptr);
+        for (int i = 0; i < 4; ++i)
+            player.Update();
+        EXPECT_EQ(player.State(), PLAYER_IDLE) << i;
+        EXPECT_TRUE(player.IsFinished()) << i;
+        EXPECT_EQ(m_device.starts, 0) << i;
+        EXPECT_NE(Log().find(c.message), std::u16string::npos) << i;
+        CacheFlush();
+    }
 }
 
 // ---------------------------------------------------------------------------
