@@ -655,6 +655,95 @@ TEST(TrnGeometryTest, VerticesCarryPositionsNormalsAndTheChunksPageOffsets) {
     EXPECT_FLOAT_NEAR(out[3].position[1], 1000.0f - 3072.0f);
 }
 
+TEST(TrnGeometryTest, EachTextureSetTakesItsScaleAndOffsetFromTheChunkAndItsTiling) {
+    TrnGeometryInput input{};
+    input.tiling[0] = 99, input.tiling[1] = 4, input.tiling[2] = 6;
+    input.chunkX = 5;  // page position (1, 2) of 4
+    input.chunkY = 6;
+    const float page = (1.0f - 1.0f / 128) / 32 / 4, half = 1.0f / 1024;
+    const struct {
+        uint32_t set;
+        bool known;
+        float scale, u, v;
+    } cases[] = {
+        {0, true, page, -half - 0.25f, -half - 0.5f},
+        {1, true, 4.0f / 32, 2.0f, 2.0f},
+        {2, true, 6.0f / 32, 3.0f, 3.0f},
+        {3, true, 96.0f, -0.25f, -0.5f},
+        {4, false, 0, 0, 0},
+        {5, true, 96.0f, -0.25f, -0.5f},
+        {6, false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        float scale = -1.0f, offset[2] = {-1.0f, -1.0f};
+        EXPECT_EQ(TrnUvSet(c.set, input, &scale, offset), c.known) << c.set;
+        if (!c.known)
+            continue;
+        EXPECT_FLOAT_NEAR(scale, c.scale) << c.set;
+        EXPECT_FLOAT_NEAR(offset[0], c.u) << c.set;
+        EXPECT_FLOAT_NEAR(offset[1], c.v) << c.set;
+    }
+}
+
+TEST(TrnGeometryTest, ProjectedChunksSplitTheirWallsAndEveryGeosetGetsTheChunksBox) {
+    Gr::CFrameGraphics gr;
+    GrFrameGraphicsSet(&gr);
+    // Corner (32, 0) drops so that the chunk's two triangles face x and y.
+    std::vector<float> block(35 * 35, 0.0f);
+    block[36 + 32] = -6400.0f;
+    TrnGeometryInput input{};
+    input.tiling[1] = 8;
+    input.tiling[2] = 12;
+    input.originX = 15360;
+    input.originY = 1000;
+    input.heights = TrnChunkHeights{block.data() + 36};
+    input.greatest = 50.0f;
+    input.least = -6400.0f;
+    const struct {
+        uint32_t fvf;
+        uint32_t noProjection;
+        uint32_t vertices;  // 6 when the shared corners are split by wall
+    } cases[] = {
+        {TRN_DEFAULT_FVF, 0, 6},
+        {TRN_DEFAULT_FVF, 1, 4},
+        {GR_FVF_POSITION | 0x300, 0, 6},
+        {GR_FVF_POSITION | 0x100, 0, 4},
+    };
+    for (const auto& c : cases) {
+        input.fvf = c.fvf;
+        input.noProjection = c.noProjection;
+        uint16_t indices[6] = {0, 32, 1056, 1088, 1056, 32};
+        CIGrGeoset* geoset = TrnBuildGeoset(input, false, indices, 6);
+        ASSERT_TRUE(geoset) << std::hex << c.fvf;
+        EXPECT_EQ(GrGeosetGetVertexCount(geoset), c.vertices) << std::hex << c.fvf << " " << c.noProjection;
+        EXPECT_EQ(GrGeosetGetIndexCount(geoset), 6u);
+        EXPECT_EQ(GrGeosetGetFvf(geoset), TrnMoveFvf(c.fvf));
+        const uint32_t moved = TrnMoveFvf(c.fvf), sets = TrnUvSetCount(moved);
+        if (sets >= 2) {
+            // Set 1 of the first corner: on a wall, height tiles of 96 at the set's scale and
+            // offset (8/32, 8/2); unprojected, its grid coordinate.
+            uint32_t fvf = 0;
+            void* vertices = nullptr;
+            uint16_t* locked = nullptr;
+            GrGeosetLock(geoset, &fvf, &vertices, &locked);
+            uint16_t uv[2];
+            memcpy(uv, static_cast<uint8_t*>(vertices) + GrFvfCalcStride(moved) - 4 * (sets - 1), sizeof(uv));
+            GrGeosetUnlock(geoset);
+            EXPECT_FLOAT_NEAR(MathHalfToFloat(uv[0]), c.noProjection ? -4.0f : -1302 * 0.25f - 4.0f);
+            EXPECT_FLOAT_NEAR(MathHalfToFloat(uv[1]), -4.0f);
+        }
+        ASSERT_TRUE(geoset->m_bounds);
+        ASSERT_EQ(geoset->m_bounds->m_count, 1u);
+        const float* box = geoset->m_bounds->m_entries[0];
+        const float expected[7] = {16896.0f, -536.0f, -3175.0f, 1536.0f, 1536.0f, 3225.0f,
+                                   std::sqrt(2 * 1536.0f * 1536.0f + 3225.0f * 3225.0f)};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_NEAR(box[i], expected[i], 0.01f) << i;
+        gr.HandleRelease(geoset);
+    }
+    GrFrameGraphicsSet(nullptr);
+}
+
 TEST(TrnGeometryTest, BorderNormalsUseTheBorderSamples) {
     std::vector<float> block(35 * 35, 0.0f);
     // A slope in x reaching across the block's border column.
