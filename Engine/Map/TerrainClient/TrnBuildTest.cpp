@@ -493,10 +493,13 @@ TEST_F(TrnBuildTest, TheBudgetGrowsForOneStepAfterAJumpAndKeepsTheLargerOfStepsW
     EXPECT_EQ(m_build->LastStepUnits(), 3000);
     m_client->UpdateCamera(Vec3{home.x + 20, home.y + 1000, home.z}, home, 1);
     EXPECT_EQ(m_build->LastStepUnits(), 3000);
-    // A jump of more than 1536 units.
-    const Vec3 away{home.x + 1600, home.y, home.z};
+    // A step of exactly 1536 units is no jump; one of more is.
+    m_client->UpdateCamera(Vec3{home.x + 1556, home.y + 1000, home.z}, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 3000);
+    const Vec3 away{home.x + 3200, home.y, home.z};
     m_client->UpdateCamera(away, home, 1);
     EXPECT_EQ(m_build->LastStepUnits(), 5500000);
+    EXPECT_EQ(m_build->GetBudgetValue(), 3u);
     m_client->UpdateCamera(Vec3{away.x + 10, away.y, away.z}, home, 1);
     EXPECT_EQ(m_build->LastStepUnits(), 3000);
     // A jump without a build step, then a short move: the larger holds.
@@ -509,6 +512,85 @@ TEST_F(TrnBuildTest, TheBudgetGrowsForOneStepAfterAJumpAndKeepsTheLargerOfStepsW
     m_client->SetBaseBudget(1);
     m_client->UpdateCamera(Vec3{home.x + 5, home.y, home.z}, home, 1);
     EXPECT_EQ(m_build->LastStepUnits(), 5000);
+}
+
+TEST_F(TrnBuildTest, OnlyTheFourChunksNearestTheCameraWaitingForTheirNearDetailRaiseTheBudget) {
+    // The camera in one quarter of the middle chunk of 3 x 3; only chunk
+    // (x, y) is present, built but not installed yet.
+    const struct {
+        float vx, vy;  // the camera over vertex (vx, vy)
+        std::vector<std::pair<uint32_t, uint32_t>> nearest;
+    } quarters[] = {
+        {40, 40, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},  // north-west
+        {56, 40, {{1, 0}, {2, 0}, {2, 1}, {1, 1}}},  // north-east
+        {40, 56, {{0, 1}, {0, 2}, {1, 2}, {1, 1}}},  // south-west
+        {56, 56, {{2, 1}, {1, 2}, {2, 2}, {1, 1}}},  // south-east
+    };
+    for (const auto& q : quarters) {
+        for (uint32_t present = 0; present < 9; ++present) {
+            const uint32_t x = present % 3, y = present / 3;
+            SetUp();
+            Heights flat(3, 3, [](int, int) { return -100.0f; });
+            std::vector<uint32_t> flags(9, 1 | 2);
+            flags[present] = 1;
+            flat.SetChunkFlags(flags);
+            Make(flat);
+            const Vec3 camera = Above(q.vx, q.vy);
+            m_client->UpdateCamera(camera, camera, 0);
+            m_build->SetBudgetLevel(0);
+            m_client->UpdateCamera(camera, camera, 1);
+            ASSERT_TRUE(m_build->Chunk(x, y)->FlagTest(CHUNK_FLAG_DETAIL_PENDING)) << x << "," << y;
+            m_client->UpdateCamera(camera, camera, 1);
+            const bool nearest = std::find(q.nearest.begin(), q.nearest.end(), std::make_pair(x, y)) != q.nearest.end();
+            EXPECT_EQ(m_build->LastStepUnits(), nearest ? 13000 : 3000) << q.vx << "," << q.vy << ": " << x << "," << y;
+            // Installed, it waits no more.
+            m_client->UpdateCamera(camera, camera, 1);
+            EXPECT_FALSE(m_build->Chunk(x, y)->FlagTest(CHUNK_FLAG_DETAIL_PENDING));
+            EXPECT_EQ(m_build->LastStepUnits(), 3000) << q.vx << "," << q.vy << ": " << x << "," << y;
+            TearDown();
+        }
+    }
+}
+
+TEST_F(TrnBuildTest, WhileTheCamerasChunkWaitsForItsNearDetailTheBudgetGrowsByTenEachStep) {
+    // 36 chunks in one generation: the camera's chunk is installed only once
+    // all of them are built.
+    Heights flat(6, 6, [](int, int) { return -100.0f; });
+    Make(flat);
+    const Vec3 camera = Above(16, 16);
+    m_client->UpdateCamera(camera, camera, 0);
+    m_build->SetBudgetLevel(0);
+    std::vector<int64_t> units;
+    for (int step = 0; step < 4; ++step) {
+        m_client->UpdateCamera(camera, camera, 1);
+        units.push_back(m_build->LastStepUnits());
+    }
+    EXPECT_EQ(units, (std::vector<int64_t>{3000, 13000, 22000, 31000}));
+    ASSERT_TRUE(m_build->Chunk(0, 0)->FlagTest(CHUNK_FLAG_DETAIL_PENDING));
+    Settle(camera);
+    EXPECT_FALSE(m_build->Chunk(0, 0)->FlagTest(CHUNK_FLAG_DETAIL_PENDING));
+}
+
+TEST_F(TrnBuildTest, TheActiveRectangleFollowsTheCameraChunkAcrossEitherAxis) {
+    Heights flat(4, 4, [](int, int) { return -100.0f; });
+    Make(flat);
+    m_build->SetBuildRadius(1);
+    // Half a unit either side of the first chunk border, in x and in y.
+    const struct {
+        float x, y;  // from the terrain's corner of least x and greatest y
+        TrnChunkRect active;
+    } steps[] = {
+        {3071.5f, 3071.5f, {0, 0, 2, 2}},
+        {3072.5f, 3071.5f, {0, 0, 3, 2}},
+        {3072.5f, 3072.5f, {0, 0, 3, 3}},
+        {3071.5f, 3072.5f, {0, 0, 2, 3}},
+        {3071.5f, 3071.5f, {0, 0, 2, 2}},
+    };
+    for (const auto& step : steps) {
+        const Vec3 camera{m_rect.x0 + step.x, m_rect.y1 - step.y, -1000.0f};
+        m_client->UpdateCamera(camera, camera, 1);
+        EXPECT_EQ(m_build->ActiveRect(), step.active) << step.x << "," << step.y;
+    }
 }
 
 TEST_F(TrnBuildTest, QueuingAChunkAgainBeforeItsTasksRanAddsNothing) {
