@@ -311,11 +311,13 @@ TEST(AnimSampleState, EveryKindBlendsByTheMaskWeightOfItsBoneAndBoltsByTheFactor
     fill(4.0f);
     st.GetMatConstNode(21)->Add(below, 0.5f);
     st.GetMatConstNode(22)->Add(below, 2.0f);
+    st.GetMatConstNode(23)->Add(below, 0.0f);
     st.GetUvTransformNode(31)->accumulator.Add(0, 4.0f, 2.0f);
     st.Flatten(1.0f, nullptr, false);
     st.AdvanceLayer();
     fill(8.0f);
     st.GetMatConstNode(21)->Add(above, 3.0f);
+    st.GetMatConstNode(23)->Add(above, 3.0f);
     st.GetUvTransformNode(31)->accumulator.Add(0, 8.0f, 1.0f);
     float weights[2] = {1.0f, 0.0f};
     const Kit::KitTrackMask mask = {1.0f, 2, weights};
@@ -331,15 +333,17 @@ TEST(AnimSampleState, EveryKindBlendsByTheMaskWeightOfItsBoneAndBoltsByTheFactor
         }
     }
     // Constants in both layers move from the lower average toward the upper
-    // one; one only below moves up as it was.
-    ASSERT_EQ(st.GetMatConstNodes().size(), 2u);
+    // one; one only below moves up as it was; one without a value below
+    // keeps its own sums.
+    ASSERT_EQ(st.GetMatConstNodes().size(), 3u);
     for (const CAnimMatConstNode* node : st.GetMatConstNodes()) {
         float value[4];
         ASSERT_TRUE(node->Get(value));
-        const float expected[2][4] = {{0.5f, 0, 0.5f, 1}, {1, 0, 0, 1}};
+        const float expected[3][4] = {{0.5f, 0, 0.5f, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}};
         for (int c = 0; c < 4; ++c)
             EXPECT_FLOAT_NEAR(value[c], expected[node->key - 21][c]) << node->key << " " << c;
-        EXPECT_FLOAT_NEAR(node->weight, node->key == 21 ? 1.0f : 2.0f) << node->key;
+        const float weight[3] = {1.0f, 2.0f, 3.0f};
+        EXPECT_FLOAT_NEAR(node->weight, weight[node->key - 21]) << node->key;
     }
     ASSERT_EQ(st.GetUvTransformNodes().size(), 1u);
     EXPECT_FLOAT_NEAR(Value(st.GetUvTransformNodes()[0]->accumulator, 0), 6.0f);
@@ -367,6 +371,29 @@ TEST(AnimSampleState, AdditivePoseComposesOnTheRightOnlyWhereSet) {
     EXPECT_NEAR(Bone(st.GetResultPose(), 0)->Position[0], 3.0f, 1e-5);
     EXPECT_NEAR(Bone(st.GetResultPose(), 0)->Position[1], 1.0f, 1e-5);
     EXPECT_FLOAT_NEAR(Bone(st.GetResultPose(), 1)->Position[0], 0.0f);
+}
+
+TEST(AnimSampleState, AnUpperLayersAdditivePoseComposesAfterTheBlend) {
+    for (const bool additive : {false, true}) {
+        CAnimSamplePlan plan;
+        plan.layerCount = 2;
+        plan.boneCount = 1;
+        State s(plan);
+        CAnimSampleStateControl& st = s.state;
+        st.Flatten(1.0f, nullptr, false);
+        st.AdvanceLayer();
+        Kit::KitTransform* base = Bone(st.GetResultPose(0), 0);
+        Kit::KitTransform* upper = Bone(st.GetResultPose(1), 0);
+        base->Flags = upper->Flags = Kit::KIT_TRANSFORM_HAS_POSITION;
+        base->Position[0] = 0.0f;
+        upper->Position[0] = 2.0f;
+        Kit::KitTransform* add = Bone(st.GetAdditivePose(), 0);
+        add->Flags = Kit::KIT_TRANSFORM_HAS_POSITION;
+        add->Position[0] = 1.0f;
+        // Halfway to the upper pose, then moved by the additive transform.
+        st.Flatten(0.5f, nullptr, additive);
+        EXPECT_NEAR(Bone(st.GetResultPose(), 0)->Position[0], additive ? 2.0f : 1.0f, 1e-5) << additive;
+    }
 }
 
 TEST(AnimSampleState, ScratchBlockIsReusedPerThread) {
