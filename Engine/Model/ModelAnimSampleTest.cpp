@@ -270,6 +270,85 @@ TEST(AnimSampleState, UpperLayerBlendsOverTheBase) {
     EXPECT_FLOAT_NEAR(Value(*st.GetLightAccumulator(0), 0), 6.0f);
 }
 
+TEST(AnimSampleState, EveryKindBlendsByTheMaskWeightOfItsBoneAndBoltsByTheFactorAlone) {
+    // Bone 0 fully in the upper layer's mask, bone 1 out of it; every kind
+    // has one item on each bone (bolts have none).
+    const uint32_t constraintBones[2] = {0, 1};
+    const uint32_t lights[2][3] = {{0, 0, 0}, {1, 0, 0}};
+    const uint32_t winds[2][3] = {{0, 0, 0}, {1, 0, 0}};
+    const uint32_t bones[2] = {0, 1};
+    const CAnimSampleGroup groups[1] = {{2, bones}};
+    CAnimSamplePlan plan;
+    plan.layerCount = 2;
+    plan.boneCount = 2;
+    plan.boneConstraintCount = 2;
+    plan.boneConstraintBones = constraintBones;
+    plan.lightCount = 2;
+    plan.lights = lights;
+    plan.windCount = 2;
+    plan.winds = winds;
+    plan.cloudCount = 1;
+    plan.clouds = groups;
+    plan.streakCount = 1;
+    plan.streaks = groups;
+    plan.lightningCount = 1;
+    plan.lightnings = groups;
+    State s(plan);
+    CAnimSampleStateControl& st = s.state;
+    // Each item of one kind: its accumulator in the current buffer.
+    const auto items = [&st](uint32_t i) {
+        return std::vector<CFloatAccumulator*>{
+            st.GetBoneConstraintAccumulator(i), st.GetLightAccumulator(i),         st.GetWindAccumulator(i),
+            st.GetCloudEmitterAccumulator(0, i), st.GetStreakAnchorAccumulator(0, i),
+            st.GetLightningBoltAccumulator(0, i)};
+    };
+    const auto fill = [&](float value) {
+        for (uint32_t i = 0; i < 2; ++i)
+            for (CFloatAccumulator* acc : items(i))
+                acc->Add(1, value, 1.0f);
+    };
+    const float below[4] = {1, 0, 0, 1}, above[4] = {0, 0, 1, 1};
+    fill(4.0f);
+    st.GetMatConstNode(21)->Add(below, 0.5f);
+    st.GetMatConstNode(22)->Add(below, 2.0f);
+    st.GetMatConstNode(23)->Add(below, 0.0f);
+    st.GetUvTransformNode(31)->accumulator.Add(0, 4.0f, 2.0f);
+    st.Flatten(1.0f, nullptr, false);
+    st.AdvanceLayer();
+    fill(8.0f);
+    st.GetMatConstNode(21)->Add(above, 3.0f);
+    st.GetMatConstNode(23)->Add(above, 3.0f);
+    st.GetUvTransformNode(31)->accumulator.Add(0, 8.0f, 1.0f);
+    float weights[2] = {1.0f, 0.0f};
+    const Kit::KitTrackMask mask = {1.0f, 2, weights};
+    st.Flatten(0.5f, &mask, false);
+
+    const char* names[6] = {"constraint", "light", "wind", "emitter", "anchor", "bolt"};
+    for (uint32_t i = 0; i < 2; ++i) {
+        const std::vector<CFloatAccumulator*> got = items(i);
+        for (uint32_t k = 0; k < got.size(); ++k) {
+            const bool masked = i == 1 && k != 5;
+            EXPECT_FLOAT_NEAR(Value(*got[k], 1), masked ? 4.0f : 6.0f) << names[k] << " on bone " << i;
+            EXPECT_FLOAT_NEAR(got[k]->GetWeightSum(1), 1.0f) << names[k] << " on bone " << i;
+        }
+    }
+    // Constants in both layers move from the lower average toward the upper
+    // one; one only below moves up as it was; one without a value below
+    // keeps its own sums.
+    ASSERT_EQ(st.GetMatConstNodes().size(), 3u);
+    for (const CAnimMatConstNode* node : st.GetMatConstNodes()) {
+        float value[4];
+        ASSERT_TRUE(node->Get(value));
+        const float expected[3][4] = {{0.5f, 0, 0.5f, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}};
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FLOAT_NEAR(value[c], expected[node->key - 21][c]) << node->key << " " << c;
+        const float weight[3] = {1.0f, 2.0f, 3.0f};
+        EXPECT_FLOAT_NEAR(node->weight, weight[node->key - 21]) << node->key;
+    }
+    ASSERT_EQ(st.GetUvTransformNodes().size(), 1u);
+    EXPECT_FLOAT_NEAR(Value(st.GetUvTransformNodes()[0]->accumulator, 0), 6.0f);
+}
+
 TEST(AnimSampleState, AdditivePoseComposesOnTheRightOnlyWhereSet) {
     CAnimSamplePlan plan;
     plan.layerCount = 1;
@@ -292,6 +371,29 @@ TEST(AnimSampleState, AdditivePoseComposesOnTheRightOnlyWhereSet) {
     EXPECT_NEAR(Bone(st.GetResultPose(), 0)->Position[0], 3.0f, 1e-5);
     EXPECT_NEAR(Bone(st.GetResultPose(), 0)->Position[1], 1.0f, 1e-5);
     EXPECT_FLOAT_NEAR(Bone(st.GetResultPose(), 1)->Position[0], 0.0f);
+}
+
+TEST(AnimSampleState, AnUpperLayersAdditivePoseComposesAfterTheBlend) {
+    for (const bool additive : {false, true}) {
+        CAnimSamplePlan plan;
+        plan.layerCount = 2;
+        plan.boneCount = 1;
+        State s(plan);
+        CAnimSampleStateControl& st = s.state;
+        st.Flatten(1.0f, nullptr, false);
+        st.AdvanceLayer();
+        Kit::KitTransform* base = Bone(st.GetResultPose(0), 0);
+        Kit::KitTransform* upper = Bone(st.GetResultPose(1), 0);
+        base->Flags = upper->Flags = Kit::KIT_TRANSFORM_HAS_POSITION;
+        base->Position[0] = 0.0f;
+        upper->Position[0] = 2.0f;
+        Kit::KitTransform* add = Bone(st.GetAdditivePose(), 0);
+        add->Flags = Kit::KIT_TRANSFORM_HAS_POSITION;
+        add->Position[0] = 1.0f;
+        // Halfway to the upper pose, then moved by the additive transform.
+        st.Flatten(0.5f, nullptr, additive);
+        EXPECT_NEAR(Bone(st.GetResultPose(), 0)->Position[0], additive ? 2.0f : 1.0f, 1e-5) << additive;
+    }
 }
 
 TEST(AnimSampleState, ScratchBlockIsReusedPerThread) {

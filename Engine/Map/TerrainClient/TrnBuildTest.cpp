@@ -493,10 +493,13 @@ TEST_F(TrnBuildTest, TheBudgetGrowsForOneStepAfterAJumpAndKeepsTheLargerOfStepsW
     EXPECT_EQ(m_build->LastStepUnits(), 3000);
     m_client->UpdateCamera(Vec3{home.x + 20, home.y + 1000, home.z}, home, 1);
     EXPECT_EQ(m_build->LastStepUnits(), 3000);
-    // A jump of more than 1536 units.
-    const Vec3 away{home.x + 1600, home.y, home.z};
+    // A step of exactly 1536 units is no jump; one of more is.
+    m_client->UpdateCamera(Vec3{home.x + 1556, home.y + 1000, home.z}, home, 1);
+    EXPECT_EQ(m_build->LastStepUnits(), 3000);
+    const Vec3 away{home.x + 3200, home.y, home.z};
     m_client->UpdateCamera(away, home, 1);
     EXPECT_EQ(m_build->LastStepUnits(), 5500000);
+    EXPECT_EQ(m_build->GetBudgetValue(), 3u);
     m_client->UpdateCamera(Vec3{away.x + 10, away.y, away.z}, home, 1);
     EXPECT_EQ(m_build->LastStepUnits(), 3000);
     // A jump without a build step, then a short move: the larger holds.
@@ -509,6 +512,85 @@ TEST_F(TrnBuildTest, TheBudgetGrowsForOneStepAfterAJumpAndKeepsTheLargerOfStepsW
     m_client->SetBaseBudget(1);
     m_client->UpdateCamera(Vec3{home.x + 5, home.y, home.z}, home, 1);
     EXPECT_EQ(m_build->LastStepUnits(), 5000);
+}
+
+TEST_F(TrnBuildTest, OnlyTheFourChunksNearestTheCameraWaitingForTheirNearDetailRaiseTheBudget) {
+    // The camera in one quarter of the middle chunk of 3 x 3; only chunk
+    // (x, y) is present, built but not installed yet.
+    const struct {
+        float vx, vy;  // the camera over vertex (vx, vy)
+        std::vector<std::pair<uint32_t, uint32_t>> nearest;
+    } quarters[] = {
+        {40, 40, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},  // north-west
+        {56, 40, {{1, 0}, {2, 0}, {2, 1}, {1, 1}}},  // north-east
+        {40, 56, {{0, 1}, {0, 2}, {1, 2}, {1, 1}}},  // south-west
+        {56, 56, {{2, 1}, {1, 2}, {2, 2}, {1, 1}}},  // south-east
+    };
+    for (const auto& q : quarters) {
+        for (uint32_t present = 0; present < 9; ++present) {
+            const uint32_t x = present % 3, y = present / 3;
+            SetUp();
+            Heights flat(3, 3, [](int, int) { return -100.0f; });
+            std::vector<uint32_t> flags(9, 1 | 2);
+            flags[present] = 1;
+            flat.SetChunkFlags(flags);
+            Make(flat);
+            const Vec3 camera = Above(q.vx, q.vy);
+            m_client->UpdateCamera(camera, camera, 0);
+            m_build->SetBudgetLevel(0);
+            m_client->UpdateCamera(camera, camera, 1);
+            ASSERT_TRUE(m_build->Chunk(x, y)->FlagTest(CHUNK_FLAG_DETAIL_PENDING)) << x << "," << y;
+            m_client->UpdateCamera(camera, camera, 1);
+            const bool nearest = std::find(q.nearest.begin(), q.nearest.end(), std::make_pair(x, y)) != q.nearest.end();
+            EXPECT_EQ(m_build->LastStepUnits(), nearest ? 13000 : 3000) << q.vx << "," << q.vy << ": " << x << "," << y;
+            // Installed, it waits no more.
+            m_client->UpdateCamera(camera, camera, 1);
+            EXPECT_FALSE(m_build->Chunk(x, y)->FlagTest(CHUNK_FLAG_DETAIL_PENDING));
+            EXPECT_EQ(m_build->LastStepUnits(), 3000) << q.vx << "," << q.vy << ": " << x << "," << y;
+            TearDown();
+        }
+    }
+}
+
+TEST_F(TrnBuildTest, WhileTheCamerasChunkWaitsForItsNearDetailTheBudgetGrowsByTenEachStep) {
+    // 36 chunks in one generation: the camera's chunk is installed only once
+    // all of them are built.
+    Heights flat(6, 6, [](int, int) { return -100.0f; });
+    Make(flat);
+    const Vec3 camera = Above(16, 16);
+    m_client->UpdateCamera(camera, camera, 0);
+    m_build->SetBudgetLevel(0);
+    std::vector<int64_t> units;
+    for (int step = 0; step < 4; ++step) {
+        m_client->UpdateCamera(camera, camera, 1);
+        units.push_back(m_build->LastStepUnits());
+    }
+    EXPECT_EQ(units, (std::vector<int64_t>{3000, 13000, 22000, 31000}));
+    ASSERT_TRUE(m_build->Chunk(0, 0)->FlagTest(CHUNK_FLAG_DETAIL_PENDING));
+    Settle(camera);
+    EXPECT_FALSE(m_build->Chunk(0, 0)->FlagTest(CHUNK_FLAG_DETAIL_PENDING));
+}
+
+TEST_F(TrnBuildTest, TheActiveRectangleFollowsTheCameraChunkAcrossEitherAxis) {
+    Heights flat(4, 4, [](int, int) { return -100.0f; });
+    Make(flat);
+    m_build->SetBuildRadius(1);
+    // Half a unit either side of the first chunk border, in x and in y.
+    const struct {
+        float x, y;  // from the terrain's corner of least x and greatest y
+        TrnChunkRect active;
+    } steps[] = {
+        {3071.5f, 3071.5f, {0, 0, 2, 2}},
+        {3072.5f, 3071.5f, {0, 0, 3, 2}},
+        {3072.5f, 3072.5f, {0, 0, 3, 3}},
+        {3071.5f, 3072.5f, {0, 0, 2, 3}},
+        {3071.5f, 3071.5f, {0, 0, 2, 2}},
+    };
+    for (const auto& step : steps) {
+        const Vec3 camera{m_rect.x0 + step.x, m_rect.y1 - step.y, -1000.0f};
+        m_client->UpdateCamera(camera, camera, 1);
+        EXPECT_EQ(m_build->ActiveRect(), step.active) << step.x << "," << step.y;
+    }
 }
 
 TEST_F(TrnBuildTest, QueuingAChunkAgainBeforeItsTasksRanAddsNothing) {
@@ -653,6 +735,95 @@ TEST(TrnGeometryTest, VerticesCarryPositionsNormalsAndTheChunksPageOffsets) {
     EXPECT_EQ(out[3].uv[0][0], MathFloatToHalf(32 * (1.0f - 1.0f / 128) / 32 / 4 + 0.25f + 1.0f / 1024));
     EXPECT_FLOAT_NEAR(out[3].position[0], 15360.0f + 3072.0f);
     EXPECT_FLOAT_NEAR(out[3].position[1], 1000.0f - 3072.0f);
+}
+
+TEST(TrnGeometryTest, EachTextureSetTakesItsScaleAndOffsetFromTheChunkAndItsTiling) {
+    TrnGeometryInput input{};
+    input.tiling[0] = 99, input.tiling[1] = 4, input.tiling[2] = 6;
+    input.chunkX = 5;  // page position (1, 2) of 4
+    input.chunkY = 6;
+    const float page = (1.0f - 1.0f / 128) / 32 / 4, half = 1.0f / 1024;
+    const struct {
+        uint32_t set;
+        bool known;
+        float scale, u, v;
+    } cases[] = {
+        {0, true, page, -half - 0.25f, -half - 0.5f},
+        {1, true, 4.0f / 32, 2.0f, 2.0f},
+        {2, true, 6.0f / 32, 3.0f, 3.0f},
+        {3, true, 96.0f, -0.25f, -0.5f},
+        {4, false, 0, 0, 0},
+        {5, true, 96.0f, -0.25f, -0.5f},
+        {6, false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        float scale = -1.0f, offset[2] = {-1.0f, -1.0f};
+        EXPECT_EQ(TrnUvSet(c.set, input, &scale, offset), c.known) << c.set;
+        if (!c.known)
+            continue;
+        EXPECT_FLOAT_NEAR(scale, c.scale) << c.set;
+        EXPECT_FLOAT_NEAR(offset[0], c.u) << c.set;
+        EXPECT_FLOAT_NEAR(offset[1], c.v) << c.set;
+    }
+}
+
+TEST(TrnGeometryTest, ProjectedChunksSplitTheirWallsAndEveryGeosetGetsTheChunksBox) {
+    Gr::CFrameGraphics gr;
+    GrFrameGraphicsSet(&gr);
+    // Corner (32, 0) drops so that the chunk's two triangles face x and y.
+    std::vector<float> block(35 * 35, 0.0f);
+    block[36 + 32] = -6400.0f;
+    TrnGeometryInput input{};
+    input.tiling[1] = 8;
+    input.tiling[2] = 12;
+    input.originX = 15360;
+    input.originY = 1000;
+    input.heights = TrnChunkHeights{block.data() + 36};
+    input.greatest = 50.0f;
+    input.least = -6400.0f;
+    const struct {
+        uint32_t fvf;
+        uint32_t noProjection;
+        uint32_t vertices;  // 6 when the shared corners are split by wall
+    } cases[] = {
+        {TRN_DEFAULT_FVF, 0, 6},
+        {TRN_DEFAULT_FVF, 1, 4},
+        {GR_FVF_POSITION | 0x300, 0, 6},
+        {GR_FVF_POSITION | 0x100, 0, 4},
+    };
+    for (const auto& c : cases) {
+        input.fvf = c.fvf;
+        input.noProjection = c.noProjection;
+        uint16_t indices[6] = {0, 32, 1056, 1088, 1056, 32};
+        CIGrGeoset* geoset = TrnBuildGeoset(input, false, indices, 6);
+        ASSERT_TRUE(geoset) << std::hex << c.fvf;
+        EXPECT_EQ(GrGeosetGetVertexCount(geoset), c.vertices) << std::hex << c.fvf << " " << c.noProjection;
+        EXPECT_EQ(GrGeosetGetIndexCount(geoset), 6u);
+        EXPECT_EQ(GrGeosetGetFvf(geoset), TrnMoveFvf(c.fvf));
+        const uint32_t moved = TrnMoveFvf(c.fvf), sets = TrnUvSetCount(moved);
+        if (sets >= 2) {
+            // Set 1 of the first corner: on a wall, height tiles of 96 at the set's scale and
+            // offset (8/32, 8/2); unprojected, its grid coordinate.
+            uint32_t fvf = 0;
+            void* vertices = nullptr;
+            uint16_t* locked = nullptr;
+            GrGeosetLock(geoset, &fvf, &vertices, &locked);
+            uint16_t uv[2];
+            memcpy(uv, static_cast<uint8_t*>(vertices) + GrFvfCalcStride(moved) - 4 * (sets - 1), sizeof(uv));
+            GrGeosetUnlock(geoset);
+            EXPECT_FLOAT_NEAR(MathHalfToFloat(uv[0]), c.noProjection ? -4.0f : -1302 * 0.25f - 4.0f);
+            EXPECT_FLOAT_NEAR(MathHalfToFloat(uv[1]), -4.0f);
+        }
+        ASSERT_TRUE(geoset->m_bounds);
+        ASSERT_EQ(geoset->m_bounds->m_count, 1u);
+        const float* box = geoset->m_bounds->m_entries[0];
+        const float expected[7] = {16896.0f, -536.0f, -3175.0f, 1536.0f, 1536.0f, 3225.0f,
+                                   std::sqrt(2 * 1536.0f * 1536.0f + 3225.0f * 3225.0f)};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_NEAR(box[i], expected[i], 0.01f) << i;
+        gr.HandleRelease(geoset);
+    }
+    GrFrameGraphicsSet(nullptr);
 }
 
 TEST(TrnGeometryTest, BorderNormalsUseTheBorderSamples) {
