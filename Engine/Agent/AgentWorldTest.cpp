@@ -142,6 +142,120 @@ TEST(AgentWorld, DelayEstimatorFollowsTheSpecifiedSteps) {
     EXPECT_EQ(w->ComputeServerDelay(101, 92), 120u);
 }
 
+TEST(AgentWorld, EarlyCommandsLowerTheOffsetByOneTickAfterTwelveTicksOfSlack) {
+    CWorldScope scope;
+    CWorld* w = scope.World();
+    EXPECT_EQ(w->ComputeServerDelay(2000, 1990), 120u);  // d = 10, offset 13
+    for (uint32_t tick = 2001; tick <= 2011; ++tick)
+        w->ComputeServerDelay(tick, tick - 10);
+    EXPECT_EQ(w->Delay().offset, 13);
+    EXPECT_EQ(w->Delay().slack, 11u);
+    EXPECT_EQ(w->ComputeServerDelay(2012, 2002), 80u);
+    EXPECT_EQ(w->Delay().offset, 12);
+    EXPECT_EQ(w->Delay().slack, 0u);
+    // Slack counts ticks, not commands: one command 12 ticks later lowers it again.
+    EXPECT_EQ(w->ComputeServerDelay(2024, 2014), 40u);
+    EXPECT_EQ(w->Delay().offset, 11);
+    // A command exactly on the offset climbs nothing and clears the slack.
+    w->ComputeServerDelay(2030, 2020);
+    EXPECT_EQ(w->Delay().slack, 6u);
+    EXPECT_EQ(w->ComputeServerDelay(2031, 2020), 0u);  // d = 11 = offset
+    EXPECT_EQ(w->Delay().offset, 11);
+    EXPECT_EQ(w->Delay().slack, 0u);
+    // One tick late climbs one tick, and the delay is the one tick left.
+    EXPECT_EQ(w->ComputeServerDelay(2040, 2028), 0u);  // d = 12
+    EXPECT_EQ(w->Delay().offset, 12);
+    EXPECT_EQ(w->ComputeServerDelay(2041, 2030), 40u);  // d = 11: one tick ahead
+}
+
+TEST(AgentWorld, TheDelayRestartsPast24TicksAndDuringTheFirst1500PastThree) {
+    struct Case {
+        uint32_t tick;
+        int32_t ahead;  // offset - d of the second command
+        uint32_t delayMs;
+    };
+    const Case cases[] = {
+        {3000, 24, 960}, {3000, 25, 120}, {1500, 4, 160}, {1499, 4, 120}, {1499, 3, 120}, {100, 2, 80},
+    };
+    for (const Case& k : cases) {
+        CWorldScope scope;
+        CWorld* w = scope.World();
+        w->ComputeServerDelay(k.tick - 1, k.tick - 11);  // offset 13 for d = 10
+        w->Delay().slack = 5;
+        w->Delay().lastTarget = 0;
+        // d = 13 - ahead keeps the offset where it is (an early command).
+        const uint32_t got = w->ComputeServerDelay(k.tick, k.tick - uint32_t(13 - k.ahead));
+        EXPECT_EQ(got, k.delayMs) << k.tick << " ahead " << k.ahead;
+        const bool restarted = k.delayMs == 120 && k.ahead != 3;
+        if (restarted) {
+            EXPECT_EQ(w->Delay().offset, 13 - k.ahead + 3) << k.tick << " ahead " << k.ahead;
+            EXPECT_EQ(w->Delay().slack, 0u);
+        }
+    }
+}
+
+TEST(AgentWorld, ALaterCommandNeverRunsBeforeAnEarlierOnesTarget) {
+    CWorldScope scope;
+    CWorld* w = scope.World();
+    EXPECT_EQ(w->ComputeServerDelay(2000, 1990), 120u);  // target 2003
+    // Ever later commands would run at once; they wait for tick 2003.
+    EXPECT_EQ(w->ComputeServerDelay(2001, 1971), 80u);
+    EXPECT_EQ(w->Delay().lastTarget, 2003u);
+    EXPECT_EQ(w->ComputeServerDelay(2002, 1962), 40u);
+    EXPECT_EQ(w->ComputeServerDelay(2003, 1950), 0u);
+    EXPECT_EQ(w->Delay().lastTarget, 2003u);
+}
+
+TEST(AgentWorld, ServerCommandsForMissingOrDestroyingAgentsAreDeleted) {
+    CWorldScope scope;
+    CTestAgent* agent = scope.Create(2, AGENT_CATEGORY_DYNAMIC);
+    Take();
+    QueueSignal(scope.World(), 9, 0, 0, 1);  // no such agent
+    agent->m_agentFlags |= AGENT_FLAG_DESTROYING;
+    QueueSignal(scope.World(), 2, 0, 0, 2);
+    agent->m_agentFlags &= ~AGENT_FLAG_DESTROYING;
+    EXPECT_EQ(scope.World()->TimerCount(), 0u);
+    // A destroy command for an agent that is gone is dropped; one that may go
+    // without its agent is kept.
+    CCommand* destroy = new CCommandSignal();
+    destroy->m_type = 6;
+    destroy->m_flags |= CMD_FLAG_NO_AGENT;
+    scope.World()->QueueServerCommand(0, 9, 0, destroy);
+    EXPECT_EQ(scope.World()->TimerCount(), 0u);
+    CCommand* other = new CCommandSignal();
+    other->m_flags |= CMD_FLAG_NO_AGENT;
+    scope.World()->QueueServerCommand(0, 9, 0, other);
+    EXPECT_EQ(scope.World()->TimerCount(), 1u);
+}
+
+TEST(AgentWorld, AnOverrideTakesTheLayerItNamesOnlyWithInitiative) {
+    struct Case {
+        uint32_t flags;
+        bool layer0, layer1;
+    };
+    const Case cases[] = {
+        {CMD_FLAG_OVERRIDE | CMD_FLAG_INITIATIVE, false, true},
+        {CMD_FLAG_OVERRIDE | CMD_FLAG_INITIATIVE | CMD_FLAG_LAYER, true, false},
+        {CMD_FLAG_OVERRIDE, true, true},
+        {CMD_FLAG_INITIATIVE, true, true},
+    };
+    for (const Case& k : cases) {
+        CWorldScope scope;
+        CTestAgent* me = scope.Create(4, AGENT_CATEGORY_CHAR);
+        CTestAgent* other = scope.Create(5, AGENT_CATEGORY_CHAR);
+        scope.World()->SetControlledAgent(4);
+        me->m_clientControl[0] = me->m_clientControl[1] = true;
+        other->m_clientControl[0] = other->m_clientControl[1] = true;
+        QueueSignal(scope.World(), 4, 0, k.flags, 1);
+        EXPECT_EQ(me->m_clientControl[0], k.layer0) << k.flags;
+        EXPECT_EQ(me->m_clientControl[1], k.layer1) << k.flags;
+        // Any character's layer goes, controlled or not.
+        QueueSignal(scope.World(), 5, 0, k.flags, 2);
+        EXPECT_EQ(other->m_clientControl[0], k.layer0) << k.flags;
+        EXPECT_EQ(other->m_clientControl[1], k.layer1) << k.flags;
+    }
+}
+
 TEST(AgentWorld, ServerTicksFarFromOursDoNotOverflowTheEstimate) {
     CWorldScope scope;
     CWorld* w = scope.World();
