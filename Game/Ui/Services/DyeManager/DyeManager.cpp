@@ -28,7 +28,6 @@ Dye ColorOf(const Content::IContentDef* def) {
     return Content::ContentDefCast<CColorDef>(def);
 }
 
-
 // The dye collection of the character client, the inventories and items of
 // the item layer, and the composite data.
 class CGameDyeWorld final : public Ui::IDyeWorld {
