@@ -736,3 +736,35 @@ TEST_F(AgentCharTest, ANewerSupersedableOrServerHoldingCommandMarksTheQueuedOnes
     EXPECT_EQ(base->m_commands.Head(), kept);
     EXPECT_EQ(base->m_commands.Next(kept), nullptr);
 }
+
+TEST_F(AgentCharScriptedTest, ATurnRateTurnsTheFacingByItsShareOfEachStepOnlyOnceEntered) {
+    auto* rotate = new CCommandMoveRotate(World(), base, 0.5f, Vec3{1, 0, 0}, 0, nullptr);
+    base->ExecuteCommand(rotate);
+    ASSERT_FLOAT_NEAR(c->GetTurnRate(), 1.5f);
+    Step(100);  // 0.15 radians
+    EXPECT_NEAR(scripted.facing.x, cosf(0.15f), 1e-4f);
+    EXPECT_NEAR(scripted.facing.y, sinf(0.15f), 1e-4f);
+    Step(1000);
+    EXPECT_NEAR(atan2f(scripted.facing.y, scripted.facing.x), 1.65f, 1e-4f);
+    // Out of the world nothing turns.
+    base->m_agentFlags &= ~AGENT_FLAG_ENTERED_WORLD;
+    const Vec3 before = scripted.facing;
+    Step(1000);
+    EXPECT_FLOAT_NEAR(scripted.facing.x, before.x);
+    base->m_agentFlags |= AGENT_FLAG_ENTERED_WORLD;
+    base->EndCommand(rotate, nullptr);
+}
+
+TEST_F(AgentCharScriptedTest, EachLayersActiveCommandEndsAtItsEndTime) {
+    for (uint32_t layer : {0u, 1u}) {
+        factory.heard.commands.clear();
+        auto* timed = new CProbeCommand(World(), base, CMD_FLAG_LONG | (layer ? L1 : 0), 7 + layer);
+        base->ExecuteCommand(timed);
+        timed->SetEndTime(World()->GetTime() + 50);
+        Step(40);
+        EXPECT_EQ(factory.heard.commands.size(), 1u) << layer;  // begun only
+        Step(10);
+        ASSERT_EQ(factory.heard.commands.size(), 2u) << layer;
+        EXPECT_EQ(factory.heard.commands[1], std::make_pair('E', 7 + layer));
+    }
+}

@@ -30,6 +30,7 @@ public:
     bool idle = true;
     bool sliding = false;
     Vec3 velocity{};
+    Vec3 facing{1, 0, 0};
     IColliderNotify* notify = nullptr;
     float x = 1000.0f, y = 1000.0f, z = 0.0f;
 
@@ -66,7 +67,7 @@ public:
     float GetCurrentSpeed() override { return 0.0f; }
     float GetSpeed() override { return 0.0f; }
     uint32_t GetMovementState() override { return movement; }
-    void GetFacing(Vec3* out) override { *out = Vec3{1, 0, 0}; }
+    void GetFacing(Vec3* out) override { *out = facing; }
     bool IsType2() override { return false; }
     bool IsSimpleClient() override { return false; }
     bool IsSliding() override { return sliding; }
@@ -83,7 +84,7 @@ public:
     void AppendPath(const Point3f*, uint32_t, uint32_t) override {}
     void MoveToPoint(const Point3f&, uint32_t) override {}
     void Teleport(const Point3f&, const Vec3&) override {}
-    void SetFacing(const Vec3&) override {}
+    void SetFacing(const Vec3& f) override { facing = f; }
     void SetGravity(float) override {}
     void SetVelocity(const Vec3&) override {}
     void SetPosition(const Point3f&) override {}
