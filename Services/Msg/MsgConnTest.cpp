@@ -292,7 +292,20 @@ TEST_F(MsgConnTest, MalformedRawPacketsAreRefused) {
         EXPECT_STREQ(result.function, "MsgConnDispatch") << c.what;
         EXPECT_EQ(MsgConnGetMode(conn.mc), MSGCONN_MODE_CLIENT_START) << c.what;
         EXPECT_EQ(conn.EncryptCalls().calls, 0) << c.what;
+        // A refused handshake closes the connection: a good encrypt packet
+        // after it is not taken.
+        conn.Encrypt();
+        EXPECT_STREQ(conn.EncryptResult().error, "msgConn already closed") << c.what;
+        EXPECT_EQ(MsgConnGetMode(conn.mc), MSGCONN_MODE_CLIENT_START) << c.what;
+        EXPECT_EQ(conn.EncryptCalls().calls, 0) << c.what;
     }
+
+    // An empty read changes nothing.
+    CConn empty(PROTO_SIDE_TESTS, false);
+    EXPECT_TRUE(empty.Raw({}).IsSuccess());
+    empty.Encrypt();
+    EXPECT_TRUE(empty.EncryptResult().IsSuccess());
+    EXPECT_EQ(MsgConnGetMode(empty.mc), MSGCONN_MODE_ENCRYPTED);
 }
 
 // TCP may cut a packet anywhere: the part waits for the rest.
@@ -354,6 +367,14 @@ TEST_F(MsgConnTest, ErrorPacketReportsTheServerStatus) {
     const uint16_t expected[4] = {7, 0x30, 7000, 1};
     EXPECT_EQ(memcmp(conn.EncryptCalls().status, expected, 8), 0);
     EXPECT_EQ(MsgConnGetMode(conn.mc), MSGCONN_MODE_CLIENT_START);
+
+    // The shortest error packet, alone in its buffer: the sanitizer sees a
+    // read past its status words.
+    CConn shortest(PROTO_SIDE_TESTS, false);
+    EXPECT_STREQ(shortest.Raw({2, 10, 9, 0, 8, 0, 7, 0, 6, 0}).error, "Raw dispatch failed");
+    ASSERT_EQ(shortest.EncryptCalls().calls, 1);
+    const uint16_t expectedShortest[4] = {9, 8, 7, 6};
+    EXPECT_EQ(memcmp(shortest.EncryptCalls().status, expectedShortest, 8), 0);
 }
 
 TEST_F(MsgConnTest, EncryptPacketStartsBothStreams) {
@@ -446,6 +467,29 @@ TEST_F(MsgConnTest, SendLimitHoldsFlushesBackForTheQueue) {
             MsgConnSetSendLimit(conn.mc, 0, 1);
         },
         "periodMs");
+}
+
+// Flushes that left the period stop counting, and none counts twice.
+TEST_F(MsgConnTest, SendLimitCountsEachFlushOfThePeriodOnce) {
+    TimeSetTestClock(TestClock);
+    {
+        CConn conn(PROTO_SIDE_TESTS);
+        MsgConnSetSendLimit(conn.mc, 3000, 3);
+        const uintptr_t msg[] = {51, 7};
+        struct Step {
+            uint32_t at;
+            size_t writes;  // after a message sent at that time
+        };
+        // At 3500 the flush of 0 has left the period; at 5050 that of 2000
+        // has, leaving those of 2100 and 3500.
+        const Step steps[] = {{0, 1}, {2000, 2}, {2100, 3}, {2900, 3}, {3500, 4}, {3600, 4}, {5050, 5}};
+        for (const Step& step : steps) {
+            s_now = 200000 + step.at;
+            MsgSend(conn.mc, msg, 2);
+            EXPECT_EQ(Writes().size(), step.writes) << step.at;
+        }
+    }
+    TimeSetTestClock(nullptr);
 }
 
 TEST_F(MsgConnTest, ReceiveChargeHighWaterIsLoggedOutsideInteractiveContexts) {
@@ -609,6 +653,9 @@ protected:
         ASSERT_TRUE(result.IsSuccess()) << (result.error ? result.error : "");
         EXPECT_EQ(MsgConnGetMode(m_mc), MSGCONN_MODE_ENCRYPTED);
         EXPECT_EQ(m_encrypt.calls, 1);
+        // The agreed secret does not outlive the handshake.
+        const uint8_t zero[MSG_KEY_VALUE_BYTES] = {};
+        EXPECT_EQ(memcmp(m_mc->keyValue, zero, sizeof(zero)), 0);
     }
 
     MsgResult Dispatch(const Bytes& plain, size_t split = 0) {
