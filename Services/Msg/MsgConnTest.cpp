@@ -263,6 +263,10 @@ TEST_F(MsgConnTest, SeedFromTheEntropyPoolDiffers) {
         packet = Writes()[0];
     }
     EXPECT_NE(packets[0], packets[1]);
+    // A seed of its own is whole 32-bit words.
+    const uint8_t seed[3] = {1, 2, 3};
+    EXPECT_DEATH(MsgConnCreateClient(nullptr, PROTO_SIDE_TESTS, nullptr, 136, server.GetKeyParams(), 3, seed),
+                 "seedBytes % sizeof.dword");
 }
 
 TEST_F(MsgConnTest, MalformedRawPacketsAreRefused) {
@@ -430,6 +434,24 @@ TEST_F(MsgConnTest, SendLimitHoldsFlushesBackForTheQueue) {
     s_now = 100000;
     MsgQueue* queue = MsgQueueCreate(50);
     {
+        // A connection whose message went out at once stays listed until
+        // the queue's next flush, or until it leaves the queue.
+        CConn idle(PROTO_SIDE_TESTS);
+        MsgConnSetQueue(idle.mc, queue);
+        const uintptr_t msg[] = {51, 7};
+        MsgSend(idle.mc, msg, 2);
+        EXPECT_EQ(Writes().size(), 1u);
+        EXPECT_EQ(MsgQueueGetWait(queue), 50);
+        MsgQueueFlush(queue);
+        EXPECT_EQ(MsgQueueGetWait(queue), -1);
+        MsgSend(idle.mc, msg, 2);
+        EXPECT_EQ(MsgQueueGetWait(queue), 50);
+        MsgConnSetQueue(idle.mc, nullptr);
+        EXPECT_EQ(MsgQueueGetWait(queue), -1);
+        EXPECT_EQ(Writes().size(), 2u);
+        Writes().clear();
+    }
+    {
         CConn conn(PROTO_SIDE_TESTS);
         EXPECT_EQ(MsgQueueGetWait(queue), -1);
         MsgConnSetQueue(conn.mc, queue);
@@ -467,6 +489,63 @@ TEST_F(MsgConnTest, SendLimitHoldsFlushesBackForTheQueue) {
             MsgConnSetSendLimit(conn.mc, 0, 1);
         },
         "periodMs");
+}
+
+// A failed message closes the connection; only a failed message 1 of the
+// game protocol, or one of another protocol, is still reported as success.
+TEST_F(MsgConnTest, FailedMessageClosesTheConnection) {
+    struct Case {
+        uint32_t protocolId;
+        uint32_t msgId;
+        bool reported;
+    };
+    const Case cases[] = {
+        {MSG_PROTOCOL_GAME, 1, false},
+        {MSG_PROTOCOL_GAME, 4321, true},
+        {PROTO_SIDE_TESTS, 1, false},
+        {PROTO_SIDE_TESTS, 4321, false},
+    };
+    for (const Case& c : cases) {
+        CConn conn(c.protocolId);
+        Bytes unknown;
+        Put16(unknown, c.msgId);
+        const MsgResult result = conn.Feed(unknown);
+        EXPECT_EQ(result.IsSuccess(), !c.reported) << c.protocolId << " " << c.msgId;
+        if (c.reported)
+            EXPECT_STREQ(result.error, "ERR_NO_HANDLER");
+        EXPECT_FALSE(MsgConnIsOpen(conn.mc)) << c.protocolId << " " << c.msgId;
+        EXPECT_STREQ(conn.Feed(TextMessage(1, u"late")).error, "msgConn already closed");
+        EXPECT_EQ(s_recv.calls, 0);
+    }
+}
+
+// Elements go out whole: one that the send buffer's end would cut waits for
+// the next segment.
+TEST_F(MsgConnTest, WritesFillTheSendBufferInWholeElements) {
+    struct Case {
+        uint32_t elemBytes;
+        size_t first, second;  // segment sizes; 0 for none
+    };
+    const Case cases[] = {{1, 1459, 0}, {2, 1459, 2}, {4, 1457, 8}, {8, 1457, 16}};
+    for (const Case& c : cases) {
+        CConn conn(PROTO_SIDE_TESTS);
+        Bytes expected(MSG_SEND_BUFFER_BYTES - 3);
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = static_cast<uint8_t>(i * 7);
+        Msg::MsgConnWrite(conn.mc, expected.data(), 1, static_cast<uint32_t>(expected.size()));
+        EXPECT_TRUE(Writes().empty()) << c.elemBytes;
+        uint8_t two[16];
+        for (uint8_t i = 0; i < sizeof(two); ++i)
+            two[i] = static_cast<uint8_t>(0xA0 + i);
+        Msg::MsgConnWrite(conn.mc, two, c.elemBytes, 2);
+        expected.insert(expected.end(), two, two + 2 * c.elemBytes);
+        MsgConnFlush(conn.mc);
+        ASSERT_EQ(Writes().size(), c.second ? 2u : 1u) << c.elemBytes;
+        EXPECT_EQ(Writes()[0].size(), c.first) << c.elemBytes;
+        if (c.second)
+            EXPECT_EQ(Writes()[1].size(), c.second) << c.elemBytes;
+        EXPECT_EQ(conn.Sent(), expected) << c.elemBytes;
+    }
 }
 
 // Flushes that left the period stop counting, and none counts twice.
@@ -524,6 +603,7 @@ TEST_F(MsgConnTest, TrafficCountsOnlyInInteractiveContexts) {
         s_now = start;
         MsgSend(conn.mc, msg, 2);
         conn.Feed(bare);
+        conn.Raw({});  // an empty read counts nothing
         s_now = start + 1024;
         MsgSend(conn.mc, msg, 2);
         conn.Feed(bare);
