@@ -432,25 +432,37 @@ TEST_F(MsgConnTest, CipherKeysArePaddedToTwentyBytes) {
 TEST_F(MsgConnTest, SendLimitHoldsFlushesBackForTheQueue) {
     TimeSetTestClock(TestClock);
     s_now = 100000;
-    MsgQueue* queue = MsgQueueCreate(50);
     {
         // A connection whose message went out at once stays listed until
         // the queue's next flush, or until it leaves the queue.
+        MsgQueue* first = MsgQueueCreate(50);
+        // An empty one leaves even while its send limit holds.
         CConn idle(PROTO_SIDE_TESTS);
-        MsgConnSetQueue(idle.mc, queue);
+        MsgConnSetQueue(idle.mc, first);
+        MsgConnSetSendLimit(idle.mc, 3000, 2);
         const uintptr_t msg[] = {51, 7};
         MsgSend(idle.mc, msg, 2);
         EXPECT_EQ(Writes().size(), 1u);
-        EXPECT_EQ(MsgQueueGetWait(queue), 50);
-        MsgQueueFlush(queue);
-        EXPECT_EQ(MsgQueueGetWait(queue), -1);
+        EXPECT_EQ(MsgQueueGetWait(first), 50);
+        s_now += 49;
+        EXPECT_EQ(MsgQueueGetWait(first), 1);
+        MsgQueueFlush(first);
+        EXPECT_EQ(MsgQueueGetWait(first), -1);
         MsgSend(idle.mc, msg, 2);
-        EXPECT_EQ(MsgQueueGetWait(queue), 50);
+        EXPECT_EQ(Writes().size(), 2u);
+        EXPECT_EQ(MsgQueueGetWait(first), 50);
+        MsgQueueFlush(first);
+        EXPECT_EQ(MsgQueueGetWait(first), -1);
+        MsgSend(idle.mc, msg, 2);
+        EXPECT_EQ(MsgQueueGetWait(first), 50);
         MsgConnSetQueue(idle.mc, nullptr);
-        EXPECT_EQ(MsgQueueGetWait(queue), -1);
+        EXPECT_EQ(MsgQueueGetWait(first), -1);
         EXPECT_EQ(Writes().size(), 2u);
         Writes().clear();
+        MsgQueueDestroy(first);
+        s_now = 100000;
     }
+    MsgQueue* queue = MsgQueueCreate(50);
     {
         CConn conn(PROTO_SIDE_TESTS);
         EXPECT_EQ(MsgQueueGetWait(queue), -1);
@@ -517,6 +529,34 @@ TEST_F(MsgConnTest, FailedMessageClosesTheConnection) {
         EXPECT_STREQ(conn.Feed(TextMessage(1, u"late")).error, "msgConn already closed");
         EXPECT_EQ(s_recv.calls, 0);
     }
+}
+
+TEST_F(MsgConnTest, DestroyLeavesNoReferenceBehind) {
+    MsgConnDestroy(nullptr, true, 3);
+    TimeSetTestClock(TestClock);
+    s_now = 300000;
+    MsgQueue* queue = MsgQueueCreate(50);
+    {
+        CConn conn(PROTO_SIDE_TESTS);
+        MsgPropSetConn(3, conn.mc);
+        MsgConnSetQueue(conn.mc, queue);
+        MsgConnSetSendLimit(conn.mc, 3000, 1);
+        const uintptr_t msg[] = {51, 7};
+        MsgSend(conn.mc, msg, 2);
+        MsgSend(conn.mc, msg, 2);
+        EXPECT_EQ(Writes().size(), 1u);
+        EXPECT_EQ(MsgQueueGetWait(queue), 50);
+        MsgConnDestroy(conn.mc, false, 3);
+        conn.mc = nullptr;
+    }
+    // The queue no longer lists it; the sanitizer sees any use of it.
+    EXPECT_EQ(MsgQueueGetWait(queue), -1);
+    MsgQueueFlush(queue);
+    EXPECT_EQ(Writes().size(), 1u);
+    ASSERT_GT(MsgPropGet()->msgConns.Count(), 3u);
+    EXPECT_EQ(MsgPropGet()->msgConns.Ptr()[3], nullptr);
+    MsgQueueDestroy(queue);
+    TimeSetTestClock(nullptr);
 }
 
 // Elements go out whole: one that the send buffer's end would cut waits for
