@@ -404,8 +404,10 @@ void MsgConnDispatch(MsgResult* result, MsgConn* mc, const void* bytes, uint32_t
     uint32_t count = byteCount;
     if (mc->mode == MSGCONN_MODE_CLIENT_START) {
         const int64_t used = RawDispatch(result, mc, data, count, userData);
-        if (used < 0)
+        if (used < 0) {
+            mc->open = 0;
             return;
+        }
         data += used;
         count -= static_cast<uint32_t>(used);
         if (!count || mc->mode != MSGCONN_MODE_ENCRYPTED)

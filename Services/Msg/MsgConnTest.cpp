@@ -263,6 +263,10 @@ TEST_F(MsgConnTest, SeedFromTheEntropyPoolDiffers) {
         packet = Writes()[0];
     }
     EXPECT_NE(packets[0], packets[1]);
+    // A seed of its own is whole 32-bit words.
+    const uint8_t seed[3] = {1, 2, 3};
+    EXPECT_DEATH(MsgConnCreateClient(nullptr, PROTO_SIDE_TESTS, nullptr, 136, server.GetKeyParams(), 3, seed),
+                 "seedBytes % sizeof.dword");
 }
 
 TEST_F(MsgConnTest, MalformedRawPacketsAreRefused) {
@@ -292,7 +296,20 @@ TEST_F(MsgConnTest, MalformedRawPacketsAreRefused) {
         EXPECT_STREQ(result.function, "MsgConnDispatch") << c.what;
         EXPECT_EQ(MsgConnGetMode(conn.mc), MSGCONN_MODE_CLIENT_START) << c.what;
         EXPECT_EQ(conn.EncryptCalls().calls, 0) << c.what;
+        // A refused handshake closes the connection: a good encrypt packet
+        // after it is not taken.
+        conn.Encrypt();
+        EXPECT_STREQ(conn.EncryptResult().error, "msgConn already closed") << c.what;
+        EXPECT_EQ(MsgConnGetMode(conn.mc), MSGCONN_MODE_CLIENT_START) << c.what;
+        EXPECT_EQ(conn.EncryptCalls().calls, 0) << c.what;
     }
+
+    // An empty read changes nothing.
+    CConn empty(PROTO_SIDE_TESTS, false);
+    EXPECT_TRUE(empty.Raw({}).IsSuccess());
+    empty.Encrypt();
+    EXPECT_TRUE(empty.EncryptResult().IsSuccess());
+    EXPECT_EQ(MsgConnGetMode(empty.mc), MSGCONN_MODE_ENCRYPTED);
 }
 
 // TCP may cut a packet anywhere: the part waits for the rest.
@@ -354,6 +371,14 @@ TEST_F(MsgConnTest, ErrorPacketReportsTheServerStatus) {
     const uint16_t expected[4] = {7, 0x30, 7000, 1};
     EXPECT_EQ(memcmp(conn.EncryptCalls().status, expected, 8), 0);
     EXPECT_EQ(MsgConnGetMode(conn.mc), MSGCONN_MODE_CLIENT_START);
+
+    // The shortest error packet, alone in its buffer: the sanitizer sees a
+    // read past its status words.
+    CConn shortest(PROTO_SIDE_TESTS, false);
+    EXPECT_STREQ(shortest.Raw({2, 10, 9, 0, 8, 0, 7, 0, 6, 0}).error, "Raw dispatch failed");
+    ASSERT_EQ(shortest.EncryptCalls().calls, 1);
+    const uint16_t expectedShortest[4] = {9, 8, 7, 6};
+    EXPECT_EQ(memcmp(shortest.EncryptCalls().status, expectedShortest, 8), 0);
 }
 
 TEST_F(MsgConnTest, EncryptPacketStartsBothStreams) {
@@ -407,6 +432,36 @@ TEST_F(MsgConnTest, CipherKeysArePaddedToTwentyBytes) {
 TEST_F(MsgConnTest, SendLimitHoldsFlushesBackForTheQueue) {
     TimeSetTestClock(TestClock);
     s_now = 100000;
+    {
+        // A connection whose message went out at once stays listed until
+        // the queue's next flush, or until it leaves the queue.
+        MsgQueue* first = MsgQueueCreate(50);
+        // An empty one leaves even while its send limit holds.
+        CConn idle(PROTO_SIDE_TESTS);
+        MsgConnSetQueue(idle.mc, first);
+        MsgConnSetSendLimit(idle.mc, 3000, 2);
+        const uintptr_t msg[] = {51, 7};
+        MsgSend(idle.mc, msg, 2);
+        EXPECT_EQ(Writes().size(), 1u);
+        EXPECT_EQ(MsgQueueGetWait(first), 50);
+        s_now += 49;
+        EXPECT_EQ(MsgQueueGetWait(first), 1);
+        MsgQueueFlush(first);
+        EXPECT_EQ(MsgQueueGetWait(first), -1);
+        MsgSend(idle.mc, msg, 2);
+        EXPECT_EQ(Writes().size(), 2u);
+        EXPECT_EQ(MsgQueueGetWait(first), 50);
+        MsgQueueFlush(first);
+        EXPECT_EQ(MsgQueueGetWait(first), -1);
+        MsgSend(idle.mc, msg, 2);
+        EXPECT_EQ(MsgQueueGetWait(first), 50);
+        MsgConnSetQueue(idle.mc, nullptr);
+        EXPECT_EQ(MsgQueueGetWait(first), -1);
+        EXPECT_EQ(Writes().size(), 2u);
+        Writes().clear();
+        MsgQueueDestroy(first);
+        s_now = 100000;
+    }
     MsgQueue* queue = MsgQueueCreate(50);
     {
         CConn conn(PROTO_SIDE_TESTS);
@@ -448,6 +503,114 @@ TEST_F(MsgConnTest, SendLimitHoldsFlushesBackForTheQueue) {
         "periodMs");
 }
 
+// A failed message closes the connection; only a failed message 1 of the
+// game protocol, or one of another protocol, is still reported as success.
+TEST_F(MsgConnTest, FailedMessageClosesTheConnection) {
+    struct Case {
+        uint32_t protocolId;
+        uint32_t msgId;
+        bool reported;
+    };
+    const Case cases[] = {
+        {MSG_PROTOCOL_GAME, 1, false},
+        {MSG_PROTOCOL_GAME, 4321, true},
+        {PROTO_SIDE_TESTS, 1, false},
+        {PROTO_SIDE_TESTS, 4321, false},
+    };
+    for (const Case& c : cases) {
+        CConn conn(c.protocolId);
+        Bytes unknown;
+        Put16(unknown, c.msgId);
+        const MsgResult result = conn.Feed(unknown);
+        EXPECT_EQ(result.IsSuccess(), !c.reported) << c.protocolId << " " << c.msgId;
+        if (c.reported)
+            EXPECT_STREQ(result.error, "ERR_NO_HANDLER");
+        EXPECT_FALSE(MsgConnIsOpen(conn.mc)) << c.protocolId << " " << c.msgId;
+        EXPECT_STREQ(conn.Feed(TextMessage(1, u"late")).error, "msgConn already closed");
+        EXPECT_EQ(s_recv.calls, 0);
+    }
+}
+
+TEST_F(MsgConnTest, DestroyLeavesNoReferenceBehind) {
+    MsgConnDestroy(nullptr, true, 3);
+    TimeSetTestClock(TestClock);
+    s_now = 300000;
+    MsgQueue* queue = MsgQueueCreate(50);
+    {
+        CConn conn(PROTO_SIDE_TESTS);
+        MsgPropSetConn(3, conn.mc);
+        MsgConnSetQueue(conn.mc, queue);
+        MsgConnSetSendLimit(conn.mc, 3000, 1);
+        const uintptr_t msg[] = {51, 7};
+        MsgSend(conn.mc, msg, 2);
+        MsgSend(conn.mc, msg, 2);
+        EXPECT_EQ(Writes().size(), 1u);
+        EXPECT_EQ(MsgQueueGetWait(queue), 50);
+        MsgConnDestroy(conn.mc, false, 3);
+        conn.mc = nullptr;
+    }
+    // The queue no longer lists it; the sanitizer sees any use of it.
+    EXPECT_EQ(MsgQueueGetWait(queue), -1);
+    MsgQueueFlush(queue);
+    EXPECT_EQ(Writes().size(), 1u);
+    ASSERT_GT(MsgPropGet()->msgConns.Count(), 3u);
+    EXPECT_EQ(MsgPropGet()->msgConns.Ptr()[3], nullptr);
+    MsgQueueDestroy(queue);
+    TimeSetTestClock(nullptr);
+}
+
+// Elements go out whole: one that the send buffer's end would cut waits for
+// the next segment.
+TEST_F(MsgConnTest, WritesFillTheSendBufferInWholeElements) {
+    struct Case {
+        uint32_t elemBytes;
+        size_t first, second;  // segment sizes; 0 for none
+    };
+    const Case cases[] = {{1, 1459, 0}, {2, 1459, 2}, {4, 1457, 8}, {8, 1457, 16}};
+    for (const Case& c : cases) {
+        CConn conn(PROTO_SIDE_TESTS);
+        Bytes expected(MSG_SEND_BUFFER_BYTES - 3);
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = static_cast<uint8_t>(i * 7);
+        Msg::MsgConnWrite(conn.mc, expected.data(), 1, static_cast<uint32_t>(expected.size()));
+        EXPECT_TRUE(Writes().empty()) << c.elemBytes;
+        uint8_t two[16];
+        for (uint8_t i = 0; i < sizeof(two); ++i)
+            two[i] = static_cast<uint8_t>(0xA0 + i);
+        Msg::MsgConnWrite(conn.mc, two, c.elemBytes, 2);
+        expected.insert(expected.end(), two, two + 2 * c.elemBytes);
+        MsgConnFlush(conn.mc);
+        ASSERT_EQ(Writes().size(), c.second ? 2u : 1u) << c.elemBytes;
+        EXPECT_EQ(Writes()[0].size(), c.first) << c.elemBytes;
+        if (c.second)
+            EXPECT_EQ(Writes()[1].size(), c.second) << c.elemBytes;
+        EXPECT_EQ(conn.Sent(), expected) << c.elemBytes;
+    }
+}
+
+// Flushes that left the period stop counting, and none counts twice.
+TEST_F(MsgConnTest, SendLimitCountsEachFlushOfThePeriodOnce) {
+    TimeSetTestClock(TestClock);
+    {
+        CConn conn(PROTO_SIDE_TESTS);
+        MsgConnSetSendLimit(conn.mc, 3000, 3);
+        const uintptr_t msg[] = {51, 7};
+        struct Step {
+            uint32_t at;
+            size_t writes;  // after a message sent at that time
+        };
+        // At 3500 the flush of 0 has left the period; at 5050 that of 2000
+        // has, leaving those of 2100 and 3500.
+        const Step steps[] = {{0, 1}, {2000, 2}, {2100, 3}, {2900, 3}, {3500, 4}, {3600, 4}, {5050, 5}};
+        for (const Step& step : steps) {
+            s_now = 200000 + step.at;
+            MsgSend(conn.mc, msg, 2);
+            EXPECT_EQ(Writes().size(), step.writes) << step.at;
+        }
+    }
+    TimeSetTestClock(nullptr);
+}
+
 TEST_F(MsgConnTest, ReceiveChargeHighWaterIsLoggedOutsideInteractiveContexts) {
     TimeSetTestClock(TestClock);
     s_now = 500000;
@@ -480,6 +643,7 @@ TEST_F(MsgConnTest, TrafficCountsOnlyInInteractiveContexts) {
         s_now = start;
         MsgSend(conn.mc, msg, 2);
         conn.Feed(bare);
+        conn.Raw({});  // an empty read counts nothing
         s_now = start + 1024;
         MsgSend(conn.mc, msg, 2);
         conn.Feed(bare);
@@ -609,6 +773,9 @@ protected:
         ASSERT_TRUE(result.IsSuccess()) << (result.error ? result.error : "");
         EXPECT_EQ(MsgConnGetMode(m_mc), MSGCONN_MODE_ENCRYPTED);
         EXPECT_EQ(m_encrypt.calls, 1);
+        // The agreed secret does not outlive the handshake.
+        const uint8_t zero[MSG_KEY_VALUE_BYTES] = {};
+        EXPECT_EQ(memcmp(m_mc->keyValue, zero, sizeof(zero)), 0);
     }
 
     MsgResult Dispatch(const Bytes& plain, size_t split = 0) {
