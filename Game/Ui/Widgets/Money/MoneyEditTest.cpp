@@ -277,6 +277,11 @@ TEST_F(CurrencyTest, TheMeterTheEntryAndTheButtonRowStackFromTheTopRight) {
         if (c.button >= 0)
             Click(c.button);
         Frame();
+        // The meter in every state; of the rest only the entry and the row's two.
+        for (int32_t code = CURRENCY_CHILD_METER; code <= CURRENCY_CHILD_WITHDRAW; ++code)
+            EXPECT_EQ(Shown(code), code == CURRENCY_CHILD_METER || code == c.first || code == c.second ||
+                                       (code == CURRENCY_CHILD_ENTRY && c.entryShown))
+                << code;
         const Vec2 first = size(c.first), second = size(c.second);
         const float entryHeight = c.entryShown ? entrySize.y : 0.0f;
         const float rowHeight = std::max(first.y, second.y);
