@@ -363,10 +363,10 @@ TEST_F(PasswordChangeTest, AtItsNativeSizeTheButtonFitsUnderTheRowsAndTabsCycleT
     const RectF confirm = rect(Ui::PASSWORD_CHANGE_CHILD_CONFIRM);
     EXPECT_NEAR(native.y, heading.y1, 1e-3f);
     EXPECT_NEAR(heading.y0 - line, current.y1, 1e-3f);
-    // The button stands at the right under the last row, inside the page.
+    // The button stands at the right under the last row, on the page's bottom edge.
     EXPECT_NEAR(native.x, confirm.x1, 1e-3f);
     EXPECT_NEAR(repeat.y0 - line / 2, confirm.y1, 1e-3f);
-    EXPECT_GE(confirm.y0, -1e-3f);
+    EXPECT_NEAR(0.0f, confirm.y0, 1e-3f);
 
     // Forward current, new, repeat; backward the other way round.
     const int32_t order[3] = {Ui::PASSWORD_CHANGE_CHILD_CURRENT, Ui::PASSWORD_CHANGE_CHILD_NEW,
