@@ -38,6 +38,8 @@ int32_t ParentProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
 
 class MoneyEditTest : public CtlTest::CFixture {
 protected:
+    MoneyEditTest() = default;
+    explicit MoneyEditTest(std::vector<std::u16string> texts) : CFixture(std::move(texts)) {}
     void SetUp() override {
         CFixture::SetUp();
         s_notices.clear();
@@ -197,6 +199,8 @@ public:
 
 class CurrencyTest : public MoneyEditTest {
 protected:
+    CurrencyTest() = default;
+    explicit CurrencyTest(std::vector<std::u16string> texts) : MoneyEditTest(std::move(texts)) {}
     void SetUp() override {
         MoneyEditTest::SetUp();
         m_frame = FrameCreate(m_owner, 0xB0, 1, &Ui::CCurrency::Proc, static_cast<Ui::ICurrencyNotify*>(&m_bank));
@@ -311,6 +315,37 @@ TEST_F(CurrencyTest, TheMeterTheEntryAndTheButtonRowStackFromTheTopRight) {
         EXPECT_PRED_FORMAT2(TestSupport::FloatNear, left.y1, below);
         EXPECT_PRED_FORMAT2(TestSupport::FloatNear, right.y1, below);
     }
+}
+
+// Button labels wider than the meter and the entry.
+std::vector<std::u16string> LongLabels() {
+    std::vector<std::u16string> texts(49023);
+    texts[47576] = u"Deposit the amount typed into the bank now";
+    texts[48565] = u"Withdraw the amount typed from the bank now";
+    texts[49022] = u"Leave the entry and transfer nothing at all";
+    return texts;
+}
+
+class CurrencyLongLabelsTest : public CurrencyTest {
+protected:
+    CurrencyLongLabelsTest() : CurrencyTest(LongLabels()) {}
+};
+
+TEST_F(CurrencyLongLabelsTest, TheButtonRowOfTheStateSetsTheWidth) {
+    Decode();
+    Frame();
+    const float meter = FrameGetNativeSize(FrameGetChild(m_frame, CURRENCY_CHILD_METER)).x;
+    const float entry = FrameGetNativeSize(FrameGetChild(m_frame, CURRENCY_CHILD_ENTRY)).x;
+    const float deposit = FrameGetNativeSize(FrameGetChild(m_frame, CURRENCY_CHILD_DEPOSIT)).x;
+    const float withdraw = FrameGetNativeSize(FrameGetChild(m_frame, CURRENCY_CHILD_WITHDRAW)).x;
+    const float leave = FrameGetNativeSize(FrameGetChild(m_frame, CURRENCY_CHILD_LEAVE)).x;
+    ASSERT_GT(deposit, std::max(meter, entry));
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, FrameMeasureNativeSize(m_frame, {1000, 300}).x, deposit + withdraw);
+    Click(CURRENCY_CHILD_DEPOSIT);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, FrameMeasureNativeSize(m_frame, {1000, 300}).x, deposit + leave);
+    Click(CURRENCY_CHILD_LEAVE);
+    Click(CURRENCY_CHILD_WITHDRAW);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, FrameMeasureNativeSize(m_frame, {1000, 300}).x, withdraw + leave);
 }
 
 }  // namespace
