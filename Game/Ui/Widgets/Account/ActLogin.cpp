@@ -492,7 +492,8 @@ int32_t CPasswordChange::NativeSize(FrameParam p1) {
     const float heading = FrameMeasureNativeSize(Child(PASSWORD_CHANGE_CHILD_HEADING), {width, 0.0f}).y;
     const float field = FrameGetNativeSize(Child(PASSWORD_CHANGE_CHILD_NEW)).y;
     const float button = FrameGetNativeSize(Child(PASSWORD_CHANGE_CHILD_CONFIRM)).y;
-    *query->nativeSize = {width, heading + line / 2 + 3 * (field + line / 2) + button};
+    // A whole line under the heading, as the layout leaves it.
+    *query->nativeSize = {width, heading + line + 3 * (field + line / 2) + button};
     return 0;
 }
 

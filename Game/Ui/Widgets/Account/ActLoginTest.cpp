@@ -3,12 +3,14 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlShared.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrRect.h"
 #include "Game/AgentView/AuContext.h"
 #include "Game/Net/GcClient.h"
 #include "Game/Param/Param.h"
 #include "Game/Param/ParamInternal.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
 #include "Game/Ui/Widgets/Account/ActChromaHash.h"
 #include "Game/Ui/Widgets/Contacts/CntStatusSelect.h"
 #include "Game/View/View.h"
@@ -305,6 +307,7 @@ protected:
         Type(Field(Ui::PASSWORD_CHANGE_CHILD_REPEAT), repeat);
     }
 
+    McTest::CRecordingMaterialCache m_cache;
     FrameId m_page = 0;
     std::vector<std::pair<std::u16string, std::u16string>> results;
 };
@@ -346,6 +349,34 @@ TEST_F(PasswordChangeTest, ConfirmHandsBothWholeTextsToTheParentAndClears) {
         EXPECT_EQ(u"", Text(Child(code)));
     EXPECT_FALSE(FrameIsEnabled(Child(Ui::PASSWORD_CHANGE_CHILD_CONFIRM)));
     EXPECT_TRUE(FrameHasFocus(Field(Ui::PASSWORD_CHANGE_CHILD_CURRENT)));
+}
+
+TEST_F(PasswordChangeTest, AtItsNativeSizeTheButtonFitsUnderTheRowsAndTabsCycleTheFields) {
+    const float line = FrameTextStyleLineHeight(-1);
+    const Vec2 native = FrameMeasureNativeSize(m_page, {0, 0});
+    FrameSetPlacement(m_page, {0, 0}, native);
+    Frame();
+    const auto rect = [&](int32_t code) { return FrameRectToClient(m_page, FrameGetRect(Child(code))); };
+    const RectF heading = rect(Ui::PASSWORD_CHANGE_CHILD_HEADING);
+    const RectF current = rect(Ui::PASSWORD_CHANGE_CHILD_CURRENT);
+    const RectF repeat = rect(Ui::PASSWORD_CHANGE_CHILD_REPEAT);
+    const RectF confirm = rect(Ui::PASSWORD_CHANGE_CHILD_CONFIRM);
+    EXPECT_NEAR(native.y, heading.y1, 1e-3f);
+    EXPECT_NEAR(heading.y0 - line, current.y1, 1e-3f);
+    // The button stands at the right under the last row, on the page's bottom edge.
+    EXPECT_NEAR(native.x, confirm.x1, 1e-3f);
+    EXPECT_NEAR(repeat.y0 - line / 2, confirm.y1, 1e-3f);
+    EXPECT_NEAR(0.0f, confirm.y0, 1e-3f);
+
+    // Forward current, new, repeat; backward the other way round.
+    const int32_t order[3] = {Ui::PASSWORD_CHANGE_CHILD_CURRENT, Ui::PASSWORD_CHANGE_CHILD_NEW,
+                              Ui::PASSWORD_CHANGE_CHILD_REPEAT};
+    for (uint32_t i = 0; i < 3; ++i) {
+        FrameNotifyParent(Child(order[i]), CTL_EDIT_NOTIFY_TAB, 0, nullptr);
+        EXPECT_TRUE(FrameHasFocus(Field(order[(i + 1) % 3]))) << i;
+        FrameNotifyParent(Child(order[i]), CTL_EDIT_NOTIFY_TAB, 1, nullptr);
+        EXPECT_TRUE(FrameHasFocus(Field(order[(i + 2) % 3]))) << i;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrRect.h"
+#include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
+#include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +21,25 @@ struct Notice {
 };
 std::vector<Notice> s_notices;
 
+// Records the notifications; lays child 1 out at the top right at its native
+// size, as the bank page does its coin transfer.
 int32_t ParentProc(const FrameMsgHdr& hdr, FrameParam p1, FrameParam p2) {
     if (hdr.msgId == FRAME_MSG_CHILD_NOTIFY)
         if (const FrameNotifyRec* rec = p1.As<const FrameNotifyRec>())
             s_notices.push_back({rec->notifyId, rec->value});
+    if (hdr.msgId == FRAME_MSG_LAYOUT)
+        if (const FrameLayoutRec* rec = p1.As<const FrameLayoutRec>())
+            if (const FrameId child = FrameGetChild(hdr.frameId, 1)) {
+                RectF m = rec->content;
+                FramePlaceInMargins(child, 0x118, &m, nullptr);
+            }
     return FrameDefProc(hdr, p1, p2);
 }
 
 class MoneyEditTest : public CtlTest::CFixture {
 protected:
+    MoneyEditTest() = default;
+    explicit MoneyEditTest(std::vector<std::u16string> texts) : CFixture(std::move(texts)) {}
     void SetUp() override {
         CFixture::SetUp();
         s_notices.clear();
@@ -117,6 +130,62 @@ TEST_F(MoneyEditTest, TabsMoveBetweenFieldsAndLeaveAtTheEnds) {
     }
 }
 
+// Rects of the children, in the parent's own coordinates.
+RectF ChildRect(FrameId parent, int32_t code) {
+    return FrameRectToClient(parent, FrameGetRect(FrameGetChild(parent, code)));
+}
+
+TEST_F(MoneyEditTest, FieldsSizeByTheirDigitsAndKeepTheIconAtTheRight) {
+    const FrameId money = Money();
+    const FrameId high = FrameGetChild(money, MONEY_EDIT_CHILD_HIGH);
+    const FrameId low = FrameGetChild(money, MONEY_EDIT_CHILD_LOW);
+    // Nine units per character of the digits and the terminator, and the icon.
+    const Vec2 highSize = FrameGetNativeSize(high), lowSize = FrameGetNativeSize(low);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, highSize.x, 9.0f * 7 + 16);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, lowSize.x, 9.0f * 3 + 16);
+    const float editHeight = FrameGetNativeSize(FrameGetChild(low, ICON_EDIT_CHILD_EDIT)).y;
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, lowSize.y, std::max(editHeight, 16.0f));
+    const Vec2 total = FrameGetNativeSize(money);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, total.x, highSize.x + 2 * lowSize.x);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, total.y, lowSize.y);
+
+    FrameSetPlacement(money, {0, 0}, {total.x, 40});
+    Frame();
+    // Left to right, high first, each at its own width.
+    const RectF h = ChildRect(money, MONEY_EDIT_CHILD_HIGH), m = ChildRect(money, MONEY_EDIT_CHILD_MIDDLE),
+                l = ChildRect(money, MONEY_EDIT_CHILD_LOW);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, h.x0, 0.0f);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, m.x0, h.x1);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, l.x0, m.x1);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, l.x1 - l.x0, lowSize.x);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, (l.y0 + l.y1) / 2, 20.0f);
+    // In a field: the 16 x 16 icon at the right, centred; the box takes the rest.
+    const RectF icon = ChildRect(low, ICON_EDIT_CHILD_ICON), edit = ChildRect(low, ICON_EDIT_CHILD_EDIT);
+    const float fieldWidth = l.x1 - l.x0, fieldHeight = l.y1 - l.y0;
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, icon.x1, fieldWidth);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, icon.x1 - icon.x0, 16.0f);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, icon.y1 - icon.y0, 16.0f);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, (icon.y0 + icon.y1) / 2, fieldHeight / 2);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, edit.x0, 0.0f);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, edit.x1, icon.x0);
+}
+
+TEST_F(MoneyEditTest, FocusGoesToTheHighFieldAndTabsToTheNextOne) {
+    const FrameId money = Money();
+    auto edit = [&](int32_t field) { return FrameGetChild(FrameGetChild(money, field), ICON_EDIT_CHILD_EDIT); };
+    FrameSendMsg(money, EDIT_METER_MSG_FOCUS, nullptr, nullptr);
+    EXPECT_EQ(FrameGetFocusFrame(), edit(MONEY_EDIT_CHILD_HIGH));
+    FrameNotifyParent(edit(MONEY_EDIT_CHILD_HIGH), CTL_EDIT_NOTIFY_TAB, 0, nullptr);
+    EXPECT_EQ(FrameGetFocusFrame(), edit(MONEY_EDIT_CHILD_MIDDLE));
+    FrameNotifyParent(edit(MONEY_EDIT_CHILD_MIDDLE), CTL_EDIT_NOTIFY_TAB, 1, nullptr);
+    EXPECT_EQ(FrameGetFocusFrame(), edit(MONEY_EDIT_CHILD_HIGH));
+    // A full middle field hands the focus on to the low one; one digit does not.
+    Type(FrameGetChild(money, MONEY_EDIT_CHILD_MIDDLE), u"5");
+    EXPECT_EQ(FrameGetFocusFrame(), edit(MONEY_EDIT_CHILD_HIGH));
+    Type(FrameGetChild(money, MONEY_EDIT_CHILD_MIDDLE), u"56");
+    EXPECT_EQ(FrameGetFocusFrame(), edit(MONEY_EDIT_CHILD_LOW));
+}
+
 }  // namespace
 
 namespace {
@@ -130,6 +199,8 @@ public:
 
 class CurrencyTest : public MoneyEditTest {
 protected:
+    CurrencyTest() = default;
+    explicit CurrencyTest(std::vector<std::u16string> texts) : MoneyEditTest(std::move(texts)) {}
     void SetUp() override {
         MoneyEditTest::SetUp();
         m_frame = FrameCreate(m_owner, 0xB0, 1, &Ui::CCurrency::Proc, static_cast<Ui::ICurrencyNotify*>(&m_bank));
@@ -139,6 +210,7 @@ protected:
         FrameNotifyParent(FrameGetChild(m_frame, button), CTL_BTN_NOTIFY_CLICKED, 0, nullptr);
     }
     bool Shown(int32_t code) const { return FrameIsShown(FrameGetChild(m_frame, code)); }
+    McTest::CRecordingMaterialCache m_cache;
     CBank m_bank;
     FrameId m_frame = 0;
     Ui::CCurrency* m_currency = nullptr;
@@ -179,6 +251,101 @@ TEST_F(CurrencyTest, LeavingOrLosingThePermissionReportsNothing) {
     EXPECT_TRUE(m_bank.deposits.empty());
     m_currency->SetWithdrawAllowed(false);
     EXPECT_FALSE(Shown(CURRENCY_CHILD_WITHDRAW));
+}
+
+TEST_F(CurrencyTest, TheMeterTheEntryAndTheButtonRowStackFromTheTopRight) {
+    const FrameId meter = FrameGetChild(m_frame, CURRENCY_CHILD_METER);
+    const FrameId entry = FrameGetChild(m_frame, CURRENCY_CHILD_ENTRY);
+    const Vec2 meterSize = FrameGetNativeSize(meter), entrySize = FrameGetNativeSize(entry);
+    const Vec2 depositSize = FrameGetNativeSize(FrameGetChild(m_frame, CURRENCY_CHILD_DEPOSIT));
+    const Vec2 withdrawSize = FrameGetNativeSize(FrameGetChild(m_frame, CURRENCY_CHILD_WITHDRAW));
+    const Vec2 leaveSize = FrameGetNativeSize(FrameGetChild(m_frame, CURRENCY_CHILD_LEAVE));
+    FrameSetPlacement(m_owner, {0, 0}, {400, 300});
+    const struct {
+        int32_t button;  // clicked before the layout; -1: none
+        int32_t first, second;  // the row, left to right
+        bool entryShown;
+    } cases[] = {
+        {-1, CURRENCY_CHILD_DEPOSIT, CURRENCY_CHILD_WITHDRAW, false},
+        {CURRENCY_CHILD_DEPOSIT, CURRENCY_CHILD_DEPOSIT, CURRENCY_CHILD_LEAVE, true},
+        {CURRENCY_CHILD_LEAVE, CURRENCY_CHILD_DEPOSIT, CURRENCY_CHILD_WITHDRAW, false},
+        {CURRENCY_CHILD_WITHDRAW, CURRENCY_CHILD_WITHDRAW, CURRENCY_CHILD_LEAVE, true},
+    };
+    const auto size = [&](int32_t code) {
+        return code == CURRENCY_CHILD_DEPOSIT ? depositSize
+               : code == CURRENCY_CHILD_WITHDRAW ? withdrawSize
+                                                 : leaveSize;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        if (c.button >= 0)
+            Click(c.button);
+        Frame();
+        // The meter in every state; of the rest only the entry and the row's two.
+        for (int32_t code = CURRENCY_CHILD_METER; code <= CURRENCY_CHILD_WITHDRAW; ++code)
+            EXPECT_EQ(Shown(code), code == CURRENCY_CHILD_METER || code == c.first || code == c.second ||
+                                       (code == CURRENCY_CHILD_ENTRY && c.entryShown))
+                << code;
+        const Vec2 first = size(c.first), second = size(c.second);
+        const float entryHeight = c.entryShown ? entrySize.y : 0.0f;
+        const float rowHeight = std::max(first.y, second.y);
+        const Vec2 native = FrameMeasureNativeSize(m_frame, {400, 300});
+        EXPECT_PRED_FORMAT2(TestSupport::FloatNear, native.x,
+                            std::max({meterSize.x, c.entryShown ? entrySize.x : 0.0f, first.x + second.x}));
+        EXPECT_PRED_FORMAT2(TestSupport::FloatNear, native.y, meterSize.y + entryHeight + rowHeight);
+        // Placed at that size, the parts stack down from its top right.
+        const RectF frame = FrameGetRect(m_frame);
+        const float w = frame.x1 - frame.x0, h = frame.y1 - frame.y0;
+        EXPECT_PRED_FORMAT2(TestSupport::FloatNear, w, native.x);
+        EXPECT_PRED_FORMAT2(TestSupport::FloatNear, h, native.y);
+        const RectF m = ChildRect(m_frame, CURRENCY_CHILD_METER);
+        EXPECT_PRED_FORMAT2(TestSupport::FloatNear, m.x1, w);
+        EXPECT_PRED_FORMAT2(TestSupport::FloatNear, m.y1, h);
+        float below = m.y0;
+        if (c.entryShown) {
+            const RectF e = ChildRect(m_frame, CURRENCY_CHILD_ENTRY);
+            EXPECT_PRED_FORMAT2(TestSupport::FloatNear, e.x1, w);
+            EXPECT_PRED_FORMAT2(TestSupport::FloatNear, e.y1, m.y0);
+            EXPECT_PRED_FORMAT2(TestSupport::FloatNear, e.x1 - e.x0, entrySize.x);
+            below = e.y0;
+        }
+        const RectF left = ChildRect(m_frame, c.first), right = ChildRect(m_frame, c.second);
+        EXPECT_PRED_FORMAT2(TestSupport::FloatNear, right.x1, w);
+        EXPECT_PRED_FORMAT2(TestSupport::FloatNear, left.x1, right.x0);
+        EXPECT_PRED_FORMAT2(TestSupport::FloatNear, left.y1, below);
+        EXPECT_PRED_FORMAT2(TestSupport::FloatNear, right.y1, below);
+    }
+}
+
+// Button labels wider than the meter and the entry.
+std::vector<std::u16string> LongLabels() {
+    std::vector<std::u16string> texts(49023);
+    texts[47576] = u"Deposit the amount typed into the bank now";
+    texts[48565] = u"Withdraw the amount typed from the bank now";
+    texts[49022] = u"Leave the entry and transfer nothing at all";
+    return texts;
+}
+
+class CurrencyLongLabelsTest : public CurrencyTest {
+protected:
+    CurrencyLongLabelsTest() : CurrencyTest(LongLabels()) {}
+};
+
+TEST_F(CurrencyLongLabelsTest, TheButtonRowOfTheStateSetsTheWidth) {
+    Decode();
+    Frame();
+    const float meter = FrameGetNativeSize(FrameGetChild(m_frame, CURRENCY_CHILD_METER)).x;
+    const float entry = FrameGetNativeSize(FrameGetChild(m_frame, CURRENCY_CHILD_ENTRY)).x;
+    const float deposit = FrameGetNativeSize(FrameGetChild(m_frame, CURRENCY_CHILD_DEPOSIT)).x;
+    const float withdraw = FrameGetNativeSize(FrameGetChild(m_frame, CURRENCY_CHILD_WITHDRAW)).x;
+    const float leave = FrameGetNativeSize(FrameGetChild(m_frame, CURRENCY_CHILD_LEAVE)).x;
+    ASSERT_GT(deposit, std::max(meter, entry));
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, FrameMeasureNativeSize(m_frame, {1000, 300}).x, deposit + withdraw);
+    Click(CURRENCY_CHILD_DEPOSIT);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, FrameMeasureNativeSize(m_frame, {1000, 300}).x, deposit + leave);
+    Click(CURRENCY_CHILD_LEAVE);
+    Click(CURRENCY_CHILD_WITHDRAW);
+    EXPECT_PRED_FORMAT2(TestSupport::FloatNear, FrameMeasureNativeSize(m_frame, {1000, 300}).x, withdraw + leave);
 }
 
 }  // namespace
