@@ -40,6 +40,7 @@ protected:
     // The art requested by the next frame.
     const std::vector<McTest::CRecordingMaterialCache::Request>& Draw() {
         cache.requests.clear();
+        cache.scalars.clear();
         Frame();
         return cache.requests;
     }
@@ -181,6 +182,45 @@ TEST_F(SkillImageTest, InputIconCellsAndBadge) {
     EXPECT_EQ(1u, cache.Count(SKILL_IMAGE_ART_INPUT_ICONS, 13));
     EXPECT_EQ(1u, Drawn(SKILL_IMAGE_ART_GROUND_TARGET));
     EXPECT_EQ(1u, Drawn(SKILL_IMAGE_ART_PRESSED));
+}
+
+// The icon is the skill's own file over the mask, greyed by the state: the
+// lack of energy more than a running recharge.
+TEST_F(SkillImageTest, IconShowsTheSkillFileGreyedByItsState) {
+    const std::u16string mask = McTest::CRecordingMaterialCache::IdPath(SKILL_IMAGE_ART_ICON_MASK);
+    m_skill.m_FileIcon = {u"icon-a", 0};
+    m_image->SetSkill(&m_skill, 0);
+    const struct {
+        bool energy, recharge;
+        float grey;
+    } cases[] = {{false, false, 0.0f}, {false, true, 0.5f}, {true, true, 0.75f}, {true, false, 0.75f}};
+    for (const auto& c : cases) {
+        m_image->SetEnergyIsNeeded(c.energy);
+        m_image->SetRecharge(c.recharge, 0.5f, 1.0f);
+        const auto& drawn = Draw();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ((std::vector<std::u16string>{u"icon-a", mask}), drawn[0].files);
+        EXPECT_EQ(29u, drawn[0].shader);
+        ASSERT_FALSE(cache.scalars.empty());
+        EXPECT_FLOAT_NEAR(c.grey, cache.scalars[0]) << c.energy << c.recharge;
+    }
+    // A skill without an icon file shows the empty picture.
+    m_skill.m_FileIcon = {u"", 0};
+    Draw();
+    EXPECT_EQ(1u, cache.Count(SKILL_IMAGE_ART_NO_ICON, 29));
+}
+
+// The badge over the key is greyed while the slot is locked.
+TEST_F(SkillImageTest, KeyBadgeGreysOnALockedSlot) {
+    m_skill.m_Flags = 0x400;
+    m_image->SetSkill(&m_skill, 0);
+    m_image->SetInputIcon(7);
+    for (bool locked : {false, true}) {
+        m_image->SetSlotIsLocked(locked);
+        Draw();
+        ASSERT_EQ(2u, cache.scalars.size());
+        EXPECT_FLOAT_NEAR(locked ? 1.0f : 0.0f, cache.scalars[1]);
+    }
 }
 
 TEST_F(SkillImageTest, OverlaysFollowTheState) {
