@@ -189,6 +189,31 @@ TEST_F(SkillbarSlotTest, AnchorPointIsUsableWhileTheSlotIsVisible) {
     EXPECT_EQ(0u, AnchorPointGetFlags(34));
 }
 
+// The key label is the first bound key that is a digit (icons 7 to 16) or
+// one of the four keys from 32 (icons 17 to 20); any other key is blank.
+TEST_F(SkillbarSlotTest, KeyLabelIsTheFirstDigitOrArrowBoundToTheSlot) {
+    uint32_t keys[FRAME_KEY_BINDINGS];
+    for (uint32_t i = 0; i < FRAME_KEY_BINDINGS; ++i)
+        keys[i] = i;
+    const struct {
+        uint32_t slot;
+        std::vector<uint32_t> osKeys;
+        uint32_t icon;
+    } cases[] = {
+        {0, {48}, 7},        {5, {49}, 8},    {3, {20, 57}, 16}, {1, {32}, 17}, {2, {35, 50}, 20},
+        {6, {36}, 21},       {7, {47}, 21},   {8, {58}, 21},     {9, {31}, 21}, {4, {70}, 21},
+    };
+    for (const auto& c : cases)
+        for (uint32_t osKey : c.osKeys)
+            keys[osKey] = SkillbarSlotKeyId(c.slot);
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, keys);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.icon, SkillbarSlotInputIcon(c.slot, false)) << c.slot;
+    for (uint32_t i = 0; i < FRAME_KEY_BINDINGS; ++i)
+        keys[i] = i;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, keys);
+}
+
 // The first utility slot also tells where its selection button is, for the
 // hints that point at it.
 TEST_F(SkillbarSlotTest, FirstUtilitySlotPublishesWhereItsSelectionButtonIs) {
