@@ -41,6 +41,7 @@ protected:
     const std::vector<McTest::CRecordingMaterialCache::Request>& Draw() {
         cache.requests.clear();
         cache.scalars.clear();
+        cache.wipes.clear();
         Frame();
         return cache.requests;
     }
@@ -208,6 +209,21 @@ TEST_F(SkillImageTest, IconShowsTheSkillFileGreyedByItsState) {
     m_skill.m_FileIcon = {u"", 0};
     Draw();
     EXPECT_EQ(1u, cache.Count(SKILL_IMAGE_ART_NO_ICON, 29));
+}
+
+// The sweep shows the part of the recharge done; without a recharge there
+// is none.
+TEST_F(SkillImageTest, SweepShowsThePartOfTheRechargeDone) {
+    for (float ratio : {0.3f, 0.8f}) {
+        m_image->SetRecharge(true, ratio, 1.0f);
+        Draw();
+        ASSERT_EQ(1u, cache.wipes.size());
+        EXPECT_FLOAT_NEAR(1.0f, cache.wipes[0].first);
+        EXPECT_FLOAT_NEAR(ratio, cache.wipes[0].second);
+    }
+    m_image->SetRecharge(false, 0.0f, 1.0f);
+    Draw();
+    EXPECT_TRUE(cache.wipes.empty());
 }
 
 // The badge over the key is greyed while the slot is locked.

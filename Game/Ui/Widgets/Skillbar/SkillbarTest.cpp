@@ -403,6 +403,18 @@ TEST_F(SkillbarRunInTest, SlotWaitingToBeInRangeShowsItsActivation) {
     skillbar->ClearOutOfRangeActivation();
     Frame();
     EXPECT_EQ(0u, image->GetFlags() & Ui::SkillImage::FLAG_SKILL_IS_ACTIVATING);
+    // The skill in use plays it too, and so does its order waiting for an
+    // answer, but not while the skill recharges.
+    skillbar->SetSlotInUse(10, true);
+    Frame();
+    EXPECT_NE(0u, image->GetFlags() & Ui::SkillImage::FLAG_SKILL_IS_ACTIVATING);
+    skillbar->SetSlotInUse(10, false);
+    skillbar->SetSlotPending(10, true);
+    Frame();
+    EXPECT_NE(0u, image->GetFlags() & Ui::SkillImage::FLAG_SKILL_IS_ACTIVATING);
+    ASSERT_TRUE(skillbar->StartSkillRecharge(&m_ability.skill, 4000, 8000));
+    Frame();
+    EXPECT_EQ(0u, image->GetFlags() & Ui::SkillImage::FLAG_SKILL_IS_ACTIVATING);
 }
 
 TEST_F(SkillbarCountdownTest, RechargeShowsTheSweepAndTheCountdownWhenAsked) {
