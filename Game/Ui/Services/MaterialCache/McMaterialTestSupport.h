@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace McTest {
@@ -85,7 +86,10 @@ public:
     float* GetScalarParamsC(float out[4], float x) override { return Fill(out, x, 0, 0, 0); }
     float* GetScalarParamsD(float out[4], float x) override { return Fill(out, x, 0, 0, 0); }
     float* GetClampedPairParams(float out[4], float a, float b) override { return Fill(out, a, b, 0, 0); }
-    float* GetWipeParams(float out[4], float a, float b) override { return Fill(out, a, b, 0, 0); }
+    float* GetWipeParams(float out[4], float a, float b) override {
+        wipes.push_back({a, b});
+        return Fill(out, a, b, 0, 0);
+    }
     float* GetClampedParams(float out[4], float a) override {
         clamped.push_back(a);
         return Fill(out, a, 0, 0, 0);
@@ -107,6 +111,8 @@ public:
     std::vector<float> clamped;
     // The values handed to GetScalarParams, in order.
     std::vector<float> scalars;
+    // The pairs handed to GetWipeParams, in order.
+    std::vector<std::pair<float, float>> wipes;
 
 private:
     CIGrMaterial* Record(std::initializer_list<const wchar*> files, uint32_t shader) {

@@ -3,6 +3,8 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Controls/CtlTestSupport.h"
 #include "Engine/Frame/FrRect.h"
+#include "Game/Char/CharSkillAnimation.h"
+#include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentDefs.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterialTestSupport.h"
@@ -40,6 +42,8 @@ protected:
     // The art requested by the next frame.
     const std::vector<McTest::CRecordingMaterialCache::Request>& Draw() {
         cache.requests.clear();
+        cache.scalars.clear();
+        cache.wipes.clear();
         Frame();
         return cache.requests;
     }
@@ -146,6 +150,16 @@ TEST_F(SkillImageTest, SweepColourBlendsFromTheColourShown) {
     EXPECT_EQ(SKILL_IMAGE_SWEEP_NORMAL, SkillImageSweepColor(1.0f));
 }
 
+// The same rate again neither restarts nor turns back the blend running.
+TEST_F(SkillImageTest, SameRateAgainKeepsTheBlendGoing) {
+    m_image->SetRecharge(true, 0.1f, 2.0f);
+    Frame();
+    ui.Frame(0.125f - FrTest::FRAME_SECONDS);
+    m_image->SetRecharge(true, 0.2f, 2.0f);
+    ui.Frame(0.125f);
+    EXPECT_EQ(SKILL_IMAGE_SWEEP_FAST, m_image->GetRechargeColor());
+}
+
 TEST_F(SkillImageTest, FlipNotifiesFromTheUnfoldedHalfUntilItEnds) {
     m_image->StartFlip(true);
     EXPECT_FLOAT_NEAR(-1.0f, m_image->GetFlipValue());
@@ -181,6 +195,96 @@ TEST_F(SkillImageTest, InputIconCellsAndBadge) {
     EXPECT_EQ(1u, cache.Count(SKILL_IMAGE_ART_INPUT_ICONS, 13));
     EXPECT_EQ(1u, Drawn(SKILL_IMAGE_ART_GROUND_TARGET));
     EXPECT_EQ(1u, Drawn(SKILL_IMAGE_ART_PRESSED));
+}
+
+// The icon is the skill's own file over the mask, greyed by the state: the
+// lack of energy more than a running recharge.
+TEST_F(SkillImageTest, IconShowsTheSkillFileGreyedByItsState) {
+    const std::u16string mask = McTest::CRecordingMaterialCache::IdPath(SKILL_IMAGE_ART_ICON_MASK);
+    m_skill.m_FileIcon = {u"icon-a", 0};
+    m_image->SetSkill(&m_skill, 0);
+    const struct {
+        bool energy, recharge;
+        float grey;
+    } cases[] = {{false, false, 0.0f}, {false, true, 0.5f}, {true, true, 0.75f}, {true, false, 0.75f}};
+    for (const auto& c : cases) {
+        m_image->SetEnergyIsNeeded(c.energy);
+        m_image->SetRecharge(c.recharge, 0.5f, 1.0f);
+        const auto& drawn = Draw();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ((std::vector<std::u16string>{u"icon-a", mask}), drawn[0].files);
+        EXPECT_EQ(29u, drawn[0].shader);
+        ASSERT_FALSE(cache.scalars.empty());
+        EXPECT_FLOAT_NEAR(c.grey, cache.scalars[0]) << c.energy << c.recharge;
+    }
+    // A skill without an icon file shows the empty picture.
+    m_skill.m_FileIcon = {u"", 0};
+    Draw();
+    EXPECT_EQ(1u, cache.Count(SKILL_IMAGE_ART_NO_ICON, 29));
+}
+
+// The sweep shows the part of the recharge done; without a recharge there
+// is none.
+TEST_F(SkillImageTest, SweepShowsThePartOfTheRechargeDone) {
+    for (float ratio : {0.3f, 0.8f}) {
+        m_image->SetRecharge(true, ratio, 1.0f);
+        Draw();
+        ASSERT_EQ(1u, cache.wipes.size());
+        EXPECT_FLOAT_NEAR(1.0f, cache.wipes[0].first);
+        EXPECT_FLOAT_NEAR(ratio, cache.wipes[0].second);
+    }
+    m_image->SetRecharge(false, 0.0f, 1.0f);
+    Draw();
+    EXPECT_TRUE(cache.wipes.empty());
+}
+
+// The badge over the key is greyed while the slot is locked.
+TEST_F(SkillImageTest, KeyBadgeGreysOnALockedSlot) {
+    m_skill.m_Flags = 0x400;
+    m_image->SetSkill(&m_skill, 0);
+    m_image->SetInputIcon(7);
+    for (bool locked : {false, true}) {
+        m_image->SetSlotIsLocked(locked);
+        Draw();
+        ASSERT_EQ(2u, cache.scalars.size());
+        EXPECT_FLOAT_NEAR(locked ? 1.0f : 0.0f, cache.scalars[1]);
+    }
+}
+
+// An animation module that knows two animations: 5, whose second step
+// starts a loop, and 6 without one.
+class CAnimationHost final : public CharTest::CHost {
+public:
+    CAnimationHost() { loopSteps[CharCommon::SKILL_ANIM_STEP_BYTES + 5] = CharCommon::SKILL_ANIM_STEP_LOOP_START; }
+    const CharCommon::AbilityAnimationRecord* FindAbilityAnimation(uint64_t token, uint64_t) override {
+        return token == 5 ? &looping : token == 6 ? &plain : nullptr;
+    }
+    uint8_t loopSteps[2 * CharCommon::SKILL_ANIM_STEP_BYTES] = {};
+    uint8_t plainSteps[CharCommon::SKILL_ANIM_STEP_BYTES] = {};
+    CharCommon::AbilityAnimationRecord looping = {2, loopSteps, 0, nullptr, 0, nullptr};
+    CharCommon::AbilityAnimationRecord plain = {1, plainSteps, 0, nullptr, 0, nullptr};
+};
+
+// A skill whose animation for the shown variant loops gets the badge over
+// its key.
+TEST_F(SkillImageTest, KeyBadgeMarksASkillWhoseAnimationLoops) {
+    CAnimationHost host;
+    Content::TypeRecord record = {};
+    record.name = u"SkillAbility";
+    Content::CSkillAbility ability = {};
+    ability.m_record = &record;
+    ability.m_Animation = 5;
+    ability.m_AnimationUnderwater = 6;
+    m_skill.m_TypePart = &ability;
+    m_image->SetInputIcon(7);
+    m_image->SetSkill(&m_skill, 0);
+    Draw();
+    EXPECT_EQ(1u, cache.Count(SKILL_IMAGE_ART_INPUT_ICONS, 13));
+    m_image->SetSkill(&m_skill, 1);
+    Draw();
+    EXPECT_EQ(0u, cache.Count(SKILL_IMAGE_ART_INPUT_ICONS, 13));
+    m_image->SetSkill(nullptr, 0);
+    m_skill.m_TypePart = nullptr;
 }
 
 TEST_F(SkillImageTest, OverlaysFollowTheState) {

@@ -72,6 +72,16 @@ void SetSelectButtonArt(FrameId button) {
     SkillbarSetButtonArt(button, SKILLBAR_SELECT_BUTTON_ART, {64.0f, 16.0f}, {0.0f, 0.0f, 64.0f, 16.0f});
 }
 
+// The selection button across the slot's width at its native proportions,
+// a quarter of it inside the slot's top edge.
+RectF SelectButtonRect(FrameId button, const RectF& content) {
+    const float side = content.x1 - content.x0;
+    const Vec2 native = FrameMeasureNativeSize(button, {side, side});
+    const float height = native.x > 0.0f ? side * native.y / native.x : 0.0f;
+    const float y0 = content.y1 - height / 4.0f;
+    return {content.x0, y0, content.x1, y0 + height};
+}
+
 }  // namespace
 
 uint32_t SkillbarFlyoutTitle(uint32_t slotType) {
@@ -493,7 +503,8 @@ void CSkillbarSlotFrame::Refresh() {
     image->SetSkill(shown, m_character->GetAgentStateGroup() == 1 ? 1 : 0);
     if (!selectionOnly)
         image->SetSkillIsActivating(skillbar->IsSlotInUse(slot) ||
-                                    (skillbar->IsSlotPending(slot) && !skillbar->IsSlotRecharging(slot)));
+                                    (skillbar->IsSlotPending(slot) && !skillbar->IsSlotRecharging(slot)) ||
+                                    skillbar->GetOutOfRangeActivationSlot() == slot);
     uint32_t stage = 0;
     if (slot == SLOT_PROFESSION_FIRST)
         if (CharClient::CProfession* profession = m_character->GetProfession())
@@ -599,9 +610,8 @@ void CSkillbarSlotFrame::Layout(const FrameLayoutRec& rec) {
         if (const FrameId child = FrameGetChild(ThisFrame(), code))
             FrameSetPlacement(child, squarePos, {side, side});
     if (const FrameId button = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_SELECT_BUTTON)) {
-        const Vec2 native = FrameMeasureNativeSize(button, {side, side});
-        const float height = native.x > 0.0f ? side * native.y / native.x : 0.0f;
-        FrameSetPlacement(button, {r.x0, r.y1 - height / 4.0f}, {side, height});
+        const RectF place = SelectButtonRect(button, r);
+        FrameSetPlacement(button, {place.x0, place.y0}, {place.x1 - place.x0, place.y1 - place.y0});
     }
     if (const FrameId countdown = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_COUNTDOWN)) {
         const Vec2 size = FrameMeasureNativeSize(countdown, {side, side});
@@ -659,6 +669,12 @@ void CSkillbarSlotFrame::FrameMessage(uint32_t msgId, FrameParam p1, FrameParam 
                 const Vec2 size = FrameGetSize(ThisFrame());
                 AnchorPointSetFromFrame(ThisFrame(), SkillbarSlotAnchorPoint(m_skillbarSlot),
                                         {size.x * 0.5f, size.y - size.x * 0.5f});
+                const FrameId button = FrameGetChild(ThisFrame(), SKILLBAR_SLOT_CHILD_SELECT_BUTTON);
+                if (button && SkillbarSlotAnchorPoint(m_skillbarSlot) == ANCHOR_UTILITY_1) {
+                    const RectF place = SelectButtonRect(button, {0.0f, 0.0f, size.x, size.y});
+                    AnchorPointSetFromFrame(ThisFrame(), ANCHOR_UTILITY_1_BUTTON,
+                                            {(place.x0 + place.x1) * 0.5f, (place.y0 + place.y1) * 0.5f});
+                }
             }
             break;
         default:

@@ -6,6 +6,7 @@
 #include "Engine/Frame/FrRect.h"
 #include "Game/Char/CharOrder.h"
 #include "Game/Char/CharOrderMgr.h"
+#include "Game/Char/CharProfession.h"
 #include "Game/Char/CharInventoryTestSupport.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Widgets/Skillbar/SbTestSupport.h"
@@ -188,6 +189,59 @@ TEST_F(SkillbarSlotTest, AnchorPointIsUsableWhileTheSlotIsVisible) {
     EXPECT_EQ(0u, AnchorPointGetFlags(34));
 }
 
+// The key label is the first bound key that is a digit (icons 7 to 16) or
+// one of the four keys from 32 (icons 17 to 20); any other key is blank.
+TEST_F(SkillbarSlotTest, KeyLabelIsTheFirstDigitOrArrowBoundToTheSlot) {
+    uint32_t keys[FRAME_KEY_BINDINGS];
+    for (uint32_t i = 0; i < FRAME_KEY_BINDINGS; ++i)
+        keys[i] = i;
+    const struct {
+        uint32_t slot;
+        std::vector<uint32_t> osKeys;
+        uint32_t icon;
+    } cases[] = {
+        {0, {48}, 7},        {5, {49}, 8},    {3, {20, 57}, 16}, {1, {32}, 17}, {2, {35, 50}, 20},
+        {6, {36}, 21},       {7, {47}, 21},   {8, {58}, 21},     {9, {31}, 21}, {4, {70}, 21},
+    };
+    for (const auto& c : cases)
+        for (uint32_t osKey : c.osKeys)
+            keys[osKey] = SkillbarSlotKeyId(c.slot);
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, keys);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.icon, SkillbarSlotInputIcon(c.slot, false)) << c.slot;
+    for (uint32_t i = 0; i < FRAME_KEY_BINDINGS; ++i)
+        keys[i] = i;
+    FrameKeySetRemapTable(FRAME_KEY_BINDINGS, keys);
+}
+
+// The first utility slot also tells where its selection button is, for the
+// hints that point at it.
+TEST_F(SkillbarSlotTest, FirstUtilitySlotPublishesWhereItsSelectionButtonIs) {
+    AnchorPointClearAll();
+    const FrameId slot = MakeSlot(1);
+    FrameSetPlacement(slot, {100, 40}, {52, 52});
+    Frame();
+    const FrameId button = FrameGetChild(slot, SKILLBAR_SLOT_CHILD_SELECT_BUTTON);
+    ASSERT_NE(0u, button);
+    const Vec2 size = FrameGetSize(button);
+    ASSERT_GT(size.y, 0.0f);
+    const Vec2 centre = FrameClientToScreen(button, {size.x * 0.5f, size.y * 0.5f});
+    Vec2 point;
+    AnchorPointGet(&point, 39);
+    EXPECT_FLOAT_NEAR(centre.x, point.x);
+    EXPECT_FLOAT_NEAR(centre.y, point.y);
+    const Vec2 image = FrameClientToScreen(slot, {26, 26});
+    AnchorPointGet(&point, 38);
+    EXPECT_FLOAT_NEAR(image.x, point.x);
+    EXPECT_FLOAT_NEAR(image.y, point.y);
+    // Another slot leaves the button's point alone.
+    AnchorPointClearAll();
+    FrameSetPlacement(MakeSlot(2), {200, 40}, {52, 52});
+    Frame();
+    AnchorPointGet(&point, 39);
+    EXPECT_FLOAT_NEAR(0.0f, point.x);
+}
+
 TEST_F(SkillbarSlotTest, SlotLeavesTheCharacterWhenDestroyed) {
     const FrameId slot = MakeSlot(6);
     CSkillbarSlotFrame* frame = CSkillbarSlotFrame::FromFrameId(slot);
@@ -298,6 +352,69 @@ TEST_F(SkillbarCountdownTest, TheOrderLockoutStandsInForAShorterRecharge) {
     AgentBehaviorFree(&order);
     FrameDestroy(id);
     TimeSetTestClock(nullptr);
+}
+
+// A host that keeps an out-of-range use waiting, and a foe far away.
+class SkillbarRunInTest : public SbTest::CControlledFixture {
+protected:
+    class CHost final : public CharTest::CHost {
+    public:
+        bool GetPrefFlag(uint32_t flag) override { return flag == CharClient::CHAR_PREF_FLAG_OUT_OF_RANGE_ACTIVATION; }
+    };
+    void SetUp() override {
+        CControlledFixture::SetUp();
+        // A skill without a cost is paid for by any profession.
+        ASSERT_TRUE(m_character->CreateProfession(new CharClient::CProfessionZedovedo(m_character)));
+        m_foeCharacter = m_context->CharacterCreate(&m_foe);
+        ASSERT_TRUE(m_foeCharacter && m_foeCharacter->Finalize());
+        m_foeCharacter->NotifyAttitude(1);
+        m_self.position = {0, 0, 0, 0};
+        m_foe.position = {500, 0, 0, 0};
+        m_ability.ability.m_Range[1] = 100.0f;
+    }
+    // The characters go before the agents they were made of.
+    void TearDown() override {
+        CControlledFixture::TearDown();
+        m_context->DestroyAll();
+    }
+    CHost m_host;
+    CharTest::CFakeAgent m_foe{7, CharTest::MonsterWord(1)};
+    CharClient::CCharacter* m_foeCharacter = nullptr;
+    SbTest::CAbilitySkill m_ability;
+};
+
+// While the character runs in to use a skill on a foe out of range, the
+// slot plays its activation.
+TEST_F(SkillbarRunInTest, SlotWaitingToBeInRangeShowsItsActivation) {
+    CharClient::CSkillbar* skillbar = m_character->GetSkillbar();
+    skillbar->SetSlot10Skill(&m_ability.skill, nullptr);
+    const FrameId id = SbTest::MakeSlot(parent, m_character, 10);
+    const FrameId other = SbTest::MakeSlot(parent, m_character, 5);
+    Frame();
+    const Ui::SkillImage::CSkillImage* image = CSkillbarSlotFrame::FromFrameId(id)->GetImage();
+    EXPECT_EQ(0u, image->GetFlags() & Ui::SkillImage::FLAG_SKILL_IS_ACTIVATING);
+    skillbar->ActivateSlot(10, &m_foe);
+    ASSERT_EQ(10u, skillbar->GetOutOfRangeActivationSlot());
+    ASSERT_FALSE(skillbar->IsSlotPending(10));
+    Frame();
+    EXPECT_NE(0u, image->GetFlags() & Ui::SkillImage::FLAG_SKILL_IS_ACTIVATING);
+    EXPECT_EQ(0u, CSkillbarSlotFrame::FromFrameId(other)->GetImage()->GetFlags() &
+                      Ui::SkillImage::FLAG_SKILL_IS_ACTIVATING);
+    skillbar->ClearOutOfRangeActivation();
+    Frame();
+    EXPECT_EQ(0u, image->GetFlags() & Ui::SkillImage::FLAG_SKILL_IS_ACTIVATING);
+    // The skill in use plays it too, and so does its order waiting for an
+    // answer, but not while the skill recharges.
+    skillbar->SetSlotInUse(10, true);
+    Frame();
+    EXPECT_NE(0u, image->GetFlags() & Ui::SkillImage::FLAG_SKILL_IS_ACTIVATING);
+    skillbar->SetSlotInUse(10, false);
+    skillbar->SetSlotPending(10, true);
+    Frame();
+    EXPECT_NE(0u, image->GetFlags() & Ui::SkillImage::FLAG_SKILL_IS_ACTIVATING);
+    ASSERT_TRUE(skillbar->StartSkillRecharge(&m_ability.skill, 4000, 8000));
+    Frame();
+    EXPECT_EQ(0u, image->GetFlags() & Ui::SkillImage::FLAG_SKILL_IS_ACTIVATING);
 }
 
 TEST_F(SkillbarCountdownTest, RechargeShowsTheSweepAndTheCountdownWhenAsked) {
