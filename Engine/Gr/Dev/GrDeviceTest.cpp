@@ -635,6 +635,60 @@ TEST(GrDx9Context, AFailedCreationKeepsTheDirtyStateForTheNextTry) {
     GrGetActiveDevice()->Release();
 }
 
+namespace {
+
+// A full-screen device at 1024 x 768 on a device that refuses 1600 wide.
+void StartFullScreenRefusingWidth1600() {
+    rd9::RecordGetScript().acceptDevice = [](const rd9::PresentParameters& p) {
+        return p.backBufferWidth == 1600 ? 0 : 1;
+    };
+    ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH, 1024);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT, 768);
+    GrSetMode(GR_MODE_FULLSCREEN);
+    ASSERT_EQ(GrFlushState(), 1);
+}
+
+}  // namespace
+
+// A size the device refuses fails the flush even when a metric read applied
+// the state first: the device goes back to the old size, and the retry that
+// brings it back is not the change the caller asked for.
+TEST(GrDx9Context, ARefusedSizeFailsTheFlushAndTheOldSizeComesBack) {
+    for (const bool readBetween : {false, true}) {
+        CGrTestDevice device(false);
+        ASSERT_NO_FATAL_FAILURE(StartFullScreenRefusingWidth1600());
+        GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH, 1600);
+        GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT, 1200);
+        if (readBetween)
+            GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE);
+        EXPECT_EQ(GrFlushState(), 0) << readBetween;
+        EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH), 1024u) << readBetween;
+        EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT), 768u) << readBetween;
+        // Reported once; the device works at the old size again.
+        EXPECT_EQ(GrFlushState(), 1) << readBetween;
+        EXPECT_FALSE(s_dxContext->devLost) << readBetween;
+        EXPECT_EQ(rd9::RecordLastParameters().backBufferWidth, 1024u) << readBetween;
+        GrClear(GR_CLEAR_COLOR, 0xFF0000FF);
+        GrFlush();
+        EXPECT_EQ(rd9::RecordBackBufferPixel(1023, 767), 0xFF0000FFu) << readBetween;
+        GrGetActiveDevice()->Release();
+    }
+}
+
+// A failure that a frame's own apply met is that frame's: a flush after
+// the present reports the state as it is.
+TEST(GrDx9Context, AnApplyFailureIsNotReportedPastItsFrame) {
+    CGrTestDevice device(false);
+    ASSERT_NO_FATAL_FAILURE(StartFullScreenRefusingWidth1600());
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH, 1600);
+    GrClear(GR_CLEAR_COLOR, 0);
+    GrPresent();
+    EXPECT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH), 1024u);
+    GrGetActiveDevice()->Release();
+}
+
 TEST(GrDx9Context, ShaderModelThreeIsRequired) {
     CGrTestDevice device(false);
     rd9::RecordGetScript().adapters[0].caps.pixelShaderVersion = 0xFFFF0200;
