@@ -1011,10 +1011,11 @@ TEST_F(GrDeviceTest, TheWindowAnswersItsOwnMessagesByMode) {
         intptr_t answer;  // when handled; 9 when left alone
         bool clipWindowed, clipFullScreen;
     };
+    // Each message comes after an activation, which clips in full screen only.
     const Case cases[] = {
-        {WINDOW_MSG_ERASEBKGND, 0, 1, 1, 1, false, false},
-        {WINDOW_MSG_GETOBJECT, 0, 1, 1, 1, false, false},
-        {WINDOW_MSG_NCHITTEST, 0, 0, 1, WINDOW_HT_CLIENT, false, false},
+        {WINDOW_MSG_ERASEBKGND, 0, 1, 1, 1, false, true},
+        {WINDOW_MSG_GETOBJECT, 0, 1, 1, 1, false, true},
+        {WINDOW_MSG_NCHITTEST, 0, 0, 1, WINDOW_HT_CLIENT, false, true},
         {WINDOW_MSG_ACTIVATEAPP, 1, 0, 0, 9, false, true},
         {WINDOW_MSG_ACTIVATEAPP, 0, 0, 0, 9, false, false},
         {WINDOW_MSG_SETCURSOR, 0, 0, 0, 9, false, true},
@@ -1025,8 +1026,9 @@ TEST_F(GrDeviceTest, TheWindowAnswersItsOwnMessagesByMode) {
         const bool full = mode == GR_MODE_FULLSCREEN;
         for (const Case& c : cases) {
             intptr_t result = 9;
-            // Start unclipped: a full-screen activation clips, anything else lets go.
-            rd9::RecordSendMessage(WINDOW_MSG_ACTIVATEAPP, 0, 0, &result);
+            rd9::RecordSendMessage(WINDOW_MSG_ACTIVATEAPP, 1, 0, &result);
+            ASSERT_EQ(rd9::RecordWindow().cursorClipped, full);
+            const uint32_t resets = GrGetDeviceResetCount();
             result = 9;
             EXPECT_EQ(rd9::RecordSendMessage(c.message, c.wParam, 0, &result),
                       full ? c.handledFullScreen : c.handledWindowed)
@@ -1035,6 +1037,7 @@ TEST_F(GrDeviceTest, TheWindowAnswersItsOwnMessagesByMode) {
                 << std::hex << c.message << " " << mode;
             EXPECT_EQ(rd9::RecordWindow().cursorClipped, full ? c.clipFullScreen : c.clipWindowed)
                 << std::hex << c.message << " " << mode;
+            EXPECT_EQ(GrGetDeviceResetCount(), resets) << std::hex << c.message << " " << mode;
         }
     }
     // The compatibility flag swallows the cursor message.
@@ -1052,7 +1055,7 @@ TEST_F(GrDeviceTest, ADisplayChangeInAWindowReadsTheDesktopAgain) {
         rd9::RecordGetScript().adapters[0].desktop = {1280, 1024, 60, rd9::FORMAT_R5G6B5};
         const uint32_t resets = GrGetDeviceResetCount();
         intptr_t result = 0;
-        rd9::RecordSendMessage(WINDOW_MSG_DISPLAYCHANGE, 0, 0, &result);
+        EXPECT_EQ(rd9::RecordSendMessage(WINDOW_MSG_DISPLAYCHANGE, 0, 0, &result), 0) << mode;
         const bool windowed = mode == GR_MODE_WINDOWED;
         EXPECT_EQ(s_dxContext->desktopMode.width, windowed ? 1280u : 1024u) << mode;
         EXPECT_EQ(GrGetDeviceResetCount(), resets + (windowed ? 1u : 0u)) << mode;
