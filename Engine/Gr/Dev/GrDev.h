@@ -78,6 +78,8 @@ public:
     float m_stereoParam = 0.0f;
     char* m_title = nullptr;
     uint32_t m_dirty = 0xFFFFFFFFu;
+    // An apply failed since the last GrFlushState in this frame.
+    uint32_t m_applyFailed = 0;
     uint64_t m_lastPresentTime = 0;
     // "Frame Time (ms)": the time between presents and its smoothed form.
     CIGrPerfGraph* m_frameTimeGraph = nullptr;

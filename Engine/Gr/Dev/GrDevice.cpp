@@ -194,6 +194,8 @@ int CIGrDevice::ApplyDirtyState() {
     // Bits set while the state was applied stay for the next time.
     if (result)
         m_dirty &= ~mask;
+    else
+        m_applyFailed = 1;
     return result;
 }
 
@@ -230,6 +232,7 @@ void CIGrDevice::Present() {
         m_inSubFrame = 0;
     }
     m_inFrame = 0;
+    m_applyFailed = 0;
     GrPerfTaskEnd();
     GrFrameCounterAdvance();
     GrFontFrameUpdate();
@@ -343,7 +346,13 @@ int GrFlushState() {
     if (!s_activeDevice)
         return 0;
     AssertNotInSubFrame();
-    return s_activeDevice->ApplyDirtyState();
+    const int result = s_activeDevice->ApplyDirtyState();
+    // A failed apply that a metric read or a sub-frame ran first counts:
+    // the device put its old size back into the metrics, so the retry that
+    // succeeded only undid the change.
+    const bool failed = s_activeDevice->m_applyFailed != 0;
+    s_activeDevice->m_applyFailed = 0;
+    return failed ? 0 : result;
 }
 
 uint32_t GrFlushAndGetStatus() {

@@ -635,6 +635,60 @@ TEST(GrDx9Context, AFailedCreationKeepsTheDirtyStateForTheNextTry) {
     GrGetActiveDevice()->Release();
 }
 
+namespace {
+
+// A full-screen device at 1024 x 768 on a device that refuses 1600 wide.
+void StartFullScreenRefusingWidth1600() {
+    rd9::RecordGetScript().acceptDevice = [](const rd9::PresentParameters& p) {
+        return p.backBufferWidth == 1600 ? 0 : 1;
+    };
+    ASSERT_NE(GrDeviceCreate(0, 0), nullptr);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH, 1024);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT, 768);
+    GrSetMode(GR_MODE_FULLSCREEN);
+    ASSERT_EQ(GrFlushState(), 1);
+}
+
+}  // namespace
+
+// A size the device refuses fails the flush even when a metric read applied
+// the state first: the device goes back to the old size, and the retry that
+// brings it back is not the change the caller asked for.
+TEST(GrDx9Context, ARefusedSizeFailsTheFlushAndTheOldSizeComesBack) {
+    for (const bool readBetween : {false, true}) {
+        CGrTestDevice device(false);
+        ASSERT_NO_FATAL_FAILURE(StartFullScreenRefusingWidth1600());
+        GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH, 1600);
+        GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT, 1200);
+        if (readBetween)
+            GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE);
+        EXPECT_EQ(GrFlushState(), 0) << readBetween;
+        EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH), 1024u) << readBetween;
+        EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT), 768u) << readBetween;
+        // Reported once; the device works at the old size again.
+        EXPECT_EQ(GrFlushState(), 1) << readBetween;
+        EXPECT_FALSE(s_dxContext->devLost) << readBetween;
+        EXPECT_EQ(rd9::RecordLastParameters().backBufferWidth, 1024u) << readBetween;
+        GrClear(GR_CLEAR_COLOR, 0xFF0000FF);
+        GrFlush();
+        EXPECT_EQ(rd9::RecordBackBufferPixel(1023, 767), 0xFF0000FFu) << readBetween;
+        GrGetActiveDevice()->Release();
+    }
+}
+
+// A failure that a frame's own apply met is that frame's: a flush after
+// the present reports the state as it is.
+TEST(GrDx9Context, AnApplyFailureIsNotReportedPastItsFrame) {
+    CGrTestDevice device(false);
+    ASSERT_NO_FATAL_FAILURE(StartFullScreenRefusingWidth1600());
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH, 1600);
+    GrClear(GR_CLEAR_COLOR, 0);
+    GrPresent();
+    EXPECT_EQ(GrFlushState(), 1);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH), 1024u);
+    GrGetActiveDevice()->Release();
+}
+
 TEST(GrDx9Context, ShaderModelThreeIsRequired) {
     CGrTestDevice device(false);
     rd9::RecordGetScript().adapters[0].caps.pixelShaderVersion = 0xFFFF0200;
@@ -887,6 +941,7 @@ TEST_F(GrDeviceTest, AFullScreenSwitchTheDeviceRefusesGoesBack) {
     rd9::RecordClearLog();
     intptr_t result = 0;
     rd9::RecordSendMessage(WINDOW_MSG_SYSCOMMAND, WINDOW_SC_KEYMENU, WINDOW_VK_RETURN, &result);
+    EXPECT_EQ(GrGetActiveDevice()->m_dirty, 0u);
     const std::vector<std::string> resets = rd9::RecordLines("Reset");
     ASSERT_GE(resets.size(), 3u);
     EXPECT_NE(resets[0].find("refresh 75"), std::string::npos);
@@ -894,6 +949,120 @@ TEST_F(GrDeviceTest, AFullScreenSwitchTheDeviceRefusesGoesBack) {
     EXPECT_NE(resets.back().find("windowed"), std::string::npos);
     EXPECT_EQ(GrGetMode(), GR_MODE_WINDOWED);
     EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE), 75u);
+    // The second try asks for the same full-screen size, which the window's
+    // size does not replace.
+    EXPECT_EQ(resets[0].substr(0, resets[0].find(' ')), resets[resets.size() - 2].substr(0, resets[0].find(' ')));
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH), 1024u);
+    EXPECT_EQ(GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT), 768u);
+}
+
+// Maximising goes full screen once, without the second try at the refresh
+// rate that Alt+Enter makes, and comes back when the device refuses it.
+TEST_F(GrDeviceTest, AMaximiseTheDeviceRefusesGoesBackAfterOneTry) {
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE, 75);
+    rd9::RecordGetScript().acceptDevice = [](const rd9::PresentParameters& p) { return p.windowed ? 1 : 0; };
+    rd9::RecordClearLog();
+    intptr_t result = 0;
+    EXPECT_EQ(rd9::RecordSendMessage(WINDOW_MSG_SYSCOMMAND, WINDOW_SC_MAXIMIZE, 0, &result), 1);
+    for (const std::string& reset : rd9::RecordLines("Reset"))
+        if (reset.find("full screen") != std::string::npos)
+            EXPECT_NE(reset.find("refresh 75"), std::string::npos) << reset;
+    EXPECT_NE(rd9::RecordLines("Reset").back().find("windowed"), std::string::npos);
+    EXPECT_EQ(GrGetMode(), GR_MODE_WINDOWED);
+    // A minimised window is restored first; the low bits of the command are
+    // the system's own. The switch leaves nothing for the front end to apply.
+    rd9::RecordGetScript().acceptDevice = nullptr;
+    GrMinimizeWindow();
+    ASSERT_TRUE(rd9::RecordWindow().minimized);
+    EXPECT_EQ(rd9::RecordSendMessage(WINDOW_MSG_SYSCOMMAND, WINDOW_SC_MAXIMIZE | 0x3, 0, &result), 1);
+    EXPECT_FALSE(rd9::RecordWindow().minimized);
+    EXPECT_EQ(GrGetActiveDevice()->m_dirty, 0u);
+    EXPECT_EQ(GrGetMode(), GR_MODE_FULLSCREEN);
+    EXPECT_EQ(rd9::RecordLastParameters().windowed, 0u);
+}
+
+// Alt+Enter's second try without the refresh rate keeps full screen when
+// the device takes it; the colour cursor survives the switch.
+TEST_F(GrDeviceTest, AFullScreenTakenWithoutItsRefreshRateStays) {
+    uint32_t image[32 * 32] = {};
+    Dx9GetDdi()->SetCursorImage(image, GR_FORMAT_ARGB_8888, 32, 32);
+    Dx9GetDdi()->SetCursorHotspot(0, 0);
+    GrSetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE, 75);
+    ASSERT_EQ(GrFlushState(), 1);
+    rd9::RecordGetScript().acceptDevice = [](const rd9::PresentParameters& p) {
+        return p.windowed || p.fullScreenRefreshRate == 0 ? 1 : 0;
+    };
+    intptr_t result = 0;
+    rd9::RecordSendMessage(WINDOW_MSG_SYSCOMMAND, WINDOW_SC_KEYMENU, WINDOW_VK_RETURN, &result);
+    EXPECT_EQ(GrGetMode(), GR_MODE_FULLSCREEN);
+    EXPECT_EQ(rd9::RecordLastParameters().windowed, 0u);
+    EXPECT_EQ(rd9::RecordLastParameters().fullScreenRefreshRate, 0u);
+    EXPECT_EQ(GrGetActiveDevice()->m_dirty, 0u);
+    EXPECT_TRUE(rd9::RecordWindow().hasCursor);
+}
+
+// The messages the window answers itself, in each of the two visible modes:
+// whether it took them, its answer, and the cursor clip they leave.
+TEST_F(GrDeviceTest, TheWindowAnswersItsOwnMessagesByMode) {
+    struct Case {
+        uint32_t message;
+        uintptr_t wParam;
+        int handledWindowed, handledFullScreen;
+        intptr_t answer;  // when handled; 9 when left alone
+        bool clipWindowed, clipFullScreen;
+    };
+    // Each message comes after an activation, which clips in full screen only.
+    const Case cases[] = {
+        {WINDOW_MSG_ERASEBKGND, 0, 1, 1, 1, false, true},
+        {WINDOW_MSG_GETOBJECT, 0, 1, 1, 1, false, true},
+        {WINDOW_MSG_NCHITTEST, 0, 0, 1, WINDOW_HT_CLIENT, false, true},
+        {WINDOW_MSG_ACTIVATEAPP, 1, 0, 0, 9, false, true},
+        {WINDOW_MSG_ACTIVATEAPP, 0, 0, 0, 9, false, false},
+        {WINDOW_MSG_SETCURSOR, 0, 0, 0, 9, false, true},
+    };
+    for (const uint32_t mode : {GR_MODE_WINDOWED, GR_MODE_FULLSCREEN}) {
+        GrSetMode(mode);
+        ASSERT_EQ(GrFlushState(), 1);
+        const bool full = mode == GR_MODE_FULLSCREEN;
+        for (const Case& c : cases) {
+            intptr_t result = 9;
+            rd9::RecordSendMessage(WINDOW_MSG_ACTIVATEAPP, 1, 0, &result);
+            ASSERT_EQ(rd9::RecordWindow().cursorClipped, full);
+            const uint32_t resets = GrGetDeviceResetCount();
+            result = 9;
+            EXPECT_EQ(rd9::RecordSendMessage(c.message, c.wParam, 0, &result),
+                      full ? c.handledFullScreen : c.handledWindowed)
+                << std::hex << c.message << " " << mode;
+            EXPECT_EQ(result, (full ? c.handledFullScreen : c.handledWindowed) ? c.answer : 9)
+                << std::hex << c.message << " " << mode;
+            EXPECT_EQ(rd9::RecordWindow().cursorClipped, full ? c.clipFullScreen : c.clipWindowed)
+                << std::hex << c.message << " " << mode;
+            EXPECT_EQ(GrGetDeviceResetCount(), resets) << std::hex << c.message << " " << mode;
+        }
+    }
+    // The compatibility flag swallows the cursor message.
+    s_dxContext->desc.compatFlags |= COMPAT_SUPPRESS_SETCURSOR;
+    intptr_t result = 9;
+    EXPECT_EQ(rd9::RecordSendMessage(WINDOW_MSG_SETCURSOR, 0, 0, &result), 1);
+}
+
+// A display change in a window reads the desktop again and resets the
+// device to it; in full screen it is left alone.
+TEST_F(GrDeviceTest, ADisplayChangeInAWindowReadsTheDesktopAgain) {
+    for (const uint32_t mode : {GR_MODE_FULLSCREEN, GR_MODE_WINDOWED}) {
+        GrSetMode(mode);
+        ASSERT_EQ(GrFlushState(), 1);
+        rd9::RecordGetScript().adapters[0].desktop = {1280, 1024, 60, rd9::FORMAT_R5G6B5};
+        const uint32_t resets = GrGetDeviceResetCount();
+        intptr_t result = 0;
+        EXPECT_EQ(rd9::RecordSendMessage(WINDOW_MSG_DISPLAYCHANGE, 0, 0, &result), 0) << mode;
+        const bool windowed = mode == GR_MODE_WINDOWED;
+        EXPECT_EQ(s_dxContext->desktopMode.width, windowed ? 1280u : 1024u) << mode;
+        EXPECT_EQ(GrGetDeviceResetCount(), resets + (windowed ? 1u : 0u)) << mode;
+        if (windowed)
+            EXPECT_EQ(rd9::RecordLastParameters().backBufferFormat, static_cast<uint32_t>(rd9::FORMAT_R5G6B5));
+        rd9::RecordGetScript().adapters[0].desktop = {1024, 768, 60, rd9::FORMAT_X8R8G8B8};
+    }
 }
 
 TEST(GrDx9Window, AltEnterInHiddenModeIsSwallowed) {

@@ -331,8 +331,12 @@ int Dx9Apply(Dx9Context* context, uint32_t mask) {
                 back->Release();
             }
         }
-        GrSetModeMetricEx(context->devMode, GR_METRIC_WIDTH, width, 0);
-        GrSetModeMetricEx(context->devMode, GR_METRIC_HEIGHT, height, 0);
+        // A refused switch leaves the device in its old mode, whose size is
+        // not the new mode's.
+        if (made || !context->device || context->deviceMode == context->devMode) {
+            GrSetModeMetricEx(context->devMode, GR_METRIC_WIDTH, width, 0);
+            GrSetModeMetricEx(context->devMode, GR_METRIC_HEIGHT, height, 0);
+        }
         if (!made) {
             ASSERTMSG(context->devLost, "context->devLost");
             s_updating = false;
@@ -467,6 +471,7 @@ bool MakeOrReset(Dx9Context* context) {
         context->devLost = true;
         return false;
     }
+    context->deviceMode = context->devMode;
     if (!reset) {
         context->stereo = GrStereoCreate(context->stereo);
         for (uint32_t metric : {GR_METRIC_VIDEO_MEMORY, GR_METRIC_FAMILY_LEVEL_A, GR_METRIC_FAMILY_LEVEL_B,

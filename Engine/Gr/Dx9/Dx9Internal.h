@@ -176,6 +176,8 @@ struct Dx9Context {
     float frustumMatrix[4][4];
     // The device window.
     uint32_t devMode;
+    // The mode the device was last made or reset in.
+    uint32_t deviceMode;
     rd9::IWindow* devWindow;
     rd9::Rect devRect;
     rd9::Rect insets;

@@ -41,14 +41,15 @@ bool Borderless(const Dx9Context* context) {
     return context->devMode == GR_MODE_WINDOWED && ModeMetric(GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, 0);
 }
 
-// Switches the device to another mode and applies it; on failure the old
+// Switches the device to another mode and applies it, a refused full
+// screen once more without its refresh rate when asked; on failure the old
 // mode comes back.
-void SwitchMode(Dx9Context* context, uint32_t mode) {
+void SwitchMode(Dx9Context* context, uint32_t mode, bool retryWithoutRefresh) {
     const uint32_t old = context->devMode;
     GrSetModeEx(mode, 0);
     if (Dx9Apply(context, 0x40))
         return;
-    if (mode == GR_MODE_FULLSCREEN) {
+    if (mode == GR_MODE_FULLSCREEN && retryWithoutRefresh) {
         uint32_t refresh = 0;
         const bool hadRefresh = GrGetModeMetricIfPresent(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE, &refresh);
         GrSetModeMetricEx(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE, 0, 0);
@@ -260,7 +261,7 @@ int Dx9WindowProc(void* data, const WindowMsg& msg, intptr_t* result) {
                 if (!s_updating) {
                     if (context->devWindow && context->devWindow->IsMinimized())
                         context->devWindow->Restore();
-                    SwitchMode(context, GR_MODE_FULLSCREEN);
+                    SwitchMode(context, GR_MODE_FULLSCREEN, false);
                 }
                 handled = true;
             } else if (command == WINDOW_SC_KEYMENU) {
@@ -268,7 +269,7 @@ int Dx9WindowProc(void* data, const WindowMsg& msg, intptr_t* result) {
                 // other menu key is swallowed, as is Alt+Enter when hidden.
                 if (!s_updating && msg.lParam == WINDOW_VK_RETURN &&
                     (context->devMode == GR_MODE_FULLSCREEN || context->devMode == GR_MODE_WINDOWED))
-                    SwitchMode(context, fullScreen ? GR_MODE_WINDOWED : GR_MODE_FULLSCREEN);
+                    SwitchMode(context, fullScreen ? GR_MODE_WINDOWED : GR_MODE_FULLSCREEN, true);
                 handled = true;
             }
             break;

@@ -619,6 +619,24 @@ TEST_F(OptionGraphicsTest, KeepingAResolutionAcceptsItForTheNextUndo) {
     EXPECT_EQ(1600u, GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH));
 }
 
+// A resolution the device refuses shows the failure box and puts the old one
+// back, on the device and in the list, with nothing to confirm.
+TEST_F(OptionGraphicsTest, ARefusedResolutionShowsTheFailureAndPutsTheOldOneBack) {
+    FullScreen();
+    OpenGraphics();
+    rd9::RecordGetScript().acceptDevice = [](const rd9::PresentParameters& p) {
+        return p.backBufferWidth == 1600 ? 0 : 1;
+    };
+    Choose(OPTION_GRAPHICS_CHILD_MODE, 3);
+    EXPECT_NE(0u, Child(OPTION_GRAPHICS_CHILD_FAILED));
+    EXPECT_EQ(0u, Child(OPTION_GRAPHICS_CHILD_CONFIRM));
+    EXPECT_EQ(2, Chosen(OPTION_GRAPHICS_CHILD_MODE));
+    EXPECT_EQ(1280u, GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH));
+    EXPECT_EQ(720u, GrGetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT));
+    EXPECT_EQ(1, GrFlushState());
+    EXPECT_EQ(1280u, rd9::RecordLastParameters().backBufferWidth);
+}
+
 TEST_F(OptionGraphicsTest, APresetThenOneSettingTurnsTheStateToCustom) {
     OpenGraphics();
     FrameSendMsg(Child(OPTION_GRAPHICS_CHILD_PRESET), CTL_SLIDER_MSG_SET_VALUE, 3, nullptr);
