@@ -121,3 +121,116 @@ TEST_F(ModelEffectLightningTest, ActionPointsPutNodesOnAnotherModelsBones) {
     EXPECT_FLOAT_NEAR(data->bolts[0].points[1].transform->m[7], 0.0f) << "back on its own bone";
     model->Release();
 }
+
+namespace {
+
+// Stand in for a bolt's and its nodes' graphics objects and note what the
+// animate pass hands them.
+class CRecordingBolt : public IGrLightningBolt {
+public:
+    void KillBolts() override {}
+    IGrLightningNode* CreateNode() override { return nullptr; }
+    void SetColors(const uint32_t*, const uint32_t*) override {}
+    void SetColorFalloff(const float*) override {}
+    void SetColorPeriod(float) override {}
+    void SetEnabled(bool on) override { enabled = on ? 1 : 0; }
+    void SetFlags(uint32_t) override {}
+    void SetFlipbook(bool, uint32_t, uint32_t, uint32_t, float) override {}
+    void SetGroupRange(const float*) override {}
+    void SetFps(float) override {}
+    void SetLifetime(const float*) override {}
+    void SetNoise(float) override {}
+    void SetNumSegments(uint32_t) override {}
+    void SetOpacity(const float*) override {}
+    void SetOpacityPreset(uint32_t) override {}
+    void SetPeriod(float) override {}
+    void SetProbability(float) override {}
+    void SetTexOffset(float) override {}
+    void SetTexRange(const float*) override {}
+    void SetTexScale(float) override {}
+    void SetTexSpeed(float) override {}
+    void SetThicknessRange(const float*) override {}
+    void SetThicknessPreset(uint32_t) override {}
+    void SetType(uint32_t) override {}
+    void SetVariance(float) override {}
+    void SetVariancePreset(uint32_t) override {}
+    void SetAnimated(const float* const*) override {}
+    int enabled = -1;
+};
+
+class CRecordingNode : public IGrLightningNode {
+public:
+    void AddChild(IGrLightningNode*) override {}
+    void SetFlags(uint32_t) override {}
+    void SetProbability(float) override {}
+    void SetShape(uint32_t) override {}
+    void SetRadius(const float*) override {}
+    void SetTransform(const Mat34& m) override {
+        ++moves;
+        x = m.m[3];
+    }
+    void SetEnabled(bool on) override { enabled = on ? 1 : 0; }
+    void SetRoot(bool) override {}
+    void SetUpdatePos(float) override {}
+    int enabled = -1;
+    uint32_t moves = 0;
+    float x = 0.0f;
+};
+
+}  // namespace
+
+// Every pass switches the bolt and its nodes with their bones and the
+// model's hidden and stopping states; nodes move only when time has passed.
+TEST_F(ModelEffectLightningTest, EachPassSwitchesBoltsAndNodesAndMovesNodesOnlyWhenTimePassed) {
+    struct Case {
+        const char* name;
+        uint64_t modelFlags;
+        bool handShown;
+        float t;
+        int boltOn;
+        int handNodeOn;  // the root's node is on whenever the model is
+        bool moved;
+    };
+    const Case cases[] = {
+        {"running", 0, true, 0.05f, 1, 1, true},
+        {"no time", 0, true, 0.0f, 1, 1, false},
+        {"hidden", MODEL_FLAG_HIDDEN, true, 0.05f, 0, 0, false},
+        {"stopping", MODEL_FLAG_EFFECTS_STOPPING, true, 0.05f, 0, 0, false},
+        {"hand hidden", 0, false, 0.05f, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LightningRecords records;
+        CModel* model = Create(u"arc.mdl", records);
+        ASSERT_TRUE(model->m_lightningc);
+        Pass(model, 0.05f);
+        ModelLightningBoltEntry& bolt = model->m_lightningc->systems[0].bolts[0];
+        ASSERT_EQ(bolt.nodes.size(), 2u);
+        IGrLightningBolt* realBolt = bolt.bolt;
+        IGrLightningNode* realNodes[2] = {bolt.nodes[0].node, bolt.nodes[1].node};
+        CRecordingBolt recordingBolt;
+        CRecordingNode recordingNodes[2];
+        bolt.bolt = &recordingBolt;
+        for (int k = 0; k < 2; ++k)
+            bolt.nodes[k].node = &recordingNodes[k];
+        const int32_t hand = model->GetBoneIndex(TokenFromStringA("L:hand"));
+        ASSERT_EQ(bolt.nodes[0].bone, hand);
+        PassWith(model, c.t, c.modelFlags, hand, c.handShown);
+        bolt.bolt = realBolt;
+        for (int k = 0; k < 2; ++k)
+            bolt.nodes[k].node = realNodes[k];
+
+        EXPECT_EQ(recordingBolt.enabled, c.boltOn);
+        EXPECT_EQ(recordingNodes[0].enabled, c.handNodeOn);
+        const int rootOn = c.modelFlags ? 0 : 1;
+        EXPECT_EQ(recordingNodes[1].enabled, rootOn);
+        EXPECT_EQ(recordingNodes[0].moves, c.moved && c.handNodeOn ? 1u : 0u);
+        EXPECT_EQ(recordingNodes[1].moves, c.moved && rootOn ? 1u : 0u);
+        Mat34 root;
+        ASSERT_TRUE(model->GetWorldBoneMatrix(bolt.nodes[1].bone, &root));
+        if (recordingNodes[1].moves) {
+            EXPECT_FLOAT_NEAR(recordingNodes[1].x, root.m[3]);
+        }
+        model->Release();
+    }
+}
