@@ -362,3 +362,52 @@ TEST_F(ModelEffectCloudsTest, AnEmittersCurveOfAnUnknownTypeSkipsIt) {
         model->Release();
     }
 }
+
+// Each pass hands every emitter its on bit and the detail bits of the model's
+// level (4 above level 1, 2 below level 2); an emitter kept for one level of
+// detail spawns only with its bit. Nothing is placed until time has passed.
+TEST_F(ModelEffectCloudsTest, EmittersAreSwitchedByTheirBoneTheModelsStateAndItsLevelOfDetail) {
+    struct Case {
+        const char* name;
+        float lod;
+        uint64_t modelFlags;
+        bool handShown;
+        float t;
+        bool onlyAOn;  // the emitter that spawns above level 1
+        bool onlyBOn;  // the one that spawns below level 2
+    };
+    const Case cases[] = {
+        {"level 0", 0.0f, 0, true, 0.05f, false, true},
+        {"level 1", 1.0f, 0, true, 0.05f, false, true},
+        {"between", 1.5f, 0, true, 0.05f, true, true},
+        {"level 2", 2.0f, 0, true, 0.05f, true, false},
+        {"hidden", 1.5f, MODEL_FLAG_HIDDEN, true, 0.05f, false, false},
+        {"stopping", 1.5f, MODEL_FLAG_EFFECTS_STOPPING, true, 0.05f, false, false},
+        {"hand hidden", 1.5f, 0, false, 0.05f, false, false},
+        {"hidden for a microsecond", 1.5f, MODEL_FLAG_HIDDEN, true, 0.000001f, true, true},
+    };
+    CloudRecords records;
+    records.emitters[1].bone = records.emitters[0].bone;
+    records.emitters[0].emitterFlags = GR_CLOUD_EMITTER_ONLY_A;
+    records.emitters[1].emitterFlags = GR_CLOUD_EMITTER_ONLY_B;
+    CModel* model = Create(u"levels.mdl", records);
+    ASSERT_TRUE(model->m_cloudc);
+    const ModelCloudEntry& entry = model->m_cloudc->clouds[0];
+    ASSERT_EQ(entry.emitters.size(), 2u);
+    const int32_t hand = model->GetBoneIndex(TokenFromStringA("L:hand"));
+    ASSERT_EQ(entry.emitters[0].bone, hand);
+    auto on = [&](uint32_t k) {
+        return !(entry.cloud->m_cloudData->emitters[entry.emitters[k].emitter].state & GR_CLOUD_STATE_INACTIVE);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->m_lod = 1.5f;
+        Pass(model, 0.05f);
+        ASSERT_TRUE(on(0) && on(1));
+        model->m_lod = c.lod;
+        PassWith(model, c.t, c.modelFlags, hand, c.handShown);
+        EXPECT_EQ(on(0), c.onlyAOn);
+        EXPECT_EQ(on(1), c.onlyBOn);
+    }
+    model->Release();
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <string>
 
 using namespace NModel;
 using namespace ModelTest;
@@ -184,24 +185,31 @@ public:
 TEST_F(ModelEffectLightningTest, EachPassSwitchesBoltsAndNodesAndMovesNodesOnlyWhenTimePassed) {
     struct Case {
         const char* name;
+        const char* boltBone;
+        const char* hiddenBone;  // nullptr: every bone shown
         uint64_t modelFlags;
-        bool handShown;
         float t;
         int boltOn;
-        int handNodeOn;  // the root's node is on whenever the model is
+        int handNodeOn;
+        int rootNodeOn;
         bool moved;
     };
     const Case cases[] = {
-        {"running", 0, true, 0.05f, 1, 1, true},
-        {"no time", 0, true, 0.0f, 1, 1, false},
-        {"hidden", MODEL_FLAG_HIDDEN, true, 0.05f, 0, 0, false},
-        {"stopping", MODEL_FLAG_EFFECTS_STOPPING, true, 0.05f, 0, 0, false},
-        {"hand hidden", 0, false, 0.05f, 0, 0, true},
+        {"running", "L:hand", nullptr, 0, 0.05f, 1, 1, 1, true},
+        {"no time", "L:hand", nullptr, 0, 0.0f, 1, 1, 1, false},
+        {"a microsecond", "L:hand", nullptr, 0, 0.000001f, 1, 1, 1, false},
+        {"hidden", "L:hand", nullptr, MODEL_FLAG_HIDDEN, 0.05f, 0, 0, 0, false},
+        {"stopping", "L:hand", nullptr, MODEL_FLAG_EFFECTS_STOPPING, 0.05f, 0, 0, 0, false},
+        {"hand hidden", "L:hand", "L:hand", 0, 0.05f, 0, 0, 1, true},
+        {"root hidden", "root", "root", 0, 0.05f, 0, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LightningRecords records;
-        CModel* model = Create(u"arc.mdl", records);
+        records.bolt.bone = TokenFromStringA(c.boltBone);
+        // Its own file name: a loaded file is shared by name.
+        const std::u16string file = std::u16string(u"arc") + static_cast<char16_t>(u'a' + (&c - cases)) + u".mdl";
+        CModel* model = Create(file.c_str(), records);
         ASSERT_TRUE(model->m_lightningc);
         Pass(model, 0.05f);
         ModelLightningBoltEntry& bolt = model->m_lightningc->systems[0].bolts[0];
@@ -213,19 +221,19 @@ TEST_F(ModelEffectLightningTest, EachPassSwitchesBoltsAndNodesAndMovesNodesOnlyW
         bolt.bolt = &recordingBolt;
         for (int k = 0; k < 2; ++k)
             bolt.nodes[k].node = &recordingNodes[k];
-        const int32_t hand = model->GetBoneIndex(TokenFromStringA("L:hand"));
-        ASSERT_EQ(bolt.nodes[0].bone, hand);
-        PassWith(model, c.t, c.modelFlags, hand, c.handShown);
+        ASSERT_EQ(bolt.nodes[0].bone, model->GetBoneIndex(TokenFromStringA("L:hand")));
+        ASSERT_EQ(bolt.nodes[1].bone, 0) << "the root is the first bone";
+        const int32_t hidden = c.hiddenBone ? model->GetBoneIndex(TokenFromStringA(c.hiddenBone)) : 0;
+        PassWith(model, c.t, c.modelFlags, hidden, !c.hiddenBone);
         bolt.bolt = realBolt;
         for (int k = 0; k < 2; ++k)
             bolt.nodes[k].node = realNodes[k];
 
         EXPECT_EQ(recordingBolt.enabled, c.boltOn);
         EXPECT_EQ(recordingNodes[0].enabled, c.handNodeOn);
-        const int rootOn = c.modelFlags ? 0 : 1;
-        EXPECT_EQ(recordingNodes[1].enabled, rootOn);
+        EXPECT_EQ(recordingNodes[1].enabled, c.rootNodeOn);
         EXPECT_EQ(recordingNodes[0].moves, c.moved && c.handNodeOn ? 1u : 0u);
-        EXPECT_EQ(recordingNodes[1].moves, c.moved && rootOn ? 1u : 0u);
+        EXPECT_EQ(recordingNodes[1].moves, c.moved && c.rootNodeOn ? 1u : 0u);
         Mat34 root;
         ASSERT_TRUE(model->GetWorldBoneMatrix(bolt.nodes[1].bone, &root));
         if (recordingNodes[1].moves) {

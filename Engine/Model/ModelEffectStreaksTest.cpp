@@ -143,6 +143,7 @@ public:
     uint32_t AddAnchor(float, float, float, uint32_t, bool) override { return 0; }
     void Advance(float dt, const Vec3&, float scale) override {
         ++advances;
+        emittingAtAdvance = emitting;
         lastDt = dt;
         lastScale = scale;
     }
@@ -160,6 +161,7 @@ public:
 
     std::vector<Placed> placed;
     int emitting = -1;
+    int emittingAtAdvance = -1;
     uint32_t advances = 0;
     float lastDt = -1.0f;
     float lastScale = 0.0f;
@@ -174,23 +176,27 @@ TEST_F(ModelEffectStreaksTest, EachPassSwitchesTheStreakAndMovesItsAnchorsOnlyWh
         const char* name;
         uint32_t recordFlags;
         uint64_t modelFlags;
-        bool handShown;
+        const char* streakBone;
+        const char* hiddenBone;  // nullptr: every bone shown
         float t;
         bool moved;
         bool emitting;
     };
     const Case cases[] = {
-        {"running", 0, 0, true, 0.05f, true, true},
-        {"no time", 0, 0, true, 0.0f, false, true},
-        {"hidden", 0, MODEL_FLAG_HIDDEN, true, 0.05f, true, false},
-        {"stopping", 0, MODEL_FLAG_EFFECTS_STOPPING, true, 0.05f, true, false},
-        {"bone hidden", 0, 0, false, 0.05f, true, false},
-        {"local", GR_STREAK_LOCAL, 0, true, 0.05f, true, true},
+        {"running", 0, 0, "L:hand", nullptr, 0.05f, true, true},
+        {"no time", 0, 0, "L:hand", nullptr, 0.0f, false, true},
+        {"a microsecond", 0, 0, "L:hand", nullptr, 0.000001f, false, true},
+        {"hidden", 0, MODEL_FLAG_HIDDEN, "L:hand", nullptr, 0.05f, true, false},
+        {"stopping", 0, MODEL_FLAG_EFFECTS_STOPPING, "L:hand", nullptr, 0.05f, true, false},
+        {"hand hidden", 0, 0, "L:hand", "L:hand", 0.05f, true, false},
+        {"root hidden", 0, 0, "root", "root", 0.05f, true, false},
+        {"local", GR_STREAK_LOCAL, 0, "L:hand", nullptr, 0.05f, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StreakRecords records;
         records.streak.flags = c.recordFlags;
+        records.streak.bone = TokenFromStringA(c.streakBone);
         // Its own file name: a loaded file is shared by name.
         const std::u16string file = std::u16string(u"trail") + static_cast<char16_t>(u'a' + (&c - cases)) + u".mdl";
         CModel* model = Create(file.c_str(), records);
@@ -208,7 +214,10 @@ TEST_F(ModelEffectStreaksTest, EachPassSwitchesTheStreakAndMovesItsAnchorsOnlyWh
         entry.streak = &recording;
         const int32_t hand = model->GetBoneIndex(TokenFromStringA("L:hand"));
         ASSERT_GE(hand, 0);
-        PassWith(model, c.t, c.modelFlags, hand, c.handShown);
+        ASSERT_EQ(entry.bone, model->GetBoneIndex(records.streak.bone));
+        ASSERT_EQ(model->GetBoneIndex(TokenFromStringA("root")), 0) << "the root is the first bone";
+        const int32_t hidden = c.hiddenBone ? model->GetBoneIndex(TokenFromStringA(c.hiddenBone)) : 0;
+        PassWith(model, c.t, c.modelFlags, hidden, !c.hiddenBone);
         entry.streak = real;
 
         Mat34 bone;
@@ -222,12 +231,12 @@ TEST_F(ModelEffectStreaksTest, EachPassSwitchesTheStreakAndMovesItsAnchorsOnlyWh
                 EXPECT_EQ(recording.placed[k].anchor, entry.anchors[k].anchor);
                 EXPECT_FLOAT_NEAR(recording.placed[k].position.x, bone.m[3]);
                 EXPECT_FLOAT_NEAR(recording.placed[k].position.z, bone.m[11]);
-                EXPECT_EQ(recording.placed[k].visible, c.handShown);
+                EXPECT_EQ(recording.placed[k].visible, hidden != hand) << "the anchors are on the hand";
             }
         } else {
             EXPECT_TRUE(recording.placed.empty());
         }
-        EXPECT_EQ(recording.emitting, c.emitting ? 1 : 0);
+        EXPECT_EQ(recording.emittingAtAdvance, c.emitting ? 1 : 0) << "switched before the step";
         EXPECT_EQ(recording.advances, 1u);
         EXPECT_FLOAT_NEAR(recording.lastDt, c.t);
         EXPECT_FLOAT_NEAR(recording.lastScale, 2.0f);
