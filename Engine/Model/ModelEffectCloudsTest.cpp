@@ -3,6 +3,7 @@
 #include "Engine/Model/ModelEffectTestSupport.h"
 
 #include "Engine/Effects/GrCloud.h"
+#include "Engine/Effects/GrObstacle.h"
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelAnimBank.h"
@@ -361,4 +362,74 @@ TEST_F(ModelEffectCloudsTest, AnEmittersCurveOfAnUnknownTypeSkipsIt) {
         EXPECT_EQ(m_log.Count("Emitter with curve type", LOG_ERROR), c.kept ? 0u : 1u) << i;
         model->Release();
     }
+}
+
+// Each pass hands every emitter its on bit and the detail bits of the model's
+// level (4 above level 1, 2 below level 2); an emitter kept for one level of
+// detail spawns only with its bit. Nothing is placed until time has passed.
+TEST_F(ModelEffectCloudsTest, EmittersAreSwitchedByTheirBoneTheModelsStateAndItsLevelOfDetail) {
+    struct Case {
+        const char* name;
+        float lod;
+        uint64_t modelFlags;
+        bool handShown;
+        float t;
+        bool onlyAOn;  // the emitter that spawns above level 1
+        bool onlyBOn;  // the one that spawns below level 2
+        bool obstacleOn;
+    };
+    const Case cases[] = {
+        {"level 0", 0.0f, 0, true, 0.05f, false, true, true},
+        {"level 1", 1.0f, 0, true, 0.05f, false, true, true},
+        {"between", 1.5f, 0, true, 0.05f, true, true, true},
+        {"level 2", 2.0f, 0, true, 0.05f, true, false, true},
+        {"hidden", 1.5f, MODEL_FLAG_HIDDEN, true, 0.05f, false, false, false},
+        {"stopping", 1.5f, MODEL_FLAG_EFFECTS_STOPPING, true, 0.05f, false, false, true},
+        {"hand hidden", 1.5f, 0, false, 0.05f, false, false, false},
+        {"hidden for a microsecond", 1.5f, MODEL_FLAG_HIDDEN, true, 0.000001f, true, true, true},
+    };
+    CloudRecords records;
+    records.emitters[1].bone = records.emitters[0].bone;
+    records.emitters[0].emitterFlags = GR_CLOUD_EMITTER_ONLY_A;
+    records.emitters[1].emitterFlags = GR_CLOUD_EMITTER_ONLY_B;
+    // The first emitter sits 5 units along its bone's x axis.
+    ModelMatrix43 local = {{1, 0, 0, 5}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    records.emitters[0].transform = &local;
+    CModel* model = Create(u"levels.mdl", records);
+    ASSERT_TRUE(model->m_cloudc);
+    const ModelCloudEntry& entry = model->m_cloudc->clouds[0];
+    ASSERT_EQ(entry.emitters.size(), 2u);
+    const int32_t hand = model->GetBoneIndex(TokenFromStringA("L:hand"));
+    ASSERT_EQ(entry.emitters[0].bone, hand);
+    ASSERT_EQ(entry.obstacles.size(), 1u);
+    IGrObstacle* obstacle = entry.obstacles[0].obstacle;
+    auto on = [&](uint32_t k) {
+        return !(entry.cloud->m_cloudData->emitters[entry.emitters[k].emitter].state & GR_CLOUD_STATE_INACTIVE);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->m_lod = 1.5f;
+        Pass(model, 0.05f);
+        ASSERT_TRUE(on(0) && on(1) && obstacle->IsEnabled());
+        Mat34 at;
+        MathMat34FromTranslation(&at, {static_cast<float>(&c - cases), 0, 0});
+        model->SetTransform(&at);
+        model->m_lod = c.lod;
+        PassWith(model, c.t, c.modelFlags, hand, c.handShown);
+        EXPECT_EQ(on(0), c.onlyAOn);
+        EXPECT_EQ(on(1), c.onlyBOn);
+        EXPECT_EQ(obstacle->IsEnabled(), c.obstacleOn);
+        Mat34 bone;
+        ASSERT_TRUE(model->GetWorldBoneMatrix(hand, &bone));
+        const float x = GrObstacleGetData(obstacle)->transform.m[3];
+        if (c.t > 0.05f - 0.001f) {
+            EXPECT_FLOAT_NEAR(x, bone.m[3]);
+            const GrCloudEmitter* emitters = entry.cloud->m_cloudData->emitters;
+            EXPECT_FLOAT_NEAR(emitters[entry.emitters[0].emitter].transform.m[3], bone.m[3] + 5.0f);
+            EXPECT_FLOAT_NEAR(emitters[entry.emitters[1].emitter].transform.m[3], bone.m[3]);
+        } else {
+            EXPECT_GT(std::fabs(x - bone.m[3]), 0.5f) << "left where the last pass put it";
+        }
+    }
+    model->Release();
 }

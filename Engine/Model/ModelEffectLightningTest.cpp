@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <string>
 
 using namespace NModel;
 using namespace ModelTest;
@@ -120,4 +121,124 @@ TEST_F(ModelEffectLightningTest, ActionPointsPutNodesOnAnotherModelsBones) {
     ASSERT_GT(data->boltCount, 0u);
     EXPECT_FLOAT_NEAR(data->bolts[0].points[1].transform->m[7], 0.0f) << "back on its own bone";
     model->Release();
+}
+
+namespace {
+
+// Stand in for a bolt's and its nodes' graphics objects and note what the
+// animate pass hands them.
+class CRecordingBolt : public IGrLightningBolt {
+public:
+    void KillBolts() override {}
+    IGrLightningNode* CreateNode() override { return nullptr; }
+    void SetColors(const uint32_t*, const uint32_t*) override {}
+    void SetColorFalloff(const float*) override {}
+    void SetColorPeriod(float) override {}
+    void SetEnabled(bool on) override { enabled = on ? 1 : 0; }
+    void SetFlags(uint32_t) override {}
+    void SetFlipbook(bool, uint32_t, uint32_t, uint32_t, float) override {}
+    void SetGroupRange(const float*) override {}
+    void SetFps(float) override {}
+    void SetLifetime(const float*) override {}
+    void SetNoise(float) override {}
+    void SetNumSegments(uint32_t) override {}
+    void SetOpacity(const float*) override {}
+    void SetOpacityPreset(uint32_t) override {}
+    void SetPeriod(float) override {}
+    void SetProbability(float) override {}
+    void SetTexOffset(float) override {}
+    void SetTexRange(const float*) override {}
+    void SetTexScale(float) override {}
+    void SetTexSpeed(float) override {}
+    void SetThicknessRange(const float*) override {}
+    void SetThicknessPreset(uint32_t) override {}
+    void SetType(uint32_t) override {}
+    void SetVariance(float) override {}
+    void SetVariancePreset(uint32_t) override {}
+    void SetAnimated(const float* const*) override {}
+    int enabled = -1;
+};
+
+class CRecordingNode : public IGrLightningNode {
+public:
+    void AddChild(IGrLightningNode*) override {}
+    void SetFlags(uint32_t) override {}
+    void SetProbability(float) override {}
+    void SetShape(uint32_t) override {}
+    void SetRadius(const float*) override {}
+    void SetTransform(const Mat34& m) override {
+        ++moves;
+        x = m.m[3];
+    }
+    void SetEnabled(bool on) override { enabled = on ? 1 : 0; }
+    void SetRoot(bool) override {}
+    void SetUpdatePos(float) override {}
+    int enabled = -1;
+    uint32_t moves = 0;
+    float x = 0.0f;
+};
+
+}  // namespace
+
+// Every pass switches the bolt and its nodes with their bones and the
+// model's hidden and stopping states; nodes move only when time has passed.
+TEST_F(ModelEffectLightningTest, EachPassSwitchesBoltsAndNodesAndMovesNodesOnlyWhenTimePassed) {
+    struct Case {
+        const char* name;
+        const char* boltBone;
+        const char* hiddenBone;  // nullptr: every bone shown
+        uint64_t modelFlags;
+        float t;
+        int boltOn;
+        int handNodeOn;
+        int rootNodeOn;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"running", "L:hand", nullptr, 0, 0.05f, 1, 1, 1, true},
+        {"no time", "L:hand", nullptr, 0, 0.0f, 1, 1, 1, false},
+        {"a microsecond", "L:hand", nullptr, 0, 0.000001f, 1, 1, 1, false},
+        {"hidden", "L:hand", nullptr, MODEL_FLAG_HIDDEN, 0.05f, 0, 0, 0, false},
+        {"stopping", "L:hand", nullptr, MODEL_FLAG_EFFECTS_STOPPING, 0.05f, 0, 0, 0, false},
+        {"hand hidden", "L:hand", "L:hand", 0, 0.05f, 0, 0, 1, true},
+        {"root hidden", "root", "root", 0, 0.05f, 0, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LightningRecords records;
+        records.bolt.bone = TokenFromStringA(c.boltBone);
+        // Its own file name: a loaded file is shared by name.
+        const std::u16string file = std::u16string(u"arc") + static_cast<char16_t>(u'a' + (&c - cases)) + u".mdl";
+        CModel* model = Create(file.c_str(), records);
+        ASSERT_TRUE(model->m_lightningc);
+        Pass(model, 0.05f);
+        ModelLightningBoltEntry& bolt = model->m_lightningc->systems[0].bolts[0];
+        ASSERT_EQ(bolt.nodes.size(), 2u);
+        IGrLightningBolt* realBolt = bolt.bolt;
+        IGrLightningNode* realNodes[2] = {bolt.nodes[0].node, bolt.nodes[1].node};
+        CRecordingBolt recordingBolt;
+        CRecordingNode recordingNodes[2];
+        bolt.bolt = &recordingBolt;
+        for (int k = 0; k < 2; ++k)
+            bolt.nodes[k].node = &recordingNodes[k];
+        ASSERT_EQ(bolt.nodes[0].bone, model->GetBoneIndex(TokenFromStringA("L:hand")));
+        ASSERT_EQ(bolt.nodes[1].bone, 0) << "the root is the first bone";
+        const int32_t hidden = c.hiddenBone ? model->GetBoneIndex(TokenFromStringA(c.hiddenBone)) : 0;
+        PassWith(model, c.t, c.modelFlags, hidden, !c.hiddenBone);
+        bolt.bolt = realBolt;
+        for (int k = 0; k < 2; ++k)
+            bolt.nodes[k].node = realNodes[k];
+
+        EXPECT_EQ(recordingBolt.enabled, c.boltOn);
+        EXPECT_EQ(recordingNodes[0].enabled, c.handNodeOn);
+        EXPECT_EQ(recordingNodes[1].enabled, c.rootNodeOn);
+        EXPECT_EQ(recordingNodes[0].moves, c.moved && c.handNodeOn ? 1u : 0u);
+        EXPECT_EQ(recordingNodes[1].moves, c.moved && c.rootNodeOn ? 1u : 0u);
+        Mat34 root;
+        ASSERT_TRUE(model->GetWorldBoneMatrix(bolt.nodes[1].bone, &root));
+        if (recordingNodes[1].moves) {
+            EXPECT_FLOAT_NEAR(recordingNodes[1].x, root.m[3]);
+        }
+        model->Release();
+    }
 }

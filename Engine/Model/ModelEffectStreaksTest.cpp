@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <iterator>
+#include <string>
+#include <vector>
 
 using namespace NModel;
 using namespace ModelTest;
@@ -125,4 +127,119 @@ TEST_F(ModelEffectStreaksTest, AStreakAnchoredToAnotherModelFollowsItsBones) {
     ASSERT_TRUE(model->GetWorldBoneMatrix(entry.anchors[0].bone, &ownHand));
     EXPECT_NEAR(newestX(), ownHand.m[3], 0.01f) << "back on its own hand, not the other's";
     model->Release();
+}
+
+namespace {
+
+// Takes the place of a model's streak and notes what the animate pass
+// hands it.
+class CRecordingStreak : public IGrStreak {
+public:
+    struct Placed {
+        uint32_t anchor;
+        Vec3 position;
+        bool visible;
+    };
+    uint32_t AddAnchor(float, float, float, uint32_t, bool) override { return 0; }
+    void Advance(float dt, const Vec3&, float scale) override {
+        ++advances;
+        emittingAtAdvance = emitting;
+        lastDt = dt;
+        lastScale = scale;
+    }
+    float GetMaxRemainingLife() const override { return 0.0f; }
+    CIGrDynaset* GetDynaset() override { return nullptr; }
+    void SetAnchorColors(uint32_t, uint32_t, uint32_t) override {}
+    void SetAnchorColorChannels(uint32_t, const float* const*) override {}
+    void SetAnchorTransform(uint32_t anchor, const Mat34& m, bool visible) override {
+        placed.push_back({anchor, {m.m[3], m.m[7], m.m[11]}, visible});
+    }
+    void SetEmitting(bool on) override { emitting = on ? 1 : 0; }
+    void Release() override {}
+    void AddRef() override {}
+    uint32_t GetRefCount() const override { return 1; }
+
+    std::vector<Placed> placed;
+    int emitting = -1;
+    int emittingAtAdvance = -1;
+    uint32_t advances = 0;
+    float lastDt = -1.0f;
+    float lastScale = 0.0f;
+};
+
+}  // namespace
+
+// The anchors move only when time has passed; emitting follows the streak's
+// bone and the model's hidden and stopping states on every pass.
+TEST_F(ModelEffectStreaksTest, EachPassSwitchesTheStreakAndMovesItsAnchorsOnlyWhenTimePassed) {
+    struct Case {
+        const char* name;
+        uint32_t recordFlags;
+        uint64_t modelFlags;
+        const char* streakBone;
+        const char* hiddenBone;  // nullptr: every bone shown
+        float t;
+        bool moved;
+        bool emitting;
+    };
+    const Case cases[] = {
+        {"running", 0, 0, "L:hand", nullptr, 0.05f, true, true},
+        {"no time", 0, 0, "L:hand", nullptr, 0.0f, false, true},
+        {"a microsecond", 0, 0, "L:hand", nullptr, 0.000001f, false, true},
+        {"hidden", 0, MODEL_FLAG_HIDDEN, "L:hand", nullptr, 0.05f, true, false},
+        {"stopping", 0, MODEL_FLAG_EFFECTS_STOPPING, "L:hand", nullptr, 0.05f, true, false},
+        {"hand hidden", 0, 0, "L:hand", "L:hand", 0.05f, true, false},
+        {"root hidden", 0, 0, "root", "root", 0.05f, true, false},
+        {"local", GR_STREAK_LOCAL, 0, "L:hand", nullptr, 0.05f, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreakRecords records;
+        records.streak.flags = c.recordFlags;
+        records.streak.bone = TokenFromStringA(c.streakBone);
+        // Its own file name: a loaded file is shared by name.
+        const std::u16string file = std::u16string(u"trail") + static_cast<char16_t>(u'a' + (&c - cases)) + u".mdl";
+        CModel* model = Create(file.c_str(), records);
+        ASSERT_TRUE(model->m_streakc);
+        Mat34 at;
+        MathMat34Identity(&at);
+        for (int k = 0; k < 3; ++k)
+            at.m[5 * k] = 2.0f;
+        at.m[3] = 10.0f;
+        Pass(model, 0.05f, &at);
+        ModelStreakEntry& entry = model->m_streakc->streaks[0];
+        ASSERT_EQ(entry.local, c.recordFlags != 0);
+        IGrStreak* real = entry.streak;
+        CRecordingStreak recording;
+        entry.streak = &recording;
+        const int32_t hand = model->GetBoneIndex(TokenFromStringA("L:hand"));
+        ASSERT_GE(hand, 0);
+        ASSERT_EQ(entry.bone, model->GetBoneIndex(records.streak.bone));
+        ASSERT_EQ(model->GetBoneIndex(TokenFromStringA("root")), 0) << "the root is the first bone";
+        const int32_t hidden = c.hiddenBone ? model->GetBoneIndex(TokenFromStringA(c.hiddenBone)) : 0;
+        PassWith(model, c.t, c.modelFlags, hidden, !c.hiddenBone);
+        entry.streak = real;
+
+        Mat34 bone;
+        ASSERT_TRUE(c.recordFlags ? model->GetLocalBoneMatrix(hand, &bone) : model->GetWorldBoneMatrix(hand, &bone));
+        Mat34 other;
+        ASSERT_TRUE(c.recordFlags ? model->GetWorldBoneMatrix(hand, &other) : model->GetLocalBoneMatrix(hand, &other));
+        ASSERT_GT(std::fabs(bone.m[3] - other.m[3]), 0.5f) << "the fixture tells local from world";
+        if (c.moved) {
+            ASSERT_EQ(recording.placed.size(), entry.anchors.size());
+            for (uint32_t k = 0; k < recording.placed.size(); ++k) {
+                EXPECT_EQ(recording.placed[k].anchor, entry.anchors[k].anchor);
+                EXPECT_FLOAT_NEAR(recording.placed[k].position.x, bone.m[3]);
+                EXPECT_FLOAT_NEAR(recording.placed[k].position.z, bone.m[11]);
+                EXPECT_EQ(recording.placed[k].visible, hidden != hand) << "the anchors are on the hand";
+            }
+        } else {
+            EXPECT_TRUE(recording.placed.empty());
+        }
+        EXPECT_EQ(recording.emittingAtAdvance, c.emitting ? 1 : 0) << "switched before the step";
+        EXPECT_EQ(recording.advances, 1u);
+        EXPECT_FLOAT_NEAR(recording.lastDt, c.t);
+        EXPECT_FLOAT_NEAR(recording.lastScale, 2.0f);
+        model->Release();
+    }
 }

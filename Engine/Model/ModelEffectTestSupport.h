@@ -64,6 +64,16 @@ protected:
         model->Animate();
         model->m_animPendingTime = 0.0f;
     }
+    // One pass of t seconds with the model's flags raised and, unless shown,
+    // the bone's bit cleared; a sampled pose keeps the bits the pass would
+    // otherwise reset.
+    static void PassWith(NModel::CModel* model, float t, uint64_t flags, int32_t bone, bool shown) {
+        model->m_flags |= NModel::MODEL_FLAG_POSE_SAMPLED | flags;
+        if (!shown)
+            model->m_boneBits[bone / 32] &= ~(1u << (bone % 32));
+        Pass(model, t);
+        model->m_flags &= ~(NModel::MODEL_FLAG_POSE_SAMPLED | flags);
+    }
     CRecordingGraphics m_graphics;
     CMemoryAssets m_assets;
     TestSupport::CLogLines m_log;
