@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -97,6 +99,47 @@ TEST_F(FrameTimerTest, FrameDestroyedByItsTimerLosesItsOtherTimersAndTheOthersRu
     EXPECT_EQ((std::vector<std::string>{T(second, 2), T(first, 1)}), fired);
     ui.Advance();
     EXPECT_EQ(2u, fired.size());
+}
+
+// A timer fires in the advance whose step brings its elapsed time up to its
+// delay, the advance that reaches it exactly included.
+TEST_F(FrameTimerTest, TimerFiresInTheAdvanceThatReachesItsDelay) {
+    struct Case {
+        float delay;
+        float step;
+        int firesAt;
+    };
+    const Case cases[] = {
+        {0.25f, 0.25f, 1},
+        {0.25f, 0.125f, 2},
+        {0.25f, 0.2f, 2},
+        {0.0f, 0.0f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.delay << " by " << c.step);
+        fired.clear();
+        const FrameId frame = Create();
+        FrameTimerSet(frame, 7, c.delay);
+        int advances = 0;
+        while (fired.empty() && advances < 5) {
+            ui.Advance(c.step);
+            ++advances;
+        }
+        EXPECT_EQ(c.firesAt, advances);
+        FrameDestroy(frame);
+    }
+}
+
+TEST_F(FrameTimerTest, BadArgumentsStopTheClient) {
+    const FrameId frame = Create();
+    EXPECT_DEATH(FrameTimerSet(0, 1, 0.0f), "frameId");
+    EXPECT_DEATH(FrameTimerSet(frame, 1, -0.5f), "seconds >= 0");
+    EXPECT_DEATH(FrameTimerSet(frame, 1, std::nanf("")), "seconds >= 0");
+    EXPECT_DEATH(FrameTimerSet(frame, 1, FLT_MAX), "seconds < \\(float\\)_HUGE");
+    EXPECT_DEATH(FrameTimerKill(0, 1), "frameId");
+    // The largest delay below the limit is taken.
+    FrameTimerSet(frame, 1, std::nextafter(FLT_MAX, 0.0f));
+    EXPECT_LT(0.0f, FrameTimerGetPending(frame, 1));
 }
 
 namespace {
@@ -319,6 +362,23 @@ TEST_F(FrameDialogTest, AnUnansweredSizeQueryKeepsTheProposedSize) {
     Drag(499, 399, 549, 439);
     EXPECT_NEAR(450.0f, FrameGetSize(dialog).x, 0.01f);
     EXPECT_NEAR(340.0f, FrameGetSize(dialog).y, 0.01f);
+}
+
+// A size query answered on one axis only still replaces the proposed size.
+TEST_F(FrameDialogTest, ASizeQueryAnsweredOnOneAxisReplacesTheSize) {
+    element = FRAME_ELEMENT_SIZE_RIGHT;
+    replacement[1] = 250.0f;
+    Drag(499, 200, 549, 200);
+    EXPECT_NEAR(0.0f, FrameGetSize(dialog).x, 0.01f);
+    EXPECT_NEAR(250.0f, FrameGetSize(dialog).y, 0.01f);
+}
+
+// A pointer past the window's edges moves the dialog only as far as the edges.
+TEST_F(FrameDialogTest, APointerOutsideTheWindowMovesTheDialogToItsEdge) {
+    element = FRAME_ELEMENT_MOVE;
+    Drag(200, 350, 1536, 1152);
+    EXPECT_NEAR(924.0f, FrameGetPosition(dialog).x, 0.01f);
+    EXPECT_NEAR(518.0f, FrameGetPosition(dialog).y, 0.01f);
 }
 
 // A dialog that goes away in answer to its own move or resize messages is
