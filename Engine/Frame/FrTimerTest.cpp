@@ -381,6 +381,27 @@ TEST_F(FrameDialogTest, APointerOutsideTheWindowMovesTheDialogToItsEdge) {
     EXPECT_NEAR(518.0f, FrameGetPosition(dialog).y, 0.01f);
 }
 
+// A hit test naming an element the dialog part does not know is taken as
+// nothing special: the plain cursor, and a press there holds nothing.
+TEST_F(FrameDialogTest, AnUnknownElementIsNothingSpecial) {
+    float x = 200;
+    for (const int32_t unknown : {12, -1, 99}) {
+        SCOPED_TRACE(unknown);
+        element = FRAME_ELEMENT_SIZE_RIGHT;
+        Mouse(EVENT_MOUSE_MOVE, 5, ++x, 250, 0);
+        ASSERT_EQ(3u, FrameGetSysCursor());
+        element = unknown;
+        Mouse(EVENT_MOUSE_MOVE, 5, ++x, 250, 0);
+        EXPECT_EQ(0u, FrameGetSysCursor());
+        Mouse(EVENT_MOUSE_DOWN, 0, x, 250, 1);
+        EXPECT_EQ(0, Elements(dialog).first);
+        Mouse(EVENT_MOUSE_MOVE, 5, x + 50, 250, 1);
+        Mouse(EVENT_MOUSE_UP, 0, x + 50, 250, 0);
+        EXPECT_NEAR(400.0f, FrameGetSize(dialog).x, 0.01f);
+        EXPECT_NEAR(100.0f, FrameGetPosition(dialog).x, 0.01f);
+    }
+}
+
 // A dialog that goes away in answer to its own move or resize messages is
 // left alone: nothing more is done to it and nothing stays under way.
 TEST_F(FrameDialogTest, ADialogDestroyedByItsOwnMoveOrResizeMessageIsLeftAlone) {
