@@ -402,6 +402,29 @@ TEST_F(FrameDialogTest, AnUnknownElementIsNothingSpecial) {
     }
 }
 
+// A move or resize sets its own state bit and nothing else, and takes only
+// that bit away when it ends.
+TEST_F(FrameDialogTest, AMoveOrResizeChangesOnlyItsStateBit) {
+    const struct {
+        int32_t element;
+        uint32_t bit;
+    } CASES[] = {{FRAME_ELEMENT_SIZE_RIGHT, FRAME_STATE_SIZING}, {FRAME_ELEMENT_MOVE, FRAME_STATE_MOVING}};
+    // A scrolled dialog clips its children: a bit the drag must leave set.
+    FrameSetScrollOffset(dialog, {0.0f, 4.0f});
+    ASSERT_TRUE(FrameGetState(dialog) & FRAME_STATE_CLIP_CHILDREN);
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.element);
+        element = c.element;
+        Mouse(EVENT_MOUSE_MOVE, 5, 300, 250, 0);
+        const uint32_t before = FrameGetState(dialog);
+        Mouse(EVENT_MOUSE_DOWN, 0, 300, 250, 1);
+        Mouse(EVENT_MOUSE_MOVE, 5, 320, 250, 1);
+        EXPECT_EQ(before | c.bit, FrameGetState(dialog));
+        Mouse(EVENT_MOUSE_UP, 0, 320, 250, 0);
+        EXPECT_EQ(before, FrameGetState(dialog));
+    }
+}
+
 // A dialog that goes away in answer to its own move or resize messages is
 // left alone: nothing more is done to it and nothing stays under way.
 TEST_F(FrameDialogTest, ADialogDestroyedByItsOwnMoveOrResizeMessageIsLeftAlone) {
