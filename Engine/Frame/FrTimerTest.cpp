@@ -402,29 +402,6 @@ TEST_F(FrameDialogTest, AnUnknownElementIsNothingSpecial) {
     }
 }
 
-// A move or resize sets its own state bit and nothing else, and takes only
-// that bit away when it ends.
-TEST_F(FrameDialogTest, AMoveOrResizeChangesOnlyItsStateBit) {
-    const struct {
-        int32_t element;
-        uint32_t bit;
-    } CASES[] = {{FRAME_ELEMENT_SIZE_RIGHT, FRAME_STATE_SIZING}, {FRAME_ELEMENT_MOVE, FRAME_STATE_MOVING}};
-    // A scrolled dialog clips its children: a bit the drag must leave set.
-    FrameSetScrollOffset(dialog, {0.0f, 4.0f});
-    ASSERT_TRUE(FrameGetState(dialog) & FRAME_STATE_CLIP_CHILDREN);
-    for (const auto& c : CASES) {
-        SCOPED_TRACE(c.element);
-        element = c.element;
-        Mouse(EVENT_MOUSE_MOVE, 5, 300, 250, 0);
-        const uint32_t before = FrameGetState(dialog);
-        Mouse(EVENT_MOUSE_DOWN, 0, 300, 250, 1);
-        Mouse(EVENT_MOUSE_MOVE, 5, 320, 250, 1);
-        EXPECT_EQ(before | c.bit, FrameGetState(dialog));
-        Mouse(EVENT_MOUSE_UP, 0, 320, 250, 0);
-        EXPECT_EQ(before, FrameGetState(dialog));
-    }
-}
-
 // A dialog that goes away in answer to its own move or resize messages is
 // left alone: nothing more is done to it and nothing stays under way.
 TEST_F(FrameDialogTest, ADialogDestroyedByItsOwnMoveOrResizeMessageIsLeftAlone) {
@@ -505,24 +482,31 @@ TEST_F(FrameDialogTest, TheCursorAndTrackFollowThePointerUntilAHandleIsPressed) 
         uint32_t stateBit;
     } PRESSES[] = {{FRAME_ELEMENT_SIZE_RIGHT, 3, FRAME_ELEMENT_CLIENT, FRAME_STATE_SIZING},
                    {FRAME_ELEMENT_MOVE, 0, FRAME_ELEMENT_SIZE_LEFT, FRAME_STATE_MOVING}};
-    for (const auto& p : PRESSES) {
-        SCOPED_TRACE(p.pressed);
-        element = p.pressed;
-        Mouse(EVENT_MOUSE_MOVE, 5, 300, 250, 0);
-        const uint32_t before = FrameGetState(dialog);
-        Mouse(EVENT_MOUSE_DOWN, 0, 300, 250, 1);
-        element = p.crossed;
-        Mouse(EVENT_MOUSE_MOVE, 5, 301, 250, 1);
-        Mouse(EVENT_MOUSE_MOVE, 5, 320, 250, 1);
-        EXPECT_EQ((std::pair<int32_t, int32_t>{p.pressed, p.pressed}), Elements(dialog));
-        EXPECT_EQ(p.cursor, FrameGetSysCursor());
-        EXPECT_EQ(before | p.stateBit, FrameGetState(dialog));
-        element = FRAME_ELEMENT_CLOSE;
-        Mouse(EVENT_MOUSE_UP, 0, 320, 250, 0);
-        ASSERT_TRUE(FrameIsValid(dialog));
-        EXPECT_EQ(before, FrameGetState(dialog));
-        EXPECT_EQ((std::pair<int32_t, int32_t>{0, FRAME_ELEMENT_CLOSE}), Elements(dialog));
-        EXPECT_EQ(0u, FrameGetSysCursor());
+    // A scrolled dialog clips its children, a bit a handle leaves alone.
+    for (const bool scrolled : {false, true}) {
+        SCOPED_TRACE(scrolled);
+        if (scrolled)
+            FrameSetScrollOffset(dialog, {0.0f, 4.0f});
+        ASSERT_EQ(scrolled, (FrameGetState(dialog) & FRAME_STATE_CLIP_CHILDREN) != 0);
+        for (const auto& p : PRESSES) {
+            SCOPED_TRACE(p.pressed);
+            element = p.pressed;
+            Mouse(EVENT_MOUSE_MOVE, 5, 300, 250, 0);
+            const uint32_t before = FrameGetState(dialog);
+            Mouse(EVENT_MOUSE_DOWN, 0, 300, 250, 1);
+            element = p.crossed;
+            Mouse(EVENT_MOUSE_MOVE, 5, 301, 250, 1);
+            Mouse(EVENT_MOUSE_MOVE, 5, 320, 250, 1);
+            EXPECT_EQ((std::pair<int32_t, int32_t>{p.pressed, p.pressed}), Elements(dialog));
+            EXPECT_EQ(p.cursor, FrameGetSysCursor());
+            EXPECT_EQ(before | p.stateBit, FrameGetState(dialog));
+            element = FRAME_ELEMENT_CLOSE;
+            Mouse(EVENT_MOUSE_UP, 0, 320, 250, 0);
+            ASSERT_TRUE(FrameIsValid(dialog));
+            EXPECT_EQ(before, FrameGetState(dialog));
+            EXPECT_EQ((std::pair<int32_t, int32_t>{0, FRAME_ELEMENT_CLOSE}), Elements(dialog));
+            EXPECT_EQ(0u, FrameGetSysCursor());
+        }
     }
 }
 
