@@ -402,6 +402,21 @@ TEST_F(FrameDialogTest, AnUnknownElementIsNothingSpecial) {
     }
 }
 
+// Another frame going away in the middle of a move leaves the move under way.
+TEST_F(FrameDialogTest, AnotherFrameDestroyedDuringAMoveLeavesTheMoveGoing) {
+    const FrameId other = FrameCreate(container, 0, 2, CProcs::Proc(1), 0);
+    element = FRAME_ELEMENT_MOVE;
+    Mouse(EVENT_MOUSE_MOVE, 5, 200, 350, 0);
+    Mouse(EVENT_MOUSE_DOWN, 0, 200, 350, 1);
+    Mouse(EVENT_MOUSE_MOVE, 5, 220, 350, 1);
+    FrameDestroy(other);
+    Mouse(EVENT_MOUSE_MOVE, 5, 250, 350, 1);
+    EXPECT_NEAR(150.0f, FrameGetPosition(dialog).x, 0.01f);
+    EXPECT_EQ((std::pair<int32_t, int32_t>{FRAME_ELEMENT_MOVE, FRAME_ELEMENT_MOVE}), Elements(dialog));
+    Mouse(EVENT_MOUSE_UP, 0, 250, 350, 0);
+    EXPECT_FALSE(FrameIsMoving(dialog));
+}
+
 // A dialog that goes away in answer to its own move or resize messages is
 // left alone: nothing more is done to it and nothing stays under way.
 TEST_F(FrameDialogTest, ADialogDestroyedByItsOwnMoveOrResizeMessageIsLeftAlone) {
