@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -97,6 +99,47 @@ TEST_F(FrameTimerTest, FrameDestroyedByItsTimerLosesItsOtherTimersAndTheOthersRu
     EXPECT_EQ((std::vector<std::string>{T(second, 2), T(first, 1)}), fired);
     ui.Advance();
     EXPECT_EQ(2u, fired.size());
+}
+
+// A timer fires in the advance whose step brings its elapsed time up to its
+// delay, the advance that reaches it exactly included.
+TEST_F(FrameTimerTest, TimerFiresInTheAdvanceThatReachesItsDelay) {
+    struct Case {
+        float delay;
+        float step;
+        int firesAt;
+    };
+    const Case cases[] = {
+        {0.25f, 0.25f, 1},
+        {0.25f, 0.125f, 2},
+        {0.25f, 0.2f, 2},
+        {0.0f, 0.0f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.delay << " by " << c.step);
+        fired.clear();
+        const FrameId frame = Create();
+        FrameTimerSet(frame, 7, c.delay);
+        int advances = 0;
+        while (fired.empty() && advances < 5) {
+            ui.Advance(c.step);
+            ++advances;
+        }
+        EXPECT_EQ(c.firesAt, advances);
+        FrameDestroy(frame);
+    }
+}
+
+TEST_F(FrameTimerTest, BadArgumentsStopTheClient) {
+    const FrameId frame = Create();
+    EXPECT_DEATH(FrameTimerSet(0, 1, 0.0f), "frameId");
+    EXPECT_DEATH(FrameTimerSet(frame, 1, -0.5f), "seconds >= 0");
+    EXPECT_DEATH(FrameTimerSet(frame, 1, std::nanf("")), "seconds >= 0");
+    EXPECT_DEATH(FrameTimerSet(frame, 1, FLT_MAX), "seconds < \\(float\\)_HUGE");
+    EXPECT_DEATH(FrameTimerKill(0, 1), "frameId");
+    // The largest delay below the limit is taken.
+    FrameTimerSet(frame, 1, std::nextafter(FLT_MAX, 0.0f));
+    EXPECT_LT(0.0f, FrameTimerGetPending(frame, 1));
 }
 
 namespace {
@@ -321,6 +364,59 @@ TEST_F(FrameDialogTest, AnUnansweredSizeQueryKeepsTheProposedSize) {
     EXPECT_NEAR(340.0f, FrameGetSize(dialog).y, 0.01f);
 }
 
+// A size query answered on one axis only still replaces the proposed size.
+TEST_F(FrameDialogTest, ASizeQueryAnsweredOnOneAxisReplacesTheSize) {
+    element = FRAME_ELEMENT_SIZE_RIGHT;
+    replacement[1] = 250.0f;
+    Drag(499, 200, 549, 200);
+    EXPECT_NEAR(0.0f, FrameGetSize(dialog).x, 0.01f);
+    EXPECT_NEAR(250.0f, FrameGetSize(dialog).y, 0.01f);
+}
+
+// A pointer past the window's edges moves the dialog only as far as the edges.
+TEST_F(FrameDialogTest, APointerOutsideTheWindowMovesTheDialogToItsEdge) {
+    element = FRAME_ELEMENT_MOVE;
+    Drag(200, 350, 1536, 1152);
+    EXPECT_NEAR(924.0f, FrameGetPosition(dialog).x, 0.01f);
+    EXPECT_NEAR(518.0f, FrameGetPosition(dialog).y, 0.01f);
+}
+
+// A hit test naming an element the dialog part does not know is taken as
+// nothing special: the plain cursor, and a press there holds nothing.
+TEST_F(FrameDialogTest, AnUnknownElementIsNothingSpecial) {
+    float x = 200;
+    for (const int32_t unknown : {12, -1, 99}) {
+        SCOPED_TRACE(unknown);
+        element = FRAME_ELEMENT_SIZE_RIGHT;
+        Mouse(EVENT_MOUSE_MOVE, 5, ++x, 250, 0);
+        ASSERT_EQ(3u, FrameGetSysCursor());
+        element = unknown;
+        Mouse(EVENT_MOUSE_MOVE, 5, ++x, 250, 0);
+        EXPECT_EQ(0u, FrameGetSysCursor());
+        Mouse(EVENT_MOUSE_DOWN, 0, x, 250, 1);
+        EXPECT_EQ(0, Elements(dialog).first);
+        Mouse(EVENT_MOUSE_MOVE, 5, x + 50, 250, 1);
+        Mouse(EVENT_MOUSE_UP, 0, x + 50, 250, 0);
+        EXPECT_NEAR(400.0f, FrameGetSize(dialog).x, 0.01f);
+        EXPECT_NEAR(100.0f, FrameGetPosition(dialog).x, 0.01f);
+    }
+}
+
+// Another frame going away in the middle of a move leaves the move under way.
+TEST_F(FrameDialogTest, AnotherFrameDestroyedDuringAMoveLeavesTheMoveGoing) {
+    const FrameId other = FrameCreate(container, 0, 2, CProcs::Proc(1), 0);
+    element = FRAME_ELEMENT_MOVE;
+    Mouse(EVENT_MOUSE_MOVE, 5, 200, 350, 0);
+    Mouse(EVENT_MOUSE_DOWN, 0, 200, 350, 1);
+    Mouse(EVENT_MOUSE_MOVE, 5, 220, 350, 1);
+    FrameDestroy(other);
+    Mouse(EVENT_MOUSE_MOVE, 5, 250, 350, 1);
+    EXPECT_NEAR(150.0f, FrameGetPosition(dialog).x, 0.01f);
+    EXPECT_EQ((std::pair<int32_t, int32_t>{FRAME_ELEMENT_MOVE, FRAME_ELEMENT_MOVE}), Elements(dialog));
+    Mouse(EVENT_MOUSE_UP, 0, 250, 350, 0);
+    EXPECT_FALSE(FrameIsMoving(dialog));
+}
+
 // A dialog that goes away in answer to its own move or resize messages is
 // left alone: nothing more is done to it and nothing stays under way.
 TEST_F(FrameDialogTest, ADialogDestroyedByItsOwnMoveOrResizeMessageIsLeftAlone) {
@@ -401,24 +497,31 @@ TEST_F(FrameDialogTest, TheCursorAndTrackFollowThePointerUntilAHandleIsPressed) 
         uint32_t stateBit;
     } PRESSES[] = {{FRAME_ELEMENT_SIZE_RIGHT, 3, FRAME_ELEMENT_CLIENT, FRAME_STATE_SIZING},
                    {FRAME_ELEMENT_MOVE, 0, FRAME_ELEMENT_SIZE_LEFT, FRAME_STATE_MOVING}};
-    for (const auto& p : PRESSES) {
-        SCOPED_TRACE(p.pressed);
-        element = p.pressed;
-        Mouse(EVENT_MOUSE_MOVE, 5, 300, 250, 0);
-        const uint32_t before = FrameGetState(dialog);
-        Mouse(EVENT_MOUSE_DOWN, 0, 300, 250, 1);
-        element = p.crossed;
-        Mouse(EVENT_MOUSE_MOVE, 5, 301, 250, 1);
-        Mouse(EVENT_MOUSE_MOVE, 5, 320, 250, 1);
-        EXPECT_EQ((std::pair<int32_t, int32_t>{p.pressed, p.pressed}), Elements(dialog));
-        EXPECT_EQ(p.cursor, FrameGetSysCursor());
-        EXPECT_EQ(before | p.stateBit, FrameGetState(dialog));
-        element = FRAME_ELEMENT_CLOSE;
-        Mouse(EVENT_MOUSE_UP, 0, 320, 250, 0);
-        ASSERT_TRUE(FrameIsValid(dialog));
-        EXPECT_EQ(before, FrameGetState(dialog));
-        EXPECT_EQ((std::pair<int32_t, int32_t>{0, FRAME_ELEMENT_CLOSE}), Elements(dialog));
-        EXPECT_EQ(0u, FrameGetSysCursor());
+    // A scrolled dialog clips its children, a bit a handle leaves alone.
+    for (const bool scrolled : {false, true}) {
+        SCOPED_TRACE(scrolled);
+        if (scrolled)
+            FrameSetScrollOffset(dialog, {0.0f, 4.0f});
+        ASSERT_EQ(scrolled, (FrameGetState(dialog) & FRAME_STATE_CLIP_CHILDREN) != 0);
+        for (const auto& p : PRESSES) {
+            SCOPED_TRACE(p.pressed);
+            element = p.pressed;
+            Mouse(EVENT_MOUSE_MOVE, 5, 300, 250, 0);
+            const uint32_t before = FrameGetState(dialog);
+            Mouse(EVENT_MOUSE_DOWN, 0, 300, 250, 1);
+            element = p.crossed;
+            Mouse(EVENT_MOUSE_MOVE, 5, 301, 250, 1);
+            Mouse(EVENT_MOUSE_MOVE, 5, 320, 250, 1);
+            EXPECT_EQ((std::pair<int32_t, int32_t>{p.pressed, p.pressed}), Elements(dialog));
+            EXPECT_EQ(p.cursor, FrameGetSysCursor());
+            EXPECT_EQ(before | p.stateBit, FrameGetState(dialog));
+            element = FRAME_ELEMENT_CLOSE;
+            Mouse(EVENT_MOUSE_UP, 0, 320, 250, 0);
+            ASSERT_TRUE(FrameIsValid(dialog));
+            EXPECT_EQ(before, FrameGetState(dialog));
+            EXPECT_EQ((std::pair<int32_t, int32_t>{0, FRAME_ELEMENT_CLOSE}), Elements(dialog));
+            EXPECT_EQ(0u, FrameGetSysCursor());
+        }
     }
 }
 
