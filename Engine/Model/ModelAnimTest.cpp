@@ -468,6 +468,77 @@ TEST_F(ModelAnimTest, LayersSampleTheirControlsIntoThePose) {
 
 namespace {
 
+// A model whose "hold" keeps the hand at x 4 and whose additive "nudge"
+// moves it by x 1 and turns it a quarter round z.
+std::vector<uint8_t> NudgedFile(uint64_t hold, uint64_t nudge) {
+    static float times[1] = {0.0f};
+    static float holdPositions[3] = {4, 0, 0};
+    static float identity[4] = {0, 0, 0, 1};
+    static float nudgePositions[3] = {1, 0, 0};
+    static float quarter[4] = {0, 0, 0.70710678f, 0.70710678f};
+    static Kit::KitTransformTrack holdTrack = {"L:hand", 1, times, 3, holdPositions, 1, times, 4, identity};
+    static Kit::KitTransformTrack nudgeTrack = {"L:hand", 1, times, 3, nudgePositions, 1, times, 4, quarter};
+    static Kit::KitTrackGroup holdGroup = {"g", 1, &holdTrack, 0, nullptr};
+    static Kit::KitTrackGroup nudgeGroup = {"g", 1, &nudgeTrack, 0, nullptr};
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("nudged", "skeleton", TwoBones());
+    writer.AddAnimation(hold, {"hold", 1.0f, 1.0f / 30, 1, &holdGroup});
+    writer.AnimationRecord(writer.AddAnimation(nudge, {"nudge", 1.0f, 1.0f / 30, 1, &nudgeGroup})).isAdditive = 1;
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+}  // namespace
+
+TEST_F(ModelAnimTest, AdditivePlaysComposeOnThePoseInsteadOfReplacingIt) {
+    m_assets.Put(u"nudged.mdl", NudgedFile(m_walk, m_run));
+    CModel* model = ModelCreate(u"nudged.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    CModelAnimRequest hold = Request(m_walk);
+    hold.easeIn = 0.0f;
+    model->PlayAnimation(0, &hold);
+    CModelAnimRequest nudge = Request(m_run);
+    nudge.easeIn = 0.0f;
+    nudge.replace = 0;
+    IAnimationControl* control = nullptr;
+    model->PlayAnimations(0, 1, &nudge, &control);
+    auto* additive = static_cast<CModelAnimControl*>(control);
+    ASSERT_TRUE(additive && additive->IsAdditive());
+    model->UpdateAnimation(0.25f);
+
+    const Kit::KitTransform* hand = Kit::KitGetLocalPoseTransform(model->m_localPose, 1);
+    const Kit::KitTransform* root = Kit::KitGetLocalPoseTransform(model->m_localPose, 0);
+    struct Case {
+        float weight;
+        float x;
+        float turn;  // of the hand about z, in quarter turns
+    } cases[] = {{1.0f, 5.0f, 1.0f}, {0.5f, 4.5f, 0.5f}, {0.0f, 4.0f, 0.0f}};
+    for (const Case& c : cases) {
+        additive->SetWeight(c.weight);
+        ASSERT_TRUE(model->SampleAnimationLayers());
+        EXPECT_NEAR(hand->Position[0], c.x, 1e-5) << c.weight;
+        EXPECT_NEAR(2.0f * std::atan2(hand->Orientation[2], hand->Orientation[3]), c.turn * 1.5707963f, 1e-4)
+            << c.weight;
+        EXPECT_NEAR(root->Position[0], 0.0f, 1e-6) << "a bone the nudge has no track for keeps its pose";
+        EXPECT_NEAR(root->Orientation[3], 1.0f, 1e-6);
+    }
+    // On an upper layer the nudge composes on what the layers below give.
+    additive->SetWeight(0.0f);
+    CModelAnimRequest upper = Request(m_run);
+    upper.easeIn = 0.0f;
+    model->PlayAnimation(2, &upper);
+    model->UpdateAnimation(0.25f);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(hand->Position[0], 5.0f, 1e-5);
+    model->Release();
+}
+
+namespace {
+
 CModelAnimRequest LengthRequest(uint64_t token, float length) {
     CModelAnimRequest request = Request(token);
     request.length = length;
