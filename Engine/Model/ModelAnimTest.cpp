@@ -492,6 +492,27 @@ std::vector<uint8_t> NudgedFile(uint64_t hold, uint64_t nudge) {
     return Bytes(out);
 }
 
+// A bank whose skeleton has no "L:hand", with an additive "nudge" that
+// lifts the root by y 2 and moves "L:hand" by x 1.
+std::vector<uint8_t> PartialBankFile(uint64_t nudge) {
+    static float times[1] = {0.0f};
+    static float identity[4] = {0, 0, 0, 1};
+    static float lift[3] = {0, 2, 0};
+    static float push[3] = {1, 0, 0};
+    static Kit::KitTransformTrack tracks[2] = {{"root", 1, times, 3, lift, 1, times, 4, identity},
+                                               {"L:hand", 1, times, 3, push, 1, times, 4, identity}};
+    static Kit::KitTrackGroup group = {"g", 2, tracks, 0, nullptr};
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("partial", "skeleton", NamedBones({"root", "R:hand"}));
+    writer.AnimationRecord(writer.AddAnimation(nudge, {"nudge", 1.0f, 1.0f / 30, 1, &group})).isAdditive = 1;
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
 }  // namespace
 
 TEST_F(ModelAnimTest, AdditivePlaysComposeOnThePoseInsteadOfReplacingIt) {
@@ -534,6 +555,35 @@ TEST_F(ModelAnimTest, AdditivePlaysComposeOnThePoseInsteadOfReplacingIt) {
     model->UpdateAnimation(0.25f);
     ASSERT_TRUE(model->SampleAnimationLayers());
     EXPECT_NEAR(hand->Position[0], 5.0f, 1e-5);
+    model->Release();
+}
+
+TEST_F(ModelAnimTest, AnAdditivePlayLeavesTheBonesItsSourceModelLacks) {
+    const uint64_t jump = TokenFromStringA("jump");
+    m_assets.Put(u"partial.mdl", PartialBankFile(jump));
+    m_assets.Put(u"nudged.mdl", NudgedFile(m_walk, m_run));
+    CModel* model = ModelCreate(u"nudged.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    model->AddAnimationBank(u"partial.mdl");
+    CModelAnimRequest hold = Request(m_walk);
+    hold.easeIn = 0.0f;
+    model->PlayAnimation(0, &hold);
+    // Made before the bank is read, the play becomes additive when it binds.
+    CModelAnimRequest nudge = Request(jump);
+    nudge.easeIn = 0.0f;
+    nudge.replace = 0;
+    IAnimationControl* control = nullptr;
+    model->PlayAnimationGetControl(0, &nudge, &control);
+    ASSERT_TRUE(control && control->IsDeferred());
+    ModelUpdate(true, 0.016f, 1.0f);
+    model->UpdateAnimation(0.016f);
+    auto* additive = static_cast<CModelAnimControl*>(control);
+    ASSERT_FALSE(additive->IsDeferred());
+    ASSERT_TRUE(additive->IsAdditive());
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 0)->Position[1], 2.0f, 1e-5);
+    EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 1)->Position[0], 4.0f, 1e-5)
+        << "the bank's model has no L:hand: the hand keeps the pose below";
     model->Release();
 }
 
