@@ -470,7 +470,7 @@ namespace {
 
 // A model whose "hold" keeps the hand at x 4 and whose additive "nudge"
 // moves it by x 1 and turns it a quarter round z.
-std::vector<uint8_t> NudgedFile(uint64_t hold, uint64_t nudge) {
+std::vector<uint8_t> NudgedFile(uint64_t hold, uint64_t nudge, uint64_t still = 0) {
     static float times[1] = {0.0f};
     static float holdPositions[3] = {4, 0, 0};
     static float identity[4] = {0, 0, 0, 1};
@@ -480,6 +480,9 @@ std::vector<uint8_t> NudgedFile(uint64_t hold, uint64_t nudge) {
     static Kit::KitTransformTrack nudgeTrack = {"L:hand", 1, times, 3, nudgePositions, 1, times, 4, quarter};
     static Kit::KitTrackGroup holdGroup = {"g", 1, &holdTrack, 0, nullptr};
     static Kit::KitTrackGroup nudgeGroup = {"g", 1, &nudgeTrack, 0, nullptr};
+    static float origin[3] = {0, 0, 0};
+    static Kit::KitTransformTrack stillTrack = {"L:hand", 1, times, 3, origin, 1, times, 4, identity};
+    static Kit::KitTrackGroup stillGroup = {"g", 1, &stillTrack, 0, nullptr};
     CQuadMesh quad;
     CModelFileWriter writer;
     const float zero[3] = {0, 0, 0};
@@ -487,6 +490,8 @@ std::vector<uint8_t> NudgedFile(uint64_t hold, uint64_t nudge) {
     writer.SetSkeleton("nudged", "skeleton", TwoBones());
     writer.AddAnimation(hold, {"hold", 1.0f, 1.0f / 30, 1, &holdGroup});
     writer.AnimationRecord(writer.AddAnimation(nudge, {"nudge", 1.0f, 1.0f / 30, 1, &nudgeGroup})).isAdditive = 1;
+    if (still)
+        writer.AddAnimation(still, {"still", 1.0f, 1.0f / 30, 1, &stillGroup});
     TFArray<uint8_t> out;
     writer.Write(&out);
     return Bytes(out);
@@ -516,7 +521,8 @@ std::vector<uint8_t> PartialBankFile(uint64_t nudge) {
 }  // namespace
 
 TEST_F(ModelAnimTest, AdditivePlaysComposeOnThePoseInsteadOfReplacingIt) {
-    m_assets.Put(u"nudged.mdl", NudgedFile(m_walk, m_run));
+    const uint64_t still = TokenFromStringA("still");
+    m_assets.Put(u"nudged.mdl", NudgedFile(m_walk, m_run, still));
     CModel* model = ModelCreate(u"nudged.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
     ASSERT_TRUE(model->IsReady());
     CModelAnimRequest hold = Request(m_walk);
@@ -537,7 +543,7 @@ TEST_F(ModelAnimTest, AdditivePlaysComposeOnThePoseInsteadOfReplacingIt) {
         float weight;
         float x;
         float turn;  // of the hand about z, in quarter turns
-    } cases[] = {{1.0f, 5.0f, 1.0f}, {0.5f, 4.5f, 0.5f}, {0.0f, 4.0f, 0.0f}};
+    } cases[] = {{1.0f, 5.0f, 1.0f}, {2.0f, 5.0f, 1.0f}, {0.5f, 4.5f, 0.5f}, {0.0f, 4.0f, 0.0f}};
     for (const Case& c : cases) {
         additive->SetWeight(c.weight);
         ASSERT_TRUE(model->SampleAnimationLayers());
@@ -555,6 +561,20 @@ TEST_F(ModelAnimTest, AdditivePlaysComposeOnThePoseInsteadOfReplacingIt) {
     model->UpdateAnimation(0.25f);
     ASSERT_TRUE(model->SampleAnimationLayers());
     EXPECT_NEAR(hand->Position[0], 5.0f, 1e-5);
+    // The additive play's weight counts in the layer's: a half-weight "still"
+    // with the nudge covers the layers below fully.
+    CModelAnimRequest half = Request(still);
+    half.easeIn = 0.0f;
+    half.replace = 0;
+    IAnimationControl* halfControl = nullptr;
+    model->PlayAnimations(2, 1, &half, &halfControl);
+    static_cast<CModelAnimControl*>(halfControl)->SetWeight(0.5f);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(hand->Position[0], 1.0f, 1e-5);
+    // A layer of weight 0 adds nothing.
+    model->SetLayerWeight(2, 0.0f);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(hand->Position[0], 4.0f, 1e-5);
     model->Release();
 }
 
