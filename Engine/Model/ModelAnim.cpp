@@ -146,6 +146,47 @@ void AccumulateWithRootTransform(Kit::KitPoseAccumulator* acc, Kit::KitControl* 
     Kit::KitFreeLocalPose(alone);
 }
 
+// The additive controls' deltas into the additive pose: a bone they drive
+// moves from the identity toward the sampled delta by the largest weight a
+// control gives it times the layer's weight; every other bone is left out.
+void SampleAdditivePose(const std::vector<CModelAnimControl*>& controls, float layerWeight,
+                        const Kit::KitSkeleton& skeleton, Kit::KitLocalPose* pose) {
+    const uint32_t boneCount = skeleton.BoneCount;
+    CBitArray driven;
+    for (const CModelAnimControl* control : controls)
+        control->AddEffectiveBones(&driven);
+    Kit::KitPoseAccumulator* acc = Kit::KitBeginPoseAccumulation(boneCount);
+    for (const CModelAnimControl* control : controls)
+        Kit::KitAccumulateControl(acc, control->GetKitControl(), skeleton, control->GetControlTrackMask());
+    Kit::KitEndPoseAccumulation(acc, skeleton, pose, true);
+    for (uint32_t b = 0; b < boneCount; ++b) {
+        Kit::KitTransform* t = Kit::KitGetLocalPoseTransform(pose, b);
+        float highest = 0.0f;
+        if (b / 32 < driven.Count() && (driven[b / 32] >> (b % 32) & 1u))
+            for (const CModelAnimControl* control : controls)
+                highest = std::fmax(highest, control->GetBoneEffectiveWeight(b));
+        const float m = std::fmin(std::fmax(highest * layerWeight, 0.0f), 1.0f);
+        if (!(m > 0.0f)) {
+            t->Flags = 0;
+            continue;
+        }
+        const float sign = t->Orientation[3] < 0.0f ? -1.0f : 1.0f;
+        float length = 0.0f;
+        for (int c = 0; c < 4; ++c) {
+            t->Orientation[c] = (c == 3 ? 1.0f - m : 0.0f) + m * sign * t->Orientation[c];
+            length += t->Orientation[c] * t->Orientation[c];
+        }
+        for (int c = 0; c < 4; ++c)
+            t->Orientation[c] /= std::sqrt(length);
+        for (int r = 0; r < 3; ++r) {
+            t->Position[r] *= m;
+            for (int c = 0; c < 3; ++c)
+                t->ScaleShear[r][c] = (r == c ? 1.0f - m : 0.0f) + m * t->ScaleShear[r][c];
+        }
+        t->Flags |= Kit::KIT_TRANSFORM_HAS_POSITION | Kit::KIT_TRANSFORM_HAS_ORIENTATION;
+    }
+}
+
 void LogMissing(const CModel* model, uint64_t token) {
     char text[16];
     TokenToString(token, text, sizeof(text));
@@ -165,7 +206,8 @@ bool ModelPrepareAnimation(CModel* model, CModelFile* bankFile, uint64_t resolve
                            CModelAnimPrepared* prepared, bool quiet) {
     ASSERTMSG(bankFile, "bank");
     const ModelSkeletonData* skeletonData = bankFile->GetSkeletonData();
-    prepared->skeleton = skeletonData && skeletonData->grannyModel ? skeletonData->grannyModel->Skeleton : nullptr;
+    prepared->source = skeletonData ? skeletonData->grannyModel : nullptr;
+    prepared->skeleton = prepared->source ? prepared->source->Skeleton : nullptr;
     const ModelFileAnimationBank* anim = bankFile->m_animData;
     const ModelAnimationData* found = anim ? ModelGrannyFindAnimation(anim, resolved) : nullptr;
     if (found) {
@@ -258,17 +300,26 @@ bool CModel::SampleAnimationLayers() {
                     if (Kit::KitTrackMaskWeight(mask, b) != 0.0f)
                         touchedWeights[b] = 1.0f;
         };
+        // Additive controls compose on the pose after the blend (below).
+        std::vector<CModelAnimControl*> additive;
         for (CModelAnimControl* control : layer->m_controls) {
             Kit::KitControl* kit = control->GetKitControl();
             if (!kit || control->IsReleased())
                 continue;
+            if (control->IsAdditive())
+                additive.push_back(control);
             const float weight = control->GetEffectiveWeight();
             if (!(weight > 0.0f))
                 continue;
             const Kit::KitTrackMask* mask = control->GetControlTrackMask();
             if (!mask)
                 mask = layer->GetTrackMask();
-            accumulate(kit, mask, weight, control->GetRootTransform());
+            if (control->IsAdditive()) {
+                state.CountSampledControl();
+                total += weight;
+            } else {
+                accumulate(kit, mask, weight, control->GetRootTransform());
+            }
             control->GetSubControl(this)->Sample(kit, mask, &state);
         }
         // Compounds sample their start, loop and end; a waiting end is not.
@@ -303,6 +354,8 @@ bool CModel::SampleAnimationLayers() {
             ModelGrannyMat34To44(m_transform, layerOffset);
             Kit::KitBuildWorldPose(*m_skeleton, 0, boneCount, state.GetResultPose(), layerOffset, capture);
         }
+        if (!additive.empty())
+            SampleAdditivePose(additive, layer->GetWeight(), *m_skeleton, state.GetAdditivePose());
         // Bones no control of the layer reaches keep the layers below.
         const Kit::KitTrackMask* layerMask = layer->GetTrackMask();
         Kit::KitTrackMask flattenMask = {0.0f, boneCount, touchedWeights.Ptr()};
@@ -310,7 +363,7 @@ bool CModel::SampleAnimationLayers() {
             for (uint32_t b = 0; b < boneCount; ++b)
                 touchedWeights[b] *= Kit::KitTrackMaskWeight(layerMask, b);
         state.Flatten(layer->GetWeight() * (total < 1.0f ? total : 1.0f), allTouched ? layerMask : &flattenMask,
-                      false);
+                      !additive.empty());
     }
     // The whole pose, the other way round.
     if (m_mirrorPairs && (m_flags & MODEL_FLAG_MIRRORED))
@@ -513,7 +566,8 @@ void CModel::PlayAnimations(uint32_t layerId, uint32_t count, const CModelAnimRe
     }
     CModelAnimLayer* layer = state->GetLayer(layerId, true, layerSkeleton);
     const Kit::KitMirrorMap mirror = m_mirrorPairs ? ModelMirrorKitMap(*m_mirrorPairs) : Kit::KitMirrorMap{0, nullptr};
-    layer->CreateControls(m_animTime, count, requests, prepared.data(), outControls, m_mirrorPairs ? &mirror : nullptr);
+    layer->CreateControls(m_animTime, count, requests, prepared.data(), outControls, m_mirrorPairs ? &mirror : nullptr,
+                          m_kitModel);
     const CModelAnimSkeletonRef skeletonRef = AnimSkeletonRef();
     for (uint32_t i = 0; i < count; ++i) {
         if (auto* compound = dynamic_cast<CModelAnimCompound*>(outControls[i])) {
@@ -603,18 +657,14 @@ void CModel::BindDeferredControls() {
             control->SetSkeletonRef(AnimSkeletonRef());
             // From now on it plays like a control made by the request, and
             // what was asked of it while it waited happens now, in order.
-            if (const Kit::KitAnimation* kit = ModelAnimationKit(prepared.animations[0])) {
-                const float delay = control->m_startTime > control->GetTime()
-                                        ? control->m_startTime - control->GetTime()
-                                        : 0.0f;
-                const CModelAnimRequest& request = control->m_request;
-                const Kit::KitMirrorMap mirror =
-                    m_mirrorPairs ? ModelMirrorKitMap(*m_mirrorPairs) : Kit::KitMirrorMap{0, nullptr};
-                const bool mirrored = m_mirrorPairs && (request.flags & REQUEST_FLAG_MIRRORED);
-                const CModelAnimPlayWindow window = ModelAnimPlayWindow(request, kit->Duration);
-                control->AttachKitControl(ModelGrannyCreateControl(
-                    nullptr, kit, nullptr, layer->GetTrackMask(), mirrored ? &mirror : nullptr, 0, control->GetClock(),
-                    delay, false, 1.0f, request.easeIn, request.easeOut, window.length, window.offset));
+            const float delay =
+                control->m_startTime > control->GetTime() ? control->m_startTime - control->GetTime() : 0.0f;
+            const Kit::KitMirrorMap mirror =
+                m_mirrorPairs ? ModelMirrorKitMap(*m_mirrorPairs) : Kit::KitMirrorMap{0, nullptr};
+            if (Kit::KitControl* kit =
+                    control->CreateKitControl(prepared.animations[0], prepared.source, m_kitModel, layer->GetTrackMask(),
+                                              m_mirrorPairs ? &mirror : nullptr, control->GetClock(), delay)) {
+                control->AttachKitControl(kit);
                 control->ReplayCommands();
             }
         }

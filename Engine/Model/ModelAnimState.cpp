@@ -90,6 +90,21 @@ CAnimSubControlData* CModelAnimControl::GetSubControl(CModel* model) {
     return m_subControl;
 }
 
+Kit::KitControl* CModelAnimControl::CreateKitControl(const ModelAnimationData* animation, const Kit::KitModel* source,
+                                                     const Kit::KitModel* target, const Kit::KitTrackMask* layerMask,
+                                                     const Kit::KitMirrorMap* mirror, float clock, float delay) {
+    const Kit::KitAnimation* kitAnimation = ModelAnimationKit(animation);
+    if (!kitAnimation)
+        return nullptr;
+    const bool additive = animation->isAdditive && source && target;
+    if (additive && !m_retargeter)
+        AdditiveSetup(source, target);
+    const CModelAnimPlayWindow window = ModelAnimPlayWindow(m_request, kitAnimation->Duration);
+    return ModelGrannyCreateControl(nullptr, kitAnimation, nullptr, layerMask,
+                                    (m_request.flags & REQUEST_FLAG_MIRRORED) ? mirror : nullptr, 0, clock, delay,
+                                    additive, 1.0f, m_request.easeIn, m_request.easeOut, window.length, window.offset);
+}
+
 void CModelAnimControl::AdditiveSetup(const Kit::KitModel* source, const Kit::KitModel* target) {
     ASSERTMSG(!m_retargeter, "!m_retargeter && \"AdditiveSetup called more than once\"");
     m_retargeter = RetargeterGet(source, target);
@@ -669,7 +684,7 @@ CModelAnimLayer::~CModelAnimLayer() {
 
 void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAnimRequest* requests,
                                      const CModelAnimPrepared* prepared, IAnimationControl** out,
-                                     const Kit::KitMirrorMap* mirror) {
+                                     const Kit::KitMirrorMap* mirror, const Kit::KitModel* target) {
     for (uint32_t i = 0; i < count; ++i) {
         if (out && out[i])
             continue;
@@ -691,12 +706,9 @@ void CModelAnimLayer::CreateControls(float clock, uint32_t count, const CModelAn
         auto* control = new CModelAnimControl(prepared[i].controlId, m_nextSerial++, clock, request);
         const ModelAnimationData* animation = prepared[i].animations[0];
         control->Bind(animation, ModelAnimationDuration(animation));
-        if (const Kit::KitAnimation* kitAnimation = ModelAnimationKit(animation)) {
-            const CModelAnimPlayWindow window = ModelAnimPlayWindow(request, kitAnimation->Duration);
-            control->AttachKitControl(ModelGrannyCreateControl(
-                nullptr, kitAnimation, nullptr, GetTrackMask(), (request.flags & REQUEST_FLAG_MIRRORED) ? mirror : nullptr,
-                0, clock, request.delay, false, 1.0f, request.easeIn, request.easeOut, window.length, window.offset));
-        }
+        if (Kit::KitControl* kit = control->CreateKitControl(animation, prepared[i].source, target, GetTrackMask(),
+                                                             mirror, clock, request.delay))
+            control->AttachKitControl(kit);
         m_controls.Add(control);
         if (out)
             out[i] = control;

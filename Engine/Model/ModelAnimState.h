@@ -78,6 +78,7 @@ struct CModelAnimPrepared {
     uint32_t built;
     const Kit::KitSkeleton* skeleton;
     const ModelAnimationData* animations[3];
+    const Kit::KitModel* source;  // the model the bank's animations were made for
 };
 
 // What a debug display shows of a control: its local clock within one
@@ -338,6 +339,11 @@ public:
     // takes positions below to or above from.
     void FireEventsInWindow(float from, float to, float duration, ModelAnimEventFn callback, void* context) const;
 
+    // The kit control of an animation played from the prepared record:
+    // an additive animation makes the control additive first.
+    Kit::KitControl* CreateKitControl(const ModelAnimationData* animation, const Kit::KitModel* source,
+                                      const Kit::KitModel* target, const Kit::KitTrackMask* layerMask,
+                                      const Kit::KitMirrorMap* mirror, float clock, float delay);
     // Makes the control additive over the target model: bones the source
     // model lacks get mask weight 0. Once only.
     void AdditiveSetup(const Kit::KitModel* source, const Kit::KitModel* target);
@@ -414,9 +420,10 @@ public:
     // A control for every request whose out slot is null, from its
     // prepared record (none without a control id). A request with
     // REQUEST_FLAG_MIRRORED plays through the mirror map when there is one.
+    // An additive animation plays additive over the target model.
     void CreateControls(float clock, uint32_t count, const CModelAnimRequest* requests,
                         const CModelAnimPrepared* prepared, IAnimationControl** out,
-                        const Kit::KitMirrorMap* mirror = nullptr);
+                        const Kit::KitMirrorMap* mirror = nullptr, const Kit::KitModel* target = nullptr);
     // A control that binds when the bank's file is ready (bank null: when
     // the model's skeleton exists).
     CModelAnimControl* CreateDeferredControl(float clock, uint64_t resolvedToken, CModelFile* bankFile,

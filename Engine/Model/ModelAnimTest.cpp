@@ -468,6 +468,147 @@ TEST_F(ModelAnimTest, LayersSampleTheirControlsIntoThePose) {
 
 namespace {
 
+// A model whose "hold" keeps the hand at x 4 and whose additive "nudge"
+// moves it by x 1 and turns it a quarter round z.
+std::vector<uint8_t> NudgedFile(uint64_t hold, uint64_t nudge, uint64_t still = 0) {
+    static float times[1] = {0.0f};
+    static float holdPositions[3] = {4, 0, 0};
+    static float identity[4] = {0, 0, 0, 1};
+    static float nudgePositions[3] = {1, 0, 0};
+    static float quarter[4] = {0, 0, 0.70710678f, 0.70710678f};
+    static Kit::KitTransformTrack holdTrack = {"L:hand", 1, times, 3, holdPositions, 1, times, 4, identity};
+    static Kit::KitTransformTrack nudgeTrack = {"L:hand", 1, times, 3, nudgePositions, 1, times, 4, quarter};
+    static Kit::KitTrackGroup holdGroup = {"g", 1, &holdTrack, 0, nullptr};
+    static Kit::KitTrackGroup nudgeGroup = {"g", 1, &nudgeTrack, 0, nullptr};
+    static float origin[3] = {0, 0, 0};
+    static Kit::KitTransformTrack stillTrack = {"L:hand", 1, times, 3, origin, 1, times, 4, identity};
+    static Kit::KitTrackGroup stillGroup = {"g", 1, &stillTrack, 0, nullptr};
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("nudged", "skeleton", TwoBones());
+    writer.AddAnimation(hold, {"hold", 1.0f, 1.0f / 30, 1, &holdGroup});
+    writer.AnimationRecord(writer.AddAnimation(nudge, {"nudge", 1.0f, 1.0f / 30, 1, &nudgeGroup})).isAdditive = 1;
+    if (still)
+        writer.AddAnimation(still, {"still", 1.0f, 1.0f / 30, 1, &stillGroup});
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+// A bank whose skeleton has no "L:hand", with an additive "nudge" that
+// lifts the root by y 2 and moves "L:hand" by x 1.
+std::vector<uint8_t> PartialBankFile(uint64_t nudge) {
+    static float times[1] = {0.0f};
+    static float identity[4] = {0, 0, 0, 1};
+    static float lift[3] = {0, 2, 0};
+    static float push[3] = {1, 0, 0};
+    static Kit::KitTransformTrack tracks[2] = {{"root", 1, times, 3, lift, 1, times, 4, identity},
+                                               {"L:hand", 1, times, 3, push, 1, times, 4, identity}};
+    static Kit::KitTrackGroup group = {"g", 2, tracks, 0, nullptr};
+    CQuadMesh quad;
+    CModelFileWriter writer;
+    const float zero[3] = {0, 0, 0};
+    writer.AddMesh(quad.mesh, zero, zero);
+    writer.SetSkeleton("partial", "skeleton", NamedBones({"root", "R:hand"}));
+    writer.AnimationRecord(writer.AddAnimation(nudge, {"nudge", 1.0f, 1.0f / 30, 1, &group})).isAdditive = 1;
+    TFArray<uint8_t> out;
+    writer.Write(&out);
+    return Bytes(out);
+}
+
+}  // namespace
+
+TEST_F(ModelAnimTest, AdditivePlaysComposeOnThePoseInsteadOfReplacingIt) {
+    const uint64_t still = TokenFromStringA("still");
+    m_assets.Put(u"nudged.mdl", NudgedFile(m_walk, m_run, still));
+    CModel* model = ModelCreate(u"nudged.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    CModelAnimRequest hold = Request(m_walk);
+    hold.easeIn = 0.0f;
+    model->PlayAnimation(0, &hold);
+    CModelAnimRequest nudge = Request(m_run);
+    nudge.easeIn = 0.0f;
+    nudge.replace = 0;
+    IAnimationControl* control = nullptr;
+    model->PlayAnimations(0, 1, &nudge, &control);
+    auto* additive = static_cast<CModelAnimControl*>(control);
+    ASSERT_TRUE(additive && additive->IsAdditive());
+    model->UpdateAnimation(0.25f);
+
+    const Kit::KitTransform* hand = Kit::KitGetLocalPoseTransform(model->m_localPose, 1);
+    const Kit::KitTransform* root = Kit::KitGetLocalPoseTransform(model->m_localPose, 0);
+    struct Case {
+        float weight;
+        float x;
+        float turn;  // of the hand about z, in quarter turns
+    } cases[] = {{1.0f, 5.0f, 1.0f}, {2.0f, 5.0f, 1.0f}, {0.5f, 4.5f, 0.5f}, {0.0f, 4.0f, 0.0f}};
+    for (const Case& c : cases) {
+        additive->SetWeight(c.weight);
+        ASSERT_TRUE(model->SampleAnimationLayers());
+        EXPECT_NEAR(hand->Position[0], c.x, 1e-5) << c.weight;
+        EXPECT_NEAR(2.0f * std::atan2(hand->Orientation[2], hand->Orientation[3]), c.turn * 1.5707963f, 1e-4)
+            << c.weight;
+        EXPECT_NEAR(root->Position[0], 0.0f, 1e-6) << "a bone the nudge has no track for keeps its pose";
+        EXPECT_NEAR(root->Orientation[3], 1.0f, 1e-6);
+    }
+    // On an upper layer the nudge composes on what the layers below give.
+    additive->SetWeight(0.0f);
+    CModelAnimRequest upper = Request(m_run);
+    upper.easeIn = 0.0f;
+    model->PlayAnimation(2, &upper);
+    model->UpdateAnimation(0.25f);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(hand->Position[0], 5.0f, 1e-5);
+    // The additive play's weight counts in the layer's: a half-weight "still"
+    // with the nudge covers the layers below fully.
+    CModelAnimRequest half = Request(still);
+    half.easeIn = 0.0f;
+    half.replace = 0;
+    IAnimationControl* halfControl = nullptr;
+    model->PlayAnimations(2, 1, &half, &halfControl);
+    static_cast<CModelAnimControl*>(halfControl)->SetWeight(0.5f);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(hand->Position[0], 1.0f, 1e-5);
+    // A layer of weight 0 adds nothing.
+    model->SetLayerWeight(2, 0.0f);
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(hand->Position[0], 4.0f, 1e-5);
+    model->Release();
+}
+
+TEST_F(ModelAnimTest, AnAdditivePlayLeavesTheBonesItsSourceModelLacks) {
+    const uint64_t jump = TokenFromStringA("jump");
+    m_assets.Put(u"partial.mdl", PartialBankFile(jump));
+    m_assets.Put(u"nudged.mdl", NudgedFile(m_walk, m_run));
+    CModel* model = ModelCreate(u"nudged.mdl", MODEL_LOAD_NOW, 0, nullptr, MODEL_MEM_CATEGORY, 2);
+    ASSERT_TRUE(model->IsReady());
+    model->AddAnimationBank(u"partial.mdl");
+    CModelAnimRequest hold = Request(m_walk);
+    hold.easeIn = 0.0f;
+    model->PlayAnimation(0, &hold);
+    // Made before the bank is read, the play becomes additive when it binds.
+    CModelAnimRequest nudge = Request(jump);
+    nudge.easeIn = 0.0f;
+    nudge.replace = 0;
+    IAnimationControl* control = nullptr;
+    model->PlayAnimationGetControl(0, &nudge, &control);
+    ASSERT_TRUE(control && control->IsDeferred());
+    ModelUpdate(true, 0.016f, 1.0f);
+    model->UpdateAnimation(0.016f);
+    auto* additive = static_cast<CModelAnimControl*>(control);
+    ASSERT_FALSE(additive->IsDeferred());
+    ASSERT_TRUE(additive->IsAdditive());
+    ASSERT_TRUE(model->SampleAnimationLayers());
+    EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 0)->Position[1], 2.0f, 1e-5);
+    EXPECT_NEAR(Kit::KitGetLocalPoseTransform(model->m_localPose, 1)->Position[0], 4.0f, 1e-5)
+        << "the bank's model has no L:hand: the hand keeps the pose below";
+    model->Release();
+}
+
+namespace {
+
 CModelAnimRequest LengthRequest(uint64_t token, float length) {
     CModelAnimRequest request = Request(token);
     request.length = length;

@@ -847,11 +847,13 @@ uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control
     return touched;
 }
 
-void KitEndPoseAccumulation(KitPoseAccumulator* acc, const KitSkeleton& skeleton, KitLocalPose* pose) {
+void KitEndPoseAccumulation(KitPoseAccumulator* acc, const KitSkeleton& skeleton, KitLocalPose* pose, bool additive) {
+    static const KitTransform IDENTITY = {0, {0, 0, 0}, {0, 0, 0, 1}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     const uint32_t bones = !pose ? 0 : skeleton.BoneCount < acc->boneCount ? skeleton.BoneCount : acc->boneCount;
     for (uint32_t b = 0; b < bones && b < pose->boneCount; ++b) {
         KitTransform& out = pose->transforms[b];
-        memcpy(&out, &skeleton.Bones[b].LocalTransform, sizeof(KitTransform));
+        const KitTransform& fallback = additive ? IDENTITY : skeleton.Bones[b].LocalTransform;
+        memcpy(&out, &fallback, sizeof(KitTransform));
         const float* sum = acc->sums + b * ACCUM_FLOATS;
         if (!(sum[0] > 0.0f))
             continue;
@@ -866,7 +868,7 @@ void KitEndPoseAccumulation(KitPoseAccumulator* acc, const KitSkeleton& skeleton
             for (int c = 0; c < 4; ++c)
                 orientation[c] /= std::sqrt(length);
         else
-            memcpy(orientation, &skeleton.Bones[b].LocalTransform.Orientation, sizeof(orientation));
+            memcpy(orientation, &fallback.Orientation, sizeof(orientation));
         memcpy(&out.Position, position, sizeof(position));
         memcpy(&out.Orientation, orientation, sizeof(orientation));
         out.Flags |= KIT_TRANSFORM_HAS_POSITION | KIT_TRANSFORM_HAS_ORIENTATION;

@@ -404,7 +404,10 @@ uint32_t KitAccumulateControl(KitPoseAccumulator* acc, const KitControl* control
                               const KitTrackMask* mask);
 // Adds one bone's position and orientation with a weight.
 void KitAccumulateTransform(KitPoseAccumulator* acc, uint32_t bone, const KitTransform& transform, float weight);
-void KitEndPoseAccumulation(KitPoseAccumulator* acc, const KitSkeleton& skeleton, KitLocalPose* pose);
+// Additive: the bones reached take the sums as deltas, the others the
+// identity instead of their rest transforms.
+void KitEndPoseAccumulation(KitPoseAccumulator* acc, const KitSkeleton& skeleton, KitLocalPose* pose,
+                            bool additive = false);
 
 }  // namespace Kit
 

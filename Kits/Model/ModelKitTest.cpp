@@ -380,3 +380,36 @@ TEST(ModelKitControl, AMirroredControlReflectsIntoThePartnerBone) {
     KitFreeLocalPose(plain);
     KitFreeLocalPose(mirrored);
 }
+
+TEST(ModelKitPose, AnAdditiveAccumulationLeavesUnreachedBonesAtTheIdentity) {
+    std::vector<KitBone> bones(2);
+    const char* names[2] = {"root", "hand"};
+    for (int i = 0; i < 2; ++i) {
+        bones[i] = {};
+        bones[i].Name = names[i];
+        bones[i].ParentIndex = i - 1;
+        KitMakeIdentity(&bones[i].LocalTransform);
+        bones[i].LocalTransform.Position[0] = 3.0f;
+        bones[i].LocalTransform.Orientation[2] = 1.0f;
+        bones[i].LocalTransform.Orientation[3] = 0.0f;
+    }
+    KitSkeleton skeleton{"s", 2, bones.data(), 0, {}};
+    float times[1] = {0.0f};
+    float handPosition[3] = {1, 0, 0};
+    KitTransformTrack track = {"hand", 1, times, 3, handPosition, 0, nullptr, 0, nullptr};
+    KitTrackGroup group{"g", 1, &track, 0, nullptr};
+    KitAnimation animation{"a", 1.0f, 1.0f / 30, 1, &group};
+    KitControl* control = KitEndControlledAnimation(KitBeginControlledAnimation(0.0f, &animation));
+    for (const bool additive : {false, true}) {
+        KitLocalPose* pose = KitNewLocalPose(2);
+        KitPoseAccumulator* acc = KitBeginPoseAccumulation(2);
+        KitAccumulateControl(acc, control, skeleton, nullptr);
+        KitEndPoseAccumulation(acc, skeleton, pose, additive);
+        const KitTransform& root = *KitGetLocalPoseTransform(pose, 0);
+        EXPECT_FLOAT_NEAR(root.Position[0], additive ? 0.0f : 3.0f) << additive;
+        EXPECT_FLOAT_NEAR(root.Orientation[3], additive ? 1.0f : 0.0f) << additive;
+        EXPECT_FLOAT_NEAR(KitGetLocalPoseTransform(pose, 1)->Position[0], 1.0f) << additive;
+        KitFreeLocalPose(pose);
+    }
+    KitFreeControl(control);
+}
