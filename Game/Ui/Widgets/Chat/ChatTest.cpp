@@ -310,6 +310,46 @@ TEST_F(ChatLogLines, WhileOlderLinesAreReadTheViewStaysPutWhenTheOldestLineGoes)
     EXPECT_EQ(end.max - static_cast<int32_t>(end.page), end.position);
 }
 
+// Three full channels written in turn: a rebuild sorts their 300 lines by
+// time and keeps the newest 200, in the text style of the chat text size.
+TEST_F(ChatLogLines, ARebuildKeepsTheNewest200LinesOfTheTabsChannelsInTimeOrder) {
+    Open();
+    ChatClient::ITab* tab = Chat()->GetSelectedTab();
+    ASSERT_NE(nullptr, tab);
+    std::vector<ChatClient::IChannel*> channels;
+    for (uint32_t i = 0; channels.size() < 3 && tab->GetChannel(i); ++i)
+        channels.push_back(tab->GetChannel(i));
+    ASSERT_EQ(3u, channels.size());
+    std::vector<std::u16string> written;
+    for (int line = 0; line < 100; ++line) {
+        for (size_t c = 0; c < channels.size(); ++c) {
+            // Every line a later time than the one before.
+            const uint64_t before = TimeGetFileTime();
+            ASSERT_TRUE(TestSupport::WaitUntil([&] { return TimeGetFileTime() > before; }));
+            written.push_back(std::u16string(1, u'a' + char16_t(c)) + u" " + std::u16string(1, u'0' + line / 10) +
+                              std::u16string(1, u'0' + line % 10));
+            channels[c]->AddText(Coded(written.back().c_str()), CHAT_MSG_TYPE_SAY);
+        }
+    }
+    const std::vector<std::u16string> newest(written.end() - 200, written.end());
+    for (const auto& [size, style] : {std::pair{2u, 5}, std::pair{0u, 6}, std::pair{1u, 3}}) {
+        Chat()->SetTextSize(size);  // rebuilds
+        Settle();
+        std::vector<std::u16string> shown;
+        const FrameId list = List(CONTAINER_CHILD_ACTIVE_LOG);
+        for (FrameId item = FrameGetRelative(list, FRAME_REL_FIRST_CREATED, 0); item;
+             item = FrameGetRelative(list, FRAME_REL_NEXT_CREATED, item)) {
+            TFArray<wchar> plain;
+            FrameSendMsg(item, CTL_TEXT_MSG_GET_PLAIN_TEXT, nullptr, &plain);
+            shown.push_back(Str(plain.Count() ? plain.Ptr() : nullptr));
+            int32_t textStyle = -1;
+            FrameSendMsg(item, CTL_TEXT_MSG_GET_TEXT_STYLE, nullptr, &textStyle);
+            EXPECT_EQ(style, textStyle) << "text size " << size;
+        }
+        EXPECT_EQ(newest, shown) << "text size " << size;
+    }
+}
+
 TEST_F(ChatWindow, ThePassiveLinesStartAtTheOwnersIndentButAtLeast20In) {
     struct COwner final : ILogNotify {
         float GetLogIndent(int32_t) override { return indent; }
