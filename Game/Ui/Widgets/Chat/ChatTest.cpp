@@ -308,6 +308,15 @@ TEST_F(ChatLogLines, WhileOlderLinesAreReadTheViewStaysPutWhenTheOldestLineGoes)
     Settle();
     const CtlViewScrollData end = CtlViewGetScrollData(view);
     EXPECT_EQ(end.max - static_cast<int32_t>(end.page), end.position);
+
+    // A rebuild shows the newest lines, though older ones were being read.
+    CtlViewScrollToY(view, 100, true);
+    Settle();
+    ASSERT_EQ(100, CtlViewGetScrollData(view).position);
+    static_cast<ILog*>(FrameGetObject(Child(CONTAINER_CHILD_ACTIVE_LOG)))->SetTab(Chat()->GetSelectedTab());
+    Settle();
+    const CtlViewScrollData rebuilt = CtlViewGetScrollData(view);
+    EXPECT_EQ(rebuilt.max - static_cast<int32_t>(rebuilt.page), rebuilt.position);
 }
 
 // Three full channels written in turn: a rebuild sorts their 300 lines by
