@@ -359,6 +359,34 @@ TEST_F(ChatLogLines, ARebuildKeepsTheNewest200LinesOfTheTabsChannelsInTimeOrder)
     }
 }
 
+TEST_F(ChatLogLines, ALineIsDrawnInTheTextColourOfItsDisplayType) {
+    McTest::CRecordingMaterialCache materials;  // the window's art
+    Open();
+    const struct {
+        uint32_t type;
+        const char16_t* text;
+        uint32_t colour;
+    } CASES[] = {
+        {CHAT_MSG_TYPE_GUILD, u"alpha", 0xFFFFBA65},
+        {CHAT_MSG_TYPE_SHOUT, u"bravo", 0xFFA0A0A0},
+        {CHAT_MSG_TYPE_DEV, u"charlie", 0xFFFF6400},
+        {CHAT_MSG_TYPE_CUSTOM, u"delta", 0xFFFFFFFF},
+    };
+    for (const auto& c : CASES)
+        Say()->AddText(Coded(c.text), c.type);
+    Settle();
+    TakeDrawnTexts();
+    Frame();
+    for (const auto& c : CASES) {
+        EXPECT_EQ(c.colour, DrawnTextColour(c.text)) << c.type;
+        uint32_t flags = 0;
+        for (size_t i = 0; i < m_fonts.font.drawn.size(); ++i)
+            if (m_fonts.font.drawn[i] == c.text)
+                flags = m_fonts.font.styleFlags[i];
+        EXPECT_EQ(0x10u, flags & 0x10u) << c.type;
+    }
+}
+
 TEST_F(ChatWindow, ThePassiveLinesStartAtTheOwnersIndentButAtLeast20In) {
     struct COwner final : ILogNotify {
         float GetLogIndent(int32_t) override { return indent; }
@@ -554,14 +582,26 @@ TEST_F(ChatWindow, UserLinksOpenTheUserMenuOnTheRightAndWhisperOnTheLeftButton) 
     // The middle button does nothing.
     FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED, 1, link);
     EXPECT_EQ(0u, FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 1));
+    ASSERT_TRUE(!Chat()->GetSelectedTarget() || Chat()->GetSelectedTarget()->GetType() != CHAT_CHANNEL_WHISPER);
     // The right button opens the user menu at the line.
     CmTest::CFakePortal portal;
     PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = &portal;
     FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED, 2, link);
-    const FrameId menu = FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 1);
+    FrameId menu = FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 1);
     ASSERT_NE(0u, menu);
     EXPECT_TRUE(FrameHasClass(menu, UiUserMenuProc));
+    EXPECT_EQ(0x95u, FrameTestStyles(menu, 0xFF));
     EXPECT_NE(0u, FrameGetChild(menu, 6));
+    // A second right click replaces the menu.
+    FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED, 2, link);
+    uint32_t menus = 0;
+    for (FrameId child = FrameGetRelative(Child(CONTAINER_CHILD_ACTIVE_LOG), FRAME_REL_FIRST_CREATED, 0); child;
+         child = FrameGetRelative(Child(CONTAINER_CHILD_ACTIVE_LOG), FRAME_REL_NEXT_CREATED, child))
+        menus += FrameHasClass(child, UiUserMenuProc) ? 1 : 0;
+    EXPECT_EQ(1u, menus);
+    EXPECT_FALSE(FrameIsValid(menu));
+    menu = FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 1);
+    ASSERT_NE(0u, menu);
     // At the line: the item's place on the screen, in the log's coordinates.
     const FrameId log = Child(CONTAINER_CHILD_ACTIVE_LOG);
     const Vec2 line = FrameClientToScreen(List(CONTAINER_CHILD_ACTIVE_LOG), FrameGetPosition(item));
