@@ -308,6 +308,83 @@ TEST_F(ChatLogLines, WhileOlderLinesAreReadTheViewStaysPutWhenTheOldestLineGoes)
     Settle();
     const CtlViewScrollData end = CtlViewGetScrollData(view);
     EXPECT_EQ(end.max - static_cast<int32_t>(end.page), end.position);
+
+    // A rebuild shows the newest lines, though older ones were being read.
+    CtlViewScrollToY(view, 100, true);
+    Settle();
+    ASSERT_EQ(100, CtlViewGetScrollData(view).position);
+    static_cast<ILog*>(FrameGetObject(Child(CONTAINER_CHILD_ACTIVE_LOG)))->SetTab(Chat()->GetSelectedTab());
+    Settle();
+    const CtlViewScrollData rebuilt = CtlViewGetScrollData(view);
+    EXPECT_EQ(rebuilt.max - static_cast<int32_t>(rebuilt.page), rebuilt.position);
+}
+
+// Three full channels written in turn: a rebuild sorts their 300 lines by
+// time and keeps the newest 200, in the text style of the chat text size.
+TEST_F(ChatLogLines, ARebuildKeepsTheNewest200LinesOfTheTabsChannelsInTimeOrder) {
+    Open();
+    ChatClient::ITab* tab = Chat()->GetSelectedTab();
+    ASSERT_NE(nullptr, tab);
+    std::vector<ChatClient::IChannel*> channels;
+    for (uint32_t i = 0; channels.size() < 3 && tab->GetChannel(i); ++i)
+        channels.push_back(tab->GetChannel(i));
+    ASSERT_EQ(3u, channels.size());
+    std::vector<std::u16string> written;
+    for (int line = 0; line < 100; ++line) {
+        for (size_t c = 0; c < channels.size(); ++c) {
+            // Every line a later time than the one before.
+            const uint64_t before = TimeGetFileTime();
+            ASSERT_TRUE(TestSupport::WaitUntil([&] { return TimeGetFileTime() > before; }));
+            written.push_back(std::u16string(1, u'a' + char16_t(c)) + u" " + std::u16string(1, u'0' + line / 10) +
+                              std::u16string(1, u'0' + line % 10));
+            channels[c]->AddText(Coded(written.back().c_str()), CHAT_MSG_TYPE_SAY);
+        }
+    }
+    const std::vector<std::u16string> newest(written.end() - 200, written.end());
+    for (const auto& [size, style] : {std::pair{2u, 5}, std::pair{0u, 6}, std::pair{1u, 3}}) {
+        Chat()->SetTextSize(size);  // rebuilds
+        Settle();
+        std::vector<std::u16string> shown;
+        const FrameId list = List(CONTAINER_CHILD_ACTIVE_LOG);
+        for (FrameId item = FrameGetRelative(list, FRAME_REL_FIRST_CREATED, 0); item;
+             item = FrameGetRelative(list, FRAME_REL_NEXT_CREATED, item)) {
+            TFArray<wchar> plain;
+            FrameSendMsg(item, CTL_TEXT_MSG_GET_PLAIN_TEXT, nullptr, &plain);
+            shown.push_back(Str(plain.Count() ? plain.Ptr() : nullptr));
+            int32_t textStyle = -1;
+            FrameSendMsg(item, CTL_TEXT_MSG_GET_TEXT_STYLE, nullptr, &textStyle);
+            EXPECT_EQ(style, textStyle) << "text size " << size;
+        }
+        EXPECT_EQ(newest, shown) << "text size " << size;
+    }
+}
+
+TEST_F(ChatLogLines, ALineIsDrawnInTheTextColourOfItsDisplayType) {
+    McTest::CRecordingMaterialCache materials;  // the window's art
+    Open();
+    const struct {
+        uint32_t type;
+        const char16_t* text;
+        uint32_t colour;
+    } CASES[] = {
+        {CHAT_MSG_TYPE_GUILD, u"alpha", 0xFFFFBA65},
+        {CHAT_MSG_TYPE_SHOUT, u"bravo", 0xFFA0A0A0},
+        {CHAT_MSG_TYPE_DEV, u"charlie", 0xFFFF6400},
+        {CHAT_MSG_TYPE_CUSTOM, u"delta", 0xFFFFFFFF},
+    };
+    for (const auto& c : CASES)
+        Say()->AddText(Coded(c.text), c.type);
+    Settle();
+    TakeDrawnTexts();
+    Frame();
+    for (const auto& c : CASES) {
+        EXPECT_EQ(c.colour, DrawnTextColour(c.text)) << c.type;
+        uint32_t flags = 0;
+        for (size_t i = 0; i < m_fonts.font.drawn.size(); ++i)
+            if (m_fonts.font.drawn[i] == c.text)
+                flags = m_fonts.font.styleFlags[i];
+        EXPECT_EQ(0x10u, flags & 0x10u) << c.type;
+    }
 }
 
 TEST_F(ChatWindow, ThePassiveLinesStartAtTheOwnersIndentButAtLeast20In) {
@@ -505,14 +582,26 @@ TEST_F(ChatWindow, UserLinksOpenTheUserMenuOnTheRightAndWhisperOnTheLeftButton) 
     // The middle button does nothing.
     FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED, 1, link);
     EXPECT_EQ(0u, FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 1));
+    ASSERT_TRUE(!Chat()->GetSelectedTarget() || Chat()->GetSelectedTarget()->GetType() != CHAT_CHANNEL_WHISPER);
     // The right button opens the user menu at the line.
     CmTest::CFakePortal portal;
     PropContextGet()->slot[PROP_SLOT_PORTAL_CLIENT] = &portal;
     FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED, 2, link);
-    const FrameId menu = FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 1);
+    FrameId menu = FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 1);
     ASSERT_NE(0u, menu);
     EXPECT_TRUE(FrameHasClass(menu, UiUserMenuProc));
+    EXPECT_EQ(0x95u, FrameTestStyles(menu, 0xFF));
     EXPECT_NE(0u, FrameGetChild(menu, 6));
+    // A second right click replaces the menu.
+    FrameNotifyParent(text, CTL_TEXT_NOTIFY_LINK_ACTIVATED, 2, link);
+    uint32_t menus = 0;
+    for (FrameId child = FrameGetRelative(Child(CONTAINER_CHILD_ACTIVE_LOG), FRAME_REL_FIRST_CREATED, 0); child;
+         child = FrameGetRelative(Child(CONTAINER_CHILD_ACTIVE_LOG), FRAME_REL_NEXT_CREATED, child))
+        menus += FrameHasClass(child, UiUserMenuProc) ? 1 : 0;
+    EXPECT_EQ(1u, menus);
+    EXPECT_FALSE(FrameIsValid(menu));
+    menu = FrameGetChild(Child(CONTAINER_CHILD_ACTIVE_LOG), 1);
+    ASSERT_NE(0u, menu);
     // At the line: the item's place on the screen, in the log's coordinates.
     const FrameId log = Child(CONTAINER_CHILD_ACTIVE_LOG);
     const Vec2 line = FrameClientToScreen(List(CONTAINER_CHILD_ACTIVE_LOG), FrameGetPosition(item));

@@ -237,11 +237,19 @@ TEST_F(OblCatalogTest, TheJoinedLineWaitsTwentySecondsAfterLeavingTheSameEvent) 
     joined(5);  // left 10 s ago
     EXPECT_EQ(1u, announcements.size());
     left(5);
+    s_clockMs += 20000;
+    joined(5);  // left 20 s ago: still quiet
+    EXPECT_EQ(1u, announcements.size());
+    left(5);
     s_clockMs += 20001;
     joined(5);
     EXPECT_EQ(2u, announcements.size());
     EXPECT_EQ(7u, announcements.back());
     EXPECT_EQ((std::vector<std::array<uint8_t, 4>>(2, OblTest::ANNOUNCED_GOLD)), colours);
+    // Another event than the one just left is announced at once.
+    left(5);
+    joined(6);
+    EXPECT_EQ(3u, announcements.size());
     FrameDestroy(catalog);
 }
 
