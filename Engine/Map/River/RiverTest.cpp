@@ -105,6 +105,24 @@ TEST(RiverDepth, SmoothWeighsTheNeighbourhoodWithinTheImage) {
     EXPECT_EQ(grid[2 * 5 + 0], 0);
     EXPECT_EQ(grid[4 * 5 + 4], 0);     // rows 4 and 5 keep their bytes; row 5 never counts
     EXPECT_EQ(grid[5 * 5 + 4], 200);
+
+    // A spike inside the image spreads by the weights of each side and corner,
+    // down to the image's last row; grid row 0 lies outside the image.
+    CRiverDepthField spiked;
+    spiked.SetBounds({0, 0, 0, 24, 24, 0});
+    std::vector<uint8_t>& g = spiked.GridForTest();
+    g[3 * 5 + 2] = 255;
+    g[0 * 5 + 2] = 200;
+    spiked.Smooth();
+    const std::vector<uint8_t> want = {
+        0, 0,  0,  0,  0,  //
+        0, 23, 27, 23, 0,  // 255 * 0.829 / 9.316, 255 / 9.316
+        0, 27, 55, 27, 0,  // 255 * 2 / 9.316
+        0, 32, 38, 32, 0,  // the image's bottom border: 255 * 0.829 / 6.658, 255 / 6.658
+        0, 0,  0,  0,  0,  //
+        0, 0,  0,  0,  0,
+    };
+    EXPECT_EQ(g, want);
 }
 
 TEST(RiverDepth, FillTakesTheShallowerGroundOutsideNothing) {
@@ -120,6 +138,46 @@ TEST(RiverDepth, FillTakesTheShallowerGroundOutsideNothing) {
     field.Fill(MAP, [](float, float) { return 9.0f; }, texture);
     for (size_t i = 0; i + 5 < field.Grid().size() - 5; ++i)
         EXPECT_EQ(field.Grid()[i], 127) << i;
+}
+
+TEST(RiverDepth, FillCoversTheCellsTheMapsEdgeReaches) {
+    // The field of (0, 0)-(24, 24) spans -48..72 in 5 by 5 cells. A map edge
+    // just past a cell's lattice line reaches that cell; one a hair beyond
+    // the line does not.
+    // The ground is clamped into the field's depth range.
+    struct Case {
+        float mapX1, mapY1, ground;
+        uint32_t column1, row0;  // the filled cells: columns below column1, rows row0..4
+        uint8_t byte;
+    } cases[] = {{0.5f, 48.5f, 9, 3, 1, 127}, {0.05f, 48.05f, 9, 2, 2, 127}, {0.1f, 72, 9, 2, 1, 127},
+                 {72, 72, 9, 5, 1, 127},     {72, 72, 100, 5, 1, 255},    {72, 72, -5, 5, 1, 0}};
+    CRiverDepthTexture deep;
+    deep.Setup({0, 0, 0, 24, 24, 0}, 1000);
+    for (const Case& c : cases) {
+        CRiverDepthField field;
+        field.SetBounds({0, 0, 0, 24, 24, 0});
+        field.Fill(RectF{-1000, -1000, c.mapX1, c.mapY1}, [&c](float, float) { return c.ground; }, deep);
+        CRiverDepthField expected;
+        expected.SetBounds({0, 0, 0, 24, 24, 0});
+        for (uint32_t row = c.row0; row <= 4; ++row)
+            for (uint32_t column = 0; column < c.column1; ++column)
+                expected.GridForTest()[row * 5 + column] = c.byte;
+        expected.Smooth();
+        EXPECT_EQ(field.Grid(), expected.Grid()) << c.mapX1 << ", " << c.mapY1 << ", " << c.ground;
+    }
+    // Ground on a filled cell: a vertex half the range above it is half opaque.
+    CRiverDepthField field;
+    field.SetBounds({0, 0, 0, 24, 24, 0});
+    field.GridForTest()[2 * 5 + 2] = 255;  // ground at 18
+    EXPECT_EQ(field.VertexAlpha({-48 + 2 * 24 + 1, 72 - 2 * 24 - 1, 9}), 127);
+    // The bottom row of the grid lies at the field's lower edge.
+    field.GridForTest()[5 * 5 + 0] = 255;
+    EXPECT_EQ(field.VertexAlpha({-48, -48, 0}), 255);
+    // A field too big to make is filled with nothing.
+    CRiverDepthField huge;
+    huge.SetBounds({0, 0, 0, 100000, 100000, 1});
+    huge.Fill(RectF{-1e6f, -1e6f, 1e6f, 1e6f}, [](float, float) { return 0.0f; }, CRiverDepthTexture{});
+    EXPECT_TRUE(huge.Grid().empty());
 }
 
 TEST(RiverReach, TessellationLodAndRay) {
