@@ -321,6 +321,31 @@ TEST_F(ChangeMonitorTest, WithoutWatcherDeleteAndReleaseWorkAtOnce) {
     ChangeMonitorShutdown();
 }
 
+// A monitor that was deleted but is still held leaves the monitors at once:
+// the platform's shutdown finds none, and its last release destroys it.
+TEST_F(ChangeMonitorTest, DeletedMonitorStillHeldDoesNotHoldUpShutdown) {
+    const std::string path = m_dir + "/c.ini";
+    CRecordingNotify held;
+    CRecordingNotify other;
+    IChangeMonitor* deleted = Create(path, &held);
+    IChangeMonitor* released = Create(path, &other);
+    ASSERT_NE(deleted, nullptr);
+    ASSERT_NE(released, nullptr);
+
+    FinishesWithin([&] { deleted->Delete(); });
+    EXPECT_EQ(held.m_deletes.load(), 1);
+    WriteFile(path, "a");
+    released->Check(1);
+    EXPECT_TRUE(other.WaitForChange([&](const CRecordingNotify::Change& change) { return change.path == path; }));
+    EXPECT_EQ(held.ChangeCount(), 0u);
+    released->Release();
+    ASSERT_TRUE(other.WaitForDelete());
+
+    PlatformShutdown();
+    EXPECT_EQ(held.m_deletes.load(), 1);
+    deleted->Release();
+}
+
 TEST(ChangeMonitorMisuseTest, Asserts) {
     const std::u16string path = u"/nonexistent/ChangeMonitorTest";
     IChangeMonitor* monitor = nullptr;
