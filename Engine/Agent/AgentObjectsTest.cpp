@@ -406,4 +406,70 @@ TEST_F(AgentObjects, ADynamicObjectEntersByItsModeOrByTheServersMotionAndReports
     EXPECT_FLOAT_NEAR(state.target.x, 1400.0f);
 }
 
+
+// What a static object's observer hears, one line per event.
+class CStaticNotify final : public IAgentStaticNotify {
+public:
+    explicit CStaticNotify(std::vector<std::string>* heard) : m_heard(heard) {}
+    void OnAgentDestroy() override { delete this; }
+    void OnMoveRotTimed(const Point3f& target, const Vec3& rotation, uint32_t durationMs, uint32_t,
+                        const AgentBehavior*) override {
+        Add("timed " + std::to_string(int(target.x)) + " " + std::to_string(int(rotation.z * 10)) + " " +
+            std::to_string(durationMs));
+    }
+    void OnRotationSet(const Vec3& rotation, uint32_t, const AgentBehavior*) override {
+        Add("rotation " + std::to_string(int(rotation.z * 10)));
+    }
+    void OnSequenceSet(uint32_t low, uint32_t high, uint32_t, const AgentBehavior*) override {
+        Add("sequence " + std::to_string(low) + " " + std::to_string(high));
+    }
+
+private:
+    void Add(const std::string& line) { m_heard->push_back(line); }
+    std::vector<std::string>* m_heard;
+};
+
+class CStaticFactory final : public IAgentFactoryNotify {
+public:
+    IAgentNotify* OnAgentCreate(IAgent*, const AgentBehavior*) override { return new CStaticNotify(&heard); }
+    std::vector<std::string> heard;
+};
+
+TEST_F(AgentObjects, AStaticObjectPlaysTheServersTimedMoveRotationAndSequence) {
+    static constexpr uint32_t TYPE_STATIC = 6;
+    CStaticFactory statics;
+    AgentRegisterFactory(TYPE_STATIC, &statics);
+    CCommandCreateStatic create;
+    create.m_collisionKey[0] = 0x99;
+    create.m_rotation[0] = INFINITY;
+    create.m_height = 40.0f;
+    const AgentCreateParams params{70, 0, TYPE_STATIC, AGENT_FLAG_CREATED, 10.0f, Point3f{1500, 1500, -64, 0},
+                                   &create};
+    World()->PrepareAgentSlot(70);
+    CAgentBase* base = AgentStaticCreate(World(), params, AgentBehavior{});
+    IAgentStatic* box = base->m_agent->AsStatic();
+
+    // A client world places the object where the server's move starts, then moves it.
+    auto* timed = new CCommandMoveToPointRotTimed(World(), base, Point3f{1600, 1500, -64, 0}, Vec3{0, 0, 0.5f}, 5, 0,
+                                                  nullptr);
+    timed->m_position = Point3f{1550, 1500, -64, 0};
+    base->ExecuteCommand(timed);
+    Point3f at;
+    box->GetPosition(&at);
+    EXPECT_NEAR(at.x, 1550.0f, 0.5f);
+    base->EndCommand(timed, nullptr);
+
+    auto* rotation = new CCommandSetRotation(World(), base, {0.0f, 0.0f, 1.5f}, 0, nullptr);
+    base->ExecuteCommand(rotation);
+    base->EndCommand(rotation, nullptr);
+
+    auto* sequence = new CCommandSetSequence(World(), base, 7, 9, 0, nullptr);
+    base->ExecuteCommand(sequence);
+    base->EndCommand(sequence, nullptr);
+    EXPECT_EQ(box->GetSequence(), (uint64_t(9) << 32) | 7);
+
+    EXPECT_EQ(statics.heard, (std::vector<std::string>{"timed 1600 5 200", "rotation 15", "sequence 7 9"}));
+    box->Destroy();
+}
+
 }  // namespace
