@@ -30,6 +30,18 @@ namespace {
 
 uint32_t s_lod;
 
+// The first levels of a block, in a block of their own; the old one goes.
+ImgBits KeepTopLevels(ImgBits block, uint32_t format, Coord2u dims, uint32_t levels, uint32_t category,
+                      uint32_t arena) {
+    ImgBits kept = ImgMemAlloc(format, dims, levels, category, arena);
+    if (kept) {
+        for (uint32_t level = 0; level < levels; ++level)
+            std::memcpy(kept[level], block[level], ImgCalcFmtLevelSize(format, dims, level));
+    }
+    ImgMemFree(block);
+    return kept;
+}
+
 Coord2u Shifted(Coord2u dims, uint32_t by) {
     return {std::max(dims.x >> by, 1u), std::max(dims.y >> by, 1u)};
 }
@@ -63,13 +75,19 @@ bool Grow(GrTexImage* image, uint32_t levels) {
 // Drops the top drop levels, keeping at most keep of the rest.
 bool DropTop(GrTexImage* image, uint32_t drop, uint32_t keep) {
     const Coord2u dims = Shifted(image->dims, drop);
-    const uint32_t levels = std::min(keep, image->levels - drop);
-    ImgBits bits = ImgMemSetLevelCount(image->bits, image->format, dims, levels);
+    const uint32_t rest = image->levels - drop;
+    ImgBits bits = ImgMemSetLevelCount(image->bits, image->format, dims, rest);
     if (!bits)
         return false;
+    if (keep < rest) {
+        image->bits = nullptr;  // KeepTopLevels frees the block either way
+        bits = KeepTopLevels(bits, image->format, dims, keep, IMG_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+        if (!bits)
+            return false;
+    }
     image->bits = bits;
     image->dims = dims;
-    image->levels = levels;
+    image->levels = std::min(keep, rest);
     return true;
 }
 
@@ -108,22 +126,6 @@ bool GrTex2dCompleteImage(GrTexImage* image, uint32_t keyFlags, uint32_t loadFla
 //============================================================================
 // Decoding
 //============================================================================
-
-namespace {
-
-// The first levels of a block, in a block of their own; the old one goes.
-ImgBits KeepTopLevels(ImgBits block, uint32_t format, Coord2u dims, uint32_t levels, uint32_t category,
-                      uint32_t arena) {
-    ImgBits kept = ImgMemAlloc(format, dims, levels, category, arena);
-    if (kept) {
-        for (uint32_t level = 0; level < levels; ++level)
-            std::memcpy(kept[level], block[level], ImgCalcFmtLevelSize(format, dims, level));
-    }
-    ImgMemFree(block);
-    return kept;
-}
-
-}  // namespace
 
 bool GrTex2dDecodeFile(const uint8_t* bytes, uint32_t size, const char* name, uint32_t keyFlags,
                        uint32_t loadFlags, uint32_t lod, const GrTexImage* into, uint32_t category,

@@ -37,6 +37,11 @@ TEST(GrTexFile, TheLevelOfDetailDropsTopLevelsWhileOneMoreRemains) {
         {{256, 256}, 9, GR_TEXTURE_FORCE_MIP_LEVELS | GR_TEXTURE_IGNORE_LOD, 2, {256, 256}, 9, 1},
         {{64, 16}, 7, GR_TEXTURE_FORCE_MIP_LEVELS | GR_TEXTURE_LOW_RESOLUTION, 1, {16, 4}, 5, 3},
         {{32, 32}, 2, GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_LOW_RESOLUTION, 0, {16, 16}, 1, 2},
+        {{32, 32}, 3, GR_TEXTURE_DISABLE_MIP_MAPPING | GR_TEXTURE_LOW_RESOLUTION, 0, {16, 16}, 1, 2},
+        {{32, 32}, 2, GR_TEXTURE_FORCE_MIP_LEVELS | GR_TEXTURE_LOW_RESOLUTION, 0, {16, 16}, 1, 2},
+        // A single level has no lower one to fall back to.
+        {{32, 32}, 1, GR_TEXTURE_FORCE_MIP_LEVELS | GR_TEXTURE_LOW_RESOLUTION, 0, {32, 32}, 1, 1},
+        {{8, 8}, 4, GR_TEXTURE_FORCE_MIP_LEVELS, 2, {2, 2}, 2, 3},
     };
     for (const Case& c : cases) {
         GrTexImage image = Chain(c.dims, c.levels);
@@ -44,7 +49,7 @@ TEST(GrTexFile, TheLevelOfDetailDropsTopLevelsWhileOneMoreRemains) {
                                          c.lod));
         EXPECT_EQ(c.wantDims, image.dims) << c.dims.x << " lod " << c.lod;
         EXPECT_EQ(c.wantLevels, image.levels) << c.dims.x << " lod " << c.lod;
-        EXPECT_EQ(c.wantTopByte, image.bits[0][0]);
+        EXPECT_EQ(c.wantTopByte, image.bits[0][0]) << c.dims.x << " lod " << c.lod;
         EXPECT_EQ(1u, ImgMemValidate(image.bits, image.format, image.dims, image.levels));
         ImgMemFree(image.bits);
     }
@@ -73,9 +78,15 @@ TEST(GrTexFile, MissingLevelsAreGeneratedWhenTheKeyAsksForThem) {
     EXPECT_EQ(Coord2u(8, 8), image.dims);
     EXPECT_EQ(1u, image.levels);
     ImgMemFree(image.bits);
+
+    // One whose size does not halve evenly keeps its only level.
+    image = Chain({15, 15}, 1);
+    ASSERT_TRUE(GrTex2dCompleteImage(&image, GrTex2dKeyFlags(oneLowRes), GrTex2dLoadFlags(oneLowRes), 0));
+    EXPECT_EQ(Coord2u(15, 15), image.dims);
+    EXPECT_EQ(1u, image.levels);
+    EXPECT_EQ(1, image.bits[0][0]);
+    ImgMemFree(image.bits);
 }
-
-
 
 class GrTexFileF : public testing::Test {
 protected:
