@@ -424,6 +424,38 @@ TEST_F(InventoryTest, EquippingInCombatIsRefusedAndTold) {
     EXPECT_NE(0u, bits & CHAR_EQUIP_REASON_SLOT);
 }
 
+TEST_F(InventoryTest, AnItemBoundToACharacterIsNotEquippedFromAccountStorage) {
+    GiveBags(1);
+    inventory->SetAccountSlotCount(10);
+    ASSERT_TRUE(character->Finalize());
+    // The developer trait lets armour past the wearer rules: only where it
+    // lies and how it is bound decide.
+    Content::CTraitDef dev{};
+    dev.m_header.m_name.full = u"Vlm.Common.Trait.Dev All Gear";
+    ASSERT_TRUE(player->GetTraitMgr()->EquipTrait(&dev));
+    struct Case {
+        bool bound, needsSoulbind, inAccount, equips;
+    };
+    const Case cases[] = {
+        {true, false, true, false},   // bound, in account storage
+        {false, true, true, true},    // bound only once used
+        {false, false, true, true},   // not bound
+        {true, false, false, true},   // bound, carried in the inventory
+    };
+    uint32_t id = 130, slot = 0;
+    for (const Case& c : cases) {
+        CFakeItem* coat = NewItem(id++, defs.Armor(0, 3));
+        coat->soulboundWithoutBit0 = c.bound;
+        coat->soulbindBeforeUse = c.needsSoulbind;
+        ASSERT_TRUE(c.inAccount ? inventory->AddAccountItem(coat, slot, 0)
+                                : inventory->AddInventoryItem(coat, slot, ConstItem::LOCATION_INVENTORY));
+        ++slot;
+        uint32_t bits = 0xFF;
+        EXPECT_EQ(c.equips, inventory->CanEquipItem(coat, 2, &bits)) << coat->GetId();
+        EXPECT_EQ(0u, bits) << coat->GetId();
+    }
+}
+
 TEST_F(InventoryTest, BagRequestsKeepThePreferenceBits) {
     GiveBags(4);
     host.prefValues[5] = 0b0010;
