@@ -523,6 +523,11 @@ TEST_F(InventoryTest, TheSpareWeaponAndDefaultToolSlotsAreNeverOffered) {
         EXPECT_FALSE(held->CanEquipItem(item, c.never, &bits)) << c.never;
         EXPECT_EQ(0u, bits) << c.never;
     }
+    // An item the inventory does not hold is never offered.
+    CFakeItem* elsewhere = NewItem(160, defs.Weapon(0));
+    uint32_t bits = 0xFF;
+    EXPECT_FALSE(held->CanEquipItem(elsewhere, 29, &bits));
+    EXPECT_EQ(0u, bits);
     context->CharacterDestroy(monster);
 }
 

@@ -230,6 +230,9 @@ TEST_F(ProfessionTest, WarriorStagesReadTheirThresholds) {
     warrior.SetState(6);
     EXPECT_EQ(1u, warrior.GetStage());
     EXPECT_EQ(125u, warrior.GetStageDamagePercent());
+    warrior.SetState(7);  // stage 2 has no multiplier in the content
+    EXPECT_EQ(0u, warrior.GetStageDamagePercent());
+    warrior.SetState(6);
     EXPECT_EQ(1u, warrior.GetMaxStage());  // no core stats: level 0
     // States 6 to 8 are stages 1 to 3, any other state stage 0.
     const std::pair<uint32_t, uint32_t> stages[] = {{5, 0}, {6, 1}, {7, 2}, {8, 3}, {9, 0}};
