@@ -222,7 +222,7 @@ TEST_F(ProfessionTest, WarriorStagesReadTheirThresholds) {
     ContentTest::CPoolContext content{LoadWarriorRules()};
     ContentContextSet(&content);
     CProfessionWarrior warrior(character);
-    const std::pair<int32_t, float> cases[] = {{5, 0.5f}, {15, 0.5f}, {25, 0.5f}, {30, 0.0f}, {0, 0.0f}};
+    const std::pair<int32_t, float> cases[] = {{5, 0.5f}, {15, 0.5f}, {25, 0.5f}, {30, 0.0f}, {0, 0.0f}, {10, 0.0f}, {20, 0.0f}};
     for (auto [adrenaline, progress] : cases) {
         warrior.SetResource(40, adrenaline);
         EXPECT_FLOAT_NEAR(progress, warrior.GetStageProgress()) << adrenaline;
