@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     void OnEffectiveAttributeChanged(ICharacter*, uint32_t a, uint32_t p) override { Say("effective", a, p); }
     void OnEffectiveLevelChanged(ICharacter*, uint32_t p) override { Say("effective level", p); }
     void OnKarmaChanged(ICharacter*, uint32_t p) override { Say("karma", p); }
+    void OnExperienceChanged(ICharacter*, uint32_t p, uint32_t reason) override { Say("experience", p, reason); }
+    void OnProfessionValueChanged(ICharacter*, uint32_t p) override { Say("profession", p); }
     void OnPersonalityChanged(ICharacter*, float a, float b, float c) override {
         events.push_back("personality " + std::to_string(a + b + c));
     }
@@ -130,6 +133,7 @@ TEST_F(CoreStatsTest, ValuesThatBreakTheirRulesAreRefused) {
     CCoreStats* monster = Make(CharTest::MonsterWord(7), true)->GetCoreStats();
     player->RegisterNotify(&recorder);
     EXPECT_FALSE(player->SetLevel(0));
+    EXPECT_FALSE(player->SetAppearance(nullptr));
     EXPECT_FALSE(player->SetLevel(81));
     EXPECT_TRUE(monster->SetLevel(100));
     EXPECT_FALSE(monster->SetLevel(101));
@@ -143,6 +147,11 @@ TEST_F(CoreStatsTest, ValuesThatBreakTheirRulesAreRefused) {
     EXPECT_EQ(0u, player->GetLevel());
     EXPECT_EQ((std::vector<std::string>{"karma 0"}), recorder.events);
     EXPECT_EQ(9u, log.Count("refused", LOG_ERROR));
+    // The lowest level is allowed.
+    EXPECT_TRUE(player->SetLevel(1));
+    EXPECT_TRUE(player->SetEffectiveLevel(1));
+    EXPECT_EQ(1u, player->GetLevel());
+    EXPECT_EQ(1u, player->GetEffectiveLevel());
 }
 
 TEST_F(CoreStatsTest, CommitsTellOnlyWhatDiffersFromTheLastAnnouncedValue) {
@@ -177,6 +186,53 @@ TEST_F(CoreStatsTest, CommitsTellOnlyWhatDiffersFromTheLastAnnouncedValue) {
     EXPECT_EQ(50u - ConstTableGetPlayerAttributeBase(10), stats->GetEarnedAttributeBonus(4));
     ASSERT_TRUE(stats->SetEarnedAttribute(5, 33));
     EXPECT_EQ(33u, stats->GetEarnedAttributeBonus(5));
+}
+
+TEST_F(CoreStatsTest, ARepeatedValueIsToldOnceAndTheNextOneWithItsPrevious) {
+    context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+    CCoreStats* stats = Make(CharTest::PlayerWord(4), true)->GetCoreStats();
+    stats->RegisterNotify(&recorder);
+    const struct {
+        const char* told;
+        std::function<void(uint32_t)> set;
+        std::function<uint32_t()> get;
+    } cases[] = {
+        {"earned 2", [&](uint32_t v) { stats->SetEarnedAttribute(2, v); }, [&] { return stats->GetEarnedAttribute(2); }},
+        {"attribute 6", [&](uint32_t v) { stats->SetAttribute(6, v); }, [&] { return stats->GetAttribute(6); }},
+        {"effective 7", [&](uint32_t v) { stats->SetEffectiveAttribute(7, v); },
+         [&] { return stats->GetEffectiveAttribute(7); }},
+        {"karma", [&](uint32_t v) { stats->SetKarma(v); }, [&] { return stats->GetKarma(); }},
+    };
+    for (const auto& c : cases) {
+        recorder.events.clear();
+        c.set(40);
+        c.set(40);
+        c.set(45);
+        EXPECT_EQ(45u, c.get()) << c.told;
+        EXPECT_EQ((std::vector<std::string>{std::string(c.told) + " 0", std::string(c.told) + " 40"}), recorder.events);
+    }
+}
+
+TEST_F(CoreStatsTest, ExperiencePersonalityAndProfessionAreStoredAndToldWithTheirPreviousValues) {
+    context->PlayerCreate(4, u"Ann", Guid{4, 0, 0, {}});
+    CCoreStats* stats = Make(CharTest::PlayerWord(4), true)->GetCoreStats();
+    stats->RegisterNotify(&recorder);
+    stats->SetExperience(500, 7);
+    stats->SetExperience(500, 8);  // the same experience: nothing told
+    stats->SetExperience(650, 9);
+    EXPECT_EQ(650u, stats->GetExperience());
+    stats->SetPersonality(0.25f, 0.5f, 0.75f);
+    EXPECT_FLOAT_NEAR(0.25f, stats->GetPersonality(0));
+    EXPECT_FLOAT_NEAR(0.5f, stats->GetPersonality(1));
+    EXPECT_FLOAT_NEAR(0.75f, stats->GetPersonality(2));
+    stats->SetPersonality(0.25f, 0.5f, 0.125f);  // one value differs: told once
+    stats->SetProfessionValue(0x105);  // an 8-bit value
+    stats->SetProfessionValue(5);
+    EXPECT_EQ(5u, stats->GetProfessionValue());
+    stats->SetProfessionValue(2);
+    EXPECT_EQ((std::vector<std::string>{"experience 0 7", "experience 500 9", "personality 0.000000",
+                                        "personality 1.500000", "profession 0", "profession 5"}),
+              recorder.events);
 }
 
 TEST_F(CoreStatsTest, ScaleComesFromTheScaleByteWithoutNotice) {

@@ -177,7 +177,8 @@ bool CInventory::CanEquipItem(IItem* item, uint32_t equipSlot, uint32_t* failedR
     if (!ContainsItem(item) || std::find(std::begin(NEVER_OFFERED), std::end(NEVER_OFFERED), equipSlot) !=
                                    std::end(NEVER_OFFERED))
         return false;
-    if (item->GetLocationType() == ConstItem::LOCATION_INVENTORY_ACCOUNT && item->RequiresSoulbindBeforeUse())
+    // An item bound to a character stays in the account storage.
+    if (item->GetLocationType() == ConstItem::LOCATION_INVENTORY_ACCOUNT && item->IsSoulboundWithoutBit0())
         return false;
     uint32_t otherBits = 0;
     IItem* other = Equipped(equipSlot);

@@ -424,6 +424,113 @@ TEST_F(InventoryTest, EquippingInCombatIsRefusedAndTold) {
     EXPECT_NE(0u, bits & CHAR_EQUIP_REASON_SLOT);
 }
 
+TEST_F(InventoryTest, AnItemBoundToACharacterIsNotEquippedFromAccountStorage) {
+    GiveBags(1);
+    inventory->SetAccountSlotCount(10);
+    ASSERT_TRUE(character->Finalize());
+    // The developer trait lets armour past the wearer rules: only where it
+    // lies and how it is bound decide.
+    Content::CTraitDef dev{};
+    dev.m_header.m_name.full = u"Vlm.Common.Trait.Dev All Gear";
+    ASSERT_TRUE(player->GetTraitMgr()->EquipTrait(&dev));
+    struct Case {
+        bool bound, needsSoulbind, inAccount, equips;
+    };
+    const Case cases[] = {
+        {true, false, true, false},   // bound, in account storage
+        {false, true, true, true},    // bound only once used
+        {false, false, true, true},   // not bound
+        {true, false, false, true},   // bound, carried in the inventory
+    };
+    uint32_t id = 130, slot = 0;
+    for (const Case& c : cases) {
+        CFakeItem* coat = NewItem(id++, defs.Armor(0, 3));
+        coat->soulboundWithoutBit0 = c.bound;
+        coat->soulbindBeforeUse = c.needsSoulbind;
+        ASSERT_TRUE(c.inAccount ? inventory->AddAccountItem(coat, slot, 0)
+                                : inventory->AddInventoryItem(coat, slot, ConstItem::LOCATION_INVENTORY));
+        ++slot;
+        uint32_t bits = 0xFF;
+        EXPECT_EQ(c.equips, inventory->CanEquipItem(coat, 2, &bits)) << coat->GetId();
+        EXPECT_EQ(0u, bits) << coat->GetId();
+    }
+}
+
+TEST_F(InventoryTest, OutfitThreeSlotsAreNeverOfferedAndALockedMatchKeepsTheEquipment) {
+    GiveBags(1);
+    ASSERT_TRUE(character->Finalize());
+    Content::CTraitDef dev{};
+    dev.m_header.m_name.full = u"Vlm.Common.Trait.Dev All Gear";
+    ASSERT_TRUE(player->GetTraitMgr()->EquipTrait(&dev));
+    // Armour type, its slot of the first loadout and its slot of outfit 3.
+    const uint32_t pieces[][3] = {{0, 2, 8}, {5, 3, 9}, {2, 4, 10}, {3, 5, 11}, {1, 6, 12}, {6, 7, 13}};
+    uint32_t id = 140;
+    CFakeItem* coat = nullptr;
+    for (const auto& [type, worn, outfit] : pieces) {
+        CFakeItem* piece = NewItem(id, defs.Armor(type, 3));
+        ASSERT_TRUE(inventory->AddInventoryItem(piece, id - 140, ConstItem::LOCATION_INVENTORY));
+        ++id;
+        coat = coat ? coat : piece;
+        uint32_t bits = 0xFF;
+        EXPECT_TRUE(inventory->CanEquipItem(piece, worn)) << type;
+        EXPECT_FALSE(inventory->CanEquipItem(piece, outfit, &bits)) << type;
+        EXPECT_EQ(0u, bits) << type;
+    }
+    // Equipment is locked only by a match on a PvP map that says so.
+    const struct {
+        bool pvpMap, locked, equips;
+        uint32_t bits;
+    } matches[] = {{true, true, false, 0x8000}, {true, false, true, 0}, {false, true, true, 0}};
+    for (const auto& m : matches) {
+        host.pvpMap = m.pvpMap;
+        host.pvpEquipmentLocked = m.locked;
+        uint32_t bits = 0xFF;
+        EXPECT_EQ(m.equips, inventory->CanEquipItem(coat, 2, &bits)) << m.pvpMap << m.locked;
+        EXPECT_EQ(m.bits, bits) << m.pvpMap << m.locked;
+    }
+}
+
+// A monster's equipment answers to the slot fit alone, so the never-offered
+// weapon and default tool slots show against the slots its items fit.
+TEST_F(InventoryTest, TheSpareWeaponAndDefaultToolSlotsAreNeverOffered) {
+    CharTest::CFakeAgent beast{8, CharTest::MonsterWord(7)};
+    CCharacter* monster = context->CharacterCreate(&beast);
+    ASSERT_TRUE(monster->CreateInventory());
+    CInventory* held = monster->GetInventory();
+    ASSERT_TRUE(held->SetInventorySlotCount(CHAR_INVENTORY_BAG_MAX_SIZE));
+    ASSERT_TRUE(held->SetBag(0, NewItem(150, defs.Bag(20))));
+    ASSERT_TRUE(monster->Finalize());
+    static constexpr Content::TypeRecord GATHERING = {0, u"Gathering", 0, 0, nullptr, 0, nullptr};
+    Content::CItemGathering tools[3]{};
+    struct Case {
+        const Content::CItemDef* def;
+        uint32_t fits, never;
+    };
+    std::vector<Case> cases = {{defs.Weapon(0), 29, 27}, {defs.Weapon(0), 29, 28}};
+    for (uint32_t type = 0; type < 3; ++type) {
+        tools[type].m_record = &GATHERING;
+        tools[type].m_Type = type;
+        cases.push_back({defs.Item(ConstItem::ITEM_TYPE_GATHERING, &tools[type]), 34 + type, 37 + type});
+    }
+    uint32_t id = 151;
+    for (const Case& c : cases) {
+        CFakeItem* item = NewItem(id, c.def);
+        ASSERT_TRUE(held->AddInventoryItem(item, id - 151, ConstItem::LOCATION_INVENTORY));
+        ++id;
+        ASSERT_TRUE(held->CanEquipItemDef(c.def, c.never)) << c.never;  // the item would fit
+        uint32_t bits = 0xFF;
+        EXPECT_TRUE(held->CanEquipItem(item, c.fits)) << c.fits;
+        EXPECT_FALSE(held->CanEquipItem(item, c.never, &bits)) << c.never;
+        EXPECT_EQ(0u, bits) << c.never;
+    }
+    // An item the inventory does not hold is never offered.
+    CFakeItem* elsewhere = NewItem(160, defs.Weapon(0));
+    uint32_t bits = 0xFF;
+    EXPECT_FALSE(held->CanEquipItem(elsewhere, 29, &bits));
+    EXPECT_EQ(0u, bits);
+    context->CharacterDestroy(monster);
+}
+
 TEST_F(InventoryTest, BagRequestsKeepThePreferenceBits) {
     GiveBags(4);
     host.prefValues[5] = 0b0010;

@@ -1,6 +1,8 @@
 #include "Game/Char/CharProfession.h"
 
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharSkillbarTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoader.h"
@@ -107,6 +109,63 @@ TEST_F(ProfessionTest, EachKindPaysFromItsOwnResource) {
     EXPECT_EQ(2u, log.Count("refused", LOG_ERROR));
 }
 
+TEST_F(ProfessionTest, ResourcesAreHeldWithinZeroAndTheirMaximum) {
+    CProfessionElemental elemental(character);
+    elemental.SetResource(20, 30);
+    EXPECT_TRUE(elemental.CanAfford(20));
+    EXPECT_FALSE(elemental.CanAfford(21));
+    EXPECT_FLOAT_NEAR(1.0f, elemental.GetResourceFraction());
+    elemental.SetResource(20, -3);
+    EXPECT_TRUE(elemental.CanAfford(0));
+    EXPECT_FALSE(elemental.CanAfford(1));
+    // Life force: a maximum below 0 is 0, a fraction of a point is kept.
+    CProfessionNecro necro(character);
+    const struct {
+        float current, maximum, held, heldMaximum;
+    } lifeForce[] = {{0.5f, 60.0f, 0.5f, 60.0f}, {-5.0f, 60.0f, 0.0f, 60.0f}, {0.25f, 0.5f, 0.25f, 0.5f},
+                     {3.0f, -10.0f, 0.0f, 0.0f}};
+    for (const auto& c : lifeForce) {
+        necro.SetLifeForce(c.current, c.maximum);
+        EXPECT_FLOAT_NEAR(c.held, necro.GetLifeForce()) << c.current << " of " << c.maximum;
+        EXPECT_FLOAT_NEAR(c.heldMaximum, necro.GetLifeForceMax()) << c.current << " of " << c.maximum;
+    }
+}
+
+TEST_F(ProfessionTest, AttunementsAreAlwaysReadyAndMoraleBreaksOnce) {
+    CProfessionElemental elemental(character);
+    for (uint32_t attunement = 1; attunement <= 4; ++attunement) {
+        EXPECT_TRUE(elemental.IsAttunementReady(attunement)) << attunement;
+        EXPECT_FALSE(elemental.IsAttunementRecharging(attunement)) << attunement;
+        EXPECT_FLOAT_NEAR(0.0f, elemental.GetAttunementRecharge(attunement)) << attunement;
+    }
+    CProfessionMonster monster(character, 4, 25.0f, 0.0f, 60.0f, 0);
+    EXPECT_TRUE(monster.IsMoraleEnabled());
+    EXPECT_FALSE(monster.IsMoraleBroken());
+    EXPECT_TRUE(monster.BreakMorale());
+    EXPECT_TRUE(monster.IsMoraleBroken());
+    EXPECT_FALSE(monster.BreakMorale());
+    EXPECT_EQ(1u, log.Count("refused", LOG_ERROR));
+    EXPECT_TRUE(monster.SetMoraleRate(TimeGetMs(), 0.0f, 150.0f));
+    EXPECT_FLOAT_NEAR(1.0f, monster.GetMoraleFraction());
+}
+
+TEST_F(ProfessionTest, AThiefsBarSkillsAreFoundInEveryGroupAndPlace) {
+    CProfessionThief thief(character);
+    EXPECT_FALSE(thief.IsProfessionBarSkill(7));  // no bar in the content
+    CharTest::CSkills skills;
+    const Content::CSkillDef* first = skills.Ability(7);
+    const Content::CSkillDef* later = skills.Ability(9);
+    const Content::CSkillDef* absent = skills.Ability(11);
+    Content::CSkillPaletteDef* bar = skills.Palette(
+        {skills.Entry(ConstCharSkillbarSlotKey(12), {skills.Candidate(first)}),
+         skills.Entry(ConstCharSkillbarSlotKey(13), {skills.Candidate(nullptr), skills.Candidate(later)})});
+    thief.SetProfessionBarOverride(&bar->m_header);
+    EXPECT_EQ(&bar->m_header, thief.GetProfessionBar());
+    EXPECT_TRUE(thief.IsProfessionBarSkill(first->m_DataId));
+    EXPECT_TRUE(thief.IsProfessionBarSkill(later->m_DataId));
+    EXPECT_FALSE(thief.IsProfessionBarSkill(absent->m_DataId));
+}
+
 TEST_F(ProfessionTest, MetersMoveAtTheirRateWithinTheirMaximum) {
     CProfessionZivozavi zivozavi(character);
     zivozavi.SetResourceMeter(5000, 10.0f, 1.0f, 4.0f);
@@ -163,7 +222,7 @@ TEST_F(ProfessionTest, WarriorStagesReadTheirThresholds) {
     ContentTest::CPoolContext content{LoadWarriorRules()};
     ContentContextSet(&content);
     CProfessionWarrior warrior(character);
-    const std::pair<int32_t, float> cases[] = {{5, 0.5f}, {15, 0.5f}, {25, 0.5f}, {30, 0.0f}, {0, 0.0f}};
+    const std::pair<int32_t, float> cases[] = {{5, 0.5f}, {15, 0.5f}, {25, 0.5f}, {30, 0.0f}, {0, 0.0f}, {10, 0.0f}, {20, 0.0f}};
     for (auto [adrenaline, progress] : cases) {
         warrior.SetResource(40, adrenaline);
         EXPECT_FLOAT_NEAR(progress, warrior.GetStageProgress()) << adrenaline;
@@ -171,6 +230,9 @@ TEST_F(ProfessionTest, WarriorStagesReadTheirThresholds) {
     warrior.SetState(6);
     EXPECT_EQ(1u, warrior.GetStage());
     EXPECT_EQ(125u, warrior.GetStageDamagePercent());
+    warrior.SetState(7);  // stage 2 has no multiplier in the content
+    EXPECT_EQ(0u, warrior.GetStageDamagePercent());
+    warrior.SetState(6);
     EXPECT_EQ(1u, warrior.GetMaxStage());  // no core stats: level 0
     // States 6 to 8 are stages 1 to 3, any other state stage 0.
     const std::pair<uint32_t, uint32_t> stages[] = {{5, 0}, {6, 1}, {7, 2}, {8, 3}, {9, 0}};

@@ -333,6 +333,7 @@ public:
     void SetPrefValue(uint32_t value, uint32_t bits) override { prefValues[value] = bits; }
     bool IsPvpMap() override { return pvpMap; }
     bool IsInPvpGame() override { return pvpMap; }
+    bool IsPvpEquipmentLocked() override { return pvpEquipmentLocked; }
     uint32_t GetMapType() override { return mapType; }
 
     struct ChatLine {
@@ -361,6 +362,7 @@ public:
     std::vector<ChatLine> chatLines;
     std::map<uint32_t, uint32_t> prefValues;
     bool pvpMap = false;
+    bool pvpEquipmentLocked = false;
     uint32_t mapType = CharClient::CHAR_MAP_TYPE_NONE;
     // Map markers by handle: x, y, z and the kind.
     std::map<uint32_t, std::vector<float>> mapMarkers;

@@ -1,6 +1,8 @@
 #include "Game/Char/CharTransformation.h"
 
 #include "Engine/Agent/AgentTestSupport.h"
+#include "Game/Char/CharInventoryTestSupport.h"
+#include "Game/Char/CharSkillbarTestSupport.h"
 #include "Game/Char/CharTestSupport.h"
 #include "Services/Msg/MsgTestConn.h"
 #include "Tests/Support/FloatNear.h"
@@ -140,6 +142,59 @@ TEST_F(TransformationTest, ADebugSpeciesLooksLikeATransformationWithoutAName) {
     EXPECT_EQ((std::vector<const void*>{nullptr, nullptr, &species, &other, nullptr, &species}),
               recorder.previousSpecies);
     mgr->UnregisterNotify(&recorder);
+}
+
+TEST_F(TransformationTest, ASkillIsTheTransformationsFromItsPaletteOrItsWeapons) {
+    CTransformationMgr* mgr = character->GetTransformationMgr();
+    CharTest::CSkills skills;
+    const Content::CSkillDef* own = skills.Ability(1);
+    const Content::CSkillDef* mainhand = skills.Ability(2);
+    const Content::CSkillDef* offhand = skills.Ability(3);
+    const Content::CSkillDef* elsewhere = skills.Ability(4);
+    // The palette's skill sits second in its second group.
+    Content::CSkillPaletteDef* palette =
+        skills.Palette({skills.Entry(ConstCharSkillbarSlotKey(0), {skills.Candidate(elsewhere)}),
+                        skills.Entry(ConstCharSkillbarSlotKey(1), {skills.Candidate(nullptr), skills.Candidate(own)})});
+    // An earlier group of each weapon names another skill, so that each
+    // weapon's own palette is searched past its start.
+    CharTest::CItemDefs items;
+    auto weapon = [&](const Content::CSkillDef* skill) {
+        Content::CItemDef* item = items.Weapon(0);
+        const_cast<Content::CItemWeapon*>(item->GetItemWeapon())->m_SkillPalette.ptr =
+            &skills.SlotPalette({{0, elsewhere}, {1, skill}})->m_header;
+        return item;
+    };
+    Content::CTransformationSkills parts{};
+    parts.m_SkillPalette.ptr = &palette->m_header;
+    parts.m_ItemMainhand.ptr = weapon(mainhand);
+    parts.m_ItemOffhand.ptr = weapon(offhand);
+    defs[0].m_Skills = &parts;
+    defs[1].m_Skills = &parts;
+    ASSERT_TRUE(mgr->SetTransformation(1, &defs[1]));
+    EXPECT_FALSE(mgr->IsSkillOfTransformation(own));  // only the first type counts
+    ASSERT_TRUE(mgr->SetTransformation(0, &defs[0]));
+    const std::pair<const Content::CSkillDef*, bool> cases[] = {
+        {own, true}, {mainhand, true}, {offhand, true}, {elsewhere, true}, {skills.Ability(5), false}};
+    for (auto [skill, holds] : cases)
+        EXPECT_EQ(holds, mgr->IsSkillOfTransformation(skill)) << skill->m_DataId;
+    // An off-hand item that is no weapon gives nothing, with an error line.
+    parts.m_SkillPalette.ptr = nullptr;
+    parts.m_ItemMainhand.ptr = nullptr;
+    parts.m_ItemOffhand.ptr = items.Material();
+    EXPECT_FALSE(mgr->IsSkillOfTransformation(offhand));
+    EXPECT_EQ(1u, log.Count("no weapon", LOG_ERROR));
+    defs[0].m_Skills = nullptr;
+    EXPECT_FALSE(mgr->IsSkillOfTransformation(own));
+}
+
+TEST_F(TransformationTest, ADestroyedManagerGivesBackTheCamera) {
+    defs[0].m_Camera = &cameras[0];
+    ASSERT_TRUE(character->GetTransformationMgr()->SetTransformation(0, &defs[0]));
+    EXPECT_FLOAT_NEAR(100.0f, host.distance[0]);
+    context->CharacterDestroy(character);
+    character = nullptr;
+    EXPECT_FLOAT_NEAR(300.0f, host.distance[0]);
+    EXPECT_FLOAT_NEAR(600.0f, host.distance[1]);
 }
 
 TEST(DeathPenalty, EverySetIsTold) {
