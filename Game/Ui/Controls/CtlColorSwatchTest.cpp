@@ -5,6 +5,7 @@
 #include "Game/Ui/Controls/CtlColorSwatch.h"
 
 #include "Engine/Controls/CtlTestSupport.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentDefs.h"
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+constexpr uint32_t EVENT_MOUSE_MOVE = 26;
 
 using Ui::CCtlColorSwatch;
 
@@ -90,10 +93,17 @@ protected:
 
 TEST_F(ColorSwatchTest, APressSoundsAndTellsTheOwnerEvenWhenSelected) {
     CCtlColorSwatch* swatch = Make(2);
+    EXPECT_EQ(0x17u, FrameMouseGetEnable(swatch->ThisFrame()));
+    const uint32_t hover = swatch->GetHoverWipe().GetState();
+    Frame();
     Mouse(swatch->ThisFrame(), FRAME_MSG_MOUSE_DOWN, 0, true);
     swatch->SetSelected(true);
+    Frame();
     Mouse(swatch->ThisFrame(), FRAME_MSG_MOUSE_DOWN, 0, true);
+    Frame();
+    // Only presses sound; a press leaves the hover highlight alone.
     EXPECT_EQ((std::vector<uint32_t>{12, 12}), au.cues);
+    EXPECT_EQ(hover, swatch->GetHoverWipe().GetState());
     EXPECT_EQ((std::vector<Ui::ICtlColorSwatch*>{swatch, swatch}), picks.picked);
 }
 
@@ -108,9 +118,14 @@ TEST_F(ColorSwatchTest, TheSelectionWipesInAndReversesFromWhereItIs) {
     swatch->SetSelected(false);
     EXPECT_FALSE(swatch->IsSelected());
     EXPECT_EQ(WIPE_STATE_OUT, swatch->GetSelectionWipe().GetState());
-    // The hover highlight follows the mouse the same way.
-    Send(swatch->ThisFrame(), FRAME_MSG_MOUSE_OVER, 1);
+    // The hover highlight follows the mouse the same way, and its wipe moves
+    // only with the frames.
+    ui.PostMouse(EVENT_MOUSE_MOVE, 5, 16.0f / 1024.0f, 16.0f / 768.0f);
+    ASSERT_TRUE(FrameIsMouseOver(swatch->ThisFrame()));
     EXPECT_EQ(WIPE_STATE_IN, swatch->GetHoverWipe().GetState());
+    EXPECT_FLOAT_NEAR(0.0f, swatch->GetHoverWipe().GetWipeInTween());
+    ui.Frame(0.1f);
+    EXPECT_FLOAT_NEAR(1.0f / 3.0f, swatch->GetHoverWipe().GetWipeInTween());
     Send(swatch->ThisFrame(), FRAME_MSG_MOUSE_OVER, 0);
     EXPECT_EQ(WIPE_STATE_OUT, swatch->GetHoverWipe().GetState());
 }
@@ -142,6 +157,13 @@ TEST_F(ColorSwatchTest, AColourTintsTheTileAndItsSumPicksTheTileAndTurn) {
         {0, 0, 1, Ui::CTL_COLOR_SWATCH_ART_TILE_ODD, 0},
     };
     CCtlColorSwatch* swatch = Make(2);
+    // No colour definition: opaque black.
+    swatch->SetColor(nullptr, 1);
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 255}),
+              (std::vector<int>{swatch->GetColor()[0], swatch->GetColor()[1], swatch->GetColor()[2],
+                                swatch->GetColor()[3]}));
+    EXPECT_EQ(Ui::CTL_COLOR_SWATCH_ART_TILE_EVEN, swatch->GetTileArt());
+    EXPECT_EQ(0u, swatch->GetTileTurns());
     for (const auto& c : CASES) {
         dyes.palette.m_BaseRGB[0] = c.r;
         dyes.palette.m_BaseRGB[1] = c.g;
