@@ -33,9 +33,10 @@ public:
     }
     // Records the texts the controls draw and their colours; the model
     // itself is left out.
-    CIGrModel* BuildModel(const wchar* text, uint32_t count, float, Vec2, const RectF&, uint32_t argb,
+    CIGrModel* BuildModel(const wchar* text, uint32_t count, float, Vec2 origin, const RectF&, uint32_t argb,
                           uint32_t flags, uint32_t, const void* materialData) const override {
         drawn.emplace_back(reinterpret_cast<const char16_t*>(text), count);
+        origins.push_back(origin);
         colours.push_back(argb);
         styleFlags.push_back(flags);
         materials.push_back(materialData);
@@ -45,6 +46,7 @@ public:
     mutable std::vector<uint32_t> colours;         // one per drawn text
     mutable std::vector<uint32_t> styleFlags;      // one per drawn text
     mutable std::vector<const void*> materials;  // one per drawn text
+    mutable std::vector<Vec2> origins;           // one per drawn text
 };
 
 class CFixedFonts final : public Frame::ITextFontManager {
@@ -136,6 +138,7 @@ protected:
         m_fonts.font.colours.clear();
         m_fonts.font.styleFlags.clear();
         m_fonts.font.materials.clear();
+        m_fonts.font.origins.clear();
         return std::exchange(m_fonts.font.drawn, {});
     }
     // The colour the text was last drawn in since the last TakeDrawnTexts,
@@ -146,6 +149,14 @@ protected:
             if (m_fonts.font.drawn[i] == text)
                 colour = m_fonts.font.colours[i];
         return colour;
+    }
+    // Where the text was last drawn since the last TakeDrawnTexts.
+    Vec2 DrawnTextOrigin(const std::u16string& text) const {
+        Vec2 origin = {0.0f, 0.0f};
+        for (size_t i = 0; i < m_fonts.font.drawn.size(); ++i)
+            if (m_fonts.font.drawn[i] == text)
+                origin = m_fonts.font.origins[i];
+        return origin;
     }
     std::vector<uint32_t> DrawnColours() const {
         std::vector<uint32_t> out;

@@ -10,6 +10,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTextSelectable.h"
 #include "Engine/Event/EventOs.h"
+#include "Engine/Frame/FrInput.h"
 #include "Engine/Frame/FrRect.h"
 #include "Engine/Input/ImeInput.h"
 #include "Kits/Window/InputRecord.h"
@@ -62,6 +63,27 @@ protected:
         return false;
     }
 
+    // The indicator image the last frame drew (17 x 17 cells of a 128 x 128
+    // art, row by row), -1 when it drew none.
+    int32_t DrawnIndicator() const {
+        wchar path[FILE_ID_PATH_CHARS];
+        if (!FileMakeIdPath(CTL_EDIT_BOX_ART_IME_INDICATOR, path))
+            return -1;
+        for (const FrTest::Object* model : ui.gr.DrawnModels()) {
+            const FrTest::Object* texture = model->material ? model->material->texture : nullptr;
+            if (!texture || texture->fileName != std::u16string(path) || !model->geoset ||
+                model->geoset->vertexCount != 4)
+                continue;
+            float u = 1.0f, v = 1.0f;
+            for (uint32_t i = 0; i < 4; ++i) {
+                u = std::min(u, model->geoset->vertices[i * 5 + 3]);
+                v = std::min(v, model->geoset->vertices[i * 5 + 4]);
+            }
+            return static_cast<int32_t>(v * 128.0f / 17.0f) * 7 + static_cast<int32_t>(u * 128.0f / 17.0f);
+        }
+        return -1;
+    }
+
     // The edit's child of the class, 0 when it has none.
     FrameId EditChildOf(FrameProc proc) const {
         for (FrameId c = FrameGetRelative(edit, FRAME_REL_FIRST_CREATED, 0); c;
@@ -80,6 +102,7 @@ TEST_F(EditBoxTest, TheBoxWrapsAnEditThatTakesItsFocusAndControlMessages) {
     ASSERT_NE(0u, edit);
     EXPECT_TRUE(FrameHasClass(edit, CtlEditProc));
     EXPECT_TRUE(FrameHasClass(edit, CtlEditBoxChildProc));
+    EXPECT_EQ(0x11u, FrameMouseGetEnable(edit));
     // The frame styles become the child's own; the control styles stay.
     const FrameId password = FrameCreate(parent, 0x80031, 4, CtlEditBoxProc, nullptr);
     EXPECT_TRUE(FrameTestStyles(FrameGetChild(password, CTL_EDIT_BOX_CHILD_EDIT), CTL_EDIT_STYLE_PASSWORD));
@@ -133,10 +156,14 @@ TEST_F(EditBoxTest, TheEditFillsTheBoxInsideItsMarginsAndIsMeasuredWithThem) {
 
 TEST_F(EditBoxTest, TheFocusedBackgroundShowsOnlyWhileTheEditTakesInput) {
     EXPECT_TRUE(Drew(CTL_EDIT_BOX_ART_BACKGROUND));
+    // The edge bands around it (art 110742, shader 5).
+    EXPECT_EQ(1u, materials.Count(110742, 5));
+    // Focus that comes to the edit or leaves it relights the box by itself.
     FrameSetFocus(box);
-    EXPECT_TRUE(Drew(CTL_EDIT_BOX_ART_FOCUSED));
+    materials.requests.clear();
+    Frame();
+    EXPECT_EQ(1u, materials.Count(CTL_EDIT_BOX_ART_FOCUSED, UI_SHADER_TEXTURED));
     EXPECT_FALSE(Drew(CTL_EDIT_BOX_ART_BACKGROUND));
-    // Focus that leaves the edit for elsewhere relights the box by itself.
     FrameSetFocus(parent);
     materials.requests.clear();
     Frame();
@@ -168,6 +195,26 @@ TEST_F(EditBoxTest, TheTextIsDrawnAndTheCaretIsTheGamesSolidColour) {
     }
 }
 
+TEST_F(EditBoxTest, TheCaretAndSelectionAreTheGamesSolidsInPlaceOfTheFrameSystems) {
+    CtlEditSetText(box, u"abcd");
+    materials.solids.clear();
+    FrameInvalidateContent(edit);
+    Frame();
+    // Unfocused: neither caret nor selection.
+    EXPECT_TRUE(materials.solids.empty());
+    FrameSetFocus(box);
+    CtlEditSetSelection(edit, 1, 3);
+    materials.solids.clear();
+    FrameInvalidateContent(edit);
+    Frame();
+    EXPECT_NE(materials.solids.end(), std::find(materials.solids.begin(), materials.solids.end(), CTL_EDIT_BOX_CARET));
+    EXPECT_NE(materials.solids.end(),
+              std::find(materials.solids.begin(), materials.solids.end(), CTL_EDIT_BOX_SELECTION));
+    const std::vector<uint32_t> colours = DrawnColours();
+    EXPECT_EQ(colours.end(), std::find(colours.begin(), colours.end(), 0xFFF0F0F0u));
+    EXPECT_EQ(colours.end(), std::find(colours.begin(), colours.end(), 0x60A096DCu));
+}
+
 class EditBoxColourTest : public EditBoxTest {
 protected:
     EditBoxColourTest() : EditBoxTest({u"Name here"}) {}
@@ -183,8 +230,11 @@ protected:
 TEST_F(EditBoxColourTest, TheTextIsInTheNormalOrTheDisabledColour) {
     CtlEditSetText(box, u"abc");
     EXPECT_EQ(CTL_EDIT_BOX_TEXT_NORMAL, ColourOf(u"abc"));
+    // Enabling and disabling redraws the text by itself.
     FrameEnable(box, false);
-    EXPECT_EQ(CTL_EDIT_BOX_TEXT_DISABLED, ColourOf(u"abc"));
+    TakeDrawnTexts();
+    Frame();
+    EXPECT_EQ(CTL_EDIT_BOX_TEXT_DISABLED, DrawnTextColour(u"abc"));
     FrameEnable(box, true);
     EXPECT_EQ(CTL_EDIT_BOX_TEXT_NORMAL, ColourOf(u"abc"));
     // An empty box shows its hint in the hint colour.
@@ -257,6 +307,9 @@ TEST(EditBoxIndicator, TheImageFollowsTheLanguageAndConversionMode) {
         {CTL_EDIT_BOX_IME_LANG_HIDDEN, 1, -1},
         {CTL_EDIT_BOX_IME_LANG_CHT, 0, 0},
         {CTL_EDIT_BOX_IME_LANG_CHT, 1, 2},
+        // Bit 15 is not a Chinese conversion mode.
+        {CTL_EDIT_BOX_IME_LANG_CHT, 0x8000, 2},
+        {4, 0x8000, 4},
         {4, 1, 4},
         {CTL_EDIT_BOX_IME_LANG_CHT, 0x10001, 5},
         {CTL_EDIT_BOX_IME_LANG_CHS, 0x20001, 17},
@@ -287,6 +340,35 @@ TEST_F(EditBoxTest, TheIndicatorShowsForAFocusedEditOnlyWithAShownLanguage) {
     ui.Post(EVENT_IME_STATE, none, sizeof(none));
 }
 
+TEST_F(EditBoxTest, TheIndicatorImageFollowsTheReportedLanguageAndMode) {
+    const struct {
+        bool focused;
+        uint32_t language, mode;
+        int32_t image;
+    } CASES[] = {
+        {true, CTL_EDIT_BOX_IME_LANG_CHT, 0, 0},
+        {true, CTL_EDIT_BOX_IME_LANG_CHT, 1, 2},
+        {true, CTL_EDIT_BOX_IME_LANG_CHT, 0x10001, 5},
+        {true, CTL_EDIT_BOX_IME_LANG_CHS, 0x20001, 17},
+        {true, CTL_EDIT_BOX_IME_LANG_HIDDEN, 1, -1},
+        {false, CTL_EDIT_BOX_IME_LANG_CHT, 1, -1},
+    };
+    for (const auto& c : CASES) {
+        FrameSetFocus(c.focused ? box : parent);
+        // (A first word of 0 would ask the device to open its own input-method window.)
+        const uint32_t state[3] = {1, 1, c.language};
+        ui.Post(EVENT_IME_STATE, state, sizeof(state));
+        EvtOsSetImeState({1, c.mode});
+        FrameInvalidateContent(edit);
+        ui.gr.ClearLog();
+        Frame();
+        EXPECT_EQ(c.image, DrawnIndicator()) << c.focused << " " << c.language << " " << c.mode;
+    }
+    const uint32_t none[3] = {0, 0, 0};
+    ui.Post(EVENT_IME_STATE, none, sizeof(none));
+    EvtOsSetImeState({0, 0});
+}
+
 class AutoCompleteBoxTest : public EditBoxTest {
 protected:
     void SetUp() override {
@@ -315,6 +397,67 @@ TEST_F(AutoCompleteBoxTest, TheCandidateListStandsOnTheDarkPopupWithTheGamesEntr
     EXPECT_TRUE(FrameHasClass(first, CtlAutoCompleteEntryProc));
     // The list starts one unit right of the edit.
     EXPECT_FLOAT_NEAR(FrameGetRect(edit).x0 + 1.0f, FrameGetRect(view).x0);
+}
+
+// The list entries of the auto-complete edit and of the candidate window.
+class EntryTest : public CtlTest::CFixture {
+protected:
+    FrameId MakeEntry(FrameProc proc, const char16_t* text) {
+        const FrameId id = FrameCreate(parent, 0x30, 7, proc, nullptr);
+        FrameSetPlacement(id, {0, 0}, {60, 24});
+        FrameSendMsg(id, CTL_TEXT_SELECTABLE_MSG_SET_RAW_TEXT, text, nullptr);
+        CtlTextSelectableSetNumber(id, 7, 30.0f);
+        FrameSendMsg(id, CTL_TEXT_SELECTABLE_MSG_SET_SELECTABLE, 1, nullptr);
+        return id;
+    }
+    // Models of the art file the last frame drew.
+    size_t Drawn(uint32_t fileId) const {
+        size_t n = 0;
+        for (const FrTest::Object* model : ui.gr.DrawnModels()) {
+            const FrTest::Object* texture = model->material ? model->material->texture : nullptr;
+            n += texture && texture->fileName == McTest::CRecordingMaterialCache::IdPath(fileId);
+        }
+        return n;
+    }
+    McTest::CRecordingMaterialCache materials;
+};
+
+TEST_F(EntryTest, EntriesDrawTheirTextsInTheStateColourOnOneLineOverTheGamesHighlight) {
+    constexpr uint32_t ART_SELECTED = 53508;
+    const struct {
+        bool selected, enabled;
+        uint32_t colour;
+    } CASES[] = {
+        {false, true, CTL_EDIT_BOX_TEXT_NORMAL},
+        {true, true, CTL_EDIT_BOX_TEXT_HIGHLIGHTED},
+        {false, false, CTL_EDIT_BOX_TEXT_DISABLED},
+        {true, false, CTL_EDIT_BOX_TEXT_HIGHLIGHTED},
+    };
+    for (const FrameProc proc : {&CtlAutoCompleteEntryProc, &Ui::CtlImeCandEntryProc}) {
+        for (const auto& c : CASES) {
+            const FrameId entry = MakeEntry(proc, u"bob bob bob");
+            if (c.selected)
+                FrameSendMsg(entry, CTL_TEXT_SELECTABLE_MSG_SELECT, nullptr, nullptr);
+            FrameEnable(entry, c.enabled);
+            TakeDrawnTexts();
+            ui.gr.ClearLog();
+            Frame();
+            // The number, then the text on one line, cut where the entry ends.
+            const std::vector<std::u16string>& texts = m_fonts.font.drawn;
+            ASSERT_EQ(2u, texts.size());
+            EXPECT_EQ(u"7", texts[0]);
+            EXPECT_EQ(u"bo", texts[1].substr(0, 2));
+            EXPECT_EQ((std::vector<uint32_t>{c.colour, c.colour}), m_fonts.font.colours)
+                << c.selected << c.enabled;
+            // The number centres in its 30-wide column left of the text.
+            EXPECT_FLOAT_NEAR(m_fonts.font.origins[1].x - 20.0f, m_fonts.font.origins[0].x);
+            const std::vector<uint32_t> colours = DrawnColours();
+            EXPECT_EQ(c.selected ? 1u : 0u, Drawn(ART_SELECTED)) << c.selected << c.enabled;
+            // The frame system's grey selection is not drawn beneath.
+            EXPECT_EQ(colours.end(), std::find(colours.begin(), colours.end(), 0xFF808080u));
+            FrameDestroy(entry);
+        }
+    }
 }
 
 }  // namespace

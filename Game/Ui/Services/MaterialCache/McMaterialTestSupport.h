@@ -64,7 +64,10 @@ public:
                          uint32_t(colour[3]) << 24);
         return Record({}, shader);
     }
-    float* GetStateParams(float out[4], float a, float b, float c, float d) override { return Fill(out, a, b, c, d); }
+    float* GetStateParams(float out[4], float a, float b, float c, float d) override {
+        states.push_back({a, b, c, d});
+        return Fill(out, a, b, c, d);
+    }
     float* GetColorParams(float out[4], uint32_t colour, float value) override {
         return Fill(out, static_cast<float>(colour), value, 0, 0);
     }
@@ -111,6 +114,8 @@ public:
     std::vector<float> clamped;
     // The values handed to GetScalarParams, in order.
     std::vector<float> scalars;
+    // The four values handed to GetStateParams, in order.
+    std::vector<std::vector<float>> states;
     // The pairs handed to GetWipeParams, in order.
     std::vector<std::pair<float, float>> wipes;
 
