@@ -18,12 +18,14 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Shadow/MapShadow.h"
+#include "Engine/PostProc/PostProcManager.h"
 #include "Engine/PostProc/PostProcTargets.h"
 #include "Services/Compress/CmpCompress.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -252,6 +254,18 @@ TEST_F(ShadowGlTest, QualityZeroUnbindsTheWindowTexture) {
     shadow->EndFrame();
     camera->Release();
     delete shadow;
+}
+
+// Every quality turns the post-processing shadows off: their lookups go
+// infinite until the module's own far-shadow constants replace them.
+TEST_F(ShadowGlTest, TheQualityTurnsThePostProcessingShadowsOff) {
+    CShadow shadow(nullptr);
+    const float before[4] = {1, 2, 3, 4};
+    GrSetShaderConstant(POSTPROC_CONST_SHADOW_LOOKUP_A, before);
+    shadow.UpdateQuality();
+    float value[4] = {};
+    ASSERT_TRUE(GrGetShaderConstant(POSTPROC_CONST_SHADOW_LOOKUP_A, value));
+    EXPECT_TRUE(std::isinf(value[0]));
 }
 
 }  // namespace
