@@ -6,6 +6,9 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelAnimate.h"
 #include "Engine/Model/ModelConstraint.h"
+#include "Engine/Model/ModelEffectClouds.h"
+#include "Engine/Model/ModelEffectLightning.h"
+#include "Engine/Model/ModelEffectStreaks.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIk.h"
@@ -285,6 +288,101 @@ TEST_F(ModelAnimSubControlTest, VisibilityBonesAreResolvedOncePerAnimationAndHid
         sub.Sample(ControlAt(c.clock), nullptr, &state);
         EXPECT_FLOAT_NEAR(Channel(state.GetVisibilityAccumulator(), 1), c.handHide) << c.clock;
         EXPECT_FLOAT_NEAR(Channel(state.GetVisibilityAccumulator(), 0), 0.0f) << "bones without a track are shown";
+        state.Destroy();
+    }
+}
+
+// Clouds, lightning bolts and streak anchors: an entry finds its items by its
+// bone's token (a bone without an item, or no bone, is skipped), each item
+// gets the entry's pairs, and the mask weighs each item by its own bone.
+TEST_F(ModelAnimSubControlTest, EffectItemsFindTheirItemsByBoneAndTakeTheirWeight) {
+    const uint64_t root = TokenFromStringA("root"), tail = TokenFromStringA("tail");
+    ModelCloudComponent clouds;
+    clouds.clouds.resize(1);
+    clouds.clouds[0].emitters.resize(2);
+    clouds.clouds[0].emitters[0].bone = 0;
+    clouds.clouds[0].emitters[1].bone = 1;
+    ModelLightningComponent lightnings;
+    lightnings.systems.resize(2);
+    lightnings.systems[0].bolts.resize(1);
+    lightnings.systems[0].bolts[0].bone = -1;
+    lightnings.systems[1].bolts.resize(1);
+    lightnings.systems[1].bolts[0].bone = 1;
+    ModelStreakComponent streaks;
+    streaks.streaks.resize(1);
+    streaks.streaks[0].bone = 1;
+    streaks.streaks[0].anchors = {{0, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}};
+    m_model->m_cloudc = &clouds;
+    m_model->m_lightningc = &lightnings;
+    m_model->m_streakc = &streaks;
+
+    ModelTrackTypeData cloudData[2] = {TrackData(0, 0, 0), TrackData(9, NONE, NONE, 7.0f)};
+    ModelCloudAnim cloudAnim[2] = {{m_hand, {2, cloudData}}, {tail, {2, cloudData}}};
+    ModelTrackTypeData boltData[1] = {TrackData(26, 0, 1)};
+    ModelLightningAnim boltAnim[2] = {{root, {1, boltData}}, {m_hand, {1, boltData}}};
+    ModelTrackTypeData anchorData[1] = {TrackData(7, 0, 0)};
+    ModelAnchorAnim anchors[2] = {{root, {1, anchorData}}, {m_hand, {1, anchorData}}};
+    ModelStreakAnim streakAnim[2] = {{tail, {2, anchors}}, {m_hand, {2, anchors}}};
+    m_part.cloudAnim = {2, cloudAnim};
+    m_part.lightningAnim = {2, boltAnim};
+    m_part.streakAnim = {2, streakAnim};
+    CAnimSubControlData sub;
+    sub.Build(m_model, &m_part, 0.0f, 2.0f);
+    m_model->m_cloudc = nullptr;
+    m_model->m_lightningc = nullptr;
+    m_model->m_streakc = nullptr;
+
+    ASSERT_EQ(sub.GetCloudSets().size(), 1u);
+    EXPECT_EQ(sub.GetCloudSets()[0].group, 0u);
+    EXPECT_EQ(sub.GetCloudSets()[0].item, 1u);
+    ASSERT_EQ(sub.GetLightningSets().size(), 1u) << "the root has no bolt";
+    EXPECT_EQ(sub.GetLightningSets()[0].group, 1u);
+    EXPECT_EQ(sub.GetLightningSets()[0].item, 0u);
+    ASSERT_EQ(sub.GetStreakSets().size(), 3u);
+
+    const uint32_t cloudBones[2] = {0, 1}, anchorBones[3] = {0, 1, 1};
+    const CAnimSampleGroup cloudGroups[1] = {{2, cloudBones}};
+    const CAnimSampleGroup boltGroups[2] = {{1, nullptr}, {1, nullptr}};
+    const CAnimSampleGroup streakGroups[1] = {{3, anchorBones}};
+    m_plan.cloudCount = 1;
+    m_plan.clouds = cloudGroups;
+    m_plan.lightningCount = 2;
+    m_plan.lightnings = boltGroups;
+    m_plan.streakCount = 1;
+    m_plan.streaks = streakGroups;
+    struct Case {
+        float weight;
+        float rootMask;
+        bool rootAnchor, handItems;
+    } const cases[] = {{1.0f, 0.0f, false, true}, {1.0f, 1.0f, true, true}, {0.0f, 1.0f, false, false}};
+    for (const Case& c : cases) {
+        CAnimSampleStateControl state;
+        std::vector<uint64_t> block;
+        BuildState(state, block);
+        float weights[2] = {c.rootMask, 1.0f};
+        const Kit::KitTrackMask mask = {1.0f, 2, weights};
+        Kit::KitControl* kit = ControlAt(1.0f);
+        Kit::KitSetControlWeight(kit, c.weight);
+        sub.Sample(kit, &mask, &state);
+        const auto has = [](CFloatAccumulator* acc, uint32_t type) {
+            float v;
+            return acc->Get(type, &v);
+        };
+        SCOPED_TRACE(testing::Message() << "weight " << c.weight << " root mask " << c.rootMask);
+        EXPECT_FALSE(has(state.GetCloudEmitterAccumulator(0, 0), 0));
+        EXPECT_FALSE(has(state.GetLightningBoltAccumulator(0, 0), 26));
+        EXPECT_EQ(has(state.GetStreakAnchorAccumulator(0, 0), 7), c.rootAnchor);
+        if (c.handItems) {
+            EXPECT_NEAR(Channel(state.GetCloudEmitterAccumulator(0, 1), 0), 0.6f, 1e-6);
+            EXPECT_FLOAT_NEAR(Channel(state.GetCloudEmitterAccumulator(0, 1), 9), 7.0f);
+            EXPECT_NEAR(Channel(state.GetLightningBoltAccumulator(1, 0), 26), 90.0f, 1e-4) << "in degrees";
+            EXPECT_NEAR(Channel(state.GetStreakAnchorAccumulator(0, 1), 7), 0.6f, 1e-6);
+            EXPECT_NEAR(Channel(state.GetStreakAnchorAccumulator(0, 2), 7), 0.6f, 1e-6);
+        } else {
+            EXPECT_FALSE(has(state.GetCloudEmitterAccumulator(0, 1), 0));
+            EXPECT_FALSE(has(state.GetLightningBoltAccumulator(1, 0), 26));
+            EXPECT_FALSE(has(state.GetStreakAnchorAccumulator(0, 1), 7));
+        }
         state.Destroy();
     }
 }
