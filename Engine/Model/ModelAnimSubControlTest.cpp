@@ -273,82 +273,108 @@ TEST_F(ModelAnimSubControlTest, VisibilityBonesAreResolvedOncePerAnimationAndHid
     EXPECT_EQ(ModelAnimGetVisTrackBones(m_model, &m_part), bones) << "kept for the token";
     m_part.visTrackData = {1, tracks + 1};
     EXPECT_EQ(*ModelAnimGetVisTrackBones(m_model, &m_part), (std::vector<int32_t>{-1})) << "a new count resolves again";
-    m_part.visTrackData = {2, tracks};
+    // The root hides from 1.5 on.
+    float rootKeys[2] = {1.5f, 5.0f};
+    ModelVisTrackData three[3] = {tracks[0], tracks[1], {TokenFromStringA("root"), {2, rootKeys}}};
+    m_part.visTrackData = {3, three};
 
     CAnimSubControlData sub;
     sub.Build(m_model, &m_part, 0.0f, 2.0f);
     struct Case {
         float clock;
-        float handHide;
-    } const cases[] = {{0.5f, 0.0f}, {1.0f, 1.0f}, {1.5f, 1.0f}, {1.99f, 1.0f}};
+        float handHide, rootHide;
+    } const cases[] = {{0.5f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {1.5f, 1.0f, 1.0f}, {1.99f, 1.0f, 1.0f}};
     for (const Case& c : cases) {
         CAnimSampleStateControl state;
         std::vector<uint64_t> block;
         BuildState(state, block);
         sub.Sample(ControlAt(c.clock), nullptr, &state);
         EXPECT_FLOAT_NEAR(Channel(state.GetVisibilityAccumulator(), 1), c.handHide) << c.clock;
-        EXPECT_FLOAT_NEAR(Channel(state.GetVisibilityAccumulator(), 0), 0.0f) << "bones without a track are shown";
+        EXPECT_FLOAT_NEAR(Channel(state.GetVisibilityAccumulator(), 0), c.rootHide) << c.clock;
         state.Destroy();
     }
 }
 
 // Clouds, lightning bolts and streak anchors: an entry finds its items by its
-// bone's token (a bone without an item, or no bone, is skipped), each item
-// gets the entry's pairs, and the mask weighs each item by its own bone.
+// bone's token (the first match of a cloud or lightning, every anchor of a
+// streak; a bone without an item, or no bone, is skipped), each item gets
+// the entry's pairs, and the mask weighs each item by its own bone.
 TEST_F(ModelAnimSubControlTest, EffectItemsFindTheirItemsByBoneAndTakeTheirWeight) {
     const uint64_t root = TokenFromStringA("root"), tail = TokenFromStringA("tail");
     ModelCloudComponent clouds;
-    clouds.clouds.resize(1);
-    clouds.clouds[0].emitters.resize(2);
-    clouds.clouds[0].emitters[0].bone = 0;
-    clouds.clouds[0].emitters[1].bone = 1;
+    clouds.clouds.resize(2);
+    clouds.clouds[0].emitters.resize(1);
+    clouds.clouds[0].emitters[0].bone = -1;
+    clouds.clouds[1].emitters.resize(2);
+    clouds.clouds[1].emitters[0].bone = 1;
+    clouds.clouds[1].emitters[1].bone = 1;
     ModelLightningComponent lightnings;
     lightnings.systems.resize(2);
     lightnings.systems[0].bolts.resize(1);
     lightnings.systems[0].bolts[0].bone = -1;
-    lightnings.systems[1].bolts.resize(1);
+    lightnings.systems[1].bolts.resize(2);
     lightnings.systems[1].bolts[0].bone = 1;
+    lightnings.systems[1].bolts[1].bone = 1;
+    // A streak without a bone, one on the root and one on the hand, each
+    // with anchors on the hand.
     ModelStreakComponent streaks;
-    streaks.streaks.resize(1);
-    streaks.streaks[0].bone = 1;
-    streaks.streaks[0].anchors = {{0, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}};
+    streaks.streaks.resize(3);
+    streaks.streaks[0].bone = -1;
+    streaks.streaks[0].anchors = {{1, 0, 0, 0}};
+    streaks.streaks[1].bone = 0;
+    streaks.streaks[1].anchors = {{1, 0, 0, 0}};
+    streaks.streaks[2].bone = 1;
+    streaks.streaks[2].anchors = {{0, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}};
+
+    // The cloud's constant 0 is no track's slot.
+    ModelTrackTypeData cloudData[2] = {TrackData(0, 0, 0), TrackData(9, NONE, NONE, 0.0f)};
+    ModelCloudAnim cloudAnim[3] = {{m_hand, {2, cloudData}}, {root, {2, cloudData}}, {tail, {2, cloudData}}};
+    ModelTrackTypeData boltData[1] = {TrackData(26, 0, 1)};
+    ModelLightningAnim boltAnim[2] = {{root, {1, boltData}}, {m_hand, {1, boltData}}};
+    ModelTrackTypeData rootAnchorData[1] = {TrackData(6, 0, 0)};
+    ModelTrackTypeData handAnchorData[1] = {TrackData(7, 0, 0)};
+    ModelAnchorAnim anchors[2] = {{root, {1, rootAnchorData}}, {m_hand, {1, handAnchorData}}};
+    ModelTrackTypeData tailData[1] = {TrackData(7, NONE, NONE, 3.0f)};
+    ModelAnchorAnim tailAnchors[1] = {{m_hand, {1, tailData}}};
+    ModelStreakAnim streakAnim[2] = {{m_hand, {2, anchors}}, {tail, {1, tailAnchors}}};
+    m_part.cloudAnim = {3, cloudAnim};
+    m_part.lightningAnim = {2, boltAnim};
+    m_part.streakAnim = {2, streakAnim};
+
+    CAnimSubControlData bare;
+    bare.Build(m_model, &m_part, 0.0f, 2.0f);
+    EXPECT_TRUE(bare.GetCloudSets().empty() && bare.GetLightningSets().empty() && bare.GetStreakSets().empty())
+        << "a model without effects";
+
     m_model->m_cloudc = &clouds;
     m_model->m_lightningc = &lightnings;
     m_model->m_streakc = &streaks;
-
-    ModelTrackTypeData cloudData[2] = {TrackData(0, 0, 0), TrackData(9, NONE, NONE, 7.0f)};
-    ModelCloudAnim cloudAnim[2] = {{m_hand, {2, cloudData}}, {tail, {2, cloudData}}};
-    ModelTrackTypeData boltData[1] = {TrackData(26, 0, 1)};
-    ModelLightningAnim boltAnim[2] = {{root, {1, boltData}}, {m_hand, {1, boltData}}};
-    ModelTrackTypeData anchorData[1] = {TrackData(7, 0, 0)};
-    ModelAnchorAnim anchors[2] = {{root, {1, anchorData}}, {m_hand, {1, anchorData}}};
-    ModelStreakAnim streakAnim[2] = {{tail, {2, anchors}}, {m_hand, {2, anchors}}};
-    m_part.cloudAnim = {2, cloudAnim};
-    m_part.lightningAnim = {2, boltAnim};
-    m_part.streakAnim = {2, streakAnim};
     CAnimSubControlData sub;
     sub.Build(m_model, &m_part, 0.0f, 2.0f);
     m_model->m_cloudc = nullptr;
     m_model->m_lightningc = nullptr;
     m_model->m_streakc = nullptr;
 
+    EXPECT_EQ(sub.GetSlots().size(), 3u) << "glow, turn and the constant 0; nothing of the skipped tail";
     ASSERT_EQ(sub.GetCloudSets().size(), 1u);
-    EXPECT_EQ(sub.GetCloudSets()[0].group, 0u);
-    EXPECT_EQ(sub.GetCloudSets()[0].item, 1u);
+    EXPECT_EQ(sub.GetCloudSets()[0].group, 1u);
+    EXPECT_EQ(sub.GetCloudSets()[0].item, 0u);
     ASSERT_EQ(sub.GetLightningSets().size(), 1u) << "the root has no bolt";
     EXPECT_EQ(sub.GetLightningSets()[0].group, 1u);
     EXPECT_EQ(sub.GetLightningSets()[0].item, 0u);
     ASSERT_EQ(sub.GetStreakSets().size(), 3u);
+    for (const CAnimEffectSet& set : sub.GetStreakSets())
+        EXPECT_EQ(set.group, 2u);
 
-    const uint32_t cloudBones[2] = {0, 1}, anchorBones[3] = {0, 1, 1};
-    const CAnimSampleGroup cloudGroups[1] = {{2, cloudBones}};
-    const CAnimSampleGroup boltGroups[2] = {{1, nullptr}, {1, nullptr}};
-    const CAnimSampleGroup streakGroups[1] = {{3, anchorBones}};
-    m_plan.cloudCount = 1;
+    const uint32_t cloudBones[3] = {0, 1, 1}, anchorBones[3] = {0, 1, 1}, handBone[1] = {1};
+    const CAnimSampleGroup cloudGroups[2] = {{1, cloudBones}, {2, cloudBones + 1}};
+    const CAnimSampleGroup boltGroups[2] = {{1, nullptr}, {2, nullptr}};
+    const CAnimSampleGroup streakGroups[3] = {{1, handBone}, {1, handBone}, {3, anchorBones}};
+    m_plan.cloudCount = 2;
     m_plan.clouds = cloudGroups;
     m_plan.lightningCount = 2;
     m_plan.lightnings = boltGroups;
-    m_plan.streakCount = 1;
+    m_plan.streakCount = 3;
     m_plan.streaks = streakGroups;
     struct Case {
         float weight;
@@ -370,19 +396,27 @@ TEST_F(ModelAnimSubControlTest, EffectItemsFindTheirItemsByBoneAndTakeTheirWeigh
         };
         SCOPED_TRACE(testing::Message() << "weight " << c.weight << " root mask " << c.rootMask);
         EXPECT_FALSE(has(state.GetCloudEmitterAccumulator(0, 0), 0));
+        EXPECT_FALSE(has(state.GetCloudEmitterAccumulator(1, 1), 0)) << "the first emitter only";
         EXPECT_FALSE(has(state.GetLightningBoltAccumulator(0, 0), 26));
-        EXPECT_EQ(has(state.GetStreakAnchorAccumulator(0, 0), 7), c.rootAnchor);
+        EXPECT_FALSE(has(state.GetLightningBoltAccumulator(1, 1), 26)) << "the first bolt only";
+        for (uint32_t streak = 0; streak < 2; ++streak)
+            EXPECT_FALSE(has(state.GetStreakAnchorAccumulator(streak, 0), 7)) << "streak " << streak;
+        EXPECT_FALSE(has(state.GetStreakAnchorAccumulator(2, 0), 7));
+        EXPECT_EQ(has(state.GetStreakAnchorAccumulator(2, 0), 6), c.rootAnchor);
+        if (c.rootAnchor)
+            EXPECT_NEAR(Channel(state.GetStreakAnchorAccumulator(2, 0), 6), 0.6f, 1e-6);
         if (c.handItems) {
-            EXPECT_NEAR(Channel(state.GetCloudEmitterAccumulator(0, 1), 0), 0.6f, 1e-6);
-            EXPECT_FLOAT_NEAR(Channel(state.GetCloudEmitterAccumulator(0, 1), 9), 7.0f);
+            EXPECT_NEAR(Channel(state.GetCloudEmitterAccumulator(1, 0), 0), 0.6f, 1e-6);
+            EXPECT_FLOAT_NEAR(Channel(state.GetCloudEmitterAccumulator(1, 0), 9), 0.0f);
             EXPECT_NEAR(Channel(state.GetLightningBoltAccumulator(1, 0), 26), 90.0f, 1e-4) << "in degrees";
-            EXPECT_NEAR(Channel(state.GetStreakAnchorAccumulator(0, 1), 7), 0.6f, 1e-6);
-            EXPECT_NEAR(Channel(state.GetStreakAnchorAccumulator(0, 2), 7), 0.6f, 1e-6);
+            EXPECT_NEAR(Channel(state.GetStreakAnchorAccumulator(2, 1), 7), 0.6f, 1e-6);
+            EXPECT_NEAR(Channel(state.GetStreakAnchorAccumulator(2, 2), 7), 0.6f, 1e-6);
         } else {
-            EXPECT_FALSE(has(state.GetCloudEmitterAccumulator(0, 1), 0));
+            EXPECT_FALSE(has(state.GetCloudEmitterAccumulator(1, 0), 0));
             EXPECT_FALSE(has(state.GetLightningBoltAccumulator(1, 0), 26));
-            EXPECT_FALSE(has(state.GetStreakAnchorAccumulator(0, 1), 7));
+            EXPECT_FALSE(has(state.GetStreakAnchorAccumulator(2, 1), 7));
         }
+        EXPECT_FALSE(has(state.GetStreakAnchorAccumulator(2, 1), 6));
         state.Destroy();
     }
 }
