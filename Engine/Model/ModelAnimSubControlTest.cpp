@@ -455,6 +455,23 @@ TEST_F(ModelAnimSubControlTest, EffectItemsFindTheirItemsByBoneAndTakeTheirWeigh
         state.Destroy();
     }
 
+    // A negative weight after a positive one still adds nothing.
+    {
+        CAnimSampleStateControl state;
+        std::vector<uint64_t> block;
+        BuildState(state, block);
+        Kit::KitControl* kit = ControlAt(1.0f);
+        Kit::KitSetControlWeight(kit, 1.0f);
+        sub.Sample(kit, nullptr, &state);
+        kit = ControlAt(0.0f);
+        Kit::KitSetControlWeight(kit, -0.5f);
+        sub.Sample(kit, nullptr, &state);
+        EXPECT_NEAR(Channel(state.GetCloudEmitterAccumulator(0, 0), 0), 0.6f, 1e-6);
+        EXPECT_NEAR(Channel(state.GetLightningBoltAccumulator(0, 0), 26), 90.0f, 1e-4);
+        EXPECT_NEAR(Channel(state.GetStreakAnchorAccumulator(0, 1), 7), 0.6f, 1e-6);
+        state.Destroy();
+    }
+
     // A state planned with fewer items than the sets name: those are left out.
     const CAnimSampleGroup none[3] = {{0, bones}, {0, bones}, {0, bones}};
     m_plan.clouds = m_plan.lightnings = m_plan.streaks = none;
