@@ -6,6 +6,9 @@
 #include "Engine/Model/ModelAnimState.h"
 #include "Engine/Model/ModelAnimate.h"
 #include "Engine/Model/ModelConstraint.h"
+#include "Engine/Model/ModelEffectClouds.h"
+#include "Engine/Model/ModelEffectLightning.h"
+#include "Engine/Model/ModelEffectStreaks.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelGranny.h"
 #include "Engine/Model/ModelIk.h"
@@ -142,6 +145,35 @@ TEST_F(ModelAnimSubControlTest, BoneItemsTakeTheirTracksAndConstantsWeightedByTh
 
     m_state.Destroy();
 
+    // A negative weight adds nothing; a state without the items is left alone.
+    for (const bool items : {true, false}) {
+        CAnimSampleStateControl state;
+        std::vector<uint64_t> block;
+        if (items) {
+            BuildState(state, block);
+        } else {
+            CAnimSamplePlan plan;
+            plan.layerCount = 1;
+            plan.boneCount = 2;
+            const uint32_t bytes = state.Plan(plan);
+            block.resize(bytes / 8 + 1);
+            state.Build(bytes, block.data());
+        }
+        Kit::KitControl* kit = ControlAt(1.0f);
+        Kit::KitSetControlWeight(kit, items ? -0.5f : 1.0f);
+        sub.Sample(kit, nullptr, &state);
+        if (items) {
+            float v;
+            EXPECT_FALSE(state.FindLightAccumulator(1)->Get(0, &v));
+            EXPECT_FALSE(state.FindBoneConstraintAccumulator(1)->Get(5, &v));
+            EXPECT_FALSE(state.FindWindAccumulator(1)->Get(2, &v));
+        } else {
+            EXPECT_EQ(state.FindLightAccumulator(1), nullptr);
+        }
+        Kit::KitSetControlWeight(kit, 1.0f);
+        state.Destroy();
+    }
+
     // A mask that leaves the bone out adds nothing.
     CAnimSampleStateControl masked;
     std::vector<uint64_t> block;
@@ -270,21 +302,183 @@ TEST_F(ModelAnimSubControlTest, VisibilityBonesAreResolvedOncePerAnimationAndHid
     EXPECT_EQ(ModelAnimGetVisTrackBones(m_model, &m_part), bones) << "kept for the token";
     m_part.visTrackData = {1, tracks + 1};
     EXPECT_EQ(*ModelAnimGetVisTrackBones(m_model, &m_part), (std::vector<int32_t>{-1})) << "a new count resolves again";
-    m_part.visTrackData = {2, tracks};
+    // The root hides from 0.25 to 0.5, from 0.75 to 1.25 and from 1.5 on.
+    float rootKeys[6] = {0.25f, 0.5f, 0.75f, 1.25f, 1.5f, 5.0f};
+    ModelVisTrackData three[3] = {tracks[0], tracks[1], {TokenFromStringA("root"), {6, rootKeys}}};
+    m_part.visTrackData = {3, three};
 
     CAnimSubControlData sub;
     sub.Build(m_model, &m_part, 0.0f, 2.0f);
     struct Case {
         float clock;
-        float handHide;
-    } const cases[] = {{0.5f, 0.0f}, {1.0f, 1.0f}, {1.5f, 1.0f}, {1.99f, 1.0f}};
+        float handHide, rootHide;
+    } const cases[] = {{0.5f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {1.5f, 1.0f, 1.0f}, {1.99f, 1.0f, 1.0f}};
     for (const Case& c : cases) {
         CAnimSampleStateControl state;
         std::vector<uint64_t> block;
         BuildState(state, block);
         sub.Sample(ControlAt(c.clock), nullptr, &state);
         EXPECT_FLOAT_NEAR(Channel(state.GetVisibilityAccumulator(), 1), c.handHide) << c.clock;
-        EXPECT_FLOAT_NEAR(Channel(state.GetVisibilityAccumulator(), 0), 0.0f) << "bones without a track are shown";
+        EXPECT_FLOAT_NEAR(Channel(state.GetVisibilityAccumulator(), 0), c.rootHide) << c.clock;
         state.Destroy();
     }
+}
+
+// Clouds, lightning bolts and streak anchors: an entry finds its items by its
+// bone's token (the first match of a cloud or lightning, every anchor of a
+// streak; a bone without an item, or no bone, is skipped), each item gets
+// the entry's pairs, and the mask weighs each item by its own bone.
+TEST_F(ModelAnimSubControlTest, EffectItemsFindTheirItemsByBoneAndTakeTheirWeight) {
+    const uint64_t root = TokenFromStringA("root"), tail = TokenFromStringA("tail");
+    ModelCloudComponent clouds;
+    clouds.clouds.resize(2);
+    clouds.clouds[0].emitters.resize(2);
+    clouds.clouds[0].emitters[0].bone = 1;
+    clouds.clouds[0].emitters[1].bone = 1;
+    clouds.clouds[1].emitters.resize(1);
+    clouds.clouds[1].emitters[0].bone = 0;
+    // The hand has no bolt.
+    ModelLightningComponent lightnings;
+    lightnings.systems.resize(2);
+    lightnings.systems[0].bolts.resize(2);
+    lightnings.systems[0].bolts[0].bone = 0;
+    lightnings.systems[0].bolts[1].bone = 0;
+    lightnings.systems[1].bolts.resize(1);
+    lightnings.systems[1].bolts[0].bone = -1;
+    // Streaks on the hand, without a bone and on the root.
+    ModelStreakComponent streaks;
+    streaks.streaks.resize(3);
+    streaks.streaks[0].bone = 1;
+    streaks.streaks[0].anchors = {{0, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}};
+    streaks.streaks[1].bone = -1;
+    streaks.streaks[1].anchors = {{1, 0, 0, 0}};
+    streaks.streaks[2].bone = 0;
+    streaks.streaks[2].anchors = {{1, 0, 0, 0}};
+
+    // The cloud's constant 0 is no track's slot.
+    ModelTrackTypeData cloudData[2] = {TrackData(0, 0, 0), TrackData(9, NONE, NONE, 0.0f)};
+    ModelCloudAnim cloudAnim[3] = {{m_hand, {2, cloudData}}, {root, {2, cloudData}}, {tail, {2, cloudData}}};
+    ModelTrackTypeData boltData[1] = {TrackData(26, 0, 1)};
+    ModelLightningAnim boltAnim[2] = {{root, {1, boltData}}, {m_hand, {1, boltData}}};
+    ModelTrackTypeData rootAnchorData[1] = {TrackData(6, 0, 0)};
+    ModelTrackTypeData handAnchorData[1] = {TrackData(7, 0, 0)};
+    ModelTrackTypeData badAnchorData[1] = {TrackData(8, NONE, NONE, 1.0f)};
+    ModelAnchorAnim anchors[3] = {
+        {root, {1, rootAnchorData}}, {m_hand, {1, handAnchorData}}, {m_hand, {1, badAnchorData}}};
+    ModelTrackTypeData tailData[1] = {TrackData(7, NONE, NONE, 3.0f)};
+    ModelAnchorAnim tailAnchors[1] = {{m_hand, {1, tailData}}};
+    ModelStreakAnim streakAnim[3] = {{m_hand, {3, anchors}}, {tail, {1, tailAnchors}}, {root, {1, anchors + 1}}};
+    m_part.cloudAnim = {3, cloudAnim};
+    m_part.lightningAnim = {2, boltAnim};
+    m_part.streakAnim = {3, streakAnim};
+
+    CAnimSubControlData bare;
+    bare.Build(m_model, &m_part, 0.0f, 2.0f);
+    EXPECT_TRUE(bare.GetCloudSets().empty() && bare.GetLightningSets().empty() && bare.GetStreakSets().empty())
+        << "a model without effects";
+    // Only the hand has an emitter: the root's search runs to the end.
+    ModelCloudComponent handOnly;
+    handOnly.clouds.resize(1);
+    handOnly.clouds[0].emitters.resize(1);
+    handOnly.clouds[0].emitters[0].bone = 1;
+    m_model->m_cloudc = &handOnly;
+    CAnimSubControlData one;
+    one.Build(m_model, &m_part, 0.0f, 2.0f);
+    EXPECT_EQ(one.GetCloudSets().size(), 1u);
+
+    m_model->m_cloudc = &clouds;
+    m_model->m_lightningc = &lightnings;
+    m_model->m_streakc = &streaks;
+    CAnimSubControlData sub;
+    sub.Build(m_model, &m_part, 0.0f, 2.0f);
+    m_model->m_cloudc = nullptr;
+    m_model->m_lightningc = nullptr;
+    m_model->m_streakc = nullptr;
+
+    EXPECT_EQ(sub.GetSlots().size(), 3u) << "glow, turn and the constant 0; nothing of the skipped tail";
+    const auto items = [](const std::vector<CAnimEffectSet>& sets) {
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        for (const CAnimEffectSet& set : sets)
+            out.push_back({set.group, set.item});
+        return out;
+    };
+    using Items = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(items(sub.GetCloudSets()), (Items{{0, 0}, {1, 0}}));
+    EXPECT_EQ(items(sub.GetLightningSets()), (Items{{0, 0}})) << "the hand has no bolt";
+    EXPECT_EQ(items(sub.GetStreakSets()), (Items{{0, 0}, {0, 1}, {0, 2}, {2, 0}})) << "none of a bad record";
+
+    const uint32_t bones[3] = {0, 1, 1};
+    const CAnimSampleGroup cloudGroups[2] = {{2, bones + 1}, {1, bones}};
+    const CAnimSampleGroup boltGroups[2] = {{2, nullptr}, {1, nullptr}};
+    const CAnimSampleGroup streakGroups[3] = {{3, bones}, {1, bones + 1}, {1, bones + 1}};
+    m_plan.cloudCount = 2;
+    m_plan.clouds = cloudGroups;
+    m_plan.lightningCount = 2;
+    m_plan.lightnings = boltGroups;
+    m_plan.streakCount = 3;
+    m_plan.streaks = streakGroups;
+    struct Case {
+        float weight;
+        float rootMask;
+    } const cases[] = {{1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {-0.5f, 1.0f}};
+    for (const Case& c : cases) {
+        CAnimSampleStateControl state;
+        std::vector<uint64_t> block;
+        BuildState(state, block);
+        float weights[2] = {c.rootMask, 1.0f};
+        const Kit::KitTrackMask mask = {1.0f, 2, weights};
+        Kit::KitControl* kit = ControlAt(1.0f);
+        Kit::KitSetControlWeight(kit, c.weight);
+        sub.Sample(kit, &mask, &state);
+        const bool hand = c.weight > 0, rootOn = hand && c.rootMask > 0;
+        // The value of a channel, or -1 when nothing reached it.
+        const auto value = [](CFloatAccumulator* acc, uint32_t type) {
+            float v = -1.0f;
+            acc->Get(type, &v);
+            return v;
+        };
+        SCOPED_TRACE(testing::Message() << "weight " << c.weight << " root mask " << c.rootMask);
+        EXPECT_NEAR(value(state.GetCloudEmitterAccumulator(0, 0), 0), hand ? 0.6f : -1.0f, 1e-6);
+        EXPECT_NEAR(value(state.GetCloudEmitterAccumulator(0, 0), 9), hand ? 0.0f : -1.0f, 1e-6);
+        EXPECT_NEAR(value(state.GetCloudEmitterAccumulator(0, 1), 0), -1.0f, 1e-6) << "the first emitter only";
+        EXPECT_NEAR(value(state.GetCloudEmitterAccumulator(1, 0), 0), rootOn ? 0.6f : -1.0f, 1e-6);
+        EXPECT_NEAR(value(state.GetLightningBoltAccumulator(0, 0), 26), rootOn ? 90.0f : -1.0f, 1e-4) << "in degrees";
+        EXPECT_NEAR(value(state.GetLightningBoltAccumulator(0, 1), 26), -1.0f, 1e-6) << "the first bolt only";
+        EXPECT_NEAR(value(state.GetStreakAnchorAccumulator(0, 0), 6), rootOn ? 0.6f : -1.0f, 1e-6);
+        EXPECT_NEAR(value(state.GetStreakAnchorAccumulator(0, 0), 7), -1.0f, 1e-6);
+        for (uint32_t anchor = 1; anchor < 3; ++anchor) {
+            EXPECT_NEAR(value(state.GetStreakAnchorAccumulator(0, anchor), 7), hand ? 0.6f : -1.0f, 1e-6) << anchor;
+            EXPECT_NEAR(value(state.GetStreakAnchorAccumulator(0, anchor), 6), -1.0f, 1e-6) << anchor;
+        }
+        EXPECT_NEAR(value(state.GetStreakAnchorAccumulator(1, 0), 7), -1.0f, 1e-6) << "a streak without a bone";
+        EXPECT_NEAR(value(state.GetStreakAnchorAccumulator(2, 0), 7), hand ? 0.6f : -1.0f, 1e-6);
+        state.Destroy();
+    }
+
+    // A negative weight after a positive one still adds nothing.
+    {
+        CAnimSampleStateControl state;
+        std::vector<uint64_t> block;
+        BuildState(state, block);
+        Kit::KitControl* kit = ControlAt(1.0f);
+        Kit::KitSetControlWeight(kit, 1.0f);
+        sub.Sample(kit, nullptr, &state);
+        kit = ControlAt(0.0f);
+        Kit::KitSetControlWeight(kit, -0.5f);
+        sub.Sample(kit, nullptr, &state);
+        EXPECT_NEAR(Channel(state.GetCloudEmitterAccumulator(0, 0), 0), 0.6f, 1e-6);
+        EXPECT_NEAR(Channel(state.GetLightningBoltAccumulator(0, 0), 26), 90.0f, 1e-4);
+        EXPECT_NEAR(Channel(state.GetStreakAnchorAccumulator(0, 1), 7), 0.6f, 1e-6);
+        state.Destroy();
+    }
+
+    // A state planned with fewer items than the sets name: those are left out.
+    const CAnimSampleGroup none[3] = {{0, bones}, {0, bones}, {0, bones}};
+    m_plan.clouds = m_plan.lightnings = m_plan.streaks = none;
+    CAnimSampleStateControl shrunk;
+    std::vector<uint64_t> block;
+    BuildState(shrunk, block);
+    sub.Sample(ControlAt(1.0f), nullptr, &shrunk);
+    EXPECT_EQ(shrunk.GetCloudEmitterCount(0), 0u);
+    shrunk.Destroy();
 }

@@ -362,6 +362,9 @@ void CShadow::UpdateQuality() {
     m_nearTexelSize = quality.nearTexelSize;
     PostProcDisableFlags(SHADOW_POSTPROC_FLAG);
     PostProcSetShadowSize(quality.targetSize);
+    // Shadows off: the world's shaders lose the window's texture at once.
+    if (m_quality == 0 && GrGetActiveDevice())
+        GrSetTexture(nullptr, SHADOW_TEXTURE_SLOT);
     SetWindowSize(size);
 }
 

@@ -2,6 +2,7 @@
 // offscreen driver): pages decoded on the workers into the locked texture,
 // read back after the unlock, and the frame's update with its near pass.
 
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dx9/Dx9.h"
 #include "Engine/Gr/Dx9/Dx9Tex.h"
 #include "Engine/Gr/GrCamera.h"
@@ -17,12 +18,14 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Shadow/MapShadow.h"
+#include "Engine/PostProc/PostProcManager.h"
 #include "Engine/PostProc/PostProcTargets.h"
 #include "Services/Compress/CmpCompress.h"
 #include "Tests/Support/FloatNear.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -221,6 +224,48 @@ TEST_F(ShadowGlTest, TheUpdatePlacesTheWindowAndDrawsTheNearShadow) {
     delete shadow;
     scene->Release();
     PostProcRenderTargets()->Release();
+}
+
+// Slot 5 holds the window's texture after a frame; turning shadows off
+// takes it away at once, before the next frame binds the white texture.
+TEST_F(ShadowGlTest, QualityZeroUnbindsTheWindowTexture) {
+    ShadowSetPref(2, 1);
+    CShadow* shadow = Load(1024, 1024);
+    CIGrCamera* camera = GrCameraCreateEx(0);
+    GrTransResetForTest();
+    GrTransPerspective(GR_TRANSFORM_PROJECTION, {-100, -75, 100, 75}, 1, 400);
+    const Vec3 eye{500, 500, -100};
+    GrTransLookAt(GR_TRANSFORM_VIEW, eye, {eye.x + 1, eye.y, eye.z}, {0, 0, -1});
+    GrCameraSetCurrentFrustum(camera);
+    const uint32_t* slots = GrDevice()->m_stageTexture;
+
+    shadow->Update(camera);
+    const uint32_t window = GrTextureGetId(shadow->GetTexture());
+    EXPECT_EQ(slots[SHADOW_TEXTURE_SLOT], window);
+    shadow->UpdateQuality();
+    EXPECT_EQ(slots[SHADOW_TEXTURE_SLOT], window) << "quality 1 keeps the window bound";
+    ShadowSetPref(2, 0);
+    shadow->UpdateQuality();
+    EXPECT_EQ(slots[SHADOW_TEXTURE_SLOT], GR_STAGE_NONE);
+    shadow->Update(camera);
+    EXPECT_NE(slots[SHADOW_TEXTURE_SLOT], GR_STAGE_NONE);
+    EXPECT_NE(slots[SHADOW_TEXTURE_SLOT], window) << "the white texture";
+
+    shadow->EndFrame();
+    camera->Release();
+    delete shadow;
+}
+
+// Every quality turns the post-processing shadows off: their lookups go
+// infinite until the module's own far-shadow constants replace them.
+TEST_F(ShadowGlTest, TheQualityTurnsThePostProcessingShadowsOff) {
+    CShadow shadow(nullptr);
+    const float before[4] = {1, 2, 3, 4};
+    GrSetShaderConstant(POSTPROC_CONST_SHADOW_LOOKUP_A, before);
+    shadow.UpdateQuality();
+    float value[4] = {};
+    ASSERT_TRUE(GrGetShaderConstant(POSTPROC_CONST_SHADOW_LOOKUP_A, value));
+    EXPECT_TRUE(std::isinf(value[0]));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include "Engine/Map/MapModuleInfos.h"
 #include "Engine/Map/MapTestSupport.h"
 #include "Engine/Map/Shadow/MapShadow.h"
+#include "Engine/PostProc/PostProcTargets.h"
 #include "Services/Compress/CmpCompress.h"
 #include "Tests/Support/FloatNear.h"
+#include "Tests/Support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,49 @@ TEST_F(ShadowModuleTest, ImportChecksTheTileGrid) {
     EXPECT_FALSE(bad.HasShadow());
     EXPECT_EQ(bad.GetWindow(), nullptr);
     pf->Release();
+}
+
+// Each quality sets the near shadow's texel, the post-processing target and
+// the window; an unknown preference is logged and changes nothing.
+TEST_F(ShadowModuleTest, TheQualityPreferencesSetTexelTargetAndWindow) {
+    TestSupport::CLogLines log;
+    CShadow shadow(nullptr);
+    struct Case {
+        uint32_t quality, sizePref;
+        float texel;
+        uint32_t target, window;
+    } const cases[] = {{1, 1, 0.0f, 4, 1024},
+                       {2, 0, 2.0f, 512, 512},
+                       {3, 2, 1.5f, 1024, 2048},
+                       {4, 0, 1.0f, 2048, 2048},
+                       {0, 1, 0.0f, 4, 1024}};
+    for (const Case& c : cases) {
+        ShadowSetPref(2, c.quality);
+        ShadowSetPref(3, c.sizePref);
+        shadow.UpdateQuality();
+        EXPECT_FLOAT_NEAR(shadow.GetNearTexelSize(), c.texel) << c.quality;
+        EXPECT_EQ(PostProcRenderTargets()->GetShadowSize(), c.target) << c.quality;
+        EXPECT_EQ(shadow.GetWindowSize(), c.window) << c.quality;
+    }
+    ShadowSetPref(2, 3);
+    ShadowSetPref(3, 2);
+    shadow.UpdateQuality();
+    ShadowSetPref(2, 5);
+    shadow.UpdateQuality();
+    EXPECT_TRUE(log.Has("No valid case for switch variable 'quality'"));
+    EXPECT_FLOAT_NEAR(shadow.GetNearTexelSize(), 1.5f);
+    EXPECT_EQ(PostProcRenderTargets()->GetShadowSize(), 1024u);
+    ShadowSetPref(2, 4);
+    ShadowSetPref(3, 3);
+    shadow.UpdateQuality();
+    EXPECT_FALSE(log.Has("No valid case for switch variable 'shadowDims'")) << "quality 4 takes size 2";
+    ShadowSetPref(2, 2);
+    shadow.UpdateQuality();
+    EXPECT_TRUE(log.Has("No valid case for switch variable 'shadowDims'"));
+    // Quality 4's settings stand.
+    EXPECT_FLOAT_NEAR(shadow.GetNearTexelSize(), 1.0f);
+    EXPECT_EQ(PostProcRenderTargets()->GetShadowSize(), 2048u);
+    EXPECT_EQ(shadow.GetWindowSize(), 2048u);
 }
 
 TEST_F(ShadowModuleTest, TheWindowIsClampedAndPagesOutsideReadZero) {
