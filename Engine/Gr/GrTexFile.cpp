@@ -583,7 +583,7 @@ CIGrTexture* GrTex2dCreateFromFileEx(const wchar* name, uint32_t flags, const Gr
     flags &= ~GR_TEXTURE_SUPPORT_LOD;
 
     TexRegistry& registry = Registry();
-    GrTexKey key{name, keyFlags};
+    GrTexKey key{name, keyFlags, ConvertTo2dDataFlags(flags)};
     CIGrTexture2dData* data;
     CIGrTexture2dFile* file = nullptr;
     auto it = registry.files.find(key);

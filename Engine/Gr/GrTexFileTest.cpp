@@ -172,6 +172,31 @@ TEST_F(GrTexFileF, AFileLoadsInTheBackgroundAndRequestsShareItsHandle) {
     low->Release();
 }
 
+// Art drawn as it is and the same art read into main memory to be
+// adjusted: each request gets data of its own, both loaded.
+TEST_F(GrTexFileF, ABlitSourceAndADeviceTextureOfOneFileLoadApart) {
+    m_assets.Put(u"Art/Plate.dds", ImageFile(u"a.dds", {16, 16}, 1));
+    const uint32_t art = GR_TEXTURE_IGNORE_LOD | GR_TEXTURE_DISABLE_MIP_MAPPING;
+    for (const bool deviceFirst : {true, false}) {
+        CIGrTexture* first = GrTex2dCreateFromFile(u"Art/Plate.dds", deviceFirst ? art : art | GR_TEXTURE_BLIT_SOURCE);
+        CIGrTexture* second =
+            GrTex2dCreateFromFile(u"Art/Plate.dds", deviceFirst ? art | GR_TEXTURE_BLIT_SOURCE : art);
+        ASSERT_NE(nullptr, first);
+        ASSERT_NE(nullptr, second);
+        EXPECT_FALSE(GrTextureSameData(first, second));
+        Frame();
+        for (CIGrTexture* texture : {first, second}) {
+            EXPECT_TRUE(GrTextureIsLoaded(texture));
+            EXPECT_FALSE(GrTex2dLoadFailed(texture));
+        }
+        CIGrTexture* device = deviceFirst ? first : second;
+        ASSERT_NE(nullptr, DeviceOf(device));
+        EXPECT_EQ(Bytes(16 * 16 * 4, 1), DeviceOf(device)->written[0]);
+        first->Release();
+        second->Release();
+    }
+}
+
 TEST_F(GrTexFileF, AFailedLoadLogsOnceAndShowsTheErrorTexture) {
     Bytes dds = ImageFile(u"a.dds", {16, 16}, 1);
     const Bytes cube = GrTest::CubeFile(dds);

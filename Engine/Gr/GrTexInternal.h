@@ -94,17 +94,19 @@ CIGrTexture* GrTex2dNewHandle(CIGrTexture2dData* data, bool readOnly);
 void GrTex2dFileDestroy(CIGrTexture2dFile* file);
 
 
-// A file request's key: names compare without case.
+// A file request's key: names compare without case. Requests whose data
+// would differ (a main-memory copy beside a device texture) never share.
 struct GrTexKey {
     std::u16string name;
     uint32_t flags;
+    uint32_t dataFlags = 0;
 };
 struct GrTexKeyHash {
     size_t operator()(const GrTexKey& key) const { return StrHashI(key.name.c_str()) ^ key.flags; }
 };
 struct GrTexKeyEqual {
     bool operator()(const GrTexKey& a, const GrTexKey& b) const {
-        return a.flags == b.flags && !StrCmpI(a.name.c_str(), b.name.c_str());
+        return a.flags == b.flags && a.dataFlags == b.dataFlags && !StrCmpI(a.name.c_str(), b.name.c_str());
     }
 };
 
