@@ -581,6 +581,8 @@ TEST_F(PvpScoreboardTest, RowsReadIconNameScoreMarkerFromTheOuterEdgeUnderTheirT
             const RectF scoreTitle = FrameGetRect(FrameGetChild(heading, 1));
             const RectF playerTitle = FrameGetRect(FrameGetChild(heading, 0));
             const float inner = markers ? 32.0f : 0.0f;
+            // The titles stand centred above the heading's 5-pixel foot.
+            EXPECT_FLOAT_NEAR((h.y0 + 5.0f + h.y1) / 2.0f, (scoreTitle.y0 + scoreTitle.y1) / 2.0f);
             EXPECT_FLOAT_NEAR(24.0f, icon.x1 - icon.x0);
             EXPECT_FLOAT_NEAR(24.0f, icon.y1 - icon.y0);
             EXPECT_FLOAT_NEAR((r.y0 + r.y1) / 2.0f, (icon.y0 + icon.y1) / 2.0f);
@@ -611,11 +613,13 @@ TEST_F(PvpScoreboardTest, RowsReadIconNameScoreMarkerFromTheOuterEdgeUnderTheirT
 }
 
 TEST_F(PvpScoreboardTest, TheTeamNameStandsOutsideAndTheScoreInsideAboveTheHeading) {
+    FrameTextStyleSet(7, 0, 0, {1, 0}, 0xFFFFFFFF);  // the fixed font: lines 20 high
     for (const bool mirrored : {false, true}) {
         SCOPED_TRACE(mirrored);
         const FrameId panel = FrameCreate(parent, 0xB0 | (mirrored ? PVP_SCOREBOARD_STYLE_MIRRORED : 0), 8,
                                           &CPvpScoreboardTeamScore::Proc, nullptr);
         CPvpScoreboardTeamScore::FromFrameId(panel)->SetTeam(TEAM_RED);
+        CtlTextSetRawText(FrameGetChild(panel, PVP_TEAM_CHILD_NAME), u"Red");
         FrameSetPlacement(panel, {0, 0}, {400, 300});
         Run(0.05f);
         const RectF p = FrameGetRect(panel);
@@ -627,6 +631,8 @@ TEST_F(PvpScoreboardTest, TheTeamNameStandsOutsideAndTheScoreInsideAboveTheHeadi
         EXPECT_FLOAT_NEAR(mirrored ? p.x0 + 20.0f : p.x1 - 20.0f, mirrored ? score.x0 : score.x1);
         EXPECT_FLOAT_NEAR(p.y1, name.y1);
         EXPECT_FLOAT_NEAR(p.y1, score.y1);
+        EXPECT_FLOAT_NEAR(20.0f, name.y1 - name.y0);
+        EXPECT_FLOAT_NEAR(p.y1 - 20.0f, heading.y1) << "the heading starts under the name";
         EXPECT_FLOAT_NEAR(p.x0, heading.x0);
         EXPECT_FLOAT_NEAR(p.x1, heading.x1);
         EXPECT_FLOAT_NEAR(heading.y0, list.y1);

@@ -339,6 +339,54 @@ TEST_F(TvtWidgetTest, OwnershipRowsCountHoldingsAndDimTheEmptyOnes) {
     EXPECT_EQ(0u, Tvt::TvtCounterIcon(0, 4));
 }
 
+TEST_F(TvtWidgetTest, OwnershipRowsStackUnderTheHeadingAndSlideUpOrDownWhenTheHoldingsReorder) {
+    Rank(1, 2, 3);
+    const FrameId box = Create<Tvt::CGsOwnershipBox>({300, 256});
+    ui.Frame(0.05f);
+    const FrameId heading = FrameGetChild(box, Tvt::CGsOwnershipBox::CHILD_HEADING);
+    const FrameId background = FrameGetChild(box, Tvt::CGsOwnershipBox::CHILD_BACKGROUND);
+    ASSERT_TRUE(heading && background);
+    EXPECT_FLOAT_NEAR(224.0f, FrameGetPosition(heading).y);
+    EXPECT_FLOAT_NEAR(32.0f, FrameGetSize(heading).y);
+    EXPECT_FLOAT_NEAR(0.0f, FrameGetPosition(background).y);
+    EXPECT_FLOAT_NEAR(224.0f, FrameGetSize(background).y);
+    const FrameId red = FrameGetChild(box, 1), blue = FrameGetChild(box, 2), green = FrameGetChild(box, 3);
+    // The first layout puts the rows in place at once, 64 high from the heading down.
+    const struct {
+        FrameId row;
+        float y;
+        int32_t order;
+    } first[] = {{red, 160.0f, 150}, {blue, 96.0f, 149}, {green, 32.0f, 148}};
+    for (const auto& r : first) {
+        EXPECT_FLOAT_NEAR(r.y, FrameGetPosition(r.row).y);
+        EXPECT_FLOAT_NEAR(0.0f, FrameGetPosition(r.row).x);
+        EXPECT_FLOAT_NEAR(300.0f, FrameGetSize(r.row).x);
+        EXPECT_FLOAT_NEAR(64.0f, FrameGetSize(r.row).y);
+        EXPECT_EQ(r.order, FrameGetZOrder(r.row));
+    }
+
+    // Green takes the lead: it slides up, the others down, and they stop on their places.
+    Rank(3, 1, 2);
+    ui.Frame(0.05f);
+    const float midway = FrameGetPosition(green).y;
+    EXPECT_GT(midway, 32.0f);
+    EXPECT_LT(midway, 160.0f);
+    EXPECT_EQ(150, FrameGetZOrder(green));
+    Run(5.0f);
+    EXPECT_FLOAT_NEAR(160.0f, FrameGetPosition(green).y);
+    EXPECT_FLOAT_NEAR(96.0f, FrameGetPosition(red).y);
+    EXPECT_FLOAT_NEAR(32.0f, FrameGetPosition(blue).y);
+}
+
+TEST_F(TvtWidgetTest, OwnershipRowsCloseUpOverAPositionWithoutATeam) {
+    Rank(0, 3, 0);
+    m_tvt.OnTeamRanks(1, 3, 0, 3, 0);
+    const FrameId box = Create<Tvt::CGsOwnershipBox>({300, 256});
+    ui.Frame(0.05f);
+    EXPECT_FLOAT_NEAR(160.0f, FrameGetPosition(FrameGetChild(box, 3)).y);
+    EXPECT_FLOAT_NEAR(96.0f, FrameGetPosition(FrameGetChild(box, 1)).y);
+}
+
 //============================================================================
 // Pie
 //============================================================================
