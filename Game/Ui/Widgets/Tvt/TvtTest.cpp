@@ -749,19 +749,26 @@ TEST_F(TvtUpgradeTest, TheDetailsNameStatusAndPrerequisiteAndOfferBuyOnlyForTheN
         EXPECT_TRUE(FrameIsShown(FrameGetChild(pane, TvT::CDetailsFrame::CHILD_ICON)));
     }
 
-    // The last upgrade needs the second upgrade of the first line: green when met, red when not.
-    for (const bool met : {true, false}) {
+    // The last upgrade needs an upgrade of the first line (the level counts from 1): green when met,
+    // red when not.
+    const struct {
+        int32_t level;
+        bool met;
+        uint32_t requiredName;
+    } prerequisites[] = {{2, true, 701}, {2, false, 701}, {1, true, 700}};
+    for (const auto& p : prerequisites) {
+        SCOPED_TRACE(testing::Message() << "level " << p.level << " met " << p.met);
+        m_content.m_upgrades[4].m_PrerequisiteLevel = p.level;
         TvT::TvtUpgradeDetail detail;
         detail.status = TvT::TVT_UPGRADE_NEXT;
-        detail.prerequisiteMet = met;
+        detail.prerequisiteMet = p.met;
         detail.upgrade = &m_content.m_upgrades[4];
         details->Show(detail);
         EXPECT_TRUE(FrameIsShown(prerequisite));
         EXPECT_EQ(Str(TextEncodeIdArgs(TvT::TVT_TEXT_PREREQUISITE,
-                                       {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(701)),
-                                        TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, met ? u"#00FF00" : u"#FF0000")})),
-                  Coded(prerequisite))
-            << met;
+                                       {TextParamString(TEXT_PARAM_SEGMENT_FIRST, TextEncodeId(p.requiredName)),
+                                        TextParamString(TEXT_PARAM_LITERAL_FIRST + 1, p.met ? u"#00FF00" : u"#FF0000")})),
+                  Coded(prerequisite));
     }
 }
 
